@@ -1,0 +1,52 @@
+# Project-wide compiler settings and helpers for subsystem libraries and tests.
+
+set(JW_WARNINGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wcast-align -Wformat=2)
+if(JW_WERROR)
+  list(APPEND JW_WARNINGS -Werror)
+endif()
+
+if(JW_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# jw_subsystem(<target> [SOURCES ...] [DEPENDS ...] [PRIVATE_DEPENDS ...])
+# One library per subsystem folder. Without sources it is an interface
+# library that only records where the subsystem stands in the layering.
+function(jw_subsystem target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  if(ARG_SOURCES)
+    add_library(${target} STATIC ${ARG_SOURCES})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_compile_options(${target} PRIVATE ${JW_WARNINGS})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${ARG_DEPENDS})
+  endif()
+endfunction()
+
+# jw_tests(<target> SOURCES ... DEPENDS ...)
+# A GoogleTest executable whose cases ctest lists one by one.
+function(jw_tests target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_compile_options(${target} PRIVATE ${JW_WARNINGS})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES ENVIRONMENT "JWDW_DATA_DIR=${PROJECT_SOURCE_DIR}/data")
+endfunction()
+
+# jw_benchmark(<target> SOURCES ... DEPENDS ...)
+# Benchmarks are built everywhere; ctest runs each once, briefly, so that
+# they keep working. Their numbers only mean something in a release build.
+function(jw_benchmark target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_compile_options(${target} PRIVATE ${JW_WARNINGS})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} benchmark::benchmark)
+  add_test(NAME ${target}.smoke COMMAND ${target} --benchmark_min_time=0.001)
+  set_tests_properties(${target}.smoke PROPERTIES LABELS benchmark
+                       ENVIRONMENT "JWDW_DATA_DIR=${PROJECT_SOURCE_DIR}/data;JW_BENCH_SMOKE=1")
+endfunction()

@@ -1,0 +1,14 @@
+// Error codes shared by several subsystems: kErrBase plus a number. The
+// full table of codes, texts and help topics belongs to the error display.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr std::uint32_t kErrBase = 0x20000000;
+
+inline constexpr std::uint32_t kErrFileNotFound = 0x20000002;  // ENOENT
+inline constexpr std::uint32_t kErrNoMemory = 0x20000032;
+inline constexpr std::uint32_t kErrBlockTooLarge = 0x20000033;  // paragraph over its unit limit
+inline constexpr std::uint32_t kErrNoSuchFile = 0x20000041;
+inline constexpr std::uint32_t kErrCancelled = 0x200000C8;  // user cancelled a busy state
+inline constexpr std::uint32_t kErrMessageText = 0x200000CA;  // the detail is the whole message
