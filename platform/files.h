@@ -1,0 +1,59 @@
+// Files by path and handle. A handle is a POSIX file descriptor. Every
+// operation answers -1 on failure and records the pending error from errno
+// with the file's path as detail; paths are UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Open modes of L20_FileOpen.
+inline constexpr int kFileRead = 0;
+inline constexpr int kFileWrite = 1;
+inline constexpr int kFileReadWrite = 2;
+
+// Seek origins of L20_FileSeek.
+inline constexpr int kSeekSet = 0;
+inline constexpr int kSeekCur = 1;
+inline constexpr int kSeekEnd = 2;
+
+// Opens an existing file; answers the handle.
+int L20_FileOpen(const char* path, int mode);
+// Creates a file, or empties an existing one, open for reading and writing.
+int L20_FileCreate(const char* path);
+
+// Reads up to n bytes; fewer only at the end of the file. Answers the count.
+std::int64_t L20_FileRead(int handle, void* buffer, std::int64_t n);
+// Writes all n bytes; answers n.
+std::int64_t L20_FileWrite(int handle, const void* buffer, std::int64_t n);
+// Moves the position (kSeekSet, kSeekCur, kSeekEnd); answers the new one.
+std::int64_t L20_FileSeek(int handle, std::int64_t offset, int origin);
+// The size of an open file.
+std::int64_t L20_FileLength(int handle);
+// Answers 0 when closed.
+int L20_FileClose(int handle);
+
+// Answers 0 when the file is gone.
+int L20_FileDelete(const char* path);
+// 1 when something exists at path, 0 when nothing does; -1 (with the error
+// recorded) when it cannot be told, e.g. a folder on the way is unreadable.
+int L20_FileExists(const char* path);
+// 1 when path is a folder, else 0; nothing is recorded.
+int L20_DirExists(const char* path);
+
+// Helpers for the other services; they record nothing themselves.
+
+// Reads a whole file into out. Answers 0, or the errno of the failure.
+int File_ReadAll(const std::string& path, std::string& out);
+
+// Replaces the file at path with data so that readers see either the old or
+// the new contents, never a mix: the data go to a temporary file in the same
+// folder, are synced, and the temporary file is renamed over the old one.
+// A symbolic link is followed so that the link survives. The new file takes
+// the old one's permissions, or `newMode` when there was none. Answers 0, or
+// the errno of the failure, with the old file untouched.
+int File_ReplaceContents(const std::string& path, std::string_view data, unsigned newMode);
+
+// Creates the folder and any missing parents with the given mode. Answers 0,
+// or the errno of the failure.
+int File_MakeDirs(const std::string& path, unsigned mode);

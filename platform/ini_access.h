@@ -1,0 +1,48 @@
+// The configuration files ("JWDW.INI", "ZAM.INI", "JWDWAPP.INI",
+// "label.ini"): UTF-8 INI files read and edited by the rules of
+// ini_document.h.
+//
+// A bare file name lives in the configuration folder (L20_GetConfigDir) and
+// is found there without regard to case, so an existing "jwdw.ini" serves
+// "JWDW.INI"; a file that does not exist yet takes the name as given. A name
+// with a '/' is a path used as it is.
+//
+// Reads never fail: a missing file, section or key gives the default. Every
+// read parses the file afresh and traces its malformed lines. Writes answer
+// 1, or 0 with the pending error recorded (the file's path as detail) and
+// the old file untouched; they replace the file in one step.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The value as an integer, read as the old library did: an optional sign and
+// the decimal digits that follow ("12abc" is 12), 0 when a value has no
+// number, clamped to 32 bits. An empty value gives the default.
+int L20_GetIniInt(std::string_view section, std::string_view key, int defaultValue,
+                  std::string_view file);
+
+std::string L20_GetIniString(std::string_view section, std::string_view key,
+                             std::string_view defaultValue, std::string_view file);
+// The same into a caller's buffer of `size` bytes, cut at a character
+// boundary and ended with a zero. Answers the bytes copied without the zero.
+int L20_GetIniString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                     char* buffer, std::size_t size, std::string_view file);
+
+// The keys of a section in file order; empty when it is missing or empty.
+std::vector<std::string> L20_GetIniKeys(std::string_view section, std::string_view file);
+
+int L20_WriteIniInt(std::string_view section, std::string_view key, int value,
+                    std::string_view file);
+// A null value deletes the key and a null key deletes the section.
+int L20_WriteIniString(std::string_view section, const char* key, const char* value,
+                       std::string_view file);
+
+int L20_DeleteIniKey(std::string_view section, std::string_view key, std::string_view file);
+int L20_DeleteIniSection(std::string_view section, std::string_view file);
+
+// The path a file name stands for: the existing file that matches it, or the
+// new file's path in the configuration folder.
+std::string Ini_ResolvePath(std::string_view file);

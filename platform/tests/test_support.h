@@ -1,0 +1,119 @@
+// Helpers for the platform tests: a private home folder per test, and
+// draining the pending error.
+#pragma once
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/errors.h"
+
+namespace test {
+
+using Error = std::pair<std::uint32_t, std::string>;
+
+// Everything waiting, pending first, and clears it all.
+inline std::vector<Error> drainErrors() {
+    std::vector<Error> out;
+    if (L20_GetError() != 0) out.emplace_back(L20_GetError(), L20_GetErrorStr());
+    std::uint32_t code;
+    std::string detail;
+    while (L20_ErrorNext(&code, &detail, true)) out.emplace_back(code, detail);
+    L20_SetError(0);
+    return out;
+}
+
+// A fresh folder that stands in for the user's home: HOME points into it,
+// the XDG variables are unset so that their defaults apply, and TMPDIR is a
+// folder of its own. Everything is restored and removed at the end, so tests
+// never touch the real home and parallel test processes never meet.
+class TestHome {
+  public:
+    TestHome() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "jwdw-test-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        root_ = pattern;
+        std::filesystem::create_directories(path("home"));
+        std::filesystem::create_directories(path("tmp"));
+        setEnv("HOME", path("home"));
+        setEnv("TMPDIR", path("tmp"));
+        setEnv("XDG_CONFIG_HOME", std::nullopt);
+        setEnv("XDG_DATA_HOME", std::nullopt);
+        setEnv("JWDW_DATA_DIR", getenvOpt("JWDW_DATA_DIR"));
+        drainErrors();
+    }
+
+    ~TestHome() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) applyEnv(it->first, it->second);
+        // Tests make folders read-only; give them back before removing.
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root_, ec))
+            if (entry.is_directory(ec)) chmod(entry.path().c_str(), 0700);
+        chmod(root_.c_str(), 0700);
+        std::filesystem::remove_all(root_, ec);
+        drainErrors();
+    }
+
+    TestHome(const TestHome&) = delete;
+    TestHome& operator=(const TestHome&) = delete;
+
+    std::string path(std::string_view relative) const {
+        return root_ + "/" + std::string(relative);
+    }
+    std::string home(std::string_view relative = "") const {
+        return path("home/") + std::string(relative);
+    }
+
+    // Sets (or, with nullopt, unsets) a variable until the end of the test.
+    void setEnv(const std::string& name, std::optional<std::string> value) {
+        saved_.emplace_back(name, getenvOpt(name.c_str()));
+        applyEnv(name, value);
+    }
+
+    void write(const std::string& file, std::string_view contents) const {
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+        std::ofstream(file, std::ios::binary) << contents;
+    }
+
+    static std::string read(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+
+  private:
+    static std::optional<std::string> getenvOpt(const char* name) {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    }
+
+    static void applyEnv(const std::string& name, const std::optional<std::string>& value) {
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+
+    std::string root_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+inline unsigned permissionsOf(const std::string& path) {
+    struct stat st {};
+    stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+}  // namespace test
