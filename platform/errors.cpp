@@ -63,7 +63,9 @@ void L20_ErrorDiscard() { g_errors.queue.clear(); }
 
 void L20_ErrorPush() {
     g_scopes.push_back(std::move(g_errors));
-    g_errors = {};
+    g_errors.pending.code = 0;
+    g_errors.pending.detail.clear();
+    g_errors.queue.clear();
 }
 
 void L20_ErrorPop() {
