@@ -6,27 +6,19 @@
 #include <utility>
 #include <vector>
 
+#include "platform/tests/test_support.h"
+
 namespace {
 
-using Err = std::pair<std::uint32_t, std::string>;
-
-// Everything waiting, pending first, and clears it all.
-std::vector<Err> drainAll() {
-    std::vector<Err> out;
-    if (L20_GetError() != 0) out.emplace_back(L20_GetError(), L20_GetErrorStr());
-    std::uint32_t code;
-    std::string detail;
-    while (L20_ErrorNext(&code, &detail, true)) out.emplace_back(code, detail);
-    L20_SetError(0);
-    return out;
-}
+using Err = test::Error;
+using test::drainErrors;
 
 class ErrorsTest : public ::testing::Test {
 protected:
-    void SetUp() override { drainAll(); }
+    void SetUp() override { drainErrors(); }
     void TearDown() override {
         while (L20_ErrorDepth() > 0) L20_ErrorPop();
-        drainAll();
+        drainErrors();
     }
 };
 
@@ -40,7 +32,7 @@ TEST_F(ErrorsTest, FirstErrorIsPendingLaterOnesQueueInOrder) {
     std::uint32_t code = 0;
     EXPECT_TRUE(L20_ErrorNext(&code, nullptr, false));
     EXPECT_EQ(code, kErrNoMemory);  // peeking leaves it queued
-    EXPECT_EQ(drainAll(), (std::vector<Err>{{kErrNoSuchFile, "a.jwd"},
+    EXPECT_EQ(drainErrors(), (std::vector<Err>{{kErrNoSuchFile, "a.jwd"},
                                            {kErrNoMemory, ""},
                                            {kErrMessageText, "whole message"}}));
 }
@@ -50,7 +42,7 @@ TEST_F(ErrorsTest, RepeatedReportOfOneFailureIsKeptOnce) {
     L20_SetError(kErrNoMemory);
     L20_SetErrorStr(kErrNoSuchFile, "x");
     L20_SetErrorStr(kErrNoSuchFile, "x");
-    EXPECT_EQ(drainAll().size(), 2u);
+    EXPECT_EQ(drainErrors().size(), 2u);
 }
 
 TEST_F(ErrorsTest, ZeroClearsOnlyThePendingSlot) {
@@ -58,11 +50,11 @@ TEST_F(ErrorsTest, ZeroClearsOnlyThePendingSlot) {
     L20_SetError(kErrBlockTooLarge);
     L20_SetError(0);
     EXPECT_EQ(L20_GetError(), 0u);
-    EXPECT_EQ(drainAll(), (std::vector<Err>{{kErrBlockTooLarge, ""}}));
+    EXPECT_EQ(drainErrors(), (std::vector<Err>{{kErrBlockTooLarge, ""}}));
     L20_SetError(kErrNoMemory);
     L20_SetError(kErrBlockTooLarge);
     L20_ErrorDiscard();
-    EXPECT_EQ(drainAll(), (std::vector<Err>{{kErrNoMemory, ""}}));
+    EXPECT_EQ(drainErrors(), (std::vector<Err>{{kErrNoMemory, ""}}));
 }
 
 TEST_F(ErrorsTest, PopDropsErrorsRaisedInsideAndRestoresOuterOnes) {
@@ -72,7 +64,7 @@ TEST_F(ErrorsTest, PopDropsErrorsRaisedInsideAndRestoresOuterOnes) {
     L20_SetError(kErrNoMemory);
     L20_SetError(kErrBlockTooLarge);
     L20_ErrorPop();
-    EXPECT_EQ(drainAll(), (std::vector<Err>{{kErrNoSuchFile, "outer"}}));
+    EXPECT_EQ(drainErrors(), (std::vector<Err>{{kErrNoSuchFile, "outer"}}));
 }
 
 TEST_F(ErrorsTest, PopKeepQueuesInnerErrorsAfterOuterOnes) {
@@ -84,7 +76,7 @@ TEST_F(ErrorsTest, PopKeepQueuesInnerErrorsAfterOuterOnes) {
     L20_ErrorPopKeep();
     EXPECT_EQ(L20_GetError(), kErrNoMemory);
     L20_ErrorPopKeep();
-    EXPECT_EQ(drainAll(), (std::vector<Err>{
+    EXPECT_EQ(drainErrors(), (std::vector<Err>{
                               {kErrNoSuchFile, ""}, {kErrNoMemory, ""}, {kErrBlockTooLarge, ""}}));
 }
 
@@ -99,7 +91,7 @@ TEST_F(ErrorsTest, PopKeepIntoAnEmptyOuterStateMakesInnerErrorPending) {
         ErrorScope dropped;
         L20_SetError(kErrNoMemory);
     }
-    EXPECT_EQ(drainAll(), (std::vector<Err>{{kErrNoSuchFile, "inner"}}));
+    EXPECT_EQ(drainErrors(), (std::vector<Err>{{kErrNoSuchFile, "inner"}}));
 }
 
 TEST_F(ErrorsTest, UnbalancedPopChangesNothing) {
