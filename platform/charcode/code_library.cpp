@@ -11,7 +11,9 @@
 namespace {
 
 TextCode CodeSet(int number) {
-    return TextCode_FromNumber(number).value_or(TextCode::Johab);
+    const auto code = TextCode_FromNumber(number);
+    if (!code || *code == TextCode::Internal || *code == TextCode::Unicode) return TextCode::Johab;
+    return *code;
 }
 
 bool IsByteCodeSet(int number) {

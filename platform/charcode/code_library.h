@@ -1,7 +1,8 @@
 // The character-code library under the names the rest of the program calls.
 // Code sets are text-code numbers (TextCode): 0 Johab, 1 KS, and for the
-// one-character and array forms also 5, 6, 8, 9 and 10. An unknown code set
-// is read as 0.
+// one-character and array forms also 5, 6, 8, 9 and 10. Byte texts here end
+// with a zero byte, which the 16-bit codes 2 and 4 cannot do, so those and
+// unknown numbers are read as 0.
 //
 // Buffers are spans, so no conversion writes past its destination: a byte or
 // 16-bit destination receives the longest start of the result that fits
@@ -19,7 +20,9 @@
 #include "platform/hstring.h"
 
 // Zero-ended (length -1) or length-limited byte text to zero-ended 16-bit
-// text; answers the units written before the terminator.
+// text; answers the units written before the terminator. The last argument
+// is read as the source's length, not the destination's size: out already
+// brings that, and an unbounded destination is what could overrun.
 int Code_MBToHStr(int codeSet, const char* text, std::span<HChar> out, int length = -1);
 // Zero-ended (length -1) or length-limited 16-bit text to zero-ended bytes;
 // answers the bytes written before the terminator.

@@ -1,5 +1,7 @@
 #include "platform/charcode/convert.h"
 
+#include <algorithm>
+
 #include "platform/charcode/byte_codes.h"
 #include "platform/charcode/korean_tables.h"
 
@@ -104,31 +106,31 @@ std::string Code_HStrToBytes(TextCode code, HStringView text, CodeStats* stats) 
 
 std::string Code_HStrToBytesBounded(TextCode code, HStringView text, std::size_t maxBytes,
                                     std::size_t* taken, CodeStats* stats) {
+    // Every character takes at least one byte, so at most maxBytes of them
+    // can fit; try that many first.
+    std::size_t count = std::min(text.size(), maxBytes);
     std::size_t replaced = 0;
-    std::string out = Encode(code, text, replaced);
-    std::size_t count = text.size();
+    std::string out = Encode(code, text.substr(0, count), replaced);
     if (out.size() > maxBytes) {
         // A longer start never has a shorter byte form, so search for the
-        // longest start that fits. Encoding the start anew (rather than
+        // longest start that fits. Encoding each start anew (rather than
         // cutting the bytes) gives a stateful code its closing escape.
         std::size_t fits = 0;
-        std::size_t tooLong = text.size();
-        std::string best;
-        std::size_t bestReplaced = 0;
+        std::size_t tooLong = count;
+        out.clear();
+        replaced = 0;
         while (tooLong - fits > 1) {
             const std::size_t mid = fits + (tooLong - fits) / 2;
             std::size_t midReplaced = 0;
             std::string bytes = Encode(code, text.substr(0, mid), midReplaced);
             if (bytes.size() <= maxBytes) {
                 fits = mid;
-                best = std::move(bytes);
-                bestReplaced = midReplaced;
+                out = std::move(bytes);
+                replaced = midReplaced;
             } else {
                 tooLong = mid;
             }
         }
-        out = std::move(best);
-        replaced = bestReplaced;
         count = fits;
     }
     if (taken) *taken = count;

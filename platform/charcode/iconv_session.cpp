@@ -1,5 +1,6 @@
 #include "platform/charcode/iconv_session.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <deque>
 #include <utility>
@@ -74,20 +75,19 @@ struct CachedDescriptor {
 IconvDescriptor* Iconv_Cached(const char* to, const char* from) {
     // Descriptors carry shift state, so each thread keeps its own. The list
     // stays short (one entry per code and direction in use); a deque keeps
-    // earlier entries in place as it grows.
+    // earlier entries in place as it grows. A conversion that glibc lacks
+    // stays in the list too, so that its error is raised once.
     thread_local std::deque<CachedDescriptor> cache;
-    for (auto& entry : cache) {
-        if (entry.to == to && entry.from == from) {
-            entry.descriptor.reset();
-            return &entry.descriptor;
-        }
+    auto it = std::find_if(cache.begin(), cache.end(), [&](const CachedDescriptor& entry) {
+        return entry.to == to && entry.from == from;
+    });
+    if (it == cache.end()) {
+        it = cache.insert(cache.end(), {to, from, IconvDescriptor(to, from)});
+        if (!it->descriptor.valid())
+            L20_SetErrorText(std::string("The character code converter from ") + from + " to " +
+                             to + " is not available.");
     }
-    IconvDescriptor opened(to, from);
-    if (!opened.valid()) {
-        L20_SetErrorText(std::string("The character code converter from ") + from + " to " + to +
-                         " is not available.");
-        return nullptr;
-    }
-    cache.push_back({to, from, std::move(opened)});
-    return &cache.back().descriptor;
+    if (!it->descriptor.valid()) return nullptr;
+    it->descriptor.reset();
+    return &it->descriptor;
 }

@@ -151,6 +151,9 @@ TEST(CodeLibrary, OneCharacterForms) {
         EXPECT_EQ(Code_MBToChar16(c.form, c.codeSet), ch) << c.utf8 << " " << c.codeSet;
     }
     EXPECT_LT(Code_Char16ToMB(Internal("가")[0], 1), 0);
+    // The 16-bit codes and unknown numbers are read as set 0.
+    EXPECT_EQ(Code_Char16ToMB(Internal("가")[0], 4), Code_Char16ToMB(Internal("가")[0], 0));
+    EXPECT_EQ(Code_Char16ToMB(Internal("가")[0], 7), Code_Char16ToMB(Internal("가")[0], 0));
     EXPECT_EQ(Code_Char16ToMB(0x3012, 1), '?');                 // no character
     EXPECT_EQ(Code_Char16ToMB(Internal("한")[0], 6), '?');      // no Shift-JIS form
     EXPECT_EQ(Code_MBToChar16(0xB0, 1), kInternalReplacement);  // half a pair
