@@ -7,6 +7,7 @@ namespace {
 
 constexpr int kGroups = 7;
 std::array<std::vector<std::string>, kGroups> g_fontTables;
+std::uint64_t g_generation = 0;
 
 bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -30,8 +31,12 @@ int L20_FindFont(std::string_view name, int group) {
 }
 
 void L20_SetFontTable(int group, std::vector<std::string> faces) {
-    if (validGroup(group)) g_fontTables[static_cast<std::size_t>(group)] = std::move(faces);
+    if (!validGroup(group)) return;
+    g_fontTables[static_cast<std::size_t>(group)] = std::move(faces);
+    ++g_generation;
 }
+
+std::uint64_t L20_FontTableGeneration() { return g_generation; }
 
 const std::vector<std::string>& L20_FontTable(int group) {
     static const std::vector<std::string> none;

@@ -1,0 +1,230 @@
+#include "platform/fonts/face_cache.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+
+#include <array>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/charcode/internal_code.h"
+#include "platform/font_table.h"
+#include "platform/fonts/font_catalog.h"
+#include "platform/fonts/font_groups.h"
+#include "platform/fonts/fontconfig_util.h"
+
+namespace {
+
+// A resolved character packs the variant that shows it (id + 1, or
+// kNoFace) above its design advance; 0 means not resolved yet.
+constexpr std::uint32_t kAdvanceBits = 20;
+constexpr std::uint32_t kAdvanceMask = (1u << kAdvanceBits) - 1;
+constexpr std::uint32_t kNoFace = 0xFFF;
+constexpr int kStyles = 4;  // regular, italic, bold, bold italic
+
+struct FtLibrary {
+    FT_Library library = nullptr;
+    FtLibrary() {
+        if (FT_Init_FreeType(&library) != 0) library = nullptr;
+    }
+    ~FtLibrary() {
+        if (library != nullptr) FT_Done_FreeType(library);
+    }
+    FtLibrary(const FtLibrary&) = delete;
+    FtLibrary& operator=(const FtLibrary&) = delete;
+};
+
+struct FtFaceDeleter {
+    void operator()(FT_FaceRec_* face) const { FT_Done_Face(face); }
+};
+
+struct VariantState {
+    FaceVariant info;
+    std::unique_ptr<FT_FaceRec_, FtFaceDeleter> face;
+    // Resolved characters by internal code, in pages of 256 made on demand.
+    std::array<std::unique_ptr<std::array<std::uint32_t, 256>>, 256> resolved;
+};
+
+struct FaceCache {
+    std::unique_ptr<FtLibrary> freetype;
+    std::vector<std::unique_ptr<VariantState>> variants;
+    std::map<std::tuple<std::string, bool, bool>, int> byName;
+    // Variant ids of each group's table slots and styles, valid for one
+    // generation of the font tables.
+    std::uint64_t generation = ~std::uint64_t{0};
+    std::array<std::vector<std::array<int, kStyles>>, kFontGroupCount> slots;
+};
+
+FaceCache& cache() {
+    static FaceCache instance;
+    return instance;
+}
+
+FT_Library freetype() {
+    auto& c = cache();
+    if (!c.freetype) c.freetype = std::make_unique<FtLibrary>();
+    return c.freetype->library;
+}
+
+std::string lowerAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return out;
+}
+
+bool hasFamily(FcPattern* font, std::string_view family) {
+    for (const auto& name : fc::familyNames(font))
+        if (fc::sameName(name.name, family)) return true;
+    return false;
+}
+
+void open(VariantState& state) {
+    auto& info = state.info;
+    fc::Pattern font = fc::match(info.family, info.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR,
+                                 info.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN, "");
+    // fontconfig answers its best match for any name; only the family
+    // itself counts as installed.
+    if (!font || !hasFamily(font.get(), info.family) || freetype() == nullptr) return;
+    info.file = fc::stringValue(font.get(), FC_FILE);
+    info.faceIndex = fc::intValue(font.get(), FC_INDEX, 0) & 0xFFFF;
+    FT_Face face = nullptr;
+    if (info.file.empty() || FT_New_Face(freetype(), info.file.c_str(), info.faceIndex, &face) != 0)
+        return;
+    state.face.reset(face);
+    info.unitsPerEm = face->units_per_EM;
+    info.installed = info.unitsPerEm > 0;
+}
+
+int variantId(std::string_view family, bool bold, bool italic) {
+    auto& c = cache();
+    auto key = std::make_tuple(lowerAscii(family), bold, italic);
+    if (auto it = c.byName.find(key); it != c.byName.end()) return it->second;
+    auto state = std::make_unique<VariantState>();
+    state->info.id = static_cast<int>(c.variants.size());
+    state->info.family = std::string(family);
+    state->info.bold = bold;
+    state->info.italic = italic;
+    open(*state);
+    c.variants.push_back(std::move(state));
+    c.byName.emplace(std::move(key), c.variants.back()->info.id);
+    return c.variants.back()->info.id;
+}
+
+int styleOf(int attrs) {
+    return ((attrs & kFontAttrBold) ? 2 : 0) | ((attrs & kFontAttrItalic) ? 1 : 0);
+}
+
+// The variant of a group's face index; face indexes outside the table take
+// face 0, and an empty table has no variant (-1).
+int slotVariant(int group, int face, int attrs) {
+    auto& c = cache();
+    if (c.generation != L20_FontTableGeneration()) {
+        for (auto& slots : c.slots) slots.clear();
+        c.generation = L20_FontTableGeneration();
+    }
+    const auto& table = L20_FontTable(group);
+    if (table.empty()) return -1;
+    if (face < 0 || static_cast<std::size_t>(face) >= table.size()) face = 0;
+    auto& slots = c.slots[static_cast<std::size_t>(group)];
+    if (slots.size() != table.size()) slots.assign(table.size(), {-1, -1, -1, -1});
+    int& id = slots[static_cast<std::size_t>(face)][static_cast<std::size_t>(styleOf(attrs))];
+    if (id < 0)
+        id = variantId(table[static_cast<std::size_t>(face)], (attrs & kFontAttrBold) != 0,
+                       (attrs & kFontAttrItalic) != 0);
+    return id;
+}
+
+int designAdvance(VariantState& state, char32_t unicode) {
+    if (!state.info.installed) return -1;
+    FT_UInt glyph = FT_Get_Char_Index(state.face.get(), unicode);
+    if (glyph == 0) return -1;
+    FT_Fixed advance = 0;
+    if (FT_Get_Advance(state.face.get(), glyph, FT_LOAD_NO_SCALE, &advance) != 0) return -1;
+    return static_cast<int>(std::min<FT_Fixed>(advance, kAdvanceMask));
+}
+
+// The candidates after the chosen face: the group's pinned faces, then
+// every pinned face, in the same style.
+std::uint32_t resolveThroughFallbacks(int group, int attrs, char32_t unicode) {
+    bool bold = (attrs & kFontAttrBold) != 0;
+    bool italic = (attrs & kFontAttrItalic) != 0;
+    auto tryFamily = [&](std::string_view family) -> std::uint32_t {
+        int id = variantId(family, bold, italic);
+        int advance = designAdvance(*cache().variants[static_cast<std::size_t>(id)], unicode);
+        if (advance < 0) return 0;
+        return (static_cast<std::uint32_t>(id + 1) << kAdvanceBits) |
+               static_cast<std::uint32_t>(advance);
+    };
+    for (auto family : Font_PinnedFaces(group))
+        if (auto packed = tryFamily(family)) return packed;
+    for (int other = 0; other < kFontGroupCount; ++other)
+        for (auto family : Font_PinnedFaces(other))
+            if (auto packed = tryFamily(family)) return packed;
+    return kNoFace << kAdvanceBits;
+}
+
+std::uint32_t resolve(int slot, int group, int attrs, HChar code) {
+    auto unicode = Code_TryToUnicode(code);
+    if (!unicode) return kNoFace << kAdvanceBits;
+    if (slot >= 0) {
+        int advance = designAdvance(*cache().variants[static_cast<std::size_t>(slot)], *unicode);
+        if (advance >= 0)
+            return (static_cast<std::uint32_t>(slot + 1) << kAdvanceBits) |
+                   static_cast<std::uint32_t>(advance);
+    }
+    return resolveThroughFallbacks(group, attrs, *unicode);
+}
+
+// Resolution is cached in the slot's variant (or, for a group without
+// faces, in the first pinned face's), keyed by code: the code fixes the
+// group and the variant the style, so the answer never differs.
+std::uint32_t& cachedEntry(VariantState& state, HChar code) {
+    auto& page = state.resolved[code >> 8];
+    if (!page) page = std::make_unique<std::array<std::uint32_t, 256>>();
+    return (*page)[code & 0xFF];
+}
+
+}  // namespace
+
+const FaceVariant& Font_Variant(std::string_view family, bool bold, bool italic) {
+    return cache().variants[static_cast<std::size_t>(variantId(family, bold, italic))]->info;
+}
+
+int Font_DesignAdvance(const FaceVariant& variant, char32_t unicode) {
+    auto& c = cache();
+    if (variant.id < 0 || static_cast<std::size_t>(variant.id) >= c.variants.size()) return -1;
+    return designAdvance(*c.variants[static_cast<std::size_t>(variant.id)], unicode);
+}
+
+GlyphSource Font_ResolveGlyph(HChar code, int face, int attrs) {
+    int group = L20_GetFontGroup(code);
+    int slot = slotVariant(group, face, attrs);
+    int holder = slot >= 0
+                     ? slot
+                     : variantId(Font_PinnedFaces(group).front(), (attrs & kFontAttrBold) != 0,
+                                 (attrs & kFontAttrItalic) != 0);
+    auto& c = cache();
+    std::uint32_t& entry = cachedEntry(*c.variants[static_cast<std::size_t>(holder)], code);
+    if (entry == 0) entry = resolve(slot, group, attrs, code);
+    GlyphSource source;
+    std::uint32_t owner = entry >> kAdvanceBits;
+    if (owner == kNoFace) return source;
+    source.face = &c.variants[owner - 1]->info;
+    source.unicode = Code_ToUnicode(code);
+    source.designAdvance = static_cast<int>(entry & kAdvanceMask);
+    return source;
+}
+
+int Font_GlyphSize(int size, int attrs) {
+    if (attrs & (kFontAttrSuperscript | kFontAttrSubscript)) return size * 2 / 3;
+    return size;
+}
+
+void Font_DropFaceCache() {
+    // Faces close before the FreeType library that opened them.
+    cache().variants.clear();
+    cache() = FaceCache{};
+}

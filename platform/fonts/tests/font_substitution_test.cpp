@@ -1,0 +1,89 @@
+#include "platform/fonts/font_substitution.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/font_table.h"
+#include "platform/fonts/tests/font_test_support.h"
+
+namespace {
+
+class FontSubstitution : public test::InstalledFonts {};
+
+struct Row {
+    int group;
+    const char* name;
+    const char* face;  // the table entry expected
+    SubstituteRule rule;
+};
+
+TEST_F(FontSubstitution, StoredNamesFindInstalledFaces) {
+    const Row rows[] = {
+        {0, "NanumGothic", "NanumGothic", SubstituteRule::InTable},
+        {0, "nanumgothic", "NanumGothic", SubstituteRule::InTable},
+        {0, "나눔고딕", "NanumGothic", SubstituteRule::OtherName},
+        {1, "DejaVu Serif Condensed", "DejaVu Serif", SubstituteRule::OtherName},
+        {0, "바탕", "NanumMyeongjo", SubstituteRule::WellKnown},
+        {0, "신명조", "NanumMyeongjo", SubstituteRule::WellKnown},
+        {0, "굴림체", "NanumGothic", SubstituteRule::WellKnown},
+        {0, "Courier New", "NanumGothic", SubstituteRule::WellKnown},
+        {5, "HY헤드라인M", "NanumGothic", SubstituteRule::WellKnown},
+        {1, "Times New Roman", "DejaVu Serif", SubstituteRule::WellKnown},
+        {1, "arial", "DejaVu Sans", SubstituteRule::WellKnown},
+        {1, "Courier New", "DejaVu Sans Mono", SubstituteRule::WellKnown},
+        {1, "바탕", "DejaVu Serif", SubstituteRule::WellKnown},
+        {2, "SimSun", "Noto Serif CJK KR", SubstituteRule::WellKnown},
+        {2, "굴림", "Noto Sans CJK KR", SubstituteRule::WellKnown},
+        {3, "ＭＳ ゴシック", "Noto Sans CJK JP", SubstituteRule::WellKnown},
+        {3, "MS Mincho", "Noto Serif CJK JP", SubstituteRule::WellKnown},
+        {1, "serif", "DejaVu Serif", SubstituteRule::Fontconfig},
+        {1, "monospace", "DejaVu Sans Mono", SubstituteRule::Fontconfig},
+    };
+    for (const auto& row : rows) {
+        FontSubstitute found = Font_Substitute(row.group, row.name);
+        ASSERT_GE(found.face, 0) << row.name;
+        EXPECT_EQ(L20_FontTable(row.group).at(static_cast<std::size_t>(found.face)), row.face)
+            << row.name;
+        EXPECT_EQ(found.rule, row.rule) << row.name;
+        EXPECT_EQ(L20_Op830(row.group, row.name), found.face) << row.name;
+    }
+}
+
+TEST_F(FontSubstitution, UnknownNamesTakeTheGroupDefault) {
+    for (int group = 0; group < kFontGroupCount; ++group) {
+        for (const char* name : {"No Such Face For Tests", "", "sans-serif"}) {
+            FontSubstitute found = Font_Substitute(group, name);
+            EXPECT_EQ(found.face, 0) << group << " " << name;
+            EXPECT_EQ(found.rule, SubstituteRule::GroupDefault) << group << " " << name;
+        }
+    }
+    EXPECT_EQ(L20_Op830(7, "NanumGothic"), 0);
+    EXPECT_EQ(L20_Op830(-1, "NanumGothic"), 0);
+}
+
+TEST_F(FontSubstitution, WellKnownStyles) {
+    EXPECT_EQ(Font_WellKnownStyle("BATANG"), FaceStyle::Serif);
+    EXPECT_EQ(Font_WellKnownStyle("돋움"), FaceStyle::Sans);
+    EXPECT_EQ(Font_WellKnownStyle("Consolas"), FaceStyle::Mono);
+    EXPECT_FALSE(Font_WellKnownStyle("NanumGothic").has_value());
+}
+
+TEST_F(FontSubstitution, NameConversionForOtherEditions) {
+    char out[64];
+    EXPECT_EQ(L20_FontNameConvert("바탕", out, sizeof out), 1);
+    EXPECT_STREQ(out, "Batang");
+    EXPECT_EQ(L20_FontNameConvert("나눔명조", out, sizeof out), 1);
+    EXPECT_STREQ(out, "NanumMyeongjo");
+    EXPECT_EQ(L20_FontNameConvert("Arial", out, sizeof out), 0);
+    EXPECT_STREQ(out, "Arial");
+    char small[5];
+    EXPECT_EQ(L20_FontNameConvert("나눔명조", small, sizeof small), 1);
+    EXPECT_STREQ(small, "Nanu");
+    // A Korean name without another form is copied whole when it fits and
+    // never cut inside a character.
+    EXPECT_EQ(L20_FontNameConvert("없는글꼴", small, sizeof small), 0);
+    EXPECT_STREQ(small, "없");
+}
+
+}  // namespace
