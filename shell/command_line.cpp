@@ -4,6 +4,7 @@
 
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/instance/atom_table.h"
 
 namespace {
 
@@ -57,13 +58,6 @@ void applySwitch(std::string_view arg, CmdLineOptions& out) {
         default:
             break;  // /N and unknown letters change nothing
     }
-}
-
-std::size_t characterCount(std::string_view utf8) {
-    std::size_t n = 0;
-    for (const char c : utf8)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
 }
 
 bool canTravel(std::string_view arg) {
@@ -165,7 +159,7 @@ JoinedLine Cmd_JoinHandOverLine(std::span<const std::string> argv, int documentI
         out.text += isDocument ? '"' + std::string(arg) + '"' : quotedForLine(arg);
         out.text += ' ';
     }
-    if (characterCount(out.text) > kHandOverMaxChars) {
+    if (!L20_AtomTextFits(out.text)) {
         out.text.clear();
         out.failure = JoinFailure::TooLong;
     }

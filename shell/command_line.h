@@ -65,8 +65,8 @@ std::string Cmd_ResolveDocumentName(std::string_view argument);
 // The arguments after the program name, each followed by one blank; the
 // document argument in double quotes. An argument with a blank in it is
 // quoted too (for /M and /S only their file part), so that splitting the
-// text gives the same arguments back. It holds at most this many characters.
-inline constexpr std::size_t kHandOverMaxChars = 255;
+// text gives the same arguments back. It must fit an atom (255 characters),
+// which carries it to the frame window in the running program.
 
 enum class JoinFailure { TooLong, Unrepresentable };
 struct JoinedLine {
