@@ -13,7 +13,8 @@
 #include "model/seams.h"
 #include "platform/errors.h"
 #include "platform/font_table.h"
-#include "platform/resource_texts.h"
+#include "platform/resources/res_ids.h"
+#include "platform/resources/res_module.h"
 #include "platform/trace.h"
 
 CharShape g_defCharShape;
@@ -59,7 +60,7 @@ struct PoolEntry {
 // holds the unreferenced slots above 0.
 template <class Record>
 class AttrPool {
-public:
+  public:
     bool create(std::int32_t perPage, const Record& defaults, std::int32_t maxEntries) {
         destroy();
         if (!PArr_Init(&arr_, sizeof(PoolEntry<Record>), perPage, 1, true)) return false;
@@ -128,10 +129,8 @@ public:
         }
     }
 
-private:
-    PoolEntry<Record>* entry(std::int32_t i) const {
-        return PArr_At<PoolEntry<Record>>(&arr_, i);
-    }
+  private:
+    PoolEntry<Record>* entry(std::int32_t i) const { return PArr_At<PoolEntry<Record>>(&arr_, i); }
 
     bool grow() {
         const std::int32_t oldCap = capacity();
@@ -180,8 +179,8 @@ constexpr std::int32_t kCharShapesPerPage = 40;
 constexpr std::int32_t kParaShapesPerPage = 10;
 constexpr std::int32_t kTabSetsPerPage = 10;
 
-constexpr int kDefaultFaceText = 5972;
-constexpr int kFallbackFaceText = 5983;
+constexpr int kDefaultFaceText = RES_TEXT(5972);
+constexpr int kFallbackFaceText = RES_TEXT(5983);
 
 int defaultFace(int group) {
     for (int text : {kDefaultFaceText, kFallbackFaceText}) {
@@ -210,7 +209,8 @@ void Pool_Init() {
     if (!g_charShapePool.create(kCharShapesPerPage, g_defCharShape, kMaxCharShapes) ||
         !g_paraShapePool.create(kParaShapesPerPage, g_defParaShape,
                                 std::numeric_limits<std::int32_t>::max()) ||
-        !g_tabSetPool.create(kTabSetsPerPage, g_defTabSet, std::numeric_limits<std::int32_t>::max()))
+        !g_tabSetPool.create(kTabSetsPerPage, g_defTabSet,
+                             std::numeric_limits<std::int32_t>::max()))
         App_FatalExit("Out of Memory...");
 }
 
@@ -220,28 +220,44 @@ void Pool_Shutdown() {
     g_tabSetPool.destroy();
 }
 
-std::int32_t Pool_Intern(const CharShape& record) { return g_charShapePool.intern(record); }
+std::int32_t Pool_Intern(const CharShape& record) {
+    return g_charShapePool.intern(record);
+}
 
 std::int32_t Pool_Intern(ParaShape& record) {
     clampParaShape(record);
     return g_paraShapePool.intern(record);
 }
 
-std::int32_t Pool_Intern(const TabSet& record) { return g_tabSetPool.intern(record); }
+std::int32_t Pool_Intern(const TabSet& record) {
+    return g_tabSetPool.intern(record);
+}
 
-const CharShape* CharShape_Get(std::int32_t i) { return g_charShapePool.get(i); }
-const ParaShape* ParaShape_Get(std::int32_t i) { return g_paraShapePool.get(i); }
-const TabSet* TabSet_Get(std::int32_t i) { return g_tabSetPool.get(i); }
+const CharShape* CharShape_Get(std::int32_t i) {
+    return g_charShapePool.get(i);
+}
+const ParaShape* ParaShape_Get(std::int32_t i) {
+    return g_paraShapePool.get(i);
+}
+const TabSet* TabSet_Get(std::int32_t i) {
+    return g_tabSetPool.get(i);
+}
 
-const ParaShape* Para_GetParaShape(const Paragraph* para) { return ParaShape_Get(para->paraShape); }
+const ParaShape* Para_GetParaShape(const Paragraph* para) {
+    return ParaShape_Get(para->paraShape);
+}
 
 const CharShape* Para_GetCharShape(const Paragraph* para, std::int32_t index) {
     return CharShape_Get(Para_CharShapeAt(para, index));
 }
 
-void ParaShape_AddRef(std::int32_t i) { g_paraShapePool.addRef(i); }
+void ParaShape_AddRef(std::int32_t i) {
+    g_paraShapePool.addRef(i);
+}
 
-void ParaShape_Release(std::int32_t i) { g_paraShapePool.release(i); }
+void ParaShape_Release(std::int32_t i) {
+    g_paraShapePool.release(i);
+}
 
 int Para_SetParaShape(Paragraph* para, ParaShape& record) {
     const std::int32_t old = para->paraShape;
@@ -263,18 +279,24 @@ void Para_ShareParaShape(Paragraph* para, std::int32_t i) {
 
 std::int32_t Pool_RefCount(PoolKind kind, std::int32_t i) {
     switch (kind) {
-        case PoolKind::kCharShape: return g_charShapePool.refs(i);
-        case PoolKind::kParaShape: return g_paraShapePool.refs(i);
-        case PoolKind::kTabSet: return g_tabSetPool.refs(i);
+        case PoolKind::kCharShape:
+            return g_charShapePool.refs(i);
+        case PoolKind::kParaShape:
+            return g_paraShapePool.refs(i);
+        case PoolKind::kTabSet:
+            return g_tabSetPool.refs(i);
     }
     return 0;
 }
 
 std::int32_t Pool_Capacity(PoolKind kind) {
     switch (kind) {
-        case PoolKind::kCharShape: return g_charShapePool.capacity();
-        case PoolKind::kParaShape: return g_paraShapePool.capacity();
-        case PoolKind::kTabSet: return g_tabSetPool.capacity();
+        case PoolKind::kCharShape:
+            return g_charShapePool.capacity();
+        case PoolKind::kParaShape:
+            return g_paraShapePool.capacity();
+        case PoolKind::kTabSet:
+            return g_tabSetPool.capacity();
     }
     return 0;
 }

@@ -7,7 +7,7 @@
 #include "model/frame_stack.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
-#include "platform/resource_texts.h"
+#include "platform/resources/res_module.h"
 
 namespace {
 
@@ -19,8 +19,9 @@ void report(const char* what, bool ok) {
 
 int main(int argc, char** argv) {
     std::printf("jwdw: the word processor's window is not built yet; starting what exists.\n");
+    Res_SetLanguage(Res_LanguageFromLocale());
     const ResModule* resources = L20_LoadResModule();
-    report("resource texts", resources != nullptr);
+    report("resource bundle", resources != nullptr);
     if (!resources) {
         std::printf("  %s %s\n", "error:", L20_GetErrorStr().c_str());
         return 1;

@@ -107,10 +107,10 @@ TEST(Folders, DataFolderIsTheEnvironmentsOrTheBuiltInOne) {
     EXPECT_EQ(L20_GetDir(kDirData), home.path("data/"));
     EXPECT_EQ(L20_GetDir(kDirLibrary), home.path("data/"));
 
-    // The built-in folder is the source tree's, where the texts file lives.
+    // The built-in folder is the source tree's, where the resource sources live.
     home.setEnv("JWDW_DATA_DIR", std::nullopt);
     const std::string builtIn = L20_GetDir(kDirData);
-    EXPECT_TRUE(fs::exists(builtIn + "resources/texts.txt")) << builtIn;
+    EXPECT_TRUE(fs::exists(builtIn + "resources/README.md")) << builtIn;
     home.setEnv("JWDW_DATA_DIR", "");
     EXPECT_EQ(L20_GetDir(kDirData), builtIn);
 }

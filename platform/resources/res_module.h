@@ -1,0 +1,71 @@
+// The resource library: the program's numbered texts, menus, bitmaps and
+// dialog templates, in Korean and English, read from the resource bundle
+// at start-up. Lookups answer the chosen language; a number that language
+// lacks is answered from the other one (the build refuses such gaps for
+// every number the code uses, see res_ids.h).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/resources/res_bundle.h"
+#include "platform/resources/res_records.h"
+
+class ResModule {
+  public:
+    explicit ResModule(ResBundle bundle) : bundle_(std::move(bundle)) {}
+
+    // The resource of a number in the chosen language (Res_SetLanguage),
+    // else in the other language; null when neither has it.
+    const std::string* findText(int id) const;
+    const MenuRes* findMenu(int id) const;
+    const BitmapRes* findBitmap(int id) const;
+    const DialogTemplate* findDialog(int id) const;
+
+    const ResBundle& bundle() const { return bundle_; }
+
+  private:
+    ResBundle bundle_;
+};
+
+// The language of every lookup, chosen at start-up; Korean until set.
+void Res_SetLanguage(ResLanguage language);
+ResLanguage Res_GetLanguage();
+// Korean when the locale's messages are Korean (LC_ALL, else LC_MESSAGES,
+// else LANG starting with "ko"), else English.
+ResLanguage Res_LanguageFromLocale();
+// From the saved interface-language setting: 1 Korean, 0 English; any other
+// value (unknown, "other") follows the locale.
+ResLanguage Res_LanguageFromSetting(int setting);
+
+// Where the bundle is read from: $JWDW_RES_FILE when set, else the file the
+// build made (JW_RES_FILE in CMake).
+std::string Res_BundlePath();
+
+// Loads the bundle once; later calls answer the same module until it is
+// freed. A missing file, a file that is no bundle, a bundle of another
+// version and a damaged bundle answer null with the pending error naming
+// the file and what is wrong.
+const ResModule* L20_LoadResModule();
+// The module loaded, or null.
+const ResModule* L20_CurrentResModule();
+void L20_FreeResModule();
+
+// Copies text number id into buffer, cut at a character boundary to fit
+// size bytes with the ending zero. Answers its length in bytes; an unknown
+// number (or a null module) gives 0 and an empty text.
+int L20_LoadResString(const ResModule* module, int id, char* buffer, std::size_t size);
+std::string L20_LoadResString(const ResModule* module, int id);
+
+// Records the pending error kErrMessageText whose message is text number id
+// of the loaded module. When there is no such text the message still says
+// which number was meant.
+void L20_SetErrorResText(int id);
+
+// Menus, bitmaps and dialog templates by number; null (and nothing
+// recorded: the callers decide what a missing one means) when the module
+// is null or has none.
+const MenuRes* Res_FindMenu(const ResModule* module, int id);
+const BitmapRes* Res_FindBitmap(const ResModule* module, int id);
+const DialogTemplate* Res_FindDialog(const ResModule* module, int id);
