@@ -1,0 +1,131 @@
+// The drawing context behind HDC, for the draw library's own files and the
+// window layer's glue (inside platform/ only: it names Qt types).
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QRawFont>
+#include <QRegion>
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/draw/draw_context.h"
+
+class QPagedPaintDevice;
+
+enum class DcTarget { Image, Window, Printer, Pdf, Recording };
+
+class DeviceContext {
+  public:
+    // A context on an image it owns (Image, Recording) or on a device.
+    DeviceContext(DcTarget target, int widthPx, int heightPx, int dpiX, int dpiY);
+    ~DeviceContext();
+    DeviceContext(const DeviceContext&) = delete;
+    DeviceContext& operator=(const DeviceContext&) = delete;
+
+    // Draws into another's image (a window's retained image); the context
+    // never outlives it.
+    static std::unique_ptr<DeviceContext> onImage(QImage* image, int dpi);
+    // Draws on a printer or PDF writer, which the context then owns.
+    static std::unique_ptr<DeviceContext> onPagedDevice(DcTarget target,
+                                                        std::unique_ptr<QPagedPaintDevice> device,
+                                                        int dpi);
+
+    DcTarget target() const { return target_; }
+    // The image drawn into; null for paged devices and recordings.
+    QImage* image() const { return image_; }
+
+    // The painter, opened on first use; null for recordings.
+    QPainter* painter();
+    void closePainter();
+    bool newPage();
+
+    // ---- mapping
+    std::int64_t toDeviceX(std::int64_t x) const;
+    std::int64_t toDeviceY(std::int64_t y) const;
+    std::int64_t lengthToDeviceX(std::int64_t w) const;
+    std::int64_t lengthToDeviceY(std::int64_t h) const;
+    std::int64_t fromDeviceX(std::int64_t px) const;
+    std::int64_t fromDeviceY(std::int64_t py) const;
+    std::int64_t lengthFromDeviceX(std::int64_t px) const;
+    std::int64_t lengthFromDeviceY(std::int64_t py) const;
+    // Device pixels of a unit rectangle (edges mapped, see draw_context.h).
+    QRect deviceRect(const DcRect& rect) const;
+    QPoint devicePoint(DcPoint point) const;
+    // Fractional device position, for glyphs.
+    double deviceXf(std::int32_t x) const;
+    double deviceYf(std::int32_t y) const;
+    double unitsToPixelsY(double units) const;
+
+    // ---- state, in units where the interface has units
+    struct Mapping {
+        int nx = 1, dx = 1, ny = 1, dy = 1;
+        std::int32_t originX = 0, originY = 0;
+        std::int32_t scrollX = 0, scrollY = 0;
+    } mapping;
+    int dpiX, dpiY;
+    int widthPx, heightPx;
+
+    std::vector<QRegion> clips;  // device pixels; empty: the whole device
+    QRegion currentClip() const;
+    QRegion deviceBounds() const { return QRegion(0, 0, widthPx, heightPx); }
+
+    std::array<COLORREF, 16> palette = kDcDefaultPalette;
+    DcPenStyle penStyle = DcPenStyle::Solid;
+    int penWidth = 0;
+    COLORREF penColor = 0;
+    DcFill fill;
+    COLORREF textColor = 0;
+    DcDrawMode mode = DcDrawMode::Copy;
+    DcFontSet fonts;
+    DcPoint current;
+    int passes = 0;
+
+    // The colour a word names, or nullopt for kColorNone.
+    std::optional<QColor> color(COLORREF word) const;
+    // Prepares the painter for a figure: clip, mode, pen and brush (in Xor
+    // mode both white, so every covered pixel is inverted).
+    QPainter* prepare(bool withBrush);
+
+    // Raw fonts of the faces drawn so far, by face and pixel size in 1/64
+    // (size -1: the face as read, which the sizes share).
+    std::map<std::pair<int, int>, QRawFont> rawFonts;
+
+    // ---- recording
+    bool recording() const { return target_ == DcTarget::Recording; }
+    void log(std::string line) {
+        if (recording()) log_.push_back(std::move(line));
+    }
+    std::vector<std::string>& logLines() { return log_; }
+
+  private:
+    DcTarget target_;
+    QImage* image_ = nullptr;
+    std::unique_ptr<QImage> ownedImage_;
+    std::unique_ptr<QPagedPaintDevice> paged_;
+    std::unique_ptr<QPainter> painter_;
+    std::vector<std::string> log_;
+};
+
+// The contexts made by the L20_DcCreate* functions, checked at every call.
+bool Dc_IsLive(HDC dc);
+void Dc_Register(HDC dc);
+void Dc_Unregister(HDC dc);
+// Adds a context made elsewhere (a window's) to the live ones and hands it
+// out as HDC; L20_DcDestroy frees it.
+HDC Dc_Adopt(std::unique_ptr<DeviceContext> context);
+
+// The live context of dc, or null with a pending error.
+DeviceContext* Dc_Get(HDC dc);
+
+// A line for the log: the name, then the numbers.
+std::string Dc_LogLine(std::string_view name, std::initializer_list<std::int64_t> numbers);
