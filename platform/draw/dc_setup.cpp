@@ -151,7 +151,10 @@ int L20_DcEnd(HDC dc) {
     c->log("End");
     // Images are handed back whole at the end of the outermost pass; paged
     // devices keep their painter until the document ends.
-    if (--c->passes == 0 && c->image() != nullptr) c->closePainter();
+    if (--c->passes == 0 && c->image() != nullptr) {
+        c->closePainter();
+        c->flushDrawn();
+    }
     return 1;
 }
 
@@ -210,6 +213,7 @@ int L20_DcScrollTo687(HDC dc, int x, int y, int step) {
     if (QImage* image = c->image()) {
         c->closePainter();
         shiftImage(*image, static_cast<int>(dx), static_cast<int>(dy));
+        c->markDrawn(QRect(0, 0, c->widthPx, c->heightPx));
     }
     return 1;
 }

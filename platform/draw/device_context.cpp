@@ -48,11 +48,36 @@ DeviceContext::~DeviceContext() {
     closePainter();
 }
 
-std::unique_ptr<DeviceContext> DeviceContext::onImage(QImage* image, int dpi) {
+std::unique_ptr<DeviceContext> DeviceContext::onImage(QImage* image, int dpi, Flush flush) {
     auto dc = std::make_unique<DeviceContext>(DcTarget::Window, image->width(), image->height(),
                                               dpi, dpi);
     dc->image_ = image;
+    dc->flush_ = std::move(flush);
     return dc;
+}
+
+void DeviceContext::markDrawn(const QRect& devicePixels) {
+    if (target_ != DcTarget::Window) return;
+    drawn_ |= devicePixels.intersected(QRect(0, 0, widthPx, heightPx));
+    // Immediate drawing (the caret, XOR overlays) reaches the screen at once.
+    if (passes == 0) flushDrawn();
+}
+
+void DeviceContext::flushDrawn() {
+    if (drawn_.isEmpty()) return;
+    if (flush_) flush_(drawn_);
+    drawn_ = QRect();
+}
+
+HDC Draw_CreateWindowContext(QImage* image, int dpi, DeviceContext::Flush flush,
+                             const QRect& paint) {
+    if (image == nullptr || image->isNull() || dpi <= 0) {
+        L20_SetError(Err_FromErrno(EINVAL));
+        return nullptr;
+    }
+    auto dc = DeviceContext::onImage(image, dpi, std::move(flush));
+    if (!paint.isEmpty()) dc->clips.push_back(QRegion(paint));
+    return Dc_Adopt(std::move(dc));
 }
 
 std::unique_ptr<DeviceContext> DeviceContext::onPagedDevice(
@@ -203,6 +228,7 @@ Qt::BrushStyle qtHatch(DcHatch hatch) {
 QPainter* DeviceContext::prepare(bool withBrush) {
     QPainter* p = painter();
     if (p == nullptr) return nullptr;
+    markDrawn(currentClip().boundingRect());
     p->setClipRegion(currentClip());
     p->setRenderHint(QPainter::Antialiasing, false);
     // Raster operations exist only on images; on paper Xor draws as Copy.
@@ -260,6 +286,11 @@ QPainter* DeviceContext::prepare(bool withBrush) {
 }
 
 // ---- the registry ------------------------------------------------------
+
+void Draw_ImageWillChange(QImage* image) {
+    for (HDC dc : liveContexts())
+        if (dc->image() == image) dc->closePainter();
+}
 
 bool Dc_IsLive(HDC dc) {
     return dc != nullptr && liveContexts().count(dc) != 0;

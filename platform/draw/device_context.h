@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -33,8 +34,12 @@ class DeviceContext {
     DeviceContext& operator=(const DeviceContext&) = delete;
 
     // Draws into another's image (a window's retained image); the context
-    // never outlives it.
-    static std::unique_ptr<DeviceContext> onImage(QImage* image, int dpi);
+    // never outlives it. `flush` is told which device pixels changed: at
+    // the end of the outermost pass, or at once for drawing outside a pass.
+    // It must only schedule the copy to the screen, since it is called
+    // before the figure is in the image.
+    using Flush = std::function<void(const QRect& devicePixels)>;
+    static std::unique_ptr<DeviceContext> onImage(QImage* image, int dpi, Flush flush);
     // Draws on a printer or PDF writer, which the context then owns.
     static std::unique_ptr<DeviceContext> onPagedDevice(DcTarget target,
                                                         std::unique_ptr<QPagedPaintDevice> device,
@@ -100,6 +105,10 @@ class DeviceContext {
     // (size -1: the face as read, which the sizes share).
     std::map<std::pair<int, int>, QRawFont> rawFonts;
 
+    // Window contexts: what changed since the last flush, and telling it.
+    void markDrawn(const QRect& devicePixels);
+    void flushDrawn();
+
     // ---- recording
     bool recording() const { return target_ == DcTarget::Recording; }
     void log(std::string line) {
@@ -114,7 +123,20 @@ class DeviceContext {
     std::unique_ptr<QPagedPaintDevice> paged_;
     std::unique_ptr<QPainter> painter_;
     std::vector<std::string> log_;
+    Flush flush_;
+    QRect drawn_;
 };
+
+// A context on a window's retained image (see DeviceContext::onImage),
+// handed out as HDC. The window layer's glue makes these for L20_DcCreate
+// and BeginPaint; `paint`, when not empty, clips it to the paint rectangle
+// (device pixels).
+HDC Draw_CreateWindowContext(QImage* image, int dpi, DeviceContext::Flush flush,
+                             const QRect& paint = QRect());
+
+// The window layer calls this before it resizes or replaces a window's
+// image: contexts drawing into it let go of it until their next drawing.
+void Draw_ImageWillChange(QImage* image);
 
 // The contexts made by the L20_DcCreate* functions, checked at every call.
 bool Dc_IsLive(HDC dc);
