@@ -34,6 +34,10 @@ function(jw_tests target)
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${JW_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} GTest::gmock GTest::gtest_main)
+  # Window tests run on Qt's offscreen platform. The variable goes through
+  # the test launcher: discovered tests take only one ENVIRONMENT entry.
+  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
+                        "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "JWDW_DATA_DIR=${PROJECT_SOURCE_DIR}/data")
 endfunction()

@@ -1,0 +1,84 @@
+// The Qt application object and the layer's language.
+#include <QApplication>
+
+#include <clocale>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/help.h"
+#include "platform/ui/ui_internal.h"
+
+namespace {
+
+struct Application {
+    int argc = 0;
+    std::vector<std::string> args;
+    std::vector<char*> argv;
+    std::unique_ptr<QApplication> app;
+};
+
+Application& application() {
+    static Application a;
+    return a;
+}
+
+std::string languageOfLocale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && value[0]) return std::string(value).rfind("ko", 0) == 0 ? "ko" : "en";
+    }
+    return "en";
+}
+
+}  // namespace
+
+bool Ui_Init(int argc, char** argv) {
+    Application& a = application();
+    if (a.app) return true;
+    // QApplication keeps references to argc and argv: they live here.
+    a.args.assign(argv, argv + std::max(argc, 0));
+    if (a.args.empty()) a.args.emplace_back("jwdw");
+    for (auto& s : a.args) a.argv.push_back(s.data());
+    a.argv.push_back(nullptr);
+    a.argc = static_cast<int>(a.args.size());
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+        !std::getenv("QT_QPA_PLATFORM"))
+        return false;
+    a.app = std::make_unique<QApplication>(a.argc, a.argv.data());
+    // Qt sets the C locale from the environment; the program's own number
+    // and text handling expects the plain C locale.
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setQuitOnLastWindowClosed(false);
+    Ui_CreateWakeTimer();
+    return true;
+}
+
+void Ui_Shutdown() {
+    Application& a = application();
+    if (!a.app) return;
+    Ui_DestroyAllWindows();
+    UiState& ui = Ui_State();
+    ui.queue.clear();
+    ui.timers.clear();
+    ui.drops.clear();
+    ui.imeCompositions.clear();
+    ui.quitPosted = false;
+    Ui_DestroyWakeTimer();
+    a.app.reset();
+}
+
+std::string Ui_PlatformName() {
+    return QGuiApplication::instance() ? QGuiApplication::platformName().toStdString()
+                                       : std::string();
+}
+
+void Ui_SetInterfaceLanguage(const std::string& language) {
+    Ui_State().language = language == "ko" ? "ko" : "en";
+}
+
+std::string Ui_InterfaceLanguage() {
+    UiState& ui = Ui_State();
+    if (ui.language.empty()) ui.language = languageOfLocale();
+    return ui.language;
+}

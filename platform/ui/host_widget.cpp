@@ -1,0 +1,371 @@
+#include "platform/ui/host_widget.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include "platform/input/keys.h"
+#include "platform/ui/key_translate.h"
+#include "platform/ui/ui_internal.h"
+
+namespace {
+
+constexpr LPARAM kHitClient = 1;
+
+WPARAM mouseState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+    WPARAM state = 0;
+    if (buttons & Qt::LeftButton) state |= MK_LBUTTON;
+    if (buttons & Qt::RightButton) state |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton) state |= MK_MBUTTON;
+    if (modifiers & Qt::ShiftModifier) state |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier) state |= MK_CONTROL;
+    return state;
+}
+
+LPARAM packPoint(QPoint p) {
+    return MAKELPARAM(static_cast<WORD>(static_cast<std::int16_t>(p.x())),
+                      static_cast<WORD>(static_cast<std::int16_t>(p.y())));
+}
+
+NativeKeys nativeKeysOfPlatform() {
+    const QString name = QGuiApplication::platformName();
+    if (name == QLatin1String("xcb") || name.startsWith(QLatin1String("wayland")))
+        return NativeKeys::EvdevPlus8;
+    return NativeKeys::None;
+}
+
+// Key input goes to the focus window when it lies in the same top-level
+// window as the widget Qt chose, else to that widget's window.
+HWND keyTarget(HWND widgetWindow) {
+    UiState& ui = Ui_State();
+    if (Ui_FindAlive(ui.focus) && Ui_TopLevelOf(ui.focus) == Ui_TopLevelOf(widgetWindow))
+        return ui.focus;
+    return widgetWindow;
+}
+
+void noteAsyncKey(UINT vk, bool down) {
+    auto& state = Ui_State().asyncKeyState;
+    if (vk >= state.size()) return;
+    if (down)
+        state[vk] |= 0x80;
+    else
+        state[vk] &= static_cast<unsigned char>(~0x80);
+}
+
+int cursorShapeOf(int cursor) {
+    switch (cursor) {
+        case IDC_IBEAM:
+            return Qt::IBeamCursor;
+        case IDC_WAIT:
+            return Qt::WaitCursor;
+        case IDC_CROSS:
+            return Qt::CrossCursor;
+        case IDC_SIZEALL:
+            return Qt::SizeAllCursor;
+        case IDC_SIZENWSE:
+            return Qt::SizeFDiagCursor;
+        case IDC_SIZENESW:
+            return Qt::SizeBDiagCursor;
+        case IDC_SIZEWE:
+            return Qt::SizeHorCursor;
+        case IDC_SIZENS:
+            return Qt::SizeVerCursor;
+        case IDC_NO:
+            return Qt::ForbiddenCursor;
+        case IDC_HAND:
+            return Qt::PointingHandCursor;
+        default:
+            return Qt::ArrowCursor;
+    }
+}
+
+}  // namespace
+
+void Ui_ApplyCursor(HostWidget* widget, int cursor) {
+    widget->setCursor(QCursor(static_cast<Qt::CursorShape>(cursorShapeOf(cursor))));
+}
+
+HostWidget::HostWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), hwnd_(hwnd) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_KeyCompression, false);
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+}
+
+bool HostWidget::event(QEvent* event) {
+    // Tab and Shift+Tab are keys like any other: Qt would move its own focus.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+bool HostWidget::focusNextPrevChild(bool) {
+    return false;
+}
+
+void HostWidget::paintEvent(QPaintEvent* event) {
+    UiWindow* w = Ui_Find(hwnd_);
+    if (!w || w->image.isNull()) return;
+    QPainter painter(this);
+    const qreal ratio = w->image.devicePixelRatio();
+    for (const QRect& r : event->region()) {
+        const QRectF source(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio);
+        painter.drawImage(QRectF(r), w->image, source);
+    }
+}
+
+void HostWidget::resizeEvent(QResizeEvent*) {
+    UiWindow* w = Ui_FindAlive(hwnd_);
+    if (!w) return;
+    const QSize old = w->image.isNull() ? QSize() : w->reportedSize;
+    Ui_SyncBacking(*w);
+    const QSize now = size();
+    if (now == w->reportedSize) return;
+    w->reportedSize = now;
+    const WPARAM kind = isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    Ui_QueueInput(hwnd_, WM_SIZE, kind,
+                  MAKELPARAM(static_cast<WORD>(now.width()), static_cast<WORD>(now.height())));
+    // Newly uncovered parts need painting; the whole window for classes
+    // that ask for it.
+    const bool all = (w->cls->style & (CS_HREDRAW | CS_VREDRAW)) != 0 || !old.isValid();
+    QRegion fresh = all ? QRegion(QRect(QPoint(0, 0), now))
+                        : QRegion(QRect(QPoint(0, 0), now)) - QRegion(QRect(QPoint(0, 0), old));
+    if (!fresh.isEmpty()) {
+        w->update += fresh;
+        w->erasePending = true;
+    }
+}
+
+void HostWidget::moveEvent(QMoveEvent*) {
+    UiWindow* w = Ui_FindAlive(hwnd_);
+    if (!w) return;
+    const QPoint now = isWindow() ? geometry().topLeft() : pos();
+    if (now == w->reportedPos) return;
+    w->reportedPos = now;
+    Ui_QueueInput(hwnd_, WM_MOVE, 0,
+                  MAKELPARAM(static_cast<WORD>(static_cast<std::int16_t>(now.x())),
+                             static_cast<WORD>(static_cast<std::int16_t>(now.y()))));
+}
+
+void HostWidget::closeEvent(QCloseEvent* event) {
+    // The window decides: DefWindowProc destroys it on WM_CLOSE.
+    event->ignore();
+    if (Ui_FindAlive(hwnd_)) Ui_QueueInput(hwnd_, WM_CLOSE, 0, 0);
+}
+
+void HostWidget::changeEvent(QEvent* event) {
+    UiWindow* w = Ui_FindAlive(hwnd_);
+    if (w && isWindow()) {
+        UiState& ui = Ui_State();
+        if (event->type() == QEvent::ActivationChange) {
+            if (isActiveWindow() && ui.active != hwnd_) {
+                HWND previous = ui.active;
+                ui.active = hwnd_;
+                if (Ui_FindAlive(previous))
+                    Ui_QueueInput(previous, WM_ACTIVATE, WA_INACTIVE,
+                                  reinterpret_cast<LPARAM>(hwnd_));
+                Ui_QueueInput(hwnd_, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previous));
+            } else if (!isActiveWindow() && ui.active == hwnd_) {
+                ui.active = nullptr;
+                Ui_QueueInput(hwnd_, WM_ACTIVATE, WA_INACTIVE, 0);
+            }
+        } else if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+            Ui_QueueInput(hwnd_, WM_SIZE, SIZE_MINIMIZED, 0);
+        }
+    }
+    QWidget::changeEvent(event);
+}
+
+void HostWidget::queueKey(QKeyEvent* event, bool release) {
+    event->accept();
+    if (!Ui_FindAlive(hwnd_)) return;
+    QtKeyInput in;
+    in.key = event->key();
+    in.modifiers = event->modifiers();
+    in.nativeScanCode = event->nativeScanCode();
+    in.native = nativeKeysOfPlatform();
+    in.text = event->text();
+    in.release = release;
+    in.autoRepeat = event->isAutoRepeat();
+    const KeyTranslation key = Ui_TranslateKey(in);
+    if (key.message == 0) return;
+    noteAsyncKey(key.virtualKey, !release);
+    Ui_QueueInput(keyTarget(hwnd_), key.message, key.virtualKey, key.keyData, key.typed);
+}
+
+void HostWidget::keyPressEvent(QKeyEvent* event) {
+    queueKey(event, false);
+}
+void HostWidget::keyReleaseEvent(QKeyEvent* event) {
+    queueKey(event, true);
+}
+
+void HostWidget::queueMouse(QMouseEvent* event, UINT message) {
+    event->accept();
+    UiState& ui = Ui_State();
+    HWND target = Ui_FindAlive(ui.capture) ? ui.capture : hwnd_;
+    UiWindow* t = Ui_FindAlive(target);
+    if (!t || !t->widget) return;
+    const QPoint global = event->globalPosition().toPoint();
+    const QPoint client = t->widget->mapFromGlobal(global);
+    const WPARAM state = mouseState(event->buttons(), event->modifiers());
+    const LPARAM where = packPoint(client);
+    ui.lastMouseWindow = target;
+    if (message == WM_MOUSEMOVE && !ui.queue.empty()) {
+        MSG& last = ui.queue.back();
+        if (last.message == WM_MOUSEMOVE && last.hwnd == target) {
+            last.wParam = state;
+            last.lParam = where;
+            last.time = GetTickCount();
+            last.pt = POINT{global.x(), global.y()};
+            return;
+        }
+    }
+    if (target != ui.capture)
+        Ui_QueueInput(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
+                      MAKELPARAM(kHitClient, static_cast<WORD>(message)));
+    Ui_QueueInput(target, message, state, where);
+}
+
+namespace {
+UINT buttonMessage(Qt::MouseButton button, UINT left, UINT right, UINT middle) {
+    switch (button) {
+        case Qt::LeftButton:
+            return left;
+        case Qt::RightButton:
+            return right;
+        case Qt::MiddleButton:
+            return middle;
+        default:
+            return 0;
+    }
+}
+}  // namespace
+
+void HostWidget::mousePressEvent(QMouseEvent* event) {
+    if (UINT m = buttonMessage(event->button(), WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN)) {
+        noteAsyncKey(event->button() == Qt::LeftButton    ? 1
+                     : event->button() == Qt::RightButton ? 2
+                                                          : 4,
+                     true);
+        queueMouse(event, m);
+    }
+}
+
+void HostWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (UINT m = buttonMessage(event->button(), WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP)) {
+        noteAsyncKey(event->button() == Qt::LeftButton    ? 1
+                     : event->button() == Qt::RightButton ? 2
+                                                          : 4,
+                     false);
+        queueMouse(event, m);
+    }
+}
+
+void HostWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    UiWindow* w = Ui_FindAlive(hwnd_);
+    const bool dbl = w && (w->cls->style & CS_DBLCLKS) != 0;
+    UINT m =
+        dbl ? buttonMessage(event->button(), WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK)
+            : buttonMessage(event->button(), WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN);
+    if (m) queueMouse(event, m);
+}
+
+void HostWidget::mouseMoveEvent(QMouseEvent* event) {
+    queueMouse(event, WM_MOUSEMOVE);
+}
+
+void HostWidget::wheelEvent(QWheelEvent* event) {
+    event->accept();
+    const int delta = event->angleDelta().y();
+    if (delta == 0 || !Ui_FindAlive(hwnd_)) return;
+    const QPoint global = event->globalPosition().toPoint();
+    const WPARAM state = mouseState(event->buttons(), event->modifiers());
+    Ui_QueueInput(
+        keyTarget(hwnd_), WM_MOUSEWHEEL,
+        MAKEWPARAM(static_cast<WORD>(state), static_cast<WORD>(static_cast<std::int16_t>(delta))),
+        packPoint(global));
+}
+
+void HostWidget::inputMethodEvent(QInputMethodEvent* event) {
+    UiWindow* w = Ui_FindAlive(hwnd_);
+    if (!w || w->ime != ImeInput::System) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    UiState& ui = Ui_State();
+    ImeComposition comp;
+    comp.result = event->commitString().toStdU16String();
+    comp.preedit = event->preeditString().toStdU16String();
+    comp.cursor = static_cast<int>(comp.preedit.size());
+    for (const auto& a : event->attributes())
+        if (a.type == QInputMethodEvent::Cursor) comp.cursor = a.start;
+
+    const bool hadComposition = w->imeComposing;
+    if (!w->imeComposing && (!comp.preedit.empty() || !comp.result.empty())) {
+        w->imeComposing = true;
+        Ui_QueueInput(hwnd_, WM_IME_STARTCOMPOSITION, 0, 0);
+    }
+    LPARAM flags = 0;
+    if (!comp.result.empty()) flags |= GCS_RESULTSTR;
+    if (!comp.preedit.empty() || hadComposition) flags |= GCS_COMPSTR | GCS_CURSORPOS;
+    if (flags != 0) {
+        // Compositions nobody dispatched are dropped from the oldest on, so
+        // the store stays small.
+        constexpr std::size_t kMaxKept = 64;
+        while (ui.imeCompositions.size() >= kMaxKept)
+            ui.imeCompositions.erase(ui.imeCompositions.begin());
+        const WPARAM token = ui.nextImeToken++;
+        ui.imeCompositions.emplace(token, std::move(comp));
+        Ui_QueueInput(hwnd_, WM_IME_COMPOSITION, token, flags);
+    }
+    if (w->imeComposing && event->preeditString().isEmpty()) {
+        w->imeComposing = false;
+        Ui_QueueInput(hwnd_, WM_IME_ENDCOMPOSITION, 0, 0);
+    }
+}
+
+QVariant HostWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
+    UiWindow* w = Ui_FindAlive(hwnd_);
+    switch (query) {
+        case Qt::ImEnabled:
+            return w && w->ime == ImeInput::System;
+        case Qt::ImCursorRectangle:
+            if (w)
+                return QRect(w->imeCaret.left, w->imeCaret.top,
+                             w->imeCaret.right - w->imeCaret.left,
+                             w->imeCaret.bottom - w->imeCaret.top);
+            return QRect();
+        case Qt::ImHints:
+            return static_cast<int>(Qt::ImhMultiLine);
+        default:
+            return QWidget::inputMethodQuery(query);
+    }
+}
+
+void HostWidget::dragEnterEvent(QDragEnterEvent* event) {
+    if (!Ui_LocalFilesOf(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void HostWidget::dragMoveEvent(QDragMoveEvent* event) {
+    if (!Ui_LocalFilesOf(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void HostWidget::dropEvent(QDropEvent* event) {
+    std::vector<std::string> files = Ui_LocalFilesOf(event->mimeData());
+    if (files.empty() || !Ui_FindAlive(hwnd_)) return;
+    event->acceptProposedAction();
+    const QPoint p = event->position().toPoint();
+    Ui_QueueDroppedFiles(hwnd_, std::move(files), POINT{p.x(), p.y()});
+}

@@ -1,0 +1,145 @@
+// The retained image of each window and the paint path: invalid regions,
+// BeginPaint and EndPaint, copying the image to the screen.
+#include <QPainter>
+
+#include <cmath>
+
+#include "platform/ui/backing.h"
+#include "platform/ui/host_widget.h"
+#include "platform/ui/ui_internal.h"
+
+namespace {
+
+QRect toQRect(const RECT& r) {
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
+RECT toRECT(const QRect& r) {
+    if (r.isEmpty()) return RECT{};
+    return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+QColor colorOf(COLORREF c) {
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+QRect clientArea(const UiWindow& w) {
+    return QRect(QPoint(0, 0), Ui_ClientSize(w));
+}
+
+}  // namespace
+
+void Ui_SyncBacking(UiWindow& w) {
+    if (!w.widget) return;
+    const qreal ratio = w.widget->devicePixelRatioF();
+    const QSize logical = w.widget->size();
+    const QSize device(static_cast<int>(std::ceil(logical.width() * ratio)),
+                       static_cast<int>(std::ceil(logical.height() * ratio)));
+    if (!w.image.isNull() && w.image.size() == device && w.image.devicePixelRatio() == ratio)
+        return;
+    QImage fresh(device, QImage::Format_RGB32);
+    fresh.fill(w.cls->background == 0xFFFFFFFF ? QColor(Qt::white) : colorOf(w.cls->background));
+    if (!w.image.isNull() && !fresh.isNull()) {
+        QPainter painter(&fresh);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPoint(0, 0), w.image);
+    }
+    fresh.setDevicePixelRatio(ratio);
+    w.image = std::move(fresh);
+}
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+    UiWindow* w = Ui_FindAlive(hwnd);
+    if (!w) return FALSE;
+    const QRect area = rect ? toQRect(*rect).intersected(clientArea(*w)) : clientArea(*w);
+    if (!area.isEmpty()) w->update += area;
+    if (erase) w->erasePending = true;
+    return TRUE;
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT* rect) {
+    UiWindow* w = Ui_FindAlive(hwnd);
+    if (!w) return FALSE;
+    if (rect)
+        w->update -= toQRect(*rect);
+    else
+        w->update = QRegion();
+    if (w->update.isEmpty()) w->erasePending = false;
+    return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase) {
+    UiWindow* w = Ui_FindAlive(hwnd);
+    if (!w) return FALSE;
+    const QRect bounds = w->update.boundingRect();
+    if (rect) *rect = toRECT(bounds);
+    if (erase && w->erasePending && !w->update.isEmpty()) {
+        w->erasePending = false;
+        SendMessage(hwnd, WM_ERASEBKGND, 0, 0);
+    }
+    return bounds.isEmpty() ? FALSE : TRUE;
+}
+
+BOOL UpdateWindow(HWND hwnd) {
+    UiWindow* w = Ui_FindAlive(hwnd);
+    if (!w) return FALSE;
+    if (!w->update.isEmpty() && IsWindowVisible(hwnd)) SendMessage(hwnd, WM_PAINT, 0, 0);
+    return TRUE;
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
+    UiWindow* w = Ui_FindAlive(hwnd);
+    if (!w || !ps) return nullptr;
+    *ps = PAINTSTRUCT{};
+    if (w->erasePending) {
+        w->erasePending = false;
+        ps->fErase = SendMessage(hwnd, WM_ERASEBKGND, 0, 0) ? FALSE : TRUE;
+        if (!Ui_FindAlive(hwnd)) return nullptr;
+    }
+    ps->rcPaint = toRECT(w->update.boundingRect());
+    w->update = QRegion();
+    const PaintContextHooks& hooks = Ui_State().paintHooks;
+    ps->hdc = hooks.begin ? hooks.begin(hwnd, ps->rcPaint) : nullptr;
+    return ps->hdc;
+}
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
+    if (!ps) return FALSE;
+    const PaintContextHooks& hooks = Ui_State().paintHooks;
+    if (ps->hdc && hooks.end) hooks.end(hwnd, ps->hdc);
+    if (Ui_FindAlive(hwnd)) Ui_FlushBacking(hwnd, ps->rcPaint);
+    return TRUE;
+}
+
+// ---- The drawing layer's access ------------------------------------------------
+
+QImage* Ui_BackingImage(HWND hwnd) {
+    UiWindow* w = Ui_Find(hwnd);
+    return w ? &w->image : nullptr;
+}
+
+qreal Ui_BackingPixelRatio(HWND hwnd) {
+    UiWindow* w = Ui_Find(hwnd);
+    return (w && w->widget) ? w->widget->devicePixelRatioF() : 1.0;
+}
+
+void Ui_FlushBacking(HWND hwnd, const RECT& rect, BackingFlush when) {
+    UiWindow* w = Ui_FindAlive(hwnd);
+    if (!w || !w->widget) return;
+    const QRect area = toQRect(rect).intersected(clientArea(*w));
+    if (area.isEmpty()) return;
+    if (when == BackingFlush::Now)
+        w->widget->repaint(area);
+    else
+        w->widget->update(area);
+}
+
+void Ui_SetPaintContextHooks(const PaintContextHooks& hooks) {
+    Ui_State().paintHooks = hooks;
+}
+
+bool Ui_SaveWindowImage(HWND hwnd, const std::string& path) {
+    UiWindow* w = Ui_Find(hwnd);
+    if (!w || w->image.isNull()) return false;
+    return w->image.save(QString::fromStdString(path), "PNG");
+}

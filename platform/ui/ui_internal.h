@@ -1,0 +1,156 @@
+// The window layer's own records, shared by its source files only.
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QRegion>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/ui/backing.h"
+#include "platform/ui/window.h"
+
+class HostWidget;
+class QMimeData;
+
+struct WindowClass {
+    std::string name;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    std::vector<unsigned char> classExtra;
+    int wndExtra = 0;
+    int cursor = IDC_ARROW;
+    COLORREF background = 0xFFFFFFFF;
+    ATOM atom = 0;
+};
+
+struct UiWindow {
+    std::shared_ptr<WindowClass> cls;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    int id = 0;
+    LONG_PTR userData = 0;
+    std::vector<unsigned char> extra;
+    std::vector<std::pair<std::string, HANDLE>> props;
+    HWND parent = nullptr;       // for a child window
+    HWND owner = nullptr;        // for a top-level window
+    std::vector<HWND> children;  // z-order: the first is on top
+    std::string text;
+    HostWidget* widget = nullptr;
+    QImage image;
+    QRegion update;
+    bool erasePending = false;
+    bool enabled = true;
+    bool visible = false;
+    bool destroying = false;
+    QSize reportedSize;  // the client size last told through WM_SIZE
+    QPoint reportedPos;
+    int cursor = 0;  // 0: the class's
+    ImeInput ime = ImeInput::KeysOnly;
+    RECT imeCaret;
+    bool imeComposing = false;
+    std::uint64_t serial = 0;  // creation order
+};
+
+struct UiTimer {
+    HWND hwnd = nullptr;
+    UINT_PTR id = 0;
+    UINT elapse = 0;
+    TIMERPROC proc = nullptr;
+    std::chrono::steady_clock::time_point due;
+};
+
+struct UiDropFiles {
+    std::vector<std::string> paths;
+    POINT point;
+};
+
+struct UiState {
+    std::vector<std::shared_ptr<WindowClass>> classes;
+    ATOM nextAtom = 0xC000;
+    std::map<std::uint64_t, std::unique_ptr<UiWindow>> windows;  // by creation order
+    std::unordered_set<HWND> handles;                            // the live handles
+    std::uint64_t nextSerial = 1;
+
+    std::deque<MSG> queue;
+    bool quitPosted = false;
+    int quitCode = 0;
+    std::vector<UiTimer> timers;
+    UINT_PTR nextTimerId = 0x7F00;
+    DWORD lastMessageTime = 0;
+    std::array<unsigned char, 256> keyState{};  // bit 7 down, bit 0 toggled
+    std::array<unsigned char, 256> asyncKeyState{};
+
+    HWND focus = nullptr;
+    HWND active = nullptr;
+    HWND capture = nullptr;
+    HWND lastMouseWindow = nullptr;
+
+    int modalDepth = 0;
+    std::vector<std::pair<HWND, int>> modeless;
+    HWND activeModeless = nullptr;
+
+    std::map<WPARAM, ImeComposition> imeCompositions;
+    WPARAM nextImeToken = 1;
+    std::vector<std::unique_ptr<UiDropFiles>> drops;
+
+    PaintContextHooks paintHooks;
+    std::string language;
+};
+
+UiState& Ui_State();
+
+// The window object behind a handle, or null when it does not exist (or is
+// being destroyed, for `Alive`).
+UiWindow* Ui_Find(HWND hwnd);
+UiWindow* Ui_FindAlive(HWND hwnd);
+
+// The top-level window that contains hwnd (itself for a top-level one).
+HWND Ui_TopLevelOf(HWND hwnd);
+bool Ui_IsTopLevel(const UiWindow& w);
+
+// Queues a message made by the layer (input, geometry, activation) with the
+// time and cursor position of now. Mouse moves replace a queued move of
+// the same window.
+void Ui_QueueInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD lPrivate = 0);
+
+// Queues messages ahead of everything waiting, in the order given.
+void Ui_QueueNext(const std::vector<MSG>& messages);
+
+// Makes the retained image match the widget's size, keeping its content.
+void Ui_SyncBacking(UiWindow& w);
+// The window's client size as the widget has it.
+QSize Ui_ClientSize(const UiWindow& w);
+
+// Messages that a destroyed window leaves behind are dropped; its timers go.
+void Ui_ForgetWindowMessages(HWND hwnd);
+
+// Destroys every top-level window (at shutdown).
+void Ui_DestroyAllWindows();
+
+// The layer's built-in window classes (message box, help viewer).
+void Ui_RegisterBuiltinClass(const char* name, WNDPROC proc, int wndExtra);
+
+// Pointer to the widget of a window, for the layer's own windows and tests.
+HostWidget* Ui_Widget(HWND hwnd);
+
+// Dropped files: the local files among dragged data, and queuing them as
+// WM_DROPFILES for a window.
+std::vector<std::string> Ui_LocalFilesOf(const QMimeData* mime);
+void Ui_QueueDroppedFiles(HWND hwnd, std::vector<std::string> paths, POINT point);
+
+// Shows a cursor (IDC_*) over a widget.
+void Ui_ApplyCursor(HostWidget* widget, int cursor);
+
+// The wake-up timer of WaitMessage.
+void Ui_CreateWakeTimer();
+void Ui_DestroyWakeTimer();
