@@ -237,11 +237,8 @@ int L20_DcHatchRect(HDC dc, const DcRect& rect, DcHatch hatch, COLORREF color) {
     if (static_cast<int>(hatch) < 0 || static_cast<int>(hatch) > 5) return refuse();
     c->log(
         Dc_LogLine("HatchRect", {rect.x, rect.y, rect.w, rect.h, static_cast<int>(hatch), color}));
-    static constexpr Qt::BrushStyle kStyles[] = {Qt::HorPattern,   Qt::VerPattern,
-                                                 Qt::FDiagPattern, Qt::BDiagPattern,
-                                                 Qt::CrossPattern, Qt::DiagCrossPattern};
     if (auto qc = c->color(color))
-        fillDevice(*c, c->deviceRect(rect), QBrush(*qc, kStyles[static_cast<int>(hatch)]));
+        fillDevice(*c, c->deviceRect(rect), QBrush(*qc, Dc_QtHatch(hatch)));
     return 1;
 }
 

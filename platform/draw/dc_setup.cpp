@@ -243,37 +243,41 @@ int L20_DcSetSize(HDC dc, int widthPx, int heightPx) {
     return 1;
 }
 
-std::int32_t L20_DcLogToPixX(HDC dc, std::int32_t x) {
+namespace {
+
+// One conversion of the context, answered clamped to 32 bits (0 without a
+// context).
+template <std::int64_t (DeviceContext::*convert)(std::int64_t) const>
+std::int32_t converted(HDC dc, std::int32_t value) {
     DeviceContext* c = Dc_Get(dc);
-    return c ? clamp32(c->toDeviceX(x)) : 0;
+    return c ? clamp32((c->*convert)(value)) : 0;
+}
+
+}  // namespace
+
+std::int32_t L20_DcLogToPixX(HDC dc, std::int32_t x) {
+    return converted<&DeviceContext::toDeviceX>(dc, x);
 }
 std::int32_t L20_DcLogToPixY(HDC dc, std::int32_t y) {
-    DeviceContext* c = Dc_Get(dc);
-    return c ? clamp32(c->toDeviceY(y)) : 0;
+    return converted<&DeviceContext::toDeviceY>(dc, y);
 }
 std::int32_t L20_DcLogToPixW(HDC dc, std::int32_t w) {
-    DeviceContext* c = Dc_Get(dc);
-    return c ? clamp32(c->lengthToDeviceX(w)) : 0;
+    return converted<&DeviceContext::lengthToDeviceX>(dc, w);
 }
 std::int32_t L20_DcLogToPixH(HDC dc, std::int32_t h) {
-    DeviceContext* c = Dc_Get(dc);
-    return c ? clamp32(c->lengthToDeviceY(h)) : 0;
+    return converted<&DeviceContext::lengthToDeviceY>(dc, h);
 }
 std::int32_t L20_DcPixToLogX(HDC dc, std::int32_t px) {
-    DeviceContext* c = Dc_Get(dc);
-    return c ? clamp32(c->fromDeviceX(px)) : 0;
+    return converted<&DeviceContext::fromDeviceX>(dc, px);
 }
 std::int32_t L20_DcPixToLogY(HDC dc, std::int32_t py) {
-    DeviceContext* c = Dc_Get(dc);
-    return c ? clamp32(c->fromDeviceY(py)) : 0;
+    return converted<&DeviceContext::fromDeviceY>(dc, py);
 }
 std::int32_t L20_DcPixToLogW(HDC dc, std::int32_t pixels) {
-    DeviceContext* c = Dc_Get(dc);
-    return c ? clamp32(c->lengthFromDeviceX(pixels)) : 0;
+    return converted<&DeviceContext::lengthFromDeviceX>(dc, pixels);
 }
 std::int32_t L20_DcPixToLogH(HDC dc, std::int32_t pixels) {
-    DeviceContext* c = Dc_Get(dc);
-    return c ? clamp32(c->lengthFromDeviceY(pixels)) : 0;
+    return converted<&DeviceContext::lengthFromDeviceY>(dc, pixels);
 }
 
 namespace {

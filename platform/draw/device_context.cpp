@@ -111,14 +111,10 @@ bool DeviceContext::newPage() {
 }
 
 std::int64_t DeviceContext::toDeviceX(std::int64_t x) const {
-    return roundDiv(
-        static_cast<__int128>(x + mapping.originX - mapping.scrollX) * mapping.nx * dpiX,
-        static_cast<__int128>(mapping.dx) * kUnitsPerInch);
+    return lengthToDeviceX(x + mapping.originX - mapping.scrollX);
 }
 std::int64_t DeviceContext::toDeviceY(std::int64_t y) const {
-    return roundDiv(
-        static_cast<__int128>(y + mapping.originY - mapping.scrollY) * mapping.ny * dpiY,
-        static_cast<__int128>(mapping.dy) * kUnitsPerInch);
+    return lengthToDeviceY(y + mapping.originY - mapping.scrollY);
 }
 std::int64_t DeviceContext::lengthToDeviceX(std::int64_t w) const {
     return roundDiv(static_cast<__int128>(w) * mapping.nx * dpiX,
@@ -206,23 +202,6 @@ Qt::PenStyle qtPenStyle(DcPenStyle style) {
     }
 }
 
-Qt::BrushStyle qtHatch(DcHatch hatch) {
-    switch (hatch) {
-        case DcHatch::Vertical:
-            return Qt::VerPattern;
-        case DcHatch::ForwardDiagonal:
-            return Qt::FDiagPattern;
-        case DcHatch::BackwardDiagonal:
-            return Qt::BDiagPattern;
-        case DcHatch::Cross:
-            return Qt::CrossPattern;
-        case DcHatch::DiagonalCross:
-            return Qt::DiagCrossPattern;
-        default:
-            return Qt::HorPattern;
-    }
-}
-
 }  // namespace
 
 QPainter* DeviceContext::prepare(bool withBrush) {
@@ -261,7 +240,7 @@ QPainter* DeviceContext::prepare(bool withBrush) {
             // The background colour is painted by the figure first (see
             // the figures' paintClosed).
             auto lines = color(fill.hatchColor);
-            if (lines) p->setBrush(QBrush(*lines, qtHatch(fill.hatch)));
+            if (lines) p->setBrush(QBrush(*lines, Dc_QtHatch(fill.hatch)));
             break;
         }
         case DcFillKind::Gradient: {
@@ -312,6 +291,14 @@ DeviceContext* Dc_Get(HDC dc) {
     if (Dc_IsLive(dc)) return dc;
     L20_SetError(Err_FromErrno(EINVAL));
     return nullptr;
+}
+
+Qt::BrushStyle Dc_QtHatch(DcHatch hatch) {
+    static constexpr Qt::BrushStyle kStyles[] = {Qt::HorPattern,   Qt::VerPattern,
+                                                 Qt::FDiagPattern, Qt::BDiagPattern,
+                                                 Qt::CrossPattern, Qt::DiagCrossPattern};
+    int index = static_cast<int>(hatch);
+    return index >= 0 && index < 6 ? kStyles[index] : Qt::HorPattern;
 }
 
 std::string Dc_LogLine(std::string_view name, std::initializer_list<std::int64_t> numbers) {

@@ -149,5 +149,8 @@ HDC Dc_Adopt(std::unique_ptr<DeviceContext> context);
 // The live context of dc, or null with a pending error.
 DeviceContext* Dc_Get(HDC dc);
 
+// Qt's brush pattern of a hatch.
+Qt::BrushStyle Dc_QtHatch(DcHatch hatch);
+
 // A line for the log: the name, then the numbers.
 std::string Dc_LogLine(std::string_view name, std::initializer_list<std::int64_t> numbers);

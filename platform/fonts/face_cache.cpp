@@ -68,13 +68,6 @@ FT_Library freetype() {
     return c.freetype->library;
 }
 
-std::string lowerAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return out;
-}
-
 bool hasFamily(FcPattern* font, std::string_view family) {
     for (const auto& name : fc::familyNames(font))
         if (fc::sameName(name.name, family)) return true;
@@ -100,7 +93,7 @@ void open(VariantState& state) {
 
 int variantId(std::string_view family, bool bold, bool italic) {
     auto& c = cache();
-    auto key = std::make_tuple(lowerAscii(family), bold, italic);
+    auto key = std::make_tuple(fc::lowerAscii(family), bold, italic);
     if (auto it = c.byName.find(key); it != c.byName.end()) return it->second;
     auto state = std::make_unique<VariantState>();
     state->info.id = static_cast<int>(c.variants.size());

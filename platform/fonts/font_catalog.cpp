@@ -15,13 +15,7 @@ namespace {
 
 using namespace std::string_view_literals;
 
-constexpr int kKor = static_cast<int>(FontGroup::Kor);
-constexpr int kEng = static_cast<int>(FontGroup::Eng);
-constexpr int kHanja = static_cast<int>(FontGroup::Hanja);
-constexpr int kJapan = static_cast<int>(FontGroup::Japan);
-constexpr int kEtc = static_cast<int>(FontGroup::Etc);
-constexpr int kSpecial = static_cast<int>(FontGroup::Special);
-constexpr int kUser = static_cast<int>(FontGroup::User);
+using namespace font_group;
 
 // The faces the program installs (packages.txt) and lists first. Korean
 // text, the KS symbols, the KS foreign letters and the user group default
@@ -59,13 +53,6 @@ struct Catalog {
 Catalog& catalog() {
     static Catalog instance;
     return instance;
-}
-
-std::string lowerAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return out;
 }
 
 bool supportsLang(FcPattern* font, const char* lang) {
@@ -119,7 +106,7 @@ std::bitset<kFontGroupCount> groupsOf(FcPattern* font) {
 void addFace(Catalog& cat, FcPattern* font) {
     std::string name = fc::primaryFamily(font);
     if (name.empty() || name.size() > kMaxFaceName) return;
-    auto& info = cat.families[lowerAscii(name)];
+    auto& info = cat.families[fc::lowerAscii(name)];
     if (info.name.empty()) info.name = name;
     info.groups |= groupsOf(font);
     if (fc::intValue(font, FC_SPACING, FC_PROPORTIONAL) >= FC_MONO) info.fixedPitch = true;
@@ -148,7 +135,7 @@ bool listInstalled(Catalog& cat) {
 std::vector<std::string> tableOf(const Catalog& cat, int group) {
     std::vector<std::string> table;
     auto member = [&](std::string_view name) {
-        auto it = cat.families.find(lowerAscii(name));
+        auto it = cat.families.find(fc::lowerAscii(name));
         return it != cat.families.end() && it->second.groups[static_cast<std::size_t>(group)];
     };
     for (auto pinned : pinnedOf(group))
@@ -167,7 +154,7 @@ std::vector<std::string> tableOf(const Catalog& cat, int group) {
 
 const FamilyInfo* findFamily(std::string_view name) {
     const auto& families = catalog().families;
-    auto it = families.find(lowerAscii(name));
+    auto it = families.find(fc::lowerAscii(name));
     return it == families.end() ? nullptr : &it->second;
 }
 

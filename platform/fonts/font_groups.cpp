@@ -2,12 +2,7 @@
 
 namespace {
 
-constexpr int kKor = static_cast<int>(FontGroup::Kor);
-constexpr int kEng = static_cast<int>(FontGroup::Eng);
-constexpr int kHanja = static_cast<int>(FontGroup::Hanja);
-constexpr int kJapan = static_cast<int>(FontGroup::Japan);
-constexpr int kEtc = static_cast<int>(FontGroup::Etc);
-constexpr int kSpecial = static_cast<int>(FontGroup::Special);
+using namespace font_group;
 
 // KS X 1001 symbol rows sit at 0x3400 + (row - 1) * 0x60.
 constexpr HChar kKsRowBase = 0x3400;

@@ -21,6 +21,17 @@ enum class FontGroup : int {
 
 inline constexpr int kFontGroupCount = 7;
 
+// The groups as the indexes that character shapes and tables use.
+namespace font_group {
+inline constexpr int kKor = static_cast<int>(FontGroup::Kor);
+inline constexpr int kEng = static_cast<int>(FontGroup::Eng);
+inline constexpr int kHanja = static_cast<int>(FontGroup::Hanja);
+inline constexpr int kJapan = static_cast<int>(FontGroup::Japan);
+inline constexpr int kEtc = static_cast<int>(FontGroup::Etc);
+inline constexpr int kSpecial = static_cast<int>(FontGroup::Special);
+inline constexpr int kUser = static_cast<int>(FontGroup::User);
+}  // namespace font_group
+
 // The markup names of the groups, in group order.
 inline constexpr std::array<std::string_view, kFontGroupCount> kFontGroupNames = {
     "KOR", "ENG", "HANJA", "JAPAN", "ETC", "SPECIAL", "USER"};

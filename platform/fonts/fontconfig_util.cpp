@@ -89,4 +89,11 @@ bool sameName(std::string_view a, std::string_view b) {
     return true;
 }
 
+std::string lowerAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return out;
+}
+
 }  // namespace fc

@@ -52,7 +52,9 @@ bool boolValue(FcPattern* pattern, const char* object, bool fallback);
 // ("" for none), after the configuration's substitutions.
 Pattern match(std::string_view family, int weight, int slant, std::string_view lang);
 
-// ASCII case-insensitive equality, as face names compare.
+// ASCII case-insensitive equality, as face names compare, and the key that
+// compares that way.
 bool sameName(std::string_view a, std::string_view b);
+std::string lowerAscii(std::string_view text);
 
 }  // namespace fc
