@@ -70,7 +70,17 @@ enum VirtualKey : std::uint32_t {
 inline constexpr std::uint32_t KeyData_ScanCode(std::int64_t lParam) {
     return static_cast<std::uint32_t>((lParam >> 16) & 0xFF);
 }
-inline constexpr bool KeyData_Extended(std::int64_t lParam) { return ((lParam >> 24) & 1) != 0; }
+inline constexpr bool KeyData_Extended(std::int64_t lParam) {
+    return ((lParam >> 24) & 1) != 0;
+}
+// Set on an auto-repeated key-down (the key was already down).
+inline constexpr bool KeyData_WasDown(std::int64_t lParam) {
+    return ((lParam >> 30) & 1) != 0;
+}
+// Set on a key-up.
+inline constexpr bool KeyData_Released(std::int64_t lParam) {
+    return ((lParam >> 31) & 1) != 0;
+}
 inline constexpr std::int64_t KeyData_Make(std::uint32_t scanCode, bool extended, bool wasDown,
                                            bool released) {
     return 1 | (std::int64_t{scanCode & 0xFF} << 16) | (std::int64_t{extended} << 24) |

@@ -1,0 +1,308 @@
+#include "platform/input/ime.h"
+
+#include <array>
+#include <deque>
+#include <string>
+
+#include "platform/input/hangul_composer.h"
+#include "platform/input/jamo_code.h"
+#include "platform/input/key_codes.h"
+#include "platform/input/key_state.h"
+#include "platform/input/keys.h"
+#include "platform/resources/res_ids.h"
+#include "platform/resources/res_module.h"
+
+namespace {
+
+constexpr int kTextUnknownMode = RES_TEXT(40001);
+
+// What the Del key's code deletes: the composing character at the caret.
+constexpr int kDeleteAtCaret = kKeyFlag | kScanDelete;
+
+// Bytes 0/1 the Korean/English pair, 2/3 the second pair, 4-9 the modes of
+// the menu ids 12200-12205.
+constexpr std::array<std::uint8_t, 10> kInitialModeTable = {kImeModeEnglish,
+                                                            kImeModeKorean2,
+                                                            kImeModeEnglish,
+                                                            kImeModeKorean3,
+                                                            kImeModeKorean2,
+                                                            kImeModeKorean3,
+                                                            kImeModeKorean390,
+                                                            kImeModeEnglish,
+                                                            0,
+                                                            0};
+
+struct ImeResult {
+    int kind;
+    int code;
+};
+
+// The libhangul keyboard of a Korean mode; null for modes that do not
+// compose.
+const char* keyboardOf(int mode) {
+    switch (mode) {
+        case kImeModeKorean2:
+            return "2";
+        case kImeModeKorean3:
+            return "3f";
+        case kImeModeKorean390:
+            return "39";
+        default:
+            return nullptr;
+    }
+}
+
+bool isShift(std::uint32_t vkey) {
+    return vkey == VK_SHIFT || vkey == VK_LSHIFT || vkey == VK_RSHIFT;
+}
+
+// The scan code of the Shift key of a message: left or right.
+std::uint32_t shiftScan(std::uint32_t vkey, std::int64_t keyData) {
+    if (vkey == VK_RSHIFT) return kScanRightShift;
+    if (vkey == VK_SHIFT && KeyData_ScanCode(keyData) == kScanRightShift) return kScanRightShift;
+    return kScanLeftShift;
+}
+
+class Automaton {
+  public:
+    ImeResult next(std::uint32_t vkey, std::int64_t keyData, int mode, bool& more) {
+        if (queue_.empty() || vkey != queuedKey_ || keyData != queuedData_) {
+            // A new key; results a caller left unread belong to an old one.
+            queue_.clear();
+            queuedKey_ = vkey;
+            queuedData_ = keyData;
+            if (KeyData_Released(keyData))
+                onKeyUp(vkey, keyData);
+            else
+                onKeyDown(vkey, keyData, mode);
+        }
+        const ImeResult result = queue_.front();
+        queue_.pop_front();
+        more = !queue_.empty();
+        if (result.kind == kImeCompose && onStart_) onStart_();
+        return result;
+    }
+
+    int pending() const { return composing_ ? composingCode_ : 0; }
+
+    int finish(int pendingCode) {
+        if (pendingCode == 0 || !composing_) return pendingCode;
+        const auto segments = Jamo_Segments(composer_.flush());
+        composing_ = false;
+        queue_.clear();
+        return segments.empty() ? composingCode_ : Jamo_ToInternal(segments.front());
+    }
+
+    void cancel() {
+        composer_.reset();
+        composing_ = false;
+        queue_.clear();
+        shiftDown_ = 0;
+    }
+
+    void begin(ImeStartCallback onStart) {
+        cancel();
+        onStart_ = onStart;
+    }
+
+    int currentMode = kImeModeKorean2;
+    std::array<std::uint8_t, 10> modeTable = kInitialModeTable;
+    int keyPrefixPending = 0;
+
+  private:
+    void onKeyDown(std::uint32_t vkey, std::int64_t keyData, int inMode) {
+        if (Key_IsModifier(vkey)) {
+            // A Shift held down repeats its key-down; that keeps its state.
+            if (!isShift(vkey))
+                shiftDown_ = 0;
+            else if (!KeyData_WasDown(keyData))
+                shiftDown_ = shiftScan(vkey, keyData);
+            push(kImeKeyCode, 0);
+            return;
+        }
+        shiftDown_ = 0;
+        const char* keyboard = keyboardOf(inMode);
+        if (composing_ && (!keyboard || composer_.keyboard() != keyboard)) finishComposition();
+        if (keyboard) composer_.selectKeyboard(keyboard);
+
+        const std::uint32_t modifiers = Key_Modifiers();
+        const bool shift = (modifiers & kKeyShift) != 0;
+        const bool command = (modifiers & (kKeyCtrl | kKeyAlt)) != 0;
+        // Keypad keys with a modifier are keys (Shift+Num+ zooms in).
+        const bool types = !command && !(Key_IsKeypad(vkey) && shift);
+        // Caps Lock changes the case of English letters only: the Korean
+        // keyboards read the letters by Shift alone.
+        const bool capsLock = !keyboard && Key_IsToggled(VK_CAPITAL);
+        if (const char typed = types ? Key_TypedChar(vkey, shift, capsLock) : 0) {
+            typeChar(typed, keyboard != nullptr);
+            return;
+        }
+        if (vkey == VK_BACK && modifiers == 0 && composing_) {
+            takeBackJamo();
+            return;
+        }
+        const std::uint32_t code = Key_CodeOf(vkey, keyData, modifiers);
+        if (code == 0) {
+            push(kImeKeyCode, 0);  // a key without a code: nothing happens
+            return;
+        }
+        finishComposition();
+        push(kImeKeyCode, static_cast<int>(code));
+    }
+
+    void onKeyUp(std::uint32_t vkey, std::int64_t keyData) {
+        const bool tap = isShift(vkey) && shiftDown_ == shiftScan(vkey, keyData);
+        shiftDown_ = 0;
+        if (!tap) {
+            push(kImeInsert, 0);
+            return;
+        }
+        finishComposition();
+        push(kImeKeyCode,
+             static_cast<int>(kKeyFlag | kKeyShift | kKeyKeypad | shiftScan(vkey, keyData)));
+    }
+
+    void typeChar(char typed, bool korean) {
+        if (korean) {
+            const HangulComposer::Step step = composer_.process(typed);
+            pushText(step.commit, step.preedit);
+            if (step.consumed) return;
+        } else {
+            finishComposition();
+        }
+        push(kImeInsert, static_cast<unsigned char>(typed));
+    }
+
+    void takeBackJamo() {
+        const HangulComposer::Step step = composer_.backspace();
+        if (step.consumed && !step.preedit.empty()) {
+            pushText(step.commit, step.preedit);
+            return;
+        }
+        // Nothing is left to compose: the composing character goes.
+        composer_.reset();
+        composing_ = false;
+        push(kImeKeyCode, kDeleteAtCaret);
+    }
+
+    // Results for text the composer finished and the syllable it now holds.
+    void pushText(const std::u32string& commit, const std::u32string& preedit) {
+        for (const std::u32string& segment : Jamo_Segments(commit)) {
+            push(composing_ ? kImeFinish : kImeInsert, Jamo_ToInternal(segment));
+            composing_ = false;
+        }
+        if (preedit.empty()) return;
+        composingCode_ = Jamo_ToInternal(preedit);
+        push(composing_ ? kImeRecompose : kImeCompose, composingCode_);
+        composing_ = true;
+    }
+
+    void finishComposition() {
+        if (!composing_) return;
+        const auto segments = Jamo_Segments(composer_.flush());
+        if (segments.empty()) push(kImeFinish, composingCode_);
+        for (const std::u32string& segment : segments) {
+            push(composing_ ? kImeFinish : kImeInsert, Jamo_ToInternal(segment));
+            composing_ = false;
+        }
+        composing_ = false;
+    }
+
+    void push(int kind, int code) { queue_.push_back({kind, code}); }
+
+    HangulComposer composer_;
+    bool composing_ = false;
+    int composingCode_ = 0;
+    std::deque<ImeResult> queue_;
+    std::uint32_t queuedKey_ = 0;
+    std::int64_t queuedData_ = 0;
+    // The scan code of a Shift key pressed with no other key after it.
+    std::uint32_t shiftDown_ = 0;
+    ImeStartCallback onStart_ = nullptr;
+};
+
+Automaton& automaton() {
+    static Automaton instance;
+    return instance;
+}
+
+int advanceOf(const ImeResult& result) {
+    const bool moves =
+        result.kind == kImeInsert || result.kind == kImeReplace || result.kind == kImeFinish;
+    return moves && result.code != 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int L20_ImeProcessKey(std::uint32_t vkey, std::int64_t keyData, int mode, int* kind, int* code,
+                      int* more) {
+    bool follows = false;
+    const ImeResult result = automaton().next(vkey, keyData, mode, follows);
+    if (kind) *kind = result.kind;
+    if (code) *code = result.code;
+    if (more) *more = follows ? 1 : 0;
+    return advanceOf(result);
+}
+
+int L20_ImeGetMode() {
+    return automaton().currentMode;
+}
+
+bool L20_ImeIsKnownMode(int mode) {
+    return keyboardOf(mode) != nullptr || mode == kImeModeEnglish;
+}
+
+int L20_ImeSetMode(int mode) {
+    if (!L20_ImeIsKnownMode(mode)) {
+        L20_SetErrorResText(kTextUnknownMode);
+        return 0;
+    }
+    Automaton& a = automaton();
+    a.currentMode = mode;
+    if (keyboardOf(mode)) a.modeTable[1] = static_cast<std::uint8_t>(mode);
+    return 1;
+}
+
+int L20_ImeDefaultMode(int script, int fallback) {
+    (void)script;  // only the Latin script has modes that do not compose
+    return L20_ImeIsKnownMode(fallback) && !keyboardOf(fallback) ? fallback : kImeModeEnglish;
+}
+
+std::span<std::uint8_t, 10> L20_VarImeModeTable() {
+    return automaton().modeTable;
+}
+
+int L20_ImeToggleMode(int pair) {
+    Automaton& a = automaton();
+    if (pair == 0 || pair == 1) {
+        const int first = a.modeTable[2 * pair];
+        const int second = a.modeTable[2 * pair + 1];
+        L20_ImeSetMode(a.currentMode == first ? second : first);
+    }
+    return a.currentMode;
+}
+
+int L20_ImeTakePending() {
+    return automaton().pending();
+}
+
+int L20_ImeFinish(int pending) {
+    return automaton().finish(pending);
+}
+
+void L20_ImeCancel() {
+    automaton().cancel();
+}
+
+void L20_ImeBegin(const void* window, ImeStartCallback onCompositionStart) {
+    (void)window;
+    automaton().begin(onCompositionStart);
+}
+
+int L20_KeyPrefixPending() {
+    return automaton().keyPrefixPending;
+}
+
+void L20_SetKeyPrefixPending(int pending) {
+    automaton().keyPrefixPending = pending ? 1 : 0;
+}

@@ -1,0 +1,97 @@
+// The Korean input automaton of the UI library. The edit window hands it
+// every key-down (L20_ImeProcessKey); it answers either a character with a
+// composition kind, or a key code for the shortcut lookup
+// (platform/input/key_codes.h). One key may give several results: the
+// caller asks again while `more` is set.
+//
+// A syllable being composed stands in the text at the caret: it is
+// inserted with kImeCompose, rewritten with kImeRecompose while jamo are
+// added or taken back, and replaced by the finished syllable with
+// kImeFinish. Korean characters are internal codes (Johab); a syllable
+// still missing its initial or medial keeps the Johab fill code there.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// Composition kinds of a result.
+enum ImeKind : int {
+    kImeInsert = 0,     // insert the character and advance
+    kImeReplace = 1,    // replace the character at the caret and advance
+    kImeCompose = 2,    // insert a composing character; the caret stays on it
+    kImeRecompose = 3,  // replace the composing character; the caret stays
+    kImeFinish = 5,     // replace the composing character by the finished one and advance
+    kImeKeyCode = 6,    // no character: code is a key code for the shortcut lookup
+};
+
+// Input modes. Korean modes compose syllables on their keyboard; the
+// English mode types the characters of the keys.
+inline constexpr int kImeModeKorean2 = 30;    // two-set (dubeolsik)
+inline constexpr int kImeModeKorean3 = 31;    // three-set final (sebeolsik final)
+inline constexpr int kImeModeKorean390 = 32;  // three-set 390
+inline constexpr int kImeModeEnglish = 50;
+
+// Feeds one key message (the virtual key and the key data of
+// platform/input/keys.h, with the modifiers of platform/input/key_state.h)
+// to the automaton in the given mode. Writes the kind, the code (a
+// character, a key code, or 0 for nothing) and whether another result of
+// the same key follows; answers how far the caret advances (1 after kinds
+// 0, 1 and 5, else 0).
+//
+// - A typed character composes in a Korean mode and is inserted as it is
+//   otherwise; a key that is no jamo finishes the syllable first.
+// - Backspace while composing takes the last jamo back (kImeRecompose);
+//   when none is left the composing character must go: the answer is the
+//   Del key code (0x153), which deletes the character at the caret.
+// - Any other key finishes the syllable, then answers its key code. Shift,
+//   Ctrl, Alt and the lock keys alone answer kImeKeyCode with code 0, which
+//   the caller ignores.
+// - A key release answers kImeInsert with code 0, except the release of a
+//   Shift key pressed and released with nothing between, which is a stroke
+//   of its own: 0x3AA for the left Shift, 0x3B6 for the right one.
+int L20_ImeProcessKey(std::uint32_t vkey, std::int64_t keyData, int mode, int* kind, int* code,
+                      int* more);
+
+// The current input mode; kImeModeKorean2 at start.
+int L20_ImeGetMode();
+// Sets the current mode. A Korean mode also becomes the Korean side of the
+// toggle pair (bytes 0/1 of the mode table). An unknown mode answers 0
+// with pending error text 40001 and changes nothing.
+int L20_ImeSetMode(int mode);
+// Whether a mode is one L20_ImeSetMode accepts.
+bool L20_ImeIsKnownMode(int mode);
+// The mode used where composition may not take place: `fallback` when it
+// is a known mode that does not compose, else the English mode. `script`
+// names the script the caller asks for (2, Latin, is the only one).
+int L20_ImeDefaultMode(int script, int fallback);
+
+// The mode table: bytes 0/1 the pair toggled by the Korean/English key
+// (English, then the chosen Korean keyboard), bytes 2/3 a second pair
+// (English, three-set), bytes 4-9 the modes of the input-mode menu ids
+// 12200-12205 (0 where there is none).
+std::span<std::uint8_t, 10> L20_VarImeModeTable();
+// Switches within a pair of the table (0: bytes 0/1, 1: bytes 2/3): to the
+// second mode when the current one is the first, else to the first.
+// Answers the new mode.
+int L20_ImeToggleMode(int pair);
+
+// The character being composed, or 0 when nothing is.
+int L20_ImeTakePending();
+// Ends the composition and answers the finished character for what
+// L20_ImeTakePending answered (0 for 0); the caller replaces the composing
+// character with it.
+int L20_ImeFinish(int pending);
+// Ends the composition without output and drops results still waiting.
+void L20_ImeCancel();
+
+// Arms the automaton for a window that takes the focus: ends any
+// composition, and remembers the routine to call when a composition starts
+// (just before the kImeCompose result is handed out, so that the caller's
+// caret is where the syllable goes). The window is not used beyond that.
+using ImeStartCallback = void (*)();
+void L20_ImeBegin(const void* window, ImeStartCallback onCompositionStart);
+
+// Whether the first stroke of a two-stroke shortcut is pending; kept here
+// for the shortcut lookup and the edit window.
+int L20_KeyPrefixPending();
+void L20_SetKeyPrefixPending(int pending);
