@@ -98,7 +98,7 @@ void fillDevice(DeviceContext& c, const QRect& box, const QBrush& brush) {
 }  // namespace
 
 int L20_DcMoveTo(HDC dc, std::int32_t x, std::int32_t y) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     c->current = {x, y};
     c->log(Dc_LogLine("MoveTo", {x, y}));
@@ -106,7 +106,7 @@ int L20_DcMoveTo(HDC dc, std::int32_t x, std::int32_t y) {
 }
 
 int L20_DcLineTo(HDC dc, std::int32_t x, std::int32_t y) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     c->log(Dc_LogLine("LineTo", {x, y}));
     QPoint from = c->devicePoint(c->current), to = c->devicePoint({x, y});
@@ -116,7 +116,7 @@ int L20_DcLineTo(HDC dc, std::int32_t x, std::int32_t y) {
 }
 
 int L20_DcLine(HDC dc, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     c->log(Dc_LogLine("Line", {x1, y1, x2, y2}));
     QPoint from = c->devicePoint({x1, y1}), to = c->devicePoint({x2, y2});
@@ -126,7 +126,7 @@ int L20_DcLine(HDC dc, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
 }
 
 int L20_DcPolyline(HDC dc, std::span<const DcPoint> points) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     if (points.size() < 2) return refuse();
     c->log("Polyline" + pointsText(points));
@@ -136,7 +136,7 @@ int L20_DcPolyline(HDC dc, std::span<const DcPoint> points) {
 }
 
 int L20_DcBezier(HDC dc, std::span<const DcPoint> points) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     if (points.size() < 4 || (points.size() - 1) % 3 != 0) return refuse();
     c->log("Bezier" + pointsText(points));
@@ -149,7 +149,7 @@ int L20_DcBezier(HDC dc, std::span<const DcPoint> points) {
 }
 
 int L20_DcRectangle(HDC dc, const DcRect& rect) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     c->log("Rectangle" + rectText(rect));
     QRect box = c->deviceRect(rect);
@@ -159,7 +159,7 @@ int L20_DcRectangle(HDC dc, const DcRect& rect) {
 }
 
 int L20_DcRoundRect(HDC dc, const DcRect& rect, int radiusX, int radiusY) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     if (radiusX < 0 || radiusY < 0) return refuse();
     c->log("RoundRect" + rectText(rect) + " " + std::to_string(radiusX) + " " +
@@ -172,7 +172,7 @@ int L20_DcRoundRect(HDC dc, const DcRect& rect, int radiusX, int radiusY) {
 }
 
 int L20_DcEllipse(HDC dc, const DcRect& rect) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     c->log("Ellipse" + rectText(rect));
     QRect box = c->deviceRect(rect);
@@ -182,7 +182,7 @@ int L20_DcEllipse(HDC dc, const DcRect& rect) {
 }
 
 int L20_DcPolygon(HDC dc, std::span<const DcPoint> points) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     if (points.size() < 3) return refuse();
     c->log("Polygon" + pointsText(points));
@@ -192,7 +192,7 @@ int L20_DcPolygon(HDC dc, std::span<const DcPoint> points) {
 }
 
 int L20_DcArc(HDC dc, const DcRect& rect, DcPoint start, DcPoint end) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     c->log("Arc" + rectText(rect) + pointsText(std::array{start, end}));
     QRect box = outlineBox(c->deviceRect(rect));
@@ -203,7 +203,7 @@ int L20_DcArc(HDC dc, const DcRect& rect, DcPoint start, DcPoint end) {
 }
 
 int L20_DcPie(HDC dc, const DcRect& rect, DcPoint start, DcPoint end) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     c->log("Pie" + rectText(rect) + pointsText(std::array{start, end}));
     QRect box = outlineBox(c->deviceRect(rect));
@@ -214,7 +214,7 @@ int L20_DcPie(HDC dc, const DcRect& rect, DcPoint start, DcPoint end) {
 }
 
 int L20_DcFillRect(HDC dc, const DcRect& rect, COLORREF color) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     c->log(Dc_LogLine("FillRect", {rect.x, rect.y, rect.w, rect.h, color}));
     if (auto qc = c->color(color)) fillDevice(*c, c->deviceRect(rect), QBrush(*qc));
@@ -222,7 +222,7 @@ int L20_DcFillRect(HDC dc, const DcRect& rect, COLORREF color) {
 }
 
 int L20_DcShadeRect(HDC dc, const DcRect& rect, int percent, COLORREF color) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     c->log(Dc_LogLine("ShadeRect", {rect.x, rect.y, rect.w, rect.h, percent, color}));
     if (percent < 1 || percent > 100) return 1;
@@ -232,7 +232,7 @@ int L20_DcShadeRect(HDC dc, const DcRect& rect, int percent, COLORREF color) {
 }
 
 int L20_DcHatchRect(HDC dc, const DcRect& rect, DcHatch hatch, COLORREF color) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     if (static_cast<int>(hatch) < 0 || static_cast<int>(hatch) > 5) return refuse();
     c->log(
@@ -243,7 +243,7 @@ int L20_DcHatchRect(HDC dc, const DcRect& rect, DcHatch hatch, COLORREF color) {
 }
 
 int L20_DcInvertRect(HDC dc, const DcRect& rect) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     c->log(Dc_LogLine("InvertRect", {rect.x, rect.y, rect.w, rect.h}));
     // Only images can be inverted; paper keeps what was printed.
@@ -257,7 +257,7 @@ int L20_DcInvertRect(HDC dc, const DcRect& rect) {
 }
 
 int L20_DcWavyLine(HDC dc, std::int32_t x1, std::int32_t x2, std::int32_t y, COLORREF color) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     c->log(Dc_LogLine("WavyLine", {x1, x2, y, color}));
     auto qc = c->color(color);

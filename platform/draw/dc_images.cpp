@@ -40,7 +40,7 @@ int L20_DcImageSize(const DcImage* image, int* widthPx, int* heightPx) {
 }
 
 int L20_DcDrawImage(HDC dc, const DcImage* image, const DcRect& rect) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     if (image == nullptr) {
         L20_SetError(Err_FromErrno(EINVAL));

@@ -116,11 +116,12 @@ void L20_DcDestroy(HDC dc) {
 }
 
 int L20_DcIsValid(HDC dc) {
-    return Dc_IsLive(dc) ? 1 : 0;
+    // A window context whose window is gone can no longer draw.
+    return Dc_IsLive(dc) && (dc->target() != DcTarget::Window || dc->image() != nullptr) ? 1 : 0;
 }
 
 int L20_DcReset(HDC dc) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     c->mapping = {};
     c->clips.clear();
@@ -138,7 +139,7 @@ int L20_DcReset(HDC dc) {
 }
 
 int L20_DcBegin(HDC dc) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     ++c->passes;
     c->log("Begin");
@@ -146,7 +147,7 @@ int L20_DcBegin(HDC dc) {
 }
 
 int L20_DcEnd(HDC dc) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c || c->passes == 0) return refuse();
     c->log("End");
     // Images are handed back whole at the end of the outermost pass; paged
@@ -159,7 +160,7 @@ int L20_DcEnd(HDC dc) {
 }
 
 int L20_DcNewPage(HDC dc) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     c->log("NewPage");
     if (c->recording()) return 1;
@@ -168,7 +169,7 @@ int L20_DcNewPage(HDC dc) {
 }
 
 int L20_DcSetScale(HDC dc, int nx, int dx, int ny, int dy) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     if (nx <= 0 || dx <= 0 || ny <= 0 || dy <= 0) return refuse();
     c->mapping.nx = nx;
@@ -180,7 +181,7 @@ int L20_DcSetScale(HDC dc, int nx, int dx, int ny, int dy) {
 }
 
 int L20_DcSetOrigin(HDC dc, int x, int y) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     c->mapping.originX = x;
     c->mapping.originY = y;
@@ -202,7 +203,7 @@ void shiftImage(QImage& image, int dx, int dy) {
 }  // namespace
 
 int L20_DcScrollTo687(HDC dc, int x, int y, int step) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     c->log(Dc_LogLine("ScrollTo", {x, y, step}));
     std::int64_t oldX = c->toDeviceX(0), oldY = c->toDeviceY(0);
@@ -219,7 +220,7 @@ int L20_DcScrollTo687(HDC dc, int x, int y, int step) {
 }
 
 int L20_DcSetSize(HDC dc, int widthPx, int heightPx) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     if (!validSize(widthPx, heightPx)) return refuse();
     c->log(Dc_LogLine("SetSize", {widthPx, heightPx}));
@@ -233,8 +234,10 @@ int L20_DcSetSize(HDC dc, int widthPx, int heightPx) {
         *c->image() = std::move(resized);
     } else if (c->target() == DcTarget::Window) {
         // The window layer resizes its image; the context follows it.
-        widthPx = c->image()->width();
-        heightPx = c->image()->height();
+        QImage* image = c->image();
+        if (image == nullptr) return refuse();
+        widthPx = image->width();
+        heightPx = image->height();
     } else if (c->target() != DcTarget::Recording) {
         return refuse();
     }
@@ -249,8 +252,8 @@ namespace {
 // context).
 template <std::int64_t (DeviceContext::*convert)(std::int64_t) const>
 std::int32_t converted(HDC dc, std::int32_t value) {
-    DeviceContext* c = Dc_Get(dc);
-    return c ? clamp32((c->*convert)(value)) : 0;
+    DcCall c(dc);
+    return c ? clamp32(((*c).*convert)(value)) : 0;
 }
 
 }  // namespace
@@ -285,16 +288,16 @@ constexpr int kLogicalInch = 120;
 }
 
 std::int32_t L20_DcWinToLogW(HDC dc, std::int32_t pixels) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     return c ? clamp32((std::int64_t{pixels} * kLogicalInch + c->dpiX / 2) / c->dpiX) : 0;
 }
 std::int32_t L20_DcWinToLogH(HDC dc, std::int32_t pixels) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     return c ? clamp32((std::int64_t{pixels} * kLogicalInch + c->dpiY / 2) / c->dpiY) : 0;
 }
 
 int L20_DcGetResolution(HDC dc, int* dpiX, int* dpiY) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     if (dpiX) *dpiX = c->dpiX;
     if (dpiY) *dpiY = c->dpiY;
@@ -302,7 +305,7 @@ int L20_DcGetResolution(HDC dc, int* dpiX, int* dpiY) {
 }
 
 int L20_DcGetPixelSize(HDC dc, int* widthPx, int* heightPx) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     if (widthPx) *widthPx = c->widthPx;
     if (heightPx) *heightPx = c->heightPx;
@@ -314,7 +317,7 @@ int L20_DcClipPush(HDC dc, const DcRect& rect) {
 }
 
 int L20_DcClipPushRegion(HDC dc, std::span<const DcRect> rects) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     QRegion region;
     std::string line = "ClipPush";
@@ -328,7 +331,7 @@ int L20_DcClipPushRegion(HDC dc, std::span<const DcRect> rects) {
 }
 
 int L20_DcClipExclude(HDC dc, const DcRect& rect) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     c->log("ClipExclude " + unitsOf(rect));
     QRegion without = c->currentClip().subtracted(c->deviceRect(rect));
@@ -340,7 +343,7 @@ int L20_DcClipExclude(HDC dc, const DcRect& rect) {
 }
 
 int L20_DcClipPop(HDC dc) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     if (c->clips.empty()) return refuse();
     c->log("ClipPop");
@@ -349,7 +352,7 @@ int L20_DcClipPop(HDC dc) {
 }
 
 int L20_DcClipReset(HDC dc) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     c->log("ClipReset");
     c->clips.clear();
@@ -357,13 +360,13 @@ int L20_DcClipReset(HDC dc) {
 }
 
 int L20_DcRectVisible(HDC dc, const DcRect& rect) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     return c->currentClip().intersects(c->deviceRect(rect)) ? 1 : 0;
 }
 
 int L20_DcGetClipBox(HDC dc, DcRect* box) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c || box == nullptr) return c ? refuse() : 0;
     QRect bounds = c->currentClip().boundingRect();
     std::int64_t left = c->fromDeviceX(bounds.left()), top = c->fromDeviceY(bounds.top());
@@ -374,7 +377,7 @@ int L20_DcGetClipBox(HDC dc, DcRect* box) {
 }
 
 int L20_DcSetPaletteColor(HDC dc, int slot, COLORREF rgb) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     if (slot < 0 || slot > 15 || (rgb & 0xFF000000u)) return refuse();
     c->palette[static_cast<std::size_t>(slot)] = rgb;
@@ -383,7 +386,7 @@ int L20_DcSetPaletteColor(HDC dc, int slot, COLORREF rgb) {
 }
 
 int L20_DcSetPen(HDC dc, DcPenStyle style, int width, COLORREF color) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     if (width < 0 || static_cast<int>(style) < 0 || static_cast<int>(style) > 5) return refuse();
     c->penStyle = style;
@@ -410,7 +413,7 @@ int L20_DcSetHatchBrush(HDC dc, DcHatch hatch, COLORREF color) {
 }
 
 int L20_DcSetFill(HDC dc, const DcFill& fill) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     if (static_cast<int>(fill.kind) < 0 || static_cast<int>(fill.kind) > 3 ||
         static_cast<int>(fill.hatch) < 0 || static_cast<int>(fill.hatch) > 5)
@@ -423,7 +426,7 @@ int L20_DcSetFill(HDC dc, const DcFill& fill) {
 }
 
 int L20_DcSetTextColor(HDC dc, COLORREF color) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     c->textColor = color;
     c->log(Dc_LogLine("SetTextColor", {color}));
@@ -431,7 +434,7 @@ int L20_DcSetTextColor(HDC dc, COLORREF color) {
 }
 
 int L20_DcSetDrawMode(HDC dc, int mode) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     if (mode != static_cast<int>(DcDrawMode::Copy) && mode != static_cast<int>(DcDrawMode::Xor))
         return refuse();
@@ -442,7 +445,7 @@ int L20_DcSetDrawMode(HDC dc, int mode) {
 }
 
 int L20_DcSetFonts(HDC dc, const DcFontSet& fonts) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     c->fonts = fonts;
     std::string line = Dc_LogLine("SetFonts", {fonts.size, fonts.attrs});
@@ -454,7 +457,7 @@ int L20_DcSetFonts(HDC dc, const DcFontSet& fonts) {
 
 const std::vector<std::string>& L20_DcLog(HDC dc) {
     static const std::vector<std::string> none;
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     return c ? c->logLines() : none;
 }
 

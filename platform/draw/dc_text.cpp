@@ -122,7 +122,7 @@ std::vector<Run> runsOf(DeviceContext& c, std::span<const HChar> text,
 
 int L20_DcTextOut(HDC dc, std::int32_t y, std::span<const HChar> text,
                   std::span<const std::int32_t> xs) {
-    DeviceContext* c = Dc_Get(dc);
+    DcCall c(dc);
     if (!c) return 0;
     if (text.size() != xs.size()) {
         L20_SetError(Err_FromErrno(EINVAL));

@@ -48,10 +48,11 @@ DeviceContext::~DeviceContext() {
     closePainter();
 }
 
-std::unique_ptr<DeviceContext> DeviceContext::onImage(QImage* image, int dpi, Flush flush) {
-    auto dc = std::make_unique<DeviceContext>(DcTarget::Window, image->width(), image->height(),
-                                              dpi, dpi);
-    dc->image_ = image;
+std::unique_ptr<DeviceContext> DeviceContext::onImage(ImageSource source, int dpi, Flush flush) {
+    QImage* image = source ? source() : nullptr;
+    auto dc = std::make_unique<DeviceContext>(DcTarget::Window, image ? image->width() : 0,
+                                              image ? image->height() : 0, dpi, dpi);
+    dc->imageSource_ = std::move(source);
     dc->flush_ = std::move(flush);
     return dc;
 }
@@ -69,13 +70,14 @@ void DeviceContext::flushDrawn() {
     drawn_ = QRect();
 }
 
-HDC Draw_CreateWindowContext(QImage* image, int dpi, DeviceContext::Flush flush,
+HDC Draw_CreateWindowContext(DeviceContext::ImageSource source, int dpi, DeviceContext::Flush flush,
                              const QRect& paint) {
+    QImage* image = source ? source() : nullptr;
     if (image == nullptr || image->isNull() || dpi <= 0) {
         L20_SetError(Err_FromErrno(EINVAL));
         return nullptr;
     }
-    auto dc = DeviceContext::onImage(image, dpi, std::move(flush));
+    auto dc = DeviceContext::onImage(std::move(source), dpi, std::move(flush));
     if (!paint.isEmpty()) dc->clips.push_back(QRegion(paint));
     return Dc_Adopt(std::move(dc));
 }
@@ -89,10 +91,20 @@ std::unique_ptr<DeviceContext> DeviceContext::onPagedDevice(
 
 QPainter* DeviceContext::painter() {
     if (painter_) return painter_.get();
-    QPaintDevice* device = image_ != nullptr ? static_cast<QPaintDevice*>(image_) : paged_.get();
-    if (device == nullptr) return nullptr;
+    QImage* target = image();
+    QPaintDevice* device = target != nullptr ? static_cast<QPaintDevice*>(target) : paged_.get();
+    if (device == nullptr || (target != nullptr && target->isNull())) return nullptr;
+    if (target_ == DcTarget::Window) {
+        // The window's image follows the window's size.
+        widthPx = target->width();
+        heightPx = target->height();
+    }
     auto p = std::make_unique<QPainter>();
     if (!p->begin(device)) return nullptr;
+    // Coordinates here are device pixels; undo the scaling Qt applies for
+    // an image that carries a pixel ratio.
+    if (target != nullptr && target->devicePixelRatio() != 1.0)
+        p->scale(1.0 / target->devicePixelRatio(), 1.0 / target->devicePixelRatio());
     p->setRenderHint(QPainter::Antialiasing, false);
     painter_ = std::move(p);
     return painter_.get();
@@ -211,7 +223,7 @@ QPainter* DeviceContext::prepare(bool withBrush) {
     p->setClipRegion(currentClip());
     p->setRenderHint(QPainter::Antialiasing, false);
     // Raster operations exist only on images; on paper Xor draws as Copy.
-    bool xorMode = mode == DcDrawMode::Xor && image_ != nullptr;
+    bool xorMode = mode == DcDrawMode::Xor && image() != nullptr;
     p->setCompositionMode(xorMode ? QPainter::RasterOp_SourceXorDestination
                                   : QPainter::CompositionMode_SourceOver);
     auto penQColor = color(penColor);
@@ -266,9 +278,10 @@ QPainter* DeviceContext::prepare(bool withBrush) {
 
 // ---- the registry ------------------------------------------------------
 
-void Draw_ImageWillChange(QImage* image) {
-    for (HDC dc : liveContexts())
-        if (dc->image() == image) dc->closePainter();
+DcCall::DcCall(HDC dc) : context_(Dc_Get(dc)) {}
+
+DcCall::~DcCall() {
+    if (context_ != nullptr && context_->target() == DcTarget::Window) context_->closePainter();
 }
 
 bool Dc_IsLive(HDC dc) {

@@ -38,8 +38,11 @@ class DeviceContext {
     // the end of the outermost pass, or at once for drawing outside a pass.
     // It must only schedule the copy to the screen, since it is called
     // before the figure is in the image.
+    // The image is asked for at every drawing (null: the window is gone
+    // and nothing is drawn), since the window layer replaces it on resize.
     using Flush = std::function<void(const QRect& devicePixels)>;
-    static std::unique_ptr<DeviceContext> onImage(QImage* image, int dpi, Flush flush);
+    using ImageSource = std::function<QImage*()>;
+    static std::unique_ptr<DeviceContext> onImage(ImageSource source, int dpi, Flush flush);
     // Draws on a printer or PDF writer, which the context then owns.
     static std::unique_ptr<DeviceContext> onPagedDevice(DcTarget target,
                                                         std::unique_ptr<QPagedPaintDevice> device,
@@ -47,7 +50,7 @@ class DeviceContext {
 
     DcTarget target() const { return target_; }
     // The image drawn into; null for paged devices and recordings.
-    QImage* image() const { return image_; }
+    QImage* image() const { return imageSource_ ? imageSource_() : image_; }
 
     // The painter, opened on first use; null for recordings.
     QPainter* painter();
@@ -119,6 +122,7 @@ class DeviceContext {
   private:
     DcTarget target_;
     QImage* image_ = nullptr;
+    ImageSource imageSource_;
     std::unique_ptr<QImage> ownedImage_;
     std::unique_ptr<QPagedPaintDevice> paged_;
     std::unique_ptr<QPainter> painter_;
@@ -128,15 +132,28 @@ class DeviceContext {
 };
 
 // A context on a window's retained image (see DeviceContext::onImage),
-// handed out as HDC. The window layer's glue makes these for L20_DcCreate
-// and BeginPaint; `paint`, when not empty, clips it to the paint rectangle
-// (device pixels).
-HDC Draw_CreateWindowContext(QImage* image, int dpi, DeviceContext::Flush flush,
+// handed out as HDC. The window glue makes these for L20_DcCreate and
+// BeginPaint; `paint`, when not empty, clips it to the paint rectangle
+// (device pixels). Window contexts hold no painter between calls, so the
+// window layer may replace the image at any time.
+HDC Draw_CreateWindowContext(DeviceContext::ImageSource source, int dpi, DeviceContext::Flush flush,
                              const QRect& paint = QRect());
 
-// The window layer calls this before it resizes or replaces a window's
-// image: contexts drawing into it let go of it until their next drawing.
-void Draw_ImageWillChange(QImage* image);
+// The live context of a call, for the length of the call: a window
+// context's painter ends with it.
+class DcCall {
+  public:
+    explicit DcCall(HDC dc);
+    ~DcCall();
+    DcCall(const DcCall&) = delete;
+    DcCall& operator=(const DcCall&) = delete;
+    explicit operator bool() const { return context_ != nullptr; }
+    DeviceContext* operator->() const { return context_; }
+    DeviceContext& operator*() const { return *context_; }
+
+  private:
+    DeviceContext* context_;
+};
 
 // The contexts made by the L20_DcCreate* functions, checked at every call.
 bool Dc_IsLive(HDC dc);

@@ -24,11 +24,7 @@
 #include <vector>
 
 #include "platform/hstring.h"
-
-// The window layer passes contexts along as HDC (BeginPaint, WM_ERASEBKGND).
-class DeviceContext;
-using HDC = DeviceContext*;
-using COLORREF = std::uint32_t;
+#include "platform/ui/types.h"  // HWND, HDC (a DeviceContext*), COLORREF
 
 struct DcPoint {
     std::int32_t x = 0;
@@ -99,6 +95,16 @@ inline constexpr int kDcAttrOutline = 0x08;
 inline constexpr int kDcAttrShadow = 0x10;
 
 // ---- Contexts --------------------------------------------------------
+
+// A context on a window's retained image, at 96 pixels per inch times the
+// window's pixel ratio. It draws at any time, inside or outside WM_PAINT;
+// what it draws reaches the screen at once outside a pass, at the end of
+// the outermost pass inside one. It stops drawing when the window is
+// destroyed. The flags are accepted for callers that pass them.
+HDC L20_DcCreate(HWND window, int flags);
+// Gives BeginPaint its context (clipped to the paint rectangle) and
+// EndPaint its end. Start-up calls it once the window layer is up.
+void Draw_InstallPaintHooks();
 
 // A context drawing into an image of its own, white, of the given size in
 // pixels, at the given resolution in pixels per inch.

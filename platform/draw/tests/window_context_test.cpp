@@ -12,10 +12,11 @@ namespace {
 struct FakeWindow {
     QImage image{200, 100, QImage::Format_RGB32};
     std::vector<QRect> flushed;
+    bool gone = false;
     FakeWindow() { image.fill(Qt::white); }
     HDC context(const QRect& paint = QRect()) {
-        return Draw_CreateWindowContext(
-            &image, 96, [this](const QRect& r) { flushed.push_back(r); }, paint);
+        return Draw_CreateWindowContext([this] { return gone ? nullptr : &image; }, 96,
+                                        [this](const QRect& r) { flushed.push_back(r); }, paint);
     }
 };
 
@@ -62,10 +63,11 @@ TEST(WindowContext, APaintContextDrawsOnlyInsideThePaintRectangle) {
 TEST(WindowContext, FollowsTheWindowsNewSize) {
     FakeWindow window;
     HDC dc = window.context();
-    L20_DcFillRect(dc, {0, 0, 180, 180}, 0);  // the context now draws into the image
-    Draw_ImageWillChange(&window.image);
+    L20_DcFillRect(dc, {0, 0, 180, 180}, 0);
+    // The window layer replaces the image between two drawings.
     window.image = QImage(300, 150, QImage::Format_RGB32);
     window.image.fill(Qt::white);
+    window.image.setDevicePixelRatio(1.5);  // device pixels stay device pixels
     ASSERT_EQ(L20_DcSetSize(dc, 300, 150), 1);
     int w = 0, h = 0;
     L20_DcGetPixelSize(dc, &w, &h);
@@ -76,8 +78,16 @@ TEST(WindowContext, FollowsTheWindowsNewSize) {
     L20_DcDestroy(dc);
 }
 
-TEST(WindowContext, NoImageIsRefused) {
+TEST(WindowContext, AContextOfAWindowThatIsGoneDrawsNothing) {
     EXPECT_EQ(Draw_CreateWindowContext(nullptr, 96, nullptr), nullptr);
+    FakeWindow window;
+    HDC dc = window.context();
+    EXPECT_EQ(L20_DcIsValid(dc), 1);
+    window.gone = true;
+    EXPECT_EQ(L20_DcIsValid(dc), 0);
+    EXPECT_EQ(L20_DcFillRect(dc, {0, 0, 1800, 1800}, 0), 1);
+    EXPECT_TRUE(window.flushed.empty());
+    L20_DcDestroy(dc);
 }
 
 }  // namespace

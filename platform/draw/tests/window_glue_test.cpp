@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "platform/draw/draw_context.h"
+#include "platform/errors.h"
+#include "platform/ui/backing.h"
+#include "platform/ui/tests/ui_test_support.h"
+
+namespace {
+
+using namespace uitest;
+
+class WindowGlue : public UiTest {
+  protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        Draw_InstallPaintHooks();
+    }
+};
+
+QRgb pixelOf(HWND hwnd, int x, int y) {
+    return Ui_BackingImage(hwnd)->pixel(x, y) & 0xFFFFFF;
+}
+
+TEST_F(WindowGlue, AWindowContextDrawsIntoTheRetainedImage) {
+    HWND hwnd = makeTopLevel(200, 100);
+    HDC dc = L20_DcCreate(hwnd, 0);
+    ASSERT_NE(dc, nullptr);
+    int dpi = 0;
+    L20_DcGetResolution(dc, &dpi, nullptr);
+    EXPECT_EQ(dpi, 96);
+    L20_DcFillRect(dc, {0, 0, 900, 900}, Dc_Rgb(255, 0, 0));
+    EXPECT_EQ(pixelOf(hwnd, 10, 10), 0xFF0000u);
+    EXPECT_EQ(pixelOf(hwnd, 60, 60), 0x0000FFu) << "the class background";
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    std::string png = folder.filePath("window.png").toStdString();
+    ASSERT_TRUE(Ui_SaveWindowImage(hwnd, png));
+    QImage saved(QString::fromStdString(png));
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.pixel(10, 10) & 0xFFFFFF, 0xFF0000u);
+
+    // XOR marks drawn twice leave the window as it was.
+    const QImage before = Ui_BackingImage(hwnd)->copy();
+    L20_DcSetDrawMode(dc, 2);
+    L20_DcSetPen(dc, DcPenStyle::Dot, 0, 0);
+    for (int pass = 0; pass < 2; ++pass) L20_DcRectangle(dc, {100, 100, 2000, 1000});
+    EXPECT_EQ(*Ui_BackingImage(hwnd), before);
+
+    DestroyWindow(hwnd);
+    EXPECT_EQ(L20_DcIsValid(dc), 0);
+    EXPECT_EQ(L20_DcFillRect(dc, {0, 0, 900, 900}, 0), 1) << "harmless once the window is gone";
+    L20_DcDestroy(dc);
+}
+
+TEST_F(WindowGlue, BeginPaintGivesAContextClippedToThePaintRectangle) {
+    HWND hwnd = makeTopLevel(200, 100);
+    int painted = 0;
+    handlers()[hwnd] = [&](HWND h, UINT message, WPARAM, LPARAM, LRESULT* result) {
+        if (message != WM_PAINT) return false;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        EXPECT_NE(dc, nullptr);
+        L20_DcFillRect(dc, {0, 0, 200 * 1800 / 96, 100 * 1800 / 96}, Dc_Rgb(0, 255, 0));
+        EndPaint(h, &ps);
+        ++painted;
+        *result = 0;
+        return true;
+    };
+    ValidateRect(hwnd, nullptr);
+    RECT part{20, 20, 40, 40};
+    InvalidateRect(hwnd, &part, FALSE);
+    UpdateWindow(hwnd);
+    EXPECT_GE(painted, 1);
+    EXPECT_EQ(pixelOf(hwnd, 25, 25), 0x00FF00u);
+    EXPECT_EQ(pixelOf(hwnd, 60, 60), 0x0000FFu) << "outside the paint rectangle";
+    DestroyWindow(hwnd);
+}
+
+TEST_F(WindowGlue, NoWindowNoContext) {
+    L20_SetError(0);
+    EXPECT_EQ(L20_DcCreate(nullptr, 0), nullptr);
+    EXPECT_NE(L20_GetError(), 0u);
+    L20_SetError(0);
+}
+
+}  // namespace
