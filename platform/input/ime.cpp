@@ -7,10 +7,10 @@
 #include "platform/input/hangul_composer.h"
 #include "platform/input/jamo_code.h"
 #include "platform/input/key_codes.h"
-#include "platform/input/key_state.h"
 #include "platform/input/keys.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
+#include "platform/ui/window.h"
 
 namespace {
 
@@ -50,6 +50,18 @@ const char* keyboardOf(int mode) {
         default:
             return nullptr;
     }
+}
+
+// Shift, Ctrl and Alt as key-code bits, as of the key message being
+// handled (the window layer's key state follows the messages taken).
+std::uint32_t heldModifiers() {
+    const auto down = [](int vkey) { return (GetKeyState(vkey) & 0x8000) != 0; };
+    return (down(VK_SHIFT) ? kKeyShift : 0) | (down(VK_CONTROL) ? kKeyCtrl : 0) |
+           (down(VK_MENU) ? kKeyAlt : 0);
+}
+
+bool capsLockOn() {
+    return (GetKeyState(VK_CAPITAL) & 1) != 0;
 }
 
 bool isShift(std::uint32_t vkey) {
@@ -125,14 +137,14 @@ class Automaton {
         if (composing_ && (!keyboard || composer_.keyboard() != keyboard)) finishComposition();
         if (keyboard) composer_.selectKeyboard(keyboard);
 
-        const std::uint32_t modifiers = Key_Modifiers();
+        const std::uint32_t modifiers = heldModifiers();
         const bool shift = (modifiers & kKeyShift) != 0;
         const bool command = (modifiers & (kKeyCtrl | kKeyAlt)) != 0;
         // Keypad keys with a modifier are keys (Shift+Num+ zooms in).
         const bool types = !command && !(Key_IsKeypad(vkey) && shift);
         // Caps Lock changes the case of English letters only: the Korean
         // keyboards read the letters by Shift alone.
-        const bool capsLock = !keyboard && Key_IsToggled(VK_CAPITAL);
+        const bool capsLock = !keyboard && capsLockOn();
         if (const char typed = types ? Key_TypedChar(vkey, shift, capsLock) : 0) {
             typeChar(typed, keyboard != nullptr);
             return;

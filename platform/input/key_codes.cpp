@@ -4,39 +4,22 @@
 #include <string_view>
 
 #include "platform/input/keys.h"
+#include "platform/ui/key_translate.h"
 
 namespace {
 
-// Scan codes of the letter keys, A to Z.
-constexpr std::array<std::uint8_t, 26> kLetterScan = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-
 struct KeyRow {
     std::uint32_t vkey;
-    std::uint8_t scan;
-    char plain;    // what it types, 0 for none
+    char plain;    // what it types
     char shifted;  // with Shift
 };
 
-// The keys other than letters and the function-key run.
+// The keys that type something besides the letters, digits and keypad.
 constexpr KeyRow kKeys[] = {
-    {VK_ESCAPE, 0x01, 0, 0},       {VK_BACK, 0x0E, 0, 0},          {VK_TAB, 0x0F, 0, 0},
-    {VK_RETURN, 0x1C, 0, 0},       {VK_SPACE, 0x39, ' ', ' '},     {VK_OEM_MINUS, 0x0C, '-', '_'},
-    {VK_OEM_PLUS, 0x0D, '=', '+'}, {VK_OEM_4, 0x1A, '[', '{'},     {VK_OEM_6, 0x1B, ']', '}'},
-    {VK_OEM_1, 0x27, ';', ':'},    {VK_OEM_7, 0x28, '\'', '"'},    {VK_OEM_3, 0x29, '`', '~'},
-    {VK_OEM_5, 0x2B, '\\', '|'},   {VK_OEM_COMMA, 0x33, ',', '<'}, {VK_OEM_PERIOD, 0x34, '.', '>'},
-    {VK_OEM_2, 0x35, '/', '?'},    {VK_HOME, 0x47, 0, 0},          {VK_UP, 0x48, 0, 0},
-    {VK_PRIOR, 0x49, 0, 0},        {VK_LEFT, 0x4B, 0, 0},          {VK_CLEAR, 0x4C, 0, 0},
-    {VK_RIGHT, 0x4D, 0, 0},        {VK_END, 0x4F, 0, 0},           {VK_DOWN, 0x50, 0, 0},
-    {VK_NEXT, 0x51, 0, 0},         {VK_INSERT, 0x52, 0, 0},        {VK_DELETE, 0x53, 0, 0},
-    {VK_F1 + 10, 0x57, 0, 0},      {VK_F1 + 11, 0x58, 0, 0},       {VK_APPS, 0x5D, 0, 0},
-    {VK_SNAPSHOT, 0x37, 0, 0},     {VK_PAUSE, 0x45, 0, 0},         {VK_LSHIFT, 0x2A, 0, 0},
-    {VK_RSHIFT, 0x36, 0, 0},       {VK_SHIFT, 0x2A, 0, 0},         {VK_CONTROL, 0x1D, 0, 0},
-    {VK_LCONTROL, 0x1D, 0, 0},     {VK_RCONTROL, 0x1D, 0, 0},      {VK_MENU, 0x38, 0, 0},
-    {VK_LMENU, 0x38, 0, 0},        {VK_RMENU, 0x38, 0, 0},         {VK_CAPITAL, 0x3A, 0, 0},
-    {VK_NUMLOCK, 0x45, 0, 0},      {VK_SCROLL, 0x46, 0, 0},        {VK_LWIN, 0x5B, 0, 0},
-    {VK_RWIN, 0x5C, 0, 0},
+    {VK_SPACE, ' ', ' '},     {VK_OEM_MINUS, '-', '_'},  {VK_OEM_PLUS, '=', '+'},
+    {VK_OEM_4, '[', '{'},     {VK_OEM_6, ']', '}'},      {VK_OEM_1, ';', ':'},
+    {VK_OEM_7, '\'', '"'},    {VK_OEM_3, '`', '~'},      {VK_OEM_5, '\\', '|'},
+    {VK_OEM_COMMA, ',', '<'}, {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},
 };
 
 // The keypad's own keys: the low byte of their key code, and what they type.
@@ -76,14 +59,6 @@ bool isDigit(std::uint32_t vkey) {
 
 }  // namespace
 
-std::uint32_t Key_ScanCodeOf(std::uint32_t vkey) {
-    if (isLetter(vkey)) return kLetterScan[vkey - VK_A];
-    if (isDigit(vkey)) return vkey == VK_0 ? 0x0B : 0x02 + (vkey - VK_0 - 1);
-    if (vkey >= VK_F1 && vkey < VK_F1 + 10) return 0x3B + (vkey - VK_F1);
-    if (const KeyRow* row = findKey(vkey)) return row->scan;
-    return 0;
-}
-
 std::uint32_t Key_CodeOf(std::uint32_t vkey, std::int64_t keyData, std::uint32_t modifiers) {
     std::uint32_t low = 0;
     if (vkey == VK_HANGUL)
@@ -95,7 +70,7 @@ std::uint32_t Key_CodeOf(std::uint32_t vkey, std::int64_t keyData, std::uint32_t
     else {
         // Scan codes of set 1 are below 0x80; the bit above is the keypad's.
         low = KeyData_ScanCode(keyData) & 0x7F;
-        if (low == 0) low = Key_ScanCodeOf(vkey);
+        if (low == 0) low = Ui_ScanCodeOfVirtualKey(vkey, nullptr) & 0x7F;
     }
     if (low == 0) return 0;
     return kKeyFlag | low | (modifiers & kKeyModifiers);

@@ -36,12 +36,9 @@ inline constexpr std::uint32_t kScanDelete = 0x53;
 inline constexpr std::uint32_t kScanLeftShift = 0x2A;
 inline constexpr std::uint32_t kScanRightShift = 0x36;
 
-// The scan code of a virtual key on the standard keyboard, 0 when it has
-// none there.
-std::uint32_t Key_ScanCodeOf(std::uint32_t vkey);
-
 // The key code of a key-down with the given modifier bits; the scan code
-// comes from the key data, or from the virtual key when the data has none.
+// comes from the key data, or from the virtual key's place on the US
+// layout when the data has none.
 // 0 when the key has no code.
 std::uint32_t Key_CodeOf(std::uint32_t vkey, std::int64_t keyData, std::uint32_t modifiers);
 

@@ -8,10 +8,11 @@
 #include "platform/charcode/convert.h"
 #include "platform/errors.h"
 #include "platform/input/key_codes.h"
-#include "platform/input/key_state.h"
 #include "platform/input/keys.h"
 #include "platform/resources/res_module.h"
 #include "platform/tests/test_support.h"
+#include "platform/ui/key_translate.h"
+#include "platform/ui/tests/ui_test_support.h"
 
 namespace {
 
@@ -22,6 +23,22 @@ int code(std::string_view utf8) {
     const HString text = internal(utf8);
     EXPECT_EQ(text.size(), 1u) << utf8;
     return text.empty() ? 0 : text[0];
+}
+
+// Lets the window layer's key state see a key message, as it does when it
+// takes the message from the queue.
+void noteKey(std::uint32_t vkey, std::int64_t keyData) {
+    const UINT message = KeyData_Released(keyData) ? WM_KEYUP : WM_KEYDOWN;
+    PostMessage(nullptr, message, vkey, keyData);
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, message, message, PM_REMOVE)) {
+    }
+}
+
+void setCapsLock(bool on) {
+    if (((GetKeyState(VK_CAPITAL) & 1) != 0) == on) return;
+    noteKey(VK_CAPITAL, KeyData_Make(0x3A, false, false, false));
+    noteKey(VK_CAPITAL, KeyData_Make(0x3A, false, true, true));
 }
 
 struct Result {
@@ -69,9 +86,9 @@ class Editor {
     // Presses and releases a key with the given modifier bits held.
     void press(std::uint32_t vkey, std::uint32_t modifiers = 0, bool extended = false) {
         holdModifiers(modifiers, true);
-        const std::uint32_t scan = Key_ScanCodeOf(vkey);
+        const std::uint32_t scan = Ui_ScanCodeOfVirtualKey(vkey, nullptr);
         send(vkey, KeyData_Make(scan, extended, false, false));
-        Key_NoteKeyMessage(vkey, KeyData_Make(scan, extended, true, true));
+        noteKey(vkey, KeyData_Make(scan, extended, true, true));
         holdModifiers(modifiers, false);
     }
 
@@ -84,7 +101,7 @@ class Editor {
 
     // One key message through the automaton, every result applied.
     void send(std::uint32_t vkey, std::int64_t keyData) {
-        Key_NoteKeyMessage(vkey, keyData);
+        noteKey(vkey, keyData);
         int more = 1;
         while (more) {
             int kind = -1;
@@ -141,8 +158,7 @@ class Editor {
                     {kKeyCtrl, VK_CONTROL, 0x1D},
                     {kKeyAlt, VK_MENU, 0x38}};
         for (const auto& key : keys)
-            if (modifiers & key.bit)
-                Key_NoteKeyMessage(key.vkey, KeyData_Make(key.scan, false, !down, !down));
+            if (modifiers & key.bit) noteKey(key.vkey, KeyData_Make(key.scan, false, !down, !down));
     }
 
     int mode_;
@@ -152,8 +168,8 @@ class Editor {
 class ImeTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Key_ResetState();
-        Key_SetToggled(VK_CAPITAL, false);
+        uitest::ensureUi();
+        Ui_State().keyState.fill(0);
         L20_ImeBegin(nullptr, nullptr);
         ASSERT_EQ(L20_ImeSetMode(kImeModeKorean2), 1);
         test::drainErrors();
@@ -289,14 +305,16 @@ TEST_F(ImeTest, ResultsLeftUnreadAreDroppedAtTheNextKey) {
     Editor editor(kImeModeKorean2);
     editor.type("dks");
     int kind = 0, result = 0, more = 0;
-    const std::int64_t sDown = KeyData_Make(Key_ScanCodeOf(VK_A + 18), false, false, false);
+    const std::int64_t sDown =
+        KeyData_Make(Ui_ScanCodeOfVirtualKey(VK_A + 18, nullptr), false, false, false);
     L20_ImeProcessKey(VK_A + 18, sDown, kImeModeKorean2, &kind, &result, &more);
     EXPECT_EQ((Result{kind, result}), (Result{kImeFinish, code("안")}));
     EXPECT_EQ(more, 1);
     // The caller gives up (it refused the text) and cancels, as the edit
     // window does; the next key must not see the old results.
     L20_ImeCancel();
-    const std::int64_t kDown = KeyData_Make(Key_ScanCodeOf(VK_A + 10), false, false, false);
+    const std::int64_t kDown =
+        KeyData_Make(Ui_ScanCodeOfVirtualKey(VK_A + 10, nullptr), false, false, false);
     L20_ImeProcessKey(VK_A + 10, kDown, kImeModeKorean2, &kind, &result, &more);
     EXPECT_EQ((Result{kind, result}), (Result{kImeCompose, code("ㅏ")}));
     EXPECT_EQ(more, 0);
@@ -353,17 +371,17 @@ TEST_F(ImeTest, UnknownModeIsRefusedWithItsText) {
 TEST_F(ImeTest, EnglishModeFollowsShiftAndCapsLock) {
     Editor editor(kImeModeEnglish);
     editor.type("aB");
-    Key_SetToggled(VK_CAPITAL, true);
+    setCapsLock(true);
     editor.type("aB1");
-    Key_SetToggled(VK_CAPITAL, false);
+    setCapsLock(false);
     EXPECT_EQ(editor.text, internal("aBAb1"));
 
     // Caps Lock does not change the Korean keyboards.
     Editor korean(kImeModeKorean2);
-    Key_SetToggled(VK_CAPITAL, true);
+    setCapsLock(true);
     korean.type("rk");
     korean.flush();
-    Key_SetToggled(VK_CAPITAL, false);
+    setCapsLock(false);
     EXPECT_EQ(korean.text, internal("가"));
 }
 
@@ -428,12 +446,12 @@ TEST_F(ImeTest, KeyCodesForShortcutKeys) {
         {"Shift+Space", VK_SPACE, kKeyShift, false, {kImeInsert, ' '}},
     };
     for (const Case& c : cases) {
-        Key_SetToggled(VK_CAPITAL, false);  // the Caps Lock row flips it
+        setCapsLock(false);  // the Caps Lock row flips it
         Editor editor(kImeModeEnglish);
         editor.press(c.vkey, c.modifiers, c.extended);
         EXPECT_EQ(editor.takeResults(), (std::vector<Result>{c.expected})) << c.name;
     }
-    Key_SetToggled(VK_CAPITAL, false);
+    setCapsLock(false);
 }
 
 TEST_F(ImeTest, AShiftKeyAloneIsAStroke) {

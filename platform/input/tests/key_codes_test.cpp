@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/input/key_state.h"
 #include "platform/input/keys.h"
 
 namespace {
 
-TEST(KeyCodesTest, ScanCodesAndTypedCharactersOfTheUsLayout) {
+TEST(KeyCodesTest, TypedCharactersOfTheUsLayout) {
     struct Case {
         std::uint32_t vkey;
         std::uint32_t scan;
@@ -23,7 +22,6 @@ TEST(KeyCodesTest, ScanCodesAndTypedCharactersOfTheUsLayout) {
         {VK_DECIMAL, 0, '.', '.'},   {VK_HANGUL, 0, 0, 0},        {0xE5, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Key_ScanCodeOf(c.vkey), c.scan) << c.vkey;
         EXPECT_EQ(Key_TypedChar(c.vkey, false, false), c.plain) << c.vkey;
         EXPECT_EQ(Key_TypedChar(c.vkey, true, false), c.shifted) << c.vkey;
     }
@@ -33,45 +31,12 @@ TEST(KeyCodesTest, ScanCodesAndTypedCharactersOfTheUsLayout) {
 }
 
 TEST(KeyCodesTest, TheKeyDataScanCodeWinsOverTheVirtualKey) {
-    // A window layer that knows the scan code passes it; without one the
-    // standard keyboard's is taken.
+    // The window layer passes the scan code of the physical key; without one
+    // the key's place on the US layout is taken.
     EXPECT_EQ(Key_CodeOf(VK_LEFT, KeyData_Make(0x4B, true, false, false), 0), 0x14Bu);
     EXPECT_EQ(Key_CodeOf(VK_LEFT, KeyData_Make(0, true, false, false), kKeyCtrl), 0x54Bu);
     EXPECT_EQ(Key_CodeOf(VK_A, KeyData_Make(0x9E, false, false, false), 0), 0x11Eu);
     EXPECT_EQ(Key_CodeOf(0xE5, 0, kKeyAlt), 0u);  // no key of the standard keyboard
-}
-
-TEST(KeyStateTest, ModifiersFollowTheMessagesOfBothSides) {
-    Key_ResetState();
-    const auto down = [](std::uint32_t vkey, std::uint32_t scan, bool extended = false) {
-        Key_NoteKeyMessage(vkey, KeyData_Make(scan, extended, false, false));
-    };
-    const auto up = [](std::uint32_t vkey, std::uint32_t scan, bool extended = false) {
-        Key_NoteKeyMessage(vkey, KeyData_Make(scan, extended, true, true));
-    };
-    down(VK_SHIFT, kScanLeftShift);
-    down(VK_SHIFT, kScanRightShift);
-    up(VK_SHIFT, kScanLeftShift);
-    EXPECT_EQ(Key_Modifiers(), kKeyShift);  // the right one is still down
-    EXPECT_TRUE(Key_IsDown(VK_RSHIFT));
-    EXPECT_FALSE(Key_IsDown(VK_LSHIFT));
-    up(VK_SHIFT, kScanRightShift);
-    EXPECT_EQ(Key_Modifiers(), 0u);
-
-    down(VK_CONTROL, 0x1D, true);
-    EXPECT_TRUE(Key_IsDown(VK_RCONTROL));
-    down(VK_LMENU, 0x38);
-    EXPECT_EQ(Key_Modifiers(), kKeyCtrl | kKeyAlt);
-    Key_ResetState();
-    EXPECT_EQ(Key_Modifiers(), 0u);
-
-    // A lock key flips on its press, not on its auto-repeat or release.
-    const bool before = Key_IsToggled(VK_CAPITAL);
-    down(VK_CAPITAL, 0x3A);
-    Key_NoteKeyMessage(VK_CAPITAL, KeyData_Make(0x3A, false, true, false));
-    up(VK_CAPITAL, 0x3A);
-    EXPECT_EQ(Key_IsToggled(VK_CAPITAL), !before);
-    Key_SetToggled(VK_CAPITAL, false);
 }
 
 }  // namespace
