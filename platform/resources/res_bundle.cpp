@@ -39,6 +39,14 @@ class ByteWriter {
         out_ += s;
     }
     void raw(std::string_view s) { out_ += s; }
+
+    // The fields of a record, in the order the *FieldsOf lists give them.
+    void field(const std::string& s) { str(s); }
+    void field(std::int16_t v) { i16(v); }
+    void field(std::uint16_t v) { u16(v); }
+    void field(std::int32_t v) { i32(v); }
+    void field(std::uint32_t v) { u32(v); }
+
     void patchU32(std::size_t at, std::uint32_t v) {
         for (int k = 0; k < 4; ++k) out_[at + k] = static_cast<char>((v >> (8 * k)) & 0xFF);
     }
@@ -77,6 +85,12 @@ class ByteReader {
         pos_ = bytes_.size();
         return std::string(bytes_.substr(bytes_.size() - n));
     }
+    void field(std::string& s) { s = str(); }
+    void field(std::int16_t& v) { v = i16(); }
+    void field(std::uint16_t& v) { v = static_cast<std::uint16_t>(u16()); }
+    void field(std::int32_t& v) { v = i32(); }
+    void field(std::uint32_t& v) { v = u32(); }
+
     std::size_t remaining() const { return failed_ ? 0 : bytes_.size() - pos_; }
     bool ok() const { return !failed_; }
     bool atEnd() const { return !failed_ && pos_ == bytes_.size(); }
@@ -145,57 +159,58 @@ bool readRecord(ByteReader& r, MenuRes& menu) {
     return readMenuItems(r, menu.items, 1);
 }
 
+// The fixed fields of the bitmap, dialog and control records, listed once
+// for writing (Io = ByteWriter, const records) and reading (ByteReader).
+template <typename Io, typename Bitmap>
+void bitmapFieldsOf(Io& io, Bitmap& b) {
+    io.field(b.width);
+    io.field(b.height);
+}
+
+template <typename Io, typename Dialog>
+void dialogFieldsOf(Io& io, Dialog& d) {
+    io.field(d.caption);
+    io.field(d.width);
+    io.field(d.height);
+    io.field(d.fontPoints);
+    io.field(d.fontFace);
+    io.field(d.style);
+}
+
+template <typename Io, typename Control>
+void controlFieldsOf(Io& io, Control& c) {
+    io.field(c.className);
+    io.field(c.id);
+    io.field(c.text);
+    io.field(c.x);
+    io.field(c.y);
+    io.field(c.width);
+    io.field(c.height);
+    io.field(c.style);
+    io.field(c.exStyle);
+}
+
 void writeRecord(ByteWriter& w, const BitmapRes& bitmap) {
-    w.u32(bitmap.width);
-    w.u32(bitmap.height);
+    bitmapFieldsOf(w, bitmap);
     w.raw(bitmap.png);
 }
 bool readRecord(ByteReader& r, BitmapRes& bitmap) {
-    bitmap.width = r.u32();
-    bitmap.height = r.u32();
+    bitmapFieldsOf(r, bitmap);
     bitmap.png = r.rest();
     return r.ok();
 }
 
 void writeRecord(ByteWriter& w, const DialogTemplate& dialog) {
-    w.str(dialog.caption);
-    w.i16(dialog.width);
-    w.i16(dialog.height);
-    w.u16(dialog.fontPoints);
-    w.str(dialog.fontFace);
-    w.u32(dialog.style);
+    dialogFieldsOf(w, dialog);
     w.u16(static_cast<std::uint32_t>(dialog.controls.size()));
-    for (const DialogControl& c : dialog.controls) {
-        w.str(c.className);
-        w.i32(c.id);
-        w.str(c.text);
-        w.i16(c.x);
-        w.i16(c.y);
-        w.i16(c.width);
-        w.i16(c.height);
-        w.u32(c.style);
-        w.u32(c.exStyle);
-    }
+    for (const DialogControl& c : dialog.controls) controlFieldsOf(w, c);
 }
 bool readRecord(ByteReader& r, DialogTemplate& dialog) {
-    dialog.caption = r.str();
-    dialog.width = r.i16();
-    dialog.height = r.i16();
-    dialog.fontPoints = static_cast<std::uint16_t>(r.u16());
-    dialog.fontFace = r.str();
-    dialog.style = r.u32();
+    dialogFieldsOf(r, dialog);
     const std::uint32_t count = r.u16();
     for (std::uint32_t k = 0; k < count && r.ok(); ++k) {
         DialogControl c;
-        c.className = r.str();
-        c.id = r.i32();
-        c.text = r.str();
-        c.x = r.i16();
-        c.y = r.i16();
-        c.width = r.i16();
-        c.height = r.i16();
-        c.style = r.u32();
-        c.exStyle = r.u32();
+        controlFieldsOf(r, c);
         if (!Utf8_IsValid(c.className) || !Utf8_IsValid(c.text)) return false;
         dialog.controls.push_back(std::move(c));
     }

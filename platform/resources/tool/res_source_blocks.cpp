@@ -87,15 +87,14 @@ class MenuParser {
   public:
     MenuParser(LineReader& reader, SourceTable& out) : reader_(reader), out_(out) {}
 
-    bool parseLine(const std::vector<Token>& tokens) {
+    static constexpr std::string_view kKeyword = "menu";
+    bool isOpen() const { return !open_.empty(); }
+    int openNumber() const { return menuId_; }
+
+    bool open(const std::vector<Token>& tokens) { return openMenu(tokens); }
+
+    bool parseInner(const std::vector<Token>& tokens) {
         const std::string& keyword = tokens[0].text;
-        if (open_.empty()) {
-            if (keyword != "menu") return reader_.fail("expected 'menu <number>'");
-            return openMenu(tokens);
-        }
-        if (keyword == "menu")
-            return reader_.fail("menu starts inside menu " + std::to_string(menuId_) +
-                                " (an 'end' is missing)");
         if (keyword == "popup") return openPopup(tokens);
         if (keyword == "item") return addItem(tokens);
         if (keyword == "separator") return addSeparator(tokens);
@@ -193,15 +192,14 @@ class DialogParser {
   public:
     DialogParser(LineReader& reader, SourceTable& out) : reader_(reader), out_(out) {}
 
-    bool parseLine(const std::vector<Token>& tokens) {
+    static constexpr std::string_view kKeyword = "dialog";
+    bool isOpen() const { return open_; }
+    int openNumber() const { return id_; }
+
+    bool open(const std::vector<Token>& tokens) { return openDialog(tokens); }
+
+    bool parseInner(const std::vector<Token>& tokens) {
         const std::string& keyword = tokens[0].text;
-        if (!open_) {
-            if (keyword != "dialog") return reader_.fail("expected 'dialog <number>'");
-            return openDialog(tokens);
-        }
-        if (keyword == "dialog")
-            return reader_.fail("dialog starts inside dialog " + std::to_string(id_) +
-                                " (an 'end' is missing)");
         if (keyword == "control") return addControl(tokens);
         if (keyword == "end") return close(tokens);
         if (keyword == "caption" || keyword == "size" || keyword == "font" || keyword == "style")
@@ -319,8 +317,9 @@ class DialogParser {
     std::vector<int> controlLines_;
 };
 
-// Feeds every line of a block file to the parser, then lets it check
-// that every block was closed.
+// Feeds every line of a block file to the parser: outside a block only its
+// opening line may come, inside one every line but another opening. Then
+// lets the parser check that every block was closed.
 template <typename Parser>
 bool parseBlocks(std::string_view contents, const std::string& name, SourceTable& out,
                  Diagnostics& faults) {
@@ -332,7 +331,17 @@ bool parseBlocks(std::string_view contents, const std::string& name, SourceTable
         if (auto fault = Tokenize(line, tokens); !fault.empty()) return reader.fail(fault);
         if (tokens.empty()) continue;
         if (!isWord(tokens[0])) return reader.fail("a line must start with a keyword");
-        if (!parser.parseLine(tokens)) return false;
+        const std::string keyword(Parser::kKeyword);
+        bool ok = false;
+        if (!parser.isOpen())
+            ok = tokens[0].text == keyword ? parser.open(tokens)
+                                           : reader.fail("expected '" + keyword + " <number>'");
+        else if (tokens[0].text == keyword)
+            ok = reader.fail(keyword + " starts inside " + keyword + " " +
+                             std::to_string(parser.openNumber()) + " (an 'end' is missing)");
+        else
+            ok = parser.parseInner(tokens);
+        if (!ok) return false;
     }
     return parser.finish();
 }
