@@ -70,12 +70,23 @@ bool Ini_SameName(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
 }
 
+// Appending into one string, rather than adding temporaries, also keeps
+// GCC 12's overlap warning from misfiring in optimised builds.
+static std::string enclosed(char open, std::string_view text, char close) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += open;
+    out += text;
+    out += close;
+    return out;
+}
+
 std::string Ini_QuoteValue(std::string_view value) {
     const bool quote =
         !value.empty() &&
         (isBlank(value.front()) || isBlank(value.back()) ||
          (value.size() >= 2 && isQuote(value.front()) && value.back() == value.front()));
-    return quote ? "\"" + std::string(value) + "\"" : std::string(value);
+    return quote ? enclosed('"', value, '"') : std::string(value);
 }
 
 IniDocument IniDocument::parse(std::string_view bytes) {
@@ -90,11 +101,9 @@ IniDocument IniDocument::parse(std::string_view bytes) {
         Line line;
         line.text = bytes.substr(0, eol);
         if (eol != std::string_view::npos) {
-            line.ending = "\n";
-            if (!line.text.empty() && line.text.back() == '\r') {
-                line.text.pop_back();
-                line.ending = "\r\n";
-            }
+            const bool crlf = !line.text.empty() && line.text.back() == '\r';
+            if (crlf) line.text.pop_back();
+            line.ending = std::string_view(crlf ? "\r\n" : "\n");
         }
         bytes = eol == std::string_view::npos ? std::string_view() : bytes.substr(eol + 1);
         const std::string_view reason = classify(line, inSection);
@@ -176,7 +185,7 @@ void IniDocument::set(std::string_view section, std::string_view key, std::strin
         endLastLine();
         // A blank line between sections, as the files are usually written.
         if (!lines_.empty() && lines_.back().kind != Kind::Blank) insertLine(lines_.size(), "");
-        insertLine(lines_.size(), "[" + std::string(section) + "]");
+        insertLine(lines_.size(), enclosed('[', section, ']'));
         insertLine(lines_.size(), std::string(key) + "=" + Ini_QuoteValue(value));
         return;
     }
