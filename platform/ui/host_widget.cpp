@@ -99,7 +99,7 @@ HostWidget::HostWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
 
 bool HostWidget::event(QEvent* event) {
     // Tab and Shift+Tab are keys like any other: Qt would move its own focus.
-    if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress && !nativeContent_) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
             keyPressEvent(key);
@@ -109,8 +109,8 @@ bool HostWidget::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-bool HostWidget::focusNextPrevChild(bool) {
-    return false;
+bool HostWidget::focusNextPrevChild(bool next) {
+    return nativeContent_ && QWidget::focusNextPrevChild(next);
 }
 
 void HostWidget::paintEvent(QPaintEvent* event) {

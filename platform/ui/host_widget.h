@@ -11,6 +11,9 @@ class HostWidget : public QWidget {
   public:
     HostWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags);
     HWND hwnd() const { return hwnd_; }
+    // The layer's own windows (message box, help viewer) hold Qt widgets
+    // that move the keyboard focus among themselves.
+    void setNativeContent(bool on) { nativeContent_ = on; }
 
   protected:
     bool event(QEvent* event) override;
@@ -37,4 +40,5 @@ class HostWidget : public QWidget {
     void queueKey(QKeyEvent* event, bool release);
     void queueMouse(QMouseEvent* event, UINT message);
     HWND hwnd_;
+    bool nativeContent_ = false;
 };

@@ -2,6 +2,7 @@
 // properties and the window tree.
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 #include <strings.h>
 #include <algorithm>
@@ -288,8 +289,17 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     if (child) {
         w->widget = new HostWidget(w, parentWindow->widget, Qt::Widget);
     } else {
-        QWidget* ownerWidget = w->owner ? w->owner->widget : nullptr;
-        w->widget = new HostWidget(w, ownerWidget, topLevelFlags(style, exStyle));
+        // An owned window is no Qt child of its owner: Qt would disable it
+        // with the owner, and a modal box must stay usable while its owner
+        // is disabled. The window system keeps it above the owner instead.
+        w->widget = new HostWidget(w, nullptr, topLevelFlags(style, exStyle));
+        if (w->owner) {
+            w->widget->winId();
+            if (QWindow* handle = w->widget->windowHandle()) {
+                w->owner->widget->winId();
+                handle->setTransientParent(w->owner->widget->windowHandle());
+            }
+        }
         w->widget->setWindowTitle(QString::fromStdString(w->text));
     }
     const bool defaultPos = x == CW_USEDEFAULT;
