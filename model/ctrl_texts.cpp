@@ -10,11 +10,13 @@
 #include "model/document.h"
 #include "model/model_texts.h"
 #include "model/seams.h"
+#include "platform/resources/res_ids.h"
 
 namespace {
 
 struct KindName {
     std::uint16_t key;
+    int text;
     const char* fallback;
 };
 
@@ -22,72 +24,72 @@ constexpr std::uint16_t key(int code, int sub) {
     return static_cast<std::uint16_t>(code | sub << 8);
 }
 
-constexpr int kKindNameText = 5000;
 constexpr std::array<KindName, 52> kKindNames = {{
-    {key(24, 0), "Hyphen"},
-    {key(13, 0), "Enter"},
-    {key(11, 1), "OLE object"},
-    {key(17, 0), "Footnote"},
-    {key(18, 1), "Footnote no."},
-    {key(28, 1), "Outline no."},
-    {key(28, 0), "Paragraph no."},
-    {key(31, 0), "Fixed blank"},
-    {key(11, 3), "Drawing"},
-    {key(11, 0), "Picture"},
-    {key(18, 3), "Figure no."},
-    {key(25, 2), "Contents mark"},
-    {key(10, 3), "Button"},
-    {key(10, 1), "Text box"},
-    {key(23, 0), "Compose"},
-    {key(16, 1), "Header"},
-    {key(8, 0), "Date code"},
-    {key(7, 0), "Date form"},
-    {key(5, 0), "Field"},
-    {key(5, 1), "Ruby"},
-    {key(21, 1), "Hide page no."},
-    {key(16, 0), "Header/footer"},
-    {key(22, 0), "Merge field"},
-    {key(30, 0), "Word blank"},
-    {key(17, 1), "Endnote"},
-    {key(18, 2), "Endnote no."},
-    {key(11, 2), "Embedded picture"},
-    {key(19, 1), "New footnote no."},
-    {key(19, 3), "New figure no."},
-    {key(19, 2), "New endnote no."},
-    {key(19, 5), "New equation no."},
-    {key(19, 0), "New page no."},
-    {key(19, 4), "New table no."},
-    {key(14, 0), "Line"},
-    {key(10, 2), "Equation"},
-    {key(18, 5), "Equation no."},
-    {key(15, 0), "Hidden comment"},
-    {key(25, 0), "Contents"},
-    {key(13, 1), "Break"},
-    {key(18, 0), "Number"},
-    {key(20, 0), "Page no. position"},
-    {key(29, 1), "Reference"},
-    {key(29, 0), "Reference mark"},
-    {key(26, 0), "Index mark"},
-    {key(6, 0), "Bookmark"},
-    {key(9, 0), "Tab"},
-    {key(8, 1), "Date"},
-    {key(10, 0), "Table"},
-    {key(18, 4), "Table no."},
-    {key(25, 1), "Contents level"},
-    {key(10, 4), "Hypertext"},
-    {key(21, 0), "Page no. control"},
+    {key(24, 0), RES_TEXT(5000), "Hyphen"},
+    {key(13, 0), RES_TEXT(5001), "Enter"},
+    {key(11, 1), RES_TEXT(5002), "OLE object"},
+    {key(17, 0), RES_TEXT(5003), "Footnote"},
+    {key(18, 1), RES_TEXT(5004), "Footnote no."},
+    {key(28, 1), RES_TEXT(5005), "Outline no."},
+    {key(28, 0), RES_TEXT(5006), "Paragraph no."},
+    {key(31, 0), RES_TEXT(5007), "Fixed blank"},
+    {key(11, 3), RES_TEXT(5008), "Drawing"},
+    {key(11, 0), RES_TEXT(5009), "Picture"},
+    {key(18, 3), RES_TEXT(5010), "Figure no."},
+    {key(25, 2), RES_TEXT(5011), "Contents mark"},
+    {key(10, 3), RES_TEXT(5012), "Button"},
+    {key(10, 1), RES_TEXT(5013), "Text box"},
+    {key(23, 0), RES_TEXT(5014), "Compose"},
+    {key(16, 1), RES_TEXT(5015), "Header"},
+    {key(8, 0), RES_TEXT(5016), "Date code"},
+    {key(7, 0), RES_TEXT(5017), "Date form"},
+    {key(5, 0), RES_TEXT(5018), "Field"},
+    {key(5, 1), RES_TEXT(5019), "Ruby"},
+    {key(21, 1), RES_TEXT(5020), "Hide page no."},
+    {key(16, 0), RES_TEXT(5021), "Header/footer"},
+    {key(22, 0), RES_TEXT(5022), "Merge field"},
+    {key(30, 0), RES_TEXT(5023), "Word blank"},
+    {key(17, 1), RES_TEXT(5024), "Endnote"},
+    {key(18, 2), RES_TEXT(5025), "Endnote no."},
+    {key(11, 2), RES_TEXT(5026), "Embedded picture"},
+    {key(19, 1), RES_TEXT(5027), "New footnote no."},
+    {key(19, 3), RES_TEXT(5028), "New figure no."},
+    {key(19, 2), RES_TEXT(5029), "New endnote no."},
+    {key(19, 5), RES_TEXT(5030), "New equation no."},
+    {key(19, 0), RES_TEXT(5031), "New page no."},
+    {key(19, 4), RES_TEXT(5032), "New table no."},
+    {key(14, 0), RES_TEXT(5033), "Line"},
+    {key(10, 2), RES_TEXT(5034), "Equation"},
+    {key(18, 5), RES_TEXT(5035), "Equation no."},
+    {key(15, 0), RES_TEXT(5036), "Hidden comment"},
+    {key(25, 0), RES_TEXT(5037), "Contents"},
+    {key(13, 1), RES_TEXT(5038), "Break"},
+    {key(18, 0), RES_TEXT(5039), "Number"},
+    {key(20, 0), RES_TEXT(5040), "Page no. position"},
+    {key(29, 1), RES_TEXT(5041), "Reference"},
+    {key(29, 0), RES_TEXT(5042), "Reference mark"},
+    {key(26, 0), RES_TEXT(5043), "Index mark"},
+    {key(6, 0), RES_TEXT(5044), "Bookmark"},
+    {key(9, 0), RES_TEXT(5045), "Tab"},
+    {key(8, 1), RES_TEXT(5046), "Date"},
+    {key(10, 0), RES_TEXT(5047), "Table"},
+    {key(18, 4), RES_TEXT(5048), "Table no."},
+    {key(25, 1), RES_TEXT(5049), "Contents level"},
+    {key(10, 4), RES_TEXT(5050), "Hypertext"},
+    {key(21, 0), RES_TEXT(5051), "Page no. control"},
 }};
 
-constexpr int kHeaderSuffixText = 5767;
-constexpr int kFooterSuffixText = 5768;
-constexpr int kDateFormatText = 5766;
-constexpr int kDayNameText = 6170;
-constexpr const char* kDayNames[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+constexpr int kHeaderSuffixText = RES_TEXT(5767);
+constexpr int kFooterSuffixText = RES_TEXT(5768);
+constexpr int kDateFormatText = RES_TEXT(5766);
+constexpr int kDayNameTexts[7] = {RES_TEXT(6170), RES_TEXT(6171), RES_TEXT(6172), RES_TEXT(6173),
+                                  RES_TEXT(6174), RES_TEXT(6175), RES_TEXT(6176)};
+constexpr const char* kDayNames[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                      "Thursday", "Friday", "Saturday"};
 
 std::string kindNameFor(std::uint16_t k) {
     for (std::size_t i = 0; i < kKindNames.size(); ++i)
-        if (kKindNames[i].key == k)
-            return Model_Text(kKindNameText + static_cast<int>(i), kKindNames[i].fallback);
+        if (kKindNames[i].key == k) return Model_Text(kKindNames[i].text, kKindNames[i].fallback);
     return {};
 }
 
@@ -134,9 +136,9 @@ const char* Ctrl_KindName(int row, std::uint16_t* outKey) {
     if (row < 0 || row >= static_cast<int>(kKindNames.size())) return nullptr;
     static std::array<std::string, 52> loaded;
     std::string& name = loaded[static_cast<std::size_t>(row)];
-    if (name.empty())
-        name = Model_Text(kKindNameText + row, kKindNames[static_cast<std::size_t>(row)].fallback);
-    if (outKey) *outKey = kKindNames[static_cast<std::size_t>(row)].key;
+    const KindName& kindName = kKindNames[static_cast<std::size_t>(row)];
+    if (name.empty()) name = Model_Text(kindName.text, kindName.fallback);
+    if (outKey) *outKey = kindName.key;
     return name.c_str();
 }
 
@@ -173,12 +175,12 @@ void Ctrl_DateText(HChar* dateUnits, HChar* out, std::int32_t max) {
     dateUnits[kDateHour] = static_cast<HChar>(local.tm_hour);
     dateUnits[kDateMinute] = static_cast<HChar>(local.tm_min);
     if (!out || max <= 0) return;
-    const std::string day = Model_Text(kDayNameText + local.tm_wday, kDayNames[local.tm_wday]);
+    const std::string day = Model_Text(kDayNameTexts[local.tm_wday], kDayNames[local.tm_wday]);
     const std::string year = std::to_string(local.tm_year + 1900);
     const std::string month = std::to_string(local.tm_mon + 1);
     const std::string dayOfMonth = std::to_string(local.tm_mday);
     // The format names its parts as %Y, %M, %D and %W (the day's name).
-    std::string text = Model_Text(kDateFormatText, "%Y-%M-%D (%W)");
+    std::string text = Model_Text(kDateFormatText, "%W, %M/%D/%Y");
     for (auto [token, value] : {std::pair<const char*, std::string>{"%Y", year},
                                 {"%M", month},
                                 {"%D", dayOfMonth},

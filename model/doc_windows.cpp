@@ -12,13 +12,14 @@
 #include "model/styles.h"
 #include "model/subtext.h"
 #include "platform/errors.h"
+#include "platform/resources/res_ids.h"
 
 DocWinList g_docWinList;
 
 namespace {
 
-constexpr int kReadOnlyTitleText = 6008;
-constexpr int kTemplateTitleText = 6009;
+constexpr int kReadOnlyTitleText = RES_TEXT(6008);
+constexpr int kTemplateTitleText = RES_TEXT(6009);
 constexpr std::int32_t kMinZoom = 1000;
 constexpr std::int32_t kMinWindowExtent = 32;
 constexpr std::int32_t kPageViewExtra = 284;

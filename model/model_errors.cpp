@@ -3,29 +3,35 @@
 #include <string>
 
 #include "platform/errors.h"
+#include "platform/resources/res_ids.h"
+#include "platform/resources/res_module.h"
 
 void Model_ErrBadPosition() {
-    L20_SetErrorText("The position lies outside the text.");
+    L20_SetErrorResText(RES_TEXT(40101));
 }
 
 void Model_ErrBadControl() {
-    L20_SetErrorText("The data of a control in the text is damaged.");
+    L20_SetErrorResText(RES_TEXT(40102));
 }
 
 void Model_ErrSplitsControl() {
-    L20_SetErrorText("The range would cut a control in two.");
+    L20_SetErrorResText(RES_TEXT(40103));
 }
 
 void Model_ErrNoDocument() {
-    L20_SetErrorText("No document is open.");
+    L20_SetErrorResText(RES_TEXT(40104));
 }
 
 void Model_ErrReadOnly() {
-    L20_SetErrorText("The document is open for reading only.");
+    L20_SetErrorResText(RES_TEXT(40105));
 }
 
 void Model_ErrPasteRefused() {
-    L20_SetErrorText("The copied text cannot be pasted into this text.");
+    L20_SetErrorResText(RES_TEXT(40106));
+}
+
+void Model_ErrNoFileOpen() {
+    L20_SetErrorResText(RES_TEXT(40107));
 }
 
 void Model_ErrInternal(std::string_view what) {

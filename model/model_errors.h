@@ -19,5 +19,7 @@ void Model_ErrNoDocument();
 void Model_ErrReadOnly();
 // A paste into a text that cannot take what the scrap holds.
 void Model_ErrPasteRefused();
+// A read or write of the document file while none is open.
+void Model_ErrNoFileOpen();
 // A caller's fault that the model refuses instead of corrupting memory.
 void Model_ErrInternal(std::string_view what);

@@ -13,12 +13,13 @@
 #include "model/text_edit.h"
 #include "platform/errors.h"
 #include "platform/font_table.h"
+#include "platform/resources/res_ids.h"
 #include "platform/utf8_cut.h"
 
 namespace {
 
-constexpr int kResetAskText = 5747;
-constexpr int kResetAskTitle = 5740;
+constexpr int kResetAskText = RES_TEXT(5747);
+constexpr int kResetAskTitle = RES_TEXT(5740);
 constexpr int kFirstButton = 101;
 
 std::int32_t g_savedCharShape = -1;
@@ -129,22 +130,22 @@ std::int32_t Style_ApplyBuiltin(int kind, int noAsk, int level) {
     std::string name;
     switch (kind) {
         case 2:
-            name = Model_Text(5572, "Footnote");
+            name = Model_Text(RES_TEXT(5572), "Footnote text");
             break;
         case 3:
-            name = Model_Text(5573, "Endnote");
+            name = Model_Text(RES_TEXT(5573), "Endnote text");
             break;
         case 9:
-            name = Model_Text(5579, "Equation");
+            name = Model_Text(RES_TEXT(5579), "Equation");
             break;
         case 20:
-            name = Model_Text(5978, "Caption");
+            name = Model_Text(RES_TEXT(5978), "Caption");
             break;
         case -2:
-            name = Model_Text(5838, "Memo");
+            name = Model_Text(RES_TEXT(5838), "Memo");
             break;
         case -1: {
-            name = Model_Text(5984, "Outline %d");
+            name = Model_Text(RES_TEXT(5984), "Outline %d");
             const std::string n = std::to_string(level + 1);
             if (auto at = name.find("%d"); at != std::string::npos)
                 name.replace(at, 2, n);
@@ -163,8 +164,8 @@ std::int32_t Style_ApplyBuiltin(int kind, int noAsk, int level) {
         entry.charShape = g_styles->entries[0].charShape;
         if (kind == -2) {
             CharShape c = g_defCharShape;
-            const std::string face = Model_Text(9944, "");
-            const std::string latin = Model_Text(9945, "");
+            const std::string face = Model_Text(RES_TEXT(9944), "");
+            const std::string latin = Model_Text(RES_TEXT(9945), "");
             for (int g = 0; g < kFontGroups; ++g) {
                 const std::string& n = g == kGroupEng && !latin.empty() ? latin : face;
                 if (const int f = n.empty() ? -1 : L20_FindFont(n, g); f >= 0) c.face[g] = f;

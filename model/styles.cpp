@@ -14,6 +14,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/resources/res_ids.h"
 #include "platform/utf8_cut.h"
 
 StyleEntry g_defStyles[kStyleSlots];
@@ -22,7 +23,7 @@ std::int32_t g_styleUseCount[kStyleSlots] = {};
 
 namespace {
 
-constexpr int kDefaultStyleText = 5991;
+constexpr int kDefaultStyleText = RES_TEXT(5991);
 
 struct StyleChange {
     StyleEntry oldEntry;

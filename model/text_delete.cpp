@@ -13,6 +13,7 @@
 #include "model/seams.h"
 #include "model/text_edit.h"
 #include "model/text_internal.h"
+#include "platform/resources/res_ids.h"
 
 int g_deleteToUndelete = 0;
 
@@ -20,10 +21,10 @@ namespace {
 
 constexpr HChar kBlank = 32;
 constexpr std::int32_t kBlankWidth = 125;
-constexpr int kConfirmText = 5769;
-constexpr int kConfirmTitle = 5770;
-constexpr int kConfirmFewMore = 5772;
-constexpr int kConfirmManyMore = 5771;
+constexpr int kConfirmText = RES_TEXT(5769);
+constexpr int kConfirmTitle = RES_TEXT(5770);
+constexpr int kConfirmFewMore = RES_TEXT(5772);
+constexpr int kConfirmManyMore = RES_TEXT(5771);
 constexpr int kFirstButton = 101;
 
 // Whether [index, index + n) lies inside the text before its end and cuts
@@ -129,7 +130,8 @@ int Ctrl_ConfirmDeleteNamed(const HString& names, std::int32_t count) {
     if (count <= 0) return 1;
     std::string text = formatNames(names);
     if (count >= 2)
-        text += count < 4 ? Model_Text(kConfirmFewMore, "") : Model_Text(kConfirmManyMore, "...");
+        text += count < 4 ? Model_Text(kConfirmFewMore, " and more")
+                          : Model_Text(kConfirmManyMore, " and many more");
     return L20_MessageBox(text, Model_Text(kConfirmTitle, "Delete"), 2) == kFirstButton;
 }
 
