@@ -258,6 +258,8 @@ int CharShape_ApplyToBlock(const CharShapeDlgData* criteriaRec, const CharShapeD
             (anything || CharShape_MatchCriteria(p, 0, flags, criteria))) {
             p->charShape = mergedShape(p->charShape);
         } else {
+            // The shape array is made first, so the text does not move below.
+            if (!Para_EnsureShapeArray(p)) return false;
             const HChar* text = Para_Text(p);
             for (std::int32_t i = from; i < std::min(to, p->length);
                  i += text[i] == 0 ? 1 : Ctrl_UnitLength(text[i]))
@@ -324,6 +326,7 @@ void CharShape_SizeStep(SizeStep step, SizePreset preset) {
         if (from == 0 && to >= p->length - 1 && !Para_Shapes(p)) {
             p->charShape = steppedShape(p->charShape);
         } else {
+            if (!Para_EnsureShapeArray(p)) return false;
             const HChar* text = Para_Text(p);
             for (std::int32_t i = from; i < std::min(to, p->length);
                  i += text[i] == 0 ? 1 : Ctrl_UnitLength(text[i]))

@@ -60,8 +60,7 @@ struct RescanPass {
     bool rescanNested(Paragraph* ring, int nestedKind, std::int32_t nestedNumber,
                       std::int32_t width) {
         if (!ring) return false;
-        const bool changed =
-            Ctrl_Rescan(ring, flags & ~kRescanKeepLists, nestedKind, nestedNumber, nullptr) != 0;
+        const bool changed = Ctrl_Rescan(ring, flags, nestedKind, nestedNumber, nullptr) != 0;
         if (changed && !(flags & kRescanNoLayout)) Layout_ReflowParaList(ring, width, 0);
         return changed;
     }
