@@ -66,6 +66,43 @@ void forBlockRanges(const TextPos& start, const TextPos& end, Fn fn) {
     }
 }
 
+// Gives the characters of the block that `selects` accepts the shape `map`
+// makes of theirs (-1: unchanged), working each shape out once, and
+// reflows every paragraph. A whole paragraph without a shape array keeps
+// one uniform shape.
+template <class Map, class Selects>
+bool remapBlockShapes(const TextPos& start, const TextPos& end, Map map, Selects selects) {
+    std::unordered_map<std::int32_t, std::int32_t> cache;
+    auto mapped = [&](std::int32_t s) {
+        auto [it, fresh] = cache.try_emplace(s, s);
+        if (fresh)
+            if (const std::int32_t m = map(s); m >= 0) it->second = m;
+        return it->second;
+    };
+    bool ok = true;
+    forBlockRanges(start, end, [&](Paragraph* p, std::int32_t from, std::int32_t to) {
+        if (from == 0 && to >= p->length - 1 && !Para_Shapes(p) && selects(p, 0)) {
+            p->charShape = mapped(p->charShape);
+        } else {
+            // The shape array is made first, so the text does not move below.
+            if (!Para_EnsureShapeArray(p)) return ok = false;
+            const HChar* text = Para_Text(p);
+            for (std::int32_t i = from; i < std::min(to, p->length);
+                 i += text[i] == 0 ? 1 : Ctrl_UnitLength(text[i])) {
+                if (!selects(p, i)) continue;
+                const std::int32_t before = Para_CharShapeAt(p, i);
+                const std::int32_t after = mapped(before);
+                if (after != before && !Para_SetCharShapeAt(p, i, after)) return ok = false;
+            }
+            Para_CollapseCharShapes(p);
+        }
+        Layout_ReflowPara(p, 0);
+        L20_BusyStep(kParaBusyStep);
+        return ok = L20_GetError() == 0;
+    });
+    return ok;
+}
+
 void loadPending() {
     if (g_caret->charShape >= 0) g_caret->pendingShape = *CharShape_Get(g_caret->charShape);
 }
@@ -242,37 +279,12 @@ int CharShape_ApplyToBlock(const CharShapeDlgData* criteriaRec, const CharShapeD
     criteria.clearBits |= criteria.setBits;
     const std::uint32_t flags = CharShape_ChangeFlags(criteria);
     const bool anything = !criteriaRec || (flags == 0 && criteria.clearBits == 0);
-    std::unordered_map<std::int32_t, std::int32_t> merged;
-    auto mergedShape = [&](std::int32_t s) {
-        auto it = merged.find(s);
-        if (it != merged.end()) return it->second;
-        std::int32_t m = CharShape_MergeIntern(s, change);
-        if (m < 0) m = s;
-        merged[s] = m;
-        return m;
-    };
     L20_BusyBegin(1);
-    forBlockRanges(start, end, [&](Paragraph* p, std::int32_t from, std::int32_t to) {
-        const bool whole = from == 0 && to >= p->length - 1;
-        if (whole && !Para_Shapes(p) &&
-            (anything || CharShape_MatchCriteria(p, 0, flags, criteria))) {
-            p->charShape = mergedShape(p->charShape);
-        } else {
-            // The shape array is made first, so the text does not move below.
-            if (!Para_EnsureShapeArray(p)) return false;
-            const HChar* text = Para_Text(p);
-            for (std::int32_t i = from; i < std::min(to, p->length);
-                 i += text[i] == 0 ? 1 : Ctrl_UnitLength(text[i]))
-                if (anything || CharShape_MatchCriteria(p, i, flags, criteria)) {
-                    const std::int32_t s = mergedShape(Para_CharShapeAt(p, i));
-                    if (s != Para_CharShapeAt(p, i) && !Para_SetCharShapeAt(p, i, s)) return false;
-                }
-            Para_CollapseCharShapes(p);
-        }
-        Layout_ReflowPara(p, 0);
-        L20_BusyStep(kParaBusyStep);
-        return L20_GetError() == 0;
-    });
+    remapBlockShapes(
+        start, end, [&](std::int32_t shape) { return CharShape_MergeIntern(shape, change); },
+        [&](const Paragraph* p, std::int32_t i) {
+            return anything || CharShape_MatchCriteria(p, i, flags, criteria);
+        });
     L20_BusyEnd();
     Layout_ReflowPara(g_caret->para, g_caret->line);
     Layout_MarkDirty(start.para, 0);
@@ -311,31 +323,12 @@ void CharShape_SizeStep(SizeStep step, SizePreset preset) {
         g_caret->deferred |= kUpdCharShape;
         return;
     }
-    std::unordered_map<std::int32_t, std::int32_t> stepped;
-    auto steppedShape = [&](std::int32_t index) {
-        auto it = stepped.find(index);
-        if (it != stepped.end()) return it->second;
+    auto stepped = [&](std::int32_t index) {
         CharShape s = *CharShape_Get(index);
         s.size = CharShape_NextSize(s.size, step, preset);
-        std::int32_t out = Pool_Intern(s);
-        if (out < 0) out = index;
-        stepped[index] = out;
-        return out;
+        return Pool_Intern(s);
     };
-    forBlockRanges(start, end, [&](Paragraph* p, std::int32_t from, std::int32_t to) {
-        if (from == 0 && to >= p->length - 1 && !Para_Shapes(p)) {
-            p->charShape = steppedShape(p->charShape);
-        } else {
-            if (!Para_EnsureShapeArray(p)) return false;
-            const HChar* text = Para_Text(p);
-            for (std::int32_t i = from; i < std::min(to, p->length);
-                 i += text[i] == 0 ? 1 : Ctrl_UnitLength(text[i]))
-                Para_SetCharShapeAt(p, i, steppedShape(Para_CharShapeAt(p, i)));
-            Para_CollapseCharShapes(p);
-        }
-        Layout_ReflowPara(p, 0);
-        return L20_GetError() == 0;
-    });
+    remapBlockShapes(start, end, stepped, [](const Paragraph*, std::int32_t) { return true; });
     Edit_SetModified();
     g_caret->deferred |= kUpdCharShape;
 }

@@ -89,6 +89,19 @@ int copyInMemory(const HChar* src, HChar* dst, int toScrap) {
     return 1;
 }
 
+// The ring after a temporary head, which is freed; the ring is renumbered.
+// A ring that stayed empty keeps the head itself.
+Paragraph* detachTemporaryHead(Paragraph* temp) {
+    if (temp->next == temp) return temp;
+    Paragraph* ring = temp->next;
+    temp->prev->next = temp->next;
+    temp->next->prev = temp->prev;
+    Para_MakeSingleList(temp);
+    Para_FreeContents(temp, 0);
+    Para_Renumber(ring, ring);
+    return ring;
+}
+
 }  // namespace
 
 int Ctrl_CopyData(const HChar* src, HChar* dst, CopyMode mode, int toScrap) {
@@ -151,14 +164,7 @@ Paragraph* Para_CopyList(Paragraph* head, CopyMode mode, int toScrap) {
                 }
                 p = p->next;
             } while (p != head);
-            Paragraph* copy = temp->next;
-            // Detach the temporary head: the copy's first paragraph heads it.
-            temp->prev->next = temp->next;
-            temp->next->prev = temp->prev;
-            Para_MakeSingleList(temp);
-            Para_FreeContents(temp, 0);
-            Para_Renumber(copy, copy);
-            return copy;
+            return detachTemporaryHead(temp);
         }
         case CopyMode::kRead: {
             Paragraph* temp = Para_NewEmpty();
@@ -171,14 +177,7 @@ Paragraph* Para_CopyList(Paragraph* head, CopyMode mode, int toScrap) {
                     return nullptr;
                 }
             }
-            if (temp->next == temp) return temp;
-            Paragraph* copy = temp->next;
-            temp->prev->next = temp->next;
-            temp->next->prev = temp->prev;
-            Para_MakeSingleList(temp);
-            Para_FreeContents(temp, 0);
-            Para_Renumber(copy, copy);
-            return copy;
+            return detachTemporaryHead(temp);
         }
         case CopyMode::kWrite: {
             if (!head) return nullptr;

@@ -40,14 +40,8 @@ Slot* slotOf(CtrlHandle handle) {
 }
 
 std::optional<CtrlData> emptyBlockFor(int code) {
+    if (Ctrl_DataSize(code) < 0) return OpaqueBlock{};
     switch (code) {
-        case 1:
-        case 2:
-        case 3:
-        case 4:
-        case 12:
-        case 27:
-            return OpaqueBlock{};
         case 5:
             return FieldObj{};
         case 6:

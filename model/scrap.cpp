@@ -24,8 +24,6 @@ std::uint32_t g_scrapHasText = 0;
 namespace {
 
 constexpr long kParaBusyStep = 5;
-constexpr HChar kBlank = 32;
-constexpr HChar kTab = 9;
 constexpr std::int32_t kDefaultBlankWidth = 125;
 // Paragraphs holding these controls are copied and freed when cut, never
 // moved: fields, boxes, pictures, lines, comments, headers/footers, notes
@@ -559,18 +557,9 @@ int Scrap_PasteText(HStringView units, int append, int publish) {
     Paragraph* body = scrapBody();
     if (!append) emptyScrap();
     std::size_t i = 0;
-    while (i < units.size() && units[i] != 0) {
-        HString line;
-        for (; i < units.size() && units[i] != 0 && units[i] != kCtrlParaEnd; ++i) {
-            if (units[i] == kTab)
-                line.append({kTab, 0, 0, kTab});
-            else if (!Ctrl_IsControl(units[i]))
-                line += units[i];
-        }
-        if (i < units.size() && units[i] == kCtrlParaEnd) {
-            ++i;
-            if (i < units.size() && units[i] == 10) ++i;
-        }
+    bool more = true;
+    while (more && i < units.size() && units[i] != 0) {
+        const HString line = Text_NextPlainLine(units, &i, &more);
         const auto n = static_cast<std::int32_t>(line.size());
         Paragraph* p = Para_NewAfter(body->prev, 1, 1, WithShapes::kNo);
         if (!p) return 0;

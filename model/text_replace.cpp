@@ -119,6 +119,21 @@ void Text_AutoChangeCheck(std::int32_t typedFrom) {
     Ime_SetMode(mode);
 }
 
+HString Text_NextPlainLine(HStringView text, std::size_t* at, bool* more) {
+    HString line;
+    std::size_t i = *at;
+    for (; i < text.size() && text[i] != 0 && text[i] != kCtrlParaEnd; ++i) {
+        if (text[i] == kTab)
+            line.append({kTab, 0, 0, kTab});
+        else if (!Ctrl_IsControl(text[i]))
+            line += text[i];
+    }
+    *more = i < text.size() && text[i] == kCtrlParaEnd;
+    if (*more && ++i < text.size() && text[i] == 10) ++i;
+    *at = i;
+    return line;
+}
+
 int Text_ReplaceRangeByLines(Paragraph* head, Paragraph* fromPara, std::int32_t fromIndex,
                              Paragraph* toPara, std::int32_t toIndex, Reflow reflow,
                              HStringView text) {
@@ -137,15 +152,7 @@ int Text_ReplaceRangeByLines(Paragraph* head, Paragraph* fromPara, std::int32_t 
     std::size_t i = 0;
     bool more = true;
     while (more) {
-        HString line;
-        for (; i < text.size() && text[i] != 0 && text[i] != kCtrlParaEnd; ++i) {
-            if (text[i] == kTab)
-                line.append({kTab, 0, 0, kTab});
-            else if (!Ctrl_IsControl(text[i]))
-                line += text[i];
-        }
-        more = i < text.size() && text[i] == kCtrlParaEnd;
-        if (more) ++i;
+        const HString line = Text_NextPlainLine(text, &i, &more);
         const auto n = static_cast<std::int32_t>(line.size());
         Paragraph* p = Para_InsertNewAfter(cur, 1, 1, WithShapes::kNo);
         if (!p) return 0;
