@@ -137,6 +137,9 @@ int Ctrl_InsertAtCaret(int code) {
     Paragraph* para = g_caret->para;
     const std::int32_t at = g_caret->index;
     const std::int32_t len = g_ctrlCodeLen[code + 1];
+    // A misspelling mark carried in the shape must not spread to the control.
+    const std::int32_t markedShape =
+        Edit_SpellMarkShapes() && Para_Shapes(para) ? Para_CharShapeAt(para, at) : -1;
     if (!Para_OpenGap(para, -1, at, len)) return 0;
     HChar* unit = Para_Text(para) + at;
     std::fill_n(unit, len, HChar{0});
@@ -173,6 +176,10 @@ int Ctrl_InsertAtCaret(int code) {
     }
     unit[0] = unit[len - 1] = static_cast<HChar>(code);
     para->ctrlBits |= Ctrl_Bit(code);
+    if (markedShape >= 0)
+        if (const std::int32_t plain = Edit_ShapeWithoutSpellMark(markedShape);
+            plain != markedShape)
+            Para_SetCharShapeAt(para, at, plain);
     return 1;
 }
 

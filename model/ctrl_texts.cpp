@@ -144,7 +144,7 @@ const char* Ctrl_KindName(int row, std::uint16_t* outKey) {
 
 HString Ctrl_DisplayName(const HChar* unit, int brackets) {
     std::string name = kindNameFor(Ctrl_DisplayKey(unit));
-    if (name.empty()) name = "*";
+    if (name.empty()) name.assign(1, '*');
     std::string suffix;
     if (unit[0] == kCtrlHeadFoot) {
         const int kind = subKindOf(unit);
@@ -157,7 +157,11 @@ HString Ctrl_DisplayName(const HChar* unit, int brackets) {
             if (mark->kind == 2) suffix = " }";
         }
     const bool bare = !brackets || unit[0] == kCtrlEnter;
-    return Model_ToH(bare ? name + suffix : "[" + name + suffix + "]");
+    std::string text;
+    if (!bare) text.push_back('[');
+    text.append(name).append(suffix);
+    if (!bare) text.push_back(']');
+    return Model_ToH(text);
 }
 
 std::int32_t Ctrl_NameWidth(const HChar* unit, std::int32_t charSize) {

@@ -315,6 +315,7 @@ void Doc_ProcessDeferred() {
         return;
     }
     if (bits & kUpdDrawBar) {
+        DrawBar_ShowMode();
         bits &= ~kUpdDrawBar;
         return;
     }

@@ -276,6 +276,8 @@ int Scrap_TransferBlock(int op, int keepBlock) {
     } else {
         Layout_MarkDirty(g_caret->para, 0);
         Caret_SetPos(g_caret->para, g_caret->index);
+        // The block's paragraphs may have left the text.
+        g_block->start = g_block->end = {g_caret->para, g_caret->index};
     }
     return 1;
 }

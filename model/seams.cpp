@@ -412,6 +412,19 @@ void Block_End() {
     if (g_block) g_block->mode = kBlockNone;
 }
 
+int Edit_SpellMarkShapes() {
+    return callOr(g_layout.spellMarkShapes, [] { return 0; });
+}
+
+std::int32_t Edit_ShapeWithoutSpellMark(std::int32_t shape) {
+    return callOr(
+        g_layout.shapeWithoutSpellMark, [](std::int32_t s) { return s; }, shape);
+}
+
+void DrawBar_ShowMode() {
+    if (g_layout.drawBarShowMode) g_layout.drawBarShowMode();
+}
+
 void Edit_FlushComposition() {
     if (g_layout.flushComposition) g_layout.flushComposition();
 }

@@ -226,6 +226,14 @@ void Block_ObjDeselectAll();
 void Block_ObjSelect(FloatObj* obj);
 //   Block_End            ends the block display. Stand-in: no block.
 void Block_End();
+//   Edit_SpellMarkShapes / Edit_ShapeWithoutSpellMark  misspelt words marked
+//                        through character shapes, and a shape without that
+//                        mark. Stand-ins: not marked; the shape itself.
+int Edit_SpellMarkShapes();
+std::int32_t Edit_ShapeWithoutSpellMark(std::int32_t shape);
+//   DrawBar_ShowMode     tells the drawing bar the current drawing mode.
+//                        Stand-in: nothing.
+void DrawBar_ShowMode();
 //   Edit_FlushComposition  finishes the Korean syllable being composed.
 //                        Stand-in: nothing.
 void Edit_FlushComposition();
@@ -266,6 +274,9 @@ struct LayoutHooks {
     std::function<void()> deselectObjects;
     std::function<void(FloatObj*)> selectObject;
     std::function<void()> endBlock;
+    std::function<int()> spellMarkShapes;
+    std::function<std::int32_t(std::int32_t)> shapeWithoutSpellMark;
+    std::function<void()> drawBarShowMode;
     std::function<void()> flushComposition;
     std::function<void()> showOverlays;
     std::function<void()> paintHandles;

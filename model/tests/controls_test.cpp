@@ -113,6 +113,20 @@ TEST_F(ControlsTest, FailedAllocationRemovesTheInsertedControl) {
     }
 }
 
+TEST_F(ControlsTest, AControlDoesNotTakeTheMisspellingMarkOfItsPlace) {
+    setBody({"word"});
+    const std::int32_t marked = Pool_Intern(CharShape{.size = 260});
+    const std::int32_t plain = Pool_Intern(CharShape{.size = 270});
+    Para_SetCharShapeAt(body(), 2, marked);
+    LayoutHooks hooks;
+    hooks.spellMarkShapes = [] { return 1; };
+    hooks.shapeWithoutSpellMark = [&](std::int32_t s) { return s == marked ? plain : s; };
+    Model_InstallLayoutHooks(hooks);
+    insertControl(body(), 2, kCtrlTab);
+    for (std::int32_t i = 2; i < 6; ++i) EXPECT_EQ(Para_CharShapeAt(body(), i), plain) << i;
+    EXPECT_EQ(Para_CharShapeAt(body(), 6), marked);
+}
+
 TEST_F(ControlsTest, FreeingARangeBlanksItsControlsUntilTheBitsAreRebuilt) {
     setBody({"ab"});
     insertControl(body(), 1, kCtrlImage);

@@ -49,7 +49,7 @@ inline std::string textOf(const Paragraph* p) {
     for (std::int32_t i = 0; i < p->length - 1;) {
         const HChar u = text[i];
         if (Ctrl_IsControl(u)) {
-            out += "{" + std::to_string(u) + "}";
+            out.append(1, '{').append(std::to_string(u)).append(1, '}');
             i += u == 0 ? 1 : Ctrl_UnitLength(u);
         } else {
             out += u < 0x80 ? static_cast<char>(u) : '?';

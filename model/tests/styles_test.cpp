@@ -192,7 +192,8 @@ TEST_F(StylesTest, TheNewStyleCommandRefusesBadNamesAndTooManyStyles) {
     ASSERT_EQ(Style_CmdNew(kPhasePerform, rec), 1);
     EXPECT_EQ(ParaShape_Get(Style_Get(Style_FindByName("Fresh"))->paraShape)->leftMargin, 321);
     while (Style_Count() < kMaxUserStyles)
-        addStyle(("S" + std::to_string(Style_Count())).c_str(), Style_Count(), 0);
+        addStyle(std::string(1, 'S').append(std::to_string(Style_Count())).c_str(), Style_Count(),
+                 0);
     std::strcpy(rec.name, "OneTooMany");
     Style_CmdNew(kPhaseDefaults, rec);
     EXPECT_EQ(rec.result, 0);

@@ -134,6 +134,54 @@ TEST_F(SubTextTest, ThreeEntriesAndThreeLeavesReturnToTheBody) {
     EXPECT_EQ(g_edit->helpKeyCount, 0);
 }
 
+TEST_F(SubTextTest, EveryKindOfInnerTextIsEnteredAndLeft) {
+    struct Row {
+        std::int32_t type;
+        int code;
+        std::int32_t boxKind;  // for boxes
+        std::int32_t wantKind;
+        bool ownText;  // the control's own ring, else its first cell
+    };
+    const Row rows[] = {
+        {kSubHeader, kCtrlHeadFoot, 0, kTextInner, true},
+        {kSubFooter, kCtrlHeadFoot, 0, kTextInner, true},
+        {kSubFootnote, kCtrlFootnote, 0, kTextInner, true},
+        {kSubEndnote, kCtrlFootnote, 0, kTextInner, true},
+        {kSubFigureCaption, kCtrlImage, 0, kTextInner, true},
+        {kSubTableCaption, kCtrlBox, kBoxTable, kTextInner, true},
+        {kSubEquationCaption, kCtrlBox, kBoxEquation, kTextInner, true},
+        {kSubComment, kCtrlHiddenComment, 0, kTextInner, true},
+        {kSubCell, kCtrlBox, kBoxTextBox, kTextCell, false},
+        {kSubEquation, kCtrlBox, kBoxEquation, kTextInner, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.type);
+        setBody({"before", "after"});
+        HChar* unit = insertControl(nth(1), 2, r.code);
+        CtrlData* data = Ctrl_Data(unit);
+        if (FloatObj* obj = Ctrl_Obj(unit)) {
+            obj->box.kind = r.boxKind;
+            obj->geom.innerWidth = 3000;
+            TableCell cell;
+            cell.text = Para_NewEmpty();
+            obj->box.cells.push_back(cell);
+        }
+        Paragraph* want = r.ownText ? *CtrlData_OwnText(data) : Ctrl_Obj(unit)->box.cells[0].text;
+        Caret_SetPos(body(), 3);
+        const Snapshot atBody = snapshot();
+        ASSERT_EQ(Doc_SubEditSwitch(r.type, Ctrl_HandleAt(unit), nullptr, 1), 1);
+        EXPECT_EQ(g_edit->textHead, want);
+        EXPECT_EQ(g_edit->textKind, r.wantKind);
+        EXPECT_EQ(g_edit->subEditType, r.type);
+        EXPECT_STREQ(Doc_EditStackTop(), g_subEditHelpKeys[r.type]);
+        EXPECT_GE(g_pageGeom->columnWidth, 360);
+        ASSERT_EQ(Text_InsertString(u"x", 0), 1);
+        Doc_SubEditLeave(0);
+        expectSame(atBody);
+        EXPECT_EQ(test::textOf(want), "x");
+    }
+}
+
 TEST_F(SubTextTest, TheHelpKeyStackHoldsNine) {
     for (int i = 0; i < 10; ++i) Doc_EditStackPush(g_subEditHelpKeys[i % 11]);
     EXPECT_EQ(g_edit->helpKeyCount, kHelpKeyStackDepth);

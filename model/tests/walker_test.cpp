@@ -89,12 +89,12 @@ TEST_F(WalkerTest, GeneralWalkVisitsParagraphsCharactersControlsAndCells) {
         return 0;
     };
     ctx.cb.onParaBegin = [&](WalkCtx& c, Paragraph*, std::int32_t, std::int32_t) {
-        log += "(" + std::to_string(c.depth);
+        log.append(1, '(').append(std::to_string(c.depth));
         return 1;
     };
     ctx.cb.onParaEnd = [&](WalkCtx&, Paragraph*) { log += ")"; };
     ctx.cb.onCtrl = [&](WalkCtx&, int code, HChar*, Paragraph*, std::int32_t) {
-        log += "c" + std::to_string(code);
+        log.append(1, 'c').append(std::to_string(code));
         return 1;
     };
     ctx.cb.onChar = [&](WalkCtx&, HChar code) {
@@ -102,7 +102,7 @@ TEST_F(WalkerTest, GeneralWalkVisitsParagraphsCharactersControlsAndCells) {
         return 1;
     };
     ctx.cb.onEnterCell = [&](WalkCtx&, CtrlData*, TableCell*, std::int32_t index) {
-        log += "[" + std::to_string(index);
+        log.append(1, '[').append(std::to_string(index));
         return 1;
     };
     ctx.cb.onLeaveCell = [&](WalkCtx&, std::int32_t) {
