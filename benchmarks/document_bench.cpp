@@ -121,6 +121,7 @@ BENCHMARK(BM_TypingAtPage500AgainstPage1)->UseManualTime()->Unit(benchmark::kMil
 void BM_CopyAndPasteHundredPages(benchmark::State& state) {
     const Sizes s = sizes();
     double copySeconds = 0, pasteSeconds = 0;
+    std::int32_t copied = 0;
     for (auto _ : state) {
         LongDocument doc(s.pages);
         Paragraph* from = doc.paragraphOfPage(s.pages / 2 - s.copiedPages);
@@ -131,6 +132,7 @@ void BM_CopyAndPasteHundredPages(benchmark::State& state) {
         auto start = std::chrono::steady_clock::now();
         if (!Scrap_CutCopyBlock(kScrapCopy | kScrapEmptyFirst, 0)) std::abort();
         copySeconds = seconds(std::chrono::steady_clock::now() - start);
+        copied = g_scrapDoc->info.body->prev->number;
         Paragraph* target = doc.paragraphOfPage(s.pages - s.copiedPages / 2);
         Caret_SetPos(target, target->length / 2);
         start = std::chrono::steady_clock::now();
@@ -140,7 +142,7 @@ void BM_CopyAndPasteHundredPages(benchmark::State& state) {
     }
     state.counters["copy_ms"] = copySeconds * 1e3;
     state.counters["paste_ms"] = pasteSeconds * 1e3;
-    state.counters["paragraphs"] = s.copiedPages * kParagraphsPerPage;
+    state.counters["paragraphs_copied"] = copied;
 }
 BENCHMARK(BM_CopyAndPasteHundredPages)->UseManualTime()->Unit(benchmark::kMillisecond);
 
