@@ -11,12 +11,17 @@ namespace {
 CmdLineOptions g_cmdLine;
 std::string g_programFolder;
 
-bool isSwitch(std::string_view arg) {
-    return !arg.empty() && arg[0] == '/';
-}
-
 char upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Switches begin with '/', and so do absolute paths here: an argument with
+// a second '/' is a path, unless it is /M or /S whose file part is quoted.
+bool isSwitch(std::string_view arg) {
+    if (arg.empty() || arg[0] != '/') return false;
+    if (arg.find('/', 1) == std::string_view::npos) return true;
+    const char letter = arg.size() > 2 ? upper(arg[1]) : 0;
+    return (letter == 'M' || letter == 'S') && arg[2] == '"';
 }
 
 // The letter that selects a switch, or 0 for a lone "/".
@@ -164,6 +169,15 @@ JoinedLine Cmd_JoinHandOverLine(std::span<const std::string> argv, int documentI
         out.failure = JoinFailure::TooLong;
     }
     return out;
+}
+
+std::string Cmd_JoinArguments(std::span<const std::string> argv) {
+    std::string text;
+    for (std::size_t i = 1; i < argv.size(); ++i) {
+        if (i > 1) text += ' ';
+        text += quotedForLine(argv[i]);
+    }
+    return text;
 }
 
 std::vector<std::string> Cmd_SplitLine(std::string_view line, std::string_view programName) {

@@ -30,7 +30,9 @@ struct CmdLineOptions {
 };
 
 // Reads the switches and finds the document argument: the first argument
-// after the program name that does not begin with '/'. `defaultStyleFile`
+// after the program name that is not a switch. A switch begins with '/';
+// since absolute paths do too, an argument holding a second '/' is a path,
+// except /M and /S with a quoted file part (/M"dir/run.mac"). `defaultStyleFile`
 // is the style file used when no /S names one.
 CmdLineOptions Cmd_ParseArguments(std::span<const std::string> argv,
                                   std::string_view defaultStyleFile);
@@ -79,13 +81,17 @@ struct JoinedLine {
 JoinedLine Cmd_JoinHandOverLine(std::span<const std::string> argv, int documentIndex,
                                 std::string_view document);
 
+// The arguments after the program name as one text, each quoted as in the
+// hand-over text, for an automation client that asks for the command line.
+std::string Cmd_JoinArguments(std::span<const std::string> argv);
+
 // Splits a hand-over text at blanks outside double quotes; quotes stay in
 // the arguments. The program's name is put first, so that indexes are those
 // of a command line.
 std::vector<std::string> Cmd_SplitLine(std::string_view line, std::string_view programName);
 
-// The first argument after the program name that does not begin with '/';
-// 0 when there is none.
+// The first argument after the program name that is not a switch; 0 when
+// there is none.
 int Cmd_FindDocumentArgument(std::span<const std::string> argv);
 
 // The switches a second start hands over: /B print mode 1, /P print mode 2,

@@ -1,9 +1,42 @@
 #include "shell/seams.h"
 
+#include <cstdio>
+#include <string>
+
+#include "platform/errors.h"
+#include "platform/folders.h"
+#include "platform/ini_access.h"
+#include "platform/ui/message_box.h"
+
 namespace {
 
 std::vector<std::string> g_seamLog;
 UiOptions g_uiOptions;
+Document* g_currentDoc = nullptr;
+std::vector<DocWinRec*> g_docWindows;
+
+std::string pathOf(int action, const void* record) {
+    if (!record) return {};
+    if (action == kActFileOpen || action == kActNewDocument)
+        return static_cast<const FileOpenParams*>(record)->path;
+    if (action == kActPrint) {
+        const auto* p = static_cast<const PrintSettingsRec*>(record);
+        return p->useNamedPrinter ? p->printer + "|" + p->driver + "|" + p->port : std::string();
+    }
+    return {};
+}
+
+std::string errorLine(std::uint32_t code, const std::string& detail) {
+    char head[32];
+    std::snprintf(head, sizeof head, "Error 0x%08X", code);
+    return detail.empty() ? head : std::string(head) + ": " + detail;
+}
+
+void showError(const std::string& line) {
+    std::fprintf(stderr, "jwdw: %s\n", line.c_str());
+    if (!Ui_PlatformName().empty())
+        MessageBox(MainWnd_Frame(), line.c_str(), "jwdw", MB_OK | MB_ICONSTOP);
+}
 
 }  // namespace
 
@@ -15,37 +48,352 @@ void Seam_Note(std::string_view call) {
     g_seamLog.emplace_back(call);
 }
 
-const std::array<std::uint8_t, 10>& Ime_ModeTable() {
-    static const std::array<std::uint8_t, 10> table = {31, 50, 71, 73, 110, 111, 112, 30, 32, 90};
-    return table;
+// ---- Document model ---------------------------------------------------------
+
+Document* Doc_Create(HWND, Document*) {
+    return new Document;
+}
+void Doc_Destroy(Document* doc) {
+    delete doc;
 }
 
-const UiOptions& Ui_Options() {
-    return g_uiOptions;
+Document* Doc_SetCurrent(Document* doc) {
+    Document* previous = g_currentDoc;
+    g_currentDoc = doc;
+    return previous;
 }
 
-void Ui_SetBubbleHelp(bool on) {
-    g_uiOptions.bubbleHelp = on;
+Document* Doc_Current() {
+    return g_currentDoc;
+}
+void Doc_IdleRefresh() {
+    Seam_Note("Doc_IdleRefresh");
+}
+void Doc_ProcessDeferred() {
+    Seam_Note("Doc_ProcessDeferred");
+}
+void Doc_SubEditRelayout(int, int, int) {
+    Seam_Note("Doc_SubEditRelayout");
+}
+void Field_ShowMarks() {
+    Seam_Note("Field_ShowMarks");
+}
+void Style_LoadDefaults(const std::string&) {
+    Seam_Note("Style_LoadDefaults");
+}
+void CharShape_LoadFontTables() {
+    Seam_Note("CharShape_LoadFontTables");
+}
+void CharShape_FreeFontTables() {
+    Seam_Note("CharShape_FreeFontTables");
 }
 
-void Ui_SetInputOptions(int verticalBrackets, int smartQuotes) {
-    g_uiOptions.verticalBrackets = verticalBrackets;
-    g_uiOptions.smartQuotes = smartQuotes;
+void Util_DialogExtendAll(int mode) {
+    for (const char* file : {"JWDW.INI", "ZAM.INI"})
+        for (const std::string& key : L20_GetIniKeys("Dialog Extend", file))
+            L20_WriteIniInt("Dialog Extend", key, mode == 0 ? 1 : 0, file);
 }
 
+std::string Util_UserDirPath() {
+    return L20_GetDir(kDirProgram);
+}
+
+// ---- Layout, display and editing -------------------------------------------
+
+LRESULT Edit_WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+LRESULT View_ViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+void Layout_InitBreakClasses() {
+    Seam_Note("Layout_InitBreakClasses");
+}
+void Layout_SetInputCountry(bool) {}
+bool Caret_CanShow() {
+    return false;
+}
+void Caret_Show() {
+    Seam_Note("Caret_Show");
+}
+void Caret_Freeze() {
+    Seam_Note("Caret_Freeze");
+}
+void Caret_Unfreeze() {
+    Seam_Note("Caret_Unfreeze");
+}
+void Caret_ToggleBlockCursor(int invert) {
+    Seam_Note(invert ? "Caret_ToggleBlockCursor 1" : "Caret_ToggleBlockCursor 0");
+}
+void ScrollBar_UpdateAll() {
+    Seam_Note("ScrollBar_UpdateAll");
+}
+void View_UpdateStatusBar() {
+    Seam_Note("View_UpdateStatusBar");
+}
+void Mouse_UpdateCursor() {
+    Seam_Note("Mouse_UpdateCursor");
+}
+void View_Invalidate(std::uint32_t flags) {
+    Seam_Note(flags == 0x120 ? "View_Invalidate 0x120" : "View_Invalidate 0x80");
+}
+void Mouse_AutoScrollTick() {
+    Seam_Note("Mouse_AutoScrollTick");
+}
+void Paint_ObjectHandles(int) {
+    Seam_Note("Paint_ObjectHandles");
+}
+void Edit_ClearPendingWork(std::uint32_t bits) {
+    if (Document* doc = Doc_Current()) doc->edit.deferredWork &= bits == 0 ? 0 : ~bits;
+}
+void Layout_Paginate(int, bool) {
+    Seam_Note("Layout_Paginate");
+}
+void View_FlushRedraw(int) {
+    Seam_Note("View_FlushRedraw");
+}
+void Eqn_PaintPreviewPane() {
+    Seam_Note("Eqn_PaintPreviewPane");
+}
+
+void View_ShowPendingErrors() {
+    Seam_Note("View_ShowPendingErrors");
+    std::vector<std::string> lines;
+    if (L20_GetError() != 0) lines.push_back(errorLine(L20_GetError(), L20_GetErrorStr()));
+    std::uint32_t code = 0;
+    std::string detail;
+    while (L20_ErrorNext(&code, &detail, true)) lines.push_back(errorLine(code, detail));
+    L20_SetError(0);
+    for (const std::string& line : lines) showError(line);
+}
+
+// ---- Command system ---------------------------------------------------------
+
+int Cmd_Execute(int action, int flags, void* record, int) {
+    if (flags == kPhaseFill) return 1;  // the records start empty
+    std::string entry = "Cmd_Execute " + std::to_string(action) + " " + std::to_string(flags);
+    if (const std::string path = pathOf(action, record); !path.empty()) entry += " " + path;
+    Seam_Note(entry);
+    if (action == kActQuitProgram && MainWnd_Frame()) PostMessage(MainWnd_Frame(), WM_CLOSE, 0, 0);
+    return 0;
+}
+int Cmd_GetLastResult() {
+    return 0;
+}
+bool Cmd_HasPosted() {
+    return false;
+}
+void Cmd_RunPosted() {}
+void Macro_Init() {
+    Seam_Note("Macro_Init");
+}
+void Macro_SaveAll() {
+    Seam_Note("Macro_SaveAll");
+}
+void Macro_PlayFile(HWND, const std::string& path) {
+    Seam_Note("Macro_PlayFile " + path);
+}
+void Act_AutoSaveCheck() {
+    Seam_Note("Act_AutoSaveCheck");
+}
 int KeyMap_Load() {
     Seam_Note("KeyMap_Load");
     return 0;
 }
-
 void KeyMap_Save() {
     Seam_Note("KeyMap_Save");
 }
-
 void KeyMap_FreeTable() {
     Seam_Note("KeyMap_FreeTable");
 }
-
 void KeyMap_FreeFileList() {
     Seam_Note("KeyMap_FreeFileList");
+}
+
+// ---- Tables, equations and drawing objects ---------------------------------
+
+void DrawObj_LoadSaveDefaults(int load) {
+    Seam_Note(load ? "DrawObj_LoadSaveDefaults 1" : "DrawObj_LoadSaveDefaults 0");
+}
+void DrawTpl_FreeAll() {
+    Seam_Note("DrawTpl_FreeAll");
+}
+void Calc_RecalcFormulas(int) {
+    Seam_Note("Calc_RecalcFormulas");
+}
+void Chart_UpdateFromTable() {
+    Seam_Note("Chart_UpdateFromTable");
+}
+
+// ---- Files ------------------------------------------------------------------
+
+void Clip_RegisterFormats() {
+    Seam_Note("Clip_RegisterFormats");
+}
+void TextFile_HtmlFreeCreatedFiles() {
+    Seam_Note("TextFile_HtmlFreeCreatedFiles");
+}
+
+// ---- Shell parts of later issues -------------------------------------------
+
+std::vector<DocWinRec*>& DocWnd_List() {
+    return g_docWindows;
+}
+Document* Edit_DocumentOf(HWND editWindow) {
+    return editWindow ? reinterpret_cast<Document*>(GetWindowLongPtr(editWindow, 4)) : nullptr;
+}
+void DocWnd_FocusFirstEdit() {
+    if (!g_docWindows.empty()) SetFocus(g_docWindows.front()->editWindow);
+}
+void DocWnd_ActivateCurrent() {
+    Seam_Note("DocWnd_ActivateCurrent");
+}
+void DocWnd_UpdateWindows(Document*) {
+    Seam_Note("DocWnd_UpdateWindows");
+}
+void Toolbar_SaveRestoreLayouts(int) {
+    Seam_Note("Toolbar_SaveRestoreLayouts");
+}
+void Toolbar_UpdateButtonStates() {
+    Seam_Note("Toolbar_UpdateButtonStates");
+}
+void Mru_SaveAll() {
+    Seam_Note("Mru_SaveAll");
+}
+void Picker_FreeTemplateImageLists() {
+    Seam_Note("Picker_FreeTemplateImageLists");
+}
+HWND StatusBar_Window() {
+    return nullptr;
+}
+void StatusBar_ShowBusyPanel(long, long) {
+    Seam_Note("StatusBar_ShowBusyPanel");
+}
+void StatusBar_SetBusyProgress(long) {}
+void StatusBar_HideBusyPanel() {
+    Seam_Note("StatusBar_HideBusyPanel");
+}
+void App_RegisterFileTypes(const std::string&) {
+    Seam_Note("App_RegisterFileTypes");
+}
+void DlgFileOpen_DestroyImageList() {
+    Seam_Note("DlgFileOpen_DestroyImageList");
+}
+void Dlg20_SetCallback() {
+    Seam_Note("Dlg20_SetCallback");
+}
+void Dlg20_Shutdown() {
+    Seam_Note("Dlg20_Shutdown");
+}
+void Print_FreeMultiDocList() {
+    Seam_Note("Print_FreeMultiDocList");
+}
+void FChk_SetUserFolder(const std::string&) {
+    Seam_Note("FChk_SetUserFolder");
+}
+
+// ---- Dialogs and printing ---------------------------------------------------
+
+int DlgSysOptions_Run(int) {
+    Seam_Note("DlgSysOptions_Run");
+    return 0;
+}
+int Util_MessageBoxHelp(int, int, unsigned, int) {
+    return 0;
+}
+bool Print_IsPrinting() {
+    return false;
+}
+
+// ---- Interoperation ---------------------------------------------------------
+
+void ExtApp_Load() {
+    Seam_Note("ExtApp_Load");
+}
+void ExtApp_RunOnStart() {
+    Seam_Note("ExtApp_RunOnStart");
+}
+void ExtApp_RunOnEnd() {
+    Seam_Note("ExtApp_RunOnEnd");
+}
+void ExtApp_Free() {
+    Seam_Note("ExtApp_Free");
+}
+void Dde_Start() {
+    Seam_Note("Dde_Start");
+}
+void Dde_Stop() {
+    Seam_Note("Dde_Stop");
+}
+void Dde_FlushQueuedEvents() {}
+int Dde_StartMode() {
+    return 0;
+}
+void Dde_HoldCommandLine(const std::string&) {}
+bool Dde_EventsQueued() {
+    return false;
+}
+void Ole_FlushClipboard() {
+    Seam_Note("Ole_FlushClipboard");
+}
+void Ole_Shutdown() {
+    Seam_Note("Ole_Shutdown");
+}
+
+// ---- Writing tools and add-ons ----------------------------------------------
+
+void Sound_PlayWaveKey(std::string_view key) {
+    Seam_Note("Sound_PlayWaveKey " + std::string(key));
+}
+void Sound_Unload() {
+    Seam_Note("Sound_Unload");
+}
+void Spell_ClearDictionaryHandles() {}
+void Spell_SetCallbacks() {
+    Seam_Note("Spell_SetCallbacks");
+}
+void Spell_Init() {
+    Seam_Note("Spell_Init");
+}
+void Spell_Close() {
+    Seam_Note("Spell_Close");
+}
+void Spell_UnloadAutoText() {
+    Seam_Note("Spell_UnloadAutoText");
+}
+int Spell_BgIdleCheck(int start) {
+    Seam_Note(start ? "Spell_BgIdleCheck 1" : "Spell_BgIdleCheck 0");
+    return 0;
+}
+void QuickFind_CheckLists() {
+    Seam_Note("QuickFind_CheckLists");
+}
+void Trans_Shutdown(int) {
+    Seam_Note("Trans_Shutdown");
+}
+void Idiom_SaveAndFree() {
+    Seam_Note("Idiom_SaveAndFree");
+}
+void Merge_AddressBookExit() {
+    Seam_Note("Merge_AddressBookExit");
+}
+
+// ---- Input code -------------------------------------------------------------
+
+const std::array<std::uint8_t, 10>& Ime_ModeTable() {
+    static const std::array<std::uint8_t, 10> table = {31, 50, 71, 73, 110, 111, 112, 30, 32, 90};
+    return table;
+}
+const UiOptions& Ui_Options() {
+    return g_uiOptions;
+}
+void Ui_SetBubbleHelp(bool on) {
+    g_uiOptions.bubbleHelp = on;
+}
+void Ui_SetInputOptions(int verticalBrackets, int smartQuotes) {
+    g_uiOptions.verticalBrackets = verticalBrackets;
+    g_uiOptions.smartQuotes = smartQuotes;
+}
+bool Ui_InputCountry() {
+    return true;
 }

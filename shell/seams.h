@@ -5,17 +5,64 @@
 // tests can check the order of start-up and shutdown steps. When the real
 // function lands, its stand-in goes and the real one takes its name.
 //
+// Document model:
+//   Document and its parts (below): only the fields that the idle work reads
+//   and writes. Doc_Create makes an empty one, Doc_Destroy frees it.
+//   Doc_SetCurrent, Doc_Current: the current document.
+//   Doc_IdleRefresh, Doc_ProcessDeferred, Doc_SubEditRelayout, Field_ShowMarks,
+//   Style_LoadDefaults, CharShape_LoadFontTables, CharShape_FreeFontTables,
+//   Util_DialogExtendAll (real: it only rewrites INI keys), Util_UserDirPath
+//   (real: the per-user program folder).
+// Layout, display and editing:
+//   Edit_WndProc, View_ViewWndProc (stand-in: DefWindowProc),
+//   Layout_InitBreakClasses, Layout_SetInputCountry, Caret_CanShow (false),
+//   Caret_Show, Caret_Freeze, Caret_Unfreeze, Caret_ToggleBlockCursor,
+//   ScrollBar_UpdateAll, View_UpdateStatusBar, Mouse_UpdateCursor,
+//   View_Invalidate, Mouse_AutoScrollTick, Paint_ObjectHandles,
+//   Edit_ClearPendingWork (real: clears the bits), Layout_Paginate,
+//   View_FlushRedraw, Eqn_PaintPreviewPane.
+//   View_ShowPendingErrors: the error display. Stand-in: each waiting error
+//   in a message box (standard error without a display), then cleared.
+// Command system:
+//   Cmd_Execute: the dispatcher. Stand-in: notes the action, its phase
+//   flags and the path of its record; performs nothing, except that
+//   QuitProgram (94) asks the loop to end.
+//   Cmd_GetLastResult (0), Cmd_HasPosted (false), Cmd_RunPosted,
+//   Macro_Init, Macro_SaveAll, Macro_PlayFile, Act_AutoSaveCheck.
+//   KeyMap_Load (0: no user key map), KeyMap_Save, KeyMap_FreeTable,
+//   KeyMap_FreeFileList.
+// Tables, equations and drawing objects:
+//   DrawObj_LoadSaveDefaults, DrawTpl_FreeAll, Calc_RecalcFormulas,
+//   Chart_UpdateFromTable.
+// Files: Clip_RegisterFormats, TextFile_HtmlFreeCreatedFiles,
+//   DocFile_OpenDialogCallback (installed with Dlg20_SetCallback).
+// Shell parts of later issues:
+//   MainWnd_Create, MainWnd_Destroy: the frame. Stand-in (frame_stand_in.cpp):
+//   an empty window of class "FClass" with the program's title that answers
+//   the shell's messages and quits when closed.
+//   DocWnd_List: the document windows in activation order (none yet).
+//   DocWnd_FocusFirstEdit, Toolbar_SaveRestoreLayouts,
+//   Toolbar_UpdateButtonStates, Mru_SaveAll, Picker_FreeTemplateImageLists,
+//   StatusBar_Window (null: no status bar to hold the busy panel),
+//   StatusBar_ShowBusyPanel, StatusBar_SetBusyProgress, StatusBar_HideBusyPanel,
+//   App_RegisterFileTypes, DlgFileOpen_DestroyImageList, Dlg20_SetCallback,
+//   Dlg20_Shutdown, Print_FreeMultiDocList, FChk_SetUserFolder.
+// Dialogs: DlgSysOptions_Run.
+// Printing: g_printing (never set yet).
+// Interoperation: ExtApp_Load, ExtApp_RunOnStart, ExtApp_RunOnEnd, ExtApp_Free,
+//   Dde_Start, Dde_Stop, Dde_FlushQueuedEvents, Dde_StartMode (0),
+//   Dde_HoldCommandLine, Dde_EventsQueued (false), Ole_FlushClipboard,
+//   Ole_Shutdown.
+// Writing tools and add-ons: Sound_PlayWaveKey, Sound_Unload, Spell_SetCallbacks,
+//   Spell_ClearDictionaryHandles, Spell_Init, Spell_Close,
+//   Spell_UnloadAutoText, Spell_BgIdleCheck (0), QuickFind_CheckLists,
+//   Trans_Shutdown, Idiom_SaveAndFree, Merge_AddressBookExit.
 // Input code (the Korean input automaton and its options):
-//   Ime_ModeTable        the input-mode bytes of the keyboard languages.
-//                        Stand-in: the built-in table.
-//   Ui_SetBubbleHelp, Ui_SetInputOptions
-//                        toolbar tooltips; vertical brackets and smart
-//                        quotes of the input code. Stand-in: kept in
-//                        Ui_Options() until toolbars and input read them.
-// Command system (key maps, macros, the action dispatcher):
-//   KeyMap_Load, KeyMap_Save, KeyMap_FreeTable, KeyMap_FreeFileList
-//                        the user key map of "User Key Define". Stand-in:
-//                        no user key map; Load answers 0.
+//   Ime_ModeTable: the input-mode bytes of the keyboard languages.
+//   Stand-in: the built-in table.
+//   Ui_SetBubbleHelp, Ui_SetInputOptions, Ui_InputCountry: toolbar tooltips;
+//   vertical brackets and smart quotes of the input code; whether a keyboard
+//   input country is known. Stand-in: kept in Ui_Options().
 #pragma once
 
 #include <array>
@@ -24,11 +71,233 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ui/window.h"
+
 // The calls made through stand-ins, oldest first, each by its name.
 std::vector<std::string>& Seam_Log();
 void Seam_Note(std::string_view call);
 
-// Input code.
+// ---- Document model ---------------------------------------------------------
+
+struct IdleState {
+    std::uint32_t stageBits = 0;  // cleared by every input
+    DWORD timedBackupBase = 0;    // clock value, 0 = not yet set
+    DWORD spellCheckBase = 0;
+    int caretHideCount = 0;
+    bool blockCursorShown = false;
+    bool blockCursorInverted = false;
+};
+struct ScreenState {
+    bool focus = false;  // the edit window has the keyboard focus
+    int typingCount = 0;
+    int scrollBarRequests = 0;
+    bool statusRequest = false;
+    bool mouseCursorRequest = false;
+    std::uint8_t autoScroll = 0;  // bit 0x80: active
+    bool timer30Running = false;
+};
+struct ViewState {
+    int redrawRequest = 0;
+    bool fullRedrawPending = false;
+    bool fastTyping = false;
+};
+struct Caret {
+    std::uint32_t deferredBits = 0;
+};
+struct EditState {
+    bool idleJobRunning = false;
+    int previewState = 0;
+    int viewMode = 0;                // 0 normal, 1 line drawing, 2 cell block, 3 preview
+    std::uint32_t deferredWork = 0;  // bit 0 formulas, bit 1 charts, bit 31 spelling
+    bool readOnly = false;
+    bool fieldMarksRequest = false;
+    int currentTextKind = 0;  // 0 inner text, 1 table cell
+    bool equationEditing = false;
+    bool overlayWaiting = false;  // an overlay waits on the screen surface
+};
+struct PageState {
+    bool repaginate = false;
+};
+struct BlockState {
+    bool columnBlock = false;
+};
+struct Paragraph;
+struct Document {
+    Paragraph* paragraphs = nullptr;  // the text's ring of paragraphs
+    IdleState idle;
+    ScreenState screen;
+    ViewState view;
+    Caret caret;
+    EditState edit;
+    PageState page;
+    BlockState block;
+};
+
+Document* Doc_Create(HWND window, Document* templateDoc);
+void Doc_Destroy(Document* doc);
+Document* Doc_SetCurrent(Document* doc);  // answers the previous one
+Document* Doc_Current();
+void Doc_IdleRefresh();
+void Doc_ProcessDeferred();
+void Doc_SubEditRelayout(int a, int b, int c);
+void Field_ShowMarks();
+void Style_LoadDefaults(const std::string& styleFile);
+void CharShape_LoadFontTables();
+void CharShape_FreeFontTables();
+void Util_DialogExtendAll(int mode);  // 0 expanded, 1 collapsed
+std::string Util_UserDirPath();
+
+// ---- Layout, display and editing -------------------------------------------
+
+LRESULT Edit_WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT View_ViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void Layout_InitBreakClasses();
+void Layout_SetInputCountry(bool known);
+bool Caret_CanShow();
+void Caret_Show();
+void Caret_Freeze();
+void Caret_Unfreeze();
+void Caret_ToggleBlockCursor(int invert);
+void ScrollBar_UpdateAll();
+void View_UpdateStatusBar();
+void Mouse_UpdateCursor();
+void View_Invalidate(std::uint32_t flags);  // from the first shown paragraph
+void Mouse_AutoScrollTick();
+void Paint_ObjectHandles(int on);
+void Edit_ClearPendingWork(std::uint32_t bits);
+void Layout_Paginate(int upTo, bool interruptible);
+void View_FlushRedraw(int interruptible);
+void Eqn_PaintPreviewPane();
+void View_ShowPendingErrors();
+
+// ---- Command system ---------------------------------------------------------
+
+inline constexpr int kActFileOpen = 85;
+inline constexpr int kActFileClose = 86;
+inline constexpr int kActPrint = 93;
+inline constexpr int kActQuitProgram = 94;
+inline constexpr int kActFilePickList = 193;
+inline constexpr int kActNewDocument = 559;  // a new document or the template gallery
+inline constexpr int kActAutoSaveRecover = 580;
+
+// Phase flags of the dispatcher.
+inline constexpr int kPhaseFill = 1;
+inline constexpr int kPhaseAsk = 2;
+inline constexpr int kPhasePerform = 4;
+inline constexpr int kPhaseAllocate = 8;
+inline constexpr int kRunWithoutDialog = 13;
+inline constexpr int kRunWithDialog = 15;
+
+// The parameter records the shell fills, as far as it fills them.
+struct FileOpenParams {  // actions 85 and 559: the path to open or the template
+    std::string path;
+};
+struct PrintSettingsRec {  // action 93
+    std::string printer;
+    std::string driver;  // file name without folder and extension
+    std::string port;
+    int useNamedPrinter = 0;
+};
+
+int Cmd_Execute(int action, int flags, void* record, int extra);
+int Cmd_GetLastResult();
+bool Cmd_HasPosted();
+void Cmd_RunPosted();
+void Macro_Init();
+void Macro_SaveAll();
+void Macro_PlayFile(HWND owner, const std::string& path);
+void Act_AutoSaveCheck();
+int KeyMap_Load();
+void KeyMap_Save();
+void KeyMap_FreeTable();
+void KeyMap_FreeFileList();
+
+// ---- Tables, equations and drawing objects ---------------------------------
+
+void DrawObj_LoadSaveDefaults(int load);
+void DrawTpl_FreeAll();
+void Calc_RecalcFormulas(int scope);
+void Chart_UpdateFromTable();
+
+// ---- Files ------------------------------------------------------------------
+
+void Clip_RegisterFormats();
+void TextFile_HtmlFreeCreatedFiles();
+
+// ---- Shell parts of later issues -------------------------------------------
+
+int MainWnd_Create(HINSTANCE instance, int showCommand);
+void MainWnd_Destroy();
+HWND MainWnd_Frame();  // the frame window, or null
+HWND MainWnd_AppWindow();
+
+struct DocWinRec {
+    HWND window = nullptr;
+    HWND editWindow = nullptr;
+};
+std::vector<DocWinRec*>& DocWnd_List();
+Document* Edit_DocumentOf(HWND editWindow);
+void DocWnd_FocusFirstEdit();
+void DocWnd_ActivateCurrent();             // the current document's window, restored when minimised
+void DocWnd_UpdateWindows(Document* doc);  // UpdateWindow of its edit and view windows
+// The frame's picture mode ends and the program comes to the front.
+void MainWnd_ShowApplication();
+void Toolbar_SaveRestoreLayouts(int save);
+void Toolbar_UpdateButtonStates();
+void Mru_SaveAll();
+void Picker_FreeTemplateImageLists();
+HWND StatusBar_Window();
+// The busy panel in the status bar (its class "_ZAM_STATIC" comes with it).
+void StatusBar_ShowBusyPanel(long low, long high);
+void StatusBar_SetBusyProgress(long position);
+void StatusBar_HideBusyPanel();
+void App_RegisterFileTypes(const std::string& programPath);
+void DlgFileOpen_DestroyImageList();
+void Dlg20_SetCallback();
+void Dlg20_Shutdown();
+void Print_FreeMultiDocList();
+void FChk_SetUserFolder(const std::string& folder);
+
+// ---- Dialogs and printing ---------------------------------------------------
+
+int DlgSysOptions_Run(int page);
+// A message box with a help button from texts by number; answers the button,
+// or 0 when it could not be shown.
+int Util_MessageBoxHelp(int textId, int captionId, unsigned style, int helpContext);
+bool Print_IsPrinting();  // g_printing
+
+// ---- Interoperation ---------------------------------------------------------
+
+void ExtApp_Load();
+void ExtApp_RunOnStart();
+void ExtApp_RunOnEnd();
+void ExtApp_Free();
+void Dde_Start();
+void Dde_Stop();
+void Dde_FlushQueuedEvents();
+int Dde_StartMode();  // 0 none, 1 a client will connect, 2 no start dialog, 3 started by a client
+void Dde_HoldCommandLine(const std::string& line);
+bool Dde_EventsQueued();
+void Ole_FlushClipboard();
+void Ole_Shutdown();
+
+// ---- Writing tools and add-ons ----------------------------------------------
+
+void Sound_PlayWaveKey(std::string_view key);
+void Sound_Unload();
+void Spell_ClearDictionaryHandles();
+void Spell_SetCallbacks();
+void Spell_Init();
+void Spell_Close();
+void Spell_UnloadAutoText();
+int Spell_BgIdleCheck(int start);
+void QuickFind_CheckLists();
+void Trans_Shutdown(int mode);
+void Idiom_SaveAndFree();
+void Merge_AddressBookExit();
+
+// ---- Input code -------------------------------------------------------------
+
 const std::array<std::uint8_t, 10>& Ime_ModeTable();
 struct UiOptions {
     bool bubbleHelp = true;
@@ -38,9 +307,4 @@ struct UiOptions {
 const UiOptions& Ui_Options();
 void Ui_SetBubbleHelp(bool on);
 void Ui_SetInputOptions(int verticalBrackets, int smartQuotes);
-
-// Command system: key maps.
-int KeyMap_Load();
-void KeyMap_Save();
-void KeyMap_FreeTable();
-void KeyMap_FreeFileList();
+bool Ui_InputCountry();

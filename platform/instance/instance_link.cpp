@@ -195,6 +195,8 @@ void Instance_SetReceiver(std::function<void(std::string line)> receiver) {
     scheduleDelivery();
 }
 
+std::uint32_t Instance_OwnUid() { return geteuid(); }
+
 bool Instance_AcceptLine(std::uint32_t peerUid, std::string line) {
     if (peerUid != geteuid() || !isAcceptableLine(line)) return false;
     {

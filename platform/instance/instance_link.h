@@ -57,3 +57,5 @@ void Instance_SetReceiver(std::function<void(std::string line)> receiver);
 // than kInstanceMaxLineBytes or one holding a control character is refused
 // (false) and delivers nothing; otherwise the line goes to the receiver.
 bool Instance_AcceptLine(std::uint32_t peerUid, std::string line);
+// The user this process runs as, as the bus reports peers.
+std::uint32_t Instance_OwnUid();

@@ -75,7 +75,20 @@ INSTANTIATE_TEST_SUITE_P(
             {"/smine.sty"}, 0, false, false, false, false, true, false, false, "", "mine.sty"},
         SwitchCase{
             {"/S\"x y.sty"}, 0, false, false, false, false, true, false, false, "", "x y.sty"},
-        SwitchCase{{"-b", "/b"}, 1, /*printAndQuit=*/true}));  // only '/' makes a switch
+        SwitchCase{{"-b", "/b"}, 1, /*printAndQuit=*/true},  // only '/' makes a switch
+        // Absolute paths are documents, not switches.
+        SwitchCase{{"/tmp/a.jwd", "/b"}, 1, /*printAndQuit=*/true}, SwitchCase{{"/media/x.jwd"}, 1},
+        SwitchCase{{"/M\"dir/run.mac\""},
+                   0,
+                   false,
+                   false,
+                   false,
+                   false,
+                   true,
+                   false,
+                   false,
+                   "dir/run.mac"},
+        SwitchCase{{"/Mdir/run.mac"}, 1}));
 
 TEST(CommandLineTest, UnquoteDropsOnlyTheOuterQuotes) {
     EXPECT_EQ(App_Unquote("\"a b\""), "a b");

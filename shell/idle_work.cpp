@@ -1,0 +1,322 @@
+#include "shell/idle_work.h"
+
+#include <cstdlib>
+
+#include "platform/busy.h"
+#include "platform/errors.h"
+#include "platform/hstring.h"
+#include "shell/config.h"
+
+namespace {
+
+// Guards against re-entry from a dialog's own loop; each is set while its
+// routine runs.
+bool g_globalWorkGuard = false;
+bool g_schedulerGuard = false;
+
+DWORD g_lastInputTime = 0;
+DWORD g_prevInputTime = 0;
+int g_modalDepth = 0;
+bool g_longOpInterruptible = false;
+bool g_longOpAborted = false;
+
+constexpr int kTypingGap = 50;       // hundredths: keys closer than this count as typing
+constexpr int kFastTypingCount = 3;  // more keys than this in a row: fast typing
+constexpr int kSpellRepeat = 250;    // hundredths between background spell passes
+constexpr int kHundredthsPerMinute = 6000;
+
+DWORD (*g_clock)() = nullptr;
+
+DWORD clockNow() {
+    return g_clock ? g_clock() : GetTickCount();
+}
+
+int hundredthsBetween(DWORD from, DWORD to) {
+    return L20_MulDiv(static_cast<std::int32_t>(to - from), 100, 1000);
+}
+
+// Makes a document current for the length of a scope.
+class CurrentDocScope {
+  public:
+    explicit CurrentDocScope(Document* doc) : previous_(Doc_SetCurrent(doc)) {}
+    ~CurrentDocScope() { Doc_SetCurrent(previous_); }
+    CurrentDocScope(const CurrentDocScope&) = delete;
+    CurrentDocScope& operator=(const CurrentDocScope&) = delete;
+
+  private:
+    Document* previous_;
+};
+
+class GuardScope {
+  public:
+    explicit GuardScope(bool& guard) : guard_(guard) { guard_ = true; }
+    ~GuardScope() { guard_ = false; }
+    GuardScope(const GuardScope&) = delete;
+    GuardScope& operator=(const GuardScope&) = delete;
+
+  private:
+    bool& guard_;
+};
+
+bool hasDisplayWork(const Document& d) {
+    if (d.edit.idleJobRunning || Print_IsPrinting()) return false;
+    if (d.edit.previewState != 0 && d.edit.previewState != 1) return false;
+    return (d.screen.autoScroll & 0x80) != 0 || d.view.fullRedrawPending ||
+           d.view.redrawRequest != 0 || (d.screen.mouseCursorRequest && d.screen.focus) ||
+           Caret_CanShow() || d.caret.deferredBits != 0 || d.screen.statusRequest ||
+           d.screen.scrollBarRequests != 0 || d.edit.fieldMarksRequest;
+}
+
+// One item of display work, the first that applies.
+void runOneDisplayItem(Document& d) {
+    if (d.view.redrawRequest != 0) {
+        Doc_IdleRefresh();
+    } else if (d.screen.scrollBarRequests != 0) {
+        ScrollBar_UpdateAll();
+    } else if (d.caret.deferredBits != 0) {
+        Doc_ProcessDeferred();
+    } else if (d.screen.statusRequest) {
+        View_UpdateStatusBar();
+    } else if (d.screen.mouseCursorRequest && d.screen.focus) {
+        Mouse_UpdateCursor();
+        d.screen.mouseCursorRequest = false;
+    } else if (d.view.fullRedrawPending) {
+        View_Invalidate(0x120);
+        d.view.fullRedrawPending = false;
+    } else if ((d.screen.autoScroll & 0x80) != 0) {
+        Mouse_AutoScrollTick();
+    } else {
+        Caret_Show();
+        if (d.edit.fieldMarksRequest) {
+            Field_ShowMarks();
+            d.edit.fieldMarksRequest = false;
+        }
+    }
+}
+
+int startIdleTimer(HWND editWindow, UINT interval) {
+    Document* doc = Edit_DocumentOf(editWindow);
+    KillTimer(editWindow, kIdleTimerId);
+    const bool started = SetTimer(editWindow, kIdleTimerId, interval, nullptr) != 0;
+    if (doc) doc->screen.timer30Running = started;
+    return 1;
+}
+
+// A stage runs once per idle period, when its threshold has been reached.
+bool stageDue(IdleState& idle, std::uint32_t bit, int t, int threshold) {
+    if (t < threshold || (idle.stageBits & bit) != 0) return false;
+    idle.stageBits |= bit;
+    return true;
+}
+
+void blinkBlockCursor(Document& d) {
+    if (d.idle.caretHideCount == 0 && d.idle.blockCursorShown && !d.block.columnBlock &&
+        (d.edit.viewMode == 0 || d.edit.viewMode == 1))
+        Caret_ToggleBlockCursor(d.idle.blockCursorInverted ? 0 : 1);
+}
+
+void runFocusedStages(Document& d, int t, DWORD now) {
+    IdleState& idle = d.idle;
+    if (stageDue(idle, kStageFieldMarks, t, 0)) Field_ShowMarks();
+    if (stageDue(idle, kStageObjectHandles, t, 40)) Paint_ObjectHandles(1);
+    if (stageDue(idle, kStageFormulas, t, 200) && (d.edit.deferredWork & 0x1) != 0) {
+        Edit_ClearPendingWork(0x1);
+        if (d.edit.currentTextKind == 1) Calc_RecalcFormulas(0);
+    }
+    if (stageDue(idle, kStageCharts, t, 200) && (d.edit.deferredWork & 0x2) != 0) {
+        Edit_ClearPendingWork(0x2);
+        if (d.edit.currentTextKind == 1) Chart_UpdateFromTable();
+    }
+    if (stageDue(idle, kStageSubEditRelayout, t, 200)) Doc_SubEditRelayout(0, 0, -1);
+    if (stageDue(idle, kStageOverlays, t, 100)) {
+        if (d.edit.overlayWaiting) View_Invalidate(0x80);
+        if (d.edit.equationEditing) Eqn_PaintPreviewPane();
+    }
+    if (stageDue(idle, kStagePaginate, t, 700) && d.page.repaginate) Layout_Paginate(-1, true);
+
+    if (d.edit.readOnly || Config_Current().EnableTextAssistant == 0) return;
+    if (stageDue(idle, kStageSpellStart, t, 50)) Spell_BgIdleCheck(1);
+    if (hundredthsBetween(idle.spellCheckBase, now) >= kSpellRepeat) {
+        idle.spellCheckBase = now;
+        if (Spell_BgIdleCheck(0) != 0) Edit_ClearPendingWork(0x80000000u);
+    }
+}
+
+bool backupDue(Document& d, int t, DWORD now) {
+    const EnvConfig& cfg = Config_Current();
+    bool due = false;
+    if (cfg.EtcbSaveInterval != 0 && cfg.EtcSaveInterval != 0 &&
+        (d.idle.stageBits & kStageIdleBackup) == 0 && t / 100 > cfg.EtcSaveInterval) {
+        d.idle.stageBits |= kStageIdleBackup;
+        due = true;
+    }
+    if (cfg.EtcbTimedSaveInterval != 0 && cfg.EtcTimedSaveInterval != 0 &&
+        (d.idle.stageBits & kStageTimedBackup) == 0) {
+        if (d.idle.timedBackupBase == 0) d.idle.timedBackupBase = now;
+        if (hundredthsBetween(d.idle.timedBackupBase, now) / kHundredthsPerMinute >=
+            cfg.EtcTimedSaveInterval) {
+            d.idle.stageBits |= kStageTimedBackup;
+            due = true;
+        }
+    }
+    return due;
+}
+
+}  // namespace
+
+bool App_HasGlobalWork() {
+    if (g_globalWorkGuard || Print_IsPrinting()) return false;
+    std::uint32_t code = 0;
+    std::string detail;
+    return L20_GetError() != 0 || L20_ErrorNext(&code, &detail, false) || Cmd_HasPosted() ||
+           Dde_EventsQueued();
+}
+
+void App_DoGlobalWork() {
+    if (g_globalWorkGuard || Print_IsPrinting()) return;
+    GuardScope guard(g_globalWorkGuard);
+    std::uint32_t code = 0;
+    std::string detail;
+    if (L20_GetError() != 0 || L20_ErrorNext(&code, &detail, false)) View_ShowPendingErrors();
+    while (Cmd_HasPosted()) Cmd_RunPosted();
+    Dde_FlushQueuedEvents();
+}
+
+bool App_DocHasIdleWork(Document* doc) {
+    if (!doc) return false;
+    CurrentDocScope current(doc);
+    return hasDisplayWork(*doc);
+}
+
+void App_RunDocIdleJob(Document* doc) {
+    if (!doc) return;
+    CurrentDocScope current(doc);
+    if (doc->edit.idleJobRunning || Print_IsPrinting()) return;
+    doc->edit.idleJobRunning = true;
+    struct Clear {
+        Document* d;
+        ~Clear() { d->edit.idleJobRunning = false; }
+    } clear{doc};
+    runOneDisplayItem(*doc);
+}
+
+int App_StartIdleTimerFocused(HWND editWindow) {
+    return startIdleTimer(editWindow, kIdleTimerFocusedMs);
+}
+
+int App_StartIdleTimerUnfocused(HWND editWindow) {
+    return startIdleTimer(editWindow, kIdleTimerUnfocusedMs);
+}
+
+int App_StopIdleTimer(HWND editWindow) {
+    Document* doc = Edit_DocumentOf(editWindow);
+    if (doc && doc->screen.timer30Running) {
+        KillTimer(editWindow, kIdleTimerId);
+        doc->screen.timer30Running = false;
+    }
+    return 1;
+}
+
+void App_SetIdleClock(DWORD (*clock)()) {
+    g_clock = clock;
+}
+
+int App_IdleTime() {
+    return hundredthsBetween(g_lastInputTime, clockNow());
+}
+
+void App_IdleScheduler() {
+    Document* doc = Doc_Current();
+    if (!doc || g_schedulerGuard || Print_IsPrinting()) return;
+    GuardScope guard(g_schedulerGuard);
+    const DWORD tick = clockNow();
+    const int t = hundredthsBetween(g_lastInputTime, tick);
+    Document& d = *doc;
+    blinkBlockCursor(d);
+    if (d.screen.focus) runFocusedStages(d, t, tick);
+    if (stageDue(d.idle, kStageRefresh, t, 150) && d.view.redrawRequest != 0) Doc_IdleRefresh();
+    if (backupDue(d, t, tick)) Act_AutoSaveCheck();
+}
+
+void App_NoteInput(int countRate) {
+    const DWORD tick = clockNow();
+    g_lastInputTime = tick;
+    Document* doc = Doc_Current();
+    if (doc) {
+        doc->idle.stageBits = 0;
+        doc->idle.spellCheckBase = tick;
+    }
+    if (countRate != 1) return;
+    if (doc) {
+        if (std::abs(hundredthsBetween(g_prevInputTime, tick)) < kTypingGap)
+            ++doc->screen.typingCount;
+        else
+            doc->screen.typingCount = 0;
+        if (doc->screen.typingCount > kFastTypingCount) doc->view.fastTyping = true;
+    }
+    g_prevInputTime = tick;
+}
+
+void App_ClearTypingFlags(bool force) {
+    if (!force && hundredthsBetween(g_prevInputTime, clockNow()) <= kTypingGap) return;
+    if (Document* doc = Doc_Current()) {
+        doc->screen.typingCount = 0;
+        doc->view.fastTyping = false;
+    }
+}
+
+void App_SetLongOpInterruptible(bool on) {
+    g_longOpInterruptible = on;
+}
+
+bool App_LongOpAborted() {
+    return g_longOpAborted;
+}
+
+int App_LongOpCallback(int type, long a, long b) {
+    if (DocWnd_List().empty() || !Doc_Current() || !StatusBar_Window()) return 1;
+    switch (type) {
+        case 1:
+            g_longOpAborted = false;
+            StatusBar_ShowBusyPanel(a, b);
+            return 1;
+        case 2:
+            StatusBar_SetBusyProgress(a);
+            if (g_longOpInterruptible && Ui_IsInputPending()) {
+                g_longOpAborted = true;
+                return 0;
+            }
+            return 1;
+        case 3:
+            StatusBar_HideBusyPanel();
+            return 1;
+        default:
+            return 1;
+    }
+}
+
+void App_SetLongOpCallback(bool on) {
+    if (!on) {
+        L20_SetBusyDisplay({});
+        return;
+    }
+    BusyDisplay display;
+    display.begin = [](int) { App_LongOpCallback(1, 0, 0); };
+    display.step = [](long units) { return App_LongOpCallback(2, units, 0) != 0; };
+    display.end = [] { App_LongOpCallback(3, 0, 0); };
+    L20_SetBusyDisplay(std::move(display));
+}
+
+void DocWnd_BeginModalRouting() {
+    ++g_modalDepth;
+    if (!DocWnd_List().empty()) L20_ModelessAdd(1, DocWnd_List().front()->window);
+}
+
+void DocWnd_EndModalRouting() {
+    if (g_modalDepth > 0) --g_modalDepth;
+    if (!DocWnd_List().empty()) L20_ModelessAdd(0, DocWnd_List().front()->window);
+}
+
+int App_ModalDepth() {
+    return g_modalDepth;
+}

@@ -1,0 +1,89 @@
+#include "shell/message_loop.h"
+
+#include <array>
+
+#include "shell/hand_over.h"
+#include "shell/idle_work.h"
+#include "shell/seams.h"
+
+namespace {
+
+std::array<HWND, static_cast<std::size_t>(ModelessSlot::Count)> g_modeless{};
+UINT_PTR g_secondTimer = 0;
+bool g_secondTimerGuard = false;
+constexpr UINT kSecondTimerMs = 1000;
+
+// Steps 1 and 2 of the idle pass, shared with the one-second timer.
+bool postWork() {
+    bool posted = false;
+    if (App_HasGlobalWork() && MainWnd_Frame())
+        posted |= PostMessage(MainWnd_Frame(), kMsgGlobalWork, 0, 0) != 0;
+    for (const DocWinRec* rec : DocWnd_List()) {
+        if (Document* doc = Edit_DocumentOf(rec->editWindow); doc && App_DocHasIdleWork(doc))
+            posted |= PostMessage(rec->editWindow, kMsgDocIdleJob, 0, 0) != 0;
+    }
+    return posted;
+}
+
+void secondTimerProc(HWND, UINT, UINT_PTR, DWORD) {
+    if (g_secondTimerGuard || Print_IsPrinting()) return;
+    g_secondTimerGuard = true;
+    postWork();
+    g_secondTimerGuard = false;
+}
+
+}  // namespace
+
+int App_MessageLoop() {
+    MSG msg{};
+    for (;;) {
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) return static_cast<int>(msg.wParam);
+            if (L20_Query1815(&msg) == 0 && MainWnd_IsDialogMessage(&msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+        if (!App_PostIdleWork()) WaitMessage();
+    }
+}
+
+bool App_PostIdleWork() {
+    const bool posted = postWork();
+    if (!DocWnd_List().empty()) Toolbar_UpdateButtonStates();
+    return posted;
+}
+
+void App_SetModeless(ModelessSlot slot, HWND window) {
+    g_modeless[static_cast<std::size_t>(slot)] = window;
+}
+
+HWND App_Modeless(ModelessSlot slot) {
+    return g_modeless[static_cast<std::size_t>(slot)];
+}
+
+bool MainWnd_IsDialogMessage(MSG* msg) {
+    for (const ModelessSlot slot :
+         {ModelessSlot::Find, ModelessSlot::Replace, ModelessSlot::Gallery}) {
+        HWND window = App_Modeless(slot);
+        if (window && IsDialogMessage(window, msg)) return true;
+    }
+    return false;
+}
+
+void MainWnd_NotifyModeless() {
+    if (HWND addOn = App_Modeless(ModelessSlot::AddOn))
+        PostMessage(addOn, kMsgModelessNotice, 0, 0);
+}
+
+void App_StartSecondTimer() {
+    if (g_secondTimer == 0) g_secondTimer = SetTimer(nullptr, 0, kSecondTimerMs, &secondTimerProc);
+}
+
+void App_StopSecondTimer() {
+    if (g_secondTimer != 0) KillTimer(nullptr, g_secondTimer);
+    g_secondTimer = 0;
+}
+
+int App_IsInputPending() {
+    return Ui_IsInputPending() ? 1 : 0;
+}

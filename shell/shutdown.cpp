@@ -1,0 +1,51 @@
+#include "shell/shutdown.h"
+
+#include "model/attr_pool.h"
+#include "model/frame_stack.h"
+#include "platform/instance/instance_link.h"
+#include "shell/idle_work.h"
+#include "shell/seams.h"
+#include "shell/startup.h"
+
+namespace {
+
+bool g_shutDown = false;
+
+}  // namespace
+
+void App_ShutdownAddons() {
+    Sound_PlayWaveKey("JWDW97_END");
+    Spell_Close();
+    Spell_UnloadAutoText();
+    Trans_Shutdown(1);
+    Sound_Unload();
+    Idiom_SaveAndFree();
+}
+
+void App_Shutdown() {
+    if (g_shutDown) return;
+    g_shutDown = true;
+    // No second start can reach a program that is going away.
+    Instance_SetReceiver({});
+    Instance_Release();
+    App_ShutdownAddons();
+    DrawObj_LoadSaveDefaults(0);
+    Mru_SaveAll();
+    DlgFileOpen_DestroyImageList();
+    Ole_FlushClipboard();
+    App_SetLongOpCallback(false);
+    App_FreePasteBuffer();
+    Macro_SaveAll();
+    TextFile_HtmlFreeCreatedFiles();
+    Merge_AddressBookExit();
+    Ole_Shutdown();
+    Dde_Stop();
+    DrawTpl_FreeAll();
+    Util_ScratchDone();
+    CharShape_FreeFontTables();
+    // The shape pools go too, so that nothing is left for the leak checks.
+    Pool_Shutdown();
+    App_CloseResModule();
+    Print_FreeMultiDocList();
+    Dlg20_Shutdown();
+}

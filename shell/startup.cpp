@@ -1,0 +1,340 @@
+#include "shell/startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "model/attr_pool.h"
+#include "model/frame_stack.h"
+#include "model/paragraph.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/ini_access.h"
+#include "platform/instance/instance_link.h"
+#include "shell/command_line.h"
+#include "shell/config.h"
+#include "shell/fatal_exit.h"
+#include "shell/hand_over.h"
+#include "shell/idle_work.h"
+#include "shell/message_loop.h"
+#include "shell/shutdown.h"
+
+namespace {
+
+const ResModule* g_resModule = nullptr;
+Document* g_scrapDoc = nullptr;
+bool g_modeChanged = false;
+
+constexpr const char* kUserTypeSection = "User Type";
+constexpr const char* kSuiteIni = "ZAM.INI";
+// Extra bytes of the view classes' windows: the document pointer lives at
+// offset 4 of the edit window.
+constexpr int kViewWindowBytes = 16;
+constexpr COLORREF kButtonFace = 0x00F0F0F0;
+
+bool hasPattern(std::string_view path) {
+    return path.find_first_of("*?") != std::string_view::npos;
+}
+
+int runAction(int action, int flags, void* record = nullptr) {
+    return Cmd_Execute(action, flags, record, 0);
+}
+
+void newEmptyDocument() {
+    runAction(kActNewDocument, kRunWithoutDialog);
+}
+
+// Where the document argument leads: the file to open, or nothing with the
+// pending error naming the file that does not exist.
+std::optional<std::string> existingDocument(const std::string& argument) {
+    std::string path = App_Unquote(argument);
+    if (!Cmd_HasExtension(path)) {
+        const std::string withExtension = path + ".jwd";
+        if (L20_FileExists(withExtension.c_str())) return withExtension;
+        if (L20_FileExists(path.c_str())) return path;
+        L20_SetErrorStr(kErrNoSuchFile, withExtension);
+        return std::nullopt;
+    }
+    if (L20_FileExists(path.c_str())) return path;
+    L20_SetErrorStr(kErrNoSuchFile, path);
+    return std::nullopt;
+}
+
+void openFromTemplate(const std::string& templatePath) {
+    FileOpenParams params;
+    runAction(kActNewDocument, kPhaseFill, &params);
+    params.path = templatePath;
+    runAction(kActNewDocument, kPhasePerform, &params);
+}
+
+// Prints the just opened document as /B or /P asked, then quits.
+int printAndQuit(const CmdLineOptions& options, std::span<const std::string> argv) {
+    View_FlushRedraw(0);
+    if (options.printAndQuit)
+        runAction(kActPrint, kRunWithoutDialog);
+    else
+        App_PrintTo(argv.size() > 3 ? argv[3] : "", argv.size() > 4 ? argv[4] : "",
+                    argv.size() > 5 ? argv[5] : "");
+    runAction(kActQuitProgram, kRunWithDialog);
+    return 1;
+}
+
+std::string driverFileName(std::string_view driver) {
+    return std::filesystem::path(App_Unquote(driver)).stem().string();
+}
+
+void App_RegisterEngineCallbacks() {
+    Spell_SetCallbacks();
+    Dlg20_SetCallback();
+}
+
+void App_InitSpeller() {
+    QuickFind_CheckLists();
+    Spell_Init();
+}
+
+[[noreturn]] void fatal(std::string_view message) {
+    App_ReportFatal(message);
+}
+
+}  // namespace
+
+const ResModule* App_ResModule() {
+    return g_resModule;
+}
+
+const ResModule* App_OpenResModule() {
+    Spell_ClearDictionaryHandles();
+    g_resModule = L20_LoadResModule();
+    return g_resModule;
+}
+
+void App_CloseResModule() {
+    if (g_resModule) L20_FreeResModule();
+    g_resModule = nullptr;
+}
+
+Document* App_ScrapDocument() {
+    return g_scrapDoc;
+}
+
+void App_CreatePasteBuffer(const std::string& styleFile) {
+    g_scrapDoc = Doc_Create(nullptr, nullptr);
+    if (!g_scrapDoc) fatal("Unable create paste buffer due to out of memory...");
+    g_scrapDoc->paragraphs = Para_NewEmpty();
+    if (!g_scrapDoc->paragraphs) fatal("Out of Memory...");
+    Doc_SetCurrent(g_scrapDoc);
+    Style_LoadDefaults(styleFile);
+}
+
+void App_FreePasteBuffer() {
+    if (!g_scrapDoc) return;
+    if (Doc_Current() == g_scrapDoc) Doc_SetCurrent(nullptr);
+    if (g_scrapDoc->paragraphs) {
+        Para_MakeSingleList(g_scrapDoc->paragraphs);
+        Para_FreeList(g_scrapDoc->paragraphs, 0);
+    }
+    Doc_Destroy(g_scrapDoc);
+    g_scrapDoc = nullptr;
+}
+
+bool App_RegisterViewClasses() {
+    WNDCLASS edit;
+    edit.cbWndExtra = kViewWindowBytes;
+    edit.lpfnWndProc = &Edit_WndProc;
+    edit.background = kButtonFace;
+    edit.lpszClassName = "JwdMainEdit";
+    if (RegisterClass(&edit) == 0) return false;
+    WNDCLASS view;
+    view.cbWndExtra = kViewWindowBytes;
+    view.lpfnWndProc = &View_ViewWndProc;
+    view.background = kButtonFace;
+    view.lpszClassName = "JwdViewWindow";
+    return RegisterClass(&view) != 0;
+}
+
+int App_Init(std::span<const std::string> argv) {
+    Sound_PlayWaveKey("JWDW97_START");
+    std::srand(static_cast<unsigned>(GetTickCount()));
+    const int argIndex = App_ParseCommandLine(argv);
+    DocFile_ApplyConfigDefaults();
+    const std::string tempDir = L20_GetDir(kDirTemp);
+    if (!L20_DirExists(tempDir.c_str())) {
+        // When the folder could not be made, the error names where it was tried.
+        const std::string where = tempDir.empty() ? L20_GetErrorStr() : tempDir;
+        fatal("The temporary directory does not exist.\n\nIt is specified in win.ini as " + where +
+              "\n");
+    }
+    App_RegisterFileTypes(argv.empty() ? std::string() : argv[0]);
+    if (!App_OpenResModule()) fatal("Load JWD Module DLL not found. Please, Install properly...");
+    Layout_SetInputCountry(Ui_InputCountry());
+    L20_SetError(0);
+    Layout_InitBreakClasses();
+    Pool_Init();
+    Macro_Init();
+    Util_ScratchInit();
+    App_CreatePasteBuffer(App_CmdLine().styleFile);
+    CharShape_LoadFontTables();
+    App_RegisterEngineCallbacks();
+    Clip_RegisterFormats();
+    App_SetLongOpCallback(true);
+    DrawObj_LoadSaveDefaults(1);
+    Dde_Start();
+    FChk_SetUserFolder(Util_UserDirPath());
+    App_InitSpeller();
+    return argIndex;
+}
+
+bool App_UserModeChanged() {
+    return g_modeChanged;
+}
+
+void App_LoadUserMode() {
+    const int userMode = L20_GetIniInt(kUserTypeSection, "UserMode", 0, kSuiteIni);
+    g_modeChanged = L20_GetIniInt(kUserTypeSection, "ModeChanged", 0, kSuiteIni) != 0;
+    if (!g_modeChanged) return;
+    EnvConfig& cfg = Config_Current();
+    cfg.MenuMode = cfg.ToolbarMode = userMode;
+    cfg.ToolBarSize = userMode == 0 ? 1 : 0;
+    Util_DialogExtendAll(userMode == 0 ? 0 : 1);
+    L20_WriteIniInt(kUserTypeSection, "ModeChanged", 0, kSuiteIni);
+}
+
+int App_OpenCommandLineDocuments(std::span<const std::string> argv) {
+    const CmdLineOptions& options = App_CmdLine();
+    const bool print = App_IsCommandLinePrint(options, argv);
+    bool showStartDialog = options.showStartDialog;
+    if (!print) {
+        if (Dde_StartMode() == 1) return 0;
+        if (Dde_StartMode() == 2) showStartDialog = false;
+    }
+    const int index = options.documentIndex;
+    const bool hasDocument = index > 0 && static_cast<std::size_t>(index) < argv.size();
+
+    if (options.templateStart) {
+        if (hasDocument) {
+            openFromTemplate(App_Unquote(argv[index]));
+        } else {
+            newEmptyDocument();
+            runAction(kActNewDocument, kRunWithDialog);
+        }
+    }
+
+    FileOpenParams open;
+    int performFlags = kPhasePerform;
+    bool documentSurvives = false;
+    if (!options.templateStart && hasDocument) {
+        runAction(kActFileOpen, kPhaseFill, &open);
+        open.path = App_Unquote(argv[index]);
+        if (hasPattern(open.path)) {
+            newEmptyDocument();
+            performFlags = kPhaseAsk | kPhasePerform;  // the open dialog shows the pattern
+            documentSurvives = true;
+        } else if (auto path = existingDocument(argv[index])) {
+            open.path = std::move(*path);
+            documentSurvives = true;
+        }
+        if (!options.noNewDocument && !options.playMacro) App_FirstStartNotice();
+    }
+
+    if (documentSurvives) {
+        runAction(kActFileOpen, performFlags, &open);
+        if (performFlags == kPhasePerform && (options.printAndQuit || options.printToNamed))
+            return printAndQuit(options, argv);
+    }
+    if (options.playMacro) {
+        if (!documentSurvives) newEmptyDocument();
+        App_FirstStartNotice();
+        Macro_PlayFile(nullptr, options.macroFile);
+    } else if (!options.noNewDocument && !documentSurvives && !options.templateStart) {
+        newEmptyDocument();
+        App_FirstStartNotice();
+        if (showStartDialog) {
+            runAction(kActAutoSaveRecover, kRunWithDialog);
+            if (Cmd_GetLastResult() == 0) {
+                App_WaitIdle();
+                runAction(kActFilePickList, kRunWithDialog);
+            }
+        }
+    }
+    return 0;
+}
+
+int App_PrintTo(std::string_view printer, std::string_view driver, std::string_view port) {
+    PrintSettingsRec settings;
+    runAction(kActPrint, kPhaseFill, &settings);
+    if (printer.empty() || driver.empty() || port.empty()) return 0;
+    settings.printer = App_Unquote(printer);
+    settings.port = App_Unquote(port);
+    settings.driver = driverFileName(driver);
+    settings.useNamedPrinter = 1;
+    return runAction(kActPrint, kPhasePerform, &settings);
+}
+
+void App_FirstStartNotice() {
+    constexpr const char* kSection = "User Information String 97";
+    if (L20_GetIniInt(kSection, "FirstStart", 0, kConfigFile) != 0) return;
+    // Only a notice that was shown counts: until the box can be shown, the
+    // next start tries again.
+    if (Util_MessageBoxHelp(9355, 9354, MB_ICONINFORMATION, 0) == 0) return;
+    DlgSysOptions_Run(1);
+    L20_WriteIniInt(kSection, "FirstStart", 1, kConfigFile);
+}
+
+void App_WaitIdle() {
+    Document* doc = Doc_Current();
+    if (!doc) return;
+    Caret_Freeze();
+    for (int i = 0; i < 100 && App_DocHasIdleWork(doc); ++i) App_RunDocIdleJob(doc);
+    DocWnd_UpdateWindows(doc);
+    Caret_Unfreeze();
+}
+
+int App_WinMain(std::span<const std::string> argv, int showCommand) {
+    switch (App_HandOverToFirstInstance(argv)) {
+        case HandOverOutcome::TakenOver:
+            return 0;
+        case HandOverOutcome::Failed:
+            return kExitHandOverFailed;
+        case HandOverOutcome::RunHere:
+            break;
+    }
+    App_InstallFatalExit();
+    try {
+        if (!App_RegisterViewClasses()) return kExitStartFailed;
+        Config_LoadCurrent();
+        App_Init(argv);
+        App_LoadUserMode();
+        if (!MainWnd_Create(nullptr, showCommand)) {
+            App_Shutdown();
+            return kExitStartFailed;
+        }
+        App_AcceptHandOvers();
+        if (!g_modeChanged) Toolbar_SaveRestoreLayouts(0);
+        ExtApp_Load();
+        ExtApp_RunOnStart();
+        if (Dde_StartMode() == 1) Dde_HoldCommandLine(Cmd_JoinArguments(argv));
+        App_OpenCommandLineDocuments(argv);
+        if (!DocWnd_List().empty()) DocWnd_FocusFirstEdit();
+    } catch (const FatalExitUnwind&) {
+        App_Shutdown();
+        return kExitFatal;
+    }
+
+    App_ArmFatalExit();
+    int exitCode = kExitFatal;
+    try {
+        exitCode = App_MessageLoop();
+    } catch (const FatalExitUnwind&) {
+        // The resume point: the ordinary shutdown runs below.
+    }
+    Picker_FreeTemplateImageLists();
+    ExtApp_RunOnEnd();
+    ExtApp_Free();
+    MainWnd_Destroy();
+    App_Shutdown();
+    Config_SaveCurrent();
+    return exitCode;
+}

@@ -1,0 +1,332 @@
+#include "shell/idle_work.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/tests/test_support.h"
+#include "shell/config.h"
+#include "shell/message_loop.h"
+#include "shell/seams.h"
+#include "shell/startup.h"
+#include "shell/tests/shell_test_support.h"
+
+namespace {
+
+DWORD g_fakeNow = 0;
+DWORD fakeClock() {
+    return g_fakeNow;
+}
+
+class IdleWorkTest : public ::testing::Test {
+  protected:
+    IdleWorkTest() {
+        g_fakeNow = 100000;
+        App_SetIdleClock(&fakeClock);
+        Config_Current() = EnvConfig{};
+        Doc_SetCurrent(&doc_);
+        App_NoteInput(0);
+        Seam_Log().clear();
+    }
+    ~IdleWorkTest() override {
+        Doc_SetCurrent(nullptr);
+        App_SetIdleClock(nullptr);
+        Config_Current() = EnvConfig{};
+    }
+
+    // Runs the scheduler as timer 30 would, `hundredths` after the latest input.
+    void tickAt(int hundredths) {
+        g_fakeNow = lastInput_ + static_cast<DWORD>(hundredths) * 10;
+        App_IdleScheduler();
+    }
+    void input(int countRate = 0) {
+        App_NoteInput(countRate);
+        lastInput_ = g_fakeNow;
+    }
+    int count(const std::string& call) const {
+        return static_cast<int>(std::count(Seam_Log().begin(), Seam_Log().end(), call));
+    }
+
+    Document doc_;
+    DWORD lastInput_ = 100000;
+};
+
+// A document state, and whether the idle pass sees work in it.
+struct WorkCase {
+    const char* name;
+    std::function<void(Document&)> set;
+    bool hasWork;
+    const char* firstItem;  // what one 1135 runs; null when it runs nothing
+};
+
+class DocIdleWorkTest : public IdleWorkTest, public ::testing::WithParamInterface<WorkCase> {};
+
+TEST_P(DocIdleWorkTest, TheConditionsDecideAndOneItemRuns) {
+    const WorkCase& c = GetParam();
+    c.set(doc_);
+    const bool jobWasRunning = doc_.edit.idleJobRunning;
+    Doc_SetCurrent(nullptr);
+    EXPECT_EQ(App_DocHasIdleWork(&doc_), c.hasWork);
+    EXPECT_EQ(Doc_Current(), nullptr);  // the test restores the current document
+    App_RunDocIdleJob(&doc_);
+    if (c.firstItem) {
+        ASSERT_FALSE(Seam_Log().empty());
+        EXPECT_EQ(Seam_Log().front(), c.firstItem);
+    } else {
+        EXPECT_TRUE(Seam_Log().empty());
+    }
+    EXPECT_EQ(doc_.edit.idleJobRunning, jobWasRunning);  // a job that ran is over
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DocIdleWorkTest,
+    ::testing::Values(
+        WorkCase{"Nothing", [](Document&) {}, false, "Caret_Show"},
+        WorkCase{"Redraw", [](Document& d) { d.view.redrawRequest = 1; }, true, "Doc_IdleRefresh"},
+        // The redraw goes first, whatever else waits.
+        WorkCase{"RedrawBeforeScrollBars",
+                 [](Document& d) {
+                     d.screen.scrollBarRequests = 1;
+                     d.view.redrawRequest = 1;
+                 },
+                 true, "Doc_IdleRefresh"},
+        WorkCase{"ScrollBarsBeforeCaret",
+                 [](Document& d) {
+                     d.screen.scrollBarRequests = 1;
+                     d.caret.deferredBits = 4;
+                 },
+                 true, "ScrollBar_UpdateAll"},
+        WorkCase{"Caret", [](Document& d) { d.caret.deferredBits = 4; }, true,
+                 "Doc_ProcessDeferred"},
+        WorkCase{"Status", [](Document& d) { d.screen.statusRequest = true; }, true,
+                 "View_UpdateStatusBar"},
+        WorkCase{"MouseWithFocus",
+                 [](Document& d) {
+                     d.screen.mouseCursorRequest = true;
+                     d.screen.focus = true;
+                 },
+                 true, "Mouse_UpdateCursor"},
+        WorkCase{"MouseWithoutFocus", [](Document& d) { d.screen.mouseCursorRequest = true; },
+                 false, "Caret_Show"},
+        WorkCase{"FullRedraw", [](Document& d) { d.view.fullRedrawPending = true; }, true,
+                 "View_Invalidate 0x120"},
+        WorkCase{"AutoScroll", [](Document& d) { d.screen.autoScroll = 0x80; }, true,
+                 "Mouse_AutoScrollTick"},
+        WorkCase{"FieldMarks", [](Document& d) { d.edit.fieldMarksRequest = true; }, true,
+                 "Caret_Show"},
+        // A preview that is neither off nor plain, a running job: no work.
+        WorkCase{"Preview",
+                 [](Document& d) {
+                     d.edit.previewState = 2;
+                     d.view.redrawRequest = 1;
+                 },
+                 false, "Doc_IdleRefresh"},
+        WorkCase{"JobRunning",
+                 [](Document& d) {
+                     d.edit.idleJobRunning = true;
+                     d.view.redrawRequest = 1;
+                 },
+                 false, nullptr}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(IdleWorkTest, ItemsThatHaveRunClearTheirRequests) {
+    doc_.view.fullRedrawPending = true;
+    doc_.edit.fieldMarksRequest = true;
+    App_RunDocIdleJob(&doc_);
+    EXPECT_FALSE(doc_.view.fullRedrawPending);
+    App_RunDocIdleJob(&doc_);
+    EXPECT_FALSE(doc_.edit.fieldMarksRequest);
+    EXPECT_EQ(Seam_Log(),
+              (std::vector<std::string>{"View_Invalidate 0x120", "Caret_Show", "Field_ShowMarks"}));
+}
+
+TEST_F(IdleWorkTest, GlobalWorkIsAWaitingError) {
+    EXPECT_FALSE(App_HasGlobalWork());
+    L20_SetErrorStr(kErrNoSuchFile, "x.jwd");
+    EXPECT_TRUE(App_HasGlobalWork());
+    shelltest::MessageBoxRecorder boxes;
+    App_DoGlobalWork();
+    EXPECT_EQ(L20_GetError(), 0u);
+    EXPECT_FALSE(App_HasGlobalWork());
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_NE(boxes.texts()[0].find("x.jwd"), std::string::npos);
+}
+
+TEST_F(IdleWorkTest, StagesRunOnceEachAtTheirThresholdWithTheFocus) {
+    doc_.screen.focus = true;
+    doc_.page.repaginate = true;
+    doc_.edit.deferredWork = 0x1;
+    doc_.edit.currentTextKind = 1;  // a table cell
+    tickAt(0);
+    EXPECT_EQ(count("Field_ShowMarks"), 1);
+    EXPECT_EQ(count("Paint_ObjectHandles"), 0);
+    tickAt(40);
+    EXPECT_EQ(count("Paint_ObjectHandles"), 1);
+    tickAt(199);
+    EXPECT_EQ(count("Calc_RecalcFormulas"), 0);
+    tickAt(200);
+    EXPECT_EQ(count("Calc_RecalcFormulas"), 1);
+    EXPECT_EQ(doc_.edit.deferredWork & 0x1, 0u);
+    tickAt(699);
+    EXPECT_EQ(count("Layout_Paginate"), 0);
+    tickAt(700);
+    tickAt(900);
+    EXPECT_EQ(count("Layout_Paginate"), 1);
+    EXPECT_EQ(count("Field_ShowMarks"), 1);
+    // New input starts a new idle period.
+    input();
+    tickAt(700);
+    EXPECT_EQ(count("Layout_Paginate"), 2);
+}
+
+TEST_F(IdleWorkTest, WithoutTheFocusOnlyTheRedrawIsFlushed) {
+    doc_.page.repaginate = true;
+    doc_.view.redrawRequest = 1;
+    tickAt(149);
+    EXPECT_EQ(count("Doc_IdleRefresh"), 0);
+    tickAt(150);
+    tickAt(800);
+    EXPECT_EQ(count("Doc_IdleRefresh"), 1);
+    EXPECT_EQ(count("Layout_Paginate"), 0);
+    EXPECT_EQ(count("Spell_BgIdleCheck 1"), 0);
+    EXPECT_EQ(count("Field_ShowMarks"), 0);
+}
+
+TEST_F(IdleWorkTest, BackgroundSpellingStartsAndRepeatsUnlessReadOnlyOrOff) {
+    doc_.screen.focus = true;
+    tickAt(49);
+    EXPECT_EQ(count("Spell_BgIdleCheck 1"), 0);
+    tickAt(50);
+    EXPECT_EQ(count("Spell_BgIdleCheck 1"), 1);
+    tickAt(249);
+    EXPECT_EQ(count("Spell_BgIdleCheck 0"), 0);
+    tickAt(250);
+    tickAt(260);
+    EXPECT_EQ(count("Spell_BgIdleCheck 0"), 1);
+    tickAt(500);
+    EXPECT_EQ(count("Spell_BgIdleCheck 0"), 2);
+
+    Seam_Log().clear();
+    input();
+    Config_Current().EnableTextAssistant = 0;
+    tickAt(600);
+    doc_.edit.readOnly = true;
+    Config_Current().EnableTextAssistant = 1;
+    input();
+    tickAt(600);
+    EXPECT_EQ(count("Spell_BgIdleCheck 1") + count("Spell_BgIdleCheck 0"), 0);
+}
+
+TEST_F(IdleWorkTest, TheIdleBackupWaitsForMoreWholeSecondsThanSet) {
+    Config_Current().EtcbTimedSaveInterval = 0;
+    Config_Current().EtcSaveInterval = 5;
+    tickAt(599);  // 5 whole seconds: not more than 5
+    EXPECT_EQ(count("Act_AutoSaveCheck"), 0);
+    tickAt(600);
+    tickAt(2000);
+    EXPECT_EQ(count("Act_AutoSaveCheck"), 1);  // once until new input
+    input();
+    tickAt(600);
+    EXPECT_EQ(count("Act_AutoSaveCheck"), 2);
+}
+
+TEST_F(IdleWorkTest, TheTimedBackupRunsWhileTypingGoesOn) {
+    Config_Current().EtcbSaveInterval = 0;
+    Config_Current().EtcTimedSaveInterval = 5;
+    // Keys every second for five minutes: input does not move the base.
+    for (int second = 0; second <= 300; ++second) {
+        g_fakeNow += 1000;
+        input(1);
+        App_IdleScheduler();
+    }
+    EXPECT_EQ(count("Act_AutoSaveCheck"), 1);
+    g_fakeNow += 300 * 1000;
+    App_IdleScheduler();
+    EXPECT_EQ(count("Act_AutoSaveCheck"), 1);  // the bit waits for input
+    input(1);
+    App_IdleScheduler();
+    EXPECT_EQ(count("Act_AutoSaveCheck"), 2);
+}
+
+TEST_F(IdleWorkTest, FiveQuickKeysSetFastTypingAndAPauseResetsTheCount) {
+    for (int key = 1; key <= 5; ++key) {
+        g_fakeNow += 300;
+        input(1);
+        EXPECT_EQ(doc_.view.fastTyping, key == 5) << key;
+    }
+    g_fakeNow += 500;  // half a second is a pause
+    input(1);
+    EXPECT_EQ(doc_.screen.typingCount, 0);
+    // Clearing waits for half a second of quiet unless forced.
+    App_ClearTypingFlags(false);
+    EXPECT_TRUE(doc_.view.fastTyping);
+    g_fakeNow += 510;
+    App_ClearTypingFlags(false);
+    EXPECT_FALSE(doc_.view.fastTyping);
+    doc_.view.fastTyping = true;
+    App_ClearTypingFlags(true);
+    EXPECT_FALSE(doc_.view.fastTyping);
+}
+
+TEST_F(IdleWorkTest, TheBlockCursorBlinksOnlyWhereItMay) {
+    doc_.idle.blockCursorShown = true;
+    tickAt(10);
+    doc_.idle.blockCursorInverted = true;
+    tickAt(20);
+    doc_.block.columnBlock = true;
+    tickAt(30);
+    doc_.block.columnBlock = false;
+    doc_.edit.viewMode = 2;
+    tickAt(40);
+    EXPECT_EQ(count("Caret_ToggleBlockCursor 1"), 1);
+    EXPECT_EQ(count("Caret_ToggleBlockCursor 0"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class IdlePassTest : public IdleWorkTest {
+  protected:
+    void SetUp() override {
+        App_RegisterViewClasses();  // once per process; later calls find them registered
+        ASSERT_EQ(MainWnd_Create(nullptr, SW_HIDE), 1);
+        edit_ = CreateWindowEx(0, "JwdMainEdit", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                               nullptr);
+        ASSERT_NE(edit_, nullptr);
+        SetWindowLongPtr(edit_, 4, reinterpret_cast<LONG_PTR>(&doc_));
+        rec_.editWindow = edit_;
+        DocWnd_List().push_back(&rec_);
+    }
+    void TearDown() override {
+        DocWnd_List().clear();
+        DestroyWindow(edit_);
+        MainWnd_Destroy();
+    }
+
+    HWND edit_ = nullptr;
+    DocWinRec rec_;
+};
+
+TEST_F(IdlePassTest, PostsGlobalWorkToTheFrameAndDisplayWorkToTheEditWindow) {
+    EXPECT_FALSE(App_PostIdleWork());
+    EXPECT_EQ(count("Toolbar_UpdateButtonStates"), 1);
+
+    L20_SetErrorStr(kErrNoSuchFile, "x");
+    doc_.view.redrawRequest = 1;
+    EXPECT_TRUE(App_PostIdleWork());
+    EXPECT_EQ(shelltest::takeMessages(MainWnd_Frame(), kMsgGlobalWork).size(), 1u);
+    EXPECT_EQ(shelltest::takeMessages(edit_, kMsgDocIdleJob).size(), 1u);
+    test::drainErrors();
+
+    // A document whose job runs has nothing to post.
+    doc_.edit.idleJobRunning = true;
+    EXPECT_FALSE(App_PostIdleWork());
+    EXPECT_TRUE(shelltest::takeMessages(edit_, kMsgDocIdleJob).empty());
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+// Helpers for the shell's tests: the window layer on Qt's offscreen
+// platform for the whole test program, and message boxes answered and
+// recorded instead of shown.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/message_box.h"
+#include "platform/ui/window.h"
+
+namespace shelltest {
+
+// Records every box and answers it with its first button.
+class MessageBoxRecorder {
+  public:
+    MessageBoxRecorder() {
+        L20_SetMessageBoxHook([this](const MessageBoxCall& call) {
+            calls_.push_back(call);
+            return 101;
+        });
+    }
+    ~MessageBoxRecorder() { L20_SetMessageBoxHook({}); }
+    MessageBoxRecorder(const MessageBoxRecorder&) = delete;
+    MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
+
+    const std::vector<MessageBoxCall>& calls() const { return calls_; }
+    std::vector<std::string> texts() const {
+        std::vector<std::string> out;
+        for (const auto& c : calls_) out.push_back(c.text);
+        return out;
+    }
+
+  private:
+    std::vector<MessageBoxCall> calls_;
+};
+
+// The messages queued for a window, taken out of the queue.
+inline std::vector<MSG> takeMessages(HWND hwnd, UINT message) {
+    std::vector<MSG> out;
+    MSG msg{};
+    while (PeekMessage(&msg, hwnd, message, message, PM_REMOVE)) out.push_back(msg);
+    return out;
+}
+
+}  // namespace shelltest

@@ -1,0 +1,138 @@
+#include "shell/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/ini_access.h"
+#include "platform/tests/test_support.h"
+#include "shell/command_line.h"
+#include "shell/config.h"
+#include "shell/seams.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The dispatcher's and the macro player's calls, in order.
+Lines actions() {
+    Lines out;
+    for (const std::string& call : Seam_Log())
+        if (call.rfind("Cmd_Execute", 0) == 0 || call.rfind("Macro_PlayFile", 0) == 0 ||
+            call == "View_FlushRedraw")
+            out.push_back(call);
+    return out;
+}
+
+struct OpenCase {
+    const char* name;
+    Lines args;  // "@" stands for the test's folder
+    Lines expected;
+    std::uint32_t error = 0;  // the pending error left behind
+};
+
+class OpenDocumentsTest : public ::testing::TestWithParam<OpenCase> {
+  protected:
+    OpenDocumentsTest() {
+        home_.write(dir_ + "report.jwd", "");
+        home_.write(dir_ + "plain", "");
+        home_.write(dir_ + "x.jwd", "");
+        home_.write(dir_ + "a.jwd", "");
+        // The first-start notice is over: it would only add noise here.
+        L20_WriteIniInt("User Information String 97", "FirstStart", 1, kConfigFile);
+        Seam_Log().clear();
+    }
+
+    static std::string expand(const std::string& s, const std::string& dir) {
+        std::string out = s;
+        for (std::size_t at; (at = out.find('@')) != std::string::npos;) out.replace(at, 1, dir);
+        return out;
+    }
+
+    test::TestHome home_;
+    std::string dir_ = home_.home();
+};
+
+TEST_P(OpenDocumentsTest, RunsTheActionsTheCommandLineAsksFor) {
+    const OpenCase& c = GetParam();
+    std::vector<std::string> argv = {"jwdw"};
+    for (const auto& a : c.args) argv.push_back(expand(a, dir_));
+    App_ParseCommandLine(argv);
+    App_OpenCommandLineDocuments(argv);
+    Lines expected;
+    for (const auto& e : c.expected) expected.push_back(expand(e, dir_));
+    EXPECT_EQ(actions(), expected);
+    EXPECT_EQ(L20_GetError(), c.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OpenDocumentsTest,
+    ::testing::Values(
+        // No document: a new one, the recovery of autosaved files, the pick list.
+        OpenCase{"Nothing", {}, {"Cmd_Execute 559 13", "Cmd_Execute 580 15", "Cmd_Execute 193 15"}},
+        OpenCase{"Quiet", {"/q"}, {"Cmd_Execute 559 13"}}, OpenCase{"NoNewDocument", {"/o"}, {}},
+        OpenCase{"ExtensionAdded", {"@report"}, {"Cmd_Execute 85 4 @report.jwd"}},
+        OpenCase{"NoExtensionNoJwd", {"@plain"}, {"Cmd_Execute 85 4 @plain"}},
+        OpenCase{"MissingWithoutExtension",
+                 {"@nothing"},
+                 {"Cmd_Execute 559 13", "Cmd_Execute 580 15", "Cmd_Execute 193 15"},
+                 kErrNoSuchFile},
+        OpenCase{
+            "MissingWithExtension", {"/q", "@gone.jwd"}, {"Cmd_Execute 559 13"}, kErrNoSuchFile},
+        OpenCase{"OnlyTheFirstDocument", {"@a.jwd", "@x.jwd"}, {"Cmd_Execute 85 4 @a.jwd"}},
+        OpenCase{"PatternGoesToTheDialog",
+                 {"/b", "@*.jwd"},
+                 {"Cmd_Execute 559 13", "Cmd_Execute 85 6 @*.jwd"}},
+        OpenCase{"PrintAndQuit",
+                 {"/b", "@x.jwd"},
+                 {"Cmd_Execute 85 4 @x.jwd", "View_FlushRedraw", "Cmd_Execute 93 13",
+                  "Cmd_Execute 94 15"}},
+        OpenCase{"PrintToNamedPrinter",
+                 {"/p", "@x.jwd", "\"Laser 1\"", "/usr/lib/drv/hplj.so", "lpt1"},
+                 {"Cmd_Execute 85 4 @x.jwd", "View_FlushRedraw",
+                  "Cmd_Execute 93 4 Laser 1|hplj|lpt1", "Cmd_Execute 94 15"}},
+        // Without all three printer names nothing prints, but the program quits.
+        OpenCase{"PrintToNobody",
+                 {"/p", "@x.jwd"},
+                 {"Cmd_Execute 85 4 @x.jwd", "View_FlushRedraw", "Cmd_Execute 94 15"}},
+        OpenCase{"TemplateGallery", {"/t"}, {"Cmd_Execute 559 13", "Cmd_Execute 559 15"}},
+        OpenCase{"FromTemplate", {"/t", "\"@my.jwt\""}, {"Cmd_Execute 559 4 @my.jwt"}},
+        OpenCase{"Macro", {"/mrun.mac"}, {"Cmd_Execute 559 13", "Macro_PlayFile run.mac"}},
+        OpenCase{"MacroWithDocument",
+                 {"/mrun.mac", "@x.jwd"},
+                 {"Cmd_Execute 85 4 @x.jwd", "Macro_PlayFile run.mac"}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(FirstStartTest, TheNoticeCountsOnlyOnceShown) {
+    test::TestHome home;
+    App_FirstStartNotice();
+    // The notice box cannot be shown yet: the next start tries again.
+    EXPECT_EQ(L20_GetIniInt("User Information String 97", "FirstStart", 0, kConfigFile), 0);
+}
+
+TEST(UserModeTest, AChangedModeSetsMenusToolbarsAndDialogsOnce) {
+    test::TestHome home;
+    Config_Current() = EnvConfig{};
+    L20_WriteIniInt("User Type", "UserMode", 1, "ZAM.INI");
+    L20_WriteIniInt("User Type", "ModeChanged", 1, "ZAM.INI");
+    L20_WriteIniInt("Dialog Extend", "Para", 1, kConfigFile);
+    L20_WriteIniInt("Dialog Extend", "Char", 1, "ZAM.INI");
+    App_LoadUserMode();
+    EXPECT_TRUE(App_UserModeChanged());
+    EXPECT_EQ(Config_Current().MenuMode, 1);
+    EXPECT_EQ(Config_Current().ToolbarMode, 1);
+    EXPECT_EQ(Config_Current().ToolBarSize, 0);
+    EXPECT_EQ(L20_GetIniInt("Dialog Extend", "Para", -1, kConfigFile), 0);
+    EXPECT_EQ(L20_GetIniInt("Dialog Extend", "Char", -1, "ZAM.INI"), 0);
+    EXPECT_EQ(L20_GetIniInt("User Type", "ModeChanged", -1, "ZAM.INI"), 0);
+
+    Config_Current().MenuMode = 0;
+    App_LoadUserMode();
+    EXPECT_FALSE(App_UserModeChanged());
+    EXPECT_EQ(Config_Current().MenuMode, 0);
+    Config_Current() = EnvConfig{};
+}
+
+}  // namespace
