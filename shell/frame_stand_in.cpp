@@ -11,7 +11,6 @@ namespace {
 HWND g_frame = nullptr;
 constexpr int kFrameWidth = 900;
 constexpr int kFrameHeight = 640;
-constexpr COLORREF kButtonFace = 0x00F0F0F0;
 
 LRESULT frameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {

@@ -44,10 +44,6 @@ HandOverOutcome handOver(const std::string& line) {
     return HandOverOutcome::Failed;
 }
 
-int runAction(int action, int flags, void* record = nullptr) {
-    return Cmd_Execute(action, flags, record, 0);
-}
-
 // The forwarded document as a file to open, or nothing with the pending
 // error naming it.
 std::optional<std::string> forwardedDocument(const std::string& argument) {
@@ -60,27 +56,27 @@ std::optional<std::string> forwardedDocument(const std::string& argument) {
 void openForwarded(const std::string& path, const ForwardedSwitches& s) {
     FileOpenParams params;
     if (s.templateStart) {
-        runAction(kActNewDocument, kPhaseFill, &params);
+        Cmd_Run(kActNewDocument, kPhaseFill, &params);
         params.path = path;
-        runAction(kActNewDocument, kPhasePerform, &params);
+        Cmd_Run(kActNewDocument, kPhasePerform, &params);
         return;
     }
-    runAction(kActFileOpen, kPhaseFill, &params);
+    Cmd_Run(kActFileOpen, kPhaseFill, &params);
     params.path = absolutePath(path);
-    if (s.printMode != 0) runAction(kActNewDocument, kRunWithoutDialog);
-    runAction(kActFileOpen, kPhasePerform, &params);
+    if (s.printMode != 0) Cmd_Run(kActNewDocument, kRunWithoutDialog);
+    Cmd_Run(kActFileOpen, kPhasePerform, &params);
 }
 
 void printForwarded(const ForwardedSwitches& s, const std::vector<std::string>& argv,
                     bool closeAfter) {
     View_FlushRedraw(0);
     if (s.printMode == 1) {
-        runAction(kActPrint, kRunWithoutDialog);
+        Cmd_Run(kActPrint, kRunWithoutDialog);
     } else {
         const auto arg = [&](std::size_t i) { return i < argv.size() ? argv[i] : std::string(); };
         App_PrintTo(arg(3), arg(4), arg(5));
     }
-    if (closeAfter) runAction(kActFileClose, kRunWithDialog);
+    if (closeAfter) Cmd_Run(kActFileClose, kRunWithDialog);
 }
 
 }  // namespace
@@ -136,7 +132,7 @@ void MainWnd_HandleSecondInstance(WPARAM wParam, LPARAM lParam) {
     const std::optional<std::string> text =
         wParam == 0 || atom == 0 ? std::nullopt : L20_GlobalGetAtomName(atom);
     if (!text) {
-        runAction(kActNewDocument, kRunWithoutDialog);
+        Cmd_Run(kActNewDocument, kRunWithoutDialog);
         return;
     }
     const std::vector<std::string> argv = Cmd_SplitLine(*text, kProgramName);
@@ -149,9 +145,9 @@ void MainWnd_HandleSecondInstance(WPARAM wParam, LPARAM lParam) {
             opened = true;
         }
     } else if (s.templateStart) {
-        runAction(kActNewDocument, kRunWithDialog);
+        Cmd_Run(kActNewDocument, kRunWithDialog);
     } else if (s.pickList) {
-        runAction(kActFilePickList, kRunWithDialog);
+        Cmd_Run(kActFilePickList, kRunWithDialog);
     }
     L20_GlobalDeleteAtom(atom);
     if (s.printMode != 0 && (doc == 0 || opened)) printForwarded(s, argv, opened);

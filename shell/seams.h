@@ -200,6 +200,10 @@ struct PrintSettingsRec {  // action 93
 };
 
 int Cmd_Execute(int action, int flags, void* record, int extra);
+// An action without an extra argument, as start-up and the hand-over run them.
+inline int Cmd_Run(int action, int flags, void* record = nullptr) {
+    return Cmd_Execute(action, flags, record, 0);
+}
 int Cmd_GetLastResult();
 bool Cmd_HasPosted();
 void Cmd_RunPosted();
@@ -225,6 +229,9 @@ void Clip_RegisterFormats();
 void TextFile_HtmlFreeCreatedFiles();
 
 // ---- Shell parts of later issues -------------------------------------------
+
+// The button-face colour that the shell's window classes fill with.
+inline constexpr COLORREF kButtonFace = 0x00F0F0F0;
 
 int MainWnd_Create(HINSTANCE instance, int showCommand);
 void MainWnd_Destroy();

@@ -32,18 +32,13 @@ constexpr const char* kSuiteIni = "ZAM.INI";
 // Extra bytes of the view classes' windows: the document pointer lives at
 // offset 4 of the edit window.
 constexpr int kViewWindowBytes = 16;
-constexpr COLORREF kButtonFace = 0x00F0F0F0;
 
 bool hasPattern(std::string_view path) {
     return path.find_first_of("*?") != std::string_view::npos;
 }
 
-int runAction(int action, int flags, void* record = nullptr) {
-    return Cmd_Execute(action, flags, record, 0);
-}
-
 void newEmptyDocument() {
-    runAction(kActNewDocument, kRunWithoutDialog);
+    Cmd_Run(kActNewDocument, kRunWithoutDialog);
 }
 
 // Where the document argument leads: the file to open, or nothing with the
@@ -64,20 +59,20 @@ std::optional<std::string> existingDocument(const std::string& argument) {
 
 void openFromTemplate(const std::string& templatePath) {
     FileOpenParams params;
-    runAction(kActNewDocument, kPhaseFill, &params);
+    Cmd_Run(kActNewDocument, kPhaseFill, &params);
     params.path = templatePath;
-    runAction(kActNewDocument, kPhasePerform, &params);
+    Cmd_Run(kActNewDocument, kPhasePerform, &params);
 }
 
 // Prints the just opened document as /B or /P asked, then quits.
 int printAndQuit(const CmdLineOptions& options, std::span<const std::string> argv) {
     View_FlushRedraw(0);
     if (options.printAndQuit)
-        runAction(kActPrint, kRunWithoutDialog);
+        Cmd_Run(kActPrint, kRunWithoutDialog);
     else
         App_PrintTo(argv.size() > 3 ? argv[3] : "", argv.size() > 4 ? argv[4] : "",
                     argv.size() > 5 ? argv[5] : "");
-    runAction(kActQuitProgram, kRunWithDialog);
+    Cmd_Run(kActQuitProgram, kRunWithDialog);
     return 1;
 }
 
@@ -218,7 +213,7 @@ int App_OpenCommandLineDocuments(std::span<const std::string> argv) {
             openFromTemplate(App_Unquote(argv[index]));
         } else {
             newEmptyDocument();
-            runAction(kActNewDocument, kRunWithDialog);
+            Cmd_Run(kActNewDocument, kRunWithDialog);
         }
     }
 
@@ -226,7 +221,7 @@ int App_OpenCommandLineDocuments(std::span<const std::string> argv) {
     int performFlags = kPhasePerform;
     bool documentSurvives = false;
     if (!options.templateStart && hasDocument) {
-        runAction(kActFileOpen, kPhaseFill, &open);
+        Cmd_Run(kActFileOpen, kPhaseFill, &open);
         open.path = App_Unquote(argv[index]);
         if (hasPattern(open.path)) {
             newEmptyDocument();
@@ -240,7 +235,7 @@ int App_OpenCommandLineDocuments(std::span<const std::string> argv) {
     }
 
     if (documentSurvives) {
-        runAction(kActFileOpen, performFlags, &open);
+        Cmd_Run(kActFileOpen, performFlags, &open);
         if (performFlags == kPhasePerform && (options.printAndQuit || options.printToNamed))
             return printAndQuit(options, argv);
     }
@@ -252,10 +247,10 @@ int App_OpenCommandLineDocuments(std::span<const std::string> argv) {
         newEmptyDocument();
         App_FirstStartNotice();
         if (showStartDialog) {
-            runAction(kActAutoSaveRecover, kRunWithDialog);
+            Cmd_Run(kActAutoSaveRecover, kRunWithDialog);
             if (Cmd_GetLastResult() == 0) {
                 App_WaitIdle();
-                runAction(kActFilePickList, kRunWithDialog);
+                Cmd_Run(kActFilePickList, kRunWithDialog);
             }
         }
     }
@@ -264,13 +259,13 @@ int App_OpenCommandLineDocuments(std::span<const std::string> argv) {
 
 int App_PrintTo(std::string_view printer, std::string_view driver, std::string_view port) {
     PrintSettingsRec settings;
-    runAction(kActPrint, kPhaseFill, &settings);
+    Cmd_Run(kActPrint, kPhaseFill, &settings);
     if (printer.empty() || driver.empty() || port.empty()) return 0;
     settings.printer = App_Unquote(printer);
     settings.port = App_Unquote(port);
     settings.driver = driverFileName(driver);
     settings.useNamedPrinter = 1;
-    return runAction(kActPrint, kPhasePerform, &settings);
+    return Cmd_Run(kActPrint, kPhasePerform, &settings);
 }
 
 void App_FirstStartNotice() {
