@@ -7,8 +7,8 @@
 
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
+#include "model/document.h"
 #include "model/paragraph.h"
-#include "model/seams.h"
 #include "platform/errors.h"
 #include "platform/memory.h"
 

@@ -2,8 +2,9 @@
 // known by its head; walking next from the head until it comes back visits
 // the text in order.
 #include "model/attr_pool.h"
+#include "model/controls.h"
 #include "model/paragraph.h"
-#include "model/seams.h"
+#include "model/styles.h"
 #include "platform/busy.h"
 #include "platform/memory.h"
 
@@ -109,7 +110,7 @@ Paragraph* Para_Nth(Paragraph* p, std::int32_t n) {
 void Para_FreeContents(Paragraph* para, int mode) {
     ParaShape_Release(para->paraShape);
     if (mode == 1) Style_ReleaseUse(para->style);
-    if (para->ctrlBits != 0) Para_FreeControls(para, 0, para->length - 2, mode);
+    if (para->ctrlBits != 0) Para_FreeControls(para, 0, para->length - 1, mode);
     freeNode(para);
 }
 

@@ -4,16 +4,18 @@
 
 #include <cstdint>
 
+#include "platform/fonts/font_groups.h"
+
 // Font groups, in the order the character shape keeps its per-group values.
-enum FontGroup : int {
-    kGroupKor,
-    kGroupEng,
-    kGroupHanja,
-    kGroupJapan,
-    kGroupEtc,
-    kGroupSpecial,
-    kGroupUser,
-    kFontGroups
+enum : int {
+    kGroupKor = font_group::kKor,
+    kGroupEng = font_group::kEng,
+    kGroupHanja = font_group::kHanja,
+    kGroupJapan = font_group::kJapan,
+    kGroupEtc = font_group::kEtc,
+    kGroupSpecial = font_group::kSpecial,
+    kGroupUser = font_group::kUser,
+    kFontGroups = kFontGroupCount
 };
 
 // Attribute bits of CharShape::attrs.
@@ -33,7 +35,7 @@ struct CharShape {
     std::int32_t size = 250;  // 1/1800 inch; 250 is 10 points
     std::int32_t face[kFontGroups] = {};
     std::int32_t ratio[kFontGroups] = {100, 100, 100, 100, 100, 100, 100};  // percent
-    std::int32_t spacing[kFontGroups] = {};                                // percent
+    std::int32_t spacing[kFontGroups] = {};                                 // percent
     std::int32_t shadeColor = 0;
     std::int32_t color = 0;
     std::int32_t shade = 0;
@@ -61,7 +63,7 @@ enum ParaAlign : std::int32_t {
 struct ParaShape {
     std::int32_t leftMargin = 0;
     std::int32_t rightMargin = 0;
-    std::int32_t indent = 0;        // first line
+    std::int32_t indent = 0;         // first line
     std::int32_t lineSpacing = 160;  // percent; with the top bit set a fixed height
     std::int32_t spaceBefore = 0;
     std::int32_t spaceAfter = 0;
@@ -74,8 +76,8 @@ struct ParaShape {
     std::int32_t borderShade = 0;
     std::int32_t borderLine = 0;
     std::int32_t borderBits = 0;
-    std::int32_t reserved = 0;      // kept unchanged by every edit
-    std::int16_t reserved16 = 0;    // kept unchanged by every edit
+    std::int32_t reserved = 0;    // kept unchanged by every edit
+    std::int16_t reserved16 = 0;  // kept unchanged by every edit
 
     bool operator==(const ParaShape&) const = default;
 };

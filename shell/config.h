@@ -16,6 +16,8 @@
 #include <string_view>
 #include <variant>
 
+#include "model/page_setup.h"
+
 inline constexpr std::string_view kConfigFile = "JWDW.INI";
 inline constexpr std::string_view kConfigSection = "Current Config";
 
@@ -198,7 +200,6 @@ struct PaperSize {
     std::int32_t width;
     std::int32_t length;
 };
-inline constexpr int kPaperKinds = 9;
 inline constexpr std::array<PaperSize, kPaperKinds> kPaperTable = {{
     {0, 0},
     {14400, 19800},

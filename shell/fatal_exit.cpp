@@ -37,7 +37,6 @@ bool App_FatalExitArmed() {
 }
 
 void App_InstallFatalExit() {
-    ModelHooks hooks;
-    hooks.fatalExit = [](std::string_view message) { App_ReportFatal(message); };
-    Model_InstallHooks(std::move(hooks));
+    Model_SetHook(&ModelHooks::fatalExit,
+                  [](std::string_view message) { App_ReportFatal(message); });
 }

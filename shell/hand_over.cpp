@@ -69,7 +69,7 @@ void openForwarded(const std::string& path, const ForwardedSwitches& s) {
 
 void printForwarded(const ForwardedSwitches& s, const std::vector<std::string>& argv,
                     bool closeAfter) {
-    View_FlushRedraw(0);
+    View_FlushRedraw(Interruptible::kNo);
     if (s.printMode == 1) {
         Cmd_Run(kActPrint, kRunWithoutDialog);
     } else {
@@ -124,9 +124,9 @@ void MainWnd_HandleSecondInstance(WPARAM wParam, LPARAM lParam) {
         return;
     }
     MainWnd_ShowApplication();
-    if (!DocWnd_List().empty())
+    if (g_docWinList.count > 0)
         DocWnd_ActivateCurrent();
-    else if (!Doc_Current())
+    else if (!g_curDoc)
         Doc_SetCurrent(App_ScrapDocument());
 
     const std::optional<std::string> text =
@@ -151,5 +151,5 @@ void MainWnd_HandleSecondInstance(WPARAM wParam, LPARAM lParam) {
     }
     L20_GlobalDeleteAtom(atom);
     if (s.printMode != 0 && (doc == 0 || opened)) printForwarded(s, argv, opened);
-    if (s.playMacro && !DocWnd_List().empty()) Macro_PlayFile(nullptr, s.macroPath);
+    if (s.playMacro && g_docWinList.count > 0) Macro_PlayFile(nullptr, s.macroPath);
 }

@@ -35,18 +35,6 @@ int hundredthsBetween(DWORD from, DWORD to) {
     return L20_MulDiv(static_cast<std::int32_t>(to - from), 100, 1000);
 }
 
-// Makes a document current for the length of a scope.
-class CurrentDocScope {
-  public:
-    explicit CurrentDocScope(Document* doc) : previous_(Doc_SetCurrent(doc)) {}
-    ~CurrentDocScope() { Doc_SetCurrent(previous_); }
-    CurrentDocScope(const CurrentDocScope&) = delete;
-    CurrentDocScope& operator=(const CurrentDocScope&) = delete;
-
-  private:
-    Document* previous_;
-};
-
 class GuardScope {
   public:
     explicit GuardScope(bool& guard) : guard_(guard) { guard_ = true; }
@@ -58,32 +46,36 @@ class GuardScope {
     bool& guard_;
 };
 
+bool autoScrolling(const Document& d) {
+    return (d.screen.autoScrollMode & kAutoScrollActive) != 0;
+}
+
 bool hasDisplayWork(const Document& d) {
     if (d.edit.idleJobRunning || Print_IsPrinting()) return false;
     if (d.edit.previewState != 0 && d.edit.previewState != 1) return false;
-    return (d.screen.autoScroll & 0x80) != 0 || d.view.fullRedrawPending ||
-           d.view.redrawRequest != 0 || (d.screen.mouseCursorRequest && d.screen.focus) ||
-           Caret_CanShow() || d.caret.deferredBits != 0 || d.screen.statusRequest ||
-           d.screen.scrollBarRequests != 0 || d.edit.fieldMarksRequest;
+    return autoScrolling(d) || d.view.fullRedrawPending || d.view.redraw != 0 ||
+           (d.screen.mouseCursorDirty && d.screen.inputFlag) || Caret_CanShow() ||
+           d.caret.deferred != 0 || d.screen.statusDirty || d.screen.scrollBarRequest != 0 ||
+           d.edit.fieldMarksRequest;
 }
 
 // One item of display work, the first that applies.
 void runOneDisplayItem(Document& d) {
-    if (d.view.redrawRequest != 0) {
+    if (d.view.redraw != 0) {
         Doc_IdleRefresh();
-    } else if (d.screen.scrollBarRequests != 0) {
+    } else if (d.screen.scrollBarRequest != 0) {
         ScrollBar_UpdateAll();
-    } else if (d.caret.deferredBits != 0) {
+    } else if (d.caret.deferred != 0) {
         Doc_ProcessDeferred();
-    } else if (d.screen.statusRequest) {
+    } else if (d.screen.statusDirty) {
         View_UpdateStatusBar();
-    } else if (d.screen.mouseCursorRequest && d.screen.focus) {
+    } else if (d.screen.mouseCursorDirty && d.screen.inputFlag) {
         Mouse_UpdateCursor();
-        d.screen.mouseCursorRequest = false;
+        d.screen.mouseCursorDirty = false;
     } else if (d.view.fullRedrawPending) {
-        View_Invalidate(0x120);
+        View_Invalidate(kRedrawFull, d.view.shownText, 0);
         d.view.fullRedrawPending = false;
-    } else if ((d.screen.autoScroll & 0x80) != 0) {
+    } else if (autoScrolling(d)) {
         Mouse_AutoScrollTick();
     } else {
         Caret_Show();
@@ -110,8 +102,9 @@ bool stageDue(IdleState& idle, std::uint32_t bit, int t, int threshold) {
 }
 
 void blinkBlockCursor(Document& d) {
-    if (d.idle.caretHideCount == 0 && d.idle.blockCursorShown && !d.block.columnBlock &&
-        (d.edit.viewMode == 0 || d.edit.viewMode == 1))
+    const bool columnBlock = (d.block.mode & 0x7F) == kBlockColumn;
+    if (d.idle.caretHideCount == 0 && d.idle.blockCursorShown && !columnBlock &&
+        (d.edit.mode == 0 || d.edit.mode == 1))
         Caret_ToggleBlockCursor(d.idle.blockCursorInverted ? 0 : 1);
 }
 
@@ -119,26 +112,27 @@ void runFocusedStages(Document& d, int t, DWORD now) {
     IdleState& idle = d.idle;
     if (stageDue(idle, kStageFieldMarks, t, 0)) Field_ShowMarks();
     if (stageDue(idle, kStageObjectHandles, t, 40)) Paint_ObjectHandles(1);
-    if (stageDue(idle, kStageFormulas, t, 200) && (d.edit.deferredWork & 0x1) != 0) {
-        Edit_ClearPendingWork(0x1);
-        if (d.edit.currentTextKind == 1) Calc_RecalcFormulas(0);
+    if (stageDue(idle, kStageFormulas, t, 200) && (d.edit.pendingWork & kWorkFormulas) != 0) {
+        Edit_ClearPendingWork(kWorkFormulas);
+        if (d.edit.textKind == kTextCell) Calc_RecalcFormulas(0);
     }
-    if (stageDue(idle, kStageCharts, t, 200) && (d.edit.deferredWork & 0x2) != 0) {
-        Edit_ClearPendingWork(0x2);
-        if (d.edit.currentTextKind == 1) Chart_UpdateFromTable();
+    if (stageDue(idle, kStageCharts, t, 200) && (d.edit.pendingWork & kWorkCharts) != 0) {
+        Edit_ClearPendingWork(kWorkCharts);
+        if (d.edit.textKind == kTextCell) Chart_UpdateFromTable();
     }
     if (stageDue(idle, kStageSubEditRelayout, t, 200)) Doc_SubEditRelayout(0, 0, -1);
     if (stageDue(idle, kStageOverlays, t, 100)) {
-        if (d.edit.overlayWaiting) View_Invalidate(0x80);
-        if (d.edit.equationEditing) Eqn_PaintPreviewPane();
+        if (d.view.overlays) View_Invalidate(kRedrawEnclosingView, d.view.shownText, 0);
+        if (d.edit.equation) Eqn_PaintPreviewPane();
     }
-    if (stageDue(idle, kStagePaginate, t, 700) && d.page.repaginate) Layout_Paginate(-1, true);
+    if (stageDue(idle, kStagePaginate, t, 700) && d.pageState.repaginate != 0)
+        Layout_Paginate(-1, true);
 
-    if (d.edit.readOnly || Config_Current().EnableTextAssistant == 0) return;
+    if ((d.edit.flags & kEditReadOnly) != 0 || Config_Current().EnableTextAssistant == 0) return;
     if (stageDue(idle, kStageSpellStart, t, 50)) Spell_BgIdleCheck(1);
     if (hundredthsBetween(idle.spellCheckBase, now) >= kSpellRepeat) {
         idle.spellCheckBase = now;
-        if (Spell_BgIdleCheck(0) != 0) Edit_ClearPendingWork(0x80000000u);
+        if (Spell_BgIdleCheck(0) != 0) Edit_ClearPendingWork(kWorkSpelling);
     }
 }
 
@@ -226,22 +220,22 @@ int App_IdleTime() {
 }
 
 void App_IdleScheduler() {
-    Document* doc = Doc_Current();
+    Document* doc = g_curDoc;
     if (!doc || g_schedulerGuard || Print_IsPrinting()) return;
     GuardScope guard(g_schedulerGuard);
     const DWORD tick = clockNow();
     const int t = hundredthsBetween(g_lastInputTime, tick);
     Document& d = *doc;
     blinkBlockCursor(d);
-    if (d.screen.focus) runFocusedStages(d, t, tick);
-    if (stageDue(d.idle, kStageRefresh, t, 150) && d.view.redrawRequest != 0) Doc_IdleRefresh();
+    if (d.screen.inputFlag) runFocusedStages(d, t, tick);
+    if (stageDue(d.idle, kStageRefresh, t, 150) && d.view.redraw != 0) Doc_IdleRefresh();
     if (backupDue(d, t, tick)) Act_AutoSaveCheck();
 }
 
 void App_NoteInput(int countRate) {
     const DWORD tick = clockNow();
     g_lastInputTime = tick;
-    Document* doc = Doc_Current();
+    Document* doc = g_curDoc;
     if (doc) {
         doc->idle.stageBits = 0;
         doc->idle.spellCheckBase = tick;
@@ -259,7 +253,7 @@ void App_NoteInput(int countRate) {
 
 void App_ClearTypingFlags(bool force) {
     if (!force && hundredthsBetween(g_prevInputTime, clockNow()) <= kTypingGap) return;
-    if (Document* doc = Doc_Current()) {
+    if (Document* doc = g_curDoc) {
         doc->screen.typingCount = 0;
         doc->view.fastTyping = false;
     }
@@ -274,7 +268,9 @@ bool App_LongOpAborted() {
 }
 
 int App_LongOpCallback(int type, long a, long b) {
-    if (DocWnd_List().empty() || !Doc_Current() || !StatusBar_Window()) return 1;
+    if (g_docWinList.count == 0 || !g_curDoc || !g_screen->surface || !g_screen->window ||
+        !StatusBar_Window())
+        return 1;
     switch (type) {
         case 1:
             g_longOpAborted = false;
@@ -309,12 +305,12 @@ void App_SetLongOpCallback(bool on) {
 
 void DocWnd_BeginModalRouting() {
     ++g_modalDepth;
-    if (!DocWnd_List().empty()) L20_ModelessAdd(1, DocWnd_List().front()->window);
+    if (g_docWinList.count > 0) L20_ModelessAdd(1, Shell_Window(g_docWinList.recs[0].docWindow));
 }
 
 void DocWnd_EndModalRouting() {
     if (g_modalDepth > 0) --g_modalDepth;
-    if (!DocWnd_List().empty()) L20_ModelessAdd(0, DocWnd_List().front()->window);
+    if (g_docWinList.count > 0) L20_ModelessAdd(0, Shell_Window(g_docWinList.recs[0].docWindow));
 }
 
 int App_ModalDepth() {

@@ -18,9 +18,10 @@ bool postWork() {
     bool posted = false;
     if (App_HasGlobalWork() && MainWnd_Frame())
         posted |= PostMessage(MainWnd_Frame(), kMsgGlobalWork, 0, 0) != 0;
-    for (const DocWinRec* rec : DocWnd_List()) {
-        if (Document* doc = Edit_DocumentOf(rec->editWindow); doc && App_DocHasIdleWork(doc))
-            posted |= PostMessage(rec->editWindow, kMsgDocIdleJob, 0, 0) != 0;
+    for (int i = 0; i < g_docWinList.count; ++i) {
+        HWND edit = Shell_Window(g_docWinList.recs[i].editWindow);
+        if (Document* doc = Edit_DocumentOf(edit); doc && App_DocHasIdleWork(doc))
+            posted |= PostMessage(edit, kMsgDocIdleJob, 0, 0) != 0;
     }
     return posted;
 }
@@ -49,7 +50,7 @@ int App_MessageLoop() {
 
 bool App_PostIdleWork() {
     const bool posted = postWork();
-    if (!DocWnd_List().empty()) Toolbar_UpdateButtonStates();
+    if (g_docWinList.count > 0) Toolbar_UpdateButtonStates();
     return posted;
 }
 

@@ -12,8 +12,6 @@ namespace {
 
 std::vector<std::string> g_seamLog;
 UiOptions g_uiOptions;
-Document* g_currentDoc = nullptr;
-std::vector<DocWinRec*> g_docWindows;
 
 std::string pathOf(int action, const void* record) {
     if (!record) return {};
@@ -48,44 +46,13 @@ void Seam_Note(std::string_view call) {
     g_seamLog.emplace_back(call);
 }
 
-// ---- Document model ---------------------------------------------------------
+// ---- Document model, later parts ------------------------------------------
 
-Document* Doc_Create(HWND, Document*) {
-    return new Document;
-}
-void Doc_Destroy(Document* doc) {
-    delete doc;
-}
-
-Document* Doc_SetCurrent(Document* doc) {
-    Document* previous = g_currentDoc;
-    g_currentDoc = doc;
-    return previous;
-}
-
-Document* Doc_Current() {
-    return g_currentDoc;
-}
-void Doc_IdleRefresh() {
-    Seam_Note("Doc_IdleRefresh");
-}
-void Doc_ProcessDeferred() {
-    Seam_Note("Doc_ProcessDeferred");
-}
 void Doc_SubEditRelayout(int, int, int) {
     Seam_Note("Doc_SubEditRelayout");
 }
 void Field_ShowMarks() {
     Seam_Note("Field_ShowMarks");
-}
-void Style_LoadDefaults(const std::string&) {
-    Seam_Note("Style_LoadDefaults");
-}
-void CharShape_LoadFontTables() {
-    Seam_Note("CharShape_LoadFontTables");
-}
-void CharShape_FreeFontTables() {
-    Seam_Note("CharShape_FreeFontTables");
 }
 
 void Util_DialogExtendAll(int mode) {
@@ -127,15 +94,17 @@ void Caret_ToggleBlockCursor(int invert) {
 }
 void ScrollBar_UpdateAll() {
     Seam_Note("ScrollBar_UpdateAll");
+    if (g_screen) {
+        g_screen->scrollBarRequest = 0;
+        g_screen->scrollBarRequestCount = 0;
+    }
 }
 void View_UpdateStatusBar() {
     Seam_Note("View_UpdateStatusBar");
+    if (g_screen) g_screen->statusDirty = false;
 }
 void Mouse_UpdateCursor() {
     Seam_Note("Mouse_UpdateCursor");
-}
-void View_Invalidate(std::uint32_t flags) {
-    Seam_Note(flags == 0x120 ? "View_Invalidate 0x120" : "View_Invalidate 0x80");
 }
 void Mouse_AutoScrollTick() {
     Seam_Note("Mouse_AutoScrollTick");
@@ -144,13 +113,10 @@ void Paint_ObjectHandles(int) {
     Seam_Note("Paint_ObjectHandles");
 }
 void Edit_ClearPendingWork(std::uint32_t bits) {
-    if (Document* doc = Doc_Current()) doc->edit.deferredWork &= bits == 0 ? 0 : ~bits;
+    if (g_edit) g_edit->pendingWork &= bits == 0 ? 0 : ~bits;
 }
 void Layout_Paginate(int, bool) {
     Seam_Note("Layout_Paginate");
-}
-void View_FlushRedraw(int) {
-    Seam_Note("View_FlushRedraw");
 }
 void Eqn_PaintPreviewPane() {
     Seam_Note("Eqn_PaintPreviewPane");
@@ -236,14 +202,11 @@ void TextFile_HtmlFreeCreatedFiles() {
 
 // ---- Shell parts of later issues -------------------------------------------
 
-std::vector<DocWinRec*>& DocWnd_List() {
-    return g_docWindows;
-}
 Document* Edit_DocumentOf(HWND editWindow) {
     return editWindow ? reinterpret_cast<Document*>(GetWindowLongPtr(editWindow, 4)) : nullptr;
 }
 void DocWnd_FocusFirstEdit() {
-    if (!g_docWindows.empty()) SetFocus(g_docWindows.front()->editWindow);
+    if (g_docWinList.count > 0) SetFocus(Shell_Window(g_docWinList.recs[0].editWindow));
 }
 void DocWnd_ActivateCurrent() {
     Seam_Note("DocWnd_ActivateCurrent");

@@ -5,22 +5,22 @@
 // tests can check the order of start-up and shutdown steps. When the real
 // function lands, its stand-in goes and the real one takes its name.
 //
-// Document model:
-//   Document and its parts (below): only the fields that the idle work reads
-//   and writes. Doc_Create makes an empty one, Doc_Destroy frees it.
-//   Doc_SetCurrent, Doc_Current: the current document.
-//   Doc_IdleRefresh, Doc_ProcessDeferred, Doc_SubEditRelayout, Field_ShowMarks,
-//   Style_LoadDefaults, CharShape_LoadFontTables, CharShape_FreeFontTables,
-//   Util_DialogExtendAll (real: it only rewrites INI keys), Util_UserDirPath
-//   (real: the per-user program folder).
+// Documents are the model's (model/document.h); the model's own calls into
+// the layers above are its hooks (model/seams.h), which the shell installs
+// where it provides them (App_InstallModelHooks).
+// Document model, later parts:
+//   Doc_SubEditRelayout, Field_ShowMarks, Util_DialogExtendAll (real: it
+//   only rewrites INI keys), Util_UserDirPath (real: the per-user program
+//   folder).
 // Layout, display and editing:
 //   Edit_WndProc, View_ViewWndProc (stand-in: DefWindowProc),
 //   Layout_InitBreakClasses, Layout_SetInputCountry, Caret_CanShow (false),
 //   Caret_Show, Caret_Freeze, Caret_Unfreeze, Caret_ToggleBlockCursor,
-//   ScrollBar_UpdateAll, View_UpdateStatusBar, Mouse_UpdateCursor,
-//   View_Invalidate, Mouse_AutoScrollTick, Paint_ObjectHandles,
-//   Edit_ClearPendingWork (real: clears the bits), Layout_Paginate,
-//   View_FlushRedraw, Eqn_PaintPreviewPane.
+//   ScrollBar_UpdateAll (stand-in: the request is taken as done),
+//   View_UpdateStatusBar (the same), Mouse_UpdateCursor,
+//   Mouse_AutoScrollTick, Paint_ObjectHandles, Edit_ClearPendingWork (real:
+//   clears the bits), Layout_Paginate, Eqn_PaintPreviewPane.
+//   (View_Invalidate and View_FlushRedraw are the model's seams.)
 //   View_ShowPendingErrors: the error display. Stand-in: each waiting error
 //   in a message box (standard error without a display), then cleared.
 // Command system:
@@ -40,8 +40,8 @@
 //   MainWnd_Create, MainWnd_Destroy: the frame. Stand-in (frame_stand_in.cpp):
 //   an empty window of class "FClass" with the program's title that answers
 //   the shell's messages and quits when closed.
-//   DocWnd_List: the document windows in activation order (none yet).
-//   DocWnd_FocusFirstEdit, Toolbar_SaveRestoreLayouts,
+//   The document windows in activation order are the model's g_docWinList
+//   (none yet). DocWnd_FocusFirstEdit, Toolbar_SaveRestoreLayouts,
 //   Toolbar_UpdateButtonStates, Mru_SaveAll, Picker_FreeTemplateImageLists,
 //   StatusBar_Window (null: no status bar to hold the busy panel),
 //   StatusBar_ShowBusyPanel, StatusBar_SetBusyProgress, StatusBar_HideBusyPanel,
@@ -71,79 +71,19 @@
 #include <string_view>
 #include <vector>
 
+#include "model/doc_windows.h"
+#include "model/document.h"
+#include "model/seams.h"
 #include "platform/ui/window.h"
 
 // The calls made through stand-ins, oldest first, each by its name.
 std::vector<std::string>& Seam_Log();
 void Seam_Note(std::string_view call);
 
-// ---- Document model ---------------------------------------------------------
+// ---- Document model, later parts ------------------------------------------
 
-struct IdleState {
-    std::uint32_t stageBits = 0;  // cleared by every input
-    DWORD timedBackupBase = 0;    // clock value, 0 = not yet set
-    DWORD spellCheckBase = 0;
-    int caretHideCount = 0;
-    bool blockCursorShown = false;
-    bool blockCursorInverted = false;
-};
-struct ScreenState {
-    bool focus = false;  // the edit window has the keyboard focus
-    int typingCount = 0;
-    int scrollBarRequests = 0;
-    bool statusRequest = false;
-    bool mouseCursorRequest = false;
-    std::uint8_t autoScroll = 0;  // bit 0x80: active
-    bool timer30Running = false;
-};
-struct ViewState {
-    int redrawRequest = 0;
-    bool fullRedrawPending = false;
-    bool fastTyping = false;
-};
-struct Caret {
-    std::uint32_t deferredBits = 0;
-};
-struct EditState {
-    bool idleJobRunning = false;
-    int previewState = 0;
-    int viewMode = 0;                // 0 normal, 1 line drawing, 2 cell block, 3 preview
-    std::uint32_t deferredWork = 0;  // bit 0 formulas, bit 1 charts, bit 31 spelling
-    bool readOnly = false;
-    bool fieldMarksRequest = false;
-    int currentTextKind = 0;  // 0 inner text, 1 table cell
-    bool equationEditing = false;
-    bool overlayWaiting = false;  // an overlay waits on the screen surface
-};
-struct PageState {
-    bool repaginate = false;
-};
-struct BlockState {
-    bool columnBlock = false;
-};
-struct Paragraph;
-struct Document {
-    Paragraph* paragraphs = nullptr;  // the text's ring of paragraphs
-    IdleState idle;
-    ScreenState screen;
-    ViewState view;
-    Caret caret;
-    EditState edit;
-    PageState page;
-    BlockState block;
-};
-
-Document* Doc_Create(HWND window, Document* templateDoc);
-void Doc_Destroy(Document* doc);
-Document* Doc_SetCurrent(Document* doc);  // answers the previous one
-Document* Doc_Current();
-void Doc_IdleRefresh();
-void Doc_ProcessDeferred();
 void Doc_SubEditRelayout(int a, int b, int c);
 void Field_ShowMarks();
-void Style_LoadDefaults(const std::string& styleFile);
-void CharShape_LoadFontTables();
-void CharShape_FreeFontTables();
 void Util_DialogExtendAll(int mode);  // 0 expanded, 1 collapsed
 std::string Util_UserDirPath();
 
@@ -161,12 +101,10 @@ void Caret_ToggleBlockCursor(int invert);
 void ScrollBar_UpdateAll();
 void View_UpdateStatusBar();
 void Mouse_UpdateCursor();
-void View_Invalidate(std::uint32_t flags);  // from the first shown paragraph
 void Mouse_AutoScrollTick();
 void Paint_ObjectHandles(int on);
 void Edit_ClearPendingWork(std::uint32_t bits);
 void Layout_Paginate(int upTo, bool interruptible);
-void View_FlushRedraw(int interruptible);
 void Eqn_PaintPreviewPane();
 void View_ShowPendingErrors();
 
@@ -238,11 +176,11 @@ void MainWnd_Destroy();
 HWND MainWnd_Frame();  // the frame window, or null
 HWND MainWnd_AppWindow();
 
-struct DocWinRec {
-    HWND window = nullptr;
-    HWND editWindow = nullptr;
-};
-std::vector<DocWinRec*>& DocWnd_List();
+// The window layer's handle of a window the model keeps.
+inline HWND Shell_Window(WindowHandle window) {
+    return static_cast<HWND>(window);
+}
+// The document of an edit window (its window long 4), or null.
 Document* Edit_DocumentOf(HWND editWindow);
 void DocWnd_FocusFirstEdit();
 void DocWnd_ActivateCurrent();             // the current document's window, restored when minimised

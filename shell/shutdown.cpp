@@ -2,6 +2,8 @@
 
 #include "model/attr_pool.h"
 #include "model/frame_stack.h"
+#include "model/shape_format.h"
+#include "platform/fonts/font_catalog.h"
 #include "platform/instance/instance_link.h"
 #include "shell/idle_work.h"
 #include "shell/seams.h"
@@ -43,6 +45,7 @@ void App_Shutdown() {
     DrawTpl_FreeAll();
     Util_ScratchDone();
     CharShape_FreeFontTables();
+    L20_FontShutdown();
     // The shape pools go too, so that nothing is left for the leak checks.
     Pool_Shutdown();
     App_CloseResModule();

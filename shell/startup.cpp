@@ -7,10 +7,13 @@
 
 #include "model/attr_pool.h"
 #include "model/frame_stack.h"
-#include "model/paragraph.h"
+#include "model/scrap.h"
+#include "model/shape_format.h"
+#include "platform/draw/draw_context.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/fonts/font_catalog.h"
 #include "platform/ini_access.h"
 #include "platform/instance/instance_link.h"
 #include "shell/command_line.h"
@@ -24,7 +27,6 @@
 namespace {
 
 const ResModule* g_resModule = nullptr;
-Document* g_scrapDoc = nullptr;
 bool g_modeChanged = false;
 
 constexpr const char* kUserTypeSection = "User Type";
@@ -66,7 +68,7 @@ void openFromTemplate(const std::string& templatePath) {
 
 // Prints the just opened document as /B or /P asked, then quits.
 int printAndQuit(const CmdLineOptions& options, std::span<const std::string> argv) {
-    View_FlushRedraw(0);
+    View_FlushRedraw(Interruptible::kNo);
     if (options.printAndQuit)
         Cmd_Run(kActPrint, kRunWithoutDialog);
     else
@@ -116,23 +118,14 @@ Document* App_ScrapDocument() {
 }
 
 void App_CreatePasteBuffer(const std::string& styleFile) {
-    g_scrapDoc = Doc_Create(nullptr, nullptr);
-    if (!g_scrapDoc) fatal("Unable create paste buffer due to out of memory...");
-    g_scrapDoc->paragraphs = Para_NewEmpty();
-    if (!g_scrapDoc->paragraphs) fatal("Out of Memory...");
+    if (!Scrap_Init(styleFile)) fatal("Unable create paste buffer due to out of memory...");
+    // Until a document window opens, the scrap document is the current one.
     Doc_SetCurrent(g_scrapDoc);
-    Style_LoadDefaults(styleFile);
 }
 
 void App_FreePasteBuffer() {
-    if (!g_scrapDoc) return;
-    if (Doc_Current() == g_scrapDoc) Doc_SetCurrent(nullptr);
-    if (g_scrapDoc->paragraphs) {
-        Para_MakeSingleList(g_scrapDoc->paragraphs);
-        Para_FreeList(g_scrapDoc->paragraphs, 0);
-    }
-    Doc_Destroy(g_scrapDoc);
-    g_scrapDoc = nullptr;
+    // Destroying the scrap document leaves nothing current when it was.
+    Scrap_Shutdown();
 }
 
 bool App_RegisterViewClasses() {
@@ -163,9 +156,13 @@ int App_Init(std::span<const std::string> argv) {
               "\n");
     }
     App_RegisterFileTypes(argv.empty() ? std::string() : argv[0]);
+    Draw_InstallPaintHooks();
     if (!App_OpenResModule()) fatal("Load JWD Module DLL not found. Please, Install properly...");
     Layout_SetInputCountry(Ui_InputCountry());
     L20_SetError(0);
+    // The pools look their default faces up in the font tables. Without
+    // fontconfig the tables stay empty and the error waits to be shown.
+    L20_FontInit();
     Layout_InitBreakClasses();
     Pool_Init();
     Macro_Init();
@@ -279,12 +276,17 @@ void App_FirstStartNotice() {
 }
 
 void App_WaitIdle() {
-    Document* doc = Doc_Current();
+    Document* doc = g_curDoc;
     if (!doc) return;
     Caret_Freeze();
     for (int i = 0; i < 100 && App_DocHasIdleWork(doc); ++i) App_RunDocIdleJob(doc);
     DocWnd_UpdateWindows(doc);
     Caret_Unfreeze();
+}
+
+void App_InstallModelHooks() {
+    App_InstallFatalExit();
+    Model_SetHook(&ModelHooks::isInputPending, &App_IsInputPending);
 }
 
 int App_WinMain(std::span<const std::string> argv, int showCommand) {
@@ -296,7 +298,7 @@ int App_WinMain(std::span<const std::string> argv, int showCommand) {
         case HandOverOutcome::RunHere:
             break;
     }
-    App_InstallFatalExit();
+    App_InstallModelHooks();
     try {
         if (!App_RegisterViewClasses()) return kExitStartFailed;
         Config_LoadCurrent();
@@ -312,7 +314,7 @@ int App_WinMain(std::span<const std::string> argv, int showCommand) {
         ExtApp_RunOnStart();
         if (Dde_StartMode() == 1) Dde_HoldCommandLine(Cmd_JoinArguments(argv));
         App_OpenCommandLineDocuments(argv);
-        if (!DocWnd_List().empty()) DocWnd_FocusFirstEdit();
+        if (g_docWinList.count > 0) DocWnd_FocusFirstEdit();
     } catch (const FatalExitUnwind&) {
         App_Shutdown();
         return kExitFatal;

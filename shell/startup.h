@@ -12,6 +12,11 @@
 // down, and answers the exit code. argv[0] is the program.
 int App_WinMain(std::span<const std::string> argv, int showCommand);
 
+// Hooks the model calls the shell through: the fatal exit and the
+// input-pending test. Each is installed alone, keeping the hooks that other
+// subsystems install.
+void App_InstallModelHooks();
+
 // The initialisation steps; answers the document argument's index (0 = none).
 int App_Init(std::span<const std::string> argv);
 // Registers "JwdMainEdit" and "JwdViewWindow"; false when either fails.
@@ -39,7 +44,8 @@ const ResModule* App_OpenResModule();
 void App_CloseResModule();
 const ResModule* App_ResModule();
 
-// The scrap document that copy and paste go through.
+// The scrap document that copy and paste go through (the model's): made
+// and made current at start-up, destroyed at shutdown.
 void App_CreatePasteBuffer(const std::string& styleFile);
 Document* App_ScrapDocument();
 void App_FreePasteBuffer();

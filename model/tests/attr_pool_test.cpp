@@ -12,7 +12,7 @@
 namespace {
 
 class AttrPoolTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Pool_Init(); }
     void TearDown() override {
         Pool_Shutdown();
@@ -161,7 +161,8 @@ struct ScanModel {
                 ++slots[i].refs;
                 return static_cast<std::int32_t>(i);
             }
-            if (i > 0 && slots[i].refs == 0 && firstFree < 0) firstFree = static_cast<std::int32_t>(i);
+            if (i > 0 && slots[i].refs == 0 && firstFree < 0)
+                firstFree = static_cast<std::int32_t>(i);
         }
         if (firstFree < 0) {
             firstFree = static_cast<std::int32_t>(slots.size());
@@ -198,7 +199,8 @@ TEST_F(AttrPoolTest, IndexAnswersAsTheLinearScanWould) {
         } else {
             // Reviving an unreferenced slot, which callers should not do but
             // which must not upset the order of equal entries.
-            const std::int32_t i = static_cast<std::int32_t>(next(static_cast<unsigned>(model.slots.size())));
+            const std::int32_t i =
+                static_cast<std::int32_t>(next(static_cast<unsigned>(model.slots.size())));
             ParaShape_AddRef(i);
             ++model.slots[i].refs;
             held.push_back(i);

@@ -12,7 +12,7 @@
 namespace {
 
 class FrameStackTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Util_ScratchInit(); }
     void TearDown() override {
         Util_ScratchDone();

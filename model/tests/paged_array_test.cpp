@@ -97,7 +97,11 @@ int compareInts(const void* a, const void* b) {
 
 TEST(PagedArray, SortOrdersWholeArrayAndSubRanges) {
     const std::vector<std::vector<int>> inputs = {
-        {}, {7}, {2, 1}, {3, 3, 3, 3}, {5, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9, 3, 2, 3},
+        {},
+        {7},
+        {2, 1},
+        {3, 3, 3, 3},
+        {5, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9, 3, 2, 3},
         {10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}};
     for (const auto& input : inputs) {
         PagedArray arr;

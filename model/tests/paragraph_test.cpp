@@ -6,6 +6,7 @@
 
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
+#include "model/document.h"
 #include "model/seams.h"
 #include "platform/errors.h"
 #include "platform/memory.h"
@@ -13,11 +14,10 @@
 namespace {
 
 class ParagraphTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Pool_Init(); }
     void TearDown() override {
         for (Paragraph* head : rings_) Para_FreeList(head, 0);
-        Model_InstallHooks({});
         Pool_Shutdown();
         L20_SetError(0);
         L20_ErrorDiscard();
@@ -79,9 +79,14 @@ TEST_F(ParagraphTest, NewParagraphTakesTheCurrentDocumentsDefaults) {
     shape.indent = 50;
     const std::int32_t ps = Pool_Intern(shape);
     const std::int32_t cs = Pool_Intern(CharShape{.size = 400});
-    ModelHooks hooks;
-    hooks.newParaDefaults = [&] { return NewParaDefaults{ps, cs, 5000}; };
-    Model_InstallHooks(hooks);
+    Document* doc = Doc_Create(nullptr, nullptr);
+    ASSERT_NE(doc, nullptr);
+    CurrentDocScope current(doc);
+    StyleEntry& style0 = doc->styles.entries[0];
+    ParaShape_Release(style0.paraShape);
+    style0.paraShape = ps;
+    style0.charShape = cs;
+    doc->pageGeom.columnWidth = 5000;
     Paragraph* p = ring(1);
     EXPECT_EQ(p->paraShape, ps);
     EXPECT_EQ(p->charShape, cs);
@@ -89,6 +94,9 @@ TEST_F(ParagraphTest, NewParagraphTakesTheCurrentDocumentsDefaults) {
     EXPECT_EQ(line->textLeft, 350);
     EXPECT_EQ(line->height, 400);
     EXPECT_EQ(line->rightLimit, 4999);
+    Para_FreeList(p, 0);
+    rings_.pop_back();
+    Doc_Destroy(doc);
 }
 
 TEST_F(ParagraphTest, BlockLimitIsThirtyThousandSevenHundredTwentyUnits) {
@@ -237,9 +245,9 @@ TEST_F(ParagraphTest, RingOperations) {
 
 TEST_F(ParagraphTest, UnlinkMovesKeepTogetherMarksButNeverOntoTheHead) {
     struct Row {
-        int unlinked;                      // index in a ring of four
-        std::uint32_t flags[4];            // before
-        std::uint32_t want[4];             // after, the unlinked one excluded
+        int unlinked;            // index in a ring of four
+        std::uint32_t flags[4];  // before
+        std::uint32_t want[4];   // after, the unlinked one excluded
     };
     const Row rows[] = {
         // First of a run of three: the next becomes first.
@@ -292,7 +300,7 @@ TEST_F(ParagraphTest, FreeingAParagraphReleasesItsShapeReference) {
     shape.spaceBefore = 11;
     const std::int32_t i = Pool_Intern(shape);
     Paragraph* head = ring(3);
-    for (Paragraph* p = head; ; p = p->next) {
+    for (Paragraph* p = head;; p = p->next) {
         Para_ShareParaShape(p, i);
         if (p->next == head) break;
     }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "model/attr_pool.h"
+#include "model/scrap.h"
 #include "platform/errors.h"
 #include "platform/tests/test_support.h"
 #include "shell/config.h"
@@ -22,21 +24,41 @@ DWORD fakeClock() {
     return g_fakeNow;
 }
 
+// Runs a document's idle display work until none is left; answers how many
+// items ran, or -1 when it did not end.
+int drainIdleWork(Document* doc) {
+    for (int items = 0; items < 100; ++items) {
+        if (!App_DocHasIdleWork(doc)) return items;
+        App_RunDocIdleJob(doc);
+    }
+    return -1;
+}
+
+// A new current document whose own idle work is done.
 class IdleWorkTest : public ::testing::Test {
   protected:
     IdleWorkTest() {
         g_fakeNow = 100000;
         App_SetIdleClock(&fakeClock);
         Config_Current() = EnvConfig{};
-        Doc_SetCurrent(&doc_);
+        shelltest::recordModelSeams();
+        Pool_Init();
+        Scrap_Init("");
+        doc_ = Doc_Create(nullptr, nullptr);
+        Doc_SetCurrent(doc_);
+        if (doc_) drainIdleWork(doc_);
         App_NoteInput(0);
         Seam_Log().clear();
     }
     ~IdleWorkTest() override {
-        Doc_SetCurrent(nullptr);
+        Doc_Destroy(doc_);  // nothing is current afterwards
+        Scrap_Shutdown();
+        Pool_Shutdown();
+        Model_InstallLayoutHooks({});
         App_SetIdleClock(nullptr);
         Config_Current() = EnvConfig{};
     }
+    void SetUp() override { ASSERT_NE(doc_, nullptr); }
 
     // Runs the scheduler as timer 30 would, `hundredths` after the latest input.
     void tickAt(int hundredths) {
@@ -51,7 +73,7 @@ class IdleWorkTest : public ::testing::Test {
         return static_cast<int>(std::count(Seam_Log().begin(), Seam_Log().end(), call));
     }
 
-    Document doc_;
+    Document* doc_ = nullptr;
     DWORD lastInput_ = 100000;
 };
 
@@ -67,79 +89,96 @@ class DocIdleWorkTest : public IdleWorkTest, public ::testing::WithParamInterfac
 
 TEST_P(DocIdleWorkTest, TheConditionsDecideAndOneItemRuns) {
     const WorkCase& c = GetParam();
-    c.set(doc_);
-    const bool jobWasRunning = doc_.edit.idleJobRunning;
+    c.set(*doc_);
+    const bool jobWasRunning = doc_->edit.idleJobRunning;
     Doc_SetCurrent(nullptr);
-    EXPECT_EQ(App_DocHasIdleWork(&doc_), c.hasWork);
-    EXPECT_EQ(Doc_Current(), nullptr);  // the test restores the current document
-    App_RunDocIdleJob(&doc_);
+    EXPECT_EQ(App_DocHasIdleWork(doc_), c.hasWork);
+    EXPECT_EQ(g_curDoc, nullptr);  // the test restores the current document
+    App_RunDocIdleJob(doc_);
     if (c.firstItem) {
         ASSERT_FALSE(Seam_Log().empty());
         EXPECT_EQ(Seam_Log().front(), c.firstItem);
     } else {
         EXPECT_TRUE(Seam_Log().empty());
     }
-    EXPECT_EQ(doc_.edit.idleJobRunning, jobWasRunning);  // a job that ran is over
+    EXPECT_EQ(doc_->edit.idleJobRunning, jobWasRunning);  // a job that ran is over
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DocIdleWorkTest,
-    ::testing::Values(
-        WorkCase{"Nothing", [](Document&) {}, false, "Caret_Show"},
-        WorkCase{"Redraw", [](Document& d) { d.view.redrawRequest = 1; }, true, "Doc_IdleRefresh"},
-        // The redraw goes first, whatever else waits.
-        WorkCase{"RedrawBeforeScrollBars",
-                 [](Document& d) {
-                     d.screen.scrollBarRequests = 1;
-                     d.view.redrawRequest = 1;
-                 },
-                 true, "Doc_IdleRefresh"},
-        WorkCase{"ScrollBarsBeforeCaret",
-                 [](Document& d) {
-                     d.screen.scrollBarRequests = 1;
-                     d.caret.deferredBits = 4;
-                 },
-                 true, "ScrollBar_UpdateAll"},
-        WorkCase{"Caret", [](Document& d) { d.caret.deferredBits = 4; }, true,
-                 "Doc_ProcessDeferred"},
-        WorkCase{"Status", [](Document& d) { d.screen.statusRequest = true; }, true,
-                 "View_UpdateStatusBar"},
-        WorkCase{"MouseWithFocus",
-                 [](Document& d) {
-                     d.screen.mouseCursorRequest = true;
-                     d.screen.focus = true;
-                 },
-                 true, "Mouse_UpdateCursor"},
-        WorkCase{"MouseWithoutFocus", [](Document& d) { d.screen.mouseCursorRequest = true; },
-                 false, "Caret_Show"},
-        WorkCase{"FullRedraw", [](Document& d) { d.view.fullRedrawPending = true; }, true,
-                 "View_Invalidate 0x120"},
-        WorkCase{"AutoScroll", [](Document& d) { d.screen.autoScroll = 0x80; }, true,
-                 "Mouse_AutoScrollTick"},
-        WorkCase{"FieldMarks", [](Document& d) { d.edit.fieldMarksRequest = true; }, true,
-                 "Caret_Show"},
-        // A preview that is neither off nor plain, a running job: no work.
-        WorkCase{"Preview",
-                 [](Document& d) {
-                     d.edit.previewState = 2;
-                     d.view.redrawRequest = 1;
-                 },
-                 false, "Doc_IdleRefresh"},
-        WorkCase{"JobRunning",
-                 [](Document& d) {
-                     d.edit.idleJobRunning = true;
-                     d.view.redrawRequest = 1;
-                 },
-                 false, nullptr}),
+    ::testing::Values(WorkCase{"Nothing", [](Document&) {}, false, "Caret_Show"},
+                      WorkCase{"Redraw", [](Document& d) { d.view.redraw = kRedrawLine; }, true,
+                               "View_FlushRedraw"},
+                      // The redraw goes first, whatever else waits.
+                      WorkCase{"RedrawBeforeScrollBars",
+                               [](Document& d) {
+                                   d.screen.scrollBarRequest = 1;
+                                   d.view.redraw = kRedrawLine;
+                               },
+                               true, "View_FlushRedraw"},
+                      WorkCase{"ScrollBarsBeforeCaret",
+                               [](Document& d) {
+                                   d.screen.scrollBarRequest = 1;
+                                   d.caret.deferred = kUpdColumns;
+                               },
+                               true, "ScrollBar_UpdateAll"},
+                      WorkCase{"Caret", [](Document& d) { d.caret.deferred = kUpdColumns; }, true,
+                               "Layout_LocateCaret"},
+                      WorkCase{"Status", [](Document& d) { d.screen.statusDirty = true; }, true,
+                               "View_UpdateStatusBar"},
+                      WorkCase{"MouseWithFocus",
+                               [](Document& d) {
+                                   d.screen.mouseCursorDirty = true;
+                                   d.screen.inputFlag = true;
+                               },
+                               true, "Mouse_UpdateCursor"},
+                      WorkCase{"MouseWithoutFocus",
+                               [](Document& d) { d.screen.mouseCursorDirty = true; }, false,
+                               "Caret_Show"},
+                      WorkCase{"FullRedraw", [](Document& d) { d.view.fullRedrawPending = true; },
+                               true, "View_Invalidate 0x120"},
+                      WorkCase{"AutoScroll",
+                               [](Document& d) { d.screen.autoScrollMode = kAutoScrollActive; },
+                               true, "Mouse_AutoScrollTick"},
+                      WorkCase{"FieldMarks", [](Document& d) { d.edit.fieldMarksRequest = true; },
+                               true, "Caret_Show"},
+                      // A preview that is neither off nor plain, a running job: no work.
+                      WorkCase{"Preview",
+                               [](Document& d) {
+                                   d.edit.previewState = 2;
+                                   d.view.redraw = kRedrawLine;
+                               },
+                               false, "View_FlushRedraw"},
+                      WorkCase{"JobRunning",
+                               [](Document& d) {
+                                   d.edit.idleJobRunning = true;
+                                   d.view.redraw = kRedrawLine;
+                               },
+                               false, nullptr}),
     [](const auto& row) { return std::string(row.param.name); });
 
+TEST_F(IdleWorkTest, ANewDocumentsOwnWorkDrainsOneItemAtATime) {
+    Document* other = Doc_Create(nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_TRUE(App_DocHasIdleWork(other));  // its redraw, scroll bars and caret state
+    const int items = drainIdleWork(other);
+    EXPECT_GT(items, 1);
+    EXPECT_FALSE(App_DocHasIdleWork(other));
+    EXPECT_EQ(other->view.redraw, 0u);
+    EXPECT_EQ(other->screen.scrollBarRequest, 0u);
+    EXPECT_EQ(other->caret.deferred, 0u);
+    EXPECT_EQ(count("ScrollBar_UpdateAll"), 1);
+    EXPECT_EQ(g_curDoc, doc_);
+    Doc_Destroy(other);
+}
+
 TEST_F(IdleWorkTest, ItemsThatHaveRunClearTheirRequests) {
-    doc_.view.fullRedrawPending = true;
-    doc_.edit.fieldMarksRequest = true;
-    App_RunDocIdleJob(&doc_);
-    EXPECT_FALSE(doc_.view.fullRedrawPending);
-    App_RunDocIdleJob(&doc_);
-    EXPECT_FALSE(doc_.edit.fieldMarksRequest);
+    doc_->view.fullRedrawPending = true;
+    doc_->edit.fieldMarksRequest = true;
+    App_RunDocIdleJob(doc_);
+    EXPECT_FALSE(doc_->view.fullRedrawPending);
+    App_RunDocIdleJob(doc_);
+    EXPECT_FALSE(doc_->edit.fieldMarksRequest);
     EXPECT_EQ(Seam_Log(),
               (std::vector<std::string>{"View_Invalidate 0x120", "Caret_Show", "Field_ShowMarks"}));
 }
@@ -157,10 +196,10 @@ TEST_F(IdleWorkTest, GlobalWorkIsAWaitingError) {
 }
 
 TEST_F(IdleWorkTest, StagesRunOnceEachAtTheirThresholdWithTheFocus) {
-    doc_.screen.focus = true;
-    doc_.page.repaginate = true;
-    doc_.edit.deferredWork = 0x1;
-    doc_.edit.currentTextKind = 1;  // a table cell
+    doc_->screen.inputFlag = true;
+    doc_->pageState.repaginate = 1;
+    doc_->edit.pendingWork = kWorkFormulas;
+    doc_->edit.textKind = kTextCell;
     tickAt(0);
     EXPECT_EQ(count("Field_ShowMarks"), 1);
     EXPECT_EQ(count("Paint_ObjectHandles"), 0);
@@ -170,7 +209,7 @@ TEST_F(IdleWorkTest, StagesRunOnceEachAtTheirThresholdWithTheFocus) {
     EXPECT_EQ(count("Calc_RecalcFormulas"), 0);
     tickAt(200);
     EXPECT_EQ(count("Calc_RecalcFormulas"), 1);
-    EXPECT_EQ(doc_.edit.deferredWork & 0x1, 0u);
+    EXPECT_EQ(doc_->edit.pendingWork & kWorkFormulas, 0u);
     tickAt(699);
     EXPECT_EQ(count("Layout_Paginate"), 0);
     tickAt(700);
@@ -184,20 +223,20 @@ TEST_F(IdleWorkTest, StagesRunOnceEachAtTheirThresholdWithTheFocus) {
 }
 
 TEST_F(IdleWorkTest, WithoutTheFocusOnlyTheRedrawIsFlushed) {
-    doc_.page.repaginate = true;
-    doc_.view.redrawRequest = 1;
+    doc_->pageState.repaginate = 1;
+    doc_->view.redraw = kRedrawLine;
     tickAt(149);
-    EXPECT_EQ(count("Doc_IdleRefresh"), 0);
+    EXPECT_EQ(count("View_FlushRedraw"), 0);
     tickAt(150);
     tickAt(800);
-    EXPECT_EQ(count("Doc_IdleRefresh"), 1);
+    EXPECT_EQ(count("View_FlushRedraw"), 1);
     EXPECT_EQ(count("Layout_Paginate"), 0);
     EXPECT_EQ(count("Spell_BgIdleCheck 1"), 0);
     EXPECT_EQ(count("Field_ShowMarks"), 0);
 }
 
 TEST_F(IdleWorkTest, BackgroundSpellingStartsAndRepeatsUnlessReadOnlyOrOff) {
-    doc_.screen.focus = true;
+    doc_->screen.inputFlag = true;
     tickAt(49);
     EXPECT_EQ(count("Spell_BgIdleCheck 1"), 0);
     tickAt(50);
@@ -214,7 +253,7 @@ TEST_F(IdleWorkTest, BackgroundSpellingStartsAndRepeatsUnlessReadOnlyOrOff) {
     input();
     Config_Current().EnableTextAssistant = 0;
     tickAt(600);
-    doc_.edit.readOnly = true;
+    doc_->edit.flags |= kEditReadOnly;
     Config_Current().EnableTextAssistant = 1;
     input();
     tickAt(600);
@@ -256,31 +295,31 @@ TEST_F(IdleWorkTest, FiveQuickKeysSetFastTypingAndAPauseResetsTheCount) {
     for (int key = 1; key <= 5; ++key) {
         g_fakeNow += 300;
         input(1);
-        EXPECT_EQ(doc_.view.fastTyping, key == 5) << key;
+        EXPECT_EQ(doc_->view.fastTyping, key == 5) << key;
     }
     g_fakeNow += 500;  // half a second is a pause
     input(1);
-    EXPECT_EQ(doc_.screen.typingCount, 0);
+    EXPECT_EQ(doc_->screen.typingCount, 0);
     // Clearing waits for half a second of quiet unless forced.
     App_ClearTypingFlags(false);
-    EXPECT_TRUE(doc_.view.fastTyping);
+    EXPECT_TRUE(doc_->view.fastTyping);
     g_fakeNow += 510;
     App_ClearTypingFlags(false);
-    EXPECT_FALSE(doc_.view.fastTyping);
-    doc_.view.fastTyping = true;
+    EXPECT_FALSE(doc_->view.fastTyping);
+    doc_->view.fastTyping = true;
     App_ClearTypingFlags(true);
-    EXPECT_FALSE(doc_.view.fastTyping);
+    EXPECT_FALSE(doc_->view.fastTyping);
 }
 
 TEST_F(IdleWorkTest, TheBlockCursorBlinksOnlyWhereItMay) {
-    doc_.idle.blockCursorShown = true;
+    doc_->idle.blockCursorShown = true;
     tickAt(10);
-    doc_.idle.blockCursorInverted = true;
+    doc_->idle.blockCursorInverted = true;
     tickAt(20);
-    doc_.block.columnBlock = true;
+    doc_->block.mode = kBlockColumn;
     tickAt(30);
-    doc_.block.columnBlock = false;
-    doc_.edit.viewMode = 2;
+    doc_->block.mode = kBlockNone;
+    doc_->edit.mode = 2;
     tickAt(40);
     EXPECT_EQ(count("Caret_ToggleBlockCursor 1"), 1);
     EXPECT_EQ(count("Caret_ToggleBlockCursor 0"), 1);
@@ -293,23 +332,22 @@ namespace {
 class IdlePassTest : public IdleWorkTest {
   protected:
     void SetUp() override {
+        IdleWorkTest::SetUp();
         App_RegisterViewClasses();  // once per process; later calls find them registered
         ASSERT_EQ(MainWnd_Create(nullptr, SW_HIDE), 1);
         edit_ = CreateWindowEx(0, "JwdMainEdit", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr,
                                nullptr);
         ASSERT_NE(edit_, nullptr);
-        SetWindowLongPtr(edit_, 4, reinterpret_cast<LONG_PTR>(&doc_));
-        rec_.editWindow = edit_;
-        DocWnd_List().push_back(&rec_);
+        SetWindowLongPtr(edit_, 4, reinterpret_cast<LONG_PTR>(doc_));
+        ASSERT_EQ(DocWin_Register({nullptr, edit_, nullptr, doc_}), 1);
     }
     void TearDown() override {
-        DocWnd_List().clear();
+        DocWin_ForgetDocument(doc_);
         DestroyWindow(edit_);
         MainWnd_Destroy();
     }
 
     HWND edit_ = nullptr;
-    DocWinRec rec_;
 };
 
 TEST_F(IdlePassTest, PostsGlobalWorkToTheFrameAndDisplayWorkToTheEditWindow) {
@@ -317,16 +355,45 @@ TEST_F(IdlePassTest, PostsGlobalWorkToTheFrameAndDisplayWorkToTheEditWindow) {
     EXPECT_EQ(count("Toolbar_UpdateButtonStates"), 1);
 
     L20_SetErrorStr(kErrNoSuchFile, "x");
-    doc_.view.redrawRequest = 1;
+    doc_->view.redraw = kRedrawLine;
     EXPECT_TRUE(App_PostIdleWork());
     EXPECT_EQ(shelltest::takeMessages(MainWnd_Frame(), kMsgGlobalWork).size(), 1u);
     EXPECT_EQ(shelltest::takeMessages(edit_, kMsgDocIdleJob).size(), 1u);
     test::drainErrors();
 
     // A document whose job runs has nothing to post.
-    doc_.edit.idleJobRunning = true;
+    doc_->edit.idleJobRunning = true;
     EXPECT_FALSE(App_PostIdleWork());
     EXPECT_TRUE(shelltest::takeMessages(edit_, kMsgDocIdleJob).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The shell's hooks join the model's others instead of replacing them.
+TEST(ModelHooksTest, TheShellsHooksKeepTheOthersAndAnswerWhetherInputWaits) {
+    Model_SetHook(&ModelHooks::viewDefaults, [] {
+        ViewDefaults v;
+        v.displayFlags = 7;
+        return v;
+    });
+    App_InstallModelHooks();
+    EXPECT_EQ(Config_ViewDefaults().displayFlags, 7u);
+
+    App_RegisterViewClasses();
+    HWND window =
+        CreateWindowEx(0, "JwdViewWindow", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(Model_IsInputPending(), 0);
+    PostMessage(window, WM_KEYUP, 'A', 0);
+    EXPECT_EQ(Model_IsInputPending(), 0);
+    EXPECT_TRUE(shelltest::takeMessages(window, WM_KEYUP).empty());  // a key-up is taken away
+    PostMessage(window, WM_KEYDOWN, 'A', 0);
+    EXPECT_EQ(Model_IsInputPending(), 1);
+    EXPECT_EQ(shelltest::takeMessages(window, WM_KEYDOWN).size(), 1u);
+    DestroyWindow(window);
+    Model_InstallHooks({});
 }
 
 }  // namespace

@@ -8,7 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "model/attr_pool.h"
+#include "model/document.h"
+#include "model/scrap.h"
 #include "model/seams.h"
+#include "model/shape_format.h"
+#include "platform/font_table.h"
+#include "platform/fonts/font_catalog.h"
 #include "platform/ini_access.h"
 #include "platform/tests/test_support.h"
 #include "shell/config.h"
@@ -38,6 +44,8 @@ void runAndReport(std::vector<std::string> args, const std::string& tmpdir = {})
     std::fprintf(stderr, "author=%s\n",
                  L20_GetIniString(kConfigSection, "Author", "<none>", kConfigFile).c_str());
     std::fprintf(stderr, "frame=%d\n", FindWindow("FClass", nullptr) ? 1 : 0);
+    std::fprintf(stderr, "afterwards: scrap=%d current=%d fonts=%zu\n", g_scrapDoc ? 1 : 0,
+                 g_curDoc ? 1 : 0, L20_FontTable(kGroupKor).size());
     std::fflush(stderr);
     std::_Exit(code);
 }
@@ -51,6 +59,29 @@ void onTimer(HWND, UINT, UINT_PTR id, DWORD) {
 void duringTheLoop(void (*action)()) {
     g_inLoop = action;
     SetTimer(nullptr, 0, 10, &onTimer);
+}
+
+// What start-up brought up, as the message loop finds it: the font groups
+// with faces, the groups whose default face is the configured one where the
+// group has it (else a face of the group), the Korean default face, whether
+// the model's shape tables were built from the font tables, and whether the
+// scrap document is there and current.
+void reportStartedState() {
+    int filled = 0;
+    int found = 0;
+    std::int32_t faces = 0;
+    for (int g = 0; g < kFontGroups; ++g) {
+        const auto size = static_cast<int>(L20_FontTable(g).size());
+        faces += size;
+        if (size > 0) ++filled;
+        const int face = g_defCharShape.face[g];
+        const int configured = L20_FindFont("NanumMyeongjo", g);
+        if (face >= 0 && face < size && (configured < 0 || face == configured)) ++found;
+    }
+    std::fprintf(stderr, "started: groups=%d defaults=%d korean=%s shapeTables=%d scrap=%d\n",
+                 filled, found,
+                 std::string(L20_GetFontName(g_defCharShape.face[kGroupKor], kGroupKor)).c_str(),
+                 g_fontTables.total == faces ? 1 : 0, g_scrapDoc && g_curDoc == g_scrapDoc ? 1 : 0);
 }
 
 class MainRoutineTest : public ::testing::Test {
@@ -96,11 +127,23 @@ TEST_F(MainRoutineTest, AFatalErrorInTheLoopRunsTheOrdinaryShutdown) {
                 "author=Park\nframe=0");
 }
 
+TEST_F(MainRoutineTest, StartUpFillsTheFontTablesAndFindsTheDefaultFaces) {
+    duringTheLoop([] {
+        reportStartedState();
+        PostMessage(FindWindow("FClass", nullptr), WM_CLOSE, 0, 0);
+    });
+    // Every group has faces, every default face is found, the scrap document
+    // is current; shutdown takes the scrap document and the tables away.
+    EXPECT_EXIT(runAndReport({"/o"}), ExitedWithCode(0),
+                "started: groups=7 defaults=7 korean=NanumMyeongjo shapeTables=1 scrap=1\n.*"
+                "afterwards: scrap=0 current=0 fonts=0\n");
+}
+
 TEST_F(MainRoutineTest, StartUpRunsItsStepsInOrder) {
     duringTheLoop([] { PostMessage(FindWindow("FClass", nullptr), WM_CLOSE, 0, 0); });
     EXPECT_EXIT(runAndReport({"/q"}), ExitedWithCode(0),
                 "log=.*KeyMap_Load,.*Sound_PlayWaveKey JWDW97_START,App_RegisterFileTypes,"
-                "Layout_InitBreakClasses,Macro_Init,Style_LoadDefaults,CharShape_LoadFontTables,"
+                "Layout_InitBreakClasses,Macro_Init,"
                 "Spell_SetCallbacks,Dlg20_SetCallback,Clip_RegisterFormats,"
                 "DrawObj_LoadSaveDefaults 1,Dde_Start,FChk_SetUserFolder,QuickFind_CheckLists,"
                 "Spell_Init,Toolbar_SaveRestoreLayouts,ExtApp_Load,ExtApp_RunOnStart,"

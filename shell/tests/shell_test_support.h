@@ -5,13 +5,33 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "model/document.h"
+#include "model/seams.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window.h"
+#include "shell/seams.h"
 
 namespace shelltest {
+
+// Notes the model's display seams that the shell calls, or that the model
+// calls for it, in the seam log. Each does what the model's stand-in does,
+// except that an invalidation is only noted.
+inline void recordModelSeams() {
+    Model_SetHook(&LayoutHooks::flushRedraw, [](Interruptible) {
+        Seam_Note("View_FlushRedraw");
+        if (g_view) g_view->redraw = 0;
+    });
+    Model_SetHook(&LayoutHooks::invalidate, [](std::uint32_t bits, Paragraph*, std::int32_t) {
+        char line[40];
+        std::snprintf(line, sizeof line, "View_Invalidate 0x%X", bits);
+        Seam_Note(line);
+    });
+    Model_SetHook(&LayoutHooks::locateCaret, [] { Seam_Note("Layout_LocateCaret"); });
+}
 
 // Records every box and answers it with its first button.
 class MessageBoxRecorder {

@@ -11,6 +11,7 @@
 #include "shell/command_line.h"
 #include "shell/config.h"
 #include "shell/seams.h"
+#include "shell/tests/shell_test_support.h"
 
 namespace {
 
@@ -42,8 +43,10 @@ class OpenDocumentsTest : public ::testing::TestWithParam<OpenCase> {
         home_.write(dir_ + "a.jwd", "");
         // The first-start notice is over: it would only add noise here.
         L20_WriteIniInt("User Information String 97", "FirstStart", 1, kConfigFile);
+        shelltest::recordModelSeams();
         Seam_Log().clear();
     }
+    ~OpenDocumentsTest() override { Model_InstallLayoutHooks({}); }
 
     static std::string expand(const std::string& s, const std::string& dir) {
         std::string out = s;

@@ -1,0 +1,464 @@
+#include "model/doc_windows.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "model/attr_pool.h"
+#include "model/model_errors.h"
+#include "model/model_texts.h"
+#include "model/page_geometry.h"
+#include "model/scrap.h"
+#include "model/seams.h"
+#include "model/styles.h"
+#include "model/subtext.h"
+#include "platform/errors.h"
+#include "platform/resources/res_ids.h"
+
+DocWinList g_docWinList;
+
+namespace {
+
+constexpr int kReadOnlyTitleText = RES_TEXT(6008);
+constexpr int kTemplateTitleText = RES_TEXT(6009);
+constexpr std::int32_t kMinZoom = 1000;
+constexpr std::int32_t kMinWindowExtent = 32;
+constexpr std::int32_t kPageViewExtra = 284;
+
+struct TempDoc {
+    Document* doc = nullptr;
+    Document* previous = nullptr;
+};
+TempDoc g_tempDocs[kMaxTempDocs];
+int g_tempCount = 0;
+
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+DocWinRec* recOfDoc(const Document* doc) {
+    for (int i = 0; i < g_docWinList.count; ++i)
+        if (g_docWinList.recs[i].doc == doc) return &g_docWinList.recs[i];
+    return nullptr;
+}
+
+std::string summaryTitle() {
+    return Model_FromH(HStringView(g_docInfo->summary[kSumTitle]));
+}
+
+std::string fileNameOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void sendParagraphToRuler() {
+    const ParaShape* ps = Doc_CaretParaShape();
+    RulerParaRec rec;
+    rec.textX = g_pageGeom->screenLeft;
+    rec.textWidth = g_pageGeom->columnWidth;
+    rec.leftMargin = ps->leftMargin;
+    rec.rightMargin = ps->rightMargin;
+    rec.indent = ps->indent;
+    rec.tabSet = ps->tabSet;
+    rec.pageLeft = g_docInfo->pageSetup[kPsLeftMargin];
+    rec.pageRight = g_docInfo->pageSetup[kPsRightMargin];
+    Ruler_SetParagraph(rec);
+}
+
+void sendPageToRuler() {
+    const PageGeom& g = *g_pageGeom;
+    Ruler_SetPage({g.pageHeight, g.topMargin, g.bottomMargin, g.headerHeight, g.footerHeight});
+}
+
+void showCaretState() {
+    const std::uint32_t bits = g_caret->deferred;
+    if (bits & (kUpdParaShape | kUpdColumns | kUpdRulerPara)) sendParagraphToRuler();
+    if (bits & (kUpdColumns | kUpdRulerPage)) sendPageToRuler();
+    if (bits & kUpdColumns)
+        Toolbar_ShowColumnCount(std::max(g_pageGeom->columnCount, 1), g_pageGeom->columnKind,
+                                g_pageGeom->columnGap);
+    if (bits & kUpdCharShape) CharShape_ShowState();
+    if (bits & kUpdParaShape) {
+        ParaShapeDlgData rec;
+        ParaShape_ToDialog(*Doc_CaretParaShape(), &rec);
+        if (g_block->mode & 0x7F) rec.given[kPgValue + 7] = 0;  // alignment of a block is mixed
+        Toolbar_ShowParaAttr(rec);
+        g_caret->paraShape = g_caret->para ? g_caret->para->paraShape : 0;
+    }
+    if ((bits & kUpdStyle) && g_caret->para) Toolbar_ShowStyle(Style_Name(g_caret->para->style));
+}
+
+}  // namespace
+
+// --- The window list ------------------------------------------------------------------
+
+int DocWin_Register(const DocWinRec& rec) {
+    if (g_docWinList.count >= kMaxDocWindows) {
+        L20_SetError(kErrTooManyWindows);
+        return 0;
+    }
+    std::move_backward(g_docWinList.recs, g_docWinList.recs + g_docWinList.count,
+                       g_docWinList.recs + g_docWinList.count + 1);
+    g_docWinList.recs[0] = rec;
+    ++g_docWinList.count;
+    return 1;
+}
+
+void DocWin_Unregister(WindowHandle docWindow) {
+    auto* end = g_docWinList.recs + g_docWinList.count;
+    auto* it = std::find_if(g_docWinList.recs, end,
+                            [&](const DocWinRec& r) { return r.docWindow == docWindow; });
+    if (it == end) return;
+    std::move(it + 1, end, it);
+    --g_docWinList.count;
+    g_docWinList.recs[g_docWinList.count] = {};
+}
+
+void DocWin_Activate(WindowHandle docWindow) {
+    auto* end = g_docWinList.recs + g_docWinList.count;
+    auto* it = std::find_if(g_docWinList.recs, end,
+                            [&](const DocWinRec& r) { return r.docWindow == docWindow; });
+    if (it != end) std::rotate(g_docWinList.recs, it, it + 1);
+}
+
+void DocWin_ForgetDocument(const Document* doc) {
+    for (int i = g_docWinList.count - 1; i >= 0; --i)
+        if (g_docWinList.recs[i].doc == doc) {
+            std::move(g_docWinList.recs + i + 1, g_docWinList.recs + g_docWinList.count,
+                      g_docWinList.recs + i);
+            --g_docWinList.count;
+            g_docWinList.recs[g_docWinList.count] = {};
+        }
+    for (int i = 0; i < g_tempCount; ++i)
+        if (g_tempDocs[i].previous == doc) g_tempDocs[i].previous = nullptr;
+}
+
+Document* Doc_OfWindow(WindowHandle docWindow) {
+    for (int i = 0; i < g_docWinList.count; ++i)
+        if (g_docWinList.recs[i].docWindow == docWindow) return g_docWinList.recs[i].doc;
+    return nullptr;
+}
+
+Document* Doc_MakeWindowCurrent(WindowHandle docWindow) {
+    Document* doc = Doc_OfWindow(docWindow);
+    return doc ? Doc_SetCurrent(doc) : nullptr;
+}
+
+Document* Doc_FirstWindowCurrent() {
+    if (g_docWinList.count == 0) return nullptr;
+    return Doc_SetCurrent(g_docWinList.recs[0].doc);
+}
+
+Document* Doc_FindByFile(const std::string& path) {
+    for (int i = 0; i < g_docWinList.count; ++i) {
+        Document* doc = g_docWinList.recs[i].doc;
+        if (doc && sameIgnoringCase(doc->info.path, path)) return doc;
+    }
+    return nullptr;
+}
+
+Document* Doc_MakeFileCurrent(const std::string& path) {
+    Document* doc = Doc_FindByFile(path);
+    return doc ? Doc_SetCurrent(doc) : nullptr;
+}
+
+// --- Size, re-initialisation and idle refresh --------------------------------------------
+
+void Doc_OnResize(std::int32_t width, std::int32_t height) {
+    if (!g_curDoc) return;
+    if (width <= 0 || height <= 0) {
+        g_screen->width = g_screen->height = 0;
+        return;
+    }
+    g_screen->width = width;
+    g_screen->height = height;
+    View_UpdateMetrics();
+    ScrollBar_RequestUpdate(1, 0);
+}
+
+int Doc_Reinit() {
+    if (!Doc_RequireCurrent()) return 0;
+    if (!DocFile_CloseCleanup()) return 0;
+    Ole_ReleaseViewObject();
+    DocFile_DeleteBlockStash();
+    return Doc_Init(g_curDoc, g_curDoc);
+}
+
+int Doc_ReinitAndRetitle() {
+    if (!Doc_Reinit()) return 0;
+    Doc_SetTitle(g_docInfo->path, 0);
+    return 1;
+}
+
+void Doc_IdleRefresh() {
+    if (!g_curDoc) return;
+    if (g_caret->deferred & kUpdZoom) Doc_RefreshRulers();
+    Caret_ScrollIntoView();
+    View_FlushRedraw(Interruptible::kYes);
+    Overlay_ShowAll();
+}
+
+// --- Titles and windows ----------------------------------------------------------------------
+
+void Doc_SetTitle(const std::string& path, int hasFile) {
+    if (!g_curDoc) return;
+    g_docInfo->path = path;
+    g_docInfo->hasFile = hasFile != 0;
+    std::string title = path;
+    if (g_edit->flags & kEditReadOnly) title += Model_Text(kReadOnlyTitleText, " [read only]");
+    if (g_edit->flags & kEditTemplate) title += Model_Text(kTemplateTitleText, " [template]");
+    std::string shortTitle = fileNameOf(path);
+    if (const std::string summary = summaryTitle(); !summary.empty()) {
+        title += " - " + summary;
+        shortTitle += " - " + summary;
+    }
+    g_docInfo->title = title;
+    g_docInfo->customTitle = false;
+    g_docInfo->titleSet = true;
+    if (DocWinRec* rec = recOfDoc(g_curDoc)) DocWnd_SetTitle(rec->docWindow, shortTitle);
+}
+
+void Doc_SetTitleText(const std::string& text) {
+    if (!g_curDoc) return;
+    g_docInfo->title = text;
+    g_docInfo->customTitle = true;
+    if (DocWinRec* rec = recOfDoc(g_curDoc)) DocWnd_SetTitle(rec->docWindow, text);
+}
+
+int Doc_IsEmptyUntitled() {
+    if (!g_curDoc || g_curDoc == g_scrapDoc || g_docInfo->hasFile || g_docInfo->saved != 1 ||
+        g_edit->mode != 0)
+        return 0;
+    const Paragraph* body = g_docInfo->body;
+    if (body->next != body || body->length != 1) return 0;
+    return Dde_IsClientDocument() ? 0 : 1;
+}
+
+int Doc_NewWindow(const char* name, int reuse) {
+    if (reuse && Doc_IsEmptyUntitled()) return 0;
+    if (g_docWinList.count >= kMaxDocWindows) {
+        L20_SetError(kErrTooManyWindows);
+        return -1;
+    }
+    const std::string title = name ? name : DocFile_UntitledName();
+    void* window = DocWnd_Create(title);
+    Document* doc = window ? Doc_OfWindow(window) : nullptr;
+    if (!window) {
+        // Without a window layer the document lives without a window.
+        doc = Doc_Create(nullptr, g_curDoc);
+        if (!doc) return -1;
+        if (!DocWin_Register({nullptr, nullptr, nullptr, doc})) {
+            Doc_Destroy(doc);
+            return -1;
+        }
+    }
+    if (!doc) return -1;
+    Doc_SetCurrent(doc);
+    Menu_UpdateWindowList(0, window);
+    Doc_SetTitle(title, name ? 1 : 0);
+    Toolbar_RefreshStyleList();
+    return 1;
+}
+
+// --- Ruler, deferred updates and zoom ------------------------------------------------------
+
+void Doc_ApplyRuler(const RulerRec& rec) {
+    if (!g_curDoc) return;
+    g_caret->deferred |= kUpdRulerPara;
+    if (!(rec.changed[0] || rec.changed[1] || rec.changed[2] || rec.changed[3])) return;
+    ParaShapeDlgData change;
+    change.values[0] = rec.leftMargin;
+    change.values[1] = rec.rightMargin;
+    change.values[2] = rec.indent;
+    change.given[kPgValue + 0] = rec.changed[0];
+    change.given[kPgValue + 1] = rec.changed[1];
+    change.given[kPgValue + 2] = rec.changed[2];
+    change.tabs = rec.tabs;
+    change.given[kPgTabSet] = rec.changed[3];
+    ParaShape_ApplyToBlock(change);
+}
+
+std::uint32_t Doc_AddCaretFlags(std::uint32_t bits) {
+    if (g_caret) g_caret->deferred |= bits;
+    return bits;
+}
+
+void Doc_ProcessDeferred() {
+    if (!g_curDoc || Model_IsInputPending()) return;
+    std::uint32_t& bits = g_caret->deferred;
+    if (bits & kUpdToolWindow) {
+        const bool equation = g_edit->equation;
+        if (equation != (g_screen->toolSurface != nullptr)) Doc_ShowToolSurface(equation);
+        bits &= ~kUpdToolWindow;
+        return;
+    }
+    if (bits & kUpdZoom) {
+        if (g_screen->visible) {
+            Doc_ApplyZoom(g_view->zoom);
+            Toolbar_ShowZoom(g_view->zoom.mode, g_view->zoom.percent);
+            Doc_CenterPageView();
+            bits &= ~kUpdZoom;
+        }
+        return;
+    }
+    if (bits & kUpdStyleList) {
+        Toolbar_RefreshStyleList();
+        if (g_caret->para) Toolbar_ShowStyle(Style_Name(g_caret->para->style));
+        bits &= ~(kUpdStyleList | kUpdStyle);
+        return;
+    }
+    if (bits & kUpdOleLinks) {
+        Ole_UpdateLinks();
+        bits &= ~kUpdOleLinks;
+        return;
+    }
+    if (bits & kUpdDrawBar) {
+        DrawBar_ShowMode();
+        bits &= ~kUpdDrawBar;
+        return;
+    }
+    if (bits & kUpdHandles) {
+        Handles_Paint();
+        bits &= ~kUpdHandles;
+        return;
+    }
+    if (bits & kUpdOverlays) {
+        Overlay_ShowAll();
+        bits &= ~kUpdOverlays;
+        return;
+    }
+    if (bits & kUpdOleLayout) {
+        Ole_RelayoutObjects();
+        bits &= ~kUpdOleLayout;
+        return;
+    }
+    Layout_LocateCaret();
+    showCaretState();
+    bits = 0;
+}
+
+void Doc_RefreshRulers() {
+    if (!g_curDoc || !(g_caret->deferred & kUpdZoom)) return;
+    Doc_ApplyZoom(g_view->zoom);
+    g_caret->deferred &= ~kUpdZoom;
+}
+
+void Doc_SetViewMargins(const std::int32_t margins[4]) {
+    if (!g_curDoc) return;
+    Edit_FlushComposition();
+    std::copy(margins, margins + 4, g_screen->margins);
+    g_caret->deferred |= kUpdZoom;
+}
+
+std::int32_t Doc_ComputeZoom(ZoomRec& rec) {
+    if (!g_curDoc) return 10000;
+    const std::int64_t w = std::int64_t{Dc_WinToLogW(g_screen->width)} * 1800 / 120;
+    const std::int64_t h = std::int64_t{Dc_WinToLogH(g_screen->height)} * 1800 / 120;
+    const PageGeom& g = *g_pageGeom;
+    const std::int64_t content =
+        g_view->pageView ? g.screenRight + kPageViewExtra
+                         : 2 * std::int64_t{g.screenLeft} + g.screenRight - g.screenLeft;
+    std::int64_t zoom = std::int64_t{rec.percent} * 100;
+    if ((rec.mode == 1 || rec.mode == 2) && content > 0) {
+        zoom = w * 10000 / content;
+        if (rec.mode == 2 && g.screenPageHeight > 0)
+            zoom = std::min(zoom, h * 10000 / g.screenPageHeight);
+    }
+    const auto result =
+        static_cast<std::int32_t>(std::clamp<std::int64_t>(zoom, kMinZoom, 1000000));
+    rec.percent = result / 100;
+    return result;
+}
+
+void Doc_ApplyZoom(ZoomRec& rec) {
+    if (!g_curDoc) return;
+    if (Dc_WinToLogW(g_screen->width) < kMinWindowExtent ||
+        Dc_WinToLogH(g_screen->height) < kMinWindowExtent)
+        return;
+    if ((rec.mode == 1 || rec.mode == 2) && g_edit->textKind == kTextInner) return;
+    const std::int32_t zoom = Doc_ComputeZoom(rec);
+    Dc_SetScale(g_screen->surface, zoom);
+    g_view->scale = zoom;
+    View_UpdateMetrics();
+    ScrollBar_RequestUpdate(1, 0);
+    if (g_block->selectedCount > 0)
+        View_ScrollTo(0, 0, 1);
+    else
+        View_Invalidate(kRedrawFull, g_edit->textHead, 0);
+}
+
+// --- The object tool's drawing surface --------------------------------------------------------
+
+void Doc_ShowToolSurface(int on) {
+    if (!g_curDoc) return;
+    DocWinRec* rec = recOfDoc(g_curDoc);
+    if (on) {
+        if (g_screen->toolSurface) return;
+        DocWnd_SetViewSplit(1);
+        g_screen->toolSurface = Dc_Create(rec ? rec->splitWindow : nullptr, &g_screen->toolWidth,
+                                          &g_screen->toolHeight);
+        if (g_view->options & kViewInputOption) {
+            g_screen->savedInputMode = Ime_GetMode();
+            Ime_SetMode(0);
+            if (!g_screen->toolWindowFlag) DlgUtil_ShowObjToolbar();
+        }
+        return;
+    }
+    Dc_Destroy(g_screen->toolSurface);
+    g_screen->toolSurface = nullptr;
+    DocWnd_SetViewSplit(0);
+    DlgUtil_RestoreObjToolbar();
+    if (g_screen->savedInputMode >= 0) Ime_SetMode(g_screen->savedInputMode);
+    g_screen->savedInputMode = -1;
+}
+
+int Doc_EnsureToolSurface() {
+    if (!g_curDoc) return 0;
+    DlgUtil_RestoreObjToolbar();
+    return g_edit->equation && g_screen->toolSurface ? 1 : 0;
+}
+
+void Doc_SetToolSurfaceFlag(int value) {
+    if (g_screen) g_screen->toolWindowFlag = value != 0;
+}
+
+int Doc_ToolSurfaceFlag() {
+    return g_screen && g_screen->toolWindowFlag ? 1 : 0;
+}
+
+// --- Temporary documents ---------------------------------------------------------------------
+
+int Doc_PushTemp() {
+    if (g_tempCount >= kMaxTempDocs) return 0;
+    Document* doc = Doc_Create(nullptr, g_curDoc);
+    if (!doc) return 0;
+    g_tempDocs[g_tempCount++] = {doc, Doc_SetCurrent(doc)};
+    return 1;
+}
+
+void Doc_PopTemp() {
+    if (g_tempCount == 0) return;
+    const TempDoc top = g_tempDocs[--g_tempCount];
+    g_tempDocs[g_tempCount] = {};
+    Doc_SetCurrent(top.previous);
+    Doc_Destroy(top.doc);
+}
+
+int Doc_TempDepth() {
+    return g_tempCount;
+}
+
+void Doc_MarkAllForRedraw() {
+    for (int i = 0; i < g_docWinList.count; ++i)
+        if (Document* doc = g_docWinList.recs[i].doc) doc->view.redrawNeeded = true;
+}
+
+const ParaShape* Doc_CaretParaShape() {
+    if (!g_curDoc || !g_caret->para) return ParaShape_Get(0);
+    if ((g_block->mode & 0x7F) && g_block->end.para && g_caret->para == g_block->end.para &&
+        g_caret->index == g_block->end.index)
+        return Para_GetParaShape(g_block->end.para);
+    return Para_GetParaShape(g_caret->para);
+}

@@ -1,0 +1,469 @@
+// One open document: its texts, styles, view, caret, block, pagination and
+// editing state, kept as fifteen parts in one allocation. Nearly all code
+// works on the current document through the fifteen part pointers below;
+// making a document current copies its part pointers into them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/ctrl_handle.h"
+#include "model/page_setup.h"
+#include "model/paged_array.h"
+#include "model/paragraph.h"
+#include "model/shapes.h"
+
+struct FloatObj;
+struct NoteBlock;
+struct EditContext;
+struct Document;
+
+// Windows and drawing surfaces belong to the layers above; the model only
+// keeps their handles.
+using WindowHandle = void*;
+using SurfaceHandle = void*;
+
+inline constexpr int kSummaryTexts = 9;
+inline constexpr int kSummaryUnits = 56;
+enum SummaryText : int { kSumTitle, kSumSubject, kSumAuthor, kSumDate };
+
+inline constexpr std::int32_t kPageRecordBytes = 364;
+
+// Text kinds of the current text.
+enum TextKind : std::int32_t {
+    kTextInner = 0,  // header, footer, note, caption, comment, equation
+    kTextCell = 1,
+    kTextDrawing = 2,
+    kTextBody = 3,
+};
+
+// --- Part 0 ------------------------------------------------------------------
+
+struct DocInfo {
+    std::string path;                                  // the file, or the untitled name
+    HChar summary[kSummaryTexts][kSummaryUnits] = {};  // title, subject, author, date...
+    PageSetup pageSetup;
+    std::int32_t saved = 1;  // 1 unchanged since loaded or saved, 0 modified
+    Paragraph* body = nullptr;
+    PagedArray pageArrays[2];          // page records of the body and of the first inner level
+    std::vector<std::byte> keptBlock;  // unknown trailing blocks of the loaded file
+    std::string tempFileName;
+    std::int32_t windowIndex = -1;
+    std::string title;
+    bool customTitle = false;
+    bool hasFile = false;
+    bool titleSet = false;
+};
+
+// --- Part 1 ------------------------------------------------------------------
+
+struct PageState {
+    FloatObj* objects = nullptr;  // objects of the text in text order (link2)
+    NoteBlock* endnotes = nullptr;
+    NoteBlock* footnotes = nullptr;
+    std::int32_t pagesLaidOut = 0;
+    std::int32_t lastPage = 0;
+    std::int32_t counters[8] = {};
+    std::int32_t repaginate = 0;
+    std::int32_t footnoteCount = 0;
+    PagePos firstDirty;
+    PagedArray* pages = nullptr;  // the page-record array in use
+};
+
+// --- Part 2 ------------------------------------------------------------------
+
+// Deferred update bits of the caret, worked off at idle.
+enum CaretUpdate : std::uint32_t {
+    kUpdCharShape = 0x01,
+    kUpdParaShape = 0x02,
+    kUpdColumns = 0x04,
+    kUpdRulerPara = 0x08,
+    kUpdRulerPage = 0x10,
+    kUpdStyle = 0x20,
+    kUpdToolWindow = 0x40,
+    kUpdHandles = 0x80,
+    kUpdStyleList = 0x100,
+    kUpdZoom = 0x200,
+    kUpdOleLinks = 0x400,
+    kUpdDrawBar = 0x800,
+    kUpdOverlays = 0x1000,
+    kUpdOleLayout = 0x2000,
+    kUpdAllCaret = 0x3F,
+};
+
+struct Caret {
+    PagePos prev;
+    PagePos pos;
+    Paragraph* para = nullptr;
+    std::int32_t lineStart = 0;
+    std::int32_t index = 0;
+    std::int32_t line = 0;
+    std::int32_t charShape = 0;  // -1: the pending shape below
+    CharShape pendingShape;
+    std::int32_t paraShape = 0;  // the paragraph shape last shown
+    std::uint32_t deferred = 0;
+    bool undeleteNew = true;        // the next deletion starts a new undelete slot
+    bool undeleteBackward = false;  // deletions run backwards
+};
+
+// --- Part 3 ------------------------------------------------------------------
+
+// Redraw request bits.
+enum RedrawBits : std::uint32_t {
+    kRedrawLine = 0x01,
+    kRedrawRange = 0x04,
+    kRedrawInnerLine = 0x10,
+    kRedrawObjects = 0x40,
+    kRedrawEnclosingView = 0x80,  // kept as kRedrawFromTop
+    kRedrawFromTop = 0x100,
+    kRedrawFull = 0x120,
+};
+
+struct ZoomRec {
+    std::int32_t mode = 3;  // 1 fit width, 2 fit page, others by percent
+    std::int32_t percent = 100;
+    std::int32_t extra[2] = {};
+};
+
+struct ViewState {
+    Paragraph* shownText = nullptr;
+    std::int32_t scrollX = 0;
+    std::int32_t scrollY = 0;
+    std::uint32_t redraw = 0;
+    std::uint32_t scrollRequest = 0;
+    PagePos firstDirty;
+    void* overlays = nullptr;
+    std::int32_t freeze = 0;
+    std::uint32_t displayFlags = 0;  // control marks 0x04, read-only 0x01...
+    std::uint32_t options = 0;       // input option 0x01, virtual lines 0x02, pictures hidden 0x04
+    bool pageView = false;
+    bool redrawNeeded = false;
+    bool fullRedrawPending = false;  // owed from painting while printing
+    bool fastTyping = false;         // quick keys in a row: deferrable work waits
+    ZoomRec zoom;
+    std::int32_t scale = 10000;  // drawing scale in 1/10000
+};
+
+inline constexpr std::uint32_t kDisplayControlMarks = 0x04;
+inline constexpr std::uint32_t kViewInputOption = 0x01;
+
+// --- Part 4 ------------------------------------------------------------------
+
+struct ScreenState {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    SurfaceHandle surface = nullptr;
+    WindowHandle window = nullptr;
+    bool repaint = false;
+    std::int32_t margins[4] = {};  // view margins left, right, top, bottom
+    SurfaceHandle toolSurface = nullptr;
+    std::int32_t toolWidth = 0;
+    std::int32_t toolHeight = 0;
+    bool toolWindowFlag = false;
+    std::int32_t savedInputMode = -1;
+    bool visible = true;
+    // The idle work's requests and the edit window's state.
+    bool inputFlag = false;  // the edit window has the keyboard focus
+    std::int32_t typingCount = 0;
+    std::uint32_t scrollBarRequest = 0;  // update request bits; non-zero: an update is pending
+    std::int32_t scrollBarRequestCount = 0;
+    bool statusDirty = false;
+    bool mouseCursorDirty = false;
+    std::uint16_t autoScrollMode = 0;  // kAutoScrollActive while the middle-button scroll runs
+    bool timer30Running = false;
+};
+
+// The auto-scroll mode word: its sign bit while active, the directions in
+// its second byte, the cursor index in its low byte.
+inline constexpr std::uint16_t kAutoScrollActive = 0x8000;
+
+// --- Part 5 ------------------------------------------------------------------
+
+enum EditFlag : std::uint32_t {
+    kEditReadOnly = 0x01,
+    kEditFieldProtect = 0x08,
+    kEditTemplate = 0x40,
+};
+enum EditOption : std::uint32_t { kOptionAnchorMode = 0x02 };
+// Work the idle scheduler runs once input has paused (EditState::pendingWork).
+enum PendingWork : std::uint32_t {
+    kWorkFormulas = 0x1,
+    kWorkCharts = 0x2,
+    kWorkSpelling = 0x80000000u,
+};
+// What an inner text's editing changed, for the leave step.
+enum EditChange : std::uint32_t {
+    kChangedTextHead = 0x01,
+    kChangedLines = 0x02,
+    kChangedControls = 0x04,
+};
+
+inline constexpr int kHelpKeyStackDepth = 9;
+
+struct EditState {
+    std::uint32_t flags = 0;
+    std::uint32_t options = 0;
+    std::int32_t textKind = kTextBody;
+    Paragraph* textHead = nullptr;
+    CtrlHandle editCtrl = 0;  // the control whose text is edited
+    std::int32_t subEditType = -1;
+    std::int32_t blockKind = 0;
+    std::int32_t layoutFrozen = 0;
+    const char* helpKeys[kHelpKeyStackDepth] = {};
+    std::int32_t helpKeyCount = 0;
+    std::uint32_t pendingWork = 0;  // PendingWork bits
+    std::int32_t mode = 0;          // 0 normal, 1 line drawing, 2 cell block, 3 preview
+    std::int32_t previewState = 0;  // idle display work waits unless 0 or 1
+    bool idleJobRunning = false;    // one item of idle display work is running
+    bool equation = false;
+    bool fieldMarksRequest = false;  // a click-here field wants its marks drawn
+    std::uint32_t changes = 0;
+    std::int32_t outputTarget = 0;
+    std::int32_t penState = 0;
+};
+
+// --- Part 6 ------------------------------------------------------------------
+
+inline constexpr int kStyleSlots = 64;
+inline constexpr int kStyleNameBytes = 20;
+
+struct StyleEntry {
+    char name[kStyleNameBytes] = {};
+    std::int32_t paraShape = 0;  // one reference held
+    std::int32_t charShape = 0;
+};
+
+struct StyleTable {
+    StyleEntry entries[kStyleSlots];
+    std::int32_t count = 0;
+};
+
+// --- Part 7 ------------------------------------------------------------------
+
+enum BlockMode : std::int32_t { kBlockNone = 0, kBlockLinear = 1, kBlockColumn = 2 };
+
+struct BlockState {
+    TextPos start;
+    TextPos end;
+    std::int32_t mode = kBlockNone;  // low 7 bits
+    PagedArray selected;             // CtrlHandle of the selected controls
+    std::int32_t selectedCount = 0;
+    std::int32_t startX = 0;  // column block edges
+    std::int32_t endX = 0;
+};
+
+// --- Part 8 ------------------------------------------------------------------
+
+// Clock values are the millisecond tick, which wraps: only differences count.
+struct IdleState {
+    std::uint32_t stageBits = 0;        // idle stages run since the latest input
+    std::uint32_t timedBackupBase = 0;  // 0: not yet set
+    std::uint32_t spellCheckBase = 0;
+    std::int32_t caretHideCount = 0;
+    bool blockCursorShown = false;
+    bool blockCursorInverted = false;
+};
+
+// --- Part 9 ------------------------------------------------------------------
+
+struct PageGeom {
+    std::int32_t pageHeight = 0;  // in normal view the body height
+    std::int32_t topMargin = 0;
+    std::int32_t bottomMargin = 0;
+    std::int32_t headerHeight = 0;
+    std::int32_t footerHeight = 0;
+    std::int32_t pageWidth = 0;
+    std::int32_t topPlusHeader = 0;
+    std::int32_t columnWidth = 0;
+    std::int32_t columnGap = 0;
+    std::int32_t columnPitch = 0;
+    std::int32_t columnKind = 0;
+    std::int32_t columnCount = 1;
+    std::int32_t screenLeft = 0;
+    std::int32_t screenRight = 0;
+    std::int32_t screenTop = 0;
+    std::int32_t screenPageHeight = 0;
+};
+
+// --- Part 10 -----------------------------------------------------------------
+
+struct CurObjState {
+    CtrlHandle obj = 0;
+    std::int32_t textWidth = 0;
+    std::int32_t textHeight = 0;
+    std::int32_t cell = -1;  // current cell of the box
+    std::int32_t margins[4] = {};
+    void* shape = nullptr;  // current drawing shape, owned by the drawing
+};
+
+// --- Part 11 -----------------------------------------------------------------
+
+struct PrintState {
+    void* device = nullptr;
+    std::uint32_t settings = 0;  // bit 1 pictures, bit 2 drawings
+    std::int32_t rect[4] = {};
+};
+
+// --- Part 12 -----------------------------------------------------------------
+
+inline constexpr int kUndeleteSlots = 3;
+
+struct UndeleteSlot {
+    Paragraph* ring = nullptr;  // empty head, then the saved pieces
+    std::int32_t kind = 0;
+};
+
+struct DocExtra {
+    UndeleteSlot undelete[kUndeleteSlots];
+    std::int32_t undeleteCount = 0;
+    std::int32_t zOrder = 0;
+    PagedArray bookmarks;
+    PagedArray xrefTargets;
+    PagedArray linkHistory;
+    std::int32_t viewDefaults[6] = {};
+    std::byte block316[316] = {};
+    Paragraph* fieldNameRing = nullptr;
+    std::vector<HString> fieldNames;
+};
+
+// --- Parts 13 and 14 ---------------------------------------------------------
+
+// The state of one text being edited, saved by value while an inner text is
+// current.
+struct TextContext {
+    PagePos caretPos;
+    Paragraph* caretPara = nullptr;
+    std::int32_t caretLineStart = 0;
+    std::int32_t caretIndex = 0;
+    PageState pageState;
+    std::int32_t textKind = kTextBody;
+    std::int32_t blockKind = 0;
+    Paragraph* textHead = nullptr;
+    Paragraph* shownText = nullptr;
+    PagedArray* pages = nullptr;
+    CurObjState curObj;
+    PageGeom pageGeom;
+    CtrlHandle editCtrl = 0;
+    std::int32_t subEditType = -1;
+    PagedArray* pageOverride = nullptr;
+    std::int32_t enteredType = -1;
+    std::uint32_t viewOption = 0;
+    std::int32_t columnPitch = 0;
+};
+
+struct EditContext {
+    TextContext ctx;
+    EditContext* next = nullptr;
+    PagedArray pages;  // page records of the text this context switched to
+};
+
+struct SubDocState {
+    TextContext body;               // the body, saved when the first inner text is entered
+    Paragraph* bodyHead = nullptr;  // set while an inner text is current
+    EditContext* chain = nullptr;   // deeper levels, oldest first
+    std::int32_t subEditKind = -1;
+    PagedArray* pageOverride = nullptr;
+};
+
+// --- The document ------------------------------------------------------------
+
+struct DocParts {
+    DocInfo* info;
+    PageState* pageState;
+    Caret* caret;
+    ViewState* view;
+    ScreenState* screen;
+    EditState* edit;
+    StyleTable* styles;
+    BlockState* block;
+    IdleState* idle;
+    PageGeom* pageGeom;
+    CurObjState* curObj;
+    PrintState* print;
+    DocExtra* extra;
+    SubDocState* subDoc;
+    EditContext* savedCtx;
+};
+
+struct Document {
+    DocParts parts{};
+    DocInfo info;
+    PageState pageState;
+    Caret caret;
+    ViewState view;
+    ScreenState screen;
+    EditState edit;
+    StyleTable styles;
+    BlockState block;
+    IdleState idle;
+    PageGeom pageGeom;
+    CurObjState curObj;
+    PrintState print;
+    DocExtra extra;
+    SubDocState subDoc;
+    EditContext savedCtx;
+};
+
+// The current document and its parts, in part order. When nothing is
+// current all of them are null; a destroyed document is never left in them.
+extern Document* g_curDoc;
+extern DocInfo* g_docInfo;
+extern PageState* g_pageState;
+extern Caret* g_caret;
+extern ViewState* g_view;
+extern ScreenState* g_screen;
+extern EditState* g_edit;
+extern StyleTable* g_styles;
+extern BlockState* g_block;
+extern IdleState* g_idle;
+extern PageGeom* g_pageGeom;
+extern CurObjState* g_curObj;
+extern PrintState* g_print;
+extern DocExtra* g_docExtra;
+extern SubDocState* g_subDoc;
+extern EditContext* g_savedCtx;
+
+// One allocation of the parts, cleared, with the part table filled in.
+Document* Doc_Alloc();
+// A new empty untitled document, its view settings from `templ` when given.
+// On failure everything made is freed, the previous current document is
+// current again, and null is answered with the pending error.
+Document* Doc_Create(WindowHandle window, const Document* templ);
+// (Re-)initialises a document as a new empty untitled one.
+int Doc_Init(Document* doc, const Document* templ);
+// 0 for null. When the destroyed document was current, nothing is current
+// afterwards; when it was the scrap document, there is no scrap document.
+int Doc_Destroy(Document* doc);
+// Makes doc current and answers the previous current document. Setting null
+// leaves the part pointers as they were (they never outlive the document).
+Document* Doc_SetCurrent(Document* doc);
+void Doc_FreeParts(Document* doc);
+
+// Makes a document current for a scope and restores the previous one.
+class CurrentDocScope {
+  public:
+    explicit CurrentDocScope(Document* doc) : prev_(Doc_SetCurrent(doc)) {}
+    ~CurrentDocScope() { Doc_SetCurrent(prev_); }
+    CurrentDocScope(const CurrentDocScope&) = delete;
+    CurrentDocScope& operator=(const CurrentDocScope&) = delete;
+
+  private:
+    Document* prev_;
+};
+
+// What a new paragraph starts with: style 0 of the current document (else
+// of the default styles) and the current column width.
+struct NewParaDefaults {
+    std::int32_t paraShape = 0;
+    std::int32_t charShape = 0;
+    std::optional<std::int32_t> columnWidth;  // none: no document is current
+};
+NewParaDefaults Doc_NewParaDefaults();
+
+// Answers 1 when a document is current, else records an error and answers 0.
+int Doc_RequireCurrent();
+// Number of documents alive, for leak checks.
+int Doc_LiveCount();

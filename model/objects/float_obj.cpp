@@ -1,0 +1,295 @@
+// Geometry, anchors and lookup of floating objects.
+#include "model/objects/float_obj.h"
+
+#include <algorithm>
+
+#include "model/attr_pool.h"
+#include "model/control_codes.h"
+#include "model/controls.h"
+#include "model/ctrl_data.h"
+#include "model/document.h"
+#include "model/seams.h"
+#include "model/subtext.h"
+#include "model/text_edit.h"
+#include "model/text_internal.h"
+
+namespace {
+
+constexpr int kBesideFirst = 4;
+constexpr std::int32_t kMaxColumns = 8;
+
+std::int32_t ringHeight(Paragraph* head) {
+    if (!head || (head->next == head && head->length <= 1)) return 0;
+    std::int32_t height = 0;
+    Paragraph* p = head;
+    do {
+        for (std::int32_t n = 0; n < p->lineCount; ++n) height += Para_LineAdvance(p, n);
+        p = p->next;
+    } while (p != head);
+    return height;
+}
+
+std::uint32_t anchorCodes(int flags) {
+    std::uint32_t bits = Ctrl_Bit(kCtrlBox) | Ctrl_Bit(kCtrlImage) | Ctrl_Bit(kCtrlLine);
+    if (flags & kFindInnerTextBlocks)
+        bits |= Ctrl_Bit(kCtrlHiddenComment) | Ctrl_Bit(kCtrlHeadFoot) | Ctrl_Bit(kCtrlFootnote);
+    return bits;
+}
+
+const void* blockAddress(CtrlData* data) {
+    return data ? std::visit([](auto& v) -> const void* { return &v; }, *data) : nullptr;
+}
+
+// Searches paragraphs from `first` to `last` (inclusive) for the unit that
+// owns the block.
+bool findIn(Paragraph* first, Paragraph* last, std::uint32_t codes, const void* block,
+            Paragraph** para, std::int32_t* index) {
+    for (Paragraph* p = first;; p = p->next) {
+        if (p->ctrlBits & codes) {
+            HChar* text = Para_Text(p);
+            for (std::int32_t i = 0; i < p->length - 1;
+                 i += text[i] == 0 ? 1 : Ctrl_UnitLength(text[i]))
+                if (Ctrl_IsControl(text[i]) && (codes & Ctrl_Bit(text[i])) &&
+                    blockAddress(Ctrl_Data(text + i)) == block) {
+                    *para = p;
+                    *index = i;
+                    return true;
+                }
+        }
+        if (p == last || p->next == first) return false;
+    }
+}
+
+bool findInRing(Paragraph* head, std::uint32_t codes, const void* block, Paragraph** para,
+                std::int32_t* index) {
+    return head && findIn(head, head->prev, codes, block, para, index);
+}
+
+bool findOnAnchorPage(const void* block, std::uint32_t codes, Paragraph** para,
+                      std::int32_t* index) {
+    const FloatObj* obj = CtrlData_Obj(CtrlData_HandleOf(block));
+    if (!obj || obj->anchorPage < 0 || g_pageState->repaginate) return false;
+    Paragraph* first = nullptr;
+    Paragraph* last = nullptr;
+    if (!Layout_PageColumn(obj->anchorPage, 0, &first, &last)) return false;
+    Paragraph* columnFirst = nullptr;
+    Paragraph* columnLast = nullptr;
+    for (std::int32_t c = 1;
+         c < kMaxColumns && Layout_PageColumn(obj->anchorPage, c, &columnFirst, &columnLast); ++c)
+        last = columnLast;
+    return findIn(first, last, codes, block, para, index);
+}
+
+}  // namespace
+
+std::int32_t Ctrl_ObjHorzMargins(const FloatObj* obj) {
+    const ObjGeom& g = obj->geom;
+    return g.outerLeft + g.outerRight + g.innerLeft + g.innerRight;
+}
+
+std::int32_t Ctrl_ObjVertMargins(const FloatObj* obj) {
+    const ObjGeom& g = obj->geom;
+    return g.outerTop + g.outerBottom + g.innerTop + g.innerBottom;
+}
+
+void Ctrl_ObjUpdateOuterSize(FloatObj* obj) {
+    ObjGeom& g = obj->geom;
+    if (obj->code == kCtrlBox && obj->box.kind != kBoxTable && !obj->box.cells.empty()) {
+        TableCell& cell = obj->box.cells[0];
+        cell.x = cell.y = 0;
+        cell.width = g.innerWidth;
+        cell.height = g.innerHeight;
+    }
+    if (obj->code == kCtrlImage && obj->pic.source == kPicDrawing) DrawObj_ComputeBounds(obj);
+    g.outerWidth = Ctrl_ObjHorzMargins(obj) + g.captionWidth + g.innerWidth;
+    g.outerHeight = Ctrl_ObjVertMargins(obj) + g.innerHeight + g.captionHeight;
+}
+
+int Ctrl_ObjUpdateTextHeight(FloatObj* obj) {
+    ObjGeom& g = obj->geom;
+    const std::int32_t height = ringHeight(obj->text);
+    const bool changed = height != g.textHeight;
+    g.textHeight = height;
+    if (obj->code != kCtrlLine) {
+        if (obj->captionPos < kBesideFirst) {
+            g.captionWidth = 0;
+            g.captionHeight = height > 0 ? height + kCaptionGap : 0;
+        } else {
+            // Beside the contents the caption's extent is its width.
+            if (g.captionWidth == 0) g.captionWidth = g.captionHeight;
+            g.captionHeight = 0;
+        }
+    }
+    Ctrl_ObjUpdateOuterSize(obj);
+    return changed ? 1 : 0;
+}
+
+void Ctrl_ObjNormalizeLine(FloatObj* obj) {
+    const std::int32_t x1 = obj->captionPos, y1 = obj->number;
+    obj->flow = kFlowIgnore;
+    obj->xOffset = std::min(x1, obj->x2);
+    obj->yOffset = std::min(y1, obj->y2);
+    std::int32_t w = obj->x2 - x1 + 1;
+    if (w < 0) w = x1 - obj->x2 - 1;
+    std::int32_t h = obj->y2 - y1 + 1;
+    if (h < 0) h = y1 - obj->y2 - 1;
+    if (obj->keepSpacing == kLineStyleSolid) {
+        if (w <= h)
+            w += obj->lineWidth;
+        else
+            h += obj->lineWidth;
+    }
+    obj->geom.innerWidth = w;
+    obj->geom.innerHeight = h;
+    Ctrl_ObjUpdateOuterSize(obj);
+}
+
+std::int32_t Ctrl_ObjResolveOffset(std::int32_t offset, std::int32_t extent, std::int32_t size) {
+    switch (offset) {
+        case kAlignCentred:
+            return std::max(0, (extent - size) / 2);
+        case kAlignFar:
+            return std::max(0, extent - size);
+        case kAlignNear:
+            return 0;
+        default:
+            return offset;
+    }
+}
+
+std::int32_t Ctrl_ObjKindOf(const FloatObj* obj) {
+    if (!obj) return -1;
+    switch (obj->code) {
+        case kCtrlBox:
+            switch (obj->box.kind) {
+                case kBoxTable:
+                    return kObjTable;
+                case kBoxTextBox:
+                    return kObjTextBox;
+                case kBoxEquation:
+                    return kObjEquation;
+                case kBoxButton:
+                    return kObjButton;
+                case kBoxHyperText:
+                    return kObjHyperText;
+                default:
+                    return -1;
+            }
+        case kCtrlImage:
+            return kObjPicture;
+        case kCtrlLine:
+            return kObjLine;
+        default:
+            return -1;
+    }
+}
+
+FloatObj* Ctrl_ObjAtCaret(std::int32_t* kind) {
+    if (kind) *kind = -1;
+    if (!g_curDoc) return nullptr;
+    FloatObj* obj = nullptr;
+    if (g_block->selectedCount == 1 && g_edit->textKind == kTextBody &&
+        PArr_IsValid(&g_block->selected))
+        obj = CtrlData_Obj(*PArr_At<CtrlHandle>(&g_block->selected, 0));
+    if (!obj && g_caret->para) obj = Ctrl_Obj(Para_Text(g_caret->para) + g_caret->index);
+    if (!obj && (g_edit->textKind == kTextCell || g_edit->textKind == kTextDrawing))
+        obj = CtrlData_Obj(g_curObj->obj);
+    if (!obj && g_edit->subEditType >= kSubFigureCaption && g_edit->subEditType <= kSubEquation &&
+        g_edit->subEditType != kSubComment)
+        obj = CtrlData_Obj(g_edit->editCtrl);
+    const std::int32_t k = Ctrl_ObjKindOf(obj);
+    if (k < 0) return nullptr;
+    if (kind) *kind = k;
+    return obj;
+}
+
+int Ctrl_ObjFindAnchor(int flags, const void* block, Paragraph** para, std::int32_t* index) {
+    if (!g_curDoc || !block) return 0;
+    const std::uint32_t codes = anchorCodes(flags);
+    const bool bodyCurrent = g_edit->textKind == kTextBody;
+    if (flags & kFindInCurrentText) {
+        if ((flags & kFindAnchorPageFirst) && bodyCurrent &&
+            findOnAnchorPage(block, codes, para, index))
+            return 1;
+        if (findInRing(g_edit->textHead, codes, block, para, index)) return 1;
+    }
+    if ((flags & kFindInBody) && !((flags & kFindInCurrentText) && bodyCurrent)) {
+        Paragraph* body = g_docInfo->body;
+        if (findInRing(body, codes, block, para, index)) return 2;
+    }
+    return 0;
+}
+
+int Ctrl_PosFromPagePoint(std::int32_t page, std::int32_t x, std::int32_t y, Paragraph** para,
+                          std::int32_t* index) {
+    if (!g_curDoc) return 0;
+    const std::int32_t pitch = std::max(g_pageGeom->columnPitch, 1);
+    const std::int32_t column = std::clamp(x / pitch, 0, std::max(g_pageGeom->columnCount, 1) - 1);
+    Paragraph* first = nullptr;
+    Paragraph* last = nullptr;
+    if (!Layout_PageColumn(page, column, &first, &last) &&
+        !Layout_PageColumn(page, 0, &first, &last))
+        return 0;
+    Paragraph* best = first;
+    std::int32_t bestLine = 0;
+    for (Paragraph* p = first;; p = p->next) {
+        for (std::int32_t n = 0; n < p->lineCount; ++n)
+            if (Para_GetLine(p, n)->top <= y) {
+                best = p;
+                bestLine = n;
+            }
+        if (p == last || p->next == first) break;
+    }
+    const HChar* text = Para_Text(best);
+    std::int32_t i = Para_GetLine(best, bestLine)->start;
+    const std::int32_t end =
+        bestLine + 1 < best->lineCount ? Para_GetLine(best, bestLine + 1)->start : best->length - 1;
+    // The anchor never lands on another object's control.
+    while (i < end && (text[i] == kCtrlBox || text[i] == kCtrlImage || text[i] == kCtrlLine))
+        i += Ctrl_UnitLength(text[i]);
+    while (i < end && Layout_CharWidth(best, i) == 0)
+        i += text[i] == 0 ? 1 : Ctrl_UnitLength(text[i]);
+    *para = best;
+    *index = std::min(i, best->length - 1);
+    return 1;
+}
+
+void Ctrl_ObjSetRelativePos(FromPoint fromPoint, FloatObj* obj, Paragraph* para, std::int32_t index,
+                            std::int32_t x, std::int32_t y) {
+    if (!g_curDoc || !obj) return;
+    std::int32_t refX = 0, refY = 0;
+    switch (obj->anchor) {
+        case kAnchorChar:
+        case kAnchorPara: {
+            const std::int32_t line = para ? Text_LineOfIndex(para, index) : 0;
+            refX = g_pageGeom->columnPitch * Layout_LineColumn(para, line);
+            if (para) {
+                refY = Para_GetLine(para, line)->top;
+                if (line == 0) refY -= Para_GetParaShape(para)->spaceBefore;
+            }
+            break;
+        }
+        case kAnchorPaper:
+            refX = -g_docInfo->pageSetup[kPsLeftMargin];
+            refY = -g_pageGeom->topPlusHeader;
+            break;
+        default:
+            break;
+    }
+    const std::int32_t newX = std::max(0, fromPoint == FromPoint::kYes ? x + refX : x - refX);
+    const std::int32_t newY = std::max(0, fromPoint == FromPoint::kYes ? y + refY : y - refY);
+    if (obj->code == kCtrlLine && obj->keepSpacing == kLineStyleSolid) {
+        const std::int32_t dx = newX - std::min(obj->captionPos, obj->x2);
+        const std::int32_t dy = newY - std::min(obj->number, obj->y2);
+        obj->captionPos += dx;
+        obj->x2 += dx;
+        obj->number += dy;
+        obj->y2 += dy;
+    }
+    obj->xOffset = newX;
+    obj->yOffset = newY;
+}
+
+std::int32_t Ctrl_DragCreateKind() {
+    return DrawTool_CreateKind();
+}

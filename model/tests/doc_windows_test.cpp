@@ -1,0 +1,298 @@
+#include "model/doc_windows.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/page_geometry.h"
+#include "model/tests/model_fixture.h"
+
+namespace {
+
+using test::ModelTest;
+
+class DocWindowsTest : public ModelTest {};
+
+TEST_F(DocWindowsTest, WindowsFindTheirDocumentsAndFilesIgnoreLetterCase) {
+    int windows[2];
+    Document* other = extraDoc();
+    ASSERT_EQ(DocWin_Register({&windows[0], nullptr, nullptr, doc_}), 1);
+    ASSERT_EQ(DocWin_Register({&windows[1], nullptr, nullptr, other}), 1);
+    EXPECT_EQ(Doc_OfWindow(&windows[0]), doc_);
+    EXPECT_EQ(Doc_OfWindow(&windows[1]), other);
+    EXPECT_EQ(Doc_MakeWindowCurrent(&windows[1]), doc_);
+    EXPECT_EQ(g_curDoc, other);
+    // The most recently registered window is the active one.
+    EXPECT_EQ(Doc_FirstWindowCurrent(), other);
+    DocWin_Activate(&windows[0]);
+    EXPECT_EQ(Doc_FirstWindowCurrent(), other);
+    EXPECT_EQ(g_curDoc, doc_);
+    doc_->info.path = "/home/u/Report.JWD";
+    EXPECT_EQ(Doc_FindByFile("/home/u/report.jwd"), doc_);
+    EXPECT_EQ(Doc_FindByFile("/home/u/other.jwd"), nullptr);
+    EXPECT_EQ(Doc_MakeFileCurrent("/HOME/U/REPORT.JWD"), doc_);
+    // Destroying a document takes its window out of the list.
+    extraDocs_.clear();
+    Doc_Destroy(other);
+    EXPECT_EQ(g_docWinList.count, 1);
+    EXPECT_EQ(Doc_OfWindow(&windows[1]), nullptr);
+}
+
+TEST_F(DocWindowsTest, ATenthWindowIsRefused) {
+    int opened = 0;
+    while (g_docWinList.count < kMaxDocWindows) {
+        ASSERT_EQ(Doc_NewWindow(nullptr, 0), 1);
+        ++opened;
+    }
+    EXPECT_EQ(Doc_NewWindow(nullptr, 0), -1);
+    EXPECT_EQ(L20_GetError(), kErrTooManyWindows);
+    L20_SetError(0);
+    EXPECT_EQ(opened, kMaxDocWindows);
+    while (g_docWinList.count > 0) {
+        Document* d = g_docWinList.recs[0].doc;
+        Doc_Destroy(d);
+    }
+    Doc_SetCurrent(doc_);
+}
+
+TEST_F(DocWindowsTest, AnEmptyUntitledDocumentIsReused) {
+    EXPECT_EQ(Doc_IsEmptyUntitled(), 1);
+    EXPECT_EQ(Doc_NewWindow("x.jwd", 1), 0);
+    setBody({"text"});
+    EXPECT_EQ(Doc_IsEmptyUntitled(), 0);
+    Doc_SetCurrent(g_scrapDoc);
+    EXPECT_EQ(Doc_IsEmptyUntitled(), 0);
+    Doc_SetCurrent(doc_);
+}
+
+TEST_F(DocWindowsTest, TitlesCarryTheMarksAndTheSummaryTitle) {
+    std::vector<std::string> shown;
+    int window = 0;
+    DocWin_Register({&window, nullptr, nullptr, doc_});
+    ModelHooks hooks;
+    hooks.docWndSetTitle = [&](void*, const std::string& title) { shown.push_back(title); };
+    Model_InstallHooks(hooks);
+    g_edit->flags |= kEditReadOnly;
+    const HString title = u"Plan";
+    std::copy(title.begin(), title.end(), g_docInfo->summary[kSumTitle]);
+    Doc_SetTitle("/docs/plan.jwd", 1);
+    EXPECT_EQ(g_docInfo->path, "/docs/plan.jwd");
+    EXPECT_TRUE(g_docInfo->hasFile);
+    EXPECT_EQ(g_docInfo->title.rfind("/docs/plan.jwd", 0), 0u);
+    EXPECT_NE(g_docInfo->title.find(" - Plan"), std::string::npos);
+    EXPECT_GT(g_docInfo->title.size(), std::string("/docs/plan.jwd - Plan").size());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "plan.jwd - Plan");
+    Doc_SetTitleText("Custom");
+    EXPECT_TRUE(g_docInfo->customTitle);
+    EXPECT_EQ(shown.back(), "Custom");
+}
+
+TEST_F(DocWindowsTest, PageGeometryFollowsPaperAndOrientation) {
+    struct Row {
+        std::int32_t kind, orientation, length, width;
+        std::int32_t wantHeight, wantWidth;
+    };
+    g_view->pageView = true;
+    for (Row r : {Row{3, 0, 0, 0, 21047, 14882}, Row{3, kPsLandscape, 0, 0, 14882, 21047},
+                  Row{4, 0, 0, 0, 19800, 15300}, Row{0, 0, 20000, 12000, 20000, 12000}}) {
+        PageSetup ps = g_docInfo->pageSetup;
+        ps[kPsPaperKind] = r.kind;
+        ps[kPsOrientation] = r.orientation;
+        if (r.kind == 0) {
+            ps[kPsLength] = r.length;
+            ps[kPsWidth] = r.width;
+        }
+        Doc_SetPageSetup(ps);
+        EXPECT_EQ(g_pageGeom->pageHeight, r.wantHeight);
+        EXPECT_EQ(g_pageGeom->pageWidth, r.wantWidth);
+        EXPECT_EQ(g_pageGeom->screenPageHeight, r.wantHeight + 2 * kScreenTopOffset);
+        EXPECT_EQ(g_pageGeom->columnWidth,
+                  r.wantWidth - ps[kPsLeftMargin] - ps[kPsRightMargin] - ps[kPsGutter]);
+    }
+    EXPECT_EQ(Paper_Length(0), 20000);  // the custom size is remembered
+    // Normal view: the page is the body, without margins.
+    g_view->pageView = false;
+    Doc_UpdatePageGeom();
+    const PageSetup& ps = g_docInfo->pageSetup;
+    EXPECT_EQ(g_pageGeom->pageHeight, 20000 - ps[kPsTopMargin] - ps[kPsBottomMargin] -
+                                          ps[kPsHeaderHeight] - ps[kPsFooterHeight]);
+    EXPECT_EQ(g_pageGeom->topMargin, 0);
+    EXPECT_EQ(g_pageGeom->screenLeft, kNormalViewLeft);
+}
+
+TEST_F(DocWindowsTest, ANegativeMarginRestoresTheDefaultPageSetup) {
+    PageSetup bad = g_defPageSetup;
+    bad[kPsHeaderHeight] = -5;
+    Doc_SetPageSetup(bad);
+    EXPECT_EQ(g_docInfo->pageSetup, g_defPageSetup);
+    PageSetup noLength = g_defPageSetup;
+    noLength[kPsPaperKind] = 0;
+    noLength[kPsLength] = 0;
+    Doc_SetPageSetup(noLength);
+    EXPECT_EQ(g_docInfo->pageSetup, g_defPageSetup);
+}
+
+TEST_F(DocWindowsTest, FitWidthZoomOnANarrowWindowIsTenPercent) {
+    g_screen->width = 40;
+    g_screen->height = 4000;
+    ZoomRec zoom{1, 100, {}};
+    EXPECT_EQ(Doc_ComputeZoom(zoom), 1000);
+    EXPECT_EQ(zoom.percent, 10);
+    zoom = {3, 150, {}};
+    EXPECT_EQ(Doc_ComputeZoom(zoom), 15000);
+    g_screen->width = 2000;
+    zoom = {2, 100, {}};
+    const std::int32_t fitPage = Doc_ComputeZoom(zoom);
+    zoom = {1, 100, {}};
+    EXPECT_LE(fitPage, Doc_ComputeZoom(zoom));
+}
+
+TEST_F(DocWindowsTest, ZoomIsAppliedOnlyToAWindowOfSomeSize) {
+    std::vector<std::int32_t> scales;
+    ModelHooks hooks;
+    hooks.dcSetScale = [&](void*, std::int32_t s) { scales.push_back(s); };
+    Model_InstallHooks(hooks);
+    g_screen->width = 10;
+    g_screen->height = 10;
+    ZoomRec zoom{3, 200, {}};
+    Doc_ApplyZoom(zoom);
+    EXPECT_TRUE(scales.empty());
+    g_screen->width = g_screen->height = 800;
+    Doc_ApplyZoom(zoom);
+    EXPECT_EQ(scales, std::vector<std::int32_t>{20000});
+    EXPECT_EQ(g_view->scale, 20000);
+}
+
+TEST_F(DocWindowsTest, TemporaryDocumentsStackUpToTen) {
+    Doc_PopTemp();  // an empty stack: nothing happens
+    EXPECT_EQ(g_curDoc, doc_);
+    for (int i = 0; i < kMaxTempDocs; ++i) ASSERT_EQ(Doc_PushTemp(), 1);
+    EXPECT_EQ(Doc_PushTemp(), 0);
+    EXPECT_NE(g_curDoc, doc_);
+    for (int i = 0; i < kMaxTempDocs; ++i) Doc_PopTemp();
+    EXPECT_EQ(g_curDoc, doc_);
+    EXPECT_EQ(Doc_TempDepth(), 0);
+}
+
+// Subsystems install their hooks one at a time; none wipes another's.
+TEST_F(DocWindowsTest, InstallingOneHookKeepsTheOthers) {
+    int waiting = 1;
+    Model_SetHook(&ModelHooks::isInputPending, [&] { return waiting; });
+    std::vector<std::string> shown;
+    Model_SetHook(&ModelHooks::toolbarRefreshStyleList, [&] { shown.push_back("styles"); });
+    Model_SetHook(&LayoutHooks::locateCaret, [&] { shown.push_back("caret"); });
+    EXPECT_EQ(Model_IsInputPending(), 1);
+    g_caret->deferred = kUpdStyleList | kUpdColumns;
+    Doc_ProcessDeferred();
+    EXPECT_TRUE(shown.empty());  // nothing while input waits
+    waiting = 0;
+    Doc_ProcessDeferred();
+    Doc_ProcessDeferred();
+    EXPECT_EQ(shown, (std::vector<std::string>{"styles", "caret"}));
+    // Installing a whole group still replaces it.
+    Model_InstallHooks({});
+    waiting = 1;
+    EXPECT_EQ(Model_IsInputPending(), 0);
+}
+
+// Until the scroll bars exist, their requests wait in the screen part for
+// the idle work to find.
+TEST_F(DocWindowsTest, ScrollBarRequestsWaitInTheScreenPart) {
+    g_screen->scrollBarRequest = 0;
+    g_screen->scrollBarRequestCount = 0;
+    ScrollBar_RequestUpdate(2, 0);
+    ScrollBar_RequestUpdate(4, 1);
+    EXPECT_EQ(g_screen->scrollBarRequest, 6u);
+    EXPECT_EQ(g_screen->scrollBarRequestCount, 1);
+    int hooked = 0;
+    Model_SetHook(&ModelHooks::scrollBarRequestUpdate, [&](std::uint32_t, int) { ++hooked; });
+    ScrollBar_RequestUpdate(1, 1);
+    EXPECT_EQ(hooked, 1);
+    EXPECT_EQ(g_screen->scrollBarRequest, 6u);
+}
+
+TEST_F(DocWindowsTest, DeferredUpdatesAreWorkedOffOneGroupAtATime) {
+    std::vector<std::string> calls;
+    ModelHooks hooks;
+    hooks.toolbarRefreshStyleList = [&] { calls.push_back("styles"); };
+    hooks.toolbarShowCharAttr = [&](const CharShapeDlgData&) { calls.push_back("char"); };
+    hooks.toolbarShowParaAttr = [&](const ParaShapeDlgData&) { calls.push_back("para"); };
+    hooks.rulerSetParagraph = [&](const RulerParaRec&) { calls.push_back("ruler"); };
+    bool inputWaiting = true;
+    hooks.isInputPending = [&] { return inputWaiting ? 1 : 0; };
+    Model_InstallHooks(hooks);
+    g_caret->deferred = kUpdStyleList | kUpdCharShape | kUpdParaShape;
+    Doc_ProcessDeferred();
+    EXPECT_TRUE(calls.empty());  // nothing while input waits
+    inputWaiting = false;
+    Doc_ProcessDeferred();
+    EXPECT_EQ(calls, std::vector<std::string>{"styles"});
+    EXPECT_EQ(g_caret->deferred, kUpdCharShape | kUpdParaShape);
+    Doc_ProcessDeferred();
+    EXPECT_EQ(calls, (std::vector<std::string>{"styles", "ruler", "char", "para"}));
+    EXPECT_EQ(g_caret->deferred, 0u);
+    EXPECT_EQ(Doc_AddCaretFlags(kUpdZoom), kUpdZoom);
+    EXPECT_EQ(g_caret->deferred, kUpdZoom);
+}
+
+TEST_F(DocWindowsTest, TheRulerChangesOnlyWhatItReports) {
+    setBody({"a", "b"});
+    RulerRec rec;
+    rec.leftMargin = 500;
+    Doc_ApplyRuler(rec);  // nothing changed
+    EXPECT_EQ(Para_GetParaShape(body())->leftMargin, 0);
+    rec.changed[0] = 1;
+    Doc_ApplyRuler(rec);
+    EXPECT_EQ(Para_GetParaShape(body())->leftMargin, 500);
+    EXPECT_EQ(Para_GetParaShape(nth(1))->leftMargin, 0);
+    EXPECT_TRUE(g_caret->deferred & kUpdRulerPara);
+}
+
+TEST_F(DocWindowsTest, ReinitialisingNeedsTheFileToClose) {
+    setBody({"abc"});
+    ServiceHooks hooks;
+    hooks.docFileCloseCleanup = [] { return 0; };
+    Model_InstallServiceHooks(hooks);
+    EXPECT_EQ(Doc_Reinit(), 0);
+    EXPECT_EQ(bodyTexts(), std::vector<std::string>{"abc"});
+    Model_InstallServiceHooks({});
+    EXPECT_EQ(Doc_ReinitAndRetitle(), 1);
+    EXPECT_EQ(bodyTexts(), std::vector<std::string>{""});
+    EXPECT_TRUE(g_docInfo->titleSet);
+}
+
+TEST_F(DocWindowsTest, TheToolSurfaceComesAndGoes) {
+    std::vector<int> splits;
+    ModelHooks hooks;
+    hooks.docWndSetViewSplit = [&](int s) { splits.push_back(s); };
+    int surface = 0;
+    hooks.dcCreate = [&](void*, std::int32_t* w, std::int32_t* h) -> void* {
+        *w = 300;
+        *h = 200;
+        return &surface;
+    };
+    Model_InstallHooks(hooks);
+    g_edit->equation = true;
+    Doc_ShowToolSurface(1);
+    EXPECT_EQ(g_screen->toolSurface, &surface);
+    EXPECT_EQ(g_screen->toolWidth, 300);
+    EXPECT_EQ(Doc_EnsureToolSurface(), 1);
+    Doc_ShowToolSurface(0);
+    EXPECT_EQ(g_screen->toolSurface, nullptr);
+    EXPECT_EQ(splits, (std::vector<int>{1, 0}));
+    Doc_SetToolSurfaceFlag(1);
+    EXPECT_EQ(Doc_ToolSurfaceFlag(), 1);
+}
+
+TEST_F(DocWindowsTest, MarkingAllDocumentsForRedraw) {
+    Document* other = extraDoc();
+    DocWin_Register({nullptr, nullptr, nullptr, doc_});
+    DocWin_Register({nullptr, nullptr, nullptr, other});
+    Doc_MarkAllForRedraw();
+    EXPECT_TRUE(doc_->view.redrawNeeded);
+    EXPECT_TRUE(other->view.redrawNeeded);
+}
+
+}  // namespace

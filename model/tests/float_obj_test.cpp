@@ -1,0 +1,168 @@
+#include "model/objects/float_obj.h"
+
+#include <gtest/gtest.h>
+
+#include "model/subtext.h"
+#include "model/tests/model_fixture.h"
+
+namespace {
+
+using test::ModelTest;
+
+class FloatObjTest : public ModelTest {};
+
+TEST(FloatObjOffsets, AlignmentCodesResolveAgainstTheExtent) {
+    struct Row {
+        std::int32_t offset, extent, size, want;
+    };
+    for (Row r : {Row{kAlignCentred, 3000, 1000, 1000}, Row{kAlignFar, 3000, 1000, 2000},
+                  Row{kAlignNear, 3000, 1000, 0}, Row{kAlignCentred, 3000, 4000, 0},
+                  Row{kAlignFar, 3000, 4000, 0}, Row{750, 3000, 1000, 750}})
+        EXPECT_EQ(Ctrl_ObjResolveOffset(r.offset, r.extent, r.size), r.want)
+            << r.offset << " " << r.extent << " " << r.size;
+}
+
+TEST(FloatObjGeometry, LinesNormaliseFromTheirEndPoints) {
+    struct Row {
+        std::int32_t x1, y1, x2, y2, style;
+        std::int32_t wantX, wantY, wantW, wantH;
+    };
+    for (Row r : {Row{100, 200, 600, 500, 0, 100, 200, 501, 301},
+                  Row{600, 200, 100, 500, 0, 100, 200, 499, 301},
+                  Row{100, 200, 600, 200, kLineStyleSolid, 100, 200, 501, 1 + kDefaultLineWidth}}) {
+        FloatObj line;
+        line.code = 14;
+        line.lineWidth = kDefaultLineWidth;
+        line.captionPos = r.x1;
+        line.number = r.y1;
+        line.x2 = r.x2;
+        line.y2 = r.y2;
+        line.keepSpacing = r.style;
+        Ctrl_ObjNormalizeLine(&line);
+        EXPECT_EQ(line.flow, kFlowIgnore);
+        EXPECT_EQ(line.xOffset, r.wantX);
+        EXPECT_EQ(line.yOffset, r.wantY);
+        EXPECT_EQ(line.geom.innerWidth, r.wantW);
+        EXPECT_EQ(line.geom.innerHeight, r.wantH);
+        EXPECT_EQ(line.geom.outerWidth, r.wantW);
+    }
+}
+
+TEST_F(FloatObjTest, TheCaptionsExtentMovesWithItsPosition) {
+    setBody({"a"});
+    FloatObj* pic = Ctrl_Obj(insertControl(body(), 0, kCtrlImage));
+    pic->geom.innerWidth = 3000;
+    pic->geom.innerHeight = 2000;
+    pic->geom.outerLeft = pic->geom.outerRight = 50;
+    fill(pic->text, "Figure");
+    Para_GetLine(pic->text, 0)->height = 250;
+    pic->captionPos = 2;  // below
+    EXPECT_EQ(Ctrl_ObjUpdateTextHeight(pic), 1);
+    const std::int32_t textHeight = pic->geom.textHeight;
+    EXPECT_GT(textHeight, 0);
+    EXPECT_EQ(pic->geom.captionHeight, textHeight + kCaptionGap);
+    EXPECT_EQ(pic->geom.captionWidth, 0);
+    EXPECT_EQ(pic->geom.outerHeight, 2000 + textHeight + kCaptionGap);
+    EXPECT_EQ(pic->geom.outerWidth, 3100);
+    pic->captionPos = 5;  // beside
+    EXPECT_EQ(Ctrl_ObjUpdateTextHeight(pic), 0);
+    EXPECT_EQ(pic->geom.captionHeight, 0);
+    EXPECT_EQ(pic->geom.captionWidth, textHeight + kCaptionGap);
+    EXPECT_EQ(pic->geom.outerHeight, 2000);
+    EXPECT_EQ(pic->geom.outerWidth, 3100 + textHeight + kCaptionGap);
+    // An empty caption takes no room.
+    Para_FreeAndRemove(pic->text, 0, pic->text->length - 1, 0);
+    pic->captionPos = 1;
+    Ctrl_ObjUpdateTextHeight(pic);
+    EXPECT_EQ(pic->geom.captionHeight, 0);
+}
+
+TEST_F(FloatObjTest, ABoxKeepsItsCellToItsInnerSize) {
+    setBody({"a"});
+    FloatObj* box = Ctrl_Obj(insertControl(body(), 0, kCtrlBox));
+    box->box.kind = kBoxTextBox;
+    box->box.cells.push_back({});
+    box->box.cells[0].x = 40;
+    box->geom.innerWidth = 1200;
+    box->geom.innerHeight = 800;
+    Ctrl_ObjUpdateOuterSize(box);
+    EXPECT_EQ(box->box.cells[0].x, 0);
+    EXPECT_EQ(box->box.cells[0].width, 1200);
+    EXPECT_EQ(box->box.cells[0].height, 800);
+}
+
+TEST_F(FloatObjTest, FindingTheControlOfAnObject) {
+    setBody({"ab", "cd"});
+    FloatObj* box = Ctrl_Obj(insertControl(nth(1), 1, kCtrlBox));
+    NoteBlock* note = Ctrl_DataAs<NoteBlock>(insertControl(body(), 0, kCtrlFootnote));
+    Paragraph* para = nullptr;
+    std::int32_t index = -1;
+    EXPECT_EQ(Ctrl_ObjFindAnchor(kFindInCurrentText, box, &para, &index), 1);
+    EXPECT_EQ(para, nth(1));
+    EXPECT_EQ(index, 1);
+    // Notes are found only when asked for.
+    EXPECT_EQ(Ctrl_ObjFindAnchor(kFindInCurrentText, note, &para, &index), 0);
+    EXPECT_EQ(Ctrl_ObjFindAnchor(kFindInCurrentText | kFindInnerTextBlocks, note, &para, &index),
+              1);
+    EXPECT_EQ(index, 0);
+    // From an inner text the body is searched second.
+    ASSERT_EQ(Doc_SubEditSwitch(2, CtrlData_HandleOf(note), nullptr, 1), 1);
+    EXPECT_EQ(Ctrl_ObjFindAnchor(kFindInCurrentText | kFindInBody, box, &para, &index), 2);
+    Doc_SubEditLeave(0);
+}
+
+TEST_F(FloatObjTest, TheObjectAtTheCaret) {
+    setBody({"ab"});
+    FloatObj* line = Ctrl_Obj(insertControl(body(), 1, kCtrlLine));
+    std::int32_t kind = -1;
+    Caret_SetPos(body(), 1);
+    EXPECT_EQ(Ctrl_ObjAtCaret(&kind), line);
+    EXPECT_EQ(kind, kObjLine);
+    Caret_SetPos(body(), 0);
+    EXPECT_EQ(Ctrl_ObjAtCaret(&kind), nullptr);
+    // A selected object wins.
+    FloatObj* box = Ctrl_Obj(insertControl(body(), 0, kCtrlBox));
+    box->box.kind = kBoxEquation;
+    Caret_SetPos(body(), 0);
+    Block_ObjSelect(box);
+    Caret_SetPos(body(), body()->length - 1);
+    EXPECT_EQ(Ctrl_ObjAtCaret(&kind), box);
+    EXPECT_EQ(kind, kObjEquation);
+    // A box of an unknown kind is none.
+    box->box.kind = 9;
+    EXPECT_EQ(Ctrl_ObjAtCaret(&kind), nullptr);
+    EXPECT_EQ(kind, -1);
+}
+
+TEST_F(FloatObjTest, OffsetsRelativeToTheAnchor) {
+    setBody({"abc"});
+    FloatObj* box = Ctrl_Obj(insertControl(body(), 0, kCtrlBox));
+    Para_GetLine(body(), 0)->top = 900;
+    box->anchor = kAnchorPara;
+    Ctrl_ObjSetRelativePos(FromPoint::kNo, box, body(), 0, 1500, 2000);
+    EXPECT_EQ(box->xOffset, 1500);
+    EXPECT_EQ(box->yOffset, 1100);
+    Ctrl_ObjSetRelativePos(FromPoint::kNo, box, body(), 0, 100, 100);
+    EXPECT_EQ(box->yOffset, 0);  // never negative
+    box->anchor = kAnchorPaper;
+    Ctrl_ObjSetRelativePos(FromPoint::kNo, box, body(), 0, 100, 100);
+    EXPECT_EQ(box->xOffset, 100 + g_docInfo->pageSetup[kPsLeftMargin]);
+    EXPECT_EQ(box->yOffset, 100 + g_pageGeom->topPlusHeader);
+}
+
+TEST_F(FloatObjTest, APagePointFindsALineStartThatIsNoObject) {
+    setBody({"abc", "def"});
+    insertControl(nth(1), 0, kCtrlImage);
+    Para_GetLine(body(), 0)->top = 0;
+    Para_GetLine(nth(1), 0)->top = 400;
+    Paragraph* para = nullptr;
+    std::int32_t index = -1;
+    ASSERT_EQ(Ctrl_PosFromPagePoint(0, 10, 450, &para, &index), 1);
+    EXPECT_EQ(para, nth(1));
+    EXPECT_EQ(index, 4);
+    ASSERT_EQ(Ctrl_PosFromPagePoint(0, 10, 100, &para, &index), 1);
+    EXPECT_EQ(para, body());
+    EXPECT_EQ(Ctrl_PosFromPagePoint(7, 10, 100, &para, &index), 0);
+}
+
+}  // namespace
