@@ -113,11 +113,16 @@ struct Caret {
 
 // Redraw request bits.
 enum RedrawBits : std::uint32_t {
-    kRedrawLine = 0x01,
-    kRedrawRange = 0x04,
-    kRedrawInnerLine = 0x10,
-    kRedrawObjects = 0x40,
-    kRedrawEnclosingView = 0x80,  // kept as kRedrawFromTop
+    kRedrawLine = 0x01,       // the dirty line
+    kRedrawPara = 0x02,       // the dirty paragraph from the dirty line
+    kRedrawRange = 0x04,      // a line range, drawn partially in its end lines
+    kRedrawInnerPara = 0x08,  // the edited cell or box text, paragraph mode
+    kRedrawInnerLine = 0x10,  // the edited cell or box text, line mode
+    kRedrawEnclosing = 0x20,  // the enclosing view while an inner text is edited
+    kRedrawObjects = 0x40,    // from the dirty position to the end
+    kRedrawToEnd = 0x40,
+    kRedrawView = 0x80,  // the whole enclosing view (kept as kRedrawFromTop)
+    kRedrawEnclosingView = 0x80,
     kRedrawFromTop = 0x100,
     kRedrawFull = 0x120,
 };
@@ -128,6 +133,15 @@ struct ZoomRec {
     std::int32_t extra[2] = {};
 };
 
+struct Overlay;  // an XOR mark of the view (layout/text/view_overlays.h)
+
+// A position of a line range request: paragraph, index and its line.
+struct LinePos {
+    Paragraph* para = nullptr;
+    std::int32_t index = 0;
+    std::int32_t line = 0;
+};
+
 struct ViewState {
     Paragraph* shownText = nullptr;
     std::int32_t scrollX = 0;
@@ -135,8 +149,22 @@ struct ViewState {
     std::uint32_t redraw = 0;
     std::uint32_t scrollRequest = 0;
     PagePos firstDirty;
-    void* overlays = nullptr;
+    Overlay* overlays = nullptr;  // the ring, entered at its first item
     std::int32_t freeze = 0;
+    // The pending redraw request beyond its word and dirty position.
+    LinePos rangeStart;
+    LinePos rangeEnd;
+    std::int32_t echo = 0;  // the range is a typing echo
+    std::uint32_t lastRequest = 0;
+    Paragraph* requestText = nullptr;
+    std::int32_t markDisplay = 0;   // 0 none; any: paragraph marks; bit 2 also names and blanks
+    std::int32_t lastGapPage = -1;  // highest page whose gap and frame are on the window
+    std::int32_t innerWidth = 0;    // the edited box or cell at the last drawing
+    std::int32_t innerHeight = 0;
+    // The block extent of the paragraph being drawn.
+    std::int32_t blockInPara = 0;
+    std::int32_t blockFrom = 0;
+    std::int32_t blockTo = 0;
     std::uint32_t displayFlags = 0;  // control marks 0x04, read-only 0x01...
     std::uint32_t options = 0;       // input option 0x01, virtual lines 0x02, pictures hidden 0x04
     bool pageView = false;
@@ -158,6 +186,11 @@ struct ScreenState {
     SurfaceHandle surface = nullptr;
     WindowHandle window = nullptr;
     bool repaint = false;
+    // The visible extent (client size + scroll origin) and the drawing
+    // resolutions of the surface.
+    std::int32_t visibleRight = 0;
+    std::int32_t visibleBottom = 0;
+    std::int32_t resolution[4] = {75, 75, 120, 120};
     std::int32_t margins[4] = {};  // view margins left, right, top, bottom
     SurfaceHandle toolSurface = nullptr;
     std::int32_t toolWidth = 0;

@@ -55,3 +55,59 @@ int L20_DcDrawImage(HDC dc, const DcImage* image, const DcRect& rect) {
     p->drawImage(box, image->image);
     return 1;
 }
+
+namespace {
+
+void pixelsOf(const QImage& picture, std::vector<std::uint32_t>* pixels, int* widthPx,
+              int* heightPx) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    pixels->clear();
+    pixels->reserve(static_cast<std::size_t>(rgb.width()) * static_cast<std::size_t>(rgb.height()));
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) pixels->push_back(row[x] & 0xFFFFFFu);
+    }
+    if (widthPx) *widthPx = rgb.width();
+    if (heightPx) *heightPx = rgb.height();
+}
+
+// The picture of an image or window context, with everything drawn so
+// far in it.
+const QImage* pictureOf(HDC dc) {
+    DcCall c(dc);
+    if (!c) return nullptr;
+    c->closePainter();
+    const QImage* picture = c->image();
+    if (picture == nullptr) L20_SetError(Err_FromErrno(EINVAL));
+    return picture;
+}
+
+}  // namespace
+
+int L20_DcReadPixels(HDC dc, std::vector<std::uint32_t>* pixels, int* widthPx, int* heightPx) {
+    const QImage* picture = pictureOf(dc);
+    if (picture == nullptr || pixels == nullptr) return 0;
+    pixelsOf(*picture, pixels, widthPx, heightPx);
+    return 1;
+}
+
+int L20_DcSavePng(HDC dc, std::string_view path) {
+    const QImage* picture = pictureOf(dc);
+    if (picture == nullptr) return 0;
+    if (!picture->save(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())), "PNG")) {
+        L20_SetError(Err_FromErrno(EIO));
+        return 0;
+    }
+    return 1;
+}
+
+int Dc_ReadPictureFile(std::string_view path, std::vector<std::uint32_t>* pixels, int* widthPx,
+                       int* heightPx) {
+    QImage picture(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
+    if (picture.isNull() || pixels == nullptr) {
+        L20_SetError(Err_FromErrno(ENOENT));
+        return 0;
+    }
+    pixelsOf(picture, pixels, widthPx, heightPx);
+    return 1;
+}

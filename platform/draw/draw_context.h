@@ -243,6 +243,16 @@ int L20_DcImageSize(const DcImage* image, int* widthPx, int* heightPx);
 // Draws the picture scaled into a rectangle.
 int L20_DcDrawImage(HDC dc, const DcImage* image, const DcRect& rect);
 
+// The picture an image or window context holds, row by row from the top,
+// one 0x00RRGGBB word per pixel (tests compare pictures with these).
+int L20_DcReadPixels(HDC dc, std::vector<std::uint32_t>* pixels, int* widthPx, int* heightPx);
+// Saves that picture as a PNG file.
+int L20_DcSavePng(HDC dc, std::string_view path);
+// A picture file's pixels in the same form; 0 with a pending error when
+// the file is missing or no picture.
+int Dc_ReadPictureFile(std::string_view path, std::vector<std::uint32_t>* pixels, int* widthPx,
+                       int* heightPx);
+
 // ---- Recording -------------------------------------------------------
 
 // The calls a recording context has logged, one line each: the operation's

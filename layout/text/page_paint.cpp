@@ -1,0 +1,441 @@
+#include "layout/text/page_paint.h"
+
+#include <algorithm>
+
+#include "layout/text/line_paint.h"
+#include "layout/text/paint_colors.h"
+#include "layout/text/paint_seams.h"
+#include "layout/text/paint_texts.h"
+#include "layout/text/view_geometry.h"
+#include "model/attr_pool.h"
+#include "model/controls.h"
+#include "model/ctrl_data.h"
+#include "model/document.h"
+#include "model/seams.h"
+#include "model/styles.h"
+#include "model/text_edit.h"
+#include "platform/resources/res_ids.h"
+#include "platform/resources/res_module.h"
+
+namespace {
+
+constexpr int kNumberStyleName = RES_TEXT(5978);
+constexpr std::int32_t kSeparatorLong = 3545;
+constexpr std::int32_t kSeparatorShort = 1418;
+
+bool onWindow() {
+    return Paint_OnWindow() != 0;
+}
+
+bool furnitureShown() {
+    return !onWindow() || g_view->pageView;
+}
+
+std::int32_t lineGap(Paragraph* para, std::int32_t line) {
+    return Para_LineGap(Para_LineHeight(para, line), Para_GetParaShape(para)->lineSpacing);
+}
+
+std::int32_t textWidth() {
+    const PageSetup& ps = g_docInfo->pageSetup;
+    return g_pageGeom->pageWidth - ps[kPsLeftMargin] - ps[kPsRightMargin] - ps[kPsGutter];
+}
+
+// Whether the pending window request wants a line drawn.
+bool requested(Paragraph* para, std::int32_t line) {
+    const ViewState& v = *g_view;
+    const std::uint32_t word = v.redraw;
+    auto cmp = [](const Paragraph* a, std::int32_t la, const Paragraph* b, std::int32_t lb) {
+        if (a->number != b->number) return a->number < b->number ? -1 : 1;
+        return la < lb ? -1 : la > lb ? 1 : 0;
+    };
+    if (word >= kRedrawView) return true;
+    const PagePos& d = v.firstDirty;
+    if (word & kRedrawToEnd) return !d.para || cmp(para, line, d.para, d.line) >= 0;
+    if (word & kRedrawRange)
+        return v.rangeStart.para && v.rangeEnd.para &&
+               cmp(para, line, v.rangeStart.para, v.rangeStart.line) >= 0 &&
+               cmp(para, line, v.rangeEnd.para, v.rangeEnd.line) <= 0;
+    if (word & kRedrawPara) return para == d.para && line >= d.line;
+    if (word & kRedrawLine) return para == d.para && line == d.line;
+    return true;
+}
+
+// The window stops drawing when input waits; the next flush resumes at
+// the line after the last one drawn.
+bool stopForInput(Paragraph* para, std::int32_t line) {
+    if (!App_IsInputPending()) return false;
+    if (line + 1 < para->lineCount)
+        g_view->firstDirty = {para, line + 1, 0, 0};
+    else
+        g_view->firstDirty = {para->next, 0, 0, 0};
+    return true;
+}
+
+void clearArea(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+    if (w > 0 && h > 0) Paint_PageBackgroundFill(x, y, w, h, 0);
+}
+
+void fillWindow(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, COLORREF colour) {
+    HDC dc = Paint_Surface();
+    if (dc && w > 0 && h > 0) L20_DcFillRect(dc, {x, y, w, h}, colour);
+}
+
+// The height of an inner text drawn as a list: lines, gaps and spaces.
+std::int32_t listHeight(Paragraph* head) {
+    std::int32_t h = 0;
+    Paragraph* p = head;
+    do {
+        const ParaShape& ps = *Para_GetParaShape(p);
+        h += ps.spaceBefore;
+        for (std::int32_t n = 0; n < std::max(p->lineCount, 1); ++n) {
+            h += Para_GetLine(p, n)->height;
+            if (n + 1 < p->lineCount) h += lineGap(p, n);
+        }
+        h += ps.spaceAfter;
+        p = p->next;
+    } while (p != head);
+    return h;
+}
+
+const CharShape& numberShape() {
+    const std::string name = L20_LoadResString(L20_CurrentResModule(), kNumberStyleName);
+    std::int32_t style = name.empty() ? -1 : Style_FindByName(name.c_str());
+    if (style < 0 || style >= g_styles->count) style = 0;
+    return *CharShape_Get(g_styles->entries[style].charShape);
+}
+
+}  // namespace
+
+std::int32_t Paint_NoteSeparatorLength(std::int32_t lengthKind, std::int32_t columnWidth) {
+    std::int32_t length = 0;
+    switch (lengthKind) {
+    case 0: length = kSeparatorLong; break;
+    case 1: length = kSeparatorShort; break;
+    case 2: length = columnWidth / 3; break;
+    case 3: length = columnWidth; break;
+    default: return 0;
+    }
+    return std::min(length, columnWidth);
+}
+
+void View_PageOrigin(std::int32_t page, std::int32_t* paperX, std::int32_t* bodyY,
+                     std::int32_t* x0, std::int32_t* y0) {
+    if (g_paintPage.valid && g_paintPage.page == page) {
+        *paperX = g_paintPage.paperX;
+        *bodyY = g_paintPage.bodyY;
+        *x0 = g_paintPage.x0;
+        *y0 = g_paintPage.y0;
+        return;
+    }
+    *x0 = View_XToScreen(0);
+    *y0 = View_PaperTop(0, page);
+    *paperX = *x0 - (g_view->pageView ? g_docInfo->pageSetup[kPsLeftMargin] : 0);
+    *bodyY = *y0 + g_pageGeom->topPlusHeader;
+}
+
+int Paint_ParaList(Paragraph* firstPara, std::int32_t fromLine, std::int32_t y0, std::int32_t maxY,
+                   std::int32_t x0, std::int32_t x1, NoteBlock* noteChain, std::int32_t page,
+                   unsigned flags) {
+    HDC dc = Paint_Surface();
+    if (!dc || !firstPara || !Paint_IsVisible(x0, y0, x1 - x0, maxY - y0)) return 0;
+    const bool clip = flags & (kListClip | kListClipTaller);
+    if (clip) {
+        const std::int32_t extra = flags & kListClipTaller ? L20_DcPixToLogH(dc, 1) : 0;
+        L20_DcClipPush(dc, {x0, y0, x1 - x0, maxY - y0 + extra});
+    }
+    const bool window = onWindow();
+    const NoteSettings notes = paint_seam::Notes();
+    std::int32_t y = y0;
+    int interrupted = 0;
+    Paragraph* head = firstPara;
+    NoteBlock* note = noteChain;
+    std::int32_t line = fromLine;
+    bool stop = false;
+    while (!stop) {
+        Paragraph* p = head;
+        do {
+            const ParaShape& ps = *Para_GetParaShape(p);
+            for (; line < std::max(p->lineCount, 1) && !stop; ++line) {
+                LineRec* rec = Para_GetLine(p, line);
+                if (line == 0) y += ps.spaceBefore;
+                rec->top = static_cast<std::int16_t>(std::clamp(y - y0, -0x8000, 0x7FFF));
+                if ((note ? y + rec->height : y) > maxY) {
+                    stop = true;
+                    break;
+                }
+                if (!window)
+                    Paint_Line(p, line, x0, y, x1);
+                else if (!(flags & kListRequested) || requested(p, line))
+                    Paint_ScreenLine(page, p, line, y, x0, x1, 1);
+                if (window && (flags & kListInterrupt) && stopForInput(p, line)) {
+                    interrupted = 1;
+                    stop = true;
+                    break;
+                }
+                y += rec->height;
+                if (line + 1 < p->lineCount) y += lineGap(p, line);
+            }
+            if (stop) break;
+            y += ps.spaceAfter;
+            line = 0;
+            p = p->next;
+        } while (p != head);
+        if (stop || !note || !note->nextInList || !note->nextInList->text) break;
+        note = note->nextInList;
+        head = note->text;
+        y += notes.noteGap;
+    }
+    if (!interrupted && window && (flags & kListClearBelow) && g_view->redraw >= kRedrawToEnd)
+        clearArea(x0, y, x1 - x0, maxY - y);
+    if (clip) L20_DcClipPop(dc);
+    return interrupted;
+}
+
+void Paint_PageBorder(std::int32_t page) {
+    const PageRec* rec = paint_seam::PageRecord(page);
+    const PageBorderSettings border = paint_seam::PageBorder();
+    if (!rec || !furnitureShown() || (rec->numberDisplay & kPageNoBorder) || border.kind == 0)
+        return;
+    HDC dc = Paint_Surface();
+    std::int32_t paperX, bodyY, x0, y0;
+    View_PageOrigin(page, &paperX, &bodyY, &x0, &y0);
+    const std::int32_t left = x0 - border.offsets[0];
+    const std::int32_t right = x0 + textWidth() + border.offsets[1];
+    const std::int32_t top = bodyY - border.offsets[2];
+    const std::int32_t bottom = bodyY + paint_seam::BodyHeight() + border.offsets[3];
+    paint_seam::BorderLine(dc, {left, top}, {right, top}, border.kind);
+    paint_seam::BorderLine(dc, {right, top}, {right, bottom}, border.kind);
+    paint_seam::BorderLine(dc, {left, bottom}, {right, bottom}, border.kind);
+    paint_seam::BorderLine(dc, {left, top}, {left, bottom}, border.kind);
+}
+
+void Paint_PageNumber(std::int32_t page) {
+    const PageRec* rec = paint_seam::PageRecord(page);
+    HDC dc = Paint_Surface();
+    if (!rec || !dc) return;
+    const std::int32_t pos = rec->numberPos[0];
+    if (pos < 1 || pos > 8) return;
+    const CharShape& shape = numberShape();
+    const HString text = Paint_PageNumberText(rec->pageNumber, rec->numberPos[1]);
+    std::int32_t width = 0;
+    for (HChar c : text) width += paint_seam::CharAdvance(&c, shape);
+    const bool odd = rec->pageNumber % 2 != 0;
+    // 0 left, 1 centre, 2 right; top for 1-3 and 7.
+    int across = 0;
+    if (pos <= 6) across = (pos - 1) % 3;
+    else across = odd ? 2 : 0;
+    const bool top = pos <= 3 || pos == 7;
+    const std::int32_t room = textWidth();
+    const std::int32_t dx = across == 0 ? 0 : across == 1 ? (room - width) / 2 : room - width;
+    const PageGeom& g = *g_pageGeom;
+    std::int32_t y = 0;
+    if (top) {
+        y = shape.size + g.topMargin - 1;
+        if (g.headerHeight == 0) y -= g.topMargin / 2;
+    } else {
+        y = g.pageHeight - g.bottomMargin - 1;
+        if (g.footerHeight == 0) y += g.bottomMargin / 2;
+    }
+    std::int32_t paperX, bodyY, x0, y0;
+    View_PageOrigin(page, &paperX, &bodyY, &x0, &y0);
+    const std::int32_t baseline = y0 + y - L20_MulDiv(shape.size, 15, 100);
+    Paint_TextRun(dc, text.c_str(), static_cast<std::int32_t>(text.size()), shape, x0 + dx,
+                  0x7FFFFFFF, baseline, 0, 0, kRunNoSpacing);
+}
+
+void Paint_HeaderFooter(std::int32_t page, int kind) {
+    if (!furnitureShown()) return;
+    const PageRec* rec = paint_seam::PageRecord(page);
+    if (!rec) return;
+    if (kind == 2) {
+        if (!(rec->numberDisplay & kPageNoNumber)) Paint_PageNumber(page);
+        return;
+    }
+    const PageGeom& g = *g_pageGeom;
+    const std::int32_t space = kind == 0 ? g.headerHeight : g.footerHeight;
+    if (space <= 0 || (rec->numberDisplay & (kind == 0 ? kPageNoHeader : kPageNoFooter))) return;
+    // Odd page numbers use the second slot.
+    const int slot = rec->pageNumber % 2 != 0 ? 1 : 0;
+    const CtrlHandle handle = kind == 0 ? rec->header[slot] : rec->footer[slot];
+    const HeadFootBlock* block = CtrlData_As<HeadFootBlock>(handle, kCtrlHeadFoot);
+    if (!block || !block->text) return;
+    std::int32_t paperX, bodyY, x0, y0;
+    View_PageOrigin(page, &paperX, &bodyY, &x0, &y0);
+    std::int32_t top = y0 + g.topMargin;
+    if (kind == 1) {
+        const std::int32_t bottom = y0 + g.pageHeight - g.bottomMargin;
+        top = bottom - std::min(listHeight(block->text), space);
+    }
+    Paint_ParaList(block->text, 0, top, top + space, x0, x0 + textWidth(), nullptr, page,
+                   kListClip);
+}
+
+void Paint_ColumnGaps(std::int32_t page, std::int32_t column, int clear) {
+    const PageGeom& g = *g_pageGeom;
+    std::int32_t paperX, bodyY, x0, y0;
+    View_PageOrigin(page, &paperX, &bodyY, &x0, &y0);
+    const std::int32_t bodyH = paint_seam::BodyHeight();
+    const std::int32_t right = x0 + column * g.columnPitch + g.columnWidth;
+    if (column + 1 < g.columnCount) {
+        if (clear && onWindow()) clearArea(right, bodyY, g.columnGap, bodyH);
+        if (g.columnKind != 0) {
+            const std::int32_t mid = right + g.columnGap / 2;
+            paint_seam::BorderLine(Paint_Surface(), {mid, bodyY}, {mid, bodyY + bodyH},
+                                   g.columnKind);
+        }
+    } else if (clear && onWindow()) {
+        const PageBorderSettings border = paint_seam::PageBorder();
+        std::int32_t margin = g_docInfo->pageSetup[kPsRightMargin];
+        if (border.kind != 0) margin = border.offsets[1] - L20_DcPixToLogW(Paint_Surface(), 3);
+        clearArea(right, bodyY, margin, bodyH);
+    }
+}
+
+int Paint_Page(std::int32_t y, int interruptible, PagePos pagePos, std::int32_t x) {
+    const std::int32_t page = pagePos.page;
+    const PageRec* rec = paint_seam::PageRecord(page);
+    HDC dc = Paint_Surface();
+    if (!rec || !dc) return 0;
+    const PageGeom& g = *g_pageGeom;
+    const bool window = onWindow();
+    g_paintPage = {true,
+                   page,
+                   rec->pageNumber,
+                   x,
+                   y,
+                   x - (g_view->pageView || !window ? g_docInfo->pageSetup[kPsLeftMargin] : 0),
+                   y + g.topPlusHeader};
+    struct Done {
+        ~Done() { g_paintPage.valid = false; }
+    } done;
+    const std::uint32_t word = window ? g_view->redraw : 0xFFFF;
+    if (window && (word & kRedrawRange) && word < kRedrawToEnd && g_view->rangeEnd.para &&
+        rec->columns[0].firstPara &&
+        g_view->rangeEnd.para->number < rec->columns[0].firstPara->number)
+        return 0;
+    if (!Paint_IsVisible(g_paintPage.paperX, y, g.pageWidth, g.pageHeight)) return 0;
+    const bool full = !window || word >= kRedrawView;
+    const bool columnsToo = !window || word > kRedrawLine;
+    const bool clearing = window && word < kRedrawView && !g_view->echo;
+    const PageColumn& first = rec->columns[0];
+    const bool atStart = !pagePos.para ||
+                         (pagePos.para == first.firstPara && pagePos.line == first.firstLine);
+    if (atStart && full) {
+        if (!window) Paint_PageBackgroundFill(g_paintPage.paperX, y, g.pageWidth, g.pageHeight, 1);
+        Paint_PageBorder(page);
+        Paint_HeaderFooter(page, 0);
+    }
+    paint_seam::LoadPageColumns(page);
+    const std::int32_t bodyH = paint_seam::BodyHeight();
+    const NoteSettings notes = paint_seam::Notes();
+    const std::int32_t startColumn = pagePos.para ? std::clamp(pagePos.column, 0, kMaxColumns - 1) : 0;
+    for (std::int32_t col = startColumn; col < std::min(g.columnCount, kMaxColumns); ++col) {
+        const PageColumn& c = rec->columns[col];
+        const std::int32_t colX = x + col * g.columnPitch;
+        const std::int32_t colRight = colX + g.columnWidth;
+        if (c.firstPara && Paint_IsVisible(colX, g_paintPage.bodyY, g.columnWidth, bodyH)) {
+            Paragraph* p = c.firstPara;
+            std::int32_t line = c.firstLine;
+            if (col == startColumn && pagePos.para) {
+                p = pagePos.para;
+                line = pagePos.line;
+            }
+            for (;;) {
+                const LineRec* lr = Para_GetLine(p, line);
+                const std::int32_t top = g_paintPage.bodyY + lr->top;
+                if (!window) {
+                    Paint_Line(p, line, colX, top, colRight);
+                } else if (requested(p, line)) {
+                    Paint_ScreenLine(page, p, line, top, colX, colRight, clearing);
+                    if (interruptible && stopForInput(p, line)) return 1;
+                }
+                if (p == c.lastPara && line >= c.lastLine) break;
+                if (++line >= std::max(p->lineCount, 1)) {
+                    p = p->next;
+                    line = 0;
+                    if (p == g_edit->textHead) break;
+                }
+            }
+            if (window && clearing && (word & kRedrawToEnd)) {
+                const std::int32_t used = g_paintPage.bodyY + c.usedHeight;
+                clearArea(colX, used, g.columnWidth, g_paintPage.bodyY + bodyH - c.noteHeight - used);
+            }
+        }
+        if (columnsToo && c.noteHeight != 0) {
+            const std::int32_t areaTop = g_paintPage.bodyY + bodyH - c.noteHeight;
+            if (window) clearArea(colX, areaTop, g.columnWidth, c.noteHeight);
+            const std::int32_t length = Paint_NoteSeparatorLength(notes.lengthKind, g.columnWidth);
+            if (length > 0) {
+                const std::int32_t ly = areaTop - notes.aboveGap;
+                Paint_SimpleLine(colX, ly, colX + length, ly, 0x000000);
+            }
+            Paint_ParaList(c.notePara, c.noteLine, areaTop, g_paintPage.bodyY + bodyH, colX,
+                           colRight, c.noteObject, page, 0);
+        }
+        if (columnsToo) Paint_ColumnGaps(page, col, clearing);
+    }
+    if (full) {
+        Paint_HeaderFooter(page, 1);
+        Paint_HeaderFooter(page, 2);
+    }
+    return 0;
+}
+
+void Paint_PageGap(std::int32_t page) {
+    HDC dc = Paint_Surface();
+    if (!dc) return;
+    const PageGeom& g = *g_pageGeom;
+    const std::int32_t pitch = g.screenPageHeight;
+    const std::int32_t stripTop = page * pitch;
+    const std::int32_t paperTop = View_PaperTop(0, page);
+    const std::int32_t left = g_view->scrollX;
+    const std::int32_t width = std::max(g_screen->width, 1);
+    if (!g_view->pageView) {
+        clearArea(left, stripTop, width, g.screenTop);
+        clearArea(left, paperTop + g.pageHeight, width, g.screenTop);
+        if (page == 0) return;
+        const PageRec* rec = paint_seam::PageRecord(page - 1);
+        const bool broken = rec && (rec->breakKind & 0x02);
+        L20_DcSetPen(dc, broken ? DcPenStyle::Solid : DcPenStyle::Dash, 0,
+                     paint_seam::MarkColorOf(broken ? MarkColor::Control : MarkColor::Second));
+        for (std::int32_t col = 0; col < g.columnCount; ++col) {
+            const std::int32_t cx = View_XToScreen(col * g.columnPitch);
+            L20_DcLine(dc, cx, stripTop, cx + g.columnWidth, stripTop);
+        }
+        return;
+    }
+    std::int32_t paperX, bodyY, x0, y0;
+    View_PageOrigin(page, &paperX, &bodyY, &x0, &y0);
+    const COLORREF gapColour = paint_seam::SystemColor(SysColor::PageGap);
+    clearArea(paperX, paperTop, g.pageWidth, g.pageHeight);
+    fillWindow(left, stripTop, width, g.screenTop, gapColour);
+    fillWindow(left, paperTop + g.pageHeight, width, g.screenTop, gapColour);
+    fillWindow(left, paperTop, paperX - left, g.pageHeight, gapColour);
+    fillWindow(paperX + g.pageWidth, paperTop, left + width - paperX - g.pageWidth, g.pageHeight,
+               gapColour);
+    const COLORREF frame = paint_seam::MarkColorOf(MarkColor::Second);
+    const std::int32_t px = std::max(L20_DcPixToLogW(dc, 1), 1);
+    const std::int32_t py = std::max(L20_DcPixToLogH(dc, 1), 1);
+    L20_DcSetPen(dc, DcPenStyle::Solid, 0, frame);
+    L20_DcSetBrush(dc, kColorNone);
+    L20_DcRectangle(dc, {paperX - px, paperTop - py, g.pageWidth + 2 * px, g.pageHeight + 2 * py});
+    fillWindow(paperX + g.pageWidth + px, paperTop + 2 * py, 2 * px, g.pageHeight, frame);
+    fillWindow(paperX + 2 * px, paperTop + g.pageHeight + py, g.pageWidth, 2 * py, frame);
+}
+
+void Paint_PageGapsFrom(std::int32_t page) {
+    const std::int32_t pitch = std::max(g_pageGeom->screenPageHeight, 1);
+    for (std::int32_t n = page; n * pitch < g_screen->visibleBottom; ++n) {
+        if (!paint_seam::PageRecord(n)) break;
+        Paint_PageGap(n);
+        g_view->lastGapPage = std::max(g_view->lastGapPage, n);
+    }
+}
+
+void Paint_ClearBelowPages(std::int32_t page) {
+    const std::int32_t below = (page + 1) * std::max(g_pageGeom->screenPageHeight, 1);
+    const COLORREF colour = g_view->pageView ? paint_seam::SystemColor(SysColor::PageGap)
+                                             : paint_seam::SystemColor(SysColor::Window);
+    fillWindow(g_view->scrollX, below, std::max(g_screen->width, 1),
+               g_screen->visibleBottom - below, colour);
+}

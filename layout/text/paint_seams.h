@@ -1,0 +1,124 @@
+// Calls that drawing and the view make into parts not built yet: the
+// measuring and pagination of the text (advances, justification, page
+// records), the caret's display and the system colours. Each is a hook
+// that its owner installs (Paint_InstallHooks); until then the stand-in
+// named beside it runs, the least that keeps drawing right.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "layout/text/page_rec.h"
+#include "model/paragraph.h"
+#include "model/shapes.h"
+#include "platform/draw/draw_context.h"
+#include "platform/hstring.h"
+
+struct NoteBlock;
+
+// System colours the view paints with.
+enum class SysColor : int { Window = 5, WindowText = 8, PageGap = 16 };
+// The configured mark colours: control marks, and the second mark colour
+// (widow and orphan marks, page frames and page-boundary lines).
+enum class MarkColor : int { Control = 0, Second = 1 };
+
+// The document's footnote and page-border settings.
+struct NoteSettings {
+    std::int32_t separatorSpace = 0;  // between the text and the separator
+    std::int32_t aboveGap = 0;        // between the separator and the notes
+    std::int32_t noteGap = 0;         // between notes
+    // The separator: 0 3545 units, 1 1418, 2 a third of the column, 3 the
+    // column, other values none.
+    std::int32_t lengthKind = 0;
+};
+struct PageBorderSettings {
+    std::int32_t kind = 0;  // border-line kind; 0 none
+    std::int32_t offsets[4] = {};  // left, right, top, bottom from the text area
+};
+
+struct PaintHooks {
+    //   charAdvance     a unit's advance under a shape. Stand-in: glyph
+    //                   widths of the font service; blanks half the size;
+    //                   tabs and soft hyphens their stored width; numbers
+    //                   and note marks their texts; other controls 0.
+    std::function<std::int32_t(const HChar* unit, const CharShape& shape)> charAdvance;
+    //   letterSpacing   the spacing after a character. Stand-in: the
+    //                   group's spacing percent of the advance, codes
+    //                   above 30 only.
+    std::function<std::int32_t(HChar code, std::int32_t advance, const CharShape& shape)>
+        letterSpacing;
+    //   justifyLine     computes a line's stale extras. Stand-in: stale
+    //                   extras become 0.
+    std::function<void(Paragraph* para, std::int32_t line)> justifyLine;
+    //   runMetrics      largest ascent and ascent + descent of units.
+    //                   Stand-in: 85 % of the tallest size above the
+    //                   baseline.
+    std::function<void(Paragraph* para, std::int32_t index, std::int32_t count,
+                       std::int32_t* ascent, std::int32_t* total)>
+        runMetrics;
+    //   pageRecord      page n, paginated up to it; null when it does not
+    //                   exist. Stand-in: page 0 holds the whole current
+    //                   text in one column.
+    std::function<const PageRec*(std::int32_t page)> pageRecord;
+    //   locatePos       fills a position's page and column. Stand-in:
+    //                   page 0, column 0.
+    std::function<void(PagePos& pos)> locatePos;
+    //   loadPageColumns the page's column geometry into the page geometry.
+    //                   Stand-in: the geometry already loaded stays.
+    std::function<void(std::int32_t page)> loadPageColumns;
+    //   caretHide, caretShow  Stand-ins: nothing.
+    std::function<void()> caretHide;
+    std::function<void()> caretShow;
+    //   systemColor, markColor  Stand-ins: white window, black text, grey
+    //                   page gaps; blue control marks, red second marks.
+    std::function<COLORREF(SysColor)> systemColor;
+    std::function<COLORREF(MarkColor)> markColor;
+    //   noteSuffix      the document's footnote suffix character.
+    //                   Stand-in: the page set-up's, else ')'.
+    std::function<HChar()> noteSuffix;
+    //   tableGuidesErase  erases the table border guide lines before the
+    //                   overlays are hidden. Stand-in: nothing.
+    std::function<void()> tableGuidesErase;
+    //   scrollBarsUpdate  asks the scroll bars to follow the origin.
+    //                   Stand-in: nothing.
+    std::function<void()> scrollBarsUpdate;
+    //   clickHereMarksRemove  removes the click-here field marks.
+    //                   Stand-in: nothing.
+    std::function<void()> clickHereMarksRemove;
+    //   borderLine      one side of a border in a border-line kind (the
+    //                   table border drawer). Stand-in: a thin black line.
+    std::function<void(HDC dc, DcPoint from, DcPoint to, std::int32_t kind)> borderLine;
+    //   noteSettings, pageBorder  the document's settings. Stand-ins:
+    //                   the note distances and the border of the page
+    //                   set-up; separator kind 0.
+    std::function<NoteSettings()> noteSettings;
+    std::function<PageBorderSettings()> pageBorder;
+    //   bodyHeight      the body height of a page. Stand-in: the model's.
+    std::function<std::int32_t()> bodyHeight;
+};
+void Paint_InstallHooks(PaintHooks hooks);
+
+namespace paint_seam {
+
+std::int32_t CharAdvance(const HChar* unit, const CharShape& shape);
+std::int32_t LetterSpacing(HChar code, std::int32_t advance, const CharShape& shape);
+void JustifyLine(Paragraph* para, std::int32_t line);
+void RunMetrics(Paragraph* para, std::int32_t index, std::int32_t count, std::int32_t* ascent,
+                std::int32_t* total);
+const PageRec* PageRecord(std::int32_t page);
+void LocatePos(PagePos& pos);
+void LoadPageColumns(std::int32_t page);
+void CaretHide();
+void CaretShow();
+COLORREF SystemColor(SysColor which);
+COLORREF MarkColorOf(MarkColor which);
+HChar NoteSuffix();
+void TableGuidesErase();
+void ScrollBarsUpdate();
+void ClickHereMarksRemove();
+void BorderLine(HDC dc, DcPoint from, DcPoint to, std::int32_t kind);
+NoteSettings Notes();
+PageBorderSettings PageBorder();
+std::int32_t BodyHeight();
+
+}  // namespace paint_seam

@@ -1,0 +1,54 @@
+// The redraw queue of a view: every editing operation's request is merged
+// into one request word with one dirty position, and the next idle pass
+// (or the paint handler) draws what the word asks for, with the caret and
+// the overlays hidden around the drawing. A drawing stopped by waiting
+// input keeps the request, moved to where it stopped.
+#pragma once
+
+#include <cstdint>
+
+#include "model/document.h"
+#include "platform/draw/draw_context.h"
+
+struct LayoutHooks;
+
+// Queues a request (RedrawBits) for a paragraph line.
+void View_Invalidate(std::uint32_t bits, Paragraph* para, std::int32_t line);
+// A line-precise request between two positions; echo marks a typing echo
+// that may be drawn partially.
+void View_InvalidateRange(Paragraph* para, std::int32_t index, Paragraph* para2,
+                          std::int32_t index2, int echo);
+// Widens a line range by a paragraph line (bits >= 2: to its last line).
+void View_MergeRange(std::uint32_t bits, Paragraph* para, std::int32_t line, LinePos* start,
+                     LinePos* end);
+
+struct RedrawSave {
+    std::uint32_t redraw = 0;
+    std::uint32_t lastRequest = 0;
+    PagePos dirty;
+    LinePos rangeStart;
+    LinePos rangeEnd;
+    Paragraph* requestText = nullptr;
+    std::int32_t echo = 0;
+};
+// 0 when refused (a cell's paragraph-mode request alone is pending).
+int View_SaveRedrawState(RedrawSave* save);
+void View_RestoreRedrawState(const RedrawSave& save);
+
+// The document rectangle the pending request covers, clipped to the
+// visible area; 0 when nothing visible is pending.
+int View_DirtyDocRect(DcRect* rect);
+
+// Draws the pending request. Interruptible drawing stops when input waits
+// and keeps the rest of the request.
+void View_FlushRedraw(int interruptible);
+// The page loop of a flush; 1 when interrupted.
+int Paint_PageViewLoop(PagePos dirtyPos, int interruptible);
+// Requests the caret's line and, unless the caret display is deferred,
+// draws it at once.
+void View_RedrawCaretLine();
+
+// The model's calls into the view (View_Invalidate, View_ScrollTo,
+// View_UpdateMetrics, View_FlushRedraw, the overlays), filled into the
+// hooks the start-up installs.
+void View_FillLayoutHooks(LayoutHooks& hooks);
