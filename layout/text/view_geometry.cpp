@@ -4,6 +4,7 @@
 
 #include "layout/text/line_positions.h"
 #include "layout/text/paint_seams.h"
+#include "layout/text/view_redraw.h"
 #include "model/document.h"
 #include "model/seams.h"
 #include "platform/draw/draw_context.h"
@@ -32,7 +33,7 @@ std::int32_t View_LastPage() {
     return g_pageState ? std::max(g_pageState->pagesLaidOut - 1, 0) : 0;
 }
 
-void View_UpdateMetrics() {
+void View_DoUpdateMetrics() {
     if (!g_curDoc) return;
     g_screen->visibleRight = g_screen->width + g_view->scrollX;
     g_screen->visibleBottom = g_screen->height + g_view->scrollY;
@@ -45,15 +46,15 @@ void View_UpdateMetrics() {
     paint_seam::ClickHereMarksRemove();
 }
 
-void View_ScrollTo(std::int32_t x, std::int32_t y, int force) {
+void View_DoScrollTo(std::int32_t x, std::int32_t y, int force) {
     if (!g_curDoc) return;
     if (!force && x == g_view->scrollX && y == g_view->scrollY) return;
     g_view->scrollX = x;
     g_view->scrollY = y;
-    View_UpdateMetrics();
+    View_DoUpdateMetrics();
     if (auto* dc = static_cast<HDC>(g_screen->surface)) {
         if (!L20_DcScrollTo687(dc, x, y, force ? 0 : kScrollStep))
-            View_Invalidate(kRedrawFull, g_view->shownText, 0);
+            View_DoInvalidate(kRedrawFull, g_view->shownText, 0);
     }
     paint_seam::ScrollBarsUpdate();
     g_screen->repaint = true;

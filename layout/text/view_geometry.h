@@ -8,11 +8,13 @@
 
 struct Paragraph;
 
+// The model's View_UpdateMetrics and View_ScrollTo (model/seams.h) come
+// here once the view's hooks are installed (View_FillLayoutHooks).
 // The visible extent and the surface's resolutions.
-void View_UpdateMetrics();
+void View_DoUpdateMetrics();
 // Moves the scroll origin; the surface keeps what it can and a full redraw
 // is requested when it cannot. Nothing without force when the origin stays.
-void View_ScrollTo(std::int32_t x, std::int32_t y, int force);
+void View_DoScrollTo(std::int32_t x, std::int32_t y, int force);
 
 // The page a window y falls on (not below 0); the clamped form stops at
 // the last page laid out.

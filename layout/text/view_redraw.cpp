@@ -65,7 +65,7 @@ void View_MergeRange(std::uint32_t bits, Paragraph* para, std::int32_t line, Lin
     if (!end->para || compareLinePos(e, *end) > 0) *end = e;
 }
 
-void View_Invalidate(std::uint32_t bits, Paragraph* para, std::int32_t line) {
+void View_DoInvalidate(std::uint32_t bits, Paragraph* para, std::int32_t line) {
     if (!g_view || g_view->freeze || g_redrawSuppress) return;
     ViewState& v = *g_view;
     if (bits & kRedrawView) bits = (bits & ~std::uint32_t{kRedrawView}) | kRedrawFromTop;
@@ -298,14 +298,14 @@ void View_FlushRedraw(int interruptible) {
 
 void View_RedrawCaretLine() {
     if (!g_curDoc || !g_caret->para) return;
-    View_Invalidate(kRedrawLine, g_caret->para, g_caret->line);
+    View_DoInvalidate(kRedrawLine, g_caret->para, g_caret->line);
     if (!(g_caret->deferred & kUpdOverlays)) View_FlushRedraw(0);
 }
 
 void View_FillLayoutHooks(LayoutHooks& hooks) {
-    hooks.invalidate = View_Invalidate;
-    hooks.updateMetrics = View_UpdateMetrics;
-    hooks.scrollTo = View_ScrollTo;
+    hooks.invalidate = View_DoInvalidate;
+    hooks.updateMetrics = View_DoUpdateMetrics;
+    hooks.scrollTo = View_DoScrollTo;
     hooks.flushRedraw = [] { View_FlushRedraw(1); };
     hooks.showOverlays = View_OverlayShowAll;
     hooks.setObjDirty = [](FloatObj* obj, std::uint32_t bits) {

@@ -12,8 +12,10 @@
 
 struct LayoutHooks;
 
-// Queues a request (RedrawBits) for a paragraph line.
-void View_Invalidate(std::uint32_t bits, Paragraph* para, std::int32_t line);
+// Everyone queues through the model's View_Invalidate (model/seams.h),
+// which View_FillLayoutHooks routes here: a request (RedrawBits) for a
+// paragraph line.
+void View_DoInvalidate(std::uint32_t bits, Paragraph* para, std::int32_t line);
 // A line-precise request between two positions; echo marks a typing echo
 // that may be drawn partially.
 void View_InvalidateRange(Paragraph* para, std::int32_t index, Paragraph* para2,
@@ -49,6 +51,6 @@ int Paint_PageViewLoop(PagePos dirtyPos, int interruptible);
 void View_RedrawCaretLine();
 
 // The model's calls into the view (View_Invalidate, View_ScrollTo,
-// View_UpdateMetrics, View_FlushRedraw, the overlays), filled into the
-// hooks the start-up installs.
+// View_UpdateMetrics, View_FlushRedraw, View_SetObjDirty, the overlays),
+// filled into the hooks the start-up installs.
 void View_FillLayoutHooks(LayoutHooks& hooks);

@@ -11,6 +11,7 @@
 
 #include "layout/text/paint_seams.h"
 #include "layout/text/view_overlays.h"
+#include "layout/text/view_redraw.h"
 #include "model/tests/model_fixture.h"
 #include "platform/draw/draw_context.h"
 #include "platform/fonts/char_width.h"
@@ -41,6 +42,10 @@ class PaintTest : public ModelTest {
         g_screen->width = 8000;
         g_screen->height = 10000;
         g_edit->outputTarget = 0;
+        // The model's view calls reach the view.
+        LayoutHooks hooks;
+        View_FillLayoutHooks(hooks);
+        Model_InstallLayoutHooks(hooks);
     }
     void TearDown() override {
         View_OverlayDestroyAll();

@@ -1,0 +1,375 @@
+// The view: coordinates and scrolling, the redraw queue and its flush,
+// and the overlays kept across repaints.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "layout/text/line_paint.h"
+#include "layout/text/view_geometry.h"
+#include "layout/text/view_overlays.h"
+#include "layout/text/view_redraw.h"
+#include "layout/text/tests/paint_fixture.h"
+
+namespace {
+
+// Normal view: pages of a 10,000-unit body, 142 above and below each.
+class ViewTest : public test::PaintTest {
+  protected:
+    void SetUp() override {
+        PaintTest::SetUp();
+        PageGeom& g = *g_pageGeom;
+        g.pageHeight = 10000;
+        g.pageWidth = 6000;
+        g.topMargin = g.bottomMargin = g.headerHeight = g.footerHeight = 0;
+        g.topPlusHeader = 0;
+        g.screenTop = 142;
+        g.screenLeft = 360;
+        g.screenPageHeight = 10284;
+        g.columnWidth = g.columnPitch = 5000;
+        g.columnCount = 1;
+        g.columnGap = 0;
+        g_view->pageView = false;
+        g_view->redraw = 0;
+        g_view->firstDirty = {};
+        View_UpdateMetrics();
+    }
+
+    // Three one-line paragraphs "A", "B", "C" laid 300 apart on page 0.
+    std::vector<Paragraph*> threeLines() {
+        Paragraph* p = setBody({"A", "B", "C"});
+        std::vector<Paragraph*> out;
+        for (int n = 0; n < 3; ++n, p = p->next) {
+            setLines(p, {{.top = 300 * n}});
+            out.push_back(p);
+        }
+        g_view->redraw = 0;
+        g_view->firstDirty = {};
+        return out;
+    }
+};
+
+TEST_F(ViewTest, WindowPointsAndPagePointsConvertBothWays) {
+    struct Case {
+        std::int32_t x, y;          // window
+        std::int32_t px, py, page;  // page
+    };
+    for (const Case& c : {Case{360, 142, 0, 0, 0}, Case{1360, 642, 1000, 500, 0},
+                          Case{360, 10284 + 142, 0, 0, 1}, Case{400, 2 * 10284 + 9000, 40, 8858, 2},
+                          Case{0, 10283, -360, 10141, 0}}) {
+        std::int32_t x = c.x, y = c.y, page = -1;
+        View_ScreenToPage(&x, &y, &page);
+        EXPECT_EQ(x, c.px) << c.y;
+        EXPECT_EQ(y, c.py) << c.y;
+        EXPECT_EQ(page, c.page) << c.y;
+        View_PagePosToScreen(&x, &y, page);
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+    }
+    EXPECT_EQ(View_PageOfY(-50), 0);
+    g_pageState->pagesLaidOut = 2;
+    EXPECT_EQ(View_PageOfY(5 * 10284), 5);
+    EXPECT_EQ(View_PageOfYClamped(5 * 10284), 1);
+    std::int32_t x = 360, y = 5 * 10284 + 142, page = 0;
+    View_ScreenToPageRec(&x, &y, &page);
+    EXPECT_EQ(page, 1);
+    EXPECT_EQ(y, 4 * 10284);
+}
+
+TEST_F(ViewTest, PageViewCountsTheMarginsAndHeader) {
+    g_view->pageView = true;
+    PageGeom& g = *g_pageGeom;
+    g.pageHeight = 16000;
+    g.topMargin = 1000;
+    g.headerHeight = 500;
+    g.topPlusHeader = 1500;
+    g.screenPageHeight = 16284;
+    g_docInfo->pageSetup[kPsLeftMargin] = 2000;
+    g.screenLeft = 2142;
+    EXPECT_EQ(View_PageTop(0, 1), 16284 + 142 + 1500);
+    EXPECT_EQ(View_PaperTop(0, 1), 16284 + 142);
+    std::int32_t x = 142, y = 16284 + 142, page = 0;
+    View_ScreenToPaper(&x, &y, &page);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(page, 1);
+    EXPECT_EQ(View_XToPaper(2142), 2000);
+}
+
+TEST_F(ViewTest, ScrollingMovesTheSurfaceOrAsksForEverything) {
+    View_ScrollTo(0, 500, 0);
+    EXPECT_EQ(logOf({"ScrollTo"}), std::vector<std::string>{"ScrollTo 0 500 20"});
+    EXPECT_EQ(g_screen->visibleBottom, 10500);
+    EXPECT_TRUE(g_screen->repaint);
+    clearLog();
+    View_ScrollTo(0, 500, 0);  // the same origin: nothing
+    EXPECT_TRUE(logOf({"ScrollTo"}).empty());
+    EXPECT_EQ(g_view->redraw, 0u);
+    View_ScrollTo(0, 900000, 1);  // a whole view away: the surface cannot keep anything
+    EXPECT_EQ(logOf({"ScrollTo"}), std::vector<std::string>{"ScrollTo 0 900000 0"});
+    EXPECT_EQ(g_view->redraw & kRedrawFromTop, kRedrawFromTop);
+}
+
+TEST_F(ViewTest, RequestsForTwoParagraphsRedrawFromTheEarlierToTheEnd) {
+    const std::vector<Paragraph*> p = threeLines();
+    View_Invalidate(kRedrawLine, p[2], 0);
+    View_Invalidate(kRedrawLine, p[0], 0);
+    EXPECT_EQ(g_view->redraw, std::uint32_t{kRedrawLine | kRedrawToEnd});
+    EXPECT_EQ(g_view->firstDirty.para, p[0]);
+}
+
+TEST_F(ViewTest, TwoLinesOfOneParagraphRedrawTheParagraphFromTheEarlier) {
+    Paragraph* p = setBody({"ABCD"});
+    setLines(p, {{.start = 0}, {.start = 2, .top = 300}});
+    g_view->redraw = 0;
+    View_Invalidate(kRedrawLine, p, 1);
+    View_Invalidate(kRedrawLine, p, 0);
+    EXPECT_EQ(g_view->redraw, std::uint32_t{kRedrawLine | kRedrawPara});
+    EXPECT_EQ(g_view->firstDirty.line, 0);
+}
+
+TEST_F(ViewTest, ALineInsideAPendingRangeLeavesARange) {
+    const std::vector<Paragraph*> p = threeLines();
+    View_InvalidateRange(p[0], 0, p[2], 1, 1);
+    EXPECT_EQ(g_view->redraw, std::uint32_t{kRedrawRange});
+    EXPECT_EQ(g_view->echo, 1);
+    View_Invalidate(kRedrawLine, p[1], 0);
+    EXPECT_EQ(g_view->redraw, std::uint32_t{kRedrawRange});
+    EXPECT_EQ(g_view->rangeStart.para, p[0]);
+    EXPECT_EQ(g_view->rangeEnd.para, p[2]);
+    EXPECT_EQ(g_view->echo, 0);  // no longer a typing echo alone
+}
+
+TEST_F(ViewTest, ARangeAfterASmallerRequestCoversBoth) {
+    const std::vector<Paragraph*> p = threeLines();
+    View_Invalidate(kRedrawLine, p[2], 0);
+    View_InvalidateRange(p[0], 0, p[0], 1, 1);
+    EXPECT_EQ(g_view->redraw, std::uint32_t{kRedrawRange});
+    EXPECT_EQ(g_view->rangeStart.para, p[0]);
+    EXPECT_EQ(g_view->rangeEnd.para, p[2]);
+    EXPECT_EQ(g_view->echo, 0);
+    // An empty range asks for nothing.
+    g_view->redraw = 0;
+    View_InvalidateRange(p[1], 0, p[1], 0, 1);
+    EXPECT_EQ(g_view->redraw, 0u);
+}
+
+TEST_F(ViewTest, WholeViewRequestsAreKeptAsFromTheTop) {
+    const std::vector<Paragraph*> p = threeLines();
+    View_Invalidate(kRedrawView, p[1], 0);
+    EXPECT_EQ(g_view->redraw, std::uint32_t{kRedrawView | kRedrawFromTop});
+    EXPECT_EQ(g_view->firstDirty.para, body());
+    EXPECT_EQ(g_view->lastRequest, std::uint32_t{kRedrawFromTop});
+}
+
+TEST_F(ViewTest, RequestsWhileFrozenAreLostAndNothingIsDrawn) {
+    const std::vector<Paragraph*> p = threeLines();
+    g_view->freeze = 1;
+    View_Invalidate(kRedrawLine, p[0], 0);
+    View_InvalidateRange(p[0], 0, p[1], 0, 0);
+    g_view->freeze = 0;
+    EXPECT_EQ(g_view->redraw, 0u);
+    View_FlushRedraw(0);
+    EXPECT_TRUE(L20_DcLog(dc_).empty());
+}
+
+TEST_F(ViewTest, SavedRequestsComeBackAfterAnEcho) {
+    const std::vector<Paragraph*> p = threeLines();
+    View_Invalidate(kRedrawLine, p[1], 0);
+    RedrawSave save;
+    ASSERT_EQ(View_SaveRedrawState(&save), 1);
+    g_view->redraw = 0;
+    View_InvalidateRange(p[0], 0, p[0], 1, 1);
+    View_RestoreRedrawState(save);
+    EXPECT_EQ(g_view->redraw, std::uint32_t{kRedrawLine});
+    EXPECT_EQ(g_view->firstDirty.para, p[1]);
+}
+
+TEST_F(ViewTest, FlushingWithoutASurfaceLeavesTheRequestPending) {
+    const std::vector<Paragraph*> p = threeLines();
+    View_Invalidate(kRedrawLine, p[0], 0);
+    g_screen->surface = nullptr;
+    View_FlushRedraw(0);
+    g_screen->surface = dc_;
+    EXPECT_EQ(g_view->redraw, std::uint32_t{kRedrawLine});
+}
+
+TEST_F(ViewTest, FlushHidesTheCaretAndOverlaysAroundTheDrawing) {
+    const std::vector<Paragraph*> p = threeLines();
+    static std::vector<std::string> events;
+    events.clear();
+    PaintHooks hooks;
+    hooks.caretHide = [] { events.push_back("caret hidden"); };
+    hooks.caretShow = [] { events.push_back("caret shown"); };
+    Paint_InstallHooks(hooks);
+    Overlay* o = View_OverlayAdd([](int state, Overlay*) {
+        events.push_back(state == 1 ? "overlay shown" : state == 0 ? "overlay hidden" : "freed");
+    }, 0);
+    View_OverlayShowAll();
+    events.clear();
+    g_view->lastGapPage = 0;
+    View_Invalidate(kRedrawLine, p[1], 0);
+    View_FlushRedraw(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"caret hidden", "overlay hidden", "caret hidden",
+                                                "overlay shown", "caret shown"}));
+    EXPECT_EQ(g_view->redraw, 0u);
+    // Only the dirty line was drawn.
+    EXPECT_EQ(logOf({"TextOut"}).size(), 1u);
+    View_OverlayRemove(o);
+}
+
+TEST_F(ViewTest, DirtyLinesAreDrawnAtTheirPageAndColumn) {
+    const std::vector<Paragraph*> p = threeLines();
+    g_view->lastGapPage = 0;  // the page's frame is already on the window
+    View_Invalidate(kRedrawLine, p[1], 0);
+    View_FlushRedraw(0);
+    // The page's body starts 142 down, "B" 300 below; its baseline 85 % of
+    // the size 250 lower, less one; the column 360 in.
+    EXPECT_EQ(logOf({"TextOut"}), std::vector<std::string>{"TextOut 653 360 \"B\""});
+}
+
+TEST_F(ViewTest, InterruptedDrawingResumesAtTheNextLine) {
+    const std::vector<Paragraph*> p = threeLines();
+    g_view->lastGapPage = 0;
+    bool inputWaiting = true;
+    ModelHooks model;
+    model.isInputPending = [&] { return inputWaiting ? 1 : 0; };
+    Model_InstallHooks(model);
+    View_Invalidate(kRedrawToEnd, p[0], 0);
+    View_FlushRedraw(1);
+    EXPECT_EQ(logOf({"TextOut"}), std::vector<std::string>{"TextOut 353 360 \"A\""});
+    EXPECT_NE(g_view->redraw, 0u);
+    EXPECT_EQ(g_view->firstDirty.para, p[1]);
+    clearLog();
+    inputWaiting = false;
+    View_FlushRedraw(1);
+    EXPECT_EQ(logOf({"TextOut"}),
+              (std::vector<std::string>{"TextOut 653 360 \"B\"", "TextOut 953 360 \"C\""}));
+    EXPECT_EQ(g_view->redraw, 0u);
+}
+
+TEST_F(ViewTest, TheDirtyRectangleRunsFromTheDirtyLine) {
+    const std::vector<Paragraph*> p = threeLines();
+    setSpacing(p[1], 100);
+    View_Invalidate(kRedrawLine, p[1], 0);
+    DcRect r;
+    ASSERT_EQ(View_DirtyDocRect(&r), 1);
+    EXPECT_EQ(r.x, 360);
+    EXPECT_EQ(r.y, 442);
+    EXPECT_EQ(r.w, 5000);
+    EXPECT_EQ(r.h, 250);
+    View_Invalidate(kRedrawLine, p[0], 0);  // now to the end
+    ASSERT_EQ(View_DirtyDocRect(&r), 1);
+    EXPECT_EQ(r.y, 142);
+    EXPECT_EQ(r.y + r.h, 10000);
+}
+
+// ---- Overlays ------------------------------------------------------------
+
+std::vector<std::string> g_overlayEvents;
+
+void recordOverlay(int state, Overlay* o) {
+    g_overlayEvents.push_back(std::string(1, static_cast<char>(View_OverlayData(o)[0])) +
+                              std::to_string(state));
+}
+
+Overlay* named(char name) {
+    Overlay* o = View_OverlayAdd(recordOverlay, 1);
+    View_OverlayData(o)[0] = static_cast<std::byte>(name);
+    return o;
+}
+
+TEST_F(ViewTest, OverlaysShowInTheOrderAddedAndHideInReverse) {
+    g_overlayEvents.clear();
+    Overlay* a = named('A');
+    named('B');
+    named('C');
+    View_OverlayShowAll();
+    View_OverlayHideAll();
+    EXPECT_EQ(g_overlayEvents,
+              (std::vector<std::string>{"A1", "B1", "C1", "C0", "B0", "A0"}));
+    g_overlayEvents.clear();
+    View_OverlayRemove(a);  // hidden already: only freed
+    View_OverlayShowAll();
+    View_OverlayDestroyAll();  // freed without hiding
+    EXPECT_EQ(g_overlayEvents, (std::vector<std::string>{"A5", "B1", "C1", "B5", "C5"}));
+    EXPECT_EQ(g_view->overlays, nullptr);
+}
+
+TEST_F(ViewTest, AFrozenOverlayStaysHiddenThroughARepaint) {
+    g_overlayEvents.clear();
+    Overlay* a = named('A');
+    View_OverlayShowAll();
+    View_OverlaySetState(a, kOverlayFrozen);
+    View_Invalidate(kRedrawView, body(), 0);
+    View_FlushRedraw(0);
+    View_OverlaySetState(a, kOverlayShown);  // ignored while frozen
+    View_OverlaySetState(a, kOverlayThaw);
+    EXPECT_EQ(a->state, kOverlayHidden);
+    View_OverlaySetState(a, kOverlayThawShow);
+    EXPECT_EQ(g_overlayEvents, (std::vector<std::string>{"A1", "A0", "A1"}));
+}
+
+// XOR marks on a real picture: drawn and erased, the picture comes back
+// byte for byte, also when the text was repainted while the mark showed.
+class OverlayPictureTest : public ViewTest {
+  protected:
+    void SetUp() override {
+        ViewTest::SetUp();
+        image_ = L20_DcCreateMem(120, 240, test::kDpi);
+        g_screen->surface = image_;
+        g_screen->width = 1200;
+        g_screen->height = 2400;
+        View_UpdateMetrics();
+        setBody({""});
+        setLines(body(), {{}});
+        // Some colour under the mark.
+        L20_DcFillRect(image_, {300, 300, 500, 500}, 0x3366CC);
+    }
+    void TearDown() override {
+        View_OverlayDestroyAll();
+        g_screen->surface = dc_;
+        L20_DcDestroy(image_);
+        ViewTest::TearDown();
+    }
+    std::vector<std::uint32_t> pixels() {
+        std::vector<std::uint32_t> out;
+        int w = 0, h = 0;
+        EXPECT_EQ(L20_DcReadPixels(image_, &out, &w, &h), 1);
+        return out;
+    }
+    static void xorBox(int state, Overlay*) {
+        if (state != kOverlayShown && state != kOverlayHidden) return;
+        auto* dc = static_cast<HDC>(g_screen->surface);
+        const int old = L20_DcSetDrawMode(dc, 2);
+        L20_DcInvertRect(dc, {200, 200, 400, 1000});
+        L20_DcSetDrawMode(dc, old);
+    }
+    HDC image_ = nullptr;
+};
+
+TEST_F(OverlayPictureTest, ShowingThenHidingRestoresThePicture) {
+    const std::vector<std::uint32_t> before = pixels();
+    View_OverlayAdd(xorBox, 0);
+    View_OverlayShowAll();
+    EXPECT_NE(pixels(), before);
+    View_OverlayHideAll();
+    EXPECT_EQ(pixels(), before);
+}
+
+TEST_F(OverlayPictureTest, AMarkSurvivesARepaint) {
+    View_Invalidate(kRedrawView, body(), 0);
+    View_FlushRedraw(0);
+    const std::vector<std::uint32_t> repainted = pixels();
+    View_OverlayAdd(xorBox, 0);
+    View_OverlayShowAll();
+    const std::vector<std::uint32_t> marked = pixels();
+    EXPECT_NE(marked, repainted);
+    View_Invalidate(kRedrawView, body(), 0);
+    View_FlushRedraw(0);
+    EXPECT_EQ(pixels(), marked);  // the mark is shown again over the same text
+    View_OverlayHideAll();
+    EXPECT_EQ(pixels(), repainted);
+}
+
+}  // namespace
