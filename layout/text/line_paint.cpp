@@ -268,8 +268,7 @@ std::int32_t Paint_TextRun(HDC dc, const HChar* text, std::int32_t count, const 
     std::vector<HChar> codes;
     std::vector<std::int32_t> xs;
     std::int32_t at = x;
-    for (std::int32_t i = 0; i < std::min(count, kMaxRunUnits) && text[i] != 0 && at < maxX;
-         ++i) {
+    for (std::int32_t i = 0; i < std::min(count, kMaxRunUnits) && text[i] != 0 && at < maxX; ++i) {
         const std::int32_t advance = paint_seam::CharAdvance(text + i, shape);
         std::int32_t w = advance;
         if (!(flags & kRunNoSpacing)) w += paint_seam::LetterSpacing(text[i], advance, shape);
@@ -297,8 +296,7 @@ std::int32_t Paint_TextRun(HDC dc, const HChar* text, std::int32_t count, const 
     return at - x;
 }
 
-void Paint_Text(HDC dc, const HChar* text, const CharShape& shape, std::int32_t x,
-                std::int32_t y) {
+void Paint_Text(HDC dc, const HChar* text, const CharShape& shape, std::int32_t x, std::int32_t y) {
     const auto n = static_cast<std::int32_t>(L20_HStrLen(text));
     Paint_TextRun(dc, text, n, shape, x, 0x7FFFFFFF, y, 0, 0, kRunDecorate);
 }
@@ -341,63 +339,64 @@ void Paint_Control(HChar* unit, const CharShape& shape, std::int32_t x, std::int
         return;
     }
     switch (code) {
-    case kCtrlTab: {
-        if (unit[2] == 0) return;
-        const std::int32_t c = std::max(shape.size / 4, 5);
-        const std::int32_t count = std::min((*width - 2 * c) / c, kMaxRunUnits);
-        if (count <= 0) return;
-        std::vector<HChar> codes(static_cast<std::size_t>(count), kLeaderChar);
-        std::vector<std::int32_t> xs;
-        for (std::int32_t k = 0; k < count; ++k) xs.push_back(x + c + k * c);
-        drawCodes(dc, baseline, codes, xs, shape, Paint_TextRGB(shape.color));
-        return;
-    }
-    case kCtrlFootnote: {
-        CharShape small = shape;
-        small.size = shape.size * 3 / 4;
-        drawPlain(dc, Paint_NoteMarkText(unit), small, x,
-                  baseline - L20_MulDiv(shape.size, 21, 100), Paint_TextRGB(shape.color));
-        return;
-    }
-    case kCtrlAutoNum: {
-        if (unit[1] != 0) {
-            drawPlain(dc, Paint_NumberText(unit[2]), shape, x, baseline,
-                      Paint_TextRGB(shape.color));
+        case kCtrlTab: {
+            if (unit[2] == 0) return;
+            const std::int32_t c = std::max(shape.size / 4, 5);
+            const std::int32_t count = std::min((*width - 2 * c) / c, kMaxRunUnits);
+            if (count <= 0) return;
+            std::vector<HChar> codes(static_cast<std::size_t>(count), kLeaderChar);
+            std::vector<std::int32_t> xs;
+            for (std::int32_t k = 0; k < count; ++k) xs.push_back(x + c + k * c);
+            drawCodes(dc, baseline, codes, xs, shape, Paint_TextRGB(shape.color));
             return;
         }
-        const HString text = pageNumberText();
-        if (g_paintPage.valid) unit[2] = static_cast<HChar>(g_paintPage.pageNumber);
-        const std::int32_t natural = textWidth(text, shape);
-        if (!Paint_OnWindow()) {
-            *width = natural;
-            drawPlain(dc, text, shape, x, baseline, Paint_TextRGB(shape.color));
+        case kCtrlFootnote: {
+            CharShape small = shape;
+            small.size = shape.size * 3 / 4;
+            drawPlain(dc, Paint_NoteMarkText(unit), small, x,
+                      baseline - L20_MulDiv(shape.size, 21, 100), Paint_TextRGB(shape.color));
             return;
         }
-        // Centred in the reserved width, squeezed when wider.
-        std::vector<HChar> codes(text.begin(), text.end());
-        std::vector<std::int32_t> xs;
-        const std::int32_t room = *width;
-        std::int32_t at = x + std::max((room - natural) / 2, 0);
-        for (HChar c : text) {
-            xs.push_back(at);
-            const std::int32_t w = paint_seam::CharAdvance(&c, shape);
-            at += natural > room ? L20_MulDiv(w, room, natural) : w;
+        case kCtrlAutoNum: {
+            if (unit[1] != 0) {
+                drawPlain(dc, Paint_NumberText(unit[2]), shape, x, baseline,
+                          Paint_TextRGB(shape.color));
+                return;
+            }
+            const HString text = pageNumberText();
+            if (g_paintPage.valid) unit[2] = static_cast<HChar>(g_paintPage.pageNumber);
+            const std::int32_t natural = textWidth(text, shape);
+            if (!Paint_OnWindow()) {
+                *width = natural;
+                drawPlain(dc, text, shape, x, baseline, Paint_TextRGB(shape.color));
+                return;
+            }
+            // Centred in the reserved width, squeezed when wider.
+            std::vector<HChar> codes(text.begin(), text.end());
+            std::vector<std::int32_t> xs;
+            const std::int32_t room = *width;
+            std::int32_t at = x + std::max((room - natural) / 2, 0);
+            for (HChar c : text) {
+                xs.push_back(at);
+                const std::int32_t w = paint_seam::CharAdvance(&c, shape);
+                at += natural > room ? L20_MulDiv(w, room, natural) : w;
+            }
+            drawCodes(dc, baseline, codes, xs, shape, Paint_TextRGB(shape.color));
+            return;
         }
-        drawCodes(dc, baseline, codes, xs, shape, Paint_TextRGB(shape.color));
-        return;
-    }
-    case kCtrlCompose: {
-        for (int k = 1; k <= 3 && unit[k] != 0; ++k) {
-            const std::int32_t w = paint_seam::CharAdvance(unit + k, shape);
-            drawCodes(dc, baseline, {unit[k]}, {x + (*width - w) / 2}, shape,
-                      Paint_TextRGB(shape.color));
+        case kCtrlCompose: {
+            for (int k = 1; k <= 3 && unit[k] != 0; ++k) {
+                const std::int32_t w = paint_seam::CharAdvance(unit + k, shape);
+                drawCodes(dc, baseline, {unit[k]}, {x + (*width - w) / 2}, shape,
+                          Paint_TextRGB(shape.color));
+            }
+            return;
         }
-        return;
-    }
-    case kCtrlHyphen:
-        if (unit[1] != 0) drawPlain(dc, u"-", shape, x, baseline, Paint_TextRGB(shape.color));
-        return;
-    default: return;
+        case kCtrlHyphen:
+            if (unit[1] != 0) drawPlain(dc, u"-", shape, x, baseline, Paint_TextRGB(shape.color));
+            return;
+        default:
+            return;
     }
 }
 
@@ -430,8 +429,7 @@ void Paint_Decorations(std::int32_t x, std::int32_t y, std::int32_t bottom, Para
     auto xOf = [&](std::int32_t index) { return x + Layout_LineXOfIndex(para, line, index); };
     auto endShade = [&](std::int32_t end) {
         if (shade.from >= 0 && shade.key != 0)
-            Paint_ShadeBand(xOf(shade.from), xOf(end), y, bottom, shade.key & 0xFFFF,
-                            shade.colour);
+            Paint_ShadeBand(xOf(shade.from), xOf(end), y, bottom, shade.key & 0xFFFF, shade.colour);
         shade.from = -1;
     };
     auto endUnder = [&](std::int32_t end) {
@@ -450,9 +448,9 @@ void Paint_Decorations(std::int32_t x, std::int32_t y, std::int32_t bottom, Para
         const COLORREF shadeColour = Paint_TextRGB(s.shadeColor);
         if (shade.from >= 0 && shade.key != shadeKey) endShade(i);
         if (shade.from < 0) shade = {i, shadeKey, shadeColour};
-        const std::int32_t underKey = (onWindow && (s.attrs & kAttrWavy)) ? 2
+        const std::int32_t underKey = (onWindow && (s.attrs & kAttrWavy))        ? 2
                                       : (s.attrs & (kAttrUnderline | kAttrWavy)) ? 1
-                                                                                  : 0;
+                                                                                 : 0;
         const COLORREF colour = underKey == 2 ? COLORREF{0x0000FF} : lineColour(s);
         if (under.from >= 0 && (under.key != underKey || under.colour != colour)) endUnder(i);
         if (under.from < 0) under = {i, underKey, colour};
@@ -489,7 +487,8 @@ void Paint_ParaBorder(std::int32_t x, std::int32_t y, std::int32_t bottom, Parag
     const bool last = line == para->lineCount - 1;
     const bool atHead = g_edit && para == g_edit->textHead;
     const bool atTail = g_edit && para->next == g_edit->textHead;
-    if (ps.borderBits & 0x10) paint_seam::BorderLine(dc, {left, top}, {left, bottom}, ps.borderLine);
+    if (ps.borderBits & 0x10)
+        paint_seam::BorderLine(dc, {left, top}, {left, bottom}, ps.borderLine);
     if (ps.borderBits & 0x20)
         paint_seam::BorderLine(dc, {right, top}, {right, bottom}, ps.borderLine);
     if ((ps.borderBits & 0x40) && first && (atHead || !joined(para->prev)))
@@ -525,8 +524,7 @@ std::int32_t Paint_LineText(Paragraph* para, std::int32_t line, std::int32_t y, 
     return y + rec.height;
 }
 
-bool Block_ExtentInPara(Paragraph* para, std::int32_t* from, std::int32_t* to,
-                        std::int32_t mode) {
+bool Block_ExtentInPara(Paragraph* para, std::int32_t* from, std::int32_t* to, std::int32_t mode) {
     (void)mode;
     TextPos start, end;
     if (!g_block || !Doc_BlockRange(&start, &end)) return false;
@@ -536,8 +534,8 @@ bool Block_ExtentInPara(Paragraph* para, std::int32_t* from, std::int32_t* to,
     return *from < *to;
 }
 
-std::int32_t Paint_ScreenLine(std::int32_t page, Paragraph* para, std::int32_t line,
-                              std::int32_t y, std::int32_t x0, std::int32_t x1, int clearFirst) {
+std::int32_t Paint_ScreenLine(std::int32_t page, Paragraph* para, std::int32_t line, std::int32_t y,
+                              std::int32_t x0, std::int32_t x1, int clearFirst) {
     (void)page;
     HDC dc = Paint_Surface();
     if (Para_GetLine(para, line)->extraPerChar == kExtraNotComputed)
@@ -565,13 +563,14 @@ std::int32_t Paint_ScreenLine(std::int32_t page, Paragraph* para, std::int32_t l
     if (marksShown()) {
         const bool lastLine = line == para->lineCount - 1;
         if (line == 0 && (para->breakFlags & (kKeepFirst | kKeepWidowOrphan)))
-            drawChevrons(dc, x0 + rec.leftLimit, x1, y, 1,
-                         paint_seam::MarkColorOf(para->breakFlags & kKeepFirst ? MarkColor::Control
-                                                                              : MarkColor::Second));
+            drawChevrons(
+                dc, x0 + rec.leftLimit, x1, y, 1,
+                paint_seam::MarkColorOf(para->breakFlags & kKeepFirst ? MarkColor::Control
+                                                                      : MarkColor::Second));
         if (lastLine && (para->breakFlags & (kKeepLast | kKeepWidowOrphan)))
             drawChevrons(dc, x0 + rec.leftLimit, x1, below, -1,
                          paint_seam::MarkColorOf(para->breakFlags & kKeepLast ? MarkColor::Control
-                                                                             : MarkColor::Second));
+                                                                              : MarkColor::Second));
     }
     Paint_LineText(para, line, y, x0, x1);
     L20_DcClipPop(dc);

@@ -20,7 +20,7 @@ struct PaintPageState {
     bool valid = false;
     std::int32_t page = 0;
     std::int32_t pageNumber = 1;
-    std::int32_t x0 = 0;      // the text origin of the page
+    std::int32_t x0 = 0;  // the text origin of the page
     std::int32_t y0 = 0;
     std::int32_t paperX = 0;  // the paper's left edge
     std::int32_t bodyY = 0;   // the top of the body text
@@ -33,9 +33,9 @@ HDC Paint_Surface();
 
 // Flags of Paint_TextRun.
 enum TextRunFlags : unsigned {
-    kRunDecorate = 0x01,         // shade and underline under the run
-    kRunNoSpacing = 0x02,        // no letter spacing
-    kRunBlankNoCharExtra = 0x04, // blanks take no character extra
+    kRunDecorate = 0x01,          // shade and underline under the run
+    kRunNoSpacing = 0x02,         // no letter spacing
+    kRunBlankNoCharExtra = 0x04,  // blanks take no character extra
 };
 
 // One line whose column starts at x and whose top is y, cut at maxX.
@@ -45,8 +45,8 @@ void Paint_Line(Paragraph* para, std::int32_t line, std::int32_t x, std::int32_t
 // draws only between its end indexes), with the background cleared first,
 // keep-together marks and the block inverted. x0 is the column's left edge,
 // x1 its right. Answers the y below the line.
-std::int32_t Paint_ScreenLine(std::int32_t page, Paragraph* para, std::int32_t line,
-                              std::int32_t y, std::int32_t x0, std::int32_t x1, int clearFirst);
+std::int32_t Paint_ScreenLine(std::int32_t page, Paragraph* para, std::int32_t line, std::int32_t y,
+                              std::int32_t x0, std::int32_t x1, int clearFirst);
 // The text of a line on the window (no border): answers the y below it.
 std::int32_t Paint_LineText(Paragraph* para, std::int32_t line, std::int32_t y, std::int32_t x0,
                             std::int32_t x1);

@@ -31,8 +31,8 @@ LineSpan Line_Span(const Paragraph* para, std::int32_t line) {
     return span;
 }
 
-std::int32_t Line_UnitWidth(Paragraph* para, std::int32_t line, std::int32_t index,
-                            std::int32_t x, bool afterText, unsigned flags) {
+std::int32_t Line_UnitWidth(Paragraph* para, std::int32_t line, std::int32_t index, std::int32_t x,
+                            bool afterText, unsigned flags) {
     const HChar* unit = Para_Text(para) + index;
     const CharShape& shape = *Para_GetCharShape(para, index);
     const LineRec* rec = Para_GetLine(para, line);

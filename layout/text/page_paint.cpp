@@ -63,7 +63,7 @@ bool requested(Paragraph* para, std::int32_t line) {
 // The window stops drawing when input waits; the next flush resumes at
 // the line after the last one drawn.
 bool stopForInput(Paragraph* para, std::int32_t line) {
-    if (!App_IsInputPending()) return false;
+    if (!Model_IsInputPending()) return false;
     if (line + 1 < para->lineCount)
         g_view->firstDirty = {para, line + 1, 0, 0};
     else
@@ -109,17 +109,26 @@ const CharShape& numberShape() {
 std::int32_t Paint_NoteSeparatorLength(std::int32_t lengthKind, std::int32_t columnWidth) {
     std::int32_t length = 0;
     switch (lengthKind) {
-    case 0: length = kSeparatorLong; break;
-    case 1: length = kSeparatorShort; break;
-    case 2: length = columnWidth / 3; break;
-    case 3: length = columnWidth; break;
-    default: return 0;
+        case 0:
+            length = kSeparatorLong;
+            break;
+        case 1:
+            length = kSeparatorShort;
+            break;
+        case 2:
+            length = columnWidth / 3;
+            break;
+        case 3:
+            length = columnWidth;
+            break;
+        default:
+            return 0;
     }
     return std::min(length, columnWidth);
 }
 
-void View_PageOrigin(std::int32_t page, std::int32_t* paperX, std::int32_t* bodyY,
-                     std::int32_t* x0, std::int32_t* y0) {
+void View_PageOrigin(std::int32_t page, std::int32_t* paperX, std::int32_t* bodyY, std::int32_t* x0,
+                     std::int32_t* y0) {
     if (g_paintPage.valid && g_paintPage.page == page) {
         *paperX = g_paintPage.paperX;
         *bodyY = g_paintPage.bodyY;
@@ -222,8 +231,10 @@ void Paint_PageNumber(std::int32_t page) {
     const bool odd = rec->pageNumber % 2 != 0;
     // 0 left, 1 centre, 2 right; top for 1-3 and 7.
     int across = 0;
-    if (pos <= 6) across = (pos - 1) % 3;
-    else across = odd ? 2 : 0;
+    if (pos <= 6)
+        across = (pos - 1) % 3;
+    else
+        across = odd ? 2 : 0;
     const bool top = pos <= 3 || pos == 7;
     const std::int32_t room = textWidth();
     const std::int32_t dx = across == 0 ? 0 : across == 1 ? (room - width) / 2 : room - width;
@@ -318,8 +329,8 @@ int Paint_Page(std::int32_t y, int interruptible, PagePos pagePos, std::int32_t 
     const bool columnsToo = !window || word > kRedrawLine;
     const bool clearing = window && word < kRedrawView && !g_view->echo;
     const PageColumn& first = rec->columns[0];
-    const bool atStart = !pagePos.para ||
-                         (pagePos.para == first.firstPara && pagePos.line == first.firstLine);
+    const bool atStart =
+        !pagePos.para || (pagePos.para == first.firstPara && pagePos.line == first.firstLine);
     if (atStart && full) {
         if (!window) Paint_PageBackgroundFill(g_paintPage.paperX, y, g.pageWidth, g.pageHeight, 1);
         Paint_PageBorder(page);
@@ -328,7 +339,8 @@ int Paint_Page(std::int32_t y, int interruptible, PagePos pagePos, std::int32_t 
     paint_seam::LoadPageColumns(page);
     const std::int32_t bodyH = paint_seam::BodyHeight();
     const NoteSettings notes = paint_seam::Notes();
-    const std::int32_t startColumn = pagePos.para ? std::clamp(pagePos.column, 0, kMaxColumns - 1) : 0;
+    const std::int32_t startColumn =
+        pagePos.para ? std::clamp(pagePos.column, 0, kMaxColumns - 1) : 0;
     for (std::int32_t col = startColumn; col < std::min(g.columnCount, kMaxColumns); ++col) {
         const PageColumn& c = rec->columns[col];
         const std::int32_t colX = x + col * g.columnPitch;
@@ -358,7 +370,8 @@ int Paint_Page(std::int32_t y, int interruptible, PagePos pagePos, std::int32_t 
             }
             if (window && clearing && (word & kRedrawToEnd)) {
                 const std::int32_t used = g_paintPage.bodyY + c.usedHeight;
-                clearArea(colX, used, g.columnWidth, g_paintPage.bodyY + bodyH - c.noteHeight - used);
+                clearArea(colX, used, g.columnWidth,
+                          g_paintPage.bodyY + bodyH - c.noteHeight - used);
             }
         }
         if (columnsToo && c.noteHeight != 0) {

@@ -13,11 +13,11 @@ struct NoteBlock;
 
 // Flags of Paint_ParaList.
 enum ParaListFlags : unsigned {
-    kListRequested = 0x01,  // only the lines the pending redraw asks for
-    kListClearBelow = 0x02, // clear below the last line
-    kListInterrupt = 0x04,  // stop when input is waiting
-    kListClip = 0x08,       // clip to the rectangle
-    kListClipTaller = 0x10, // the same clip one pixel taller
+    kListRequested = 0x01,   // only the lines the pending redraw asks for
+    kListClearBelow = 0x02,  // clear below the last line
+    kListInterrupt = 0x04,   // stop when input is waiting
+    kListClip = 0x08,        // clip to the rectangle
+    kListClipTaller = 0x10,  // the same clip one pixel taller
 };
 
 // Draws a paragraph list from a line, from y0 down to maxY, between x0
@@ -37,8 +37,8 @@ void Paint_PageNumber(std::int32_t page);
 void Paint_PageBorder(std::int32_t page);
 // The page's paper x, body y and text origin while it is drawn, else as
 // the view places it.
-void View_PageOrigin(std::int32_t page, std::int32_t* paperX, std::int32_t* bodyY,
-                     std::int32_t* x0, std::int32_t* y0);
+void View_PageOrigin(std::int32_t page, std::int32_t* paperX, std::int32_t* bodyY, std::int32_t* x0,
+                     std::int32_t* y0);
 // The gap and frame around a page on the window.
 void Paint_PageGap(std::int32_t page);
 void Paint_PageGapsFrom(std::int32_t page);

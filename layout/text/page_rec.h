@@ -17,9 +17,9 @@ struct PageColumn {
     Paragraph* lastPara = nullptr;   // paragraph of its last line
     std::int32_t firstLine = 0;
     std::int32_t lastLine = 0;
-    std::int32_t usedHeight = 0;        // y below the last line placed; 0 = empty
-    NoteBlock* noteObject = nullptr;    // first footnote laid out at the column's foot
-    Paragraph* notePara = nullptr;      // where the column's part of that note begins
+    std::int32_t usedHeight = 0;      // y below the last line placed; 0 = empty
+    NoteBlock* noteObject = nullptr;  // first footnote laid out at the column's foot
+    Paragraph* notePara = nullptr;    // where the column's part of that note begins
     std::int32_t noteLine = 0;
     std::int32_t noteHeight = 0;  // height of the footnote area; 0 = none
     std::int32_t notePage = 0;    // page of that footnote's mark
@@ -39,9 +39,9 @@ struct PageRec {
     CtrlHandle header[2] = {};  // for pages of kind 1 (even numbers) and kind 2 (odd)
     CtrlHandle footer[2] = {};
     std::int32_t pageNumber = 1;
-    std::int32_t columnShape = 0;    // the paragraph shape whose column settings it uses
-    std::int32_t numberDisplay = 0;  // PageDisplay bits
-    std::int32_t breakKind = 0;      // 1 column break, 2 page break, 4 new section
+    std::int32_t columnShape = 0;     // the paragraph shape whose column settings it uses
+    std::int32_t numberDisplay = 0;   // PageDisplay bits
+    std::int32_t breakKind = 0;       // 1 column break, 2 page break, 4 new section
     std::uint16_t numberPos[2] = {};  // position, style
     FloatObj* objectsBehind = nullptr;
     FloatObj* objectsFront = nullptr;

@@ -5,8 +5,8 @@
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 
-const std::array<std::uint8_t, 16> g_palMap = {0,  9,  2,  11, 12, 13, 14, 15,
-                                               8,  9,  2,  11, 12, 13, 14, 15};
+const std::array<std::uint8_t, 16> g_palMap = {0, 9, 2, 11, 12, 13, 14, 15,
+                                               8, 9, 2, 11, 12, 13, 14, 15};
 const std::array<COLORREF, 16> g_palRGB = {
     0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
     0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};

@@ -23,7 +23,8 @@ auto callOr(const Hook& hook, StandIn standIn, Args&&... args) {
 
 std::int32_t glyphWidth(HChar code, const CharShape& shape) {
     const int group = std::clamp(L20_GetFontGroup(code), 0, kFontGroups - 1);
-    return L20_GetCharWidth815(code, {shape.face[group], shape.attrs, shape.size, shape.ratio[group]});
+    return L20_GetCharWidth815(code,
+                               {shape.face[group], shape.attrs, shape.size, shape.ratio[group]});
 }
 
 std::int32_t scaledByGroup0(std::int32_t w, const CharShape& shape) {
@@ -43,15 +44,20 @@ std::int32_t standInAdvance(const HChar* unit, const CharShape& shape) {
         if (w != 0 || code != 32) return w;
     }
     switch (code) {
-    case 32:
-    case 30: return scaledByGroup0(shape.size / 2, shape);
-    case 31: return scaledByGroup0(shape.size / 4, shape);
-    case 9:
-    case 24: return static_cast<std::int16_t>(unit[1]);
-    case 17: return textWidth(Paint_NoteMarkText(unit), shape) * 3 / 4;
-    case 18:
-        return unit[1] == 0 ? shape.size : textWidth(Paint_NumberText(unit[2]), shape);
-    default: return 0;
+        case 32:
+        case 30:
+            return scaledByGroup0(shape.size / 2, shape);
+        case 31:
+            return scaledByGroup0(shape.size / 4, shape);
+        case 9:
+        case 24:
+            return static_cast<std::int16_t>(unit[1]);
+        case 17:
+            return textWidth(Paint_NoteMarkText(unit), shape) * 3 / 4;
+        case 18:
+            return unit[1] == 0 ? shape.size : textWidth(Paint_NumberText(unit[2]), shape);
+        default:
+            return 0;
     }
 }
 
@@ -133,9 +139,12 @@ COLORREF SystemColor(SysColor which) {
         g_hooks.systemColor,
         [](SysColor w) -> COLORREF {
             switch (w) {
-            case SysColor::Window: return 0xFFFFFF;
-            case SysColor::WindowText: return 0x000000;
-            case SysColor::PageGap: return 0x808080;
+                case SysColor::Window:
+                    return 0xFFFFFF;
+                case SysColor::WindowText:
+                    return 0x000000;
+                case SysColor::PageGap:
+                    return 0x808080;
             }
             return 0;
         },

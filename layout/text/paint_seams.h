@@ -32,7 +32,7 @@ struct NoteSettings {
     std::int32_t lengthKind = 0;
 };
 struct PageBorderSettings {
-    std::int32_t kind = 0;  // border-line kind; 0 none
+    std::int32_t kind = 0;         // border-line kind; 0 none
     std::int32_t offsets[4] = {};  // left, right, top, bottom from the text area
 };
 

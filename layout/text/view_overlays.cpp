@@ -4,8 +4,8 @@
 
 #include "layout/text/paint_seams.h"
 #include "model/document.h"
-#include "platform/errors.h"
 #include "platform/error_codes.h"
+#include "platform/errors.h"
 
 namespace {
 
@@ -115,19 +115,22 @@ void View_OverlayHideAll() {
 void View_OverlaySetState(Overlay* overlay, int state) {
     if (!overlay) return;
     switch (state) {
-    case kOverlayHidden:
-    case kOverlayShown: setShown(overlay, state == kOverlayShown); break;
-    case kOverlayFrozen:
-        setShown(overlay, false);
-        overlay->state = kOverlayFrozen;
-        break;
-    case kOverlayThaw:
-        if (overlay->state == kOverlayFrozen) overlay->state = kOverlayHidden;
-        break;
-    case kOverlayThawShow:
-        if (overlay->state == kOverlayFrozen) overlay->state = kOverlayHidden;
-        setShown(overlay, true);
-        break;
-    default: break;
+        case kOverlayHidden:
+        case kOverlayShown:
+            setShown(overlay, state == kOverlayShown);
+            break;
+        case kOverlayFrozen:
+            setShown(overlay, false);
+            overlay->state = kOverlayFrozen;
+            break;
+        case kOverlayThaw:
+            if (overlay->state == kOverlayFrozen) overlay->state = kOverlayHidden;
+            break;
+        case kOverlayThawShow:
+            if (overlay->state == kOverlayFrozen) overlay->state = kOverlayHidden;
+            setShown(overlay, true);
+            break;
+        default:
+            break;
     }
 }

@@ -13,10 +13,10 @@
 enum OverlayState : int {
     kOverlayHidden = 0,
     kOverlayShown = 1,
-    kOverlayFrozen = 2,       // hidden and kept hidden
-    kOverlayThaw = 3,         // unfreezes, stays hidden
-    kOverlayThawShow = 4,     // unfreezes and shows
-    kOverlayDestroyed = 5,    // the callback frees what it owns
+    kOverlayFrozen = 2,     // hidden and kept hidden
+    kOverlayThaw = 3,       // unfreezes, stays hidden
+    kOverlayThawShow = 4,   // unfreezes and shows
+    kOverlayDestroyed = 5,  // the callback frees what it owns
 };
 
 struct Overlay;

@@ -163,7 +163,8 @@ int View_SaveRedrawState(RedrawSave* save) {
     const ViewState& v = *g_view;
     const std::uint32_t inner = v.redraw & (kRedrawInnerPara | kRedrawInnerLine | kRedrawEnclosing);
     if (g_edit->textKind == kTextCell && inner == kRedrawInnerPara) return 0;
-    *save = {v.redraw, v.lastRequest, v.firstDirty, v.rangeStart, v.rangeEnd, v.requestText, v.echo};
+    *save = {v.redraw,   v.lastRequest, v.firstDirty, v.rangeStart,
+             v.rangeEnd, v.requestText, v.echo};
     return 1;
 }
 
@@ -214,10 +215,10 @@ int View_DirtyDocRect(DcRect* rect) {
             PagePos e{lastPara, lastLine, 0, 0};
             paint_seam::LocatePos(e);
             const LineRec* er = Para_GetLine(lastPara, lastLine);
-            const std::int32_t gap = std::max(
-                Para_LineGap(Para_LineHeight(lastPara, lastLine),
-                             Para_GetParaShape(lastPara)->lineSpacing),
-                0);
+            const std::int32_t gap =
+                std::max(Para_LineGap(Para_LineHeight(lastPara, lastLine),
+                                      Para_GetParaShape(lastPara)->lineSpacing),
+                         0);
             if (e.page != d.page || e.column != d.column)
                 bottom = View_PageTop(paint_seam::BodyHeight(), d.page);
             else
@@ -273,7 +274,7 @@ int Paint_PageViewLoop(PagePos dirtyPos, int interruptible) {
     return 0;
 }
 
-void View_FlushRedraw(int interruptible) {
+void View_DoFlushRedraw(Interruptible interruptible) {
     if (!g_curDoc || !g_screen->surface || !g_view->redraw) return;
     ViewState& v = *g_view;
     auto* dc = static_cast<HDC>(g_screen->surface);
@@ -283,7 +284,7 @@ void View_FlushRedraw(int interruptible) {
     int stopped = 0;
     if (g_edit->textKind == kTextBody || (v.redraw & kRedrawEnclosing)) {
         const bool echo = (v.redraw & kRedrawRange) && v.echo;
-        stopped = Paint_PageViewLoop(v.firstDirty, interruptible && !echo);
+        stopped = Paint_PageViewLoop(v.firstDirty, interruptible == Interruptible::kYes && !echo);
     }
     L20_DcEnd(dc);
     View_OverlayShowAll();
@@ -299,14 +300,14 @@ void View_FlushRedraw(int interruptible) {
 void View_RedrawCaretLine() {
     if (!g_curDoc || !g_caret->para) return;
     View_DoInvalidate(kRedrawLine, g_caret->para, g_caret->line);
-    if (!(g_caret->deferred & kUpdOverlays)) View_FlushRedraw(0);
+    if (!(g_caret->deferred & kUpdOverlays)) View_DoFlushRedraw(Interruptible::kNo);
 }
 
 void View_FillLayoutHooks(LayoutHooks& hooks) {
     hooks.invalidate = View_DoInvalidate;
     hooks.updateMetrics = View_DoUpdateMetrics;
     hooks.scrollTo = View_DoScrollTo;
-    hooks.flushRedraw = [] { View_FlushRedraw(1); };
+    hooks.flushRedraw = View_DoFlushRedraw;
     hooks.showOverlays = View_OverlayShowAll;
     hooks.setObjDirty = [](FloatObj* obj, std::uint32_t bits) {
         if (!obj) return;

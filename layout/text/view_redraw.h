@@ -8,9 +8,8 @@
 #include <cstdint>
 
 #include "model/document.h"
+#include "model/seams.h"
 #include "platform/draw/draw_context.h"
-
-struct LayoutHooks;
 
 // Everyone queues through the model's View_Invalidate (model/seams.h),
 // which View_FillLayoutHooks routes here: a request (RedrawBits) for a
@@ -41,9 +40,10 @@ void View_RestoreRedrawState(const RedrawSave& save);
 // visible area; 0 when nothing visible is pending.
 int View_DirtyDocRect(DcRect* rect);
 
-// Draws the pending request. Interruptible drawing stops when input waits
-// and keeps the rest of the request.
-void View_FlushRedraw(int interruptible);
+// Draws the pending request (the model's View_FlushRedraw comes here).
+// Interruptible drawing stops when input waits and keeps the rest of the
+// request.
+void View_DoFlushRedraw(Interruptible interruptible);
 // The page loop of a flush; 1 when interrupted.
 int Paint_PageViewLoop(PagePos dirtyPos, int interruptible);
 // Requests the caret's line and, unless the caret display is deferred,

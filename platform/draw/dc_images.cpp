@@ -94,7 +94,8 @@ int L20_DcReadPixels(HDC dc, std::vector<std::uint32_t>* pixels, int* widthPx, i
 int L20_DcSavePng(HDC dc, std::string_view path) {
     const QImage* picture = pictureOf(dc);
     if (picture == nullptr) return 0;
-    if (!picture->save(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())), "PNG")) {
+    if (!picture->save(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())),
+                       "PNG")) {
         L20_SetError(Err_FromErrno(EIO));
         return 0;
     }

@@ -38,8 +38,8 @@ TEST_F(LinePaintTest, AShapeChangeStartsANewRunWherePositionsGoOn) {
     big.size = 400;
     reshape(p, 2, 4, big);
     Paint_Line(p, 0, 0, 0, 100000);
-    EXPECT_EQ(logOf({"TextOut"}), (std::vector<std::string>{"TextOut 339 0,100 \"AB\"",
-                                                            "TextOut 339 200,400 \"CD\""}));
+    EXPECT_EQ(logOf({"TextOut"}),
+              (std::vector<std::string>{"TextOut 339 0,100 \"AB\"", "TextOut 339 200,400 \"CD\""}));
     EXPECT_EQ(logOf({"SetFonts"}).size(), 2u);
 }
 
@@ -233,9 +233,8 @@ TEST_F(LinePaintTest, ParagraphBorderSidesFollowItsFlags) {
     setSpacing(p, 100);
     Paint_Line(p, 0, 0, 100, 100000);
     // From above the space before to the line's bottom.
-    EXPECT_EQ(logOf({"Line "}),
-              (std::vector<std::string>{"Line 0 50 0 300", "Line 0 50 999 50",
-                                        "Line 0 300 999 300"}));
+    EXPECT_EQ(logOf({"Line "}), (std::vector<std::string>{"Line 0 50 0 300", "Line 0 50 999 50",
+                                                          "Line 0 300 999 300"}));
 }
 
 TEST_F(LinePaintTest, HitTestingFindsUnitsFromMidpointToMidpoint) {

@@ -58,10 +58,10 @@ class PaintTest : public ModelTest {
 
     // Gives a paragraph these line records.
     static void setLines(Paragraph* p, const std::vector<LineSpec>& lines) {
-        ASSERT_EQ(Para_Realloc(p, 0, static_cast<std::int32_t>(lines.size()),
-                               Para_Shapes(p) ? WithShapes::kYes : WithShapes::kNo,
-                               CheckLimit::kNo),
-                  1);
+        ASSERT_EQ(
+            Para_Realloc(p, 0, static_cast<std::int32_t>(lines.size()),
+                         Para_Shapes(p) ? WithShapes::kYes : WithShapes::kNo, CheckLimit::kNo),
+            1);
         p->lineCount = static_cast<std::int32_t>(lines.size());
         for (std::size_t n = 0; n < lines.size(); ++n) {
             LineRec* r = Para_GetLine(p, static_cast<std::int32_t>(n));

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "layout/text/line_paint.h"
+#include "layout/text/tests/paint_fixture.h"
 #include "layout/text/view_geometry.h"
 #include "layout/text/view_overlays.h"
 #include "layout/text/view_redraw.h"
-#include "layout/text/tests/paint_fixture.h"
 
 namespace {
 
@@ -54,9 +54,9 @@ TEST_F(ViewTest, WindowPointsAndPagePointsConvertBothWays) {
         std::int32_t x, y;          // window
         std::int32_t px, py, page;  // page
     };
-    for (const Case& c : {Case{360, 142, 0, 0, 0}, Case{1360, 642, 1000, 500, 0},
-                          Case{360, 10284 + 142, 0, 0, 1}, Case{400, 2 * 10284 + 9000, 40, 8858, 2},
-                          Case{0, 10283, -360, 10141, 0}}) {
+    for (const Case& c :
+         {Case{360, 142, 0, 0, 0}, Case{1360, 642, 1000, 500, 0}, Case{360, 10284 + 142, 0, 0, 1},
+          Case{400, 2 * 10284 + 9000, 40, 8858, 2}, Case{0, 10283, -360, 10141, 0}}) {
         std::int32_t x = c.x, y = c.y, page = -1;
         View_ScreenToPage(&x, &y, &page);
         EXPECT_EQ(x, c.px) << c.y;
@@ -169,7 +169,7 @@ TEST_F(ViewTest, RequestsWhileFrozenAreLostAndNothingIsDrawn) {
     View_InvalidateRange(p[0], 0, p[1], 0, 0);
     g_view->freeze = 0;
     EXPECT_EQ(g_view->redraw, 0u);
-    View_FlushRedraw(0);
+    View_FlushRedraw(Interruptible::kNo);
     EXPECT_TRUE(L20_DcLog(dc_).empty());
 }
 
@@ -189,7 +189,7 @@ TEST_F(ViewTest, FlushingWithoutASurfaceLeavesTheRequestPending) {
     const std::vector<Paragraph*> p = threeLines();
     View_Invalidate(kRedrawLine, p[0], 0);
     g_screen->surface = nullptr;
-    View_FlushRedraw(0);
+    View_FlushRedraw(Interruptible::kNo);
     g_screen->surface = dc_;
     EXPECT_EQ(g_view->redraw, std::uint32_t{kRedrawLine});
 }
@@ -202,14 +202,18 @@ TEST_F(ViewTest, FlushHidesTheCaretAndOverlaysAroundTheDrawing) {
     hooks.caretHide = [] { events.push_back("caret hidden"); };
     hooks.caretShow = [] { events.push_back("caret shown"); };
     Paint_InstallHooks(hooks);
-    Overlay* o = View_OverlayAdd([](int state, Overlay*) {
-        events.push_back(state == 1 ? "overlay shown" : state == 0 ? "overlay hidden" : "freed");
-    }, 0);
+    Overlay* o = View_OverlayAdd(
+        [](int state, Overlay*) {
+            events.push_back(state == 1   ? "overlay shown"
+                             : state == 0 ? "overlay hidden"
+                                          : "freed");
+        },
+        0);
     View_OverlayShowAll();
     events.clear();
     g_view->lastGapPage = 0;
     View_Invalidate(kRedrawLine, p[1], 0);
-    View_FlushRedraw(1);
+    View_FlushRedraw(Interruptible::kYes);
     EXPECT_EQ(events, (std::vector<std::string>{"caret hidden", "overlay hidden", "caret hidden",
                                                 "overlay shown", "caret shown"}));
     EXPECT_EQ(g_view->redraw, 0u);
@@ -222,7 +226,7 @@ TEST_F(ViewTest, DirtyLinesAreDrawnAtTheirPageAndColumn) {
     const std::vector<Paragraph*> p = threeLines();
     g_view->lastGapPage = 0;  // the page's frame is already on the window
     View_Invalidate(kRedrawLine, p[1], 0);
-    View_FlushRedraw(0);
+    View_FlushRedraw(Interruptible::kNo);
     // The page's body starts 142 down, "B" 300 below; its baseline 85 % of
     // the size 250 lower, less one; the column 360 in.
     EXPECT_EQ(logOf({"TextOut"}), std::vector<std::string>{"TextOut 653 360 \"B\""});
@@ -236,13 +240,13 @@ TEST_F(ViewTest, InterruptedDrawingResumesAtTheNextLine) {
     model.isInputPending = [&] { return inputWaiting ? 1 : 0; };
     Model_InstallHooks(model);
     View_Invalidate(kRedrawToEnd, p[0], 0);
-    View_FlushRedraw(1);
+    View_FlushRedraw(Interruptible::kYes);
     EXPECT_EQ(logOf({"TextOut"}), std::vector<std::string>{"TextOut 353 360 \"A\""});
     EXPECT_NE(g_view->redraw, 0u);
     EXPECT_EQ(g_view->firstDirty.para, p[1]);
     clearLog();
     inputWaiting = false;
-    View_FlushRedraw(1);
+    View_FlushRedraw(Interruptible::kYes);
     EXPECT_EQ(logOf({"TextOut"}),
               (std::vector<std::string>{"TextOut 653 360 \"B\"", "TextOut 953 360 \"C\""}));
     EXPECT_EQ(g_view->redraw, 0u);
@@ -286,8 +290,7 @@ TEST_F(ViewTest, OverlaysShowInTheOrderAddedAndHideInReverse) {
     named('C');
     View_OverlayShowAll();
     View_OverlayHideAll();
-    EXPECT_EQ(g_overlayEvents,
-              (std::vector<std::string>{"A1", "B1", "C1", "C0", "B0", "A0"}));
+    EXPECT_EQ(g_overlayEvents, (std::vector<std::string>{"A1", "B1", "C1", "C0", "B0", "A0"}));
     g_overlayEvents.clear();
     View_OverlayRemove(a);  // hidden already: only freed
     View_OverlayShowAll();
@@ -302,7 +305,7 @@ TEST_F(ViewTest, AFrozenOverlayStaysHiddenThroughARepaint) {
     View_OverlayShowAll();
     View_OverlaySetState(a, kOverlayFrozen);
     View_Invalidate(kRedrawView, body(), 0);
-    View_FlushRedraw(0);
+    View_FlushRedraw(Interruptible::kNo);
     View_OverlaySetState(a, kOverlayShown);  // ignored while frozen
     View_OverlaySetState(a, kOverlayThaw);
     EXPECT_EQ(a->state, kOverlayHidden);
@@ -359,14 +362,14 @@ TEST_F(OverlayPictureTest, ShowingThenHidingRestoresThePicture) {
 
 TEST_F(OverlayPictureTest, AMarkSurvivesARepaint) {
     View_Invalidate(kRedrawView, body(), 0);
-    View_FlushRedraw(0);
+    View_FlushRedraw(Interruptible::kNo);
     const std::vector<std::uint32_t> repainted = pixels();
     View_OverlayAdd(xorBox, 0);
     View_OverlayShowAll();
     const std::vector<std::uint32_t> marked = pixels();
     EXPECT_NE(marked, repainted);
     View_Invalidate(kRedrawView, body(), 0);
-    View_FlushRedraw(0);
+    View_FlushRedraw(Interruptible::kNo);
     EXPECT_EQ(pixels(), marked);  // the mark is shown again over the same text
     View_OverlayHideAll();
     EXPECT_EQ(pixels(), repainted);
