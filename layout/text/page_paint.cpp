@@ -20,6 +20,14 @@
 namespace {
 
 constexpr int kNumberStyleName = RES_TEXT(5978);
+
+// Page-number display bits of a page record.
+enum PageDisplay : std::int32_t {
+    kPageNoHeader = 0x01,
+    kPageNoFooter = 0x02,
+    kPageNoNumber = 0x04,
+    kPageNoBorder = 0x08,
+};
 constexpr std::int32_t kSeparatorLong = 3545;
 constexpr std::int32_t kSeparatorShort = 1418;
 

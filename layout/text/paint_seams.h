@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "layout/text/page_rec.h"
+#include "model/page_rec.h"
 #include "model/paragraph.h"
 #include "model/shapes.h"
 #include "platform/draw/draw_context.h"

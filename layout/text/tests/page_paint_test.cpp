@@ -1,0 +1,303 @@
+// Drawing pages: the layers of a page with two columns, a header, a
+// footer, a page number and a footnote separator, in the recording (worked
+// out by hand with the synthetic metrics), and the same page in the pinned
+// fonts on a picture compared with a committed one, and in a PDF file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "layout/text/line_paint.h"
+#include "layout/text/page_paint.h"
+#include "layout/text/tests/paint_fixture.h"
+#include "layout/text/view_geometry.h"
+#include "platform/charcode/convert.h"
+#include "platform/fonts/font_catalog.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+// Paper 6000 x 8000; margins 600 left and right, 500 top and bottom;
+// header and footer 400 each. Two columns of 2300 with a gap of 200 and a
+// separator line; the body 6200 high.
+class PagePaintTest : public test::PaintTest {
+  protected:
+    void SetUp() override {
+        PaintTest::SetUp();
+        PageSetup& ps = g_docInfo->pageSetup;
+        ps[kPsLeftMargin] = ps[kPsRightMargin] = 600;
+        ps[kPsGutter] = 0;
+        ps[kPsNoteDistance2] = 142;  // the separator stands this far above the notes
+        PageGeom& g = *g_pageGeom;
+        g.pageWidth = 6000;
+        g.pageHeight = 8000;
+        g.topMargin = g.bottomMargin = 500;
+        g.headerHeight = g.footerHeight = 400;
+        g.topPlusHeader = 900;
+        g.columnCount = 2;
+        g.columnWidth = 2300;
+        g.columnGap = 200;
+        g.columnPitch = 2500;
+        g.columnKind = 1;
+        g.screenTop = 142;
+        g.screenLeft = 742;
+        g.screenPageHeight = 8284;
+        g_view->pageView = true;
+        PaintHooks hooks;
+        hooks.pageRecord = [this](std::int32_t n) -> const PageRec* {
+            return n == 0 ? &page_ : nullptr;
+        };
+        Paint_InstallHooks(hooks);
+    }
+    void TearDown() override {
+        for (CtrlHandle h : handles_) {
+            if (auto* b = CtrlData_As<HeadFootBlock>(h, kCtrlHeadFoot)) Para_FreeList(b->text, 0);
+            CtrlData_Free(h);
+        }
+        for (Paragraph* ring : rings_) Para_FreeList(ring, 0);
+        PaintTest::TearDown();
+    }
+
+    static void fillText(Paragraph* p, const HString& text) {
+        ASSERT_EQ(Para_InsertUnits(p, 0, text.data(), static_cast<std::int32_t>(text.size())), 1);
+        setSpacing(p, 100);
+    }
+
+    // A one-paragraph text of its own (a note's), one line.
+    Paragraph* ring(const HString& text) {
+        Paragraph* p = Para_NewEmpty();
+        fillText(p, text);
+        setLines(p, {{}});
+        rings_.push_back(p);
+        return p;
+    }
+
+    // A header or footer control's block holding one line of text.
+    CtrlHandle headFoot(const HString& text) {
+        const CtrlHandle h = CtrlData_New(kCtrlHeadFoot);
+        auto* block = CtrlData_As<HeadFootBlock>(h, kCtrlHeadFoot);
+        block->text = Para_NewEmpty();
+        fillText(block->text, text);
+        setLines(block->text, {{}});
+        handles_.push_back(h);
+        return h;
+    }
+
+    // Body: two paragraphs, one per column, two lines each (given as four
+    // lines); a note at the foot of the first column; header, footer and a
+    // page number centred at the bottom.
+    struct PageTexts {
+        HString lines[4];
+        HString note, header, footer;
+    };
+    void buildPage(const PageTexts& t) {
+        Paragraph* a = setBody({"x", "y"});
+        Paragraph* b = a->next;
+        Para_FreeAndRemove(a, 0, a->length - 1, 0);
+        Para_FreeAndRemove(b, 0, b->length - 1, 0);
+        fillText(a, t.lines[0] + t.lines[1]);
+        fillText(b, t.lines[2] + t.lines[3]);
+        const auto size = [](const HString& s) { return static_cast<std::int32_t>(s.size()); };
+        setLines(a, {{.top = 0}, {.start = size(t.lines[0]), .top = 250}});
+        setLines(b, {{.top = 0}, {.start = size(t.lines[2]), .top = 250}});
+        page_ = PageRec{};
+        page_.pageNumber = 1;
+        page_.columns[0] = {
+            .firstPara = a, .lastPara = a, .firstLine = 0, .lastLine = 1, .usedHeight = 500};
+        page_.columns[1] = {
+            .firstPara = b, .lastPara = b, .firstLine = 0, .lastLine = 1, .usedHeight = 500};
+        page_.columns[0].notePara = ring(t.note);
+        page_.columns[0].noteHeight = 300;
+        page_.header[1] = headFoot(t.header);  // page 1 is odd: the second slot
+        page_.footer[1] = headFoot(t.footer);
+        page_.numberPos[0] = 5;  // bottom centre
+    }
+    static PageTexts asciiPage() { return {{u"AA", u"AA", u"BB", u"BB"}, u"N", u"H", u"F"}; }
+
+    void printTo(HDC dc) {
+        g_print->device = dc;
+        g_edit->outputTarget = 1;
+    }
+
+    PageRec page_;
+    std::vector<CtrlHandle> handles_;
+    std::vector<Paragraph*> rings_;
+};
+
+TEST_F(PagePaintTest, APageDrawsItsLayersInOrder) {
+    buildPage(asciiPage());
+    printTo(dc_);
+    // Paper at (0, 0): the text starts 600 in, the body 900 down.
+    ASSERT_EQ(Paint_Page(0, 0, {}, 600), 0);
+    EXPECT_EQ(logOf({"TextOut", "Line "}),
+              (std::vector<std::string>{
+                  "TextOut 711 600 \"H\"",        // header at the top margin
+                  "TextOut 1111 600,725 \"AA\"",  // column 0
+                  "TextOut 1361 600,725 \"AA\"",
+                  "Line 600 6658 2900 6658",        // note separator: the column wide
+                  "TextOut 7011 600 \"N\"",         // the note
+                  "Line 3000 900 3000 7100",        // between the columns
+                  "TextOut 1111 3100,3225 \"BB\"",  // column 1
+                  "TextOut 1361 3100,3225 \"BB\"",
+                  "TextOut 7461 600 \"F\"",   // footer at the footer's bottom
+                  "TextOut 7462 2937 \"1\"",  // page number, bottom centre
+              }));
+}
+
+TEST_F(PagePaintTest, HeadersAlternateByPageNumberAndDisplayBitsHideParts) {
+    buildPage(asciiPage());
+    page_.header[0] = headFoot(u"E");
+    printTo(dc_);
+    page_.pageNumber = 2;               // even: the first slot
+    page_.numberDisplay = 0x02 | 0x04;  // no footer, no number
+    Paint_Page(0, 0, {}, 600);
+    const std::vector<std::string> out = logOf({"TextOut"});
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.front(), "TextOut 711 600 \"E\"");
+    for (const std::string& line : out) {
+        EXPECT_EQ(line.find("\"F\""), std::string::npos);
+        EXPECT_EQ(line.find("\"2\""), std::string::npos);
+    }
+}
+
+TEST_F(PagePaintTest, PageNumbersOnTheOutsideFollowTheParity) {
+    buildPage(asciiPage());
+    printTo(dc_);
+    page_.numberPos[0] = 8;  // bottom, outside
+    page_.numberPos[1] = 5;  // lower-case Roman between hyphens
+    // Outside a page being drawn the page sits where the view puts it: its
+    // text 742 in, its paper 142 down. "- vii -" is seven half-em
+    // characters of 125: 875 wide.
+    for (const auto& [number, x] : {std::pair{7, 742 + 4800 - 875}, std::pair{8, 742}}) {
+        page_.pageNumber = number;
+        clearLog();
+        Paint_PageNumber(0);
+        const std::vector<std::string> out = logOf({"TextOut"});
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].rfind("TextOut 7604 " + std::to_string(x) + ",", 0), 0u) << out[0];
+    }
+}
+
+TEST(NoteSeparator, LengthKinds) {
+    struct Case {
+        std::int32_t kind, width, length;
+    };
+    for (const Case& c : {Case{1, 1000, 1000}, Case{0, 10000, 3545}, Case{1, 5000, 1418},
+                          Case{2, 3000, 1000}, Case{3, 2300, 2300}, Case{4, 2300, 0}})
+        EXPECT_EQ(Paint_NoteSeparatorLength(c.kind, c.width), c.length) << c.kind;
+}
+
+TEST_F(PagePaintTest, TheWindowDrawsOnlyTheRequestedLine) {
+    buildPage(asciiPage());
+    g_view->redraw = kRedrawLine;
+    g_view->firstDirty = {page_.columns[1].firstPara, 1, 0, 1};
+    Paint_Page(View_PaperTop(0, 0), 0, {}, 742);
+    EXPECT_EQ(logOf({"TextOut"}), std::vector<std::string>{"TextOut 1503 3242,3367 \"BB\""});
+}
+
+// ---- Pictures --------------------------------------------------------------
+
+// Qt's fonts need the application object; the font tables the pinned faces.
+class FontEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        static char name[] = "jw_layout_paint_tests";
+        static char* argv[] = {name, nullptr};
+        ASSERT_TRUE(Ui_Init(1, argv));
+        L20_FontInit();
+    }
+    void TearDown() override {
+        L20_FontShutdown();
+        Ui_Shutdown();
+    }
+};
+const bool kFonts = (::testing::AddGlobalTestEnvironment(new FontEnvironment), true);
+
+class GoldenPageTest : public PagePaintTest {
+  protected:
+    void SetUp() override {
+        PagePaintTest::SetUp();
+        Font_SetMetricsSource(MetricsSource::Fonts);
+        // Korean, English, Hanja and Japanese text in the pinned faces.
+        const auto u = [](const char* utf8) { return Code_Utf8ToHStr(utf8); };
+        buildPage(
+            {{u("한글 문서와 English"), u("漢字 かな 본문"), u("둘째 단의 글"), u("Second column")},
+             u("1) 각주 footnote"),
+             u("머리말 Header"),
+             u("꼬리말 Footer")});
+        for (Paragraph* p = body();;) {
+            CharShape s = baseShape(p);
+            s.size = 200;
+            reshape(p, 0, p->length, s);
+            p = p->next;
+            if (p == body()) break;
+        }
+    }
+};
+
+constexpr int kGoldenDpi = 90;  // 20 units a pixel: the page is 300 x 400
+
+std::string goldenPath(const char* name) {
+    return std::string(JW_GOLDEN_DIR) + "/" + name;
+}
+
+TEST_F(GoldenPageTest, TwoColumnPageMatchesItsPicture) {
+    HDC image = L20_DcCreateMem(300, 400, kGoldenDpi);
+    ASSERT_NE(image, nullptr);
+    printTo(image);
+    ASSERT_EQ(Paint_Page(0, 0, {}, 600), 0);
+    std::vector<std::uint32_t> drawn;
+    int w = 0, h = 0;
+    ASSERT_EQ(L20_DcReadPixels(image, &drawn, &w, &h), 1);
+    const std::string path = goldenPath("two_column_page.png");
+    if (std::getenv("JW_UPDATE_GOLDEN")) {
+        ASSERT_EQ(L20_DcSavePng(image, path), 1);
+    }
+    L20_DcDestroy(image);
+    g_print->device = nullptr;
+    std::vector<std::uint32_t> golden;
+    int gw = 0, gh = 0;
+    ASSERT_EQ(Dc_ReadPictureFile(path, &golden, &gw, &gh), 1) << path;
+    ASSERT_EQ(gw, w);
+    ASSERT_EQ(gh, h);
+    // Anti-aliased edges may differ a little between font builds: a pixel
+    // counts as different past 64 in a channel, and at most 0.5 % may.
+    std::size_t differing = 0, inked = 0;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        if (drawn[i] != 0xFFFFFF) ++inked;
+        for (int shift : {0, 8, 16}) {
+            const int a = static_cast<int>((drawn[i] >> shift) & 0xFF);
+            const int b = static_cast<int>((golden[i] >> shift) & 0xFF);
+            if (std::abs(a - b) > 64) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(inked, 500u);  // the page is not blank
+    EXPECT_LE(differing, drawn.size() / 200) << differing << " pixels differ";
+}
+
+TEST_F(GoldenPageTest, TheSamePageMakesAPdfFile) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("jw_page_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".pdf");
+    HDC pdf = L20_DcCreatePdf(path.string(), 6000, 8000, 300);
+    ASSERT_NE(pdf, nullptr);
+    printTo(pdf);
+    ASSERT_EQ(Paint_Page(0, 0, {}, 600), 0);
+    L20_DcDestroy(pdf);
+    g_print->device = nullptr;
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+    ASSERT_GT(bytes.size(), 1000u);
+    EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
+    // The page's fonts went into the file.
+    EXPECT_NE(bytes.find("/FontFile"), std::string::npos);
+}
+
+}  // namespace
