@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <random>
 
+#include "layout/text/view_redraw.h"
 #include "model/attr_pool.h"
 #include "model/frame_stack.h"
 #include "model/scrap.h"
@@ -287,6 +288,7 @@ void App_WaitIdle() {
 void App_InstallModelHooks() {
     App_InstallFatalExit();
     Model_SetHook(&ModelHooks::isInputPending, &App_IsInputPending);
+    View_InstallModelHooks();
 }
 
 int App_WinMain(std::span<const std::string> argv, int showCommand) {

@@ -9,7 +9,7 @@
 struct Paragraph;
 
 // The model's View_UpdateMetrics and View_ScrollTo (model/seams.h) come
-// here once the view's hooks are installed (View_FillLayoutHooks).
+// here once the view's hooks are installed (View_InstallModelHooks).
 // The visible extent and the surface's resolutions.
 void View_DoUpdateMetrics();
 // Moves the scroll origin; the surface keeps what it can and a full redraw

@@ -303,14 +303,14 @@ void View_RedrawCaretLine() {
     if (!(g_caret->deferred & kUpdOverlays)) View_DoFlushRedraw(Interruptible::kNo);
 }
 
-void View_FillLayoutHooks(LayoutHooks& hooks) {
-    hooks.invalidate = View_DoInvalidate;
-    hooks.updateMetrics = View_DoUpdateMetrics;
-    hooks.scrollTo = View_DoScrollTo;
-    hooks.flushRedraw = View_DoFlushRedraw;
-    hooks.showOverlays = View_OverlayShowAll;
-    hooks.setObjDirty = [](FloatObj* obj, std::uint32_t bits) {
+void View_InstallModelHooks() {
+    Model_SetHook(&LayoutHooks::invalidate, View_DoInvalidate);
+    Model_SetHook(&LayoutHooks::updateMetrics, View_DoUpdateMetrics);
+    Model_SetHook(&LayoutHooks::scrollTo, View_DoScrollTo);
+    Model_SetHook(&LayoutHooks::flushRedraw, View_DoFlushRedraw);
+    Model_SetHook(&LayoutHooks::showOverlays, View_OverlayShowAll);
+    Model_SetHook(&LayoutHooks::setObjDirty, [](FloatObj* obj, std::uint32_t bits) {
         if (!obj) return;
         obj->moved = bits == 0 ? 0 : static_cast<std::uint8_t>(obj->moved | bits);
-    };
+    });
 }

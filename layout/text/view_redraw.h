@@ -12,7 +12,7 @@
 #include "platform/draw/draw_context.h"
 
 // Everyone queues through the model's View_Invalidate (model/seams.h),
-// which View_FillLayoutHooks routes here: a request (RedrawBits) for a
+// which View_InstallModelHooks routes here: a request (RedrawBits) for a
 // paragraph line.
 void View_DoInvalidate(std::uint32_t bits, Paragraph* para, std::int32_t line);
 // A line-precise request between two positions; echo marks a typing echo
@@ -50,7 +50,8 @@ int Paint_PageViewLoop(PagePos dirtyPos, int interruptible);
 // draws it at once.
 void View_RedrawCaretLine();
 
-// The model's calls into the view (View_Invalidate, View_ScrollTo,
-// View_UpdateMetrics, View_FlushRedraw, View_SetObjDirty, the overlays),
-// filled into the hooks the start-up installs.
-void View_FillLayoutHooks(LayoutHooks& hooks);
+// Routes the model's calls into the view (View_Invalidate, View_ScrollTo,
+// View_UpdateMetrics, View_FlushRedraw, View_SetObjDirty, the overlays)
+// here, keeping the other hooks installed. Start-up calls it once; tests
+// in their fixtures.
+void View_InstallModelHooks();

@@ -43,9 +43,7 @@ class PaintTest : public ModelTest {
         g_screen->height = 10000;
         g_edit->outputTarget = 0;
         // The model's view calls reach the view.
-        LayoutHooks hooks;
-        View_FillLayoutHooks(hooks);
-        Model_InstallLayoutHooks(hooks);
+        View_InstallModelHooks();
     }
     void TearDown() override {
         View_OverlayDestroyAll();
