@@ -68,14 +68,32 @@ bool requested(Paragraph* para, std::int32_t line) {
     return true;
 }
 
-// The window stops drawing when input waits; the next flush resumes at
-// the line after the last one drawn.
+// The window stops drawing when input waits and more lines are asked for;
+// the request is kept, moved to the next line, so that the next flush
+// resumes there.
 bool stopForInput(Paragraph* para, std::int32_t line) {
-    if (!Model_IsInputPending()) return false;
-    if (line + 1 < para->lineCount)
-        g_view->firstDirty = {para, line + 1, 0, 0};
-    else
-        g_view->firstDirty = {para->next, 0, 0, 0};
+    ViewState& v = *g_view;
+    PagePos next{para, line + 1, 0, 0};
+    if (line + 1 >= para->lineCount) next = {para->next, 0, 0, 0};
+    const bool wrapped = next.para == g_edit->textHead && next.line == 0;
+    bool more = false;
+    if (v.redraw >= kRedrawToEnd)
+        more = !wrapped;
+    else if (v.redraw & kRedrawRange)
+        more = !wrapped && v.rangeEnd.para &&
+               (next.para->number < v.rangeEnd.para->number ||
+                (next.para == v.rangeEnd.para && next.line <= v.rangeEnd.line));
+    else if (v.redraw & kRedrawPara)
+        more = next.para == para;
+    if (!more || !Model_IsInputPending()) return false;
+    v.firstDirty = next;
+    if (v.redraw >= kRedrawView) {
+        // The page frames are on the window already: what is left runs
+        // from here to the end.
+        v.redraw = (v.redraw & ~std::uint32_t{kRedrawView | kRedrawFromTop}) | kRedrawToEnd;
+    } else if ((v.redraw & kRedrawRange) && v.redraw < kRedrawToEnd) {
+        v.rangeStart = {next.para, Para_GetLine(next.para, next.line)->start, next.line};
+    }
     return true;
 }
 
@@ -334,8 +352,12 @@ int Paint_Page(std::int32_t y, int interruptible, PagePos pagePos, std::int32_t 
         return 0;
     if (!Paint_IsVisible(g_paintPage.paperX, y, g.pageWidth, g.pageHeight)) return 0;
     const bool full = !window || word >= kRedrawView;
-    const bool columnsToo = !window || word > kRedrawLine;
-    const bool clearing = window && word < kRedrawView && !g_view->echo;
+    // A typing echo draws only the changed part of its line.
+    const bool echo = window && (word & kRedrawRange) && g_view->echo;
+    const bool columnsToo = !window || (word > kRedrawLine && !echo);
+    // A typing echo clears under its own box too: the characters it
+    // replaces must not show through.
+    const bool clearing = window && word < kRedrawView;
     const PageColumn& first = rec->columns[0];
     const bool atStart =
         !pagePos.para || (pagePos.para == first.firstPara && pagePos.line == first.firstLine);

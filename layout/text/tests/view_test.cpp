@@ -252,6 +252,31 @@ TEST_F(ViewTest, InterruptedDrawingResumesAtTheNextLine) {
     EXPECT_EQ(g_view->redraw, 0u);
 }
 
+TEST_F(ViewTest, AnInterruptedFullRedrawGoesOnFromWhereItStopped) {
+    const std::vector<Paragraph*> p = threeLines();
+    bool inputWaiting = true;
+    Model_SetHook(&ModelHooks::isInputPending, [&] { return inputWaiting ? 1 : 0; });
+    View_Invalidate(kRedrawView, p[0], 0);  // the page's frame is drawn first
+    View_FlushRedraw(Interruptible::kYes);
+    EXPECT_EQ(logOf({"TextOut"}), std::vector<std::string>{"TextOut 353 360 \"A\""});
+    clearLog();
+    inputWaiting = false;
+    View_FlushRedraw(Interruptible::kYes);
+    EXPECT_EQ(logOf({"TextOut"}),
+              (std::vector<std::string>{"TextOut 653 360 \"B\"", "TextOut 953 360 \"C\""}));
+    EXPECT_EQ(g_view->redraw, 0u);
+}
+
+TEST_F(ViewTest, ASingleLineIsFinishedEvenWithInputWaiting) {
+    const std::vector<Paragraph*> p = threeLines();
+    g_view->lastGapPage = 0;
+    Model_SetHook(&ModelHooks::isInputPending, [] { return 1; });
+    View_Invalidate(kRedrawLine, p[1], 0);
+    View_FlushRedraw(Interruptible::kYes);
+    EXPECT_EQ(logOf({"TextOut"}), std::vector<std::string>{"TextOut 653 360 \"B\""});
+    EXPECT_EQ(g_view->redraw, 0u);
+}
+
 TEST_F(ViewTest, TheDirtyRectangleRunsFromTheDirtyLine) {
     const std::vector<Paragraph*> p = threeLines();
     setSpacing(p[1], 100);
@@ -266,6 +291,48 @@ TEST_F(ViewTest, TheDirtyRectangleRunsFromTheDirtyLine) {
     ASSERT_EQ(View_DirtyDocRect(&r), 1);
     EXPECT_EQ(r.y, 142);
     EXPECT_EQ(r.y + r.h, 10000);
+}
+
+TEST_F(ViewTest, ATypingEchoRedrawsOnlyBetweenItsIndexes) {
+    Paragraph* p = setBody({"ABCD"});
+    setLines(p, {{}});
+    setSpacing(p, 100);
+    g_view->lastGapPage = 0;
+    g_view->redraw = 0;
+    View_InvalidateRange(p, 1, p, 3, 1);
+    View_FlushRedraw(Interruptible::kYes);
+    // Cleared under "BC" only (125 a letter), the line drawn through it.
+    EXPECT_EQ(logOf({"FillRect"}), std::vector<std::string>{"FillRect 485 142 250 250 16777215"});
+    EXPECT_EQ(logOf({"TextOut"}).size(), 1u);
+    EXPECT_EQ(g_view->redraw, 0u);
+    EXPECT_EQ(g_view->echo, 0);
+}
+
+TEST_F(ViewTest, KeepTogetherMarksRunAcrossTheLineWhenMarksShow) {
+    Paragraph* p = setBody({"A"});
+    setLines(p, {{}});
+    p->breakFlags = kKeepFirst | kKeepMember;
+    g_view->lastGapPage = 0;
+    g_view->markDisplay = 1;
+    View_Invalidate(kRedrawLine, p, 0);
+    View_FlushRedraw(Interruptible::kNo);
+    // Every 8 pixels (80 units) from the column's left, pointing down from
+    // the line's top, in the control-mark colour.
+    const std::vector<std::string> marks = logOf({"Polyline"});
+    ASSERT_EQ(marks.size(), 63u);
+    EXPECT_EQ(marks[0], "Polyline 360,142 380,162 400,142");
+    EXPECT_EQ(marks[1], "Polyline 440,142 460,162 480,142");
+}
+
+TEST_F(ViewTest, TheBlockIsInvertedOverItsPartOfTheLine) {
+    Paragraph* p = setBody({"ABCD"});
+    setLines(p, {{}});
+    setSpacing(p, 100);
+    g_view->lastGapPage = 0;
+    selectBlock(p, 1, p, 3);
+    View_Invalidate(kRedrawLine, p, 0);
+    View_FlushRedraw(Interruptible::kNo);
+    EXPECT_EQ(logOf({"InvertRect"}), std::vector<std::string>{"InvertRect 485 142 250 250"});
 }
 
 // ---- Overlays ------------------------------------------------------------
