@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/ctrl_handle.h"
+#include "model/page_rec.h"
 #include "model/page_setup.h"
 #include "model/paged_array.h"
 #include "model/paragraph.h"
@@ -30,7 +31,7 @@ inline constexpr int kSummaryTexts = 9;
 inline constexpr int kSummaryUnits = 56;
 enum SummaryText : int { kSumTitle, kSumSubject, kSumAuthor, kSumDate };
 
-inline constexpr std::int32_t kPageRecordBytes = 364;
+inline constexpr std::int32_t kPageRecordBytes = static_cast<std::int32_t>(sizeof(PageRec));
 
 // Text kinds of the current text.
 enum TextKind : std::int32_t {
@@ -69,8 +70,14 @@ struct PageState {
     std::int32_t counters[8] = {};
     std::int32_t repaginate = 0;
     std::int32_t footnoteCount = 0;
+    // The dirty position (paragraph and line), or while resumeValid is set
+    // the point where the interrupted pass goes on (paragraph, line, page).
     PagePos firstDirty;
-    PagedArray* pages = nullptr;  // the page-record array in use
+    std::int32_t resumeValid = 0;
+    std::int32_t endnotePage = 0;  // where the endnotes start
+    std::int32_t endnoteColumn = 0;
+    std::int32_t columnCount = 1;  // columns on the page being laid out
+    PagedArray* pages = nullptr;   // the page-record array in use
 };
 
 // --- Part 2 ------------------------------------------------------------------
@@ -254,6 +261,8 @@ struct EditState {
     bool equation = false;
     bool fieldMarksRequest = false;  // a click-here field wants its marks drawn
     std::uint32_t changes = 0;
+    std::int32_t linesChanged = 0;  // set by line breaking, cleared by its readers
+    std::int32_t reflowed = 0;      // a paragraph was broken again since the last idle pass
     std::int32_t outputTarget = 0;
     std::int32_t penState = 0;
 };

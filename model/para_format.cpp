@@ -18,7 +18,6 @@ constexpr long kParaBusyStep = 15;
 constexpr std::int32_t kMinTextWidth = 71;
 constexpr std::int32_t kDefaultColumnGap = 355;
 constexpr std::int32_t kMinColumnWidth = 360;
-constexpr std::int32_t kMaxColumns = 8;
 constexpr std::uint32_t kKeepBits = kKeepFirst | kKeepMember | kKeepLast;
 
 struct BorderGiven {

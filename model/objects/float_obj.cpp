@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int kBesideFirst = 4;
-constexpr std::int32_t kMaxColumns = 8;
 
 std::int32_t ringHeight(Paragraph* head) {
     if (!head || (head->next == head && head->length <= 1)) return 0;

@@ -1,0 +1,58 @@
+#include "layout/text/model_hooks.h"
+
+#include "layout/text/box_glyphs.h"
+#include "layout/text/char_advance.h"
+#include "layout/text/column_geometry.h"
+#include "layout/text/line_break.h"
+#include "layout/text/pagination.h"
+#include "model/document.h"
+#include "model/seams.h"
+
+namespace {
+
+std::int32_t bodyHeight(std::int32_t paperHeight) {
+    if (!g_pageGeom) return 0;
+    const PageGeom& g = *g_pageGeom;
+    return paperHeight - g.topMargin - g.bottomMargin - g.headerHeight - g.footerHeight;
+}
+
+// The columns of the text's first page (or first paragraph) for a width.
+void computeColumns(std::int32_t textWidth) {
+    if (!g_pageGeom) return;
+    std::int32_t shape = g_docInfo && g_docInfo->body ? g_docInfo->body->paraShape : 0;
+    if (const PageRec* rec = Page_GetRecord(0); rec && rec->columnShape > 0)
+        shape = rec->columnShape;
+    const ColumnValues c = Layout_ColumnsOfShape(shape, textWidth);
+    PageGeom& g = *g_pageGeom;
+    g.columnCount = c.count;
+    g.columnKind = c.kind;
+    g.columnGap = c.gap;
+    g.columnWidth = c.width;
+    g.columnPitch = c.pitch;
+}
+
+}  // namespace
+
+void Layout_InstallModelHooks() {
+    Layout_InitBreakClasses();
+    LayoutHooks hooks = Model_LayoutHooks();
+    hooks.reflowPara = [](Paragraph* para, std::int32_t line) {
+        LayoutText_ReflowPara(para, line);
+    };
+    hooks.reflowParaList = [](Paragraph* head, std::int32_t width, int noWrap) {
+        return LayoutText_ReflowParaList(head, width, noWrap ? NoWrap::kYes : NoWrap::kNo);
+    };
+    hooks.markDirty = [](Paragraph* para, std::int32_t line) { LayoutText_MarkDirty(para, line); };
+    hooks.reset = [] { LayoutText_Reset(); };
+    hooks.paginateText = [] { Layout_Paginate(-1, Interruptible::kNo); };
+    hooks.setSingleColumn = [](std::int32_t width) { LayoutText_SetSingleColumn(width); };
+    hooks.bodyHeight = bodyHeight;
+    hooks.computeColumns = computeColumns;
+    hooks.pageColumn = LayoutText_PageColumn;
+    hooks.lineColumn = LayoutText_LineColumn;
+    hooks.isAnchorChar = [](HChar ch) { return Box_CharMask(ch) != 0 ? 1 : 0; };
+    hooks.charWidth = [](Paragraph* para, std::int32_t index) {
+        return Layout_CharAdvanceAt(para, index);
+    };
+    Model_InstallLayoutHooks(std::move(hooks));
+}

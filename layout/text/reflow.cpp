@@ -1,0 +1,131 @@
+// Breaking paragraphs again after an edit, and breaking whole inner texts
+// (captions, cells, notes, headers) as one column of a given width.
+#include <algorithm>
+
+#include "layout/text/column_geometry.h"
+#include "layout/text/float_placement.h"
+#include "layout/text/line_break.h"
+#include "layout/text/pagination.h"
+#include "layout/text/text_seams.h"
+#include "model/attr_pool.h"
+#include "model/controls.h"
+#include "model/document.h"
+#include "model/objects/float_obj.h"
+#include "model/seams.h"
+
+namespace {
+
+constexpr std::uint32_t kObjectCtrlBits =
+    Ctrl_Bit(kCtrlBox) | Ctrl_Bit(kCtrlImage) | Ctrl_Bit(kCtrlLine);
+
+NoWrap currentNoWrap() {
+    if (!g_edit || g_edit->textKind != kTextCell || !g_curObj) return NoWrap::kNo;
+    const FloatObj* table = CtrlData_Obj(g_curObj->obj);
+    if (!table || g_curObj->cell < 0 ||
+        g_curObj->cell >= static_cast<std::int32_t>(table->box.cells.size()))
+        return NoWrap::kNo;
+    return Tbl_CellFitsText(table->box.cells[static_cast<std::size_t>(g_curObj->cell)])
+               ? NoWrap::kYes
+               : NoWrap::kNo;
+}
+
+// Redoes the placement of the paragraph's objects for its lines from
+// `from` on, after a break that kept the line geometry.
+void replaceObjects(Paragraph* para, std::int32_t from) {
+    if (!(para->ctrlBits & kObjectCtrlBits)) return;
+    for (std::int32_t n = from; n < para->lineCount; ++n) {
+        PagePos pos{para, n, 0, 0};
+        Layout_LocateInText(&pos);
+        PlacementContext ctx;
+        ctx.page = pos.page;
+        ctx.column = pos.column;
+        ctx.bodyHeight = Layout_PageBodyHeight();
+        ctx.nothingOnPage = false;
+        Layout_PlaceParaObjects(ctx, para, n, kPassAllObjects);
+    }
+}
+
+void requestDeferredWork() {
+    Edit_SetModified();
+    if (g_edit) g_edit->reflowed = 1;
+    if (g_caret) g_caret->deferred |= kUpdAllCaret;
+}
+
+// Breaks every paragraph of a ring from line 0, tops running through it.
+void breakRing(Paragraph* first, NoWrap noWrap) {
+    std::int32_t y = 0;
+    Paragraph* p = first;
+    do {
+        const ParaShape& shape = *Para_GetParaShape(p);
+        y += shape.spaceBefore;
+        Layout_BreakLines(p, 0, 0, 0, &y, noWrap);
+        y += shape.spaceAfter;
+        p = p->next;
+    } while (p && p != first && p->number != 0);
+}
+
+}  // namespace
+
+void LayoutText_ReflowPara(Paragraph* para, std::int32_t caretLine) {
+    if (!para || !g_curDoc) return;
+    const NoWrap noWrap = currentNoWrap();
+    caretLine = std::clamp(caretLine, 0, std::max(para->lineCount - 1, 0));
+    const std::int32_t from = caretLine > 0 ? caretLine - 1 : 0;
+    const std::int32_t caretStart = Para_GetLine(para, caretLine)->start;
+    PagePos pos{para, from, 0, 0};
+    Layout_LocateInText(&pos);
+    std::int32_t y = Para_GetLine(para, from)->top;
+    if (Layout_BreakLines(para, from, pos.page, pos.column, &y, noWrap)) {
+        Layout_MarkDirty(para, from);
+    } else {
+        if (g_edit->textKind == kTextBody) replaceObjects(para, from);
+        std::int32_t redrawFrom = from;
+        if (from < caretLine && caretLine < para->lineCount &&
+            Para_GetLine(para, caretLine)->start == caretStart)
+            redrawFrom = caretLine;
+        else
+            g_edit->linesChanged = 1;
+        View_Invalidate(kRedrawParaRest, para, redrawFrom);
+    }
+    requestDeferredWork();
+}
+
+std::int32_t LayoutText_ReflowParaList(Paragraph* first, std::int32_t width, NoWrap noWrap) {
+    if (!first || !g_pageGeom) return 0;
+    PageGeom& g = *g_pageGeom;
+    const std::int32_t savedWidth = g.columnWidth;
+    const std::int32_t savedPitch = g.columnPitch;
+    const std::int32_t savedCount = g.columnCount;
+    const std::int32_t savedGap = g.columnGap;
+    const std::int32_t savedFrozen = g_edit->layoutFrozen;
+    ++g_redrawSuppress;
+    LayoutText_SetSingleColumn(width);
+    breakRing(first, noWrap);
+    --g_redrawSuppress;
+    g.columnWidth = savedWidth;
+    g.columnPitch = savedPitch;
+    g.columnCount = savedCount;
+    g.columnGap = savedGap;
+    g_edit->layoutFrozen = savedFrozen;
+    requestDeferredWork();
+    return savedPitch;
+}
+
+void Layout_ReflowBoxText(FloatObj* obj) {
+    if (!obj || !obj->text || !g_edit) return;
+    const std::int32_t width = obj->geom.captionWidth > 0
+                                   ? obj->geom.captionWidth - kCaptionGap
+                                   : obj->geom.outerWidth - Ctrl_ObjHorzMargins(obj);
+    g_edit->linesChanged = 0;
+    LayoutText_ReflowParaList(obj->text, width, NoWrap::kNo);
+    if (g_edit->linesChanged) obj->moved |= 0x01;
+    Ctrl_ObjUpdateTextHeight(obj);
+}
+
+void Layout_ReflowCellText(FloatObj* table, TableCell* cell) {
+    if (!table || !cell || !cell->text) return;
+    const std::int32_t width = cell->width - table->geom.cellLeft - table->geom.cellRight;
+    LayoutText_ReflowParaList(cell->text, width,
+                              Tbl_CellFitsText(*cell) ? NoWrap::kYes : NoWrap::kNo);
+    Tbl_UpdateCellHeight();
+}
