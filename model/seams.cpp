@@ -46,9 +46,6 @@ void Model_InstallHooks(ModelHooks hooks) {
 void Model_InstallLayoutHooks(LayoutHooks hooks) {
     g_layout = std::move(hooks);
 }
-LayoutHooks Model_LayoutHooks() {
-    return g_layout;
-}
 void Model_InstallObjectHooks(ObjectHooks hooks) {
     g_objects = std::move(hooks);
 }

@@ -296,8 +296,6 @@ struct LayoutHooks {
     std::function<void(std::int32_t)> runUndeleteShow;
 };
 void Model_InstallLayoutHooks(LayoutHooks hooks);
-// The hooks installed so far, so that each part of layout can add its own.
-LayoutHooks Model_LayoutHooks();
 // Times Edit_SetModified ran without a display hook.
 long Model_StandInModifiedCount();
 

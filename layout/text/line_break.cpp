@@ -247,8 +247,12 @@ class LineBreaker {
     std::int32_t breakInWord(std::int32_t wordStart, std::int32_t over, std::int32_t k,
                              std::int32_t xAtWord, std::int32_t contentAtWord,
                              std::int32_t lineStart) {
-        std::int32_t at = over;
-        if (xAtWord > 0 && wordStart > lineStart) at = breakByAlignment(wordStart, over);
+        // A word that started the line cannot move down whole, but its
+        // break still honours the prohibited characters and soft hyphens
+        // as long as something of it stays.
+        const bool startedLine = xAtWord <= 0 || wordStart <= lineStart;
+        std::int32_t at = breakByAlignment(wordStart, over);
+        if (startedLine && at <= wordStart) at = over;
         if (at <= wordStart) {
             // Nothing of the word stays: the line ends before it.
             content_ = contentAtWord;

@@ -35,24 +35,25 @@ void computeColumns(std::int32_t textWidth) {
 
 void Layout_InstallModelHooks() {
     Layout_InitBreakClasses();
-    LayoutHooks hooks = Model_LayoutHooks();
-    hooks.reflowPara = [](Paragraph* para, std::int32_t line) {
-        LayoutText_ReflowPara(para, line);
-    };
-    hooks.reflowParaList = [](Paragraph* head, std::int32_t width, int noWrap) {
-        return LayoutText_ReflowParaList(head, width, noWrap ? NoWrap::kYes : NoWrap::kNo);
-    };
-    hooks.markDirty = [](Paragraph* para, std::int32_t line) { LayoutText_MarkDirty(para, line); };
-    hooks.reset = [] { LayoutText_Reset(); };
-    hooks.paginateText = [] { Layout_Paginate(-1, Interruptible::kNo); };
-    hooks.setSingleColumn = [](std::int32_t width) { LayoutText_SetSingleColumn(width); };
-    hooks.bodyHeight = bodyHeight;
-    hooks.computeColumns = computeColumns;
-    hooks.pageColumn = LayoutText_PageColumn;
-    hooks.lineColumn = LayoutText_LineColumn;
-    hooks.isAnchorChar = [](HChar ch) { return Box_CharMask(ch) != 0 ? 1 : 0; };
-    hooks.charWidth = [](Paragraph* para, std::int32_t index) {
+    Model_SetHook(&LayoutHooks::reflowPara,
+                  [](Paragraph* para, std::int32_t line) { LayoutText_ReflowPara(para, line); });
+    Model_SetHook(
+        &LayoutHooks::reflowParaList, [](Paragraph* head, std::int32_t width, int noWrap) {
+            return LayoutText_ReflowParaList(head, width, noWrap ? NoWrap::kYes : NoWrap::kNo);
+        });
+    Model_SetHook(&LayoutHooks::markDirty,
+                  [](Paragraph* para, std::int32_t line) { LayoutText_MarkDirty(para, line); });
+    Model_SetHook(&LayoutHooks::reset, [] { LayoutText_Reset(); });
+    Model_SetHook(&LayoutHooks::paginateText, [] { Layout_Paginate(-1, Interruptible::kNo); });
+    Model_SetHook(&LayoutHooks::setSingleColumn,
+                  [](std::int32_t width) { LayoutText_SetSingleColumn(width); });
+    Model_SetHook(&LayoutHooks::bodyHeight, bodyHeight);
+    Model_SetHook(&LayoutHooks::computeColumns, computeColumns);
+    Model_SetHook(&LayoutHooks::pageColumn, LayoutText_PageColumn);
+    Model_SetHook(&LayoutHooks::lineColumn, LayoutText_LineColumn);
+    Model_SetHook(&LayoutHooks::isAnchorChar,
+                  [](HChar ch) { return Box_CharMask(ch) != 0 ? 1 : 0; });
+    Model_SetHook(&LayoutHooks::charWidth, [](Paragraph* para, std::int32_t index) {
         return Layout_CharAdvanceAt(para, index);
-    };
-    Model_InstallLayoutHooks(std::move(hooks));
+    });
 }

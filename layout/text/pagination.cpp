@@ -489,7 +489,7 @@ int Layout_PaginateUntil(std::int32_t stopParaNo, const StopTest& stop) {
 
 int Layout_Paginate(std::int32_t stopParaNo, Interruptible interruptible) {
     if (interruptible == Interruptible::kYes)
-        return Layout_PaginateUntil(stopParaNo, [] { return App_IsInputPending() != 0; });
+        return Layout_PaginateUntil(stopParaNo, [] { return Model_IsInputPending() != 0; });
     return Layout_PaginateUntil(stopParaNo, StopTest(noStop));
 }
 
@@ -499,7 +499,7 @@ int Layout_PaginateTo(std::int32_t page, Interruptible interruptible) {
     if (ps.repaginate && ps.resumeValid && ps.firstDirty.page > page) return 1;
     if (ps.repaginate) {
         const StopTest stop = interruptible == Interruptible::kYes
-                                  ? StopTest([] { return App_IsInputPending() != 0; })
+                                  ? StopTest([] { return Model_IsInputPending() != 0; })
                                   : StopTest(noStop);
         Layout_PaginateCore(-1, page, stop);
     }

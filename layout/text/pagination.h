@@ -12,11 +12,11 @@
 
 #include "model/page_rec.h"
 #include "model/paragraph.h"
+#include "model/seams.h"
 
 struct FloatObj;
 struct NoteBlock;
 
-enum class Interruptible { kNo, kYes };
 // Answers true when the pass should stop and yield.
 using StopTest = std::function<bool()>;
 
