@@ -1,0 +1,180 @@
+// Layout of a long document: breaking every paragraph and paginating a
+// 1,000-page document (characters per second, with the synthetic metrics
+// and with the installed faces once each face and size is open), and the
+// relayout after one typed character at page 500 against that full
+// layout, as a ratio measured in the same run. Numbers are meaningful in a
+// release build only; the smoke run under the sanitizers uses a smaller
+// document and just keeps the benchmarks working.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "layout/text/column_geometry.h"
+#include "layout/text/line_break.h"
+#include "layout/text/model_hooks.h"
+#include "layout/text/pagination.h"
+#include "model/attr_pool.h"
+#include "model/document.h"
+#include "model/page_geometry.h"
+#include "model/scrap.h"
+#include "model/seams.h"
+#include "model/text_edit.h"
+#include "platform/fonts/char_width.h"
+#include "platform/fonts/font_catalog.h"
+
+namespace {
+
+bool smokeRun() {
+    return std::getenv("JW_BENCH_SMOKE") != nullptr;
+}
+
+std::int32_t targetPages() {
+    return smokeRun() ? 20 : 1000;
+}
+
+double seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+// Korean words of four syllables between blanks, with a Latin word now and
+// then, in paragraphs of about 400 units.
+HString paragraphText(std::int32_t n) {
+    HString text;
+    for (std::int32_t w = 0; w < 80; ++w) {
+        if (w % 9 == 4) {
+            text += u"layout";
+        } else {
+            for (std::int32_t s = 0; s < 4; ++s)
+                text += static_cast<HChar>(0x8861 + ((n + w * 3 + s) % 20) * 0x20);
+        }
+        text += u' ';
+    }
+    return text;
+}
+
+class LongDocument {
+  public:
+    LongDocument() {
+        Pool_Init();
+        Scrap_Init("");
+        Layout_InstallModelHooks();
+        doc_ = Doc_Create(nullptr, nullptr);
+        if (!doc_) std::abort();
+        Doc_SetCurrent(doc_);
+        Doc_UpdatePageGeom();
+        // Grow the body until it fills the target number of pages.
+        constexpr std::int32_t kSample = 50;
+        append(kSample);
+        layOut();
+        append(targetPages() * kSample / std::max(Layout_PageCount(), 1) - kSample);
+        layOut();
+    }
+
+    ~LongDocument() {
+        Doc_Destroy(doc_);
+        Scrap_Shutdown();
+        Pool_Shutdown();
+    }
+
+    LongDocument(const LongDocument&) = delete;
+    LongDocument& operator=(const LongDocument&) = delete;
+
+    // Breaks every paragraph and paginates the whole body; answers the
+    // seconds taken.
+    double layOut() {
+        const auto start = std::chrono::steady_clock::now();
+        Paragraph* p = g_docInfo->body;
+        do {
+            std::int32_t y = 0;
+            Layout_BreakLines(p, 0, 0, 0, &y, NoWrap::kNo);
+            p = p->next;
+        } while (p != g_docInfo->body);
+        Layout_Reset();
+        Layout_Paginate(-1, Interruptible::kNo);
+        return seconds(std::chrono::steady_clock::now() - start);
+    }
+
+    // Types one character in the first paragraph of the page and brings
+    // the page up to date, as the edit window does before drawing it;
+    // answers the seconds taken.
+    double typeAt(std::int32_t page, HChar ch) {
+        const PageRec* rec = Page_GetRecord(page);
+        if (!rec) std::abort();
+        Paragraph* para = rec->columns[0].firstPara;
+        const std::int32_t line = rec->columns[0].firstLine;
+        const std::int32_t index = Para_GetLine(para, line)->start + 1;
+        const auto start = std::chrono::steady_clock::now();
+        if (!Para_InsertUnits(para, index, &ch, 1)) std::abort();
+        Layout_ReflowPara(para, line);
+        Layout_PaginateTo(page, Interruptible::kNo);
+        return seconds(std::chrono::steady_clock::now() - start);
+    }
+
+    std::int64_t units() const {
+        std::int64_t n = 0;
+        Paragraph* p = g_docInfo->body;
+        do {
+            n += p->length;
+            p = p->next;
+        } while (p != g_docInfo->body);
+        return n;
+    }
+
+  private:
+    void append(std::int32_t count) {
+        Paragraph* last = g_docInfo->body->prev;
+        for (std::int32_t n = 0; n < count; ++n) {
+            Paragraph* p = last;
+            if (last->length > 1 || last != g_docInfo->body)
+                p = Para_InsertNewAfter(last, 1, 1, WithShapes::kNo);
+            const HString text = paragraphText(n);
+            if (!p || !Para_InsertUnits(p, 0, text.data(), static_cast<std::int32_t>(text.size())))
+                std::abort();
+            last = p;
+        }
+        Para_Renumber(g_docInfo->body, g_docInfo->body);
+    }
+
+    Document* doc_ = nullptr;
+};
+
+void runFullAndTyping(benchmark::State& state, MetricsSource source) {
+    if (source == MetricsSource::Fonts) L20_FontInit();
+    Font_SetMetricsSource(source);
+    double full = 0, typed = 0;
+    std::int64_t units = 0;
+    std::int32_t pages = 0;
+    const int keystrokes = smokeRun() ? 5 : 200;
+    for (auto _ : state) {
+        LongDocument doc;  // its layouts open every face and size used
+        full = doc.layOut();
+        units = doc.units();
+        pages = Layout_PageCount();
+        double total = 0;
+        for (int k = 0; k < keystrokes; ++k)
+            total += doc.typeAt(pages / 2, static_cast<HChar>(0xB0A1 + k % 40));
+        typed = total / keystrokes;
+        state.SetIterationTime(full);
+    }
+    state.counters["pages"] = pages;
+    state.counters["chars_per_second"] = static_cast<double>(units) / full;
+    state.counters["full_layout_ms"] = full * 1e3;
+    state.counters["keystroke_us"] = typed * 1e6;
+    state.counters["keystroke_over_full"] = typed / full;
+    Font_SetMetricsSource(MetricsSource::Fonts);
+}
+
+void BM_FullLayoutAndTypingSynthetic(benchmark::State& state) {
+    runFullAndTyping(state, MetricsSource::Synthetic);
+}
+BENCHMARK(BM_FullLayoutAndTypingSynthetic)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FullLayoutAndTypingInstalledFaces(benchmark::State& state) {
+    runFullAndTyping(state, MetricsSource::Fonts);
+}
+BENCHMARK(BM_FullLayoutAndTypingInstalledFaces)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
