@@ -160,6 +160,11 @@ void Model_InstallHooks(ModelHooks hooks);
 
 // ============================================================================
 // Layout, view, caret and selection (hooks of LayoutHooks).
+//
+// Text layout (layout/text, Layout_InstallModelHooks) installs reflowPara,
+// reflowParaList, markDirty, reset, paginateText, setSingleColumn,
+// bodyHeight, computeColumns, pageColumn, lineColumn, isAnchorChar and
+// charWidth; the stand-ins below stay for the model's own tests.
 // ============================================================================
 
 //   Edit_SetModified     marks the current document modified and shows it.
