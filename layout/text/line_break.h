@@ -34,9 +34,6 @@ inline constexpr std::int32_t kMaxLines = 758;
 // A line narrower than this is laid out this wide from its left limit.
 inline constexpr std::int32_t kMinLineWidth = 360;
 
-// Redraw request for the rest of a paragraph from a line.
-inline constexpr std::uint32_t kRedrawParaRest = 0x02;
-
 // Characters that may not end, and may not start, a line (0-terminated).
 extern const HChar g_noLineEndChars[30];
 extern const HChar g_noLineStartChars[92];

@@ -25,7 +25,6 @@ constexpr std::uint32_t kKeepBits = kKeepFirst | kKeepWidowOrphan;
 constexpr std::int32_t kMaxPageRetries = 4;
 constexpr std::int32_t kEmptyParasFreePerColumn = 2;
 constexpr std::int32_t kMaxLimitRounds = 2;
-constexpr std::uint32_t kRedrawToEnd = 0x40;
 
 struct Cursor {
     Paragraph* para = nullptr;

@@ -85,7 +85,7 @@ void LayoutText_ReflowPara(Paragraph* para, std::int32_t caretLine) {
             redrawFrom = caretLine;
         else
             g_edit->linesChanged = 1;
-        View_Invalidate(kRedrawParaRest, para, redrawFrom);
+        View_Invalidate(kRedrawPara, para, redrawFrom);
     }
     requestDeferredWork();
 }

@@ -141,8 +141,7 @@ TEST_F(PaginationTest, ColumnBreakMovesToTheNextColumn) {
     EXPECT_EQ(span(0, 0), "0:0-0:0");
     EXPECT_EQ(span(0, 1), "1:0-2:0");
     EXPECT_EQ(g_pageGeom->columnWidth, (2000 - 200) / 2);
-    EXPECT_EQ(Para_GetLine(Para_Nth(body(), 1), 0)->flags & kLinePageStartMask,
-              kLineFirstOfColumn);
+    EXPECT_EQ(Para_GetLine(Para_Nth(body(), 1), 0)->flags & kLinePageStartMask, kLineFirstOfColumn);
 }
 
 TEST_F(PaginationTest, WidowAndOrphanControlMovesLinesTogether) {
