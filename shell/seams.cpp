@@ -73,9 +73,6 @@ LRESULT Edit_WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT View_ViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
-void Layout_InitBreakClasses() {
-    Seam_Note("Layout_InitBreakClasses");
-}
 void Layout_SetInputCountry(bool) {}
 bool Caret_CanShow() {
     return false;

@@ -14,7 +14,7 @@
 //   folder).
 // Layout, display and editing:
 //   Edit_WndProc, View_ViewWndProc (stand-in: DefWindowProc),
-//   Layout_InitBreakClasses, Layout_SetInputCountry, Caret_CanShow (false),
+//   Layout_SetInputCountry, Caret_CanShow (false),
 //   Caret_Show, Caret_Freeze, Caret_Unfreeze, Caret_ToggleBlockCursor,
 //   ScrollBar_UpdateAll (stand-in: the request is taken as done),
 //   View_UpdateStatusBar (the same), Mouse_UpdateCursor,
@@ -91,7 +91,6 @@ std::string Util_UserDirPath();
 
 LRESULT Edit_WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT View_ViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-void Layout_InitBreakClasses();
 void Layout_SetInputCountry(bool known);
 bool Caret_CanShow();
 void Caret_Show();

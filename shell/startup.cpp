@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <random>
 
+#include "layout/text/char_advance.h"
+#include "layout/text/model_hooks.h"
 #include "layout/text/view_redraw.h"
 #include "model/attr_pool.h"
 #include "model/frame_stack.h"
@@ -287,6 +289,7 @@ void App_WaitIdle() {
 
 void App_InstallModelHooks() {
     App_InstallFatalExit();
+    Layout_InstallModelHooks();
     Model_SetHook(&ModelHooks::isInputPending, &App_IsInputPending);
     View_InstallModelHooks();
 }

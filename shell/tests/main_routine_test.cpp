@@ -143,7 +143,7 @@ TEST_F(MainRoutineTest, StartUpRunsItsStepsInOrder) {
     duringTheLoop([] { PostMessage(FindWindow("FClass", nullptr), WM_CLOSE, 0, 0); });
     EXPECT_EXIT(runAndReport({"/q"}), ExitedWithCode(0),
                 "log=.*KeyMap_Load,.*Sound_PlayWaveKey JWDW97_START,App_RegisterFileTypes,"
-                "Layout_InitBreakClasses,Macro_Init,"
+                "Macro_Init,"
                 "Spell_SetCallbacks,Dlg20_SetCallback,Clip_RegisterFormats,"
                 "DrawObj_LoadSaveDefaults 1,Dde_Start,FChk_SetUserFolder,QuickFind_CheckLists,"
                 "Spell_Init,Toolbar_SaveRestoreLayouts,ExtApp_Load,ExtApp_RunOnStart,"
