@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "layout/text/view_state.h"
 #include "platform/busy.h"
 #include "platform/errors.h"
 #include "platform/hstring.h"

@@ -109,9 +109,6 @@ void Mouse_AutoScrollTick() {
 void Paint_ObjectHandles(int) {
     Seam_Note("Paint_ObjectHandles");
 }
-void Edit_ClearPendingWork(std::uint32_t bits) {
-    if (g_edit) g_edit->pendingWork &= bits == 0 ? 0 : ~bits;
-}
 void Layout_Paginate(int, bool) {
     Seam_Note("Layout_Paginate");
 }

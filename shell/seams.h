@@ -18,8 +18,9 @@
 //   Caret_Show, Caret_Freeze, Caret_Unfreeze, Caret_ToggleBlockCursor,
 //   ScrollBar_UpdateAll (stand-in: the request is taken as done),
 //   View_UpdateStatusBar (the same), Mouse_UpdateCursor,
-//   Mouse_AutoScrollTick, Paint_ObjectHandles, Edit_ClearPendingWork (real:
-//   clears the bits), Layout_Paginate, Eqn_PaintPreviewPane.
+//   Mouse_AutoScrollTick, Paint_ObjectHandles, Layout_Paginate,
+//   Eqn_PaintPreviewPane. (Edit_ClearPendingWork is the view's,
+//   layout/text/view_state.h.)
 //   (View_Invalidate and View_FlushRedraw are the model's seams.)
 //   View_ShowPendingErrors: the error display. Stand-in: each waiting error
 //   in a message box (standard error without a display), then cleared.
@@ -102,7 +103,6 @@ void View_UpdateStatusBar();
 void Mouse_UpdateCursor();
 void Mouse_AutoScrollTick();
 void Paint_ObjectHandles(int on);
-void Edit_ClearPendingWork(std::uint32_t bits);
 void Layout_Paginate(int upTo, bool interruptible);
 void Eqn_PaintPreviewPane();
 void View_ShowPendingErrors();

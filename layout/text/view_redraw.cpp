@@ -8,6 +8,7 @@
 #include "layout/text/paint_seams.h"
 #include "layout/text/view_geometry.h"
 #include "layout/text/view_overlays.h"
+#include "layout/text/view_state.h"
 #include "model/attr_pool.h"
 #include "model/controls.h"
 #include "model/objects/float_obj.h"
@@ -309,6 +310,7 @@ void View_InstallModelHooks() {
     Model_SetHook(&LayoutHooks::scrollTo, View_DoScrollTo);
     Model_SetHook(&LayoutHooks::flushRedraw, View_DoFlushRedraw);
     Model_SetHook(&LayoutHooks::showOverlays, View_OverlayShowAll);
+    Model_SetHook(&LayoutHooks::setModified, [] { Edit_SetModifiedState(0); });
     Model_SetHook(&LayoutHooks::setObjDirty, [](FloatObj* obj, std::uint32_t bits) {
         if (!obj) return;
         obj->moved = bits == 0 ? 0 : static_cast<std::uint8_t>(obj->moved | bits);

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "layout/text/line_paint.h"
+#include "layout/text/page_paint.h"
 #include "layout/text/tests/paint_fixture.h"
 #include "layout/text/view_geometry.h"
 #include "layout/text/view_overlays.h"
 #include "layout/text/view_redraw.h"
+#include "layout/text/view_state.h"
 
 namespace {
 
@@ -333,6 +335,66 @@ TEST_F(ViewTest, TheBlockIsInvertedOverItsPartOfTheLine) {
     View_Invalidate(kRedrawLine, p, 0);
     View_FlushRedraw(Interruptible::kNo);
     EXPECT_EQ(logOf({"InvertRect"}), std::vector<std::string>{"InvertRect 485 142 250 250"});
+}
+
+TEST_F(ViewTest, PageViewFramesThePaperOnTheGapColour) {
+    g_view->pageView = true;
+    g_screen->width = 8000;
+    PageGeom& g = *g_pageGeom;
+    g.pageWidth = 6000;
+    g.pageHeight = 8000;
+    g.screenPageHeight = 8284;
+    g_docInfo->pageSetup[kPsLeftMargin] = 600;
+    g.screenLeft = 742;  // the paper 142 in
+    PaintHooks hooks;
+    hooks.systemColor = [](SysColor c) -> COLORREF {
+        return c == SysColor::PageGap ? 0x808080 : 0xFFFFFF;
+    };
+    Paint_InstallHooks(hooks);
+    Paint_PageGap(0);
+    // The paper white, the gap above and below and the sides grey, a frame
+    // one pixel out and a two-pixel shadow right and below.
+    EXPECT_EQ(logOf({"FillRect", "Rectangle"}),
+              (std::vector<std::string>{
+                  "FillRect 142 142 6000 8000 16777215", "FillRect 0 0 8000 142 8421504",
+                  "FillRect 0 8142 8000 142 8421504", "FillRect 0 142 142 8000 8421504",
+                  "FillRect 6142 142 1858 8000 8421504", "Rectangle 132 132 6020 8020",
+                  "FillRect 6152 162 20 8000 255", "FillRect 162 8152 6000 20 255"}));
+}
+
+TEST_F(ViewTest, TheOperatingRangeIsTheBlockOrTheWholeText) {
+    const std::vector<Paragraph*> p = threeLines();
+    TextRange r;
+    EXPECT_EQ(Block_GetRange(&r, RangeKind::BlockOrText), 0);
+    EXPECT_EQ(r.startPara, p[0]);
+    EXPECT_EQ(r.endPara, p[2]);
+    EXPECT_EQ(r.endIndex, p[2]->length - 1);
+    selectBlock(p[1], 0, p[0], 1);  // given backwards
+    EXPECT_EQ(Block_GetRange(&r, RangeKind::BlockOrText), 1);
+    EXPECT_EQ(r.startPara, p[0]);
+    EXPECT_EQ(r.startIndex, 1);
+    EXPECT_EQ(r.endPara, p[1]);
+    EXPECT_EQ(Block_GetRange(&r, RangeKind::WholeText), 0);
+    EXPECT_EQ(Block_GetRangeRec(&r, RangeKind::WholeText), 0);
+    EXPECT_EQ(r.endIndex, -1);
+}
+
+TEST_F(ViewTest, AChangeMarksTheDocumentAndAsksForARepaint) {
+    Paragraph* p = setBody({"A"});
+    int marksRemoved = 0;
+    PaintHooks hooks;
+    hooks.clickHereMarksRemove = [&] { ++marksRemoved; };
+    Paint_InstallHooks(hooks);
+    p->checkBits = 0x07;
+    g_screen->repaint = false;
+    Edit_SetModifiedPara(0, p);
+    EXPECT_EQ(g_docInfo->saved, 0);
+    EXPECT_TRUE(g_screen->repaint);
+    EXPECT_EQ(marksRemoved, 1);
+    EXPECT_EQ(p->checkBits, 0x04u);
+    Edit_SetPendingWork(0x06);
+    Edit_ClearPendingWork(0x02);
+    EXPECT_EQ(g_edit->pendingWork, 0x04u);
 }
 
 // ---- Overlays ------------------------------------------------------------
