@@ -1,13 +1,10 @@
 #include "layout/text/model_hooks.h"
 
-#include <utility>
-
 #include "layout/text/box_glyphs.h"
 #include "layout/text/char_advance.h"
 #include "layout/text/column_geometry.h"
 #include "layout/text/line_break.h"
 #include "layout/text/pagination.h"
-#include "layout/text/paint_seams.h"
 #include "model/document.h"
 #include "model/seams.h"
 
@@ -34,32 +31,9 @@ void computeColumns(std::int32_t textWidth) {
     g.columnPitch = c.pitch;
 }
 
-// Drawing measures and finds pages through the real layout.
-void installPaintHooks() {
-    PaintHooks hooks;
-    hooks.charAdvance = Layout_CharAdvance;
-    hooks.letterSpacing = Layout_LetterSpacing;
-    hooks.justifyLine = [](Paragraph* para, std::int32_t line) {
-        Layout_JustifyLine(para, line, NoWrap::kNo);
-    };
-    hooks.runMetrics = [](Paragraph* para, std::int32_t index, std::int32_t count,
-                          std::int32_t* ascent, std::int32_t* total) {
-        Layout_RunMetrics(para, index, count, ascent, total);
-    };
-    hooks.pageRecord = [](std::int32_t page) -> const PageRec* {
-        Layout_PaginateTo(page, Interruptible::kNo);
-        return page < Layout_PageCount() ? Page_GetRecord(page) : nullptr;
-    };
-    hooks.locatePos = [](PagePos& pos) { Layout_LocatePos(&pos); };
-    hooks.loadPageColumns = Layout_LoadPageColumns;
-    hooks.bodyHeight = Layout_PageBodyHeight;
-    Paint_InstallHooks(std::move(hooks));
-}
-
 }  // namespace
 
 void Layout_InstallModelHooks() {
-    installPaintHooks();
     Layout_InitBreakClasses();
     Model_SetHook(&LayoutHooks::reflowPara,
                   [](Paragraph* para, std::int32_t line) { LayoutText_ReflowPara(para, line); });

@@ -1,8 +1,11 @@
-// Calls that drawing and the view make into parts not built yet: the
-// measuring and pagination of the text (advances, justification, page
-// records), the caret's display and the system colours. Each is a hook
-// that its owner installs (Paint_InstallHooks); until then the stand-in
-// named beside it runs, the least that keeps drawing right.
+// Calls that drawing and the view make outside themselves: into the
+// measuring and pagination beside them (advances, justification, page
+// records), which tests may replace with lines and pages set by hand, and
+// into parts not built yet (the caret's display, the system and mark
+// colours, the table guides, the scroll bars, click-here marks, the table
+// border drawer). Each is a hook (Paint_InstallHooks); without one the
+// function named beside it runs: the real one, or the least stand-in that
+// keeps drawing right.
 #pragma once
 
 #include <cstdint>
@@ -37,34 +40,26 @@ struct PageBorderSettings {
 };
 
 struct PaintHooks {
-    //   charAdvance     a unit's advance under a shape. Stand-in: glyph
-    //                   widths of the font service; blanks half the size;
-    //                   tabs and soft hyphens their stored width; numbers
-    //                   and note marks their texts; other controls 0.
+    //   charAdvance     a unit's advance under a shape: Layout_CharAdvance.
     std::function<std::int32_t(const HChar* unit, const CharShape& shape)> charAdvance;
-    //   letterSpacing   the spacing after a character. Stand-in: the
-    //                   group's spacing percent of the advance, codes
-    //                   above 30 only.
+    //   letterSpacing   the spacing after a character: Layout_LetterSpacing.
     std::function<std::int32_t(HChar code, std::int32_t advance, const CharShape& shape)>
         letterSpacing;
-    //   justifyLine     computes a line's stale extras. Stand-in: stale
-    //                   extras become 0.
+    //   justifyLine     computes a line's stale extras: Layout_JustifyLine.
     std::function<void(Paragraph* para, std::int32_t line)> justifyLine;
-    //   runMetrics      largest ascent and ascent + descent of units.
-    //                   Stand-in: 85 % of the tallest size above the
-    //                   baseline.
+    //   runMetrics      largest ascent and ascent + descent of units:
+    //                   Layout_RunMetrics.
     std::function<void(Paragraph* para, std::int32_t index, std::int32_t count,
                        std::int32_t* ascent, std::int32_t* total)>
         runMetrics;
     //   pageRecord      page n, paginated up to it; null when it does not
-    //                   exist. Stand-in: page 0 holds the whole current
-    //                   text in one column.
+    //                   exist: Layout_PaginateTo and Page_GetRecord.
     std::function<const PageRec*(std::int32_t page)> pageRecord;
-    //   locatePos       fills a position's page and column. Stand-in:
-    //                   page 0, column 0.
+    //   locatePos       fills a position's page and column:
+    //                   Layout_LocatePos.
     std::function<void(PagePos& pos)> locatePos;
-    //   loadPageColumns the page's column geometry into the page geometry.
-    //                   Stand-in: the geometry already loaded stays.
+    //   loadPageColumns the page's column geometry into the page geometry:
+    //                   Layout_LoadPageColumns.
     std::function<void(std::int32_t page)> loadPageColumns;
     //   caretHide, caretShow  Stand-ins: nothing.
     std::function<void()> caretHide;
@@ -93,7 +88,7 @@ struct PaintHooks {
     //                   set-up; separator kind 0.
     std::function<NoteSettings()> noteSettings;
     std::function<PageBorderSettings()> pageBorder;
-    //   bodyHeight      the body height of a page. Stand-in: the model's.
+    //   bodyHeight      the body height of a page: Layout_PageBodyHeight.
     std::function<std::int32_t()> bodyHeight;
 };
 void Paint_InstallHooks(PaintHooks hooks);

@@ -30,7 +30,7 @@ std::int32_t floorMod(std::int32_t a, std::int32_t b) {
 }  // namespace
 
 std::int32_t View_LastPage() {
-    return g_pageState ? std::max(g_pageState->pagesLaidOut - 1, 0) : 0;
+    return g_pageState ? std::max(g_pageState->lastPage, 0) : 0;
 }
 
 void View_DoUpdateMetrics() {

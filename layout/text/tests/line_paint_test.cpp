@@ -71,7 +71,7 @@ TEST_F(LinePaintTest, UnitsPastTheRightEdgeAreNotDrawn) {
 TEST_F(LinePaintTest, StaleExtrasAreComputedBeforeDrawing) {
     Paragraph* p = line("AB", {.extraPerChar = kExtraNotComputed});
     int justified = 0;
-    PaintHooks hooks;
+    PaintHooks hooks = handPages();
     hooks.justifyLine = [&](Paragraph* para, std::int32_t n) {
         ++justified;
         Para_GetLine(para, n)->extraPerChar = 20;
@@ -127,7 +127,7 @@ TEST_F(LinePaintTest, WavyMarksShowOnTheWindowOnly) {
 
 TEST_F(LinePaintTest, AutomaticColourIsTheWindowTextOnScreenAndBlackOnPaper) {
     Paragraph* p = line("A");
-    PaintHooks hooks;
+    PaintHooks hooks = handPages();
     hooks.systemColor = [](SysColor c) -> COLORREF {
         return c == SysColor::WindowText ? 0x123456 : 0xFFFFFF;
     };

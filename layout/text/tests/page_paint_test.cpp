@@ -46,7 +46,7 @@ class PagePaintTest : public test::PaintTest {
         g.screenLeft = 742;
         g.screenPageHeight = 8284;
         g_view->pageView = true;
-        PaintHooks hooks;
+        PaintHooks hooks = handPages();
         hooks.pageRecord = [this](std::int32_t n) -> const PageRec* {
             return n == 0 ? &page_ : nullptr;
         };

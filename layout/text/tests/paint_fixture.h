@@ -44,6 +44,7 @@ class PaintTest : public ModelTest {
         g_edit->outputTarget = 0;
         // The model's view calls reach the view.
         View_InstallModelHooks();
+        Paint_InstallHooks(handPages());
     }
     void TearDown() override {
         View_OverlayDestroyAll();
@@ -52,6 +53,27 @@ class PaintTest : public ModelTest {
         Paint_InstallHooks({});
         Font_SetMetricsSource(MetricsSource::Fonts);
         ModelTest::TearDown();
+    }
+
+    // Lines and pages set by hand: page 0 holds the whole text in one
+    // column; the page geometry stays as the test sets it.
+    PaintHooks handPages() {
+        PaintHooks hooks;
+        hooks.pageRecord = [this](std::int32_t n) -> const PageRec* {
+            if (n != 0 || !g_edit->textHead) return nullptr;
+            whole_ = PageRec{};
+            PageColumn& c = whole_.columns[0];
+            c.firstPara = g_edit->textHead;
+            c.lastPara = g_edit->textHead->prev;
+            c.lastLine = std::max(c.lastPara->lineCount - 1, 0);
+            return &whole_;
+        };
+        hooks.locatePos = [](PagePos& pos) {
+            pos.page = 0;
+            pos.column = 0;
+        };
+        hooks.loadPageColumns = [](std::int32_t) {};
+        return hooks;
     }
 
     // Gives a paragraph these line records.
@@ -103,6 +125,7 @@ class PaintTest : public ModelTest {
     void clearLog() { L20_DcClearLog(dc_); }
 
     HDC dc_ = nullptr;
+    PageRec whole_;
 };
 
 }  // namespace test

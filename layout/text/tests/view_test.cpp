@@ -69,7 +69,7 @@ TEST_F(ViewTest, WindowPointsAndPagePointsConvertBothWays) {
         EXPECT_EQ(y, c.y);
     }
     EXPECT_EQ(View_PageOfY(-50), 0);
-    g_pageState->pagesLaidOut = 2;
+    g_pageState->lastPage = 1;
     EXPECT_EQ(View_PageOfY(5 * 10284), 5);
     EXPECT_EQ(View_PageOfYClamped(5 * 10284), 1);
     std::int32_t x = 360, y = 5 * 10284 + 142, page = 0;
@@ -200,7 +200,7 @@ TEST_F(ViewTest, FlushHidesTheCaretAndOverlaysAroundTheDrawing) {
     const std::vector<Paragraph*> p = threeLines();
     static std::vector<std::string> events;
     events.clear();
-    PaintHooks hooks;
+    PaintHooks hooks = handPages();
     hooks.caretHide = [] { events.push_back("caret hidden"); };
     hooks.caretShow = [] { events.push_back("caret shown"); };
     Paint_InstallHooks(hooks);
@@ -346,7 +346,7 @@ TEST_F(ViewTest, PageViewFramesThePaperOnTheGapColour) {
     g.screenPageHeight = 8284;
     g_docInfo->pageSetup[kPsLeftMargin] = 600;
     g.screenLeft = 742;  // the paper 142 in
-    PaintHooks hooks;
+    PaintHooks hooks = handPages();
     hooks.systemColor = [](SysColor c) -> COLORREF {
         return c == SysColor::PageGap ? 0x808080 : 0xFFFFFF;
     };
@@ -382,7 +382,7 @@ TEST_F(ViewTest, TheOperatingRangeIsTheBlockOrTheWholeText) {
 TEST_F(ViewTest, AChangeMarksTheDocumentAndAsksForARepaint) {
     Paragraph* p = setBody({"A"});
     int marksRemoved = 0;
-    PaintHooks hooks;
+    PaintHooks hooks = handPages();
     hooks.clickHereMarksRemove = [&] { ++marksRemoved; };
     Paint_InstallHooks(hooks);
     p->checkBits = 0x07;
