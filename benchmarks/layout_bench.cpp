@@ -84,12 +84,7 @@ class LongDocument {
     // seconds taken.
     double layOut() {
         const auto start = std::chrono::steady_clock::now();
-        Paragraph* p = g_docInfo->body;
-        do {
-            std::int32_t y = 0;
-            Layout_BreakLines(p, 0, 0, 0, &y, NoWrap::kNo);
-            p = p->next;
-        } while (p != g_docInfo->body);
+        Layout_BreakText(g_docInfo->body, NoWrap::kNo);
         Layout_Reset();
         Layout_Paginate(-1, Interruptible::kNo);
         return seconds(std::chrono::steady_clock::now() - start);

@@ -28,15 +28,6 @@ PageRec* recordIn(PagedArray* pages, std::int32_t n) {
     return PArr_At<PageRec>(pages, n);
 }
 
-void storeColumns(const ColumnValues& c) {
-    PageGeom& g = *g_pageGeom;
-    g.columnCount = c.count;
-    g.columnKind = c.kind;
-    g.columnGap = c.gap;
-    g.columnWidth = c.width;
-    g.columnPitch = c.pitch;
-}
-
 // -1, 0 or 1 as the line (para, line) lies before, at or after (b, bl).
 int compareLines(const Paragraph* a, std::int32_t al, const Paragraph* b, std::int32_t bl) {
     if (a->number != b->number) return a->number < b->number ? -1 : 1;
@@ -103,6 +94,16 @@ std::int32_t Layout_PageBodyHeight() {
     return g.pageHeight - g.topMargin - g.bottomMargin - g.headerHeight - g.footerHeight;
 }
 
+void Layout_StoreColumns(const ColumnValues& c) {
+    if (!g_pageGeom) return;
+    PageGeom& g = *g_pageGeom;
+    g.columnCount = c.count;
+    g.columnKind = c.kind;
+    g.columnGap = c.gap;
+    g.columnWidth = c.width;
+    g.columnPitch = c.pitch;
+}
+
 ColumnValues Layout_ColumnsOfShape(std::int32_t shapeIndex, std::int32_t textWidth) {
     const ParaShape& shape = *ParaShape_Get(shapeIndex);
     ColumnValues c;
@@ -116,7 +117,7 @@ ColumnValues Layout_ColumnsOfShape(std::int32_t shapeIndex, std::int32_t textWid
 
 void LayoutText_SetSingleColumn(std::int32_t width) {
     if (!g_pageGeom) return;
-    storeColumns({1, 0, 0, width, width});
+    Layout_StoreColumns({1, 0, 0, width, width});
     if (g_edit) g_edit->layoutFrozen = 1;
 }
 
@@ -137,7 +138,7 @@ void Layout_LoadPageColumns(std::int32_t page) {
     if (!g_pageGeom || layoutFrozen()) return;
     ColumnValues c;
     Layout_PageColumns(PageSource::kCurrent, page, &c);
-    storeColumns(c);
+    Layout_StoreColumns(c);
 }
 
 PageRec* Page_GetRecord(std::int32_t n) {

@@ -31,6 +31,8 @@ std::int32_t Layout_PageBodyHeight();
 // Column values for a text width from a paragraph shape's column settings.
 ColumnValues Layout_ColumnsOfShape(std::int32_t shapeIndex, std::int32_t textWidth);
 
+// The values into the page geometry.
+void Layout_StoreColumns(const ColumnValues& columns);
 // One column of `width` (inner texts); sets the layout-frozen flag, which
 // Layout_Unfreeze clears. The model's Layout_SetSingleColumn dispatches here.
 void LayoutText_SetSingleColumn(std::int32_t width);

@@ -70,6 +70,9 @@ void Layout_JustifyLine(Paragraph* para, std::int32_t line, NoWrap noWrap);
 // Layout_ReflowParaList of model/seams.h dispatch here once installed).
 void LayoutText_ReflowPara(Paragraph* para, std::int32_t caretLine);
 std::int32_t LayoutText_ReflowParaList(Paragraph* first, std::int32_t width, NoWrap noWrap);
+// Breaks every paragraph of the ring from line 0 in the current columns,
+// tops running through it.
+void Layout_BreakText(Paragraph* first, NoWrap noWrap);
 void Layout_ReflowBoxText(FloatObj* obj);
 void Layout_ReflowCellText(FloatObj* table, TableCell* cell);
 

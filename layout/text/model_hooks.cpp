@@ -22,13 +22,7 @@ void computeColumns(std::int32_t textWidth) {
     std::int32_t shape = g_docInfo && g_docInfo->body ? g_docInfo->body->paraShape : 0;
     if (const PageRec* rec = Page_GetRecord(0); rec && rec->columnShape > 0)
         shape = rec->columnShape;
-    const ColumnValues c = Layout_ColumnsOfShape(shape, textWidth);
-    PageGeom& g = *g_pageGeom;
-    g.columnCount = c.count;
-    g.columnKind = c.kind;
-    g.columnGap = c.gap;
-    g.columnWidth = c.width;
-    g.columnPitch = c.pitch;
+    Layout_StoreColumns(Layout_ColumnsOfShape(shape, textWidth));
 }
 
 }  // namespace

@@ -45,6 +45,14 @@ bool inBody() {
     return g_edit && g_edit->textKind == kTextBody;
 }
 
+bool hasNotes(std::int32_t page) {
+    const PageRec* rec = Page_GetRecord(page);
+    if (!rec) return false;
+    for (const PageColumn& c : rec->columns)
+        if (c.noteHeight != 0) return true;
+    return false;
+}
+
 bool hasText(const PageRec& rec) {
     for (const PageColumn& c : rec.columns)
         if (c.usedHeight > 0) return true;
@@ -165,7 +173,7 @@ class PaginationPass {
             ps.lastPage = page;
             ps.pagesLaidOut = page + 1;
             Layout_FinishPage(page);
-            if (end == PageEnd::kTextEnded) return finishText(page);
+            if (end == PageEnd::kTextEnded) return finishText(page, at);
             if (!Page_EnsureCount(page + 1)) return endAt(page);
             if (!endnotePass_ &&
                 (page + 1 > stopPage_ || (stopParaNo_ >= 0 && at.para->number > stopParaNo_)) &&
@@ -190,8 +198,16 @@ class PaginationPass {
         truncatePages(page);
     }
 
-    int finishText(std::int32_t page) {
+    int finishText(std::int32_t page, const Cursor& end) {
         PageState& ps = *g_pageState;
+        // Footnotes that ran on past the last page of text keep the pages
+        // they continue on, with no text of their own.
+        while (hasNotes(page + 1)) {
+            ++page;
+            startPage(page, end);
+            for (PageColumn& c : Page_GetRecord(page)->columns) c.firstLine = c.lastLine = end.line;
+            Layout_FinishPage(page);
+        }
         truncatePages(page + 1);
         ps.lastPage = page;
         ps.pagesLaidOut = page + 1;

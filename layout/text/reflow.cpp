@@ -51,8 +51,10 @@ void requestDeferredWork() {
     if (g_caret) g_caret->deferred |= kUpdAllCaret;
 }
 
-// Breaks every paragraph of a ring from line 0, tops running through it.
-void breakRing(Paragraph* first, NoWrap noWrap) {
+}  // namespace
+
+void Layout_BreakText(Paragraph* first, NoWrap noWrap) {
+    if (!first) return;
     std::int32_t y = 0;
     Paragraph* p = first;
     do {
@@ -63,8 +65,6 @@ void breakRing(Paragraph* first, NoWrap noWrap) {
         p = p->next;
     } while (p && p != first && p->number != 0);
 }
-
-}  // namespace
 
 void LayoutText_ReflowPara(Paragraph* para, std::int32_t caretLine) {
     if (!para || !g_curDoc) return;
@@ -100,7 +100,7 @@ std::int32_t LayoutText_ReflowParaList(Paragraph* first, std::int32_t width, NoW
     const std::int32_t savedFrozen = g_edit->layoutFrozen;
     ++g_redrawSuppress;
     LayoutText_SetSingleColumn(width);
-    breakRing(first, noWrap);
+    Layout_BreakText(first, noWrap);
     --g_redrawSuppress;
     g.columnWidth = savedWidth;
     g.columnPitch = savedPitch;

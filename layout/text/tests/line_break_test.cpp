@@ -148,6 +148,18 @@ TEST_F(LineBreakTest, JustifiedBlankExtraSpreadsTheSlack) {
     EXPECT_EQ(Para_GetLine(q, 0)->extraPerBlank, 0);
 }
 
+TEST_F(LineBreakTest, LeadingBlankGetsNoExtraUnlessTheLineIsFitted) {
+    Paragraph* p = bodyOf(ascii(" a b"));
+    breakAll(p);
+    LineRec& line = *Para_GetLine(p, 0);
+    line.extraPerBlank = 40;
+    line.extraPerChar = 0;
+    EXPECT_EQ(Layout_CharAdvanceInLine(p, 0, 0, nullptr), 125);       // before any character
+    EXPECT_EQ(Layout_CharAdvanceInLine(p, 0, 2, nullptr), 125 + 40);  // after "a"
+    line.flags |= kLineFitted;
+    EXPECT_EQ(Layout_CharAdvanceInLine(p, 0, 0, nullptr), 125 + 40);
+}
+
 TEST_F(LineBreakTest, LineWithoutBlanksGetsAnExtraPerCharacter) {
     // Eight syllables fill the line but the period after them may not
     // start the next one: the first line keeps seven syllables (1750 of

@@ -8,6 +8,7 @@
 
 #include "layout/text/column_geometry.h"
 #include "layout/text/float_placement.h"
+#include "layout/text/paint_seams.h"
 #include "layout/text/tests/layout_fixture.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
@@ -49,14 +50,7 @@ class PaginationTest : public LayoutTest {
         return head;
     }
 
-    static void breakAllParagraphs() {
-        Paragraph* p = g_docInfo->body;
-        do {
-            std::int32_t y = 0;
-            Layout_BreakLines(p, 0, 0, 0, &y, NoWrap::kNo);
-            p = p->next;
-        } while (p != g_docInfo->body);
-    }
+    static void breakAllParagraphs() { Layout_BreakText(g_docInfo->body, NoWrap::kNo); }
 
     static void paginateAll() {
         breakAllParagraphs();
@@ -408,6 +402,96 @@ TEST_F(PaginationTest, FloatingObjectNarrowsOrPushesLines) {
     y = 100;
     EXPECT_EQ(Layout_LineLimits(0, 0, &y, &line), 0);
     g_pageState->objects = nullptr;
+}
+
+TEST_F(PaginationTest, LongFootnoteContinuesInTheNextColumn) {
+    Paragraph* head = bodyOfSyllables({4, 4});
+    setColumns(head, 2, 0);
+    HChar* unit = insertControl(head, 0, kCtrlFootnote);
+    auto* note = Ctrl_DataAs<NoteBlock>(unit);
+    ASSERT_NE(note, nullptr);
+    // Columns are 1000 wide: 40 syllables make ten note lines of 250 with
+    // gaps of 150; below the body's first line only part of them fit.
+    const HString noteText = repeat(kHan2, 40);
+    ASSERT_EQ(Para_InsertUnits(note->text, 0, noteText.data(), 40), 1);
+    paginateAll();
+    const PageColumn& c0 = column(0, 0);
+    const PageColumn& c1 = column(0, 1);
+    EXPECT_EQ(c0.noteObject, note);
+    EXPECT_EQ(c0.noteLine, 0);
+    EXPECT_GT(c0.noteHeight, 0);
+    EXPECT_EQ(c1.noteObject, note);
+    EXPECT_GT(c1.noteLine, 0);
+    EXPECT_EQ(c1.notePage, 0);
+    // The rest runs on to page 1: ten lines and nine gaps, less the gaps
+    // where the note was split.
+    ASSERT_EQ(Layout_PageCount(), 2);
+    const PageColumn& next = column(1, 0);
+    EXPECT_EQ(next.noteObject, note);
+    EXPECT_EQ(next.notePage, 0);
+    EXPECT_EQ(c0.noteHeight + c1.noteHeight + next.noteHeight, 10 * 250 + 7 * 150);
+}
+
+TEST_F(PaginationTest, FootnoteRunningPastTheLastTextPageKeepsItsPages) {
+    Paragraph* head = bodyOfSyllables({4});
+    HChar* unit = insertControl(head, 0, kCtrlFootnote);
+    auto* note = Ctrl_DataAs<NoteBlock>(unit);
+    ASSERT_NE(note, nullptr);
+    // Twenty note lines (8000 with their gaps) below one line of text.
+    const HString noteText = repeat(kHan2, 160);
+    ASSERT_EQ(Para_InsertUnits(note->text, 0, noteText.data(), 160), 1);
+    paginateAll();
+    const std::int32_t pages = Layout_PageCount();
+    ASSERT_GT(pages, 2);
+    EXPECT_GT(column(0).usedHeight, 0);
+    for (std::int32_t page = 1; page < pages; ++page) {
+        EXPECT_EQ(column(page).usedHeight, 0) << page;
+        EXPECT_EQ(column(page).noteObject, note) << page;
+        EXPECT_EQ(column(page).notePage, 0) << page;
+        EXPECT_EQ(Page_GetRecord(page)->pageNumber, Page_GetRecord(0)->pageNumber + page);
+    }
+    std::int32_t lines = 0;
+    for (std::int32_t page = 0; page < pages; ++page)
+        lines += (column(page).noteHeight + 150) / 400;
+    EXPECT_EQ(lines, 20);
+}
+
+TEST_F(PaginationTest, ParagraphObjectTallerThanTheRestGoesToTheNextColumn) {
+    Paragraph* head = bodyOfSyllables({4});
+    setColumns(head, 2, 0);
+    paginateAll();
+    FloatObj obj;
+    obj.anchor = kAnchorPara;
+    obj.flow = kFlowBeside;
+    obj.page = -1;
+    obj.xOffset = kAlignNear;
+    obj.yOffset = 0;
+    obj.geom.outerWidth = 500;
+    obj.geom.outerHeight = 900;
+    PlacementContext ctx;
+    ctx.page = 0;
+    ctx.column = 0;
+    ctx.columnY = 1500;  // 1500 + 900 passes the body of 2000
+    ctx.bodyHeight = 2000;
+    EXPECT_EQ(Layout_PlaceObject(ctx, &obj, head, 0, 0, kPassParaObjects), 0);
+    EXPECT_EQ(obj.page, 0);
+    EXPECT_EQ(obj.x, g_pageGeom->columnPitch);
+    EXPECT_EQ(obj.y, 0);
+    EXPECT_EQ(obj.geom.topY, 0);
+    EXPECT_EQ(obj.geom.bottomY, 899);
+}
+
+TEST_F(PaginationTest, DrawingMeasuresAndFindsPagesThroughLayout) {
+    bodyOfSyllables(std::vector<int>(3, 40));
+    breakAllParagraphs();
+    Layout_Reset();
+    const HChar han[] = {kHan, 0};
+    EXPECT_EQ(paint_seam::CharAdvance(han, *CharShape_Get(body()->charShape)), 250);
+    const PageRec* rec = paint_seam::PageRecord(2);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->columns[0].firstPara, Para_Nth(body(), 2));
+    EXPECT_EQ(paint_seam::PageRecord(3), nullptr);
+    EXPECT_EQ(paint_seam::BodyHeight(), 2000);
 }
 
 TEST_F(PaginationTest, AlignedOffsets) {
