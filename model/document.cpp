@@ -334,6 +334,8 @@ int Doc_Init(Document* doc, const Document* templ) {
     doc->info.hasFile = false;
     doc->info.customTitle = false;
     doc->info.keptBlock.clear();
+    doc->info.password.clear();
+    doc->info.backupExt.clear();
 
     freeMarkLists(doc);
     if (!initMarkLists(doc) || !Slide_ResetSettings(doc)) {

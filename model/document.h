@@ -47,11 +47,13 @@ struct DocInfo {
     std::string path;                                  // the file, or the untitled name
     HChar summary[kSummaryTexts][kSummaryUnits] = {};  // title, subject, author, date...
     PageSetup pageSetup;
-    std::int32_t saved = 1;  // 1 unchanged since loaded or saved, 0 modified
+    std::int32_t saved = 1;  // 1 unchanged since loaded or saved, 0 modified, 2 autosaved
     Paragraph* body = nullptr;
     PagedArray pageArrays[2];          // page records of the body and of the first inner level
-    std::vector<std::byte> keptBlock;  // unknown trailing blocks of the loaded file
-    std::string tempFileName;
+    std::vector<std::byte> keptBlock;  // unknown records of the loaded file's extra block
+    std::string tempFileName;          // the file keeping its unknown trailing blocks
+    HString password;                  // protects the file; empty: none
+    std::string backupExt;             // a backup extension of its own, when it has one
     std::int32_t windowIndex = -1;
     std::string title;
     bool customTitle = false;

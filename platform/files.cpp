@@ -195,6 +195,47 @@ int L20_FileClose(int handle) {
     return 0;
 }
 
+int L20_FileSync(int handle) {
+    if (fsync(handle) != 0) return failOnHandle(errno, handle);
+    return 0;
+}
+
+int L20_FileRename(const char* from, const char* to) {
+    if (from == nullptr || to == nullptr) return fail(EINVAL, "");
+    if (rename(from, to) != 0) return fail(errno, to);
+    syncFolder(parentOf(to));
+    return 0;
+}
+
+int L20_FileCreateUnique(const std::string& prefix, std::string* made) {
+    std::string name = prefix + "XXXXXX";
+    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return fail(errno, prefix);
+    if (made) *made = name;
+    return fd;
+}
+
+int L20_FileLink(const char* from, const char* to) {
+    if (from == nullptr || to == nullptr) return fail(EINVAL, "");
+    if (link(from, to) != 0) return fail(errno, to);
+    return 0;
+}
+
+int L20_FileModeLike(const char* path, const char* like, unsigned fallback) {
+    if (path == nullptr) return fail(EINVAL, "");
+    struct stat st;
+    mode_t mode;
+    if (like != nullptr && stat(like, &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = static_cast<mode_t>(fallback) & ~mask;
+    }
+    if (chmod(path, mode) != 0) return fail(errno, path);
+    return 0;
+}
+
 int L20_FileDelete(const char* path) {
     if (path == nullptr) return fail(EINVAL, "");
     if (unlink(path) != 0) return fail(errno, path);

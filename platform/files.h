@@ -33,6 +33,22 @@ std::int64_t L20_FileLength(int handle);
 // Answers 0 when closed.
 int L20_FileClose(int handle);
 
+// Flushes what was written to the disk; answers 0.
+int L20_FileSync(int handle);
+// Renames over an existing target in one step and syncs the target's
+// folder, so that the new name survives a power cut; answers 0.
+int L20_FileRename(const char* from, const char* to);
+// Creates a new file of a unique name beginning with `prefix` (a path
+// whose last part is the start of the name), open for reading and writing
+// and readable only by the user; answers the handle and sets *made.
+int L20_FileCreateUnique(const std::string& prefix, std::string* made);
+
+// A second name for an existing file (a hard link); answers 0.
+int L20_FileLink(const char* from, const char* to);
+// Gives `path` the permissions of `like`, or `fallback` less the process's
+// umask when `like` does not exist; answers 0.
+int L20_FileModeLike(const char* path, const char* like, unsigned fallback);
+
 // Answers 0 when the file is gone.
 int L20_FileDelete(const char* path);
 // 1 when something exists at path, 0 when nothing does; -1 (with the error

@@ -119,6 +119,7 @@ struct DrawTree;
 struct PicTail {
     std::int32_t source = kPicLinked;
     std::vector<std::byte> data;  // the picture's own values
+    std::vector<std::byte> link;  // the 617-byte hyperlink record, when it has one
     DrawTree* drawing = nullptr;  // owned, through the drawing code's copy and free
 };
 
@@ -152,6 +153,10 @@ struct FloatObj {
     LineTail line;
     BoxTail box;
     PicTail pic;
+    // The bytes of the object's record in a document file, kept so that the
+    // values only the file carries (options, further values, the picture's
+    // source field) are written back unchanged.
+    std::vector<std::uint8_t> fileHead;
 };
 
 // --- Geometry ----------------------------------------------------------------

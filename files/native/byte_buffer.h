@@ -1,0 +1,86 @@
+// Little-endian records in memory: fixed-size heads and length-prefixed
+// control data are read whole from the stream and taken apart here, so
+// that every field read is checked against the bytes that are really there.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <vector>
+
+class ByteReader {
+  public:
+    explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+    std::uint8_t u8() {
+        std::uint8_t b = 0;
+        take(&b, 1);
+        return b;
+    }
+    std::uint16_t u16() {
+        std::uint8_t b[2] = {};
+        take(b, 2);
+        return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+    }
+    std::uint32_t u32() {
+        std::uint8_t b[4] = {};
+        take(b, 4);
+        return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+               (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+    }
+    std::int16_t s16() { return static_cast<std::int16_t>(u16()); }
+    void take(void* dst, std::size_t n) {
+        if (!ok_ || n > bytes_.size() - pos_) {
+            ok_ = false;
+            std::memset(dst, 0, n);
+            return;
+        }
+        std::memcpy(dst, bytes_.data() + pos_, n);
+        pos_ += n;
+    }
+    void skip(std::size_t n) {
+        if (!ok_ || n > bytes_.size() - pos_) ok_ = false;
+        else pos_ += n;
+    }
+    void seek(std::size_t pos) {
+        if (pos > bytes_.size()) ok_ = false;
+        else pos_ = pos;
+    }
+    std::size_t pos() const { return pos_; }
+    std::size_t remaining() const { return ok_ ? bytes_.size() - pos_ : 0; }
+    bool ok() const { return ok_; }
+
+  private:
+    std::span<const std::uint8_t> bytes_;
+    std::size_t pos_ = 0;
+    bool ok_ = true;
+};
+
+class ByteWriter {
+  public:
+    void u8(std::uint8_t v) { bytes_.push_back(v); }
+    void u16(std::uint32_t v) {
+        u8(static_cast<std::uint8_t>(v));
+        u8(static_cast<std::uint8_t>(v >> 8));
+    }
+    void u32(std::uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    }
+    void put(const void* src, std::size_t n) {
+        const auto* p = static_cast<const std::uint8_t*>(src);
+        bytes_.insert(bytes_.end(), p, p + n);
+    }
+    void zeros(std::size_t n) { bytes_.insert(bytes_.end(), n, 0); }
+    // Overwrites bytes already written (fixed-size heads filled out of order).
+    void patch16(std::size_t at, std::uint32_t v) {
+        bytes_[at] = static_cast<std::uint8_t>(v);
+        bytes_[at + 1] = static_cast<std::uint8_t>(v >> 8);
+    }
+    std::vector<std::uint8_t>& bytes() { return bytes_; }
+    std::size_t size() const { return bytes_.size(); }
+
+  private:
+    std::vector<std::uint8_t> bytes_;
+};

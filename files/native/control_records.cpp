@@ -1,0 +1,654 @@
+// Control data records.
+#include "files/native/control_records.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "files/native/body_records.h"
+#include "files/native/byte_buffer.h"
+#include "files/native/byte_io.h"
+#include "files/native/native_seams.h"
+#include "files/native/native_state.h"
+#include "model/control_codes.h"
+#include "model/controls.h"
+#include "model/ctrl_data.h"
+#include "platform/errors.h"
+
+namespace {
+
+constexpr std::int32_t kDefaultCaptionGap = 213;
+constexpr int kFieldHeadBytes = 46;
+constexpr int kXrefRecordBytes = 46;
+constexpr int kBookmarkDataBytes = 34;
+constexpr std::uint32_t kReadPiece = 0x10000;
+constexpr std::uint16_t kObjSizeFromFile = 0x20;
+constexpr std::uint16_t kObjPcxName = 0x08;
+
+bool v300() { return g_file.form == Form::k300; }
+
+// Reads n bytes in pieces, so that a length claimed by a damaged file
+// fails at the end of the data instead of reserving memory for it.
+bool readBytes(std::uint32_t n, std::vector<std::uint8_t>* out) {
+    out->clear();
+    if (n > In_Remaining()) return false;
+    while (out->size() < n) {
+        const std::size_t piece = std::min<std::size_t>(n - out->size(), kReadPiece);
+        const std::size_t at = out->size();
+        out->resize(at + piece);
+        if (!In_Bytes(out->data() + at, piece)) return false;
+    }
+    return true;
+}
+
+void putHString(ByteWriter& w, const HString& s) {
+    for (const HChar u : s) w.u16(u);
+}
+
+HString takeHString(ByteReader& r, std::size_t units) {
+    HString s;
+    if (units * 2 > r.remaining()) {
+        r.skip(units * 2);
+        return s;
+    }
+    for (std::size_t i = 0; i < units; ++i) s += static_cast<HChar>(r.u16());
+    return s;
+}
+
+CtrlHandle attach(HChar* unit, int code) {
+    const CtrlHandle h = CtrlData_New(code);
+    if (h) Ctrl_SetHandleAt(unit, h);
+    return h;
+}
+
+// --- Extended controls ------------------------------------------------------------------------
+
+void fieldBytes(const FieldObj& f, ByteWriter& w) {
+    w.u32(static_cast<std::uint32_t>(f.size));
+    w.u8(f.kind);
+    w.u8(f.subKind);
+    w.u16(f.flags);
+    w.u16(static_cast<std::uint16_t>(f.style));
+    for (const std::uint16_t v : {f.position, f.percent, f.charWidth, f.heightMul, f.align,
+                                  f.fixedDescent, f.fixedWidth, f.fixedHeight})
+        w.u16(v);
+    w.u16(static_cast<std::uint32_t>(f.name.size()));
+    w.u16(static_cast<std::uint32_t>(f.text.size()));
+    w.u16(static_cast<std::uint32_t>(f.subText.size()));
+    w.u32(static_cast<std::uint32_t>(f.data.size()));
+    w.u32(static_cast<std::uint32_t>(f.state));
+    w.zeros(kFieldHeadBytes - 40);
+    putHString(w, f.name);
+    putHString(w, f.text);
+    putHString(w, f.subText);
+    w.put(f.data.data(), f.data.size());
+}
+
+bool readField(ByteReader& r, FieldObj* f) {
+    f->size = static_cast<std::int32_t>(r.u32());
+    f->kind = r.u8();
+    f->subKind = r.u8();
+    f->flags = r.u16();
+    f->style = r.s16();
+    for (std::uint16_t* v : {&f->position, &f->percent, &f->charWidth, &f->heightMul, &f->align,
+                             &f->fixedDescent, &f->fixedWidth, &f->fixedHeight})
+        *v = r.u16();
+    const std::size_t nameUnits = r.u16(), textUnits = r.u16(), subUnits = r.u16();
+    const std::uint32_t dataBytes = r.u32();
+    f->state = static_cast<std::int32_t>(r.u32());
+    r.skip(kFieldHeadBytes - 40);
+    f->name = takeHString(r, nameUnits);
+    f->text = takeHString(r, textUnits);
+    f->subText = takeHString(r, subUnits);
+    if (!r.ok() || dataBytes > r.remaining()) return false;
+    f->data.resize(dataBytes);
+    r.take(f->data.data(), dataBytes);
+    return r.ok();
+}
+
+void xrefBytes(const XrefData& x, ByteWriter& w) {
+    w.u8(x.role);
+    w.put(x.name, sizeof x.name);
+    w.u16(static_cast<std::uint16_t>(x.what));
+    w.u16(static_cast<std::uint32_t>(x.text.size() * 2));
+    w.zeros(kXrefRecordBytes - 42);
+    putHString(w, x.text);
+}
+
+bool readXref(ByteReader& r, XrefData* x) {
+    x->role = r.u8();
+    r.take(x->name, sizeof x->name);
+    x->name[sizeof x->name - 1] = 0;
+    x->what = r.s16();
+    const std::uint16_t textBytes = r.u16();
+    r.skip(kXrefRecordBytes - 42);
+    x->textSize = static_cast<std::int16_t>(textBytes);
+    x->text = takeHString(r, textBytes / 2u);
+    return r.ok();
+}
+
+}  // namespace
+
+int Ctrl_ExtendedBytes(const HChar* unit, std::vector<std::uint8_t>* out) {
+    ByteWriter w;
+    CtrlData* data = Ctrl_Data(unit);
+    if (!data) {
+        // A control without its block keeps no data in the file either.
+        out->clear();
+        return L20_GetError() == 0 ? 1 : 0;
+    }
+    if (const auto* opaque = std::get_if<OpaqueBlock>(data)) {
+        w.put(opaque->data.data(), opaque->data.size());
+    } else if (const auto* field = std::get_if<FieldObj>(data)) {
+        fieldBytes(*field, w);
+    } else if (const auto* mark = std::get_if<BookmarkData>(data)) {
+        for (const HChar u : mark->name) w.u16(u);
+        w.u16(mark->kind);
+    } else if (const auto* xref = std::get_if<XrefData>(data)) {
+        xrefBytes(*xref, w);
+    }
+    *out = std::move(w.bytes());
+    return 1;
+}
+
+int Ctrl_ReadExtendedData(HChar* unit, std::uint32_t length) {
+    const int code = unit[0];
+    std::vector<std::uint8_t> bytes;
+    if (!readBytes(length, &bytes)) return DocFile_Damaged();
+    if (length == 0 && code != kCtrlBookmark && code != kCtrlReference && code != kCtrlField) {
+        // An opaque block that was empty stays without a block.
+        return 1;
+    }
+    const CtrlHandle h = attach(unit, code);
+    if (!h) return 0;
+    ByteReader r(bytes);
+    CtrlData* data = CtrlData_Get(h, code);
+    bool ok = true;
+    if (auto* opaque = std::get_if<OpaqueBlock>(data)) {
+        opaque->data.resize(bytes.size());
+        std::memcpy(opaque->data.data(), bytes.data(), bytes.size());
+    } else if (auto* field = std::get_if<FieldObj>(data)) {
+        ok = readField(r, field);
+    } else if (auto* mark = std::get_if<BookmarkData>(data)) {
+        for (HChar& u : mark->name) u = r.u16();
+        mark->kind = r.u16();
+        ok = r.ok() && length >= kBookmarkDataBytes;
+    } else if (auto* xref = std::get_if<XrefData>(data)) {
+        ok = readXref(r, xref) && length >= kXrefRecordBytes;
+    }
+    return ok ? 1 : DocFile_Damaged();
+}
+
+// --- Object heads -----------------------------------------------------------------------------
+
+namespace {
+
+std::vector<std::uint8_t> headImage(const FloatObj& obj, std::size_t size) {
+    std::vector<std::uint8_t> head(size, 0);
+    std::copy_n(obj.fileHead.begin(), std::min(obj.fileHead.size(), size), head.begin());
+    return head;
+}
+
+void put16(std::vector<std::uint8_t>& b, std::size_t at, std::int32_t v) {
+    b[at] = static_cast<std::uint8_t>(v);
+    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+std::uint16_t get16(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
+}
+
+std::int32_t geomValue(const ObjGeom& g, int i) {
+    const std::int32_t values[19] = {g.outerLeft,   g.outerRight,  g.outerTop,    g.outerBottom,
+                                     g.innerLeft,   g.innerRight,  g.innerTop,    g.innerBottom,
+                                     g.cellLeft,    g.cellRight,   g.cellTop,     g.cellBottom,
+                                     g.innerWidth,  g.innerHeight, g.captionWidth, g.captionHeight,
+                                     g.textHeight,  g.outerWidth,  g.outerHeight};
+    return values[i];
+}
+
+void setGeomValue(ObjGeom& g, int i, std::int32_t v) {
+    std::int32_t* values[19] = {&g.outerLeft,   &g.outerRight,  &g.outerTop,    &g.outerBottom,
+                                &g.innerLeft,   &g.innerRight,  &g.innerTop,    &g.innerBottom,
+                                &g.cellLeft,    &g.cellRight,   &g.cellTop,     &g.cellBottom,
+                                &g.innerWidth,  &g.innerHeight, &g.captionWidth, &g.captionHeight,
+                                &g.textHeight,  &g.outerWidth,  &g.outerHeight};
+    *values[i] = v;
+}
+
+// The common part of every object head (bytes 8-69 less the kind's own).
+void putCommon(const FloatObj& obj, std::vector<std::uint8_t>& b) {
+    b[8] = static_cast<std::uint8_t>(obj.anchor);
+    b[9] = static_cast<std::uint8_t>(obj.flow);
+    put16(b, 10, obj.xOffset);
+    put16(b, 12, obj.yOffset);
+    put16(b, 14, static_cast<std::int32_t>(obj.flags));
+    put16(b, 16, obj.code);
+    for (int i = 0; i < 19; ++i) put16(b, static_cast<std::size_t>(18 + 2 * i), geomValue(obj.geom, i));
+    put16(b, 62, obj.x);
+    put16(b, 64, obj.y);
+    put16(b, 66, obj.anchorPage);
+    put16(b, 68, obj.page);
+}
+
+void getCommon(const std::vector<std::uint8_t>& b, FloatObj* obj) {
+    obj->anchor = std::min<std::uint8_t>(b[8], kAnchorPaper);
+    obj->flow = std::min<std::uint8_t>(b[9], kFlowBeside);
+    obj->xOffset = static_cast<std::int16_t>(get16(b, 10));
+    obj->yOffset = static_cast<std::int16_t>(get16(b, 12));
+    obj->flags = get16(b, 14);
+    for (int i = 0; i < 19; ++i) {
+        const std::uint16_t v = get16(b, static_cast<std::size_t>(18 + 2 * i));
+        setGeomValue(obj->geom, i, i < 12 ? static_cast<std::int16_t>(v) : v);
+    }
+    obj->x = get16(b, 62);
+    obj->y = get16(b, 64);
+    // Placement is layout's: the object is placed again after loading.
+    obj->anchorPage = -1;
+    obj->page = -1;
+}
+
+bool readHead(std::size_t size, std::vector<std::uint8_t>* head) {
+    head->assign(size, 0);
+    return In_Bytes(head->data(), size) == 1;
+}
+
+// --- Cells ------------------------------------------------------------------------------------
+
+void writeCell(const TableCell& c) {
+    const bool full = g_file.trailer || v300();
+    Out_U8(full ? c.col : 0);
+    Out_U8(full ? c.row : 0);
+    Out_U16(static_cast<std::uint16_t>(c.shadeColour));
+    for (const std::int32_t v : {c.x, c.y, c.width, c.height, c.neededHeight, c.keptHeight})
+        Out_U16(static_cast<std::uint16_t>(v));
+    Out_U16(full ? c.importSpan : 0);
+    Out_U8(full ? c.fileByte : 1);
+    Out_U8(static_cast<std::uint8_t>(c.vAlign));
+    for (const std::uint8_t b : c.borders) Out_U8(b);
+    Out_U8(static_cast<std::uint8_t>(c.shadePercent));
+    Out_U8(static_cast<std::uint8_t>(c.cellFlags));
+    Out_U8(static_cast<std::uint8_t>(c.skip));
+}
+
+struct CellCounters {
+    std::uint8_t col = 0, row = 0;
+};
+
+void readCell(TableCell* c, CellCounters& counters) {
+    const bool full = g_file.trailer != 0;
+    const std::uint8_t col = In_U8(), row = In_U8();
+    const std::uint16_t shade = In_U16();
+    c->shadeColour = shade > 7 ? 0 : shade;
+    for (std::int32_t* v : {&c->x, &c->y, &c->width, &c->height, &c->neededHeight, &c->keptHeight})
+        *v = In_U16();
+    const std::uint16_t span = In_U16();
+    const std::uint8_t fileByte = In_U8();
+    c->importSpan = full ? span : 0;
+    c->fileByte = full ? fileByte : 0;
+    c->vAlign = In_U8();
+    for (std::uint8_t& b : c->borders) b = In_U8();
+    c->shadePercent = In_U8();
+    c->cellFlags = In_U8();
+    c->skip = In_U8();
+    c->inUse = 1;
+    if (full && (col || row)) {
+        c->col = col;
+        c->row = row;
+        return;
+    }
+    // Older files number their cells by position.
+    if (c->x == 0 && c->y == 0) {
+        counters = CellCounters{};
+    } else if (c->x != 0) {
+        ++counters.col;
+    } else {
+        counters.col = 0;
+        ++counters.row;
+    }
+    c->col = counters.col;
+    c->row = counters.row;
+}
+
+// --- Boxes and lines --------------------------------------------------------------------------
+
+int writeBox(const FloatObj& obj) {
+    std::vector<std::uint8_t> b = headImage(obj, kObjectHeadBytes);
+    std::fill_n(b.begin(), 8, 0);
+    putCommon(obj, b);
+    if (!v300()) std::fill_n(b.begin() + 56, 5, 0);
+    b[61] = obj.box.lock;
+    put16(b, 70, obj.captionPos);
+    put16(b, 76, obj.box.tableId);
+    // The 2.x forms know no hypertext buttons.
+    put16(b, 78, obj.box.kind == kBoxHyperText && !v300() ? kBoxButton : obj.box.kind);
+    put16(b, 80, static_cast<std::int32_t>(obj.box.cells.size()));
+    Out_Bytes(b.data(), b.size());
+    for (const TableCell& cell : obj.box.cells) writeCell(cell);
+    for (const TableCell& cell : obj.box.cells)
+        if (!DocFile_WriteRing(cell.text)) return 0;
+    return DocFile_WriteRing(obj.text);
+}
+
+int readBox(FloatObj* obj) {
+    std::vector<std::uint8_t> b;
+    if (!readHead(kObjectHeadBytes, &b)) return DocFile_Damaged();
+    getCommon(b, obj);
+    const std::uint16_t kind = get16(b, 78);
+    if (kind > kBoxHyperText) return DocFile_Damaged();
+    obj->box.kind = kind;
+    obj->captionPos = std::min<std::uint16_t>(get16(b, 70), 8);
+    obj->box.tableId = get16(b, 76);
+    if (g_file.trailer) {
+        obj->box.lock = b[61];
+    } else {
+        obj->box.lock = 0;
+        std::fill(b.begin() + 56, b.begin() + 62, 0);
+        put16(b, 56, kDefaultCaptionGap);
+        put16(b, 74, 0);
+    }
+    obj->fileHead = b;
+    const std::uint16_t cells = get16(b, 80);
+    if (static_cast<std::uint64_t>(cells) * kCellRecordBytes > In_Remaining()) return DocFile_Damaged();
+    obj->box.cells.resize(cells);
+    CellCounters counters;
+    for (TableCell& cell : obj->box.cells) {
+        cell.text = nullptr;
+        readCell(&cell, counters);
+    }
+    if (!In_Ok()) return DocFile_Damaged();
+    for (TableCell& cell : obj->box.cells)
+        if (!(cell.text = DocFile_ReadRing())) return 0;
+    return (obj->text = DocFile_ReadRing()) != nullptr;
+}
+
+int writeLine(const FloatObj& obj) {
+    std::vector<std::uint8_t> b = headImage(obj, kObjectHeadBytes);
+    std::fill_n(b.begin(), 8, 0);
+    putCommon(obj, b);
+    const std::int32_t values[6] = {obj.captionPos, obj.number, obj.x2, obj.y2, obj.lineWidth,
+                                    obj.keepSpacing};
+    for (int i = 0; i < 6; ++i) put16(b, static_cast<std::size_t>(70 + 2 * i), values[i]);
+    b[82] = static_cast<std::uint8_t>(obj.line.colour);
+    Out_Bytes(b.data(), b.size());
+    return Out_Ok() ? 1 : 0;
+}
+
+int readLine(FloatObj* obj) {
+    std::vector<std::uint8_t> b;
+    if (!readHead(kObjectHeadBytes, &b)) return DocFile_Damaged();
+    getCommon(b, obj);
+    std::int32_t* values[6] = {&obj->captionPos, &obj->number,    &obj->x2,
+                               &obj->y2,         &obj->lineWidth, &obj->keepSpacing};
+    for (int i = 0; i < 6; ++i) *values[i] = static_cast<std::int16_t>(get16(b, static_cast<std::size_t>(70 + 2 * i)));
+    obj->line.colour = b[82] > 7 ? 0 : b[82];
+    obj->fileHead = b;
+    Ctrl_ObjNormalizeLine(obj);
+    return 1;
+}
+
+// --- Pictures ---------------------------------------------------------------------------------
+
+// Offsets of the 3.00 head, which is the form pictures keep in memory.
+constexpr std::size_t kPicSource = 74, kPicValues = 75, kPicName = 83, kPicNameBytes = 256;
+// The 124-byte head of the 2.x forms.
+constexpr std::size_t kOldPicName = 74, kOldPicNameBytes = 42, kOldPicValues = 116;
+
+bool hasPcxName(const std::uint8_t* name, std::size_t max) {
+    const std::size_t n = strnlen(reinterpret_cast<const char*>(name), max);
+    if (n <= 4) return false;
+    std::string ext(reinterpret_cast<const char*>(name) + n - 4, 4);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::toupper(c); });
+    return ext == ".PCX";
+}
+
+int writePicture300(const FloatObj& obj) {
+    std::vector<std::uint8_t> b = headImage(obj, kPictureHead300Bytes);
+    std::fill_n(b.begin(), 8, 0);
+    putCommon(obj, b);
+    put16(b, 70, obj.captionPos);
+    b[kPicSource] = static_cast<std::uint8_t>(obj.pic.source);
+    const bool linked = !obj.pic.link.empty();
+    const std::uint32_t length = static_cast<std::uint32_t>(obj.pic.data.size()) +
+                                 (linked ? 4u + kHyperlinkRecordBytes : 0u);
+    for (int k = 0; k < 4; ++k) b[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(length >> (8 * k));
+    Out_Bytes(b.data(), b.size());
+    if (linked) {
+        Out_U32(kHyperlinkRecordBytes);
+        std::vector<std::byte> link = obj.pic.link;
+        if (!DocFile_XferHyperlinkRecord(0, &link)) return 0;
+    }
+    Out_Bytes(obj.pic.data.data(), obj.pic.data.size());
+    return DocFile_WriteRing(obj.text);
+}
+
+int writePicture2x(const FloatObj& obj) {
+    const std::vector<std::uint8_t> image = headImage(obj, kPictureHead300Bytes);
+    std::vector<std::uint8_t> b(kPictureHead2xBytes, 0);
+    putCommon(obj, b);
+    put16(b, 14, static_cast<std::int32_t>(obj.flags & ~static_cast<std::uint32_t>(kObjPcxName)));
+    put16(b, 70, obj.captionPos);
+    std::copy_n(image.begin() + 72, 2, b.begin() + 72);
+    if (obj.pic.source == kPicLinked) {
+        std::copy_n(image.begin() + kPicName, kOldPicNameBytes - 1, b.begin() + kOldPicName);
+        if (hasPcxName(b.data() + kOldPicName, kOldPicNameBytes) &&
+            Pic_IsMonochromePcx(reinterpret_cast<const char*>(b.data() + kOldPicName)))
+            b[14] ^= 0x02;
+    }
+    std::copy_n(image.begin() + kPicValues, 8, b.begin() + kOldPicValues);
+    Out_Bytes(b.data(), b.size());
+    if (g_file.form == Form::k210) Out_Zeros(32);
+    return DocFile_WriteRing(obj.text);
+}
+
+int readPicture300(FloatObj* obj) {
+    std::vector<std::uint8_t> b;
+    if (!readHead(kPictureHead300Bytes, &b)) return DocFile_Damaged();
+    getCommon(b, obj);
+    obj->captionPos = std::min<std::uint16_t>(get16(b, 70), 8);
+    obj->pic.source = b[kPicSource];
+    if (g_file.trailer < 1) {
+        b[61] = 0;
+        std::fill_n(b.begin() + 343, 5, 0);
+    }
+    std::uint32_t length = static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+                           (static_cast<std::uint32_t>(b[2]) << 16) |
+                           (static_cast<std::uint32_t>(b[3]) << 24);
+    std::fill_n(b.begin(), 8, 0);
+    b[kPicName + kPicNameBytes - 1] = 0;
+    obj->fileHead = b;
+    if (length > In_Remaining()) return DocFile_Damaged();
+    if (length >= 4u + kHyperlinkRecordBytes) {
+        const std::uint32_t marker = In_U32();
+        if (marker == kHyperlinkRecordBytes) {
+            if (!DocFile_XferHyperlinkRecord(1, &obj->pic.link)) return DocFile_Damaged();
+            length -= 4u + kHyperlinkRecordBytes;
+        } else {
+            In_Seek(In_Tell() - 4);
+        }
+    }
+    std::vector<std::uint8_t> data;
+    if (!readBytes(length, &data)) return DocFile_Damaged();
+    obj->pic.data.resize(data.size());
+    std::memcpy(obj->pic.data.data(), data.data(), data.size());
+    if (obj->pic.source == kPicLinked && (obj->flags & kObjSizeFromFile)) {
+        std::int32_t w = 0, h = 0;
+        if (DocFile_GetPictureSize(reinterpret_cast<const char*>(b.data() + kPicName), &w, &h)) {
+            obj->geom.innerWidth = w;
+            obj->geom.innerHeight = h;
+            obj->flags &= ~static_cast<std::uint32_t>(kObjSizeFromFile);
+            Ctrl_ObjUpdateOuterSize(obj);
+            g_file.relayout = true;
+        }
+    }
+    return (obj->text = DocFile_ReadRing()) != nullptr;
+}
+
+int readPicture2x(FloatObj* obj) {
+    std::vector<std::uint8_t> old;
+    if (!readHead(kPictureHead2xBytes, &old)) return DocFile_Damaged();
+    if (g_file.form == Form::k210 && !In_Skip(32)) return DocFile_Damaged();
+    getCommon(old, obj);
+    obj->captionPos = std::min<std::uint16_t>(get16(old, 70), 8);
+    obj->pic.source = kPicLinked;
+    std::vector<std::uint8_t> b(kPictureHead300Bytes, 0);
+    put16(b, 56, kDefaultCaptionGap);
+    std::copy_n(old.begin() + 72, 2, b.begin() + 72);
+    std::copy_n(old.begin() + kOldPicName, kOldPicNameBytes, b.begin() + kPicName);
+    b[kPicName + kOldPicNameBytes - 1] = 0;
+    std::copy_n(old.begin() + kOldPicValues, 8, b.begin() + kPicValues);
+    if (hasPcxName(b.data() + kPicName, kOldPicNameBytes)) obj->flags |= kObjPcxName;
+    obj->fileHead = b;
+    return (obj->text = DocFile_ReadRing()) != nullptr;
+}
+
+// --- Inner-text controls ------------------------------------------------------------------------
+
+int writeInner(const HChar* unit, CtrlData& data) {
+    Paragraph* ring = nullptr;
+    if (auto* c = std::get_if<CommentBlock>(&data)) {
+        for (const std::int32_t v : c->values) Out_U16(static_cast<std::uint16_t>(v));
+        ring = c->text;
+    } else if (auto* hf = std::get_if<HeadFootBlock>(&data)) {
+        Out_Zeros(8);
+        Out_U8(static_cast<std::uint8_t>(hf->kind));
+        Out_U8(static_cast<std::uint8_t>(hf->scope));
+        ring = hf->text;
+    } else if (auto* n = std::get_if<NoteBlock>(&data)) {
+        Out_Zeros(8);
+        Out_U16(static_cast<std::uint16_t>(n->number));
+        Out_U16(static_cast<std::uint16_t>(n->kind));
+        Out_U16(static_cast<std::uint16_t>(n->width));
+        ring = n->text;
+    }
+    (void)unit;
+    return DocFile_WriteRing(ring);
+}
+
+int readInner(CtrlData& data) {
+    Paragraph** ring = nullptr;
+    if (auto* c = std::get_if<CommentBlock>(&data)) {
+        std::int32_t values[4];
+        for (std::int32_t& v : values) v = In_U16();
+        if (v300() && g_file.trailer >= 2) std::copy_n(values, 4, c->values);
+        ring = &c->text;
+    } else if (auto* hf = std::get_if<HeadFootBlock>(&data)) {
+        In_Skip(8);
+        hf->kind = In_U8();
+        hf->scope = In_U8();
+        ring = &hf->text;
+    } else if (auto* n = std::get_if<NoteBlock>(&data)) {
+        In_Skip(8);
+        n->number = In_U16();
+        n->kind = In_U16() ? kNoteEndnote : kNoteFootnote;
+        n->width = In_U16();
+        ring = &n->text;
+    }
+    if (!ring || !In_Ok()) return DocFile_Damaged();
+    return (*ring = DocFile_ReadRing()) != nullptr;
+}
+
+}  // namespace
+
+int Ctrl_WriteClassicData(const HChar* unit) {
+    const int code = unit[0];
+    CtrlData* data = Ctrl_Data(unit);
+    if (!data) return 0;
+    if (auto* obj = std::get_if<FloatObj>(data)) {
+        switch (code) {
+            case kCtrlBox:
+                return writeBox(*obj);
+            case kCtrlLine:
+                return writeLine(*obj);
+            case kCtrlImage:
+                return v300() ? writePicture300(*obj) : writePicture2x(*obj);
+            default:
+                return 0;
+        }
+    }
+    return writeInner(unit, *data);
+}
+
+int Ctrl_ReadClassicData(HChar* unit) {
+    const int code = unit[0];
+    const CtrlHandle h = attach(unit, code);
+    if (!h) return 0;
+    CtrlData* data = CtrlData_Get(h, code);
+    if (auto* obj = std::get_if<FloatObj>(data)) {
+        obj->code = static_cast<std::uint16_t>(code);
+        switch (code) {
+            case kCtrlBox:
+                return readBox(obj);
+            case kCtrlLine:
+                return readLine(obj);
+            case kCtrlImage:
+                return v300() ? readPicture300(obj) : readPicture2x(obj);
+            default:
+                return DocFile_Damaged();
+        }
+    }
+    return readInner(*data);
+}
+
+int Native_ControlData(const HChar* src, HChar* dst, int read, int code) {
+    if (Ctrl_DataSize(code) == 0) return 0;
+    if (read) {
+        if (!In_IsOpen()) return DocFile_Damaged();
+        dst[0] = static_cast<HChar>(code);
+        if (!Ctrl_IsExtended(static_cast<HChar>(code))) return Ctrl_ReadClassicData(dst);
+        return Ctrl_ReadExtendedData(dst, In_U32());
+    }
+    if (!Out_IsOpen()) return 0;
+    if (!Ctrl_IsExtended(static_cast<HChar>(code))) return Ctrl_WriteClassicData(src);
+    std::vector<std::uint8_t> bytes;
+    if (!Ctrl_ExtendedBytes(src, &bytes)) return 0;
+    Out_U32(static_cast<std::uint32_t>(bytes.size()));
+    Out_Bytes(bytes.data(), bytes.size());
+    return Out_Ok() ? 1 : 0;
+}
+
+// --- Hyperlink and bookmark records ------------------------------------------------------------
+
+namespace {
+
+constexpr std::size_t kLinkKind = 613;
+constexpr std::size_t kLinkMarkField = 256;
+constexpr int kWebLink = 2;
+constexpr char kHtmlMark[] = "[HTML]";
+
+}  // namespace
+
+int DocFile_XferHyperlinkRecord(int read, std::vector<std::byte>* record) {
+    std::vector<std::uint8_t> b(kHyperlinkRecordBytes, 0);
+    if (read) {
+        if (!In_Bytes(b.data(), b.size())) return 0;
+        if (b[kLinkKind] == kWebLink) {
+            std::memmove(b.data(), b.data() + 1, 255);
+            b[255] = 0;
+            std::fill_n(b.begin() + kLinkMarkField, 2 * (sizeof kHtmlMark - 1), 0);
+        } else if (b[0]) {
+            Link_PathAbsolute(reinterpret_cast<char*>(b.data()), 256);
+        }
+        record->resize(b.size());
+        std::memcpy(record->data(), b.data(), b.size());
+        return 1;
+    }
+    std::memcpy(b.data(), record->data(), std::min(record->size(), b.size()));
+    if (b[kLinkKind] == kWebLink && b[0]) {
+        // Web addresses move one byte on and carry a mark that older
+        // readers take for a bookmark name.
+        std::memmove(b.data() + 1, b.data(), 255);
+        b[0] = 0;
+        for (std::size_t i = 0; i + 1 < sizeof kHtmlMark; ++i) {
+            b[kLinkMarkField + 2 * i] = static_cast<std::uint8_t>(kHtmlMark[i]);
+            b[kLinkMarkField + 2 * i + 1] = 0;
+        }
+    } else if (b[0]) {
+        Link_PathRelative(reinterpret_cast<char*>(b.data()), 256);
+    }
+    Out_Bytes(b.data(), b.size());
+    return Out_Ok() ? 1 : 0;
+}
+
+std::int64_t DocFile_HyperlinkRecordsSize(std::int64_t n) { return n * kHyperlinkRecordBytes; }
+int DocFile_BookmarkRecordSize() { return kBookmarkRecordBytes; }

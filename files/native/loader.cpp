@@ -1,0 +1,411 @@
+// The document loader.
+#include "files/native/loader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "files/native/body_records.h"
+#include "files/native/byte_io.h"
+#include "files/native/control_records.h"
+#include "files/native/info_block.h"
+#include "files/native/native_errors.h"
+#include "files/native/native_seams.h"
+#include "files/native/passwords.h"
+#include "files/native/trailer.h"
+#include "model/attr_pool.h"
+#include "model/controls.h"
+#include "model/document.h"
+#include "model/model_texts.h"
+#include "model/seams.h"
+#include "model/styles.h"
+#include "model/text_edit.h"
+#include "platform/busy.h"
+#include "platform/charcode/code_library.h"
+#include "platform/errors.h"
+#include "platform/font_table.h"
+#include "platform/resources/res_ids.h"
+
+NativeFile g_file;
+
+namespace {
+
+constexpr std::int32_t kPreviewLines = 400;
+constexpr int kEncodedFiller = 256;
+constexpr std::uint32_t kRescanOpen = 0x402;
+constexpr std::uint32_t kRescanInsert = 0x423;
+constexpr std::uint32_t kRescanTemplate = 0x8C03;
+constexpr std::uint32_t kRescanJwt = 0x10402;
+constexpr int kGroupNameText = RES_TEXT(5281);
+constexpr int kReadErrorText = RES_TEXT(5777);
+constexpr int kTooLongText = RES_TEXT(5778);
+
+// What a load may have to put back when it fails.
+struct Snapshot {
+    StyleTable styles;
+    HChar summary[kSummaryTexts][kSummaryUnits] = {};
+    PageSetup setup;
+    std::vector<std::byte> keptExtra;
+
+    void take() {
+        styles = *g_styles;
+        for (int i = 0; i < styles.count; ++i) ParaShape_AddRef(styles.entries[i].paraShape);
+        std::memcpy(summary, g_docInfo->summary, sizeof summary);
+        setup = g_docInfo->pageSetup;
+        keptExtra = g_docInfo->keptBlock;
+    }
+    void restore() {
+        Style_ReleaseTable(g_styles);
+        *g_styles = styles;
+        styles.count = 0;
+        std::memcpy(g_docInfo->summary, summary, sizeof summary);
+        g_docInfo->pageSetup = setup;
+        g_docInfo->keptBlock = keptExtra;
+    }
+    void drop() {
+        for (int i = 0; i < styles.count; ++i) ParaShape_Release(styles.entries[i].paraShape);
+        styles.count = 0;
+    }
+};
+
+}  // namespace
+
+int Kind_OfFlags(std::int32_t flags) { return flags & 0xFF; }
+
+Form Form_OfSignature(int sig) {
+    if (sig == kSigDoc200 || sig == kSigStyle200) return Form::k200;
+    if (sig == kSigDoc210 || sig == kSigStyle210) return Form::k210;
+    return Form::k300;
+}
+
+bool Sig_IsStyleFile(int sig) { return sig >= kSigStyle300 && sig <= kSigStyle200; }
+
+// --- Header ----------------------------------------------------------------------------------
+
+int DocFile_ReadHeaderSetup(std::int32_t flags) {
+    In_ResetLayers();
+    if (!DocFile_ReadHeaderAndInfo(kSigDoc300, &g_file.sig, &g_file.info)) return 0;
+    const int kind = Kind_OfFlags(flags);
+    g_file.form = Form_OfSignature(g_file.sig);
+    PageSetup& ps = g_file.info.setup;
+    switch (g_file.form) {
+        case Form::k200:
+            g_file.relayout = true;
+            g_file.info.caretIndex = 0;
+            g_file.trailer = 0;
+            break;
+        case Form::k210:
+            g_file.trailer = 0;
+            break;
+        case Form::k300:
+            g_file.trailer = std::max(1, g_file.info.revision);
+            if (g_file.info.revision >= 2 && !g_file.silent)
+                L20_SetErrorStr(kErrNewerRevision, g_file.path);
+            break;
+    }
+    if (kind == kLoadOpen && (Info_FormatWord(ps) & 1)) g_file.relayout = true;
+    ps[53] &= 1;
+    if (Info_FormatWord(ps) < 2) ps[54] &= 1;
+    g_file.pwdWord = Sig_IsStyleFile(g_file.sig) ? 0 : Info_PasswordWord(ps);
+    if (g_file.pwdWord == 0)
+        g_file.pwdState = kPwdNone;
+    else if (!g_file.trailer)
+        g_file.pwdState = kPwdScrambled;
+    else
+        g_file.pwdState = g_file.pwdWord == 2 ? kPwdEncoded : kPwdEarlier;
+    if (g_file.pwdState == kPwdScrambled) Pwd_Hash(u"");
+    return 1;
+}
+
+// --- Summary and extra block -----------------------------------------------------------------
+
+int DocFile_ReadSummaryBlock(int kind) {
+    HChar values[kSummaryBytes / 2];
+    for (HChar& v : values) v = In_U16();
+    if (!In_Ok()) return DocFile_Damaged();
+    std::uint8_t comment[24];
+    Info_Comment(g_file.info.setup, comment);
+    if (g_file.form == Form::k200 && values[0] < 32 && comment[0] != 0) {
+        std::fill_n(values, kSummaryUnits, HChar{0});
+        Code_MBToHStr(1, reinterpret_cast<const char*>(comment),
+                      std::span<HChar>(values, kSummaryUnits - 1),
+                      static_cast<int>(strnlen(reinterpret_cast<const char*>(comment), 24)));
+    }
+    if (kind != kLoadOpen) return 1;
+    auto* summary = reinterpret_cast<std::uint8_t*>(g_docInfo->summary);
+    const auto* file = reinterpret_cast<const std::uint8_t*>(values);
+    if (g_file.loadFlags & kLoadTemplate) {
+        // A template gives its title, subject and remarks; the author and
+        // date stay the new document's.
+        std::memcpy(summary, file, 224);
+        std::memcpy(summary + 448, file + 456, 224);
+        std::memcpy(summary + 672, file + 672, 336);
+    } else {
+        std::memcpy(summary, file, kSummaryBytes);
+    }
+    for (auto& text : g_docInfo->summary) text[kSummaryUnits - 1] = 0;
+    return 1;
+}
+
+int DocFile_ReadExtraInfo(int kind, std::int32_t length) {
+    if (g_file.form == Form::k200 || length == 0) return 1;
+    const bool keep = kind == kLoadOpen || (kind == kLoadInsert && g_docInfo->keptBlock.empty());
+    if (!keep) return In_Skip(static_cast<std::uint64_t>(length)) ? 1 : DocFile_Damaged();
+    std::int32_t left = length;
+    std::vector<std::byte> kept;
+    while (left >= 4) {
+        const std::uint16_t id = In_U16();
+        const std::uint16_t size = In_U16();
+        left -= 4;
+        if (!In_Ok() || size > left) return DocFile_Damaged();
+        std::vector<std::byte> record(4u + size);
+        const std::uint8_t head[4] = {static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id >> 8),
+                                      static_cast<std::uint8_t>(size),
+                                      static_cast<std::uint8_t>(size >> 8)};
+        std::memcpy(record.data(), head, 4);
+        if (!In_Bytes(record.data() + 4, size)) return DocFile_Damaged();
+        left -= size;
+        // Bookmarks and reference targets are rebuilt from the text.
+        if (id == 1 || id == 2) continue;
+        if (g_docInfo->keptBlock.size() + kept.size() + record.size() < 0xFFFF)
+            kept.insert(kept.end(), record.begin(), record.end());
+    }
+    if (left != 0 && !In_Skip(static_cast<std::uint64_t>(left))) return DocFile_Damaged();
+    g_docInfo->keptBlock.insert(g_docInfo->keptBlock.end(), kept.begin(), kept.end());
+    return 1;
+}
+
+// --- Tables ----------------------------------------------------------------------------------
+
+int DocFile_ReadTables(int kind) {
+    if (!In_BodyStart()) return 0;
+    if (g_file.form != Form::k200 && (g_file.info.compressed & 1) && !In_Inflate(true)) return 0;
+    if (g_file.pwdState == kPwdEncoded || g_file.pwdState == kPwdEarlier) {
+        const PwdEncoding encoding =
+            g_file.pwdState == kPwdEncoded ? PwdEncoding::kCurrent : PwdEncoding::kEarlier;
+        if (!In_SetPassword(g_file.password, encoding) || !In_Skip(kEncodedFiller))
+            return DocFile_Damaged();
+    }
+    if (!DocFile_ReadFontLists()) return 0;
+    return DocFile_ReadStyleTable(kind);
+}
+
+// --- Missing faces ---------------------------------------------------------------------------
+
+namespace {
+
+void reportMissingFonts() {
+    if (g_file.silent) return;
+    std::string text;
+    int listed = 0;
+    bool more = false;
+    for (int g = 0; g < kFontGroups; ++g) {
+        for (const FileFont& font : g_file.fonts[static_cast<std::size_t>(g)]) {
+            if (!font.missing || !font.used) continue;
+            if (listed == 3) {
+                more = true;
+                break;
+            }
+            std::string group = Model_Text(kGroupNameText + g, "");
+            group = group.substr(0, group.find_first_of("&\t"));
+            if (!text.empty()) text += ", ";
+            text += group + " " + font.name;
+            ++listed;
+            break;  // one face a group
+        }
+    }
+    if (listed == 0) return;
+    if (more) text += "...";
+    if (text.size() > 260) text.resize(260);
+    L20_SetErrorStr(kErrMissingFonts, text);
+}
+
+void raiseLoadErrors() {
+    const std::uint32_t err = L20_GetError();
+    if (err == kErrBadDocFile) {
+        L20_SetError(0);
+        L20_SetErrorStr(kErrBadDocFile, g_file.path);
+    } else if (err == kErrStreamLayer) {
+        L20_SetError(0);
+        L20_SetErrorStr(kErrStreamLayer, Model_Text(kReadErrorText, "") + " " + g_file.path);
+    } else if (err == kErrBlockTooLarge) {
+        L20_SetError(0);
+        L20_SetErrorStr(kErrBlockTooLarge, Model_Text(kTooLongText, "") + " " + g_file.path);
+    } else if (err == 0) {
+        L20_SetErrorStr(kErrBadDocFile, g_file.path);
+    }
+}
+
+// Frees the paragraphs a failed load appended after `first` up to `stop`.
+void dropRead(Paragraph* first, Paragraph* stop) {
+    while (first->next != stop && first->next != first) Para_UnlinkFree(nullptr, first->next, 0);
+}
+
+void applyPageSetup() {
+    PageSetup setup = g_file.info.setup;
+    if (setup[kPsPaperKind] > 8) {
+        L20_SetErrorStr(kErrPaperKind, g_file.path);
+        for (int i = 0; i < kPageSetupConfigValues; ++i) setup[i] = g_defPageSetup[i];
+        g_file.relayout = true;
+    }
+    Doc_SetPageSetup(setup);
+}
+
+void placeCaret(Paragraph* body) {
+    Paragraph* p = Para_Nth(body, g_file.info.caretPara);
+    if (!p) p = body;
+    const std::int32_t index = std::min(g_file.info.caretIndex, p->length - 1);
+    Caret_SetPos(p, Para_IsUnitStart(p, index) ? index : 0);
+}
+
+}  // namespace
+
+// --- Loading ---------------------------------------------------------------------------------
+
+namespace {
+
+struct LoadRun {
+    int kind = 0;
+    Paragraph* before = nullptr;  // insert: the paragraph before the inserted ones
+    Paragraph* after = nullptr;   // insert: the paragraph after them
+    Paragraph* last = nullptr;    // the last paragraph read
+    Snapshot snapshot;
+};
+
+bool readParagraphs(LoadRun& run) {
+    run.last = run.kind == kLoadInsert ? run.before : g_docInfo->body;
+    for (;;) {
+        const int r = Native_ReadPara(run.last);
+        if (r == 0) return false;
+        if (r == 2) return true;
+        run.last = run.last->next;
+        if ((g_file.loadFlags & kLoadPreview) && g_file.linesRead > kPreviewLines &&
+            g_file.objectsMet == 0) {
+            g_file.partial = true;
+            return true;
+        }
+    }
+}
+
+bool readAll(LoadRun& run) {
+    if (!DocFile_ReadHeaderSetup(g_file.loadFlags)) {
+        L20_SetErrorStr(kErrBadDocFile, g_file.path);
+        return false;
+    }
+    if (g_file.pwdWord && run.kind != kLoadStyles) {
+        if (g_file.silent) return true;
+        if (!DocFile_CheckPassword(g_file.loadFlags)) return false;
+    }
+    if (!In_Seek(kAfterInfoBlock) || !DocFile_ReadSummaryBlock(run.kind) ||
+        !DocFile_ReadExtraInfo(run.kind, g_file.info.extraLength) || !DocFile_ReadTables(run.kind))
+        return false;
+    if (run.kind != kLoadStyles && !readParagraphs(run)) return false;
+    // The trailing blocks come before the text is joined in, so that a
+    // damaged block leaves the document as it was.
+    if (!g_file.partial && g_file.trailer && run.kind != kLoadStyles &&
+        !DocFile_ReadTrailer(run.kind))
+        return false;
+    return true;
+}
+
+void undo(LoadRun& run) {
+    if (run.kind == kLoadInsert) {
+        dropRead(run.before, run.after);
+        Para_MergeNextMain(run.before, 0);
+    } else if (run.kind == kLoadOpen) {
+        dropRead(g_docInfo->body, g_docInfo->body);
+    }
+    run.snapshot.restore();
+}
+
+// Joins the read paragraphs to the text around them.
+void join(LoadRun& run) {
+    Paragraph* body = g_docInfo->body;
+    if (run.kind == kLoadInsert) {
+        Paragraph* lastRead = run.after->prev;
+        if (lastRead != run.before) Para_MergeNextMain(lastRead, 0);
+        Para_MergeNextMain(run.before, 0);
+        return;
+    }
+    if (run.kind != kLoadOpen) return;
+    // The fresh document's empty paragraph takes the first read one's place.
+    if (body->next != body) {
+        body->style = body->next->style;
+        if (Para_MergeNextMain(body, 0)) placeCaret(body);
+    }
+    applyPageSetup();
+}
+
+void rescan(LoadRun& run) {
+    std::uint32_t flags = kRescanOpen;
+    if (run.kind == kLoadInsert)
+        flags = kRescanInsert;
+    else if (g_file.loadFlags & kLoadTemplate)
+        flags = kRescanTemplate;
+    else if (g_file.loadFlags & kLoadJwt)
+        flags = kRescanJwt;
+    Style_SetLoadMap(g_file.styleMap.data(), static_cast<std::int32_t>(g_file.styleMap.size()));
+    Ctrl_RescanFrom(g_docInfo->body, flags, 255, 0);
+}
+
+}  // namespace
+
+int DocFile_Load(const std::string& path, std::int32_t flags) {
+    if (!Doc_RequireCurrent()) return 0;
+    LoadRun run;
+    run.kind = Kind_OfFlags(flags);
+    if (run.kind == kLoadInsert) {
+        run.before = g_caret->para;
+        if (!Para_SplitAtCaret()) return 0;
+        run.after = run.before->next;
+    }
+    if (!In_OpenFile(path) || In_Length() == 0) {
+        const bool empty = In_IsOpen();
+        In_Close();
+        if (run.kind == kLoadInsert) Para_MergeNextMain(run.before, 0);
+        return empty ? 1 : 0;
+    }
+    L20_BusyBeginWait(1);
+    const bool silent = g_file.silent;
+    g_file = NativeFile{};
+    g_file.path = path;
+    g_file.loadFlags = flags;
+    g_file.silent = silent;
+    if (run.kind == kLoadOpen) Native_DeleteBlockStash();
+    run.snapshot.take();
+
+    bool ok = readAll(run);
+    const bool locked = ok && g_file.pwdWord && run.kind != kLoadStyles && g_file.silent;
+    if (!ok) {
+        raiseLoadErrors();
+        undo(run);
+    } else if (!locked) {
+        run.snapshot.drop();
+        reportMissingFonts();
+        if (run.kind != kLoadStyles) {
+            Para_Renumber(g_docInfo->body, g_docInfo->body);
+            join(run);
+            rescan(run);
+        }
+    } else {
+        run.snapshot.drop();
+    }
+    In_Close();
+    if (!g_file.silent && run.kind != kLoadStyles && g_file.relayout) Doc_Relayout();
+    if (run.kind != kLoadStyles) g_caret->deferred |= kUpdStyleList;
+    if (ok && run.kind == kLoadOpen) g_docInfo->password = g_file.password;
+    L20_BusyEnd();
+    return ok ? 1 : 0;
+}
+
+// --- The model's hooks -----------------------------------------------------------------------
+
+void DocFile_InstallModelHooks() {
+    Model_SetHook(&ServiceHooks::readPara, [](Paragraph* last) { return Native_ReadPara(last); });
+    Model_SetHook(&ServiceHooks::writePara,
+                  [](Paragraph* p, std::int32_t n) { return Native_WritePara(p, n); });
+    Model_SetHook(&ServiceHooks::writeEndRecord, [](int) { DocFile_WriteEndRecord(); });
+    Model_SetHook(&ServiceHooks::controlData, [](const HChar* src, HChar* dst, int read, int code) {
+        return Native_ControlData(src, dst, read, code);
+    });
+    Model_SetHook(&ServiceHooks::deleteBlockStash, [] { Native_DeleteBlockStash(); });
+}

@@ -1,0 +1,22 @@
+// The document loader: reads a native file into the current document, as a
+// new document, inserted at the caret, or only its style table.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "files/native/native_state.h"
+
+// 1, or 0 with a pending error. A file of length 0 succeeds and changes
+// nothing. Flags: the load kind in the low byte plus LoadFlag bits.
+int DocFile_Load(const std::string& path, std::int32_t flags);
+
+// The steps, also used by the preview reader and the tests.
+int DocFile_ReadHeaderSetup(std::int32_t flags);
+int DocFile_ReadSummaryBlock(int kind);
+int DocFile_ReadExtraInfo(int kind, std::int32_t length);
+int DocFile_ReadTables(int kind);
+
+// The file side of the model's hooks (reading and writing paragraphs and
+// control data, the block stash, closing work); installed at start-up.
+void DocFile_InstallModelHooks();

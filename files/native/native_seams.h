@@ -1,0 +1,79 @@
+// Calls the native format makes into parts of the program that are not
+// built yet, or that stand above files/ (dialogs, pictures, drawings, OLE,
+// page views, the writing tools). Each has the least stand-in that keeps
+// the format's own behaviour right, described beside it; the subsystem that
+// builds one installs its hook with Native_InstallHooks.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/hstring.h"
+
+// Fonts (the UI library).
+//   Font_Substitute      a face to use for a face name the program does not
+//                        have; -1 when none. Stand-in: -1 (face 0 is used).
+std::int32_t Font_Substitute(int group, const std::string& name);
+
+// Pictures and drawings.
+//   Pic_IsMonochromePcx  Stand-in: 0 (no picture reader yet).
+int Pic_IsMonochromePcx(const char* path);
+//   DocFile_GetPictureSize  a linked picture's size in length units.
+//                        Stand-in: 0 (size unknown, the stored size stays).
+int DocFile_GetPictureSize(const char* name, std::int32_t* width, std::int32_t* height);
+//   Pic_WriteEmbeddedFiles / Pic_ReadEmbeddedFile  trailing block 1.
+//                        Stand-in: nothing written; a block read is kept
+//                        in the stash so that it survives the next save.
+//   Ole_SaveAll / Ole_LoadAll  block 2. Stand-in: as block 1.
+//   Slide_WriteSettings / Slide_ReadSettings  block 4. Stand-in: as block 1.
+//   Link_WriteBlock / Link_ReadBlock  block 3 (the document's hyperlinks).
+//                        Stand-in: as block 1.
+//   Ext_WriteBlocks / Ext_ReadBlock  blocks 0x100 (extension objects).
+//                        Stand-in: nothing written; skipped on reading.
+//   Field_WriteNameBlock / Field_ReadNameBlock  block 0x101. Stand-in: as
+//                        0x100.
+// These owners are not built; their blocks are handled by the trailer.
+
+// Hyperlink targets: relative to the document's folder in the file.
+//   Link_PathRelative / Link_PathAbsolute  Stand-ins: the path unchanged.
+void Link_PathRelative(char* path, std::size_t size);
+void Link_PathAbsolute(char* path, std::size_t size);
+
+// Page views.
+//   Preview_RenderFirstPage  the first page as a small device-independent
+//                        bitmap file's bytes; empty when none. Stand-in:
+//                        empty (the tail then holds only the preview text).
+std::vector<std::uint8_t> Preview_RenderFirstPage();
+
+// Dialogs and questions.
+//   Dlg_AskPassword      asks for a document's password; false when the
+//                        user cancels. Stand-in: cancelled.
+bool Dlg_AskPassword(const std::string& path, HString* password);
+//   Dlg_AskOverwrite     may an existing file be replaced? Stand-in: no.
+bool Dlg_AskOverwrite(const std::string& path);
+
+// The writing tools and the file locks.
+//   QuickFind_AddToLists  Stand-in: nothing.
+void QuickFind_AddToLists(const std::string& path);
+
+// Readers of other formats (the open dispatcher's next tests).
+//   Merge_DataFileIsSupported, Wks_IsWorksheet, Conv_Detect  Stand-ins: 0.
+//   TextFile_InsertByTag  Stand-in: 0 with error 0x20000041 (no reader).
+int Merge_DataFileIsSupported(const std::string& path);
+int Wks_IsWorksheet(const std::string& path);
+int Conv_Detect(const std::string& path, std::string* description, int* kind);
+int TextFile_InsertByTag(const std::string& path, const std::string& tag, int kind);
+
+struct NativeHooks {
+    std::function<std::int32_t(int, const std::string&)> fontSubstitute;
+    std::function<int(const char*, std::int32_t*, std::int32_t*)> pictureSize;
+    std::function<std::vector<std::uint8_t>()> renderPreview;
+    std::function<bool(const std::string&, HString*)> askPassword;
+    std::function<bool(const std::string&)> askOverwrite;
+    std::function<void(const std::string&)> quickFindAdd;
+    std::function<int(const std::string&, const std::string&, int)> textInsert;
+};
+void Native_InstallHooks(NativeHooks hooks);
+NativeHooks& Native_Hooks();

@@ -1,0 +1,585 @@
+// The style table and paragraph records, in the 3.00, 2.10 and 2.00 forms.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "files/native/body_records.h"
+#include "files/native/byte_io.h"
+#include "files/native/control_records.h"
+#include "files/native/native_errors.h"
+#include "files/native/passwords.h"
+#include "model/attr_pool.h"
+#include "model/control_codes.h"
+#include "model/controls.h"
+#include "model/ctrl_data.h"
+#include "model/model_texts.h"
+#include "model/styles.h"
+#include "model/text_edit.h"
+#include "platform/busy.h"
+#include "platform/errors.h"
+#include "platform/resources/res_ids.h"
+
+namespace {
+
+constexpr int kParaHeadBytes = 12;
+constexpr int kLineRecordBytes = 14;
+constexpr int kBusyStepPerPara = 5;
+constexpr int kFirstStyleNameText = RES_TEXT(5991);
+// Style 0 is always stored under one fixed name of three characters.
+constexpr std::uint8_t kFirstStyleFileName[6] = {0xA4, 0x61, 0xC8, 0x77, 0x8B, 0x69};
+
+bool isV20() { return g_file.form == Form::k200; }
+
+}  // namespace
+
+int DocFile_Damaged() {
+    if (L20_GetError() == 0) L20_SetErrorStr(kErrBadDocFile, g_file.path);
+    return 0;
+}
+
+bool Ctrl_IsExtended(HChar code) {
+    return (code >= 1 && code <= 6) || code == 12 || code == 27 || code == 29;
+}
+
+HChar V20_SwapUnit(HChar unit) {
+    const int high = unit >> 8;
+    if (high == 0x2F) return static_cast<HChar>((unit & 0xFF) | 0x3300);
+    if (high == 0x33) return static_cast<HChar>((unit & 0xFF) | 0x2F00);
+    return unit;
+}
+
+std::int32_t V20_ControlLength(HChar code) {
+    if (code == 0 || Ctrl_IsExtended(code)) return 0;
+    if (code == kCtrlMailMerge) return 3;
+    if (code == kCtrlOutline) return 11;
+    return Ctrl_UnitLength(code);
+}
+
+namespace {
+
+// Units a control takes in the form being read or written; 0 when the form
+// has no such control.
+std::int32_t formLength(HChar code) {
+    if (g_file.form == Form::k200) return V20_ControlLength(code);
+    if (g_file.dropExtended && Ctrl_IsExtended(code)) return 0;
+    return Ctrl_UnitLength(code);
+}
+
+}  // namespace
+
+// --- Style table -----------------------------------------------------------------------------
+
+void DocFile_WriteStyleTable(const StyleTable& styles) {
+    const std::int32_t count = std::min(styles.count, g_file.styleLimit);
+    Out_U16(static_cast<std::uint16_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        const StyleEntry& e = styles.entries[i];
+        char name[kStyleNameBytes] = {};
+        if (i == 0)
+            std::memcpy(name, kFirstStyleFileName, sizeof kFirstStyleFileName);
+        else
+            std::memcpy(name, e.name, kStyleNameBytes);
+        Out_Bytes(name, sizeof name);
+        CharShape_WriteRecord(*CharShape_Get(e.charShape));
+        ParaShape_WriteRecord(*ParaShape_Get(e.paraShape));
+    }
+}
+
+namespace {
+
+// The shapes of a style or paragraph record, interned. On success the
+// paragraph shape's reference is the caller's.
+bool internShapes(const CharShape& cs, ParaShape& ps, const TabSet& tabs, std::int32_t* charIndex,
+                  std::int32_t* paraIndex) {
+    const std::int32_t tab = Pool_Intern(tabs);
+    if (tab < 0) return false;
+    ps.tabSet = tab;
+    *charIndex = Pool_Intern(cs);
+    if (*charIndex < 0) return false;
+    *paraIndex = Pool_Intern(ps);
+    return *paraIndex >= 0;
+}
+
+void cutStyleTable(StyleTable& table, std::int32_t count) {
+    for (std::int32_t i = count; i < table.count; ++i) {
+        ParaShape_Release(table.entries[i].paraShape);
+        table.entries[i] = StyleEntry{};
+    }
+    table.count = std::min(table.count, count);
+}
+
+}  // namespace
+
+int DocFile_ReadStyleTable(int kind) {
+    if (!g_curDoc) return Doc_RequireCurrent();
+    StyleTable& table = g_curDoc->styles;
+    const std::int32_t before = table.count;
+    if (kind == kLoadOpen) cutStyleTable(table, 1);
+    const std::uint16_t count = In_U16();
+    if (!In_Ok() || count < 1 || count > kStyleSlots) return DocFile_Damaged();
+    g_file.styleMap.fill(0);
+    // Inserted text keeps the document's own definitions; a style file
+    // replaces them; an opened document brings its own.
+    const StyleAddMode mode = kind == kLoadInsert   ? StyleAddMode::kKeepExisting
+                              : kind == kLoadStyles ? StyleAddMode::kCarryChange
+                                                    : StyleAddMode::kOverwrite;
+    for (int i = 0; i < count; ++i) {
+        StyleEntry entry;
+        In_Bytes(entry.name, kStyleNameBytes);
+        entry.name[kStyleNameBytes - 1] = 0;
+        if (i == 0) {
+            const std::string first = Model_Text(kFirstStyleNameText, "");
+            if (!first.empty()) {
+                std::memset(entry.name, 0, kStyleNameBytes);
+                std::memcpy(entry.name, first.data(), std::min<std::size_t>(first.size(), 19));
+            }
+        }
+        CharShape cs;
+        ParaShape ps;
+        TabSet tabs;
+        CharShape_ReadRecord(&cs);
+        ParaShape_ReadRecord(&ps, &tabs);
+        if (!In_Ok()) {
+            if (kind != kLoadStyles) cutStyleTable(table, before);
+            return DocFile_Damaged();
+        }
+        if (!internShapes(cs, ps, tabs, &entry.charShape, &entry.paraShape)) {
+            if (kind != kLoadStyles) cutStyleTable(table, before);
+            return 0;
+        }
+        const std::int32_t index = Style_AddOrReplace(g_curDoc, entry, mode);
+        ParaShape_Release(entry.paraShape);
+        if (index < 0) {
+            if (kind != kLoadStyles) cutStyleTable(table, before);
+            return 0;
+        }
+        g_file.styleMap[static_cast<std::size_t>(i)] = index;
+    }
+    return 1;
+}
+
+// --- Writing paragraphs ----------------------------------------------------------------------
+
+namespace {
+
+// A paragraph's text as the form stores it.
+struct FormText {
+    std::vector<HChar> units;
+    std::vector<std::uint16_t> shapes;
+    std::vector<std::int32_t> position;  // memory index -> stored index
+    std::vector<std::int32_t> ctrlAt;    // stored indexes where a control with data starts
+    std::vector<std::int32_t> memIndex;  // for each entry of ctrlAt, its memory index
+    std::uint32_t ctrlBits = 0;
+};
+
+FormText formTextOf(const Paragraph* para) {
+    FormText out;
+    const HChar* text = Para_Text(para);
+    const std::uint16_t* shapes = Para_Shapes(para);
+    out.position.assign(static_cast<std::size_t>(para->length) + 1, 0);
+    for (std::int32_t i = 0; i < para->length;) {
+        const HChar u = text[i];
+        const std::int32_t memLen = std::min(Ctrl_UnitLength(u), para->length - i);
+        const std::int32_t stored = Ctrl_IsControl(u) ? formLength(u) : 1;
+        for (std::int32_t k = 0; k < memLen; ++k)
+            out.position[static_cast<std::size_t>(i + k)] =
+                static_cast<std::int32_t>(out.units.size());
+        if (stored > 0 && Ctrl_IsControl(u) && Ctrl_DataSize(u) != 0) {
+            out.ctrlAt.push_back(static_cast<std::int32_t>(out.units.size()));
+            out.memIndex.push_back(i);
+        }
+        for (std::int32_t k = 0; k < stored; ++k) {
+            HChar v = k < memLen ? text[i + k] : HChar{0};
+            // A handle means nothing outside this run of the program.
+            if (Ctrl_IsControl(u) && Ctrl_DataSize(u) != 0 && (k == 1 || k == 2)) v = 0;
+            if (isV20() && !(Ctrl_IsControl(u) && k == 0)) v = V20_SwapUnit(v);
+            out.units.push_back(v);
+            out.shapes.push_back(shapes ? shapes[i] : static_cast<std::uint16_t>(para->charShape));
+        }
+        if (stored > 0 && Ctrl_IsControl(u) && u != kCtrlParaEnd && u != kCtrlTab)
+            out.ctrlBits |= Ctrl_Bit(u);
+        i += std::max(memLen, 1);
+    }
+    out.position[static_cast<std::size_t>(para->length)] = static_cast<std::int32_t>(out.units.size());
+    return out;
+}
+
+void writeHead(const Paragraph* para, const FormText& ft, bool sameShape, bool perChar) {
+    Out_U8(sameShape ? 1 : 0);
+    Out_U16(static_cast<std::uint16_t>(ft.units.size()));
+    Out_U16(static_cast<std::uint16_t>(para->lineCount));
+    Out_U8(perChar ? 1 : 0);
+    Out_U8(static_cast<std::uint8_t>(para->breakFlags));
+    Out_U32(ft.ctrlBits);
+    const std::int32_t style =
+        g_file.stylesAsZero || para->style < 0 || para->style >= g_file.styleLimit ? 0 : para->style;
+    Out_U8(static_cast<std::uint8_t>(style));
+}
+
+void writeLines(const Paragraph* para, const FormText& ft) {
+    for (std::int32_t n = 0; n < para->lineCount; ++n) {
+        const LineRec& line = *Para_GetLine(para, n);
+        const std::int32_t start = std::min<std::int32_t>(line.start, para->length);
+        Out_U16(static_cast<std::uint16_t>(ft.position[static_cast<std::size_t>(start)]));
+        Out_U16(static_cast<std::uint16_t>(line.extraPerBlank));
+        Out_U16(static_cast<std::uint16_t>(line.height));
+        Out_U16(static_cast<std::uint16_t>(line.top));
+        Out_U16(static_cast<std::uint16_t>(line.textLeft));
+        Out_U16(static_cast<std::uint16_t>(line.leftLimit));
+        const std::uint8_t low = static_cast<std::uint8_t>(line.flags);
+        Out_U16(low ? static_cast<std::uint16_t>(0x8000 | low)
+                    : static_cast<std::uint16_t>(line.rightLimit));
+    }
+}
+
+void writeShapes(const FormText& ft) {
+    for (std::size_t k = 0; k < ft.shapes.size(); ++k) {
+        if (k > 0 && ft.shapes[k] == ft.shapes[k - 1]) {
+            Out_U8(1);
+        } else {
+            Out_U8(0);
+            CharShape_WriteRecord(*CharShape_Get(ft.shapes[k]));
+        }
+    }
+}
+
+int writeText(const Paragraph* para, const FormText& ft) {
+    const HChar* text = Para_Text(para);
+    const bool scramble = g_file.pwdState == kPwdScrambled;
+    std::size_t nextCtrl = 0;
+    for (std::size_t k = 0; k < ft.units.size();) {
+        const bool dataHere = nextCtrl < ft.ctrlAt.size() &&
+                              static_cast<std::size_t>(ft.ctrlAt[nextCtrl]) == k;
+        const HChar u = ft.units[k];
+        const std::int32_t len = Ctrl_IsControl(u) ? std::max(formLength(u), 1) : 1;
+        if (dataHere && Ctrl_IsExtended(u)) {
+            // The data goes first into memory: its length heads the control.
+            std::vector<std::uint8_t> data;
+            if (!Ctrl_ExtendedBytes(text + ft.memIndex[nextCtrl], &data)) return 0;
+            const auto n = static_cast<std::uint32_t>(data.size());
+            Out_U16(u);
+            Out_U16(static_cast<std::uint16_t>(n & 0xFFFF));
+            Out_U16(static_cast<std::uint16_t>(n >> 16));
+            Out_U16(u);
+            Out_Bytes(data.data(), data.size());
+            ++nextCtrl;
+            k += 4;
+            continue;
+        }
+        Out_U16(scramble ? Pwd_ScrambleUnit(static_cast<HChar>(u ^ k)) : u);
+        for (std::int32_t j = 1; j < len && k + static_cast<std::size_t>(j) < ft.units.size(); ++j)
+            Out_U16(ft.units[k + static_cast<std::size_t>(j)]);
+        if (dataHere) {
+            if (!Ctrl_WriteClassicData(text + ft.memIndex[nextCtrl])) return 0;
+            ++nextCtrl;
+        }
+        k += static_cast<std::size_t>(len);
+    }
+    return Out_Ok() ? 1 : 0;
+}
+
+}  // namespace
+
+int Native_WritePara(Paragraph* para, std::int32_t ordinal) {
+    L20_BusyStep(kBusyStepPerPara);
+    Para_UpdateCtrlBits(para);
+    DocFile_WritePoint("paragraph");
+    const FormText ft = formTextOf(para);
+    const bool sameShape = ordinal > 0 && para->prev && para->prev->paraShape == para->paraShape;
+    const bool perChar = Para_Shapes(para) != nullptr;
+    writeHead(para, ft, sameShape, perChar);
+    CharShape_WriteRecord(*CharShape_Get(para->charShape));
+    if (!sameShape) ParaShape_WriteRecord(*ParaShape_Get(para->paraShape));
+    writeLines(para, ft);
+    if (perChar) writeShapes(ft);
+    return writeText(para, ft);
+}
+
+void DocFile_WriteEndRecord() { Out_Zeros(static_cast<std::size_t>(kParaHeadBytes + CharShapeRecord_Size())); }
+
+int DocFile_WriteRing(Paragraph* head) {
+    if (head) {
+        Paragraph* p = head;
+        std::int32_t n = 0;
+        do {
+            if (!Native_WritePara(p, n++)) return 0;
+            p = p->next;
+        } while (p != head);
+    }
+    DocFile_WriteEndRecord();
+    return Out_Ok() ? 1 : 0;
+}
+
+// --- Reading paragraphs ----------------------------------------------------------------------
+
+namespace {
+
+struct ParaHead {
+    std::uint8_t sameShape = 0;
+    std::uint16_t length = 0;
+    std::uint16_t lines = 0;
+    std::uint8_t perChar = 0;
+    std::uint8_t flags = 0;
+    std::uint32_t ctrlBits = 0;
+    std::uint8_t style = 0;
+};
+
+ParaHead readHead() {
+    ParaHead h;
+    h.sameShape = In_U8();
+    h.length = In_U16();
+    h.lines = In_U16();
+    h.perChar = In_U8();
+    h.flags = In_U8();
+    h.ctrlBits = In_U32();
+    h.style = In_U8();
+    return h;
+}
+
+std::int32_t styleOfHead(const ParaHead& h) {
+    const int kind = Kind_OfFlags(g_file.loadFlags);
+    // Inserted text keeps the file's index until the control rescan maps it
+    // through this load's style map.
+    if (kind == kLoadInsert) return -static_cast<std::int32_t>(h.style) - 1;
+    if (kind == kLoadControl || h.style >= kStyleSlots) return 0;
+    const std::int32_t mapped = g_file.styleMap[h.style];
+    return mapped == h.style ? mapped : 0;
+}
+
+bool readLines(Paragraph* para, std::int32_t count, std::int32_t length) {
+    for (std::int32_t n = 0; n < count; ++n) {
+        LineRec& line = *Para_GetLine(para, n);
+        line.start = In_U16();
+        line.extraPerBlank = static_cast<std::int16_t>(In_U16());
+        line.height = static_cast<std::int16_t>(In_U16());
+        line.top = static_cast<std::int16_t>(In_U16());
+        line.textLeft = static_cast<std::int16_t>(In_U16());
+        line.leftLimit = static_cast<std::int16_t>(In_U16());
+        line.rightLimit = static_cast<std::int16_t>(In_U16());
+        line.gapHeight = 0;
+        line.extraPerChar = kExtraNotComputed;
+        line.flags = 0;
+        if (n == 0) line.start = 0;
+        if (line.start >= length && length > 0 && n > 0) return false;
+    }
+    return In_Ok();
+}
+
+bool readShapes(Paragraph* para) {
+    std::uint16_t* shapes = Para_Shapes(para);
+    std::uint16_t current = static_cast<std::uint16_t>(para->charShape);
+    for (std::int32_t i = 0; i < para->length; ++i) {
+        const std::uint8_t same = In_U8();
+        if (!In_Ok()) return false;
+        if (!same || i == 0) {
+            CharShape cs;
+            CharShape_ReadRecord(&cs);
+            const std::int32_t index = Pool_Intern(cs);
+            if (index < 0 || index >= kMaxCharShapes) return false;
+            current = static_cast<std::uint16_t>(index);
+        }
+        shapes[i] = current;
+    }
+    return In_Ok();
+}
+
+HChar readUnit(std::int32_t pos) {
+    HChar u = In_U16();
+    if (g_file.pwdState == kPwdScrambled) u = static_cast<HChar>(Pwd_UnscrambleUnit(u) ^ pos);
+    return u;
+}
+
+// Reads the text and the data of its controls. 0 leaves `*done` at the
+// first unit not read.
+bool readText(Paragraph* para, std::int32_t* done) {
+    HChar* text = Para_Text(para);
+    const std::int32_t length = para->length;
+    std::int32_t i = 0;
+    bool ended = false;
+    *done = 0;
+    while (i < length) {
+        HChar u = readUnit(i);
+        if (!In_Ok()) return false;
+        if (!Ctrl_IsControl(u)) {
+            text[i++] = isV20() ? V20_SwapUnit(u) : u;
+            *done = i;
+            continue;
+        }
+        const std::int32_t len = formLength(u);
+        const bool extended = Ctrl_IsExtended(u);
+        if (len == 0 || (extended && g_file.form != Form::k300)) return false;
+        if (i + len > length || ended) return false;
+        if (u == kCtrlParaEnd) {
+            if (i != length - 1) return false;
+            ended = true;
+        }
+        text[i] = u;
+        for (std::int32_t k = 1; k < len; ++k) {
+            const HChar v = In_U16();
+            text[i + k] = isV20() ? V20_SwapUnit(v) : v;
+        }
+        if (!In_Ok()) return false;
+        if (Ctrl_DataSize(u) != 0 && len >= 4) {
+            const std::uint32_t extLength = static_cast<std::uint32_t>(text[i + 1]) |
+                                            (static_cast<std::uint32_t>(text[i + 2]) << 16);
+            Ctrl_SetHandleAt(text + i, 0);
+            const bool ok = extended ? Ctrl_ReadExtendedData(text + i, extLength)
+                                     : Ctrl_ReadClassicData(text + i);
+            if (!ok) {
+                // The control read so far is freed with the paragraph.
+                *done = i + len;
+                return false;
+            }
+            if (u == kCtrlBox || u == kCtrlImage || u == kCtrlLine) ++g_file.objectsMet;
+        }
+        i += len;
+        *done = i;
+    }
+    return ended;
+}
+
+// A 2.00 paragraph in the current form: mail-merge and outline controls
+// grow, line starts and shapes move with them.
+Paragraph* growV20(Paragraph* para) {
+    const HChar* text = Para_Text(para);
+    const std::uint16_t* shapes = Para_Shapes(para);
+    std::vector<HChar> units;
+    std::vector<std::uint16_t> unitShapes;
+    std::vector<std::int32_t> moved(static_cast<std::size_t>(para->length) + 1, 0);
+    for (std::int32_t i = 0; i < para->length;) {
+        const HChar u = text[i];
+        const std::int32_t fileLen = Ctrl_IsControl(u) ? V20_ControlLength(u) : 1;
+        const std::int32_t memLen = Ctrl_IsControl(u) ? Ctrl_UnitLength(u) : 1;
+        for (std::int32_t k = 0; k < fileLen; ++k)
+            moved[static_cast<std::size_t>(i + k)] = static_cast<std::int32_t>(units.size());
+        std::vector<HChar> out(text + i, text + i + fileLen);
+        if (u == kCtrlOutline) {
+            out.resize(static_cast<std::size_t>(memLen), 0);
+            std::fill(out.begin() + 10, out.end(), HChar{0});
+            out.back() = u;
+        } else if (u == kCtrlMailMerge) {
+            // The field number becomes its decimal text, two bytes a unit.
+            const std::string digits = std::to_string(text[i + 1]);
+            out.assign(static_cast<std::size_t>(memLen), 0);
+            out.front() = out.back() = u;
+            for (std::size_t b = 0; b < digits.size(); ++b)
+                out[1 + b / 2] |= static_cast<HChar>(static_cast<std::uint8_t>(digits[b]) << (8 * (b % 2)));
+        }
+        const std::uint16_t shape = shapes ? shapes[i] : static_cast<std::uint16_t>(para->charShape);
+        units.insert(units.end(), out.begin(), out.end());
+        unitShapes.insert(unitShapes.end(), out.size(), shape);
+        i += fileLen;
+    }
+    moved[static_cast<std::size_t>(para->length)] = static_cast<std::int32_t>(units.size());
+    if (static_cast<std::int32_t>(units.size()) == para->length) return para;
+    Paragraph* grown = Para_NewAfter(para, static_cast<std::int32_t>(units.size()), para->lineCount,
+                                     shapes ? WithShapes::kYes : WithShapes::kNo);
+    if (!grown) return nullptr;
+    std::copy(units.begin(), units.end(), Para_Text(grown));
+    if (std::uint16_t* s = Para_Shapes(grown)) std::copy(unitShapes.begin(), unitShapes.end(), s);
+    for (std::int32_t n = 0; n < para->lineCount; ++n) {
+        *Para_GetLine(grown, n) = *Para_GetLine(para, n);
+        LineRec& line = *Para_GetLine(grown, n);
+        line.start = static_cast<std::uint16_t>(moved[std::min<std::size_t>(line.start, moved.size() - 1)]);
+    }
+    grown->charShape = para->charShape;
+    Para_ShareParaShape(grown, para->paraShape);
+    grown->style = para->style;
+    grown->breakFlags = para->breakFlags;
+    // The controls' data moved with their units; the old paragraph only
+    // gives back its block.
+    para->ctrlBits = 0;
+    Para_UnlinkFree(nullptr, para, 0);
+    return grown;
+}
+
+void discardRead(Paragraph* para, std::int32_t done) {
+    if (done < para->length - 1) Para_BlankRange(para, done, para->length - 1 - done);
+    Para_Text(para)[para->length - 1] = kCtrlParaEnd;
+    Para_UpdateCtrlBits(para);
+    Para_UnlinkFree(nullptr, para, 0);
+}
+
+}  // namespace
+
+int Native_ReadPara(Paragraph* after) {
+    L20_BusyStep(kBusyStepPerPara);
+    const ParaHead head = readHead();
+    if (!In_Ok()) return DocFile_Damaged();
+    if (head.length < 1) {
+        In_Skip(static_cast<std::uint64_t>(CharShapeRecord_Size()));
+        return In_Ok() ? 2 : DocFile_Damaged();
+    }
+    CharShape cs;
+    std::int32_t charIndex = 0;
+    if (head.perChar) {
+        In_Skip(static_cast<std::uint64_t>(CharShapeRecord_Size()));
+    } else {
+        CharShape_ReadRecord(&cs);
+    }
+    ParaShape ps;
+    TabSet tabs;
+    if (!head.sameShape) ParaShape_ReadRecord(&ps, &tabs);
+    if (!In_Ok()) return DocFile_Damaged();
+    if (!head.perChar && (charIndex = Pool_Intern(cs)) < 0) return 0;
+    if (!head.sameShape && (ps.tabSet = Pool_Intern(tabs)) < 0) return 0;
+
+    Paragraph* para = Para_NewAfter(after, head.length, std::max<int>(head.lines, 1),
+                                    head.perChar ? WithShapes::kYes : WithShapes::kNo);
+    if (!para) return 0;
+    para->charShape = charIndex;
+    if (head.sameShape)
+        Para_ShareParaShape(para, after->paraShape);
+    else if (!Para_SetParaShape(para, ps)) {
+        discardRead(para, 0);
+        return 0;
+    }
+    para->style = styleOfHead(head);
+    para->breakFlags = head.flags;
+    para->ctrlBits = 0;
+    para->lineCount = std::max<int>(head.lines, 1);
+    g_file.linesRead += head.lines;
+
+    std::int32_t done = 0;
+    bool ok = readLines(para, head.lines, head.length) && (!head.perChar || readShapes(para)) &&
+              readText(para, &done);
+    if (ok && isV20()) {
+        Paragraph* grown = growV20(para);
+        if (!grown) {
+            discardRead(para, para->length);
+            return 0;
+        }
+        para = grown;
+    }
+    if (ok) {
+        Para_UpdateCtrlBits(para);
+        ok = (para->ctrlBits & kCtrlBitsChecked) == (head.ctrlBits & kCtrlBitsChecked);
+        done = para->length;
+    }
+    if (!ok) {
+        discardRead(para, done);
+        return DocFile_Damaged();
+    }
+    return 1;
+}
+
+Paragraph* DocFile_ReadRing() {
+    Paragraph* temp = Para_NewEmpty();
+    if (!temp) return nullptr;
+    for (;;) {
+        const int r = Native_ReadPara(temp->prev);
+        if (r == 2) break;
+        if (r == 0) {
+            Para_FreeList(temp, 0);
+            return nullptr;
+        }
+    }
+    if (temp->next == temp) return temp;  // an empty ring keeps the one empty paragraph
+    Paragraph* ring = temp->next;
+    temp->prev->next = temp->next;
+    temp->next->prev = temp->prev;
+    Para_MakeSingleList(temp);
+    Para_FreeContents(temp, 0);
+    Para_Renumber(ring, ring);
+    return ring;
+}

@@ -1,0 +1,222 @@
+// Character-shape and paragraph-shape records, and the face-name lists
+// that character shapes index.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "files/native/body_records.h"
+#include "files/native/byte_io.h"
+#include "files/native/native_seams.h"
+#include "model/attr_pool.h"
+#include "model/model_texts.h"
+#include "platform/errors.h"
+#include "platform/font_table.h"
+#include "platform/resources/res_ids.h"
+#include "platform/utf8_cut.h"
+
+namespace {
+
+constexpr int kRecordGroups300 = 7;
+constexpr int kRecordGroups200 = 5;
+constexpr int kSecondNameKeptText = RES_TEXT(6002);
+constexpr int kExtraGroupsFaceText = RES_TEXT(5983);
+
+bool isV20() { return g_file.form == Form::k200; }
+int recordGroups() { return isV20() ? kRecordGroups200 : kRecordGroups300; }
+bool reservedValuesRead() { return g_file.trailer >= 2; }
+
+// The face's position in the file's list of its group, 0 when it has none.
+std::uint8_t filePosOfFace(int group, std::int32_t face) {
+    std::int32_t pos = face;
+    if (g_file.hasFontMap) {
+        const auto& map = g_file.fontMap[static_cast<std::size_t>(group)];
+        pos = face >= 0 && face < static_cast<std::int32_t>(map.size())
+                  ? map[static_cast<std::size_t>(face)]
+                  : -1;
+    }
+    return pos < 0 || pos >= g_file.faceLimit ? 0 : static_cast<std::uint8_t>(pos);
+}
+
+// The program's face for a position of the file's list; a missing face
+// gets a substitute the first time a shape uses it.
+std::int32_t faceOfFilePos(int group, std::uint8_t pos) {
+    auto& list = g_file.fonts[static_cast<std::size_t>(group)];
+    if (pos >= list.size()) return 0;
+    FileFont& font = list[pos];
+    if (font.missing && !font.used) {
+        font.face = g_file.silent ? 0 : std::max(0, Font_Substitute(group, font.name));
+        font.used = true;
+    }
+    return font.face;
+}
+
+std::uint8_t clampColour(std::uint8_t v) { return v > 7 ? 0 : v; }
+
+}  // namespace
+
+int CharShapeRecord_Size() { return isV20() ? 25 : 31; }
+
+void CharShape_WriteRecord(const CharShape& s) {
+    const int groups = recordGroups();
+    Out_U16(static_cast<std::uint16_t>(s.size));
+    for (int g = 0; g < groups; ++g) Out_U8(filePosOfFace(g, s.face[g]));
+    for (int g = 0; g < groups; ++g) Out_U8(static_cast<std::uint8_t>(s.ratio[g]));
+    for (int g = 0; g < groups; ++g) Out_U8(static_cast<std::uint8_t>(s.spacing[g]));
+    Out_U8(static_cast<std::uint8_t>(s.shadeColor));
+    Out_U8(static_cast<std::uint8_t>(s.color));
+    Out_U8(static_cast<std::uint8_t>(s.shade));
+    Out_U8(static_cast<std::uint8_t>(s.attrs));
+    if (!isV20()) Out_U32(static_cast<std::uint32_t>(s.reserved));
+}
+
+void CharShape_ReadRecord(CharShape* s) {
+    const int groups = recordGroups();
+    *s = CharShape{};
+    s->size = In_U16();
+    for (int g = 0; g < groups; ++g) s->face[g] = faceOfFilePos(g, In_U8());
+    for (int g = 0; g < groups; ++g) s->ratio[g] = In_U8();
+    for (int g = 0; g < groups; ++g) s->spacing[g] = static_cast<std::int8_t>(In_U8());
+    if (isV20()) {
+        for (int g = kRecordGroups200; g < kFontGroups; ++g) {
+            s->face[g] = faceOfFilePos(g, 0);
+            s->ratio[g] = s->ratio[kGroupEtc];
+            s->spacing[g] = s->spacing[kGroupEtc];
+        }
+    }
+    s->shadeColor = clampColour(In_U8());
+    s->color = clampColour(In_U8());
+    s->shade = In_U8();
+    s->attrs = In_U8();
+    if (!isV20()) {
+        const std::uint32_t reserved = In_U32();
+        s->reserved = reservedValuesRead() ? static_cast<std::int32_t>(reserved) : 0;
+    }
+}
+
+void ParaShape_WriteRecord(const ParaShape& s) {
+    Out_U16(static_cast<std::uint16_t>(s.leftMargin));
+    Out_U16(static_cast<std::uint16_t>(s.rightMargin));
+    Out_U16(static_cast<std::uint16_t>(s.indent));
+    const std::int32_t spacing = s.lineSpacing;
+    Out_U16(static_cast<std::uint16_t>(spacing < 0 ? (spacing & 0x7FFF) | 0x8000 : spacing));
+    Out_U16(static_cast<std::uint16_t>(s.spaceAfter));
+    Out_U8(static_cast<std::uint8_t>(s.blankBorrow));
+    Out_U8(static_cast<std::uint8_t>(s.align));
+    const TabSet* tabs = TabSet_Get(s.tabSet);
+    for (const TabStop& stop : tabs->stops) {
+        Out_U8(static_cast<std::uint8_t>(stop.kind));
+        Out_U8(static_cast<std::uint8_t>(stop.leader));
+        Out_U16(static_cast<std::uint16_t>(stop.pos));
+    }
+    Out_U8(static_cast<std::uint8_t>(s.columns));
+    Out_U8(static_cast<std::uint8_t>(s.columnSeparator));
+    Out_U16(static_cast<std::uint16_t>(s.columnGap));
+    Out_U32(static_cast<std::uint32_t>(s.reserved));
+    Out_U8(static_cast<std::uint8_t>(s.borderShade));
+    Out_U8(static_cast<std::uint8_t>(s.borderLine));
+    Out_U8(static_cast<std::uint8_t>(s.borderBits));
+    Out_U16(static_cast<std::uint16_t>(s.spaceBefore));
+    Out_U16(static_cast<std::uint16_t>(s.reserved16));
+}
+
+void ParaShape_ReadRecord(ParaShape* s, TabSet* tabs) {
+    *s = ParaShape{};
+    *tabs = TabSet{};
+    s->leftMargin = In_U16();
+    s->rightMargin = static_cast<std::int16_t>(In_U16());
+    s->indent = static_cast<std::int16_t>(In_U16());
+    const std::uint16_t spacing = In_U16();
+    s->lineSpacing = (spacing & 0x8000) ? static_cast<std::int32_t>((spacing & 0x7FFFu) | 0x80000000u)
+                                        : spacing;
+    s->spaceAfter = In_U16();
+    s->blankBorrow = In_U8();
+    const std::uint8_t align = In_U8();
+    s->align = align > 7 ? 0 : align;
+    for (TabStop& stop : tabs->stops) {
+        stop.kind = In_U8();
+        stop.leader = In_U8();
+        stop.pos = In_U16();
+    }
+    s->columns = In_U8();
+    s->columnSeparator = In_U8();
+    s->columnGap = In_U16();
+    const std::uint32_t reserved = In_U32();
+    s->reserved = reservedValuesRead() ? static_cast<std::int32_t>(reserved) : 0;
+    s->borderShade = In_U8();
+    s->borderLine = In_U8();
+    s->borderBits = In_U8();
+    s->spaceBefore = In_U16();
+    const std::uint16_t reserved16 = In_U16();
+    s->reserved16 = reservedValuesRead() ? static_cast<std::int16_t>(reserved16) : 0;
+}
+
+// --- Face-name lists ------------------------------------------------------------------------
+
+void DocFile_WriteFontLists() {
+    const std::int32_t cap = g_file.form == Form::k300 ? 255 : 126;
+    for (int g = 0; g < g_file.groups; ++g) {
+        const auto& table = L20_FontTable(g);
+        std::vector<std::string> names;
+        if (g_file.hasFontMap) {
+            const auto& map = g_file.fontMap[static_cast<std::size_t>(g)];
+            std::vector<std::pair<std::int32_t, std::size_t>> listed;
+            for (std::size_t f = 0; f < map.size() && f < table.size(); ++f)
+                if (map[f] >= 0) listed.emplace_back(map[f], f);
+            std::sort(listed.begin(), listed.end());
+            for (const auto& [pos, face] : listed) names.push_back(table[face]);
+        } else {
+            names = table;
+        }
+        if (static_cast<std::int32_t>(names.size()) > cap) names.resize(static_cast<std::size_t>(cap));
+        Out_U16(static_cast<std::uint16_t>(names.size()));
+        for (const std::string& name : names) {
+            char field[kFontNameBytes] = {};
+            const std::string cut = name.substr(0, Utf8_CutLength(name, 32));
+            std::memcpy(field, cut.data(), cut.size());
+            Out_Bytes(field, sizeof field);
+        }
+    }
+}
+
+namespace {
+
+std::string readFontName() {
+    char field[kFontNameBytes + 1] = {};
+    In_Bytes(field, kFontNameBytes);
+    return std::string(field, strnlen(field, 32));
+}
+
+FileFont lookUp(int group, const std::string& name, bool secondOfV20) {
+    FileFont font;
+    font.name = name;
+    font.face = L20_FindFont(name, group);
+    // Old 2.00 files kept the second name of a group cut to four bytes.
+    if (font.face < 0 && secondOfV20 && name.size() > 4 &&
+        name != Model_Text(kSecondNameKeptText, ""))
+        font.face = L20_FindFont(name.substr(0, 4), group);
+    font.missing = font.face < 0;
+    if (font.missing) font.face = 0;
+    return font;
+}
+
+}  // namespace
+
+int DocFile_ReadFontLists() {
+    for (auto& list : g_file.fonts) list.clear();
+    for (int g = 0; g < recordGroups(); ++g) {
+        const std::uint16_t count = In_U16();
+        if (!In_Ok() || count >= kMaxFontNames ||
+            static_cast<std::uint64_t>(count) * kFontNameBytes > In_Remaining())
+            return DocFile_Damaged();
+        auto& list = g_file.fonts[static_cast<std::size_t>(g)];
+        for (std::uint16_t i = 0; i < count; ++i)
+            list.push_back(lookUp(g, readFontName(), isV20() && i == 1));
+        if (!In_Ok()) return DocFile_Damaged();
+    }
+    if (isV20()) {
+        const std::string face = Model_Text(kExtraGroupsFaceText, "");
+        for (int g = kRecordGroups200; g < kFontGroups; ++g)
+            g_file.fonts[static_cast<std::size_t>(g)] = {lookUp(g, face, false)};
+    }
+    return 1;
+}

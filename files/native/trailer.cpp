@@ -1,0 +1,384 @@
+// Trailing blocks, the block stash and the plain tail.
+#include "files/native/trailer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "files/native/body_records.h"
+#include "files/native/byte_buffer.h"
+#include "files/native/byte_io.h"
+#include "files/native/native_errors.h"
+#include "files/native/native_seams.h"
+#include "files/native/native_state.h"
+#include "model/control_codes.h"
+#include "model/controls.h"
+#include "model/ctrl_data.h"
+#include "model/document.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+
+namespace {
+
+constexpr std::uint32_t kReservedBytes = 476;
+constexpr std::uint32_t kBackgroundRecord = 312;
+constexpr std::uint32_t kBackgroundHead = 324;
+constexpr std::size_t kBackgroundName = 16;
+constexpr std::size_t kBackgroundNameFile = 256;
+constexpr std::size_t kBackgroundNameMemory = 260;
+constexpr std::size_t kBackgroundKind = kBackgroundName + kBackgroundNameMemory;
+constexpr std::uint32_t kBackgroundPictureFile = 2;
+constexpr std::size_t kPreviewTextBytes = 4096;
+constexpr std::uint32_t kOwnedBit = 0x100;
+
+struct Block {
+    std::uint32_t id = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+bool validId(std::uint32_t id) {
+    return id < 0x200 || (id >= kTailEnd && id < kTailEnd + 0x200);
+}
+
+int g_stashCounter = 0;
+
+// --- The stash file ---------------------------------------------------------------------------
+
+bool readStash(const std::string& path, std::vector<Block>* out) {
+    std::string data;
+    if (File_ReadAll(path, data) != 0) return false;
+    ByteReader r(std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
+    while (r.remaining() > 0) {
+        Block b;
+        b.id = r.u32();
+        const std::uint32_t n = r.u32();
+        if (!r.ok() || n > r.remaining()) return false;
+        b.bytes.resize(n);
+        r.take(b.bytes.data(), n);
+        out->push_back(std::move(b));
+    }
+    return r.ok();
+}
+
+bool writeStash(const std::vector<Block>& blocks) {
+    ByteWriter w;
+    for (const Block& b : blocks) {
+        w.u32(b.id);
+        w.u32(static_cast<std::uint32_t>(b.bytes.size()));
+        w.put(b.bytes.data(), b.bytes.size());
+    }
+    std::string& name = g_docInfo->tempFileName;
+    if (name.empty()) {
+        const std::string dir = L20_GetDir(kDirTemp);
+        if (dir.empty()) return false;
+        char leaf[32];
+        do {
+            std::snprintf(leaf, sizeof leaf, "UNT%05X.TMP", ++g_stashCounter & 0xFFFFF);
+            name = dir + leaf;
+        } while (L20_FileExists(name.c_str()) == 1);
+    }
+    const std::string_view data(reinterpret_cast<const char*>(w.bytes().data()), w.size());
+    if (const int err = File_ReplaceContents(name, data, 0600)) {
+        L20_SetErrorStr(Err_FromErrno(err), name);
+        return false;
+    }
+    return true;
+}
+
+// --- Page background --------------------------------------------------------------------------
+
+bool hasBackground() {
+    return std::any_of(std::begin(g_docExtra->block316), std::end(g_docExtra->block316),
+                       [](std::byte b) { return b != std::byte{0}; });
+}
+
+std::uint32_t backgroundKind() {
+    std::uint32_t kind = 0;
+    std::memcpy(&kind, g_docExtra->block316 + kBackgroundKind, 4);
+    return kind;
+}
+
+std::string backgroundPicturePath() {
+    char name[kBackgroundNameMemory + 1] = {};
+    std::memcpy(name, g_docExtra->block316 + kBackgroundName, kBackgroundNameMemory);
+    if (name[0] == 0 || std::strchr(name, '/')) return {};
+    return L20_GetDir(kDirTemp) + name;
+}
+
+void writeBackground() {
+    std::string picture;
+    if (backgroundKind() == kBackgroundPictureFile) {
+        const std::string path = backgroundPicturePath();
+        if (!path.empty() && L20_FileExists(path.c_str()) == 1) File_ReadAll(path, picture);
+    }
+    const std::byte* rec = g_docExtra->block316;
+    Out_U32(kBlockPageBackground);
+    Out_U32(kBackgroundHead + static_cast<std::uint32_t>(picture.size()));
+    Out_U32(1);
+    Out_U32(kBackgroundRecord);
+    Out_Bytes(rec, kBackgroundName + kBackgroundNameFile);
+    Out_Bytes(rec + kBackgroundKind, kBackgroundRecord - kBackgroundName - kBackgroundNameFile);
+    Out_U32(static_cast<std::uint32_t>(picture.size()));
+    Out_Bytes(picture.data(), picture.size());
+}
+
+bool readBackground(const std::vector<std::uint8_t>& bytes) {
+    ByteReader r(bytes);
+    r.u32();
+    r.u32();
+    std::byte rec[sizeof g_docExtra->block316] = {};
+    r.take(rec, kBackgroundName + kBackgroundNameFile);
+    r.take(rec + kBackgroundKind, kBackgroundRecord - kBackgroundName - kBackgroundNameFile);
+    const std::uint32_t n = r.u32();
+    if (!r.ok() || n > r.remaining()) return false;
+    if (n > 0) {
+        // The picture lives in a file of this run's temporary folder; the
+        // record names it.
+        std::string made;
+        const int fd = L20_FileCreateUnique(L20_GetDir(kDirTemp) + "bkg", &made);
+        if (fd < 0) return false;
+        const bool ok = L20_FileWrite(fd, bytes.data() + r.pos(), n) == n;
+        L20_FileClose(fd);
+        if (!ok) return false;
+        const std::string leaf = made.substr(made.rfind('/') + 1);
+        std::memset(rec + kBackgroundName, 0, kBackgroundNameMemory);
+        std::memcpy(rec + kBackgroundName, leaf.data(), std::min(leaf.size(), kBackgroundNameFile - 1));
+    }
+    std::memcpy(g_docExtra->block316, rec, sizeof rec);
+    return true;
+}
+
+void writeBlock(std::uint32_t id, const std::vector<std::uint8_t>& bytes) {
+    Out_U32(id);
+    Out_U32(static_cast<std::uint32_t>(bytes.size()));
+    Out_Bytes(bytes.data(), bytes.size());
+}
+
+bool readBlock(std::uint32_t n, std::vector<std::uint8_t>* out) {
+    if (n > In_Remaining()) return false;
+    out->resize(n);
+    return In_Bytes(out->data(), n) == 1;
+}
+
+}  // namespace
+
+// --- Writing ---------------------------------------------------------------------------------
+
+int DocFile_WriteTrailer(int kindAndFlags) {
+    const int kind = kindAndFlags & 0xFF;
+    const bool forConverter = (kindAndFlags & 0x100) != 0;
+    std::vector<Block> stash;
+    if (kind != 2 && !g_docInfo->tempFileName.empty() && !readStash(g_docInfo->tempFileName, &stash)) {
+        L20_SetErrorStr(kErrBadDocFile, g_docInfo->tempFileName);
+        return 0;
+    }
+    DocFile_WritePoint("trailer");
+    if (kind != 2) {
+        // Blocks whose owners this program lacks travel through the stash
+        // in their places.
+        for (const std::uint32_t id : {kBlockEmbeddedPictures, kBlockHyperlinks, kBlockOle, kBlockSlides})
+            for (const Block& b : stash)
+                if (b.id == id) writeBlock(b.id, b.bytes);
+        writeBlock(kBlockReserved, std::vector<std::uint8_t>(kReservedBytes, 0));
+        writeBackground();
+        for (const Block& b : stash)
+            if (b.id > kBlockSlides && b.id < kTailEnd) writeBlock(b.id, b.bytes);
+    } else if (hasBackground()) {
+        writeBackground();
+    }
+    Out_U32(kBlockEnd);
+    Out_U32(0);
+    if (g_file.pwdState != kPwdNone) return Out_Ok() ? 1 : 0;
+    if (Out_Deflating()) Out_Deflate(false);
+    Out_MarkTail();
+    if ((DocFile_SaveOptions().previews && kind == 0 && !forConverter) || kind == 2) {
+        const std::vector<std::uint8_t> picture = Preview_RenderFirstPage();
+        if (!picture.empty()) writeBlock(kTailPicture, picture);
+        writeBlock(kTailText, DocFile_PreviewText());
+    }
+    if (kind != 2)
+        for (const Block& b : stash)
+            if (b.id > kTailText) writeBlock(b.id, b.bytes);
+    if (const std::uint64_t count = Out_TailCount()) {
+        Out_U32(kTailEnd);
+        Out_U32(4);
+        Out_U32(static_cast<std::uint32_t>(count));
+    }
+    return Out_Ok() ? 1 : 0;
+}
+
+// --- Reading ---------------------------------------------------------------------------------
+
+namespace {
+
+bool readList(int kind, std::vector<Block>* stash) {
+    for (;;) {
+        const std::uint32_t id = In_U32();
+        const std::uint32_t n = In_U32();
+        if (!In_Ok() || !validId(id) || n > In_Remaining()) return false;
+        if (id == kBlockEnd) return n == 0;
+        Block b{id, {}};
+        if (!readBlock(n, &b.bytes)) return false;
+        if (id == kBlockReserved || (id & kOwnedBit) || id >= kTailEnd) continue;
+        if (id == kBlockPageBackground) {
+            if (kind != 1 && !readBackground(b.bytes)) return false;
+            continue;
+        }
+        stash->push_back(std::move(b));
+    }
+}
+
+bool readTail(std::vector<Block>* stash) {
+    if (In_Inflating()) In_Inflate(false);
+    while (!In_AtEnd()) {
+        const std::uint32_t id = In_U32();
+        const std::uint32_t n = In_U32();
+        if (!In_Ok() || id < kTailEnd || !validId(id) || n > In_Remaining()) return false;
+        Block b{id, {}};
+        if (!readBlock(n, &b.bytes)) return false;
+        if (id == kTailEnd) return true;
+        if (id > kTailText && !(id & kOwnedBit)) stash->push_back(std::move(b));
+    }
+    return true;
+}
+
+}  // namespace
+
+int DocFile_ReadTrailer(int kind) {
+    if (kind == 2) return 1;
+    if (kind != 1) Native_DeleteBlockStash();
+    std::vector<Block> stash;
+    bool ok = readList(kind, &stash) && (g_file.pwdState != kPwdNone || readTail(&stash));
+    if (ok && !stash.empty()) {
+        std::vector<Block> all;
+        if (!g_docInfo->tempFileName.empty()) ok = readStash(g_docInfo->tempFileName, &all);
+        all.insert(all.end(), stash.begin(), stash.end());
+        ok = ok && writeStash(all);
+    }
+    if (!ok) {
+        if (kind != 1) Native_DeleteBlockStash();
+        return DocFile_Damaged();
+    }
+    return 1;
+}
+
+void Native_DeleteBlockStash() {
+    if (!g_docInfo || g_docInfo->tempFileName.empty()) return;
+    {
+        ErrorScope dropped;
+        L20_FileDelete(g_docInfo->tempFileName.c_str());
+    }
+    g_docInfo->tempFileName.clear();
+}
+
+// --- Previews --------------------------------------------------------------------------------
+
+namespace {
+
+struct PreviewText {
+    std::vector<std::uint8_t> bytes;
+    bool full = false;
+    int emptyRun = 0;
+
+    void unit(HChar u) {
+        if (bytes.size() + 4 > kPreviewTextBytes) {
+            full = true;
+            return;
+        }
+        bytes.push_back(static_cast<std::uint8_t>(u));
+        bytes.push_back(static_cast<std::uint8_t>(u >> 8));
+    }
+    void lineBreak() {
+        unit(13);
+        unit(10);
+    }
+};
+
+void previewRing(PreviewText& out, Paragraph* head, bool cells);
+
+void previewPara(PreviewText& out, Paragraph* p) {
+    const HChar* text = Para_Text(p);
+    for (std::int32_t i = 0; i < p->length - 1 && !out.full;) {
+        const HChar u = text[i];
+        if (!Ctrl_IsControl(u)) {
+            out.unit(u);
+            ++i;
+            continue;
+        }
+        if (u == kCtrlTab || u == 30 || u == 31) out.unit(' ');
+        if (u == kCtrlBox)
+            if (const FloatObj* obj = Ctrl_Obj(text + i); obj && obj->box.kind != kBoxEquation) {
+                out.unit('<');
+                for (const TableCell& cell : obj->box.cells) {
+                    if (cell.x == 0 && cell.y != 0) out.lineBreak();
+                    if (cell.text) previewRing(out, cell.text, true);
+                }
+                out.unit('>');
+            }
+        i += std::max(1, Ctrl_UnitLength(u));
+    }
+}
+
+void previewRing(PreviewText& out, Paragraph* head, bool cells) {
+    Paragraph* p = head;
+    do {
+        previewPara(out, p);
+        if (cells) {
+            out.unit(' ');
+        } else {
+            const bool empty = p->length <= 1;
+            out.emptyRun = empty ? out.emptyRun + 1 : 0;
+            if (out.emptyRun < 2) out.lineBreak();
+        }
+        p = p->next;
+    } while (p != head && !out.full);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> DocFile_PreviewText() {
+    PreviewText out;
+    if (g_docInfo && g_docInfo->body) previewRing(out, g_docInfo->body, false);
+    out.full = false;
+    out.bytes.resize(std::min(out.bytes.size(), kPreviewTextBytes - 2));
+    out.unit(0);
+    return out.bytes;
+}
+
+int DocFile_ReadPreview(const std::string& path, std::uint32_t id, std::vector<std::uint8_t>* out) {
+    const int fd = L20_FileOpen(path.c_str(), kFileRead);
+    if (fd < 0) return 0;
+    int found = 0;
+    const std::int64_t length = L20_FileLength(fd);
+    std::uint8_t end[12];
+    if (length >= 12 && L20_FileSeek(fd, length - 12, kSeekSet) >= 0 && L20_FileRead(fd, end, 12) == 12) {
+        ByteReader r(end);
+        const std::uint32_t endId = r.u32(), four = r.u32(), n = r.u32();
+        if (endId == kTailEnd && four == 4 && n <= length - 12 &&
+            L20_FileSeek(fd, length - 12 - n, kSeekSet) >= 0) {
+            std::vector<std::uint8_t> tail(n);
+            if (L20_FileRead(fd, tail.data(), n) == n) {
+                ByteReader t(tail);
+                while (t.remaining() >= 8 && !found) {
+                    const std::uint32_t bid = t.u32(), size = t.u32();
+                    if (size > t.remaining()) break;
+                    if (bid == id) {
+                        out->resize(size);
+                        t.take(out->data(), size);
+                        found = 1;
+                    } else {
+                        t.skip(size);
+                    }
+                }
+            }
+        }
+    }
+    L20_FileClose(fd);
+    return found;
+}
+
+SaveOptions& DocFile_SaveOptions() {
+    static SaveOptions options;
+    return options;
+}

@@ -1,0 +1,356 @@
+// The document writer and safe saving.
+#include "files/native/writer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <random>
+
+#include "files/native/body_records.h"
+#include "files/native/byte_io.h"
+#include "files/native/control_records.h"
+#include "files/native/info_block.h"
+#include "files/native/native_errors.h"
+#include "files/native/native_seams.h"
+#include "files/native/native_state.h"
+#include "files/native/passwords.h"
+#include "files/native/trailer.h"
+#include "model/attr_pool.h"
+#include "model/control_codes.h"
+#include "model/ctrl_data.h"
+#include "model/doc_windows.h"
+#include "model/document.h"
+#include "model/text_edit.h"
+#include "platform/busy.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/font_table.h"
+
+namespace {
+
+constexpr int kFillerBytes = 256;
+WriteHook g_writeHook;
+
+// --- The used-font map -------------------------------------------------------------------------
+
+struct FontUse {
+    std::array<std::vector<bool>, kFontGroups> used;
+
+    void shape(std::int32_t index) {
+        const CharShape* cs = CharShape_Get(index);
+        for (int g = 0; g < kFontGroups; ++g) {
+            auto& u = used[static_cast<std::size_t>(g)];
+            const std::int32_t face = cs->face[g];
+            if (face >= 0 && face < static_cast<std::int32_t>(u.size())) u[static_cast<std::size_t>(face)] = true;
+        }
+    }
+    void ring(Paragraph* head);
+    void para(Paragraph* p) {
+        shape(p->charShape);
+        if (const std::uint16_t* shapes = Para_Shapes(p))
+            for (std::int32_t i = 0; i < p->length; ++i) shape(shapes[i]);
+        if (!p->ctrlBits) return;
+        const HChar* text = Para_Text(p);
+        for (std::int32_t i = 0; i < p->length;) {
+            const HChar u = text[i];
+            if (Ctrl_IsControl(u) && u != 0 && Ctrl_DataSize(u) > 0) {
+                ErrorScope dropped;
+                if (CtrlData* data = Ctrl_Data(text + i)) {
+                    if (const auto* obj = std::get_if<FloatObj>(data))
+                        for (const TableCell& cell : obj->box.cells) ring(cell.text);
+                    if (Paragraph** own = CtrlData_OwnText(data)) ring(*own);
+                }
+            }
+            i += std::max(1, Ctrl_UnitLength(u));
+        }
+    }
+};
+
+void FontUse::ring(Paragraph* head) {
+    if (!head) return;
+    Paragraph* p = head;
+    do {
+        para(p);
+        p = p->next;
+    } while (p != head);
+}
+
+void buildFontMap(Paragraph* first, Paragraph* last) {
+    FontUse use;
+    for (int g = 0; g < kFontGroups; ++g) use.used[static_cast<std::size_t>(g)].assign(L20_FontTable(g).size(), false);
+    for (Paragraph* p = first;; p = p->next) {
+        use.para(p);
+        if (p == last) break;
+    }
+    for (int i = 0; i < g_styles->count; ++i) use.shape(g_styles->entries[i].charShape);
+    for (int g = 0; g < kFontGroups; ++g) {
+        const auto& u = use.used[static_cast<std::size_t>(g)];
+        auto& map = g_file.fontMap[static_cast<std::size_t>(g)];
+        map.assign(u.size(), -1);
+        std::int32_t next = 0;
+        for (std::size_t f = 0; f < u.size(); ++f)
+            if (u[f]) map[f] = next++;
+    }
+    g_file.hasFontMap = true;
+}
+
+// Runs of one byte value, each 1 to 16 bytes, that start an encrypted body.
+void writeFiller() {
+    std::mt19937 random(static_cast<std::uint32_t>(
+        std::chrono::steady_clock::now().time_since_epoch().count()));
+    int left = kFillerBytes;
+    while (left > 0) {
+        const int run = std::min(left, static_cast<int>(random() % 16) + 1);
+        const auto value = static_cast<std::uint8_t>(random());
+        for (int k = 0; k < run; ++k) Out_U8(value);
+        left -= run;
+    }
+}
+
+void writeSummary() {
+    for (const auto& text : g_docInfo->summary)
+        for (const HChar u : text) Out_U16(u);
+}
+
+}  // namespace
+
+void DocFile_SetWriteHook(WriteHook hook) { g_writeHook = std::move(hook); }
+
+void DocFile_WritePoint(const char* point) {
+    if (g_writeHook) g_writeHook(point);
+}
+
+// --- Header ----------------------------------------------------------------------------------
+
+int DocFile_WriteHeader(int kind, int sig, bool compress, HStringView password) {
+    g_file.sig = sig;
+    g_file.form = Form_OfSignature(sig);
+    const bool v20 = g_file.form == Form::k200;
+    g_file.groups = v20 ? 5 : kFontGroups;
+    g_file.styleLimit = v20 ? std::min(20, g_styles->count) : g_styles->count;
+    g_file.faceLimit = g_file.form == Form::k300 ? 255 : 127;
+    g_file.dropExtended = g_file.form != Form::k300;
+    g_file.trailer = (sig == kSigDoc300 || sig == kSigStyle300) ? 1 : 0;
+    const bool styles = kind == kWriteStyles;
+    g_file.pwdWord = styles ? 0 : Pwd_Hash(password);
+    g_file.pwdState = g_file.pwdWord == 0 ? kPwdNone : g_file.trailer ? kPwdEncoded : kPwdScrambled;
+    const bool deflate = !v20 && compress && Out_CanDeflate();
+
+    DocFileInfoRec info;
+    info.setup = g_docInfo->pageSetup;
+    if (kind == kWriteDocument && g_edit->textKind == kTextBody && g_caret->para) {
+        info.caretPara = g_caret->para->number;
+        info.caretIndex = g_caret->index;
+    }
+    info.compressed = deflate || g_file.pwdState == kPwdEncoded ? 1 : 0;
+    info.extraLength = v20 || styles ? 0 : static_cast<std::int32_t>(g_docInfo->keptBlock.size());
+    info.setup[54] = 1;
+    info.revision = g_file.trailer;
+    Info_SetPasswordWord(info.setup, g_file.trailer ? (g_file.pwdWord ? 2 : 0) : g_file.pwdWord);
+    Info_SetFormatWord(info.setup, static_cast<std::uint16_t>(4 | (kind == kWriteBlock ? 1 : 0)));
+    const std::string next = Info_ContinuationName(info.setup);
+    if (!next.empty() && next.size() <= 37) {
+        std::uint8_t field[40];
+        Info_ContinuationField(info.setup, field);
+        const std::int32_t pages = g_pageState->pagesLaidOut + 1;
+        field[38] = static_cast<std::uint8_t>(pages);
+        field[39] = static_cast<std::uint8_t>(pages >> 8);
+        Info_SetContinuationField(info.setup, field);
+    }
+    DocFile_WriteHeaderAndInfo(sig, info);
+    writeSummary();
+    if (info.extraLength)
+        Out_Bytes(g_docInfo->keptBlock.data(), static_cast<std::size_t>(info.extraLength));
+    if (info.compressed && !Out_Deflate(true)) return 0;
+    if (g_file.pwdState == kPwdEncoded) {
+        if (!Out_SetPassword(password)) return 0;
+        writeFiller();
+    }
+    DocFile_WriteFontLists();
+    DocFile_WriteStyleTable(*g_styles);
+    return Out_Ok() ? 1 : 0;
+}
+
+// --- Writing ---------------------------------------------------------------------------------
+
+int DocFile_Write(const std::string& path, int kindAndFlags, int sig, OutputOpen open) {
+    if (!Doc_RequireCurrent()) return 0;
+    const int kind = kindAndFlags & 0xFF;
+    const std::int32_t saved = g_docInfo->saved;
+    BlockSplit split;
+    Paragraph* first = g_docInfo->body;
+    Paragraph* last = first->prev;
+    if (kind == kWriteBlock) {
+        if (!Para_SplitAtBlock(&split)) {
+            g_docInfo->saved = saved;
+            return 0;
+        }
+        first = split.first;
+        last = split.last;
+    }
+    L20_BusyBeginWait(1);
+    g_file = NativeFile{};
+    g_file.path = path;
+    if (kind != kWriteStyles) buildFontMap(first, last);
+    bool ok = open == OutputOpen::kYes || Out_OpenFile(path);
+    if (ok) {
+        if (kind == kWriteStyles) {
+            ok = DocFile_WriteHeader(kind, kSigStyle300 + (sig >= kSigStyle300 ? sig - kSigStyle300 : sig),
+                                     false, u"") != 0;
+        } else {
+            ok = DocFile_WriteHeader(kind, sig, DocFile_SaveOptions().compress, g_docInfo->password) != 0;
+            std::int32_t n = 0;
+            for (Paragraph* p = first; ok; p = p->next) {
+                ok = Native_WritePara(p, n++) != 0 && L20_GetError() == 0;
+                if (p == last) break;
+            }
+        }
+        if (ok) DocFile_WriteEndRecord();
+        if (ok && g_file.trailer) ok = DocFile_WriteTrailer(kindAndFlags) != 0;
+        DocFile_WritePoint("before-close");
+        if (open == OutputOpen::kNo) ok = Out_Close() && ok;
+    }
+    g_file.hasFontMap = false;
+    if (kind == kWriteBlock) {
+        Para_JoinAtBlock(&split);
+        g_docInfo->saved = saved;
+    }
+    L20_BusyEnd();
+    return ok && L20_GetError() == 0 ? 1 : 0;
+}
+
+// --- Safe saving -----------------------------------------------------------------------------
+
+namespace {
+
+bool exists(const std::string& path) {
+    ErrorScope dropped;
+    return L20_FileExists(path.c_str()) == 1;
+}
+
+std::string backupName(const std::string& path, int kind, bool* always) {
+    const bool styles = (kind & 0x7F) == kSaveStyles;
+    std::string out;
+    DocFile_ReplaceExt(path, &out, nullptr, styles ? ".STB" : ".BAK");
+    *always = false;
+    if (path == g_docInfo->path && (kind & 0x7F) == kSaveDocument && !g_docInfo->backupExt.empty()) {
+        std::string own;
+        DocFile_ReplaceExt(path, &own, nullptr, g_docInfo->backupExt.c_str());
+        *always = true;
+        if (own != path) out = own;
+    }
+    return out;
+}
+
+// Replaces the target with the complete new file. With a backup, the old
+// file first gets the backup's name as a second name, so that the target
+// name always holds either the old or the new document.
+bool replaceTarget(const std::string& temp, const std::string& path, const std::string& backup,
+                   bool wantBackup) {
+    if (exists(path) && wantBackup) {
+        if (exists(backup) && L20_FileDelete(backup.c_str()) != 0) return false;
+        if (L20_FileLink(path.c_str(), backup.c_str()) != 0) return false;
+        DocFile_WritePoint("after-backup");
+    }
+    DocFile_WritePoint("before-rename");
+    if (L20_FileModeLike(temp.c_str(), exists(path) ? path.c_str() : nullptr, 0666) != 0) return false;
+    return L20_FileRename(temp.c_str(), path.c_str()) == 0;
+}
+
+int writeKindOf(int saveKind) {
+    switch (saveKind & 0x7F) {
+        case kSaveBlock:
+            return kWriteBlock;
+        case kSaveStyles:
+            return kWriteStyles;
+        default:
+            return kWriteDocument;
+    }
+}
+
+}  // namespace
+
+int DocFile_SaveFile(const std::string& path, int kind, int sig, Overwrite mode, int fullSave) {
+    if (!Doc_RequireCurrent()) return 0;
+    const bool autosave = (kind & kSaveAutosave) != 0;
+    bool always = false;
+    const std::string backup = backupName(path, kind, &always);
+    const bool wantBackup = fullSave && (always || DocFile_SaveOptions().backups);
+    const std::string target = autosave ? DocFile_AutosaveName(path) : path;
+    if (autosave) {
+        // A document that is itself an autosave copy is never written over.
+        if (target == path) return 1;
+        if (const int err = File_MakeDirs(Path_Folder(target), 0700)) {
+            L20_SetErrorStr(Err_FromErrno(err), Path_Folder(target));
+            return 0;
+        }
+    } else if (fullSave) {
+        DocFile_DeleteAutosave(path);
+    }
+    if ((kind & 0x7F) == kSaveNothing) {
+        if (!autosave) QuickFind_AddToLists(path);
+        return 1;
+    }
+    std::string temp;
+    const int fd = L20_FileCreateUnique(Path_Folder(target) + "." + Path_Leaf(target) + ".$$$", &temp);
+    if (fd < 0) return 0;
+    L20_FileClose(fd);
+    bool ok = DocFile_OpenForWrite(path, temp, autosave ? Overwrite::kNoQuestion : mode) != 0;
+    ok = ok && DocFile_Write(temp, writeKindOf(kind), sig, OutputOpen::kYes) != 0;
+    ok = Out_Close() && ok;
+    DocFile_WritePoint("after-close");
+    ok = ok && L20_GetError() == 0 && replaceTarget(temp, target, backup, wantBackup && !autosave);
+    if (!ok) {
+        ErrorScope dropped;
+        L20_FileDelete(temp.c_str());
+        return 0;
+    }
+    DocFile_WritePoint("after-rename");
+    if ((kind & 0x7F) == kSaveDocument) {
+        g_docInfo->backupExt.clear();
+        g_docInfo->saved = autosave ? 2 : 1;
+        if (!autosave) QuickFind_AddToLists(path);
+    }
+    return 1;
+}
+
+int DocFile_SaveByTag(const std::string& path, const std::string& tag, Overwrite mode,
+                      int additionalCopy) {
+    struct TagRow {
+        const char* tag;
+        int kind;
+        int sig;
+    };
+    static constexpr TagRow kRows[] = {
+        {"JWD", kSaveDocument, kSigDoc300},  {"JWD30", kSaveDocument, kSigDoc300},
+        {"JWD21", kSaveDocument, kSigDoc210}, {"JWD20", kSaveDocument, kSigDoc200},
+        {"STY", kSaveStyles, kSigStyle300},   {"STY30", kSaveStyles, kSigStyle300},
+        {"STY21", kSaveStyles, kSigStyle210}, {"STY20", kSaveStyles, kSigStyle200},
+    };
+    for (const TagRow& row : kRows) {
+        if (tag != row.tag) continue;
+        int kind = row.kind;
+        if (kind == kSaveDocument && g_block && g_block->mode != kBlockNone) kind = kSaveBlock;
+        return DocFile_SaveFile(path, kind, row.sig, mode, additionalCopy ? 0 : 1);
+    }
+    L20_SetErrorStr(kErrBadDocFile, tag);
+    return 0;
+}
+
+void DocFile_AutosaveAll() {
+    ErrorScope dropped;
+    const bool previews = DocFile_SaveOptions().previews;
+    DocFile_SaveOptions().previews = false;
+    Document* const previous = g_curDoc;
+    for (std::int32_t i = 0; i < g_docWinList.count; ++i) {
+        Document* doc = g_docWinList.recs[i].doc;
+        if (!doc) continue;
+        Doc_SetCurrent(doc);
+        if (g_docInfo->saved == 1) continue;
+        DocFile_SaveFile(g_docInfo->path, kSaveDocument | kSaveAutosave, kSigDoc300,
+                         Overwrite::kNoQuestion, 1);
+        L20_SetError(0);
+    }
+    Doc_SetCurrent(previous);
+    DocFile_SaveOptions().previews = previews;
+}

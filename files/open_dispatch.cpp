@@ -1,0 +1,143 @@
+// The open dispatcher.
+#include "files/open_dispatch.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "files/native/byte_io.h"
+#include "files/native/file_names.h"
+#include "files/native/info_block.h"
+#include "files/native/loader.h"
+#include "files/native/native_errors.h"
+#include "files/native/native_seams.h"
+#include "files/native/native_state.h"
+#include "model/document.h"
+#include "model/seams.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr std::uint32_t kPendingSpellWork = 0x80000000u;
+
+bool startsWith(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
+
+std::string upperExtension(const std::string& path) {
+    const std::string leaf = Path_Leaf(path);
+    const std::size_t dot = leaf.rfind('.');
+    std::string ext = dot == std::string::npos || dot == 0 ? std::string() : leaf.substr(dot);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::toupper(c); });
+    return ext;
+}
+
+const char* tagOfSignature(int sig) {
+    switch (sig) {
+        case 0: return "JWD";
+        case 1: return "JWD21";
+        case 2: return "JWD20";
+        case 6: return "STY30";
+        case 7: return "STY21";
+        case 8: return "STY20";
+        default: return "";
+    }
+}
+
+FileKind kindOfSignature(int sig, const std::string& path) {
+    if (sig >= 0 && sig <= 2) {
+        const std::string ext = upperExtension(path);
+        if (ext == ".JWT") return FileKind::kTemplate;
+        if (ext == ".ASV") return FileKind::kAutosave;
+        return FileKind::kDocument;
+    }
+    if (sig >= 6 && sig <= 8) return FileKind::kStyleFile;
+    if (sig == 3 || sig == 4) return FileKind::kOlderForm;
+    return FileKind::kOther;
+}
+
+}  // namespace
+
+int DocFile_DetectType(const std::string& path, const std::string& callerTag, DetectResult* out) {
+    *out = DetectResult{};
+    const int fd = L20_FileOpen(path.c_str(), kFileRead);
+    if (fd < 0) return 0;
+    std::uint8_t head[kAfterInfoBlock] = {};
+    const std::int64_t length = L20_FileLength(fd);
+    const std::int64_t got = length > 0 ? L20_FileRead(fd, head, sizeof head) : 0;
+    L20_FileClose(fd);
+    if (length < 0 || got < 0) return 0;
+    if (length == 0) {
+        out->tag = "JWD";
+        out->kind = FileKind::kEmpty;
+        return 1;
+    }
+    int sig = -1;
+    if (got >= kSignatureBytes && DocFile_IdentifySignature(head, &sig)) {
+        out->signature = sig;
+        out->tag = tagOfSignature(sig);
+        out->kind = kindOfSignature(sig, path);
+    }
+    if (!out->tag.empty() || startsWith(callerTag, "JWD") || startsWith(callerTag, "STY")) return 1;
+    const std::string ext = upperExtension(path);
+    if (got >= 5 && std::memcmp(head, "{\\rtf", 5) == 0 && (ext == ".RTF" || ext == ".DOC"))
+        out->tag = "RTF";
+    else if (Merge_DataFileIsSupported(path))
+        out->tag = "DBF";
+    else if (Wks_IsWorksheet(path))
+        out->tag = "WKS";
+    else if (Conv_Detect(path, &out->description, &out->converterKind))
+        out->tag = "EXT";
+    return 1;
+}
+
+int DocFile_Open(const std::string& path, const std::string& tag, std::string* outTag,
+                 std::int32_t flags) {
+    if (!Doc_RequireCurrent()) return 0;
+    const int kind = Kind_OfFlags(flags);
+    const std::string keptPath = g_docInfo->path;
+    g_docInfo->path = path;
+    auto finish = [&](int result) {
+        if (flags & kLoadDropErrors) {
+            L20_ErrorDiscard();
+            L20_SetError(0);
+        }
+        g_docInfo->path = keptPath;
+        return result;
+    };
+    DetectResult found;
+    if (!DocFile_DetectType(path, tag, &found)) return finish(0);
+    const bool nativeAsked = startsWith(tag, "JWD") || startsWith(tag, "STY");
+    if (found.kind == FileKind::kOlderForm) {
+        L20_SetErrorStr(kErrBadDocFile, path);
+        return finish(0);
+    }
+    if (nativeAsked && !startsWith(found.tag, tag.c_str())) return finish(0);
+    std::string use = found.tag;
+    if (use.empty()) use = (tag == "ASC" || tag == "HTM/KS") ? std::string() : tag;
+    if (use.empty()) use = "ASC/KS";
+    if (outTag) *outTag = use;
+    int ok = 0;
+    if (startsWith(use, "JWD") || kind == kLoadStyles) {
+        ok = DocFile_Load(path, flags);
+        if (kind == kLoadOpen) g_docInfo->backupExt.clear();
+    } else {
+        ok = TextFile_InsertByTag(path, use, kind);
+    }
+    if (ok && kind != kLoadStyles) g_docInfo->saved = kind == kLoadOpen ? 1 : 0;
+    if (flags & kLoadReadOnly)
+        g_edit->flags |= kEditReadOnly;
+    else
+        g_edit->pendingWork |= kPendingSpellWork;
+    return finish(ok);
+}
+
+void Files_InstallModelHooks() {
+    DocFile_InstallModelHooks();
+    Model_SetHook(&ServiceHooks::docFileOpen,
+                  [](const std::string& path, const char* tag, int options, int mode) {
+                      return DocFile_Open(path, tag ? tag : "", nullptr,
+                                          (options & ~0xFF) | (mode & 0xFF));
+                  });
+}

@@ -1,0 +1,37 @@
+// Opening a file: its type from its first bytes, a format tag, and the
+// reader that takes it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// What the first bytes of a file say.
+enum class FileKind {
+    kEmpty,         // length 0: opens as an empty document
+    kDocument,      // a native document in a form the loader reads
+    kTemplate,      // the same, named as a template (.jwt)
+    kAutosave,      // the same, named as an autosave copy (.asv)
+    kStyleFile,     // a style file
+    kOlderForm,     // a native signature of a form that is refused
+    kOther,         // everything else, handed to the other readers
+};
+
+struct DetectResult {
+    std::string tag;  // "JWD", "JWD21", "JWD20", "STY30", "STY21", "STY20", "RTF"...; empty: none
+    int signature = -1;
+    FileKind kind = FileKind::kOther;
+    std::string description;  // from a converter
+    int converterKind = 0;
+};
+
+// 1 and the result, or 0 when the file cannot be opened or read.
+int DocFile_DetectType(const std::string& path, const std::string& callerTag, DetectResult* out);
+
+// Opens a file into the current document. flags: the load kind in the low
+// byte plus the load flags. 1/0.
+int DocFile_Open(const std::string& path, const std::string& tag, std::string* outTag,
+                 std::int32_t flags);
+
+// Installs the open dispatcher and the native file's pieces as the model's
+// hooks; called once at start-up.
+void Files_InstallModelHooks();
