@@ -242,6 +242,8 @@ void dropRead(Paragraph* first, Paragraph* stop) {
 
 void applyPageSetup() {
     PageSetup setup = g_file.info.setup;
+    // The format word tells about the file, not the document.
+    Info_SetFormatWord(setup, 0);
     if (setup[kPsPaperKind] > 8) {
         L20_SetErrorStr(kErrPaperKind, g_file.path);
         for (int i = 0; i < kPageSetupConfigValues; ++i) setup[i] = g_defPageSetup[i];
@@ -328,9 +330,17 @@ void join(LoadRun& run) {
     }
     if (run.kind != kLoadOpen) return;
     // The fresh document's empty paragraph takes the first read one's place.
-    if (body->next != body) {
-        body->style = body->next->style;
-        if (Para_MergeNextMain(body, 0)) placeCaret(body);
+    // The fresh document's empty head takes the first read paragraph's
+    // contents whole (text, shapes, style and line records), so that the
+    // head every part of the document points to stays the same.
+    if (body->next != body && body->length == 1 && body->ctrlBits == 0) {
+        Paragraph* first = body->next;
+        std::swap(static_cast<ParaHeader&>(*body), static_cast<ParaHeader&>(*first));
+        body->number = 0;
+        Para_UnlinkFree(body, first, 0);
+        placeCaret(body);
+    } else if (body->next != body && Para_MergeNextMain(body, 0)) {
+        placeCaret(body);
     }
     applyPageSetup();
 }

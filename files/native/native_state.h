@@ -31,15 +31,16 @@ Form Form_OfSignature(int sig);
 bool Sig_IsStyleFile(int sig);
 
 // Load kinds (low byte of the load flags) and load flags.
-enum LoadKind : int { kLoadOpen = 0, kLoadInsert = 1, kLoadStyles = 2, kLoadControl = 4 };
-enum LoadFlag : std::uint32_t {
-    kLoadReadOnly = 0x100,
-    kLoadDropErrors = 0x200,
-    kLoadTemplate = 0x800,
-    kLoadPreview = 0x1000,
-    kLoadPresetPwd = 0x2000,
-    kLoadJwt = 0x4000,
-};
+inline constexpr int kLoadOpen = 0;      // a new document
+inline constexpr int kLoadInsert = 1;    // at the caret
+inline constexpr int kLoadStyles = 2;    // only the style table
+inline constexpr int kLoadControl = 4;   // a control kept as a memory stream
+inline constexpr std::int32_t kLoadReadOnly = 0x100;
+inline constexpr std::int32_t kLoadDropErrors = 0x200;
+inline constexpr std::int32_t kLoadTemplate = 0x800;
+inline constexpr std::int32_t kLoadPreview = 0x1000;  // stop after 400 lines, no trailing blocks
+inline constexpr std::int32_t kLoadPresetPwd = 0x2000;
+inline constexpr std::int32_t kLoadJwt = 0x4000;
 
 // Password states of the file being read or written.
 enum PwdState : int {

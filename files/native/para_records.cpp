@@ -127,12 +127,13 @@ int DocFile_ReadStyleTable(int kind) {
         StyleEntry entry;
         In_Bytes(entry.name, kStyleNameBytes);
         entry.name[kStyleNameBytes - 1] = 0;
+        // The file's first style is the document's first style, whatever
+        // the language of its name.
         if (i == 0) {
-            const std::string first = Model_Text(kFirstStyleNameText, "");
-            if (!first.empty()) {
-                std::memset(entry.name, 0, kStyleNameBytes);
-                std::memcpy(entry.name, first.data(), std::min<std::size_t>(first.size(), 19));
-            }
+            std::memset(entry.name, 0, kStyleNameBytes);
+            const std::string first = table.count > 0 ? std::string(table.entries[0].name)
+                                                      : Model_Text(kFirstStyleNameText, "");
+            std::memcpy(entry.name, first.data(), std::min<std::size_t>(first.size(), 19));
         }
         CharShape cs;
         ParaShape ps;

@@ -66,7 +66,8 @@ void CharShape_WriteRecord(const CharShape& s) {
     Out_U8(static_cast<std::uint8_t>(s.color));
     Out_U8(static_cast<std::uint8_t>(s.shade));
     Out_U8(static_cast<std::uint8_t>(s.attrs));
-    if (!isV20()) Out_U32(static_cast<std::uint32_t>(s.reserved));
+    // The 2.00 form keeps the four bytes but not their value.
+    Out_U32(isV20() ? 0u : static_cast<std::uint32_t>(s.reserved));
 }
 
 void CharShape_ReadRecord(CharShape* s) {
@@ -87,10 +88,8 @@ void CharShape_ReadRecord(CharShape* s) {
     s->color = clampColour(In_U8());
     s->shade = In_U8();
     s->attrs = In_U8();
-    if (!isV20()) {
-        const std::uint32_t reserved = In_U32();
-        s->reserved = reservedValuesRead() ? static_cast<std::int32_t>(reserved) : 0;
-    }
+    const std::uint32_t reserved = In_U32();
+    s->reserved = !isV20() && reservedValuesRead() ? static_cast<std::int32_t>(reserved) : 0;
 }
 
 void ParaShape_WriteRecord(const ParaShape& s) {
