@@ -29,19 +29,27 @@ std::string upperExtension(const std::string& path) {
     const std::string leaf = Path_Leaf(path);
     const std::size_t dot = leaf.rfind('.');
     std::string ext = dot == std::string::npos || dot == 0 ? std::string() : leaf.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::toupper(c); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
     return ext;
 }
 
 const char* tagOfSignature(int sig) {
     switch (sig) {
-        case 0: return "JWD";
-        case 1: return "JWD21";
-        case 2: return "JWD20";
-        case 6: return "STY30";
-        case 7: return "STY21";
-        case 8: return "STY20";
-        default: return "";
+        case 0:
+            return "JWD";
+        case 1:
+            return "JWD21";
+        case 2:
+            return "JWD20";
+        case 6:
+            return "STY30";
+        case 7:
+            return "STY21";
+        case 8:
+            return "STY20";
+        default:
+            return "";
     }
 }
 
@@ -135,9 +143,8 @@ int DocFile_Open(const std::string& path, const std::string& tag, std::string* o
 
 void Files_InstallModelHooks() {
     DocFile_InstallModelHooks();
-    Model_SetHook(&ServiceHooks::docFileOpen,
-                  [](const std::string& path, const char* tag, int options, int mode) {
-                      return DocFile_Open(path, tag ? tag : "", nullptr,
-                                          (options & ~0xFF) | (mode & 0xFF));
-                  });
+    Model_SetHook(&ServiceHooks::docFileOpen, [](const std::string& path, const char* tag,
+                                                 int options, int mode) {
+        return DocFile_Open(path, tag ? tag : "", nullptr, (options & ~0xFF) | (mode & 0xFF));
+    });
 }

@@ -7,13 +7,13 @@
 
 // What the first bytes of a file say.
 enum class FileKind {
-    kEmpty,         // length 0: opens as an empty document
-    kDocument,      // a native document in a form the loader reads
-    kTemplate,      // the same, named as a template (.jwt)
-    kAutosave,      // the same, named as an autosave copy (.asv)
-    kStyleFile,     // a style file
-    kOlderForm,     // a native signature of a form that is refused
-    kOther,         // everything else, handed to the other readers
+    kEmpty,      // length 0: opens as an empty document
+    kDocument,   // a native document in a form the loader reads
+    kTemplate,   // the same, named as a template (.jwt)
+    kAutosave,   // the same, named as an autosave copy (.asv)
+    kStyleFile,  // a style file
+    kOlderForm,  // a native signature of a form that is refused
+    kOther,      // everything else, handed to the other readers
 };
 
 struct DetectResult {

@@ -5,9 +5,9 @@
 #include <functional>
 
 struct ChildResult {
-    bool exited = false;   // ended by itself, with `status`
+    bool exited = false;  // ended by itself, with `status`
     int status = 0;
-    bool killed = false;   // ended by a signal, `signal`
+    bool killed = false;  // ended by a signal, `signal`
     int signal = 0;
 };
 

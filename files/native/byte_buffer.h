@@ -40,12 +40,16 @@ class ByteReader {
         pos_ += n;
     }
     void skip(std::size_t n) {
-        if (!ok_ || n > bytes_.size() - pos_) ok_ = false;
-        else pos_ += n;
+        if (!ok_ || n > bytes_.size() - pos_)
+            ok_ = false;
+        else
+            pos_ += n;
     }
     void seek(std::size_t pos) {
-        if (pos > bytes_.size()) ok_ = false;
-        else pos_ = pos;
+        if (pos > bytes_.size())
+            ok_ = false;
+        else
+            pos_ = pos;
     }
     std::size_t pos() const { return pos_; }
     std::size_t remaining() const { return ok_ ? bytes_.size() - pos_ : 0; }

@@ -68,8 +68,12 @@ int In_OpenMemory(std::span<const std::byte> bytes) {
     return 1;
 }
 
-void In_Close() { g_in = Input{}; }
-bool In_IsOpen() { return g_in.open; }
+void In_Close() {
+    g_in = Input{};
+}
+bool In_IsOpen() {
+    return g_in.open;
+}
 
 int In_Bytes(void* dst, std::size_t n) {
     if (!g_in.ok || n > g_in.bytes.size() - g_in.pos) {
@@ -120,18 +124,40 @@ int In_Seek(std::uint64_t pos) {
     return 1;
 }
 
-std::uint64_t In_Tell() { return g_in.pos; }
-std::uint64_t In_Length() { return g_in.bytes.size(); }
-std::uint64_t In_Remaining() { return g_in.ok ? g_in.bytes.size() - g_in.pos : 0; }
-bool In_Ok() { return g_in.ok; }
-bool In_AtEnd() { return g_in.pos >= g_in.bytes.size(); }
+std::uint64_t In_Tell() {
+    return g_in.pos;
+}
+std::uint64_t In_Length() {
+    return g_in.bytes.size();
+}
+std::uint64_t In_Remaining() {
+    return g_in.ok ? g_in.bytes.size() - g_in.pos : 0;
+}
+bool In_Ok() {
+    return g_in.ok;
+}
+bool In_AtEnd() {
+    return g_in.pos >= g_in.bytes.size();
+}
 
-int In_BodyStart() { return 1; }
-int In_ResetLayers() { return 1; }
-int In_Inflate(bool on) { return on ? notAvailable() : 1; }
-bool In_Inflating() { return false; }
-int In_SetPassword(std::u16string_view, PwdEncoding) { return notAvailable(); }
-int In_TestPassword(std::u16string_view) { return notAvailable(); }
+int In_BodyStart() {
+    return 1;
+}
+int In_ResetLayers() {
+    return 1;
+}
+int In_Inflate(bool on) {
+    return on ? notAvailable() : 1;
+}
+bool In_Inflating() {
+    return false;
+}
+int In_SetPassword(std::u16string_view, PwdEncoding) {
+    return notAvailable();
+}
+int In_TestPassword(std::u16string_view) {
+    return notAvailable();
+}
 
 // --- Output ---------------------------------------------------------------------------------
 
@@ -181,7 +207,9 @@ int Out_Close(std::vector<std::byte>* memOut) {
     return ok;
 }
 
-bool Out_IsOpen() { return g_out.open; }
+bool Out_IsOpen() {
+    return g_out.open;
+}
 
 void Out_Bytes(const void* src, std::size_t n) {
     if (!g_out.open) {
@@ -192,7 +220,9 @@ void Out_Bytes(const void* src, std::size_t n) {
     g_out.buffer.insert(g_out.buffer.end(), p, p + n);
 }
 
-void Out_U8(std::uint8_t v) { Out_Bytes(&v, 1); }
+void Out_U8(std::uint8_t v) {
+    Out_Bytes(&v, 1);
+}
 
 void Out_U16(std::uint16_t v) {
     const std::uint8_t b[2] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
@@ -214,17 +244,31 @@ void Out_Zeros(std::size_t n) {
     g_out.buffer.insert(g_out.buffer.end(), n, std::byte{0});
 }
 
-bool Out_Ok() { return g_out.open && g_out.ok; }
-std::uint64_t Out_Tell() { return g_out.buffer.size(); }
+bool Out_Ok() {
+    return g_out.open && g_out.ok;
+}
+std::uint64_t Out_Tell() {
+    return g_out.buffer.size();
+}
 
-int Out_CanDeflate() { return 0; }
-int Out_Deflate(bool on) { return on ? notAvailable() : 1; }
-bool Out_Deflating() { return false; }
-int Out_SetPassword(std::u16string_view) { return notAvailable(); }
+int Out_CanDeflate() {
+    return 0;
+}
+int Out_Deflate(bool on) {
+    return on ? notAvailable() : 1;
+}
+bool Out_Deflating() {
+    return false;
+}
+int Out_SetPassword(std::u16string_view) {
+    return notAvailable();
+}
 
 void Out_MarkTail() {
     g_out.tailMark = g_out.buffer.size();
     g_out.marked = true;
 }
 
-std::uint64_t Out_TailCount() { return g_out.marked ? g_out.buffer.size() - g_out.tailMark : 0; }
+std::uint64_t Out_TailCount() {
+    return g_out.marked ? g_out.buffer.size() - g_out.tailMark : 0;
+}

@@ -25,7 +25,9 @@ constexpr std::uint32_t kReadPiece = 0x10000;
 constexpr std::uint16_t kObjSizeFromFile = 0x20;
 constexpr std::uint16_t kObjPcxName = 0x08;
 
-bool v300() { return g_file.form == Form::k300; }
+bool v300() {
+    return g_file.form == Form::k300;
+}
 
 // Reads n bytes in pieces, so that a length claimed by a damaged file
 // fails at the end of the data instead of reserving memory for it.
@@ -199,20 +201,20 @@ std::uint16_t get16(const std::vector<std::uint8_t>& b, std::size_t at) {
 }
 
 std::int32_t geomValue(const ObjGeom& g, int i) {
-    const std::int32_t values[19] = {g.outerLeft,   g.outerRight,  g.outerTop,    g.outerBottom,
-                                     g.innerLeft,   g.innerRight,  g.innerTop,    g.innerBottom,
-                                     g.cellLeft,    g.cellRight,   g.cellTop,     g.cellBottom,
-                                     g.innerWidth,  g.innerHeight, g.captionWidth, g.captionHeight,
-                                     g.textHeight,  g.outerWidth,  g.outerHeight};
+    const std::int32_t values[19] = {g.outerLeft,  g.outerRight,  g.outerTop,     g.outerBottom,
+                                     g.innerLeft,  g.innerRight,  g.innerTop,     g.innerBottom,
+                                     g.cellLeft,   g.cellRight,   g.cellTop,      g.cellBottom,
+                                     g.innerWidth, g.innerHeight, g.captionWidth, g.captionHeight,
+                                     g.textHeight, g.outerWidth,  g.outerHeight};
     return values[i];
 }
 
 void setGeomValue(ObjGeom& g, int i, std::int32_t v) {
-    std::int32_t* values[19] = {&g.outerLeft,   &g.outerRight,  &g.outerTop,    &g.outerBottom,
-                                &g.innerLeft,   &g.innerRight,  &g.innerTop,    &g.innerBottom,
-                                &g.cellLeft,    &g.cellRight,   &g.cellTop,     &g.cellBottom,
-                                &g.innerWidth,  &g.innerHeight, &g.captionWidth, &g.captionHeight,
-                                &g.textHeight,  &g.outerWidth,  &g.outerHeight};
+    std::int32_t* values[19] = {&g.outerLeft,  &g.outerRight,  &g.outerTop,     &g.outerBottom,
+                                &g.innerLeft,  &g.innerRight,  &g.innerTop,     &g.innerBottom,
+                                &g.cellLeft,   &g.cellRight,   &g.cellTop,      &g.cellBottom,
+                                &g.innerWidth, &g.innerHeight, &g.captionWidth, &g.captionHeight,
+                                &g.textHeight, &g.outerWidth,  &g.outerHeight};
     *values[i] = v;
 }
 
@@ -224,7 +226,8 @@ void putCommon(const FloatObj& obj, std::vector<std::uint8_t>& b) {
     put16(b, 12, obj.yOffset);
     put16(b, 14, static_cast<std::int32_t>(obj.flags));
     put16(b, 16, obj.code);
-    for (int i = 0; i < 19; ++i) put16(b, static_cast<std::size_t>(18 + 2 * i), geomValue(obj.geom, i));
+    for (int i = 0; i < 19; ++i)
+        put16(b, static_cast<std::size_t>(18 + 2 * i), geomValue(obj.geom, i));
     put16(b, 62, obj.x);
     put16(b, 64, obj.y);
     put16(b, 66, obj.anchorPage);
@@ -349,7 +352,8 @@ int readBox(FloatObj* obj) {
     }
     obj->fileHead = b;
     const std::uint16_t cells = get16(b, 80);
-    if (static_cast<std::uint64_t>(cells) * kCellRecordBytes > In_Remaining()) return DocFile_Damaged();
+    if (static_cast<std::uint64_t>(cells) * kCellRecordBytes > In_Remaining())
+        return DocFile_Damaged();
     obj->box.cells.resize(cells);
     CellCounters counters;
     for (TableCell& cell : obj->box.cells) {
@@ -366,8 +370,8 @@ int writeLine(const FloatObj& obj) {
     std::vector<std::uint8_t> b = headImage(obj, kObjectHeadBytes);
     std::fill_n(b.begin(), 8, 0);
     putCommon(obj, b);
-    const std::int32_t values[6] = {obj.captionPos, obj.number, obj.x2, obj.y2, obj.lineWidth,
-                                    obj.keepSpacing};
+    const std::int32_t values[6] = {obj.captionPos, obj.number,    obj.x2,
+                                    obj.y2,         obj.lineWidth, obj.keepSpacing};
     for (int i = 0; i < 6; ++i) put16(b, static_cast<std::size_t>(70 + 2 * i), values[i]);
     b[82] = static_cast<std::uint8_t>(obj.line.colour);
     Out_Bytes(b.data(), b.size());
@@ -380,7 +384,8 @@ int readLine(FloatObj* obj) {
     getCommon(b, obj);
     std::int32_t* values[6] = {&obj->captionPos, &obj->number,    &obj->x2,
                                &obj->y2,         &obj->lineWidth, &obj->keepSpacing};
-    for (int i = 0; i < 6; ++i) *values[i] = static_cast<std::int16_t>(get16(b, static_cast<std::size_t>(70 + 2 * i)));
+    for (int i = 0; i < 6; ++i)
+        *values[i] = static_cast<std::int16_t>(get16(b, static_cast<std::size_t>(70 + 2 * i)));
     obj->line.colour = b[82] > 7 ? 0 : b[82];
     obj->fileHead = b;
     Ctrl_ObjNormalizeLine(obj);
@@ -398,7 +403,8 @@ bool hasPcxName(const std::uint8_t* name, std::size_t max) {
     const std::size_t n = strnlen(reinterpret_cast<const char*>(name), max);
     if (n <= 4) return false;
     std::string ext(reinterpret_cast<const char*>(name) + n - 4, 4);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::toupper(c); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
     return ext == ".PCX";
 }
 
@@ -411,7 +417,8 @@ int writePicture300(const FloatObj& obj) {
     const bool linked = !obj.pic.link.empty();
     const std::uint32_t length = static_cast<std::uint32_t>(obj.pic.data.size()) +
                                  (linked ? 4u + kHyperlinkRecordBytes : 0u);
-    for (int k = 0; k < 4; ++k) b[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(length >> (8 * k));
+    for (int k = 0; k < 4; ++k)
+        b[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(length >> (8 * k));
     Out_Bytes(b.data(), b.size());
     if (linked) {
         Out_U32(kHyperlinkRecordBytes);
@@ -451,9 +458,9 @@ int readPicture300(FloatObj* obj) {
         b[61] = 0;
         std::fill_n(b.begin() + 343, 5, 0);
     }
-    std::uint32_t length = static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-                           (static_cast<std::uint32_t>(b[2]) << 16) |
-                           (static_cast<std::uint32_t>(b[3]) << 24);
+    std::uint32_t length =
+        static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+        (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
     std::fill_n(b.begin(), 8, 0);
     b[kPicName + kPicNameBytes - 1] = 0;
     obj->fileHead = b;
@@ -650,5 +657,9 @@ int DocFile_XferHyperlinkRecord(int read, std::vector<std::byte>* record) {
     return Out_Ok() ? 1 : 0;
 }
 
-std::int64_t DocFile_HyperlinkRecordsSize(std::int64_t n) { return n * kHyperlinkRecordBytes; }
-int DocFile_BookmarkRecordSize() { return kBookmarkRecordBytes; }
+std::int64_t DocFile_HyperlinkRecordsSize(std::int64_t n) {
+    return n * kHyperlinkRecordBytes;
+}
+int DocFile_BookmarkRecordSize() {
+    return kBookmarkRecordBytes;
+}

@@ -37,7 +37,8 @@ std::size_t extensionAt(const std::string& path) {
 
 bool sameText(std::string a, std::string b) {
     auto lower = [](std::string& s) {
-        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(s.begin(), s.end(), s.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
     };
     lower(a);
     lower(b);
@@ -130,9 +131,8 @@ std::string DocFile_AutosaveName(const std::string& docPath) {
     const std::string leaf = Path_Leaf(docPath);
     const std::string stem = leaf.substr(0, extensionAt(leaf));
     // An untitled document has no folder: its copy is keyed by this run.
-    const std::string key = docPath.find('/') == std::string::npos
-                                ? L20_GetDir(kDirTemp) + leaf
-                                : absolutePath(docPath);
+    const std::string key = docPath.find('/') == std::string::npos ? L20_GetDir(kDirTemp) + leaf
+                                                                   : absolutePath(docPath);
     char hex[20];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(fnv1a(key)));
     return DocFile_AutosaveDir() + stem + "-" + hex + ".ASV";

@@ -29,8 +29,7 @@ int DocFile_DeleteAutosave(const std::string& docPath);
 enum class Overwrite { kNoQuestion = 0, kAsk = 1, kRefuse = 2 };
 // Asks about `askPath` as the mode says, then opens `createPath` as the
 // output. 1, or 0 (refused, declined or failed).
-int DocFile_OpenForWrite(const std::string& askPath, const std::string& createPath,
-                         Overwrite mode);
+int DocFile_OpenForWrite(const std::string& askPath, const std::string& createPath, Overwrite mode);
 
 // The folder part of a path, with its final '/'; empty when it has none.
 std::string Path_Folder(const std::string& path);

@@ -26,12 +26,14 @@ std::array<SigBytes, kSignatureCount> makeSignatures() {
         if (kSigTexts[i]) {
             std::memcpy(s.data(), kSigTexts[i], 24);
             s[24] = 0x1A;
-            for (int k = 0; k < 5; ++k) s[static_cast<std::size_t>(25 + k)] = static_cast<std::uint8_t>(k + 1);
+            for (int k = 0; k < 5; ++k)
+                s[static_cast<std::size_t>(25 + k)] = static_cast<std::uint8_t>(k + 1);
         } else {
             // Another word processor's files, told apart only to be refused.
             std::memcpy(s.data(), "Q.R.Q.R. WP Ver 1.02", 20);
             s[20] = 0x1A;
-            for (int k = 0; k < 4; ++k) s[static_cast<std::size_t>(21 + k)] = static_cast<std::uint8_t>(k);
+            for (int k = 0; k < 4; ++k)
+                s[static_cast<std::size_t>(21 + k)] = static_cast<std::uint8_t>(k);
         }
     }
     return out;
@@ -82,8 +84,12 @@ void putWord(std::uint8_t* b, int off, std::int32_t v) {
 
 // --- Packed values ----------------------------------------------------------------------------
 
-std::uint16_t Info_FormatWord(const PageSetup& ps) { return packedWord(ps, kOffFormat); }
-void Info_SetFormatWord(PageSetup& ps, std::uint16_t w) { setPackedWord(ps, kOffFormat, w); }
+std::uint16_t Info_FormatWord(const PageSetup& ps) {
+    return packedWord(ps, kOffFormat);
+}
+void Info_SetFormatWord(PageSetup& ps, std::uint16_t w) {
+    setPackedWord(ps, kOffFormat, w);
+}
 std::uint8_t Info_Option(const PageSetup& ps, int which) {
     return packedByte(ps, which == 0 ? kOffOptionA : kOffOptionB);
 }
@@ -117,8 +123,12 @@ void Info_Comment(const PageSetup& ps, std::uint8_t out[24]) {
 void Info_SetComment(PageSetup& ps, const std::uint8_t in[24]) {
     for (int k = 0; k < 24; ++k) setPackedByte(ps, kOffComment + k, in[k]);
 }
-std::uint16_t Info_PasswordWord(const PageSetup& ps) { return packedWord(ps, kOffPwd); }
-void Info_SetPasswordWord(PageSetup& ps, std::uint16_t w) { setPackedWord(ps, kOffPwd, w); }
+std::uint16_t Info_PasswordWord(const PageSetup& ps) {
+    return packedWord(ps, kOffPwd);
+}
+void Info_SetPasswordWord(PageSetup& ps, std::uint16_t w) {
+    setPackedWord(ps, kOffPwd, w);
+}
 
 // --- Signatures -------------------------------------------------------------------------------
 

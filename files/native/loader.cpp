@@ -69,7 +69,9 @@ struct Snapshot {
 
 }  // namespace
 
-int Kind_OfFlags(std::int32_t flags) { return flags & 0xFF; }
+int Kind_OfFlags(std::int32_t flags) {
+    return flags & 0xFF;
+}
 
 Form Form_OfSignature(int sig) {
     if (sig == kSigDoc200 || sig == kSigStyle200) return Form::k200;
@@ -77,7 +79,9 @@ Form Form_OfSignature(int sig) {
     return Form::k300;
 }
 
-bool Sig_IsStyleFile(int sig) { return sig >= kSigStyle300 && sig <= kSigStyle200; }
+bool Sig_IsStyleFile(int sig) {
+    return sig >= kSigStyle300 && sig <= kSigStyle200;
+}
 
 // --- Header ----------------------------------------------------------------------------------
 
@@ -158,9 +162,9 @@ int DocFile_ReadExtraInfo(int kind, std::int32_t length) {
         left -= 4;
         if (!In_Ok() || size > left) return DocFile_Damaged();
         std::vector<std::byte> record(4u + size);
-        const std::uint8_t head[4] = {static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id >> 8),
-                                      static_cast<std::uint8_t>(size),
-                                      static_cast<std::uint8_t>(size >> 8)};
+        const std::uint8_t head[4] = {
+            static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id >> 8),
+            static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8)};
         std::memcpy(record.data(), head, 4);
         if (!In_Bytes(record.data() + 4, size)) return DocFile_Damaged();
         left -= size;

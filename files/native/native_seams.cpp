@@ -9,14 +9,20 @@ NativeHooks g_hooks;
 
 }  // namespace
 
-void Native_InstallHooks(NativeHooks hooks) { g_hooks = std::move(hooks); }
-NativeHooks& Native_Hooks() { return g_hooks; }
+void Native_InstallHooks(NativeHooks hooks) {
+    g_hooks = std::move(hooks);
+}
+NativeHooks& Native_Hooks() {
+    return g_hooks;
+}
 
 std::int32_t Font_Substitute(int group, const std::string& name) {
     return g_hooks.fontSubstitute ? g_hooks.fontSubstitute(group, name) : -1;
 }
 
-int Pic_IsMonochromePcx(const char*) { return 0; }
+int Pic_IsMonochromePcx(const char*) {
+    return 0;
+}
 
 int DocFile_GetPictureSize(const char* name, std::int32_t* width, std::int32_t* height) {
     return g_hooks.pictureSize ? g_hooks.pictureSize(name, width, height) : 0;
@@ -41,9 +47,15 @@ void QuickFind_AddToLists(const std::string& path) {
     if (g_hooks.quickFindAdd) g_hooks.quickFindAdd(path);
 }
 
-int Merge_DataFileIsSupported(const std::string&) { return 0; }
-int Wks_IsWorksheet(const std::string&) { return 0; }
-int Conv_Detect(const std::string&, std::string*, int*) { return 0; }
+int Merge_DataFileIsSupported(const std::string&) {
+    return 0;
+}
+int Wks_IsWorksheet(const std::string&) {
+    return 0;
+}
+int Conv_Detect(const std::string&, std::string*, int*) {
+    return 0;
+}
 
 int TextFile_InsertByTag(const std::string& path, const std::string& tag, int kind) {
     if (g_hooks.textInsert) return g_hooks.textInsert(path, tag, kind);

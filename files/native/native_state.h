@@ -31,10 +31,10 @@ Form Form_OfSignature(int sig);
 bool Sig_IsStyleFile(int sig);
 
 // Load kinds (low byte of the load flags) and load flags.
-inline constexpr int kLoadOpen = 0;      // a new document
-inline constexpr int kLoadInsert = 1;    // at the caret
-inline constexpr int kLoadStyles = 2;    // only the style table
-inline constexpr int kLoadControl = 4;   // a control kept as a memory stream
+inline constexpr int kLoadOpen = 0;     // a new document
+inline constexpr int kLoadInsert = 1;   // at the caret
+inline constexpr int kLoadStyles = 2;   // only the style table
+inline constexpr int kLoadControl = 4;  // a control kept as a memory stream
 inline constexpr std::int32_t kLoadReadOnly = 0x100;
 inline constexpr std::int32_t kLoadDropErrors = 0x200;
 inline constexpr std::int32_t kLoadTemplate = 0x800;

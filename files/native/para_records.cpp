@@ -28,7 +28,9 @@ constexpr int kFirstStyleNameText = RES_TEXT(5991);
 // Style 0 is always stored under one fixed name of three characters.
 constexpr std::uint8_t kFirstStyleFileName[6] = {0xA4, 0x61, 0xC8, 0x77, 0x8B, 0x69};
 
-bool isV20() { return g_file.form == Form::k200; }
+bool isV20() {
+    return g_file.form == Form::k200;
+}
 
 }  // namespace
 
@@ -201,7 +203,8 @@ FormText formTextOf(const Paragraph* para) {
             out.ctrlBits |= Ctrl_Bit(u);
         i += std::max(memLen, 1);
     }
-    out.position[static_cast<std::size_t>(para->length)] = static_cast<std::int32_t>(out.units.size());
+    out.position[static_cast<std::size_t>(para->length)] =
+        static_cast<std::int32_t>(out.units.size());
     return out;
 }
 
@@ -213,7 +216,8 @@ void writeHead(const Paragraph* para, const FormText& ft, bool sameShape, bool p
     Out_U8(static_cast<std::uint8_t>(para->breakFlags));
     Out_U32(ft.ctrlBits);
     const std::int32_t style =
-        g_file.stylesAsZero || para->style < 0 || para->style >= g_file.styleLimit ? 0 : para->style;
+        g_file.stylesAsZero || para->style < 0 || para->style >= g_file.styleLimit ? 0
+                                                                                   : para->style;
     Out_U8(static_cast<std::uint8_t>(style));
 }
 
@@ -249,8 +253,8 @@ int writeText(const Paragraph* para, const FormText& ft) {
     const bool scramble = g_file.pwdState == kPwdScrambled;
     std::size_t nextCtrl = 0;
     for (std::size_t k = 0; k < ft.units.size();) {
-        const bool dataHere = nextCtrl < ft.ctrlAt.size() &&
-                              static_cast<std::size_t>(ft.ctrlAt[nextCtrl]) == k;
+        const bool dataHere =
+            nextCtrl < ft.ctrlAt.size() && static_cast<std::size_t>(ft.ctrlAt[nextCtrl]) == k;
         const HChar u = ft.units[k];
         const std::int32_t len = Ctrl_IsControl(u) ? std::max(formLength(u), 1) : 1;
         if (dataHere && Ctrl_IsExtended(u)) {
@@ -296,7 +300,9 @@ int Native_WritePara(Paragraph* para, std::int32_t ordinal) {
     return writeText(para, ft);
 }
 
-void DocFile_WriteEndRecord() { Out_Zeros(static_cast<std::size_t>(kParaHeadBytes + CharShapeRecord_Size())); }
+void DocFile_WriteEndRecord() {
+    Out_Zeros(static_cast<std::size_t>(kParaHeadBytes + CharShapeRecord_Size()));
+}
 
 int DocFile_WriteRing(Paragraph* head) {
     if (head) {
@@ -464,9 +470,11 @@ Paragraph* growV20(Paragraph* para) {
             out.assign(static_cast<std::size_t>(memLen), 0);
             out.front() = out.back() = u;
             for (std::size_t b = 0; b < digits.size(); ++b)
-                out[1 + b / 2] |= static_cast<HChar>(static_cast<std::uint8_t>(digits[b]) << (8 * (b % 2)));
+                out[1 + b / 2] |=
+                    static_cast<HChar>(static_cast<std::uint8_t>(digits[b]) << (8 * (b % 2)));
         }
-        const std::uint16_t shape = shapes ? shapes[i] : static_cast<std::uint16_t>(para->charShape);
+        const std::uint16_t shape =
+            shapes ? shapes[i] : static_cast<std::uint16_t>(para->charShape);
         units.insert(units.end(), out.begin(), out.end());
         unitShapes.insert(unitShapes.end(), out.size(), shape);
         i += fileLen;
@@ -481,7 +489,8 @@ Paragraph* growV20(Paragraph* para) {
     for (std::int32_t n = 0; n < para->lineCount; ++n) {
         *Para_GetLine(grown, n) = *Para_GetLine(para, n);
         LineRec& line = *Para_GetLine(grown, n);
-        line.start = static_cast<std::uint16_t>(moved[std::min<std::size_t>(line.start, moved.size() - 1)]);
+        line.start =
+            static_cast<std::uint16_t>(moved[std::min<std::size_t>(line.start, moved.size() - 1)]);
     }
     grown->charShape = para->charShape;
     Para_ShareParaShape(grown, para->paraShape);

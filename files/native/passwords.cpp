@@ -39,7 +39,9 @@ std::uint16_t Pwd_Hash(HStringView password) {
     return static_cast<std::uint16_t>(h + 1);  // never 0: 0 means no password
 }
 
-HChar Pwd_ScrambleUnit(HChar unit) { return rotl(static_cast<std::uint16_t>(unit ^ g_scrambleKey), 3); }
+HChar Pwd_ScrambleUnit(HChar unit) {
+    return rotl(static_cast<std::uint16_t>(unit ^ g_scrambleKey), 3);
+}
 
 HChar Pwd_UnscrambleUnit(HChar unit) {
     return static_cast<HChar>(rotl(static_cast<std::uint16_t>(unit), 13) ^ g_scrambleKey);

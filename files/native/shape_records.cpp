@@ -21,9 +21,15 @@ constexpr int kRecordGroups200 = 5;
 constexpr int kSecondNameKeptText = RES_TEXT(6002);
 constexpr int kExtraGroupsFaceText = RES_TEXT(5983);
 
-bool isV20() { return g_file.form == Form::k200; }
-int recordGroups() { return isV20() ? kRecordGroups200 : kRecordGroups300; }
-bool reservedValuesRead() { return g_file.trailer >= 2; }
+bool isV20() {
+    return g_file.form == Form::k200;
+}
+int recordGroups() {
+    return isV20() ? kRecordGroups200 : kRecordGroups300;
+}
+bool reservedValuesRead() {
+    return g_file.trailer >= 2;
+}
 
 // The face's position in the file's list of its group, 0 when it has none.
 std::uint8_t filePosOfFace(int group, std::int32_t face) {
@@ -50,11 +56,15 @@ std::int32_t faceOfFilePos(int group, std::uint8_t pos) {
     return font.face;
 }
 
-std::uint8_t clampColour(std::uint8_t v) { return v > 7 ? 0 : v; }
+std::uint8_t clampColour(std::uint8_t v) {
+    return v > 7 ? 0 : v;
+}
 
 }  // namespace
 
-int CharShapeRecord_Size() { return isV20() ? 25 : 31; }
+int CharShapeRecord_Size() {
+    return isV20() ? 25 : 31;
+}
 
 void CharShape_WriteRecord(const CharShape& s) {
     const int groups = recordGroups();
@@ -125,8 +135,8 @@ void ParaShape_ReadRecord(ParaShape* s, TabSet* tabs) {
     s->rightMargin = static_cast<std::int16_t>(In_U16());
     s->indent = static_cast<std::int16_t>(In_U16());
     const std::uint16_t spacing = In_U16();
-    s->lineSpacing = (spacing & 0x8000) ? static_cast<std::int32_t>((spacing & 0x7FFFu) | 0x80000000u)
-                                        : spacing;
+    s->lineSpacing =
+        (spacing & 0x8000) ? static_cast<std::int32_t>((spacing & 0x7FFFu) | 0x80000000u) : spacing;
     s->spaceAfter = In_U16();
     s->blankBorrow = In_U8();
     const std::uint8_t align = In_U8();
@@ -166,7 +176,8 @@ void DocFile_WriteFontLists() {
         } else {
             names = table;
         }
-        if (static_cast<std::int32_t>(names.size()) > cap) names.resize(static_cast<std::size_t>(cap));
+        if (static_cast<std::int32_t>(names.size()) > cap)
+            names.resize(static_cast<std::size_t>(cap));
         Out_U16(static_cast<std::uint16_t>(names.size()));
         for (const std::string& name : names) {
             char field[kFontNameBytes] = {};

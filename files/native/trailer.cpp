@@ -143,7 +143,8 @@ bool readBackground(const std::vector<std::uint8_t>& bytes) {
         if (!ok) return false;
         const std::string leaf = made.substr(made.rfind('/') + 1);
         std::memset(rec + kBackgroundName, 0, kBackgroundNameMemory);
-        std::memcpy(rec + kBackgroundName, leaf.data(), std::min(leaf.size(), kBackgroundNameFile - 1));
+        std::memcpy(rec + kBackgroundName, leaf.data(),
+                    std::min(leaf.size(), kBackgroundNameFile - 1));
     }
     std::memcpy(g_docExtra->block316, rec, sizeof rec);
     return true;
@@ -169,7 +170,8 @@ int DocFile_WriteTrailer(int kindAndFlags) {
     const int kind = kindAndFlags & 0xFF;
     const bool forConverter = (kindAndFlags & 0x100) != 0;
     std::vector<Block> stash;
-    if (kind != 2 && !g_docInfo->tempFileName.empty() && !readStash(g_docInfo->tempFileName, &stash)) {
+    if (kind != 2 && !g_docInfo->tempFileName.empty() &&
+        !readStash(g_docInfo->tempFileName, &stash)) {
         L20_SetErrorStr(kErrBadDocFile, g_docInfo->tempFileName);
         return 0;
     }
@@ -177,7 +179,8 @@ int DocFile_WriteTrailer(int kindAndFlags) {
     if (kind != 2) {
         // Blocks whose owners this program lacks travel through the stash
         // in their places.
-        for (const std::uint32_t id : {kBlockEmbeddedPictures, kBlockHyperlinks, kBlockOle, kBlockSlides})
+        for (const std::uint32_t id :
+             {kBlockEmbeddedPictures, kBlockHyperlinks, kBlockOle, kBlockSlides})
             for (const Block& b : stash)
                 if (b.id == id) writeBlock(b.id, b.bytes);
         writeBlock(kBlockReserved, std::vector<std::uint8_t>(kReservedBytes, 0));
@@ -352,7 +355,8 @@ int DocFile_ReadPreview(const std::string& path, std::uint32_t id, std::vector<s
     int found = 0;
     const std::int64_t length = L20_FileLength(fd);
     std::uint8_t end[12];
-    if (length >= 12 && L20_FileSeek(fd, length - 12, kSeekSet) >= 0 && L20_FileRead(fd, end, 12) == 12) {
+    if (length >= 12 && L20_FileSeek(fd, length - 12, kSeekSet) >= 0 &&
+        L20_FileRead(fd, end, 12) == 12) {
         ByteReader r(end);
         const std::uint32_t endId = r.u32(), four = r.u32(), n = r.u32();
         if (endId == kTailEnd && four == 4 && n <= length - 12 &&

@@ -36,8 +36,8 @@ int DocFile_ReadPreview(const std::string& path, std::uint32_t id, std::vector<s
 
 // What the writer asks of the configuration.
 struct SaveOptions {
-    bool compress = true;      // FileCompress
-    bool previews = true;      // bSavePrevImage
-    bool backups = false;      // EtcDoBackUp
+    bool compress = true;  // FileCompress
+    bool previews = true;  // bSavePrevImage
+    bool backups = false;  // EtcDoBackUp
 };
 SaveOptions& DocFile_SaveOptions();

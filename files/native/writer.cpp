@@ -41,7 +41,8 @@ struct FontUse {
         for (int g = 0; g < kFontGroups; ++g) {
             auto& u = used[static_cast<std::size_t>(g)];
             const std::int32_t face = cs->face[g];
-            if (face >= 0 && face < static_cast<std::int32_t>(u.size())) u[static_cast<std::size_t>(face)] = true;
+            if (face >= 0 && face < static_cast<std::int32_t>(u.size()))
+                u[static_cast<std::size_t>(face)] = true;
         }
     }
     void ring(Paragraph* head);
@@ -77,7 +78,8 @@ void FontUse::ring(Paragraph* head) {
 
 void buildFontMap(Paragraph* first, Paragraph* last) {
     FontUse use;
-    for (int g = 0; g < kFontGroups; ++g) use.used[static_cast<std::size_t>(g)].assign(L20_FontTable(g).size(), false);
+    for (int g = 0; g < kFontGroups; ++g)
+        use.used[static_cast<std::size_t>(g)].assign(L20_FontTable(g).size(), false);
     for (Paragraph* p = first;; p = p->next) {
         use.para(p);
         if (p == last) break;
@@ -96,8 +98,8 @@ void buildFontMap(Paragraph* first, Paragraph* last) {
 
 // Runs of one byte value, each 1 to 16 bytes, that start an encrypted body.
 void writeFiller() {
-    std::mt19937 random(static_cast<std::uint32_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::mt19937 random(
+        static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     int left = kFillerBytes;
     while (left > 0) {
         const int run = std::min(left, static_cast<int>(random() % 16) + 1);
@@ -114,7 +116,9 @@ void writeSummary() {
 
 }  // namespace
 
-void DocFile_SetWriteHook(WriteHook hook) { g_writeHook = std::move(hook); }
+void DocFile_SetWriteHook(WriteHook hook) {
+    g_writeHook = std::move(hook);
+}
 
 void DocFile_WritePoint(const char* point) {
     if (g_writeHook) g_writeHook(point);
@@ -195,10 +199,12 @@ int DocFile_Write(const std::string& path, int kindAndFlags, int sig, OutputOpen
     bool ok = open == OutputOpen::kYes || Out_OpenFile(path);
     if (ok) {
         if (kind == kWriteStyles) {
-            ok = DocFile_WriteHeader(kind, kSigStyle300 + (sig >= kSigStyle300 ? sig - kSigStyle300 : sig),
-                                     false, u"") != 0;
+            ok = DocFile_WriteHeader(
+                     kind, kSigStyle300 + (sig >= kSigStyle300 ? sig - kSigStyle300 : sig), false,
+                     u"") != 0;
         } else {
-            ok = DocFile_WriteHeader(kind, sig, DocFile_SaveOptions().compress, g_docInfo->password) != 0;
+            ok = DocFile_WriteHeader(kind, sig, DocFile_SaveOptions().compress,
+                                     g_docInfo->password) != 0;
             std::int32_t n = 0;
             for (Paragraph* p = first; ok; p = p->next) {
                 ok = Native_WritePara(p, n++) != 0 && L20_GetError() == 0;
@@ -233,7 +239,8 @@ std::string backupName(const std::string& path, int kind, bool* always) {
     std::string out;
     DocFile_ReplaceExt(path, &out, nullptr, styles ? ".STB" : ".BAK");
     *always = false;
-    if (path == g_docInfo->path && (kind & 0x7F) == kSaveDocument && !g_docInfo->backupExt.empty()) {
+    if (path == g_docInfo->path && (kind & 0x7F) == kSaveDocument &&
+        !g_docInfo->backupExt.empty()) {
         std::string own;
         DocFile_ReplaceExt(path, &own, nullptr, g_docInfo->backupExt.c_str());
         *always = true;
@@ -253,7 +260,8 @@ bool replaceTarget(const std::string& temp, const std::string& path, const std::
         DocFile_WritePoint("after-backup");
     }
     DocFile_WritePoint("before-rename");
-    if (L20_FileModeLike(temp.c_str(), exists(path) ? path.c_str() : nullptr, 0666) != 0) return false;
+    if (L20_FileModeLike(temp.c_str(), exists(path) ? path.c_str() : nullptr, 0666) != 0)
+        return false;
     return L20_FileRename(temp.c_str(), path.c_str()) == 0;
 }
 
@@ -292,7 +300,8 @@ int DocFile_SaveFile(const std::string& path, int kind, int sig, Overwrite mode,
         return 1;
     }
     std::string temp;
-    const int fd = L20_FileCreateUnique(Path_Folder(target) + "." + Path_Leaf(target) + ".$$$", &temp);
+    const int fd =
+        L20_FileCreateUnique(Path_Folder(target) + "." + Path_Leaf(target) + ".$$$", &temp);
     if (fd < 0) return 0;
     L20_FileClose(fd);
     bool ok = DocFile_OpenForWrite(path, temp, autosave ? Overwrite::kNoQuestion : mode) != 0;
@@ -322,7 +331,7 @@ int DocFile_SaveByTag(const std::string& path, const std::string& tag, Overwrite
         int sig;
     };
     static constexpr TagRow kRows[] = {
-        {"JWD", kSaveDocument, kSigDoc300},  {"JWD30", kSaveDocument, kSigDoc300},
+        {"JWD", kSaveDocument, kSigDoc300},   {"JWD30", kSaveDocument, kSigDoc300},
         {"JWD21", kSaveDocument, kSigDoc210}, {"JWD20", kSaveDocument, kSigDoc200},
         {"STY", kSaveStyles, kSigStyle300},   {"STY30", kSaveStyles, kSigStyle300},
         {"STY21", kSaveStyles, kSigStyle210}, {"STY20", kSaveStyles, kSigStyle200},

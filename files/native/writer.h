@@ -9,9 +9,20 @@
 
 // Kinds of DocFile_Write: whole document, block, style file; plus a flag
 // for copies written for a converter (no previews).
-enum WriteKind : int { kWriteDocument = 0, kWriteBlock = 1, kWriteStyles = 2, kWriteForConverter = 0x100 };
+enum WriteKind : int {
+    kWriteDocument = 0,
+    kWriteBlock = 1,
+    kWriteStyles = 2,
+    kWriteForConverter = 0x100
+};
 // Kinds of DocFile_SaveFile, optionally with kSaveAutosave.
-enum SaveKind : int { kSaveDocument = 0, kSaveBlock = 2, kSaveStyles = 3, kSaveNothing = 4, kSaveAutosave = 0x80 };
+enum SaveKind : int {
+    kSaveDocument = 0,
+    kSaveBlock = 2,
+    kSaveStyles = 3,
+    kSaveNothing = 4,
+    kSaveAutosave = 0x80
+};
 
 enum class OutputOpen { kNo, kYes };
 // Writes the current document, its block or its style table in the form of

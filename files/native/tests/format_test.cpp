@@ -62,7 +62,8 @@ TEST_P(FormRoundTrip, PreviewOfAShortDocumentReadsItWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, FormRoundTrip,
-                         ::testing::Values(FormCase{"JWD", Form::k300}, FormCase{"JWD21", Form::k210},
+                         ::testing::Values(FormCase{"JWD", Form::k300},
+                                           FormCase{"JWD21", Form::k210},
                                            FormCase{"JWD20", Form::k200}),
                          [](const auto& p) { return std::string(p.param.tag); });
 

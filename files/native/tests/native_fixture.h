@@ -80,7 +80,6 @@ inline CharShape shapeWith(int face, int size, int attrs) {
     return cs;
 }
 
-
 // --- A canonical description of a document ----------------------------------------------------
 //
 // Everything a save must keep, with shapes by value rather than by pool
@@ -98,24 +97,29 @@ inline void describeParaShape(std::string& out, const ParaShape& ps) {
     out += "ps(";
     for (int i = 0; i < kParaShapeValues; ++i) {
         // Pools keep one to eight columns; the default shape's 0 means one.
-        if (i == 9) out += std::to_string(std::max(1, ps.columns)) + ",";
-        else if (i != 8) out += std::to_string(ParaShape_Value(ps, i)) + ",";
+        if (i == 9)
+            out += std::to_string(std::max(1, ps.columns)) + ",";
+        else if (i != 8)
+            out += std::to_string(ParaShape_Value(ps, i)) + ",";
     }
     out += std::to_string(ps.reserved16) + " tabs";
     for (const TabStop& t : TabSet_Get(ps.tabSet)->stops)
-        if (t.pos) out += " " + std::to_string(t.kind) + "/" + std::to_string(t.leader) + "/" + std::to_string(t.pos);
+        if (t.pos)
+            out += " " + std::to_string(t.kind) + "/" + std::to_string(t.leader) + "/" +
+                   std::to_string(t.pos);
     out += ")";
 }
 
 inline void describeObject(std::string& out, const FloatObj& o, int depth) {
     out += " obj{" + std::to_string(o.anchor) + "," + std::to_string(o.flow) + "," +
-           std::to_string(o.xOffset) + "," + std::to_string(o.yOffset) + "," + std::to_string(o.flags) +
-           "," + std::to_string(o.code) + " geom";
+           std::to_string(o.xOffset) + "," + std::to_string(o.yOffset) + "," +
+           std::to_string(o.flags) + "," + std::to_string(o.code) + " geom";
     const ObjGeom& g = o.geom;
-    for (const std::int32_t v : {g.outerLeft, g.outerRight, g.outerTop, g.outerBottom, g.innerLeft,
-                                 g.innerRight, g.innerTop, g.innerBottom, g.cellLeft, g.cellRight,
-                                 g.cellTop, g.cellBottom, g.innerWidth, g.innerHeight, g.captionWidth,
-                                 g.captionHeight, g.textHeight, g.outerWidth, g.outerHeight})
+    for (const std::int32_t v :
+         {g.outerLeft, g.outerRight, g.outerTop, g.outerBottom, g.innerLeft, g.innerRight,
+          g.innerTop, g.innerBottom, g.cellLeft, g.cellRight, g.cellTop, g.cellBottom, g.innerWidth,
+          g.innerHeight, g.captionWidth, g.captionHeight, g.textHeight, g.outerWidth,
+          g.outerHeight})
         out += " " + std::to_string(v);
     out += " cap" + std::to_string(o.captionPos);
     if (o.code == 14)
@@ -127,13 +131,14 @@ inline void describeObject(std::string& out, const FloatObj& o, int depth) {
                std::to_string(o.box.tableId) + " cells";
         for (const TableCell& c : o.box.cells) {
             out += " [" + std::to_string(c.col) + "," + std::to_string(c.row) + "," +
-                   std::to_string(c.shadeColour) + "," + std::to_string(c.x) + "," + std::to_string(c.y) +
-                   "," + std::to_string(c.width) + "," + std::to_string(c.height) + "," +
-                   std::to_string(c.neededHeight) + "," + std::to_string(c.keptHeight) + "," +
-                   std::to_string(c.vAlign) + "," + std::to_string(c.borders[0]) +
-                   std::to_string(c.borders[1]) + std::to_string(c.borders[2]) +
-                   std::to_string(c.borders[3]) + "," + std::to_string(c.shadePercent) + "," +
-                   std::to_string(c.cellFlags) + "," + std::to_string(c.skip) + " ";
+                   std::to_string(c.shadeColour) + "," + std::to_string(c.x) + "," +
+                   std::to_string(c.y) + "," + std::to_string(c.width) + "," +
+                   std::to_string(c.height) + "," + std::to_string(c.neededHeight) + "," +
+                   std::to_string(c.keptHeight) + "," + std::to_string(c.vAlign) + "," +
+                   std::to_string(c.borders[0]) + std::to_string(c.borders[1]) +
+                   std::to_string(c.borders[2]) + std::to_string(c.borders[3]) + "," +
+                   std::to_string(c.shadePercent) + "," + std::to_string(c.cellFlags) + "," +
+                   std::to_string(c.skip) + " ";
             describeRing(out, c.text, depth + 1);
             out += "]";
         }
@@ -141,7 +146,8 @@ inline void describeObject(std::string& out, const FloatObj& o, int depth) {
     if (o.code == 11) {
         out += " pic" + std::to_string(o.pic.source) + " data" + std::to_string(o.pic.data.size()) +
                " link" + std::to_string(o.pic.link.size());
-        for (std::size_t i = 0; i < o.pic.data.size(); ++i) out += std::to_string(static_cast<int>(o.pic.data[i])) + ".";
+        for (std::size_t i = 0; i < o.pic.data.size(); ++i)
+            out += std::to_string(static_cast<int>(o.pic.data[i])) + ".";
     }
     if (o.code != 14) {
         out += " text:";
@@ -166,9 +172,10 @@ inline void describeControl(std::string& out, const HChar* unit, int depth) {
     if (const auto* m = std::get_if<BookmarkData>(data))
         out += " mark" + std::to_string(m->kind) + "," + std::to_string(m->name[0]);
     if (const auto* x = std::get_if<XrefData>(data))
-        out += " xref" + std::to_string(x->role) + "," + x->name + "," + std::to_string(x->what) + "," +
-               std::to_string(x->text.size());
-    if (const auto* b = std::get_if<OpaqueBlock>(data)) out += " opaque" + std::to_string(b->data.size());
+        out += " xref" + std::to_string(x->role) + "," + x->name + "," + std::to_string(x->what) +
+               "," + std::to_string(x->text.size());
+    if (const auto* b = std::get_if<OpaqueBlock>(data))
+        out += " opaque" + std::to_string(b->data.size());
     if (const auto* c = std::get_if<CommentBlock>(data)) {
         out += " comment" + std::to_string(c->values[0]) + ":";
         describeRing(out, c->text, depth + 1);
@@ -185,8 +192,8 @@ inline void describeControl(std::string& out, const HChar* unit, int depth) {
 }
 
 inline void describePara(std::string& out, const Paragraph* p, int depth) {
-    out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + "para style" + std::to_string(p->style) +
-           " breaks" + std::to_string(p->breakFlags) + " ";
+    out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + "para style" +
+           std::to_string(p->style) + " breaks" + std::to_string(p->breakFlags) + " ";
     describeParaShape(out, *Para_GetParaShape(p));
     out += "\n";
     const HChar* text = Para_Text(p);
@@ -238,7 +245,9 @@ inline std::string firstDifference(const std::string& a, const std::string& b) {
         }
         if (a[i] == '\n') start = i + 1;
     }
-    return a.size() == b.size() ? std::string() : "lengths " + std::to_string(a.size()) + " " + std::to_string(b.size());
+    return a.size() == b.size()
+               ? std::string()
+               : "lengths " + std::to_string(a.size()) + " " + std::to_string(b.size());
 }
 
 // The current document: styles, page set-up, summary, body.
@@ -260,9 +269,7 @@ inline std::string describeDocument() {
     return out;
 }
 
-
 // --- A document with something of every kind ------------------------------------------------
-
 
 inline std::int32_t internShape(int face, int size, int attrs, Form form) {
     CharShape cs = shapeWith(face, size, attrs);
@@ -304,8 +311,8 @@ class RichDocument {
         addStyles();
         setPage();
         // The 2.00 form has no control of code 0.
-        Paragraph* head = t_.setBody({"Hello world", "", "x", "{9}tab {7}date",
-                                      form == Form::k200 ? "zero" : "{0}zero"});
+        Paragraph* head = t_.setBody(
+            {"Hello world", "", "x", "{9}tab {7}date", form == Form::k200 ? "zero" : "{0}zero"});
         Paragraph* p1 = head->next;
         shapeText(head);
         giveParaShape(head, 1);
@@ -344,7 +351,8 @@ class RichDocument {
         ps[53] = 1;
         ps[54] = 1;
         const char* title = "Title";
-        for (int i = 0; title[i]; ++i) g_docInfo->summary[kSumTitle][i] = static_cast<HChar>(title[i]);
+        for (int i = 0; title[i]; ++i)
+            g_docInfo->summary[kSumTitle][i] = static_cast<HChar>(title[i]);
         g_docInfo->summary[kSumAuthor][0] = 0xB765;
     }
 
