@@ -121,7 +121,12 @@ int DocFile_Open(const std::string& path, const std::string& tag, std::string* o
         L20_SetErrorStr(kErrBadDocFile, path);
         return finish(0);
     }
-    if (nativeAsked && !startsWith(found.tag, tag.c_str())) return finish(0);
+    // A file that is not of the native form asked for is refused with a
+    // word, so that a cut or foreign file never fails in silence.
+    if (nativeAsked && !startsWith(found.tag, tag.c_str())) {
+        L20_SetErrorStr(kErrBadDocFile, path);
+        return finish(0);
+    }
     std::string use = found.tag;
     if (use.empty()) use = (tag == "ASC" || tag == "HTM/KS") ? std::string() : tag;
     if (use.empty()) use = "ASC/KS";

@@ -31,6 +31,7 @@ class ByteReader {
     }
     std::int16_t s16() { return static_cast<std::int16_t>(u16()); }
     void take(void* dst, std::size_t n) {
+        if (n == 0) return;
         if (!ok_ || n > bytes_.size() - pos_) {
             ok_ = false;
             std::memset(dst, 0, n);
@@ -73,6 +74,7 @@ class ByteWriter {
         u16(v >> 16);
     }
     void put(const void* src, std::size_t n) {
+        if (n == 0) return;
         const auto* p = static_cast<const std::uint8_t*>(src);
         bytes_.insert(bytes_.end(), p, p + n);
     }

@@ -1,47 +1,45 @@
-// The document byte stream for the native format. Input is read whole into
-// memory (documents are small next to memory) and served from there; output
-// is buffered and written out, then synced, at close.
-//
-// Compression and the password encoding belong to the byte stream layer of
-// platform/; until it is in the tree they answer "not available" with a
-// pending error, and the writer saves plain bodies.
+// The document byte stream for the native format, over the UI library's
+// stream. The position is counted here while no layer is on, so that every
+// length read from a file can be checked against what is left of it; once
+// the body is compressed or encrypted, what is left is unknown and lengths
+// are read piece by piece instead.
 #include "files/native/byte_io.h"
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
+#include <limits>
 
-#include "files/native/native_errors.h"
 #include "files/native/native_state.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/memory.h"
+#include "platform/stream/byte_stream.h"
 
 namespace {
 
+constexpr std::uint64_t kUnknown = std::numeric_limits<std::uint64_t>::max();
+
 struct Input {
-    std::vector<std::byte> owned;
-    std::span<const std::byte> bytes;
-    std::uint64_t pos = 0;
-    bool ok = true;
     bool open = false;
+    int handle = -1;  // -1 for a memory stream
+    std::uint64_t length = 0;
+    std::uint64_t pos = 0;  // while no layer is on
+    bool layered = false;
 };
 
 struct Output {
-    std::vector<std::byte> buffer;
-    std::optional<std::string> path;  // none: a memory stream
-    bool ok = true;
     bool open = false;
-    std::uint64_t tailMark = 0;
-    bool marked = false;
+    bool memory = false;
 };
 
 Input g_in;
 Output g_out;
 
-int notAvailable() {
-    L20_SetErrorStr(kErrStreamLayer, "compression and passwords are not available");
-    return 0;
+void advance(std::uint64_t n) {
+    if (!g_in.layered) g_in.pos = std::min(g_in.length, g_in.pos + n);
 }
+
+HString withTerminator(std::u16string_view password) { return HString(password); }
 
 }  // namespace
 
@@ -49,47 +47,46 @@ int notAvailable() {
 
 int In_OpenFile(const std::string& path) {
     In_Close();
-    std::string data;
-    if (const int err = File_ReadAll(path, data)) {
-        L20_SetErrorStr(Err_FromErrno(err), path);
+    const int handle = L20_StreamOpenRead("", path.c_str(), kStreamDocumentBuffer);
+    if (handle < 0) return 0;
+    const std::int64_t length = L20_FileLength(handle);
+    if (length < 0) {
+        L20_StreamCloseRead();
         return 0;
     }
-    g_in.owned.resize(data.size());
-    std::memcpy(g_in.owned.data(), data.data(), data.size());
-    g_in.bytes = g_in.owned;
-    g_in.open = true;
+    g_in = Input{true, handle, static_cast<std::uint64_t>(length), 0, false};
     return 1;
 }
 
 int In_OpenMemory(std::span<const std::byte> bytes) {
     In_Close();
-    g_in.bytes = bytes;
-    g_in.open = true;
+    L20_StreamOpenMemRead(bytes.data(), bytes.size());
+    g_in = Input{true, -1, bytes.size(), 0, false};
     return 1;
 }
 
 void In_Close() {
+    if (!g_in.open) return;
+    L20_StreamCloseRead();
     g_in = Input{};
 }
-bool In_IsOpen() {
-    return g_in.open;
-}
+
+bool In_IsOpen() { return g_in.open; }
 
 int In_Bytes(void* dst, std::size_t n) {
-    if (!g_in.ok || n > g_in.bytes.size() - g_in.pos) {
-        g_in.ok = false;
-        if (n) std::memset(dst, 0, n);
+    if (!g_in.open) {
+        std::memset(dst, 0, n);
         return 0;
     }
-    if (n) std::memcpy(dst, g_in.bytes.data() + g_in.pos, n);
-    g_in.pos += n;
-    return 1;
+    const int ok = L20_StreamRead(dst, n);
+    advance(n);
+    return ok;
 }
 
 std::uint8_t In_U8() {
-    std::uint8_t b[1];
-    In_Bytes(b, 1);
-    return b[0];
+    std::uint8_t b = 0;
+    In_Bytes(&b, 1);
+    return b;
 }
 
 std::uint16_t In_U16() {
@@ -106,123 +103,112 @@ std::uint32_t In_U32() {
 }
 
 int In_Skip(std::uint64_t n) {
-    if (!g_in.ok || n > g_in.bytes.size() - g_in.pos) {
-        g_in.ok = false;
+    if (!g_in.open) return 0;
+    if (n > In_Remaining()) {
+        // Past the end: the stream is left not ok, as a short read leaves it.
+        L20_StreamSkip(static_cast<std::int64_t>(std::min<std::uint64_t>(n, g_in.length + 1)));
+        advance(n);
         return 0;
     }
-    g_in.pos += n;
-    return 1;
+    const int ok = L20_StreamSkip(static_cast<std::int64_t>(n));
+    advance(n);
+    return ok;
 }
 
 int In_Seek(std::uint64_t pos) {
-    if (pos > g_in.bytes.size()) {
-        g_in.ok = false;
-        return 0;
-    }
+    if (!g_in.open || g_in.layered || pos > g_in.length) return 0;
+    if (!L20_StreamSeek(static_cast<std::int64_t>(pos), kStreamSeekStart)) return 0;
     g_in.pos = pos;
-    g_in.ok = true;
     return 1;
 }
 
-std::uint64_t In_Tell() {
-    return g_in.pos;
+int In_PutBack(std::uint32_t n) {
+    if (!g_in.open || !L20_StreamSeek(-static_cast<std::int64_t>(n), kStreamSeekRelative)) return 0;
+    if (!g_in.layered) g_in.pos -= std::min<std::uint64_t>(g_in.pos, n);
+    return 1;
 }
-std::uint64_t In_Length() {
-    return g_in.bytes.size();
-}
+
+std::uint64_t In_Length() { return g_in.length; }
+
 std::uint64_t In_Remaining() {
-    return g_in.ok ? g_in.bytes.size() - g_in.pos : 0;
-}
-bool In_Ok() {
-    return g_in.ok;
-}
-bool In_AtEnd() {
-    return g_in.pos >= g_in.bytes.size();
+    if (!g_in.open || !L20_StreamOk()) return 0;
+    return g_in.layered ? kUnknown : g_in.length - g_in.pos;
 }
 
-int In_BodyStart() {
-    return 1;
-}
+bool In_Ok() { return g_in.open && L20_StreamOk() != 0; }
+bool In_AtEnd() { return !g_in.open || L20_StreamEof() != 0; }
+
+int In_BodyStart() { return g_in.open && L20_StreamControl(kStreamOpBodyStart) ? 1 : 0; }
+
 int In_ResetLayers() {
-    return 1;
+    if (!g_in.open) return 0;
+    const int ok = L20_StreamControl(kStreamOpResetInput) ? 1 : 0;
+    g_in.layered = false;
+    return ok;
 }
+
 int In_Inflate(bool on) {
-    return on ? notAvailable() : 1;
+    if (!g_in.open) return 0;
+    const int ok = L20_StreamControl(on ? kStreamOpCompressOn : kStreamOpCompressOff) ? 1 : 0;
+    if (on) g_in.layered = true;
+    return ok;
 }
-bool In_Inflating() {
-    return false;
+
+bool In_Inflating() { return g_in.open && L20_StreamControl(kStreamOpIsCompressing) != 0; }
+
+int In_SetPassword(std::u16string_view password, PwdEncoding encoding) {
+    if (!g_in.open) return 0;
+    g_in.layered = true;
+    const HString text = withTerminator(password);
+    const int op = encoding == PwdEncoding::kCurrent ? kStreamOpPassword : kStreamOpEarlierPassword;
+    return L20_StreamControl(op, text.c_str()) ? 1 : 0;
 }
-int In_SetPassword(std::u16string_view, PwdEncoding) {
-    return notAvailable();
+
+int In_TestPassword(std::u16string_view password) {
+    if (!g_in.open) return 0;
+    const HString text = withTerminator(password);
+    return L20_StreamControl(kStreamOpTestPassword, text.c_str()) ? 1 : 0;
 }
-int In_TestPassword(std::u16string_view) {
-    return notAvailable();
-}
+
+int In_EndDecoding() { return g_in.open && L20_StreamControl(kStreamOpEndDecoding) ? 1 : 0; }
 
 // --- Output ---------------------------------------------------------------------------------
 
 int Out_OpenFile(const std::string& path) {
-    g_out = Output{};
-    g_out.path = path;
-    g_out.open = true;
+    if (L20_StreamOpenWrite("", path.c_str(), kStreamDocumentBuffer) < 0) return 0;
+    g_out = Output{true, false};
     return 1;
 }
 
 int Out_OpenMemory() {
-    g_out = Output{};
-    g_out.open = true;
+    if (!L20_StreamOpenMemWrite()) return 0;
+    g_out = Output{true, true};
     return 1;
 }
 
-namespace {
-
-constexpr std::size_t kWritePiece = 4096;
-
-int writeOut(const std::string& path, const std::vector<std::byte>& data) {
-    const int fd = L20_FileCreate(path.c_str());
-    if (fd < 0) return 0;
-    bool ok = true;
-    for (std::size_t at = 0; ok && at < data.size(); at += kWritePiece) {
-        DocFile_WritePoint("file-write");
-        const auto n = static_cast<std::int64_t>(std::min(kWritePiece, data.size() - at));
-        ok = L20_FileWrite(fd, data.data() + at, n) == n;
-    }
-    DocFile_WritePoint("before-sync");
-    ok = ok && L20_FileSync(fd) == 0;
-    ok = L20_FileClose(fd) == 0 && ok;
-    return ok ? 1 : 0;
-}
-
-}  // namespace
-
 int Out_Close(std::vector<std::byte>* memOut) {
     if (!g_out.open) return 0;
-    int ok = g_out.ok ? 1 : 0;
-    if (g_out.path) {
-        if (ok) ok = writeOut(*g_out.path, g_out.buffer);
-    } else if (memOut) {
-        *memOut = std::move(g_out.buffer);
-    }
+    const bool memory = g_out.memory;
     g_out = Output{};
-    return ok;
+    if (!memory) return L20_StreamCloseRead();
+    std::size_t size = 0;
+    void* block = L20_StreamCloseMemWrite(&size);
+    if (!block) return 0;
+    if (memOut) {
+        const auto* p = static_cast<const std::byte*>(block);
+        memOut->assign(p, p + size);
+    }
+    L20_MemFree(block);
+    return 1;
 }
 
-bool Out_IsOpen() {
-    return g_out.open;
-}
+bool Out_IsOpen() { return g_out.open; }
 
 void Out_Bytes(const void* src, std::size_t n) {
-    if (!g_out.open) {
-        g_out.ok = false;
-        return;
-    }
-    const auto* p = static_cast<const std::byte*>(src);
-    g_out.buffer.insert(g_out.buffer.end(), p, p + n);
+    if (g_out.open && n) L20_StreamWrite(src, n);
 }
 
-void Out_U8(std::uint8_t v) {
-    Out_Bytes(&v, 1);
-}
+void Out_U8(std::uint8_t v) { Out_Bytes(&v, 1); }
 
 void Out_U16(std::uint16_t v) {
     const std::uint8_t b[2] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
@@ -231,44 +217,33 @@ void Out_U16(std::uint16_t v) {
 
 void Out_U32(std::uint32_t v) {
     const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                               static_cast<std::uint8_t>(v >> 16),
-                               static_cast<std::uint8_t>(v >> 24)};
+                               static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
     Out_Bytes(b, 4);
 }
 
 void Out_Zeros(std::size_t n) {
-    if (!g_out.open) {
-        g_out.ok = false;
-        return;
-    }
-    g_out.buffer.insert(g_out.buffer.end(), n, std::byte{0});
+    if (g_out.open && n) L20_StreamSkip(static_cast<std::int64_t>(n));
 }
 
-bool Out_Ok() {
-    return g_out.open && g_out.ok;
-}
-std::uint64_t Out_Tell() {
-    return g_out.buffer.size();
-}
+bool Out_Ok() { return g_out.open && L20_StreamOk() != 0; }
 
-int Out_CanDeflate() {
-    return 0;
-}
+int Out_CanDeflate() { return g_out.open && L20_StreamControl(kStreamOpMayCompress) ? 1 : 0; }
+
 int Out_Deflate(bool on) {
-    return on ? notAvailable() : 1;
+    return g_out.open && L20_StreamControl(on ? kStreamOpCompressOn : kStreamOpCompressOff) ? 1 : 0;
 }
-bool Out_Deflating() {
-    return false;
-}
-int Out_SetPassword(std::u16string_view) {
-    return notAvailable();
+
+bool Out_Deflating() { return g_out.open && L20_StreamControl(kStreamOpIsCompressing) != 0; }
+
+int Out_SetPassword(std::u16string_view password) {
+    const HString text = withTerminator(password);
+    return g_out.open && L20_StreamControl(kStreamOpPassword, text.c_str()) ? 1 : 0;
 }
 
 void Out_MarkTail() {
-    g_out.tailMark = g_out.buffer.size();
-    g_out.marked = true;
+    if (g_out.open) L20_StreamControl(kStreamOpMarkTail);
 }
 
 std::uint64_t Out_TailCount() {
-    return g_out.marked ? g_out.buffer.size() - g_out.tailMark : 0;
+    return g_out.open ? static_cast<std::uint64_t>(L20_StreamControl(kStreamOpTailCount)) : 0;
 }

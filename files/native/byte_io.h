@@ -30,11 +30,14 @@ std::uint32_t In_U32();
 // 1 when all n bytes arrived.
 int In_Bytes(void* dst, std::size_t n);
 int In_Skip(std::uint64_t n);
-// Absolute positions count from the first byte of the file.
+// Absolute positions count from the first byte of the file; only while no
+// layer is on.
 int In_Seek(std::uint64_t pos);
-std::uint64_t In_Tell();
+// Puts back the last n bytes read (n of at most 16).
+int In_PutBack(std::uint32_t n);
 std::uint64_t In_Length();
-// What is left to read before the end of the file.
+// What is left to read before the end of the file; the largest value when
+// a layer is on and it cannot be known.
 std::uint64_t In_Remaining();
 bool In_Ok();
 bool In_AtEnd();
@@ -50,6 +53,8 @@ enum class PwdEncoding { kCurrent, kEarlier };
 int In_SetPassword(std::u16string_view password, PwdEncoding encoding);
 // Tests the password against the body without reading it.
 int In_TestPassword(std::u16string_view password);
+// Ends the decoding of a trial read; 1 when every piece was authentic.
+int In_EndDecoding();
 
 // --- Output ---------------------------------------------------------------------------------
 
@@ -66,7 +71,6 @@ void Out_U32(std::uint32_t v);
 void Out_Bytes(const void* src, std::size_t n);
 void Out_Zeros(std::size_t n);
 bool Out_Ok();
-std::uint64_t Out_Tell();
 
 // 1 when the output may be compressed.
 int Out_CanDeflate();

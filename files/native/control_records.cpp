@@ -471,7 +471,7 @@ int readPicture300(FloatObj* obj) {
             if (!DocFile_XferHyperlinkRecord(1, &obj->pic.link)) return DocFile_Damaged();
             length -= 4u + kHyperlinkRecordBytes;
         } else {
-            In_Seek(In_Tell() - 4);
+            In_PutBack(4);
         }
     }
     std::vector<std::uint8_t> data;

@@ -241,7 +241,12 @@ void raiseLoadErrors() {
 
 // Frees the paragraphs a failed load appended after `first` up to `stop`.
 void dropRead(Paragraph* first, Paragraph* stop) {
-    while (first->next != stop && first->next != first) Para_UnlinkFree(nullptr, first->next, 0);
+    while (first->next != stop && first->next != first) {
+        // Keep-together marks of a dropped paragraph must not move to the
+        // document's own paragraphs.
+        first->next->breakFlags = 0;
+        Para_UnlinkFree(nullptr, first->next, 0);
+    }
 }
 
 void applyPageSetup() {
@@ -318,7 +323,7 @@ void undo(LoadRun& run) {
         dropRead(run.before, run.after);
         Para_MergeNextMain(run.before, 0);
     } else if (run.kind == kLoadOpen) {
-        dropRead(g_docInfo->body, g_docInfo->body);
+        dropRead(g_docInfo->body, run.after);
     }
     run.snapshot.restore();
 }
@@ -371,6 +376,8 @@ int DocFile_Load(const std::string& path, std::int32_t flags) {
         run.before = g_caret->para;
         if (!Para_SplitAtCaret()) return 0;
         run.after = run.before->next;
+    } else {
+        run.after = g_docInfo->body->next;  // what follows the paragraphs read
     }
     if (!In_OpenFile(path) || In_Length() == 0) {
         const bool empty = In_IsOpen();

@@ -10,5 +10,4 @@ inline constexpr std::uint32_t kErrStreamLayer = 0x200000C1;     // the stream c
 inline constexpr std::uint32_t kErrMissingFonts = 0x200000E1;    // warning: faces substituted
 inline constexpr std::uint32_t kErrPicturesNoData = 0x200000E2;  // warning
 inline constexpr std::uint32_t kErrNewerRevision = 0x200000E5;   // warning
-inline constexpr std::uint32_t kErrWrongPassword = 0x200000FA;
 inline constexpr std::uint32_t kErrNotWritable = 0x2000000D;

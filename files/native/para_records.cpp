@@ -415,7 +415,8 @@ bool readText(Paragraph* para, std::int32_t* done) {
         const std::int32_t len = formLength(u);
         const bool extended = Ctrl_IsExtended(u);
         if (len == 0 || (extended && g_file.form != Form::k300)) return false;
-        if (i + len > length || ended) return false;
+        // Every control ends before the paragraph end, the last unit.
+        if (ended || (u != kCtrlParaEnd && i + len > length - 1)) return false;
         if (u == kCtrlParaEnd) {
             if (i != length - 1) return false;
             ended = true;
@@ -499,6 +500,7 @@ Paragraph* growV20(Paragraph* para) {
     // The controls' data moved with their units; the old paragraph only
     // gives back its block.
     para->ctrlBits = 0;
+    para->breakFlags = 0;
     Para_UnlinkFree(nullptr, para, 0);
     return grown;
 }
@@ -507,6 +509,7 @@ void discardRead(Paragraph* para, std::int32_t done) {
     if (done < para->length - 1) Para_BlankRange(para, done, para->length - 1 - done);
     Para_Text(para)[para->length - 1] = kCtrlParaEnd;
     Para_UpdateCtrlBits(para);
+    para->breakFlags = 0;  // its keep-together marks stay with it
     Para_UnlinkFree(nullptr, para, 0);
 }
 

@@ -66,7 +66,7 @@ bool trialEarlier(HStringView password) {
     std::uint8_t piece[kTrialPiece];
     while (In_Bytes(piece, sizeof piece)) {
     }
-    return In_AtEnd();
+    return In_EndDecoding() == 1;
 }
 
 bool trial(int state, HStringView password) {

@@ -156,10 +156,18 @@ void writeBlock(std::uint32_t id, const std::vector<std::uint8_t>& bytes) {
     Out_Bytes(bytes.data(), bytes.size());
 }
 
+// Read in pieces: inside a compressed body what is left is unknown, and a
+// damaged length must fail at the end of the data, not reserve memory.
 bool readBlock(std::uint32_t n, std::vector<std::uint8_t>* out) {
+    constexpr std::size_t kPiece = 0x10000;
+    out->clear();
     if (n > In_Remaining()) return false;
-    out->resize(n);
-    return In_Bytes(out->data(), n) == 1;
+    while (out->size() < n) {
+        const std::size_t at = out->size();
+        out->resize(at + std::min<std::size_t>(kPiece, n - at));
+        if (!In_Bytes(out->data() + at, out->size() - at)) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -233,7 +241,8 @@ bool readList(int kind, std::vector<Block>* stash) {
 }
 
 bool readTail(std::vector<Block>* stash) {
-    if (In_Inflating()) In_Inflate(false);
+    // Switching off reads the compressed body to its end, checking it.
+    if (In_Inflating() && !In_Inflate(false)) return false;
     while (!In_AtEnd()) {
         const std::uint32_t id = In_U32();
         const std::uint32_t n = In_U32();

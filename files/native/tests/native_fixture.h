@@ -10,6 +10,7 @@
 
 #include "files/native/byte_io.h"
 #include "files/native/loader.h"
+#include "files/native/native_errors.h"
 #include "files/native/native_seams.h"
 #include "files/native/native_state.h"
 #include "files/native/trailer.h"
@@ -17,7 +18,9 @@
 #include "files/open_dispatch.h"
 #include "model/attr_pool.h"
 #include "model/tests/model_fixture.h"
+#include "platform/folders.h"
 #include "platform/font_table.h"
+#include "platform/stream/byte_stream.h"
 #include "platform/tests/test_support.h"
 
 namespace test {
@@ -35,6 +38,7 @@ class NativeTest : public ModelTest {
             L20_SetFontTable(g, {"Face" + std::to_string(g) + "A", "Face" + std::to_string(g) + "B",
                                  "Face" + std::to_string(g) + "C"});
         Files_InstallModelHooks();
+        Stream_SetKeyCost(StreamKeyCost::Minimum);
         DocFile_SaveOptions() = SaveOptions{};
         dir_ = home_.path("docs") + "/";
         std::filesystem::create_directories(dir_);

@@ -1,0 +1,153 @@
+// Damaged, cut and hostile files are refused with a clear error, and the
+// document they were to go into stays as it was.
+#include "files/native/tests/native_fixture.h"
+
+#include <cstring>
+
+#include "files/native/byte_buffer.h"
+#include "files/native/native_errors.h"
+
+namespace test {
+namespace {
+
+class DamagedTest : public NativeTest {
+  protected:
+    // A small 3.00 document without compression: its layout is known.
+    std::string saveSmall() {
+        DocFile_SaveOptions().compress = false;
+        setBody({"ab"});
+        const std::string path = file("small.jwd");
+        EXPECT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 0), 1);
+        return TestHome::read(path);
+    }
+
+    std::string saveRich() {
+        RichDocument build(*this, Form::k300);
+        const std::string path = file("rich.jwd");
+        EXPECT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 0), 1);
+        return TestHome::read(path);
+    }
+
+    // Loads bytes into a document holding "keep me" with the caret inside;
+    // answers the load's result and checks that a refused file changed
+    // nothing and said why.
+    int loadInto(const std::string& bytes, int kind, const std::string& what) {
+        freshDocument();
+        setBody({"keep me", "second"});
+        Caret_SetPos(body(), 4);
+        const std::string before = describeDocument();
+        const std::string path = file("bad.jwd");
+        home_.write(path, bytes);
+        const int ok = DocFile_Open(path, "JWD", nullptr, kind);
+        const auto errors = drainErrors();
+        if (!ok) {
+            EXPECT_FALSE(errors.empty()) << what;
+            if (!errors.empty()) {
+                EXPECT_TRUE(errors.front().first == kErrBadDocFile ||
+                            errors.front().first == kErrBlockTooLarge ||
+                            errors.front().first == kErrDamagedData)
+                    << what << std::hex << " " << errors.front().first;
+                EXPECT_EQ(errors.front().second.find(path) != std::string::npos ||
+                              errors.front().second.find("bad.jwd") != std::string::npos,
+                          true)
+                    << what;
+            }
+            EXPECT_EQ(firstDifference(describeDocument(), before), "") << what;
+        }
+        return ok;
+    }
+};
+
+void putWord(std::string& s, std::size_t at, std::uint16_t v) {
+    s[at] = static_cast<char>(v & 0xFF);
+    s[at + 1] = static_cast<char>(v >> 8);
+}
+
+void putDword(std::string& s, std::size_t at, std::uint32_t v) {
+    putWord(s, at, static_cast<std::uint16_t>(v & 0xFFFF));
+    putWord(s, at + 2, static_cast<std::uint16_t>(v >> 16));
+}
+
+// Offsets in the small document: header and summary, seven face lists of
+// one name, one style, then the paragraph.
+constexpr std::size_t kFonts = 1166;
+constexpr std::size_t kStyles = kFonts + 7 * 42;
+constexpr std::size_t kPara = kStyles + 2 + 20 + 31 + 187;
+constexpr std::size_t kText = kPara + 12 + 31 + 187 + 14;
+constexpr std::size_t kTrailer = kText + 6 + 43;
+
+TEST_F(DamagedTest, HostileRecordsAreRefused) {
+    const std::string good = saveSmall();
+    ASSERT_GT(good.size(), kTrailer + 8);
+    ASSERT_EQ(static_cast<unsigned char>(good[kText]), 'a');
+    ASSERT_EQ(loadInto(good, kLoadOpen, "the file as saved"), 1);
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> damage;
+    };
+    const Case cases[] = {
+        {"1024 face names", [](std::string& s) { putWord(s, kFonts, 1024); }},
+        {"face names past the end", [](std::string& s) { putWord(s, kFonts, 1000); }},
+        {"no style", [](std::string& s) { putWord(s, kStyles, 0); }},
+        {"65 styles", [](std::string& s) { putWord(s, kStyles, 65); }},
+        {"a paragraph longer than a block", [](std::string& s) { putWord(s, kPara + 1, 0xFFFF); }},
+        {"a paragraph longer than the file", [](std::string& s) { putWord(s, kPara + 1, 3000); }},
+        {"a box bit without a box", [](std::string& s) { s[kPara + 8] |= 0x04; }},
+        {"no paragraph end", [](std::string& s) { putWord(s, kText + 4, 'c'); }},
+        {"an end inside the text", [](std::string& s) { putWord(s, kText, 13); }},
+        {"a control running past the end", [](std::string& s) { putWord(s, kText + 2, 10); }},
+        {"a line starting past the text",
+         [](std::string& s) {
+             putWord(s, kPara + 3, 2);
+             s.insert(kText, "\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00", 14);
+         }},
+        {"a trailing block of an unknown range", [](std::string& s) { putDword(s, kTrailer, 0x300); }},
+        {"a trailing block longer than the file",
+         [](std::string& s) { putDword(s, kTrailer + 4, 0x7FFFFFFF); }},
+        {"an extra block longer than the file", [](std::string& s) { putWord(s, 30 + 126, 0xFFFF); }},
+    };
+    for (const Case& c : cases) {
+        std::string bad = good;
+        c.damage(bad);
+        EXPECT_EQ(loadInto(bad, kLoadOpen, c.what), 0) << c.what;
+        EXPECT_EQ(loadInto(bad, kLoadInsert, c.what), 0) << c.what;
+    }
+}
+
+TEST_F(DamagedTest, EveryCutIsRefusedOrReadsWhatIsThere) {
+    const std::string good = saveRich();
+    ByteReader end(std::span(reinterpret_cast<const std::uint8_t*>(good.data()) + good.size() - 4, 4));
+    const std::size_t tailStart = good.size() - 12 - end.u32();
+    for (std::size_t n = 1; n < good.size(); n += 7) {
+        const std::string what = "cut at " + std::to_string(n);
+        // Only a file cut where its plain tail begins still holds the
+        // whole document.
+        const int ok = loadInto(good.substr(0, n), kLoadOpen, what);
+        EXPECT_EQ(ok, n == tailStart ? 1 : 0) << what << " tail at " << tailStart << " of " << good.size();
+    }
+}
+
+TEST_F(DamagedTest, ChangedBytesNeverCrashAndFailCleanly) {
+    const std::string good = saveRich();
+    for (std::size_t i = kFonts; i < good.size(); i += 3) {
+        for (const unsigned char v : {0x00, 0xFF, 0x0A}) {
+            std::string bad = good;
+            bad[i] = static_cast<char>(v);
+            loadInto(bad, kLoadOpen, "byte " + std::to_string(i) + " = " + std::to_string(v));
+        }
+    }
+}
+
+TEST_F(DamagedTest, AnUnknownSignatureIsRefusedWithAnError) {
+    const std::string good = saveSmall();
+    std::string bad = good;
+    bad[3] = 'X';
+    freshDocument();
+    const std::string path = file("nosig.jwd");
+    home_.write(path, bad);
+    EXPECT_EQ(DocFile_Load(path, kLoadOpen), 0);
+    EXPECT_EQ(drainErrors().front().first, kErrBadDocFile);
+}
+
+}  // namespace
+}  // namespace test
