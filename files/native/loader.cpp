@@ -251,8 +251,9 @@ void dropRead(Paragraph* first, Paragraph* stop) {
 
 void applyPageSetup() {
     PageSetup setup = g_file.info.setup;
-    // The format word tells about the file, not the document.
+    // The format and password words tell about the file, not the document.
     Info_SetFormatWord(setup, 0);
+    Info_SetPasswordWord(setup, 0);
     if (setup[kPsPaperKind] > 8) {
         L20_SetErrorStr(kErrPaperKind, g_file.path);
         for (int i = 0; i < kPageSetupConfigValues; ++i) setup[i] = g_defPageSetup[i];

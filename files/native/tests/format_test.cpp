@@ -8,24 +8,58 @@ namespace test {
 namespace {
 
 struct FormCase {
+    const char* name;
     const char* tag;
     Form form;
+    bool compress;
+    const char16_t* password;
 };
 
-class FormRoundTrip : public NativeTest, public ::testing::WithParamInterface<FormCase> {};
+class FormRoundTrip : public NativeTest, public ::testing::WithParamInterface<FormCase> {
+  protected:
+    void SetUp() override {
+        NativeTest::SetUp();
+        DocFile_SaveOptions().compress = GetParam().compress;
+        NativeHooks hooks;
+        hooks.askPassword = [](const std::string&, HString* out) {
+            *out = GetParam().password;
+            return true;
+        };
+        Native_InstallHooks(hooks);
+    }
+
+    // Saves the current document under its form's options and checks the
+    // information block says what the options asked for.
+    void save(const std::string& path) {
+        const FormCase c = GetParam();
+        g_docInfo->password = c.password;
+        ASSERT_EQ(DocFile_SaveByTag(path, c.tag, Overwrite::kNoQuestion, 0), 1) << L20_GetErrorStr();
+        const std::string bytes = TestHome::read(path);
+        ASSERT_GT(bytes.size(), kAfterInfoBlock);
+        const bool encoded = c.form == Form::k300 && *c.password;
+        EXPECT_EQ(bytes[30 + 124], (c.compress && c.form != Form::k200) || encoded ? 1 : 0);
+        // Only an unprotected 3.00 file has a plain tail to show previews from.
+        std::vector<std::uint8_t> text;
+        EXPECT_EQ(DocFile_ReadPreview(path, 0x80000002u, &text), c.form == Form::k300 && !*c.password);
+        if (*c.password) {
+            EXPECT_EQ(bytes.find("caption"), std::string::npos);
+            EXPECT_EQ(bytes.find(std::string("c\0a\0p\0t\0i\0o\0n", 13)), std::string::npos);
+        }
+    }
+};
 
 TEST_P(FormRoundTrip, OpenGivesTheSameDocument) {
     const FormCase c = GetParam();
     RichDocument build(*this, c.form);
     const std::string before = describeDocument();
     const std::string path = file("doc.jwd");
-    ASSERT_EQ(DocFile_SaveByTag(path, c.tag, Overwrite::kNoQuestion, 0), 1) << L20_GetErrorStr();
+    save(path);
     freshDocument();
     ASSERT_EQ(DocFile_Open(path, "JWD", nullptr, kLoadOpen), 1)
         << std::hex << L20_GetError() << " " << L20_GetErrorStr();
     EXPECT_EQ(firstDifference(describeDocument(), before), "");
     EXPECT_EQ(g_docInfo->saved, 1);
-    EXPECT_EQ(CtrlData_LiveCount() > 0, true);
+    EXPECT_EQ(g_docInfo->password, HString(c.password));
 }
 
 TEST_P(FormRoundTrip, InsertAtTheCaretJoinsTheFirstAndLastParagraphs) {
@@ -33,7 +67,7 @@ TEST_P(FormRoundTrip, InsertAtTheCaretJoinsTheFirstAndLastParagraphs) {
     RichDocument build(*this, c.form);
     const std::vector<std::string> inserted = textsOf(body());
     const std::string path = file("ins.jwd");
-    ASSERT_EQ(DocFile_SaveByTag(path, c.tag, Overwrite::kNoQuestion, 0), 1) << L20_GetErrorStr();
+    save(path);
     freshDocument();
     setBody({"before after", "tail"});
     Caret_SetPos(body(), 7);
@@ -55,17 +89,23 @@ TEST_P(FormRoundTrip, PreviewOfAShortDocumentReadsItWhole) {
     RichDocument build(*this, c.form);
     const std::string before = describeDocument();
     const std::string path = file("prev.jwd");
-    ASSERT_EQ(DocFile_SaveByTag(path, c.tag, Overwrite::kNoQuestion, 0), 1) << L20_GetErrorStr();
+    save(path);
     freshDocument();
     ASSERT_EQ(DocFile_Open(path, "JWD", nullptr, kLoadOpen | kLoadPreview), 1);
     EXPECT_EQ(firstDifference(describeDocument(), before), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, FormRoundTrip,
-                         ::testing::Values(FormCase{"JWD", Form::k300},
-                                           FormCase{"JWD21", Form::k210},
-                                           FormCase{"JWD20", Form::k200}),
-                         [](const auto& p) { return std::string(p.param.tag); });
+INSTANTIATE_TEST_SUITE_P(
+    Forms, FormRoundTrip,
+    ::testing::Values(FormCase{"Plain300", "JWD", Form::k300, false, u""},
+                      FormCase{"Compressed300", "JWD", Form::k300, true, u""},
+                      FormCase{"Password300", "JWD", Form::k300, false, u"secret"},
+                      FormCase{"CompressedPassword300", "JWD", Form::k300, true, u"secret"},
+                      FormCase{"Plain210", "JWD21", Form::k210, true, u""},
+                      FormCase{"Password210", "JWD21", Form::k210, false, u"secret"},
+                      FormCase{"Plain200", "JWD20", Form::k200, true, u""},
+                      FormCase{"Password200", "JWD20", Form::k200, false, u"secret"}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(NativeTest, PreviewOfALongDocumentStopsAfterFourHundredLines) {
     std::vector<std::string> paras(600, "line");
