@@ -39,7 +39,9 @@ void advance(std::uint64_t n) {
     if (!g_in.layered) g_in.pos = std::min(g_in.length, g_in.pos + n);
 }
 
-HString withTerminator(std::u16string_view password) { return HString(password); }
+HString withTerminator(std::u16string_view password) {
+    return HString(password);
+}
 
 }  // namespace
 
@@ -71,7 +73,9 @@ void In_Close() {
     g_in = Input{};
 }
 
-bool In_IsOpen() { return g_in.open; }
+bool In_IsOpen() {
+    return g_in.open;
+}
 
 int In_Bytes(void* dst, std::size_t n) {
     if (!g_in.open) {
@@ -128,17 +132,25 @@ int In_PutBack(std::uint32_t n) {
     return 1;
 }
 
-std::uint64_t In_Length() { return g_in.length; }
+std::uint64_t In_Length() {
+    return g_in.length;
+}
 
 std::uint64_t In_Remaining() {
     if (!g_in.open || !L20_StreamOk()) return 0;
     return g_in.layered ? kUnknown : g_in.length - g_in.pos;
 }
 
-bool In_Ok() { return g_in.open && L20_StreamOk() != 0; }
-bool In_AtEnd() { return !g_in.open || L20_StreamEof() != 0; }
+bool In_Ok() {
+    return g_in.open && L20_StreamOk() != 0;
+}
+bool In_AtEnd() {
+    return !g_in.open || L20_StreamEof() != 0;
+}
 
-int In_BodyStart() { return g_in.open && L20_StreamControl(kStreamOpBodyStart) ? 1 : 0; }
+int In_BodyStart() {
+    return g_in.open && L20_StreamControl(kStreamOpBodyStart) ? 1 : 0;
+}
 
 int In_ResetLayers() {
     if (!g_in.open) return 0;
@@ -154,7 +166,9 @@ int In_Inflate(bool on) {
     return ok;
 }
 
-bool In_Inflating() { return g_in.open && L20_StreamControl(kStreamOpIsCompressing) != 0; }
+bool In_Inflating() {
+    return g_in.open && L20_StreamControl(kStreamOpIsCompressing) != 0;
+}
 
 int In_SetPassword(std::u16string_view password, PwdEncoding encoding) {
     if (!g_in.open) return 0;
@@ -170,7 +184,9 @@ int In_TestPassword(std::u16string_view password) {
     return L20_StreamControl(kStreamOpTestPassword, text.c_str()) ? 1 : 0;
 }
 
-int In_EndDecoding() { return g_in.open && L20_StreamControl(kStreamOpEndDecoding) ? 1 : 0; }
+int In_EndDecoding() {
+    return g_in.open && L20_StreamControl(kStreamOpEndDecoding) ? 1 : 0;
+}
 
 // --- Output ---------------------------------------------------------------------------------
 
@@ -202,13 +218,17 @@ int Out_Close(std::vector<std::byte>* memOut) {
     return 1;
 }
 
-bool Out_IsOpen() { return g_out.open; }
+bool Out_IsOpen() {
+    return g_out.open;
+}
 
 void Out_Bytes(const void* src, std::size_t n) {
     if (g_out.open && n) L20_StreamWrite(src, n);
 }
 
-void Out_U8(std::uint8_t v) { Out_Bytes(&v, 1); }
+void Out_U8(std::uint8_t v) {
+    Out_Bytes(&v, 1);
+}
 
 void Out_U16(std::uint16_t v) {
     const std::uint8_t b[2] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
@@ -217,7 +237,8 @@ void Out_U16(std::uint16_t v) {
 
 void Out_U32(std::uint32_t v) {
     const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                               static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+                               static_cast<std::uint8_t>(v >> 16),
+                               static_cast<std::uint8_t>(v >> 24)};
     Out_Bytes(b, 4);
 }
 
@@ -225,15 +246,21 @@ void Out_Zeros(std::size_t n) {
     if (g_out.open && n) L20_StreamSkip(static_cast<std::int64_t>(n));
 }
 
-bool Out_Ok() { return g_out.open && L20_StreamOk() != 0; }
+bool Out_Ok() {
+    return g_out.open && L20_StreamOk() != 0;
+}
 
-int Out_CanDeflate() { return g_out.open && L20_StreamControl(kStreamOpMayCompress) ? 1 : 0; }
+int Out_CanDeflate() {
+    return g_out.open && L20_StreamControl(kStreamOpMayCompress) ? 1 : 0;
+}
 
 int Out_Deflate(bool on) {
     return g_out.open && L20_StreamControl(on ? kStreamOpCompressOn : kStreamOpCompressOff) ? 1 : 0;
 }
 
-bool Out_Deflating() { return g_out.open && L20_StreamControl(kStreamOpIsCompressing) != 0; }
+bool Out_Deflating() {
+    return g_out.open && L20_StreamControl(kStreamOpIsCompressing) != 0;
+}
 
 int Out_SetPassword(std::u16string_view password) {
     const HString text = withTerminator(password);

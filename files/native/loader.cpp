@@ -398,7 +398,7 @@ int DocFile_Load(const std::string& path, std::int32_t flags) {
     bool ok = readAll(run);
     const bool locked = ok && g_file.pwdWord && run.kind != kLoadStyles && g_file.silent;
     if (!ok) {
-        raiseLoadErrors();
+        if (!g_file.cancelled) raiseLoadErrors();
         undo(run);
     } else if (!locked) {
         run.snapshot.drop();

@@ -110,6 +110,7 @@ struct NativeFile {
     std::int32_t linesRead = 0;
     std::int32_t objectsMet = 0;
     bool partial = false;
+    bool cancelled = false;  // the user cancelled the password question
     std::uint32_t pictureWaiting = 0;
     // Writing.
     int groups = kFontGroups;

@@ -90,8 +90,10 @@ int DocFile_CheckPassword(std::int32_t loadFlags) {
     HString password;
     if (loadFlags & kLoadPresetPwd)
         password = g_presetPassword;
-    else if (!Dlg_AskPassword(g_file.path, &password))
+    else if (!Dlg_AskPassword(g_file.path, &password)) {
+        g_file.cancelled = true;
         return 0;
+    }
     if (password.size() > kPasswordUnits) password.resize(kPasswordUnits);
     g_file.password = password;
     if (g_file.pwdState == kPwdScrambled) {

@@ -179,6 +179,9 @@ int DocFile_WriteHeader(int kind, int sig, bool compress, HStringView password) 
 
 int DocFile_Write(const std::string& path, int kindAndFlags, int sig, OutputOpen open) {
     if (!Doc_RequireCurrent()) return 0;
+    // Errors waiting from before do not fail this write; its own are kept.
+    ErrorScope scope;
+    scope.keep();
     const int kind = kindAndFlags & 0xFF;
     const std::int32_t saved = g_docInfo->saved;
     BlockSplit split;
@@ -280,6 +283,8 @@ int writeKindOf(int saveKind) {
 
 int DocFile_SaveFile(const std::string& path, int kind, int sig, Overwrite mode, int fullSave) {
     if (!Doc_RequireCurrent()) return 0;
+    ErrorScope scope;
+    scope.keep();
     const bool autosave = (kind & kSaveAutosave) != 0;
     bool always = false;
     const std::string backup = backupName(path, kind, &always);

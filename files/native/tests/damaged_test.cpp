@@ -101,10 +101,12 @@ TEST_F(DamagedTest, HostileRecordsAreRefused) {
              putWord(s, kPara + 3, 2);
              s.insert(kText, "\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00", 14);
          }},
-        {"a trailing block of an unknown range", [](std::string& s) { putDword(s, kTrailer, 0x300); }},
+        {"a trailing block of an unknown range",
+         [](std::string& s) { putDword(s, kTrailer, 0x300); }},
         {"a trailing block longer than the file",
          [](std::string& s) { putDword(s, kTrailer + 4, 0x7FFFFFFF); }},
-        {"an extra block longer than the file", [](std::string& s) { putWord(s, 30 + 126, 0xFFFF); }},
+        {"an extra block longer than the file",
+         [](std::string& s) { putWord(s, 30 + 126, 0xFFFF); }},
     };
     for (const Case& c : cases) {
         std::string bad = good;
@@ -116,14 +118,16 @@ TEST_F(DamagedTest, HostileRecordsAreRefused) {
 
 TEST_F(DamagedTest, EveryCutIsRefusedOrReadsWhatIsThere) {
     const std::string good = saveRich();
-    ByteReader end(std::span(reinterpret_cast<const std::uint8_t*>(good.data()) + good.size() - 4, 4));
+    ByteReader end(
+        std::span(reinterpret_cast<const std::uint8_t*>(good.data()) + good.size() - 4, 4));
     const std::size_t tailStart = good.size() - 12 - end.u32();
     for (std::size_t n = 1; n < good.size(); n += 7) {
         const std::string what = "cut at " + std::to_string(n);
         // Only a file cut where its plain tail begins still holds the
         // whole document.
         const int ok = loadInto(good.substr(0, n), kLoadOpen, what);
-        EXPECT_EQ(ok, n == tailStart ? 1 : 0) << what << " tail at " << tailStart << " of " << good.size();
+        EXPECT_EQ(ok, n == tailStart ? 1 : 0)
+            << what << " tail at " << tailStart << " of " << good.size();
     }
 }
 

@@ -33,14 +33,16 @@ class FormRoundTrip : public NativeTest, public ::testing::WithParamInterface<Fo
     void save(const std::string& path) {
         const FormCase c = GetParam();
         g_docInfo->password = c.password;
-        ASSERT_EQ(DocFile_SaveByTag(path, c.tag, Overwrite::kNoQuestion, 0), 1) << L20_GetErrorStr();
+        ASSERT_EQ(DocFile_SaveByTag(path, c.tag, Overwrite::kNoQuestion, 0), 1)
+            << L20_GetErrorStr();
         const std::string bytes = TestHome::read(path);
         ASSERT_GT(bytes.size(), kAfterInfoBlock);
         const bool encoded = c.form == Form::k300 && *c.password;
         EXPECT_EQ(bytes[30 + 124], (c.compress && c.form != Form::k200) || encoded ? 1 : 0);
         // Only an unprotected 3.00 file has a plain tail to show previews from.
         std::vector<std::uint8_t> text;
-        EXPECT_EQ(DocFile_ReadPreview(path, 0x80000002u, &text), c.form == Form::k300 && !*c.password);
+        EXPECT_EQ(DocFile_ReadPreview(path, 0x80000002u, &text),
+                  c.form == Form::k300 && !*c.password);
         if (*c.password) {
             EXPECT_EQ(bytes.find("caption"), std::string::npos);
             EXPECT_EQ(bytes.find(std::string("c\0a\0p\0t\0i\0o\0n", 13)), std::string::npos);

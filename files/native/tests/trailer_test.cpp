@@ -90,7 +90,8 @@ TEST_F(TrailerTest, UnknownBlocksSurviveALoadAndASave) {
 
 TEST_F(TrailerTest, ExtraBlockRecordsOfUnknownIdsSurvive) {
     setBody({"text"});
-    const std::string kept = std::string("\x00\x00\x02\x00", 4) + "ab" + std::string("\x03\x00\x01\x00", 4) + "c";
+    const std::string kept =
+        std::string("\x00\x00\x02\x00", 4) + "ab" + std::string("\x03\x00\x01\x00", 4) + "c";
     g_docInfo->keptBlock.assign(reinterpret_cast<const std::byte*>(kept.data()),
                                 reinterpret_cast<const std::byte*>(kept.data()) + kept.size());
     std::string bytes = save("x.jwd");
@@ -102,7 +103,8 @@ TEST_F(TrailerTest, ExtraBlockRecordsOfUnknownIdsSurvive) {
     home_.write(file("x.jwd"), bytes);
     freshDocument();
     ASSERT_EQ(DocFile_Open(file("x.jwd"), "JWD", nullptr, kLoadOpen), 1) << L20_GetErrorStr();
-    const std::string got(reinterpret_cast<const char*>(g_docInfo->keptBlock.data()), g_docInfo->keptBlock.size());
+    const std::string got(reinterpret_cast<const char*>(g_docInfo->keptBlock.data()),
+                          g_docInfo->keptBlock.size());
     EXPECT_EQ(got, kept);
 }
 

@@ -1,0 +1,241 @@
+// Safe saving, backups, autosave copies, block saves, style files, and the
+// values of the information block.
+#include "files/native/tests/native_fixture.h"
+
+#include "files/native/file_names.h"
+#include "files/native/info_block.h"
+
+namespace test {
+namespace {
+
+class SavingTest : public NativeTest {
+  protected:
+    std::vector<std::string> folderEntries(const std::string& folder) {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            out.push_back(e.path().filename());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    std::vector<std::string> textsIn(const std::string& path) {
+        Document* keep = g_curDoc;
+        freshDocument();
+        EXPECT_EQ(DocFile_Open(path, "JWD", nullptr, kLoadOpen), 1) << L20_GetErrorStr();
+        auto out = textsOf(body());
+        Doc_SetCurrent(keep);
+        return out;
+    }
+};
+
+TEST_F(SavingTest, BackupsKeepThePreviousVersionOnce) {
+    DocFile_SaveOptions().backups = true;
+    const std::string path = file("b.jwd");
+    setBody({"one"});
+    ASSERT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 0), 1);
+    EXPECT_EQ(folderEntries(dir_), std::vector<std::string>{"b.jwd"});
+    setBody({"two"});
+    ASSERT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 0), 1);
+    setBody({"three"});
+    ASSERT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 0), 1);
+    // One backup, of the version before the last save; no temporary left.
+    EXPECT_EQ(folderEntries(dir_), (std::vector<std::string>{"b.BAK", "b.jwd"}));
+    EXPECT_EQ(textsIn(file("b.BAK")), std::vector<std::string>{"two"});
+    EXPECT_EQ(textsIn(path), std::vector<std::string>{"three"});
+    // Style files keep theirs under another extension.
+    ASSERT_EQ(DocFile_SaveByTag(file("s.sty"), "STY", Overwrite::kNoQuestion, 0), 1);
+    ASSERT_EQ(DocFile_SaveByTag(file("s.sty"), "STY", Overwrite::kNoQuestion, 0), 1);
+    EXPECT_TRUE(std::filesystem::exists(file("s.STB")));
+}
+
+TEST_F(SavingTest, WithoutBackupsTheOldFileIsReplacedWhole) {
+    const std::string path = file("r.jwd");
+    home_.write(path, "old contents");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read);
+    setBody({"new"});
+    ASSERT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 0), 1);
+    EXPECT_EQ(folderEntries(dir_), std::vector<std::string>{"r.jwd"});
+    EXPECT_EQ(permissionsOf(path), 0640u);  // the replaced file's permissions stay
+    EXPECT_EQ(textsIn(path), std::vector<std::string>{"new"});
+    EXPECT_EQ(g_docInfo->saved, 1);
+}
+
+TEST_F(SavingTest, AFailedSaveLeavesTheOldFileAndNoTemporary) {
+    const std::string path = file("f.jwd");
+    setBody({"old"});
+    ASSERT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 0), 1);
+    const std::string before = TestHome::read(path);
+    setBody({"new", "second"});
+    g_docInfo->saved = 0;
+    DocFile_SetWriteHook([](const char* point) {
+        if (std::string(point) == "paragraph") L20_SetErrorStr(kErrNoMemory, "disk full");
+    });
+    EXPECT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 0), 0);
+    DocFile_SetWriteHook({});
+    EXPECT_FALSE(drainErrors().empty());
+    EXPECT_EQ(TestHome::read(path), before);
+    EXPECT_EQ(folderEntries(dir_), std::vector<std::string>{"f.jwd"});
+    EXPECT_EQ(g_docInfo->saved, 0);
+}
+
+TEST_F(SavingTest, TheOverwriteQuestionDecides) {
+    const std::string path = file("q.jwd");
+    home_.write(path, "keep");
+    setBody({"new"});
+    int asked = 0;
+    bool agree = false;
+    NativeHooks hooks;
+    hooks.askOverwrite = [&](const std::string&) {
+        ++asked;
+        return agree;
+    };
+    Native_InstallHooks(hooks);
+    EXPECT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kRefuse, 0), 0);
+    EXPECT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kAsk, 0), 0);
+    EXPECT_EQ(TestHome::read(path), "keep");
+    EXPECT_EQ(folderEntries(dir_), std::vector<std::string>{"q.jwd"});
+    agree = true;
+    EXPECT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kAsk, 0), 1);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(textsIn(path), std::vector<std::string>{"new"});
+    // A file that does not exist yet is not asked about.
+    EXPECT_EQ(DocFile_SaveByTag(file("fresh.jwd"), "JWD", Overwrite::kAsk, 0), 1);
+    EXPECT_EQ(asked, 2);
+}
+
+TEST_F(SavingTest, AutosaveCopiesLiveApartAndNeverCollide) {
+    home_.setEnv("XDG_STATE_HOME", home_.path("state"));
+    const std::string a = DocFile_AutosaveName(home_.path("x/report.jwd"));
+    const std::string b = DocFile_AutosaveName(home_.path("y/report.jwd"));
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.rfind(home_.path("state/jwdw/autosave/report-"), 0), 0u);
+    EXPECT_EQ(a.substr(a.size() - 4), ".ASV");
+    EXPECT_EQ(DocFile_AutosaveName(home_.path("x/report.jwd")), a);  // stable
+
+    const std::string path = file("auto.jwd");
+    setBody({"saved"});
+    ASSERT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 0), 1);
+    g_docInfo->path = path;
+    setBody({"changed"});
+    g_docInfo->saved = 0;
+    ASSERT_EQ(DocFile_SaveFile(path, kSaveDocument | kSaveAutosave, kSigDoc300,
+                               Overwrite::kNoQuestion, 1),
+              1);
+    const std::string copy = DocFile_AutosaveName(path);
+    EXPECT_EQ(g_docInfo->saved, 2);
+    EXPECT_EQ(textsIn(path), std::vector<std::string>{"saved"});
+    EXPECT_EQ(textsIn(copy), std::vector<std::string>{"changed"});
+    // A real save removes the copy.
+    ASSERT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 0), 1);
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    // A document that is itself its autosave copy is never written over.
+    ASSERT_EQ(DocFile_SaveFile(copy, kSaveDocument | kSaveAutosave, kSigDoc300,
+                               Overwrite::kNoQuestion, 1),
+              1);
+    EXPECT_FALSE(std::filesystem::exists(copy));
+}
+
+TEST_F(SavingTest, ABlockSaveWritesOnlyTheBlockAndLeavesTheDocument) {
+    setBody({"first", "second", "third"});
+    g_docInfo->saved = 0;
+    selectBlock(nth(0), 2, nth(1), 3);
+    const std::vector<std::string> before = bodyTexts();
+    const std::string path = file("block.jwd");
+    ASSERT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 0), 1) << L20_GetErrorStr();
+    EXPECT_EQ(bodyTexts(), before);
+    EXPECT_EQ(g_docInfo->saved, 0);
+    const std::string bytes = TestHome::read(path);
+    EXPECT_EQ(bytes[30 + 28], 5);  // the format word marks a block
+    g_block->mode = kBlockNone;
+    EXPECT_EQ(textsIn(path), (std::vector<std::string>{"rst", "sec"}));
+}
+
+TEST_F(SavingTest, StyleFilesCarryOnlyTheStyles) {
+    RichDocument build(*this, Form::k300);
+    const std::string styles = describeDocument().substr(0, describeDocument().find("\nsetup"));
+    ASSERT_EQ(DocFile_SaveByTag(file("set.sty"), "STY", Overwrite::kNoQuestion, 0), 1);
+    freshDocument();
+    setBody({"my own text"});
+    const std::string bodyBefore = describeDocument().substr(describeDocument().find("\npara"));
+    ASSERT_EQ(DocFile_Open(file("set.sty"), "STY", nullptr, kLoadStyles), 1) << L20_GetErrorStr();
+    EXPECT_EQ(describeDocument().substr(0, describeDocument().find("\nsetup")), styles);
+    EXPECT_EQ(describeDocument().substr(describeDocument().find("\npara")), bodyBefore);
+    // The 2.00 form writes at most 20 styles and five face lists.
+    for (int i = 3; i < 30; ++i) {
+        StyleEntry e;
+        std::snprintf(e.name, sizeof e.name, "More %d", i);
+        Style_AddOrReplace(g_curDoc, e, StyleAddMode::kOverwrite);
+    }
+    ASSERT_EQ(DocFile_SaveByTag(file("old.sty"), "STY20", Overwrite::kNoQuestion, 0), 1);
+    freshDocument();
+    ASSERT_EQ(DocFile_Open(file("old.sty"), "STY", nullptr, kLoadStyles), 1);
+    EXPECT_EQ(g_styles->count, 20);
+}
+
+TEST_F(SavingTest, InformationBlockValuesByForm) {
+    setBody({"x"});
+    g_docInfo->pageSetup[kPsPaperKind] = 0;
+    Info_SetContinuationName(g_docInfo->pageSetup, std::string(38, 'n'));
+    ASSERT_EQ(DocFile_SaveByTag(file("v20.jwd"), "JWD20", Overwrite::kNoQuestion, 0), 1);
+    std::string bytes = TestHome::read(file("v20.jwd"));
+    EXPECT_EQ(bytes[30 + 4], 7);        // paper kind 0 is 7 in the 2.00 form
+    EXPECT_EQ(bytes[30 + 32 + 38], 0);  // a 38-character name leaves no room for the page count
+    EXPECT_EQ(bytes[30 + 125], 0);      // no trailing blocks
+    EXPECT_EQ(bytes[30 + 123], 1);
+    freshDocument();
+    ASSERT_EQ(DocFile_Open(file("v20.jwd"), "JWD", nullptr, kLoadOpen), 1);
+    // The 2.00 form names one face for the last two groups, which these
+    // tables lack: the face is reported missing.
+    EXPECT_EQ(drainErrors().front().first, kErrMissingFonts);
+    EXPECT_EQ(g_docInfo->pageSetup[kPsPaperKind], 0);
+    EXPECT_EQ(Info_ContinuationName(g_docInfo->pageSetup), std::string(38, 'n'));
+    Info_SetContinuationName(g_docInfo->pageSetup, "next.jwd");
+    ASSERT_EQ(DocFile_SaveByTag(file("v30.jwd"), "JWD", Overwrite::kNoQuestion, 0), 1);
+    bytes = TestHome::read(file("v30.jwd"));
+    EXPECT_EQ(bytes[30 + 125], 1);
+    EXPECT_EQ(bytes[30 + 28], 4);
+    EXPECT_EQ(bytes[30 + 32 + 38], 1);  // laid-out pages plus one
+    // A revision from a newer program loads with a warning.
+    bytes[30 + 125] = 2;
+    home_.write(file("newer.jwd"), bytes);
+    freshDocument();
+    EXPECT_EQ(DocFile_Open(file("newer.jwd"), "JWD", nullptr, kLoadOpen), 1);
+    EXPECT_EQ(drainErrors().front().first, kErrNewerRevision);
+    // An unknown paper kind falls back to the defaults, with a warning.
+    bytes[30 + 125] = 1;
+    bytes[30 + 4] = 12;
+    home_.write(file("paper.jwd"), bytes);
+    freshDocument();
+    EXPECT_EQ(DocFile_Open(file("paper.jwd"), "JWD", nullptr, kLoadOpen), 1);
+    EXPECT_EQ(drainErrors().front().first, kErrPaperKind);
+    EXPECT_EQ(g_docInfo->pageSetup[kPsPaperKind], g_defPageSetup[kPsPaperKind]);
+}
+
+TEST_F(SavingTest, FileNamesAndFindingFiles) {
+    std::string out;
+    EXPECT_EQ(DocFile_ReplaceExt("/d/a.jwd", &out, ".jwt", ".bak"), 0);
+    EXPECT_EQ(out, "/d/a.jwd");
+    EXPECT_EQ(DocFile_ReplaceExt("/d/a.JWT", &out, ".jwt", ".bak"), 1);
+    EXPECT_EQ(out, "/d/a.bak");
+    EXPECT_EQ(DocFile_ReplaceExt("/d.x/noext", &out, nullptr, ".jwd"), 1);
+    EXPECT_EQ(out, "/d.x/noext.jwd");
+    // A picture named with a relative folder is found under the document's
+    // folder when it is not beside the document.
+    home_.write(file("pic/a.bmp"), "bmp");
+    g_docInfo->path = file("doc.jwd");
+    EXPECT_EQ(DocFile_FindFile("pic/a.bmp", &out, ""), 1);
+    EXPECT_EQ(out, file("pic/a.bmp"));
+    home_.write(file("a.bmp"), "bmp");
+    EXPECT_EQ(DocFile_FindFile("elsewhere/a.bmp", &out, ""), 1);
+    EXPECT_EQ(out, file("a.bmp"));
+    home_.write(home_.path("extra/b.bmp"), "bmp");
+    EXPECT_EQ(DocFile_FindFile("b.bmp", &out, home_.path("extra")), 1);
+    EXPECT_EQ(out, home_.path("extra/b.bmp"));
+    EXPECT_EQ(DocFile_FindFile("none.bmp", &out, ""), 0);
+    EXPECT_TRUE(drainErrors().empty());
+}
+
+}  // namespace
+}  // namespace test
