@@ -99,11 +99,15 @@ void swapToLittle(std::uint8_t* data, int elementSize, std::size_t count) {
         std::reverse(data + i * elementSize, data + (i + 1) * elementSize);
 }
 
-// The byte size of an array, or nothing when the element size is not one
-// of ours or the product overflows.
-bool arrayBytes(int elementSize, std::size_t count, std::size_t* bytes) {
-    if (elementSize != 1 && elementSize != 2 && elementSize != 4) return false;
-    if (count > SIZE_MAX / static_cast<std::size_t>(elementSize)) return false;
+// The byte size of an array; refused when the element size is not one of
+// ours, the product overflows or there is no buffer.
+bool arrayBytes(const void* buffer, int elementSize, std::size_t count, std::size_t* bytes) {
+    const bool sizeOk = elementSize == 1 || elementSize == 2 || elementSize == 4;
+    if (!sizeOk || count > SIZE_MAX / static_cast<std::size_t>(elementSize) ||
+        (buffer == nullptr && count > 0)) {
+        refuse();
+        return false;
+    }
     *bytes = count * static_cast<std::size_t>(elementSize);
     return true;
 }
@@ -313,10 +317,7 @@ int L20_StreamWriteDword(std::uint32_t value) {
 
 int L20_StreamReadArray(void* buffer, int elementSize, std::size_t count) {
     std::size_t bytes = 0;
-    if (!arrayBytes(elementSize, count, &bytes) || (buffer == nullptr && bytes > 0)) {
-        refuse();
-        return 0;
-    }
+    if (!arrayBytes(buffer, elementSize, count, &bytes)) return 0;
     if (bytes == 0) return 1;
     const bool full = readExactly(buffer, bytes);
     swapToLittle(static_cast<std::uint8_t*>(buffer), elementSize, count);
@@ -325,10 +326,7 @@ int L20_StreamReadArray(void* buffer, int elementSize, std::size_t count) {
 
 int L20_StreamWriteArray(const void* buffer, int elementSize, std::size_t count) {
     std::size_t bytes = 0;
-    if (!arrayBytes(elementSize, count, &bytes) || (buffer == nullptr && bytes > 0)) {
-        refuse();
-        return 0;
-    }
+    if (!arrayBytes(buffer, elementSize, count, &bytes)) return 0;
     if (bytes == 0) return 1;
     if constexpr (std::endian::native == std::endian::little)
         return writeAll(buffer, bytes) ? 1 : 0;

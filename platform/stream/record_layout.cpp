@@ -127,23 +127,39 @@ std::optional<RecordPlan> Record_Plan(const char* memLayout, const char* fileLay
     return plan;
 }
 
-void Record_FromFile(const RecordPlan& plan, const std::uint8_t* file, std::uint8_t* memory) {
+namespace {
+
+enum class Toward { Memory, File };
+
+// One walk for both directions: File and Memory are the byte pointers of
+// each side, const on the side that is only read.
+template <Toward kToward, typename File, typename Memory>
+void convert(const RecordPlan& plan, File file, Memory memory) {
     for (const RecordStep& step : plan.steps) {
         switch (step.kind) {
             case RecordStep::Kind::Pad:
+                if constexpr (kToward == Toward::File) std::memset(file, 0, step.count);
                 file += step.count;
                 break;
             case RecordStep::Kind::Text: {
                 const std::uint32_t n = std::min(step.count, step.memoryCount);
-                std::memcpy(memory, file, n);
-                std::memset(memory + n, 0, step.memoryCount - n);
+                if constexpr (kToward == Toward::File) {
+                    std::memcpy(file, memory, n);
+                    std::memset(file + n, 0, step.count - n);
+                } else {
+                    std::memcpy(memory, file, n);
+                    std::memset(memory + n, 0, step.memoryCount - n);
+                }
                 file += step.count;
                 memory += step.memoryCount;
                 break;
             }
             case RecordStep::Kind::Number:
                 for (std::uint32_t i = 0; i < step.count; ++i) {
-                    writeNative(memory, readLittle(file, step.fileWidth), step.memoryWidth);
+                    if constexpr (kToward == Toward::File)
+                        writeLittle(file, readNative(memory, step.memoryWidth), step.fileWidth);
+                    else
+                        writeNative(memory, readLittle(file, step.fileWidth), step.memoryWidth);
                     file += step.fileWidth;
                     memory += step.memoryWidth;
                 }
@@ -152,28 +168,12 @@ void Record_FromFile(const RecordPlan& plan, const std::uint8_t* file, std::uint
     }
 }
 
+}  // namespace
+
+void Record_FromFile(const RecordPlan& plan, const std::uint8_t* file, std::uint8_t* memory) {
+    convert<Toward::Memory>(plan, file, memory);
+}
+
 void Record_ToFile(const RecordPlan& plan, const std::uint8_t* memory, std::uint8_t* file) {
-    for (const RecordStep& step : plan.steps) {
-        switch (step.kind) {
-            case RecordStep::Kind::Pad:
-                std::memset(file, 0, step.count);
-                file += step.count;
-                break;
-            case RecordStep::Kind::Text: {
-                const std::uint32_t n = std::min(step.count, step.memoryCount);
-                std::memcpy(file, memory, n);
-                std::memset(file + n, 0, step.count - n);
-                file += step.count;
-                memory += step.memoryCount;
-                break;
-            }
-            case RecordStep::Kind::Number:
-                for (std::uint32_t i = 0; i < step.count; ++i) {
-                    writeLittle(file, readNative(memory, step.memoryWidth), step.fileWidth);
-                    file += step.fileWidth;
-                    memory += step.memoryWidth;
-                }
-                break;
-        }
-    }
+    convert<Toward::File>(plan, file, memory);
 }

@@ -13,6 +13,9 @@ using test::Medium;
 
 class Compression : public ::testing::TestWithParam<Medium> {
   protected:
+    // Writes the segments and reads up to the first compressed one.
+    void openFirstSegment();
+
     test::TestHome home;
     test::StreamPlace place{GetParam(), home};
 };
@@ -54,6 +57,13 @@ void writeSegments() {
     writeBytes(kTail);
 }
 
+void Compression::openFirstSegment() {
+    ASSERT_EQ(place.write(writeSegments), 1);
+    ASSERT_GE(place.openRead(), 0);
+    L20_StreamSkip(static_cast<std::int64_t>(kHead.size()));
+    L20_StreamControl(kStreamOpCompressOn);
+}
+
 TEST_P(Compression, SegmentsSwitchedOnAndOffReadBackExactly) {
     for (int buffer : {512, kStreamDocumentBuffer}) {
         SCOPED_TRACE(buffer);
@@ -90,10 +100,7 @@ TEST_P(Compression, SegmentsSwitchedOnAndOffReadBackExactly) {
 }
 
 TEST_P(Compression, SwitchingOffEarlyDropsTheRestOfTheSegment) {
-    ASSERT_EQ(place.write(writeSegments), 1);
-    ASSERT_GE(place.openRead(), 0);
-    L20_StreamSkip(static_cast<std::int64_t>(kHead.size()));
-    L20_StreamControl(kStreamOpCompressOn);
+    openFirstSegment();
     EXPECT_EQ(L20_StreamReadShort(), kFirst[0]);
     EXPECT_EQ(L20_StreamControl(kStreamOpCompressOff), 1);
     expectBytes(kMiddle);
@@ -109,10 +116,7 @@ TEST_P(Compression, SwitchingOffEarlyDropsTheRestOfTheSegment) {
 }
 
 TEST_P(Compression, PositionsInsideASegmentAreRefused) {
-    ASSERT_EQ(place.write(writeSegments), 1);
-    ASSERT_GE(place.openRead(), 0);
-    L20_StreamSkip(static_cast<std::int64_t>(kHead.size()));
-    L20_StreamControl(kStreamOpCompressOn);
+    openFirstSegment();
     EXPECT_EQ(L20_StreamSeek(0, kStreamSeekStart), 0);
     EXPECT_EQ(L20_StreamSkip(100000), 1);  // forward moves are reads
     EXPECT_EQ(L20_StreamReadShort(), kFirst[100000]);
