@@ -4,16 +4,20 @@
 #include <array>
 #include <vector>
 
+#include "layout/text/box_glyphs.h"
+#include "layout/text/char_advance.h"
 #include "layout/text/line_positions.h"
 #include "layout/text/paint_colors.h"
 #include "layout/text/paint_seams.h"
 #include "layout/text/paint_texts.h"
+#include "layout/text/text_seams.h"
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
 #include "model/paragraph.h"
+#include "model/seams.h"
 #include "model/text_edit.h"
 
 PaintPageState g_paintPage;
@@ -25,6 +29,7 @@ constexpr HChar kParaMark = 0x3149;
 constexpr HChar kBlankMark = 0x314A;
 constexpr HChar kLeaderChar = 0x3066;
 constexpr std::int32_t kAttrWavy = 0x40000000;
+constexpr std::int32_t kAttrKeepBoxApart = 0x01;
 
 bool marksShown() {
     return Paint_OnWindow() && g_view && g_view->markDisplay != 0;
@@ -124,6 +129,43 @@ std::int32_t lineAscent(Paragraph* para, std::int32_t line, const LineSpan& span
     return L20_MulDiv(rec->height, 85, 100);
 }
 
+// The text a control shows in the line: the same text layout measured.
+HString controlText(const HChar* unit) {
+    switch (unit[0]) {
+        case kCtrlField:
+            if (const auto* field = Ctrl_DataAs<FieldObj>(unit)) return field->text;
+            return {};
+        case kCtrlDateCode:
+            return Date_CodeText(unit);
+        case kCtrlMailMerge:
+            return Merge_IsActive() ? Merge_FieldValue(unit)
+                                    : u"{{ " + Merge_FieldName(unit) + u" }";
+        case kCtrlOutline:
+            return Num_OutlineText(unit);
+        case kCtrlReference:
+            if (const auto* ref = Ctrl_DataAs<XrefData>(unit); ref && ref->role == 1)
+                return ref->text;
+            return {};
+        default:
+            return {};
+    }
+}
+
+// Straight pieces that continue a box-drawing character's strokes: the
+// line-drawing set's own style, else the standard row's light or heavy
+// piece as the character's heavy directions ask.
+HChar straightPiece(HChar code, bool vertical) {
+    constexpr HChar kLineSetFirst = 0x3013;
+    constexpr int kPiecesPerStyle = 11;
+    if (const int style = Box_LineStyle(code); code < 0x3400 && style > 0)
+        return static_cast<HChar>(kLineSetFirst + (style - 1) * kPiecesPerStyle +
+                                  (vertical ? 10 : 9));
+    const int heavy = Box_KsGlyphMask(code) >> 4;
+    const bool thick = vertical ? (heavy & 0x0C) != 0 : (heavy & 0x03) != 0;
+    constexpr HChar kLightHorizontal = 0x35E1, kHeavyHorizontal = 0x35EC;
+    return static_cast<HChar>((thick ? kHeavyHorizontal : kLightHorizontal) + (vertical ? 1 : 0));
+}
+
 // With names shown, every blank of the line shows the blank mark.
 void paintBlankMarks(Paragraph* para, std::int32_t line, std::int32_t x, std::int32_t baseline) {
     const LineSpan span = Line_Span(para, line);
@@ -151,6 +193,8 @@ void paintUnits(Paragraph* para, std::int32_t line, std::int32_t x, std::int32_t
     const std::int32_t baseline = y + lineAscent(para, line, span) - 1;
     const std::int32_t bottom = y + rec.height;
     const bool fitted = (rec.flags & 0x8000) != 0;
+    const bool onWindow = Paint_OnWindow() != 0;
+    const std::int32_t gap = lineGap(para, line);
     HChar* text = Para_Text(para);
     std::int32_t at = x + rec.textLeft;
     std::int32_t runFrom = -1;
@@ -173,6 +217,16 @@ void paintUnits(Paragraph* para, std::int32_t line, std::int32_t x, std::int32_t
             Paint_Control(text + i, *CharShape_Get(shapeIndex), at, baseline, bottom, &w, &h);
             at += w + spread;
             i += c ? Ctrl_UnitLength(c) : 1;
+            continue;
+        }
+        if (!onWindow && Box_ConnectsRightOrDown(c)) {
+            closeRun(i);
+            const CharShape& shape = *CharShape_Get(shapeIndex);
+            const std::int32_t w = Line_UnitWidth(para, line, i, at - x, !leading, 0) + spread;
+            Paint_BoxChar(c, shape, at, baseline, w, gap);
+            leading = false;
+            at += w;
+            ++i;
             continue;
         }
         if (leading && Line_IsBlank(c)) {
@@ -384,6 +438,16 @@ void Paint_Control(HChar* unit, const CharShape& shape, std::int32_t x, std::int
             drawCodes(dc, baseline, codes, xs, shape, Paint_TextRGB(shape.color));
             return;
         }
+        case kCtrlField:
+        case kCtrlDateCode:
+        case kCtrlMailMerge:
+        case kCtrlOutline:
+        case kCtrlReference:
+            Paint_CtrlText(code, x, baseline, shape, controlText(unit), 0);
+            return;
+        case kCtrlHiddenComment:
+            if (*width > 0) drawCodes(dc, baseline, {kCommentMark}, {x}, shape, markColour);
+            return;
         case kCtrlCompose: {
             for (int k = 1; k <= 3 && unit[k] != 0; ++k) {
                 const std::int32_t w = paint_seam::CharAdvance(unit + k, shape);
@@ -397,6 +461,53 @@ void Paint_Control(HChar* unit, const CharShape& shape, std::int32_t x, std::int
             return;
         default:
             return;
+    }
+}
+
+void Paint_CtrlText(int code, std::int32_t x, std::int32_t y, const CharShape& shape,
+                    const HString& text, std::int32_t charExtra) {
+    HDC dc = Paint_Surface();
+    if (!dc || text.empty()) return;
+    CharShape drawn = shape;
+    if (code == kCtrlFootnote) drawn.size = shape.size * 3 / 4;
+    std::vector<HChar> codes;
+    std::vector<std::int32_t> xs;
+    std::int32_t at = x;
+    for (HChar c : text) {
+        if (Ctrl_IsControl(c)) continue;  // a display text holds characters only
+        codes.push_back(c);
+        xs.push_back(at);
+        at += paint_seam::CharAdvance(&c, drawn) + charExtra;
+    }
+    drawCodes(dc, y, codes, xs, drawn, Paint_TextRGB(shape.color));
+}
+
+void Paint_BoxChar(HChar code, const CharShape& shape, std::int32_t x, std::int32_t baseline,
+                   std::int32_t width, std::int32_t gap) {
+    HDC dc = Paint_Surface();
+    if (!dc) return;
+    const COLORREF colour = Paint_TextRGB(shape.color);
+    drawCodes(dc, baseline, {code}, {x}, shape, colour);
+    if (shape.attrs & kAttrKeepBoxApart) return;
+    const int mask = Box_CharMask(code);
+    const std::int32_t advance = paint_seam::CharAdvance(&code, shape);
+    if (advance <= 0) return;
+    std::vector<HChar> codes;
+    std::vector<std::int32_t> xs;
+    if (mask & 0x02) {
+        // Across the spacing and extras after the character.
+        for (std::int32_t px = x + width - advance; px > x; px -= advance) {
+            codes.push_back(straightPiece(code, false));
+            xs.push_back(px);
+        }
+        drawCodes(dc, baseline, codes, xs, shape, colour);
+    }
+    if (mask & 0x08) {
+        // Down through the line gap, every quarter of the advance.
+        const HChar piece = straightPiece(code, true);
+        const std::int32_t step = std::max(advance / 4, 1);
+        for (std::int32_t dy = step; dy <= gap; dy += step)
+            drawCodes(dc, baseline + dy, {piece}, {x}, shape, colour);
     }
 }
 

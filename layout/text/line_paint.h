@@ -63,6 +63,16 @@ void Paint_Char(HChar code, const CharShape& shape, std::int32_t x, std::int32_t
 // Characters at given x positions (tab leaders, blank marks), baseline y.
 void Paint_TextAt(std::int32_t y, const HChar* text, std::int32_t count,
                   const std::int32_t* positions, const CharShape& shape);
+// A control's display text from x, baseline y (a note mark at three
+// quarters of the size), each character followed by charExtra.
+void Paint_CtrlText(int code, std::int32_t x, std::int32_t y, const CharShape& shape,
+                    const HString& text, std::int32_t charExtra);
+// A box-drawing character on paper, its strokes carried on to the next
+// character (rightwards over `width`, the advance with its spacing and
+// extras) and to the next line (down through `gap`), unless the shape
+// keeps box characters apart (attribute bit 0).
+void Paint_BoxChar(HChar code, const CharShape& shape, std::int32_t x, std::int32_t baseline,
+                   std::int32_t width, std::int32_t gap);
 // An inline control at x; answers its width and height.
 void Paint_Control(HChar* unit, const CharShape& shape, std::int32_t x, std::int32_t baseline,
                    std::int32_t bottom, std::int32_t* width, std::int32_t* height);

@@ -132,6 +132,30 @@ const CharShape& numberShape() {
 
 }  // namespace
 
+bool Paint_NextColumnLine(Paragraph** para, std::int32_t* line) {
+    Paragraph* p = *para;
+    if (*line + 1 < std::max(p->lineCount, 1)) {
+        ++*line;
+        return true;
+    }
+    *line = 0;
+    if (p->next->number != 0) {
+        *para = p->next;
+        return true;
+    }
+    // The end of a text: the body text goes on with the first endnote's
+    // text, an endnote's text with the next endnote's.
+    Paragraph* head = p->next;
+    NoteBlock* note = g_pageState ? g_pageState->endnotes : nullptr;
+    if (head != g_edit->textHead) {
+        while (note && note->text != head) note = note->nextInList;
+        if (note) note = note->nextInList;
+    }
+    if (!note || !note->text) return false;
+    *para = note->text;
+    return true;
+}
+
 std::int32_t Paint_NoteSeparatorLength(std::int32_t lengthKind, std::int32_t columnWidth) {
     std::int32_t length = 0;
     switch (lengthKind) {
@@ -392,11 +416,7 @@ int Paint_Page(std::int32_t y, int interruptible, PagePos pagePos, std::int32_t 
                     if (interruptible && stopForInput(p, line)) return 1;
                 }
                 if (p == c.lastPara && line >= c.lastLine) break;
-                if (++line >= std::max(p->lineCount, 1)) {
-                    p = p->next;
-                    line = 0;
-                    if (p == g_edit->textHead) break;
-                }
+                if (!Paint_NextColumnLine(&p, &line)) break;
             }
             if (window && clearing && (word & kRedrawToEnd)) {
                 const std::int32_t used = g_paintPage.bodyY + c.usedHeight;

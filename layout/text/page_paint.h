@@ -44,5 +44,9 @@ void Paint_PageGap(std::int32_t page);
 void Paint_PageGapsFrom(std::int32_t page);
 // Clears the window below a page.
 void Paint_ClearBelowPages(std::int32_t page);
+// The line after a column line: the next paragraph of its text, and past
+// the body text's end (or an endnote's) the next endnote's text, as the
+// endnote pass lays them into columns. False at the end of everything.
+bool Paint_NextColumnLine(Paragraph** para, std::int32_t* line);
 // The footnote separator's length in a column of a width.
 std::int32_t Paint_NoteSeparatorLength(std::int32_t lengthKind, std::int32_t columnWidth);

@@ -256,6 +256,58 @@ TEST_F(LinePaintTest, HitTestingFindsUnitsFromMidpointToMidpoint) {
     EXPECT_EQ(Layout_LineHitTest(kHitXOfIndex | kHitTotalWidth, 0, p, 0, &index), 200);
 }
 
+TEST_F(LinePaintTest, ControlsShowTheTextsLayoutMeasured) {
+    Paragraph* p = line("A{8}B{22}");
+    HChar* date = Para_Text(p) + 1;
+    date[41] = 2026;
+    date[42] = 12;
+    date[44] = 14;
+    HChar* merge = Para_Text(p) + 1 + 48 + 1;
+    merge[1] = u'n';
+    merge[2] = u'o';
+    Paint_Line(p, 0, 0, 0, 100000);
+    // "2026. 12. 14." is 13 characters of 100; "{{ no }" follows "B".
+    EXPECT_EQ(logOf({"TextOut"}),
+              (std::vector<std::string>{
+                  "TextOut 169 0 \"A\"",
+                  "TextOut 169 100,200,300,400,500,600,700,800,900,1000,1100,1200,1300 "
+                  "\"2026. 12. 14.\"",
+                  "TextOut 169 1400 \"B\"",
+                  "TextOut 169 1500,1600,1700,1800,1900,2000,2100 \"{{ no }\""}));
+}
+
+TEST_F(LinePaintTest, BoxDrawingStrokesJoinOnPaper) {
+    // A corner piece (right and down) and a horizontal piece, 200 wide
+    // each with 50 of character extra; the line gap is 60 % of 200.
+    const HString corner{0x3013, 0x301C};
+    Paragraph* p = line("");
+    ASSERT_EQ(Para_InsertUnits(p, 0, corner.data(), 2), 1);
+    CharShape s = baseShape(p);
+    s.size = 200;
+    reshape(p, 0, p->length, s);
+    setLines(p, {{.height = 200, .extraPerChar = 50}});
+    auto positions = [&] {
+        std::vector<std::string> out;
+        for (const std::string& l : logOf({"TextOut"})) out.push_back(l.substr(0, l.find(" \"")));
+        return out;
+    };
+    Paint_Line(p, 0, 0, 0, 100000);
+    EXPECT_EQ(positions(), std::vector<std::string>{"TextOut 169 0,250"});
+    clearLog();
+    g_print->device = dc_;
+    g_edit->outputTarget = 1;
+    Paint_Line(p, 0, 0, 0, 100000);
+    EXPECT_EQ(positions(), (std::vector<std::string>{
+                               "TextOut 169 0", "TextOut 169 50",  // the corner, its stroke right
+                               "TextOut 219 0", "TextOut 269 0",   // down through the gap
+                               "TextOut 169 250", "TextOut 169 300"}));
+    clearLog();
+    s.attrs |= 0x01;  // kept apart
+    reshape(p, 0, p->length, s);
+    Paint_Line(p, 0, 0, 0, 100000);
+    EXPECT_EQ(positions(), (std::vector<std::string>{"TextOut 169 0", "TextOut 169 250"}));
+}
+
 TEST(PaintColors, IndexesMapThroughThePalette) {
     EXPECT_EQ(Paint_ColorToRGB(1), 0xFF0000u);
     EXPECT_EQ(Paint_ColorToRGB(9), 0xFF0000u);

@@ -181,6 +181,33 @@ TEST_F(PagePaintTest, PageNumbersOnTheOutsideFollowTheParity) {
     }
 }
 
+TEST_F(PagePaintTest, ColumnsRunFromTheBodyIntoTheEndnotes) {
+    Paragraph* body = setBody({"AA"});
+    setLines(body, {{.top = 0}});
+    Paragraph* endnote = ring(u"E");
+    Para_GetLine(endnote, 0)->top = 610;  // 360 below the text
+    const CtrlHandle h = CtrlData_New(kCtrlFootnote);
+    auto* note = CtrlData_As<NoteBlock>(h, kCtrlFootnote);
+    note->kind = kNoteEndnote;
+    note->text = endnote;
+    g_pageState->endnotes = note;
+    page_ = PageRec{};
+    page_.pageNumber = 1;
+    page_.columns[0] = {.firstPara = body, .lastPara = endnote, .firstLine = 0, .lastLine = 0};
+    printTo(dc_);
+    Paint_Page(0, 0, {}, 600);
+    // Past the last endnote there is nothing more.
+    Paragraph* p = endnote;
+    std::int32_t line = 0;
+    const bool more = Paint_NextColumnLine(&p, &line);
+    g_pageState->endnotes = nullptr;
+    note->text = nullptr;
+    CtrlData_Free(h);
+    EXPECT_EQ(logOf({"TextOut"}),
+              (std::vector<std::string>{"TextOut 1111 600,725 \"AA\"", "TextOut 1721 600 \"E\""}));
+    EXPECT_FALSE(more);
+}
+
 TEST(NoteSeparator, LengthKinds) {
     struct Case {
         std::int32_t kind, width, length;
