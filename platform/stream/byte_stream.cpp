@@ -364,6 +364,11 @@ int L20_StreamEof() {
     return in == nullptr || in->atEnd() ? 1 : 0;
 }
 
+std::int64_t Stream_InputBound() {
+    const InputStream* in = Stream_CurrentInput();
+    return in != nullptr ? in->bound() : -1;
+}
+
 int L20_StreamReadRecord(const char* memLayout, const char* fileLayout, int where, void* record) {
     const auto plan = Record_Plan(memLayout, fileLayout);
     if (!plan || where != kStreamRecordInMemory || record == nullptr) {

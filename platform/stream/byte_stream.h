@@ -114,6 +114,11 @@ int L20_StreamSeek(std::int64_t position, int origin);
 int L20_StreamOk();
 // 1 when the current input has no byte left to read through its layers.
 int L20_StreamEof();
+// At least as many bytes as the current input can still give through its
+// layers (compressed data counts at deflate's largest expansion); -1 when
+// there is no input. A reader checks a length from the file against it
+// before it allocates or loops.
+std::int64_t Stream_InputBound();
 
 // Copies raw bytes. Source: the file srcPath, else the open file srcHandle
 // from its position, else (null and -1) the current input stream.

@@ -25,6 +25,7 @@ class InflateSource final : public ReadLayer {
     void consume(std::size_t n) override { out_.consume(n); }
     bool unconsume(std::size_t n) override { return out_.unconsume(n); }
     bool failed() const override { return failed_; }
+    std::size_t held() const override { return out_.ready().size(); }
 
     // Whether a reader asked for bytes since the segment began.
     bool started() const { return started_; }

@@ -262,6 +262,7 @@ class DecryptSource final : public DecodingSource {
     void consume(std::size_t n) override { out_.consume(n); }
     bool unconsume(std::size_t n) override { return out_.unconsume(n); }
     bool failed() const override { return failed_; }
+    std::size_t held() const override { return out_.ready().size(); }
 
     bool drainToEnd(StreamProgressFn progress) override {
         while (!final_ && !failed_) {

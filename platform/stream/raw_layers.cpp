@@ -67,6 +67,12 @@ std::int64_t FileSource::tell() const {
     return filePos - static_cast<std::int64_t>(end_ - pos_);
 }
 
+std::int64_t FileSource::remaining() const {
+    const std::int64_t here = tell();
+    const std::int64_t size = here < 0 ? -1 : L20_FileLength(fd_);
+    return size < 0 ? -1 : std::max<std::int64_t>(0, size - here);
+}
+
 bool FileSource::seek(std::int64_t position) {
     pos_ = end_ = 0;
     atEnd_ = false;

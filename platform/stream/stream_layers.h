@@ -33,6 +33,8 @@ class ReadLayer {
     // they are not.
     virtual bool unconsume(std::size_t n) = 0;
     virtual bool failed() const = 0;
+    // Bytes ready now, without filling.
+    virtual std::size_t held() const = 0;
 };
 
 class WriteLayer {
@@ -88,6 +90,8 @@ class RawSource : public ReadLayer {
     virtual std::int64_t tell() const = 0;
     // Moves to a position, dropping what is buffered.
     virtual bool seek(std::int64_t position) = 0;
+    // Bytes left to read; -1 when it cannot be told.
+    virtual std::int64_t remaining() const = 0;
     // Makes the position of the file handle the stream's own again, so that
     // plain file reads continue where the stream stands.
     virtual bool resync() { return true; }
@@ -101,6 +105,8 @@ class FileSource final : public RawSource {
     void consume(std::size_t n) override { pos_ += n; }
     bool unconsume(std::size_t n) override;
     bool failed() const override { return failed_; }
+    std::size_t held() const override { return end_ - pos_; }
+    std::int64_t remaining() const override;
     std::int64_t tell() const override;
     bool seek(std::int64_t position) override;
     bool resync() override;
@@ -123,6 +129,8 @@ class MemorySource final : public RawSource {
     void consume(std::size_t n) override { pos_ += n; }
     bool unconsume(std::size_t n) override;
     bool failed() const override { return false; }
+    std::size_t held() const override { return data_.size() - pos_; }
+    std::int64_t remaining() const override { return static_cast<std::int64_t>(held()); }
     std::int64_t tell() const override { return static_cast<std::int64_t>(pos_); }
     bool seek(std::int64_t position) override;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -72,6 +73,19 @@ bool InputStream::seek(std::int64_t position, int origin) {
     // what is no longer buffered cannot be given back.
     refuse(path_);
     return false;
+}
+
+std::int64_t InputStream::bound() const {
+    // Deflate makes at most 1032 bytes of one; sealed chunks only shrink.
+    constexpr std::int64_t kMaxExpansion = 1032;
+    std::int64_t below = raw_->remaining();
+    if (below < 0) return -1;
+    if (decode_) below += static_cast<std::int64_t>(decode_->held());
+    if (!inflate_) return below;
+    const auto held = static_cast<std::int64_t>(inflate_->held());
+    if (inflate_->ended() || inflate_->failed()) return held;
+    if (below > (INT64_MAX - held) / kMaxExpansion) return INT64_MAX;
+    return below * kMaxExpansion + held;
 }
 
 bool InputStream::reset() {

@@ -30,6 +30,8 @@ class InputStream {
     bool skip(std::uint64_t n);
     bool seek(std::int64_t position, int origin);
     bool atEnd() { return top().peek().empty(); }
+    // At least as many bytes as the layers can still give; -1 unknown.
+    std::int64_t bound() const;
 
     // Layers off without draining; the handle's position becomes the
     // stream's own.

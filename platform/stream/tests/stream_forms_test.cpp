@@ -152,6 +152,34 @@ TEST_P(StreamForms, SeekFromTheStartAndPutBackADword) {
     L20_StreamCloseRead();
 }
 
+TEST_P(StreamForms, TheInputBoundTellsWhatALengthMayNotExceed) {
+    EXPECT_EQ(Stream_InputBound(), -1);  // no input
+    const ByteVec text = test::wordyBytes(100000);
+    ASSERT_EQ(place.write([&] {
+        L20_StreamWrite(text.data(), 10);
+        L20_StreamControl(kStreamOpCompressOn);
+        L20_StreamWrite(text.data(), text.size());
+        L20_StreamControl(kStreamOpCompressOff);
+        L20_StreamWriteDword(7);
+    }),
+              1);
+    const auto size = static_cast<std::int64_t>(place.bytes().size());
+    ASSERT_GE(place.openRead(), 0);
+    EXPECT_EQ(Stream_InputBound(), size);
+    L20_StreamSkip(10);
+    EXPECT_EQ(Stream_InputBound(), size - 10);
+    L20_StreamControl(kStreamOpCompressOn);
+    L20_StreamSkip(50000);
+    // Compressed: at least what is left of the text, far below a hostile
+    // length of gigabytes.
+    EXPECT_GE(Stream_InputBound(), 50000);
+    EXPECT_LT(Stream_InputBound(), std::int64_t{1} << 30);
+    L20_StreamControl(kStreamOpCompressOff);
+    EXPECT_EQ(Stream_InputBound(), 4);
+    L20_StreamCloseRead();
+    EXPECT_TRUE(test::drainErrors().empty());
+}
+
 TEST(StreamFile, PlainFileReadsBeforeTheFirstStreamReadAndAfterAReset) {
     test::TestHome home;
     const std::string path = home.path("tmp/header.bin");
