@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "model/action_phase.h"
 #include "model/document.h"
 #include "model/shape_format.h"
 
@@ -100,9 +101,6 @@ void Style_SaveCurrent(int type);
 void Style_RestoreSaved();
 
 // --- Actions ---------------------------------------------------------------------------------
-
-// Phase flags of the action protocol.
-enum ActionPhase : int { kPhaseDefaults = 1, kPhaseDialog = 2, kPhasePerform = 4 };
 
 struct StyleParamRec {
     char name[kStyleNameBytes] = {};

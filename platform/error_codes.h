@@ -14,3 +14,6 @@ inline constexpr std::uint32_t kErrDamagedData = 0x200000C1;  // compressed or e
 inline constexpr std::uint32_t kErrCancelled = 0x200000C8;  // user cancelled a busy state
 inline constexpr std::uint32_t kErrMessageText = 0x200000CA;  // the detail is the whole message
 inline constexpr std::uint32_t kErrWrongPassword = 0x200000FA;  // a document password that does not fit
+// An action whose part of the program is not built yet; the detail is the
+// action's name.
+inline constexpr std::uint32_t kErrFeatureUnavailable = 0x20000138;

@@ -56,12 +56,12 @@ std::optional<std::string> forwardedDocument(const std::string& argument) {
 void openForwarded(const std::string& path, const ForwardedSwitches& s) {
     FileOpenParams params;
     if (s.templateStart) {
-        Cmd_Run(kActNewDocument, kPhaseFill, &params);
+        Cmd_Run(kActNewDocument, kPhaseDefaults, &params);
         params.path = path;
         Cmd_Run(kActNewDocument, kPhasePerform, &params);
         return;
     }
-    Cmd_Run(kActFileOpen, kPhaseFill, &params);
+    Cmd_Run(kActFileOpen, kPhaseDefaults, &params);
     params.path = absolutePath(path);
     if (s.printMode != 0) Cmd_Run(kActNewDocument, kRunWithoutDialog);
     Cmd_Run(kActFileOpen, kPhasePerform, &params);

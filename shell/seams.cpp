@@ -3,37 +3,27 @@
 #include <cstdio>
 #include <string>
 
+#include "commands/action_table.h"
+#include "commands/seams.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/ini_access.h"
 #include "platform/ui/message_box.h"
+#include "shell/idle_work.h"
 
 namespace {
 
 std::vector<std::string> g_seamLog;
 UiOptions g_uiOptions;
 
-std::string pathOf(int action, const void* record) {
-    if (!record) return {};
-    if (action == kActFileOpen || action == kActNewDocument)
-        return static_cast<const FileOpenParams*>(record)->path;
-    if (action == kActPrint) {
-        const auto* p = static_cast<const PrintSettingsRec*>(record);
-        return p->useNamedPrinter ? p->printer + "|" + p->driver + "|" + p->port : std::string();
-    }
-    return {};
-}
-
-std::string errorLine(std::uint32_t code, const std::string& detail) {
-    char head[32];
-    std::snprintf(head, sizeof head, "Error 0x%08X", code);
-    return detail.empty() ? head : std::string(head) + ": " + detail;
-}
-
-void showError(const std::string& line) {
-    std::fprintf(stderr, "jwdw: %s\n", line.c_str());
-    if (!Ui_PlatformName().empty())
-        MessageBox(MainWnd_Frame(), line.c_str(), "jwdw", MB_OK | MB_ICONSTOP);
+// The shell's stand-in of QuitProgram: the loop ends; saving and the
+// questions about unsaved documents come with the file actions.
+void quitProgram() {
+    Seam_Note("Cmd_Execute " + std::to_string(kActQuitProgram) + " " +
+              std::to_string(Cmd_GetFlags()));
+    if (Cmd_GetFlags() & kPhasePerform && MainWnd_Frame())
+        PostMessage(MainWnd_Frame(), WM_CLOSE, 0, 0);
+    Cmd_SetResult(1);
 }
 
 }  // namespace
@@ -116,34 +106,13 @@ void Eqn_PaintPreviewPane() {
     Seam_Note("Eqn_PaintPreviewPane");
 }
 
-void View_ShowPendingErrors() {
-    Seam_Note("View_ShowPendingErrors");
-    std::vector<std::string> lines;
-    if (L20_GetError() != 0) lines.push_back(errorLine(L20_GetError(), L20_GetErrorStr()));
-    std::uint32_t code = 0;
-    std::string detail;
-    while (L20_ErrorNext(&code, &detail, true)) lines.push_back(errorLine(code, detail));
-    L20_SetError(0);
-    for (const std::string& line : lines) showError(line);
-}
-
 // ---- Command system ---------------------------------------------------------
 
-int Cmd_Execute(int action, int flags, void* record, int) {
-    if (flags == kPhaseFill) return 1;  // the records start empty
-    std::string entry = "Cmd_Execute " + std::to_string(action) + " " + std::to_string(flags);
-    if (const std::string path = pathOf(action, record); !path.empty()) entry += " " + path;
-    Seam_Note(entry);
-    if (action == kActQuitProgram && MainWnd_Frame()) PostMessage(MainWnd_Frame(), WM_CLOSE, 0, 0);
-    return 0;
+void App_InstallCommandHandlers() {
+    Cmd_InstallHandler(kActQuitProgram, &quitProgram);
+    Cmd_SetHook(&CommandHooks::appNoteInput, &App_NoteInput);
+    Cmd_InstallModelHooks();
 }
-int Cmd_GetLastResult() {
-    return 0;
-}
-bool Cmd_HasPosted() {
-    return false;
-}
-void Cmd_RunPosted() {}
 void Macro_Init() {
     Seam_Note("Macro_Init");
 }

@@ -22,13 +22,13 @@
 //   Eqn_PaintPreviewPane. (Edit_ClearPendingWork is the view's,
 //   layout/text/view_state.h.)
 //   (View_Invalidate and View_FlushRedraw are the model's seams.)
-//   View_ShowPendingErrors: the error display. Stand-in: each waiting error
-//   in a message box (standard error without a display), then cleared.
-// Command system:
-//   Cmd_Execute: the dispatcher. Stand-in: notes the action, its phase
-//   flags and the path of its record; performs nothing, except that
-//   QuitProgram (94) asks the loop to end.
-//   Cmd_GetLastResult (0), Cmd_HasPosted (false), Cmd_RunPosted,
+// Command system (the dispatcher and the error display are real:
+// commands/dispatcher.h, layout/edit/error_table.h):
+//   The handlers of the file, print and automation actions the shell runs
+//   come with their subsystems; until then the dispatcher's stand-in
+//   reports each as not available yet. QuitProgram (94) is the shell's
+//   stand-in (App_InstallCommandHandlers): it notes its call and asks the
+//   loop to end, without the questions about unsaved documents.
 //   Macro_Init, Macro_SaveAll, Macro_PlayFile, Act_AutoSaveCheck.
 //   KeyMap_Load (0: no user key map), KeyMap_Save, KeyMap_FreeTable,
 //   KeyMap_FreeFileList.
@@ -72,6 +72,8 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/dispatcher.h"
+#include "layout/edit/error_table.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
 #include "model/seams.h"
@@ -105,7 +107,6 @@ void Mouse_AutoScrollTick();
 void Paint_ObjectHandles(int on);
 void Layout_Paginate(int upTo, bool interruptible);
 void Eqn_PaintPreviewPane();
-void View_ShowPendingErrors();
 
 // ---- Command system ---------------------------------------------------------
 
@@ -116,14 +117,6 @@ inline constexpr int kActQuitProgram = 94;
 inline constexpr int kActFilePickList = 193;
 inline constexpr int kActNewDocument = 559;  // a new document or the template gallery
 inline constexpr int kActAutoSaveRecover = 580;
-
-// Phase flags of the dispatcher.
-inline constexpr int kPhaseFill = 1;
-inline constexpr int kPhaseAsk = 2;
-inline constexpr int kPhasePerform = 4;
-inline constexpr int kPhaseAllocate = 8;
-inline constexpr int kRunWithoutDialog = 13;
-inline constexpr int kRunWithDialog = 15;
 
 // The parameter records the shell fills, as far as it fills them.
 struct FileOpenParams {  // actions 85 and 559: the path to open or the template
@@ -136,14 +129,13 @@ struct PrintSettingsRec {  // action 93
     int useNamedPrinter = 0;
 };
 
-int Cmd_Execute(int action, int flags, void* record, int extra);
 // An action without an extra argument, as start-up and the hand-over run them.
 inline int Cmd_Run(int action, int flags, void* record = nullptr) {
     return Cmd_Execute(action, flags, record, 0);
 }
-int Cmd_GetLastResult();
-bool Cmd_HasPosted();
-void Cmd_RunPosted();
+// Installs the shell's handlers of actions (QuitProgram) and the command
+// system's hooks into the model.
+void App_InstallCommandHandlers();
 void Macro_Init();
 void Macro_SaveAll();
 void Macro_PlayFile(HWND owner, const std::string& path);

@@ -64,7 +64,7 @@ std::optional<std::string> existingDocument(const std::string& argument) {
 
 void openFromTemplate(const std::string& templatePath) {
     FileOpenParams params;
-    Cmd_Run(kActNewDocument, kPhaseFill, &params);
+    Cmd_Run(kActNewDocument, kPhaseDefaults, &params);
     params.path = templatePath;
     Cmd_Run(kActNewDocument, kPhasePerform, &params);
 }
@@ -221,11 +221,11 @@ int App_OpenCommandLineDocuments(std::span<const std::string> argv) {
     int performFlags = kPhasePerform;
     bool documentSurvives = false;
     if (!options.templateStart && hasDocument) {
-        Cmd_Run(kActFileOpen, kPhaseFill, &open);
+        Cmd_Run(kActFileOpen, kPhaseDefaults, &open);
         open.path = App_Unquote(argv[index]);
         if (hasPattern(open.path)) {
             newEmptyDocument();
-            performFlags = kPhaseAsk | kPhasePerform;  // the open dialog shows the pattern
+            performFlags = kPhaseDialog | kPhasePerform;  // the open dialog shows the pattern
             documentSurvives = true;
         } else if (auto path = existingDocument(argv[index])) {
             open.path = std::move(*path);
@@ -259,7 +259,7 @@ int App_OpenCommandLineDocuments(std::span<const std::string> argv) {
 
 int App_PrintTo(std::string_view printer, std::string_view driver, std::string_view port) {
     PrintSettingsRec settings;
-    Cmd_Run(kActPrint, kPhaseFill, &settings);
+    Cmd_Run(kActPrint, kPhaseDefaults, &settings);
     if (printer.empty() || driver.empty() || port.empty()) return 0;
     settings.printer = App_Unquote(printer);
     settings.port = App_Unquote(port);
@@ -292,6 +292,7 @@ void App_InstallModelHooks() {
     Layout_InstallModelHooks();
     Model_SetHook(&ModelHooks::isInputPending, &App_IsInputPending);
     View_InstallModelHooks();
+    App_InstallCommandHandlers();
 }
 
 int App_WinMain(std::span<const std::string> argv, int showCommand) {

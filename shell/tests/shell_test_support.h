@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/action_table.h"
 #include "model/document.h"
 #include "model/seams.h"
 #include "platform/ui/message_box.h"
@@ -31,6 +32,41 @@ inline void recordModelSeams() {
         Seam_Note(line);
     });
     Model_SetHook(&LayoutHooks::locateCaret, [] { Seam_Note("Layout_LocateCaret"); });
+}
+
+// The actions the shell runs whose handlers come with later subsystems:
+// each notes its call in the seam log ("Cmd_Execute 85 4 <path>"), as a
+// fill-only call it notes nothing, and it answers 0 like a cancelled one.
+inline std::string recordPath(int action, const void* record) {
+    if (action == kActFileOpen || action == kActNewDocument)
+        return static_cast<const FileOpenParams*>(record)->path;
+    if (action == kActPrint) {
+        const auto* p = static_cast<const PrintSettingsRec*>(record);
+        return p->useNamedPrinter ? p->printer + "|" + p->driver + "|" + p->port : std::string();
+    }
+    return {};
+}
+
+inline void recordShellAction() {
+    const int action = Cmd_GetId(), flags = Cmd_GetFlags();
+    Cmd_SetResult(0);
+    if (flags == kPhaseDefaults) return;
+    std::string entry = "Cmd_Execute " + std::to_string(action) + " " + std::to_string(flags);
+    // A record the dispatcher supplied is not the shell's.
+    if (Cmd_GetParam() && !(flags & kPhaseAllocate)) {
+        if (const std::string path = recordPath(action, Cmd_GetParam()); !path.empty())
+            entry += " " + path;
+    }
+    Seam_Note(entry);
+}
+
+// Installs the recording handlers; they run without a document window.
+inline void recordShellActions() {
+    for (int action : {kActFileOpen, kActFileClose, kActPrint, kActFilePickList, kActNewDocument,
+                       kActAutoSaveRecover}) {
+        Cmd_InstallHandler(action, &recordShellAction);
+        Cmd_SetEnableBits(action, kEnWithoutWindow);
+    }
 }
 
 // Records every box and answers it with its first button.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/window.h"
+#include "shell/tests/shell_test_support.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ class UiEnvironment : public ::testing::Environment {
         static char name[] = "jw_shell_tests";
         static char* argv[] = {name, nullptr};
         ASSERT_TRUE(Ui_Init(1, argv));
+        shelltest::recordShellActions();
     }
     void TearDown() override { Ui_Shutdown(); }
 };

@@ -1,0 +1,219 @@
+#include "commands/dispatcher.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "commands/action_table.h"
+#include "commands/seams.h"
+#include "model/doc_windows.h"
+#include "model/document.h"
+#include "model/frame_stack.h"
+#include "model/seams.h"
+#include "model/subtext.h"
+#include "platform/input/ime.h"
+
+namespace {
+
+// One row per active call, and the row just above the innermost one, which
+// keeps the action and result of the call that returned last at that depth.
+std::array<CmdFrame, kCmdStackDepth + 1> g_cmdStack;
+int g_cmdDepth = 0;
+
+constexpr int kMoveLeft = 0, kMoveRight = 1, kMoveUp = 2, kMoveDown = 3;
+constexpr std::int32_t kBlockBeingMarked = 0x80;
+constexpr int kEnterKeyCode = 284;  // settles a special input mode's composition
+constexpr int kSpecialImeFirst = 70, kSpecialImeLast = 74;
+
+bool hasDocWindow() {
+    return g_docWinList.count > 0 && g_curDoc;
+}
+
+bool blockBeingMarked() {
+    return g_block && (g_block->mode & kBlockBeingMarked);
+}
+
+// What the pre steps noted for the post steps.
+struct PrePostState {
+    bool keptBlock = false;
+    bool leftInnerText = false;
+    EditLocation location;
+    Paragraph* outerPara = nullptr;  // the outer position, in the body text
+    std::int32_t outerIndex = 0;
+    Paragraph* caretPara = nullptr;  // the caret, in the inner text
+    std::int32_t caretIndex = 0;
+    int outerSlot = 0;
+    int caretSlot = 0;
+};
+
+// A caret move ends the selections; the four arrows land on the side of
+// the block they point to.
+void clearSelectionForMove(int action) {
+    if (g_block->mode != kBlockNone) {
+        if (action == kMoveLeft || action == kMoveUp)
+            Caret_SetPos(g_block->start.para, g_block->start.index);
+        else if (action == kMoveRight || action == kMoveDown)
+            Caret_SetPos(g_block->end.para, g_block->end.index);
+        Block_ClearAll(1);
+    } else if (Block_HasCellBlock() || g_block->selectedCount > 0) {
+        Block_ClearAll(1);
+    }
+}
+
+// The action runs in the body text: the inner text's place is saved and
+// both positions are tracked so that the action's edits move them.
+void leaveInnerText(PrePostState& s) {
+    Edit_CtxSave(&s.location);
+    s.caretPara = g_caret->para;
+    s.caretIndex = g_caret->index;
+    s.outerPara = g_subDoc->body.caretPara;
+    s.outerIndex = g_subDoc->body.caretIndex;
+    s.outerSlot = Text_TrackPos(&s.outerPara, &s.outerIndex, 0);
+    s.caretSlot = Text_TrackPos(&s.caretPara, &s.caretIndex, 0);
+    s.leftInnerText = true;
+    Doc_SubEditLeave(0);
+}
+
+void runPreSteps(int action, std::uint32_t bits, PrePostState& s) {
+    if ((bits & kPreKeepBlock) && blockBeingMarked())
+        s.keptBlock = true;
+    else if (bits & kPreClearBlock)
+        clearSelectionForMove(action);
+    if ((bits & kPreLeaveInnerText) && g_edit->textKind != kTextBody) leaveInnerText(s);
+    if (!s.keptBlock && (bits & kPreTrackField))
+        Field_SaveCaret();
+    else if (bits & kPreLeaveField)
+        Field_LeaveClickHere();
+}
+
+void upkeepAfterPerform() {
+    if (g_edit->textKind == kTextCell)
+        CmdHook_TblFlushLayout();
+    else if (g_edit->textKind == kTextDrawing)
+        CmdHook_DrawObjAutoGrow();
+    CmdHook_NoteInput(0);
+}
+
+void runPostSteps(std::uint32_t bits, PrePostState& s) {
+    if (!s.keptBlock && (bits & kPreTrackField)) Field_OnCaretMove(0);
+    if (!CmdHook_AppExiting()) {
+        if (s.outerSlot && s.caretSlot) {
+            Edit_CtxRestore(&s.location);
+            Caret_SetPos(s.caretPara, s.caretIndex);
+        }
+        if ((bits & kPostImeNotice) && !blockBeingMarked()) L20_ImeOp1673(0);
+        if (s.keptBlock) Block_Extend(g_caret->para, g_caret->index, 0);
+        upkeepAfterPerform();
+    }
+}
+
+void releaseTrackedPositions(PrePostState& s) {
+    if (s.outerSlot) Text_UntrackPos(s.outerSlot);
+    if (s.caretSlot) Text_UntrackPos(s.caretSlot);
+}
+
+// The parameter record the dispatcher supplies with phase 8: cleared, so
+// that no handler reads what an earlier call left in the scratch block.
+class AllocatedRecord {
+  public:
+    explicit AllocatedRecord(std::uint32_t bytes) : p_(bytes ? Util_ScratchAlloc(bytes) : nullptr) {
+        if (p_) std::memset(p_, 0, bytes);
+    }
+    ~AllocatedRecord() { Util_ScratchFree(p_); }
+    AllocatedRecord(const AllocatedRecord&) = delete;
+    AllocatedRecord& operator=(const AllocatedRecord&) = delete;
+    void* get() const { return p_; }
+
+  private:
+    void* p_;
+};
+
+void settleSpecialInputMode() {
+    const int mode = L20_ImeGetMode();
+    if (mode >= kSpecialImeFirst && mode <= kSpecialImeLast)
+        L20_ImeShowStatus(mode, 6, kEnterKeyCode, 1, 0, nullptr);
+}
+
+}  // namespace
+
+int Cmd_Execute(int action, int flags, void* param, int extra) {
+    if (action < 0 || action >= kActionCount || g_cmdDepth >= kCmdStackDepth) return 0;
+    if (!Cmd_IsEnabled(action)) return 0;
+    const ActionRow& row = g_actionTable[action];
+    const bool allocate = (flags & kPhaseAllocate) && row.paramSize != 0;
+    AllocatedRecord record(allocate ? std::max(row.paramSize, row.recordBytes) : 0);
+    if (allocate) {
+        if (!record.get()) return 0;
+        param = record.get();
+    }
+    const bool perform = (flags & kPhasePerform) != 0;
+    PrePostState state;
+    if (perform) Caret_Hide();
+    if (perform && hasDocWindow()) runPreSteps(action, row.prePost, state);
+    Cmd_Push(action, flags, param, extra);
+    settleSpecialInputMode();
+    row.handler();
+    Cmd_Pop();
+    if (perform && hasDocWindow()) runPostSteps(row.prePost, state);
+    releaseTrackedPositions(state);
+    return 1;
+}
+
+// ---- The call stack -------------------------------------------------------------
+
+int Cmd_Depth() {
+    return g_cmdDepth;
+}
+
+int Cmd_Push(int action, int flags, void* param, int extra) {
+    if (g_cmdDepth >= kCmdStackDepth) return 0;
+    CmdFrame& frame = g_cmdStack[g_cmdDepth++];
+    frame.action = action;
+    frame.flags = flags;
+    frame.param = param;
+    frame.extra = extra;
+    return 1;
+}
+
+void Cmd_Pop() {
+    if (g_cmdDepth > 0) --g_cmdDepth;
+    L20_ImeModifierKey(0);
+}
+
+int Cmd_GetId() {
+    return g_cmdDepth > 0 ? g_cmdStack[g_cmdDepth - 1].action : 0;
+}
+int Cmd_GetFlags() {
+    return g_cmdDepth > 0 ? g_cmdStack[g_cmdDepth - 1].flags : 0;
+}
+void* Cmd_GetParam() {
+    return g_cmdDepth > 0 ? g_cmdStack[g_cmdDepth - 1].param : nullptr;
+}
+int Cmd_GetExtra() {
+    return g_cmdDepth > 0 ? g_cmdStack[g_cmdDepth - 1].extra : 0;
+}
+int Cmd_SetResult(int value) {
+    if (g_cmdDepth > 0) g_cmdStack[g_cmdDepth - 1].result = value;
+    return value;
+}
+
+int Cmd_GetLastResult() {
+    return g_cmdStack[g_cmdDepth].result;
+}
+int Cmd_GetLastId() {
+    return g_cmdStack[g_cmdDepth].action;
+}
+void Cmd_SetLastId(int action) {
+    g_cmdStack[g_cmdDepth].action = action;
+}
+
+// ---- Start-up -------------------------------------------------------------------
+
+void Cmd_InstallModelHooks() {
+    // The undelete ring shows a slot by pasting it from the scrap; the
+    // paste record's first word carries the slot's kind.
+    Model_SetHook(&LayoutHooks::runUndeleteShow, [](std::int32_t kind) {
+        std::int32_t record[12] = {kind};
+        Cmd_Execute(98, kPhasePerform, record, 0);
+    });
+}

@@ -1,0 +1,134 @@
+#include "commands/seams.h"
+
+#include <array>
+
+#include "model/doc_windows.h"
+#include "model/document.h"
+
+namespace {
+
+CommandHooks g_hooks;
+
+template <class R, class Fn, class... Args>
+R callOr(const Fn& hook, R fallback, Args&&... args) {
+    return hook ? hook(std::forward<Args>(args)...) : fallback;
+}
+
+// The stand-in's slots of tracked positions; slot 0 is never handed out.
+std::array<bool, 32> g_trackSlots{};
+
+}  // namespace
+
+CommandHooks& Cmd_Hooks() {
+    return g_hooks;
+}
+
+// ---- Upward calls -------------------------------------------------------------
+
+int CmdHook_CountDocWindows() {
+    return callOr(g_hooks.countDocWindowsNotMinimized, g_docWinList.count);
+}
+bool CmdHook_AppExiting() {
+    return callOr(g_hooks.appIsExiting, false);
+}
+void CmdHook_NoteInput(int countRate) {
+    if (g_hooks.appNoteInput) g_hooks.appNoteInput(countRate);
+}
+void CmdHook_TblFlushLayout() {
+    if (g_hooks.tblFlushLayout) g_hooks.tblFlushLayout();
+}
+int CmdHook_TblRestricted(int which) {
+    return callOr(g_hooks.tblRestricted, 0, which);
+}
+int CmdHook_TblCellClipboardHasCells() {
+    return callOr(g_hooks.tblCellClipboardHasCells, 0);
+}
+void CmdHook_DrawObjAutoGrow() {
+    if (g_hooks.drawObjAutoGrowTextBox) g_hooks.drawObjAutoGrowTextBox();
+}
+int CmdHook_DrawObjCommandEnabled(int action) {
+    return callOr(g_hooks.drawObjIsCommandEnabled, 1, action);
+}
+int CmdHook_OleHasLinkedObjects() {
+    return callOr(g_hooks.oleHasLinkedObjects, 0);
+}
+int CmdHook_TransAvailable() {
+    return callOr(g_hooks.transIsAvailable, 0);
+}
+int CmdHook_SpellAutoTextFlag(int flag) {
+    return callOr(g_hooks.spellGetAutoTextFlag, 0, flag);
+}
+int CmdHook_DdeActionLocked(int action) {
+    return callOr(g_hooks.ddeIsActionLocked, 0, action);
+}
+
+// ---- The UI library -----------------------------------------------------------
+
+int L20_ImeShowStatus(int, int, int, int, int, void*) {
+    return 0;
+}
+void L20_ImeOp1673(int) {}
+void L20_ImeModifierKey(int) {}
+int L20_IsSharedInstall() {
+    return 0;
+}
+int L20_GetInputCountry() {
+    return 0;
+}
+
+// ---- The model ----------------------------------------------------------------
+
+int Text_TrackPos(Paragraph**, std::int32_t*, int) {
+    for (std::size_t slot = 1; slot < g_trackSlots.size(); ++slot) {
+        if (!g_trackSlots[slot]) {
+            g_trackSlots[slot] = true;
+            return static_cast<int>(slot);
+        }
+    }
+    return 0;
+}
+void Text_UntrackPos(int slot) {
+    if (slot > 0 && slot < static_cast<int>(g_trackSlots.size())) g_trackSlots[slot] = false;
+}
+void Field_SaveCaret() {}
+int Field_OnCaretMove(int) {
+    return 0;
+}
+int Field_LeaveClickHere() {
+    return 0;
+}
+int Field_CanEditHere() {
+    return 0;
+}
+int Mark_HasHyperlink() {
+    return 0;
+}
+int Mark_HyperlinkMode() {
+    return 0;
+}
+HString Text_WordAtCaret() {
+    return {};
+}
+
+// ---- Layout -------------------------------------------------------------------
+
+void Caret_Hide() {}
+void Edit_CtxSave(EditLocation* loc) {
+    *loc = {};
+    if (g_edit && g_edit->textKind != kTextBody) {
+        loc->kind = g_edit->subEditType;
+        loc->ctrl = g_edit->editCtrl;
+    }
+}
+void Edit_CtxRestore(EditLocation*) {}
+void Block_ClearAll(int) {
+    if (!g_block) return;
+    g_block->mode = kBlockNone;
+    g_block->selectedCount = 0;
+}
+void Block_Extend(Paragraph* para, std::int32_t index, int) {
+    if (g_block && g_block->mode != kBlockNone) g_block->end = {para, index};
+}
+int Block_HasCellBlock() {
+    return 0;
+}

@@ -1,0 +1,144 @@
+#include "commands/action_table.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace {
+
+TEST(ActionTable, EveryNumberHasOneRowAndOneName) {
+    std::set<std::string> names;
+    for (int action = 0; action < kActionCount; ++action) {
+        const std::string name(Cmd_ActionName(action));
+        EXPECT_FALSE(name.empty()) << action;
+        EXPECT_TRUE(names.insert(name).second) << name;
+        EXPECT_NE(g_actionTable[action].handler, nullptr) << action;
+    }
+    EXPECT_EQ(Cmd_ActionName(-1), "");
+    EXPECT_EQ(Cmd_ActionName(kActionCount), "");
+    EXPECT_EQ(Cmd_ActionName(0), "MoveLeft");
+    EXPECT_EQ(Cmd_ActionName(605), "InputModeSet");
+}
+
+TEST(ActionTable, HandlersAgreeWithWhoBuildsThem) {
+    std::map<ActionOwner, int> counts;
+    int pending = 0, empty = 0, built = 0;
+    for (int action = 0; action < kActionCount; ++action) {
+        const ActionOwner owner = Cmd_ActionOwner(action);
+        const HandlerState state = g_actionTable[action].state;
+        ++counts[owner];
+        // Rows the design leaves empty are never mistaken for missing work.
+        EXPECT_EQ(owner == ActionOwner::kNone, state == HandlerState::kEmpty) << action;
+        if (state == HandlerState::kBuilt) {
+            EXPECT_EQ(owner, ActionOwner::kStyles) << action;
+            ++built;
+        }
+        pending += state == HandlerState::kPending;
+        empty += state == HandlerState::kEmpty;
+    }
+    const std::map<ActionOwner, int> expected = {
+        {ActionOwner::kEditing, 125},     {ActionOwner::kMenu, 225},  {ActionOwner::kInputModes, 9},
+        {ActionOwner::kKeyMaps, 1},       {ActionOwner::kMacros, 13}, {ActionOwner::kStyles, 16},
+        {ActionOwner::kMarks, 10},        {ActionOwner::kFields, 1},  {ActionOwner::kFind, 10},
+        {ActionOwner::kCaretHistory, 1},  {ActionOwner::kTables, 54}, {ActionOwner::kDrawing, 22},
+        {ActionOwner::kDrawingArrays, 1}, {ActionOwner::kFiles, 14},  {ActionOwner::kPrinting, 28},
+        {ActionOwner::kInterop, 32},      {ActionOwner::kTools, 34},  {ActionOwner::kNone, 10},
+    };
+    EXPECT_EQ(counts, expected);
+    EXPECT_EQ(empty, 10);
+    EXPECT_EQ(built, 16);
+    EXPECT_EQ(pending + built + empty, kActionCount);
+}
+
+TEST(ActionTable, ColumnsHoldOnlyTheValuesTheDesignUses) {
+    const std::set<std::uint32_t> masks = {
+        0x1, 0x2, 0x3, 0x4, 0x5, 0x0FFFFFFF, 0x8FFFFFFF, 0x80000000, 0x80000001, 0x80000005};
+    const std::set<std::uint32_t> prePost = {0, 0x1, 0x2, 0x3, 0x8, 0xA, 0x10, 0x12, 0x2E};
+    constexpr std::uint32_t kKnownEnableBits =
+        0x802FFEFF;  // every bit but 0x100, which no row uses
+    int noCondition = 0, sized = 0;
+    for (int action = 0; action < kActionCount; ++action) {
+        const ActionRow& row = g_actionTable[action];
+        EXPECT_TRUE(masks.contains(row.modeMask)) << action;
+        EXPECT_TRUE(prePost.contains(row.prePost)) << action;
+        EXPECT_EQ(row.enableBits & ~kKnownEnableBits, 0u) << action;
+        EXPECT_LE(row.paramSize, 2084u) << action;
+        noCondition += (row.enableBits & kEnNoCondition) != 0;
+        sized += row.paramSize != 0;
+        // Every caret movement, and only they, carries all the caret steps.
+        if (row.prePost == 0x2E) {
+            EXPECT_EQ(row.modeMask, 0x3u) << action;
+        }
+    }
+    EXPECT_EQ(noCondition, 51);
+    EXPECT_EQ(sized, 138);
+}
+
+struct RowCase {
+    int action;
+    std::uint32_t modeMask, prePost, enableBits, paramSize;
+};
+
+TEST(ActionTable, RowsThatStoredScriptsRelyOn) {
+    const RowCase cases[] = {
+        {0, 0x3, 0x2E, 0x8000, 0},
+        {24, 0x3, 0x2E, 0x8080, 0},
+        {25, 0x1, 0, 0x40002, 0},
+        {47, 0x1, 0x10, 0x80200002, 0},
+        {85, 0x8FFFFFFF, 0x2, 0xC00, 2084},
+        {92, 0x5, 0x3, 0x80000000, 604},
+        {93, 0x80000005, 0x3, 0x80000000, 604},
+        {114, 0x0FFFFFFF, 0, 0, 0},
+        {251, 0x8FFFFFFF, 0, 0x80040C0A, 604},
+        {420, 0x1, 0, 0x80240096, 124},
+        {589, 0x3, 0x2E, 0x8000, 12},
+        {592, 0x5, 0, 0x80000000, 2048},
+        {605, 0x1, 0, 0, 4},
+    };
+    for (const RowCase& c : cases) {
+        const ActionRow& row = g_actionTable[c.action];
+        EXPECT_EQ(row.modeMask, c.modeMask) << c.action;
+        EXPECT_EQ(row.prePost, c.prePost) << c.action;
+        EXPECT_EQ(row.enableBits, c.enableBits) << c.action;
+        EXPECT_EQ(row.paramSize, c.paramSize) << c.action;
+    }
+}
+
+TEST(ActionTable, LockableNamesAreFoundByName) {
+    const std::map<std::string, int> lockable = {{"CaptionEdit", 303},
+                                                 {"ChangePassword", 91},
+                                                 {"FileOpen", 85},
+                                                 {"PrintPreview", 92},
+                                                 {"PrinterSetup", 251},
+                                                 {"Print", 93},
+                                                 {"Quit", 94},
+                                                 {"SetScreenShowPicture", 219},
+                                                 {"InsertTemplateField", 432},
+                                                 {"InvokeChartDialog", 482}};
+    for (const auto& [name, action] : lockable) EXPECT_EQ(Cmd_FindLockableAction(name), action);
+    EXPECT_EQ(Cmd_FindLockableAction("MoveLeft"), -1);  // an action, but not a lockable one
+    EXPECT_EQ(Cmd_FindLockableAction("Nothing"), -1);
+    EXPECT_EQ(Cmd_FindLockableAction(""), -1);
+}
+
+void otherHandler() {}
+
+TEST(ActionTable, HandlersOfHigherLayersAreInstalledIntoTheirRows) {
+    const ActionHandler standIn = g_actionTable[85].handler;
+    EXPECT_EQ(Cmd_InstallHandler(85, &otherHandler, 4096), standIn);
+    EXPECT_EQ(g_actionTable[85].state, HandlerState::kBuilt);
+    EXPECT_EQ(g_actionTable[85].recordBytes, 4096u);
+    EXPECT_EQ(Cmd_InstallHandler(85, standIn), &otherHandler);
+    EXPECT_EQ(g_actionTable[85].state, HandlerState::kPending);
+
+    EXPECT_EQ(Cmd_InstallHandler(114, &otherHandler), nullptr);  // no handler by design
+    EXPECT_EQ(g_actionTable[114].state, HandlerState::kEmpty);
+    EXPECT_EQ(Cmd_InstallHandler(-1, &otherHandler), nullptr);
+    EXPECT_EQ(Cmd_InstallHandler(kActionCount, &otherHandler), nullptr);
+    EXPECT_EQ(Cmd_InstallHandler(85, nullptr), nullptr);
+    EXPECT_EQ(g_actionTable[85].handler, standIn);
+}
+
+}  // namespace

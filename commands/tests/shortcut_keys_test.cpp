@@ -1,0 +1,231 @@
+#include "commands/shortcut_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <tuple>
+
+#include "commands/tests/command_fixture.h"
+#include "platform/input/ime.h"
+#include "platform/input/key_codes.h"
+
+namespace {
+
+using cmdtest::calls;
+
+constexpr std::uint32_t kCtrl = kKeyCtrl, kAlt = kKeyAlt, kShift = kKeyShift;
+constexpr std::uint32_t key(std::uint32_t scan) {
+    return kKeyFlag | scan;
+}
+constexpr std::uint32_t kLeft = key(0x4B), kEnter = key(0x1C), kF5 = key(0x3F), kF10 = key(0x44);
+constexpr std::uint32_t kCtrlK = kCtrl | key(0x25);
+
+TEST(DefaultKeyTable, EveryBindingNamesAnActionAndEveryPrefixCanBeCompleted) {
+    std::set<std::uint32_t> reachableSeconds;
+    for (char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"))
+        reachableSeconds.insert(Key_MapPrefixChar(static_cast<std::uint32_t>(c)));
+    std::set<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>> rows;
+    for (const KeyBinding& row : g_defaultKeyTable) {
+        EXPECT_LT(row.action, static_cast<std::uint32_t>(kActionCount));
+        EXPECT_NE(row.first, 0u);
+        EXPECT_TRUE(rows.emplace(row.first, row.second, row.action).second)
+            << std::hex << row.first << " " << row.second;
+        if (row.second == 0) continue;
+        // A two-stroke shortcut starts with Ctrl and a letter key, and its
+        // second stroke is one that a typed character maps to as well.
+        EXPECT_EQ(row.first & (kKeyModifiers | kKeyFlag), kCtrl | kKeyFlag)
+            << std::hex << row.first;
+        EXPECT_TRUE(reachableSeconds.contains(row.second)) << std::hex << row.second;
+    }
+    EXPECT_EQ(rows.size(), static_cast<std::size_t>(kDefaultKeyRows));
+}
+
+struct CodeCase {
+    std::uint32_t first, second, action;
+};
+
+TEST(DefaultKeyTable, KeyCodesFollowTheScanCodes) {
+    // Rows whose codes the key maps of users store.
+    const CodeCase cases[] = {
+        {0x14B, 0, 0},   {0x54B, 0, 4},  {0x344, 0, 57},      {0xB30, 0, 128},
+        {0xD3F, 0, 64},  {0x4C, 0, 296}, {0x525, 0x520, 173}, {0x3AA, 0, 58},
+        {0x3B6, 0, 59},  {0x1F2, 0, 58}, {0x1F1, 0, 198},     {0x5CA, 0, 171},
+        {0x3CE, 0, 353}, {0x50C, 0, 79}, {0x90D, 0, 210},     {0x90C, 0, 457},
+        {0x20, 0, 304},  {0x2C, 0, 486}, {0x531, 0x520, 592}, {0x510, 0x502, 439},
+    };
+    for (const CodeCase& c : cases) {
+        const bool found = std::ranges::any_of(g_defaultKeyTable, [&](const KeyBinding& row) {
+            return row.first == c.first && row.second == c.second && row.action == c.action;
+        });
+        EXPECT_TRUE(found) << std::hex << c.first << ", " << c.second << ": " << std::dec
+                           << c.action;
+    }
+    EXPECT_EQ(g_defaultKeyTable[0].first, 0x14Bu);
+    EXPECT_EQ(g_defaultKeyTable[kDefaultKeyRows - 1].action, 592u);
+}
+
+TEST(DefaultKeyTable, TypedLettersAndDigitsMapToCtrlWithTheirKey) {
+    EXPECT_EQ(Key_MapPrefixChar('A'), 0x51Eu);
+    EXPECT_EQ(Key_MapPrefixChar('b'), 0x530u);
+    EXPECT_EQ(Key_MapPrefixChar('Z'), 0x52Cu);
+    EXPECT_EQ(Key_MapPrefixChar('1'), 0x502u);
+    EXPECT_EQ(Key_MapPrefixChar('0'), 0x50Bu);
+    EXPECT_EQ(Key_MapPrefixChar('-'), static_cast<std::uint32_t>('-'));
+    EXPECT_EQ(Key_MapPrefixChar(0x14B), 0x14Bu);
+}
+
+constexpr int kNotBound = -1, kPending = -2;
+
+class ShortcutTest : public cmdtest::CommandTest {
+  protected:
+    void SetUp() override {
+        cmdtest::CommandTest::SetUp();
+        L20_SetKeyPrefixPending(0);
+        Key_SelectTable(0, 0);
+    }
+    void TearDown() override {
+        L20_SetKeyPrefixPending(0);
+        Key_SetUserTable({});
+        Key_SelectTable(0, 0);
+        cmdtest::CommandTest::TearDown();
+    }
+
+    int translate(std::uint32_t code) {
+        int action = -1;
+        const int result = Key_Translate(code, &action);
+        return result == kKeyBound ? action : result == kKeyPrefixPending ? kPending : kNotBound;
+    }
+};
+
+struct StateCase {
+    const char* state;
+    std::function<void()> set;
+    std::uint32_t code;
+    int expected;  // the action, or kNotBound
+};
+
+TEST_F(ShortcutTest, TheFirstEnabledRowWins) {
+    const StateCase cases[] = {
+        {"normal", [] {}, kLeft, 0},
+        {"normal", [] {}, kF10, 56},
+        {"normal", [] {}, 0x1F1, 198},
+        {"normal", [] {}, kEnter, 46},
+        {"a block", [] { g_block->mode = kBlockLinear; }, kEnter, 355},  // BreakPara refused
+        {"cell-block marking", [] { g_edit->mode = 2; }, kEnter, 304},
+        {"cell-block marking", [] { g_edit->mode = 2; }, kLeft, 306},
+        {"line drawing, pen up", [] { g_edit->mode = 1; }, kLeft, 0},  // MoveLeft
+        {"line drawing, pen down",
+         [] {
+             g_edit->mode = 1;
+             g_edit->penState = 1;
+         },
+         kLeft, 336},
+        {"preview", [] { g_edit->mode = 3; }, kLeft, 494},
+        {"preview", [] { g_edit->mode = 3; }, kAlt | key(0x18), kNotBound},  // Alt+O
+        {"normal", [] {}, kAlt | key(0x18), 85},
+        {"read-only, no open", [] { g_edit->flags |= kEditReadOnly | 0x100; }, kAlt | key(0x18),
+         kNotBound},
+        {"typed a", [] {}, 'a', kNotBound},
+        {"cell-block marking, typed l",
+         [] {
+             g_edit->mode = 2;
+             g_edit->textKind = kTextCell;
+         },
+         'l', 296},
+        {"locked",
+         [] {
+             Cmd_SetHook(&CommandHooks::ddeIsActionLocked, [](int action) { return action == 56; });
+         },
+         kF10, kNotBound},
+    };
+    for (const StateCase& c : cases) {
+        *g_edit = EditState{};
+        g_block->mode = kBlockNone;
+        Cmd_Hooks() = {};
+        c.set();
+        EXPECT_EQ(translate(c.code), c.expected) << c.state << ", code " << std::hex << c.code;
+        EXPECT_EQ(L20_KeyPrefixPending(), 0) << c.state;
+    }
+    *g_edit = EditState{};
+    g_block->mode = kBlockNone;
+}
+
+TEST_F(ShortcutTest, ATwoStrokeShortcutWaitsForItsSecondStroke) {
+    EXPECT_EQ(translate(kCtrlK), kPending);
+    EXPECT_EQ(L20_KeyPrefixPending(), 1);
+    EXPECT_EQ(translate('d'), 173);  // typed D, Ctrl released
+    EXPECT_EQ(L20_KeyPrefixPending(), 0);
+
+    EXPECT_EQ(translate(kCtrlK), kPending);
+    EXPECT_EQ(translate(kCtrl | key(0x20)), 173);  // Ctrl still held
+
+    EXPECT_EQ(translate(kCtrlK), kPending);
+    EXPECT_EQ(translate(kF10), kNotBound);  // an unbound second stroke cancels
+    EXPECT_EQ(L20_KeyPrefixPending(), 0);
+    EXPECT_EQ(translate(kF10), 56);
+}
+
+TEST_F(ShortcutTest, AOneStrokeRowWinsOverATwoStrokeRowOfTheSameKey) {
+    // Ctrl+G groups selected objects, and starts Ctrl+G, Ctrl+C otherwise.
+    const std::uint32_t ctrlG = kCtrl | key(0x22);
+    EXPECT_EQ(translate(ctrlG), kPending);
+    EXPECT_EQ(translate('c'), 217);
+    g_block->selectedCount = 1;
+    EXPECT_EQ(translate(ctrlG), 380);
+    g_block->selectedCount = 0;
+}
+
+TEST_F(ShortcutTest, AUserKeyMapComparesTypedSecondStrokesAsCharacters) {
+    static const KeyBinding userMap[] = {
+        {kCtrlK, 'D', 173},
+        {kF5, 0, 56},
+    };
+    Key_SetUserTable(userMap);
+    Key_SelectTable(1, 0);  // the user's own map, but its file was not found valid
+    EXPECT_EQ(Key_ActiveMapType(), 0);
+    EXPECT_EQ(translate(kF5), kNotBound);  // the default table's F5 rows need a table
+
+    Key_SelectTable(2, 0);
+    EXPECT_EQ(Key_ActiveMapType(), 2);
+    EXPECT_EQ(Key_ActiveTable().size(), 2u);
+    EXPECT_EQ(translate(kF5), 56);
+    EXPECT_EQ(translate(kF10), kNotBound);
+    EXPECT_EQ(translate(kCtrlK), kPending);
+    EXPECT_EQ(translate('d'), 173);
+
+    Key_SelectTable(1, 1);
+    EXPECT_EQ(Key_ActiveMapType(), 1);
+    Key_SelectTable(0, 1);
+    EXPECT_EQ(Key_ActiveMapType(), 0);
+    EXPECT_EQ(Key_ActiveTable().size(), static_cast<std::size_t>(kDefaultKeyRows));
+
+    Key_SelectTable(2, 0);
+    Key_SetUserTable({});  // a freed map does not stay active
+    EXPECT_EQ(Key_ActiveMapType(), 0);
+    EXPECT_EQ(translate(kF10), 56);
+}
+
+TEST_F(ShortcutTest, DispatchRunsTheActionAsAMenuWould) {
+    record({56});
+    EXPECT_EQ(Key_Dispatch(kF10), kKeyBound);
+    ASSERT_EQ(calls().size(), 1u);
+    EXPECT_EQ(calls()[0].action, 56);
+    EXPECT_EQ(calls()[0].flags, kRunWithDialog);
+    EXPECT_EQ(Key_Dispatch(kCtrlK), kKeyPrefixPending);
+    EXPECT_EQ(Key_Dispatch(kF10), kKeyNotBound);
+    EXPECT_EQ(calls().size(), 1u);
+}
+
+TEST_F(ShortcutTest, TheKeyOfAnAction) {
+    std::uint32_t keys[2] = {1, 1};
+    ASSERT_EQ(Key_FindActionKey(173, keys), 1);
+    EXPECT_EQ(keys[0], kCtrlK);
+    EXPECT_EQ(keys[1], 0x520u);
+    ASSERT_EQ(Key_FindActionKey(96, keys), 1);  // the first of two bindings
+    EXPECT_EQ(keys[0], kCtrl | key(0x2E));
+    EXPECT_EQ(keys[1], 0u);
+    EXPECT_EQ(Key_FindActionKey(114, keys), 0);
+}
+
+}  // namespace
