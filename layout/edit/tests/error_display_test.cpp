@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "layout/edit/error_table.h"
 #include "platform/errors.h"
 #include "platform/resources/res_module.h"
+#include "platform/tests/test_support.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window.h"
 
@@ -15,12 +17,19 @@ namespace {
 class UiEnvironment : public ::testing::Environment {
   public:
     void SetUp() override {
+        home_ = std::make_unique<test::TestHome>();
         static char name[] = "jw_layout_edit_tests";
         static char* argv[] = {name, nullptr};
         ASSERT_TRUE(Ui_Init(1, argv));
         ASSERT_NE(L20_LoadResModule(), nullptr);
     }
-    void TearDown() override { Ui_Shutdown(); }
+    void TearDown() override {
+        Ui_Shutdown();
+        home_.reset();
+    }
+
+  private:
+    std::unique_ptr<test::TestHome> home_;
 };
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
 
