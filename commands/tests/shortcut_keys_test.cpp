@@ -9,6 +9,8 @@
 #include "commands/tests/command_fixture.h"
 #include "platform/input/ime.h"
 #include "platform/input/key_codes.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/window.h"
 
 namespace {
 
@@ -164,6 +166,18 @@ TEST_F(ShortcutTest, ATwoStrokeShortcutWaitsForItsSecondStroke) {
     EXPECT_EQ(translate(kF10), kNotBound);  // an unbound second stroke cancels
     EXPECT_EQ(L20_KeyPrefixPending(), 0);
     EXPECT_EQ(translate(kF10), 56);
+}
+
+TEST_F(ShortcutTest, TheSecondStrokesCharacterDoesNotType) {
+    EXPECT_EQ(translate(kCtrlK), kPending);
+    PostThreadMessage(WM_CHAR, 'd', 0);
+    EXPECT_EQ(translate('d'), 173);
+    MSG msg{};
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_CHAR, WM_CHAR, PM_REMOVE));
+    // Without a pending first stroke a character is left to type.
+    PostThreadMessage(WM_CHAR, 'd', 0);
+    EXPECT_EQ(translate('d'), kNotBound);
+    EXPECT_TRUE(PeekMessage(&msg, nullptr, WM_CHAR, WM_CHAR, PM_REMOVE));
 }
 
 TEST_F(ShortcutTest, AOneStrokeRowWinsOverATwoStrokeRowOfTheSameKey) {
