@@ -7,6 +7,7 @@
 #include "layout/text/box_glyphs.h"
 #include "layout/text/char_advance.h"
 #include "layout/text/line_positions.h"
+#include "layout/text/object_paint.h"
 #include "layout/text/paint_colors.h"
 #include "layout/text/paint_seams.h"
 #include "layout/text/paint_texts.h"
@@ -376,7 +377,6 @@ void Paint_TextAt(std::int32_t y, const HChar* text, std::int32_t count,
 
 void Paint_Control(HChar* unit, const CharShape& shape, std::int32_t x, std::int32_t baseline,
                    std::int32_t bottom, std::int32_t* width, std::int32_t* height) {
-    (void)bottom;
     HDC dc = Paint_Surface();
     *width = paint_seam::CharAdvance(unit, shape);
     *height = shape.size;
@@ -444,6 +444,11 @@ void Paint_Control(HChar* unit, const CharShape& shape, std::int32_t x, std::int
         case kCtrlOutline:
         case kCtrlReference:
             Paint_CtrlText(code, x, baseline, shape, controlText(unit), 0);
+            return;
+        case kCtrlBox:
+        case kCtrlImage:
+        case kCtrlLine:
+            Paint_InlineObject(unit, x, baseline, bottom);
             return;
         case kCtrlHiddenComment:
             if (*width > 0) drawCodes(dc, baseline, {kCommentMark}, {x}, shape, markColour);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "layout/text/line_paint.h"
+#include "layout/text/object_paint.h"
 #include "layout/text/paint_colors.h"
 #include "layout/text/paint_seams.h"
 #include "layout/text/paint_texts.h"
@@ -388,8 +389,21 @@ int Paint_Page(std::int32_t y, int interruptible, PagePos pagePos, std::int32_t 
     if (atStart && full) {
         if (!window) Paint_PageBackgroundFill(g_paintPage.paperX, y, g.pageWidth, g.pageHeight, 1);
         Paint_PageBorder(page);
+        Paint_PageObjects(page, kObjectsBehind, 1, 0);
         Paint_HeaderFooter(page, 0);
     }
+    // Text must not paint over the front objects that keep their room.
+    if (clearing) {
+        L20_DcClipPush(dc, {g_paintPage.paperX, y, g.pageWidth, g.pageHeight});
+        Paint_PageObjects(page, kObjectsKeepRoom | kObjectsClipOnly, 0, 0);
+    }
+    struct ClipDone {
+        HDC dc;
+        bool pushed;
+        ~ClipDone() {
+            if (pushed) L20_DcClipPop(dc);
+        }
+    } clipDone{dc, clearing};
     paint_seam::LoadPageColumns(page);
     const std::int32_t bodyH = paint_seam::BodyHeight();
     const NoteSettings notes = paint_seam::Notes();
@@ -437,9 +451,15 @@ int Paint_Page(std::int32_t y, int interruptible, PagePos pagePos, std::int32_t 
         }
         if (columnsToo) Paint_ColumnGaps(page, col, clearing);
     }
+    if (clearing) {
+        L20_DcClipPop(dc);
+        clipDone.pushed = false;
+    }
+    Paint_PageObjects(page, kObjectsKeepRoom, full, clearing);
     if (full) {
         Paint_HeaderFooter(page, 1);
         Paint_HeaderFooter(page, 2);
+        Paint_PageObjects(page, kObjectsTextOver, 1, 0);
     }
     return 0;
 }

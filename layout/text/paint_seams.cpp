@@ -146,4 +146,8 @@ std::int32_t BodyHeight() {
     return callOr(g_hooks.bodyHeight, Layout_PageBodyHeight);
 }
 
+void DrawObject(FloatObj* obj, DcPoint at) {
+    if (g_hooks.drawObject) g_hooks.drawObject(obj, at);
+}
+
 }  // namespace paint_seam

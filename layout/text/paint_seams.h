@@ -18,6 +18,7 @@
 #include "platform/hstring.h"
 
 struct NoteBlock;
+struct FloatObj;
 
 // System colours the view paints with.
 enum class SysColor : int { Window = 5, WindowText = 8, PageGap = 16 };
@@ -89,7 +90,12 @@ struct PaintHooks {
     std::function<NoteSettings()> noteSettings;
     std::function<PageBorderSettings()> pageBorder;
     //   bodyHeight      the body height of a page: Layout_PageBodyHeight.
+    //   drawObject      draws a floating object with its top-left corner at
+    //                   a point of its page (relative to the page's text
+    //                   origin and body top). Stand-in: nothing (objects
+    //                   have no drawer yet).
     std::function<std::int32_t()> bodyHeight;
+    std::function<void(FloatObj* obj, DcPoint at)> drawObject;
 };
 void Paint_InstallHooks(PaintHooks hooks);
 
@@ -115,5 +121,6 @@ void BorderLine(HDC dc, DcPoint from, DcPoint to, std::int32_t kind);
 NoteSettings Notes();
 PageBorderSettings PageBorder();
 std::int32_t BodyHeight();
+void DrawObject(FloatObj* obj, DcPoint at);
 
 }  // namespace paint_seam

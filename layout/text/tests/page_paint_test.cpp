@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "layout/text/line_paint.h"
+#include "layout/text/object_paint.h"
 #include "layout/text/page_paint.h"
 #include "layout/text/tests/paint_fixture.h"
 #include "layout/text/view_geometry.h"
+#include "model/objects/float_obj.h"
 #include "platform/charcode/convert.h"
 #include "platform/fonts/font_catalog.h"
 #include "platform/ui/window.h"
@@ -206,6 +208,55 @@ TEST_F(PagePaintTest, ColumnsRunFromTheBodyIntoTheEndnotes) {
     EXPECT_EQ(logOf({"TextOut"}),
               (std::vector<std::string>{"TextOut 1111 600,725 \"AA\"", "TextOut 1721 600 \"E\""}));
     EXPECT_FALSE(more);
+}
+
+TEST_F(PagePaintTest, ObjectLayersGoBehindAndInFrontOfTheText) {
+    buildPage(asciiPage());
+    FloatObj behind, keep, over, inline_;
+    behind.anchor = keep.anchor = over.anchor = kAnchorPage;
+    over.flow = kFlowIgnore;
+    keep.x = 100;
+    keep.y = 200;
+    page_.objectsBehind = &behind;
+    page_.objectsFront = &keep;
+    keep.link3 = &over;
+    // Each drawing is noted with the number of calls logged before it.
+    std::vector<std::string> drawn;
+    PaintHooks hooks = handPages();
+    hooks.pageRecord = [this](std::int32_t n) -> const PageRec* {
+        return n == 0 ? &page_ : nullptr;
+    };
+    hooks.drawObject = [&](FloatObj* obj, DcPoint at) {
+        const char* name = obj == &behind ? "behind" : obj == &keep ? "keep" : "over";
+        drawn.push_back(std::string(name) + " " + std::to_string(at.x) + "," +
+                        std::to_string(at.y) + " after " +
+                        std::to_string(logOf({"TextOut"}).size()));
+    };
+    Paint_InstallHooks(hooks);
+    printTo(dc_);
+    Paint_Page(0, 0, {}, 600);
+    // Behind before the header; in front keeping room after the columns;
+    // text flowing over it last, after the footer and page number.
+    EXPECT_EQ(drawn, (std::vector<std::string>{"behind 0,0 after 0", "keep 100,200 after 6",
+                                               "over 0,0 after 8"}));
+}
+
+TEST_F(PagePaintTest, ObjectsStandOnTheWindowFromTheirPageOrigin) {
+    FloatObj obj;
+    obj.page = 0;
+    obj.x = 100;
+    obj.y = 200;
+    obj.geom.outerWidth = 1000;
+    obj.geom.outerHeight = 500;
+    page_ = PageRec{};
+    page_.objectsFront = &obj;
+    obj.anchor = kAnchorPara;
+    // Page view: the text 742 in, the body 142 + 900 down.
+    const DcRect r = View_ObjectRect(&obj);
+    EXPECT_EQ(r.x, 842);
+    EXPECT_EQ(r.y, 1242);
+    EXPECT_TRUE(Paint_FrontObjectAt(0, {1800, 1700, 10, 10}));
+    EXPECT_FALSE(Paint_FrontObjectAt(0, {1900, 1700, 10, 10}));
 }
 
 TEST(NoteSeparator, LengthKinds) {
