@@ -11,10 +11,24 @@ namespace {
 using test::ByteVec;
 using test::Medium;
 
+void writeBytes(const ByteVec& bytes) {
+    L20_StreamWrite(bytes.data(), bytes.size());
+}
+
 class Compression : public ::testing::TestWithParam<Medium> {
   protected:
     // Writes the segments and reads up to the first compressed one.
     void openFirstSegment();
+    // The bytes of a stream that is one compressed segment of data.
+    ByteVec writeOneSegment(const ByteVec& data) {
+        EXPECT_EQ(place.write([&] {
+            L20_StreamControl(kStreamOpCompressOn);
+            writeBytes(data);
+            L20_StreamControl(kStreamOpCompressOff);
+        }),
+                  1);
+        return place.bytes();
+    }
 
     test::TestHome home;
     test::StreamPlace place{GetParam(), home};
@@ -22,10 +36,6 @@ class Compression : public ::testing::TestWithParam<Medium> {
 
 INSTANTIATE_TEST_SUITE_P(Media, Compression, ::testing::Values(Medium::File, Medium::Memory),
                          [](const auto& param) { return test::mediumName(param.param); });
-
-void writeBytes(const ByteVec& bytes) {
-    L20_StreamWrite(bytes.data(), bytes.size());
-}
 
 void expectBytes(const ByteVec& expected) {
     ByteVec got(expected.size());
@@ -141,13 +151,7 @@ ByteVec readSegment(std::size_t wanted) {
 
 TEST_P(Compression, CutCompressedDataIsAnErrorAtEveryLength) {
     const ByteVec data = test::wordyBytes(3000);
-    ASSERT_EQ(place.write([&] {
-        L20_StreamControl(kStreamOpCompressOn);
-        writeBytes(data);
-        L20_StreamControl(kStreamOpCompressOff);
-    }),
-              1);
-    const ByteVec whole = place.bytes();
+    const ByteVec whole = writeOneSegment(data);
     for (std::size_t cut = 0; cut < whole.size(); ++cut) {
         SCOPED_TRACE(cut);
         place.setBytes(ByteVec(whole.begin(), whole.begin() + static_cast<long>(cut)));
@@ -166,13 +170,7 @@ TEST_P(Compression, CutCompressedDataIsAnErrorAtEveryLength) {
 // the data as it was. Any other change is an error.
 TEST_P(Compression, EveryChangedByteOfASegmentIsAnErrorOrChangesNothing) {
     const ByteVec data = test::wordyBytes(2000);
-    ASSERT_EQ(place.write([&] {
-        L20_StreamControl(kStreamOpCompressOn);
-        writeBytes(data);
-        L20_StreamControl(kStreamOpCompressOff);
-    }),
-              1);
-    const ByteVec whole = place.bytes();
+    const ByteVec whole = writeOneSegment(data);
     int unnoticed = 0;
     for (std::size_t at = 0; at < whole.size(); ++at) {
         SCOPED_TRACE(at);
