@@ -18,6 +18,7 @@
 #include "model/objects/float_obj.h"
 #include "platform/charcode/convert.h"
 #include "platform/fonts/font_catalog.h"
+#include "platform/tests/test_support.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -359,23 +360,57 @@ TEST_F(GoldenPageTest, TwoColumnPageMatchesItsPicture) {
     EXPECT_LE(differing, drawn.size() / 200) << differing << " pixels differ";
 }
 
-TEST_F(GoldenPageTest, TheSamePageMakesAPdfFile) {
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() /
-        ("jw_page_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".pdf");
-    HDC pdf = L20_DcCreatePdf(path.string(), 6000, 8000, 300);
+// How dark each 10 x 10 block of a picture is, 0 (white) to 255.
+std::vector<int> blockInk(const std::vector<std::uint32_t>& pixels, int w, int h) {
+    std::vector<int> blocks;
+    for (int by = 0; by + 10 <= h; by += 10)
+        for (int bx = 0; bx + 10 <= w; bx += 10) {
+            int ink = 0;
+            for (int y = by; y < by + 10; ++y)
+                for (int x = bx; x < bx + 10; ++x) {
+                    const std::uint32_t p = pixels[static_cast<std::size_t>(y * w + x)];
+                    ink += 255 -
+                           static_cast<int>(((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3);
+                }
+            blocks.push_back(ink / 100);
+        }
+    return blocks;
+}
+
+TEST_F(GoldenPageTest, TheSamePageInAPdfFileReadsBackAsThePicture) {
+    const test::TestHome home;  // a folder of this test's own
+    const std::string path = home.path("tmp") + "/page.pdf";
+    HDC pdf = L20_DcCreatePdf(path, 6000, 8000, 300);
     ASSERT_NE(pdf, nullptr);
     printTo(pdf);
     ASSERT_EQ(Paint_Page(0, 0, {}, 600), 0);
     L20_DcDestroy(pdf);
     g_print->device = nullptr;
     std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::filesystem::remove(path);
-    ASSERT_GT(bytes.size(), 1000u);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
-    // The page's fonts went into the file.
-    EXPECT_NE(bytes.find("/FontFile"), std::string::npos);
+    std::vector<std::uint32_t> read;
+    int w = 0, h = 0;
+    const int rendered = Dc_RenderPdfPage(path, 0, kGoldenDpi, &read, &w, &h);
+    ASSERT_EQ(rendered, 1);
+    std::vector<std::uint32_t> golden;
+    int gw = 0, gh = 0;
+    ASSERT_EQ(Dc_ReadPictureFile(goldenPath("two_column_page.png"), &golden, &gw, &gh), 1);
+    ASSERT_EQ(w, gw);
+    ASSERT_EQ(h, gh);
+    // Two renderers shape glyph edges differently: compare how much ink
+    // each 10-pixel block holds, which moves when anything is misplaced.
+    const std::vector<int> a = blockInk(read, w, h);
+    const std::vector<int> b = blockInk(golden, gw, gh);
+    int inked = 0, differing = 0, worst = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (b[i] > 8) ++inked;
+        const int d = std::abs(a[i] - b[i]);
+        worst = std::max(worst, d);
+        if (d > 20) ++differing;
+    }
+    EXPECT_GT(inked, 40);
+    EXPECT_LE(differing, 3) << "worst block differs by " << worst;
 }
 
 }  // namespace
