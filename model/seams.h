@@ -164,7 +164,10 @@ void Model_InstallHooks(ModelHooks hooks);
 // Text layout (layout/text, Layout_InstallModelHooks) installs reflowPara,
 // reflowParaList, markDirty, reset, paginateText, setSingleColumn,
 // bodyHeight, computeColumns, pageColumn, lineColumn, isAnchorChar and
-// charWidth; the stand-ins below stay for the model's own tests.
+// charWidth; the view (layout/text, View_InstallModelHooks) installs
+// invalidate, updateMetrics, scrollTo, flushRedraw, setObjDirty,
+// showOverlays and setModified. The stand-ins below stay for the model's
+// own tests.
 // ============================================================================
 
 //   Edit_SetModified     marks the current document modified and shows it.

@@ -235,38 +235,29 @@ TEST_F(ViewTest, DirtyLinesAreDrawnAtTheirPageAndColumn) {
 }
 
 TEST_F(ViewTest, InterruptedDrawingResumesAtTheNextLine) {
-    const std::vector<Paragraph*> p = threeLines();
-    g_view->lastGapPage = 0;
-    bool inputWaiting = true;
-    ModelHooks model;
-    model.isInputPending = [&] { return inputWaiting ? 1 : 0; };
-    Model_InstallHooks(model);
-    View_Invalidate(kRedrawToEnd, p[0], 0);
-    View_FlushRedraw(Interruptible::kYes);
-    EXPECT_EQ(logOf({"TextOut"}), std::vector<std::string>{"TextOut 353 360 \"A\""});
-    EXPECT_NE(g_view->redraw, 0u);
-    EXPECT_EQ(g_view->firstDirty.para, p[1]);
-    clearLog();
-    inputWaiting = false;
-    View_FlushRedraw(Interruptible::kYes);
-    EXPECT_EQ(logOf({"TextOut"}),
-              (std::vector<std::string>{"TextOut 653 360 \"B\"", "TextOut 953 360 \"C\""}));
-    EXPECT_EQ(g_view->redraw, 0u);
-}
-
-TEST_F(ViewTest, AnInterruptedFullRedrawGoesOnFromWhereItStopped) {
-    const std::vector<Paragraph*> p = threeLines();
-    bool inputWaiting = true;
-    Model_SetHook(&ModelHooks::isInputPending, [&] { return inputWaiting ? 1 : 0; });
-    View_Invalidate(kRedrawView, p[0], 0);  // the page's frame is drawn first
-    View_FlushRedraw(Interruptible::kYes);
-    EXPECT_EQ(logOf({"TextOut"}), std::vector<std::string>{"TextOut 353 360 \"A\""});
-    clearLog();
-    inputWaiting = false;
-    View_FlushRedraw(Interruptible::kYes);
-    EXPECT_EQ(logOf({"TextOut"}),
-              (std::vector<std::string>{"TextOut 653 360 \"B\"", "TextOut 953 360 \"C\""}));
-    EXPECT_EQ(g_view->redraw, 0u);
+    struct Case {
+        std::uint32_t request;
+        std::int32_t lastGapPage;  // -1: the page's frame is drawn first
+    };
+    for (const Case& c : {Case{kRedrawToEnd, 0}, Case{kRedrawView, -1}}) {
+        const std::vector<Paragraph*> p = threeLines();
+        g_view->lastGapPage = c.lastGapPage;
+        clearLog();
+        bool inputWaiting = true;
+        Model_SetHook(&ModelHooks::isInputPending, [&] { return inputWaiting ? 1 : 0; });
+        View_Invalidate(c.request, p[0], 0);
+        View_FlushRedraw(Interruptible::kYes);
+        EXPECT_EQ(logOf({"TextOut"}), std::vector<std::string>{"TextOut 353 360 \"A\""});
+        EXPECT_NE(g_view->redraw, 0u);
+        EXPECT_EQ(g_view->firstDirty.para, p[1]);
+        clearLog();
+        inputWaiting = false;
+        View_FlushRedraw(Interruptible::kYes);
+        EXPECT_EQ(logOf({"TextOut"}),
+                  (std::vector<std::string>{"TextOut 653 360 \"B\"", "TextOut 953 360 \"C\""}))
+            << c.request;
+        EXPECT_EQ(g_view->redraw, 0u);
+    }
 }
 
 TEST_F(ViewTest, ASingleLineIsFinishedEvenWithInputWaiting) {
