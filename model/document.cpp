@@ -248,6 +248,7 @@ void Doc_FreeParts(Document* doc) {
     forgetIfCurrent(doc);
     DocWin_ForgetDocument(doc);
     if (g_scrapDoc == doc) g_scrapDoc = nullptr;
+    View_Release(doc);
     doc->~Document();
     L20_MemFree(doc);
     --g_liveDocs;

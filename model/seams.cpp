@@ -453,6 +453,10 @@ void Overlay_ShowAll() {
     if (g_layout.showOverlays) g_layout.showOverlays();
 }
 
+void View_Release(Document* doc) {
+    if (g_layout.releaseView) g_layout.releaseView(doc);
+}
+
 void Handles_Paint() {
     if (g_layout.paintHandles) g_layout.paintHandles();
 }

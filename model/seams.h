@@ -166,7 +166,7 @@ void Model_InstallHooks(ModelHooks hooks);
 // bodyHeight, computeColumns, pageColumn, lineColumn, isAnchorChar and
 // charWidth; the view (layout/text, View_InstallModelHooks) installs
 // invalidate, updateMetrics, scrollTo, flushRedraw, setObjDirty,
-// showOverlays and setModified. The stand-ins below stay for the model's
+// showOverlays, releaseView and setModified. The stand-ins below stay for the model's
 // own tests.
 // ============================================================================
 
@@ -259,6 +259,9 @@ void DrawBar_ShowMode();
 void Edit_FlushComposition();
 //   Overlay_ShowAll / HideAll, Handles_Paint  Stand-ins: nothing.
 void Overlay_ShowAll();
+//   View_Release         a destroyed document's view lets go of what it
+//                        holds (its overlays). Stand-in: nothing.
+void View_Release(Document* doc);
 void Handles_Paint();
 //   Cmd_CancelTableModes  leaves the table drawing modes. Stand-in: nothing.
 void Cmd_CancelTableModes();
@@ -299,6 +302,7 @@ struct LayoutHooks {
     std::function<void()> drawBarShowMode;
     std::function<void()> flushComposition;
     std::function<void()> showOverlays;
+    std::function<void(Document*)> releaseView;
     std::function<void()> paintHandles;
     std::function<void()> cancelTableModes;
     std::function<void(std::int32_t)> runUndeleteShow;

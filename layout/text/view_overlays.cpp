@@ -19,8 +19,7 @@ void setShown(Overlay* o, bool shown) {
     if (o->callback) o->callback(want, o);
 }
 
-void unlink(Overlay* o) {
-    Overlay*& ring = g_view->overlays;
+void unlink(Overlay*& ring, Overlay* o) {
     if (o->next == o) {
         ring = nullptr;
     } else {
@@ -67,15 +66,18 @@ void View_OverlayDestroy(Overlay* overlay) {
 
 void View_OverlayRemove(Overlay* overlay) {
     if (!overlay || !g_view) return;
-    unlink(overlay);
+    unlink(g_view->overlays, overlay);
     setShown(overlay, false);
     View_OverlayDestroy(overlay);
 }
 
 void View_OverlayDestroyAll() {
-    if (!g_view) return;
-    while (Overlay* o = g_view->overlays) {
-        unlink(o);
+    if (g_view) View_OverlayDestroyRing(g_view->overlays);
+}
+
+void View_OverlayDestroyRing(Overlay*& ring) {
+    while (Overlay* o = ring) {
+        unlink(ring, o);
         View_OverlayDestroy(o);
     }
 }

@@ -40,6 +40,8 @@ void View_OverlayRemove(Overlay* overlay);
 void View_OverlayDestroy(Overlay* overlay);
 // Destroys every overlay without hiding it and empties the ring.
 void View_OverlayDestroyAll();
+// The same for a document's view, current or not (the document goes).
+void View_OverlayDestroyRing(Overlay*& ring);
 std::byte* View_OverlayData(Overlay* overlay);
 void View_OverlayShowAll();
 void View_OverlayHideAll();

@@ -310,6 +310,8 @@ void View_InstallModelHooks() {
     Model_SetHook(&LayoutHooks::scrollTo, View_DoScrollTo);
     Model_SetHook(&LayoutHooks::flushRedraw, View_DoFlushRedraw);
     Model_SetHook(&LayoutHooks::showOverlays, View_OverlayShowAll);
+    Model_SetHook(&LayoutHooks::releaseView,
+                  [](Document* doc) { View_OverlayDestroyRing(doc->view.overlays); });
     Model_SetHook(&LayoutHooks::setModified, [] { Edit_SetModifiedState(0); });
     Model_SetHook(&LayoutHooks::setObjDirty, [](FloatObj* obj, std::uint32_t bits) {
         if (!obj) return;

@@ -419,6 +419,19 @@ TEST_F(ViewTest, OverlaysShowInTheOrderAddedAndHideInReverse) {
     EXPECT_EQ(g_view->overlays, nullptr);
 }
 
+TEST_F(ViewTest, ADocumentGoingAwayFreesItsOverlays) {
+    g_overlayEvents.clear();
+    Document* other = extraDoc();
+    {
+        CurrentDocScope scope(other);
+        named('X');
+        View_OverlayShowAll();
+    }
+    Doc_Destroy(other);
+    extraDocs_.clear();
+    EXPECT_EQ(g_overlayEvents, (std::vector<std::string>{"X1", "X5"}));
+}
+
 TEST_F(ViewTest, AFrozenOverlayStaysHiddenThroughARepaint) {
     g_overlayEvents.clear();
     Overlay* a = named('A');
