@@ -97,6 +97,12 @@ HostWidget::HostWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
     setMouseTracking(true);
 }
 
+void HostWidget::setImageShown(bool on) {
+    imageShown_ = on;
+    setAttribute(Qt::WA_OpaquePaintEvent, on);
+    update();
+}
+
 bool HostWidget::event(QEvent* event) {
     // Tab and Shift+Tab are keys like any other: Qt would move its own focus.
     if (event->type() == QEvent::KeyPress && !nativeContent_) {
@@ -115,7 +121,7 @@ bool HostWidget::focusNextPrevChild(bool next) {
 
 void HostWidget::paintEvent(QPaintEvent* event) {
     UiWindow* w = Ui_Find(hwnd_);
-    if (!w || w->image.isNull()) return;
+    if (!w || w->image.isNull() || !imageShown_) return;
     QPainter painter(this);
     const qreal ratio = w->image.devicePixelRatio();
     for (const QRect& r : event->region()) {

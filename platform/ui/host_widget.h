@@ -14,6 +14,10 @@ class HostWidget : public QWidget {
     // The layer's own windows (message box, help viewer) hold Qt widgets
     // that move the keyboard focus among themselves.
     void setNativeContent(bool on) { nativeContent_ = on; }
+    // A control whose face is a Qt widget shows no retained image: what
+    // its face leaves unpainted shows its parent, as a dialog's controls
+    // show the dialog's background.
+    void setImageShown(bool on);
 
   protected:
     bool event(QEvent* event) override;
@@ -41,4 +45,5 @@ class HostWidget : public QWidget {
     void queueMouse(QMouseEvent* event, UINT message);
     HWND hwnd_;
     bool nativeContent_ = false;
+    bool imageShown_ = true;
 };

@@ -31,6 +31,7 @@ inline constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
 inline constexpr UINT WM_CANCELJOURNAL = 0x004B;
 inline constexpr UINT WM_INPUTLANGCHANGEREQUEST = 0x0050;
 inline constexpr UINT WM_INPUTLANGCHANGE = 0x0051;
+inline constexpr UINT WM_HELP = 0x0053;  // F1 in a dialog
 inline constexpr UINT WM_CONTEXTMENU = 0x007B;
 inline constexpr UINT WM_NCCREATE = 0x0081;
 inline constexpr UINT WM_NCDESTROY = 0x0082;
@@ -141,13 +142,31 @@ inline constexpr WORD SB_ENDSCROLL = 8;
 // WM_SETCURSOR's hit code for the client area.
 inline constexpr WORD HTCLIENT = 1;
 
-// WM_GETDLGCODE answers: the control takes these keys itself.
+// WM_GETDLGCODE answers: the control takes these keys itself, or says
+// what kind of button it is.
+inline constexpr LRESULT DLGC_WANTARROWS = 0x0001;
 inline constexpr LRESULT DLGC_WANTTAB = 0x0002;
 inline constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
+inline constexpr LRESULT DLGC_HASSETSEL = 0x0008;
+inline constexpr LRESULT DLGC_DEFPUSHBUTTON = 0x0010;
+inline constexpr LRESULT DLGC_UNDEFPUSHBUTTON = 0x0020;
+inline constexpr LRESULT DLGC_RADIOBUTTON = 0x0040;
+inline constexpr LRESULT DLGC_WANTCHARS = 0x0080;
+inline constexpr LRESULT DLGC_STATIC = 0x0100;
+inline constexpr LRESULT DLGC_BUTTON = 0x2000;
+
+// A dialog's default button: DM_GETDEFID answers the id in the low word and
+// DC_HASDEFID in the high word; DM_SETDEFID (id, 0) changes it.
+inline constexpr UINT DM_GETDEFID = WM_USER + 0;
+inline constexpr UINT DM_SETDEFID = WM_USER + 1;
+inline constexpr WORD DC_HASDEFID = 0x534B;
+// Presses a button as a click would.
+inline constexpr UINT BM_CLICK = 0x00F5;
 
 // Command ids of the standard buttons.
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
+inline constexpr int IDHELP = 3;  // the Help button of the program's dialogs
 
 // ---- Window styles ----------------------------------------------------------
 inline constexpr DWORD WS_OVERLAPPED = 0x00000000;
@@ -177,6 +196,9 @@ inline constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 inline constexpr DWORD WS_EX_ACCEPTFILES = 0x00000010;
 inline constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
 inline constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
+// A child window whose own children take part in its parent dialog's
+// keyboard navigation (the pages of a tabbed sheet).
+inline constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000;
 
 // Class styles.
 inline constexpr UINT CS_VREDRAW = 0x0001;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/input/keys.h"
+#include "platform/ui/host_widget.h"
 #include "platform/ui/ui_internal.h"
 
 namespace {
@@ -36,16 +37,37 @@ class DepthCount {
     DepthCount& operator=(const DepthCount&) = delete;
 };
 
-// The WS_TABSTOP children of a dialog in z-order (creation order for
-// controls made from a template), visible and enabled.
-std::vector<HWND> tabStops(HWND dialog) {
-    std::vector<HWND> out;
-    UiWindow* d = Ui_Find(dialog);
-    if (!d) return out;
+// Whether a control can be reached from the keyboard: visible, enabled and
+// inside its parent's client area (a collapsed dialog keeps its expandable
+// part outside).
+bool reachable(HWND c) {
+    if (!IsWindowVisible(c) || !IsWindowEnabled(c)) return false;
+    UiWindow* parent = Ui_Find(c->parent);
+    if (!parent || !parent->widget || !c->widget) return true;
+    return parent->widget->rect().intersects(c->widget->geometry());
+}
+
+// The controls of a dialog in creation order, the children of pages
+// (WS_EX_CONTROLPARENT) in their place.
+void collectControls(HWND parent, std::vector<HWND>& out) {
+    UiWindow* d = Ui_Find(parent);
+    if (!d) return;
     for (auto it = d->children.rbegin(); it != d->children.rend(); ++it) {
         HWND c = *it;
-        if ((c->style & WS_TABSTOP) && IsWindowVisible(c) && IsWindowEnabled(c)) out.push_back(c);
+        if (!reachable(c)) continue;
+        if (c->exStyle & WS_EX_CONTROLPARENT)
+            collectControls(c, out);
+        else
+            out.push_back(c);
     }
+}
+
+std::vector<HWND> tabStops(HWND dialog) {
+    std::vector<HWND> all;
+    collectControls(dialog, all);
+    std::vector<HWND> out;
+    for (HWND c : all)
+        if (c->style & WS_TABSTOP) out.push_back(c);
     return out;
 }
 
@@ -63,6 +85,48 @@ void moveDialogFocus(HWND dialog, bool backwards) {
         index = stops.size() - 1;
     }
     SetFocus(stops[index]);
+}
+
+// The arrow keys move among the radio buttons of one group (from a
+// WS_GROUP control to the next), checking the one they reach.
+bool moveInRadioGroup(HWND control, bool backwards) {
+    UiWindow* c = Ui_Find(control);
+    UiWindow* parent = c ? Ui_Find(c->parent) : nullptr;
+    if (!parent) return false;
+    std::vector<HWND> order(parent->children.rbegin(), parent->children.rend());
+    auto at = std::find(order.begin(), order.end(), control);
+    if (at == order.end()) return false;
+    auto first = at;
+    while (first != order.begin() && !((*first)->style & WS_GROUP)) --first;
+    auto last = at + 1;
+    while (last != order.end() && !((*last)->style & WS_GROUP)) ++last;
+    std::vector<HWND> group;
+    for (auto g = first; g != last; ++g)
+        if (reachable(*g) && (SendMessage(*g, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON))
+            group.push_back(*g);
+    auto pos = std::find(group.begin(), group.end(), control);
+    if (group.size() < 2 || pos == group.end()) return false;
+    const std::size_t i = static_cast<std::size_t>(pos - group.begin());
+    HWND next = group[backwards ? (i + group.size() - 1) % group.size() : (i + 1) % group.size()];
+    SetFocus(next);
+    SendMessage(next, BM_CLICK, 0, 0);
+    return true;
+}
+
+// Enter: a focused push button presses itself; otherwise the dialog's
+// default button (DM_GETDEFID), or IDOK for a window that names none.
+void pressDefault(HWND dialog, HWND focus, LRESULT focusCode) {
+    if (focus != dialog && (focusCode & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
+        SendMessage(focus, BM_CLICK, 0, 0);
+        return;
+    }
+    const LRESULT def = SendMessage(dialog, DM_GETDEFID, 0, 0);
+    const int id = HIWORD(static_cast<std::uint64_t>(def)) == DC_HASDEFID
+                       ? LOWORD(static_cast<std::uint64_t>(def))
+                       : IDOK;
+    HWND button = GetDlgItem(dialog, id);
+    if (button && !IsWindowEnabled(button)) return;
+    SendMessage(dialog, WM_COMMAND, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(button));
 }
 
 }  // namespace
@@ -101,15 +165,27 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
     if (msg->message == WM_KEYDOWN && !(wants & DLGC_WANTALLKEYS)) {
         switch (msg->wParam) {
             case VK_ESCAPE:
-                SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+                SendMessage(dialog, WM_COMMAND, IDCANCEL,
+                            reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
                 return TRUE;
             case VK_RETURN:
-                SendMessage(dialog, WM_COMMAND, IDOK, 0);
+                pressDefault(dialog, msg->hwnd, wants);
                 return TRUE;
             case VK_TAB:
                 if (wants & DLGC_WANTTAB) break;
                 moveDialogFocus(dialog, (GetKeyState(VK_SHIFT) & 0x8000) != 0);
                 return TRUE;
+            case VK_F1:
+                SendMessage(dialog, WM_HELP, 0, reinterpret_cast<LPARAM>(msg->hwnd));
+                return TRUE;
+            case VK_UP:
+            case VK_DOWN:
+            case VK_LEFT:
+            case VK_RIGHT:
+                if ((wants & DLGC_RADIOBUTTON) && !(wants & DLGC_WANTARROWS) &&
+                    moveInRadioGroup(msg->hwnd, msg->wParam == VK_UP || msg->wParam == VK_LEFT))
+                    return TRUE;
+                break;
             default:
                 break;
         }

@@ -1,0 +1,293 @@
+// The controls and their messages: what a user's action changes and
+// notifies, what the program's messages change (without notifying), and
+// the 16-bit texts of the program's own code.
+#include <vector>
+
+#include "platform/charcode/convert.h"
+#include "platform/ui/dialogs/tests/dialog_test_support.h"
+
+namespace {
+
+using namespace dlgtest;
+
+// The notifications the dialog received, as (id, code).
+std::vector<std::pair<int, int>>& notes() {
+    static std::vector<std::pair<int, int>> entries;
+    return entries;
+}
+
+LRESULT noteProc(HWND, UINT m, WPARAM w, LPARAM) {
+    if (m == WM_COMMAND) notes().emplace_back(LOWORD(w), HIWORD(w));
+    return m == WM_INITDIALOG ? 1 : 0;
+}
+
+using Note = std::pair<int, int>;
+
+class ControlsTest : public DialogTest {
+  protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        dialog_ = L20_CreateDialogParam(testModule(), kControlsDialog, nullptr, noteProc, 0);
+        ASSERT_NE(dialog_, nullptr);
+        ShowWindow(dialog_, SW_SHOW);
+        notes().clear();
+    }
+
+    // The notifications of one control since the last call, leaving out
+    // those of the focus moving.
+    std::vector<int> take(int id) {
+        std::vector<int> codes;
+        for (const Note& n : notes())
+            if (n.first == id && n.second != EN_SETFOCUS && n.second != EN_KILLFOCUS)
+                codes.push_back(n.second);
+        notes().clear();
+        return codes;
+    }
+
+    LRESULT send(int id, UINT m, WPARAM w = 0, LPARAM l = 0) {
+        return SendDlgItemMessage(dialog_, id, m, w, l);
+    }
+    LRESULT sendText(int id, UINT m, const char* text, WPARAM w = 0) {
+        return send(id, m, w, reinterpret_cast<LPARAM>(text));
+    }
+
+    HWND dialog_ = nullptr;
+};
+
+TEST_F(ControlsTest, CheckBoxesAndRadioButtonsFollowTheirStyles) {
+    DialogDriver driver(dialog_);
+    struct Case {
+        int id;
+        std::vector<int> statesAfterClicks;
+    };
+    // Two-state boxes toggle, three-state ones cycle through mixed, a box
+    // without "auto" keeps its state for the dialog to decide.
+    for (const Case& c : {Case{101, {1, 0, 1}}, Case{102, {1, 2, 0}}, Case{112, {0, 0}}}) {
+        for (int expected : c.statesAfterClicks) {
+            ASSERT_TRUE(driver.click(c.id));
+            EXPECT_EQ(driver.checkState(c.id), expected) << c.id;
+        }
+        EXPECT_EQ(take(c.id), std::vector<int>(c.statesAfterClicks.size(), BN_CLICKED)) << c.id;
+    }
+    // Radio buttons clear the others of their group.
+    ASSERT_TRUE(driver.click(103));
+    ASSERT_TRUE(driver.click(105));
+    EXPECT_EQ(driver.checkState(103), 0);
+    EXPECT_EQ(driver.checkState(105), 1);
+    EXPECT_EQ(driver.checkState(112), 0);  // another group
+    // Setting a state by message does not notify, and a radio set so
+    // leaves the others alone.
+    notes().clear();
+    send(104, kBtnSetCheck, 1);
+    EXPECT_EQ(driver.checkState(105), 1);
+    send(102, kBtnSetCheck, 2);
+    EXPECT_EQ(send(102, kBtnGetCheck), 2);
+    for (const Note& n : notes()) EXPECT_TRUE(n.first < 101 || n.first > 105) << n.first;
+    // A box made three-state by message cycles through mixed.
+    send(101, kBtnSetStyle, BS_AUTO3STATE, 1);
+    send(101, kBtnSetCheck, 1);
+    driver.click(101);
+    EXPECT_EQ(driver.checkState(101), 2);
+    // The default button moves with DM_SETDEFID.
+    SendMessage(dialog_, DM_SETDEFID, IDCANCEL, 0);
+    EXPECT_EQ(Dlg_DefaultButton(dialog_), IDCANCEL);
+    EXPECT_EQ(send(IDCANCEL, WM_GETDLGCODE) & DLGC_DEFPUSHBUTTON, DLGC_DEFPUSHBUTTON);
+    EXPECT_EQ(send(IDOK, WM_GETDLGCODE) & DLGC_DEFPUSHBUTTON, 0);
+}
+
+TEST_F(ControlsTest, ListsKeepTheirItemsAndSelection) {
+    DialogDriver driver(dialog_);
+    EXPECT_EQ(sendText(106, kListAddText, "one\tfirst"), 0);
+    EXPECT_EQ(sendText(106, kListAddText, "two"), 1);
+    const HString korean = Code_Utf8ToHStr("셋");
+    EXPECT_EQ(send(106, kListAddHText, 0, reinterpret_cast<LPARAM>(korean.c_str())), 2);
+    ListItemRecord colour{ListItemRecord::Color, RGB(255, 0, 0), "빨강"};
+    EXPECT_EQ(send(106, kListSetItem, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&colour)),
+              3);
+    EXPECT_EQ(send(106, kListCount), 4);
+    EXPECT_EQ(driver.itemText(106, 2), "셋");
+    EXPECT_EQ(driver.itemText(106, 3), "빨강");
+    EXPECT_EQ(sendText(106, kListFindExact, "TWO"), 1);
+    EXPECT_EQ(sendText(106, kListFindExact, "tw"), -1);
+    EXPECT_EQ(send(106, kListGetSel), -1);
+    EXPECT_EQ(sendText(106, kListSelectText, "two"), 1);
+    EXPECT_EQ(send(106, kListGetSel), 1);
+    EXPECT_TRUE(take(106).empty());
+
+    // A cut buffer gets what fits, at a character boundary.
+    char small[4];
+    CtlTextOut out{small, sizeof small};
+    EXPECT_EQ(send(106, kListGetText, 0, reinterpret_cast<LPARAM>(&out)), 9);
+    EXPECT_STREQ(small, "one");
+    EXPECT_EQ(send(106, kListGetText, 9, reinterpret_cast<LPARAM>(&out)), -1);
+
+    // Deleting before the selection keeps the same item selected.
+    EXPECT_EQ(send(106, kListDelete, 0), 3);
+    EXPECT_EQ(send(106, kListGetSel), 0);
+    EXPECT_EQ(driver.itemText(106, 0), "two");
+    EXPECT_EQ(sendText(106, kListReplaceText, "deux", 0), 0);
+    EXPECT_EQ(driver.itemText(106, 0), "deux");
+    EXPECT_EQ(send(106, kListDelete, 7), -1);
+
+    // The user's choices notify.
+    ASSERT_TRUE(driver.select(106, 2));
+    EXPECT_EQ(driver.selection(106), 2);
+    ASSERT_TRUE(driver.doubleClick(106, 1));
+    EXPECT_EQ(take(106), (std::vector<int>{LBN_SELCHANGE, LBN_DBLCLK}));
+    EXPECT_FALSE(driver.select(106, 5));
+    send(106, kListReset);
+    EXPECT_EQ(send(106, kListCount), 0);
+    EXPECT_EQ(send(106, kListGetSel), -1);
+    const int stops[] = {20, 130};
+    EXPECT_EQ(send(106, kListSetTabStops, 2, reinterpret_cast<LPARAM>(stops)), TRUE);
+}
+
+TEST_F(ControlsTest, CheckedListsCheckItems) {
+    DialogDriver driver(dialog_);
+    for (const char* t : {"a", "b", "c"}) sendText(110, kListAddText, t);
+    send(110, kListSetSel, 1);  // in a checked list this checks the item
+    EXPECT_EQ(send(110, kCheckListGetCheck, 1), 1);
+    EXPECT_EQ(send(110, kCheckListGetCheck, 0), 0);
+    send(110, kCheckListCheckAll, 1, -1);
+    EXPECT_EQ(send(110, kCheckListGetCheck, 2), 1);
+    ASSERT_TRUE(driver.toggleItem(110, 2));
+    EXPECT_EQ(send(110, kCheckListGetCheck, 2), 0);
+    EXPECT_EQ(take(110), std::vector<int>{LBN_SELCHANGE});
+}
+
+TEST_F(ControlsTest, CombosTypeChooseAndKeepHistories) {
+    DialogDriver driver(dialog_);
+    for (const char* t : {"red", "green", "blue"}) {
+        sendText(107, kListAddText, t);
+        sendText(108, kListAddText, t);
+    }
+    ASSERT_TRUE(driver.type(107, "violet"));
+    EXPECT_EQ(driver.text(107), "violet");
+    ASSERT_TRUE(driver.select(107, 1));
+    EXPECT_EQ(driver.text(107), "green");
+    EXPECT_EQ(take(107), (std::vector<int>{CBN_EDITCHANGE, CBN_SELCHANGE}));
+    // A drop-down list takes no typing; its text is the chosen item.
+    EXPECT_FALSE(driver.type(108, "violet"));
+    SetDlgItemText(dialog_, 108, "blue");
+    EXPECT_EQ(send(108, kListGetSel), 2);
+    EXPECT_EQ(driver.text(108), "blue");
+    // 16-bit texts in and out, cut to the caller's buffer.
+    const HString name = Code_Utf8ToHStr("바탕글");
+    send(107, kComboSetHText, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    EXPECT_EQ(driver.text(107), "바탕글");
+    HChar back[3];
+    EXPECT_EQ(send(107, kComboGetHText, 3, reinterpret_cast<LPARAM>(back)), 2);
+    EXPECT_EQ(HString(back), name.substr(0, 2));
+    // History: put at the top, find.
+    sendText(109, kHistoryPutText, "first");
+    const HString second = Code_Utf8ToHStr("둘째");
+    send(109, kHistoryPutHText, 0, reinterpret_cast<LPARAM>(second.c_str()));
+    EXPECT_EQ(driver.itemText(109, 0), "둘째");
+    EXPECT_EQ(sendText(109, kHistoryFind, "first"), 1);
+    EXPECT_EQ(sendText(109, kHistoryFind, "third"), -1);
+    EXPECT_EQ(sendText(107, kHistoryFind, "red"), 0);
+    // A text limit cuts what is typed.
+    send(107, kComboLimitText, 3);
+    ASSERT_TRUE(driver.type(107, "abcdef"));
+    EXPECT_EQ(driver.text(107), "abc");
+}
+
+TEST_F(ControlsTest, EditsLimitSelectAndCarry16BitTexts) {
+    DialogDriver driver(dialog_);
+    send(100, kEditLimitText, 4);
+    ASSERT_TRUE(driver.type(100, "123456"));
+    EXPECT_EQ(driver.text(100), "1234");
+    EXPECT_EQ(take(100), std::vector<int>{EN_CHANGE});
+    send(100, kEditSetSel, 0, -1);
+    EXPECT_EQ(send(100, kEditGetSel), MAKELPARAM(0, 4));
+    send(100, kEditSetSel, 1, 3);
+    EXPECT_EQ(send(100, kEditGetSel), MAKELPARAM(1, 3));
+
+    send(100, kEditLimitText, 0);
+    const HString text = Code_Utf8ToHStr("한글과 ABC");
+    send(100, kEditSetHText, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    EXPECT_EQ(driver.text(100), "한글과 ABC");
+    HChar back[32];
+    EXPECT_EQ(send(100, kEditGetHText, 32, reinterpret_cast<LPARAM>(back)),
+              static_cast<LRESULT>(text.size()));
+    EXPECT_EQ(HString(back), text);
+    HChar buffer[8];
+    EXPECT_EQ(L20_GetCtlHText(driver.item(100), buffer, 3), 2);
+    EXPECT_EQ(HString(buffer), text.substr(0, 2));
+    EXPECT_TRUE(take(100).empty());  // nothing the program did notified
+
+    send(100, kEditSetReadOnly, 1);
+    EXPECT_FALSE(driver.type(100, "x"));
+    EXPECT_EQ(driver.text(100), "한글과 ABC");
+}
+
+TEST_F(ControlsTest, SpinsHoldLengthsAndShowThemInTheChosenUnit) {
+    DialogDriver driver(dialog_);
+    send(111, kSpinSetRange, kUnitMm, MAKELPARAM(0, 7100));
+    send(111, kSpinSetValue, 1800);
+    EXPECT_EQ(driver.text(111), "25.4mm");
+    EXPECT_EQ(send(111, kSpinGetValue), MAKELPARAM(1800, kUnitMm));
+    EXPECT_TRUE(take(111).empty());
+
+    // Typing another unit's suffix switches the unit, then sets the value.
+    ASSERT_TRUE(driver.type(111, "2in"));
+    EXPECT_EQ(take(111), (std::vector<int>{kSpinUnitChanged, kSpinValueChanged}));
+    EXPECT_EQ(driver.spinValue(111), 3600);
+    EXPECT_EQ(driver.spinUnit(111), kUnitInch);
+    EXPECT_EQ(driver.text(111), "2in");
+    // A value past the range is held at its edge; nonsense changes nothing.
+    ASSERT_TRUE(driver.type(111, "5in"));
+    EXPECT_EQ(driver.spinValue(111), 7100);
+    EXPECT_EQ(driver.text(111), "3.94in");
+    take(111);
+    ASSERT_TRUE(driver.type(111, "lots"));
+    EXPECT_EQ(driver.spinValue(111), 7100);
+    EXPECT_TRUE(take(111).empty());
+    // The unit menu, and the arrows.
+    ASSERT_TRUE(driver.setSpinUnit(111, kUnitPoint));
+    EXPECT_EQ(driver.text(111), "284pts");
+    ASSERT_TRUE(driver.stepSpin(111, -1));
+    EXPECT_EQ(driver.spinValue(111), 7075);
+    EXPECT_EQ(take(111), (std::vector<int>{kSpinUnitChanged, kSpinValueChanged}));
+    // A mixed value shows nothing until a value is chosen.
+    send(111, kSpinSetBlank);
+    EXPECT_EQ(driver.text(111), "");
+    // A new range brings the value into it.
+    send(111, kSpinSetRange, static_cast<WPARAM>(kSpinKeepUnit), MAKELPARAM(0, 1000));
+    EXPECT_EQ(send(111, kSpinGetRange), MAKELPARAM(0, 1000));
+    ASSERT_TRUE(driver.setSpin(111, 500));
+    EXPECT_EQ(driver.text(111), "20pts");
+}
+
+TEST_F(ControlsTest, SpinsCarryNegativeRangesPercentagesAndPlainNumbers) {
+    DialogDriver driver(dialog_);
+    send(111, kSpinSetRange, static_cast<WPARAM>(kSpinKeepUnit),
+         MAKELPARAM(static_cast<WORD>(-100), static_cast<WORD>(100)));
+    send(111, kSpinSetValue, static_cast<WPARAM>(-50));
+    EXPECT_EQ(driver.spinValue(111), -50);
+    EXPECT_EQ(driver.text(111), "-50");
+    EXPECT_EQ(driver.spinUnit(111), kUnitNone);
+    ASSERT_TRUE(driver.stepSpin(111, -60));
+    EXPECT_EQ(driver.spinValue(111), -100);
+    ASSERT_TRUE(driver.type(111, "3mm"));  // a plain number takes no unit
+    EXPECT_EQ(driver.spinValue(111), -100);
+
+    send(111, kSpinSetRange, kUnitPercent, MAKELPARAM(10, 250));
+    send(111, kSpinSetValue, 80);
+    EXPECT_EQ(driver.text(111), "80%");
+    send(111, kSpinSetValue, 400);
+    EXPECT_EQ(driver.spinValue(111), 250);
+    // A length spin shown as a percentage by its display mode.
+    send(111, kSpinSetRange, kUnitMm, MAKELPARAM(0, 500));
+    send(111, kSpinSetDisplayMode, 0, kSpinModePercent);
+    send(111, kSpinSetValue, 120);
+    EXPECT_EQ(driver.text(111), "120%");
+    send(111, kSpinSetDisplayMode, 0, kSpinModePlain);
+    EXPECT_EQ(driver.text(111), "120");
+    sendText(111, kSpinSetSuffix, " min");
+    EXPECT_EQ(driver.text(111), "120 min");
+    ASSERT_TRUE(driver.type(111, "30 min"));
+    EXPECT_EQ(driver.spinValue(111), 30);
+}
+
+}  // namespace
