@@ -13,6 +13,8 @@
 // a null context; procedures may draw into Ui_BackingImage directly.
 
 // Dialog-message routing: IsDialogMessage and L20_Query1815 (window.h)
-// handle Escape, Enter and Tab for a dialog and dispatch the rest. The
-// dialog machinery (templates, controls, default buttons, mnemonics)
-// replaces this with its own routing.
+// handle Escape, Enter (the focused push button or DM_GETDEFID's default),
+// Tab into WS_EX_CONTROLPARENT pages, F1 (WM_HELP) and the arrows of radio
+// groups, and dispatch the rest; the dialogs and controls of
+// platform/ui/dialogs/ answer DM_GETDEFID, WM_GETDLGCODE and BM_CLICK.
+// Access keys of control texts are Qt's own shortcuts.

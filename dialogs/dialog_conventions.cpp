@@ -1,0 +1,86 @@
+#include "dialogs/dialog_conventions.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/ini_access.h"
+#include "platform/instance/atom_table.h"
+#include "platform/resources/res_module.h"
+#include "platform/trace.h"
+#include "platform/ui/help.h"
+
+int Dlg_RunModal(int templateId, HWND owner, DLGPROC proc, void* record) {
+    return L20_DialogBoxParam(L20_CurrentResModule(), templateId, owner, proc,
+                              reinterpret_cast<LPARAM>(record));
+}
+
+int Dlg_ExtendState(const char* extendKey, int defaultState) {
+    return L20_GetIniInt(kDlgExtendSection, extendKey, defaultState, kDlgConfigFile);
+}
+
+void Dlg_SetExtendState(const char* extendKey, int state) {
+    L20_WriteIniInt(kDlgExtendSection, extendKey, state, kDlgConfigFile);
+}
+
+int Dlg_RunExpandable(int templateId, const char* extendKey, int defaultState, HWND owner,
+                      DLGPROC proc, void* record) {
+    int state = Dlg_ExtendState(extendKey, defaultState);
+    const int result = L20_DialogBoxExt(L20_CurrentResModule(), templateId, owner, proc,
+                                        reinterpret_cast<LPARAM>(record), &state);
+    Dlg_SetExtendState(extendKey, state);
+    return result;
+}
+
+void Dlg_ShowHelp(HWND dialog, const char* topicKey) {
+    L20_WinHelp(dialog, kDlgHelpFile, HELP_KEY, topicKey);
+}
+
+LRESULT Dlg_AnswerTooltip(HWND dialog, WPARAM controlId, std::span<const DlgTooltip> table) {
+    if (!IsWindow(dialog) || GetActiveWindow() != dialog) return 0;
+    const auto row = std::find_if(table.begin(), table.end(), [controlId](const DlgTooltip& t) {
+        return static_cast<WPARAM>(t.controlId) == controlId;
+    });
+    if (row == table.end()) return 0;
+    char text[kDlgTooltipMaxBytes + 1];
+    if (L20_LoadResString(L20_CurrentResModule(), row->textId, text, sizeof text) <= 0) return 0;
+    return L20_GlobalAddAtom(text);
+}
+
+LRESULT Dlg_AnswerContextHelp(WPARAM size, LPARAM buffer, std::string_view key) {
+    char* out = reinterpret_cast<char*>(buffer);
+    if (!out || size == 0) return 0;
+    const std::size_t n = std::min<std::size_t>(key.size(), size);
+    std::memcpy(out, key.data(), n);
+    if (n < size) out[n] = '\0';
+    return static_cast<LRESULT>(n);
+}
+
+void Dlg_TrackActive(HWND dialog, WPARAM activateWParam) {
+    if (LOWORD(activateWParam) == WA_INACTIVE)
+        L20_ClearActiveModeless(dialog);
+    else
+        L20_SetActiveModeless(dialog);
+}
+
+MessageBoxRequest Dlg_BoxRequest(std::span<const int> buttonTextIds) {
+    MessageBoxRequest request;
+    const std::size_t count = std::min<std::size_t>(buttonTextIds.size(), 3);
+    request.pairFlag = count > 1 ? 1 : 0;
+    request.buttonCount = static_cast<std::int32_t>(count);
+    for (std::size_t i = 0; i < count; ++i)
+        L20_LoadResString(L20_CurrentResModule(), buttonTextIds[i], request.buttons[i],
+                          sizeof request.buttons[i]);
+    request.helpRoutine = L20_WinHelpContext;
+    request.helpFile = kDlgHelpFile;
+    request.helpCommand = 1;
+    request.helpContext = 0;
+    return request;
+}
+
+void Dlg_TraceEnter(const char* routine) {
+    L20_DebugTrace(std::string("enter ") + routine + "()\n");
+}
+
+void Dlg_TraceExit(const char* routine) {
+    L20_DebugTrace(std::string("exit ") + routine + "()\n");
+}

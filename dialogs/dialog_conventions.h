@@ -1,0 +1,64 @@
+// What every dialog of the program does the same way: how a launcher runs
+// its template (modal, or expandable with its "Dialog Extend" state kept in
+// "JWDW.INI"), the Help button, tooltips and context help, activation for
+// the library's key routing, message-box requests and the entry and exit
+// traces.
+//
+// A dialog edits only its parameter record: its procedure fills the
+// controls at WM_INITDIALOG, writes the record back on OK (button 1, end
+// value 1) and leaves it as it was on Cancel (button 2, end value 0 or 2);
+// the action performs afterwards.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/dialogs/dialog.h"
+#include "platform/ui/message_box.h"
+
+inline constexpr const char* kDlgHelpFile = "JWDW97.ZHP";
+inline constexpr const char* kDlgExtendSection = "Dialog Extend";
+inline constexpr const char* kDlgConfigFile = "JWDW.INI";
+inline constexpr int kDlgTooltipMaxBytes = 100;
+
+// Runs template `templateId` of the loaded resource library modally with
+// `record` as WM_INITDIALOG's lParam; owner null is the active window.
+// Answers the end value, -1 when the dialog could not run.
+int Dlg_RunModal(int templateId, HWND owner, DLGPROC proc, void* record);
+
+// Runs an expandable dialog: the state comes from "Dialog Extend"/key of
+// "JWDW.INI" (`defaultState` when missing) and is written back whatever the
+// end value.
+int Dlg_RunExpandable(int templateId, const char* extendKey, int defaultState, HWND owner,
+                      DLGPROC proc, void* record);
+// The state an expandable dialog opens in, and setting it.
+int Dlg_ExtendState(const char* extendKey, int defaultState);
+void Dlg_SetExtendState(const char* extendKey, int state);
+
+// Help by topic key in the program's help.
+void Dlg_ShowHelp(HWND dialog, const char* topicKey);
+
+// A control's tooltip text number.
+struct DlgTooltip {
+    int controlId;
+    int textId;
+};
+// The answer to 1567: while the dialog is the active window and the control
+// has a row, an atom of the text (at most 100 bytes); otherwise 0.
+LRESULT Dlg_AnswerTooltip(HWND dialog, WPARAM controlId, std::span<const DlgTooltip> table);
+// The answer to 2363: the key copied into the buffer (at most `size`
+// bytes, no ending zero needed); the bytes copied.
+LRESULT Dlg_AnswerContextHelp(WPARAM size, LPARAM buffer, std::string_view key);
+
+// WM_ACTIVATE of dialogs that route their keys through the library while
+// active.
+void Dlg_TrackActive(HWND dialog, WPARAM activateWParam);
+
+// A message-box request with the buttons of these text numbers (one to
+// three) and the program's help file; the answer is 101 for the first.
+MessageBoxRequest Dlg_BoxRequest(std::span<const int> buttonTextIds);
+
+// The traces some dialogs write: "enter Name()\n" and "exit Name()\n".
+void Dlg_TraceEnter(const char* routine);
+void Dlg_TraceExit(const char* routine);
