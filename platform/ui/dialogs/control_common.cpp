@@ -167,6 +167,14 @@ std::string Control::text() const {
 
 void Control::setText(const std::string&) {}
 
+LRESULT Control::setHText(LPARAM text) {
+    return SetWindowText(hwnd_, Ctl_HTextToUtf8(reinterpret_cast<const HChar*>(text)).c_str());
+}
+
+LRESULT Control::copyHText(WPARAM size, LPARAM buffer) const {
+    return Ctl_Utf8ToHText(text(), reinterpret_cast<HChar*>(buffer), static_cast<int>(size));
+}
+
 void Control::notify(WORD code) const {
     HWND parent = GetParent(hwnd_);
     if (IsWindow(parent))

@@ -41,10 +41,9 @@ class StaticControl : public Control {
         handled = true;
         switch (m) {
             case kComboSetHText:
-                SetWindowText(hwnd(), Ctl_HTextToUtf8(reinterpret_cast<const HChar*>(l)).c_str());
-                return TRUE;
+                return setHText(l);
             case kComboGetHText:
-                return Ctl_Utf8ToHText(text(), reinterpret_cast<HChar*>(l), static_cast<int>(w));
+                return copyHText(w, l);
             default:
                 handled = false;
                 return 0;
@@ -149,10 +148,9 @@ class EditControl : public Control {
                 // own input modes do not apply here.
                 return 0;
             case kEditSetHText:
-                SetWindowText(hwnd(), Ctl_HTextToUtf8(reinterpret_cast<const HChar*>(l)).c_str());
-                return TRUE;
+                return setHText(l);
             case kEditGetHText:
-                return Ctl_Utf8ToHText(text(), reinterpret_cast<HChar*>(l), static_cast<int>(w));
+                return copyHText(w, l);
             case WM_SETFOCUS:
                 notify(EN_SETFOCUS);
                 handled = false;

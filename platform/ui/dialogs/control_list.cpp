@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "platform/ui/dialogs/dialog_internal.h"
+#include "platform/utf8_cut.h"
 
 namespace {
 
@@ -189,11 +190,7 @@ class ItemControl : public Control {
     LRESULT copyText(int i, CtlTextOut* out) const {
         if (!valid(i)) return -1;
         const std::string& t = items_[static_cast<std::size_t>(i)].text;
-        if (out && out->buffer && out->size > 0) {
-            const std::size_t n = std::min(t.size(), out->size - 1);
-            std::copy_n(t.begin(), n, out->buffer);
-            out->buffer[n] = '\0';
-        }
+        if (out && out->buffer && out->size > 0) Utf8_CopyCut(t, out->buffer, out->size);
         return static_cast<LRESULT>(t.size());
     }
 
@@ -389,10 +386,9 @@ class ComboControl : public ItemControl {
         handled = true;
         switch (m) {
             case kComboSetHText:
-                SetWindowText(hwnd(), Ctl_HTextToUtf8(reinterpret_cast<const HChar*>(l)).c_str());
-                return TRUE;
+                return setHText(l);
             case kComboGetHText:
-                return Ctl_Utf8ToHText(text(), reinterpret_cast<HChar*>(l), static_cast<int>(w));
+                return copyHText(w, l);
             case kComboLimitText:
                 if (QLineEdit* edit = combo_->lineEdit())
                     edit->setMaxLength(w > 0 ? static_cast<int>(w) : 32767);

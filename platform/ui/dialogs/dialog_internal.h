@@ -105,6 +105,12 @@ class Control {
     // would (the test driver); false for controls without a typed text.
     virtual bool typeText(const std::string&) { return false; }
 
+    // The 16-bit text messages of edits, combos and statics: set the text
+    // from the program's code (lParam), or copy it into (wParam units,
+    // lParam buffer).
+    LRESULT setHText(LPARAM text);
+    LRESULT copyHText(WPARAM size, LPARAM buffer) const;
+
     // Sends WM_COMMAND with the notification to the dialog.
     void notify(WORD code) const;
     // Posts a user action to this control (for Qt's signals).

@@ -120,6 +120,9 @@ TEST_F(ControlsTest, ListsKeepTheirItemsAndSelection) {
     EXPECT_EQ(send(106, kListGetText, 0, reinterpret_cast<LPARAM>(&out)), 9);
     EXPECT_STREQ(small, "one");
     EXPECT_EQ(send(106, kListGetText, 9, reinterpret_cast<LPARAM>(&out)), -1);
+    CtlTextOut three{small, 3};  // "셋" takes three bytes and the zero one more
+    EXPECT_EQ(send(106, kListGetText, 2, reinterpret_cast<LPARAM>(&three)), 3);
+    EXPECT_STREQ(small, "");
 
     // Deleting before the selection keeps the same item selected.
     EXPECT_EQ(send(106, kListDelete, 0), 3);

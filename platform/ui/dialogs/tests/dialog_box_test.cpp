@@ -307,7 +307,7 @@ TEST_F(DialogBoxTest, FailuresAnswerMinusOneWithAPendingError) {
     EXPECT_EQ(msg.wParam, 7u);
 }
 
-TEST_F(DialogBoxTest, TabArrowsAndAccessLabelsMoveTheFocus) {
+TEST_F(DialogBoxTest, TabAndArrowsMoveTheFocusAmongReachableControls) {
     L20_SetDialogHook([](DialogDriver& driver) {
         SetFocus(driver.item(100));
         EXPECT_TRUE(driver.pressKey(100, VK_TAB));
