@@ -10,3 +10,5 @@ cmake --build "$build"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+# The native loader's fuzz target, for about a minute, after the tests.
+"$root/scripts/fuzz-native.sh" 60

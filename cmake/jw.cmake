@@ -5,6 +5,13 @@ if(JW_WERROR)
   list(APPEND JW_WARNINGS -Werror)
 endif()
 
+# The fuzz build (clang) instruments everything for libFuzzer and builds
+# only the fuzz targets: no tests, no benchmarks.
+if(JW_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 if(JW_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
@@ -31,6 +38,11 @@ endfunction()
 # A GoogleTest executable whose cases ctest lists one by one.
 function(jw_tests target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  if(JW_FUZZ)
+    # Declared, so that folders can still name it, but never built.
+    add_executable(${target} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+    return()
+  endif()
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${JW_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} GTest::gmock GTest::gtest_main)
@@ -47,6 +59,10 @@ endfunction()
 # they keep working. Their numbers only mean something in a release build.
 function(jw_benchmark target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  if(JW_FUZZ)
+    add_executable(${target} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+    return()
+  endif()
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${JW_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} benchmark::benchmark)

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <random>
 
+#include "files/open_dispatch.h"
 #include "layout/text/char_advance.h"
 #include "layout/text/model_hooks.h"
 #include "layout/text/view_redraw.h"
@@ -293,6 +294,7 @@ void App_InstallModelHooks() {
     Model_SetHook(&ModelHooks::isInputPending, &App_IsInputPending);
     View_InstallModelHooks();
     App_InstallCommandHandlers();
+    Files_InstallModelHooks();
 }
 
 int App_WinMain(std::span<const std::string> argv, int showCommand) {

@@ -167,8 +167,8 @@ int Ctrl_ReadExtendedData(HChar* unit, std::uint32_t length) {
     CtrlData* data = CtrlData_Get(h, code);
     bool ok = true;
     if (auto* opaque = std::get_if<OpaqueBlock>(data)) {
-        opaque->data.resize(bytes.size());
-        std::memcpy(opaque->data.data(), bytes.data(), bytes.size());
+        opaque->data.assign(reinterpret_cast<const std::byte*>(bytes.data()),
+                            reinterpret_cast<const std::byte*>(bytes.data()) + bytes.size());
     } else if (auto* field = std::get_if<FieldObj>(data)) {
         ok = readField(r, field);
     } else if (auto* mark = std::get_if<BookmarkData>(data)) {
@@ -476,8 +476,8 @@ int readPicture300(FloatObj* obj) {
     }
     std::vector<std::uint8_t> data;
     if (!readBytes(length, &data)) return DocFile_Damaged();
-    obj->pic.data.resize(data.size());
-    std::memcpy(obj->pic.data.data(), data.data(), data.size());
+    obj->pic.data.assign(reinterpret_cast<const std::byte*>(data.data()),
+                         reinterpret_cast<const std::byte*>(data.data()) + data.size());
     if (obj->pic.source == kPicLinked && (obj->flags & kObjSizeFromFile)) {
         std::int32_t w = 0, h = 0;
         if (DocFile_GetPictureSize(reinterpret_cast<const char*>(b.data() + kPicName), &w, &h)) {
@@ -640,7 +640,7 @@ int DocFile_XferHyperlinkRecord(int read, std::vector<std::byte>* record) {
         std::memcpy(record->data(), b.data(), b.size());
         return 1;
     }
-    std::memcpy(b.data(), record->data(), std::min(record->size(), b.size()));
+    if (!record->empty()) std::memcpy(b.data(), record->data(), std::min(record->size(), b.size()));
     if (b[kLinkKind] == kWebLink && b[0]) {
         // Web addresses move one byte on and carry a mark that older
         // readers take for a bookmark name.

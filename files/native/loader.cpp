@@ -303,7 +303,9 @@ bool readAll(LoadRun& run) {
         L20_SetErrorStr(kErrBadDocFile, g_file.path);
         return false;
     }
-    if (g_file.pwdWord && run.kind != kLoadStyles) {
+    // Taking only the styles of a protected document needs its password
+    // too: the style table is inside the protected body.
+    if (g_file.pwdWord) {
         if (g_file.silent) return true;
         if (!DocFile_CheckPassword(g_file.loadFlags)) return false;
     }
@@ -396,7 +398,7 @@ int DocFile_Load(const std::string& path, std::int32_t flags) {
     run.snapshot.take();
 
     bool ok = readAll(run);
-    const bool locked = ok && g_file.pwdWord && run.kind != kLoadStyles && g_file.silent;
+    const bool locked = ok && g_file.pwdWord && g_file.silent;
     if (!ok) {
         if (!g_file.cancelled) raiseLoadErrors();
         undo(run);

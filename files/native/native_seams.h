@@ -35,6 +35,36 @@ int DocFile_GetPictureSize(const char* name, std::int32_t* width, std::int32_t* 
 //   Field_WriteNameBlock / Field_ReadNameBlock  block 0x101. Stand-in: as
 //                        0x100.
 // These owners are not built; their blocks are handled by the trailer.
+//   Pic_ReadEmbeddedFile's pictures still waiting for data at the end of a
+//                        load (warning 0x200000E2). Stand-in: no warning;
+//                        pictures keep their source kind.
+
+// Bookmarks, cross references and fields of the document model.
+//   Mark_BlockSize / Mark_WriteBlock, Mark_XrefBlockSize / Mark_XrefWriteBlock
+//                        records 1 and 2 of the extra block. Stand-in: not
+//                        written (the document keeps no lists yet); on
+//                        reading they are skipped, as the lists are rebuilt
+//                        from the controls in the text.
+//   Mark_AddToList / Mark_XrefAddTarget  a bookmark or target read with
+//                        the text joins the document's list. Stand-in:
+//                        nothing (the controls keep their data).
+//   Field_Serialize      a field's file form. Stand-in: our own record
+//                        (control_records.cpp): a 46-byte head with the
+//                        lengths of its three texts and data, then them.
+
+// Layout.
+//   Layout_Paginate      the writer paginates a whole document first, for
+//                        the page count of a continuation. Stand-in: the
+//                        pages laid out so far are counted.
+
+// Drawing templates.
+//   DocFile_WriteControlToStream / DocFile_ReadControlFromStream  one
+//                        picture control on a memory stream. Not built:
+//                        their only caller, the drawing templates, is not.
+
+// File locks and the other file actions.
+//   FChk_Refresh / FChk_Relock around a save by tag. Stand-in: no lock is
+//                        kept (the lock library is not built).
 
 // Hyperlink targets: relative to the document's folder in the file.
 //   Link_PathRelative / Link_PathAbsolute  Stand-ins: the path unchanged.

@@ -141,7 +141,9 @@ std::vector<std::string> tableOf(const Catalog& cat, int group) {
     for (auto pinned : pinnedOf(group))
         if (member(pinned)) table.emplace_back(pinned);
     std::vector<std::string> others;
-    for (const auto& [key, info] : cat.families) {
+    // Not a structured binding: clang 14 (the fuzz build) cannot capture one.
+    for (const auto& family : cat.families) {
+        const auto& info = family.second;
         auto pinned = pinnedOf(group);
         bool isPinned = std::any_of(pinned.begin(), pinned.end(),
                                     [&](std::string_view p) { return fc::sameName(p, info.name); });

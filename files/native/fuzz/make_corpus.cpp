@@ -1,0 +1,90 @@
+// Writes the loader's seed corpus: small documents and style files of our
+// own in every form, compressed or not, with and without a password.
+// Usage: jw_native_make_corpus <folder>
+#include <cstdio>
+#include <string>
+
+#include "files/native/native_state.h"
+#include "files/native/trailer.h"
+#include "files/native/writer.h"
+#include "model/attr_pool.h"
+#include "model/controls.h"
+#include "model/ctrl_data.h"
+#include "model/document.h"
+#include "model/scrap.h"
+#include "model/seams.h"
+#include "model/text_edit.h"
+#include "platform/font_table.h"
+#include "platform/stream/byte_stream.h"
+
+namespace {
+
+void text(Paragraph* p, std::u16string_view t) {
+    Para_InsertUnits(p, p->length - 1, t.data(), static_cast<std::int32_t>(t.size()));
+}
+
+// A few paragraphs with a table, a picture, a line, a note and a field.
+void build() {
+    Paragraph* body = g_docInfo->body;
+    text(body, u"Title line");
+    Paragraph* p = Para_InsertNewAfter(body, 1, 1, WithShapes::kNo);
+    text(p, u"Objects: ");
+    for (const int code : {10, 11, 14, 17, 5, 6}) {
+        Caret_SetPos(p, p->length - 1);
+        Ctrl_InsertAtCaret(code);
+    }
+    if (FloatObj* box = Ctrl_Obj(Para_Text(p) + 9)) {
+        TableCell cell;
+        cell.text = Para_NewEmpty();
+        text(cell.text, u"cell");
+        box->box.cells.push_back(cell);
+    }
+    Para_Renumber(body, body);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s folder\n", argv[0]);
+        return 2;
+    }
+    const std::string dir = std::string(argv[1]) + "/";
+    Pool_Init();
+    Scrap_Init("");
+    for (int g = 0; g < kFontGroups; ++g) L20_SetFontTable(g, {"FaceA", "FaceB", "FaceC"});
+    Stream_SetKeyCost(StreamKeyCost::Minimum);
+    Document* doc = Doc_Create(nullptr, nullptr);
+    Doc_SetCurrent(doc);
+    build();
+    struct Seed {
+        const char* name;
+        const char* tag;
+        bool compress;
+        const char16_t* password;
+    };
+    const Seed seeds[] = {
+        {"doc300-plain.jwd", "JWD", false, u""},
+        {"doc300-compressed.jwd", "JWD", true, u""},
+        {"doc300-password.jwd", "JWD", false, u"pw"},
+        {"doc300-both.jwd", "JWD", true, u"pw"},
+        {"doc210-plain.jwd", "JWD21", false, u""},
+        {"doc210-password.jwd", "JWD21", false, u"pw"},
+        {"doc200-plain.jwd", "JWD20", false, u""},
+        {"doc200-password.jwd", "JWD20", false, u"pw"},
+        {"style300.sty", "STY", false, u""},
+        {"style210.sty", "STY21", false, u""},
+        {"style200.sty", "STY20", false, u""},
+    };
+    int failed = 0;
+    for (const Seed& s : seeds) {
+        DocFile_SaveOptions().compress = s.compress;
+        g_docInfo->password = s.password;
+        if (!DocFile_SaveByTag(dir + s.name, s.tag, Overwrite::kNoQuestion, 1)) {
+            std::fprintf(stderr, "could not write %s\n", s.name);
+            ++failed;
+        }
+    }
+    Doc_Destroy(doc);
+    return failed ? 1 : 0;
+}
