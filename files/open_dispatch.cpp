@@ -148,6 +148,8 @@ int DocFile_Open(const std::string& path, const std::string& tag, std::string* o
 
 void Files_InstallModelHooks() {
     DocFile_InstallModelHooks();
+    Model_SetHook(&ServiceHooks::untitledName, [] { return Native_UntitledName(); });
+    Model_SetHook(&ServiceHooks::docFileCloseCleanup, [] { return Native_CloseCleanup(); });
     Model_SetHook(&ServiceHooks::docFileOpen, [](const std::string& path, const char* tag,
                                                  int options, int mode) {
         return DocFile_Open(path, tag ? tag : "", nullptr, (options & ~0xFF) | (mode & 0xFF));

@@ -9,6 +9,7 @@
 
 #include "files/native/byte_io.h"
 #include "files/native/native_seams.h"
+#include "model/doc_windows.h"
 #include "model/document.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -143,6 +144,44 @@ int DocFile_DeleteAutosave(const std::string& docPath) {
     if (name == docPath || !exists(name)) return 0;
     ErrorScope dropped;
     return L20_FileDelete(name.c_str()) == 0 ? 0 : 1;
+}
+
+// --- Untitled names --------------------------------------------------------------------------
+
+namespace {
+
+std::string lowered(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+bool windowPathEndsWith(const std::string& name) {
+    for (std::int32_t i = 0; i < g_docWinList.count; ++i) {
+        const Document* doc = g_docWinList.recs[i].doc;
+        if (!doc || doc->info.path.size() < name.size()) continue;
+        if (lowered(doc->info.path.substr(doc->info.path.size() - name.size())) == name) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string Native_UntitledName() {
+    char name[16];
+    for (int n = 1; n <= 10; ++n) {
+        std::snprintf(name, sizeof name, "noname%02d.jwd", n);
+        if (!windowPathEndsWith(name)) return name;
+    }
+    return "noname99.jwd";
+}
+
+bool DocFile_IsUntitled(const std::string& name) {
+    return name.size() == 12 && lowered(name.substr(0, 6)) == "noname";
+}
+
+int Native_CloseCleanup() {
+    if (g_docInfo) DocFile_DeleteAutosave(g_docInfo->path);
+    return 1;
 }
 
 // --- Creating ----------------------------------------------------------------------------------

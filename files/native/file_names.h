@@ -25,6 +25,15 @@ std::string DocFile_AutosaveName(const std::string& docPath);
 // itself; 1 when an existing copy could not be deleted.
 int DocFile_DeleteAutosave(const std::string& docPath);
 
+// "noname01.jwd" .. "noname10.jwd": the first that no document window's
+// path ends with (letter case ignored); "noname99.jwd" when all are taken.
+std::string Native_UntitledName();
+// 1 when a name is untitled: "NONAME" at its start (any case) and exactly
+// 12 characters long.
+bool DocFile_IsUntitled(const std::string& name);
+// Closing work of the current document: its autosave copy goes. 1.
+int Native_CloseCleanup();
+
 // Overwrite modes of creating a file.
 enum class Overwrite { kNoQuestion = 0, kAsk = 1, kRefuse = 2 };
 // Asks about `askPath` as the mode says, then opens `createPath` as the

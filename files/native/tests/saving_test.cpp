@@ -237,5 +237,26 @@ TEST_F(SavingTest, FileNamesAndFindingFiles) {
     EXPECT_TRUE(drainErrors().empty());
 }
 
+TEST_F(SavingTest, UntitledNamesSkipThoseOfOpenWindows) {
+    std::vector<Document*> docs;
+    int window = 1;
+    auto open = [&](const std::string& path) {
+        Document* d = extraDoc();
+        d->info.path = path;
+        DocWinRec rec;
+        rec.docWindow = reinterpret_cast<WindowHandle>(static_cast<std::intptr_t>(window++));
+        rec.doc = d;
+        ASSERT_EQ(DocWin_Register(rec), 1);
+    };
+    EXPECT_EQ(Native_UntitledName(), "noname01.jwd");
+    open("/d/NONAME01.JWD");
+    open("noname02.jwd");
+    EXPECT_EQ(Native_UntitledName(), "noname03.jwd");
+    EXPECT_TRUE(DocFile_IsUntitled("NoName07.jwd"));
+    EXPECT_FALSE(DocFile_IsUntitled("noname7.jwd"));
+    for (int n = 3; n <= 9; ++n) open("noname0" + std::to_string(n) + ".jwd");
+    EXPECT_EQ(Native_UntitledName(), "noname10.jwd");
+}
+
 }  // namespace
 }  // namespace test
