@@ -159,7 +159,8 @@ bool windowPathEndsWith(const std::string& name) {
     for (std::int32_t i = 0; i < g_docWinList.count; ++i) {
         const Document* doc = g_docWinList.recs[i].doc;
         if (!doc || doc->info.path.size() < name.size()) continue;
-        if (lowered(doc->info.path.substr(doc->info.path.size() - name.size())) == name) return true;
+        if (lowered(doc->info.path.substr(doc->info.path.size() - name.size())) == name)
+            return true;
     }
     return false;
 }

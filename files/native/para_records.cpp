@@ -576,23 +576,8 @@ int Native_ReadPara(Paragraph* after) {
     return 1;
 }
 
+// The model reads a ring through the paragraph reader installed as its
+// hook; an empty ring keeps one empty paragraph.
 Paragraph* DocFile_ReadRing() {
-    Paragraph* temp = Para_NewEmpty();
-    if (!temp) return nullptr;
-    for (;;) {
-        const int r = Native_ReadPara(temp->prev);
-        if (r == 2) break;
-        if (r == 0) {
-            Para_FreeList(temp, 0);
-            return nullptr;
-        }
-    }
-    if (temp->next == temp) return temp;  // an empty ring keeps the one empty paragraph
-    Paragraph* ring = temp->next;
-    temp->prev->next = temp->next;
-    temp->next->prev = temp->prev;
-    Para_MakeSingleList(temp);
-    Para_FreeContents(temp, 0);
-    Para_Renumber(ring, ring);
-    return ring;
+    return Para_CopyList(nullptr, CopyMode::kRead, 0);
 }

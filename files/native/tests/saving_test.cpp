@@ -258,5 +258,30 @@ TEST_F(SavingTest, UntitledNamesSkipThoseOfOpenWindows) {
     EXPECT_EQ(Native_UntitledName(), "noname10.jwd");
 }
 
+TEST_F(SavingTest, AutosaveAllCopiesOnlyTheChangedDocuments) {
+    home_.setEnv("XDG_STATE_HOME", home_.path("state"));
+    Document* keep = g_curDoc;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 2; ++i) {
+        Document* d = extraDoc();
+        Doc_SetCurrent(d);
+        setBody({"document " + std::to_string(i)});
+        d->info.path = file("w" + std::to_string(i) + ".jwd");
+        d->info.saved = i == 0 ? 0 : 1;
+        paths.push_back(d->info.path);
+        DocWinRec rec;
+        rec.docWindow = reinterpret_cast<WindowHandle>(static_cast<std::intptr_t>(100 + i));
+        rec.doc = d;
+        ASSERT_EQ(DocWin_Register(rec), 1);
+    }
+    Doc_SetCurrent(keep);
+    DocFile_AutosaveAll();
+    EXPECT_EQ(g_curDoc, keep);
+    EXPECT_TRUE(std::filesystem::exists(DocFile_AutosaveName(paths[0])));
+    EXPECT_FALSE(std::filesystem::exists(DocFile_AutosaveName(paths[1])));
+    EXPECT_EQ(textsIn(DocFile_AutosaveName(paths[0])), std::vector<std::string>{"document 0"});
+    EXPECT_TRUE(DocFile_SaveOptions().previews);  // switched off only while it runs
+}
+
 }  // namespace
 }  // namespace test
