@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
+#include "platform/child_process.h"
 #include "test_support.h"
 
 namespace {
@@ -184,3 +186,36 @@ TEST_F(FilesTest, ReadsAndWritesCompleteAcrossPartialTransfers) {
 }
 
 }  // namespace
+
+TEST_F(FilesTest, SafeSavingCalls) {
+    const std::string target = home_.path("doc.jwd");
+    home_.write(target, "old");
+    chmod(target.c_str(), 0640);
+    std::string made;
+    const int fd = L20_FileCreateUnique(home_.path(".doc.jwd.$$$"), &made);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(made.rfind(home_.path(".doc.jwd.$$$"), 0), 0u);
+    EXPECT_EQ(test::permissionsOf(made), 0600u);
+    ASSERT_EQ(L20_FileWrite(fd, "new", 3), 3);
+    EXPECT_EQ(L20_FileSync(fd), 0);
+    EXPECT_EQ(L20_FileClose(fd), 0);
+    // The old file keeps a second name; the new one takes the target's
+    // permissions and, in one step, its name.
+    EXPECT_EQ(L20_FileLink(target.c_str(), home_.path("doc.BAK").c_str()), 0);
+    EXPECT_EQ(L20_FileModeLike(made.c_str(), target.c_str(), 0666), 0);
+    EXPECT_EQ(test::permissionsOf(made), 0640u);
+    EXPECT_EQ(L20_FileRename(made.c_str(), target.c_str()), 0);
+    EXPECT_EQ(test::TestHome::read(target), "new");
+    EXPECT_EQ(test::TestHome::read(home_.path("doc.BAK")), "old");
+    EXPECT_EQ(L20_FileLink(target.c_str(), home_.path("doc.BAK").c_str()), -1);
+    EXPECT_EQ(test::drainErrors().size(), 1u);
+}
+
+TEST(ChildProcess, ReportsAnExitAndAKill) {
+    const ChildResult exited = L20_RunInChild([] { return 3; });
+    EXPECT_TRUE(exited.exited);
+    EXPECT_EQ(exited.status, 3);
+    const ChildResult killed = L20_RunInChild([]() -> int { L20_KillSelf(); });
+    EXPECT_TRUE(killed.killed);
+    EXPECT_EQ(killed.signal, 9);
+}
