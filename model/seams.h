@@ -385,6 +385,7 @@ int DocFile_Open(const std::string& path, const char* tag, int options, int mode
 int DocFile_CloseCleanup();
 //   DocFile_DeleteBlockStash  Stand-in: nothing.
 void DocFile_DeleteBlockStash();
+// files/ installs the file hooks below (Files_InstallModelHooks).
 //   DocFile_ReadPara / WritePara / WriteEndRecord / ControlData  paragraphs
 //                        and control data through the open document file.
 //                        Stand-in: 0 with an error (no file is open).
