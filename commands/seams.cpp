@@ -109,26 +109,3 @@ int Mark_HyperlinkMode() {
 HString Text_WordAtCaret() {
     return {};
 }
-
-// ---- Layout -------------------------------------------------------------------
-
-void Caret_Hide() {}
-void Edit_CtxSave(EditLocation* loc) {
-    *loc = {};
-    if (g_edit && g_edit->textKind != kTextBody) {
-        loc->kind = g_edit->subEditType;
-        loc->ctrl = g_edit->editCtrl;
-    }
-}
-void Edit_CtxRestore(EditLocation*) {}
-void Block_ClearAll(int) {
-    if (!g_block) return;
-    g_block->mode = kBlockNone;
-    g_block->selectedCount = 0;
-}
-void Block_Extend(Paragraph* para, std::int32_t index, int) {
-    if (g_block && g_block->mode != kBlockNone) g_block->end = {para, index};
-}
-int Block_HasCellBlock() {
-    return 0;
-}

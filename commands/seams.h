@@ -24,6 +24,9 @@
 #include <type_traits>
 #include <utility>
 
+#include "layout/edit/block.h"
+#include "layout/edit/caret.h"
+#include "layout/edit/caret_display.h"
 #include "platform/hstring.h"
 
 struct Paragraph;
@@ -141,27 +144,5 @@ int Mark_HyperlinkMode();
 //                        Stand-in: empty.
 HString Text_WordAtCaret();
 
-// Layout: the caret, editing locations and the selection.
-//   Caret_Hide           hides the caret before an action. Stand-in: nothing.
-void Caret_Hide();
-//   EditLocation, Edit_CtxSave, Edit_CtxRestore  the current text saved and
-//                        entered again. Stand-ins: the text kind and the
-//                        inner-text control are noted; restoring does
-//                        nothing.
-struct EditLocation {
-    std::int32_t kind = -1;  // -1 the body text
-    std::uint32_t ctrl = 0;
-    std::int32_t cell = -1;
-    void* shape = nullptr;
-};
-void Edit_CtxSave(EditLocation* loc);
-void Edit_CtxRestore(EditLocation* loc);
-//   Block_ClearAll       ends the text block, the cell block and the object
-//                        selection. Stand-in: the block mode and the object
-//                        count are cleared.
-void Block_ClearAll(int flags);
-//   Block_Extend         extends a text block to a position. Stand-in: the
-//                        block's end moves there.
-void Block_Extend(Paragraph* para, std::int32_t index, int flags);
-//   Block_HasCellBlock   a cell block exists. Stand-in: 0.
-int Block_HasCellBlock();
+// Layout: the caret, editing locations and the selection are the editing
+// code's own (layout/edit/caret.h, caret_display.h, block.h).

@@ -116,6 +116,17 @@ struct Caret {
     std::uint32_t deferred = 0;
     bool undeleteNew = true;        // the next deletion starts a new undelete slot
     bool undeleteBackward = false;  // deletions run backwards
+    // Where the caret was before the latest moves (kept while a scroll is
+    // pending), what the moves report, and the x kept across vertical moves.
+    std::int32_t prevIndex = 0;
+    std::int32_t moveSuppress = 0;  // while non-zero moves are not reported
+    std::uint32_t moved = 0;        // bit 0: the caret changed position
+    std::int32_t rememberX = 0;     // x within the column
+    std::int32_t lastShownColumn = 0;
+    std::int32_t lastShownPage = 0;
+    std::int32_t lastShownCharShape = -2;
+    std::int32_t lastShownStyle = -1;
+    bool undeleteShown = false;  // an undelete candidate stands at the caret
 };
 
 // --- Part 3 ------------------------------------------------------------------
@@ -182,6 +193,32 @@ struct ViewState {
     bool fastTyping = false;         // quick keys in a row: deferrable work waits
     ZoomRec zoom;
     std::int32_t scale = 10000;  // drawing scale in 1/10000
+    // The caret's place in document coordinates, written when it is
+    // scrolled into view: its line's top and the caret's bottom, its x in
+    // the document, in its line and as shown (beyond a line's end while a
+    // column block is marked), and the document x kept across vertical moves.
+    std::int32_t caretY = 0;
+    std::int32_t caretBottom = 0;
+    std::int32_t caretX = 0;
+    std::int32_t caretXInLine = 0;
+    std::int32_t caretDisplayX = 0;
+    std::int32_t rememberDocX = 0;
+    std::int32_t caretHeight = 0;  // the caret line's height
+};
+
+// The scroll flags word (ViewState::scrollRequest): what the next scroll
+// of the caret into view must do.
+enum ScrollFlag : std::uint32_t {
+    kScrollCaretMoved = 0x01,
+    kScrollKeepX = 0x02,
+    kScrollKeepRow = 0x04,
+    kScrollPageTop = 0x08,
+    kScrollForce = 0x10,
+    kScrollCentre = 0x20,
+    kScrollAvoidCover = 0x40,
+    kScrollNoMargin = 0x80,
+    kScrollKeepOrigin = 0x100,
+    kScrollAddOnCover = 0x200,
 };
 
 inline constexpr std::uint32_t kDisplayControlMarks = 0x04;
@@ -267,6 +304,17 @@ struct EditState {
     std::int32_t reflowed = 0;      // a paragraph was broken again since the last idle pass
     std::int32_t outputTarget = 0;
     std::int32_t penState = 0;
+    // Typing: 1 insert, any other value overwrites; with bit 1 (2 and 3)
+    // the overwrite checks character classes first.
+    std::int32_t typingMode = 1;
+    std::int32_t layoutChanged = 0;  // the last insertion could not keep the line layout
+    // The status line: a message (sticky state 0 none, 1 set, 2 shown once),
+    // the position unit (0 mm, 1 inches, 2-4 lines and columns at 15, 12
+    // and 10 characters per inch) and the line-and-column switch.
+    HString statusMessage;
+    std::int32_t stickyState = 0;
+    std::int32_t positionUnit = 0;
+    std::int32_t showLineColumn = 0;
 };
 
 // --- Part 6 ------------------------------------------------------------------
@@ -289,14 +337,29 @@ struct StyleTable {
 
 enum BlockMode : std::int32_t { kBlockNone = 0, kBlockLinear = 1, kBlockColumn = 2 };
 
+// Block mode bits above the kind.
+enum BlockModeBit : std::int32_t {
+    kBlockKindMask = 0x7F,
+    kBlockCaretVisible = 0x80,  // the caret stays shown while the block exists
+    kBlockUndelete = 0x100,     // an undelete candidate shown as a block
+};
+
 struct BlockState {
     TextPos start;
     TextPos end;
-    std::int32_t mode = kBlockNone;  // low 7 bits
+    std::int32_t mode = kBlockNone;  // low 7 bits the kind, then BlockModeBit
     PagedArray selected;             // CtrlHandle of the selected controls
     std::int32_t selectedCount = 0;
     std::int32_t startX = 0;  // column block edges
     std::int32_t endX = 0;
+    TextPos anchor;     // where marking began
+    TextPos extend;     // the end that moves
+    TextPos unitStart;  // the word, line or paragraph a multiple click chose
+    TextPos unitEnd;
+    std::int32_t repaint = 0;       // set by every caret move
+    std::int32_t cellFlags = 0;     // non-zero while a cell block exists
+    std::int32_t mouseUnit = 0;     // 0 character, 1 word, 2 line, 3 paragraph, 4 whole text
+    Paragraph* textHead = nullptr;  // the text the block lives in
 };
 
 // --- Part 8 ------------------------------------------------------------------
@@ -306,9 +369,15 @@ struct IdleState {
     std::uint32_t stageBits = 0;        // idle stages run since the latest input
     std::uint32_t timedBackupBase = 0;  // 0: not yet set
     std::uint32_t spellCheckBase = 0;
-    std::int32_t caretHideCount = 0;
-    bool blockCursorShown = false;
-    bool blockCursorInverted = false;
+    std::int32_t caretHideCount = 0;   // the caret's freeze counter
+    bool blockCursorShown = false;     // the caret is shown
+    bool blockCursorInverted = false;  // its rectangle is inverted on the surface
+    std::int32_t caretRect[4] = {};    // what was inverted: x, y, width, height (document)
+    // A composition of the system input method shown in the text.
+    bool imeComposing = false;
+    std::int32_t imeCompStart = 0;
+    std::int32_t imeCompLength = 0;
+    std::int32_t imeCompShape = 0;
 };
 
 // --- Part 9 ------------------------------------------------------------------

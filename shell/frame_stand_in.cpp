@@ -1,6 +1,8 @@
-// The frame until its own issue lands: an empty application window of class
+// The frame until its own issue lands: an application window of class
 // "FClass" with the program's title. It answers the shell's own messages
 // (idle work and the second start's hand-over) and quits when closed.
+// Until document windows come, it can host one edit window with an empty
+// document filling its client area, so that the program can be typed in.
 #include "shell/hand_over.h"
 #include "shell/idle_work.h"
 #include "shell/message_loop.h"
@@ -9,6 +11,7 @@
 namespace {
 
 HWND g_frame = nullptr;
+HWND g_hostedEdit = nullptr;
 constexpr int kFrameWidth = 900;
 constexpr int kFrameHeight = 640;
 
@@ -20,10 +23,22 @@ LRESULT frameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case kMsgSecondInstance:
             MainWnd_HandleSecondInstance(wParam, lParam);
             return 0;
+        case WM_SIZE:
+            if (g_hostedEdit)
+                MoveWindow(g_hostedEdit, 0, 0, LOWORD(static_cast<std::uint64_t>(lParam)),
+                           HIWORD(static_cast<std::uint64_t>(lParam)), TRUE);
+            return 0;
+        case WM_SETFOCUS:
+            if (g_hostedEdit) SetFocus(g_hostedEdit);
+            return 0;
         case WM_CLOSE:
             DestroyWindow(hwnd);
             return 0;
         case WM_DESTROY:
+            if (g_hostedEdit) {
+                DocWin_Unregister(hwnd);
+                g_hostedEdit = nullptr;
+            }
             if (hwnd == g_frame) {
                 g_frame = nullptr;
                 PostQuitMessage(0);
@@ -61,6 +76,21 @@ void MainWnd_Destroy() {
         DestroyWindow(frame);
     }
     UnregisterClass("FClass", nullptr);
+}
+
+int MainWnd_HostEmptyDocument() {
+    if (!g_frame || g_hostedEdit) return 0;
+    RECT rc{};
+    GetClientRect(g_frame, &rc);
+    g_hostedEdit =
+        CreateWindowEx(0, "JwdMainEdit", "", WS_CHILD | WS_VISIBLE, 0, 0, rc.right - rc.left,
+                       rc.bottom - rc.top, g_frame, nullptr, nullptr, nullptr);
+    if (!g_hostedEdit) return 0;
+    Document* doc = Edit_DocumentOf(g_hostedEdit);
+    DocWin_Register({g_frame, g_hostedEdit, nullptr, doc});
+    Doc_SetCurrent(doc);
+    SetFocus(g_hostedEdit);
+    return 1;
 }
 
 HWND MainWnd_Frame() {

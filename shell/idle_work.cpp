@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 
+#include "layout/edit/caret_display.h"
 #include "layout/text/view_state.h"
 #include "platform/busy.h"
 #include "platform/errors.h"
 #include "platform/hstring.h"
 #include "shell/config.h"
+#include "shell/display_calls.h"
 
 namespace {
 
@@ -69,7 +71,7 @@ void runOneDisplayItem(Document& d) {
     } else if (d.caret.deferred != 0) {
         Doc_ProcessDeferred();
     } else if (d.screen.statusDirty) {
-        View_UpdateStatusBar();
+        Shell_UpdateStatusBar();
     } else if (d.screen.mouseCursorDirty && d.screen.inputFlag) {
         Mouse_UpdateCursor();
         d.screen.mouseCursorDirty = false;
@@ -79,7 +81,7 @@ void runOneDisplayItem(Document& d) {
     } else if (autoScrolling(d)) {
         Mouse_AutoScrollTick();
     } else {
-        Caret_Show();
+        Shell_CaretShow();
         if (d.edit.fieldMarksRequest) {
             Field_ShowMarks();
             d.edit.fieldMarksRequest = false;
@@ -106,7 +108,7 @@ void blinkBlockCursor(Document& d) {
     const bool columnBlock = (d.block.mode & 0x7F) == kBlockColumn;
     if (d.idle.caretHideCount == 0 && d.idle.blockCursorShown && !columnBlock &&
         (d.edit.mode == 0 || d.edit.mode == 1))
-        Caret_ToggleBlockCursor(d.idle.blockCursorInverted ? 0 : 1);
+        Shell_CaretToggleBlockCursor(d.idle.blockCursorInverted ? 0 : 1);
 }
 
 void runFocusedStages(Document& d, int t, DWORD now) {
@@ -126,8 +128,7 @@ void runFocusedStages(Document& d, int t, DWORD now) {
         if (d.view.overlays) View_Invalidate(kRedrawEnclosingView, d.view.shownText, 0);
         if (d.edit.equation) Eqn_PaintPreviewPane();
     }
-    if (stageDue(idle, kStagePaginate, t, 700) && d.pageState.repaginate != 0)
-        Layout_Paginate(-1, true);
+    if (stageDue(idle, kStagePaginate, t, 700) && d.pageState.repaginate != 0) Shell_Paginate();
 
     if ((d.edit.flags & kEditReadOnly) != 0 || Config_Current().EnableTextAssistant == 0) return;
     if (stageDue(idle, kStageSpellStart, t, 50)) Spell_BgIdleCheck(1);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "commands/action_table.h"
+#include "commands/edit_actions.h"
 #include "commands/seams.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
@@ -57,38 +58,13 @@ std::string Util_UserDirPath() {
 
 // ---- Layout, display and editing -------------------------------------------
 
-LRESULT Edit_WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
-LRESULT View_ViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
 void Layout_SetInputCountry(bool) {}
-bool Caret_CanShow() {
-    return false;
-}
-void Caret_Show() {
-    Seam_Note("Caret_Show");
-}
-void Caret_Freeze() {
-    Seam_Note("Caret_Freeze");
-}
-void Caret_Unfreeze() {
-    Seam_Note("Caret_Unfreeze");
-}
-void Caret_ToggleBlockCursor(int invert) {
-    Seam_Note(invert ? "Caret_ToggleBlockCursor 1" : "Caret_ToggleBlockCursor 0");
-}
 void ScrollBar_UpdateAll() {
     Seam_Note("ScrollBar_UpdateAll");
     if (g_screen) {
         g_screen->scrollBarRequest = 0;
         g_screen->scrollBarRequestCount = 0;
     }
-}
-void View_UpdateStatusBar() {
-    Seam_Note("View_UpdateStatusBar");
-    if (g_screen) g_screen->statusDirty = false;
 }
 void Mouse_UpdateCursor() {
     Seam_Note("Mouse_UpdateCursor");
@@ -98,9 +74,6 @@ void Mouse_AutoScrollTick() {
 }
 void Paint_ObjectHandles(int) {
     Seam_Note("Paint_ObjectHandles");
-}
-void Layout_Paginate(int, bool) {
-    Seam_Note("Layout_Paginate");
 }
 void Eqn_PaintPreviewPane() {
     Seam_Note("Eqn_PaintPreviewPane");
@@ -112,6 +85,7 @@ void App_InstallCommandHandlers() {
     Cmd_InstallHandler(kActQuitProgram, &quitProgram);
     Cmd_SetHook(&CommandHooks::appNoteInput, &App_NoteInput);
     Cmd_InstallModelHooks();
+    Cmd_InstallEditHandlers();
 }
 void Macro_Init() {
     Seam_Note("Macro_Init");
@@ -165,9 +139,6 @@ void TextFile_HtmlFreeCreatedFiles() {
 
 // ---- Shell parts of later issues -------------------------------------------
 
-Document* Edit_DocumentOf(HWND editWindow) {
-    return editWindow ? reinterpret_cast<Document*>(GetWindowLongPtr(editWindow, 4)) : nullptr;
-}
 void DocWnd_FocusFirstEdit() {
     if (g_docWinList.count > 0) SetFocus(Shell_Window(g_docWinList.recs[0].editWindow));
 }

@@ -13,13 +13,12 @@
 //   only rewrites INI keys), Util_UserDirPath (real: the per-user program
 //   folder).
 // Layout, display and editing:
-//   Edit_WndProc, View_ViewWndProc (stand-in: DefWindowProc),
-//   Layout_SetInputCountry, Caret_CanShow (false),
-//   Caret_Show, Caret_Freeze, Caret_Unfreeze, Caret_ToggleBlockCursor,
-//   ScrollBar_UpdateAll (stand-in: the request is taken as done),
-//   View_UpdateStatusBar (the same), Mouse_UpdateCursor,
-//   Mouse_AutoScrollTick, Paint_ObjectHandles, Layout_Paginate,
-//   Eqn_PaintPreviewPane. (Edit_ClearPendingWork is the view's,
+//   Layout_SetInputCountry, ScrollBar_UpdateAll (stand-in: the request is
+//   taken as done), Mouse_UpdateCursor, Mouse_AutoScrollTick,
+//   Paint_ObjectHandles, Eqn_PaintPreviewPane. (The edit window, the
+//   caret's display, the status line and pagination are real:
+//   layout/edit/, layout/text/; the idle work calls them through
+//   display_calls.h. Edit_ClearPendingWork is the view's,
 //   layout/text/view_state.h.)
 //   (View_Invalidate and View_FlushRedraw are the model's seams.)
 // Command system (the dispatcher and the error display are real:
@@ -73,6 +72,7 @@
 #include <vector>
 
 #include "commands/dispatcher.h"
+#include "layout/edit/edit_window.h"
 #include "layout/edit/error_table.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
@@ -92,20 +92,11 @@ std::string Util_UserDirPath();
 
 // ---- Layout, display and editing -------------------------------------------
 
-LRESULT Edit_WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT View_ViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void Layout_SetInputCountry(bool known);
-bool Caret_CanShow();
-void Caret_Show();
-void Caret_Freeze();
-void Caret_Unfreeze();
-void Caret_ToggleBlockCursor(int invert);
 void ScrollBar_UpdateAll();
-void View_UpdateStatusBar();
 void Mouse_UpdateCursor();
 void Mouse_AutoScrollTick();
 void Paint_ObjectHandles(int on);
-void Layout_Paginate(int upTo, bool interruptible);
 void Eqn_PaintPreviewPane();
 
 // ---- Command system ---------------------------------------------------------
@@ -165,14 +156,16 @@ inline constexpr COLORREF kButtonFace = 0x00F0F0F0;
 int MainWnd_Create(HINSTANCE instance, int showCommand);
 void MainWnd_Destroy();
 HWND MainWnd_Frame();  // the frame window, or null
+// Until document windows come: one edit window with a new empty document
+// in the frame's client area, made current and focused; 0 when it cannot
+// be made (or one is there already).
+int MainWnd_HostEmptyDocument();
 HWND MainWnd_AppWindow();
 
 // The window layer's handle of a window the model keeps.
 inline HWND Shell_Window(WindowHandle window) {
     return static_cast<HWND>(window);
 }
-// The document of an edit window (its window long 4), or null.
-Document* Edit_DocumentOf(HWND editWindow);
 void DocWnd_FocusFirstEdit();
 void DocWnd_ActivateCurrent();             // the current document's window, restored when minimised
 void DocWnd_UpdateWindows(Document* doc);  // UpdateWindow of its edit and view windows

@@ -6,6 +6,9 @@
 #include <random>
 
 #include "files/open_dispatch.h"
+#include "commands/action_table.h"
+#include "layout/edit/caret.h"
+#include "layout/edit/edit_seams.h"
 #include "layout/text/char_advance.h"
 #include "layout/text/model_hooks.h"
 #include "layout/text/view_redraw.h"
@@ -20,8 +23,12 @@
 #include "platform/fonts/font_catalog.h"
 #include "platform/ini_access.h"
 #include "platform/instance/instance_link.h"
+#include "platform/resources/res_ids.h"
+#include "platform/resources/res_module.h"
+#include "platform/ui/message_box.h"
 #include "shell/command_line.h"
 #include "shell/config.h"
+#include "shell/display_calls.h"
 #include "shell/fatal_exit.h"
 #include "shell/hand_over.h"
 #include "shell/idle_work.h"
@@ -43,7 +50,13 @@ bool hasPattern(std::string_view path) {
     return path.find_first_of("*?") != std::string_view::npos;
 }
 
+// Until the file actions bring their handler, the frame makes the empty
+// document itself rather than have every start report the action missing.
 void newEmptyDocument() {
+    if (g_actionTable[kActNewDocument].state == HandlerState::kPending) {
+        MainWnd_HostEmptyDocument();
+        return;
+    }
     Cmd_Run(kActNewDocument, kRunWithoutDialog);
 }
 
@@ -282,17 +295,60 @@ void App_FirstStartNotice() {
 void App_WaitIdle() {
     Document* doc = g_curDoc;
     if (!doc) return;
-    Caret_Freeze();
+    Shell_CaretFreeze();
     for (int i = 0; i < 100 && App_DocHasIdleWork(doc); ++i) App_RunDocIdleJob(doc);
     DocWnd_UpdateWindows(doc);
-    Caret_Unfreeze();
+    Shell_CaretUnfreeze();
 }
+
+namespace {
+
+// The model's yes-or-no questions (deleting a control, resetting a
+// paragraph to its style) in the window layer's question box.
+int askQuestion(const std::string& text, const std::string& caption, int buttons) {
+    MessageBoxRequest request;
+    request.buttonCount = std::clamp(buttons, 1, 2);
+    request.pairFlag = request.buttonCount == 2 ? 1 : 0;
+    const int labels[2] = {RES_TEXT(5945), RES_TEXT(5946)};
+    for (int i = 0; i < request.buttonCount; ++i)
+        L20_LoadResString(L20_CurrentResModule(), labels[i], request.buttons[i],
+                          sizeof request.buttons[i]);
+    const int answer =
+        L20_MessageBox(GetActiveWindow(), text.c_str(), caption.c_str(), MB_ICONQUESTION, &request);
+    return answer == 0 ? kMessageBoxFirst + request.buttonCount - 1 : answer;
+}
+
+// The edit window's calls into the shell: its idle work, timer 30, the
+// time of the latest input and the settings typing reads.
+void App_InstallEditHooks() {
+    Edit_SetHook(&EditHooks::idleJob, &App_RunDocIdleJob);
+    Edit_SetHook(&EditHooks::idleScheduler, &App_IdleScheduler);
+    Edit_SetHook(&EditHooks::noteInput, &App_NoteInput);
+    Edit_SetHook(&EditHooks::idleTimer, [](void* window, int focused) {
+        auto* hwnd = static_cast<HWND>(window);
+        if (focused > 0)
+            App_StartIdleTimerFocused(hwnd);
+        else if (focused == 0)
+            App_StartIdleTimerUnfocused(hwnd);
+        else
+            App_StopIdleTimer(hwnd);
+    });
+    Edit_SetHook(&EditHooks::smartQuotes, [] { return int{Config_Current().EtcSmartQuot}; });
+    Edit_SetHook(&EditHooks::insertModeLocked, [] { return int{Config_Current().EtcInsModeLock}; });
+    Edit_SetHook(&EditHooks::pageKeysSwapped,
+                 [] { return int{Config_Current().EtcPageMoveKeyReplace}; });
+    Model_SetHook(&ModelHooks::messageBox, &askQuestion);
+}
+
+}  // namespace
 
 void App_InstallModelHooks() {
     App_InstallFatalExit();
     Layout_InstallModelHooks();
     Model_SetHook(&ModelHooks::isInputPending, &App_IsInputPending);
     View_InstallModelHooks();
+    Edit_InstallModelHooks();
+    App_InstallEditHooks();
     App_InstallCommandHandlers();
     Files_InstallModelHooks();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "layout/edit/caret_display.h"
 #include "layout/text/char_advance.h"
 #include "layout/text/column_geometry.h"
 #include "layout/text/line_break.h"
@@ -66,11 +67,13 @@ void LoadPageColumns(std::int32_t page) {
 }
 
 void CaretHide() {
-    if (g_hooks.caretHide) g_hooks.caretHide();
+    if (g_hooks.caretHide) return g_hooks.caretHide();
+    Caret_Hide();
 }
 
 void CaretShow() {
-    if (g_hooks.caretShow) g_hooks.caretShow();
+    if (g_hooks.caretShow) return g_hooks.caretShow();
+    Caret_Show();
 }
 
 COLORREF SystemColor(SysColor which) {

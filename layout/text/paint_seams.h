@@ -62,7 +62,7 @@ struct PaintHooks {
     //   loadPageColumns the page's column geometry into the page geometry:
     //                   Layout_LoadPageColumns.
     std::function<void(std::int32_t page)> loadPageColumns;
-    //   caretHide, caretShow  Stand-ins: nothing.
+    //   caretHide, caretShow  the caret's display: Caret_Hide, Caret_Show.
     std::function<void()> caretHide;
     std::function<void()> caretShow;
     //   systemColor, markColor  Stand-ins: white window, black text, grey

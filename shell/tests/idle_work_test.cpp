@@ -338,11 +338,15 @@ class IdlePassTest : public IdleWorkTest {
         edit_ = CreateWindowEx(0, "JwdMainEdit", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr,
                                nullptr);
         ASSERT_NE(edit_, nullptr);
+        // The window made a document of its own; the test's takes its place.
+        Doc_Destroy(Edit_DocumentOf(edit_));
+        Doc_SetCurrent(doc_);
         SetWindowLongPtr(edit_, 4, reinterpret_cast<LONG_PTR>(doc_));
         ASSERT_EQ(DocWin_Register({nullptr, edit_, nullptr, doc_}), 1);
     }
     void TearDown() override {
         DocWin_ForgetDocument(doc_);
+        SetWindowLongPtr(edit_, 4, 0);  // the fixture destroys its document itself
         DestroyWindow(edit_);
         MainWnd_Destroy();
     }

@@ -14,6 +14,7 @@
 #include "model/seams.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window.h"
+#include "shell/display_calls.h"
 #include "shell/seams.h"
 
 namespace shelltest {
@@ -32,6 +33,18 @@ inline void recordModelSeams() {
         Seam_Note(line);
     });
     Model_SetHook(&LayoutHooks::locateCaret, [] { Seam_Note("Layout_LocateCaret"); });
+    ShellDisplayCalls& calls = Shell_DisplayCalls();
+    calls.caretShow = [] { Seam_Note("Caret_Show"); };
+    calls.caretFreeze = [] { Seam_Note("Caret_Freeze"); };
+    calls.caretUnfreeze = [] { Seam_Note("Caret_Unfreeze"); };
+    calls.caretToggleBlockCursor = [](int on) {
+        Seam_Note(on ? "Caret_ToggleBlockCursor 1" : "Caret_ToggleBlockCursor 0");
+    };
+    calls.updateStatusBar = [] {
+        Seam_Note("View_UpdateStatusBar");
+        if (g_screen) g_screen->statusDirty = false;
+    };
+    calls.paginate = [] { Seam_Note("Layout_Paginate"); };
 }
 
 // The actions the shell runs whose handlers come with later subsystems:

@@ -1,0 +1,32 @@
+// What the caret-movement, editing and input-mode handlers share: the
+// caret steps over whole controls and the installers of each group.
+#pragma once
+
+#include <cstdint>
+
+#include "commands/dispatcher.h"
+#include "model/action_phase.h"
+#include "model/paragraph.h"
+
+inline bool Cmd_Performs() {
+    return (Cmd_GetFlags() & kPhasePerform) != 0;
+}
+
+TextPos Cmd_CaretPos();
+HChar Cmd_UnitAt(const TextPos& p);
+bool Cmd_AtParaEnd(const TextPos& p);
+// One character or control left or right, crossing paragraphs but never
+// leaving the current text; false when there was nowhere to go.
+bool Cmd_StepLeft(TextPos* p);
+bool Cmd_StepRight(TextPos* p);
+// One unit right inside the paragraph, never past its end.
+void Cmd_StepRightInPara(TextPos* p);
+// The caret primitives of the design.
+void Cmd_CaretLeftStep();
+void Cmd_CaretRightStep();
+void Cmd_CaretLineUp();
+void Cmd_CaretLineDown();
+
+void Cmd_InstallCaretHandlers();
+void Cmd_InstallEditingHandlers();
+void Cmd_InstallInputModeHandlers();

@@ -1,0 +1,346 @@
+#include "layout/edit/edit_window.h"
+
+#include <algorithm>
+#include <string>
+
+#include "layout/edit/block.h"
+#include "layout/edit/caret.h"
+#include "layout/edit/caret_display.h"
+#include "layout/edit/edit_seams.h"
+#include "layout/edit/status_line.h"
+#include "layout/edit/typing.h"
+#include "layout/text/line_positions.h"
+#include "model/attr_pool.h"
+#include "model/doc_windows.h"
+#include "model/document.h"
+#include "model/seams.h"
+#include "model/text_edit.h"
+#include "platform/charcode/internal_code.h"
+#include "platform/draw/draw_context.h"
+#include "platform/input/ime.h"
+#include "platform/input/keys.h"
+
+namespace {
+
+constexpr int kWheelLines = 3;
+constexpr std::int32_t kWheelLineUnits = 450;
+
+// Makes a document current for one message and restores the previous one
+// only while this window's document is still current.
+class DocScope {
+  public:
+    explicit DocScope(Document* doc) : doc_(doc), prev_(Doc_SetCurrent(doc)) {}
+    ~DocScope() {
+        if (g_curDoc == doc_ || !g_curDoc) Doc_SetCurrent(prev_ == doc_ ? nullptr : prev_);
+    }
+    DocScope(const DocScope&) = delete;
+    DocScope& operator=(const DocScope&) = delete;
+
+  private:
+    Document* doc_;
+    Document* prev_;
+};
+
+std::int32_t pixelsToUnitsW(int px) {
+    if (auto* dc = static_cast<HDC>(g_screen->surface)) return L20_DcPixToLogW(dc, px);
+    return px * 1800 / 96;
+}
+std::int32_t pixelsToUnitsH(int px) {
+    if (auto* dc = static_cast<HDC>(g_screen->surface)) return L20_DcPixToLogH(dc, px);
+    return px * 1800 / 96;
+}
+
+HString toInternal(const std::u16string& text) {
+    HString out;
+    for (char16_t u : text) {
+        if (u >= 0xD800 && u <= 0xDFFF) continue;  // outside the program's characters
+        const auto code = Code_TryFromUnicode(u);
+        out += code ? *code : static_cast<HChar>('?');
+    }
+    return out;
+}
+
+// Replaces the composition's old units at its start by `text`.
+void replaceComposition(const HString& text) {
+    IdleState& s = *g_idle;
+    Paragraph* para = g_caret->para;
+    const std::int32_t start = std::min(s.imeCompStart, para->length - 1);
+    if (s.imeCompLength > 0)
+        Para_RemoveUnits(para, start, std::min(s.imeCompLength, para->length - 1 - start),
+                         AnchorMode::kOff);
+    const auto n = static_cast<std::int32_t>(text.size());
+    if (n > 0 && Para_InsertUnits(para, start, text.data(), n))
+        for (std::int32_t i = 0; i < n; ++i) Para_SetCharShapeAt(para, start + i, s.imeCompShape);
+    s.imeCompLength = n;
+    para->checkBits &= ~3u;
+    Edit_SetModified();
+    Layout_ReflowPara(para, Line_OfIndex(para, start));
+}
+
+void onPaint(HWND hwnd) {
+    PAINTSTRUCT ps;
+    Caret_Hide();
+    Caret_DoScrollIntoView();
+    BeginPaint(hwnd, &ps);
+    g_view->fastTyping = false;
+    View_Invalidate(kRedrawFull, g_view->shownText, 0);
+    View_FlushRedraw(Interruptible::kNo);
+    g_view->redraw = 0;
+    EndPaint(hwnd, &ps);
+}
+
+void onSize(int widthPx, int heightPx) {
+    if (auto* dc = static_cast<HDC>(g_screen->surface)) L20_DcSetSize(dc, widthPx, heightPx);
+    Doc_OnResize(pixelsToUnitsW(widthPx), pixelsToUnitsH(heightPx));
+    View_Invalidate(kRedrawFull, g_view->shownText, 0);
+}
+
+void onSetFocus(HWND hwnd) {
+    Edit_IdleTimer(hwnd, 1);
+    Caret_Hide();
+    g_screen->inputFlag = true;
+    Ime_CancelComposition(1);
+    View_MarkStatusDirty();
+}
+
+void onKillFocus(HWND hwnd) {
+    Edit_IdleTimer(hwnd, 0);
+    Caret_Hide();
+    Ime_FlushComposition(1);
+    g_screen->inputFlag = false;
+}
+
+LRESULT onKeyDown(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if ((g_screen->autoScrollMode & kAutoScrollActive) != 0) {
+        Edit_EndMouseMode();
+        return 0;
+    }
+    Edit_SetLastActionId(-1);
+    bool showCaret = false;
+    switch (wParam) {
+        case VK_SHIFT:
+            g_screen->mouseCursorDirty = true;
+            break;
+        case VK_CONTROL:
+        case VK_MENU:
+            break;
+        case VK_ESCAPE:
+            Edit_EndMouseMode();
+            break;
+        default:
+            showCaret = true;
+            break;
+    }
+    if (Edit_MouseModeActive()) return DefWindowProc(hwnd, message, wParam, lParam);
+    Edit_NoteInput(1);
+    if (!Edit_TranslateKey(static_cast<std::uint32_t>(wParam), lParam))
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    Edit_TableFlushLayout();
+    if (g_curDoc && g_view->scrollRequest == 0 && showCaret) Caret_Show();
+    return 0;
+}
+
+void onWheel(WPARAM wParam) {
+    const auto delta = static_cast<std::int16_t>(HIWORD(wParam));
+    const std::int32_t step = kWheelLines * kWheelLineUnits * delta / 120;
+    Caret_Hide();
+    View_ScrollTo(g_view->scrollX, std::max(g_view->scrollY - step, 0), 0);
+    View_FlushRedraw(Interruptible::kNo);
+}
+
+LRESULT onImeLibMessage(WPARAM sub, LPARAM data) {
+    switch (sub) {
+        case kImeLibTakeFlag:
+            return Ime_TakeFlag();
+        case kImeLibCaretRect: {
+            auto* q = reinterpret_cast<CaretRectQuery*>(data);
+            if (!q || !g_screen->surface) return 0;
+            auto* dc = static_cast<HDC>(g_screen->surface);
+            GetClientRect(static_cast<HWND>(g_screen->window), &q->window);
+            q->caretX = L20_DcLogToPixX(dc, g_view->caretX);
+            q->caretY = L20_DcLogToPixY(dc, g_view->caretY);
+            q->lineHeight = L20_DcLogToPixH(dc, g_view->caretHeight);
+            const CharShape* shape = g_caret->charShape >= 0 ? CharShape_Get(g_caret->charShape)
+                                                             : &g_caret->pendingShape;
+            q->charSize = L20_DcLogToPixH(dc, shape->size);
+            q->attrs = shape->attrs;
+            std::copy(std::begin(shape->face), std::end(shape->face), q->faces);
+            return 1;
+        }
+        case kImeLibCompCaret:
+            if (data == 1 || data == 2) {
+                Paragraph* para = nullptr;
+                std::int32_t index = 0;
+                if (data == 2) Ime_RecordCompStart();
+                Ime_GetCompStart(&para, &index);
+                if (data == 1 && para) Caret_SetPos(para, index);
+            }
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+void onComposition(WPARAM token) {
+    ImeComposition comp;
+    if (!Ui_ImeGetComposition(token, &comp)) return;
+    if (!comp.result.empty()) Ime_InsertResult(comp.result);
+    if (!comp.preedit.empty() || g_idle->imeComposing)
+        Ime_ShowComposition(comp.preedit, comp.cursor);
+}
+
+LRESULT withDocument(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Document* doc) {
+    DocScope scope(doc);
+    switch (message) {
+        case WM_DESTROY:
+            Edit_IdleTimer(hwnd, -1);
+            Caret_Hide();
+            SetWindowLongPtr(hwnd, kEditDocLong, 0);
+            Doc_Destroy(doc);
+            return 0;
+        case WM_SIZE:
+            onSize(LOWORD(static_cast<std::uint64_t>(lParam)),
+                   HIWORD(static_cast<std::uint64_t>(lParam)));
+            return 0;
+        case WM_SETFOCUS:
+            onSetFocus(hwnd);
+            return 0;
+        case WM_KILLFOCUS:
+            onKillFocus(hwnd);
+            return 0;
+        case WM_PAINT:
+            onPaint(hwnd);
+            return 0;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            if (!g_screen->inputFlag) return 0;
+            if (message == WM_SYSKEYDOWN &&
+                (wParam == VK_TAB || wParam == VK_ESCAPE || wParam == VK_F1 + 3))
+                return DefWindowProc(hwnd, message, wParam, lParam);
+            return onKeyDown(hwnd, message, wParam, lParam);
+        case WM_KEYUP:
+            return 0;
+        case WM_MOUSEWHEEL:
+            onWheel(wParam);
+            return 0;
+        case WM_LBUTTONDOWN:
+            SetFocus(hwnd);
+            Edit_NoteInput(0);
+            return 0;
+        case WM_IME_STARTCOMPOSITION:
+        case WM_IME_ENDCOMPOSITION:
+            return 0;
+        case WM_IME_COMPOSITION:
+            onComposition(wParam);
+            return 0;
+        case WM_TIMER:
+            if (wParam == kEditIdleTimer) Edit_IdleScheduler();
+            return 0;
+        case kMsgEditImeLib:
+            return onImeLibMessage(wParam, lParam);
+        case kMsgEditStatusDirty:
+            View_MarkStatusDirty();
+            return 0;
+        case kMsgEditInsertText:
+            if (lParam) Text_InsertString(HStringView(reinterpret_cast<const HChar*>(lParam)), 0);
+            return 0;
+        default:
+            return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+LRESULT onCreate(HWND hwnd) {
+    Document* doc = Doc_Create(hwnd, g_curDoc);
+    if (!doc) return -1;
+    SetWindowLongPtr(hwnd, kEditDocLong, reinterpret_cast<LONG_PTR>(doc));
+    Doc_SetCurrent(doc);
+    Edit_NoteInput(0);
+    return 0;
+}
+
+}  // namespace
+
+Document* Edit_DocumentOf(HWND editWindow) {
+    return editWindow ? reinterpret_cast<Document*>(GetWindowLongPtr(editWindow, kEditDocLong))
+                      : nullptr;
+}
+
+LRESULT Edit_WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CREATE:
+            return onCreate(hwnd);
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_CHAR:
+        case WM_SYSCHAR:
+            // The key-down went through the input automaton already.
+            return 0;
+        case WM_COMMAND:
+            if (HWND frame = GetAncestorTopLevel(hwnd)) PostMessage(frame, message, wParam, lParam);
+            return 0;
+        case kMsgEditIdleJob:
+            Edit_IdleJob(Edit_DocumentOf(hwnd));
+            return 0;
+        default:
+            break;
+    }
+    Document* doc = Edit_DocumentOf(hwnd);
+    if (!doc) return DefWindowProc(hwnd, message, wParam, lParam);
+    return withDocument(hwnd, message, wParam, lParam, doc);
+}
+
+LRESULT View_ViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    // Equations come later: the pane has nothing of its own to show yet.
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+void Ime_ShowComposition(const std::u16string& preedit, int cursor) {
+    if (!g_curDoc || !g_caret->para) return;
+    IdleState& s = *g_idle;
+    const int follow = Caret_SetShapeFollow(0);
+    if (!s.imeComposing) {
+        if (preedit.empty()) {
+            Caret_SetShapeFollow(follow);
+            return;
+        }
+        if (!Edit_PrepareTyping() || (g_edit->flags & kEditReadOnly)) {
+            Caret_SetShapeFollow(follow);
+            return;
+        }
+        s.imeComposing = true;
+        s.imeCompShape = Caret_DoCommitCharShape();
+        s.imeCompStart = g_caret->index;
+        s.imeCompLength = 0;
+    }
+    Caret_Hide();
+    const HString text = toInternal(preedit);
+    replaceComposition(text);
+    Caret_SetPos(g_caret->para,
+                 s.imeCompStart + std::clamp(cursor, 0, static_cast<int>(text.size())));
+    if (text.empty()) s.imeComposing = false;
+    Caret_SetShapeFollow(follow);
+    View_MarkStatusDirty();
+}
+
+void Ime_InsertResult(const std::u16string& result) {
+    if (!g_curDoc || !g_caret->para || (g_edit->flags & kEditReadOnly)) return;
+    IdleState& s = *g_idle;
+    const int follow = Caret_SetShapeFollow(0);
+    if (!s.imeComposing) {
+        if (!Edit_PrepareTyping()) {
+            Caret_SetShapeFollow(follow);
+            return;
+        }
+        s.imeCompShape = Caret_DoCommitCharShape();
+        s.imeCompStart = g_caret->index;
+        s.imeCompLength = 0;
+    }
+    Caret_Hide();
+    const HString text = toInternal(result);
+    replaceComposition(text);
+    Caret_SetPos(g_caret->para, s.imeCompStart + static_cast<std::int32_t>(text.size()));
+    s.imeComposing = false;
+    s.imeCompLength = 0;
+    Caret_SetShapeFollow(follow);
+    View_MarkStatusDirty();
+}

@@ -1,0 +1,253 @@
+#include "layout/edit/status_line.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "layout/edit/caret.h"
+#include "layout/edit/edit_seams.h"
+#include "layout/text/column_geometry.h"
+#include "layout/text/view_geometry.h"
+#include "model/control_codes.h"
+#include "model/controls.h"
+#include "model/document.h"
+#include "model/seams.h"
+#include "platform/charcode/convert.h"
+#include "platform/input/ime.h"
+#include "platform/resources/res_ids.h"
+#include "platform/resources/res_module.h"
+
+namespace {
+
+StatusInfo g_lastStatus;
+HString g_keptMessage;
+
+std::string resText(int id, std::string_view fallback) {
+    std::string text = L20_LoadResString(L20_CurrentResModule(), id);
+    return text.empty() ? std::string(fallback) : text;
+}
+
+// Fills the %d and %s markers of a resource format in order.
+std::string fill(std::string format, std::initializer_list<std::string> args) {
+    std::size_t at = 0;
+    for (const std::string& arg : args) {
+        at = format.find('%', at);
+        while (at != std::string::npos && at + 1 < format.size() && format[at + 1] == '%')
+            at = format.find('%', at + 2);
+        if (at == std::string::npos || at + 1 >= format.size()) break;
+        format.replace(at, 2, arg);
+        at += arg.size();
+    }
+    return format;
+}
+
+template <std::size_t N>
+void put(char (&field)[N], std::string_view text) {
+    std::size_t n = std::min(text.size(), N - 1);
+    // Never cut a UTF-8 character in two.
+    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    std::memcpy(field, text.data(), n);
+    field[n] = 0;
+}
+
+std::string modeText() {
+    const std::int32_t kind = g_block->mode & kBlockKindMask;
+    if (kind == kBlockColumn) return resText(RES_TEXT(5844), "Column block");
+    if (kind != kBlockNone) return resText(RES_TEXT(5845), "Block");
+    switch (L20_ImeGetMode()) {
+        case kImeModeKorean2:
+            return resText(RES_TEXT(40010), "Korean 2");
+        case kImeModeKorean3:
+        case kImeModeKorean390:
+            return resText(RES_TEXT(40011), "Korean 3");
+        default:
+            return resText(RES_TEXT(40012), "English");
+    }
+}
+
+// The caret's line counted from the first line of its column on its page.
+std::int32_t lineNumber(const PagePos& pos) {
+    Paragraph* first = nullptr;
+    Paragraph* last = nullptr;
+    const PageRec* rec = Page_GetRecord(pos.page);
+    if (!rec || !Layout_PageColumn(pos.page, pos.column, &first, &last)) return g_caret->line + 1;
+    const PageColumn& col = rec->columns[pos.column];
+    std::int32_t count = 1;
+    Paragraph* p = col.firstPara;
+    std::int32_t line = col.firstLine;
+    for (int guard = 0; p && guard < 100000; ++guard) {
+        if (p == g_caret->para && line == g_caret->line) return count;
+        ++count;
+        if (++line >= p->lineCount) {
+            if (p == Edit_TextLast()) break;
+            p = p->next;
+            line = 0;
+        }
+    }
+    return g_caret->line + 1;
+}
+
+std::string inches(std::int32_t v) {
+    const std::int32_t hundredths = (v + 9) / 18 % 100;
+    std::string text = std::to_string((v + 9) / 1800) + ".";
+    if (hundredths < 10) text += '0';
+    return text + std::to_string(hundredths) + "\"";
+}
+
+void positionTexts(StatusInfo* info, const PagePos& pos) {
+    const EditState& e = *g_edit;
+    const std::int32_t line = lineNumber(pos);
+    const std::int32_t x = g_view->caretDisplayX;
+    if (e.showLineColumn) {
+        put(info->vertical, fill(resText(RES_TEXT(5842), "%dL"), {std::to_string(line)}));
+        put(info->horizontal, fill(resText(RES_TEXT(5843), "%dC"), {std::to_string(x / 125 + 1)}));
+        return;
+    }
+    if (e.positionUnit == 0 || e.positionUnit == 1) {
+        std::int32_t px = x + pos.column * g_pageGeom->columnPitch;
+        std::int32_t py = Para_GetLine(g_caret->para, g_caret->line)->top;
+        if (g_view->pageView) {
+            px += g_docInfo->pageSetup[kPsLeftMargin];
+            if (pos.page % 2 == 1) px += g_docInfo->pageSetup[kPsGutter];
+            py += g_docInfo->pageSetup[kPsTopMargin] + g_docInfo->pageSetup[kPsHeaderHeight];
+        }
+        if (e.positionUnit == 0) {
+            put(info->vertical, std::to_string(L20_MulDiv(py, 254, 18000)) + "mm");
+            put(info->horizontal, std::to_string(L20_MulDiv(px, 254, 18000)) + "mm");
+        } else {
+            put(info->vertical, inches(py));
+            put(info->horizontal, inches(px));
+        }
+        return;
+    }
+    static constexpr std::int32_t kPerInch[] = {15, 12, 10};
+    const std::int32_t perInch = kPerInch[std::clamp(e.positionUnit - 2, 0, 2)];
+    put(info->vertical, std::to_string(line) + "L");
+    put(info->horizontal, std::to_string(x / (1800 / perInch) + 1) + "C");
+}
+
+std::string areaName() {
+    const EditState& e = *g_edit;
+    if (e.mode == 2) return resText(RES_TEXT(5839), "Cell block");
+    switch (e.textKind) {
+        case kTextBody:
+            return resText(RES_TEXT(5985), "Body");
+        case kTextCell:
+            return resText(RES_TEXT(5590), "Table");
+        case kTextDrawing:
+            return resText(RES_TEXT(5594), "Drawing");
+        default:
+            if (e.subEditType >= 0 && e.subEditType <= 9)
+                return resText(RES_TEXT(5570) + e.subEditType, "Inner text");
+            return {};
+    }
+}
+
+std::string characterText() {
+    const HChar* text = Para_Text(g_caret->para);
+    const HChar unit = text[g_caret->index];
+    if (unit >= 32 || unit == 13) return " ";
+    return Code_HStrToUtf8(Ctrl_DisplayName(text + g_caret->index, 0));
+}
+
+}  // namespace
+
+void View_MarkStatusDirty() {
+    if (g_screen) g_screen->statusDirty = true;
+}
+
+void View_BuildStatus(StatusInfo* info) {
+    *info = StatusInfo{};
+    if (!g_curDoc || !g_caret->para) return;
+    put(info->mode, modeText());
+    PagePos pos{g_caret->para, g_caret->line, 0, 0};
+    Layout_LocatePos(&pos);
+    const std::int32_t pageNo = View_StatusPageNo();
+    if (g_pageGeom->columnCount > 1)
+        put(info->page, fill(resText(RES_TEXT(5847), "%d page %d col"),
+                             {std::to_string(pageNo), std::to_string(pos.column + 1)}));
+    else
+        put(info->page, fill(resText(RES_TEXT(5846), "%d page"), {std::to_string(pageNo)}));
+    positionTexts(info, pos);
+    std::string insert = g_edit->typingMode & 1 ? resText(RES_TEXT(5848), "Insert")
+                                                : resText(RES_TEXT(5849), "Overwrite");
+    if (g_edit->typingMode & 2) insert.insert(insert.begin(), '\x0B');
+    put(info->insert, insert);
+    const std::int32_t saved = g_docInfo->saved;
+    put(info->modified, saved == 0 ? "*" : saved == 1 ? "" : "+");
+    put(info->area, areaName());
+    put(info->character, characterText());
+    if (!g_edit->statusMessage.empty()) info->message = g_edit->statusMessage.c_str();
+}
+
+void View_UpdateStatusBar() {
+    if (!g_curDoc) return;
+    EditState& e = *g_edit;
+    if (e.stickyState != 2) {
+        StatusInfo info;
+        View_BuildStatus(&info);
+        Edit_ShowStatus(info, e.stickyState == 1 ? 1 : 0);
+        if (e.stickyState == 1) e.stickyState = 2;
+    }
+    g_screen->statusDirty = false;
+}
+
+void View_SetStatusMessage(const void* text, int flags) {
+    if (!g_curDoc) return;
+    EditState& e = *g_edit;
+    if (!text) {
+        e.statusMessage.clear();
+        e.stickyState = 0;
+    } else {
+        if ((flags & kStatusSound) && !(flags & kStatusSoundOnly))
+            Edit_PlaySound(static_cast<const char*>(text));
+        HString message = (flags & kStatusUnits) ? HString(static_cast<const HChar*>(text))
+                                                 : Code_Utf8ToHStr(static_cast<const char*>(text));
+        if (message.size() > 119) message.resize(119);
+        if (!((flags & kStatusSound) && (flags & kStatusSoundOnly))) e.statusMessage = message;
+        e.stickyState = (flags & kStatusSticky) ? 1 : 0;
+    }
+    View_MarkStatusDirty();
+}
+
+void View_ShowUndeleteHint() {
+    const std::string hint =
+        fill(resText(RES_TEXT(9889), "%s: next  %s: keep  %s: drop"), {"^Z", "Enter", "Esc"});
+    View_SetStatusMessage(hint.c_str(), kStatusSticky);
+}
+
+std::int32_t View_StatusAreaKind() {
+    const EditState& e = *g_edit;
+    if (e.mode == 1) return 2;
+    if (e.mode == 2) return 3;
+    switch (e.textKind) {
+        case kTextBody:
+            return 1;
+        case kTextCell:
+            return 4;
+        case kTextDrawing:
+            return 19;
+        default:
+            return e.subEditType >= 0 && e.subEditType <= 9 ? 9 + e.subEditType : 0;
+    }
+}
+
+std::int32_t View_StatusPageNo() {
+    PagePos pos{g_caret->para, g_caret->line, 0, 0};
+    Layout_LocatePos(&pos);
+    const PageRec* rec = Page_GetRecord(pos.page);
+    return rec && rec->pageNumber > 0 ? rec->pageNumber : pos.page + 1;
+}
+
+void Edit_KeepStatus(const StatusInfo& info) {
+    g_lastStatus = info;
+    if (info.message) {
+        g_keptMessage = info.message;
+        g_lastStatus.message = g_keptMessage.c_str();
+    }
+}
+
+const StatusInfo& Edit_LastStatus() {
+    return g_lastStatus;
+}

@@ -1,0 +1,317 @@
+#include "layout/edit/typing.h"
+
+#include "layout/edit/block.h"
+#include "layout/edit/caret.h"
+#include "layout/edit/caret_display.h"
+#include "layout/edit/edit_seams.h"
+#include "layout/edit/status_line.h"
+#include "layout/text/char_advance.h"
+#include "layout/text/view_redraw.h"
+#include "model/attr_pool.h"
+#include "model/control_codes.h"
+#include "model/document.h"
+#include "model/scrap.h"
+#include "model/seams.h"
+#include "model/text_edit.h"
+#include "platform/errors.h"
+#include "platform/input/ime.h"
+#include "platform/input/key_codes.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+Paragraph* g_imeCompPara = nullptr;
+std::int32_t g_imeCompStart = 0;
+int g_imeKeyPending = 0;
+bool g_flushing = false;
+bool g_cancelling = false;
+
+constexpr HChar kSingleQuoteOpen = 129;
+constexpr HChar kDoubleQuoteOpen = 131;
+constexpr std::uint32_t kKeyF1Alias = 827;
+constexpr std::uint32_t kKeyF1 = 315;
+
+class Guard {
+  public:
+    explicit Guard(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Guard() { flag_ = false; }
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+
+  private:
+    bool& flag_;
+};
+
+bool readOnly() {
+    return (g_edit->flags & kEditReadOnly) != 0;
+}
+
+bool isInsertKind(int kind) {
+    return kind == kImeInsert || kind == kImeCompose;
+}
+
+bool isAsciiPunctuation(int code) {
+    return (code >= 32 && code <= 47) || (code >= 58 && code <= 64) || (code >= 91 && code <= 96) ||
+           (code >= 123 && code <= 127);
+}
+
+// The quote the typed one becomes: the closing partner after an opening
+// quote that is still open in the paragraph.
+HChar pairQuote(HChar code) {
+    const HChar* text = Para_Text(g_caret->para);
+    std::int32_t i = g_caret->index;
+    while (i > 0) {
+        i = Layout_PrevCharIndex(text, i);
+        if (text[i] == code) return static_cast<HChar>(code + 1);
+        if (text[i] == code + 1) return code;
+    }
+    return code;
+}
+
+HChar smartQuote(HChar code) {
+    if (!Edit_SmartQuotesOn()) return code;
+    // The keys type the plain quotes; the program's own quotes stand in.
+    if (code == '\'') code = kSingleQuoteOpen;
+    if (code == '"') code = kDoubleQuoteOpen;
+    if (code != kSingleQuoteOpen && code != kDoubleQuoteOpen) return code;
+    return pairQuote(code);
+}
+
+// Makes room for `code` over the character at the caret in overwrite mode.
+// 0 refuses.
+int overwriteRoom(HChar code, int* layoutChanged) {
+    Paragraph* para = g_caret->para;
+    const std::int32_t index = g_caret->index;
+    HChar* text = Para_Text(para);
+    const HChar old = text[index];
+    const int oldClass = Edit_CellWidthClassOf(old);
+    const int newClass = Edit_CellWidthClassOf(code);
+    if (oldClass == newClass) return 1;
+    *layoutChanged = 1;
+    if (newClass == 2) {  // wide over narrow: the next unit gives its room
+        const HChar next = text[index + 1];
+        if (next == kCtrlParaEnd) return 1;
+        if (next < 32) return 0;
+        if (Edit_CellWidthClassOf(next) == 2) {
+            text[index + 1] = ' ';
+            return 1;
+        }
+        return Para_RemoveUnits(para, index + 1, 1, AnchorMode::kOff);
+    }
+    // Narrow over wide: the wide one's other half stays as a blank.
+    text[index] = ' ';
+    return Para_OpenGap(para, g_caret->line, index, 1);
+}
+
+void echo(Paragraph* para, std::int32_t index) {
+    View_InvalidateRange(para, index, para, index + 1, 1);
+    View_FlushRedraw(Interruptible::kNo);
+}
+
+// Lays the paragraph out again and draws what changed: only the typed
+// character when the lines stayed as they were.
+void relayout(Paragraph* para, std::int32_t index, int layoutChanged) {
+    const std::int32_t line = g_caret->line;
+    const std::int32_t lineCount = para->lineCount;
+    const std::int32_t nextStart = line + 1 < lineCount ? Para_GetLine(para, line + 1)->start : -1;
+    RedrawSave saved;
+    const bool canSave = View_SaveRedrawState(&saved) != 0;
+    g_edit->linesChanged = 0;
+    Layout_ReflowPara(para, line);
+    const bool sameLines =
+        g_edit->linesChanged == 0 && para->lineCount == lineCount &&
+        (line + 1 >= lineCount || Para_GetLine(para, line + 1)->start == nextStart);
+    if (!layoutChanged && canSave && sameLines && index >= para->length - 3) {
+        View_RestoreRedrawState(saved);
+        echo(para, index);
+        return;
+    }
+    g_edit->layoutChanged = 1;
+}
+
+}  // namespace
+
+int Ime_IsKoreanMode() {
+    if (!g_curDoc) return 0;
+    return g_screen->inputFlag && L20_KeyPrefixPending() == 0 &&
+           !(g_block->mode & kBlockUndelete) && g_edit->mode == 0 && g_block->cellFlags == 0 &&
+           (g_block->selectedCount == 0 || g_edit->textKind == kTextDrawing) &&
+           !Edit_MouseModeActive();
+}
+
+int Edit_TranslateKey(std::uint32_t vkey, std::int64_t keyData) {
+    int more = 1;
+    while (more) {
+        const int korean = Ime_IsKoreanMode();
+        const int mode = korean ? L20_ImeGetMode() : L20_ImeDefaultMode(2, kImeModeEnglish);
+        int kind = kImeInsert, code = 0;
+        more = 0;
+        const int advance = L20_ImeProcessKey(vkey, keyData, mode, &kind, &code, &more);
+        if (korean && kind != kImeKeyCode) {
+            if (code == 0) break;
+            Caret_Hide();
+            if (!Edit_PrepareTyping()) return 0;
+            Edit_InsertChar(code, kind, advance);
+            if (!more) {
+                View_MarkStatusDirty();
+                return 1;
+            }
+            continue;
+        }
+        if (code == 0) break;
+        std::uint32_t key = static_cast<std::uint32_t>(code);
+        if (key == kKeyF1Alias) key = kKeyF1;
+        if (key < 0x100) g_imeKeyPending = L20_KeyPrefixPending();
+        if (Edit_KeyDispatch(key) == 0) {
+            L20_SetKeyPrefixPending(0);
+            g_imeKeyPending = 0;
+            return 0;
+        }
+        if (!more) return 1;
+    }
+    return 0;
+}
+
+int Edit_InsertChar(int code, int kind, int advance) {
+    if (!g_curDoc || !g_caret->para) return 0;
+    if (readOnly() || code < 32) {
+        Ime_CancelComposition(0);
+        return 0;
+    }
+    HChar unit = static_cast<HChar>(code);
+    if (kind == kImeInsert) unit = smartQuote(unit);
+    Paragraph* para = g_caret->para;
+    const std::int32_t index = g_caret->index;
+    const HChar old = Para_Text(para)[index];
+    int layoutChanged = (g_edit->typingMode & 2) != 0;
+    const int follow = Caret_SetShapeFollow(0);
+    struct Restore {
+        int follow;
+        ~Restore() { Caret_SetShapeFollow(follow); }
+    } restore{follow};
+
+    if (isInsertKind(kind)) {
+        const bool insert = g_edit->typingMode == 1 || old < 32;
+        const int ok = insert ? Para_OpenGap(para, g_caret->line, index, 1)
+                              : overwriteRoom(unit, &layoutChanged);
+        if (!ok) {
+            Ime_CancelComposition(0);
+            return 0;
+        }
+    }
+    Para_Text(para)[index] = unit;
+    para->checkBits &= ~3u;
+    if (isInsertKind(kind)) {
+        std::int32_t shape = Caret_DoCommitCharShape();
+        if (unit == 9 || isAsciiPunctuation(unit)) shape = Edit_ShapeWithoutSpellMark(shape);
+        Para_SetCharShapeAt(para, index, shape);
+    }
+    Edit_SetModified();
+    relayout(para, index, layoutChanged);
+    if (kind == kImeInsert || kind == kImeReplace || kind == kImeFinish)
+        Caret_SetPos(para, index + advance);
+    g_edit->layoutChanged = 1;
+    return 1;
+}
+
+int Edit_PrepareTyping() {
+    if (readOnly()) return 1;
+    if (Edit_LeaveClickHere()) return 1;
+    if (!Block_HasTextBlock() && g_block->selectedCount == 0) return 1;
+    if (Block_DeleteForTyping()) return 1;
+    Ime_CancelComposition(0);
+    return 0;
+}
+
+int Block_DeleteForTyping() {
+    if (!g_curDoc) return 0;
+    if (!Block_HasTextBlock() && g_block->selectedCount == 0) return 1;
+    if ((g_edit->flags & kEditFieldProtect) && Field_BlockHasClickHere()) {
+        L20_SetError(kErrFieldProtected);
+        return 0;
+    }
+    if (g_block->mode & kBlockUndelete) return Scrap_CutCopyBlock(kScrapDelete, 0);
+    Doc_UndeleteRotate();
+    UndeleteSlot& slot = g_docExtra->undelete[0];
+    if (!slot.ring) return Scrap_CutCopyBlock(kScrapDelete, 0);
+    slot.kind = g_block->selectedCount > 0 ? 1 : (g_block->mode & kBlockKindMask);
+    ScrapSave save;
+    Scrap_SwapList(slot.ring, &save);
+    const int ok = Scrap_CutCopyBlock(kScrapCut, 0);
+    Scrap_SwapList(nullptr, &save);
+    return ok;
+}
+
+void Ime_FlushComposition(int endTracking) {
+    if (g_flushing || !g_curDoc) return;
+    Guard guard(g_flushing);
+    if (g_screen->inputFlag) L20_SetKeyPrefixPending(0);
+    if (Ime_IsKoreanMode()) {
+        if (g_idle->imeComposing) {
+            if (auto* hwnd = static_cast<HWND>(g_screen->window))
+                Ui_ImeFlush(hwnd, ImeFlush::Commit);
+        } else if (const int pending = L20_ImeTakePending()) {
+            Caret_Hide();
+            Edit_InsertChar(L20_ImeFinish(pending), kImeFinish, 1);
+        }
+    }
+    if (endTracking) Edit_EndMouseMode();
+    L20_ImeBegin(g_screen->window, &Ime_RecordCompStart);
+}
+
+void Ime_CancelComposition(int endMouse) {
+    if (g_cancelling || !g_curDoc) return;
+    Guard guard(g_cancelling);
+    L20_ImeCancel();
+    if (g_idle->imeComposing) {
+        if (auto* hwnd = static_cast<HWND>(g_screen->window)) Ui_ImeFlush(hwnd, ImeFlush::Cancel);
+    }
+    if (endMouse) Edit_EndMouseMode();
+    if (g_screen->inputFlag) L20_ImeBegin(g_screen->window, &Ime_RecordCompStart);
+}
+
+void Ime_RecordCompStart() {
+    if (!g_curDoc) return;
+    g_imeCompPara = g_caret->para;
+    g_imeCompStart = g_caret->index;
+}
+
+void Ime_GetCompStart(Paragraph** para, std::int32_t* index) {
+    *para = g_imeCompPara;
+    *index = g_imeCompStart;
+}
+
+int Ime_TakeFlag() {
+    const int flag = g_imeKeyPending;
+    g_imeKeyPending = 0;
+    return flag;
+}
+
+int Edit_JoinNextPara() {
+    Paragraph* para = g_caret->para;
+    if (para == Edit_TextLast()) return 0;
+    if (readOnly()) return 0;
+    Doc_UndeleteSave(para, para->length - 1, 1, 0);
+    const int saved = g_deleteToUndelete;
+    g_deleteToUndelete = 0;
+    const std::int32_t index = g_caret->index;
+    const int ok = Para_MergeWithNext(Edit_TextFirst(), para, 0);
+    g_deleteToUndelete = saved;
+    if (!ok) return 0;
+    Para_Renumber(Edit_TextFirst(), para);
+    Layout_MarkDirty(para, 0);
+    Layout_ReflowPara(para, g_caret->line);
+    View_Invalidate(kRedrawToEnd, para, 0);
+    Edit_SetModified();
+    Caret_SetPos(para, index);
+    return 1;
+}
+
+int Edit_CellWidthClassOf(int code) {
+    return code > 32 && Layout_CellWidthClass(static_cast<HChar>(code)) == 2 ? 2 : 1;
+}
+
+void Edit_RedrawCaretLine(int kind) {
+    View_InvalidateRange(g_caret->para, g_caret->index, g_caret->para, g_caret->index + kind, 0);
+    View_FlushRedraw(Interruptible::kNo);
+}
