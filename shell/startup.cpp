@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <random>
 
-#include "files/open_dispatch.h"
 #include "commands/action_table.h"
+#include "files/open_dispatch.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/edit_seams.h"
 #include "layout/text/char_advance.h"
