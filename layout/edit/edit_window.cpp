@@ -31,7 +31,8 @@ class DocScope {
   public:
     explicit DocScope(Document* doc) : doc_(doc), prev_(Doc_SetCurrent(doc)) {}
     ~DocScope() {
-        if (g_curDoc == doc_ || !g_curDoc) Doc_SetCurrent(prev_ == doc_ ? nullptr : prev_);
+        // A destroyed document left nothing current and is never restored.
+        if (g_curDoc == doc_ || (!g_curDoc && prev_ != doc_)) Doc_SetCurrent(prev_);
     }
     DocScope(const DocScope&) = delete;
     DocScope& operator=(const DocScope&) = delete;
@@ -219,6 +220,9 @@ LRESULT withDocument(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Docu
                 return DefWindowProc(hwnd, message, wParam, lParam);
             return onKeyDown(hwnd, message, wParam, lParam);
         case WM_KEYUP:
+            // A Shift pressed and released alone is a stroke of its own.
+            if (wParam == VK_SHIFT && g_screen->inputFlag)
+                Edit_TranslateKey(static_cast<std::uint32_t>(wParam), lParam);
             return 0;
         case WM_MOUSEWHEEL:
             onWheel(wParam);

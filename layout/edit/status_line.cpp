@@ -165,10 +165,10 @@ void View_BuildStatus(StatusInfo* info) {
     Layout_LocatePos(&pos);
     const std::int32_t pageNo = View_StatusPageNo();
     if (g_pageGeom->columnCount > 1)
-        put(info->page, fill(resText(RES_TEXT(5847), "%d page %d col"),
+        put(info->page, fill(resText(RES_TEXT(5847), "Page %d, col %d"),
                              {std::to_string(pageNo), std::to_string(pos.column + 1)}));
     else
-        put(info->page, fill(resText(RES_TEXT(5846), "%d page"), {std::to_string(pageNo)}));
+        put(info->page, fill(resText(RES_TEXT(5846), "Page %d"), {std::to_string(pageNo)}));
     positionTexts(info, pos);
     std::string insert = g_edit->typingMode & 1 ? resText(RES_TEXT(5848), "Insert")
                                                 : resText(RES_TEXT(5849), "Overwrite");

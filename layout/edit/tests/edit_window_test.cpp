@@ -1,0 +1,362 @@
+// The edit window driven by key messages on the offscreen platform: typed
+// English and Korean, composition in place, overwrite, smart quotes, the
+// input-mode switches, the system input method, caret movement, blocks,
+// deleting, the scrap and undelete, two-stroke keys and the status line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "commands/dispatcher.h"
+#include "commands/edit_actions.h"
+#include "layout/edit/caret.h"
+#include "layout/edit/caret_display.h"
+#include "layout/edit/edit_window.h"
+#include "layout/edit/status_line.h"
+#include "layout/edit/typing.h"
+#include "layout/text/model_hooks.h"
+#include "layout/text/pagination.h"
+#include "layout/text/view_redraw.h"
+#include "model/attr_pool.h"
+#include "model/doc_windows.h"
+#include "model/scrap.h"
+#include "model/seams.h"
+#include "platform/charcode/convert.h"
+#include "platform/errors.h"
+#include "platform/fonts/char_width.h"
+#include "platform/input/ime.h"
+#include "platform/input/keys.h"
+#include "platform/ui/key_translate.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+class UiEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        static char name[] = "jw_edit_window_tests";
+        static char* argv[] = {name, nullptr};
+        ASSERT_TRUE(Ui_Init(1, argv));
+        WNDCLASS wc;
+        wc.cbWndExtra = 16;
+        wc.lpfnWndProc = &Edit_WndProc;
+        wc.lpszClassName = "JwdMainEdit";
+        ASSERT_NE(RegisterClass(&wc), 0);
+    }
+    void TearDown() override { Ui_Shutdown(); }
+};
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
+
+HString internal(std::string_view utf8) {
+    return Code_Utf8ToHStr(utf8);
+}
+
+// The text of the body's paragraphs in internal code, joined by '\n'.
+HString bodyText() {
+    HString out;
+    Paragraph* head = g_docInfo->body;
+    Paragraph* p = head;
+    do {
+        if (p != head) out += u'\n';
+        out.append(Para_Text(p), static_cast<std::size_t>(p->length - 1));
+        p = p->next;
+    } while (p != head);
+    return out;
+}
+
+std::string ascii(const HString& text) {
+    std::string out;
+    for (HChar u : text) out += u < 0x80 ? static_cast<char>(u) : '?';
+    return out;
+}
+
+enum Mod : unsigned { kNone = 0, kShiftMod = 1, kCtrlMod = 2 };
+
+class EditWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Font_SetMetricsSource(MetricsSource::Synthetic);
+        Pool_Init();
+        Scrap_Init("");
+        Layout_InstallModelHooks();
+        View_InstallModelHooks();
+        Edit_InstallModelHooks();
+        Cmd_InstallEditHandlers();
+        L20_ImeSetMode(kImeModeEnglish);
+        edit_ = CreateWindowEx(0, "JwdMainEdit", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500,
+                               400, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(edit_, nullptr);
+        doc_ = Edit_DocumentOf(edit_);
+        ASSERT_NE(doc_, nullptr);
+        // Actions need a document window to be enabled.
+        ASSERT_EQ(DocWin_Register({edit_, edit_, nullptr, doc_}), 1);
+        SetFocus(edit_);
+        pump();
+        Doc_SetCurrent(doc_);
+        ASSERT_TRUE(g_screen->inputFlag);
+    }
+    void TearDown() override {
+        DocWin_Unregister(edit_);
+        DestroyWindow(edit_);
+        pump();
+        Scrap_Shutdown();
+        Pool_Shutdown();
+        Model_InstallHooks({});
+        Model_InstallLayoutHooks({});
+        L20_SetKeyPrefixPending(0);
+        L20_SetError(0);
+        L20_ErrorDiscard();
+        Font_SetMetricsSource(MetricsSource::Fonts);
+    }
+
+    static void pump() {
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+    }
+
+    void post(UINT message, UINT vkey) {
+        bool extended = false;
+        const UINT scan = Ui_ScanCodeOfVirtualKey(vkey, &extended);
+        PostMessage(edit_, message, vkey, KeyData_Make(scan, extended, false, message == WM_KEYUP));
+    }
+
+    // Presses and releases a key with modifiers held, then lets the idle
+    // display work run as the loop would.
+    void press(UINT vkey, unsigned mods = kNone) {
+        if (mods & kShiftMod) post(WM_KEYDOWN, VK_SHIFT);
+        if (mods & kCtrlMod) post(WM_KEYDOWN, VK_CONTROL);
+        post(WM_KEYDOWN, vkey);
+        post(WM_KEYUP, vkey);
+        if (mods & kCtrlMod) post(WM_KEYUP, VK_CONTROL);
+        if (mods & kShiftMod) post(WM_KEYUP, VK_SHIFT);
+        pump();
+        idle();
+    }
+
+    void type(std::string_view keys) {
+        for (char c : keys) {
+            if (c >= 'a' && c <= 'z')
+                press(VK_A + (c - 'a'));
+            else if (c >= 'A' && c <= 'Z')
+                press(VK_A + (c - 'A'), kShiftMod);
+            else if (c == ' ')
+                press(VK_SPACE);
+            else if (c == '"')
+                press(VK_OEM_7, kShiftMod);
+            else if (c == '\'')
+                press(VK_OEM_7);
+            else
+                ADD_FAILURE() << "no key for " << c;
+        }
+    }
+
+    static void idle() {
+        Doc_IdleRefresh();
+        Caret_Show();
+    }
+
+    std::int32_t caretIndex() const { return g_caret->index; }
+    std::int32_t caretPara() const { return g_caret->para->number; }
+
+    HWND edit_ = nullptr;
+    Document* doc_ = nullptr;
+};
+
+TEST_F(EditWindowTest, TypedEnglishAppearsAtTheCaret) {
+    type("Hello world");
+    EXPECT_EQ(ascii(bodyText()), "Hello world");
+    EXPECT_EQ(caretIndex(), 11);
+    EXPECT_EQ(g_docInfo->saved, 0);
+}
+
+TEST_F(EditWindowTest, TwoSetKoreanComposesInPlaceUnderTheBlockCursor) {
+    L20_ImeSetMode(kImeModeKorean2);
+    type("dk");
+    // The syllable being composed stands at the caret, which stays on it.
+    EXPECT_EQ(bodyText(), internal("아"));
+    EXPECT_EQ(caretIndex(), 0);
+    // The caret is a block as wide as the syllable, not the thin bar.
+    EXPECT_TRUE(g_idle->blockCursorInverted);
+    EXPECT_EQ(g_idle->caretRect[2], 250);
+    type("ssud");
+    EXPECT_EQ(bodyText(), internal("안녕"));
+    EXPECT_EQ(caretIndex(), 1);  // 녕 is still composing
+    Ime_FlushComposition(0);
+    EXPECT_EQ(bodyText(), internal("안녕"));
+    EXPECT_EQ(caretIndex(), 2);
+    idle();
+    EXPECT_LT(g_idle->caretRect[2], 250);  // nothing composing: the thin caret
+}
+
+TEST_F(EditWindowTest, ThreeSetKoreanComposesToo) {
+    L20_ImeSetMode(kImeModeKorean3);
+    type("kf");
+    EXPECT_EQ(bodyText(), internal("가"));
+}
+
+TEST_F(EditWindowTest, BackspaceTakesJamoBackInsideAComposition) {
+    L20_ImeSetMode(kImeModeKorean2);
+    type("dks");
+    EXPECT_EQ(bodyText(), internal("안"));
+    press(VK_BACK);
+    EXPECT_EQ(bodyText(), internal("아"));
+    press(VK_BACK);
+    press(VK_BACK);
+    EXPECT_TRUE(bodyText().empty());
+    type("rk");
+    Ime_FlushComposition(0);
+    press(VK_BACK);  // nothing composing: an ordinary backspace
+    EXPECT_TRUE(bodyText().empty());
+}
+
+TEST_F(EditWindowTest, OverwriteReplacesAndInsertKeySwitches) {
+    type("abc");
+    press(VK_HOME);
+    press(VK_INSERT);
+    EXPECT_EQ(g_edit->typingMode, 0);
+    type("XY");
+    EXPECT_EQ(ascii(bodyText()), "XYc");
+    press(VK_INSERT);
+    type("Z");
+    EXPECT_EQ(ascii(bodyText()), "XYZc");
+}
+
+TEST_F(EditWindowTest, SmartQuotesPairUp) {
+    type("\"a\"'b'\"");
+    const HString text = bodyText();
+    ASSERT_EQ(text.size(), 7u);
+    EXPECT_EQ(text[0], 131);  // opening
+    EXPECT_EQ(text[2], 132);  // closing: an opening one is open
+    EXPECT_EQ(text[3], 129);
+    EXPECT_EQ(text[5], 130);
+    EXPECT_EQ(text[6], 131);  // after a closed pair: opening again
+}
+
+TEST_F(EditWindowTest, TheKoreanEnglishKeyAndTheModeActionsSwitch) {
+    L20_ImeSetMode(kImeModeEnglish);
+    press(VK_HANGUL);
+    EXPECT_EQ(L20_ImeGetMode(), kImeModeKorean2);
+    type("rk");
+    press(VK_HANGUL);  // finishes the syllable, then switches
+    EXPECT_EQ(L20_ImeGetMode(), kImeModeEnglish);
+    type("a");
+    EXPECT_EQ(bodyText(), internal("가a"));
+    InputModeParams rec{12301};
+    EXPECT_EQ(Cmd_Execute(605, kPhasePerform, &rec, 0), 1);
+    EXPECT_EQ(L20_ImeGetMode(), kImeModeKorean3);
+    EXPECT_EQ(Cmd_InputModeOfMenuId(12701), 91);
+    EXPECT_EQ(Cmd_InputModeOfMenuId(12900), 130);
+    EXPECT_EQ(Cmd_InputModeOfMenuId(12350), 0);
+}
+
+TEST_F(EditWindowTest, SystemInputMethodPreeditAndCommitStandAtTheCaret) {
+    type("ab");
+    press(VK_LEFT);
+    Ime_ShowComposition(u"\u3131", 1);  // ㄱ
+    EXPECT_EQ(bodyText(), internal("aㄱb"));
+    Ime_ShowComposition(u"\uAC00", 1);  // 가 replaces it
+    EXPECT_EQ(bodyText(), internal("a가b"));
+    Ime_InsertResult(u"\uAC01");  // 각 committed
+    EXPECT_EQ(bodyText(), internal("a각b"));
+    EXPECT_EQ(caretIndex(), 2);
+    EXPECT_FALSE(g_idle->imeComposing);
+    Ime_ShowComposition(u"\u3131", 1);
+    Ime_ShowComposition(u"", 0);  // an empty preedit ends it and leaves nothing
+    EXPECT_EQ(bodyText(), internal("a각b"));
+}
+
+TEST_F(EditWindowTest, TheCaretMovesByKeys) {
+    type("one two");
+    press(VK_RETURN);
+    type("second");
+    struct Case {
+        UINT vkey;
+        unsigned mods;
+        std::int32_t para, index;
+    };
+    const Case cases[] = {
+        {VK_HOME, kNone, 1, 0},    {VK_LEFT, kNone, 0, 7},     {VK_LEFT, kCtrlMod, 0, 4},
+        {VK_LEFT, kCtrlMod, 0, 0}, {VK_RIGHT, kCtrlMod, 0, 4}, {VK_END, kNone, 0, 7},
+        {VK_RIGHT, kNone, 1, 0},   {VK_UP, kNone, 0, 0},       {VK_DOWN, kNone, 1, 0},
+        {VK_NEXT, kCtrlMod, 1, 6}, {VK_PRIOR, kCtrlMod, 0, 0}, {VK_LEFT, kNone, 0, 0},
+    };
+    for (const Case& c : cases) {
+        press(c.vkey, c.mods);
+        EXPECT_EQ(caretPara(), c.para) << c.vkey;
+        EXPECT_EQ(caretIndex(), c.index) << c.vkey;
+    }
+}
+
+TEST_F(EditWindowTest, BlocksMarkedByKeysAreDeletedCutAndPasted) {
+    type("abcdef");
+    press(VK_HOME);
+    press(VK_RIGHT, kShiftMod);
+    press(VK_RIGHT, kShiftMod);
+    EXPECT_EQ(g_block->mode & kBlockKindMask, kBlockLinear);
+    EXPECT_EQ(g_block->end.index, 2);
+    press(VK_A + ('x' - 'a'), kCtrlMod);  // cut
+    EXPECT_EQ(ascii(bodyText()), "cdef");
+    press(VK_END);
+    press(VK_A + ('v' - 'a'), kCtrlMod);  // paste
+    EXPECT_EQ(ascii(bodyText()), "cdefab");
+    press(VK_BACK);
+    EXPECT_EQ(ascii(bodyText()), "cdefa");
+    press(VK_HOME);
+    press(VK_DELETE);
+    EXPECT_EQ(ascii(bodyText()), "defa");
+}
+
+TEST_F(EditWindowTest, TypingOverABlockKeepsItForUndelete) {
+    type("hello");
+    press(VK_HOME);
+    for (int i = 0; i < 5; ++i) press(VK_RIGHT, kShiftMod);
+    type("X");
+    EXPECT_EQ(ascii(bodyText()), "X");
+    press(VK_A + ('z' - 'a'), kCtrlMod);  // undelete shows what typing replaced
+    EXPECT_EQ(ascii(bodyText()), "Xhello");
+}
+
+TEST_F(EditWindowTest, TwoStrokeKeysWaitForTheirSecondStroke) {
+    type("ab");
+    press(VK_A + ('k' - 'a'), kCtrlMod);  // Ctrl+K waits
+    EXPECT_EQ(L20_KeyPrefixPending(), 1);
+    EXPECT_EQ(ascii(bodyText()), "ab");  // the stroke typed nothing
+    press(VK_ESCAPE);
+    EXPECT_EQ(L20_KeyPrefixPending(), 0);
+    type("c");
+    EXPECT_EQ(ascii(bodyText()), "abc");
+}
+
+TEST_F(EditWindowTest, ReadOnlyDocumentsTakeNoTyping) {
+    L20_ImeSetMode(kImeModeKorean2);
+    g_edit->flags |= kEditReadOnly;
+    type("dk");
+    EXPECT_TRUE(bodyText().empty());
+    EXPECT_EQ(L20_ImeTakePending(), 0);  // the composition was dropped
+}
+
+TEST_F(EditWindowTest, TheStatusLineShowsPositionModeAndMessages) {
+    type("abc");
+    View_UpdateStatusBar();
+    const StatusInfo& s = Edit_LastStatus();
+    EXPECT_STREQ(s.insert, "Insert");
+    EXPECT_STREQ(s.modified, "*");
+    EXPECT_STREQ(s.page, "Page 1");
+    EXPECT_STREQ(s.mode, "English");
+    g_edit->positionUnit = 1;
+    View_UpdateStatusBar();
+    // Three ASCII characters of 125 units: 375 units, 0.21 inch.
+    EXPECT_STREQ(Edit_LastStatus().horizontal, "0.21\"");
+    View_SetStatusMessage("saved", kStatusSticky);
+    View_UpdateStatusBar();
+    ASSERT_NE(Edit_LastStatus().message, nullptr);
+    EXPECT_EQ(HString(Edit_LastStatus().message), internal("saved"));
+    press(VK_LEFT);
+    View_UpdateStatusBar();  // a sticky message stays through the next refresh
+    EXPECT_EQ(HString(Edit_LastStatus().message), internal("saved"));
+}
+
+}  // namespace
