@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "files/native/info_block.h"
+#include "platform/files.h"
 
 namespace test {
 namespace {
@@ -102,6 +103,34 @@ TEST_F(NativeTest, OtherFilesGoToTheTextReader) {
     EXPECT_EQ(DocFile_Open(file("b.rtf"), "", &tag, kLoadInsert), 1);
     EXPECT_EQ(seen, (std::vector<std::string>{"ASC/KS", "RTF"}));
     EXPECT_EQ(DocFile_Open(file("a.txt"), "JWD", &tag, kLoadOpen), 0);
+}
+
+TEST_F(NativeTest, CheckingASignatureOnAnOpenFile) {
+    const std::string path = file("sig.jwd");
+    home_.write(path, withSignature(6) + "rest");
+    const int fd = L20_FileOpen(path.c_str(), kFileRead);
+    ASSERT_GE(fd, 0);
+    std::uint8_t header[kInfoBlockBytes];
+    // Another signature: nothing read, the file back at its start.
+    EXPECT_EQ(DocFile_CheckSignature(fd, 0, kInfoBlockBytes, header), 0);
+    EXPECT_EQ(L20_FileSeek(fd, 0, kSeekCur), 0);
+    EXPECT_EQ(DocFile_CheckSignature(fd, 6, kInfoBlockBytes, header), 7);
+    EXPECT_EQ(L20_FileSeek(fd, 0, kSeekCur), kSignatureBytes + kInfoBlockBytes);
+    // Fewer bytes than asked for after a matching signature fail too.
+    L20_FileSeek(fd, 0, kSeekSet);
+    std::uint8_t more[kInfoBlockBytes + 8];
+    EXPECT_EQ(DocFile_CheckSignature(fd, 6, sizeof more, more), 0);
+    L20_FileClose(fd);
+    const int out = L20_FileCreate(file("w.sty").c_str());
+    ASSERT_GE(out, 0);
+    EXPECT_EQ(DocFile_WriteSignature(out, 7), 1);
+    L20_FileClose(out);
+    int index = -1;
+    EXPECT_EQ(
+        DocFile_IdentifySignature(
+            reinterpret_cast<const std::uint8_t*>(TestHome::read(file("w.sty")).data()), &index),
+        1);
+    EXPECT_EQ(index, 7);
 }
 
 }  // namespace

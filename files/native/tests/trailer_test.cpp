@@ -50,6 +50,23 @@ TEST_F(TrailerTest, TheTailEndsWithItsLengthAndHoldsThePreviews) {
     EXPECT_EQ(shown, std::string("First line\r\n\r\nFifth tab\r\n\0", 26));
 }
 
+TEST_F(TrailerTest, APreviewEndThatPointsOutsideTheFileFindsNothing) {
+    std::vector<std::uint8_t> out;
+    for (const std::uint32_t n : {0x7FFFFFF0u, 40u, 8u}) {
+        std::string bytes = std::string(20, 'x') + block(0x80000000u, "");
+        bytes.resize(bytes.size() - 8);
+        ByteWriter w;
+        w.u32(0x80000000u);
+        w.u32(4);
+        w.u32(n);
+        bytes.append(w.bytes().begin(), w.bytes().end());
+        home_.write(file("bad-tail.jwd"), bytes);
+        EXPECT_EQ(DocFile_ReadPreview(file("bad-tail.jwd"), 0x80000002u, &out), 0) << n;
+    }
+    EXPECT_EQ(DocFile_ReadPreview(file("missing.jwd"), 0x80000002u, &out), 0);
+    drainErrors();
+}
+
 TEST_F(TrailerTest, WithoutPreviewsAndNothingKeptThereIsNoTail) {
     setBody({"text"});
     DocFile_SaveOptions().previews = false;
