@@ -50,10 +50,14 @@ bool hasPattern(std::string_view path) {
     return path.find_first_of("*?") != std::string_view::npos;
 }
 
+bool handlerPending(int action) {
+    return g_actionTable[action].state == HandlerState::kPending;
+}
+
 // Until the file actions bring their handler, the frame makes the empty
 // document itself rather than have every start report the action missing.
 void newEmptyDocument() {
-    if (g_actionTable[kActNewDocument].state == HandlerState::kPending) {
+    if (handlerPending(kActNewDocument)) {
         MainWnd_HostEmptyDocument();
         return;
     }
@@ -260,11 +264,13 @@ int App_OpenCommandLineDocuments(std::span<const std::string> argv) {
     } else if (!options.noNewDocument && !documentSurvives && !options.templateStart) {
         newEmptyDocument();
         App_FirstStartNotice();
-        if (showStartDialog) {
+        // The start dialog's actions belong to the file actions too: until
+        // they come, a start shows no box saying they are missing.
+        if (showStartDialog && !handlerPending(kActAutoSaveRecover)) {
             Cmd_Run(kActAutoSaveRecover, kRunWithDialog);
             if (Cmd_GetLastResult() == 0) {
                 App_WaitIdle();
-                Cmd_Run(kActFilePickList, kRunWithDialog);
+                if (!handlerPending(kActFilePickList)) Cmd_Run(kActFilePickList, kRunWithDialog);
             }
         }
     }

@@ -696,9 +696,11 @@ std::int32_t Paint_ScreenLine(std::int32_t page, Paragraph* para, std::int32_t l
         from = std::max(from, span.from);
         to = std::min(to, span.to);
         if (from < to) {
-            const std::int32_t bx = x0 + Layout_LineXOfIndex(para, line, from);
-            const std::int32_t ex = x0 + Layout_LineXOfIndex(para, line, to);
-            L20_DcInvertRect(dc, {bx, y, ex - bx, rec.height + gap});
+            // Only what this drawing repainted is inverted: the rest of the
+            // block is shown inverted already.
+            const std::int32_t bx = std::max(x0 + Layout_LineXOfIndex(para, line, from), left);
+            const std::int32_t ex = std::min(x0 + Layout_LineXOfIndex(para, line, to), right);
+            if (bx < ex) L20_DcInvertRect(dc, {bx, y, ex - bx, rec.height + gap});
         }
     }
     return below;

@@ -476,6 +476,9 @@ void Paint_PageGap(std::int32_t page) {
     if (!g_view->pageView) {
         clearArea(left, stripTop, width, g.screenTop);
         clearArea(left, paperTop + g.pageHeight, width, g.screenTop);
+        // The page itself too, across the window, as the paper is in page
+        // view: the lines are drawn on it without clearing first.
+        clearArea(left, paperTop, width, g.pageHeight);
         if (page == 0) return;
         const PageRec* rec = paint_seam::PageRecord(page - 1);
         const bool broken = rec && (rec->breakKind & 0x02);

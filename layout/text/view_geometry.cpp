@@ -8,6 +8,7 @@
 #include "model/document.h"
 #include "model/seams.h"
 #include "platform/draw/draw_context.h"
+#include "platform/ui/window.h"
 
 namespace {
 
@@ -55,6 +56,10 @@ void View_DoScrollTo(std::int32_t x, std::int32_t y, int force) {
     if (auto* dc = static_cast<HDC>(g_screen->surface)) {
         if (!L20_DcScrollTo687(dc, x, y, force ? 0 : kScrollStep))
             View_DoInvalidate(kRedrawFull, g_view->shownText, 0);
+        else if (auto* window = static_cast<HWND>(g_screen->window))
+            // As a scrolled window does, the strips that came into view
+            // are left to the window's paint.
+            InvalidateRect(window, nullptr, FALSE);
     }
     paint_seam::ScrollBarsUpdate();
     g_screen->repaint = true;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "commands/action_table.h"
 #include "platform/errors.h"
 #include "platform/ini_access.h"
 #include "platform/tests/test_support.h"
@@ -107,6 +109,25 @@ INSTANTIATE_TEST_SUITE_P(
                  {"/mrun.mac", "@x.jwd"},
                  {"Cmd_Execute 85 4 @x.jwd", "Macro_PlayFile run.mac"}}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// Until the file actions come, a start makes its document without them and
+// runs none of them, so that it reports no missing action.
+TEST(StartWithoutFileActionsTest, RunsNoneOfThemAndReportsNothing) {
+    test::TestHome home;
+    L20_WriteIniInt("User Information String 97", "FirstStart", 1, kConfigFile);
+    std::vector<std::pair<int, ActionRow>> saved;
+    for (int action : {kActNewDocument, kActAutoSaveRecover, kActFilePickList}) {
+        saved.emplace_back(action, g_actionTable[action]);
+        g_actionTable[action].state = HandlerState::kPending;
+    }
+    Seam_Log().clear();
+    const std::vector<std::string> argv = {"jwdw"};
+    App_ParseCommandLine(argv);
+    App_OpenCommandLineDocuments(argv);
+    for (const auto& [action, row] : saved) g_actionTable[action] = row;
+    EXPECT_EQ(actions(), Lines{});
+    EXPECT_EQ(L20_GetError(), 0u);
+}
 
 TEST(FirstStartTest, TheNoticeCountsOnlyOnceShown) {
     test::TestHome home;

@@ -4,6 +4,7 @@
 // deleting, the scrap and undelete, two-stroke keys and the status line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "layout/edit/edit_window.h"
 #include "layout/edit/status_line.h"
 #include "layout/edit/typing.h"
+#include "layout/text/line_paint.h"
 #include "layout/text/model_hooks.h"
 #include "layout/text/pagination.h"
 #include "layout/text/view_redraw.h"
@@ -22,6 +24,7 @@
 #include "model/scrap.h"
 #include "model/seams.h"
 #include "platform/charcode/convert.h"
+#include "platform/draw/draw_context.h"
 #include "platform/errors.h"
 #include "platform/fonts/char_width.h"
 #include "platform/input/ime.h"
@@ -156,6 +159,26 @@ class EditWindowTest : public ::testing::Test {
     static void idle() {
         Doc_IdleRefresh();
         Caret_Show();
+    }
+
+    // The window's picture without the caret.
+    static std::vector<std::uint32_t> shownPixels() {
+        Caret_Hide();
+        std::vector<std::uint32_t> pixels;
+        int width = 0, height = 0;
+        L20_DcReadPixels(static_cast<HDC>(g_screen->surface), &pixels, &width, &height);
+        return pixels;
+    }
+    // Whether the window shows what drawing it again from nothing shows.
+    static bool drawnAsAtOnce() {
+        const std::vector<std::uint32_t> shown = shownPixels();
+        const auto blank = std::ranges::count(shown, 0xFFFFFFu);
+        EXPECT_GT(shown.size() - static_cast<std::size_t>(blank), 0u) << "nothing drawn";
+        Paint_PageBackgroundFill(g_view->scrollX, g_view->scrollY, g_screen->width,
+                                 g_screen->height, 0);
+        View_Invalidate(kRedrawFull, g_view->shownText, 0);
+        View_FlushRedraw(Interruptible::kNo);
+        return shown == shownPixels();
     }
 
     std::int32_t caretIndex() const { return g_caret->index; }
@@ -307,6 +330,34 @@ TEST_F(EditWindowTest, BlocksMarkedByKeysAreDeletedCutAndPasted) {
     press(VK_HOME);
     press(VK_DELETE);
     EXPECT_EQ(ascii(bodyText()), "defa");
+}
+
+TEST_F(EditWindowTest, ABlockMarkedKeyByKeyShowsAsItWouldDrawnAtOnce) {
+    type("Hello world");
+    press(VK_RETURN);
+    type("second line");
+    press(VK_UP);
+    press(VK_HOME);
+    for (int i = 0; i < 5; ++i) press(VK_RIGHT, kShiftMod);
+    EXPECT_TRUE(drawnAsAtOnce());
+    press(VK_DOWN, kShiftMod);
+    press(VK_LEFT, kShiftMod);
+    EXPECT_TRUE(drawnAsAtOnce());
+}
+
+TEST_F(EditWindowTest, TextScrolledBackIntoTheWindowIsDrawnAgain) {
+    for (int line = 0; line < 40; ++line) {
+        type("line");
+        press(VK_RETURN);
+    }
+    ASSERT_GT(g_view->scrollY, 0);
+    press(VK_PRIOR);
+    press(VK_PRIOR);
+    pump();  // the window's paint draws what scrolled into view
+    const std::int32_t top = g_view->scrollY;
+    EXPECT_LT(top, 3000);
+    EXPECT_TRUE(drawnAsAtOnce());
+    EXPECT_EQ(g_view->scrollY, top);
 }
 
 TEST_F(EditWindowTest, TypingOverABlockKeepsItForUndelete) {
