@@ -54,6 +54,7 @@ struct DocInfo {
     std::string tempFileName;          // the file keeping its unknown trailing blocks
     HString password;                  // protects the file; empty: none
     std::string backupExt;             // a backup extension of its own, when it has one
+    std::int32_t lockHandle = -1;      // the file lock held while it is open; -1 none
     std::int32_t windowIndex = -1;
     std::string title;
     bool customTitle = false;

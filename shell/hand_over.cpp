@@ -54,15 +54,16 @@ std::optional<std::string> forwardedDocument(const std::string& argument) {
 }
 
 void openForwarded(const std::string& path, const ForwardedSwitches& s) {
-    FileOpenParams params;
     if (s.templateStart) {
-        Cmd_Run(kActNewDocument, kPhaseDefaults, &params);
-        params.path = path;
-        Cmd_Run(kActNewDocument, kPhasePerform, &params);
+        TemplatePick pick;
+        Cmd_Run(kActNewDocument, kPhaseDefaults, &pick);
+        Params_SetText(pick.path, path);
+        Cmd_Run(kActNewDocument, kPhasePerform, &pick);
         return;
     }
+    FileOpenParams params;
     Cmd_Run(kActFileOpen, kPhaseDefaults, &params);
-    params.path = absolutePath(path);
+    Params_SetText(params.fileName, absolutePath(path));
     if (s.printMode != 0) Cmd_Run(kActNewDocument, kRunWithoutDialog);
     Cmd_Run(kActFileOpen, kPhasePerform, &params);
 }

@@ -17,16 +17,6 @@ namespace {
 std::vector<std::string> g_seamLog;
 UiOptions g_uiOptions;
 
-// The shell's stand-in of QuitProgram: the loop ends; saving and the
-// questions about unsaved documents come with the file actions.
-void quitProgram() {
-    Seam_Note("Cmd_Execute " + std::to_string(kActQuitProgram) + " " +
-              std::to_string(Cmd_GetFlags()));
-    if (Cmd_GetFlags() & kPhasePerform && MainWnd_Frame())
-        PostMessage(MainWnd_Frame(), WM_CLOSE, 0, 0);
-    Cmd_SetResult(1);
-}
-
 }  // namespace
 
 std::vector<std::string>& Seam_Log() {
@@ -82,7 +72,6 @@ void Eqn_PaintPreviewPane() {
 // ---- Command system ---------------------------------------------------------
 
 void App_InstallCommandHandlers() {
-    Cmd_InstallHandler(kActQuitProgram, &quitProgram);
     Cmd_SetHook(&CommandHooks::appNoteInput, &App_NoteInput);
     Cmd_InstallModelHooks();
     Cmd_InstallEditHandlers();
@@ -154,9 +143,6 @@ void Toolbar_SaveRestoreLayouts(int) {
 void Toolbar_UpdateButtonStates() {
     Seam_Note("Toolbar_UpdateButtonStates");
 }
-void Mru_SaveAll() {
-    Seam_Note("Mru_SaveAll");
-}
 void Picker_FreeTemplateImageLists() {
     Seam_Note("Picker_FreeTemplateImageLists");
 }
@@ -184,9 +170,6 @@ void Dlg20_Shutdown() {
 }
 void Print_FreeMultiDocList() {
     Seam_Note("Print_FreeMultiDocList");
-}
-void FChk_SetUserFolder(const std::string&) {
-    Seam_Note("FChk_SetUserFolder");
 }
 
 // ---- Dialogs and printing ---------------------------------------------------

@@ -23,11 +23,10 @@
 //   (View_Invalidate and View_FlushRedraw are the model's seams.)
 // Command system (the dispatcher and the error display are real:
 // commands/dispatcher.h, layout/edit/error_table.h):
-//   The handlers of the file, print and automation actions the shell runs
-//   come with their subsystems; until then the dispatcher's stand-in
-//   reports each as not available yet. QuitProgram (94) is the shell's
-//   stand-in (App_InstallCommandHandlers): it notes its call and asks the
-//   loop to end, without the questions about unsaved documents.
+//   The handlers of the print and automation actions the shell runs come
+//   with their subsystems; until then the dispatcher's stand-in reports
+//   each as not available yet. The file actions are files/actions/,
+//   installed by App_InstallFileActions.
 //   Macro_Init, Macro_SaveAll, Macro_PlayFile, Act_AutoSaveCheck.
 //   KeyMap_Load (0: no user key map), KeyMap_Save, KeyMap_FreeTable,
 //   KeyMap_FreeFileList.
@@ -38,15 +37,17 @@
 //   DocFile_OpenDialogCallback (installed with Dlg20_SetCallback).
 // Shell parts of later issues:
 //   MainWnd_Create, MainWnd_Destroy: the frame. Stand-in (frame_stand_in.cpp):
-//   an empty window of class "FClass" with the program's title that answers
-//   the shell's messages and quits when closed.
+//   a window of class "FClass" with the program's title that answers the
+//   shell's messages and runs Quit when closed; it hosts the first
+//   document, and the model's DocWnd_Create gives each further document a
+//   plain window of class "JwdDocStandIn" (MainWnd_InstallFileHooks).
 //   The document windows in activation order are the model's g_docWinList
 //   (none yet). DocWnd_FocusFirstEdit, Toolbar_SaveRestoreLayouts,
-//   Toolbar_UpdateButtonStates, Mru_SaveAll, Picker_FreeTemplateImageLists,
+//   Toolbar_UpdateButtonStates, Picker_FreeTemplateImageLists,
 //   StatusBar_Window (null: no status bar to hold the busy panel),
 //   StatusBar_ShowBusyPanel, StatusBar_SetBusyProgress, StatusBar_HideBusyPanel,
 //   App_RegisterFileTypes, DlgFileOpen_DestroyImageList, Dlg20_SetCallback,
-//   Dlg20_Shutdown, Print_FreeMultiDocList, FChk_SetUserFolder.
+//   Dlg20_Shutdown, Print_FreeMultiDocList.
 // Dialogs: DlgSysOptions_Run.
 // Printing: g_printing (never set yet).
 // Interoperation: ExtApp_Load, ExtApp_RunOnStart, ExtApp_RunOnEnd, ExtApp_Free,
@@ -72,6 +73,7 @@
 #include <vector>
 
 #include "commands/dispatcher.h"
+#include "files/actions/file_params.h"
 #include "layout/edit/edit_window.h"
 #include "layout/edit/error_table.h"
 #include "model/doc_windows.h"
@@ -101,18 +103,12 @@ void Eqn_PaintPreviewPane();
 
 // ---- Command system ---------------------------------------------------------
 
-inline constexpr int kActFileOpen = 85;
-inline constexpr int kActFileClose = 86;
+// The file actions' numbers and records: files/actions/file_params.h.
 inline constexpr int kActPrint = 93;
-inline constexpr int kActQuitProgram = 94;
-inline constexpr int kActFilePickList = 193;
-inline constexpr int kActNewDocument = 559;  // a new document or the template gallery
-inline constexpr int kActAutoSaveRecover = 580;
+inline constexpr int kActQuitProgram = kActQuit;
+inline constexpr int kActNewDocument = kActNewFromGallery;  // a new document or the gallery
 
 // The parameter records the shell fills, as far as it fills them.
-struct FileOpenParams {  // actions 85 and 559: the path to open or the template
-    std::string path;
-};
 struct PrintSettingsRec {  // action 93
     std::string printer;
     std::string driver;  // file name without folder and extension
@@ -124,8 +120,7 @@ struct PrintSettingsRec {  // action 93
 inline int Cmd_Run(int action, int flags, void* record = nullptr) {
     return Cmd_Execute(action, flags, record, 0);
 }
-// Installs the shell's handlers of actions (QuitProgram) and the command
-// system's hooks into the model.
+// Installs the command system's hooks into the model.
 void App_InstallCommandHandlers();
 void Macro_Init();
 void Macro_SaveAll();
@@ -161,6 +156,8 @@ HWND MainWnd_Frame();  // the frame window, or null
 // be made (or one is there already).
 int MainWnd_HostEmptyDocument();
 HWND MainWnd_AppWindow();
+// The file actions' calls into the frame and the document windows.
+void MainWnd_InstallFileHooks();
 
 // The window layer's handle of a window the model keeps.
 inline HWND Shell_Window(WindowHandle window) {
@@ -173,7 +170,6 @@ void DocWnd_UpdateWindows(Document* doc);  // UpdateWindow of its edit and view 
 void MainWnd_ShowApplication();
 void Toolbar_SaveRestoreLayouts(int save);
 void Toolbar_UpdateButtonStates();
-void Mru_SaveAll();
 void Picker_FreeTemplateImageLists();
 HWND StatusBar_Window();
 // The busy panel in the status bar (its class "_ZAM_STATIC" comes with it).
@@ -185,7 +181,6 @@ void DlgFileOpen_DestroyImageList();
 void Dlg20_SetCallback();
 void Dlg20_Shutdown();
 void Print_FreeMultiDocList();
-void FChk_SetUserFolder(const std::string& folder);
 
 // ---- Dialogs and printing ---------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include "platform/fonts/font_catalog.h"
 #include "platform/instance/instance_link.h"
 #include "shell/idle_work.h"
+#include "shell/recent_lists.h"
 #include "shell/seams.h"
 #include "shell/startup.h"
 

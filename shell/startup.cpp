@@ -6,6 +6,8 @@
 #include <random>
 
 #include "commands/action_table.h"
+#include "files/actions/file_actions.h"
+#include "files/actions/file_seams.h"
 #include "files/open_dispatch.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/edit_seams.h"
@@ -23,6 +25,7 @@
 #include "platform/fonts/font_catalog.h"
 #include "platform/ini_access.h"
 #include "platform/instance/instance_link.h"
+#include "platform/lock/file_lock.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/message_box.h"
@@ -33,6 +36,7 @@
 #include "shell/hand_over.h"
 #include "shell/idle_work.h"
 #include "shell/message_loop.h"
+#include "shell/recent_lists.h"
 #include "shell/shutdown.h"
 
 namespace {
@@ -81,10 +85,10 @@ std::optional<std::string> existingDocument(const std::string& argument) {
 }
 
 void openFromTemplate(const std::string& templatePath) {
-    FileOpenParams params;
-    Cmd_Run(kActNewDocument, kPhaseDefaults, &params);
-    params.path = templatePath;
-    Cmd_Run(kActNewDocument, kPhasePerform, &params);
+    TemplatePick pick;
+    Cmd_Run(kActNewDocument, kPhaseDefaults, &pick);
+    Params_SetText(pick.path, templatePath);
+    Cmd_Run(kActNewDocument, kPhasePerform, &pick);
 }
 
 // Prints the just opened document as /B or /P asked, then quits.
@@ -240,13 +244,14 @@ int App_OpenCommandLineDocuments(std::span<const std::string> argv) {
     bool documentSurvives = false;
     if (!options.templateStart && hasDocument) {
         Cmd_Run(kActFileOpen, kPhaseDefaults, &open);
-        open.path = App_Unquote(argv[index]);
-        if (hasPattern(open.path)) {
+        const std::string argument = App_Unquote(argv[index]);
+        Params_SetText(open.fileName, argument);
+        if (hasPattern(argument)) {
             newEmptyDocument();
             performFlags = kPhaseDialog | kPhasePerform;  // the open dialog shows the pattern
             documentSurvives = true;
         } else if (auto path = existingDocument(argv[index])) {
-            open.path = std::move(*path);
+            Params_SetText(open.fileName, *path);
             documentSurvives = true;
         }
         if (!options.noNewDocument && !options.playMacro) App_FirstStartNotice();
@@ -359,6 +364,14 @@ void App_InstallModelHooks() {
     Files_InstallModelHooks();
 }
 
+void App_InstallFileActions() {
+    FileCmd_InstallHandlers();
+    Mru_InstallHooks();
+    Files_SetHook(&FileHooks::exitWithConfirm, [] { return Config_Current().ExitWithConfirm; });
+    Files_SetHook(&FileHooks::emailSaveId, [] { return Config_Current().EmailSaveID; });
+    MainWnd_InstallFileHooks();
+}
+
 int App_WinMain(std::span<const std::string> argv, int showCommand) {
     switch (App_HandOverToFirstInstance(argv)) {
         case HandOverOutcome::TakenOver:
@@ -369,6 +382,7 @@ int App_WinMain(std::span<const std::string> argv, int showCommand) {
             break;
     }
     App_InstallModelHooks();
+    App_InstallFileActions();
     try {
         if (!App_RegisterViewClasses()) return kExitStartFailed;
         Config_LoadCurrent();

@@ -16,6 +16,9 @@ int App_WinMain(std::span<const std::string> argv, int showCommand);
 // input-pending test. Each is installed alone, keeping the hooks that other
 // subsystems install.
 void App_InstallModelHooks();
+// Installs the file actions' handlers and their hooks into the shell: the
+// recent lists, the settings they read, the frame and document windows.
+void App_InstallFileActions();
 
 // The initialisation steps; answers the document argument's index (0 = none).
 int App_Init(std::span<const std::string> argv);

@@ -316,7 +316,8 @@ int FChk_Lock(const std::string& path, int forWriting, LockHolder* holder) {
     return take(path, holder, Take::kHold);
 }
 
-int FChk_LockReadOnly(const std::string& path, int, LockHolder* holder) {
+int FChk_LockReadOnly(const std::string& path, int forWriting, LockHolder* holder) {
+    if (!forWriting) return kLockNone;
     return take(path, holder, Take::kProbe);
 }
 

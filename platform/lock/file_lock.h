@@ -38,7 +38,7 @@ void FChk_SetUserFolder(const std::string& folder);
 int FChk_Lock(const std::string& path, int forWriting, LockHolder* holder);
 // The same question without taking anything: kLockInUse with the holder
 // when the lock would be refused, else kLockProbed (or kLockNone when no
-// lock can be made there).
+// lock can be made there, and for reading).
 int FChk_LockReadOnly(const std::string& path, int forWriting, LockHolder* holder);
 
 // Non-zero while the lock is still held (its lock file is still there and

@@ -145,9 +145,8 @@ TEST_F(MainRoutineTest, StartUpRunsItsStepsInOrder) {
                 "log=.*KeyMap_Load,.*Sound_PlayWaveKey JWDW97_START,App_RegisterFileTypes,"
                 "Macro_Init,"
                 "Spell_SetCallbacks,Dlg20_SetCallback,Clip_RegisterFormats,"
-                "DrawObj_LoadSaveDefaults 1,Dde_Start,FChk_SetUserFolder,QuickFind_CheckLists,"
-                "Spell_Init,Toolbar_SaveRestoreLayouts,ExtApp_Load,ExtApp_RunOnStart,"
-                "Cmd_Execute 559 13,");
+                "DrawObj_LoadSaveDefaults 1,Dde_Start,QuickFind_CheckLists,"
+                "Spell_Init,Toolbar_SaveRestoreLayouts,ExtApp_Load,ExtApp_RunOnStart,");
 }
 
 }  // namespace

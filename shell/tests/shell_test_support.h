@@ -51,8 +51,10 @@ inline void recordModelSeams() {
 // each notes its call in the seam log ("Cmd_Execute 85 4 <path>"), as a
 // fill-only call it notes nothing, and it answers 0 like a cancelled one.
 inline std::string recordPath(int action, const void* record) {
-    if (action == kActFileOpen || action == kActNewDocument)
-        return static_cast<const FileOpenParams*>(record)->path;
+    if (action == kActFileOpen)
+        return Params_Text(static_cast<const FileOpenParams*>(record)->fileName);
+    if (action == kActNewDocument)
+        return Params_Text(static_cast<const TemplatePick*>(record)->path);
     if (action == kActPrint) {
         const auto* p = static_cast<const PrintSettingsRec*>(record);
         return p->useNamedPrinter ? p->printer + "|" + p->driver + "|" + p->port : std::string();
@@ -75,8 +77,8 @@ inline void recordShellAction() {
 
 // Installs the recording handlers; they run without a document window.
 inline void recordShellActions() {
-    for (int action : {kActFileOpen, kActFileClose, kActPrint, kActFilePickList, kActNewDocument,
-                       kActAutoSaveRecover}) {
+    for (int action : {kActFileOpen, kActFileClose, kActPrint, kActQuitProgram, kActFilePickList,
+                       kActNewDocument, kActAutoSaveRecover}) {
         Cmd_InstallHandler(action, &recordShellAction);
         Cmd_SetEnableBits(action, kEnWithoutWindow);
     }

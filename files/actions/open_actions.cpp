@@ -1,0 +1,395 @@
+// New documents, opening and inserting files, the pick list and the
+// recovery of autosaved copies.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "commands/action_table.h"
+#include "commands/dispatcher.h"
+#include "files/actions/file_actions.h"
+#include "files/actions/file_locks.h"
+#include "files/actions/file_seams.h"
+#include "files/native/file_names.h"
+#include "files/native/native_state.h"
+#include "files/open_dispatch.h"
+#include "model/doc_windows.h"
+#include "model/document.h"
+#include "model/model_texts.h"
+#include "model/seams.h"
+#include "platform/error_codes.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/resources/res_ids.h"
+#include "platform/resources/res_module.h"
+
+namespace {
+
+constexpr int kOpenTitle = RES_TEXT(5855);
+constexpr int kInsertTitle = RES_TEXT(5856);
+constexpr int kRecoveredText = RES_TEXT(9960);
+
+constexpr int kDialogFindDocuments = 8;
+constexpr int kDialogPrintSelection = 128;
+constexpr int kDialogOpenDirectly = 51;
+constexpr int kGalleryPlainNew = 84;
+constexpr int kMultiPrintEntries = 50;
+
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool hasExtension(const std::string& path, const char* ext) {
+    const std::string leaf = Path_Leaf(path);
+    const auto dot = leaf.rfind('.');
+    return dot != std::string::npos && sameIgnoringCase(leaf.substr(dot), ext);
+}
+
+template <class Record>
+Record* param() {
+    return static_cast<Record*>(Cmd_GetParam());
+}
+
+void fillOpenDefaults(FileOpenParams* p) {
+    std::memset(p, 0, sizeof *p);
+    if (g_docInfo) Params_SetText(p->fileName, g_docInfo->path);
+}
+
+std::string summaryTitle() {
+    return g_docInfo ? Model_FromH(HStringView(g_docInfo->summary[kSumTitle])) : std::string();
+}
+
+// Step 4 of opening a file: the window it goes into. 1 a new one, 0 the
+// current one, -1 none.
+int chooseWindow(std::int32_t options, const std::string& path) {
+    const char* name = (options & kOpenUnbound) ? nullptr : path.c_str();
+    switch (options & kOpenWindowBits) {
+        case kOpenNewWindow:
+            return Doc_NewWindow(name, 0);
+        case kOpenCurrentWindow:
+            if (g_curDoc && g_docWinList.count > 0) return Doc_ReinitAndRetitle() ? 0 : -1;
+            return Doc_NewWindow(name, 0);
+        default:
+            return Doc_NewWindow(name, 1);
+    }
+}
+
+std::int32_t loadFlagsFor(const OpenCheck& c) {
+    std::int32_t flags = kLoadOpen;
+    if (c.readOnly) flags |= kLoadReadOnly;
+    flags |= c.openWord & (kLoadDropErrors | kLoadPresetPwd);
+    if (hasExtension(c.path, ".jwt")) flags |= kLoadJwt;
+    return flags;
+}
+
+// Opens one file of the selection; 1 on success.
+int openOneFile(const FileOpenParams& p, const std::string& path, bool dialogShown) {
+    OpenCheck check;
+    check.path = path;
+    check.tag = Params_Text(p.formatTag);
+    check.options = p.options;
+    check.openWord = p.openWord;
+    check.readOnly = (p.openWord & kOpenReadOnly) != 0;
+    check.reuseCurrentForOwnFile = (p.options & kOpenWindowBits) == kOpenCurrentWindow &&
+                                   g_docInfo && sameIgnoringCase(g_docInfo->path, path);
+    if (dialogShown && !FileLock_CheckBeforeOpen(CheckPass::kQuestions, check)) return 0;
+    if (!FileLock_CheckBeforeOpen(CheckPass::kLock, check)) {
+        FileLock_Release(FileLock_Pending());
+        return 0;
+    }
+    const int made = chooseWindow(p.options, path);
+    if (made < 0) {
+        FileLock_Release(FileLock_Pending());
+        return 0;
+    }
+    if (made == 0) Seam_RelayoutWindow();
+    std::string usedTag;
+    if (!DocFile_Open(path, check.tag, &usedTag, loadFlagsFor(check))) {
+        g_edit->flags &= ~static_cast<std::uint32_t>(kEditReadOnly | kEditTemplate);
+        Doc_SetTitle(DocFile_UntitledName(), 0);
+        FileLock_Release(FileLock_Pending());
+        Seam_DdeRegisterNewDocument();
+        return 0;
+    }
+    const bool unbound = (p.options & kOpenUnbound) != 0;
+    const bool lockable = !unbound && FileLock_IsLockable(path, usedTag);
+    if (lockable)
+        FileLock_MovePendingIntoDocument();
+    else
+        FileLock_Release(FileLock_Pending());
+    if (!unbound && Seam_SpecialViewState() == 0) {
+        const std::string title = summaryTitle();
+        Seam_AddRecentFile(path, title.c_str());
+    }
+    if (hasExtension(path, ".jwt")) g_edit->flags |= kEditTemplate;
+    // Only a native file keeps its name: anything else asks for one when saved.
+    if (unbound)
+        Doc_SetTitle(DocFile_UntitledName(), 0);
+    else
+        Doc_SetTitle(path, lockable ? 1 : 0);
+    Seam_DdeRegisterNewDocument();
+    return 1;
+}
+
+// Perform of FileOpen: each selected file in turn.
+int performOpen(FileOpenParams& p) {
+    const bool dialogShown = (p.options & kOpenFromDialog) != 0;
+    if (!dialogShown)
+        Params_SetText(p.fileName,
+                       File_FullPath(Params_Text(p.fileName), L20_GetDir(kDirDocuments)));
+    const bool moveToStart = (p.openWord & kOpenMoveToStart) != 0;
+    p.openWord &= ~kOpenMoveToStart;
+    if (p.directOpen)
+        return DocFile_Open(Params_Text(p.fileName), Params_Text(p.formatTag), nullptr,
+                            kLoadInsert);
+    int state = 0;
+    int result = 0;
+    std::string path;
+    while (FileCmd_NextSelectedFile(&state, p.fileName, sizeof p.fileName, &path)) {
+        result = openOneFile(p, path, dialogShown);
+        if (result && moveToStart) Cmd_Execute(kActMoveDocBegin, kRunWithoutDialog, nullptr, 0);
+        if (!result || (p.options & kOpenWindowBits) == kOpenCurrentWindow) break;
+    }
+    return result;
+}
+
+// The selected files handed to MultiDocPrint: a count and up to fifty
+// entries of {0, path}.
+void printSelection(const FileOpenParams& p) {
+    struct Entry {
+        std::int32_t zero;
+        char path[kPathBytes];
+    };
+    struct Block {
+        std::int32_t count;
+        Entry entries[kMultiPrintEntries];
+    };
+    static_assert(sizeof(Block) == 13204);
+    auto block = std::make_unique<Block>();
+    std::memset(block.get(), 0, sizeof(Block));
+    int state = 0;
+    std::string path;
+    while (block->count < kMultiPrintEntries &&
+           FileCmd_NextSelectedFile(&state, p.fileName, sizeof p.fileName, &path))
+        Params_SetText(block->entries[block->count++].path, path);
+    Cmd_Execute(kActMultiDocPrint, kRunWithDialog, block.get(), 0);
+}
+
+// The open dialog of FileOpen. 1 to go on and perform.
+int askOpen(FileOpenParams* p) {
+    const int answer = Seam_OpenDialog(p, File_Text(kOpenTitle, "Open"), 0);
+    switch (answer) {
+        case 1:
+            return 1;
+        case kDialogOpenDirectly:
+            p->directOpen = 1;
+            return 1;
+        case kDialogFindDocuments:
+            Cmd_Execute(kActFindDocuments, kRunWithDialog, nullptr, 0);
+            return 0;
+        case kDialogPrintSelection:
+            printSelection(*p);
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+std::vector<std::string> autosavedCopies() {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(DocFile_AutosaveDir(), ec)) {
+        const std::string path = e.path().string();
+        if (e.is_regular_file(ec) && hasExtension(path, ".asv")) found.push_back(path);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+}  // namespace
+
+// ---- The selection ---------------------------------------------------------------------
+
+int FileCmd_NextSelectedFile(int* state, const char* selection, std::size_t size,
+                             std::string* path) {
+    const std::size_t first = strnlen(selection, size);
+    auto nameAt = [&](std::size_t at) {
+        return at < size ? std::string(selection + at, strnlen(selection + at, size - at))
+                         : std::string();
+    };
+    if (*state == -1) {
+        *state = -2;
+        *path = nameAt(0);
+        return path->empty() ? 0 : 1;
+    }
+    if (*state == 0) {
+        if (nameAt(first + 1).empty()) {
+            *state = -2;
+            *path = nameAt(0);
+            return path->empty() ? 0 : 1;
+        }
+        *state = static_cast<int>(first + 1);
+    }
+    if (*state < 0) return 0;
+    const std::string name = nameAt(static_cast<std::size_t>(*state));
+    if (name.empty()) {
+        *state = -2;
+        return 0;
+    }
+    std::string folder = nameAt(0);
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    *path = folder + name;
+    *state += static_cast<int>(name.size() + 1);
+    return 1;
+}
+
+std::string File_FullPath(const std::string& name, const std::string& folder) {
+    if (name.empty()) return name;
+    std::filesystem::path p(name);
+    if (!p.has_parent_path() && !folder.empty()) p = std::filesystem::path(folder) / p;
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(p, ec);
+    return (ec ? p : full).lexically_normal().string();
+}
+
+// ---- New documents ---------------------------------------------------------------------
+
+void FileCmd_New() {
+    if (Cmd_GetFlags() & kPhasePerform) {
+        Cmd_Execute(kActNewWindow, kRunWithDialog, nullptr, 0);
+        Cmd_SetResult(Cmd_GetLastResult());
+    }
+}
+
+void FileCmd_NewDocument() {
+    const bool replace = Cmd_GetId() == kActNewReplace;
+    const int flags = Cmd_GetFlags();
+    if (replace && (flags & kPhaseDialog) && !FileCmd_QuerySave(nullptr)) {
+        Cmd_SetResult(0);
+        return;
+    }
+    if (!(flags & kPhasePerform)) return;
+    int ok = 0;
+    if (replace && g_curDoc)
+        ok = Doc_ReinitAndRetitle();
+    else
+        ok = Doc_NewWindow(nullptr, 0) >= 0 ? 1 : 0;
+    if (ok) {
+        Seam_DdeApplyClientUi();
+        Seam_DdeRegisterNewDocument();
+    }
+    Cmd_SetResult(ok);
+}
+
+void FileCmd_NewFromGallery() {
+    TemplatePick* p = param<TemplatePick>();
+    const int flags = Cmd_GetFlags();
+    if (!p) {
+        Cmd_SetResult(0);
+        return;
+    }
+    if (flags & kPhaseDefaults) std::memset(p, 0, sizeof *p);
+    if (flags & kPhaseDialog) {
+        const int answer = Seam_TemplateGallery(p);
+        if (answer == kGalleryPlainNew) {
+            Cmd_Execute(kActFileNew, kRunWithDialog, nullptr, 0);
+            Cmd_SetResult(Cmd_GetLastResult());
+            return;
+        }
+        if (answer == 0) {
+            Cmd_SetResult(0);
+            return;
+        }
+    }
+    if (!(flags & kPhasePerform)) return;
+    const std::string path = Params_Text(p->path);
+    std::int32_t bits = p->windowBits & kOpenWindowBits;
+    if (path.empty() && bits == 0) bits = kOpenNewWindow;
+    if (chooseWindow(bits, std::string()) < 0) {
+        Cmd_SetResult(0);
+        return;
+    }
+    int ok = 1;
+    if (!path.empty()) {
+        ok = DocFile_Open(path, "JWD", nullptr, kLoadOpen | kLoadTemplate);
+        if (ok) {
+            Seam_AddRecentTemplate(path, nullptr);
+            Doc_SetTitle(g_docInfo->path, 0);
+            g_docInfo->saved = 0;
+        }
+    }
+    Seam_DdeApplyClientUi();
+    Seam_DdeRegisterNewDocument();
+    Cmd_SetResult(ok);
+}
+
+// ---- Opening and inserting -----------------------------------------------------------------
+
+void FileCmd_Open() {
+    FileOpenParams* p = param<FileOpenParams>();
+    const int flags = Cmd_GetFlags();
+    if (!p) {
+        Cmd_SetResult(0);
+        return;
+    }
+    if (flags & kPhaseDefaults) fillOpenDefaults(p);
+    if ((flags & kPhaseDialog) && Cmd_GetExtra() == 0 && !askOpen(p)) {
+        Cmd_SetResult(0);
+        return;
+    }
+    if (flags & kPhasePerform) Cmd_SetResult(performOpen(*p));
+}
+
+void FileCmd_InsertFile() {
+    FileOpenParams* p = param<FileOpenParams>();
+    const int flags = Cmd_GetFlags();
+    if (!p) {
+        Cmd_SetResult(0);
+        return;
+    }
+    if (flags & kPhaseDefaults) fillOpenDefaults(p);
+    if ((flags & kPhaseDialog) &&
+        Seam_OpenDialog(p, File_Text(kInsertTitle, "Insert File"), 1) != 1) {
+        Cmd_SetResult(0);
+        return;
+    }
+    if (flags & kPhasePerform)
+        Cmd_SetResult(DocFile_Open(Params_Text(p->fileName), Params_Text(p->formatTag), nullptr,
+                                   kLoadInsert));
+}
+
+void FileCmd_PickList() {
+    FileOpenParams* p = param<FileOpenParams>();
+    if (!p) {
+        Cmd_SetResult(0);
+        return;
+    }
+    fillOpenDefaults(p);
+    p->recentTab = 1;
+    Cmd_Execute(kActFileOpen, kPhaseDialog | kPhasePerform, p, 0);
+    Cmd_SetResult(Cmd_GetLastResult());
+}
+
+void FileCmd_RecoverAutosaved() {
+    if (!(Cmd_GetFlags() & kPhasePerform)) return;
+    const std::vector<std::string> copies = autosavedCopies();
+    for (const std::string& copy : copies) {
+        FileOpenParams open;
+        Cmd_Execute(kActFileOpen, kPhaseDefaults, &open, 0);
+        Params_SetText(open.fileName, copy);
+        Cmd_Execute(kActFileOpen, kPhasePerform, &open, 0);
+        if (Cmd_GetLastResult()) {
+            g_docInfo->saved = 0;
+        } else {
+            L20_FileDelete(copy.c_str());
+        }
+    }
+    if (!copies.empty()) L20_SetErrorResText(kRecoveredText);
+    Cmd_SetResult(copies.empty() ? 0 : 1);
+}

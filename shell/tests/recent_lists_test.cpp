@@ -1,0 +1,88 @@
+// The recent lists and template folders: kept in memory, written back to
+// "JWDW.INI" once and read again as written.
+#include "shell/recent_lists.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ini_access.h"
+#include "platform/tests/test_support.h"
+
+namespace {
+
+std::vector<std::string> column(const StrList* list, int c) {
+    std::vector<std::string> out;
+    for (int i = 0; i < L20_StrListCount(list); ++i)
+        out.emplace_back(L20_StrListGetColumn(list, i, c));
+    return out;
+}
+
+class RecentListsTest : public ::testing::Test {
+  protected:
+    // Each test starts from lists read afresh.
+    void TearDown() override { Mru_SaveAll(); }
+    test::TestHome home_;
+};
+
+TEST_F(RecentListsTest, NewestFirstPromotedWithoutRegardToCaseCappedAtSixteen) {
+    Mru_AddFile("/d/A.jwd", "first");
+    Mru_AddFile("/d/b.jwd", "second");
+    Mru_AddFile("/d/a.JWD", "again");
+    EXPECT_EQ(column(Mru_GetFileList(), 0), (std::vector<std::string>{"/d/a.JWD", "/d/b.jwd"}));
+    EXPECT_EQ(column(Mru_GetFileList(), 1), (std::vector<std::string>{"again", "second"}));
+    for (int i = 0; i < 17; ++i) Mru_AddFile("/e/" + std::to_string(i) + ".jwd", "");
+    EXPECT_EQ(L20_StrListCount(Mru_GetFileList()), kRecentCapacity);
+    std::string path;
+    EXPECT_EQ(Mru_GetFile(0, &path), 1);
+    EXPECT_EQ(path, "/e/16.jwd");
+    EXPECT_EQ(Mru_GetFile(16, &path), 0);
+    EXPECT_EQ(path, "");
+    Mru_SaveAll();
+    EXPECT_EQ(L20_GetIniString("Recently Used Files 97", "File15", "?", "JWDW.INI"), "/e/1.jwd");
+    EXPECT_EQ(L20_GetIniString("Recently Used Files 97", "File0", "?", "JWDW.INI"), "/e/16.jwd");
+    // Read back as written.
+    EXPECT_EQ(column(Mru_GetFileList(), 0).front(), "/e/16.jwd");
+    EXPECT_EQ(L20_StrListCount(Mru_GetFileList()), kRecentCapacity);
+}
+
+TEST_F(RecentListsTest, AGapEndsTheListAndRemovingPastTheEndChangesNothing) {
+    for (int i = 0; i < 5; ++i)
+        L20_WriteIniString("Recently Used Files 97", ("File" + std::to_string(i)).c_str(),
+                           i == 3 ? "" : ("/f/" + std::to_string(i)).c_str(), "JWDW.INI");
+    L20_WriteIniString("Recently Used Files 97", "Description1", "one", "JWDW.INI");
+    EXPECT_EQ(column(Mru_GetFileList(), 0), (std::vector<std::string>{"/f/0", "/f/1", "/f/2"}));
+    EXPECT_EQ(column(Mru_GetFileList(), 1), (std::vector<std::string>{"", "one", ""}));
+    Mru_RemoveFile(3);
+    EXPECT_EQ(L20_StrListCount(Mru_GetFileList()), 3);
+    Mru_RemoveFile(0);
+    EXPECT_EQ(column(Mru_CopyFileList().get(), 0), (std::vector<std::string>{"/f/1", "/f/2"}));
+    // Templates are a list of their own.
+    Mru_AddTemplate("/t/letter.jwt", "Letter");
+    EXPECT_EQ(column(Mru_GetTemplateList(), 0), std::vector<std::string>{"/t/letter.jwt"});
+    EXPECT_EQ(L20_StrListCount(Mru_GetFileList()), 2);
+}
+
+TEST_F(RecentListsTest, TemplateFoldersFallBackToTheGenericSectionAndSaveUnderTheLanguage) {
+    L20_WriteIniString("Template Directories", "Path0", "/tpl/ko/*.jwt", "JWDW.INI");
+    L20_WriteIniString("Template Directories", "Description0", "Mine", "JWDW.INI");
+    ASSERT_EQ(Config_TemplateLangSet(2), 1);  // Japanese: its own section is empty
+    EXPECT_EQ(Config_TemplateDirSection(), "Template Directories 97 JPN");
+    EXPECT_EQ(column(Config_TemplateDirList(), 0), std::vector<std::string>{"/tpl/ko/*.jwt"});
+    StrListPtr shown = L20_StrListNew();
+    ASSERT_EQ(Config_TemplateDirDisplayList(shown.get()), 1);
+    EXPECT_EQ(column(shown.get(), 0), std::vector<std::string>{"/tpl/ko/"});
+    EXPECT_EQ(column(shown.get(), 1), std::vector<std::string>{"Mine"});
+    EXPECT_EQ(Config_TemplateDirInsert(2, "/x/*.jwt", "x"), 0);  // past the end
+    EXPECT_EQ(Config_TemplateDirInsert(1, "/x/*.jwt", "x"), 1);
+    EXPECT_EQ(Config_TemplateDirReplace(1, "/y/*.jwt", "y"), 1);
+    EXPECT_EQ(Config_TemplateDirRemove(5), 0);
+    Mru_SaveAll();
+    EXPECT_EQ(L20_GetIniString("Template Directories 97 JPN", "Path1", "?", "JWDW.INI"),
+              "/y/*.jwt");
+    EXPECT_EQ(L20_GetIniString("Template Directories 97 JPN", "Path2", "?", "JWDW.INI"), "");
+    EXPECT_EQ(L20_GetIniInt("Template", "CurrentTemplateLangType", -1, "JWDW.INI"), 2);
+}
+
+}  // namespace
