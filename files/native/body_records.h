@@ -37,6 +37,9 @@ void DocFile_WriteStyleTable(const StyleTable& styles);
 int DocFile_ReadStyleTable(int kind);
 
 // --- Paragraphs ------------------------------------------------------------------------------
+//
+// The model reaches these through its DocFile_ReadPara, DocFile_WritePara
+// and DocFile_WriteEndRecord hooks (installed by Files_InstallModelHooks).
 
 // 1 written, 0 failed.
 int Native_WritePara(Paragraph* para, std::int32_t ordinal);

@@ -87,6 +87,18 @@ int In_Bytes(void* dst, std::size_t n) {
     return ok;
 }
 
+int In_ReadPieces(std::uint32_t n, std::vector<std::uint8_t>* out) {
+    constexpr std::size_t kPiece = 0x10000;
+    out->clear();
+    if (n > In_Remaining()) return 0;
+    while (out->size() < n) {
+        const std::size_t at = out->size();
+        out->resize(at + std::min<std::size_t>(kPiece, n - at));
+        if (!In_Bytes(out->data() + at, out->size() - at)) return 0;
+    }
+    return 1;
+}
+
 std::uint8_t In_U8() {
     std::uint8_t b = 0;
     In_Bytes(&b, 1);

@@ -29,6 +29,10 @@ std::uint16_t In_U16();
 std::uint32_t In_U32();
 // 1 when all n bytes arrived.
 int In_Bytes(void* dst, std::size_t n);
+// n bytes read in pieces: inside a compressed body what is left is unknown,
+// and a damaged length must fail at the end of the data instead of
+// reserving memory for it. 1 when all arrived.
+int In_ReadPieces(std::uint32_t n, std::vector<std::uint8_t>* out);
 int In_Skip(std::uint64_t n);
 // Absolute positions count from the first byte of the file; only while no
 // layer is on.

@@ -21,26 +21,11 @@ constexpr std::int32_t kDefaultCaptionGap = 213;
 constexpr int kFieldHeadBytes = 46;
 constexpr int kXrefRecordBytes = 46;
 constexpr int kBookmarkDataBytes = 34;
-constexpr std::uint32_t kReadPiece = 0x10000;
 constexpr std::uint16_t kObjSizeFromFile = 0x20;
 constexpr std::uint16_t kObjPcxName = 0x08;
 
 bool v300() {
     return g_file.form == Form::k300;
-}
-
-// Reads n bytes in pieces, so that a length claimed by a damaged file
-// fails at the end of the data instead of reserving memory for it.
-bool readBytes(std::uint32_t n, std::vector<std::uint8_t>* out) {
-    out->clear();
-    if (n > In_Remaining()) return false;
-    while (out->size() < n) {
-        const std::size_t piece = std::min<std::size_t>(n - out->size(), kReadPiece);
-        const std::size_t at = out->size();
-        out->resize(at + piece);
-        if (!In_Bytes(out->data() + at, piece)) return false;
-    }
-    return true;
 }
 
 void putHString(ByteWriter& w, const HString& s) {
@@ -156,7 +141,7 @@ int Ctrl_ExtendedBytes(const HChar* unit, std::vector<std::uint8_t>* out) {
 int Ctrl_ReadExtendedData(HChar* unit, std::uint32_t length) {
     const int code = unit[0];
     std::vector<std::uint8_t> bytes;
-    if (!readBytes(length, &bytes)) return DocFile_Damaged();
+    if (!In_ReadPieces(length, &bytes)) return DocFile_Damaged();
     if (length == 0 && code != kCtrlBookmark && code != kCtrlReference && code != kCtrlField) {
         // An opaque block that was empty stays without a block.
         return 1;
@@ -475,7 +460,7 @@ int readPicture300(FloatObj* obj) {
         }
     }
     std::vector<std::uint8_t> data;
-    if (!readBytes(length, &data)) return DocFile_Damaged();
+    if (!In_ReadPieces(length, &data)) return DocFile_Damaged();
     obj->pic.data.assign(reinterpret_cast<const std::byte*>(data.data()),
                          reinterpret_cast<const std::byte*>(data.data()) + data.size());
     if (obj->pic.source == kPicLinked && (obj->flags & kObjSizeFromFile)) {

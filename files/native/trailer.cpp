@@ -156,20 +156,6 @@ void writeBlock(std::uint32_t id, const std::vector<std::uint8_t>& bytes) {
     Out_Bytes(bytes.data(), bytes.size());
 }
 
-// Read in pieces: inside a compressed body what is left is unknown, and a
-// damaged length must fail at the end of the data, not reserve memory.
-bool readBlock(std::uint32_t n, std::vector<std::uint8_t>* out) {
-    constexpr std::size_t kPiece = 0x10000;
-    out->clear();
-    if (n > In_Remaining()) return false;
-    while (out->size() < n) {
-        const std::size_t at = out->size();
-        out->resize(at + std::min<std::size_t>(kPiece, n - at));
-        if (!In_Bytes(out->data() + at, out->size() - at)) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 // --- Writing ---------------------------------------------------------------------------------
@@ -230,7 +216,7 @@ bool readList(int kind, std::vector<Block>* stash) {
         if (!In_Ok() || !validId(id) || n > In_Remaining()) return false;
         if (id == kBlockEnd) return n == 0;
         Block b{id, {}};
-        if (!readBlock(n, &b.bytes)) return false;
+        if (!In_ReadPieces(n, &b.bytes)) return false;
         if (id == kBlockReserved || (id & kOwnedBit) || id >= kTailEnd) continue;
         if (id == kBlockPageBackground) {
             if (kind != 1 && !readBackground(b.bytes)) return false;
@@ -248,7 +234,7 @@ bool readTail(std::vector<Block>* stash) {
         const std::uint32_t n = In_U32();
         if (!In_Ok() || id < kTailEnd || !validId(id) || n > In_Remaining()) return false;
         Block b{id, {}};
-        if (!readBlock(n, &b.bytes)) return false;
+        if (!In_ReadPieces(n, &b.bytes)) return false;
         if (id == kTailEnd) return true;
         if (id > kTailText && !(id & kOwnedBit)) stash->push_back(std::move(b));
     }
