@@ -1,0 +1,244 @@
+// One keystroke, from the key message to the edit window's updated raster
+// image, typed on page 500 of a 1,000-page document against the same on
+// page 1: the key goes through the window's queue and procedure (the input
+// automaton, the insertion, the reflow) and the display work then runs item
+// by item as the idle pass runs it, until none is left. Reported per
+// keystroke in microseconds and as the ratio of page 500 to page 1, both
+// measured in the same run, with the installed faces. Numbers are
+// meaningful in a release build only; the smoke run under the sanitizers
+// uses a 20-page document and just keeps the benchmark working.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "commands/edit_actions.h"
+#include "layout/edit/caret.h"
+#include "layout/edit/edit_window.h"
+#include "layout/text/column_geometry.h"
+#include "layout/text/line_break.h"
+#include "layout/text/model_hooks.h"
+#include "layout/text/pagination.h"
+#include "layout/text/view_redraw.h"
+#include "model/attr_pool.h"
+#include "model/doc_windows.h"
+#include "model/document.h"
+#include "model/scrap.h"
+#include "model/seams.h"
+#include "model/text_edit.h"
+#include "platform/fonts/char_width.h"
+#include "platform/fonts/font_catalog.h"
+#include "platform/input/ime.h"
+#include "platform/input/keys.h"
+#include "platform/ui/key_translate.h"
+#include "platform/ui/window.h"
+#include "shell/idle_work.h"
+
+namespace {
+
+bool smokeRun() {
+    return std::getenv("JW_BENCH_SMOKE") != nullptr;
+}
+
+std::int32_t targetPages() {
+    return smokeRun() ? 20 : 1000;
+}
+
+// Korean words of four syllables between blanks, with a Latin word now and
+// then, in paragraphs of about 400 units.
+HString paragraphText(std::int32_t n) {
+    HString text;
+    for (std::int32_t w = 0; w < 80; ++w) {
+        if (w % 9 == 4) {
+            text += u"editing";
+        } else {
+            for (std::int32_t s = 0; s < 4; ++s)
+                text += static_cast<HChar>(0x8861 + ((n + w * 3 + s) % 20) * 0x20);
+        }
+        text += u' ';
+    }
+    return text;
+}
+
+// The program's window layer, once: the offscreen platform unless the
+// caller chose one.
+void ensureWindowLayer() {
+    static const bool ready = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static char name[] = "jw_edit_bench";
+        static char* argv[] = {name, nullptr};
+        if (!Ui_Init(1, argv)) std::abort();
+        WNDCLASS wc;
+        wc.cbWndExtra = 16;
+        wc.lpfnWndProc = &Edit_WndProc;
+        wc.lpszClassName = "JwdMainEdit";
+        if (RegisterClass(&wc) == 0) std::abort();
+        L20_FontInit();
+        return true;
+    }();
+    (void)ready;
+}
+
+// An edit window showing a long document, typed into as a user types.
+class EditWindowOnLongDocument {
+  public:
+    EditWindowOnLongDocument() {
+        ensureWindowLayer();
+        Font_SetMetricsSource(MetricsSource::Fonts);
+        Pool_Init();
+        Scrap_Init("");
+        Layout_InstallModelHooks();
+        View_InstallModelHooks();
+        Edit_InstallModelHooks();
+        Cmd_InstallEditHandlers();
+        L20_ImeSetMode(kImeModeEnglish);
+        window_ = CreateWindowEx(0, "JwdMainEdit", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 900,
+                                 700, nullptr, nullptr, nullptr, nullptr);
+        doc_ = Edit_DocumentOf(window_);
+        if (!window_ || !doc_) std::abort();
+        DocWin_Register({window_, window_, nullptr, doc_});
+        SetFocus(window_);
+        pump();
+        Doc_SetCurrent(doc_);
+        constexpr std::int32_t kSample = 50;
+        append(kSample);
+        layOut();
+        append(targetPages() * kSample / std::max(Layout_PageCount(), 1) - kSample);
+        layOut();
+    }
+
+    ~EditWindowOnLongDocument() {
+        DocWin_Unregister(window_);
+        DestroyWindow(window_);
+        pump();
+        Scrap_Shutdown();
+        Pool_Shutdown();
+        Model_InstallHooks({});
+        Model_InstallLayoutHooks({});
+    }
+
+    EditWindowOnLongDocument(const EditWindowOnLongDocument&) = delete;
+    EditWindowOnLongDocument& operator=(const EditWindowOnLongDocument&) = delete;
+
+    // Puts the caret into the first paragraph that begins on the page, so
+    // that every page is typed at the same place of a paragraph, and shows
+    // the page.
+    void goToPage(std::int32_t page) {
+        Layout_PaginateTo(page + 1, Interruptible::kNo);
+        const PageRec* rec = Page_GetRecord(page);
+        if (!rec) std::abort();
+        Paragraph* para = rec->columns[0].firstPara;
+        if (rec->columns[0].firstLine != 0) para = para->next;
+        Caret_SetPos(para, 1);
+        g_view->scrollRequest |= kScrollPageTop;
+        View_Invalidate(kRedrawFull, g_view->shownText, 0);
+        settle();
+    }
+
+    // Types the key and brings the window's image up to date; answers the
+    // seconds taken.
+    double keystroke(UINT vkey) {
+        const auto start = std::chrono::steady_clock::now();
+        post(WM_KEYDOWN, vkey);
+        post(WM_KEYUP, vkey);
+        pump();
+        settle();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    std::int32_t pages() const { return Layout_PageCount(); }
+
+  private:
+    void post(UINT message, UINT vkey) {
+        bool extended = false;
+        const UINT scan = Ui_ScanCodeOfVirtualKey(vkey, &extended);
+        PostMessage(window_, message, vkey,
+                    KeyData_Make(scan, extended, false, message == WM_KEYUP));
+    }
+
+    static void pump() {
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+    }
+
+    // The display work, one item at a time, as the idle passes run it.
+    void settle() {
+        for (int guard = 0; guard < 100 && App_DocHasIdleWork(doc_); ++guard)
+            App_RunDocIdleJob(doc_);
+        pump();
+    }
+
+    void append(std::int32_t count) {
+        Paragraph* last = g_docInfo->body->prev;
+        for (std::int32_t n = 0; n < count; ++n) {
+            Paragraph* p = last;
+            if (last->length > 1 || last != g_docInfo->body)
+                p = Para_InsertNewAfter(last, 1, 1, WithShapes::kNo);
+            const HString text = paragraphText(n);
+            if (!p || !Para_InsertUnits(p, 0, text.data(), static_cast<std::int32_t>(text.size())))
+                std::abort();
+            last = p;
+        }
+        Para_Renumber(g_docInfo->body, g_docInfo->body);
+    }
+
+    static void layOut() {
+        Layout_BreakText(g_docInfo->body, NoWrap::kNo);
+        Layout_Reset();
+        Layout_Paginate(-1, Interruptible::kNo);
+    }
+
+    HWND window_ = nullptr;
+    Document* doc_ = nullptr;
+};
+
+// Letters typed in turn, each followed once in a while by a backspace, so
+// that both the insertion and the deletion paths are timed.
+double averageKeystroke(EditWindowOnLongDocument& editor, int keystrokes) {
+    double total = 0;
+    for (int k = 0; k < keystrokes; ++k)
+        total += editor.keystroke(k % 8 == 7 ? VK_BACK : VK_A + static_cast<UINT>(k % 26));
+    return total / keystrokes;
+}
+
+void BM_KeystrokeToImageAtPage500AgainstPage1(benchmark::State& state) {
+    const int keystrokes = smokeRun() ? 4 : 400;
+    double first = 0, middle = 0;
+    std::int32_t pages = 0;
+    for (auto _ : state) {
+        EditWindowOnLongDocument editor;
+        pages = editor.pages();
+        // The first keys open the faces and sizes and fill the caches.
+        editor.goToPage(pages / 2);
+        averageKeystroke(editor, keystrokes / 4);
+        editor.goToPage(0);
+        first = averageKeystroke(editor, keystrokes);
+        editor.goToPage(pages / 2);
+        middle = averageKeystroke(editor, keystrokes);
+        state.SetIterationTime(middle);
+    }
+    state.counters["pages"] = pages;
+    state.counters["keystroke_page1_us"] = first * 1e6;
+    state.counters["keystroke_middle_us"] = middle * 1e6;
+    state.counters["middle_over_page1"] = middle / first;
+}
+BENCHMARK(BM_KeystrokeToImageAtPage500AgainstPage1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The window layer goes before the program's exit runs Qt's own
+    // static destructors.
+    Ui_Shutdown();
+    return 0;
+}
