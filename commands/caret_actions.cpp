@@ -8,6 +8,7 @@
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/edit_seams.h"
+#include "layout/text/box_glyphs.h"
 #include "layout/text/char_advance.h"
 #include "layout/text/column_geometry.h"
 #include "layout/text/line_positions.h"
@@ -25,17 +26,13 @@ void moveTo(Paragraph* para, std::int32_t index) {
     Caret_SetPos(para, index);
 }
 
-bool isWordUnit(HChar unit) {
-    return unit > 32 && unit != 0x3401 && !Line_IsBlank(unit);
-}
-
 void moveWordLeft() {
     TextPos p = Cmd_CaretPos();
     // Back over the blanks, then over the word before them.
-    while (Cmd_StepLeft(&p) && !isWordUnit(Cmd_UnitAt(p)) && p.index > 0) {
+    while (Cmd_StepLeft(&p) && !Edit_IsWordChar(Cmd_UnitAt(p)) && p.index > 0) {
     }
     while (p.index > 0 &&
-           isWordUnit(Para_Text(p.para)[Layout_PrevCharIndex(Para_Text(p.para), p.index)]))
+           Edit_IsWordChar(Para_Text(p.para)[Layout_PrevCharIndex(Para_Text(p.para), p.index)]))
         p.index = Layout_PrevCharIndex(Para_Text(p.para), p.index);
     moveTo(p.para, p.index);
 }
@@ -45,8 +42,8 @@ void moveWordRight() {
     if (Cmd_AtParaEnd(p)) {
         Cmd_StepRight(&p);
     } else {
-        while (!Cmd_AtParaEnd(p) && isWordUnit(Cmd_UnitAt(p))) Cmd_StepRightInPara(&p);
-        while (!Cmd_AtParaEnd(p) && !isWordUnit(Cmd_UnitAt(p))) Cmd_StepRightInPara(&p);
+        while (!Cmd_AtParaEnd(p) && Edit_IsWordChar(Cmd_UnitAt(p))) Cmd_StepRightInPara(&p);
+        while (!Cmd_AtParaEnd(p) && !Edit_IsWordChar(Cmd_UnitAt(p))) Cmd_StepRightInPara(&p);
     }
     moveTo(p.para, p.index);
 }
@@ -54,14 +51,14 @@ void moveWordRight() {
 void moveWordBegin() {
     TextPos p = Cmd_CaretPos();
     const HChar* text = Para_Text(p.para);
-    while (p.index > 0 && isWordUnit(text[Layout_PrevCharIndex(text, p.index)]))
+    while (p.index > 0 && Edit_IsWordChar(text[Layout_PrevCharIndex(text, p.index)]))
         p.index = Layout_PrevCharIndex(text, p.index);
     moveTo(p.para, p.index);
 }
 
 void moveWordEnd() {
     TextPos p = Cmd_CaretPos();
-    while (!Cmd_AtParaEnd(p) && isWordUnit(Cmd_UnitAt(p))) Cmd_StepRightInPara(&p);
+    while (!Cmd_AtParaEnd(p) && Edit_IsWordChar(Cmd_UnitAt(p))) Cmd_StepRightInPara(&p);
     moveTo(p.para, p.index);
 }
 

@@ -1,5 +1,6 @@
 // What the caret-movement, editing and input-mode handlers share: the
-// caret steps over whole controls and the installers of each group.
+// caret steps over whole controls, outside text of records, and the
+// installers of each group.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include "commands/dispatcher.h"
 #include "model/action_phase.h"
 #include "model/paragraph.h"
+#include "platform/hstring.h"
 
 inline bool Cmd_Performs() {
     return (Cmd_GetFlags() & kPhasePerform) != 0;
@@ -26,7 +28,13 @@ void Cmd_CaretLeftStep();
 void Cmd_CaretRightStep();
 void Cmd_CaretLineUp();
 void Cmd_CaretLineDown();
+// Outside text of a record (RecordEncoding, length -1 up to a 0) as
+// internal text; 0 with a pending error for a length out of range.
+int Cmd_TextOfRecord(const void* data, std::int32_t encoding, std::int32_t length, HString* out);
 
 void Cmd_InstallCaretHandlers();
 void Cmd_InstallEditingHandlers();
+void Cmd_InstallScrapHandlers();
+void Cmd_InstallFormatStepHandlers();
+void Cmd_InstallPositionHandlers();
 void Cmd_InstallInputModeHandlers();

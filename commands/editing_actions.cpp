@@ -1,6 +1,7 @@
-// Breaking paragraphs, tabs, deleting, the insert mode, the scrap
-// (copy, cut, paste), and taking deleted text back (actions 46-55, 62,
-// 73-75, 95-98, 100, 355, 356), with the caret steps the handlers share.
+// Breaking paragraphs, tabs, deleting, the insert mode, controls typed by
+// keys, leaving an inner text, moving between cells and the reserved rows
+// of editing (actions 46-55, 61, 62, 76-83, 120, 410, 597-600), with the
+// caret steps the handlers share.
 #include <algorithm>
 
 #include "commands/action_table.h"
@@ -13,26 +14,23 @@
 #include "layout/edit/edit_seams.h"
 #include "layout/edit/status_line.h"
 #include "layout/edit/typing.h"
+#include "layout/text/box_glyphs.h"
 #include "layout/text/char_advance.h"
+#include "layout/text/line_break.h"
 #include "layout/text/line_positions.h"
+#include "model/attr_pool.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
+#include "model/ctrl_handle.h"
 #include "model/document.h"
 #include "model/scrap.h"
 #include "model/seams.h"
+#include "model/subtext.h"
 #include "model/text_edit.h"
 #include "platform/errors.h"
 #include "platform/input/ime.h"
 
 namespace {
-
-// The undelete candidate being shown: which slot, and the document's
-// modified state before it was shown.
-struct UndeleteShow {
-    std::int32_t slot = 0;
-    std::int32_t saved = 1;
-};
-UndeleteShow g_undelete;
 
 std::int32_t unitLength(const TextPos& p) {
     return Layout_NextCharIndex(p.para, p.index) - p.index;
@@ -95,20 +93,16 @@ void actDelete() {
     deleteUnits(unitLength(Cmd_CaretPos()));
 }
 
-bool isWordUnit(HChar unit) {
-    return unit > 32 && unit != 0x3401 && !Line_IsBlank(unit);
-}
-
 // The run DeleteWord removes from `from` onwards.
 std::int32_t wordRunEnd(const TextPos& from) {
     TextPos p = from;
     const HChar* text = Para_Text(p.para);
-    if (isWordUnit(text[p.index])) {
-        while (!Cmd_AtParaEnd(p) && isWordUnit(text[p.index])) Cmd_StepRightInPara(&p);
+    if (Edit_IsWordChar(text[p.index])) {
+        while (!Cmd_AtParaEnd(p) && Edit_IsWordChar(text[p.index])) Cmd_StepRightInPara(&p);
     } else {
         Cmd_StepRightInPara(&p);
     }
-    while (!Cmd_AtParaEnd(p) && text[p.index] >= 32 && !isWordUnit(text[p.index]))
+    while (!Cmd_AtParaEnd(p) && text[p.index] >= 32 && !Edit_IsWordChar(text[p.index]))
         Cmd_StepRightInPara(&p);
     return p.index;
 }
@@ -136,12 +130,12 @@ void actDeleteWordBack() {
     std::int32_t from = p.index;
     while (from > 0) {
         const std::int32_t prev = Layout_PrevCharIndex(text, from);
-        if (text[prev] < 32 || isWordUnit(text[prev])) break;
+        if (text[prev] < 32 || Edit_IsWordChar(text[prev])) break;
         from = prev;
     }
     while (from > 0) {
         const std::int32_t prev = Layout_PrevCharIndex(text, from);
-        if (!isWordUnit(text[prev])) break;
+        if (!Edit_IsWordChar(text[prev])) break;
         from = prev;
     }
     if (from == p.index) from = Layout_PrevCharIndex(text, from);
@@ -191,112 +185,120 @@ void actScreenRefresh() {
     Cmd_SetResult(1);
 }
 
-void actScrapClear() {
-    if (!Cmd_Performs() || !g_scrapDoc) return;
-    Para_FreeListTail(g_scrapDoc->info.body, 1);
-    Para_FreeAndRemove(g_scrapDoc->info.body, 0, g_scrapDoc->info.body->length - 1, 1);
+// Controls typed by keys: the blanks kept with their words (76, 77) and the
+// soft hyphen (79).
+void actInsertControl() {
+    if (!Cmd_Performs()) return;
+    const int action = Cmd_GetId();
+    if (action != 79) Block_End(0);
+    const int code = action == 76 ? kCtrlKeepSpace1 : action == 77 ? kCtrlKeepSpace2 : kCtrlHyphen;
+    if (!Ctrl_InsertAtCaret(code)) return;
+    Layout_ReflowPara(g_caret->para, g_caret->line);
+    Cmd_CaretRightStep();
     Cmd_SetResult(1);
 }
 
-void actScrapUnit() {
+// Back to the body from an inner text; a control whose text is left empty
+// goes with it.
+void actSubTextLeave() {
     if (!Cmd_Performs()) return;
-    if (!hasSelection()) Block_SelectUnit(SelectUnit::kLine, kBlockKeepCaret);
-    const int op = Cmd_GetId() == 74 ? kScrapCut : kScrapCopy;
-    Cmd_SetResult(Scrap_CutCopyBlock(op, 1));
-}
-
-void actCopy() {
-    if (!Cmd_Performs()) return;
-    const bool marking = (g_block->mode & kBlockCaretVisible) && g_block->selectedCount == 0;
-    const int flags = kScrapEmptyFirst | kScrapCopy | (marking ? 0 : kScrapKeepBlock);
-    Cmd_SetResult(hasSelection() ? Scrap_CutCopyBlock(flags, 1) : 0);
-}
-
-void actCut() {
-    if (!Cmd_Performs()) return;
-    if (!hasSelection()) return;
-    if (Cmd_GetId() == 100) {
-        Cmd_SetResult(Block_DeleteForTyping());
-        Dde_NotifyBlockEvent(1);
+    Cmd_SetResult(1);
+    if (g_edit->textKind == kTextBody) return;
+    Paragraph* head = g_edit->textHead;
+    const CtrlHandle ctrl = g_edit->editCtrl;
+    Doc_SubEditLeave(0);
+    if (!head || head->next != head || head->length > 1 || ctrl == 0) return;
+    Paragraph* para = g_caret->para;
+    const HChar* text = Para_Text(para);
+    const std::int32_t at = g_caret->index;
+    const std::int32_t before = at > 0 ? Layout_PrevCharIndex(text, at) : at;
+    for (std::int32_t index : {at, before}) {
+        if (!Ctrl_IsControl(text[index]) || Ctrl_UnitLength(text[index]) < 4 ||
+            Ctrl_HandleAt(text + index) != ctrl)
+            continue;
+        Caret_SetPos(para, index);
+        deleteUnits(Ctrl_UnitLength(text[index]));
         return;
     }
-    Cmd_SetResult(Scrap_CutCopyBlock(kScrapEmptyFirst | kScrapCut, 1));
-    Dde_NotifyBlockEvent(2);
 }
 
-void actPaste() {
-    auto* rec = static_cast<PasteParams*>(Cmd_GetParam());
-    const int flags = Cmd_GetFlags();
-    if ((flags & kPhaseDefaults) && rec) *rec = PasteParams{};
+void actRecalcDocControls() {
     if (!Cmd_Performs()) return;
-    if (g_edit->mode != 0) return;
-    Block_ObjDeselectAll();
-    const int scrapOnly = rec ? rec->scrapOnly : 0;
-    if (rec && rec->blockKind != 0) Scrap_SetKind(rec->blockKind);
-    TextPos start, end;
-    if (!Scrap_PasteCmd(0, &start, &end, scrapOnly ? 0 : 1)) return;
-    if (rec && rec->select) {
-        Block_Begin(Scrap_GetKind(), start.para, start.index, kBlockKeepCaret);
-        Block_Extend(end.para, end.index, kBlockKeepCaret);
-    } else if (end.para) {
-        Caret_SetPos(end.para, end.index);
-    }
-    Dde_NotifyBlockEvent(0);
+    const std::int32_t saved = g_docInfo->saved;
+    Doc_Relayout();
+    Field_RefreshClickHere();
+    g_docInfo->saved = saved;
     Cmd_SetResult(1);
 }
 
-// Shows the slot as the undelete candidate: a block over its text.
-bool showSlot(std::int32_t slot) {
-    if (!Doc_UndeleteRestore(slot)) return false;
-    g_block->mode |= kBlockUndelete | kBlockCaretVisible;
-    g_block->anchor = g_block->start;
-    g_block->extend = g_block->end;
-    View_ShowUndeleteHint();
-    g_caret->undeleteShown = true;
-    return true;
-}
-
-void dropCandidate() {
-    g_block->mode &= ~kBlockUndelete;
-    Scrap_CutCopyBlock(kScrapDelete, 0);
-}
-
-void actUndo() {
+// The neighbouring cell by the caret key each action stands for.
+void actTableCellMove() {
     if (!Cmd_Performs()) return;
-    const std::int32_t count = g_docExtra->undeleteCount;
-    if (!g_caret->undeleteShown) {
-        Block_ClearAll(0);
-        if (count == 0) return;
-        g_undelete = {0, g_docInfo->saved};
-        Cmd_SetResult(showSlot(0) ? 1 : 0);
+    static constexpr struct {
+        int action;
+        int key;
+    } kCellKeys[] = {{80, 331},  {81, 333},  {82, 328},  {83, 336},
+                     {597, 327}, {598, 335}, {599, 329}, {600, 337}};
+    for (const auto& k : kCellKeys)
+        if (k.action == Cmd_GetId()) Edit_CellNeighbourMove(k.key);
+    Cmd_SetResult(1);
+}
+
+// Outdents every paragraph of the block by one tab or up to eight blanks;
+// without a block a backspace.
+void actDeleteBackWord2() {
+    if (!Cmd_Performs()) return;
+    if (!Block_HasTextBlock()) {
+        Cmd_Execute(49, kPhasePerform, nullptr, 0);
+        Cmd_SetResult(Cmd_GetLastResult());
         return;
     }
-    dropCandidate();
-    g_undelete.slot = (g_undelete.slot + 1) % (count + 1);
-    if (g_undelete.slot == count) {
-        g_caret->undeleteShown = false;
-        g_docInfo->saved = g_undelete.saved;
-        View_SetStatusMessage(nullptr, 0);
-        Cmd_SetResult(1);
-        return;
+    constexpr std::int32_t kMostBlanks = 8;
+    TextPos first, last;
+    Block_IterBegin();
+    if (!Block_IterNext(&first, &last)) return;
+    for (Paragraph* p = first.para;; p = p->next) {
+        const HChar* text = Para_Text(p);
+        std::int32_t n = text[0] == kCtrlTab ? Ctrl_UnitLength(kCtrlTab) : 0;
+        while (n == 0 || (n < kMostBlanks && text[n] == ' ')) {
+            if (text[n] != ' ') break;
+            ++n;
+        }
+        if (n > 0 && Text_Delete(p, 0, n, AnchorMode::kOff, Confirm::kNo, 1)) {
+            for (TextPos* pos :
+                 {&g_block->start, &g_block->end, &g_block->anchor, &g_block->extend})
+                if (pos->para == p) pos->index = std::max(pos->index - n, 0);
+            Layout_ReflowPara(p, 0);
+            Layout_MarkDirty(p, 0);
+            View_Invalidate(kRedrawPara, p, 0);
+        }
+        if (p == last.para || p == Edit_TextLast() || L20_GetError() != 0) break;
     }
-    Cmd_SetResult(showSlot(g_undelete.slot) ? 1 : 0);
+    Edit_SetModified();
+    Cmd_SetResult(L20_GetError() == 0 ? 1 : 0);
 }
 
-void actUndeleteKeep() {
-    if (!Cmd_Performs() || !g_caret->undeleteShown) return;
-    g_caret->undeleteShown = false;
-    Block_End(0);
+// Rows the design gives no effect.
+void actNoEffect() {
     Cmd_SetResult(1);
 }
 
-void actUndeleteCancel() {
-    if (!Cmd_Performs() || !g_caret->undeleteShown) return;
-    g_caret->undeleteShown = false;
-    dropCandidate();
-    View_SetStatusMessage(nullptr, 0);
-    g_docInfo->saved = g_undelete.saved;
-    Cmd_SetResult(1);
+// The next stop of the paragraph's tab set right of the caret, in its line.
+void moveToNextTabStop() {
+    Paragraph* para = g_caret->para;
+    const std::int32_t line = g_caret->line;
+    const LineRec& rec = *Para_GetLine(para, line);
+    const ParaShape& shape = *Para_GetParaShape(para);
+    const LineWidth lw =
+        Layout_LineWidth(shape, line, rec.leftLimit, rec.rightLimit, g_pageGeom->columnWidth);
+    // Stops count from the indent, the line's x from the column's edge.
+    const std::int32_t x =
+        Layout_LineXOfIndex(para, line, g_caret->index) - rec.textLeft + lw.indentLeft;
+    std::int32_t next = 0;
+    for (const TabStop& stop : TabSet_Get(shape.tabSet)->stops)
+        if (stop.pos > x && (next == 0 || stop.pos < next)) next = stop.pos;
+    if (next == 0) return;
+    Caret_SetPos(para, Layout_LineXOfOffset(para, line, next - lw.indentLeft + rec.textLeft));
 }
 
 }  // namespace
@@ -393,6 +395,11 @@ void Act_InsertTab() {
         }
         return;
     }
+    // Overwriting moves to the next tab stop instead, except at the end.
+    if (g_edit->typingMode != 1 && !Cmd_AtParaEnd(Cmd_CaretPos())) {
+        moveToNextTabStop();
+        return;
+    }
     if (Ctrl_InsertAtCaret(kCtrlTab)) {
         Layout_ReflowPara(g_caret->para, g_caret->line);
         Cmd_CaretRightStep();
@@ -410,22 +417,22 @@ void Cmd_InstallEditingHandlers() {
     Cmd_InstallHandler(53, &actDeleteLine);
     Cmd_InstallHandler(54, &actToggleInsertMode);
     Cmd_InstallHandler(55, &actToggleLineProtect);
+    Cmd_InstallHandler(61, &actRecalcDocControls);
     Cmd_InstallHandler(62, &actScreenRefresh);
-    Cmd_InstallHandler(73, &actScrapClear);
-    Cmd_InstallHandler(74, &actScrapUnit);
-    Cmd_InstallHandler(75, &actScrapUnit);
-    Cmd_InstallHandler(95, &actUndo);
-    Cmd_InstallHandler(96, &actCopy);
-    Cmd_InstallHandler(97, &actCut);
-    Cmd_InstallHandler(100, &actCut);
-    Cmd_InstallHandler(98, &actPaste, sizeof(PasteParams));
-    Cmd_InstallHandler(355, &actUndeleteKeep);
-    Cmd_InstallHandler(356, &actUndeleteCancel);
+    for (int action : {76, 77, 79}) Cmd_InstallHandler(action, &actInsertControl);
+    Cmd_InstallHandler(78, &actSubTextLeave);
+    for (int action : {80, 81, 82, 83, 597, 598, 599, 600})
+        Cmd_InstallHandler(action, &actTableCellMove);
+    Cmd_InstallHandler(410, &actDeleteBackWord2);
+    Cmd_InstallHandler(120, &actNoEffect);
 }
 
 void Cmd_InstallEditHandlers() {
     Cmd_InstallCaretHandlers();
     Cmd_InstallEditingHandlers();
+    Cmd_InstallScrapHandlers();
+    Cmd_InstallFormatStepHandlers();
+    Cmd_InstallPositionHandlers();
     Cmd_InstallInputModeHandlers();
     Edit_SetHook(&EditHooks::keyDispatch, [](std::uint32_t code) { return Key_Dispatch(code); });
     Edit_SetHook(&EditHooks::runAction, &Cmd_Execute);

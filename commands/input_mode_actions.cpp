@@ -64,8 +64,15 @@ int Cmd_InputModeOfMenuId(int menuId) {
     return 0;
 }
 
+void Cmd_InputSetDefaultLayout() {
+    L20_ImeSetMode(L20_ImeDefaultMode(2, kImeModeEnglish));
+    View_MarkStatusDirty();
+}
+
 void Cmd_InstallInputModeHandlers() {
     Cmd_InstallHandler(58, &actToggle);
     Cmd_InstallHandler(59, &actToggle);
     Cmd_InstallHandler(605, &actSetMode, sizeof(InputModeParams));
+    // The keyboard set-up rows have no effect.
+    for (int action : {110, 215}) Cmd_InstallHandler(action, [] { Cmd_SetResult(1); });
 }

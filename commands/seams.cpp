@@ -2,8 +2,10 @@
 
 #include <array>
 
+#include "commands/edit_actions.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
+#include "platform/errors.h"
 
 namespace {
 
@@ -62,6 +64,35 @@ int CmdHook_DdeActionLocked(int action) {
     return callOr(g_hooks.ddeIsActionLocked, 0, action);
 }
 
+namespace {
+
+// A dialog or table operation that is not there yet answers as cancelled
+// and says so.
+int missing(const char* name) {
+    L20_SetErrorStr(kErrFeatureUnavailable, name);
+    return 0;
+}
+
+}  // namespace
+
+int CmdHook_TblCellBlockOperation(int op) {
+    return g_hooks.tblCellBlockOperation ? g_hooks.tblCellBlockOperation(op)
+                                         : missing("Tbl_CellBlockOperation");
+}
+int CmdHook_TblPasteCells(const PasteParams& rec) {
+    return g_hooks.tblPasteCells ? g_hooks.tblPasteCells(rec) : missing("Tbl_InsertCellClipboard");
+}
+int CmdHook_DlgPasteCode(std::int32_t* code) {
+    return g_hooks.dlgPasteCode ? g_hooks.dlgPasteCode(code) : missing("DlgPasteCode_Run");
+}
+int CmdHook_DlgPasteType(std::int32_t* column) {
+    return g_hooks.dlgPasteType ? g_hooks.dlgPasteType(column) : missing("DlgPasteType_Run");
+}
+int CmdHook_DlgTableBlockDir(PasteParams* rec) {
+    return g_hooks.dlgTableBlockDir ? g_hooks.dlgTableBlockDir(rec)
+                                    : missing("DlgTableBlockDir_Run");
+}
+
 // ---- The UI library -----------------------------------------------------------
 
 int L20_ImeShowStatus(int, int, int, int, int, void*) {
@@ -109,3 +140,4 @@ int Mark_HyperlinkMode() {
 HString Text_WordAtCaret() {
     return {};
 }
+void Field_RefreshClickHere() {}

@@ -30,6 +30,7 @@
 #include "platform/hstring.h"
 
 struct Paragraph;
+struct PasteParams;
 
 // ============================================================================
 // Upward calls (hooks of CommandHooks).
@@ -79,6 +80,30 @@ int CmdHook_SpellAutoTextFlag(int flag);
 //                        document window locked the action. Stand-in: 0.
 int CmdHook_DdeActionLocked(int action);
 
+//   CmdHook_TblCellBlockOperation: Tbl_CellBlockOperation.
+//                        copies, cuts or empties the cells of the cell
+//                        block (ScrapOp bits). Stand-in: 0 with the feature
+//                        missing (no cell blocks without tables).
+int CmdHook_TblCellBlockOperation(int op);
+//   CmdHook_TblPasteCells: Tbl_CheckPasteFits and Tbl_InsertCellClipboard.
+//                        lays the cell clipboard into the table as the
+//                        paste record says and makes it the cell block.
+//                        Stand-in: 0 with the feature missing.
+int CmdHook_TblPasteCells(const PasteParams& rec);
+//   CmdHook_DlgPasteCode: DlgPasteCode_Run.
+//                        asks the character code of a copy or paste; 1 OK.
+//                        Stand-in: 0 with the dialog missing.
+int CmdHook_DlgPasteCode(std::int32_t* code);
+//   CmdHook_DlgPasteType: DlgPasteType_Run.
+//                        asks whether to paste as a linear (0) or a column
+//                        (1) block; 1 OK. Stand-in: 0 with the dialog
+//                        missing.
+int CmdHook_DlgPasteType(std::int32_t* column);
+//   CmdHook_DlgTableBlockDir: DlgTableBlockDir_Run.
+//                        asks how pasted cells are laid in; 1 OK.
+//                        Stand-in: 0 with the dialog missing.
+int CmdHook_DlgTableBlockDir(PasteParams* rec);
+
 struct CommandHooks {
     std::function<int()> countDocWindowsNotMinimized;
     std::function<bool()> appIsExiting;
@@ -92,6 +117,11 @@ struct CommandHooks {
     std::function<int()> transIsAvailable;
     std::function<int(int)> spellGetAutoTextFlag;
     std::function<int(int)> ddeIsActionLocked;
+    std::function<int(int)> tblCellBlockOperation;
+    std::function<int(const PasteParams&)> tblPasteCells;
+    std::function<int(std::int32_t*)> dlgPasteCode;
+    std::function<int(std::int32_t*)> dlgPasteType;
+    std::function<int(PasteParams*)> dlgTableBlockDir;
 };
 CommandHooks& Cmd_Hooks();
 // Installs one hook and keeps the others:
@@ -143,6 +173,10 @@ int Mark_HyperlinkMode();
 //   Text_WordAtCaret     the word at the caret, at most 81 characters.
 //                        Stand-in: empty.
 HString Text_WordAtCaret();
+//   Field_RefreshClickHere  refreshes the click-here fields and the field
+//                        objects that show them. Stand-in: nothing (no
+//                        such fields yet).
+void Field_RefreshClickHere();
 
 // Layout: the caret, editing locations and the selection are the editing
 // code's own (layout/edit/caret.h, caret_display.h, block.h).

@@ -66,41 +66,64 @@ void forBlockRanges(const TextPos& start, const TextPos& end, Fn fn) {
     }
 }
 
-// Gives the characters of the block that `selects` accepts the shape `map`
-// makes of theirs (-1: unchanged), working each shape out once, and
-// reflows every paragraph. A whole paragraph without a shape array keeps
-// one uniform shape.
-template <class Map, class Selects>
-bool remapBlockShapes(const TextPos& start, const TextPos& end, Map map, Selects selects) {
-    std::unordered_map<std::int32_t, std::int32_t> cache;
-    auto mapped = [&](std::int32_t s) {
-        auto [it, fresh] = cache.try_emplace(s, s);
+// A shape map that works each shape out once: `map` answers the new shape
+// of one, -1 when it stays.
+class CachedShapeMap {
+  public:
+    explicit CachedShapeMap(const CharShapeMap& map) : map_(map) {}
+    std::int32_t operator()(std::int32_t shape) {
+        auto [it, fresh] = cache_.try_emplace(shape, shape);
         if (fresh)
-            if (const std::int32_t m = map(s); m >= 0) it->second = m;
+            if (const std::int32_t m = map_(shape); m >= 0) it->second = m;
         return it->second;
-    };
+    }
+
+  private:
+    const CharShapeMap& map_;
+    std::unordered_map<std::int32_t, std::int32_t> cache_;
+};
+
+// Gives the units [from, to) of the paragraph that `selects` accepts their
+// mapped shape; false when a shape could not be stored. A whole paragraph
+// without a shape array keeps one uniform shape.
+template <class Selects>
+bool remapParaShapes(Paragraph* p, std::int32_t from, std::int32_t to, CachedShapeMap& mapped,
+                     Selects selects) {
+    if (from == 0 && to >= p->length - 1 && !Para_Shapes(p) && selects(p, 0)) {
+        p->charShape = mapped(p->charShape);
+        return true;
+    }
+    // The shape array is made first, so the text does not move below.
+    if (!Para_EnsureShapeArray(p)) return false;
+    const HChar* text = Para_Text(p);
+    for (std::int32_t i = from; i < std::min(to, p->length);
+         i += text[i] == 0 ? 1 : Ctrl_UnitLength(text[i])) {
+        if (!selects(p, i)) continue;
+        const std::int32_t before = Para_CharShapeAt(p, i);
+        const std::int32_t after = mapped(before);
+        if (after != before && !Para_SetCharShapeAt(p, i, after)) return false;
+    }
+    Para_CollapseCharShapes(p);
+    return true;
+}
+
+// The same for the characters of the block, reflowing every paragraph.
+template <class Selects>
+bool remapBlockShapes(const TextPos& start, const TextPos& end, const CharShapeMap& map,
+                      Selects selects) {
+    CachedShapeMap mapped(map);
     bool ok = true;
     forBlockRanges(start, end, [&](Paragraph* p, std::int32_t from, std::int32_t to) {
-        if (from == 0 && to >= p->length - 1 && !Para_Shapes(p) && selects(p, 0)) {
-            p->charShape = mapped(p->charShape);
-        } else {
-            // The shape array is made first, so the text does not move below.
-            if (!Para_EnsureShapeArray(p)) return ok = false;
-            const HChar* text = Para_Text(p);
-            for (std::int32_t i = from; i < std::min(to, p->length);
-                 i += text[i] == 0 ? 1 : Ctrl_UnitLength(text[i])) {
-                if (!selects(p, i)) continue;
-                const std::int32_t before = Para_CharShapeAt(p, i);
-                const std::int32_t after = mapped(before);
-                if (after != before && !Para_SetCharShapeAt(p, i, after)) return ok = false;
-            }
-            Para_CollapseCharShapes(p);
-        }
+        if (!remapParaShapes(p, from, to, mapped, selects)) return ok = false;
         Layout_ReflowPara(p, 0);
         L20_BusyStep(kParaBusyStep);
         return ok = L20_GetError() == 0;
     });
     return ok;
+}
+
+bool everyUnit(const Paragraph*, std::int32_t) {
+    return true;
 }
 
 void loadPending() {
@@ -328,9 +351,41 @@ void CharShape_SizeStep(SizeStep step, SizePreset preset) {
         s.size = CharShape_NextSize(s.size, step, preset);
         return Pool_Intern(s);
     };
-    remapBlockShapes(start, end, stepped, [](const Paragraph*, std::int32_t) { return true; });
+    remapBlockShapes(start, end, stepped, everyUnit);
     Edit_SetModified();
     g_caret->deferred |= kUpdCharShape;
+}
+
+int CharShape_RemapBlock(const CharShapeMap& map) {
+    TextPos start, end;
+    if (!g_curDoc || !Doc_BlockRange(&start, &end)) return 0;
+    L20_BusyBegin(1);
+    const bool ok = remapBlockShapes(start, end, map, everyUnit);
+    L20_BusyEnd();
+    Layout_MarkDirty(start.para, 0);
+    Edit_SetModified();
+    g_caret->deferred |= kUpdCharShape;
+    return ok ? 1 : 0;
+}
+
+int CharShape_RemapPara(Paragraph* para, std::int32_t from, std::int32_t to,
+                        const CharShapeMap& map) {
+    CachedShapeMap mapped(map);
+    return remapParaShapes(para, from, to, mapped, everyUnit) ? 1 : 0;
+}
+
+bool CharShape_BlockAllHave(std::int32_t bits) {
+    TextPos start, end;
+    if (!g_curDoc || !Doc_BlockRange(&start, &end)) return false;
+    bool all = true;
+    forBlockRanges(start, end, [&](Paragraph* p, std::int32_t from, std::int32_t to) {
+        const HChar* text = Para_Text(p);
+        for (std::int32_t i = from; i < std::min(to, p->length) && all;
+             i += text[i] == 0 ? 1 : Ctrl_UnitLength(text[i]))
+            all = (Para_GetCharShape(p, i)->attrs & bits) == bits;
+        return all;
+    });
+    return all;
 }
 
 void CharShape_ShowState() {

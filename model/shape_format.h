@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "model/shapes.h"
@@ -92,6 +93,20 @@ void CharShape_SizeStep(SizeStep step, SizePreset preset);
 // The next size of a size step.
 std::int32_t CharShape_NextSize(std::int32_t size, SizeStep step, SizePreset preset);
 void CharShape_ShowState();
+// A map of character shapes: the pool index a shape becomes, -1 when it
+// stays as it is.
+using CharShapeMap = std::function<std::int32_t(std::int32_t shape)>;
+// Gives every character of the block the shape the map makes of its own,
+// lays the paragraphs out again and marks the document changed; 0 without
+// a block or when a shape could not be stored (the error stays pending).
+int CharShape_RemapBlock(const CharShapeMap& map);
+// The same for the units [from, to) of one paragraph, without laying it
+// out.
+int CharShape_RemapPara(Paragraph* para, std::int32_t from, std::int32_t to,
+                        const CharShapeMap& map);
+// Whether every character of the block has all of `bits` in its attribute
+// word; false without a block.
+bool CharShape_BlockAllHave(std::int32_t bits);
 
 // --- Font tables ------------------------------------------------------------------
 

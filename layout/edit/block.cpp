@@ -6,6 +6,7 @@
 #include "layout/edit/caret_display.h"
 #include "layout/edit/status_line.h"
 #include "layout/edit/typing.h"
+#include "layout/text/box_glyphs.h"
 #include "layout/text/line_positions.h"
 #include "layout/text/view_redraw.h"
 #include "model/document.h"
@@ -46,21 +47,17 @@ void finishChange() {
     g_caret->deferred |= kUpdParaShape;
 }
 
-bool isWordUnit(HChar unit) {
-    return unit > 32 && unit != 0x3401 && !Line_IsBlank(unit);
-}
-
 std::int32_t wordStart(Paragraph* para, std::int32_t index) {
     const HChar* text = Para_Text(para);
-    while (index > 0 && isWordUnit(text[index - 1])) --index;
+    while (index > 0 && Edit_IsWordChar(text[index - 1])) --index;
     return index;
 }
 
 std::int32_t wordEnd(Paragraph* para, std::int32_t index) {
     const HChar* text = Para_Text(para);
     const std::int32_t last = para->length - 1;
-    while (index < last && isWordUnit(text[index])) ++index;
-    while (index < last && !isWordUnit(text[index]) && text[index] >= 32) ++index;
+    while (index < last && Edit_IsWordChar(text[index])) ++index;
+    while (index < last && !Edit_IsWordChar(text[index]) && text[index] >= 32) ++index;
     return index;
 }
 
