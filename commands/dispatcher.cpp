@@ -172,6 +172,8 @@ int Cmd_Push(int action, int flags, void* param, int extra) {
     frame.flags = flags;
     frame.param = param;
     frame.extra = extra;
+    // A handler that sets no result leaves 0, never an earlier call's.
+    frame.result = 0;
     return 1;
 }
 

@@ -1,11 +1,17 @@
-// Input-mode actions: the Korean/English toggles and choosing a mode from
-// the input-mode menu (actions 58, 59, 605).
+// Input-mode actions: the Korean/English toggles, choosing a mode from the
+// input-mode menu or the input library's choosers, handing the mode to the
+// system input method, and text typed on the keyboard pad (actions 58, 59,
+// 109, 110, 210, 215, 347, 408, 605).
+#include <algorithm>
+#include <iterator>
+
 #include "commands/action_table.h"
 #include "commands/edit_action_support.h"
 #include "commands/edit_actions.h"
 #include "layout/edit/status_line.h"
 #include "layout/edit/typing.h"
 #include "model/document.h"
+#include "model/text_edit.h"
 #include "platform/input/ime.h"
 #include "platform/ui/window.h"
 
@@ -14,15 +20,37 @@ namespace {
 constexpr UINT kMsgImeLib = 2362;
 constexpr WPARAM kImeModeChanged = 544;
 
+HWND editWindow() {
+    return g_curDoc ? static_cast<HWND>(g_screen->window) : nullptr;
+}
+
+// The mode goes to the document's window, which takes the system input
+// method's compositions or plain keys by it.
+void applyToWindow(int mode) {
+    if (HWND edit = editWindow()) L20_ImeSetModeForWnd(edit, mode, GetFocus() == edit);
+}
+
 // Tells the document window of the switch and shows the new mode.
 void notifySwitch(int oldMode, int newMode) {
-    if (auto* edit = static_cast<HWND>(g_screen->window)) {
+    if (HWND edit = editWindow()) {
         HWND target = GetParent(edit) ? GetParent(edit) : edit;
         SendMessage(target, kMsgImeLib, kImeModeChanged,
                     static_cast<LPARAM>((static_cast<std::uint32_t>(newMode & 0xFFFF) << 16) |
                                         static_cast<std::uint32_t>(oldMode & 0xFFFF)));
     }
+    applyToWindow(newMode);
     View_MarkStatusDirty();
+}
+
+// Switches to a mode chosen from a menu or a chooser; nothing when it is
+// the current one. 0 when the library refuses the mode.
+int switchTo(int mode) {
+    const int oldMode = L20_ImeGetMode();
+    if (mode == oldMode) return 1;
+    Ime_FlushComposition(0);
+    if (!L20_ImeSetMode(mode)) return 0;
+    notifySwitch(oldMode, mode);
+    return 1;
 }
 
 void actToggle() {
@@ -38,15 +66,48 @@ void actSetMode() {
     auto* rec = static_cast<InputModeParams*>(Cmd_GetParam());
     if (!Cmd_Performs() || !rec) return;
     const int mode = Cmd_InputModeOfMenuId(rec->menuId);
-    const int oldMode = L20_ImeGetMode();
-    if (mode == 0 || mode == oldMode) {
-        Cmd_SetResult(mode != 0);
+    Cmd_SetResult(mode != 0 && switchTo(mode));
+}
+
+// The library's choosers: an input method (109) or a keyboard layout (210).
+void actChooseMode() {
+    if (!Cmd_Performs()) return;
+    const ImeChoice choice =
+        Cmd_GetId() == 109 ? ImeChoice::kInputMethod : ImeChoice::kKeyboardLayout;
+    const int mode = L20_ImeChooseMode(editWindow(), L20_ImeGetMode(), choice);
+    Cmd_SetResult(mode != 0 && switchTo(mode));
+}
+
+// The current mode handed to the system input method's switch of the
+// document's window.
+void actImeSwitch() {
+    if (!Cmd_Performs()) return;
+    Ime_FlushComposition(0);
+    applyToWindow(L20_ImeGetMode());
+    View_MarkStatusDirty();
+    Cmd_SetResult(1);
+}
+
+void actKeyboardText() {
+    auto* rec = static_cast<KeyboardTextParams*>(Cmd_GetParam());
+    if (!rec) return;
+    const int flags = Cmd_GetFlags();
+    if (flags & kPhaseDefaults) *rec = KeyboardTextParams{};
+    if (flags & kPhaseDialog) {
+        HString typed;
+        if (!L20_ImeKeyboardPad(editWindow(), &typed)) return;
+        const std::size_t n = std::min(typed.size(), std::size(rec->text) - 1);
+        std::copy_n(typed.begin(), n, rec->text);
+        rec->text[n] = 0;
+    }
+    if (!(flags & kPhasePerform)) {
+        Cmd_SetResult(1);
         return;
     }
-    Ime_FlushComposition(0);
-    if (!L20_ImeSetMode(mode)) return;
-    notifySwitch(oldMode, mode);
-    Cmd_SetResult(1);
+    // The record's text ends at its first 0, or at the record's end.
+    const HChar* end = std::find(std::begin(rec->text), std::end(rec->text), HChar{0});
+    const HStringView text(rec->text, static_cast<std::size_t>(end - rec->text));
+    Cmd_SetResult(text.empty() ? 1 : Text_InsertString(text, 0));
 }
 
 }  // namespace
@@ -66,6 +127,7 @@ int Cmd_InputModeOfMenuId(int menuId) {
 
 void Cmd_InputSetDefaultLayout() {
     L20_ImeSetMode(L20_ImeDefaultMode(2, kImeModeEnglish));
+    applyToWindow(L20_ImeGetMode());
     View_MarkStatusDirty();
 }
 
@@ -73,6 +135,10 @@ void Cmd_InstallInputModeHandlers() {
     Cmd_InstallHandler(58, &actToggle);
     Cmd_InstallHandler(59, &actToggle);
     Cmd_InstallHandler(605, &actSetMode, sizeof(InputModeParams));
+    Cmd_InstallHandler(109, &actChooseMode);
+    Cmd_InstallHandler(210, &actChooseMode);
+    Cmd_InstallHandler(408, &actImeSwitch);
+    Cmd_InstallHandler(347, &actKeyboardText, sizeof(KeyboardTextParams));
     // The keyboard set-up rows have no effect.
     for (int action : {110, 215}) Cmd_InstallHandler(action, [] { Cmd_SetResult(1); });
 }

@@ -100,6 +100,8 @@ void onSetFocus(HWND hwnd) {
     Edit_IdleTimer(hwnd, 1);
     Caret_Hide();
     g_screen->inputFlag = true;
+    // The window takes the system input method's compositions in its mode.
+    L20_ImeSetModeForWnd(hwnd, L20_ImeGetMode(), 1);
     Ime_CancelComposition(1);
     View_MarkStatusDirty();
 }

@@ -55,15 +55,7 @@ std::string modeText() {
     const std::int32_t kind = g_block->mode & kBlockKindMask;
     if (kind == kBlockColumn) return resText(RES_TEXT(5844), "Column block");
     if (kind != kBlockNone) return resText(RES_TEXT(5845), "Block");
-    switch (L20_ImeGetMode()) {
-        case kImeModeKorean2:
-            return resText(RES_TEXT(40010), "Korean 2");
-        case kImeModeKorean3:
-        case kImeModeKorean390:
-            return resText(RES_TEXT(40011), "Korean 3");
-        default:
-            return resText(RES_TEXT(40012), "English");
-    }
+    return L20_ImeModeName(L20_ImeGetMode());
 }
 
 // The caret's line counted from the first line of its column on its page.

@@ -261,7 +261,7 @@ int L20_ImeGetMode() {
 }
 
 bool L20_ImeIsKnownMode(int mode) {
-    return keyboardOf(mode) != nullptr || mode == kImeModeEnglish;
+    return keyboardOf(mode) != nullptr || mode == kImeModeEnglish || mode == kImeModeSystem;
 }
 
 int L20_ImeSetMode(int mode) {
@@ -277,7 +277,38 @@ int L20_ImeSetMode(int mode) {
 
 int L20_ImeDefaultMode(int script, int fallback) {
     (void)script;  // only the Latin script has modes that do not compose
-    return L20_ImeIsKnownMode(fallback) && !keyboardOf(fallback) ? fallback : kImeModeEnglish;
+    return fallback == kImeModeEnglish ? fallback : kImeModeEnglish;
+}
+
+std::string L20_ImeModeName(int mode) {
+    struct Name {
+        int mode;
+        int text;
+        const char* fallback;
+    };
+    static constexpr Name kNames[] = {
+        {kImeModeKorean2, RES_TEXT(40010), "Korean 2"},
+        {kImeModeKorean3, RES_TEXT(40011), "Korean 3"},
+        {kImeModeKorean390, RES_TEXT(40013), "Korean 3 (390)"},
+        {kImeModeEnglish, RES_TEXT(40012), "English"},
+        {kImeModeSystem, RES_TEXT(40014), "System input method"},
+    };
+    for (const Name& n : kNames) {
+        if (n.mode != mode) continue;
+        const std::string text = L20_LoadResString(L20_CurrentResModule(), n.text);
+        return text.empty() ? n.fallback : text;
+    }
+    return {};
+}
+
+void L20_ImeSetModeForWnd(HWND window, int mode, int active) {
+    (void)active;  // every window keeps its own input; none is shared
+    if (window)
+        Ui_ImeSetInput(window, mode == kImeModeSystem ? ImeInput::System : ImeInput::KeysOnly);
+}
+
+int L20_ImeSystemActive() {
+    return automaton().currentMode == kImeModeSystem ? 1 : 0;
 }
 
 std::span<std::uint8_t, 10> L20_VarImeModeTable() {

@@ -13,6 +13,10 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+
+#include "platform/hstring.h"
+#include "platform/ui/types.h"
 
 // Composition kinds of a result.
 enum ImeKind : int {
@@ -30,6 +34,10 @@ inline constexpr int kImeModeKorean2 = 30;    // two-set (dubeolsik)
 inline constexpr int kImeModeKorean3 = 31;    // three-set final (sebeolsik final)
 inline constexpr int kImeModeKorean390 = 32;  // three-set 390
 inline constexpr int kImeModeEnglish = 50;
+// The system input method (IBus, Fcitx...) composes: the automaton types
+// the keys' own characters, and a window the mode is applied to takes the
+// system input method's compositions (L20_ImeSetModeForWnd).
+inline constexpr int kImeModeSystem = 130;
 
 // Feeds one key message (the virtual key and the key data of
 // platform/input/keys.h, with the modifiers of platform/input/key_state.h)
@@ -61,7 +69,7 @@ int L20_ImeSetMode(int mode);
 // Whether a mode is one L20_ImeSetMode accepts.
 bool L20_ImeIsKnownMode(int mode);
 // The mode used where composition may not take place: `fallback` when it
-// is a known mode that does not compose, else the English mode. `script`
+// is a known mode in which nothing composes, else the English mode. `script`
 // names the script the caller asks for (2, Latin, is the only one).
 int L20_ImeDefaultMode(int script, int fallback);
 
@@ -90,6 +98,26 @@ void L20_ImeCancel();
 // caret is where the syllable goes). The window is not used beyond that.
 using ImeStartCallback = void (*)();
 void L20_ImeBegin(const void* window, ImeStartCallback onCompositionStart);
+
+// The name of a mode as the status line and the chooser show it (UTF-8).
+std::string L20_ImeModeName(int mode);
+// Applies a mode to a window: with the system mode the window takes the
+// system input method's compositions, otherwise plain keys for the
+// automaton. `active` tells whether it is the active window.
+void L20_ImeSetModeForWnd(HWND window, int mode, int active);
+// Whether the system input method composes now (the current mode is
+// kImeModeSystem).
+int L20_ImeSystemActive();
+
+// The choosers and the keyboard pad, modal dialogs owned by `owner`.
+// L20_ImeChooseMode offers the modes, the current one chosen, with the
+// caption of an input-method or a keyboard-layout choice; it answers the
+// mode chosen, 0 when cancelled.
+enum class ImeChoice { kInputMethod, kKeyboardLayout };
+int L20_ImeChooseMode(HWND owner, int current, ImeChoice choice);
+// The pad: a text typed into it (with any input method) and confirmed;
+// 1 with the text, 0 when cancelled.
+int L20_ImeKeyboardPad(HWND owner, HString* text);
 
 // Whether the first stroke of a two-stroke shortcut is pending; kept here
 // for the shortcut lookup and the edit window.

@@ -30,6 +30,7 @@
 #include "platform/input/ime.h"
 #include "platform/input/keys.h"
 #include "platform/ui/key_translate.h"
+#include "platform/ui/tests/input_method_events.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -278,17 +279,37 @@ TEST_F(EditWindowTest, TheKoreanEnglishKeyAndTheModeActionsSwitch) {
 TEST_F(EditWindowTest, SystemInputMethodPreeditAndCommitStandAtTheCaret) {
     type("ab");
     press(VK_LEFT);
-    Ime_ShowComposition(u"\u3131", 1);  // ㄱ
+    // The system input method's mode hands the window to it.
+    InputModeParams rec{12900};
+    ASSERT_EQ(Cmd_Execute(605, kPhasePerform, &rec, 0), 1);
+    ASSERT_EQ(L20_ImeGetMode(), kImeModeSystem);
+    auto compose = [this](const std::u16string& preedit, int cursor,
+                          const std::u16string& commit = u"") {
+        UiTest_SendInputMethodEvent(edit_, preedit, cursor, commit);
+        pump();
+        idle();
+    };
+    compose(u"\u3131", 1);  // ㄱ
     EXPECT_EQ(bodyText(), internal("aㄱb"));
-    Ime_ShowComposition(u"\uAC00", 1);  // 가 replaces it
+    EXPECT_TRUE(g_idle->imeComposing);
+    compose(u"\uAC00", 1);  // 가 replaces it
     EXPECT_EQ(bodyText(), internal("a가b"));
-    Ime_InsertResult(u"\uAC01");  // 각 committed
+    compose(u"", 0, u"\uAC01");  // 각 committed
     EXPECT_EQ(bodyText(), internal("a각b"));
     EXPECT_EQ(caretIndex(), 2);
     EXPECT_FALSE(g_idle->imeComposing);
-    Ime_ShowComposition(u"\u3131", 1);
-    Ime_ShowComposition(u"", 0);  // an empty preedit ends it and leaves nothing
+    compose(u"\u3131", 1);
+    compose(u"", 0);  // an empty preedit ends it and leaves nothing
     EXPECT_EQ(bodyText(), internal("a각b"));
+    // Typed keys still type in that mode, when the input method lets them by.
+    type("c");
+    EXPECT_EQ(bodyText(), internal("a각cb"));
+
+    // Back in the program's own Korean mode the window takes no events.
+    rec.menuId = 12300;
+    ASSERT_EQ(Cmd_Execute(605, kPhasePerform, &rec, 0), 1);
+    compose(u"\u3131", 1);
+    EXPECT_EQ(bodyText(), internal("a각cb"));
 }
 
 TEST_F(EditWindowTest, TheCaretMovesByKeys) {

@@ -360,12 +360,31 @@ TEST_F(ImeTest, UnknownModeIsRefusedWithItsText) {
     Res_SetLanguage(ResLanguage::English);
     ASSERT_NE(L20_LoadResModule(), nullptr) << L20_GetErrorStr();
     ASSERT_EQ(L20_ImeSetMode(kImeModeKorean3), 1);
-    EXPECT_EQ(L20_ImeSetMode(130), 0);
+    EXPECT_EQ(L20_ImeSetMode(70), 0);  // a special mode of another library
     EXPECT_EQ(L20_ImeGetMode(), kImeModeKorean3);
     EXPECT_EQ(test::drainErrors(),
               (std::vector<test::Error>{{kErrMessageText, "This input mode is not available."}}));
     L20_FreeResModule();
     Res_SetLanguage(ResLanguage::Korean);
+}
+
+TEST_F(ImeTest, TheSystemModeTypesTheKeysAndHandsWindowsToTheSystemInputMethod) {
+    ASSERT_EQ(L20_ImeSetMode(kImeModeSystem), 1);
+    EXPECT_EQ(L20_ImeSystemActive(), 1);
+    Editor editor(kImeModeSystem);
+    editor.type("dk");  // nothing composes: the system input method does
+    EXPECT_EQ(editor.text, internal("dk"));
+    EXPECT_EQ(L20_ImeTakePending(), 0);
+
+    HWND window = uitest::makeTopLevel();
+    ASSERT_NE(window, nullptr);
+    L20_ImeSetModeForWnd(window, kImeModeSystem, 1);
+    EXPECT_EQ(Ui_FindAlive(window)->ime, ImeInput::System);
+    L20_ImeSetModeForWnd(window, kImeModeKorean2, 1);
+    EXPECT_EQ(Ui_FindAlive(window)->ime, ImeInput::KeysOnly);
+    DestroyWindow(window);
+    ASSERT_EQ(L20_ImeSetMode(kImeModeKorean2), 1);
+    EXPECT_EQ(L20_ImeSystemActive(), 0);
 }
 
 TEST_F(ImeTest, EnglishModeFollowsShiftAndCapsLock) {

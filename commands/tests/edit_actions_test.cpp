@@ -1,0 +1,645 @@
+// The caret-movement, editing and input-mode actions through the
+// dispatcher, on a laid-out document with the synthetic metrics (every
+// ASCII character 125 units wide): what the handlers change, what the
+// dispatcher refuses for them, their phases, and the rows' handler states.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "commands/edit_actions.h"
+#include "commands/tests/command_fixture.h"
+#include "layout/edit/block.h"
+#include "layout/edit/caret.h"
+#include "layout/edit/edit_seams.h"
+#include "layout/text/line_break.h"
+#include "layout/text/line_positions.h"
+#include "layout/text/model_hooks.h"
+#include "layout/text/pagination.h"
+#include "layout/text/view_state.h"
+#include "model/subtext.h"
+#include "platform/fonts/char_width.h"
+#include "platform/input/ime.h"
+
+namespace {
+
+using test::textOf;
+
+constexpr std::int32_t kSpellMark = 0x40000000;
+
+class EditActionsTest : public cmdtest::CommandTest {
+  protected:
+    void SetUp() override {
+        Font_SetMetricsSource(MetricsSource::Synthetic);
+        cmdtest::CommandTest::SetUp();
+        Layout_InstallModelHooks();
+        Edit_InstallModelHooks();
+        Cmd_InstallEditHandlers();
+        L20_SetError(0);
+    }
+    void TearDown() override {
+        Edit_Hooks() = {};
+        cmdtest::CommandTest::TearDown();
+        Font_SetMetricsSource(MetricsSource::Fonts);
+    }
+
+    // The body holds these paragraphs, broken into lines and paginated;
+    // the caret stands at the start.
+    Paragraph* text(const std::vector<std::string>& paras) {
+        Paragraph* head = setBody(paras);
+        Layout_BreakText(head, NoWrap::kNo);
+        Layout_Reset();
+        Layout_Paginate(-1, Interruptible::kNo);
+        Caret_SetPos(head, 0);
+        return head;
+    }
+
+    static int run(int action, int flags = kRunWithDialog, void* record = nullptr) {
+        return Cmd_Execute(action, flags, record, 0);
+    }
+
+    static std::string errors() {
+        const std::vector<std::string> all = test::drainErrorCodes();
+        std::string out;
+        for (const std::string& e : all) out += e + ";";
+        return out;
+    }
+
+    static ParaShape shapeWith(std::int32_t left, std::int32_t right, std::int32_t indent,
+                               std::int32_t spacing = 160) {
+        ParaShape s;
+        s.leftMargin = left;
+        s.rightMargin = right;
+        s.indent = indent;
+        s.lineSpacing = spacing;
+        s.columns = 1;  // as the pool keeps it
+        return s;
+    }
+    static void setParaShape(Paragraph* p, ParaShape s) { ASSERT_EQ(Para_SetParaShape(p, s), 1); }
+    static void setCharShape(Paragraph* p, std::int32_t from, std::int32_t to, CharShape s) {
+        const std::int32_t index = Pool_Intern(s);
+        for (std::int32_t i = from; i < to; ++i) ASSERT_EQ(Para_SetCharShapeAt(p, i, index), 1);
+    }
+    static std::int32_t attrsAt(const Paragraph* p, std::int32_t i) {
+        return Para_GetCharShape(p, i)->attrs;
+    }
+};
+
+// ---- The table ---------------------------------------------------------------------
+
+TEST_F(EditActionsTest, HandlerStatesAgreeWithWhatIsInstalled) {
+    const ActionHandler standIn = g_actionTable[85].handler;  // FileOpen comes later
+    const ActionHandler empty = g_actionTable[114].handler;   // a row without a handler
+    ASSERT_EQ(g_actionTable[85].state, HandlerState::kPending);
+    ASSERT_EQ(g_actionTable[114].state, HandlerState::kEmpty);
+    ASSERT_NE(standIn, empty);
+    for (int action = 0; action < kActionCount; ++action) {
+        const ActionRow& row = g_actionTable[action];
+        switch (row.state) {
+            case HandlerState::kBuilt:
+                EXPECT_NE(row.handler, standIn) << action;
+                EXPECT_NE(row.handler, empty) << action;
+                break;
+            case HandlerState::kPending:
+                EXPECT_EQ(row.handler, standIn) << action;
+                break;
+            case HandlerState::kEmpty:
+                EXPECT_EQ(row.handler, empty) << action;
+                EXPECT_EQ(Cmd_InstallHandler(action, row.handler), nullptr) << action;
+                break;
+        }
+        // Every editing, input-mode and caret-history row has its handler.
+        const ActionOwner owner = Cmd_ActionOwner(action);
+        if (owner == ActionOwner::kEditing || owner == ActionOwner::kInputModes ||
+            owner == ActionOwner::kCaretHistory) {
+            EXPECT_EQ(row.state, HandlerState::kBuilt) << action << " " << Cmd_ActionName(action);
+        }
+    }
+}
+
+// ---- The dispatcher's refusals -----------------------------------------------------
+
+struct RefusalCase {
+    const char* name;
+    int action;
+    int mode;  // the editing mode
+    bool readOnly;
+    bool block;    // a block over "bc"
+    bool objects;  // an object selected
+};
+
+TEST_F(EditActionsTest, RefusedActionsChangeNothing) {
+    const RefusalCase cases[] = {
+        {"MoveLeft in cell-block marking", 0, 2, false, false, false},
+        {"MoveLeft in preview", 0, 3, false, false, false},
+        {"SelectRight while drawing lines", 26, 1, false, false, false},
+        {"DeleteChar while drawing lines", 48, 1, false, false, false},
+        {"DeleteChar read-only", 48, 0, true, false, false},
+        {"BreakPara read-only", 46, 0, true, false, false},
+        {"InsertTab read-only", 47, 0, true, false, false},
+        {"InsertBlank30 read-only", 76, 0, true, false, false},
+        {"CharBold read-only", 128, 0, true, true, false},
+        {"CharBold while drawing lines", 128, 1, false, true, false},
+        {"ParaLeftMarginInc read-only", 65, 0, true, false, false},
+        {"ParaLeftMarginInc with an object", 65, 0, false, false, true},
+        {"EditCopy without a block", 96, 0, false, false, false},
+        {"EditCut without a block", 97, 0, false, false, false},
+        {"EditPaste read-only", 98, 0, true, false, false},
+        {"UndeleteRestore with an object", 355, 0, false, false, true},
+        {"SelectLeft with an object", 25, 0, false, false, true},
+        {"GotoPos with an object", 189, 0, false, false, true},
+        {"InsertTextRun while drawing lines", 525, 1, false, false, false},
+    };
+    for (const RefusalCase& c : cases) {
+        Paragraph* head = text({"abcd", "efgh"});
+        Caret_SetPos(head, 2);
+        if (c.block) selectBlock(head, 1, head, 3);
+        g_block->selectedCount = c.objects ? 1 : 0;
+        g_edit->mode = c.mode;
+        g_edit->flags = c.readOnly ? std::uint32_t{kEditReadOnly} : 0u;
+        EXPECT_EQ(run(c.action), 0) << c.name;
+        g_edit->mode = 0;
+        g_edit->flags = 0;
+        g_block->selectedCount = 0;
+        EXPECT_EQ(bodyTexts(), (std::vector<std::string>{"abcd", "efgh"})) << c.name;
+        EXPECT_EQ(g_caret->para, head) << c.name;
+        EXPECT_EQ(g_caret->index, 2) << c.name;
+        EXPECT_EQ(Cmd_Depth(), 0) << c.name;
+        EXPECT_EQ(errors(), "") << c.name;
+        g_block->mode = kBlockNone;
+    }
+}
+
+// ---- Phases -------------------------------------------------------------------------
+
+TEST_F(EditActionsTest, RecordActionsFillDefaultsFirstAndChangeNothingUntilTheyPerform) {
+    Paragraph* head = text({"one", "two three"});
+    Caret_SetPos(head->next, 4);
+
+    GotoPosParams go;
+    go.kind = 7;
+    ASSERT_EQ(run(189, kPhaseDefaults, &go), 1);
+    EXPECT_EQ(go.kind, 0);
+    EXPECT_EQ(go.para, 1);
+    EXPECT_EQ(go.index, 4);
+    EXPECT_EQ(go.page, 0);
+    go.para = 0;
+    go.index = 2;
+    ASSERT_EQ(run(189, kPhaseDefaults | kPhaseDialog, &go), 1);
+    EXPECT_EQ(g_caret->index, 4);  // not performed
+    go.para = 0;
+    go.index = 2;
+    ASSERT_EQ(run(189, kPhasePerform, &go), 1);
+    EXPECT_EQ(g_caret->para, head);
+    EXPECT_EQ(g_caret->index, 2);
+
+    ASSERT_EQ(Scrap_PasteText(u"scrap", 0, 0), 1);  // something to paste
+    PasteParams paste;
+    paste.select = 5;
+    ASSERT_EQ(run(98, kPhaseDefaults, &paste), 1);
+    EXPECT_EQ(paste.select, 0);
+    EXPECT_EQ(paste.blockKind, kBlockLinear);
+    EXPECT_EQ(paste.code, -1);
+    EXPECT_EQ(bodyTexts(), (std::vector<std::string>{"one", "two three"}));
+
+    KeyboardTextParams pad;
+    pad.text[0] = u'x';
+    ASSERT_EQ(run(347, kPhaseDefaults, &pad), 1);
+    EXPECT_EQ(pad.text[0], 0);
+
+    // With phase 8 the dispatcher supplies a record large enough for the
+    // handler's own type.
+    selectBlock(head, 0, head, 2);
+    std::string buffer = "left as it was";
+    CopyToBufferParams copy;
+    copy.buffer = &buffer;
+    ASSERT_EQ(run(591, kRunWithoutDialog, &copy), 1);
+    EXPECT_EQ(buffer, "left as it was");
+    EXPECT_GE(std::max(g_actionTable[591].paramSize, g_actionTable[591].recordBytes),
+              sizeof(CopyToBufferParams));
+}
+
+// ---- Paragraph steps --------------------------------------------------------------------
+
+struct ParaStepCase {
+    const char* name;
+    int action;
+    ParaShape before;
+    ParaShape after;
+};
+
+TEST_F(EditActionsTest, ParagraphStepsKeepTheTextRoom) {
+    Paragraph* head = text({"some text"});
+    const std::int32_t width = g_pageGeom->columnWidth;
+    auto withAlign = [](ParaShape s, std::int32_t align) {
+        s.align = align;
+        return s;
+    };
+    const ParaStepCase cases[] = {
+        {"left margin down to 0", 64, shapeWith(100, 0, 0), shapeWith(0, 0, 0)},
+        {"left margin up", 65, shapeWith(100, 0, 0), shapeWith(225, 0, 0)},
+        {"right margin up", 66, shapeWith(0, 0, 0), shapeWith(0, 125, 0)},
+        {"right margin down", 67, shapeWith(0, 300, 0), shapeWith(0, 175, 0)},
+        {"indent down", 68, shapeWith(500, 0, 0), shapeWith(500, 0, -125)},
+        {"indent below the margin refused", 68, shapeWith(100, 0, 0), shapeWith(100, 0, 0)},
+        {"indent up", 69, shapeWith(0, 0, 0), shapeWith(0, 0, 125)},
+        {"both down", 70, shapeWith(100, 200, 0), shapeWith(0, 75, 0)},
+        {"both up", 71, shapeWith(100, 200, 0), shapeWith(225, 325, 0)},
+        {"both up past the room refused", 71, shapeWith(width / 2 - 300, width / 2 - 300, 0),
+         shapeWith(width / 2 - 300, width / 2 - 300, 0)},
+        {"right aligned", 72, shapeWith(0, 0, 0), withAlign(shapeWith(0, 0, 0), kAlignRight)},
+        {"spacing up", 293, shapeWith(0, 0, 0, 160), shapeWith(0, 0, 0, 170)},
+        {"spacing not past 499", 293, shapeWith(0, 0, 0, 495), shapeWith(0, 0, 0, 495)},
+        {"spacing not below 0", 294, shapeWith(0, 0, 0, 5), shapeWith(0, 0, 0, 5)},
+        {"fixed spacing up", 293, shapeWith(0, 0, 0, static_cast<std::int32_t>(0x80000000u | 400)),
+         shapeWith(0, 0, 0, static_cast<std::int32_t>(0x80000000u | 471))},
+        {"fixed spacing not negative", 294,
+         shapeWith(0, 0, 0, static_cast<std::int32_t>(0x80000000u | 50)),
+         shapeWith(0, 0, 0, static_cast<std::int32_t>(0x80000000u | 50))},
+    };
+    for (const ParaStepCase& c : cases) {
+        setParaShape(head, c.before);
+        ASSERT_EQ(run(c.action), 1) << c.name;
+        EXPECT_EQ(*Para_GetParaShape(head), c.after) << c.name;
+    }
+}
+
+TEST_F(EditActionsTest, ParagraphStepsApplyToEveryParagraphOfTheBlock) {
+    Paragraph* head = text({"first", "second", "third"});
+    selectBlock(head, 2, head->next, 3);
+    ASSERT_EQ(run(65), 1);
+    EXPECT_EQ(Para_GetParaShape(head)->leftMargin, 125);
+    EXPECT_EQ(Para_GetParaShape(head->next)->leftMargin, 125);
+    EXPECT_EQ(Para_GetParaShape(head->next->next)->leftMargin, 0);
+    EXPECT_EQ(g_docInfo->saved, 0);
+}
+
+TEST_F(EditActionsTest, IndentAtTheCaretKeepsTheFirstLineWhereItWas) {
+    Paragraph* head = text({"abcdefgh"});
+    setParaShape(head, shapeWith(250, 0, 100));
+    Layout_ReflowPara(head, 0);
+    Caret_SetPos(head, 4);
+    const std::int32_t x = Layout_LineXOfIndex(head, 0, 4);
+    ASSERT_EQ(run(63), 1);
+    EXPECT_EQ(Para_GetParaShape(head)->leftMargin, x);
+    EXPECT_EQ(Para_GetParaShape(head)->leftMargin + Para_GetParaShape(head)->indent, 350);
+}
+
+// ---- Character steps ----------------------------------------------------------------------
+
+TEST_F(EditActionsTest, SizeStepsFollowTheTableAndStopAtItsEnds) {
+    const struct {
+        int action;
+        std::int32_t size, expected;
+    } cases[] = {{123, 160, 175}, {123, 3175, 3175}, {123, 4000, 4000}, {124, 175, 150},
+                 {124, 100, 100}, {124, 60, 60},     {123, 250, 300}};
+    for (const auto& c : cases) {
+        CharShape s;
+        s.size = c.size;
+        const std::int32_t stepped = Cmd_CharShapeStepApply(Pool_Intern(s), c.action, true);
+        EXPECT_EQ(stepped < 0 ? c.size : CharShape_Get(stepped)->size, c.expected)
+            << c.action << " from " << c.size;
+    }
+}
+
+TEST_F(EditActionsTest, WidthAndSpacingStepsStayInTheirRanges) {
+    CharShape s;
+    s.ratio[0] = 198;
+    s.ratio[1] = 100;
+    s.spacing[0] = 48;
+    s.spacing[1] = -50;
+    const CharShape* wider = CharShape_Get(Cmd_CharShapeStepApply(Pool_Intern(s), 125, true));
+    EXPECT_EQ(wider->ratio[0], 198);  // 202 would leave the range
+    EXPECT_EQ(wider->ratio[1], 104);
+    const CharShape* tighter = CharShape_Get(Cmd_CharShapeStepApply(Pool_Intern(s), 284, true));
+    EXPECT_EQ(tighter->spacing[0], 44);
+    EXPECT_EQ(tighter->spacing[1], -50);
+    const CharShape* looser = CharShape_Get(Cmd_CharShapeStepApply(Pool_Intern(s), 283, true));
+    EXPECT_EQ(looser->spacing[0], 48);  // 52 would leave the range
+    EXPECT_EQ(looser->spacing[1], -46);
+}
+
+TEST_F(EditActionsTest, AToggleSetsItsBitUnlessTheWholeBlockHasIt) {
+    Paragraph* head = text({"abcdef"});
+    CharShape bold;
+    bold.attrs = kAttrBold;
+    setCharShape(head, 1, 3, bold);
+    selectBlock(head, 0, head, 4);
+    ASSERT_EQ(run(128), 1);  // some are bold: all become bold
+    for (std::int32_t i = 0; i < 4; ++i) EXPECT_EQ(attrsAt(head, i) & kAttrBold, kAttrBold) << i;
+    EXPECT_EQ(attrsAt(head, 4) & kAttrBold, 0);
+    ASSERT_EQ(run(128), 1);  // all are: none is
+    for (std::int32_t i = 0; i < 6; ++i) EXPECT_EQ(attrsAt(head, i) & kAttrBold, 0) << i;
+
+    CharShape sub;
+    sub.attrs = kAttrSubscript;
+    setCharShape(head, 0, 4, sub);
+    ASSERT_EQ(run(130), 1);  // superscript takes the subscript away
+    EXPECT_EQ(attrsAt(head, 0), kAttrSuperscript);
+    ASSERT_EQ(run(132), 1);  // normal clears every bit
+    EXPECT_EQ(attrsAt(head, 0), 0);
+    EXPECT_EQ(g_docInfo->saved, 0);
+}
+
+TEST_F(EditActionsTest, WithoutABlockTheStepGoesToTheNextTypedCharacterAndTheMark) {
+    Paragraph* head = text({"ab"});
+    Caret_SetPos(head, 1);
+    ASSERT_EQ(run(129), 1);
+    EXPECT_EQ(g_caret->charShape, -1);
+    EXPECT_EQ(g_caret->pendingShape.attrs, kAttrItalic);
+    EXPECT_EQ(attrsAt(head, 2), 0);  // the caret is not at the mark
+    ASSERT_EQ(run(129), 1);
+    EXPECT_EQ(g_caret->pendingShape.attrs, 0);
+    Caret_SetPos(head, 2);
+    ASSERT_EQ(run(123), 1);
+    EXPECT_EQ(Para_GetCharShape(head, 2)->size, 300);  // the mark's own shape
+    EXPECT_EQ(attrsAt(head, 0), 0);
+}
+
+TEST_F(EditActionsTest, CharStyleResetGoesToTheStylesShapeThenTheParagraphStyles) {
+    Paragraph* head = text({"ab"});
+    CharShape big;
+    big.size = 900;
+    g_caret->pendingShape = big;
+    g_caret->charShape = -1;
+    ASSERT_EQ(run(60), 1);
+    EXPECT_EQ(g_caret->charShape, Style_Get(0)->charShape);
+    EXPECT_EQ(g_caret->pendingShape, *CharShape_Get(Style_Get(0)->charShape));
+    EXPECT_EQ(head->style, 0);
+    ASSERT_EQ(run(60), 1);  // already the base style's: the paragraph style's (also 0 here)
+    EXPECT_EQ(g_caret->charShape, Style_Get(head->style)->charShape);
+}
+
+TEST_F(EditActionsTest, WalkingTheDocumentAgainDropsSpellingMarksAndKeepsTheModifiedState) {
+    Paragraph* head = text({"misspelt", "fine"});
+    CharShape marked;
+    marked.attrs = kSpellMark | kAttrBold;
+    setCharShape(head, 0, 4, marked);
+    g_caret->pendingShape.attrs = kSpellMark;
+    g_caret->charShape = -1;
+    g_docInfo->saved = 1;
+    ASSERT_EQ(run(522), 1);
+    for (std::int32_t i = 0; i < 8; ++i) EXPECT_EQ(attrsAt(head, i) & kSpellMark, 0) << i;
+    EXPECT_EQ(attrsAt(head, 0), kAttrBold);
+    EXPECT_EQ(g_caret->pendingShape.attrs, 0);
+    EXPECT_EQ(g_docInfo->saved, 1);
+}
+
+// ---- Editing -------------------------------------------------------------------------------
+
+TEST_F(EditActionsTest, ControlsTypedByKeysStandAtTheCaretAndTheCaretStepsOver) {
+    const struct {
+        int action;
+        const char* expected;
+    } cases[] = {{76, "ab{30}c"}, {77, "ab{31}c"}, {79, "ab{24}c"}};
+    for (const auto& c : cases) {
+        Paragraph* head = text({"abc"});
+        Caret_SetPos(head, 2);
+        ASSERT_EQ(run(c.action), 1) << c.action;
+        EXPECT_EQ(textOf(head), c.expected);
+        EXPECT_EQ(g_caret->index, 2 + g_ctrlCodeLen[Para_Text(head)[2] + 1]) << c.action;
+    }
+}
+
+TEST_F(EditActionsTest, TabInOverwriteModeGoesToTheNextStop) {
+    Paragraph* head = text({"abcdefghijklmnop"});
+    TabSet tabs;
+    tabs.stops[0].pos = 500;   // after four characters
+    tabs.stops[1].pos = 1250;  // after ten
+    ParaShape s = *Para_GetParaShape(head);
+    s.tabSet = Pool_Intern(tabs);
+    setParaShape(head, s);
+    Layout_ReflowPara(head, 0);
+    g_edit->typingMode = 0;
+    Caret_SetPos(head, 1);
+    ASSERT_EQ(run(47), 1);
+    EXPECT_EQ(g_caret->index, 4);
+    ASSERT_EQ(run(47), 1);
+    EXPECT_EQ(g_caret->index, 10);
+    ASSERT_EQ(run(47), 1);  // no stop further right
+    EXPECT_EQ(g_caret->index, 10);
+    EXPECT_EQ(textOf(head), "abcdefghijklmnop");
+    // At the end of the paragraph the tab is typed even when overwriting.
+    Caret_SetPos(head, 16);
+    ASSERT_EQ(run(47), 1);
+    EXPECT_EQ(textOf(head), "abcdefghijklmnop{9}");
+}
+
+TEST_F(EditActionsTest, DeleteBackWord2OutdentsEveryParagraphOfTheBlock) {
+    Paragraph* head = text({"{9}tabbed", "          ten blanks", "  two", "none"});
+    selectBlock(head, 0, Para_Nth(head, 3), 2);
+    ASSERT_EQ(run(410), 1);
+    EXPECT_EQ(bodyTexts(), (std::vector<std::string>{"tabbed", "  ten blanks", "two", "none"}));
+    // Without a block it is a backspace.
+    g_block->mode = kBlockNone;
+    Caret_SetPos(head, 3);
+    ASSERT_EQ(run(410), 1);
+    EXPECT_EQ(textOf(head), "tabed");
+}
+
+TEST_F(EditActionsTest, LeavingANoteWhoseTextIsEmptyDeletesTheNote) {
+    Paragraph* head = text({"ab"});
+    HChar* note = insertControl(head, 1, kCtrlFootnote);
+    const CtrlHandle handle = Ctrl_HandleAt(note);
+    ASSERT_EQ(Doc_SubEditSwitch(kSubFootnote, handle, nullptr, 0), 1);
+    ASSERT_NE(g_edit->textKind, kTextBody);
+    ASSERT_EQ(run(78), 1);
+    EXPECT_EQ(g_edit->textKind, kTextBody);
+    EXPECT_EQ(textOf(body()), "ab");
+
+    // A note with text stays.
+    note = insertControl(body(), 1, kCtrlFootnote);
+    ASSERT_EQ(Doc_SubEditSwitch(kSubFootnote, Ctrl_HandleAt(note), nullptr, 0), 1);
+    ASSERT_EQ(Text_InsertString(u"x", 0), 1);
+    ASSERT_EQ(run(78), 1);
+    EXPECT_EQ(textOf(body()), "a{17}b");
+    // In the body the dispatcher refuses it.
+    EXPECT_EQ(run(78), 0);
+    EXPECT_EQ(textOf(body()), "a{17}b");
+}
+
+TEST_F(EditActionsTest, CellMovesHandTheirKeyToTheTable) {
+    std::vector<int> keys;
+    Edit_SetHook(&EditHooks::cellNeighbourMove, [&](int key) { keys.push_back(key); });
+    text({"in a cell"});
+    // The rows are enabled only inside a cell: lift the condition to call them.
+    for (int action : {80, 81, 82, 83, 597, 598, 599, 600}) {
+        setEnableBits(action, 0);
+        ASSERT_EQ(run(action), 1) << action;
+    }
+    EXPECT_EQ(keys, (std::vector<int>{331, 333, 328, 336, 327, 335, 329, 337}));
+}
+
+TEST_F(EditActionsTest, RecalculatingControlsKeepsTheModifiedState) {
+    text({"text"});
+    g_docInfo->saved = 1;
+    ASSERT_EQ(run(61), 1);
+    EXPECT_EQ(g_docInfo->saved, 1);
+    for (int action : {110, 120, 215}) {  // rows the design gives no effect
+        ASSERT_EQ(run(action), 1) << action;
+        EXPECT_EQ(errors(), "") << action;
+    }
+    EXPECT_EQ(bodyTexts(), std::vector<std::string>{"text"});
+}
+
+// ---- Positions ------------------------------------------------------------------------------
+
+TEST_F(EditActionsTest, GotoPosByKind) {
+    Paragraph* head = text({"zero", "one", "two"});
+    selectBlock(head, 1, head->next, 2);
+    const struct {
+        int kind, para, index;
+        int expectPara, expectIndex;
+    } cases[] = {{0, 2, 3, 2, 3}, {0, -1, 1, 2, 1}, {0, 1, 99, 1, 3}, {1, 0, 0, 0, 1},
+                 {2, 0, 0, 1, 2}, {3, 0, 0, 2, 0},  {4, 0, 0, 1, 0}};
+    for (const auto& c : cases) {
+        GotoPosParams rec;
+        rec.kind = c.kind;
+        rec.para = c.para;
+        rec.index = c.index;
+        ASSERT_EQ(run(189, kPhasePerform, &rec), 1);
+        EXPECT_EQ(rec.para, c.expectPara) << c.kind;
+        EXPECT_EQ(rec.index, c.expectIndex) << c.kind;
+        EXPECT_EQ(g_caret->para, Para_Nth(head, c.expectPara)) << c.kind;
+    }
+    GotoPosParams bad;
+    bad.para = 7;
+    ASSERT_EQ(run(189, kPhasePerform, &bad), 1);
+    EXPECT_EQ(Cmd_GetLastResult(), 0);
+    EXPECT_NE(errors(), "");
+}
+
+TEST_F(EditActionsTest, MoveToPosClampsToTheParagraph) {
+    Paragraph* head = text({"zero", "one"});
+    MoveToPosParams rec{1, 1, 50};
+    ASSERT_EQ(run(589, kPhasePerform, &rec), 1);
+    EXPECT_EQ(g_caret->para, head->next);
+    EXPECT_EQ(g_caret->index, 3);
+    rec = {1, -3, 0};
+    ASSERT_EQ(run(589, kPhasePerform, &rec), 1);
+    EXPECT_EQ(Cmd_GetLastResult(), 0);
+    EXPECT_NE(errors(), "");
+    EXPECT_EQ(g_caret->para, head->next);
+}
+
+TEST_F(EditActionsTest, GetDocRangeAnswersTheBlockOrTheWholeText) {
+    Paragraph* head = text({"zero", "one"});
+    TextRange range;
+    ASSERT_EQ(run(190, kPhasePerform, &range), 1);
+    EXPECT_EQ(Cmd_GetLastResult(), 0);
+    EXPECT_EQ(range.startPara, head);
+    EXPECT_EQ(range.endPara, head->next);
+    selectBlock(head, 1, head->next, 2);
+    ASSERT_EQ(run(190, kPhasePerform, &range), 1);
+    EXPECT_EQ(Cmd_GetLastResult(), 1);
+    EXPECT_EQ(range.startIndex, 1);
+    EXPECT_EQ(range.endIndex, 2);
+}
+
+TEST_F(EditActionsTest, InsertTextRunReportsWhatItInsertedAndRefusesBareControls) {
+    Paragraph* head = text({"ac"});
+    Caret_SetPos(head, 1);
+    const HChar run1[] = {u'b', u'b', 0};
+    InsertTextRunParams rec;
+    rec.text = run1;
+    ASSERT_EQ(run(525, kPhasePerform, &rec), 1);
+    EXPECT_EQ(rec.length, 2);
+    EXPECT_EQ(textOf(head), "abbc");
+    EXPECT_EQ(g_caret->index, 3);
+
+    const HChar withControl[] = {u'x', 10, u'y', 0};
+    rec = {};
+    rec.text = withControl;
+    ASSERT_EQ(run(525, kPhasePerform, &rec), 1);
+    EXPECT_EQ(Cmd_GetLastResult(), 0);
+    EXPECT_NE(errors(), "");
+    EXPECT_EQ(textOf(head), "abbc");
+}
+
+// ---- The scrap and outside text -------------------------------------------------------------
+
+TEST_F(EditActionsTest, OutsideTextIsPastedAndTheBlockCopiedOutInItsCode) {
+    Paragraph* head = text({"start end"});
+    Caret_SetPos(head, 6);
+    const char utf8[] = "mid ";
+    PasteFromScrapParams paste;
+    paste.data = utf8;
+    paste.encoding = kRecordUtf8;
+    paste.select = 1;
+    ASSERT_EQ(run(590, kPhasePerform, &paste), 1);
+    EXPECT_EQ(textOf(head), "start mid end");
+    ASSERT_TRUE(Block_HasTextBlock());
+    EXPECT_EQ(g_block->start.index, 6);
+    EXPECT_EQ(g_block->end.index, 10);
+
+    std::string out;
+    CopyToBufferParams copy;
+    copy.buffer = &out;
+    copy.format = kRecordUtf8;
+    ASSERT_EQ(run(591, kPhasePerform, &copy), 1);
+    EXPECT_EQ(out, "mid ");
+    EXPECT_EQ(copy.length, 4);
+    copy.format = kRecordUnits;
+    ASSERT_EQ(run(591, kPhasePerform, &copy), 1);
+    EXPECT_EQ(out.size(), 8u);  // four 16-bit units
+    EXPECT_EQ(textOf(head), "start mid end");
+
+    // A length no text can have is refused before anything is read.
+    paste.length = -7;
+    ASSERT_EQ(run(590, kPhasePerform, &paste), 1);
+    EXPECT_EQ(Cmd_GetLastResult(), 0);
+    EXPECT_NE(errors(), "");
+}
+
+TEST_F(EditActionsTest, PasteSpecialAsksHowAndPastesAColumnBlock) {
+    Paragraph* head = text({"ab", "cd"});
+    selectBlock(head, 0, head, 1);
+    ASSERT_EQ(run(96), 1);
+    g_block->mode = kBlockNone;
+    int asked = 0;
+    Cmd_SetHook(&CommandHooks::dlgPasteType, [&](std::int32_t* column) {
+        ++asked;
+        *column = 1;
+        return 1;
+    });
+    Caret_SetPos(head->next, 1);
+    ASSERT_EQ(run(99), 1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Scrap_GetKind(), kBlockColumn);
+    EXPECT_EQ(textOf(head->next), "cad");
+
+    // Without its dialog the paste says so and pastes nothing.
+    Cmd_Hooks().dlgPasteType = nullptr;
+    ASSERT_EQ(run(99), 1);
+    EXPECT_EQ(textOf(head->next), "cad");
+    EXPECT_EQ(errors(), "DlgPasteType_Run;");
+}
+
+TEST_F(EditActionsTest, TheCodedCopyAndPasteRememberTheCodeAsked) {
+    Paragraph* head = text({"ab"});
+    // The clipboard holds text; its stand-in pastes the scrap.
+    ServiceHooks services;
+    services.clipCanPaste = [] { return 1; };
+    Model_InstallServiceHooks(services);
+    std::vector<std::int32_t> offered;
+    Cmd_SetHook(&CommandHooks::dlgPasteCode, [&](std::int32_t* code) {
+        offered.push_back(*code);
+        *code = 6;
+        return 1;
+    });
+    selectBlock(head, 0, head, 1);
+    ASSERT_EQ(run(601), 1);
+    EXPECT_EQ(Cmd_PasteCode(), 6);
+    g_block->mode = kBlockNone;
+    Caret_SetPos(head, 2);
+    ASSERT_EQ(run(602), 1);
+    EXPECT_EQ(textOf(head), "aba");
+    EXPECT_EQ(offered, (std::vector<std::int32_t>{-1, 6}));
+
+    // Cancelled: nothing is pasted.
+    Cmd_SetHook(&CommandHooks::dlgPasteCode, [](std::int32_t*) { return 0; });
+    ASSERT_EQ(run(602), 1);
+    EXPECT_EQ(textOf(head), "aba");
+}
+
+}  // namespace
