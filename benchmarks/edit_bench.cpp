@@ -11,10 +11,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 
-#include "commands/edit_actions.h"
+#include "benchmarks/bench_documents.h"
 #include "layout/edit/caret.h"
-#include "layout/edit/edit_window.h"
+#include "layout/edit/tests/edit_window_host.h"
 #include "layout/text/column_geometry.h"
 #include "layout/text/line_break.h"
 #include "layout/text/model_hooks.h"
@@ -44,22 +45,6 @@ std::int32_t targetPages() {
     return smokeRun() ? 20 : 1000;
 }
 
-// Korean words of four syllables between blanks, with a Latin word now and
-// then, in paragraphs of about 400 units.
-HString paragraphText(std::int32_t n) {
-    HString text;
-    for (std::int32_t w = 0; w < 80; ++w) {
-        if (w % 9 == 4) {
-            text += u"editing";
-        } else {
-            for (std::int32_t s = 0; s < 4; ++s)
-                text += static_cast<HChar>(0x8861 + ((n + w * 3 + s) % 20) * 0x20);
-        }
-        text += u' ';
-    }
-    return text;
-}
-
 // The program's window layer, once: the offscreen platform unless the
 // caller chose one.
 void ensureWindowLayer() {
@@ -67,12 +52,7 @@ void ensureWindowLayer() {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
         static char name[] = "jw_edit_bench";
         static char* argv[] = {name, nullptr};
-        if (!Ui_Init(1, argv)) std::abort();
-        WNDCLASS wc;
-        wc.cbWndExtra = 16;
-        wc.lpfnWndProc = &Edit_WndProc;
-        wc.lpszClassName = "JwdMainEdit";
-        if (RegisterClass(&wc) == 0) std::abort();
+        if (!Ui_Init(1, argv) || !EditHost_RegisterClass()) std::abort();
         L20_FontInit();
         return true;
     }();
@@ -85,36 +65,9 @@ class EditWindowOnLongDocument {
     EditWindowOnLongDocument() {
         ensureWindowLayer();
         Font_SetMetricsSource(MetricsSource::Fonts);
-        Pool_Init();
-        Scrap_Init("");
-        Layout_InstallModelHooks();
-        View_InstallModelHooks();
-        Edit_InstallModelHooks();
-        Cmd_InstallEditHandlers();
-        L20_ImeSetMode(kImeModeEnglish);
-        window_ = CreateWindowEx(0, "JwdMainEdit", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 900,
-                                 700, nullptr, nullptr, nullptr, nullptr);
-        doc_ = Edit_DocumentOf(window_);
-        if (!window_ || !doc_) std::abort();
-        DocWin_Register({window_, window_, nullptr, doc_});
-        SetFocus(window_);
-        pump();
-        Doc_SetCurrent(doc_);
-        constexpr std::int32_t kSample = 50;
-        append(kSample);
-        layOut();
-        append(targetPages() * kSample / std::max(Layout_PageCount(), 1) - kSample);
-        layOut();
-    }
-
-    ~EditWindowOnLongDocument() {
-        DocWin_Unregister(window_);
-        DestroyWindow(window_);
-        pump();
-        Scrap_Shutdown();
-        Pool_Shutdown();
-        Model_InstallHooks({});
-        Model_InstallLayoutHooks({});
+        host_ = std::make_unique<EditWindowHost>(900, 700);
+        if (!host_->ready()) std::abort();
+        Bench_FillPages(targetPages(), u"editing");
     }
 
     EditWindowOnLongDocument(const EditWindowOnLongDocument&) = delete;
@@ -139,9 +92,9 @@ class EditWindowOnLongDocument {
     // seconds taken.
     double keystroke(UINT vkey) {
         const auto start = std::chrono::steady_clock::now();
-        post(WM_KEYDOWN, vkey);
-        post(WM_KEYUP, vkey);
-        pump();
+        host_->post(WM_KEYDOWN, vkey);
+        host_->post(WM_KEYUP, vkey);
+        EditWindowHost::pump();
         settle();
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
@@ -149,50 +102,14 @@ class EditWindowOnLongDocument {
     std::int32_t pages() const { return Layout_PageCount(); }
 
   private:
-    void post(UINT message, UINT vkey) {
-        bool extended = false;
-        const UINT scan = Ui_ScanCodeOfVirtualKey(vkey, &extended);
-        PostMessage(window_, message, vkey,
-                    KeyData_Make(scan, extended, false, message == WM_KEYUP));
-    }
-
-    static void pump() {
-        MSG msg;
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-    }
-
     // The display work, one item at a time, as the idle passes run it.
     void settle() {
-        for (int guard = 0; guard < 100 && App_DocHasIdleWork(doc_); ++guard)
-            App_RunDocIdleJob(doc_);
-        pump();
+        Document* doc = host_->document();
+        for (int guard = 0; guard < 100 && App_DocHasIdleWork(doc); ++guard) App_RunDocIdleJob(doc);
+        EditWindowHost::pump();
     }
 
-    void append(std::int32_t count) {
-        Paragraph* last = g_docInfo->body->prev;
-        for (std::int32_t n = 0; n < count; ++n) {
-            Paragraph* p = last;
-            if (last->length > 1 || last != g_docInfo->body)
-                p = Para_InsertNewAfter(last, 1, 1, WithShapes::kNo);
-            const HString text = paragraphText(n);
-            if (!p || !Para_InsertUnits(p, 0, text.data(), static_cast<std::int32_t>(text.size())))
-                std::abort();
-            last = p;
-        }
-        Para_Renumber(g_docInfo->body, g_docInfo->body);
-    }
-
-    static void layOut() {
-        Layout_BreakText(g_docInfo->body, NoWrap::kNo);
-        Layout_Reset();
-        Layout_Paginate(-1, Interruptible::kNo);
-    }
-
-    HWND window_ = nullptr;
-    Document* doc_ = nullptr;
+    std::unique_ptr<EditWindowHost> host_;
 };
 
 // Letters typed in turn, each followed once in a while by a backspace, so

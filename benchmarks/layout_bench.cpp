@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "benchmarks/bench_documents.h"
 #include "layout/text/column_geometry.h"
 #include "layout/text/line_break.h"
 #include "layout/text/model_hooks.h"
@@ -37,22 +38,6 @@ double seconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-// Korean words of four syllables between blanks, with a Latin word now and
-// then, in paragraphs of about 400 units.
-HString paragraphText(std::int32_t n) {
-    HString text;
-    for (std::int32_t w = 0; w < 80; ++w) {
-        if (w % 9 == 4) {
-            text += u"layout";
-        } else {
-            for (std::int32_t s = 0; s < 4; ++s)
-                text += static_cast<HChar>(0x8861 + ((n + w * 3 + s) % 20) * 0x20);
-        }
-        text += u' ';
-    }
-    return text;
-}
-
 class LongDocument {
   public:
     LongDocument() {
@@ -63,12 +48,7 @@ class LongDocument {
         if (!doc_) std::abort();
         Doc_SetCurrent(doc_);
         Doc_UpdatePageGeom();
-        // Grow the body until it fills the target number of pages.
-        constexpr std::int32_t kSample = 50;
-        append(kSample);
-        layOut();
-        append(targetPages() * kSample / std::max(Layout_PageCount(), 1) - kSample);
-        layOut();
+        Bench_FillPages(targetPages(), u"layout");
     }
 
     ~LongDocument() {
@@ -84,9 +64,7 @@ class LongDocument {
     // seconds taken.
     double layOut() {
         const auto start = std::chrono::steady_clock::now();
-        Layout_BreakText(g_docInfo->body, NoWrap::kNo);
-        Layout_Reset();
-        Layout_Paginate(-1, Interruptible::kNo);
+        Bench_LayOut();
         return seconds(std::chrono::steady_clock::now() - start);
     }
 
@@ -117,20 +95,6 @@ class LongDocument {
     }
 
   private:
-    void append(std::int32_t count) {
-        Paragraph* last = g_docInfo->body->prev;
-        for (std::int32_t n = 0; n < count; ++n) {
-            Paragraph* p = last;
-            if (last->length > 1 || last != g_docInfo->body)
-                p = Para_InsertNewAfter(last, 1, 1, WithShapes::kNo);
-            const HString text = paragraphText(n);
-            if (!p || !Para_InsertUnits(p, 0, text.data(), static_cast<std::int32_t>(text.size())))
-                std::abort();
-            last = p;
-        }
-        Para_Renumber(g_docInfo->body, g_docInfo->body);
-    }
-
     Document* doc_ = nullptr;
 };
 

@@ -13,7 +13,9 @@
 
 namespace {
 
-bool smokeRun() { return std::getenv("JW_BENCH_SMOKE") != nullptr; }
+bool smokeRun() {
+    return std::getenv("JW_BENCH_SMOKE") != nullptr;
+}
 
 CharShape shapeNumber(int k) {
     CharShape s = g_defCharShape;
@@ -45,14 +47,16 @@ void BM_InternTenThousandShapes(benchmark::State& state) {
         Pool_Init();
         auto start = std::chrono::steady_clock::now();
         for (int pass = 0; pass < 2; ++pass)
-            for (int k = 0; k < distinct; ++k) benchmark::DoNotOptimize(Pool_Intern(shapeNumber(k)));
+            for (int k = 0; k < distinct; ++k)
+                benchmark::DoNotOptimize(Pool_Intern(shapeNumber(k)));
         const double indexed = seconds(std::chrono::steady_clock::now() - start);
         Pool_Shutdown();
 
         std::vector<CharShape> slots{g_defCharShape};
         start = std::chrono::steady_clock::now();
         for (int pass = 0; pass < 2; ++pass)
-            for (int k = 0; k < distinct; ++k) benchmark::DoNotOptimize(linearIntern(slots, shapeNumber(k)));
+            for (int k = 0; k < distinct; ++k)
+                benchmark::DoNotOptimize(linearIntern(slots, shapeNumber(k)));
         const double linear = seconds(std::chrono::steady_clock::now() - start);
 
         state.SetIterationTime(indexed);
@@ -74,7 +78,8 @@ void BM_BuildMillionCharactersBySmallInserts(benchmark::State& state) {
         Paragraph* head = Para_NewEmpty();
         Paragraph* para = head;
         for (std::int32_t written = 0; written < total; written += kChunk) {
-            if (para->length > kParagraphLength) para = Para_InsertNewAfter(para, 1, 1, WithShapes::kNo);
+            if (para->length > kParagraphLength)
+                para = Para_InsertNewAfter(para, 1, 1, WithShapes::kNo);
             const std::int32_t at = para->length - 1;
             if (!Para_OpenGap(para, at, kChunk)) std::abort();
             HChar* text = Para_Text(para);

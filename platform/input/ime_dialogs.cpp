@@ -21,6 +21,18 @@ constexpr int kPadUnits = 260;
 constexpr std::array<int, 5> kOfferedModes = {kImeModeKorean2, kImeModeKorean3, kImeModeKorean390,
                                               kImeModeEnglish, kImeModeSystem};
 
+// A command of the dialog: an answer ends it with 1 once `take` has read
+// it (false keeps the dialog open), Cancel ends it with 0.
+template <class Take>
+LRESULT endOnAnswer(HWND dialog, int id, bool answered, Take take) {
+    if (answered) {
+        if (take()) L20_EndDialog(dialog, 1);
+    } else if (id == IDCANCEL) {
+        L20_EndDialog(dialog, 0);
+    }
+    return 1;
+}
+
 struct ChooserRecord {
     int mode;
     ImeChoice choice;
@@ -47,15 +59,12 @@ LRESULT chooserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_COMMAND: {
             const int id = LOWORD(wParam);
             const bool chosen = id == IDOK || (id == kListId && HIWORD(wParam) == LBN_DBLCLK);
-            if (chosen) {
+            return endOnAnswer(dialog, id, chosen, [&] {
                 const auto sel = SendDlgItemMessage(dialog, kListId, kListGetSel, 0, 0);
-                if (sel < 0 || sel >= static_cast<LRESULT>(kOfferedModes.size())) return 1;
+                if (sel < 0 || sel >= static_cast<LRESULT>(kOfferedModes.size())) return false;
                 rec->mode = kOfferedModes[static_cast<std::size_t>(sel)];
-                L20_EndDialog(dialog, 1);
-            } else if (id == IDCANCEL) {
-                L20_EndDialog(dialog, 0);
-            }
-            return 1;
+                return true;
+            });
         }
         default:
             return 0;
@@ -70,16 +79,13 @@ LRESULT padProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             return 1;
         case WM_COMMAND: {
             const int id = LOWORD(wParam);
-            if (id == IDOK) {
+            return endOnAnswer(dialog, id, id == IDOK, [&] {
                 auto* text = reinterpret_cast<HString*>(GetWindowLongPtr(dialog, GWLP_USERDATA));
                 HChar units[kPadUnits] = {};
                 L20_GetCtlHText(GetDlgItem(dialog, kTextId), units, kPadUnits);
                 *text = units;
-                L20_EndDialog(dialog, 1);
-            } else if (id == IDCANCEL) {
-                L20_EndDialog(dialog, 0);
-            }
-            return 1;
+                return true;
+            });
         }
         default:
             return 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "layout/edit/caret_display.h"
 #include "layout/edit/edit_window.h"
 #include "layout/edit/status_line.h"
+#include "layout/edit/tests/edit_window_host.h"
 #include "layout/edit/typing.h"
 #include "layout/text/line_paint.h"
 #include "layout/text/model_hooks.h"
@@ -41,11 +43,7 @@ class UiEnvironment : public ::testing::Environment {
         static char name[] = "jw_edit_window_tests";
         static char* argv[] = {name, nullptr};
         ASSERT_TRUE(Ui_Init(1, argv));
-        WNDCLASS wc;
-        wc.cbWndExtra = 16;
-        wc.lpfnWndProc = &Edit_WndProc;
-        wc.lpszClassName = "JwdMainEdit";
-        ASSERT_NE(RegisterClass(&wc), 0);
+        ASSERT_TRUE(EditHost_RegisterClass());
     }
     void TearDown() override { Ui_Shutdown(); }
 };
@@ -80,52 +78,21 @@ class EditWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Font_SetMetricsSource(MetricsSource::Synthetic);
-        Pool_Init();
-        Scrap_Init("");
-        Layout_InstallModelHooks();
-        View_InstallModelHooks();
-        Edit_InstallModelHooks();
-        Cmd_InstallEditHandlers();
-        L20_ImeSetMode(kImeModeEnglish);
-        edit_ = CreateWindowEx(0, "JwdMainEdit", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500,
-                               400, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(edit_, nullptr);
-        doc_ = Edit_DocumentOf(edit_);
-        ASSERT_NE(doc_, nullptr);
-        // Actions need a document window to be enabled.
-        ASSERT_EQ(DocWin_Register({edit_, edit_, nullptr, doc_}), 1);
-        SetFocus(edit_);
-        pump();
-        Doc_SetCurrent(doc_);
-        ASSERT_TRUE(g_screen->inputFlag);
+        host_ = std::make_unique<EditWindowHost>(500, 400);
+        ASSERT_TRUE(host_->ready());
+        edit_ = host_->window();
+        doc_ = host_->document();
     }
     void TearDown() override {
-        DocWin_Unregister(edit_);
-        DestroyWindow(edit_);
-        pump();
-        Scrap_Shutdown();
-        Pool_Shutdown();
-        Model_InstallHooks({});
-        Model_InstallLayoutHooks({});
+        host_.reset();
         L20_SetKeyPrefixPending(0);
         L20_SetError(0);
         L20_ErrorDiscard();
         Font_SetMetricsSource(MetricsSource::Fonts);
     }
 
-    static void pump() {
-        MSG msg;
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-    }
-
-    void post(UINT message, UINT vkey) {
-        bool extended = false;
-        const UINT scan = Ui_ScanCodeOfVirtualKey(vkey, &extended);
-        PostMessage(edit_, message, vkey, KeyData_Make(scan, extended, false, message == WM_KEYUP));
-    }
+    static void pump() { EditWindowHost::pump(); }
+    void post(UINT message, UINT vkey) { host_->post(message, vkey); }
 
     // Presses and releases a key with modifiers held, then lets the idle
     // display work run as the loop would.
@@ -185,6 +152,7 @@ class EditWindowTest : public ::testing::Test {
     std::int32_t caretIndex() const { return g_caret->index; }
     std::int32_t caretPara() const { return g_caret->para->number; }
 
+    std::unique_ptr<EditWindowHost> host_;
     HWND edit_ = nullptr;
     Document* doc_ = nullptr;
 };
