@@ -1,5 +1,6 @@
 #include "platform/ui/host_widget.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -104,6 +105,14 @@ void HostWidget::setImageShown(bool on) {
 }
 
 bool HostWidget::event(QEvent* event) {
+    // Keys typed in a window of ours are the program's: Qt's shortcuts (the
+    // access keys of a menu bar) never take them first. Native content
+    // (the layer's own boxes) keeps Qt's shortcuts.
+    if (event->type() == QEvent::ShortcutOverride && !nativeContent_ &&
+        QApplication::focusWidget() == this) {
+        event->accept();
+        return true;
+    }
     // Tab and Shift+Tab are keys like any other: Qt would move its own focus.
     if (event->type() == QEvent::KeyPress && !nativeContent_) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -80,6 +80,11 @@ void noteTaken(const MSG& m) {
             state[vk] &= static_cast<unsigned char>(~0x80);
         }
     };
+    UiState& ui = Ui_State();
+    if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN)
+        ui.altAlone = m.wParam == VK_MENU && (ui.altAlone || !(state[VK_MENU] & 0x80));
+    else if (isButtonMessage(m.message) && m.message != WM_MOUSEWHEEL)
+        ui.altAlone = false;
     switch (m.message) {
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:

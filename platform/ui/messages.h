@@ -125,8 +125,14 @@ inline constexpr WPARAM SIZE_RESTORED = 0;
 inline constexpr WPARAM SIZE_MINIMIZED = 1;
 inline constexpr WPARAM SIZE_MAXIMIZED = 2;
 
-// WM_SYSCOMMAND's wParam.
+// WM_SYSCOMMAND's wParam. SC_KEYMENU asks for keyboard access to the menu
+// bar (lParam: the letter typed with Alt, lower-cased, or 0 for Alt alone).
+inline constexpr WPARAM SC_MINIMIZE = 0xF020;
+inline constexpr WPARAM SC_MAXIMIZE = 0xF030;
 inline constexpr WPARAM SC_CLOSE = 0xF060;
+inline constexpr WPARAM SC_KEYMENU = 0xF100;
+inline constexpr WPARAM SC_RESTORE = 0xF120;
+inline constexpr WPARAM SC_SCREENSAVE = 0xF140;
 
 // Scroll-bar requests (low word of WM_HSCROLL / WM_VSCROLL's wParam).
 inline constexpr WORD SB_LINEUP = 0;

@@ -59,6 +59,7 @@ struct UiWindow {
     RECT imeCaret;
     bool imeComposing = false;
     std::uint64_t serial = 0;  // creation order
+    HMENU menu = nullptr;      // SetMenu
 };
 
 struct UiTimer {
@@ -89,6 +90,8 @@ struct UiState {
     DWORD lastMessageTime = 0;
     std::array<unsigned char, 256> keyState{};  // bit 7 down, bit 0 toggled
     std::array<unsigned char, 256> asyncKeyState{};
+    // Alt was pressed and nothing else since: its release opens the menu.
+    bool altAlone = false;
 
     HWND focus = nullptr;
     HWND active = nullptr;

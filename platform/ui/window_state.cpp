@@ -450,6 +450,23 @@ LRESULT defaultSetCursor(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     return TRUE;
 }
 
+// The letter a key-down with Alt types for the menu bar's access keys;
+// -1 for other keys.
+LPARAM keyMenuLetter(WPARAM vk, LPARAM keyData) {
+    if (!(keyData & KF_ALTDOWN_BIT)) return -1;
+    if (vk >= VK_A && vk < VK_A + 26) return static_cast<LPARAM>('a' + (vk - VK_A));
+    if (vk >= VK_0 && vk < VK_0 + 10) return static_cast<LPARAM>('0' + (vk - VK_0));
+    return -1;
+}
+
+// Keyboard access to the menu bar is the top-level window's to decide.
+LRESULT askForMenu(HWND hwnd, LPARAM letter) {
+    if (letter < 0) return 0;
+    HWND top = Ui_TopLevelOf(hwnd);
+    if (IsWindow(top)) SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, letter);
+    return 0;
+}
+
 }  // namespace
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -463,6 +480,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(hwnd, WM_CLOSE, 0, 0);
+            return 0;
+        case WM_SYSKEYDOWN:
+            return askForMenu(hwnd, keyMenuLetter(wParam, lParam));
+        case WM_SYSKEYUP:
+            if (wParam == VK_MENU && Ui_State().altAlone) {
+                Ui_State().altAlone = false;
+                return askForMenu(hwnd, 0);
+            }
             return 0;
         case WM_SETTEXT: {
             const char* text = reinterpret_cast<const char*>(lParam);
