@@ -72,7 +72,7 @@ std::string ascii(const HString& text) {
     return out;
 }
 
-enum Mod : unsigned { kNone = 0, kShiftMod = 1, kCtrlMod = 2 };
+enum Mod : unsigned { kNone = 0, kShiftMod = 1, kCtrlMod = 2, kAltMod = 4 };
 
 class EditWindowTest : public ::testing::Test {
   protected:
@@ -97,12 +97,17 @@ class EditWindowTest : public ::testing::Test {
     // Presses and releases a key with modifiers held, then lets the idle
     // display work run as the loop would.
     void press(UINT vkey, unsigned mods = kNone) {
-        if (mods & kShiftMod) post(WM_KEYDOWN, VK_SHIFT);
-        if (mods & kCtrlMod) post(WM_KEYDOWN, VK_CONTROL);
-        post(WM_KEYDOWN, vkey);
-        post(WM_KEYUP, vkey);
-        if (mods & kCtrlMod) post(WM_KEYUP, VK_CONTROL);
-        if (mods & kShiftMod) post(WM_KEYUP, VK_SHIFT);
+        // Keys pressed while Alt is held come as the system's key messages.
+        const UINT down = (mods & kAltMod) ? WM_SYSKEYDOWN : WM_KEYDOWN;
+        const UINT up = (mods & kAltMod) ? WM_SYSKEYUP : WM_KEYUP;
+        if (mods & kAltMod) post(WM_SYSKEYDOWN, VK_MENU);
+        if (mods & kShiftMod) post(down, VK_SHIFT);
+        if (mods & kCtrlMod) post(down, VK_CONTROL);
+        post(down, vkey);
+        post(up, vkey);
+        if (mods & kCtrlMod) post(up, VK_CONTROL);
+        if (mods & kShiftMod) post(up, VK_SHIFT);
+        if (mods & kAltMod) post(WM_KEYUP, VK_MENU);
         pump();
         idle();
     }
@@ -302,6 +307,47 @@ TEST_F(EditWindowTest, TheCaretMovesByKeys) {
     }
 }
 
+TEST_F(EditWindowTest, TheCaretMovesByScreensAndParagraphEnds) {
+    for (int line = 0; line < 60; ++line) {
+        type("a long paragraph of text");
+        press(VK_RETURN);
+    }
+    press(VK_PRIOR, kCtrlMod);
+    ASSERT_EQ(caretPara(), 0);
+    // A screen down moves about a window's height of lines (400 pixels,
+    // lines of 400 units: some 17 of them), keeping the caret's x.
+    press(VK_RIGHT);
+    press(VK_NEXT);
+    const std::int32_t afterOne = caretPara();
+    EXPECT_GT(afterOne, 10);
+    EXPECT_LT(afterOne, 25);
+    EXPECT_EQ(caretIndex(), 1);
+    press(VK_NEXT);
+    EXPECT_GT(caretPara(), afterOne + 10);
+    press(VK_PRIOR);
+    EXPECT_EQ(caretPara(), afterOne);
+    // The paragraph's ends.
+    press(VK_END, kAltMod);
+    EXPECT_EQ(caretIndex(), 24);
+    press(VK_HOME, kAltMod);
+    EXPECT_EQ(caretIndex(), 0);
+    EXPECT_EQ(caretPara(), afterOne);
+}
+
+TEST_F(EditWindowTest, FormatKeysStepTheBlocksCharacters) {
+    type("bold");
+    press(VK_HOME);
+    for (int i = 0; i < 4; ++i) press(VK_RIGHT, kShiftMod);
+    press(VK_A + ('b' - 'a'), kAltMod | kShiftMod);  // bold
+    press(VK_A + ('e' - 'a'), kAltMod | kShiftMod);  // a size larger
+    Paragraph* para = g_docInfo->body;
+    for (std::int32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(Para_GetCharShape(para, i)->attrs & kAttrBold, kAttrBold) << i;
+        EXPECT_EQ(Para_GetCharShape(para, i)->size, 300) << i;
+    }
+    EXPECT_EQ(ascii(bodyText()), "bold");
+}
+
 TEST_F(EditWindowTest, BlocksMarkedByKeysAreDeletedCutAndPasted) {
     type("abcdef");
     press(VK_HOME);
@@ -319,6 +365,13 @@ TEST_F(EditWindowTest, BlocksMarkedByKeysAreDeletedCutAndPasted) {
     press(VK_HOME);
     press(VK_DELETE);
     EXPECT_EQ(ascii(bodyText()), "defa");
+    // Copied, the block stays where it is, and pastes again.
+    press(VK_RIGHT, kShiftMod);
+    press(VK_A + ('c' - 'a'), kCtrlMod);
+    EXPECT_EQ(ascii(bodyText()), "defa");
+    press(VK_END);
+    press(VK_A + ('v' - 'a'), kCtrlMod);
+    EXPECT_EQ(ascii(bodyText()), "defad");
 }
 
 TEST_F(EditWindowTest, ABlockMarkedKeyByKeyShowsAsItWouldDrawnAtOnce) {
