@@ -433,7 +433,12 @@ int Paint_Page(std::int32_t y, int interruptible, PagePos pagePos, std::int32_t 
                 if (!Paint_NextColumnLine(&p, &line)) break;
             }
             if (window && clearing && (word & kRedrawToEnd)) {
-                const std::int32_t used = g_paintPage.bodyY + c.usedHeight;
+                // The last line's box owns its gap (a block shows over it).
+                std::int32_t used = g_paintPage.bodyY + c.usedHeight;
+                if (const LineRec* last =
+                        c.lastPara ? Para_GetLine(c.lastPara, c.lastLine) : nullptr)
+                    used = std::max(used, g_paintPage.bodyY + last->top + last->height +
+                                              lineGap(c.lastPara, c.lastLine));
                 clearArea(colX, used, g.columnWidth,
                           g_paintPage.bodyY + bodyH - c.noteHeight - used);
             }

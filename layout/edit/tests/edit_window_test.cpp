@@ -335,17 +335,19 @@ TEST_F(EditWindowTest, TheCaretMovesByScreensAndParagraphEnds) {
 }
 
 TEST_F(EditWindowTest, FormatKeysStepTheBlocksCharacters) {
-    type("bold");
+    type("bold text");
     press(VK_HOME);
     for (int i = 0; i < 4; ++i) press(VK_RIGHT, kShiftMod);
     press(VK_A + ('b' - 'a'), kAltMod | kShiftMod);  // bold
+    EXPECT_TRUE(drawnAsAtOnce());
     press(VK_A + ('e' - 'a'), kAltMod | kShiftMod);  // a size larger
+    EXPECT_TRUE(drawnAsAtOnce());
     Paragraph* para = g_docInfo->body;
     for (std::int32_t i = 0; i < 4; ++i) {
         EXPECT_EQ(Para_GetCharShape(para, i)->attrs & kAttrBold, kAttrBold) << i;
         EXPECT_EQ(Para_GetCharShape(para, i)->size, 300) << i;
     }
-    EXPECT_EQ(ascii(bodyText()), "bold");
+    EXPECT_EQ(ascii(bodyText()), "bold text");
 }
 
 TEST_F(EditWindowTest, BlocksMarkedByKeysAreDeletedCutAndPasted) {
