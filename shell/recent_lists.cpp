@@ -330,4 +330,12 @@ void Config_TemplateDirSave(const StrList* list) {
 void Mru_InstallHooks() {
     Files_SetHook(&FileHooks::addRecentFile, &Mru_AddFile);
     Files_SetHook(&FileHooks::addRecentTemplate, &Mru_AddTemplate);
+    Files_SetHook(&FileHooks::removeRecentFile, &Mru_RemoveFile);
+    Files_SetHook(&FileHooks::recentFiles, [] {
+        std::vector<std::pair<std::string, std::string>> out;
+        const StrList* list = Mru_GetFileList();
+        for (int i = 0; i < L20_StrListCount(list); ++i)
+            out.emplace_back(L20_StrListGetColumn(list, i, 0), L20_StrListGetColumn(list, i, 1));
+        return out;
+    });
 }

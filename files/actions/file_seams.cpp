@@ -50,6 +50,13 @@ void Seam_AddRecentTemplate(const std::string& path, const char* description) {
     call(
         &FileHooks::addRecentTemplate, [](auto&&...) {}, path, description);
 }
+std::vector<std::pair<std::string, std::string>> Seam_RecentFiles() {
+    return call(&FileHooks::recentFiles,
+                [] { return std::vector<std::pair<std::string, std::string>>(); });
+}
+void Seam_RemoveRecentFile(int n) {
+    call(&FileHooks::removeRecentFile, [](int) {}, n);
+}
 int Seam_ExitWithConfirm() {
     return call(&FileHooks::exitWithConfirm, [] { return 0; });
 }

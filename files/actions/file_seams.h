@@ -10,6 +10,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "files/actions/file_params.h"
 
@@ -31,6 +32,11 @@ struct FileHooks {
     // The recent lists (shell/recent_lists.h). Stand-ins: nothing.
     std::function<void(const std::string& path, const char* description)> addRecentFile;
     std::function<void(const std::string& path, const char* description)> addRecentTemplate;
+
+    //   The recent files as {path, description}, newest first; removing
+    //   entry n. Stand-ins: none; nothing.
+    std::function<std::vector<std::pair<std::string, std::string>>()> recentFiles;
+    std::function<void(int n)> removeRecentFile;
 
     // Settings of "Current Config". Stand-ins: off, none.
     std::function<int()> exitWithConfirm;
@@ -91,6 +97,8 @@ int Seam_AskStyleFileOpen(char* path);
 int Seam_StyleFileDialog(StyleSaveParams* params);
 void Seam_AddRecentFile(const std::string& path, const char* description);
 void Seam_AddRecentTemplate(const std::string& path, const char* description);
+std::vector<std::pair<std::string, std::string>> Seam_RecentFiles();
+void Seam_RemoveRecentFile(int n);
 int Seam_ExitWithConfirm();
 std::string Seam_EmailSaveId();
 void Seam_ActivateWindow(Document* doc);

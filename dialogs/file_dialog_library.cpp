@@ -1,0 +1,441 @@
+#include "dialogs/file_dialog_library.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "platform/resources/res_ids.h"
+#include "platform/ui/message_box.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kNotFoundText = RES_TEXT(5883);
+constexpr int kReplaceText = RES_TEXT(5865);
+constexpr int kReplaceTitle = RES_TEXT(9409);
+constexpr int kReplaceButton = RES_TEXT(5955);
+constexpr int kNoButton = RES_TEXT(5946);
+constexpr const char* kStateProp = "Dlg20State";
+
+// The library's controls of the files page and of the program's page.
+constexpr int kFilesPage[] = {kFdFolder, kFdUp, kFdFileList};
+constexpr int kProgramPage[] = {kFdRecentList, kFdColumns};
+
+Dlg20Callback g_callback;
+
+struct LibraryState {
+    FileDialogRecord* record = nullptr;
+    bool save = false;
+    std::string folder;  // ends with '/'
+    std::vector<std::string> entries;  // the file list: folders end with '/'
+    std::string pageTitle;  // the program's page, empty when none
+    bool pageAdded = false;
+    int page = 0;
+    std::vector<std::string> columns;
+};
+
+LibraryState* stateOf(HWND dialog) {
+    return static_cast<LibraryState*>(GetProp(dialog, kStateProp));
+}
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+bool globMatch(const char* p, const char* s) {
+    for (; *p; ++p, ++s) {
+        if (*p == '*') {
+            for (const char* t = s;; ++t) {
+                if (globMatch(p + 1, t)) return true;
+                if (!*t) return false;
+            }
+        }
+        if (!*s || (*p != '?' && *p != *s)) return false;
+    }
+    return *s == 0;
+}
+
+std::string resText(const ResModule* module, int id, const char* fallback) {
+    std::string text = L20_LoadResString(module, id);
+    return text.empty() ? fallback : text;
+}
+
+std::string kindPattern(const FileDialogRecord& r) {
+    if (r.kindIndex < r.kindCount && r.kinds[r.kindIndex].pattern)
+        return r.kinds[r.kindIndex].pattern;
+    return "*.*";
+}
+
+std::string leafOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+void notifyHook(HWND dialog, int code, int id) {
+    LibraryState* s = stateOf(dialog);
+    if (!s || !s->record->hook) return;
+    FileDialogNotify n{GetDlgItem(dialog, id), id, code, s->record};
+    s->record->hook(dialog, kWmNotify, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&n));
+}
+
+void fillFiles(HWND dialog) {
+    LibraryState* s = stateOf(dialog);
+    s->entries.clear();
+    std::vector<std::string> folders, files;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(s->folder, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.empty() || name[0] == '.') continue;
+        if (e.is_directory(ec))
+            folders.push_back(name + "/");
+        else if (Dlg20_MatchesPattern(name, kindPattern(*s->record)))
+            files.push_back(name);
+    }
+    std::sort(folders.begin(), folders.end());
+    std::sort(files.begin(), files.end());
+    if (s->folder != "/") s->entries.push_back("../");
+    s->entries.insert(s->entries.end(), folders.begin(), folders.end());
+    s->entries.insert(s->entries.end(), files.begin(), files.end());
+    SendDlgItemMessage(dialog, kFdFileList, kListReset, 0, 0);
+    for (const std::string& e : s->entries)
+        SendDlgItemMessage(dialog, kFdFileList, kListAddText, 0,
+                           reinterpret_cast<LPARAM>(e.c_str()));
+    SetDlgItemText(dialog, kFdFolder, s->folder.c_str());
+}
+
+void showPage(HWND dialog, int page) {
+    LibraryState* s = stateOf(dialog);
+    if (page == 1 && !s->pageAdded) page = 0;
+    s->page = page;
+    for (int id : kFilesPage)
+        ShowWindow(GetDlgItem(dialog, id), page == 0 ? SW_SHOW : SW_HIDE);
+    for (int id : kProgramPage) ShowWindow(GetDlgItem(dialog, id), page == 1 ? SW_SHOW : SW_HIDE);
+    ShowWindow(GetDlgItem(dialog, kFdCloseTab), page == 1 ? SW_SHOW : SW_HIDE);
+    CheckDlgButton(dialog, kFdFilesTab, page == 0);
+    CheckDlgButton(dialog, kFdProgramTab, page == 1);
+    if (page == 1) notifyHook(dialog, kFdnPageShown, kFdRecentList);
+}
+
+void setPageAdded(HWND dialog, bool added) {
+    LibraryState* s = stateOf(dialog);
+    s->pageAdded = added;
+    SetDlgItemText(dialog, kFdProgramTab, s->pageTitle.c_str());
+    ShowWindow(GetDlgItem(dialog, kFdProgramTab), added ? SW_SHOW : SW_HIDE);
+    if (!added && s->page == 1) showPage(dialog, 0);
+}
+
+std::string typedPath(HWND dialog) {
+    LibraryState* s = stateOf(dialog);
+    const std::string name = Dlg_ItemText(dialog, kFdFileName);
+    if (name.empty()) return {};
+    return name[0] == '/' ? name : s->folder + name;
+}
+
+void setFolder(HWND dialog, const std::string& folder) {
+    LibraryState* s = stateOf(dialog);
+    std::error_code ec;
+    std::string f = fs::weakly_canonical(folder, ec).string();
+    if (ec || f.empty()) f = folder;
+    if (f.back() != '/') f += '/';
+    s->folder = f;
+    fillFiles(dialog);
+}
+
+// Enter on the file list or OK: a folder is entered, a pattern filters,
+// a file ends the dialog. True when the dialog ended.
+bool accept(HWND dialog) {
+    LibraryState* s = stateOf(dialog);
+    FileDialogRecord& r = *s->record;
+    if (s->page == 1) {
+        notifyHook(dialog, kFdnItemEnter, kFdRecentList);
+        return !IsWindow(dialog) || !Dlg_IsDialog(dialog);
+    }
+    std::string path = typedPath(dialog);
+    if (path.empty()) return false;
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        setFolder(dialog, path);
+        SetDlgItemText(dialog, kFdFileName, "");
+        return false;
+    }
+    if (path.find_first_of("*?") != std::string::npos) {
+        setFolder(dialog, folderOf(path));
+        return false;
+    }
+    if (s->save && r.defaultExt && leafOf(path).find('.') == std::string::npos)
+        path += std::string(".") + r.defaultExt;
+    const bool exists = fs::exists(path, ec);
+    if (!s->save && (r.options & kFdMustExist) && !exists) {
+        std::string text = resText(r.module, kNotFoundText, "The file %s was not found.");
+        if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
+        L20_MessageBox(dialog, text.c_str(), r.title ? r.title : "", MB_ICONSTOP, nullptr);
+        return false;
+    }
+    if (s->save && (r.options & kFdConfirmOverwrite) && exists) {
+        MessageBoxRequest request;
+        request.pairFlag = 1;
+        request.buttonCount = 2;
+        L20_LoadResString(r.module, kReplaceButton, request.buttons[0], sizeof request.buttons[0]);
+        L20_LoadResString(r.module, kNoButton, request.buttons[1], sizeof request.buttons[1]);
+        const std::string text = path + resText(r.module, kReplaceText, " already exists.");
+        const std::string title = resText(r.module, kReplaceTitle, "Save As");
+        if (L20_MessageBox(dialog, text.c_str(), title.c_str(), MB_ICONQUESTION, &request) !=
+            kMessageBoxFirst)
+            return false;
+    }
+    if (r.fileBuffer && r.fileBufferSize > 1) {
+        std::memset(r.fileBuffer, 0, r.fileBufferSize);
+        std::memcpy(r.fileBuffer, path.data(), std::min<std::size_t>(path.size(), r.fileBufferSize - 2));
+    }
+    if (!(r.options & kFdHideReadOnly) || !s->save)
+        r.options = (r.options & ~kFdReadOnly) | (IsDlgButtonChecked(dialog, kFdReadOnlyBox) ? 1 : 0);
+    const std::string keep = s->folder + kindPattern(r);
+    if (r.dirPattern && r.dirPatternSize > keep.size()) std::snprintf(r.dirPattern, r.dirPatternSize, "%s", keep.c_str());
+    notifyHook(dialog, kFdnClosing, 0);
+    L20_EndDialog(dialog, 1);
+    return true;
+}
+
+void chooseListItem(HWND dialog, bool open) {
+    LibraryState* s = stateOf(dialog);
+    const auto sel = SendDlgItemMessage(dialog, kFdFileList, kListGetSel, 0, 0);
+    if (sel < 0 || static_cast<std::size_t>(sel) >= s->entries.size()) return;
+    const std::string entry = s->entries[static_cast<std::size_t>(sel)];
+    if (entry.back() == '/') {
+        if (open) setFolder(dialog, s->folder + entry);
+        return;
+    }
+    SetDlgItemText(dialog, kFdFileName, entry.c_str());
+    Dlg20_ShowPreview(dialog, s->folder + entry);
+    if (open) accept(dialog);
+}
+
+void kindChanged(HWND dialog) {
+    LibraryState* s = stateOf(dialog);
+    const auto sel = SendDlgItemMessage(dialog, kFdKinds, kListGetSel, 0, 0);
+    if (sel < 0) return;
+    s->record->kindIndex = static_cast<std::uint32_t>(sel);
+    if (s->save) {
+        std::string name = Dlg_ItemText(dialog, kFdFileName);
+        const std::string ext = Dlg20_GetFilterExt(kindPattern(*s->record));
+        const auto dot = name.rfind('.');
+        if (!name.empty() && !ext.empty()) {
+            name = (dot == std::string::npos ? name : name.substr(0, dot)) + ext;
+            SetDlgItemText(dialog, kFdFileName, name.c_str());
+        }
+        notifyHook(dialog, kFdnKindChange, kFdKinds);
+    }
+    fillFiles(dialog);
+}
+
+void initialise(HWND dialog, FileDialogRecord* r, bool save) {
+    auto* s = new LibraryState;
+    s->record = r;
+    s->save = save;
+    SetProp(dialog, kStateProp, s);
+    if (r->title) SetWindowText(dialog, r->title);
+    const std::string dirPattern = r->dirPattern ? r->dirPattern : "";
+    for (std::uint32_t i = 0; i < r->kindCount; ++i)
+        SendDlgItemMessage(dialog, kFdKinds, kListAddText, 0,
+                           reinterpret_cast<LPARAM>(r->kinds[i].name ? r->kinds[i].name : ""));
+    SendDlgItemMessage(dialog, kFdKinds, kListSetSel, r->kindIndex, 0);
+    const std::string suggested = r->fileBuffer ? r->fileBuffer : "";
+    SetDlgItemText(dialog, kFdFileName, save ? leafOf(suggested).c_str() : "");
+    CheckDlgButton(dialog, kFdReadOnlyBox, (r->options & kFdReadOnly) ? 1 : 0);
+    if (save || (r->options & kFdHideReadOnly))
+        ShowWindow(GetDlgItem(dialog, kFdReadOnlyBox), SW_HIDE);
+    if (!(r->options & kFdMultiSelect)) ShowWindow(GetDlgItem(dialog, kFdPrint), SW_HIDE);
+    ShowWindow(GetDlgItem(dialog, kFdProgramTab), SW_HIDE);
+    std::string folder = folderOf(dirPattern);
+    std::error_code ec;
+    if (folder.empty() || !fs::is_directory(folder, ec)) folder = fs::current_path(ec).string();
+    setFolder(dialog, folder);
+    showPage(dialog, 0);
+}
+
+void finish(HWND dialog) {
+    delete stateOf(dialog);
+    RemoveProp(dialog, kStateProp);
+}
+
+LRESULT handleHookMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    LibraryState* s = stateOf(dialog);
+    switch (message) {
+        case kFdGetSelection: {
+            const std::string path = s->page == 1 ? std::string() : typedPath(dialog);
+            if (path.empty() || wParam < 2) return 0;
+            char* out = reinterpret_cast<char*>(lParam);
+            std::memset(out, 0, wParam);
+            std::memcpy(out, path.data(), std::min<std::size_t>(path.size(), wParam - 2));
+            return 1;
+        }
+        case kFdAddPage:
+            s->pageTitle = reinterpret_cast<const char*>(lParam);
+            setPageAdded(dialog, true);
+            return 1;
+        case kFdRemovePage:
+            if (wParam == 1) setPageAdded(dialog, false);
+            return 0;
+        case kFdFindPage:
+            return s->pageAdded && s->pageTitle == reinterpret_cast<const char*>(lParam) ? 1 : -1;
+        case kFdColumnCount:
+            return static_cast<LRESULT>(s->columns.size());
+        case kFdDeleteColumn:
+            if (!s->columns.empty()) s->columns.erase(s->columns.begin());
+            return 1;
+        case kFdInsertColumn: {
+            const auto at = std::min<std::size_t>(wParam, s->columns.size());
+            s->columns.insert(s->columns.begin() + static_cast<std::ptrdiff_t>(at),
+                              reinterpret_cast<const char*>(lParam));
+            std::string header;
+            for (const std::string& c : s->columns) header += (header.empty() ? "" : "  |  ") + c;
+            SetDlgItemText(dialog, kFdColumns, header.c_str());
+            return 1;
+        }
+        case kFdEndDialog:
+            notifyHook(dialog, kFdnClosing, 0);
+            L20_EndDialog(dialog, static_cast<int>(wParam));
+            return 1;
+        case kFdSelectPage:
+            showPage(dialog, 1);
+            return 1;
+        case kFdCurrentPage:
+            return s->page;
+        case kFdPageTitle:
+            if (auto* out = reinterpret_cast<std::string*>(lParam))
+                *out = wParam == 1 ? s->pageTitle : std::string();
+            return 1;
+        case kFdPageIsAdded:
+            return wParam == 1 && s->pageAdded ? 1 : 0;
+        default:
+            return 0;
+    }
+}
+
+LRESULT libraryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, bool save) {
+    if (message == WM_INITDIALOG) {
+        auto* r = reinterpret_cast<FileDialogRecord*>(lParam);
+        initialise(dialog, r, save);
+        if (r->hook) r->hook(dialog, WM_INITDIALOG, wParam, lParam);
+        return 1;
+    }
+    LibraryState* s = stateOf(dialog);
+    if (!s) return 0;
+    if (message >= kFdGetSelection && message <= kFdColumnWidth)
+        return handleHookMessage(dialog, message, wParam, lParam);
+    if (message == WM_DESTROY) {
+        finish(dialog);
+        return 0;
+    }
+    if (message != WM_COMMAND) return s->record->hook ? s->record->hook(dialog, message, wParam, lParam) : 0;
+    const int id = LOWORD(static_cast<std::uint64_t>(wParam));
+    const int code = HIWORD(static_cast<std::uint64_t>(wParam));
+    switch (id) {
+        case IDOK:
+            accept(dialog);
+            return 1;
+        case IDCANCEL:
+            notifyHook(dialog, kFdnClosing, 0);
+            L20_EndDialog(dialog, 0);
+            return 1;
+        case kFdFilesTab:
+            showPage(dialog, 0);
+            return 1;
+        case kFdProgramTab:
+            showPage(dialog, 1);
+            return 1;
+        case kFdCloseTab:
+            setPageAdded(dialog, false);
+            return 1;
+        case kFdUp:
+            setFolder(dialog, s->folder + "..");
+            return 1;
+        case kFdFileList:
+            if (code == LBN_SELCHANGE || code == LBN_DBLCLK) chooseListItem(dialog, code == LBN_DBLCLK);
+            return 1;
+        case kFdKinds:
+            if (code == CBN_SELCHANGE) kindChanged(dialog);
+            return 1;
+        case kFdRecentList:
+            if (code == LBN_SELCHANGE) notifyHook(dialog, kFdnSelChange, id);
+            if (code == LBN_DBLCLK) notifyHook(dialog, kFdnItemChosen, id);
+            return 1;
+        case kFdPrint:
+            notifyHook(dialog, kFdnPrint, id);
+            return 1;
+        default:
+            return s->record->hook ? s->record->hook(dialog, message, wParam, lParam) : 0;
+    }
+}
+
+LRESULT openProc(HWND d, UINT m, WPARAM w, LPARAM l) {
+    return libraryProc(d, m, w, l, false);
+}
+LRESULT saveProc(HWND d, UINT m, WPARAM w, LPARAM l) {
+    return libraryProc(d, m, w, l, true);
+}
+
+int run(HWND owner, FileDialogRecord* r, DLGPROC proc) {
+    if (!r) return 0;
+    r->owner = owner;
+    const int templateId = r->templateId ? r->templateId : kFdTemplate;
+    int collapsed = 0;
+    int* state = r->expandState ? r->expandState : &collapsed;
+    const int result = L20_DialogBoxExt(r->module ? r->module : L20_CurrentResModule(), templateId,
+                                        owner, proc, reinterpret_cast<LPARAM>(r), state);
+    return result < 0 ? 0 : result;
+}
+
+}  // namespace
+
+int Dlg20_GetOpenFileName(HWND owner, FileDialogRecord* record) {
+    return run(owner, record, &openProc);
+}
+
+int Dlg20_GetSaveFileName(HWND owner, FileDialogRecord* record) {
+    return run(owner, record, &saveProc);
+}
+
+std::string Dlg20_GetFilterExt(const std::string& pattern) {
+    const std::string first = pattern.substr(0, pattern.find(';'));
+    const auto dot = first.rfind('.');
+    if (dot == std::string::npos) return {};
+    const std::string ext = first.substr(dot);
+    return ext.find_first_of("*?") == std::string::npos ? ext : std::string();
+}
+
+bool Dlg20_MatchesPattern(const std::string& name, const std::string& patterns) {
+    const std::string n = lower(name);
+    std::size_t from = 0;
+    while (from <= patterns.size()) {
+        const auto end = std::min(patterns.find(';', from), patterns.size());
+        const std::string p = lower(patterns.substr(from, end - from));
+        if (p == "*.*" || (!p.empty() && globMatch(p.c_str(), n.c_str()))) return true;
+        from = end + 1;
+    }
+    return false;
+}
+
+void Dlg20_ShowPreview(HWND dialog, const std::string& path) {
+    std::string description, text;
+    if (g_callback.describe) g_callback.describe(path, &description);
+    if (g_callback.previewText) g_callback.previewText(path, &text);
+    SetDlgItemText(dialog, kFdDescription, description.c_str());
+    std::string shown = description;
+    if (!text.empty()) shown += (shown.empty() ? "" : "\n\n") + text;
+    SetDlgItemText(dialog, kFdPreview, shown.c_str());
+}
+
+void Dlg20_SetCallback(Dlg20Callback callback) {
+    g_callback = std::move(callback);
+}

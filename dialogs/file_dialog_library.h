@@ -1,0 +1,123 @@
+// The common-dialog library's open and save-as dialogs: a folder's files
+// filtered by the chosen kind, a file name, and room for the program's own
+// controls, which a hook procedure drives (the recent-files page, the code
+// list, the preview, the expandable part). Built from dialog template 1000
+// of the resource bundle, which holds the library's controls and the
+// program's together.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/resources/res_module.h"
+#include "platform/ui/dialogs/dialog.h"
+
+// One file kind of the list: its name and its patterns ("*.jwd;*.frm").
+struct FileTypeRow {
+    const char* name = nullptr;
+    const char* pattern = nullptr;
+};
+
+// What the program hands to the library (its memory form).
+struct FileDialogRecord {
+    std::uint32_t size = 96;
+    HWND owner = nullptr;
+    const ResModule* module = nullptr;
+    const FileTypeRow* kinds = nullptr;
+    std::uint32_t kindCount = 0;
+    char* dirPattern = nullptr;  // the folder and the current kind's pattern
+    std::uint32_t dirPatternSize = 0;
+    std::uint32_t kindIndex = 0;  // in and out
+    char* fileBuffer = nullptr;   // in: a suggested name; out: the chosen path
+    std::uint32_t fileBufferSize = 0;
+    const char* title = nullptr;
+    std::uint32_t options = 0;
+    const char* defaultExt = nullptr;
+    void* state = nullptr;  // the hook's own
+    DLGPROC hook = nullptr;
+    std::int32_t templateId = 0;
+    int* expandState = nullptr;
+    const char* helpFile = nullptr;
+    const char* helpKey = nullptr;
+    const char* name = nullptr;
+};
+
+// Option bits.
+enum FileDialogOption : std::uint32_t {
+    kFdReadOnly = 0x1,
+    kFdConfirmOverwrite = 0x2,
+    kFdHideReadOnly = 0x4,
+    kFdMultiSelect = 0x200,
+    kFdMustExist = 0x1000,
+};
+
+// 0 cancelled, else the result the dialog ended with (1 OK).
+int Dlg20_GetOpenFileName(HWND owner, FileDialogRecord* record);
+int Dlg20_GetSaveFileName(HWND owner, FileDialogRecord* record);
+
+// The extension of a kind's pattern ("*.jwd;*.frm" gives ".jwd"); empty
+// for "*.*" and the like.
+std::string Dlg20_GetFilterExt(const std::string& pattern);
+// Whether a file name matches one of the ';'-separated patterns (letter
+// case ignored, '*' and '?').
+bool Dlg20_MatchesPattern(const std::string& name, const std::string& patterns);
+
+// Shows a file's description and preview text in the dialog's preview.
+void Dlg20_ShowPreview(HWND dialog, const std::string& path);
+
+// The program's answers about files (descriptions, preview texts).
+struct Dlg20Callback {
+    std::function<int(const std::string& path, std::string* text)> describe;
+    std::function<int(const std::string& path, std::string* text)> previewText;
+    std::function<int(const std::string& path)> isOpen;
+};
+void Dlg20_SetCallback(Dlg20Callback callback);
+
+// Control ids of template 1000.
+inline constexpr int kFdTemplate = 1000;
+inline constexpr int kFdFilesTab = 1030;
+inline constexpr int kFdProgramTab = 1031;
+inline constexpr int kFdCloseTab = 1032;
+inline constexpr int kFdFolder = 1040;
+inline constexpr int kFdUp = 1041;
+inline constexpr int kFdFileList = 1042;
+inline constexpr int kFdKinds = 1043;
+inline constexpr int kFdDescription = 1044;
+inline constexpr int kFdColumns = 1045;
+inline constexpr int kFdPrint = 1046;
+inline constexpr int kFdReadOnlyBox = 1047;
+inline constexpr int kFdRecentList = 1009;
+inline constexpr int kFdPreview = 1011;
+inline constexpr int kFdFileName = 1012;
+
+// Messages the hook sends to the dialog.
+inline constexpr UINT kFdGetSelection = 41025;  // (size, buffer): the current path
+inline constexpr UINT kFdAddPage = 41032;       // (0, title): 1, 0 when it cannot
+inline constexpr UINT kFdRemovePage = 41033;    // (index)
+inline constexpr UINT kFdFindPage = 41034;      // (0, title): index or -1
+inline constexpr UINT kFdColumnCount = 41035;
+inline constexpr UINT kFdDeleteColumn = 41036;
+inline constexpr UINT kFdInsertColumn = 41037;  // (index, const char* title)
+inline constexpr UINT kFdEndDialog = 41038;     // (result)
+inline constexpr UINT kFdSelectPage = 41039;
+inline constexpr UINT kFdCurrentPage = 41040;
+inline constexpr UINT kFdPageTitle = 41041;    // (index, std::string*)
+inline constexpr UINT kFdPageIsAdded = 41042;  // (index)
+inline constexpr UINT kFdColumnWidth = 41049;  // (index): dialog units
+
+// Notifications the hook gets: WM_NOTIFY with a FileDialogNotify.
+inline constexpr UINT kWmNotify = 0x004E;
+inline constexpr int kFdnSelChange = -602;
+inline constexpr int kFdnKindChange = -607;
+inline constexpr int kFdnClosing = -608;
+inline constexpr int kFdnPageShown = -609;
+inline constexpr int kFdnPrint = -610;
+inline constexpr int kFdnItemChosen = -611;
+inline constexpr int kFdnItemEnter = -612;
+struct FileDialogNotify {
+    HWND from = nullptr;
+    int id = 0;
+    int code = 0;
+    FileDialogRecord* record = nullptr;
+};

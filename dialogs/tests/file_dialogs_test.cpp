@@ -1,0 +1,233 @@
+// The open and save-as dialogs driven through their control ids: the file
+// kinds and their format tags, the text codes, the recent-files page, the
+// preview of a native document's summary and text, the expandable part.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "dialogs/file_dialog_library.h"
+#include "dialogs/file_dialogs.h"
+#include "files/actions/file_seams.h"
+#include "files/native/writer.h"
+#include "files/open_dispatch.h"
+#include "model/attr_pool.h"
+#include "model/doc_windows.h"
+#include "model/paragraph.h"
+#include "model/text_edit.h"
+#include "model/scrap.h"
+#include "platform/charcode/convert.h"
+#include "platform/font_table.h"
+#include "platform/ini_access.h"
+#include "platform/ui/dialogs/tests/dialog_test_support.h"
+
+namespace {
+
+using namespace dlgtest;
+namespace fs = std::filesystem;
+
+class FileDialogsTest : public DialogTest {
+  protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        ASSERT_NE(L20_LoadResModule(), nullptr);
+        Res_SetLanguage(ResLanguage::English);
+        for (int g = 0; g < kFontGroups; ++g) L20_SetFontTable(g, {"Face" + std::to_string(g)});
+        Pool_Init();
+        Scrap_Init("");
+        Files_InstallModelHooks();
+        Dlg_InstallFileDialogs();
+        folder_ = home_.path("docs") + "/";
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        Files_Hooks() = FileHooks{};
+        Doc_SetCurrent(nullptr);
+        Scrap_Shutdown();
+        Pool_Shutdown();
+        for (int g = 0; g < kFontGroups; ++g) L20_SetFontTable(g, {});
+        DialogTest::TearDown();
+    }
+
+    // A native document with a title and one paragraph.
+    std::string document(const std::string& name, const std::string& title, const std::string& text) {
+        Document* d = Doc_Create(nullptr, nullptr);
+        {
+            CurrentDocScope scope(d);
+            const HString t = Code_Utf8ToHStr(title);
+            std::copy(t.begin(), t.end(), g_docInfo->summary[kSumTitle]);
+            const HString u = Code_Utf8ToHStr(text);
+            Para_InsertUnits(g_docInfo->body, 0, u.data(), static_cast<std::int32_t>(u.size()));
+            EXPECT_EQ(DocFile_SaveByTag(folder_ + name, "JWD", Overwrite::kNoQuestion, 0), 1);
+        }
+        Doc_Destroy(d);
+        return folder_ + name;
+    }
+
+    FileOpenParams openParams() {
+        FileOpenParams p{};
+        return p;
+    }
+
+    std::string folder_;
+};
+
+int indexOf(const DialogDriver& d, int id, const std::string& text) {
+    for (int i = 0; i < d.itemCount(id); ++i)
+        if (d.itemText(id, i) == text) return i;
+    return -1;
+}
+
+TEST_F(FileDialogsTest, OpenListsTheKindsFilesAndPreviewsANativeDocument) {
+    const std::string report = document("report.jwd", "Quarterly report", "Sales rose in spring.");
+    std::ofstream(folder_ + "notes.txt") << "plain";
+    fs::create_directories(folder_ + "old");
+    L20_WriteIniInt("Open", "MRUTab", 0, "JWDW.INI");
+    std::string preview, description;
+    bool loadBoxShown = true;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        EXPECT_EQ(d.templateId(), kFdTemplate);
+        EXPECT_EQ(d.itemCount(kFdKinds), 13);
+        EXPECT_FALSE(d.visible(kFdProgramTab));  // "MRUTab" is 0 and nothing asked for it
+        EXPECT_FALSE(d.visible(kFdCodeList));
+        loadBoxShown = d.visible(kFdLoadToCurrent);
+        // A folder typed as the name is entered.
+        EXPECT_TRUE(d.type(kFdFileName, folder_));
+        EXPECT_TRUE(d.click(IDOK));
+        EXPECT_EQ(d.text(kFdFolder), folder_);
+        // Native documents only: the folder, the document, no text file.
+        EXPECT_GE(indexOf(d, kFdFileList, "old/"), 0);
+        EXPECT_EQ(indexOf(d, kFdFileList, "notes.txt"), -1);
+        const int at = indexOf(d, kFdFileList, "report.jwd");
+        EXPECT_TRUE(d.select(kFdFileList, at));
+        EXPECT_EQ(d.text(kFdFileName), "report.jwd");
+        description = d.text(kFdDescription);
+        EXPECT_TRUE(d.click(kDlgExpandButtonId));  // the preview is in the expandable part
+        preview = d.text(kFdPreview);
+        if (const char* dir = std::getenv("JW_DIALOG_PICTURES")) d.savePicture(std::string(dir) + "/open_dialog.png");
+        // The text kind shows the text file and hands on its tag.
+        EXPECT_TRUE(d.select(kFdKinds, 3));
+        EXPECT_GE(indexOf(d, kFdFileList, "notes.txt"), 0);
+        EXPECT_TRUE(d.select(kFdKinds, 0));
+        EXPECT_TRUE(d.select(kFdFileList, indexOf(d, kFdFileList, "report.jwd")));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    FileOpenParams p = openParams();
+    EXPECT_EQ(DlgFileOpen_Run(nullptr, &p, "Open", 0), 1);
+    EXPECT_EQ(Params_Text(p.fileName), report);
+    EXPECT_TRUE(p.options & kOpenFromDialog);
+    EXPECT_EQ(Params_Text(p.formatTag), "");
+    EXPECT_TRUE(loadBoxShown);
+    EXPECT_EQ(description, "Quarterly report");
+    EXPECT_NE(preview.find("Quarterly report"), std::string::npos);
+    EXPECT_NE(preview.find("Sales rose in spring."), std::string::npos);
+    EXPECT_EQ(L20_GetIniInt("Dialog Extend", "Open", -1, "JWDW.INI"), 1);
+
+    // A kind with a tag of its own hands it to the record.
+    L20_SetDialogHook([&](DialogDriver& d) {
+        EXPECT_TRUE(d.select(kFdKinds, 5));  // RTF
+        EXPECT_TRUE(d.type(kFdFileName, "letter.rtf"));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    std::ofstream(folder_ + "letter.rtf") << "{\\rtf1}";
+    p = openParams();
+    EXPECT_EQ(DlgFileOpen_Run(nullptr, &p, "Open", 0), 1);
+    EXPECT_EQ(Params_Text(p.formatTag), "RTF");
+    EXPECT_EQ(Params_Text(p.fileName), folder_ + "letter.rtf");
+}
+
+TEST_F(FileDialogsTest, TheRecentPageOpensItsEntriesAndInsertModeHidesTheProgramsButtons) {
+    Files_SetHook(&FileHooks::recentFiles, [] {
+        return std::vector<std::pair<std::string, std::string>>{{"/x/A.JWD", "first"},
+                                                                {"/y/b.rtf", "second"}};
+    });
+    L20_SetDialogHook([&](DialogDriver& d) {
+        EXPECT_TRUE(d.visible(kFdRecentList));  // asked for: shown at once
+        EXPECT_FALSE(d.visible(kFdFileList));
+        ASSERT_EQ(d.itemCount(kFdRecentList), 2);
+        EXPECT_EQ(d.itemText(kFdRecentList, 0), "A.JWD\tfirst\t/x/A.JWD");
+        EXPECT_TRUE(d.select(kFdRecentList, 1));
+        EXPECT_EQ(d.text(kFdFileName), "/y/b.rtf");
+        EXPECT_TRUE(d.doubleClick(kFdRecentList, 0));
+    });
+    FileOpenParams p = openParams();
+    p.recentTab = 1;
+    EXPECT_EQ(DlgFileOpen_Run(nullptr, &p, "Open", 0), 1);
+    EXPECT_EQ(Params_Text(p.fileName), "/x/A.JWD");
+    EXPECT_EQ(L20_GetIniInt("Open", "MRUTab", -1, "JWDW.INI"), 1);
+    EXPECT_EQ(DlgFile_RecentIcon("/x/A.JWD"), 0);
+    EXPECT_EQ(DlgFile_RecentIcon("b.Jwt"), 3);
+    EXPECT_EQ(DlgFile_RecentIcon("b.rtf"), 4);
+
+    // The user closes the page: "MRUTab" becomes 0. Insert mode hides the
+    // load-into-current box and the find button.
+    L20_SetDialogHook([&](DialogDriver& d) {
+        EXPECT_FALSE(d.visible(kFdLoadToCurrent));
+        EXPECT_FALSE(d.visible(kFdFindDocuments));
+        EXPECT_TRUE(d.click(kFdProgramTab));
+        EXPECT_TRUE(d.click(kFdCloseTab));
+        EXPECT_FALSE(d.visible(kFdProgramTab));
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    p = openParams();
+    EXPECT_EQ(DlgFileOpen_Run(nullptr, &p, "Insert", 1), 0);
+    EXPECT_EQ(L20_GetIniInt("Open", "MRUTab", -1, "JWDW.INI"), 0);
+}
+
+TEST_F(FileDialogsTest, SaveAsDerivesTheFormatTagFromKindCodeAndLineBreaks) {
+    struct Case {
+        int kind, code, lineBreak;
+        const char* tag;
+    };
+    const Case cases[] = {{0, 0, 0, "JWD"},     {1, 0, 0, "JWT"},    {2, 1, 1, "ASC/KS"},
+                          {2, 1, 0, "TYP/KS"},  {2, 5, 1, "ASC/UCS"}, {3, 1, 0, "RTF/SJIS"},
+                          {4, 0, 0, "DOC/KS"},  {6, 3, 0, "HTM/BF"}, {7, 0, 0, "QWP"},
+                          {8, 0, 0, "JWD20"},   {10, 0, 1, "ASC/2B"}, {10, 0, 0, "TYP/2B"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(DlgFile_CodeForIndex(c.kind, c.code, c.lineBreak), c.tag) << c.kind;
+
+    L20_SetDialogHook([&](DialogDriver& d) {
+        EXPECT_FALSE(d.enabled(kFdCodeList));  // a native document has no code
+        EXPECT_TRUE(d.select(kFdKinds, 2));     // text
+        EXPECT_TRUE(d.enabled(kFdCodeList));
+        EXPECT_EQ(d.itemCount(kFdCodeList), 6);
+        EXPECT_EQ(d.text(kFdFileName), "memo.txt");
+        EXPECT_TRUE(d.select(kFdCodeList, 1));
+        EXPECT_TRUE(d.setCheck(kFdLineBreak, 1));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    char name[kPathBytes] = {};
+    char tag[kTagBytes] = {};
+    std::snprintf(name, sizeof name, "%smemo.jwd", folder_.c_str());
+    EXPECT_NE(DlgFileSaveAs_Run(nullptr, name, tag, 0), 0);
+    EXPECT_STREQ(tag, "ASC/KS");
+    EXPECT_EQ(std::string(name), folder_ + "memo.txt");
+    EXPECT_EQ(L20_GetIniInt("SaveAs", "LineBreak", -1, "JWDW.INI"), 1);
+
+    // A template is handed on as a native document; an existing name asks.
+    std::ofstream(folder_ + "form.jwt") << "x";
+    int asked = 0;
+    L20_SetMessageBoxHook([&](const MessageBoxCall&) { return ++asked, kMessageBoxFirst; });
+    L20_SetDialogHook([&](DialogDriver& d) {
+        EXPECT_TRUE(d.select(kFdKinds, 1));
+        EXPECT_TRUE(d.type(kFdFileName, "form.jwt"));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    EXPECT_NE(DlgFileSaveAs_Run(nullptr, name, tag, 0), 0);
+    EXPECT_STREQ(tag, "JWD");
+    EXPECT_EQ(asked, 1);
+}
+
+TEST(FileDialogLibraryTest, PatternsAndTheirExtensions) {
+    EXPECT_TRUE(Dlg20_MatchesPattern("Report.JWD", "*.jwd;*.frm"));
+    EXPECT_TRUE(Dlg20_MatchesPattern("a.frm", "*.jwd;*.frm"));
+    EXPECT_FALSE(Dlg20_MatchesPattern("a.jwt", "*.jwd;*.frm"));
+    EXPECT_TRUE(Dlg20_MatchesPattern("sheet.wk3", "*.wk?"));
+    EXPECT_TRUE(Dlg20_MatchesPattern("anything", "*.*"));
+    EXPECT_EQ(Dlg20_GetFilterExt("*.jwd;*.frm"), ".jwd");
+    EXPECT_EQ(Dlg20_GetFilterExt("*.*"), "");
+    EXPECT_EQ(Dlg20_GetFilterExt("*.wk?"), "");
+}
+
+}  // namespace
