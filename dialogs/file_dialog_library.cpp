@@ -29,9 +29,9 @@ Dlg20Callback g_callback;
 struct LibraryState {
     FileDialogRecord* record = nullptr;
     bool save = false;
-    std::string folder;  // ends with '/'
+    std::string folder;                // ends with '/'
     std::vector<std::string> entries;  // the file list: folders end with '/'
-    std::string pageTitle;  // the program's page, empty when none
+    std::string pageTitle;             // the program's page, empty when none
     bool pageAdded = false;
     int page = 0;
     std::vector<std::string> columns;
@@ -117,8 +117,7 @@ void showPage(HWND dialog, int page) {
     LibraryState* s = stateOf(dialog);
     if (page == 1 && !s->pageAdded) page = 0;
     s->page = page;
-    for (int id : kFilesPage)
-        ShowWindow(GetDlgItem(dialog, id), page == 0 ? SW_SHOW : SW_HIDE);
+    for (int id : kFilesPage) ShowWindow(GetDlgItem(dialog, id), page == 0 ? SW_SHOW : SW_HIDE);
     for (int id : kProgramPage) ShowWindow(GetDlgItem(dialog, id), page == 1 ? SW_SHOW : SW_HIDE);
     ShowWindow(GetDlgItem(dialog, kFdCloseTab), page == 1 ? SW_SHOW : SW_HIDE);
     CheckDlgButton(dialog, kFdFilesTab, page == 0);
@@ -195,12 +194,15 @@ bool accept(HWND dialog) {
     }
     if (r.fileBuffer && r.fileBufferSize > 1) {
         std::memset(r.fileBuffer, 0, r.fileBufferSize);
-        std::memcpy(r.fileBuffer, path.data(), std::min<std::size_t>(path.size(), r.fileBufferSize - 2));
+        std::memcpy(r.fileBuffer, path.data(),
+                    std::min<std::size_t>(path.size(), r.fileBufferSize - 2));
     }
     if (!(r.options & kFdHideReadOnly) || !s->save)
-        r.options = (r.options & ~kFdReadOnly) | (IsDlgButtonChecked(dialog, kFdReadOnlyBox) ? 1 : 0);
+        r.options =
+            (r.options & ~kFdReadOnly) | (IsDlgButtonChecked(dialog, kFdReadOnlyBox) ? 1 : 0);
     const std::string keep = s->folder + kindPattern(r);
-    if (r.dirPattern && r.dirPatternSize > keep.size()) std::snprintf(r.dirPattern, r.dirPatternSize, "%s", keep.c_str());
+    if (r.dirPattern && r.dirPatternSize > keep.size())
+        std::snprintf(r.dirPattern, r.dirPatternSize, "%s", keep.c_str());
     notifyHook(dialog, kFdnClosing, 0);
     L20_EndDialog(dialog, 1);
     return true;
@@ -337,7 +339,8 @@ LRESULT libraryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, boo
         finish(dialog);
         return 0;
     }
-    if (message != WM_COMMAND) return s->record->hook ? s->record->hook(dialog, message, wParam, lParam) : 0;
+    if (message != WM_COMMAND)
+        return s->record->hook ? s->record->hook(dialog, message, wParam, lParam) : 0;
     const int id = LOWORD(static_cast<std::uint64_t>(wParam));
     const int code = HIWORD(static_cast<std::uint64_t>(wParam));
     switch (id) {
@@ -361,7 +364,8 @@ LRESULT libraryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, boo
             setFolder(dialog, s->folder + "..");
             return 1;
         case kFdFileList:
-            if (code == LBN_SELCHANGE || code == LBN_DBLCLK) chooseListItem(dialog, code == LBN_DBLCLK);
+            if (code == LBN_SELCHANGE || code == LBN_DBLCLK)
+                chooseListItem(dialog, code == LBN_DBLCLK);
             return 1;
         case kFdKinds:
             if (code == CBN_SELCHANGE) kindChanged(dialog);

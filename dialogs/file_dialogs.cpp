@@ -42,12 +42,18 @@ struct OpenKind {
     const char* tag;
 };
 constexpr OpenKind kOpenKindRows[kOpenKinds] = {
-    {RES_TEXT(6535), "*.jwd;*.frm", ""},  {RES_TEXT(6536), "*.jwt", "JWT"},
-    {RES_TEXT(6546), "*.jml", "JML"},     {RES_TEXT(6531), "*.txt", "ASC"},
-    {RES_TEXT(6532), "*.2b", "ASC/2B"},   {RES_TEXT(6530), "*.rtf", "RTF"},
-    {RES_TEXT(6533), "*.htm;*.html", "HTM/KS"}, {RES_TEXT(6534), "*.wk?", "WKS/KS"},
-    {RES_TEXT(6543), "*.doc", ""},        {RES_TEXT(6542), "*.gul", ""},
-    {RES_TEXT(6545), "*.j?w", ""},        {RES_TEXT(6547), "*.wps", ""},
+    {RES_TEXT(6535), "*.jwd;*.frm", ""},
+    {RES_TEXT(6536), "*.jwt", "JWT"},
+    {RES_TEXT(6546), "*.jml", "JML"},
+    {RES_TEXT(6531), "*.txt", "ASC"},
+    {RES_TEXT(6532), "*.2b", "ASC/2B"},
+    {RES_TEXT(6530), "*.rtf", "RTF"},
+    {RES_TEXT(6533), "*.htm;*.html", "HTM/KS"},
+    {RES_TEXT(6534), "*.wk?", "WKS/KS"},
+    {RES_TEXT(6543), "*.doc", ""},
+    {RES_TEXT(6542), "*.gul", ""},
+    {RES_TEXT(6545), "*.j?w", ""},
+    {RES_TEXT(6547), "*.wps", ""},
     {RES_TEXT(6537), "*.*", ""},
 };
 constexpr int kSaveKindTexts[kSaveKinds] = {
@@ -91,7 +97,8 @@ bool loadOpenKinds() {
     g_openTable.clear();
     for (int i = 0; i < kOpenKinds; ++i) {
         if (g_openNames[static_cast<std::size_t>(i)].empty()) return false;
-        g_openTable.push_back({g_openNames[static_cast<std::size_t>(i)].c_str(), kOpenKindRows[i].pattern});
+        g_openTable.push_back(
+            {g_openNames[static_cast<std::size_t>(i)].c_str(), kOpenKindRows[i].pattern});
     }
     return true;
 }
@@ -162,7 +169,8 @@ void fillRecentList(HWND dialog) {
 
 int selectedRecent(HWND dialog) {
     const auto sel = SendDlgItemMessage(dialog, kFdRecentList, kListGetSel, 0, 0);
-    return sel >= 0 && static_cast<std::size_t>(sel) < g_open.recent.size() ? static_cast<int>(sel) : -1;
+    return sel >= 0 && static_cast<std::size_t>(sel) < g_open.recent.size() ? static_cast<int>(sel)
+                                                                            : -1;
 }
 
 void chooseRecent(HWND dialog) {
@@ -197,7 +205,8 @@ void openClosing(HWND dialog) {
     for (int i = 0; i < 3; ++i)
         L20_WriteIniInt("Open", "MRUColumn" + std::to_string(i), g_open.widths[i], kIni);
     const std::string title = text(kRecentTitle);
-    const LRESULT page = SendMessage(dialog, kFdFindPage, 0, reinterpret_cast<LPARAM>(title.c_str()));
+    const LRESULT page =
+        SendMessage(dialog, kFdFindPage, 0, reinterpret_cast<LPARAM>(title.c_str()));
     if (page >= 0) SendMessage(dialog, kFdRemovePage, static_cast<WPARAM>(page), 0);
     L20_WriteIniInt("Open", "MRUTab", page >= 0 ? 1 : 0, kIni);
     L20_WriteIniInt("Open", "LoadToCurDoc", g_open.loadToCurrent, kIni);
@@ -208,7 +217,8 @@ void openInit(HWND dialog) {
     hideOpenControls(dialog);
     if (!g_open.insertMode) CheckDlgButton(dialog, kFdLoadToCurrent, g_open.loadToCurrent);
     for (int i = 0; i < 3; ++i) {
-        const int w = L20_GetIniInt("Open", "MRUColumn" + std::to_string(i), kDefaultColumnWidth, kIni);
+        const int w =
+            L20_GetIniInt("Open", "MRUColumn" + std::to_string(i), kDefaultColumnWidth, kIni);
         g_open.widths[i] = w > 0 ? w : kDefaultColumnWidth;
     }
     g_open.recent = Seam_RecentFiles();
@@ -280,7 +290,13 @@ LRESULT openHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 void fillCodeList(HWND dialog, int kind) {
     HWND list = GetDlgItem(dialog, kFdCodeList);
     switch (kind) {
-        case 0: case 1: case 4: case 7: case 8: case 9: case 10:
+        case 0:
+        case 1:
+        case 4:
+        case 7:
+        case 8:
+        case 9:
+        case 10:
             EnableWindow(list, FALSE);
             EnableWindow(GetDlgItem(dialog, kFdLineBreak), kind == 10);
             return;
@@ -292,7 +308,8 @@ void fillCodeList(HWND dialog, int kind) {
     SendMessage(list, kListReset, 0, 0);
     const bool full = kind == 2 || kind == 5;
     for (int i = full ? 0 : 1; i < (full ? 6 : 5); ++i)
-        SendMessage(list, kListAddText, 0, reinterpret_cast<LPARAM>(g_codeNames[static_cast<std::size_t>(i)].c_str()));
+        SendMessage(list, kListAddText, 0,
+                    reinterpret_cast<LPARAM>(g_codeNames[static_cast<std::size_t>(i)].c_str()));
     SendMessage(list, kListSetSel, 0, 0);
 }
 
@@ -323,7 +340,8 @@ LRESULT saveHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             }
         case kWmNotify: {
             const auto* n = reinterpret_cast<const FileDialogNotify*>(lParam);
-            if (n->code == kFdnKindChange) fillCodeList(dialog, static_cast<int>(n->record->kindIndex));
+            if (n->code == kFdnKindChange)
+                fillCodeList(dialog, static_cast<int>(n->record->kindIndex));
             if (n->code == kFdnClosing) {
                 const auto sel = SendDlgItemMessage(dialog, kFdCodeList, kListGetSel, 0, 0);
                 g_save.codeIndex = sel < 0 ? 0 : static_cast<int>(sel);
@@ -354,18 +372,30 @@ FileDialogRecord baseRecord(HWND owner) {
 std::string DlgFile_CodeForIndex(int kind, int c, int b) {
     auto at = [](const char* const* table, int n, int i) { return table[i >= 0 && i < n ? i : 0]; };
     switch (kind) {
-        case 0: return "JWD";
-        case 1: return "JWT";
-        case 2: return std::string(b ? "ASC/" : "TYP/") + at(kFullCodes, 6, c);
-        case 3: return std::string("RTF/") + at(kShortCodes, 4, c);
-        case 4: return "DOC/KS";
-        case 5: return std::string("JML/") + at(kMarkupCodes, 6, c);
-        case 6: return std::string("HTM/") + at(kShortCodes, 4, c);
-        case 7: return "QWP";
-        case 8: return "JWD20";
-        case 9: return "JWD21";
-        case 10: return b ? "ASC/2B" : "TYP/2B";
-        default: return "JWD";
+        case 0:
+            return "JWD";
+        case 1:
+            return "JWT";
+        case 2:
+            return std::string(b ? "ASC/" : "TYP/") + at(kFullCodes, 6, c);
+        case 3:
+            return std::string("RTF/") + at(kShortCodes, 4, c);
+        case 4:
+            return "DOC/KS";
+        case 5:
+            return std::string("JML/") + at(kMarkupCodes, 6, c);
+        case 6:
+            return std::string("HTM/") + at(kShortCodes, 4, c);
+        case 7:
+            return "QWP";
+        case 8:
+            return "JWD20";
+        case 9:
+            return "JWD21";
+        case 10:
+            return b ? "ASC/2B" : "TYP/2B";
+        default:
+            return "JWD";
     }
 }
 
@@ -383,7 +413,8 @@ void DlgFileOpen_DestroyImageList() {}
 
 int DlgFileOpen_Run(HWND owner, FileOpenParams* params, const std::string& title, int insertMode) {
     if (!loadOpenKinds()) {
-        L20_SetErrorStr(kErrMessageText, "Please reinstall jwd. the resource file version is invalid.");
+        L20_SetErrorStr(kErrMessageText,
+                        "Please reinstall jwd. the resource file version is invalid.");
         return 0;
     }
     g_open = OpenState{};
@@ -462,7 +493,8 @@ int DlgFileSaveAs_Run(HWND owner, char* name, char* tag, int block) {
     g_saveKind = r.kindIndex;
     if (!result) return 0;
     std::snprintf(name, kPathBytes, "%s", buffer);
-    std::string chosen = DlgFile_CodeForIndex(static_cast<int>(r.kindIndex), g_save.codeIndex, g_save.lineBreak);
+    std::string chosen =
+        DlgFile_CodeForIndex(static_cast<int>(r.kindIndex), g_save.codeIndex, g_save.lineBreak);
     if (chosen == "JWT") chosen = "JWD";
     if (chosen == "DOC/KS") chosen = "RTF";
     std::snprintf(tag, kTagBytes, "%s", chosen.c_str());
@@ -470,9 +502,10 @@ int DlgFileSaveAs_Run(HWND owner, char* name, char* tag, int block) {
 }
 
 void Dlg_InstallFileDialogs() {
-    Files_SetHook(&FileHooks::openDialog, [](FileOpenParams* p, const std::string& title, int insert) {
-        return DlgFileOpen_Run(GetActiveWindow(), p, title, insert);
-    });
+    Files_SetHook(&FileHooks::openDialog,
+                  [](FileOpenParams* p, const std::string& title, int insert) {
+                      return DlgFileOpen_Run(GetActiveWindow(), p, title, insert);
+                  });
     Files_SetHook(&FileHooks::saveAsDialog, [](char* name, char* tag, int block) {
         return DlgFileSaveAs_Run(GetActiveWindow(), name, tag, block);
     });

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "commands/action_table.h"
+#include "dialogs/file_dialogs.h"
 #include "files/actions/file_actions.h"
 #include "files/actions/file_seams.h"
 #include "files/open_dispatch.h"
@@ -366,6 +367,7 @@ void App_InstallModelHooks() {
 
 void App_InstallFileActions() {
     FileCmd_InstallHandlers();
+    Dlg_InstallFileDialogs();
     Mru_InstallHooks();
     Files_SetHook(&FileHooks::exitWithConfirm, [] { return Config_Current().ExitWithConfirm; });
     Files_SetHook(&FileHooks::emailSaveId, [] { return Config_Current().EmailSaveID; });

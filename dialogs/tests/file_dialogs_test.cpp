@@ -15,8 +15,8 @@
 #include "model/attr_pool.h"
 #include "model/doc_windows.h"
 #include "model/paragraph.h"
-#include "model/text_edit.h"
 #include "model/scrap.h"
+#include "model/text_edit.h"
 #include "platform/charcode/convert.h"
 #include "platform/font_table.h"
 #include "platform/ini_access.h"
@@ -51,7 +51,8 @@ class FileDialogsTest : public DialogTest {
     }
 
     // A native document with a title and one paragraph.
-    std::string document(const std::string& name, const std::string& title, const std::string& text) {
+    std::string document(const std::string& name, const std::string& title,
+                         const std::string& text) {
         Document* d = Doc_Create(nullptr, nullptr);
         {
             CurrentDocScope scope(d);
@@ -105,7 +106,8 @@ TEST_F(FileDialogsTest, OpenListsTheKindsFilesAndPreviewsANativeDocument) {
         description = d.text(kFdDescription);
         EXPECT_TRUE(d.click(kDlgExpandButtonId));  // the preview is in the expandable part
         preview = d.text(kFdPreview);
-        if (const char* dir = std::getenv("JW_DIALOG_PICTURES")) d.savePicture(std::string(dir) + "/open_dialog.png");
+        if (const char* dir = std::getenv("JW_DIALOG_PICTURES"))
+            d.savePicture(std::string(dir) + "/open_dialog.png");
         // The text kind shows the text file and hands on its tag.
         EXPECT_TRUE(d.select(kFdKinds, 3));
         EXPECT_GE(indexOf(d, kFdFileList, "notes.txt"), 0);
@@ -180,16 +182,16 @@ TEST_F(FileDialogsTest, SaveAsDerivesTheFormatTagFromKindCodeAndLineBreaks) {
         int kind, code, lineBreak;
         const char* tag;
     };
-    const Case cases[] = {{0, 0, 0, "JWD"},     {1, 0, 0, "JWT"},    {2, 1, 1, "ASC/KS"},
-                          {2, 1, 0, "TYP/KS"},  {2, 5, 1, "ASC/UCS"}, {3, 1, 0, "RTF/SJIS"},
-                          {4, 0, 0, "DOC/KS"},  {6, 3, 0, "HTM/BF"}, {7, 0, 0, "QWP"},
-                          {8, 0, 0, "JWD20"},   {10, 0, 1, "ASC/2B"}, {10, 0, 0, "TYP/2B"}};
+    const Case cases[] = {{0, 0, 0, "JWD"},    {1, 0, 0, "JWT"},     {2, 1, 1, "ASC/KS"},
+                          {2, 1, 0, "TYP/KS"}, {2, 5, 1, "ASC/UCS"}, {3, 1, 0, "RTF/SJIS"},
+                          {4, 0, 0, "DOC/KS"}, {6, 3, 0, "HTM/BF"},  {7, 0, 0, "QWP"},
+                          {8, 0, 0, "JWD20"},  {10, 0, 1, "ASC/2B"}, {10, 0, 0, "TYP/2B"}};
     for (const Case& c : cases)
         EXPECT_EQ(DlgFile_CodeForIndex(c.kind, c.code, c.lineBreak), c.tag) << c.kind;
 
     L20_SetDialogHook([&](DialogDriver& d) {
         EXPECT_FALSE(d.enabled(kFdCodeList));  // a native document has no code
-        EXPECT_TRUE(d.select(kFdKinds, 2));     // text
+        EXPECT_TRUE(d.select(kFdKinds, 2));    // text
         EXPECT_TRUE(d.enabled(kFdCodeList));
         EXPECT_EQ(d.itemCount(kFdCodeList), 6);
         EXPECT_EQ(d.text(kFdFileName), "memo.txt");

@@ -55,7 +55,8 @@ std::vector<std::pair<std::string, std::string>> Seam_RecentFiles() {
                 [] { return std::vector<std::pair<std::string, std::string>>(); });
 }
 void Seam_RemoveRecentFile(int n) {
-    call(&FileHooks::removeRecentFile, [](int) {}, n);
+    call(
+        &FileHooks::removeRecentFile, [](int) {}, n);
 }
 int Seam_ExitWithConfirm() {
     return call(&FileHooks::exitWithConfirm, [] { return 0; });

@@ -44,8 +44,8 @@ int renderText(const std::string& path, std::string* text) {
     if (!Doc_PushTemp()) return 0;
     const int ok = DocFile_Open(path, "JWD", nullptr, kLoadOpen | kLoadPreview | kLoadDropErrors);
     const bool protectedDoc = ok && !g_docInfo->password.empty();
-    const std::vector<std::uint8_t> bytes = ok && !protectedDoc ? DocFile_PreviewText()
-                                                                 : std::vector<std::uint8_t>();
+    const std::vector<std::uint8_t> bytes =
+        ok && !protectedDoc ? DocFile_PreviewText() : std::vector<std::uint8_t>();
     Doc_PopTemp();
     if (protectedDoc) {
         L20_SetErrorResText(kProtectedText);
