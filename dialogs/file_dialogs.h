@@ -21,6 +21,8 @@ std::string DlgFile_CodeForIndex(int kind, int codeIndex, int lineBreak);
 // The icon of a recent entry: 0 ".jwd", 1 ".frm", 2 ".asv", 3 ".jwt", 4
 // any other (letter case ignored).
 int DlgFile_RecentIcon(const std::string& path);
+// Shutdown: the recent list's icons. The list shows its entries as text
+// columns and keeps no image list, so nothing is held.
 void DlgFileOpen_DestroyImageList();
 
 // Installs the dialogs as the file actions' open and save-as dialogs, and

@@ -159,9 +159,6 @@ void StatusBar_HideBusyPanel() {
 void App_RegisterFileTypes(const std::string&) {
     Seam_Note("App_RegisterFileTypes");
 }
-void DlgFileOpen_DestroyImageList() {
-    Seam_Note("DlgFileOpen_DestroyImageList");
-}
 void Dlg20_SetCallback() {
     Seam_Note("Dlg20_SetCallback");
 }

@@ -46,7 +46,7 @@
 //   Toolbar_UpdateButtonStates, Picker_FreeTemplateImageLists,
 //   StatusBar_Window (null: no status bar to hold the busy panel),
 //   StatusBar_ShowBusyPanel, StatusBar_SetBusyProgress, StatusBar_HideBusyPanel,
-//   App_RegisterFileTypes, DlgFileOpen_DestroyImageList, Dlg20_SetCallback,
+//   App_RegisterFileTypes, Dlg20_SetCallback,
 //   Dlg20_Shutdown, Print_FreeMultiDocList.
 // Dialogs: DlgSysOptions_Run.
 // Printing: g_printing (never set yet).
@@ -177,7 +177,6 @@ void StatusBar_ShowBusyPanel(long low, long high);
 void StatusBar_SetBusyProgress(long position);
 void StatusBar_HideBusyPanel();
 void App_RegisterFileTypes(const std::string& programPath);
-void DlgFileOpen_DestroyImageList();
 void Dlg20_SetCallback();
 void Dlg20_Shutdown();
 void Print_FreeMultiDocList();

@@ -1,5 +1,6 @@
 #include "shell/shutdown.h"
 
+#include "dialogs/file_dialogs.h"
 #include "model/attr_pool.h"
 #include "model/frame_stack.h"
 #include "model/shape_format.h"
