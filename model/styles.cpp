@@ -249,7 +249,9 @@ int Style_LoadDefaults(const std::string& fileName) {
     {
         ErrorScope scope;
         loaded = DocFile_Open(path, "STY", 0, 2);
-        if (!loaded && L20_GetError() != kErrNoSuchFile) scope.keep();
+        // A missing style file is no error: the built-in styles serve.
+        const std::uint32_t error = L20_GetError();
+        if (!loaded && error != kErrNoSuchFile && error != kErrFileNotFound) scope.keep();
     }
     if (loaded && g_styles->count > 0) {
         for (int i = 0; i < g_defStyleCount; ++i) ParaShape_Release(g_defStyles[i].paraShape);

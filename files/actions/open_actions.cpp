@@ -68,7 +68,8 @@ std::string summaryTitle() {
 // Step 4 of opening a file: the window it goes into. 1 a new one, 0 the
 // current one, -1 none.
 int chooseWindow(std::int32_t options, const std::string& path) {
-    const char* name = (options & kOpenUnbound) ? nullptr : path.c_str();
+    // A new document has no path: it takes the untitled name, not "".
+    const char* name = (options & kOpenUnbound) || path.empty() ? nullptr : path.c_str();
     switch (options & kOpenWindowBits) {
         case kOpenNewWindow:
             return Doc_NewWindow(name, 0);

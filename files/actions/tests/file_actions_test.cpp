@@ -14,6 +14,7 @@
 #include "files/native/tests/native_fixture.h"
 #include "model/doc_windows.h"
 #include "model/model_texts.h"
+#include "model/styles.h"
 #include "platform/child_process.h"
 #include "platform/lock/file_lock.h"
 #include "platform/resources/res_module.h"
@@ -38,7 +39,9 @@ class FileActionsTest : public test::NativeTest {
             return answer;
         });
         // The first empty document, as start-up makes it.
-        ASSERT_EQ(Doc_NewWindow(nullptr, 0), 1);
+        Cmd_Execute(kActNewFromGallery, kRunWithoutDialog, nullptr, 0);
+        ASSERT_EQ(Cmd_GetLastResult(), 1);
+        ASSERT_EQ(g_docWinList.count, 1);
     }
 
     void TearDown() override {
@@ -185,6 +188,9 @@ TEST_F(FileActionsTest, MissingFilesAndBackupsAndAutosaveCopiesOpenUnnamed) {
 // ---- Saving, closing and quitting ---------------------------------------------------------------
 
 TEST_F(FileActionsTest, SaveAsNamesTheDocumentLocksItAndSaveWritesWithoutAsking) {
+    // Start-up's empty document has no file: its first save asks.
+    EXPECT_FALSE(g_docInfo->hasFile);
+    EXPECT_EQ(g_docInfo->path, "noname01.jwd");
     setBody({"first words here"});
     g_docInfo->saved = 0;
     std::string offered;
@@ -319,6 +325,12 @@ TEST_F(FileActionsTest, ClosingTheLastChangedEmptyUntitledDocumentAsksBothQuesti
     Cmd_Execute(kActFileClose, kRunWithDialog, nullptr, 0);
     EXPECT_EQ(boxes_.size(), 2u);
     EXPECT_EQ(ended, 1);
+}
+
+TEST_F(FileActionsTest, AMissingDefaultStyleFileLeavesNoErrorBehind) {
+    L20_ErrorDiscard();
+    EXPECT_EQ(Style_LoadDefaults(file("JWD.STY")), 1);
+    EXPECT_EQ(L20_GetError(), 0u);
 }
 
 // ---- Autosaved copies ---------------------------------------------------------------------------
