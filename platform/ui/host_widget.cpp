@@ -27,6 +27,19 @@ WPARAM mouseState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
     return state;
 }
 
+// A key released while another window had the keyboard (a dialog that a
+// key opened) never reaches our queue: a window that becomes active takes
+// the modifiers the system reports as up as released.
+void releaseModifiersNowUp(UiState& ui) {
+    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    const std::pair<unsigned, Qt::KeyboardModifier> modifiers[] = {
+        {VK_SHIFT, Qt::ShiftModifier},
+        {VK_CONTROL, Qt::ControlModifier},
+        {VK_MENU, Qt::AltModifier}};
+    for (const auto& [vk, modifier] : modifiers)
+        if (!(held & modifier)) ui.keyState[vk] &= static_cast<unsigned char>(~0x80);
+}
+
 LPARAM packPoint(QPoint p) {
     return MAKELPARAM(static_cast<WORD>(static_cast<std::int16_t>(p.x())),
                       static_cast<WORD>(static_cast<std::int16_t>(p.y())));
@@ -184,6 +197,7 @@ void HostWidget::changeEvent(QEvent* event) {
         UiState& ui = Ui_State();
         if (event->type() == QEvent::ActivationChange) {
             if (isActiveWindow() && ui.active != hwnd_) {
+                releaseModifiersNowUp(ui);
                 HWND previous = ui.active;
                 ui.active = hwnd_;
                 if (Ui_FindAlive(previous))

@@ -53,6 +53,7 @@ int runModal(HWND dialog, HWND owner) {
     Dlg_Initialise(dialog);
     d = Dlg_State(dialog);
     if (!d) return kFailed;
+    HWND previousFocus = GetFocus();
     if (!d->ended) {
         placeDialog(dialog, owner);
         ShowWindow(dialog, SW_SHOW);
@@ -75,6 +76,9 @@ int runModal(HWND dialog, HWND owner) {
     const int result = (d && d->ended && how == ModalEnd::Done) ? d->result : kFailed;
     if (!d) L20_SetErrorText("A dialog was destroyed before it ended");
     if (IsWindow(dialog)) DestroyWindow(dialog);
+    // The keys go back where they were, as after a message box: without a
+    // window manager nothing else would activate the owner again.
+    if (IsWindow(previousFocus)) SetFocus(previousFocus);
     return result;
 }
 
