@@ -21,7 +21,7 @@ constexpr int kNoButton = RES_TEXT(5946);
 constexpr const char* kStateProp = "Dlg20State";
 
 // The library's controls of the files page and of the program's page.
-constexpr int kFilesPage[] = {kFdFolder, kFdUp, kFdFileList};
+constexpr int kFilesPage[] = {kFdFolderLabel, kFdFolder, kFdUp, kFdFileList};
 constexpr int kProgramPage[] = {kFdRecentList, kFdColumns};
 
 Dlg20Callback g_callback;

@@ -80,6 +80,7 @@ inline constexpr int kFdFilesTab = 1030;
 inline constexpr int kFdProgramTab = 1031;
 inline constexpr int kFdCloseTab = 1032;
 inline constexpr int kFdFolder = 1040;
+inline constexpr int kFdFolderLabel = 1048;
 inline constexpr int kFdUp = 1041;
 inline constexpr int kFdFileList = 1042;
 inline constexpr int kFdKinds = 1043;
