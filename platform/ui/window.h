@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/messages.h"
 #include "platform/ui/types.h"
@@ -295,3 +296,52 @@ void DragAcceptFiles(HWND hwnd, BOOL accept);
 UINT DragQueryFile(HDROP drop, UINT index, char* buffer, UINT size);
 BOOL DragQueryPoint(HDROP drop, POINT* pt);  // client coordinates of the drop
 void DragFinish(HDROP drop);
+// For tests: files dropped on a window as the window system drops them
+// (a queued WM_DROPFILES).
+void Ui_DropFiles(HWND hwnd, std::vector<std::string> paths);
+
+// ---- Screen, placement and simple faces ----------------------------------------------------
+
+inline constexpr int SM_CXSCREEN = 0;
+inline constexpr int SM_CYSCREEN = 1;
+inline constexpr int SM_CYCAPTION = 4;
+inline constexpr int SM_CXFULLSCREEN = 16;  // the primary screen's work area
+inline constexpr int SM_CYFULLSCREEN = 17;
+int GetSystemMetrics(int index);
+// The work area (screen less panels) of the screen that holds the window,
+// or of the primary screen for a null or unknown window; screen
+// coordinates.
+RECT Ui_WorkAreaAt(HWND hwnd);
+// The height of a line of the interface font, in pixels.
+int Ui_FontHeight();
+
+// A top-level window's normal (restored) rectangle in screen coordinates,
+// and how it is shown: SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED or
+// SW_HIDE.
+struct WINDOWPLACEMENT {
+    UINT showCmd = SW_SHOWNORMAL;
+    RECT rcNormalPosition;
+};
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
+// Moves the normal rectangle and shows the window as showCmd asks.
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement);
+// Shows or hides the visible top-level windows that `owner` owns.
+BOOL ShowOwnedPopups(HWND owner, BOOL show);
+// Lets the window system move a top-level window with the mouse, from the
+// button press that is being handled (a caption the window draws itself).
+void Ui_BeginWindowDrag(HWND hwnd);
+
+// Texts drawn into a window's retained image in the interface font, each
+// in its box (client coordinates), with a sunken edge when asked; the rest
+// of the window keeps what was drawn before.
+struct UiTextBox {
+    RECT box;
+    std::string text;  // UTF-8
+    bool sunken = false;
+};
+void Ui_DrawTextBoxes(HWND hwnd, const std::vector<UiTextBox>& boxes);
+// For tests: the window as the screen shows it, children and Qt faces
+// (menu bars, controls) included, saved as a PNG file.
+bool Ui_SaveWindowPicture(HWND hwnd, const std::string& path);
+// For tests: the colour (0x00RRGGBB) of a pixel of that picture, -1 outside.
+long Ui_WindowPixel(HWND hwnd, int x, int y);

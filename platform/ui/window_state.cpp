@@ -378,6 +378,10 @@ void Ui_QueueDroppedFiles(HWND hwnd, std::vector<std::string> paths, POINT point
     Ui_QueueInput(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(handle), 0);
 }
 
+void Ui_DropFiles(HWND hwnd, std::vector<std::string> paths) {
+    Ui_QueueDroppedFiles(hwnd, std::move(paths), POINT{});
+}
+
 void DragAcceptFiles(HWND hwnd, BOOL accept) {
     UiWindow* w = Ui_FindAlive(hwnd);
     if (!w) return;

@@ -1,0 +1,152 @@
+// Screen metrics, window placement, owned pop-ups, window drags, and the
+// simple text faces some windows draw into their retained image.
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+#include "platform/ui/host_widget.h"
+#include "platform/ui/ui_internal.h"
+
+namespace {
+
+QScreen* screenOf(HWND hwnd) {
+    UiWindow* w = Ui_FindAlive(Ui_TopLevelOf(hwnd));
+    if (w && w->widget && w->widget->screen()) return w->widget->screen();
+    return QGuiApplication::primaryScreen();
+}
+
+RECT toRect(const QRect& r) {
+    return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+QImage pictureOf(HWND hwnd) {
+    UiWindow* w = Ui_FindAlive(hwnd);
+    if (!w || !w->widget) return {};
+    return w->widget->grab().toImage();
+}
+
+}  // namespace
+
+int GetSystemMetrics(int index) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return 0;
+    switch (index) {
+        case SM_CXSCREEN:
+            return screen->geometry().width();
+        case SM_CYSCREEN:
+            return screen->geometry().height();
+        case SM_CXFULLSCREEN:
+            return screen->availableGeometry().width();
+        case SM_CYFULLSCREEN:
+            return screen->availableGeometry().height();
+        case SM_CYCAPTION:
+            // The window manager draws captions; this is its usual height.
+            return QFontMetrics(QApplication::font()).height() + 8;
+        default:
+            return 0;
+    }
+}
+
+RECT Ui_WorkAreaAt(HWND hwnd) {
+    QScreen* screen = screenOf(hwnd);
+    return screen ? toRect(screen->availableGeometry()) : RECT{0, 0, 1024, 768};
+}
+
+int Ui_FontHeight() {
+    return QFontMetrics(QApplication::font()).height();
+}
+
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
+    UiWindow* w = Ui_FindAlive(hwnd);
+    if (!w || !placement || !Ui_IsTopLevel(*w)) return FALSE;
+    QWidget* widget = w->widget;
+    // The rectangle MoveWindow takes: the frame's corner and the client
+    // size. Qt keeps a maximised window's normal place as client geometry.
+    QRect normal(widget->pos(), widget->size());
+    const QRect kept = widget->normalGeometry();
+    if ((widget->isMaximized() || widget->isMinimized()) && kept.isValid())
+        normal =
+            QRect(kept.topLeft() - (widget->geometry().topLeft() - widget->pos()), kept.size());
+    placement->rcNormalPosition = toRect(normal);
+    placement->showCmd = !w->visible             ? SW_HIDE
+                         : widget->isMinimized() ? SW_SHOWMINIMIZED
+                         : widget->isMaximized() ? SW_SHOWMAXIMIZED
+                                                 : SW_SHOWNORMAL;
+    return TRUE;
+}
+
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
+    UiWindow* w = Ui_FindAlive(hwnd);
+    if (!w || !placement || !Ui_IsTopLevel(*w)) return FALSE;
+    const RECT& r = placement->rcNormalPosition;
+    if (w->widget->isMaximized() || w->widget->isMinimized()) w->widget->showNormal();
+    MoveWindow(hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    if (!Ui_FindAlive(hwnd)) return FALSE;
+    ShowWindow(hwnd, static_cast<int>(placement->showCmd));
+    return TRUE;
+}
+
+BOOL ShowOwnedPopups(HWND owner, BOOL show) {
+    if (!Ui_FindAlive(owner)) return FALSE;
+    std::vector<HWND> owned;
+    for (auto& [serial, w] : Ui_State().windows)
+        if (Ui_IsTopLevel(*w) && !w->destroying && w->owner == owner) owned.push_back(w.get());
+    for (HWND hwnd : owned) ShowWindow(hwnd, show ? SW_SHOWNA : SW_HIDE);
+    return TRUE;
+}
+
+void Ui_BeginWindowDrag(HWND hwnd) {
+    UiWindow* w = Ui_FindAlive(Ui_TopLevelOf(hwnd));
+    if (!w || !w->widget) return;
+    if (QWindow* handle = w->widget->windowHandle()) handle->startSystemMove();
+}
+
+void Ui_DrawTextBoxes(HWND hwnd, const std::vector<UiTextBox>& boxes) {
+    QImage* image = Ui_BackingImage(hwnd);
+    if (!image || image->isNull()) return;
+    QPainter painter(image);
+    painter.setFont(QApplication::font());
+    const QPalette palette = QApplication::palette();
+    RECT dirty{};
+    bool any = false;
+    for (const UiTextBox& b : boxes) {
+        const QRect r(b.box.left, b.box.top, b.box.right - b.box.left, b.box.bottom - b.box.top);
+        if (r.isEmpty()) continue;
+        painter.fillRect(r, palette.color(QPalette::Window));
+        if (b.sunken) {
+            painter.setPen(palette.color(QPalette::Dark));
+            painter.drawLine(r.topLeft(), r.topRight());
+            painter.drawLine(r.topLeft(), r.bottomLeft());
+            painter.setPen(palette.color(QPalette::Light));
+            painter.drawLine(r.bottomLeft(), r.bottomRight());
+            painter.drawLine(r.topRight(), r.bottomRight());
+        }
+        painter.setPen(palette.color(QPalette::WindowText));
+        const QRect inner = r.adjusted(4, 0, -4, 0);
+        const QString text = painter.fontMetrics().elidedText(QString::fromStdString(b.text),
+                                                              Qt::ElideRight, inner.width());
+        painter.drawText(inner, Qt::AlignVCenter | Qt::AlignLeft, text);
+        dirty = any ? RECT{std::min(dirty.left, b.box.left), std::min(dirty.top, b.box.top),
+                           std::max(dirty.right, b.box.right), std::max(dirty.bottom, b.box.bottom)}
+                    : b.box;
+        any = true;
+    }
+    painter.end();
+    if (any) Ui_FlushBacking(hwnd, dirty);
+}
+
+bool Ui_SaveWindowPicture(HWND hwnd, const std::string& path) {
+    const QImage picture = pictureOf(hwnd);
+    return !picture.isNull() && picture.save(QString::fromStdString(path), "PNG");
+}
+
+long Ui_WindowPixel(HWND hwnd, int x, int y) {
+    const QImage picture = pictureOf(hwnd);
+    if (picture.isNull() || x < 0 || y < 0) return -1;
+    const qreal ratio = picture.devicePixelRatio();
+    const QPoint p(static_cast<int>(x * ratio), static_cast<int>(y * ratio));
+    if (!picture.rect().contains(p)) return -1;
+    return static_cast<long>(picture.pixel(p) & 0xFFFFFF);
+}
