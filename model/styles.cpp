@@ -246,7 +246,8 @@ int Style_LoadDefaults(const std::string& fileName) {
     for (int dir : {kDirProgram, kDirData})
         if (!fileExists(path)) path = L20_GetDir(dir) + fileName;
     int loaded = 0;
-    {
+    // No name: the built-in styles, without reading a folder as a file.
+    if (!fileName.empty()) {
         ErrorScope scope;
         loaded = DocFile_Open(path, "STY", 0, 2);
         // A missing style file is no error: the built-in styles serve.
