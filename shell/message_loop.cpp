@@ -40,7 +40,9 @@ int App_MessageLoop() {
     for (;;) {
         while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) return static_cast<int>(msg.wParam);
-            if (L20_Query1815(&msg) == 0 && MainWnd_IsDialogMessage(&msg)) continue;
+            // A message the window layer's modeless dialogs took is done:
+            // dispatching it again would run every key twice.
+            if (L20_Query1815(&msg) != 0 || MainWnd_IsDialogMessage(&msg)) continue;
             TranslateMessage(&msg);
             DispatchMessage(&msg);
         }

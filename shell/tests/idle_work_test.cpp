@@ -401,3 +401,34 @@ TEST(ModelHooksTest, TheShellsHooksKeepTheOthersAndAnswerWhetherInputWaits) {
 }
 
 }  // namespace
+
+namespace {
+
+int g_keysSeen = 0;
+LRESULT countKeys(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYDOWN) ++g_keysSeen;
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// A key that a modeless dialog of the window layer takes is done: the loop
+// does not dispatch it a second time.
+TEST(MessageLoopTest, AMessageTheModelessDialogTookRunsOnce) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &countKeys;
+    wc.lpszClassName = "JwKeyCounter";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    HWND dialog = CreateWindowEx(0, "JwKeyCounter", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    L20_SetActiveModeless(dialog);
+    g_keysSeen = 0;
+    PostMessage(dialog, WM_KEYDOWN, 'A', 0);
+    PostQuitMessage(7);
+    EXPECT_EQ(App_MessageLoop(), 7);
+    EXPECT_EQ(g_keysSeen, 1);
+    L20_ClearActiveModeless(dialog);
+    DestroyWindow(dialog);
+    UnregisterClass("JwKeyCounter", nullptr);
+}
+
+}  // namespace
