@@ -128,15 +128,6 @@ void TextFile_HtmlFreeCreatedFiles() {
 
 // ---- Shell parts of later issues -------------------------------------------
 
-void DocWnd_FocusFirstEdit() {
-    if (g_docWinList.count > 0) SetFocus(Shell_Window(g_docWinList.recs[0].editWindow));
-}
-void DocWnd_ActivateCurrent() {
-    Seam_Note("DocWnd_ActivateCurrent");
-}
-void DocWnd_UpdateWindows(Document*) {
-    Seam_Note("DocWnd_UpdateWindows");
-}
 void Toolbar_SaveRestoreLayouts(int) {
     Seam_Note("Toolbar_SaveRestoreLayouts");
 }
@@ -158,6 +149,39 @@ void StatusBar_HideBusyPanel() {
 }
 void App_RegisterFileTypes(const std::string&) {
     Seam_Note("App_RegisterFileTypes");
+}
+void Toolbar_SetupCombos() {}
+void Ruler_RegisterClasses() {}
+int Toolbar_CreateAll(HWND) {
+    return 1;
+}
+void Toolbar_ActivateTooltipsAll(int) {}
+void Menu_RouteToolCommand(int id, LPARAM) {
+    Seam_Note("Menu_RouteToolCommand " + std::to_string(id));
+}
+void ScrollBar_HandleRequest(int, int, int) {
+    Seam_Note("ScrollBar_HandleRequest");
+}
+void Menu_FillObjectVerbs() {}
+void Menu_RemoveObjectVerbs() {}
+void KeyMap_ShowMenuShortcuts(int, HMENU) {}
+int Tbl_GetDrawPenMode() {
+    return 0;
+}
+int Tbl_GetEraserMode() {
+    return 0;
+}
+int Spell_GetAutoTextFlag(int) {
+    return 0;
+}
+int Ui_QuickCorrectToggle() {
+    return 0;
+}
+bool Edit_HyperlinkMode() {
+    return false;
+}
+bool Edit_GridShown() {
+    return false;
 }
 void Dlg20_SetCallback() {
     Seam_Note("Dlg20_SetCallback");
@@ -212,6 +236,24 @@ bool Dde_EventsQueued() {
 }
 void Ole_FlushClipboard() {
     Seam_Note("Ole_FlushClipboard");
+}
+void Menu_SwapClientFileItem() {}
+bool Api_IsCommandLocked(int) {
+    return false;
+}
+bool Api_HasClientMenu() {
+    return false;
+}
+bool Api_ToolSetHasButtons() {
+    return false;
+}
+int Dde_CloseClientDocByCommand(int) {
+    return 0;
+}
+void Dde_NotifyClientMenu(int) {}
+void Dde_NotifyClientButton(int) {}
+void ExtApp_Run(int index) {
+    Seam_Note("ExtApp_Run " + std::to_string(index));
 }
 void Ole_Shutdown() {
     Seam_Note("Ole_Shutdown");

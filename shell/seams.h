@@ -36,13 +36,15 @@
 // Files: Clip_RegisterFormats, TextFile_HtmlFreeCreatedFiles,
 //   DocFile_OpenDialogCallback (installed with Dlg20_SetCallback).
 // Shell parts of later issues:
-//   MainWnd_Create, MainWnd_Destroy: the frame. Stand-in (frame_stand_in.cpp):
-//   a window of class "FClass" with the program's title that answers the
-//   shell's messages and runs Quit when closed; it hosts the first
-//   document, and the model's DocWnd_Create gives each further document a
-//   plain window of class "JwdDocStandIn" (MainWnd_InstallFileHooks).
-//   The document windows in activation order are the model's g_docWinList
-//   (none yet). DocWnd_FocusFirstEdit, Toolbar_SaveRestoreLayouts,
+//   The frame, document windows and menus are real (frame.h, doc_window.h,
+//   menus.h). Their calls into later parts: the toolbars and their host
+//   procedure (the "ToolCtrl" hosts only hand commands to the frame), the
+//   rulers, scroll bars and page buttons (document windows are laid out
+//   without them), the status bar (status_bar.h: a simple bar shows the
+//   status line's texts until the real one comes), the shortcut keys in
+//   menu texts, the object verbs, the toolbar and combo commands
+//   (Menu_RouteToolCommand), and the automation clients' menus.
+//   Toolbar_SaveRestoreLayouts,
 //   Toolbar_UpdateButtonStates, Picker_FreeTemplateImageLists,
 //   StatusBar_Window (null: no status bar to hold the busy panel),
 //   StatusBar_ShowBusyPanel, StatusBar_SetBusyProgress, StatusBar_HideBusyPanel,
@@ -79,7 +81,10 @@
 #include "model/doc_windows.h"
 #include "model/document.h"
 #include "model/seams.h"
+#include "platform/ui/menus/menu.h"
 #include "platform/ui/window.h"
+#include "shell/doc_window.h"
+#include "shell/frame.h"
 
 // The calls made through stand-ins, oldest first, each by its name.
 std::vector<std::string>& Seam_Log();
@@ -148,26 +153,10 @@ void TextFile_HtmlFreeCreatedFiles();
 // The button-face colour that the shell's window classes fill with.
 inline constexpr COLORREF kButtonFace = 0x00F0F0F0;
 
-int MainWnd_Create(HINSTANCE instance, int showCommand);
-void MainWnd_Destroy();
-HWND MainWnd_Frame();  // the frame window, or null
-// Until document windows come: one edit window with a new empty document
-// in the frame's client area, made current and focused; 0 when it cannot
-// be made (or one is there already).
-int MainWnd_HostEmptyDocument();
-HWND MainWnd_AppWindow();
-// The file actions' calls into the frame and the document windows.
-void MainWnd_InstallFileHooks();
-
 // The window layer's handle of a window the model keeps.
 inline HWND Shell_Window(WindowHandle window) {
     return static_cast<HWND>(window);
 }
-void DocWnd_FocusFirstEdit();
-void DocWnd_ActivateCurrent();             // the current document's window, restored when minimised
-void DocWnd_UpdateWindows(Document* doc);  // UpdateWindow of its edit and view windows
-// The frame's picture mode ends and the program comes to the front.
-void MainWnd_ShowApplication();
 void Toolbar_SaveRestoreLayouts(int save);
 void Toolbar_UpdateButtonStates();
 void Picker_FreeTemplateImageLists();
@@ -177,6 +166,30 @@ void StatusBar_ShowBusyPanel(long low, long high);
 void StatusBar_SetBusyProgress(long position);
 void StatusBar_HideBusyPanel();
 void App_RegisterFileTypes(const std::string& programPath);
+// Toolbars, rulers and their combos. Stand-ins: nothing; no toolbar is
+// made (Toolbar_CreateAll answers 1).
+void Toolbar_SetupCombos();
+void Ruler_RegisterClasses();
+int Toolbar_CreateAll(HWND frame);
+void Toolbar_ActivateTooltipsAll(int on);
+// The ids of the box tools, combos, toolbar and table-bar buttons, the
+// table pen's line type and the automation client's document close.
+// Stand-in: noted in the seam log.
+void Menu_RouteToolCommand(int id, LPARAM lParam);
+// The scroll bars' page requests. Stand-in: nothing.
+void ScrollBar_HandleRequest(int bar, int request, int amount);
+// The object-verb submenu of the Edit menu. Stand-ins: none.
+void Menu_FillObjectVerbs();
+void Menu_RemoveObjectVerbs();
+// The shortcut keys shown in the item texts. Stand-in: none shown.
+void KeyMap_ShowMenuShortcuts(int show, HMENU menu);
+// States the menus check. Stand-ins: off.
+int Tbl_GetDrawPenMode();
+int Tbl_GetEraserMode();
+int Spell_GetAutoTextFlag(int flag);
+int Ui_QuickCorrectToggle();
+bool Edit_HyperlinkMode();
+bool Edit_GridShown();
 void Dlg20_SetCallback();
 void Dlg20_Shutdown();
 void Print_FreeMultiDocList();
@@ -202,6 +215,15 @@ int Dde_StartMode();  // 0 none, 1 a client will connect, 2 no start dialog, 3 s
 void Dde_HoldCommandLine(const std::string& line);
 bool Dde_EventsQueued();
 void Ole_FlushClipboard();
+// Automation clients' menus, buttons and locks. Stand-ins: none.
+void Menu_SwapClientFileItem();
+bool Api_IsCommandLocked(int action);
+bool Api_HasClientMenu();
+bool Api_ToolSetHasButtons();
+int Dde_CloseClientDocByCommand(int id);
+void Dde_NotifyClientMenu(int item);
+void Dde_NotifyClientButton(int button);
+void ExtApp_Run(int index);
 void Ole_Shutdown();
 
 // ---- Writing tools and add-ons ----------------------------------------------

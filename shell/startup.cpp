@@ -63,7 +63,7 @@ bool handlerPending(int action) {
 // document itself rather than have every start report the action missing.
 void newEmptyDocument() {
     if (handlerPending(kActNewDocument)) {
-        MainWnd_HostEmptyDocument();
+        if (MainWnd_Frame()) Doc_NewWindow(nullptr, 0);
         return;
     }
     Cmd_Run(kActNewDocument, kRunWithoutDialog);

@@ -1,0 +1,128 @@
+#include "shell/status_bar.h"
+
+#include <array>
+#include <memory>
+
+#include "layout/edit/edit_seams.h"
+#include "layout/edit/status_line.h"
+#include "model/document.h"
+#include "platform/charcode/convert.h"
+#include "shell/doc_window.h"
+#include "shell/frame.h"
+#include "shell/seams.h"
+
+namespace {
+
+// The panes' texts, kept in the bar's window long 8.
+struct Panes {
+    std::array<std::string, 6> texts;
+    std::string message;
+};
+
+Panes* panesOf(HWND bar) {
+    return reinterpret_cast<Panes*>(GetWindowLongPtr(bar, 8));
+}
+
+// The pane widths in pixels, the message or position pane taking the rest.
+constexpr std::array<int, 5> kPaneWidths = {110, 80, 70, 70, 150};
+
+void paint(HWND bar) {
+    Panes* panes = panesOf(bar);
+    RECT rc{};
+    GetClientRect(bar, &rc);
+    std::vector<UiTextBox> boxes;
+    boxes.push_back({rc, "", false});
+    if (panes) {
+        int right = rc.right - 2;
+        std::vector<UiTextBox> fixed;
+        // From the right: the character, the area, modified, insert mode, page.
+        const std::array<const std::string*, 5> order = {&panes->texts[5], &panes->texts[4],
+                                                         &panes->texts[3], &panes->texts[2],
+                                                         &panes->texts[1]};
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const int w = kPaneWidths[i];
+            if (right - w < rc.left + 120) break;
+            fixed.push_back({RECT{right - w, rc.top + 2, right, rc.bottom - 2}, *order[i], true});
+            right -= w + 2;
+        }
+        const std::string first = panes->message.empty() ? panes->texts[0] : panes->message;
+        boxes.push_back({RECT{rc.left + 2, rc.top + 2, right, rc.bottom - 2}, first, true});
+        boxes.insert(boxes.end(), fixed.begin(), fixed.end());
+    }
+    Ui_DrawTextBoxes(bar, boxes);
+}
+
+void show(HWND bar, const StatusInfo& info) {
+    Panes* panes = panesOf(bar);
+    if (!panes) return;
+    panes->texts = {std::string(info.mode) + "  " + info.vertical + "  " + info.horizontal,
+                    info.page,
+                    info.insert,
+                    info.modified,
+                    info.area,
+                    info.character};
+    panes->message = info.message ? Code_HStrToUtf8(HStringView(info.message)) : std::string();
+    InvalidateRect(bar, nullptr, FALSE);
+}
+
+LRESULT barProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CREATE:
+            SetWindowLongPtr(hwnd, 8, reinterpret_cast<LONG_PTR>(new Panes));
+            return 0;
+        case WM_NCDESTROY:
+            delete panesOf(hwnd);
+            SetWindowLongPtr(hwnd, 8, 0);
+            return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            BeginPaint(hwnd, &ps);
+            EndPaint(hwnd, &ps);
+            paint(hwnd);
+            return 0;
+        }
+        case WM_SIZE:
+            InvalidateRect(hwnd, nullptr, FALSE);
+            return 0;
+        case kMsgStatusPanes:
+            if (lParam) show(hwnd, *reinterpret_cast<const StatusInfo*>(lParam));
+            return 0;
+        default:
+            return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+bool StatusBar_Init() {
+    WNDCLASS wc;
+    if (GetClassInfo(nullptr, kStatusBarClass, &wc)) return true;
+    wc = WNDCLASS{};
+    wc.lpfnWndProc = &barProc;
+    wc.cbWndExtra = 16;
+    wc.background = kButtonFace;
+    wc.lpszClassName = kStatusBarClass;
+    return RegisterClass(&wc) != 0;
+}
+
+void StatusBar_UnregisterClass() {
+    UnregisterClass(kStatusBarClass, nullptr);
+}
+
+std::string StatusBar_Text(HWND bar) {
+    Panes* panes = IsWindow(bar) ? panesOf(bar) : nullptr;
+    if (!panes) return {};
+    std::string out = panes->message.empty() ? panes->texts[0] : panes->message;
+    for (std::size_t i = 1; i < panes->texts.size(); ++i) out += " | " + panes->texts[i];
+    return out;
+}
+
+void StatusBar_InstallEditHook() {
+    Edit_SetHook(&EditHooks::statusBar, [](const StatusInfo& info, int sticky) {
+        Edit_KeepStatus(info);
+        DocWndRec* rec = DocWnd_Record(DocWnd_OfDocument(g_curDoc));
+        if (rec && rec->statusBar)
+            SendMessage(rec->statusBar, kMsgStatusPanes, static_cast<WPARAM>(sticky),
+                        reinterpret_cast<LPARAM>(&info));
+    });
+}

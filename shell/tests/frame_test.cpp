@@ -1,0 +1,468 @@
+// The frame, document windows and menus driven by messages on the
+// offscreen platform: creation and children, nine windows at most, the
+// activation list, the window list, the menu-command table and routing,
+// enabling and check marks, arrangement, placement, dropped files, the
+// interface language, and a picture of a document window.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <vector>
+
+#include "commands/action_table.h"
+#include "commands/dispatcher.h"
+#include "files/native/writer.h"
+#include "files/open_dispatch.h"
+#include "layout/edit/caret.h"
+#include "layout/edit/caret_display.h"
+#include "layout/edit/edit_window.h"
+#include "layout/edit/status_line.h"
+#include "layout/text/model_hooks.h"
+#include "layout/text/view_redraw.h"
+#include "model/attr_pool.h"
+#include "model/doc_windows.h"
+#include "model/scrap.h"
+#include "platform/draw/draw_context.h"
+#include "platform/ini_access.h"
+#include "platform/resources/res_module.h"
+#include "platform/tests/test_support.h"
+#include "platform/ui/menus/menu.h"
+#include "shell/config.h"
+#include "shell/frame_settings.h"
+#include "shell/idle_work.h"
+#include "shell/menus.h"
+#include "shell/recent_lists.h"
+#include "shell/startup.h"
+#include "shell/status_bar.h"
+#include "shell/tests/shell_test_support.h"
+
+namespace {
+
+void pump() {
+    MSG msg;
+    for (int i = 0; i < 2000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+        if (msg.message == WM_QUIT) break;
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+}
+
+class FrameTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Config_Current() = EnvConfig{};
+        actions_ = g_actionTable;
+        ASSERT_NE(L20_LoadResModule(), nullptr);
+        Pool_Init();
+        Scrap_Init("");
+        // The document windows lay out, draw and type as in the program.
+        Layout_InstallModelHooks();
+        View_InstallModelHooks();
+        Edit_InstallModelHooks();
+        App_RegisterViewClasses();
+        App_InstallFileActions();
+        Files_InstallModelHooks();
+        ASSERT_EQ(MainWnd_Create(nullptr, SW_HIDE), 1);
+        Seam_Log().clear();
+    }
+    void TearDown() override {
+        {
+            // What the test left waiting (errors, posted commands) is done
+            // here, not in the next test.
+            shelltest::MessageBoxRecorder boxes;
+            App_DoGlobalWork();
+        }
+        while (g_docWinList.count > 0)
+            DocWnd_DestroyChild(Shell_Window(g_docWinList.recs[0].docWindow));
+        MainWnd_Destroy();
+        pump();
+        Scrap_Shutdown();
+        Pool_Shutdown();
+        Config_Current() = EnvConfig{};
+        Res_SetLanguage(ResLanguage::Korean);
+        Mru_SaveAll();  // the recent lists are read afresh by the next test
+        // The other tests of this program run against recorded actions and
+        // without document windows.
+        g_actionTable = actions_;
+        Model_InstallHooks({});
+        Model_InstallLayoutHooks({});
+    }
+    HWND open(const char* name = nullptr) {
+        if (Doc_NewWindow(name, 0) != 1) return nullptr;
+        pump();
+        return DocWnd_OfDocument(g_curDoc);
+    }
+    HWND first() const { return Shell_Window(g_docWinList.recs[0].docWindow); }
+
+    test::TestHome home_;
+    std::array<ActionRow, kActionCount> actions_;
+};
+
+TEST_F(FrameTest, TheFrameIsHiddenAndOwnsTheMenuAndADocumentWindowHoldsItsChildren) {
+    HWND frame = MainWnd_Frame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(Ui_WindowText(frame), "Jwdw Hide");
+    EXPECT_FALSE(IsWindowVisible(frame));
+    EXPECT_EQ(GetMenu(frame), Menu_FrameMenu());
+    EXPECT_NE(MainWnd_MenuBarControl(), nullptr);
+
+    HWND window = open();
+    ASSERT_NE(window, nullptr);
+    DocWndRec* rec = DocWnd_Record(window);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(GetDlgItem(window, kIdEditWindow), rec->edit);
+    EXPECT_EQ(GetDlgItem(window, kIdStatusBar), rec->statusBar);
+    EXPECT_EQ(GetDlgItem(window, kIdMenuBarCopy), rec->menuBar);
+    EXPECT_EQ(L20_MenuBarMenu(GetDlgItem(rec->menuBar, 1)), Menu_FrameMenu());
+    EXPECT_EQ(DocWnd_Record(rec->edit), rec);
+    EXPECT_EQ(Edit_DocumentOf(rec->edit), g_curDoc);
+    // The menu bar on top, the status bar at the bottom, the edit window
+    // between them.
+    RECT bar{}, edit{}, status{}, client{};
+    GetClientRect(window, &client);
+    GetWindowRect(rec->menuBar, &bar);
+    GetWindowRect(rec->edit, &edit);
+    GetWindowRect(rec->statusBar, &status);
+    EXPECT_GT(bar.bottom - bar.top, 0);
+    EXPECT_GE(edit.top, bar.bottom);
+    EXPECT_LE(edit.bottom, status.top);
+    EXPECT_EQ(status.bottom - status.top, Ui_FontHeight() + 7);
+}
+
+TEST_F(FrameTest, NineWindowsAtMostListedInTheWindowMenuAndActivatedThroughIt) {
+    EXPECT_TRUE(Menu_WindowList().empty());
+    std::vector<HWND> windows;
+    for (int i = 0; i < kMaxDocWindows; ++i) windows.push_back(open());
+    for (HWND w : windows) ASSERT_NE(w, nullptr);
+    L20_SetError(0);
+    EXPECT_EQ(Doc_NewWindow(nullptr, 0), -1);
+    EXPECT_EQ(L20_GetError(), kErrTooManyWindows);
+    EXPECT_EQ(g_docWinList.count, kMaxDocWindows);
+    EXPECT_EQ(first(), windows.back());  // the newest is active
+
+    // The Window menu lists them in opening order, the active one checked,
+    // each by its untitled name.
+    HMENU menu = Menu_FrameMenu();
+    EXPECT_EQ(Menu_WindowList(), windows);
+    for (UINT i = 0; i < 9; ++i) {
+        const std::string text = Ui_MenuItemText(menu, 17060 + i, MF_BYCOMMAND);
+        EXPECT_EQ(text.rfind("&" + std::to_string(i + 1) + ":  ", 0), 0u) << text;
+        EXPECT_NE(text.find(Doc_OfWindow(windows[i])->info.path), std::string::npos) << text;
+    }
+    EXPECT_EQ(GetMenuState(menu, 17068, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+
+    // Choosing an item activates its window: first in the activation list,
+    // its document current, its item alone checked.
+    Menu_RouteCommand(MainWnd_Frame(), WM_COMMAND, 17063, 0);
+    pump();
+    EXPECT_EQ(first(), windows[3]);
+    EXPECT_EQ(g_curDoc, Doc_OfWindow(windows[3]));
+    EXPECT_EQ(GetMenuState(menu, 17063, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+    EXPECT_EQ(GetMenuState(menu, 17068, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    // The previously active window comes second.
+    EXPECT_EQ(Shell_Window(g_docWinList.recs[1].docWindow), windows.back());
+
+    // A position beyond the list activates the first window; a window
+    // hidden from the list is never activated through it.
+    Menu_ActivateWindowListItem(12);
+    pump();
+    EXPECT_EQ(first(), windows[0]);
+    DocWnd_Record(windows[5])->flags |= kDocWndHiddenFromList;
+    Menu_ActivateWindowListItem(5);
+    pump();
+    EXPECT_EQ(first(), windows[0]);
+    // Stepping skips it too.
+    Menu_ActivateWindowListItem(4);
+    pump();
+    DocWnd_ActivateNext(-1);
+    pump();
+    EXPECT_EQ(first(), windows[6]);
+
+    // Closing a window renumbers the rest and checks the new active one.
+    DocWnd_DestroyChild(windows[6]);
+    pump();
+    EXPECT_EQ(g_docWinList.count, kMaxDocWindows - 1);
+    EXPECT_EQ(Menu_WindowList().size(), 8u);
+    EXPECT_EQ(GetMenuState(menu, 17068, MF_BYCOMMAND), kMenuNoItem);
+    EXPECT_NE(Ui_MenuItemText(menu, 17066, MF_BYCOMMAND).find(Doc_OfWindow(windows[7])->info.path),
+              std::string::npos);
+    const int checked = Menu_CheckedWindowItem();
+    ASSERT_GE(checked, 0);
+    EXPECT_EQ(Menu_WindowList()[static_cast<std::size_t>(checked)], first());
+    EXPECT_EQ(g_curDoc, Doc_OfWindow(first()));
+    // Room again for one more.
+    EXPECT_NE(open(), nullptr);
+}
+
+TEST_F(FrameTest, NewWindowsStepDownAndThePlacementOfTheLastIsKept) {
+    // Without remembered places the step repeats every four windows.
+    Config_Current().SaveWindowsPos = 0;
+    std::vector<HWND> windows;
+    for (int i = 0; i < 5; ++i) windows.push_back(open());
+    auto normal = [](HWND w) {
+        WINDOWPLACEMENT p;
+        GetWindowPlacement(w, &p);
+        return p.rcNormalPosition;
+    };
+    const int step = GetSystemMetrics(SM_CYCAPTION) + 4;
+    EXPECT_EQ(normal(windows[1]).left - normal(windows[0]).left, step);
+    EXPECT_EQ(normal(windows[3]).top - normal(windows[0]).top, 3 * step);
+    EXPECT_EQ(normal(windows[4]).left, normal(windows[0]).left);
+    EXPECT_EQ(normal(windows[4]).top, normal(windows[0]).top);
+    EXPECT_TRUE(IsZoomed(windows[4]));
+    while (g_docWinList.count > 0) DocWnd_DestroyChild(first());
+    pump();
+
+    // Remembered: the next window steps from the active one's normal place,
+    // with its size; the last active one's place outlives the session.
+    Config_Current().SaveWindowsPos = 1;
+    HWND a = open();
+    ASSERT_NE(a, nullptr);
+    WINDOWPLACEMENT p;
+    p.showCmd = SW_SHOWNORMAL;
+    p.rcNormalPosition = RECT{100, 120, 600, 520};
+    SetWindowPlacement(a, &p);
+    pump();
+    EXPECT_EQ(normal(a).left, 100);
+    EXPECT_EQ(normal(a).top, 120);
+    EXPECT_FALSE(IsZoomed(a));
+    HWND b = open();
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(IsZoomed(b));
+    EXPECT_EQ(normal(b).left, 100 + step);
+    EXPECT_EQ(normal(b).top, 120 + step);
+    EXPECT_EQ(normal(b).right - normal(b).left, 500);
+    // From a again: the step would meet b, so it steps past it.
+    Menu_ActivateWindowListItem(0);
+    pump();
+    ASSERT_EQ(first(), a);
+    HWND c = open();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(normal(c).left, 100 + 2 * step);
+    MainWnd_SaveSettings();
+    EXPECT_EQ(L20_GetIniInt("DocWinPlacement", "x", 0, kConfigFile), 100 + 2 * step);
+    EXPECT_EQ(L20_GetIniInt("DocWinPlacement", "w", 0, kConfigFile), 500);
+    EXPECT_EQ(L20_GetIniInt("DocWinPlacement", "m", 1, kConfigFile), 0);
+    while (g_docWinList.count > 0) DocWnd_DestroyChild(first());
+    pump();
+    HWND d = open();
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(IsZoomed(d));
+    EXPECT_EQ(normal(d).left, 100 + 2 * step);
+    EXPECT_EQ(normal(d).top, 120 + 2 * step);
+    EXPECT_EQ(normal(d).bottom - normal(d).top, 400);
+}
+
+TEST_F(FrameTest, DroppedFilesOpenOneByOneTheLastFirst) {
+    const std::string dir = home_.home();
+    std::vector<std::string> files;
+    for (const char* name : {"one.jwd", "two.jwd", "three.jwd"}) {
+        files.push_back(dir + name);
+        Document* doc = Doc_Create(nullptr, nullptr);
+        {
+            CurrentDocScope scope(doc);
+            ASSERT_EQ(DocFile_SaveByTag(files.back(), "JWD", Overwrite::kNoQuestion, 0), 1);
+        }
+        Doc_Destroy(doc);
+    }
+    HWND window = open();
+    ASSERT_NE(window, nullptr);
+    shelltest::MessageBoxRecorder boxes;
+    Ui_DropFiles(window, files);
+    pump();
+    // The empty untitled document takes the first file opened: the last
+    // dropped.
+    ASSERT_EQ(Menu_WindowList().size(), 3u);
+    std::vector<std::string> opened;
+    for (HWND w : Menu_WindowList()) opened.push_back(Doc_OfWindow(w)->info.path);
+    EXPECT_EQ(opened, (std::vector<std::string>{files[2], files[1], files[0]}));
+    EXPECT_TRUE(boxes.calls().empty());
+    // A dropped name that does not exist is reported, not opened.
+    L20_SetError(0);
+    Ui_DropFiles(first(), {dir + "missing.jwd"});
+    pump();
+    EXPECT_EQ(g_docWinList.count, 3);
+    EXPECT_NE(L20_GetError(), 0u);
+    L20_ErrorDiscard();
+}
+
+TEST_F(FrameTest, EveryMenuIdMapsAsTheTableGivesAndReadOnlyRefusesWhatMayNotRun) {
+    const auto& table = Menu_CommandTable();
+    EXPECT_EQ(table.size(), 353u);  // 352 rows and the end
+    EXPECT_EQ(table.back().id, 0);
+    EXPECT_EQ(Menu_FindCommandRow(18000), 299);
+    struct Row {
+        int id;
+        int action;
+    };
+    // The first row of an id counts (20361 is listed twice).
+    for (Row r : {Row{10010, 84}, Row{10025, 86}, Row{4088, 365}, Row{12900, 605}, Row{19099, 257},
+                  Row{18000, 78}, Row{20361, 544}, Row{20431, 457}}) {
+        const int at = Menu_FindCommandRow(r.id);
+        ASSERT_GE(at, 0) << r.id;
+        EXPECT_EQ(table[static_cast<std::size_t>(at)].action, r.action) << r.id;
+    }
+    EXPECT_EQ(Menu_FindCommandRow(12345), -1);
+    EXPECT_EQ(Menu_HelpKey(10010), "M_NEW_FILE");
+    EXPECT_EQ(Menu_HelpKey(17063), "M_WIN_RUN_FLIST");
+    EXPECT_EQ(Menu_HelpFile(12101), "ROVI20.ZHP");
+    EXPECT_EQ(Menu_HelpFile(10010), "JWDW97.ZHP");
+
+    ASSERT_NE(open(), nullptr);
+    EXPECT_EQ(Menu_MapCommand(12345), 0);
+    EXPECT_EQ(Menu_MapCommand(11055), 276);  // select all
+    g_edit->flags |= kEditReadOnly;
+    EXPECT_EQ(Menu_MapCommand(13010), -1);  // the character dialog changes the text
+    EXPECT_EQ(Menu_MapCommand(11055), 276);
+    // Routed, a refused id runs nothing.
+    Seam_Log().clear();
+    Menu_RouteCommand(MainWnd_Frame(), WM_COMMAND, 13010, 0);
+    for (const std::string& call : Seam_Log()) EXPECT_NE(call.rfind("Cmd_Execute 117", 0), 0u);
+    g_edit->flags &= ~kEditReadOnly;
+}
+
+TEST_F(FrameTest, OpeningAMenuEnablesItemsAndChecksTheDisplayOptions) {
+    HWND window = open();
+    ASSERT_NE(window, nullptr);
+    HMENU menu = Menu_FrameMenu();
+    g_view->displayFlags |= kDisplayControlMarks;
+    g_view->pageView = true;
+    SendMessage(MainWnd_Frame(), WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+    EXPECT_EQ(g_menuOpen, 1);
+    EXPECT_EQ(GetMenuState(menu, 1067, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+    EXPECT_EQ(GetMenuState(menu, 1076, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+    EXPECT_EQ(GetMenuState(menu, 1084, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    EXPECT_EQ(GetMenuState(menu, 17120, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+    // One window: switching windows is greyed; the minimise item names
+    // what it does.
+    EXPECT_EQ(GetMenuState(menu, 17050, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+    EXPECT_EQ(Ui_MenuItemText(menu, 17030, MF_BYCOMMAND),
+              L20_LoadResString(L20_CurrentResModule(), 9459));
+    // The bar shows what the menu holds, and closing it clears the flag.
+    MenuItemFace face;
+    DocWndRec* rec = DocWnd_Record(window);
+    ASSERT_TRUE(Ui_MenuBarItemFace(GetDlgItem(rec->menuBar, 1), 1067, &face));
+    EXPECT_TRUE(face.checked);
+    SendMessage(MainWnd_Frame(), WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    EXPECT_EQ(g_menuOpen, 0);
+
+    g_view->displayFlags &= ~kDisplayControlMarks;
+    ASSERT_TRUE(Ui_MenuBarChoose(GetDlgItem(rec->menuBar, 1), 11055));
+    pump();
+    EXPECT_EQ(GetMenuState(menu, 1067, MF_BYCOMMAND) & MF_CHECKED, 0u);
+}
+
+TEST_F(FrameTest, ArrangementCommandsGoToTheApplicationWindow) {
+    HWND a = open();
+    HWND b = open();
+    ASSERT_TRUE(a && b);
+    Menu_RouteCommand(MainWnd_Frame(), WM_COMMAND, 17010, 0);  // tile
+    pump();
+    RECT ra{}, rb{};
+    GetWindowRect(a, &ra);
+    GetWindowRect(b, &rb);
+    EXPECT_FALSE(IsZoomed(a));
+    EXPECT_NE(ra.left, rb.left);  // side by side
+    EXPECT_EQ(ra.top, rb.top);
+    Menu_RouteCommand(MainWnd_Frame(), WM_COMMAND, 17040, 0);  // hide all
+    pump();
+    EXPECT_FALSE(IsWindowVisible(a));
+    EXPECT_TRUE(IsWindowVisible(MainWnd_Frame()));
+    SendMessage(MainWnd_Frame(), WM_LBUTTONDBLCLK, 0, 0);
+    pump();
+    EXPECT_TRUE(IsWindowVisible(a));
+    EXPECT_FALSE(IsWindowVisible(MainWnd_Frame()));
+}
+
+TEST_F(FrameTest, AShortcutOpensItsTargetUnlessItsListIsTooLong) {
+    const std::string dir = home_.home();
+    auto link = [&](const std::string& name, int idList, const std::string& target) {
+        std::string bytes(1024, '\0');
+        bytes[76] = static_cast<char>(idList & 0xFF);
+        bytes[77] = static_cast<char>(idList >> 8);
+        if (134 + idList + target.size() < bytes.size())
+            bytes.replace(static_cast<std::size_t>(134 + idList), target.size(), target);
+        std::ofstream(dir + name, std::ios::binary) << bytes;
+        return dir + name;
+    };
+    std::string target;
+    EXPECT_EQ(DocWnd_LinkTarget(&target, link("a.lnk", 20, "/docs/report.jwd")), 1);
+    EXPECT_EQ(target, "/docs/report.jwd");
+    EXPECT_EQ(DocWnd_LinkTarget(&target, link("b.lnk", 700, "/x.jwd")), 0);
+    EXPECT_EQ(DocWnd_LinkTarget(&target, link("c.lnk", 20, "")), 0);
+    EXPECT_EQ(DocWnd_LinkTarget(&target, dir + "missing.lnk"), 0);
+}
+
+TEST_F(FrameTest, TheInterfaceLanguageSwitchesTheMenusTexts) {
+    HWND window = open();
+    ASSERT_NE(window, nullptr);
+    MainWnd_SetUiLanguage(kUiLangEnglish);
+    EXPECT_EQ(Ui_MenuItemText(Menu_FrameMenu(), 0, MF_BYPOSITION), "&File");
+    DocWndRec* rec = DocWnd_Record(window);
+    MenuItemFace face;
+    ASSERT_TRUE(Ui_MenuBarItemFace(GetDlgItem(rec->menuBar, 1), 10010, &face));
+    EXPECT_EQ(face.text, "&New");
+    // The window list survives the new menu.
+    EXPECT_NE(GetMenuState(Menu_FrameMenu(), 17060, MF_BYCOMMAND), kMenuNoItem);
+    MainWnd_SetUiLanguage(kUiLangKorean);
+    EXPECT_NE(Ui_MenuItemText(Menu_FrameMenu(), 0, MF_BYPOSITION), "&File");
+}
+
+TEST_F(FrameTest, FrameSettingsKeepTheBarsAndThePicturesPlace) {
+    const ScreenSize screen = Shell_FullScreen();
+    int x = 0, y = 0;
+    MainWnd_LoadFramePos(&x, &y);
+    EXPECT_EQ(x, screen.width - 57);
+    EXPECT_EQ(y, screen.height - 57);
+    L20_WriteIniString("Frame", "FramePos", "5000, 10", kConfigFile);
+    MainWnd_LoadFramePos(&x, &y);
+    EXPECT_EQ(x, screen.width - 57);
+    EXPECT_EQ(y, 10);
+    L20_WriteIniString("Frame", "StandardToolbarMRUFloatPos", "-5, 20", kConfigFile);
+    L20_WriteIniInt("Frame", "EquationToolbar", 65, kConfigFile);
+    MainWnd_LoadSettings();
+    EXPECT_EQ(Toolbar_State(Bar::Standard).floatX, 10);
+    EXPECT_EQ(Toolbar_State(Bar::Standard).floatY, 20);
+    EXPECT_EQ(Toolbar_State(Bar::Equation).state, kBarHidden);
+    g_dcView = 0x1234;
+    MainWnd_SaveSettings();
+    EXPECT_EQ(L20_GetIniInt("Frame", "DCView", 0, kConfigFile), 0x1234);
+    g_dcView = kDcViewDefault;
+}
+
+TEST_F(FrameTest, APictureOfTheDocumentWindowShowsTheMenuBarAndTheStatusBar) {
+    HWND window = open();
+    ASSERT_NE(window, nullptr);
+    Draw_InstallPaintHooks();
+    ShowWindow(window, SW_SHOWNORMAL);
+    MoveWindow(window, 0, 0, 800, 600, TRUE);
+    pump();
+    for (int i = 0; i < 50 && App_DocHasIdleWork(g_curDoc); ++i) App_RunDocIdleJob(g_curDoc);
+    View_UpdateStatusBar();
+    pump();
+    DocWndRec* rec = DocWnd_Record(window);
+    InvalidateRect(rec->edit, nullptr, TRUE);
+    UpdateWindow(rec->edit);
+    pump();
+    EXPECT_FALSE(StatusBar_Text(rec->statusBar).empty());
+    const std::string path = home_.home() + "document_window.png";
+    ASSERT_TRUE(Ui_SaveWindowPicture(window, path));
+    // The page between the bars is white, with the caret at its start.
+    RECT edit{};
+    GetWindowRect(rec->edit, &edit);
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    const int editTop = edit.top - frame.top;
+    EXPECT_EQ(Ui_WindowPixel(window, 400, editTop + 300), 0xFFFFFF);
+    RECT bar{};
+    GetWindowRect(rec->menuBar, &bar);
+    // The menu bar's texts: not one colour across its row.
+    const int barY = (bar.bottom - bar.top) / 2;
+    std::set<long> barColours;
+    for (int x = 0; x < 300; ++x) barColours.insert(Ui_WindowPixel(window, x, barY));
+    EXPECT_GT(barColours.size(), 2u);
+}
+
+}  // namespace
