@@ -12,7 +12,7 @@
 #include "files/actions/file_seams.h"
 #include "files/native/file_names.h"
 #include "files/preview/file_summary.h"
-#include "files/preview/preview_text.h"
+#include "files/preview/preview_lookup.h"
 #include "model/doc_windows.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
@@ -513,8 +513,13 @@ void Dlg_InstallFileDialogs() {
     callback.describe = [](const std::string& path, std::string* out) {
         return DocFile_Describe(path, out);
     };
+    // Without a preview the dialog shows why.
     callback.previewText = [](const std::string& path, std::string* out) {
-        return DocFile_FetchPreviewText(path, out);
+        L20_ErrorPush();
+        const int ok = DocFile_FetchPreviewText(path, out);
+        if (!ok) *out = L20_GetErrorStr();
+        L20_ErrorPop();
+        return ok;
     };
     callback.isOpen = [](const std::string& path) { return Doc_FindByFile(path) ? 1 : 0; };
     Dlg20_SetCallback(std::move(callback));

@@ -12,6 +12,7 @@
 #include "files/actions/file_seams.h"
 #include "files/native/writer.h"
 #include "files/open_dispatch.h"
+#include "files/preview/preview_cache.h"
 #include "model/attr_pool.h"
 #include "model/doc_windows.h"
 #include "model/paragraph.h"
@@ -42,6 +43,7 @@ class FileDialogsTest : public DialogTest {
         fs::create_directories(folder_);
     }
     void TearDown() override {
+        Dlg20_PreviewCacheClose();
         Files_Hooks() = FileHooks{};
         Doc_SetCurrent(nullptr);
         Scrap_Shutdown();
