@@ -15,7 +15,7 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 // The style bits that templates may name, with the values the window layer
 // gives them.
-constexpr std::array<std::pair<std::string_view, std::uint32_t>, 52> kStyleNames = {{
+constexpr std::array<std::pair<std::string_view, std::uint32_t>, 53> kStyleNames = {{
     {"BS_3STATE", 0x5},
     {"BS_AUTO3STATE", 0x6},
     {"BS_AUTOCHECKBOX", 0x3},
@@ -48,6 +48,7 @@ constexpr std::array<std::pair<std::string_view, std::uint32_t>, 52> kStyleNames
     {"LBS_NOTIFY", 0x1},
     {"LBS_SORT", 0x2},
     {"LBS_USETABSTOPS", 0x80},
+    {"LBS_WANTKEYBOARDINPUT", 0x400},
     {"SBS_HORZ", 0x0},
     {"SBS_VERT", 0x1},
     {"SS_CENTER", 0x1},

@@ -2,6 +2,7 @@
 // selection are ours; the Qt widget is rebuilt from them after a change.
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -11,6 +12,7 @@
 #include <strings.h>
 #include <algorithm>
 
+#include "platform/input/keys.h"
 #include "platform/ui/dialogs/dialog_internal.h"
 #include "platform/utf8_cut.h"
 
@@ -216,10 +218,38 @@ class ItemControl : public Control {
     int sel_ = -1;
 };
 
+// Delete pressed in a list reaches its window as a key of ours; Qt's list
+// has no use for it.
+class ListKeys : public QObject {
+  public:
+    ListKeys(HWND hwnd, QObject* parent) : QObject(parent), hwnd_(hwnd) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete && Ui_FindAlive(hwnd_)) {
+            Ui_QueueInput(hwnd_, WM_KEYDOWN, VK_DELETE, 0);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    HWND hwnd_;
+};
+
 class ListControl : public ItemControl {
   public:
     ListControl(HWND hwnd, bool checked) : ItemControl(hwnd), checked_(checked) {
         list_ = new QListWidget;
+        list_->installEventFilter(new ListKeys(hwnd, list_));
+        list_->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(
+            list_, &QListWidget::customContextMenuRequested, list_, [this](const QPoint& at) {
+                const QPoint global = list_->viewport()->mapToGlobal(at);
+                post(UserAction::ContextMenu,
+                     MAKELPARAM(static_cast<WORD>(global.x()), static_cast<WORD>(global.y())));
+            });
         list_->setSelectionMode(QAbstractItemView::SingleSelection);
         list_->setItemDelegate(new ItemDelegate(list_, &stopsPx_));
         QObject::connect(list_, &QListWidget::currentRowChanged, list_,
@@ -252,9 +282,15 @@ class ListControl : public ItemControl {
                 // Context menus of lists come with the menus of the frame.
                 if (auto* menu = reinterpret_cast<HMENU*>(l)) *menu = nullptr;
                 return 0;
+            case WM_KEYDOWN:
+                if (!(style() & LBS_WANTKEYBOARDINPUT)) break;
+                return SendMessage(GetParent(hwnd()), WM_VKEYTOITEM,
+                                   MAKEWPARAM(static_cast<WORD>(w), static_cast<WORD>(sel_)),
+                                   reinterpret_cast<LPARAM>(hwnd()));
             default:
-                return ItemControl::message(m, w, l, handled);
+                break;
         }
+        return ItemControl::message(m, w, l, handled);
     }
 
     void userAction(UserAction action, LPARAM arg) override {
@@ -271,6 +307,10 @@ class ListControl : public ItemControl {
                 sel_ = row;
                 refresh();
                 notify(LBN_DBLCLK);
+                break;
+            case UserAction::ContextMenu:
+                SendMessage(GetParent(hwnd()), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd()),
+                            arg);
                 break;
             case UserAction::ToggleItem:
                 if (!checked_ || !valid(row)) return refresh();

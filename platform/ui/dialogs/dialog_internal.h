@@ -33,6 +33,7 @@ enum class UserAction : WPARAM {
     ToggleItem,   // lParam: a checked list's item clicked on its box
     Tooltip,      // lParam: the global mouse position, packed
     TabChosen,    // lParam: the tab chosen in a sheet
+    ContextMenu,  // lParam: the global mouse position, packed
 };
 
 enum class DialogKind { Modal, Modeless, Page };

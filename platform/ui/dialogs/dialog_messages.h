@@ -93,6 +93,10 @@ inline constexpr WORD CBN_SELCHANGE = 1;
 inline constexpr WORD CBN_DBLCLK = 2;
 inline constexpr WORD CBN_EDITCHANGE = 5;
 inline constexpr WORD kListNotifyMenu = 8;  // a list's context menu is about to open
+// From a list with LBS_WANTKEYBOARDINPUT to its owner: (MAKEWPARAM(virtual
+// key, chosen item), list). A right click on a list sends the owner
+// WM_CONTEXTMENU (list, packed screen position).
+inline constexpr UINT WM_VKEYTOITEM = 0x002E;
 inline constexpr WORD kSpinValueChanged = 1;
 inline constexpr WORD kSpinUnitChanged = 2;
 inline constexpr WORD EN_SETFOCUS = 0x0100;
@@ -128,6 +132,8 @@ inline constexpr DWORD SS_TYPEMASK = 0x1F;
 inline constexpr DWORD SS_NOPREFIX = 0x80;
 inline constexpr DWORD LBS_SORT = 0x2;
 inline constexpr DWORD LBS_USETABSTOPS = 0x80;
+// The list hands its keys to its owner as WM_VKEYTOITEM.
+inline constexpr DWORD LBS_WANTKEYBOARDINPUT = 0x400;
 inline constexpr DWORD CBS_SIMPLE = 0x1;
 inline constexpr DWORD CBS_DROPDOWN = 0x2;
 inline constexpr DWORD CBS_DROPDOWNLIST = 0x3;
