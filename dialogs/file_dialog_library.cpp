@@ -339,6 +339,13 @@ LRESULT libraryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, boo
         finish(dialog);
         return 0;
     }
+    HWND recent = GetDlgItem(dialog, kFdRecentList);
+    if (message == WM_VKEYTOITEM && reinterpret_cast<HWND>(lParam) == recent)
+        return s->record->hook ? s->record->hook(dialog, kFdListKey, LOWORD(wParam), 0) : 0;
+    if (message == WM_CONTEXTMENU && reinterpret_cast<HWND>(wParam) == recent) {
+        notifyHook(dialog, kFdnRightClick, kFdRecentList);
+        return 1;
+    }
     if (message != WM_COMMAND)
         return s->record->hook ? s->record->hook(dialog, message, wParam, lParam) : 0;
     const int id = LOWORD(static_cast<std::uint64_t>(wParam));

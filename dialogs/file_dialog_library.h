@@ -106,6 +106,8 @@ inline constexpr UINT kFdCurrentPage = 41040;
 inline constexpr UINT kFdPageTitle = 41041;    // (index, std::string*)
 inline constexpr UINT kFdPageIsAdded = 41042;  // (index)
 inline constexpr UINT kFdColumnWidth = 41049;  // (index): dialog units
+// To the hook: a key pressed in the program's page list (virtual key).
+inline constexpr UINT kFdListKey = 2074;
 
 // Notifications the hook gets: WM_NOTIFY with a FileDialogNotify.
 inline constexpr UINT kWmNotify = 0x004E;
@@ -116,6 +118,7 @@ inline constexpr int kFdnPageShown = -609;
 inline constexpr int kFdnPrint = -610;
 inline constexpr int kFdnItemChosen = -611;
 inline constexpr int kFdnItemEnter = -612;
+inline constexpr int kFdnRightClick = -614;  // the right button in the program's page list
 struct FileDialogNotify {
     HWND from = nullptr;
     int id = 0;

@@ -17,8 +17,10 @@
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/ini_access.h"
+#include "platform/input/keys.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
+#include "platform/ui/menus/menu.h"
 
 namespace {
 
@@ -31,6 +33,8 @@ constexpr int kColumnTitles[3] = {RES_TEXT(9831), RES_TEXT(9832), RES_TEXT(9833)
 constexpr int kSaveBlockTitle = RES_TEXT(5860);
 constexpr int kSaveTitle = RES_TEXT(5861);
 constexpr int kDefaultColumnWidth = 220;
+constexpr int kRecentMenu = RES_MENU(433);
+constexpr UINT kRemoveRecentCommand = 6001;
 constexpr int kEndFindDocuments = 8;
 constexpr int kEndPrint = 128;
 constexpr int kHiddenInOpen[] = {12000, kFdPassword, 11008, kFdCodeList, kFdLineBreak};
@@ -143,6 +147,16 @@ void hideAll(HWND dialog, std::initializer_list<int> ids) {
     for (int id : ids) ShowWindow(GetDlgItem(dialog, id), SW_HIDE);
 }
 
+// Runs a button's dialog and gives the focus back to where it was (the OK
+// button when nothing had it).
+template <typename Run>
+void keepingFocus(HWND dialog, Run run) {
+    HWND focus = GetFocus();
+    if (!focus) focus = GetDlgItem(dialog, IDOK);
+    run();
+    if (IsWindow(focus)) SetFocus(focus);
+}
+
 // ---- The open dialog's hook -------------------------------------------------------------
 
 void hideOpenControls(HWND dialog) {
@@ -201,6 +215,28 @@ void openSummary(HWND dialog) {
         DocFile_SummaryDialog(buffer);
 }
 
+// Removes entry n from the recent files, the File menu and the page.
+void deleteRecent(HWND dialog, int n) {
+    if (n < 0 || static_cast<std::size_t>(n) >= g_open.recent.size()) return;
+    Seam_RemoveRecentFile(n);
+    Seam_FillRecentMenu();
+    g_open.recent.erase(g_open.recent.begin() + n);
+    SendDlgItemMessage(dialog, kFdRecentList, kListDelete, static_cast<WPARAM>(n), 0);
+}
+
+void recentContextMenu(HWND dialog) {
+    const int n = selectedRecent(dialog);
+    if (n < 0) return;
+    HMENU menu = L20_LoadMenu(L20_CurrentResModule(), kRecentMenu);
+    if (!menu) return;
+    POINT at{};
+    GetCursorPos(&at);
+    const UINT chosen = TrackPopupMenu(GetSubMenu(menu, 0), TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x,
+                                       at.y, 0, dialog, nullptr);
+    DestroyMenu(menu);
+    if (chosen == kRemoveRecentCommand) deleteRecent(dialog, n);
+}
+
 void openClosing(HWND dialog) {
     for (int i = 0; i < 3; ++i)
         L20_WriteIniInt("Open", "MRUColumn" + std::to_string(i), g_open.widths[i], kIni);
@@ -237,13 +273,16 @@ LRESULT openHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         case kDlgExtendChanged:
             if (wParam) hideOpenControls(dialog);
             return 0;
+        case kFdListKey:
+            if (wParam == VK_DELETE) deleteRecent(dialog, selectedRecent(dialog));
+            return 0;
         case WM_COMMAND:
             switch (LOWORD(static_cast<std::uint64_t>(wParam))) {
                 case kFdLoadToCurrent:
                     g_open.loadToCurrent = IsDlgButtonChecked(dialog, kFdLoadToCurrent);
                     return 1;
                 case kFdSummary:
-                    openSummary(dialog);
+                    keepingFocus(dialog, [dialog] { openSummary(dialog); });
                     return 1;
                 case kFdFindDocuments:
                     SendMessage(dialog, kFdEndDialog, kEndFindDocuments, 0);
@@ -276,6 +315,9 @@ LRESULT openHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
                 case kFdnClosing:
                     openClosing(dialog);
                     return 1;
+                case kFdnRightClick:
+                    recentContextMenu(dialog);
+                    return 1;
                 default:
                     return 0;
             }
@@ -287,30 +329,24 @@ LRESULT openHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 
 // ---- The save-as dialog's hook ----------------------------------------------------------
 
+// The code list's entries stand for these code sets: the full list all
+// six, the short one the middle four.
+constexpr int kFullCodeSets[6] = {0, 1, 6, 8, 9, 4};
+constexpr int kShortCodeSets[4] = {1, 6, 8, 9};
+
+bool usesFullCodeList(int kind) {
+    return kind == 2 || kind == 5;
+}
+bool usesShortCodeList(int kind) {
+    return kind == 3 || kind == 6;
+}
+
 void fillCodeList(HWND dialog, int kind) {
-    HWND list = GetDlgItem(dialog, kFdCodeList);
-    switch (kind) {
-        case 0:
-        case 1:
-        case 4:
-        case 7:
-        case 8:
-        case 9:
-        case 10:
-            EnableWindow(list, FALSE);
-            EnableWindow(GetDlgItem(dialog, kFdLineBreak), kind == 10);
-            return;
-        default:
-            break;
-    }
-    EnableWindow(list, TRUE);
-    EnableWindow(GetDlgItem(dialog, kFdLineBreak), kind == 2);
-    SendMessage(list, kListReset, 0, 0);
-    const bool full = kind == 2 || kind == 5;
-    for (int i = full ? 0 : 1; i < (full ? 6 : 5); ++i)
-        SendMessage(list, kListAddText, 0,
-                    reinterpret_cast<LPARAM>(g_codeNames[static_cast<std::size_t>(i)].c_str()));
-    SendMessage(list, kListSetSel, 0, 0);
+    DlgFile_FillCodeList(GetDlgItem(dialog, kFdCodeList), GetDlgItem(dialog, kFdLineBreak), kind);
+    if (usesFullCodeList(kind) || usesShortCodeList(kind))
+        SendDlgItemMessage(dialog, kFdCodeList, kListSetSel,
+                           static_cast<WPARAM>(DlgFile_DefaultCodeIndex(usesFullCodeList(kind))),
+                           0);
 }
 
 void hideSaveControls(HWND dialog) {
@@ -330,7 +366,8 @@ LRESULT saveHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_COMMAND:
             switch (LOWORD(static_cast<std::uint64_t>(wParam))) {
                 case kFdSummary:
-                    Cmd_Execute(kActDocSummary, kRunWithDialog, nullptr, 0);
+                    keepingFocus(dialog,
+                                 [] { Cmd_Execute(kActDocSummary, kRunWithDialog, nullptr, 0); });
                     return 1;
                 case kFdPassword:
                     Cmd_Execute(kActChangePassword, kRunWithDialog, nullptr, 0);
@@ -407,6 +444,42 @@ int DlgFile_RecentIcon(const std::string& path) {
     for (int i = 0; i < 4; ++i)
         if (ext == kIcons[i]) return i;
     return 4;
+}
+
+void DlgFile_FillCodeList(HWND codeList, HWND lineBreakBox, int kind) {
+    loadSaveKinds();
+    if (!usesFullCodeList(kind) && !usesShortCodeList(kind)) {
+        // The kind has no code: the list keeps its entries, greyed.
+        EnableWindow(codeList, FALSE);
+        EnableWindow(lineBreakBox, kind == 10);
+        return;
+    }
+    EnableWindow(codeList, TRUE);
+    EnableWindow(lineBreakBox, kind == 2);
+    SendMessage(codeList, kListReset, 0, 0);
+    const bool full = usesFullCodeList(kind);
+    for (int i = full ? 0 : 1; i < (full ? 6 : 5); ++i)
+        SendMessage(codeList, kListAddText, 0,
+                    reinterpret_cast<LPARAM>(g_codeNames[static_cast<std::size_t>(i)].c_str()));
+    SendMessage(codeList, kListSetSel, 0, 0);
+}
+
+int DlgFile_DefaultCodeIndex(bool fullList) {
+    const int wanted = Seam_SaveAscCodeType();
+    const int* sets = fullList ? kFullCodeSets : kShortCodeSets;
+    const int count = fullList ? 6 : 4;
+    for (int i = 0; i < count; ++i)
+        if (sets[i] == wanted) return i;
+    return 0;
+}
+
+void DlgFile_FillSaveKindList(HWND list) {
+    loadSaveKinds();
+    for (int kind : {2, 3, 4, 5, 6, 7, 10}) {
+        const std::string& name = g_saveNames[static_cast<std::size_t>(kind)];
+        const std::string shown = !name.empty() && name[0] == '@' ? name.substr(1) : name;
+        SendMessage(list, kListAddText, 0, reinterpret_cast<LPARAM>(shown.c_str()));
+    }
 }
 
 void DlgFileOpen_DestroyImageList() {}

@@ -371,6 +371,7 @@ void App_InstallFileActions() {
     Mru_InstallHooks();
     Files_SetHook(&FileHooks::exitWithConfirm, [] { return Config_Current().ExitWithConfirm; });
     Files_SetHook(&FileHooks::emailSaveId, [] { return Config_Current().EmailSaveID; });
+    Files_SetHook(&FileHooks::saveAscCodeType, [] { return Config_Current().SaveAscCodeType; });
     MainWnd_InstallFileHooks();
 }
 

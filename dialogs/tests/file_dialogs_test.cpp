@@ -21,7 +21,9 @@
 #include "platform/charcode/convert.h"
 #include "platform/font_table.h"
 #include "platform/ini_access.h"
+#include "platform/input/keys.h"
 #include "platform/ui/dialogs/tests/dialog_test_support.h"
+#include "platform/ui/menus/menu.h"
 
 namespace {
 
@@ -164,6 +166,39 @@ TEST_F(FileDialogsTest, TheRecentPageOpensItsEntriesAndInsertModeHidesTheProgram
     EXPECT_EQ(DlgFile_RecentIcon("b.Jwt"), 3);
     EXPECT_EQ(DlgFile_RecentIcon("b.rtf"), 4);
 
+    // Entries leave the list by the Delete key and by the list's menu; the
+    // recent-files list and the File menu follow.
+    std::vector<std::pair<std::string, std::string>> recent{
+        {"/x/A.JWD", "first"}, {"/y/b.rtf", "second"}, {"/z/c.jwd", "third"}};
+    Files_SetHook(&FileHooks::recentFiles, [&] { return recent; });
+    Files_SetHook(&FileHooks::removeRecentFile, [&](int n) { recent.erase(recent.begin() + n); });
+    int menuFills = 0;
+    Files_SetHook(&FileHooks::fillRecentMenu, [&] { ++menuFills; });
+    std::string offered;
+    Ui_SetMenuTrackHook([&](HMENU menu) {
+        offered = GetMenuItemCount(menu) == 1 ? "one item" : "other";
+        return 6001u;
+    });
+    L20_SetDialogHook([&](DialogDriver& d) {
+        EXPECT_TRUE(d.select(kFdRecentList, 1));
+        EXPECT_TRUE(d.pressKey(kFdRecentList, VK_DELETE));
+        ASSERT_EQ(d.itemCount(kFdRecentList), 2);
+        EXPECT_EQ(d.itemText(kFdRecentList, 1), "c.jwd\tthird\t/z/c.jwd");
+        // A right click on the list (what the list sends its dialog).
+        EXPECT_TRUE(d.select(kFdRecentList, 0));
+        SendMessage(d.dialog(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(d.item(kFdRecentList)), 0);
+        ASSERT_EQ(d.itemCount(kFdRecentList), 1);
+        EXPECT_EQ(d.itemText(kFdRecentList, 0), "c.jwd\tthird\t/z/c.jwd");
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    p = openParams();
+    p.recentTab = 1;
+    EXPECT_EQ(DlgFileOpen_Run(nullptr, &p, "Open", 0), 0);
+    Ui_SetMenuTrackHook({});
+    EXPECT_EQ(offered, "one item");
+    EXPECT_EQ(recent, (std::vector<std::pair<std::string, std::string>>{{"/z/c.jwd", "third"}}));
+    EXPECT_EQ(menuFills, 2);
+
     // The user closes the page: "MRUTab" becomes 0. Insert mode hides the
     // load-into-current box and the find button.
     L20_SetDialogHook([&](DialogDriver& d) {
@@ -208,6 +243,21 @@ TEST_F(FileDialogsTest, SaveAsDerivesTheFormatTagFromKindCodeAndLineBreaks) {
     EXPECT_STREQ(tag, "ASC/KS");
     EXPECT_EQ(std::string(name), folder_ + "memo.txt");
     EXPECT_EQ(L20_GetIniInt("SaveAs", "LineBreak", -1, "JWDW.INI"), 1);
+
+    // The code list starts on the code of "SaveAscCodeType" (Shift-JIS):
+    // third in the full list, second in the short one.
+    Files_SetHook(&FileHooks::saveAscCodeType, [] { return 6; });
+    L20_SetDialogHook([&](DialogDriver& d) {
+        EXPECT_TRUE(d.select(kFdKinds, 2));
+        EXPECT_EQ(d.selection(kFdCodeList), 2);
+        EXPECT_TRUE(d.select(kFdKinds, 3));  // RTF: the short list
+        EXPECT_EQ(d.itemCount(kFdCodeList), 4);
+        EXPECT_EQ(d.selection(kFdCodeList), 1);
+        EXPECT_FALSE(d.enabled(kFdLineBreak));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    EXPECT_NE(DlgFileSaveAs_Run(nullptr, name, tag, 0), 0);
+    EXPECT_STREQ(tag, "RTF/SJIS");
 
     // A template is handed on as a native document; an existing name asks.
     std::ofstream(folder_ + "form.jwt") << "x";

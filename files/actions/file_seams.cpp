@@ -58,6 +58,12 @@ void Seam_RemoveRecentFile(int n) {
     call(
         &FileHooks::removeRecentFile, [](int) {}, n);
 }
+void Seam_FillRecentMenu() {
+    call(&FileHooks::fillRecentMenu, [] {});
+}
+int Seam_SaveAscCodeType() {
+    return call(&FileHooks::saveAscCodeType, [] { return -1; });
+}
 int Seam_ExitWithConfirm() {
     return call(&FileHooks::exitWithConfirm, [] { return 0; });
 }

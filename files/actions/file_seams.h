@@ -37,10 +37,14 @@ struct FileHooks {
     //   entry n. Stand-ins: none; nothing.
     std::function<std::vector<std::pair<std::string, std::string>>()> recentFiles;
     std::function<void(int n)> removeRecentFile;
+    //   The File menu's recent items built again after the list changed
+    //   elsewhere (Menu_FillRecentFiles). Stand-in: nothing.
+    std::function<void()> fillRecentMenu;
 
-    // Settings of "Current Config". Stand-ins: off, none.
+    // Settings of "Current Config". Stand-ins: off, none, none (-1).
     std::function<int()> exitWithConfirm;
     std::function<std::string()> emailSaveId;
+    std::function<int()> saveAscCodeType;
 
     // The frame and the document windows (shell/).
     //   activateWindow: brings a document's window to the front and makes
@@ -99,7 +103,9 @@ void Seam_AddRecentFile(const std::string& path, const char* description);
 void Seam_AddRecentTemplate(const std::string& path, const char* description);
 std::vector<std::pair<std::string, std::string>> Seam_RecentFiles();
 void Seam_RemoveRecentFile(int n);
+void Seam_FillRecentMenu();
 int Seam_ExitWithConfirm();
+int Seam_SaveAscCodeType();
 std::string Seam_EmailSaveId();
 void Seam_ActivateWindow(Document* doc);
 void Seam_DestroyWindow(Document* doc);
