@@ -70,7 +70,6 @@ void Dlg20_ShowPreview(HWND dialog, const std::string& path);
 struct Dlg20Callback {
     std::function<int(const std::string& path, std::string* text)> describe;
     std::function<int(const std::string& path, std::string* text)> previewText;
-    std::function<int(const std::string& path)> isOpen;
 };
 void Dlg20_SetCallback(Dlg20Callback callback);
 

@@ -594,6 +594,5 @@ void Dlg_InstallFileDialogs() {
         L20_ErrorPop();
         return ok;
     };
-    callback.isOpen = [](const std::string& path) { return Doc_FindByFile(path) ? 1 : 0; };
     Dlg20_SetCallback(std::move(callback));
 }

@@ -37,6 +37,7 @@
 #include "shell/hand_over.h"
 #include "shell/idle_work.h"
 #include "shell/message_loop.h"
+#include "shell/menus.h"
 #include "shell/recent_lists.h"
 #include "shell/shutdown.h"
 
@@ -372,6 +373,7 @@ void App_InstallFileActions() {
     Files_SetHook(&FileHooks::exitWithConfirm, [] { return Config_Current().ExitWithConfirm; });
     Files_SetHook(&FileHooks::emailSaveId, [] { return Config_Current().EmailSaveID; });
     Files_SetHook(&FileHooks::saveAscCodeType, [] { return Config_Current().SaveAscCodeType; });
+    Files_SetHook(&FileHooks::fillRecentMenu, &Menu_FillRecentFiles);
     MainWnd_InstallFileHooks();
 }
 
