@@ -13,7 +13,6 @@
 #include "files/native/file_names.h"
 #include "files/preview/file_summary.h"
 #include "files/preview/preview_lookup.h"
-#include "model/doc_windows.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/ini_access.h"
