@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "files/native/file_names.h"
 #include "platform/resources/res_ids.h"
 #include "platform/ui/message_box.h"
 
@@ -69,16 +70,6 @@ std::string kindPattern(const FileDialogRecord& r) {
     if (r.kindIndex < r.kindCount && r.kinds[r.kindIndex].pattern)
         return r.kinds[r.kindIndex].pattern;
     return "*.*";
-}
-
-std::string leafOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string folderOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 void notifyHook(HWND dialog, int code, int id) {
@@ -168,10 +159,10 @@ bool accept(HWND dialog) {
         return false;
     }
     if (path.find_first_of("*?") != std::string::npos) {
-        setFolder(dialog, folderOf(path));
+        setFolder(dialog, Path_Folder(path));
         return false;
     }
-    if (s->save && r.defaultExt && leafOf(path).find('.') == std::string::npos)
+    if (s->save && r.defaultExt && Path_Leaf(path).find('.') == std::string::npos)
         path += std::string(".") + r.defaultExt;
     const bool exists = fs::exists(path, ec);
     if (!s->save && (r.options & kFdMustExist) && !exists) {
@@ -252,13 +243,13 @@ void initialise(HWND dialog, FileDialogRecord* r, bool save) {
                            reinterpret_cast<LPARAM>(r->kinds[i].name ? r->kinds[i].name : ""));
     SendDlgItemMessage(dialog, kFdKinds, kListSetSel, r->kindIndex, 0);
     const std::string suggested = r->fileBuffer ? r->fileBuffer : "";
-    SetDlgItemText(dialog, kFdFileName, save ? leafOf(suggested).c_str() : "");
+    SetDlgItemText(dialog, kFdFileName, save ? Path_Leaf(suggested).c_str() : "");
     CheckDlgButton(dialog, kFdReadOnlyBox, (r->options & kFdReadOnly) ? 1 : 0);
     if (save || (r->options & kFdHideReadOnly))
         ShowWindow(GetDlgItem(dialog, kFdReadOnlyBox), SW_HIDE);
     if (!(r->options & kFdMultiSelect)) ShowWindow(GetDlgItem(dialog, kFdPrint), SW_HIDE);
     ShowWindow(GetDlgItem(dialog, kFdProgramTab), SW_HIDE);
-    std::string folder = folderOf(dirPattern);
+    std::string folder = Path_Folder(dirPattern);
     std::error_code ec;
     if (folder.empty() || !fs::is_directory(folder, ec)) folder = fs::current_path(ec).string();
     setFolder(dialog, folder);

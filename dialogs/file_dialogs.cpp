@@ -122,11 +122,6 @@ void loadSaveKinds() {
                                g_savePatterns[static_cast<std::size_t>(i)].c_str()});
 }
 
-std::string folderOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -136,7 +131,7 @@ std::string lower(std::string s) {
 // The shared buffer: the documents folder when empty, and the kind's
 // pattern as its file part.
 void preparePattern(const std::string& pattern) {
-    std::string folder = folderOf(g_dirPattern);
+    std::string folder = Path_Folder(g_dirPattern);
     if (folder.empty()) folder = L20_GetDir(kDirDocuments);
     if (!folder.empty() && folder.back() != '/') folder += '/';
     std::snprintf(g_dirPattern, sizeof g_dirPattern, "%s%s", folder.c_str(), pattern.c_str());
@@ -541,8 +536,8 @@ int DlgFileSaveAs_Run(HWND owner, char* name, char* tag, int block) {
     r.kindIndex = g_saveKind;
     std::string suggested = name;
     if (g_dirPattern[0] == 0) preparePattern("*.jwd");
-    const std::string folder = folderOf(suggested);
-    if (!folder.empty() && lower(folder) != lower(folderOf(g_dirPattern)))
+    const std::string folder = Path_Folder(suggested);
+    if (!folder.empty() && lower(folder) != lower(Path_Folder(g_dirPattern)))
         std::snprintf(g_dirPattern, sizeof g_dirPattern, "%s%s", folder.c_str(),
                       Path_Leaf(g_dirPattern).c_str());
     const std::string pattern = g_savePatterns[g_saveKind];
