@@ -142,9 +142,11 @@ void onActivate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     // document window is no modeless dialog of the window layer: its
     // Tab, Enter and Escape are the edit window's keys. An activation that
     // arrives while a box is up (the window system's answer to an earlier
-    // raise) must not lift the window over that box.
-    if (Ui_ModalDepth() == 0) BringWindowToTop(hwnd);
+    // raise) must not lift the window over that box, nor take its keys.
+    const bool boxUp = Ui_ModalDepth() > 0;
+    if (!boxUp) BringWindowToTop(hwnd);
     DocWnd_ListFromZOrder(hwnd);
+    if (boxUp) return;
     if (rec && rec->edit && !IsIconic(hwnd)) {
         HWND focus = GetFocus();
         if (focus != rec->edit && !IsChild(rec->edit, focus)) SetFocus(rec->edit);
@@ -345,7 +347,7 @@ LRESULT DocWnd_Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             onDropFiles(hwnd, reinterpret_cast<HDROP>(wParam));
             return 0;
         case kMsgImeAfterActivate:
-            if (rec && rec->edit && g_docWinList.count > 0 &&
+            if (rec && rec->edit && Ui_ModalDepth() == 0 && g_docWinList.count > 0 &&
                 Shell_Window(g_docWinList.recs[0].docWindow) == hwnd && GetFocus() != rec->edit &&
                 !IsIconic(hwnd))
                 SetFocus(rec->edit);

@@ -44,6 +44,15 @@ constexpr int kUnitsPerPixel1800 = 1800;  // layout units per inch
 constexpr int kScreenDpi = 96;
 
 HWND g_menuBarHost = nullptr;
+// The frame picture dragged with the mouse: the whole picture is its
+// caption. We move it ourselves, so that a double click still reaches us
+// whatever the window manager does with its own moves.
+struct PictureDrag {
+    bool active = false;
+    POINT start{};   // screen position of the press
+    POINT origin{};  // the frame's corner then
+};
+PictureDrag g_drag;
 HMENU g_popupCopy = nullptr;
 DcImage* g_framePicture = nullptr;
 
@@ -65,6 +74,27 @@ void loadFramePicture() {
 void freeFramePicture() {
     if (g_framePicture) L20_DcImageFree(g_framePicture);
     g_framePicture = nullptr;
+}
+
+POINT screenPoint(HWND hwnd, LPARAM lParam) {
+    POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    ClientToScreen(hwnd, &p);
+    return p;
+}
+
+void beginPictureDrag(HWND hwnd, LPARAM lParam) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    g_drag = {true, screenPoint(hwnd, lParam), POINT{r.left, r.top}};
+    SetCapture(hwnd);
+}
+
+void followPictureDrag(HWND hwnd, LPARAM lParam) {
+    if (!g_drag.active || GetCapture() != hwnd) return;
+    const POINT now = screenPoint(hwnd, lParam);
+    MoveWindow(hwnd, g_drag.origin.x + now.x - g_drag.start.x,
+               g_drag.origin.y + now.y - g_drag.start.y, kFramePictureSize, kFramePictureSize,
+               TRUE);
 }
 
 // The window menu's closing and highlighting show in the status line.
@@ -247,8 +277,15 @@ LRESULT MainWnd_FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             Cmd_Run(kActQuitProgram, kRunWithDialog);
             return 0;
         case WM_LBUTTONDOWN:
-            // The whole picture is the frame's caption.
-            Ui_BeginWindowDrag(hwnd);
+            beginPictureDrag(hwnd, lParam);
+            return 0;
+        case WM_MOUSEMOVE:
+            followPictureDrag(hwnd, lParam);
+            return 0;
+        case WM_LBUTTONUP:
+        case WM_CAPTURECHANGED:
+            g_drag.active = false;
+            if (message == WM_LBUTTONUP && GetCapture() == hwnd) ReleaseCapture();
             return 0;
         case WM_LBUTTONDBLCLK:
             if (IsWindow(g_appWnd)) SendMessage(g_appWnd, kMsgWindowManager, kWmShowProgram, 0);

@@ -97,12 +97,6 @@ BOOL ShowOwnedPopups(HWND owner, BOOL show) {
     return TRUE;
 }
 
-void Ui_BeginWindowDrag(HWND hwnd) {
-    UiWindow* w = Ui_FindAlive(Ui_TopLevelOf(hwnd));
-    if (!w || !w->widget) return;
-    if (QWindow* handle = w->widget->windowHandle()) handle->startSystemMove();
-}
-
 void Ui_DrawTextBoxes(HWND hwnd, const std::vector<UiTextBox>& boxes) {
     QImage* image = Ui_BackingImage(hwnd);
     if (!image || image->isNull()) return;

@@ -327,9 +327,6 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
 BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement);
 // Shows or hides the visible top-level windows that `owner` owns.
 BOOL ShowOwnedPopups(HWND owner, BOOL show);
-// Lets the window system move a top-level window with the mouse, from the
-// button press that is being handled (a caption the window draws itself).
-void Ui_BeginWindowDrag(HWND hwnd);
 
 // Texts drawn into a window's retained image in the interface font, each
 // in its box (client coordinates), with a sunken edge when asked; the rest

@@ -196,6 +196,31 @@ TEST_F(FrameTest, NineWindowsAtMostListedInTheWindowMenuAndActivatedThroughIt) {
     EXPECT_NE(open(), nullptr);
 }
 
+TEST_F(FrameTest, AnActivationThatArrivesUnderABoxLeavesTheBoxTheKeys) {
+    HWND a = open();
+    HWND b = open();
+    ASSERT_TRUE(a && b);
+    HWND bEdit = DocWnd_Record(b)->edit;
+    ASSERT_EQ(GetFocus(), bEdit);
+    // The window system's late answer to activating a comes while a box
+    // runs its own loop: a neither takes the keys nor rises.
+    bool sent = false;
+    Ui_RunModalLoop(nullptr, nullptr, [&] {
+        if (sent) return true;
+        sent = true;
+        SendMessage(a, WM_ACTIVATE, WA_ACTIVE, 0);
+        PostMessage(b, WM_NULL, 0, 0);  // the loop turns once more
+        return false;
+    });
+    EXPECT_EQ(GetFocus(), bEdit);
+    EXPECT_EQ(first(), b);
+    // Outside a box the same message activates a.
+    SendMessage(a, WM_ACTIVATE, WA_ACTIVE, 0);
+    pump();
+    EXPECT_EQ(GetFocus(), DocWnd_Record(a)->edit);
+    EXPECT_EQ(first(), a);
+}
+
 TEST_F(FrameTest, NewWindowsStepDownAndThePlacementOfTheLastIsKept) {
     // Without remembered places the step repeats every four windows.
     Config_Current().SaveWindowsPos = 0;
@@ -370,10 +395,30 @@ TEST_F(FrameTest, ArrangementCommandsGoToTheApplicationWindow) {
     pump();
     EXPECT_FALSE(IsWindowVisible(a));
     EXPECT_TRUE(IsWindowVisible(MainWnd_Frame()));
+    // The whole picture drags the frame; its place outlives the session.
+    HWND frame = MainWnd_Frame();
+    RECT before{}, after{};
+    GetWindowRect(frame, &before);
+    SendMessage(frame, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    SendMessage(frame, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(4, 2));
+    SendMessage(frame, WM_LBUTTONUP, 0, MAKELPARAM(4, 2));
+    GetWindowRect(frame, &after);
+    EXPECT_EQ(after.left - before.left, -6);
+    EXPECT_EQ(after.top - before.top, -8);
+    SendMessage(frame, WM_MOUSEMOVE, 0, MAKELPARAM(40, 40));  // released: no drag
+    GetWindowRect(frame, &before);
+    EXPECT_EQ(before.left, after.left);
+    // A double click brings the program back.
     SendMessage(MainWnd_Frame(), WM_LBUTTONDBLCLK, 0, 0);
     pump();
     EXPECT_TRUE(IsWindowVisible(a));
     EXPECT_FALSE(IsWindowVisible(MainWnd_Frame()));
+    while (g_docWinList.count > 0) DocWnd_DestroyChild(first());
+    MainWnd_Destroy();
+    int x = 0, y = 0;
+    MainWnd_LoadFramePos(&x, &y);
+    EXPECT_EQ(x, after.left);
+    EXPECT_EQ(y, after.top);
 }
 
 TEST_F(FrameTest, AShortcutOpensItsTargetUnlessItsListIsTooLong) {
