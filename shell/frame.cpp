@@ -470,6 +470,14 @@ void MainWnd_InstallFileHooks() {
     Files_SetHook(&FileHooks::activateWindow, &activateDocWindow);
     Files_SetHook(&FileHooks::relayoutWindow, &relayoutCurrent);
     Files_SetHook(&FileHooks::saveFrameSettings, [] { MainWnd_SaveSettings(); });
+    Files_SetHook(&FileHooks::fillRecentMenu, &Menu_FillRecentFiles);
+    // A file opened or saved joins the File menu's recent items at once,
+    // not only at the next start.
+    Files_SetHook(&FileHooks::addRecentFile, [add = Files_Hooks().addRecentFile](
+                                                 const std::string& path, const char* description) {
+        if (add) add(path, description);
+        Menu_FillRecentFiles();
+    });
     Files_SetHook(&FileHooks::destroyApplication, [] {
         if (IsWindow(g_appWnd)) DestroyWindow(g_appWnd);
         PostQuitMessage(0);

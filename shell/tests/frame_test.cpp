@@ -304,6 +304,11 @@ TEST_F(FrameTest, DroppedFilesOpenOneByOneTheLastFirst) {
     for (HWND w : Menu_WindowList()) opened.push_back(Doc_OfWindow(w)->info.path);
     EXPECT_EQ(opened, (std::vector<std::string>{files[2], files[1], files[0]}));
     EXPECT_TRUE(boxes.calls().empty());
+    // The File menu's recent items follow at once, newest first, each the
+    // first 30 characters of its path.
+    HMENU menu = Menu_FrameMenu();
+    EXPECT_EQ(Ui_MenuItemText(menu, 10110, MF_BYCOMMAND), "&1 " + files[0].substr(0, 30));
+    EXPECT_EQ(Ui_MenuItemText(menu, 10112, MF_BYCOMMAND), "&3 " + files[2].substr(0, 30));
     // A dropped name that does not exist is reported, not opened.
     L20_SetError(0);
     Ui_DropFiles(first(), {dir + "missing.jwd"});
