@@ -23,7 +23,10 @@ constexpr const char* kStateProp = "Dlg20State";
 
 // The library's controls of the files page and of the program's page.
 constexpr int kFilesPage[] = {kFdFolderLabel, kFdFolder, kFdUp, kFdFileList};
-constexpr int kProgramPage[] = {kFdRecentList, kFdColumns};
+constexpr int kProgramPage[] = {kFdRecentList, kFdColumnTitles[0], kFdColumnTitles[1],
+                                kFdColumnTitles[2]};
+// Where the page list's columns start (dialog units), under their titles.
+constexpr int kColumnStops[] = {70, 150};
 
 Dlg20Callback g_callback;
 
@@ -122,6 +125,13 @@ void setPageAdded(HWND dialog, bool added) {
     SetDlgItemText(dialog, kFdProgramTab, s->pageTitle.c_str());
     ShowWindow(GetDlgItem(dialog, kFdProgramTab), added ? SW_SHOW : SW_HIDE);
     if (!added && s->page == 1) showPage(dialog, 0);
+}
+
+void showColumnTitles(HWND dialog) {
+    const LibraryState* s = stateOf(dialog);
+    for (std::size_t i = 0; i < std::size(kFdColumnTitles); ++i)
+        SetDlgItemText(dialog, kFdColumnTitles[i],
+                       i < s->columns.size() ? s->columns[i].c_str() : "");
 }
 
 std::string typedPath(HWND dialog) {
@@ -249,6 +259,8 @@ void initialise(HWND dialog, FileDialogRecord* r, bool save) {
         ShowWindow(GetDlgItem(dialog, kFdReadOnlyBox), SW_HIDE);
     if (!(r->options & kFdMultiSelect)) ShowWindow(GetDlgItem(dialog, kFdPrint), SW_HIDE);
     ShowWindow(GetDlgItem(dialog, kFdProgramTab), SW_HIDE);
+    SendDlgItemMessage(dialog, kFdRecentList, kListSetTabStops, std::size(kColumnStops),
+                       reinterpret_cast<LPARAM>(kColumnStops));
     std::string folder = Path_Folder(dirPattern);
     std::error_code ec;
     if (folder.empty() || !fs::is_directory(folder, ec)) folder = fs::current_path(ec).string();
@@ -285,14 +297,13 @@ LRESULT handleHookMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
             return static_cast<LRESULT>(s->columns.size());
         case kFdDeleteColumn:
             if (!s->columns.empty()) s->columns.erase(s->columns.begin());
+            showColumnTitles(dialog);
             return 1;
         case kFdInsertColumn: {
             const auto at = std::min<std::size_t>(wParam, s->columns.size());
             s->columns.insert(s->columns.begin() + static_cast<std::ptrdiff_t>(at),
                               reinterpret_cast<const char*>(lParam));
-            std::string header;
-            for (const std::string& c : s->columns) header += (header.empty() ? "" : "  |  ") + c;
-            SetDlgItemText(dialog, kFdColumns, header.c_str());
+            showColumnTitles(dialog);
             return 1;
         }
         case kFdEndDialog:

@@ -84,7 +84,8 @@ inline constexpr int kFdUp = 1041;
 inline constexpr int kFdFileList = 1042;
 inline constexpr int kFdKinds = 1043;
 inline constexpr int kFdDescription = 1044;
-inline constexpr int kFdColumns = 1045;
+// The titles over the program's page list's columns.
+inline constexpr int kFdColumnTitles[] = {1045, 1049, 1050};
 inline constexpr int kFdPrint = 1046;
 inline constexpr int kFdReadOnlyBox = 1047;
 inline constexpr int kFdRecentList = 1009;

@@ -430,16 +430,6 @@ std::string DlgFile_CodeForIndex(int kind, int c, int b) {
     }
 }
 
-int DlgFile_RecentIcon(const std::string& path) {
-    const std::string leaf = lower(Path_Leaf(path));
-    const auto dot = leaf.rfind('.');
-    const std::string ext = dot == std::string::npos ? std::string() : leaf.substr(dot);
-    static const char* const kIcons[] = {".jwd", ".frm", ".asv", ".jwt"};
-    for (int i = 0; i < 4; ++i)
-        if (ext == kIcons[i]) return i;
-    return 4;
-}
-
 void DlgFile_FillCodeList(HWND codeList, HWND lineBreakBox, int kind) {
     loadSaveKinds();
     if (!usesFullCodeList(kind) && !usesShortCodeList(kind)) {
@@ -475,8 +465,6 @@ void DlgFile_FillSaveKindList(HWND list) {
         SendMessage(list, kListAddText, 0, reinterpret_cast<LPARAM>(shown.c_str()));
     }
 }
-
-void DlgFileOpen_DestroyImageList() {}
 
 int DlgFileOpen_Run(HWND owner, FileOpenParams* params, const std::string& title, int insertMode) {
     if (!loadOpenKinds()) {

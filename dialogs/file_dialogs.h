@@ -26,12 +26,6 @@ void DlgFile_FillCodeList(HWND codeList, HWND lineBreakBox, int kind);
 int DlgFile_DefaultCodeIndex(bool fullList);
 // The names of the save kinds a text export can take (2 to 7 and 10).
 void DlgFile_FillSaveKindList(HWND list);
-// The icon of a recent entry: 0 ".jwd", 1 ".frm", 2 ".asv", 3 ".jwt", 4
-// any other (letter case ignored).
-int DlgFile_RecentIcon(const std::string& path);
-// Shutdown: the recent list's icons. The list shows its entries as text
-// columns and keeps no image list, so nothing is held.
-void DlgFileOpen_DestroyImageList();
 
 // Installs the dialogs as the file actions' open and save-as dialogs, and
 // the program's answers to the library's questions (descriptions and

@@ -1,6 +1,5 @@
 #include "shell/shutdown.h"
 
-#include "dialogs/file_dialogs.h"
 #include "model/attr_pool.h"
 #include "model/frame_stack.h"
 #include "model/shape_format.h"
@@ -35,7 +34,6 @@ void App_Shutdown() {
     App_ShutdownAddons();
     DrawObj_LoadSaveDefaults(0);
     Mru_SaveAll();
-    DlgFileOpen_DestroyImageList();
     Ole_FlushClipboard();
     App_SetLongOpCallback(false);
     App_FreePasteBuffer();

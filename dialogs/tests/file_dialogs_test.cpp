@@ -155,6 +155,8 @@ TEST_F(FileDialogsTest, TheRecentPageOpensItsEntriesAndInsertModeHidesTheProgram
         EXPECT_EQ(d.itemText(kFdRecentList, 0), "A.JWD\tfirst\t/x/A.JWD");
         EXPECT_TRUE(d.select(kFdRecentList, 1));
         EXPECT_EQ(d.text(kFdFileName), "/y/b.rtf");
+        if (const char* dir = std::getenv("JW_DIALOG_PICTURES"))
+            d.savePicture(std::string(dir) + "/open_dialog_recent.png");
         EXPECT_TRUE(d.doubleClick(kFdRecentList, 0));
     });
     FileOpenParams p = openParams();
@@ -162,9 +164,6 @@ TEST_F(FileDialogsTest, TheRecentPageOpensItsEntriesAndInsertModeHidesTheProgram
     EXPECT_EQ(DlgFileOpen_Run(nullptr, &p, "Open", 0), 1);
     EXPECT_EQ(Params_Text(p.fileName), "/x/A.JWD");
     EXPECT_EQ(L20_GetIniInt("Open", "MRUTab", -1, "JWDW.INI"), 1);
-    EXPECT_EQ(DlgFile_RecentIcon("/x/A.JWD"), 0);
-    EXPECT_EQ(DlgFile_RecentIcon("b.Jwt"), 3);
-    EXPECT_EQ(DlgFile_RecentIcon("b.rtf"), 4);
 
     // Entries leave the list by the Delete key and by the list's menu; the
     // recent-files list and the File menu follow.
