@@ -37,7 +37,6 @@
 #include "shell/hand_over.h"
 #include "shell/idle_work.h"
 #include "shell/message_loop.h"
-#include "shell/menus.h"
 #include "shell/recent_lists.h"
 #include "shell/shutdown.h"
 
@@ -373,7 +372,6 @@ void App_InstallFileActions() {
     Files_SetHook(&FileHooks::exitWithConfirm, [] { return Config_Current().ExitWithConfirm; });
     Files_SetHook(&FileHooks::emailSaveId, [] { return Config_Current().EmailSaveID; });
     Files_SetHook(&FileHooks::saveAscCodeType, [] { return Config_Current().SaveAscCodeType; });
-    Files_SetHook(&FileHooks::fillRecentMenu, &Menu_FillRecentFiles);
     MainWnd_InstallFileHooks();
 }
 
