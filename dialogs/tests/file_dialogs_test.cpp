@@ -213,6 +213,55 @@ TEST_F(FileDialogsTest, TheRecentPageOpensItsEntriesAndInsertModeHidesTheProgram
     EXPECT_EQ(L20_GetIniInt("Open", "MRUTab", -1, "JWDW.INI"), 0);
 }
 
+TEST_F(FileDialogsTest, LoadingIntoTheCurrentDocumentAsksToSaveItOnlyWhenOpening) {
+    const std::string report = document("report.jwd", "Quarterly report", "Sales.");
+    Document* current = Doc_Create(nullptr, nullptr);
+    Doc_SetCurrent(current);
+    g_docInfo->saved = 0;
+    L20_WriteIniInt("Open", "LoadToCurDoc", 1, "JWDW.INI");
+    int asked = 0;
+    int answer = kMessageBoxFirst + 2;  // Cancel
+    L20_SetMessageBoxHook([&](const MessageBoxCall&) { return ++asked, answer; });
+    L20_SetDialogHook([&](DialogDriver& d) {
+        EXPECT_TRUE(d.type(kFdFileName, report));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    // Opening asks about the changed document; Cancel stops after the dialog.
+    FileOpenParams p = openParams();
+    EXPECT_EQ(DlgFileOpen_Run(nullptr, &p, "Open", 0), 0);
+    EXPECT_EQ(asked, 1);
+    // Inserting never asks, and the record says the name is an insert's.
+    p = openParams();
+    p.options = kOpenFromDialog;
+    EXPECT_EQ(DlgFileOpen_Run(nullptr, &p, "Insert", 1), 1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(p.options & kOpenFromDialog);
+    // Not saving loads the file into the current window.
+    answer = kMessageBoxFirst + 1;
+    p = openParams();
+    p.options = kOpenNewWindow;
+    EXPECT_EQ(DlgFileOpen_Run(nullptr, &p, "Open", 0), 1);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(p.options & (kOpenNewWindow | kOpenCurrentWindow), kOpenCurrentWindow);
+    EXPECT_EQ(Params_Text(p.fileName), report);
+    Doc_SetCurrent(nullptr);
+    Doc_Destroy(current);
+}
+
+TEST_F(FileDialogsTest, FindAndPrintEndTheOpenDialogWithTheirOwnResults) {
+    const std::string report = document("report.jwd", "Quarterly report", "Sales.");
+    L20_SetDialogHook([&](DialogDriver& d) { EXPECT_TRUE(d.click(kFdFindDocuments)); });
+    FileOpenParams p = openParams();
+    EXPECT_EQ(DlgFileOpen_Run(nullptr, &p, "Open", 0), 8);
+    L20_SetDialogHook([&](DialogDriver& d) {
+        EXPECT_TRUE(d.type(kFdFileName, report));
+        EXPECT_TRUE(d.click(kFdPrint));
+    });
+    p = openParams();
+    EXPECT_EQ(DlgFileOpen_Run(nullptr, &p, "Open", 0), 128);
+    EXPECT_EQ(Params_Text(p.fileName), report);
+}
+
 TEST_F(FileDialogsTest, SaveAsDerivesTheFormatTagFromKindCodeAndLineBreaks) {
     struct Case {
         int kind, code, lineBreak;
