@@ -435,15 +435,6 @@ void setDocTitle(void* window, const std::string& title) {
     DocWnd_SetCaption(static_cast<HWND>(window), title);
 }
 
-void destroyDocWindow(Document* doc) {
-    if (HWND window = DocWnd_OfDocument(doc)) {
-        DocWnd_DestroyChild(window);
-        return;
-    }
-    DocWin_ForgetDocument(doc);
-    Doc_Destroy(doc);
-}
-
 void activateDocWindow(Document* doc) {
     Doc_SetCurrent(doc);
     DocWnd_ActivateCurrent();
@@ -466,7 +457,6 @@ void MainWnd_InstallFileHooks() {
     Model_SetHook(&ModelHooks::menuUpdateWindowList, [](int op, void* window) {
         Menu_WindowListUpdate(op, static_cast<HWND>(window));
     });
-    Files_SetHook(&FileHooks::destroyWindow, &destroyDocWindow);
     Files_SetHook(&FileHooks::activateWindow, &activateDocWindow);
     Files_SetHook(&FileHooks::relayoutWindow, &relayoutCurrent);
     Files_SetHook(&FileHooks::saveFrameSettings, [] { MainWnd_SaveSettings(); });

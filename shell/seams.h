@@ -43,8 +43,12 @@
 //   without them), the status bar (status_bar.h: a simple bar shows the
 //   status line's texts until the real one comes), the shortcut keys in
 //   menu texts, the object verbs, the toolbar and combo commands
-//   (Menu_RouteToolCommand), and the automation clients' menus.
-//   Toolbar_SaveRestoreLayouts,
+//   (Menu_RouteToolCommand), the automation clients' menus, locks and
+//   window placement, the word under the mouse for message 10073
+//   (DocWnd_WordUnderMouse: none), the Windows-only session end
+//   (WM_QUERYENDSESSION's RunOnce entry) and the launcher bar of the old
+//   desktop (DocWnd_ShellBarLimits reads its settings only when its
+//   window exists). Toolbar_SaveRestoreLayouts,
 //   Toolbar_UpdateButtonStates, Picker_FreeTemplateImageLists,
 //   StatusBar_Window (null: no status bar to hold the busy panel),
 //   StatusBar_ShowBusyPanel, StatusBar_SetBusyProgress, StatusBar_HideBusyPanel,

@@ -50,8 +50,9 @@ struct FileHooks {
     //   activateWindow: brings a document's window to the front and makes
     //   its document current. Stand-in: the document is made current.
     std::function<void(Document*)> activateWindow;
-    //   destroyWindow: closes a document's window with its document.
-    //   Stand-in: the window is destroyed, or a windowless document is.
+    //   destroyWindow: closes a document's window with its document. The
+    //   default is what the program does: the window is destroyed (its edit
+    //   window destroys the document), or a windowless document is.
     std::function<void(Document*)> destroyWindow;
     //   relayoutWindow: the current document's window laid out again after
     //   it was re-initialised, restored from its icon and retitled.
