@@ -29,6 +29,7 @@
 #include "platform/resources/res_module.h"
 #include "platform/tests/test_support.h"
 #include "platform/ui/menus/menu.h"
+#include "platform/ui/message_box.h"
 #include "shell/config.h"
 #include "shell/frame_settings.h"
 #include "shell/idle_work.h"
@@ -316,6 +317,59 @@ TEST_F(FrameTest, DroppedFilesOpenOneByOneTheLastFirst) {
     EXPECT_EQ(g_docWinList.count, 3);
     EXPECT_NE(L20_GetError(), 0u);
     L20_ErrorDiscard();
+}
+
+TEST_F(FrameTest, ClosingAChangedDocumentAsksAndQuittingAsksForEach) {
+    HWND a = open();
+    HWND b = open();
+    ASSERT_TRUE(a && b);
+    for (HWND w : {a, b}) Doc_OfWindow(w)->info.saved = 0;  // both changed
+    std::vector<MessageBoxCall> boxes;
+    std::vector<int> answers;
+    L20_SetMessageBoxHook([&](const MessageBoxCall& call) {
+        boxes.push_back(call);
+        const int answer = answers.empty() ? kMessageBoxFirst : answers.front();
+        if (!answers.empty()) answers.erase(answers.begin());
+        return answer;
+    });
+    // The window's close box: asked, and "Cancel" keeps the window.
+    answers = {kMessageBoxFirst + 2};
+    SendMessage(a, WM_CLOSE, 0, 0);
+    pump();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(Doc_OfWindow(a)->info.path), std::string::npos);
+    EXPECT_EQ(g_docWinList.count, 2);
+    // "Don't save" closes it.
+    answers = {kMessageBoxFirst + 1};
+    SendMessage(a, WM_CLOSE, 0, 0);
+    pump();
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(g_docWinList.count, 1);
+    EXPECT_EQ(Menu_WindowList(), std::vector<HWND>{b});
+
+    // Closing the frame quits; with a changed document open it asks first,
+    // and "Cancel" keeps the program.
+    HWND c = open();
+    ASSERT_NE(c, nullptr);
+    Doc_OfWindow(c)->info.saved = 0;
+    boxes.clear();
+    answers = {kMessageBoxFirst, kMessageBoxFirst + 2};  // ask for each; cancel the first
+    SendMessage(MainWnd_Frame(), WM_CLOSE, 0, 0);
+    pump();
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(g_docWinList.count, 2);
+    EXPECT_NE(MainWnd_Frame(), nullptr);
+    // Asked for each and not saved: every window goes, and so does the
+    // program.
+    boxes.clear();
+    answers = {kMessageBoxFirst, kMessageBoxFirst + 1, kMessageBoxFirst + 1};
+    SendMessage(MainWnd_Frame(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(g_docWinList.count, 0);
+    EXPECT_EQ(MainWnd_Frame(), nullptr);
+    MSG quit{};
+    EXPECT_TRUE(PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    L20_SetMessageBoxHook({});
 }
 
 TEST_F(FrameTest, EveryMenuIdMapsAsTheTableGivesAndReadOnlyRefusesWhatMayNotRun) {
