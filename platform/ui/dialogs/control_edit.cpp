@@ -2,6 +2,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
@@ -44,6 +45,12 @@ class StaticControl : public Control {
                 return setHText(l);
             case kComboGetHText:
                 return copyHText(w, l);
+            case STM_SETIMAGE:
+                return setPicture(reinterpret_cast<const unsigned char*>(l), w);
+            case STM_GETIMAGE:
+                return picture_.isNull() ? 0
+                                         : MAKELPARAM(static_cast<WORD>(picture_.width()),
+                                                      static_cast<WORD>(picture_.height()));
             default:
                 handled = false;
                 return 0;
@@ -70,7 +77,27 @@ class StaticControl : public Control {
     LRESULT dialogCode() const override { return DLGC_STATIC; }
 
   private:
+    // 1 when the bytes made a picture (or cleared it), 0 when they are no
+    // picture; the text shows again without one.
+    LRESULT setPicture(const unsigned char* bytes, WPARAM count) {
+        if (!label_) return 0;
+        QPixmap made;
+        if (bytes && count > 0 &&
+            !made.loadFromData(bytes, static_cast<uint>(std::min<WPARAM>(count, 1u << 30))))
+            return 0;
+        picture_ = made;
+        if (picture_.isNull()) {
+            label_->clear();
+            setText(Ui_WindowText(hwnd()));
+            return 1;
+        }
+        label_->setPixmap(
+            picture_.scaled(label_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        return 1;
+    }
+
     QLabel* label_ = nullptr;
+    QPixmap picture_;
     bool buddy_ = false;
 };
 

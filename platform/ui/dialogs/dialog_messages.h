@@ -38,6 +38,11 @@ inline constexpr UINT kBtnGetCheck = 2090;     // answer 0, 1 or 2 (mixed)
 inline constexpr UINT kBtnSetCheck = 2091;     // (state, 0)
 inline constexpr UINT kBtnSetStyle = 2094;     // (BS_* kind, redraw)
 inline constexpr UINT kBtnGetExpanded = 2096;  // the expand button: its dialog's state
+// Statics: a picture in place of the text, scaled to fit. STM_SETIMAGE
+// takes (byte count, bytes of a picture file: BMP, PNG...); (0, 0) clears.
+// STM_GETIMAGE answers MAKELPARAM(width, height) of the picture, 0 for none.
+inline constexpr UINT STM_SETIMAGE = 0x0172;
+inline constexpr UINT STM_GETIMAGE = 0x0173;
 // Lists, combos, history combos and checked lists.
 inline constexpr UINT kListAddText = 2100;         // (0, UTF-8 text); answer the index
 inline constexpr UINT kListAddHText = 2101;        // (0, 16-bit text)
