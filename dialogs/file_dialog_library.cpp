@@ -447,6 +447,10 @@ void Dlg20_ShowPreview(HWND dialog, const std::string& path) {
     std::string shown = description;
     if (!text.empty()) shown += (shown.empty() ? "" : "\n\n") + text;
     SetDlgItemText(dialog, kFdPreview, shown.c_str());
+    std::vector<std::uint8_t> picture;
+    if (!g_callback.previewPicture || !g_callback.previewPicture(path, &picture)) picture.clear();
+    SendDlgItemMessage(dialog, kFdPreviewPicture, STM_SETIMAGE, picture.size(),
+                       reinterpret_cast<LPARAM>(picture.data()));
 }
 
 void Dlg20_SetCallback(Dlg20Callback callback) {

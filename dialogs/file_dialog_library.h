@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/resources/res_module.h"
 #include "platform/ui/dialogs/dialog.h"
@@ -63,13 +64,16 @@ std::string Dlg20_GetFilterExt(const std::string& pattern);
 // case ignored, '*' and '?').
 bool Dlg20_MatchesPattern(const std::string& name, const std::string& patterns);
 
-// Shows a file's description and preview text in the dialog's preview.
+// Shows a file's description, preview text and preview picture in the
+// dialog's preview.
 void Dlg20_ShowPreview(HWND dialog, const std::string& path);
 
 // The program's answers about files (descriptions, preview texts).
 struct Dlg20Callback {
     std::function<int(const std::string& path, std::string* text)> describe;
     std::function<int(const std::string& path, std::string* text)> previewText;
+    // The bytes of a picture file; 0 when there is no picture.
+    std::function<int(const std::string& path, std::vector<std::uint8_t>* picture)> previewPicture;
 };
 void Dlg20_SetCallback(Dlg20Callback callback);
 
@@ -90,6 +94,7 @@ inline constexpr int kFdPrint = 1046;
 inline constexpr int kFdReadOnlyBox = 1047;
 inline constexpr int kFdRecentList = 1009;
 inline constexpr int kFdPreview = 1011;
+inline constexpr int kFdPreviewPicture = 1013;
 inline constexpr int kFdFileName = 1012;
 
 // Messages the hook sends to the dialog.

@@ -576,5 +576,11 @@ void Dlg_InstallFileDialogs() {
         L20_ErrorPop();
         return ok;
     };
+    callback.previewPicture = [](const std::string& path, std::vector<std::uint8_t>* out) {
+        L20_ErrorPush();
+        const int ok = DocFile_FetchPreviewPicture(path, out);
+        L20_ErrorPop();
+        return ok;
+    };
     Dlg20_SetCallback(std::move(callback));
 }

@@ -1,5 +1,7 @@
 #include "files/preview/preview_lookup.h"
 
+#include <filesystem>
+
 #include "files/native/info_block.h"
 #include "files/native/native_seams.h"
 #include "files/native/native_state.h"
@@ -98,6 +100,7 @@ bool renderable(const std::string& path) {
 
 struct Rendered {
     std::string picture, text;  // files in the cache folder, empty when none
+    bool loaded = false;        // the document was read
 };
 
 // Step 4: the document loaded into a temporary document (its first lines,
@@ -107,6 +110,7 @@ Rendered render(const std::string& path) {
     if (!renderable(path) || !Doc_PushTemp()) return out;
     std::vector<std::uint8_t> picture, text;
     if (DocFile_Open(path, "JWD", nullptr, kLoadOpen | kLoadPreview | kLoadDropErrors)) {
+        out.loaded = true;
         picture = Preview_RenderFirstPage();
         text = DocFile_PreviewText();
     }
@@ -118,6 +122,26 @@ Rendered render(const std::string& path) {
     if (!text.empty() && File_MakeDirs(folder, 0700) == 0 && writeFile(folder + "prvtext.2b", text))
         out.text = folder + "prvtext.2b";
     return out;
+}
+
+// The document last rendered, as it was then, and the kinds the render
+// made nothing of: a lookup of such a kind answers at once rather than
+// loading the document again.
+struct LastRender {
+    std::string key;
+    bool noPicture = false;
+    bool noText = false;
+};
+LastRender g_lastRender;
+
+std::string renderKey(const std::string& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) return {};
+    const auto time = std::filesystem::last_write_time(path, ec);
+    if (ec) return {};
+    return path + '\n' + std::to_string(size) + '\n' +
+           std::to_string(time.time_since_epoch().count());
 }
 
 // A failed lookup's error gets the text the dialog shows in place of the
@@ -158,7 +182,12 @@ PreviewSource DocFile_PreviewLookup(const std::string& path, PreviewKind kind, s
         L20_SetErrorStr(kErrNoSuchFile, path);
         return PreviewSource::kNone;
     }
+    const std::string key = renderKey(path);
+    if (!key.empty() && key == g_lastRender.key &&
+        (kind == PreviewKind::kPicture ? g_lastRender.noPicture : g_lastRender.noText))
+        return PreviewSource::kNone;
     const Rendered made = render(path);
+    if (made.loaded) g_lastRender = {key, made.picture.empty(), made.text.empty()};
     const std::string& asked = kind == PreviewKind::kPicture ? made.picture : made.text;
     const std::string& other = kind == PreviewKind::kPicture ? made.text : made.picture;
     const PreviewKind otherKind =

@@ -57,6 +57,20 @@ class PreviewTest : public test::NativeTest {
     }
 };
 
+// A 2 x 2 device-independent bitmap file, as the page renderer gives.
+std::vector<std::uint8_t> smallBitmap() {
+    std::vector<std::uint8_t> b;
+    auto put = [&b](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    b = {'B', 'M'};
+    put(54 + 16, 4), put(0, 4), put(54, 4);                   // file header
+    put(40, 4), put(2, 4), put(2, 4), put(1, 2), put(24, 2);  // info header
+    put(0, 4), put(16, 4), put(2835, 4), put(2835, 4), put(0, 4), put(0, 4);
+    for (int row = 0; row < 2; ++row) put(0x00FF0000, 3), put(0x0000FF00, 3), put(0, 2);
+    return b;
+}
+
 std::string resText(int id) {
     return L20_LoadResString(L20_CurrentResModule(), id);
 }
@@ -100,6 +114,34 @@ TEST_F(PreviewTest, ADocumentSavedWithPreviewsAnswersFromItsTail) {
     EXPECT_EQ(file.rfind(L20_GetDir(kDirTemp), 0), 0u);
     EXPECT_EQ(previewText(path), "Kept in the tail.");
     EXPECT_FALSE(fs::exists(L20_GetDir(kDirTemp) + "prvtext.2b"));  // fetched and deleted
+}
+
+TEST_F(PreviewTest, APictureComesFromTheTailOrFromTheRenderThatMadeTheText) {
+    NativeHooks hooks;
+    hooks.renderPreview = [] { return smallBitmap(); };
+    Native_InstallHooks(hooks);
+    const std::string withTail = save("tail.jwd", "With a picture.", true);
+    std::vector<std::uint8_t> picture;
+    ASSERT_EQ(DocFile_FetchPreviewPicture(withTail, &picture), 1);
+    EXPECT_EQ(picture, smallBitmap());
+
+    // Without previews in the file, the text's render also caches the
+    // picture; the renderer is gone by the time the picture is asked for.
+    const std::string plain = save("plain.jwd", "Without.", false);
+    EXPECT_EQ(previewText(plain), "Without.");
+    Native_InstallHooks({});
+    std::string file;
+    EXPECT_EQ(DocFile_PreviewLookup(plain, PreviewKind::kPicture, &file), PreviewSource::kCached);
+    ASSERT_EQ(DocFile_FetchPreviewPicture(plain, &picture), 1);
+    EXPECT_EQ(picture, smallBitmap());
+
+    // A document that renders to no picture is not loaded a second time
+    // for it, and says it has none.
+    const std::string none = save("none.jwd", "No picture.", false);
+    EXPECT_EQ(previewText(none), "No picture.");
+    EXPECT_EQ(DocFile_FetchPreviewPicture(none, &picture), 0);
+    EXPECT_EQ(L20_GetErrorStr(), resText(RES_TEXT(9829)));
+    L20_SetError(0);
 }
 
 TEST_F(PreviewTest, FilesWithoutAPreviewSayWhy) {
