@@ -15,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kNotFoundText = RES_TEXT(5883);
+constexpr int kTooLongText = RES_TEXT(9834);
 constexpr int kReplaceText = RES_TEXT(5865);
 constexpr int kReplaceTitle = RES_TEXT(9409);
 constexpr int kReplaceButton = RES_TEXT(5955);
@@ -193,11 +194,16 @@ bool accept(HWND dialog) {
             kMessageBoxFirst)
             return false;
     }
-    if (r.fileBuffer && r.fileBufferSize > 1) {
-        std::memset(r.fileBuffer, 0, r.fileBufferSize);
-        std::memcpy(r.fileBuffer, path.data(),
-                    std::min<std::size_t>(path.size(), r.fileBufferSize - 2));
+    // A name cut to the caller's buffer would be another file's: it is
+    // refused instead.
+    if (!r.fileBuffer || path.size() + 2 > r.fileBufferSize) {
+        std::string text = resText(r.module, kTooLongText, "The name %s is too long.");
+        if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
+        L20_MessageBox(dialog, text.c_str(), r.title ? r.title : "", MB_ICONSTOP, nullptr);
+        return false;
     }
+    std::memset(r.fileBuffer, 0, r.fileBufferSize);
+    std::memcpy(r.fileBuffer, path.data(), path.size());
     if (!(r.options & kFdHideReadOnly) || !s->save)
         r.options =
             (r.options & ~kFdReadOnly) | (IsDlgButtonChecked(dialog, kFdReadOnlyBox) ? 1 : 0);
@@ -278,10 +284,10 @@ LRESULT handleHookMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
     switch (message) {
         case kFdGetSelection: {
             const std::string path = s->page == 1 ? std::string() : typedPath(dialog);
-            if (path.empty() || wParam < 2) return 0;
+            if (path.empty() || path.size() + 2 > wParam) return 0;  // never a cut name
             char* out = reinterpret_cast<char*>(lParam);
             std::memset(out, 0, wParam);
-            std::memcpy(out, path.data(), std::min<std::size_t>(path.size(), wParam - 2));
+            std::memcpy(out, path.data(), path.size());
             return 1;
         }
         case kFdAddPage:

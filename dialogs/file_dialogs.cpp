@@ -20,12 +20,14 @@
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/menus/menu.h"
+#include "platform/utf8_cut.h"
 
 namespace {
 
 constexpr const char* kIni = "JWDW.INI";
 constexpr const char* kExtendSection = "Dialog Extend";
 constexpr int kOpenKinds = 13;
+constexpr std::size_t kKindTextBytes = 31;
 constexpr int kSaveKinds = 11;
 constexpr int kRecentTitle = RES_TEXT(9830);
 constexpr int kColumnTitles[3] = {RES_TEXT(9831), RES_TEXT(9832), RES_TEXT(9833)};
@@ -69,8 +71,10 @@ constexpr const char* kFullCodes[6] = {"KSSM", "KS", "SJIS", "GB", "BF", "UCS"};
 constexpr const char* kShortCodes[4] = {"KS", "SJIS", "GB", "BF"};
 constexpr const char* kMarkupCodes[6] = {"KSSM", "KS", "SJIS", "GB", "BF", "UCS"};
 
-// Kept for the whole run: the kinds chosen and the folder shown last.
-char g_dirPattern[kPathBytes] = {};
+// Kept for the whole run: the kinds chosen and the folder shown last (as
+// long as a path can be, so that no folder is cut).
+constexpr std::size_t kDirPatternBytes = 4096;
+char g_dirPattern[kDirPatternBytes] = {};
 std::uint32_t g_openKind = 0;
 std::uint32_t g_saveKind = 0;
 std::vector<std::string> g_openNames, g_saveNames, g_savePatterns, g_codeNames;
@@ -111,8 +115,12 @@ void loadSaveKinds() {
         for (int id : kSaveKindTexts) {
             const std::string t = text(id);
             const auto tab = t.find('\t');
-            g_saveNames.push_back(t.substr(0, std::min<std::size_t>(tab, 31)));
-            g_savePatterns.push_back(tab == std::string::npos ? "*.*" : t.substr(tab + 1, 31));
+            // Name and pattern are kept to 31 bytes each, cut between
+            // characters.
+            const std::string name = t.substr(0, tab);
+            const std::string pattern = tab == std::string::npos ? "*.*" : t.substr(tab + 1);
+            g_saveNames.push_back(name.substr(0, Utf8_CutLength(name, kKindTextBytes)));
+            g_savePatterns.push_back(pattern.substr(0, Utf8_CutLength(pattern, kKindTextBytes)));
         }
         for (int id : kCodeNames) g_codeNames.push_back(text(id));
     }

@@ -338,6 +338,18 @@ TEST_F(FileDialogsTest, SaveAsDerivesTheFormatTagFromKindCodeAndLineBreaks) {
     EXPECT_NE(DlgFileSaveAs_Run(nullptr, name, tag, 0), 0);
     EXPECT_STREQ(tag, "JWD");
     EXPECT_EQ(asked, 1);
+
+    // A name longer than the record holds is refused, never cut.
+    L20_SetDialogHook([&](DialogDriver& d) {
+        EXPECT_TRUE(d.type(kFdFileName, std::string(kPathBytes, 'n') + ".jwd"));
+        EXPECT_TRUE(d.click(IDOK));
+        EXPECT_TRUE(d.isOpen());
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    std::snprintf(name, sizeof name, "%skept.jwd", folder_.c_str());
+    EXPECT_EQ(DlgFileSaveAs_Run(nullptr, name, tag, 0), 0);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(std::string(name), folder_ + "kept.jwd");
 }
 
 TEST(FileDialogLibraryTest, PatternsAndTheirExtensions) {
