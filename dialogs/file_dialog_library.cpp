@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "dialogs/dialog_conventions.h"
 #include "files/native/file_names.h"
 #include "platform/resources/res_ids.h"
+#include "platform/ui/help.h"
 #include "platform/ui/message_box.h"
 
 namespace {
@@ -21,6 +23,7 @@ constexpr int kReplaceTitle = RES_TEXT(9409);
 constexpr int kReplaceButton = RES_TEXT(5955);
 constexpr int kNoButton = RES_TEXT(5946);
 constexpr const char* kStateProp = "Dlg20State";
+constexpr int kHelpButton = 3;
 
 // The library's controls of the files page and of the program's page.
 constexpr int kFilesPage[] = {kFdFolderLabel, kFdFolder, kFdUp, kFdFileList};
@@ -343,6 +346,8 @@ LRESULT libraryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, boo
     if (!s) return 0;
     if (message >= kFdGetSelection && message <= kFdColumnWidth)
         return handleHookMessage(dialog, message, wParam, lParam);
+    if (message == kDlgContextHelpKey && s->record->helpKey)
+        return Dlg_AnswerContextHelp(wParam, lParam, s->record->helpKey);
     if (message == WM_DESTROY) {
         finish(dialog);
         return 0;
@@ -365,6 +370,10 @@ LRESULT libraryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, boo
         case IDCANCEL:
             notifyHook(dialog, kFdnClosing, 0);
             L20_EndDialog(dialog, 0);
+            return 1;
+        case kHelpButton:
+            if (s->record->helpKey)
+                L20_WinHelp(dialog, s->record->helpFile, HELP_KEY, s->record->helpKey);
             return 1;
         case kFdFilesTab:
             showPage(dialog, 0);

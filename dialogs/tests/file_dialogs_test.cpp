@@ -24,6 +24,7 @@
 #include "platform/ini_access.h"
 #include "platform/input/keys.h"
 #include "platform/ui/dialogs/tests/dialog_test_support.h"
+#include "platform/ui/help.h"
 #include "platform/ui/menus/menu.h"
 
 namespace {
@@ -265,6 +266,26 @@ TEST_F(FileDialogsTest, LoadingIntoTheCurrentDocumentAsksToSaveItOnlyWhenOpening
     EXPECT_EQ(Params_Text(p.fileName), report);
     Doc_SetCurrent(nullptr);
     Doc_Destroy(current);
+}
+
+TEST_F(FileDialogsTest, HelpShowsTheTopicOfEachDialog) {
+    std::vector<std::string> pages;
+    auto pressHelp = [&](DialogDriver& d) {
+        EXPECT_TRUE(d.click(3));
+        pages.push_back(Path_Leaf(Ui_HelpViewerPage()));
+        EXPECT_TRUE(d.click(IDCANCEL));
+    };
+    L20_SetDialogHook(pressHelp);
+    FileOpenParams p = openParams();
+    DlgFileOpen_Run(nullptr, &p, "Open", 0);
+    p = openParams();
+    DlgFileOpen_Run(nullptr, &p, "Insert", 1);
+    char name[kPathBytes] = "memo.jwd";
+    char tag[kTagBytes] = {};
+    DlgFileSaveAs_Run(nullptr, name, tag, 0);
+    L20_WinHelp(nullptr, nullptr, HELP_QUIT, nullptr);
+    EXPECT_EQ(pages, (std::vector<std::string>{"FILE_BOX_HELP.html", "M_RETRIEVE_FILE.html",
+                                               "SAVEAS.html"}));
 }
 
 TEST_F(FileDialogsTest, FindAndPrintEndTheOpenDialogWithTheirOwnResults) {
