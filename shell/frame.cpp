@@ -266,6 +266,13 @@ LRESULT MainWnd_FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_DESTROY:
             onDestroy(hwnd);
             return 0;
+        case WM_SETFOCUS:
+            // The keys belong to the active document window when one shows.
+            if (g_docWinList.count > 0) {
+                HWND first = Shell_Window(g_docWinList.recs[0].docWindow);
+                if (IsWindowVisible(first) && !IsIconic(first)) DocWnd_FocusFirstEdit();
+            }
+            return 0;
         case WM_PAINT: {
             PAINTSTRUCT ps;
             BeginPaint(hwnd, &ps);

@@ -197,6 +197,33 @@ TEST_F(FrameTest, NineWindowsAtMostListedInTheWindowMenuAndActivatedThroughIt) {
     EXPECT_NE(open(), nullptr);
 }
 
+TEST_F(FrameTest, ShortMenusListTheWindowsInTheirOwnWindowMenu) {
+    Config_Current().MenuMode = 1;
+    ASSERT_EQ(Menu_Load(1), 1);
+    HWND a = open();
+    HWND b = open();
+    ASSERT_TRUE(a && b);
+    // The list follows two places after item 17050 of the Window menu.
+    auto listStart = [](HMENU window) {
+        for (int i = 0; window && i < GetMenuItemCount(window); ++i)
+            if (GetMenuItemID(window, i) == 17050) return i + 2;
+        return -1;
+    };
+    HMENU window = GetSubMenu(Menu_FrameMenu(), 5);
+    const int at = listStart(window);
+    ASSERT_GE(at, 2);
+    EXPECT_EQ(GetMenuItemID(window, at), 17060u);
+    EXPECT_EQ(GetMenuItemID(window, at + 1), 17061u);
+    EXPECT_EQ(GetMenuState(window, 17061, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+    // Loading the full menu again keeps the list.
+    Config_Current().MenuMode = 0;
+    ASSERT_EQ(Menu_Load(0), 1);
+    HMENU full = GetSubMenu(Menu_FrameMenu(), 7);
+    const int fullAt = listStart(full);
+    ASSERT_GE(fullAt, 2);
+    EXPECT_EQ(GetMenuItemID(full, fullAt + 1), 17061u);
+}
+
 TEST_F(FrameTest, AnActivationThatArrivesUnderABoxLeavesTheBoxTheKeys) {
     HWND a = open();
     HWND b = open();
