@@ -21,8 +21,6 @@ inline constexpr UINT kMsgStatusPanes = 1724;  // (sticky, StatusInfo*) to a sta
 inline constexpr UINT kMsgPageButton = 2034;
 inline constexpr UINT kMsgImeAfterActivate = 2356;
 inline constexpr UINT kMsgContextHelp = 2365;
-inline constexpr UINT kMsgBitmapReload = 2371;
-inline constexpr UINT kMsgWordUnderMouse = 10073;
 
 // Codes of the window-manager message 2355.
 enum WindowManagerCode : WPARAM {

@@ -427,11 +427,22 @@ TEST_F(FrameTest, EveryMenuIdMapsAsTheTableGivesAndReadOnlyRefusesWhatMayNotRun)
     g_edit->flags |= kEditReadOnly;
     EXPECT_EQ(Menu_MapCommand(13010), -1);  // the character dialog changes the text
     EXPECT_EQ(Menu_MapCommand(11055), 276);
-    // Routed, a refused id runs nothing.
-    Seam_Log().clear();
+    // Routed, a refused id runs nothing; allowed, it runs its action with
+    // its dialog.
+    static int ran = 0;
+    static std::uint32_t flags = 0;
+    ran = 0;
+    Cmd_InstallHandler(117, [] {
+        ++ran;
+        flags = Cmd_GetFlags();
+        Cmd_SetResult(1);
+    });
     Menu_RouteCommand(MainWnd_Frame(), WM_COMMAND, 13010, 0);
-    for (const std::string& call : Seam_Log()) EXPECT_NE(call.rfind("Cmd_Execute 117", 0), 0u);
+    EXPECT_EQ(ran, 0);
     g_edit->flags &= ~kEditReadOnly;
+    Menu_RouteCommand(MainWnd_Frame(), WM_COMMAND, 13010, 0);
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(flags, static_cast<std::uint32_t>(kRunWithDialog));
 }
 
 TEST_F(FrameTest, OpeningAMenuEnablesItemsAndChecksTheDisplayOptions) {
