@@ -34,8 +34,11 @@ void refuse(const char* what) {
     L20_SetErrorStr(Err_FromErrno(EINVAL), what);
 }
 
-Qt::WindowFlags topLevelFlags(DWORD style, DWORD exStyle) {
+Qt::WindowFlags topLevelFlags(DWORD style, DWORD exStyle, bool owned) {
     Qt::WindowFlags flags = Qt::Window;
+    // An owned box or dialog stays above its owner: the window system learns
+    // of the owner (WM_TRANSIENT_FOR) only for a window of the dialog kind.
+    if (owned && (style & WS_POPUP) && (style & WS_CAPTION) == WS_CAPTION) flags = Qt::Dialog;
     if (exStyle & WS_EX_TOOLWINDOW) flags = Qt::Tool;
     if ((style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION) flags |= Qt::FramelessWindowHint;
     if (exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
@@ -292,7 +295,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
         // An owned window is no Qt child of its owner: Qt would disable it
         // with the owner, and a modal box must stay usable while its owner
         // is disabled. The window system keeps it above the owner instead.
-        w->widget = new HostWidget(w, nullptr, topLevelFlags(style, exStyle));
+        w->widget = new HostWidget(w, nullptr, topLevelFlags(style, exStyle, w->owner != nullptr));
         if (w->owner) {
             w->widget->winId();
             if (QWindow* handle = w->widget->windowHandle()) {

@@ -9,12 +9,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QWindow>
 
 #include "platform/errors.h"
 #include "platform/tests/test_support.h"
 #include "platform/ui/backing.h"
 #include "platform/ui/host_widget.h"
 #include "platform/ui/tests/ui_test_support.h"
+#include "platform/ui/ui_internal.h"
 
 namespace {
 
@@ -89,6 +91,12 @@ TEST_F(WindowTest, TreeIdsAndZOrder) {
     EXPECT_EQ(GetWindow(popup, GW_OWNER), frame);  // owners are top-level windows
     EXPECT_EQ(GetParent(popup), frame);
     EXPECT_FALSE(IsChild(frame, popup));
+    // An owned box with a caption is of the dialog kind, so that the window
+    // system keeps it above its owner; an unowned window is a plain one.
+    EXPECT_EQ(Ui_Widget(popup)->windowType(), Qt::Dialog);
+    EXPECT_EQ(Ui_Widget(popup)->windowHandle()->transientParent(),
+              Ui_Widget(frame)->windowHandle());
+    EXPECT_EQ(Ui_Widget(frame)->windowType(), Qt::Window);
     EXPECT_EQ(FindWindow(kRecordingClass, "owned"), popup);
     EXPECT_EQ(FindWindow("uitestrecorder", "nobody"), nullptr);
 }
