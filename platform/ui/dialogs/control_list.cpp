@@ -27,6 +27,7 @@ struct Item {
     ListItemRecord::Kind kind = ListItemRecord::Text;
     COLORREF color = 0;
     bool checked = false;
+    bool chosen = false;  // in a list of several choices
 };
 
 bool sameText(const std::string& a, const char* b) {
@@ -252,8 +253,12 @@ class ListControl : public ItemControl {
             });
         list_->setSelectionMode(QAbstractItemView::SingleSelection);
         list_->setItemDelegate(new ItemDelegate(list_, &stopsPx_));
-        QObject::connect(list_, &QListWidget::currentRowChanged, list_,
-                         [this](int row) { post(UserAction::Select, row); });
+        QObject::connect(list_, &QListWidget::currentRowChanged, list_, [this](int row) {
+            if (!multiple_) post(UserAction::Select, row);
+        });
+        QObject::connect(list_, &QListWidget::itemSelectionChanged, list_, [this] {
+            if (multiple_) post(UserAction::SelectMany);
+        });
         QObject::connect(
             list_, &QListWidget::itemDoubleClicked, list_,
             [this](QListWidgetItem* item) { post(UserAction::DoubleClick, list_->row(item)); });
@@ -282,6 +287,16 @@ class ListControl : public ItemControl {
                 // Context menus of lists come with the menus of the frame.
                 if (auto* menu = reinterpret_cast<HMENU*>(l)) *menu = nullptr;
                 return 0;
+            case kListSetMultiple:
+                multiple_ = w != 0;
+                list_->setSelectionMode(multiple_ ? QAbstractItemView::ExtendedSelection
+                                                  : QAbstractItemView::SingleSelection);
+                for (Item& item : items_) item.chosen = false;
+                sel_ = -1;
+                refresh();
+                return 0;
+            case kListGetSelItems:
+                return chosenItems(static_cast<std::size_t>(w), reinterpret_cast<int*>(l));
             case WM_KEYDOWN:
                 if (!(style() & LBS_WANTKEYBOARDINPUT)) break;
                 return SendMessage(GetParent(hwnd()), WM_VKEYTOITEM,
@@ -299,11 +314,20 @@ class ListControl : public ItemControl {
             case UserAction::Select:
                 if (!valid(row)) return refresh();
                 sel_ = row;
+                for (std::size_t i = 0; i < items_.size(); ++i)
+                    items_[i].chosen = static_cast<int>(i) == row;
                 refresh();
+                notify(LBN_SELCHANGE);
+                break;
+            case UserAction::SelectMany:
+                if (!multiple_) return;
+                takeChoice();
                 notify(LBN_SELCHANGE);
                 break;
             case UserAction::DoubleClick:
                 if (!valid(row)) return;
+                for (std::size_t i = 0; i < items_.size(); ++i)
+                    items_[i].chosen = static_cast<int>(i) == row;
                 sel_ = row;
                 refresh();
                 notify(LBN_DBLCLK);
@@ -341,6 +365,7 @@ class ListControl : public ItemControl {
     }
 
     LRESULT setSelection(int i) override {
+        for (std::size_t n = 0; n < items_.size(); ++n) items_[n].chosen = static_cast<int>(n) == i;
         if (checked_ && valid(i)) {
             items_[static_cast<std::size_t>(i)].checked = true;
             refresh();
@@ -349,7 +374,10 @@ class ListControl : public ItemControl {
         return ItemControl::setSelection(i);
     }
 
-    void choose(int i) override { ItemControl::setSelection(i); }
+    void choose(int i) override {
+        for (std::size_t n = 0; n < items_.size(); ++n) items_[n].chosen = static_cast<int>(n) == i;
+        ItemControl::setSelection(i);
+    }
 
     void refresh() override {
         const QSignalBlocker quiet(list_);
@@ -363,12 +391,38 @@ class ListControl : public ItemControl {
                 row->setCheckState(item.checked ? Qt::Checked : Qt::Unchecked);
             }
         }
-        list_->setCurrentRow(sel_);
-        if (sel_ < 0) list_->clearSelection();
+        if (multiple_) {
+            for (std::size_t i = 0; i < items_.size(); ++i)
+                list_->item(static_cast<int>(i))->setSelected(items_[i].chosen);
+            if (valid(sel_)) list_->setCurrentRow(sel_, QItemSelectionModel::NoUpdate);
+        } else {
+            list_->setCurrentRow(sel_);
+            if (sel_ < 0) list_->clearSelection();
+        }
         list_->viewport()->update();
     }
 
   private:
+    // The items the user has chosen, as the widget shows them.
+    void takeChoice() {
+        for (std::size_t i = 0; i < items_.size(); ++i)
+            if (QListWidgetItem* row = list_->item(static_cast<int>(i)))
+                items_[i].chosen = row->isSelected();
+        const int current = list_->currentRow();
+        sel_ = valid(current) ? current : -1;
+    }
+
+    LRESULT chosenItems(std::size_t room, int* out) const {
+        int count = 0;
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            const bool chosen = multiple_ ? items_[i].chosen : static_cast<int>(i) == sel_;
+            if (!chosen) continue;
+            if (out && static_cast<std::size_t>(count) < room) out[count] = static_cast<int>(i);
+            ++count;
+        }
+        return count;
+    }
+
     void setStops(int count, const int* positions) {
         stopsPx_.clear();
         DialogState* d = Dlg_State(GetParent(hwnd()));
@@ -383,6 +437,7 @@ class ListControl : public ItemControl {
 
     QListWidget* list_;
     bool checked_;
+    bool multiple_ = false;
     std::vector<int> stopsPx_;
     int columnWidth_ = 0;
 };

@@ -1,5 +1,6 @@
 // The test driver: user actions sent to controls by id, through the same
 // path as Qt's signals, then the queue run until it is empty.
+#include <QListWidget>
 #include <QPixmap>
 
 #include "platform/input/keys.h"
@@ -74,6 +75,23 @@ bool DialogDriver::type(int id, std::string_view text) {
 bool DialogDriver::select(int id, int index) {
     if (index < 0 || index >= itemCount(id)) return false;
     return act(id, static_cast<int>(UserAction::Select), index);
+}
+
+bool DialogDriver::selectMany(int id, const std::vector<int>& indexes) {
+    HWND h = reachable(id);
+    if (!h || !isOpen()) return false;
+    auto* list = Ui_Widget(h)->findChild<QListWidget*>();
+    if (!list || list->selectionMode() != QAbstractItemView::ExtendedSelection) return false;
+    for (int index : indexes)
+        if (index < 0 || index >= list->count()) return false;
+    // The widget changes as under the user's clicks; its signals report it.
+    list->clearSelection();
+    for (int index : indexes) {
+        list->setCurrentRow(index, QItemSelectionModel::NoUpdate);
+        list->item(index)->setSelected(true);
+    }
+    Dlg_Pump();
+    return true;
 }
 
 bool DialogDriver::selectText(int id, std::string_view text) {

@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui/dialogs/dialog.h"
 
@@ -44,6 +45,8 @@ class DialogDriver {
     bool select(int id, int index);
     bool selectText(int id, std::string_view text);
     bool doubleClick(int id, int index);
+    // Chooses several items of a list that allows it, as Ctrl+clicks would.
+    bool selectMany(int id, const std::vector<int>& indexes);
     // Clicks the box of item `index` in a checked list.
     bool toggleItem(int id, int index);
     // A spin: a value chosen outright (internal units or percent), the

@@ -34,6 +34,7 @@ enum class UserAction : WPARAM {
     Tooltip,      // lParam: the global mouse position, packed
     TabChosen,    // lParam: the tab chosen in a sheet
     ContextMenu,  // lParam: the global mouse position, packed
+    SelectMany,   // the items chosen in a list of several choices changed
 };
 
 enum class DialogKind { Modal, Modeless, Page };

@@ -64,9 +64,13 @@ inline constexpr UINT kHistoryPutText = 2133;      // (0, UTF-8 text) at the top
 inline constexpr UINT kCheckListCheckAll = 2141;   // (state, -1)
 inline constexpr UINT kCheckListGetCheck = 2142;   // (index, 0)
 inline constexpr UINT kListGetMenu = 2144;         // (0, HMENU*)
-inline constexpr UINT kComboSetHText = 2068;       // (0, 16-bit text): combo and static text
-inline constexpr UINT kComboGetHText = 2070;       // (size in units, HChar*); answer the length
-inline constexpr UINT kComboLimitText = 2176;      // (characters, 0)
+// A list whose user may choose several items (1) or one (0); clears the
+// choice. kListGetSel then answers the item last clicked.
+inline constexpr UINT kListSetMultiple = 2145;  // (1 or 0, 0)
+inline constexpr UINT kListGetSelItems = 2146;  // (room, int* indexes); answer the count
+inline constexpr UINT kComboSetHText = 2068;    // (0, 16-bit text): combo and static text
+inline constexpr UINT kComboGetHText = 2070;    // (size in units, HChar*); answer the length
+inline constexpr UINT kComboLimitText = 2176;   // (characters, 0)
 // Spins.
 inline constexpr UINT kSpinSetRange = 2181;        // (unit or -1, MAKELPARAM(min, max))
 inline constexpr UINT kSpinGetRange = 2182;        // answer MAKELPARAM(min, max)
