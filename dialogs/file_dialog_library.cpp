@@ -138,11 +138,27 @@ void showColumnTitles(HWND dialog) {
                        i < s->columns.size() ? s->columns[i].c_str() : "");
 }
 
+// The names in the name field: several as "a.jwd" "b.jwd", else one.
+std::vector<std::string> typedNames(const std::string& text) {
+    if (text.empty() || text.front() != '"') return {text};
+    std::vector<std::string> names;
+    std::size_t at = 0;
+    while ((at = text.find('"', at)) != std::string::npos) {
+        const auto end = text.find('"', at + 1);
+        if (end == std::string::npos) break;
+        if (end > at + 1) names.push_back(text.substr(at + 1, end - at - 1));
+        at = end + 1;
+    }
+    return names;
+}
+
+// The one path in the name field ("a.jwd" quoted or not); empty when
+// there is none or several.
 std::string typedPath(HWND dialog) {
     LibraryState* s = stateOf(dialog);
-    const std::string name = Dlg_ItemText(dialog, kFdFileName);
-    if (name.empty()) return {};
-    return name[0] == '/' ? name : s->folder + name;
+    const std::vector<std::string> names = typedNames(Dlg_ItemText(dialog, kFdFileName));
+    if (names.size() != 1 || names[0].empty()) return {};
+    return names[0][0] == '/' ? names[0] : s->folder + names[0];
 }
 
 void setFolder(HWND dialog, const std::string& folder) {
@@ -155,6 +171,70 @@ void setFolder(HWND dialog, const std::string& folder) {
     fillFiles(dialog);
 }
 
+bool multiple(const LibraryState& s) {
+    return !s.save && (s.record->options & kFdMultiSelect);
+}
+
+// Several names of the current folder as the caller's selection: the
+// folder, then each name, each ended by a zero, and one more zero.
+std::string selectionOf(const std::string& folder, const std::vector<std::string>& names) {
+    std::string out =
+        folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
+    out += '\0';
+    for (const std::string& n : names) out += n + '\0';
+    return out + '\0';
+}
+
+// Shows a message naming a file.
+void tellAbout(HWND dialog, int textId, const char* fallback, const std::string& path) {
+    const FileDialogRecord& r = *stateOf(dialog)->record;
+    std::string text = resText(r.module, textId, fallback);
+    if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
+    L20_MessageBox(dialog, text.c_str(), r.title ? r.title : "", MB_ICONSTOP, nullptr);
+}
+
+// Copies the selection into the caller's buffer, never cut: a selection
+// that does not fit is refused with a message.
+bool giveSelection(HWND dialog, const std::string& selection, const std::string& shown) {
+    FileDialogRecord& r = *stateOf(dialog)->record;
+    if (!r.fileBuffer || selection.size() + 1 > r.fileBufferSize) {
+        tellAbout(dialog, kTooLongText, "The name %s is too long.", shown);
+        return false;
+    }
+    std::memset(r.fileBuffer, 0, r.fileBufferSize);
+    std::memcpy(r.fileBuffer, selection.data(), selection.size());
+    return true;
+}
+
+void endWithSelection(HWND dialog) {
+    LibraryState* s = stateOf(dialog);
+    FileDialogRecord& r = *s->record;
+    if (!(r.options & kFdHideReadOnly) || !s->save)
+        r.options =
+            (r.options & ~kFdReadOnly) | (IsDlgButtonChecked(dialog, kFdReadOnlyBox) ? 1 : 0);
+    const std::string keep = s->folder + kindPattern(r);
+    if (r.dirPattern && r.dirPatternSize > keep.size())
+        std::snprintf(r.dirPattern, r.dirPatternSize, "%s", keep.c_str());
+    notifyHook(dialog, kFdnClosing, 0);
+    L20_EndDialog(dialog, 1);
+}
+
+// OK with several names: each must be a file of the current folder.
+bool acceptSeveral(HWND dialog, const std::vector<std::string>& names) {
+    LibraryState* s = stateOf(dialog);
+    std::error_code ec;
+    for (const std::string& n : names) {
+        const std::string path = s->folder + n;
+        if (n.find('/') != std::string::npos || !fs::is_regular_file(path, ec)) {
+            tellAbout(dialog, kNotFoundText, "The file %s was not found.", path);
+            return false;
+        }
+    }
+    if (!giveSelection(dialog, selectionOf(s->folder, names), s->folder)) return false;
+    endWithSelection(dialog);
+    return true;
+}
+
 // Enter on the file list or OK: a folder is entered, a pattern filters,
 // a file ends the dialog. True when the dialog ended.
 bool accept(HWND dialog) {
@@ -164,6 +244,9 @@ bool accept(HWND dialog) {
         notifyHook(dialog, kFdnItemEnter, kFdRecentList);
         return !IsWindow(dialog) || !Dlg_IsDialog(dialog);
     }
+    if (const std::vector<std::string> names = typedNames(Dlg_ItemText(dialog, kFdFileName));
+        names.size() > 1 && multiple(*s))
+        return acceptSeveral(dialog, names);
     std::string path = typedPath(dialog);
     if (path.empty()) return false;
     std::error_code ec;
@@ -180,9 +263,7 @@ bool accept(HWND dialog) {
         path += std::string(".") + r.defaultExt;
     const bool exists = fs::exists(path, ec);
     if (!s->save && (r.options & kFdMustExist) && !exists) {
-        std::string text = resText(r.module, kNotFoundText, "The file %s was not found.");
-        if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
-        L20_MessageBox(dialog, text.c_str(), r.title ? r.title : "", MB_ICONSTOP, nullptr);
+        tellAbout(dialog, kNotFoundText, "The file %s was not found.", path);
         return false;
     }
     if (s->save && (r.options & kFdConfirmOverwrite) && exists) {
@@ -199,23 +280,24 @@ bool accept(HWND dialog) {
     }
     // A name cut to the caller's buffer would be another file's: it is
     // refused instead.
-    if (!r.fileBuffer || path.size() + 2 > r.fileBufferSize) {
-        std::string text = resText(r.module, kTooLongText, "The name %s is too long.");
-        if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
-        L20_MessageBox(dialog, text.c_str(), r.title ? r.title : "", MB_ICONSTOP, nullptr);
-        return false;
-    }
-    std::memset(r.fileBuffer, 0, r.fileBufferSize);
-    std::memcpy(r.fileBuffer, path.data(), path.size());
-    if (!(r.options & kFdHideReadOnly) || !s->save)
-        r.options =
-            (r.options & ~kFdReadOnly) | (IsDlgButtonChecked(dialog, kFdReadOnlyBox) ? 1 : 0);
-    const std::string keep = s->folder + kindPattern(r);
-    if (r.dirPattern && r.dirPatternSize > keep.size())
-        std::snprintf(r.dirPattern, r.dirPatternSize, "%s", keep.c_str());
-    notifyHook(dialog, kFdnClosing, 0);
-    L20_EndDialog(dialog, 1);
+    if (!giveSelection(dialog, path + '\0', path)) return false;
+    endWithSelection(dialog);
     return true;
+}
+
+// The files chosen in the file list, folders left out.
+std::vector<std::string> chosenFiles(HWND dialog) {
+    const LibraryState* s = stateOf(dialog);
+    std::vector<int> rows(s->entries.size());
+    const auto count = static_cast<std::size_t>(
+        std::max<LRESULT>(0, SendDlgItemMessage(dialog, kFdFileList, kListGetSelItems, rows.size(),
+                                                reinterpret_cast<LPARAM>(rows.data()))));
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < std::min(count, rows.size()); ++i) {
+        const std::string& entry = s->entries[static_cast<std::size_t>(rows[i])];
+        if (entry.back() != '/') files.push_back(entry);
+    }
+    return files;
 }
 
 void chooseListItem(HWND dialog, bool open) {
@@ -227,7 +309,13 @@ void chooseListItem(HWND dialog, bool open) {
         if (open) setFolder(dialog, s->folder + entry);
         return;
     }
-    SetDlgItemText(dialog, kFdFileName, entry.c_str());
+    std::string shown = entry;
+    if (const std::vector<std::string> files = chosenFiles(dialog);
+        !open && multiple(*s) && files.size() > 1) {
+        shown.clear();
+        for (const std::string& f : files) shown += (shown.empty() ? "\"" : " \"") + f + "\"";
+    }
+    SetDlgItemText(dialog, kFdFileName, shown.c_str());
     Dlg20_ShowPreview(dialog, s->folder + entry);
     if (open) accept(dialog);
 }
@@ -267,6 +355,7 @@ void initialise(HWND dialog, FileDialogRecord* r, bool save) {
     if (save || (r->options & kFdHideReadOnly))
         ShowWindow(GetDlgItem(dialog, kFdReadOnlyBox), SW_HIDE);
     if (!(r->options & kFdMultiSelect)) ShowWindow(GetDlgItem(dialog, kFdPrint), SW_HIDE);
+    if (multiple(*s)) SendDlgItemMessage(dialog, kFdFileList, kListSetMultiple, 1, 0);
     ShowWindow(GetDlgItem(dialog, kFdProgramTab), SW_HIDE);
     SendDlgItemMessage(dialog, kFdRecentList, kListSetTabStops, std::size(kColumnStops),
                        reinterpret_cast<LPARAM>(kColumnStops));
@@ -286,11 +375,17 @@ LRESULT handleHookMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
     LibraryState* s = stateOf(dialog);
     switch (message) {
         case kFdGetSelection: {
-            const std::string path = s->page == 1 ? std::string() : typedPath(dialog);
-            if (path.empty() || path.size() + 2 > wParam) return 0;  // never a cut name
+            if (s->page == 1) return 0;
+            const std::vector<std::string> names = typedNames(Dlg_ItemText(dialog, kFdFileName));
+            const std::string path = typedPath(dialog);
+            const std::string selection = names.size() > 1 && multiple(*s)
+                                              ? selectionOf(s->folder, names)
+                                          : path.empty() ? std::string()
+                                                         : path + '\0';
+            if (selection.empty() || selection.size() + 1 > wParam) return 0;  // never cut
             char* out = reinterpret_cast<char*>(lParam);
             std::memset(out, 0, wParam);
-            std::memcpy(out, path.data(), path.size());
+            std::memcpy(out, selection.data(), selection.size());
             return 1;
         }
         case kFdAddPage:

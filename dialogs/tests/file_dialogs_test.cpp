@@ -9,6 +9,7 @@
 
 #include "dialogs/file_dialog_library.h"
 #include "dialogs/file_dialogs.h"
+#include "files/actions/file_actions.h"
 #include "files/actions/file_seams.h"
 #include "files/native/native_seams.h"
 #include "files/native/writer.h"
@@ -286,6 +287,45 @@ TEST_F(FileDialogsTest, HelpShowsTheTopicOfEachDialog) {
     L20_WinHelp(nullptr, nullptr, HELP_QUIT, nullptr);
     EXPECT_EQ(pages, (std::vector<std::string>{"FILE_BOX_HELP.html", "M_RETRIEVE_FILE.html",
                                                "SAVEAS.html"}));
+}
+
+TEST_F(FileDialogsTest, OpeningTakesSeveralFilesOfAFolderAndInsertingOne) {
+    const std::string a = document("a.jwd", "A", "first");
+    const std::string b = document("b.jwd", "B", "second");
+    int boxes = 0;
+    L20_SetMessageBoxHook([&](const MessageBoxCall&) { return ++boxes, kMessageBoxFirst; });
+    L20_SetDialogHook([&](DialogDriver& d) {
+        EXPECT_TRUE(d.select(kFdKinds, 0));  // the kind is kept from the last dialog
+        EXPECT_TRUE(d.type(kFdFileName, folder_));
+        EXPECT_TRUE(d.click(IDOK));
+        const int at = indexOf(d, kFdFileList, "a.jwd");
+        ASSERT_GE(at, 0);
+        EXPECT_TRUE(d.selectMany(kFdFileList, {at, at + 1}));
+        EXPECT_EQ(d.text(kFdFileName), "\"a.jwd\" \"b.jwd\"");
+        // A name that is not there is refused before the dialog ends.
+        EXPECT_TRUE(d.type(kFdFileName, "\"a.jwd\" \"gone.jwd\""));
+        EXPECT_TRUE(d.click(IDOK));
+        EXPECT_TRUE(d.isOpen());
+        EXPECT_TRUE(d.selectMany(kFdFileList, {at, at + 1}));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    FileOpenParams p = openParams();
+    ASSERT_EQ(DlgFileOpen_Run(nullptr, &p, "Open", 0), 1);
+    EXPECT_EQ(boxes, 1);
+    int state = 0;
+    std::string path;
+    std::vector<std::string> chosen;
+    while (FileCmd_NextSelectedFile(&state, p.fileName, sizeof p.fileName, &path))
+        chosen.push_back(path);
+    EXPECT_EQ(chosen, (std::vector<std::string>{a, b}));
+
+    // Inserting takes one file: the list allows no more.
+    L20_SetDialogHook([&](DialogDriver& d) {
+        EXPECT_FALSE(d.selectMany(kFdFileList, {0, 1}));
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    p = openParams();
+    EXPECT_EQ(DlgFileOpen_Run(nullptr, &p, "Insert", 1), 0);
 }
 
 TEST_F(FileDialogsTest, FindAndPrintEndTheOpenDialogWithTheirOwnResults) {
