@@ -12,6 +12,7 @@
 #include "files/actions/file_actions.h"
 #include "files/actions/file_seams.h"
 #include "files/native/native_seams.h"
+#include "files/native/tests/native_fixture.h"
 #include "files/native/writer.h"
 #include "files/open_dispatch.h"
 #include "files/preview/preview_cache.h"
@@ -87,22 +88,9 @@ int indexOf(const DialogDriver& d, int id, const std::string& text) {
     return -1;
 }
 
-// A 2 x 2 picture file, as the page renderer gives one for a file's tail.
-std::vector<std::uint8_t> smallPicture() {
-    std::vector<std::uint8_t> b = {'B', 'M'};
-    auto put = [&b](std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    put(54 + 16, 4), put(0, 4), put(54, 4);
-    put(40, 4), put(2, 4), put(2, 4), put(1, 2), put(24, 2);
-    put(0, 4), put(16, 4), put(2835, 4), put(2835, 4), put(0, 4), put(0, 4);
-    for (int row = 0; row < 2; ++row) put(0x00FF0000, 3), put(0x0000FF00, 3), put(0, 2);
-    return b;
-}
-
 TEST_F(FileDialogsTest, OpenListsTheKindsFilesAndPreviewsANativeDocument) {
     NativeHooks hooks;
-    hooks.renderPreview = [] { return smallPicture(); };
+    hooks.renderPreview = [] { return test::smallBitmapFile(); };
     Native_InstallHooks(hooks);
     const std::string report = document("report.jwd", "Quarterly report", "Sales rose in spring.");
     Native_InstallHooks({});

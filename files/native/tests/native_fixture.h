@@ -471,4 +471,18 @@ class RichDocument {
     Form form_;
 };
 
+// A 2 x 2 device-independent bitmap file (a red and a green column), as
+// the page renderer gives one for a file's preview.
+inline std::vector<std::uint8_t> smallBitmapFile() {
+    std::vector<std::uint8_t> b = {'B', 'M'};
+    auto put = [&b](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    put(54 + 16, 4), put(0, 4), put(54, 4);                   // file header
+    put(40, 4), put(2, 4), put(2, 4), put(1, 2), put(24, 2);  // info header
+    put(0, 4), put(16, 4), put(2835, 4), put(2835, 4), put(0, 4), put(0, 4);
+    for (int row = 0; row < 2; ++row) put(0x00FF0000, 3), put(0x0000FF00, 3), put(0, 2);
+    return b;
+}
+
 }  // namespace test

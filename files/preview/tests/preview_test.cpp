@@ -57,20 +57,6 @@ class PreviewTest : public test::NativeTest {
     }
 };
 
-// A 2 x 2 device-independent bitmap file, as the page renderer gives.
-std::vector<std::uint8_t> smallBitmap() {
-    std::vector<std::uint8_t> b;
-    auto put = [&b](std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    b = {'B', 'M'};
-    put(54 + 16, 4), put(0, 4), put(54, 4);                   // file header
-    put(40, 4), put(2, 4), put(2, 4), put(1, 2), put(24, 2);  // info header
-    put(0, 4), put(16, 4), put(2835, 4), put(2835, 4), put(0, 4), put(0, 4);
-    for (int row = 0; row < 2; ++row) put(0x00FF0000, 3), put(0x0000FF00, 3), put(0, 2);
-    return b;
-}
-
 std::string resText(int id) {
     return L20_LoadResString(L20_CurrentResModule(), id);
 }
@@ -118,12 +104,12 @@ TEST_F(PreviewTest, ADocumentSavedWithPreviewsAnswersFromItsTail) {
 
 TEST_F(PreviewTest, APictureComesFromTheTailOrFromTheRenderThatMadeTheText) {
     NativeHooks hooks;
-    hooks.renderPreview = [] { return smallBitmap(); };
+    hooks.renderPreview = [] { return test::smallBitmapFile(); };
     Native_InstallHooks(hooks);
     const std::string withTail = save("tail.jwd", "With a picture.", true);
     std::vector<std::uint8_t> picture;
     ASSERT_EQ(DocFile_FetchPreviewPicture(withTail, &picture), 1);
-    EXPECT_EQ(picture, smallBitmap());
+    EXPECT_EQ(picture, test::smallBitmapFile());
 
     // Without previews in the file, the text's render also caches the
     // picture; the renderer is gone by the time the picture is asked for.
@@ -133,7 +119,7 @@ TEST_F(PreviewTest, APictureComesFromTheTailOrFromTheRenderThatMadeTheText) {
     std::string file;
     EXPECT_EQ(DocFile_PreviewLookup(plain, PreviewKind::kPicture, &file), PreviewSource::kCached);
     ASSERT_EQ(DocFile_FetchPreviewPicture(plain, &picture), 1);
-    EXPECT_EQ(picture, smallBitmap());
+    EXPECT_EQ(picture, test::smallBitmapFile());
 
     // A document that renders to no picture is not loaded a second time
     // for it, and says it has none.
