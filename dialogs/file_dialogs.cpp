@@ -457,6 +457,8 @@ void DlgFile_FillCodeList(HWND codeList, HWND lineBreakBox, int kind) {
 }
 
 int DlgFile_DefaultCodeIndex(bool fullList) {
+    // The system's one-byte code would come next, but it is UTF-8 here,
+    // which the list does not hold: the first entry follows.
     const int wanted = Seam_SaveAscCodeType();
     const int* sets = fullList ? kFullCodeSets : kShortCodeSets;
     const int count = fullList ? 6 : 4;
