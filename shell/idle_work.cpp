@@ -2,13 +2,18 @@
 
 #include <cstdlib>
 
+#include "commands/action_table.h"
+#include "commands/dispatcher.h"
+#include "files/native/writer.h"
 #include "layout/edit/caret_display.h"
 #include "layout/text/view_state.h"
 #include "platform/busy.h"
 #include "platform/errors.h"
 #include "platform/hstring.h"
+#include "platform/input/ime.h"
 #include "shell/config.h"
 #include "shell/display_calls.h"
+#include "shell/menus.h"
 
 namespace {
 
@@ -317,4 +322,23 @@ void DocWnd_EndModalRouting() {
 
 int App_ModalDepth() {
     return g_modalDepth;
+}
+
+void Act_AutoSaveCheck() {
+    const bool composing = g_curDoc && L20_ImeSystemActive() && g_idle->imeComposing;
+    if (g_modalDepth == 0 && Ui_ModalDepth() == 0 && !composing) DocFile_AutosaveAll();
+    if (g_curDoc) g_curDoc->idle.timedBackupBase = clockNow();
+}
+
+namespace {
+
+void autoSaveAction() {
+    if (Cmd_GetFlags() & kPhasePerform) Act_AutoSaveCheck();
+    Cmd_SetResult(1);
+}
+
+}  // namespace
+
+void App_InstallAutoSaveAction() {
+    Cmd_InstallHandler(kActAutoSaveCheck, &autoSaveAction);
 }

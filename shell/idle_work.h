@@ -63,3 +63,9 @@ bool App_LongOpAborted();
 void DocWnd_BeginModalRouting();
 void DocWnd_EndModalRouting();
 int App_ModalDepth();
+
+// The automatic backup (action 234): saves the autosave copies of the
+// changed documents unless a modal user interface runs or the system input
+// method is composing; either way the timed backup counts from now.
+void Act_AutoSaveCheck();
+void App_InstallAutoSaveAction();

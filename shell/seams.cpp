@@ -75,6 +75,7 @@ void App_InstallCommandHandlers() {
     Cmd_SetHook(&CommandHooks::appNoteInput, &App_NoteInput);
     Cmd_InstallModelHooks();
     Cmd_InstallEditHandlers();
+    App_InstallAutoSaveAction();
 }
 void Macro_Init() {
     Seam_Note("Macro_Init");
@@ -84,9 +85,6 @@ void Macro_SaveAll() {
 }
 void Macro_PlayFile(HWND, const std::string& path) {
     Seam_Note("Macro_PlayFile " + path);
-}
-void Act_AutoSaveCheck() {
-    Seam_Note("Act_AutoSaveCheck");
 }
 int KeyMap_Load() {
     Seam_Note("KeyMap_Load");

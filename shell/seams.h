@@ -27,7 +27,7 @@
 //   with their subsystems; until then the dispatcher's stand-in reports
 //   each as not available yet. The file actions are files/actions/,
 //   installed by App_InstallFileActions.
-//   Macro_Init, Macro_SaveAll, Macro_PlayFile, Act_AutoSaveCheck.
+//   Macro_Init, Macro_SaveAll, Macro_PlayFile.
 //   KeyMap_Load (0: no user key map), KeyMap_Save, KeyMap_FreeTable,
 //   KeyMap_FreeFileList.
 // Tables, equations and drawing objects:
@@ -134,7 +134,6 @@ void App_InstallCommandHandlers();
 void Macro_Init();
 void Macro_SaveAll();
 void Macro_PlayFile(HWND owner, const std::string& path);
-void Act_AutoSaveCheck();
 int KeyMap_Load();
 void KeyMap_Save();
 void KeyMap_FreeTable();

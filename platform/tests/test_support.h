@@ -50,6 +50,7 @@ class TestHome {
         setEnv("TMPDIR", path("tmp"));
         setEnv("XDG_CONFIG_HOME", std::nullopt);
         setEnv("XDG_DATA_HOME", std::nullopt);
+        setEnv("XDG_STATE_HOME", std::nullopt);
         setEnv("JWDW_DATA_DIR", getenvOpt("JWDW_DATA_DIR"));
         drainErrors();
     }

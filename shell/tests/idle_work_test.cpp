@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "commands/dispatcher.h"
+#include "files/native/file_names.h"
 #include "model/attr_pool.h"
+#include "model/doc_windows.h"
 #include "model/scrap.h"
 #include "platform/errors.h"
 #include "platform/tests/test_support.h"
@@ -47,10 +51,12 @@ class IdleWorkTest : public ::testing::Test {
         doc_ = Doc_Create(nullptr, nullptr);
         Doc_SetCurrent(doc_);
         if (doc_) drainIdleWork(doc_);
+        if (doc_) DocWin_Register({window(), nullptr, nullptr, doc_});
         App_NoteInput(0);
         Seam_Log().clear();
     }
     ~IdleWorkTest() override {
+        DocWin_Unregister(window());
         Doc_Destroy(doc_);  // nothing is current afterwards
         Scrap_Shutdown();
         Pool_Shutdown();
@@ -69,10 +75,22 @@ class IdleWorkTest : public ::testing::Test {
         App_NoteInput(countRate);
         lastInput_ = g_fakeNow;
     }
+    // Whether a backup wrote the changed document's autosave copy since the
+    // last look; the document is changed again for the next one.
+    bool backedUp() {
+        const std::string copy = DocFile_AutosaveName(doc_->info.path);
+        const bool written = std::filesystem::remove(copy);
+        doc_->info.saved = 0;
+        return written;
+    }
+    // The backup writes only changed documents of the window list; the
+    // window itself is never used.
+    static WindowHandle window() { return reinterpret_cast<WindowHandle>(std::uintptr_t{0x5a5a0}); }
     int count(const std::string& call) const {
         return static_cast<int>(std::count(Seam_Log().begin(), Seam_Log().end(), call));
     }
 
+    test::TestHome home_;
     Document* doc_ = nullptr;
     DWORD lastInput_ = 100000;
 };
@@ -263,32 +281,57 @@ TEST_F(IdleWorkTest, BackgroundSpellingStartsAndRepeatsUnlessReadOnlyOrOff) {
 TEST_F(IdleWorkTest, TheIdleBackupWaitsForMoreWholeSecondsThanSet) {
     Config_Current().EtcbTimedSaveInterval = 0;
     Config_Current().EtcSaveInterval = 5;
+    doc_->info.saved = 0;
     tickAt(599);  // 5 whole seconds: not more than 5
-    EXPECT_EQ(count("Act_AutoSaveCheck"), 0);
+    EXPECT_FALSE(backedUp());
     tickAt(600);
+    EXPECT_TRUE(backedUp());
     tickAt(2000);
-    EXPECT_EQ(count("Act_AutoSaveCheck"), 1);  // once until new input
+    EXPECT_FALSE(backedUp());  // once until new input
     input();
     tickAt(600);
-    EXPECT_EQ(count("Act_AutoSaveCheck"), 2);
+    EXPECT_TRUE(backedUp());
+    EXPECT_EQ(doc_->idle.timedBackupBase, g_fakeNow);  // the timed backup counts from here
+}
+
+TEST_F(IdleWorkTest, NoBackupWhileAModalInterfaceRunsOrForASavedDocument) {
+    Config_Current().EtcbTimedSaveInterval = 0;
+    doc_->info.saved = 0;
+    DocWnd_BeginModalRouting();
+    tickAt(600);
+    DocWnd_EndModalRouting();
+    EXPECT_FALSE(backedUp());
+    EXPECT_EQ(doc_->idle.timedBackupBase, g_fakeNow);  // counted from now all the same
+    doc_->info.saved = 1;
+    input();
+    tickAt(600);
+    EXPECT_FALSE(std::filesystem::exists(DocFile_AutosaveName(doc_->info.path)));
+    // Action 234 runs the same backup.
+    App_InstallAutoSaveAction();
+    doc_->info.saved = 0;
+    Cmd_Execute(234, 13, nullptr, 0);
+    EXPECT_TRUE(backedUp());
 }
 
 TEST_F(IdleWorkTest, TheTimedBackupRunsWhileTypingGoesOn) {
     Config_Current().EtcbSaveInterval = 0;
     Config_Current().EtcTimedSaveInterval = 5;
     // Keys every second for five minutes: input does not move the base.
+    doc_->info.saved = 0;
+    int backups = 0;
     for (int second = 0; second <= 300; ++second) {
         g_fakeNow += 1000;
         input(1);
         App_IdleScheduler();
+        backups += backedUp() ? 1 : 0;
     }
-    EXPECT_EQ(count("Act_AutoSaveCheck"), 1);
+    EXPECT_EQ(backups, 1);
     g_fakeNow += 300 * 1000;
     App_IdleScheduler();
-    EXPECT_EQ(count("Act_AutoSaveCheck"), 1);  // the bit waits for input
+    EXPECT_FALSE(backedUp());  // the bit waits for input
     input(1);
     App_IdleScheduler();
-    EXPECT_EQ(count("Act_AutoSaveCheck"), 2);
+    EXPECT_TRUE(backedUp());
 }
 
 TEST_F(IdleWorkTest, FiveQuickKeysSetFastTypingAndAPauseResetsTheCount) {
