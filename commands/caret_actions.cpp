@@ -341,6 +341,23 @@ void actSelectMove() {
     Cmd_SetResult(1);
 }
 
+// F3 and F4 start marking at the caret; the caret moves that follow extend
+// the block until an action uses it or Esc ends it.
+void actBlockBegin() {
+    if (!Cmd_Performs()) return;
+    const std::int32_t kind = Cmd_GetId() == 243 ? kBlockColumn : kBlockLinear;
+    Block_Begin(kind | kBlockCaretVisible, g_caret->para, g_caret->index, 0);
+    Cmd_SetResult(1);
+}
+
+// Esc ends every selection (object tracking and drawing tools end with
+// the objects' own selection).
+void actCancel() {
+    if (!Cmd_Performs()) return;
+    Block_ClearAll(kBlockKeepCaret);
+    Cmd_SetResult(1);
+}
+
 void actBackToPrev() {
     if (!Cmd_Performs()) return;
     Caret_ActBackToPrev();
@@ -365,4 +382,7 @@ void Cmd_InstallCaretHandlers() {
     for (int action = 15; action <= 18; ++action) Cmd_InstallHandler(action, &actScroll);
     for (int action = 25; action <= 45; ++action) Cmd_InstallHandler(action, &actSelectMove);
     Cmd_InstallHandler(188, &actBackToPrev);
+    Cmd_InstallHandler(242, &actBlockBegin);
+    Cmd_InstallHandler(243, &actBlockBegin);
+    Cmd_InstallHandler(244, &actCancel);
 }

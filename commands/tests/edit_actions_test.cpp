@@ -509,6 +509,30 @@ TEST_F(EditActionsTest, GotoPosByKind) {
     EXPECT_NE(errors(), "");
 }
 
+TEST_F(EditActionsTest, MarkingFromTheCaretFollowsTheMovesUntilEscape) {
+    Paragraph* head = text({"zero", "one"});
+    Caret_SetPos(head, 1);
+    ASSERT_EQ(run(242), 1);
+    EXPECT_EQ(g_block->mode & kBlockKindMask, kBlockLinear);
+    EXPECT_NE(g_block->mode & kBlockCaretVisible, 0);  // being marked
+    run(1);  // MoveRight
+    run(3);  // MoveDown
+    EXPECT_EQ(g_block->start.para, head);
+    EXPECT_EQ(g_block->start.index, 1);
+    EXPECT_EQ(g_block->end.para, head->next);
+    EXPECT_EQ(g_block->end.index, 2);
+    run(0);  // MoveLeft extends too, back towards the anchor
+    EXPECT_EQ(g_block->end.index, 1);
+    ASSERT_EQ(run(244), 1);  // Esc
+    EXPECT_EQ(g_block->mode, kBlockNone);
+    EXPECT_EQ(g_caret->para, head->next);  // the caret stays where marking ended
+    EXPECT_EQ(g_caret->index, 1);
+
+    ASSERT_EQ(run(243), 1);  // F4: a column block
+    EXPECT_EQ(g_block->mode & kBlockKindMask, kBlockColumn);
+    EXPECT_EQ(errors(), "");
+}
+
 TEST_F(EditActionsTest, MoveToPosClampsToTheParagraph) {
     Paragraph* head = text({"zero", "one"});
     MoveToPosParams rec{1, 1, 50};
