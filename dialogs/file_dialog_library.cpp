@@ -435,6 +435,20 @@ LRESULT libraryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, boo
         auto* r = reinterpret_cast<FileDialogRecord*>(lParam);
         initialise(dialog, r, save);
         if (r->hook) r->hook(dialog, WM_INITDIALOG, wParam, lParam);
+        // The recent page starts on its first entry; otherwise typing
+        // replaces the proposed name at once, as in every file dialog.
+        const LibraryState* s = stateOf(dialog);
+        HWND recent = GetDlgItem(dialog, kFdRecentList);
+        if (s && s->page == 1 && SendMessage(recent, kListCount, 0, 0) > 0) {
+            if (SendMessage(recent, kListGetSel, 0, 0) < 0) SendMessage(recent, kListSetSel, 0, 0);
+            SetFocus(recent);
+            return 0;
+        }
+        if (HWND name = GetDlgItem(dialog, kFdFileName)) {
+            SetFocus(name);
+            SendMessage(name, kEditSetSel, 0, -1);
+            return 0;
+        }
         return 1;
     }
     LibraryState* s = stateOf(dialog);

@@ -161,6 +161,8 @@ TEST_F(FileDialogsTest, TheRecentPageOpensItsEntriesAndInsertModeHidesTheProgram
         EXPECT_TRUE(d.visible(kFdRecentList));  // asked for: shown at once
         EXPECT_FALSE(d.visible(kFdFileList));
         ASSERT_EQ(d.itemCount(kFdRecentList), 2);
+        EXPECT_EQ(GetFocus(), d.item(kFdRecentList));  // Enter opens the newest at once
+        EXPECT_EQ(d.selection(kFdRecentList), 0);
         EXPECT_EQ(d.itemText(kFdRecentList, 0), "A.JWD\tfirst\t/x/A.JWD");
         EXPECT_TRUE(d.select(kFdRecentList, 1));
         EXPECT_EQ(d.text(kFdFileName), "/y/b.rtf");
@@ -343,6 +345,9 @@ TEST_F(FileDialogsTest, SaveAsDerivesTheFormatTagFromKindCodeAndLineBreaks) {
         EXPECT_EQ(DlgFile_CodeForIndex(c.kind, c.code, c.lineBreak), c.tag) << c.kind;
 
     L20_SetDialogHook([&](DialogDriver& d) {
+        // Typing replaces the proposed name.
+        EXPECT_EQ(GetFocus(), d.item(kFdFileName));
+        EXPECT_EQ(SendMessage(d.item(kFdFileName), kEditGetSel, 0, 0), MAKELPARAM(0, 8));
         EXPECT_FALSE(d.enabled(kFdCodeList));  // a native document has no code
         EXPECT_TRUE(d.select(kFdKinds, 2));    // text
         EXPECT_TRUE(d.enabled(kFdCodeList));
