@@ -120,7 +120,10 @@ class TempFolder {
 
     std::string get() {
         std::lock_guard lock(mutex_);
-        if (path_.empty()) create();
+        // A cleaner of old temporary files may take the folder during a
+        // long run; the temporary names still need a place.
+        std::error_code ec;
+        if (path_.empty() || !std::filesystem::is_directory(path_, ec)) create();
         return path_;
     }
 
@@ -136,6 +139,7 @@ class TempFolder {
 
   private:
     void create() {
+        path_.clear();
         std::string base = absoluteEnv("TMPDIR").value_or("/tmp");
         while (base.size() > 1 && base.back() == '/') base.pop_back();
         std::string pattern = withSlash(base) + "jwdw-XXXXXX";

@@ -139,6 +139,12 @@ TEST(Folders, TemporaryFolderIsPrivateToTheRunAndRemovedWithItsContents) {
     const std::string next = L20_GetDir(kDirTemp);
     EXPECT_NE(next, dir);
     EXPECT_TRUE(fs::is_directory(next));
+
+    // Taken away by someone else, it is made again.
+    fs::remove_all(next);
+    const std::string again = L20_GetDir(kDirTemp);
+    EXPECT_TRUE(fs::is_directory(again)) << again;
+    EXPECT_EQ(test::permissionsOf(again), 0700u);
     L20_RemoveTempDir();
 }
 
