@@ -1,6 +1,7 @@
 #include "commands/shortcut_keys.h"
 
 #include "commands/dispatcher.h"
+#include "commands/key_names.h"
 #include "commands/seams.h"
 #include "model/document.h"
 #include "platform/input/ime.h"
@@ -97,6 +98,16 @@ int Key_FindActionKey(int action, std::uint32_t out[2]) {
         return 1;
     }
     return 0;
+}
+
+int Key_ActionKeyText(int action, std::string* out) {
+    std::uint32_t keys[2] = {};
+    out->clear();
+    if (!Key_FindActionKey(action, keys)) return 0;
+    // The built-in table's second strokes are typed with Ctrl still held,
+    // so its menus leave that Ctrl out.
+    *out = HotKey_FormatShortcut(Key_ActiveMapType() == 0, keys[0], keys[1]);
+    return out->empty() ? 0 : 1;
 }
 
 void Key_SetUserTable(std::span<const KeyBinding> table) {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 // One binding; also the 12-byte row of key-map files.
@@ -40,6 +41,10 @@ int Key_Translate(std::uint32_t code, int* action);
 // The first and second key of the active table's first row bound to the
 // action: 1, or 0 when no row is.
 int Key_FindActionKey(int action, std::uint32_t out[2]);
+
+// The menu form of the action's first binding in the active table ("^KD"
+// for Ctrl+K, Ctrl+D): 1, or 0 with an empty text when it has none.
+int Key_ActionKeyText(int action, std::string* out);
 
 // The user key map as loaded from its file (null/empty: none loaded).
 void Key_SetUserTable(std::span<const KeyBinding> table);

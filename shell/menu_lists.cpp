@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "commands/dispatcher.h"
+#include "commands/shortcut_keys.h"
 #include "files/actions/file_params.h"
 #include "layout/edit/caret_display.h"
 #include "model/doc_windows.h"
@@ -153,9 +154,13 @@ void setItemState(HMENU menu, UINT id, bool enabled) {
 
 void setItemText(HMENU menu, UINT id, int textId) {
     const std::string text = L20_LoadResString(L20_CurrentResModule(), textId);
-    if (!text.empty() && Ui_MenuItemText(menu, id, MF_BYCOMMAND) != text)
+    const std::string current = Ui_MenuItemText(menu, id, MF_BYCOMMAND);
+    // The shortcut after a tab stays.
+    const std::size_t tab = current.find('\t');
+    const std::string wanted = tab == std::string::npos ? text : text + current.substr(tab);
+    if (!text.empty() && current != wanted)
         ModifyMenu(menu, id, MF_BYCOMMAND | (GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED), id,
-                   text.c_str());
+                   wanted.c_str());
 }
 
 void checkDisplayOptions(HMENU menu) {
@@ -379,4 +384,44 @@ void Menu_ActivateBar(char32_t accessKey) {
 
 void Menu_ShowWindowSwitch() {
     DocWnd_ActivateNext(-1);
+}
+
+namespace {
+
+// The item's text with `shortcut` after a tab in place of what followed
+// one; its state stays.
+void setShortcutText(HMENU menu, int position, UINT id, const std::string& shortcut) {
+    const std::string text = Ui_MenuItemText(menu, static_cast<UINT>(position), MF_BYPOSITION);
+    const std::string base = text.substr(0, text.find('\t'));
+    const std::string wanted = shortcut.empty() ? base : base + '\t' + shortcut;
+    if (wanted == text) return;
+    const UINT state = GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION) &
+                       (MF_GRAYED | MF_DISABLED | MF_CHECKED);
+    ModifyMenu(menu, static_cast<UINT>(position), MF_BYPOSITION | MF_STRING | state, id,
+               wanted.c_str());
+}
+
+void showShortcuts(HMENU menu, bool show) {
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        if (HMENU sub = GetSubMenu(menu, i)) {
+            showShortcuts(sub, show);
+            continue;
+        }
+        const UINT id = GetMenuItemID(menu, i);
+        if (id == kMenuNoItem) continue;
+        const int row = Menu_FindCommandRow(static_cast<int>(id));
+        std::string shortcut;
+        if (show && row >= 0)
+            Key_ActionKeyText(Menu_CommandTable()[static_cast<std::size_t>(row)].action, &shortcut);
+        if (row >= 0) setShortcutText(menu, i, id, shortcut);
+    }
+}
+
+}  // namespace
+
+void KeyMap_ShowMenuShortcuts(int show, HMENU menu) {
+    if (!IsMenu(menu)) return;
+    if (show == 0 && Key_ActiveMapType() == 0) return;
+    showShortcuts(menu, show != 0);
 }

@@ -55,6 +55,11 @@ std::string Menu_HelpFile(int id);
 const std::vector<HWND>& Menu_WindowList();
 int Menu_CheckedWindowItem();
 
+// Writes each menu item's shortcut in the active key table after a tab
+// ("&New\t@N"), replacing what followed one (show 1), or takes them out
+// (show 0; the built-in table's pop-ups keep theirs).
+void KeyMap_ShowMenuShortcuts(int show, HMENU menu);
+
 // Gives the keyboard to the active document window's menu bar (action 56).
 void Menu_ActivateBar(char32_t accessKey);
 // The window-switch choice (action 364): the next window in the list until

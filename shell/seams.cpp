@@ -162,7 +162,6 @@ void ScrollBar_HandleRequest(int, int, int) {
 }
 void Menu_FillObjectVerbs() {}
 void Menu_RemoveObjectVerbs() {}
-void KeyMap_ShowMenuShortcuts(int, HMENU) {}
 int Tbl_GetDrawPenMode() {
     return 0;
 }

@@ -184,8 +184,6 @@ void ScrollBar_HandleRequest(int bar, int request, int amount);
 // The object-verb submenu of the Edit menu. Stand-ins: none.
 void Menu_FillObjectVerbs();
 void Menu_RemoveObjectVerbs();
-// The shortcut keys shown in the item texts. Stand-in: none shown.
-void KeyMap_ShowMenuShortcuts(int show, HMENU menu);
 // States the menus check. Stand-ins: off.
 int Tbl_GetDrawPenMode();
 int Tbl_GetEraserMode();

@@ -6,6 +6,7 @@
 #include <set>
 #include <tuple>
 
+#include "commands/key_names.h"
 #include "commands/tests/command_fixture.h"
 #include "platform/input/ime.h"
 #include "platform/input/key_codes.h"
@@ -240,6 +241,58 @@ TEST_F(ShortcutTest, TheKeyOfAnAction) {
     EXPECT_EQ(keys[0], kCtrl | key(0x2E));
     EXPECT_EQ(keys[1], 0u);
     EXPECT_EQ(Key_FindActionKey(114, keys), 0);
+}
+
+}  // namespace
+
+namespace {
+
+struct NameCase {
+    std::uint32_t code;
+    const char* longForm;
+    const char* menuForm;
+};
+
+TEST(KeyNames, StrokesAreNamedWithTheirModifiersInBothForms) {
+    const NameCase cases[] = {
+        {0x14B, "Left", "Left"},         // a key
+        {0xD3F, "Ctrl+Alt+F5", "^@F5"},  // prefixes in the order Ctrl, Alt, Shift
+        {0xB30, "Alt+Shift+B", "@~B"},
+        {0x5CA, "Ctrl+Num-", "^Minus"},  // keypad, with or without the key bit
+        {0x3CE, "Shift+Num+", "~Plus"},
+        {0x0B7, "Num*", "Num*"},
+        {0x1F2, "Tarvon", "Tarvon"},
+        {0x129, "`", "`"},
+        {0x55A, "", "^"},          // a key without a name
+        {0x20, "Space", "Space"},  // typed characters: no prefixes
+        {'!', "Shift+1", "~1"},
+        {':', "Shift+;", "~;"},
+        {'l', "L", "L"},
+        {0x7F, "", ""},
+    };
+    for (const NameCase& c : cases) {
+        EXPECT_EQ(HotKey_KeyName(c.code, KeyNameForm::kLong), c.longForm) << std::hex << c.code;
+        EXPECT_EQ(HotKey_KeyName(c.code, KeyNameForm::kMenu), c.menuForm) << std::hex << c.code;
+    }
+}
+
+TEST(KeyNames, TwoStrokeShortcutsAndTheActionsFirstBinding) {
+    const std::uint32_t ctrlD = 0x520;
+    EXPECT_EQ(HotKey_FormatKeyPair(kCtrlK, ctrlD), "Ctrl+K, Ctrl+D");
+    EXPECT_EQ(HotKey_FormatKeyPair(0x55A, ctrlD), "");  // nothing after a nameless first stroke
+    EXPECT_EQ(HotKey_FormatShortcut(true, kCtrlK, ctrlD), "^KD");
+    EXPECT_EQ(HotKey_FormatShortcut(false, kCtrlK, ctrlD), "^K^D");
+    EXPECT_EQ(HotKey_FormatShortcut(true, kCtrlK, kAlt | key(0x20)), "^K@D");
+
+    std::string text;
+    EXPECT_EQ(Key_ActionKeyText(84, &text), 1);  // FileNew: Alt+N
+    EXPECT_EQ(text, "@N");
+    EXPECT_EQ(Key_ActionKeyText(173, &text), 1);  // InsertDateText: Ctrl+K, Ctrl+D
+    EXPECT_EQ(text, "^KD");
+    EXPECT_EQ(Key_ActionKeyText(94, &text), 1);  // Quit: the first of Alt+X and Alt+F4
+    EXPECT_EQ(text, "@X");
+    EXPECT_EQ(Key_ActionKeyText(245, &text), 0);  // Options has no key
+    EXPECT_EQ(text, "");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
+#include "commands/shortcut_keys.h"
 #include "files/native/writer.h"
 #include "files/open_dispatch.h"
 #include "layout/edit/caret.h"
@@ -461,7 +462,7 @@ TEST_F(FrameTest, OpeningAMenuEnablesItemsAndChecksTheDisplayOptions) {
     // what it does.
     EXPECT_EQ(GetMenuState(menu, 17050, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
     EXPECT_EQ(Ui_MenuItemText(menu, 17030, MF_BYCOMMAND),
-              L20_LoadResString(L20_CurrentResModule(), 9459));
+              L20_LoadResString(L20_CurrentResModule(), 9459) + "\t^WM");
     // The bar shows what the menu holds, and closing it clears the flag.
     MenuItemFace face;
     DocWndRec* rec = DocWnd_Record(window);
@@ -537,6 +538,28 @@ TEST_F(FrameTest, AShortcutOpensItsTargetUnlessItsListIsTooLong) {
     EXPECT_EQ(DocWnd_LinkTarget(&target, dir + "missing.lnk"), 0);
 }
 
+TEST_F(FrameTest, MenuItemsShowTheShortcutsOfTheActiveKeyTable) {
+    ASSERT_NE(open(), nullptr);
+    MainWnd_SetUiLanguage(kUiLangEnglish);
+    HMENU menu = Menu_FrameMenu();
+    auto text = [menu](UINT id) { return Ui_MenuItemText(menu, id, MF_BYCOMMAND); };
+    EXPECT_EQ(text(10010), "&New\t@N");
+    EXPECT_EQ(text(10105), "E&xit\t@X");
+    KeyMap_ShowMenuShortcuts(0, menu);  // the built-in table's keys stay
+    EXPECT_EQ(text(10010), "&New\t@N");
+
+    // A user map's keys replace them; taking them out leaves the texts bare.
+    const KeyBinding mine[] = {{0x531, 0, 84}};  // Ctrl+N: FileNew
+    Key_SetUserTable(mine);
+    Key_SelectTable(2, 0);
+    KeyMap_ShowMenuShortcuts(1, menu);
+    EXPECT_EQ(text(10010), "&New\t^N");
+    EXPECT_EQ(text(10105), "E&xit");  // no key in this map
+    KeyMap_ShowMenuShortcuts(0, menu);
+    EXPECT_EQ(text(10010), "&New");
+    Key_SetUserTable({});
+}
+
 TEST_F(FrameTest, TheInterfaceLanguageSwitchesTheMenusTexts) {
     HWND window = open();
     ASSERT_NE(window, nullptr);
@@ -545,7 +568,7 @@ TEST_F(FrameTest, TheInterfaceLanguageSwitchesTheMenusTexts) {
     DocWndRec* rec = DocWnd_Record(window);
     MenuItemFace face;
     ASSERT_TRUE(Ui_MenuBarItemFace(GetDlgItem(rec->menuBar, 1), 10010, &face));
-    EXPECT_EQ(face.text, "&New");
+    EXPECT_EQ(face.text, "&New\t@N");  // with its shortcut key
     // The window list survives the new menu.
     EXPECT_NE(GetMenuState(Menu_FrameMenu(), 17060, MF_BYCOMMAND), kMenuNoItem);
     MainWnd_SetUiLanguage(kUiLangKorean);

@@ -1,0 +1,105 @@
+#include "commands/key_names.h"
+
+#include <span>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+constexpr std::uint32_t kKeypad = 0x80;
+constexpr std::uint32_t kKey = 0x100;
+constexpr std::uint32_t kShift = 0x200;
+constexpr std::uint32_t kCtrl = 0x400;
+constexpr std::uint32_t kAlt = 0x800;
+
+using Name = std::pair<std::uint32_t, std::string_view>;
+
+// Keypad and language keys, by the code's low byte.
+constexpr Name kKeypadNames[] = {
+    {0x82, "Num1"},  {0x83, "Num2"},   {0x84, "Num3"}, {0x85, "Num4"}, {0x86, "Num5"},
+    {0x87, "Num6"},  {0x88, "Num7"},   {0x89, "Num8"}, {0x8a, "Num9"}, {0x8b, "Num0"},
+    {0xb5, "Num/"},  {0xb7, "Num*"},   {0xca, "Num-"}, {0xce, "Num+"}, {0xd3, "Num."},
+    {0xf1, "Hanja"}, {0xf2, "Tarvon"},
+};
+
+// The other keys, by scan code with 0x100.
+constexpr Name kKeyNames[] = {
+    {0x101, "Esc"},  {0x102, "1"},      {0x103, "2"},     {0x104, "3"},    {0x105, "4"},
+    {0x106, "5"},    {0x107, "6"},      {0x108, "7"},     {0x109, "8"},    {0x10a, "9"},
+    {0x10b, "0"},    {0x10c, "-"},      {0x10d, "="},     {0x10e, "Back"}, {0x10f, "Tab"},
+    {0x110, "Q"},    {0x111, "W"},      {0x112, "E"},     {0x113, "R"},    {0x114, "T"},
+    {0x115, "Y"},    {0x116, "U"},      {0x117, "I"},     {0x118, "O"},    {0x119, "P"},
+    {0x11a, "["},    {0x11b, "]"},      {0x11c, "Enter"}, {0x11e, "A"},    {0x11f, "S"},
+    {0x120, "D"},    {0x121, "F"},      {0x122, "G"},     {0x123, "H"},    {0x124, "J"},
+    {0x125, "K"},    {0x126, "L"},      {0x127, ";"},     {0x128, "'"},    {0x129, "`"},
+    {0x12b, "\\"},   {0x12c, "Z"},      {0x12d, "X"},     {0x12e, "C"},    {0x12f, "V"},
+    {0x130, "B"},    {0x131, "N"},      {0x132, "M"},     {0x133, ","},    {0x134, "."},
+    {0x135, "/"},    {0x139, "Space"},  {0x13b, "F1"},    {0x13c, "F2"},   {0x13d, "F3"},
+    {0x13e, "F4"},   {0x13f, "F5"},     {0x140, "F6"},    {0x141, "F7"},   {0x142, "F8"},
+    {0x143, "F9"},   {0x144, "F10"},    {0x147, "Home"},  {0x148, "Up"},   {0x149, "PgUp"},
+    {0x14b, "Left"}, {0x14c, "Center"}, {0x14d, "Right"}, {0x14f, "End"},  {0x150, "Down"},
+    {0x151, "PgDn"}, {0x152, "Ins"},    {0x153, "Del"},   {0x157, "F11"},  {0x158, "F12"},
+};
+
+// The shifted symbols of the US layout and the keys they are typed on.
+constexpr std::string_view kShifted = "!@#$%^&*()_+{}|:\"~<>?";
+constexpr std::string_view kUnshifted = "1234567890-=[]\\;'`,./";
+
+std::string_view lookup(std::span<const Name> names, std::uint32_t key) {
+    for (const auto& [code, name] : names)
+        if (code == key) return name;
+    return {};
+}
+
+std::string_view keyName(std::uint32_t code, KeyNameForm form) {
+    if (code & kKeypad) {
+        const std::uint32_t key = code & 0xff;
+        if (form == KeyNameForm::kMenu && key == 0xca) return "Minus";
+        if (form == KeyNameForm::kMenu && key == 0xce) return "Plus";
+        return lookup(kKeypadNames, key);
+    }
+    return lookup(kKeyNames, code & 0x1ff);
+}
+
+std::string typedName(std::uint32_t code, KeyNameForm form) {
+    const std::uint32_t c = code & 0xff;
+    if (c == ' ') return "Space";
+    if (const auto at = kShifted.find(static_cast<char>(c)); at != std::string_view::npos)
+        return (form == KeyNameForm::kLong ? "Shift+" : "~") + std::string(1, kUnshifted[at]);
+    if (c > ' ' && c < 0x7f) {
+        const char ch = static_cast<char>(c);
+        return std::string(1, ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch);
+    }
+    return {};
+}
+
+bool ctrlOnly(std::uint32_t code) {
+    return (code & kCtrl) && !(code & (kAlt | kShift));
+}
+
+}  // namespace
+
+std::string HotKey_KeyName(std::uint32_t code, KeyNameForm form) {
+    if (!(code & (kKeypad | kKey))) return typedName(code, form);
+    const bool menu = form == KeyNameForm::kMenu;
+    std::string out;
+    if (code & kCtrl) out += menu ? "^" : "Ctrl+";
+    if (code & kAlt) out += menu ? "@" : "Alt+";
+    if (code & kShift) out += menu ? "~" : "Shift+";
+    const std::string_view name = keyName(code, form);
+    if (name.empty()) return menu ? out : std::string();
+    return out + std::string(name);
+}
+
+std::string HotKey_FormatKeyPair(std::uint32_t first, std::uint32_t second) {
+    std::string out = HotKey_KeyName(first, KeyNameForm::kLong);
+    if (second != 0 && !out.empty()) out += ", " + HotKey_KeyName(second, KeyNameForm::kLong);
+    return out;
+}
+
+std::string HotKey_FormatShortcut(bool dropCtrl, std::uint32_t first, std::uint32_t second) {
+    std::string out = HotKey_KeyName(first, KeyNameForm::kMenu);
+    if (second == 0) return out;
+    if (dropCtrl && (second & kKey) && ctrlOnly(first) && ctrlOnly(second)) second &= ~kCtrl;
+    return out + HotKey_KeyName(second, KeyNameForm::kMenu);
+}
