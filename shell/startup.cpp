@@ -16,6 +16,7 @@
 #include "layout/text/model_hooks.h"
 #include "layout/text/view_redraw.h"
 #include "model/attr_pool.h"
+#include "model/doc_windows.h"
 #include "model/frame_stack.h"
 #include "model/scrap.h"
 #include "model/shape_format.h"
@@ -262,6 +263,11 @@ int App_OpenCommandLineDocuments(std::span<const std::string> argv) {
         Cmd_Run(kActFileOpen, performFlags, &open);
         if (performFlags == kPhasePerform && (options.printAndQuit || options.printToNamed))
             return printAndQuit(options, argv);
+        // A refused open (a file someone else holds) makes no window: the
+        // program must not go on running with nothing on the screen.
+        if (Cmd_GetLastResult() == 0 && g_docWinList.count == 0 && !options.noNewDocument &&
+            !options.playMacro)
+            newEmptyDocument();
     }
     if (options.playMacro) {
         if (!documentSurvives) newEmptyDocument();

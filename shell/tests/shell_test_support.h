@@ -49,7 +49,8 @@ inline void recordModelSeams() {
 
 // The actions the shell runs whose handlers come with later subsystems:
 // each notes its call in the seam log ("Cmd_Execute 85 4 <path>"), as a
-// fill-only call it notes nothing, and it answers 0 like a cancelled one.
+// fill-only call it notes nothing, and it answers 0 like a cancelled one
+// (an open answers recordedOpenResult()).
 inline std::string recordPath(int action, const void* record) {
     if (action == kActFileOpen)
         return Params_Text(static_cast<const FileOpenParams*>(record)->fileName);
@@ -62,9 +63,16 @@ inline std::string recordPath(int action, const void* record) {
     return {};
 }
 
+// What the recorded FileOpen answers when it performs: 1 as an open that
+// made its window, 0 as one refused before any window was made.
+inline int& recordedOpenResult() {
+    static int result = 1;
+    return result;
+}
+
 inline void recordShellAction() {
     const int action = Cmd_GetId(), flags = Cmd_GetFlags();
-    Cmd_SetResult(0);
+    Cmd_SetResult(action == kActFileOpen && (flags & kPhasePerform) ? recordedOpenResult() : 0);
     if (flags == kPhaseDefaults) return;
     std::string entry = "Cmd_Execute " + std::to_string(action) + " " + std::to_string(flags);
     // A record the dispatcher supplied is not the shell's.

@@ -110,6 +110,24 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Cmd_Execute 85 4 @x.jwd", "Macro_PlayFile run.mac"}}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// A document argument whose open is refused (someone else holds the file)
+// leaves an empty document rather than a program with no window.
+TEST(RefusedOpenTest, LeavesAnEmptyDocument) {
+    test::TestHome home;
+    L20_WriteIniInt("User Information String 97", "FirstStart", 1, kConfigFile);
+    home.write(home.home() + "held.jwd", "");
+    shelltest::recordModelSeams();
+    shelltest::recordedOpenResult() = 0;
+    Seam_Log().clear();
+    const std::vector<std::string> argv = {"jwdw", home.home() + "held.jwd"};
+    App_ParseCommandLine(argv);
+    App_OpenCommandLineDocuments(argv);
+    shelltest::recordedOpenResult() = 1;
+    Model_InstallLayoutHooks({});
+    EXPECT_EQ(actions(),
+              (Lines{"Cmd_Execute 85 4 " + home.home() + "held.jwd", "Cmd_Execute 559 13"}));
+}
+
 // Until the file actions come, a start makes its document without them and
 // runs none of them, so that it reports no missing action.
 TEST(StartWithoutFileActionsTest, RunsNoneOfThemAndReportsNothing) {
