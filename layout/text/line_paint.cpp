@@ -664,7 +664,7 @@ std::int32_t Paint_ScreenLine(std::int32_t page, Paragraph* para, std::int32_t l
     std::int32_t left = x0 + rec.leftLimit;
     std::int32_t right = x0 + rec.rightLimit + 1;
     // A line range draws only between its end indexes on its end lines.
-    if (g_view && (g_view->redraw & kRedrawRange)) {
+    if (g_view && (g_view->redraw & kRedrawRange) && g_view->redraw < kRedrawToEnd) {
         if (para == g_view->rangeStart.para && line == g_view->rangeStart.line)
             left = x0 + Layout_LineXOfIndex(para, line, g_view->rangeStart.index);
         if (para == g_view->rangeEnd.para && line == g_view->rangeEnd.line)

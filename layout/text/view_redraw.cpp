@@ -103,6 +103,12 @@ void View_DoInvalidate(std::uint32_t bits, Paragraph* para, std::int32_t line) {
             View_MergeRange(bits, para, line, &v.rangeStart, &v.rangeEnd);
             v.firstDirty = {v.rangeStart.para, v.rangeStart.line, 0, 0};
         } else if (para) {
+            if (v.redraw & kRedrawRange) {
+                // A range joined by another request is drawn whole, from its
+                // first line on: its partly drawn end lines may have changed.
+                v.redraw = (v.redraw & ~std::uint32_t{kRedrawRange}) | kRedrawToEnd;
+                if (v.rangeStart.para) dirtyNoLaterThan(v.rangeStart.para, v.rangeStart.line);
+            }
             const bool pending = v.redraw != 0;
             const PagePos d = v.firstDirty;
             if (pending && d.para && d.para != para) bits |= kRedrawToEnd;

@@ -389,6 +389,19 @@ TEST_F(EditWindowTest, ABlockMarkedKeyByKeyShowsAsItWouldDrawnAtOnce) {
     EXPECT_TRUE(drawnAsAtOnce());
 }
 
+TEST_F(EditWindowTest, ALineCutAsABlockShowsWhatMovedUp) {
+    type("The quick brown fox");
+    press(VK_RETURN);
+    type("jumps over the lazy dog");
+    press(VK_RETURN);
+    type("third");
+    press(VK_PRIOR, kCtrlMod);
+    press(VK_END, kShiftMod);
+    press(VK_A + ('x' - 'a'), kCtrlMod);  // cut
+    EXPECT_EQ(ascii(bodyText()), "jumps over the lazy dog\nthird");
+    EXPECT_TRUE(drawnAsAtOnce());
+}
+
 TEST_F(EditWindowTest, TextScrolledBackIntoTheWindowIsDrawnAgain) {
     for (int line = 0; line < 40; ++line) {
         type("line");
