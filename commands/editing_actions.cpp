@@ -36,11 +36,54 @@ std::int32_t unitLength(const TextPos& p) {
     return Layout_NextCharIndex(p.para, p.index) - p.index;
 }
 
+enum class Direction { kForward, kBackward };
+
+// Where the last deletion left the caret. Pointers are only compared: the
+// paragraph may be gone since.
+struct DeletionRun {
+    const Document* doc = nullptr;
+    const Paragraph* para = nullptr;
+    std::int32_t index = -1;
+    Direction direction = Direction::kForward;
+};
+DeletionRun g_deletionRun;
+
+// A run of deletions in one direction, each starting where the last one
+// left the caret, fills one undelete slot (backward ones put their pieces
+// in front, so a word deleted letter by letter comes back in reading
+// order); a deletion anywhere else, or the other way, starts a new slot.
+class DeletionScope {
+  public:
+    explicit DeletionScope(Direction direction) : direction_(direction) {
+        const DeletionRun& r = g_deletionRun;
+        const bool continues = r.doc == g_curDoc && r.para == g_caret->para &&
+                               r.index == g_caret->index && r.direction == direction;
+        if (!continues) g_caret->undeleteNew = true;
+        g_caret->undeleteBackward = direction == Direction::kBackward;
+    }
+    ~DeletionScope() {
+        g_deletionRun = {g_curDoc, g_caret->para, g_caret->index, direction_};
+        g_caret->undeleteBackward = false;
+    }
+    DeletionScope(const DeletionScope&) = delete;
+    DeletionScope& operator=(const DeletionScope&) = delete;
+
+  private:
+    Direction direction_;
+};
+
+// A deletion that is a run of its own (a block, an outdent).
+void startNewDeletionRun() {
+    g_caret->undeleteNew = true;
+    g_deletionRun = {};
+}
+
 bool readOnly() {
     return (g_edit->flags & kEditReadOnly) != 0;
 }
 
 void deleteBlockOrObjects() {
+    startNewDeletionRun();
     Block_DeleteForTyping();
     Dde_NotifyBlockEvent(1);
 }
@@ -74,6 +117,7 @@ void actDelete() {
         return;
     }
     if (Field_LeaveClickHere()) return;
+    const DeletionScope run(action == 48 ? Direction::kForward : Direction::kBackward);
     TextPos p = Cmd_CaretPos();
     if (action == 48) {
         if (Cmd_AtParaEnd(p))
@@ -110,6 +154,7 @@ std::int32_t wordRunEnd(const TextPos& from) {
 void actDeleteWord() {
     if (!Cmd_Performs()) return;
     Cmd_SetResult(1);
+    const DeletionScope run(Direction::kForward);
     const TextPos p = Cmd_CaretPos();
     if (Cmd_AtParaEnd(p)) {
         Edit_JoinNextPara();
@@ -126,6 +171,7 @@ void actDeleteWordBack() {
         Cmd_Execute(49, kPhasePerform, nullptr, 0);
         return;
     }
+    const DeletionScope run(Direction::kBackward);
     const HChar* text = Para_Text(p.para);
     std::int32_t from = p.index;
     while (from > 0) {
@@ -146,6 +192,7 @@ void actDeleteWordBack() {
 void actDeleteLineEnd() {
     if (!Cmd_Performs()) return;
     Cmd_SetResult(1);
+    const DeletionScope run(Direction::kForward);
     Paragraph* para = g_caret->para;
     const std::int32_t end = Layout_LineEnd(para, g_caret->line);
     deleteUnits(std::min(end, para->length - 1) - g_caret->index);
@@ -154,6 +201,7 @@ void actDeleteLineEnd() {
 void actDeleteLine() {
     if (!Cmd_Performs()) return;
     Cmd_SetResult(1);
+    const DeletionScope run(Direction::kForward);
     Paragraph* para = g_caret->para;
     const std::int32_t line = g_caret->line;
     const bool lastLine = line == para->lineCount - 1;
@@ -254,6 +302,7 @@ void actDeleteBackWord2() {
         return;
     }
     constexpr std::int32_t kMostBlanks = 8;
+    startNewDeletionRun();
     TextPos first, last;
     Block_IterBegin();
     if (!Block_IterNext(&first, &last)) return;

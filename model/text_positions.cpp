@@ -5,6 +5,8 @@
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/document.h"
+#include "model/page_rec.h"
+#include "model/paged_array.h"
 #include "model/seams.h"
 #include "model/text_edit.h"
 #include "model/text_internal.h"
@@ -158,6 +160,31 @@ void repointPagePos(PagePos& pos, Paragraph* from, Paragraph* to) {
     if (pos.para == from) pos = {to, 0, pos.page, pos.column};
 }
 
+void repointLinePos(LinePos& pos, Paragraph* from, Paragraph* to, std::int32_t offset) {
+    if (pos.para != from) return;
+    pos = {to, std::max(0, pos.index + offset), std::max(to->lineCount - 1, 0)};
+}
+
+// The page records keep the paragraphs their columns begin and end with;
+// the pages from there on are laid out again, so the merged paragraph's
+// last line stands in until then.
+void repointPages(PagedArray* pages, Paragraph* from, Paragraph* to) {
+    if (!pages || !PArr_IsValid(pages)) return;
+    const std::int32_t line = std::max(to->lineCount - 1, 0);
+    for (std::int32_t i = 0; i < PArr_Count(pages); ++i) {
+        for (PageColumn& c : PArr_At<PageRec>(pages, i)->columns) {
+            if (c.firstPara == from) {
+                c.firstPara = to;
+                c.firstLine = line;
+            }
+            if (c.lastPara == from) {
+                c.lastPara = to;
+                c.lastLine = line;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void Text_RepointParagraph(Paragraph* from, Paragraph* to, std::int32_t offset) {
@@ -170,4 +197,12 @@ void Text_RepointParagraph(Paragraph* from, Paragraph* to, std::int32_t offset) 
     if (g_view->shownText == from) g_view->shownText = to;
     repointPagePos(g_view->firstDirty, from, to);
     repointPagePos(g_pageState->firstDirty, from, to);
+    for (TextPos* pos :
+         {&g_block->anchor, &g_block->extend, &g_block->unitStart, &g_block->unitEnd})
+        repoint(pos->para, pos->index, from, to, offset);
+    repointLinePos(g_view->rangeStart, from, to, offset);
+    repointLinePos(g_view->rangeEnd, from, to, offset);
+    repointPages(g_pageState->pages, from, to);
+    for (PagedArray& pages : g_docInfo->pageArrays)
+        if (&pages != g_pageState->pages) repointPages(&pages, from, to);
 }

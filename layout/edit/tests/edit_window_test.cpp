@@ -402,6 +402,43 @@ TEST_F(EditWindowTest, ALineCutAsABlockShowsWhatMovedUp) {
     EXPECT_TRUE(drawnAsAtOnce());
 }
 
+TEST_F(EditWindowTest, JoinedParagraphsShowAsOneAndADeletedLineComesBack) {
+    type("first line");
+    press(VK_RETURN);
+    type("second line");
+    press(VK_UP);
+    press(VK_END);
+    press(VK_DELETE);  // joins the paragraphs laid out on the page
+    EXPECT_EQ(ascii(bodyText()), "first linesecond line");
+    EXPECT_TRUE(drawnAsAtOnce());
+    press(VK_HOME);                       // somewhere else: a new run of deletions
+    press(VK_A + ('y' - 'a'), kCtrlMod);  // the line
+    EXPECT_EQ(ascii(bodyText()), "");
+    press(VK_A + ('z' - 'a'), kCtrlMod);  // shows it
+    EXPECT_TRUE(drawnAsAtOnce());
+    press(VK_RETURN);  // takes it back
+    EXPECT_EQ(ascii(bodyText()), "first linesecond line");
+    EXPECT_TRUE(drawnAsAtOnce());
+}
+
+TEST_F(EditWindowTest, EachRunOfDeletionsComesBackOnItsOwn) {
+    type("one two three");
+    for (int i = 0; i < 5; ++i) press(VK_BACK);  // "three" letter by letter
+    press(VK_HOME);
+    press(VK_DELETE);  // "o" and "n" from the front
+    press(VK_DELETE);
+    EXPECT_EQ(ascii(bodyText()), "e two ");
+    EXPECT_EQ(g_docExtra->undeleteCount, 2);
+    press(VK_A + ('z' - 'a'), kCtrlMod);  // the newest run first
+    press(VK_RETURN);
+    EXPECT_EQ(ascii(bodyText()), "one two ");
+    press(VK_END);
+    press(VK_A + ('z' - 'a'), kCtrlMod);
+    press(VK_A + ('z' - 'a'), kCtrlMod);  // the one before, in reading order
+    press(VK_RETURN);
+    EXPECT_EQ(ascii(bodyText()), "one two three");
+}
+
 TEST_F(EditWindowTest, TextScrolledBackIntoTheWindowIsDrawnAgain) {
     for (int line = 0; line < 40; ++line) {
         type("line");
