@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "layout/text/pagination.h"
 #include "layout/text/view_redraw.h"
 #include "model/attr_pool.h"
+#include "model/control_codes.h"
 #include "model/doc_windows.h"
 #include "model/scrap.h"
 #include "model/seams.h"
@@ -437,6 +439,105 @@ TEST_F(EditWindowTest, EachRunOfDeletionsComesBackOnItsOwn) {
     press(VK_A + ('z' - 'a'), kCtrlMod);  // the one before, in reading order
     press(VK_RETURN);
     EXPECT_EQ(ascii(bodyText()), "one two three");
+}
+
+// Whether the current text's ring, the caret and the block are whole: every
+// link both ways, numbers in order, each paragraph ending in its end mark,
+// and the caret and block ends inside paragraphs of the ring.
+std::string brokenState() {
+    Paragraph* head = g_edit->textHead;
+    std::vector<const Paragraph*> ring;
+    Paragraph* p = head;
+    do {
+        if (p->next->prev != p) return "links broken at " + std::to_string(ring.size());
+        if (p->number != static_cast<std::int32_t>(ring.size())) return "numbering";
+        if (p->length < 1 || Para_Text(p)[p->length - 1] != kCtrlParaEnd) return "end mark";
+        if (p->lineCount < 1) return "no lines";
+        ring.push_back(p);
+        p = p->next;
+        if (ring.size() > 100000) return "ring does not close";
+    } while (p != head);
+    auto inRing = [&](const Paragraph* q, std::int32_t index) {
+        return std::ranges::find(ring, q) != ring.end() && index >= 0 && index < q->length;
+    };
+    if (!inRing(g_caret->para, g_caret->index)) return "caret";
+    if ((g_block->mode & kBlockKindMask) != kBlockNone &&
+        (!inRing(g_block->start.para, g_block->start.index) ||
+         !inRing(g_block->end.para, g_block->end.index + (g_block->end.index > 0 ? -1 : 0))))
+        return "block";
+    return {};
+}
+
+struct MonkeyKey {
+    UINT vkey;
+    unsigned mods;
+};
+
+// Random keys of everyday editing, many times over: nothing may break the
+// text, and the window must end up showing what drawing it at once shows.
+TEST_F(EditWindowTest, RandomEditingKeepsTheTextWholeAndTheWindowTrue) {
+    // Typing keys come up more often than the others, so that text grows.
+    const MonkeyKey typing[] = {{VK_A, 0},         {VK_A + 1, 0}, {VK_A + 4, 0},  {VK_A + 10, 0},
+                                {VK_A + 17, 0},    {VK_A + 3, 0}, {VK_A + 18, 0}, {VK_SPACE, 0},
+                                {VK_A, kShiftMod}, {VK_RETURN, 0}};
+    const MonkeyKey others[] = {
+        {VK_BACK, 0},
+        {VK_DELETE, 0},
+        {VK_LEFT, 0},
+        {VK_RIGHT, 0},
+        {VK_UP, 0},
+        {VK_DOWN, 0},
+        {VK_HOME, 0},
+        {VK_END, 0},
+        {VK_PRIOR, kCtrlMod},
+        {VK_NEXT, kCtrlMod},
+        {VK_LEFT, kShiftMod},
+        {VK_RIGHT, kShiftMod},
+        {VK_DOWN, kShiftMod},
+        {VK_UP, kShiftMod},
+        {VK_END, kShiftMod},
+        {VK_A + ('x' - 'a'), kCtrlMod},
+        {VK_A + ('c' - 'a'), kCtrlMod},
+        {VK_A + ('v' - 'a'), kCtrlMod},
+        {VK_A + ('z' - 'a'), kCtrlMod},
+        {VK_A + ('y' - 'a'), kCtrlMod},
+        {VK_A + ('t' - 'a'), kCtrlMod},
+        {VK_BACK, kCtrlMod},
+        {VK_ESCAPE, 0},
+        {VK_F1 + 2, 0},
+        {VK_INSERT, 0},
+        {VK_HANGUL, 0},
+        {VK_PRIOR, 0},
+        {VK_NEXT, 0},
+        {VK_TAB, 0},
+        {VK_RETURN, kCtrlMod},
+        {VK_F1 + 3, 0},
+        {VK_A + ('y' - 'a'), kAltMod},
+        {VK_RIGHT, kCtrlMod | kShiftMod},
+        {VK_NEXT, kShiftMod},
+        {VK_TAB, kShiftMod},
+    };
+    for (const unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<std::size_t> pickTyping(0, std::size(typing) - 1);
+        std::uniform_int_distribution<std::size_t> pickOther(0, std::size(others) - 1);
+        std::bernoulli_distribution typingNext(0.7);
+        for (int step = 0; step < 1500; ++step) {
+            const MonkeyKey& k =
+                typingNext(random) ? typing[pickTyping(random)] : others[pickOther(random)];
+            press(k.vkey, k.mods);
+            const std::string broken = brokenState();
+            ASSERT_EQ(broken, "") << "step " << step << " key " << k.vkey << "+" << k.mods;
+        }
+        press(VK_ESCAPE);
+        EXPECT_TRUE(drawnAsAtOnce());
+        // The next seed starts from an empty text.
+        press(VK_PRIOR, kCtrlMod);
+        press(VK_NEXT, kCtrlMod | kShiftMod);
+        press(VK_DELETE);
+        ASSERT_EQ(brokenState(), "");
+    }
 }
 
 TEST_F(EditWindowTest, TextScrolledBackIntoTheWindowIsDrawnAgain) {
