@@ -5,6 +5,7 @@
 
 #include "layout/edit/caret_display.h"
 #include "layout/edit/edit_seams.h"
+#include "layout/edit/status_line.h"
 #include "layout/text/char_advance.h"
 #include "layout/text/column_geometry.h"
 #include "layout/text/line_positions.h"
@@ -180,6 +181,7 @@ void Caret_DoSetPos(Paragraph* para, std::int32_t index) {
     if (g_caretShapeFollow) Caret_ReadShapeAtPos();
     g_view->scrollRequest |= kScrollCaretMoved;
     g_block->repaint = 1;
+    View_MarkStatusDirty();  // the position it shows
 }
 
 void Caret_ScrollCore(ScrollView scroll, int force, int clearFlags) {

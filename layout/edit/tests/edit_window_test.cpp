@@ -600,7 +600,9 @@ TEST_F(EditWindowTest, TheStatusLineShowsPositionModeAndMessages) {
     View_UpdateStatusBar();
     ASSERT_NE(Edit_LastStatus().message, nullptr);
     EXPECT_EQ(HString(Edit_LastStatus().message), internal("saved"));
+    g_screen->statusDirty = false;
     press(VK_LEFT);
+    EXPECT_TRUE(g_screen->statusDirty);  // a caret move changes the position shown
     View_UpdateStatusBar();  // a sticky message stays through the next refresh
     EXPECT_EQ(HString(Edit_LastStatus().message), internal("saved"));
 }
