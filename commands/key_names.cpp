@@ -2,15 +2,11 @@
 
 #include <span>
 #include <string_view>
+
 #include <utility>
+#include "platform/input/key_codes.h"
 
 namespace {
-
-constexpr std::uint32_t kKeypad = 0x80;
-constexpr std::uint32_t kKey = 0x100;
-constexpr std::uint32_t kShift = 0x200;
-constexpr std::uint32_t kCtrl = 0x400;
-constexpr std::uint32_t kAlt = 0x800;
 
 using Name = std::pair<std::uint32_t, std::string_view>;
 
@@ -52,7 +48,7 @@ std::string_view lookup(std::span<const Name> names, std::uint32_t key) {
 }
 
 std::string_view keyName(std::uint32_t code, KeyNameForm form) {
-    if (code & kKeypad) {
+    if (code & kKeyKeypad) {
         const std::uint32_t key = code & 0xff;
         if (form == KeyNameForm::kMenu && key == 0xca) return "Minus";
         if (form == KeyNameForm::kMenu && key == 0xce) return "Plus";
@@ -74,18 +70,18 @@ std::string typedName(std::uint32_t code, KeyNameForm form) {
 }
 
 bool ctrlOnly(std::uint32_t code) {
-    return (code & kCtrl) && !(code & (kAlt | kShift));
+    return (code & kKeyCtrl) && !(code & (kKeyAlt | kKeyShift));
 }
 
 }  // namespace
 
 std::string HotKey_KeyName(std::uint32_t code, KeyNameForm form) {
-    if (!(code & (kKeypad | kKey))) return typedName(code, form);
+    if (!(code & (kKeyKeypad | kKeyFlag))) return typedName(code, form);
     const bool menu = form == KeyNameForm::kMenu;
     std::string out;
-    if (code & kCtrl) out += menu ? "^" : "Ctrl+";
-    if (code & kAlt) out += menu ? "@" : "Alt+";
-    if (code & kShift) out += menu ? "~" : "Shift+";
+    if (code & kKeyCtrl) out += menu ? "^" : "Ctrl+";
+    if (code & kKeyAlt) out += menu ? "@" : "Alt+";
+    if (code & kKeyShift) out += menu ? "~" : "Shift+";
     const std::string_view name = keyName(code, form);
     if (name.empty()) return menu ? out : std::string();
     return out + std::string(name);
@@ -100,6 +96,6 @@ std::string HotKey_FormatKeyPair(std::uint32_t first, std::uint32_t second) {
 std::string HotKey_FormatShortcut(bool dropCtrl, std::uint32_t first, std::uint32_t second) {
     std::string out = HotKey_KeyName(first, KeyNameForm::kMenu);
     if (second == 0) return out;
-    if (dropCtrl && (second & kKey) && ctrlOnly(first) && ctrlOnly(second)) second &= ~kCtrl;
+    if (dropCtrl && (second & kKeyFlag) && ctrlOnly(first) && ctrlOnly(second)) second &= ~kKeyCtrl;
     return out + HotKey_KeyName(second, KeyNameForm::kMenu);
 }
