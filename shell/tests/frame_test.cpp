@@ -8,6 +8,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -27,8 +28,11 @@
 #include "model/scrap.h"
 #include "platform/draw/draw_context.h"
 #include "platform/ini_access.h"
+#include "platform/input/keys.h"
 #include "platform/resources/res_module.h"
 #include "platform/tests/test_support.h"
+#include "platform/ui/dialogs/dialog_driver.h"
+#include "platform/ui/key_translate.h"
 #include "platform/ui/menus/menu.h"
 #include "platform/ui/message_box.h"
 #include "shell/config.h"
@@ -558,6 +562,99 @@ TEST_F(FrameTest, MenuItemsShowTheShortcutsOfTheActiveKeyTable) {
     KeyMap_ShowMenuShortcuts(0, menu);
     EXPECT_EQ(text(10010), "&New");
     Key_SetUserTable({});
+}
+
+// Random keys of everyday work across document windows (typing, deleting,
+// blocks, new windows, switching and closing them, the file dialogs, which
+// the test cancels, and the boxes, answered with their first button):
+// nothing may break a document's text, lose track of a window or end the
+// program.
+TEST_F(FrameTest, RandomKeysAcrossWindowsKeepEveryDocumentWhole) {
+    App_InstallCommandHandlers();  // the editing actions, as the program has them
+    ASSERT_NE(open(), nullptr);
+    shelltest::MessageBoxRecorder boxes;
+    L20_SetDialogHook([](DialogDriver& d) { d.click(IDCANCEL); });
+    enum : unsigned { kShift = 1, kCtrl = 2, kAlt = 4 };
+    struct Key {
+        UINT vkey;
+        unsigned mods;
+    };
+    const Key keys[] = {
+        {VK_A, 0},
+        {VK_A + 4, 0},
+        {VK_A + 10, 0},
+        {VK_A + 18, 0},
+        {VK_SPACE, 0},
+        {VK_RETURN, 0},
+        {VK_A, 0},
+        {VK_A + 4, 0},
+        {VK_BACK, 0},
+        {VK_DELETE, 0},
+        {VK_LEFT, 0},
+        {VK_UP, 0},
+        {VK_HOME, 0},
+        {VK_END, kShift},
+        {VK_LEFT, kShift},
+        {VK_A + ('x' - 'a'), kCtrl},
+        {VK_A + ('v' - 'a'), kCtrl},
+        {VK_A + ('z' - 'a'), kCtrl},
+        {VK_ESCAPE, 0},
+        {VK_HANGUL, 0},
+        {VK_F1 + 2, 0},
+        {VK_A + ('n' - 'a'), kAlt},
+        {VK_TAB, kCtrl},
+        {VK_A + ('w' - 'a'), kAlt},
+        {VK_F1 + 3, kCtrl},
+        {VK_A + ('s' - 'a'), kAlt},
+        {VK_A + ('o' - 'a'), kAlt},
+        {VK_A + ('v' - 'a'), kAlt},
+    };
+    auto post = [](HWND window, UINT message, UINT vkey) {
+        bool extended = false;
+        const UINT scan = Ui_ScanCodeOfVirtualKey(vkey, &extended);
+        PostMessage(
+            window, message, vkey,
+            KeyData_Make(scan, extended, false, message == WM_KEYUP || message == WM_SYSKEYUP));
+    };
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(keys) - 1);
+    for (int step = 0; step < 200; ++step) {
+        Key k = keys[pick(random)];
+        // Closing the last window would end the program.
+        if (k.vkey == VK_F1 + 3 && g_docWinList.count == 1) k = {VK_A + ('n' - 'a'), kAlt};
+        ASSERT_GT(g_docWinList.count, 0);
+        HWND edit = DocWnd_Record(first())->edit;
+        SetFocus(edit);  // the active window's editor has the keyboard
+        const UINT down = (k.mods & kAlt) ? WM_SYSKEYDOWN : WM_KEYDOWN;
+        const UINT up = (k.mods & kAlt) ? WM_SYSKEYUP : WM_KEYUP;
+        if (k.mods & kAlt) post(edit, WM_SYSKEYDOWN, VK_MENU);
+        if (k.mods & kShift) post(edit, down, VK_SHIFT);
+        if (k.mods & kCtrl) post(edit, down, VK_CONTROL);
+        post(edit, down, k.vkey);
+        post(edit, up, k.vkey);
+        if (k.mods & kCtrl) post(edit, up, VK_CONTROL);
+        if (k.mods & kShift) post(edit, up, VK_SHIFT);
+        if (k.mods & kAlt) post(edit, WM_KEYUP, VK_MENU);
+        pump();
+        App_DoGlobalWork();
+        ASSERT_NE(MainWnd_Frame(), nullptr) << "step " << step;
+        ASSERT_LE(g_docWinList.count, 9);
+        for (int i = 0; i < g_docWinList.count; ++i) {
+            Document* doc = g_docWinList.recs[i].doc;
+            ASSERT_NE(doc, nullptr);
+            Paragraph* head = doc->info.body;
+            std::int32_t n = 0;
+            for (Paragraph* p = head;; p = p->next, ++n) {
+                ASSERT_EQ(p->next->prev, p) << "step " << step;
+                ASSERT_EQ(p->number, n) << "step " << step;
+                if (p->next == head) break;
+            }
+        }
+        ASSERT_EQ(Menu_WindowList().size(), static_cast<std::size_t>(g_docWinList.count));
+    }
+    EXPECT_GT(g_docWinList.count, 1);  // the keys did reach the program
+    EXPECT_FALSE(boxes.calls().empty());
+    L20_SetDialogHook({});
 }
 
 TEST_F(FrameTest, TheInterfaceLanguageSwitchesTheMenusTexts) {
