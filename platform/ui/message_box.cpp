@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -14,6 +16,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/ui/help.h"
@@ -87,12 +91,44 @@ QStyle::StandardPixmap iconOf(UINT style) {
     }
 }
 
-void addButton(QHBoxLayout* row, HWND box, const QString& label, int id) {
+// A letter alone chooses the button whose access key it is, as in every
+// box of the desktop; with Ctrl or Alt held the key is left to Qt.
+class AccessLetters : public QObject {
+  public:
+    AccessLetters(HWND box, QObject* parent) : QObject(parent), box_(box) {}
+
+    void add(QPushButton* button, int id) {
+        const QKeySequence mnemonic = QKeySequence::mnemonic(button->text());
+        if (!mnemonic.isEmpty()) letters_.push_back({mnemonic[0].key(), id});
+        button->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        for (const auto& [letter, id] : letters_) {
+            if (letter != key->key()) continue;
+            PostMessage(box_, WM_COMMAND, static_cast<WPARAM>(id), 0);
+            return true;
+        }
+        return false;
+    }
+
+  private:
+    HWND box_;
+    std::vector<std::pair<Qt::Key, int>> letters_;
+};
+
+void addButton(QHBoxLayout* row, HWND box, AccessLetters* letters, const QString& label, int id) {
     auto* button = new QPushButton(label);
     button->setAutoDefault(true);
     QObject::connect(button, &QPushButton::clicked,
                      [box, id] { PostMessage(box, WM_COMMAND, static_cast<WPARAM>(id), 0); });
     row->addWidget(button);
+    letters->add(button, id);
 }
 
 void fillBox(HWND box, const MessageBoxCall& call) {
@@ -115,11 +151,13 @@ void fillBox(HWND box, const MessageBoxCall& call) {
     layout->addLayout(top);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
+    auto* letters = new AccessLetters(box, widget);
     for (std::size_t i = 0; i < call.buttons.size(); ++i)
-        addButton(row, box, QString::fromStdString(call.buttons[i]),
+        addButton(row, box, letters, QString::fromStdString(call.buttons[i]),
                   kMessageBoxFirst + static_cast<int>(i));
     if (call.hasHelp)
-        addButton(row, box, korean() ? QStringLiteral("도움말") : QStringLiteral("Help"), kHelpId);
+        addButton(row, box, letters, korean() ? QStringLiteral("도움말") : QStringLiteral("Help"),
+                  kHelpId);
     layout->addLayout(row);
 }
 

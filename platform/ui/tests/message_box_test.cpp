@@ -146,6 +146,31 @@ TEST_F(MessageBoxTest, EscapeChoosesTheLastButton) {
     KillTimer(nullptr, timer);
 }
 
+TEST_F(MessageBoxTest, AnAccessLetterAloneChoosesItsButton) {
+    HWND owner = makeTopLevel();
+    g_script = BoxScript{};
+    g_script.owner = owner;
+    static UINT_PTR fallback = 0;
+    g_script.step = [](HWND box) {
+        QTest::keyClick(buttonsOf(box)[0], Qt::Key_X);  // no button's letter
+        QTest::keyClick(buttonsOf(box)[0], Qt::Key_N, Qt::NoModifier);
+        // A box the letters left open is cancelled, so that the test fails
+        // instead of waiting for ever.
+        fallback = SetTimer(nullptr, 0, 500, [](HWND, UINT, UINT_PTR, DWORD) {
+            if (HWND open = Ui_CurrentMessageBox()) PostMessage(open, WM_COMMAND, IDCANCEL, 0);
+        });
+    };
+    const UINT_PTR timer = startScript();
+    MessageBoxRequest request;
+    request.buttonCount = 3;
+    std::strcpy(request.buttons[0], "&Save");
+    std::strcpy(request.buttons[1], "Do&n't Save");
+    std::strcpy(request.buttons[2], "Cancel");
+    EXPECT_EQ(L20_MessageBox(owner, "Save changes?", "", 0, &request), 102);
+    KillTimer(nullptr, timer);
+    KillTimer(nullptr, fallback);
+}
+
 struct HelpCall {
     std::string file;
     UINT command = 0;
