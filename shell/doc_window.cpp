@@ -23,6 +23,8 @@
 
 namespace {
 
+constexpr LONG kMinWindowWidth = 310;
+
 constexpr const char* kDocClass = "DClass";
 constexpr const char* kToolHostClass = "ToolCtrl";
 constexpr DWORD kDocStyle = 0x06CF0000;  // clipping, caption, frame, system menu, boxes
@@ -346,6 +348,10 @@ LRESULT DocWnd_Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DROPFILES:
             onDropFiles(hwnd, reinterpret_cast<HDROP>(wParam));
             return 0;
+        case WM_GETMINMAXINFO:
+            // Narrower, the menu bar and the status bar no longer fit.
+            reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize.x = kMinWindowWidth;
+            return DefWindowProc(hwnd, message, wParam, lParam);
         case kMsgImeAfterActivate:
             if (rec && rec->edit && Ui_ModalDepth() == 0 && g_docWinList.count > 0 &&
                 Shell_Window(g_docWinList.recs[0].docWindow) == hwnd && GetFocus() != rec->edit &&

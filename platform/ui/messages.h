@@ -27,6 +27,7 @@ inline constexpr UINT WM_ERASEBKGND = 0x0014;  // wParam: HDC (may be null)
 inline constexpr UINT WM_SHOWWINDOW = 0x0018;
 inline constexpr UINT WM_CANCELMODE = 0x001F;
 inline constexpr UINT WM_SETCURSOR = 0x0020;
+inline constexpr UINT WM_GETMINMAXINFO = 0x0024;  // lParam: MINMAXINFO*
 inline constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
 inline constexpr UINT WM_CANCELJOURNAL = 0x004B;
 inline constexpr UINT WM_INPUTLANGCHANGEREQUEST = 0x0050;
@@ -281,3 +282,13 @@ inline constexpr int IDC_HAND = 32649;
 inline constexpr UINT HELP_CONTEXT = 0x0001;
 inline constexpr UINT HELP_QUIT = 0x0002;
 inline constexpr UINT HELP_KEY = 0x0101;
+
+// What a top-level window answers to WM_GETMINMAXINFO when it is made: the
+// sizes a person may give it. The layer fills in no limits first.
+struct MINMAXINFO {
+    POINT ptReserved;
+    POINT ptMaxSize;
+    POINT ptMaxPosition;
+    POINT ptMinTrackSize;
+    POINT ptMaxTrackSize;
+};

@@ -137,6 +137,17 @@ void freeWindow(HWND hwnd) {
     ui.windows.erase(w->serial);
 }
 
+// The sizes a top-level window allows, asked of it once when it is made.
+void applyTrackLimits(HWND w) {
+    MINMAXINFO info;
+    info.ptMaxTrackSize = {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    SendMessage(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    if (!Ui_FindAlive(w)) return;
+    auto clamp = [](LONG v) { return static_cast<int>(std::clamp<LONG>(v, 0, QWIDGETSIZE_MAX)); };
+    w->widget->setMinimumSize(clamp(info.ptMinTrackSize.x), clamp(info.ptMinTrackSize.y));
+    w->widget->setMaximumSize(clamp(info.ptMaxTrackSize.x), clamp(info.ptMaxTrackSize.y));
+}
+
 }  // namespace
 
 UiState& Ui_State() {
@@ -346,6 +357,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
         return nullptr;
     }
     if (!Ui_FindAlive(w)) return nullptr;  // destroyed while being created
+    if (!(style & WS_CHILD)) applyTrackLimits(w);
     const QSize size = w->widget->size();
     SendMessage(w, WM_SIZE, SIZE_RESTORED,
                 MAKELPARAM(static_cast<WORD>(size.width()), static_cast<WORD>(size.height())));

@@ -657,6 +657,20 @@ TEST_F(FrameTest, RandomKeysAcrossWindowsKeepEveryDocumentWhole) {
     L20_SetDialogHook({});
 }
 
+TEST_F(FrameTest, ADocumentWindowKeepsRoomForItsBars) {
+    HWND window = open();
+    ASSERT_NE(window, nullptr);
+    MoveWindow(window, 10, 10, 120, 300, TRUE);
+    pump();
+    RECT r{};
+    GetWindowRect(window, &r);
+    EXPECT_GE(r.right - r.left, 310);
+    MoveWindow(window, 10, 10, 500, 300, TRUE);
+    pump();
+    GetWindowRect(window, &r);
+    EXPECT_GE(r.right - r.left, 500);  // wider is free
+}
+
 TEST_F(FrameTest, TheInterfaceLanguageSwitchesTheMenusTexts) {
     HWND window = open();
     ASSERT_NE(window, nullptr);
