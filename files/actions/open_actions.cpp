@@ -381,6 +381,9 @@ void FileCmd_RecoverAutosaved() {
     if (!(Cmd_GetFlags() & kPhasePerform)) return;
     const std::vector<std::string> copies = autosavedCopies();
     for (const std::string& copy : copies) {
+        // With every window taken the rest wait for the next start: a copy
+        // that found no window is not a damaged copy, and must not go.
+        if (g_docWinList.count >= kMaxDocWindows) break;
         FileOpenParams open;
         Cmd_Execute(kActFileOpen, kPhaseDefaults, &open, 0);
         Params_SetText(open.fileName, copy);

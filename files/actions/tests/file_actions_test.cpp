@@ -368,6 +368,22 @@ TEST_F(FileActionsTest, AutosavedCopiesOfAKilledRunAreRecoveredAtTheNextStart) {
     EXPECT_EQ(Cmd_GetLastResult(), 0);
 }
 
+TEST_F(FileActionsTest, CopiesBeyondTheLastWindowWaitForTheNextStart) {
+    const std::string doc = makeDocument("some.jwd", "kept work");
+    fs::create_directories(DocFile_AutosaveDir());
+    for (int i = 0; i < kMaxDocWindows + 2; ++i)
+        fs::copy_file(doc, DocFile_AutosaveDir() + "copy" + std::to_string(10 + i) + ".ASV");
+    Cmd_Execute(kActAutoSaveRecover, kRunWithDialog, nullptr, 0);
+    L20_SetError(0);
+    EXPECT_EQ(g_docWinList.count, kMaxDocWindows);
+    // None is lost: the opened ones are their documents' files until saved
+    // elsewhere, the others wait.
+    std::size_t left = 0;
+    for (const auto& e : fs::directory_iterator(DocFile_AutosaveDir()))
+        left += e.path().extension() == ".ASV" ? 1 : 0;
+    EXPECT_EQ(left, static_cast<std::size_t>(kMaxDocWindows + 2));
+}
+
 // ---- The selection of the open dialog -----------------------------------------------------------
 
 TEST(NextSelectedFileTest, OnePathOrAFolderWithNames) {
