@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "commands/dispatcher.h"
+#include "files/actions/action_record.h"
 #include "files/actions/file_actions.h"
 #include "files/actions/file_locks.h"
 #include "files/actions/file_seams.h"
@@ -192,12 +193,9 @@ int FileCmd_CloseCleanup() {
 }
 
 void FileCmd_Close() {
-    auto* p = static_cast<CloseParams*>(Cmd_GetParam());
+    auto* p = FileAction_Record<CloseParams>(NeedsDocument::kYes);
+    if (!p) return;
     const int flags = Cmd_GetFlags();
-    if (!p || !Doc_RequireCurrent()) {
-        Cmd_SetResult(0);
-        return;
-    }
     Seam_FrameNcDoubleClick();
     const bool lastWindow = g_docWinList.count <= 1;
     if (flags & kPhaseDefaults) {
@@ -247,12 +245,9 @@ void FileCmd_Close() {
 }
 
 void FileCmd_Quit() {
-    auto* p = static_cast<QuitParams*>(Cmd_GetParam());
+    auto* p = FileAction_Record<QuitParams>();
+    if (!p) return;
     const int flags = Cmd_GetFlags();
-    if (!p) {
-        Cmd_SetResult(0);
-        return;
-    }
     if (flags & kPhaseDefaults) p->saveMode = 0;
     const bool closeOnly = g_docWinList.count > 1 && (Seam_ViewFlags() & kViewCloseOnQuit);
     if ((flags & kPhaseDialog) && !closeOnly) {

@@ -9,6 +9,7 @@
 
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
+#include "files/actions/action_record.h"
 #include "files/actions/file_actions.h"
 #include "files/actions/file_locks.h"
 #include "files/actions/file_seams.h"
@@ -49,11 +50,6 @@ bool hasExtension(const std::string& path, const char* ext) {
     const std::string leaf = Path_Leaf(path);
     const auto dot = leaf.rfind('.');
     return dot != std::string::npos && sameIgnoringCase(leaf.substr(dot), ext);
-}
-
-template <class Record>
-Record* param() {
-    return static_cast<Record*>(Cmd_GetParam());
 }
 
 void fillOpenDefaults(FileOpenParams* p) {
@@ -289,12 +285,9 @@ void FileCmd_NewDocument() {
 }
 
 void FileCmd_NewFromGallery() {
-    TemplatePick* p = param<TemplatePick>();
+    auto* p = FileAction_Record<TemplatePick>();
+    if (!p) return;
     const int flags = Cmd_GetFlags();
-    if (!p) {
-        Cmd_SetResult(0);
-        return;
-    }
     if (flags & kPhaseDefaults) std::memset(p, 0, sizeof *p);
     if (flags & kPhaseDialog) {
         const int answer = Seam_TemplateGallery(p);
@@ -333,12 +326,9 @@ void FileCmd_NewFromGallery() {
 // ---- Opening and inserting -----------------------------------------------------------------
 
 void FileCmd_Open() {
-    FileOpenParams* p = param<FileOpenParams>();
+    auto* p = FileAction_Record<FileOpenParams>();
+    if (!p) return;
     const int flags = Cmd_GetFlags();
-    if (!p) {
-        Cmd_SetResult(0);
-        return;
-    }
     if (flags & kPhaseDefaults) fillOpenDefaults(p);
     if ((flags & kPhaseDialog) && Cmd_GetExtra() == 0 && !askOpen(p)) {
         Cmd_SetResult(0);
@@ -348,12 +338,9 @@ void FileCmd_Open() {
 }
 
 void FileCmd_InsertFile() {
-    FileOpenParams* p = param<FileOpenParams>();
+    auto* p = FileAction_Record<FileOpenParams>();
+    if (!p) return;
     const int flags = Cmd_GetFlags();
-    if (!p) {
-        Cmd_SetResult(0);
-        return;
-    }
     if (flags & kPhaseDefaults) fillOpenDefaults(p);
     if ((flags & kPhaseDialog) &&
         Seam_OpenDialog(p, File_Text(kInsertTitle, "Insert File"), 1) != 1) {
@@ -366,11 +353,8 @@ void FileCmd_InsertFile() {
 }
 
 void FileCmd_PickList() {
-    FileOpenParams* p = param<FileOpenParams>();
-    if (!p) {
-        Cmd_SetResult(0);
-        return;
-    }
+    auto* p = FileAction_Record<FileOpenParams>();
+    if (!p) return;
     fillOpenDefaults(p);
     p->recentTab = 1;
     Cmd_Execute(kActFileOpen, kPhaseDialog | kPhasePerform, p, 0);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "commands/dispatcher.h"
+#include "files/actions/action_record.h"
 #include "files/actions/file_actions.h"
 #include "files/actions/file_locks.h"
 #include "files/actions/file_seams.h"
@@ -253,12 +254,9 @@ int DocFile_SaveAs(const std::string& path, const std::string& tag, int overwrit
 }
 
 void FileCmd_Save() {
-    auto* p = static_cast<FileSaveParams*>(Cmd_GetParam());
+    auto* p = FileAction_Record<FileSaveParams>(NeedsDocument::kYes);
+    if (!p) return;
     const int flags = Cmd_GetFlags();
-    if (!p || !Doc_RequireCurrent()) {
-        Cmd_SetResult(0);
-        return;
-    }
     const std::string oldPath = g_docInfo->path;
     const bool block = Block_HasTextBlock() != 0;
     HChar keptSummary[kSummaryTexts][kSummaryUnits];
@@ -287,12 +285,9 @@ void FileCmd_Save() {
 // ---- Style files -----------------------------------------------------------------------------
 
 void FileCmd_LoadStyleFile() {
-    auto* p = static_cast<StyleLoadParams*>(Cmd_GetParam());
+    auto* p = FileAction_Record<StyleLoadParams>(NeedsDocument::kYes);
+    if (!p) return;
     const int flags = Cmd_GetFlags();
-    if (!p || !Doc_RequireCurrent()) {
-        Cmd_SetResult(0);
-        return;
-    }
     if (flags & kPhaseDefaults) {
         std::string path;
         DocFile_ReplaceExt(g_docInfo->path, &path, nullptr, ".sty");
@@ -309,12 +304,9 @@ void FileCmd_LoadStyleFile() {
 }
 
 void FileCmd_SaveStyleFile() {
-    auto* p = static_cast<StyleSaveParams*>(Cmd_GetParam());
+    auto* p = FileAction_Record<StyleSaveParams>(NeedsDocument::kYes);
+    if (!p) return;
     const int flags = Cmd_GetFlags();
-    if (!p || !Doc_RequireCurrent()) {
-        Cmd_SetResult(0);
-        return;
-    }
     if (flags & kPhaseDefaults) {
         std::memset(p, 0, sizeof *p);
         std::string path;

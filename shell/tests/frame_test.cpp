@@ -26,6 +26,7 @@
 #include "model/attr_pool.h"
 #include "model/doc_windows.h"
 #include "model/scrap.h"
+#include "model/tests/ring_check.h"
 #include "platform/draw/draw_context.h"
 #include "platform/ini_access.h"
 #include "platform/input/keys.h"
@@ -642,13 +643,8 @@ TEST_F(FrameTest, RandomKeysAcrossWindowsKeepEveryDocumentWhole) {
         for (int i = 0; i < g_docWinList.count; ++i) {
             Document* doc = g_docWinList.recs[i].doc;
             ASSERT_NE(doc, nullptr);
-            Paragraph* head = doc->info.body;
-            std::int32_t n = 0;
-            for (Paragraph* p = head;; p = p->next, ++n) {
-                ASSERT_EQ(p->next->prev, p) << "step " << step;
-                ASSERT_EQ(p->number, n) << "step " << step;
-                if (p->next == head) break;
-            }
+            std::vector<const Paragraph*> ring;
+            ASSERT_EQ(test::RingProblem(doc->info.body, &ring), "") << "step " << step;
         }
         ASSERT_EQ(Menu_WindowList().size(), static_cast<std::size_t>(g_docWinList.count));
     }

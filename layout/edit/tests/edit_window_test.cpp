@@ -23,10 +23,10 @@
 #include "layout/text/pagination.h"
 #include "layout/text/view_redraw.h"
 #include "model/attr_pool.h"
-#include "model/control_codes.h"
 #include "model/doc_windows.h"
 #include "model/scrap.h"
 #include "model/seams.h"
+#include "model/tests/ring_check.h"
 #include "platform/charcode/convert.h"
 #include "platform/draw/draw_context.h"
 #include "platform/errors.h"
@@ -445,18 +445,9 @@ TEST_F(EditWindowTest, EachRunOfDeletionsComesBackOnItsOwn) {
 // link both ways, numbers in order, each paragraph ending in its end mark,
 // and the caret and block ends inside paragraphs of the ring.
 std::string brokenState() {
-    Paragraph* head = g_edit->textHead;
     std::vector<const Paragraph*> ring;
-    Paragraph* p = head;
-    do {
-        if (p->next->prev != p) return "links broken at " + std::to_string(ring.size());
-        if (p->number != static_cast<std::int32_t>(ring.size())) return "numbering";
-        if (p->length < 1 || Para_Text(p)[p->length - 1] != kCtrlParaEnd) return "end mark";
-        if (p->lineCount < 1) return "no lines";
-        ring.push_back(p);
-        p = p->next;
-        if (ring.size() > 100000) return "ring does not close";
-    } while (p != head);
+    if (std::string problem = test::RingProblem(g_edit->textHead, &ring); !problem.empty())
+        return problem;
     auto inRing = [&](const Paragraph* q, std::int32_t index) {
         return std::ranges::find(ring, q) != ring.end() && index >= 0 && index < q->length;
     };
@@ -603,7 +594,7 @@ TEST_F(EditWindowTest, TheStatusLineShowsPositionModeAndMessages) {
     g_screen->statusDirty = false;
     press(VK_LEFT);
     EXPECT_TRUE(g_screen->statusDirty);  // a caret move changes the position shown
-    View_UpdateStatusBar();  // a sticky message stays through the next refresh
+    View_UpdateStatusBar();              // a sticky message stays through the next refresh
     EXPECT_EQ(HString(Edit_LastStatus().message), internal("saved"));
 }
 
