@@ -316,13 +316,14 @@ class LineBreaker {
                 if (pendingTab_) resolvePendingTab();
                 advance = startTab(i);
                 countsAsContent = true;
-            } else if (u == kCtrlKeepSpace2) {
-                advance = Layout_CharAdvance(text_ + i, shape);
-                countsAsContent = true;
             } else {
+                // Blanks carry letter spacing as drawing measures them.
                 const std::int32_t bare = Layout_CharAdvance(text_ + i, shape);
                 advance = bare + Layout_LetterSpacing(u, bare, shape);
-                ++runBlanks;
+                if (u == kCtrlKeepSpace2)
+                    countsAsContent = true;
+                else
+                    ++runBlanks;
             }
             if (noWrap_ || x_ < width_) {
                 x_ += advance;

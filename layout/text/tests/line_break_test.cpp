@@ -125,6 +125,25 @@ TEST_F(LineBreakTest, BlanksHangAfterAFullLineUpToTwo) {
     EXPECT_EQ(lineStarts(p), (std::vector<std::int32_t>{0, 16}));
 }
 
+TEST_F(LineBreakTest, LetterSpacingWidensTheNarrowBlank) {
+    // With 100 % spacing for Latin text an "a" takes 125 + 125 and the
+    // narrow blank 31 (two units) takes 62 + 62. Seven "a" and two narrow
+    // blanks reach 1998, so the "b" after them no longer fits; measured
+    // without the spacing of the blanks (1874) it would have stayed and
+    // run past the right edge.
+    Paragraph* p = bodyOf(repeat(u'a', 7) + HString({31, 31, 31, 31}) + u"b");
+    CharShape spaced = *Para_GetCharShape(p, 0);
+    spaced.spacing[kGroupEng] = 100;
+    p->charShape = Pool_Intern(spaced);
+    breakAll(p);
+    ASSERT_EQ(lineStarts(p), (std::vector<std::int32_t>{0, 11}));
+    // The breaker and the positions drawing uses agree on the line's width.
+    std::int32_t drawn = 0;
+    for (std::int32_t i = 0; i < 11; i += Ctrl_UnitLength(Para_Text(p)[i]))
+        drawn += Layout_CharAdvanceInLine(p, 0, i, nullptr);
+    EXPECT_EQ(drawn, 7 * 250 + 2 * 124);
+}
+
 TEST_F(LineBreakTest, JustifiedBlankExtraSpreadsTheSlack) {
     // "aaaa bbbb cccc dddd": 4 + 1 + 4 + 1 + 4 = 14 characters (1750) and
     // "dddd" does not fit. Two inner blanks share 2000 - 1750 = 250.
