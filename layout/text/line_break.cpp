@@ -303,8 +303,8 @@ class LineBreaker {
         while (blankAt(i)) {
             const HChar u = text_[i];
             const CharShape& shape = shapeAt(i);
-            tallest_ = std::max(tallest_, shape.size);
             if (u == kCtrlParaEnd) {
+                tallest_ = std::max(tallest_, shape.size);
                 if (pendingTab_) resolvePendingTab();
                 *paraEnded = true;
                 *end = i + 1;
@@ -343,6 +343,8 @@ class LineBreaker {
                 }
                 // A blank hangs in the margin without adding to the line.
             }
+            // Only a blank that stays on this line makes it taller.
+            tallest_ = std::max(tallest_, shape.size);
             i += unitLength(u);
         }
         return i;

@@ -125,6 +125,22 @@ TEST_F(LineBreakTest, BlanksHangAfterAFullLineUpToTwo) {
     EXPECT_EQ(lineStarts(p), (std::vector<std::int32_t>{0, 16}));
 }
 
+TEST_F(LineBreakTest, ABlankCarriedToTheNextLineLeavesTheHeightOfTheLineBehind) {
+    // After sixteen characters the third blank starts the next line; it is
+    // four times as tall as the text, and only the line it starts grows.
+    // A tall tab does the same.
+    for (const HString& carried : {HString(1, u' '), HString({9, 0, 0, 9})}) {
+        Paragraph* p = bodyOf(repeat(u'a', 16) + u"  " + carried + u"b");
+        CharShape tall = *Para_GetCharShape(p, 0);
+        tall.size = 1000;
+        ASSERT_EQ(Para_SetCharShapeAt(p, 18, Pool_Intern(tall)), 1);
+        breakAll(p);
+        ASSERT_EQ(lineStarts(p), (std::vector<std::int32_t>{0, 18}));
+        EXPECT_EQ(Para_GetLine(p, 0)->height, 250);
+        EXPECT_EQ(Para_GetLine(p, 1)->height, 1000);
+    }
+}
+
 TEST_F(LineBreakTest, LetterSpacingWidensTheNarrowBlank) {
     // With 100 % spacing for Latin text an "a" takes 125 + 125 and the
     // narrow blank 31 (two units) takes 62 + 62. Seven "a" and two narrow
