@@ -447,7 +447,8 @@ int readPicture300(FloatObj* obj) {
         static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
         (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
     std::fill_n(b.begin(), 8, 0);
-    b[kPicName + kPicNameBytes - 1] = 0;
+    // Names are used as zero-ended texts; the other kinds' bytes are raw.
+    if (obj->pic.source <= kPicEmbedded) b[kPicName + kPicNameBytes - 1] = 0;
     obj->fileHead = b;
     if (length > In_Remaining()) return DocFile_Damaged();
     if (length >= 4u + kHyperlinkRecordBytes) {

@@ -57,6 +57,35 @@ TEST_F(ObjectsTest, APictureKeepsItsLinkRecordAndFileName) {
     EXPECT_EQ(back->flags & 0x08, 0x08u);
 }
 
+TEST_F(ObjectsTest, ASourceFieldKeepsAllItsBytesUnlessItHoldsAName) {
+    struct Case {
+        std::int32_t source;
+        bool name;  // the field holds a zero-ended name
+    };
+    for (const Case c : {Case{kPicLinked, true}, Case{kPicOle, true}, Case{kPicEmbedded, true},
+                         Case{kPicDrawing, false}, Case{7, false}}) {
+        freshDocument();
+        setBody({"p"});
+        FloatObj* pic = Ctrl_Obj(insertControl(body(), 0, kCtrlImage));
+        pic->pic.source = c.source;
+        pic->fileHead.assign(348, 0);
+        for (std::size_t i = 0; i < 256; ++i)
+            pic->fileHead[83 + i] = static_cast<std::uint8_t>(0x41 + i % 26);
+        const std::vector<std::uint8_t> field(pic->fileHead.begin() + 83,
+                                              pic->fileHead.begin() + 339);
+        FloatObj* back = reopenFirstObject("JWD");
+        ASSERT_NE(back, nullptr) << c.source;
+        ASSERT_EQ(back->fileHead.size(), 348u) << c.source;
+        std::vector<std::uint8_t> expected = field;
+        // A name too long for its field is cut there, so it always ends.
+        if (c.name) expected.back() = 0;
+        EXPECT_EQ(
+            std::vector<std::uint8_t>(back->fileHead.begin() + 83, back->fileHead.begin() + 339),
+            expected)
+            << c.source;
+    }
+}
+
 TEST_F(ObjectsTest, ALinkedPictureSizedFromItsFileTakesTheFilesSize) {
     setBody({"p"});
     FloatObj* pic = Ctrl_Obj(insertControl(body(), 0, kCtrlImage));
