@@ -15,24 +15,35 @@ namespace {
 constexpr std::uint32_t kHashModulus = 0xFFF1;
 constexpr std::uint32_t kHashFactor = 0x2F;
 constexpr std::uint32_t kHashOffset = 0x1F;
-constexpr std::uint16_t kScrambleSeed = 0x5A3C;
+// The scrambling key is a rotate-and-XOR hash of the password from 0; each
+// unit goes through four rounds on its two bytes, the working key turning a
+// nibble a round so that every key bit takes part. Files written under
+// other values cannot be read back, so these never change.
+constexpr int kKeyRotation = 3;
+constexpr int kScrambleRounds = 4;
+constexpr int kRoundRotation = 4;
 constexpr std::size_t kTrialPiece = 4096;
 
-std::uint16_t g_scrambleKey = kScrambleSeed;
+std::uint16_t g_scrambleKey = 0;
 HString g_presetPassword;
 
-std::uint16_t rotl(std::uint16_t v, int n) {
-    return static_cast<std::uint16_t>((v << n) | (v >> (16 - n)));
+std::uint16_t rotr(std::uint16_t v, int n) {
+    n %= 16;
+    return n == 0 ? v : static_cast<std::uint16_t>((v >> n) | (v << (16 - n)));
+}
+
+std::uint8_t lowByte(std::uint16_t v) {
+    return static_cast<std::uint8_t>(v & 0xFF);
 }
 
 }  // namespace
 
 std::uint16_t Pwd_Hash(HStringView password) {
     std::uint32_t h = 0;
-    std::uint16_t key = kScrambleSeed;
+    std::uint16_t key = 0;
     for (const HChar u : password) {
         h = (h * kHashFactor + u + kHashOffset) % kHashModulus;
-        key = static_cast<std::uint16_t>(rotl(key, 5) ^ u);
+        key = static_cast<std::uint16_t>(rotr(key, kKeyRotation) ^ u);
     }
     g_scrambleKey = key;
     if (password.empty()) return 0;
@@ -40,11 +51,28 @@ std::uint16_t Pwd_Hash(HStringView password) {
 }
 
 HChar Pwd_ScrambleUnit(HChar unit) {
-    return rotl(static_cast<std::uint16_t>(unit ^ g_scrambleKey), 3);
+    std::uint8_t high = static_cast<std::uint8_t>(unit >> 8);
+    std::uint8_t low = lowByte(unit);
+    std::uint16_t key = g_scrambleKey;
+    for (int round = 0; round < kScrambleRounds; ++round) {
+        const std::uint8_t oldLow = low;
+        low = static_cast<std::uint8_t>(low ^ high ^ lowByte(key));
+        high = oldLow;
+        key = rotr(key, kRoundRotation);
+    }
+    return static_cast<HChar>(high << 8 | low);
 }
 
 HChar Pwd_UnscrambleUnit(HChar unit) {
-    return static_cast<HChar>(rotl(static_cast<std::uint16_t>(unit), 13) ^ g_scrambleKey);
+    std::uint8_t high = static_cast<std::uint8_t>(unit >> 8);
+    std::uint8_t low = lowByte(unit);
+    for (int round = kScrambleRounds - 1; round >= 0; --round) {
+        const std::uint16_t key = rotr(g_scrambleKey, round * kRoundRotation);
+        const std::uint8_t oldHigh = high;
+        high = static_cast<std::uint8_t>(high ^ low ^ lowByte(key));
+        low = oldHigh;
+    }
+    return static_cast<HChar>(high << 8 | low);
 }
 
 void DocFile_SetPresetPassword(HStringView password) {

@@ -121,15 +121,56 @@ TEST_F(PasswordTest, ASilentLoadOfAProtectedFileReadsNothing) {
     EXPECT_EQ(textsOf(body()), std::vector<std::string>{""});
 }
 
-TEST(PasswordHash, ScramblingIsUndoneAndTheHashNeverZero) {
+TEST_F(PasswordTest, The2xFormsStoreEachUnitScrambledAfterItsPosition) {
+    // "AB" and the closing 13 under the password "a": each unit XOR its
+    // position, then scrambled, little-endian.
+    const std::string stored("\x30\x47\x32\x45\x7E\x09", 6);
+    DocFile_SaveOptions().compress = false;
+    for (const char* tag : {"JWD21", "JWD20"}) {
+        setBody({"AB"});
+        g_docInfo->password = u"a";
+        const std::string path = file(std::string(tag) + "-a.jwd");
+        ASSERT_EQ(DocFile_SaveByTag(path, tag, Overwrite::kNoQuestion, 0), 1) << tag;
+        EXPECT_NE(TestHome::read(path).find(stored), std::string::npos) << tag;
+        freshDocument();
+        answer(u"a");
+        ASSERT_EQ(DocFile_Open(path, "JWD", nullptr, kLoadOpen), 1) << tag;
+        EXPECT_EQ(textsOf(body()), std::vector<std::string>{"AB"}) << tag;
+    }
+}
+
+TEST(PasswordHash, ScramblingIsUndoneForEveryUnitAndTheHashNeverZero) {
     for (const char16_t* p : {u"a", u"right", u"\u3131\u3132long password of many units"}) {
         const std::uint16_t h = Pwd_Hash(p);
         EXPECT_NE(h, 0);
-        for (HChar u : {HChar{0}, HChar{13}, HChar{'A'}, HChar{0xB765}, HChar{0xFFFF}})
-            EXPECT_EQ(Pwd_UnscrambleUnit(Pwd_ScrambleUnit(u)), u);
+        int wrong = 0;
+        for (std::uint32_t u = 0; u <= 0xFFFF; ++u)
+            if (Pwd_UnscrambleUnit(Pwd_ScrambleUnit(static_cast<HChar>(u))) != u) ++wrong;
+        EXPECT_EQ(wrong, 0);
     }
     EXPECT_EQ(Pwd_Hash(u""), 0);
     EXPECT_NE(Pwd_Hash(u"right"), Pwd_Hash(u"wrong"));
+}
+
+// The scrambled units are what the 2.x files hold, so they are pinned: the
+// key is the password's rotate-and-XOR hash from 0 ("a" gives 0x0061), and
+// each unit runs four rounds on its two bytes.
+TEST(PasswordHash, ScrambledUnitsAreTheStoredOnes) {
+    struct Row {
+        const char16_t* password;
+        HChar unit;
+        HChar stored;
+    };
+    const Row rows[] = {
+        {u"a", 0x0041, 0x4730},     {u"a", 0x000D, 0x0B7C},     {u"a", 0xB765, 0x63A3},
+        {u"a", 0x0000, 0x0671},     {u"pw", 0x0041, 0x46A8},    {u"pw", 0xB765, 0x623B},
+        {u"right", 0x0041, 0x13BC}, {u"right", 0x000D, 0x5FF0}, {u"right", 0xB765, 0x372F},
+    };
+    for (const Row& r : rows) {
+        Pwd_Hash(r.password);
+        EXPECT_EQ(Pwd_ScrambleUnit(r.unit), r.stored) << std::hex << int{r.unit};
+        EXPECT_EQ(Pwd_UnscrambleUnit(r.stored), r.unit) << std::hex << int{r.unit};
+    }
 }
 
 }  // namespace
