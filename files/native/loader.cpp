@@ -23,6 +23,7 @@
 #include "platform/charcode/code_library.h"
 #include "platform/errors.h"
 #include "platform/font_table.h"
+#include "platform/fonts/font_substitution.h"
 #include "platform/resources/res_ids.h"
 
 NativeFile g_file;
@@ -432,4 +433,11 @@ void DocFile_InstallModelHooks() {
         return Native_ControlData(src, dst, read, code);
     });
     Model_SetHook(&ServiceHooks::deleteBlockStash, [] { Native_DeleteBlockStash(); });
+    // Face names the program lacks take the font service's stand-ins; a
+    // name that merely names a face of its kind differently is not missing.
+    Native_Hooks().fontStandIn = [](int group, const std::string& name) {
+        const FontSubstitute found = Font_Substitute(group, std::string_view(name));
+        return FaceStandIn{found.face, found.rule == SubstituteRule::OtherName ||
+                                           found.rule == SubstituteRule::WellKnown};
+    };
 }

@@ -16,8 +16,8 @@ NativeHooks& Native_Hooks() {
     return g_hooks;
 }
 
-std::int32_t Font_Substitute(int group, const std::string& name) {
-    return g_hooks.fontSubstitute ? g_hooks.fontSubstitute(group, name) : -1;
+FaceStandIn Font_StandIn(int group, const std::string& name) {
+    return g_hooks.fontStandIn ? g_hooks.fontStandIn(group, name) : FaceStandIn{};
 }
 
 int Pic_IsMonochromePcx(const char*) {

@@ -13,9 +13,18 @@
 #include "platform/hstring.h"
 
 // Fonts (the UI library).
-//   Font_Substitute      a face to use for a face name the program does not
-//                        have; -1 when none. Stand-in: -1 (face 0 is used).
-std::int32_t Font_Substitute(int group, const std::string& name);
+//   Font_StandIn         the face to use for a face name the program does
+//                        not have. Stand-in: none (face 0, and the name is
+//                        reported missing). The program installs the font
+//                        service's substitution (DocFile_InstallModelHooks).
+struct FaceStandIn {
+    std::int32_t face = -1;  // -1: none, face 0 is used
+    // The name is another name of that face, or a well-known name of a face
+    // of its kind ("명조", "굴림체"): nothing is missing, so nothing is
+    // reported.
+    bool sameKind = false;
+};
+FaceStandIn Font_StandIn(int group, const std::string& name);
 
 // Pictures and drawings.
 //   Pic_IsMonochromePcx  Stand-in: 0 (no picture reader yet).
@@ -97,7 +106,7 @@ int Conv_Detect(const std::string& path, std::string* description, int* kind);
 int TextFile_InsertByTag(const std::string& path, const std::string& tag, int kind);
 
 struct NativeHooks {
-    std::function<std::int32_t(int, const std::string&)> fontSubstitute;
+    std::function<FaceStandIn(int, const std::string&)> fontStandIn;
     std::function<int(const char*, std::int32_t*, std::int32_t*)> pictureSize;
     std::function<std::vector<std::uint8_t>()> renderPreview;
     std::function<bool(const std::string&, HString*)> askPassword;

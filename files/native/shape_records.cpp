@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "files/native/body_records.h"
 #include "files/native/byte_io.h"
 #include "files/native/native_seams.h"
 #include "model/attr_pool.h"
 #include "model/model_texts.h"
+#include "platform/charcode/convert.h"
 #include "platform/errors.h"
 #include "platform/font_table.h"
 #include "platform/resources/res_ids.h"
-#include "platform/utf8_cut.h"
 
 namespace {
 
@@ -50,8 +51,10 @@ std::int32_t faceOfFilePos(int group, std::uint8_t pos) {
     if (pos >= list.size()) return 0;
     FileFont& font = list[pos];
     if (font.missing && !font.used) {
-        font.face = g_file.silent ? 0 : std::max(0, Font_Substitute(group, font.name));
         font.used = true;
+        const FaceStandIn standIn = g_file.silent ? FaceStandIn{} : Font_StandIn(group, font.name);
+        font.face = std::max(0, standIn.face);
+        font.missing = !standIn.sameKind;
     }
     return font.face;
 }
@@ -160,6 +163,47 @@ void ParaShape_ReadRecord(ParaShape* s, TabSet* tabs) {
 }
 
 // --- Face-name lists ------------------------------------------------------------------------
+//
+// A face name is stored in the byte code the format has always used
+// (Johab), so that the documents of every writer name the same faces; in
+// memory and at the desktop it is UTF-8.
+
+namespace {
+
+constexpr std::size_t kStoredNameBytes = 32;
+constexpr std::size_t kV20SecondNameBytes = 4;
+
+std::string storedName(std::string_view utf8) {
+    return Code_HStrToBytesBounded(TextCode::Johab, Code_Utf8ToHStr(utf8), kStoredNameBytes);
+}
+
+std::string nameOfStored(std::string_view stored) {
+    return Code_HStrToUtf8(Code_BytesToHStr(TextCode::Johab, stored));
+}
+
+// The longest start of a stored name within maxBytes that does not end in
+// the middle of a two-byte character.
+std::string_view storedPrefix(std::string_view stored, std::size_t maxBytes) {
+    std::size_t end = 0;
+    while (end < stored.size()) {
+        const std::size_t length = static_cast<unsigned char>(stored[end]) < 0x80 ? 1 : 2;
+        if (end + length > std::min(maxBytes, stored.size())) break;
+        end += length;
+    }
+    return stored.substr(0, end);
+}
+
+void writeFontList(const std::vector<std::string>& names) {
+    Out_U16(static_cast<std::uint16_t>(names.size()));
+    for (const std::string& name : names) {
+        const std::string stored = storedName(name);
+        char field[kFontNameBytes] = {};
+        std::memcpy(field, stored.data(), std::min(stored.size(), sizeof field));
+        Out_Bytes(field, sizeof field);
+    }
+}
+
+}  // namespace
 
 void DocFile_WriteFontLists() {
     const std::int32_t cap = g_file.form == Form::k300 ? 255 : 126;
@@ -178,34 +222,39 @@ void DocFile_WriteFontLists() {
         }
         if (static_cast<std::int32_t>(names.size()) > cap)
             names.resize(static_cast<std::size_t>(cap));
-        Out_U16(static_cast<std::uint16_t>(names.size()));
-        for (const std::string& name : names) {
-            char field[kFontNameBytes] = {};
-            const std::string cut = name.substr(0, Utf8_CutLength(name, 32));
-            std::memcpy(field, cut.data(), cut.size());
-            Out_Bytes(field, sizeof field);
-        }
+        writeFontList(names);
     }
 }
 
 namespace {
 
-std::string readFontName() {
-    char field[kFontNameBytes + 1] = {};
+std::string readStoredName() {
+    char field[kFontNameBytes] = {};
     In_Bytes(field, kFontNameBytes);
-    return std::string(field, strnlen(field, 32));
+    return std::string(field, strnlen(field, kFontNameBytes));
 }
 
-FileFont lookUp(int group, const std::string& name, bool secondOfV20) {
+FileFont lookUp(int group, const std::string& name) {
     FileFont font;
     font.name = name;
     font.face = L20_FindFont(name, group);
-    // Old 2.00 files kept the second name of a group cut to four bytes.
-    if (font.face < 0 && secondOfV20 && name.size() > 4 &&
-        name != Model_Text(kSecondNameKeptText, ""))
-        font.face = L20_FindFont(name.substr(0, 4), group);
     font.missing = font.face < 0;
     if (font.missing) font.face = 0;
+    return font;
+}
+
+// Old 2.00 files kept the second name of a group cut to four bytes.
+FileFont lookUpSecondOfV20(int group, const std::string& stored) {
+    FileFont font = lookUp(group, nameOfStored(stored));
+    if (font.missing && stored.size() > kV20SecondNameBytes &&
+        stored != storedName(Model_Text(kSecondNameKeptText, ""))) {
+        const int face =
+            L20_FindFont(nameOfStored(storedPrefix(stored, kV20SecondNameBytes)), group);
+        if (face >= 0) {
+            font.face = face;
+            font.missing = false;
+        }
+    }
     return font;
 }
 
@@ -219,14 +268,17 @@ int DocFile_ReadFontLists() {
             static_cast<std::uint64_t>(count) * kFontNameBytes > In_Remaining())
             return DocFile_Damaged();
         auto& list = g_file.fonts[static_cast<std::size_t>(g)];
-        for (std::uint16_t i = 0; i < count; ++i)
-            list.push_back(lookUp(g, readFontName(), isV20() && i == 1));
+        for (std::uint16_t i = 0; i < count; ++i) {
+            const std::string stored = readStoredName();
+            list.push_back(isV20() && i == 1 ? lookUpSecondOfV20(g, stored)
+                                             : lookUp(g, nameOfStored(stored)));
+        }
         if (!In_Ok()) return DocFile_Damaged();
     }
     if (isV20()) {
         const std::string face = Model_Text(kExtraGroupsFaceText, "");
         for (int g = kRecordGroups200; g < kFontGroups; ++g)
-            g_file.fonts[static_cast<std::size_t>(g)] = {lookUp(g, face, false)};
+            g_file.fonts[static_cast<std::size_t>(g)] = {lookUp(g, face)};
     }
     return 1;
 }

@@ -65,6 +65,8 @@ constexpr std::array kWellKnown = {
     WellKnownFace{"HY견고딕", kSans, "HYGyeonGothic"},
     WellKnownFace{"HY헤드라인M", kSans, "HYHeadLine-M"},
     WellKnownFace{"헤드라인", kSans, "Headline"},
+    WellKnownFace{"필기", kSerif, "Pilgi"},
+    WellKnownFace{"필기체", kSerif, "Pilgi"},
     WellKnownFace{"휴먼고딕", kSans, "Human Gothic"},
     WellKnownFace{"함초롬돋움", kSans, "HCR Dotum"},
     WellKnownFace{"HCR Dotum", kSans, ""},
@@ -133,6 +135,30 @@ const WellKnownFace* wellKnown(std::string_view name) {
     return nullptr;
 }
 
+// The words that Korean face names of every maker build on ("신명조",
+// "견명조", "중고딕체", "HY헤드라인M", "한양궁서"...), and their romanised
+// forms, each with the look it names.
+struct FaceWord {
+    std::string_view word;  // lower case
+    FaceStyle style;
+};
+
+constexpr std::array kFaceWords = {
+    FaceWord{"명조", kSerif},    FaceWord{"바탕", kSerif},     FaceWord{"궁서", kSerif},
+    FaceWord{"필기", kSerif},    FaceWord{"myeongjo", kSerif}, FaceWord{"batang", kSerif},
+    FaceWord{"gungsuh", kSerif}, FaceWord{"mincho", kSerif},   FaceWord{"고딕", kSans},
+    FaceWord{"굴림", kSans},     FaceWord{"돋움", kSans},      FaceWord{"헤드라인", kSans},
+    FaceWord{"gothic", kSans},   FaceWord{"gulim", kSans},     FaceWord{"dotum", kSans},
+    FaceWord{"headline", kSans},
+};
+
+std::optional<FaceStyle> styleOfWords(std::string_view name) {
+    const std::string key = fc::lowerAscii(name);
+    for (const auto& word : kFaceWords)
+        if (key.find(word.word) != std::string::npos) return word.style;
+    return std::nullopt;
+}
+
 const char* langOf(int group) {
     switch (static_cast<FontGroup>(group)) {
         case FontGroup::Eng:
@@ -161,8 +187,8 @@ int fontconfigMatch(int group, std::string_view name) {
 }  // namespace
 
 std::optional<FaceStyle> Font_WellKnownStyle(std::string_view name) {
-    const WellKnownFace* face = wellKnown(name);
-    return face ? std::optional<FaceStyle>(face->style) : std::nullopt;
+    if (const WellKnownFace* face = wellKnown(name)) return face->style;
+    return styleOfWords(name);
 }
 
 FontSubstitute Font_Substitute(int group, std::string_view name) {
@@ -171,8 +197,8 @@ FontSubstitute Font_Substitute(int group, std::string_view name) {
     if (std::string family = Font_FamilyOfName(name); !family.empty())
         if (int face = L20_FindFont(family, group); face >= 0)
             return {face, SubstituteRule::OtherName};
-    if (const WellKnownFace* known = wellKnown(name))
-        if (int face = L20_FindFont(Font_PinnedFaceFor(group, known->style), group); face >= 0)
+    if (const auto style = Font_WellKnownStyle(name))
+        if (int face = L20_FindFont(Font_PinnedFaceFor(group, *style), group); face >= 0)
             return {face, SubstituteRule::WellKnown};
     if (!name.empty())
         if (int face = fontconfigMatch(group, name); face >= 0)

@@ -6,7 +6,8 @@
 //   1. the installed family it is a localised name of ("나눔명조");
 //   2. a table of well-known Korean word-processor and Windows face names,
 //      each mapped to the look it has (serif, sans-serif, monospaced) and so
-//      to the group's pinned face of that look;
+//      to the group's pinned face of that look; other Korean faces by the
+//      word their names build on ("견명조", "태고딕체": 명조, 고딕...);
 //   3. fontconfig's best match for the name in the group's language, when
 //      that match is a face of the group's table and more than fontconfig's
 //      fallback for any unknown name;
@@ -33,7 +34,8 @@ FontSubstitute Font_Substitute(int group, std::string_view name);
 // table lacks; 0 when nothing better is known.
 int L20_Op830(int group, std::string_view name);
 
-// The look of a well-known face name, if it is one.
+// The look of a well-known face name, or of a name built on a well-known
+// face word, if it is one.
 std::optional<FaceStyle> Font_WellKnownStyle(std::string_view name);
 
 // The name of a face to show outside the Korean edition: a Korean face

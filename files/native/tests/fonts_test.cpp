@@ -1,16 +1,69 @@
-// Face names in files: faces the program lacks are reported and replaced.
+// Face names in files: stored in the format's byte code (Johab), UTF-8 in
+// memory; faces the program lacks are substituted, and reported unless a
+// face of their kind stands in.
 #include "files/native/tests/native_fixture.h"
+
+#include <fstream>
+
+#include "model/model_texts.h"
+#include "platform/charcode/convert.h"
+#include "platform/fonts/font_catalog.h"
+#include "platform/fonts/tests/font_test_support.h"
+#include "platform/resources/res_ids.h"
+#include "platform/resources/res_module.h"
 
 namespace test {
 namespace {
 
-TEST_F(NativeTest, MissingFacesAreReportedOnceAGroupAndSubstituted) {
+// 명조 as the files store it.
+const std::string kMyeongjoStored("\xA1\x77\xB9\xA1", 4);
+
+// The 40-byte name field as a list stores it.
+std::string field(const std::string& stored) {
+    std::string out = stored;
+    out.resize(40, '\0');
+    return out;
+}
+
+class FontsTest : public NativeTest {
+  protected:
+    // The 2.00 form names the faces of its last two groups by text 5983;
+    // the tables here have it, so that only the faces a test means to miss
+    // are missing.
+    void SetUp() override {
+        NativeTest::SetUp();
+        DocFile_SaveOptions().compress = false;  // the tests look for the stored names
+        ASSERT_NE(L20_LoadResModule(), nullptr);
+        for (int g = kGroupSpecial; g < kFontGroups; ++g)
+            L20_SetFontTable(g, {"F" + std::to_string(g) + "A", Model_Text(RES_TEXT(5983), "")});
+    }
+    void TearDown() override {
+        L20_FreeResModule();
+        NativeTest::TearDown();
+    }
+
+    // Saves the body in the form of tag and reopens it as a new document;
+    // answers the errors the open left.
+    std::vector<std::pair<std::uint32_t, std::string>> reopen(const char* tag, std::string* bytes) {
+        const std::string path = file(std::string("fonts-") + tag + ".jwd");
+        EXPECT_EQ(DocFile_SaveByTag(path, tag, Overwrite::kNoQuestion, 0), 1) << L20_GetErrorStr();
+        if (bytes) *bytes = TestHome::read(path);
+        freshDocument();
+        EXPECT_EQ(DocFile_Open(path, "JWD", nullptr, kLoadOpen), 1) << L20_GetErrorStr();
+        return drainErrors();
+    }
+
+    void useFaces(const std::array<std::int32_t, kFontGroups>& faces) {
+        Paragraph* p = body();
+        CharShape cs = *Para_GetCharShape(p, 0);
+        for (int g = 0; g < kFontGroups; ++g) cs.face[g] = faces[static_cast<std::size_t>(g)];
+        p->charShape = Pool_Intern(cs);
+    }
+};
+
+TEST_F(FontsTest, MissingFacesAreReportedOnceAGroupAndSubstituted) {
     setBody({"x"});
-    Paragraph* p = body();
-    CharShape cs = *Para_GetCharShape(p, 0);
-    cs.face[kGroupKor] = 2;
-    cs.face[kGroupEng] = 1;
-    p->charShape = Pool_Intern(cs);
+    useFaces({2, 1, 0, 0, 0, 0, 0});
     const std::string path = file("f.jwd");
     ASSERT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 0), 1);
     // The reading program knows other faces of the first two groups.
@@ -18,9 +71,9 @@ TEST_F(NativeTest, MissingFacesAreReportedOnceAGroupAndSubstituted) {
     L20_SetFontTable(kGroupEng, {"Other1"});
     std::vector<std::string> asked;
     NativeHooks hooks;
-    hooks.fontSubstitute = [&](int group, const std::string& name) {
+    hooks.fontStandIn = [&](int group, const std::string& name) {
         asked.push_back(std::to_string(group) + name);
-        return 0;
+        return FaceStandIn{0, false};
     };
     Native_InstallHooks(hooks);
     freshDocument();
@@ -38,6 +91,128 @@ TEST_F(NativeTest, MissingFacesAreReportedOnceAGroupAndSubstituted) {
     EXPECT_EQ(Para_GetCharShape(body(), 0)->face[kGroupKor], 1);
     EXPECT_EQ(Para_GetCharShape(body(), 0)->face[kGroupEng], 0);
     EXPECT_EQ(std::count(asked.begin(), asked.end(), "1Face1B"), 1);
+}
+
+TEST_F(FontsTest, FaceNamesAreStoredInJohabAndReadBackAsTheSameFaces) {
+    // Eleven syllables: 33 bytes in UTF-8, 22 as stored.
+    const std::string longName = "가나다라마바사아자차카";
+    L20_SetFontTable(kGroupKor, {"F0A", "명조"});
+    L20_SetFontTable(kGroupHanja, {longName, "F2B"});
+    const std::string longStored = Code_HStrToBytes(TextCode::Johab, Code_Utf8ToHStr(longName));
+    ASSERT_EQ(longStored.size(), 22u);
+    for (const char* tag : {"JWD", "JWD21", "JWD20"}) {
+        freshDocument();
+        setBody({"x"});
+        useFaces({1, 0, 0, 0, 0, 0, 0});
+        std::string bytes;
+        const auto errors = reopen(tag, &bytes);
+        EXPECT_TRUE(errors.empty()) << tag << " " << (errors.empty() ? "" : errors[0].second);
+        EXPECT_NE(bytes.find(field(kMyeongjoStored)), std::string::npos) << tag;
+        EXPECT_NE(bytes.find(field(longStored)), std::string::npos) << tag;
+        EXPECT_EQ(bytes.find("명조"), std::string::npos) << tag;
+        EXPECT_EQ(Para_GetCharShape(body(), 0)->face[kGroupKor], 1) << tag;
+        EXPECT_EQ(Para_GetCharShape(body(), 0)->face[kGroupHanja], 0) << tag;
+        ASSERT_EQ(g_file.fonts[kGroupKor].size(), 2u) << tag;
+        EXPECT_EQ(g_file.fonts[kGroupKor][1].name, "명조") << tag;
+        EXPECT_EQ(g_file.fonts[kGroupHanja][0].name, longName) << tag;
+    }
+}
+
+TEST_F(FontsTest, AFaceTheProgramLacksIsReportedByItsName) {
+    // Another writer's file names a face this machine does not have.
+    const std::string name = "없는 글꼴";
+    L20_SetFontTable(kGroupKor, {"F0A", "F0B"});
+    setBody({"x"});
+    useFaces({1, 0, 0, 0, 0, 0, 0});
+    const std::string path = file("unknown.jwd");
+    ASSERT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 0), 1);
+    std::string bytes = TestHome::read(path);
+    const std::size_t at = bytes.find(field("F0B"));
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 40, field(Code_HStrToBytes(TextCode::Johab, Code_Utf8ToHStr(name))));
+    home_.write(path, bytes);
+    freshDocument();
+    ASSERT_EQ(DocFile_Open(path, "JWD", nullptr, kLoadOpen), 1);
+    const auto errors = drainErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].first, kErrMissingFonts);
+    EXPECT_NE(errors[0].second.find(name), std::string::npos) << errors[0].second;
+    EXPECT_EQ(Para_GetCharShape(body(), 0)->face[kGroupKor], 0);
+}
+
+// --- Documents of another writer ------------------------------------------------------------
+
+// The fixtures of tests/foreign name every face 명조; the program's
+// own font tables and font service read them.
+class OtherWriterTest : public NativeTest {
+  protected:
+    void SetUp() override {
+        NativeTest::SetUp();
+        ASSERT_NE(L20_LoadResModule(), nullptr);
+        ASSERT_EQ(L20_FontInit(), 1);
+    }
+    void TearDown() override {
+        L20_FontShutdown();
+        L20_FreeResModule();
+        NativeTest::TearDown();
+    }
+
+    static std::vector<std::string> expectedTexts() {
+        std::ifstream in(JW_NATIVE_TEST_DATA "/foreign/four-paragraphs.txt");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    // A paragraph's characters in UTF-8, a tab control as a tab.
+    static std::string utf8Of(const Paragraph* p) {
+        HString text;
+        const HChar* units = Para_Text(p);
+        for (std::int32_t i = 0; i < p->length - 1;) {
+            const HChar u = units[i];
+            if (Ctrl_IsControl(u)) {
+                if (u == kCtrlTab) text += HChar{'\t'};
+                i += std::max(1, Ctrl_UnitLength(u));
+            } else {
+                text += u;
+                ++i;
+            }
+        }
+        return Code_HStrToUtf8(text);
+    }
+};
+
+TEST_F(OtherWriterTest, FaceNamesAreReadRightAndStandInsOfTheirKindWarnNothing) {
+    for (const char* form : {"3.00", "2.10", "2.00"}) {
+        const std::string path =
+            std::string(JW_NATIVE_TEST_DATA "/foreign/four-paragraphs-") + form + ".jwd";
+        freshDocument();
+        ASSERT_EQ(DocFile_Open(path, "JWD", nullptr, kLoadOpen), 1)
+            << form << " " << L20_GetErrorStr();
+        const auto errors = drainErrors();
+        EXPECT_TRUE(errors.empty()) << form << " " << (errors.empty() ? "" : errors[0].second);
+        const int stored = std::string(form) == "2.00" ? 5 : kFontGroups;
+        for (int g = 0; g < stored; ++g) {
+            ASSERT_FALSE(g_file.fonts[static_cast<std::size_t>(g)].empty()) << form << g;
+            EXPECT_EQ(g_file.fonts[static_cast<std::size_t>(g)].front().name, "명조")
+                << form << " group " << g;
+        }
+        // Every paragraph is set in each group's pinned serif face.
+        std::vector<std::string> texts, otherFaces;
+        Paragraph* p = body();
+        do {
+            texts.push_back(utf8Of(p));
+            for (std::int32_t i = 0; i < p->length; ++i) {
+                const CharShape* cs = Para_GetCharShape(p, i);
+                for (int g = 0; g < stored; ++g)
+                    if (L20_GetFontName(cs->face[g], g) != Font_PinnedFaceFor(g, FaceStyle::Serif))
+                        otherFaces.push_back(std::string(form) + " group " + std::to_string(g));
+            }
+            p = p->next;
+        } while (p != body());
+        EXPECT_TRUE(otherFaces.empty()) << (otherFaces.empty() ? "" : otherFaces.front());
+        EXPECT_EQ(texts, expectedTexts()) << form;
+    }
 }
 
 }  // namespace

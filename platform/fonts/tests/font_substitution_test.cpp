@@ -37,8 +37,20 @@ TEST_F(FontSubstitution, StoredNamesFindInstalledFaces) {
         {2, "굴림", "Noto Sans CJK KR", SubstituteRule::WellKnown},
         {3, "ＭＳ ゴシック", "Noto Sans CJK JP", SubstituteRule::WellKnown},
         {3, "MS Mincho", "Noto Serif CJK JP", SubstituteRule::WellKnown},
+        // Korean word-processor faces of every maker, by the word they
+        // build on.
+        {0, "명조", "NanumMyeongjo", SubstituteRule::WellKnown},
+        {0, "견명조", "NanumMyeongjo", SubstituteRule::WellKnown},
+        {0, "신명 세명조", "NanumMyeongjo", SubstituteRule::WellKnown},
+        {0, "한양궁서", "NanumMyeongjo", SubstituteRule::WellKnown},
+        {1, "필기", "DejaVu Serif", SubstituteRule::WellKnown},
+        {1, "필기체", "DejaVu Serif", SubstituteRule::WellKnown},
+        {0, "중고딕", "NanumGothic", SubstituteRule::WellKnown},
+        {0, "태고딕체", "NanumGothic", SubstituteRule::WellKnown},
+        {0, "헤드라인", "NanumGothic", SubstituteRule::WellKnown},
+        {5, "양재 돋움", "NanumGothic", SubstituteRule::WellKnown},
+        {2, "HYGothic-Extra", "Noto Sans CJK KR", SubstituteRule::WellKnown},
         {1, "serif", "DejaVu Serif", SubstituteRule::Fontconfig},
-        {1, "monospace", "DejaVu Sans Mono", SubstituteRule::Fontconfig},
     };
     for (const auto& row : rows) {
         FontSubstitute found = Font_Substitute(row.group, row.name);
@@ -48,6 +60,15 @@ TEST_F(FontSubstitution, StoredNamesFindInstalledFaces) {
         EXPECT_EQ(found.rule, row.rule) << row.name;
         EXPECT_EQ(L20_Op830(row.group, row.name), found.face) << row.name;
     }
+}
+
+TEST_F(FontSubstitution, AGenericNameTakesTheFaceFontconfigPrefersForIt) {
+    // Which monospaced family fontconfig prefers depends on the machine's
+    // configuration (DejaVu Sans Mono, Noto Sans Mono...).
+    const FontSubstitute found = Font_Substitute(1, "monospace");
+    EXPECT_EQ(found.rule, SubstituteRule::Fontconfig);
+    EXPECT_NE(L20_GetFontName(found.face, 1).find("Mono"), std::string_view::npos)
+        << L20_GetFontName(found.face, 1);
 }
 
 TEST_F(FontSubstitution, UnknownNamesTakeTheGroupDefault) {
@@ -66,7 +87,10 @@ TEST_F(FontSubstitution, WellKnownStyles) {
     EXPECT_EQ(Font_WellKnownStyle("BATANG"), FaceStyle::Serif);
     EXPECT_EQ(Font_WellKnownStyle("돋움"), FaceStyle::Sans);
     EXPECT_EQ(Font_WellKnownStyle("Consolas"), FaceStyle::Mono);
-    EXPECT_FALSE(Font_WellKnownStyle("NanumGothic").has_value());
+    EXPECT_EQ(Font_WellKnownStyle("신명조체"), FaceStyle::Serif);
+    EXPECT_EQ(Font_WellKnownStyle("HY견고딕"), FaceStyle::Sans);
+    EXPECT_FALSE(Font_WellKnownStyle("DejaVu Sans").has_value());
+    EXPECT_FALSE(Font_WellKnownStyle("그래픽").has_value());
 }
 
 TEST_F(FontSubstitution, NameConversionForOtherEditions) {
