@@ -171,6 +171,10 @@ void ParaShape_ReadRecord(ParaShape* s, TabSet* tabs) {
 namespace {
 
 constexpr std::size_t kStoredNameBytes = 32;
+// The 2.00 form stores the Latin group's face 필기 with the typeface
+// syllable 체 after it, as the program of that form named it.
+constexpr std::string_view kV20HandFace = "\xCF\xA9\x8B\xA1";
+constexpr std::string_view kTypefaceSyllable = "\xC1\x41";
 constexpr std::size_t kV20SecondNameBytes = 4;
 
 std::string storedName(std::string_view utf8) {
@@ -193,10 +197,11 @@ std::string_view storedPrefix(std::string_view stored, std::size_t maxBytes) {
     return stored.substr(0, end);
 }
 
-void writeFontList(const std::vector<std::string>& names) {
+void writeFontList(int group, const std::vector<std::string>& names) {
     Out_U16(static_cast<std::uint16_t>(names.size()));
     for (const std::string& name : names) {
-        const std::string stored = storedName(name);
+        std::string stored = storedName(name);
+        if (isV20() && group == kGroupEng && stored == kV20HandFace) stored += kTypefaceSyllable;
         char field[kFontNameBytes] = {};
         std::memcpy(field, stored.data(), std::min(stored.size(), sizeof field));
         Out_Bytes(field, sizeof field);
@@ -222,7 +227,7 @@ void DocFile_WriteFontLists() {
         }
         if (static_cast<std::int32_t>(names.size()) > cap)
             names.resize(static_cast<std::size_t>(cap));
-        writeFontList(names);
+        writeFontList(g, names);
     }
 }
 
@@ -234,27 +239,19 @@ std::string readStoredName() {
     return std::string(field, strnlen(field, kFontNameBytes));
 }
 
+// The 2.00 form names the second face of each group by its first four
+// bytes, except the face of text 6002, which it names whole.
+std::string secondNameOfV20(const std::string& stored) {
+    if (stored == storedName(Model_Text(kSecondNameKeptText, ""))) return stored;
+    return std::string(storedPrefix(stored, kV20SecondNameBytes));
+}
+
 FileFont lookUp(int group, const std::string& name) {
     FileFont font;
     font.name = name;
     font.face = L20_FindFont(name, group);
     font.missing = font.face < 0;
     if (font.missing) font.face = 0;
-    return font;
-}
-
-// Old 2.00 files kept the second name of a group cut to four bytes.
-FileFont lookUpSecondOfV20(int group, const std::string& stored) {
-    FileFont font = lookUp(group, nameOfStored(stored));
-    if (font.missing && stored.size() > kV20SecondNameBytes &&
-        stored != storedName(Model_Text(kSecondNameKeptText, ""))) {
-        const int face =
-            L20_FindFont(nameOfStored(storedPrefix(stored, kV20SecondNameBytes)), group);
-        if (face >= 0) {
-            font.face = face;
-            font.missing = false;
-        }
-    }
     return font;
 }
 
@@ -269,9 +266,9 @@ int DocFile_ReadFontLists() {
             return DocFile_Damaged();
         auto& list = g_file.fonts[static_cast<std::size_t>(g)];
         for (std::uint16_t i = 0; i < count; ++i) {
-            const std::string stored = readStoredName();
-            list.push_back(isV20() && i == 1 ? lookUpSecondOfV20(g, stored)
-                                             : lookUp(g, nameOfStored(stored)));
+            std::string stored = readStoredName();
+            if (isV20() && i == 1) stored = secondNameOfV20(stored);
+            list.push_back(lookUp(g, nameOfStored(stored)));
         }
         if (!In_Ok()) return DocFile_Damaged();
     }

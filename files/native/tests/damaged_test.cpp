@@ -3,6 +3,7 @@
 #include "files/native/tests/native_fixture.h"
 
 #include <cstring>
+#include <set>
 
 #include "files/native/byte_buffer.h"
 #include "files/native/native_errors.h"
@@ -121,12 +122,18 @@ TEST_F(DamagedTest, EveryCutIsRefusedOrReadsWhatIsThere) {
     ByteReader end(
         std::span(reinterpret_cast<const std::uint8_t*>(good.data()) + good.size() - 4, 4));
     const std::size_t tailStart = good.size() - 12 - end.u32();
+    // Only a file cut where its plain tail begins, or between the tail's
+    // blocks, still holds the whole document.
+    std::set<std::size_t> whole;
+    for (std::size_t at = tailStart; at <= good.size() - 12;) {
+        whole.insert(at);
+        ByteReader block(std::span(reinterpret_cast<const std::uint8_t*>(good.data()) + at + 4, 4));
+        at += 8 + block.u32();
+    }
     for (std::size_t n = 1; n < good.size(); n += 7) {
         const std::string what = "cut at " + std::to_string(n);
-        // Only a file cut where its plain tail begins still holds the
-        // whole document.
         const int ok = loadInto(good.substr(0, n), kLoadOpen, what);
-        EXPECT_EQ(ok, n == tailStart ? 1 : 0)
+        EXPECT_EQ(ok, whole.contains(n) ? 1 : 0)
             << what << " tail at " << tailStart << " of " << good.size();
     }
 }

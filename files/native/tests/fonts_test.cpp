@@ -15,8 +15,10 @@
 namespace test {
 namespace {
 
-// 명조 as the files store it.
+// 명조, 필기 and 필기체 as the files store them.
 const std::string kMyeongjoStored("\xA1\x77\xB9\xA1", 4);
+const std::string kHandStored("\xCF\xA9\x8B\xA1", 4);
+const std::string kHandFaceStored("\xCF\xA9\x8B\xA1\xC1\x41", 6);
 
 // The 40-byte name field as a list stores it.
 std::string field(const std::string& stored) {
@@ -53,6 +55,24 @@ class FontsTest : public NativeTest {
         return drainErrors();
     }
 
+    // A 2.00 file whose first group lists the given second name.
+    std::string twoHundredFileWithSecondName(const std::string& second) {
+        L20_SetFontTable(kGroupKor, {"F0A", "F0B"});
+        setBody({"x"});
+        Paragraph* p = body();
+        Para_EnsureShapeArray(p);
+        CharShape cs = *Para_GetCharShape(p, 0);
+        cs.face[kGroupKor] = 1;
+        Para_SetCharShapeAt(p, 0, Pool_Intern(cs));
+        const std::string path = file("second.jwd");
+        EXPECT_EQ(DocFile_SaveByTag(path, "JWD20", Overwrite::kNoQuestion, 0), 1);
+        std::string bytes = TestHome::read(path);
+        const std::size_t at = bytes.find(field("F0B"));
+        EXPECT_NE(at, std::string::npos);
+        if (at != std::string::npos) bytes.replace(at, 40, field(second));
+        return bytes;
+    }
+
     void useFaces(const std::array<std::int32_t, kFontGroups>& faces) {
         Paragraph* p = body();
         CharShape cs = *Para_GetCharShape(p, 0);
@@ -67,7 +87,7 @@ TEST_F(FontsTest, MissingFacesAreReportedOnceAGroupAndSubstituted) {
     const std::string path = file("f.jwd");
     ASSERT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 0), 1);
     // The reading program knows other faces of the first two groups.
-    L20_SetFontTable(kGroupKor, {"Other0", "Face0C"});
+    L20_SetFontTable(kGroupKor, {"Other0", "F0C"});
     L20_SetFontTable(kGroupEng, {"Other1"});
     std::vector<std::string> asked;
     NativeHooks hooks;
@@ -83,14 +103,14 @@ TEST_F(FontsTest, MissingFacesAreReportedOnceAGroupAndSubstituted) {
     EXPECT_EQ(errors[0].first, kErrMissingFonts);
     // The styles' faces are listed too; the first missing face of each
     // group is named, the found one is not.
-    EXPECT_NE(errors[0].second.find("Face0A"), std::string::npos) << errors[0].second;
-    EXPECT_NE(errors[0].second.find("Face1A"), std::string::npos) << errors[0].second;
-    EXPECT_EQ(errors[0].second.find("Face1B"), std::string::npos) << errors[0].second;
-    EXPECT_EQ(errors[0].second.find("Face0C"), std::string::npos) << errors[0].second;
+    EXPECT_NE(errors[0].second.find("F0A"), std::string::npos) << errors[0].second;
+    EXPECT_NE(errors[0].second.find("F1A"), std::string::npos) << errors[0].second;
+    EXPECT_EQ(errors[0].second.find("F1B"), std::string::npos) << errors[0].second;
+    EXPECT_EQ(errors[0].second.find("F0C"), std::string::npos) << errors[0].second;
     // Found by name in its new place; the others substituted once each.
     EXPECT_EQ(Para_GetCharShape(body(), 0)->face[kGroupKor], 1);
     EXPECT_EQ(Para_GetCharShape(body(), 0)->face[kGroupEng], 0);
-    EXPECT_EQ(std::count(asked.begin(), asked.end(), "1Face1B"), 1);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "1F1B"), 1);
 }
 
 TEST_F(FontsTest, FaceNamesAreStoredInJohabAndReadBackAsTheSameFaces) {
@@ -138,6 +158,64 @@ TEST_F(FontsTest, AFaceTheProgramLacksIsReportedByItsName) {
     EXPECT_EQ(errors[0].first, kErrMissingFonts);
     EXPECT_NE(errors[0].second.find(name), std::string::npos) << errors[0].second;
     EXPECT_EQ(Para_GetCharShape(body(), 0)->face[kGroupKor], 0);
+}
+
+TEST_F(FontsTest, TheTwoHundredFormStoresTheHandFaceWithItsTypefaceSyllable) {
+    L20_SetFontTable(kGroupEng, {"F1A", "필기"});
+    struct Case {
+        const char* tag;
+        std::string stored;
+    };
+    for (const Case& c :
+         {Case{"JWD20", kHandFaceStored}, Case{"JWD21", kHandStored}, Case{"JWD", kHandStored}}) {
+        freshDocument();
+        setBody({"x"});
+        // Both faces used, so that the hand face is the group's second name.
+        Paragraph* p = body();
+        Para_EnsureShapeArray(p);
+        CharShape cs = *Para_GetCharShape(p, 0);
+        cs.face[kGroupEng] = 1;
+        Para_SetCharShapeAt(p, 0, Pool_Intern(cs));
+        std::string bytes;
+        const auto errors = reopen(c.tag, &bytes);
+        EXPECT_TRUE(errors.empty()) << c.tag;
+        EXPECT_NE(bytes.find(field(c.stored)), std::string::npos) << c.tag;
+        // Read back, the second name loses the syllable again.
+        EXPECT_EQ(Para_GetCharShape(body(), 0)->face[kGroupEng], 1) << c.tag;
+    }
+}
+
+TEST_F(FontsTest, TheTwoHundredFormCutsEachGroupsSecondNameToFourBytes) {
+    ASSERT_NE(L20_LoadResModule(), nullptr);
+    const std::string kept = Model_Text(RES_TEXT(6002), "");
+    ASSERT_GT(kept.size(), 4u);
+    struct Case {
+        std::string stored;
+        std::string face;  // the table entry it names
+    };
+    const Case cases[] = {
+        // Cut although the program has the whole name.
+        {"Face", "Face"},
+        {"Face0B", "Face"},
+        // Cut between characters: 필기 of 필기체.
+        {kHandFaceStored, "필기"},
+        // Never into a two-byte character.
+        {"F" + kHandStored, "F필"},
+        // Text 6002 is kept whole.
+        {kept, kept},
+    };
+    for (const Case& c : cases) {
+        const std::string path = file("cut.jwd");
+        home_.write(path, twoHundredFileWithSecondName(c.stored));
+        L20_SetFontTable(
+            kGroupKor, {"F0A", "Face0B", "Face", "필기체", "필기", "F필", kept, kept.substr(0, 4)});
+        freshDocument();
+        ASSERT_EQ(DocFile_Open(path, "JWD", nullptr, kLoadOpen), 1) << c.face;
+        EXPECT_TRUE(drainErrors().empty()) << c.face;
+        const std::int32_t face = Para_GetCharShape(body(), 0)->face[kGroupKor];
+        EXPECT_EQ(L20_FontTable(kGroupKor).at(static_cast<std::size_t>(face)), c.face);
+    }
+    L20_FreeResModule();
 }
 
 // --- Documents of another writer ------------------------------------------------------------

@@ -34,9 +34,12 @@ class NativeTest : public ModelTest {
   protected:
     void SetUp() override {
         ModelTest::SetUp();
-        for (int g = 0; g < kFontGroups; ++g)
-            L20_SetFontTable(g, {"Face" + std::to_string(g) + "A", "Face" + std::to_string(g) + "B",
-                                 "Face" + std::to_string(g) + "C"});
+        // Short names: the 2.00 form keeps only four bytes of a group's
+        // second name.
+        for (int g = 0; g < kFontGroups; ++g) {
+            const std::string group = "F" + std::to_string(g);
+            L20_SetFontTable(g, {group + "A", group + "B", group + "C"});
+        }
         Files_InstallModelHooks();
         Stream_SetKeyCost(StreamKeyCost::Minimum);
         DocFile_SaveOptions() = SaveOptions{};
