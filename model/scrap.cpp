@@ -250,6 +250,9 @@ int Scrap_TransferBlock(int op, int keepBlock) {
             } else {
                 caret = {before, before->length - 1};
             }
+            // The paragraph at the seam is what the splits and joins left:
+            // lines cut short, or a second half never broken at all.
+            Layout_ReflowPara(caret.para, 0);
             Caret_SetPos(caret.para, caret.index);
         }
     }

@@ -27,6 +27,7 @@
 #include "model/scrap.h"
 #include "model/seams.h"
 #include "model/tests/ring_check.h"
+#include "model/text_edit.h"
 #include "platform/charcode/convert.h"
 #include "platform/draw/draw_context.h"
 #include "platform/errors.h"
@@ -75,6 +76,11 @@ std::string ascii(const HString& text) {
 }
 
 enum Mod : unsigned { kNone = 0, kShiftMod = 1, kCtrlMod = 2, kAltMod = 4 };
+
+struct MonkeyKey {
+    UINT vkey;
+    unsigned mods;
+};
 
 class EditWindowTest : public ::testing::Test {
   protected:
@@ -149,6 +155,26 @@ class EditWindowTest : public ::testing::Test {
         const std::vector<std::uint32_t> shown = shownPixels();
         const auto blank = std::ranges::count(shown, 0xFFFFFFu);
         EXPECT_GT(shown.size() - static_cast<std::size_t>(blank), 0u) << "nothing drawn";
+        Paint_PageBackgroundFill(g_view->scrollX, g_view->scrollY, g_screen->width,
+                                 g_screen->height, 0);
+        View_Invalidate(kRedrawFull, g_view->shownText, 0);
+        View_FlushRedraw(Interruptible::kNo);
+        return shown == shownPixels();
+    }
+
+    // Whether the window shows what laying the whole text out again and
+    // drawing it from nothing shows: an edit that left lines unbroken or
+    // a stale picture fails it.
+    static bool drawnAsLaidOutAgain() {
+        const std::vector<std::uint32_t> shown = shownPixels();
+        Paragraph* head = g_edit->textHead;
+        Paragraph* p = head;
+        do {
+            Layout_ReflowPara(p, 0);
+            p = p->next;
+        } while (p != head);
+        Layout_MarkDirty(head, 0);
+        Caret_ScrollIntoViewEx(1, 1);
         Paint_PageBackgroundFill(g_view->scrollX, g_view->scrollY, g_screen->width,
                                  g_screen->height, 0);
         View_Invalidate(kRedrawFull, g_view->shownText, 0);
@@ -404,6 +430,54 @@ TEST_F(EditWindowTest, ALineCutAsABlockShowsWhatMovedUp) {
     EXPECT_TRUE(drawnAsAtOnce());
 }
 
+// A block from a paragraph's start into the middle of it, erased or cut:
+// what is left of the paragraph is broken into lines again and every line
+// below it shows where it now stands.
+TEST_F(EditWindowTest, ABlockTakenFromAParagraphStartLeavesTheRestLaidOut) {
+    const std::vector<MonkeyKey> markAndErase = {{VK_F1 + 2, 0}, {VK_DOWN, 0},
+                                                 {VK_DOWN, 0},   {VK_DOWN, 0},
+                                                 {VK_DOWN, 0},   {VK_A + ('e' - 'a'), kCtrlMod}};
+    const std::vector<MonkeyKey> selectAndCut = {{VK_DOWN, kShiftMod},
+                                                 {VK_A + ('x' - 'a'), kCtrlMod}};
+    struct Case {
+        const char* name;
+        int para;  // where the block starts
+        const std::vector<MonkeyKey>& keys;
+    };
+    const Case cases[] = {
+        {"first paragraph, marked and erased", 0, markAndErase},
+        {"first paragraph, selected and cut", 0, selectAndCut},
+        {"third paragraph, marked and erased", 2, markAndErase},
+        {"third paragraph, selected and cut", 2, selectAndCut},
+    };
+    std::string words;
+    for (int i = 0; i < 40; ++i) words += "lorem ipsum ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        press(VK_PRIOR, kCtrlMod);
+        press(VK_NEXT, kCtrlMod | kShiftMod);
+        press(VK_DELETE);
+        ASSERT_EQ(ascii(bodyText()), "");
+        for (int para = 0; para < 6; ++para) {
+            ASSERT_EQ(Text_InsertString(internal(words), 0), 1);
+            if (para < 5) press(VK_RETURN);
+        }
+        Paragraph* start = g_docInfo->body;
+        for (int i = 0; i < c.para; ++i) start = start->next;
+        const std::int32_t length = start->length;
+        ASSERT_GT(start->lineCount, 5);
+        press(VK_PRIOR, kCtrlMod);
+        Caret_SetPos(start, 0);
+        idle();
+        for (const MonkeyKey& k : c.keys) press(k.vkey, k.mods);
+        EXPECT_EQ(caretIndex(), 0);
+        EXPECT_EQ(caretPara(), c.para);
+        EXPECT_LT(g_caret->para->length, length);
+        EXPECT_GT(g_caret->para->length, 1);
+        EXPECT_TRUE(drawnAsLaidOutAgain());
+    }
+}
+
 TEST_F(EditWindowTest, JoinedParagraphsShowAsOneAndADeletedLineComesBack) {
     type("first line");
     press(VK_RETURN);
@@ -458,11 +532,6 @@ std::string brokenState() {
         return "block";
     return {};
 }
-
-struct MonkeyKey {
-    UINT vkey;
-    unsigned mods;
-};
 
 // Random keys of everyday editing, many times over: nothing may break the
 // text, and the window must end up showing what drawing it at once shows.
