@@ -9,6 +9,8 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DJW_SANITIZE=ON 
 cmake --build "$build"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+# A test that waits for what never comes fails after ten minutes instead
+# of holding up the run.
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600
 # The native loader's fuzz target, for about a minute, after the tests.
 "$root/scripts/fuzz-native.sh" 60

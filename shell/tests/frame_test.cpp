@@ -146,6 +146,8 @@ TEST_F(FrameTest, NineWindowsAtMostListedInTheWindowMenuAndActivatedThroughIt) {
     L20_SetError(0);
     EXPECT_EQ(Doc_NewWindow(nullptr, 0), -1);
     EXPECT_EQ(L20_GetError(), kErrTooManyWindows);
+    // Left pending, the idle work would show it in a box nothing answers.
+    L20_SetError(0);
     EXPECT_EQ(g_docWinList.count, kMaxDocWindows);
     EXPECT_EQ(first(), windows.back());  // the newest is active
 
