@@ -16,6 +16,7 @@
 #include "model/controls.h"
 #include "model/document.h"
 #include "model/model_texts.h"
+#include "model/page_geometry.h"
 #include "model/seams.h"
 #include "model/styles.h"
 #include "model/text_edit.h"
@@ -370,6 +371,14 @@ void rescan(LoadRun& run) {
     Ctrl_RescanFrom(g_docInfo->body, flags, 255, 0);
 }
 
+// The line records of a file were measured with the faces of the machine
+// that wrote it, and tab widths with them: the text is broken again with
+// the faces here, so that what the window shows is what layout gives.
+void breakLinesAgain() {
+    if (!Doc_UpdatePageGeom()) return;
+    Layout_ReflowParaList(g_docInfo->body, g_pageGeom->columnWidth, 0);
+}
+
 }  // namespace
 
 int DocFile_Load(const std::string& path, std::int32_t flags) {
@@ -415,8 +424,16 @@ int DocFile_Load(const std::string& path, std::int32_t flags) {
         run.snapshot.drop();
     }
     In_Close();
-    if (!g_file.silent && run.kind != kLoadStyles && g_file.relayout) Doc_Relayout();
-    if (run.kind != kLoadStyles) g_caret->deferred |= kUpdStyleList;
+    if (!g_file.silent && run.kind != kLoadStyles) {
+        if (g_file.relayout) Doc_Relayout();
+        if (ok) breakLinesAgain();
+    }
+    if (run.kind != kLoadStyles) {
+        // The pages laid out so far belong to the document as it was before
+        // the load: pagination starts again from the first paragraph.
+        Layout_MarkDirty(g_docInfo->body, 0);
+        g_caret->deferred |= kUpdStyleList;
+    }
     if (ok && run.kind == kLoadOpen) g_docInfo->password = g_file.password;
     L20_BusyEnd();
     return ok ? 1 : 0;

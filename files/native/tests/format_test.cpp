@@ -134,6 +134,8 @@ TEST_F(NativeTest, TwoPointXFormsDropExtendedControlsAndMoveLineStarts) {
     p->lineCount = 2;
     *Para_GetLine(p, 1) = *Para_GetLine(p, 0);
     Para_GetLine(p, 1)->start = 12;  // "e", after both controls
+    // The lines as the file holds them, not broken again after the load.
+    Model_SetHook(&LayoutHooks::reflowParaList, [](Paragraph*, std::int32_t, int) { return 0; });
     for (const char* tag : {"JWD21", "JWD20"}) {
         const std::string path = file(std::string(tag) + ".jwd");
         ASSERT_EQ(DocFile_SaveByTag(path, tag, Overwrite::kNoQuestion, 0), 1);

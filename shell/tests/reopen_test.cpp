@@ -1,0 +1,351 @@
+// Documents opened from disk, ours and other programs', as the window
+// shows them: the picture after opening and the idle work must be the one
+// the same document gives when every line and page is laid out afresh, on
+// the first page, in the middle and on the last page.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "benchmarks/bench_documents.h"
+#include "commands/action_table.h"
+#include "commands/dispatcher.h"
+#include "dialogs/file_dialog_library.h"
+#include "files/actions/file_actions.h"
+#include "files/actions/file_params.h"
+#include "files/open_dispatch.h"
+#include "layout/edit/caret.h"
+#include "layout/edit/caret_display.h"
+#include "layout/edit/edit_window.h"
+#include "layout/text/line_break.h"
+#include "layout/text/model_hooks.h"
+#include "layout/text/pagination.h"
+#include "layout/text/view_redraw.h"
+#include "model/attr_pool.h"
+#include "model/controls.h"
+#include "model/doc_windows.h"
+#include "model/scrap.h"
+#include "model/text_edit.h"
+#include "platform/charcode/convert.h"
+#include "platform/draw/draw_context.h"
+#include "platform/fonts/char_width.h"
+#include "platform/input/ime.h"
+#include "platform/input/keys.h"
+#include "platform/resources/res_module.h"
+#include "platform/tests/test_support.h"
+#include "platform/ui/dialogs/dialog_driver.h"
+#include "platform/ui/key_translate.h"
+#include "shell/config.h"
+#include "shell/doc_window.h"
+#include "shell/frame.h"
+#include "shell/idle_work.h"
+#include "shell/recent_lists.h"
+#include "shell/startup.h"
+#include "shell/tests/shell_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kForeign = fs::path(JW_SOURCE_DIR) / "files/native/tests/foreign";
+
+void pump() {
+    MSG msg;
+    for (int i = 0; i < 2000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+        if (msg.message == WM_QUIT) break;
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+}
+
+// The idle work's clock: each idle round below is ten seconds later, so
+// that the work that waits for a pause in typing (pagination) runs.
+DWORD g_now = 1000;
+DWORD testClock() {
+    return g_now;
+}
+
+// Runs the idle work of the current document until it has none left, as
+// the loop does while the user waits.
+void idleUntilQuiet() {
+    for (int i = 0; i < 200 && g_curDoc; ++i) {
+        pump();
+        g_now += 10000;
+        App_DoGlobalWork();
+        if (!App_DocHasIdleWork(g_curDoc)) break;
+        App_RunDocIdleJob(g_curDoc);
+    }
+    pump();
+}
+
+std::vector<std::uint32_t> windowPicture() {
+    Caret_Hide();
+    std::vector<std::uint32_t> pixels;
+    int width = 0, height = 0;
+    L20_DcReadPixels(static_cast<HDC>(g_screen->surface), &pixels, &width, &height);
+    Caret_Show();
+    return pixels;
+}
+
+// The picture of the same view after breaking every line again and
+// paginating the whole document, drawn from nothing.
+std::vector<std::uint32_t> pictureLaidOutAfresh() {
+    const std::int32_t x = g_view->scrollX, y = g_view->scrollY;
+    Layout_BreakText(g_edit->textHead, NoWrap::kNo);
+    Layout_Reset();
+    Layout_MarkDirty(g_edit->textHead, 0);
+    Layout_Paginate(-1, Interruptible::kNo);
+    View_ScrollTo(x, y, 1);
+    View_Invalidate(kRedrawFull, g_edit->textHead, 0);
+    View_FlushRedraw(Interruptible::kNo);
+    return windowPicture();
+}
+
+std::size_t inkOf(const std::vector<std::uint32_t>& picture) {
+    std::size_t ink = 0;
+    for (std::uint32_t p : picture) ink += (p & 0xFFFFFFu) != 0xFFFFFFu;
+    return ink;
+}
+
+// Presses a key with modifiers on the current document's editor, as the
+// keyboard would, and lets the loop and the idle work run.
+enum Mod : unsigned { kPlain = 0, kShift = 1, kCtrl = 2, kAlt = 4 };
+void press(UINT vkey, unsigned mods = kPlain) {
+    HWND edit = g_curDoc ? DocWnd_Record(DocWnd_OfDocument(g_curDoc))->edit : nullptr;
+    ASSERT_NE(edit, nullptr);
+    SetFocus(edit);
+    auto post = [edit](UINT message, UINT key) {
+        bool extended = false;
+        const UINT scan = Ui_ScanCodeOfVirtualKey(key, &extended);
+        PostMessage(
+            edit, message, key,
+            KeyData_Make(scan, extended, false, message == WM_KEYUP || message == WM_SYSKEYUP));
+    };
+    const UINT down = (mods & kAlt) ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    const UINT up = (mods & kAlt) ? WM_SYSKEYUP : WM_KEYUP;
+    if (mods & kAlt) post(WM_SYSKEYDOWN, VK_MENU);
+    if (mods & kShift) post(down, VK_SHIFT);
+    if (mods & kCtrl) post(down, VK_CONTROL);
+    post(down, vkey);
+    post(up, vkey);
+    if (mods & kCtrl) post(up, VK_CONTROL);
+    if (mods & kShift) post(up, VK_SHIFT);
+    if (mods & kAlt) post(WM_KEYUP, VK_MENU);
+    idleUntilQuiet();
+}
+
+void typeLetters(std::string_view letters) {
+    for (char c : letters) press(c == ' ' ? VK_SPACE : VK_A + (c - 'a'));
+}
+
+// Paragraphs of the body in UTF-8.
+std::vector<std::string> bodyLines() {
+    std::vector<std::string> out;
+    Paragraph* head = g_docInfo->body;
+    Paragraph* p = head;
+    do {
+        out.push_back(Code_HStrToUtf8(HStringView(Para_Text(p), p->length - 1)));
+        p = p->next;
+    } while (p != head);
+    return out;
+}
+
+Paragraph* paragraphAt(std::size_t n) {
+    Paragraph* p = g_docInfo->body;
+    while (n-- > 0) p = p->next;
+    return p;
+}
+
+std::size_t paragraphCount() {
+    std::size_t n = 1;
+    for (Paragraph* p = g_docInfo->body->next; p != g_docInfo->body; p = p->next) ++n;
+    return n;
+}
+
+class ReopenTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Config_Current() = EnvConfig{};
+        actions_ = g_actionTable;
+        ASSERT_NE(L20_LoadResModule(), nullptr);
+        Pool_Init();
+        Scrap_Init("");
+        startFrame();
+        App_SetIdleClock(&testClock);
+        L20_SetMessageBoxHook([this](const MessageBoxCall& call) {
+            boxes_.push_back(call.text);
+            return 101;
+        });
+    }
+    void TearDown() override {
+        App_DoGlobalWork();
+        closeFrame();
+        App_SetIdleClock(nullptr);
+        L20_SetMessageBoxHook({});
+        L20_SetDialogHook({});
+        Scrap_Shutdown();
+        Pool_Shutdown();
+        Config_Current() = EnvConfig{};
+        Mru_SaveAll();
+        g_actionTable = actions_;
+        Model_InstallHooks({});
+        Model_InstallLayoutHooks({});
+    }
+
+    // The program's windows and handlers, as start-up makes them.
+    static void startFrame() {
+        Layout_InstallModelHooks();
+        View_InstallModelHooks();
+        Edit_InstallModelHooks();
+        App_RegisterViewClasses();
+        App_InstallFileActions();
+        Files_InstallModelHooks();
+        App_InstallCommandHandlers();
+        ASSERT_EQ(MainWnd_Create(nullptr, SW_HIDE), 1);
+    }
+    static void closeFrame() {
+        while (g_docWinList.count > 0)
+            DocWnd_DestroyChild(Shell_Window(g_docWinList.recs[0].docWindow));
+        MainWnd_Destroy();
+        pump();
+    }
+
+    // A copy of a document of another program in the test's home, so that
+    // its lock file is made there.
+    fs::path foreign(const char* name) const {
+        const fs::path copy = fs::path(home_.path("home")) / name;
+        fs::copy_file(kForeign / name, copy, fs::copy_options::overwrite_existing);
+        return copy;
+    }
+
+    // Opens the file as the open action does from the command line.
+    static bool openFile(const fs::path& path) {
+        FileOpenParams open{};
+        Cmd_Run(kActFileOpen, kPhaseDefaults, &open);
+        Params_SetText(open.fileName, path.string());
+        Cmd_Run(kActFileOpen, kPhasePerform, &open);
+        idleUntilQuiet();
+        return Cmd_GetLastResult() != 0 && g_curDoc && g_docInfo->path == path.string();
+    }
+    // Closes the current document without a question, releasing its lock.
+    static void closeCurrent() {
+        FileCmd_CloseCleanup();
+        DocWnd_DestroyChild(DocWnd_OfDocument(g_curDoc));
+        pump();
+    }
+
+    // Moves the caret to a paragraph and lets the window follow it.
+    static void showParagraph(Paragraph* para) {
+        Caret_SetPos(para, 0);
+        Caret_ScrollIntoViewEx(1, 0);
+        idleUntilQuiet();
+    }
+
+    // Opens the file afresh for each of the first, a middle and the last
+    // paragraph, and compares the window there with a layout from nothing.
+    void expectShownAsLaidOutAfresh(const fs::path& path) {
+        for (int place = 0; place < 3; ++place) {
+            ASSERT_TRUE(openFile(path)) << path;
+            const std::size_t count = paragraphCount();
+            const std::size_t n = place == 0 ? 0 : place == 1 ? count / 2 : count - 1;
+            showParagraph(paragraphAt(n));
+            const auto shown = windowPicture();
+            EXPECT_GT(inkOf(shown), 0u) << "nothing drawn at paragraph " << n;
+            EXPECT_TRUE(shown == pictureLaidOutAfresh()) << "paragraph " << n << " of " << count;
+            closeCurrent();
+        }
+    }
+
+    test::TestHome home_;
+    std::array<ActionRow, kActionCount> actions_;
+    std::vector<std::string> boxes_;
+};
+
+TEST_F(ReopenTest, DocumentsOfAnotherProgramShowEveryParagraph) {
+    std::vector<std::string> expected;
+    {
+        std::ifstream text(kForeign / "four-paragraphs.txt");
+        for (std::string line; std::getline(text, line);) expected.push_back(line);
+    }
+    for (const char* name :
+         {"four-paragraphs-3.00.jwd", "four-paragraphs-2.10.jwd", "four-paragraphs-2.00.jwd"}) {
+        SCOPED_TRACE(name);
+        const fs::path path = foreign(name);
+        ASSERT_TRUE(openFile(path));
+        // Paragraph 3 holds a tab control of several units.
+        EXPECT_EQ(bodyLines().size(), expected.size());
+        EXPECT_EQ(bodyLines().front(), expected.front());
+        EXPECT_EQ(bodyLines().back(), expected.back());
+        closeCurrent();
+        expectShownAsLaidOutAfresh(path);
+    }
+}
+
+TEST_F(ReopenTest, ALongDocumentShowsEveryPageAsLaidOut) {
+    const fs::path path = fs::path(home_.path("home")) / "long.jwd";
+    ASSERT_EQ(Doc_NewWindow(nullptr, 0), 1);
+    Bench_FillPages(12, u"Latin");
+    const std::int32_t pages = Layout_PageCount();
+    ASSERT_GE(pages, 10);
+    ASSERT_EQ(DocFile_SaveAs(path.string(), "JWD", 0), 1);
+    closeCurrent();
+
+    expectShownAsLaidOutAfresh(path);
+
+    // The end of the document is on its last page, and drawn there.
+    ASSERT_TRUE(openFile(path));
+    press(VK_NEXT, kCtrl);
+    EXPECT_EQ(g_caret->para, g_docInfo->body->prev);
+    EXPECT_EQ(Layout_PageCount(), pages);
+    EXPECT_GT(inkOf(windowPicture()), 0u);
+    EXPECT_TRUE(windowPicture() == pictureLaidOutAfresh());
+}
+
+// Line records stored in a file were made with the widths of the faces on
+// the machine that wrote it; here the text is measured with ours.
+TEST_F(ReopenTest, LinesStoredWithOtherWidthsAreBrokenAgain) {
+    const fs::path path = fs::path(home_.path("home")) / "other-widths.jwd";
+    ASSERT_EQ(Doc_NewWindow(nullptr, 0), 1);
+    Font_SetMetricsSource(MetricsSource::Synthetic);
+    Bench_FillPages(3, u"Latin");
+    ASSERT_EQ(DocFile_SaveAs(path.string(), "JWD", 0), 1);
+    closeCurrent();
+    Font_SetMetricsSource(MetricsSource::Fonts);
+    expectShownAsLaidOutAfresh(path);
+}
+
+TEST_F(ReopenTest, TypedSavedQuitAndReopenedTheWindowLooksTheSame) {
+    const fs::path path = fs::path(home_.path("home")) / "three.jwd";
+    ASSERT_EQ(Doc_NewWindow(nullptr, 0), 1);
+    L20_ImeSetMode(kImeModeEnglish);
+    typeLetters("abc");
+    press(VK_RETURN);
+    typeLetters("def");
+    press(VK_RETURN);
+    typeLetters("ghi");
+    press(VK_HOME, kCtrl);  // the reopened document starts at the top too
+    const auto typed = windowPicture();
+    ASSERT_EQ(bodyLines(), (std::vector<std::string>{"abc", "def", "ghi"}));
+
+    L20_SetDialogHook([&](DialogDriver& d) {
+        EXPECT_TRUE(d.type(kFdFileName, path.string()));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    press(VK_A + ('v' - 'a'), kAlt);
+    L20_SetDialogHook({});
+    ASSERT_TRUE(fs::exists(path));
+    press(VK_A + ('x' - 'a'), kAlt);
+    EXPECT_EQ(g_docWinList.count, 0);
+    closeFrame();
+
+    startFrame();
+    ASSERT_TRUE(openFile(path));
+    EXPECT_EQ(bodyLines(), (std::vector<std::string>{"abc", "def", "ghi"}));
+    showParagraph(g_docInfo->body);
+    EXPECT_TRUE(windowPicture() == typed);
+}
+
+}  // namespace
