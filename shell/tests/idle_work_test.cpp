@@ -60,7 +60,7 @@ class IdleWorkTest : public ::testing::Test {
         Doc_Destroy(doc_);  // nothing is current afterwards
         Scrap_Shutdown();
         Pool_Shutdown();
-        Model_InstallLayoutHooks({});
+        shelltest::forgetModelSeams();
         App_SetIdleClock(nullptr);
         Config_Current() = EnvConfig{};
     }

@@ -27,12 +27,25 @@ namespace {
 
 using ::testing::ExitedWithCode;
 
+// Fires once in the message loop and runs `action` there.
+void (*g_inLoop)() = nullptr;
+void onTimer(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    if (g_inLoop) g_inLoop();
+}
+// The timer is set in the child only (by runAndReport): one set here would
+// fire later in this process, in whatever test runs then.
+void duringTheLoop(void (*action)()) {
+    g_inLoop = action;
+}
+
 // Runs the main routine with `args`, reports, and ends the process.
 // `tmpdir`, when given, becomes TMPDIR first (only in the child: the death
 // test itself needs a usable one).
 void runAndReport(std::vector<std::string> args, const std::string& tmpdir = {}) {
     if (!tmpdir.empty()) setenv("TMPDIR", tmpdir.c_str(), 1);
     args.insert(args.begin(), "jwdw");
+    if (g_inLoop) SetTimer(nullptr, 0, 10, &onTimer);
     shelltest::MessageBoxRecorder boxes;
     const int code = App_WinMain(args, SW_HIDE);
     std::string log;
@@ -48,17 +61,6 @@ void runAndReport(std::vector<std::string> args, const std::string& tmpdir = {})
                  g_curDoc ? 1 : 0, L20_FontTable(kGroupKor).size());
     std::fflush(stderr);
     std::_Exit(code);
-}
-
-// Fires once in the message loop and runs `action` there.
-void (*g_inLoop)() = nullptr;
-void onTimer(HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
-    if (g_inLoop) g_inLoop();
-}
-void duringTheLoop(void (*action)()) {
-    g_inLoop = action;
-    SetTimer(nullptr, 0, 10, &onTimer);
 }
 
 // What start-up brought up, as the message loop finds it: the font groups

@@ -47,6 +47,12 @@ inline void recordModelSeams() {
     calls.paginate = [] { Seam_Note("Layout_Paginate"); };
 }
 
+// Undoes recordModelSeams: the real calls again, for the tests that follow.
+inline void forgetModelSeams() {
+    Model_InstallLayoutHooks({});
+    Shell_DisplayCalls() = {};
+}
+
 // The actions the shell runs whose handlers come with later subsystems:
 // each notes its call in the seam log ("Cmd_Execute 85 4 <path>"), as a
 // fill-only call it notes nothing, and it answers 0 like a cancelled one

@@ -48,7 +48,7 @@ class OpenDocumentsTest : public ::testing::TestWithParam<OpenCase> {
         shelltest::recordModelSeams();
         Seam_Log().clear();
     }
-    ~OpenDocumentsTest() override { Model_InstallLayoutHooks({}); }
+    ~OpenDocumentsTest() override { shelltest::forgetModelSeams(); }
 
     static std::string expand(const std::string& s, const std::string& dir) {
         std::string out = s;
@@ -123,7 +123,7 @@ TEST(RefusedOpenTest, LeavesAnEmptyDocument) {
     App_ParseCommandLine(argv);
     App_OpenCommandLineDocuments(argv);
     shelltest::recordedOpenResult() = 1;
-    Model_InstallLayoutHooks({});
+    shelltest::forgetModelSeams();
     EXPECT_EQ(actions(),
               (Lines{"Cmd_Execute 85 4 " + home.home() + "held.jwd", "Cmd_Execute 559 13"}));
 }
