@@ -28,10 +28,13 @@
 #include "model/controls.h"
 #include "model/doc_windows.h"
 #include "model/scrap.h"
+#include "model/shape_format.h"
 #include "model/text_edit.h"
 #include "platform/charcode/convert.h"
 #include "platform/draw/draw_context.h"
+#include "platform/font_table.h"
 #include "platform/fonts/char_width.h"
+#include "platform/fonts/font_catalog.h"
 #include "platform/input/ime.h"
 #include "platform/input/keys.h"
 #include "platform/resources/res_module.h"
@@ -171,7 +174,10 @@ class ReopenTest : public ::testing::Test {
         Config_Current() = EnvConfig{};
         actions_ = g_actionTable;
         ASSERT_NE(L20_LoadResModule(), nullptr);
+        // The installed faces, as start-up finds them.
+        L20_FontInit();
         Pool_Init();
+        CharShape_LoadFontTables();
         Scrap_Init("");
         startFrame();
         App_SetIdleClock(&testClock);
@@ -188,6 +194,7 @@ class ReopenTest : public ::testing::Test {
         L20_SetDialogHook({});
         Scrap_Shutdown();
         Pool_Shutdown();
+        for (int g = 0; g < kFontGroups; ++g) L20_SetFontTable(g, {});
         Config_Current() = EnvConfig{};
         Mru_SaveAll();
         g_actionTable = actions_;
@@ -275,7 +282,8 @@ TEST_F(ReopenTest, DocumentsOfAnotherProgramShowEveryParagraph) {
         SCOPED_TRACE(name);
         const fs::path path = foreign(name);
         ASSERT_TRUE(openFile(path));
-        // Paragraph 3 holds a tab control of several units.
+        // Their faces, all 명조, are a kind the program has.
+        EXPECT_EQ(boxes_, std::vector<std::string>{});
         EXPECT_EQ(bodyLines().size(), expected.size());
         EXPECT_EQ(bodyLines().front(), expected.front());
         EXPECT_EQ(bodyLines().back(), expected.back());
