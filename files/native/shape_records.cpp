@@ -240,9 +240,12 @@ std::string readStoredName() {
 }
 
 // The 2.00 form names the second face of each group by its first four
-// bytes, except the face of text 6002, which it names whole.
-std::string secondNameOfV20(const std::string& stored) {
+// bytes, except the face of text 6002, which it names whole. A whole name
+// that is a face here is kept too: our own 2.00 files store whole names,
+// and cutting "DejaVu Sans" to "Deja" would lose the face on every reopen.
+std::string secondNameOfV20(int group, const std::string& stored) {
     if (stored == storedName(Model_Text(kSecondNameKeptText, ""))) return stored;
+    if (L20_FindFont(nameOfStored(stored), group) >= 0) return stored;
     return std::string(storedPrefix(stored, kV20SecondNameBytes));
 }
 
@@ -267,7 +270,7 @@ int DocFile_ReadFontLists() {
         auto& list = g_file.fonts[static_cast<std::size_t>(g)];
         for (std::uint16_t i = 0; i < count; ++i) {
             std::string stored = readStoredName();
-            if (isV20() && i == 1) stored = secondNameOfV20(stored);
+            if (isV20() && i == 1) stored = secondNameOfV20(g, stored);
             list.push_back(lookUp(g, nameOfStored(stored)));
         }
         if (!In_Ok()) return DocFile_Damaged();

@@ -185,7 +185,7 @@ TEST_F(FontsTest, TheTwoHundredFormStoresTheHandFaceWithItsTypefaceSyllable) {
     }
 }
 
-TEST_F(FontsTest, TheTwoHundredFormCutsEachGroupsSecondNameToFourBytes) {
+TEST_F(FontsTest, TheTwoHundredFormCutsEachGroupsSecondNameToFourBytesUnlessItIsAFace) {
     ASSERT_NE(L20_LoadResModule(), nullptr);
     const std::string kept = Model_Text(RES_TEXT(6002), "");
     ASSERT_GT(kept.size(), 4u);
@@ -194,9 +194,10 @@ TEST_F(FontsTest, TheTwoHundredFormCutsEachGroupsSecondNameToFourBytes) {
         std::string face;  // the table entry it names
     };
     const Case cases[] = {
-        // Cut although the program has the whole name.
         {"Face", "Face"},
         {"Face0B", "Face"},
+        // A whole name the program has is kept: our own files store them.
+        {"FaceWhole", "FaceWhole"},
         // Cut between characters: 필기 of 필기체.
         {kHandFaceStored, "필기"},
         // Never into a two-byte character.
@@ -207,8 +208,8 @@ TEST_F(FontsTest, TheTwoHundredFormCutsEachGroupsSecondNameToFourBytes) {
     for (const Case& c : cases) {
         const std::string path = file("cut.jwd");
         home_.write(path, twoHundredFileWithSecondName(c.stored));
-        L20_SetFontTable(
-            kGroupKor, {"F0A", "Face0B", "Face", "필기체", "필기", "F필", kept, kept.substr(0, 4)});
+        L20_SetFontTable(kGroupKor,
+                         {"F0A", "Face", "FaceWhole", "필기", "F필", kept, kept.substr(0, 4)});
         freshDocument();
         ASSERT_EQ(DocFile_Open(path, "JWD", nullptr, kLoadOpen), 1) << c.face;
         EXPECT_TRUE(drainErrors().empty()) << c.face;
