@@ -18,6 +18,7 @@
 #include "model/model_texts.h"
 #include "model/page_geometry.h"
 #include "model/seams.h"
+#include "model/shape_format.h"
 #include "model/styles.h"
 #include "model/text_edit.h"
 #include "platform/busy.h"
@@ -220,6 +221,8 @@ void reportMissingFonts() {
         }
     }
     if (listed == 0) return;
+    // Faces may have come or gone since the tables were read at start-up.
+    CharShape_LoadFontTables();
     if (more) text += "...";
     if (text.size() > 260) text.resize(260);
     L20_SetErrorStr(kErrMissingFonts, text);

@@ -61,11 +61,6 @@ int DocFile_GetPictureSize(const char* name, std::int32_t* width, std::int32_t* 
 //                        (control_records.cpp): a 46-byte head with the
 //                        lengths of its three texts and data, then them.
 
-// Layout.
-//   Layout_Paginate      the writer paginates a whole document first, for
-//                        the page count of a continuation. Stand-in: the
-//                        pages laid out so far are counted.
-
 // Drawing templates.
 //   DocFile_WriteControlToStream / DocFile_ReadControlFromStream  one
 //                        picture control on a memory stream. Not built:

@@ -20,6 +20,7 @@
 #include "model/ctrl_data.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
+#include "model/seams.h"
 #include "model/text_edit.h"
 #include "platform/busy.h"
 #include "platform/errors.h"
@@ -187,6 +188,8 @@ int DocFile_Write(const std::string& path, int kindAndFlags, int sig, OutputOpen
     BlockSplit split;
     Paragraph* first = g_docInfo->body;
     Paragraph* last = first->prev;
+    // The page count of a continued document needs every page laid out.
+    if (kind == kWriteDocument && g_edit->textKind == kTextBody) Layout_PaginateText();
     if (kind == kWriteBlock) {
         if (!Para_SplitAtBlock(&split)) {
             g_docInfo->saved = saved;

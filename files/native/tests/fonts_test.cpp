@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "model/model_texts.h"
+#include "model/shape_format.h"
 #include "platform/charcode/convert.h"
 #include "platform/fonts/font_catalog.h"
 #include "platform/fonts/tests/font_test_support.h"
@@ -158,6 +159,14 @@ TEST_F(FontsTest, AFaceTheProgramLacksIsReportedByItsName) {
     EXPECT_EQ(errors[0].first, kErrMissingFonts);
     EXPECT_NE(errors[0].second.find(name), std::string::npos) << errors[0].second;
     EXPECT_EQ(Para_GetCharShape(body(), 0)->face[kGroupKor], 0);
+    // The shapes' font tables are read again: they show the faces there
+    // are now, not those of start-up.
+    ASSERT_EQ(g_fontTables.groups[kGroupKor].count, 2);
+    L20_SetFontTable(kGroupKor, {"F0A", "F0B", "F0C"});
+    freshDocument();
+    ASSERT_EQ(DocFile_Open(path, "JWD", nullptr, kLoadOpen), 1);
+    EXPECT_EQ(drainErrors().size(), 1u);
+    EXPECT_EQ(g_fontTables.groups[kGroupKor].count, 3);
 }
 
 TEST_F(FontsTest, TheTwoHundredFormStoresTheHandFaceWithItsTypefaceSyllable) {

@@ -197,6 +197,10 @@ TEST_F(SavingTest, InformationBlockValuesByForm) {
     EXPECT_EQ(bytes[30 + 125], 1);
     EXPECT_EQ(bytes[30 + 28], 4);
     EXPECT_EQ(bytes[30 + 32 + 38], 1);  // laid-out pages plus one
+    // The pages are counted after the whole document is laid out.
+    Model_SetHook(&LayoutHooks::paginateText, [] { g_pageState->pagesLaidOut = 5; });
+    ASSERT_EQ(DocFile_SaveByTag(file("v30.jwd"), "JWD", Overwrite::kNoQuestion, 0), 1);
+    EXPECT_EQ(TestHome::read(file("v30.jwd"))[30 + 32 + 38], 6);
     // A revision from a newer program loads with a warning.
     bytes[30 + 125] = 2;
     home_.write(file("newer.jwd"), bytes);
