@@ -125,16 +125,17 @@ void moveDocEnd(bool leaveInner) {
     moveTo(last, last->length - 1);
 }
 
+// The caret goes to a line the window shows whole, so the view stays
+// where it is: the screen's top and bottom are the edges of what the user
+// sees.
 void screenTopOrBottom(bool top) {
     Caret_ScrollIntoViewEx(1, 0);
-    const std::int32_t y = g_view->caretY;
-    if (top) {
-        const std::int32_t distance = y - g_view->scrollY;
-        if (distance > 0) Caret_MoveLines(distance, LineDir::kUp, 0, 328);
-    } else {
-        const std::int32_t distance = g_view->scrollY + g_screen->height - kScreenMargin - y;
-        if (distance > 0) Caret_MoveLines(distance, LineDir::kDown, 0, 336);
-    }
+    TextPos target;
+    const std::int32_t line =
+        Caret_WindowEdgeLine(top ? LineDir::kUp : LineDir::kDown, kScreenMargin, &target);
+    if (target.para == g_caret->para && line == g_caret->line) return;
+    g_view->scrollRequest |= kScrollKeepX | kScrollKeepOrigin;
+    moveTo(target.para, target.index);
 }
 
 void scrollHorizontally(bool left) {

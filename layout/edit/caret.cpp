@@ -285,6 +285,37 @@ std::int32_t Caret_LineMovePos(std::int32_t distance, LineDir dir, TextPos* targ
     return best.line;
 }
 
+std::int32_t Caret_WindowEdgeLine(LineDir edge, std::int32_t bottomGap, TextPos* target) {
+    Caret& c = *g_caret;
+    const std::int32_t top = g_view->scrollY;
+    const std::int32_t bottom = top + g_screen->height;
+    // Whether a line shows whole in the window and, at the bottom, starts
+    // no lower than the gap above the window's bottom edge.
+    auto fits = [&](const PagePos& pos) {
+        const std::int32_t y = documentY(pos);
+        if (edge == LineDir::kUp) return y >= top;
+        return y <= bottom - bottomGap && y + Para_GetLine(pos.para, pos.line)->height <= bottom;
+    };
+    PagePos start{c.para, c.line, 0, 0};
+    Layout_LocatePos(&start);
+    PagePos best = start;
+    // From a caret inside the window, out to its edge; from a caret beyond
+    // the edge, back to the first line that shows.
+    const bool inside = fits(start);
+    const LineDir dir = inside ? edge : (edge == LineDir::kUp ? LineDir::kDown : LineDir::kUp);
+    PagePos cur = start;
+    while (nextLine(cur, dir)) {
+        Layout_LocatePos(&cur);
+        if (cur.column != start.column) continue;
+        if (inside && !fits(cur)) break;
+        best = cur;
+        if (!inside && fits(cur)) break;
+    }
+    target->para = best.para;
+    target->index = Layout_LineXOfOffset(best.para, best.line, c.rememberX);
+    return best.line;
+}
+
 void Caret_MoveLines(std::int32_t distance, LineDir dir, int oneLine, int caretCmd) {
     if (distance <= 0 || !g_caret || !g_caret->para) return;
     Caret& c = *g_caret;

@@ -47,6 +47,11 @@ std::int32_t Caret_LineMovePos(std::int32_t distance, LineDir dir, TextPos* targ
 // Moves the caret so; the key code tells a table cell which neighbour to
 // go to when the caret cannot move inside it.
 void Caret_MoveLines(std::int32_t distance, LineDir dir, int oneLine, int caretCmd);
+// The target of the moves to the window's top or bottom line: the line
+// nearest the window's top edge (kUp) or bottom edge (kDown) that shows
+// whole, at the bottom starting no lower than `bottomGap` units above the
+// edge; the index at the remembered x. Answers the target's line index.
+std::int32_t Caret_WindowEdgeLine(LineDir edge, std::int32_t bottomGap, TextPos* target);
 // Action 188: back to where the caret was before the latest moves.
 void Caret_ActBackToPrev();
 

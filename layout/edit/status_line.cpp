@@ -152,6 +152,9 @@ void View_MarkStatusDirty() {
 void View_BuildStatus(StatusInfo* info) {
     *info = StatusInfo{};
     if (!g_curDoc || !g_caret->para) return;
+    // The caret's x is placed when it is next shown, which may come after
+    // this refresh: a move since then must show its new place, not the old.
+    Caret_ScrollIntoViewEx(0, 0);
     put(info->mode, modeText());
     PagePos pos{g_caret->para, g_caret->line, 0, 0};
     Layout_LocatePos(&pos);

@@ -105,6 +105,12 @@ class EditWindowTest : public ::testing::Test {
     // Presses and releases a key with modifiers held, then lets the idle
     // display work run as the loop would.
     void press(UINT vkey, unsigned mods = kNone) {
+        stroke(vkey, mods);
+        idle();
+    }
+    // The same without the idle work: the window's state right after the
+    // key, before the caret is shown again.
+    void stroke(UINT vkey, unsigned mods = kNone) {
         // Keys pressed while Alt is held come as the system's key messages.
         const UINT down = (mods & kAltMod) ? WM_SYSKEYDOWN : WM_KEYDOWN;
         const UINT up = (mods & kAltMod) ? WM_SYSKEYUP : WM_KEYUP;
@@ -117,7 +123,6 @@ class EditWindowTest : public ::testing::Test {
         if (mods & kShiftMod) post(up, VK_SHIFT);
         if (mods & kAltMod) post(WM_KEYUP, VK_MENU);
         pump();
-        idle();
     }
 
     void type(std::string_view keys) {
@@ -600,6 +605,42 @@ TEST_F(EditWindowTest, RandomEditingKeepsTheTextWholeAndTheWindowTrue) {
     }
 }
 
+// Ctrl+Home and Ctrl+End move the caret to the window's top and bottom
+// lines, the ones it shows whole, and leave the view where it is.
+TEST_F(EditWindowTest, TheScreenTopAndBottomKeysKeepTheViewWhereItIs) {
+    for (int line = 0; line < 60; ++line) {
+        ASSERT_EQ(Text_InsertString(internal("line"), 0), 1);
+        press(VK_RETURN);
+    }
+    press(VK_PRIOR, kCtrlMod);
+    press(VK_NEXT);
+    press(VK_DOWN, kAltMod);  // a quarter line: the top line is cut
+    const std::int32_t origin = g_view->scrollY;
+    const std::int32_t bottom = origin + g_screen->height;
+    ASSERT_GT(origin, 0);
+    auto pitch = [] { return Para_LineAdvance(g_caret->para, g_caret->line); };
+
+    press(VK_HOME, kCtrlMod);
+    EXPECT_EQ(g_view->scrollY, origin);
+    EXPECT_GE(g_view->caretY, origin);
+    EXPECT_LT(g_view->caretY, origin + pitch());  // the first whole line
+    EXPECT_TRUE(drawnAsAtOnce());
+
+    press(VK_END, kCtrlMod);
+    EXPECT_EQ(g_view->scrollY, origin);
+    EXPECT_LE(g_view->caretY + g_view->caretHeight, bottom);
+    EXPECT_GT(g_view->caretY + pitch() + g_view->caretHeight, bottom);  // the last whole line
+    EXPECT_TRUE(drawnAsAtOnce());
+
+    // Again at the bottom, and marking a block up to the top, nothing moves.
+    press(VK_END, kCtrlMod);
+    EXPECT_EQ(g_view->scrollY, origin);
+    press(VK_HOME, kCtrlMod | kShiftMod);
+    EXPECT_EQ(g_view->scrollY, origin);
+    EXPECT_EQ(g_block->mode & kBlockKindMask, kBlockLinear);
+    EXPECT_TRUE(drawnAsAtOnce());
+}
+
 TEST_F(EditWindowTest, TextScrolledBackIntoTheWindowIsDrawnAgain) {
     for (int line = 0; line < 40; ++line) {
         type("line");
@@ -665,6 +706,32 @@ TEST_F(EditWindowTest, TheStatusLineShowsPositionModeAndMessages) {
     EXPECT_TRUE(g_screen->statusDirty);  // a caret move changes the position shown
     View_UpdateStatusBar();              // a sticky message stays through the next refresh
     EXPECT_EQ(HString(Edit_LastStatus().message), internal("saved"));
+}
+
+// The status line built right after a key shows the caret where the key
+// put it, before the caret is shown again.
+TEST_F(EditWindowTest, TheStatusLineShowsTheCaretWhereTheKeyJustPutIt) {
+    type("abcdef");
+    press(VK_RETURN);
+    type("ab");
+    g_edit->positionUnit = 2;  // lines and columns at 15 characters an inch
+    struct Case {
+        UINT vkey;
+        const char* vertical;
+        const char* horizontal;
+    };
+    // ASCII characters are 125 units wide: a column is 120 units.
+    const Case cases[] = {
+        {VK_HOME, "2L", "1C"}, {VK_END, "2L", "3C"}, {VK_LEFT, "2L", "2C"},
+        {VK_UP, "1L", "2C"},   {VK_END, "1L", "7C"}, {VK_DOWN, "2L", "3C"},
+    };
+    for (const Case& c : cases) {
+        stroke(c.vkey);
+        View_UpdateStatusBar();
+        EXPECT_STREQ(Edit_LastStatus().vertical, c.vertical) << c.vkey;
+        EXPECT_STREQ(Edit_LastStatus().horizontal, c.horizontal) << c.vkey;
+        idle();
+    }
 }
 
 }  // namespace
