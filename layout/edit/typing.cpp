@@ -5,6 +5,7 @@
 #include "layout/edit/caret_display.h"
 #include "layout/edit/edit_seams.h"
 #include "layout/edit/status_line.h"
+#include "layout/text/box_glyphs.h"
 #include "layout/text/char_advance.h"
 #include "layout/text/view_redraw.h"
 #include "model/attr_pool.h"
@@ -77,11 +78,31 @@ HChar smartQuote(HChar code) {
     return pairQuote(code);
 }
 
+// Box-drawing pieces have a character class; careful overwriting keeps
+// them from being written over by anything else.
+bool classed(HChar code) {
+    return Box_CharLineMask(code) != 0;
+}
+
+// Careful overwriting (typing modes 2 and 3): a line drawing's piece takes
+// only another piece, and the typing-room routine gets its say (in mode 3
+// it opens blanks for the code, so typing inserts). 0 refuses.
+int carefulRoom(HChar code, HChar old) {
+    if (classed(old) && !classed(code)) return 0;
+    const int insertBit = g_edit->typingMode & 1;
+    if (insertBit || Edit_CellWidthClassOf(old) == Edit_CellWidthClassOf(code))
+        return Text_PrepareTyping(Edit_CellWidthClassOf(code), insertBit);
+    return 1;
+}
+
 // Makes room for `code` over the character at the caret in overwrite mode.
 // 0 refuses.
 int overwriteRoom(HChar code, int* layoutChanged) {
     Paragraph* para = g_caret->para;
     const std::int32_t index = g_caret->index;
+    const bool careful = (g_edit->typingMode & 2) != 0;
+    if (careful && !carefulRoom(code, Para_Text(para)[index])) return 0;
+    // The typing-room routine may have moved the text.
     HChar* text = Para_Text(para);
     const HChar old = text[index];
     const int oldClass = Edit_CellWidthClassOf(old);
@@ -91,7 +112,7 @@ int overwriteRoom(HChar code, int* layoutChanged) {
     if (newClass == 2) {  // wide over narrow: the next unit gives its room
         const HChar next = text[index + 1];
         if (next == kCtrlParaEnd) return 1;
-        if (next < 32) return 0;
+        if (next < 32 || (careful && classed(next))) return 0;
         if (Edit_CellWidthClassOf(next) == 2) {
             text[index + 1] = ' ';
             return 1;

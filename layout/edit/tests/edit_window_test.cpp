@@ -254,6 +254,62 @@ TEST_F(EditWindowTest, OverwriteReplacesAndInsertKeySwitches) {
     EXPECT_EQ(ascii(bodyText()), "XYZc");
 }
 
+// Careful overwriting (typing modes 2 and 3) keeps line drawings whole: a
+// box-drawing piece is never written over by a letter, nor eaten by a wide
+// character, and mode 3 makes room first (so it inserts), keeping an anchored
+// piece in its place.
+TEST_F(EditWindowTest, CarefulOverwriteKeepsLineDrawingsWhole) {
+    constexpr HChar kLine = 0x35E1;  // a light horizontal piece
+    const HString dash{kLine};
+    struct Case {
+        const char* name;
+        int typingMode;
+        bool anchorMode;
+        HString text;
+        std::int32_t caret;
+        int imeMode;
+        std::string_view keys;
+        HString expected;
+    };
+    const Case cases[] = {
+        {"plain overwrite takes the wide piece", 0, false, internal("a") + dash + internal("b"), 1,
+         kImeModeEnglish, "x", internal("ax b")},
+        {"careful overwrite keeps it", 2, false, internal("a") + dash + internal("b"), 1,
+         kImeModeEnglish, "x", internal("a") + dash + internal("b")},
+        {"careful overwrite of a letter", 2, false, internal("ab"), 0, kImeModeEnglish, "x",
+         internal("xb")},
+        {"a wide character eats a piece after it", 0, false, internal("ab") + dash, 1,
+         kImeModeKorean2, "dk", internal("a아 ")},
+        {"not when careful", 2, false, internal("ab") + dash, 1, kImeModeKorean2, "dk",
+         internal("ab") + dash},
+        {"careful insert makes room", 3, false, internal("ab"), 0, kImeModeEnglish, "x",
+         internal("xab")},
+        {"and takes it from before an anchor", 3, true, internal("ab  ") + dash, 0, kImeModeEnglish,
+         "x", internal("xab ") + dash},
+        {"where there is none it refuses", 3, true, internal("ab") + dash, 0, kImeModeEnglish, "x",
+         internal("ab") + dash},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        press(VK_PRIOR, kCtrlMod);
+        press(VK_NEXT, kCtrlMod | kShiftMod);
+        press(VK_DELETE);
+        g_edit->typingMode = 1;
+        g_edit->options &= ~kOptionAnchorMode;
+        ASSERT_EQ(Text_InsertString(c.text, 0), 1);
+        Caret_SetPos(g_docInfo->body, c.caret);
+        g_edit->typingMode = c.typingMode;
+        if (c.anchorMode) g_edit->options |= kOptionAnchorMode;
+        L20_ImeSetMode(c.imeMode);
+        type(c.keys);
+        Ime_FlushComposition(0);
+        EXPECT_EQ(bodyText(), c.expected) << ascii(bodyText());
+        L20_ImeSetMode(kImeModeEnglish);
+    }
+    g_edit->typingMode = 1;
+    g_edit->options &= ~kOptionAnchorMode;
+}
+
 TEST_F(EditWindowTest, SmartQuotesPairUp) {
     type("\"a\"'b'\"");
     const HString text = bodyText();
