@@ -27,8 +27,9 @@ int g_imeKeyPending = 0;
 bool g_flushing = false;
 bool g_cancelling = false;
 
-constexpr HChar kSingleQuoteOpen = 129;
-constexpr HChar kDoubleQuoteOpen = 131;
+// The program's own opening quotes; each closing one is the code after it.
+constexpr HChar kDoubleQuoteOpen = 129;
+constexpr HChar kSingleQuoteOpen = 131;
 constexpr std::uint32_t kKeyF1Alias = 827;
 constexpr std::uint32_t kKeyF1 = 315;
 
@@ -69,11 +70,10 @@ HChar pairQuote(HChar code) {
     return code;
 }
 
+// Only the program's own quotes pair up; the plain ASCII ones stay as
+// typed, so a document holds what the keys gave.
 HChar smartQuote(HChar code) {
     if (!Edit_SmartQuotesOn()) return code;
-    // The keys type the plain quotes; the program's own quotes stand in.
-    if (code == '\'') code = kSingleQuoteOpen;
-    if (code == '"') code = kDoubleQuoteOpen;
     if (code != kSingleQuoteOpen && code != kDoubleQuoteOpen) return code;
     return pairQuote(code);
 }
@@ -280,12 +280,20 @@ void Ime_FlushComposition(int endTracking) {
     L20_ImeBegin(g_screen->window, &Ime_RecordCompStart);
 }
 
+// As flushing, but what is being composed is dropped, not written: the
+// automaton's syllable is finished and thrown away, the system input
+// method's preedit cancelled.
 void Ime_CancelComposition(int endMouse) {
     if (g_cancelling || !g_curDoc) return;
     Guard guard(g_cancelling);
-    L20_ImeCancel();
-    if (g_idle->imeComposing) {
-        if (auto* hwnd = static_cast<HWND>(g_screen->window)) Ui_ImeFlush(hwnd, ImeFlush::Cancel);
+    if (g_screen->inputFlag) L20_SetKeyPrefixPending(0);
+    if (Ime_IsKoreanMode()) {
+        if (g_idle->imeComposing) {
+            if (auto* hwnd = static_cast<HWND>(g_screen->window))
+                Ui_ImeFlush(hwnd, ImeFlush::Cancel);
+        } else if (const int pending = L20_ImeTakePending()) {
+            L20_ImeFinish(pending);
+        }
     }
     if (endMouse) Edit_EndMouseMode();
     if (g_screen->inputFlag) L20_ImeBegin(g_screen->window, &Ime_RecordCompStart);

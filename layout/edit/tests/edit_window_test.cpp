@@ -310,15 +310,46 @@ TEST_F(EditWindowTest, CarefulOverwriteKeepsLineDrawingsWhole) {
     g_edit->options &= ~kOptionAnchorMode;
 }
 
-TEST_F(EditWindowTest, SmartQuotesPairUp) {
-    type("\"a\"'b'\"");
-    const HString text = bodyText();
-    ASSERT_EQ(text.size(), 7u);
-    EXPECT_EQ(text[0], 131);  // opening
-    EXPECT_EQ(text[2], 132);  // closing: an opening one is open
-    EXPECT_EQ(text[3], 129);
-    EXPECT_EQ(text[5], 130);
-    EXPECT_EQ(text[6], 131);  // after a closed pair: opening again
+// Smart quotes pair the program's own quotes (129 and 131, closed by the
+// next code); the ASCII quotes of the keys stay as they are.
+TEST_F(EditWindowTest, SmartQuotesPairTheProgramsOwnQuotes) {
+    type("\"a\"'b'");
+    EXPECT_EQ(ascii(bodyText()), "\"a\"'b'");
+    press(VK_RETURN);
+    auto typeCode = [](int code) { ASSERT_EQ(Edit_InsertChar(code, kImeInsert, 1), 1); };
+    for (int code : {129, int{'a'}, 129, 131, int{'b'}, 131, 129}) typeCode(code);
+    Paragraph* para = g_docInfo->body->next;
+    const HString text(Para_Text(para), static_cast<std::size_t>(para->length - 1));
+    // Opening, closing after an open one, and opening again after a pair.
+    EXPECT_EQ(text, (HString{129, 'a', 130, 131, 'b', 132, 129}));
+}
+
+// Cancelling a composition follows the rules of flushing: it ends a
+// pending first stroke, and outside the states where composing may take
+// place it leaves the system input method alone.
+TEST_F(EditWindowTest, CancellingACompositionFollowsTheRulesOfFlushing) {
+    L20_SetKeyPrefixPending(1);
+    Ime_CancelComposition(0);
+    EXPECT_EQ(L20_KeyPrefixPending(), 0);
+
+    type("ab");
+    press(VK_LEFT);
+    InputModeParams rec{12900};  // the system input method
+    ASSERT_EQ(Cmd_Execute(605, kPhasePerform, &rec, 0), 1);
+    UiTest_SendInputMethodEvent(edit_, u"\u3131", 1, u"");  // ㄱ
+    pump();
+    ASSERT_TRUE(g_idle->imeComposing);
+    // An undelete candidate on the screen: no composing now.
+    g_block->mode |= kBlockUndelete;
+    Ime_CancelComposition(0);
+    pump();
+    EXPECT_TRUE(g_idle->imeComposing);
+    EXPECT_EQ(bodyText(), internal("aㄱb"));
+    g_block->mode &= ~kBlockUndelete;
+    Ime_CancelComposition(0);  // now it is dropped
+    pump();
+    EXPECT_FALSE(g_idle->imeComposing);
+    EXPECT_EQ(bodyText(), internal("ab"));
 }
 
 TEST_F(EditWindowTest, TheKoreanEnglishKeyAndTheModeActionsSwitch) {
