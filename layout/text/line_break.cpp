@@ -216,10 +216,8 @@ class LineBreaker {
                 heightFlags_ |= kHasMetrics;
             else
                 h = Layout_CharHeight(text_ + i, shape);
-            if (u == u'.' && pendingTab_ && !decimalSeen_) {
-                decimalX_ = x_;
-                decimalSeen_ = true;
-            }
+            // The last period before the tab resolves is the one aligned.
+            if (u == u'.' && pendingTab_) decimalX_ = x_;
             if (u == kCtrlHyphen) {
                 text_[i + 1] = 0;
                 hyphenWidth_ = Layout_TextWidth(kHyphenText, shape);
@@ -362,7 +360,6 @@ class LineBreaker {
         pendingTab_ = unit;
         tabStartX_ = x_;
         decimalX_ = x_;
-        decimalSeen_ = false;
         return 0;
     }
 
@@ -458,7 +455,6 @@ class LineBreaker {
     HChar* pendingTab_ = nullptr;
     std::int32_t tabStartX_ = 0;
     std::int32_t decimalX_ = 0;
-    bool decimalSeen_ = false;
     std::int32_t hyphenWidth_ = 0;
     std::int32_t next_ = 0;
 

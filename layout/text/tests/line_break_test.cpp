@@ -294,6 +294,34 @@ TEST_F(LineBreakTest, RightTabIsResolvedWhenTheParagraphEnds) {
     EXPECT_EQ(p->lineCount, 1);
 }
 
+TEST_F(LineBreakTest, DecimalTabAlignsOnTheLastPeriodOfItsText) {
+    struct DecimalCase {
+        const char* name;
+        HString text;
+        std::int32_t width;
+    };
+    const HString tab = {9, 0, 0, 9};
+    // A decimal stop at 1000; the tab starts the line.
+    const std::vector<DecimalCase> cases = {
+        // The periods stand at 125 and 375: the last one meets the stop.
+        {"several periods", tab + ascii("1.2.3"), 1000 - 375},
+        {"one period", tab + ascii("12.5"), 1000 - 250},
+        // Without a period the text's end meets the stop.
+        {"no period", tab + ascii("12"), 1000 - 250},
+        // A period right after the tab stands at the tab's start.
+        {"leading period", tab + ascii(".5"), 1000},
+    };
+    TabSet tabs;
+    tabs.stops[0] = {kTabDecimal, 0, 1000};
+    const std::int32_t tabSet = Pool_Intern(tabs);
+    for (const DecimalCase& c : cases) {
+        Paragraph* p = bodyOf(c.text);
+        editParaShape(p, [&](ParaShape& s) { s.tabSet = tabSet; });
+        breakAll(p);
+        EXPECT_EQ(static_cast<std::int16_t>(Para_Text(p)[1]), c.width) << c.name;
+    }
+}
+
 TEST_F(LineBreakTest, LongRunsAndManyLinesAreBounded) {
     // 5000 Latin characters without a blank, width wrapping off: the run
     // is cut after 3968 units.
