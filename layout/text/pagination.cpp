@@ -175,8 +175,10 @@ class PaginationPass {
             Layout_FinishPage(page);
             if (end == PageEnd::kTextEnded) return finishText(page, at);
             if (!Page_EnsureCount(page + 1)) return endAt(page);
+            // The pass ends after the second page finished past the stop,
+            // so the pages just after the caller's stay laid out.
             if (!endnotePass_ &&
-                (page + 1 > stopPage_ || (stopParaNo_ >= 0 && at.para->number > stopParaNo_)) &&
+                (page > stopPage_ || (stopParaNo_ >= 0 && at.para->number > stopParaNo_)) &&
                 ++pastStop >= 2) {
                 saveResume(at, page + 1);
                 return 0;

@@ -65,6 +65,7 @@ class PaginationTest : public LayoutTest {
 
     // "para:line" of a column's first and last lines.
     static std::string span(std::int32_t page, int c = 0) {
+        if (!Page_GetRecord(page)) return "no page " + std::to_string(page);
         const PageColumn& col = column(page, c);
         return std::to_string(col.firstPara->number) + ":" + std::to_string(col.firstLine) + "-" +
                std::to_string(col.lastPara->number) + ":" + std::to_string(col.lastLine);
@@ -305,14 +306,16 @@ TEST_F(PaginationTest, EditRepaginatesFromItsPageAndLeavesAResumePoint) {
         return false;
     };
     EXPECT_EQ(Layout_PaginateCore(-1, 40, count), 0);
-    // The dirty position is the last line of paragraph 39, on page 39:
-    // pages 39, 40 and 41 are laid out again and the pass stops two page
-    // boundaries past page 40, leaving a resume point at page 42.
-    EXPECT_EQ(pagesLaid, 1 + 3);
+    // The dirty position is the last line of paragraph 39, on page 39. The
+    // pass goes on until it has finished a page past page 40 for the
+    // second time: pages 39 to 42 are laid out again, and a resume point
+    // is left at page 43.
+    EXPECT_EQ(pagesLaid, 1 + 4);
     EXPECT_EQ(g_pageState->resumeValid, 1);
-    EXPECT_EQ(g_pageState->firstDirty.page, 42);
+    EXPECT_EQ(g_pageState->firstDirty.page, 43);
     EXPECT_EQ(span(40), "40:0-40:4");
     EXPECT_EQ(span(41), "40:5-41:3");
+    EXPECT_EQ(span(42), "41:4-42:3");
     // Finishing the pass moves every later page by a line.
     Layout_Paginate(-1, Interruptible::kNo);
     EXPECT_EQ(Layout_PageCount(), 101);
