@@ -292,6 +292,7 @@ struct EditState {
     std::int32_t subEditType = -1;
     std::int32_t blockKind = 0;
     std::int32_t layoutFrozen = 0;
+    std::int32_t noLayout = 0;  // layout is off: edits leave pagination as it is
     const char* helpKeys[kHelpKeyStackDepth] = {};
     std::int32_t helpKeyCount = 0;
     std::uint32_t pendingWork = 0;  // PendingWork bits

@@ -531,7 +531,7 @@ bool Layout_IsAtOrAfterDirty(const Paragraph* para, std::int32_t line) {
 }
 
 void LayoutText_MarkDirty(Paragraph* para, std::int32_t line) {
-    if (!g_pageState || !g_edit || g_redrawSuppress || !para) return;
+    if (!g_pageState || !g_edit || g_edit->noLayout || g_redrawSuppress || !para) return;
     PageState& ps = *g_pageState;
     Paragraph* head = textHead();
     auto toPrevious = [&] {

@@ -323,6 +323,27 @@ TEST_F(PaginationTest, EditRepaginatesFromItsPageAndLeavesAResumePoint) {
     EXPECT_EQ(span(100), "99:4-99:4");
 }
 
+TEST_F(PaginationTest, MarkingDirtyWaitsWhileLayoutIsOffOrRedrawsAreSuppressed) {
+    bodyOfSyllables({40, 40, 40});
+    Paragraph* last = Para_Nth(body(), 2);
+    struct Switch {
+        const char* name;
+        std::int32_t* value;
+    };
+    for (const Switch& s : {Switch{"no layout", &g_edit->noLayout},
+                            Switch{"redraws suppressed", &g_redrawSuppress}}) {
+        paginateAll();
+        *s.value = 1;
+        Layout_MarkDirty(last, 0);
+        *s.value = 0;
+        EXPECT_EQ(g_pageState->repaginate, 0) << s.name;
+        EXPECT_EQ(g_pageState->firstDirty.para, nullptr) << s.name;
+    }
+    Layout_MarkDirty(last, 0);
+    EXPECT_EQ(g_pageState->repaginate, 1);
+    EXPECT_EQ(g_pageState->firstDirty.para, Para_Nth(body(), 1));
+}
+
 TEST_F(PaginationTest, PaginateToAnswersWhetherThePageExists) {
     bodyOfSyllables(std::vector<int>(10, 40));
     breakAllParagraphs();
