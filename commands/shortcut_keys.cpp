@@ -1,17 +1,29 @@
 #include "commands/shortcut_keys.h"
 
+#include <algorithm>
+
 #include "commands/dispatcher.h"
 #include "commands/key_names.h"
 #include "commands/seams.h"
 #include "model/document.h"
+#include "platform/charcode/convert.h"
 #include "platform/input/ime.h"
 #include "platform/input/key_codes.h"
+#include "platform/resources/res_ids.h"
+#include "platform/resources/res_module.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
 
 namespace {
 
 constexpr int kActFileOpen = 85;
+constexpr int kActIdiomExpand = 112;
+// Macro slot n (1-11) plays action 446 + n; style slot n (1-10) applies
+// action 457 + n.
+constexpr int kMacroSlotBase = 446, kMacroKeySlots = 11;
+constexpr int kStyleSlotBase = 457, kStyleKeySlots = 10;
+constexpr int kResSlotOutOfRange = RES_TEXT(9612);
+constexpr int kResNoKey = RES_TEXT(6073);
 constexpr std::uint32_t kViewReadOnly = 0x1, kViewNoOpen = 0x100;
 constexpr int kModePreview = 3;
 
@@ -43,7 +55,53 @@ bool rowMayRun(const KeyBinding& row) {
     return !(action == kActFileOpen && fileOpenRefused());
 }
 
+// The long form of the action's first binding; empty when it has none.
+std::string longKeyText(int action) {
+    std::uint32_t keys[2] = {};
+    if (!Key_FindActionKey(action, keys)) return {};
+    return HotKey_FormatKeyPair(keys[0], keys[1]);
+}
+
+std::string slotKeyText(int slot, int base, int slots) {
+    const ResModule* res = L20_CurrentResModule();
+    if (slot < 1 || slot > slots) return L20_LoadResString(res, kResSlotOutOfRange);
+    std::string text = longKeyText(base + slot);
+    return text.empty() ? L20_LoadResString(res, kResNoKey) : text;
+}
+
+std::int32_t copyText(std::string_view text, char* buffer, std::int32_t length) {
+    if (!buffer || length < 1) return 0;
+    std::size_t n = std::min(text.size(), static_cast<std::size_t>(length - 1));
+    // A UTF-8 character is never cut in two.
+    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    std::copy_n(text.data(), n, buffer);
+    buffer[n] = 0;
+    return static_cast<std::int32_t>(n);
+}
+
+std::int32_t copyText(const HString& text, HChar* buffer, std::int32_t length) {
+    if (!buffer || length < 1) return 0;
+    // Every unit of the program's code is a whole character.
+    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(length - 1));
+    std::copy_n(text.data(), n, buffer);
+    buffer[n] = 0;
+    return static_cast<std::int32_t>(n);
+}
+
 }  // namespace
+
+std::int32_t Key_MacroSlotKeyText(int slot, HChar* buffer, std::int32_t length) {
+    return copyText(Code_Utf8ToHStr(slotKeyText(slot, kMacroSlotBase, kMacroKeySlots)), buffer,
+                    length);
+}
+
+std::int32_t Key_StyleSlotKeyText(int slot, char* buffer, std::int32_t length) {
+    return copyText(slotKeyText(slot, kStyleSlotBase, kStyleKeySlots), buffer, length);
+}
+
+std::int32_t Key_IdiomKeyText(char* buffer, std::int32_t length) {
+    return copyText(longKeyText(kActIdiomExpand), buffer, length);
+}
 
 std::uint32_t Key_MapPrefixChar(std::uint32_t code) {
     const std::uint32_t upper = upperCased(code);

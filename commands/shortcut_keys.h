@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/hstring.h"
+
 // One binding; also the 12-byte row of key-map files.
 struct KeyBinding {
     std::uint32_t first = 0;
@@ -45,6 +47,19 @@ int Key_FindActionKey(int action, std::uint32_t out[2]);
 // The menu form of the action's first binding in the active table ("^KD"
 // for Ctrl+K, Ctrl+D): 1, or 0 with an empty text when it has none.
 int Key_ActionKeyText(int action, std::string* out);
+
+// The key texts of the macro and style dialogs and of the idioms, in the
+// long form ("Alt+1", "Ctrl+K, Ctrl+D") from the active table. Macro slot n
+// (1-11) is played by action 446 + n, style slot n (1-10) applied by action
+// 457 + n. A slot outside its range gives resource text 9612, a slot whose
+// action has no key text 6073; the idiom key of action 112 is empty when it
+// has none. Each writes its text cut to fit `length` units with the ending
+// 0 (never a character cut in two) and answers the units written; a null
+// buffer or a length below 1 writes nothing and answers 0.
+// The macro dialogs take 16-bit text, the style dialog and the idioms bytes.
+std::int32_t Key_MacroSlotKeyText(int slot, HChar* buffer, std::int32_t length);
+std::int32_t Key_StyleSlotKeyText(int slot, char* buffer, std::int32_t length);
+std::int32_t Key_IdiomKeyText(char* buffer, std::int32_t length);
 
 // The user key map as loaded from its file (null/empty: none loaded).
 void Key_SetUserTable(std::span<const KeyBinding> table);

@@ -8,8 +8,11 @@
 
 #include "commands/key_names.h"
 #include "commands/tests/command_fixture.h"
+#include "platform/charcode/convert.h"
+#include "platform/errors.h"
 #include "platform/input/ime.h"
 #include "platform/input/key_codes.h"
+#include "platform/resources/res_module.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
 
@@ -241,6 +244,101 @@ TEST_F(ShortcutTest, TheKeyOfAnAction) {
     EXPECT_EQ(keys[0], kCtrl | key(0x2E));
     EXPECT_EQ(keys[1], 0u);
     EXPECT_EQ(Key_FindActionKey(114, keys), 0);
+}
+
+std::string macroSlotText(int slot) {
+    HChar buffer[64];
+    const std::int32_t n = Key_MacroSlotKeyText(slot, buffer, 64);
+    EXPECT_EQ(HString(buffer).size(), static_cast<std::size_t>(n));
+    return Code_HStrToUtf8(HString(buffer));
+}
+
+std::string styleSlotText(int slot) {
+    char buffer[64];
+    const std::int32_t n = Key_StyleSlotKeyText(slot, buffer, 64);
+    EXPECT_EQ(std::string(buffer).size(), static_cast<std::size_t>(n));
+    return buffer;
+}
+
+std::string idiomKeyText() {
+    char buffer[64];
+    const std::int32_t n = Key_IdiomKeyText(buffer, 64);
+    EXPECT_EQ(std::string(buffer).size(), static_cast<std::size_t>(n));
+    return buffer;
+}
+
+// The macro and style dialogs number their slots from 1: macro slot n is
+// played by action 446 + n, style slot n applied by action 457 + n.
+TEST_F(ShortcutTest, TheKeyTextsOfTheMacroAndStyleSlotsAndOfTheIdioms) {
+    ASSERT_NE(L20_LoadResModule(), nullptr) << L20_GetErrorStr();
+    Res_SetLanguage(ResLanguage::English);
+    const std::string outOfRange = "(no such slot)", noKey = "(no key)";
+    struct Case {
+        int slot;
+        const char* macro;
+        const char* style;
+    };
+    const Case cases[] = {
+        {1, "Alt+1", "Ctrl+1"},
+        {9, "Alt+9", "Ctrl+9"},
+        {10, "Alt+0", "Ctrl+0"},
+        {11, "Alt+-", "(no such slot)"},
+        {0, "(no such slot)", "(no such slot)"},
+        {12, "(no such slot)", "(no such slot)"},
+        {-1, "(no such slot)", "(no such slot)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(macroSlotText(c.slot), c.macro) << c.slot;
+        EXPECT_EQ(styleSlotText(c.slot), c.style) << c.slot;
+    }
+    EXPECT_EQ(idiomKeyText(), "Alt+I");
+
+    // A key map that binds only the first macro slot and a two-stroke style.
+    const KeyBinding userMap[] = {{kAlt | key(0x02), 0, 447}, {kCtrlK, kCtrl | key(0x02), 458}};
+    Key_SetUserTable(userMap);
+    Key_SelectTable(2, 0);
+    EXPECT_EQ(macroSlotText(1), "Alt+1");
+    EXPECT_EQ(macroSlotText(2), noKey);
+    EXPECT_EQ(styleSlotText(1), "Ctrl+K, Ctrl+1");
+    EXPECT_EQ(styleSlotText(2), noKey);
+    EXPECT_EQ(idiomKeyText(), "");  // the idioms have no key text then
+    EXPECT_EQ(macroSlotText(12), outOfRange);
+
+    // In Korean, the macro text is the program's 16-bit code.
+    Res_SetLanguage(ResLanguage::Korean);
+    HChar units[32];
+    const std::int32_t n = Key_MacroSlotKeyText(2, units, 32);
+    EXPECT_EQ(HString(units, static_cast<std::size_t>(n)),
+              Code_Utf8ToHStr(L20_LoadResString(L20_CurrentResModule(), 6073)));
+    EXPECT_GT(n, 0);
+}
+
+// The texts are cut to the buffer, never inside a character.
+TEST_F(ShortcutTest, SlotKeyTextsAreCutToTheBuffer) {
+    ASSERT_NE(L20_LoadResModule(), nullptr) << L20_GetErrorStr();
+    Res_SetLanguage(ResLanguage::English);
+    char bytes[8] = "xxxxxxx";
+    EXPECT_EQ(Key_StyleSlotKeyText(1, bytes, 4), 3);  // "Ctrl+1"
+    EXPECT_STREQ(bytes, "Ctr");
+    EXPECT_EQ(Key_StyleSlotKeyText(1, bytes, 1), 0);
+    EXPECT_STREQ(bytes, "");
+    EXPECT_EQ(Key_StyleSlotKeyText(1, nullptr, 8), 0);
+    EXPECT_EQ(Key_IdiomKeyText(bytes, 0), 0);
+    HChar units[4] = {1, 1, 1, 1};
+    EXPECT_EQ(Key_MacroSlotKeyText(1, units, 3), 2);  // "Alt+1"
+    EXPECT_EQ(HString(units), HString({'A', 'l'}));
+    EXPECT_EQ(Key_MacroSlotKeyText(1, units, -5), 0);
+
+    // A Korean text: its first character takes three bytes.
+    Res_SetLanguage(ResLanguage::Korean);
+    const std::string korean = L20_LoadResString(L20_CurrentResModule(), 9612);
+    ASSERT_GE(korean.size(), 4u);
+    ASSERT_EQ(korean[0], '(');
+    ASSERT_EQ(static_cast<unsigned char>(korean[1]) & 0xE0, 0xE0);
+    EXPECT_EQ(Key_StyleSlotKeyText(0, bytes, 4), 1);
+    EXPECT_STREQ(bytes, "(");
+    EXPECT_EQ(Key_StyleSlotKeyText(0, bytes, 5), 4);
+    EXPECT_EQ(std::string(bytes), korean.substr(0, 4));
 }
 
 }  // namespace
