@@ -70,3 +70,26 @@ function(jw_benchmark target)
   set_tests_properties(${target}.smoke PROPERTIES LABELS benchmark
                        ENVIRONMENT "JWDW_DATA_DIR=${PROJECT_SOURCE_DIR}/data;JW_BENCH_SMOKE=1")
 endfunction()
+
+# jw_desktop_tests(<target> SOURCES ... DEPENDS ...)
+# Tests that need a real X server under a real window manager
+# (platform/ui/tests/desktop.h): on Qt's xcb platform, each test in a
+# process of its own that starts its own Xvfb and openbox.
+function(jw_desktop_tests target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  if(JW_FUZZ)
+    add_executable(${target} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+    return()
+  endif()
+  add_executable(${target} ${ARG_SOURCES})
+  target_compile_options(${target} PRIVATE ${JW_WARNINGS})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} GTest::gmock GTest::gtest_main)
+  # The X keyboard library hands strings without an ending zero to strndup,
+  # which the strict string checks take for overflows; the session bus
+  # client that Qt's X11 platform loads keeps some memory to the end.
+  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CMAKE_COMMAND};-E;env;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/desktop_lsan.supp")
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES ENVIRONMENT "JWDW_DATA_DIR=${PROJECT_SOURCE_DIR}/data"
+                                  TIMEOUT 300 LABELS desktop)
+endfunction()

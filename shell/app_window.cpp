@@ -23,11 +23,11 @@ std::vector<HWND> docWindows(bool withMinimized) {
     return out;
 }
 
+// Puts a window's frame, title bar and borders included, on the rectangle
+// (x, y, width, height): the window manager's frame must not reach under
+// the neighbours or below the screen.
 void place(HWND w, int x, int y, int width, int height) {
-    WINDOWPLACEMENT p;
-    p.showCmd = SW_SHOWNORMAL;
-    p.rcNormalPosition = RECT{x, y, x + width, y + height};
-    SetWindowPlacement(w, &p);
+    Ui_SetFramePlacement(w, RECT{x, y, x + width, y + height});
 }
 
 // Columns by rows: side by side, one above the other, or a near-square grid.

@@ -27,6 +27,8 @@ constexpr UINT kWindowListFirst = 17060;
 constexpr UINT kRecentFirst = 10110;
 constexpr int kRecentShown = 4;
 constexpr std::size_t kShownPathChars = 30;
+// The typing-mode bit that line protection (action 55) toggles.
+constexpr std::int32_t kTypingLineProtect = 2;
 
 struct WindowList {
     std::vector<HWND> windows;  // in opening order
@@ -173,7 +175,7 @@ void checkDisplayOptions(HMENU menu) {
     check(17113, doc && (g_view->options & 0x04));
     check(17114, doc && (g_view->options & 0x02));
     check(1076, doc && g_view->pageView);
-    check(12037, doc && (g_edit->flags & 0x04));
+    check(12037, doc && (g_edit->typingMode & kTypingLineProtect));
     check(20104, !Edit_HyperlinkMode());
     check(17120, (g_dcView & kDcViewHRuler) != 0);
     check(17121, (g_dcView & kDcViewVRuler) != 0);

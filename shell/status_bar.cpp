@@ -26,6 +26,15 @@ Panes* panesOf(HWND bar) {
 // The pane widths in pixels, the message or position pane taking the rest.
 constexpr std::array<int, 5> kPaneWidths = {110, 80, 70, 70, 150};
 
+// A pane text that begins with 0x0B is drawn bold, without that byte (the
+// insert pane marks line protection so).
+constexpr char kBoldMark = '\x0B';
+
+UiTextBox paneBox(RECT box, const std::string& text) {
+    if (!text.empty() && text.front() == kBoldMark) return {box, text.substr(1), true, true};
+    return {box, text, true};
+}
+
 void paint(HWND bar) {
     Panes* panes = panesOf(bar);
     RECT rc{};
@@ -42,11 +51,11 @@ void paint(HWND bar) {
         for (std::size_t i = 0; i < order.size(); ++i) {
             const int w = kPaneWidths[i];
             if (right - w < rc.left + 120) break;
-            fixed.push_back({RECT{right - w, rc.top + 2, right, rc.bottom - 2}, *order[i], true});
+            fixed.push_back(paneBox(RECT{right - w, rc.top + 2, right, rc.bottom - 2}, *order[i]));
             right -= w + 2;
         }
         const std::string first = panes->message.empty() ? panes->texts[0] : panes->message;
-        boxes.push_back({RECT{rc.left + 2, rc.top + 2, right, rc.bottom - 2}, first, true});
+        boxes.push_back(paneBox(RECT{rc.left + 2, rc.top + 2, right, rc.bottom - 2}, first));
         boxes.insert(boxes.end(), fixed.begin(), fixed.end());
     }
     Ui_DrawTextBoxes(bar, boxes);
@@ -112,8 +121,11 @@ void StatusBar_UnregisterClass() {
 std::string StatusBar_Text(HWND bar) {
     Panes* panes = IsWindow(bar) ? panesOf(bar) : nullptr;
     if (!panes) return {};
-    std::string out = panes->message.empty() ? panes->texts[0] : panes->message;
-    for (std::size_t i = 1; i < panes->texts.size(); ++i) out += " | " + panes->texts[i];
+    auto shown = [](const std::string& text) {
+        return !text.empty() && text.front() == kBoldMark ? text.substr(1) : text;
+    };
+    std::string out = shown(panes->message.empty() ? panes->texts[0] : panes->message);
+    for (std::size_t i = 1; i < panes->texts.size(); ++i) out += " | " + shown(panes->texts[i]);
     return out;
 }
 

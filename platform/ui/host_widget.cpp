@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 #include "platform/input/keys.h"
 #include "platform/ui/key_translate.h"
 #include "platform/ui/ui_internal.h"
@@ -38,6 +40,26 @@ void releaseModifiersNowUp(UiState& ui) {
         {VK_MENU, Qt::AltModifier}};
     for (const auto& [vk, modifier] : modifiers)
         if (!(held & modifier)) ui.keyState[vk] &= static_cast<unsigned char>(~0x80);
+}
+
+// A modifier released while an open menu had the keyboard (its grab took
+// the release) would stay down for the program, making the next letter an
+// Alt+letter: a key that reports the modifier up ends it. Only when no key
+// message of that modifier waits in the queue, since the state follows the
+// messages taken; the modifier's own key reports the state before it.
+void releaseModifiersUpIn(Qt::KeyboardModifiers held, UINT keyVk) {
+    UiState& ui = Ui_State();
+    const std::pair<unsigned, Qt::KeyboardModifier> modifiers[] = {
+        {VK_SHIFT, Qt::ShiftModifier},
+        {VK_CONTROL, Qt::ControlModifier},
+        {VK_MENU, Qt::AltModifier}};
+    for (const auto& [vk, modifier] : modifiers) {
+        if ((held & modifier) || vk == keyVk || !(ui.keyState[vk] & 0x80)) continue;
+        const bool waiting = std::any_of(ui.queue.begin(), ui.queue.end(), [vk](const MSG& m) {
+            return m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST && m.wParam == vk;
+        });
+        if (!waiting) ui.keyState[vk] &= static_cast<unsigned char>(~0x80);
+    }
 }
 
 LPARAM packPoint(QPoint p) {
@@ -157,6 +179,7 @@ void HostWidget::resizeEvent(QResizeEvent*) {
     if (!w) return;
     const QSize old = w->image.isNull() ? QSize() : w->reportedSize;
     Ui_SyncBacking(*w);
+    if (isWindow()) Ui_NoteNormalPlace(*w);
     const QSize now = size();
     if (now == w->reportedSize) return;
     w->reportedSize = now;
@@ -177,6 +200,7 @@ void HostWidget::resizeEvent(QResizeEvent*) {
 void HostWidget::moveEvent(QMoveEvent*) {
     UiWindow* w = Ui_FindAlive(hwnd_);
     if (!w) return;
+    if (isWindow()) Ui_NoteNormalPlace(*w);
     const QPoint now = isWindow() ? geometry().topLeft() : pos();
     if (now == w->reportedPos) return;
     w->reportedPos = now;
@@ -196,7 +220,15 @@ void HostWidget::changeEvent(QEvent* event) {
     if (w && isWindow()) {
         UiState& ui = Ui_State();
         if (event->type() == QEvent::ActivationChange) {
-            if (isActiveWindow() && ui.active != hwnd_) {
+            // A window disabled under a modal dialog or box hands the
+            // activation to it, as a click on the window or the window
+            // manager's focus change would otherwise leave the keyboard
+            // with a window that takes no keys.
+            HWND popup = (isActiveWindow() && !w->enabled) ? Ui_EnabledPopupOf(hwnd_) : nullptr;
+            if (popup && popup->widget) {
+                popup->widget->raise();
+                popup->widget->activateWindow();
+            } else if (isActiveWindow() && ui.active != hwnd_) {
                 releaseModifiersNowUp(ui);
                 HWND previous = ui.active;
                 ui.active = hwnd_;
@@ -208,8 +240,9 @@ void HostWidget::changeEvent(QEvent* event) {
                 ui.active = nullptr;
                 Ui_QueueInput(hwnd_, WM_ACTIVATE, WA_INACTIVE, 0);
             }
-        } else if (event->type() == QEvent::WindowStateChange && isMinimized()) {
-            Ui_QueueInput(hwnd_, WM_SIZE, SIZE_MINIMIZED, 0);
+        } else if (event->type() == QEvent::WindowStateChange) {
+            if (isMinimized()) Ui_QueueInput(hwnd_, WM_SIZE, SIZE_MINIMIZED, 0);
+            Ui_NoteNormalPlace(*w);
         }
     }
     QWidget::changeEvent(event);
@@ -229,6 +262,7 @@ void HostWidget::queueKey(QKeyEvent* event, bool release) {
     const KeyTranslation key = Ui_TranslateKey(in);
     if (key.message == 0) return;
     noteAsyncKey(key.virtualKey, !release);
+    releaseModifiersUpIn(event->modifiers(), key.virtualKey);
     Ui_QueueInput(keyTarget(hwnd_), key.message, key.virtualKey, key.keyData, key.typed);
 }
 

@@ -174,22 +174,12 @@ void placeBox(HWND box, HWND owner) {
     MoveWindow(box, topLeft.x(), topLeft.y(), size.width(), size.height(), FALSE);
 }
 
-// The program's front window, which a box without an owner stays over:
-// without one the window system may put the box under a window it
-// activates afterwards, where nobody sees what waits for an answer.
-HWND frontWindow() {
-    if (HWND active = GetActiveWindow(); active && IsWindowVisible(active)) return active;
-    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
-        if (IsWindowVisible(w) && IsWindowEnabled(w)) return w;
-    return nullptr;
-}
-
 int showBox(HWND owner, const MessageBoxCall& call, const MessageBoxRequest* request) {
     Ui_RegisterBuiltinClass(kBoxClass, boxProc, sizeof(BoxState*));
     BoxState state;
     state.buttons = static_cast<int>(call.buttons.size());
     state.request = request;
-    HWND ownerTop = Ui_TopLevelOf(owner ? owner : frontWindow());
+    HWND ownerTop = Ui_ModalOwner(owner);
     HWND box = CreateWindowEx(0, kBoxClass, call.caption.c_str(), WS_POPUP | WS_CAPTION, 0, 0, 300,
                               120, ownerTop, nullptr, nullptr, nullptr);
     if (!box) return kMessageBoxFirst + state.buttons - 1;

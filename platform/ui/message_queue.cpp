@@ -45,9 +45,14 @@ MSG makeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD lPr
     return m;
 }
 
-// Lets Qt deliver what it has, so that input reaches our queue.
+// Lets Qt deliver what it has, so that input reaches our queue. A window
+// placed before the window manager framed it learns its frame's size from
+// no event of Qt's: its place is completed here.
 void takeQtEvents() {
-    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (!QCoreApplication::instance()) return;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    for (auto& [serial, w] : Ui_State().windows)
+        if (w->wanted.isValid() && !w->destroying) Ui_NoteNormalPlace(*w);
 }
 
 bool inRange(UINT message, UINT min, UINT max) {

@@ -156,6 +156,25 @@ int Ui_ModalDepth() {
     return Ui_State().modalDepth;
 }
 
+HWND Ui_ModalOwner(HWND owner) {
+    HWND top = Ui_TopLevelOf(owner);
+    if (top && IsWindowVisible(top)) return top;
+    if (HWND active = GetActiveWindow(); active && IsWindowVisible(active)) return active;
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+        if (IsWindowVisible(w) && IsWindowEnabled(w)) return w;
+    return top;
+}
+
+HWND Ui_EnabledPopupOf(HWND top) {
+    if (!Ui_FindAlive(top)) return nullptr;
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (w == top || !IsWindowVisible(w) || !IsWindowEnabled(w)) continue;
+        for (HWND o = w->owner; o; o = Ui_Find(o) ? o->owner : nullptr)
+            if (o == top) return w;
+    }
+    return nullptr;
+}
+
 BOOL IsDialogMessage(HWND dialog, MSG* msg) {
     if (!msg || !IsWindow(dialog) || !msg->hwnd) return FALSE;
     if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;

@@ -58,17 +58,87 @@ int Ui_FontHeight() {
     return QFontMetrics(QApplication::font()).height();
 }
 
+namespace {
+
+bool inNormalState(const QWidget* widget) {
+    return widget->isVisible() && !widget->isMaximized() && !widget->isMinimized() &&
+           !widget->isFullScreen();
+}
+
+QMargins frameAround(const QWidget* widget) {
+    const QRect frame = widget->frameGeometry();
+    const QRect client = widget->geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                    frame.right() - client.right(), frame.bottom() - client.bottom());
+}
+
+constexpr int kMaxPlacementTries = 4;
+
+bool frameKnown(const QWidget* widget, const QMargins& frame) {
+    return !frame.isNull() || (widget->windowFlags() & Qt::FramelessWindowHint);
+}
+
+// The normal frame of a window, or of another window of the same kind when
+// this one was never seen in its normal state (the same window manager
+// frames both alike).
+QMargins knownFrame(const UiWindow& w) {
+    if (!w.normalFrame.isNull()) return w.normalFrame;
+    for (auto& [serial, other] : Ui_State().windows)
+        if (Ui_IsTopLevel(*other) && other->widget && !other->normalFrame.isNull() &&
+            other->widget->windowFlags() == w.widget->windowFlags())
+            return other->normalFrame;
+    return {};
+}
+
+// The frame corner and client size a wanted place stands for.
+QRect wantedCornerAndSize(const UiWindow& w, const QMargins& frame) {
+    if (!w.wantedIsFrame) return w.wanted;
+    return QRect(w.wanted.topLeft(), w.wanted.size().shrunkBy(frame).expandedTo(QSize(0, 0)));
+}
+
+}  // namespace
+
+void Ui_NoteNormalPlace(UiWindow& w) {
+    QWidget* widget = w.widget;
+    if (!widget || !Ui_IsTopLevel(w) || !inNormalState(widget)) return;
+    // Until the window manager has told its frame, Qt takes the frame's
+    // corner for the client's: such a place would move the window by the
+    // title bar's height at every restore.
+    const QMargins frame = frameAround(widget);
+    if (!frameKnown(widget, frame)) return;
+    w.normalFrame = frame;
+    const QRect now(widget->pos(), widget->size());
+    if (w.wanted.isValid()) {
+        const QRect target = wantedCornerAndSize(w, frame);
+        if (now != target && w.wantedTries < kMaxPlacementTries) {
+            ++w.wantedTries;
+            widget->move(target.topLeft());
+            widget->resize(target.size());
+            return;  // the window manager answers with more events
+        }
+        w.wanted = QRect();
+        w.wantedIsFrame = false;
+        w.wantedTries = 0;
+    }
+    w.normalPlace = now;
+}
+
+void Ui_WantPlace(UiWindow& w, const QRect& place, bool isFrame) {
+    w.wanted = place;
+    w.wantedIsFrame = isFrame;
+    w.wantedTries = 0;
+}
+
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
     UiWindow* w = Ui_FindAlive(hwnd);
     if (!w || !placement || !Ui_IsTopLevel(*w)) return FALSE;
     QWidget* widget = w->widget;
     // The rectangle MoveWindow takes: the frame's corner and the client
-    // size. Qt keeps a maximised window's normal place as client geometry.
-    QRect normal(widget->pos(), widget->size());
-    const QRect kept = widget->normalGeometry();
-    if ((widget->isMaximized() || widget->isMinimized()) && kept.isValid())
-        normal =
-            QRect(kept.topLeft() - (widget->geometry().topLeft() - widget->pos()), kept.size());
+    // size. A maximised or minimised window answers the normal place it
+    // returns to: where the program put it, or the user left it.
+    Ui_NoteNormalPlace(*w);
+    QRect normal = w->wanted.isValid() ? wantedCornerAndSize(*w, knownFrame(*w)) : w->normalPlace;
+    if (!normal.isValid()) normal = QRect(widget->pos(), widget->size());
     placement->rcNormalPosition = toRect(normal);
     placement->showCmd = !w->visible             ? SW_HIDE
                          : widget->isMinimized() ? SW_SHOWMINIMIZED
@@ -85,6 +155,20 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
     MoveWindow(hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
     if (!Ui_FindAlive(hwnd)) return FALSE;
     ShowWindow(hwnd, static_cast<int>(placement->showCmd));
+    return TRUE;
+}
+
+BOOL Ui_SetFramePlacement(HWND hwnd, const RECT& frame) {
+    UiWindow* w = Ui_FindAlive(hwnd);
+    if (!w || !Ui_IsTopLevel(*w)) return FALSE;
+    if (w->widget->isMaximized() || w->widget->isMinimized()) w->widget->showNormal();
+    const QMargins m = knownFrame(*w);
+    MoveWindow(hwnd, frame.left, frame.top, frame.right - frame.left - m.left() - m.right(),
+               frame.bottom - frame.top - m.top() - m.bottom(), TRUE);
+    if (!Ui_FindAlive(hwnd)) return FALSE;
+    Ui_WantPlace(
+        *w, QRect(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top), true);
+    ShowWindow(hwnd, SW_SHOWNORMAL);
     return TRUE;
 }
 
@@ -122,6 +206,8 @@ void Ui_DrawTextBoxes(HWND hwnd, const std::vector<UiTextBox>& boxes) {
         const QString text = painter.fontMetrics().elidedText(QString::fromStdString(b.text),
                                                               Qt::ElideRight, inner.width());
         painter.drawText(inner, Qt::AlignVCenter | Qt::AlignLeft, text);
+        if (b.bold)
+            painter.drawText(inner.translated(1, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
         dirty = any ? RECT{std::min(dirty.left, b.box.left), std::min(dirty.top, b.box.top),
                            std::max(dirty.right, b.box.right), std::max(dirty.bottom, b.box.bottom)}
                     : b.box;

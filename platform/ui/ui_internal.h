@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QImage>
+#include <QMargins>
 #include <QPointer>
 #include <QRegion>
 
@@ -60,6 +61,22 @@ struct UiWindow {
     bool imeComposing = false;
     std::uint64_t serial = 0;  // creation order
     HMENU menu = nullptr;      // SetMenu
+    // A top-level window's normal place (frame corner, client size), as
+    // the user last left it; what a maximised or minimised window returns
+    // to.
+    QRect normalPlace;
+    // The place the program asked for, until the window manager shows the
+    // window there: frame corner and client size, or the whole frame's
+    // rectangle when `wantedIsFrame`. Reapplied a few times at most when
+    // the window manager places the window otherwise (it does not know the
+    // frame's size before it framed the window, and a restore from
+    // maximised goes back to its own idea of the window's place).
+    QRect wanted;
+    bool wantedIsFrame = false;
+    int wantedTries = 0;
+    // The widths the window manager's frame adds around the window in its
+    // normal state, once known.
+    QMargins normalFrame;
 };
 
 struct UiTimer {
@@ -153,6 +170,13 @@ void Ui_QueueDroppedFiles(HWND hwnd, std::vector<std::string> paths, POINT point
 
 // Shows a cursor (IDC_*) over a widget.
 void Ui_ApplyCursor(HostWidget* widget, int cursor);
+
+// Remembers a top-level window's place when it is in its normal state and
+// the window manager's frame around it is known.
+void Ui_NoteNormalPlace(UiWindow& w);
+// Asks for a top-level window's place until the window manager shows it
+// there (see UiWindow::wanted).
+void Ui_WantPlace(UiWindow& w, const QRect& place, bool isFrame);
 
 // The wake-up timer of WaitMessage.
 void Ui_CreateWakeTimer();

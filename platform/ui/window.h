@@ -155,6 +155,16 @@ enum class ModalEnd { Done, Quit };
 // given, gets keyboard messages through IsDialogMessage first.
 ModalEnd Ui_RunModalLoop(HWND owner, HWND dialog, const std::function<bool()>& done);
 int Ui_ModalDepth();
+// The top-level window a modal dialog or box belongs to: the owner's
+// top-level window when it is shown, else the program's front window (the
+// active one, else the highest shown and enabled one). A modal window that
+// belonged to a hidden window or to none would not stay above the window
+// the user sees, nor would that window be disabled under it.
+HWND Ui_ModalOwner(HWND owner);
+// The highest shown and enabled top-level window that `top` owns, directly
+// or through other owned windows: the modal window that takes the keyboard
+// when the window system activates a disabled `top`. Null when none.
+HWND Ui_EnabledPopupOf(HWND top);
 
 // Minimal dialog routing: a keyboard message for `dialog` or one of its
 // children is taken: Escape sends WM_COMMAND IDCANCEL, Enter IDOK, Tab
@@ -325,16 +335,23 @@ struct WINDOWPLACEMENT {
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
 // Moves the normal rectangle and shows the window as showCmd asks.
 BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement);
+// Shows a top-level window in its normal state with its frame, title bar
+// and borders included, covering `frame` (screen coordinates). Where the
+// window manager has not framed the window yet, the layer completes the
+// placement once it has.
+BOOL Ui_SetFramePlacement(HWND hwnd, const RECT& frame);
 // Shows or hides the visible top-level windows that `owner` owns.
 BOOL ShowOwnedPopups(HWND owner, BOOL show);
 
 // Texts drawn into a window's retained image in the interface font, each
 // in its box (client coordinates), with a sunken edge when asked; the rest
-// of the window keeps what was drawn before.
+// of the window keeps what was drawn before. A bold text is drawn twice,
+// one pixel apart.
 struct UiTextBox {
     RECT box;
     std::string text;  // UTF-8
     bool sunken = false;
+    bool bold = false;
 };
 void Ui_DrawTextBoxes(HWND hwnd, const std::vector<UiTextBox>& boxes);
 // For tests: the window as the screen shows it, children and Qt faces

@@ -214,6 +214,7 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
     if (Ui_IsTopLevel(*w)) {
         w->widget->move(pos);
         w->widget->resize(size);
+        Ui_WantPlace(*w, QRect(pos, size), false);
     } else {
         w->widget->setGeometry(QRect(pos, size));
     }

@@ -8,6 +8,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "platform/ini_access.h"
 #include "platform/input/keys.h"
 #include "platform/resources/res_module.h"
+#include "platform/resources/res_records.h"
 #include "platform/tests/test_support.h"
 #include "platform/ui/dialogs/dialog_driver.h"
 #include "platform/ui/key_translate.h"
@@ -43,69 +45,10 @@
 #include "shell/recent_lists.h"
 #include "shell/startup.h"
 #include "shell/status_bar.h"
+#include "shell/tests/frame_fixture.h"
 #include "shell/tests/shell_test_support.h"
 
 namespace {
-
-void pump() {
-    MSG msg;
-    for (int i = 0; i < 2000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-        if (msg.message == WM_QUIT) break;
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
-}
-
-class FrameTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        Config_Current() = EnvConfig{};
-        actions_ = g_actionTable;
-        ASSERT_NE(L20_LoadResModule(), nullptr);
-        Pool_Init();
-        Scrap_Init("");
-        // The document windows lay out, draw and type as in the program.
-        Layout_InstallModelHooks();
-        View_InstallModelHooks();
-        Edit_InstallModelHooks();
-        App_RegisterViewClasses();
-        App_InstallFileActions();
-        Files_InstallModelHooks();
-        ASSERT_EQ(MainWnd_Create(nullptr, SW_HIDE), 1);
-        Seam_Log().clear();
-    }
-    void TearDown() override {
-        {
-            // What the test left waiting (errors, posted commands) is done
-            // here, not in the next test.
-            shelltest::MessageBoxRecorder boxes;
-            App_DoGlobalWork();
-        }
-        while (g_docWinList.count > 0)
-            DocWnd_DestroyChild(Shell_Window(g_docWinList.recs[0].docWindow));
-        MainWnd_Destroy();
-        pump();
-        Scrap_Shutdown();
-        Pool_Shutdown();
-        Config_Current() = EnvConfig{};
-        Res_SetLanguage(ResLanguage::Korean);
-        Mru_SaveAll();  // the recent lists are read afresh by the next test
-        // The other tests of this program run against recorded actions and
-        // without document windows.
-        g_actionTable = actions_;
-        Model_InstallHooks({});
-        Model_InstallLayoutHooks({});
-    }
-    HWND open(const char* name = nullptr) {
-        if (Doc_NewWindow(name, 0) != 1) return nullptr;
-        pump();
-        return DocWnd_OfDocument(g_curDoc);
-    }
-    HWND first() const { return Shell_Window(g_docWinList.recs[0].docWindow); }
-
-    test::TestHome home_;
-    std::array<ActionRow, kActionCount> actions_;
-};
 
 TEST_F(FrameTest, TheFrameIsHiddenAndOwnsTheMenuAndADocumentWindowHoldsItsChildren) {
     HWND frame = MainWnd_Frame();
@@ -682,6 +625,121 @@ TEST_F(FrameTest, TheInterfaceLanguageSwitchesTheMenusTexts) {
     EXPECT_NE(GetMenuState(Menu_FrameMenu(), 17060, MF_BYCOMMAND), kMenuNoItem);
     MainWnd_SetUiLanguage(kUiLangKorean);
     EXPECT_NE(Ui_MenuItemText(Menu_FrameMenu(), 0, MF_BYPOSITION), "&File");
+}
+
+// Every item of a menu has an access letter that no other item of the same
+// menu has, so that a letter chooses an item at once. The window list and
+// the recent files carry their numbers and paths instead.
+std::vector<std::string> accessLetterFaults(HMENU menu, const std::string& where) {
+    std::vector<std::string> faults;
+    std::map<char32_t, std::string> taken;
+    auto take = [&](const std::string& text) {
+        const char32_t key = Res_AccessKey(text);
+        if (key == 0) {
+            faults.push_back(where + ": no access letter in \"" + text + "\"");
+            return;
+        }
+        auto [at, fresh] = taken.emplace(key, text);
+        if (!fresh) faults.push_back(where + ": \"" + at->second + "\" and \"" + text + "\"");
+    };
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        if (state & MF_SEPARATOR) continue;
+        const UINT id = GetMenuItemID(menu, i);
+        if ((id >= 17060 && id <= 17068) || (id >= 10110 && id <= 10119)) continue;
+        const std::string text = Ui_MenuItemText(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        take(text.substr(0, text.find('\t')));
+        if (HMENU sub = GetSubMenu(menu, i)) {
+            const auto inner = accessLetterFaults(sub, where + " > " + text);
+            faults.insert(faults.end(), inner.begin(), inner.end());
+        }
+    }
+    // Item 17030 reads "restore all" while every window is minimised.
+    for (int i = 0; i < count; ++i) {
+        if (GetMenuItemID(menu, i) != 17030) continue;
+        const std::string restore = L20_LoadResString(L20_CurrentResModule(), 9460);
+        const std::string shown = Ui_MenuItemText(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        auto at = taken.find(Res_AccessKey(restore));
+        if (at != taken.end() && Res_AccessKey(shown) != at->first)
+            faults.push_back(where + ": \"" + at->second + "\" and \"" + restore + "\"");
+    }
+    return faults;
+}
+
+TEST_F(FrameTest, EveryMenuItemHasAnAccessLetterOfItsOwnInBothLanguages) {
+    ASSERT_NE(open(), nullptr);
+    for (const int language : {kUiLangKorean, kUiLangEnglish}) {
+        MainWnd_SetUiLanguage(language);
+        for (const int shortMenu : {0, 1}) {
+            ASSERT_EQ(Menu_Load(shortMenu), 1);
+            HMENU menu = Menu_FrameMenu();
+            SendMessage(MainWnd_Frame(), WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+            SendMessage(MainWnd_Frame(), WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+            const std::string where = std::string(language == kUiLangKorean ? "ko" : "en") +
+                                      (shortMenu ? " short" : " full");
+            EXPECT_EQ(accessLetterFaults(menu, where), std::vector<std::string>());
+        }
+    }
+    Menu_Load(0);
+    MainWnd_SetUiLanguage(kUiLangKorean);
+}
+
+// Dark pixels of a window's picture inside a rectangle of screen
+// coordinates.
+int darkPixels(HWND window, const RECT& screen) {
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    int dark = 0;
+    for (int y = screen.top; y < screen.bottom; ++y)
+        for (int x = screen.left; x < screen.right; ++x) {
+            const long c = Ui_WindowPixel(window, x - frame.left, y - frame.top);
+            if (c >= 0 && ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 300) ++dark;
+        }
+    return dark;
+}
+
+TEST_F(FrameTest, LineProtectionIsCheckedInTheMenuAndShownAsABoldInsertPane) {
+    HWND window = open();
+    ASSERT_NE(window, nullptr);
+    Draw_InstallPaintHooks();
+    ShowWindow(window, SW_SHOWNORMAL);
+    MoveWindow(window, 0, 0, 900, 600, TRUE);
+    pump();
+    DocWndRec* rec = DocWnd_Record(window);
+    HWND bar = GetDlgItem(rec->menuBar, 1);
+    HMENU menu = Menu_FrameMenu();
+    auto statusNow = [&] {
+        View_UpdateStatusBar();
+        pump();
+        return StatusBar_Text(rec->statusBar);
+    };
+    auto checked = [&] {
+        SendMessage(MainWnd_Frame(), WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+        SendMessage(MainWnd_Frame(), WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+        return (GetMenuState(menu, 12037, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    };
+    const std::string plain = statusNow();
+    RECT status{};
+    GetWindowRect(rec->statusBar, &status);
+    const int plainDark = darkPixels(window, status);
+    EXPECT_FALSE(checked());
+
+    ASSERT_TRUE(Ui_MenuBarChoose(bar, 12037));
+    pump();
+    EXPECT_TRUE(checked());
+    const std::string protectedText = statusNow();
+    // The same words, no character the font cannot show, drawn bold.
+    EXPECT_EQ(protectedText, plain);
+    EXPECT_EQ(protectedText.find_first_of("\x01\x02\x03\x04\x05\x06\x07\x08\x0B\x0C"),
+              std::string::npos);
+    EXPECT_GT(darkPixels(window, status), plainDark);
+
+    ASSERT_TRUE(Ui_MenuBarChoose(bar, 12037));
+    pump();
+    EXPECT_FALSE(checked());
+    EXPECT_EQ(statusNow(), plain);
+    EXPECT_EQ(darkPixels(window, status), plainDark);
 }
 
 TEST_F(FrameTest, FrameSettingsKeepTheBarsAndThePicturesPlace) {

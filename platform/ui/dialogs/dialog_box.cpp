@@ -83,7 +83,7 @@ int runModal(HWND dialog, HWND owner) {
 }
 
 HWND ownerOrActive(HWND owner) {
-    return owner ? owner : GetActiveWindow();
+    return Ui_ModalOwner(owner);
 }
 
 }  // namespace

@@ -1,0 +1,220 @@
+// The frame and the document windows under a real window manager: keys
+// after a menu used by keys, where a window comes back after a restart,
+// what Arrange All does with the window manager's frames, and a dialog
+// that keeps the keyboard when its document window is clicked.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "layout/edit/caret.h"
+#include "platform/ini_access.h"
+#include "platform/input/ime.h"
+#include "platform/input/keys.h"
+#include "platform/ui/dialogs/dialog.h"
+#include "platform/ui/tests/desktop.h"
+#include "shell/menus.h"
+#include "shell/tests/frame_fixture.h"
+
+namespace {
+
+class ShellDesktop : public desktop::Environment {
+  public:
+    void SetUp() override {
+        desktop::Environment::SetUp();
+        shelltest::recordShellActions();
+    }
+};
+const auto* const g_desktop = ::testing::AddGlobalTestEnvironment(new ShellDesktop);
+
+class DesktopFrameTest : public FrameTest {
+  protected:
+    // A document window on the screen with the keyboard, framed by the
+    // window manager.
+    HWND openShown() {
+        HWND window = open();
+        if (!window) return nullptr;
+        const bool ready = desktop::runUntil(
+            [&] {
+                return desktop::activeWindow() == desktop::windowId(window) &&
+                       desktop::frameExtents(window).top > 0;
+            },
+            8000);
+        desktop::runUntil([] { return false; }, 300);
+        return ready ? window : nullptr;
+    }
+};
+
+int placementValue(const char* key) {
+    return L20_GetIniInt("DocWinPlacement", key, -1, kConfigFile);
+}
+
+TEST_F(DesktopFrameTest, AMenuUsedByKeysLeavesNoAltBehind) {
+    JW_REQUIRE_DESKTOP();
+    App_InstallCommandHandlers();  // typing, as the program has it
+    HWND window = openShown();
+    ASSERT_NE(window, nullptr);
+    // Letters type themselves at once, without a Korean syllable composing.
+    const int mode = L20_ImeGetMode();
+    L20_ImeSetMode(kImeModeEnglish);
+    shelltest::MessageBoxRecorder boxes;  // a box nobody answers would hang the test
+    // Alt is held until the menu is on the screen; the menu's grab then
+    // takes Alt's release.
+    struct MenuUse {
+        std::string held;  // typed while Alt is down
+        std::vector<std::string> then;
+    };
+    const std::vector<MenuUse> menuUses = {
+        {"f", {"Right", "a"}},  // an item chosen by keys: Select All of the Edit menu
+        {"f", {"Escape", "Escape"}},
+        {"h", {"Escape", "Escape"}},
+        {"", {"F10", "Escape", "Escape"}},
+    };
+    for (const auto& use : menuUses) {
+        SCOPED_TRACE((use.held.empty() ? std::string() : "alt+" + use.held + " ") +
+                     use.then.front());
+        if (!use.held.empty()) {
+            ASSERT_TRUE(desktop::typeHolding("alt", {use.held}));
+        }
+        ASSERT_TRUE(desktop::type(use.then));
+        const std::int32_t caret = g_caret->index;
+        // The letter types itself: it neither opens a document (Alt+N) nor
+        // anything else.
+        ASSERT_TRUE(desktop::type({"n"}));
+        desktop::runUntil([&] { return g_caret->index != caret; }, 3000);
+        EXPECT_EQ(g_docWinList.count, 1);
+        EXPECT_EQ(g_caret->index, caret + 1);
+        EXPECT_FALSE(GetKeyState(VK_MENU) & 0x8000);
+    }
+    L20_ImeSetMode(mode);
+}
+
+TEST_F(DesktopFrameTest, TheDocumentWindowComesBackWhereItWasAfterEveryStart) {
+    JW_REQUIRE_DESKTOP();
+    Config_Current().SaveWindowsPos = 1;
+    for (const int maximised : {1, 0}) {
+        SCOPED_TRACE(maximised ? "maximised" : "normal");
+        L20_WriteIniInt("DocWinPlacement", "x", 100, kConfigFile);
+        L20_WriteIniInt("DocWinPlacement", "y", 120, kConfigFile);
+        L20_WriteIniInt("DocWinPlacement", "w", 700, kConfigFile);
+        L20_WriteIniInt("DocWinPlacement", "h", 500, kConfigFile);
+        L20_WriteIniInt("DocWinPlacement", "m", maximised, kConfigFile);
+        // Each round is a start: the window opens where the last one was
+        // saved, and its place is saved again when the program ends.
+        for (int start = 0; start < 3; ++start) {
+            SCOPED_TRACE("start " + std::to_string(start));
+            HWND window = openShown();
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(IsZoomed(window) != 0, maximised == 1);
+            if (!maximised) {
+                const RECT frame = desktop::frameRect(window);
+                EXPECT_EQ(frame.left, 100);
+                EXPECT_EQ(frame.top, 120);
+            }
+            DocWnd_SavePlacement();
+            DocWnd_DestroyChild(window);
+            pump();
+            EXPECT_EQ(placementValue("x"), 100);
+            EXPECT_EQ(placementValue("y"), 120);
+            EXPECT_EQ(placementValue("w"), 700);
+            EXPECT_EQ(placementValue("h"), 500);
+            EXPECT_EQ(placementValue("m"), maximised);
+        }
+    }
+}
+
+bool overlap(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+TEST_F(DesktopFrameTest, ArrangeAllKeepsEveryTitleBarAndStatusBarOnTheScreen) {
+    JW_REQUIRE_DESKTOP();
+    std::vector<HWND> windows;
+    for (int i = 0; i < 4; ++i) {
+        HWND w = openShown();
+        ASSERT_NE(w, nullptr);
+        windows.push_back(w);
+    }
+    Menu_RouteCommand(MainWnd_Frame(), WM_COMMAND, 17010, 0);  // arrange all
+    desktop::runUntil([] { return false; }, 800);
+    const RECT area = Ui_WorkAreaAt(windows.front());
+    std::vector<RECT> frames;
+    for (HWND w : windows) {
+        const RECT f = desktop::frameRect(w);
+        frames.push_back(f);
+        EXPECT_FALSE(IsZoomed(w));
+        EXPECT_GE(f.left, area.left);
+        EXPECT_GE(f.top, area.top);
+        EXPECT_LE(f.right, area.right);
+        EXPECT_LE(f.bottom, area.bottom);
+    }
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        for (std::size_t j = i + 1; j < frames.size(); ++j)
+            EXPECT_FALSE(overlap(frames[i], frames[j])) << "windows " << i << " and " << j;
+}
+
+// The active window when it is not a document window: a dialog.
+HWND activeDialog() {
+    HWND active = GetActiveWindow();
+    return active && !DocWnd_Is(active) ? active : nullptr;
+}
+
+LRESULT endingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) return TRUE;
+    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        L20_EndDialog(dialog, LOWORD(wParam));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TEST_F(DesktopFrameTest, ADialogKeepsTheKeysWhenItsDocumentWindowIsClicked) {
+    JW_REQUIRE_DESKTOP();
+    HWND window = openShown();
+    ASSERT_NE(window, nullptr);
+    const RECT client = desktop::clientRect(window);
+    HWND dialog = nullptr;
+    bool above = false;
+    desktop::Script script({
+        desktop::waitFor("the dialog shown and active",
+                         [&] {
+                             dialog = activeDialog();
+                             return dialog && desktop::activeWindow() == desktop::windowId(dialog);
+                         }),
+        [&] {
+            EXPECT_EQ(desktop::transientFor(dialog), desktop::windowId(window));
+            EXPECT_TRUE(desktop::click(client.left + 20, client.bottom - 60));
+            desktop::settle(400);
+            return true;
+        },
+        desktop::waitFor(
+            "the dialog active again",
+            [&] {
+                return IsWindow(dialog) && desktop::activeWindow() == desktop::windowId(dialog);
+            },
+            3000),
+        [&] {
+            above = desktop::isAbove(dialog, window);
+            EXPECT_TRUE(desktop::keys({"Escape"}));
+            return true;
+        },
+        desktop::waitFor(
+            "the dialog closed by its key", [&] { return !IsWindow(dialog); }, 3000),
+        [&] {
+            if (IsWindow(dialog)) {
+                ADD_FAILURE() << "the dialog was still waiting";
+                L20_EndDialog(dialog, 0);
+            }
+            return true;
+        },
+    });
+    // The zoom dialog's template, owned as the program's actions own their
+    // dialogs: by the hidden frame.
+    const int result =
+        L20_DialogBoxParam(L20_CurrentResModule(), 544, MainWnd_Frame(), &endingProc, 0);
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_TRUE(above) << "the dialog fell behind its document window";
+    EXPECT_TRUE(IsWindowEnabled(window));
+}
+
+}  // namespace
