@@ -230,3 +230,17 @@ long Ui_WindowPixel(HWND hwnd, int x, int y) {
     if (!picture.rect().contains(p)) return -1;
     return static_cast<long>(picture.pixel(p) & 0xFFFFFF);
 }
+
+std::vector<long> Ui_WindowPixels(HWND hwnd, const RECT& area) {
+    const QImage picture = pictureOf(hwnd);
+    const qreal ratio = picture.isNull() ? 1.0 : picture.devicePixelRatio();
+    std::vector<long> out;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            const QPoint p(static_cast<int>(x * ratio), static_cast<int>(y * ratio));
+            out.push_back(!picture.isNull() && picture.rect().contains(p)
+                              ? static_cast<long>(picture.pixel(p) & 0xFFFFFF)
+                              : -1);
+        }
+    return out;
+}

@@ -359,3 +359,6 @@ void Ui_DrawTextBoxes(HWND hwnd, const std::vector<UiTextBox>& boxes);
 bool Ui_SaveWindowPicture(HWND hwnd, const std::string& path);
 // For tests: the colour (0x00RRGGBB) of a pixel of that picture, -1 outside.
 long Ui_WindowPixel(HWND hwnd, int x, int y);
+// For tests: the colours of a rectangle of that picture (window
+// coordinates), row by row; -1 for pixels outside it.
+std::vector<long> Ui_WindowPixels(HWND hwnd, const RECT& area);

@@ -690,16 +690,17 @@ TEST_F(FrameTest, EveryMenuItemHasAnAccessLetterOfItsOwnInBothLanguages) {
 int darkPixels(HWND window, const RECT& screen) {
     RECT frame{};
     GetWindowRect(window, &frame);
+    const RECT area{screen.left - frame.left, screen.top - frame.top, screen.right - frame.left,
+                    screen.bottom - frame.top};
     int dark = 0;
-    for (int y = screen.top; y < screen.bottom; ++y)
-        for (int x = screen.left; x < screen.right; ++x) {
-            const long c = Ui_WindowPixel(window, x - frame.left, y - frame.top);
-            if (c >= 0 && ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 300) ++dark;
-        }
+    for (const long c : Ui_WindowPixels(window, area))
+        if (c >= 0 && ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 300) ++dark;
     return dark;
 }
 
 TEST_F(FrameTest, LineProtectionIsCheckedInTheMenuAndShownAsABoldInsertPane) {
+    App_InstallCommandHandlers();         // line protection, as the program has it
+    shelltest::MessageBoxRecorder boxes;  // a box nobody answers would hang the test
     HWND window = open();
     ASSERT_NE(window, nullptr);
     Draw_InstallPaintHooks();
@@ -740,6 +741,7 @@ TEST_F(FrameTest, LineProtectionIsCheckedInTheMenuAndShownAsABoldInsertPane) {
     EXPECT_FALSE(checked());
     EXPECT_EQ(statusNow(), plain);
     EXPECT_EQ(darkPixels(window, status), plainDark);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>());
 }
 
 TEST_F(FrameTest, FrameSettingsKeepTheBarsAndThePicturesPlace) {
