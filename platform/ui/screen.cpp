@@ -72,7 +72,8 @@ QMargins frameAround(const QWidget* widget) {
                     frame.right() - client.right(), frame.bottom() - client.bottom());
 }
 
-constexpr int kMaxPlacementTries = 4;
+constexpr int kMaxPlacementTries = 8;
+constexpr std::chrono::milliseconds kPlacementAnswerTime{1000};
 
 bool frameKnown(const QWidget* widget, const QMargins& frame) {
     return !frame.isNull() || (widget->windowFlags() & Qt::FramelessWindowHint);
@@ -111,6 +112,11 @@ void Ui_NoteNormalPlace(UiWindow& w) {
     if (w.wanted.isValid()) {
         const QRect target = wantedCornerAndSize(w, frame);
         if (now != target && w.wantedTries < kMaxPlacementTries) {
+            // The window manager answers a try in its own time: the next
+            // try waits for it.
+            const auto at = std::chrono::steady_clock::now();
+            if (w.wantedTries > 0 && at - w.wantedAsked < kPlacementAnswerTime) return;
+            w.wantedAsked = at;
             ++w.wantedTries;
             widget->move(target.topLeft());
             widget->resize(target.size());

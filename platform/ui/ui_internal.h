@@ -74,6 +74,7 @@ struct UiWindow {
     QRect wanted;
     bool wantedIsFrame = false;
     int wantedTries = 0;
+    std::chrono::steady_clock::time_point wantedAsked;  // the last try
     // The widths the window manager's frame adds around the window in its
     // normal state, once known.
     QMargins normalFrame;
