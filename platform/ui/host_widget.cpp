@@ -55,8 +55,9 @@ void releaseModifiersUpIn(Qt::KeyboardModifiers held, UINT keyVk) {
         {VK_MENU, Qt::AltModifier}};
     for (const auto& [vk, modifier] : modifiers) {
         if ((held & modifier) || vk == keyVk || !(ui.keyState[vk] & 0x80)) continue;
-        const bool waiting = std::any_of(ui.queue.begin(), ui.queue.end(), [vk](const MSG& m) {
-            return m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST && m.wParam == vk;
+        const unsigned key = vk;  // older clang cannot capture a structured binding
+        const bool waiting = std::any_of(ui.queue.begin(), ui.queue.end(), [key](const MSG& m) {
+            return m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST && m.wParam == key;
         });
         if (!waiting) ui.keyState[vk] &= static_cast<unsigned char>(~0x80);
     }
