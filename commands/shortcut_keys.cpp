@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "commands/key_names.h"
 #include "commands/seams.h"
 #include "model/document.h"
 #include "platform/charcode/convert.h"
+#include "platform/errors.h"
 #include "platform/input/ime.h"
 #include "platform/input/key_codes.h"
 #include "platform/resources/res_ids.h"
@@ -24,6 +26,7 @@ constexpr int kMacroSlotBase = 446, kMacroKeySlots = 11;
 constexpr int kStyleSlotBase = 457, kStyleKeySlots = 10;
 constexpr int kResSlotOutOfRange = RES_TEXT(9612);
 constexpr int kResNoKey = RES_TEXT(6073);
+constexpr int kReadOnlyRefusedText = RES_TEXT(7010);
 constexpr std::uint32_t kViewReadOnly = 0x1, kViewNoOpen = 0x100;
 constexpr int kModePreview = 3;
 
@@ -47,6 +50,13 @@ bool fileOpenRefused() {
     if (!g_edit) return false;
     return g_edit->mode == kModePreview ||
            ((g_edit->flags & kViewReadOnly) && (g_edit->flags & kViewNoOpen));
+}
+
+// An action refused only because the document is open read-only.
+bool refusedAsReadOnly(const KeyBinding& row) {
+    const int action = static_cast<int>(row.action);
+    return g_edit && (g_edit->flags & kViewReadOnly) &&
+           (g_actionTable[action].enableBits & kEnWritable) && !Cmd_IsEnabled(action);
 }
 
 bool rowMayRun(const KeyBinding& row) {
@@ -119,6 +129,7 @@ int Key_Translate(std::uint32_t code, int* action) {
     }
     code = upperCased(code);
     bool startsTwoStroke = false;
+    bool readOnlyRefused = false;
     for (const KeyBinding& row : g_keyTable) {
         const bool candidate =
             pending ? row.second == code && row.first == g_keyPrefix : row.first == code;
@@ -127,11 +138,17 @@ int Key_Translate(std::uint32_t code, int* action) {
             startsTwoStroke = true;
             continue;
         }
-        if (!rowMayRun(row)) continue;
+        if (!rowMayRun(row)) {
+            readOnlyRefused = readOnlyRefused || refusedAsReadOnly(row);
+            continue;
+        }
         L20_SetKeyPrefixPending(0);
         *action = static_cast<int>(row.action);
         return kKeyBound;
     }
+    // A key whose action a read-only document refuses says why, rather
+    // than seem lost.
+    if (readOnlyRefused && !startsTwoStroke) L20_SetErrorResText(kReadOnlyRefusedText);
     if (startsTwoStroke) {
         L20_SetKeyPrefixPending(1);
         g_keyPrefix = code;

@@ -530,7 +530,11 @@ int DlgFileSaveAs_Run(HWND owner, char* name, char* tag, int block) {
     FileDialogRecord r = baseRecord(owner);
     r.kinds = g_saveTable.data();
     r.kindCount = kSaveKinds;
-    if (g_saveKind > 10) g_saveKind = 0;
+    // A kind whose writer is not built yet is not offered again: the
+    // dialog comes back on the document's own kind.
+    if (g_saveKind > 10 || !DocFile_CanSaveTag(DlgFile_CodeForIndex(static_cast<int>(g_saveKind), 0,
+                                                                    g_save.lineBreak)))
+        g_saveKind = 0;
     r.kindIndex = g_saveKind;
     std::string suggested = name;
     if (g_dirPattern[0] == 0) preparePattern("*.jwd");

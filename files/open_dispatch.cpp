@@ -121,6 +121,14 @@ int DocFile_Open(const std::string& path, const std::string& tag, std::string* o
         L20_SetErrorStr(kErrBadDocFile, path);
         return finish(0);
     }
+    // A file named or asked for as a native one that holds none of the
+    // native forms is of no kind this program reads.
+    const std::string ext = upperExtension(path);
+    if (found.tag.empty() && found.kind != FileKind::kEmpty &&
+        (nativeAsked || ext == ".JWD" || ext == ".JWT" || ext == ".STY" || ext == ".ASV")) {
+        DocFile_RaiseUnknownKind(path);
+        return finish(0);
+    }
     // A file that is not of the native form asked for is refused with a
     // word, so that a cut or foreign file never fails in silence.
     if (nativeAsked && !startsWith(found.tag, tag.c_str())) {

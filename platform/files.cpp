@@ -215,6 +215,18 @@ int L20_FileCreateUnique(const std::string& prefix, std::string* made) {
     return fd;
 }
 
+FileIdentity L20_FileIdentity(const char* path) {
+    FileIdentity id;
+    struct stat st;
+    if (path == nullptr || stat(path, &st) != 0) return id;
+    id.exists = true;
+    id.size = static_cast<std::int64_t>(st.st_size);
+    id.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    id.device = static_cast<std::uint64_t>(st.st_dev);
+    id.inode = static_cast<std::uint64_t>(st.st_ino);
+    return id;
+}
+
 int L20_FileLink(const char* from, const char* to) {
     if (from == nullptr || to == nullptr) return fail(EINVAL, "");
     if (link(from, to) != 0) return fail(errno, to);

@@ -57,6 +57,18 @@ int L20_FileExists(const char* path);
 // 1 when path is a folder, else 0; nothing is recorded.
 int L20_DirExists(const char* path);
 
+// What tells one state of a file on disk from another: a file that another
+// program wrote since has a new size, time or file number. Records nothing.
+struct FileIdentity {
+    bool exists = false;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity L20_FileIdentity(const char* path);
+
 // Helpers for the other services; they record nothing themselves.
 
 // Reads a whole file into out. Answers 0, or the errno of the failure.

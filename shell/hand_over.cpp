@@ -64,6 +64,7 @@ void openForwarded(const std::string& path, const ForwardedSwitches& s) {
     FileOpenParams params;
     Cmd_Run(kActFileOpen, kPhaseDefaults, &params);
     Params_SetText(params.fileName, absolutePath(path));
+    params.openWord |= kOpenAskQuestions;
     if (s.printMode != 0) Cmd_Run(kActNewDocument, kRunWithoutDialog);
     Cmd_Run(kActFileOpen, kPhasePerform, &params);
 }

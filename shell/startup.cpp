@@ -86,6 +86,16 @@ std::optional<std::string> existingDocument(const std::string& argument) {
     return std::nullopt;
 }
 
+// Opens the copies a killed run left (the file actions' recovery); true
+// when there were any.
+bool recoverAutosaved() {
+    // The start dialog's actions belong to the file actions too: until
+    // they come, a start shows no box saying they are missing.
+    if (handlerPending(kActAutoSaveRecover)) return false;
+    Cmd_Run(kActAutoSaveRecover, kRunWithDialog);
+    return Cmd_GetLastResult() != 0;
+}
+
 void openFromTemplate(const std::string& templatePath) {
     TemplatePick pick;
     Cmd_Run(kActNewDocument, kPhaseDefaults, &pick);
@@ -246,6 +256,7 @@ int App_OpenCommandLineDocuments(std::span<const std::string> argv) {
     bool documentSurvives = false;
     if (!options.templateStart && hasDocument) {
         Cmd_Run(kActFileOpen, kPhaseDefaults, &open);
+        open.openWord |= kOpenAskQuestions;
         const std::string argument = App_Unquote(argv[index]);
         Params_SetText(open.fileName, argument);
         if (hasPattern(argument)) {
@@ -272,19 +283,19 @@ int App_OpenCommandLineDocuments(std::span<const std::string> argv) {
     if (options.playMacro) {
         if (!documentSurvives) newEmptyDocument();
         App_FirstStartNotice();
+        recoverAutosaved();
         Macro_PlayFile(nullptr, options.macroFile);
     } else if (!options.noNewDocument && !documentSurvives && !options.templateStart) {
         newEmptyDocument();
         App_FirstStartNotice();
-        // The start dialog's actions belong to the file actions too: until
-        // they come, a start shows no box saying they are missing.
-        if (showStartDialog && !handlerPending(kActAutoSaveRecover)) {
-            Cmd_Run(kActAutoSaveRecover, kRunWithDialog);
-            if (Cmd_GetLastResult() == 0) {
-                App_WaitIdle();
-                if (!handlerPending(kActFilePickList)) Cmd_Run(kActFilePickList, kRunWithDialog);
-            }
+        if (!recoverAutosaved() && showStartDialog && !handlerPending(kActFilePickList)) {
+            App_WaitIdle();
+            Cmd_Run(kActFilePickList, kRunWithDialog);
         }
+    } else {
+        // Work a killed run left is offered at every start, whatever the
+        // command line opened.
+        recoverAutosaved();
     }
     return 0;
 }

@@ -380,6 +380,14 @@ TEST_F(FileDialogsTest, SaveAsDerivesTheFormatTagFromKindCodeAndLineBreaks) {
     EXPECT_NE(DlgFileSaveAs_Run(nullptr, name, tag, 0), 0);
     EXPECT_STREQ(tag, "RTF/SJIS");
 
+    // RTF cannot be written yet: the next dialog is on the document's own
+    // kind again, not on the one that could not be saved.
+    L20_SetDialogHook([&](DialogDriver& d) {
+        EXPECT_EQ(d.selection(kFdKinds), 0);
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    EXPECT_EQ(DlgFileSaveAs_Run(nullptr, name, tag, 0), 0);
+
     // A template is handed on as a native document; an existing name asks.
     std::ofstream(folder_ + "form.jwt") << "x";
     int asked = 0;

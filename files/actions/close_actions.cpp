@@ -94,7 +94,7 @@ int askQuitMode(const std::vector<Document*>& changed) {
     const int buttons[] = {kAskEachButton, kDontSaveButton, kSaveAllButton, kCancelButton};
     const int answer =
         File_Ask(File_Text(kQuitSeveralQuestion, "Several documents have changed. Save them?"),
-                 kSaveTitle, buttons, 3, MB_ICONQUESTION);
+                 kSaveTitle, buttons, 4, MB_ICONQUESTION);
     if (answer == kYes) return 2;
     if (answer == kNo) return 0;
     if (answer == kThird) return 1;
@@ -187,8 +187,9 @@ int FileCmd_CloseCleanup() {
     FileLock_Release(g_docInfo->lockHandle);
     DocFile_DeleteAutosave(g_docInfo->path);
     // A recovered copy whose document is closed unsaved has been dealt with.
-    if (Path_Folder(g_docInfo->path) == DocFile_AutosaveDir())
-        L20_FileDelete(g_docInfo->path.c_str());
+    FileCmd_DropRecoveredCopy(g_curDoc);
+    FileCmd_ForgetDiskState(g_curDoc);
+    if (DocFile_IsAutosaveCopy(g_docInfo->path)) DocFile_DeleteAutosaveCopy(g_docInfo->path);
     return 1;
 }
 

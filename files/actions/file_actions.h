@@ -7,6 +7,8 @@
 
 #include "files/actions/file_params.h"
 
+struct Document;
+
 // Installs every handler below with Cmd_InstallHandler; once at start-up.
 void FileCmd_InstallHandlers();
 
@@ -40,6 +42,15 @@ int DocFile_SaveAs(const std::string& path, const std::string& tag, int overwrit
 // The closing work of the current document: automation clients are told,
 // its lock released, its autosave copy deleted. 0 when a client refuses.
 int FileCmd_CloseCleanup();
+
+// The state on disk of a document's file as it was opened or last saved
+// here, so that a save can tell that another program changed the file.
+void FileCmd_RememberDiskState(const Document* doc, const std::string& path);
+void FileCmd_ForgetDiskState(const Document* doc);
+
+// The autosave copy a document was recovered from goes: the document was
+// saved, or closed after the save question.
+void FileCmd_DropRecoveredCopy(const Document* doc);
 
 // The extension a format tag saves with: ".2b", ".txt", ".qwp", ".jml",
 // ".htm", ".rtf", ".frm" or ".jwd".

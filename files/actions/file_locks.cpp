@@ -127,7 +127,7 @@ std::string File_Text(int id, const char* fallback) {
 
 int File_Ask(const std::string& text, int titleId, const int* buttons, int count, unsigned icon) {
     MessageBoxRequest request;
-    request.buttonCount = std::clamp(count, 1, 3);
+    request.buttonCount = std::clamp(count, 1, kMessageBoxMaxButtons);
     request.pairFlag = request.buttonCount > 1 ? 1 : 0;
     for (int i = 0; i < request.buttonCount; ++i)
         L20_LoadResString(L20_CurrentResModule(), buttons[i], request.buttons[i],
@@ -193,6 +193,10 @@ int FileLock_CheckBeforeOpen(CheckPass pass, OpenCheck& c) {
     g_pending = kLockNone;
     if (!L20_FileExists(c.path.c_str())) {
         L20_SetErrorStr(kErrNoSuchFile, c.path);
+        return 0;
+    }
+    if (L20_DirExists(c.path.c_str())) {
+        DocFile_RaiseIsFolder(c.path);
         return 0;
     }
     if (c.options & 0x1) return 1;

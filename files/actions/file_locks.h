@@ -58,6 +58,6 @@ int FileLock_CheckBeforeOpen(CheckPass pass, OpenCheck& check);
 std::string File_ShortenPath(const std::string& path);
 // A resource text, or the fallback when the bundle lacks it.
 std::string File_Text(int id, const char* fallback);
-// A message box with the texts by number and up to three buttons; answers
-// 101, 102 or 103.
+// A message box with the texts by number and up to four buttons; answers
+// 101 + the index of the button chosen (Escape chooses the last).
 int File_Ask(const std::string& text, int titleId, const int* buttons, int count, unsigned icon);

@@ -49,6 +49,10 @@ enum OpenWord : std::int32_t {
     kOpenMoveToStart = 0x4,
     kOpenInUseReadOnly = 0x200,  // held by someone else: read-only without a question
     kOpenPresetPassword = 0x2000,
+    // The user named the file outside the dialog (the command line, a
+    // second start): the dialog's questions are asked all the same, so that
+    // a file in use is offered read-only instead of refused.
+    kOpenAskQuestions = 0x4000,
 };
 
 // Actions 85, 192 and 193 (2084 bytes).

@@ -4,7 +4,9 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "commands/action_table.h"
@@ -26,12 +28,18 @@
 #include "platform/folders.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
+#include "platform/ui/message_box.h"
 
 namespace {
 
 constexpr int kOpenTitle = RES_TEXT(5855);
 constexpr int kInsertTitle = RES_TEXT(5856);
 constexpr int kRecoveredText = RES_TEXT(9960);
+constexpr int kRecoverQuestion = RES_TEXT(7001);
+constexpr int kRecoverTitle = RES_TEXT(7002);
+constexpr int kRecoverButton = RES_TEXT(7003);
+constexpr int kDiscardCopyButton = RES_TEXT(7004);
+constexpr int kCancelButton = RES_TEXT(5942);
 
 constexpr int kDialogFindDocuments = 8;
 constexpr int kDialogPrintSelection = 128;
@@ -50,6 +58,11 @@ bool hasExtension(const std::string& path, const char* ext) {
     const std::string leaf = Path_Leaf(path);
     const auto dot = leaf.rfind('.');
     return dot != std::string::npos && sameIgnoringCase(leaf.substr(dot), ext);
+}
+
+std::string fillFirst(const std::string& format, const std::string& arg) {
+    const auto at = format.find("%s");
+    return at == std::string::npos ? format : format.substr(0, at) + arg + format.substr(at + 2);
 }
 
 void fillOpenDefaults(FileOpenParams* p) {
@@ -85,8 +98,97 @@ std::int32_t loadFlagsFor(const OpenCheck& c) {
     return flags;
 }
 
+// The copies recovered into open documents, which go once the document
+// was saved or closed after the save question; and the copies whose
+// offer the user put off in this run, which the start's recovery leaves.
+std::map<const Document*, std::string>& recoveredCopies() {
+    static std::map<const Document*, std::string> copies;
+    return copies;
+}
+std::set<std::string>& putOffCopies() {
+    static std::set<std::string> copies;
+    return copies;
+}
+
+bool fileExists(const std::string& path) {
+    ErrorScope dropped;
+    return L20_FileExists(path.c_str()) == 1;
+}
+
+// A copy that this run may offer: there, not the document's own file, and
+// not kept by another running copy of the program.
+bool offerableCopy(const std::string& copy) {
+    return fileExists(copy) && !DocFile_AutosaveKeptElsewhere(copy);
+}
+
+enum class Recovery { kRecover, kDiscard, kStop };
+
+// A document being opened has an autosave copy of a run that ended
+// without saving it: the user chooses which to open.
+Recovery askRecovery(const std::string& path) {
+    const int buttons[] = {kRecoverButton, kDiscardCopyButton, kCancelButton};
+    const std::string text = fillFirst(
+        File_Text(kRecoverQuestion, "An autosaved copy of %s holds changes that were never saved."),
+        File_ShortenPath(path));
+    switch (File_Ask(text, kRecoverTitle, buttons, 3, MB_ICONQUESTION)) {
+        case kMessageBoxFirst:
+            return Recovery::kRecover;
+        case kMessageBoxFirst + 1:
+            return Recovery::kDiscard;
+        default:
+            return Recovery::kStop;
+    }
+}
+
+// An opened autosave copy takes its document's name again (an untitled
+// document a new untitled name): changed and unnamed, so that Save asks,
+// offering the document's own path. Its document is locked as when it is
+// opened itself.
+void nameRecoveredDocument(const std::string& copy) {
+    AutosaveNote note;
+    recoveredCopies()[g_curDoc] = copy;
+    g_docInfo->saved = 0;
+    if (!DocFile_ReadAutosaveNote(copy, &note)) return;
+    if (note.document.find('/') == std::string::npos) {
+        Doc_SetTitle(DocFile_UntitledName(), 0);
+        return;
+    }
+    LockHolder holder;
+    const int lock = FChk_Lock(note.document, 1, &holder);
+    if (FileLock_IsHeld(lock)) {
+        FileLock_Release(g_docInfo->lockHandle);
+        g_docInfo->lockHandle = lock;
+    }
+    Doc_SetTitle(note.document, 0);
+}
+
+int openOneFile(const FileOpenParams& p, const std::string& path, bool askQuestions);
+
+// After the checks of `path`: its autosave copy, when it has one, is
+// offered. -1 to go on opening `path`, else the open's result.
+int offerRecovery(const FileOpenParams& p, const std::string& path, const OpenCheck& check) {
+    if ((p.options & kOpenUnbound) || check.readOnly || DocFile_IsAutosaveCopy(path) ||
+        Doc_FindByFile(path))
+        return -1;
+    const std::string copy = DocFile_AutosaveName(path);
+    if (!offerableCopy(copy)) return -1;
+    switch (askRecovery(path)) {
+        case Recovery::kRecover:
+            FileLock_Release(FileLock_Pending());
+            return openOneFile(p, copy, false);
+        case Recovery::kDiscard:
+            DocFile_DeleteAutosaveCopy(copy);
+            return -1;
+        case Recovery::kStop:
+            putOffCopies().insert(copy);
+            FileLock_Release(FileLock_Pending());
+            return 0;
+    }
+    return 0;
+}
+
 // Opens one file of the selection; 1 on success.
-int openOneFile(const FileOpenParams& p, const std::string& path, bool dialogShown) {
+int openOneFile(const FileOpenParams& p, const std::string& path, bool askQuestions) {
     OpenCheck check;
     check.path = path;
     check.tag = Params_Text(p.formatTag);
@@ -95,11 +197,12 @@ int openOneFile(const FileOpenParams& p, const std::string& path, bool dialogSho
     check.readOnly = (p.openWord & kOpenReadOnly) != 0;
     check.reuseCurrentForOwnFile = (p.options & kOpenWindowBits) == kOpenCurrentWindow &&
                                    g_docInfo && sameIgnoringCase(g_docInfo->path, path);
-    if (dialogShown && !FileLock_CheckBeforeOpen(CheckPass::kQuestions, check)) return 0;
+    if (askQuestions && !FileLock_CheckBeforeOpen(CheckPass::kQuestions, check)) return 0;
     if (!FileLock_CheckBeforeOpen(CheckPass::kLock, check)) {
         FileLock_Release(FileLock_Pending());
         return 0;
     }
+    if (const int recovered = offerRecovery(p, path, check); recovered >= 0) return recovered;
     const int made = chooseWindow(p.options, path);
     if (made < 0) {
         FileLock_Release(FileLock_Pending());
@@ -116,11 +219,13 @@ int openOneFile(const FileOpenParams& p, const std::string& path, bool dialogSho
     }
     const bool unbound = (p.options & kOpenUnbound) != 0;
     const bool lockable = !unbound && FileLock_IsLockable(path, usedTag);
+    const bool copy = !unbound && DocFile_IsAutosaveCopy(path);
     if (lockable)
         FileLock_MovePendingIntoDocument();
     else
         FileLock_Release(FileLock_Pending());
-    if (!unbound && Seam_SpecialViewState() == 0) {
+    // An autosave copy is no file the user knows: it is never a recent one.
+    if (!unbound && !copy && Seam_SpecialViewState() == 0) {
         const std::string title = summaryTitle();
         Seam_AddRecentFile(path, title.c_str());
     }
@@ -130,6 +235,10 @@ int openOneFile(const FileOpenParams& p, const std::string& path, bool dialogSho
         Doc_SetTitle(DocFile_UntitledName(), 0);
     else
         Doc_SetTitle(path, lockable ? 1 : 0);
+    if (copy)
+        nameRecoveredDocument(path);
+    else if (!unbound)
+        FileCmd_RememberDiskState(g_curDoc, path);
     Seam_DdeRegisterNewDocument();
     return 1;
 }
@@ -137,6 +246,7 @@ int openOneFile(const FileOpenParams& p, const std::string& path, bool dialogSho
 // Perform of FileOpen: each selected file in turn.
 int performOpen(FileOpenParams& p) {
     const bool dialogShown = (p.options & kOpenFromDialog) != 0;
+    const bool ask = dialogShown || (p.openWord & kOpenAskQuestions);
     if (!dialogShown)
         Params_SetText(p.fileName,
                        File_FullPath(Params_Text(p.fileName), L20_GetDir(kDirDocuments)));
@@ -149,7 +259,7 @@ int performOpen(FileOpenParams& p) {
     int result = 0;
     std::string path;
     while (FileCmd_NextSelectedFile(&state, p.fileName, sizeof p.fileName, &path)) {
-        result = openOneFile(p, path, dialogShown);
+        result = openOneFile(p, path, ask);
         if (result && moveToStart) Cmd_Execute(kActMoveDocBegin, kRunWithoutDialog, nullptr, 0);
         if (!result || (p.options & kOpenWindowBits) == kOpenCurrentWindow) break;
     }
@@ -198,18 +308,40 @@ int askOpen(FileOpenParams* p) {
     }
 }
 
+// A copy whose document is open here is this run's own.
+bool copyOfAnOpenDocument(const std::string& copy) {
+    AutosaveNote note;
+    return DocFile_ReadAutosaveNote(copy, &note) && Doc_FindByFile(note.document);
+}
+
+// The copies waiting to be recovered: not kept by a running copy of the
+// program, not this run's own, not put off by the user in this run.
 std::vector<std::string> autosavedCopies() {
     std::vector<std::string> found;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(DocFile_AutosaveDir(), ec)) {
         const std::string path = e.path().string();
-        if (e.is_regular_file(ec) && hasExtension(path, ".asv")) found.push_back(path);
+        if (!e.is_regular_file(ec) || !hasExtension(path, ".asv")) continue;
+        if (putOffCopies().count(path) || !offerableCopy(path) || copyOfAnOpenDocument(path))
+            continue;
+        bool open = false;
+        for (const auto& [doc, copy] : recoveredCopies()) open = open || copy == path;
+        if (!open) found.push_back(path);
     }
     std::sort(found.begin(), found.end());
     return found;
 }
 
 }  // namespace
+
+// ---- Recovered copies ------------------------------------------------------------------
+
+void FileCmd_DropRecoveredCopy(const Document* doc) {
+    const auto it = recoveredCopies().find(doc);
+    if (it == recoveredCopies().end()) return;
+    DocFile_DeleteAutosaveCopy(it->second);
+    recoveredCopies().erase(it);
+}
 
 // ---- The selection ---------------------------------------------------------------------
 
@@ -372,11 +504,8 @@ void FileCmd_RecoverAutosaved() {
         Cmd_Execute(kActFileOpen, kPhaseDefaults, &open, 0);
         Params_SetText(open.fileName, copy);
         Cmd_Execute(kActFileOpen, kPhasePerform, &open, 0);
-        if (Cmd_GetLastResult()) {
-            g_docInfo->saved = 0;
-        } else {
-            L20_FileDelete(copy.c_str());
-        }
+        // A copy that cannot be read is damaged: nothing is left to recover.
+        if (!Cmd_GetLastResult()) DocFile_DeleteAutosaveCopy(copy);
     }
     if (!copies.empty()) L20_SetErrorResText(kRecoveredText);
     Cmd_SetResult(copies.empty() ? 0 : 1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <map>
 
 #include "commands/dispatcher.h"
 #include "files/actions/action_record.h"
@@ -26,12 +27,19 @@
 #include "platform/folders.h"
 #include "platform/hstring.h"
 #include "platform/resources/res_ids.h"
+#include "platform/ui/message_box.h"
 
 namespace {
 
 constexpr std::uint32_t kErrOpenElsewhere = 0x200000F2;
 constexpr int kOpenElsewhereText = RES_TEXT(6006);
 constexpr int kNotWritableText = RES_TEXT(6007);
+constexpr int kChangedOnDiskText = RES_TEXT(7020);
+constexpr int kReplaceButton = RES_TEXT(7021);
+constexpr int kSaveAsButton = RES_TEXT(7022);
+constexpr int kChangedOnDiskTitle = RES_TEXT(7023);
+constexpr int kCancelButton = RES_TEXT(5942);
+constexpr int kPathTooLongText = RES_TEXT(7050);
 constexpr std::size_t kTitleFromTextChars = 55;
 constexpr std::size_t kNameFromTextUnits = 95;
 
@@ -159,6 +167,62 @@ int checkTarget(const std::string& path, const std::string& tag) {
     return 1;
 }
 
+struct DiskState {
+    std::string path;
+    FileIdentity identity;
+};
+std::map<const Document*, DiskState>& diskStates() {
+    static std::map<const Document*, DiskState> states;
+    return states;
+}
+
+// Another program wrote the document's file since it was opened or saved
+// here (a file that is gone is simply written again).
+bool changedOnDisk(const std::string& path) {
+    const auto it = diskStates().find(g_curDoc);
+    if (it == diskStates().end() || it->second.path != path) return false;
+    const FileIdentity now = L20_FileIdentity(path.c_str());
+    return now.exists && !(now == it->second.identity);
+}
+
+enum class Replace { kYes, kSaveAs, kStop };
+
+Replace askReplaceChanged(const std::string& path) {
+    const int buttons[] = {kReplaceButton, kSaveAsButton, kCancelButton};
+    const std::string text = DocFile_FormatText(
+        kChangedOnDiskText, "%s was changed by another program after it was opened or saved here.",
+        {path});
+    switch (File_Ask(text, kChangedOnDiskTitle, buttons, 3, MB_ICONWARNING)) {
+        case kMessageBoxFirst:
+            return Replace::kYes;
+        case kMessageBoxFirst + 1:
+            return Replace::kSaveAs;
+        default:
+            return Replace::kStop;
+    }
+}
+
+// The record holds the path as a 260-byte field: a document path that is
+// longer comes back cut, and is taken whole from the document; a name
+// that fills the field may have been cut on its way, and is refused.
+bool wholePath(const FileSaveParams& p, const std::string& documentPath, std::string* path) {
+    char cut[kPathBytes];
+    Params_SetText(cut, documentPath);
+    const std::string named = Params_Text(p.fileName);
+    if (documentPath.size() >= kPathBytes && named == Params_Text(cut)) {
+        *path = documentPath;
+        return true;
+    }
+    if (named.size() + 1 >= kPathBytes) {
+        L20_SetErrorText(DocFile_FormatText(kPathTooLongText,
+                                            "%s cannot be saved: its path is longer than %s bytes.",
+                                            {named, std::to_string(kPathBytes - 1)}));
+        return false;
+    }
+    *path = File_FullPath(named, L20_GetDir(kDirDocuments));
+    return true;
+}
+
 // The lock that a save keeps valid: the pending one, or the document's.
 int& keptLock() {
     int& pending = FileLock_Pending();
@@ -189,12 +253,29 @@ void takeNewName(const std::string& path, const std::string& tag) {
     const std::string title = Model_FromH(HStringView(g_docInfo->summary[kSumTitle]));
     Seam_AddRecentFile(path, title.c_str());
     Doc_SetTitle(path, lockable ? 1 : 0);
+    FileCmd_RememberDiskState(g_curDoc, path);
     Seam_DdeNotifySaveEvent();
 }
 
 int performSave(FileSaveParams* p, bool block, const std::string& oldPath) {
     const std::string tag = Params_Text(p->formatTag).empty() ? "JWD" : Params_Text(p->formatTag);
-    const std::string path = File_FullPath(Params_Text(p->fileName), L20_GetDir(kDirDocuments));
+    std::string path;
+    if (!wholePath(*p, oldPath, &path)) return 0;
+    if (!DocFile_CanSaveTag(tag)) {
+        DocFile_RaiseKindNotBuilt(tag);
+        return 0;
+    }
+    if (!block && path == oldPath && g_docInfo->hasFile && changedOnDisk(path)) {
+        switch (askReplaceChanged(path)) {
+            case Replace::kYes:
+                break;
+            case Replace::kSaveAs:
+                Cmd_Execute(kActFileSaveAs, kRunWithDialog, nullptr, 0);
+                return Cmd_GetLastResult();
+            case Replace::kStop:
+                return 0;
+        }
+    }
     const bool leftCell = !block && Doc_PopCellContext();
     int result = 0;
     if (checkTarget(path, tag)) {
@@ -220,12 +301,21 @@ int performSave(FileSaveParams* p, bool block, const std::string& oldPath) {
     if (block) Layout_MarkDirty(g_docInfo->body, 0);
     if (result && !block) {
         DocFile_DeleteAutosave(oldPath);
-        if (isAutosaveCopy(oldPath) && oldPath != path) L20_FileDelete(oldPath.c_str());
+        FileCmd_DropRecoveredCopy(g_curDoc);
+        if (isAutosaveCopy(oldPath) && oldPath != path) DocFile_DeleteAutosaveCopy(oldPath);
     }
     return result;
 }
 
 }  // namespace
+
+void FileCmd_RememberDiskState(const Document* doc, const std::string& path) {
+    diskStates()[doc] = {path, L20_FileIdentity(path.c_str())};
+}
+
+void FileCmd_ForgetDiskState(const Document* doc) {
+    diskStates().erase(doc);
+}
 
 std::string DlgFile_ExtFromCodeType(const std::string& tag) {
     if (tag.find("/2B") != std::string::npos) return ".2b";

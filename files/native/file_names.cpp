@@ -3,17 +3,23 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "files/native/byte_io.h"
 #include "files/native/native_seams.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
+#include "platform/error_codes.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/lock/file_lock.h"
+#include "platform/resources/res_ids.h"
+#include "platform/resources/res_module.h"
 
 std::string Path_Folder(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -126,11 +132,22 @@ std::string absolutePath(const std::string& path) {
     return (ec ? std::string() : cwd.string() + "/") + path;
 }
 
+// The readable part of a copy's name: the document's stem, cut at a
+// character boundary so that the whole name fits in a folder entry.
+std::string copyStem(const std::string& leaf) {
+    constexpr std::size_t kStemBytes = 200;
+    std::string stem = leaf.substr(0, extensionAt(leaf));
+    if (stem.size() <= kStemBytes) return stem;
+    std::size_t n = kStemBytes;
+    while (n > 0 && (static_cast<unsigned char>(stem[n]) & 0xC0) == 0x80) --n;
+    return stem.substr(0, n);
+}
+
 }  // namespace
 
 std::string DocFile_AutosaveName(const std::string& docPath) {
     const std::string leaf = Path_Leaf(docPath);
-    const std::string stem = leaf.substr(0, extensionAt(leaf));
+    const std::string stem = copyStem(leaf);
     // An untitled document has no folder: its copy is keyed by this run.
     const std::string key = docPath.find('/') == std::string::npos ? L20_GetDir(kDirTemp) + leaf
                                                                    : absolutePath(docPath);
@@ -139,11 +156,71 @@ std::string DocFile_AutosaveName(const std::string& docPath) {
     return DocFile_AutosaveDir() + stem + "-" + hex + ".ASV";
 }
 
+namespace {
+
+std::string noteName(const std::string& copyPath) {
+    return copyPath + ".info";
+}
+
+}  // namespace
+
 int DocFile_DeleteAutosave(const std::string& docPath) {
     const std::string name = DocFile_AutosaveName(docPath);
-    if (name == docPath || !exists(name)) return 0;
+    // A copy that another running copy of the program keeps is its own.
+    if (name == docPath || DocFile_AutosaveKeptElsewhere(name)) return 0;
     ErrorScope dropped;
+    if (exists(noteName(name))) L20_FileDelete(noteName(name).c_str());
+    if (!exists(name)) return 0;
     return L20_FileDelete(name.c_str()) == 0 ? 0 : 1;
+}
+
+void DocFile_DeleteAutosaveCopy(const std::string& copyPath) {
+    ErrorScope dropped;
+    if (exists(copyPath)) L20_FileDelete(copyPath.c_str());
+    if (exists(noteName(copyPath))) L20_FileDelete(noteName(copyPath).c_str());
+}
+
+void DocFile_WriteAutosaveNote(const std::string& copyPath, const std::string& docPath) {
+    const LockHolder self = FChk_Self();
+    const std::string document =
+        docPath.find('/') == std::string::npos ? docPath : absolutePath(docPath);
+    const std::string text = "jwasv 1\ndocument=" + document +
+                             "\nmachine=" + std::string(self.machine.data()) +
+                             "\npid=" + std::to_string(self.pid) + "\n";
+    // Without its note a copy is still recovered, under the copy's name.
+    File_ReplaceContents(noteName(copyPath), text, 0600);
+}
+
+bool DocFile_ReadAutosaveNote(const std::string& copyPath, AutosaveNote* note) {
+    std::string text;
+    if (!exists(noteName(copyPath)) || File_ReadAll(noteName(copyPath), text) != 0) return false;
+    std::istringstream in(text);
+    std::string line;
+    if (!std::getline(in, line) || line != "jwasv 1") return false;
+    *note = AutosaveNote{};
+    while (std::getline(in, line)) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+        if (key == "document") note->document = value;
+        if (key == "machine") note->machine = value;
+        if (key == "pid") note->pid = std::atoi(value.c_str());
+    }
+    return !note->document.empty();
+}
+
+bool DocFile_AutosaveKeptElsewhere(const std::string& copyPath) {
+    AutosaveNote note;
+    if (!DocFile_ReadAutosaveNote(copyPath, &note)) return false;
+    LockHolder writer;
+    const std::size_t n = std::min(note.machine.size(), writer.machine.size() - 1);
+    std::copy_n(note.machine.begin(), n, writer.machine.begin());
+    writer.pid = note.pid;
+    return writer.pid != FChk_Self().pid && FChk_ProcessAlive(writer);
+}
+
+bool DocFile_IsAutosaveCopy(const std::string& path) {
+    return !path.empty() && Path_Folder(path) == DocFile_AutosaveDir();
 }
 
 // --- Untitled names --------------------------------------------------------------------------
@@ -183,6 +260,123 @@ bool DocFile_IsUntitled(const std::string& name) {
 int Native_CloseCleanup() {
     if (g_docInfo) DocFile_DeleteAutosave(g_docInfo->path);
     return 1;
+}
+
+// --- Kinds of saved files --------------------------------------------------------------------
+
+namespace {
+
+bool startsWith(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
+
+}  // namespace
+
+bool DocFile_CanSaveTag(const std::string& tag) {
+    static const char* const kBuilt[] = {"JWD", "JWD30", "JWD21", "JWD20", "JWT",
+                                         "STY", "STY30", "STY21", "STY20"};
+    return std::find(std::begin(kBuilt), std::end(kBuilt), tag) != std::end(kBuilt);
+}
+
+std::string DocFile_KindName(const std::string& tag) {
+    int id = RES_TEXT(6552);  // text
+    if (tag.find("/2B") != std::string::npos)
+        id = RES_TEXT(6560);
+    else if (startsWith(tag, "RTF"))
+        id = RES_TEXT(6553);
+    else if (startsWith(tag, "DOC"))
+        id = RES_TEXT(6554);
+    else if (startsWith(tag, "JML"))
+        id = RES_TEXT(6555);
+    else if (startsWith(tag, "HTM"))
+        id = RES_TEXT(6556);
+    else if (tag == "QWP")
+        id = RES_TEXT(6557);
+    else if (!startsWith(tag, "ASC") && !startsWith(tag, "TYP"))
+        return tag;
+    // The dialog's kinds are "<name><tab><pattern>".
+    const std::string kind = L20_LoadResString(L20_CurrentResModule(), id);
+    const std::string name = kind.substr(0, kind.find('\t'));
+    return name.empty() ? tag : name;
+}
+
+void DocFile_RaiseKindNotBuilt(const std::string& tag) {
+    L20_SetErrorStr(kErrFeatureUnavailable, DocFile_KindName(tag));
+}
+
+// --- Messages ------------------------------------------------------------------------------------
+
+std::string DocFile_FormatText(int id, const char* fallback,
+                               std::initializer_list<std::string> args) {
+    std::string format = L20_LoadResString(L20_CurrentResModule(), id);
+    if (format.empty()) format = fallback;
+    std::string out;
+    auto arg = args.begin();
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's') {
+            if (arg != args.end()) out += *arg++;
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
+namespace {
+
+std::string folderOf(const std::string& path) {
+    std::string folder = Path_Folder(path);
+    if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder.empty() ? std::string(".") : folder;
+}
+
+void replacePending(const std::string& message) {
+    L20_SetError(0);
+    L20_SetErrorText(message);
+}
+
+}  // namespace
+
+void DocFile_ExplainSaveFailure(const std::string& path) {
+    const std::uint32_t code = L20_GetError();
+    if (code == Err_FromErrno(ENOENT) || code == Err_FromErrno(ENOTDIR)) {
+        replacePending(DocFile_FormatText(RES_TEXT(7042),
+                                          "%s cannot be saved: the folder %s does not exist.",
+                                          {path, folderOf(path)}));
+    } else if (code == Err_FromErrno(EACCES) || code == Err_FromErrno(EPERM) ||
+               code == Err_FromErrno(EROFS)) {
+        replacePending(DocFile_FormatText(
+            RES_TEXT(7043), "%s cannot be saved: there is no permission to write in %s.",
+            {path, folderOf(path)}));
+    } else if (code == Err_FromErrno(ENOSPC)) {
+        replacePending(
+            DocFile_FormatText(RES_TEXT(7044), "%s cannot be saved: the disk is full.", {path}));
+    } else if (code == Err_FromErrno(ENAMETOOLONG)) {
+        replacePending(DocFile_FormatText(RES_TEXT(7045), "%s cannot be saved: %s.",
+                                          {path, "the name is too long"}));
+    }
+}
+
+void DocFile_RaiseIsFolder(const std::string& path) {
+    L20_SetErrorText(DocFile_FormatText(RES_TEXT(7041), "%s is a folder, not a document.", {path}));
+}
+
+void DocFile_RaiseUnknownKind(const std::string& path) {
+    L20_SetErrorText(DocFile_FormatText(
+        RES_TEXT(7040), "%s is not a document of a kind this program can open.", {path}));
+}
+
+std::string DocFile_TempPrefix(const std::string& target) {
+    // Room for ".", ".$$$" and the six letters that make the name unique.
+    constexpr std::size_t kNameBytes = 255 - 11;
+    std::string leaf = Path_Leaf(target);
+    if (leaf.size() > kNameBytes) {
+        std::size_t n = kNameBytes;
+        while (n > 0 && (static_cast<unsigned char>(leaf[n]) & 0xC0) == 0x80) --n;
+        leaf.resize(n);
+    }
+    return Path_Folder(target) + "." + leaf + ".$$$";
 }
 
 // --- Creating ----------------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 // names, and creating a file for writing.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 
 // Replaces the extension of path (new extension with its dot). With a
@@ -22,8 +24,28 @@ std::string DocFile_AutosaveDir();
 // name in different folders never share a copy), ".ASV".
 std::string DocFile_AutosaveName(const std::string& docPath);
 // Deletes the autosave copy of a document path unless it is the path
-// itself; 1 when an existing copy could not be deleted.
+// itself, with its note; 1 when an existing copy could not be deleted.
 int DocFile_DeleteAutosave(const std::string& docPath);
+// Deletes an autosave copy by its own name, with its note.
+void DocFile_DeleteAutosaveCopy(const std::string& copyPath);
+
+// The note beside an autosave copy ("<copy>.info"): the document it was
+// written for and the process that wrote it, so that a copy recovered after
+// a crash takes its document's name again, and a copy that a running
+// program keeps is left to it.
+struct AutosaveNote {
+    std::string document;  // full path, or an untitled name
+    std::string machine;
+    std::int32_t pid = 0;
+};
+// Written by the writer after each autosave copy of `docPath`.
+void DocFile_WriteAutosaveNote(const std::string& copyPath, const std::string& docPath);
+// The note of a copy; false when it has none (a copy of an older run).
+bool DocFile_ReadAutosaveNote(const std::string& copyPath, AutosaveNote* note);
+// True when the copy is kept by a program running now (not this one).
+bool DocFile_AutosaveKeptElsewhere(const std::string& copyPath);
+// True when the path is in the autosave folder.
+bool DocFile_IsAutosaveCopy(const std::string& path);
 
 // "noname01.jwd" .. "noname10.jwd": the first that no document window's
 // path ends with (letter case ignored); "noname99.jwd" when all are taken.
@@ -33,6 +55,29 @@ std::string Native_UntitledName();
 bool DocFile_IsUntitled(const std::string& name);
 // Closing work of the current document: its autosave copy goes. 1.
 int Native_CloseCleanup();
+
+// Kinds a document is saved in, by format tag: the native forms are
+// written here; the others (text, RTF, markup, HTML, QWP) come with their
+// own writers. Saving in one not built yet raises "not available yet" with
+// the kind's name as the save dialog shows it.
+bool DocFile_CanSaveTag(const std::string& tag);
+std::string DocFile_KindName(const std::string& tag);
+void DocFile_RaiseKindNotBuilt(const std::string& tag);
+
+// Why a file failed, naming the file the user chose: the pending error of
+// the library (a folder that does not exist, no permission, a full disk)
+// is replaced by a message that says so.
+void DocFile_ExplainSaveFailure(const std::string& path);
+// Opening something that is no document: a folder, or a file of no kind
+// this program reads. Raise the message naming it.
+void DocFile_RaiseIsFolder(const std::string& path);
+void DocFile_RaiseUnknownKind(const std::string& path);
+// A resource text with its "%s" markers filled in order.
+std::string DocFile_FormatText(int id, const char* fallback,
+                               std::initializer_list<std::string> args);
+// The start of a temporary file's name beside `target` ("." + the name +
+// ".$$$"), cut so that a unique name made from it fits in a folder entry.
+std::string DocFile_TempPrefix(const std::string& target);
 
 // Overwrite modes of creating a file.
 enum class Overwrite { kNoQuestion = 0, kAsk = 1, kRefuse = 2 };

@@ -141,11 +141,15 @@ int DocFile_ReadSummaryBlock(int kind) {
     auto* summary = reinterpret_cast<std::uint8_t*>(g_docInfo->summary);
     const auto* file = reinterpret_cast<const std::uint8_t*>(values);
     if (g_file.loadFlags & kLoadTemplate) {
-        // A template gives its title, subject and remarks; the author and
-        // date stay the new document's.
-        std::memcpy(summary, file, 224);
-        std::memcpy(summary + 448, file + 456, 224);
-        std::memcpy(summary + 672, file + 672, 336);
+        // A template gives every text of its summary but the author and the
+        // date, which stay the new document's. Whole texts are taken, each
+        // in its own place.
+        constexpr std::size_t kTextBytes = kSummaryUnits * sizeof(HChar);
+        for (int text = 0; text < kSummaryTexts; ++text) {
+            if (text == kSumAuthor || text == kSumDate) continue;
+            const std::size_t at = static_cast<std::size_t>(text) * kTextBytes;
+            std::memcpy(summary + at, file + at, kTextBytes);
+        }
     } else {
         std::memcpy(summary, file, kSummaryBytes);
     }

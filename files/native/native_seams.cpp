@@ -1,6 +1,8 @@
 // Stand-ins of the native format's seams.
 #include "files/native/native_seams.h"
 
+#include "files/native/file_names.h"
+
 #include "platform/errors.h"
 
 namespace {
@@ -59,6 +61,8 @@ int Conv_Detect(const std::string&, std::string*, int*) {
 
 int TextFile_InsertByTag(const std::string& path, const std::string& tag, int kind) {
     if (g_hooks.textInsert) return g_hooks.textInsert(path, tag, kind);
-    L20_SetErrorStr(kErrNoSuchFile, path);
+    // Without the text readers, a file that is no native document is of no
+    // kind this program can open (it was found: it is no missing file).
+    DocFile_RaiseUnknownKind(path);
     return 0;
 }

@@ -300,29 +300,35 @@ int DocFile_SaveFile(const std::string& path, int kind, int sig, Overwrite mode,
             L20_SetErrorStr(Err_FromErrno(err), Path_Folder(target));
             return 0;
         }
-    } else if (fullSave) {
-        DocFile_DeleteAutosave(path);
     }
     if ((kind & 0x7F) == kSaveNothing) {
         if (!autosave) QuickFind_AddToLists(path);
         return 1;
     }
     std::string temp;
-    const int fd =
-        L20_FileCreateUnique(Path_Folder(target) + "." + Path_Leaf(target) + ".$$$", &temp);
-    if (fd < 0) return 0;
+    const int fd = L20_FileCreateUnique(DocFile_TempPrefix(target), &temp);
+    if (fd < 0) {
+        DocFile_ExplainSaveFailure(path);
+        return 0;
+    }
     L20_FileClose(fd);
     bool ok = DocFile_OpenForWrite(path, temp, autosave ? Overwrite::kNoQuestion : mode) != 0;
     ok = ok && DocFile_Write(temp, writeKindOf(kind), sig, OutputOpen::kYes) != 0;
     ok = Out_Close() && ok;
     DocFile_WritePoint("after-close");
+    // A copy's note goes first: a copy in place always has a note naming its
+    // document, whenever the program is killed.
+    if (ok && autosave && L20_GetError() == 0) DocFile_WriteAutosaveNote(target, path);
     ok = ok && L20_GetError() == 0 && replaceTarget(temp, target, backup, wantBackup && !autosave);
     if (!ok) {
+        DocFile_ExplainSaveFailure(path);
         ErrorScope dropped;
         L20_FileDelete(temp.c_str());
         return 0;
     }
     DocFile_WritePoint("after-rename");
+    // The copy goes only once the document itself holds what it held.
+    if (!autosave && fullSave) DocFile_DeleteAutosave(path);
     if ((kind & 0x7F) == kSaveDocument) {
         g_docInfo->backupExt.clear();
         g_docInfo->saved = autosave ? 2 : 1;
@@ -350,7 +356,7 @@ int DocFile_SaveByTag(const std::string& path, const std::string& tag, Overwrite
         if (kind == kSaveDocument && g_block && g_block->mode != kBlockNone) kind = kSaveBlock;
         return DocFile_SaveFile(path, kind, row.sig, mode, additionalCopy ? 0 : 1);
     }
-    L20_SetErrorStr(kErrBadDocFile, tag);
+    DocFile_RaiseKindNotBuilt(tag);
     return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "model/attr_pool.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
+#include "model/model_errors.h"
 #include "model/seams.h"
 #include "model/text_edit.h"
 #include "platform/charcode/internal_code.h"
@@ -310,6 +311,7 @@ void Ime_ShowComposition(const std::u16string& preedit, int cursor) {
             return;
         }
         if (!Edit_PrepareTyping() || (g_edit->flags & kEditReadOnly)) {
+            if (g_edit->flags & kEditReadOnly) Model_ErrReadOnly();
             Caret_SetShapeFollow(follow);
             return;
         }

@@ -11,6 +11,7 @@
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
 #include "model/document.h"
+#include "model/model_errors.h"
 #include "model/scrap.h"
 #include "model/seams.h"
 #include "model/text_edit.h"
@@ -197,6 +198,8 @@ int Edit_InsertChar(int code, int kind, int advance) {
     if (!g_curDoc || !g_caret->para) return 0;
     if (readOnly() || code < 32) {
         Ime_CancelComposition(0);
+        // A key that changes nothing says why, rather than seem lost.
+        if (readOnly() && code >= 32) Model_ErrReadOnly();
         return 0;
     }
     HChar unit = static_cast<HChar>(code);

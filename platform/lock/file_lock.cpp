@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <sstream>
@@ -19,7 +20,7 @@ namespace {
 
 constexpr const char* kLockSuffix = ".jwlock";
 constexpr const char* kJournalName = "locks.lst";
-constexpr std::size_t kMaxLockFileBytes = 1024;
+constexpr std::size_t kMaxLockFileBytes = 2048;  // a holder and a document name of 255 bytes
 constexpr int kLockAttempts = 4;
 
 struct HeldLock {
@@ -54,9 +55,9 @@ std::string userName() {
     return std::to_string(geteuid());
 }
 
-std::string holderText(const LockHolder& h) {
+std::string holderText(const LockHolder& h, const std::string& document) {
     return "jwlock 1\nuser=" + fieldText(h.user) + "\nmachine=" + fieldText(h.machine) +
-           "\npid=" + std::to_string(h.pid) + "\n";
+           "\npid=" + std::to_string(h.pid) + "\ndocument=" + document + "\n";
 }
 
 // The holder a lock file names; noName when it names nobody (empty, cut or
@@ -87,8 +88,8 @@ LockHolder readHolder(int fd) {
                                : std::string_view());
 }
 
-bool writeHolder(int fd, const LockHolder& h) {
-    const std::string text = holderText(h);
+bool writeHolder(int fd, const LockHolder& h, const std::string& document) {
+    const std::string text = holderText(h, document);
     if (ftruncate(fd, 0) != 0) return false;
     return pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size());
 }
@@ -120,12 +121,41 @@ bool sameFile(int fd, const std::string& path) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_nlink > 0;
 }
 
+std::uint64_t fnv1a(std::string_view text, std::uint64_t seed) {
+    std::uint64_t h = seed;
+    for (const unsigned char c : text) {
+        h ^= c;
+        h *= 0x100000001b3ull;
+    }
+    return h;
+}
+
+// The lock's own name: ".<name>.jwlock", or, when that would be longer than
+// the folder allows a name to be, a digest of the document's name (the
+// lock file names its document inside).
+std::string lockLeafOf(const std::string& folder, const std::string& leaf) {
+    std::string plain = "." + leaf + kLockSuffix;
+    long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (limit <= 0) limit = 255;
+    if (plain.size() <= static_cast<std::size_t>(limit)) return plain;
+    char digest[48];
+    std::snprintf(digest, sizeof digest, ".jwlock-%016llx%016llx",
+                  static_cast<unsigned long long>(fnv1a(leaf, 0xcbf29ce484222325ull)),
+                  static_cast<unsigned long long>(fnv1a(leaf, 0x84222325cbf29ce4ull)));
+    return digest + std::string(kLockSuffix);
+}
+
 std::optional<std::string> lockPathOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
     if (slash == std::string::npos || slash + 1 >= path.size()) return std::nullopt;
     const std::string folder = path.substr(0, slash + 1);
     if (!L20_DirExists(folder.c_str())) return std::nullopt;
-    return folder + "." + path.substr(slash + 1) + kLockSuffix;
+    return folder + lockLeafOf(folder, path.substr(slash + 1));
+}
+
+std::string leafOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 const HeldLock* heldHere(const std::string& lockPath) {
@@ -262,7 +292,7 @@ int take(const std::string& path, LockHolder* out, Take how) {
             close(fd);
             return kLockProbed;
         }
-        if (!writeHolder(fd, FChk_Self())) {
+        if (!writeHolder(fd, FChk_Self(), leafOf(path))) {
             close(fd);
             return kLockNone;
         }
@@ -288,6 +318,12 @@ LockHolder FChk_Self() {
     copyField(h.machine, hostName());
     h.pid = static_cast<std::int32_t>(getpid());
     return h;
+}
+
+bool FChk_ProcessAlive(const LockHolder& holder) {
+    if (!sameMachine(holder)) return true;
+    if (holder.pid <= 0) return false;
+    return kill(holder.pid, 0) == 0 || errno == EPERM;
 }
 
 std::string FChk_LockFileName(const std::string& path) {

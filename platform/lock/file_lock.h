@@ -2,7 +2,8 @@
 // of the program, on this machine or on another one sharing the folder,
 // sees who holds a document and opens it read-only.
 //
-// A lock is a small file beside the document (".<name>.jwlock") naming the
+// A lock is a small file beside the document (".<name>.jwlock", or a digest
+// of a name too long for that) naming the
 // user, the machine and the process that holds it, kept under an fcntl
 // write lock for as long as the document is open. A lock file whose
 // process is gone (on this machine: its fcntl lock is free) is stale and
@@ -58,3 +59,6 @@ int FChk_GetInfo(int handle, std::string* path, LockHolder* holder);
 std::string FChk_LockFileName(const std::string& path);
 // The name this process writes as its user and machine.
 LockHolder FChk_Self();
+// True while the process a holder names runs: on this machine, its process
+// id is alive; on another machine it cannot be asked and counts as running.
+bool FChk_ProcessAlive(const LockHolder& holder);

@@ -234,7 +234,7 @@ int L20_MessageBox(HWND owner, const char* text, const char* caption, UINT style
     call.caption = caption ? caption : "";
     call.style = style;
     if (request) {
-        const int count = std::clamp(request->buttonCount, 0, 3);
+        const int count = std::clamp(request->buttonCount, 0, kMessageBoxMaxButtons);
         for (int i = 0; i < count; ++i) call.buttons.push_back(label(request->buttons[i]));
         call.hasHelp = request->helpRoutine != nullptr;
     }

@@ -1,5 +1,5 @@
-// Message boxes: the UI library's question box with up to three buttons of
-// the caller's texts, answered 101, 102 or 103, and the plain system box.
+// Message boxes: the UI library's question box with up to four buttons of
+// the caller's texts, answered 101 to 104, and the plain system box.
 // Both run our modal loop with the owner disabled. Tests answer them
 // through a hook instead of showing them.
 #pragma once
@@ -20,8 +20,8 @@ using HelpRoutine = int (*)(HWND owner, const char* helpFile, UINT command, int 
 // command and context below; the box stays open.
 struct MessageBoxRequest {
     std::int32_t pairFlag = 0;     // 0 one button, 1 two (kept for the callers' records)
-    std::int32_t buttonCount = 0;  // 1 to 3
-    char buttons[3][20] = {};
+    std::int32_t buttonCount = 0;  // 1 to kMessageBoxMaxButtons
+    char buttons[4][20] = {};
     HelpRoutine helpRoutine = nullptr;
     const char* helpFile = nullptr;
     std::int32_t helpCommand = HELP_CONTEXT;
@@ -29,10 +29,11 @@ struct MessageBoxRequest {
 };
 
 inline constexpr int kMessageBoxFirst = 101;
+inline constexpr int kMessageBoxMaxButtons = 4;
 
 // Shows `text` with `caption`, the icon of style's MB_ICON* bits and the
-// request's buttons (null request: one OK button). Answers 101, 102 or 103
-// for the button chosen; Escape and closing the box choose the last button.
+// request's buttons (null request: one OK button). Answers 101 + the index
+// of the button chosen; Escape and closing the box choose the last button.
 int L20_MessageBox(HWND owner, const char* text, const char* caption, UINT style,
                    const MessageBoxRequest* request);
 

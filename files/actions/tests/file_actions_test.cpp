@@ -3,12 +3,15 @@
 // their questions, and the recovery of autosaved copies of a killed run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
+#include "commands/shortcut_keys.h"
 #include "files/actions/file_actions.h"
 #include "files/actions/file_seams.h"
 #include "files/native/tests/native_fixture.h"
@@ -16,6 +19,8 @@
 #include "model/model_texts.h"
 #include "model/styles.h"
 #include "platform/child_process.h"
+#include "platform/error_codes.h"
+#include "platform/input/key_codes.h"
 #include "platform/lock/file_lock.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/message_box.h"
@@ -315,6 +320,44 @@ TEST_F(FileActionsTest, QuittingWithSaveAllSavesEveryChangedDocumentWithoutMoreQ
     EXPECT_EQ(firstText(), "all b");
 }
 
+// Escape chooses a box's last button: at the quit question for several
+// documents that is "Cancel", which stops the quit and changes nothing,
+// for named documents and for untitled ones (no Save As either).
+TEST_F(FileActionsTest, CancelOrEscapeAtTheQuitQuestionStopsAndChangesNothing) {
+    const std::string a = makeDocument("ea.jwd", "a"), b = makeDocument("eb.jwd", "b");
+    for (const auto& [path, text] : {std::pair{a, "new a"}, std::pair{b, "new b"}}) {
+        ASSERT_EQ(open(path, kOpenNewWindow), 1);
+        setBody({text});
+        g_docInfo->saved = 0;
+    }
+    ASSERT_EQ(Doc_NewWindow(nullptr, 0), 1);
+    setBody({"untitled work"});
+    g_docInfo->saved = 0;
+    int ended = 0, saveDialogs = 0;
+    Files_SetHook(&FileHooks::destroyApplication, [&] { ++ended; });
+    Files_SetHook(&FileHooks::saveAsDialog, [&](char*, char*, int) { return ++saveDialogs, 0; });
+    const auto modified = fs::last_write_time(a);
+    answer({kMessageBoxFirst + 3});
+    Cmd_Execute(kActQuit, kRunWithDialog, nullptr, 0);
+    EXPECT_EQ(Cmd_GetLastResult(), 0);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].buttons,
+              (std::vector<std::string>{"&Ask for Each", "Do&n't Save", "Save &All", "Cancel"}));
+    EXPECT_EQ(L20_GetError(), 0u);
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(saveDialogs, 0);
+    EXPECT_EQ(g_docWinList.count, 4);
+    EXPECT_EQ(fs::last_write_time(a), modified);
+    int changed = 0;
+    for (int i = 0; i < g_docWinList.count; ++i) {
+        CurrentDocScope scope(g_docWinList.recs[i].doc);
+        changed += g_docInfo->saved == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(changed, 3);
+    ASSERT_EQ(open(a, kOpenNewWindow | kOpenUnbound), 1);
+    EXPECT_EQ(firstText(), "a");
+}
+
 TEST_F(FileActionsTest, ClosingTheLastChangedEmptyUntitledDocumentAsksBothQuestions) {
     Files_SetHook(&FileHooks::exitWithConfirm, [] { return 1; });
     int ended = 0;
@@ -352,17 +395,22 @@ TEST_F(FileActionsTest, AutosavedCopiesOfAKilledRunAreRecoveredAtTheNextStart) {
     L20_SetError(0);
     EXPECT_EQ(firstText(), "unsaved work");
     EXPECT_EQ(g_docInfo->saved, 0);
-    EXPECT_FALSE(g_docInfo->hasFile);  // saving asks for a name
-    const std::string copy = g_docInfo->path;
-    EXPECT_EQ(Path_Folder(copy), DocFile_AutosaveDir());
-    // Saved under a name of its own, the copy goes.
+    // The recovered document shows its own name; saving asks, offering it.
+    EXPECT_EQ(g_docInfo->path, path);
+    EXPECT_FALSE(g_docInfo->hasFile);
+    const std::string copy = DocFile_AutosaveName(path);
+    EXPECT_TRUE(fs::exists(copy));
+    std::string offered;
     Files_SetHook(&FileHooks::saveAsDialog, [&](char* name, char*, int) {
+        offered = name;
         std::snprintf(name, kPathBytes, "%s", file("rescued.jwd").c_str());
         return 1;
     });
     Cmd_Execute(kActFileSave, kRunWithDialog, nullptr, 0);
     EXPECT_EQ(Cmd_GetLastResult(), 1);
+    EXPECT_EQ(offered, path);
     EXPECT_FALSE(fs::exists(copy));
+    EXPECT_FALSE(fs::exists(copy + ".info"));
     // Nothing is left to offer.
     Cmd_Execute(kActAutoSaveRecover, kRunWithDialog, nullptr, 0);
     EXPECT_EQ(Cmd_GetLastResult(), 0);
@@ -382,6 +430,325 @@ TEST_F(FileActionsTest, CopiesBeyondTheLastWindowWaitForTheNextStart) {
     for (const auto& e : fs::directory_iterator(DocFile_AutosaveDir()))
         left += e.path().extension() == ".ASV" ? 1 : 0;
     EXPECT_EQ(left, static_cast<std::size_t>(kMaxDocWindows + 2));
+}
+
+// A document opened by name (the command line, the dialog) whose autosave
+// copy a killed run left: the copy is offered; "Recover" opens the typed
+// work under the document's own name, "Discard" the saved file, "Cancel"
+// nothing, and no choice loses the copy by accident.
+TEST_F(FileActionsTest, OpeningADocumentWithAnAutosaveCopyOffersItsRecovery) {
+    const std::string path = makeDocument("named.jwd", "saved text");
+    const auto killAfterTyping = [&](const char* typed) {
+        const ChildResult killed = L20_RunInChild([&] {
+            forgetInheritedDocuments();
+            if (open(path, 0, kOpenAskQuestions) != 1) return 1;
+            setBody({typed});
+            g_docInfo->saved = 0;
+            DocFile_AutosaveAll();
+            L20_KillSelf();
+        });
+        ASSERT_TRUE(killed.killed);
+    };
+    std::vector<std::string> recent;
+    Files_SetHook(&FileHooks::addRecentFile,
+                  [&](const std::string& p, const char*) { recent.push_back(p); });
+    killAfterTyping("typed work");
+    const std::string copy = DocFile_AutosaveName(path);
+    ASSERT_TRUE(fs::exists(copy));
+
+    // "Cancel": nothing opens, the copy stays, and the start's recovery
+    // leaves it to the next start.
+    answer({kMessageBoxFirst + 2});
+    EXPECT_EQ(open(path, 0, kOpenAskQuestions), 0);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_NE(boxes_[0].text.find(path), std::string::npos);
+    EXPECT_EQ(boxes_[0].buttons.size(), 3u);
+    EXPECT_EQ(Doc_FindByFile(path), nullptr);
+    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_FALSE(fs::exists(FChk_LockFileName(path)));
+
+    // "Recover": the typed text, the document's own name, changed.
+    boxes_.clear();
+    answer({kMessageBoxFirst});
+    ASSERT_EQ(open(path, 0, kOpenAskQuestions), 1);
+    EXPECT_EQ(firstText(), "typed work");
+    EXPECT_EQ(g_docInfo->path, path);
+    EXPECT_EQ(g_docInfo->saved, 0);
+    EXPECT_GE(g_docInfo->lockHandle, 0);  // the document is held as when opened
+    EXPECT_TRUE(std::find(recent.begin(), recent.end(), copy) == recent.end());
+    // The save question names it; closing after "Don't save" is a choice.
+    Document* recovered = g_curDoc;
+    ASSERT_EQ(Doc_NewWindow(nullptr, 0), 1);
+    Doc_SetCurrent(recovered);
+    boxes_.clear();
+    answer({kMessageBoxFirst + 1});
+    Cmd_Execute(kActFileClose, kRunWithDialog, nullptr, 0);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_NE(boxes_[0].text.find(path), std::string::npos);
+    EXPECT_FALSE(fs::exists(copy));
+
+    // "Discard": the copy goes and the saved file opens.
+    killAfterTyping("second try");
+    ASSERT_TRUE(fs::exists(copy));
+    boxes_.clear();
+    answer({kMessageBoxFirst + 1});
+    ASSERT_EQ(open(path, kOpenNewWindow, kOpenAskQuestions), 1);
+    EXPECT_EQ(firstText(), "saved text");
+    EXPECT_FALSE(fs::exists(copy));
+}
+
+// Opened without the offer answered (a file merely looked at and closed)
+// the copy of a killed run is never deleted; a failed save keeps it too.
+TEST_F(FileActionsTest, AnAutosaveCopyGoesOnlyAfterAChoiceOrASave) {
+    const std::string path = makeDocument("kept.jwd", "saved");
+    const ChildResult killed = L20_RunInChild([&] {
+        forgetInheritedDocuments();
+        if (open(path) != 1) return 1;
+        setBody({"only here"});
+        g_docInfo->saved = 0;
+        DocFile_AutosaveAll();
+        L20_KillSelf();
+    });
+    ASSERT_TRUE(killed.killed);
+    const std::string copy = DocFile_AutosaveName(path);
+    ASSERT_TRUE(fs::exists(copy));
+    // An unbound open (a preview, a printed list) takes no notice of it.
+    ASSERT_EQ(open(path, kOpenNewWindow | kOpenUnbound), 1);
+    FileCmd_CloseCleanup();
+    EXPECT_TRUE(fs::exists(copy));
+    // A save that fails keeps the copy of the document's own work.
+    answer({kMessageBoxFirst});
+    ASSERT_EQ(open(path, kOpenNewWindow, kOpenAskQuestions), 1);
+    ASSERT_EQ(firstText(), "only here");
+    fs::remove_all(dir_);
+    Files_SetHook(&FileHooks::saveAsDialog, [&](char* name, char*, int) {
+        std::snprintf(name, kPathBytes, "%s", path.c_str());
+        return 1;
+    });
+    Cmd_Execute(kActFileSave, kRunWithDialog, nullptr, 0);
+    EXPECT_EQ(Cmd_GetLastResult(), 0);
+    EXPECT_TRUE(fs::exists(copy));
+    L20_SetError(0);
+}
+
+// A running copy of the program keeps its own autosave copies: another
+// copy neither recovers nor deletes them.
+TEST_F(FileActionsTest, TheAutosaveCopyOfARunningCopyIsLeftToIt) {
+    const std::string path = makeDocument("live.jwd", "saved");
+    fs::create_directories(DocFile_AutosaveDir());
+    const std::string copy = DocFile_AutosaveName(path);
+    fs::copy_file(path, copy);
+    // Written by a process that runs (the first one of the machine).
+    std::ofstream(copy + ".info") << "jwasv 1\ndocument=" << path
+                                  << "\nmachine=" << FChk_Self().machine.data() << "\npid=1\n";
+    Cmd_Execute(kActAutoSaveRecover, kRunWithDialog, nullptr, 0);
+    EXPECT_EQ(Cmd_GetLastResult(), 0);
+    answer({kMessageBoxFirst});
+    ASSERT_EQ(open(path, kOpenNewWindow, kOpenAskQuestions), 1);
+    EXPECT_TRUE(boxes_.empty());
+    FileCmd_CloseCleanup();
+    EXPECT_TRUE(fs::exists(copy));
+}
+
+// From the command line a document that another copy holds is offered
+// read-only as the dialog offers it; the read-only window says so, and
+// Alt+S there says why nothing is saved.
+TEST_F(FileActionsTest, FromTheCommandLineADocumentInUseIsOfferedReadOnly) {
+    const std::string path = makeDocument("shared.jwd", "shared text");
+    ASSERT_EQ(open(path), 1);
+    const ChildResult second = L20_RunInChild([&] {
+        forgetInheritedDocuments();
+        answer({kMessageBoxFirst, kMessageBoxFirst});
+        if (open(path, 0, kOpenAskQuestions) != 1) return 1;
+        if (boxes_.empty() || boxes_[0].text.find("read-only") == std::string::npos) return 2;
+        if (!(g_edit->flags & kEditReadOnly) || firstText() != "shared text") return 3;
+        if (g_docInfo->title.find("read only") == std::string::npos) return 4;
+        // Alt+S, refused in a read-only document, says why.
+        L20_SetError(0);
+        int action = 0;
+        if (Key_Translate(kKeyAlt | kKeyFlag | Key_MainRowScan('S'), &action) == kKeyBound)
+            return 5;
+        if (L20_GetError() != kErrMessageText) return 6;
+        return L20_GetErrorStr().find("read-only") != std::string::npos ? 0 : 7;
+    });
+    ASSERT_TRUE(second.exited);
+    EXPECT_EQ(second.status, 0);
+}
+
+// Another program wrote the file after it was opened: Save asks before
+// replacing it, and offers Save As.
+TEST_F(FileActionsTest, SavingOverAFileAnotherProgramChangedAsksFirst) {
+    const std::string path = makeDocument("changed.jwd", "ours");
+    ASSERT_EQ(open(path), 1);
+    setBody({"edited here"});
+    g_docInfo->saved = 0;
+    const std::string foreign = makeDocument("foreign.jwd", "written elsewhere");
+    fs::copy_file(foreign, path, fs::copy_options::overwrite_existing);
+    const auto unchanged = fs::file_size(path);
+    // "Cancel": nothing is written.
+    answer({kMessageBoxFirst + 2});
+    Cmd_Execute(kActFileSave, kRunWithDialog, nullptr, 0);
+    EXPECT_EQ(Cmd_GetLastResult(), 0);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_NE(boxes_[0].text.find(path), std::string::npos);
+    EXPECT_EQ(boxes_[0].buttons.size(), 3u);
+    EXPECT_EQ(fs::file_size(path), unchanged);
+    // "Save As": the dialog, and the changed file stays.
+    boxes_.clear();
+    answer({kMessageBoxFirst + 1});
+    Files_SetHook(&FileHooks::saveAsDialog, [&](char* name, char*, int) {
+        std::snprintf(name, kPathBytes, "%s", file("elsewhere.jwd").c_str());
+        return 1;
+    });
+    Cmd_Execute(kActFileSave, kRunWithDialog, nullptr, 0);
+    EXPECT_EQ(Cmd_GetLastResult(), 1);
+    EXPECT_EQ(g_docInfo->path, file("elsewhere.jwd"));
+    EXPECT_EQ(fs::file_size(path), unchanged);
+    // Saved here last, the file is ours again: no question.
+    boxes_.clear();
+    setBody({"more"});
+    g_docInfo->saved = 0;
+    Cmd_Execute(kActFileSave, kRunWithDialog, nullptr, 0);
+    EXPECT_EQ(Cmd_GetLastResult(), 1);
+    EXPECT_TRUE(boxes_.empty());
+    // "Replace" writes over the other program's file.
+    fs::copy_file(foreign, file("elsewhere.jwd"), fs::copy_options::overwrite_existing);
+    answer({kMessageBoxFirst});
+    Cmd_Execute(kActFileSave, kRunWithDialog, nullptr, 0);
+    EXPECT_EQ(Cmd_GetLastResult(), 1);
+    EXPECT_EQ(boxes_.size(), 1u);
+    ASSERT_EQ(open(file("elsewhere.jwd"), kOpenNewWindow | kOpenUnbound), 1);
+    EXPECT_EQ(firstText(), "more");
+}
+
+// Kinds whose writers are not built yet say so by the name the dialog
+// shows, write nothing, and leave the document as it was.
+TEST_F(FileActionsTest, SavingAsAKindNotBuiltYetSaysSo) {
+    const std::string path = makeDocument("kinds.jwd", "text");
+    ASSERT_EQ(open(path), 1);
+    struct Case {
+        const char* tag;
+        const char* name;
+    };
+    for (const Case c : {Case{"TYP/KSSM", "Text"}, Case{"ASC/KS", "Text"}, Case{"RTF", "RTF"},
+                         Case{"HTM/KS", "HTML"}, Case{"TYP/2B", "2-byte text"}}) {
+        SCOPED_TRACE(c.tag);
+        Files_SetHook(&FileHooks::saveAsDialog, [&](char* name, char* tag, int) {
+            std::snprintf(name, kPathBytes, "%s", file("out.txt").c_str());
+            std::snprintf(tag, kTagBytes, "%s", c.tag);
+            return 1;
+        });
+        L20_SetError(0);
+        Cmd_Execute(kActFileSaveAs, kRunWithDialog, nullptr, 0);
+        EXPECT_EQ(Cmd_GetLastResult(), 0);
+        EXPECT_EQ(L20_GetError(), kErrFeatureUnavailable);
+        EXPECT_EQ(L20_GetErrorStr(), c.name);
+        EXPECT_FALSE(fs::exists(file("out.txt")));
+        EXPECT_EQ(g_docInfo->path, path);
+        EXPECT_TRUE(g_docInfo->hasFile);
+    }
+    L20_SetError(0);
+}
+
+// Messages name the file the user chose and say what is wrong with it.
+TEST_F(FileActionsTest, FileMessagesNameTheFileAndTheReason) {
+    std::ofstream(file("noise.jwd"), std::ios::binary) << std::string("\x7f\x01\x02garbage", 10);
+    fs::create_directories(file("folder.jwd"));
+    struct OpenCase {
+        std::string path;
+        const char* reason;
+    };
+    for (const OpenCase& c : {OpenCase{file("noise.jwd"), "not a document"},
+                              OpenCase{file("folder.jwd"), "is a folder"}}) {
+        SCOPED_TRACE(c.path);
+        L20_SetError(0);
+        EXPECT_EQ(open(c.path, kOpenNewWindow), 0);
+        EXPECT_EQ(L20_GetError(), kErrMessageText);
+        EXPECT_NE(L20_GetErrorStr().find(c.path), std::string::npos) << L20_GetErrorStr();
+        EXPECT_NE(L20_GetErrorStr().find(c.reason), std::string::npos) << L20_GetErrorStr();
+    }
+    setBody({"to save"});
+    for (const OpenCase& c : {OpenCase{file("missing/x.jwd"), "does not exist"},
+                              OpenCase{"/sys/x.jwd", "permission"}}) {
+        SCOPED_TRACE(c.path);
+        Files_SetHook(&FileHooks::saveAsDialog, [&](char* name, char*, int) {
+            std::snprintf(name, kPathBytes, "%s", c.path.c_str());
+            return 1;
+        });
+        L20_SetError(0);
+        Cmd_Execute(kActFileSaveAs, kRunWithDialog, nullptr, 0);
+        EXPECT_EQ(Cmd_GetLastResult(), 0);
+        EXPECT_EQ(L20_GetError(), kErrMessageText);
+        EXPECT_NE(L20_GetErrorStr().find(c.path), std::string::npos) << L20_GetErrorStr();
+        EXPECT_NE(L20_GetErrorStr().find(c.reason), std::string::npos) << L20_GetErrorStr();
+        EXPECT_EQ(L20_GetErrorStr().find("$$$"), std::string::npos);
+    }
+    L20_SetError(0);
+}
+
+// A path longer than the save record's field is saved whole where the
+// document is, never at a cut path; its autosave copy and lock work too.
+TEST_F(FileActionsTest, DocumentsWithLongPathsAreSavedWhereTheyAre) {
+    std::string folder = dir_;
+    while (folder.size() < 300) {
+        folder += std::string(60, 'f') + "/";
+        fs::create_directories(folder);
+    }
+    const std::string name = std::string(240, 'n') + ".jwd";
+    const std::string path = folder + name;
+    ASSERT_GT(path.size(), kPathBytes);
+    {
+        Document* d = Doc_Create(nullptr, nullptr);
+        extraDocs_.push_back(d);
+        CurrentDocScope scope(d);
+        setBody({"long"});
+        ASSERT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 0), 1);
+    }
+    ASSERT_EQ(open(path), 1);
+    EXPECT_GE(g_docInfo->lockHandle, 0);
+    setBody({"longer"});
+    g_docInfo->saved = 0;
+    DocFile_AutosaveAll();
+    EXPECT_TRUE(fs::exists(DocFile_AutosaveName(path)));
+    const auto before = std::distance(fs::directory_iterator(folder), {});
+    Cmd_Execute(kActFileSave, kRunWithDialog, nullptr, 0);
+    EXPECT_EQ(Cmd_GetLastResult(), 1);
+    EXPECT_EQ(g_docInfo->path, path);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), before);
+    EXPECT_FALSE(fs::exists(DocFile_AutosaveName(path)));
+    ASSERT_EQ(open(path, kOpenNewWindow | kOpenUnbound), 1);
+    EXPECT_EQ(firstText(), "longer");
+}
+
+// A template gives a new document every summary text but the author and
+// the date, each in its own place.
+TEST_F(FileActionsTest, ATemplateGivesItsSummaryTextsButTheAuthorAndDate) {
+    const std::string path = file("form.jwt");
+    {
+        Document* d = Doc_Create(nullptr, nullptr);
+        extraDocs_.push_back(d);
+        CurrentDocScope scope(d);
+        setBody({"form"});
+        for (int t = 0; t < kSummaryTexts; ++t) {
+            const HString text = Model_ToH("template text " + std::to_string(t));
+            std::fill_n(g_docInfo->summary[t], kSummaryUnits, HChar{0});
+            std::copy(text.begin(), text.end(), g_docInfo->summary[t]);
+        }
+        ASSERT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 0), 1);
+    }
+    freshDocument();
+    for (int t = 0; t < kSummaryTexts; ++t) {
+        const HString text = Model_ToH("own " + std::to_string(t));
+        std::fill_n(g_docInfo->summary[t], kSummaryUnits, HChar{0});
+        std::copy(text.begin(), text.end(), g_docInfo->summary[t]);
+    }
+    ASSERT_EQ(DocFile_Open(path, "JWD", nullptr, kLoadOpen | kLoadTemplate), 1);
+    for (int t = 0; t < kSummaryTexts; ++t) {
+        const bool own = t == kSumAuthor || t == kSumDate;
+        EXPECT_EQ(Model_FromH(HStringView(g_docInfo->summary[t])),
+                  (own ? "own " : "template text ") + std::to_string(t))
+            << "text " << t;
+    }
 }
 
 // ---- The selection of the open dialog -----------------------------------------------------------

@@ -142,4 +142,31 @@ TEST_F(FileLockTest, StartUpRemovesWhatAKilledSessionOfThisUserLeft) {
     EXPECT_FALSE(fs::exists(FChk_LockFileName(doc_)));
 }
 
+// A document whose name leaves no room for ".<name>.jwlock" in a folder
+// entry still gets a lock, named by a digest and naming its document
+// inside; names that differ only near their end get locks of their own.
+TEST_F(FileLockTest, DocumentsWithLongNamesAreLockedToo) {
+    for (const std::size_t length :
+         {std::size_t{200}, std::size_t{248}, std::size_t{250}, std::size_t{255}}) {
+        SCOPED_TRACE(length);
+        const std::string leaf = std::string(length - 5, 'n') + "a.jwd";
+        const std::string twin = std::string(length - 5, 'n') + "b.jwd";
+        for (const std::string& name : {leaf, twin}) std::ofstream(folder_ + name) << "x";
+        const int h = FChk_Lock(folder_ + leaf, 1, nullptr);
+        ASSERT_GE(h, 0);
+        const std::string lockFile = FChk_LockFileName(folder_ + leaf);
+        ASSERT_TRUE(fs::exists(lockFile));
+        EXPECT_LE(fs::path(lockFile).filename().string().size(), 255u);
+        std::ifstream in(lockFile);
+        const std::string content((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+        EXPECT_NE(content.find("document=" + leaf + "\n"), std::string::npos);
+        EXPECT_EQ(lockInChild(folder_ + leaf), 2);  // a second copy sees it in use
+        EXPECT_NE(FChk_LockFileName(folder_ + twin), lockFile);
+        EXPECT_EQ(lockInChild(folder_ + twin), 10);
+        FChk_Unlock(h);
+        EXPECT_FALSE(fs::exists(lockFile));
+    }
+}
+
 }  // namespace

@@ -146,6 +146,26 @@ TEST_F(MessageBoxTest, EscapeChoosesTheLastButton) {
     KillTimer(nullptr, timer);
 }
 
+// Four buttons, as the quit question has: Escape is the fourth, "Cancel".
+TEST_F(MessageBoxTest, AFourButtonBoxShowsThemAllAndEscapeChoosesTheFourth) {
+    HWND owner = makeTopLevel();
+    g_script = BoxScript{};
+    g_script.owner = owner;
+    static int shown = 0;
+    g_script.step = [](HWND box) {
+        shown = static_cast<int>(buttonsOf(box).size());
+        QTest::keyClick(buttonsOf(box)[0], Qt::Key_Escape);
+    };
+    const UINT_PTR timer = startScript();
+    MessageBoxRequest request;
+    request.buttonCount = 4;
+    const char* labels[] = {"Ask", "None", "All", "Cancel"};
+    for (int i = 0; i < 4; ++i) std::strcpy(request.buttons[i], labels[i]);
+    EXPECT_EQ(L20_MessageBox(owner, "Quit?", "", 0, &request), 104);
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(shown, 4);
+}
+
 TEST_F(MessageBoxTest, AnAccessLetterAloneChoosesItsButton) {
     HWND owner = makeTopLevel();
     g_script = BoxScript{};
