@@ -65,6 +65,13 @@ FileKind kindOfSignature(int sig, const std::string& path) {
     return FileKind::kOther;
 }
 
+bool startsAsASignature(const std::uint8_t* head, std::int64_t got) {
+    for (int i = 0; i < kSignatureCount; ++i)
+        if (std::memcmp(head, DocFile_Signature(i), static_cast<std::size_t>(got)) == 0)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 int DocFile_DetectType(const std::string& path, const std::string& callerTag, DetectResult* out) {
@@ -82,6 +89,7 @@ int DocFile_DetectType(const std::string& path, const std::string& callerTag, De
         return 1;
     }
     int sig = -1;
+    out->cutSignature = got < kSignatureBytes && startsAsASignature(head, got);
     if (got >= kSignatureBytes && DocFile_IdentifySignature(head, &sig)) {
         out->signature = sig;
         out->tag = tagOfSignature(sig);
@@ -118,6 +126,10 @@ int DocFile_Open(const std::string& path, const std::string& tag, std::string* o
     if (!DocFile_DetectType(path, tag, &found)) return finish(0);
     const bool nativeAsked = startsWith(tag, "JWD") || startsWith(tag, "STY");
     if (found.kind == FileKind::kOlderForm) {
+        L20_SetErrorStr(kErrBadDocFile, path);
+        return finish(0);
+    }
+    if (found.tag.empty() && found.cutSignature) {
         L20_SetErrorStr(kErrBadDocFile, path);
         return finish(0);
     }

@@ -22,6 +22,8 @@ struct DetectResult {
     FileKind kind = FileKind::kOther;
     std::string description;  // from a converter
     int converterKind = 0;
+    // No signature, but the file starts as one does: a native file cut short.
+    bool cutSignature = false;
 };
 
 // 1 and the result, or 0 when the file cannot be opened or read.

@@ -173,9 +173,13 @@ int offerRecovery(const FileOpenParams& p, const std::string& path, const OpenCh
     const std::string copy = DocFile_AutosaveName(path);
     if (!offerableCopy(copy)) return -1;
     switch (askRecovery(path)) {
-        case Recovery::kRecover:
+        case Recovery::kRecover: {
+            // A copy of an older run has no note: it is this document's.
+            AutosaveNote note;
+            if (!DocFile_ReadAutosaveNote(copy, &note)) DocFile_WriteAutosaveNote(copy, path);
             FileLock_Release(FileLock_Pending());
             return openOneFile(p, copy, false);
+        }
         case Recovery::kDiscard:
             DocFile_DeleteAutosaveCopy(copy);
             return -1;

@@ -353,8 +353,8 @@ void DocFile_ExplainSaveFailure(const std::string& path) {
         replacePending(
             DocFile_FormatText(RES_TEXT(7044), "%s cannot be saved: the disk is full.", {path}));
     } else if (code == Err_FromErrno(ENAMETOOLONG)) {
-        replacePending(DocFile_FormatText(RES_TEXT(7045), "%s cannot be saved: %s.",
-                                          {path, "the name is too long"}));
+        replacePending(DocFile_FormatText(RES_TEXT(7045),
+                                          "%s cannot be saved: its name is too long.", {path}));
     }
 }
 

@@ -6,6 +6,7 @@
 // document's file or in the copy it offers back.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +34,7 @@
 #include "platform/ui/dialogs/dialog_driver.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window.h"
+#include "shell/fatal_exit.h"
 #include "shell/frame.h"
 #include "shell/startup.h"
 
@@ -155,7 +157,15 @@ void reportAndEnd() {
     std::_Exit(0);
 }
 
+// Runs the session once the main loop runs. It comes as a posted timer
+// message, which waits its turn with the other messages: a timer made only
+// when the queue is empty could wait for ever behind a window system that
+// keeps the queue busy.
 void onTimer(HWND, UINT, UINT_PTR id, DWORD) {
+    if (!App_FatalExitArmed()) {
+        PostMessage(nullptr, WM_TIMER, id, reinterpret_cast<LPARAM>(&onTimer));
+        return;
+    }
     KillTimer(nullptr, id);
     if (g_session.typing)
         typeAndSave();
@@ -163,20 +173,21 @@ void onTimer(HWND, UINT, UINT_PTR id, DWORD) {
         reportAndEnd();
 }
 
-// One run of the main routine in a child process, as set in g_session.
-ChildResult runProgram() {
-    return L20_RunInChild([] {
-        L20_SetMessageBoxHook([](const MessageBoxCall&) { return kMessageBoxFirst; });
-        L20_SetDialogHook([](DialogDriver& d) { d.click(IDCANCEL); });
-        int points = 0;
-        DocFile_SetWriteHook([&points](const char*) {
-            if (++points == g_session.killAtWritePoint) L20_KillSelf();
-        });
-        std::vector<std::string> args = g_session.args;
-        args.insert(args.begin(), "jwdw");
-        SetTimer(nullptr, 0, 10, &onTimer);
-        return App_WinMain(args, SW_HIDE) == 0 ? 91 : 92;
+// One run of the main routine, as set in g_session; the process ends with
+// it (killed, or after its report).
+[[noreturn]] void runProgram() {
+    L20_SetMessageBoxHook([](const MessageBoxCall&) { return kMessageBoxFirst; });
+    L20_SetDialogHook([](DialogDriver& d) { d.click(IDCANCEL); });
+    static int points = 0;
+    DocFile_SetWriteHook([](const char*) {
+        if (++points == g_session.killAtWritePoint) L20_KillSelf();
     });
+    std::vector<std::string> args = g_session.args;
+    args.insert(args.begin(), "jwdw");
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, &onTimer);
+    PostMessage(nullptr, WM_TIMER, timer, reinterpret_cast<LPARAM>(&onTimer));
+    App_WinMain(args, SW_HIDE);
+    std::_Exit(93);  // the loop ended by itself: neither killed nor reported
 }
 
 std::map<std::string, std::vector<std::string>> readLines(const std::string& file,
@@ -196,22 +207,50 @@ bool startsWith(const std::string& s, const std::string& prefix) {
     return s.rfind(prefix, 0) == 0;
 }
 
+// Each run is a death test of the threadsafe style: the test program runs
+// again up to that run. What the parent prepares and checks is skipped
+// there (kChildMark), and the folders and the seed are the parent's.
+constexpr const char* kChildMark = "JWDW_RECOVERY_CHILD";
+constexpr const char* kSharedHome = "JWDW_RECOVERY_HOME";
+constexpr const char* kSharedSeed = "JWDW_RECOVERY_SEED";
+
 class RecoveryTest : public ::testing::Test {
   protected:
+    RecoveryTest() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
     void SetUp() override {
-        folder_ = home_.home("docs/");
+        child_ = std::getenv(kChildMark) != nullptr;
+        if (!child_) {
+            home_.setEnv(kSharedHome, home_.path(""));
+            home_.setEnv(kSharedSeed, std::to_string(std::random_device{}()));
+        }
+        const std::string root = std::getenv(kSharedHome);
+        home_.setEnv("HOME", root + "home");
+        home_.setEnv("TMPDIR", root + "tmp");
+        seed_ = static_cast<unsigned>(std::stoul(std::getenv(kSharedSeed)));
+        folder_ = root + "home/docs/";
         fs::create_directories(folder_);
     }
     // Fresh documents of another program's writing, and no copies left.
     void freshDocuments() {
+        if (child_) return;
         fs::remove_all(DocFile_AutosaveDir());
         for (const char* name : {"first.jwd", "second.jwd"})
             fs::copy_file(kForeign / "four-paragraphs-3.00.jwd", folder_ + name,
                           fs::copy_options::overwrite_existing);
-        for (const auto& e : fs::directory_iterator(folder_))
-            if (e.path().extension() != ".jwd") fs::remove(e.path());
+    }
+    // Runs the session in a child: killed while typing, or ending after its
+    // report when it restarts.
+    void run() {
+        home_.setEnv(kChildMark, "1");
+        if (g_session.typing)
+            EXPECT_EXIT(runProgram(), ::testing::KilledBySignal(SIGKILL), "");
+        else
+            EXPECT_EXIT(runProgram(), ::testing::ExitedWithCode(0), "");
+        if (!child_) home_.setEnv(kChildMark, std::nullopt);
     }
     test::TestHome home_;
+    bool child_ = false;
+    unsigned seed_ = 0;
     std::string folder_;
 };
 
@@ -227,15 +266,15 @@ TEST_F(RecoveryTest, ADocumentOpenedFromTheCommandLineOffersItsCopyAfterAKill) {
     g_session.killAtStep = 12;
     // Autosaves only: the typed work is nowhere but in the copy.
     g_session.saves = false;
-    const ChildResult typed = runProgram();
-    ASSERT_TRUE(typed.killed) << typed.status;
-    const auto journal = readLines(g_session.journal);
-    ASSERT_FALSE(journal.empty()) << "nothing was saved or autosaved";
-    const std::string secured = journal.at(doc).back();
-
+    run();
     g_session.typing = false;
-    const ChildResult restarted = runProgram();
-    ASSERT_TRUE(restarted.exited);
+    if (!child_) {
+        const auto journal = readLines(g_session.journal);
+        ASSERT_EQ(journal.count(doc), 1u) << "nothing was autosaved";
+    }
+    run();
+    if (child_) return;
+    const std::string secured = readLines(g_session.journal).at(doc).back();
     const auto windows = readLines(g_session.report, "window ");
     const auto files = readLines(g_session.report, "file ");
     ASSERT_EQ(windows.count(doc), 1u);
@@ -246,9 +285,9 @@ TEST_F(RecoveryTest, ADocumentOpenedFromTheCommandLineOffersItsCopyAfterAKill) {
 }
 
 TEST_F(RecoveryTest, KilledAtRandomMomentsNoSavedOrAutosavedTextIsLost) {
-    const unsigned base = static_cast<unsigned>(std::random_device{}());
+    int checked = 0;
     for (int round = 0; round < 8; ++round) {
-        const unsigned seed = base + static_cast<unsigned>(round);
+        const unsigned seed = seed_ + static_cast<unsigned>(round);
         SCOPED_TRACE("seed " + std::to_string(seed));
         freshDocuments();
         std::mt19937 random(seed);
@@ -262,16 +301,14 @@ TEST_F(RecoveryTest, KilledAtRandomMomentsNoSavedOrAutosavedTextIsLost) {
         g_session.seed = seed;
         g_session.killAtStep = 5 + static_cast<int>(random() % 40);
         g_session.killAtWritePoint = random() % 2 == 0 ? 1 + static_cast<int>(random() % 30) : 0;
-        const ChildResult typed = runProgram();
-        ASSERT_TRUE(typed.killed) << "the session ended by itself: " << typed.status;
+        run();
 
         // Restarted with the documents on the command line, or without.
         g_session.typing = false;
         g_session.args =
-            (random() % 2 == 0) ? std::vector<std::string>{a} : std::vector<std::string>{"/q"};
-        const ChildResult restarted = runProgram();
-        ASSERT_TRUE(restarted.exited);
-        ASSERT_EQ(restarted.status, 0);
+            random() % 2 == 0 ? std::vector<std::string>{a} : std::vector<std::string>{"/q"};
+        run();
+        if (child_) continue;
         const auto journal = readLines(g_session.journal);
         const auto windows = readLines(g_session.report, "window ");
         const auto files = readLines(g_session.report, "file ");
@@ -282,8 +319,10 @@ TEST_F(RecoveryTest, KilledAtRandomMomentsNoSavedOrAutosavedTextIsLost) {
             for (const auto* seen : {&windows, &files})
                 if (seen->count(doc)) found = found || startsWith(seen->at(doc).front(), secured);
             EXPECT_TRUE(found) << doc << " lost " << secured;
+            ++checked;
         }
     }
+    if (!child_) EXPECT_GT(checked, 0) << "no round saved or autosaved anything";
 }
 
 }  // namespace

@@ -356,4 +356,26 @@ TEST_F(ReopenTest, TypedSavedQuitAndReopenedTheWindowLooksTheSame) {
     EXPECT_TRUE(windowPicture() == typed);
 }
 
+// A document open read-only says so in its title, and typing there says
+// why nothing changes instead of ignoring the keys.
+TEST_F(ReopenTest, TypingInAReadOnlyDocumentSaysWhyNothingChanges) {
+    const fs::path path = foreign("four-paragraphs-3.00.jwd");
+    FileOpenParams open{};
+    Cmd_Run(kActFileOpen, kPhaseDefaults, &open);
+    Params_SetText(open.fileName, path.string());
+    open.openWord = kOpenReadOnly;
+    Cmd_Run(kActFileOpen, kPhasePerform, &open);
+    idleUntilQuiet();
+    ASSERT_EQ(Cmd_GetLastResult(), 1);
+    ASSERT_TRUE(g_edit->flags & kEditReadOnly);
+    EXPECT_NE(g_docInfo->title.find("read only"), std::string::npos) << g_docInfo->title;
+    const std::vector<std::string> before = bodyLines();
+    boxes_.clear();
+    L20_ImeSetMode(kImeModeEnglish);
+    typeLetters("x");
+    EXPECT_EQ(bodyLines(), before);
+    ASSERT_FALSE(boxes_.empty());
+    EXPECT_NE(boxes_.front().find("reading only"), std::string::npos) << boxes_.front();
+}
+
 }  // namespace
