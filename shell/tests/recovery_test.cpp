@@ -322,7 +322,9 @@ TEST_F(RecoveryTest, KilledAtRandomMomentsNoSavedOrAutosavedTextIsLost) {
             ++checked;
         }
     }
-    if (!child_) EXPECT_GT(checked, 0) << "no round saved or autosaved anything";
+    if (!child_) {
+        EXPECT_GT(checked, 0) << "no round saved or autosaved anything";
+    }
 }
 
 }  // namespace
