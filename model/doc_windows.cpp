@@ -206,10 +206,13 @@ void Doc_SetTitle(const std::string& path, int hasFile) {
     if (!g_curDoc) return;
     g_docInfo->path = path;
     g_docInfo->hasFile = hasFile != 0;
-    std::string title = path;
-    if (g_edit->flags & kEditReadOnly) title += Model_Text(kReadOnlyTitleText, " [read only]");
-    if (g_edit->flags & kEditTemplate) title += Model_Text(kTemplateTitleText, " [template]");
-    std::string shortTitle = fileNameOf(path);
+    // The window's own title says what its text cannot show: that the
+    // document is read-only, or a template.
+    std::string marks;
+    if (g_edit->flags & kEditReadOnly) marks += Model_Text(kReadOnlyTitleText, " [read only]");
+    if (g_edit->flags & kEditTemplate) marks += Model_Text(kTemplateTitleText, " [template]");
+    std::string title = path + marks;
+    std::string shortTitle = fileNameOf(path) + marks;
     if (const std::string summary = summaryTitle(); !summary.empty()) {
         title += " - " + summary;
         shortTitle += " - " + summary;

@@ -368,7 +368,8 @@ TEST_F(ReopenTest, TypingInAReadOnlyDocumentSaysWhyNothingChanges) {
     idleUntilQuiet();
     ASSERT_EQ(Cmd_GetLastResult(), 1);
     ASSERT_TRUE(g_edit->flags & kEditReadOnly);
-    EXPECT_NE(g_docInfo->title.find("read only"), std::string::npos) << g_docInfo->title;
+    const std::string shown = Ui_WindowText(DocWnd_OfDocument(g_curDoc));
+    EXPECT_NE(shown.find("read only"), std::string::npos) << shown;
     const std::vector<std::string> before = bodyLines();
     boxes_.clear();
     L20_ImeSetMode(kImeModeEnglish);
