@@ -83,7 +83,8 @@ TEST_F(DocWindowsTest, TitlesCarryTheMarksAndTheSummaryTitle) {
     EXPECT_NE(g_docInfo->title.find(" - Plan"), std::string::npos);
     EXPECT_GT(g_docInfo->title.size(), std::string("/docs/plan.jwd - Plan").size());
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], "plan.jwd - Plan");
+    // The window shows the mark too: its short title is all a user sees.
+    EXPECT_EQ(shown[0], "plan.jwd [read only] - Plan");
     Doc_SetTitleText("Custom");
     EXPECT_TRUE(g_docInfo->customTitle);
     EXPECT_EQ(shown.back(), "Custom");

@@ -76,20 +76,28 @@ INSTANTIATE_TEST_SUITE_P(
     Table, OpenDocumentsTest,
     ::testing::Values(
         // No document: a new one, the recovery of autosaved files, the pick list.
+        // Every start that stays offers the work a killed run left: /q drops
+        // only the pick list.
         OpenCase{"Nothing", {}, {"Cmd_Execute 559 13", "Cmd_Execute 580 15", "Cmd_Execute 193 15"}},
-        OpenCase{"Quiet", {"/q"}, {"Cmd_Execute 559 13"}}, OpenCase{"NoNewDocument", {"/o"}, {}},
-        OpenCase{"ExtensionAdded", {"@report"}, {"Cmd_Execute 85 4 @report.jwd"}},
-        OpenCase{"NoExtensionNoJwd", {"@plain"}, {"Cmd_Execute 85 4 @plain"}},
+        OpenCase{"Quiet", {"/q"}, {"Cmd_Execute 559 13", "Cmd_Execute 580 15"}},
+        OpenCase{"NoNewDocument", {"/o"}, {"Cmd_Execute 580 15"}},
+        OpenCase{
+            "ExtensionAdded", {"@report"}, {"Cmd_Execute 85 4 @report.jwd", "Cmd_Execute 580 15"}},
+        OpenCase{"NoExtensionNoJwd", {"@plain"}, {"Cmd_Execute 85 4 @plain", "Cmd_Execute 580 15"}},
         OpenCase{"MissingWithoutExtension",
                  {"@nothing"},
                  {"Cmd_Execute 559 13", "Cmd_Execute 580 15", "Cmd_Execute 193 15"},
                  kErrNoSuchFile},
-        OpenCase{
-            "MissingWithExtension", {"/q", "@gone.jwd"}, {"Cmd_Execute 559 13"}, kErrNoSuchFile},
-        OpenCase{"OnlyTheFirstDocument", {"@a.jwd", "@x.jwd"}, {"Cmd_Execute 85 4 @a.jwd"}},
+        OpenCase{"MissingWithExtension",
+                 {"/q", "@gone.jwd"},
+                 {"Cmd_Execute 559 13", "Cmd_Execute 580 15"},
+                 kErrNoSuchFile},
+        OpenCase{"OnlyTheFirstDocument",
+                 {"@a.jwd", "@x.jwd"},
+                 {"Cmd_Execute 85 4 @a.jwd", "Cmd_Execute 580 15"}},
         OpenCase{"PatternGoesToTheDialog",
                  {"/b", "@*.jwd"},
-                 {"Cmd_Execute 559 13", "Cmd_Execute 85 6 @*.jwd"}},
+                 {"Cmd_Execute 559 13", "Cmd_Execute 85 6 @*.jwd", "Cmd_Execute 580 15"}},
         OpenCase{"PrintAndQuit",
                  {"/b", "@x.jwd"},
                  {"Cmd_Execute 85 4 @x.jwd", "View_FlushRedraw", "Cmd_Execute 93 13",
@@ -102,12 +110,18 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"PrintToNobody",
                  {"/p", "@x.jwd"},
                  {"Cmd_Execute 85 4 @x.jwd", "View_FlushRedraw", "Cmd_Execute 94 15"}},
-        OpenCase{"TemplateGallery", {"/t"}, {"Cmd_Execute 559 13", "Cmd_Execute 559 15"}},
-        OpenCase{"FromTemplate", {"/t", "\"@my.jwt\""}, {"Cmd_Execute 559 4 @my.jwt"}},
-        OpenCase{"Macro", {"/mrun.mac"}, {"Cmd_Execute 559 13", "Macro_PlayFile run.mac"}},
+        OpenCase{"TemplateGallery",
+                 {"/t"},
+                 {"Cmd_Execute 559 13", "Cmd_Execute 559 15", "Cmd_Execute 580 15"}},
+        OpenCase{"FromTemplate",
+                 {"/t", "\"@my.jwt\""},
+                 {"Cmd_Execute 559 4 @my.jwt", "Cmd_Execute 580 15"}},
+        OpenCase{"Macro",
+                 {"/mrun.mac"},
+                 {"Cmd_Execute 559 13", "Cmd_Execute 580 15", "Macro_PlayFile run.mac"}},
         OpenCase{"MacroWithDocument",
                  {"/mrun.mac", "@x.jwd"},
-                 {"Cmd_Execute 85 4 @x.jwd", "Macro_PlayFile run.mac"}}),
+                 {"Cmd_Execute 85 4 @x.jwd", "Cmd_Execute 580 15", "Macro_PlayFile run.mac"}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // A document argument whose open is refused (someone else holds the file)
@@ -124,8 +138,8 @@ TEST(RefusedOpenTest, LeavesAnEmptyDocument) {
     App_OpenCommandLineDocuments(argv);
     shelltest::recordedOpenResult() = 1;
     shelltest::forgetModelSeams();
-    EXPECT_EQ(actions(),
-              (Lines{"Cmd_Execute 85 4 " + home.home() + "held.jwd", "Cmd_Execute 559 13"}));
+    EXPECT_EQ(actions(), (Lines{"Cmd_Execute 85 4 " + home.home() + "held.jwd",
+                                "Cmd_Execute 559 13", "Cmd_Execute 580 15"}));
 }
 
 // Until the file actions come, a start makes its document without them and
