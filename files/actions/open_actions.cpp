@@ -147,6 +147,8 @@ Recovery askRecovery(const std::string& path) {
 void nameRecoveredDocument(const std::string& copy) {
     AutosaveNote note;
     recoveredCopies()[g_curDoc] = copy;
+    // Held by this run now: another copy of the program does not offer it.
+    DocFile_ClaimAutosaveCopy(copy);
     g_docInfo->saved = 0;
     if (!DocFile_ReadAutosaveNote(copy, &note)) return;
     if (note.document.find('/') == std::string::npos) {

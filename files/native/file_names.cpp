@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 #include "files/native/byte_io.h"
@@ -162,31 +163,68 @@ std::string noteName(const std::string& copyPath) {
     return copyPath + ".info";
 }
 
+// The copies this process wrote or recovered, each under a lock that tells
+// other running copies of the program that it is kept: a killed process
+// loses its locks, so its copies are free to be recovered, whatever
+// process now has its number.
+struct OwnCopy {
+    int lock = kLockNone;
+    int owner = 0;  // a forked process owns nothing of its parent's
+};
+std::map<std::string, OwnCopy>& ownCopies() {
+    static std::map<std::string, OwnCopy> copies;
+    return copies;
+}
+
+bool ownedHere(const std::string& copyPath) {
+    const auto it = ownCopies().find(copyPath);
+    return it != ownCopies().end() && it->second.owner == FChk_Self().pid;
+}
+
+void disown(const std::string& copyPath) {
+    const auto it = ownCopies().find(copyPath);
+    if (it == ownCopies().end()) return;
+    if (it->second.owner == FChk_Self().pid && it->second.lock >= 0) FChk_Unlock(it->second.lock);
+    ownCopies().erase(it);
+}
+
 }  // namespace
+
+bool DocFile_ClaimAutosaveCopy(const std::string& copyPath) {
+    if (ownedHere(copyPath)) return true;
+    disown(copyPath);
+    LockHolder holder;
+    const int lock = FChk_Lock(copyPath, 1, &holder);
+    if (lock == kLockInUse) return false;
+    ownCopies()[copyPath] = OwnCopy{lock, FChk_Self().pid};
+    return true;
+}
 
 int DocFile_DeleteAutosave(const std::string& docPath) {
     const std::string name = DocFile_AutosaveName(docPath);
-    // A copy that another running copy of the program keeps is its own.
-    if (name == docPath || DocFile_AutosaveKeptElsewhere(name)) return 0;
+    // Only a copy of this run's own goes: one that a killed run left waits
+    // for the user's choice, and one that a running copy keeps is its own.
+    if (name == docPath || !ownedHere(name)) return 0;
     ErrorScope dropped;
     if (exists(noteName(name))) L20_FileDelete(noteName(name).c_str());
-    if (!exists(name)) return 0;
-    return L20_FileDelete(name.c_str()) == 0 ? 0 : 1;
+    const int failed = exists(name) && L20_FileDelete(name.c_str()) != 0 ? 1 : 0;
+    disown(name);
+    return failed;
 }
 
 void DocFile_DeleteAutosaveCopy(const std::string& copyPath) {
-    ErrorScope dropped;
-    if (exists(copyPath)) L20_FileDelete(copyPath.c_str());
-    if (exists(noteName(copyPath))) L20_FileDelete(noteName(copyPath).c_str());
+    {
+        ErrorScope dropped;
+        if (exists(copyPath)) L20_FileDelete(copyPath.c_str());
+        if (exists(noteName(copyPath))) L20_FileDelete(noteName(copyPath).c_str());
+    }
+    disown(copyPath);
 }
 
 void DocFile_WriteAutosaveNote(const std::string& copyPath, const std::string& docPath) {
-    const LockHolder self = FChk_Self();
     const std::string document =
         docPath.find('/') == std::string::npos ? docPath : absolutePath(docPath);
-    const std::string text = "jwasv 1\ndocument=" + document +
-                             "\nmachine=" + std::string(self.machine.data()) +
-                             "\npid=" + std::to_string(self.pid) + "\n";
+    const std::string text = "jwasv 1\ndocument=" + document + "\n";
     // Without its note a copy is still recovered, under the copy's name.
     File_ReplaceContents(noteName(copyPath), text, 0600);
 }
@@ -201,22 +239,15 @@ bool DocFile_ReadAutosaveNote(const std::string& copyPath, AutosaveNote* note) {
     while (std::getline(in, line)) {
         const auto eq = line.find('=');
         if (eq == std::string::npos) continue;
-        const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
-        if (key == "document") note->document = value;
-        if (key == "machine") note->machine = value;
-        if (key == "pid") note->pid = std::atoi(value.c_str());
+        if (line.substr(0, eq) == "document") note->document = line.substr(eq + 1);
     }
     return !note->document.empty();
 }
 
 bool DocFile_AutosaveKeptElsewhere(const std::string& copyPath) {
-    AutosaveNote note;
-    if (!DocFile_ReadAutosaveNote(copyPath, &note)) return false;
-    LockHolder writer;
-    const std::size_t n = std::min(note.machine.size(), writer.machine.size() - 1);
-    std::copy_n(note.machine.begin(), n, writer.machine.begin());
-    writer.pid = note.pid;
-    return writer.pid != FChk_Self().pid && FChk_ProcessAlive(writer);
+    if (ownedHere(copyPath)) return false;
+    LockHolder holder;
+    return FChk_LockReadOnly(copyPath, 1, &holder) == kLockInUse;
 }
 
 bool DocFile_IsAutosaveCopy(const std::string& path) {

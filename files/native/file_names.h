@@ -23,26 +23,27 @@ std::string DocFile_AutosaveDir();
 // extension, a key of its full folder path (so that documents of the same
 // name in different folders never share a copy), ".ASV".
 std::string DocFile_AutosaveName(const std::string& docPath);
-// Deletes the autosave copy of a document path unless it is the path
-// itself, with its note; 1 when an existing copy could not be deleted.
+// Deletes the autosave copy of a document path, with its note, when this
+// process wrote it (or recovered it); 1 when it could not be deleted. A
+// copy that a killed run left is kept until the user chose what to do.
 int DocFile_DeleteAutosave(const std::string& docPath);
 // Deletes an autosave copy by its own name, with its note.
 void DocFile_DeleteAutosaveCopy(const std::string& copyPath);
+// Makes the copy this process's own, locked as long as it runs; false when
+// another running copy of the program keeps it.
+bool DocFile_ClaimAutosaveCopy(const std::string& copyPath);
 
 // The note beside an autosave copy ("<copy>.info"): the document it was
-// written for and the process that wrote it, so that a copy recovered after
-// a crash takes its document's name again, and a copy that a running
-// program keeps is left to it.
+// written for, so that a copy recovered after a crash takes its
+// document's name again.
 struct AutosaveNote {
     std::string document;  // full path, or an untitled name
-    std::string machine;
-    std::int32_t pid = 0;
 };
-// Written by the writer after each autosave copy of `docPath`.
+// Written by the writer before each autosave copy of `docPath` takes its name.
 void DocFile_WriteAutosaveNote(const std::string& copyPath, const std::string& docPath);
 // The note of a copy; false when it has none (a copy of an older run).
 bool DocFile_ReadAutosaveNote(const std::string& copyPath, AutosaveNote* note);
-// True when the copy is kept by a program running now (not this one).
+// True when another program running now keeps the copy (it holds its lock).
 bool DocFile_AutosaveKeptElsewhere(const std::string& copyPath);
 // True when the path is in the autosave folder.
 bool DocFile_IsAutosaveCopy(const std::string& path);

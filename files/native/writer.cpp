@@ -300,6 +300,9 @@ int DocFile_SaveFile(const std::string& path, int kind, int sig, Overwrite mode,
             L20_SetErrorStr(Err_FromErrno(err), Path_Folder(target));
             return 0;
         }
+        // Another running copy of the program keeps that copy: it is not
+        // written over.
+        if (!DocFile_ClaimAutosaveCopy(target)) return 0;
     }
     if ((kind & 0x7F) == kSaveNothing) {
         if (!autosave) QuickFind_AddToLists(path);

@@ -320,12 +320,6 @@ LockHolder FChk_Self() {
     return h;
 }
 
-bool FChk_ProcessAlive(const LockHolder& holder) {
-    if (!sameMachine(holder)) return true;
-    if (holder.pid <= 0) return false;
-    return kill(holder.pid, 0) == 0 || errno == EPERM;
-}
-
 std::string FChk_LockFileName(const std::string& path) {
     return lockPathOf(path).value_or(std::string());
 }

@@ -59,6 +59,3 @@ int FChk_GetInfo(int handle, std::string* path, LockHolder* holder);
 std::string FChk_LockFileName(const std::string& path);
 // The name this process writes as its user and machine.
 LockHolder FChk_Self();
-// True while the process a holder names runs: on this machine, its process
-// id is alive; on another machine it cannot be asked and counts as running.
-bool FChk_ProcessAlive(const LockHolder& holder);

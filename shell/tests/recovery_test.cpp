@@ -207,6 +207,18 @@ bool startsWith(const std::string& s, const std::string& prefix) {
     return s.rfind(prefix, 0) == 0;
 }
 
+// Whether a text shown later holds a secured one: words (" w<step>") are
+// typed at the end of the last paragraph, so the later text starts with the
+// secured one up to that paragraph's end, followed by a whole word or the
+// end.
+bool holds(const std::string& later, const std::string& secured) {
+    const std::string open =
+        !secured.empty() && secured.back() == '|' ? secured.substr(0, secured.size() - 1) : secured;
+    if (!startsWith(later, open)) return false;
+    const std::string rest = later.substr(open.size());
+    return rest.empty() || rest[0] == ' ' || rest[0] == '|';
+}
+
 // Each run is a death test of the threadsafe style: the test program runs
 // again up to that run. What the parent prepares and checks is skipped
 // there (kChildMark), and the folders and the seed are the parent's.
@@ -221,7 +233,10 @@ class RecoveryTest : public ::testing::Test {
         child_ = std::getenv(kChildMark) != nullptr;
         if (!child_) {
             home_.setEnv(kSharedHome, home_.path(""));
-            home_.setEnv(kSharedSeed, std::to_string(std::random_device{}()));
+            // A failed run is repeated with the seed it printed set in the
+            // environment.
+            if (!std::getenv(kSharedSeed))
+                home_.setEnv(kSharedSeed, std::to_string(std::random_device{}()));
         }
         const std::string root = std::getenv(kSharedHome);
         home_.setEnv("HOME", root + "home");
@@ -278,17 +293,18 @@ TEST_F(RecoveryTest, ADocumentOpenedFromTheCommandLineOffersItsCopyAfterAKill) {
     const auto windows = readLines(g_session.report, "window ");
     const auto files = readLines(g_session.report, "file ");
     ASSERT_EQ(windows.count(doc), 1u);
-    EXPECT_TRUE(startsWith(windows.at(doc).front(), secured))
+    EXPECT_TRUE(holds(windows.at(doc).front(), secured))
         << windows.at(doc).front() << " lacks " << secured;
     ASSERT_EQ(files.count(doc), 1u);
-    EXPECT_FALSE(startsWith(files.at(doc).front(), secured));  // it came from the copy
+    EXPECT_FALSE(holds(files.at(doc).front(), secured));  // it came from the copy
 }
 
 TEST_F(RecoveryTest, KilledAtRandomMomentsNoSavedOrAutosavedTextIsLost) {
     int checked = 0;
     for (int round = 0; round < 8; ++round) {
         const unsigned seed = seed_ + static_cast<unsigned>(round);
-        SCOPED_TRACE("seed " + std::to_string(seed));
+        SCOPED_TRACE("JWDW_RECOVERY_SEED=" + std::to_string(seed_) + ", round " +
+                     std::to_string(round));
         freshDocuments();
         std::mt19937 random(seed);
         const std::string a = folder_ + "first.jwd", b = folder_ + "second.jwd";
@@ -317,7 +333,7 @@ TEST_F(RecoveryTest, KilledAtRandomMomentsNoSavedOrAutosavedTextIsLost) {
             const std::string& secured = journal.at(doc).back();
             bool found = false;
             for (const auto* seen : {&windows, &files})
-                if (seen->count(doc)) found = found || startsWith(seen->at(doc).front(), secured);
+                if (seen->count(doc)) found = found || holds(seen->at(doc).front(), secured);
             EXPECT_TRUE(found) << doc << " lost " << secured;
             ++checked;
         }

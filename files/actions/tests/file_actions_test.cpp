@@ -516,6 +516,17 @@ TEST_F(FileActionsTest, AnAutosaveCopyGoesOnlyAfterAChoiceOrASave) {
     ASSERT_EQ(open(path, kOpenNewWindow | kOpenUnbound), 1);
     FileCmd_CloseCleanup();
     EXPECT_TRUE(fs::exists(copy));
+    // Nor does a read-only open, saved under another name and closed.
+    ASSERT_EQ(open(path, kOpenNewWindow, kOpenReadOnly | kOpenAskQuestions), 1);
+    EXPECT_TRUE(boxes_.empty());
+    Files_SetHook(&FileHooks::saveAsDialog, [&](char* name, char*, int) {
+        std::snprintf(name, kPathBytes, "%s", file("other.jwd").c_str());
+        return 1;
+    });
+    Cmd_Execute(kActFileSaveAs, kRunWithDialog, nullptr, 0);
+    EXPECT_EQ(Cmd_GetLastResult(), 1);
+    FileCmd_CloseCleanup();
+    EXPECT_TRUE(fs::exists(copy));
     // A save that fails keeps the copy of the document's own work.
     answer({kMessageBoxFirst});
     ASSERT_EQ(open(path, kOpenNewWindow, kOpenAskQuestions), 1);
@@ -532,22 +543,43 @@ TEST_F(FileActionsTest, AnAutosaveCopyGoesOnlyAfterAChoiceOrASave) {
 }
 
 // A running copy of the program keeps its own autosave copies: another
-// copy neither recovers nor deletes them.
+// copy neither recovers nor deletes them. A killed run's copy is free,
+// whatever process now has the killed one's number.
 TEST_F(FileActionsTest, TheAutosaveCopyOfARunningCopyIsLeftToIt) {
     const std::string path = makeDocument("live.jwd", "saved");
-    fs::create_directories(DocFile_AutosaveDir());
+    ASSERT_EQ(open(path), 1);
+    setBody({"typed here"});
+    g_docInfo->saved = 0;
+    DocFile_AutosaveAll();
     const std::string copy = DocFile_AutosaveName(path);
-    fs::copy_file(path, copy);
-    // Written by a process that runs (the first one of the machine).
-    std::ofstream(copy + ".info") << "jwasv 1\ndocument=" << path
-                                  << "\nmachine=" << FChk_Self().machine.data() << "\npid=1\n";
+    ASSERT_TRUE(fs::exists(copy));
+    const ChildResult second = L20_RunInChild([&] {
+        forgetInheritedDocuments();
+        Cmd_Execute(kActAutoSaveRecover, kRunWithDialog, nullptr, 0);
+        if (Cmd_GetLastResult() != 0 || g_docWinList.count != 1) return 1;
+        // The document is in use: offered read-only, its copy not at all.
+        answer({kMessageBoxFirst});
+        if (open(path, 0, kOpenAskQuestions) != 1 || boxes_.size() != 1) return 2;
+        FileCmd_CloseCleanup();
+        return fs::exists(copy) ? 0 : 3;
+    });
+    ASSERT_TRUE(second.exited);
+    EXPECT_EQ(second.status, 0);
+
+    // A copy whose writer was killed; its lock file and note name a process
+    // that runs now (the first one of the machine), as after a restart.
+    const std::string left = makeDocument("left.jwd", "saved");
+    const std::string leftCopy = DocFile_AutosaveName(left);
+    fs::copy_file(left, leftCopy);
+    const std::string self = "machine=" + std::string(FChk_Self().machine.data()) + "\npid=1\n";
+    std::ofstream(leftCopy + ".info") << "jwasv 1\ndocument=" << left << "\n" << self;
+    std::ofstream(FChk_LockFileName(leftCopy))
+        << "jwlock 1\nuser=" << FChk_Self().user.data() << "\n"
+        << self;
     Cmd_Execute(kActAutoSaveRecover, kRunWithDialog, nullptr, 0);
-    EXPECT_EQ(Cmd_GetLastResult(), 0);
-    answer({kMessageBoxFirst});
-    ASSERT_EQ(open(path, kOpenNewWindow, kOpenAskQuestions), 1);
-    EXPECT_TRUE(boxes_.empty());
-    FileCmd_CloseCleanup();
-    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_EQ(Cmd_GetLastResult(), 1);
+    EXPECT_EQ(g_docInfo->path, left);
+    L20_SetError(0);
 }
 
 // From the command line a document that another copy holds is offered
