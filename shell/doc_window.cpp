@@ -139,6 +139,11 @@ void onActivate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
         if (rec && rec->edit) Ui_ImeFlush(rec->edit, ImeFlush::Commit);
         return;
     }
+    // A stale activation (another window became active since it was
+    // queued) changes nothing: raising this window or giving it the keys
+    // would activate it again, and two windows would hand the focus to
+    // and fro.
+    if (GetActiveWindow() != hwnd) return;
     // The stacking order follows the window the user or the program
     // activated; the activation list follows the stacking order. A
     // document window is no modeless dialog of the window layer: its

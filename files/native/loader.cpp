@@ -423,8 +423,10 @@ int DocFile_Load(const std::string& path, std::int32_t flags) {
         run.snapshot.drop();
         reportMissingFonts();
         if (run.kind != kLoadStyles) {
-            Para_Renumber(g_docInfo->body, g_docInfo->body);
             join(run);
+            // After the join: the fresh document's head took the first read
+            // paragraph's place, which shifts every number after it.
+            Para_Renumber(g_docInfo->body, g_docInfo->body);
             rescan(run);
         }
     } else {

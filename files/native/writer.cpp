@@ -356,7 +356,10 @@ int DocFile_SaveByTag(const std::string& path, const std::string& tag, Overwrite
     for (const TagRow& row : kRows) {
         if (tag != row.tag) continue;
         int kind = row.kind;
-        if (kind == kSaveDocument && g_block && g_block->mode != kBlockNone) kind = kSaveBlock;
+        // Only a block of text is saved alone; the mode's flag bits alone
+        // (a caret shown over no block) leave the whole document to save.
+        if (kind == kSaveDocument && g_block && (g_block->mode & kBlockKindMask) != kBlockNone)
+            kind = kSaveBlock;
         return DocFile_SaveFile(path, kind, row.sig, mode, additionalCopy ? 0 : 1);
     }
     DocFile_RaiseKindNotBuilt(tag);

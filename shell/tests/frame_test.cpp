@@ -47,6 +47,7 @@
 #include "shell/status_bar.h"
 #include "shell/tests/frame_fixture.h"
 #include "shell/tests/shell_test_support.h"
+#include "shell/tests/window_driver.h"
 
 namespace {
 
@@ -193,11 +194,26 @@ TEST_F(FrameTest, AnActivationThatArrivesUnderABoxLeavesTheBoxTheKeys) {
     });
     EXPECT_EQ(GetFocus(), bEdit);
     EXPECT_EQ(first(), b);
-    // Outside a box the same message activates a.
-    SendMessage(a, WM_ACTIVATE, WA_ACTIVE, 0);
+    // Outside a box the window system's activation of a gives it the keys.
+    SetActiveWindow(a);
     pump();
     EXPECT_EQ(GetFocus(), DocWnd_Record(a)->edit);
     EXPECT_EQ(first(), a);
+}
+
+TEST_F(FrameTest, AStaleActivationLeavesTheKeysWithTheActiveWindow) {
+    HWND a = open();
+    HWND b = open();
+    ASSERT_TRUE(a && b);
+    HWND bEdit = DocWnd_Record(b)->edit;
+    ASSERT_EQ(GetFocus(), bEdit);
+    ASSERT_EQ(GetActiveWindow(), b);
+    // An activation of a queued before b became active arrives late.
+    PostMessage(a, WM_ACTIVATE, WA_ACTIVE, 0);
+    for (int i = 0; i < 5; ++i) pump();
+    EXPECT_EQ(GetFocus(), bEdit);
+    EXPECT_EQ(GetActiveWindow(), b);
+    EXPECT_TRUE(Doc_OfWindow(b)->screen.inputFlag);
 }
 
 TEST_F(FrameTest, NewWindowsStepDownAndThePlacementOfTheLastIsKept) {
@@ -515,12 +531,36 @@ TEST_F(FrameTest, MenuItemsShowTheShortcutsOfTheActiveKeyTable) {
 // the test cancels, and the boxes, answered with their first button):
 // nothing may break a document's text, lose track of a window or end the
 // program.
+// Saves the active document under a new name, closes it and opens it
+// again: the reopened window shows what the window showed before saving.
+void expectSavedAndReopenedAlike(const std::filesystem::path& path) {
+    Doc_SetCurrent(Doc_OfWindow(Shell_Window(g_docWinList.recs[0].docWindow)));
+    shelltest::press(VK_ESCAPE);  // no block or composition is saved
+    const std::vector<std::string> text = shelltest::bodyLines();
+    const std::int32_t x = g_view->scrollX, y = g_view->scrollY;
+    const auto shown = shelltest::windowPicture();
+    ASSERT_EQ(shelltest::saveAs(path), "") << path;
+    // Closing the last window would end the program.
+    if (g_docWinList.count == 1) {
+        ASSERT_EQ(Doc_NewWindow(nullptr, 0), 1);
+    }
+    Doc_SetCurrent(Doc_FindByFile(path.string()));
+    shelltest::closeCurrent();
+    ASSERT_TRUE(shelltest::openFile(path)) << path;
+    EXPECT_EQ(shelltest::bodyLines(), text) << path;
+    View_ScrollTo(x, y, 1);
+    View_Invalidate(kRedrawFull, g_edit->textHead, 0);
+    View_FlushRedraw(Interruptible::kNo);
+    EXPECT_TRUE(shelltest::windowPicture() == shown) << path;
+}
+
 TEST_F(FrameTest, RandomKeysAcrossWindowsKeepEveryDocumentWhole) {
     App_InstallCommandHandlers();  // the editing actions, as the program has them
+    App_SetIdleClock(&shelltest::testClock);
     ASSERT_NE(open(), nullptr);
     shelltest::MessageBoxRecorder boxes;
     L20_SetDialogHook([](DialogDriver& d) { d.click(IDCANCEL); });
-    enum : unsigned { kShift = 1, kCtrl = 2, kAlt = 4 };
+    using namespace shelltest;
     struct Key {
         UINT vkey;
         unsigned mods;
@@ -545,6 +585,7 @@ TEST_F(FrameTest, RandomKeysAcrossWindowsKeepEveryDocumentWhole) {
         {VK_A + ('v' - 'a'), kCtrl},
         {VK_A + ('z' - 'a'), kCtrl},
         {VK_ESCAPE, 0},
+        {VK_ESCAPE, 0},
         {VK_HANGUL, 0},
         {VK_F1 + 2, 0},
         {VK_A + ('n' - 'a'), kAlt},
@@ -554,33 +595,25 @@ TEST_F(FrameTest, RandomKeysAcrossWindowsKeepEveryDocumentWhole) {
         {VK_A + ('s' - 'a'), kAlt},
         {VK_A + ('o' - 'a'), kAlt},
         {VK_A + ('v' - 'a'), kAlt},
-    };
-    auto post = [](HWND window, UINT message, UINT vkey) {
-        bool extended = false;
-        const UINT scan = Ui_ScanCodeOfVirtualKey(vkey, &extended);
-        PostMessage(
-            window, message, vkey,
-            KeyData_Make(scan, extended, false, message == WM_KEYUP || message == WM_SYSKEYUP));
+        // The menus by keys, and what follows them.
+        {VK_A + ('f' - 'a'), kAlt},
+        {VK_A + ('e' - 'a'), kAlt},
+        {VK_A + ('h' - 'a'), kAlt},
+        {VK_F1 + 9, 0},
+        {VK_MENU, 0},
     };
     std::mt19937 random(7);
     std::uniform_int_distribution<std::size_t> pick(0, std::size(keys) - 1);
-    for (int step = 0; step < 200; ++step) {
+    std::uniform_int_distribution<int> saveNow(0, 24);
+    int saves = 0;
+    for (int step = 0; step < 240; ++step) {
         Key k = keys[pick(random)];
         // Closing the last window would end the program.
         if (k.vkey == VK_F1 + 3 && g_docWinList.count == 1) k = {VK_A + ('n' - 'a'), kAlt};
         ASSERT_GT(g_docWinList.count, 0);
         HWND edit = DocWnd_Record(first())->edit;
         SetFocus(edit);  // the active window's editor has the keyboard
-        const UINT down = (k.mods & kAlt) ? WM_SYSKEYDOWN : WM_KEYDOWN;
-        const UINT up = (k.mods & kAlt) ? WM_SYSKEYUP : WM_KEYUP;
-        if (k.mods & kAlt) post(edit, WM_SYSKEYDOWN, VK_MENU);
-        if (k.mods & kShift) post(edit, down, VK_SHIFT);
-        if (k.mods & kCtrl) post(edit, down, VK_CONTROL);
-        post(edit, down, k.vkey);
-        post(edit, up, k.vkey);
-        if (k.mods & kCtrl) post(edit, up, VK_CONTROL);
-        if (k.mods & kShift) post(edit, up, VK_SHIFT);
-        if (k.mods & kAlt) post(edit, WM_KEYUP, VK_MENU);
+        postKey(edit, k.vkey, k.mods);
         pump();
         App_DoGlobalWork();
         ASSERT_NE(MainWnd_Frame(), nullptr) << "step " << step;
@@ -592,10 +625,19 @@ TEST_F(FrameTest, RandomKeysAcrossWindowsKeepEveryDocumentWhole) {
             ASSERT_EQ(test::RingProblem(doc->info.body, &ring), "") << "step " << step;
         }
         ASSERT_EQ(Menu_WindowList().size(), static_cast<std::size_t>(g_docWinList.count));
+        if (saveNow(random) == 0) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            L20_SetDialogHook({});
+            expectSavedAndReopenedAlike(std::filesystem::path(home_.home()) /
+                                        ("random-" + std::to_string(saves++) + ".jwd"));
+            L20_SetDialogHook([](DialogDriver& d) { d.click(IDCANCEL); });
+        }
     }
     EXPECT_GT(g_docWinList.count, 1);  // the keys did reach the program
+    EXPECT_GT(saves, 3);
     EXPECT_FALSE(boxes.calls().empty());
     L20_SetDialogHook({});
+    App_SetIdleClock(nullptr);
 }
 
 TEST_F(FrameTest, ADocumentWindowKeepsRoomForItsBars) {

@@ -48,125 +48,14 @@
 #include "shell/recent_lists.h"
 #include "shell/startup.h"
 #include "shell/tests/shell_test_support.h"
+#include "shell/tests/window_driver.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace shelltest;
 
 const fs::path kForeign = fs::path(JW_SOURCE_DIR) / "files/native/tests/foreign";
-
-void pump() {
-    MSG msg;
-    for (int i = 0; i < 2000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-        if (msg.message == WM_QUIT) break;
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
-}
-
-// The idle work's clock: each idle round below is ten seconds later, so
-// that the work that waits for a pause in typing (pagination) runs.
-DWORD g_now = 1000;
-DWORD testClock() {
-    return g_now;
-}
-
-// Runs the idle work of the current document until it has none left, as
-// the loop does while the user waits.
-void idleUntilQuiet() {
-    for (int i = 0; i < 200 && g_curDoc; ++i) {
-        pump();
-        g_now += 10000;
-        App_DoGlobalWork();
-        if (!App_DocHasIdleWork(g_curDoc)) break;
-        App_RunDocIdleJob(g_curDoc);
-    }
-    pump();
-}
-
-std::vector<std::uint32_t> windowPicture() {
-    Caret_Hide();
-    std::vector<std::uint32_t> pixels;
-    int width = 0, height = 0;
-    L20_DcReadPixels(static_cast<HDC>(g_screen->surface), &pixels, &width, &height);
-    Caret_Show();
-    return pixels;
-}
-
-// The picture of the same view after breaking every line again and
-// paginating the whole document, drawn from nothing.
-std::vector<std::uint32_t> pictureLaidOutAfresh() {
-    const std::int32_t x = g_view->scrollX, y = g_view->scrollY;
-    Layout_BreakText(g_edit->textHead, NoWrap::kNo);
-    Layout_Reset();
-    Layout_MarkDirty(g_edit->textHead, 0);
-    Layout_Paginate(-1, Interruptible::kNo);
-    View_ScrollTo(x, y, 1);
-    View_Invalidate(kRedrawFull, g_edit->textHead, 0);
-    View_FlushRedraw(Interruptible::kNo);
-    return windowPicture();
-}
-
-std::size_t inkOf(const std::vector<std::uint32_t>& picture) {
-    std::size_t ink = 0;
-    for (std::uint32_t p : picture) ink += (p & 0xFFFFFFu) != 0xFFFFFFu;
-    return ink;
-}
-
-// Presses a key with modifiers on the current document's editor, as the
-// keyboard would, and lets the loop and the idle work run.
-enum Mod : unsigned { kPlain = 0, kShift = 1, kCtrl = 2, kAlt = 4 };
-void press(UINT vkey, unsigned mods = kPlain) {
-    HWND edit = g_curDoc ? DocWnd_Record(DocWnd_OfDocument(g_curDoc))->edit : nullptr;
-    ASSERT_NE(edit, nullptr);
-    SetFocus(edit);
-    auto post = [edit](UINT message, UINT key) {
-        bool extended = false;
-        const UINT scan = Ui_ScanCodeOfVirtualKey(key, &extended);
-        PostMessage(
-            edit, message, key,
-            KeyData_Make(scan, extended, false, message == WM_KEYUP || message == WM_SYSKEYUP));
-    };
-    const UINT down = (mods & kAlt) ? WM_SYSKEYDOWN : WM_KEYDOWN;
-    const UINT up = (mods & kAlt) ? WM_SYSKEYUP : WM_KEYUP;
-    if (mods & kAlt) post(WM_SYSKEYDOWN, VK_MENU);
-    if (mods & kShift) post(down, VK_SHIFT);
-    if (mods & kCtrl) post(down, VK_CONTROL);
-    post(down, vkey);
-    post(up, vkey);
-    if (mods & kCtrl) post(up, VK_CONTROL);
-    if (mods & kShift) post(up, VK_SHIFT);
-    if (mods & kAlt) post(WM_KEYUP, VK_MENU);
-    idleUntilQuiet();
-}
-
-void typeLetters(std::string_view letters) {
-    for (char c : letters) press(c == ' ' ? VK_SPACE : VK_A + (c - 'a'));
-}
-
-// Paragraphs of the body in UTF-8.
-std::vector<std::string> bodyLines() {
-    std::vector<std::string> out;
-    Paragraph* head = g_docInfo->body;
-    Paragraph* p = head;
-    do {
-        out.push_back(Code_HStrToUtf8(HStringView(Para_Text(p), p->length - 1)));
-        p = p->next;
-    } while (p != head);
-    return out;
-}
-
-Paragraph* paragraphAt(std::size_t n) {
-    Paragraph* p = g_docInfo->body;
-    while (n-- > 0) p = p->next;
-    return p;
-}
-
-std::size_t paragraphCount() {
-    std::size_t n = 1;
-    for (Paragraph* p = g_docInfo->body->next; p != g_docInfo->body; p = p->next) ++n;
-    return n;
-}
 
 class ReopenTest : public ::testing::Test {
   protected:
@@ -180,7 +69,7 @@ class ReopenTest : public ::testing::Test {
         CharShape_LoadFontTables();
         Scrap_Init("");
         startFrame();
-        App_SetIdleClock(&testClock);
+        App_SetIdleClock(&shelltest::testClock);
         L20_SetMessageBoxHook([this](const MessageBoxCall& call) {
             boxes_.push_back(call.text);
             return 101;
@@ -217,7 +106,7 @@ class ReopenTest : public ::testing::Test {
         while (g_docWinList.count > 0)
             DocWnd_DestroyChild(Shell_Window(g_docWinList.recs[0].docWindow));
         MainWnd_Destroy();
-        pump();
+        pumpMessages();
     }
 
     // A copy of a document of another program in the test's home, so that
@@ -226,22 +115,6 @@ class ReopenTest : public ::testing::Test {
         const fs::path copy = fs::path(home_.path("home")) / name;
         fs::copy_file(kForeign / name, copy, fs::copy_options::overwrite_existing);
         return copy;
-    }
-
-    // Opens the file as the open action does from the command line.
-    static bool openFile(const fs::path& path) {
-        FileOpenParams open{};
-        Cmd_Run(kActFileOpen, kPhaseDefaults, &open);
-        Params_SetText(open.fileName, path.string());
-        Cmd_Run(kActFileOpen, kPhasePerform, &open);
-        idleUntilQuiet();
-        return Cmd_GetLastResult() != 0 && g_curDoc && g_docInfo->path == path.string();
-    }
-    // Closes the current document without a question, releasing its lock.
-    static void closeCurrent() {
-        FileCmd_CloseCleanup();
-        DocWnd_DestroyChild(DocWnd_OfDocument(g_curDoc));
-        pump();
     }
 
     // Moves the caret to a paragraph and lets the window follow it.
@@ -338,13 +211,7 @@ TEST_F(ReopenTest, TypedSavedQuitAndReopenedTheWindowLooksTheSame) {
     const auto typed = windowPicture();
     ASSERT_EQ(bodyLines(), (std::vector<std::string>{"abc", "def", "ghi"}));
 
-    L20_SetDialogHook([&](DialogDriver& d) {
-        EXPECT_TRUE(d.type(kFdFileName, path.string()));
-        EXPECT_TRUE(d.click(IDOK));
-    });
-    press(VK_A + ('v' - 'a'), kAlt);
-    L20_SetDialogHook({});
-    ASSERT_TRUE(fs::exists(path));
+    ASSERT_EQ(saveAs(path), "");
     press(VK_A + ('x' - 'a'), kAlt);
     EXPECT_EQ(g_docWinList.count, 0);
     closeFrame();

@@ -3,6 +3,7 @@
 #include "files/native/tests/native_fixture.h"
 
 #include "files/native/info_block.h"
+#include "model/tests/ring_check.h"
 
 namespace test {
 namespace {
@@ -60,6 +61,8 @@ TEST_P(FormRoundTrip, OpenGivesTheSameDocument) {
     ASSERT_EQ(DocFile_Open(path, "JWD", nullptr, kLoadOpen), 1)
         << std::hex << L20_GetError() << " " << L20_GetErrorStr();
     EXPECT_EQ(firstDifference(describeDocument(), before), "");
+    std::vector<const Paragraph*> ring;
+    EXPECT_EQ(RingProblem(body(), &ring), "");
     EXPECT_EQ(g_docInfo->saved, 1);
     EXPECT_EQ(g_docInfo->password, HString(c.password));
 }
@@ -79,6 +82,8 @@ TEST_P(FormRoundTrip, InsertAtTheCaretJoinsTheFirstAndLastParagraphs) {
     expected.back() += "after";
     expected.push_back("tail");
     EXPECT_EQ(textsOf(body()), expected);
+    std::vector<const Paragraph*> ring;
+    EXPECT_EQ(RingProblem(body(), &ring), "");
     EXPECT_EQ(g_docInfo->saved, 0);  // an insert changes the document
     // The inserted paragraphs keep their styles, mapped into the document.
     const Paragraph* second = body()->next;

@@ -152,6 +152,18 @@ TEST_F(SavingTest, ABlockSaveWritesOnlyTheBlockAndLeavesTheDocument) {
     EXPECT_EQ(textsIn(path), (std::vector<std::string>{"rst", "sec"}));
 }
 
+TEST_F(SavingTest, BlockFlagsWithoutABlockSaveTheWholeDocument) {
+    setBody({"first", "second"});
+    for (const std::int32_t flags : {kBlockCaretVisible, kBlockUndelete}) {
+        g_block->mode = flags;
+        const std::string path = file("whole-" + std::to_string(flags) + ".jwd");
+        ASSERT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 0), 1)
+            << flags << " " << L20_GetErrorStr();
+        g_block->mode = kBlockNone;
+        EXPECT_EQ(textsIn(path), (std::vector<std::string>{"first", "second"})) << flags;
+    }
+}
+
 TEST_F(SavingTest, StyleFilesCarryOnlyTheStyles) {
     RichDocument build(*this, Form::k300);
     const std::string styles = describeDocument().substr(0, describeDocument().find("\nsetup"));
