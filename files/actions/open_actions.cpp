@@ -314,10 +314,13 @@ int askOpen(FileOpenParams* p) {
     }
 }
 
-// A copy whose document is open here is this run's own.
+// A copy whose document is open here waits until that window is closed.
+// Untitled names are given anew by each run: another run's "noname01.jwd"
+// is not this run's.
 bool copyOfAnOpenDocument(const std::string& copy) {
     AutosaveNote note;
-    return DocFile_ReadAutosaveNote(copy, &note) && Doc_FindByFile(note.document);
+    return DocFile_ReadAutosaveNote(copy, &note) && note.document.find('/') != std::string::npos &&
+           Doc_FindByFile(note.document);
 }
 
 // The copies waiting to be recovered: not kept by a running copy of the
@@ -328,11 +331,10 @@ std::vector<std::string> autosavedCopies() {
     for (const auto& e : std::filesystem::directory_iterator(DocFile_AutosaveDir(), ec)) {
         const std::string path = e.path().string();
         if (!e.is_regular_file(ec) || !hasExtension(path, ".asv")) continue;
-        if (putOffCopies().count(path) || !offerableCopy(path) || copyOfAnOpenDocument(path))
+        if (putOffCopies().count(path) || DocFile_AutosaveCopyIsOwn(path) || !offerableCopy(path) ||
+            copyOfAnOpenDocument(path))
             continue;
-        bool open = false;
-        for (const auto& [doc, copy] : recoveredCopies()) open = open || copy == path;
-        if (!open) found.push_back(path);
+        found.push_back(path);
     }
     std::sort(found.begin(), found.end());
     return found;

@@ -200,6 +200,10 @@ bool DocFile_ClaimAutosaveCopy(const std::string& copyPath) {
     return true;
 }
 
+bool DocFile_AutosaveCopyIsOwn(const std::string& copyPath) {
+    return ownedHere(copyPath);
+}
+
 int DocFile_DeleteAutosave(const std::string& docPath) {
     const std::string name = DocFile_AutosaveName(docPath);
     // Only a copy of this run's own goes: one that a killed run left waits

@@ -32,6 +32,8 @@ void DocFile_DeleteAutosaveCopy(const std::string& copyPath);
 // Makes the copy this process's own, locked as long as it runs; false when
 // another running copy of the program keeps it.
 bool DocFile_ClaimAutosaveCopy(const std::string& copyPath);
+// True when this process wrote or recovered the copy.
+bool DocFile_AutosaveCopyIsOwn(const std::string& copyPath);
 
 // The note beside an autosave copy ("<copy>.info"): the document it was
 // written for, so that a copy recovered after a crash takes its

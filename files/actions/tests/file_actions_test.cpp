@@ -416,6 +416,28 @@ TEST_F(FileActionsTest, AutosavedCopiesOfAKilledRunAreRecoveredAtTheNextStart) {
     EXPECT_EQ(Cmd_GetLastResult(), 0);
 }
 
+// An untitled document's copy comes back beside the new run's own empty
+// untitled document, though both runs called theirs "noname01.jwd".
+TEST_F(FileActionsTest, UntitledWorkOfAKilledRunIsRecovered) {
+    const ChildResult killed = L20_RunInChild([&] {
+        forgetInheritedDocuments();
+        if (g_docInfo->path != "noname01.jwd") return 1;
+        setBody({"untitled work"});
+        g_docInfo->saved = 0;
+        DocFile_AutosaveAll();
+        L20_KillSelf();
+    });
+    ASSERT_TRUE(killed.killed);
+    ASSERT_EQ(g_docInfo->path, "noname01.jwd");
+    Cmd_Execute(kActAutoSaveRecover, kRunWithDialog, nullptr, 0);
+    ASSERT_EQ(Cmd_GetLastResult(), 1);
+    L20_SetError(0);
+    EXPECT_EQ(firstText(), "untitled work");
+    EXPECT_TRUE(DocFile_IsUntitled(g_docInfo->path));
+    EXPECT_FALSE(g_docInfo->hasFile);
+    EXPECT_EQ(g_docInfo->saved, 0);
+}
+
 TEST_F(FileActionsTest, CopiesBeyondTheLastWindowWaitForTheNextStart) {
     const std::string doc = makeDocument("some.jwd", "kept work");
     fs::create_directories(DocFile_AutosaveDir());
