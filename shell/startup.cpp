@@ -70,10 +70,18 @@ void newEmptyDocument() {
     Cmd_Run(kActNewDocument, kRunWithoutDialog);
 }
 
+// A name given on the command line is the shell's: relative to the folder
+// the program was started in, which the open would not know.
+std::string fromStartFolder(const std::string& name) {
+    std::error_code ec;
+    const auto full = std::filesystem::absolute(name, ec);
+    return ec ? name : full.lexically_normal().string();
+}
+
 // Where the document argument leads: the file to open, or nothing with the
 // pending error naming the file that does not exist.
 std::optional<std::string> existingDocument(const std::string& argument) {
-    std::string path = App_Unquote(argument);
+    std::string path = fromStartFolder(App_Unquote(argument));
     if (!Cmd_HasExtension(path)) {
         const std::string withExtension = path + ".jwd";
         if (L20_FileExists(withExtension.c_str())) return withExtension;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -123,6 +124,28 @@ INSTANTIATE_TEST_SUITE_P(
                  {"/mrun.mac", "@x.jwd"},
                  {"Cmd_Execute 85 4 @x.jwd", "Cmd_Execute 580 15", "Macro_PlayFile run.mac"}}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// A relative name is the one in the folder the program was started in, as
+// a shell means it, not one in the documents folder.
+TEST(RelativeDocumentTest, IsTheStartFoldersFile) {
+    test::TestHome home;
+    L20_WriteIniInt("User Information String 97", "FirstStart", 1, kConfigFile);
+    home.write(home.home() + "work/report.jwd", "");
+    const std::filesystem::path started = std::filesystem::current_path();
+    std::filesystem::current_path(home.home() + "work");
+    shelltest::recordModelSeams();
+    Seam_Log().clear();
+    for (const char* argument : {"report.jwd", "report", "./report.jwd"}) {
+        SCOPED_TRACE(argument);
+        const std::vector<std::string> argv = {"jwdw", argument};
+        App_ParseCommandLine(argv);
+        App_OpenCommandLineDocuments(argv);
+        EXPECT_EQ(actions().front(), "Cmd_Execute 85 4 " + home.home() + "work/report.jwd");
+        Seam_Log().clear();
+    }
+    std::filesystem::current_path(started);
+    shelltest::forgetModelSeams();
+}
 
 // A document argument whose open is refused (someone else holds the file)
 // leaves an empty document rather than a program with no window.
