@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "commands/shortcut_keys.h"
 #include "files/actions/file_actions.h"
 #include "files/actions/file_seams.h"
+#include "files/native/file_names.h"
 #include "files/native/tests/native_fixture.h"
 #include "model/doc_windows.h"
 #include "model/model_texts.h"
@@ -735,6 +737,18 @@ TEST_F(FileActionsTest, FileMessagesNameTheFileAndTheReason) {
         EXPECT_EQ(L20_GetError(), kErrMessageText);
         EXPECT_NE(L20_GetErrorStr().find(c.path), std::string::npos) << L20_GetErrorStr();
         EXPECT_NE(L20_GetErrorStr().find(c.reason), std::string::npos) << L20_GetErrorStr();
+        EXPECT_EQ(L20_GetErrorStr().find("$$$"), std::string::npos);
+    }
+    // What the library reports of a write that failed half way.
+    for (const auto& [err, reason] :
+         {std::pair{ENOSPC, "disk is full"}, std::pair{ENAMETOOLONG, "name is too long"}}) {
+        SCOPED_TRACE(reason);
+        L20_SetError(0);
+        L20_SetErrorStr(Err_FromErrno(err), file(".x.jwd.$$$abcdef"));
+        DocFile_ExplainSaveFailure(file("x.jwd"));
+        EXPECT_EQ(L20_GetError(), kErrMessageText);
+        EXPECT_NE(L20_GetErrorStr().find(file("x.jwd")), std::string::npos) << L20_GetErrorStr();
+        EXPECT_NE(L20_GetErrorStr().find(reason), std::string::npos) << L20_GetErrorStr();
         EXPECT_EQ(L20_GetErrorStr().find("$$$"), std::string::npos);
     }
     L20_SetError(0);
