@@ -244,6 +244,12 @@ TEST_F(ReopenTest, TypingInAReadOnlyDocumentSaysWhyNothingChanges) {
     EXPECT_EQ(bodyLines(), before);
     ASSERT_FALSE(boxes_.empty());
     EXPECT_NE(boxes_.front().find("reading only"), std::string::npos) << boxes_.front();
+    // Tab is typing too; its action is refused as read-only.
+    boxes_.clear();
+    press(VK_TAB);
+    EXPECT_EQ(bodyLines(), before);
+    ASSERT_FALSE(boxes_.empty());
+    EXPECT_NE(boxes_.front().find("open read-only"), std::string::npos) << boxes_.front();
 }
 
 }  // namespace
