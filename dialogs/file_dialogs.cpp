@@ -8,8 +8,13 @@
 
 #include "commands/dispatcher.h"
 #include "dialogs/file_dialog_library.h"
+#include "dialogs/password_dialogs.h"
+#include "dialogs/style_file_dialogs.h"
+#include "dialogs/template_gallery.h"
+#include "files/actions/dialogs_link.h"
 #include "files/actions/file_actions.h"
-#include "files/actions/file_seams.h"
+#include "files/actions/shell_link.h"
+#include "files/native/dialogs_link.h"
 #include "files/native/file_names.h"
 #include "files/preview/file_summary.h"
 #include "files/preview/preview_lookup.h"
@@ -205,9 +210,9 @@ void openSummary(HWND dialog) {
         if (n < 0) return;
         path = g_open.recent[static_cast<std::size_t>(n)].first;
         if (DocFile_SummaryDialog(path)) {
-            Seam_RemoveRecentFile(n);
-            Seam_AddRecentFile(path, nullptr);
-            g_open.recent = Seam_RecentFiles();
+            g_recentFiles->removeFile(n);
+            g_recentFiles->addFile(path, nullptr);
+            g_open.recent = g_recentFiles->files();
             fillRecentList(dialog);
         }
         return;
@@ -220,8 +225,7 @@ void openSummary(HWND dialog) {
 // Removes entry n from the recent files, the File menu and the page.
 void deleteRecent(HWND dialog, int n) {
     if (n < 0 || static_cast<std::size_t>(n) >= g_open.recent.size()) return;
-    Seam_RemoveRecentFile(n);
-    Seam_FillRecentMenu();
+    g_recentFiles->removeFile(n);
     g_open.recent.erase(g_open.recent.begin() + n);
     SendDlgItemMessage(dialog, kFdRecentList, kListDelete, static_cast<WPARAM>(n), 0);
 }
@@ -259,7 +263,7 @@ void openInit(HWND dialog) {
             L20_GetIniInt("Open", "MRUColumn" + std::to_string(i), kDefaultColumnWidth, kIni);
         g_open.widths[i] = w > 0 ? w : kDefaultColumnWidth;
     }
-    g_open.recent = Seam_RecentFiles();
+    g_open.recent = g_recentFiles->files();
     const bool asked = g_open.params->recentTab != 0;
     if (!asked && L20_GetIniInt("Open", "MRUTab", 1, kIni) == 0) return;
     const std::string title = text(kRecentTitle);
@@ -459,7 +463,7 @@ void DlgFile_FillCodeList(HWND codeList, HWND lineBreakBox, int kind) {
 int DlgFile_DefaultCodeIndex(bool fullList) {
     // The system's one-byte code would come next, but it is UTF-8 here,
     // which the list does not hold: the first entry follows.
-    const int wanted = Seam_SaveAscCodeType();
+    const int wanted = g_fileSettings->saveAscCodeType();
     const int* sets = fullList ? kFullCodeSets : kShortCodeSets;
     const int count = fullList ? 6 : 4;
     for (int i = 0; i < count; ++i)
@@ -570,14 +574,37 @@ int DlgFileSaveAs_Run(HWND owner, char* name, char* tag, int block) {
     return result;
 }
 
-void Dlg_InstallFileDialogs() {
-    Files_SetHook(&FileHooks::openDialog,
-                  [](FileOpenParams* p, const std::string& title, int insert) {
-                      return DlgFileOpen_Run(GetActiveWindow(), p, title, insert);
-                  });
-    Files_SetHook(&FileHooks::saveAsDialog, [](char* name, char* tag, int block) {
+namespace {
+
+// The file actions' dialogs and the loader's password question.
+class DialogsForFiles final : public FileDialogs, public FileQuestions {
+  public:
+    int open(FileOpenParams* params, const std::string& title, int insert) override {
+        return DlgFileOpen_Run(GetActiveWindow(), params, title, insert);
+    }
+    int saveAs(char* name, char* tag, int block) override {
         return DlgFileSaveAs_Run(GetActiveWindow(), name, tag, block);
-    });
+    }
+    int templateGallery(TemplatePick* pick) override { return DlgTemplateGallery_Run(pick); }
+    int styleFileToLoad(char* path) override { return DlgUtil_AskStyleFileOpen(path); }
+    int styleFileToSave(StyleSaveParams* params) override {
+        return DlgUtil_AskStyleFileSave(params);
+    }
+    bool currentPassword(PasswordText& password) override {
+        return DlgPasswordAsk_Run({&password, PasswordPrompt::kCurrentPassword}) == 1;
+    }
+    bool newPassword(PasswordText& password) override { return DlgPasswordSet_Run(password) == 1; }
+    bool askPassword(const std::string&, PasswordText& password) override {
+        return DlgPasswordAsk_Run({&password, PasswordPrompt::kProtectedFile}) == 1;
+    }
+};
+DialogsForFiles g_dialogsForFiles;
+
+}  // namespace
+
+void Dlg_InstallFileDialogs() {
+    g_fileDialogs.install(&g_dialogsForFiles);
+    g_fileQuestions.install(&g_dialogsForFiles);
     Dlg20Callback callback;
     callback.describe = [](const std::string& path, std::string* out) {
         return DocFile_Describe(path, out);

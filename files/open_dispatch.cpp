@@ -5,13 +5,16 @@
 #include <cctype>
 #include <cstring>
 
+#include "files/html/converters.h"
 #include "files/native/byte_io.h"
 #include "files/native/file_names.h"
 #include "files/native/info_block.h"
 #include "files/native/loader.h"
 #include "files/native/native_errors.h"
-#include "files/native/native_seams.h"
 #include "files/native/native_state.h"
+#include "files/text/text_files.h"
+#include "files/tools_link.h"
+#include "files/worksheet/worksheet.h"
 #include "model/document.h"
 #include "model/seams.h"
 #include "platform/errors.h"
@@ -74,6 +77,18 @@ bool startsAsASignature(const std::uint8_t* head, std::int64_t got) {
 
 }  // namespace
 
+namespace {
+
+std::string probeOtherReaders(const std::string& path, DetectResult* out) {
+    const ErrorScope probes;
+    if (g_mergeDataFiles->isDataFile(path)) return "DBF";
+    if (Wks_IsWorksheet(path)) return "WKS";
+    if (Conv_Detect(path, &out->description, &out->converterKind)) return "EXT";
+    return {};
+}
+
+}  // namespace
+
 int DocFile_DetectType(const std::string& path, const std::string& callerTag, DetectResult* out) {
     *out = DetectResult{};
     const int fd = L20_FileOpen(path.c_str(), kFileRead);
@@ -99,12 +114,8 @@ int DocFile_DetectType(const std::string& path, const std::string& callerTag, De
     const std::string ext = upperExtension(path);
     if (got >= 5 && std::memcmp(head, "{\\rtf", 5) == 0 && (ext == ".RTF" || ext == ".DOC"))
         out->tag = "RTF";
-    else if (Merge_DataFileIsSupported(path))
-        out->tag = "DBF";
-    else if (Wks_IsWorksheet(path))
-        out->tag = "WKS";
-    else if (Conv_Detect(path, &out->description, &out->converterKind))
-        out->tag = "EXT";
+    else
+        out->tag = probeOtherReaders(path, out);
     return 1;
 }
 

@@ -26,7 +26,9 @@ struct DetectResult {
     bool cutSignature = false;
 };
 
-// 1 and the result, or 0 when the file cannot be opened or read.
+// 1 and the result, or 0 when the file cannot be opened or read. The
+// probes of the other readers only answer yes or no: what they raise is
+// dropped.
 int DocFile_DetectType(const std::string& path, const std::string& callerTag, DetectResult* out);
 
 // Opens a file into the current document. flags: the load kind in the low

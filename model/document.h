@@ -16,6 +16,7 @@
 #include "model/paged_array.h"
 #include "model/paragraph.h"
 #include "model/shapes.h"
+#include "platform/password_text.h"
 
 struct FloatObj;
 struct NoteBlock;
@@ -52,7 +53,7 @@ struct DocInfo {
     PagedArray pageArrays[2];          // page records of the body and of the first inner level
     std::vector<std::byte> keptBlock;  // unknown records of the loaded file's extra block
     std::string tempFileName;          // the file keeping its unknown trailing blocks
-    HString password;                  // protects the file; empty: none
+    PasswordText password;             // protects the file; empty: none
     std::string backupExt;             // a backup extension of its own, when it has one
     std::int32_t lockHandle = -1;      // the file lock held while it is open; -1 none
     std::int32_t windowIndex = -1;

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/errors.h"
@@ -312,4 +313,19 @@ int File_MakeDirs(const std::string& path, unsigned mode) {
         if (const int err = makeOneDir(path.substr(0, end), mode)) return err;
         if (end == std::string::npos) return 0;
     }
+}
+
+std::string File_PathRelative(const std::string& path, const std::string& folder) {
+    namespace fs = std::filesystem;
+    const fs::path target(path), base(folder);
+    if (!target.is_absolute() || !base.is_absolute()) return path;
+    const fs::path relative = target.lexically_normal().lexically_relative(base.lexically_normal());
+    return relative.empty() ? path : relative.string();
+}
+
+std::string File_PathAbsolute(const std::string& path, const std::string& folder) {
+    namespace fs = std::filesystem;
+    const fs::path target(path), base(folder);
+    if (path.empty() || target.is_absolute() || !base.is_absolute()) return path;
+    return (base / target).lexically_normal().string();
 }

@@ -82,6 +82,13 @@ int File_ReadAll(const std::string& path, std::string& out);
 // the errno of the failure, with the old file untouched.
 int File_ReplaceContents(const std::string& path, std::string_view data, unsigned newMode);
 
+// An absolute `path` written relative to the absolute `folder` ("sub/a.jwd",
+// "../b/a.jwd"); any other path as it is.
+std::string File_PathRelative(const std::string& path, const std::string& folder);
+// A relative `path` joined to the absolute `folder` and made plain (no "."
+// or ".." steps); any other path as it is.
+std::string File_PathAbsolute(const std::string& path, const std::string& folder);
+
 // Creates the folder and any missing parents with the given mode. Answers 0,
 // or the errno of the failure.
 int File_MakeDirs(const std::string& path, unsigned mode);

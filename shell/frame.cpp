@@ -5,7 +5,7 @@
 #include <span>
 
 #include "commands/dispatcher.h"
-#include "files/actions/file_seams.h"
+#include "files/actions/shell_link.h"
 #include "layout/edit/caret_display.h"
 #include "layout/edit/edit_window.h"
 #include "layout/edit/status_line.h"
@@ -442,18 +442,45 @@ void setDocTitle(void* window, const std::string& title) {
     DocWnd_SetCaption(static_cast<HWND>(window), title);
 }
 
-void activateDocWindow(Document* doc) {
-    Doc_SetCurrent(doc);
-    DocWnd_ActivateCurrent();
-    Doc_SetCurrent(doc);
-}
+// The file actions' calls on the frame and the document windows.
+class FrameWindows final : public DocumentWindows {
+  public:
+    void activate(Document* doc) override {
+        Doc_SetCurrent(doc);
+        DocWnd_ActivateCurrent();
+        Doc_SetCurrent(doc);
+    }
 
-void relayoutCurrent() {
-    HWND window = DocWnd_OfDocument(g_curDoc);
-    if (!IsWindow(window)) return;
-    if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
-    DocWnd_Layout(window, 1);
-}
+    // The edit window destroys its document with it; a document without a
+    // window goes on its own.
+    void destroy(Document* doc) override {
+        for (int i = 0; i < g_docWinList.count; ++i) {
+            const DocWinRec rec = g_docWinList.recs[i];
+            if (rec.doc == doc && rec.docWindow) {
+                DestroyWindow(static_cast<HWND>(rec.docWindow));
+                return;
+            }
+        }
+        DocWin_ForgetDocument(doc);
+        Doc_Destroy(doc);
+    }
+
+    void relayoutCurrent() override {
+        HWND window = DocWnd_OfDocument(g_curDoc);
+        if (!IsWindow(window)) return;
+        if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+        DocWnd_Layout(window, 1);
+    }
+
+    void saveFrameSettings() override { MainWnd_SaveSettings(); }
+    void saveToolbarLayouts() override { Toolbar_SaveRestoreLayouts(1); }
+
+    void endApplication() override {
+        if (IsWindow(g_appWnd)) DestroyWindow(g_appWnd);
+        PostQuitMessage(0);
+    }
+};
+FrameWindows g_frameWindows;
 
 }  // namespace
 
@@ -464,19 +491,5 @@ void MainWnd_InstallFileHooks() {
     Model_SetHook(&ModelHooks::menuUpdateWindowList, [](int op, void* window) {
         Menu_WindowListUpdate(op, static_cast<HWND>(window));
     });
-    Files_SetHook(&FileHooks::activateWindow, &activateDocWindow);
-    Files_SetHook(&FileHooks::relayoutWindow, &relayoutCurrent);
-    Files_SetHook(&FileHooks::saveFrameSettings, [] { MainWnd_SaveSettings(); });
-    Files_SetHook(&FileHooks::fillRecentMenu, &Menu_FillRecentFiles);
-    // A file opened or saved joins the File menu's recent items at once,
-    // not only at the next start.
-    Files_SetHook(&FileHooks::addRecentFile, [add = Files_Hooks().addRecentFile](
-                                                 const std::string& path, const char* description) {
-        if (add) add(path, description);
-        Menu_FillRecentFiles();
-    });
-    Files_SetHook(&FileHooks::destroyApplication, [] {
-        if (IsWindow(g_appWnd)) DestroyWindow(g_appWnd);
-        PostQuitMessage(0);
-    });
+    g_documentWindows.install(&g_frameWindows);
 }

@@ -4,12 +4,13 @@
 #include <cctype>
 #include <optional>
 
-#include "files/actions/file_seams.h"
+#include "files/actions/shell_link.h"
 #include "files/preview/file_summary.h"
 #include "platform/ini_access.h"
 #include "platform/resources/res_module.h"
 #include "platform/utf8_cut.h"
 #include "shell/config.h"
+#include "shell/menus.h"
 
 // Paths are UTF-8 in memory and in the INI file alike, so the code-page
 // conversions of the lists' original form have nothing to do here.
@@ -327,15 +328,35 @@ void Config_TemplateDirSave(const StrList* list) {
     L20_WriteIniInt(kTemplateSection, kLangTypeKey, g_langType, kConfigFile);
 }
 
-void Mru_InstallHooks() {
-    Files_SetHook(&FileHooks::addRecentFile, &Mru_AddFile);
-    Files_SetHook(&FileHooks::addRecentTemplate, &Mru_AddTemplate);
-    Files_SetHook(&FileHooks::removeRecentFile, &Mru_RemoveFile);
-    Files_SetHook(&FileHooks::recentFiles, [] {
+namespace {
+
+// The file actions' recent lists. A file opened, saved or removed shows in
+// the File menu at once, not only at the next start.
+class ShellRecentFiles final : public RecentFiles {
+  public:
+    void addFile(const std::string& path, const char* description) override {
+        Mru_AddFile(path, description);
+        Menu_FillRecentFiles();
+    }
+    void addTemplate(const std::string& path, const char* description) override {
+        Mru_AddTemplate(path, description);
+    }
+    std::vector<std::pair<std::string, std::string>> files() override {
         std::vector<std::pair<std::string, std::string>> out;
         const StrList* list = Mru_GetFileList();
         for (int i = 0; i < L20_StrListCount(list); ++i)
             out.emplace_back(L20_StrListGetColumn(list, i, 0), L20_StrListGetColumn(list, i, 1));
         return out;
-    });
+    }
+    void removeFile(int n) override {
+        Mru_RemoveFile(n);
+        Menu_FillRecentFiles();
+    }
+};
+ShellRecentFiles g_shellRecentFiles;
+
+}  // namespace
+
+void Mru_InstallRecentFiles() {
+    g_recentFiles.install(&g_shellRecentFiles);
 }

@@ -51,5 +51,6 @@ int Config_TemplateDirReplace(int n, const std::string& path, const std::string&
 int Config_TemplateDirRemove(int n);
 void Config_TemplateDirSave(const StrList* list);
 
-// Installs the lists as the file actions' and file dialogs' recent lists.
-void Mru_InstallHooks();
+// Installs the lists as the file actions' and file dialogs' recent lists; the
+// File menu follows them.
+void Mru_InstallRecentFiles();

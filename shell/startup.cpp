@@ -8,7 +8,7 @@
 #include "commands/action_table.h"
 #include "dialogs/file_dialogs.h"
 #include "files/actions/file_actions.h"
-#include "files/actions/file_seams.h"
+#include "files/actions/shell_link.h"
 #include "files/open_dispatch.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/edit_seams.h"
@@ -390,13 +390,24 @@ void App_InstallModelHooks() {
     Files_InstallModelHooks();
 }
 
+namespace {
+
+// The settings of "Current Config" the file actions read.
+class ConfigFileSettings final : public FileSettings {
+  public:
+    bool exitWithConfirm() override { return Config_Current().ExitWithConfirm != 0; }
+    std::string emailSaveId() override { return Config_Current().EmailSaveID; }
+    int saveAscCodeType() override { return Config_Current().SaveAscCodeType; }
+};
+ConfigFileSettings g_configFileSettings;
+
+}  // namespace
+
 void App_InstallFileActions() {
     FileCmd_InstallHandlers();
     Dlg_InstallFileDialogs();
-    Mru_InstallHooks();
-    Files_SetHook(&FileHooks::exitWithConfirm, [] { return Config_Current().ExitWithConfirm; });
-    Files_SetHook(&FileHooks::emailSaveId, [] { return Config_Current().EmailSaveID; });
-    Files_SetHook(&FileHooks::saveAscCodeType, [] { return Config_Current().SaveAscCodeType; });
+    Mru_InstallRecentFiles();
+    g_fileSettings.install(&g_configFileSettings);
     MainWnd_InstallFileHooks();
 }
 

@@ -10,8 +10,9 @@
 #include "dialogs/file_dialog_library.h"
 #include "dialogs/file_dialogs.h"
 #include "files/actions/file_actions.h"
-#include "files/actions/file_seams.h"
-#include "files/native/native_seams.h"
+#include "files/actions/tests/scripted_wires.h"
+#include "files/native/dialogs_link.h"
+#include "files/native/print_link.h"
 #include "files/native/tests/native_fixture.h"
 #include "files/native/writer.h"
 #include "files/open_dispatch.h"
@@ -50,7 +51,8 @@ class FileDialogsTest : public DialogTest {
     }
     void TearDown() override {
         Dlg20_PreviewCacheClose();
-        Files_Hooks() = FileHooks{};
+        g_fileDialogs.install(nullptr);
+        g_fileQuestions.install(nullptr);
         Doc_SetCurrent(nullptr);
         Scrap_Shutdown();
         Pool_Shutdown();
@@ -89,11 +91,10 @@ int indexOf(const DialogDriver& d, int id, const std::string& text) {
 }
 
 TEST_F(FileDialogsTest, OpenListsTheKindsFilesAndPreviewsANativeDocument) {
-    NativeHooks hooks;
-    hooks.renderPreview = [] { return test::smallBitmapFile(); };
-    Native_InstallHooks(hooks);
+    test::FixedFirstPage firstPage(test::smallBitmapFile());
+    g_pagePictures.install(&firstPage);
     const std::string report = document("report.jwd", "Quarterly report", "Sales rose in spring.");
-    Native_InstallHooks({});
+    g_pagePictures.install(nullptr);
     std::ofstream(folder_ + "notes.txt") << "plain";
     fs::create_directories(folder_ + "old");
     L20_WriteIniInt("Open", "MRUTab", 0, "JWDW.INI");
@@ -153,10 +154,10 @@ TEST_F(FileDialogsTest, OpenListsTheKindsFilesAndPreviewsANativeDocument) {
 }
 
 TEST_F(FileDialogsTest, TheRecentPageOpensItsEntriesAndInsertModeHidesTheProgramsButtons) {
-    Files_SetHook(&FileHooks::recentFiles, [] {
-        return std::vector<std::pair<std::string, std::string>>{{"/x/A.JWD", "first"},
-                                                                {"/y/b.rtf", "second"}};
-    });
+    test::ScriptedFileWires wires;
+    wires.onFiles = [] {
+        return test::ScriptedFileWires::RecentList{{"/x/A.JWD", "first"}, {"/y/b.rtf", "second"}};
+    };
     L20_SetDialogHook([&](DialogDriver& d) {
         EXPECT_TRUE(d.visible(kFdRecentList));  // asked for: shown at once
         EXPECT_FALSE(d.visible(kFdFileList));
@@ -177,13 +178,11 @@ TEST_F(FileDialogsTest, TheRecentPageOpensItsEntriesAndInsertModeHidesTheProgram
     EXPECT_EQ(L20_GetIniInt("Open", "MRUTab", -1, "JWDW.INI"), 1);
 
     // Entries leave the list by the Delete key and by the list's menu; the
-    // recent-files list and the File menu follow.
+    // recent-files list follows.
     std::vector<std::pair<std::string, std::string>> recent{
         {"/x/A.JWD", "first"}, {"/y/b.rtf", "second"}, {"/z/c.jwd", "third"}};
-    Files_SetHook(&FileHooks::recentFiles, [&] { return recent; });
-    Files_SetHook(&FileHooks::removeRecentFile, [&](int n) { recent.erase(recent.begin() + n); });
-    int menuFills = 0;
-    Files_SetHook(&FileHooks::fillRecentMenu, [&] { ++menuFills; });
+    wires.onFiles = [&] { return recent; };
+    wires.onRemoveFile = [&](int n) { recent.erase(recent.begin() + n); };
     std::string offered;
     Ui_SetMenuTrackHook([&](HMENU menu) {
         offered = GetMenuItemCount(menu) == 1 ? "one item" : "other";
@@ -207,7 +206,6 @@ TEST_F(FileDialogsTest, TheRecentPageOpensItsEntriesAndInsertModeHidesTheProgram
     Ui_SetMenuTrackHook({});
     EXPECT_EQ(offered, "one item");
     EXPECT_EQ(recent, (std::vector<std::pair<std::string, std::string>>{{"/z/c.jwd", "third"}}));
-    EXPECT_EQ(menuFills, 2);
 
     // The user closes the page: "MRUTab" becomes 0. Insert mode hides the
     // load-into-current box and the find button.
@@ -367,7 +365,8 @@ TEST_F(FileDialogsTest, SaveAsDerivesTheFormatTagFromKindCodeAndLineBreaks) {
 
     // The code list starts on the code of "SaveAscCodeType" (Shift-JIS):
     // third in the full list, second in the short one.
-    Files_SetHook(&FileHooks::saveAscCodeType, [] { return 6; });
+    test::ScriptedFileWires wires;
+    wires.ascCodeType = 6;
     L20_SetDialogHook([&](DialogDriver& d) {
         EXPECT_TRUE(d.select(kFdKinds, 2));
         EXPECT_EQ(d.selection(kFdCodeList), 2);

@@ -6,7 +6,8 @@
 #include "files/actions/action_record.h"
 #include "files/actions/file_actions.h"
 #include "files/actions/file_locks.h"
-#include "files/actions/file_seams.h"
+#include "files/actions/interop_link.h"
+#include "files/actions/shell_link.h"
 #include "files/native/file_names.h"
 #include "layout/edit/block.h"
 #include "model/doc_windows.h"
@@ -46,7 +47,7 @@ std::string fillText(const std::string& format, const std::string& arg) {
 }
 
 bool needsSaving() {
-    return g_docInfo->saved != 1 && Seam_SpecialViewState() != 1 &&
+    return g_docInfo->saved != 1 && g_specialViews->state() != 1 &&
            !(g_edit->flags & kEditReadOnly);
 }
 
@@ -71,7 +72,7 @@ int runSave() {
 // Saves the current document, or tells its automation client; 1 on success.
 int saveOrNotify() {
     if (Dde_IsClientDocument()) {
-        Seam_DdeNotifyClosedByClient();
+        g_automationClient->closedByClient();
         return 1;
     }
     return runSave();
@@ -82,7 +83,7 @@ int saveOrNotify() {
 int askQuitMode(const std::vector<Document*>& changed) {
     if (changed.empty()) return 0;
     if (changed.size() == 1) {
-        Seam_ActivateWindow(changed.front());
+        g_documentWindows->activate(changed.front());
         int save = 0;
         if (!FileCmd_QuerySave(&save)) return -1;
         return save;
@@ -115,7 +116,7 @@ std::vector<Document*> changedDocuments() {
 // Saves or asks for each document; false when one stopped the loop.
 bool processAll(int mode) {
     for (Document* d : openDocuments()) {
-        Seam_ActivateWindow(d);
+        g_documentWindows->activate(d);
         if (mode == 2 && !FileCmd_QuerySave(nullptr)) return false;
         if (mode == 1 && needsSaving() && !saveOrNotify()) return false;
     }
@@ -123,11 +124,11 @@ bool processAll(int mode) {
 }
 
 void destroyAllWindows() {
-    for (Document* d : openDocuments()) Seam_DestroyWindow(d);
+    for (Document* d : openDocuments()) g_documentWindows->destroy(d);
 }
 
 int performQuit(int mode) {
-    if (g_docWinList.count > 1 && (Seam_ViewFlags() & kViewCloseOnQuit)) {
+    if (g_docWinList.count > 1 && (g_specialViews->flags() & kViewCloseOnQuit)) {
         Cmd_Execute(kActFileClose, kRunWithDialog, nullptr, 0);
         return Cmd_GetLastResult();
     }
@@ -137,16 +138,16 @@ int performQuit(int mode) {
         if (all || Dde_IsClientDocument()) FileCmd_CloseCleanup();
     }
     if (!all) return 0;
-    if (Seam_DdeClientAsksToStay()) {
+    if (g_automationClient->asksToStay()) {
         destroyAllWindows();
         return 1;
     }
     L20_WinHelp(nullptr, "JWDW97.ZHP", 2, nullptr);
-    if (g_docWinList.count > 0) Seam_SaveFrameSettings();
-    Seam_SaveToolbarLayouts();
+    if (g_docWinList.count > 0) g_documentWindows->saveFrameSettings();
+    g_documentWindows->saveToolbarLayouts();
     destroyAllWindows();
-    Seam_DdeSendQueuedEvents();
-    Seam_DestroyApplication();
+    g_automationClient->sendQueuedEvents();
+    g_documentWindows->endApplication();
     return 1;
 }
 
@@ -162,9 +163,9 @@ int FileCmd_QuerySave(int* saveAnswer) {
             File_Ask(fillText(File_Text(kClientQuestion,
                                         "%s opened this document. Tell it the document "
                                         "is closed?"),
-                              Seam_DdeClientName()),
+                              g_automationClient->clientName()),
                      kSaveTitle, buttons, 3, MB_ICONQUESTION);
-        if (answer == kYes) Seam_DdeNotifyClosedByClient();
+        if (answer == kYes) g_automationClient->closedByClient();
         return answer == kYes || answer == kNo ? 1 : 0;
     }
     const int buttons[] = {kSaveButton, kDontSaveButton, kCancelButton};
@@ -183,7 +184,7 @@ int FileCmd_QuerySave(int* saveAnswer) {
 
 int FileCmd_CloseCleanup() {
     if (!g_docInfo) return 1;
-    if (!Seam_DdeOnDocumentClosing()) return 0;
+    if (!g_automationClient->allowsClose()) return 0;
     FileLock_Release(g_docInfo->lockHandle);
     DocFile_DeleteAutosave(g_docInfo->path);
     // A recovered copy whose document is closed unsaved has been dealt with.
@@ -197,20 +198,20 @@ void FileCmd_Close() {
     auto* p = FileAction_Record<CloseParams>(NeedsDocument::kYes);
     if (!p) return;
     const int flags = Cmd_GetFlags();
-    Seam_FrameNcDoubleClick();
+    g_documentWindows->endTracking();
     const bool lastWindow = g_docWinList.count <= 1;
     if (flags & kPhaseDefaults) {
         p->saveRequested = 0;
-        p->quit = !Seam_ExitWithConfirm() || emptyUntitled() ? 1 : 0;
+        p->quit = !g_fileSettings->exitWithConfirm() || emptyUntitled() ? 1 : 0;
     }
     if (flags & kPhaseDialog) {
         if (!FileCmd_QuerySave(&p->saveRequested)) {
             Cmd_SetResult(0);
             return;
         }
-        if (lastWindow && Seam_SpecialViewState() != 2) {
+        if (lastWindow && g_specialViews->state() != 2) {
             const int buttons[] = {kQuitButton, kNoButton};
-            p->quit = !Seam_ExitWithConfirm() ||
+            p->quit = !g_fileSettings->exitWithConfirm() ||
                               (emptyUntitled() &&
                                File_Ask(File_Text(kQuitEmptyQuestion,
                                                   "The document is empty. Quit the program?"),
@@ -232,7 +233,7 @@ void FileCmd_Close() {
             Cmd_Execute(kActQuit, kPhasePerform, &quit, 0);
         } else if (!emptyUntitled() || g_docInfo->saved != 1) {
             Doc_ReinitAndRetitle();
-            Seam_RelayoutWindow();
+            g_documentWindows->relayoutCurrent();
         }
         Cmd_SetResult(1);
         return;
@@ -241,7 +242,7 @@ void FileCmd_Close() {
         Cmd_SetResult(0);
         return;
     }
-    Seam_DestroyWindow(g_curDoc);
+    g_documentWindows->destroy(g_curDoc);
     Cmd_SetResult(1);
 }
 
@@ -250,7 +251,7 @@ void FileCmd_Quit() {
     if (!p) return;
     const int flags = Cmd_GetFlags();
     if (flags & kPhaseDefaults) p->saveMode = 0;
-    const bool closeOnly = g_docWinList.count > 1 && (Seam_ViewFlags() & kViewCloseOnQuit);
+    const bool closeOnly = g_docWinList.count > 1 && (g_specialViews->flags() & kViewCloseOnQuit);
     if ((flags & kPhaseDialog) && !closeOnly) {
         p->saveMode = askQuitMode(changedDocuments());
         if (p->saveMode < 0) {

@@ -24,6 +24,7 @@ void FileCmd_Close();             // 86
 void FileCmd_Quit();              // 94
 void FileCmd_LoadStyleFile();     // 138
 void FileCmd_SaveStyleFile();     // 139
+void FileCmd_ChangePassword();    // 91
 
 // Asks whether to save the current document. Non-zero to go on, 0 to stop.
 // With `saveAnswer`, a "yes" only sets it to 1 (else 0) without saving.

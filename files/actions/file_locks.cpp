@@ -19,7 +19,6 @@
 namespace {
 
 constexpr std::uint32_t kErrInUse = 0x2000012D;
-constexpr std::size_t kShortPathChars = 40;
 
 constexpr int kInUseNamedText = RES_TEXT(5866);
 constexpr int kInUseNamedQuestion = RES_TEXT(5867);
@@ -112,29 +111,6 @@ int checkLock(CheckPass pass, OpenCheck& c) {
 }
 
 }  // namespace
-
-std::string File_ShortenPath(const std::string& path) {
-    if (path.size() <= kShortPathChars) return path;
-    std::size_t from = path.size() - (kShortPathChars - 3);
-    while (from < path.size() && (static_cast<unsigned char>(path[from]) & 0xC0) == 0x80) ++from;
-    return "..." + path.substr(from);
-}
-
-std::string File_Text(int id, const char* fallback) {
-    std::string text = L20_LoadResString(L20_CurrentResModule(), id);
-    return text.empty() ? std::string(fallback) : text;
-}
-
-int File_Ask(const std::string& text, int titleId, const int* buttons, int count, unsigned icon) {
-    MessageBoxRequest request;
-    request.buttonCount = std::clamp(count, 1, kMessageBoxMaxButtons);
-    request.pairFlag = request.buttonCount > 1 ? 1 : 0;
-    for (int i = 0; i < request.buttonCount; ++i)
-        L20_LoadResString(L20_CurrentResModule(), buttons[i], request.buttons[i],
-                          sizeof request.buttons[i]);
-    const std::string title = L20_LoadResString(L20_CurrentResModule(), titleId);
-    return L20_MessageBox(GetActiveWindow(), text.c_str(), title.c_str(), icon, &request);
-}
 
 int& FileLock_Pending() {
     return g_pending;

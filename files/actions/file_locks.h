@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "files/native/file_names.h"
 #include "platform/lock/file_lock.h"
 
 struct Document;
@@ -53,11 +54,3 @@ struct OpenCheck {
     bool readOnly = false;
 };
 int FileLock_CheckBeforeOpen(CheckPass pass, OpenCheck& check);
-
-// Shortened path for questions: at most 40 characters, the end kept.
-std::string File_ShortenPath(const std::string& path);
-// A resource text, or the fallback when the bundle lacks it.
-std::string File_Text(int id, const char* fallback);
-// A message box with the texts by number and up to four buttons; answers
-// 101 + the index of the button chosen (Escape chooses the last).
-int File_Ask(const std::string& text, int titleId, const int* buttons, int count, unsigned icon);

@@ -94,6 +94,13 @@ struct StyleSaveParams {
 };
 static_assert(sizeof(StyleSaveParams) == 372);
 
+// Action 91 (88 bytes): the new password, a zero-ended 16-bit text. The
+// action wipes it once it is done with it.
+struct PasswordParams {
+    HChar text[44];
+};
+static_assert(sizeof(PasswordParams) == 88);
+
 // Action 86 (8 bytes) and 94 (4 bytes).
 struct CloseParams {
     std::int32_t saveRequested;

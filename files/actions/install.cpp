@@ -23,6 +23,7 @@ void FileCmd_InstallHandlers() {
         {kActNewReplace, &FileCmd_NewDocument, 0},
         {kActNewFromGallery, &FileCmd_NewFromGallery, sizeof(TemplatePick)},
         {kActAutoSaveRecover, &FileCmd_RecoverAutosaved, 0},
+        {kActChangePassword, &FileCmd_ChangePassword, sizeof(PasswordParams)},
     };
     for (const Row& row : kRows) Cmd_InstallHandler(row.action, row.handler, row.bytes);
     // Closing or re-initialising a document releases its lock as well.

@@ -12,9 +12,11 @@
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "files/actions/action_record.h"
+#include "files/actions/dialogs_link.h"
 #include "files/actions/file_actions.h"
 #include "files/actions/file_locks.h"
-#include "files/actions/file_seams.h"
+#include "files/actions/interop_link.h"
+#include "files/actions/shell_link.h"
 #include "files/native/file_names.h"
 #include "files/native/native_state.h"
 #include "files/open_dispatch.h"
@@ -44,7 +46,6 @@ constexpr int kCancelButton = RES_TEXT(5942);
 constexpr int kDialogFindDocuments = 8;
 constexpr int kDialogPrintSelection = 128;
 constexpr int kDialogOpenDirectly = 51;
-constexpr int kGalleryPlainNew = 84;
 constexpr int kMultiPrintEntries = 50;
 
 bool sameIgnoringCase(const std::string& a, const std::string& b) {
@@ -214,13 +215,13 @@ int openOneFile(const FileOpenParams& p, const std::string& path, bool askQuesti
         FileLock_Release(FileLock_Pending());
         return 0;
     }
-    if (made == 0) Seam_RelayoutWindow();
+    if (made == 0) g_documentWindows->relayoutCurrent();
     std::string usedTag;
     if (!DocFile_Open(path, check.tag, &usedTag, loadFlagsFor(check))) {
         g_edit->flags &= ~static_cast<std::uint32_t>(kEditReadOnly | kEditTemplate);
         Doc_SetTitle(DocFile_UntitledName(), 0);
         FileLock_Release(FileLock_Pending());
-        Seam_DdeRegisterNewDocument();
+        g_automationClient->documentCreated();
         return 0;
     }
     const bool unbound = (p.options & kOpenUnbound) != 0;
@@ -231,9 +232,9 @@ int openOneFile(const FileOpenParams& p, const std::string& path, bool askQuesti
     else
         FileLock_Release(FileLock_Pending());
     // An autosave copy is no file the user knows: it is never a recent one.
-    if (!unbound && !copy && Seam_SpecialViewState() == 0) {
+    if (!unbound && !copy && g_specialViews->state() == 0) {
         const std::string title = summaryTitle();
-        Seam_AddRecentFile(path, title.c_str());
+        g_recentFiles->addFile(path, title.c_str());
     }
     if (hasExtension(path, ".jwt")) g_edit->flags |= kEditTemplate;
     // Only a native file keeps its name: anything else asks for one when saved.
@@ -245,7 +246,7 @@ int openOneFile(const FileOpenParams& p, const std::string& path, bool askQuesti
         nameRecoveredDocument(path);
     else if (!unbound)
         FileCmd_RememberDiskState(g_curDoc, path);
-    Seam_DdeRegisterNewDocument();
+    g_automationClient->documentCreated();
     return 1;
 }
 
@@ -296,7 +297,7 @@ void printSelection(const FileOpenParams& p) {
 
 // The open dialog of FileOpen. 1 to go on and perform.
 int askOpen(FileOpenParams* p) {
-    const int answer = Seam_OpenDialog(p, File_Text(kOpenTitle, "Open"), 0);
+    const int answer = g_fileDialogs->open(p, File_Text(kOpenTitle, "Open"), 0);
     switch (answer) {
         case 1:
             return 1;
@@ -418,8 +419,8 @@ void FileCmd_NewDocument() {
     else
         ok = Doc_NewWindow(nullptr, 0) >= 0 ? 1 : 0;
     if (ok) {
-        Seam_DdeApplyClientUi();
-        Seam_DdeRegisterNewDocument();
+        g_automationClient->applyClientUi();
+        g_automationClient->documentCreated();
     }
     Cmd_SetResult(ok);
 }
@@ -430,7 +431,7 @@ void FileCmd_NewFromGallery() {
     const int flags = Cmd_GetFlags();
     if (flags & kPhaseDefaults) std::memset(p, 0, sizeof *p);
     if (flags & kPhaseDialog) {
-        const int answer = Seam_TemplateGallery(p);
+        const int answer = g_fileDialogs->templateGallery(p);
         if (answer == kGalleryPlainNew) {
             Cmd_Execute(kActFileNew, kRunWithDialog, nullptr, 0);
             Cmd_SetResult(Cmd_GetLastResult());
@@ -453,13 +454,13 @@ void FileCmd_NewFromGallery() {
     if (!path.empty()) {
         ok = DocFile_Open(path, "JWD", nullptr, kLoadOpen | kLoadTemplate);
         if (ok) {
-            Seam_AddRecentTemplate(path, nullptr);
+            g_recentFiles->addTemplate(path, nullptr);
             Doc_SetTitle(g_docInfo->path, 0);
             g_docInfo->saved = 0;
         }
     }
-    Seam_DdeApplyClientUi();
-    Seam_DdeRegisterNewDocument();
+    g_automationClient->applyClientUi();
+    g_automationClient->documentCreated();
     Cmd_SetResult(ok);
 }
 
@@ -483,7 +484,7 @@ void FileCmd_InsertFile() {
     const int flags = Cmd_GetFlags();
     if (flags & kPhaseDefaults) fillOpenDefaults(p);
     if ((flags & kPhaseDialog) &&
-        Seam_OpenDialog(p, File_Text(kInsertTitle, "Insert File"), 1) != 1) {
+        g_fileDialogs->open(p, File_Text(kInsertTitle, "Insert File"), 1) != 1) {
         Cmd_SetResult(0);
         return;
     }

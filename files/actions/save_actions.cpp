@@ -7,9 +7,11 @@
 
 #include "commands/dispatcher.h"
 #include "files/actions/action_record.h"
+#include "files/actions/dialogs_link.h"
 #include "files/actions/file_actions.h"
 #include "files/actions/file_locks.h"
-#include "files/actions/file_seams.h"
+#include "files/actions/interop_link.h"
+#include "files/actions/shell_link.h"
 #include "files/native/file_names.h"
 #include "files/native/native_errors.h"
 #include "files/native/native_state.h"
@@ -251,10 +253,10 @@ void takeNewName(const std::string& path, const std::string& tag) {
     pending = kLockNone;
     g_edit->flags &= ~static_cast<std::uint32_t>(kEditReadOnly);
     const std::string title = Model_FromH(HStringView(g_docInfo->summary[kSumTitle]));
-    Seam_AddRecentFile(path, title.c_str());
+    g_recentFiles->addFile(path, title.c_str());
     Doc_SetTitle(path, lockable ? 1 : 0);
     FileCmd_RememberDiskState(g_curDoc, path);
-    Seam_DdeNotifySaveEvent();
+    g_automationClient->documentSaved();
 }
 
 int performSave(FileSaveParams* p, bool block, const std::string& oldPath) {
@@ -333,7 +335,7 @@ int DocFile_SaveAs(const std::string& path, const std::string& tag, int overwrit
     const std::string keptPath = g_docInfo->path;
     g_docInfo->path = path;
     const int ok = saveKeepingLock(path, tag, overwriteMode);
-    const std::string extra = Seam_EmailSaveId();
+    const std::string extra = g_fileSettings->emailSaveId();
     if (ok && tag == "JWD" && !extra.empty()) {
         std::string copy;
         DocFile_ReplaceExt(path, &copy, nullptr, DlgFile_ExtFromCodeType(extra).c_str());
@@ -360,7 +362,7 @@ void FileCmd_Save() {
                      (g_edit->flags & kEditReadOnly);
     if ((flags & kPhaseDialog) && ask) {
         suggestName(p);
-        if (!Seam_SaveAsDialog(p->fileName, p->formatTag, block ? 1 : 0)) {
+        if (!g_fileDialogs->saveAs(p->fileName, p->formatTag, block ? 1 : 0)) {
             Cmd_SetResult(0);
             return;
         }
@@ -383,7 +385,7 @@ void FileCmd_LoadStyleFile() {
         DocFile_ReplaceExt(g_docInfo->path, &path, nullptr, ".sty");
         Params_SetText(p->path, path);
     }
-    if ((flags & kPhaseDialog) && !Seam_AskStyleFileOpen(p->path)) {
+    if ((flags & kPhaseDialog) && !g_fileDialogs->styleFileToLoad(p->path)) {
         Cmd_SetResult(0);
         return;
     }
@@ -403,7 +405,7 @@ void FileCmd_SaveStyleFile() {
         DocFile_ReplaceExt(g_docInfo->path, &path, nullptr, ".sty");
         Params_SetText(p->path, path);
     }
-    if ((flags & kPhaseDialog) && !Seam_StyleFileDialog(p)) {
+    if ((flags & kPhaseDialog) && !g_fileDialogs->styleFileToSave(p)) {
         Cmd_SetResult(0);
         return;
     }

@@ -39,10 +39,6 @@ void advance(std::uint64_t n) {
     if (!g_in.layered) g_in.pos = std::min(g_in.length, g_in.pos + n);
 }
 
-HString withTerminator(std::u16string_view password) {
-    return HString(password);
-}
-
 }  // namespace
 
 // --- Input ----------------------------------------------------------------------------------
@@ -182,18 +178,16 @@ bool In_Inflating() {
     return g_in.open && L20_StreamControl(kStreamOpIsCompressing) != 0;
 }
 
-int In_SetPassword(std::u16string_view password, PwdEncoding encoding) {
+int In_SetPassword(const PasswordText& password, PwdEncoding encoding) {
     if (!g_in.open) return 0;
     g_in.layered = true;
-    const HString text = withTerminator(password);
     const int op = encoding == PwdEncoding::kCurrent ? kStreamOpPassword : kStreamOpEarlierPassword;
-    return L20_StreamControl(op, text.c_str()) ? 1 : 0;
+    return L20_StreamControl(op, password.c_str()) ? 1 : 0;
 }
 
-int In_TestPassword(std::u16string_view password) {
+int In_TestPassword(const PasswordText& password) {
     if (!g_in.open) return 0;
-    const HString text = withTerminator(password);
-    return L20_StreamControl(kStreamOpTestPassword, text.c_str()) ? 1 : 0;
+    return L20_StreamControl(kStreamOpTestPassword, password.c_str()) ? 1 : 0;
 }
 
 int In_EndDecoding() {
@@ -274,9 +268,8 @@ bool Out_Deflating() {
     return g_out.open && L20_StreamControl(kStreamOpIsCompressing) != 0;
 }
 
-int Out_SetPassword(std::u16string_view password) {
-    const HString text = withTerminator(password);
-    return g_out.open && L20_StreamControl(kStreamOpPassword, text.c_str()) ? 1 : 0;
+int Out_SetPassword(const PasswordText& password) {
+    return g_out.open && L20_StreamControl(kStreamOpPassword, password.c_str()) ? 1 : 0;
 }
 
 void Out_MarkTail() {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/password_text.h"
+
 // --- Input ----------------------------------------------------------------------------------
 
 // 1, or 0 with the pending error of the failed open.
@@ -54,9 +56,9 @@ int In_Inflate(bool on);
 bool In_Inflating();
 // The body's password (current or earlier encoding); 1 when accepted.
 enum class PwdEncoding { kCurrent, kEarlier };
-int In_SetPassword(std::u16string_view password, PwdEncoding encoding);
+int In_SetPassword(const PasswordText& password, PwdEncoding encoding);
 // Tests the password against the body without reading it.
-int In_TestPassword(std::u16string_view password);
+int In_TestPassword(const PasswordText& password);
 // Ends the decoding of a trial read; 1 when every piece was authentic.
 int In_EndDecoding();
 
@@ -80,7 +82,7 @@ bool Out_Ok();
 int Out_CanDeflate();
 int Out_Deflate(bool on);
 bool Out_Deflating();
-int Out_SetPassword(std::u16string_view password);
+int Out_SetPassword(const PasswordText& password);
 // Marks the start of the plain tail; the count is the bytes written since.
 void Out_MarkTail();
 std::uint64_t Out_TailCount();

@@ -8,12 +8,14 @@
 #include "files/native/body_records.h"
 #include "files/native/byte_buffer.h"
 #include "files/native/byte_io.h"
-#include "files/native/native_seams.h"
+#include "files/native/file_names.h"
 #include "files/native/native_state.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
+#include "objects/drawing/picture_files.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -384,6 +386,11 @@ constexpr std::size_t kPicSource = 74, kPicValues = 75, kPicName = 83, kPicNameB
 // The 124-byte head of the 2.x forms.
 constexpr std::size_t kOldPicName = 74, kOldPicNameBytes = 42, kOldPicValues = 116;
 
+std::string fieldText(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return std::string(reinterpret_cast<const char*>(b.data() + at),
+                       strnlen(reinterpret_cast<const char*>(b.data() + at), kPicNameBytes));
+}
+
 bool hasPcxName(const std::uint8_t* name, std::size_t max) {
     const std::size_t n = strnlen(reinterpret_cast<const char*>(name), max);
     if (n <= 4) return false;
@@ -414,6 +421,15 @@ int writePicture300(const FloatObj& obj) {
     return DocFile_WriteRing(obj.text);
 }
 
+// The stored name is looked for beside the document, as a linked picture is.
+bool isMonochromePcx(const std::vector<std::uint8_t>& oldHead) {
+    const std::string name(
+        reinterpret_cast<const char*>(oldHead.data() + kOldPicName),
+        strnlen(reinterpret_cast<const char*>(oldHead.data() + kOldPicName), kOldPicNameBytes));
+    std::string path;
+    return DocFile_FindFile(name, &path, "") && Pic_IsPcxFile(path.c_str());
+}
+
 int writePicture2x(const FloatObj& obj) {
     const std::vector<std::uint8_t> image = headImage(obj, kPictureHead300Bytes);
     std::vector<std::uint8_t> b(kPictureHead2xBytes, 0);
@@ -423,8 +439,7 @@ int writePicture2x(const FloatObj& obj) {
     std::copy_n(image.begin() + 72, 2, b.begin() + 72);
     if (obj.pic.source == kPicLinked) {
         std::copy_n(image.begin() + kPicName, kOldPicNameBytes - 1, b.begin() + kOldPicName);
-        if (hasPcxName(b.data() + kOldPicName, kOldPicNameBytes) &&
-            Pic_IsMonochromePcx(reinterpret_cast<const char*>(b.data() + kOldPicName)))
+        if (hasPcxName(b.data() + kOldPicName, kOldPicNameBytes) && isMonochromePcx(b))
             b[14] ^= 0x02;
     }
     std::copy_n(image.begin() + kPicValues, 8, b.begin() + kOldPicValues);
@@ -466,7 +481,7 @@ int readPicture300(FloatObj* obj) {
                          reinterpret_cast<const std::byte*>(data.data()) + data.size());
     if (obj->pic.source == kPicLinked && (obj->flags & kObjSizeFromFile)) {
         std::int32_t w = 0, h = 0;
-        if (DocFile_GetPictureSize(reinterpret_cast<const char*>(b.data() + kPicName), &w, &h)) {
+        if (DocFile_GetPictureSize(fieldText(b, kPicName), &w, &h)) {
             obj->geom.innerWidth = w;
             obj->geom.innerHeight = h;
             obj->flags &= ~static_cast<std::uint32_t>(kObjSizeFromFile);
@@ -608,6 +623,21 @@ constexpr std::size_t kLinkKind = 613;
 constexpr std::size_t kLinkMarkField = 256;
 constexpr int kWebLink = 2;
 constexpr char kHtmlMark[] = "[HTML]";
+constexpr std::size_t kLinkPathBytes = 256;
+
+using PathConversion = std::string (*)(const std::string&, const std::string&);
+
+// A document link's path, rewritten against the folder of the file read
+// or written; a result that does not fit the field stays as it was.
+void convertLinkPath(std::vector<std::uint8_t>& b, PathConversion convert) {
+    const std::string folder = Path_Folder(g_file.path);
+    const char* field = reinterpret_cast<const char*>(b.data());
+    const std::string converted =
+        convert(std::string(field, strnlen(field, kLinkPathBytes)), folder);
+    if (converted.size() >= kLinkPathBytes) return;
+    std::fill_n(b.begin(), kLinkPathBytes, 0);
+    std::copy(converted.begin(), converted.end(), b.begin());
+}
 
 }  // namespace
 
@@ -620,7 +650,7 @@ int DocFile_XferHyperlinkRecord(int read, std::vector<std::byte>* record) {
             b[255] = 0;
             std::fill_n(b.begin() + kLinkMarkField, 2 * (sizeof kHtmlMark - 1), 0);
         } else if (b[0]) {
-            Link_PathAbsolute(reinterpret_cast<char*>(b.data()), 256);
+            convertLinkPath(b, &File_PathAbsolute);
         }
         record->resize(b.size());
         std::memcpy(record->data(), b.data(), b.size());
@@ -637,7 +667,7 @@ int DocFile_XferHyperlinkRecord(int read, std::vector<std::byte>* record) {
             b[kLinkMarkField + 2 * i + 1] = 0;
         }
     } else if (b[0]) {
-        Link_PathRelative(reinterpret_cast<char*>(b.data()), 256);
+        convertLinkPath(b, &File_PathRelative);
     }
     Out_Bytes(b.data(), b.size());
     return Out_Ok() ? 1 : 0;

@@ -11,9 +11,9 @@
 #include <sstream>
 
 #include "files/native/byte_io.h"
-#include "files/native/native_seams.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
+#include "platform/draw/draw_context.h"
 #include "platform/error_codes.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -21,6 +21,7 @@
 #include "platform/lock/file_lock.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
+#include "platform/ui/message_box.h"
 
 std::string Path_Folder(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -99,6 +100,19 @@ int DocFile_FindFile(const std::string& name, std::string* out, const std::strin
         }
     }
     return 0;
+}
+
+int DocFile_GetPictureSize(const std::string& name, std::int32_t* width, std::int32_t* height) {
+    constexpr std::int32_t kUnitsPerPixel = 15;
+    std::string path;
+    int w = 0, h = 0;
+    {
+        const ErrorScope attempts;
+        if (!DocFile_FindFile(name, &path, "") || !L20_ImageFileSize(path, &w, &h)) return 0;
+    }
+    *width = w * kUnitsPerPixel;
+    *height = h * kUnitsPerPixel;
+    return 1;
 }
 
 // --- Autosave copies -------------------------------------------------------------------------
@@ -416,10 +430,53 @@ std::string DocFile_TempPrefix(const std::string& target) {
 
 // --- Creating ----------------------------------------------------------------------------------
 
+namespace {
+
+constexpr std::size_t kShortPathChars = 40;
+constexpr int kReplaceQuestion = RES_TEXT(5865);
+constexpr int kSaveAsTitle = RES_TEXT(9409);
+constexpr int kReplaceButton = RES_TEXT(5955);
+constexpr int kNoButton = RES_TEXT(5946);
+
+// "<path> already exists. Replace it?"; only Replace goes on.
+bool mayReplace(const std::string& path) {
+    const std::string text =
+        File_ShortenPath(path) + File_Text(kReplaceQuestion, " already exists. Replace it?");
+    const int buttons[] = {kReplaceButton, kNoButton};
+    return File_Ask(text, kSaveAsTitle, buttons, 2, MB_ICONQUESTION) == kMessageBoxFirst;
+}
+
+}  // namespace
+
 int DocFile_OpenForWrite(const std::string& askPath, const std::string& createPath,
                          Overwrite mode) {
     if (mode != Overwrite::kNoQuestion && exists(askPath)) {
-        if (mode == Overwrite::kRefuse || !Dlg_AskOverwrite(askPath)) return 0;
+        if (mode == Overwrite::kRefuse || !mayReplace(askPath)) return 0;
     }
     return Out_OpenFile(createPath);
+}
+
+// --- Questions ---------------------------------------------------------------------------------
+
+std::string File_ShortenPath(const std::string& path) {
+    if (path.size() <= kShortPathChars) return path;
+    std::size_t from = path.size() - (kShortPathChars - 3);
+    while (from < path.size() && (static_cast<unsigned char>(path[from]) & 0xC0) == 0x80) ++from;
+    return "..." + path.substr(from);
+}
+
+std::string File_Text(int id, const char* fallback) {
+    std::string text = L20_LoadResString(L20_CurrentResModule(), id);
+    return text.empty() ? std::string(fallback) : text;
+}
+
+int File_Ask(const std::string& text, int titleId, const int* buttons, int count, unsigned icon) {
+    MessageBoxRequest request;
+    request.buttonCount = std::clamp(count, 1, kMessageBoxMaxButtons);
+    request.pairFlag = request.buttonCount > 1 ? 1 : 0;
+    for (int i = 0; i < request.buttonCount; ++i)
+        L20_LoadResString(L20_CurrentResModule(), buttons[i], request.buttons[i],
+                          sizeof request.buttons[i]);
+    const std::string title = L20_LoadResString(L20_CurrentResModule(), titleId);
+    return L20_MessageBox(GetActiveWindow(), text.c_str(), title.c_str(), icon, &request);
 }

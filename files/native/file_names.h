@@ -17,6 +17,11 @@ int DocFile_ReplaceExt(const std::string& path, std::string* out, const char* wa
 // current directory and `extraFolder`. 1 and the path, or 0 (no error).
 int DocFile_FindFile(const std::string& name, std::string* out, const std::string& extraFolder);
 
+// A linked picture's size in length units (its pixels times 15, 120
+// pixels to the inch), its file found as DocFile_FindFile finds one. 1, or
+// 0 with no error when the file is not found or is no picture.
+int DocFile_GetPictureSize(const std::string& name, std::int32_t* width, std::int32_t* height);
+
 // The per-user folder of autosave copies ($XDG_STATE_HOME/jwdw/autosave/).
 std::string DocFile_AutosaveDir();
 // The autosave copy of a document path: the file's name without its
@@ -84,9 +89,18 @@ std::string DocFile_TempPrefix(const std::string& target);
 
 // Overwrite modes of creating a file.
 enum class Overwrite { kNoQuestion = 0, kAsk = 1, kRefuse = 2 };
-// Asks about `askPath` as the mode says, then opens `createPath` as the
-// output. 1, or 0 (refused, declined or failed).
+// Asks about `askPath` as the mode says ("... already exists. Replace
+// it?"), then opens `createPath` as the output. 1, or 0 (refused,
+// declined or failed).
 int DocFile_OpenForWrite(const std::string& askPath, const std::string& createPath, Overwrite mode);
+
+// Shortened path for questions: at most 40 characters, the end kept.
+std::string File_ShortenPath(const std::string& path);
+// A resource text, or the fallback when the bundle lacks it.
+std::string File_Text(int id, const char* fallback);
+// A message box with the texts by number and up to four buttons; answers
+// 101 + the index of the button chosen (Escape chooses the last).
+int File_Ask(const std::string& text, int titleId, const int* buttons, int count, unsigned icon);
 
 // The folder part of a path, with its final '/'; empty when it has none.
 std::string Path_Folder(const std::string& path);

@@ -9,7 +9,6 @@
 #include "files/native/control_records.h"
 #include "files/native/info_block.h"
 #include "files/native/native_errors.h"
-#include "files/native/native_seams.h"
 #include "files/native/passwords.h"
 #include "files/native/trailer.h"
 #include "model/attr_pool.h"
@@ -25,7 +24,6 @@
 #include "platform/charcode/code_library.h"
 #include "platform/errors.h"
 #include "platform/font_table.h"
-#include "platform/fonts/font_substitution.h"
 #include "platform/resources/res_ids.h"
 
 NativeFile g_file;
@@ -444,6 +442,7 @@ int DocFile_Load(const std::string& path, std::int32_t flags) {
         g_caret->deferred |= kUpdStyleList;
     }
     if (ok && run.kind == kLoadOpen) g_docInfo->password = g_file.password;
+    g_file.password.clear();
     L20_BusyEnd();
     return ok ? 1 : 0;
 }
@@ -459,11 +458,4 @@ void DocFile_InstallModelHooks() {
         return Native_ControlData(src, dst, read, code);
     });
     Model_SetHook(&ServiceHooks::deleteBlockStash, [] { Native_DeleteBlockStash(); });
-    // Face names the program lacks take the font service's stand-ins; a
-    // name that merely names a face of its kind differently is not missing.
-    Native_Hooks().fontStandIn = [](int group, const std::string& name) {
-        const FontSubstitute found = Font_Substitute(group, std::string_view(name));
-        return FaceStandIn{found.face, found.rule == SubstituteRule::OtherName ||
-                                           found.rule == SubstituteRule::WellKnown};
-    };
 }

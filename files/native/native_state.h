@@ -13,6 +13,7 @@
 #include "model/page_setup.h"
 #include "model/shapes.h"
 #include "platform/hstring.h"
+#include "platform/password_text.h"
 
 struct Paragraph;
 
@@ -104,7 +105,7 @@ struct NativeFile {
     bool silent = false;
     int pwdState = kPwdNone;
     std::uint16_t pwdWord = 0;
-    HString password;
+    PasswordText password;  // wiped when the load ends
     std::array<std::vector<FileFont>, kFontGroups> fonts;
     std::array<std::int32_t, 64> styleMap{};
     std::int32_t linesRead = 0;

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "files/native/byte_io.h"
+#include "files/native/dialogs_link.h"
 #include "files/native/info_block.h"
 #include "files/native/native_errors.h"
-#include "files/native/native_seams.h"
 #include "files/native/native_state.h"
 #include "platform/errors.h"
 
@@ -25,7 +25,7 @@ constexpr int kRoundRotation = 4;
 constexpr std::size_t kTrialPiece = 4096;
 
 std::uint16_t g_scrambleKey = 0;
-HString g_presetPassword;
+PasswordText g_presetPassword;
 
 std::uint16_t rotr(std::uint16_t v, int n) {
     n %= 16;
@@ -76,7 +76,7 @@ HChar Pwd_UnscrambleUnit(HChar unit) {
 }
 
 void DocFile_SetPresetPassword(HStringView password) {
-    g_presetPassword.assign(password.substr(0, kPasswordUnits));
+    g_presetPassword.assign(password);
 }
 
 namespace {
@@ -87,7 +87,7 @@ bool skipToBody() {
 }
 
 // Reads the whole body through the earlier encoding, which has no key check.
-bool trialEarlier(HStringView password) {
+bool trialEarlier(const PasswordText& password) {
     if (!skipToBody() || !In_BodyStart() || !In_Inflate(true) ||
         !In_SetPassword(password, PwdEncoding::kEarlier))
         return false;
@@ -97,7 +97,7 @@ bool trialEarlier(HStringView password) {
     return In_EndDecoding() == 1;
 }
 
-bool trial(int state, HStringView password) {
+bool trial(int state, const PasswordText& password) {
     bool ok = false;
     if (state == kPwdEncoded)
         ok = skipToBody() && In_TestPassword(password);
@@ -114,19 +114,20 @@ bool trial(int state, HStringView password) {
 
 }  // namespace
 
+// The refusal carries no detail: the error display would show a detail
+// alone, the file's path without a word about the password.
 int DocFile_CheckPassword(std::int32_t loadFlags) {
-    HString password;
+    PasswordText& password = g_file.password;
     if (loadFlags & kLoadPresetPwd)
         password = g_presetPassword;
-    else if (!Dlg_AskPassword(g_file.path, &password)) {
+    else if (!g_fileQuestions->askPassword(g_file.path, password)) {
+        password.clear();
         g_file.cancelled = true;
         return 0;
     }
-    if (password.size() > kPasswordUnits) password.resize(kPasswordUnits);
-    g_file.password = password;
     if (g_file.pwdState == kPwdScrambled) {
-        if (Pwd_Hash(password) == g_file.pwdWord) return 1;
-        L20_SetErrorStr(kErrWrongPassword2x, g_file.path);
+        if (Pwd_Hash(password.view()) == g_file.pwdWord) return 1;
+        L20_SetError(kErrWrongPassword2x);
         return 0;
     }
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -137,7 +138,7 @@ int DocFile_CheckPassword(std::int32_t loadFlags) {
     }
     if (L20_GetError() == 0 || L20_GetError() == kErrStreamLayer) {
         L20_SetError(0);
-        L20_SetErrorStr(kErrWrongPassword, g_file.path);
+        L20_SetError(kErrWrongPassword);
     }
     return 0;
 }

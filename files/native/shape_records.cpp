@@ -7,12 +7,12 @@
 
 #include "files/native/body_records.h"
 #include "files/native/byte_io.h"
-#include "files/native/native_seams.h"
 #include "model/attr_pool.h"
 #include "model/model_texts.h"
 #include "platform/charcode/convert.h"
 #include "platform/errors.h"
 #include "platform/font_table.h"
+#include "platform/fonts/font_substitution.h"
 #include "platform/resources/res_ids.h"
 
 namespace {
@@ -52,9 +52,12 @@ std::int32_t faceOfFilePos(int group, std::uint8_t pos) {
     FileFont& font = list[pos];
     if (font.missing && !font.used) {
         font.used = true;
-        const FaceStandIn standIn = g_file.silent ? FaceStandIn{} : Font_StandIn(group, font.name);
-        font.face = std::max(0, standIn.face);
-        font.missing = !standIn.sameKind;
+        // A name that names a face of its kind differently is not missing.
+        const FontSubstitute found =
+            g_file.silent ? FontSubstitute{} : Font_Substitute(group, font.name);
+        font.face = std::max(0, found.face);
+        font.missing =
+            found.rule != SubstituteRule::OtherName && found.rule != SubstituteRule::WellKnown;
     }
     return font.face;
 }

@@ -9,8 +9,8 @@
 #include "files/native/byte_buffer.h"
 #include "files/native/byte_io.h"
 #include "files/native/native_errors.h"
-#include "files/native/native_seams.h"
 #include "files/native/native_state.h"
+#include "files/native/print_link.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
@@ -190,7 +190,7 @@ int DocFile_WriteTrailer(int kindAndFlags) {
     if (Out_Deflating()) Out_Deflate(false);
     Out_MarkTail();
     if ((DocFile_SaveOptions().previews && kind == 0 && !forConverter) || kind == 2) {
-        const std::vector<std::uint8_t> picture = Preview_RenderFirstPage();
+        const std::vector<std::uint8_t> picture = g_pagePictures->firstPage();
         if (!picture.empty()) writeBlock(kTailPicture, picture);
         writeBlock(kTailText, DocFile_PreviewText());
     }

@@ -11,9 +11,9 @@
 #include "files/native/control_records.h"
 #include "files/native/info_block.h"
 #include "files/native/native_errors.h"
-#include "files/native/native_seams.h"
 #include "files/native/native_state.h"
 #include "files/native/passwords.h"
+#include "files/native/tools_link.h"
 #include "files/native/trailer.h"
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
@@ -127,7 +127,7 @@ void DocFile_WritePoint(const char* point) {
 
 // --- Header ----------------------------------------------------------------------------------
 
-int DocFile_WriteHeader(int kind, int sig, bool compress, HStringView password) {
+int DocFile_WriteHeader(int kind, int sig, bool compress, const PasswordText& password) {
     g_file.sig = sig;
     g_file.form = Form_OfSignature(sig);
     const bool v20 = g_file.form == Form::k200;
@@ -137,7 +137,7 @@ int DocFile_WriteHeader(int kind, int sig, bool compress, HStringView password) 
     g_file.dropExtended = g_file.form != Form::k300;
     g_file.trailer = (sig == kSigDoc300 || sig == kSigStyle300) ? 1 : 0;
     const bool styles = kind == kWriteStyles;
-    g_file.pwdWord = styles ? 0 : Pwd_Hash(password);
+    g_file.pwdWord = styles ? 0 : Pwd_Hash(password.view());
     g_file.pwdState = g_file.pwdWord == 0 ? kPwdNone : g_file.trailer ? kPwdEncoded : kPwdScrambled;
     const bool deflate = !v20 && compress && Out_CanDeflate();
 
@@ -207,7 +207,7 @@ int DocFile_Write(const std::string& path, int kindAndFlags, int sig, OutputOpen
         if (kind == kWriteStyles) {
             ok = DocFile_WriteHeader(
                      kind, kSigStyle300 + (sig >= kSigStyle300 ? sig - kSigStyle300 : sig), false,
-                     u"") != 0;
+                     PasswordText()) != 0;
         } else {
             ok = DocFile_WriteHeader(kind, sig, DocFile_SaveOptions().compress,
                                      g_docInfo->password) != 0;
@@ -305,7 +305,7 @@ int DocFile_SaveFile(const std::string& path, int kind, int sig, Overwrite mode,
         if (!DocFile_ClaimAutosaveCopy(target)) return 0;
     }
     if ((kind & 0x7F) == kSaveNothing) {
-        if (!autosave) QuickFind_AddToLists(path);
+        if (!autosave) g_savedDocuments->saved(path);
         return 1;
     }
     std::string temp;
@@ -335,7 +335,7 @@ int DocFile_SaveFile(const std::string& path, int kind, int sig, Overwrite mode,
     if ((kind & 0x7F) == kSaveDocument) {
         g_docInfo->backupExt.clear();
         g_docInfo->saved = autosave ? 2 : 1;
-        if (!autosave) QuickFind_AddToLists(path);
+        if (!autosave) g_savedDocuments->saved(path);
     }
     return 1;
 }

@@ -6,6 +6,7 @@
 
 #include "files/native/file_names.h"
 #include "platform/hstring.h"
+#include "platform/password_text.h"
 
 // Kinds of DocFile_Write: whole document, block, style file; plus a flag
 // for copies written for a converter (no previews).
@@ -30,7 +31,7 @@ enum class OutputOpen { kNo, kYes };
 // is pending at the end.
 int DocFile_Write(const std::string& path, int kind, int sig, OutputOpen open);
 // Everything up to and including the style table.
-int DocFile_WriteHeader(int kind, int sig, bool compress, HStringView password);
+int DocFile_WriteHeader(int kind, int sig, bool compress, const PasswordText& password);
 
 // A save that never destroys the previous file before the new one is
 // complete. fullSave 0: an additional copy (no backup).

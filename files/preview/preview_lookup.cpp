@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "files/native/info_block.h"
-#include "files/native/native_seams.h"
 #include "files/native/native_state.h"
+#include "files/native/print_link.h"
 #include "files/native/trailer.h"
 #include "files/open_dispatch.h"
 #include "model/doc_windows.h"
@@ -111,7 +111,7 @@ Rendered render(const std::string& path) {
     std::vector<std::uint8_t> picture, text;
     if (DocFile_Open(path, "JWD", nullptr, kLoadOpen | kLoadPreview | kLoadDropErrors)) {
         out.loaded = true;
-        picture = Preview_RenderFirstPage();
+        picture = g_pagePictures->firstPage();
         text = DocFile_PreviewText();
     }
     Doc_PopTemp();

@@ -1,5 +1,6 @@
 // Pictures decoded from bytes and drawn scaled.
 #include <QImage>
+#include <QImageReader>
 
 #include <cerrno>
 #include <limits>
@@ -27,6 +28,21 @@ DcImage* L20_DcImageFromBytes(std::span<const std::byte> bytes) {
 
 void L20_DcImageFree(DcImage* image) {
     delete image;
+}
+
+int L20_ImageFileSize(std::string_view path, int* widthPx, int* heightPx) {
+    QImageReader reader(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
+    QSize size = reader.size();
+    // Formats whose header does not say the size are decoded whole.
+    if (!size.isValid() && reader.canRead()) size = reader.read().size();
+    if (!size.isValid() || size.isEmpty()) {
+        L20_SetError(
+            Err_FromErrno(reader.error() == QImageReader::FileNotFoundError ? ENOENT : EINVAL));
+        return 0;
+    }
+    if (widthPx) *widthPx = size.width();
+    if (heightPx) *heightPx = size.height();
+    return 1;
 }
 
 int L20_DcImageSize(const DcImage* image, int* widthPx, int* heightPx) {

@@ -240,6 +240,9 @@ class DcImage;
 DcImage* L20_DcImageFromBytes(std::span<const std::byte> bytes);
 void L20_DcImageFree(DcImage* image);
 int L20_DcImageSize(const DcImage* image, int* widthPx, int* heightPx);
+// The pixel size of a picture file, from its header; 0 with a pending
+// error when the file cannot be read or is no picture.
+int L20_ImageFileSize(std::string_view path, int* widthPx, int* heightPx);
 // Draws the picture scaled into a rectangle.
 int L20_DcDrawImage(HDC dc, const DcImage* image, const DcRect& rect);
 

@@ -219,3 +219,26 @@ TEST(ChildProcess, ReportsAnExitAndAKill) {
     EXPECT_TRUE(killed.killed);
     EXPECT_EQ(killed.signal, 9);
 }
+
+TEST(FilePaths, RelativeAndAbsoluteFormsOfAPathAgainstAFolder) {
+    struct Case {
+        const char* path;
+        const char* folder;
+        const char* relative;
+        const char* absolute;  // of `relative` against the folder
+    };
+    const Case cases[] = {
+        {"/docs/sub/a.jwd", "/docs/", "sub/a.jwd", "/docs/sub/a.jwd"},
+        {"/docs/a.jwd", "/docs", "a.jwd", "/docs/a.jwd"},
+        {"/other/b.jwd", "/docs/x/", "../../other/b.jwd", "/other/b.jwd"},
+        {"/docs/./c/../a.jwd", "/docs/", "a.jwd", "/docs/a.jwd"},
+        // Already relative, or no folder to be relative to: as it is.
+        {"sub/a.jwd", "/docs/", "sub/a.jwd", "/docs/sub/a.jwd"},
+        {"/docs/a.jwd", "", "/docs/a.jwd", "/docs/a.jwd"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(File_PathRelative(c.path, c.folder), c.relative) << c.path;
+        EXPECT_EQ(File_PathAbsolute(c.relative, c.folder), c.absolute) << c.path;
+    }
+    EXPECT_EQ(File_PathAbsolute("", "/docs/"), "");
+}

@@ -20,7 +20,6 @@
 #include "commands/dispatcher.h"
 #include "files/actions/file_actions.h"
 #include "files/actions/file_params.h"
-#include "files/actions/file_seams.h"
 #include "files/native/file_names.h"
 #include "files/native/native_state.h"
 #include "files/native/writer.h"

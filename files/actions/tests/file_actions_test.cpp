@@ -14,7 +14,7 @@
 #include "commands/dispatcher.h"
 #include "commands/shortcut_keys.h"
 #include "files/actions/file_actions.h"
-#include "files/actions/file_seams.h"
+#include "files/actions/tests/scripted_wires.h"
 #include "files/native/file_names.h"
 #include "files/native/tests/native_fixture.h"
 #include "model/doc_windows.h"
@@ -53,7 +53,6 @@ class FileActionsTest : public test::NativeTest {
 
     void TearDown() override {
         L20_SetMessageBoxHook({});
-        Files_Hooks() = FileHooks{};
         while (g_docWinList.count > 0) {
             Document* d = g_docWinList.recs[0].doc;
             Doc_SetCurrent(d);
@@ -97,6 +96,7 @@ class FileActionsTest : public test::NativeTest {
 
     std::vector<MessageBoxCall> boxes_;
     std::vector<int> answers_;
+    test::ScriptedFileWires wires_;
 };
 
 std::string firstText() {
@@ -187,7 +187,7 @@ TEST_F(FileActionsTest, MissingFilesAndBackupsAndAutosaveCopiesOpenUnnamed) {
     EXPECT_FALSE(fs::exists(FChk_LockFileName(file("copy.bak"))));
     // Save asks for a name (the dialog hook gives none: cancelled).
     int asked = 0;
-    Files_SetHook(&FileHooks::saveAsDialog, [&](char*, char*, int) { return ++asked, 0; });
+    wires_.onSaveAs = [&](char*, char*, int) { return ++asked, 0; };
     Cmd_Execute(kActFileSave, kRunWithDialog, nullptr, 0);
     EXPECT_EQ(asked, 1);
 }
@@ -201,15 +201,14 @@ TEST_F(FileActionsTest, SaveAsNamesTheDocumentLocksItAndSaveWritesWithoutAsking)
     setBody({"first words here"});
     g_docInfo->saved = 0;
     std::string offered;
-    Files_SetHook(&FileHooks::saveAsDialog, [&](char* name, char* tag, int) {
+    wires_.onSaveAs = [&](char* name, char* tag, int) {
         offered = name;
         std::snprintf(name, kPathBytes, "%s", file("named.jwd").c_str());
         std::snprintf(tag, kTagBytes, "JWD");
         return 1;
-    });
+    };
     std::vector<std::string> recent;
-    Files_SetHook(&FileHooks::addRecentFile,
-                  [&](const std::string& p, const char*) { recent.push_back(p); });
+    wires_.onAddFile = [&](const std::string& p) { recent.push_back(p); };
     Cmd_Execute(kActFileSave, kRunWithDialog, nullptr, 0);
     ASSERT_EQ(Cmd_GetLastResult(), 1);
     EXPECT_EQ(Path_Leaf(offered), "first words here.jwd");  // from the text
@@ -221,7 +220,7 @@ TEST_F(FileActionsTest, SaveAsNamesTheDocumentLocksItAndSaveWritesWithoutAsking)
     EXPECT_EQ(Model_FromH(HStringView(g_docInfo->summary[kSumTitle])), "first words here");
 
     // A second save keeps the lock and asks nothing.
-    Files_SetHook(&FileHooks::saveAsDialog, [](char*, char*, int) { return ADD_FAILURE(), 0; });
+    wires_.onSaveAs = [](char*, char*, int) { return ADD_FAILURE(), 0; };
     const int lock = g_docInfo->lockHandle;
     setBody({"changed"});
     g_docInfo->saved = 0;
@@ -237,10 +236,10 @@ TEST_F(FileActionsTest, SavingOverAFileOpenElsewhereIsRefused) {
     const std::string path = makeDocument("other.jwd", "x");
     ASSERT_EQ(open(path), 1);
     ASSERT_EQ(Doc_NewWindow(nullptr, 0), 1);
-    Files_SetHook(&FileHooks::saveAsDialog, [&](char* name, char*, int) {
+    wires_.onSaveAs = [&](char* name, char*, int) {
         std::snprintf(name, kPathBytes, "%s", path.c_str());
         return 1;
-    });
+    };
     L20_SetError(0);
     Cmd_Execute(kActFileSaveAs, kRunWithDialog, nullptr, 0);
     EXPECT_EQ(Cmd_GetLastResult(), 0);
@@ -277,7 +276,7 @@ TEST_F(FileActionsTest, QuittingAsksForEachChangedDocumentOrSavesAll) {
         g_docInfo->saved = 0;
     }
     int ended = 0;
-    Files_SetHook(&FileHooks::destroyApplication, [&] { ++ended; });
+    wires_.onEndApplication = [&] { ++ended; };
     // Several changed: "Ask for each", then "Save" for one and "Cancel" for
     // the next stops the quit.
     answer({kMessageBoxFirst, kMessageBoxFirst, kMessageBoxFirst + 2});
@@ -310,7 +309,6 @@ TEST_F(FileActionsTest, QuittingWithSaveAllSavesEveryChangedDocumentWithoutMoreQ
         setBody({text});
         g_docInfo->saved = 0;
     }
-    Files_SetHook(&FileHooks::destroyApplication, [] {});
     answer({kMessageBoxFirst + 2});
     Cmd_Execute(kActQuit, kRunWithDialog, nullptr, 0);
     EXPECT_EQ(Cmd_GetLastResult(), 1);
@@ -336,8 +334,8 @@ TEST_F(FileActionsTest, CancelOrEscapeAtTheQuitQuestionStopsAndChangesNothing) {
     setBody({"untitled work"});
     g_docInfo->saved = 0;
     int ended = 0, saveDialogs = 0;
-    Files_SetHook(&FileHooks::destroyApplication, [&] { ++ended; });
-    Files_SetHook(&FileHooks::saveAsDialog, [&](char*, char*, int) { return ++saveDialogs, 0; });
+    wires_.onEndApplication = [&] { ++ended; };
+    wires_.onSaveAs = [&](char*, char*, int) { return ++saveDialogs, 0; };
     const auto modified = fs::last_write_time(a);
     answer({kMessageBoxFirst + 3});
     Cmd_Execute(kActQuit, kRunWithDialog, nullptr, 0);
@@ -361,15 +359,75 @@ TEST_F(FileActionsTest, CancelOrEscapeAtTheQuitQuestionStopsAndChangesNothing) {
 }
 
 TEST_F(FileActionsTest, ClosingTheLastChangedEmptyUntitledDocumentAsksBothQuestions) {
-    Files_SetHook(&FileHooks::exitWithConfirm, [] { return 1; });
+    wires_.confirmExit = true;
     int ended = 0;
-    Files_SetHook(&FileHooks::destroyApplication, [&] { ++ended; });
+    wires_.onEndApplication = [&] { ++ended; };
     g_docInfo->saved = 0;
     // "Don't save", then "Quit".
     answer({kMessageBoxFirst + 1, kMessageBoxFirst});
     Cmd_Execute(kActFileClose, kRunWithDialog, nullptr, 0);
     EXPECT_EQ(boxes_.size(), 2u);
     EXPECT_EQ(ended, 1);
+}
+
+// ---- The document's password -------------------------------------------------------------------
+
+TEST_F(FileActionsTest, APasswordIsChangedOnlyAfterTheCurrentOneWasGiven) {
+    auto answers = [](const char16_t* text) {
+        return [text](PasswordText& p) {
+            p.assign(text);
+            return true;
+        };
+    };
+    // No password yet: only the new one is asked for.
+    int currentAsked = 0;
+    wires_.onCurrentPassword = [&](PasswordText&) { return ++currentAsked, false; };
+    wires_.onNewPassword = answers(u"first secret");
+    g_docInfo->saved = 1;
+    Cmd_Execute(kActChangePassword, kRunWithDialog, nullptr, 0);
+    EXPECT_EQ(Cmd_GetLastResult(), 1);
+    EXPECT_EQ(currentAsked, 0);
+    EXPECT_EQ(g_docInfo->password.view(), u"first secret");
+    EXPECT_EQ(g_docInfo->saved, 0);
+
+    // A wrong current password changes nothing and says so.
+    L20_SetError(0);
+    wires_.onCurrentPassword = answers(u"guess");
+    wires_.onNewPassword = answers(u"second");
+    Cmd_Execute(kActChangePassword, kRunWithDialog, nullptr, 0);
+    EXPECT_EQ(Cmd_GetLastResult(), 0);
+    EXPECT_EQ(L20_GetError(), 0x20000040u);
+    EXPECT_EQ(g_docInfo->password.view(), u"first secret");
+    L20_SetError(0);
+
+    // Cancelling either question changes nothing either.
+    wires_.onCurrentPassword = answers(u"first secret");
+    wires_.onNewPassword = [](PasswordText&) { return false; };
+    Cmd_Execute(kActChangePassword, kRunWithDialog, nullptr, 0);
+    EXPECT_EQ(Cmd_GetLastResult(), 0);
+    EXPECT_EQ(g_docInfo->password.view(), u"first secret");
+
+    // The right one, then an empty new one: the protection goes.
+    wires_.onNewPassword = answers(u"");
+    Cmd_Execute(kActChangePassword, kRunWithDialog, nullptr, 0);
+    EXPECT_EQ(Cmd_GetLastResult(), 1);
+    EXPECT_TRUE(g_docInfo->password.empty());
+}
+
+TEST_F(FileActionsTest, TheActionWipesThePasswordFromItsRecord) {
+    wires_.onNewPassword = [](PasswordText& p) {
+        p.assign(u"in the record");
+        return true;
+    };
+    PasswordParams record;
+    std::fill(std::begin(record.text), std::end(record.text), HChar{'x'});
+    Cmd_Execute(kActChangePassword, kPhaseDefaults | kPhaseDialog, &record, 0);
+    EXPECT_EQ(HStringView(record.text), u"in the record");  // the caller's until it performs
+    Cmd_Execute(kActChangePassword, kPhasePerform, &record, 0);
+    EXPECT_EQ(Cmd_GetLastResult(), 1);
+    EXPECT_EQ(g_docInfo->password.view(), u"in the record");
+    EXPECT_TRUE(std::all_of(std::begin(record.text), std::end(record.text),
+                            [](HChar u) { return u == 0; }));
 }
 
 TEST_F(FileActionsTest, AMissingDefaultStyleFileLeavesNoErrorBehind) {
@@ -403,11 +461,11 @@ TEST_F(FileActionsTest, AutosavedCopiesOfAKilledRunAreRecoveredAtTheNextStart) {
     const std::string copy = DocFile_AutosaveName(path);
     EXPECT_TRUE(fs::exists(copy));
     std::string offered;
-    Files_SetHook(&FileHooks::saveAsDialog, [&](char* name, char*, int) {
+    wires_.onSaveAs = [&](char* name, char*, int) {
         offered = name;
         std::snprintf(name, kPathBytes, "%s", file("rescued.jwd").c_str());
         return 1;
-    });
+    };
     Cmd_Execute(kActFileSave, kRunWithDialog, nullptr, 0);
     EXPECT_EQ(Cmd_GetLastResult(), 1);
     EXPECT_EQ(offered, path);
@@ -474,8 +532,7 @@ TEST_F(FileActionsTest, OpeningADocumentWithAnAutosaveCopyOffersItsRecovery) {
         ASSERT_TRUE(killed.killed);
     };
     std::vector<std::string> recent;
-    Files_SetHook(&FileHooks::addRecentFile,
-                  [&](const std::string& p, const char*) { recent.push_back(p); });
+    wires_.onAddFile = [&](const std::string& p) { recent.push_back(p); };
     killAfterTyping("typed work");
     const std::string copy = DocFile_AutosaveName(path);
     ASSERT_TRUE(fs::exists(copy));
@@ -543,10 +600,10 @@ TEST_F(FileActionsTest, AnAutosaveCopyGoesOnlyAfterAChoiceOrASave) {
     // Nor does a read-only open, saved under another name and closed.
     ASSERT_EQ(open(path, kOpenNewWindow, kOpenReadOnly | kOpenAskQuestions), 1);
     EXPECT_TRUE(boxes_.empty());
-    Files_SetHook(&FileHooks::saveAsDialog, [&](char* name, char*, int) {
+    wires_.onSaveAs = [&](char* name, char*, int) {
         std::snprintf(name, kPathBytes, "%s", file("other.jwd").c_str());
         return 1;
-    });
+    };
     Cmd_Execute(kActFileSaveAs, kRunWithDialog, nullptr, 0);
     EXPECT_EQ(Cmd_GetLastResult(), 1);
     FileCmd_CloseCleanup();
@@ -556,10 +613,10 @@ TEST_F(FileActionsTest, AnAutosaveCopyGoesOnlyAfterAChoiceOrASave) {
     ASSERT_EQ(open(path, kOpenNewWindow, kOpenAskQuestions), 1);
     ASSERT_EQ(firstText(), "only here");
     fs::remove_all(dir_);
-    Files_SetHook(&FileHooks::saveAsDialog, [&](char* name, char*, int) {
+    wires_.onSaveAs = [&](char* name, char*, int) {
         std::snprintf(name, kPathBytes, "%s", path.c_str());
         return 1;
-    });
+    };
     Cmd_Execute(kActFileSave, kRunWithDialog, nullptr, 0);
     EXPECT_EQ(Cmd_GetLastResult(), 0);
     EXPECT_TRUE(fs::exists(copy));
@@ -652,10 +709,10 @@ TEST_F(FileActionsTest, SavingOverAFileAnotherProgramChangedAsksFirst) {
     // "Save As": the dialog, and the changed file stays.
     boxes_.clear();
     answer({kMessageBoxFirst + 1});
-    Files_SetHook(&FileHooks::saveAsDialog, [&](char* name, char*, int) {
+    wires_.onSaveAs = [&](char* name, char*, int) {
         std::snprintf(name, kPathBytes, "%s", file("elsewhere.jwd").c_str());
         return 1;
-    });
+    };
     Cmd_Execute(kActFileSave, kRunWithDialog, nullptr, 0);
     EXPECT_EQ(Cmd_GetLastResult(), 1);
     EXPECT_EQ(g_docInfo->path, file("elsewhere.jwd"));
@@ -689,11 +746,11 @@ TEST_F(FileActionsTest, SavingAsAKindNotBuiltYetSaysSo) {
     for (const Case c : {Case{"TYP/KSSM", "Text"}, Case{"ASC/KS", "Text"}, Case{"RTF", "RTF"},
                          Case{"HTM/KS", "HTML"}, Case{"TYP/2B", "2-byte text"}}) {
         SCOPED_TRACE(c.tag);
-        Files_SetHook(&FileHooks::saveAsDialog, [&](char* name, char* tag, int) {
+        wires_.onSaveAs = [&](char* name, char* tag, int) {
             std::snprintf(name, kPathBytes, "%s", file("out.txt").c_str());
             std::snprintf(tag, kTagBytes, "%s", c.tag);
             return 1;
-        });
+        };
         L20_SetError(0);
         Cmd_Execute(kActFileSaveAs, kRunWithDialog, nullptr, 0);
         EXPECT_EQ(Cmd_GetLastResult(), 0);
@@ -727,10 +784,10 @@ TEST_F(FileActionsTest, FileMessagesNameTheFileAndTheReason) {
     for (const OpenCase& c : {OpenCase{file("missing/x.jwd"), "does not exist"},
                               OpenCase{"/sys/x.jwd", "permission"}}) {
         SCOPED_TRACE(c.path);
-        Files_SetHook(&FileHooks::saveAsDialog, [&](char* name, char*, int) {
+        wires_.onSaveAs = [&](char* name, char*, int) {
             std::snprintf(name, kPathBytes, "%s", c.path.c_str());
             return 1;
-        });
+        };
         L20_SetError(0);
         Cmd_Execute(kActFileSaveAs, kRunWithDialog, nullptr, 0);
         EXPECT_EQ(Cmd_GetLastResult(), 0);

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "files/native/dialogs_link.h"
 #include "files/native/loader.h"
-#include "files/native/native_seams.h"
 #include "files/native/native_state.h"
 #include "files/open_dispatch.h"
 #include "model/attr_pool.h"
@@ -27,19 +27,23 @@ namespace {
 
 std::string g_input;
 
+// The seed corpus protects its files with this password, so that the
+// fuzzer gets past the key check into encrypted bodies.
+class CorpusPassword final : public FileQuestions {
+  public:
+    bool askPassword(const std::string&, PasswordText& password) override {
+        password.assign(u"pw");
+        return true;
+    }
+};
+CorpusPassword g_corpusPassword;
+
 void setUpOnce() {
     Pool_Init();
     Scrap_Init("");
     for (int g = 0; g < kFontGroups; ++g) L20_SetFontTable(g, {"FaceA", "FaceB", "FaceC"});
     Files_InstallModelHooks();
-    NativeHooks hooks;
-    // The seed corpus protects its files with this password, so that the
-    // fuzzer gets past the key check into encrypted bodies.
-    hooks.askPassword = [](const std::string&, HString* out) {
-        *out = u"pw";
-        return true;
-    };
-    Native_InstallHooks(hooks);
+    g_fileQuestions.install(&g_corpusPassword);
     g_input = L20_GetDir(kDirTemp) + "fuzz-input.jwd";
 }
 

@@ -13,6 +13,7 @@
 #include "model/document.h"
 #include "model/scrap.h"
 #include "model/seams.h"
+#include "model/shape_format.h"
 #include "model/text_edit.h"
 #include "platform/font_table.h"
 #include "platform/stream/byte_stream.h"
@@ -40,6 +41,43 @@ void build() {
         box->box.cells.push_back(cell);
     }
     Para_Renumber(body, body);
+}
+
+// Faces a machine may lack: the Korean group names two faces by the
+// well-known names of their kinds (serif, sans-serif) and one that no
+// machine has; each of three paragraphs uses one of them.
+bool writeFacesSeed(const std::string& path) {
+    L20_SetFontTable(kGroupKor, {"바탕", "돋움", "No Such Face"});
+    Document* doc = Doc_Create(nullptr, nullptr);
+    Doc_SetCurrent(doc);
+    Paragraph* p = g_docInfo->body;
+    const char16_t* lines[] = {u"serif", u"sans", u"missing"};
+    for (std::int32_t face = 0; face < 3; ++face) {
+        if (face > 0) p = Para_InsertNewAfter(p, 1, 1, WithShapes::kNo);
+        text(p, lines[face]);
+        CharShape cs = *Para_GetCharShape(p, 0);
+        cs.face[kGroupKor] = face;
+        Para_EnsureShapeArray(p);
+        const std::int32_t shape = Pool_Intern(cs);
+        for (std::int32_t i = 0; i < p->length; ++i) Para_SetCharShapeAt(p, i, shape);
+    }
+    Para_Renumber(g_docInfo->body, g_docInfo->body);
+    DocFile_SaveOptions().compress = false;
+    const int ok = DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 1);
+    Doc_Destroy(doc);
+    return ok != 0;
+}
+
+// Text alone under the password "pw".
+bool writeProtectedTextSeed(const std::string& path) {
+    Document* doc = Doc_Create(nullptr, nullptr);
+    Doc_SetCurrent(doc);
+    text(g_docInfo->body, u"Protected text");
+    g_docInfo->password.assign(u"pw");
+    DocFile_SaveOptions().compress = true;
+    const int ok = DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 1);
+    Doc_Destroy(doc);
+    return ok != 0;
 }
 
 }  // namespace
@@ -79,12 +117,20 @@ int main(int argc, char** argv) {
     int failed = 0;
     for (const Seed& s : seeds) {
         DocFile_SaveOptions().compress = s.compress;
-        g_docInfo->password = s.password;
+        g_docInfo->password.assign(s.password);
         if (!DocFile_SaveByTag(dir + s.name, s.tag, Overwrite::kNoQuestion, 1)) {
             std::fprintf(stderr, "could not write %s\n", s.name);
             ++failed;
         }
     }
     Doc_Destroy(doc);
+    if (!writeProtectedTextSeed(dir + "doc300-password-text.jwd")) {
+        std::fprintf(stderr, "could not write doc300-password-text.jwd\n");
+        ++failed;
+    }
+    if (!writeFacesSeed(dir + "doc300-faces.jwd")) {
+        std::fprintf(stderr, "could not write doc300-faces.jwd\n");
+        ++failed;
+    }
     return failed ? 1 : 0;
 }

@@ -17,12 +17,7 @@ class CorpusTest : public NativeTest {
   protected:
     void SetUp() override {
         NativeTest::SetUp();
-        NativeHooks hooks;
-        hooks.askPassword = [](const std::string&, HString* out) {
-            *out = u"pw";
-            return true;
-        };
-        Native_InstallHooks(hooks);
+        passwords_.give(u"pw");
     }
 };
 

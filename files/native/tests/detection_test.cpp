@@ -88,21 +88,31 @@ TEST_F(NativeTest, OpeningChecksTheAskedFormAgainstTheFile) {
     EXPECT_EQ(g_docInfo->saved, 1);
 }
 
+// The text reader is not built yet: opening another file says so by its
+// name, and the probes of the other unbuilt readers add nothing to that.
 TEST_F(NativeTest, OtherFilesGoToTheTextReader) {
-    std::vector<std::string> seen;
-    NativeHooks hooks;
-    hooks.textInsert = [&](const std::string&, const std::string& tag, int) {
-        seen.push_back(tag);
-        return 1;
-    };
-    Native_InstallHooks(hooks);
     home_.write(file("a.txt"), "{\\rtf1 not rtf by name}");
     home_.write(file("b.rtf"), "{\\rtf1 rtf}");
+    struct Case {
+        const char* name;
+        int kind;
+        const char* tag;
+    };
+    for (const Case c : {Case{"a.txt", kLoadOpen, "ASC/KS"}, Case{"b.rtf", kLoadInsert, "RTF"}}) {
+        std::string tag;
+        EXPECT_EQ(DocFile_Open(file(c.name), "", &tag, c.kind), 0) << c.name;
+        EXPECT_EQ(tag, c.tag) << c.name;
+        EXPECT_EQ(drainErrors(), (std::vector<std::pair<std::uint32_t, std::string>>{
+                                     {kErrFeatureUnavailable, "TextFile_InsertByTag"}}))
+            << c.name;
+    }
+    // Asked for as a native document, it is of no kind this program reads.
     std::string tag;
-    EXPECT_EQ(DocFile_Open(file("a.txt"), "", &tag, kLoadOpen), 1);
-    EXPECT_EQ(DocFile_Open(file("b.rtf"), "", &tag, kLoadInsert), 1);
-    EXPECT_EQ(seen, (std::vector<std::string>{"ASC/KS", "RTF"}));
     EXPECT_EQ(DocFile_Open(file("a.txt"), "JWD", &tag, kLoadOpen), 0);
+    const auto errors = drainErrors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.front().first, kErrMessageText);
+    EXPECT_NE(errors.front().second.find("a.txt"), std::string::npos);
 }
 
 TEST_F(NativeTest, CheckingASignatureOnAnOpenFile) {

@@ -21,19 +21,14 @@ class FormRoundTrip : public NativeTest, public ::testing::WithParamInterface<Fo
     void SetUp() override {
         NativeTest::SetUp();
         DocFile_SaveOptions().compress = GetParam().compress;
-        NativeHooks hooks;
-        hooks.askPassword = [](const std::string&, HString* out) {
-            *out = GetParam().password;
-            return true;
-        };
-        Native_InstallHooks(hooks);
+        passwords_.give(GetParam().password);
     }
 
     // Saves the current document under its form's options and checks the
     // information block says what the options asked for.
     void save(const std::string& path) {
         const FormCase c = GetParam();
-        g_docInfo->password = c.password;
+        g_docInfo->password.assign(c.password);
         ASSERT_EQ(DocFile_SaveByTag(path, c.tag, Overwrite::kNoQuestion, 0), 1)
             << L20_GetErrorStr();
         const std::string bytes = TestHome::read(path);
@@ -64,7 +59,7 @@ TEST_P(FormRoundTrip, OpenGivesTheSameDocument) {
     std::vector<const Paragraph*> ring;
     EXPECT_EQ(RingProblem(body(), &ring), "");
     EXPECT_EQ(g_docInfo->saved, 1);
-    EXPECT_EQ(g_docInfo->password, HString(c.password));
+    EXPECT_EQ(g_docInfo->password.view(), HStringView(c.password));
 }
 
 TEST_P(FormRoundTrip, InsertAtTheCaretJoinsTheFirstAndLastParagraphs) {

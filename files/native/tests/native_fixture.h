@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "files/native/byte_io.h"
+#include "files/native/dialogs_link.h"
 #include "files/native/loader.h"
 #include "files/native/native_errors.h"
-#include "files/native/native_seams.h"
 #include "files/native/native_state.h"
+#include "files/native/print_link.h"
+#include "files/native/tools_link.h"
 #include "files/native/trailer.h"
 #include "files/native/writer.h"
 #include "files/open_dispatch.h"
@@ -24,6 +26,41 @@
 #include "platform/tests/test_support.h"
 
 namespace test {
+
+// Answers the password question as a test says, and counts the questions.
+class PasswordAnswers final : public FileQuestions {
+  public:
+    void give(HStringView password) {
+        password_.assign(password);
+        given_ = true;
+    }
+    void cancel() { given_ = false; }
+
+    bool askPassword(const std::string&, PasswordText& password) override {
+        ++asked;
+        if (given_)
+            password = password_;
+        else
+            password.clear();
+        return given_;
+    }
+
+    int asked = 0;
+
+  private:
+    PasswordText password_;
+    bool given_ = false;
+};
+
+// The first page's picture, as the page renderer would give it.
+class FixedFirstPage final : public PagePictures {
+  public:
+    explicit FixedFirstPage(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    std::vector<std::uint8_t> firstPage() override { return bytes_; }
+
+  private:
+    std::vector<std::uint8_t> bytes_;
+};
 
 class NativeTest : public ModelTest {
   public:
@@ -41,6 +78,7 @@ class NativeTest : public ModelTest {
             L20_SetFontTable(g, {group + "A", group + "B", group + "C"});
         }
         Files_InstallModelHooks();
+        g_fileQuestions.install(&passwords_);
         Stream_SetKeyCost(StreamKeyCost::Minimum);
         DocFile_SaveOptions() = SaveOptions{};
         dir_ = home_.path("docs") + "/";
@@ -48,7 +86,9 @@ class NativeTest : public ModelTest {
     }
 
     void TearDown() override {
-        Native_InstallHooks({});
+        g_fileQuestions.install(nullptr);
+        g_pagePictures.install(nullptr);
+        g_savedDocuments.install(nullptr);
         DocFile_SetWriteHook({});
         In_Close();
         Out_Close();
@@ -69,6 +109,7 @@ class NativeTest : public ModelTest {
 
     TestHome home_;
     std::string dir_;
+    PasswordAnswers passwords_;
 };
 
 // Character shape i of a test: faces and values that differ per group.

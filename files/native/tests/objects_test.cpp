@@ -2,9 +2,24 @@
 #include "files/native/tests/native_fixture.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace test {
 namespace {
+
+// A w x h device-independent bitmap file of black pixels.
+std::vector<std::uint8_t> bitmapFile(std::uint32_t w, std::uint32_t h) {
+    const std::uint32_t row = (w * 3 + 3) / 4 * 4;
+    std::vector<std::uint8_t> b = {'B', 'M'};
+    auto put = [&b](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    put(54 + row * h, 4), put(0, 4), put(54, 4);
+    put(40, 4), put(w, 4), put(h, 4), put(1, 2), put(24, 2);
+    put(0, 4), put(row * h, 4), put(2835, 4), put(2835, 4), put(0, 4), put(0, 4);
+    b.resize(b.size() + row * h, 0);
+    return b;
+}
 
 class ObjectsTest : public NativeTest {
   protected:
@@ -87,25 +102,92 @@ TEST_F(ObjectsTest, ASourceFieldKeepsAllItsBytesUnlessItHoldsAName) {
 }
 
 TEST_F(ObjectsTest, ALinkedPictureSizedFromItsFileTakesTheFilesSize) {
+    const std::vector<std::uint8_t> bmp = bitmapFile(100, 50);  // beside the document
+    struct Case {
+        const char* what;
+        std::string contents;  // of a.bmp; empty: no file
+        std::int32_t width, height;
+        std::uint32_t flagKept;
+    };
+    const Case cases[] = {
+        {"a picture", std::string(bmp.begin(), bmp.end()), 1500, 750, 0},
+        {"no picture", "not a picture", 0, 0, 0x20},
+        {"no file", "", 0, 0, 0x20},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(file("a.bmp"));
+        if (!c.contents.empty()) home_.write(file("a.bmp"), c.contents);
+        freshDocument();
+        setBody({"p"});
+        FloatObj* pic = Ctrl_Obj(insertControl(body(), 0, kCtrlImage));
+        pic->flags = 0x20;
+        pic->fileHead.assign(348, 0);
+        std::memcpy(pic->fileHead.data() + 83, "a.bmp", 5);
+        FloatObj* back = reopenFirstObject("JWD");
+        ASSERT_NE(back, nullptr) << c.what;
+        EXPECT_EQ(back->geom.innerWidth, c.width) << c.what;
+        EXPECT_EQ(back->geom.innerHeight, c.height) << c.what;
+        EXPECT_EQ(back->flags & 0x20, c.flagKept) << c.what;
+        if (c.width) {
+            EXPECT_EQ(back->geom.outerWidth, c.width) << c.what;
+        }
+        EXPECT_TRUE(drainErrors().empty()) << c.what;
+    }
+}
+
+TEST_F(ObjectsTest, AMonochromePcxPictureIsMarkedInTheOldForms) {
+    std::string header(128, '\0');
+    header[0] = 0x0A, header[3] = 1, header[65] = 1;
+    home_.write(file("mono.pcx"), header);
+    header[3] = 8;
+    home_.write(file("grey.pcx"), header);
+    g_docInfo->path = file("old.jwd");       // the pictures are found beside it
+    DocFile_SaveOptions().compress = false;  // the test reads the stored head
+    struct Case {
+        const char* name;
+        std::uint32_t storedBit;
+    };
+    for (const Case c : {Case{"mono.pcx", 0x02}, Case{"grey.pcx", 0}, Case{"gone.pcx", 0}}) {
+        setBody({"p"});
+        FloatObj* pic = Ctrl_Obj(insertControl(body(), 0, kCtrlImage));
+        pic->fileHead.assign(348, 0);
+        std::memcpy(pic->fileHead.data() + 83, c.name, std::strlen(c.name));
+        const std::string path = file("old.jwd");
+        ASSERT_EQ(DocFile_SaveByTag(path, "JWD21", Overwrite::kNoQuestion, 0), 1);
+        // The flags of the 124-byte head follow the control's units.
+        const std::string bytes = TestHome::read(path);
+        const std::size_t name = bytes.find(c.name);
+        ASSERT_NE(name, std::string::npos) << c.name;
+        EXPECT_EQ(static_cast<std::uint8_t>(bytes[name - 74 + 14]) & 0x02, c.storedBit) << c.name;
+    }
+}
+
+// A link to another document is kept relative to the document's folder,
+// so that the two can move together.
+TEST_F(ObjectsTest, ALinkToADocumentIsStoredRelativeToTheDocumentsFolder) {
     setBody({"p"});
     FloatObj* pic = Ctrl_Obj(insertControl(body(), 0, kCtrlImage));
-    pic->flags = 0x20;
+    pic->pic.source = kPicLinked;
     pic->fileHead.assign(348, 0);
-    std::memcpy(pic->fileHead.data() + 83, "a.bmp", 5);
-    NativeHooks hooks;
-    hooks.pictureSize = [](const char* name, std::int32_t* w, std::int32_t* h) {
-        if (std::string(name) != "a.bmp") return 0;
-        *w = 100 * 15;
-        *h = 50 * 15;
-        return 1;
-    };
-    Native_InstallHooks(hooks);
-    FloatObj* back = reopenFirstObject("JWD");
+    pic->pic.link.assign(617, std::byte{0});
+    const std::string target = file("notes/next.jwd");
+    std::memcpy(pic->pic.link.data(), target.data(), target.size());
+    DocFile_SaveOptions().compress = false;  // the test reads the stored path
+    const std::string path = file("linking.jwd");
+    ASSERT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 0), 1);
+    EXPECT_NE(TestHome::read(path).find(std::string("notes/next.jwd\0", 15)), std::string::npos);
+    EXPECT_EQ(TestHome::read(path).find(target), std::string::npos);
+
+    // Moved with its folder, it links into its new place.
+    const std::string moved = home_.path("moved/");
+    std::filesystem::create_directories(moved);
+    std::filesystem::copy_file(path, moved + "linking.jwd");
+    freshDocument();
+    ASSERT_EQ(DocFile_Open(moved + "linking.jwd", "JWD", nullptr, kLoadOpen), 1);
+    FloatObj* back = Ctrl_Obj(Para_Text(body()));
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->geom.innerWidth, 1500);
-    EXPECT_EQ(back->geom.innerHeight, 750);
-    EXPECT_EQ(back->flags & 0x20, 0u);
-    EXPECT_EQ(back->geom.outerWidth, 1500);
+    EXPECT_STREQ(reinterpret_cast<const char*>(back->pic.link.data()),
+                 (moved + "notes/next.jwd").c_str());
 }
 
 TEST_F(ObjectsTest, CellsOfOldFormsAreNumberedByPosition) {

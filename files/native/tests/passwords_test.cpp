@@ -13,23 +13,13 @@ class PasswordTest : public NativeTest {
     // Saves "secret text" protected by "right" in the form of tag.
     std::string saveProtected(const char* tag) {
         setBody({"secret text", "more"});
-        g_docInfo->password = u"right";
+        g_docInfo->password.assign(u"right");
         const std::string path = file(std::string(tag) + ".jwd");
         EXPECT_EQ(DocFile_SaveByTag(path, tag, Overwrite::kNoQuestion, 0), 1) << L20_GetErrorStr();
         return path;
     }
 
-    void answer(const char16_t* password, bool given = true) {
-        NativeHooks hooks;
-        hooks.askPassword = [this, password, given](const std::string&, HString* out) {
-            ++asked_;
-            *out = password;
-            return given;
-        };
-        Native_InstallHooks(hooks);
-    }
-
-    int asked_ = 0;
+    void answer(const char16_t* password) { passwords_.give(password); }
 };
 
 TEST_F(PasswordTest, AWrongPasswordIsRefusedBeforeAnyTextIsRead) {
@@ -45,22 +35,22 @@ TEST_F(PasswordTest, AWrongPasswordIsRefusedBeforeAnyTextIsRead) {
         EXPECT_EQ(DocFile_Open(path, "JWD", nullptr, kLoadOpen), 0) << c.tag;
         const auto errors = drainErrors();
         ASSERT_FALSE(errors.empty()) << c.tag;
-        EXPECT_EQ(errors.front().first, c.error) << c.tag;
+        EXPECT_EQ(errors.front(), (Error{c.error, ""})) << c.tag;
         EXPECT_EQ(textsOf(body()), std::vector<std::string>{""}) << c.tag;
         answer(u"right");
         EXPECT_EQ(DocFile_Open(path, "JWD", nullptr, kLoadOpen), 1) << c.tag;
         EXPECT_EQ(textsOf(body()), (std::vector<std::string>{"secret text", "more"})) << c.tag;
-        EXPECT_EQ(g_docInfo->password, u"right") << c.tag;
+        EXPECT_EQ(g_docInfo->password.view(), u"right") << c.tag;
     }
 }
 
 TEST_F(PasswordTest, CancellingTheQuestionStopsWithoutAnError) {
     const std::string path = saveProtected("JWD");
     freshDocument();
-    answer(u"", false);
+    passwords_.cancel();
     EXPECT_EQ(DocFile_Open(path, "JWD", nullptr, kLoadOpen), 0);
     EXPECT_TRUE(drainErrors().empty());
-    EXPECT_EQ(asked_, 1);
+    EXPECT_EQ(passwords_.asked, 1);
 }
 
 TEST_F(PasswordTest, APresetPasswordOpensWithoutAQuestion) {
@@ -69,7 +59,7 @@ TEST_F(PasswordTest, APresetPasswordOpensWithoutAQuestion) {
     answer(u"wrong");
     DocFile_SetPresetPassword(u"right");
     EXPECT_EQ(DocFile_Open(path, "JWD", nullptr, kLoadOpen | kLoadPresetPwd), 1);
-    EXPECT_EQ(asked_, 0);
+    EXPECT_EQ(passwords_.asked, 0);
     DocFile_SetPresetPassword(u"");
 }
 
@@ -83,7 +73,7 @@ TEST_F(PasswordTest, AnotherPasswordWordTriesTheEarlierEncodingFirst) {
     // The earlier encoding does not fit this body; the current one does.
     EXPECT_EQ(DocFile_Open(path, "JWD", nullptr, kLoadOpen), 1) << L20_GetErrorStr();
     EXPECT_EQ(textsOf(body()), (std::vector<std::string>{"secret text", "more"}));
-    EXPECT_EQ(asked_, 1);
+    EXPECT_EQ(passwords_.asked, 1);
 }
 
 TEST_F(PasswordTest, AChangedEncryptedBodyIsRefused) {
@@ -100,7 +90,7 @@ TEST_F(PasswordTest, AChangedEncryptedBodyIsRefused) {
 
 TEST_F(PasswordTest, AnEmptyPasswordSavesWithoutProtection) {
     setBody({"open text"});
-    g_docInfo->password = u"";
+    g_docInfo->password.clear();
     const std::string path = file("open.jwd");
     ASSERT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 0), 1);
     const std::string bytes = TestHome::read(path);
@@ -117,7 +107,7 @@ TEST_F(PasswordTest, ASilentLoadOfAProtectedFileReadsNothing) {
     g_file.silent = true;
     EXPECT_EQ(DocFile_Load(path, kLoadOpen), 1);
     g_file.silent = false;
-    EXPECT_EQ(asked_, 0);
+    EXPECT_EQ(passwords_.asked, 0);
     EXPECT_EQ(textsOf(body()), std::vector<std::string>{""});
 }
 
@@ -128,7 +118,7 @@ TEST_F(PasswordTest, The2xFormsStoreEachUnitScrambledAfterItsPosition) {
     DocFile_SaveOptions().compress = false;
     for (const char* tag : {"JWD21", "JWD20"}) {
         setBody({"AB"});
-        g_docInfo->password = u"a";
+        g_docInfo->password.assign(u"a");
         const std::string path = file(std::string(tag) + "-a.jwd");
         ASSERT_EQ(DocFile_SaveByTag(path, tag, Overwrite::kNoQuestion, 0), 1) << tag;
         EXPECT_NE(TestHome::read(path).find(stored), std::string::npos) << tag;

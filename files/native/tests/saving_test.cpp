@@ -4,6 +4,8 @@
 
 #include "files/native/file_names.h"
 #include "files/native/info_block.h"
+#include "platform/resources/res_module.h"
+#include "platform/ui/message_box.h"
 
 namespace test {
 namespace {
@@ -84,25 +86,32 @@ TEST_F(SavingTest, TheOverwriteQuestionDecides) {
     const std::string path = file("q.jwd");
     home_.write(path, "keep");
     setBody({"new"});
-    int asked = 0;
+    ASSERT_NE(L20_LoadResModule(), nullptr);
+    Res_SetLanguage(ResLanguage::English);
+    std::vector<MessageBoxCall> asked;
     bool agree = false;
-    NativeHooks hooks;
-    hooks.askOverwrite = [&](const std::string&) {
-        ++asked;
-        return agree;
-    };
-    Native_InstallHooks(hooks);
+    L20_SetMessageBoxHook([&](const MessageBoxCall& call) {
+        asked.push_back(call);
+        return kMessageBoxFirst + (agree ? 0 : 1);
+    });
     EXPECT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kRefuse, 0), 0);
     EXPECT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kAsk, 0), 0);
     EXPECT_EQ(TestHome::read(path), "keep");
     EXPECT_EQ(folderEntries(dir_), std::vector<std::string>{"q.jwd"});
     agree = true;
     EXPECT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kAsk, 0), 1);
-    EXPECT_EQ(asked, 2);
+    ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(textsIn(path), std::vector<std::string>{"new"});
+    // The question names the file, shortened from the front.
+    EXPECT_EQ(asked[0].text, File_ShortenPath(path) + " already exists. Replace it?");
+    EXPECT_EQ(asked[0].caption, "Save As");
+    EXPECT_EQ(asked[0].buttons, (std::vector<std::string>{"&Replace", "No"}));
     // A file that does not exist yet is not asked about.
     EXPECT_EQ(DocFile_SaveByTag(file("fresh.jwd"), "JWD", Overwrite::kAsk, 0), 1);
-    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(asked.size(), 2u);
+    L20_SetMessageBoxHook({});
+    Res_SetLanguage(ResLanguage::Korean);
+    L20_FreeResModule();
 }
 
 TEST_F(SavingTest, AutosaveCopiesLiveApartAndNeverCollide) {

@@ -31,9 +31,8 @@ class TrailerTest : public NativeTest {
 
 TEST_F(TrailerTest, TheTailEndsWithItsLengthAndHoldsThePreviews) {
     setBody({"First line", "", "", "", "Fifth{9}tab"});
-    NativeHooks hooks;
-    hooks.renderPreview = [] { return std::vector<std::uint8_t>{'B', 'M', 1, 2, 3}; };
-    Native_InstallHooks(hooks);
+    FixedFirstPage firstPage({'B', 'M', 1, 2, 3});
+    g_pagePictures.install(&firstPage);
     const std::string bytes = save("p.jwd");
     ASSERT_GE(bytes.size(), 12u);
     EXPECT_EQ(dwordAt(bytes, bytes.size() - 12), 0x80000000u);

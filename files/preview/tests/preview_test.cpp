@@ -26,12 +26,7 @@ class PreviewTest : public test::NativeTest {
         ASSERT_NE(L20_LoadResModule(), nullptr);
         Res_SetLanguage(ResLanguage::English);
         Dlg20_PreviewCacheClose();
-        NativeHooks hooks;
-        hooks.askPassword = [](const std::string&, HString*) {
-            ADD_FAILURE() << "a preview asked for a password";
-            return false;
-        };
-        Native_InstallHooks(hooks);
+        g_fileQuestions.install(&noQuestions_);
     }
     void TearDown() override {
         Dlg20_PreviewCacheClose();
@@ -45,7 +40,7 @@ class PreviewTest : public test::NativeTest {
         extraDocs_.push_back(d);
         CurrentDocScope scope(d);
         setBody({text});
-        g_docInfo->password = password;
+        g_docInfo->password.assign(password);
         EXPECT_EQ(DocFile_SaveByTag(file(name), "JWD", Overwrite::kNoQuestion, 0), 1);
         return file(name);
     }
@@ -55,6 +50,17 @@ class PreviewTest : public test::NativeTest {
         EXPECT_EQ(DocFile_FetchPreviewText(path, &text), 1) << L20_GetErrorStr();
         return text;
     }
+
+  private:
+    // Previews never ask for a password.
+    class NoQuestions final : public FileQuestions {
+      public:
+        bool askPassword(const std::string&, PasswordText&) override {
+            ADD_FAILURE() << "a preview asked for a password";
+            return false;
+        }
+    };
+    NoQuestions noQuestions_;
 };
 
 std::string resText(int id) {
@@ -103,9 +109,8 @@ TEST_F(PreviewTest, ADocumentSavedWithPreviewsAnswersFromItsTail) {
 }
 
 TEST_F(PreviewTest, APictureComesFromTheTailOrFromTheRenderThatMadeTheText) {
-    NativeHooks hooks;
-    hooks.renderPreview = [] { return test::smallBitmapFile(); };
-    Native_InstallHooks(hooks);
+    test::FixedFirstPage firstPage(test::smallBitmapFile());
+    g_pagePictures.install(&firstPage);
     const std::string withTail = save("tail.jwd", "With a picture.", true);
     std::vector<std::uint8_t> picture;
     ASSERT_EQ(DocFile_FetchPreviewPicture(withTail, &picture), 1);
@@ -115,7 +120,7 @@ TEST_F(PreviewTest, APictureComesFromTheTailOrFromTheRenderThatMadeTheText) {
     // picture; the renderer is gone by the time the picture is asked for.
     const std::string plain = save("plain.jwd", "Without.", false);
     EXPECT_EQ(previewText(plain), "Without.");
-    Native_InstallHooks({});
+    g_pagePictures.install(nullptr);
     std::string file;
     EXPECT_EQ(DocFile_PreviewLookup(plain, PreviewKind::kPicture, &file), PreviewSource::kCached);
     ASSERT_EQ(DocFile_FetchPreviewPicture(plain, &picture), 1);

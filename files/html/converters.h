@@ -1,0 +1,9 @@
+// HTML and the other formats of the converter libraries. Not built yet:
+// converters_stubs.cpp.
+#pragma once
+
+#include <string>
+
+// 1 when a converter library recognises the file, with its description
+// and format number.
+int Conv_Detect(const std::string& path, std::string* description, int* kind);

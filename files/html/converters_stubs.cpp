@@ -1,0 +1,6 @@
+// The converter libraries' binding is not built yet.
+#include "files/html/converters.h"
+
+#include "platform/wiring.h"
+
+JW_STUB(int, Conv_Detect, (const std::string&, std::string*, int*), 0)

@@ -1,0 +1,3 @@
+#include "files/tools_link.h"
+
+Wire<MergeDataFiles> g_mergeDataFiles("MergeDataFiles");

@@ -1,0 +1,270 @@
+// The whole program as it runs for a user: its real start-up, the message
+// loop and shutdown, each run in a process of its own (shutdown runs once
+// per process). The child writes what it found to standard error and ends
+// with the program's exit code, or with 1 when a check inside it failed.
+//
+// - the wiring after start-up against docs/WIRING.txt;
+// - a password-protected document opened from the command line and from
+//   the open dialog, with the right and a wrong password;
+// - faces the machine lacks, shown in their substitutes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dialogs/file_dialog_library.h"
+#include "dialogs/password_dialogs.h"
+#include "model/attr_pool.h"
+#include "model/doc_windows.h"
+#include "model/document.h"
+#include "model/tests/model_fixture.h"
+#include "platform/font_table.h"
+#include "platform/fonts/font_substitution.h"
+#include "platform/tests/test_support.h"
+#include "platform/ui/dialogs/dialog_driver.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/window.h"
+#include "platform/wiring.h"
+#include "shell/idle_work.h"
+#include "shell/message_loop.h"
+#include "shell/startup.h"
+
+namespace {
+
+using ::testing::ExitedWithCode;
+
+class ProgramEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        static char name[] = "jw_program_tests";
+        static char* argv[] = {name, nullptr};
+        ASSERT_TRUE(Ui_Init(1, argv));
+    }
+    void TearDown() override { Ui_Shutdown(); }
+};
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+// ---- Running the program in the child -------------------------------------------------------
+
+bool g_failed = false;
+// What the child found, one line each, written at its end in one piece
+// (the window layer writes notes of its own to standard error).
+std::string g_report;
+
+void report(std::string line) {
+    std::replace(line.begin(), line.end(), '\n', '|');
+    g_report += line + "\n";
+}
+
+// A check inside the child: a failure is reported and ends the child with 1.
+void check(bool ok, const std::string& what) {
+    if (ok) return;
+    report("FAILED: " + what);
+    g_failed = true;
+}
+
+void (*g_inLoop)() = nullptr;
+
+// Runs the test's part once the message loop runs, outside any modal loop.
+void onTimer(HWND, UINT, UINT_PTR id, DWORD) {
+    if (Ui_ModalDepth() > 0) return;
+    KillTimer(nullptr, id);
+    g_inLoop();
+    PostMessage(FindWindow("FClass", nullptr), WM_CLOSE, 0, 0);
+}
+
+// Runs the program with `args`: `inLoop` runs in the message loop, then the
+// program is asked to quit. Every box is answered with its first button
+// and listed. Ends the process.
+[[noreturn]] void runProgram(std::vector<std::string> args, void (*inLoop)()) {
+    args.insert(args.begin(), "jwdw");
+    g_inLoop = inLoop;
+    SetTimer(nullptr, 0, 10, &onTimer);
+    L20_SetMessageBoxHook([](const MessageBoxCall& call) {
+        report("box: " + call.text);
+        return kMessageBoxFirst;
+    });
+    const int code = App_WinMain(args, SW_HIDE);
+    report("exit: " + std::to_string(code));
+    std::fprintf(stderr, "report:\n%send\n", g_report.c_str());
+    std::fflush(stderr);
+    std::_Exit(g_failed ? 1 : code);
+}
+
+// The waiting errors shown and the documents' display work done, as the
+// next idle passes would.
+void settle() {
+    for (int i = 0; i < 10 && App_HasGlobalWork(); ++i) App_DoGlobalWork();
+    App_WaitIdle();
+}
+
+// Each document window's file name and first paragraph.
+void reportDocuments() {
+    settle();
+    for (int i = 0; i < g_docWinList.count; ++i) {
+        const Document* doc = g_docWinList.recs[i].doc;
+        const std::string path = doc->info.path;
+        report("document: " + path.substr(path.rfind('/') + 1) + " \"" +
+               test::textOf(doc->info.body) + "\"" + (doc->info.saved == 1 ? "" : " changed"));
+    }
+}
+
+class ProgramTest : public ::testing::Test {
+  protected:
+    ProgramTest() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+
+    // A file of the loader's seed corpus, copied into the home.
+    std::string corpusFile(const std::string& name) {
+        const std::string path = home_.path(name);
+        std::ifstream in(std::string(JW_SOURCE_DIR) + "/files/native/tests/corpus/" + name,
+                         std::ios::binary);
+        std::ofstream(path, std::ios::binary) << in.rdbuf();
+        return path;
+    }
+
+    test::TestHome home_;
+};
+
+// ---- The wiring ------------------------------------------------------------------------------
+
+// docs/WIRING.txt: "[wires at their default]" and "[stubs linked]", one
+// name a line; '#' lines are comments.
+struct WiringList {
+    std::set<std::string> wires;
+    std::set<std::string> stubs;
+};
+
+WiringList readWiringList() {
+    WiringList list;
+    std::ifstream in(std::string(JW_SOURCE_DIR) + "/docs/WIRING.txt");
+    check(in.good(), "docs/WIRING.txt can be read");
+    std::set<std::string>* section = nullptr;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        if (line == "[wires at their default]")
+            section = &list.wires;
+        else if (line == "[stubs linked]")
+            section = &list.stubs;
+        else if (section)
+            section->insert(line);
+        else
+            check(false, "a name outside the sections: " + line);
+    }
+    return list;
+}
+
+void compare(const char* what, const std::set<std::string>& listed,
+             const std::vector<std::string>& found) {
+    const std::set<std::string> now(found.begin(), found.end());
+    for (const std::string& name : now)
+        check(listed.contains(name), std::string(what) + " but not in docs/WIRING.txt: " + name);
+    for (const std::string& name : listed)
+        check(now.contains(name),
+              std::string("in docs/WIRING.txt but no longer ") + what + ": " + name);
+}
+
+void checkWiring() {
+    const WiringList list = readWiringList();
+    compare("at its default", list.wires, Wiring_DefaultWires());
+    compare("linked as a stub", list.stubs, Wiring_LinkedStubs());
+}
+
+TEST_F(ProgramTest, AfterStartUpTheWiringIsWhatDocsWiringListSays) {
+    EXPECT_EXIT(runProgram({"/q"}, &checkWiring), ExitedWithCode(0), "report:\nexit: 0\nend");
+}
+
+// ---- Protected documents ---------------------------------------------------------------------
+
+// The password dialog's answer: the text typed, after checking that the
+// dialog asks for a protected file's password.
+const char* g_typedPassword = "";
+
+void answerDialogs(DialogDriver& d) {
+    if (d.templateId() == 1000) {  // the open dialog
+        check(d.type(kFdFileName, std::getenv("JW_TEST_OPEN")), "the open dialog takes a name");
+        check(d.click(IDOK), "the open dialog's OK");
+        return;
+    }
+    check(d.templateId() == 596, "the password dialog, not " + std::to_string(d.templateId()));
+    check(d.text(kPwdLabelTop) == L20_LoadResString(L20_CurrentResModule(), 9590),
+          "the dialog asks for a protected file's password");
+    check(d.type(kPwdEdit, g_typedPassword), "the password is typed");
+    check(d.click(IDOK), "the password dialog's OK");
+}
+
+void openFromTheDialog() {
+    L20_SetDialogHook(&answerDialogs);
+    SendMessage(FindWindow("FClass", nullptr), WM_COMMAND, 10020, 0);  // File > Open
+    reportDocuments();
+}
+
+// The corpus protects its documents with "pw"; this one holds one line,
+// "Protected text". Its faces are the corpus's own, which the machine lacks.
+const std::string kFontsBox = "box: Some fonts of the document are not installed[^\n]*\n";
+TEST_F(ProgramTest, AProtectedDocumentOpensFromTheCommandLineWithTheRightPassword) {
+    const std::string path = corpusFile("doc300-password-text.jwd");
+    g_typedPassword = "pw";
+    L20_SetDialogHook(&answerDialogs);
+    EXPECT_EXIT(runProgram({path}, &reportDocuments), ExitedWithCode(0),
+                "report:\n" + kFontsBox +
+                    "document: doc300-password-text.jwd \"Protected text\"\nexit: 0\nend");
+}
+
+TEST_F(ProgramTest, AWrongPasswordOnTheCommandLineIsRefusedWithAMessage) {
+    const std::string path = corpusFile("doc300-password-text.jwd");
+    g_typedPassword = "wrong";
+    L20_SetDialogHook(&answerDialogs);
+    // The refusal is shown; an empty document takes the file's place.
+    EXPECT_EXIT(runProgram({path}, &reportDocuments), ExitedWithCode(0),
+                "report:\nbox: The password is not correct. The document cannot be opened.\n"
+                "document: noname01.jwd \"\"\nexit: 0\nend");
+}
+
+TEST_F(ProgramTest, AProtectedDocumentOpensFromTheOpenDialogWithTheRightPasswordOnly) {
+    const std::string path = corpusFile("doc300-password-text.jwd");
+    setenv("JW_TEST_OPEN", path.c_str(), 1);
+    g_typedPassword = "pw";
+    EXPECT_EXIT(runProgram({"/q"}, &openFromTheDialog), ExitedWithCode(0),
+                "report:\n" + kFontsBox +
+                    "document: doc300-password-text.jwd \"Protected text\"\nexit: 0\nend");
+    // Refused, an empty document stays.
+    g_typedPassword = "wrong";
+    EXPECT_EXIT(runProgram({"/q"}, &openFromTheDialog), ExitedWithCode(0),
+                "report:\nbox: The password is not correct. The document cannot be opened.\n"
+                "document: noname0[0-9].jwd \"\"\nexit: 0\nend");
+}
+
+// ---- Faces the machine lacks -----------------------------------------------------------------
+
+// The seed's paragraphs use the Korean faces "바탕", "돋움" (the well-known
+// names of a serif and a sans-serif face) and "No Such Face".
+void reportFaces() {
+    settle();
+    check(g_docWinList.count == 1, "one document window");
+    const Paragraph* p = g_docInfo->body;
+    std::vector<int> faces;
+    for (const char* name : {"바탕", "돋움", "No Such Face"}) {
+        const int face = Para_GetCharShape(p, 0)->face[kGroupKor];
+        check(face == Font_Substitute(kGroupKor, name).face,
+              std::string("the substitute of ") + name);
+        report("face: " + std::string(L20_GetFontName(face, kGroupKor)));
+        faces.push_back(face);
+        p = p->next;
+    }
+    check(faces[0] != faces[1], "a serif and a sans-serif face");
+}
+
+TEST_F(ProgramTest, AFaceTheMachineLacksShowsInItsSubstitute) {
+    const std::string path = corpusFile("doc300-faces.jwd");
+    // Only the face of no known kind is reported missing.
+    EXPECT_EXIT(runProgram({path}, &reportFaces), ExitedWithCode(0),
+                "report:\nbox: [^\n]*Korean No Such Face, [^\n]*\nface: [^\n]+\nface: "
+                "[^\n]+\nface: [^\n]+\nexit: 0\nend");
+}
+
+}  // namespace
