@@ -406,6 +406,18 @@ struct PageGeom {
 
 // --- Part 10 -----------------------------------------------------------------
 
+// The table whose cells are current, as the table code keeps it: which box,
+// whether its rows wait for a layout, and the cell-block range.
+struct TableContext {
+    FloatObj* box = nullptr;
+    bool layoutDirty = false;
+    bool blockIsRect = false;  // the block's range is covered exactly by its cells
+    std::int32_t blockLeft = 0, blockTop = 0, blockRight = 0, blockBottom = 0;  // inclusive
+    std::int32_t blockAnchor = -1, blockCurrent = -1;  // cells of the cell block, by index
+    std::int32_t marginH = 0;                          // left plus right cell margins
+    std::int32_t marginV = 0;                          // top plus bottom cell margins
+};
+
 struct CurObjState {
     CtrlHandle obj = 0;
     std::int32_t textWidth = 0;
@@ -413,6 +425,7 @@ struct CurObjState {
     std::int32_t cell = -1;  // current cell of the box
     std::int32_t margins[4] = {};
     void* shape = nullptr;  // current drawing shape, owned by the drawing
+    TableContext table;
 };
 
 // --- Part 11 -----------------------------------------------------------------

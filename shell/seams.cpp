@@ -162,12 +162,6 @@ void ScrollBar_HandleRequest(int, int, int) {
 }
 void Menu_FillObjectVerbs() {}
 void Menu_RemoveObjectVerbs() {}
-int Tbl_GetDrawPenMode() {
-    return 0;
-}
-int Tbl_GetEraserMode() {
-    return 0;
-}
 int Spell_GetAutoTextFlag(int) {
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "layout/edit/status_line.h"
 #include "layout/text/char_advance.h"
 #include "layout/text/column_geometry.h"
+#include "layout/text/inner_text_link.h"
 #include "layout/text/line_positions.h"
 #include "layout/text/view_geometry.h"
 #include "model/attr_pool.h"
@@ -211,7 +212,14 @@ void Caret_ScrollCore(ScrollView scroll, int force, int clearFlags) {
         displayX = c.rememberX;
     std::int32_t docX = displayX + pos.column * g_pageGeom->columnPitch;
     std::int32_t docY = line->top;
-    View_PagePosToScreen(&docX, &docY, pos.page);
+    std::int32_t textX = 0, textY = 0;
+    if (g_edit->textKind == kTextCell && g_innerTextView->textOrigin(&textX, &textY)) {
+        // A cell's lines stand in the cell's text area on its table's page.
+        docX = textX + displayX;
+        docY = textY + line->top;
+    } else {
+        View_PagePosToScreen(&docX, &docY, pos.page);
+    }
     v.caretXInLine = xInLine;
     v.caretDisplayX = displayX;
     v.caretX = docX;

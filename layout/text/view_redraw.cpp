@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "layout/text/inner_text_link.h"
 #include "layout/text/line_paint.h"
 #include "layout/text/line_positions.h"
 #include "layout/text/page_paint.h"
@@ -284,6 +285,8 @@ int Paint_PageViewLoop(PagePos dirtyPos, int interruptible) {
 void View_DoFlushRedraw(Interruptible interruptible) {
     if (!g_curDoc || !g_screen->surface || !g_view->redraw) return;
     ViewState& v = *g_view;
+    const bool inner = g_edit->textKind != kTextBody && !(v.redraw & kRedrawEnclosing);
+    if (inner && g_innerTextView->redrawEnclosing()) return;
     auto* dc = static_cast<HDC>(g_screen->surface);
     g_edit->outputTarget = 0;
     View_OverlayHideAll();
@@ -292,6 +295,8 @@ void View_DoFlushRedraw(Interruptible interruptible) {
     if (g_edit->textKind == kTextBody || (v.redraw & kRedrawEnclosing)) {
         const bool echo = (v.redraw & kRedrawRange) && v.echo;
         stopped = Paint_PageViewLoop(v.firstDirty, interruptible == Interruptible::kYes && !echo);
+    } else if (inner) {
+        stopped = g_innerTextView->paintChanges(interruptible == Interruptible::kYes);
     }
     L20_DcEnd(dc);
     View_OverlayShowAll();

@@ -1,0 +1,36 @@
+// What the table code asks of the program above it: the saved settings it
+// follows and where a refusal is shown. The shell installs the object at
+// start-up; until then the defaults below hold.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/wiring.h"
+
+class TableSettings {
+  public:
+    virtual ~TableSettings() = default;
+    // "VCenterInTable": new table cells centre their text vertically.
+    virtual bool vCenterInTable() { return false; }
+    // "EtcSkipTbl": caret moves pass tables by and stay in the cell at a
+    // table's edge.
+    virtual bool skipTables() { return false; }
+    // "HiColor1": the colour index of the guides drawn for sides without a
+    // border.
+    virtual std::int32_t guideColour() { return 9; }
+    // Shows a refusal of the table commands: a message text number under a
+    // title text number. Answers when the user closed it.
+    virtual void showRefusal(int /*titleId*/, int /*textId*/, int /*messageId*/) {}
+    // Whether the view shows guide lines for sides without a border.
+    virtual bool showGuides() { return true; }
+    // Whether input waits, so that a long drawing stops early.
+    virtual bool inputWaiting() { return false; }
+};
+extern Wire<TableSettings> g_tableSettings;
+
+inline bool Tbl_VCenterInTable() {
+    return g_tableSettings->vCenterInTable();
+}
+inline bool Tbl_SkipTables() {
+    return g_tableSettings->skipTables();
+}

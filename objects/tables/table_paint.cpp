@@ -1,0 +1,237 @@
+#include "objects/tables/table_paint.h"
+
+#include <algorithm>
+
+#include "layout/edit/caret_display.h"
+#include "layout/text/line_paint.h"
+#include "layout/text/object_paint.h"
+#include "layout/text/page_paint.h"
+#include "layout/text/paint_colors.h"
+#include "layout/text/view_redraw.h"
+#include "model/control_codes.h"
+#include "model/controls.h"
+#include "model/ctrl_data.h"
+#include "model/seams.h"
+#include "model/subtext.h"
+#include "objects/tables/table_config.h"
+
+namespace {
+
+bool g_outerDirty = false;
+
+constexpr std::int32_t kThinPen = 8;
+constexpr std::int32_t kThickPen = 24;
+constexpr std::int32_t kDoubleGap = 15;
+
+COLORREF lineColour() {
+    return Paint_TextRGB(0);
+}
+
+void strokeLine(HDC dc, DcPenStyle style, std::int32_t width, COLORREF colour, std::int32_t x1,
+                std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+    L20_DcSetPen(dc, style, width, colour);
+    L20_DcLine(dc, x1, y1, x2, y2);
+}
+
+bool onScreen() {
+    return Paint_OnWindow() != 0;
+}
+
+// One side of a cell from (x1, y1) to (x2, y2). For a double side the two
+// lines reach into a corner whose other side is also double, so that the
+// lines join.
+void drawSide(HDC dc, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, int side,
+              const std::uint8_t borders[4]) {
+    const std::uint8_t kind = borders[side];
+    const COLORREF colour = lineColour();
+    switch (kind) {
+        case kBorderNone:
+            if (onScreen() && g_tableSettings->showGuides())
+                strokeLine(dc, DcPenStyle::Dot, 0, Paint_ColorToRGB(g_tableSettings->guideColour()),
+                           x1, y1, x2, y2);
+            return;
+        case kBorderThin:
+            strokeLine(dc, DcPenStyle::Solid, kThinPen, colour, x1, y1, x2, y2);
+            return;
+        case kBorderThick:
+            strokeLine(dc, DcPenStyle::Solid, kThickPen, colour, x1, y1, x2, y2);
+            return;
+        case kBorderDotted:
+            strokeLine(dc, DcPenStyle::Dot, 0, colour, x1, y1, x2, y2);
+            return;
+        case kBorderDouble:
+            break;
+        default:
+            return;
+    }
+    const bool horizontal = side == kSideTop || side == kSideBottom;
+    // The line nearer the cell's inside, and the one outside it.
+    const std::int32_t inward = (side == kSideTop || side == kSideLeft) ? kDoubleGap : -kDoubleGap;
+    const int startCorner = horizontal ? kSideLeft : kSideTop;
+    const int endCorner = horizontal ? kSideRight : kSideBottom;
+    const std::int32_t startJoin = borders[startCorner] == kBorderDouble ? kDoubleGap : 0;
+    const std::int32_t endJoin = borders[endCorner] == kBorderDouble ? kDoubleGap : 0;
+    for (const std::int32_t offset : {inward, -inward}) {
+        const bool inner = offset == inward;
+        const std::int32_t a = inner ? startJoin : -startJoin;
+        const std::int32_t b = inner ? -endJoin : endJoin;
+        if (horizontal)
+            strokeLine(dc, DcPenStyle::Solid, kThinPen, colour, x1 + a, y1 + offset, x2 + b,
+                       y2 + offset);
+        else
+            strokeLine(dc, DcPenStyle::Solid, kThinPen, colour, x1 + offset, y1 + a, x2 + offset,
+                       y2 + b);
+    }
+}
+
+void drawBackground(HDC dc, std::int32_t x, std::int32_t y, const TableCell& c) {
+    if (c.shadePercent != 0)
+        Paint_ShadeRect(x, y, c.width, c.height, static_cast<std::int32_t>(c.shadePercent),
+                        Paint_ColorToRGB(c.shadeColour));
+    const std::int32_t r = x + c.width, b = y + c.height;
+    drawSide(dc, x, y, r, y, kSideTop, c.borders);
+    drawSide(dc, x, b, r, b, kSideBottom, c.borders);
+    drawSide(dc, x, y, x, b, kSideLeft, c.borders);
+    drawSide(dc, r, y, r, b, kSideRight, c.borders);
+    if (c.cellFlags & kCellDiagonalDown)
+        strokeLine(dc, DcPenStyle::Solid, kThinPen, lineColour(), x, y, r, b);
+    if (c.cellFlags & kCellDiagonalUp)
+        strokeLine(dc, DcPenStyle::Solid, kThinPen, lineColour(), x, b, r, y);
+}
+
+bool blockShownIn(const FloatObj* box) {
+    return g_curDoc && g_block->cellFlags != 0 && g_edit->textKind == kTextCell &&
+           CtrlData_Obj(g_curObj->obj) == box;
+}
+
+// Answers 1 when the drawing stopped for waiting input.
+int drawCell(FloatObj* box, TableCell& c, std::int32_t contentX, std::int32_t contentY,
+             CellPaint mode, bool interruptible) {
+    HDC dc = Paint_Surface();
+    if (!dc) return 0;
+    if (interruptible && onScreen() && mode != CellPaint::kTextOnly &&
+        g_tableSettings->inputWaiting())
+        return 1;
+    if (mode == CellPaint::kChanged && !Cell_NeedsRedraw(box, &c)) return 0;
+    const std::int32_t x = contentX + c.x, y = contentY + c.y;
+    DcRect outer;
+    if (!Cell_InnerRect(false, x, y, &c, &outer) ||
+        !Paint_IsVisible(outer.x, outer.y, outer.w, outer.h))
+        return 0;
+    if (mode == CellPaint::kChanged)
+        Paint_PageBackgroundFill(outer.x, outer.y, outer.w, outer.h, 0);
+    if (mode != CellPaint::kTextOnly) drawBackground(dc, x, y, c);
+    const ObjGeom& g = box->geom;
+    if (c.text) {
+        const std::int32_t top = y + Cell_TextTop(&c);
+        Paint_ParaList(c.text, 0, top, y + c.height - g.cellBottom, x + g.cellLeft,
+                       x + c.width - g.cellRight - 1, nullptr, box->page & 0x7FFFFFFF, kListClip);
+    }
+    DcRect inner;
+    if ((c.flags & kCellSelected) && blockShownIn(box) && Cell_InnerRect(true, x, y, &c, &inner))
+        L20_DcInvertRect(dc, inner);
+    c.flags &= kCellSelected | kCellMergeBits;
+    return 0;
+}
+
+FloatObj* editedBox() {
+    if (!g_curDoc || g_edit->textKind != kTextCell) return nullptr;
+    return CtrlData_Obj(g_curObj->obj);
+}
+
+}  // namespace
+
+std::int32_t Cell_BorderAllowance(std::uint8_t kind) {
+    switch (kind) {
+        case kBorderThick:
+            return 12;
+        case kBorderDouble:
+            return kDoubleGap;
+        case kBorderThin:
+        case kBorderDotted:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+int Cell_InnerRect(bool inward, std::int32_t x, std::int32_t y, const TableCell* cell,
+                   DcRect* rect) {
+    const int sign = inward ? 1 : -1;
+    std::int32_t left = x + sign * Cell_BorderAllowance(cell->borders[kSideLeft]);
+    std::int32_t right = x + cell->width - sign * Cell_BorderAllowance(cell->borders[kSideRight]);
+    std::int32_t top = y + sign * Cell_BorderAllowance(cell->borders[kSideTop]);
+    std::int32_t bottom =
+        y + cell->height - sign * Cell_BorderAllowance(cell->borders[kSideBottom]);
+    if (HDC dc = Paint_Surface(); dc && inward) {
+        // One pixel more inside, so that an inversion never touches a line.
+        const std::int32_t px = L20_DcPixToLogW(dc, 1), py = L20_DcPixToLogH(dc, 1);
+        left += px;
+        right -= px;
+        top += py;
+        bottom -= py;
+    }
+    if (right <= left || bottom <= top) return 0;
+    *rect = {left, top, right - left, bottom - top};
+    return bottom - top;
+}
+
+bool Cell_NeedsRedraw(const FloatObj* box, const TableCell* cell) {
+    const std::uint32_t expected = blockShownIn(box) ? (cell->flags & kCellSelected) : 0;
+    return (cell->flags & ~kCellMergeBits) != expected || Tbl_IsEditedCell(box, cell);
+}
+
+bool Tbl_Draw(FloatObj* box, std::int32_t x, std::int32_t y, CellPaint mode, bool interruptible) {
+    if (!box || box->code != kCtrlBox) return false;
+    TblCurrentGuard guard(box);
+    const std::int32_t contentX = x + (Box_ContentLeft(box) - box->x);
+    const std::int32_t contentY = y + (Box_ContentTop(box) - box->y);
+    for (TableCell& c : box->box.cells) {
+        if (!c.inUse) continue;
+        if (drawCell(box, c, contentX, contentY, mode, interruptible)) return true;
+    }
+    box->moved &= static_cast<std::uint8_t>(~1u);
+    return false;
+}
+
+bool Tbl_CellTextOrigin(std::int32_t* x, std::int32_t* y) {
+    FloatObj* box = editedBox();
+    if (!box || box->page < 0 || g_curObj->cell < 0 ||
+        static_cast<std::size_t>(g_curObj->cell) >= box->box.cells.size())
+        return false;
+    const TableCell& cell = box->box.cells[static_cast<std::size_t>(g_curObj->cell)];
+    const DcRect r = View_ObjectRect(box);
+    *x = r.x + (Cell_ContentLeft(box, &cell) - box->x);
+    *y = r.y + (Cell_ContentTop(box, &cell) - box->y);
+    return true;
+}
+
+int Tbl_PaintEditedTable(bool interruptible) {
+    FloatObj* box = editedBox();
+    if (!box || box->page < 0) return 0;
+    const DcRect r = View_ObjectRect(box);
+    return Tbl_Draw(box, r.x, r.y, CellPaint::kChanged, interruptible) ? 1 : 0;
+}
+
+void Tbl_MarkOuterDirty() {
+    if (!editedBox() || !g_subDoc->bodyHead) return;
+    Doc_PopCellContext();
+    if (g_caret->para) Layout_ReflowPara(g_caret->para, g_caret->line);
+    Doc_ResumeInnerContext();
+    g_outerDirty = true;
+    View_Invalidate(kRedrawInnerPara, nullptr, 0);
+}
+
+// The enclosing text is drawn from the enclosing context, which this
+// leaves for the duration and comes back to.
+bool Tbl_RedrawEnclosing() {
+    if (!g_outerDirty || !editedBox()) return false;
+    g_outerDirty = false;
+    Doc_PopCellContext();
+    if (g_caret->para) View_Invalidate(kRedrawToEnd, g_caret->para, g_caret->line);
+    View_DoFlushRedraw(Interruptible::kNo);
+    Doc_ResumeInnerContext();
+    g_view->redraw = 0;
+    g_caret->deferred |= kUpdAllCaret;
+    return true;
+}
