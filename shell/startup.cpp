@@ -40,6 +40,7 @@
 #include "shell/message_loop.h"
 #include "shell/recent_lists.h"
 #include "shell/shutdown.h"
+#include "shell/table_settings.h"
 
 namespace {
 
@@ -388,6 +389,7 @@ void App_InstallModelHooks() {
     App_InstallEditHooks();
     App_InstallCommandHandlers();
     Files_InstallModelHooks();
+    App_InstallTables();
 }
 
 namespace {

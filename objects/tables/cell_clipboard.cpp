@@ -140,7 +140,7 @@ int Cell_CopyFrom(TableCell* to, const TableCell* from, int toScrap) {
     Paragraph* copy =
         from->text ? Para_CopyList(from->text, CopyMode::kMemory, toScrap) : Tbl_NewCellText();
     if (!copy) return 0;
-    Para_FreeList(to->text, 0);
+    Tbl_FreeCellText(to->text);
     to->text = copy;
     to->shadeColour = from->shadeColour;
     to->vAlign = from->vAlign;
@@ -213,7 +213,7 @@ CtrlHandle Tbl_CopySelectedCells(int kind, bool formatOnly) {
             if (wholeLines) {
                 Cell_Free(&c);
             } else {
-                Para_FreeList(c.text, 0);
+                Tbl_FreeCellText(c.text);
                 c.text = Tbl_NewCellText();
                 c.flags |= kCellChanged;
                 Cell_ReflowText(&c);
@@ -247,13 +247,14 @@ int Scrap_PutBox(CtrlHandle handle) {
     Paragraph* p = Para_NewEmpty();
     if (!p) return 0;
     const std::int32_t n = Ctrl_UnitLength(kCtrlBox);
-    HString units(static_cast<std::size_t>(n), HChar{0});
-    units.front() = units.back() = kCtrlBox;
-    Ctrl_SetHandleAt(units.data(), handle);
-    if (!Para_InsertUnits(p, 0, units.data(), n)) {
+    if (!Para_OpenGap(p, -1, 0, n)) {
         Para_FreeList(p, 0);
         return 0;
     }
+    HChar* unit = Para_Text(p);
+    std::fill_n(unit, n, HChar{0});
+    unit[0] = unit[n - 1] = kCtrlBox;
+    Ctrl_SetHandleAt(unit, handle);
     Para_UpdateCtrlBits(p);
     Paragraph* body = scrapBody();
     Para_LinkAfter(body->prev, p);
@@ -493,8 +494,10 @@ int Tbl_SplitTable() {
     // Leave the table, start a paragraph after it and paste the rows there
     // as a table of their own.
     Doc_SubEditLeave(0);
-    Caret_SetPos(g_caret->para, g_caret->index + Ctrl_UnitLength(kCtrlBox));
+    Paragraph* tablePara = g_caret->para;
+    Caret_SetPos(tablePara, g_caret->index + Ctrl_UnitLength(kCtrlBox));
     if (!Para_SplitAtCaret()) return 0;
+    Caret_SetPos(tablePara->next, 0);
     TextPos start, end;
     const int pasted = Scrap_PasteAtCaret(0, &start, &end);
     if (pasted && end.para) Caret_SetPos(end.para, end.index);
@@ -620,7 +623,7 @@ int Cell_SetText(TableCell* cell, const HChar* text, std::int32_t length) {
         return 0;
     }
     if (n > 0 && text[0] == 9) p->breakFlags |= 0x200;
-    Para_FreeList(cell->text, 0);
+    Tbl_FreeCellText(cell->text);
     cell->text = p;
     cell->inUse = 1;
     cell->recheckHeight = 1;

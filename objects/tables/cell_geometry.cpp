@@ -326,7 +326,7 @@ void Cell_SplitText(TableCell* upper, TableCell* lower, std::int32_t height) {
     }
     if (from == head) {
         // All of the text moves.
-        Para_FreeList(lower->text, 0);
+        Tbl_FreeCellText(lower->text);
         lower->text = head;
         upper->text = Tbl_NewCellText();
         return;
@@ -339,7 +339,7 @@ void Cell_SplitText(TableCell* upper, TableCell* lower, std::int32_t height) {
     last->next = from;
     Para_Renumber(head, head);
     Para_Renumber(from, from);
-    Para_FreeList(lower->text, 0);
+    Tbl_FreeCellText(lower->text);
     lower->text = from;
 }
 

@@ -52,12 +52,41 @@ bool readingOrder(const TableCell& a, const TableCell& b) {
     return a.x < b.x;
 }
 
+// The view and the inner text's pagination may still name a paragraph of a
+// text about to be freed; they start again from the text being edited.
+void forgetRing(Paragraph* ring) {
+    if (!ring || !g_curDoc) return;
+    ViewState& v = *g_view;
+    PageState& ps = *g_pageState;
+    bool named = false;
+    Paragraph* p = ring;
+    do {
+        named = named || v.firstDirty.para == p || v.rangeStart.para == p || v.rangeEnd.para == p ||
+                ps.firstDirty.para == p;
+        if (g_caret->para == p) g_caret->para = nullptr;
+        if (g_caret->prev.para == p) g_caret->prev.para = nullptr;
+        p = p->next;
+    } while (p != ring);
+    if (!named) return;
+    v.firstDirty = {};
+    v.rangeStart = v.rangeEnd = {};
+    if (v.redraw) v.redraw = g_edit->textKind == kTextCell ? kRedrawInnerPara : kRedrawFull;
+    ps.firstDirty = {};
+    ps.repaginate = 0;
+    ps.resumeValid = 0;
+}
+
 void freeText(TableCell& cell) {
-    Para_FreeList(cell.text, 0);
+    Tbl_FreeCellText(cell.text);
     cell.text = nullptr;
 }
 
 }  // namespace
+
+void Tbl_FreeCellText(Paragraph* ring) {
+    forgetRing(ring);
+    Para_FreeList(ring, 0);
+}
 
 // --- Context -----------------------------------------------------------------------
 

@@ -135,6 +135,9 @@ TableCell* Tbl_ClaimCell(int axis, std::int32_t pos, std::int32_t crossPos, std:
                          std::int32_t crossSize, std::int32_t neededHeight, const TableCell* like);
 void Cell_CopyAttrs(const TableCell* from, TableCell* to);
 void Cell_Free(TableCell* cell);
+// Frees a cell's paragraph list; whatever of the view, the pagination or
+// the caret still names one of its paragraphs lets go of it first.
+void Tbl_FreeCellText(Paragraph* ring);
 void Tbl_FreeCellTexts(FloatObj* box, std::int32_t n, bool freeArray);
 // The number of cells in use or freed, without unclaimed reserved slots.
 std::int32_t Tbl_CellCount();

@@ -86,7 +86,7 @@ void Cell_Enter(std::int32_t index) {
     g_curObj->textWidth = Cell_TextWidth(&cell);
     g_curObj->textHeight = cell.height;
     Layout_SetSingleColumn(Cell_TextWidth(&cell));
-    Layout_MarkDirty(cell.text, 0);
+    Layout_Reset();
     Caret_SetPos(cell.text, 0);
     if (previous != index && previous >= 0 && previous < Tbl_CellCount())
         cellAt(previous).flags |= kCellChanged;
@@ -578,7 +578,7 @@ int Tbl_MergeSelected() {
         if (i == survivor) continue;
         Cell_Free(&cellAt(i));
     }
-    Para_FreeList(keep.text, 0);
+    Tbl_FreeCellText(keep.text);
     keep.text = joined ? joined : Tbl_NewCellText();
     Para_Renumber(keep.text, keep.text);
     keep.width = width;

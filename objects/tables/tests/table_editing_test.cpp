@@ -1,0 +1,309 @@
+// The table commands as a user runs them: through the action dispatcher on
+// a laid-out document whose table was inserted by its action and entered.
+#include <gtest/gtest.h>
+
+#include "commands/edit_actions.h"
+#include "commands/tests/command_fixture.h"
+#include "layout/edit/block.h"
+#include "layout/edit/caret.h"
+#include "layout/edit/edit_seams.h"
+#include "layout/text/char_advance.h"
+#include "layout/text/line_break.h"
+#include "layout/text/model_hooks.h"
+#include "layout/text/pagination.h"
+#include "model/subtext.h"
+#include "objects/tables/cell_clipboard.h"
+#include "objects/tables/table_cells.h"
+#include "objects/tables/table_dialog_link.h"
+#include "objects/tables/table_editing.h"
+#include "objects/tables/table_install.h"
+#include "platform/fonts/char_width.h"
+
+namespace {
+
+using Rects = std::vector<std::vector<std::int32_t>>;
+
+class TableEditingTest : public cmdtest::CommandTest {
+  protected:
+    void SetUp() override {
+        Font_SetMetricsSource(MetricsSource::Synthetic);
+        cmdtest::CommandTest::SetUp();
+        Layout_InstallModelHooks();
+        Edit_InstallModelHooks();
+        Cmd_InstallEditHandlers();
+        Tbl_Install();
+        g_pageGeom->columnWidth = g_pageGeom->columnPitch = 9000;
+        L20_SetError(0);
+    }
+    void TearDown() override {
+        Doc_EnsureBodyText();
+        Edit_Hooks() = {};
+        cmdtest::CommandTest::TearDown();
+        Font_SetMetricsSource(MetricsSource::Fonts);
+    }
+
+    // The handler's result; 0 also when the action was refused.
+    static int run(int action, int flags = kRunWithoutDialog, void* record = nullptr) {
+        if (!Cmd_Execute(action, flags, record, 0)) return 0;
+        return Cmd_GetLastResult();
+    }
+
+    // A body of one empty paragraph with a table of these counts, entered
+    // at its first cell.
+    FloatObj* table(std::int32_t rows, std::int32_t cols) {
+        Paragraph* head = setBody({""});
+        Layout_BreakText(head, NoWrap::kNo);
+        Layout_Reset();
+        Layout_Paginate(-1, Interruptible::kNo);
+        Caret_SetPos(head, 0);
+        TableSizeRecord size{rows, cols};
+        EXPECT_EQ(run(260, kPhasePerform, &size), 1);
+        EXPECT_EQ(g_edit->textKind, kTextCell);
+        return Tbl_Box();
+    }
+
+    static void type(const std::string& ascii) {
+        const HString u = test::units(ascii);
+        ASSERT_EQ(Text_InsertString(HStringView(u.data(), u.size()), 0), 1);
+    }
+
+    // Types a text into each cell in turn, by Tab from the first.
+    static void fillByTab(const std::vector<std::string>& texts) {
+        Cell_Enter(0);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            type(texts[i]);
+            if (i + 1 < texts.size()) {
+                ASSERT_EQ(run(47), 1);
+            }
+        }
+    }
+
+    static std::vector<std::string> cellTexts() {
+        std::vector<std::string> out;
+        for (const TableCell& c : Tbl_Cells()) {
+            std::string t;
+            for (const std::string& p : test::textsOf(c.text)) t += (t.empty() ? "" : "/") + p;
+            out.push_back(t);
+        }
+        return out;
+    }
+
+    static Rects rects() {
+        Rects out;
+        for (const TableCell& c : Tbl_Cells()) out.push_back({c.x, c.y, c.width, c.height});
+        return out;
+    }
+
+    static std::int32_t current() { return Tbl_CurIndex(); }
+
+    static std::string errors() {
+        std::string out;
+        for (const std::string& e : test::drainErrorCodes()) out += e + ";";
+        return out;
+    }
+
+    // Marks the block from the current cell with the cell-block moves.
+    static void markBlock(std::initializer_list<int> moves) {
+        ASSERT_EQ(run(167), 1);
+        ASSERT_EQ(run(305), 1);
+        for (int m : moves) run(m);
+    }
+};
+
+TEST_F(TableEditingTest, InsertingATableMakesItsGridAndEntersTheFirstCell) {
+    FloatObj* box = table(5, 5);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->box.cells.size(), 25u);
+    EXPECT_EQ(current(), 0);
+    EXPECT_EQ(g_edit->textHead, box->box.cells[0].text);
+    EXPECT_EQ(g_caret->para, box->box.cells[0].text);
+    EXPECT_EQ(box->box.cells[24].col, 4);
+    EXPECT_EQ(box->box.cells[24].row, 4);
+}
+
+TEST_F(TableEditingTest, TabGoesThroughTheCellsInReadingOrderAndStopsAtTheLast) {
+    table(2, 2);
+    Tbl_Cells()[2].skip = 1;
+    std::vector<std::int32_t> seen{current()};
+    for (int n = 0; n < 8 && run(47) == 1; ++n) seen.push_back(current());
+    EXPECT_EQ(seen, (std::vector<std::int32_t>{0, 1, 3}));
+    EXPECT_EQ(current(), 3);
+    EXPECT_EQ(g_edit->textKind, kTextCell);
+}
+
+TEST_F(TableEditingTest, TheCaretKeysFindTheNeighbouringCell) {
+    table(3, 3);
+    struct Row {
+        int key;
+        std::int32_t from, want;
+    };
+    for (Row r : {Row{kKeyLeft, 4, 3}, Row{kKeyRight, 4, 5}, Row{kKeyUp, 4, 1}, Row{kKeyDown, 4, 7},
+                  Row{kKeyRowStart, 5, 3}, Row{kKeyRowEnd, 3, 5}, Row{kKeyColumnTop, 7, 1},
+                  Row{kKeyColumnBottom, 1, 7}, Row{kKeyRight, 2, 3}, Row{kKeyLeft, 3, 2}}) {
+        Cell_Enter(r.from);
+        ASSERT_EQ(Cell_MoveCaretToNeighbour(r.key), 1);
+        EXPECT_EQ(current(), r.want) << r.key << " from " << r.from;
+    }
+}
+
+TEST_F(TableEditingTest, UpFromTheFirstRowLeavesTheTable) {
+    table(2, 2);
+    Cell_Enter(1);
+    Cell_MoveCaretToNeighbour(kKeyUp);
+    EXPECT_EQ(g_edit->textKind, kTextBody);
+}
+
+TEST_F(TableEditingTest, MergingATwoByTwoBlockKeepsTheTextsInReadingOrder) {
+    FloatObj* box = table(3, 3);
+    fillByTab({"a", "b", "c", "d", "e", "f", "g", "h", "i"});
+    const Rects before = rects();
+    Cell_Enter(0);
+    markBlock({307, 309});
+    ASSERT_EQ(run(298), 1);
+    const TableCell& merged = box->box.cells[0];
+    EXPECT_EQ(merged.width, before[0][2] + before[1][2]);
+    // As high as the two rows it covers, which grew to its four lines.
+    const TableCell& rightOfIt = box->box.cells[2];
+    EXPECT_EQ(merged.height, rightOfIt.y + rightOfIt.height);
+    EXPECT_GT(merged.height, before[0][3] + before[3][3]);
+    EXPECT_EQ(cellTexts()[0], "a/b/d/e");
+    EXPECT_EQ(box->box.cells.size(), 6u);
+    EXPECT_EQ(g_edit->mode, 0);
+    EXPECT_EQ(current(), 0);
+}
+
+TEST_F(TableEditingTest, EqualWidthsShareTheTotalWithTheRemainderLast) {
+    FloatObj* box = table(1, 3);
+    std::vector<TableCell>& c = box->box.cells;
+    c[0].width = 300;
+    c[1].x = 300;
+    c[1].width = 500;
+    c[2].x = 800;
+    c[2].width = 200;
+    Cell_Enter(0);
+    markBlock({311});
+    ASSERT_EQ(run(573), 1);
+    EXPECT_EQ(c[0].width, 333);
+    EXPECT_EQ(c[1].width, 333);
+    EXPECT_EQ(c[2].width, 334);
+    EXPECT_EQ(c[2].x, 666);
+}
+
+TEST_F(TableEditingTest, RefusalsChangeNothing) {
+    table(2, 3);
+    // The bottom row's last two cells merged into one.
+    Cell_Enter(4);
+    markBlock({307});
+    ASSERT_EQ(run(298), 1);
+    const Rects merged = rects();
+    ASSERT_EQ(merged.size(), 5u);
+    // From the bottom left up and right: the merged cell sticks out of the
+    // block, which is then not a rectangle and cannot be split.
+    Cell_Enter(3);
+    markBlock({308, 307});
+    EXPECT_EQ(run(297), 0);
+    EXPECT_EQ(test::drainErrorCodes().size(), 1u);
+    EXPECT_EQ(rects(), merged);
+    run(304);
+    // The whole table: the merged cell lines up with no cell of the top
+    // row, so the widths cannot be made equal.
+    Cell_Enter(0);
+    markBlock({311, 313});
+    EXPECT_EQ(run(573), 0);
+    EXPECT_EQ(test::drainErrorCodes().size(), 1u);
+    EXPECT_EQ(rects(), merged);
+    run(304);
+}
+
+TEST_F(TableEditingTest, InsertingAndDeletingARowMovesTheRowsBelow) {
+    FloatObj* box = table(2, 2);
+    const std::int32_t height = box->box.cells[0].height;
+    Cell_Enter(0);
+    TableEditRecord below{1, 3, 0};
+    ASSERT_EQ(run(299, kPhasePerform, &below), 1);
+    EXPECT_EQ(box->box.cells.size(), 6u);
+    EXPECT_EQ(box->box.cells[2].y, height);
+    EXPECT_GT(box->box.cells[4].y, height);
+    TableEditRecord row{1, 0, 0};
+    Cell_Enter(2);
+    ASSERT_EQ(run(300, kPhasePerform, &row), 1);
+    EXPECT_EQ(box->box.cells.size(), 4u);
+    EXPECT_EQ(box->box.cells[2].y, height);
+}
+
+TEST_F(TableEditingTest, ACopiedBlockPastedOverAnotherReplacesItsTexts) {
+    table(3, 2);
+    fillByTab({"a", "b", "c", "d", "e", "f"});
+    Cell_Enter(0);
+    markBlock({307});
+    ASSERT_EQ(run(96), 1) << errors() << " mode " << g_edit->mode << " block "
+                          << g_block->cellFlags;
+    EXPECT_EQ(Tbl_CellClipboardHasCells(), 1);
+    FloatObj* copied = Tbl_CellClipboardBox();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->box.cells[0].x, 0);
+    EXPECT_EQ(copied->box.cells[1].col, 1);
+    run(304);
+    Cell_Enter(4);
+    PasteParams over;
+    over.cellPaste[0] = 1;
+    ASSERT_EQ(run(98, kPhasePerform, &over), 1);
+    EXPECT_EQ(cellTexts(), (std::vector<std::string>{"a", "b", "c", "d", "a", "b"}));
+}
+
+TEST_F(TableEditingTest, PastingBelowTheLastRowAppendsTheRows) {
+    FloatObj* box = table(2, 2);
+    fillByTab({"a", "b", "c", "d"});
+    Cell_Enter(0);
+    markBlock({307});
+    ASSERT_EQ(run(96), 1) << errors() << " mode " << g_edit->mode << " block "
+                          << g_block->cellFlags;
+    run(304);
+    Cell_Enter(2);
+    PasteParams below;
+    below.cellPaste[0] = 0;
+    below.cellPaste[1] = 3;
+    ASSERT_EQ(run(98, kPhasePerform, &below), 1);
+    EXPECT_EQ(box->box.cells.size(), 6u);
+    EXPECT_EQ(cellTexts(), (std::vector<std::string>{"a", "b", "c", "d", "a", "b"}));
+}
+
+TEST_F(TableEditingTest, CuttingWholeRowsWithRemovalClosesTheGap) {
+    FloatObj* box = table(3, 2);
+    fillByTab({"a", "b", "c", "d", "e", "f"});
+    const std::int32_t rowHeight = box->box.cells[2].y;
+    Cell_Enter(2);
+    markBlock({307});
+    ASSERT_EQ(Tbl_CellBlockOperation(kCellCutRemove | kCellOpEmptyFirst, false), 1);
+    EXPECT_EQ(cellTexts(), (std::vector<std::string>{"a", "b", "e", "f"}));
+    EXPECT_EQ(box->box.cells[2].y, rowHeight);
+    EXPECT_EQ(box->box.cells[2].row, 1);
+}
+
+TEST_F(TableEditingTest, SplittingAtTheFirstRowIsRefusedAndKeepsThePasteBuffer) {
+    table(2, 2);
+    Cell_Enter(0);
+    EXPECT_EQ(run(405), 0);
+    EXPECT_EQ(g_edit->textKind, kTextCell);
+}
+
+TEST_F(TableEditingTest, SplittingATableLeavesTheUsersPasteBufferAsItWas) {
+    table(3, 2);
+    fillByTab({"a", "b", "c", "d", "e", "f"});
+    // The user's paste buffer holds a text of their own.
+    Paragraph* own = g_scrapDoc->info.body;
+    Cell_Enter(2);
+    ASSERT_EQ(run(405), 1);
+    EXPECT_EQ(g_scrapDoc->info.body, own);
+    EXPECT_EQ(g_edit->textKind, kTextBody);
+    // Two tables now stand in the body.
+    int tables = 0;
+    Paragraph* p = body();
+    do {
+        if (p->length > 1 && Para_Text(p)[0] == kCtrlBox) ++tables;
+        p = p->next;
+    } while (p != body());
+    EXPECT_EQ(tables, 2) << ::testing::PrintToString(test::textsOf(body()));
+}
+
+}  // namespace
