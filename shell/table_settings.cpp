@@ -1,6 +1,7 @@
 // The saved settings and the message boxes the table code asks for.
 #include "shell/table_settings.h"
 
+#include "dialogs/table_dialogs.h"
 #include "objects/tables/table_config.h"
 #include "objects/tables/table_install.h"
 #include "platform/resources/res_ids.h"
@@ -35,4 +36,5 @@ ShellTableSettings g_settings;
 void App_InstallTables() {
     g_tableSettings.install(&g_settings);
     Tbl_Install();
+    Dlg_InstallTableDialogs();
 }

@@ -1,0 +1,533 @@
+#include "dialogs/table_dialogs.h"
+
+#include <algorithm>
+#include <string>
+
+#include "dialogs/dialog_conventions.h"
+#include "layout/text/paint_colors.h"
+#include "platform/resources/res_ids.h"
+#include "platform/resources/res_module.h"
+#include "platform/ui/dialogs/dialog.h"
+#include "platform/ui/dialogs/dialog_messages.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+constexpr int kTableSizeTemplate = RES_DIALOG(527);
+constexpr int kBlockDirTemplate = RES_DIALOG(602);
+constexpr int kCellOptTemplate = RES_DIALOG(558);
+constexpr int kLineRangeTemplate = RES_DIALOG(518);
+constexpr int kInsertTemplate = RES_DIALOG(513);
+constexpr int kDeleteTemplate = RES_DIALOG(578);
+constexpr int kSplitTemplate = RES_DIALOG(559);
+constexpr int kTextToTableTemplate = RES_DIALOG(635);
+constexpr int kTableToTextTemplate = RES_DIALOG(655);
+
+constexpr int kMaxCount = 35;
+constexpr int kPaletteColours = 8;
+constexpr int kWhiteEntry = 8;
+
+std::string text(int id) {
+    return L20_LoadResString(L20_CurrentResModule(), id);
+}
+
+void addItem(HWND d, int id, const std::string& item) {
+    SendDlgItemMessage(d, id, kListAddText, 0, reinterpret_cast<LPARAM>(item.c_str()));
+}
+
+int selection(HWND d, int id) {
+    return static_cast<int>(SendDlgItemMessage(d, id, kListGetSel, 0, 0));
+}
+
+void select(HWND d, int id, int index) {
+    SendDlgItemMessage(d, id, kListSetSel, static_cast<WPARAM>(index), 0);
+}
+
+void setupSpin(HWND d, int id, int low, int high, int value) {
+    SendDlgItemMessage(d, id, kSpinSetDisplayMode, 0, kSpinModePlain);
+    SendDlgItemMessage(d, id, kSpinSetRange, static_cast<WPARAM>(kSpinKeepUnit),
+                       MAKELPARAM(low, high));
+    SendDlgItemMessage(d, id, kSpinSetValue, static_cast<WPARAM>(value), 0);
+}
+
+int spinValue(HWND d, int id) {
+    return static_cast<std::int16_t>(
+        LOWORD(static_cast<std::uint64_t>(SendDlgItemMessage(d, id, kSpinGetValue, 0, 0))));
+}
+
+void enable(HWND d, int id, bool on) {
+    EnableWindow(GetDlgItem(d, id), on ? TRUE : FALSE);
+}
+
+void focus(HWND d, int id) {
+    SetFocus(GetDlgItem(d, id));
+}
+
+bool checked(HWND d, int id) {
+    return IsDlgButtonChecked(d, id) == 1;
+}
+
+// The Help button and closing, shared by every procedure here.
+LRESULT endOrHelp(HWND d, int id, const char* helpKey, int cancelValue) {
+    if (id == IDCANCEL) {
+        L20_EndDialog(d, cancelValue);
+        return 1;
+    }
+    if (id == IDHELP) {
+        Dlg_ShowHelp(d, helpKey);
+        return 1;
+    }
+    return 0;
+}
+
+// --- Table size --------------------------------------------------------------------
+
+LRESULT tableSizeProc(HWND d, UINT m, WPARAM w, LPARAM l) {
+    static TableSizeRecord* rec = nullptr;
+    if (m == WM_INITDIALOG) {
+        rec = reinterpret_cast<TableSizeRecord*>(l);
+        setupSpin(d, 112, 1, kMaxCount, std::clamp(rec->rows, 1, kMaxCount));
+        setupSpin(d, 111, 1, kMaxCount, std::clamp(rec->cols, 1, kMaxCount));
+        focus(d, 112);
+        return 0;
+    }
+    if (m != WM_COMMAND) return 0;
+    const int id = LOWORD(w);
+    if (id == IDOK) {
+        rec->rows = std::clamp(spinValue(d, 112), 1, kMaxCount);
+        rec->cols = std::clamp(spinValue(d, 111), 1, kMaxCount);
+        L20_EndDialog(d, 1);
+        return 1;
+    }
+    return endOrHelp(d, id, "TBL_DIMENSION_HELP", 0);
+}
+
+// --- Paste direction ---------------------------------------------------------------
+
+LRESULT blockDirProc(HWND d, UINT m, WPARAM w, LPARAM l) {
+    static BlockDirRecord* rec = nullptr;
+    if (m == WM_INITDIALOG) {
+        rec = reinterpret_cast<BlockDirRecord*>(l);
+        for (int t = 0; t < 4; ++t) addItem(d, 153, text(RES_TEXT(5090) + t));
+        select(d, 153, std::clamp(rec->side, 0, 3));
+        const bool over = rec->mode == 1;
+        CheckDlgButton(d, over ? 152 : 151, 1);
+        enable(d, 153, !over);
+        focus(d, over ? 152 : 151);
+        return 0;
+    }
+    if (m != WM_COMMAND) return 0;
+    const int id = LOWORD(w);
+    if (id == 151 || id == 152) {
+        enable(d, 153, id == 151);
+        return 1;
+    }
+    if (id == IDOK) {
+        if (checked(d, 151)) {
+            rec->mode = 0;
+            rec->side = std::max(selection(d, 153), 0);
+        } else {
+            rec->mode = 1;
+        }
+        L20_EndDialog(d, 1);
+        return 1;
+    }
+    return endOrHelp(d, id, "TBLBLK_DIR_HELP", 2);
+}
+
+// --- Cell options ------------------------------------------------------------------
+
+// The boxes of the record's values in order, -1 where the value is not a box.
+constexpr int kOptionControls[7] = {311, 315, 314, 312, 313, 203, 316};
+
+std::int32_t& optionValue(CellProps& p, int k) {
+    std::int32_t* values[7] = {&p.vAlign,       &p.shadePercent, &p.shadeColour, &p.diagonalUp,
+                               &p.diagonalDown, &p.skip,         &p.noWrap};
+    return *values[k];
+}
+
+struct CellOptState {
+    CellProps* rec = nullptr;
+    bool mixed = false;
+    // Which values the user touched; the others stay as they are.
+    bool given[7] = {};
+};
+CellOptState g_cellOpt;
+
+LRESULT cellOptProc(HWND d, UINT m, WPARAM w, LPARAM l) {
+    CellOptState& s = g_cellOpt;
+    if (m == WM_INITDIALOG) {
+        s.rec = reinterpret_cast<CellProps*>(l);
+        CellProps& p = *s.rec;
+        for (int k : {0, 3, 4, 5, 6}) {
+            const int id = kOptionControls[k];
+            const bool known = p.state[k] != 0 || !s.mixed;
+            SendDlgItemMessage(d, id, kBtnSetStyle, known ? BS_AUTOCHECKBOX : BS_AUTO3STATE, 0);
+            const std::int32_t v = optionValue(p, k);
+            CheckDlgButton(d, id, known ? (k == 0 ? v == 1 : v != 0) : 2);
+        }
+        for (int c = 0; c < kPaletteColours; ++c) addItem(d, 314, Paint_ColorName(c));
+        // Cells of several colours show a white entry of their own.
+        if (s.mixed) addItem(d, 314, Paint_ColorName(7));
+        const bool colourKnown = p.state[2] != 0 || !s.mixed;
+        select(d, 314, colourKnown ? std::clamp(p.shadeColour, 0, 7) : kWhiteEntry);
+        setupSpin(d, 315, 0, 100, std::clamp(p.shadePercent, 0, 100));
+        if (s.mixed && p.state[1] == 0) SendDlgItemMessage(d, 315, kSpinSetBlank, 0, 0);
+        focus(d, 311);
+        return 0;
+    }
+    if (m != WM_COMMAND) return 0;
+    const int id = LOWORD(w);
+    const int note = HIWORD(w);
+    for (int k = 0; k < 7; ++k) {
+        if (id != kOptionControls[k]) continue;
+        if (k == 1 && note != kSpinValueChanged) return 0;
+        if (k == 2 && note != CBN_SELCHANGE && note != CBN_DBLCLK) return 0;
+        s.given[k] = true;
+        return 1;
+    }
+    if (id == IDOK) {
+        CellProps& p = *s.rec;
+        for (int k = 0; k < 7; ++k) {
+            p.state[k] = s.given[k] ? 1 : 0;
+            if (!s.given[k]) continue;
+            const int ctl = kOptionControls[k];
+            if (k == 1)
+                optionValue(p, k) = std::clamp(spinValue(d, ctl), 0, 100);
+            else if (k == 2)
+                optionValue(p, k) = std::clamp(selection(d, ctl), 0, 7);
+            else if (k == 0)
+                optionValue(p, k) = checked(d, ctl) ? 1 : 0;
+            else
+                optionValue(p, k) = checked(d, ctl) ? 1 : 0;
+        }
+        L20_EndDialog(d, 1);
+        return 1;
+    }
+    return endOrHelp(d, id, "CELL_OPT_HELP", 0);
+}
+
+// --- Border lines ------------------------------------------------------------------
+
+constexpr int kSideBoxes[5] = {321, 322, 323, 324, 325};
+constexpr int kFirstLineKindName = RES_TEXT(5194);
+
+bool outerAllChecked(HWND d) {
+    return checked(d, 321) && checked(d, 322) && checked(d, 323) && checked(d, 324);
+}
+
+void setOuter(HWND d, int state) {
+    for (int i = 0; i < 4; ++i) CheckDlgButton(d, kSideBoxes[i], state);
+}
+
+void setAll(HWND d, int state) {
+    for (int id : kSideBoxes) CheckDlgButton(d, id, state);
+}
+
+LRESULT lineRangeProc(HWND d, UINT m, WPARAM w, LPARAM l) {
+    static LineRangeRecord* rec = nullptr;
+    if (m == WM_INITDIALOG) {
+        rec = reinterpret_cast<LineRangeRecord*>(l);
+        for (int i = 0; i < 5; ++i) CheckDlgButton(d, kSideBoxes[i], (rec->mask >> i) & 1);
+        for (int k = 0; k < 5; ++k) addItem(d, 326, text(kFirstLineKindName + k));
+        select(d, 326, std::clamp(rec->kind, 0, 4));
+        focus(d, 321);
+        return 0;
+    }
+    if (m != WM_COMMAND) return 0;
+    const int id = LOWORD(w);
+    switch (id) {
+        case 327:
+            CheckDlgButton(d, 325, 0);
+            if (outerAllChecked(d))
+                setAll(d, 0);
+            else
+                setOuter(d, 1);
+            return 1;
+        case 328:
+            if (checked(d, 325)) {
+                setAll(d, 0);
+            } else {
+                CheckDlgButton(d, 325, 1);
+                if (outerAllChecked(d))
+                    setAll(d, 0);
+                else
+                    setOuter(d, 1);
+            }
+            return 1;
+        case 329:
+            setAll(d, 0);
+            return 1;
+        case IDOK: {
+            std::int32_t mask = 0;
+            for (int i = 0; i < 5; ++i)
+                if (checked(d, kSideBoxes[i])) mask |= 1 << i;
+            rec->mask = mask;
+            rec->kind = std::clamp(selection(d, 326), 0, 4);
+            L20_EndDialog(d, 1);
+            return 1;
+        }
+        default:
+            return endOrHelp(d, id, "LINE_RANGE_HELP", 0);
+    }
+}
+
+// --- Rows and columns --------------------------------------------------------------
+
+void fillPlaces(HWND d, bool rows) {
+    SendDlgItemMessage(d, 413, kListReset, 0, 0);
+    const int first = rows ? RES_TEXT(5192) : RES_TEXT(5190);
+    addItem(d, 413, text(first));
+    addItem(d, 413, text(first + 1));
+}
+
+struct RowColState {
+    TableEditRecord* rec = nullptr;
+    int type = 0;
+};
+RowColState g_rowCol;
+
+LRESULT rowColProc(HWND d, UINT m, WPARAM w, LPARAM l) {
+    RowColState& s = g_rowCol;
+    if (m == WM_INITDIALOG) {
+        s.rec = reinterpret_cast<TableEditRecord*>(l);
+        const bool rows = s.rec->first == 1;
+        CheckDlgButton(d, rows ? 411 : 412, 1);
+        if (s.type == 0) {
+            fillPlaces(d, rows);
+            select(d, 413, std::clamp(s.rec->second % 2, 0, 1));
+        }
+        if (s.type == 2) setupSpin(d, 414, 2, 10, std::clamp(s.rec->third, 2, 10));
+        focus(d, rows ? 411 : 412);
+        // The insertion always offers its second place first.
+        if (s.type == 0) select(d, 413, 1);
+        return 0;
+    }
+    if (m != WM_COMMAND) return 0;
+    const int id = LOWORD(w);
+    if ((id == 411 || id == 412) && s.type == 0) {
+        fillPlaces(d, id == 411);
+        select(d, 413, 1);
+        return 1;
+    }
+    if (id == IDOK) {
+        const bool rows = checked(d, 411);
+        s.rec->first = rows ? 1 : 0;
+        if (s.type == 0) s.rec->second = std::max(selection(d, 413), 0) + (rows ? 2 : 0);
+        if (s.type == 2) s.rec->third = std::clamp(spinValue(d, 414), 2, 10);
+        L20_EndDialog(d, 1);
+        return 1;
+    }
+    static constexpr const char* kHelp[3] = {"TBL_INS_CR_BOX", "TBL_DEL_CR_HELP", "SPLI_NUM_HELP"};
+    return endOrHelp(d, id, kHelp[s.type], 0);
+}
+
+// --- Conversions -------------------------------------------------------------------
+
+HString unitsOf(const HChar* units) {
+    HString out;
+    for (int i = 0; i < kSeparatorUnits && units[i]; ++i) out += units[i];
+    return out;
+}
+
+void readUnits(HWND d, int id, HChar* out) {
+    HChar buffer[kSeparatorUnits + 1] = {};
+    L20_GetCtlHText(GetDlgItem(d, id), buffer, kSeparatorUnits + 1);
+    std::fill_n(out, kSeparatorUnits, HChar{0});
+    std::copy_n(buffer, kSeparatorUnits, out);
+}
+
+void enableSeparators(HWND d, bool on) {
+    for (int id : {10003, 10004, 10005, 10006, 10008}) enable(d, id, on);
+    enable(d, 10007, on && checked(d, 10006));
+    enable(d, 10009, on && checked(d, 10008));
+}
+
+LRESULT textToTableProc(HWND d, UINT m, WPARAM w, LPARAM l) {
+    static ConversionRecord* rec = nullptr;
+    if (m == WM_INITDIALOG) {
+        rec = reinterpret_cast<ConversionRecord*>(l);
+        const std::int32_t f = rec->separators;
+        CheckDlgButton(d, 10003, (f & kSepTab) != 0);
+        CheckDlgButton(d, 10005, (f & kSepBlank) != 0);
+        CheckDlgButton(d, 10004, (f & kSepComma) != 0);
+        CheckDlgButton(d, 10006, (f & kSepFirstText) != 0);
+        CheckDlgButton(d, 10008, (f & kSepSecondText) != 0);
+        const HString first = unitsOf(rec->firstText), second = unitsOf(rec->secondText);
+        if (!first.empty()) L20_SetCtlHText(GetDlgItem(d, 10007), first.c_str());
+        if (!second.empty()) L20_SetCtlHText(GetDlgItem(d, 10009), second.c_str());
+        CheckDlgButton(d, 10010, (rec->options & kConvKeepFirstRow) != 0);
+        CheckDlgButton(d, 10011, (rec->options & kConvJoinBlanks) != 0);
+        CheckDlgButton(d, 10012, (rec->options & kConvWidthsToFit) != 0);
+        const bool automatic = rec->options == 0 || (rec->options & kConvAutomatic);
+        CheckDlgButton(d, automatic ? 1001 : 10002, 1);
+        enableSeparators(d, !automatic);
+        focus(d, automatic ? 1001 : 10002);
+        return 0;
+    }
+    if (m == kDlgExtendState && w == 0) {
+        CheckDlgButton(d, 1001, 1);
+        CheckDlgButton(d, 10002, 0);
+        enableSeparators(d, false);
+        return 1;
+    }
+    if (m != WM_COMMAND) return 0;
+    const int id = LOWORD(w);
+    switch (id) {
+        case 1001:
+        case 10002:
+            enableSeparators(d, id == 10002);
+            return 1;
+        case 10006:
+        case 10008: {
+            const int edit = id + 1;
+            enable(d, edit, checked(d, id));
+            if (checked(d, id)) focus(d, edit);
+            return 1;
+        }
+        case IDOK: {
+            std::int32_t options = 0;
+            if (checked(d, 10010)) options |= kConvKeepFirstRow;
+            if (checked(d, 10011)) options |= kConvJoinBlanks;
+            if (checked(d, 10012)) options |= kConvWidthsToFit;
+            if (checked(d, 1001)) {
+                options |= kConvAutomatic;
+            } else {
+                std::int32_t f = 0;
+                if (checked(d, 10003)) f |= kSepTab;
+                if (checked(d, 10005)) f |= kSepBlank;
+                if (checked(d, 10004)) f |= kSepComma;
+                if (checked(d, 10006)) {
+                    f |= kSepFirstText;
+                    readUnits(d, 10007, rec->firstText);
+                }
+                if (checked(d, 10008)) {
+                    f |= kSepSecondText;
+                    readUnits(d, 10009, rec->secondText);
+                }
+                rec->separators = f;
+            }
+            rec->options = options;
+            L20_EndDialog(d, 1);
+            return 1;
+        }
+        default:
+            return endOrHelp(d, id, "str_tbl_help", 0);
+    }
+}
+
+LRESULT tableToTextProc(HWND d, UINT m, WPARAM w, LPARAM l) {
+    static ConversionRecord* rec = nullptr;
+    if (m == WM_INITDIALOG) {
+        rec = reinterpret_cast<ConversionRecord*>(l);
+        int radio = 1002;
+        const std::int32_t f = rec->separators;
+        if (f & kSepTab)
+            radio = 1002;
+        else if (f & kSepComma)
+            radio = 1003;
+        else if (f & kSepBlank)
+            radio = 1004;
+        else if (f & kSepFirstText)
+            radio = 1005;
+        CheckDlgButton(d, radio, 1);
+        if (radio == 1005) L20_SetCtlHText(GetDlgItem(d, 1006), unitsOf(rec->firstText).c_str());
+        enable(d, 1006, radio == 1005);
+        focus(d, radio == 1005 ? 1006 : radio);
+        return 0;
+    }
+    if (m != WM_COMMAND) return 0;
+    const int id = LOWORD(w);
+    if (id >= 1002 && id <= 1005) {
+        enable(d, 1006, id == 1005);
+        if (id == 1005) focus(d, 1006);
+        return 1;
+    }
+    if (id == IDOK) {
+        rec->separators = 0;
+        std::fill(std::begin(rec->firstText), std::end(rec->firstText), HChar{0});
+        std::fill(std::begin(rec->secondText), std::end(rec->secondText), HChar{0});
+        if (checked(d, 1002)) {
+            rec->separators = kSepTab;
+            rec->firstText[0] = 9;
+        } else if (checked(d, 1003)) {
+            rec->separators = kSepComma;
+            rec->firstText[0] = 44;
+        } else if (checked(d, 1004)) {
+            rec->separators = kSepBlank;
+            rec->firstText[0] = 32;
+        } else {
+            rec->separators = kSepFirstText;
+            readUnits(d, 1006, rec->firstText);
+        }
+        L20_EndDialog(d, 1);
+        return 1;
+    }
+    return endOrHelp(d, id, "tbl_str_help", 0);
+}
+
+class TableDialogsForCommands final : public TableDialogs {
+  public:
+    int tableSize(TableSizeRecord* rec) override { return DlgTableSize_Run(rec) == 1 ? 1 : 0; }
+    int cellOptions(CellProps* props, bool mixed) override {
+        return DlgCellOpt_Run(props, mixed) == 1 ? 1 : 0;
+    }
+    int lineRange(LineRangeRecord* rec) override { return DlgLineRange_Run(rec) == 1 ? 1 : 0; }
+    int rowCol(TableEditRecord* rec, RowColDialog type) override {
+        return DlgTableRowCol_Run(rec, static_cast<int>(type)) == 1 ? 1 : 0;
+    }
+    int blockDirection(BlockDirRecord* rec) override {
+        return DlgTableBlockDir_Run(rec) == 1 ? 1 : 0;
+    }
+};
+TableDialogsForCommands g_commandDialogs;
+
+// A dialog that could not run answers as its Cancel does.
+int run(int templateId, DLGPROC proc, void* record, int cancelValue) {
+    const int result = Dlg_RunModal(templateId, nullptr, proc, record);
+    return result < 0 ? cancelValue : result;
+}
+
+}  // namespace
+
+int DlgTableSize_Run(TableSizeRecord* record) {
+    return run(kTableSizeTemplate, &tableSizeProc, record, 0);
+}
+
+int DlgTableBlockDir_Run(BlockDirRecord* record) {
+    return run(kBlockDirTemplate, &blockDirProc, record, 2);
+}
+
+int DlgCellOpt_Run(CellProps* record, bool mixed) {
+    g_cellOpt = CellOptState{};
+    g_cellOpt.mixed = mixed;
+    const int result = run(kCellOptTemplate, &cellOptProc, record, 0);
+    return result == 1 ? 1 : 2;
+}
+
+int DlgLineRange_Run(LineRangeRecord* record) {
+    const int result = run(kLineRangeTemplate, &lineRangeProc, record, 0);
+    return result == 1 ? 1 : 2;
+}
+
+int DlgTableRowCol_Run(TableEditRecord* record, int type) {
+    static constexpr int kTemplates[3] = {kInsertTemplate, kDeleteTemplate, kSplitTemplate};
+    if (type < 0 || type > 2) return 2;
+    g_rowCol = RowColState{record, type};
+    const int result = run(kTemplates[type], &rowColProc, record, 0);
+    return result == 1 ? 1 : 2;
+}
+
+int DlgTextToTable_Run(ConversionRecord* record) {
+    const int result = Dlg_RunExpandable(kTextToTableTemplate, "TextToTable", 0, nullptr,
+                                         &textToTableProc, record);
+    return result == 1 ? 1 : 0;
+}
+
+int DlgTableToText_Run(ConversionRecord* record) {
+    return run(kTableToTextTemplate, &tableToTextProc, record, 0) == 1 ? 1 : 0;
+}
+
+void Dlg_InstallTableDialogs() {
+    g_tableDialogs.install(&g_commandDialogs);
+}
