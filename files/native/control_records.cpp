@@ -14,6 +14,7 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "objects/drawing/picture_files.h"
+#include "objects/tables/table_check.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 
@@ -347,7 +348,7 @@ int readBox(FloatObj* obj) {
         cell.text = nullptr;
         readCell(&cell, counters);
     }
-    if (!In_Ok()) return DocFile_Damaged();
+    if (!In_Ok() || !Tbl_CheckReadCells(obj)) return DocFile_Damaged();
     for (TableCell& cell : obj->box.cells)
         if (!(cell.text = DocFile_ReadRing())) return 0;
     return (obj->text = DocFile_ReadRing()) != nullptr;
