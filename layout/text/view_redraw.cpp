@@ -285,8 +285,10 @@ int Paint_PageViewLoop(PagePos dirtyPos, int interruptible) {
 void View_DoFlushRedraw(Interruptible interruptible) {
     if (!g_curDoc || !g_screen->surface || !g_view->redraw) return;
     ViewState& v = *g_view;
+    // The part that owns an inner text may draw the enclosing text itself,
+    // from that text's own context.
+    if (g_edit->textKind != kTextBody && g_innerTextView->redrawEnclosing()) return;
     const bool inner = g_edit->textKind != kTextBody && !(v.redraw & kRedrawEnclosing);
-    if (inner && g_innerTextView->redrawEnclosing()) return;
     auto* dc = static_cast<HDC>(g_screen->surface);
     g_edit->outputTarget = 0;
     View_OverlayHideAll();

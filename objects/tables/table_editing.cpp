@@ -9,6 +9,7 @@
 #include "layout/edit/caret_display.h"
 #include "layout/edit/status_line.h"
 #include "layout/text/char_advance.h"
+#include "layout/text/float_placement.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
@@ -127,6 +128,9 @@ int Tbl_Enter(CtrlHandle ctrl, std::int32_t x, std::int32_t y, int caretKey) {
     Tbl_Ctx().layoutDirty = false;
     Cell_Enter(Tbl_CurIndex());
     placeCaret(caretKey);
+    // A table not yet placed on a page is laid out and drawn with the text
+    // around it first, so that its cells have a place on the screen.
+    if (Layout_ObjPage(box) < 0 || (box->moved & 1)) Tbl_MarkOuterDirty();
     return 1;
 }
 

@@ -8,6 +8,7 @@
 #include "layout/edit/edit_seams.h"
 #include "layout/text/inner_text_link.h"
 #include "layout/text/line_paint.h"
+#include "layout/text/paint_colors.h"
 #include "layout/text/paint_seams.h"
 #include "layout/text/text_seams.h"
 #include "model/controls.h"
@@ -32,18 +33,6 @@ FloatObj* editedTable() {
     return box;
 }
 
-class EditedCellView final : public InnerTextView {
-  public:
-    bool textOrigin(std::int32_t* x, std::int32_t* y) override {
-        return editedTable() && Tbl_CellTextOrigin(x, y);
-    }
-    bool redrawEnclosing() override { return editedTable() && Tbl_RedrawEnclosing(); }
-    int paintChanges(bool interruptible) override {
-        return editedTable() ? Tbl_PaintEditedTable(interruptible) : 0;
-    }
-};
-EditedCellView g_cellView;
-
 // The rows follow the text; a table that changed its size moves the text
 // around it.
 void flushEditedLayout() {
@@ -55,9 +44,30 @@ void flushEditedLayout() {
     if (box->geom.innerWidth != w || box->geom.innerHeight != h) Tbl_RelayoutOuterText();
 }
 
+class EditedCellView final : public InnerTextView {
+  public:
+    bool textOrigin(std::int32_t* x, std::int32_t* y) override {
+        return editedTable() && Tbl_CellTextOrigin(x, y);
+    }
+    // The rows follow their texts before anything of the table is shown.
+    bool redrawEnclosing() override {
+        if (!editedTable()) return false;
+        flushEditedLayout();
+        return Tbl_RedrawEnclosing();
+    }
+    int paintChanges(bool interruptible) override {
+        return editedTable() ? Tbl_PaintEditedTable(interruptible) : 0;
+    }
+};
+EditedCellView g_cellView;
+
 void drawObject(FloatObj* obj, DcPoint at) {
     if (!obj || obj->code != kCtrlBox || obj->box.kind == kBoxEquation) return;
-    Tbl_Draw(obj, at.x + g_paintPage.x0, at.y + g_paintPage.bodyY, CellPaint::kAll, false);
+    const std::int32_t x = at.x + g_paintPage.x0, y = at.y + g_paintPage.bodyY;
+    // What an earlier drawing of the table left there goes first.
+    if (Paint_OnWindow())
+        Paint_PageBackgroundFill(x, y, obj->geom.outerWidth, obj->geom.outerHeight, 0);
+    Tbl_Draw(obj, x, y, CellPaint::kAll, false);
 }
 
 int pasteCells(const PasteParams& rec) {

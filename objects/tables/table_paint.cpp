@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "layout/edit/caret_display.h"
+#include "layout/text/float_placement.h"
 #include "layout/text/line_paint.h"
 #include "layout/text/object_paint.h"
 #include "layout/text/page_paint.h"
@@ -125,13 +126,26 @@ int drawCell(FloatObj* box, TableCell& c, std::int32_t contentX, std::int32_t co
     if (c.text) {
         const std::int32_t top = y + Cell_TextTop(&c);
         Paint_ParaList(c.text, 0, top, y + c.height - g.cellBottom, x + g.cellLeft,
-                       x + c.width - g.cellRight - 1, nullptr, box->page & 0x7FFFFFFF, kListClip);
+                       x + c.width - g.cellRight - 1, nullptr, std::max(Layout_ObjPage(box), 0),
+                       kListClip);
     }
     DcRect inner;
     if ((c.flags & kCellSelected) && blockShownIn(box) && Cell_InnerRect(true, x, y, &c, &inner))
         L20_DcInvertRect(dc, inner);
     c.flags &= kCellSelected | kCellMergeBits;
     return 0;
+}
+
+// The document point of a placed box's outer corner; false when the box
+// is on no page yet.
+bool boxOrigin(const FloatObj* box, std::int32_t* x, std::int32_t* y) {
+    const std::int32_t page = Layout_ObjPage(box);
+    if (page < 0) return false;
+    std::int32_t paperX = 0, bodyY = 0, x0 = 0, y0 = 0;
+    View_PageOrigin(page, &paperX, &bodyY, &x0, &y0);
+    *x = x0 + box->x;
+    *y = bodyY + box->y;
+    return true;
 }
 
 FloatObj* editedBox() {
@@ -196,21 +210,22 @@ bool Tbl_Draw(FloatObj* box, std::int32_t x, std::int32_t y, CellPaint mode, boo
 
 bool Tbl_CellTextOrigin(std::int32_t* x, std::int32_t* y) {
     FloatObj* box = editedBox();
-    if (!box || box->page < 0 || g_curObj->cell < 0 ||
-        static_cast<std::size_t>(g_curObj->cell) >= box->box.cells.size())
+    std::int32_t bx = 0, by = 0;
+    if (!box || g_curObj->cell < 0 ||
+        static_cast<std::size_t>(g_curObj->cell) >= box->box.cells.size() ||
+        !boxOrigin(box, &bx, &by))
         return false;
     const TableCell& cell = box->box.cells[static_cast<std::size_t>(g_curObj->cell)];
-    const DcRect r = View_ObjectRect(box);
-    *x = r.x + (Cell_ContentLeft(box, &cell) - box->x);
-    *y = r.y + (Cell_ContentTop(box, &cell) - box->y);
+    *x = bx + (Cell_ContentLeft(box, &cell) - box->x);
+    *y = by + (Cell_ContentTop(box, &cell) - box->y);
     return true;
 }
 
 int Tbl_PaintEditedTable(bool interruptible) {
     FloatObj* box = editedBox();
-    if (!box || box->page < 0) return 0;
-    const DcRect r = View_ObjectRect(box);
-    return Tbl_Draw(box, r.x, r.y, CellPaint::kChanged, interruptible) ? 1 : 0;
+    std::int32_t x = 0, y = 0;
+    if (!box || !boxOrigin(box, &x, &y)) return 0;
+    return Tbl_Draw(box, x, y, CellPaint::kChanged, interruptible) ? 1 : 0;
 }
 
 void Tbl_MarkOuterDirty() {
@@ -225,10 +240,12 @@ void Tbl_MarkOuterDirty() {
 // The enclosing text is drawn from the enclosing context, which this
 // leaves for the duration and comes back to.
 bool Tbl_RedrawEnclosing() {
-    if (!g_outerDirty || !editedBox()) return false;
+    const bool enclosing = g_view->redraw & (kRedrawEnclosing | kRedrawView | kRedrawFromTop);
+    if ((!g_outerDirty && !enclosing) || !editedBox() || !g_subDoc->bodyHead) return false;
+    const bool fromTable = g_outerDirty;
     g_outerDirty = false;
     Doc_PopCellContext();
-    if (g_caret->para) View_Invalidate(kRedrawToEnd, g_caret->para, g_caret->line);
+    if (fromTable && g_caret->para) View_Invalidate(kRedrawToEnd, g_caret->para, g_caret->line);
     View_DoFlushRedraw(Interruptible::kNo);
     Doc_ResumeInnerContext();
     g_view->redraw = 0;
