@@ -63,11 +63,7 @@ EditedCellView g_cellView;
 
 void drawObject(FloatObj* obj, DcPoint at) {
     if (!obj || obj->code != kCtrlBox || obj->box.kind == kBoxEquation) return;
-    const std::int32_t x = at.x + g_paintPage.x0, y = at.y + g_paintPage.bodyY;
-    // What an earlier drawing of the table left there goes first.
-    if (Paint_OnWindow())
-        Paint_PageBackgroundFill(x, y, obj->geom.outerWidth, obj->geom.outerHeight, 0);
-    Tbl_Draw(obj, x, y, CellPaint::kAll, false);
+    Tbl_Draw(obj, at.x + g_paintPage.x0, at.y + g_paintPage.bodyY, CellPaint::kAll, false);
 }
 
 int pasteCells(const PasteParams& rec) {

@@ -1,7 +1,9 @@
 #include "objects/tables/table_paint.h"
 
 #include <algorithm>
+#include <unordered_map>
 
+#include "layout/edit/caret.h"
 #include "layout/edit/caret_display.h"
 #include "layout/text/float_placement.h"
 #include "layout/text/line_paint.h"
@@ -136,11 +138,20 @@ int drawCell(FloatObj* box, TableCell& c, std::int32_t contentX, std::int32_t co
     return 0;
 }
 
+// Where the page painter last drew each box, in document units: the
+// edited table's changed cells and the caret go exactly there.
+std::unordered_map<const FloatObj*, DcRect> g_drawnAt;
+
 // The document point of a placed box's outer corner; false when the box
 // is on no page yet.
 bool boxOrigin(const FloatObj* box, std::int32_t* x, std::int32_t* y) {
     const std::int32_t page = Layout_ObjPage(box);
     if (page < 0) return false;
+    if (const auto at = g_drawnAt.find(box); at != g_drawnAt.end()) {
+        *x = at->second.x;
+        *y = at->second.y;
+        return true;
+    }
     std::int32_t paperX = 0, bodyY = 0, x0 = 0, y0 = 0;
     View_PageOrigin(page, &paperX, &bodyY, &x0, &y0);
     *x = x0 + box->x;
@@ -197,6 +208,23 @@ bool Cell_NeedsRedraw(const FloatObj* box, const TableCell* cell) {
 
 bool Tbl_Draw(FloatObj* box, std::int32_t x, std::int32_t y, CellPaint mode, bool interruptible) {
     if (!box || box->code != kCtrlBox) return false;
+    if (mode == CellPaint::kAll && Paint_OnWindow()) {
+        const DcRect now{x, y, box->geom.outerWidth, box->geom.outerHeight};
+        const auto [entry, first] = g_drawnAt.try_emplace(box, now);
+        DcRect& was = entry->second;
+        // What an earlier drawing left goes first: a table that got
+        // smaller or moved leaves nothing behind.
+        // Only below the table's new top: what stands above was drawn
+        // before it in this pass.
+        const std::int32_t top = std::max(was.y, now.y);
+        if (!first && was.y + was.h > top)
+            Paint_PageBackgroundFill(was.x, top, was.w, was.y + was.h - top, 0);
+        Paint_PageBackgroundFill(now.x, now.y, now.w, now.h, 0);
+        // The caret in the edited table follows the table to its new place.
+        if ((was.x != x || was.y != y) && g_curDoc && box == CtrlData_Obj(g_curObj->obj))
+            g_view->scrollRequest |= kScrollCaretMoved;
+        was = now;
+    }
     TblCurrentGuard guard(box);
     const std::int32_t contentX = x + (Box_ContentLeft(box) - box->x);
     const std::int32_t contentY = y + (Box_ContentTop(box) - box->y);
@@ -233,6 +261,7 @@ void Tbl_MarkOuterDirty() {
     Doc_PopCellContext();
     if (g_caret->para) Layout_ReflowPara(g_caret->para, g_caret->line);
     Doc_ResumeInnerContext();
+    Caret_ScrollIntoViewEx(1, 1);
     g_outerDirty = true;
     View_Invalidate(kRedrawInnerPara, nullptr, 0);
 }
@@ -250,5 +279,7 @@ bool Tbl_RedrawEnclosing() {
     Doc_ResumeInnerContext();
     g_view->redraw = 0;
     g_caret->deferred |= kUpdAllCaret;
+    // The enclosing text's caret was placed meanwhile: the cell's comes back.
+    Caret_ScrollIntoViewEx(1, 1);
     return true;
 }

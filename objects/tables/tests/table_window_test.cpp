@@ -112,13 +112,13 @@ TEST_F(TableWindowTest, ANewTableIsDrawnAndTheCaretStandsInItsFirstCell) {
     FloatObj* box = Tbl_Box();
     ASSERT_NE(box, nullptr);
     EXPECT_GE(Layout_ObjPage(box), 0);
-    std::vector<std::uint32_t> shown;
-    EXPECT_TRUE(drawnAsAtOnce(&shown));
-    EXPECT_GT(inked(shown), 1000u);
     std::int32_t x = 0, y = 0;
     ASSERT_TRUE(g_innerTextView->textOrigin(&x, &y));
     EXPECT_EQ(g_view->caretX, x);
     EXPECT_EQ(g_view->caretY, y);
+    std::vector<std::uint32_t> shown;
+    EXPECT_TRUE(drawnAsAtOnce(&shown));
+    EXPECT_GT(inked(shown), 1000u);
 }
 
 TEST_F(TableWindowTest, TypingAndMovingShowAsTheTableDrawnAtOnce) {
