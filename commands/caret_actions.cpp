@@ -5,6 +5,7 @@
 #include "commands/dispatcher.h"
 #include "commands/edit_action_support.h"
 #include "commands/edit_actions.h"
+#include "commands/table_link.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/edit_seams.h"
@@ -296,6 +297,10 @@ void actMoveLeft() {
         Edit_CellNeighbourMove(331);
     } else {
         Cmd_CaretLeftStep();
+        // A table the step landed on is entered from its right.
+        const TextPos after = Cmd_CaretPos();
+        if (!Block_HasTextBlock() && (after.para != before.para || after.index != before.index))
+            g_caretTables->enterAtCaret(331);
     }
     Cmd_SetResult(1);
 }
@@ -303,6 +308,10 @@ void actMoveLeft() {
 void actMoveRight() {
     if (!Cmd_Performs()) return;
     const TextPos p = Cmd_CaretPos();
+    if (!Block_HasTextBlock() && g_caretTables->enterAtCaret(333)) {
+        Cmd_SetResult(1);
+        return;
+    }
     if (!Block_HasTextBlock() && p.para == Edit_TextLast() && Cmd_AtParaEnd(p))
         Edit_CellNeighbourMove(333);
     else
@@ -387,3 +396,5 @@ void Cmd_InstallCaretHandlers() {
     Cmd_InstallHandler(243, &actBlockBegin);
     Cmd_InstallHandler(244, &actCancel);
 }
+
+Wire<CaretTables> g_caretTables("CaretTables");

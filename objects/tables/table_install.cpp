@@ -5,6 +5,7 @@
 
 #include "commands/edit_actions.h"
 #include "commands/seams.h"
+#include "commands/table_link.h"
 #include "layout/edit/edit_seams.h"
 #include "layout/text/inner_text_link.h"
 #include "layout/text/line_paint.h"
@@ -61,6 +62,12 @@ class EditedCellView final : public InnerTextView {
 };
 EditedCellView g_cellView;
 
+class TablesForCaret final : public CaretTables {
+  public:
+    int enterAtCaret(int caretKey) override { return Tbl_EnterAtCaret(0, caretKey); }
+};
+TablesForCaret g_tablesForCaret;
+
 void drawObject(FloatObj* obj, DcPoint at) {
     if (!obj || obj->code != kCtrlBox || obj->box.kind == kBoxEquation) return;
     Tbl_Draw(obj, at.x + g_paintPage.x0, at.y + g_paintPage.bodyY, CellPaint::kAll, false);
@@ -88,6 +95,7 @@ int askBlockDirection(PasteParams* rec) {
 
 void Tbl_Install() {
     g_innerTextView.install(&g_cellView);
+    g_caretTables.install(&g_tablesForCaret);
     // The rescan walks every box; each table operation makes its own box
     // current for its duration, so the rescan leaves the context alone.
     Model_SetHook(&ObjectHooks::tblMakeCurrent, [](FloatObj*) {});

@@ -273,7 +273,17 @@ bool Tbl_RedrawEnclosing() {
     if ((!g_outerDirty && !enclosing) || !editedBox() || !g_subDoc->bodyHead) return false;
     const bool fromTable = g_outerDirty;
     g_outerDirty = false;
+    FloatObj* box = editedBox();
     Doc_PopCellContext();
+    // A table that got smaller leaves its old place below its line, which
+    // that line's drawing does not reach.
+    if (const auto was = g_drawnAt.find(box); was != g_drawnAt.end() && fromTable) {
+        if (HDC dc = Paint_Surface(); dc && L20_DcBegin(dc)) {
+            const DcRect& r = was->second;
+            Paint_PageBackgroundFill(r.x, r.y, r.w, r.h, 0);
+            L20_DcEnd(dc);
+        }
+    }
     if (fromTable && g_caret->para) View_Invalidate(kRedrawToEnd, g_caret->para, g_caret->line);
     View_DoFlushRedraw(Interruptible::kNo);
     Doc_ResumeInnerContext();

@@ -146,11 +146,37 @@ TEST_F(TableEditingTest, TheCaretKeysFindTheNeighbouringCell) {
     }
 }
 
-TEST_F(TableEditingTest, UpFromTheFirstRowLeavesTheTable) {
+TEST_F(TableEditingTest, ASecondLineGrowsTheRowAndTakingItAwayShrinksItBack) {
+    FloatObj* box = table(2, 2);
+    const std::int32_t kept = box->box.cells[0].height;
+    type("a");
+    Edit_TableFlushLayout();
+    const std::int32_t oneLine = box->box.cells[0].height;
+    ASSERT_EQ(run(46), 1);  // a new paragraph in the cell
+    type("b");
+    Edit_TableFlushLayout();
+    const std::int32_t twoLines = box->box.cells[0].height;
+    EXPECT_GT(twoLines, oneLine);
+    EXPECT_EQ(box->box.cells[1].height, twoLines);
+    EXPECT_GT(box->box.cells[2].y, oneLine);
+    ASSERT_EQ(run(49), 1);
+    ASSERT_EQ(run(49), 1);
+    Edit_TableFlushLayout();
+    EXPECT_EQ(box->box.cells[0].height, oneLine);
+    EXPECT_EQ(box->box.cells[1].height, oneLine);
+    EXPECT_EQ(box->box.cells[2].y, oneLine);
+    EXPECT_GE(oneLine, kept);
+}
+
+TEST_F(TableEditingTest, UpFromTheFirstRowLeavesTheTableAndTheRightKeyEntersItAgain) {
     table(2, 2);
     Cell_Enter(1);
     Cell_MoveCaretToNeighbour(kKeyUp);
     EXPECT_EQ(g_edit->textKind, kTextBody);
+    ASSERT_EQ(Para_Text(g_caret->para)[g_caret->index], kCtrlBox);
+    ASSERT_EQ(run(1), 1);
+    EXPECT_EQ(g_edit->textKind, kTextCell);
+    EXPECT_EQ(current(), 0);
 }
 
 TEST_F(TableEditingTest, MergingATwoByTwoBlockKeepsTheTextsInReadingOrder) {

@@ -1,0 +1,15 @@
+// What the caret actions ask of the table code above them: entering a table
+// that stands at the caret. The table code installs its object at start-up;
+// until then no table is entered and the caret steps over it.
+#pragma once
+
+#include "platform/wiring.h"
+
+class CaretTables {
+  public:
+    virtual ~CaretTables() = default;
+    // Enters the table control at the caret from the side of the caret key
+    // (331 from the right, 333 from the left); 1 when entered.
+    virtual int enterAtCaret(int /*caretKey*/) { return 0; }
+};
+extern Wire<CaretTables> g_caretTables;
