@@ -17,7 +17,7 @@ class TableSettings {
     virtual bool skipTables() { return false; }
     // "HiColor1": the colour index of the guides drawn for sides without a
     // border.
-    virtual std::int32_t guideColour() { return 9; }
+    virtual std::int32_t guideColour() { return 4; }
     // Shows a refusal of the table commands: a message text number under a
     // title text number. Answers when the user closed it.
     virtual void showRefusal(int /*titleId*/, int /*textId*/, int /*messageId*/) {}

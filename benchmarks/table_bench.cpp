@@ -1,0 +1,174 @@
+// Tables: one Tab through a table of 5,000 cells; one character typed into
+// a cell of a 200-row table with the row layout that follows, in the first
+// row and in the last (the two should cost the same); fitting the column
+// widths of a 50 x 50 table; drawing every cell of a 1,000-cell table on a
+// picture. Each reports its time per step; a step should stay well under a
+// frame (16 ms). Numbers mean something in a release build only.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "commands/edit_actions.h"
+#include "layout/edit/caret.h"
+#include "layout/edit/edit_seams.h"
+#include "layout/text/line_break.h"
+#include "layout/text/model_hooks.h"
+#include "layout/text/pagination.h"
+#include "model/attr_pool.h"
+#include "model/controls.h"
+#include "model/ctrl_data.h"
+#include "model/document.h"
+#include "model/scrap.h"
+#include "model/seams.h"
+#include "model/subtext.h"
+#include "model/text_edit.h"
+#include "objects/tables/table_cells.h"
+#include "objects/tables/table_editing.h"
+#include "objects/tables/table_install.h"
+#include "objects/tables/table_layout.h"
+#include "objects/tables/table_paint.h"
+#include "platform/draw/draw_context.h"
+#include "platform/fonts/char_width.h"
+
+namespace {
+
+bool smokeRun() {
+    return std::getenv("JW_BENCH_SMOKE") != nullptr;
+}
+
+// A document whose body holds one table of these counts, its first cell
+// entered; every cell holds a short text.
+class TableDocument {
+  public:
+    TableDocument(std::int32_t rows, std::int32_t cols) {
+        Font_SetMetricsSource(MetricsSource::Synthetic);
+        Pool_Init();
+        Scrap_Init("");
+        doc_ = Doc_Create(nullptr, nullptr);
+        Doc_SetCurrent(doc_);
+        Layout_InstallModelHooks();
+        Edit_InstallModelHooks();
+        Cmd_InstallEditHandlers();
+        Tbl_Install();
+        g_pageGeom->columnWidth = g_pageGeom->columnPitch = 9000;
+        Paragraph* head = g_docInfo->body;
+        Caret_SetPos(head, 0);
+        Ctrl_InsertAtCaret(kCtrlBox);
+        const HChar* unit = Para_Text(head);
+        box_ = Ctrl_Obj(unit);
+        box_->geom.cellLeft = box_->geom.cellRight = box_->geom.cellTop = box_->geom.cellBottom =
+            35;
+        box_->geom.innerWidth = cols * 400;
+        box_->geom.innerHeight = rows * 320;
+        Tbl_CreateGrid(box_, kBoxTable, cols, rows, nullptr, nullptr);
+        {
+            TblCurrentGuard guard(box_);
+            const HString text(u"cell");
+            for (TableCell& c : box_->box.cells) {
+                Para_InsertUnits(c.text, 0, text.data(), static_cast<std::int32_t>(text.size()));
+                Cell_ReflowText(&c);
+            }
+            Tbl_FlushLayout();
+        }
+        Layout_BreakText(head, NoWrap::kNo);
+        Layout_Reset();
+        Tbl_Enter(Ctrl_HandleAt(unit), 0, 0, 0);
+    }
+    ~TableDocument() {
+        Doc_EnsureBodyText();
+        Doc_Destroy(doc_);
+        Scrap_Shutdown();
+        Pool_Shutdown();
+        Model_InstallHooks({});
+        Model_InstallLayoutHooks({});
+        Model_InstallObjectHooks({});
+        Edit_Hooks() = {};
+    }
+    TableDocument(const TableDocument&) = delete;
+    TableDocument& operator=(const TableDocument&) = delete;
+
+    FloatObj* box() const { return box_; }
+
+  private:
+    Document* doc_ = nullptr;
+    FloatObj* box_ = nullptr;
+};
+
+void BM_TabThroughCells(benchmark::State& state) {
+    const std::int32_t rows = smokeRun() ? 10 : 100;
+    TableDocument doc(rows, 50);
+    std::int64_t moves = 0;
+    for (auto _ : state) {
+        if (Cell_GotoNext(false)) {
+            ++moves;
+        } else {
+            state.PauseTiming();
+            Cell_Enter(0);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["cells"] = static_cast<double>(doc.box()->box.cells.size());
+    // The share of steps that entered the next cell (the others restarted).
+    state.counters["moved"] = static_cast<double>(moves) /
+                              static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+}
+BENCHMARK(BM_TabThroughCells)->Unit(benchmark::kMicrosecond);
+
+// One character typed and its row laid out; then taken away again, outside
+// the timing.
+void typeInRow(benchmark::State& state, bool lastRow) {
+    const std::int32_t rows = smokeRun() ? 20 : 200;
+    TableDocument doc(rows, 5);
+    Cell_Enter(lastRow ? static_cast<std::int32_t>(doc.box()->box.cells.size()) - 5 : 0);
+    const HChar ch = 'x';
+    for (auto _ : state) {
+        Text_InsertString(HStringView(&ch, 1), 0);
+        Edit_TableFlushLayout();
+        state.PauseTiming();
+        Caret_SetPos(g_caret->para, 0);
+        Text_DeleteAtCaret(1, 0, Reflow::kYes, AnchorMode::kOff);
+        Edit_TableFlushLayout();
+        state.ResumeTiming();
+    }
+}
+void BM_TypeInFirstRow(benchmark::State& state) {
+    typeInRow(state, false);
+}
+void BM_TypeInLastRow(benchmark::State& state) {
+    typeInRow(state, true);
+}
+BENCHMARK(BM_TypeInFirstRow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypeInLastRow)->Unit(benchmark::kMicrosecond);
+
+void BM_FitWidths(benchmark::State& state) {
+    const std::int32_t n = smokeRun() ? 10 : 50;
+    TableDocument doc(n, n);
+    std::int32_t width = 20000;
+    for (auto _ : state) {
+        // Two targets in turn, so that every fit changes the widths.
+        Tbl_FitWidths({doc.box(), width});
+        width = width == 20000 ? 15000 : 20000;
+    }
+}
+BENCHMARK(BM_FitWidths)->Unit(benchmark::kMillisecond);
+
+void BM_RepaintTable(benchmark::State& state) {
+    const std::int32_t rows = smokeRun() ? 10 : 40;
+    TableDocument doc(rows, 25);
+    HDC dc = L20_DcCreateMem(1200, 2000, 90);
+    g_screen->surface = dc;
+    g_edit->outputTarget = 0;
+    L20_DcBegin(dc);
+    for (auto _ : state) Tbl_Draw(doc.box(), 0, 0, CellPaint::kAll, false);
+    L20_DcEnd(dc);
+    g_screen->surface = nullptr;
+    L20_DcDestroy(dc);
+    state.counters["cells"] = static_cast<double>(doc.box()->box.cells.size());
+}
+BENCHMARK(BM_RepaintTable)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,244 @@
+// A table drawn in the pinned fonts: its borders of every kind, a shade, a
+// diagonal and Korean and English texts on a picture compared with a
+// committed one, the same table in a PDF file read back, and on the window
+// the guides of borderless sides and the inverted cell block.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "layout/text/line_paint.h"
+#include "layout/text/model_hooks.h"
+#include "model/tests/model_fixture.h"
+#include "objects/tables/table_layout.h"
+#include "objects/tables/table_paint.h"
+#include "platform/charcode/convert.h"
+#include "platform/draw/draw_context.h"
+#include "platform/fonts/char_width.h"
+#include "platform/fonts/font_catalog.h"
+#include "platform/tests/test_support.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+class FontEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        static char name[] = "jw_table_page_tests";
+        static char* argv[] = {name, nullptr};
+        ASSERT_TRUE(Ui_Init(1, argv));
+        L20_FontInit();
+    }
+    void TearDown() override {
+        L20_FontShutdown();
+        Ui_Shutdown();
+    }
+};
+const bool kFonts = (::testing::AddGlobalTestEnvironment(new FontEnvironment), true);
+
+constexpr int kDpi = 90;  // 20 units a pixel: 6000 x 8000 units are 300 x 400
+constexpr std::int32_t kAt = 300;
+
+std::string goldenPath() {
+    return std::string(JW_TABLE_GOLDEN_DIR) + "/table_page.png";
+}
+
+class TablePageTest : public test::ModelTest {
+  protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        Layout_InstallModelHooks();
+        Font_SetMetricsSource(MetricsSource::Fonts);
+        g_pageGeom->columnWidth = g_pageGeom->columnPitch = 9000;
+        setBody({"x"});
+        FloatObj* box = Ctrl_Obj(insertControl(body(), 0, kCtrlBox));
+        box->geom.cellLeft = box->geom.cellRight = box->geom.cellTop = box->geom.cellBottom = 50;
+        const std::int32_t widths[] = {1800, 1800, 1800}, heights[] = {700, 700, 700};
+        ASSERT_EQ(Tbl_CreateGrid(box, kBoxTable, 3, 3, widths, heights), 1);
+        Tbl_SetCurrent(box);
+        Tbl_SetCurrentIndex(0);
+        const char* texts[] = {"한글 표", "English",           "漢字", "셀 음영", "",
+                               "대각선",  "두 줄의 글과 Text", "점선", "끝"};
+        for (std::size_t i = 0; i < 9; ++i) {
+            TableCell& c = box->box.cells[i];
+            const HString u = Code_Utf8ToHStr(texts[i]);
+            Para_FreeList(c.text, 0);
+            c.text = Tbl_NewCellText();
+            if (!u.empty())
+                Para_InsertUnits(c.text, 0, u.data(), static_cast<std::int32_t>(u.size()));
+            Cell_ReflowText(&c);
+        }
+        for (TableCell& c : box->box.cells) {
+            if (c.x == 0) c.borders[kSideLeft] = kBorderThick;
+            if (c.y == 0) c.borders[kSideTop] = kBorderThick;
+            if (c.x + c.width == 5400) c.borders[kSideRight] = kBorderThick;
+            if (c.y + c.height == 2100) c.borders[kSideBottom] = kBorderThick;
+        }
+        // A double line under the first row, a shaded cell, a diagonal, a
+        // dotted cell and a cell without borders.
+        for (std::size_t i : {0u, 1u, 2u}) box->box.cells[i].borders[kSideBottom] = kBorderDouble;
+        for (std::size_t i : {3u, 4u, 5u}) box->box.cells[i].borders[kSideTop] = kBorderDouble;
+        box->box.cells[3].shadePercent = 30;
+        box->box.cells[3].shadeColour = 2;
+        box->box.cells[5].cellFlags = kCellDiagonalDown;
+        std::fill(std::begin(box->box.cells[7].borders), std::end(box->box.cells[7].borders),
+                  kBorderDotted);
+        std::fill(std::begin(box->box.cells[4].borders), std::end(box->box.cells[4].borders),
+                  kBorderNone);
+        box->box.cells[4].borders[kSideTop] = kBorderDouble;
+        box->box.cells[5].borders[kSideLeft] = kBorderNone;
+        Tbl_FlushLayout();
+        box_ = box;
+    }
+    void TearDown() override {
+        g_print->device = nullptr;
+        g_edit->outputTarget = 0;
+        g_screen->surface = nullptr;
+        Tbl_SetCurrent(nullptr);
+        ModelTest::TearDown();
+    }
+
+    void drawOn(HDC dc, bool printing) {
+        if (printing) {
+            g_print->device = dc;
+            g_edit->outputTarget = 1;
+        } else {
+            g_screen->surface = dc;
+            g_edit->outputTarget = 0;
+        }
+        L20_DcBegin(dc);
+        EXPECT_FALSE(Tbl_Draw(box_, kAt, kAt, CellPaint::kAll, false));
+        L20_DcEnd(dc);
+    }
+
+    static std::vector<std::uint32_t> pixelsOf(HDC dc, int* w, int* h) {
+        std::vector<std::uint32_t> out;
+        EXPECT_EQ(L20_DcReadPixels(dc, &out, w, h), 1);
+        return out;
+    }
+
+    FloatObj* box_ = nullptr;
+};
+
+TEST_F(TablePageTest, TheTableMatchesItsPicture) {
+    HDC image = L20_DcCreateMem(300, 400, kDpi);
+    ASSERT_NE(image, nullptr);
+    drawOn(image, true);
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> drawn = pixelsOf(image, &w, &h);
+    if (std::getenv("JW_UPDATE_GOLDEN")) {
+        ASSERT_EQ(L20_DcSavePng(image, goldenPath()), 1);
+    }
+    L20_DcDestroy(image);
+    std::vector<std::uint32_t> golden;
+    int gw = 0, gh = 0;
+    ASSERT_EQ(Dc_ReadPictureFile(goldenPath(), &golden, &gw, &gh), 1) << goldenPath();
+    ASSERT_EQ(gw, w);
+    ASSERT_EQ(gh, h);
+    std::size_t differing = 0, inked = 0;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        if (drawn[i] != 0xFFFFFF) ++inked;
+        for (int shift : {0, 8, 16}) {
+            const int a = static_cast<int>((drawn[i] >> shift) & 0xFF);
+            const int b = static_cast<int>((golden[i] >> shift) & 0xFF);
+            if (std::abs(a - b) > 64) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(inked, 1000u);
+    EXPECT_LE(differing, drawn.size() / 200) << differing << " pixels differ";
+}
+
+// How dark each 10 x 10 block of a picture is, 0 (white) to 255.
+std::vector<int> blockInk(const std::vector<std::uint32_t>& pixels, int w, int h) {
+    std::vector<int> blocks;
+    for (int by = 0; by + 10 <= h; by += 10)
+        for (int bx = 0; bx + 10 <= w; bx += 10) {
+            int ink = 0;
+            for (int y = by; y < by + 10; ++y)
+                for (int x = bx; x < bx + 10; ++x) {
+                    const std::uint32_t p = pixels[static_cast<std::size_t>(y * w + x)];
+                    ink += 255 -
+                           static_cast<int>(((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3);
+                }
+            blocks.push_back(ink / 100);
+        }
+    return blocks;
+}
+
+TEST_F(TablePageTest, TheSameTableInAPdfFileReadsBackAsThePicture) {
+    const test::TestHome home;
+    const std::string path = home.path("tmp") + "/table.pdf";
+    HDC pdf = L20_DcCreatePdf(path, 6000, 8000, 300);
+    ASSERT_NE(pdf, nullptr);
+    drawOn(pdf, true);
+    L20_DcDestroy(pdf);
+    std::vector<std::uint32_t> read;
+    int w = 0, h = 0;
+    ASSERT_EQ(Dc_RenderPdfPage(path, 0, kDpi, &read, &w, &h), 1);
+    std::vector<std::uint32_t> golden;
+    int gw = 0, gh = 0;
+    ASSERT_EQ(Dc_ReadPictureFile(goldenPath(), &golden, &gw, &gh), 1);
+    ASSERT_EQ(w, gw);
+    ASSERT_EQ(h, gh);
+    const std::vector<int> a = blockInk(read, w, h);
+    const std::vector<int> b = blockInk(golden, gw, gh);
+    int inked = 0, differing = 0, worst = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (b[i] > 8) ++inked;
+        const int d = std::abs(a[i] - b[i]);
+        worst = std::max(worst, d);
+        if (d > 20) ++differing;
+    }
+    EXPECT_GT(inked, 20);
+    EXPECT_LE(differing, 3) << "worst block differs by " << worst;
+}
+
+TEST_F(TablePageTest, TheWindowShowsGuidesOnlyOnItAndTheCellBlockInverted) {
+    // The side between two cells without borders: nothing on paper, a
+    // guide on the window.
+    HDC printed = L20_DcCreateMem(300, 400, kDpi);
+    drawOn(printed, true);
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> paper = pixelsOf(printed, &w, &h);
+    L20_DcDestroy(printed);
+    HDC window = L20_DcCreateMem(300, 400, kDpi);
+    drawOn(window, false);
+    const std::vector<std::uint32_t> screen = pixelsOf(window, &w, &h);
+    L20_DcDestroy(window);
+    // The right side of the borderless middle cell, half way down it.
+    const TableCell& plain = box_->box.cells[4];
+    const int gx = (kAt + plain.x + plain.width) / 20;
+    const int gy = (kAt + plain.y + plain.height / 2) / 20;
+    auto inkNear = [&](const std::vector<std::uint32_t>& p) {
+        int ink = 0;
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (p[static_cast<std::size_t>((gy + dy) * w + gx + dx)] != 0xFFFFFF) ++ink;
+        return ink;
+    };
+    EXPECT_EQ(inkNear(paper), 0);
+    EXPECT_GT(inkNear(screen), 0);  // the dotted guide
+    // A cell block on the window: the selected cell's inside turns dark.
+    g_edit->textKind = kTextCell;
+    Tbl_Cells()[8].flags |= kCellSelected;
+    g_block->cellFlags = 1;
+    HDC marked = L20_DcCreateMem(300, 400, kDpi);
+    g_curObj->obj = CtrlData_HandleOf(box_);
+    drawOn(marked, false);
+    const std::vector<std::uint32_t> inverted = pixelsOf(marked, &w, &h);
+    L20_DcDestroy(marked);
+    const TableCell& last = box_->box.cells[8];
+    const int cx = (kAt + last.x + last.width / 2) / 20;
+    const int cy = (kAt + last.y + last.height - 100) / 20;
+    EXPECT_EQ(screen[static_cast<std::size_t>(cy * w + cx)], 0xFFFFFFu);
+    EXPECT_NE(inverted[static_cast<std::size_t>(cy * w + cx)], 0xFFFFFFu);
+    g_block->cellFlags = 0;
+    g_curObj->obj = 0;
+    g_edit->textKind = kTextBody;
+}
+
+}  // namespace
