@@ -565,9 +565,23 @@ int Tbl_JoinNextTable() {
         reenter();
         return 0;
     }
-    // The second table goes into the private buffer as a box of its own.
-    const CtrlHandle moved = CtrlData_Clone(Ctrl_HandleAt(Para_Text(nextPara) + nextIndex));
-    if (!moved || !Scrap_PutBox(moved)) {
+    // The second table's cells move into a box of the private buffer; the
+    // control left behind holds nothing when it is deleted.
+    const CtrlHandle moved = CtrlData_New(kCtrlBox);
+    FloatObj* into = CtrlData_Obj(moved);
+    if (!into) {
+        reenter();
+        return 0;
+    }
+    into->geom = next->geom;
+    into->anchor = next->anchor;
+    into->box.kind = next->box.kind;
+    into->box.cells.swap(next->box.cells);
+    std::swap(into->text, next->text);
+    if (!Scrap_PutBox(moved)) {
+        next->box.cells.swap(into->box.cells);
+        std::swap(into->text, next->text);
+        Ctrl_FreeObject(kCtrlBox, moved, 1);
         reenter();
         return 0;
     }

@@ -332,4 +332,37 @@ TEST_F(TableEditingTest, SplittingATableLeavesTheUsersPasteBufferAsItWas) {
     EXPECT_EQ(tables, 2) << ::testing::PrintToString(test::textsOf(body()));
 }
 
+TEST_F(TableEditingTest, JoiningTakesTheNextTableBelowTheLastRow) {
+    table(3, 2);
+    fillByTab({"a", "b", "c", "d", "e", "f"});
+    Cell_Enter(4);
+    ASSERT_EQ(run(405), 1);  // split: the last row becomes a table of its own
+    // Back into the first table, then join the one after it.
+    Caret_SetPos(body(), 0);
+    ASSERT_EQ(run(1), 1);
+    ASSERT_EQ(g_edit->textKind, kTextCell);
+    ASSERT_EQ(run(406), 1) << errors();
+    EXPECT_EQ(cellTexts(), (std::vector<std::string>{"a", "b", "c", "d", "e", "f"}));
+    Doc_EnsureBodyText();
+    int tables = 0;
+    Paragraph* p = body();
+    do {
+        if (p->length > 1 && Para_Text(p)[0] == kCtrlBox) ++tables;
+        p = p->next;
+    } while (p != body());
+    EXPECT_EQ(tables, 1);
+}
+
+TEST_F(TableEditingTest, JoiningIsRefusedWhenAWordStandsBetween) {
+    table(2, 2);
+    Doc_EnsureBodyText();
+    Paragraph* after = Para_InsertNewAfter(body(), 1, 1, WithShapes::kNo);
+    fill(after, "word");
+    Caret_SetPos(body(), 0);
+    ASSERT_EQ(run(1), 1);
+    EXPECT_EQ(run(406), 0);
+    EXPECT_EQ(g_edit->textKind, kTextCell);
+    EXPECT_EQ(test::textOf(after), "word");
+}
+
 }  // namespace
