@@ -580,3 +580,7 @@ void Dlg20_ShowPreview(HWND dialog, const std::string& path) {
 void Dlg20_SetCallback(Dlg20Callback callback) {
     g_callback = std::move(callback);
 }
+
+void Dlg20_Shutdown() {
+    g_callback = {};
+}

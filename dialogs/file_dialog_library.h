@@ -76,6 +76,8 @@ struct Dlg20Callback {
     std::function<int(const std::string& path, std::vector<std::uint8_t>* picture)> previewPicture;
 };
 void Dlg20_SetCallback(Dlg20Callback callback);
+// The library's end: the program's answers are dropped.
+void Dlg20_Shutdown();
 
 // Control ids of template 1000.
 inline constexpr int kFdTemplate = 1000;

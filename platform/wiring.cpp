@@ -38,8 +38,12 @@ StubName::StubName(const char* name) {
 }
 
 void notBuilt(const char* name) {
-    L20_DebugTrace(std::string("not built yet: ") + name);
+    notBuiltQuietly(name);
     L20_SetErrorStr(kErrFeatureUnavailable, name);
+}
+
+void notBuiltQuietly(const char* name) {
+    L20_DebugTrace(std::string("not built yet: ") + name);
 }
 
 }  // namespace wiring

@@ -29,6 +29,12 @@
 // default. The work that builds the part replaces the stub file; callers
 // do not change.
 //
+// A step the program takes on its own into a part not built yet (starting
+// or ending it, its share of the idle work, a state the menus or the loop
+// ask of it) is a JW_STUB_QUIET line instead: nothing is there to start,
+// end or ask, and nobody asked for it, so the user is told nothing; the
+// call is traced and the stub listed all the same.
+//
 // The wiring check (a test that runs the program's start-up) lists the
 // wires still at their default and the stubs still linked, and compares
 // them with docs/WIRING.txt.
@@ -51,6 +57,8 @@ struct StubName {
 // What a stub does when called: the pending "not available yet" error
 // with the name (kept behind an error already pending), and a trace line.
 void notBuilt(const char* name);
+// What a quiet stub does when called: the trace line alone.
+void notBuiltQuietly(const char* name);
 
 }  // namespace wiring
 
@@ -86,9 +94,16 @@ class Wire {
 // One stub: JW_STUB(int, Tbl_FitToWidth, (FloatObj*, std::int32_t), 0)
 // defines `int Tbl_FitToWidth(FloatObj*, std::int32_t)` answering 0. A
 // void function gives nothing as its answer: JW_STUB(void, X, (), ).
-#define JW_STUB(type, name, params, answer)                     \
-    static const wiring::StubName name##_stubName{#name};       \
-    type name params {                                          \
-        wiring::notBuilt(#name);                                \
-        return answer;                                          \
+#define JW_STUB(type, name, params, answer)               \
+    static const wiring::StubName name##_stubName{#name}; \
+    type name params {                                    \
+        wiring::notBuilt(#name);                          \
+        return answer;                                    \
+    }
+// A quiet stub: JW_STUB_QUIET(int, Dde_StartMode, (), 0).
+#define JW_STUB_QUIET(type, name, params, answer)         \
+    static const wiring::StubName name##_stubName{#name}; \
+    type name params {                                    \
+        wiring::notBuiltQuietly(#name);                   \
+        return answer;                                    \
     }

@@ -8,7 +8,7 @@
 #include "model/doc_windows.h"
 #include "shell/doc_window.h"
 #include "shell/frame.h"
-#include "shell/seams.h"
+#include "shell/shell_basics.h"
 
 namespace {
 

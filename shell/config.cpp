@@ -3,10 +3,11 @@
 #include <string>
 #include <type_traits>
 
+#include "commands/key_maps.h"
 #include "platform/errors.h"
 #include "platform/ini_access.h"
 #include "platform/utf8_cut.h"
-#include "shell/seams.h"
+#include "shell/input_options.h"
 
 namespace {
 

@@ -18,8 +18,10 @@
 #include "shell/frame.h"
 #include "shell/frame_settings.h"
 #include "shell/menus.h"
-#include "shell/seams.h"
+#include "shell/scroll_bars.h"
+#include "shell/shell_basics.h"
 #include "shell/status_bar.h"
+#include "shell/toolbars.h"
 
 namespace {
 
@@ -59,7 +61,7 @@ bool makeChildren(DocWndRec* rec) {
     rec->view = makeChild(w, "JwdViewWindow", "", kIdViewWindow, WS_BORDER, WS_EX_TOPMOST);
     if (!rec->view) return false;
     // The toolbars, rulers, scroll bars and page buttons come with their
-    // own parts (seams.h); the edit window comes last.
+    // own parts (toolbars.h, scroll_bars.h); the edit window comes last.
     // The edit window makes its document's drawing surface as it is
     // created, which needs a window of some size: it starts over the whole
     // client area until the layout places it.

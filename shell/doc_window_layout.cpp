@@ -3,13 +3,14 @@
 #include <fstream>
 
 #include "model/doc_windows.h"
+#include "model/document.h"
 #include "platform/ini_access.h"
 #include "platform/ui/menus/menu.h"
 #include "shell/config.h"
 #include "shell/doc_window.h"
 #include "shell/frame.h"
 #include "shell/frame_settings.h"
-#include "shell/seams.h"
+#include "shell/shell_basics.h"
 
 namespace {
 

@@ -5,13 +5,14 @@
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "model/doc_windows.h"
+#include "model/document.h"
 #include "platform/input/keys.h"
 #include "platform/ui/menus/menu.h"
 #include "shell/config.h"
 #include "shell/doc_window.h"
 #include "shell/frame.h"
 #include "shell/menus.h"
-#include "shell/seams.h"
+#include "shell/shell_basics.h"
 
 namespace {
 

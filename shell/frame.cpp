@@ -6,11 +6,16 @@
 
 #include "commands/dispatcher.h"
 #include "files/actions/shell_link.h"
+#include "interop/automation.h"
+#include "interop/ole_container.h"
 #include "layout/edit/caret_display.h"
 #include "layout/edit/edit_window.h"
 #include "layout/edit/status_line.h"
 #include "layout/edit/typing.h"
 #include "model/doc_windows.h"
+#include "model/document.h"
+#include "model/seams.h"
+#include "objects/tables/cell_geometry.h"
 #include "platform/draw/draw_context.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
@@ -23,8 +28,10 @@
 #include "shell/idle_work.h"
 #include "shell/menus.h"
 #include "shell/message_loop.h"
-#include "shell/seams.h"
+#include "shell/shell_basics.h"
 #include "shell/status_bar.h"
+#include "shell/toolbars.h"
+#include "tools/add_ons.h"
 
 HWND g_appWnd = nullptr;
 HWND g_frameWnd = nullptr;

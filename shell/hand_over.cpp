@@ -4,12 +4,20 @@
 #include <filesystem>
 #include <optional>
 
+#include "commands/macros.h"
+#include "files/actions/file_params.h"
+#include "model/doc_windows.h"
+#include "model/document.h"
+#include "model/seams.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/instance/atom_table.h"
 #include "platform/instance/instance_link.h"
+#include "print/print_jobs.h"
 #include "shell/command_line.h"
-#include "shell/seams.h"
+#include "shell/doc_window.h"
+#include "shell/frame.h"
+#include "shell/shell_basics.h"
 #include "shell/startup.h"
 
 namespace {

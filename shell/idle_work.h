@@ -6,8 +6,9 @@
 
 #include <cstdint>
 
+#include "model/document.h"
 #include "platform/ui/window.h"
-#include "shell/seams.h"
+#include "shell/doc_window.h"
 
 inline constexpr UINT kMsgGlobalWork = 1134;
 inline constexpr UINT kMsgDocIdleJob = 1135;

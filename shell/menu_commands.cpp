@@ -3,12 +3,15 @@
 
 #include "commands/dispatcher.h"
 #include "files/actions/file_params.h"
+#include "interop/automation.h"
+#include "interop/external_apps.h"
 #include "layout/edit/typing.h"
 #include "model/document.h"
+#include "print/print_jobs.h"
 #include "shell/doc_window.h"
 #include "shell/frame.h"
 #include "shell/menus.h"
-#include "shell/seams.h"
+#include "shell/toolbars.h"
 
 namespace {
 

@@ -6,18 +6,22 @@
 #include "commands/dispatcher.h"
 #include "commands/shortcut_keys.h"
 #include "files/actions/file_params.h"
+#include "interop/automation.h"
 #include "layout/edit/caret_display.h"
+#include "layout/edit/mouse.h"
+#include "layout/edit/view_aids.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
+#include "platform/ui/menus/menu.h"
 #include "shell/config.h"
 #include "shell/doc_window.h"
 #include "shell/frame.h"
 #include "shell/frame_settings.h"
 #include "shell/menus.h"
 #include "shell/recent_lists.h"
-#include "shell/seams.h"
+#include "shell/shell_basics.h"
 
 namespace {
 

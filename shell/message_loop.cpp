@@ -2,9 +2,15 @@
 
 #include <array>
 
+#include "layout/edit/edit_window.h"
+#include "model/doc_windows.h"
+#include "model/document.h"
+#include "print/print_jobs.h"
+#include "shell/frame.h"
 #include "shell/hand_over.h"
 #include "shell/idle_work.h"
-#include "shell/seams.h"
+#include "shell/shell_basics.h"
+#include "shell/toolbars.h"
 
 namespace {
 

@@ -1,14 +1,22 @@
 #include "shell/shutdown.h"
 
+#include "commands/macros.h"
+#include "dialogs/file_dialog_library.h"
+#include "files/html/converters.h"
+#include "interop/automation.h"
+#include "interop/ole_container.h"
 #include "model/attr_pool.h"
 #include "model/frame_stack.h"
 #include "model/shape_format.h"
+#include "objects/drawing/drawing_objects.h"
 #include "platform/fonts/font_catalog.h"
 #include "platform/instance/instance_link.h"
+#include "print/print_jobs.h"
 #include "shell/idle_work.h"
 #include "shell/recent_lists.h"
-#include "shell/seams.h"
 #include "shell/startup.h"
+#include "tools/add_ons.h"
+#include "tools/writing_tools.h"
 
 namespace {
 

@@ -6,20 +6,33 @@
 #include <random>
 
 #include "commands/action_table.h"
+#include "commands/edit_actions.h"
+#include "commands/macros.h"
+#include "commands/seams.h"
 #include "dialogs/file_dialogs.h"
+#include "dialogs/help_boxes.h"
+#include "dialogs/system_options.h"
 #include "files/actions/file_actions.h"
+#include "files/actions/file_params.h"
 #include "files/actions/shell_link.h"
+#include "files/clipboard/clipboard.h"
 #include "files/open_dispatch.h"
+#include "interop/automation.h"
+#include "interop/external_apps.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/edit_seams.h"
+#include "layout/edit/edit_window.h"
+#include "layout/edit/view_aids.h"
 #include "layout/text/char_advance.h"
 #include "layout/text/model_hooks.h"
 #include "layout/text/view_redraw.h"
 #include "model/attr_pool.h"
 #include "model/doc_windows.h"
+#include "model/document.h"
 #include "model/frame_stack.h"
 #include "model/scrap.h"
 #include "model/shape_format.h"
+#include "objects/drawing/drawing_objects.h"
 #include "platform/draw/draw_context.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -31,16 +44,25 @@
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/message_box.h"
+#include "print/print_jobs.h"
 #include "shell/command_line.h"
 #include "shell/config.h"
 #include "shell/display_calls.h"
+#include "shell/doc_window.h"
 #include "shell/fatal_exit.h"
+#include "shell/file_types.h"
+#include "shell/frame.h"
 #include "shell/hand_over.h"
 #include "shell/idle_work.h"
+#include "shell/input_options.h"
 #include "shell/message_loop.h"
 #include "shell/recent_lists.h"
+#include "shell/shell_basics.h"
 #include "shell/shutdown.h"
 #include "shell/table_settings.h"
+#include "shell/toolbars.h"
+#include "tools/add_ons.h"
+#include "tools/writing_tools.h"
 
 namespace {
 
@@ -52,6 +74,18 @@ constexpr const char* kSuiteIni = "ZAM.INI";
 // Extra bytes of the view classes' windows: the document pointer lives at
 // offset 4 of the edit window.
 constexpr int kViewWindowBytes = 16;
+
+// The expand state of every dialog: 0 expanded, 1 collapsed.
+void Util_DialogExtendAll(int mode) {
+    for (const char* file : {"JWDW.INI", "ZAM.INI"})
+        for (const std::string& key : L20_GetIniKeys("Dialog Extend", file))
+            L20_WriteIniInt("Dialog Extend", key, mode == 0 ? 1 : 0, file);
+}
+
+// The per-user program folder.
+std::string Util_UserDirPath() {
+    return L20_GetDir(kDirProgram);
+}
 
 bool hasPattern(std::string_view path) {
     return path.find_first_of("*?") != std::string_view::npos;
@@ -129,8 +163,9 @@ std::string driverFileName(std::string_view driver) {
 }
 
 void App_RegisterEngineCallbacks() {
+    // The common-dialog library's callback comes with the file dialogs
+    // (Dlg_InstallFileDialogs).
     Spell_SetCallbacks();
-    Dlg20_SetCallback();
 }
 
 void App_InitSpeller() {
@@ -379,6 +414,13 @@ void App_InstallEditHooks() {
 }
 
 }  // namespace
+
+void App_InstallCommandHandlers() {
+    Cmd_SetHook(&CommandHooks::appNoteInput, &App_NoteInput);
+    Cmd_InstallModelHooks();
+    Cmd_InstallEditHandlers();
+    App_InstallAutoSaveAction();
+}
 
 void App_InstallModelHooks() {
     App_InstallFatalExit();

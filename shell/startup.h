@@ -5,8 +5,8 @@
 #include <span>
 #include <string>
 
+#include "model/document.h"
 #include "platform/resources/res_module.h"
-#include "shell/seams.h"
 
 // The process entry: brings the program up, runs the message loop, shuts
 // down, and answers the exit code. argv[0] is the program.
@@ -16,6 +16,9 @@ int App_WinMain(std::span<const std::string> argv, int showCommand);
 // input-pending test. Each is installed alone, keeping the hooks that other
 // subsystems install.
 void App_InstallModelHooks();
+// Installs the command system's hooks into the model and the editing
+// actions' handlers.
+void App_InstallCommandHandlers();
 // Installs the file actions' handlers and their hooks into the shell: the
 // recent lists, the settings they read, the frame and document windows.
 void App_InstallFileActions();

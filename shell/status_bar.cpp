@@ -9,7 +9,7 @@
 #include "platform/charcode/convert.h"
 #include "shell/doc_window.h"
 #include "shell/frame.h"
-#include "shell/seams.h"
+#include "shell/shell_basics.h"
 
 namespace {
 

@@ -7,3 +7,5 @@
 // 1 when a converter library recognises the file, with its description
 // and format number.
 int Conv_Detect(const std::string& path, std::string* description, int* kind);
+// Deletes the files that saving as HTML made beside the document (pictures).
+void TextFile_HtmlFreeCreatedFiles();

@@ -4,3 +4,4 @@
 #include "platform/wiring.h"
 
 JW_STUB(int, Conv_Detect, (const std::string&, std::string*, int*), 0)
+JW_STUB_QUIET(void, TextFile_HtmlFreeCreatedFiles, (), )

@@ -27,6 +27,7 @@ Wire<Greeter> g_greeter("Greeter");
 
 JW_STUB(int, Test_NotBuiltAnswer, (int), 7)
 JW_STUB(void, Test_NotBuiltAction, (), )
+JW_STUB_QUIET(int, Test_NotBuiltStep, (int), 5)
 
 bool listed(const std::vector<std::string>& names, const std::string& name) {
     return std::ranges::find(names, name) != names.end();
@@ -61,6 +62,19 @@ TEST(WiringTest, AStubSaysNotAvailableYetWithItsNameAndTracesIt) {
     EXPECT_TRUE(listed(linked, "Test_NotBuiltAnswer"));
     EXPECT_TRUE(listed(linked, "Test_NotBuiltAction"));
     EXPECT_TRUE(std::ranges::is_sorted(linked));
+}
+
+TEST(WiringTest, AQuietStubOnlyTracesAndIsListed) {
+    test::drainErrors();
+    std::vector<std::string> traces;
+    L20_SetTraceSink([&](std::string_view line) { traces.emplace_back(line); });
+    EXPECT_EQ(Test_NotBuiltStep(1), 5);
+    EXPECT_EQ(Test_NotBuiltStep(2), 5);
+    L20_SetTraceSink({});
+    EXPECT_TRUE(test::drainErrors().empty());
+    EXPECT_EQ(traces, (std::vector<std::string>{"not built yet: Test_NotBuiltStep",
+                                                "not built yet: Test_NotBuiltStep"}));
+    EXPECT_TRUE(listed(Wiring_LinkedStubs(), "Test_NotBuiltStep"));
 }
 
 }  // namespace

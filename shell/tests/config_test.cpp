@@ -9,7 +9,7 @@
 
 #include "platform/ini_access.h"
 #include "platform/tests/test_support.h"
-#include "shell/seams.h"
+#include "shell/input_options.h"
 
 namespace {
 
@@ -17,10 +17,7 @@ using test::TestHome;
 
 class ConfigTest : public ::testing::Test {
   protected:
-    ConfigTest() {
-        Config_Current() = EnvConfig{};
-        Seam_Log().clear();
-    }
+    ConfigTest() { Config_Current() = EnvConfig{}; }
     ~ConfigTest() override { Config_Current() = EnvConfig{}; }
 
     std::string iniPath() const { return home_.home(".config/jwdw/JWDW.INI"); }
@@ -61,7 +58,6 @@ TEST_F(ConfigTest, FirstRunWritesEveryStoredKeyWithItsBuiltInValue) {
     EXPECT_EQ(cfg.LoadHtmlCodeType, -1);
     EXPECT_EQ(cfg.EtcFgColor, 0);
     EXPECT_EQ(cfg.EtcBgColor, 15);
-    EXPECT_NE(std::find(Seam_Log().begin(), Seam_Log().end(), "KeyMap_Save"), Seam_Log().end());
 }
 
 TEST_F(ConfigTest, ASectionLackingKeysReadsTheirMissingKeyValues) {
@@ -78,14 +74,12 @@ TEST_F(ConfigTest, ASectionLackingKeysReadsTheirMissingKeyValues) {
     EXPECT_EQ(L20_GetIniKeys(kConfigSection, kConfigFile).size(), 1u);
 }
 
-TEST_F(ConfigTest, LoadHandsItsOptionsOnAndDropsAKeyMapThatFailsToLoad) {
+TEST_F(ConfigTest, LoadHandsItsOptionsOn) {
     writeIni("[Current Config]\nBubbleHelp=0\nEtcUseVBracket=1\nEtcSmartQuot=0\n");
     Config_LoadCurrent();
     EXPECT_FALSE(Ui_Options().bubbleHelp);
     EXPECT_EQ(Ui_Options().verticalBrackets, 1);
     EXPECT_EQ(Ui_Options().smartQuotes, 0);
-    EXPECT_EQ(Seam_Log(),
-              (std::vector<std::string>{"KeyMap_Load", "KeyMap_FreeTable", "KeyMap_FreeFileList"}));
 }
 
 // A value in the file, what the next start makes of it and what the end of

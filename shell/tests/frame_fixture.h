@@ -53,7 +53,7 @@ class FrameTest : public ::testing::Test {
         App_InstallFileActions();
         Files_InstallModelHooks();
         ASSERT_EQ(MainWnd_Create(nullptr, SW_HIDE), 1);
-        Seam_Log().clear();
+        shelltest::calls().clear();
     }
     void TearDown() override {
         {

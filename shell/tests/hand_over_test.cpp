@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "commands/dispatcher.h"
 #include "platform/errors.h"
 #include "platform/instance/atom_table.h"
 #include "platform/instance/instance_link.h"
 #include "platform/tests/test_support.h"
-#include "shell/seams.h"
+#include "shell/frame.h"
 #include "shell/tests/shell_test_support.h"
 
 namespace {
@@ -18,9 +19,8 @@ using Lines = std::vector<std::string>;
 
 Lines actions() {
     Lines out;
-    for (const std::string& call : Seam_Log())
-        if (call.rfind("Cmd_Execute", 0) == 0 || call.rfind("Macro_PlayFile", 0) == 0)
-            out.push_back(call);
+    for (const std::string& call : shelltest::calls())
+        if (call.rfind("Cmd_Execute", 0) == 0) out.push_back(call);
     return out;
 }
 
@@ -30,14 +30,14 @@ class HandOverTest : public ::testing::Test {
         ASSERT_EQ(MainWnd_Create(nullptr, SW_HIDE), 1);
         home_.write(dir_ + "a.jwd", "");
         home_.write(dir_ + "report.jwd", "");
-        Seam_Log().clear();
+        shelltest::calls().clear();
     }
     // The frame's queued messages go with it.
     void TearDown() override { MainWnd_Destroy(); }
 
     // What the running program does with a line handed to it.
     Lines answer(const std::string& line) {
-        Seam_Log().clear();
+        shelltest::calls().clear();
         const Atom atom = L20_GlobalAddAtom(line);
         MainWnd_HandleSecondInstance(atom ? 1 : 0, atom);
         EXPECT_EQ(L20_GlobalGetAtomName(atom), std::nullopt) << "the atom is released";

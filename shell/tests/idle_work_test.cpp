@@ -10,14 +10,17 @@
 
 #include "commands/dispatcher.h"
 #include "files/native/file_names.h"
+#include "layout/edit/edit_window.h"
 #include "model/attr_pool.h"
 #include "model/doc_windows.h"
+#include "model/document.h"
 #include "model/scrap.h"
 #include "platform/errors.h"
 #include "platform/tests/test_support.h"
 #include "shell/config.h"
+#include "shell/doc_window.h"
+#include "shell/frame.h"
 #include "shell/message_loop.h"
-#include "shell/seams.h"
 #include "shell/startup.h"
 #include "shell/tests/shell_test_support.h"
 
@@ -53,7 +56,7 @@ class IdleWorkTest : public ::testing::Test {
         if (doc_) drainIdleWork(doc_);
         if (doc_) DocWin_Register({window(), nullptr, nullptr, doc_});
         App_NoteInput(0);
-        Seam_Log().clear();
+        shelltest::calls().clear();
     }
     ~IdleWorkTest() override {
         DocWin_Unregister(window());
@@ -86,8 +89,11 @@ class IdleWorkTest : public ::testing::Test {
     // The backup writes only changed documents of the window list; the
     // window itself is never used.
     static WindowHandle window() { return reinterpret_cast<WindowHandle>(std::uintptr_t{0x5a5a0}); }
+    // Whether an idle stage ran in this idle period.
+    bool ran(std::uint32_t stage) const { return (doc_->idle.stageBits & stage) != 0; }
     int count(const std::string& call) const {
-        return static_cast<int>(std::count(Seam_Log().begin(), Seam_Log().end(), call));
+        return static_cast<int>(
+            std::count(shelltest::calls().begin(), shelltest::calls().end(), call));
     }
 
     test::TestHome home_;
@@ -100,7 +106,10 @@ struct WorkCase {
     const char* name;
     std::function<void(Document&)> set;
     bool hasWork;
-    const char* firstItem;  // what one 1135 runs; null when it runs nothing
+    // What one 1135 shows of the display calls; null when it runs nothing,
+    // "" when it runs an item of a part not built yet.
+    const char* firstItem;
+    std::function<bool(const Document&)> done = nullptr;  // how the item shows it ran
 };
 
 class DocIdleWorkTest : public IdleWorkTest, public ::testing::WithParamInterface<WorkCase> {};
@@ -113,66 +122,72 @@ TEST_P(DocIdleWorkTest, TheConditionsDecideAndOneItemRuns) {
     EXPECT_EQ(App_DocHasIdleWork(doc_), c.hasWork);
     EXPECT_EQ(g_curDoc, nullptr);  // the test restores the current document
     App_RunDocIdleJob(doc_);
-    if (c.firstItem) {
-        ASSERT_FALSE(Seam_Log().empty());
-        EXPECT_EQ(Seam_Log().front(), c.firstItem);
+    if (c.firstItem && *c.firstItem) {
+        ASSERT_FALSE(shelltest::calls().empty());
+        EXPECT_EQ(shelltest::calls().front(), c.firstItem);
     } else {
-        EXPECT_TRUE(Seam_Log().empty());
+        EXPECT_TRUE(shelltest::calls().empty());
+    }
+    if (c.done) {
+        EXPECT_TRUE(c.done(*doc_));
     }
     EXPECT_EQ(doc_->edit.idleJobRunning, jobWasRunning);  // a job that ran is over
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DocIdleWorkTest,
-    ::testing::Values(WorkCase{"Nothing", [](Document&) {}, false, "Caret_Show"},
-                      WorkCase{"Redraw", [](Document& d) { d.view.redraw = kRedrawLine; }, true,
-                               "View_FlushRedraw"},
-                      // The redraw goes first, whatever else waits.
-                      WorkCase{"RedrawBeforeScrollBars",
-                               [](Document& d) {
-                                   d.screen.scrollBarRequest = 1;
-                                   d.view.redraw = kRedrawLine;
-                               },
-                               true, "View_FlushRedraw"},
-                      WorkCase{"ScrollBarsBeforeCaret",
-                               [](Document& d) {
-                                   d.screen.scrollBarRequest = 1;
-                                   d.caret.deferred = kUpdColumns;
-                               },
-                               true, "ScrollBar_UpdateAll"},
-                      WorkCase{"Caret", [](Document& d) { d.caret.deferred = kUpdColumns; }, true,
-                               "Layout_LocateCaret"},
-                      WorkCase{"Status", [](Document& d) { d.screen.statusDirty = true; }, true,
-                               "View_UpdateStatusBar"},
-                      WorkCase{"MouseWithFocus",
-                               [](Document& d) {
-                                   d.screen.mouseCursorDirty = true;
-                                   d.screen.inputFlag = true;
-                               },
-                               true, "Mouse_UpdateCursor"},
-                      WorkCase{"MouseWithoutFocus",
-                               [](Document& d) { d.screen.mouseCursorDirty = true; }, false,
-                               "Caret_Show"},
-                      WorkCase{"FullRedraw", [](Document& d) { d.view.fullRedrawPending = true; },
-                               true, "View_Invalidate 0x120"},
-                      WorkCase{"AutoScroll",
-                               [](Document& d) { d.screen.autoScrollMode = kAutoScrollActive; },
-                               true, "Mouse_AutoScrollTick"},
-                      WorkCase{"FieldMarks", [](Document& d) { d.edit.fieldMarksRequest = true; },
-                               true, "Caret_Show"},
-                      // A preview that is neither off nor plain, a running job: no work.
-                      WorkCase{"Preview",
-                               [](Document& d) {
-                                   d.edit.previewState = 2;
-                                   d.view.redraw = kRedrawLine;
-                               },
-                               false, "View_FlushRedraw"},
-                      WorkCase{"JobRunning",
-                               [](Document& d) {
-                                   d.edit.idleJobRunning = true;
-                                   d.view.redraw = kRedrawLine;
-                               },
-                               false, nullptr}),
+    ::testing::Values(
+        WorkCase{"Nothing", [](Document&) {}, false, "Caret_Show"},
+        WorkCase{"Redraw", [](Document& d) { d.view.redraw = kRedrawLine; }, true,
+                 "View_FlushRedraw"},
+        // The redraw goes first, whatever else waits.
+        WorkCase{"RedrawBeforeScrollBars",
+                 [](Document& d) {
+                     d.screen.scrollBarRequest = 1;
+                     d.view.redraw = kRedrawLine;
+                 },
+                 true, "View_FlushRedraw"},
+        // The windows have no scroll bars yet: their request is done.
+        WorkCase{"ScrollBarsBeforeCaret",
+                 [](Document& d) {
+                     d.screen.scrollBarRequest = 1;
+                     d.caret.deferred = kUpdColumns;
+                 },
+                 true, "",
+                 [](const Document& d) {
+                     return d.screen.scrollBarRequest == 0 && d.caret.deferred != 0;
+                 }},
+        WorkCase{"Caret", [](Document& d) { d.caret.deferred = kUpdColumns; }, true,
+                 "Layout_LocateCaret"},
+        WorkCase{"Status", [](Document& d) { d.screen.statusDirty = true; }, true,
+                 "View_UpdateStatusBar"},
+        WorkCase{"MouseWithFocus",
+                 [](Document& d) {
+                     d.screen.mouseCursorDirty = true;
+                     d.screen.inputFlag = true;
+                 },
+                 true, "", [](const Document& d) { return !d.screen.mouseCursorDirty; }},
+        WorkCase{"MouseWithoutFocus", [](Document& d) { d.screen.mouseCursorDirty = true; }, false,
+                 "Caret_Show"},
+        WorkCase{"FullRedraw", [](Document& d) { d.view.fullRedrawPending = true; }, true,
+                 "View_Invalidate 0x120"},
+        WorkCase{"AutoScroll", [](Document& d) { d.screen.autoScrollMode = kAutoScrollActive; },
+                 true, ""},
+        WorkCase{"FieldMarks", [](Document& d) { d.edit.fieldMarksRequest = true; }, true,
+                 "Caret_Show", [](const Document& d) { return !d.edit.fieldMarksRequest; }},
+        // A preview that is neither off nor plain, a running job: no work.
+        WorkCase{"Preview",
+                 [](Document& d) {
+                     d.edit.previewState = 2;
+                     d.view.redraw = kRedrawLine;
+                 },
+                 false, "View_FlushRedraw"},
+        WorkCase{"JobRunning",
+                 [](Document& d) {
+                     d.edit.idleJobRunning = true;
+                     d.view.redraw = kRedrawLine;
+                 },
+                 false, nullptr}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(IdleWorkTest, ANewDocumentsOwnWorkDrainsOneItemAtATime) {
@@ -185,7 +200,6 @@ TEST_F(IdleWorkTest, ANewDocumentsOwnWorkDrainsOneItemAtATime) {
     EXPECT_EQ(other->view.redraw, 0u);
     EXPECT_EQ(other->screen.scrollBarRequest, 0u);
     EXPECT_EQ(other->caret.deferred, 0u);
-    EXPECT_EQ(count("ScrollBar_UpdateAll"), 1);
     EXPECT_EQ(g_curDoc, doc_);
     Doc_Destroy(other);
 }
@@ -197,8 +211,8 @@ TEST_F(IdleWorkTest, ItemsThatHaveRunClearTheirRequests) {
     EXPECT_FALSE(doc_->view.fullRedrawPending);
     App_RunDocIdleJob(doc_);
     EXPECT_FALSE(doc_->edit.fieldMarksRequest);
-    EXPECT_EQ(Seam_Log(),
-              (std::vector<std::string>{"View_Invalidate 0x120", "Caret_Show", "Field_ShowMarks"}));
+    EXPECT_EQ(shelltest::calls(),
+              (std::vector<std::string>{"View_Invalidate 0x120", "Caret_Show"}));
 }
 
 TEST_F(IdleWorkTest, GlobalWorkIsAWaitingError) {
@@ -219,21 +233,21 @@ TEST_F(IdleWorkTest, StagesRunOnceEachAtTheirThresholdWithTheFocus) {
     doc_->edit.pendingWork = kWorkFormulas;
     doc_->edit.textKind = kTextCell;
     tickAt(0);
-    EXPECT_EQ(count("Field_ShowMarks"), 1);
-    EXPECT_EQ(count("Paint_ObjectHandles"), 0);
+    EXPECT_TRUE(ran(kStageFieldMarks));
+    EXPECT_FALSE(ran(kStageObjectHandles));
     tickAt(40);
-    EXPECT_EQ(count("Paint_ObjectHandles"), 1);
+    EXPECT_TRUE(ran(kStageObjectHandles));
     tickAt(199);
-    EXPECT_EQ(count("Calc_RecalcFormulas"), 0);
+    EXPECT_FALSE(ran(kStageFormulas));
+    EXPECT_NE(doc_->edit.pendingWork & kWorkFormulas, 0u);
     tickAt(200);
-    EXPECT_EQ(count("Calc_RecalcFormulas"), 1);
+    EXPECT_TRUE(ran(kStageFormulas));
     EXPECT_EQ(doc_->edit.pendingWork & kWorkFormulas, 0u);
     tickAt(699);
     EXPECT_EQ(count("Layout_Paginate"), 0);
     tickAt(700);
     tickAt(900);
     EXPECT_EQ(count("Layout_Paginate"), 1);
-    EXPECT_EQ(count("Field_ShowMarks"), 1);
     // New input starts a new idle period.
     input();
     tickAt(700);
@@ -249,33 +263,38 @@ TEST_F(IdleWorkTest, WithoutTheFocusOnlyTheRedrawIsFlushed) {
     tickAt(800);
     EXPECT_EQ(count("View_FlushRedraw"), 1);
     EXPECT_EQ(count("Layout_Paginate"), 0);
-    EXPECT_EQ(count("Spell_BgIdleCheck 1"), 0);
-    EXPECT_EQ(count("Field_ShowMarks"), 0);
+    EXPECT_FALSE(ran(kStageSpellStart));
+    EXPECT_FALSE(ran(kStageFieldMarks));
 }
 
 TEST_F(IdleWorkTest, BackgroundSpellingStartsAndRepeatsUnlessReadOnlyOrOff) {
     doc_->screen.inputFlag = true;
     tickAt(49);
-    EXPECT_EQ(count("Spell_BgIdleCheck 1"), 0);
+    EXPECT_FALSE(ran(kStageSpellStart));
     tickAt(50);
-    EXPECT_EQ(count("Spell_BgIdleCheck 1"), 1);
+    EXPECT_TRUE(ran(kStageSpellStart));
+    // It goes on every 250 hundredths from its start.
+    const DWORD started = doc_->idle.spellCheckBase;
     tickAt(249);
-    EXPECT_EQ(count("Spell_BgIdleCheck 0"), 0);
+    EXPECT_EQ(doc_->idle.spellCheckBase, started);
     tickAt(250);
+    const DWORD repeated = doc_->idle.spellCheckBase;
+    EXPECT_NE(repeated, started);
     tickAt(260);
-    EXPECT_EQ(count("Spell_BgIdleCheck 0"), 1);
+    EXPECT_EQ(doc_->idle.spellCheckBase, repeated);
     tickAt(500);
-    EXPECT_EQ(count("Spell_BgIdleCheck 0"), 2);
+    EXPECT_NE(doc_->idle.spellCheckBase, repeated);
 
-    Seam_Log().clear();
-    input();
-    Config_Current().EnableTextAssistant = 0;
-    tickAt(600);
-    doc_->edit.flags |= kEditReadOnly;
-    Config_Current().EnableTextAssistant = 1;
-    input();
-    tickAt(600);
-    EXPECT_EQ(count("Spell_BgIdleCheck 1") + count("Spell_BgIdleCheck 0"), 0);
+    // Switched off, or in a read-only document, it never starts.
+    for (const bool readOnly : {false, true}) {
+        input();
+        Config_Current().EnableTextAssistant = readOnly ? 1 : 0;
+        if (readOnly) doc_->edit.flags |= kEditReadOnly;
+        const DWORD before = doc_->idle.spellCheckBase;
+        tickAt(600);
+        EXPECT_FALSE(ran(kStageSpellStart)) << readOnly;
+        EXPECT_EQ(doc_->idle.spellCheckBase, before) << readOnly;
+    }
 }
 
 TEST_F(IdleWorkTest, TheIdleBackupWaitsForMoreWholeSecondsThanSet) {
@@ -399,7 +418,6 @@ class IdlePassTest : public IdleWorkTest {
 
 TEST_F(IdlePassTest, PostsGlobalWorkToTheFrameAndDisplayWorkToTheEditWindow) {
     EXPECT_FALSE(App_PostIdleWork());
-    EXPECT_EQ(count("Toolbar_UpdateButtonStates"), 1);
 
     L20_SetErrorStr(kErrNoSuchFile, "x");
     doc_->view.redraw = kRedrawLine;

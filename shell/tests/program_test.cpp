@@ -6,13 +6,16 @@
 // - the wiring after start-up against docs/WIRING.txt;
 // - a password-protected document opened from the command line and from
 //   the open dialog, with the right and a wrong password;
-// - faces the machine lacks, shown in their substitutes.
+// - faces the machine lacks, shown in their substitutes;
+// - the memory through an hour of idle passes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,6 +36,39 @@
 #include "shell/idle_work.h"
 #include "shell/message_loop.h"
 #include "shell/startup.h"
+
+// ---- Counting the program's live allocations ------------------------------------------------
+//
+// Every allocation of the program and of the libraries it calls goes
+// through these, so that the idle test can see whether anything is kept.
+
+namespace {
+std::atomic<long> g_liveBlocks{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    void* p = std::malloc(size ? size : 1);
+    if (!p) throw std::bad_alloc();
+    g_liveBlocks.fetch_add(1, std::memory_order_relaxed);
+    return p;
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    if (!p) return;
+    g_liveBlocks.fetch_sub(1, std::memory_order_relaxed);
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    operator delete(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    operator delete(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    operator delete(p);
+}
 
 namespace {
 
@@ -265,6 +301,50 @@ TEST_F(ProgramTest, AFaceTheMachineLacksShowsInItsSubstitute) {
     EXPECT_EXIT(runProgram({path}, &reportFaces), ExitedWithCode(0),
                 "report:\nbox: [^\n]*Korean No Such Face, [^\n]*\nface: [^\n]+\nface: "
                 "[^\n]+\nface: [^\n]+\nexit: 0\nend");
+}
+
+// ---- Idle ------------------------------------------------------------------------------------
+
+// The idle work's clock, moved on by the test: an hour passes in seconds.
+DWORD g_idleNow = 0;
+DWORD idleNow() {
+    return g_idleNow;
+}
+
+// 400 ms without input: the idle pass and whatever it posted, and timer 30
+// of the current document with its idle stages.
+void idlePass() {
+    g_idleNow += kIdleTimerFocusedMs;
+    App_PostIdleWork();
+    MSG msg{};
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    App_IdleScheduler();
+}
+
+void idleAnHour() {
+    settle();
+    g_idleNow = 1000;
+    App_SetIdleClock(&idleNow);
+    App_NoteInput(0);
+    for (int i = 0; i < 200; ++i) idlePass();
+    const long before = g_liveBlocks.load();
+    constexpr int kPassesInAnHour = 3600 * 1000 / kIdleTimerFocusedMs;
+    for (int i = 0; i < kPassesInAnHour; ++i) idlePass();
+    const long grown = g_liveBlocks.load() - before;
+    App_SetIdleClock(nullptr);
+    // The hour went through the idle stages, pagination's at 7 seconds among them.
+    check(g_curDoc && (g_curDoc->idle.stageBits & kStagePaginate) != 0,
+          "the idle stages ran: " + std::to_string(g_curDoc ? g_curDoc->idle.stageBits : 0));
+    report("idle: " + std::to_string(grown) + " blocks more");
+    check(grown == 0, "nothing is kept through an hour of idle passes");
+}
+
+TEST_F(ProgramTest, AnHourOfIdlePassesKeepsNoMemory) {
+    EXPECT_EXIT(runProgram({"/q"}, &idleAnHour), ExitedWithCode(0),
+                "report:\nidle: 0 blocks more\nexit: 0\nend");
 }
 
 }  // namespace

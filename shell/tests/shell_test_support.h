@@ -7,44 +7,58 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/action_table.h"
+#include "commands/dispatcher.h"
+#include "files/actions/file_params.h"
 #include "model/document.h"
 #include "model/seams.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window.h"
+#include "print/print_jobs.h"
 #include "shell/display_calls.h"
-#include "shell/seams.h"
+#include "shell/shell_basics.h"
 
 namespace shelltest {
 
+// What a test recorded, oldest first: the model's display calls and the
+// shell's actions, as the recorders below note them.
+inline std::vector<std::string>& calls() {
+    static std::vector<std::string> list;
+    return list;
+}
+inline void note(std::string_view call) {
+    calls().emplace_back(call);
+}
+
 // Notes the model's display seams that the shell calls, or that the model
-// calls for it, in the seam log. Each does what the model's stand-in does,
-// except that an invalidation is only noted.
+// calls for it, in the test's calls. Each does what the model's stand-in
+// does, except that an invalidation is only noted.
 inline void recordModelSeams() {
     Model_SetHook(&LayoutHooks::flushRedraw, [](Interruptible) {
-        Seam_Note("View_FlushRedraw");
+        note("View_FlushRedraw");
         if (g_view) g_view->redraw = 0;
     });
     Model_SetHook(&LayoutHooks::invalidate, [](std::uint32_t bits, Paragraph*, std::int32_t) {
         char line[40];
         std::snprintf(line, sizeof line, "View_Invalidate 0x%X", bits);
-        Seam_Note(line);
+        note(line);
     });
-    Model_SetHook(&LayoutHooks::locateCaret, [] { Seam_Note("Layout_LocateCaret"); });
+    Model_SetHook(&LayoutHooks::locateCaret, [] { note("Layout_LocateCaret"); });
     ShellDisplayCalls& calls = Shell_DisplayCalls();
-    calls.caretShow = [] { Seam_Note("Caret_Show"); };
-    calls.caretFreeze = [] { Seam_Note("Caret_Freeze"); };
-    calls.caretUnfreeze = [] { Seam_Note("Caret_Unfreeze"); };
+    calls.caretShow = [] { note("Caret_Show"); };
+    calls.caretFreeze = [] { note("Caret_Freeze"); };
+    calls.caretUnfreeze = [] { note("Caret_Unfreeze"); };
     calls.caretToggleBlockCursor = [](int on) {
-        Seam_Note(on ? "Caret_ToggleBlockCursor 1" : "Caret_ToggleBlockCursor 0");
+        note(on ? "Caret_ToggleBlockCursor 1" : "Caret_ToggleBlockCursor 0");
     };
     calls.updateStatusBar = [] {
-        Seam_Note("View_UpdateStatusBar");
+        note("View_UpdateStatusBar");
         if (g_screen) g_screen->statusDirty = false;
     };
-    calls.paginate = [] { Seam_Note("Layout_Paginate"); };
+    calls.paginate = [] { note("Layout_Paginate"); };
 }
 
 // Undoes recordModelSeams: the real calls again, for the tests that follow.
@@ -54,7 +68,7 @@ inline void forgetModelSeams() {
 }
 
 // The actions the shell runs whose handlers come with later subsystems:
-// each notes its call in the seam log ("Cmd_Execute 85 4 <path>"), as a
+// each notes its call in the test's calls ("Cmd_Execute 85 4 <path>"), as a
 // fill-only call it notes nothing, and it answers 0 like a cancelled one
 // (an open answers recordedOpenResult()).
 inline std::string recordPath(int action, const void* record) {
@@ -86,7 +100,7 @@ inline void recordShellAction() {
         if (const std::string path = recordPath(action, Cmd_GetParam()); !path.empty())
             entry += " " + path;
     }
-    Seam_Note(entry);
+    note(entry);
 }
 
 // Installs the recording handlers; they run without a document window.

@@ -8,25 +8,25 @@
 #include <vector>
 
 #include "commands/action_table.h"
+#include "commands/dispatcher.h"
+#include "files/actions/file_params.h"
 #include "platform/errors.h"
 #include "platform/ini_access.h"
 #include "platform/tests/test_support.h"
 #include "shell/command_line.h"
 #include "shell/config.h"
-#include "shell/seams.h"
+#include "shell/shell_basics.h"
 #include "shell/tests/shell_test_support.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-// The dispatcher's and the macro player's calls, in order.
+// The dispatcher's calls and the redraws, in order.
 Lines actions() {
     Lines out;
-    for (const std::string& call : Seam_Log())
-        if (call.rfind("Cmd_Execute", 0) == 0 || call.rfind("Macro_PlayFile", 0) == 0 ||
-            call == "View_FlushRedraw")
-            out.push_back(call);
+    for (const std::string& call : shelltest::calls())
+        if (call.rfind("Cmd_Execute", 0) == 0 || call == "View_FlushRedraw") out.push_back(call);
     return out;
 }
 
@@ -34,7 +34,8 @@ struct OpenCase {
     const char* name;
     Lines args;  // "@" stands for the test's folder
     Lines expected;
-    std::uint32_t error = 0;  // the pending error left behind
+    std::uint32_t error = 0;       // the pending error left behind
+    const char* errorDetail = "";  // its detail, when it matters
 };
 
 class OpenDocumentsTest : public ::testing::TestWithParam<OpenCase> {
@@ -47,7 +48,7 @@ class OpenDocumentsTest : public ::testing::TestWithParam<OpenCase> {
         // The first-start notice is over: it would only add noise here.
         L20_WriteIniInt("User Information String 97", "FirstStart", 1, kConfigFile);
         shelltest::recordModelSeams();
-        Seam_Log().clear();
+        shelltest::calls().clear();
     }
     ~OpenDocumentsTest() override { shelltest::forgetModelSeams(); }
 
@@ -71,6 +72,9 @@ TEST_P(OpenDocumentsTest, RunsTheActionsTheCommandLineAsksFor) {
     for (const auto& e : c.expected) expected.push_back(expand(e, dir_));
     EXPECT_EQ(actions(), expected);
     EXPECT_EQ(L20_GetError(), c.error);
+    if (*c.errorDetail) {
+        EXPECT_EQ(L20_GetErrorStr(), c.errorDetail);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,12 +121,17 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"FromTemplate",
                  {"/t", "\"@my.jwt\""},
                  {"Cmd_Execute 559 4 @my.jwt", "Cmd_Execute 580 15"}},
+        // The macro player is not built yet: the macro asked for says so.
         OpenCase{"Macro",
                  {"/mrun.mac"},
-                 {"Cmd_Execute 559 13", "Cmd_Execute 580 15", "Macro_PlayFile run.mac"}},
+                 {"Cmd_Execute 559 13", "Cmd_Execute 580 15"},
+                 kErrFeatureUnavailable,
+                 "Macro_PlayFile"},
         OpenCase{"MacroWithDocument",
                  {"/mrun.mac", "@x.jwd"},
-                 {"Cmd_Execute 85 4 @x.jwd", "Cmd_Execute 580 15", "Macro_PlayFile run.mac"}}),
+                 {"Cmd_Execute 85 4 @x.jwd", "Cmd_Execute 580 15"},
+                 kErrFeatureUnavailable,
+                 "Macro_PlayFile"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // A relative name is the one in the folder the program was started in, as
@@ -134,14 +143,14 @@ TEST(RelativeDocumentTest, IsTheStartFoldersFile) {
     const std::filesystem::path started = std::filesystem::current_path();
     std::filesystem::current_path(home.home() + "work");
     shelltest::recordModelSeams();
-    Seam_Log().clear();
+    shelltest::calls().clear();
     for (const char* argument : {"report.jwd", "report", "./report.jwd"}) {
         SCOPED_TRACE(argument);
         const std::vector<std::string> argv = {"jwdw", argument};
         App_ParseCommandLine(argv);
         App_OpenCommandLineDocuments(argv);
         EXPECT_EQ(actions().front(), "Cmd_Execute 85 4 " + home.home() + "work/report.jwd");
-        Seam_Log().clear();
+        shelltest::calls().clear();
     }
     std::filesystem::current_path(started);
     shelltest::forgetModelSeams();
@@ -155,7 +164,7 @@ TEST(RefusedOpenTest, LeavesAnEmptyDocument) {
     home.write(home.home() + "held.jwd", "");
     shelltest::recordModelSeams();
     shelltest::recordedOpenResult() = 0;
-    Seam_Log().clear();
+    shelltest::calls().clear();
     const std::vector<std::string> argv = {"jwdw", home.home() + "held.jwd"};
     App_ParseCommandLine(argv);
     App_OpenCommandLineDocuments(argv);
@@ -175,7 +184,7 @@ TEST(StartWithoutFileActionsTest, RunsNoneOfThemAndReportsNothing) {
         saved.emplace_back(action, g_actionTable[action]);
         g_actionTable[action].state = HandlerState::kPending;
     }
-    Seam_Log().clear();
+    shelltest::calls().clear();
     const std::vector<std::string> argv = {"jwdw"};
     App_ParseCommandLine(argv);
     App_OpenCommandLineDocuments(argv);

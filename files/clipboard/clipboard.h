@@ -1,0 +1,4 @@
+// The program's clipboard formats. Not built yet: clipboard_stubs.cpp.
+#pragma once
+
+void Clip_RegisterFormats();

@@ -1,0 +1,8 @@
+// Drawing objects are not built yet.
+#include "objects/drawing/drawing_objects.h"
+
+#include "platform/wiring.h"
+
+JW_STUB_QUIET(void, DrawObj_LoadSaveDefaults, (int), )
+JW_STUB_QUIET(void, DrawTpl_FreeAll, (), )
+JW_STUB_QUIET(void, Paint_ObjectHandles, (int), )

@@ -1,0 +1,20 @@
+// The input code's options as the configuration sets them: the input-mode
+// bytes of the keyboard languages, toolbar tooltips, vertical brackets and
+// smart quotes, and whether a keyboard input country is known. The input
+// automaton reads them from here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+const std::array<std::uint8_t, 10>& Ime_ModeTable();
+
+struct UiOptions {
+    bool bubbleHelp = true;
+    int verticalBrackets = 0;
+    int smartQuotes = 1;
+};
+const UiOptions& Ui_Options();
+void Ui_SetBubbleHelp(bool on);
+void Ui_SetInputOptions(int verticalBrackets, int smartQuotes);
+bool Ui_InputCountry();
