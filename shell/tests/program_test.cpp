@@ -324,16 +324,28 @@ void idlePass() {
     App_IdleScheduler();
 }
 
+// The fewest blocks live after any of `passes` idle passes: what the
+// program keeps, without what a message still in flight holds for a while.
+long keptThrough(int passes) {
+    long fewest = g_liveBlocks.load();
+    for (int i = 0; i < passes; ++i) {
+        idlePass();
+        fewest = std::min(fewest, g_liveBlocks.load());
+    }
+    return fewest;
+}
+
 void idleAnHour() {
     settle();
     g_idleNow = 1000;
     App_SetIdleClock(&idleNow);
     App_NoteInput(0);
-    for (int i = 0; i < 200; ++i) idlePass();
-    const long before = g_liveBlocks.load();
     constexpr int kPassesInAnHour = 3600 * 1000 / kIdleTimerFocusedMs;
-    for (int i = 0; i < kPassesInAnHour; ++i) idlePass();
-    const long grown = g_liveBlocks.load() - before;
+    constexpr int kWindow = 200;
+    keptThrough(kWindow);  // what the first passes make once
+    const long before = keptThrough(kWindow);
+    keptThrough(kPassesInAnHour);
+    const long grown = std::max(0L, keptThrough(kWindow) - before);
     App_SetIdleClock(nullptr);
     // The hour went through the idle stages, pagination's at 7 seconds among them.
     check(g_curDoc && (g_curDoc->idle.stageBits & kStagePaginate) != 0,
