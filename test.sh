@@ -12,5 +12,6 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # A test that waits for what never comes fails after ten minutes instead
 # of holding up the run.
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600
-# The native loader's fuzz target, for about a minute, after the tests.
-"$root/scripts/fuzz-native.sh" 60
+# The native loader's fuzz target after the tests: a fixed seed and count,
+# so that every run tries the same inputs.
+"$root/scripts/fuzz-native.sh" --runs 12000

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "benchmarks/bench_documents.h"
+#include "layout/tests/long_documents.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/tests/edit_window_host.h"
 #include "layout/text/column_geometry.h"
@@ -30,8 +30,7 @@
 #include "platform/fonts/char_width.h"
 #include "platform/fonts/font_catalog.h"
 #include "platform/input/ime.h"
-#include "platform/input/keys.h"
-#include "platform/ui/key_translate.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/window.h"
 #include "shell/idle_work.h"
 
@@ -67,7 +66,7 @@ class EditWindowOnLongDocument {
         Font_SetMetricsSource(MetricsSource::Fonts);
         host_ = std::make_unique<EditWindowHost>(900, 700);
         if (!host_->ready()) std::abort();
-        Bench_FillPages(targetPages(), u"editing");
+        LongDoc_FillPages(targetPages(), u"editing");
     }
 
     EditWindowOnLongDocument(const EditWindowOnLongDocument&) = delete;

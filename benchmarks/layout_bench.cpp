@@ -10,7 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "benchmarks/bench_documents.h"
+#include "layout/tests/long_documents.h"
 #include "layout/text/column_geometry.h"
 #include "layout/text/line_break.h"
 #include "layout/text/model_hooks.h"
@@ -48,7 +48,7 @@ class LongDocument {
         if (!doc_) std::abort();
         Doc_SetCurrent(doc_);
         Doc_UpdatePageGeom();
-        Bench_FillPages(targetPages(), u"layout");
+        LongDoc_FillPages(targetPages(), u"layout");
     }
 
     ~LongDocument() {
@@ -64,7 +64,7 @@ class LongDocument {
     // seconds taken.
     double layOut() {
         const auto start = std::chrono::steady_clock::now();
-        Bench_LayOut();
+        LongDoc_LayOut();
         return seconds(std::chrono::steady_clock::now() - start);
     }
 

@@ -46,10 +46,12 @@ function(jw_tests target)
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${JW_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} GTest::gmock GTest::gtest_main)
-  # Window tests run on Qt's offscreen platform. The variable goes through
-  # the test launcher: discovered tests take only one ENVIRONMENT entry.
+  # Window tests run on Qt's offscreen platform, and a box or dialog that
+  # nothing answers ends its test after 30 s instead of waiting for a
+  # person. The variables go through the test launcher: discovered tests
+  # take only one ENVIRONMENT entry.
   set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
-                        "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen")
+                        "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;JWDW_UNANSWERED_LIMIT=30")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "JWDW_DATA_DIR=${PROJECT_SOURCE_DIR}/data")
 endfunction()

@@ -21,7 +21,7 @@
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/ini_access.h"
-#include "platform/input/keys.h"
+#include "platform/ui/keys.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/menus/menu.h"

@@ -6,7 +6,7 @@
 #include "commands/dispatcher.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
-#include "platform/input/keys.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/menus/menu.h"
 #include "shell/config.h"
 #include "shell/doc_window.h"

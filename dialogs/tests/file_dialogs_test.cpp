@@ -25,7 +25,7 @@
 #include "platform/charcode/convert.h"
 #include "platform/font_table.h"
 #include "platform/ini_access.h"
-#include "platform/input/keys.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/dialogs/tests/dialog_test_support.h"
 #include "platform/ui/help.h"
 #include "platform/ui/menus/menu.h"

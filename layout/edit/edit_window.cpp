@@ -19,7 +19,7 @@
 #include "platform/charcode/internal_code.h"
 #include "platform/draw/draw_context.h"
 #include "platform/input/ime.h"
-#include "platform/input/keys.h"
+#include "platform/ui/keys.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/input/hangul_composer.h"
 #include "platform/input/jamo_code.h"
 #include "platform/input/key_codes.h"
-#include "platform/input/keys.h"
+#include "platform/ui/keys.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/window.h"

@@ -3,8 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/input/keys.h"
-#include "platform/ui/key_translate.h"
+#include "platform/ui/keys.h"
 
 namespace {
 

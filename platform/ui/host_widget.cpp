@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-#include "platform/input/keys.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/key_translate.h"
 #include "platform/ui/ui_internal.h"
 

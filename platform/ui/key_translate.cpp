@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "platform/input/keys.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/messages.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include <QString>
 #include <Qt>
 
+#include "platform/ui/keys.h"
 #include "platform/ui/types.h"
 
 // Where a native scan code comes from.
@@ -35,7 +36,3 @@ struct KeyTranslation {
 };
 
 KeyTranslation Ui_TranslateKey(const QtKeyInput& in);
-
-// The set-1 scan code of a virtual key on the US layout; 0 when it has
-// none. `extended` is set for the keys that carry the extended flag.
-UINT Ui_ScanCodeOfVirtualKey(UINT virtualKey, bool* extended);

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <memory>
 
-#include "platform/input/keys.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/ui_internal.h"
 
 namespace {

@@ -1,8 +1,12 @@
 // Nested modal loops, minimal dialog-message routing and the UI library's
 // list of modeless windows.
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
-#include "platform/input/keys.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/host_widget.h"
 #include "platform/ui/ui_internal.h"
 
@@ -129,12 +133,62 @@ void pressDefault(HWND dialog, HWND focus, LRESULT focusCode) {
     SendMessage(dialog, WM_COMMAND, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(button));
 }
 
+// The title and texts of a box or dialog and its controls.
+std::string textsOf(HWND window) {
+    std::string out;
+    char text[512];
+    if (GetWindowText(window, text, sizeof text) > 0) out += std::string("\"") + text + "\"";
+    if (UiWindow* w = Ui_Find(window))
+        for (HWND child : w->children) {
+            const std::string inner = textsOf(child);
+            if (!inner.empty()) out += " " + inner;
+        }
+    return out;
+}
+
+// Tests set JWDW_UNANSWERED_LIMIT (seconds): a box or dialog that nothing
+// answers within it ends the test with its texts, where it would wait for
+// a person for ever.
+class UnansweredLimit {
+  public:
+    explicit UnansweredLimit(HWND dialog) : dialog_(dialog) {
+        const char* limit = std::getenv("JWDW_UNANSWERED_LIMIT");
+        if (!dialog || !limit || std::atoi(limit) <= 0) return;
+        seconds_ = std::atoi(limit);
+        start_ = std::chrono::steady_clock::now();
+        // Wakes the loop when nothing else would.
+        timer_ = SetTimer(nullptr, 0, 1000, nullptr);
+    }
+    ~UnansweredLimit() {
+        if (timer_) KillTimer(nullptr, timer_);
+    }
+    UnansweredLimit(const UnansweredLimit&) = delete;
+    UnansweredLimit& operator=(const UnansweredLimit&) = delete;
+
+    void check() const {
+        if (seconds_ == 0 || std::chrono::steady_clock::now() - start_ < std::chrono::seconds(seconds_))
+            return;
+        std::fprintf(stderr, "Nothing answered this box or dialog within %d s: %s\n", seconds_,
+                     textsOf(dialog_).c_str());
+        std::fflush(stderr);
+        std::abort();
+    }
+
+  private:
+    HWND dialog_;
+    int seconds_ = 0;
+    std::chrono::steady_clock::time_point start_;
+    UINT_PTR timer_ = 0;
+};
+
 }  // namespace
 
 ModalEnd Ui_RunModalLoop(HWND owner, HWND dialog, const std::function<bool()>& done) {
     OwnerDisabled disabled(owner);
     DepthCount depth;
+    const UnansweredLimit limit(dialog);
     while (!done()) {
+        limit.check();
         MSG msg;
         if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
             WaitMessage();

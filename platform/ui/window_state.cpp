@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "platform/input/keys.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/host_widget.h"
 #include "platform/ui/ui_internal.h"
 #include "platform/utf8_cut.h"

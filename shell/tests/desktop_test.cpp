@@ -11,7 +11,7 @@
 #include "layout/edit/caret.h"
 #include "platform/ini_access.h"
 #include "platform/input/ime.h"
-#include "platform/input/keys.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/tests/desktop.h"
 #include "shell/menus.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "benchmarks/bench_documents.h"
+#include "layout/tests/long_documents.h"
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "dialogs/file_dialog_library.h"
@@ -36,11 +36,10 @@
 #include "platform/fonts/char_width.h"
 #include "platform/fonts/font_catalog.h"
 #include "platform/input/ime.h"
-#include "platform/input/keys.h"
+#include "platform/ui/keys.h"
 #include "platform/resources/res_module.h"
 #include "platform/tests/test_support.h"
 #include "platform/ui/dialogs/dialog_driver.h"
-#include "platform/ui/key_translate.h"
 #include "shell/config.h"
 #include "shell/doc_window.h"
 #include "shell/frame.h"
@@ -168,7 +167,7 @@ TEST_F(ReopenTest, DocumentsOfAnotherProgramShowEveryParagraph) {
 TEST_F(ReopenTest, ALongDocumentShowsEveryPageAsLaidOut) {
     const fs::path path = fs::path(home_.path("home")) / "long.jwd";
     ASSERT_EQ(Doc_NewWindow(nullptr, 0), 1);
-    Bench_FillPages(12, u"Latin");
+    LongDoc_FillPages(12, u"Latin");
     const std::int32_t pages = Layout_PageCount();
     ASSERT_GE(pages, 10);
     ASSERT_EQ(DocFile_SaveAs(path.string(), "JWD", 0), 1);
@@ -191,7 +190,7 @@ TEST_F(ReopenTest, LinesStoredWithOtherWidthsAreBrokenAgain) {
     const fs::path path = fs::path(home_.path("home")) / "other-widths.jwd";
     ASSERT_EQ(Doc_NewWindow(nullptr, 0), 1);
     Font_SetMetricsSource(MetricsSource::Synthetic);
-    Bench_FillPages(3, u"Latin");
+    LongDoc_FillPages(3, u"Latin");
     ASSERT_EQ(DocFile_SaveAs(path.string(), "JWD", 0), 1);
     closeCurrent();
     Font_SetMetricsSource(MetricsSource::Fonts);

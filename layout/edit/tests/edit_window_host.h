@@ -15,8 +15,7 @@
 #include "model/scrap.h"
 #include "model/seams.h"
 #include "platform/input/ime.h"
-#include "platform/input/keys.h"
-#include "platform/ui/key_translate.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/window.h"
 
 // Registers the edit window's class; once per program, after Ui_Init.

@@ -33,8 +33,7 @@
 #include "platform/errors.h"
 #include "platform/fonts/char_width.h"
 #include "platform/input/ime.h"
-#include "platform/input/keys.h"
-#include "platform/ui/key_translate.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/tests/input_method_events.h"
 #include "platform/ui/window.h"
 

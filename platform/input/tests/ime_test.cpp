@@ -8,10 +8,9 @@
 #include "platform/charcode/convert.h"
 #include "platform/errors.h"
 #include "platform/input/key_codes.h"
-#include "platform/input/keys.h"
+#include "platform/ui/keys.h"
 #include "platform/resources/res_module.h"
 #include "platform/tests/test_support.h"
-#include "platform/ui/key_translate.h"
 #include "platform/ui/tests/ui_test_support.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <strings.h>
 #include <algorithm>
 
-#include "platform/input/keys.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/dialogs/dialog_internal.h"
 #include "platform/utf8_cut.h"
 

@@ -4,7 +4,7 @@
 #include <QScreen>
 
 #include "platform/errors.h"
-#include "platform/input/keys.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/dialogs/dialog_driver.h"
 #include "platform/ui/dialogs/dialog_internal.h"
 #include "platform/ui/host_widget.h"

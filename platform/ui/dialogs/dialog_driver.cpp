@@ -3,7 +3,7 @@
 #include <QListWidget>
 #include <QPixmap>
 
-#include "platform/input/keys.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/dialogs/dialog_driver.h"
 #include "platform/ui/dialogs/dialog_internal.h"
 #include "platform/ui/host_widget.h"

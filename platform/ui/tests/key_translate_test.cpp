@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/input/keys.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/messages.h"
 
 namespace {

@@ -236,4 +236,16 @@ TEST_F(MessageBoxTest, HelpButtonCallsTheRoutineAndTheBoxStays) {
     EXPECT_EQ(g_help.context, 156);
 }
 
+// Under tests a box that nothing answers ends the test with its texts
+// instead of waiting for a person.
+TEST_F(MessageBoxTest, ABoxNothingAnswersEndsTheTestWithItsTexts) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            setenv("JWDW_UNANSWERED_LIMIT", "1", 1);
+            L20_MessageBox(nullptr, "Nobody reads this", "Lonely", MB_ICONSTOP, nullptr);
+        },
+        "Nothing answered .*Lonely.*Nobody reads this");
+}
+
 }  // namespace

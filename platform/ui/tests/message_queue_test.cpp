@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "platform/input/keys.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/host_widget.h"
 #include "platform/ui/tests/ui_test_support.h"
 #include "platform/ui/ui_internal.h"

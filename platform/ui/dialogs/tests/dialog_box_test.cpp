@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/input/keys.h"
+#include "platform/ui/keys.h"
 #include "platform/instance/atom_table.h"
 #include "platform/ui/dialogs/tests/dialog_test_support.h"
 #include "platform/ui/help.h"

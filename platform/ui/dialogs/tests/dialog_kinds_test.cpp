@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/input/keys.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/dialogs/tests/dialog_test_support.h"
 
 namespace {

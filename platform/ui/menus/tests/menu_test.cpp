@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "platform/input/keys.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/host_widget.h"
 #include "platform/ui/menus/menu.h"
 #include "platform/ui/tests/ui_test_support.h"

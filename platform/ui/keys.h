@@ -86,3 +86,7 @@ inline constexpr std::int64_t KeyData_Make(std::uint32_t scanCode, bool extended
     return 1 | (std::int64_t{scanCode & 0xFF} << 16) | (std::int64_t{extended} << 24) |
            (std::int64_t{wasDown} << 30) | (std::int64_t{released} << 31);
 }
+
+// The set-1 scan code of a virtual key on the US layout; 0 when it has
+// none. `extended` is set for the keys that carry the extended flag.
+std::uint32_t Ui_ScanCodeOfVirtualKey(std::uint32_t virtualKey, bool* extended);
