@@ -1,5 +1,7 @@
 // Nested modal loops, minimal dialog-message routing and the UI library's
 // list of modeless windows.
+#include <QLabel>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -138,11 +140,16 @@ std::string textsOf(HWND window) {
     std::string out;
     char text[512];
     if (GetWindowText(window, text, sizeof text) > 0) out += std::string("\"") + text + "\"";
-    if (UiWindow* w = Ui_Find(window))
-        for (HWND child : w->children) {
-            const std::string inner = textsOf(child);
-            if (!inner.empty()) out += " " + inner;
-        }
+    UiWindow* w = Ui_Find(window);
+    if (!w) return out;
+    for (HWND child : w->children) {
+        const std::string inner = textsOf(child);
+        if (!inner.empty()) out += " " + inner;
+    }
+    // A message box shows its text in a label of its own, not a child window.
+    if (w->widget)
+        for (const QLabel* label : w->widget->findChildren<QLabel*>())
+            if (!label->text().isEmpty()) out += " \"" + label->text().toStdString() + "\"";
     return out;
 }
 
