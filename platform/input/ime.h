@@ -40,7 +40,7 @@ inline constexpr int kImeModeEnglish = 50;
 inline constexpr int kImeModeSystem = 130;
 
 // Feeds one key message (the virtual key and the key data of
-// platform/input/keys.h, with the modifiers of platform/input/key_state.h)
+// platform/ui/keys.h, with the modifiers of platform/input/key_state.h)
 // to the automaton in the given mode. Writes the kind, the code (a
 // character, a key code, or 0 for nothing) and whether another result of
 // the same key follows; answers how far the caret advances (1 after kinds

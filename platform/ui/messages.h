@@ -112,7 +112,7 @@ inline constexpr WPARAM MK_CONTROL = 0x0008;
 inline constexpr WPARAM MK_MBUTTON = 0x0010;
 inline constexpr int WHEEL_DELTA = 120;
 
-// Key-message data (lParam) beyond platform/input/keys.h: bit 29 is set
+// Key-message data (lParam) beyond platform/ui/keys.h: bit 29 is set
 // while Alt is held.
 inline constexpr LPARAM KF_ALTDOWN_BIT = LPARAM{1} << 29;
 
