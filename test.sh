@@ -15,3 +15,5 @@ ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600
 # The native loader's fuzz target after the tests: a fixed seed and count,
 # so that every run tries the same inputs.
 "$root/scripts/fuzz-native.sh" --runs 12000
+# The equation fuzz target, briefly.
+"$root/scripts/fuzz-equations.sh" 30

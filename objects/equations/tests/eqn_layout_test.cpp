@@ -1,0 +1,176 @@
+// Laid-out equations measured: extents, positions and widths by the
+// layout rules, in the synthetic metrics (every ASCII glyph half an em).
+#include <gtest/gtest.h>
+
+#include "objects/equations/eqn_format.h"
+#include "objects/equations/eqn_layout.h"
+#include "objects/equations/tests/eqn_test_support.h"
+#include "platform/draw/draw_context.h"
+#include "platform/fonts/char_width.h"
+
+namespace {
+
+using eqn_test::h;
+
+constexpr int kSize = 1000;  // the base size, so that percent * 10 is units
+
+class EqnLayoutTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Font_SetMetricsSource(MetricsSource::Synthetic);
+        base_.size = kSize;
+    }
+    void TearDown() override { Font_SetMetricsSource(MetricsSource::Fonts); }
+
+    // The first item of the equation's first line.
+    const EqnNode& layout(std::string_view script) {
+        EXPECT_EQ(Eqn_ParseScript(&pool_, h(script)), 0) << script;
+        Eqn_Layout(&pool_, base_, &extent_);
+        return item(0);
+    }
+    const EqnNode& item(int k) {
+        std::uint16_t n = pool_[pool_[pool_.root].child].child;
+        for (int i = 0; i < k && n != 0; ++i) n = pool_[n].next;
+        return pool_[n];
+    }
+    const EqnNode& node(std::uint16_t n) { return pool_[n]; }
+
+    EqnPool pool_;
+    CharShape base_;
+    EqnExtent extent_;
+};
+
+TEST_F(EqnLayoutTest, ASuperscriptSitsHalfASizeUpAtTwoThirdsSize) {
+    const EqnNode& x = layout("x^2_i");
+    const EqnNode& sup = node(x.upper);
+    const EqnNode& sub = node(x.lower);
+    EXPECT_EQ(sup.sizePct, 64);
+    EXPECT_EQ(sup.shiftY + sup.descent, 50);  // its lowest point
+    EXPECT_EQ(sub.shiftY + sub.ascent, 44);   // the subscript's highest point
+    EXPECT_EQ(x.ascent, 50 + 64);
+    // Both scripts start where the letter ends.
+    EXPECT_EQ(sup.shiftX, 500);
+    EXPECT_EQ(sub.shiftX, 500);
+    EXPECT_EQ(x.width, 500 + 320);
+}
+
+TEST_F(EqnLayoutTest, AFractionIsAsWideAsItsWiderPartPlusHalfASize) {
+    const EqnNode& f = layout("a over bcd");
+    EXPECT_EQ(f.type, kNodeOver);
+    EXPECT_EQ(f.width, 1500 + kSize / 2);
+    EXPECT_EQ(node(f.upper).shiftY + node(f.upper).descent, 55);
+    EXPECT_EQ(node(f.lower).shiftY + node(f.lower).ascent, 41);
+    EXPECT_EQ(f.ascent, 155);
+    EXPECT_EQ(f.descent, -59);
+    // The narrower part is centred over the wider one.
+    EXPECT_EQ(node(f.upper).shiftX - node(f.lower).shiftX, 500);
+    // The bar: 35 % of the size above the baseline, from size / 16 on.
+    HDC rec = L20_DcCreateRecording(400, 400, 1800);
+    Eqn_Draw(rec, pool_, base_, 0, 0);
+    const int baseline = extent_.baseline;
+    bool bar = false;
+    for (const std::string& line : L20_DcLog(rec))
+        if (line.rfind("FillRect", 0) == 0 &&
+            line.find(" " + std::to_string(kSize / 16 + f.shiftX) + " " +
+                      std::to_string(baseline - 350 - 41 / 2)) != std::string::npos)
+            bar = true;
+    EXPECT_TRUE(bar);
+    L20_DcDestroy(rec);
+}
+
+TEST_F(EqnLayoutTest, LeftAndRightTakeTheExtentsOfWhatTheyEnclose) {
+    layout("LEFT ( a over b RIGHT )");
+    const EqnNode& left = item(0);
+    const EqnNode& right = item(2);
+    EXPECT_EQ(left.type, kNodeLeft);
+    EXPECT_EQ(left.ascent, 155);
+    EXPECT_EQ(left.descent, -59);
+    EXPECT_EQ(right.ascent, 155);
+    EXPECT_EQ(right.descent, -59);
+    EXPECT_EQ(extent_.height, (155 + 59) * kSize / 100);
+    EXPECT_EQ(extent_.baseline, 155 * kSize / 100);
+}
+
+TEST_F(EqnLayoutTest, EqalignLinesAlignAtTheirColumnMarks) {
+    layout("a & = b # ccc & = d # ee & = fffff");
+    std::vector<std::int32_t> marks;
+    std::vector<std::int32_t> firstEnds;
+    // The script's own lines are the rows of the top EQALIGN.
+    for (std::uint16_t row = pool_[pool_.root].child; row != 0; row = pool_[row].next) {
+        const EqnNode& first = pool_[pool_[row].child];
+        const EqnNode& mark = pool_[first.next];
+        ASSERT_EQ(mark.type, kNodeColumnMark);
+        marks.push_back(mark.shiftX);
+        firstEnds.push_back(first.shiftX + first.width);
+    }
+    ASSERT_EQ(marks.size(), 3u);
+    EXPECT_EQ(marks[0], marks[1]);
+    EXPECT_EQ(marks[1], marks[2]);
+    // The parts before the mark are right-aligned.
+    EXPECT_EQ(firstEnds[0], firstEnds[1]);
+    EXPECT_EQ(firstEnds[1], firstEnds[2]);
+}
+
+TEST_F(EqnLayoutTest, AnIntegralWithLimitsIsWiderByItsWiderLimit) {
+    const EqnNode& bare = layout("INT f");
+    const std::int32_t sign = bare.width;
+    const EqnNode& both = layout("INT _0 ^{abc} f");
+    EXPECT_EQ(both.type, kNodeIntegral);
+    // The group {abc} starts with the spacing of a list's first item.
+    EXPECT_EQ(node(both.upper).width, 3 * 320 + 4 * 320 / 18);
+    EXPECT_EQ(both.width, sign + node(both.upper).width);
+    EXPECT_EQ(both.ascent, 100 + 64);  // above the sign's own 140
+    EXPECT_EQ(node(both.upper).shiftY + node(both.upper).descent, 100);
+    EXPECT_EQ(node(both.lower).shiftY + node(both.lower).ascent, 0);
+}
+
+TEST_F(EqnLayoutTest, PilesStackRowsASizeAndAGapApart) {
+    const EqnNode& p = layout("pile{a#b}");
+    const EqnNode& first = node(p.child);
+    const EqnNode& second = node(first.next);
+    EXPECT_EQ(first.shiftY - second.shiftY, 120);
+    // Two rows: the baseline lies half a size below the upper row's.
+    EXPECT_EQ(first.shiftY, 50);
+    const EqnNode& three = layout("pile{a#b#c}");
+    EXPECT_EQ(node(node(three.child).next).shiftY, 0);  // the middle row
+}
+
+TEST_F(EqnLayoutTest, BigOperatorLimitsAreCentredAndARootAddsHalfASize) {
+    const EqnNode& sum = layout("SUM from {i=0} to n");
+    const EqnNode& from = node(sum.lower);
+    EXPECT_EQ(sum.width, std::max(from.width, sum.width));
+    EXPECT_EQ(from.shiftX, (sum.width - from.width) / 2);
+    // The upper limit stands on the operator, the lower hangs below it.
+    EXPECT_EQ(node(sum.upper).shiftY + node(sum.upper).descent, 100);
+    EXPECT_EQ(node(sum.lower).shiftY + node(sum.lower).ascent, 0);
+    const EqnNode& root = layout("sqrt x");
+    // The radicand is a list: its first item takes the opening space.
+    EXPECT_EQ(root.width, 4 * 500 / 18 + 500 + kSize / 2);
+    EXPECT_EQ(root.ascent, 110);
+}
+
+TEST_F(EqnLayoutTest, ScaleSetsTheSizeOfWhatFollows) {
+    layout("SCALE 50 x");
+    EXPECT_EQ(item(1).width, 250);
+    layout("SCALE 150 x");
+    EXPECT_EQ(item(1).width, 500);
+}
+
+TEST_F(EqnLayoutTest, FormattedEquationsAreKeptPerScriptAndShape) {
+    Eqn_ClearCache();
+    EqnFormatted a = Eqn_FormatScript(h("x over y"), base_);
+    EqnFormatted again = Eqn_FormatScript(h("x over y"), base_);
+    EXPECT_EQ(a.tree.get(), again.tree.get());
+    CharShape bigger = base_;
+    bigger.size = 2 * kSize;
+    EqnFormatted other = Eqn_FormatScript(h("x over y"), bigger);
+    EXPECT_NE(a.tree.get(), other.tree.get());
+    EXPECT_EQ(other.extent.width, 2 * a.extent.width);
+    EXPECT_EQ(Eqn_CacheCount(), 2u);
+    EqnFormatted bad = Eqn_FormatScript(h("x over"), base_);
+    EXPECT_EQ(bad.error, kEqnErrNoItem);
+    EXPECT_EQ(bad.tree, nullptr);
+    Eqn_ClearCache();
+}
+
+}  // namespace
