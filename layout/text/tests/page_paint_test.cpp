@@ -17,6 +17,7 @@
 #include "layout/text/view_geometry.h"
 #include "model/objects/float_obj.h"
 #include "platform/charcode/convert.h"
+#include "platform/draw/tests/picture_compare.h"
 #include "platform/fonts/font_catalog.h"
 #include "platform/tests/test_support.h"
 #include "platform/ui/window.h"
@@ -344,37 +345,9 @@ TEST_F(GoldenPageTest, TwoColumnPageMatchesItsPicture) {
     ASSERT_EQ(gh, h);
     // Anti-aliased edges may differ a little between font builds: a pixel
     // counts as different past 64 in a channel, and at most 0.5 % may.
-    std::size_t differing = 0, inked = 0;
-    for (std::size_t i = 0; i < drawn.size(); ++i) {
-        if (drawn[i] != 0xFFFFFF) ++inked;
-        for (int shift : {0, 8, 16}) {
-            const int a = static_cast<int>((drawn[i] >> shift) & 0xFF);
-            const int b = static_cast<int>((golden[i] >> shift) & 0xFF);
-            if (std::abs(a - b) > 64) {
-                ++differing;
-                break;
-            }
-        }
-    }
-    EXPECT_GT(inked, 500u);  // the page is not blank
-    EXPECT_LE(differing, drawn.size() / 200) << differing << " pixels differ";
-}
-
-// How dark each 10 x 10 block of a picture is, 0 (white) to 255.
-std::vector<int> blockInk(const std::vector<std::uint32_t>& pixels, int w, int h) {
-    std::vector<int> blocks;
-    for (int by = 0; by + 10 <= h; by += 10)
-        for (int bx = 0; bx + 10 <= w; bx += 10) {
-            int ink = 0;
-            for (int y = by; y < by + 10; ++y)
-                for (int x = bx; x < bx + 10; ++x) {
-                    const std::uint32_t p = pixels[static_cast<std::size_t>(y * w + x)];
-                    ink += 255 -
-                           static_cast<int>(((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3);
-                }
-            blocks.push_back(ink / 100);
-        }
-    return blocks;
+    const test::PixelComparison cmp = test::comparePixels(drawn, golden);
+    EXPECT_GT(cmp.inked, 500u);  // the page is not blank
+    EXPECT_LE(cmp.differing, drawn.size() / 200) << cmp.differing << " pixels differ";
 }
 
 TEST_F(GoldenPageTest, TheSamePageInAPdfFileReadsBackAsThePicture) {
@@ -398,19 +371,9 @@ TEST_F(GoldenPageTest, TheSamePageInAPdfFileReadsBackAsThePicture) {
     ASSERT_EQ(Dc_ReadPictureFile(goldenPath("two_column_page.png"), &golden, &gw, &gh), 1);
     ASSERT_EQ(w, gw);
     ASSERT_EQ(h, gh);
-    // Two renderers shape glyph edges differently: compare how much ink
-    // each 10-pixel block holds, which moves when anything is misplaced.
-    const std::vector<int> a = blockInk(read, w, h);
-    const std::vector<int> b = blockInk(golden, gw, gh);
-    int inked = 0, differing = 0, worst = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (b[i] > 8) ++inked;
-        const int d = std::abs(a[i] - b[i]);
-        worst = std::max(worst, d);
-        if (d > 20) ++differing;
-    }
-    EXPECT_GT(inked, 40);
-    EXPECT_LE(differing, 3) << "worst block differs by " << worst;
+    const test::BlockComparison cmp = test::compareBlocks(read, golden, w, h);
+    EXPECT_GT(cmp.inked, 40);
+    EXPECT_LE(cmp.differing, 3) << "worst block differs by " << cmp.worst;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "objects/equations/eqn_format.h"
 #include "objects/equations/tests/eqn_test_support.h"
 #include "platform/draw/draw_context.h"
+#include "platform/draw/tests/picture_compare.h"
 #include "platform/fonts/char_width.h"
 #include "platform/fonts/font_catalog.h"
 #include "platform/tests/test_support.h"
@@ -89,36 +90,6 @@ std::string goldenPath() {
     return std::string(JW_EQN_GOLDEN_DIR) + "/equations_page.png";
 }
 
-int differingPixels(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
-    int differing = 0;
-    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
-        for (int shift : {0, 8, 16}) {
-            const int x = static_cast<int>((a[i] >> shift) & 0xFF);
-            const int y = static_cast<int>((b[i] >> shift) & 0xFF);
-            if (std::abs(x - y) > 64) {
-                ++differing;
-                break;
-            }
-        }
-    return differing;
-}
-
-std::vector<int> blockInk(const std::vector<std::uint32_t>& pixels, int w, int h) {
-    std::vector<int> blocks;
-    for (int by = 0; by + 10 <= h; by += 10)
-        for (int bx = 0; bx + 10 <= w; bx += 10) {
-            int ink = 0;
-            for (int y = by; y < by + 10; ++y)
-                for (int x = bx; x < bx + 10; ++x) {
-                    const std::uint32_t p = pixels[static_cast<std::size_t>(y * w + x)];
-                    ink += 255 -
-                           static_cast<int>(((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3);
-                }
-            blocks.push_back(ink / 100);
-        }
-    return blocks;
-}
-
 TEST(EqnPictureTest, APageOfEquationsMatchesItsPicture) {
     HDC image = L20_DcCreateMem(kWidthPx, kHeightPx, kDpi);
     ASSERT_NE(image, nullptr);
@@ -135,11 +106,9 @@ TEST(EqnPictureTest, APageOfEquationsMatchesItsPicture) {
     ASSERT_EQ(Dc_ReadPictureFile(goldenPath(), &golden, &gw, &gh), 1);
     ASSERT_EQ(gw, w);
     ASSERT_EQ(gh, hgt);
-    std::size_t inked = 0;
-    for (std::uint32_t p : drawn)
-        if (p != 0xFFFFFF) ++inked;
-    EXPECT_GT(inked, 3000u);
-    EXPECT_LE(differingPixels(drawn, golden), static_cast<int>(drawn.size() / 200));
+    const test::PixelComparison cmp = test::comparePixels(drawn, golden);
+    EXPECT_GT(cmp.inked, 3000u);
+    EXPECT_LE(cmp.differing, drawn.size() / 200);
 }
 
 TEST(EqnPictureTest, TheSamePageInAPdfFileReadsBackAsThePicture) {
@@ -157,15 +126,9 @@ TEST(EqnPictureTest, TheSamePageInAPdfFileReadsBackAsThePicture) {
     ASSERT_EQ(Dc_ReadPictureFile(goldenPath(), &golden, &gw, &gh), 1);
     ASSERT_EQ(w, gw);
     ASSERT_EQ(hgt, gh);
-    const std::vector<int> a = blockInk(read, w, hgt);
-    const std::vector<int> b = blockInk(golden, gw, gh);
-    int inked = 0, differing = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (b[i] > 8) ++inked;
-        if (std::abs(a[i] - b[i]) > 20) ++differing;
-    }
-    EXPECT_GT(inked, 100);
-    EXPECT_LE(differing, 4);
+    const test::BlockComparison cmp = test::compareBlocks(read, golden, w, hgt);
+    EXPECT_GT(cmp.inked, 100);
+    EXPECT_LE(cmp.differing, 4);
 }
 
 // A 24-bit BMP of 0x00RRGGBB pixels, which the drawing context reads.
