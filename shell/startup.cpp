@@ -12,6 +12,7 @@
 #include "dialogs/file_dialogs.h"
 #include "dialogs/help_boxes.h"
 #include "dialogs/system_options.h"
+#include "dialogs/object_dialogs.h"
 #include "files/actions/file_actions.h"
 #include "files/actions/file_params.h"
 #include "files/actions/shell_link.h"
@@ -19,6 +20,7 @@
 #include "files/open_dispatch.h"
 #include "interop/automation.h"
 #include "interop/external_apps.h"
+#include "objects/drawing/picture_install.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/edit_seams.h"
 #include "layout/edit/edit_window.h"
@@ -432,6 +434,7 @@ void App_InstallModelHooks() {
     App_InstallCommandHandlers();
     Files_InstallModelHooks();
     App_InstallTables();
+    Pic_Install();
 }
 
 namespace {
@@ -450,6 +453,7 @@ ConfigFileSettings g_configFileSettings;
 void App_InstallFileActions() {
     FileCmd_InstallHandlers();
     Dlg_InstallFileDialogs();
+    Dlg_InstallObjectDialogs();
     Mru_InstallRecentFiles();
     g_fileSettings.install(&g_configFileSettings);
     MainWnd_InstallFileHooks();

@@ -13,6 +13,7 @@
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
+#include "objects/drawing/picture_data.h"
 #include "objects/drawing/picture_files.h"
 #include "objects/tables/table_check.h"
 #include "platform/errors.h"
@@ -413,6 +414,8 @@ int writePicture300(const FloatObj& obj) {
     for (int k = 0; k < 4; ++k)
         b[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(length >> (8 * k));
     Out_Bytes(b.data(), b.size());
+    // The trailer writes the file of an embedded picture.
+    Pic_CopyControlData(&obj, nullptr, PicCopy::kWrite);
     if (linked) {
         Out_U32(kHyperlinkRecordBytes);
         std::vector<std::byte> link = obj.pic.link;
@@ -466,6 +469,8 @@ int readPicture300(FloatObj* obj) {
     // Names are used as zero-ended texts; the other kinds' bytes are raw.
     if (obj->pic.source <= kPicEmbedded) b[kPicName + kPicNameBytes - 1] = 0;
     obj->fileHead = b;
+    // An embedded picture waits for its file from the trailer.
+    Pic_CopyControlData(obj, obj, PicCopy::kRead);
     if (length > In_Remaining()) return DocFile_Damaged();
     if (length >= 4u + kHyperlinkRecordBytes) {
         const std::uint32_t marker = In_U32();

@@ -20,6 +20,7 @@
 #include "model/shape_format.h"
 #include "model/styles.h"
 #include "model/text_edit.h"
+#include "objects/drawing/picture_data.h"
 #include "platform/busy.h"
 #include "platform/charcode/code_library.h"
 #include "platform/errors.h"
@@ -412,7 +413,11 @@ int DocFile_Load(const std::string& path, std::int32_t flags) {
     if (run.kind == kLoadOpen) Native_DeleteBlockStash();
     run.snapshot.take();
 
+    Pic_ClearFileList();
     bool ok = readAll(run);
+    // Embedded pictures whose names no block of this file renewed keep no
+    // name: a name read from a file never names a file of ours.
+    const int unfilled = Pic_ForgetUnfilledNames();
     const bool locked = ok && g_file.pwdWord && g_file.silent;
     if (!ok) {
         if (!g_file.cancelled) raiseLoadErrors();
@@ -420,6 +425,8 @@ int DocFile_Load(const std::string& path, std::int32_t flags) {
     } else if (!locked) {
         run.snapshot.drop();
         reportMissingFonts();
+        if (unfilled > 0 && !g_file.partial && !g_file.silent && run.kind != kLoadStyles)
+            L20_SetError(kErrPicturesNoData);
         if (run.kind != kLoadStyles) {
             join(run);
             // After the join: the fresh document's head took the first read

@@ -15,6 +15,7 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
+#include "objects/drawing/picture_data.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -156,6 +157,21 @@ void writeBlock(std::uint32_t id, const std::vector<std::uint8_t>& bytes) {
     Out_Bytes(bytes.data(), bytes.size());
 }
 
+constexpr std::uint32_t kEmbeddedHeadBytes = 32;
+
+bool writeEmbeddedBlock(std::span<const std::uint8_t> name16, std::span<const std::uint8_t> bytes) {
+    if (bytes.size() > 0xFFFFFFFFu - kEmbeddedHeadBytes) {
+        L20_SetError(kErrBlockTooLarge);
+        return false;
+    }
+    Out_U32(kBlockEmbeddedPictures);
+    Out_U32(kEmbeddedHeadBytes + static_cast<std::uint32_t>(bytes.size()));
+    Out_Bytes(name16.data(), name16.size());
+    Out_Zeros(kEmbeddedHeadBytes - name16.size());
+    Out_Bytes(bytes.data(), bytes.size());
+    return Out_Ok();
+}
+
 }  // namespace
 
 // --- Writing ---------------------------------------------------------------------------------
@@ -173,6 +189,7 @@ int DocFile_WriteTrailer(int kindAndFlags) {
     if (kind != 2) {
         // Blocks whose owners this program lacks travel through the stash
         // in their places.
+        if (!Pic_WriteEmbeddedFiles(writeEmbeddedBlock)) return 0;
         for (const std::uint32_t id :
              {kBlockEmbeddedPictures, kBlockHyperlinks, kBlockOle, kBlockSlides})
             for (const Block& b : stash)
@@ -221,6 +238,13 @@ bool readList(int kind, std::vector<Block>* stash) {
         if (id == kBlockPageBackground) {
             if (kind != 1 && !readBackground(b.bytes)) return false;
             continue;
+        }
+        if (id == kBlockEmbeddedPictures) {
+            bool taken = false;
+            if (!Pic_ReadEmbeddedFile(b.bytes, &taken)) return false;
+            // A block no picture took is kept as it was: a drawing's fill
+            // pictures travel in such blocks.
+            if (taken) continue;
         }
         stash->push_back(std::move(b));
     }

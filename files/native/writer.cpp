@@ -22,6 +22,7 @@
 #include "model/document.h"
 #include "model/seams.h"
 #include "model/text_edit.h"
+#include "objects/drawing/picture_data.h"
 #include "platform/busy.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -201,6 +202,8 @@ int DocFile_Write(const std::string& path, int kindAndFlags, int sig, OutputOpen
     L20_BusyBeginWait(1);
     g_file = NativeFile{};
     g_file.path = path;
+    Pic_ClearFileList();
+    Pic_TakeMissingAtSave();
     if (kind != kWriteStyles) buildFontMap(first, last);
     bool ok = open == OutputOpen::kYes || Out_OpenFile(path);
     if (ok) {
@@ -228,7 +231,13 @@ int DocFile_Write(const std::string& path, int kindAndFlags, int sig, OutputOpen
         g_docInfo->saved = saved;
     }
     L20_BusyEnd();
-    return ok && L20_GetError() == 0 ? 1 : 0;
+    Pic_ClearFileList();
+    const bool written = ok && L20_GetError() == 0;
+    // Pictures whose temporary files were gone lost only themselves; the
+    // document is saved and the user told.
+    if (const int missing = Pic_TakeMissingAtSave(); written && missing > 0)
+        Pic_ReportMissingFiles(missing);
+    return written ? 1 : 0;
 }
 
 // --- Safe saving -----------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "model/scrap.h"
 #include "model/seams.h"
 #include "model/text_edit.h"
+#include "objects/drawing/picture_install.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -43,6 +44,8 @@ void setUpOnce() {
     Scrap_Init("");
     for (int g = 0; g < kFontGroups; ++g) L20_SetFontTable(g, {"FaceA", "FaceB", "FaceC"});
     Files_InstallModelHooks();
+    // Pictures read get temporary files, which their freeing deletes.
+    Pic_InstallModelHooks();
     g_fileQuestions.install(&g_corpusPassword);
     g_input = L20_GetDir(kDirTemp) + "fuzz-input.jwd";
 }

@@ -8,6 +8,7 @@
 #include "files/native/trailer.h"
 #include "files/native/writer.h"
 #include "model/attr_pool.h"
+#include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
@@ -15,6 +16,9 @@
 #include "model/seams.h"
 #include "model/shape_format.h"
 #include "model/text_edit.h"
+#include "objects/drawing/picture_install.h"
+#include "objects/drawing/picture_tail.h"
+#include "objects/drawing/picture_temp.h"
 #include "platform/font_table.h"
 #include "platform/stream/byte_stream.h"
 
@@ -80,6 +84,52 @@ bool writeProtectedTextSeed(const std::string& path) {
     return ok != 0;
 }
 
+// A GIF of one pixel and a metafile of one rectangle: the smallest
+// pictures of the two kinds of readers.
+const unsigned char kGif[] = {'G', 'I',  'F', '8', '9', 'a', 1, 0,   1, 0, 0x80, 0,
+                              0,   0xff, 0,   0,   0,   0,   0, ',', 0, 0, 0,    0,
+                              1,   0,    1,   0,   0,   2,   2, 'D', 1, 0, ';'};
+const unsigned char kWmf[] = {1,    0, 9,  0, 0,  3, 0,    0, 0,   0, 1,   0, 0, 0, 0, 0,
+                              0,    0, 5,  0, 0,  0, 0x0C, 2, 100, 0, 100, 0, 7, 0, 0, 0,
+                              0x1B, 4, 90, 0, 90, 0, 10,   0, 10,  0, 3,   0, 0, 0, 0, 0};
+
+void picture(Paragraph* p, std::int32_t source, const std::string& name,
+             std::span<const unsigned char> bytes, std::int32_t captionPos) {
+    Caret_SetPos(p, p->length - 1);
+    Ctrl_InsertAtCaret(11);
+    FloatObj* pic = Ctrl_Obj(Para_Text(p) + p->length - 1 - Ctrl_UnitLength(11));
+    if (!pic) return;
+    pic->pic.source = source;
+    pic->anchor = kAnchorPara;
+    pic->captionPos = captionPos;
+    pic->geom.innerWidth = 1800;
+    pic->geom.innerHeight = 900;
+    std::string made = name;
+    if (source == kPicEmbedded)
+        Pic_BytesToTempFile(
+            &made, TempExt::kFromSource, name,
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    Pic_SetSourceName(pic, made);
+    Pic_SetNatural(pic, 15, 15);
+    if (pic->text) text(pic->text, u"Caption");
+    Ctrl_ObjUpdateOuterSize(pic);
+}
+
+// Embedded pictures of both readers, with captions, and a linked one.
+bool writePicturesSeed(const std::string& path) {
+    Document* doc = Doc_Create(nullptr, nullptr);
+    Doc_SetCurrent(doc);
+    Paragraph* p = g_docInfo->body;
+    text(p, u"Pictures: ");
+    picture(p, kPicEmbedded, "one.gif", kGif, 0);
+    picture(p, kPicEmbedded, "rect.wmf", kWmf, 6);
+    picture(p, kPicLinked, "missing.png", {}, 1);
+    DocFile_SaveOptions().compress = false;
+    const int ok = DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 1);
+    Doc_Destroy(doc);
+    return ok != 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,6 +176,11 @@ int main(int argc, char** argv) {
     Doc_Destroy(doc);
     if (!writeProtectedTextSeed(dir + "doc300-password-text.jwd")) {
         std::fprintf(stderr, "could not write doc300-password-text.jwd\n");
+        ++failed;
+    }
+    Pic_InstallModelHooks();
+    if (!writePicturesSeed(dir + "doc300-pictures.jwd")) {
+        std::fprintf(stderr, "could not write doc300-pictures.jwd\n");
         ++failed;
     }
     if (!writeFacesSeed(dir + "doc300-faces.jwd")) {

@@ -1,0 +1,110 @@
+// The picture file dialog and the picture adapter driven through their
+// control ids: the picture types, the embed box, the save form.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "dialogs/file_dialog_library.h"
+#include "dialogs/object_dialogs.h"
+#include "dialogs/picture_file_dialog.h"
+#include "objects/drawing/picture_actions.h"
+#include "platform/ini_access.h"
+#include "platform/ui/dialogs/tests/dialog_test_support.h"
+
+namespace {
+
+using namespace dlgtest;
+namespace fs = std::filesystem;
+
+class PictureDialogsTest : public DialogTest {
+  protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        ASSERT_NE(L20_LoadResModule(), nullptr);
+        Res_SetLanguage(ResLanguage::English);
+        folder_ = home_.path("pictures") + "/";
+        fs::create_directories(folder_);
+        std::ofstream(folder_ + "photo.png") << "png";
+        std::ofstream(folder_ + "scan.pcx") << "pcx";
+    }
+    std::string folder_;
+};
+
+// Choosing a file with the embed box checked makes the picture embedded;
+// the twenty-one types list every picture pattern, then all files.
+TEST_F(PictureDialogsTest, InsertingAskForTheFileAndWhetherToEmbedIt) {
+    int types = 0;
+    bool embedShown = false, linkedHidden = false;
+    std::string first;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        types = d.itemCount(kFdKinds);
+        first = d.itemText(kFdKinds, 0);
+        embedShown = d.visible(kPicEmbedBox);
+        linkedHidden = !d.visible(11001) && !d.visible(11006);
+        EXPECT_TRUE(d.setCheck(kPicEmbedBox, 1));
+        EXPECT_TRUE(d.type(kFdFileName, folder_ + "photo.png"));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    PictureRecord rec;
+    EXPECT_EQ(DlgObjProp_RunForPicture(&rec, 1), 1);
+    EXPECT_EQ(rec.kind, kPicEmbedded);
+    EXPECT_EQ(std::string(rec.path), folder_ + "photo.png");
+    EXPECT_EQ(types, 21);
+    EXPECT_EQ(first, "All pictures");
+    EXPECT_TRUE(embedShown);
+    EXPECT_TRUE(linkedHidden);
+
+    // Without the box the picture stays linked; a cancelled dialog answers 2.
+    L20_SetDialogHook([&](DialogDriver& d) {
+        EXPECT_EQ(d.checkState(kPicEmbedBox), 0);
+        EXPECT_TRUE(d.type(kFdFileName, folder_ + "scan.pcx"));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    rec = PictureRecord{};
+    EXPECT_EQ(DlgObjProp_RunForPicture(&rec, 1), 1);
+    EXPECT_EQ(rec.kind, kPicLinked);
+    L20_SetDialogHook([&](DialogDriver& d) { EXPECT_TRUE(d.click(IDCANCEL)); });
+    EXPECT_EQ(DlgObjProp_RunForPicture(&rec, 1), 2);
+}
+
+// A start name ending in .BMP shows the BMP type first; .TIF matches no
+// label ("TIFF" is not "TIF") and the last choice stays.
+TEST_F(PictureDialogsTest, TheStartNameChoosesTheTypeShownFirst) {
+    std::string shown;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        shown = d.itemText(kFdKinds, d.selection(kFdKinds));
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    char path[260] = {};
+    std::int32_t kind = 0;
+    DlgUtil_AskPictureFile(nullptr, path, (folder_ + "old.bmp").c_str(), &kind, 1);
+    EXPECT_EQ(shown, "BMP");
+    DlgUtil_AskPictureFile(nullptr, path, (folder_ + "old.TIF").c_str(), &kind, 1);
+    EXPECT_EQ(shown, "BMP");
+    EXPECT_EQ(kind, 0);
+}
+
+// Saving without a name shows nothing; saving a picture offers its own
+// format only and proposes noname01 with it.
+TEST_F(PictureDialogsTest, SavingOffersThePicturesOwnFormat) {
+    int shown = 0;
+    std::string type, proposal;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        ++shown;
+        type = d.itemText(kFdKinds, 0);
+        proposal = d.text(kFdFileName);
+        EXPECT_FALSE(d.visible(kPicEmbedBox));
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    char path[260] = {};
+    std::int32_t kind = 0;
+    EXPECT_EQ(DlgUtil_AskPictureFile(nullptr, path, nullptr, &kind, 0), 0);
+    EXPECT_EQ(shown, 0);
+    DlgUtil_AskPictureFile(nullptr, path, (folder_ + "scan.gif").c_str(), &kind, 0);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(type, "GIF");
+    EXPECT_EQ(proposal, "noname01.GIF");
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+#include "objects/drawing/picture_actions.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "commands/action_table.h"
+#include "commands/dispatcher.h"
+#include "model/action_phase.h"
+#include "model/control_codes.h"
+#include "model/controls.h"
+#include "model/ctrl_data.h"
+#include "model/document.h"
+#include "model/seams.h"
+#include "model/subtext.h"
+#include "model/text_edit.h"
+#include "objects/drawing/box_draw.h"
+#include "objects/drawing/picture_dialog_link.h"
+#include "objects/drawing/picture_tail.h"
+#include "objects/drawing/picture_temp.h"
+#include "platform/error_codes.h"
+#include "platform/errors.h"
+#include "platform/picture/picture.h"
+
+namespace {
+
+constexpr std::int32_t kNewPictureMargin = 213;
+constexpr std::int32_t kRoomGap = 71;
+constexpr std::int32_t kLeastRoom = 1800;
+
+std::int32_t marginSum(const std::int32_t (&m)[4], int first) {
+    return m[first] + m[first + 1];
+}
+
+// The largest size a new picture may take where it will stand.
+void roomFor(const PictureRecord& r, std::int32_t* width, std::int32_t* height) {
+    const std::int32_t column =
+        g_pageGeom && g_pageGeom->columnWidth > 0 ? g_pageGeom->columnWidth : 9000;
+    const std::int32_t body =
+        g_pageGeom && g_pageGeom->pageHeight > 0 ? g_pageGeom->pageHeight : 13000;
+    std::int32_t w = column, h = body;
+    if (r.anchor == kAnchorPara || r.anchor == kAnchorPage) w = column - std::max(0, r.xOffset);
+    if (r.anchor == kAnchorPage) h = body - std::max(0, r.yOffset);
+    const std::int32_t hMargins = marginSum(r.outerMargins, 0) + marginSum(r.innerMargins, 0);
+    const std::int32_t vMargins = marginSum(r.outerMargins, 2) + marginSum(r.innerMargins, 2);
+    *width = std::max(kLeastRoom, w - hMargins - kRoomGap);
+    *height = std::max(kLeastRoom, h - vMargins - kRoomGap);
+}
+
+PictureRecord* record() {
+    return static_cast<PictureRecord*>(Cmd_GetParam());
+}
+
+void insertPicture() {
+    PictureRecord* rec = record();
+    const int flags = Cmd_GetFlags();
+    if (!rec) return;
+    if (flags & kPhaseDefaults) Pic_RecordDefaults(rec);
+    if (flags & kPhaseDialog) {
+        const int answer = g_pictureDialogs->insertPicture(rec);
+        if (answer == 2 || (answer < 0 && rec->path[0] == 0)) {
+            Cmd_SetResult(answer == 2 ? 2 : 0);
+            if (answer < 0) L20_SetError(kErrFeatureUnavailable);
+            return;
+        }
+    }
+    if (flags & kPhasePerform) Cmd_SetResult(Pic_CreateAtCaret(*rec) ? 1 : 0);
+}
+
+std::string pathOf(const PictureRecord& r) {
+    return std::string(r.path, strnlen(r.path, sizeof r.path));
+}
+
+// The picture's own data: its file copied to a temporary file when it is
+// embedded, its name when it is linked.
+bool attachFile(FloatObj* obj, const PictureRecord& r, const std::string& found) {
+    obj->pic.source = r.kind == kPicEmbedded ? kPicEmbedded : kPicLinked;
+    if (obj->pic.source == kPicLinked) {
+        if (!Pic_SetSourceName(obj, pathOf(r))) {
+            L20_SetErrorStr(kErrNoSuchFile, pathOf(r));
+            return false;
+        }
+        return true;
+    }
+    std::string name;
+    if (!Pic_CopyToTempFile(&name, TempExt::kFromContents, found, found)) return false;
+    Pic_SetSourceName(obj, name);
+    return true;
+}
+
+}  // namespace
+
+void Pic_RecordDefaults(PictureRecord* r) {
+    *r = PictureRecord{};
+    const bool body = g_curDoc && Doc_InBodyText();
+    r->anchor = body ? kAnchorPara : kAnchorChar;
+    r->flow = body ? kFlowBeside : kFlowBlock;
+    for (std::int32_t& m : r->outerMargins) m = kNewPictureMargin;
+    r->kind = kPicLinked;
+    r->naturalSize = 1;
+    r->keepSpacing = 1;
+}
+
+void Pic_DefaultSize(const PictureRecord& r, std::int32_t naturalW, std::int32_t naturalH,
+                     std::int32_t* width, std::int32_t* height) {
+    std::int32_t roomW = 0, roomH = 0;
+    roomFor(r, &roomW, &roomH);
+    std::int64_t w = std::max(1, naturalW), h = std::max(1, naturalH);
+    // Wider than the room: scaled down to it, proportions kept (in
+    // thousandths, as the ratio is kept).
+    if (w > roomW) {
+        const std::int64_t ratio = roomW * 1000 / w;
+        w = roomW;
+        h = std::max<std::int64_t>(1, h * ratio / 1000);
+    }
+    if (h > roomH) {
+        const std::int64_t ratio = roomH * 1000 / h;
+        h = roomH;
+        w = std::max<std::int64_t>(1, w * ratio / 1000);
+    }
+    *width = static_cast<std::int32_t>(w);
+    *height = static_cast<std::int32_t>(h);
+}
+
+FloatObj* Pic_CreateAtCaret(const PictureRecord& r) {
+    if (!Doc_RequireCurrent()) return nullptr;
+    const std::string name = pathOf(r);
+    const std::string found = Pic_FindLinkedFile(name);
+    if (found.empty()) {
+        L20_SetErrorStr(kErrNoSuchFile, name);
+        return nullptr;
+    }
+    std::int32_t naturalW = 0, naturalH = 0;
+    if (!L20_PicMeasure(found, &naturalW, &naturalH)) return nullptr;
+    Paragraph* para = g_caret->para;
+    const std::int32_t at = g_caret->index;
+    if (!Ctrl_InsertAtCaret(kCtrlImage)) return nullptr;
+    HChar* unit = Para_Text(para) + at;
+    FloatObj* obj = Ctrl_Obj(unit);
+    if (!obj) return nullptr;
+    Pic_Head(obj);
+    if (!attachFile(obj, r, found)) {
+        // The control goes again; nothing of the picture stays.
+        Para_FreeAndRemove(para, at, at + Ctrl_UnitLength(kCtrlImage), 0);
+        return nullptr;
+    }
+    obj->anchor = Doc_InBodyText() ? r.anchor : kAnchorChar;
+    obj->flow = r.flow;
+    obj->xOffset = obj->anchor == kAnchorChar ? 0 : r.xOffset;
+    obj->yOffset = obj->anchor == kAnchorChar ? 0 : r.yOffset;
+    obj->captionPos = std::clamp(r.captionPos, 0, 8);
+    obj->keepSpacing = r.keepSpacing;
+    obj->flags = r.border ? kPicBorder : 0;
+    ObjGeom& g = obj->geom;
+    g.outerLeft = r.outerMargins[0];
+    g.outerRight = r.outerMargins[1];
+    g.outerTop = r.outerMargins[2];
+    g.outerBottom = r.outerMargins[3];
+    g.innerLeft = r.innerMargins[0];
+    g.innerRight = r.innerMargins[1];
+    g.innerTop = r.innerMargins[2];
+    g.innerBottom = r.innerMargins[3];
+    if (r.naturalSize || r.innerWidth <= 0 || r.innerHeight <= 0)
+        Pic_DefaultSize(r, naturalW, naturalH, &g.innerWidth, &g.innerHeight);
+    else {
+        g.innerWidth = r.innerWidth;
+        g.innerHeight = r.innerHeight;
+    }
+    Pic_SetNatural(obj, naturalW, naturalH);
+    Pic_SetLook(obj, r.brightness, r.contrast, r.effect);
+    obj->page = -1;
+    if (obj->text) Layout_ReflowParaList(obj->text, std::max(1, g.innerWidth), 0);
+    Ctrl_ObjUpdateTextHeight(obj);
+    Ctrl_ObjUpdateOuterSize(obj);
+    Ctrl_RescanAll();
+    Caret_SetPos(para, at + Ctrl_UnitLength(kCtrlImage));
+    Layout_ReflowPara(para, 0);
+    Layout_MarkDirty(para, 0);
+    View_Invalidate(kRedrawFull, nullptr, 0);
+    Edit_SetModified();
+    return obj;
+}
+
+void Pic_InstallActions() {
+    Cmd_InstallHandler(kActInsertPicture, &insertPicture, sizeof(PictureRecord));
+}

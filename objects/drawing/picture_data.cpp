@@ -1,0 +1,195 @@
+#include "objects/drawing/picture_data.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+#include "model/controls.h"
+#include "model/ctrl_data.h"
+#include "model/document.h"
+#include "model/walker.h"
+#include "objects/drawing/picture_tail.h"
+#include "objects/drawing/picture_temp.h"
+#include "platform/busy.h"
+#include "platform/error_codes.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/resources/res_ids.h"
+#include "platform/resources/res_module.h"
+
+namespace {
+
+constexpr std::size_t kBlockHeadBytes = 32;
+constexpr int kTextMissingFiles = RES_TEXT(5754);
+
+std::vector<FloatObj*> g_fileList;
+int g_missingAtSave = 0;
+
+bool carriesFile(const FloatObj* obj) {
+    return Pic_IsPicture(obj) && (obj->pic.source == kPicOle || obj->pic.source == kPicEmbedded);
+}
+
+bool readWhole(const std::string& path, std::vector<std::uint8_t>* out) {
+    std::string data;
+    if (File_ReadAll(path, data) != 0) return false;
+    out->assign(data.begin(), data.end());
+    return true;
+}
+
+std::array<std::uint8_t, kPicTempNameBytes> nameField(const std::string& name) {
+    std::array<std::uint8_t, kPicTempNameBytes> field{};
+    std::copy_n(name.begin(), std::min(name.size(), field.size() - 1), field.begin());
+    return field;
+}
+
+}  // namespace
+
+void Pic_FreeControlData(FloatObj* obj) {
+    if (!Pic_IsPicture(obj)) return;
+    ErrorScope kept;  // the error pending before stays; nothing new is added
+    Pic_ForgetMarks(obj);
+    if (obj->pic.source == kPicEmbedded) {
+        Pic_DeleteTempFile(Pic_SourceName(obj));
+        Pic_SetSourceName(obj, "");
+    }
+    obj->pic.data.clear();
+}
+
+int Pic_CopyControlData(const FloatObj* src, FloatObj* dst, PicCopy mode) {
+    switch (mode) {
+        case PicCopy::kMemory: {
+            if (!Pic_IsPicture(dst)) return 1;
+            Pic_SetMissing(dst, false);
+            if (dst->pic.source != kPicEmbedded) return 1;
+            const std::string from = Pic_SourceName(src);
+            if (from.empty() || !Pic_IsTempName(from)) {
+                Pic_SetSourceName(dst, "");
+                return 1;
+            }
+            std::string made;
+            if (!Pic_CopyToTempFile(&made, TempExt::kFromSource, from, Pic_TempPath(from))) {
+                // The copy must not share the source's file, which the
+                // source deletes when it goes.
+                Pic_SetSourceName(dst, "");
+                return 0;
+            }
+            Pic_SetSourceName(dst, made);
+            return 1;
+        }
+        case PicCopy::kRead:
+        case PicCopy::kWrite:
+            if (carriesFile(src)) g_fileList.push_back(const_cast<FloatObj*>(src));
+            return 1;
+    }
+    return 1;
+}
+
+std::vector<FloatObj*>& Pic_FileList() {
+    return g_fileList;
+}
+
+void Pic_ClearFileList() {
+    g_fileList.clear();
+}
+
+int Pic_WriteEmbeddedFiles(const EmbeddedBlockSink& put) {
+    int missing = 0;
+    for (FloatObj*& obj : g_fileList) {
+        if (!obj || !Pic_IsPicture(obj) || obj->pic.source != kPicEmbedded) continue;
+        L20_BusyStep(1);
+        const std::string name = Pic_SourceName(obj);
+        if (!name.empty()) {
+            std::vector<std::uint8_t> bytes;
+            bool found = false;
+            {
+                ErrorScope quiet;
+                const std::string path = Pic_TempPath(name);
+                found = !path.empty() && readWhole(path, &bytes);
+            }
+            if (!found) {
+                ++missing;
+                Pic_SetSourceName(obj, "");
+            } else if (!put(nameField(name), bytes)) {
+                return 0;
+            }
+        }
+        obj = nullptr;
+    }
+    g_missingAtSave += missing;
+    return 1;
+}
+
+int Pic_TakeMissingAtSave() {
+    const int n = g_missingAtSave;
+    g_missingAtSave = 0;
+    return n;
+}
+
+void Pic_ReportMissingFiles(int count) {
+    std::string text = L20_LoadResString(L20_CurrentResModule(), kTextMissingFiles);
+    // The text is ours: one number and nothing else to format.
+    if (text.find("%d") == std::string::npos) text = "%d";
+    char message[512];
+    std::snprintf(message, sizeof message, "%s", text.c_str());
+    std::string out = message;
+    out.replace(out.find("%d"), 2, std::to_string(count));
+    L20_SetErrorStr(kErrMessageText, out);
+}
+
+int Pic_ReadEmbeddedFile(std::span<const std::uint8_t> block, bool* matched) {
+    if (matched) *matched = false;
+    if (block.size() < kBlockHeadBytes) {
+        L20_SetError(kErrDamagedData);
+        return 0;
+    }
+    const auto* raw = reinterpret_cast<const char*>(block.data());
+    const std::string name(raw, strnlen(raw, kPicTempNameBytes));
+    for (FloatObj*& obj : g_fileList) {
+        if (!obj || obj->pic.source != kPicEmbedded || name.empty()) continue;
+        // The names are compared as the file has them; only our own
+        // pattern is ever used for a file.
+        if (Pic_SourceName(obj) != name) continue;
+        L20_BusyStep(1);
+        std::string made;
+        if (!Pic_BytesToTempFile(&made, TempExt::kFromContents, name,
+                                 block.subspan(kBlockHeadBytes)))
+            return 0;
+        Pic_SetSourceName(obj, made);
+        obj = nullptr;
+        if (matched) *matched = true;
+        return 1;
+    }
+    return 1;
+}
+
+int Pic_ForgetUnfilledNames() {
+    int forgotten = 0;
+    for (FloatObj*& obj : g_fileList) {
+        if (obj && obj->pic.source == kPicEmbedded) {
+            if (!Pic_SourceName(obj).empty()) ++forgotten;
+            Pic_SetSourceName(obj, "");
+        }
+        obj = nullptr;
+    }
+    return forgotten;
+}
+
+int Pic_MarkLinkedMissing(const std::string* path) {
+    if (!g_curDoc || !g_docInfo || !g_docInfo->body) return 0;
+    int matched = 0;
+    const auto mark = [&](int code, HChar* unit, Paragraph*, std::int32_t) {
+        if (code != kCtrlImage) return kWalkContinue | kWalkDescend;
+        FloatObj* obj = Ctrl_Obj(unit);
+        if (!obj || obj->pic.source == kPicEmbedded) return kWalkContinue | kWalkDescend;
+        if (path && Pic_SourceName(obj) != *path) return kWalkContinue | kWalkDescend;
+        Pic_SetMissing(obj, true);
+        if (Pic_SourceName(obj).find("://") != std::string::npos)
+            Pic_SetWebPicturesMissing(g_curDoc);
+        ++matched;
+        return kWalkContinue | kWalkDescend;
+    };
+    int result = 0;
+    Doc_WalkTextRange(mark, &result, nullptr);
+    return matched ? 1 : 0;
+}

@@ -1,0 +1,182 @@
+// Pictures drawn on a recording: where the picture and its caption go at
+// each caption position, cropping by negative inner margins, placeholders
+// and outlines, and the rectangles and edge offsets others ask for.
+#include "objects/drawing/box_draw.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "model/controls.h"
+#include "model/ctrl_data.h"
+#include "model/tests/model_fixture.h"
+#include "objects/drawing/picture_clipboard.h"
+#include "objects/drawing/picture_tail.h"
+#include "platform/draw/draw_context.h"
+#include "platform/folders.h"
+#include "platform/picture/picture.h"
+
+namespace {
+
+constexpr std::int32_t kX = 1000, kY = 2000;
+
+class BoxDrawTest : public test::ModelTest {
+  protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        dc_ = L20_DcCreateRecording(2000, 2000, 96);
+        g_screen->surface = dc_;
+        picturePath_ = L20_GetDir(kDirTemp) + "box.png";
+        PicBitmap b{4, 2, std::vector<std::uint32_t>(8, 0xFF2040C0u)};
+        ASSERT_EQ(L20_PicWriteFile(picturePath_, b, "PNG", -1), 1);
+        obj_ = Ctrl_Obj(insertControl(body(), 0, kCtrlImage));
+        ASSERT_NE(obj_, nullptr);
+        obj_->pic.source = kPicLinked;
+        Pic_SetSourceName(obj_, picturePath_);
+        ObjGeom& g = obj_->geom;
+        g.outerLeft = g.outerRight = g.outerTop = g.outerBottom = 100;
+        g.innerWidth = 3000;
+        g.innerHeight = 2000;
+        Ctrl_ObjUpdateOuterSize(obj_);
+    }
+    void TearDown() override {
+        g_screen->surface = nullptr;
+        L20_DcDestroy(dc_);
+        ModelTest::TearDown();
+    }
+
+    std::vector<std::string> draw() {
+        L20_DcClearLog(dc_);
+        Box_Draw(obj_, 0, kX, kY, 0);
+        return L20_DcLog(dc_);
+    }
+    static std::string find(const std::vector<std::string>& log, const std::string& start) {
+        for (const std::string& line : log)
+            if (line.rfind(start, 0) == 0) return line;
+        return {};
+    }
+
+    HDC dc_ = nullptr;
+    FloatObj* obj_ = nullptr;
+    std::string picturePath_;
+};
+
+std::string at(const char* name, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+    return std::string(name) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
+           std::to_string(w) + " " + std::to_string(h);
+}
+
+// The frame is (1100, 2100) to (4099, 4099); the caption 500 high, or
+// 1000 wide beside the picture.
+TEST_F(BoxDrawTest, CaptionsAtTheirNinePositions) {
+    const struct {
+        int pos;
+        std::string picture, caption;
+    } cases[] = {
+        {0, at("DrawPicture", 1100, 2100, 3000, 2000), at("ClipPush", 1100, 4312, 3000, 500)},
+        {1, at("DrawPicture", 1100, 2813, 3000, 2000), at("ClipPush", 1100, 2100, 3000, 500)},
+        {2, at("DrawPicture", 1100, 2100, 3000, 2000), at("ClipPush", 1100, 4312, 3000, 500)},
+        {3, at("DrawPicture", 1100, 2813, 3000, 2000), at("ClipPush", 1100, 2100, 3000, 500)},
+        {4, at("DrawPicture", 2313, 2100, 3000, 2000), at("ClipPush", 1100, 3600, 1000, 500)},
+        {5, at("DrawPicture", 2313, 2100, 3000, 2000), at("ClipPush", 1100, 2100, 1000, 500)},
+        {6, at("DrawPicture", 1100, 2100, 3000, 2000), at("ClipPush", 4312, 3600, 1000, 500)},
+        {7, at("DrawPicture", 1100, 2100, 3000, 2000), at("ClipPush", 4312, 2100, 1000, 500)},
+        {8, at("DrawPicture", 1100, 2100, 3000, 2000), at("ClipPush", 1100, 2850, 3000, 500)},
+    };
+    fill(obj_->text, "Caption");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pos);
+        obj_->captionPos = c.pos;
+        ObjGeom& g = obj_->geom;
+        g.textHeight = 500;
+        g.captionHeight = c.pos < 4 ? 500 + kCaptionGap : 0;
+        g.captionWidth = c.pos < 4 ? 0 : 1000 + kCaptionGap;
+        Ctrl_ObjUpdateOuterSize(obj_);
+        const std::vector<std::string> log = draw();
+        EXPECT_EQ(find(log, "DrawPicture").rfind(c.picture, 0), 0u) << find(log, "DrawPicture");
+        EXPECT_NE(std::find(log.begin(), log.end(), c.caption), log.end()) << c.caption;
+    }
+}
+
+// A negative inner margin crops: the picture moves out by it and the clip
+// keeps it inside the frame.
+TEST_F(BoxDrawTest, NegativeInnerMarginsCrop) {
+    obj_->geom.innerLeft = -100;
+    obj_->geom.innerTop = -40;
+    Ctrl_ObjUpdateOuterSize(obj_);
+    const std::vector<std::string> log = draw();
+    EXPECT_EQ(find(log, "DrawPicture").rfind(at("DrawPicture", 1000, 2060, 3000, 2000), 0), 0u)
+        << find(log, "DrawPicture");
+    EXPECT_EQ(find(log, "ClipPush"), at("ClipPush", 1100, 2100, 2900, 1960));
+}
+
+// Hidden pictures are placeholders: an outline with both diagonals and no
+// picture. A missing linked file is outlined, marked and not searched again.
+TEST_F(BoxDrawTest, PlaceholdersAndMissingFilesAreOutlined) {
+    g_view->options |= 0x04;
+    std::vector<std::string> log = draw();
+    EXPECT_EQ(find(log, "DrawPicture"), "");
+    EXPECT_NE(find(log, "Rectangle"), "");
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& l) { return l.rfind("Line ", 0) == 0; }),
+              2);
+    g_view->options &= ~0x04u;
+    Pic_SetSourceName(obj_, L20_GetDir(kDirTemp) + "gone.png");
+    log = draw();
+    EXPECT_EQ(find(log, "DrawPicture"), "");
+    EXPECT_NE(find(log, "Rectangle"), "");
+    EXPECT_EQ(Pic_DirtyMark(obj_), 2);
+    EXPECT_TRUE(Pic_IsMissing(obj_));
+    // Once missing, the file is not looked for again.
+    std::string path;
+    EXPECT_EQ(Pic_ResolvePath(obj_, &path), 0);
+}
+
+// A web address is never fetched; FIFOs and devices are not pictures.
+TEST_F(BoxDrawTest, LinkedFilesAreRegularLocalFilesOnly) {
+    EXPECT_EQ(Pic_FindLinkedFile("http://example.com/a.png"), "");
+    EXPECT_EQ(Pic_FindLinkedFile("/dev/zero"), "");
+    EXPECT_EQ(Pic_FindLinkedFile(picturePath_), picturePath_);
+}
+
+TEST_F(BoxDrawTest, RectanglesAndEdgeOffsets) {
+    obj_->x = 500;
+    obj_->y = 600;
+    obj_->captionPos = 5;
+    obj_->geom.captionWidth = 1213;
+    obj_->geom.innerLeft = -100;
+    obj_->geom.innerRight = 30;
+    Ctrl_ObjUpdateOuterSize(obj_);
+    DcRect r;
+    Box_GetControlRect(obj_, &r, kRectContent);
+    // Only the positive part of a margin moves the content in; a negative
+    // one narrows it.
+    EXPECT_EQ(r.x, 500 + 100 + 1213);
+    EXPECT_EQ(r.w, 3000 - 100);
+    Box_GetControlRect(obj_, &r, kRectOuter);
+    EXPECT_EQ(r.w, obj_->geom.outerWidth);
+    Box_GetControlRect(obj_, &r, kRectInside);
+    EXPECT_EQ(r.x, 600);
+    EXPECT_EQ(r.w, obj_->geom.outerWidth - 200);
+    EXPECT_EQ(Box_EdgeOffset(obj_, 0), 100 - 100 + 1213);
+    EXPECT_EQ(Box_EdgeOffset(obj_, 2), 30 + 100);
+    EXPECT_EQ(Box_EdgeOffset(obj_, 4), -100 + 30 + 1213);
+}
+
+// The clipboard's forms come from the picture's file; a picture known to
+// be missing, or one that is no metafile, offers nothing of that form.
+TEST_F(BoxDrawTest, ClipboardFormsComeFromThePicturesFile) {
+    PicBitmap bitmap;
+    ASSERT_EQ(Pic_ClipboardBitmap(obj_, &bitmap), 1);
+    EXPECT_EQ(bitmap.width, 4);
+    EXPECT_EQ(bitmap.argb.front() & 0xFFFFFFu, 0x2040C0u);
+    PicMetafile metafile;
+    EXPECT_EQ(Pic_ClipboardMetafile(obj_, &metafile), 0);
+    Pic_SetMissing(obj_, true);
+    EXPECT_EQ(Pic_ClipboardBitmap(obj_, &bitmap), 0);
+    Pic_SetMissing(obj_, false);
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+#include "platform/picture/wmf_player.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstring>
+
+#include "platform/error_codes.h"
+#include "platform/errors.h"
+#include "platform/picture/tests/fixture_files.h"
+
+namespace {
+
+QImage play(const std::vector<std::uint8_t>& wmf, QSize size) {
+    WmfFrame frame;
+    EXPECT_EQ(Wmf_Check(wmf, &frame), 1);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    Wmf_Play(p, wmf, frame, QRectF(QPointF(0, 0), QSizeF(size)), {});
+    p.end();
+    return image;
+}
+
+bool near(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) < 40 && std::abs(qGreen(a) - qGreen(b)) < 40 &&
+           std::abs(qBlue(a) - qBlue(b)) < 40;
+}
+
+// The share of pixels of `a` whose colour `b` has nowhere within two
+// pixels: the two players round edges and thick pens each their own way
+// (libwmf draws a pen a pixel wider on each side), the shapes and colours
+// must agree.
+double unmatchedShare(const QImage& a, const QImage& b) {
+    int unmatched = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            bool found = false;
+            for (int dy = -2; dy <= 2 && !found; ++dy)
+                for (int dx = -2; dx <= 2 && !found; ++dx) {
+                    const int bx = x + dx, by = y + dy;
+                    if (bx >= 0 && by >= 0 && bx < b.width() && by < b.height())
+                        found = near(a.pixel(x, y), b.pixel(bx, by));
+                }
+            if (!found) ++unmatched;
+        }
+    return static_cast<double>(unmatched) / (a.width() * a.height());
+}
+
+class WmfFixture : public ::testing::TestWithParam<const char*> {};
+
+// Metafiles another program wrote play as libwmf draws them.
+TEST_P(WmfFixture, PlaysAsLibwmfDraws) {
+    const std::string name = GetParam();
+    QImage expected(QString::fromStdString(Fixture(name + "-libwmf.png")));
+    ASSERT_FALSE(expected.isNull());
+    expected = expected.convertToFormat(QImage::Format_RGB32);
+    const QImage got = play(FixtureBytes(name + ".wmf"), expected.size());
+    EXPECT_LT(unmatchedShare(got, expected), 0.005);
+    EXPECT_LT(unmatchedShare(expected, got), 0.005);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inkscape, WmfFixture, ::testing::Values("shapes", "curves"));
+
+TEST(WmfPlayer, FrameOfAPlaceableMetafile) {
+    WmfFrame frame;
+    ASSERT_EQ(Wmf_Check(FixtureBytes("shapes.wmf"), &frame), 1);
+    EXPECT_TRUE(frame.placeable);
+    EXPECT_GT(frame.unitsPerInch, 0);
+    // 200 x 120 pixels at 96 to the inch.
+    EXPECT_NEAR(frame.width * 96.0 / frame.unitsPerInch, 200, 1);
+    EXPECT_NEAR(frame.height * 96.0 / frame.unitsPerInch, 120, 1);
+}
+
+// --- Damaged metafiles ------------------------------------------------------------------------
+
+// A small metafile of our own: header, the given records, the end record.
+std::vector<std::uint8_t> metafile(const std::vector<std::vector<std::uint16_t>>& records,
+                                   std::uint16_t objects = 4) {
+    std::vector<std::uint16_t> w = {1, 9, 0x300, 0, 0, objects, 0, 0, 0};
+    for (const auto& r : records) w.insert(w.end(), r.begin(), r.end());
+    w.insert(w.end(), {3, 0, 0});
+    std::vector<std::uint8_t> b;
+    for (const std::uint16_t v : w) {
+        b.push_back(static_cast<std::uint8_t>(v));
+        b.push_back(static_cast<std::uint8_t>(v >> 8));
+    }
+    return b;
+}
+
+const std::vector<std::uint16_t> kWindowExt = {5, 0, 0x020C, 100, 100};
+const std::vector<std::uint16_t> kWindowOrg = {5, 0, 0x020B, 0, 0};
+
+bool accepted(const std::vector<std::uint8_t>& b) {
+    L20_SetError(0);
+    L20_ErrorDiscard();
+    const int ok = Wmf_Check(b, nullptr);
+    if (!ok) {
+        EXPECT_EQ(L20_GetError(), kErrDamagedData);
+    }
+    L20_ErrorDiscard();
+    return ok == 1;
+}
+
+TEST(WmfPlayer, AcceptsWellFormedRecords) {
+    EXPECT_TRUE(accepted(metafile({kWindowOrg, kWindowExt, {7, 0, 0x041B, 90, 90, 10, 10}})));
+}
+
+struct DamagedCase {
+    const char* what;
+    std::vector<std::vector<std::uint16_t>> records;
+};
+
+const DamagedCase kDamaged[] = {
+    {"a record longer than the file", {kWindowExt, {0x7FFF, 0, 0x041B, 1, 1, 1, 1}}},
+    {"a record shorter than its own head", {kWindowExt, {2, 0, 0x041B}}},
+    {"a rectangle without its corners", {kWindowExt, {5, 0, 0x041B, 1, 1}}},
+    {"a polygon claiming more points than it holds", {kWindowExt, {6, 0, 0x0324, 0x7FFF, 1, 2}}},
+    {"poly-polygons claiming more points than they hold",
+     {kWindowExt, {8, 0, 0x0538, 2, 0xFFFF, 0xFFFF, 1, 1}}},
+    {"text longer than its record", {kWindowExt, {6, 0, 0x0521, 500, 0, 0}}},
+    {"no window and no placeable frame", {{7, 0, 0x041B, 90, 90, 10, 10}}},
+};
+
+TEST(WmfPlayer, RefusesDamagedRecords) {
+    for (const DamagedCase& c : kDamaged) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(accepted(metafile(c.records)));
+    }
+}
+
+TEST(WmfPlayer, RefusesAMetafileCutShort) {
+    std::vector<std::uint8_t> b = FixtureBytes("shapes.wmf");
+    for (const std::size_t keep : {std::size_t{10}, std::size_t{40}, b.size() / 2, b.size() - 2}) {
+        SCOPED_TRACE(keep);
+        std::vector<std::uint8_t> cut(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(keep));
+        EXPECT_EQ(Wmf_Check(cut, nullptr), 0);
+    }
+    L20_ErrorDiscard();
+}
+
+// Objects past the table, a window extent of zero, a restore without a
+// save and a deleted object selected again change nothing and divide by
+// nothing.
+TEST(WmfPlayer, OddButWellFormedRecordsPlay) {
+    const auto b = metafile({kWindowExt,
+                             {5, 0, 0x020C, 0, 0},
+                             {4, 0, 0x012D, 900},
+                             {4, 0, 0x01F0, 900},
+                             {4, 0, 0x0127, 0xFFFF},
+                             {7, 0, 0x02FC, 0, 0x00FF, 0, 0},
+                             {4, 0, 0x012D, 0},
+                             {4, 0, 0x01F0, 0},
+                             {4, 0, 0x012D, 0},
+                             {7, 0, 0x041B, 90, 90, 10, 10}},
+                            1);
+    ASSERT_TRUE(accepted(b));
+    const QImage image = play(b, QSize(50, 50));
+    // The red brush filled the rectangle from 10 to 90 of 100.
+    EXPECT_EQ(image.pixel(25, 25), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(2, 2), qRgb(255, 255, 255));
+}
+
+}  // namespace

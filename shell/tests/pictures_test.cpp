@@ -1,0 +1,206 @@
+// Pictures as a user inserts them: Ctrl+N, Ctrl+I, the picture file
+// dialog with its embed box, the picture shown on the page at its size,
+// saved, the program closed, the picture files deleted, the document
+// opened again and the pictures shown from the document alone.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "commands/action_table.h"
+#include "dialogs/file_dialog_library.h"
+#include "dialogs/picture_file_dialog.h"
+#include "files/actions/file_actions.h"
+#include "files/open_dispatch.h"
+#include "layout/edit/caret.h"
+#include "layout/text/model_hooks.h"
+#include "model/attr_pool.h"
+#include "model/controls.h"
+#include "model/ctrl_data.h"
+#include "model/doc_windows.h"
+#include "model/scrap.h"
+#include "objects/drawing/picture_install.h"
+#include "objects/drawing/picture_tail.h"
+#include "objects/drawing/picture_temp.h"
+#include "platform/font_table.h"
+#include "platform/fonts/font_catalog.h"
+#include "platform/input/ime.h"
+#include "platform/ui/keys.h"
+#include "platform/picture/picture.h"
+#include "platform/resources/res_module.h"
+#include "platform/tests/test_support.h"
+#include "platform/ui/dialogs/dialog_driver.h"
+#include "shell/config.h"
+#include "shell/doc_window.h"
+#include "shell/frame.h"
+#include "shell/idle_work.h"
+#include "shell/recent_lists.h"
+#include "shell/startup.h"
+#include "shell/tests/shell_test_support.h"
+#include "shell/tests/window_driver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace shelltest;
+
+constexpr std::uint32_t kRed = 0xD02020, kBlue = 0x2040C0;
+
+PicBitmap halves(int w, int h, std::uint32_t left, std::uint32_t right) {
+    PicBitmap b{w, h, {}};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) b.argb.push_back(0xFF000000u | (x < w / 2 ? left : right));
+    return b;
+}
+
+std::vector<FloatObj*> pictures() {
+    std::vector<FloatObj*> out;
+    for (Paragraph* p = g_docInfo->body;;) {
+        const HChar* t = Para_Text(p);
+        for (std::int32_t i = 0; i < p->length; ++i)
+            if (t[i] == kCtrlImage) out.push_back(Ctrl_Obj(t + i));
+        p = p->next;
+        if (p == g_docInfo->body) return out;
+    }
+}
+
+std::size_t countOf(const std::vector<std::uint32_t>& picture, std::uint32_t rgb) {
+    std::size_t n = 0;
+    for (const std::uint32_t p : picture) {
+        const auto near = [](std::uint32_t a, std::uint32_t b, int shift) {
+            return std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                            static_cast<int>((b >> shift) & 0xFF)) < 24;
+        };
+        n += near(p, rgb, 0) && near(p, rgb, 8) && near(p, rgb, 16);
+    }
+    return n;
+}
+
+class PicturesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Config_Current() = EnvConfig{};
+        actions_ = g_actionTable;
+        ASSERT_NE(L20_LoadResModule(), nullptr);
+        L20_FontInit();
+        Pool_Init();
+        CharShape_LoadFontTables();
+        Scrap_Init("");
+        startFrame();
+        App_SetIdleClock(&shelltest::testClock);
+        L20_SetMessageBoxHook([this](const MessageBoxCall& call) {
+            boxes_.push_back(call.text);
+            return 101;
+        });
+        folder_ = fs::path(home_.path("home"));
+        L20_PicCacheClear();
+    }
+    void TearDown() override {
+        App_DoGlobalWork();
+        closeFrame();
+        App_SetIdleClock(nullptr);
+        L20_SetMessageBoxHook({});
+        L20_SetDialogHook({});
+        Scrap_Shutdown();
+        Pool_Shutdown();
+        for (int g = 0; g < kFontGroups; ++g) L20_SetFontTable(g, {});
+        Config_Current() = EnvConfig{};
+        Mru_SaveAll();
+        g_actionTable = actions_;
+        Model_InstallHooks({});
+        Model_InstallLayoutHooks({});
+        Model_InstallObjectHooks({});
+    }
+
+    static void startFrame() {
+        Layout_InstallModelHooks();
+        View_InstallModelHooks();
+        Edit_InstallModelHooks();
+        App_RegisterViewClasses();
+        App_InstallFileActions();
+        Files_InstallModelHooks();
+        App_InstallCommandHandlers();
+        Pic_Install();
+        ASSERT_EQ(MainWnd_Create(nullptr, SW_HIDE), 1);
+    }
+    static void closeFrame() {
+        while (g_docWinList.count > 0)
+            DocWnd_DestroyChild(Shell_Window(g_docWinList.recs[0].docWindow));
+        MainWnd_Destroy();
+        pumpMessages();
+    }
+
+    // Ctrl+N, Ctrl+I, then the file typed into the picture dialog with the
+    // embed box checked, and OK.
+    void insertPicture(const fs::path& file) {
+        bool asked = false;
+        L20_SetDialogHook([&](DialogDriver& d) {
+            asked = true;
+            EXPECT_TRUE(d.setCheck(kPicEmbedBox, 1));
+            EXPECT_TRUE(d.type(kFdFileName, file.string()));
+            EXPECT_TRUE(d.click(IDOK));
+        });
+        press(VK_A + ('n' - 'a'), kCtrl);
+        press(VK_A + ('i' - 'a'), kCtrl);
+        L20_SetDialogHook({});
+        EXPECT_TRUE(asked) << file;
+        idleUntilQuiet();
+    }
+
+    test::TestHome home_;
+    std::array<ActionRow, kActionCount> actions_;
+    std::vector<std::string> boxes_;
+    fs::path folder_;
+};
+
+TEST_F(PicturesTest, InsertedPicturesTravelInTheDocument) {
+    const fs::path png = folder_ / "halves.png", jpg = folder_ / "photo.jpg",
+                   wmf = folder_ / "shapes.wmf", doc = folder_ / "pictures.jwd";
+    ASSERT_EQ(L20_PicWriteFile(png.string(), halves(120, 60, kRed, kBlue), "PNG", -1), 1);
+    ASSERT_EQ(L20_PicWriteFile(jpg.string(), halves(80, 80, kBlue, kRed), "JPG", 95), 1);
+    fs::copy_file(fs::path(JW_SOURCE_DIR) / "platform/picture/tests/fixtures/shapes.wmf", wmf);
+
+    ASSERT_EQ(Doc_NewWindow(nullptr, 0), 1);
+    L20_ImeSetMode(kImeModeEnglish);
+    typeLetters("pictures");
+    press(VK_RETURN);
+    for (const fs::path& f : {png, jpg, wmf}) insertPicture(f);
+    std::vector<FloatObj*> pics = pictures();
+    ASSERT_EQ(pics.size(), 3u);
+    for (FloatObj* pic : pics) {
+        EXPECT_EQ(pic->pic.source, kPicEmbedded);
+        EXPECT_TRUE(fs::exists(Pic_EmbeddedPath(pic))) << Pic_SourceName(pic);
+    }
+    // Shown at their natural size: 15 units a pixel.
+    EXPECT_EQ(pics[0]->geom.innerWidth, 120 * kPicUnitsPerPixel);
+    EXPECT_EQ(pics[0]->geom.innerHeight, 60 * kPicUnitsPerPixel);
+    EXPECT_EQ(pics[1]->geom.innerWidth, 80 * kPicUnitsPerPixel);
+    press(VK_HOME, kCtrl);
+    idleUntilQuiet();
+    const auto shown = windowPicture();
+    EXPECT_GT(countOf(shown, kRed), 1000u);
+    EXPECT_GT(countOf(shown, kBlue), 1000u);
+
+    ASSERT_EQ(saveAs(doc), "");
+    press(VK_A + ('x' - 'a'), kAlt);
+    EXPECT_EQ(g_docWinList.count, 0);
+    closeFrame();
+    // Another machine: the picture files are gone.
+    for (const fs::path& f : {png, jpg, wmf}) fs::remove(f);
+
+    startFrame();
+    ASSERT_TRUE(openFile(doc));
+    pics = pictures();
+    ASSERT_EQ(pics.size(), 3u);
+    for (FloatObj* pic : pics) {
+        EXPECT_EQ(pic->pic.source, kPicEmbedded);
+        EXPECT_TRUE(fs::exists(Pic_EmbeddedPath(pic))) << Pic_SourceName(pic);
+    }
+    press(VK_HOME, kCtrl);
+    idleUntilQuiet();
+    EXPECT_TRUE(windowPicture() == shown);
+    EXPECT_EQ(boxes_, std::vector<std::string>{});
+}
+
+}  // namespace
