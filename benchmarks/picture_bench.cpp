@@ -19,6 +19,7 @@
 #include "model/ctrl_data.h"
 #include "model/document.h"
 #include "model/scrap.h"
+#include "model/seams.h"
 #include "model/text_edit.h"
 #include "objects/drawing/picture_install.h"
 #include "objects/drawing/picture_tail.h"

@@ -232,12 +232,7 @@ int DocFile_Write(const std::string& path, int kindAndFlags, int sig, OutputOpen
     }
     L20_BusyEnd();
     Pic_ClearFileList();
-    const bool written = ok && L20_GetError() == 0;
-    // Pictures whose temporary files were gone lost only themselves; the
-    // document is saved and the user told.
-    if (const int missing = Pic_TakeMissingAtSave(); written && missing > 0)
-        Pic_ReportMissingFiles(missing);
-    return written ? 1 : 0;
+    return ok && L20_GetError() == 0 ? 1 : 0;
 }
 
 // --- Safe saving -----------------------------------------------------------------------------
@@ -332,6 +327,9 @@ int DocFile_SaveFile(const std::string& path, int kind, int sig, Overwrite mode,
     // document, whenever the program is killed.
     if (ok && autosave && L20_GetError() == 0) DocFile_WriteAutosaveNote(target, path);
     ok = ok && L20_GetError() == 0 && replaceTarget(temp, target, backup, wantBackup && !autosave);
+    // Pictures whose temporary files were gone lost only themselves: once
+    // the document is saved the user is told how many.
+    const int missingPictures = Pic_TakeMissingAtSave();
     if (!ok) {
         DocFile_ExplainSaveFailure(path);
         ErrorScope dropped;
@@ -339,6 +337,7 @@ int DocFile_SaveFile(const std::string& path, int kind, int sig, Overwrite mode,
         return 0;
     }
     DocFile_WritePoint("after-rename");
+    if (missingPictures > 0) Pic_ReportMissingFiles(missingPictures);
     // The copy goes only once the document itself holds what it held.
     if (!autosave && fullSave) DocFile_DeleteAutosave(path);
     if ((kind & 0x7F) == kSaveDocument) {

@@ -93,7 +93,10 @@ bool attachFile(FloatObj* obj, const PictureRecord& r, const std::string& found)
 void Pic_RecordDefaults(PictureRecord* r) {
     *r = PictureRecord{};
     const bool body = g_curDoc && Doc_InBodyText();
-    r->anchor = body ? kAnchorPara : kAnchorChar;
+    // FIXME: a new picture in body text belongs to its paragraph with text
+    // beside it; the page painter does not yet show objects anchored to a
+    // paragraph on the window, so it stands in its line as a character.
+    r->anchor = kAnchorChar;
     r->flow = body ? kFlowBeside : kFlowBlock;
     for (std::int32_t& m : r->outerMargins) m = kNewPictureMargin;
     r->kind = kPicLinked;

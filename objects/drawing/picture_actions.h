@@ -32,8 +32,8 @@ struct PictureRecord {
     std::int32_t contrast = 0;
 };
 
-// The defaults of a new picture at the caret: in body text anchored to
-// its paragraph with text beside it and 213 units of room around it.
+// The defaults of a new picture at the caret: standing in its line, with
+// 213 units of room around it.
 void Pic_RecordDefaults(PictureRecord* record);
 // The size a picture of a natural size takes at the caret, scaled down to
 // the room there is with its proportions kept.

@@ -16,6 +16,7 @@
 #include "layout/edit/caret.h"
 #include "layout/text/model_hooks.h"
 #include "model/attr_pool.h"
+#include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/doc_windows.h"
@@ -58,7 +59,7 @@ std::vector<FloatObj*> pictures() {
     std::vector<FloatObj*> out;
     for (Paragraph* p = g_docInfo->body;;) {
         const HChar* t = Para_Text(p);
-        for (std::int32_t i = 0; i < p->length; ++i)
+        for (std::int32_t i = 0; i < p->length; i += Ctrl_UnitLength(t[i]))
             if (t[i] == kCtrlImage) out.push_back(Ctrl_Obj(t + i));
         p = p->next;
         if (p == g_docInfo->body) return out;

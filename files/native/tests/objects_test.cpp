@@ -77,8 +77,10 @@ TEST_F(ObjectsTest, ASourceFieldKeepsAllItsBytesUnlessItHoldsAName) {
         std::int32_t source;
         bool name;  // the field holds a zero-ended name
     };
-    for (const Case c : {Case{kPicLinked, true}, Case{kPicOle, true}, Case{kPicEmbedded, true},
-                         Case{kPicDrawing, false}, Case{7, false}}) {
+    // An embedded picture's name is its temporary file's, which travels in
+    // the trailer: embedded_pictures_test.cpp.
+    for (const Case c :
+         {Case{kPicLinked, true}, Case{kPicOle, true}, Case{kPicDrawing, false}, Case{7, false}}) {
         freshDocument();
         setBody({"p"});
         FloatObj* pic = Ctrl_Obj(insertControl(body(), 0, kCtrlImage));
