@@ -17,6 +17,7 @@ set(ranks
   "platform/stream platform/lock platform/resources platform/instance platform/fonts"
   "platform/ui"
   "platform/input platform/draw"
+  "platform/picture"
   "model"
   "layout"
   "commands"
