@@ -12,8 +12,8 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # A test that waits for what never comes fails after ten minutes instead
 # of holding up the run.
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600
-# The native loader's fuzz target after the tests: a fixed seed and count,
-# so that every run tries the same inputs.
-"$root/scripts/fuzz-native.sh" --runs 12000
-# The equation fuzz target, briefly.
-"$root/scripts/fuzz-equations.sh" 30
+# The fuzz targets after the tests: each from its committed seeds with a
+# fixed seed and count, so that every run tries the same inputs.
+"$root/scripts/fuzz.sh" native --runs 12000
+"$root/scripts/fuzz.sh" equations --runs 20000
+"$root/scripts/fuzz.sh" rtf --runs 20000

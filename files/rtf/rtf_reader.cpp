@@ -1,0 +1,761 @@
+// Group states, the character, paragraph, document and section words, and
+// the assembly of the text's bytes into characters.
+#include <algorithm>
+#include <cstring>
+
+#include "files/rtf/rtf_state.h"
+#include "platform/charcode/internal_code.h"
+
+RtfReaderState g_rr;
+
+namespace {
+
+// Process-wide, as the format's readers keep them: later imports start
+// from what an earlier one set.
+std::int32_t g_defaultTabUnits = 1000;
+enum class CharSetKind { kNone, kAnsi, kMac, kPc, kPca };
+CharSetKind g_charSet = CharSetKind::kNone;
+bool g_kisKind = false;
+
+struct CharMapRow {
+    std::uint8_t from;
+    HChar to;
+};
+constexpr CharMapRow kPcMap[] = {{0x95, 0x3151}, {0x96, 0x0479}, {0x97, 0x047D}, {0x93, 0x0081},
+                                 {0x94, 0x0082}, {0x91, 0x0083}, {0x92, 0x0084}};
+constexpr CharMapRow kMacMap[] = {
+    {0xA1, 0x00B0}, {0xA2, 0x00A2}, {0xA5, 0x3151}, {0xA8, 0x00AE}, {0xA9, 0x00A9}, {0xAB, 0x00B4},
+    {0xAE, 0x00C6}, {0xB1, 0x00B1}, {0xB5, 0x00B5}, {0xBE, 0x00E6}, {0xC7, 0x00AB}, {0xC8, 0x00BB},
+    {0xD0, 0x0479}, {0xD1, 0x047D}, {0xD2, 0x0081}, {0xD3, 0x0082}, {0xD4, 0x0083}, {0xD5, 0x0084},
+    {0xD6, 0x00F7}, {0xA0, 0},      {0xA7, 0},      {0xAA, 0},      {0xAD, 0},      {0xB2, 0},
+    {0xB3, 0},      {0xB6, 0},      {0xC5, 0},      {0xC9, 0},      {0xCA, 0}};
+
+HChar mapByte(unsigned x) {
+    if (x > 160 && g_charSet != CharSetKind::kMac) return static_cast<HChar>(x);
+    const CharMapRow* begin = nullptr;
+    const CharMapRow* end = nullptr;
+    if (g_charSet == CharSetKind::kMac) {
+        begin = std::begin(kMacMap);
+        end = std::end(kMacMap);
+    } else if (g_charSet == CharSetKind::kPc || g_charSet == CharSetKind::kPca) {
+        begin = std::begin(kPcMap);
+        end = std::end(kPcMap);
+    }
+    for (const CharMapRow* row = begin; row != end; ++row)
+        if (row->from == x) return row->to ? row->to : static_cast<HChar>(x);
+    return static_cast<HChar>(x);
+}
+
+HChar convert(unsigned x) {
+    if (x == 0) return 0;
+    if (g_rr.singleByte || x < 256) return mapByte(x);
+    if (g_rr.textCode < 0) return static_cast<HChar>(x);
+    return g_rr.hooks->convertChar(g_rr.textCode, x);
+}
+
+bool toggleOn() {
+    const RtfToken& t = g_rtf.token;
+    return !(t.textLength > 0 && t.text[t.textLength - 1] == '0');
+}
+
+std::int32_t param() {
+    return g_rtf.token.param;
+}
+
+std::int32_t paramUnits() {
+    return Rtf_TwipsToUnits(param());
+}
+
+void fillTabs(TabSet& tabs, std::int32_t distance) {
+    tabs = TabSet{};
+    if (distance <= 0) return;
+    std::int64_t pos = distance;
+    for (int k = 1; k < kTabStops && pos < INT32_MAX; ++k, pos += distance)
+        tabs.stops[k] = {kTabLeft, 0, static_cast<std::int32_t>(pos)};
+}
+
+void handPageOn() {
+    RtfPage page;
+    page.width = Rtf_TwipsToUnits(g_rr.paperW);
+    page.length = Rtf_TwipsToUnits(g_rr.paperH);
+    page.landscape = g_rr.landscape;
+    if (!page.landscape && page.length < page.width) {
+        std::swap(page.width, page.length);
+        page.landscape = true;
+    }
+    page.left = Rtf_TwipsToUnits(g_rr.margL);
+    page.right = Rtf_TwipsToUnits(g_rr.margR);
+    if (page.right > 25) page.right -= 25;
+    page.header = Rtf_TwipsToUnits(g_rr.headerY);
+    page.footer = Rtf_TwipsToUnits(g_rr.footerY);
+    page.top = Rtf_TwipsToUnits(g_rr.margT) - page.header;
+    page.bottom = Rtf_TwipsToUnits(g_rr.margB) - page.footer;
+    page.gutter = Rtf_TwipsToUnits(g_rr.gutter);
+    g_rr.hooks->setPage(page);
+}
+
+void insertThroughStep(HChar c) {
+    RtfGroupState& s = *g_rr.cur;
+    s.paraEndSkips = 0;
+    if (g_rr.pageChanged) {
+        handPageOn();
+        g_rr.pageChanged = false;
+    }
+    if (s.paraChanged) {
+        RtfR_HandParaShapeOn();
+        s.paraChanged = false;
+    }
+    g_rr.hooks->insertChar(c);
+    if (c == 13) {
+        s.tabKind = 0;
+        s.tabLeader = 0;
+    }
+}
+
+void endParagraph() {
+    RtfR_FlushLead();
+    insertThroughStep(13);
+}
+
+// ---- Groups ---------------------------------------------------------------------------------
+
+void groupHandler() {
+    if (g_rtf.token.major == kRtfBeginGroup) {
+        RtfGroupState& was = *g_rr.cur;
+        was.savedTextCode = g_rr.textCode;
+        // Beyond the last state the last one is used again, and what it
+        // takes from itself is the base it was just reset to.
+        const bool reused = g_rr.depth + 1 >= kRtfStates;
+        if (!reused) ++g_rr.depth;
+        RtfGroupState& next = g_rr.states[static_cast<std::size_t>(g_rr.depth)];
+        const RtfGroupState copy = was;
+        next = Rtf_Base();
+        next.destination = -1;
+        if (!reused) {
+            next.charShape = copy.charShape;
+            next.paraShape = copy.paraShape;
+            next.table = copy.table;
+            next.paraChanged = copy.paraChanged;
+            next.unicodeSkip = copy.unicodeSkip;
+        }
+        g_rr.cur = &next;
+        return;
+    }
+    g_rr.unicodeSkipLeft = 0;
+    if (g_rr.depth > 1) {
+        --g_rr.depth;
+        g_rr.cur = &g_rr.states[static_cast<std::size_t>(g_rr.depth)];
+    }
+    g_rr.textCode = g_rr.cur->savedTextCode;
+}
+
+// ---- Text -------------------------------------------------------------------------------------
+
+void textHandler() {
+    if (g_rr.unicodeSkipLeft > 0) {
+        --g_rr.unicodeSkipLeft;
+        return;
+    }
+    RtfR_Text(g_rtf.token.major);
+}
+
+// ---- Control words ----------------------------------------------------------------------------
+
+void skipDestination() {
+    Rtf_SkipGroup();
+    if (g_rtf.token.isGroup(kRtfEndGroup)) Rtf_UngetToken();
+}
+
+void destinationWord() {
+    using namespace rtf_minor;
+    const int minor = g_rtf.token.minor;
+    const bool skipped = (minor >= kHeader && minor <= kFooterF) ||
+                         (minor >= kFtnSep && minor <= kFtnCn) || minor == kRxe ||
+                         (minor >= kTitle && minor <= kDocComm) ||
+                         (minor >= kPnSecLvl && minor <= kPnTxtB);
+    if (skipped) return skipDestination();
+    g_rr.cur->destination = minor;
+}
+
+void specialWord() {
+    using namespace rtf_minor;
+    switch (g_rtf.token.minor) {
+        case kNbSpace:
+            return RtfR_Text(' ');
+        case kNbHyphen:
+            return RtfR_Text('-');
+        case kPage:
+            g_rr.hooks->markParagraph(2);
+            return endParagraph();
+        case kLine:
+        case kSect:
+            return endParagraph();
+        case kTab:
+            return RtfR_Text(9);
+        case kPar:
+            if (g_rr.rowAsText) return;
+            if (g_rr.cur->paraEndSkips > 0) {
+                --g_rr.cur->paraEndSkips;
+                return;
+            }
+            return endParagraph();
+        case kCell:
+            return RtfR_Cell();
+        case kRow:
+            return RtfR_Row();
+        default:
+            return;
+    }
+}
+
+void readIgnoredText() {
+    std::string text;
+    Rtf_ReadText(text, 260);
+}
+
+void docWord() {
+    const int minor = g_rtf.token.minor;
+    const std::int32_t p = param() == kRtfNoParam ? 0 : param();
+    switch (minor) {
+        case 0:
+            g_rr.paperW = p;
+            break;
+        case 1:
+            g_rr.paperH = p;
+            break;
+        case 2:
+            g_rr.margL = p;
+            break;
+        case 3:
+            g_rr.margR = p;
+            break;
+        case 4:
+            g_rr.margT = p;
+            break;
+        case 5:
+            g_rr.margB = p;
+            break;
+        case 7:
+            g_rr.gutter = p;
+            break;
+        case 8:
+            g_rr.defTab = p;
+            if (p > 0) {
+                g_defaultTabUnits = Rtf_TwipsToUnits(p);
+                fillTabs(Rtf_Base().tabs, g_defaultTabUnits);
+            }
+            break;
+        case 19:
+            g_rr.landscape = true;
+            break;
+        case 21:
+        case 22:
+            readIgnoredText();
+            break;
+        case 29:
+            RtfR_ApplyLanguage(p);
+            break;
+        default:
+            break;
+    }
+    g_rr.pageChanged = true;
+}
+
+void sectWord() {
+    const std::int32_t p = param() == kRtfNoParam ? 0 : param();
+    if (g_rtf.token.minor == 16) g_rr.headerY = p;
+    if (g_rtf.token.minor == 17) g_rr.footerY = p;
+}
+
+void charSetWord() {
+    switch (g_rtf.token.minor) {
+        case 0:
+            g_charSet = CharSetKind::kAnsi;
+            break;
+        case 1:
+            g_charSet = CharSetKind::kMac;
+            break;
+        case 2:
+            g_charSet = CharSetKind::kPc;
+            break;
+        case 3:
+            g_charSet = CharSetKind::kPca;
+            break;
+        default:
+            g_kisKind = true;
+            break;
+    }
+}
+
+void unicodeWord() {
+    if (g_rtf.token.minor == rtf_minor::kUnicodeSkip) {
+        g_rr.cur->unicodeSkip = std::clamp(param() == kRtfNoParam ? 1 : param(), 0, 16);
+        return;
+    }
+    std::int32_t code = param();
+    if (code == kRtfNoParam) return;
+    if (code < 0) code += 65536;
+    if (code < 0 || code > 0x10FFFF) return;
+    g_rr.unicodeSkipLeft = g_rr.cur->unicodeSkip;
+    const HChar internal = Code_FromUnicode(static_cast<char32_t>(code));
+    if (code == 13 || code == 10) return endParagraph();
+    if (code == 9) return RtfR_Text(9);
+    if (code < 32) return;
+    RtfR_InsertInternal(internal);
+}
+
+void controlWordHandler() {
+    const RtfToken& t = g_rtf.token;
+    // A word standing for a character counts as one of those that stand in
+    // for a \u.
+    if (g_rr.unicodeSkipLeft > 0 && t.major != kRtfUnicode) {
+        --g_rr.unicodeSkipLeft;
+        if (t.major == kRtfSpecialChar) return;
+    }
+    RtfR_FlushLead();
+    if (t.inPlaceOfBrace) {
+        // A drawing shape's group: not inserted yet, read to its end.
+        Rtf_SkipGroup();
+        return;
+    }
+    switch (t.major) {
+        case kRtfDefFont:
+            g_rr.defaultFont = param();
+            break;
+        case kRtfCharSet:
+            charSetWord();
+            break;
+        case kRtfDestination:
+            destinationWord();
+            break;
+        case kRtfSpecialChar:
+            specialWord();
+            break;
+        case kRtfDocAttr:
+            docWord();
+            break;
+        case kRtfSectAttr:
+            sectWord();
+            break;
+        case kRtfTblAttr:
+            if (t.minor == 4) RtfR_ReadRowDef();
+            break;
+        case kRtfParAttr:
+            RtfR_ParaWord();
+            break;
+        case kRtfCharAttr:
+            RtfR_CharWord();
+            break;
+        case kRtfUnicode:
+            unicodeWord();
+            break;
+        default:
+            break;
+    }
+}
+
+const RtfFont* findFont(std::int32_t number) {
+    for (auto it = g_rtf.fonts.rbegin(); it != g_rtf.fonts.rend(); ++it)
+        if (it->number == number) return &*it;
+    return nullptr;
+}
+
+void setTabStop(TabSet& tabs, std::int32_t p, std::int32_t kind, std::int32_t leader) {
+    int k = 1;
+    while (k < kTabStops && tabs.stops[k].pos != 0 && tabs.stops[k].pos < p) ++k;
+    if (k >= kTabStops) return;
+    if (tabs.stops[k].pos != p && k != kTabStops - 1) {
+        for (int j = kTabStops - 1; j > k; --j) tabs.stops[j] = tabs.stops[j - 1];
+        tabs.stops[k].pos = p;
+    } else {
+        tabs.stops[k].pos = p;
+    }
+    tabs.stops[k].kind = kind;
+    tabs.stops[k].leader = static_cast<std::int16_t>(leader);
+}
+
+}  // namespace
+
+// ---- Shared with the other parts -----------------------------------------------------------
+
+RtfGroupState& Rtf_Base() {
+    return g_rr.states[0];
+}
+
+std::int32_t Rtf_TwipsToUnits(std::int64_t twips) {
+    const std::int64_t units = (twips * 1800 + 1439) / 1440;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(units, INT32_MIN + 1, INT32_MAX));
+}
+
+void RtfR_FlushLead() {
+    if (!g_rr.pendingLead) return;
+    const HChar lead = static_cast<HChar>(g_rr.pendingLead);
+    g_rr.pendingLead = 0;
+    g_rr.hooks->insertChar(lead);
+}
+
+void RtfR_InsertInternal(HChar c) {
+    if (g_rr.pendingLead) {
+        const unsigned lead = g_rr.pendingLead;
+        g_rr.pendingLead = 0;
+        insertThroughStep(convert(lead));
+    }
+    insertThroughStep(c);
+}
+
+void RtfR_Text(int c) {
+    const unsigned uc = static_cast<unsigned>(c);
+    if (g_rr.pendingLead) {
+        const unsigned lead = g_rr.pendingLead;
+        g_rr.pendingLead = 0;
+        if (uc >= 256 || uc <= 32) {
+            insertThroughStep(convert(lead));
+            insertThroughStep(convert(uc));
+        } else {
+            insertThroughStep(convert(lead * 256 + uc));
+        }
+        return;
+    }
+    if (g_rr.singleByte) return insertThroughStep(convert(uc));
+    if (uc < 128 || g_rr.textCode < 0) return insertThroughStep(static_cast<HChar>(uc));
+    // The lead byte waits for its trail; the step's other effects wait too.
+    g_rr.pendingLead = uc;
+}
+
+void RtfR_HandParaShapeOn() {
+    RtfGroupState& s = *g_rr.cur;
+    if (s.pendingLineSpacing > 0) {
+        s.paraShape.lineSpacing =
+            s.pendingLineSpacing < s.charShape.size
+                ? 120
+                : static_cast<std::int32_t>(0x80000000u |
+                                            static_cast<std::uint32_t>(s.pendingLineSpacing));
+        s.pendingLineSpacing = 0;
+    }
+    g_rr.hooks->setParaShape(s.paraShape, s.tabs);
+}
+
+void RtfR_ApplyLanguage(int language) {
+    switch (language) {
+        case 1028:
+            g_rr.textCode = 9;
+            g_rr.singleByte = false;
+            break;
+        case 1033:
+        case 2057:
+            if (g_rr.fontsChoseLanguage) return;
+            g_rr.textCode = 1;
+            g_rr.singleByte = true;
+            break;
+        case 1041:
+            g_rr.textCode = 6;
+            g_rr.singleByte = false;
+            break;
+        case 1042:
+            g_rr.textCode = 1;
+            g_rr.singleByte = false;
+            break;
+        case 2052:
+            g_rr.textCode = 8;
+            g_rr.singleByte = false;
+            break;
+        case 2066:
+            g_rr.textCode = 0;
+            g_rr.singleByte = false;
+            break;
+        default:
+            g_rr.textCode = g_rr.hooks->defaultTextCode();
+            g_rr.singleByte = false;
+            break;
+    }
+}
+
+void RtfR_CharWord() {
+    CharShape& cs = g_rr.cur->charShape;
+    const bool on = toggleOn();
+    auto toggle = [&](std::int32_t bit) { cs.attrs = on ? (cs.attrs | bit) : (cs.attrs & ~bit); };
+    switch (g_rtf.token.minor) {
+        case 0:
+            cs = Rtf_Base().charShape;
+            break;
+        case 1:
+            toggle(kAttrBold);
+            break;
+        case 2:
+            toggle(kAttrItalic);
+            break;
+        case 4:
+            toggle(kAttrOutline);
+            break;
+        case 5:
+            toggle(kAttrShadow);
+            break;
+        case 12:
+        case 14:
+        case 15:
+            toggle(kAttrUnderline);
+            break;
+        case 16:
+            cs.attrs &= ~kAttrUnderline;
+            break;
+        case 17:
+            toggle(kAttrSuperscript);
+            if (on) cs.attrs &= ~kAttrSubscript;
+            break;
+        case 18:
+            toggle(kAttrSubscript);
+            if (on) cs.attrs &= ~kAttrSuperscript;
+            break;
+        case 9:
+            if (const RtfFont* font = findFont(param())) {
+                if (font->codePage != 437 && font->charset != 0) {
+                    std::copy(std::begin(font->face), std::end(font->face), cs.face);
+                    g_rr.textCode = font->textCode;
+                } else {
+                    cs.face[kGroupEng] = font->face[kGroupEng];
+                    g_rr.textCode = -1;
+                }
+            }
+            break;
+        case 10:
+            if (param() != kRtfNoParam && param() > 0)
+                cs.size = static_cast<std::int32_t>(
+                    std::min<std::int64_t>(std::int64_t{param()} * 25 / 2, 0x7FFFFFFF));
+            break;
+        case 20:
+        case 21: {
+            const std::int32_t n = param();
+            const std::int32_t value = n >= 0 && n < 16 ? RtfR_ColorIndex(n) : 0;
+            (g_rtf.token.minor == 20 ? cs.color : cs.shadeColor) = value;
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void RtfR_ParaWord() {
+    RtfGroupState& s = *g_rr.cur;
+    ParaShape& ps = s.paraShape;
+    const std::int32_t t = paramUnits();
+    const int minor = g_rtf.token.minor;
+    switch (minor) {
+        case 0:
+            ps = Rtf_Base().paraShape;
+            break;
+        case 1: {
+            const std::int32_t n = param();
+            s.style =
+                n >= 0 && n < g_rr.styleCount ? g_rr.styleMap[static_cast<std::size_t>(n)] : 0;
+            g_rr.hooks->selectStyle(s.style);
+            break;
+        }
+        case 2:
+            ps.align = kAlignLeft;
+            break;
+        case 3:
+            ps.align = kAlignRight;
+            break;
+        case 4:
+            ps.align = kAlignJustified;
+            break;
+        case 5:
+            ps.align = kAlignCenter;
+            break;
+        case 6:
+            ps.indent = t;
+            break;
+        case 7:
+            ps.leftMargin = t;
+            break;
+        case 8:
+            ps.rightMargin = t;
+            break;
+        case 9:
+            ps.spaceBefore = t;
+            break;
+        case 10:
+            ps.spaceAfter = t;
+            break;
+        case 11: {
+            s.pendingLineSpacing = 0;
+            const std::int32_t n = param();
+            if (n == 0 || n == kRtfNoParam || n >= 1000)
+                ps.lineSpacing = 120;
+            else if (n < 0)
+                ps.lineSpacing = static_cast<std::int32_t>(
+                    0x80000000u | static_cast<std::uint32_t>(std::max<std::int32_t>(-t, 0)));
+            else
+                s.pendingLineSpacing = t;
+            break;
+        }
+        case 12:
+            RtfR_InTable();
+            break;
+        case 16:
+            g_rr.hooks->markParagraph(2);
+            endParagraph();
+            break;
+        case 18:
+            setTabStop(s.tabs, t, s.tabKind, s.tabLeader);
+            break;
+        case 19:
+            s.tabKind = 1;
+            break;
+        case 20:
+            s.tabKind = 2;
+            break;
+        case 21:
+            s.tabKind = 3;
+            break;
+        case 37:
+            s.tabLeader = 1;
+            break;
+        case 38:
+        case 39:
+        case 40:
+            s.tabLeader = 2;
+            break;
+        case 23:
+            ps.borderBits |= 64;
+            break;
+        case 24:
+            ps.borderBits |= 128;
+            break;
+        case 25:
+            ps.borderBits |= 16;
+            break;
+        case 26:
+            ps.borderBits |= 32;
+            break;
+        case 27:
+        case 30:
+        case 32:
+        case 34:
+        case 35:
+            ps.borderLine = 1;
+            break;
+        case 31:
+            ps.borderLine = 2;
+            break;
+        case 33:
+            ps.borderLine = 4;
+            break;
+        case 41:
+            ps.borderShade = param() == kRtfNoParam ? 0 : param() / 100;
+            break;
+        default:
+            if (minor >= 42 && minor <= 47) ps.borderShade = 20;
+            if (minor >= 48 && minor <= 55) ps.borderShade = 40;
+            break;
+    }
+    s.paraChanged = true;
+}
+
+std::int32_t RtfR_ColorIndex(std::int32_t n) {
+    if (n < 0 || n >= static_cast<std::int32_t>(g_rtf.colors.size())) return 0;
+    return g_rtf.colors[static_cast<std::size_t>(n)].palette;
+}
+
+const CharShape& RtfR_CurCharShape() {
+    return g_rr.cur->charShape;
+}
+const ParaShape& RtfR_CurParaShape() {
+    return g_rr.cur->paraShape;
+}
+const TabSet& RtfR_CurTabSet() {
+    return g_rr.cur->tabs;
+}
+int RtfR_TextCode() {
+    return g_rr.textCode;
+}
+bool RtfR_SingleByte() {
+    return g_rr.singleByte;
+}
+
+namespace {
+bool g_languageKept = false;
+int g_keptTextCode = -1;
+bool g_keptSingleByte = false;
+}  // namespace
+
+void RtfR_ResetProcessState() {
+    g_languageKept = false;
+    g_defaultTabUnits = 1000;
+    g_charSet = CharSetKind::kNone;
+    g_kisKind = false;
+}
+
+// ---- Begin, run, end ------------------------------------------------------------------------
+
+namespace {
+
+RtfImportHooks g_noHooks;
+
+void discardMessage(const char*) {}
+
+void styleAdded(RtfStyle& style);
+
+}  // namespace
+
+void RtfR_StyleAdded(RtfStyle& style);
+
+int RtfR_Begin(RtfImportHooks* hooks) {
+    g_rr = RtfReaderState{};
+    g_rr.hooks = hooks ? hooks : &g_noHooks;
+    g_rr.tableHooks = g_rr.hooks->hasTables();
+    if (g_languageKept) {
+        g_rr.textCode = g_keptTextCode;
+        g_rr.singleByte = g_keptSingleByte;
+    }
+    RtfSetup setup;
+    setup.messages = &discardMessage;
+    setup.styleAdded = &styleAdded;
+    if (!Rtf_ReaderInit(setup)) return 0;
+    RtfGroupState& base = Rtf_Base();
+    base = RtfGroupState{};
+    base.charShape = CharShape{};
+    base.charShape.size = 300;
+    base.paraShape = ParaShape{};
+    base.paraShape.lineSpacing = 150;
+    base.paraShape.align = kAlignLeft;
+    fillTabs(base.tabs, g_defaultTabUnits);
+    for (int i = 1; i < kRtfStates; ++i) {
+        g_rr.states[static_cast<std::size_t>(i)] = base;
+        g_rr.states[static_cast<std::size_t>(i)].table = &g_rr.states[static_cast<std::size_t>(i)];
+    }
+    g_rr.cur = &base;
+    Rtf_SetClassHandler(kRtfGroup, &groupHandler);
+    Rtf_SetClassHandler(kRtfText, &textHandler);
+    Rtf_SetClassHandler(kRtfControl, &controlWordHandler);
+    Rtf_SetDestHandler(rtf_minor::kStyleSheet, &RtfR_ReadStyleSheet);
+    Rtf_SetDestHandler(rtf_minor::kFontTbl, &RtfR_ReadFontTable);
+    Rtf_SetDestHandler(rtf_minor::kColorTbl, &RtfR_ReadColorTable);
+    Rtf_SetDestHandler(rtf_minor::kField, &RtfR_ReadField);
+    return 1;
+}
+
+int RtfR_Run(RtfReadFn source, void* context) {
+    g_rr.depth = 0;
+    g_rr.cur = &Rtf_Base();
+    g_rr.pageChanged = false;
+    const int ok = Rtf_Parse(source, context);
+    RtfR_FlushLead();
+    return ok;
+}
+
+void RtfR_End() {
+    RtfR_EndOpenRow();
+    Rtf_ReaderFree();
+    // The language state outlives the import.
+    g_languageKept = true;
+    g_keptTextCode = g_rr.textCode;
+    g_keptSingleByte = g_rr.singleByte;
+    g_rr.hooks = &g_noHooks;
+}
+
+namespace {
+void styleAdded(RtfStyle& style) {
+    RtfR_StyleAdded(style);
+}
+}  // namespace

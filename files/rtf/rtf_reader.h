@@ -1,0 +1,99 @@
+// The RTF reader's meaning of tokens: a stack of group states holding the
+// character shape, paragraph shape and tab stops in force; the character,
+// paragraph, document and section words applied to them; the font, colour
+// and style tables; the bytes of the text assembled into characters of the
+// internal code. What it reads goes to the import through RtfImportHooks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/shapes.h"
+#include "platform/hstring.h"
+
+// The page as the RTF's document and section words give it, in units.
+struct RtfPage {
+    std::int32_t width = 0, length = 0;
+    std::int32_t left = 0, right = 0, top = 0, bottom = 0, gutter = 0;
+    std::int32_t header = 0, footer = 0;
+    bool landscape = false;
+};
+
+// One table row as \trowd and the cell words define it.
+inline constexpr int kRtfMaxCells = 20;
+struct RtfCellDef {
+    std::int32_t border[4] = {};  // kinds for bottom, top, left, right: the side words' numbers
+    std::int32_t right = 0;       // cellx, twips
+    std::int32_t flags = 0;       // kCellMergeFirst...
+    std::int32_t diagonal = 0;
+    std::int32_t shading = 0;  // hundredths of a percent
+    std::int32_t patternFore = -1, patternBack = -1;
+    std::int32_t mergedRight = 0;
+};
+inline constexpr std::int32_t kRtfCellMergeFirst = 0x1000;
+inline constexpr std::int32_t kRtfCellMerged = 0x2000;
+inline constexpr std::int32_t kRtfCellVMergeFirst = 0x4000;
+inline constexpr std::int32_t kRtfCellVMerged = 0x8000;
+inline constexpr std::int32_t kRtfRowKeep = 0x4000;
+struct RtfRowDef {
+    std::int32_t left = 0, height = 0, gap = 0;  // twips
+    std::int32_t cellCount = 0;
+    std::int32_t side = 0;
+    std::int32_t flags = 0;
+    std::int32_t align = 32768;  // the parameter of trql, trqr or trqc
+    RtfCellDef cells[kRtfMaxCells];
+};
+
+// What the reader asks of the import. Every operation does nothing by
+// default; the table operations count only when hasTables() says so.
+class RtfImportHooks {
+  public:
+    virtual ~RtfImportHooks() = default;
+    // A 16-bit internal code; 13 ends a paragraph.
+    virtual void insertChar(HChar) {}
+    virtual void flush() {}
+    virtual void setParaShape(const ParaShape&, const TabSet&) {}
+    virtual void selectStyle(std::int32_t) {}
+    virtual void setPage(const RtfPage&) {}
+    // A face of a language group for a font name (UTF-8), or -1. With
+    // retry a name not found is tried again without its last character.
+    virtual int findFace(int, bool, const std::string&) { return -1; }
+    // A two-byte character of a text code in the internal code.
+    virtual HChar convertChar(int, unsigned twoBytes) { return static_cast<HChar>(twoBytes); }
+    // Finds or makes a style; its index.
+    virtual std::int32_t findStyle(const std::string&, const CharShape&, const ParaShape&) {
+        return 0;
+    }
+    // 1 column break, 2 page break.
+    virtual void markParagraph(int) {}
+    virtual int defaultTextCode() { return 1; }
+    // Tables.
+    virtual bool hasTables() const { return false; }
+    // Starts a one-row table of the definition at the cursor: 1/0.
+    virtual int startTable(const RtfRowDef&, std::int32_t /*align*/) { return 0; }
+    virtual void nextCell() {}
+    virtual void endTable() {}
+};
+
+// Starts an import: 0 when the states cannot be made.
+int RtfR_Begin(RtfImportHooks* hooks);
+// Reads a whole text: 1 when no error was raised.
+using RtfReadFn = bool (*)(void* context, std::uint8_t* byte);
+int RtfR_Run(RtfReadFn source, void* context);
+void RtfR_End();
+
+const CharShape& RtfR_CurCharShape();
+const ParaShape& RtfR_CurParaShape();
+const TabSet& RtfR_CurTabSet();
+// The palette index of RTF colour n; 0 outside the table.
+std::int32_t RtfR_ColorIndex(std::int32_t n);
+
+// Twips to units, rounding positive values up, saturated to 32 bits.
+std::int32_t Rtf_TwipsToUnits(std::int64_t twips);
+
+// The language state: the text code the text is read in (-1: bytes as
+// they are) and whether it is read byte by byte.
+int RtfR_TextCode();
+bool RtfR_SingleByte();
+// Process-wide settings that outlive an import, put back for tests.
+void RtfR_ResetProcessState();

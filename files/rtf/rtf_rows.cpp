@@ -1,0 +1,173 @@
+// Table rows: the \trowd definition, and \cell, \row and \intbl in the
+// body. A row is inserted as a one-row table through the import's table
+// operations; an import without them keeps the cells' text, one row to a
+// paragraph with tabs between the cells and the cells' own paragraph ends
+// left out.
+#include "files/rtf/rtf_state.h"
+
+namespace {
+
+constexpr int kSideWords[] = {0, 1, 2, 3};  // clbrdrb, clbrdrt, clbrdrl, clbrdrr
+
+bool endsDefinition(const RtfToken& t) {
+    if (t.cls == kRtfText || t.cls == kRtfGroup || t.cls == kRtfEof) return true;
+    if (t.cls != kRtfControl) return false;
+    if (t.major == kRtfSpecialChar) return true;
+    // Paragraph words other than the border words end it.
+    return t.major == kRtfParAttr && !(t.minor >= 23 && t.minor <= 36);
+}
+
+void borderWord(RtfRowDef& row, RtfCellDef& cell, int minor) {
+    if (minor == 27) {  // box: every side single
+        for (std::int32_t& side : cell.border) side = 30;
+        return;
+    }
+    if (minor >= 30 && minor <= 35) cell.border[row.side] = minor;
+}
+
+void tableWord(RtfRowDef& row, const RtfToken& t) {
+    const std::int32_t p = t.param == kRtfNoParam ? 0 : t.param;
+    RtfCellDef* cell = row.cellCount < kRtfMaxCells ? &row.cells[row.cellCount] : nullptr;
+    switch (t.minor) {
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+            row.side = kSideWords[t.minor];
+            break;
+        case 5:
+        case 6:
+        case 7:
+            row.align = p;
+            break;
+        case 8:
+            row.gap = p;
+            break;
+        case 9:
+            row.height = p;
+            break;
+        case 10:
+            row.left = p;
+            break;
+        case 11:
+            if (cell) cell->right = p;
+            // Cells beyond the last kept one are read and not stored.
+            if (row.cellCount < kRtfMaxCells) ++row.cellCount;
+            break;
+        case 12:
+            if (cell) cell->flags |= kRtfCellMergeFirst;
+            break;
+        case 13:
+            if (cell) cell->flags |= kRtfCellMerged;
+            break;
+        case 14:
+            if (cell) cell->shading = p;
+            break;
+        case 15:
+            if (cell) cell->diagonal |= 2;
+            break;
+        case 16:
+            if (cell) cell->diagonal |= 1;
+            break;
+        case 17:
+            row.flags |= kRtfRowKeep;
+            break;
+        case 18:
+            if (cell) cell->flags |= kRtfCellVMergeFirst;
+            break;
+        case 19:
+            if (cell) cell->flags |= kRtfCellVMerged;
+            break;
+        case 20:
+            if (cell) cell->patternFore = p;
+            break;
+        case 21:
+            if (cell) cell->patternBack = p;
+            break;
+        default:
+            break;
+    }
+}
+
+void startRow() {
+    RtfGroupState& s = *g_rr.cur;
+    g_rr.hooks->flush();
+    RtfR_HandParaShapeOn();
+    s.paraChanged = false;
+    s.table = &s;
+    s.cellNumber = 0;
+    ++s.openRows;
+    s.cellsDefined = g_rr.row.cellCount;
+    g_rr.rowStarted = g_rr.hooks->startTable(g_rr.row, g_rr.row.align == 7 ? 2 : 1) != 0;
+    if (!g_rr.rowStarted) Rtf_SetError(kRtfErrPicture);
+}
+
+void endTable() {
+    g_rr.hooks->flush();
+    if (g_rr.tableHooks) g_rr.hooks->endTable();
+    g_rr.rowStarted = false;
+}
+
+}  // namespace
+
+void RtfR_ReadRowDef() {
+    g_rr.row = RtfRowDef{};
+    for (;;) {
+        Rtf_GetToken(0);
+        const RtfToken& t = g_rtf.token;
+        if (g_rtf.error || endsDefinition(t)) break;
+        if (t.major == kRtfTblAttr)
+            tableWord(g_rr.row, t);
+        else if (t.major == kRtfParAttr && g_rr.row.cellCount < kRtfMaxCells)
+            borderWord(g_rr.row, g_rr.row.cells[g_rr.row.cellCount], t.minor);
+    }
+    if (g_rtf.error) return;
+    Rtf_UngetToken();
+    if (g_rr.row.cellCount > 0 && g_rr.tableHooks) startRow();
+}
+
+void RtfR_Cell() {
+    RtfGroupState& s = *g_rr.cur;
+    RtfGroupState& table = s.table ? *s.table : s;
+    if (!g_rr.tableHooks) {
+        // Without tables the cells stay apart by tabs.
+        RtfR_Text(9);
+        return;
+    }
+    ++table.cellNumber;
+    if (table.openRows <= 0) return;
+    if (table.cellNumber > table.cellsDefined) {
+        endTable();
+        return;
+    }
+    g_rr.hooks->flush();
+    g_rr.hooks->nextCell();
+    s.paraChanged = true;
+}
+
+void RtfR_Row() {
+    RtfGroupState& s = *g_rr.cur;
+    RtfGroupState& table = s.table ? *s.table : s;
+    if (table.openRows > 0) --table.openRows;
+    table.cellNumber = -1;
+    if (!g_rr.tableHooks) {
+        g_rr.rowAsText = false;
+        RtfR_InsertInternal(13);
+        return;
+    }
+    endTable();
+    RtfR_InsertInternal(13);
+    s.paraEndSkips = 1;
+}
+
+void RtfR_InTable() {
+    RtfGroupState& s = *g_rr.cur;
+    RtfGroupState& table = s.table ? *s.table : s;
+    if (!g_rr.tableHooks) g_rr.rowAsText = true;
+    if (table.openRows == 0 && table.cellsDefined > 0 && g_rr.tableHooks) startRow();
+}
+
+void RtfR_EndOpenRow() {
+    if (!g_rr.cur || !g_rr.tableHooks) return;
+    if (g_rr.rowStarted) endTable();
+}

@@ -1,0 +1,89 @@
+// The reader's state shared by its parts (groups and text, the tables, the
+// table rows). Private to files/rtf/.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "files/rtf/rtf_reader.h"
+#include "files/rtf/rtf_tokenizer.h"
+
+struct RtfGroupState {
+    std::int32_t destination = -1;
+    CharShape charShape;
+    ParaShape paraShape;
+    std::int32_t pendingLineSpacing = 0;
+    TabSet tabs;
+    std::int32_t tabKind = 0;
+    std::int32_t tabLeader = 0;
+    bool paraChanged = false;
+    std::int32_t savedTextCode = -1;
+    std::int32_t style = 0;
+    // Table context: the state that opened the current row.
+    RtfGroupState* table = nullptr;
+    std::int32_t openRows = 0;
+    std::int32_t cellsDefined = 0;
+    std::int32_t cellNumber = 0;
+    std::int32_t paraEndSkips = 0;
+    // Characters after \u that stand in for it (\uc).
+    std::int32_t unicodeSkip = 1;
+};
+
+inline constexpr int kRtfStates = 10;
+inline constexpr int kRtfStyleMap = 100;
+
+struct RtfReaderState {
+    RtfImportHooks* hooks = nullptr;
+    bool tableHooks = false;
+    std::array<RtfGroupState, kRtfStates> states;
+    int depth = 0;
+    RtfGroupState* cur = nullptr;
+    int textCode = -1;
+    bool singleByte = false;
+    bool fontsChoseLanguage = false;
+    unsigned pendingLead = 0;
+    bool pageChanged = false;
+    std::int32_t defaultFont = 0;
+    std::array<std::int32_t, kRtfStyleMap> styleMap{};
+    int styleCount = 0;
+    // Document attributes (twips) and section attributes.
+    std::int32_t paperW = 12240, paperH = 15840;
+    std::int32_t margL = 1800, margR = 1800, margT = 1440, margB = 1440, gutter = 0;
+    std::int32_t defTab = 0;
+    bool landscape = false;
+    std::int32_t headerY = 0, footerY = 0;
+    // Characters still to drop after a \u.
+    std::int32_t unicodeSkipLeft = 0;
+    // The row being defined and whether its table is in the document.
+    RtfRowDef row;
+    bool rowStarted = false;
+    // Without tables: inside a row, whose cells' paragraphs run together.
+    bool rowAsText = false;
+};
+
+extern RtfReaderState g_rr;
+
+RtfGroupState& Rtf_Base();
+// The text step for a byte or character of the text.
+void RtfR_Text(int c);
+// Inserts an internal code as it is (after a pending lead byte).
+void RtfR_InsertInternal(HChar c);
+void RtfR_FlushLead();
+void RtfR_ApplyLanguage(int language);
+void RtfR_HandParaShapeOn();
+// The word handlers, also used for style definitions.
+void RtfR_CharWord();
+void RtfR_ParaWord();
+
+// Table readers (rtf_tables.cpp).
+void RtfR_ReadFontTable();
+void RtfR_ReadColorTable();
+void RtfR_ReadStyleSheet();
+void RtfR_ReadField();
+
+// Table rows (rtf_rows.cpp).
+void RtfR_ReadRowDef();
+void RtfR_Cell();
+void RtfR_Row();
+void RtfR_InTable();
+void RtfR_EndOpenRow();

@@ -1,0 +1,406 @@
+// The font table, the colour table, the style sheet and fields.
+#include <algorithm>
+#include <cstring>
+
+#include "files/rtf/rtf_state.h"
+#include "model/attr_pool.h"
+#include "platform/charcode/convert.h"
+#include "platform/fonts/font_substitution.h"
+#include "platform/resources/res_ids.h"
+#include "platform/resources/res_module.h"
+
+namespace {
+
+constexpr std::size_t kNameBytes = 40;  // 39 kept
+constexpr std::size_t kNameRead = 1024;
+
+bool atGroupEnd() {
+    return g_rtf.token.isGroup(kRtfEndGroup);
+}
+
+// A name of the font or style tables, from the text code of the text to
+// UTF-8.
+std::string decodeName(const std::string& bytes, int textCode) {
+    TextCode code = TextCode::Ks;
+    if (textCode >= 0)
+        if (const auto found = TextCode_FromNumber(textCode)) code = *found;
+    return Code_HStrToUtf8(Code_BytesToHStr(code, bytes));
+}
+
+std::string resourceText(int number) {
+    return L20_LoadResString(L20_CurrentResModule(), number);
+}
+
+// ---- Font table ------------------------------------------------------------------------------
+
+// The attributes and name of one entry; the current token is its \f.
+int readFontEntry(RtfFont& font) {
+    if (!g_rtf.token.isWord(kRtfCharAttr, 9) || g_rtf.token.param == kRtfNoParam) {
+        Rtf_SetError(kRtfErrFontNumber);
+        return 0;
+    }
+    font.number = g_rtf.token.param;
+    for (;;) {
+        const int cls = Rtf_GetToken(0);
+        if (cls == kRtfEof || g_rtf.error) return 0;
+        const RtfToken& t = g_rtf.token;
+        if (cls == kRtfText) break;
+        if (cls == kRtfGroup) {
+            // A nested group (\panose, an alternative name): read past it.
+            if (t.major == kRtfBeginGroup) {
+                Rtf_SkipGroup();
+                continue;
+            }
+            Rtf_UngetToken();
+            return 1;  // stored without a name
+        }
+        if (t.major == kRtfFontFamily && t.minor <= 6) {
+            font.family = t.minor;
+        } else if (t.major == kRtfFontFamily && t.minor == 7) {
+            font.codePage = t.param;
+        } else if (t.major == kRtfFontFamily && t.minor == 8) {
+            font.charset = t.param;
+        } else if (t.major == kRtfFontFamily && t.minor == 9) {
+            font.pitch = t.param;
+        } else if (cls == kRtfControl && t.major != kRtfFontFamily) {
+            // Words of other groups (\fbias, \cpg of an unknown kind...)
+            // are passed over.
+            continue;
+        }
+    }
+    std::string name;
+    Rtf_CollectText(name, kNameRead);
+    if (name.empty()) {
+        Rtf_SetError(kRtfErrFontName);
+        return 0;
+    }
+    font.name = name.substr(0, kNameBytes - 1);
+    return 1;
+}
+
+void chooseLanguageFromFonts() {
+    struct Count {
+        std::int32_t charset;
+        int n;
+    };
+    std::vector<Count> counts;
+    for (auto it = g_rtf.fonts.rbegin(); it != g_rtf.fonts.rend(); ++it) {
+        if (it->charset <= 0) continue;
+        auto found = std::find_if(counts.begin(), counts.end(),
+                                  [&](const Count& c) { return c.charset == it->charset; });
+        if (found == counts.end())
+            counts.push_back({it->charset, 1});
+        else
+            ++found->n;
+    }
+    const Count* best = nullptr;
+    for (const Count& c : counts)
+        if (!best || c.n > best->n) best = &c;
+    if (!best) return;
+    int language = 0;
+    switch (best->charset) {
+        case 128:
+            language = 1041;
+            break;
+        case 129:
+            language = 1042;
+            break;
+        case 130:
+            language = 2066;
+            break;
+        case 134:
+            language = 2052;
+            break;
+        case 136:
+            language = 1028;
+            break;
+        default:
+            return;
+    }
+    RtfR_ApplyLanguage(language);
+    g_rr.fontsChoseLanguage = true;
+}
+
+int fontTextCode(const RtfFont& font) {
+    switch (font.charset) {
+        case 128:
+            return 6;
+        case 129:
+            return 1;
+        case 130:
+            return 0;
+        case 134:
+            return 8;
+        case 136:
+            return 9;
+        case 1:
+        case 2:
+        case 255:
+            return 1;
+        default:
+            break;
+    }
+    switch (font.codePage) {
+        case 932:
+            return 6;
+        case 934:
+            return 8;
+        case 949:
+            return 1;
+        case 950:
+            return 9;
+        case 1361:
+            return 0;
+        default:
+            return 1;
+    }
+}
+
+std::string lookupName(const RtfFont& font) {
+    std::string name = decodeName(font.name, font.textCode);
+    if (name.size() >= 5 && name.compare(name.size() - 4, 4, " KOR") == 0) {
+        name.resize(name.size() - 4);
+        char converted[64] = {};
+        if (L20_FontNameConvert(name, converted, sizeof converted) > 0) name = converted;
+    }
+    return name;
+}
+
+void findFaces(RtfFont& font) {
+    static constexpr int kFallbacks[7][2] = {
+        {RES_TEXT(9421), RES_TEXT(9421)}, {RES_TEXT(9423), RES_TEXT(9421)},
+        {RES_TEXT(9424), RES_TEXT(9422)}, {RES_TEXT(9424), RES_TEXT(9422)},
+        {RES_TEXT(9425), RES_TEXT(9421)}, {RES_TEXT(9426), RES_TEXT(9427)},
+        {RES_TEXT(9421), RES_TEXT(9421)},
+    };
+    const std::string name = lookupName(font);
+    const int family = std::clamp(font.family, 0, 6);
+    for (int group = 0; group < kFontGroups; ++group) {
+        int face = g_rr.hooks->findFace(group, true, name);
+        for (int k = 0; k < 2 && face < 0; ++k)
+            face = g_rr.hooks->findFace(group, false, resourceText(kFallbacks[family][k]));
+        font.face[group] = face >= 0 ? face : g_defCharShape.face[group];
+    }
+}
+
+void fontTableComplete() {
+    chooseLanguageFromFonts();
+    for (RtfFont& font : g_rtf.fonts) {
+        font.textCode = fontTextCode(font);
+        findFaces(font);
+    }
+    const RtfFont* deff = nullptr;
+    for (const RtfFont& font : g_rtf.fonts)
+        if (font.number == g_rr.defaultFont) deff = &font;
+    if (!deff && g_rtf.fonts.size() == 1) deff = &g_rtf.fonts.front();
+    if (!deff) return;
+    std::copy(std::begin(deff->face), std::end(deff->face), Rtf_Base().charShape.face);
+    std::copy(std::begin(deff->face), std::end(deff->face), g_rr.cur->charShape.face);
+}
+
+// ---- Styles ----------------------------------------------------------------------------------
+
+bool isNormalName(const std::string& utf8) {
+    if (utf8.rfind("Normal", 0) == 0) return true;
+    const std::string normal = resourceText(RES_TEXT(9428));
+    return !normal.empty() && utf8.rfind(normal, 0) == 0;
+}
+
+int readStyleEntry() {
+    RtfStyle style;
+    for (;;) {
+        const int cls = Rtf_GetToken(0);
+        if (cls == kRtfEof || g_rtf.error) return 0;
+        const RtfToken& t = g_rtf.token;
+        if (cls == kRtfText) break;
+        if (t.isGroup(kRtfBeginGroup)) {
+            Rtf_SkipGroup();
+            continue;
+        }
+        if (t.isGroup(kRtfEndGroup)) break;
+        if (t.isWord(kRtfParAttr, 1)) {
+            style.number = t.param;
+        } else if (t.isWord(kRtfStyleAttr, 0)) {
+            style.basedOn = t.param;
+        } else if (t.isWord(kRtfStyleAttr, 1)) {
+            style.next = t.param;
+        } else if (t.cls == kRtfControl && t.major == kRtfCharAttr) {
+            RtfR_CharWord();
+        } else if (t.cls == kRtfControl && t.major == kRtfParAttr && t.minor != 12) {
+            RtfR_ParaWord();
+        } else {
+            Rtf_Message(" ignore command [%s] in style data\n", t.text);
+        }
+    }
+    if (style.next < 0) style.next = style.number;
+    std::string name;
+    if (g_rtf.token.cls == kRtfText) Rtf_CollectText(name, kNameRead);
+    if (name.empty()) {
+        Rtf_SetError(kRtfErrStyleName);
+        return 0;
+    }
+    if (style.number < 0 && isNormalName(decodeName(name, g_rr.textCode))) style.number = 0;
+    style.name = name.substr(0, kNameBytes - 1);
+    if (Rtf_GetToken(0) != kRtfGroup || !atGroupEnd()) {
+        Rtf_SetError(kRtfErrStyleClose);
+        return 0;
+    }
+    if (style.number < 0) return 1;
+    g_rtf.styles.push_back(style);
+    if (g_rtf.setup.styleAdded) g_rtf.setup.styleAdded(g_rtf.styles.back());
+    return 1;
+}
+
+}  // namespace
+
+void RtfR_ReadFontTable() {
+    bool grouped = false;
+    bool first = true;
+    while (!g_rtf.error) {
+        const int cls = Rtf_GetToken(0);
+        if (cls == kRtfEof) return;
+        if (atGroupEnd()) break;
+        if (cls == kRtfText) continue;  // between entries
+        if (first) {
+            if (g_rtf.token.isGroup(kRtfBeginGroup))
+                grouped = true;
+            else if (!g_rtf.token.isWord(kRtfCharAttr, 9)) {
+                Rtf_SetError(kRtfErrFontForm);
+                return;
+            }
+            first = false;
+        }
+        if (grouped) {
+            if (!g_rtf.token.isGroup(kRtfBeginGroup)) {
+                if (cls == kRtfControl) continue;
+                Rtf_SetError(kRtfErrFontOpen);
+                return;
+            }
+            Rtf_GetToken(0);
+        }
+        RtfFont font;
+        if (!readFontEntry(font)) return;
+        g_rtf.fonts.push_back(font);
+        if (grouped) {
+            // Whatever follows the name, up to the entry's end.
+            int depth = 1;
+            while (depth > 0 && !g_rtf.error) {
+                if (Rtf_GetToken(0) == kRtfEof) {
+                    Rtf_SetError(kRtfErrFontClose);
+                    return;
+                }
+                if (g_rtf.token.isGroup(kRtfBeginGroup)) ++depth;
+                if (atGroupEnd()) --depth;
+            }
+        }
+    }
+    if (g_rtf.error) return;
+    fontTableComplete();
+    Rtf_UngetToken();
+}
+
+void RtfR_ReadColorTable() {
+    std::vector<RtfColor> table;
+    RtfColor entry;
+    while (!g_rtf.error) {
+        const int cls = Rtf_GetToken(0);
+        if (cls == kRtfEof) return;
+        const RtfToken& t = g_rtf.token;
+        if (atGroupEnd()) break;
+        if (cls == kRtfControl && t.major == kRtfColorName) {
+            const std::int32_t v = std::clamp(t.param == kRtfNoParam ? 0 : t.param, 0, 255);
+            (t.minor == 0 ? entry.red : t.minor == 1 ? entry.green : entry.blue) = v;
+            continue;
+        }
+        if (cls == kRtfText && t.major == ';') {
+            if (table.size() < 255)
+                table.push_back(entry);
+            else
+                Rtf_Message(" Too many colors. ignore color");
+            entry = RtfColor{};
+            continue;
+        }
+        if (cls == kRtfControl) continue;  // \ctint, \cshade and their kin
+        Rtf_SetError(kRtfErrColorEntry);
+        return;
+    }
+    if (g_rtf.error) return;
+    static constexpr std::int32_t kPalette[16][3] = {
+        {0, 0, 0},     {0, 0, 255},   {0, 255, 255},   {0, 255, 0},
+        {255, 0, 255}, {255, 0, 0},   {255, 255, 0},   {255, 255, 255},
+        {0, 0, 127},   {0, 127, 127}, {0, 127, 0},     {127, 0, 127},
+        {127, 0, 0},   {127, 127, 0}, {127, 127, 127}, {192, 192, 192}};
+    for (RtfColor& c : table) {
+        std::int64_t best = -1;
+        for (int k = 0; k < 16; ++k) {
+            const std::int64_t dr = c.red - kPalette[k][0], dg = c.green - kPalette[k][1],
+                               db = c.blue - kPalette[k][2];
+            const std::int64_t d = dr * dr + dg * dg + db * db;
+            if (best < 0 || d < best) {
+                best = d;
+                c.palette = k;
+            }
+            if (d == 0) break;
+        }
+    }
+    if (!table.empty()) g_rtf.colors = std::move(table);
+    Rtf_UngetToken();
+}
+
+void RtfR_ReadStyleSheet() {
+    while (!g_rtf.error) {
+        const int cls = Rtf_GetToken(0);
+        if (cls == kRtfEof) return;
+        if (atGroupEnd()) break;
+        if (cls == kRtfText) continue;
+        if (!g_rtf.token.isGroup(kRtfBeginGroup)) {
+            Rtf_SetError(kRtfErrStyleOpen);
+            return;
+        }
+        if (!readStyleEntry()) return;
+    }
+    if (!g_rtf.error) Rtf_UngetToken();
+}
+
+void RtfR_StyleAdded(RtfStyle& style) {
+    const std::string name = decodeName(style.name, g_rr.textCode);
+    const bool normal = isNormalName(name);
+    const std::string programName = normal ? resourceText(RES_TEXT(9428)) : name;
+    RtfGroupState& s = *g_rr.cur;
+    style.index =
+        g_rr.hooks->findStyle(programName.empty() ? name : programName, s.charShape, s.paraShape);
+    if (g_rr.styleCount < kRtfStyleMap)
+        g_rr.styleMap[static_cast<std::size_t>(g_rr.styleCount++)] = style.index;
+    if (style.number == 0 && normal) {
+        Rtf_Base().charShape = s.charShape;
+        Rtf_Base().paraShape = s.paraShape;
+    } else {
+        s.charShape = Rtf_Base().charShape;
+        s.paraShape = Rtf_Base().paraShape;
+    }
+}
+
+// The result text of a field: its characters go through the text step at
+// the field's end. The instruction is not used.
+void RtfR_ReadField() {
+    std::string result;
+    int depth = 1;
+    int resultDepth = 0;
+    while (depth > 0 && !g_rtf.error) {
+        const int cls = Rtf_GetToken(0);
+        if (cls == kRtfEof) break;
+        const RtfToken& t = g_rtf.token;
+        if (t.isGroup(kRtfBeginGroup)) {
+            ++depth;
+        } else if (atGroupEnd()) {
+            if (depth == resultDepth) resultDepth = 0;
+            --depth;
+        } else if (t.isWord(kRtfDestination, rtf_minor::kFldRslt)) {
+            resultDepth = depth;
+        } else if (cls == kRtfText && resultDepth && result.size() < 259) {
+            result.push_back(static_cast<char>(t.major));
+        }
+    }
+    for (const char ch : result) RtfR_Text(static_cast<unsigned char>(ch));
+    if (atGroupEnd()) Rtf_UngetToken();
+}

@@ -1,0 +1,279 @@
+// The reader's meaning of words: group states, line spacing, sizes,
+// colours, fonts choosing the text code, styles, tab stops, two-byte and
+// Unicode characters.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "files/rtf/rtf_reader.h"
+#include "files/rtf/rtf_tokenizer.h"
+#include "files/rtf/tests/rtf_test_support.h"
+#include "platform/charcode/code_library.h"
+#include "platform/charcode/internal_code.h"
+
+namespace {
+
+HChar internalOf(char32_t unicode) {
+    return Code_FromUnicode(unicode);
+}
+
+// Records what the reader hands on.
+class Recorder : public RtfImportHooks {
+  public:
+    struct Char {
+        HChar code;
+        CharShape shape;
+    };
+    std::vector<Char> chars;
+    std::vector<ParaShape> paraShapes;
+    std::vector<TabSet> tabSets;
+    std::vector<std::string> styles;
+    std::vector<std::int32_t> selected;
+    std::vector<int> marks;
+    std::vector<RtfPage> pages;
+
+    void insertChar(HChar c) override { chars.push_back({c, RtfR_CurCharShape()}); }
+    void setParaShape(const ParaShape& p, const TabSet& t) override {
+        paraShapes.push_back(p);
+        tabSets.push_back(t);
+    }
+    void selectStyle(std::int32_t s) override { selected.push_back(s); }
+    void setPage(const RtfPage& p) override { pages.push_back(p); }
+    int findFace(int group, bool, const std::string& name) override {
+        return name == "Batang" ? 40 + group : -1;
+    }
+    HChar convertChar(int code, unsigned twoBytes) override {
+        return Code_MBToChar16(static_cast<int>(twoBytes), code);
+    }
+    std::int32_t findStyle(const std::string& name, const CharShape&, const ParaShape&) override {
+        styles.push_back(name);
+        return static_cast<std::int32_t>(styles.size());
+    }
+    void markParagraph(int flag) override { marks.push_back(flag); }
+
+    HString text() const {
+        HString out;
+        for (const Char& c : chars) out.push_back(c.code);
+        return out;
+    }
+};
+
+class Reader : public ::testing::Test {
+  protected:
+    void SetUp() override { RtfR_ResetProcessState(); }
+    int read(const std::string& text) {
+        if (!RtfR_Begin(&rec)) return -1;
+        MemorySource source{text};
+        const int ok = RtfR_Run(&MemorySource::next, &source);
+        return ok;
+    }
+    void TearDown() override { RtfR_End(); }
+    Recorder rec;
+};
+
+HString ascii(const char* s) {
+    HString out;
+    while (*s) out.push_back(static_cast<HChar>(*s++));
+    return out;
+}
+
+TEST_F(Reader, TheTenthNestedGroupReusesTheNinthState) {
+    // Nine levels of bold, then a tenth that starts from the base again.
+    std::string text = "{\\rtf1";
+    for (int i = 0; i < 8; ++i) text += "{";
+    text += "\\b{a}b}";
+    for (int i = 0; i < 7; ++i) text += "}";
+    text += "c}";
+    ASSERT_EQ(read(text), 1);
+    ASSERT_EQ(rec.chars.size(), 3u);
+    EXPECT_FALSE(rec.chars[0].shape.attrs & kAttrBold);  // the reused state started from the base
+    EXPECT_FALSE(rec.chars[2].shape.attrs & kAttrBold);
+}
+
+TEST_F(Reader, LineSpacingCases) {
+    struct Case {
+        const char* words;
+        std::int32_t spacing;
+    };
+    const Case cases[] = {
+        {"\\sl200", 120},
+        {"\\sl240", static_cast<std::int32_t>(0x80000000u | 300)},
+        {"\\sl-240", static_cast<std::int32_t>(0x80000000u | 299)},
+        {"\\sl0", 120},
+        {"\\sl1000", 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        rec = Recorder{};
+        ASSERT_EQ(read(std::string("{\\rtf1\\fs24 ") + c.words + " x}"), 1);
+        ASSERT_FALSE(rec.paraShapes.empty());
+        EXPECT_EQ(rec.paraShapes.back().lineSpacing, c.spacing);
+        RtfR_End();
+    }
+}
+
+TEST_F(Reader, SizesColoursAndToggles) {
+    ASSERT_EQ(read("{\\rtf1{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;"
+                   "\\red0\\green0\\blue120;\\red1\\green1\\blue1;\\red2\\green2\\blue2;"
+                   "\\red3\\green3\\blue3;\\red4\\green4\\blue4;\\red5\\green5\\blue5;"
+                   "\\red6\\green6\\blue6;\\red7\\green7\\blue7;\\red8\\green8\\blue8;"
+                   "\\red9\\green9\\blue9;\\red10\\green10\\blue10;\\red11\\green11\\blue11;"
+                   "\\red12\\green12\\blue12;\\red255\\green255\\blue0;}"
+                   "\\fs21\\b\\i a\\b0\\cf2 b\\cf16\\ul c\\ulnone\\up d\\dn e}"),
+              1);
+    ASSERT_EQ(rec.chars.size(), 5u);
+    EXPECT_EQ(rec.chars[0].shape.size, 262);
+    EXPECT_EQ(rec.chars[0].shape.attrs, kAttrBold | kAttrItalic);
+    EXPECT_EQ(rec.chars[1].shape.attrs, kAttrItalic);
+    EXPECT_EQ(rec.chars[1].shape.color, 5);  // red
+    EXPECT_EQ(rec.chars[2].shape.color, 0);  // colour 16 stays black
+    EXPECT_EQ(rec.chars[2].shape.attrs, kAttrItalic | kAttrUnderline);
+    EXPECT_EQ(rec.chars[3].shape.attrs, kAttrItalic | kAttrSuperscript);
+    EXPECT_EQ(rec.chars[4].shape.attrs, kAttrItalic | kAttrSubscript);
+}
+
+TEST_F(Reader, HugeParametersStayInRange) {
+    ASSERT_EQ(read("{\\rtf1\\fs99999999999\\li99999999999\\sl-99999999999 x\\par}"), 1);
+    ASSERT_FALSE(rec.chars.empty());
+    EXPECT_GT(rec.chars[0].shape.size, 0);
+    ASSERT_FALSE(rec.paraShapes.empty());
+    EXPECT_GT(rec.paraShapes[0].leftMargin, 0);
+}
+
+TEST_F(Reader, TheFontTableChoosesTheTextCode) {
+    ASSERT_EQ(read("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman\\fcharset129 Batang;}"
+                   "{\\f1\\fcharset129 A;}{\\f2\\fcharset129 B;}{\\f3\\fcharset128 C;}"
+                   "{\\f4\\fcharset128 D;}{\\f5\\fswiss\\fcharset0 Arial;}}"
+                   "\\f0 \\'c7\\'d1\\f5 \\'e9}"),
+              1);
+    EXPECT_EQ(RtfR_TextCode(), -1);  // \f5 reads byte by byte
+    EXPECT_FALSE(RtfR_SingleByte());
+    ASSERT_EQ(rec.chars.size(), 2u);
+    EXPECT_EQ(rec.chars[0].code, internalOf(U'\uD55C'));  // KS C7D1
+    EXPECT_EQ(rec.chars[0].shape.face[kGroupKor], 40);    // all faces from Batang
+    EXPECT_EQ(rec.chars[1].code, 0xE9);
+    EXPECT_EQ(rec.chars[1].shape.face[kGroupKor], 40);  // only the English face changed
+}
+
+TEST_F(Reader, FontTablesWithoutBracesAndBadOnes) {
+    EXPECT_EQ(read("{\\rtf1{\\fonttbl\\f0\\fnil Courier;\\f1\\froman Times;}x}"), 1);
+    RtfR_End();
+    EXPECT_EQ(read("{\\rtf1{\\fonttbl\\b xyz}x}"), 0);
+    EXPECT_EQ(g_rtf.error, kRtfErrFontForm);
+    RtfR_End();
+    EXPECT_EQ(read("{\\rtf1{\\fonttbl{\\f0 ;}}x}"), 0);
+    EXPECT_EQ(g_rtf.error, kRtfErrFontName);
+}
+
+TEST_F(Reader, TwoByteTextAndItsLoneLeadByte) {
+    ASSERT_EQ(read("{\\rtf1\\deflang1042 \\'b0\\'a1\\'b0 x}"), 1);
+    ASSERT_EQ(rec.chars.size(), 4u);
+    EXPECT_EQ(rec.chars[0].code, internalOf(U'\uAC00'));  // 가
+    EXPECT_EQ(rec.chars[2].code, ' ');                    // the trail is a blank: the lead alone
+    EXPECT_EQ(rec.chars[3].code, 'x');
+}
+
+TEST_F(Reader, UnicodeWordsAndTheirFallbacks) {
+    ASSERT_EQ(
+        read("{\\rtf1\\uc1\\u54620?\\u-12124?{\\uc2\\u44032\\'b0\\'a1}\\u44033 ?x\\uc0\\u65 B}"),
+        1);
+    const HString expected = {internalOf(U'\uD55C'),
+                              internalOf(U'\uD0A4'),
+                              internalOf(U'\uAC00'),
+                              internalOf(U'\uAC01'),
+                              'x',
+                              'A',
+                              'B'};
+    EXPECT_EQ(rec.text(), expected);
+}
+
+TEST_F(Reader, StylesAndTheNormalStyle) {
+    ASSERT_EQ(read("{\\rtf1{\\stylesheet{\\fs32\\qc Normal;}{\\s1\\b\\fs20 Heading;}}"
+                   "\\pard\\plain x\\par\\s1 y\\s7 z}"),
+              1);
+    ASSERT_EQ(rec.styles.size(), 2u);
+    EXPECT_EQ(rec.styles[1], "Heading");
+    ASSERT_GE(rec.chars.size(), 1u);
+    EXPECT_EQ(rec.chars[0].shape.size, 400);  // the normal style's size became the default
+    EXPECT_FALSE(rec.chars[0].shape.attrs & kAttrBold);
+    ASSERT_FALSE(rec.paraShapes.empty());
+    EXPECT_EQ(rec.paraShapes[0].align, kAlignCenter);
+    // \s1 is the second style read; \s7 is beyond the sheet and selects 0.
+    EXPECT_EQ(rec.selected, (std::vector<std::int32_t>{2, 0}));
+}
+
+TEST_F(Reader, TabStopsTakeThePendingKind) {
+    ASSERT_EQ(read("{\\rtf1\\tqr\\tx1000\\tx2000 x}"), 1);
+    ASSERT_FALSE(rec.tabSets.empty());
+    const TabSet& tabs = rec.tabSets.back();
+    // Set among the default stops every 1000 units.
+    EXPECT_EQ(tabs.stops[1].pos, 1000);
+    EXPECT_EQ(tabs.stops[1].kind, kTabLeft);
+    EXPECT_EQ(tabs.stops[2].pos, 1250);
+    EXPECT_EQ(tabs.stops[2].kind, kTabRight);
+    EXPECT_EQ(tabs.stops[3].pos, 2000);
+    EXPECT_EQ(tabs.stops[4].pos, 2500);
+    EXPECT_EQ(tabs.stops[4].kind, kTabRight);
+}
+
+TEST_F(Reader, SpecialCharactersAndSkippedDestinations) {
+    ASSERT_EQ(read("{\\rtf1{\\header head}{\\info{\\title t}}a\\~b\\_c\\tab d\\page e\\line f}"),
+              1);
+    EXPECT_EQ(rec.text(), ascii("a b-c\td\re\rf"));
+    EXPECT_EQ(rec.marks, std::vector<int>{2});
+}
+
+TEST_F(Reader, DocumentWordsGiveThePage) {
+    ASSERT_EQ(read("{\\rtf1\\paperw16838\\paperh11906\\margl1440\\margr1440\\margt1000\\margb1000"
+                   "\\sectd\\headery500\\footery700 x}"),
+              1);
+    ASSERT_EQ(rec.pages.size(), 1u);
+    const RtfPage& page = rec.pages[0];
+    EXPECT_TRUE(page.landscape);  // wider than long: exchanged
+    EXPECT_EQ(page.width, 14883);
+    EXPECT_EQ(page.length, 21048);
+    EXPECT_EQ(page.left, 1800);
+    EXPECT_EQ(page.right, 1775);
+    EXPECT_EQ(page.top, 1250 - 625);
+    EXPECT_EQ(page.bottom, 1250 - 875);
+}
+
+TEST_F(Reader, FieldsKeepTheirResult) {
+    ASSERT_EQ(read("{\\rtf1 a{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt{\\ul link}}}b}"), 1);
+    EXPECT_EQ(rec.text(), ascii("alinkb"));
+}
+
+TEST_F(Reader, TablesWithoutTableSupportKeepTheirCellsApart) {
+    ASSERT_EQ(read("{\\rtf1\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row c}"), 1);
+    EXPECT_EQ(rec.text(), ascii("a\tb\t\rc"));
+}
+
+TEST_F(Reader, FixturesAndRegressionFilesReadToAnEndOrAnError) {
+    int files = 0;
+    for (const char* folder : {"/fixtures", "/regressions"}) {
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::string(JW_RTF_TEST_DATA) + folder)) {
+            if (entry.path().extension() != ".rtf") continue;
+            SCOPED_TRACE(entry.path().string());
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::stringstream all;
+            all << in.rdbuf();
+            rec = Recorder{};
+            const int ok = read(all.str());
+            EXPECT_TRUE(ok == 1 || (g_rtf.error >= 100 && g_rtf.error <= 130));
+            // Files of other programs read whole.
+            if (std::string_view(folder) == "/fixtures") {
+                EXPECT_EQ(ok, 1);
+            }
+            RtfR_End();
+            ++files;
+        }
+    }
+    EXPECT_GE(files, 7);
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds one fuzz target with clang (build/fuzz, only the fuzz targets) and
+# runs it from its committed seeds, bounded in time or in runs.
+# Usage: scripts/fuzz.sh TARGET [seconds]   a campaign (default 60 s) that keeps
+#                                           what it finds in build/fuzz/TARGET-corpus
+#        scripts/fuzz.sh TARGET --runs N    a repeatable run, as CI does: seed 1,
+#                                           N inputs, from the committed seeds only
+# TARGET is native (the native loader), equations (equation scripts) or rtf
+# (the RTF reader). Findings land in build/fuzz/TARGET-findings/; keep each one
+# as a named file beside the target's seeds (its regressions folder).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+target="${1:?usage: fuzz.sh native|equations|rtf [seconds | --runs N]}"
+shift
+extra=()
+case "$target" in
+native)
+    binary=files/jw_native_load_fuzzer
+    seeds=("$root/files/native/tests/corpus") ;;
+equations)
+    binary=objects/jw_equation_fuzzer
+    seeds=("$root/objects/equations/tests/corpus")
+    extra=(-max_len=4200) ;;
+rtf)
+    binary=files/jw_rtf_read_fuzzer
+    seeds=("$root/files/rtf/tests/fixtures" "$root/files/rtf/tests/regressions") ;;
+*)
+    echo "fuzz.sh: unknown target '$target'" >&2
+    exit 2 ;;
+esac
+runs=""
+seconds=60
+if [[ "${1:-}" == "--runs" ]]; then
+    runs="${2:?--runs needs a number}"
+else
+    seconds="${1:-60}"
+fi
+build="$root/build/fuzz"
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DJW_FUZZ=ON >/dev/null
+cmake --build "$build" --target "$(basename "$binary")"
+findings="$build/$target-findings"
+mkdir -p "$findings"
+options=(-timeout=20 -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$findings/" "${extra[@]}")
+if [[ -n "$runs" ]]; then
+    # New inputs go to a fresh folder, so every run starts from the same seeds.
+    fresh="$(mktemp -d)"
+    trap 'rm -rf "$fresh"' EXIT
+    "$build/$binary" -seed=1 -runs="$runs" "${options[@]}" "$fresh" "${seeds[@]}"
+    exit 0
+fi
+work="$build/$target-corpus"
+mkdir -p "$work"
+# The new inputs it finds stay in build/; the committed seeds are only read.
+"$build/$binary" -max_total_time="$seconds" "${options[@]}" "$work" "${seeds[@]}"
