@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "files/clipboard/clipboard.h"
 #include "files/html/converters.h"
 #include "files/native/byte_io.h"
 #include "files/native/file_names.h"
@@ -12,7 +13,7 @@
 #include "files/native/loader.h"
 #include "files/native/native_errors.h"
 #include "files/native/native_state.h"
-#include "files/text/text_files.h"
+#include "files/text/text_file.h"
 #include "files/tools_link.h"
 #include "files/worksheet/worksheet.h"
 #include "model/document.h"
@@ -160,7 +161,7 @@ int DocFile_Open(const std::string& path, const std::string& tag, std::string* o
     }
     std::string use = found.tag;
     if (use.empty()) use = (tag == "ASC" || tag == "HTM/KS") ? std::string() : tag;
-    if (use.empty()) use = "ASC/KS";
+    if (use.empty() && !TextFile_ChooseOpenTag(path, &use)) return finish(0);
     if (outTag) *outTag = use;
     int ok = 0;
     if (startsWith(use, "JWD") || kind == kLoadStyles) {
@@ -179,6 +180,7 @@ int DocFile_Open(const std::string& path, const std::string& tag, std::string* o
 
 void Files_InstallModelHooks() {
     DocFile_InstallModelHooks();
+    Clip_InstallModelHooks();
     Model_SetHook(&ServiceHooks::untitledName, [] { return Native_UntitledName(); });
     Model_SetHook(&ServiceHooks::docFileCloseCleanup, [] { return Native_CloseCleanup(); });
     Model_SetHook(&ServiceHooks::docFileOpen, [](const std::string& path, const char* tag,

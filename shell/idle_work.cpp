@@ -1,5 +1,6 @@
 #include "shell/idle_work.h"
 
+#include <chrono>
 #include <cstdlib>
 
 #include "commands/action_table.h"
@@ -293,9 +294,9 @@ bool App_LongOpAborted() {
 }
 
 int App_LongOpCallback(int type, long a, long b) {
-    if (g_docWinList.count == 0 || !g_curDoc || !g_screen->surface || !g_screen->window ||
-        !StatusBar_Window())
-        return 1;
+    // The progress panel waits for the status bar; stopping on input does
+    // not.
+    if (g_docWinList.count == 0 || !g_curDoc || !g_screen->surface || !g_screen->window) return 1;
     switch (type) {
         case 1:
             g_longOpAborted = false;
@@ -323,7 +324,15 @@ void App_SetLongOpCallback(bool on) {
     }
     BusyDisplay display;
     display.begin = [](int) { App_LongOpCallback(1, 0, 0); };
-    display.step = [](long units) { return App_LongOpCallback(2, units, 0) != 0; };
+    display.step = [](long units) {
+        // Work that steps once a line would spend its time looking for
+        // input: the window and the user are heard every 50 ms.
+        static auto last = std::chrono::steady_clock::time_point{};
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last < std::chrono::milliseconds(50)) return true;
+        last = now;
+        return App_LongOpCallback(2, units, 0) != 0;
+    };
     display.end = [] { App_LongOpCallback(3, 0, 0); };
     L20_SetBusyDisplay(std::move(display));
 }

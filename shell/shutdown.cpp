@@ -5,6 +5,7 @@
 #include "files/html/converters.h"
 #include "interop/automation.h"
 #include "interop/ole_container.h"
+#include "files/clipboard/clipboard.h"
 #include "model/attr_pool.h"
 #include "model/frame_stack.h"
 #include "model/shape_format.h"
@@ -43,6 +44,8 @@ void App_Shutdown() {
     DrawObj_LoadSaveDefaults(0);
     Mru_SaveAll();
     Ole_FlushClipboard();
+    // What other programs may still paste is rendered before the scrap goes.
+    Clip_FlushAtExit();
     App_SetLongOpCallback(false);
     App_FreePasteBuffer();
     Macro_SaveAll();

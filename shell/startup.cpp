@@ -6,6 +6,7 @@
 #include <random>
 
 #include "commands/action_table.h"
+#include "commands/dispatcher.h"
 #include "commands/edit_actions.h"
 #include "commands/macros.h"
 #include "commands/seams.h"
@@ -13,11 +14,13 @@
 #include "dialogs/help_boxes.h"
 #include "dialogs/object_dialogs.h"
 #include "dialogs/system_options.h"
+#include "dialogs/text_code_dialogs.h"
 #include "files/actions/file_actions.h"
 #include "files/actions/file_params.h"
 #include "files/actions/shell_link.h"
 #include "files/clipboard/clipboard.h"
 #include "files/open_dispatch.h"
+#include "files/text/text_links.h"
 #include "interop/automation.h"
 #include "interop/external_apps.h"
 #include "layout/edit/caret.h"
@@ -415,6 +418,40 @@ void App_InstallEditHooks() {
     Model_SetHook(&ModelHooks::messageBox, &askQuestion);
 }
 
+// The text-code settings of "Current Config" and the text-code dialog,
+// for plain text and the clipboard.
+class ConfigTextLink final : public TextFileLink {
+  public:
+    int loadMode() override { return Config_Current().LoadAscMode; }
+    int loadCode() override { return Config_Current().LoadAscCodeType; }
+    int askOpenCode(const std::string& path, std::string* tag) override {
+        FileOpenParams record{};
+        Params_SetText(record.fileName, path);
+        Params_SetText(record.formatTag, *tag);
+        if (!DlgTextCodeOpen_Run(nullptr, &record)) return 0;
+        *tag = Params_Text(record.formatTag);
+        return 1;
+    }
+    void readRuns(bool on) override { App_SetLongOpInterruptible(on); }
+    int copyCode() override { return Config_Current().ToClibAscCodeType; }
+    int pasteCode() override { return Config_Current().PasteAscCodeType; }
+};
+
+// The clipboard dialogs of the paste and copy actions; the code asked for
+// becomes the clipboard's code for copying (601) or pasting (602).
+void installClipboardDialogs() {
+    Cmd_SetHook(&CommandHooks::dlgPasteCode, [](std::int32_t* code) {
+        if (!DlgPasteCode_Run(nullptr, code)) return 0;
+        if (Cmd_GetId() == 601)
+            Clip_SetCopyCode(*code);
+        else
+            Clip_SetPasteCode(*code);
+        return 1;
+    });
+    Cmd_SetHook(&CommandHooks::dlgPasteType,
+                [](std::int32_t* column) { return DlgPasteType_Run(nullptr, column); });
+}
+
 }  // namespace
 
 void App_InstallCommandHandlers() {
@@ -456,6 +493,9 @@ void App_InstallFileActions() {
     Dlg_InstallObjectDialogs();
     Mru_InstallRecentFiles();
     g_fileSettings.install(&g_configFileSettings);
+    static ConfigTextLink textLink;
+    g_textFileLink.install(&textLink);
+    installClipboardDialogs();
     MainWnd_InstallFileHooks();
 }
 

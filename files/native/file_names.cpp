@@ -324,6 +324,8 @@ bool startsWith(const std::string& s, const char* prefix) {
 bool DocFile_CanSaveTag(const std::string& tag) {
     static const char* const kBuilt[] = {"JWD", "JWD30", "JWD21", "JWD20", "JWT",
                                          "STY", "STY30", "STY21", "STY20"};
+    // Text in every code, one line per paragraph or as laid out.
+    if (startsWith(tag, "ASC/") || startsWith(tag, "TYP/")) return true;
     return std::find(std::begin(kBuilt), std::end(kBuilt), tag) != std::end(kBuilt);
 }
 

@@ -15,6 +15,7 @@
 #include "files/native/passwords.h"
 #include "files/native/tools_link.h"
 #include "files/native/trailer.h"
+#include "files/text/text_file.h"
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
 #include "model/ctrl_data.h"
@@ -370,8 +371,7 @@ int DocFile_SaveByTag(const std::string& path, const std::string& tag, Overwrite
             kind = kSaveBlock;
         return DocFile_SaveFile(path, kind, row.sig, mode, additionalCopy ? 0 : 1);
     }
-    DocFile_RaiseKindNotBuilt(tag);
-    return 0;
+    return TextFile_SaveByTag(path, tag);
 }
 
 void DocFile_AutosaveAll() {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <utility>
 
 #include "platform/ui/keys.h"
 #include "platform/ui/ui_internal.h"
@@ -51,6 +52,7 @@ MSG makeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD lPr
 void takeQtEvents() {
     if (!QCoreApplication::instance()) return;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    Ui_RethrowDeferred();
     for (auto& [serial, w] : Ui_State().windows)
         if (w->wanted.isValid() && !w->destroying) Ui_NoteNormalPlace(*w);
 }
@@ -164,6 +166,18 @@ void armWakeTimer() {
 
 }  // namespace
 
+namespace {
+std::exception_ptr g_deferred;
+}  // namespace
+
+void Ui_DeferException(std::exception_ptr e) {
+    if (!g_deferred) g_deferred = std::move(e);
+}
+
+void Ui_RethrowDeferred() {
+    if (g_deferred) std::rethrow_exception(std::exchange(g_deferred, nullptr));
+}
+
 void Ui_CreateWakeTimer() {
     auto& timer = wakeTimer();
     if (timer) return;
@@ -276,6 +290,7 @@ BOOL WaitMessage() {
     while (!somethingWaits()) {
         armWakeTimer();
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        Ui_RethrowDeferred();
     }
     if (wakeTimer()) wakeTimer()->stop();
     return TRUE;

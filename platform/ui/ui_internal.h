@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <map>
 #include <memory>
 #include <string>
@@ -180,5 +181,10 @@ void Ui_NoteNormalPlace(UiWindow& w);
 void Ui_WantPlace(UiWindow& w, const QRect& place, bool isFrame);
 
 // The wake-up timer of WaitMessage.
+// What the program's code threw while Qt had called it (a clipboard
+// render): kept, and thrown again once Qt has returned to our frames.
+void Ui_DeferException(std::exception_ptr e);
+void Ui_RethrowDeferred();
+
 void Ui_CreateWakeTimer();
 void Ui_DestroyWakeTimer();

@@ -8,10 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "files/clipboard/clipboard.h"
+#include "layout/edit/block.h"
 #include "layout/edit/caret.h"
+#include "model/text_edit.h"
+#include "platform/charcode/convert.h"
 #include "platform/ini_access.h"
 #include "platform/input/ime.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/tests/desktop.h"
 #include "shell/menus.h"
@@ -234,6 +239,62 @@ TEST_F(DesktopFrameTest, ADialogKeepsTheKeysWhenItsDocumentWindowIsClicked) {
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_TRUE(above) << "the dialog fell behind its document window";
     EXPECT_TRUE(IsWindowEnabled(window));
+}
+
+// The document's paragraphs as UTF-8.
+std::vector<std::string> bodyTexts() {
+    std::vector<std::string> out;
+    Paragraph* p = g_docInfo->body;
+    do {
+        out.push_back(
+            Code_HStrToUtf8(HStringView(Para_Text(p), static_cast<std::size_t>(p->length - 1))));
+        p = p->next;
+    } while (p != g_docInfo->body);
+    return out;
+}
+
+TEST_F(DesktopFrameTest, TextGoesBothWaysThroughTheDesktopClipboard) {
+    JW_REQUIRE_DESKTOP();
+    if (system("command -v xclip > /dev/null 2>&1") != 0) GTEST_SKIP() << "xclip is missing";
+    App_InstallCommandHandlers();
+    Clip_RegisterFormats();
+    HWND window = openShown();
+    ASSERT_NE(window, nullptr);
+    shelltest::MessageBoxRecorder boxes;
+    const HString first = Code_Utf8ToHStr("한글 첫 줄");
+    const HString second = Code_Utf8ToHStr("둘째 line");
+    Paragraph* head = g_docInfo->body;
+    ASSERT_EQ(Para_InsertUnits(head, 0, first.data(), static_cast<std::int32_t>(first.size())), 1);
+    Paragraph* next = Para_InsertNewAfter(head, 1, 1, WithShapes::kNo);
+    ASSERT_EQ(Para_InsertUnits(next, 0, second.data(), static_cast<std::int32_t>(second.size())),
+              1);
+    Para_Renumber(head, head);
+    // Copy the whole text: another program reads it as UTF-8 with LF.
+    Block_Begin(kBlockLinear, head, 0, kBlockKeepCaret);
+    Block_Extend(next, next->length - 1, kBlockKeepCaret);
+    ASSERT_EQ(Cmd_Execute(96, kRunWithoutDialog, nullptr, 0), 1);
+    ASSERT_EQ(Cmd_GetLastResult(), 1);
+    std::string out;
+    ASSERT_TRUE(desktop::runProgram({"xclip", "-selection", "clipboard", "-o"}, "", &out));
+    EXPECT_EQ(out, "한글 첫 줄\n둘째 line");
+    ASSERT_TRUE(
+        desktop::runProgram({"xclip", "-selection", "clipboard", "-o", "-t", "TARGETS"}, "", &out));
+    for (const char* target :
+         {"UTF8_STRING", "text/plain;charset=utf-8", "application/x-zam-2byte"})
+        EXPECT_NE(out.find(target), std::string::npos) << target << " in " << out;
+    ASSERT_TRUE(desktop::runProgram(
+        {"xclip", "-selection", "clipboard", "-o", "-t", "text/plain;charset=utf-8"}, "", &out));
+    EXPECT_EQ(out, "한글 첫 줄\n둘째 line");
+    // Another program's text pastes at the caret, its lines as paragraphs.
+    Block_End();
+    ASSERT_TRUE(desktop::runProgram({"xclip", "-selection", "clipboard", "-i"},
+                                    "붙인 글\r\nsecond\nthird", &out));
+    EXPECT_TRUE(desktop::runUntil([] { return !Clipboard_HoldsOwnOffer(); }, 5000));
+    Caret_SetPos(head, 2);
+    ASSERT_EQ(Cmd_Execute(98, kRunWithoutDialog, nullptr, 0), 1);
+    EXPECT_EQ(Cmd_GetLastResult(), 1);
+    EXPECT_EQ(bodyTexts(),
+              (std::vector<std::string>{"한글붙인 글", "second", "third 첫 줄", "둘째 line"}));
 }
 
 }  // namespace

@@ -743,8 +743,7 @@ TEST_F(FileActionsTest, SavingAsAKindNotBuiltYetSaysSo) {
         const char* tag;
         const char* name;
     };
-    for (const Case c : {Case{"TYP/KSSM", "Text"}, Case{"ASC/KS", "Text"}, Case{"RTF", "RTF"},
-                         Case{"HTM/KS", "HTML"}, Case{"TYP/2B", "2-byte text"}}) {
+    for (const Case c : {Case{"RTF", "RTF"}, Case{"HTM/KS", "HTML"}, Case{"JML/KS", "JML"}}) {
         SCOPED_TRACE(c.tag);
         wires_.onSaveAs = [&](char* name, char* tag, int) {
             std::snprintf(name, kPathBytes, "%s", file("out.txt").c_str());
@@ -759,6 +758,29 @@ TEST_F(FileActionsTest, SavingAsAKindNotBuiltYetSaysSo) {
         EXPECT_FALSE(fs::exists(file("out.txt")));
         EXPECT_EQ(g_docInfo->path, path);
         EXPECT_TRUE(g_docInfo->hasFile);
+    }
+    L20_SetError(0);
+}
+
+// Text is written in the code chosen; only a native file keeps its name,
+// so the next save asks for one.
+TEST_F(FileActionsTest, SavingAsTextWritesTheChosenCode) {
+    const std::string path = makeDocument("korean.jwd", "text");
+    ASSERT_EQ(open(path), 1);
+    for (const char* tag : {"TYP/KS", "TYP/2B"}) {
+        SCOPED_TRACE(tag);
+        Files_SetHook(&FileHooks::saveAsDialog, [&](char* name, char* chosen, int) {
+            std::snprintf(name, kPathBytes, "%s", file("out.txt").c_str());
+            std::snprintf(chosen, kTagBytes, "%s", tag);
+            return 1;
+        });
+        L20_SetError(0);
+        Cmd_Execute(kActFileSaveAs, kRunWithDialog, nullptr, 0);
+        EXPECT_EQ(Cmd_GetLastResult(), 1) << L20_GetErrorStr();
+        const std::string bytes = TestHome::read(file("out.txt"));
+        EXPECT_EQ(bytes, std::string(tag) == "TYP/KS" ? std::string("text\r\n")
+                                                      : std::string("t\0e\0x\0t\0\r\0\n\0", 12));
+        EXPECT_FALSE(g_docInfo->hasFile);
     }
     L20_SetError(0);
 }

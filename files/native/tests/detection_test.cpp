@@ -88,26 +88,22 @@ TEST_F(NativeTest, OpeningChecksTheAskedFormAgainstTheFile) {
     EXPECT_EQ(g_docInfo->saved, 1);
 }
 
-// The text reader is not built yet: opening another file says so by its
-// name, and the probes of the other unbuilt readers add nothing to that.
+// Files of no native form go to the text reader, RTF by its first bytes
+// and its name to the RTF reader.
 TEST_F(NativeTest, OtherFilesGoToTheTextReader) {
-    home_.write(file("a.txt"), "{\\rtf1 not rtf by name}");
+    home_.write(file("a.txt"), "{\\rtf1 not rtf by name}\nline two\n");
     home_.write(file("b.rtf"), "{\\rtf1 rtf}");
-    struct Case {
-        const char* name;
-        int kind;
-        const char* tag;
-    };
-    for (const Case c : {Case{"a.txt", kLoadOpen, "ASC/KS"}, Case{"b.rtf", kLoadInsert, "RTF"}}) {
-        std::string tag;
-        EXPECT_EQ(DocFile_Open(file(c.name), "", &tag, c.kind), 0) << c.name;
-        EXPECT_EQ(tag, c.tag) << c.name;
-        EXPECT_EQ(drainErrors(), (std::vector<std::pair<std::uint32_t, std::string>>{
-                                     {kErrFeatureUnavailable, "TextFile_InsertByTag"}}))
-            << c.name;
-    }
-    // Asked for as a native document, it is of no kind this program reads.
+    freshDocument();
     std::string tag;
+    // Without a tag the text's code is guessed; ASCII passes as Johab.
+    EXPECT_EQ(DocFile_Open(file("a.txt"), "", &tag, kLoadOpen), 1) << L20_GetErrorStr();
+    EXPECT_EQ(tag, "ASC/KSSM");
+    EXPECT_EQ(textsOf(body()), (std::vector<std::string>{"{\\rtf1 not rtf by name}", "line two"}));
+    EXPECT_EQ(g_docInfo->saved, 1);
+    DocFile_Open(file("b.rtf"), "", &tag, kLoadInsert);
+    EXPECT_EQ(tag, "RTF");
+    drainErrors();
+    // Asked for as a native document, it is of no kind this program reads.
     EXPECT_EQ(DocFile_Open(file("a.txt"), "JWD", &tag, kLoadOpen), 0);
     const auto errors = drainErrors();
     ASSERT_FALSE(errors.empty());

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -314,6 +315,78 @@ bool xdotool(const std::vector<std::string>& args) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool runProgram(const std::vector<std::string>& args, const std::string& input,
+                std::string* output) {
+    int in[2], out[2];
+    if (pipe(in) != 0) return false;
+    if (pipe(out) != 0) {
+        close(in[0]);
+        close(in[1]);
+        return false;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        for (int fd = 3; fd < 256; ++fd) close(fd);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    if (pid < 0) {
+        close(in[1]);
+        close(out[0]);
+        return false;
+    }
+    fcntl(in[1], F_SETFL, O_NONBLOCK);
+    fcntl(out[0], F_SETFL, O_NONBLOCK);
+    std::size_t written = 0;
+    int inFd = in[1];
+    if (input.empty()) {
+        close(inFd);
+        inFd = -1;
+    }
+    output->clear();
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    int status = 0;
+    bool exited = false;
+    while (!exited) {
+        if (inFd >= 0) {
+            const ssize_t n = write(inFd, input.data() + written, input.size() - written);
+            if (n > 0) written += static_cast<std::size_t>(n);
+            if (written == input.size() || (n < 0 && errno != EAGAIN)) {
+                close(inFd);
+                inFd = -1;
+            }
+        }
+        char buffer[4096];
+        ssize_t got;
+        while ((got = read(out[0], buffer, sizeof buffer)) > 0)
+            output->append(buffer, static_cast<std::size_t>(got));
+        exited = waitpid(pid, &status, WNOHANG) == pid;
+        if (!exited && Clock::now() > end) {
+            pid_t child = pid;
+            endChild(child);
+            break;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    // What the program wrote before it ended; a child it left behind may
+    // keep the pipe open, so nothing more is waited for.
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(out[0], buffer, sizeof buffer)) > 0)
+        output->append(buffer, static_cast<std::size_t>(got));
+    if (inFd >= 0) close(inFd);
+    close(out[0]);
+    return exited && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 bool click(int x, int y) {

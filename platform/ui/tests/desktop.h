@@ -61,6 +61,14 @@ RECT clientRect(HWND top);
 // server's events (no message is dispatched). False when it failed or did
 // not end within ten seconds.
 bool xdotool(const std::vector<std::string>& args);
+// Runs a program to its end with `input` on its standard input while Qt
+// keeps taking the X server's events, so that the program may ask this one
+// for its selections (xclip); its standard output goes to *output. A
+// program that leaves a child behind to serve a selection (xclip -i) ends
+// when it has read its input. False when it failed or did not end within
+// ten seconds.
+bool runProgram(const std::vector<std::string>& args, const std::string& input,
+                std::string* output);
 // A left click at a point of the screen.
 bool click(int x, int y);
 // Keys as xdotool names them ("alt+f", "Escape", "n"), one after another,

@@ -1,0 +1,116 @@
+// Opening a large UTF-8 Korean text file until its first page is laid out,
+// and until pagination ends, measured against converting the same file to
+// UTF-16 with the iconv program, in one run. The counters *_over_iconv are
+// the ratios (the aim: pagination within five times iconv's time). Numbers
+// are meaningful in a release build only; the smoke run under the
+// sanitizers uses a small file.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "files/open_dispatch.h"
+#include "files/text/text_file.h"
+#include "layout/text/model_hooks.h"
+#include "layout/text/pagination.h"
+#include "model/attr_pool.h"
+#include "model/document.h"
+#include "model/scrap.h"
+#include "platform/folders.h"
+#include "platform/fonts/char_width.h"
+
+namespace {
+
+std::size_t fileBytes() {
+    return std::getenv("JW_BENCH_SMOKE") ? 200 * 1024 : 50u * 1024 * 1024;
+}
+
+double seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+template <class Work>
+double timed(Work work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return seconds(std::chrono::steady_clock::now() - start);
+}
+
+// Lines of Korean words of two to four syllables, 40 to 80 characters a
+// line: about two bytes a character in UTF-8.
+void writeKoreanText(const std::string& path, std::size_t bytes) {
+    static const char* const kSyllables[] = {"한", "글", "문", "서", "의", "글", "자", "를",
+                                             "읽", "고", "쓰", "는", "일", "이", "다", "가"};
+    std::ofstream out(path, std::ios::binary);
+    std::string line;
+    std::size_t written = 0;
+    unsigned seed = 7;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    while (written < bytes) {
+        line.clear();
+        const unsigned length = 40 + next(41);
+        std::size_t chars = 0;
+        while (chars < length) {
+            const unsigned word = 2 + next(3);
+            for (unsigned k = 0; k < word; ++k) line += kSyllables[next(16)];
+            line += ' ';
+            chars += word + 1;
+        }
+        line.back() = '\n';
+        out << line;
+        written += line.size();
+    }
+}
+
+void open(const std::string& path) {
+    Document* doc = Doc_Create(nullptr, nullptr);
+    if (!doc) std::abort();
+    Doc_SetCurrent(doc);
+    if (!TextFile_InsertByTag(path, "ASC/ENG", 0)) std::abort();
+}
+
+void BM_OpenTextAgainstIconv(benchmark::State& state) {
+    Font_SetMetricsSource(MetricsSource::Synthetic);
+    Pool_Init();
+    Scrap_Init("");
+    Layout_InstallModelHooks();
+    Files_InstallModelHooks();
+    const std::string path = L20_GetDir(kDirTemp) + "bench-korean.txt";
+    writeKoreanText(path, fileBytes());
+    const std::string command = "iconv -f utf-8 -t utf-16 '" + path + "' > /dev/null";
+    double iconv = 0, firstPage = 0, paginated = 0;
+    for (auto _ : state) {
+        iconv = timed([&] {
+            if (std::system(command.c_str()) != 0) std::abort();
+        });
+        firstPage = timed([&] {
+            open(path);
+            Layout_Reset();
+            Layout_PaginateTo(1, Interruptible::kNo);
+        });
+        paginated = firstPage + timed([] { Layout_Paginate(-1, Interruptible::kNo); });
+        state.SetIterationTime(paginated);
+        Doc_Destroy(g_curDoc);
+    }
+    state.counters["iconv_ms"] = iconv * 1e3;
+    state.counters["first_page_ms"] = firstPage * 1e3;
+    state.counters["paginated_ms"] = paginated * 1e3;
+    state.counters["first_page_over_iconv"] = firstPage / iconv;
+    state.counters["paginated_over_iconv"] = paginated / iconv;
+    state.counters["file_mb"] = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
+    std::filesystem::remove(path);
+    Scrap_Shutdown();
+    Pool_Shutdown();
+}
+BENCHMARK(BM_OpenTextAgainstIconv)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,285 @@
+#include "dialogs/text_code_dialogs.h"
+
+#include <algorithm>
+#include <array>
+
+#include "dialogs/dialog_conventions.h"
+#include "platform/country.h"
+#include "platform/ini_access.h"
+#include "platform/resources/res_ids.h"
+#include "platform/ui/dialogs/dialog.h"
+
+namespace {
+
+constexpr const char* kSection = "OpenSaveAs";
+constexpr const char* kKey = "CodeType";
+constexpr const char* kLoadHelp = "ASC_LOAD_HELP";
+constexpr const char* kHtmlHelp = "HTML_LOAD_HELP";
+constexpr const char* kPasteTypeHelp = "PASTE_TYPE_HELP";
+constexpr std::size_t kShownNameChars = 27;
+
+struct CodeRadio {
+    int id;
+    const char* name;
+};
+// In the order names are recognised.
+constexpr std::array<CodeRadio, 10> kCodeRadios = {{{110, "KSSM"},
+                                                    {111, "KS"},
+                                                    {112, "2B"},
+                                                    {117, "JIS"},
+                                                    {114, "SJIS"},
+                                                    {115, "GB"},
+                                                    {116, "BF"},
+                                                    {113, "ENG"},
+                                                    {118, "UCS"},
+                                                    {119, "EUCJP"}}};
+
+// The paste codes: radio and text-code number.
+struct PasteRadio {
+    int id;
+    std::int32_t code;
+};
+constexpr std::array<PasteRadio, 5> kPasteRadios = {
+    {{111, 1}, {114, 6}, {115, 8}, {116, 9}, {118, 4}}};
+
+enum class CodeDialog { kTextOpen, kHtmlOpen, kHtmlSave };
+
+// One run of a code dialog.
+struct CodeState {
+    CodeDialog which = CodeDialog::kTextOpen;
+    FileOpenParams* record = nullptr;
+    int code = 111;
+    int kind = kTcKindText;
+};
+CodeState g_code;
+
+bool exists(HWND d, int id) {
+    return GetDlgItem(d, id) != nullptr;
+}
+
+void enableKinds(HWND d, bool on) {
+    for (int id : {kTcKindText, kTcKindRejoin})
+        if (HWND w = GetDlgItem(d, id)) EnableWindow(w, on ? TRUE : FALSE);
+}
+
+void checkOnly(HWND d, int first, int last, int id) {
+    for (int k = first; k <= last; ++k)
+        if (exists(d, k)) CheckDlgButton(d, k, k == id ? 1 : 0);
+}
+
+// Opening (steps 1-4): the file's name, the tag's code and kind.
+void initCodeDialog(HWND d) {
+    const std::string name = Params_Text(g_code.record->fileName);
+    std::string shown = name.substr(0, kShownNameChars);
+    while (!shown.empty() && shown.size() < name.size() &&
+           (static_cast<unsigned char>(name[shown.size()]) & 0xC0) == 0x80)
+        shown.pop_back();  // never half a character
+    SetDlgItemText(d, kTcFileName, shown.c_str());
+    std::string tag = Params_Text(g_code.record->formatTag);
+    if (tag.empty()) tag = DlgTextCode_SavedTag();
+    g_code.code = DlgTextCode_IdFromName(tag.size() > 4 ? tag.substr(4) : std::string());
+    const std::string kind = tag.substr(0, 3);
+    g_code.kind = kind == "TYP" ? kTcKindRejoin : kTcKindText;
+    // An HTML tag in the text dialog stands for no code of a text file;
+    // the HTML dialogs show the HTML code it names.
+    if (kind == "HTM" && g_code.which == CodeDialog::kTextOpen) {
+        g_code.code = kTcCodeEnglish;
+        enableKinds(d, false);
+    }
+    for (int id : {114, 115, 116, 117})
+        if (HWND w = GetDlgItem(d, id)) EnableWindow(w, TRUE);
+    HWND chosen = GetDlgItem(d, g_code.code);
+    if (!chosen || !IsWindowEnabled(chosen)) g_code.code = 111;
+    checkOnly(d, kTcFirstCode, kTcLastCode, g_code.code);
+    checkOnly(d, kTcKindText, kTcKindRejoin, g_code.kind);
+    if (HWND w = GetDlgItem(d, g_code.code)) SetFocus(w);
+}
+
+std::string chosenTag() {
+    if (g_code.which != CodeDialog::kTextOpen)
+        return DlgTextCode_AppendCodeName("HTM/", g_code.code);
+    if (g_code.code == kTcCodeEnglish) return "ENG/";
+    return DlgTextCode_AppendCodeName(g_code.kind == kTcKindRejoin ? "TYP/" : "ASC/", g_code.code);
+}
+
+void commit(HWND d) {
+    const std::string tag = chosenTag();
+    L20_WriteIniString(kSection, kKey, tag.c_str(), kDlgConfigFile);
+    Params_SetText(g_code.record->formatTag, tag);
+    L20_EndDialog(d, 1);
+}
+
+LRESULT codeProc(HWND d, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_INITDIALOG) {
+        g_code.record = reinterpret_cast<FileOpenParams*>(l);
+        initCodeDialog(d);
+        return 0;
+    }
+    if (m != WM_COMMAND) return 0;
+    const int id = LOWORD(w);
+    if (id >= kTcFirstCode && id <= kTcLastCode) {
+        g_code.code = id;
+        // The system's code has no layout to choose in the text dialog.
+        enableKinds(d, g_code.which != CodeDialog::kTextOpen || id != kTcCodeEnglish);
+        return 1;
+    }
+    if (id == kTcKindText || id == kTcKindRejoin) {
+        g_code.kind = id;
+        return 1;
+    }
+    switch (id) {
+        case IDOK:
+            commit(d);
+            return 1;
+        case IDCANCEL:
+            L20_EndDialog(d, 0);
+            return 1;
+        case IDHELP:
+            Dlg_ShowHelp(d, g_code.which == CodeDialog::kHtmlOpen ? kHtmlHelp : kLoadHelp);
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+int runCodeDialog(CodeDialog which, int templateId, HWND owner, FileOpenParams* record) {
+    const CodeState kept = g_code;
+    g_code = CodeState{};
+    g_code.which = which;
+    const int answer = Dlg_RunModal(templateId, owner, codeProc, record);
+    g_code = kept;
+    return answer == 1 ? 1 : 0;
+}
+
+// ---- Clipboard dialogs ------------------------------------------------------------------
+
+struct PasteState {
+    std::int32_t* record = nullptr;
+    std::int32_t value = 0;
+};
+PasteState g_paste;
+
+LRESULT pasteCodeProc(HWND d, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_INITDIALOG) {
+        g_paste.record = reinterpret_cast<std::int32_t*>(l);
+        // Japan's copies take Shift-JIS first, every other country KS.
+        const bool japan = L20_GetCountryCode() == 81;
+        g_paste.value = japan ? 6 : 1;
+        const int radio = japan ? 114 : 111;
+        CheckDlgButton(d, radio, 1);
+        SetFocus(GetDlgItem(d, radio));
+        return 0;
+    }
+    if (m != WM_COMMAND) return 0;
+    const int id = LOWORD(w);
+    for (const PasteRadio& r : kPasteRadios)
+        if (id == r.id) {
+            g_paste.value = r.code;
+            return 1;
+        }
+    switch (id) {
+        case IDOK:
+            *g_paste.record = g_paste.value;
+            L20_EndDialog(d, 1);
+            return 1;
+        case IDCANCEL:
+            L20_EndDialog(d, 0);
+            return 1;
+        case IDHELP:
+            Dlg_ShowHelp(d, kLoadHelp);
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+LRESULT pasteTypeProc(HWND d, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_INITDIALOG) {
+        g_paste.record = reinterpret_cast<std::int32_t*>(l);
+        g_paste.value = *g_paste.record == 0 ? 0 : 1;
+        const int radio = g_paste.value == 0 ? kPtLinear : kPtColumn;
+        CheckDlgButton(d, radio, 1);
+        SetFocus(GetDlgItem(d, radio));
+        return 0;
+    }
+    if (m != WM_COMMAND) return 0;
+    switch (LOWORD(w)) {
+        case kPtLinear:
+            g_paste.value = 0;
+            return 1;
+        case kPtColumn:
+            g_paste.value = 1;
+            return 1;
+        case IDOK:
+            *g_paste.record = g_paste.value;
+            L20_EndDialog(d, 1);
+            return 1;
+        case IDCANCEL:
+            L20_EndDialog(d, 0);
+            return 1;
+        case IDHELP:
+            Dlg_ShowHelp(d, kPasteTypeHelp);
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+int runPasteDialog(int templateId, DLGPROC proc, HWND owner, std::int32_t* record) {
+    const PasteState kept = g_paste;
+    const int answer = Dlg_RunModal(templateId, owner, proc, record);
+    g_paste = kept;
+    return answer == 1 ? 1 : 0;
+}
+
+}  // namespace
+
+int DlgTextCode_IdFromName(const std::string& name) {
+    for (const CodeRadio& r : kCodeRadios)
+        if (name == r.name) return r.id;
+    return 110;
+}
+
+std::string DlgTextCode_AppendCodeName(const std::string& prefix, int radio) {
+    for (const CodeRadio& r : kCodeRadios)
+        if (r.id == radio) return prefix + r.name;
+    return prefix + "KSSM";
+}
+
+std::string DlgTextCode_SavedTag() {
+    std::string fallback = "ASC/KSSM";
+    switch (L20_GetCountryCode()) {
+        case 81:
+            fallback = "ASC/SJIS";
+            break;
+        case 86:
+            fallback = "ASC/GB";
+            break;
+        case 886:
+            fallback = "ASC/BF";
+            break;
+        default:
+            break;
+    }
+    return L20_GetIniString(kSection, kKey, fallback, kDlgConfigFile);
+}
+
+int DlgTextCodeOpen_Run(HWND owner, FileOpenParams* record) {
+    return runCodeDialog(CodeDialog::kTextOpen, kDlgTextCodeOpen, owner, record);
+}
+
+int DlgHtmlCode_Run(HWND owner, FileOpenParams* record) {
+    return runCodeDialog(CodeDialog::kHtmlOpen, kDlgHtmlCode, owner, record);
+}
+
+int DlgTextCodeSave_Run(HWND owner, FileOpenParams* record) {
+    return runCodeDialog(CodeDialog::kHtmlSave, kDlgTextCodeSave, owner, record);
+}
+
+int DlgPasteCode_Run(HWND owner, std::int32_t* code) {
+    return runPasteDialog(kDlgPasteCode, pasteCodeProc, owner, code);
+}
+
+int DlgPasteType_Run(HWND owner, std::int32_t* value) {
+    return runPasteDialog(kDlgPasteType, pasteTypeProc, owner, value);
+}

@@ -1,0 +1,110 @@
+// The clipboard formats, the paste lists, the copy and paste codes, and
+// the offer copy makes.
+#include "files/clipboard/clipboard.h"
+
+#include "files/clipboard/clip_internal.h"
+#include "files/text/text_links.h"
+#include "model/scrap.h"
+#include "model/seams.h"
+#include "platform/ui/clipboard.h"
+
+ClipFormatIds g_clipFormats;
+
+namespace {
+
+int g_copyCode = -1;
+int g_pasteCode = -1;
+
+// A code setting: -1 takes the configured one; 3 is the system's code.
+int resolve(int code, int configured) {
+    if (code < 0) code = configured;
+    return code < 0 || code == kTextSystem ? kSystemTextCode : code;
+}
+
+}  // namespace
+
+void Clip_RegisterFormats() {
+    g_clipFormats.zam2Byte = RegisterClipboardFormat("ZAM/2Byte");
+    g_clipFormats.zamKssm = RegisterClipboardFormat("ZAM/KSSM");
+    g_clipFormats.internalMark = RegisterClipboardFormat("ZAM/JWD30 Internal");
+    g_clipFormats.markup = RegisterClipboardFormat("Jwd Markup Language");
+    g_clipFormats.rtf = RegisterClipboardFormat("Rich Text Format");
+}
+
+// The markup and RTF lead both text lists, and bitmaps and metafiles make
+// the object list, once their readers exist; until then paste takes the
+// next format of the list.
+std::vector<int> Clip_PasteOrderUnicode() {
+    return {static_cast<int>(g_clipFormats.zam2Byte), static_cast<int>(g_clipFormats.zamKssm),
+            static_cast<int>(CF_UNICODETEXT), static_cast<int>(CF_TEXT),
+            static_cast<int>(CF_OEMTEXT)};
+}
+
+std::vector<int> Clip_PasteOrderText() {
+    return {static_cast<int>(g_clipFormats.zam2Byte), static_cast<int>(g_clipFormats.zamKssm),
+            static_cast<int>(CF_TEXT), static_cast<int>(CF_OEMTEXT)};
+}
+
+std::vector<int> Clip_PasteOrderObjects() {
+    return {};
+}
+
+int Clip_FirstAvailable(const std::vector<int>& list) {
+    for (int f : list)
+        if (f > 0 && IsClipboardFormatAvailable(static_cast<UINT>(f))) return f;
+    return -1;
+}
+
+int Clip_BestTextFormat() {
+    const int text = Clip_FirstAvailable(Clip_PasteCode() == kTextUnicode ? Clip_PasteOrderUnicode()
+                                                                          : Clip_PasteOrderText());
+    return text >= 0 ? text : Clip_FirstAvailable(Clip_PasteOrderObjects());
+}
+
+bool Clip_HoldsOwnCopy() {
+    return g_clipFormats.internalMark != 0 &&
+           IsClipboardFormatAvailable(g_clipFormats.internalMark) && Clipboard_HoldsOwnOffer();
+}
+
+int Clip_CanPasteExternal() {
+    // What this program copied is pasted from its own scrap. The mark of
+    // another copy of the program hides nothing: its text formats paste.
+    if (Clip_HoldsOwnCopy()) return 0;
+    return Clip_BestTextFormat() >= 0 ? 1 : 0;
+}
+
+void Clip_SetCopyCode(int code) {
+    g_copyCode = code;
+}
+
+void Clip_SetPasteCode(int code) {
+    g_pasteCode = code;
+}
+
+int Clip_CopyCode() {
+    return resolve(g_copyCode, g_textFileLink->copyCode());
+}
+
+int Clip_PasteCode() {
+    return resolve(g_pasteCode, g_textFileLink->pasteCode());
+}
+
+void Clip_PublishScrap() {
+    if (!g_scrapDoc) return;
+    const std::vector<UINT> formats = {g_clipFormats.internalMark, g_clipFormats.zam2Byte,
+                                       g_clipFormats.zamKssm, CF_UNICODETEXT, CF_TEXT};
+    Clipboard_Offer(formats,
+                    [](UINT format, bool flushing) { return Clip_RenderFormat(format, flushing); });
+}
+
+void Clip_FlushAtExit() {
+    Clipboard_FlushOffer();
+}
+
+void Clip_InstallModelHooks() {
+    Model_SetHook(&ServiceHooks::clipPublish, [] { Clip_PublishScrap(); });
+    Model_SetHook(&ServiceHooks::clipCanPaste, [] { return Clip_CanPasteExternal(); });
+    Model_SetHook(&ServiceHooks::clipPaste, [](int format, int asIcon, int option) {
+        return Clip_Paste(format > 0 ? format : -1, asIcon, option, nullptr, nullptr);
+    });
+}

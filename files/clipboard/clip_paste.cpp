@@ -1,0 +1,147 @@
+// Paste: the clipboard's best format into the scrap document (text, for
+// the caller to paste at the caret) or straight into the document (RTF).
+#include "files/clipboard/clipboard.h"
+#include "files/rtf/rtf.h"
+#include "files/text/code_cursor.h"
+#include "files/text/text_file.h"
+#include "model/document.h"
+#include "model/scrap.h"
+#include "model/seams.h"
+#include "model/styles.h"
+#include "platform/ui/clipboard.h"
+
+namespace {
+
+constexpr HChar kCr = 13;
+constexpr HChar kLf = 10;
+
+Paragraph* scrapBody() {
+    return g_scrapDoc ? g_scrapDoc->info.body : nullptr;
+}
+
+std::uint32_t unitAt(const std::uint8_t* p, int unitBytes) {
+    return unitBytes == 2 ? static_cast<std::uint32_t>(p[0] | p[1] << 8) : p[0];
+}
+
+// The bytes of a line end at `at`: CR LF and LF CR are one, a single CR or
+// LF another; 0 when none stands there.
+std::size_t lineEndBytes(const std::uint8_t* data, std::size_t size, std::size_t at,
+                         int unitBytes) {
+    const std::size_t u = static_cast<std::size_t>(unitBytes);
+    if (at + u > size) return 0;
+    const std::uint32_t first = unitAt(data + at, unitBytes);
+    if (first != kCr && first != kLf) return 0;
+    if (at + 2 * u <= size) {
+        const std::uint32_t second = unitAt(data + at + u, unitBytes);
+        if ((second == kCr || second == kLf) && second != first) return 2 * u;
+    }
+    return u;
+}
+
+// The scrap, emptied, receives the text one paragraph per line, with the
+// caret's shapes and style when there is a caret.
+int textIntoScrap(const std::uint8_t* data, std::size_t size, int cursorCode) {
+    Paragraph* body = scrapBody();
+    if (!body) return 0;
+    CodeCursor c;
+    CodeCursor_Open(&c, kCursorNoReflow | kCursorNoRenumber, body, body);
+    CodeCursor_Clear(&c);
+    if (g_caret && g_caret->para) {
+        Caret_CommitCharShape();
+        c.charShape = g_caret->charShape >= 0 ? g_caret->charShape
+                                              : Para_CharShapeAt(g_caret->para, g_caret->index);
+        c.paraShape = g_caret->para->paraShape;
+        Style_CopyBetweenDocs(g_caret->para, body, StyleCarry::kIntoScrap);
+    }
+    CodeCursor_SetMode(&c, cursorCode, kConvForInsert, 0);
+    const int unit = Cursor_UnitBytes(cursorCode);
+    std::size_t i = 0;
+    int ok = 1;
+    while (i + static_cast<std::size_t>(unit) <= size && unitAt(data + i, unit) != 0) {
+        if (!CodeCursor_NewParagraph(&c)) {
+            ok = 0;
+            break;
+        }
+        const std::int32_t used = CodeCursor_Insert(
+            &c, data + i, static_cast<std::int32_t>(size - i), kPosCursor, kPosCursor);
+        if (used < 0) {
+            ok = 0;
+            break;
+        }
+        i += static_cast<std::size_t>(used);
+        const std::size_t end = lineEndBytes(data, size, i, unit);
+        // Text that stopped anywhere but at a line end has ended.
+        if (end == 0) break;
+        i += end;
+        // A line end that ends the text still ends its line: the paste
+        // goes on after it in a paragraph of its own.
+        if (i + static_cast<std::size_t>(unit) > size || unitAt(data + i, unit) == 0)
+            ok = CodeCursor_NewParagraph(&c);
+    }
+    Para_Renumber(body, body);
+    Scrap_SetKind(1);
+    CodeCursor_Close(&c);
+    return ok;
+}
+
+enum class Route { kScrap, kDocument, kNone };
+
+Route routeOf(int format) {
+    const UINT f = static_cast<UINT>(format);
+    if (f == g_clipFormats.zam2Byte || f == g_clipFormats.zamKssm || f == CF_UNICODETEXT ||
+        f == CF_TEXT || f == CF_OEMTEXT)
+        return Route::kScrap;
+    if (f == g_clipFormats.rtf) return Route::kDocument;
+    return Route::kNone;
+}
+
+int cursorCodeOf(int format) {
+    const UINT f = static_cast<UINT>(format);
+    if (f == g_clipFormats.zam2Byte) return kCursorInternal;
+    if (f == g_clipFormats.zamKssm) return kCursorJohab;
+    if (f == CF_UNICODETEXT) return kCursorUnicode;
+    // The one-byte text formats hold the system's code on this desktop,
+    // whatever the paste code says (that only chose the format).
+    return kCursorSystem;
+}
+
+int rtfIntoDocument(const std::vector<std::uint8_t>& data, TextPos* start) {
+    if (!Doc_RequireCurrent()) return 0;
+    if (start) *start = {g_caret->para, g_caret->index};
+    CodeCursor c;
+    CodeCursor_Open(&c, 0, g_edit->textHead ? g_edit->textHead : g_docInfo->body, g_caret->para);
+    CodeCursor_Seek(&c, g_caret->index);
+    const int ok = Rtf_Import(&c, kRtfFromMemory, data.data(), data.size(), 1);
+    CodeCursor_Close(&c);
+    return ok;
+}
+
+}  // namespace
+
+int Clip_Paste(int format, int, int, TextPos* start, TextPos* end) {
+    if (format <= 0) format = Clip_BestTextFormat();
+    if (format <= 0) return 0;
+    const Route route = routeOf(format);
+    if (route == Route::kNone) return 0;
+    std::vector<std::uint8_t> data;
+    if (!Clipboard_GetData(static_cast<UINT>(format), &data)) return 0;
+    if (route == Route::kScrap) {
+        textIntoScrap(data.data(), data.size(), cursorCodeOf(format));
+        return 0;
+    }
+    if (!rtfIntoDocument(data, start)) return 0;
+    if (end && g_caret) *end = {g_caret->para, g_caret->index};
+    if (Paragraph* body = scrapBody()) Para_FreeListTail(body, 1);
+    return 1;
+}
+
+int Clip_TextToScrap(const void* text, int code, std::int32_t length) {
+    const int cursorCode = TextCode_ToCursorCode(code);
+    const auto* bytes = static_cast<const std::uint8_t*>(text);
+    std::size_t size = length >= 0 ? static_cast<std::size_t>(length) : 0;
+    if (length < 0) {
+        const int unit = Cursor_UnitBytes(cursorCode);
+        while (unitAt(bytes + size, unit) != 0) size += static_cast<std::size_t>(unit);
+    }
+    return textIntoScrap(bytes, size, cursorCode);
+}

@@ -1,0 +1,111 @@
+// Rendering the scrap document in the clipboard's text formats.
+#include <cstring>
+
+#include "files/clipboard/clipboard.h"
+#include "files/text/code_cursor.h"
+#include "files/text/text_file.h"
+#include "model/control_codes.h"
+#include "model/scrap.h"
+#include "platform/ui/clipboard.h"
+
+namespace {
+
+constexpr std::int32_t kExtractBytes = 0x4000;
+constexpr std::size_t kLimitBytes = 10240;
+constexpr int kUnicodeSelector = 0x10101;
+constexpr int kJapaneseFontBit = 0x400;
+constexpr int kChineseFontBit = 0x200;
+
+Paragraph* scrapBody() {
+    return g_scrapDoc ? g_scrapDoc->info.body : nullptr;
+}
+
+// Appends one unit of the format's size: a line end or the terminator.
+bool appendUnit(TextBuf* buf, std::size_t* used, int unitBytes, HChar u) {
+    if (!TextBuf_Reserve(buf, *used + 2)) return false;
+    buf->data[(*used)++] = static_cast<std::uint8_t>(u & 0xFF);
+    if (unitBytes == 2) buf->data[(*used)++] = static_cast<std::uint8_t>(u >> 8);
+    return true;
+}
+
+// The scrap's paragraphs in a cursor code, separated by CR LF (a copied
+// piece of a line gains no line end in another program), then a zero.
+std::vector<std::uint8_t> renderText(int cursorCode, int selector, bool limit) {
+    Paragraph* body = scrapBody();
+    if (!body) return {};
+    CodeCursor c;
+    CodeCursor_Open(&c, kCursorNoReflow | kCursorNoRenumber, body, body);
+    CodeCursor_SetMode(&c, cursorCode, kConvForExtract, 0);
+    c.unicodeSelector = selector;
+    const int unit = Cursor_UnitBytes(cursorCode);
+    TextBuf buf;
+    std::size_t used = 0;
+    bool ok = true;
+    for (Paragraph* p = body->next; ok && p != body; p = p->next) {
+        if (p != body->next)
+            ok = appendUnit(&buf, &used, unit, 13) && appendUnit(&buf, &used, unit, 10);
+        CodeCursor_Seek(&c, kMoveNextPara);
+        while (ok && c.pos < p->length - 1) {
+            const std::int32_t before = c.pos;
+            ok = TextBuf_Reserve(&buf, used + kExtractBytes) != 0;
+            if (!ok) break;
+            used += static_cast<std::size_t>(
+                CodeCursor_Extract(&c, buf.data + used, kExtractBytes, kPosCursor, kPosParaEnd));
+            if (c.pos == before) break;
+        }
+        if (limit && used > kLimitBytes) break;
+    }
+    // A failed growth ends the text with what was written, still ended.
+    appendUnit(&buf, &used, unit, 0);
+    std::vector<std::uint8_t> out(buf.data, buf.data + (buf.data ? used : 0));
+    TextBuf_Free(&buf);
+    CodeCursor_Close(&c);
+    return out;
+}
+
+int unicodeSelector() {
+    const int code = Clip_CopyCode();
+    return kUnicodeSelector | (code == kTextShiftJis ? kJapaneseFontBit : 0) |
+           (code == kTextGb ? kChineseFontBit : 0);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> Clip_RenderFormat(UINT format, bool limit) {
+    if (!scrapBody()) return {};
+    if (format == g_clipFormats.zam2Byte) return renderText(kCursorInternal, 0, limit);
+    if (format == g_clipFormats.zamKssm) return renderText(kCursorJohab, 0, limit);
+    if (format == CF_UNICODETEXT) return renderText(kCursorUnicode, unicodeSelector(), limit);
+    // Text of the one-byte formats is the system's code on this desktop.
+    if (format == CF_TEXT || format == CF_OEMTEXT) return renderText(kCursorSystem, 0, limit);
+    if (format == g_clipFormats.internalMark) {
+        int code = Clip_CopyCode();
+        if (code == kTextUnicode) code = kSystemTextCode;
+        return renderText(TextCode_ToCursorCode(code), 0, limit);
+    }
+    return {};
+}
+
+int Clip_ScrapHasText() {
+    Paragraph* body = scrapBody();
+    if (!body) return 0;
+    for (Paragraph* p = body->next; p != body; p = p->next) {
+        const HChar* text = Para_Text(p);
+        for (std::int32_t i = 0; i < p->length;) {
+            if (text[i] > 31) return 1;
+            i += text[i] == 0 ? 1 : Ctrl_UnitLength(text[i]);
+        }
+    }
+    return 0;
+}
+
+std::int32_t Clip_ScrapToTextBuffer(std::string* result, int code, int limit) {
+    result->clear();
+    if (!Clip_ScrapHasText()) return 0;
+    const int cursorCode = TextCode_ToCursorCode(code);
+    const std::vector<std::uint8_t> text = renderText(cursorCode, kUnicodeSelector, limit != 0);
+    const std::size_t zero = static_cast<std::size_t>(Cursor_UnitBytes(cursorCode));
+    if (text.size() < zero) return 0;
+    result->assign(text.begin(), text.end() - static_cast<std::ptrdiff_t>(zero));
+    return static_cast<std::int32_t>(result->size());
+}

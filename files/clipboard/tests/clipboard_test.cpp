@@ -1,0 +1,253 @@
+// The clipboard on the window layer's in-process clipboard: what copy
+// offers and how it renders, which format paste takes, the mark of the
+// program's own copies, and text pasted as paragraphs.
+#include <string>
+#include <vector>
+
+#include "files/clipboard/clipboard.h"
+#include "files/text/tests/text_fixture.h"
+#include "files/text/text_links.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/tests/clipboard_support.h"
+#include "platform/ui/window.h"
+
+namespace test {
+namespace {
+
+using Paras = std::vector<std::string>;
+
+class ClipboardTest : public TextTest {
+  protected:
+    // The window layer's application lives for the suite; it must go
+    // before the program's exit takes Qt's own objects.
+    static void SetUpTestSuite() {
+        static char name[] = "jw_files_tests";
+        static char* argv[] = {name, nullptr};
+        Ui_Init(1, argv);
+    }
+    static void TearDownTestSuite() { Ui_Shutdown(); }
+
+    void SetUp() override {
+        TextTest::SetUp();
+        ASSERT_NE(Ui_PlatformName(), "");
+        Clip_RegisterFormats();
+        Clip_SetCopyCode(-1);
+        Clip_SetPasteCode(-1);
+        Clipboard_Empty();
+    }
+    void TearDown() override {
+        Clipboard_Empty();
+        g_textFileLink.install(nullptr);
+        TextTest::TearDown();
+    }
+
+    // The scrap holds these paragraphs after its empty anchor.
+    void setScrap(const Paras& paras) {
+        CurrentDocScope scope(g_scrapDoc);
+        Paragraph* head = g_scrapDoc->info.body;
+        Para_FreeListTail(head, 1);
+        Paragraph* last = head;
+        for (const std::string& s : paras) {
+            last = Para_InsertNewAfter(last, 1, 1, WithShapes::kNo);
+            const HString u = Code_Utf8ToHStr(s);
+            if (!u.empty())
+                Para_InsertUnits(last, 0, u.data(), static_cast<std::int32_t>(u.size()));
+        }
+        Para_Renumber(head, head);
+    }
+
+    Paras scrapParas() {
+        Paras out = utf8Paragraphs(g_scrapDoc->info.body);
+        out.erase(out.begin());  // the anchor
+        return out;
+    }
+
+    static std::string bytesOf(const std::vector<std::uint8_t>& v) {
+        return std::string(v.begin(), v.end());
+    }
+
+    // An offer of formats whose renderer answers their names' bytes.
+    static void offer(const std::vector<UINT>& formats) {
+        Clipboard_Offer(formats, [](UINT f, bool) {
+            std::string text = f == CF_UNICODETEXT ? std::string("u\0\0\0", 4) : "t";
+            return std::vector<std::uint8_t>(text.begin(), text.end());
+        });
+    }
+};
+
+TEST_F(ClipboardTest, CopyOffersItsFormatsAndRendersThemOnRequest) {
+    setScrap({"한글 text", "둘째"});
+    Clip_PublishScrap();
+    EXPECT_TRUE(Clipboard_HoldsOwnOffer());
+    const std::vector<std::string> types = UiTest_ClipboardTypes();
+    for (const char* mime : {"application/x-zam-jwd30-internal", "application/x-zam-2byte",
+                             "application/x-zam-kssm", "text/plain;charset=utf-8", "text/plain"})
+        EXPECT_NE(std::find(types.begin(), types.end(), mime), types.end()) << mime;
+    // RTF and the markup come with their writers.
+    EXPECT_EQ(std::find(types.begin(), types.end(), "text/rtf"), types.end());
+    // Other programs read UTF-8 with LF line ends; the scrap's paragraphs
+    // are separated, not ended.
+    EXPECT_EQ(UiTest_ReadClipboard("text/plain;charset=utf-8"), "한글 text\n둘째");
+    // The program's own formats: CR LF and a zero of the unit's size.
+    EXPECT_EQ(bytesOf(Clip_RenderFormat(CF_UNICODETEXT, false)),
+              inCode("한글 text\r\n둘째", kTextUnicode) + std::string("\0\0", 2));
+    const std::string johab = inCode("한글 text\r\n둘째", kTextJohab) + '\0';
+    EXPECT_EQ(bytesOf(Clip_RenderFormat(g_clipFormats.zamKssm, false)), johab);
+    const HString units = Code_Utf8ToHStr("한글 text\r\n둘째");
+    EXPECT_EQ(bytesOf(Clip_RenderFormat(g_clipFormats.zam2Byte, false)),
+              std::string(reinterpret_cast<const char*>(units.data()), units.size() * 2) +
+                  std::string("\0\0", 2));
+    EXPECT_EQ(bytesOf(Clip_RenderFormat(CF_TEXT, false)), std::string("한글 text\r\n둘째") + '\0');
+}
+
+TEST_F(ClipboardTest, TheMarkHoldsTheCopyCode) {
+    setScrap({"한글"});
+    EXPECT_EQ(bytesOf(Clip_RenderFormat(g_clipFormats.internalMark, false)),
+              std::string("한글") + '\0');
+    Clip_SetCopyCode(kTextKs);
+    EXPECT_EQ(bytesOf(Clip_RenderFormat(g_clipFormats.internalMark, false)),
+              "\xC7\xD1\xB1\xDB" + std::string(1, '\0'));
+    // Unicode is no byte code: the system's code stands in.
+    Clip_SetCopyCode(kTextUnicode);
+    EXPECT_EQ(bytesOf(Clip_RenderFormat(g_clipFormats.internalMark, false)),
+              std::string("한글") + '\0');
+}
+
+TEST_F(ClipboardTest, AtExitALongScrapGivesAboutTenKilobytes) {
+    Paras many(400, std::string(100, 'x'));
+    setScrap(many);
+    const std::vector<std::uint8_t> all = Clip_RenderFormat(CF_TEXT, false);
+    const std::vector<std::uint8_t> cut = Clip_RenderFormat(CF_TEXT, true);
+    EXPECT_EQ(all.size(), 400u * 100 + 399 * 2 + 1);
+    EXPECT_GT(cut.size(), 10240u);
+    EXPECT_LT(cut.size(), 10240u + 200);
+    EXPECT_EQ(cut.back(), 0);
+    // Flushing leaves the rendered text behind for other programs.
+    Clip_PublishScrap();
+    Clip_FlushAtExit();
+    EXPECT_FALSE(Clipboard_HoldsOwnOffer());
+    // (from the Unicode text, two bytes a character: about half as long)
+    std::string full(all.begin(), all.end() - 1);
+    for (auto at = full.find("\r\n"); at != std::string::npos; at = full.find("\r\n", at))
+        full.erase(at, 1);
+    const std::string flushed = UiTest_ReadClipboard("text/plain;charset=utf-8");
+    EXPECT_EQ(full.substr(0, flushed.size()), flushed);
+    EXPECT_GT(flushed.size(), 5000u);
+    EXPECT_LT(flushed.size(), 10240u);
+}
+
+TEST_F(ClipboardTest, ThePastePriorityList) {
+    struct Row {
+        const char* what;
+        std::vector<UINT> offered;
+        int pasteCode;
+        UINT best;
+    };
+    const UINT two = g_clipFormats.zam2Byte, kssm = g_clipFormats.zamKssm;
+    const Row rows[] = {
+        {"the internal code before everything", {CF_UNICODETEXT, kssm, two}, kTextKs, two},
+        {"Johab before foreign text", {CF_UNICODETEXT, kssm}, kTextKs, kssm},
+        {"Unicode first when pasting Unicode", {CF_UNICODETEXT}, kTextUnicode, CF_UNICODETEXT},
+        // Text of the system's code comes with every Unicode text here.
+        {"the system's text otherwise", {CF_UNICODETEXT}, kTextKs, CF_TEXT},
+        {"RTF waits for its reader", {g_clipFormats.rtf, CF_TEXT}, kTextKs, CF_TEXT},
+        {"bitmaps wait for pictures", {CF_BITMAP}, kTextKs, 0},
+    };
+    for (const Row& r : rows) {
+        offer(r.offered);
+        Clip_SetPasteCode(r.pasteCode);
+        EXPECT_EQ(Clip_BestTextFormat(), r.best ? static_cast<int>(r.best) : -1) << r.what;
+        EXPECT_EQ(Clip_CanPasteExternal(), r.best ? 1 : 0) << r.what;
+    }
+}
+
+TEST_F(ClipboardTest, TheProgramsOwnCopyIsPastedFromItsScrap) {
+    setScrap({"mine"});
+    Clip_PublishScrap();
+    // Our mark: nothing from outside, the scrap is pasted.
+    EXPECT_EQ(Clip_CanPasteExternal(), 0);
+    // Another copy of the program left its mark and its text: the mark
+    // hides nothing, the internal code is pasted.
+    const HString units = Code_Utf8ToHStr("theirs");
+    UiTest_SetForeignClipboard(
+        {{"application/x-zam-jwd30-internal", "theirs"},
+         {"application/x-zam-2byte",
+          std::string(reinterpret_cast<const char*>(units.data()), units.size() * 2)},
+         {"text/plain;charset=utf-8", "theirs"}});
+    EXPECT_EQ(Clip_CanPasteExternal(), 1);
+    EXPECT_EQ(Clip_BestTextFormat(), static_cast<int>(g_clipFormats.zam2Byte));
+    EXPECT_EQ(Clip_Paste(-1, 0, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(scrapParas(), (Paras{"theirs"}));
+}
+
+TEST_F(ClipboardTest, PastedTextBecomesOneParagraphPerLine) {
+    struct Row {
+        const char* what;
+        std::string text;
+        Paras paras;
+    };
+    const Row rows[] = {
+        {"CR LF", "one\r\ntwo\r\nthree", {"one", "two", "three"}},
+        // A line end at the end still ends its line.
+        {"LF", "one\ntwo\n", {"one", "two", ""}},
+        {"LF CR", "one\n\rtwo", {"one", "two"}},
+        {"CR", "one\rtwo", {"one", "two"}},
+        {"empty lines", "one\n\n\ntwo", {"one", "", "", "two"}},
+        {"a zero ends the text", std::string("one\ntw\0o\nthree", 14), {"one", "tw"}},
+        {"Korean", "한글\n둘째 줄", {"한글", "둘째 줄"}},
+        {"a tab is a tab control", "a\tb", {"ab"}},
+    };
+    for (const Row& r : rows) {
+        UiTest_SetForeignClipboard({{"text/plain;charset=utf-8", r.text}});
+        if (r.text.find('\t') != std::string::npos) {
+            Clip_Paste(-1, 0, 0, nullptr, nullptr);
+            EXPECT_EQ(textOf(g_scrapDoc->info.body->next), "a{9}b");
+        }
+        Clip_SetPasteCode(-1);
+        EXPECT_EQ(Clip_BestTextFormat(), static_cast<int>(CF_TEXT)) << r.what;
+        EXPECT_EQ(Clip_Paste(-1, 0, 0, nullptr, nullptr), 0) << r.what;
+        EXPECT_EQ(scrapParas(), r.paras) << r.what;
+        Clip_SetPasteCode(kTextUnicode);
+        EXPECT_EQ(Clip_BestTextFormat(), static_cast<int>(CF_UNICODETEXT)) << r.what;
+        EXPECT_EQ(Clip_Paste(-1, 0, 0, nullptr, nullptr), 0) << r.what;
+        EXPECT_EQ(scrapParas(), r.paras) << r.what;
+    }
+}
+
+TEST_F(ClipboardTest, PastedTextTakesTheCaretsShapes) {
+    setBody({"abc"});
+    const std::int32_t shape = Pool_Intern(shapeWith(1, 1300, 2));
+    Para_SetCharShapeAt(body(), 1, shape);
+    Caret_SetPos(body(), 2);
+    g_caret->charShape = shape;
+    UiTest_SetForeignClipboard({{"text/plain;charset=utf-8", "xy"}});
+    EXPECT_EQ(Clip_Paste(-1, 0, 0, nullptr, nullptr), 0);
+    Paragraph* pasted = g_scrapDoc->info.body->next;
+    EXPECT_EQ(Para_CharShapeAt(pasted, 0), shape);
+    EXPECT_EQ(Para_CharShapeAt(pasted, 1), shape);
+}
+
+TEST_F(ClipboardTest, PasteThroughTheScrapPutsTheTextAtTheCaret) {
+    setBody({"startend"});
+    Caret_SetPos(body(), 5);
+    UiTest_SetForeignClipboard({{"text/plain;charset=utf-8", "A\nB\n"}});
+    TextPos start, end;
+    ASSERT_EQ(Scrap_PasteCmd(0, &start, &end, 1), 1) << L20_GetErrorStr();
+    EXPECT_EQ(textsOf(body()), (std::vector<std::string>{"startA", "B", "end"}));
+}
+
+TEST_F(ClipboardTest, TheScrapAsATextBuffer) {
+    setScrap({"한", "b"});
+    std::string out;
+    EXPECT_EQ(Clip_ScrapToTextBuffer(&out, kTextKs, 0), 5);
+    EXPECT_EQ(out, "\xC7\xD1\r\nb");
+    EXPECT_EQ(Clip_ScrapToTextBuffer(&out, kTextUnicode, 0), 8);
+    setScrap({""});
+    EXPECT_EQ(Clip_ScrapHasText(), 0);
+    EXPECT_EQ(Clip_ScrapToTextBuffer(&out, kTextKs, 0), 0);
+    ASSERT_EQ(Clip_TextToScrap("x\r\ny", kTextKs, -1), 1);
+    EXPECT_EQ(scrapParas(), (Paras{"x", "y"}));
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,22 @@
+// The RTF reader and writer, as plain text and the clipboard call them.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "files/text/text_file.h"
+
+struct CodeCursor;
+
+// Source kinds of Rtf_Import.
+inline constexpr int kRtfFromMemory = 0;
+inline constexpr int kRtfFromStream = 2;
+
+// Reads RTF into the current document at the cursor: from data (size
+// bytes) or from the current input stream. keepPage 1 leaves the page
+// set-up alone. 1 on success.
+int Rtf_Import(CodeCursor* cursor, int sourceKind, const void* data, std::size_t size,
+               int keepPage);
+// Writes a range of the current document as RTF in a text code. 1 when no
+// error is pending.
+int RtfW_WriteFile(const WriteRange& range, const std::string& path, int code);

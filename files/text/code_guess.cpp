@@ -1,0 +1,250 @@
+// Guessing a text file's code: UTF-16 and UTF-8 by their marks and their
+// form, then tests that each two-byte code's pairs must pass on every line.
+#include "files/text/code_guess.h"
+
+#include <array>
+#include <vector>
+
+#include "files/text/text_file.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr std::size_t kLineBytes = 1023;
+constexpr std::size_t kReadBlockBytes = 65536;
+
+// The file in blocks, with the line reading of the tests: a line keeps its
+// line end, is at most 1023 bytes long, and may give its last byte back.
+class LineSource {
+  public:
+    explicit LineSource(int fd) : fd_(fd), block_(kReadBlockBytes) {}
+
+    // The next line into out; false at the end of the file.
+    bool next(std::vector<std::uint8_t>& out) {
+        out.clear();
+        if (pushedBack_ >= 0) {
+            out.push_back(static_cast<std::uint8_t>(pushedBack_));
+            pushedBack_ = -1;
+        }
+        while (out.size() < kLineBytes) {
+            if (at_ == size_ && !refill()) break;
+            const std::uint8_t b = block_[at_++];
+            out.push_back(b);
+            if (b == '\n') break;
+        }
+        return !out.empty();
+    }
+
+    void pushBack(std::uint8_t b) { pushedBack_ = b; }
+
+  private:
+    bool refill() {
+        const std::int64_t got = L20_FileRead(fd_, block_.data(), kReadBlockBytes);
+        at_ = 0;
+        size_ = got > 0 ? static_cast<std::size_t>(got) : 0;
+        return size_ > 0;
+    }
+
+    int fd_;
+    std::vector<std::uint8_t> block_;
+    std::size_t at_ = 0;
+    std::size_t size_ = 0;
+    int pushedBack_ = -1;
+};
+
+// Walks the pairs of a line: a byte of 0x80 or more followed by a non-zero
+// byte starts one. fn(first, second, isLastByte) answers false to fail.
+template <class Fn>
+bool eachPair(const std::vector<std::uint8_t>& line, Fn&& fn) {
+    const std::size_t n = line.size();
+    for (std::size_t i = 0; i + 1 < n;) {
+        if (line[i] >= 0x80 && line[i + 1] != 0) {
+            if (!fn(line[i], line[i + 1], i + 1 == n - 1)) return false;
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+    return true;
+}
+
+bool validJohabSyllable(unsigned v) {
+    const unsigned initial = v >> 10 & 0x1F, medial = v >> 5 & 0x1F, final = v & 0x1F;
+    const bool initialOk = initial >= 1 && initial <= 20;
+    const bool medialOk = (medial >= 2 && medial <= 7) || (medial >= 10 && medial <= 15) ||
+                          (medial >= 18 && medial <= 23) || (medial >= 26 && medial <= 29);
+    const bool finalOk = (final >= 1 && final <= 17) || (final >= 19 && final <= 29);
+    return initialOk && medialOk && finalOk;
+}
+
+bool johabPair(std::uint8_t a, std::uint8_t b) {
+    const unsigned v = a << 8 | b;
+    if (v >= 0x8441 && v <= 0xD3BD) return b >= 0x41 && b <= 0xFE && validJohabSyllable(v);
+    if ((v >= 0xD480 && v < 0xD4FF) || (v >= 0xD830 && v < 0xD8FF) || (v >= 0xFEA1 && v < 0xFEFF))
+        return true;
+    const bool leadOk = a >= 0xD9 && a <= 0xF9 && a != 0xDF;
+    return leadOk && ((b >= 0x21 && b <= 0x7E) || (b >= 0x91 && b <= 0xFE));
+}
+
+bool johabLine(const std::vector<std::uint8_t>& line) {
+    return eachPair(line, [](std::uint8_t a, std::uint8_t b, bool) { return johabPair(a, b); });
+}
+
+// KS is read and written as CP949, its superset: the syllables KS lacks
+// are pairs of its extension (leads 0x81-0xC6, trails of letters or
+// 0x81-0xFE), and a file of ours may hold them.
+bool ksPair(std::uint8_t a, std::uint8_t b) {
+    if (a >= 0xA1 && a <= 0xFE && b >= 0xA1 && b <= 0xFE) return true;
+    const bool trailOk = (b >= 0x41 && b <= 0x5A) || (b >= 0x61 && b <= 0x7A) || b >= 0x81;
+    return a >= 0x81 && a <= 0xC6 && trailOk && b != 0xFF;
+}
+
+bool ksLine(const std::vector<std::uint8_t>& line) {
+    bool leadAtEnd = false;
+    const bool pairsFit = eachPair(line, [&](std::uint8_t a, std::uint8_t b, bool last) {
+        if (b < 0x20 && last) {
+            leadAtEnd = true;
+            return false;
+        }
+        return ksPair(a, b);
+    });
+    return pairsFit || leadAtEnd;
+}
+
+bool controlsLine(const std::vector<std::uint8_t>& line) {
+    for (std::uint8_t b : line)
+        if (b < 0x20 && b != 9 && b != 10 && b != 12 && b != 13) return false;
+    return true;
+}
+
+bool shiftJisLine(const std::vector<std::uint8_t>& line) {
+    return eachPair(line, [](std::uint8_t a, std::uint8_t b, bool) {
+        if (a >= 0xA1 && a <= 0xDF) return true;  // half-width katakana
+        const bool leadOk = (a >= 0x81 && a <= 0x9F) || (a >= 0xE0 && a <= 0xFC);
+        return leadOk && b >= 0x40 && b <= 0xFC && b != 0x7F;
+    });
+}
+
+// Valid UTF-8 across block boundaries.
+class Utf8Check {
+  public:
+    void feed(const std::uint8_t* p, std::size_t n) {
+        for (std::size_t i = 0; i < n && valid_; ++i) step(p[i]);
+    }
+    // A character cut by the end of the file does not make it another code.
+    bool validWithNonAscii() const { return valid_ && nonAscii_; }
+    bool failed() const { return !valid_; }
+
+  private:
+    void step(std::uint8_t b) {
+        if (need_ > 0) {
+            const std::uint8_t lo = first_ ? lo_ : 0x80, hi = first_ ? hi_ : 0xBF;
+            first_ = false;
+            if (b < lo || b > hi) valid_ = false;
+            --need_;
+            return;
+        }
+        if (b < 0x80) return;
+        nonAscii_ = true;
+        first_ = true;
+        lo_ = 0x80;
+        hi_ = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            need_ = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            need_ = 2;
+            if (b == 0xE0) lo_ = 0xA0;
+            if (b == 0xED) hi_ = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            need_ = 3;
+            if (b == 0xF0) lo_ = 0x90;
+            if (b == 0xF4) hi_ = 0x8F;
+        } else {
+            valid_ = false;
+        }
+    }
+
+    int need_ = 0;
+    bool first_ = false;
+    std::uint8_t lo_ = 0x80, hi_ = 0xBF;
+    bool valid_ = true;
+    bool nonAscii_ = false;
+};
+
+// Step 0, for this system: UTF-8 is its own code, and Korean text in it
+// would pass the Shift-JIS or KS tests line by line and open as garbage.
+bool isUtf8Text(int fd) {
+    std::vector<std::uint8_t> block(kReadBlockBytes);
+    Utf8Check check;
+    bool first = true;
+    for (;;) {
+        const std::int64_t got = L20_FileRead(fd, block.data(), kReadBlockBytes);
+        if (got <= 0) break;
+        const auto n = static_cast<std::size_t>(got);
+        if (first && n >= 3 && block[0] == 0xEF && block[1] == 0xBB && block[2] == 0xBF)
+            return true;
+        first = false;
+        check.feed(block.data(), n);
+        if (check.failed()) return false;
+    }
+    return check.validWithNonAscii();
+}
+
+bool hasUnicodeMark(int fd) {
+    std::uint8_t head[2] = {};
+    const bool two = L20_FileRead(fd, head, 2) == 2;
+    const unsigned v = head[0] | head[1] << 8;
+    return two && (v == 0xFEFF || v == 0xFFFE);
+}
+
+int eliminate(int fd) {
+    enum Mark { kJohab, kKs, kControls, kShiftJis, kGb, kBig5, kMarks };
+    std::array<bool, kMarks> alive;
+    alive.fill(true);
+    LineSource source(fd);
+    std::vector<std::uint8_t> line;
+    line.reserve(kLineBytes + 1);
+    while (source.next(line)) {
+        if (alive[kJohab]) alive[kJohab] = johabLine(line);
+        if (alive[kKs]) alive[kKs] = ksLine(line);
+        if (alive[kControls]) alive[kControls] = controlsLine(line);
+        if (alive[kShiftJis]) alive[kShiftJis] = shiftJisLine(line);
+        alive[kGb] = alive[kBig5] = false;  // these codes have no test that holds
+        if (!alive[kJohab] && !alive[kKs] && !alive[kControls] && !alive[kShiftJis]) break;
+        if (line.size() > 1 && TextFile_EndsInLeadByte(line.data(), line.size()))
+            source.pushBack(line.back());
+    }
+    if (alive[kJohab]) return kTextJohab;
+    if (alive[kKs]) return kTextKs;
+    if (alive[kShiftJis]) return kTextShiftJis;
+    if (alive[kControls]) return kTextSystem;
+    return kTextInternal;
+}
+
+}  // namespace
+
+int TextFile_EndsInLeadByte(const std::uint8_t* bytes, std::size_t length) {
+    if (length == 0) return 0;
+    std::size_t i = 0;
+    while (i < length - 1) i += bytes[i] >= 0x80 ? 2 : 1;
+    return i == length - 1 && bytes[i] >= 0x80 ? 1 : 0;
+}
+
+int TextFile_GuessCode(const std::string& path) {
+    const int fd = L20_FileOpen(path.c_str(), kFileRead);
+    if (fd < 0) return -1;
+    int answer;
+    if (hasUnicodeMark(fd)) {
+        answer = kTextUnicode;
+    } else {
+        L20_FileSeek(fd, 0, kSeekSet);
+        if (isUtf8Text(fd)) {
+            answer = kTextSystem;
+        } else {
+            L20_FileSeek(fd, 0, kSeekSet);
+            answer = eliminate(fd);
+        }
+    }
+    L20_FileClose(fd);
+    return answer;
+}

@@ -1,0 +1,19 @@
+// Which character code a text file is in, when nobody said.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The text-code number of the file's code: 4 for a UTF-16 byte-order mark;
+// 3 (UTF-8) for valid UTF-8 holding anything beyond ASCII, or a UTF-8
+// mark; else the first of Johab (0), KS (1), Shift-JIS (6) whose pairs fit
+// every line, else 3 when every control byte is a tab, a line end or a form
+// feed, else 2. A file without lines answers 0; one that cannot be read -1
+// (the error is pending).
+int TextFile_GuessCode(const std::string& path);
+
+// 1 when the run's last byte is the first byte of a two-byte character
+// that the run does not finish, walking from its start (a byte of 0x80 or
+// more starts a pair).
+int TextFile_EndsInLeadByte(const std::uint8_t* bytes, std::size_t length);

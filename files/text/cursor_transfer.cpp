@@ -1,0 +1,317 @@
+// Insertion into and extraction from paragraphs through the text cursor.
+#include <algorithm>
+#include <cstring>
+#include <span>
+
+#include "files/text/code_cursor.h"
+#include "files/text/code_types.h"
+#include "files/text/cursor_internal.h"
+#include "layout/text/char_advance.h"
+#include "model/control_codes.h"
+#include "model/controls.h"
+#include "model/ctrl_data.h"
+#include "model/paragraph.h"
+#include "model/scrap.h"
+#include "model/seams.h"
+#include "model/text_edit.h"
+#include "platform/busy.h"
+#include "platform/charcode/code_library.h"
+#include "platform/errors.h"
+
+namespace {
+
+constexpr HChar kTab = 9;
+constexpr HChar kEsc = 27;
+constexpr HChar kBlank = 32;
+constexpr std::int32_t kBusyStep = 5;
+constexpr std::uint8_t kJisToTwoByte[] = {27, '$', 'B'};
+constexpr std::uint8_t kJisToOneByte[] = {27, '(', 'B'};
+constexpr std::int32_t kRubyKind = 1;
+
+JisShift g_shift = JisShift::kOneByte;
+
+bool isSeparator(const CodeCursor* c, std::uint32_t value) {
+    for (int i = 0; i < kSeparatorUnits && c->separators[i] != 0; ++i)
+        if (c->separators[i] == value) return true;
+    return false;
+}
+
+// The input as bytes: limit bytes, or up to the zero of the unit's size.
+std::span<const std::uint8_t> inputBytes(const void* text, std::int32_t limit, int unitBytes) {
+    const auto* p = static_cast<const std::uint8_t*>(text);
+    if (!p || limit == 0) return {};
+    if (limit > 0) return {p, static_cast<std::size_t>(limit)};
+    std::size_t n = 0;
+    if (unitBytes == 2)
+        while (p[n] != 0 || p[n + 1] != 0) n += 2;
+    else
+        n = std::strlen(reinterpret_cast<const char*>(p));
+    return {p, n};
+}
+
+struct WalkResult {
+    std::size_t used = 0;  // bytes before the separator or zero that ended the text
+    std::int32_t units = 0;
+    std::int32_t replaced = 0;
+    bool tabs = false;
+};
+
+// Decodes the text by the cursor's rules, handing each unit it yields to
+// put. Both passes of an insertion run this, so that they agree unit for
+// unit.
+template <class Put>
+WalkResult walkText(const CodeCursor* c, std::span<const std::uint8_t> bytes, JisShift& shift,
+                    Put&& put) {
+    WalkResult r;
+    auto emit = [&](HChar unit) {
+        put(r.units, unit);
+        ++r.units;
+    };
+    while (r.used < bytes.size()) {
+        const DecodedValue v = Cursor_DecodeOne(c->code, bytes.subspan(r.used), shift);
+        if (v.value == 0 || isSeparator(c, v.value)) break;
+        r.used += v.used;
+        if (v.bad) ++r.replaced;
+        if (v.value == kDecodedNothing) continue;
+        if (v.value > 31) {
+            emit(static_cast<HChar>(v.value));
+        } else if (v.value == kTab && (c->flags & kConvTabs)) {
+            for (HChar u : {kTab, HChar{0}, HChar{0}, kTab}) emit(u);
+            r.tabs = true;
+        } else if ((c->flags & (kConvControlsToBlanks | kConvControlsToBlanks2)) &&
+                   v.value != kEsc) {
+            emit(kBlank);
+        }
+    }
+    return r;
+}
+
+bool onScrap(const CodeCursor* c) {
+    return c->doc && c->doc == g_scrapDoc;
+}
+
+// Step 8: the inserted units (and the end code when it was replaced) take
+// the cursor's shape.
+void shapeInserted(CodeCursor* c, std::int32_t start, std::int32_t count, bool endReplaced) {
+    Paragraph* p = c->para;
+    const std::int32_t last = endReplaced ? start + count : start + count - 1;
+    if (!Para_Shapes(p) && p->charShape == c->charShape) return;
+    if (!Para_Shapes(p) && start == 0 && last >= p->length - 1) {
+        p->charShape = c->charShape;
+        return;
+    }
+    for (std::int32_t k = start; k <= last; ++k)
+        if (!Para_SetCharShapeAt(p, k, c->charShape)) break;
+    Para_CollapseCharShapes(p);
+}
+
+}  // namespace
+
+void CodeCursor_ResetShift() {
+    g_shift = JisShift::kOneByte;
+}
+
+JisShift Cursor_CurrentShift() {
+    return g_shift;
+}
+
+std::int32_t Cursor_CountUnits(const CodeCursor* c, const void* text, std::int32_t limit) {
+    JisShift shift = g_shift;
+    const auto bytes = inputBytes(text, limit, Cursor_UnitBytes(c->code));
+    return walkText(c, bytes, shift, [](std::int32_t, HChar) {}).units;
+}
+
+std::int32_t CodeCursor_Insert(CodeCursor* c, const void* text, std::int32_t limit,
+                               std::int32_t start, std::int32_t end) {
+    if (!L20_BusyStep(kBusyStep)) return -1;
+    const auto bytes = inputBytes(text, limit, Cursor_UnitBytes(c->code));
+    CursorDocScope scope(c);
+    JisShift shift = g_shift;
+    const WalkResult counted = walkText(c, bytes, shift, [](std::int32_t, HChar) {});
+    const std::int32_t from = Cursor_ResolvePos(c, start);
+    const std::int32_t to = std::max(from, Cursor_ResolvePos(c, end));
+    Paragraph* p = c->para;
+    const bool endReplaced = to == p->length - 1;
+    if (to > from &&
+        !Text_Delete(p, from, to - from, AnchorMode::kOff, Confirm::kNo, onScrap(c) ? 1 : 0))
+        return -1;
+    if (counted.units == 0) {
+        // Bytes that made no unit (dropped controls) are still used up, so
+        // that a caller stepping through a text goes on past them.
+        g_shift = shift;
+        c->pos = from;
+        return static_cast<std::int32_t>(counted.used);
+    }
+    if (!Para_OpenGap(p, -1, from, counted.units)) return -1;
+    HChar* gap = Para_Text(p) + from;
+    const WalkResult written =
+        walkText(c, bytes, g_shift, [gap](std::int32_t at, HChar unit) { gap[at] = unit; });
+    if (written.units != counted.units) {
+        // Both passes read the same bytes by the same rules; a difference is
+        // a fault of this code, and the gap must not keep stray blanks.
+        Para_RemoveUnits(p, from, counted.units, AnchorMode::kOff);
+        L20_SetErrorText("Internal error: the text cursor's passes disagree.");
+        return -1;
+    }
+    if (written.tabs) p->ctrlBits |= Ctrl_Bit(kTab);
+    c->replaced += written.replaced;
+    shapeInserted(c, from, written.units, endReplaced);
+    c->pos = from + written.units;
+    if (!(c->options & kCursorNoReflow)) Layout_ReflowPara(p, Layout_LineOfIndex(p, from));
+    c->line = Layout_LineOfIndex(p, c->pos);
+    return static_cast<std::int32_t>(written.used);
+}
+
+// ---- Extraction ---------------------------------------------------------------------------
+
+namespace {
+
+// Where extracted bytes go: a fixed span, a JIS shift that is closed at the
+// end, and the count of characters the code could not hold.
+class ExtractSink {
+  public:
+    ExtractSink(CodeCursor* c, std::uint8_t* out, std::int32_t size)
+        : c_(c), out_(out), size_(static_cast<std::size_t>(std::max(size, 0))) {}
+
+    bool roomForMore() const { return free() >= 3; }
+
+    // Writes one character; false when it does not fit (nothing written).
+    bool character(HChar ch) {
+        std::uint8_t bytes[8];
+        std::size_t n = 0;
+        bool pair = false;
+        switch (c_->code) {
+            case kCursorInternal:
+                n = putUnit(bytes, ch);
+                break;
+            case kCursorUnicode:
+                n = putUnit(bytes, ch == kBlank ? ch : Code_Op404(ch, c_->unicodeSelector));
+                break;
+            case kCursorSystem:
+                n = putUtf8(bytes, ch);
+                break;
+            default:
+                n = putByteForm(bytes, ch, &pair);
+                break;
+        }
+        return put(bytes, n, pair);
+    }
+
+    // A tab or a kept blank: a 16-bit unit for codes 1 and 10, else a byte.
+    bool control(HChar unit) {
+        std::uint8_t bytes[2];
+        const std::size_t n =
+            Cursor_UnitBytes(c_->code) == 2 ? putUnit(bytes, unit) : (bytes[0] = unit, 1);
+        return put(bytes, n, false);
+    }
+
+    std::size_t finish() {
+        if (twoByte_) {
+            std::memcpy(out_ + used_, kJisToOneByte, sizeof kJisToOneByte);
+            used_ += sizeof kJisToOneByte;
+            twoByte_ = false;
+        }
+        return used_;
+    }
+
+  private:
+    std::size_t free() const {
+        const std::size_t reserve = twoByte_ ? sizeof kJisToOneByte : 0;
+        return size_ > used_ + reserve ? size_ - used_ - reserve : 0;
+    }
+
+    static std::size_t putUnit(std::uint8_t* b, char16_t u) {
+        b[0] = static_cast<std::uint8_t>(u & 0xFF);
+        b[1] = static_cast<std::uint8_t>(u >> 8);
+        return 2;
+    }
+
+    std::size_t putUtf8(std::uint8_t* b, HChar ch) {
+        bool lacking = false;
+        const int n = Util_CharToUtf8(ch, b, &lacking);
+        if (lacking) ++c_->missing;
+        return static_cast<std::size_t>(n);
+    }
+
+    std::size_t putByteForm(std::uint8_t* b, HChar ch, bool* pair) {
+        bool missing = false;
+        const std::uint32_t form =
+            Util_CharFromInternal(ch, CursorCode_ToCodeType(c_->code), &missing);
+        if (missing) ++c_->missing;
+        *pair = form > 0xFF;
+        if (!*pair) {
+            b[0] = static_cast<std::uint8_t>(form);
+            return 1;
+        }
+        b[0] = static_cast<std::uint8_t>(form >> 8);
+        b[1] = static_cast<std::uint8_t>(form & 0xFF);
+        return 2;
+    }
+
+    // JIS pairs go between the escapes of the two-byte set, and room to
+    // close that set always stays.
+    bool put(const std::uint8_t* bytes, std::size_t n, bool pair) {
+        const bool nextTwoByte = c_->code == kCursorJis && pair;
+        const std::size_t escape = nextTwoByte != twoByte_ ? sizeof kJisToTwoByte : 0;
+        const std::size_t closing = nextTwoByte ? sizeof kJisToOneByte : 0;
+        if (used_ + escape + n + closing > size_) return false;
+        if (escape) {
+            std::memcpy(out_ + used_, nextTwoByte ? kJisToTwoByte : kJisToOneByte, escape);
+            used_ += escape;
+            twoByte_ = nextTwoByte;
+        }
+        std::memcpy(out_ + used_, bytes, n);
+        used_ += n;
+        return true;
+    }
+
+    CodeCursor* c_;
+    std::uint8_t* out_;
+    std::size_t size_;
+    std::size_t used_ = 0;
+    bool twoByte_ = false;
+};
+
+// The main text of a ruby field, or nothing for any other control.
+const HString* rubyMainText(const HChar* unit) {
+    const FieldObj* field = Ctrl_DataAs<FieldObj>(unit);
+    return field && field->kind == kRubyKind ? &field->text : nullptr;
+}
+
+// Writes the unit at k (a character or a whole control); answers the
+// units it took, 0 when it did not fit.
+std::int32_t extractOne(const CodeCursor* c, ExtractSink& sink, const HChar* text, std::int32_t k) {
+    const HChar u = text[k];
+    if (!Ctrl_IsControl(u)) return sink.character(u) ? 1 : 0;
+    const std::int32_t len = std::max(1, Ctrl_UnitLength(u));
+    if (u == kTab && (c->flags & kConvTabs)) return sink.control(kTab) ? len : 0;
+    if ((u == 30 || u == 31) && (c->flags & kConvKeptBlanks)) return sink.control(kBlank) ? len : 0;
+    if (u == 5) {
+        ErrorScope quiet;  // a field without a live block is only skipped
+        if (const HString* main = rubyMainText(text + k)) {
+            for (HChar ch : *main)
+                if (ch >= 32 && !sink.character(ch)) return 0;
+        }
+    }
+    return len;
+}
+
+}  // namespace
+
+std::int32_t CodeCursor_Extract(CodeCursor* c, void* out, std::int32_t size, std::int32_t start,
+                                std::int32_t end) {
+    L20_BusyStep(kBusyStep);
+    std::int32_t k = Cursor_ResolvePos(c, start);
+    const std::int32_t to = Cursor_ResolvePos(c, end);
+    const HChar* text = Para_Text(c->para);
+    ExtractSink sink(c, static_cast<std::uint8_t*>(out), size);
+    while (k < to && sink.roomForMore()) {
+        const std::int32_t took = extractOne(c, sink, text, k);
+        if (took == 0) break;
+        k += took;
+    }
+    const std::size_t written = sink.finish();
+    c->pos = std::min(k, c->para->length - 1);
+    c->line = Layout_LineOfIndex(c->para, c->pos);
+    return static_cast<std::int32_t>(written);
+}

@@ -1,0 +1,162 @@
+// Guessing the code of a text file, for files of every code, and opening
+// without a tag through the guess.
+#include "files/text/code_guess.h"
+#include "files/text/tests/text_fixture.h"
+#include "files/text/text_links.h"
+
+namespace test {
+namespace {
+
+class CodeGuessTest : public TextTest {
+  protected:
+    int guess(const std::string& bytes) {
+        home_.write(file("guess.txt"), bytes);
+        return TextFile_GuessCode(file("guess.txt"));
+    }
+};
+
+TEST_F(CodeGuessTest, EveryCodesFiles) {
+    struct Row {
+        const char* what;
+        std::string bytes;
+        int code;
+    };
+    const std::string korean = "한글 문서입니다.\r\n둘째 줄\r\n";
+    const std::string japanese = "日本語のテキスト\r\nカタカナ\r\n";
+    const Row rows[] = {
+        // UTF-8 is this system's code: recognised before any other test.
+        {"UTF-8 Korean", korean, kTextSystem},
+        {"UTF-8 Japanese", japanese, kTextSystem},
+        {"UTF-8 with a mark",
+         "\xEF\xBB\xBF"
+         "abc\n",
+         kTextSystem},
+        {"UTF-8 cut in its last character", korean + "\xED\x95", kTextSystem},
+        {"UTF-16 with its mark", "\xFF\xFE" + inCode(korean, kTextUnicode), kTextUnicode},
+        {"UTF-16 big-endian with its mark",
+         "\xFE\xFF" + iconvProgram(korean, "UTF-8", "UTF-16BE", file("be")), kTextUnicode},
+        {"a mark and anything", "\xFF\xFE\x01\x02\x03", kTextUnicode},
+        {"KS with a pair outside Johab's ranges", inCode(korean, kTextKs), kTextKs},
+        {"CP949's extension", inCode("똠방각하 똠\n", kTextKs), kTextKs},
+        {"Johab", inCode(korean, kTextJohab), kTextJohab},
+        {"Shift-JIS", inCode(japanese, kTextShiftJis), kTextShiftJis},
+        // GB and Big Five have no test that holds: their pairs pass as KS
+        // or Shift-JIS, and the user chooses their code in the dialog.
+        {"GB", inCode("中文文本\n", kTextGb), kTextKs},
+        {"EUC-JP", iconvProgram(japanese, "UTF-8", "EUC-JP", file("e")), kTextKs},
+        {"ASCII with CR LF", "plain text\r\nsecond line\r\n", kTextJohab},
+        {"ASCII with ESC", "escape \x1B[1m here\n", kTextJohab},
+        {"an empty file", "", kTextJohab},
+        {"one byte", "\xFF", kTextJohab},
+        // Bytes above 0x7F that fit no code, and controls: the 2-byte code.
+        {"binary", std::string("\x00\x01\x80\x02\xFF\x00\x9F", 7), kTextInternal},
+        {"text with a stray byte and a form feed",
+         "a \x80\x0C"
+         "b\n",
+         kTextSystem},
+    };
+    for (const Row& r : rows) EXPECT_EQ(guess(r.bytes), r.code) << r.what;
+    EXPECT_EQ(TextFile_GuessCode(file("missing.txt")), -1);
+    drainErrors();
+}
+
+TEST_F(CodeGuessTest, ALineCutBetweenTheBytesOfACharacterIsTestedWhole) {
+    // Lines are read 1023 bytes at a time: the 512th pair sits across the
+    // cut, and its first byte goes on with the next piece.
+    std::string ks;
+    while (ks.size() < 1500) ks += "\xC7\xD1";  // 한: KS, no Johab
+    EXPECT_EQ(guess(ks + "\r\n"), kTextKs);
+    std::string johab;
+    while (johab.size() < 1500) johab += "\xB0\xA1";  // 가 in both
+    EXPECT_EQ(guess(johab + "\r\n"), kTextJohab);
+}
+
+TEST_F(CodeGuessTest, TheLastByteOfARunIsALeadWhenNothingFinishesIt) {
+    struct Row {
+        std::string bytes;
+        int answer;
+    };
+    const Row rows[] = {
+        {"ab", 0},   {"a\xB0", 1}, {"\xB0\xA1", 0},  {"\xB0\xA1\xB0", 1},
+        {"\xB0", 1}, {"", 0},      {"a\xB0\xA1", 0},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(TextFile_EndsInLeadByte(reinterpret_cast<const std::uint8_t*>(r.bytes.data()),
+                                          r.bytes.size()),
+                  r.answer)
+            << r.bytes.size();
+}
+
+// The common files open right without a code chosen.
+TEST_F(CodeGuessTest, OpeningWithoutATagTakesTheGuess) {
+    struct Row {
+        std::string bytes;
+        const char* tag;
+    };
+    const std::string text = "한글 똠방각하\n둘째\n";
+    const Row rows[] = {
+        {text, "ASC/ENG"},
+        {inCode(text, kTextKs), "ASC/KS"},
+        {"\xFF\xFE" + inCode(text, kTextUnicode), "ASC/UCS"},
+    };
+    for (const Row& r : rows) {
+        home_.write(file("open.txt"), r.bytes);
+        freshDocument();
+        std::string tag;
+        ASSERT_EQ(DocFile_Open(file("open.txt"), "", &tag, kLoadOpen), 1) << L20_GetErrorStr();
+        EXPECT_EQ(tag, r.tag);
+        EXPECT_EQ(utf8Paragraphs(body()), (std::vector<std::string>{"한글 똠방각하", "둘째"}));
+    }
+}
+
+// What "Current Config" says: ask with the guess, guess, or a fixed code.
+TEST_F(CodeGuessTest, TheLoadModeDecidesWhoChoosesTheCode) {
+    struct Link final : TextFileLink {
+        int mode = 0;
+        int fixed = 1;
+        std::string offered;
+        std::string answer;
+        int loadMode() override { return mode; }
+        int loadCode() override { return fixed; }
+        int askOpenCode(const std::string&, std::string* tag) override {
+            offered = *tag;
+            if (answer.empty()) return 0;
+            *tag = answer;
+            return 1;
+        }
+    } link;
+    g_textFileLink.install(&link);
+    home_.write(file("k.txt"), inCode("한국\n", kTextKs));
+    std::string tag;
+    // Asking offers the guess; the user's answer is read.
+    link.answer = "ASC/KSSM";
+    ASSERT_EQ(TextFile_ChooseOpenTag(file("k.txt"), &tag), 1);
+    EXPECT_EQ(link.offered, "ASC/KS");
+    EXPECT_EQ(tag, "ASC/KSSM");
+    // A refusal fails the open.
+    link.answer.clear();
+    EXPECT_EQ(TextFile_ChooseOpenTag(file("k.txt"), &tag), 0);
+    // Guessing asks nobody; a fixed code needs no file.
+    link.mode = 1;
+    link.offered = "none";
+    ASSERT_EQ(TextFile_ChooseOpenTag(file("k.txt"), &tag), 1);
+    EXPECT_EQ(tag, "ASC/KS");
+    EXPECT_EQ(link.offered, "none");
+    link.mode = 2;
+    link.fixed = 6;
+    ASSERT_EQ(TextFile_ChooseOpenTag(file("none.txt"), &tag), 1);
+    EXPECT_EQ(tag, "ASC/SJIS");
+    link.fixed = 3;
+    ASSERT_EQ(TextFile_ChooseOpenTag(file("none.txt"), &tag), 1);
+    EXPECT_EQ(tag, "ASC/ENG");
+    // A guess with no tag of its own (binary) asks even when guessing.
+    link.mode = 1;
+    link.answer = "ASC/KS";
+    home_.write(file("b.bin"), std::string("\x00\x80\x01\xFF", 4));
+    ASSERT_EQ(TextFile_ChooseOpenTag(file("b.bin"), &tag), 1);
+    EXPECT_EQ(link.offered, "");
+    g_textFileLink.install(nullptr);
+}
+
+}  // namespace
+}  // namespace test

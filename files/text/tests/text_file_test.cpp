@@ -1,0 +1,313 @@
+// Plain-text files: reading every code with every line end, rejoining
+// wrapped lines, what is no text, and writing every code in both layouts.
+#include <string>
+#include <vector>
+
+#include "files/text/tests/text_fixture.h"
+#include "platform/busy.h"
+
+namespace test {
+namespace {
+
+using Paras = std::vector<std::string>;
+
+class TextFileTest : public TextTest {};
+
+std::string joined(const Paras& lines, const std::string& end) {
+    std::string out;
+    for (const std::string& l : lines) out += l + end;
+    return out;
+}
+
+TEST_F(TextFileTest, EveryCodeReadsWithEveryLineEnd) {
+    struct Row {
+        int code;
+        Paras lines;
+    };
+    const Row rows[] = {
+        {kTextKs, {"한글 똠방각하", "漢字 and ASCII", "", "끝"}},
+        {kTextJohab, {"조합형 한글", "둘째 줄"}},
+        {kTextSystem, {"유니코드 UTF-8", "日本語", "끝"}},
+        {kTextUnicode, {"유니코드 UTF-16", "カタカナ"}},
+        {kTextShiftJis, {"日本語のテキスト", "二行目"}},
+        {kTextJis, {"日本語のテキスト", "二行目"}},
+        {kTextGb, {"中文 文本", "第二"}},
+        {kTextBig5, {"中文 漢字", "第二"}},
+        {kTextEucJp, {"日本語のテキスト", "二行目"}},
+    };
+    for (const Row& r : rows) {
+        for (const char* end : {"\r\n", "\n", "\r"}) {
+            SCOPED_TRACE(std::string(iconvName(r.code)) + (end[0] == '\n' ? " LF"
+                                                           : end[1]       ? " CRLF"
+                                                                          : " CR"));
+            const std::string bytes = inCode(joined(r.lines, end), r.code);
+            ASSERT_FALSE(bytes.empty());
+            const std::string tag = "ASC/" + TextFile_CodeName(r.code);
+            // A final line end adds no empty paragraph; every empty line does.
+            EXPECT_EQ(open(bytes, tag), r.lines);
+            EXPECT_EQ(TextFile_LastReadReport().replaced, 0);
+        }
+    }
+}
+
+TEST_F(TextFileTest, ByteOrderMarksAreNoText) {
+    const std::string text = "표 하나\n둘\n";
+    const std::string le = inCode(text, kTextUnicode);
+    const std::string be =
+        toUtf8(text, "UTF-8").empty() ? "" : iconvProgram(text, "UTF-8", "UTF-16BE", file("be"));
+    const Paras lines{"표 하나", "둘"};
+    EXPECT_EQ(open("\xFF\xFE" + le, "ASC/UCS"), lines);
+    EXPECT_EQ(open("\xFE\xFF" + be, "ASC/UCS"), lines);
+    EXPECT_EQ(open(le, "ASC/UCS"), lines);
+    // Without a mark the order shows in Latin text.
+    EXPECT_EQ(
+        open(iconvProgram("plain\nbig-endian\n", "UTF-8", "UTF-16BE", file("be2")), "ASC/UCS"),
+        (Paras{"plain", "big-endian"}));
+    EXPECT_EQ(open("\xEF\xBB\xBF" + text, "ASC/ENG"), lines);
+    EXPECT_EQ(open("\xEF\xBB\xBF" + text, "ENG/"), lines);
+}
+
+// The line buffer holds 1 KB: characters of two and three bytes fall across
+// its end at every offset, and long lines stay whole.
+TEST_F(TextFileTest, CharactersAcrossTheLineBufferStayWhole) {
+    for (int code : {kTextKs, kTextSystem, kTextUnicode, kTextShiftJis, kTextJis, kTextBig5}) {
+        for (int lead = 0; lead < 3; ++lead) {
+            SCOPED_TRACE(std::string(iconvName(code)) + " offset " + std::to_string(lead));
+            std::string line(static_cast<std::size_t>(lead), 'x');
+            const char* piece = code == kTextKs ? "한글" : code == kTextBig5 ? "中文" : "日本";
+            while (line.size() < 3000) line += piece;
+            const std::string bytes = inCode(line + "\nnext\n", code);
+            EXPECT_EQ(open(bytes, "ASC/" + TextFile_CodeName(code)), (Paras{line, "next"}));
+            EXPECT_EQ(TextFile_LastReadReport().replaced, 0);
+        }
+    }
+}
+
+TEST_F(TextFileTest, RejoiningWrappedLines) {
+    const std::string sixty(60, 'w');
+    struct Row {
+        const char* what;
+        std::string text;
+        Paras paras;
+    };
+    const Row rows[] = {
+        {"long lines of letters join",
+         sixty + "\r\n" + sixty + "\r\n" + sixty + "\r\n",
+         {sixty + " " + sixty + " " + sixty}},
+        {"a period ends the paragraph", sixty + ".\r\n" + sixty + "\r\n", {sixty + ".", sixty}},
+        {"a short line with a comma joins",
+         "twenty characters,\r\nnext\r\n",
+         {"twenty characters, next"}},
+        {"short lines stay", "short\nlines\n", {"short", "lines"}},
+        {"lines ending in LF join too", sixty + "\n" + sixty + "\n", {sixty + " " + sixty}},
+        {"a blank at the end is kept once", sixty + " \n" + "x\n", {sixty + " x"}},
+        {"digits are no letters", std::string(60, '7') + "\n1\n", {std::string(60, '7'), "1"}},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(open(r.text, "TYP/KS"), r.paras) << r.what;
+        // One paragraph per line in the other layout.
+        EXPECT_EQ(open(r.text, "ASC/KS").size(),
+                  static_cast<std::size_t>(std::count(r.text.begin(), r.text.end(), '\n')))
+            << r.what;
+    }
+}
+
+TEST_F(TextFileTest, AnEmptyFileLeavesOneEmptyParagraph) {
+    EXPECT_EQ(open("", "ASC/KS"), (Paras{""}));
+    EXPECT_EQ(open("", "ASC/UCS"), (Paras{""}));
+}
+
+TEST_F(TextFileTest, WhatIsNoTextIsLeftOutAndSaid) {
+    struct Row {
+        const char* what;
+        std::string bytes;
+        const char* tag;
+        Paras paras;
+        std::int64_t notText;
+    };
+    const Row rows[] = {
+        {"NUL bytes", std::string("ab\0cd\0\n", 7), "ASC/ENG", {"abcd"}, 2},
+        {"invalid UTF-8", "ok \xFF\xFE bad\n", "ASC/ENG", {"ok \xE3\x80\x93\xE3\x80\x93 bad"}, 2},
+        {"a UTF-16 file of odd length", std::string("A\0B\0C", 5), "ASC/UCS", {"AB"}, 1},
+        // (ESC is kept for JIS, and left out as a control character after)
+        {"binary bytes",
+         std::string("\x01\x02\x7F\x10text\x1B\x04", 10),
+         "ASC/KS",
+         {"\x7Ftext"},
+         4},
+        {"form feeds and end marks are no loss",
+         "a\x0C"
+         "b\x1A",
+         "ASC/KS",
+         {"ab"},
+         0},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(open(r.bytes, r.tag), r.paras) << r.what;
+        const TextReadReport& rep = TextFile_LastReadReport();
+        EXPECT_EQ(rep.dropped + rep.replaced, r.notText) << r.what;
+        const auto errors = drainErrors();
+        if (r.notText > 0) {
+            ASSERT_EQ(errors.size(), 1u) << r.what;
+            EXPECT_NE(errors[0].second.find(std::to_string(r.notText)), std::string::npos)
+                << errors[0].second;
+        } else {
+            EXPECT_TRUE(errors.empty()) << r.what;
+        }
+    }
+}
+
+TEST_F(TextFileTest, ALineLongerThanAParagraphGoesOnInTheNext) {
+    const std::string line(20000, 'z');
+    const Paras paras = open(line + "\nafter\n", "ASC/KS");
+    ASSERT_GE(paras.size(), 3u);
+    std::string whole;
+    for (std::size_t i = 0; i + 1 < paras.size(); ++i) whole += paras[i];
+    EXPECT_EQ(whole, line);
+    EXPECT_EQ(paras.back(), "after");
+}
+
+TEST_F(TextFileTest, InsertingAtTheCaretSplitsItsParagraph) {
+    setBody({"startend", "last"});
+    Caret_SetPos(body(), 5);
+    home_.write(file("in.txt"), "one\ntwo\n");
+    ASSERT_EQ(TextFile_InsertByTag(file("in.txt"), "ASC/KS", 1), 1);
+    EXPECT_EQ(textsOf(body()), (std::vector<std::string>{"startone", "two", "end", "last"}));
+}
+
+TEST_F(TextFileTest, ACancelledReadLeavesTheDocumentAsItWas) {
+    setBody({"keep this", "and this"});
+    Caret_SetPos(body(), 4);
+    std::string big;
+    for (int i = 0; i < 2000; ++i) big += "line " + std::to_string(i) + "\n";
+    home_.write(file("big.txt"), big);
+    int steps = 0;
+    L20_SetBusyDisplay({[](int) {}, [&](long) { return ++steps < 50; }, [] {}});
+    L20_BusyBegin(2);
+    EXPECT_EQ(TextFile_InsertByTag(file("big.txt"), "ASC/KS", 1), 0);
+    L20_BusyEnd();
+    L20_SetBusyDisplay({});
+    EXPECT_EQ(L20_GetError(), kErrCancelled);
+    drainErrors();
+    EXPECT_EQ(textsOf(body()), (std::vector<std::string>{"keep this", "and this"}));
+}
+
+TEST_F(TextFileTest, CodeNames) {
+    const std::tuple<const char*, int, int> rows[] = {
+        {"KSSM", 2, 0},
+        {"KS", 2, 1},
+        {"2B", 1, 2},
+        {"ENG", 2, 3},
+        {"UCS", 2, 4},
+        {"JIS", 2, 5},
+        {"SJIS", 2, 6},
+        {"GB", 2, 8},
+        {"BF", 2, 9},
+        {"EUCJP", 2, 10},
+        // The system's code is UTF-8 whatever the country.
+        {"SYS", 2, 3},
+        // Unknown names give the caller's default; names match exactly.
+        {"ks", 2, 2},
+        {"", 1, 1},
+        {"XYZ", 3, 3},
+    };
+    for (const auto& [name, fallback, code] : rows)
+        EXPECT_EQ(TextFile_CodeFromName(name, fallback), code) << name;
+}
+
+// Writing: what the reader took in comes out in every code, as iconv
+// reads it back.
+TEST_F(TextFileTest, EveryCodeWritesWhatIconvReadsBack) {
+    const Paras lines{"한글 漢字", "", "\tindented 끝"};
+    struct Row {
+        int code;
+        Paras lines;
+    };
+    const Row rows[] = {
+        {kTextKs, lines},
+        {kTextJohab, lines},
+        {kTextSystem, lines},
+        {kTextUnicode, lines},
+        {kTextShiftJis, {"日本語", "", "\tカタカナ"}},
+        {kTextJis, {"日本語 abc 語", "x"}},
+        {kTextGb, {"中文", "\t日本"}},
+        {kTextBig5, {"中文", "\t漢字"}},
+        {kTextEucJp, {"日本語", "\tカタカナ"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(iconvName(r.code));
+        const std::string tag = "TYP/" + TextFile_CodeName(r.code);
+        home_.write(file("src.txt"), joined(r.lines, "\n"));
+        freshDocument();
+        ASSERT_EQ(TextFile_InsertByTag(file("src.txt"), "ASC/ENG", 0), 1);
+        ASSERT_EQ(DocFile_SaveByTag(file("out.txt"), tag, Overwrite::kNoQuestion, 0), 1)
+            << L20_GetErrorStr();
+        std::string bytes = slurp(file("out.txt"));
+        if (r.code == kTextUnicode) {
+            ASSERT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+            bytes = bytes.substr(2);
+        }
+        // Each paragraph is one line, ended with CR LF.
+        EXPECT_EQ(toUtf8(bytes, iconvName(r.code)), joined(r.lines, "\r\n"));
+        EXPECT_EQ(TextFile_LastMissing(), 0);
+        EXPECT_EQ(L20_GetError(), 0u);
+    }
+}
+
+TEST_F(TextFileTest, CharactersACodeCannotHoldAreReplacedAndTheSaveSaysSo) {
+    setUtf8Body({"한글 and 日本"});
+    EXPECT_EQ(TextFile_SaveByTag(file("out.txt"), "TYP/GB"), 1);
+    EXPECT_EQ(slurp(file("out.txt")), "?? and \xC8\xD5\xB1\xBE\r\n");
+    const auto errors = drainErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].second.find("2 "), std::string::npos) << errors[0].second;
+}
+
+TEST_F(TextFileTest, TheSystemsCodeKeepsWhatUnicodeLacksAsEscapes) {
+    setBody({""});
+    const HChar units[] = {'a', 0x0081, 'b'};  // 0x0081 shows no Unicode character
+    ASSERT_EQ(Para_InsertUnits(body(), 0, units, 3), 1);
+    EXPECT_EQ(TextFile_SaveByTag(file("out.txt"), "TYP/ENG"), 1);
+    EXPECT_EQ(slurp(file("out.txt")), "a\\x00\\x81b\r\n");
+    EXPECT_EQ(TextFile_LastMissing(), 1);
+    drainErrors();
+}
+
+TEST_F(TextFileTest, TheLaidOutWriterIndentsAndTurnsTabsIntoBlanks) {
+    setBody({"indented", "a{9}b"});
+    // The model's own lines: one per paragraph, starting at its indent.
+    Para_GetLine(body(), 0)->textLeft = 375;
+    EXPECT_EQ(TextFile_SaveByTag(file("out.txt"), "ASC/KS"), 1);
+    // The tab is one blank, and blanks of 125 units each make up the rest
+    // of its width.
+    const std::int32_t extra = Layout_CharWidth(body()->next, 1) - 125;
+    const std::string blanks(static_cast<std::size_t>(1 + (extra >= 125 ? (extra + 62) / 125 : 0)),
+                             ' ');
+    EXPECT_GT(blanks.size(), 1u);
+    EXPECT_EQ(slurp(file("out.txt")), "   indented\r\na" + blanks + "b\r\n");
+}
+
+TEST_F(TextFileTest, ABlockSavesOnlyItsText) {
+    setBody({"one two", "three"});
+    g_block->start = {body(), 4};
+    g_block->end = {body()->next, 2};
+    g_block->mode = kBlockLinear;
+    EXPECT_EQ(TextFile_SaveByTag(file("out.txt"), "TYP/KS"), 1);
+    g_block->mode = kBlockNone;
+    EXPECT_EQ(slurp(file("out.txt")), "two\r\nth");
+}
+
+TEST_F(TextFileTest, AnUnknownKindIsRefusedWithAWord) {
+    setBody({"x"});
+    EXPECT_EQ(TextFile_SaveByTag(file("out.txt"), "XYZ/KS"), 0);
+    EXPECT_EQ(L20_GetError(), kErrBadDocFile);
+    drainErrors();
+    home_.write(file("in.txt"), "x");
+    EXPECT_EQ(TextFile_InsertByTag(file("in.txt"), "XYZ", 1), 0);
+    EXPECT_NE(L20_GetError(), 0u);
+    drainErrors();
+    EXPECT_EQ(textsOf(body()), (std::vector<std::string>{"x"}));
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,89 @@
+// Plain text in every code: the reader and the writers, chosen by format
+// tag. A tag is a three-letter kind, optionally "/" and a code name:
+// "ASC/KS", "TYP/UCS", "ENG", "RTF". "ASC" reads one paragraph per line
+// and writes the laid-out lines; "TYP" rebuilds paragraphs from wrapped
+// lines on reading and writes one line per paragraph.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct Paragraph;
+
+// Text-code numbers.
+enum TextCodeNumber : int {
+    kTextJohab = 0,     // "KSSM"
+    kTextKs = 1,        // "KS" (CP949)
+    kTextInternal = 2,  // "2B"
+    kTextSystem = 3,    // "ENG": the system's code, UTF-8 here
+    kTextUnicode = 4,   // "UCS": UTF-16
+    kTextJis = 5,       // "JIS": ISO-2022-JP
+    kTextShiftJis = 6,  // "SJIS"
+    kTextGb = 8,        // "GB"
+    kTextBig5 = 9,      // "BF"
+    kTextEucJp = 10,    // "EUCJP": Japanese as Unix systems write it
+};
+
+// The system's text code: UTF-8, whatever the country.
+inline constexpr int kSystemTextCode = kTextSystem;
+
+// The number of a code name ("KSSM", "KS", "2B", "ENG", "UCS", "JIS",
+// "SJIS", "GB", "BF", "EUCJP", "SYS" the system's code), matched exactly; any other
+// name gives the default, and a default of 3 stands for the system's code.
+int TextFile_CodeFromName(const std::string& name, int defaultCode);
+// The code name of a number ("KSSM"...); empty for numbers without one.
+std::string TextFile_CodeName(int code);
+// The kind ("ASC") and the code name ("KS") of a tag.
+std::string TextFile_TagKind(const std::string& tag);
+std::string TextFile_TagCode(const std::string& tag);
+
+// Writes the current document, or its block when one is marked, in the
+// tagged form. Kinds "ASC" and "TYP" are written here; "RTF", "HTM/" and
+// "JML/" go to their writers. 1 on success. Characters the code cannot
+// hold are written as the code's replacement, and a warning that says how
+// many stays pending after the success.
+int TextFile_SaveByTag(const std::string& path, const std::string& tag);
+
+// The range a writer walks: null paragraphs mean the whole body.
+struct WriteRange {
+    Paragraph* fromPara = nullptr;
+    std::int32_t fromIndex = 0;
+    Paragraph* toPara = nullptr;
+    std::int32_t toIndex = -1;
+};
+enum class LaidOut { kNo, kYes };
+// The text writer. 1 when no error is pending at the end.
+int TextFile_WritePlain(const WriteRange& range, const std::string& path, int code,
+                        LaidOut laidOut);
+// Characters the last TextFile_WritePlain could not write in its code.
+std::int32_t TextFile_LastMissing();
+
+// Reads a file into the current document: mode 1 inserts at the caret,
+// any other mode reads into the document being opened. Kinds: "ENG" (code
+// 3 as "ASC"), "ASC" and "TYP" (the tag's code, default the system's),
+// "RTF", "DBF" and "WKS". 1 on success. A failed or cancelled read leaves
+// the document as it was.
+int TextFile_InsertByTag(const std::string& path, const std::string& tag, int mode);
+
+enum class TextLayout { kParagraphPerLine, kRejoinLines };
+// The text reader: the file's text in the code, after `start` (an empty
+// paragraph that receives it). 1 when no error is pending.
+int TextFile_ReadPlain(const std::string& path, int code, Paragraph* start, TextLayout layout);
+
+// What the last TextFile_ReadPlain met that is no text of its code: bytes
+// dropped (NUL and other control bytes) and characters replaced.
+struct TextReadReport {
+    std::int64_t dropped = 0;
+    std::int64_t replaced = 0;
+    bool oddLength = false;  // a 16-bit code with a byte left over
+};
+const TextReadReport& TextFile_LastReadReport();
+
+// The tag a text file being opened without one is read with: the fixed
+// code, the guess, or the text-code dialog's answer, as "Current Config"
+// says (g_textFileLink). 0 when the dialog is refused or the file cannot
+// be read.
+int TextFile_ChooseOpenTag(const std::string& path, std::string* tag);
+
+// The RTF reader on a file, through the text cursor.
+int Rtf_ReadFile(const std::string& path, int code, Paragraph* start, int inserting);

@@ -1,0 +1,224 @@
+// Format tags and code names, reading a text file into the document, and
+// choosing the code of a text file being opened.
+#include <string_view>
+
+#include "files/native/native_errors.h"
+#include "files/rtf/rtf.h"
+#include "files/text/code_cursor.h"
+#include "files/text/code_guess.h"
+#include "files/text/text_file.h"
+#include "files/text/text_links.h"
+#include "files/worksheet/worksheet.h"
+#include "layout/text/char_advance.h"
+#include "model/controls.h"
+#include "model/document.h"
+#include "model/model_texts.h"
+#include "model/paragraph.h"
+#include "model/seams.h"
+#include "model/text_edit.h"
+#include "platform/busy.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/resources/res_ids.h"
+#include "platform/stream/byte_stream.h"
+
+Wire<TextFileLink> g_textFileLink("TextFileLink");
+
+namespace {
+
+constexpr int kTextNotText = RES_TEXT(40300);
+constexpr int kTextUnknownKind = RES_TEXT(40303);
+constexpr std::uint32_t kRescanInsert = 35;
+constexpr std::uint32_t kRescanOpen = 2;
+constexpr int kRescanAll = 255;
+
+struct CodeName {
+    const char* name;
+    int code;
+};
+constexpr CodeName kCodeNames[] = {
+    {"KSSM", kTextJohab},  {"KS", kTextKs},       {"2B", kTextInternal},   {"ENG", kTextSystem},
+    {"UCS", kTextUnicode}, {"JIS", kTextJis},     {"SJIS", kTextShiftJis}, {"GB", kTextGb},
+    {"BF", kTextBig5},     {"EUCJP", kTextEucJp},
+};
+
+std::string formatText(std::string format, std::string_view path, long long n) {
+    if (const auto at = format.find("%s"); at != std::string::npos) format.replace(at, 2, path);
+    if (const auto at = format.find("%d"); at != std::string::npos)
+        format.replace(at, 2, std::to_string(n));
+    return format;
+}
+
+// Where a read puts its text: an empty paragraph after `before`, in the
+// ring of `head`; `rest` is what followed it.
+struct InsertPoint {
+    Paragraph* head = nullptr;
+    Paragraph* before = nullptr;
+    Paragraph* start = nullptr;
+    Paragraph* rest = nullptr;
+    bool split = false;  // the caret's paragraph was split in two
+};
+
+// Step 1: inserting splits at the caret and puts an empty paragraph after
+// the caret's one; opening puts it after the body's first paragraph.
+bool prepare(int mode, InsertPoint* at) {
+    if (mode == 1) {
+        at->head = g_edit->textHead ? g_edit->textHead : g_docInfo->body;
+        at->before = g_caret->para;
+        const std::int32_t index = g_caret->index;
+        if (index < at->before->length - 1) {
+            if (!Para_SplitAt(at->head, at->before, Layout_LineOfIndex(at->before, index), index))
+                return false;
+            at->split = true;
+        }
+    } else {
+        at->head = g_docInfo->body;
+        at->before = at->head;
+    }
+    at->rest = at->before->next;
+    at->start = Para_InsertNewAfter(at->before, 1, 1, WithShapes::kNo);
+    return at->start != nullptr;
+}
+
+// A read that failed or was cancelled leaves the document as it was.
+void undo(const InsertPoint& at) {
+    ErrorScope quiet;
+    while (at.before->next != at.rest) Para_UnlinkFree(at.head, at.before->next, 0);
+    if (at.split) Para_MergeWithNext(at.head, at.before, 0);
+    Para_Renumber(at.head, at.head);
+    Caret_SetPos(at.before, std::min(g_caret->index, at.before->length - 1));
+}
+
+// Step 4: the paragraph before the text takes its first line.
+void finish(const InsertPoint& at, int mode) {
+    Layout_MarkDirty(at.before, 0);
+    Para_MergeNextMain(at.before, 0);
+    Para_Renumber(at.head, at.head);
+    Ctrl_RescanFrom(at.head, mode == 1 ? kRescanInsert : kRescanOpen, kRescanAll, 0);
+    Layout_MarkDirty(at.before, 0);
+}
+
+// What was no text of the code, said once the text is in.
+void reportDropped(const std::string& path) {
+    const TextReadReport& r = TextFile_LastReadReport();
+    const long long n = r.dropped + r.replaced;
+    if (n == 0) return;
+    L20_SetErrorText(formatText(Model_Text(kTextNotText,
+                                           "%s holds %d bytes that are no text in the chosen code; "
+                                           "they were left out or shown as \xE3\x80\x93."),
+                                path, n));
+}
+
+int readByKind(const std::string& path, const std::string& tag, const InsertPoint& at, int mode) {
+    const std::string kind = TextFile_TagKind(tag);
+    const std::string codeName = TextFile_TagCode(tag);
+    if (kind == "ENG")
+        return TextFile_ReadPlain(path, kTextSystem, at.start, TextLayout::kParagraphPerLine);
+    if (kind == "ASC" || kind == "TYP")
+        return TextFile_ReadPlain(
+            path, TextFile_CodeFromName(codeName, kTextSystem), at.start,
+            kind == "TYP" ? TextLayout::kRejoinLines : TextLayout::kParagraphPerLine);
+    if (kind == "RTF")
+        return Rtf_ReadFile(path, TextFile_CodeFromName(codeName, kTextKs), at.start, mode == 1);
+    const int code = codeName.empty() ? -1 : TextFile_CodeFromName(codeName, kTextKs);
+    if (kind == "DBF") return Dbf_ImportAsText(path, code, at.start);
+    if (kind == "WKS") return Wks_ImportAsTable(path, code, at.start);
+    L20_SetErrorText(
+        formatText(Model_Text(kTextUnknownKind, "%s cannot be read as text."), path, 0));
+    return 0;
+}
+
+std::string tagOfGuess(int code) {
+    switch (code) {
+        case kTextJohab:
+        case kTextKs:
+        case kTextSystem:
+        case kTextUnicode:
+        case kTextShiftJis:
+        case kTextGb:
+        case kTextBig5:
+            return "ASC/" + TextFile_CodeName(code);
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+// ---- Tags and code names -------------------------------------------------------------------
+
+int TextFile_CodeFromName(const std::string& name, int defaultCode) {
+    for (const CodeName& c : kCodeNames)
+        if (name == c.name) return c.code;
+    // "SYS", and a default of the system's code: UTF-8 here, whatever the
+    // country (the one-byte code a country had is no system's code on Linux).
+    if (name == "SYS") return kSystemTextCode;
+    return defaultCode == kTextSystem ? kSystemTextCode : defaultCode;
+}
+
+std::string TextFile_CodeName(int code) {
+    for (const CodeName& c : kCodeNames)
+        if (c.code == code) return c.name;
+    return {};
+}
+
+std::string TextFile_TagKind(const std::string& tag) {
+    return tag.substr(0, tag.find('/')).substr(0, 3);
+}
+
+std::string TextFile_TagCode(const std::string& tag) {
+    const auto slash = tag.find('/');
+    return slash == std::string::npos ? std::string() : tag.substr(slash + 1);
+}
+
+// ---- Reading into the document ------------------------------------------------------------
+
+int TextFile_InsertByTag(const std::string& path, const std::string& tag, int mode) {
+    if (!Doc_RequireCurrent()) return 0;
+    InsertPoint at;
+    if (!prepare(mode, &at)) return 0;
+    View_Invalidate(kRedrawPara, at.before, 0);
+    L20_BusyBegin(2);
+    g_textFileLink->readRuns(true);
+    const int ok = readByKind(path, tag, at, mode) && L20_GetError() == 0;
+    g_textFileLink->readRuns(false);
+    if (ok)
+        finish(at, mode);
+    else
+        undo(at);
+    L20_BusyEnd();
+    if (ok) reportDropped(path);
+    return ok ? 1 : 0;
+}
+
+int Rtf_ReadFile(const std::string& path, int code, Paragraph* start, int inserting) {
+    if (L20_StreamOpenRead(nullptr, path.c_str(), kStreamDocumentBuffer) < 0) return 0;
+    CodeCursor cursor;
+    CodeCursor_Open(&cursor, kCursorNoRenumber, g_docInfo->body, start);
+    CodeCursor_SetMode(&cursor, TextCode_ToCursorCode(code), kConvForInsert, 0);
+    const int ok = Rtf_Import(&cursor, kRtfFromStream, nullptr, 0, inserting ? 1 : 0);
+    CodeCursor_Close(&cursor);
+    L20_StreamCloseRead();
+    return ok && L20_GetError() == 0 ? 1 : 0;
+}
+
+// ---- The code of a file being opened -------------------------------------------------------
+
+int TextFile_ChooseOpenTag(const std::string& path, std::string* tag) {
+    TextFileLink& link = *g_textFileLink;
+    const int mode = link.loadMode();
+    if (mode == 2) {
+        *tag = "ASC/" + TextFile_CodeName(TextFile_CodeFromName("", link.loadCode()));
+        if (tag->size() > 4) return 1;
+    }
+    const int guess = TextFile_GuessCode(path);
+    if (guess < 0) return 0;
+    std::string guessed = tagOfGuess(guess);
+    if (mode == 1 && !guessed.empty()) {
+        *tag = guessed;
+        return 1;
+    }
+    if (!link.askOpenCode(path, &guessed)) return 0;
+    *tag = guessed;
+    return 1;
+}

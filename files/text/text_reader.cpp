@@ -1,0 +1,291 @@
+// The plain-text reader: bytes from the file into a line buffer, line
+// ends and wrapped lines sorted out, and each line inserted through the
+// text cursor.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "files/text/code_cursor.h"
+#include "files/text/cursor_internal.h"
+#include "files/text/text_file.h"
+#include "model/document.h"
+#include "model/paragraph.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr std::size_t kLineBufferBytes = 1024;
+constexpr std::size_t kReadBlockBytes = 49152;
+// A line break after more characters than this, in a line with letters
+// and no final period, was made by wrapping (when rejoining lines).
+constexpr int kWrappedLineChars = 50;
+constexpr std::uint8_t kCr = 13;
+constexpr std::uint8_t kLf = 10;
+constexpr std::uint8_t kTab = 9;
+constexpr std::uint8_t kFormFeed = 12;
+constexpr std::uint8_t kEndOfFile = 26;
+constexpr std::uint8_t kEsc = 27;
+constexpr HChar kLineSeparators[] = {13, 10, 0};
+// The most text a paragraph takes from one line of a file.
+constexpr std::int32_t kLongLineUnits = 8192;
+
+TextReadReport g_report;
+
+// One import: the cursor, the line buffer and the state of the line rules.
+class TextImport {
+  public:
+    TextImport(int code, Paragraph* head, Paragraph* start, TextLayout layout)
+        : code_(code), layout_(layout) {
+        CodeCursor_Open(&cursor_, kCursorNoRenumber, head, start);
+        CodeCursor_SetMode(&cursor_, TextCode_ToCursorCode(code), kConvForInsert, 0);
+        CodeCursor_SetSeparators(&cursor_, kLineSeparators);
+        CodeCursor_ResetShift();
+        buffer_.resize(kLineBufferBytes);
+    }
+
+    ~TextImport() {
+        if (fd_ >= 0) L20_FileClose(fd_);
+        CodeCursor_Close(&cursor_);
+    }
+
+    TextImport(const TextImport&) = delete;
+    TextImport& operator=(const TextImport&) = delete;
+
+    bool open(const std::string& path) {
+        fd_ = L20_FileOpen(path.c_str(), kFileRead);
+        return fd_ >= 0;
+    }
+
+    // Reads the whole file; false as soon as an insertion fails (the
+    // error is pending).
+    bool pump() {
+        std::vector<std::uint8_t> block(kReadBlockBytes);
+        bool first = true;
+        for (;;) {
+            const std::int64_t got = L20_FileRead(fd_, block.data(), kReadBlockBytes);
+            if (got < 0) return false;
+            if (got == 0) break;
+            std::span<const std::uint8_t> bytes(block.data(), static_cast<std::size_t>(got));
+            if (first) bytes = skipMark(bytes);
+            first = false;
+            if (!(sixteenBit() ? feedUnits(bytes) : feedBytes(bytes))) return false;
+        }
+        if (pendingByte_ >= 0) {
+            g_report.oddLength = true;
+            ++g_report.dropped;
+        }
+        return flush(Flush::kFinal);
+    }
+
+    std::int64_t replaced() const { return cursor_.replaced; }
+
+  private:
+    enum class Flush { kLine, kFull, kFinal };
+
+    bool sixteenBit() const { return code_ == kTextInternal || code_ == kTextUnicode; }
+
+    // The byte-order mark of a 16-bit file says its order; UTF-8 may
+    // carry one too. Either is no text.
+    std::span<const std::uint8_t> skipMark(std::span<const std::uint8_t> b) {
+        if (code_ == kTextUnicode && b.size() >= 2) {
+            if (b[0] == 0xFF && b[1] == 0xFE) return b.subspan(2);
+            if (b[0] == 0xFE && b[1] == 0xFF) {
+                swap_ = true;
+                return b.subspan(2);
+            }
+            swap_ = looksBigEndian(b);
+        }
+        if (code_ == kTextSystem && b.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
+            return b.subspan(3);
+        return b;
+    }
+
+    // UTF-16 without a mark: Latin text in big-endian order has its zero
+    // bytes first.
+    static bool looksBigEndian(std::span<const std::uint8_t> b) {
+        std::size_t zeroFirst = 0, zeroSecond = 0;
+        for (std::size_t i = 0; i + 1 < std::min<std::size_t>(b.size(), 512); i += 2) {
+            zeroFirst += b[i] == 0 && b[i + 1] != 0;
+            zeroSecond += b[i + 1] == 0 && b[i] != 0;
+        }
+        return zeroFirst > zeroSecond;
+    }
+
+    // ---- 16-bit codes -------------------------------------------------------------------
+
+    bool feedUnits(std::span<const std::uint8_t> b) {
+        std::size_t i = 0;
+        if (pendingByte_ >= 0 && !b.empty()) {
+            if (!putUnit(static_cast<std::uint8_t>(pendingByte_), b[0])) return false;
+            pendingByte_ = -1;
+            i = 1;
+        }
+        for (; i + 1 < b.size(); i += 2)
+            if (!putUnit(b[i], b[i + 1])) return false;
+        if (i < b.size()) pendingByte_ = b[i];
+        return true;
+    }
+
+    bool putUnit(std::uint8_t first, std::uint8_t second) {
+        if (swap_) std::swap(first, second);
+        const HChar unit = static_cast<HChar>(first | second << 8);
+        // A line ends at CR, CR LF or LF, so that files of every system
+        // give one paragraph per line.
+        if (unit == kLf) {
+            const bool afterCr = prevUnit_ == kCr;
+            prevUnit_ = kLf;
+            return afterCr ? true : appendUnit(kCr);
+        }
+        prevUnit_ = unit;
+        if (unit < 32 && unit != kCr && unit != kTab) {
+            if (unit != kFormFeed && unit != kEndOfFile) ++g_report.dropped;
+            return true;
+        }
+        return appendUnit(unit);
+    }
+
+    bool appendUnit(HChar unit) {
+        buffer_[length_++] = static_cast<std::uint8_t>(unit & 0xFF);
+        buffer_[length_++] = static_cast<std::uint8_t>(unit >> 8);
+        if (unit == kCr) return flush(Flush::kLine);
+        if (length_ + 2 >= buffer_.size()) return flush(Flush::kFull);
+        return true;
+    }
+
+    // ---- Byte codes ---------------------------------------------------------------------
+
+    bool feedBytes(std::span<const std::uint8_t> b) {
+        for (std::uint8_t byte : b)
+            if (!putByte(byte)) return false;
+        return true;
+    }
+
+    bool putByte(std::uint8_t byte) {
+        const std::uint8_t prev = prevByte_;
+        prevByte_ = byte;
+        if (byte == kLf) return prev == kCr ? true : lineEnd();
+        if (byte == kCr) return lineEnd();
+        if (byte < 32 && byte != kTab && byte != kEsc) {
+            if (byte != kFormFeed && byte != kEndOfFile) ++g_report.dropped;
+            return true;
+        }
+        return store(byte, Count::kYes);
+    }
+
+    enum class Count { kNo, kYes };
+
+    bool store(std::uint8_t byte, Count count) {
+        if (joinBlank_) {
+            // The break stood between two words: they stay apart.
+            joinBlank_ = false;
+            if (lastStored_ != ' ' && byte != ' ' && !store(' ', Count::kNo)) return false;
+        }
+        buffer_[length_++] = byte;
+        lastStored_ = byte;
+        if (count == Count::kYes) {
+            ++charsInLine_;
+            if (byte != ' ') {
+                periodEnds_ = byte == '.';
+                commaEnds_ = byte == ',';
+            }
+            if (byte >= 0x41) letterSeen_ = true;
+        }
+        if (length_ + 1 >= buffer_.size()) return flush(Flush::kFull);
+        return true;
+    }
+
+    // A line break of the file: a paragraph end, or in the rejoining
+    // layout a wrap that joins the next line to this paragraph.
+    bool lineEnd() {
+        const bool wrapped =
+            (charsInLine_ > kWrappedLineChars && !periodEnds_ && letterSeen_) || commaEnds_;
+        if (layout_ == TextLayout::kRejoinLines && wrapped) {
+            charsInLine_ = 0;
+            joinBlank_ = true;
+            return true;
+        }
+        joinBlank_ = false;
+        charsInLine_ = 0;
+        periodEnds_ = commaEnds_ = letterSeen_ = false;
+        lastStored_ = kCr;
+        buffer_[length_++] = kCr;
+        return flush(Flush::kLine);
+    }
+
+    // ---- Into the document --------------------------------------------------------------
+
+    bool flush(Flush why) {
+        std::size_t n = length_;
+        if (why == Flush::kFull) {
+            const std::span<const std::uint8_t> held(buffer_.data(), length_);
+            n = Cursor_CompleteLength(cursor_.code, held, Cursor_CurrentShift());
+        }
+        // A final line end adds no empty paragraph.
+        if (n == 0) return true;
+        if (afterLineEnd_) {
+            if (!CodeCursor_NewParagraph(&cursor_)) return false;
+            afterLineEnd_ = false;
+        }
+        if (!makeRoomFor(n)) return false;
+        if (CodeCursor_Insert(&cursor_, buffer_.data(), static_cast<std::int32_t>(n), kPosCursor,
+                              kPosCursor) < 0)
+            return false;
+        afterLineEnd_ = why == Flush::kLine;
+        std::memmove(buffer_.data(), buffer_.data() + n, length_ - n);
+        length_ -= n;
+        return true;
+    }
+
+    // A line longer than a paragraph can well hold goes on in a new
+    // paragraph: the paragraph's block also keeps a record for each of
+    // its laid-out lines, and those grow with a narrow column.
+    bool makeRoomFor(std::size_t bytes) {
+        constexpr std::int32_t kUnitsPerByteAtMost = 4;  // a tab becomes four
+        const std::int32_t room = kLongLineUnits - cursor_.para->length;
+        if (static_cast<std::int64_t>(bytes) * kUnitsPerByteAtMost < room) return true;
+        const std::int32_t units =
+            Cursor_CountUnits(&cursor_, buffer_.data(), static_cast<std::int32_t>(bytes));
+        if (units < room) return true;
+        return CodeCursor_NewParagraph(&cursor_) != 0;
+    }
+
+    CodeCursor cursor_;
+    int code_;
+    TextLayout layout_;
+    int fd_ = -1;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t length_ = 0;
+    bool afterLineEnd_ = false;
+    bool swap_ = false;
+    int pendingByte_ = -1;
+    HChar prevUnit_ = 0;
+    std::uint8_t prevByte_ = 0;
+    std::uint8_t lastStored_ = kCr;
+    int charsInLine_ = 0;
+    bool periodEnds_ = false;
+    bool commaEnds_ = false;
+    bool letterSeen_ = false;
+    bool joinBlank_ = false;  // a joined line end waits to become a blank
+};
+
+Paragraph* ringHeadOf(Paragraph* p) {
+    if (g_edit && g_edit->textHead) return g_edit->textHead;
+    return g_docInfo ? g_docInfo->body : p;
+}
+
+}  // namespace
+
+const TextReadReport& TextFile_LastReadReport() {
+    return g_report;
+}
+
+int TextFile_ReadPlain(const std::string& path, int code, Paragraph* start, TextLayout layout) {
+    g_report = TextReadReport{};
+    TextImport import(code, ringHeadOf(start), start, layout);
+    if (!import.open(path)) return 0;
+    const bool ok = import.pump();
+    g_report.replaced = import.replaced();
+    return ok && L20_GetError() == 0 ? 1 : 0;
+}
