@@ -199,10 +199,12 @@ void CodeCursor_SetCharShape(CodeCursor* c, const CharShape* shape, std::int32_t
     const std::int32_t from = Cursor_ResolvePos(c, start);
     const std::int32_t to = Cursor_ResolvePos(c, end);
     if (from == to) return;
-    const HChar* text = Para_Text(c->para);
     for (std::int32_t k = from; k <= to && k < c->para->length;) {
+        // Read before the shape goes in: the first shape of its own moves
+        // the paragraph's block.
+        const std::int32_t step = std::max(1, Ctrl_UnitLength(Para_Text(c->para)[k]));
         if (!Para_SetCharShapeAt(c->para, k, i)) break;
-        k += std::max(1, Ctrl_UnitLength(text[k]));
+        k += step;
     }
     Para_CollapseCharShapes(c->para);
 }

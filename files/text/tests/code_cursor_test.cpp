@@ -303,6 +303,38 @@ TEST_F(CodeCursorTest, NewParagraphsFollowTheCurrentOneWithTheCursorsShapes) {
     EXPECT_EQ(body()->prev->number, 3);
 }
 
+TEST_F(CodeCursorTest, ShapesAndStylesThroughTheCursor) {
+    setBody({"ab{9}cd"});
+    CodeCursor c = cursorAt(kCursorKs, kConvForInsert);
+    const CharShape bold = shapeWith(0, 1000, 2);
+    // From 1 to 2 takes the whole tab control at 2.
+    CodeCursor_SetCharShape(&c, &bold, 1, 2);
+    const std::int32_t shape = c.charShape;
+    const std::int32_t expected[] = {0, shape, shape, shape, shape, shape, 0, 0, 0};
+    for (std::int32_t i = 0; i < body()->length; ++i)
+        EXPECT_EQ(Para_CharShapeAt(body(), i), expected[i]) << i;
+    // Start and end alike: only the cursor's shape for new text.
+    const CharShape small = shapeWith(1, 800, 0);
+    CodeCursor_SetCharShape(&c, &small, 3, 3);
+    EXPECT_NE(c.charShape, shape);
+    EXPECT_EQ(Para_CharShapeAt(body(), 3), shape);
+    ParaShape indented;
+    indented.leftMargin = 500;
+    TabSet tabs;
+    tabs.stops[0].pos = 1000;
+    CodeCursor_SetParaShapeTabs(&c, &indented, &tabs);
+    EXPECT_EQ(Para_GetParaShape(body())->leftMargin, 500);
+    EXPECT_EQ(TabSet_Get(Para_GetParaShape(body())->tabSet)->stops[0].pos, 1000);
+    EXPECT_EQ(c.paraShape, body()->paraShape);
+    std::int32_t index = -1;
+    ASSERT_EQ(CodeCursor_AddStyle(&c, "Imported heading", &bold, &indented, &index), 1);
+    EXPECT_STREQ(Style_Name(index), "Imported heading");
+    CodeCursor_SetStyle(&c, index);
+    EXPECT_EQ(body()->style, index);
+    CodeCursor_SetStyle(&c, 64);  // beyond the table: the first style
+    EXPECT_EQ(body()->style, 0);
+}
+
 TEST_F(CodeCursorTest, TheRenderersBlockGrowsByItsSteps) {
     TextBuf buf;
     ASSERT_EQ(TextBuf_Reserve(&buf, 100), 1);
