@@ -743,7 +743,7 @@ TEST_F(FileActionsTest, SavingAsAKindNotBuiltYetSaysSo) {
         const char* tag;
         const char* name;
     };
-    for (const Case c : {Case{"RTF", "RTF"}, Case{"HTM/KS", "HTML"}, Case{"JML/KS", "JML"}}) {
+    for (const Case c : {Case{"RTF", "RTF"}, Case{"HTM/KS", "HTML"}, Case{"JML/KS", "Markup"}}) {
         SCOPED_TRACE(c.tag);
         wires_.onSaveAs = [&](char* name, char* tag, int) {
             std::snprintf(name, kPathBytes, "%s", file("out.txt").c_str());
@@ -777,7 +777,7 @@ TEST_F(FileActionsTest, SavingAsTextWritesTheChosenCode) {
         L20_SetError(0);
         Cmd_Execute(kActFileSaveAs, kRunWithDialog, nullptr, 0);
         EXPECT_EQ(Cmd_GetLastResult(), 1) << L20_GetErrorStr();
-        const std::string bytes = TestHome::read(file("out.txt"));
+        const std::string bytes = test::TestHome::read(file("out.txt"));
         EXPECT_EQ(bytes, std::string(tag) == "TYP/KS" ? std::string("text\r\n")
                                                       : std::string("t\0e\0x\0t\0\r\0\n\0", 12));
         EXPECT_FALSE(g_docInfo->hasFile);
