@@ -769,11 +769,11 @@ TEST_F(FileActionsTest, SavingAsTextWritesTheChosenCode) {
     ASSERT_EQ(open(path), 1);
     for (const char* tag : {"TYP/KS", "TYP/2B"}) {
         SCOPED_TRACE(tag);
-        Files_SetHook(&FileHooks::saveAsDialog, [&](char* name, char* chosen, int) {
+        wires_.onSaveAs = [&](char* name, char* chosen, int) {
             std::snprintf(name, kPathBytes, "%s", file("out.txt").c_str());
             std::snprintf(chosen, kTagBytes, "%s", tag);
             return 1;
-        });
+        };
         L20_SetError(0);
         Cmd_Execute(kActFileSaveAs, kRunWithDialog, nullptr, 0);
         EXPECT_EQ(Cmd_GetLastResult(), 1) << L20_GetErrorStr();
