@@ -2,10 +2,10 @@
 
 #include "commands/macros.h"
 #include "dialogs/file_dialog_library.h"
+#include "files/clipboard/clipboard.h"
 #include "files/html/converters.h"
 #include "interop/automation.h"
 #include "interop/ole_container.h"
-#include "files/clipboard/clipboard.h"
 #include "model/attr_pool.h"
 #include "model/frame_stack.h"
 #include "model/shape_format.h"

@@ -66,8 +66,8 @@ int Native_CloseCleanup();
 
 // Kinds a document is saved in, by format tag: the native forms are
 // written here, text in every code by files/text; the others (RTF, markup,
-// HTML, QWP) come with their own writers. Saving in one not built yet raises "not available yet" with
-// the kind's name as the save dialog shows it.
+// HTML, QWP) come with their own writers. Saving in one not built yet raises "not available yet"
+// with the kind's name as the save dialog shows it.
 bool DocFile_CanSaveTag(const std::string& tag);
 std::string DocFile_KindName(const std::string& tag);
 void DocFile_RaiseKindNotBuilt(const std::string& tag);

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "files/native/file_names.h"
 #include "files/html/converters.h"
+#include "files/native/file_names.h"
 #include "files/native/native_errors.h"
 #include "files/rtf/rtf.h"
 #include "files/text/code_types.h"
