@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "commands/dispatcher.h"
@@ -21,9 +22,9 @@
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/ini_access.h"
-#include "platform/ui/keys.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/menus/menu.h"
 #include "platform/utf8_cut.h"
 
@@ -69,12 +70,22 @@ constexpr OpenKind kOpenKindRows[kOpenKinds] = {
 constexpr int kSaveKindTexts[kSaveKinds] = {
     RES_TEXT(6550), RES_TEXT(6551), RES_TEXT(6552), RES_TEXT(6553), RES_TEXT(6554), RES_TEXT(6555),
     RES_TEXT(6556), RES_TEXT(6557), RES_TEXT(6558), RES_TEXT(6559), RES_TEXT(6560)};
-// The code list: its names and the code sets they stand for.
-constexpr int kCodeNames[6] = {RES_TEXT(9570), RES_TEXT(9571), RES_TEXT(9573),
-                               RES_TEXT(9574), RES_TEXT(9575), RES_TEXT(9577)};
-constexpr const char* kFullCodes[6] = {"KSSM", "KS", "SJIS", "GB", "BF", "UCS"};
-constexpr const char* kShortCodes[4] = {"KS", "SJIS", "GB", "BF"};
-constexpr const char* kMarkupCodes[6] = {"KSSM", "KS", "SJIS", "GB", "BF", "UCS"};
+// The code lists: each entry's name, the code set it stands for and its
+// name in a format tag. Text adds UTF-8, the system's one-byte code here;
+// the markup keeps the six codes its writer takes, RTF and HTML the middle
+// four.
+struct CodeEntry {
+    int nameId;
+    int codeSet;
+    const char* tagName;
+};
+constexpr CodeEntry kCodeEntries[] = {{RES_TEXT(9570), 0, "KSSM"}, {RES_TEXT(9571), 1, "KS"},
+                                      {RES_TEXT(9573), 6, "SJIS"}, {RES_TEXT(9574), 8, "GB"},
+                                      {RES_TEXT(9575), 9, "BF"},   {RES_TEXT(9577), 4, "UCS"},
+                                      {RES_TEXT(9576), 3, "ENG"}};
+constexpr std::span<const CodeEntry> kTextCodeList(kCodeEntries, 7);
+constexpr std::span<const CodeEntry> kMarkupCodeList(kCodeEntries, 6);
+constexpr std::span<const CodeEntry> kShortCodeList(kCodeEntries + 1, 4);
 
 // Kept for the whole run: the kinds chosen and the folder shown last (as
 // long as a path can be, so that no folder is cut).
@@ -127,7 +138,7 @@ void loadSaveKinds() {
             g_saveNames.push_back(name.substr(0, Utf8_CutLength(name, kKindTextBytes)));
             g_savePatterns.push_back(pattern.substr(0, Utf8_CutLength(pattern, kKindTextBytes)));
         }
-        for (int id : kCodeNames) g_codeNames.push_back(text(id));
+        for (const CodeEntry& entry : kCodeEntries) g_codeNames.push_back(text(entry.nameId));
     }
     g_saveTable.clear();
     for (int i = 0; i < kSaveKinds; ++i)
@@ -335,24 +346,26 @@ LRESULT openHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 
 // ---- The save-as dialog's hook ----------------------------------------------------------
 
-// The code list's entries stand for these code sets: the full list all
-// six, the short one the middle four.
-constexpr int kFullCodeSets[6] = {0, 1, 6, 8, 9, 4};
-constexpr int kShortCodeSets[4] = {1, 6, 8, 9};
-
-bool usesFullCodeList(int kind) {
-    return kind == 2 || kind == 5;
-}
-bool usesShortCodeList(int kind) {
-    return kind == 3 || kind == 6;
+// The code list of a save kind; empty for the kinds without a code.
+std::span<const CodeEntry> codeListOf(int kind) {
+    switch (kind) {
+        case 2:
+            return kTextCodeList;
+        case 5:
+            return kMarkupCodeList;
+        case 3:
+        case 6:
+            return kShortCodeList;
+        default:
+            return {};
+    }
 }
 
 void fillCodeList(HWND dialog, int kind) {
     DlgFile_FillCodeList(GetDlgItem(dialog, kFdCodeList), GetDlgItem(dialog, kFdLineBreak), kind);
-    if (usesFullCodeList(kind) || usesShortCodeList(kind))
+    if (!codeListOf(kind).empty())
         SendDlgItemMessage(dialog, kFdCodeList, kListSetSel,
-                           static_cast<WPARAM>(DlgFile_DefaultCodeIndex(usesFullCodeList(kind))),
-                           0);
+                           static_cast<WPARAM>(DlgFile_DefaultCodeIndex(kind)), 0);
 }
 
 void hideSaveControls(HWND dialog) {
@@ -413,22 +426,29 @@ FileDialogRecord baseRecord(HWND owner) {
 }  // namespace
 
 std::string DlgFile_CodeForIndex(int kind, int c, int b) {
-    auto at = [](const char* const* table, int n, int i) { return table[i >= 0 && i < n ? i : 0]; };
+    // An index outside the kind's list stands for its first entry.
+    const auto at = [kind](int i) {
+        const auto list = codeListOf(kind);
+        return std::string(
+            list[i >= 0 && static_cast<std::size_t>(i) < list.size() ? static_cast<std::size_t>(i)
+                                                                     : 0]
+                .tagName);
+    };
     switch (kind) {
         case 0:
             return "JWD";
         case 1:
             return "JWT";
         case 2:
-            return std::string(b ? "ASC/" : "TYP/") + at(kFullCodes, 6, c);
+            return std::string(b ? "ASC/" : "TYP/") + at(c);
         case 3:
-            return std::string("RTF/") + at(kShortCodes, 4, c);
+            return std::string("RTF/") + at(c);
         case 4:
             return "DOC/KS";
         case 5:
-            return std::string("JML/") + at(kMarkupCodes, 6, c);
+            return std::string("JML/") + at(c);
         case 6:
-            return std::string("HTM/") + at(kShortCodes, 4, c);
+            return std::string("HTM/") + at(c);
         case 7:
             return "QWP";
         case 8:
@@ -444,7 +464,7 @@ std::string DlgFile_CodeForIndex(int kind, int c, int b) {
 
 void DlgFile_FillCodeList(HWND codeList, HWND lineBreakBox, int kind) {
     loadSaveKinds();
-    if (!usesFullCodeList(kind) && !usesShortCodeList(kind)) {
+    if (codeListOf(kind).empty()) {
         // The kind has no code: the list keeps its entries, greyed.
         EnableWindow(codeList, FALSE);
         EnableWindow(lineBreakBox, kind == 10);
@@ -453,21 +473,20 @@ void DlgFile_FillCodeList(HWND codeList, HWND lineBreakBox, int kind) {
     EnableWindow(codeList, TRUE);
     EnableWindow(lineBreakBox, kind == 2);
     SendMessage(codeList, kListReset, 0, 0);
-    const bool full = usesFullCodeList(kind);
-    for (int i = full ? 0 : 1; i < (full ? 6 : 5); ++i)
-        SendMessage(codeList, kListAddText, 0,
-                    reinterpret_cast<LPARAM>(g_codeNames[static_cast<std::size_t>(i)].c_str()));
+    for (const CodeEntry& entry : codeListOf(kind)) {
+        const auto at = static_cast<std::size_t>(&entry - kCodeEntries);
+        SendMessage(codeList, kListAddText, 0, reinterpret_cast<LPARAM>(g_codeNames[at].c_str()));
+    }
     SendMessage(codeList, kListSetSel, 0, 0);
 }
 
-int DlgFile_DefaultCodeIndex(bool fullList) {
-    // The system's one-byte code would come next, but it is UTF-8 here,
-    // which the list does not hold: the first entry follows.
-    const int wanted = g_fileSettings->saveAscCodeType();
-    const int* sets = fullList ? kFullCodeSets : kShortCodeSets;
-    const int count = fullList ? 6 : 4;
-    for (int i = 0; i < count; ++i)
-        if (sets[i] == wanted) return i;
+int DlgFile_DefaultCodeIndex(int kind) {
+    // "SaveAscCodeType", else the system's one-byte code (UTF-8 here, which
+    // only the text kind's list holds), else the first entry.
+    const auto list = codeListOf(kind);
+    for (const int wanted : {g_fileSettings->saveAscCodeType(), 3})
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i].codeSet == wanted) return static_cast<int>(i);
     return 0;
 }
 

@@ -18,12 +18,13 @@ int DlgFileSaveAs_Run(HWND owner, char* name, char* tag, int block);
 // The format tag of save kind `kind` with code index c and the line-break
 // flag b, before "JWT" and "DOC/KS" are handed on as "JWD" and "RTF".
 std::string DlgFile_CodeForIndex(int kind, int codeIndex, int lineBreak);
-// The code list of a save kind: the full list (kinds 2 and 5), the short
-// one (3 and 6), else greyed; the line-break box is open to kinds 2 and 10.
+// The code list of a save kind: text (kind 2) its six codes and UTF-8,
+// the markup (5) the six, RTF and HTML (3 and 6) the middle four, the
+// others greyed; the line-break box is open to kinds 2 and 10.
 void DlgFile_FillCodeList(HWND codeList, HWND lineBreakBox, int kind);
-// The entry of the full or short code list that stands for the code set
-// of "SaveAscCodeType"; 0 when none does.
-int DlgFile_DefaultCodeIndex(bool fullList);
+// The entry of a kind's code list that stands for the code set of
+// "SaveAscCodeType", else for the system's code (UTF-8); 0 when none does.
+int DlgFile_DefaultCodeIndex(int kind);
 // The names of the save kinds a text export can take (2 to 7 and 10).
 void DlgFile_FillSaveKindList(HWND list);
 

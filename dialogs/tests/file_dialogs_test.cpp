@@ -25,9 +25,9 @@
 #include "platform/charcode/convert.h"
 #include "platform/font_table.h"
 #include "platform/ini_access.h"
-#include "platform/ui/keys.h"
 #include "platform/ui/dialogs/tests/dialog_test_support.h"
 #include "platform/ui/help.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/menus/menu.h"
 
 namespace {
@@ -335,10 +335,12 @@ TEST_F(FileDialogsTest, SaveAsDerivesTheFormatTagFromKindCodeAndLineBreaks) {
         int kind, code, lineBreak;
         const char* tag;
     };
-    const Case cases[] = {{0, 0, 0, "JWD"},    {1, 0, 0, "JWT"},     {2, 1, 1, "ASC/KS"},
-                          {2, 1, 0, "TYP/KS"}, {2, 5, 1, "ASC/UCS"}, {3, 1, 0, "RTF/SJIS"},
-                          {4, 0, 0, "DOC/KS"}, {6, 3, 0, "HTM/BF"},  {7, 0, 0, "QWP"},
-                          {8, 0, 0, "JWD20"},  {10, 0, 1, "ASC/2B"}, {10, 0, 0, "TYP/2B"}};
+    const Case cases[] = {{0, 0, 0, "JWD"},      {1, 0, 0, "JWT"},     {2, 1, 1, "ASC/KS"},
+                          {2, 1, 0, "TYP/KS"},   {2, 5, 1, "ASC/UCS"}, {3, 1, 0, "RTF/SJIS"},
+                          {4, 0, 0, "DOC/KS"},   {6, 3, 0, "HTM/BF"},  {7, 0, 0, "QWP"},
+                          {8, 0, 0, "JWD20"},    {10, 0, 1, "ASC/2B"}, {10, 0, 0, "TYP/2B"},
+                          {2, 6, 0, "TYP/ENG"},  {2, 6, 1, "ASC/ENG"}, {5, 5, 0, "JML/UCS"},
+                          {5, 6, 0, "JML/KSSM"}, {3, 4, 0, "RTF/KS"}};
     for (const Case& c : cases)
         EXPECT_EQ(DlgFile_CodeForIndex(c.kind, c.code, c.lineBreak), c.tag) << c.kind;
 
@@ -347,9 +349,13 @@ TEST_F(FileDialogsTest, SaveAsDerivesTheFormatTagFromKindCodeAndLineBreaks) {
         EXPECT_EQ(GetFocus(), d.item(kFdFileName));
         EXPECT_EQ(SendMessage(d.item(kFdFileName), kEditGetSel, 0, 0), MAKELPARAM(0, 8));
         EXPECT_FALSE(d.enabled(kFdCodeList));  // a native document has no code
-        EXPECT_TRUE(d.select(kFdKinds, 2));    // text
-        EXPECT_TRUE(d.enabled(kFdCodeList));
+        EXPECT_TRUE(d.select(kFdKinds, 5));    // the markup: six codes
         EXPECT_EQ(d.itemCount(kFdCodeList), 6);
+        EXPECT_EQ(d.selection(kFdCodeList), 0);
+        EXPECT_TRUE(d.select(kFdKinds, 2));  // text: the six and UTF-8, the system's code
+        EXPECT_TRUE(d.enabled(kFdCodeList));
+        EXPECT_EQ(d.itemCount(kFdCodeList), 7);
+        EXPECT_EQ(d.selection(kFdCodeList), 6);
         EXPECT_EQ(d.text(kFdFileName), "memo.txt");
         EXPECT_TRUE(d.select(kFdCodeList, 1));
         EXPECT_TRUE(d.setCheck(kFdLineBreak, 1));

@@ -785,6 +785,33 @@ TEST_F(FileActionsTest, SavingAsTextWritesTheChosenCode) {
     L20_SetError(0);
 }
 
+// A Korean UTF-8 text file opens and saves in the codes the save dialog
+// offers: KS as CP949, UTF-8 (the system's code), UTF-16 with its mark.
+TEST_F(FileActionsTest, SavingKoreanTextWritesEachOfferedCode) {
+    std::ofstream(file("hangul.txt"), std::ios::binary) << "한글 text\n";
+    ASSERT_EQ(open(file("hangul.txt")), 1) << L20_GetErrorStr();
+    const std::string utf16("\xff\xfe\x5c\xd5\x00\xae\x20\x00t\0e\0x\0t\0\r\0\n\0", 20);
+    struct Case {
+        const char* tag;
+        std::string bytes;
+    };
+    for (const Case& c : {Case{"TYP/KS", "\xc7\xd1\xb1\xdb text\r\n"},
+                          Case{"TYP/ENG", "한글 text\r\n"}, Case{"TYP/UCS", utf16}}) {
+        SCOPED_TRACE(c.tag);
+        wires_.onSaveAs = [&](char* name, char* chosen, int) {
+            std::snprintf(name, kPathBytes, "%s", file("out.txt").c_str());
+            std::snprintf(chosen, kTagBytes, "%s", c.tag);
+            return 1;
+        };
+        L20_SetError(0);
+        Cmd_Execute(kActFileSaveAs, kRunWithDialog, nullptr, 0);
+        EXPECT_EQ(Cmd_GetLastResult(), 1) << L20_GetErrorStr();
+        EXPECT_EQ(L20_GetError(), 0u) << L20_GetErrorStr();
+        EXPECT_EQ(test::TestHome::read(file("out.txt")), c.bytes);
+    }
+    L20_SetError(0);
+}
+
 // Messages name the file the user chose and say what is wrong with it.
 TEST_F(FileActionsTest, FileMessagesNameTheFileAndTheReason) {
     std::ofstream(file("noise.jwd"), std::ios::binary) << std::string("\x7f\x01\x02garbage", 10);
