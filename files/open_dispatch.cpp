@@ -18,6 +18,7 @@
 #include "files/worksheet/worksheet.h"
 #include "model/document.h"
 #include "model/seams.h"
+#include "objects/drawing/drawing_install.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 
@@ -181,6 +182,9 @@ int DocFile_Open(const std::string& path, const std::string& tag, std::string* o
 void Files_InstallModelHooks() {
     DocFile_InstallModelHooks();
     Clip_InstallModelHooks();
+    // Documents read hold drawings, which the model copies and frees
+    // through the drawing code.
+    DrawObj_InstallModelHooks();
     Model_SetHook(&ServiceHooks::untitledName, [] { return Native_UntitledName(); });
     Model_SetHook(&ServiceHooks::docFileCloseCleanup, [] { return Native_CloseCleanup(); });
     Model_SetHook(&ServiceHooks::docFileOpen, [](const std::string& path, const char* tag,

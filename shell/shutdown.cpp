@@ -10,6 +10,7 @@
 #include "model/frame_stack.h"
 #include "model/shape_format.h"
 #include "objects/drawing/drawing_objects.h"
+#include "objects/drawing/drawing_style.h"
 #include "platform/fonts/font_catalog.h"
 #include "platform/instance/instance_link.h"
 #include "print/print_jobs.h"

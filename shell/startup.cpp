@@ -38,6 +38,7 @@
 #include "model/shape_format.h"
 #include "objects/drawing/drawing_objects.h"
 #include "objects/drawing/picture_install.h"
+#include "objects/drawing/drawing_style.h"
 #include "platform/draw/draw_context.h"
 #include "platform/errors.h"
 #include "platform/files.h"

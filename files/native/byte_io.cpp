@@ -34,6 +34,8 @@ struct Output {
 
 Input g_in;
 Output g_out;
+std::vector<Input> g_inUnder;
+std::vector<Output> g_outUnder;
 
 void advance(std::uint64_t n) {
     if (!g_in.layered) g_in.pos = std::min(g_in.length, g_in.pos + n);
@@ -61,6 +63,20 @@ int In_OpenMemory(std::span<const std::byte> bytes) {
     L20_StreamOpenMemRead(bytes.data(), bytes.size());
     g_in = Input{true, -1, bytes.size(), 0, false};
     return 1;
+}
+
+int In_PushMemory(std::span<const std::byte> bytes) {
+    g_inUnder.push_back(g_in);
+    L20_StreamOpenMemRead(bytes.data(), bytes.size());
+    g_in = Input{true, -1, bytes.size(), 0, false};
+    return 1;
+}
+
+void In_PopMemory() {
+    if (g_inUnder.empty()) return;
+    L20_StreamCloseRead();
+    g_in = g_inUnder.back();
+    g_inUnder.pop_back();
 }
 
 void In_Close() {
@@ -206,6 +222,21 @@ int Out_OpenMemory() {
     if (!L20_StreamOpenMemWrite()) return 0;
     g_out = Output{true, true};
     return 1;
+}
+
+int Out_PushMemory() {
+    if (!L20_StreamOpenMemWrite()) return 0;
+    g_outUnder.push_back(g_out);
+    g_out = Output{true, true};
+    return 1;
+}
+
+int Out_PopMemory(std::vector<std::byte>* memOut) {
+    if (g_outUnder.empty()) return 0;
+    const int ok = Out_Close(memOut);
+    g_out = g_outUnder.back();
+    g_outUnder.pop_back();
+    return ok;
 }
 
 int Out_Close(std::vector<std::byte>* memOut) {

@@ -62,6 +62,12 @@ int In_TestPassword(const PasswordText& password);
 // Ends the decoding of a trial read; 1 when every piece was authentic.
 int In_EndDecoding();
 
+// Reads from bytes while another input stays open underneath (a drawing's
+// shape texts are read from its data block); In_PopMemory closes them and
+// makes the input underneath current again.
+int In_PushMemory(std::span<const std::byte> bytes);
+void In_PopMemory();
+
 // --- Output ---------------------------------------------------------------------------------
 
 int Out_OpenFile(const std::string& path);
@@ -70,6 +76,12 @@ int Out_OpenMemory();
 // the memory stream's bytes go to memOut.
 int Out_Close(std::vector<std::byte>* memOut = nullptr);
 bool Out_IsOpen();
+// A memory output opened while another output stays open underneath (a
+// drawing's data block is made whole before the document writes it);
+// Out_PopMemory closes it (its bytes to memOut, 1 when all were written)
+// and makes the output underneath current again.
+int Out_PushMemory();
+int Out_PopMemory(std::vector<std::byte>* memOut);
 
 void Out_U8(std::uint8_t v);
 void Out_U16(std::uint16_t v);

@@ -8,6 +8,7 @@
 #include "files/native/body_records.h"
 #include "files/native/byte_buffer.h"
 #include "files/native/byte_io.h"
+#include "files/native/drawing_data.h"
 #include "files/native/file_names.h"
 #include "files/native/native_state.h"
 #include "model/control_codes.h"
@@ -402,12 +403,26 @@ bool hasPcxName(const std::uint8_t* name, std::size_t max) {
     return ext == ".PCX";
 }
 
+// A drawing's head gives the length of its data block, which carries its
+// hyperlink itself.
+int writeDrawing300(const FloatObj& obj, std::vector<std::uint8_t>& b) {
+    std::vector<std::uint8_t> block;
+    if (!Native_WriteDrawing(obj, &block)) return 0;
+    const auto length = static_cast<std::uint32_t>(block.size());
+    for (int k = 0; k < 4; ++k)
+        b[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(length >> (8 * k));
+    Out_Bytes(b.data(), b.size());
+    Out_Bytes(block.data(), block.size());
+    return DocFile_WriteRing(obj.text);
+}
+
 int writePicture300(const FloatObj& obj) {
     std::vector<std::uint8_t> b = headImage(obj, kPictureHead300Bytes);
     std::fill_n(b.begin(), 8, 0);
     putCommon(obj, b);
     put16(b, 70, obj.captionPos);
     b[kPicSource] = static_cast<std::uint8_t>(obj.pic.source);
+    if (obj.pic.source == kPicDrawing) return writeDrawing300(obj, b);
     const bool linked = !obj.pic.link.empty();
     const std::uint32_t length = static_cast<std::uint32_t>(obj.pic.data.size()) +
                                  (linked ? 4u + kHyperlinkRecordBytes : 0u);
@@ -472,6 +487,12 @@ int readPicture300(FloatObj* obj) {
     // An embedded picture waits for its file from the trailer.
     Pic_CopyControlData(obj, obj, PicCopy::kRead);
     if (length > In_Remaining()) return DocFile_Damaged();
+    if (obj->pic.source == kPicDrawing) {
+        std::vector<std::uint8_t> block;
+        if (!In_ReadPieces(length, &block) || !Native_ReadDrawing(obj, block))
+            return DocFile_Damaged();
+        return (obj->text = DocFile_ReadRing()) != nullptr;
+    }
     if (length >= 4u + kHyperlinkRecordBytes) {
         const std::uint32_t marker = In_U32();
         if (marker == kHyperlinkRecordBytes) {

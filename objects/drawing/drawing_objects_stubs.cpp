@@ -3,6 +3,5 @@
 
 #include "platform/wiring.h"
 
-JW_STUB_QUIET(void, DrawObj_LoadSaveDefaults, (int), )
 JW_STUB_QUIET(void, DrawTpl_FreeAll, (), )
 JW_STUB_QUIET(void, Paint_ObjectHandles, (int), )

@@ -19,6 +19,8 @@
 #include "objects/drawing/picture_install.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
+#include "objects/drawing/drawing_install.h"
+#include "objects/tests/drawing_samples.h"
 #include "platform/font_table.h"
 #include "platform/stream/byte_stream.h"
 
@@ -130,6 +132,23 @@ bool writePicturesSeed(const std::string& path) {
     return ok != 0;
 }
 
+// A drawing of every shape kind, with line styles, arrowheads, hatches,
+// gradients and text.
+bool writeDrawingSeed(const std::string& path, bool compress) {
+    Document* doc = Doc_Create(nullptr, nullptr);
+    Doc_SetCurrent(doc);
+    Paragraph* p = g_docInfo->body;
+    text(p, u"Drawing: ");
+    Caret_SetPos(p, p->length - 1);
+    Ctrl_InsertAtCaret(kCtrlImage);
+    if (FloatObj* obj = Ctrl_Obj(Para_Text(p) + 9))
+        test::MakeDrawingControl(obj, test::SampleDrawing());
+    DocFile_SaveOptions().compress = compress;
+    const int ok = DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 1);
+    Doc_Destroy(doc);
+    return ok != 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,6 +161,7 @@ int main(int argc, char** argv) {
     Scrap_Init("");
     for (int g = 0; g < kFontGroups; ++g) L20_SetFontTable(g, {"FaceA", "FaceB", "FaceC"});
     Stream_SetKeyCost(StreamKeyCost::Minimum);
+    DrawObj_InstallModelHooks();
     Document* doc = Doc_Create(nullptr, nullptr);
     Doc_SetCurrent(doc);
     build();
@@ -186,6 +206,13 @@ int main(int argc, char** argv) {
     if (!writeFacesSeed(dir + "doc300-faces.jwd")) {
         std::fprintf(stderr, "could not write doc300-faces.jwd\n");
         ++failed;
+    }
+    for (const bool compress : {false, true}) {
+        const char* name = compress ? "doc300-drawing-compressed.jwd" : "doc300-drawing.jwd";
+        if (!writeDrawingSeed(dir + name, compress)) {
+            std::fprintf(stderr, "could not write %s\n", name);
+            ++failed;
+        }
     }
     return failed ? 1 : 0;
 }

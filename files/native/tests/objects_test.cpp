@@ -1,8 +1,15 @@
 // What the records of boxes and pictures keep and convert.
 #include "files/native/tests/native_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "layout/text/char_advance.h"
+#include "objects/drawing/drawing_records.h"
+#include "objects/tests/drawing_samples.h"
 
 namespace test {
 namespace {
@@ -21,7 +28,7 @@ std::vector<std::uint8_t> bitmapFile(std::uint32_t w, std::uint32_t h) {
     return b;
 }
 
-class ObjectsTest : public NativeTest {
+class ObjectsTestBase : public NativeTest {
   protected:
     FloatObj* reopenFirstObject(const char* tag) {
         const std::string path = file(std::string("o-") + tag + ".jwd");
@@ -31,6 +38,8 @@ class ObjectsTest : public NativeTest {
         return Ctrl_Obj(Para_Text(body()));
     }
 };
+
+using ObjectsTest = ObjectsTestBase;
 
 TEST_F(ObjectsTest, AHypertextButtonKeepsItsKindWhereTheFormCanHoldIt) {
     for (const char* tag : {"JWD", "JWD21"}) {
@@ -212,6 +221,146 @@ TEST_F(ObjectsTest, CellsOfOldFormsAreNumberedByPosition) {
     for (const TableCell& c : back->box.cells)
         numbered += std::to_string(c.col) + std::to_string(c.row) + " ";
     EXPECT_EQ(numbered, "00 10 01 11 21 ");
+}
+
+}  // namespace
+}  // namespace test
+
+// --- Drawings ---------------------------------------------------------------------------------
+
+namespace test {
+namespace {
+
+class DrawingsTest : public ObjectsTestBase {
+  protected:
+    void SetUp() override {
+        ObjectsTestBase::SetUp();
+        Layout_InitBreakClasses();
+    }
+};
+
+std::vector<std::uint8_t> plainBlock(DrawTree* tree) {
+    PlainTextForm form;
+    std::vector<std::uint8_t> out;
+    EXPECT_EQ(DrawObj_WriteTree(*tree, {}, form, &out), 1);
+    return out;
+}
+
+std::vector<std::uint8_t> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(DrawingsTest, EveryShapeKindComesBackFromEveryFormOfTheDocument) {
+    for (const bool compress : {false, true}) {
+        for (const char16_t* password : {u"", u"pw"}) {
+            SCOPED_TRACE(std::to_string(compress) + (password[0] ? " with password" : ""));
+            freshDocument();
+            setBody({"d"});
+            FloatObj* pic = Ctrl_Obj(insertControl(body(), 0, kCtrlImage));
+            MakeDrawingControl(pic, SampleDrawing());
+            pic->pic.drawing->zKey = kZKeyBehind | 4;
+            DocFile_SaveOptions().compress = compress;
+            g_docInfo->password.assign(password);
+            if (password[0]) passwords_.give(password);
+            FloatObj* back = reopenFirstObject("JWD");
+            ASSERT_NE(back, nullptr);
+            ASSERT_NE(back->pic.drawing, nullptr);
+            EXPECT_EQ(back->pic.source, kPicDrawing);
+            EXPECT_EQ(plainBlock(back->pic.drawing), plainBlock(pic->pic.drawing));
+            EXPECT_EQ(back->pic.drawing->zKey, kZKeyBehind | 4);
+        }
+    }
+}
+
+// The drawing's data block in a file: found by its header (24 and the
+// key); its length stands in the picture's head just before it.
+std::uint32_t u32At(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return static_cast<std::uint32_t>(b[at]) | (std::uint32_t{b[at + 1]} << 8) |
+           (std::uint32_t{b[at + 2]} << 16) | (std::uint32_t{b[at + 3]} << 24);
+}
+
+std::vector<std::uint8_t> drawingBlock(const std::vector<std::uint8_t>& file, std::uint32_t key) {
+    const std::uint8_t header[] = {24,
+                                   0,
+                                   0,
+                                   0,
+                                   static_cast<std::uint8_t>(key),
+                                   static_cast<std::uint8_t>(key >> 8),
+                                   static_cast<std::uint8_t>(key >> 16),
+                                   0};
+    const auto at = std::search(file.begin(), file.end(), std::begin(header), std::end(header));
+    const auto start = static_cast<std::size_t>(at - file.begin());
+    if (at == file.end() || start < 348) return {};
+    const std::uint32_t length = u32At(file, start - 348);
+    if (length > file.size() - start) return {};
+    return {file.begin() + static_cast<std::ptrdiff_t>(start),
+            file.begin() + static_cast<std::ptrdiff_t>(start + length)};
+}
+
+// Opening lays shape texts out again (the rescan breaks them at the
+// control's width), so the first save's line records may differ; from the
+// first reopening on, every save writes the same block.
+TEST_F(DrawingsTest, ADrawingIsSavedAgainByteForByte) {
+    setBody({"d"});
+    DrawTree* tree = SampleDrawing();
+    tree->zKey = 0x3C2B1A;
+    MakeDrawingControl(Ctrl_Obj(insertControl(body(), 0, kCtrlImage)), tree);
+    DocFile_SaveOptions().compress = false;
+    std::vector<std::vector<std::uint8_t>> blocks;
+    for (int round = 0; round < 3; ++round) {
+        const std::string path = file("round" + std::to_string(round) + ".jwd");
+        ASSERT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 0), 1)
+            << L20_GetErrorStr();
+        blocks.push_back(drawingBlock(fileBytes(path), 0x3C2B1A));
+        freshDocument();
+        ASSERT_EQ(DocFile_Open(path, "JWD", nullptr, kLoadOpen), 1) << L20_GetErrorStr();
+    }
+    ASSERT_GT(blocks[0].size(), 28u + 12 * 120);
+    EXPECT_EQ(blocks[1], blocks[2]);
+    // Up to the first shape text the first block is the same too.
+    EXPECT_TRUE(std::equal(blocks[0].begin(), blocks[0].begin() + 456, blocks[1].begin()));
+}
+
+TEST_F(DrawingsTest, ADamagedDrawingRecordRefusesTheDocument) {
+    setBody({"d"});
+    DrawTree* tree = SampleDrawing();
+    tree->zKey = 0x5A5A17;
+    MakeDrawingControl(Ctrl_Obj(insertControl(body(), 0, kCtrlImage)), tree);
+    const std::string path = file("damaged.jwd");
+    DocFile_SaveOptions().compress = false;
+    ASSERT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 0), 1);
+    std::vector<std::uint8_t> bytes = fileBytes(path);
+    // The block's header: 24, then the key.
+    const std::uint8_t header[] = {24, 0, 0, 0, 0x17, 0x5A, 0x5A, 0};
+    const auto at = std::search(bytes.begin(), bytes.end(), std::begin(header), std::end(header));
+    ASSERT_NE(at, bytes.end());
+    const std::size_t record = static_cast<std::size_t>(at - bytes.begin()) + 28;
+    struct Case {
+        const char* what;
+        std::size_t offset;
+        std::uint8_t value;
+    };
+    const Case cases[] = {
+        {"a record below 88 bytes", record, 10},
+        {"a record longer than the block", record + 3, 0x40},
+        {"the group said to be a rectangle with children", record + 4, kShapeRect},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> damaged = bytes;
+        damaged[c.offset] = c.value;
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(damaged.data()),
+                      static_cast<std::streamsize>(damaged.size()));
+        }
+        freshDocument();
+        EXPECT_EQ(DocFile_Open(path, "JWD", nullptr, kLoadOpen), 0);
+        EXPECT_EQ(L20_GetError(), kErrBadDocFile);
+        L20_SetError(0);
+        L20_ErrorDiscard();
+    }
 }
 
 }  // namespace
