@@ -4,8 +4,9 @@
 #    system libraries stay behind the platform layer;
 #  - a folder includes a folder that does not stand below it in the table
 #    below, unless the pair is one of the listed exceptions.
-# Tests of a folder may include what the folder may, the folder itself and
-# the test helpers (a tests/ folder) of those. Benchmarks stand on top.
+# Tests of a folder (and its fuzz/ tools) may include what the folder may,
+# the folder itself and the test helpers (a tests/ folder) of those.
+# Benchmarks stand on top.
 # Run as: cmake -DROOT=<source tree> -P check_layering.cmake
 cmake_minimum_required(VERSION 3.20)
 
@@ -102,7 +103,8 @@ foreach(source IN LISTS sources)
     continue()
   endif()
   set(is_test FALSE)
-  if(source MATCHES "/tests/" OR from STREQUAL "benchmarks")
+  # Fuzz targets and their seed writers are test tools as well.
+  if(source MATCHES "/(tests|fuzz)/" OR from STREQUAL "benchmarks")
     set(is_test TRUE)
   endif()
   file(STRINGS "${ROOT}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")

@@ -408,6 +408,8 @@ bool hasPcxName(const std::uint8_t* name, std::size_t max) {
 int writeDrawing300(const FloatObj& obj, std::vector<std::uint8_t>& b) {
     std::vector<std::uint8_t> block;
     if (!Native_WriteDrawing(obj, &block)) return 0;
+    // The trailer writes the files of embedded picture fills.
+    Pic_CopyControlData(&obj, nullptr, PicCopy::kWrite);
     const auto length = static_cast<std::uint32_t>(block.size());
     for (int k = 0; k < 4; ++k)
         b[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(length >> (8 * k));
@@ -484,15 +486,17 @@ int readPicture300(FloatObj* obj) {
     // Names are used as zero-ended texts; the other kinds' bytes are raw.
     if (obj->pic.source <= kPicEmbedded) b[kPicName + kPicNameBytes - 1] = 0;
     obj->fileHead = b;
-    // An embedded picture waits for its file from the trailer.
-    Pic_CopyControlData(obj, obj, PicCopy::kRead);
     if (length > In_Remaining()) return DocFile_Damaged();
     if (obj->pic.source == kPicDrawing) {
         std::vector<std::uint8_t> block;
         if (!In_ReadPieces(length, &block) || !Native_ReadDrawing(obj, block))
             return DocFile_Damaged();
+        // Its embedded picture fills wait for their files from the trailer.
+        Pic_CopyControlData(obj, obj, PicCopy::kRead);
         return (obj->text = DocFile_ReadRing()) != nullptr;
     }
+    // An embedded picture waits for its file from the trailer.
+    Pic_CopyControlData(obj, obj, PicCopy::kRead);
     if (length >= 4u + kHyperlinkRecordBytes) {
         const std::uint32_t marker = In_U32();
         if (marker == kHyperlinkRecordBytes) {

@@ -272,12 +272,31 @@ void DrawObj_MarkFillsMissing(DrawTree* tree) {
     });
 }
 
-void DrawObj_ClearUnrenewedFills(DrawTree* tree) {
-    if (!tree) return;
-    DrawObj_Walk(tree->root, 0, 0, [](DrawShape* s, std::int32_t, std::int32_t) {
-        if (s->attrs.fill.unrenewed) setFillName(s->attrs, "");
+bool DrawObj_IsFillUnrenewed(const DrawTree* tree, std::int32_t i) {
+    const auto fills = embeddedFills(tree);
+    if (i < 0 || static_cast<std::size_t>(i) >= fills.size()) return false;
+    return fills[static_cast<std::size_t>(i)]->attrs.fill.unrenewed;
+}
+
+std::int32_t DrawObj_FindUnrenewedFill(const DrawTree* tree, const std::string& name) {
+    const auto fills = embeddedFills(tree);
+    for (std::size_t i = 0; i < fills.size(); ++i)
+        if (fills[i]->attrs.fill.unrenewed && fillName(fills[i]->attrs) == name)
+            return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+int DrawObj_ClearUnrenewedFills(DrawTree* tree) {
+    if (!tree) return 0;
+    int cleared = 0;
+    DrawObj_Walk(tree->root, 0, 0, [&cleared](DrawShape* s, std::int32_t, std::int32_t) {
+        if (s->attrs.fill.unrenewed) {
+            setFillName(s->attrs, "");
+            ++cleared;
+        }
         return true;
     });
+    return cleared;
 }
 
 int DrawObj_IsTreeExportable(const DrawShape* shape) {

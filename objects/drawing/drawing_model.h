@@ -216,11 +216,18 @@ std::vector<Paragraph**> DrawObj_TextsOf(DrawTree* tree);
 int DrawObj_CountFills(const DrawTree* tree, std::int32_t* n);
 // The name of the i-th embedded fill in tree order, empty when none.
 std::string DrawObj_FillName(const DrawTree* tree, std::int32_t i);
-// Gives the i-th embedded fill a new name (after its file was read again).
+// Gives the i-th embedded fill a new name (after its file was read again);
+// an empty name drops the fill from the embedded ones.
 int DrawObj_SetFillName(DrawTree* tree, std::int32_t i, const std::string& name);
+// Whether the i-th embedded fill's name is one read from a document that
+// no embedded-file block renewed yet: no file of this run is its.
+bool DrawObj_IsFillUnrenewed(const DrawTree* tree, std::int32_t i);
+// The first embedded fill waiting for the block of that name; -1 when none.
+std::int32_t DrawObj_FindUnrenewedFill(const DrawTree* tree, const std::string& name);
 void DrawObj_MarkFillsMissing(DrawTree* tree);
-// Empties the embedded fill names that no embedded-file block renewed.
-void DrawObj_ClearUnrenewedFills(DrawTree* tree);
+// Empties the embedded fill names that no embedded-file block renewed;
+// answers how many there were.
+int DrawObj_ClearUnrenewedFills(DrawTree* tree);
 // 0 when a shape refuses export or a group has no child.
 int DrawObj_IsTreeExportable(const DrawShape* shape);
 

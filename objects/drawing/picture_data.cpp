@@ -9,6 +9,7 @@
 #include "model/ctrl_data.h"
 #include "model/document.h"
 #include "model/walker.h"
+#include "objects/drawing/drawing_model.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
 #include "platform/busy.h"
@@ -26,8 +27,15 @@ constexpr int kTextMissingFiles = RES_TEXT(5754);
 std::vector<FloatObj*> g_fileList;
 int g_missingAtSave = 0;
 
+// A drawing whose shapes are filled with embedded pictures.
+DrawTree* drawingWithFills(const FloatObj* obj) {
+    DrawTree* tree = Pic_IsPicture(obj) ? DrawObj_TreeOf(obj) : nullptr;
+    return tree && DrawObj_CountFills(tree, nullptr) ? tree : nullptr;
+}
+
 bool carriesFile(const FloatObj* obj) {
-    return Pic_IsPicture(obj) && (obj->pic.source == kPicOle || obj->pic.source == kPicEmbedded);
+    if (!Pic_IsPicture(obj)) return false;
+    return obj->pic.source == kPicOle || obj->pic.source == kPicEmbedded || drawingWithFills(obj);
 }
 
 bool readWhole(const std::string& path, std::vector<std::uint8_t>* out) {
@@ -41,6 +49,41 @@ std::array<std::uint8_t, kPicTempNameBytes> nameField(const std::string& name) {
     std::array<std::uint8_t, kPicTempNameBytes> field{};
     std::copy_n(name.begin(), std::min(name.size(), field.size() - 1), field.begin());
     return field;
+}
+
+enum class Written { kDone, kMissing, kFailed };
+
+// One embedded-file block of a temporary file.
+Written writeBlock(const std::string& name, const EmbeddedBlockSink& put) {
+    std::vector<std::uint8_t> bytes;
+    bool found = false;
+    {
+        ErrorScope quiet;
+        const std::string path = Pic_TempPath(name);
+        found = !path.empty() && readWhole(path, &bytes);
+    }
+    if (!found) return Written::kMissing;
+    return put(nameField(name), bytes) ? Written::kDone : Written::kFailed;
+}
+
+// The blocks of a drawing's embedded fills, in tree order. A fill whose
+// file is gone loses its name; so does one whose name no block of this
+// run renewed, as no file of ours is its.
+Written writeFills(DrawTree* tree, const EmbeddedBlockSink& put, int* missing) {
+    std::int32_t n = 0;
+    DrawObj_CountFills(tree, &n);
+    std::vector<std::int32_t> lost;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const Written w = DrawObj_IsFillUnrenewed(tree, i)
+                              ? Written::kMissing
+                              : writeBlock(DrawObj_FillName(tree, i), put);
+        if (w == Written::kFailed) return w;
+        if (w == Written::kMissing) lost.push_back(i);
+    }
+    // From the last: an emptied name takes its fill out of the numbering.
+    for (auto i = lost.rbegin(); i != lost.rend(); ++i) DrawObj_SetFillName(tree, *i, "");
+    *missing += static_cast<int>(lost.size());
+    return Written::kDone;
 }
 
 }  // namespace
@@ -96,22 +139,22 @@ void Pic_ClearFileList() {
 int Pic_WriteEmbeddedFiles(const EmbeddedBlockSink& put) {
     int missing = 0;
     for (FloatObj*& obj : g_fileList) {
-        if (!obj || !Pic_IsPicture(obj) || obj->pic.source != kPicEmbedded) continue;
+        if (!obj) continue;
+        if (DrawTree* tree = drawingWithFills(obj)) {
+            L20_BusyStep(1);
+            if (writeFills(tree, put, &missing) == Written::kFailed) return 0;
+            obj = nullptr;
+            continue;
+        }
+        if (!Pic_IsPicture(obj) || obj->pic.source != kPicEmbedded) continue;
         L20_BusyStep(1);
         const std::string name = Pic_SourceName(obj);
         if (!name.empty()) {
-            std::vector<std::uint8_t> bytes;
-            bool found = false;
-            {
-                ErrorScope quiet;
-                const std::string path = Pic_TempPath(name);
-                found = !path.empty() && readWhole(path, &bytes);
-            }
-            if (!found) {
+            const Written w = writeBlock(name, put);
+            if (w == Written::kFailed) return 0;
+            if (w == Written::kMissing) {
                 ++missing;
                 Pic_SetSourceName(obj, "");
-            } else if (!put(nameField(name), bytes)) {
-                return 0;
             }
         }
         obj = nullptr;
@@ -146,18 +189,30 @@ int Pic_ReadEmbeddedFile(std::span<const std::uint8_t> block, bool* matched) {
     const auto* raw = reinterpret_cast<const char*>(block.data());
     const std::string name(raw, strnlen(raw, kPicTempNameBytes));
     for (FloatObj*& obj : g_fileList) {
-        if (!obj || obj->pic.source != kPicEmbedded || name.empty()) continue;
+        if (!obj || name.empty()) continue;
         // The names are compared as the file has them; only our own
         // pattern is ever used for a file.
-        if (Pic_SourceName(obj) != name) continue;
+        DrawTree* tree = drawingWithFills(obj);
+        const std::int32_t fill = tree ? DrawObj_FindUnrenewedFill(tree, name) : -1;
+        if (fill < 0 && (obj->pic.source != kPicEmbedded || Pic_SourceName(obj) != name)) continue;
         L20_BusyStep(1);
         std::string made;
         if (!Pic_BytesToTempFile(&made, TempExt::kFromContents, name,
                                  block.subspan(kBlockHeadBytes)))
             return 0;
-        Pic_SetSourceName(obj, made);
-        obj = nullptr;
         if (matched) *matched = true;
+        if (!tree) {
+            Pic_SetSourceName(obj, made);
+            obj = nullptr;
+            return 1;
+        }
+        DrawObj_SetFillName(tree, fill, made);
+        // The drawing leaves the list with the last of its files.
+        std::int32_t n = 0;
+        DrawObj_CountFills(tree, &n);
+        bool waiting = false;
+        for (std::int32_t i = 0; i < n && !waiting; ++i) waiting = DrawObj_IsFillUnrenewed(tree, i);
+        if (!waiting) obj = nullptr;
         return 1;
     }
     return 1;
@@ -166,7 +221,9 @@ int Pic_ReadEmbeddedFile(std::span<const std::uint8_t> block, bool* matched) {
 int Pic_ForgetUnfilledNames() {
     int forgotten = 0;
     for (FloatObj*& obj : g_fileList) {
-        if (obj && obj->pic.source == kPicEmbedded) {
+        if (DrawTree* tree = obj ? DrawObj_TreeOf(obj) : nullptr) {
+            forgotten += DrawObj_ClearUnrenewedFills(tree);
+        } else if (obj && obj->pic.source == kPicEmbedded) {
             if (!Pic_SourceName(obj).empty()) ++forgotten;
             Pic_SetSourceName(obj, "");
         }

@@ -7,8 +7,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "files/native/native_errors.h"
 #include "layout/text/char_advance.h"
 #include "objects/drawing/drawing_records.h"
+#include "objects/drawing/picture_temp.h"
 #include "objects/tests/drawing_samples.h"
 
 namespace test {
@@ -320,6 +322,63 @@ TEST_F(DrawingsTest, ADrawingIsSavedAgainByteForByte) {
     EXPECT_EQ(blocks[1], blocks[2]);
     // Up to the first shape text the first block is the same too.
     EXPECT_TRUE(std::equal(blocks[0].begin(), blocks[0].begin() + 456, blocks[1].begin()));
+}
+
+// Shapes filled with embedded pictures: their files travel in the
+// document's trailing blocks and come back under new names of this run; a
+// fill whose file was gone at saving loses its name, and only it.
+TEST_F(DrawingsTest, EmbeddedPictureFillsTravelInTheDocument) {
+    const std::string bytes[] = {"first fill's bytes", "second fill's bytes", "gone"};
+    std::string names[3];
+    std::vector<DrawShape*> boxes;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(
+            Pic_BytesToTempFile(
+                &names[i], TempExt::kFromSource, "fill.png",
+                std::span(reinterpret_cast<const std::uint8_t*>(bytes[i].data()), bytes[i].size())),
+            1);
+        DrawAttrs a = DrawObj_BuiltInDefaults();
+        a.tileKind = kTilePicture;
+        a.fill.type = kFillEmbedded;
+        std::copy(names[i].begin(), names[i].end(), a.fill.name.begin());
+        boxes.push_back(SampleAt(SampleShape(kShapeRect, {0, 0}, {600, 400}, a), 700 * i, 0));
+    }
+    setBody({"d"});
+    DrawTree* tree = DrawObj_NewTree();
+    tree->root = SampleGroup(boxes);
+    MakeDrawingControl(Ctrl_Obj(insertControl(body(), 0, kCtrlImage)), tree);
+    Pic_DeleteTempFile(names[2]);
+    const std::string path = file("fills.jwd");
+    ASSERT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 0), 1) << L20_GetErrorStr();
+    // One file was gone: the save says so, and that fill has no name now.
+    EXPECT_EQ(L20_GetError(), kErrMessageText);
+    L20_SetError(0);
+    L20_ErrorDiscard();
+    std::int32_t n = 0;
+    DrawObj_CountFills(tree, &n);
+    EXPECT_EQ(n, 2);
+    for (int i = 0; i < 2; ++i) Pic_DeleteTempFile(names[i]);
+    freshDocument();
+    ASSERT_EQ(DocFile_Open(path, "JWD", nullptr, kLoadOpen), 1) << L20_GetErrorStr();
+    // The lost fill's name still stood in the drawing: opening warns that
+    // pictures came without their data.
+    EXPECT_EQ(L20_GetError(), kErrPicturesNoData);
+    L20_SetError(0);
+    L20_ErrorDiscard();
+    FloatObj* back = Ctrl_Obj(Para_Text(body()));
+    ASSERT_NE(back, nullptr);
+    DrawTree* read = DrawObj_TreeOf(back);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(DrawObj_CountFills(read, &n), 1);
+    ASSERT_EQ(n, 2);
+    for (std::int32_t i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        const std::string name = DrawObj_FillName(read, i);
+        EXPECT_TRUE(Pic_IsTempName(name)) << name;
+        EXPECT_NE(name, names[i]);
+        EXPECT_FALSE(DrawObj_IsFillUnrenewed(read, i));
+        EXPECT_EQ(TestHome::read(Pic_TempPath(name)), bytes[i]);
+    }
 }
 
 TEST_F(DrawingsTest, ADamagedDrawingRecordRefusesTheDocument) {
