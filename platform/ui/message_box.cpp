@@ -172,6 +172,7 @@ void placeBox(HWND box, HWND owner) {
         around = screen->availableGeometry();
     const QPoint topLeft = around.center() - QPoint(size.width() / 2, size.height() / 2);
     MoveWindow(box, topLeft.x(), topLeft.y(), size.width(), size.height(), FALSE);
+    Ui_KeepOnScreen(box);
 }
 
 int showBox(HWND owner, const MessageBoxCall& call, const MessageBoxRequest* request) {

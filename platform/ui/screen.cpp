@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
+
 #include "platform/ui/host_widget.h"
 #include "platform/ui/ui_internal.h"
 
@@ -52,6 +54,19 @@ int GetSystemMetrics(int index) {
 RECT Ui_WorkAreaAt(HWND hwnd) {
     QScreen* screen = screenOf(hwnd);
     return screen ? toRect(screen->availableGeometry()) : RECT{0, 0, 1024, 768};
+}
+
+void Ui_KeepOnScreen(HWND hwnd) {
+    RECT r;
+    if (!GetWindowRect(hwnd, &r)) return;
+    const RECT area = Ui_WorkAreaAt(hwnd);
+    const auto inside = [](LONG from, LONG to, LONG areaFrom, LONG areaTo) {
+        return std::max(areaFrom, std::min(from, areaTo - (to - from)));
+    };
+    const LONG left = inside(r.left, r.right, area.left, area.right);
+    const LONG top = inside(r.top, r.bottom, area.top, area.bottom);
+    if (left != r.left || top != r.top)
+        SetWindowPos(hwnd, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int Ui_FontHeight() {

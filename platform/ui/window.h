@@ -322,6 +322,9 @@ int GetSystemMetrics(int index);
 // or of the primary screen for a null or unknown window; screen
 // coordinates.
 RECT Ui_WorkAreaAt(HWND hwnd);
+// Moves a top-level window that reaches past the work area of its screen
+// back inside it; one larger than the area keeps its top left corner in.
+void Ui_KeepOnScreen(HWND hwnd);
 // The height of a line of the interface font, in pixels.
 int Ui_FontHeight();
 

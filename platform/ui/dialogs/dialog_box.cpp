@@ -4,10 +4,10 @@
 #include <QScreen>
 
 #include "platform/errors.h"
-#include "platform/ui/keys.h"
 #include "platform/ui/dialogs/dialog_driver.h"
 #include "platform/ui/dialogs/dialog_internal.h"
 #include "platform/ui/host_widget.h"
+#include "platform/ui/keys.h"
 
 namespace {
 
@@ -19,7 +19,9 @@ DialogHook& hook() {
     return h;
 }
 
-// Centres a dialog over its owner's window, or on the screen.
+// Centres a dialog over its owner's window, or on the screen, and keeps
+// it on the screen: an owner partly off the screen must not take the
+// dialog's buttons with it.
 void placeDialog(HWND dialog, HWND owner) {
     RECT r;
     GetWindowRect(dialog, &r);
@@ -32,6 +34,7 @@ void placeDialog(HWND dialog, HWND owner) {
         around = screen->availableGeometry();
     const QPoint topLeft = around.center() - QPoint(width / 2, height / 2);
     SetWindowPos(dialog, nullptr, topLeft.x(), topLeft.y(), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    Ui_KeepOnScreen(dialog);
 }
 
 // The hook drives the dialog; one it leaves open ends here.

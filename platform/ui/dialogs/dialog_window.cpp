@@ -129,6 +129,8 @@ void applyExpand(HWND h, DialogState& d, bool expanded) {
     GetClientRect(h, &client);
     SetWindowPos(h, nullptr, 0, 0, client.right, expanded ? d.expandedHeight : d.collapsedHeight,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Grown downwards, it may reach past the bottom of the screen.
+    if (expanded && IsWindowVisible(h)) Ui_KeepOnScreen(h);
     if (HWND button = GetDlgItem(h, kDlgExpandButtonId))
         SetWindowText(button, expandButtonText(Ui_WindowText(button), expanded).c_str());
     if (!expanded) {

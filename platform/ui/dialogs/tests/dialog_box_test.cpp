@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/keys.h"
 #include "platform/instance/atom_table.h"
 #include "platform/ui/dialogs/tests/dialog_test_support.h"
 #include "platform/ui/help.h"
+#include "platform/ui/keys.h"
 
 namespace {
 
@@ -237,6 +237,30 @@ TEST_F(DialogBoxTest, TheOwnerIsDisabledWhileTheDialogRuns) {
     EXPECT_EQ(runControls(record, owner), 1);
     EXPECT_TRUE(IsWindowEnabled(owner));
     EXPECT_EQ(Ui_ModalDepth(), 0);
+}
+
+// A dialog centred over an owner that hangs off a corner of the screen
+// still shows whole, in each corner.
+TEST_F(DialogBoxTest, ADialogStaysOnTheScreenWhenItsOwnerDoesNot) {
+    const RECT area = Ui_WorkAreaAt(nullptr);
+    HWND owner = uitest::makeTopLevel(600, 400);
+    for (const POINT corner :
+         {POINT{area.right - 120, area.bottom - 60}, POINT{area.left - 500, area.top - 340}}) {
+        SetWindowPos(owner, nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        uitest::drain();
+        RECT placed{};
+        L20_SetDialogHook([&](DialogDriver& driver) {
+            GetWindowRect(driver.dialog(), &placed);
+            driver.click(IDOK);
+        });
+        ControlsRecord record;
+        EXPECT_EQ(runControls(record, owner), 1);
+        EXPECT_GE(placed.left, area.left) << corner.x;
+        EXPECT_GE(placed.top, area.top) << corner.y;
+        EXPECT_LE(placed.right, area.right) << corner.x;
+        EXPECT_LE(placed.bottom, area.bottom) << corner.y;
+        EXPECT_GT(placed.right, placed.left);
+    }
 }
 
 TEST_F(DialogBoxTest, NestedMessageBoxesAndDialogsAreAnsweredByTheHooks) {
