@@ -518,7 +518,7 @@ int DlgFileOpen_Run(HWND owner, FileOpenParams* params, const std::string& title
     r.fileBufferSize = sizeof params->fileName;
     r.title = title.c_str();
     r.options = insertMode ? 0x2401074u : (0x2401070u | 0x1800200u);
-    if (params->openWord) r.options |= kFdReadOnly;
+    if (params->openWord & kOpenReadOnly) r.options |= kFdReadOnly;
     r.hook = &openHook;
     r.helpKey = insertMode ? "M_RETRIEVE_FILE" : "FILE_BOX_HELP";
     r.name = "Open";

@@ -153,6 +153,31 @@ TEST_F(FileDialogsTest, OpenListsTheKindsFilesAndPreviewsANativeDocument) {
     EXPECT_EQ(Params_Text(p.fileName), folder_ + "letter.rtf");
 }
 
+// The read-only box starts on the open word's read-only bit alone: a file
+// named on the command line (which asks the dialog's questions) is not
+// opened read-only for that.
+TEST_F(FileDialogsTest, TheReadOnlyBoxFollowsOnlyTheReadOnlyBit) {
+    const std::string report = document("report.jwd", "Report", "Text.");
+    struct Case {
+        std::int32_t openWord;
+        int checked;
+    };
+    for (const Case c :
+         {Case{kOpenAskQuestions, 0}, Case{kOpenReadOnly | kOpenAskQuestions, 1}, Case{0, 0}}) {
+        int shown = -1;
+        L20_SetDialogHook([&](DialogDriver& d) {
+            shown = d.checkState(kFdReadOnlyBox);
+            EXPECT_TRUE(d.type(kFdFileName, report));
+            EXPECT_TRUE(d.click(IDOK));
+        });
+        FileOpenParams p = openParams();
+        p.openWord = c.openWord;
+        EXPECT_EQ(DlgFileOpen_Run(nullptr, &p, "Open", 0), 1);
+        EXPECT_EQ(shown, c.checked) << c.openWord;
+        EXPECT_EQ(p.openWord, c.checked) << c.openWord;
+    }
+}
+
 TEST_F(FileDialogsTest, TheRecentPageOpensItsEntriesAndInsertModeHidesTheProgramsButtons) {
     test::ScriptedFileWires wires;
     wires.onFiles = [] {
