@@ -24,9 +24,10 @@
 #include "model/attr_pool.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
+#include "model/edit_link.h"
 #include "model/scrap.h"
-#include "model/seams.h"
 #include "model/text_edit.h"
+#include "model/view_link.h"
 #include "platform/fonts/char_width.h"
 #include "platform/fonts/font_catalog.h"
 #include "platform/input/ime.h"
@@ -81,9 +82,9 @@ class EditWindowOnLongDocument {
         if (!rec) std::abort();
         Paragraph* para = rec->columns[0].firstPara;
         if (rec->columns[0].firstLine != 0) para = para->next;
-        Caret_SetPos(para, 1);
+        g_modelEditing->setCaret(para, 1);
         g_view->scrollRequest |= kScrollPageTop;
-        View_Invalidate(kRedrawFull, g_view->shownText, 0);
+        g_modelView->invalidate(kRedrawFull, g_view->shownText, 0);
         settle();
     }
 

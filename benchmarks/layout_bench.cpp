@@ -17,9 +17,9 @@
 #include "layout/text/pagination.h"
 #include "model/attr_pool.h"
 #include "model/document.h"
+#include "model/layout_link.h"
 #include "model/page_geometry.h"
 #include "model/scrap.h"
-#include "model/seams.h"
 #include "model/text_edit.h"
 #include "platform/fonts/char_width.h"
 #include "platform/fonts/font_catalog.h"
@@ -79,7 +79,7 @@ class LongDocument {
         const std::int32_t index = Para_GetLine(para, line)->start + 1;
         const auto start = std::chrono::steady_clock::now();
         if (!Para_InsertUnits(para, index, &ch, 1)) std::abort();
-        Layout_ReflowPara(para, line);
+        g_modelLayout->reflowPara(para, line);
         Layout_PaginateTo(page, Interruptible::kNo);
         return seconds(std::chrono::steady_clock::now() - start);
     }

@@ -18,6 +18,7 @@
 #include "layout/text/pagination.h"
 #include "model/attr_pool.h"
 #include "model/document.h"
+#include "model/layout_link.h"
 #include "model/scrap.h"
 #include "model/text_edit.h"
 #include "platform/folders.h"
@@ -61,7 +62,7 @@ Document* buildDocument(std::int32_t pageCount) {
 
 void layOut() {
     Layout_BreakText(g_docInfo->body, NoWrap::kNo);
-    Layout_Reset();
+    g_modelLayout->reset();
     Layout_Paginate(-1, Interruptible::kNo);
 }
 

@@ -18,8 +18,8 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
+#include "model/edit_link.h"
 #include "model/scrap.h"
-#include "model/seams.h"
 #include "model/text_edit.h"
 #include "objects/drawing/picture_install.h"
 #include "objects/drawing/picture_tail.h"
@@ -112,7 +112,7 @@ void BM_SaveTwoHundredEmbeddedPictures(benchmark::State& state) {
     Doc_SetCurrent(doc);
     Paragraph* p = g_docInfo->body;
     for (int i = 0; i < count; ++i) {
-        Caret_SetPos(p, p->length - 1);
+        g_modelEditing->setCaret(p, p->length - 1);
         Ctrl_InsertAtCaret(11);
         FloatObj* pic = Ctrl_Obj(Para_Text(p) + p->length - 1 - Ctrl_UnitLength(11));
         pic->pic.source = kPicEmbedded;

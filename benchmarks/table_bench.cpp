@@ -20,9 +20,12 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
+#include "model/edit_link.h"
+#include "model/layout_link.h"
+#include "model/object_link.h"
 #include "model/scrap.h"
-#include "model/seams.h"
 #include "model/subtext.h"
+#include "model/surface_link.h"
 #include "model/text_edit.h"
 #include "objects/tables/table_cells.h"
 #include "objects/tables/table_editing.h"
@@ -54,7 +57,7 @@ class TableDocument {
         Tbl_Install();
         g_pageGeom->columnWidth = g_pageGeom->columnPitch = 9000;
         Paragraph* head = g_docInfo->body;
-        Caret_SetPos(head, 0);
+        g_modelEditing->setCaret(head, 0);
         Ctrl_InsertAtCaret(kCtrlBox);
         const HChar* unit = Para_Text(head);
         box_ = Ctrl_Obj(unit);
@@ -73,7 +76,7 @@ class TableDocument {
             Tbl_FlushLayout();
         }
         Layout_BreakText(head, NoWrap::kNo);
-        Layout_Reset();
+        g_modelLayout->reset();
         Tbl_Enter(Ctrl_HandleAt(unit), 0, 0, 0);
     }
     ~TableDocument() {
@@ -81,9 +84,10 @@ class TableDocument {
         Doc_Destroy(doc_);
         Scrap_Shutdown();
         Pool_Shutdown();
-        Model_InstallHooks({});
-        Model_InstallLayoutHooks({});
-        Model_InstallObjectHooks({});
+        g_modelLayout.install(nullptr);
+        g_modelEditing.install(nullptr);
+        g_modelSurfaces.install(nullptr);
+        g_modelObjects.install(nullptr);
         Edit_Hooks() = {};
     }
     TableDocument(const TableDocument&) = delete;
@@ -127,7 +131,7 @@ void typeInRow(benchmark::State& state, bool lastRow) {
         Text_InsertString(HStringView(&ch, 1), 0);
         Edit_TableFlushLayout();
         state.PauseTiming();
-        Caret_SetPos(g_caret->para, 0);
+        g_modelEditing->setCaret(g_caret->para, 0);
         Text_DeleteAtCaret(1, 0, Reflow::kYes, AnchorMode::kOff);
         Edit_TableFlushLayout();
         state.ResumeTiming();

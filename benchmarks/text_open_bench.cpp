@@ -19,6 +19,7 @@
 #include "layout/text/pagination.h"
 #include "model/attr_pool.h"
 #include "model/document.h"
+#include "model/layout_link.h"
 #include "model/scrap.h"
 #include "platform/folders.h"
 #include "platform/fonts/char_width.h"
@@ -92,7 +93,7 @@ void BM_OpenTextAgainstIconv(benchmark::State& state) {
         });
         firstPage = timed([&] {
             open(path);
-            Layout_Reset();
+            g_modelLayout->reset();
             Layout_PaginateTo(1, Interruptible::kNo);
         });
         paginated = firstPage + timed([] { Layout_Paginate(-1, Interruptible::kNo); });

@@ -15,8 +15,9 @@
 #include "layout/text/line_positions.h"
 #include "layout/text/pagination.h"
 #include "model/document.h"
-#include "model/seams.h"
+#include "model/edit_link.h"
 #include "model/subtext.h"
+#include "model/view_link.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ constexpr std::int32_t kScreenMargin = 251;
 constexpr std::int32_t kScrollStep = 250;
 
 void moveTo(Paragraph* para, std::int32_t index) {
-    Caret_SetPos(para, index);
+    g_modelEditing->setCaret(para, index);
 }
 
 void moveWordLeft() {
@@ -146,7 +147,7 @@ void scrollHorizontally(bool left) {
     if (left && g_view->caretX >= x + g_screen->width) Cmd_CaretLeftStep();
     if (!left && g_view->caretX < x) Cmd_CaretRightStep();
     g_view->scrollRequest |= kScrollNoMargin;
-    View_ScrollTo(x, g_view->scrollY, 0);
+    g_modelView->scrollTo(x, g_view->scrollY, 0);
 }
 
 void scrollVertically(bool up) {
@@ -159,12 +160,12 @@ void scrollVertically(bool up) {
         if (g_view->caretY + g_view->caretHeight > newTop + g_screen->height - margin)
             Cmd_CaretLineUp();
         g_view->scrollRequest |= kScrollNoMargin;
-        View_ScrollTo(g_view->scrollX, newTop, 0);
+        g_modelView->scrollTo(g_view->scrollX, newTop, 0);
     } else {
         const std::int32_t margin = half >= 750 ? 1000 : 250;
         if (g_view->caretY < top + margin) Cmd_CaretLineDown();
         g_view->scrollRequest |= kScrollNoMargin;
-        View_ScrollTo(g_view->scrollX, top + kScrollStep, 0);
+        g_modelView->scrollTo(g_view->scrollX, top + kScrollStep, 0);
     }
 }
 

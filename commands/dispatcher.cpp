@@ -6,10 +6,11 @@
 
 #include "commands/action_table.h"
 #include "commands/seams.h"
+#include "model/command_link.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
+#include "model/edit_link.h"
 #include "model/frame_stack.h"
-#include "model/seams.h"
 #include "model/subtext.h"
 #include "platform/input/ime.h"
 
@@ -51,9 +52,9 @@ struct PrePostState {
 void clearSelectionForMove(int action) {
     if (g_block->mode != kBlockNone) {
         if (action == kMoveLeft || action == kMoveUp)
-            Caret_SetPos(g_block->start.para, g_block->start.index);
+            g_modelEditing->setCaret(g_block->start.para, g_block->start.index);
         else if (action == kMoveRight || action == kMoveDown)
-            Caret_SetPos(g_block->end.para, g_block->end.index);
+            g_modelEditing->setCaret(g_block->end.para, g_block->end.index);
         Block_ClearAll(1);
     } else if (Block_HasCellBlock() || g_block->selectedCount > 0) {
         Block_ClearAll(1);
@@ -99,7 +100,7 @@ void runPostSteps(std::uint32_t bits, PrePostState& s) {
     if (!CmdHook_AppExiting()) {
         if (s.outerSlot && s.caretSlot) {
             Edit_CtxRestore(&s.location);
-            Caret_SetPos(s.caretPara, s.caretIndex);
+            g_modelEditing->setCaret(s.caretPara, s.caretIndex);
         }
         if ((bits & kPostImeNotice) && !blockBeingMarked()) L20_ImeOp1673(0);
         if (s.keptBlock) Block_Extend(g_caret->para, g_caret->index, 0);
@@ -211,11 +212,22 @@ void Cmd_SetLastId(int action) {
 
 // ---- Start-up -------------------------------------------------------------------
 
-void Cmd_InstallModelHooks() {
+namespace {
+
+class CommandsForModel final : public ModelCommands {
+  public:
     // The undelete ring shows a slot by pasting it from the scrap; the
     // paste record's first word carries the slot's kind.
-    Model_SetHook(&LayoutHooks::runUndeleteShow, [](std::int32_t kind) {
+    void showUndelete(std::int32_t kind) override {
         std::int32_t record[12] = {kind};
         Cmd_Execute(98, kPhasePerform, record, 0);
-    });
+    }
+};
+
+CommandsForModel g_commandsForModel;
+
+}  // namespace
+
+void Cmd_InstallModelHooks() {
+    g_modelCommands.install(&g_commandsForModel);
 }

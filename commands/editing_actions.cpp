@@ -23,10 +23,13 @@
 #include "model/controls.h"
 #include "model/ctrl_handle.h"
 #include "model/document.h"
+#include "model/edit_link.h"
+#include "model/interop_link.h"
+#include "model/layout_link.h"
 #include "model/scrap.h"
-#include "model/seams.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
+#include "model/view_link.h"
 #include "platform/errors.h"
 #include "platform/input/ime.h"
 
@@ -85,7 +88,7 @@ bool readOnly() {
 void deleteBlockOrObjects() {
     startNewDeletionRun();
     Block_DeleteForTyping();
-    Dde_NotifyBlockEvent(1);
+    g_modelInterop->notifyBlockEvent(1);
 }
 
 bool hasSelection() {
@@ -129,7 +132,7 @@ void actDelete() {
     // Backspace: nothing at the very start of the text.
     if (p.index == 0) {
         if (p.para == Edit_TextFirst()) return;
-        Caret_SetPos(p.para->prev, p.para->prev->length - 1);
+        g_modelEditing->setCaret(p.para->prev, p.para->prev->length - 1);
         Edit_JoinNextPara();
         return;
     }
@@ -185,7 +188,7 @@ void actDeleteWordBack() {
         from = prev;
     }
     if (from == p.index) from = Layout_PrevCharIndex(text, from);
-    Caret_SetPos(p.para, from);
+    g_modelEditing->setCaret(p.para, from);
     deleteUnits(p.index - from);
 }
 
@@ -205,11 +208,11 @@ void actDeleteLine() {
     Paragraph* para = g_caret->para;
     const std::int32_t line = g_caret->line;
     const bool lastLine = line == para->lineCount - 1;
-    Caret_SetPos(para, g_caret->lineStart);
+    g_modelEditing->setCaret(para, g_caret->lineStart);
     const std::int32_t end = lastLine ? para->length - 1 : Layout_LineEnd(para, line);
     deleteUnits(end - g_caret->index);
     if (lastLine) Edit_JoinNextPara();
-    View_Invalidate(kRedrawPara, para, Line_OfIndex(para, g_caret->index));
+    g_modelView->invalidate(kRedrawPara, para, Line_OfIndex(para, g_caret->index));
 }
 
 void actToggleInsertMode() {
@@ -229,7 +232,7 @@ void actToggleLineProtect() {
 void actScreenRefresh() {
     if (!Cmd_Performs()) return;
     g_view->fastTyping = false;
-    View_Invalidate(kRedrawFull, g_view->shownText, 0);
+    g_modelView->invalidate(kRedrawFull, g_view->shownText, 0);
     Cmd_SetResult(1);
 }
 
@@ -241,7 +244,7 @@ void actInsertControl() {
     if (action != 79) Block_End(0);
     const int code = action == 76 ? kCtrlKeepSpace1 : action == 77 ? kCtrlKeepSpace2 : kCtrlHyphen;
     if (!Ctrl_InsertAtCaret(code)) return;
-    Layout_ReflowPara(g_caret->para, g_caret->line);
+    g_modelLayout->reflowPara(g_caret->para, g_caret->line);
     Cmd_CaretRightStep();
     Cmd_SetResult(1);
 }
@@ -264,7 +267,7 @@ void actSubTextLeave() {
         if (!Ctrl_IsControl(text[index]) || Ctrl_UnitLength(text[index]) < 4 ||
             Ctrl_HandleAt(text + index) != ctrl)
             continue;
-        Caret_SetPos(para, index);
+        g_modelEditing->setCaret(para, index);
         deleteUnits(Ctrl_UnitLength(text[index]));
         return;
     }
@@ -317,9 +320,9 @@ void actDeleteBackWord2() {
             for (TextPos* pos :
                  {&g_block->start, &g_block->end, &g_block->anchor, &g_block->extend})
                 if (pos->para == p) pos->index = std::max(pos->index - n, 0);
-            Layout_ReflowPara(p, 0);
-            Layout_MarkDirty(p, 0);
-            View_Invalidate(kRedrawPara, p, 0);
+            g_modelLayout->reflowPara(p, 0);
+            g_modelLayout->markDirty(p, 0);
+            g_modelView->invalidate(kRedrawPara, p, 0);
         }
         if (p == last.para || p == Edit_TextLast() || L20_GetError() != 0) break;
     }
@@ -347,7 +350,8 @@ void moveToNextTabStop() {
     for (const TabStop& stop : TabSet_Get(shape.tabSet)->stops)
         if (stop.pos > x && (next == 0 || stop.pos < next)) next = stop.pos;
     if (next == 0) return;
-    Caret_SetPos(para, Layout_LineXOfOffset(para, line, next - lw.indentLeft + rec.textLeft));
+    g_modelEditing->setCaret(para,
+                             Layout_LineXOfOffset(para, line, next - lw.indentLeft + rec.textLeft));
 }
 
 }  // namespace
@@ -394,12 +398,12 @@ void Cmd_StepRightInPara(TextPos* p) {
 
 void Cmd_CaretLeftStep() {
     TextPos p = Cmd_CaretPos();
-    if (Cmd_StepLeft(&p)) Caret_SetPos(p.para, p.index);
+    if (Cmd_StepLeft(&p)) g_modelEditing->setCaret(p.para, p.index);
 }
 
 void Cmd_CaretRightStep() {
     TextPos p = Cmd_CaretPos();
-    if (Cmd_StepRight(&p)) Caret_SetPos(p.para, p.index);
+    if (Cmd_StepRight(&p)) g_modelEditing->setCaret(p.para, p.index);
 }
 
 void Cmd_CaretLineUp() {
@@ -416,18 +420,18 @@ void Act_BreakPara() {
     if (g_edit->typingMode == 1) {
         if (Para_SplitAtCaret()) {
             Edit_SetModified();
-            Caret_SetPos(g_caret->para->next, 0);
+            g_modelEditing->setCaret(g_caret->para->next, 0);
         }
         return;
     }
     // Overwrite: to the next line, splitting only at the end of the text.
     if (g_caret->para == Edit_TextLast()) {
-        Caret_SetPos(g_caret->para, g_caret->para->length - 1);
-        if (Para_SplitAtCaret()) Caret_SetPos(g_caret->para->next, 0);
+        g_modelEditing->setCaret(g_caret->para, g_caret->para->length - 1);
+        if (Para_SplitAtCaret()) g_modelEditing->setCaret(g_caret->para->next, 0);
         return;
     }
     Cmd_CaretLineDown();
-    Caret_SetPos(g_caret->para, g_caret->lineStart);
+    g_modelEditing->setCaret(g_caret->para, g_caret->lineStart);
 }
 
 void Act_InsertTab() {
@@ -438,7 +442,7 @@ void Act_InsertTab() {
         if (!Block_IterNext(&first, &last)) return;
         Block_End(0);
         for (Paragraph* p = first.para;; p = p->next) {
-            Caret_SetPos(p, 0);
+            g_modelEditing->setCaret(p, 0);
             Ctrl_InsertAtCaret(kCtrlTab);
             if (p == last.para) break;
         }
@@ -450,7 +454,7 @@ void Act_InsertTab() {
         return;
     }
     if (Ctrl_InsertAtCaret(kCtrlTab)) {
-        Layout_ReflowPara(g_caret->para, g_caret->line);
+        g_modelLayout->reflowPara(g_caret->para, g_caret->line);
         Cmd_CaretRightStep();
     }
 }

@@ -8,9 +8,9 @@
 #include "commands/dispatcher.h"
 #include "commands/seams.h"
 #include "model/document.h"
+#include "model/interop_link.h"
 #include "model/objects/float_obj.h"
 #include "model/scrap.h"
-#include "model/seams.h"
 #include "platform/input/ime.h"
 
 int g_visibleDocWinCount = 0;
@@ -70,7 +70,8 @@ bool objectAtCaretIs(int wanted) {
 bool canPaste(const DocState& s) {
     if (s.textKind == kTextCell && !CmdHook_TblRestricted(1) && CmdHook_TblCellClipboardHasCells())
         return true;
-    return s.mode == kModeNormal && ((g_curDoc && !Scrap_Text().empty()) || Clip_CanPaste());
+    return s.mode == kModeNormal &&
+           ((g_curDoc && !Scrap_Text().empty()) || g_modelInterop->clipboardCanPaste());
 }
 
 bool isHanja(HChar ch) {
@@ -112,7 +113,7 @@ bool ownCase(int action, const DocState& s) {
         case 99:  // EditPasteSpecial
             return canPaste(s);
         case 602:  // EditPasteCode
-            return s.mode == kModeNormal && Clip_CanPaste();
+            return s.mode == kModeNormal && g_modelInterop->clipboardCanPaste();
         case 187:  // Sort
             return s.cellBlock || s.mode != kModeCellBlock;
         case 251:  // PrinterSetup

@@ -11,8 +11,8 @@
 #include "layout/text/column_geometry.h"
 #include "layout/text/view_state.h"
 #include "model/document.h"
+#include "model/edit_link.h"
 #include "model/model_errors.h"
-#include "model/seams.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
 #include "platform/errors.h"
@@ -90,7 +90,7 @@ void actGotoPos() {
     TextPos target;
     if (!gotoTarget(*rec, &target)) return;
     g_view->scrollRequest |= kScrollPageTop;
-    Caret_SetPos(target.para, target.index);
+    g_modelEditing->setCaret(target.para, target.index);
     fillPosition(*rec);
     Cmd_SetResult(1);
 }
@@ -102,7 +102,7 @@ void actMoveToPos() {
     Paragraph* para = paragraphNumbered(rec->para);
     if (!para) return;
     g_view->scrollRequest |= kScrollPageTop;
-    Caret_SetPos(para, std::clamp(rec->index, 0, para->length - 1));
+    g_modelEditing->setCaret(para, std::clamp(rec->index, 0, para->length - 1));
     Cmd_SetResult(1);
 }
 
@@ -147,7 +147,7 @@ void actInsertTextRun() {
     run.shapes = rec->shapes;
     if (!Text_InsertRun(run)) return;
     Edit_SetModified();
-    Caret_SetPos(para, index + count);
+    g_modelEditing->setCaret(para, index + count);
     rec->length = count;
     Cmd_SetResult(1);
 }

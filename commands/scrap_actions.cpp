@@ -10,9 +10,11 @@
 #include "layout/edit/status_line.h"
 #include "layout/edit/typing.h"
 #include "model/document.h"
+#include "model/edit_link.h"
+#include "model/interop_link.h"
 #include "model/model_errors.h"
+#include "model/object_selection.h"
 #include "model/scrap.h"
-#include "model/seams.h"
 #include "model/text_edit.h"
 #include "platform/charcode/convert.h"
 #include "platform/errors.h"
@@ -89,11 +91,11 @@ void actCut() {
     if (!hasSelection()) return;
     if (erase) {
         Cmd_SetResult(Block_DeleteForTyping());
-        Dde_NotifyBlockEvent(1);
+        g_modelInterop->notifyBlockEvent(1);
         return;
     }
     Cmd_SetResult(Scrap_CutCopyBlock(kScrapEmptyFirst | kScrapCut, 1));
-    Dde_NotifyBlockEvent(2);
+    g_modelInterop->notifyBlockEvent(2);
 }
 
 // ---- Paste ----------------------------------------------------------------------------
@@ -103,8 +105,9 @@ enum class PasteWay { kClipboardCommand, kCells, kText, kNone };
 
 PasteWay pasteWay(const PasteParams& rec) {
     const bool normal = g_edit->mode == 0;
-    if (rec.ask && !rec.scrapOnly && Clip_CanPaste() && normal) return PasteWay::kClipboardCommand;
-    if (rec.source == 0 && !Clip_CanPaste() && g_edit->textKind == kTextCell &&
+    if (rec.ask && !rec.scrapOnly && g_modelInterop->clipboardCanPaste() && normal)
+        return PasteWay::kClipboardCommand;
+    if (rec.source == 0 && !g_modelInterop->clipboardCanPaste() && g_edit->textKind == kTextCell &&
         CmdHook_TblCellClipboardHasCells())
         return PasteWay::kCells;
     return normal ? PasteWay::kText : PasteWay::kNone;
@@ -147,9 +150,9 @@ int pasteText(const PasteParams& rec) {
         Block_Begin(Scrap_GetKind(), start.para, start.index, kBlockKeepCaret);
         Block_Extend(end.para, end.index, kBlockKeepCaret);
     } else if (rec.caretAtStart && start.para) {
-        Caret_SetPos(start.para, start.index);
+        g_modelEditing->setCaret(start.para, start.index);
     } else if (end.para) {
-        Caret_SetPos(end.para, end.index);
+        g_modelEditing->setCaret(end.para, end.index);
     }
     return 1;
 }
@@ -177,7 +180,7 @@ void actPaste() {
     int ok = 0;
     switch (way) {
         case PasteWay::kClipboardCommand:
-            ok = Clip_Paste(0, 0, 0);
+            ok = g_modelInterop->pasteClipboard(0, 0, 0);
             break;
         case PasteWay::kCells:
             Block_ObjDeselectAll();
@@ -190,7 +193,7 @@ void actPaste() {
         case PasteWay::kNone:
             return;
     }
-    if (ok) Dde_NotifyBlockEvent(0);
+    if (ok) g_modelInterop->notifyBlockEvent(0);
     Cmd_SetResult(ok);
 }
 
@@ -217,7 +220,7 @@ void actPasteFromScrap() {
         Block_Begin(kBlockLinear, start.para, start.index, kBlockKeepCaret);
         Block_Extend(end.para, end.index, kBlockKeepCaret);
     } else if (end.para) {
-        Caret_SetPos(end.para, end.index);
+        g_modelEditing->setCaret(end.para, end.index);
     }
     Cmd_SetResult(1);
 }

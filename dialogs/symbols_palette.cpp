@@ -6,7 +6,7 @@
 
 #include "commands/edit_actions.h"
 #include "model/document.h"
-#include "model/seams.h"
+#include "model/edit_link.h"
 #include "model/text_edit.h"
 #include "objects/equations/eqn_format.h"
 #include "objects/equations/eqn_keywords.h"
@@ -21,10 +21,10 @@ namespace {
 constexpr int kTemplates[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
                               15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28,
                               29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40};
-constexpr int kGreekSmall[] = {0x3B1, 0x3B2, 0x3B3, 0x3B4, 0x3F5, 0x3B6, 0x3B7, 0x3B8, 0x3B9,
-                               0x3BA, 0x3BB, 0x3BC, 0x3BD, 0x3BE, 0x3BF, 0x3C0, 0x3C1, 0x3C3,
-                               0x3C4, 0x3C5, 0x3C6, 0x3C7, 0x3C8, 0x3C9, 0x3B5, 0x3D1, 0x3D6,
-                               0x3F1, 0x3C2, 0x3D5};
+constexpr int kGreekSmall[] = {0x3B1, 0x3B2, 0x3B3, 0x3B4, 0x3F5, 0x3B6, 0x3B7, 0x3B8,
+                               0x3B9, 0x3BA, 0x3BB, 0x3BC, 0x3BD, 0x3BE, 0x3BF, 0x3C0,
+                               0x3C1, 0x3C3, 0x3C4, 0x3C5, 0x3C6, 0x3C7, 0x3C8, 0x3C9,
+                               0x3B5, 0x3D1, 0x3D6, 0x3F1, 0x3C2, 0x3D5};
 constexpr int kGreekCapital[] = {0x391, 0x392, 0x393, 0x394, 0x395, 0x396, 0x397, 0x398,
                                  0x399, 0x39A, 0x39B, 0x39C, 0x39D, 0x39E, 0x39F, 0x3A0,
                                  0x3A1, 0x3A3, 0x3A4, 0x3A5, 0x3A6, 0x3A7, 0x3A8, 0x3A9};
@@ -39,22 +39,21 @@ constexpr int kArrows[] = {0x2190, 0x2192, 0x2191, 0x2193, 0x2194, 0x2195, 0x21D
                            0x21A6, 0x21A9, 0x21AA, 0x21C4, 0x21CB, 0x21CC};
 constexpr int kBigOperators[] = {0x2211, 0x220F, 0x2210, 0x222B, 0x222E, 0x2229,
                                  0x222A, 0x2293, 0x2294, 0x2295, 0x2297, 0x2299};
-constexpr int kAccents[] = {kAccentHat,  kAccentCheck, kAccentTilde, kAccentAcute, kAccentGrave,
-                            kAccentDot,  kAccentDdot,  kAccentBar,   kAccentVec,   kAccentDyad,
-                            kAccentUnder, kAccentBreve, kAccentArch, kAccentBold};
-constexpr int kSets[] = {0x2208, 0x2209, 0x220B, 0x2282, 0x2283, 0x2286, 0x2287, 0x228F,
-                         0x2290, 0x2291, 0x2292, 0x2205, 0x2200, 0x2203, 0xAC,   0x2234,
-                         0x2235, 0x22A4};
+constexpr int kAccents[] = {kAccentHat,   kAccentCheck, kAccentTilde, kAccentAcute, kAccentGrave,
+                            kAccentDot,   kAccentDdot,  kAccentBar,   kAccentVec,   kAccentDyad,
+                            kAccentUnder, kAccentBreve, kAccentArch,  kAccentBold};
+constexpr int kSets[] = {0x2208, 0x2209, 0x220B, 0x2282, 0x2283, 0x2286, 0x2287, 0x228F, 0x2290,
+                         0x2291, 0x2292, 0x2205, 0x2200, 0x2203, 0xAC,   0x2234, 0x2235, 0x22A4};
 constexpr int kLetters[] = {0x221E, 0x2202, 0x2207, 0x2135, 0x210F, 0x2113, 0x2118, 0x2111,
                             0x211C, 0x212B, 0x2127, 0x131,  0x237,  0xB0,   0x2032, 0x2033};
-constexpr int kDots[] = {0x2026, 0x22EF, 0x22EE, 0x22F1, 0x22F0, 0x25B3, 0x25BD, 0x25C1,
-                         0x25B7, 0x25EF, 0x2220, 0x2221, 0x2222, 0x22BE};
+constexpr int kDots[] = {0x2026, 0x22EF, 0x22EE, 0x22F1, 0x22F0, 0x25B3, 0x25BD,
+                         0x25C1, 0x25B7, 0x25EF, 0x2220, 0x2221, 0x2222, 0x22BE};
 constexpr int kDelimiters[] = {0x2308, 0x2309, 0x230A, 0x230B, 0x2329, 0x232A, 0x7B, 0x7D,
                                0x5B,   0x5D,   0x28,   0x29,   0x7C,   0x2016, 0x5C, 0x2F};
 constexpr int kMatrices[] = {32, 33, 34, 35, 36, 37, 38, 15, 16, 17, 18, 19};
 
 constexpr std::array<std::span<const int>, kSymbolPalettes> kTables = {
-    kTemplates, kGreekSmall, kGreekCapital, kRelations, kOperators, kArrows,     kBigOperators,
+    kTemplates, kGreekSmall, kGreekCapital, kRelations, kOperators,  kArrows,  kBigOperators,
     kAccents,   kSets,       kLetters,      kDots,      kDelimiters, kMatrices};
 
 struct PaletteState {
@@ -111,7 +110,8 @@ void paint(HWND hwnd) {
             const int row = static_cast<int>(i) / kSymbolColumns;
             const std::int32_t x = (kSymbolBorderPixels + col * kSymbolCellPixels) * px;
             const std::int32_t y = (kSymbolBorderPixels + row * kSymbolCellPixels) * px;
-            const DcRect cell{x + px, y + px, (kSymbolCellPixels - 2) * px, (kSymbolCellPixels - 2) * px};
+            const DcRect cell{x + px, y + px, (kSymbolCellPixels - 2) * px,
+                              (kSymbolCellPixels - 2) * px};
             L20_DcFillRect(dc, cell, 0xFFFFFF);
             if (static_cast<int>(i) == g_palette.cell) {
                 L20_DcSetPen(dc, DcPenStyle::Solid, 2 * px, 0x800000);
@@ -209,7 +209,8 @@ LRESULT DlgSymbols_WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             GetClientRect(hwnd, &client);
             const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
             const bool inside = x >= kSymbolBorderPixels && y >= kSymbolBorderPixels &&
-                                x < client.right - kSymbolBorderPixels && y < client.bottom - kSymbolBorderPixels;
+                                x < client.right - kSymbolBorderPixels &&
+                                y < client.bottom - kSymbolBorderPixels;
             if (!inside) {
                 highlight(hwnd, -1);
                 if (g_palette.captured) ReleaseCapture();
@@ -233,18 +234,33 @@ LRESULT DlgSymbols_WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             return 0;
         case WM_KEYDOWN:
             switch (static_cast<int>(wParam)) {
-                case VK_RETURN: choose(hwnd, g_palette.cell); return 0;
+                case VK_RETURN:
+                    choose(hwnd, g_palette.cell);
+                    return 0;
                 case VK_ESCAPE:
                     ShowWindow(hwnd, SW_HIDE);
                     PostMessage(hwnd, WM_CLOSE, 0, 0);
                     return 0;
-                case VK_HOME: moveBy(hwnd, 0, 0, true, false); return 0;
-                case VK_END: moveBy(hwnd, 0, 0, false, true); return 0;
-                case VK_LEFT: moveBy(hwnd, -1, 0, false, false); return 0;
-                case VK_RIGHT: moveBy(hwnd, 1, 0, false, false); return 0;
-                case VK_UP: moveBy(hwnd, 0, -1, false, false); return 0;
-                case VK_DOWN: moveBy(hwnd, 0, 1, false, false); return 0;
-                default: return 0;
+                case VK_HOME:
+                    moveBy(hwnd, 0, 0, true, false);
+                    return 0;
+                case VK_END:
+                    moveBy(hwnd, 0, 0, false, true);
+                    return 0;
+                case VK_LEFT:
+                    moveBy(hwnd, -1, 0, false, false);
+                    return 0;
+                case VK_RIGHT:
+                    moveBy(hwnd, 1, 0, false, false);
+                    return 0;
+                case VK_UP:
+                    moveBy(hwnd, 0, -1, false, false);
+                    return 0;
+                case VK_DOWN:
+                    moveBy(hwnd, 0, 1, false, false);
+                    return 0;
+                default:
+                    return 0;
             }
         case WM_KILLFOCUS:
             ShowWindow(hwnd, SW_HIDE);
@@ -284,10 +300,12 @@ int DlgSymbols_InsertSymbol(int paletteCell) {
     const int palette = paletteCell / 256;
     const int cell = paletteCell % 256;
     const std::span<const int> table = DlgSymbols_Table(palette);
-    if (cell < 0 || static_cast<std::size_t>(cell) >= table.size() || table[static_cast<std::size_t>(cell)] == 0)
+    if (cell < 0 || static_cast<std::size_t>(cell) >= table.size() ||
+        table[static_cast<std::size_t>(cell)] == 0)
         return 1;
     int caretOffset = -1;
-    const std::string_view script = Eqn_GetSymbolScript(table[static_cast<std::size_t>(cell)], &caretOffset);
+    const std::string_view script =
+        Eqn_GetSymbolScript(table[static_cast<std::size_t>(cell)], &caretOffset);
     if (script.empty() || g_caret == nullptr || g_caret->para == nullptr) return 1;
     const HChar* text = Para_Text(g_caret->para);
     const std::int32_t at = g_caret->index;
@@ -297,6 +315,6 @@ int DlgSymbols_InsertSymbol(int paletteCell) {
     const std::int32_t start = g_caret->index;
     DlgSymbols_InsertAnsiText(script);
     Text_InsertString(u" ", 0);
-    if (caretOffset >= 0) Caret_SetPos(para, start + caretOffset);
+    if (caretOffset >= 0) g_modelEditing->setCaret(para, start + caretOffset);
     return 1;
 }

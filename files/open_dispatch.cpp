@@ -7,17 +7,19 @@
 
 #include "files/clipboard/clipboard.h"
 #include "files/html/converters.h"
+#include "files/native/body_records.h"
 #include "files/native/byte_io.h"
+#include "files/native/control_records.h"
 #include "files/native/file_names.h"
 #include "files/native/info_block.h"
 #include "files/native/loader.h"
 #include "files/native/native_errors.h"
 #include "files/native/native_state.h"
+#include "files/native/trailer.h"
 #include "files/text/text_file.h"
 #include "files/tools_link.h"
 #include "files/worksheet/worksheet.h"
 #include "model/document.h"
-#include "model/seams.h"
 #include "objects/drawing/drawing_install.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -179,16 +181,36 @@ int DocFile_Open(const std::string& path, const std::string& tag, std::string* o
     return finish(ok);
 }
 
+std::string FilesForModel::untitledName() {
+    return Native_UntitledName();
+}
+int FilesForModel::open(const std::string& path, const char* tag, int options, int mode) {
+    return DocFile_Open(path, tag ? tag : "", nullptr, (options & ~0xFF) | (mode & 0xFF));
+}
+int FilesForModel::closeCleanup() {
+    return Native_CloseCleanup();
+}
+void FilesForModel::deleteBlockStash() {
+    Native_DeleteBlockStash();
+}
+int FilesForModel::readPara(Paragraph* last) {
+    return Native_ReadPara(last);
+}
+int FilesForModel::writePara(Paragraph* para, std::int32_t number) {
+    return Native_WritePara(para, number);
+}
+void FilesForModel::writeEndRecord(int) {
+    DocFile_WriteEndRecord();
+}
+int FilesForModel::controlData(const HChar* src, HChar* dst, int read, int code) {
+    return Native_ControlData(src, dst, read, code);
+}
+
 void Files_InstallModelHooks() {
-    DocFile_InstallModelHooks();
     Clip_InstallModelHooks();
     // Documents read hold drawings, which the model copies and frees
     // through the drawing code.
     DrawObj_InstallModelHooks();
-    Model_SetHook(&ServiceHooks::untitledName, [] { return Native_UntitledName(); });
-    Model_SetHook(&ServiceHooks::docFileCloseCleanup, [] { return Native_CloseCleanup(); });
-    Model_SetHook(&ServiceHooks::docFileOpen, [](const std::string& path, const char* tag,
-                                                 int options, int mode) {
-        return DocFile_Open(path, tag ? tag : "", nullptr, (options & ~0xFF) | (mode & 0xFF));
-    });
+    static FilesForModel files;
+    g_modelFiles.install(&files);
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "model/file_link.h"
+
 // What the first bytes of a file say.
 enum class FileKind {
     kEmpty,      // length 0: opens as an empty document
@@ -36,6 +38,20 @@ int DocFile_DetectType(const std::string& path, const std::string& callerTag, De
 int DocFile_Open(const std::string& path, const std::string& tag, std::string* outTag,
                  std::int32_t flags);
 
-// Installs the open dispatcher and the native file's pieces as the model's
-// hooks; called once at start-up.
+// The files as the model's file service: the open dispatcher, untitled
+// names, closing work, and the records of the native document file.
+class FilesForModel : public ModelFiles {
+  public:
+    std::string untitledName() override;
+    int open(const std::string& path, const char* tag, int options, int mode) override;
+    int closeCleanup() override;
+    void deleteBlockStash() override;
+    int readPara(Paragraph* last) override;
+    int writePara(Paragraph* para, std::int32_t number) override;
+    void writeEndRecord(int flag) override;
+    int controlData(const HChar* src, HChar* dst, int read, int code) override;
+};
+
+// Installs FilesForModel as the model's file service and the native
+// file's other pieces; called once at start-up.
 void Files_InstallModelHooks();

@@ -10,7 +10,7 @@
 
 #include "model/paged_array.h"
 #include "model/paragraph.h"
-#include "model/seams.h"
+#include "model/shell_link.h"
 #include "platform/errors.h"
 #include "platform/font_table.h"
 #include "platform/resources/res_ids.h"

@@ -6,10 +6,12 @@
 #include <unordered_map>
 
 #include "model/attr_pool.h"
+#include "model/bars_link.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/document.h"
-#include "model/seams.h"
+#include "model/edit_link.h"
+#include "model/layout_link.h"
 #include "model/shape_format.h"
 #include "model/text_edit.h"
 #include "model/text_internal.h"
@@ -115,7 +117,7 @@ bool remapBlockShapes(const TextPos& start, const TextPos& end, const CharShapeM
     bool ok = true;
     forBlockRanges(start, end, [&](Paragraph* p, std::int32_t from, std::int32_t to) {
         if (!remapParaShapes(p, from, to, mapped, selects)) return ok = false;
-        Layout_ReflowPara(p, 0);
+        g_modelLayout->reflowPara(p, 0);
         L20_BusyStep(kParaBusyStep);
         return ok = L20_GetError() == 0;
     });
@@ -288,7 +290,7 @@ int CharShape_ApplyToBlock(const CharShapeDlgData* criteriaRec, const CharShapeD
         Paragraph* para = g_caret->para;
         if (g_caret->index == para->length - 1) {
             CharShape_ApplyAtChar(para, g_caret->index, change);
-            Layout_ReflowPara(para, g_caret->line);
+            g_modelLayout->reflowPara(para, g_caret->line);
         }
         loadPending();
         CharShape_Merge(change, &g_caret->pendingShape);
@@ -309,15 +311,15 @@ int CharShape_ApplyToBlock(const CharShapeDlgData* criteriaRec, const CharShapeD
             return anything || CharShape_MatchCriteria(p, i, flags, criteria);
         });
     L20_BusyEnd();
-    Layout_ReflowPara(g_caret->para, g_caret->line);
-    Layout_MarkDirty(start.para, 0);
+    g_modelLayout->reflowPara(g_caret->para, g_caret->line);
+    g_modelLayout->markDirty(start.para, 0);
     Edit_SetModified();
     g_caret->deferred |= kUpdCharShape;
     return L20_GetError() == 0;
 }
 
 int CharShape_ApplyCmd(const CharShapeDlgData& rec) {
-    Edit_FlushComposition();
+    g_modelEditing->flushComposition();
     return CharShape_ApplyToBlock(nullptr, rec);
 }
 
@@ -362,7 +364,7 @@ int CharShape_RemapBlock(const CharShapeMap& map) {
     L20_BusyBegin(1);
     const bool ok = remapBlockShapes(start, end, map, everyUnit);
     L20_BusyEnd();
-    Layout_MarkDirty(start.para, 0);
+    g_modelLayout->markDirty(start.para, 0);
     Edit_SetModified();
     g_caret->deferred |= kUpdCharShape;
     return ok ? 1 : 0;
@@ -388,12 +390,21 @@ bool CharShape_BlockAllHave(std::int32_t bits) {
     return all;
 }
 
+std::int32_t Caret_CommitCharShape() {
+    if (!g_caret) return 0;
+    if (g_caret->charShape < 0) {
+        const std::int32_t index = Pool_Intern(g_caret->pendingShape);
+        g_caret->charShape = index < 0 ? 0 : index;
+    }
+    return g_caret->charShape;
+}
+
 void CharShape_ShowState() {
     if (!g_curDoc) return;
     loadPending();
     CharShapeDlgData rec;
     CharShape_ToDialog(g_caret->pendingShape, &rec);
-    Toolbar_ShowCharAttr(rec);
+    g_modelBars->showCharShape(rec);
     const std::int32_t a = g_caret->pendingShape.attrs;
     std::uint32_t bits = 0;
     if (a & kAttrBold) bits |= 1;
@@ -401,7 +412,7 @@ void CharShape_ShowState() {
     if (a & kAttrUnderline) bits |= 4;
     if (a & kAttrSuperscript) bits |= 8;
     if (a & kAttrSubscript) bits |= 0x10;
-    Toolbar_ShowCharFlags(bits);
+    g_modelBars->showCharFlags(bits);
 }
 
 // --- Font tables -------------------------------------------------------------------
@@ -424,7 +435,7 @@ void CharShape_LoadFontTables() {
     }
     g_fontTables.total = 0;
     for (const FontTables::Group& group : g_fontTables.groups) g_fontTables.total += group.count;
-    Toolbar_SetFontTable();
+    g_modelBars->fontTableChanged();
 }
 
 void CharShape_FreeFontTables() {

@@ -7,9 +7,14 @@
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
 #include "model/document.h"
+#include "model/layout_link.h"
+#include "model/marks/marks_link.h"
 #include "model/model_errors.h"
-#include "model/seams.h"
+#include "model/object_link.h"
+#include "model/shape_format.h"
 #include "model/text_edit.h"
+#include "model/tools_link.h"
+#include "model/view_link.h"
 #include "platform/errors.h"
 
 std::int32_t g_redrawSuppress = 0;
@@ -111,6 +116,28 @@ bool isNamed(const HChar* unit, std::int32_t rangeLength) {
     }
 }
 
+// The last unit of `code` among the first `end` units of a paragraph, or -1.
+std::int32_t lastOfCode(const Paragraph* p, int code, std::int32_t end) {
+    if (!(p->ctrlBits & Ctrl_Bit(code))) return -1;
+    const HChar* text = Para_Text(p);
+    std::int32_t found = -1;
+    for (std::int32_t i = 0; i < std::min(end, p->length - 1);
+         i += text[i] == 0 ? 1 : Ctrl_UnitLength(text[i]))
+        if (text[i] == code) found = i;
+    return found;
+}
+
+constexpr int kNearParagraphs = 6;
+
+// The ring of the previous control of `code` with a text of its own.
+Paragraph* previousOwnText(int code) {
+    TextPos at;
+    if (!Ctrl_FindPrevOfCode(code, &at)) return nullptr;
+    CtrlData* data = Ctrl_Data(Para_Text(at.para) + at.index);
+    Paragraph** own = data ? CtrlData_OwnText(data) : nullptr;
+    return own ? *own : nullptr;
+}
+
 }  // namespace
 
 void Para_UpdateCtrlBits(Paragraph* para) {
@@ -122,6 +149,33 @@ void Para_UpdateCtrlBits(Paragraph* para) {
         i += u == 0 ? 1 : Ctrl_UnitLength(u);
     }
     para->ctrlBits = bits;
+}
+
+int Ctrl_FindPrevOfCode(int code, TextPos* out) {
+    if (!g_curDoc || !g_caret->para) return 0;
+    Paragraph* head = g_edit->textHead;
+    Paragraph* p = g_caret->para;
+    std::int32_t end = g_caret->index;
+    for (int n = 0; n <= kNearParagraphs; ++n) {
+        if (const std::int32_t i = lastOfCode(p, code, end); i >= 0) {
+            *out = {p, i};
+            return 1;
+        }
+        if (p == head) return 0;
+        p = p->prev;
+        end = p->length;
+    }
+    TextPos last;
+    for (Paragraph* q = head;; q = q->next) {
+        const bool caretPara = q == g_caret->para;
+        if (const std::int32_t i = lastOfCode(q, code, caretPara ? g_caret->index : q->length);
+            i >= 0)
+            last = {q, i};
+        if (caretPara || q->next == head) break;
+    }
+    if (!last.para) return 0;
+    *out = last;
+    return 1;
 }
 
 int Ctrl_InsertAtCaret(int code) {
@@ -139,7 +193,7 @@ int Ctrl_InsertAtCaret(int code) {
     const std::int32_t len = g_ctrlCodeLen[code + 1];
     // A misspelling mark carried in the shape must not spread to the control.
     const std::int32_t markedShape =
-        Edit_SpellMarkShapes() && Para_Shapes(para) ? Para_CharShapeAt(para, at) : -1;
+        g_modelTools->spellMarkShapes() && Para_Shapes(para) ? Para_CharShapeAt(para, at) : -1;
     if (!Para_OpenGap(para, -1, at, len)) return 0;
     HChar* unit = Para_Text(para) + at;
     std::fill_n(unit, len, HChar{0});
@@ -153,10 +207,9 @@ int Ctrl_InsertAtCaret(int code) {
             Caret_CommitCharShape();
             ring = Para_NewEmpty();
             if (ring) {
-                // The text takes the shapes of the nearest control of its
+                // The text takes the shapes of the previous control of its
                 // kind, else the caret's.
-                Paragraph* nearest = nullptr;
-                if (Ctrl_NearestShapes(code, &nearest) && nearest) {
+                if (Paragraph* nearest = previousOwnText(code)) {
                     Para_ShareParaShape(ring, nearest->paraShape);
                     ring->charShape = nearest->charShape;
                 } else {
@@ -177,7 +230,7 @@ int Ctrl_InsertAtCaret(int code) {
     unit[0] = unit[len - 1] = static_cast<HChar>(code);
     para->ctrlBits |= Ctrl_Bit(code);
     if (markedShape >= 0)
-        if (const std::int32_t plain = Edit_ShapeWithoutSpellMark(markedShape);
+        if (const std::int32_t plain = g_modelTools->shapeWithoutSpellMark(markedShape);
             plain != markedShape)
             Para_SetCharShapeAt(para, at, plain);
     return 1;
@@ -189,8 +242,8 @@ void Ctrl_FreeObject(int code, CtrlHandle handle, int mode) {
     forgetFromLists(std::visit([](auto& v) -> const void* { return &v; }, *data));
     if (auto* obj = std::get_if<FloatObj>(data)) {
         if (code == kCtrlImage) {
-            Pic_FreeData(obj);
-            DrawObj_FreeTree(obj->pic.drawing);
+            g_modelObjects->freePictureData(obj);
+            g_modelObjects->freeDrawing(obj->pic.drawing);
             obj->pic.drawing = nullptr;
         }
         for (TableCell& cell : obj->box.cells) {
@@ -223,10 +276,11 @@ int Para_FreeControls(Paragraph* para, std::int32_t from, std::int32_t to, int m
             HChar* unit = text + i;
             const CtrlHandle h = Ctrl_HandleAt(unit);
             if (mode == 0 && code == kCtrlBookmark)
-                if (const auto* mark = Ctrl_DataAs<BookmarkData>(unit)) Mark_Unregister(mark);
+                if (const auto* mark = Ctrl_DataAs<BookmarkData>(unit))
+                    g_modelMarks->bookmarkFreed(mark);
             if (mode == 0 && code == kCtrlReference)
                 if (const auto* x = Ctrl_DataAs<XrefData>(unit); x && x->role == 0)
-                    Xref_UnregisterTarget(x);
+                    g_modelMarks->referenceTargetFreed(x);
             if (isObjectCode(code) || Ctrl_HasOwnText(code)) {
                 if (mode == 0 && isObjectCode(code))
                     if (FloatObj* obj = Ctrl_Obj(unit)) deselectIfSelected(obj);
@@ -280,7 +334,8 @@ int Ctrl_DeleteRange(CtrlRange& rec) {
         if (rec.bits & kScanNumbers) g_pageState->endnotes = nullptr;
     }
     if (rec.bits & (kScanNumbers | kScanObjects)) Ctrl_RescanAll();
-    if ((rec.bits & kScanRedraw) && g_edit) View_Invalidate(kRedrawFromTop, g_edit->textHead, 0);
-    Layout_MarkDirty(rec.para, 0);
+    if ((rec.bits & kScanRedraw) && g_edit)
+        g_modelView->invalidate(kRedrawFromTop, g_edit->textHead, 0);
+    g_modelLayout->markDirty(rec.para, 0);
     return 1;
 }

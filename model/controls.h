@@ -66,8 +66,16 @@ extern std::int32_t g_redrawSuppress;
 extern std::int32_t g_noteNumber;
 
 void Para_UpdateCtrlBits(Paragraph* para);
-// Inserts an empty control of `code` at the caret.
+// Inserts an empty control of `code` at the caret. A control with a text
+// of its own gives it the shapes of the previous control of its code (else
+// the caret's).
 int Ctrl_InsertAtCaret(int code);
+// The last control of `code` before the caret in the current text: the
+// caret's paragraph up to the caret and the six paragraphs before it are
+// looked at first, newest first; when none of them holds one and the text
+// goes on before them, the text from its head up to the caret. 1 and the
+// control's position when found.
+int Ctrl_FindPrevOfCode(int code, TextPos* out);
 // Frees the data of the controls in units [from, to) and blanks their
 // units; nothing when the paragraph has no controls. A range that would cut
 // a control is refused (pending error) and frees nothing.

@@ -4,9 +4,12 @@
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/document.h"
+#include "model/file_link.h"
+#include "model/marks/marks_link.h"
 #include "model/model_errors.h"
-#include "model/seams.h"
+#include "model/object_link.h"
 #include "model/text_edit.h"
+#include "model/tools_link.h"
 #include "platform/errors.h"
 
 namespace {
@@ -35,8 +38,8 @@ bool deepenObject(FloatObj& copy, int code, int toScrap) {
     copy.pic.drawing = nullptr;
 
     if (code == 11) {
-        if (drawing && !(copy.pic.drawing = DrawObj_CopyTree(drawing))) return false;
-        if (!Pic_CopyData(&copy, &copy)) return false;
+        if (drawing && !(copy.pic.drawing = g_modelObjects->copyDrawing(drawing))) return false;
+        if (!g_modelObjects->copyPictureData(&copy, &copy)) return false;
     }
     if (code == 10) {
         if (copy.box.kind < kBoxTable || copy.box.kind > kBoxHyperText) {
@@ -74,8 +77,9 @@ int copyInMemory(const HChar* src, HChar* dst, int toScrap) {
     if (!h) return 0;
     CtrlData& data = *CtrlData_Get(h, code);
     bool ok = true;
-    if (auto* field = std::get_if<FieldObj>(&data)) Field_CompleteCopy(field);
-    if (auto* mark = std::get_if<BookmarkData>(&data); mark && !toScrap) Mark_RegisterCopy(mark);
+    if (auto* field = std::get_if<FieldObj>(&data)) g_modelMarks->fieldCopied(field);
+    if (auto* mark = std::get_if<BookmarkData>(&data); mark && !toScrap)
+        g_modelMarks->bookmarkCopied(mark);
     if (auto* obj = std::get_if<FloatObj>(&data))
         ok = deepenObject(*obj, code, toScrap);
     else if (Ctrl_HasOwnText(code))
@@ -111,9 +115,9 @@ int Ctrl_CopyData(const HChar* src, HChar* dst, CopyMode mode, int toScrap) {
         case CopyMode::kMemory:
             return copyInMemory(src, dst, toScrap);
         case CopyMode::kRead:
-            return DocFile_ControlData(src, dst, 1, code);
+            return g_modelFiles->controlData(src, dst, 1, code);
         case CopyMode::kWrite:
-            return DocFile_ControlData(src, dst, 0, code);
+            return g_modelFiles->controlData(src, dst, 0, code);
         case CopyMode::kVisit:
             return 1;
     }
@@ -170,7 +174,7 @@ Paragraph* Para_CopyList(Paragraph* head, CopyMode mode, int toScrap) {
             Paragraph* temp = Para_NewEmpty();
             if (!temp) return nullptr;
             for (;;) {
-                const int r = DocFile_ReadPara(temp->prev);
+                const int r = g_modelFiles->readPara(temp->prev);
                 if (r == 2) break;
                 if (r == 0) {
                     Para_FreeList(temp, 0);
@@ -184,12 +188,13 @@ Paragraph* Para_CopyList(Paragraph* head, CopyMode mode, int toScrap) {
             Paragraph* p = head;
             std::int32_t n = 0;
             do {
-                const int ok = Merge_IsActive() ? Merge_FillParagraph(p) : DocFile_WritePara(p, n);
+                const int ok = g_modelTools->mergeActive() ? g_modelTools->mergeFillParagraph(p)
+                                                           : g_modelFiles->writePara(p, n);
                 if (!ok) return nullptr;
                 ++n;
                 p = p->next;
             } while (p != head);
-            if (!Merge_IsActive()) DocFile_WriteEndRecord(0);
+            if (!g_modelTools->mergeActive()) g_modelFiles->writeEndRecord(0);
             return head;
         }
         case CopyMode::kVisit:

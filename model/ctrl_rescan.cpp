@@ -8,9 +8,13 @@
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/document.h"
+#include "model/edit_link.h"
+#include "model/layout_link.h"
+#include "model/marks/marks_link.h"
+#include "model/object_link.h"
 #include "model/page_geometry.h"
-#include "model/seams.h"
 #include "model/styles.h"
+#include "model/view_link.h"
 #include "platform/busy.h"
 
 namespace {
@@ -61,7 +65,8 @@ struct RescanPass {
                       std::int32_t width) {
         if (!ring) return false;
         const bool changed = Ctrl_Rescan(ring, flags, nestedKind, nestedNumber, nullptr) != 0;
-        if (changed && !(flags & kRescanNoLayout)) Layout_ReflowParaList(ring, width, 0);
+        if (changed && !(flags & kRescanNoLayout))
+            g_modelLayout->reflowParaList(ring, width, NoWrap::kNo);
         return changed;
     }
 
@@ -98,19 +103,19 @@ struct RescanPass {
     }
 
     bool visitBox(FloatObj* obj) {
-        Tbl_MakeCurrent(obj);
+        g_modelObjects->makeTableCurrent(obj);
         bool changed = false;
         if (deep()) {
             if (obj->box.followColumnWidth || fitWidth) {
                 obj->box.followColumnWidth = false;
-                Tbl_FitToWidth(obj, fitWidth ? *fitWidth : columnWidth());
+                g_modelObjects->fitTableToWidth(obj, fitWidth ? *fitWidth : columnWidth());
             }
             bool cellChanged = false;
             for (TableCell& cell : obj->box.cells)
                 if (cell.text && rescanNested(cell.text, kRescanKindInner, 0, cell.width))
                     cellChanged = true;
             if (cellChanged) {
-                Tbl_Relayout(obj);
+                g_modelObjects->relayoutTable(obj);
                 changed = true;
             }
         }
@@ -173,7 +178,7 @@ struct RescanPass {
     bool visitUnit(Paragraph* p, std::int32_t i, HChar* unit) {
         switch (*unit) {
             case kCtrlField:
-                return Field_Refresh(p, i, flags) != 0;
+                return g_modelMarks->refreshField(p, i, flags) != 0;
             case kCtrlDateForm:
                 std::memcpy(dateFormat, unit + kDateFormat, sizeof dateFormat);
                 return false;
@@ -186,7 +191,7 @@ struct RescanPass {
                 if (!obj) return false;
                 bool changed = *unit == kCtrlBox ? visitBox(obj) : false;
                 if (*unit == kCtrlImage && deep())
-                    for (Paragraph** ring : DrawObj_ShapeTexts(obj))
+                    for (Paragraph** ring : g_modelObjects->shapeTexts(obj))
                         if (rescanNested(*ring, kRescanKindInner, 0, obj->geom.innerWidth))
                             changed = true;
                 addObject(obj);
@@ -208,7 +213,7 @@ struct RescanPass {
                 if (unit[1] < kNumKinds) counters[unit[1]] = unit[2];
                 return false;
             case kCtrlOutline:
-                return Num_RecomputeOutline(unit, outlineLevels) != 0;
+                return g_modelMarks->recomputeOutline(unit, outlineLevels) != 0;
             default:
                 return false;
         }
@@ -241,7 +246,7 @@ struct RescanPass {
             while (used.count(candidate)) ++candidate;
             o->box.tableId = candidate;
             used.insert(candidate);
-            Chart_UpdateAll(candidate);
+            g_modelObjects->updateCharts(candidate);
         }
     }
 
@@ -259,7 +264,7 @@ struct RescanPass {
                 anyChanged = true;
                 if (!firstChanged) firstChanged = p;
                 if (kind == kRescanKindReflow && !(flags & kRescanNoLayout))
-                    Layout_ReflowPara(p, 0);
+                    g_modelLayout->reflowPara(p, 0);
             }
             L20_BusyStep(kRescanBusyStep);
             p = p->next;
@@ -279,12 +284,12 @@ struct RescanPass {
         if (lackIds) assignTableIds();
         if (g_edit->textKind == kTextBody) g_pageState->footnoteCount = footnoteCount;
         if (anyChanged && !(flags & kRescanNoLayout)) {
-            Layout_Reset();
-            Layout_MarkDirty(firstChanged, 0);
-            View_Invalidate(kRedrawFull, head, 0);
+            g_modelLayout->reset();
+            g_modelLayout->markDirty(firstChanged, 0);
+            g_modelView->invalidate(kRedrawFull, head, 0);
             g_edit->changes |= kChangedControls;
         }
-        if (g_caret->para) Caret_SetPos(g_caret->para, g_caret->index);
+        if (g_caret->para) g_modelEditing->setCaret(g_caret->para, g_caret->index);
     }
 };
 
@@ -303,16 +308,16 @@ int Ctrl_RescanFrom(Paragraph* head, std::uint32_t flags, int kind, std::int32_t
 void Ctrl_RescanAll() {
     if (!g_curDoc) return;
     Ctrl_Rescan(g_edit->textHead, 0, kRescanKindReflow, 0, nullptr);
-    if (g_caret->para) Caret_SetPos(g_caret->para, g_caret->index);
+    if (g_caret->para) g_modelEditing->setCaret(g_caret->para, g_caret->index);
 }
 
 void Doc_Relayout() {
     if (!g_curDoc) return;
     Edit_SetModified();
     Doc_UpdatePageGeom();
-    Layout_Reset();
+    g_modelLayout->reset();
     Ctrl_Rescan(g_edit->textHead, kRescanDeep | kRescanAllChanged, kRescanKindReflow, 0, nullptr);
-    Layout_MarkDirty(g_edit->textHead, 0);
-    View_Invalidate(kRedrawFull, g_edit->textHead, 0);
-    if (g_caret->para) Caret_SetPos(g_caret->para, g_caret->index);
+    g_modelLayout->markDirty(g_edit->textHead, 0);
+    g_modelView->invalidate(kRedrawFull, g_edit->textHead, 0);
+    if (g_caret->para) g_modelEditing->setCaret(g_caret->para, g_caret->index);
 }

@@ -8,8 +8,8 @@
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/document.h"
+#include "model/layout_link.h"
 #include "model/model_texts.h"
-#include "model/seams.h"
 #include "platform/resources/res_ids.h"
 
 namespace {
@@ -220,7 +220,7 @@ std::int32_t Para_CharDisplayWidth(Paragraph* para, std::int32_t index, int half
     if (u == kCtrlParaEnd) return halfEnd ? size / 2 : 0;
     if (Ctrl_IsControl(u) && g_view && (g_view->displayFlags & kDisplayControlMarks))
         return Ctrl_NameWidth(text + index, size);
-    return Layout_CharWidth(para, index);
+    return g_modelLayout->charWidth(para, index);
 }
 
 HString Ctrl_MarkText(const HChar* unit) {

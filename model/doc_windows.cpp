@@ -4,13 +4,20 @@
 #include <cctype>
 
 #include "model/attr_pool.h"
+#include "model/bars_link.h"
+#include "model/edit_link.h"
+#include "model/file_link.h"
+#include "model/interop_link.h"
+#include "model/layout_link.h"
 #include "model/model_errors.h"
 #include "model/model_texts.h"
 #include "model/page_geometry.h"
 #include "model/scrap.h"
-#include "model/seams.h"
+#include "model/shell_link.h"
 #include "model/styles.h"
 #include "model/subtext.h"
+#include "model/surface_link.h"
+#include "model/view_link.h"
 #include "platform/errors.h"
 #include "platform/resources/res_ids.h"
 
@@ -64,12 +71,13 @@ void sendParagraphToRuler() {
     rec.tabSet = ps->tabSet;
     rec.pageLeft = g_docInfo->pageSetup[kPsLeftMargin];
     rec.pageRight = g_docInfo->pageSetup[kPsRightMargin];
-    Ruler_SetParagraph(rec);
+    g_modelBars->showRulerParagraph(rec);
 }
 
 void sendPageToRuler() {
     const PageGeom& g = *g_pageGeom;
-    Ruler_SetPage({g.pageHeight, g.topMargin, g.bottomMargin, g.headerHeight, g.footerHeight});
+    g_modelBars->showRulerPage(
+        {g.pageHeight, g.topMargin, g.bottomMargin, g.headerHeight, g.footerHeight});
 }
 
 void showCaretState() {
@@ -77,17 +85,18 @@ void showCaretState() {
     if (bits & (kUpdParaShape | kUpdColumns | kUpdRulerPara)) sendParagraphToRuler();
     if (bits & (kUpdColumns | kUpdRulerPage)) sendPageToRuler();
     if (bits & kUpdColumns)
-        Toolbar_ShowColumnCount(std::max(g_pageGeom->columnCount, 1), g_pageGeom->columnKind,
-                                g_pageGeom->columnGap);
+        g_modelBars->showColumnCount(std::max(g_pageGeom->columnCount, 1), g_pageGeom->columnKind,
+                                     g_pageGeom->columnGap);
     if (bits & kUpdCharShape) CharShape_ShowState();
     if (bits & kUpdParaShape) {
         ParaShapeDlgData rec;
         ParaShape_ToDialog(*Doc_CaretParaShape(), &rec);
         if (g_block->mode & 0x7F) rec.given[kPgValue + 7] = 0;  // alignment of a block is mixed
-        Toolbar_ShowParaAttr(rec);
+        g_modelBars->showParaShape(rec);
         g_caret->paraShape = g_caret->para ? g_caret->para->paraShape : 0;
     }
-    if ((bits & kUpdStyle) && g_caret->para) Toolbar_ShowStyle(Style_Name(g_caret->para->style));
+    if ((bits & kUpdStyle) && g_caret->para)
+        g_modelBars->showStyle(Style_Name(g_caret->para->style));
 }
 
 }  // namespace
@@ -174,15 +183,15 @@ void Doc_OnResize(std::int32_t width, std::int32_t height) {
     }
     g_screen->width = width;
     g_screen->height = height;
-    View_UpdateMetrics();
+    g_modelView->updateMetrics();
     ScrollBar_RequestUpdate(1, 0);
 }
 
 int Doc_Reinit() {
     if (!Doc_RequireCurrent()) return 0;
-    if (!DocFile_CloseCleanup()) return 0;
-    Ole_ReleaseViewObject();
-    DocFile_DeleteBlockStash();
+    if (!g_modelFiles->closeCleanup()) return 0;
+    g_modelInterop->releaseViewObject();
+    g_modelFiles->deleteBlockStash();
     return Doc_Init(g_curDoc, g_curDoc);
 }
 
@@ -195,9 +204,9 @@ int Doc_ReinitAndRetitle() {
 void Doc_IdleRefresh() {
     if (!g_curDoc) return;
     if (g_caret->deferred & kUpdZoom) Doc_RefreshRulers();
-    Caret_ScrollIntoView();
-    View_FlushRedraw(Interruptible::kYes);
-    Overlay_ShowAll();
+    g_modelEditing->scrollCaretIntoView();
+    g_modelView->flushRedraw(Interruptible::kYes);
+    g_modelView->showOverlays();
 }
 
 // --- Titles and windows ----------------------------------------------------------------------
@@ -220,14 +229,15 @@ void Doc_SetTitle(const std::string& path, int hasFile) {
     g_docInfo->title = title;
     g_docInfo->customTitle = false;
     g_docInfo->titleSet = true;
-    if (DocWinRec* rec = recOfDoc(g_curDoc)) DocWnd_SetTitle(rec->docWindow, shortTitle);
+    if (DocWinRec* rec = recOfDoc(g_curDoc))
+        g_modelShell->setDocWindowTitle(rec->docWindow, shortTitle);
 }
 
 void Doc_SetTitleText(const std::string& text) {
     if (!g_curDoc) return;
     g_docInfo->title = text;
     g_docInfo->customTitle = true;
-    if (DocWinRec* rec = recOfDoc(g_curDoc)) DocWnd_SetTitle(rec->docWindow, text);
+    if (DocWinRec* rec = recOfDoc(g_curDoc)) g_modelShell->setDocWindowTitle(rec->docWindow, text);
 }
 
 int Doc_IsEmptyUntitled() {
@@ -236,7 +246,7 @@ int Doc_IsEmptyUntitled() {
         return 0;
     const Paragraph* body = g_docInfo->body;
     if (body->next != body || body->length != 1) return 0;
-    return Dde_IsClientDocument() ? 0 : 1;
+    return g_modelInterop->isClientDocument() ? 0 : 1;
 }
 
 int Doc_NewWindow(const char* name, int reuse) {
@@ -245,8 +255,8 @@ int Doc_NewWindow(const char* name, int reuse) {
         L20_SetError(kErrTooManyWindows);
         return -1;
     }
-    const std::string title = name ? name : DocFile_UntitledName();
-    void* window = DocWnd_Create(title);
+    const std::string title = name ? name : g_modelFiles->untitledName();
+    void* window = g_modelShell->createDocWindow(title);
     Document* doc = window ? Doc_OfWindow(window) : nullptr;
     if (!window) {
         // Without a window layer the document lives without a window.
@@ -259,9 +269,9 @@ int Doc_NewWindow(const char* name, int reuse) {
     }
     if (!doc) return -1;
     Doc_SetCurrent(doc);
-    Menu_UpdateWindowList(0, window);
+    g_modelShell->windowListChanged(0, window);
     Doc_SetTitle(title, name ? 1 : 0);
-    Toolbar_RefreshStyleList();
+    g_modelBars->refreshStyleList();
     return 1;
 }
 
@@ -283,13 +293,19 @@ void Doc_ApplyRuler(const RulerRec& rec) {
     ParaShape_ApplyToBlock(change);
 }
 
+void ScrollBar_RequestUpdate(std::uint32_t bits, int count) {
+    if (!g_screen) return;
+    g_screen->scrollBarRequest |= bits;
+    if (count != 0) ++g_screen->scrollBarRequestCount;
+}
+
 std::uint32_t Doc_AddCaretFlags(std::uint32_t bits) {
     if (g_caret) g_caret->deferred |= bits;
     return bits;
 }
 
 void Doc_ProcessDeferred() {
-    if (!g_curDoc || Model_IsInputPending()) return;
+    if (!g_curDoc || g_modelShell->isInputPending()) return;
     std::uint32_t& bits = g_caret->deferred;
     if (bits & kUpdToolWindow) {
         const bool equation = g_edit->equation;
@@ -300,44 +316,44 @@ void Doc_ProcessDeferred() {
     if (bits & kUpdZoom) {
         if (g_screen->visible) {
             Doc_ApplyZoom(g_view->zoom);
-            Toolbar_ShowZoom(g_view->zoom.mode, g_view->zoom.percent);
+            g_modelBars->showZoom(g_view->zoom.mode, g_view->zoom.percent);
             Doc_CenterPageView();
             bits &= ~kUpdZoom;
         }
         return;
     }
     if (bits & kUpdStyleList) {
-        Toolbar_RefreshStyleList();
-        if (g_caret->para) Toolbar_ShowStyle(Style_Name(g_caret->para->style));
+        g_modelBars->refreshStyleList();
+        if (g_caret->para) g_modelBars->showStyle(Style_Name(g_caret->para->style));
         bits &= ~(kUpdStyleList | kUpdStyle);
         return;
     }
     if (bits & kUpdOleLinks) {
-        Ole_UpdateLinks();
+        g_modelInterop->updateLinks();
         bits &= ~kUpdOleLinks;
         return;
     }
     if (bits & kUpdDrawBar) {
-        DrawBar_ShowMode();
+        g_modelBars->showDrawMode();
         bits &= ~kUpdDrawBar;
         return;
     }
     if (bits & kUpdHandles) {
-        Handles_Paint();
+        g_modelView->paintHandles();
         bits &= ~kUpdHandles;
         return;
     }
     if (bits & kUpdOverlays) {
-        Overlay_ShowAll();
+        g_modelView->showOverlays();
         bits &= ~kUpdOverlays;
         return;
     }
     if (bits & kUpdOleLayout) {
-        Ole_RelayoutObjects();
+        g_modelInterop->relayoutObjects();
         bits &= ~kUpdOleLayout;
         return;
     }
-    Layout_LocateCaret();
+    g_modelLayout->locateCaret();
     showCaretState();
     bits = 0;
 }
@@ -350,15 +366,17 @@ void Doc_RefreshRulers() {
 
 void Doc_SetViewMargins(const std::int32_t margins[4]) {
     if (!g_curDoc) return;
-    Edit_FlushComposition();
+    g_modelEditing->flushComposition();
     std::copy(margins, margins + 4, g_screen->margins);
     g_caret->deferred |= kUpdZoom;
 }
 
 std::int32_t Doc_ComputeZoom(ZoomRec& rec) {
     if (!g_curDoc) return 10000;
-    const std::int64_t w = std::int64_t{Dc_WinToLogW(g_screen->width)} * 1800 / 120;
-    const std::int64_t h = std::int64_t{Dc_WinToLogH(g_screen->height)} * 1800 / 120;
+    const std::int64_t w =
+        std::int64_t{g_modelSurfaces->toLogicalWidth(g_screen->width)} * 1800 / 120;
+    const std::int64_t h =
+        std::int64_t{g_modelSurfaces->toLogicalHeight(g_screen->height)} * 1800 / 120;
     const PageGeom& g = *g_pageGeom;
     const std::int64_t content =
         g_view->pageView ? g.screenRight + kPageViewExtra
@@ -377,19 +395,19 @@ std::int32_t Doc_ComputeZoom(ZoomRec& rec) {
 
 void Doc_ApplyZoom(ZoomRec& rec) {
     if (!g_curDoc) return;
-    if (Dc_WinToLogW(g_screen->width) < kMinWindowExtent ||
-        Dc_WinToLogH(g_screen->height) < kMinWindowExtent)
+    if (g_modelSurfaces->toLogicalWidth(g_screen->width) < kMinWindowExtent ||
+        g_modelSurfaces->toLogicalHeight(g_screen->height) < kMinWindowExtent)
         return;
     if ((rec.mode == 1 || rec.mode == 2) && g_edit->textKind == kTextInner) return;
     const std::int32_t zoom = Doc_ComputeZoom(rec);
-    Dc_SetScale(g_screen->surface, zoom);
+    g_modelSurfaces->setScale(g_screen->surface, zoom);
     g_view->scale = zoom;
-    View_UpdateMetrics();
+    g_modelView->updateMetrics();
     ScrollBar_RequestUpdate(1, 0);
     if (g_block->selectedCount > 0)
-        View_ScrollTo(0, 0, 1);
+        g_modelView->scrollTo(0, 0, 1);
     else
-        View_Invalidate(kRedrawFull, g_edit->textHead, 0);
+        g_modelView->invalidate(kRedrawFull, g_edit->textHead, 0);
 }
 
 // --- The object tool's drawing surface --------------------------------------------------------
@@ -399,27 +417,27 @@ void Doc_ShowToolSurface(int on) {
     DocWinRec* rec = recOfDoc(g_curDoc);
     if (on) {
         if (g_screen->toolSurface) return;
-        DocWnd_SetViewSplit(1);
-        g_screen->toolSurface = Dc_Create(rec ? rec->splitWindow : nullptr, &g_screen->toolWidth,
-                                          &g_screen->toolHeight);
+        g_modelShell->setViewSplit(1);
+        g_screen->toolSurface = g_modelSurfaces->create(
+            rec ? rec->splitWindow : nullptr, &g_screen->toolWidth, &g_screen->toolHeight);
         if (g_view->options & kViewInputOption) {
-            g_screen->savedInputMode = Ime_GetMode();
-            Ime_SetMode(0);
-            if (!g_screen->toolWindowFlag) DlgUtil_ShowObjToolbar();
+            g_screen->savedInputMode = g_modelEditing->inputMode();
+            g_modelEditing->setInputMode(0);
+            if (!g_screen->toolWindowFlag) g_modelBars->showObjectToolbar();
         }
         return;
     }
-    Dc_Destroy(g_screen->toolSurface);
+    g_modelSurfaces->destroy(g_screen->toolSurface);
     g_screen->toolSurface = nullptr;
-    DocWnd_SetViewSplit(0);
-    DlgUtil_RestoreObjToolbar();
-    if (g_screen->savedInputMode >= 0) Ime_SetMode(g_screen->savedInputMode);
+    g_modelShell->setViewSplit(0);
+    g_modelBars->restoreObjectToolbar();
+    if (g_screen->savedInputMode >= 0) g_modelEditing->setInputMode(g_screen->savedInputMode);
     g_screen->savedInputMode = -1;
 }
 
 int Doc_EnsureToolSurface() {
     if (!g_curDoc) return 0;
-    DlgUtil_RestoreObjToolbar();
+    g_modelBars->restoreObjectToolbar();
     return g_edit->equation && g_screen->toolSurface ? 1 : 0;
 }
 

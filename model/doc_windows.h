@@ -70,6 +70,9 @@ struct RulerRec {
 void Doc_ApplyRuler(const RulerRec& rec);
 
 std::uint32_t Doc_AddCaretFlags(std::uint32_t bits);
+// Asks the idle work to update the scroll bars: the bits join the screen's
+// request and a non-zero count is counted.
+void ScrollBar_RequestUpdate(std::uint32_t bits, int count);
 void Doc_ProcessDeferred();
 void Doc_RefreshRulers();
 void Doc_SetViewMargins(const std::int32_t margins[4]);

@@ -8,11 +8,21 @@
 #include "model/attr_pool.h"
 #include "model/controls.h"
 #include "model/doc_windows.h"
+#include "model/edit_link.h"
+#include "model/file_link.h"
+#include "model/interop_link.h"
+#include "model/layout_link.h"
+#include "model/marks/marks_link.h"
 #include "model/model_errors.h"
+#include "model/object_link.h"
+#include "model/object_selection.h"
+#include "model/print_link.h"
 #include "model/scrap.h"
-#include "model/seams.h"
+#include "model/shell_link.h"
 #include "model/styles.h"
 #include "model/subtext.h"
+#include "model/surface_link.h"
+#include "model/view_link.h"
 #include "platform/errors.h"
 #include "platform/memory.h"
 
@@ -129,7 +139,7 @@ void applyViewSettings(Document* doc, const Document* templ) {
         return;
     }
     if (templ == doc) return;  // re-initialised from itself: keeps its settings
-    const ViewDefaults d = Config_ViewDefaults();
+    const ViewDefaults d = g_modelShell->viewDefaults();
     doc->view.displayFlags = d.displayFlags;
     doc->view.options = d.viewOptions;
     doc->edit.options = d.editOptions;
@@ -143,7 +153,7 @@ void fillSummary(Document* doc) {
     HChar text[kSummaryUnits * 2] = {};
     Ctrl_DateText(dateUnits, text, kSummaryUnits * 2);
     L20_HStrNCpy(doc->info.summary[kSumDate], text, kSummaryUnits - 1);
-    const HString author = Field_UserInfoLine();
+    const HString author = g_modelMarks->userInfoLine();
     L20_HStrNCpy(doc->info.summary[kSumAuthor], author.c_str(), kSummaryUnits - 1);
 }
 
@@ -202,6 +212,12 @@ Document* Doc_SetCurrent(Document* doc) {
     return prev;
 }
 
+void Edit_SetModified() {
+    if (!g_docInfo) return;
+    g_docInfo->saved = 0;
+    g_modelView->documentModified();
+}
+
 int Doc_RequireCurrent() {
     if (g_curDoc) return 1;
     Model_ErrNoDocument();
@@ -248,7 +264,7 @@ void Doc_FreeParts(Document* doc) {
     forgetIfCurrent(doc);
     DocWin_ForgetDocument(doc);
     if (g_scrapDoc == doc) g_scrapDoc = nullptr;
-    View_Release(doc);
+    g_modelView->releaseDocument(doc);
     doc->~Document();
     L20_MemFree(doc);
     --g_liveDocs;
@@ -261,8 +277,8 @@ int Doc_LiveCount() {
 namespace {
 
 void releaseEverything(Document* doc) {
-    Dc_Destroy(doc->screen.surface);
-    Dc_Destroy(doc->screen.toolSurface);
+    g_modelSurfaces->destroy(doc->screen.surface);
+    g_modelSurfaces->destroy(doc->screen.toolSurface);
     doc->screen.surface = doc->screen.toolSurface = nullptr;
     PArr_Free(&doc->info.pageArrays[0]);
     PArr_Free(&doc->info.pageArrays[1]);
@@ -281,7 +297,8 @@ Document* Doc_Create(WindowHandle window, const Document* templ) {
     Document* doc = Doc_Alloc();
     if (!doc) return nullptr;
     if (window) {
-        doc->screen.surface = Dc_Create(window, &doc->screen.width, &doc->screen.height);
+        doc->screen.surface =
+            g_modelSurfaces->create(window, &doc->screen.width, &doc->screen.height);
         doc->screen.window = window;
     }
     if (!PArr_Init(&doc->info.pageArrays[0], kPageRecordBytes, kBodyRecordsPerPage, 1, true) ||
@@ -302,15 +319,15 @@ Document* Doc_Create(WindowHandle window, const Document* templ) {
 
 int Doc_Init(Document* doc, const Document* templ) {
     if (!doc) return 0;
-    if (g_curDoc && g_screen->window) Cmd_CancelTableModes();
+    if (g_curDoc && g_screen->window) g_modelObjects->cancelTableModes();
     DocScope scope(doc);
     const bool reinit = doc->info.body != nullptr;
     if (reinit) {
         Doc_EnsureBodyText();
-        Ole_ReleaseViewObject();
+        g_modelInterop->releaseViewObject();
         Block_ObjDeselectAll();
     }
-    Field_HideMarks();
+    g_modelView->hideFieldMarks();
     if (reinit) Style_ReleaseTable(&doc->styles);
 
     FreshRings rings;
@@ -320,7 +337,7 @@ int Doc_Init(Document* doc, const Document* templ) {
         return 0;
     }
     Style_CopyDefaults();
-    Pic_DeleteTempFiles(doc);
+    g_modelObjects->deletePictureTempFiles(doc);
     Para_FreeList(doc->info.body, freeModeFor(doc));
     freeUndeleteRings(doc);
     installFreshText(doc, rings);
@@ -331,7 +348,7 @@ int Doc_Init(Document* doc, const Document* templ) {
     Doc_SetPageSetup(g_defPageSetup);
     fillSummary(doc);
     std::memset(doc->extra.block316, 0, sizeof doc->extra.block316);
-    doc->info.path = DocFile_UntitledName();
+    doc->info.path = g_modelFiles->untitledName();
     doc->info.hasFile = false;
     doc->info.customTitle = false;
     doc->info.keptBlock.clear();
@@ -339,7 +356,7 @@ int Doc_Init(Document* doc, const Document* templ) {
     doc->info.backupExt.clear();
 
     freeMarkLists(doc);
-    if (!initMarkLists(doc) || !Slide_ResetSettings(doc)) {
+    if (!initMarkLists(doc) || !g_modelPrint->resetSlides(doc)) {
         L20_SetError(kErrNoMemory);
         Para_FreeList(doc->info.body, freeModeFor(doc));
         doc->info.body = nullptr;
@@ -349,19 +366,19 @@ int Doc_Init(Document* doc, const Document* templ) {
     }
     PArr_Free(&doc->block.selected);
     doc->block.selectedCount = 0;
-    DocFile_DeleteBlockStash();
+    g_modelFiles->deleteBlockStash();
     freeFieldNames(doc);
 
     doc->caret.charShape = doc->styles.entries[0].charShape;
     doc->caret.pendingShape = *CharShape_Get(doc->caret.charShape);
     doc->caret.paraShape = doc->info.body->paraShape;
-    Layout_Reset();
+    g_modelLayout->reset();
     doc->pageState.objects = nullptr;
     doc->pageState.endnotes = nullptr;
     doc->pageState.footnotes = nullptr;
-    View_UpdateMetrics();
-    Caret_SetPos(doc->info.body, 0);
-    View_Invalidate(kRedrawFull, doc->info.body, 0);
+    g_modelView->updateMetrics();
+    g_modelEditing->setCaret(doc->info.body, 0);
+    g_modelView->invalidate(kRedrawFull, doc->info.body, 0);
     ScrollBar_RequestUpdate(1, 0);
     doc->caret.deferred |= kUpdAllCaret;
     doc->info.windowIndex = -1;
@@ -376,9 +393,9 @@ int Doc_Destroy(Document* doc) {
         if (scope.previous() == doc) scope.forgetPrevious();
         Doc_EnsureBodyText();
         Block_ObjDeselectAll();
-        Ole_ReleaseViewObject();
-        DocFile_DeleteBlockStash();
-        Pic_DeleteTempFiles(doc);
+        g_modelInterop->releaseViewObject();
+        g_modelFiles->deleteBlockStash();
+        g_modelObjects->deletePictureTempFiles(doc);
         releaseEverything(doc);
     }
     Doc_FreeParts(doc);

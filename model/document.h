@@ -594,5 +594,8 @@ NewParaDefaults Doc_NewParaDefaults();
 
 // Answers 1 when a document is current, else records an error and answers 0.
 int Doc_RequireCurrent();
+// Marks the current document modified (its saved flag cleared) and tells
+// the view.
+void Edit_SetModified();
 // Number of documents alive, for leak checks.
 int Doc_LiveCount();

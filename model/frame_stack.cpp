@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "model/seams.h"
+#include "model/shell_link.h"
 #include "platform/errors.h"
 #include "platform/memory.h"
 

@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "model/document.h"
+#include "model/edit_link.h"
+#include "model/layout_link.h"
 #include "model/page_setup.h"
-#include "model/seams.h"
 
 namespace {
 
@@ -30,6 +31,11 @@ bool readPaper(const PageSetup& ps, PageGeom& g) {
            g.headerHeight >= 0 && g.footerHeight >= 0;
 }
 
+// The height of a page's body: the paper less its margins, header and footer.
+std::int32_t bodyHeightOf(const PageGeom& g, std::int32_t paperHeight) {
+    return paperHeight - g.topMargin - g.bottomMargin - g.headerHeight - g.footerHeight;
+}
+
 }  // namespace
 
 int Doc_UpdatePageGeom() {
@@ -44,8 +50,9 @@ int Doc_UpdatePageGeom() {
         }
     }
     const std::int32_t paperHeight = g.pageHeight;
-    Layout_ComputeColumns(g.pageWidth - ps[kPsLeftMargin] - ps[kPsRightMargin] - ps[kPsGutter]);
-    const std::int32_t bodyHeight = Layout_BodyHeight(paperHeight);
+    g_modelLayout->computeColumns(g.pageWidth - ps[kPsLeftMargin] - ps[kPsRightMargin] -
+                                  ps[kPsGutter]);
+    const std::int32_t bodyHeight = bodyHeightOf(g, paperHeight);
     if (g_edit->mode == 3) return bodyHeight >= kMinBodyHeight;
     if (g_view->pageView) {
         g.screenRight = g.pageWidth - ps[kPsGutter];
@@ -72,7 +79,7 @@ int Doc_CenterPageView() {
                               g_docInfo->pageSetup[kPsLeftMargin];
     if (left == g.screenLeft) return 0;
     g.screenLeft = left;
-    if (g_caret->para) Caret_SetPos(g_caret->para, g_caret->index);
+    if (g_caret->para) g_modelEditing->setCaret(g_caret->para, g_caret->index);
     return 1;
 }
 

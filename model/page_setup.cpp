@@ -6,8 +6,10 @@
 
 #include "model/controls.h"
 #include "model/document.h"
+#include "model/edit_link.h"
+#include "model/layout_link.h"
 #include "model/page_geometry.h"
-#include "model/seams.h"
+#include "model/view_link.h"
 
 namespace {
 
@@ -84,7 +86,7 @@ void Doc_SetPageSetup(const PageSetup& setup) {
         g_paperSizes[10] = setup[kPsWidth];
     }
     Doc_UpdatePageGeom();
-    View_Invalidate(kRedrawFromTop, g_edit->textHead, 0);
+    g_modelView->invalidate(kRedrawFromTop, g_edit->textHead, 0);
     g_caret->deferred |= kUpdAllCaret;
 }
 
@@ -126,9 +128,9 @@ void Doc_ApplyPageSetup(const PageSetupRec& rec) {
     if (relayout)
         Doc_Relayout();
     else
-        Layout_MarkDirty(g_edit->textHead, 0);
-    if (g_caret->para) Caret_SetPos(g_caret->para, g_caret->index);
-    View_Invalidate(kRedrawFull, g_edit->textHead, 0);
+        g_modelLayout->markDirty(g_edit->textHead, 0);
+    if (g_caret->para) g_modelEditing->setCaret(g_caret->para, g_caret->index);
+    g_modelView->invalidate(kRedrawFull, g_edit->textHead, 0);
     Edit_SetModified();
     g_caret->deferred |= kUpdAllCaret;
 }

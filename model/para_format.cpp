@@ -4,10 +4,12 @@
 
 #include "model/attr_pool.h"
 #include "model/document.h"
+#include "model/edit_link.h"
+#include "model/layout_link.h"
 #include "model/page_geometry.h"
-#include "model/seams.h"
 #include "model/shape_format.h"
 #include "model/text_edit.h"
+#include "model/view_link.h"
 #include "platform/busy.h"
 #include "platform/errors.h"
 
@@ -152,19 +154,19 @@ int ParaShape_ApplyChange(const ParaShapeDlgData* reference, const ParaShapeDlgD
         const std::int32_t indent = std::max(s.indent, 0);
         if (columnWidth - s.rightMargin - s.leftMargin - indent > kMinTextWidth) {
             if (!Para_SetParaShape(p, s)) return false;
-            Layout_ReflowPara(p, 0);
+            g_modelLayout->reflowPara(p, 0);
         }
         return L20_GetError() == 0;
     });
     L20_BusyEnd();
-    Layout_MarkDirty(first, 0);
+    g_modelLayout->markDirty(first, 0);
     Edit_SetModified();
     g_caret->deferred |= kUpdParaShape;
     return L20_GetError() == 0;
 }
 
 int ParaShape_ApplyToBlock(const ParaShapeDlgData& rec) {
-    Edit_FlushComposition();
+    g_modelEditing->flushComposition();
     return ParaShape_ApplyChange(nullptr, rec);
 }
 
@@ -193,13 +195,13 @@ int ParaShape_SetColumns(const ColumnsRec& rec) {
         s.columnGap = std::max(0, std::min(s.columnGap, maxGap));
     }
     if (!Para_SetParaShape(section, s)) return 0;
-    Layout_Reset();
+    g_modelLayout->reset();
     if (section != head)
-        Layout_MarkDirty(section->prev, 0);
+        g_modelLayout->markDirty(section->prev, 0);
     else
-        Layout_MarkDirty(section, 0);
-    View_Invalidate(kRedrawFromTop, head, 0);
-    Caret_SetPos(g_caret->para, g_caret->index);
+        g_modelLayout->markDirty(section, 0);
+    g_modelView->invalidate(kRedrawFromTop, head, 0);
+    g_modelEditing->setCaret(g_caret->para, g_caret->index);
     Edit_SetModified();
     return 1;
 }
@@ -213,7 +215,7 @@ void Para_FirstLineWidth(const Paragraph* para, std::int32_t* width, std::int32_
     }
     const std::int32_t startX = line->textLeft;
     const std::int32_t endX =
-        startX + Layout_XAtIndex(const_cast<Paragraph*>(para), para->length - 1);
+        startX + g_modelLayout->xAtIndex(const_cast<Paragraph*>(para), para->length - 1);
     switch (Para_GetParaShape(para)->align) {
         case kAlignRight:
         case kAlignCenter:
@@ -248,7 +250,7 @@ void Para_SetBreakProtect(WidowOrphan widowOrphan) {
         if (!extendBack) first->breakFlags |= kKeepFirst;
         if (!extendForward) last->breakFlags |= kKeepLast;
     }
-    Layout_MarkDirty(g_edit->textHead, 0);
+    g_modelLayout->markDirty(g_edit->textHead, 0);
     Edit_SetModified();
 }
 
@@ -273,6 +275,6 @@ void Para_ClearBreakProtect(WidowOrphan widowOrphan) {
         if (firstInside && first != head) first->prev->breakFlags |= kKeepLast;
         if (lastInside && last->next != head) last->next->breakFlags |= kKeepFirst;
     }
-    Layout_MarkDirty(head, 0);
+    g_modelLayout->markDirty(head, 0);
     Edit_SetModified();
 }

@@ -6,11 +6,12 @@
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/document.h"
+#include "model/layout_link.h"
 #include "model/model_errors.h"
-#include "model/seams.h"
 #include "model/styles.h"
 #include "model/text_edit.h"
 #include "model/text_internal.h"
+#include "model/view_link.h"
 
 namespace {
 
@@ -76,12 +77,12 @@ int Para_SplitAtCaret() {
         return 0;
     }
     Paragraph* q = para->next;
-    if (Para_GetLine(para, 0)->flags & kLineStartsColumn) Layout_MarkDirty(para, 0);
-    Layout_ReflowPara(para, line);
-    Layout_ReflowPara(q, 0);
-    Layout_MarkDirty(para, line);
+    if (Para_GetLine(para, 0)->flags & kLineStartsColumn) g_modelLayout->markDirty(para, 0);
+    g_modelLayout->reflowPara(para, line);
+    g_modelLayout->reflowPara(q, 0);
+    g_modelLayout->markDirty(para, line);
     if (q->ctrlBits & (Ctrl_Bit(kCtrlBox) | Ctrl_Bit(kCtrlImage)))
-        View_Invalidate(kRedrawObjects, q, 0);
+        g_modelView->invalidate(kRedrawObjects, q, 0);
     para->checkBits &= ~std::uint32_t{1};
     q->checkBits &= ~std::uint32_t{2};
     return 1;
@@ -98,8 +99,8 @@ int Para_MergeWithNext(Paragraph* head, Paragraph* p, int freeMode) {
     const bool current = inCurrentText(head);
     const std::int32_t oldLast = p->lineCount - 1;
     if (current) {
-        Layout_MarkDirty(p, oldLast);
-        View_Invalidate(kRedrawLine, p, oldLast);
+        g_modelLayout->markDirty(p, oldLast);
+        g_modelView->invalidate(kRedrawLine, p, oldLast);
     }
     if (p->length == 1) {
         if (p->paraShape != q->paraShape && g_caret) g_caret->deferred |= kUpdRulerPara;
@@ -127,12 +128,12 @@ int Para_MergeWithNext(Paragraph* head, Paragraph* p, int freeMode) {
     if (current && g_caret->pos.para == p) g_caret->pos.line = 0;
     Para_UnlinkFree(head, q, freeMode);
     if (current) {
-        if (sectionOnQ) View_Invalidate(kRedrawFromTop, head, 0);
+        if (sectionOnQ) g_modelView->invalidate(kRedrawFromTop, head, 0);
         Para_Renumber(head, p);
-        Layout_ReflowPara(p, oldLast);
-        Layout_MarkDirty(p, oldLast);
+        g_modelLayout->reflowPara(p, oldLast);
+        g_modelLayout->markDirty(p, oldLast);
         if (p != head && Para_GetParaShape(p->prev)->borderLine != 0)
-            View_Invalidate(kRedrawLine, p->prev, p->prev->lineCount - 1);
+            g_modelView->invalidate(kRedrawLine, p->prev, p->prev->lineCount - 1);
     } else {
         Para_Renumber(head, p);
     }

@@ -3,8 +3,8 @@
 
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
+#include "model/document.h"
 #include "model/paragraph.h"
-#include "model/seams.h"
 #include "platform/errors.h"
 
 std::int32_t Para_CharShapeAt(const Paragraph* para, std::int32_t index) {

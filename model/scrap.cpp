@@ -7,13 +7,18 @@
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
+#include "model/edit_link.h"
+#include "model/interop_link.h"
+#include "model/layout_link.h"
 #include "model/marks/field_pairs.h"
+#include "model/marks/marks_link.h"
 #include "model/model_errors.h"
-#include "model/seams.h"
+#include "model/object_selection.h"
 #include "model/styles.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
 #include "model/text_internal.h"
+#include "model/view_link.h"
 #include "platform/busy.h"
 #include "platform/errors.h"
 
@@ -89,8 +94,8 @@ bool dropUnpairedFieldMarks(Paragraph* head) {
 // left and right x on line 0.
 void columnUnits(Paragraph* p, std::int32_t leftX, std::int32_t rightX, std::int32_t* from,
                  std::int32_t* to) {
-    *from = Layout_IndexAtX(p, 0, leftX, nullptr);
-    *to = std::max(*from, Layout_IndexAtX(p, 0, rightX, nullptr));
+    *from = g_modelLayout->indexAtX(p, 0, leftX, nullptr);
+    *to = std::max(*from, g_modelLayout->indexAtX(p, 0, rightX, nullptr));
 }
 
 struct TransferState {
@@ -150,7 +155,7 @@ int transferColumnBlock(TransferState& st, TextPos start, TextPos end) {
             return 0;
         if (st.op != kScrapCopy && to > from) {
             if (!Text_Delete(p, from, to - from, AnchorMode::kOff, Confirm::kNo, 0)) return 0;
-            Layout_ReflowPara(p, 0);
+            g_modelLayout->reflowPara(p, 0);
         }
         if (p == end.para || p->next == g_edit->textHead) break;
     }
@@ -199,12 +204,12 @@ int Scrap_TransferBlock(int op, int keepBlock) {
     const std::int32_t saved = g_docInfo->saved;
     const std::int32_t kind = g_block->mode & 0x7F;
     Paragraph* head = g_edit->textHead;
-    if (!(op == kScrapCopy && keepBlock)) Block_End();
-    Layout_MarkDirty(start.para, 0);
+    if (!(op == kScrapCopy && keepBlock)) g_modelEditing->endBlock();
+    g_modelLayout->markDirty(start.para, 0);
     if (op != kScrapDelete) g_scrapHasText = 0;
     if (op != kScrapCopy) {
-        Caret_SetPos(start.para, start.index);
-        if (kind != kBlockColumn) Layout_MarkDirty(start.para, 0);
+        g_modelEditing->setCaret(start.para, start.index);
+        if (kind != kBlockColumn) g_modelLayout->markDirty(start.para, 0);
     }
     TransferState st{op};
     L20_BusyBegin(1);
@@ -252,8 +257,8 @@ int Scrap_TransferBlock(int op, int keepBlock) {
             }
             // The paragraph at the seam is what the splits and joins left:
             // lines cut short, or a second half never broken at all.
-            Layout_ReflowPara(caret.para, 0);
-            Caret_SetPos(caret.para, caret.index);
+            g_modelLayout->reflowPara(caret.para, 0);
+            g_modelEditing->setCaret(caret.para, caret.index);
         }
     }
     L20_BusyEnd();
@@ -267,18 +272,18 @@ int Scrap_TransferBlock(int op, int keepBlock) {
     if (op != kScrapCopy && st.controlsRemoved) {
         Ctrl_RescanAll();
         if ((st.ctrlBits & kRedrawControls) && g_edit->textKind == kTextBody)
-            View_Invalidate(kRedrawFull, head, 0);
+            g_modelView->invalidate(kRedrawFull, head, 0);
     }
     if (op != kScrapDelete) g_scrapKind = std::max(kind, 1);
     if (op != kScrapDelete) dropUnpairedFieldMarks(scrapBody());
     if (op == kScrapCopy) {
-        Mark_RegisterRing(scrapBody()->next, scrapBody()->prev, 1);
-        Layout_MarkDirty(start.para, 0);
-        if (g_caret->para) Caret_SetPos(g_caret->para, g_caret->index);
+        g_modelMarks->bookmarksArrived(scrapBody()->next, scrapBody()->prev, 1);
+        g_modelLayout->markDirty(start.para, 0);
+        if (g_caret->para) g_modelEditing->setCaret(g_caret->para, g_caret->index);
         g_docInfo->saved = saved;
     } else {
-        Layout_MarkDirty(g_caret->para, 0);
-        Caret_SetPos(g_caret->para, g_caret->index);
+        g_modelLayout->markDirty(g_caret->para, 0);
+        g_modelEditing->setCaret(g_caret->para, g_caret->index);
         // The block's paragraphs may have left the text.
         g_block->start = g_block->end = {g_caret->para, g_caret->index};
     }
@@ -322,14 +327,14 @@ int Scrap_CutCopyBlock(int flags, int publish) {
         }
         g_block->mode = kBlockNone;
         if (earliest.para && op != kScrapCopy)
-            Caret_SetPos(g_caret->para, g_caret->index);
+            g_modelEditing->setCaret(g_caret->para, g_caret->index);
         else if (earliest.para)
-            Caret_SetPos(earliest.para, earliest.index);
+            g_modelEditing->setCaret(earliest.para, earliest.index);
     } else {
         ok = Scrap_TransferBlock(op, flags & kScrapKeepBlock);
     }
-    if (ok && publish && (op == kScrapCopy || op == kScrapCut)) Clip_Publish();
-    if (ok && op != kScrapCopy) Dde_NotifyBlockEvent(op == kScrapDelete ? 1 : 2);
+    if (ok && publish && (op == kScrapCopy || op == kScrapCut)) g_modelInterop->publishScrap();
+    if (ok && op != kScrapCopy) g_modelInterop->notifyBlockEvent(op == kScrapDelete ? 1 : 2);
     return ok;
 }
 
@@ -414,10 +419,10 @@ bool pasteFits(Paragraph* caretPara, std::int32_t at) {
 int pasteColumns(TextPos* endOut) {
     Paragraph* head = g_edit->textHead;
     Paragraph* cur = g_caret->para;
-    const std::int32_t x = Layout_XAtIndex(cur, g_caret->index);
+    const std::int32_t x = g_modelLayout->xAtIndex(cur, g_caret->index);
     for (Paragraph* sp = scrapBody()->next; sp != scrapBody(); sp = sp->next) {
         std::int32_t lineEnd = 0;
-        std::int32_t at = Layout_IndexAtX(cur, 0, x, &lineEnd);
+        std::int32_t at = g_modelLayout->indexAtX(cur, 0, x, &lineEnd);
         std::int32_t pad = 0;
         if (lineEnd < x) {
             std::int32_t blank = Para_GetCharShape(cur, cur->length - 1)->size / 2;
@@ -433,7 +438,7 @@ int pasteColumns(TextPos* endOut) {
             return 0;
         }
         Para_UpdateCtrlBits(cur);
-        Layout_ReflowPara(cur, 0);
+        g_modelLayout->reflowPara(cur, 0);
         *endOut = {cur, at + pad + n};
         if (sp->next != scrapBody()) {
             if (cur->next == head) {
@@ -489,7 +494,7 @@ int Scrap_PasteAtCaret(int columnMode, TextPos* start, TextPos* end) {
                 ok = 0;
                 break;
             }
-            Layout_ReflowPara(copy, 0);
+            g_modelLayout->reflowPara(copy, 0);
             cur = copy;
             L20_BusyStep(kParaBusyStep);
         }
@@ -514,12 +519,12 @@ int Scrap_PasteAtCaret(int columnMode, TextPos* start, TextPos* end) {
     if (bits) {
         Ctrl_RescanAll();
         if ((bits & kRedrawControls) && g_edit->textKind == kTextBody)
-            View_Invalidate(kRedrawFull, head, 0);
+            g_modelView->invalidate(kRedrawFull, head, 0);
     }
-    Mark_RegisterRing(s.para, e.para, 0);
-    Layout_Reset();
-    Layout_MarkDirty(s.para, 0);
-    Caret_SetPos(g_caret->para, g_caret->index);
+    g_modelMarks->bookmarksArrived(s.para, e.para, 0);
+    g_modelLayout->reset();
+    g_modelLayout->markDirty(s.para, 0);
+    g_modelEditing->setCaret(g_caret->para, g_caret->index);
     if (start) *start = s;
     if (end) *end = e;
     return 1;
@@ -535,11 +540,11 @@ void deletePendingBlock() {
 
 int Scrap_PasteCmd(int special, TextPos* start, TextPos* end, int useClipboard) {
     if (!Doc_RequireCurrent()) return 0;
-    if (useClipboard && Clip_CanPaste()) {
+    if (useClipboard && g_modelInterop->clipboardCanPaste()) {
         Scrap_SetKind(1);
-        if (special && !Ole_PasteSpecialDialog()) return 0;
+        if (special && !g_modelInterop->pasteSpecialDialog()) return 0;
         deletePendingBlock();
-        if (Clip_Paste(0, 0, 0)) return 1;
+        if (g_modelInterop->pasteClipboard(0, 0, 0)) return 1;
     } else if (g_block->selectedCount > 0) {
         Block_ObjDeselectAll();
     } else {
@@ -572,7 +577,7 @@ int Scrap_PasteText(HStringView units, int append, int publish) {
     }
     Para_Renumber(body, body);
     g_scrapKind = 1;
-    if (publish) Clip_Publish();
+    if (publish) g_modelInterop->publishScrap();
     return 1;
 }
 
@@ -591,8 +596,8 @@ void Scrap_SwapList(Paragraph* ring, ScrapSave* save) {
 int Scrap_InsertList(Paragraph* ring, Paragraph* head, Paragraph* para, std::int32_t index,
                      int markBlock) {
     if (!ring || ring->next == ring) return 1;
-    Caret_SetPos(para, index);
-    Layout_MarkDirty(para, 0);
+    g_modelEditing->setCaret(para, index);
+    g_modelLayout->markDirty(para, 0);
     Paragraph* second = nullptr;
     if (markBlock) {
         const int split = index >= para->length - 1
@@ -643,10 +648,10 @@ int Scrap_InsertList(Paragraph* ring, Paragraph* head, Paragraph* para, std::int
     }
     ParaShape_Release(keptShape);
     Para_Renumber(head, head);
-    Caret_SetPos(g_caret->para, g_caret->index);
+    g_modelEditing->setCaret(g_caret->para, g_caret->index);
     if (bits) Ctrl_RescanAll();
-    Layout_MarkDirty(para, 0);
-    View_Invalidate(kRedrawFromTop, head, 0);
+    g_modelLayout->markDirty(para, 0);
+    g_modelView->invalidate(kRedrawFromTop, head, 0);
     if (markBlock) g_block->end = {cur, endIndex};
     return 1;
 }

@@ -93,6 +93,9 @@ void CharShape_SizeStep(SizeStep step, SizePreset preset);
 // The next size of a size step.
 std::int32_t CharShape_NextSize(std::int32_t size, SizeStep step, SizePreset preset);
 void CharShape_ShowState();
+// The caret's pending shape is interned and becomes its shape index (0
+// when the pool is full); answers the caret's shape index.
+std::int32_t Caret_CommitCharShape();
 // A map of character shapes: the pool index a shape becomes, -1 when it
 // stays as it is.
 using CharShapeMap = std::function<std::int32_t(std::int32_t shape)>;

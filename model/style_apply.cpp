@@ -6,11 +6,16 @@
 
 #include "model/attr_pool.h"
 #include "model/controls.h"
+#include "model/document.h"
+#include "model/layout_link.h"
 #include "model/model_texts.h"
+#include "model/object_link.h"
 #include "model/scrap.h"
-#include "model/seams.h"
+#include "model/shape_format.h"
+#include "model/shell_link.h"
 #include "model/styles.h"
 #include "model/text_edit.h"
+#include "model/view_link.h"
 #include "platform/errors.h"
 #include "platform/font_table.h"
 #include "platform/resources/res_ids.h"
@@ -53,7 +58,7 @@ std::vector<Paragraph*> selectedDrawingTexts() {
     if (g_block->selectedCount != 1 || !PArr_IsValid(&g_block->selected)) return rings;
     FloatObj* obj = CtrlData_Obj(*PArr_At<CtrlHandle>(&g_block->selected, 0));
     if (!obj || obj->code != kCtrlImage || obj->pic.source != kPicDrawing) return rings;
-    for (Paragraph** ring : DrawObj_ShapeTexts(obj))
+    for (Paragraph** ring : g_modelObjects->shapeTexts(obj))
         if (*ring) rings.push_back(*ring);
     return rings;
 }
@@ -79,8 +84,9 @@ int Style_ResetPara(Paragraph* para, std::int32_t i, AskUser ask) {
         return 1;
     }
     if (ask == AskUser::kYes &&
-        L20_MessageBox(Model_Text(kResetAskText, "Give the paragraph the style's own shapes?"),
-                       Model_Text(kResetAskTitle, "Style"), 2) != kFirstButton)
+        g_modelShell->askQuestion(
+            Model_Text(kResetAskText, "Give the paragraph the style's own shapes?"),
+            Model_Text(kResetAskTitle, "Style"), 2) != kFirstButton)
         return 0;
     ParaShape s = mine;
     for (int v = 0; v < kParaShapeValues; ++v)
@@ -89,8 +95,8 @@ int Style_ResetPara(Paragraph* para, std::int32_t i, AskUser ask) {
     para->style = i;
     para->charShape = e->charShape;
     para->shapeOffset = 0;
-    Layout_ReflowPara(para, 0);
-    Layout_MarkDirty(para, 0);
+    g_modelLayout->reflowPara(para, 0);
+    g_modelLayout->markDirty(para, 0);
     return 1;
 }
 
@@ -106,7 +112,7 @@ void Style_Apply(std::int32_t i, int noAsk, int caretOnly, AskUser ask) {
         }
     } else if (!(g_block->mode & 0x7F) && !noAsk && g_caret->para->style != i) {
         Para_SetStyle(g_caret->para, i);
-        Layout_ReflowPara(g_caret->para, 0);
+        g_modelLayout->reflowPara(g_caret->para, 0);
     } else if (caretOnly) {
         Style_ResetPara(g_caret->para, i, ask);
     } else {
@@ -203,7 +209,7 @@ void Style_RestoreSaved() {
             p->shapeOffset = 0;
         }
         if (g_savedParaShape >= 0) Para_ShareParaShape(p, g_savedParaShape);
-        Layout_ReflowPara(p, 0);
+        g_modelLayout->reflowPara(p, 0);
     };
     if (g_block->mode & 0x7F) {
         forBlockParagraphs([&](Paragraph* p, bool) { restore(p); });
@@ -331,7 +337,7 @@ int Style_CmdModify(int phase, StyleParamRec& rec) {
     const StyleEntry old = *e;
     if (renamed || old.charShape != changed.charShape || old.paraShape != changed.paraShape) {
         Style_Change(nullptr, old, changed, i);
-        View_Invalidate(kRedrawFull, g_edit->textHead, 0);
+        g_modelView->invalidate(kRedrawFull, g_edit->textHead, 0);
     }
     // The entry takes the new shape's reference; the old one is released.
     g_styles->entries[i] = changed;

@@ -8,9 +8,10 @@
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
+#include "model/file_link.h"
+#include "model/layout_link.h"
 #include "model/model_texts.h"
 #include "model/scrap.h"
-#include "model/seams.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -118,7 +119,7 @@ int reapplyParaShape(Paragraph* para) {
         }
     if (!changed) return 1;
     if (!Para_SetParaShape(para, s)) return 0;
-    Layout_MarkDirty(para, 0);
+    g_modelLayout->markDirty(para, 0);
     return 1;
 }
 
@@ -249,7 +250,7 @@ int Style_LoadDefaults(const std::string& fileName) {
     // No name: the built-in styles, without reading a folder as a file.
     if (!fileName.empty()) {
         ErrorScope scope;
-        loaded = DocFile_Open(path, "STY", 0, 2);
+        loaded = g_modelFiles->open(path, "STY", 0, 2);
         // A missing style file is no error: the built-in styles serve.
         const std::uint32_t error = L20_GetError();
         if (!loaded && error != kErrNoSuchFile && error != kErrFileNotFound) scope.keep();

@@ -1,4 +1,5 @@
 #include "model/subtext.h"
+#include "model/bars_link.h"
 
 #include <algorithm>
 #include <new>
@@ -6,11 +7,16 @@
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
+#include "model/doc_windows.h"
+#include "model/edit_link.h"
+#include "model/layout_link.h"
 #include "model/model_errors.h"
+#include "model/object_link.h"
+#include "model/object_selection.h"
 #include "model/objects/float_obj.h"
 #include "model/page_geometry.h"
-#include "model/seams.h"
 #include "model/text_internal.h"
+#include "model/view_link.h"
 #include "platform/errors.h"
 #include "platform/memory.h"
 
@@ -93,7 +99,7 @@ std::int32_t innerWidth(std::int32_t type, CtrlData* data, void* shape) {
             g_edit->equation = true;
             return column;
         case kSubDrawingText:
-            return DrawObj_ShapeTextWidth(obj, shape);
+            return g_modelObjects->shapeTextWidth(obj, shape);
         default:
             return column;
     }
@@ -110,10 +116,10 @@ void showOnItsOwn(std::int32_t width) {
     g.screenLeft = kInnerScreenLeft;
     g.screenRight = width + kInnerScreenLeft;
     g.screenPageHeight = g.pageHeight + 2 * g.screenTop;
-    View_UpdateMetrics();
+    g_modelView->updateMetrics();
     g_view->shownText = g_edit->textHead;
-    View_Invalidate(kRedrawFull, g_edit->textHead, 0);
-    View_ScrollTo(0, 0, 1);
+    g_modelView->invalidate(kRedrawFull, g_edit->textHead, 0);
+    g_modelView->scrollTo(0, 0, 1);
     ScrollBar_RequestUpdate(1, 0);
 }
 
@@ -127,7 +133,7 @@ bool selectInnerText(std::int32_t type, CtrlHandle objHandle, CtrlData* data, vo
         g_curObj->cell = 0;
         g_edit->textKind = type == kSubCell ? kTextCell : kTextInner;
     } else if (type == kSubDrawingText) {
-        Paragraph** ring = obj ? DrawObj_ShapeTextHead(obj, shape) : nullptr;
+        Paragraph** ring = obj ? g_modelObjects->shapeTextHead(obj, shape) : nullptr;
         if (!ring || !*ring) return false;
         head = *ring;
         g_curObj->obj = objHandle;
@@ -144,7 +150,7 @@ bool selectInnerText(std::int32_t type, CtrlHandle objHandle, CtrlData* data, vo
     }
     g_edit->textHead = head;
     if (type == kSubEquation || !isCellOrDrawing(type)) g_view->shownText = head;
-    Caret_SetPos(head, 0);
+    g_modelEditing->setCaret(head, 0);
     return true;
 }
 
@@ -269,7 +275,7 @@ int Doc_SubEditSwitch(std::int32_t type, CtrlHandle obj, void* shape, int noLoca
     Block_ObjDeselectAll();
     const std::uint32_t pendingRedraw = g_view->redraw;
     const PagePos pendingDirty = g_view->firstDirty;
-    if (!noLocate) Layout_LocateCaret();
+    if (!noLocate) g_modelLayout->locateCaret();
     if (!Doc_SubEditPush(type)) return 0;
     g_edit->editCtrl = obj;
     g_edit->subEditType = type;
@@ -281,11 +287,11 @@ int Doc_SubEditSwitch(std::int32_t type, CtrlHandle obj, void* shape, int noLoca
         return 0;
     }
     const std::int32_t width = std::max(innerWidth(type, data, shape), kMinInnerWidth);
-    Layout_SetSingleColumn(width);
+    g_modelLayout->setSingleColumn(width);
     if (!isCellOrDrawing(type)) {
         showOnItsOwn(width);
     } else if (pendingRedraw) {
-        View_Invalidate(pendingRedraw, pendingDirty.para, pendingDirty.line);
+        g_modelView->invalidate(pendingRedraw, pendingDirty.para, pendingDirty.line);
     }
     g_caret->deferred |= kUpdAllCaret;
     return 1;
@@ -295,7 +301,7 @@ void Doc_SubEditLeave(std::uint32_t flags) {
     if (!g_curDoc || !g_subDoc->bodyHead) return;
     const std::int32_t saved = g_docInfo->saved;
     const std::int32_t type = g_edit->subEditType;
-    Field_HideMarks();
+    g_modelView->hideFieldMarks();
     Block_ObjDeselectAll();
     FloatObj* obj = CtrlData_Obj(g_edit->editCtrl);  // null for notes and comments
     const std::int32_t anchor = obj ? obj->anchor : kAnchorChar;
@@ -306,12 +312,12 @@ void Doc_SubEditLeave(std::uint32_t flags) {
             if (obj) Ctrl_ObjUpdateTextHeight(obj);
             break;
         case kSubEquation:
-            if (obj) Eqn_Typeset(obj);
+            if (obj) g_modelObjects->typesetEquation(obj);
             [[fallthrough]];
         default:
             if (obj && (type == kSubCell || type == kSubEquation)) {
-                Tbl_LeaveCell(obj);
-                Layout_PaginateText();
+                g_modelObjects->leaveCell(obj);
+                g_modelLayout->paginateText();
                 Ctrl_ObjUpdateOuterSize(obj);
             }
             break;
@@ -331,25 +337,25 @@ void Doc_SubEditLeave(std::uint32_t flags) {
         Doc_UpdatePageGeom();
     }
     Block_ObjDeselectAll();
-    if (g_caret->para) Caret_SetPos(g_caret->para, g_caret->index);
+    if (g_caret->para) g_modelEditing->setCaret(g_caret->para, g_caret->index);
 
-    if (changes & kChangedTextHead) Layout_MarkDirty(g_edit->textHead, 0);
-    if (changes & kChangedLines) Layout_MarkDirty(g_caret->para, 0);
+    if (changes & kChangedTextHead) g_modelLayout->markDirty(g_edit->textHead, 0);
+    if (changes & kChangedLines) g_modelLayout->markDirty(g_caret->para, 0);
     if (changes & kChangedControls) Ctrl_RescanAll();
     if ((flags || changes) && g_caret->para) {
-        Layout_ReflowPara(g_caret->para, 0);
-        if (g_caret->para != g_edit->textHead) Layout_ReflowPara(g_caret->para->prev, 0);
+        g_modelLayout->reflowPara(g_caret->para, 0);
+        if (g_caret->para != g_edit->textHead) g_modelLayout->reflowPara(g_caret->para->prev, 0);
     }
     if (isCellOrDrawing(type)) {
         const bool line =
             !(g_view->redraw & kRedrawFromTop) && (anchor == kAnchorChar || anchor == kAnchorPara);
-        View_Invalidate(line ? kRedrawLine : kRedrawFull, g_caret->para, g_caret->line);
-        if (obj) View_SetObjDirty(obj, 1);
+        g_modelView->invalidate(line ? kRedrawLine : kRedrawFull, g_caret->para, g_caret->line);
+        if (obj) g_modelView->objectChanged(obj, 1);
     } else {
         ScrollBar_RequestUpdate(1, 0);
-        View_UpdateMetrics();
-        View_Invalidate(kRedrawFull, g_edit->textHead, 0);
-        View_ScrollTo(0, 0, 1);
+        g_modelView->updateMetrics();
+        g_modelView->invalidate(kRedrawFull, g_edit->textHead, 0);
+        g_modelView->scrollTo(0, 0, 1);
     }
     if (g_edit->textKind != kTextCell && g_edit->textKind != kTextDrawing) *g_curObj = {};
     g_docInfo->saved = saved;
@@ -367,7 +373,7 @@ void Doc_SubEditLeaveSelect(std::uint32_t flags) {
     std::int32_t index = 0;
     const void* block = std::visit([](auto& v) -> const void* { return &v; }, *data);
     if (Ctrl_ObjFindAnchor(kFindInCurrentText | kFindInnerTextBlocks, block, &para, &index))
-        Caret_SetPos(para, index);
+        g_modelEditing->setCaret(para, index);
 }
 
 int Doc_LeaveInnerText() {
@@ -396,8 +402,8 @@ int Doc_PopCellContext() {
         g_edit->textKind = kTextBody;
     }
     g_edit->layoutFrozen = 0;
-    Caret_ScrollIntoView();
-    Layout_LocateCaret();
+    g_modelEditing->scrollCaretIntoView();
+    g_modelLayout->locateCaret();
     *g_curObj = {};
     return 1;
 }
@@ -409,8 +415,8 @@ void Doc_ResumeInnerContext() {
     else
         Doc_SaveContext(&g_subDoc->body, -1);
     Doc_LoadContext(g_savedCtx->ctx);
-    Layout_SetSingleColumn(g_pageGeom->columnWidth);
-    Caret_ScrollIntoView();
+    g_modelLayout->setSingleColumn(g_pageGeom->columnWidth);
+    g_modelEditing->scrollCaretIntoView();
 }
 
 void Doc_SetTextHead(Paragraph* para) {
@@ -422,7 +428,8 @@ void Doc_SetTextHead(Paragraph* para) {
         g_curObj->cell < static_cast<std::int32_t>(obj->box.cells.size())) {
         obj->box.cells[static_cast<std::size_t>(g_curObj->cell)].text = para;
     } else if (g_edit->textKind == kTextDrawing) {
-        if (Paragraph** ring = DrawObj_ShapeTextHead(CtrlData_Obj(g_curObj->obj), g_curObj->shape))
+        if (Paragraph** ring =
+                g_modelObjects->shapeTextHead(CtrlData_Obj(g_curObj->obj), g_curObj->shape))
             *ring = para;
     } else if (g_edit->textKind == kTextBody) {
         g_view->shownText = para;
@@ -435,7 +442,7 @@ void Doc_SetTextHead(Paragraph* para) {
 
 void Doc_HideEditToolWindow() {
     if (g_edit && g_edit->equation && g_screen->toolSurface) return;
-    DlgUtil_RestoreObjToolbar();
+    g_modelBars->restoreObjectToolbar();
 }
 
 PagedArray* Doc_CurPageArray() {

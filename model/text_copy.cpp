@@ -7,7 +7,6 @@
 #include "model/controls.h"
 #include "model/document.h"
 #include "model/model_errors.h"
-#include "model/seams.h"
 #include "model/styles.h"
 #include "model/text_edit.h"
 #include "model/text_internal.h"

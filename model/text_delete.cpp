@@ -6,11 +6,15 @@
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/document.h"
+#include "model/edit_link.h"
+#include "model/interop_link.h"
+#include "model/layout_link.h"
 #include "model/marks/field_pairs.h"
+#include "model/marks/marks_link.h"
 #include "model/model_errors.h"
 #include "model/model_texts.h"
 #include "model/scrap.h"
-#include "model/seams.h"
+#include "model/shell_link.h"
 #include "model/text_edit.h"
 #include "model/text_internal.h"
 #include "platform/resources/res_ids.h"
@@ -54,7 +58,7 @@ void moveTail(Paragraph* para, std::int32_t from, std::int32_t to) {
 // anchor, so the anchor keeps its place on the line.
 int removeKeepingAnchor(Paragraph* para, std::int32_t index, std::int32_t n, std::int32_t anchor) {
     std::int32_t width = 0;
-    for (std::int32_t i = index; i < index + n; ++i) width += Layout_CharWidth(para, i);
+    for (std::int32_t i = index; i < index + n; ++i) width += g_modelLayout->charWidth(para, i);
     const std::int32_t blanks = (width + kBlankWidth / 2) / kBlankWidth;
     if (blanks > n && !Para_Reserve(para, para->length + blanks - n, 0)) return 0;
     HChar* text = Para_Text(para);
@@ -132,7 +136,7 @@ int Ctrl_ConfirmDeleteNamed(const HString& names, std::int32_t count) {
     if (count >= 2)
         text += count < 4 ? Model_Text(kConfirmFewMore, " and more")
                           : Model_Text(kConfirmManyMore, " and many more");
-    return L20_MessageBox(text, Model_Text(kConfirmTitle, "Delete"), 2) == kFirstButton;
+    return g_modelShell->askQuestion(text, Model_Text(kConfirmTitle, "Delete"), 2) == kFirstButton;
 }
 
 int Ctrl_ConfirmDelete(const HChar* unit) {
@@ -162,10 +166,10 @@ int Text_Delete(Paragraph* para, std::int32_t index, std::int32_t n, AnchorMode 
     if (scan.controls > 0) {
         CtrlRange range{para, index, n, freeMode, scan.bits};
         if (!Ctrl_DeleteRange(range)) return 0;
-        if (confirm == Confirm::kYes && scan.named == 1) Dde_NotifyFieldEvent(0);
+        if (confirm == Confirm::kYes && scan.named == 1) g_modelInterop->notifyFieldEvent(0);
     }
     if (!Para_RemoveUnits(para, index, n, anchor)) return 0;
-    Mark_ReinsertHalves(para, index);
+    g_modelMarks->reinsertBookmarkHalves(para, index);
     if (marks) deletePartners(para, index, marks);
     return 1;
 }
@@ -186,10 +190,10 @@ int deleteAtCaret(std::int32_t n, int saveUndelete, Reflow reflow, AnchorMode an
     g_deleteToUndelete = saved;
     if (!ok) return 0;
     if (reflow == Reflow::kYes) {
-        if (Para_GetLine(para, 0)->flags & kLineStartsColumn) Layout_MarkDirty(para, 0);
-        Layout_ReflowPara(para, g_caret->line);
+        if (Para_GetLine(para, 0)->flags & kLineStartsColumn) g_modelLayout->markDirty(para, 0);
+        g_modelLayout->reflowPara(para, g_caret->line);
     }
-    Caret_SetPos(para, g_caret->index);
+    g_modelEditing->setCaret(para, g_caret->index);
     return 1;
 }
 

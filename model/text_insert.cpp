@@ -7,8 +7,10 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
+#include "model/edit_link.h"
+#include "model/layout_link.h"
 #include "model/model_errors.h"
-#include "model/seams.h"
+#include "model/shape_format.h"
 #include "model/text_edit.h"
 #include "model/text_internal.h"
 #include "platform/errors.h"
@@ -91,7 +93,7 @@ int Para_OpenGap(Paragraph* para, std::int32_t line, std::int32_t index, std::in
     if (g_docInfo && (g_docInfo->pageSetup[kPsOptions] & kPsRestartAtEmptyColumnStart) && g_caret &&
         para == g_caret->para && index + n == para->length - 1 &&
         (Para_GetLine(para, 0)->flags & kLineStartsColumn))
-        Layout_MarkDirty(para, 0);
+        g_modelLayout->markDirty(para, 0);
     Edit_SetModified();
     return 1;
 }
@@ -165,7 +167,7 @@ int Text_InsertRun(const TextRun& run) {
         Para_RemoveUnits(para, index, count, AnchorMode::kOff);
         return 0;
     }
-    Layout_ReflowPara(para, Text_LineOfIndex(para, index));
+    g_modelLayout->reflowPara(para, Text_LineOfIndex(para, index));
     return 1;
 }
 
@@ -199,7 +201,7 @@ int insertAtCaret(HStringView text, const std::uint16_t* shapes, std::int32_t re
     run.shape = shape;
     run.shapes = shapes;
     if (!Text_InsertRun(run)) return 0;
-    Caret_SetPos(para, run.index + run.count);
+    g_modelEditing->setCaret(para, run.index + run.count);
     return 1;
 }
 
@@ -220,7 +222,7 @@ int Text_PrepareTyping(std::int32_t n, int insert) {
     const std::int32_t anchor = Text_AnchorAfter(para, at);
     if (anchor < 0) {
         if (insert && !Para_OpenGap(para, -1, at, n)) return 0;
-        Layout_MarkDirty(para, 0);
+        g_modelLayout->markDirty(para, 0);
         return 1;
     }
     if (!insert) return 1;
@@ -239,7 +241,7 @@ int Text_PrepareTyping(std::int32_t n, int insert) {
                      static_cast<std::size_t>(anchor - n - at) * sizeof(std::uint16_t));
         std::fill_n(shapes + at, n, s);
     }
-    Layout_MarkDirty(para, 0);
+    g_modelLayout->markDirty(para, 0);
     Edit_SetModified();
     return 1;
 }

@@ -5,9 +5,9 @@
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/document.h"
+#include "model/layout_link.h"
 #include "model/page_rec.h"
 #include "model/paged_array.h"
-#include "model/seams.h"
 #include "model/text_edit.h"
 #include "model/text_internal.h"
 #include "platform/hstring.h"
@@ -48,7 +48,7 @@ std::int32_t Text_AnchorAfter(const Paragraph* para, std::int32_t from) {
     if (para->ctrlBits != 0 || para->lineCount > 1) return -1;
     const HChar* text = Para_Text(para);
     for (std::int32_t i = std::max(from, 0); i < para->length - 1; ++i)
-        if (Layout_IsAnchorChar(text[i])) return i;
+        if (g_modelLayout->isAnchorChar(text[i])) return i;
     return -1;
 }
 

@@ -6,10 +6,13 @@
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/document.h"
+#include "model/edit_link.h"
+#include "model/layout_link.h"
 #include "model/model_errors.h"
-#include "model/seams.h"
+#include "model/shape_format.h"
 #include "model/text_edit.h"
 #include "model/text_internal.h"
+#include "model/tools_link.h"
 
 namespace {
 
@@ -74,7 +77,7 @@ int Text_ReplaceRange(Paragraph* para, std::int32_t start, std::int32_t end, con
             Para_SetCharShapeAt(para, chars[static_cast<std::size_t>(k)], remembered);
         Para_CollapseCharShapes(para);
     }
-    Layout_ReflowPara(para, Text_LineOfIndex(para, start));
+    g_modelLayout->reflowPara(para, Text_LineOfIndex(para, start));
     Edit_SetModified();
     return 1;
 }
@@ -95,14 +98,14 @@ void Text_AutoTextCheck() {
     HString before(text + from, text + g_caret->index);
     HString replacement;
     std::int32_t replaced = 0;
-    if (!Spell_AutoText(before, &replacement, &replaced) || replacement.empty()) return;
+    if (!g_modelTools->autoText(before, &replacement, &replaced) || replacement.empty()) return;
     if (static_cast<std::int32_t>(replacement.size()) > kAutoTextMax)
         replacement.resize(kAutoTextMax);
     replaced = std::clamp(replaced, 0, g_caret->index - from);
     const std::int32_t start = g_caret->index - replaced;
     Text_ReplaceRange(para, start, g_caret->index, replacement.data(),
                       static_cast<std::int32_t>(replacement.size()));
-    Caret_SetPos(para, start + static_cast<std::int32_t>(replacement.size()));
+    g_modelEditing->setCaret(para, start + static_cast<std::int32_t>(replacement.size()));
 }
 
 void Text_AutoChangeCheck(std::int32_t typedFrom) {
@@ -111,12 +114,12 @@ void Text_AutoChangeCheck(std::int32_t typedFrom) {
     typedFrom = std::clamp(typedFrom, 0, g_caret->index);
     HString typed(Para_Text(para) + typedFrom, Para_Text(para) + g_caret->index);
     HString replacement;
-    if (!Spell_AutoChange(typed, &replacement)) return;
-    const std::int32_t mode = Ime_GetMode();
+    if (!g_modelTools->autoChange(typed, &replacement)) return;
+    const std::int32_t mode = g_modelEditing->inputMode();
     Text_ReplaceRange(para, typedFrom, g_caret->index, replacement.data(),
                       static_cast<std::int32_t>(replacement.size()));
-    Caret_SetPos(para, typedFrom + static_cast<std::int32_t>(replacement.size()));
-    Ime_SetMode(mode);
+    g_modelEditing->setCaret(para, typedFrom + static_cast<std::int32_t>(replacement.size()));
+    g_modelEditing->setInputMode(mode);
 }
 
 HString Text_NextPlainLine(HStringView text, std::size_t* at, bool* more) {
@@ -159,7 +162,7 @@ int Text_ReplaceRangeByLines(Paragraph* head, Paragraph* fromPara, std::int32_t 
         p->charShape = shape;
         if (n > 0 && !Para_InsertUnits(p, 0, line.data(), n)) return 0;
         p->number = cur->number + 1;
-        if (reflow == Reflow::kYes) Layout_ReflowPara(p, 0);
+        if (reflow == Reflow::kYes) g_modelLayout->reflowPara(p, 0);
         cur = p;
     }
     Para_MergeWithNext(head, cur, 0);

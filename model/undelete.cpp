@@ -2,11 +2,12 @@
 // first, from which deleted text is shown and inserted again.
 #include <algorithm>
 
+#include "model/command_link.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/marks/field_pairs.h"
+#include "model/marks/marks_link.h"
 #include "model/scrap.h"
-#include "model/seams.h"
 #include "model/styles.h"
 #include "model/text_edit.h"
 
@@ -65,7 +66,7 @@ int Doc_UndeleteSave(Paragraph* para, std::int32_t index, std::int32_t n,
     if (!g_curDoc || n <= 0) return 0;
     const HChar* text = Para_Text(para);
     if (n <= kLoneBookmarkUnits && text[index] == kCtrlBookmark &&
-        Mark_DeleteLoneAtCaret(para, index, n))
+        g_modelMarks->deleteLoneBookmark(para, index, n))
         return 1;
     if (g_caret->undeleteNew || g_docExtra->undeleteCount == 0) Doc_UndeleteRotate();
     UndeleteSlot& slot = g_docExtra->undelete[0];
@@ -91,7 +92,7 @@ int Doc_UndeleteSave(Paragraph* para, std::int32_t index, std::int32_t n,
         Para_MergeWithNext(ring, first, 1);
     }
     Para_Renumber(ring, ring);
-    Mark_RegisterRing(ring->next, ring->prev, 1);
+    g_modelMarks->bookmarksArrived(ring->next, ring->prev, 1);
     return 1;
 }
 
@@ -105,6 +106,6 @@ void Doc_UndeleteShow(std::int32_t i) {
     if (!g_curDoc || i < 0 || i >= g_docExtra->undeleteCount) return;
     ScrapSave save;
     Scrap_SwapList(g_docExtra->undelete[i].ring, &save);
-    Cmd_RunUndeleteShow(g_docExtra->undelete[i].kind | 0x100);
+    g_modelCommands->showUndelete(g_docExtra->undelete[i].kind | 0x100);
     Scrap_SwapList(nullptr, &save);
 }

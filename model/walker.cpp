@@ -5,7 +5,7 @@
 #include "model/control_codes.h"
 #include "model/document.h"
 #include "model/model_errors.h"
-#include "model/seams.h"
+#include "model/object_link.h"
 #include "platform/busy.h"
 #include "platform/errors.h"
 
@@ -120,7 +120,7 @@ int enterControl(WalkCtx& ctx, int code, HChar* unit) {
             result = visitCell(ctx, data, &cells[k], static_cast<std::int32_t>(k), cells[k].text);
     }
     if (code == 11 && answer == 1 && result == 1 && !(ctx.walkFlags & kWalkNoDrawingTexts))
-        for (Paragraph** ringOf : DrawObj_ShapeTexts(&std::get<FloatObj>(*data))) {
+        for (Paragraph** ringOf : g_modelObjects->shapeTexts(&std::get<FloatObj>(*data))) {
             if (*ringOf) result = visitCell(ctx, data, nullptr, 0, *ringOf);
             if (result != 1) break;
         }
@@ -200,7 +200,7 @@ int Doc_WalkRing(Paragraph* head, const CtrlWalkFn& fn) {
 
 int Doc_WalkShapeTexts(FloatObj* obj, const std::function<int(Paragraph*)>& walk) {
     if (!obj || obj->code != 11 || obj->pic.source != kPicDrawing) return 1;
-    for (Paragraph** ring : DrawObj_ShapeTexts(obj)) {
+    for (Paragraph** ring : g_modelObjects->shapeTexts(obj)) {
         if (!*ring) continue;
         const int r = walk(*ring);
         if (r != 1) return r;

@@ -18,3 +18,9 @@ const std::vector<std::string>& L20_FontTable(int group);
 // Grows by one at every L20_SetFontTable, so that caches keyed by face
 // index know when to forget.
 std::uint64_t L20_FontTableGeneration();
+
+// The face index of each of the seven groups for an entry of the library's
+// global font table (the face numbers a character dialog offers for all
+// groups at once); 0 when there is no such entry. Not built yet
+// (font_table_stub.cpp).
+int Font_RecordFaces(std::int32_t faceNumber, std::int32_t faces[7]);

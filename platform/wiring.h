@@ -84,6 +84,9 @@ class Wire {
         installed_ = impl != nullptr;
     }
     bool installed() const { return installed_; }
+    // The installed object, null at the default: what a test that installs
+    // an object of its own for a while puts back afterwards.
+    Interface* object() const { return current_; }
 
   private:
     Interface default_{};

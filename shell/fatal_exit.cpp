@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "model/seams.h"
+#include "model/shell_link.h"
 #include "platform/errors.h"
 #include "platform/ui/message_box.h"
 #include "platform/utf8_cut.h"
@@ -34,9 +34,4 @@ void App_ArmFatalExit() {
 
 bool App_FatalExitArmed() {
     return g_mainLoopRunning;
-}
-
-void App_InstallFatalExit() {
-    Model_SetHook(&ModelHooks::fatalExit,
-                  [](std::string_view message) { App_ReportFatal(message); });
 }

@@ -34,8 +34,5 @@ struct FatalExitUnwind {
 void App_ArmFatalExit();
 bool App_FatalExitArmed();
 
-// Routes the model's App_FatalExit here; the model's other hooks stay.
-void App_InstallFatalExit();
-
 // The text as the box shows it: cut to kFatalTextMax bytes.
 std::string App_FatalText(std::string_view message);

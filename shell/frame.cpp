@@ -14,7 +14,6 @@
 #include "layout/edit/typing.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
-#include "model/seams.h"
 #include "objects/tables/cell_geometry.h"
 #include "platform/draw/draw_context.h"
 #include "platform/resources/res_ids.h"
@@ -441,14 +440,6 @@ void MainWnd_ShowApplication() {
 
 namespace {
 
-void* createDocWindow(const std::string& title) {
-    return DocWnd_CreateWindow(title);
-}
-
-void setDocTitle(void* window, const std::string& title) {
-    DocWnd_SetCaption(static_cast<HWND>(window), title);
-}
-
 // The file actions' calls on the frame and the document windows.
 class FrameWindows final : public DocumentWindows {
   public:
@@ -492,11 +483,5 @@ FrameWindows g_frameWindows;
 }  // namespace
 
 void MainWnd_InstallFileHooks() {
-    Model_SetHook(&ModelHooks::docWndCreate, &createDocWindow);
-    Model_SetHook(&ModelHooks::docWndSetTitle, &setDocTitle);
-    Model_SetHook(&ModelHooks::docWndSetViewSplit, &DocWnd_ApplyViewSplit);
-    Model_SetHook(&ModelHooks::menuUpdateWindowList, [](int op, void* window) {
-        Menu_WindowListUpdate(op, static_cast<HWND>(window));
-    });
     g_documentWindows.install(&g_frameWindows);
 }

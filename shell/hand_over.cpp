@@ -8,7 +8,7 @@
 #include "files/actions/file_params.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
-#include "model/seams.h"
+#include "model/view_link.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/instance/atom_table.h"
@@ -79,7 +79,7 @@ void openForwarded(const std::string& path, const ForwardedSwitches& s) {
 
 void printForwarded(const ForwardedSwitches& s, const std::vector<std::string>& argv,
                     bool closeAfter) {
-    View_FlushRedraw(Interruptible::kNo);
+    g_modelView->flushRedraw(Interruptible::kNo);
     if (s.printMode == 1) {
         Cmd_Run(kActPrint, kRunWithoutDialog);
     } else {

@@ -36,6 +36,7 @@
 #include "model/frame_stack.h"
 #include "model/scrap.h"
 #include "model/shape_format.h"
+#include "model/view_link.h"
 #include "objects/drawing/drawing_objects.h"
 #include "objects/drawing/drawing_style.h"
 #include "objects/drawing/picture_install.h"
@@ -154,7 +155,7 @@ void openFromTemplate(const std::string& templatePath) {
 
 // Prints the just opened document as /B or /P asked, then quits.
 int printAndQuit(const CmdLineOptions& options, std::span<const std::string> argv) {
-    View_FlushRedraw(Interruptible::kNo);
+    g_modelView->flushRedraw(Interruptible::kNo);
     if (options.printAndQuit)
         Cmd_Run(kActPrint, kRunWithoutDialog);
     else
@@ -382,21 +383,6 @@ void App_WaitIdle() {
 
 namespace {
 
-// The model's yes-or-no questions (deleting a control, resetting a
-// paragraph to its style) in the window layer's question box.
-int askQuestion(const std::string& text, const std::string& caption, int buttons) {
-    MessageBoxRequest request;
-    request.buttonCount = std::clamp(buttons, 1, 2);
-    request.pairFlag = request.buttonCount == 2 ? 1 : 0;
-    const int labels[2] = {RES_TEXT(5945), RES_TEXT(5946)};
-    for (int i = 0; i < request.buttonCount; ++i)
-        L20_LoadResString(L20_CurrentResModule(), labels[i], request.buttons[i],
-                          sizeof request.buttons[i]);
-    const int answer =
-        L20_MessageBox(GetActiveWindow(), text.c_str(), caption.c_str(), MB_ICONQUESTION, &request);
-    return answer == 0 ? kMessageBoxFirst + request.buttonCount - 1 : answer;
-}
-
 // The edit window's calls into the shell: its idle work, timer 30, the
 // time of the latest input and the settings typing reads.
 void App_InstallEditHooks() {
@@ -416,7 +402,6 @@ void App_InstallEditHooks() {
     Edit_SetHook(&EditHooks::insertModeLocked, [] { return int{Config_Current().EtcInsModeLock}; });
     Edit_SetHook(&EditHooks::pageKeysSwapped,
                  [] { return int{Config_Current().EtcPageMoveKeyReplace}; });
-    Model_SetHook(&ModelHooks::messageBox, &askQuestion);
 }
 
 // The text-code settings of "Current Config" and the text-code dialog,
@@ -463,9 +448,8 @@ void App_InstallCommandHandlers() {
 }
 
 void App_InstallModelHooks() {
-    App_InstallFatalExit();
+    App_InstallModelShell();
     Layout_InstallModelHooks();
-    Model_SetHook(&ModelHooks::isInputPending, &App_IsInputPending);
     View_InstallModelHooks();
     Edit_InstallModelHooks();
     App_InstallEditHooks();
@@ -489,6 +473,7 @@ ConfigFileSettings g_configFileSettings;
 }  // namespace
 
 void App_InstallFileActions() {
+    App_InstallModelShell();
     FileCmd_InstallHandlers();
     Dlg_InstallFileDialogs();
     Dlg_InstallObjectDialogs();

@@ -12,13 +12,16 @@
 // down, and answers the exit code. argv[0] is the program.
 int App_WinMain(std::span<const std::string> argv, int showCommand);
 
-// Hooks the model calls the shell through: the fatal exit and the
-// input-pending test. Each is installed alone, keeping the hooks that other
-// subsystems install.
+// Installs the layers above the model as the model's links: the shell,
+// text layout, the view, the editing code, the command system and the
+// files.
 void App_InstallModelHooks();
 // Installs the command system's hooks into the model and the editing
 // actions' handlers.
 void App_InstallCommandHandlers();
+// The shell alone as the model's shell (model/shell_link.h): document
+// windows, questions, input waiting and the fatal error.
+void App_InstallModelShell();
 // Installs the file actions' handlers and their hooks into the shell: the
 // recent lists, the settings they read, the frame and document windows.
 void App_InstallFileActions();

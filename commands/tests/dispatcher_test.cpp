@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "commands/tests/command_fixture.h"
+#include "model/edit_link.h"
 #include "model/frame_stack.h"
 #include "platform/memory.h"
 
@@ -283,7 +284,7 @@ TEST_F(DispatcherTest, ACaretMoveEndsABlockOnTheSideItPointsTo) {
     Paragraph* head = setBody({"hello world"});
     for (int action : {kMoveLeft, kMoveRight}) {
         selectBlock(head, 2, head, 7);
-        Caret_SetPos(head, 5);
+        g_modelEditing->setCaret(head, 5);
         ASSERT_EQ(Cmd_Execute(action, kRunWithDialog, nullptr, 0), 1);
         EXPECT_EQ(g_caret->index, action == kMoveLeft ? 2 : 7);
         EXPECT_EQ(g_block->mode, kBlockNone);
@@ -294,7 +295,7 @@ TEST_F(DispatcherTest, ACaretMoveExtendsABlockBeingMarked) {
     record({kMoveRight});
     Paragraph* head = setBody({"hello world"});
     selectBlock(head, 2, head, 5, kBlockLinear | 0x80);
-    behaviour()[kMoveRight] = [head] { Caret_SetPos(head, 8); };
+    behaviour()[kMoveRight] = [head] { g_modelEditing->setCaret(head, 8); };
     ASSERT_EQ(Cmd_Execute(kMoveRight, kRunWithDialog, nullptr, 0), 1);
     EXPECT_EQ(g_block->mode, kBlockLinear | 0x80);
     EXPECT_EQ(g_block->end.index, 8);

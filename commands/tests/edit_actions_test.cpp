@@ -17,7 +17,10 @@
 #include "layout/text/model_hooks.h"
 #include "layout/text/pagination.h"
 #include "layout/text/view_state.h"
+#include "model/edit_link.h"
+#include "model/layout_link.h"
 #include "model/subtext.h"
+#include "model/tests/model_links.h"
 #include "platform/fonts/char_width.h"
 #include "platform/input/ime.h"
 
@@ -48,9 +51,9 @@ class EditActionsTest : public cmdtest::CommandTest {
     Paragraph* text(const std::vector<std::string>& paras) {
         Paragraph* head = setBody(paras);
         Layout_BreakText(head, NoWrap::kNo);
-        Layout_Reset();
+        g_modelLayout->reset();
         Layout_Paginate(-1, Interruptible::kNo);
-        Caret_SetPos(head, 0);
+        g_modelEditing->setCaret(head, 0);
         return head;
     }
 
@@ -152,7 +155,7 @@ TEST_F(EditActionsTest, RefusedActionsChangeNothing) {
     };
     for (const RefusalCase& c : cases) {
         Paragraph* head = text({"abcd", "efgh"});
-        Caret_SetPos(head, 2);
+        g_modelEditing->setCaret(head, 2);
         if (c.block) selectBlock(head, 1, head, 3);
         g_block->selectedCount = c.objects ? 1 : 0;
         g_edit->mode = c.mode;
@@ -174,7 +177,7 @@ TEST_F(EditActionsTest, RefusedActionsChangeNothing) {
 
 TEST_F(EditActionsTest, RecordActionsFillDefaultsFirstAndChangeNothingUntilTheyPerform) {
     Paragraph* head = text({"one", "two three"});
-    Caret_SetPos(head->next, 4);
+    g_modelEditing->setCaret(head->next, 4);
 
     GotoPosParams go;
     go.kind = 7;
@@ -277,8 +280,8 @@ TEST_F(EditActionsTest, ParagraphStepsApplyToEveryParagraphOfTheBlock) {
 TEST_F(EditActionsTest, IndentAtTheCaretKeepsTheFirstLineWhereItWas) {
     Paragraph* head = text({"abcdefgh"});
     setParaShape(head, shapeWith(250, 0, 100));
-    Layout_ReflowPara(head, 0);
-    Caret_SetPos(head, 4);
+    g_modelLayout->reflowPara(head, 0);
+    g_modelEditing->setCaret(head, 4);
     const std::int32_t x = Layout_LineXOfIndex(head, 0, 4);
     ASSERT_EQ(run(63), 1);
     EXPECT_EQ(Para_GetParaShape(head)->leftMargin, x);
@@ -343,14 +346,14 @@ TEST_F(EditActionsTest, AToggleSetsItsBitUnlessTheWholeBlockHasIt) {
 
 TEST_F(EditActionsTest, WithoutABlockTheStepGoesToTheNextTypedCharacterAndTheMark) {
     Paragraph* head = text({"ab"});
-    Caret_SetPos(head, 1);
+    g_modelEditing->setCaret(head, 1);
     ASSERT_EQ(run(129), 1);
     EXPECT_EQ(g_caret->charShape, -1);
     EXPECT_EQ(g_caret->pendingShape.attrs, kAttrItalic);
     EXPECT_EQ(attrsAt(head, 2), 0);  // the caret is not at the mark
     ASSERT_EQ(run(129), 1);
     EXPECT_EQ(g_caret->pendingShape.attrs, 0);
-    Caret_SetPos(head, 2);
+    g_modelEditing->setCaret(head, 2);
     ASSERT_EQ(run(123), 1);
     EXPECT_EQ(Para_GetCharShape(head, 2)->size, 300);  // the mark's own shape
     EXPECT_EQ(attrsAt(head, 0), 0);
@@ -394,7 +397,7 @@ TEST_F(EditActionsTest, ControlsTypedByKeysStandAtTheCaretAndTheCaretStepsOver) 
     } cases[] = {{76, "ab{30}c"}, {77, "ab{31}c"}, {79, "ab{24}c"}};
     for (const auto& c : cases) {
         Paragraph* head = text({"abc"});
-        Caret_SetPos(head, 2);
+        g_modelEditing->setCaret(head, 2);
         ASSERT_EQ(run(c.action), 1) << c.action;
         EXPECT_EQ(textOf(head), c.expected);
         EXPECT_EQ(g_caret->index, 2 + g_ctrlCodeLen[Para_Text(head)[2] + 1]) << c.action;
@@ -409,9 +412,9 @@ TEST_F(EditActionsTest, TabInOverwriteModeGoesToTheNextStop) {
     ParaShape s = *Para_GetParaShape(head);
     s.tabSet = Pool_Intern(tabs);
     setParaShape(head, s);
-    Layout_ReflowPara(head, 0);
+    g_modelLayout->reflowPara(head, 0);
     g_edit->typingMode = 0;
-    Caret_SetPos(head, 1);
+    g_modelEditing->setCaret(head, 1);
     ASSERT_EQ(run(47), 1);
     EXPECT_EQ(g_caret->index, 4);
     ASSERT_EQ(run(47), 1);
@@ -420,7 +423,7 @@ TEST_F(EditActionsTest, TabInOverwriteModeGoesToTheNextStop) {
     EXPECT_EQ(g_caret->index, 10);
     EXPECT_EQ(textOf(head), "abcdefghijklmnop");
     // At the end of the paragraph the tab is typed even when overwriting.
-    Caret_SetPos(head, 16);
+    g_modelEditing->setCaret(head, 16);
     ASSERT_EQ(run(47), 1);
     EXPECT_EQ(textOf(head), "abcdefghijklmnop{9}");
 }
@@ -432,7 +435,7 @@ TEST_F(EditActionsTest, DeleteBackWord2OutdentsEveryParagraphOfTheBlock) {
     EXPECT_EQ(bodyTexts(), (std::vector<std::string>{"tabbed", "  ten blanks", "two", "none"}));
     // Without a block it is a backspace.
     g_block->mode = kBlockNone;
-    Caret_SetPos(head, 3);
+    g_modelEditing->setCaret(head, 3);
     ASSERT_EQ(run(410), 1);
     EXPECT_EQ(textOf(head), "tabed");
 }
@@ -511,7 +514,7 @@ TEST_F(EditActionsTest, GotoPosByKind) {
 
 TEST_F(EditActionsTest, MarkingFromTheCaretFollowsTheMovesUntilEscape) {
     Paragraph* head = text({"zero", "one"});
-    Caret_SetPos(head, 1);
+    g_modelEditing->setCaret(head, 1);
     ASSERT_EQ(run(242), 1);
     EXPECT_EQ(g_block->mode & kBlockKindMask, kBlockLinear);
     EXPECT_NE(g_block->mode & kBlockCaretVisible, 0);  // being marked
@@ -562,7 +565,7 @@ TEST_F(EditActionsTest, GetDocRangeAnswersTheBlockOrTheWholeText) {
 
 TEST_F(EditActionsTest, InsertTextRunReportsWhatItInsertedAndRefusesBareControls) {
     Paragraph* head = text({"ac"});
-    Caret_SetPos(head, 1);
+    g_modelEditing->setCaret(head, 1);
     const HChar run1[] = {u'b', u'b', 0};
     InsertTextRunParams rec;
     rec.text = run1;
@@ -584,7 +587,7 @@ TEST_F(EditActionsTest, InsertTextRunReportsWhatItInsertedAndRefusesBareControls
 
 TEST_F(EditActionsTest, OutsideTextIsPastedAndTheBlockCopiedOutInItsCode) {
     Paragraph* head = text({"start end"});
-    Caret_SetPos(head, 6);
+    g_modelEditing->setCaret(head, 6);
     const char utf8[] = "mid ";
     PasteFromScrapParams paste;
     paste.data = utf8;
@@ -626,7 +629,7 @@ TEST_F(EditActionsTest, PasteSpecialAsksHowAndPastesAColumnBlock) {
         *column = 1;
         return 1;
     });
-    Caret_SetPos(head->next, 1);
+    g_modelEditing->setCaret(head->next, 1);
     ASSERT_EQ(run(99), 1);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(Scrap_GetKind(), kBlockColumn);
@@ -642,9 +645,11 @@ TEST_F(EditActionsTest, PasteSpecialAsksHowAndPastesAColumnBlock) {
 TEST_F(EditActionsTest, TheCodedCopyAndPasteRememberTheCodeAsked) {
     Paragraph* head = text({"ab"});
     // The clipboard holds text; its stand-in pastes the scrap.
-    ServiceHooks services;
-    services.clipCanPaste = [] { return 1; };
-    Model_InstallServiceHooks(services);
+    class TextOnClipboard : public ModelInterop {
+      public:
+        int clipboardCanPaste() override { return 1; }
+    } interop;
+    test::Installed<ModelInterop> useInterop(g_modelInterop, &interop);
     std::vector<std::int32_t> offered;
     Cmd_SetHook(&CommandHooks::dlgPasteCode, [&](std::int32_t* code) {
         offered.push_back(*code);
@@ -655,7 +660,7 @@ TEST_F(EditActionsTest, TheCodedCopyAndPasteRememberTheCodeAsked) {
     ASSERT_EQ(run(601), 1);
     EXPECT_EQ(Cmd_PasteCode(), 6);
     g_block->mode = kBlockNone;
-    Caret_SetPos(head, 2);
+    g_modelEditing->setCaret(head, 2);
     ASSERT_EQ(run(602), 1);
     EXPECT_EQ(textOf(head), "aba");
     EXPECT_EQ(offered, (std::vector<std::int32_t>{-1, 6}));

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "model/edit_link.h"
 #include "model/tests/model_fixture.h"
 #include "objects/equations/eqn_keywords.h"
 #include "objects/equations/eqn_script.h"
@@ -53,13 +54,13 @@ class SymbolInsertTest : public test::ModelTest {};
 
 TEST_F(SymbolInsertTest, ASymbolGoesInBetweenBlanksAndTheCaretIntoItsTemplate) {
     Paragraph* head = setBody({"a"});
-    Caret_SetPos(head, 1);
+    g_modelEditing->setCaret(head, 1);
     ASSERT_EQ(DlgSymbols_InsertSymbol(0 * 256 + 14), 1);  // template 15
     EXPECT_EQ(bodyText(), "a { } over { } ");
     EXPECT_EQ(g_caret->index, 2 + 2);  // inside the first group
     // After a blank no second blank; a symbol's caret goes behind it.
     head = setBody({"x "});
-    Caret_SetPos(head, 2);
+    g_modelEditing->setCaret(head, 2);
     DlgSymbols_InsertSymbol(1 * 256 + 0);
     EXPECT_EQ(bodyText(), "x alpha ");
     EXPECT_EQ(g_caret->index, 8);
@@ -70,14 +71,14 @@ TEST_F(SymbolInsertTest, ASymbolGoesInBetweenBlanksAndTheCaretIntoItsTemplate) {
 
 TEST_F(SymbolInsertTest, AMatrixTemplateBreaksItsRowsIntoParagraphs) {
     Paragraph* head = setBody({""});
-    Caret_SetPos(head, 0);
+    g_modelEditing->setCaret(head, 0);
     DlgSymbols_InsertSymbol(12 * 256 + 0);  // template 32
     EXPECT_EQ(test::textsOf(g_docInfo->body).size(), 3u);
 }
 
 TEST_F(SymbolInsertTest, KeysChooseCellsInTheWindow) {
     Paragraph* head = setBody({""});
-    Caret_SetPos(head, 0);
+    g_modelEditing->setCaret(head, 0);
     HWND w = DlgSymbols_Create(nullptr, 10, 10, SymbolButton{1, 0});
     ASSERT_NE(w, nullptr);
     SendMessage(w, kMsgSymbolsFirstCell, 0, 0);

@@ -12,7 +12,7 @@
 #include "layout/edit/block.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
-#include "model/seams.h"
+#include "model/interop_link.h"
 #include "platform/files.h"
 #include "platform/resources/res_ids.h"
 #include "platform/ui/help.h"
@@ -71,7 +71,7 @@ int runSave() {
 
 // Saves the current document, or tells its automation client; 1 on success.
 int saveOrNotify() {
-    if (Dde_IsClientDocument()) {
+    if (g_modelInterop->isClientDocument()) {
         g_automationClient->closedByClient();
         return 1;
     }
@@ -90,7 +90,7 @@ int askQuitMode(const std::vector<Document*>& changed) {
     }
     for (Document* d : changed) {
         Doc_SetCurrent(d);
-        if (Dde_IsClientDocument()) return 2;
+        if (g_modelInterop->isClientDocument()) return 2;
     }
     const int buttons[] = {kAskEachButton, kDontSaveButton, kSaveAllButton, kCancelButton};
     const int answer =
@@ -135,7 +135,7 @@ int performQuit(int mode) {
     const bool all = processAll(mode);
     for (Document* d : openDocuments()) {
         Doc_SetCurrent(d);
-        if (all || Dde_IsClientDocument()) FileCmd_CloseCleanup();
+        if (all || g_modelInterop->isClientDocument()) FileCmd_CloseCleanup();
     }
     if (!all) return 0;
     if (g_automationClient->asksToStay()) {
@@ -157,7 +157,7 @@ int FileCmd_QuerySave(int* saveAnswer) {
     if (saveAnswer) *saveAnswer = 0;
     if (!g_curDoc || !needsSaving()) return 1;
     Block_ClearAll(kBlockClearForQuestion);
-    if (Dde_IsClientDocument()) {
+    if (g_modelInterop->isClientDocument()) {
         const int buttons[] = {kNotifyButton, kKeepButton, kCancelButton};
         const int answer =
             File_Ask(fillText(File_Text(kClientQuestion,

@@ -1,6 +1,15 @@
 #include "commands/action_table.h"
 #include "files/actions/file_actions.h"
-#include "model/seams.h"
+#include "files/open_dispatch.h"
+
+namespace {
+
+class FileActionsForModel final : public FilesForModel {
+  public:
+    int closeCleanup() override { return FileCmd_CloseCleanup(); }
+};
+
+}  // namespace
 
 void FileCmd_InstallHandlers() {
     struct Row {
@@ -27,5 +36,6 @@ void FileCmd_InstallHandlers() {
     };
     for (const Row& row : kRows) Cmd_InstallHandler(row.action, row.handler, row.bytes);
     // Closing or re-initialising a document releases its lock as well.
-    Model_SetHook(&ServiceHooks::docFileCloseCleanup, [] { return FileCmd_CloseCleanup(); });
+    static FileActionsForModel files;
+    g_modelFiles.install(&files);
 }

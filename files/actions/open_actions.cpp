@@ -22,8 +22,8 @@
 #include "files/open_dispatch.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
+#include "model/file_link.h"
 #include "model/model_texts.h"
-#include "model/seams.h"
 #include "platform/error_codes.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -153,7 +153,7 @@ void nameRecoveredDocument(const std::string& copy) {
     g_docInfo->saved = 0;
     if (!DocFile_ReadAutosaveNote(copy, &note)) return;
     if (note.document.find('/') == std::string::npos) {
-        Doc_SetTitle(DocFile_UntitledName(), 0);
+        Doc_SetTitle(g_modelFiles->untitledName(), 0);
         return;
     }
     LockHolder holder;
@@ -219,7 +219,7 @@ int openOneFile(const FileOpenParams& p, const std::string& path, bool askQuesti
     std::string usedTag;
     if (!DocFile_Open(path, check.tag, &usedTag, loadFlagsFor(check))) {
         g_edit->flags &= ~static_cast<std::uint32_t>(kEditReadOnly | kEditTemplate);
-        Doc_SetTitle(DocFile_UntitledName(), 0);
+        Doc_SetTitle(g_modelFiles->untitledName(), 0);
         FileLock_Release(FileLock_Pending());
         g_automationClient->documentCreated();
         return 0;
@@ -239,7 +239,7 @@ int openOneFile(const FileOpenParams& p, const std::string& path, bool askQuesti
     if (hasExtension(path, ".jwt")) g_edit->flags |= kEditTemplate;
     // Only a native file keeps its name: anything else asks for one when saved.
     if (unbound)
-        Doc_SetTitle(DocFile_UntitledName(), 0);
+        Doc_SetTitle(g_modelFiles->untitledName(), 0);
     else
         Doc_SetTitle(path, lockable ? 1 : 0);
     if (copy)

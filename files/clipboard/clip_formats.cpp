@@ -4,8 +4,8 @@
 
 #include "files/clipboard/clip_internal.h"
 #include "files/text/text_links.h"
+#include "model/interop_link.h"
 #include "model/scrap.h"
-#include "model/seams.h"
 #include "platform/ui/clipboard.h"
 
 ClipFormatIds g_clipFormats;
@@ -101,10 +101,22 @@ void Clip_FlushAtExit() {
     Clipboard_FlushOffer();
 }
 
-void Clip_InstallModelHooks() {
-    Model_SetHook(&ServiceHooks::clipPublish, [] { Clip_PublishScrap(); });
-    Model_SetHook(&ServiceHooks::clipCanPaste, [] { return Clip_CanPasteExternal(); });
-    Model_SetHook(&ServiceHooks::clipPaste, [](int format, int asIcon, int option) {
+namespace {
+
+// The model's system clipboard; embedded objects and the automation client
+// keep the defaults until the interoperation layer is there.
+class ClipboardForModel final : public ModelInterop {
+  public:
+    void publishScrap() override { Clip_PublishScrap(); }
+    int clipboardCanPaste() override { return Clip_CanPasteExternal(); }
+    int pasteClipboard(int format, int asIcon, int option) override {
         return Clip_Paste(format > 0 ? format : -1, asIcon, option, nullptr, nullptr);
-    });
+    }
+};
+ClipboardForModel g_clipboardForModel;
+
+}  // namespace
+
+void Clip_InstallModelHooks() {
+    g_modelInterop.install(&g_clipboardForModel);
 }

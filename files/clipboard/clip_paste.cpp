@@ -6,7 +6,7 @@
 #include "files/text/text_file.h"
 #include "model/document.h"
 #include "model/scrap.h"
-#include "model/seams.h"
+#include "model/shape_format.h"
 #include "model/styles.h"
 #include "platform/ui/clipboard.h"
 

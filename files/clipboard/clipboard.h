@@ -75,6 +75,6 @@ int Clip_Paste(int format, int asIcon, int option, TextPos* start, TextPos* end)
 // one paragraph per line, with the caret's shapes. 1/0.
 int Clip_TextToScrap(const void* text, int code, std::int32_t length);
 
-// Installs the clipboard as the model's Clip_Publish, Clip_CanPaste and
-// Clip_Paste.
+// Installs the clipboard as the model's system clipboard
+// (model/interop_link.h).
 void Clip_InstallModelHooks();

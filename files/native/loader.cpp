@@ -14,9 +14,10 @@
 #include "model/attr_pool.h"
 #include "model/controls.h"
 #include "model/document.h"
+#include "model/edit_link.h"
+#include "model/layout_link.h"
 #include "model/model_texts.h"
 #include "model/page_geometry.h"
-#include "model/seams.h"
 #include "model/shape_format.h"
 #include "model/styles.h"
 #include "model/text_edit.h"
@@ -274,7 +275,7 @@ void placeCaret(Paragraph* body) {
     Paragraph* p = Para_Nth(body, g_file.info.caretPara);
     if (!p) p = body;
     const std::int32_t index = std::min(g_file.info.caretIndex, p->length - 1);
-    Caret_SetPos(p, Para_IsUnitStart(p, index) ? index : 0);
+    g_modelEditing->setCaret(p, Para_IsUnitStart(p, index) ? index : 0);
 }
 
 }  // namespace
@@ -382,7 +383,7 @@ void rescan(LoadRun& run) {
 // the faces here, so that what the window shows is what layout gives.
 void breakLinesAgain() {
     if (!Doc_UpdatePageGeom()) return;
-    Layout_ReflowParaList(g_docInfo->body, g_pageGeom->columnWidth, 0);
+    g_modelLayout->reflowParaList(g_docInfo->body, g_pageGeom->columnWidth, NoWrap::kNo);
 }
 
 }  // namespace
@@ -445,24 +446,11 @@ int DocFile_Load(const std::string& path, std::int32_t flags) {
     if (run.kind != kLoadStyles) {
         // The pages laid out so far belong to the document as it was before
         // the load: pagination starts again from the first paragraph.
-        Layout_MarkDirty(g_docInfo->body, 0);
+        g_modelLayout->markDirty(g_docInfo->body, 0);
         g_caret->deferred |= kUpdStyleList;
     }
     if (ok && run.kind == kLoadOpen) g_docInfo->password = g_file.password;
     g_file.password.clear();
     L20_BusyEnd();
     return ok ? 1 : 0;
-}
-
-// --- The model's hooks -----------------------------------------------------------------------
-
-void DocFile_InstallModelHooks() {
-    Model_SetHook(&ServiceHooks::readPara, [](Paragraph* last) { return Native_ReadPara(last); });
-    Model_SetHook(&ServiceHooks::writePara,
-                  [](Paragraph* p, std::int32_t n) { return Native_WritePara(p, n); });
-    Model_SetHook(&ServiceHooks::writeEndRecord, [](int) { DocFile_WriteEndRecord(); });
-    Model_SetHook(&ServiceHooks::controlData, [](const HChar* src, HChar* dst, int read, int code) {
-        return Native_ControlData(src, dst, read, code);
-    });
-    Model_SetHook(&ServiceHooks::deleteBlockStash, [] { Native_DeleteBlockStash(); });
 }

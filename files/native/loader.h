@@ -17,7 +17,3 @@ int DocFile_ReadSummaryBlock(int kind);
 int DocFile_ReadExtraInfo(int kind, std::int32_t length);
 int DocFile_ReadTables(int kind);
 
-// The file side of the model's hooks (reading and writing paragraphs and
-// control data, the block stash, closing work) and the font service's
-// stand-ins for face names; installed at start-up.
-void DocFile_InstallModelHooks();

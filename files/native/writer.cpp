@@ -21,7 +21,7 @@
 #include "model/ctrl_data.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
-#include "model/seams.h"
+#include "model/layout_link.h"
 #include "model/text_edit.h"
 #include "objects/drawing/picture_data.h"
 #include "platform/busy.h"
@@ -191,7 +191,7 @@ int DocFile_Write(const std::string& path, int kindAndFlags, int sig, OutputOpen
     Paragraph* first = g_docInfo->body;
     Paragraph* last = first->prev;
     // The page count of a continued document needs every page laid out.
-    if (kind == kWriteDocument && g_edit->textKind == kTextBody) Layout_PaginateText();
+    if (kind == kWriteDocument && g_edit->textKind == kTextBody) g_modelLayout->paginateText();
     if (kind == kWriteBlock) {
         if (!Para_SplitAtBlock(&split)) {
             g_docInfo->saved = saved;

@@ -11,7 +11,7 @@
 #include "model/document.h"
 #include "model/paragraph.h"
 #include "model/scrap.h"
-#include "model/seams.h"
+#include "model/shape_format.h"
 #include "model/styles.h"
 #include "platform/memory.h"
 

@@ -10,9 +10,9 @@
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
+#include "model/layout_link.h"
 #include "model/paragraph.h"
 #include "model/scrap.h"
-#include "model/seams.h"
 #include "model/text_edit.h"
 #include "platform/busy.h"
 #include "platform/charcode/code_library.h"
@@ -157,7 +157,7 @@ std::int32_t CodeCursor_Insert(CodeCursor* c, const void* text, std::int32_t lim
     c->replaced += written.replaced;
     shapeInserted(c, from, written.units, endReplaced);
     c->pos = from + written.units;
-    if (!(c->options & kCursorNoReflow)) Layout_ReflowPara(p, Layout_LineOfIndex(p, from));
+    if (!(c->options & kCursorNoReflow)) g_modelLayout->reflowPara(p, Layout_LineOfIndex(p, from));
     c->line = Layout_LineOfIndex(p, c->pos);
     return static_cast<std::int32_t>(written.used);
 }

@@ -12,10 +12,12 @@
 #include "layout/text/char_advance.h"
 #include "model/controls.h"
 #include "model/document.h"
+#include "model/edit_link.h"
+#include "model/layout_link.h"
 #include "model/model_texts.h"
 #include "model/paragraph.h"
-#include "model/seams.h"
 #include "model/text_edit.h"
+#include "model/view_link.h"
 #include "platform/busy.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -86,16 +88,16 @@ void undo(const InsertPoint& at) {
     while (at.before->next != at.rest) Para_UnlinkFree(at.head, at.before->next, 0);
     if (at.split) Para_MergeWithNext(at.head, at.before, 0);
     Para_Renumber(at.head, at.head);
-    Caret_SetPos(at.before, std::min(g_caret->index, at.before->length - 1));
+    g_modelEditing->setCaret(at.before, std::min(g_caret->index, at.before->length - 1));
 }
 
 // Step 4: the paragraph before the text takes its first line.
 void finish(const InsertPoint& at, int mode) {
-    Layout_MarkDirty(at.before, 0);
+    g_modelLayout->markDirty(at.before, 0);
     Para_MergeNextMain(at.before, 0);
     Para_Renumber(at.head, at.head);
     Ctrl_RescanFrom(at.head, mode == 1 ? kRescanInsert : kRescanOpen, kRescanAll, 0);
-    Layout_MarkDirty(at.before, 0);
+    g_modelLayout->markDirty(at.before, 0);
 }
 
 // What was no text of the code, said once the text is in.
@@ -177,7 +179,7 @@ int TextFile_InsertByTag(const std::string& path, const std::string& tag, int mo
     if (!Doc_RequireCurrent()) return 0;
     InsertPoint at;
     if (!prepare(mode, &at)) return 0;
-    View_Invalidate(kRedrawPara, at.before, 0);
+    g_modelView->invalidate(kRedrawPara, at.before, 0);
     L20_BusyBegin(2);
     g_textFileLink->readRuns(true);
     const int ok = readByKind(path, tag, at, mode) && L20_GetError() == 0;

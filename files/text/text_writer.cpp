@@ -22,8 +22,8 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
+#include "model/layout_link.h"
 #include "model/model_texts.h"
-#include "model/seams.h"
 #include "model/text_edit.h"
 #include "model/walker.h"
 #include "platform/busy.h"
@@ -275,7 +275,7 @@ class PlainWalk {
     void control(LineState& s, int code, const HChar* unit, Paragraph* p, std::int32_t i) {
         if (code == kTab) {
             if (laidOut_) {
-                s.target += Layout_CharWidth(p, i) - kColumnUnits;
+                s.target += g_modelLayout->charWidth(p, i) - kColumnUnits;
                 out_.plain(' ');
             } else {
                 out_.plain('\t');

@@ -10,8 +10,10 @@
 #include "layout/text/line_positions.h"
 #include "layout/text/view_redraw.h"
 #include "model/document.h"
-#include "model/seams.h"
+#include "model/edit_link.h"
+#include "model/object_selection.h"
 #include "model/text_edit.h"
+#include "model/view_link.h"
 
 namespace {
 
@@ -31,15 +33,15 @@ void repaint(const TextPos& a, const TextPos& b, int flags) {
     if (!from.para || !to.para) return;
     if (from.para == to.para && from.index == to.index) return;
     View_InvalidateRange(from.para, from.index, to.para, to.index, 0);
-    if (flags & ~kBlockKeepCaret) View_FlushRedraw(Interruptible::kNo);
+    if (flags & ~kBlockKeepCaret) g_modelView->flushRedraw(Interruptible::kNo);
 }
 
 void repaintLines(const TextPos& a, const TextPos& b, int flags) {
     TextPos from = a, to = b;
     if (!ordered(from, to)) std::swap(from, to);
-    View_Invalidate(kRedrawLine, from.para, Line_OfIndex(from.para, from.index));
-    View_Invalidate(kRedrawLine, to.para, Line_OfIndex(to.para, to.index));
-    if (flags & ~kBlockKeepCaret) View_FlushRedraw(Interruptible::kNo);
+    g_modelView->invalidate(kRedrawLine, from.para, Line_OfIndex(from.para, from.index));
+    g_modelView->invalidate(kRedrawLine, to.para, Line_OfIndex(to.para, to.index));
+    if (flags & ~kBlockKeepCaret) g_modelView->flushRedraw(Interruptible::kNo);
 }
 
 void finishChange() {
@@ -107,7 +109,7 @@ void Block_Extend(Paragraph* para, std::int32_t index, int flags) {
     if (kindOf(b.mode) == kBlockColumn) {
         repaintLines(ordered(oldStart, b.start) ? oldStart : b.start,
                      ordered(oldEnd, b.end) ? b.end : oldEnd, kBlockKeepCaret);
-        Caret_SetPos(para, index);
+        g_modelEditing->setCaret(para, index);
         Caret_ScrollIntoViewEx(1, 0);
         const std::int32_t anchorX = Layout_LineXOfIndex(
             b.anchor.para, Line_OfIndex(b.anchor.para, b.anchor.index), b.anchor.index);
@@ -180,7 +182,7 @@ void Block_SelectUnit(SelectUnit unit, int flags) {
             break;
     }
     Block_BeginUnit(unit, from.para, from.index, to.para, to.index, flags);
-    Caret_SetPos(to.para, to.index);
+    g_modelEditing->setCaret(to.para, to.index);
 }
 
 void Block_ClearAll(int flags) {
@@ -250,9 +252,9 @@ void Block_SetMarkMode(std::int32_t mode) {
     if (mode == 1 && g_edit->mode != 0) return;
     if (mode == 2 && (g_edit->textKind != kTextCell || g_edit->mode != 0)) return;
     Ime_FlushComposition(0);
-    Field_HideMarks();
+    g_modelView->hideFieldMarks();
     Block_ClearAll(kBlockKeepCaret);
     g_edit->mode = mode;
-    Caret_SetPos(g_caret->para, g_caret->index);
+    g_modelEditing->setCaret(g_caret->para, g_caret->index);
     finishChange();
 }

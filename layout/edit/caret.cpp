@@ -13,9 +13,10 @@
 #include "layout/text/view_geometry.h"
 #include "model/attr_pool.h"
 #include "model/document.h"
-#include "model/seams.h"
+#include "model/edit_link.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
+#include "model/view_link.h"
 #include "platform/errors.h"
 
 int g_caretShapeFollow = 1;
@@ -234,7 +235,7 @@ void Caret_ScrollCore(ScrollView scroll, int force, int clearFlags) {
         originY = verticalOrigin(docY, lineHeight, advance, pos.page);
     }
     if (force || originX != v.scrollX || originY != v.scrollY)
-        View_ScrollTo(originX, originY, (v.scrollRequest & kScrollForce) ? 1 : 0);
+        g_modelView->scrollTo(originX, originY, (v.scrollRequest & kScrollForce) ? 1 : 0);
     v.caretY = docY;
     v.caretHeight = lineHeight;
     v.caretBottom = docY + L20_MulDiv(lineHeight, 85, 100) - 1;
@@ -260,15 +261,6 @@ void Caret_ReadShapeAtPos() {
     Caret& c = *g_caret;
     const std::int32_t at = c.index > 0 ? Layout_PrevCharIndex(Para_Text(c.para), c.index) : 0;
     c.charShape = Para_CharShapeAt(c.para, at);
-}
-
-std::int32_t Caret_DoCommitCharShape() {
-    if (!g_caret) return 0;
-    if (g_caret->charShape < 0) {
-        const std::int32_t index = Pool_Intern(g_caret->pendingShape);
-        g_caret->charShape = index < 0 ? 0 : index;
-    }
-    return g_caret->charShape;
 }
 
 std::int32_t Caret_LineMovePos(std::int32_t distance, LineDir dir, TextPos* target, int oneLine) {
@@ -336,7 +328,7 @@ void Caret_MoveLines(std::int32_t distance, LineDir dir, int oneLine, int caretC
         Edit_CellNeighbourMove(caretCmd);
         return;
     }
-    Caret_SetPos(target.para, target.index);
+    g_modelEditing->setCaret(target.para, target.index);
 }
 
 void Caret_ActBackToPrev() {
@@ -345,7 +337,7 @@ void Caret_ActBackToPrev() {
     Paragraph* p = first;
     do {
         if (p == c.prev.para) {
-            Caret_SetPos(c.prev.para, c.prevIndex);
+            g_modelEditing->setCaret(c.prev.para, c.prevIndex);
             return;
         }
         p = p->next;
@@ -400,7 +392,7 @@ void Edit_CtxRestore(EditLocation* loc) {
         return;
     }
     while (Doc_InInnerText()) Doc_SubEditLeave(0);
-    if (loc->outerPara) Caret_SetPos(loc->outerPara, loc->outerIndex);
+    if (loc->outerPara) g_modelEditing->setCaret(loc->outerPara, loc->outerIndex);
     Doc_SubEditSwitch(loc->kind == 8 ? kTextCell : loc->kind, loc->ctrl, loc->shape, 0);
     if (loc->kind == 8) g_curObj->cell = loc->cell;
 }

@@ -3,7 +3,7 @@
 // and restoring of where editing happens (the body text or an inner text)
 // around operations that switch between them.
 //
-// The model places the caret through its Caret_SetPos seam, which
+// The model places the caret through its editing link (model/edit_link.h),
 // Edit_InstallModelHooks routes to Caret_DoSetPos.
 #pragma once
 
@@ -34,9 +34,6 @@ int Caret_SetShapeFollow(int on);
 // The character shape the next typed character takes: that of the
 // character before the caret (of the first one at index 0).
 void Caret_ReadShapeAtPos();
-// The caret's character shape, interned first when it is pending (0 when
-// the pool refuses).
-std::int32_t Caret_DoCommitCharShape();
 
 // Vertical movement, directions as the design numbers them.
 enum class LineDir : int { kUp = 1, kDown = 2 };
@@ -81,6 +78,6 @@ std::int32_t Edit_CtxCompare(const EditLocation* locA, const Paragraph* paraA, s
 Paragraph* Edit_TextFirst();
 Paragraph* Edit_TextLast();
 
-// Routes the model's caret, block, composition and drawing-surface calls
-// (model/seams.h) to the editing code. Start-up calls it once.
+// Installs the editing code as the model's editing and surfaces
+// (model/edit_link.h, model/surface_link.h). Start-up calls it once.
 void Edit_InstallModelHooks();

@@ -13,9 +13,12 @@
 #include "model/attr_pool.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
+#include "model/edit_link.h"
+#include "model/layout_link.h"
 #include "model/model_errors.h"
-#include "model/seams.h"
+#include "model/shape_format.h"
 #include "model/text_edit.h"
+#include "model/view_link.h"
 #include "platform/charcode/internal_code.h"
 #include "platform/draw/draw_context.h"
 #include "platform/input/ime.h"
@@ -76,7 +79,7 @@ void replaceComposition(const HString& text) {
     s.imeCompLength = n;
     para->checkBits &= ~3u;
     Edit_SetModified();
-    Layout_ReflowPara(para, Line_OfIndex(para, start));
+    g_modelLayout->reflowPara(para, Line_OfIndex(para, start));
 }
 
 void onPaint(HWND hwnd) {
@@ -85,8 +88,8 @@ void onPaint(HWND hwnd) {
     Caret_DoScrollIntoView();
     BeginPaint(hwnd, &ps);
     g_view->fastTyping = false;
-    View_Invalidate(kRedrawFull, g_view->shownText, 0);
-    View_FlushRedraw(Interruptible::kNo);
+    g_modelView->invalidate(kRedrawFull, g_view->shownText, 0);
+    g_modelView->flushRedraw(Interruptible::kNo);
     g_view->redraw = 0;
     EndPaint(hwnd, &ps);
 }
@@ -94,7 +97,7 @@ void onPaint(HWND hwnd) {
 void onSize(int widthPx, int heightPx) {
     if (auto* dc = static_cast<HDC>(g_screen->surface)) L20_DcSetSize(dc, widthPx, heightPx);
     Doc_OnResize(pixelsToUnitsW(widthPx), pixelsToUnitsH(heightPx));
-    View_Invalidate(kRedrawFull, g_view->shownText, 0);
+    g_modelView->invalidate(kRedrawFull, g_view->shownText, 0);
 }
 
 void onSetFocus(HWND hwnd) {
@@ -148,8 +151,8 @@ void onWheel(WPARAM wParam) {
     const auto delta = static_cast<std::int16_t>(HIWORD(wParam));
     const std::int32_t step = kWheelLines * kWheelLineUnits * delta / 120;
     Caret_Hide();
-    View_ScrollTo(g_view->scrollX, std::max(g_view->scrollY - step, 0), 0);
-    View_FlushRedraw(Interruptible::kNo);
+    g_modelView->scrollTo(g_view->scrollX, std::max(g_view->scrollY - step, 0), 0);
+    g_modelView->flushRedraw(Interruptible::kNo);
 }
 
 LRESULT onImeLibMessage(WPARAM sub, LPARAM data) {
@@ -177,7 +180,7 @@ LRESULT onImeLibMessage(WPARAM sub, LPARAM data) {
                 std::int32_t index = 0;
                 if (data == 2) Ime_RecordCompStart();
                 Ime_GetCompStart(&para, &index);
-                if (data == 1 && para) Caret_SetPos(para, index);
+                if (data == 1 && para) g_modelEditing->setCaret(para, index);
             }
             return 0;
         default:
@@ -316,15 +319,15 @@ void Ime_ShowComposition(const std::u16string& preedit, int cursor) {
             return;
         }
         s.imeComposing = true;
-        s.imeCompShape = Caret_DoCommitCharShape();
+        s.imeCompShape = Caret_CommitCharShape();
         s.imeCompStart = g_caret->index;
         s.imeCompLength = 0;
     }
     Caret_Hide();
     const HString text = toInternal(preedit);
     replaceComposition(text);
-    Caret_SetPos(g_caret->para,
-                 s.imeCompStart + std::clamp(cursor, 0, static_cast<int>(text.size())));
+    g_modelEditing->setCaret(g_caret->para,
+                             s.imeCompStart + std::clamp(cursor, 0, static_cast<int>(text.size())));
     if (text.empty()) s.imeComposing = false;
     Caret_SetShapeFollow(follow);
     View_MarkStatusDirty();
@@ -339,14 +342,15 @@ void Ime_InsertResult(const std::u16string& result) {
             Caret_SetShapeFollow(follow);
             return;
         }
-        s.imeCompShape = Caret_DoCommitCharShape();
+        s.imeCompShape = Caret_CommitCharShape();
         s.imeCompStart = g_caret->index;
         s.imeCompLength = 0;
     }
     Caret_Hide();
     const HString text = toInternal(result);
     replaceComposition(text);
-    Caret_SetPos(g_caret->para, s.imeCompStart + static_cast<std::int32_t>(text.size()));
+    g_modelEditing->setCaret(g_caret->para,
+                             s.imeCompStart + static_cast<std::int32_t>(text.size()));
     s.imeComposing = false;
     s.imeCompLength = 0;
     Caret_SetShapeFollow(follow);

@@ -12,7 +12,7 @@
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/document.h"
-#include "model/seams.h"
+#include "model/layout_link.h"
 #include "platform/charcode/convert.h"
 #include "platform/input/ime.h"
 #include "platform/resources/res_ids.h"
@@ -63,7 +63,8 @@ std::int32_t lineNumber(const PagePos& pos) {
     Paragraph* first = nullptr;
     Paragraph* last = nullptr;
     const PageRec* rec = Page_GetRecord(pos.page);
-    if (!rec || !Layout_PageColumn(pos.page, pos.column, &first, &last)) return g_caret->line + 1;
+    if (!rec || !g_modelLayout->pageColumn(pos.page, pos.column, &first, &last))
+        return g_caret->line + 1;
     const PageColumn& col = rec->columns[pos.column];
     std::int32_t count = 1;
     Paragraph* p = col.firstPara;

@@ -11,10 +11,15 @@
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
 #include "model/document.h"
+#include "model/edit_link.h"
+#include "model/layout_link.h"
+#include "model/marks/field_pairs.h"
 #include "model/model_errors.h"
 #include "model/scrap.h"
-#include "model/seams.h"
+#include "model/shape_format.h"
 #include "model/text_edit.h"
+#include "model/tools_link.h"
+#include "model/view_link.h"
 #include "platform/errors.h"
 #include "platform/input/ime.h"
 #include "platform/input/key_codes.h"
@@ -127,7 +132,7 @@ int overwriteRoom(HChar code, int* layoutChanged) {
 
 void echo(Paragraph* para, std::int32_t index) {
     View_InvalidateRange(para, index, para, index + 1, 1);
-    View_FlushRedraw(Interruptible::kNo);
+    g_modelView->flushRedraw(Interruptible::kNo);
 }
 
 // Lays the paragraph out again and draws what changed: only the typed
@@ -139,7 +144,7 @@ void relayout(Paragraph* para, std::int32_t index, int layoutChanged) {
     RedrawSave saved;
     const bool canSave = View_SaveRedrawState(&saved) != 0;
     g_edit->linesChanged = 0;
-    Layout_ReflowPara(para, line);
+    g_modelLayout->reflowPara(para, line);
     const bool sameLines =
         g_edit->linesChanged == 0 && para->lineCount == lineCount &&
         (line + 1 >= lineCount || Para_GetLine(para, line + 1)->start == nextStart);
@@ -226,14 +231,15 @@ int Edit_InsertChar(int code, int kind, int advance) {
     Para_Text(para)[index] = unit;
     para->checkBits &= ~3u;
     if (isInsertKind(kind)) {
-        std::int32_t shape = Caret_DoCommitCharShape();
-        if (unit == 9 || isAsciiPunctuation(unit)) shape = Edit_ShapeWithoutSpellMark(shape);
+        std::int32_t shape = Caret_CommitCharShape();
+        if (unit == 9 || isAsciiPunctuation(unit))
+            shape = g_modelTools->shapeWithoutSpellMark(shape);
         Para_SetCharShapeAt(para, index, shape);
     }
     Edit_SetModified();
     relayout(para, index, layoutChanged);
     if (kind == kImeInsert || kind == kImeReplace || kind == kImeFinish)
-        Caret_SetPos(para, index + advance);
+        g_modelEditing->setCaret(para, index + advance);
     g_edit->layoutChanged = 1;
     return 1;
 }
@@ -331,11 +337,11 @@ int Edit_JoinNextPara() {
     g_deleteToUndelete = saved;
     if (!ok) return 0;
     Para_Renumber(Edit_TextFirst(), para);
-    Layout_MarkDirty(para, 0);
-    Layout_ReflowPara(para, g_caret->line);
-    View_Invalidate(kRedrawToEnd, para, 0);
+    g_modelLayout->markDirty(para, 0);
+    g_modelLayout->reflowPara(para, g_caret->line);
+    g_modelView->invalidate(kRedrawToEnd, para, 0);
     Edit_SetModified();
-    Caret_SetPos(para, index);
+    g_modelEditing->setCaret(para, index);
     return 1;
 }
 
@@ -345,5 +351,5 @@ int Edit_CellWidthClassOf(int code) {
 
 void Edit_RedrawCaretLine(int kind) {
     View_InvalidateRange(g_caret->para, g_caret->index, g_caret->para, g_caret->index + kind, 0);
-    View_FlushRedraw(Interruptible::kNo);
+    g_modelView->flushRedraw(Interruptible::kNo);
 }

@@ -11,6 +11,7 @@
 #include "layout/text/line_break.h"
 #include "layout/text/pagination.h"
 #include "model/document.h"
+#include "model/layout_link.h"
 #include "model/text_edit.h"
 
 // Korean words of four syllables between blanks, with `latin` every ninth
@@ -48,7 +49,7 @@ inline void LongDoc_AppendParagraphs(std::int32_t count, std::u16string_view lat
 // Breaks every paragraph of the body and paginates it to its end.
 inline void LongDoc_LayOut() {
     Layout_BreakText(g_docInfo->body, NoWrap::kNo);
-    Layout_Reset();
+    g_modelLayout->reset();
     Layout_Paginate(-1, Interruptible::kNo);
 }
 

@@ -11,7 +11,7 @@
 #include "model/ctrl_data.h"
 #include "model/document.h"
 #include "model/objects/float_obj.h"
-#include "model/seams.h"
+#include "model/tools_link.h"
 
 std::uint8_t g_breakClass[33] = {};
 
@@ -68,7 +68,7 @@ std::int32_t noteMarkWidth(const HChar* unit, const CharShape& shape) {
 }
 
 std::int32_t mergeWidth(const HChar* unit, const CharShape& shape) {
-    if (Merge_IsActive())
+    if (g_modelTools->mergeActive())
         return Layout_CtrlTextWidth(kCtrlMailMerge, shape, Merge_FieldValue(unit));
     const HString shown = u"{{ " + Merge_FieldName(unit) + u" }";
     return Layout_CtrlTextWidth(kCtrlMailMerge, shape, shown);

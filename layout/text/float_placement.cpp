@@ -13,7 +13,7 @@
 #include "model/document.h"
 #include "model/objects/float_obj.h"
 #include "model/page_setup.h"
-#include "model/seams.h"
+#include "model/view_link.h"
 
 namespace {
 
@@ -185,7 +185,7 @@ void commitPlace(FloatObj* obj, const Placed& p) {
     obj->page = Page_EnsureCount(p.page) ? p.page : -1;
     if (changed) {
         obj->moved |= kMovedRedraw;
-        if (obj->anchor != kAnchorPara) View_Invalidate(kRedrawFull, nullptr, 0);
+        if (obj->anchor != kAnchorPara) g_modelView->invalidate(kRedrawFull, nullptr, 0);
     }
     Layout_UpdateObjSpan(obj);
 }

@@ -10,14 +10,13 @@
 
 #include <cstdint>
 
+#include "model/layout_link.h"
 #include "model/paragraph.h"
 #include "model/shapes.h"
 
 struct FloatObj;
 struct TableCell;
 
-// Width wrapping off: the fit-text option of table cells.
-enum class NoWrap { kNo, kYes };
 // Tab stops a new tab may take at once.
 enum class TabStops { kAll, kLeftOnly };
 
@@ -66,8 +65,8 @@ std::int32_t Layout_LatinRunStart(const HChar* text, std::int32_t index);
 // its extra per blank and the fitted flag.
 void Layout_JustifyLine(Paragraph* para, std::int32_t line, NoWrap noWrap);
 
-// The real bodies of the model's reflow calls (Layout_ReflowPara and
-// Layout_ReflowParaList of model/seams.h dispatch here once installed).
+// What the model's layout link reflows (model/layout_link.h, installed by
+// Layout_InstallModelHooks).
 void LayoutText_ReflowPara(Paragraph* para, std::int32_t caretLine);
 std::int32_t LayoutText_ReflowParaList(Paragraph* first, std::int32_t width, NoWrap noWrap);
 // Breaks every paragraph of the ring from line 0 in the current columns,

@@ -18,8 +18,8 @@
 #include "model/ctrl_data.h"
 #include "model/document.h"
 #include "model/paragraph.h"
-#include "model/seams.h"
 #include "model/text_edit.h"
+#include "model/tools_link.h"
 
 PaintPageState g_paintPage;
 
@@ -139,8 +139,8 @@ HString controlText(const HChar* unit) {
         case kCtrlDateCode:
             return Date_CodeText(unit);
         case kCtrlMailMerge:
-            return Merge_IsActive() ? Merge_FieldValue(unit)
-                                    : u"{{ " + Merge_FieldName(unit) + u" }";
+            return g_modelTools->mergeActive() ? Merge_FieldValue(unit)
+                                               : u"{{ " + Merge_FieldName(unit) + u" }";
         case kCtrlOutline:
             return Num_OutlineText(unit);
         case kCtrlReference:

@@ -4,50 +4,66 @@
 #include "layout/text/char_advance.h"
 #include "layout/text/column_geometry.h"
 #include "layout/text/line_break.h"
+#include "layout/text/line_positions.h"
 #include "layout/text/pagination.h"
 #include "model/document.h"
-#include "model/seams.h"
+#include "model/layout_link.h"
 
 namespace {
 
-std::int32_t bodyHeight(std::int32_t paperHeight) {
-    if (!g_pageGeom) return 0;
-    const PageGeom& g = *g_pageGeom;
-    return paperHeight - g.topMargin - g.bottomMargin - g.headerHeight - g.footerHeight;
-}
+class LayoutForModel final : public ModelLayout {
+  public:
+    void reflowPara(Paragraph* para, std::int32_t fromLine) override {
+        LayoutText_ReflowPara(para, fromLine);
+    }
+    std::int32_t reflowParaList(Paragraph* head, std::int32_t width, NoWrap noWrap) override {
+        return LayoutText_ReflowParaList(head, width, noWrap);
+    }
+    void markDirty(Paragraph* para, std::int32_t line) override {
+        LayoutText_MarkDirty(para, line);
+    }
+    void reset() override { LayoutText_Reset(); }
+    void paginateText() override { Layout_Paginate(-1, Interruptible::kNo); }
+    void setSingleColumn(std::int32_t width) override { LayoutText_SetSingleColumn(width); }
+    // The columns of the text's first page (or first paragraph) for a width.
+    void computeColumns(std::int32_t textWidth) override {
+        if (!g_pageGeom) return;
+        std::int32_t shape = g_docInfo && g_docInfo->body ? g_docInfo->body->paraShape : 0;
+        if (const PageRec* rec = Page_GetRecord(0); rec && rec->columnShape > 0)
+            shape = rec->columnShape;
+        Layout_StoreColumns(Layout_ColumnsOfShape(shape, textWidth));
+    }
+    int pageColumn(std::int32_t page, std::int32_t column, Paragraph** first,
+                   Paragraph** last) override {
+        return LayoutText_PageColumn(page, column, first, last);
+    }
+    std::int32_t lineColumn(Paragraph* para, std::int32_t line) override {
+        return LayoutText_LineColumn(para, line);
+    }
+    std::int32_t indexAtX(Paragraph* para, std::int32_t line, std::int32_t x,
+                          std::int32_t* lineEndX) override {
+        std::int32_t index = Para_GetLine(para, line)->start;
+        Layout_LineHitTest(0, x, para, line, &index);
+        if (lineEndX) *lineEndX = Layout_LineXOfIndex(para, line, Layout_LineEnd(para, line));
+        return index;
+    }
+    std::int32_t xAtIndex(Paragraph* para, std::int32_t index) override {
+        return Layout_LineXOfIndex(para, Line_OfIndex(para, index), index);
+    }
+    bool isAnchorChar(HChar ch) override { return Box_CharMask(ch) != 0; }
+    std::int32_t charWidth(Paragraph* para, std::int32_t index) override {
+        return Layout_CharAdvanceAt(para, index);
+    }
+    void locateCaret() override {
+        if (g_caret && g_caret->para) Layout_LocatePos(&g_caret->pos);
+    }
+};
 
-// The columns of the text's first page (or first paragraph) for a width.
-void computeColumns(std::int32_t textWidth) {
-    if (!g_pageGeom) return;
-    std::int32_t shape = g_docInfo && g_docInfo->body ? g_docInfo->body->paraShape : 0;
-    if (const PageRec* rec = Page_GetRecord(0); rec && rec->columnShape > 0)
-        shape = rec->columnShape;
-    Layout_StoreColumns(Layout_ColumnsOfShape(shape, textWidth));
-}
+LayoutForModel g_layoutForModel;
 
 }  // namespace
 
 void Layout_InstallModelHooks() {
     Layout_InitBreakClasses();
-    Model_SetHook(&LayoutHooks::reflowPara,
-                  [](Paragraph* para, std::int32_t line) { LayoutText_ReflowPara(para, line); });
-    Model_SetHook(
-        &LayoutHooks::reflowParaList, [](Paragraph* head, std::int32_t width, int noWrap) {
-            return LayoutText_ReflowParaList(head, width, noWrap ? NoWrap::kYes : NoWrap::kNo);
-        });
-    Model_SetHook(&LayoutHooks::markDirty,
-                  [](Paragraph* para, std::int32_t line) { LayoutText_MarkDirty(para, line); });
-    Model_SetHook(&LayoutHooks::reset, [] { LayoutText_Reset(); });
-    Model_SetHook(&LayoutHooks::paginateText, [] { Layout_Paginate(-1, Interruptible::kNo); });
-    Model_SetHook(&LayoutHooks::setSingleColumn,
-                  [](std::int32_t width) { LayoutText_SetSingleColumn(width); });
-    Model_SetHook(&LayoutHooks::bodyHeight, bodyHeight);
-    Model_SetHook(&LayoutHooks::computeColumns, computeColumns);
-    Model_SetHook(&LayoutHooks::pageColumn, LayoutText_PageColumn);
-    Model_SetHook(&LayoutHooks::lineColumn, LayoutText_LineColumn);
-    Model_SetHook(&LayoutHooks::isAnchorChar,
-                  [](HChar ch) { return Box_CharMask(ch) != 0 ? 1 : 0; });
-    Model_SetHook(&LayoutHooks::charWidth, [](Paragraph* para, std::int32_t index) {
-        return Layout_CharAdvanceAt(para, index);
-    });
+    g_modelLayout.install(&g_layoutForModel);
 }

@@ -12,7 +12,7 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
-#include "model/seams.h"
+#include "model/shell_link.h"
 #include "model/styles.h"
 #include "model/text_edit.h"
 #include "platform/resources/res_ids.h"
@@ -86,7 +86,7 @@ bool stopForInput(Paragraph* para, std::int32_t line) {
                 (next.para == v.rangeEnd.para && next.line <= v.rangeEnd.line));
     else if (v.redraw & kRedrawPara)
         more = next.para == para;
-    if (!more || !Model_IsInputPending()) return false;
+    if (!more || !g_modelShell->isInputPending()) return false;
     v.firstDirty = next;
     if (v.redraw >= kRedrawView) {
         // The page frames are on the window already: what is left runs

@@ -10,11 +10,14 @@
 #include "model/attr_pool.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
+#include "model/doc_windows.h"
 #include "model/document.h"
 #include "model/objects/float_obj.h"
 #include "model/page_setup.h"
-#include "model/seams.h"
+#include "model/shell_link.h"
 #include "model/text_edit.h"
+#include "model/tools_link.h"
+#include "model/view_link.h"
 #include "platform/busy.h"
 
 namespace {
@@ -312,7 +315,7 @@ class PaginationPass {
                 if (Layout_LineLimits(ctx.page, ctx.column, &top, &rec)) *narrowed = true;
             }
             const bool changed = rec.leftLimit != before.leftLimit ||
-                                 rec.rightLimit != before.rightLimit || Merge_IsActive();
+                                 rec.rightLimit != before.rightLimit || g_modelTools->mergeActive();
             *y = top;
             if (!changed) break;
             rec = before;
@@ -506,7 +509,7 @@ int Layout_PaginateUntil(std::int32_t stopParaNo, const StopTest& stop) {
 
 int Layout_Paginate(std::int32_t stopParaNo, Interruptible interruptible) {
     if (interruptible == Interruptible::kYes)
-        return Layout_PaginateUntil(stopParaNo, [] { return Model_IsInputPending() != 0; });
+        return Layout_PaginateUntil(stopParaNo, [] { return g_modelShell->isInputPending() != 0; });
     return Layout_PaginateUntil(stopParaNo, StopTest(noStop));
 }
 
@@ -516,7 +519,7 @@ int Layout_PaginateTo(std::int32_t page, Interruptible interruptible) {
     if (ps.repaginate && ps.resumeValid && ps.firstDirty.page > page) return 1;
     if (ps.repaginate) {
         const StopTest stop = interruptible == Interruptible::kYes
-                                  ? StopTest([] { return Model_IsInputPending() != 0; })
+                                  ? StopTest([] { return g_modelShell->isInputPending() != 0; })
                                   : StopTest(noStop);
         Layout_PaginateCore(-1, page, stop);
     }
@@ -552,7 +555,7 @@ void LayoutText_MarkDirty(Paragraph* para, std::int32_t line) {
         ps.firstDirty = {para, line, 0, 0};
     ps.repaginate = 1;
     ps.resumeValid = 0;
-    View_Invalidate(kRedrawToEnd, para, line);
+    g_modelView->invalidate(kRedrawToEnd, para, line);
     if (g_edit->textKind == kTextCell) Tbl_UpdateCellHeight();
 }
 
@@ -564,7 +567,7 @@ void Layout_MarkDirtyPage(std::int32_t n) {
         ps.firstDirty = {rec->columns[0].firstPara, rec->columns[0].firstLine, 0, 0};
         ps.repaginate = 1;
         ps.resumeValid = 0;
-        View_Invalidate(kRedrawToEnd, rec->columns[0].firstPara, rec->columns[0].firstLine);
+        g_modelView->invalidate(kRedrawToEnd, rec->columns[0].firstPara, rec->columns[0].firstLine);
         return;
     }
     g_pageState->firstDirty = {textHead(), 0, 0, 0};

@@ -12,7 +12,7 @@
 
 #include "model/page_rec.h"
 #include "model/paragraph.h"
-#include "model/seams.h"
+#include "model/view_link.h"
 
 struct FloatObj;
 struct NoteBlock;
@@ -36,7 +36,7 @@ int Layout_PaginateTo(std::int32_t page, Interruptible interruptible);
 // 1 when interrupted, else 0.
 int Layout_PaginateCore(std::int32_t stopParaNo, std::int32_t stopPage, const StopTest& stop);
 
-// The real bodies of the model's Layout_MarkDirty and Layout_Reset.
+// What the model's layout link marks dirty and resets (model/layout_link.h).
 void LayoutText_MarkDirty(Paragraph* para, std::int32_t line);
 void LayoutText_Reset();
 // Marks dirty from the first line of page n (the top for n <= 0 or beyond

@@ -11,7 +11,6 @@
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
 #include "model/document.h"
-#include "model/seams.h"
 
 namespace {
 

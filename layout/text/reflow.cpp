@@ -10,8 +10,9 @@
 #include "model/attr_pool.h"
 #include "model/controls.h"
 #include "model/document.h"
+#include "model/layout_link.h"
 #include "model/objects/float_obj.h"
-#include "model/seams.h"
+#include "model/view_link.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ void LayoutText_ReflowPara(Paragraph* para, std::int32_t caretLine) {
     Layout_LocateInText(&pos);
     std::int32_t y = Para_GetLine(para, from)->top;
     if (Layout_BreakLines(para, from, pos.page, pos.column, &y, noWrap)) {
-        Layout_MarkDirty(para, from);
+        g_modelLayout->markDirty(para, from);
     } else {
         if (g_edit->textKind == kTextBody) replaceObjects(para, from);
         std::int32_t redrawFrom = from;
@@ -85,7 +86,7 @@ void LayoutText_ReflowPara(Paragraph* para, std::int32_t caretLine) {
             redrawFrom = caretLine;
         else
             g_edit->linesChanged = 1;
-        View_Invalidate(kRedrawPara, para, redrawFrom);
+        g_modelView->invalidate(kRedrawPara, para, redrawFrom);
     }
     requestDeferredWork();
 }

@@ -6,7 +6,6 @@
 #include "layout/text/paint_seams.h"
 #include "layout/text/view_redraw.h"
 #include "model/document.h"
-#include "model/seams.h"
 #include "platform/draw/draw_context.h"
 #include "platform/ui/window.h"
 

@@ -8,8 +8,8 @@
 
 struct Paragraph;
 
-// The model's View_UpdateMetrics and View_ScrollTo (model/seams.h) come
-// here once the view's hooks are installed (View_InstallModelHooks).
+// The model's view link (model/view_link.h) comes here for its metrics and
+// scrolls once the view is installed (View_InstallModelHooks).
 // The visible extent and the surface's resolutions.
 void View_DoUpdateMetrics();
 // Moves the scroll origin; the surface keeps what it can and a full redraw

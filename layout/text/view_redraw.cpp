@@ -13,7 +13,6 @@
 #include "model/attr_pool.h"
 #include "model/controls.h"
 #include "model/objects/float_obj.h"
-#include "model/seams.h"
 #include "model/text_edit.h"
 
 namespace {
@@ -317,17 +316,31 @@ void View_RedrawCaretLine() {
     if (!(g_caret->deferred & kUpdOverlays)) View_DoFlushRedraw(Interruptible::kNo);
 }
 
-void View_InstallModelHooks() {
-    Model_SetHook(&LayoutHooks::invalidate, View_DoInvalidate);
-    Model_SetHook(&LayoutHooks::updateMetrics, View_DoUpdateMetrics);
-    Model_SetHook(&LayoutHooks::scrollTo, View_DoScrollTo);
-    Model_SetHook(&LayoutHooks::flushRedraw, View_DoFlushRedraw);
-    Model_SetHook(&LayoutHooks::showOverlays, View_OverlayShowAll);
-    Model_SetHook(&LayoutHooks::releaseView,
-                  [](Document* doc) { View_OverlayDestroyRing(doc->view.overlays); });
-    Model_SetHook(&LayoutHooks::setModified, [] { Edit_SetModifiedState(0); });
-    Model_SetHook(&LayoutHooks::setObjDirty, [](FloatObj* obj, std::uint32_t bits) {
+namespace {
+
+class ViewForModel final : public ModelView {
+  public:
+    void invalidate(std::uint32_t bits, Paragraph* para, std::int32_t line) override {
+        View_DoInvalidate(bits, para, line);
+    }
+    void updateMetrics() override { View_DoUpdateMetrics(); }
+    void scrollTo(std::int32_t x, std::int32_t y, int force) override {
+        View_DoScrollTo(x, y, force);
+    }
+    void objectChanged(FloatObj* obj, std::uint32_t bits) override {
         if (!obj) return;
         obj->moved = bits == 0 ? 0 : static_cast<std::uint8_t>(obj->moved | bits);
-    });
+    }
+    void flushRedraw(Interruptible interruptible) override { View_DoFlushRedraw(interruptible); }
+    void showOverlays() override { View_OverlayShowAll(); }
+    void documentModified() override { Edit_SetModifiedState(0); }
+    void releaseDocument(Document* doc) override { View_OverlayDestroyRing(doc->view.overlays); }
+};
+
+ViewForModel g_viewForModel;
+
+}  // namespace
+
+void View_InstallModelHooks() {
+    g_modelView.install(&g_viewForModel);
 }

@@ -8,11 +8,11 @@
 #include <cstdint>
 
 #include "model/document.h"
-#include "model/seams.h"
+#include "model/view_link.h"
 #include "platform/draw/draw_context.h"
 
-// Everyone queues through the model's View_Invalidate (model/seams.h),
-// which View_InstallModelHooks routes here: a request (RedrawBits) for a
+// Everyone queues through the model's view (model/view_link.h), which
+// View_InstallModelHooks routes here: a request (RedrawBits) for a
 // paragraph line.
 void View_DoInvalidate(std::uint32_t bits, Paragraph* para, std::int32_t line);
 // A line-precise request between two positions; echo marks a typing echo
@@ -40,7 +40,7 @@ void View_RestoreRedrawState(const RedrawSave& save);
 // visible area; 0 when nothing visible is pending.
 int View_DirtyDocRect(DcRect* rect);
 
-// Draws the pending request (the model's View_FlushRedraw comes here).
+// Draws the pending request (the model's flushRedraw comes here).
 // Interruptible drawing stops when input waits and keeps the rest of the
 // request.
 void View_DoFlushRedraw(Interruptible interruptible);
@@ -50,8 +50,7 @@ int Paint_PageViewLoop(PagePos dirtyPos, int interruptible);
 // draws it at once.
 void View_RedrawCaretLine();
 
-// Routes the model's calls into the view (View_Invalidate, View_ScrollTo,
-// View_UpdateMetrics, View_FlushRedraw, View_SetObjDirty, the overlays)
-// here, keeping the other hooks installed. Start-up calls it once; tests
-// in their fixtures.
+// Installs this view as the model's view (model/view_link.h): its
+// redraw requests, scrolls, metrics, flushes, object changes and overlays
+// come here. Start-up calls it once; tests in their fixtures.
 void View_InstallModelHooks();

@@ -5,7 +5,6 @@
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
-#include "model/seams.h"
 #include "model/text_edit.h"
 
 namespace {

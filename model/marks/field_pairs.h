@@ -27,3 +27,6 @@ std::uint32_t Field_RangeMarks(Paragraph* para, std::int32_t index, std::int32_t
 
 // The head of the ring a paragraph belongs to (the paragraph numbered 0).
 Paragraph* Text_HeadOf(Paragraph* para);
+
+// 1 when the block holds a click-here field (a paired field of kind 4).
+int Field_BlockHasClickHere();

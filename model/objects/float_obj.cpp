@@ -8,7 +8,8 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
-#include "model/seams.h"
+#include "model/layout_link.h"
+#include "model/object_link.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
 #include "model/text_internal.h"
@@ -70,11 +71,13 @@ bool findOnAnchorPage(const void* block, std::uint32_t codes, Paragraph** para,
     if (!obj || obj->anchorPage < 0 || g_pageState->repaginate) return false;
     Paragraph* first = nullptr;
     Paragraph* last = nullptr;
-    if (!Layout_PageColumn(obj->anchorPage, 0, &first, &last)) return false;
+    if (!g_modelLayout->pageColumn(obj->anchorPage, 0, &first, &last)) return false;
+    // The page's later columns stretch the range to their last paragraph.
     Paragraph* columnFirst = nullptr;
     Paragraph* columnLast = nullptr;
+    ModelLayout& layout = *g_modelLayout;
     for (std::int32_t c = 1;
-         c < kMaxColumns && Layout_PageColumn(obj->anchorPage, c, &columnFirst, &columnLast); ++c)
+         c < kMaxColumns && layout.pageColumn(obj->anchorPage, c, &columnFirst, &columnLast); ++c)
         last = columnLast;
     return findIn(first, last, codes, block, para, index);
 }
@@ -99,7 +102,8 @@ void Ctrl_ObjUpdateOuterSize(FloatObj* obj) {
         cell.width = g.innerWidth;
         cell.height = g.innerHeight;
     }
-    if (obj->code == kCtrlImage && obj->pic.source == kPicDrawing) DrawObj_ComputeBounds(obj);
+    if (obj->code == kCtrlImage && obj->pic.source == kPicDrawing)
+        g_modelObjects->computeDrawingBounds(obj);
     g.outerWidth = Ctrl_ObjHorzMargins(obj) + g.captionWidth + g.innerWidth;
     g.outerHeight = Ctrl_ObjVertMargins(obj) + g.innerHeight + g.captionHeight;
 }
@@ -226,8 +230,8 @@ int Ctrl_PosFromPagePoint(std::int32_t page, std::int32_t x, std::int32_t y, Par
     const std::int32_t column = std::clamp(x / pitch, 0, std::max(g_pageGeom->columnCount, 1) - 1);
     Paragraph* first = nullptr;
     Paragraph* last = nullptr;
-    if (!Layout_PageColumn(page, column, &first, &last) &&
-        !Layout_PageColumn(page, 0, &first, &last))
+    if (!g_modelLayout->pageColumn(page, column, &first, &last) &&
+        !g_modelLayout->pageColumn(page, 0, &first, &last))
         return 0;
     Paragraph* best = first;
     std::int32_t bestLine = 0;
@@ -246,7 +250,7 @@ int Ctrl_PosFromPagePoint(std::int32_t page, std::int32_t x, std::int32_t y, Par
     // The anchor never lands on another object's control.
     while (i < end && (text[i] == kCtrlBox || text[i] == kCtrlImage || text[i] == kCtrlLine))
         i += Ctrl_UnitLength(text[i]);
-    while (i < end && Layout_CharWidth(best, i) == 0)
+    while (i < end && g_modelLayout->charWidth(best, i) == 0)
         i += text[i] == 0 ? 1 : Ctrl_UnitLength(text[i]);
     *para = best;
     *index = std::min(i, best->length - 1);
@@ -261,7 +265,7 @@ void Ctrl_ObjSetRelativePos(FromPoint fromPoint, FloatObj* obj, Paragraph* para,
         case kAnchorChar:
         case kAnchorPara: {
             const std::int32_t line = para ? Text_LineOfIndex(para, index) : 0;
-            refX = g_pageGeom->columnPitch * Layout_LineColumn(para, line);
+            refX = g_pageGeom->columnPitch * g_modelLayout->lineColumn(para, line);
             if (para) {
                 refY = Para_GetLine(para, line)->top;
                 if (line == 0) refY -= Para_GetParaShape(para)->spaceBefore;
@@ -290,5 +294,5 @@ void Ctrl_ObjSetRelativePos(FromPoint fromPoint, FloatObj* obj, Paragraph* para,
 }
 
 std::int32_t Ctrl_DragCreateKind() {
-    return DrawTool_CreateKind();
+    return g_modelObjects->drawToolKind();
 }

@@ -1,4 +1,5 @@
 #include "model/controls.h"
+#include "model/edit_link.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,7 @@ TEST_F(ControlsTest, NewTextBoxBeginsWithAnEmptyRing) {
 
 TEST_F(ControlsTest, FailedAllocationRemovesTheInsertedControl) {
     setBody({"ab"});
-    Caret_SetPos(body(), 1);
+    g_modelEditing->setCaret(body(), 1);
     for (long n = 0; n < 3; ++n) {
         {
             MemFailureScope fail(n);
@@ -118,10 +119,18 @@ TEST_F(ControlsTest, AControlDoesNotTakeTheMisspellingMarkOfItsPlace) {
     const std::int32_t marked = Pool_Intern(CharShape{.size = 260});
     const std::int32_t plain = Pool_Intern(CharShape{.size = 270});
     Para_SetCharShapeAt(body(), 2, marked);
-    LayoutHooks hooks;
-    hooks.spellMarkShapes = [] { return 1; };
-    hooks.shapeWithoutSpellMark = [&](std::int32_t s) { return s == marked ? plain : s; };
-    Model_InstallLayoutHooks(hooks);
+    class MarkingTools : public ModelTools {
+      public:
+        MarkingTools(std::int32_t marked, std::int32_t plain) : marked_(marked), plain_(plain) {}
+        int spellMarkShapes() override { return 1; }
+        std::int32_t shapeWithoutSpellMark(std::int32_t s) override {
+            return s == marked_ ? plain_ : s;
+        }
+
+      private:
+        std::int32_t marked_, plain_;
+    } tools(marked, plain);
+    test::Installed<ModelTools> use(g_modelTools, &tools);
     insertControl(body(), 2, kCtrlTab);
     for (std::int32_t i = 2; i < 6; ++i) EXPECT_EQ(Para_CharShapeAt(body(), i), plain) << i;
     EXPECT_EQ(Para_CharShapeAt(body(), 6), marked);

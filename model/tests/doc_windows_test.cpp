@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "model/page_geometry.h"
+#include "model/shell_link.h"
 #include "model/tests/model_fixture.h"
 
 namespace {
@@ -67,12 +69,15 @@ TEST_F(DocWindowsTest, AnEmptyUntitledDocumentIsReused) {
 }
 
 TEST_F(DocWindowsTest, TitlesCarryTheMarksAndTheSummaryTitle) {
-    std::vector<std::string> shown;
+    class TitleShell : public test::AnsweringShell {
+      public:
+        void setDocWindowTitle(void*, const std::string& title) override { shown.push_back(title); }
+        std::vector<std::string> shown;
+    } shell;
+    test::Installed<ModelShell> use(g_modelShell, &shell);
+    std::vector<std::string>& shown = shell.shown;
     int window = 0;
     DocWin_Register({&window, nullptr, nullptr, doc_});
-    ModelHooks hooks;
-    hooks.docWndSetTitle = [&](void*, const std::string& title) { shown.push_back(title); };
-    Model_InstallHooks(hooks);
     g_edit->flags |= kEditReadOnly;
     const HString title = u"Plan";
     std::copy(title.begin(), title.end(), g_docInfo->summary[kSumTitle]);
@@ -151,10 +156,13 @@ TEST_F(DocWindowsTest, FitWidthZoomOnANarrowWindowIsTenPercent) {
 }
 
 TEST_F(DocWindowsTest, ZoomIsAppliedOnlyToAWindowOfSomeSize) {
-    std::vector<std::int32_t> scales;
-    ModelHooks hooks;
-    hooks.dcSetScale = [&](void*, std::int32_t s) { scales.push_back(s); };
-    Model_InstallHooks(hooks);
+    class ScaledSurfaces : public ModelSurfaces {
+      public:
+        void setScale(void*, std::int32_t s) override { scales.push_back(s); }
+        std::vector<std::int32_t> scales;
+    } surfaces;
+    test::Installed<ModelSurfaces> use(g_modelSurfaces, &surfaces);
+    std::vector<std::int32_t>& scales = surfaces.scales;
     g_screen->width = 10;
     g_screen->height = 10;
     ZoomRec zoom{3, 200, {}};
@@ -177,29 +185,7 @@ TEST_F(DocWindowsTest, TemporaryDocumentsStackUpToTen) {
     EXPECT_EQ(Doc_TempDepth(), 0);
 }
 
-// Subsystems install their hooks one at a time; none wipes another's.
-TEST_F(DocWindowsTest, InstallingOneHookKeepsTheOthers) {
-    int waiting = 1;
-    Model_SetHook(&ModelHooks::isInputPending, [&] { return waiting; });
-    std::vector<std::string> shown;
-    Model_SetHook(&ModelHooks::toolbarRefreshStyleList, [&] { shown.push_back("styles"); });
-    Model_SetHook(&LayoutHooks::locateCaret, [&] { shown.push_back("caret"); });
-    EXPECT_EQ(Model_IsInputPending(), 1);
-    g_caret->deferred = kUpdStyleList | kUpdColumns;
-    Doc_ProcessDeferred();
-    EXPECT_TRUE(shown.empty());  // nothing while input waits
-    waiting = 0;
-    Doc_ProcessDeferred();
-    Doc_ProcessDeferred();
-    EXPECT_EQ(shown, (std::vector<std::string>{"styles", "caret"}));
-    // Installing a whole group still replaces it.
-    Model_InstallHooks({});
-    waiting = 1;
-    EXPECT_EQ(Model_IsInputPending(), 0);
-}
-
-// Until the scroll bars exist, their requests wait in the screen part for
-// the idle work to find.
+// The scroll bars find their requests in the screen part at idle.
 TEST_F(DocWindowsTest, ScrollBarRequestsWaitInTheScreenPart) {
     g_screen->scrollBarRequest = 0;
     g_screen->scrollBarRequestCount = 0;
@@ -207,32 +193,30 @@ TEST_F(DocWindowsTest, ScrollBarRequestsWaitInTheScreenPart) {
     ScrollBar_RequestUpdate(4, 1);
     EXPECT_EQ(g_screen->scrollBarRequest, 6u);
     EXPECT_EQ(g_screen->scrollBarRequestCount, 1);
-    int hooked = 0;
-    Model_SetHook(&ModelHooks::scrollBarRequestUpdate, [&](std::uint32_t, int) { ++hooked; });
-    ScrollBar_RequestUpdate(1, 1);
-    EXPECT_EQ(hooked, 1);
-    EXPECT_EQ(g_screen->scrollBarRequest, 6u);
 }
 
+// What the bars show after each idle pass: the style list first (its own
+// pass), then the ruler and the shapes of the caret together.
 TEST_F(DocWindowsTest, DeferredUpdatesAreWorkedOffOneGroupAtATime) {
-    std::vector<std::string> calls;
-    ModelHooks hooks;
-    hooks.toolbarRefreshStyleList = [&] { calls.push_back("styles"); };
-    hooks.toolbarShowCharAttr = [&](const CharShapeDlgData&) { calls.push_back("char"); };
-    hooks.toolbarShowParaAttr = [&](const ParaShapeDlgData&) { calls.push_back("para"); };
-    hooks.rulerSetParagraph = [&](const RulerParaRec&) { calls.push_back("ruler"); };
-    bool inputWaiting = true;
-    hooks.isInputPending = [&] { return inputWaiting ? 1 : 0; };
-    Model_InstallHooks(hooks);
+    class ShownBars : public ModelBars {
+      public:
+        void refreshStyleList() override { shown.insert("styles"); }
+        void showCharShape(const CharShapeDlgData&) override { shown.insert("char"); }
+        void showParaShape(const ParaShapeDlgData&) override { shown.insert("para"); }
+        void showRulerParagraph(const RulerParaRec&) override { shown.insert("ruler"); }
+        std::set<std::string> shown;
+    } bars;
+    test::Installed<ModelBars> use(g_modelBars, &bars);
+    links_.shell.inputPending = 1;
     g_caret->deferred = kUpdStyleList | kUpdCharShape | kUpdParaShape;
     Doc_ProcessDeferred();
-    EXPECT_TRUE(calls.empty());  // nothing while input waits
-    inputWaiting = false;
+    EXPECT_TRUE(bars.shown.empty());  // nothing while input waits
+    links_.shell.inputPending = 0;
     Doc_ProcessDeferred();
-    EXPECT_EQ(calls, std::vector<std::string>{"styles"});
+    EXPECT_EQ(bars.shown, std::set<std::string>{"styles"});
     EXPECT_EQ(g_caret->deferred, kUpdCharShape | kUpdParaShape);
     Doc_ProcessDeferred();
-    EXPECT_EQ(calls, (std::vector<std::string>{"styles", "ruler", "char", "para"}));
+    EXPECT_EQ(bars.shown, (std::set<std::string>{"styles", "ruler", "char", "para"}));
     EXPECT_EQ(g_caret->deferred, 0u);
     EXPECT_EQ(Doc_AddCaretFlags(kUpdZoom), kUpdZoom);
     EXPECT_EQ(g_caret->deferred, kUpdZoom);
@@ -253,28 +237,39 @@ TEST_F(DocWindowsTest, TheRulerChangesOnlyWhatItReports) {
 
 TEST_F(DocWindowsTest, ReinitialisingNeedsTheFileToClose) {
     setBody({"abc"});
-    ServiceHooks hooks;
-    hooks.docFileCloseCleanup = [] { return 0; };
-    Model_InstallServiceHooks(hooks);
-    EXPECT_EQ(Doc_Reinit(), 0);
+    class KeptOpen : public test::NamingFiles {
+      public:
+        int closeCleanup() override { return 0; }
+    } files;
+    {
+        test::Installed<ModelFiles> use(g_modelFiles, &files);
+        EXPECT_EQ(Doc_Reinit(), 0);
+    }
     EXPECT_EQ(bodyTexts(), std::vector<std::string>{"abc"});
-    Model_InstallServiceHooks({});
     EXPECT_EQ(Doc_ReinitAndRetitle(), 1);
     EXPECT_EQ(bodyTexts(), std::vector<std::string>{""});
     EXPECT_TRUE(g_docInfo->titleSet);
 }
 
 TEST_F(DocWindowsTest, TheToolSurfaceComesAndGoes) {
-    std::vector<int> splits;
-    ModelHooks hooks;
-    hooks.docWndSetViewSplit = [&](int s) { splits.push_back(s); };
-    int surface = 0;
-    hooks.dcCreate = [&](void*, std::int32_t* w, std::int32_t* h) -> void* {
-        *w = 300;
-        *h = 200;
-        return &surface;
-    };
-    Model_InstallHooks(hooks);
+    class SplitShell : public test::AnsweringShell {
+      public:
+        void setViewSplit(int s) override { splits.push_back(s); }
+        std::vector<int> splits;
+    } shell;
+    class ToolSurfaces : public ModelSurfaces {
+      public:
+        void* create(void*, std::int32_t* w, std::int32_t* h) override {
+            *w = 300;
+            *h = 200;
+            return &surface;
+        }
+        int surface = 0;
+    } surfaces;
+    test::Installed<ModelShell> useShell(g_modelShell, &shell);
+    test::Installed<ModelSurfaces> useSurfaces(g_modelSurfaces, &surfaces);
+    const std::vector<int>& splits = shell.splits;
+    const int& surface = surfaces.surface;
     g_edit->equation = true;
     Doc_ShowToolSurface(1);
     EXPECT_EQ(g_screen->toolSurface, &surface);

@@ -1,4 +1,6 @@
 #include "model/objects/float_obj.h"
+#include "model/edit_link.h"
+#include "model/object_selection.h"
 
 #include <gtest/gtest.h>
 
@@ -115,17 +117,17 @@ TEST_F(FloatObjTest, TheObjectAtTheCaret) {
     setBody({"ab"});
     FloatObj* line = Ctrl_Obj(insertControl(body(), 1, kCtrlLine));
     std::int32_t kind = -1;
-    Caret_SetPos(body(), 1);
+    g_modelEditing->setCaret(body(), 1);
     EXPECT_EQ(Ctrl_ObjAtCaret(&kind), line);
     EXPECT_EQ(kind, kObjLine);
-    Caret_SetPos(body(), 0);
+    g_modelEditing->setCaret(body(), 0);
     EXPECT_EQ(Ctrl_ObjAtCaret(&kind), nullptr);
     // A selected object wins.
     FloatObj* box = Ctrl_Obj(insertControl(body(), 0, kCtrlBox));
     box->box.kind = kBoxEquation;
-    Caret_SetPos(body(), 0);
+    g_modelEditing->setCaret(body(), 0);
     Block_ObjSelect(box);
-    Caret_SetPos(body(), body()->length - 1);
+    g_modelEditing->setCaret(body(), body()->length - 1);
     EXPECT_EQ(Ctrl_ObjAtCaret(&kind), box);
     EXPECT_EQ(kind, kObjEquation);
     // A box of an unknown kind is none.

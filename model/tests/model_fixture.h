@@ -16,8 +16,8 @@
 #include "model/doc_windows.h"
 #include "model/document.h"
 #include "model/scrap.h"
-#include "model/seams.h"
 #include "model/styles.h"
+#include "model/tests/model_links.h"
 #include "model/text_edit.h"
 #include "platform/errors.h"
 
@@ -82,6 +82,7 @@ inline std::vector<std::string> drainErrorCodes() {
 class ModelTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        links_.install();
         Pool_Init();
         Scrap_Init("");
         doc_ = Doc_Create(nullptr, nullptr);
@@ -98,10 +99,7 @@ class ModelTest : public ::testing::Test {
         EXPECT_EQ(Doc_LiveCount(), 0);
         EXPECT_EQ(CtrlData_LiveCount(), 0);
         EXPECT_EQ(g_curDoc, nullptr);
-        Model_InstallHooks({});
-        Model_InstallLayoutHooks({});
-        Model_InstallObjectHooks({});
-        Model_InstallServiceHooks({});
+        resetModelWires();
         g_deleteToUndelete = 0;
         Pool_Shutdown();
         L20_SetError(0);
@@ -122,7 +120,7 @@ class ModelTest : public ::testing::Test {
             fill(last, paras[i]);
         }
         Para_Renumber(head, head);
-        Caret_SetPos(head, 0);
+        g_modelEditing->setCaret(head, 0);
         return head;
     }
 
@@ -133,7 +131,7 @@ class ModelTest : public ::testing::Test {
 
     // Inserts a control with its data at (para, index) through the caret.
     HChar* insertControl(Paragraph* para, std::int32_t index, int code) {
-        Caret_SetPos(para, index);
+        g_modelEditing->setCaret(para, index);
         EXPECT_EQ(Ctrl_InsertAtCaret(code), 1);
         return Para_Text(para) + index;
     }
@@ -155,6 +153,7 @@ class ModelTest : public ::testing::Test {
         return d;
     }
 
+    ModelLinks links_;
     Document* doc_ = nullptr;
     std::vector<Document*> extraDocs_;
 };

@@ -7,7 +7,7 @@
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
 #include "model/document.h"
-#include "model/seams.h"
+#include "model/tests/model_links.h"
 #include "platform/errors.h"
 #include "platform/memory.h"
 
@@ -156,16 +156,23 @@ TEST_F(ParagraphTest, ReallocKeepsTextLinesAndShapes) {
 }
 
 TEST_F(ParagraphTest, UniformShapeNeedsNoShapeArray) {
+    test::KeptView view;
+    test::Installed<ModelView> useView(g_modelView, &view);
+    Document* doc = Doc_Create(nullptr, nullptr);
+    ASSERT_NE(doc, nullptr);
+    CurrentDocScope current(doc);
     Paragraph* p = withText({'a', 'b'});
     HChar* block = p->block;
-    const long modified = Model_StandInModifiedCount();
     EXPECT_EQ(Para_SetCharShapeAt(p, 0, p->charShape), 1);
     EXPECT_EQ(p->block, block);
     EXPECT_EQ(Para_Shapes(p), nullptr);
-    EXPECT_EQ(Model_StandInModifiedCount(), modified);
+    EXPECT_EQ(doc->info.saved, 1);  // nothing changed
+    EXPECT_EQ(view.modified, 0);
     EXPECT_EQ(Para_SetCharShapeAt(p, 1, 3), 1);
-    EXPECT_EQ(Model_StandInModifiedCount(), modified + 1);
+    EXPECT_EQ(doc->info.saved, 0);
+    EXPECT_EQ(view.modified, 1);
     EXPECT_EQ(p->capacity, p->length);  // a new shape array fits the text exactly
+    Doc_Destroy(doc);
 }
 
 TEST_F(ParagraphTest, ControlUnitsShareOneShape) {

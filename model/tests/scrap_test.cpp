@@ -1,4 +1,6 @@
 #include "model/scrap.h"
+#include "model/edit_link.h"
+#include "model/object_selection.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +56,7 @@ TEST_F(ScrapTest, ABlockEndingAtAParagraphStartTakesThatParagraphEnd) {
     EXPECT_EQ(scrapTexts(), (std::vector<std::string>{"b", "cd", ""}));
     EXPECT_EQ(bodyTexts(), (std::vector<std::string>{"ab", "cd", "ef"}));
     setBody({"XY"});
-    Caret_SetPos(body(), 1);
+    g_modelEditing->setCaret(body(), 1);
     ASSERT_EQ(Scrap_PasteAtCaret(0, nullptr, nullptr), 1);
     EXPECT_EQ(bodyTexts(), (std::vector<std::string>{"Xb", "cd", "Y"}));
 }
@@ -124,7 +126,7 @@ TEST_F(ScrapTest, PastingAtTheCaretJoinsBothSeams) {
     selectBlock(body(), 1, nth(1), 1);
     copy();
     setBody({"XY"});
-    Caret_SetPos(body(), 1);
+    g_modelEditing->setCaret(body(), 1);
     TextPos start, end;
     ASSERT_EQ(Scrap_PasteAtCaret(0, &start, &end), 1);
     EXPECT_EQ(bodyTexts(), (std::vector<std::string>{"Xb", "cY"}));
@@ -135,7 +137,7 @@ TEST_F(ScrapTest, PastingAtTheCaretJoinsBothSeams) {
     // One piece lands inside the paragraph.
     selectBlock(body(), 0, body(), 1);
     copy();
-    Caret_SetPos(nth(1), 2);
+    g_modelEditing->setCaret(nth(1), 2);
     ASSERT_EQ(Scrap_PasteAtCaret(0, &start, &end), 1);
     EXPECT_EQ(bodyTexts(), (std::vector<std::string>{"Xb", "cYX"}));
     EXPECT_EQ(end.index, 3);
@@ -146,7 +148,7 @@ TEST_F(ScrapTest, CopyAndPasteCarryControlsWithTheirOwnData) {
     insertControl(body(), 1, kCtrlFootnote);
     selectBlock(body(), 0, body(), body()->length - 1);
     copy();
-    Caret_SetPos(body(), body()->length - 1);
+    g_modelEditing->setCaret(body(), body()->length - 1);
     ASSERT_EQ(Scrap_PasteAtCaret(0, nullptr, nullptr), 1);
     EXPECT_EQ(bodyTexts(), std::vector<std::string>{"a{17}ba{17}b"});
     EXPECT_EQ(CtrlData_LiveCount(), 3);
@@ -165,7 +167,7 @@ TEST_F(ScrapTest, PastingAColumnBlockPadsShortLines) {
     EXPECT_EQ(scrapTexts(), (std::vector<std::string>{"cd", "ij"}));
     EXPECT_EQ(Scrap_GetKind(), kBlockColumn);
     setBody({"xyzxyz", "x"});
-    Caret_SetPos(body(), 4);  // x = 500
+    g_modelEditing->setCaret(body(), 4);  // x = 500
     ASSERT_EQ(Scrap_PasteCmd(0, nullptr, nullptr, 0), 1);
     EXPECT_EQ(bodyTexts(), (std::vector<std::string>{"xyzxcdyz", "x   ij"}));
 }
@@ -209,7 +211,7 @@ TEST_F(ScrapTest, PastesATextCannotTakeAreRefusedUnchanged) {
     Para_InsertUnits(body(), 0, lots.data(), 20000);
     selectBlock(body(), 0, body(), body()->length - 1);
     copy();
-    Caret_SetPos(body(), 1);
+    g_modelEditing->setCaret(body(), 1);
     EXPECT_EQ(Scrap_PasteAtCaret(0, nullptr, nullptr), 0);
     EXPECT_EQ(L20_GetError(), kErrBlockTooLarge);
     L20_SetError(0);
@@ -221,7 +223,7 @@ TEST_F(ScrapTest, PastingTextFillsTheScrapLineByLine) {
     setBody({"[]"});
     ASSERT_EQ(Scrap_PasteText(u"one\r\ntwo\x09x\x02\rthree", 0, 0), 1);
     EXPECT_EQ(scrapTexts(), (std::vector<std::string>{"one", "two{9}x", "three"}));
-    Caret_SetPos(body(), 1);
+    g_modelEditing->setCaret(body(), 1);
     ASSERT_EQ(Scrap_PasteAtCaret(0, nullptr, nullptr), 1);
     EXPECT_EQ(bodyTexts(), (std::vector<std::string>{"[one", "two{9}x", "three]"}));
     ASSERT_EQ(Scrap_PasteText(u"four", 1, 0), 1);
@@ -267,7 +269,7 @@ TEST_F(ScrapTest, BackwardDeletionsGatherAWordInReadingOrder) {
     g_caret->undeleteBackward = true;
     g_caret->undeleteNew = true;
     for (std::int32_t at = 7; at >= 4; --at) {
-        Caret_SetPos(body(), at);
+        g_modelEditing->setCaret(body(), at);
         ASSERT_EQ(Text_DeleteAtCaret(1, 1, Reflow::kNo, AnchorMode::kOff), 1);
     }
     EXPECT_EQ(test::textOf(body()), "the ");
@@ -280,7 +282,7 @@ TEST_F(ScrapTest, AFourthRunOfDeletionsDiscardsTheOldest) {
     for (int run = 0; run < 4; ++run) {
         g_caret->undeleteNew = true;
         g_caret->undeleteBackward = false;
-        Caret_SetPos(body(), 0);
+        g_modelEditing->setCaret(body(), 0);
         Text_DeleteAtCaret(1, 1, Reflow::kNo, AnchorMode::kOff);
         Text_DeleteAtCaret(1, 1, Reflow::kNo, AnchorMode::kOff);
     }
@@ -293,10 +295,10 @@ TEST_F(ScrapTest, AFourthRunOfDeletionsDiscardsTheOldest) {
 TEST_F(ScrapTest, UndeletedTextComesBackAsABlock) {
     setBody({"hello world"});
     g_caret->undeleteNew = true;
-    Caret_SetPos(body(), 5);
+    g_modelEditing->setCaret(body(), 5);
     ASSERT_EQ(Text_DeleteAtCaret(6, 1, Reflow::kNo, AnchorMode::kOff), 1);
     EXPECT_EQ(test::textOf(body()), "hello");
-    Caret_SetPos(body(), 0);
+    g_modelEditing->setCaret(body(), 0);
     ASSERT_EQ(Doc_UndeleteRestore(0), 1);
     EXPECT_EQ(test::textOf(body()), " worldhello");
     EXPECT_EQ(g_block->mode, kBlockLinear);
@@ -314,7 +316,7 @@ TEST_F(ScrapTest, AnUndeletedParagraphBreakKeepsItsShapes) {
     Doc_UndeleteSave(nth(1), 2, 1, 0);  // the second paragraph's end
     ASSERT_EQ(undeletePieces(0), std::vector<std::string>{""});
     EXPECT_EQ(Para_GetParaShape(g_docExtra->undelete[0].ring->next)->leftMargin, 444);
-    Caret_SetPos(body(), 1);
+    g_modelEditing->setCaret(body(), 1);
     ASSERT_EQ(Doc_UndeleteRestore(0), 1);
     EXPECT_EQ(bodyTexts(), (std::vector<std::string>{"a", "b", "cd"}));
 }
@@ -323,18 +325,21 @@ TEST_F(ScrapTest, ShowingAnUndeleteSlotSwapsTheScrapForTheAction) {
     setBody({"abc"});
     g_caret->undeleteNew = true;
     Text_DeleteAtCaret(2, 1, Reflow::kNo, AnchorMode::kOff);
-    std::vector<std::string> seen;
-    std::int32_t kind = 0;
-    LayoutHooks hooks;
-    hooks.runUndeleteShow = [&](std::int32_t k) {
-        kind = k;
-        seen = textsOf(g_scrapDoc->info.body);
-    };
-    Model_InstallLayoutHooks(hooks);
+    // The paste action shows the slot; it sees the slot as the scrap.
+    class ShowingCommands : public ModelCommands {
+      public:
+        void showUndelete(std::int32_t k) override {
+            kind = k;
+            seen = textsOf(g_scrapDoc->info.body);
+        }
+        std::vector<std::string> seen;
+        std::int32_t kind = 0;
+    } commands;
+    test::Installed<ModelCommands> use(g_modelCommands, &commands);
     Paragraph* before = scrap();
     Doc_UndeleteShow(0);
-    EXPECT_EQ(seen, (std::vector<std::string>{"", "ab"}));
-    EXPECT_EQ(kind & 0x100, 0x100);
+    EXPECT_EQ(commands.seen, (std::vector<std::string>{"", "ab"}));
+    EXPECT_EQ(commands.kind & 0x100, 0x100);
     EXPECT_EQ(scrap(), before);
 }
 

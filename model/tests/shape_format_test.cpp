@@ -1,4 +1,5 @@
 #include "model/shape_format.h"
+#include "model/edit_link.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ TEST(CharShapeRecords, DialogRecordsRoundTripAndChangesNameOnlyWhatIsGiven) {
 
 TEST_F(ShapeFormatTest, WithoutABlockTheCaretsPendingShapeTakesTheChange) {
     setBody({"ab"});
-    Caret_SetPos(body(), 1);
+    g_modelEditing->setCaret(body(), 1);
     ASSERT_EQ(CharShape_ApplyCmd(sizeChange(400)), 1);
     EXPECT_EQ(g_caret->charShape, -1);
     EXPECT_EQ(g_caret->pendingShape.size, 400);
@@ -92,7 +93,7 @@ TEST_F(ShapeFormatTest, WithoutABlockTheCaretsPendingShapeTakesTheChange) {
     ASSERT_EQ(Text_InsertString(u"x", 0), 1);
     EXPECT_EQ(Para_GetCharShape(body(), 1)->size, 400);
     // On the paragraph end, the end takes the change too.
-    Caret_SetPos(body(), body()->length - 1);
+    g_modelEditing->setCaret(body(), body()->length - 1);
     CharShape_ApplyCmd(sizeChange(600));
     EXPECT_EQ(Para_GetCharShape(body(), body()->length - 1)->size, 600);
 }
@@ -202,7 +203,7 @@ TEST_F(ShapeFormatTest, ParagraphDialogRecordsRoundTrip) {
 TEST_F(ShapeFormatTest, ColumnsApplyFromTheSectionStartWithAUsableGap) {
     setBody({"a", "b", "c"});
     nth(1)->breakFlags |= kBreakSection;
-    Caret_SetPos(nth(2), 0);
+    g_modelEditing->setCaret(nth(2), 0);
     ColumnsRec rec;
     rec.count = 3;
     rec.given[0] = 1;
@@ -285,15 +286,17 @@ TEST_F(ShapeFormatTest, PageSetupChangesByGivenValues) {
 
 TEST_F(ShapeFormatTest, FontTablesFollowThePlatformTables) {
     L20_SetFontTable(kGroupKor, {"NanumGothic", "NanumMyeongjo"});
-    int shown = 0;
-    ModelHooks hooks;
-    hooks.toolbarSetFontTable = [&] { ++shown; };
-    Model_InstallHooks(hooks);
+    class FontBars : public ModelBars {
+      public:
+        void fontTableChanged() override { ++shown; }
+        int shown = 0;
+    } bars;
+    test::Installed<ModelBars> use(g_modelBars, &bars);
     CharShape_LoadFontTables();
     EXPECT_EQ(g_fontTables.groups[kGroupKor].count, 2);
     EXPECT_STREQ(g_fontTables.groups[kGroupKor].names[1].data(), "NanumMyeongjo");
     EXPECT_GE(g_fontTables.total, 2);
-    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(bars.shown, 1);
     CharShape_FreeFontTables();
     EXPECT_EQ(g_fontTables.total, 0);
     L20_SetFontTable(kGroupKor, {});

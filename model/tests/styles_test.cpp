@@ -1,4 +1,5 @@
 #include "model/styles.h"
+#include "model/edit_link.h"
 
 #include <gtest/gtest.h>
 
@@ -37,11 +38,7 @@ class StylesTest : public ModelTest {
         return out;
     }
 
-    void answerQuestions(int button) {
-        ModelHooks hooks;
-        hooks.messageBox = [=](const std::string&, const std::string&, int) { return button; };
-        Model_InstallHooks(hooks);
-    }
+    void answerQuestions(int button) { links_.shell.answer = button; }
 };
 
 TEST_F(StylesTest, LookupAndOutOfRangeIndexes) {
@@ -265,7 +262,7 @@ TEST_F(StylesTest, ApplyingAStyleAsksBeforeOverwritingHandMadeShapes) {
 TEST_F(StylesTest, ApplyingAtTheCaretAndOnABlock) {
     const std::int32_t i = addStyle("Wide", 600, 0, 350);
     setBody({"a", "b", "c"});
-    Caret_SetPos(nth(1), 0);
+    g_modelEditing->setCaret(nth(1), 0);
     Style_Apply(i, 0, 0, AskUser::kNo);
     EXPECT_EQ(nth(1)->style, i);
     EXPECT_EQ(body()->style, 0);

@@ -1,4 +1,5 @@
 #include "model/subtext.h"
+#include "model/edit_link.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ class SubTextTest : public ModelTest {
 
 TEST_F(SubTextTest, LeavingWhileTheBodyIsCurrentChangesNothing) {
     setBody({"abc"});
-    Caret_SetPos(body(), 2);
+    g_modelEditing->setCaret(body(), 2);
     const Snapshot before = snapshot();
     Doc_SubEditLeave(0);
     EXPECT_EQ(Doc_LeaveInnerText(), 0);
@@ -70,7 +71,7 @@ TEST_F(SubTextTest, LeavingWhileTheBodyIsCurrentChangesNothing) {
 
 TEST_F(SubTextTest, EnteringANoteSwitchesToItsTextAndLeavingComesBack) {
     const CtrlHandle note = footnote();
-    Caret_SetPos(nth(1), 1);
+    g_modelEditing->setCaret(nth(1), 1);
     const Snapshot body = snapshot();
     ASSERT_EQ(Doc_SubEditSwitch(kSubFootnote, note, nullptr, 0), 1);
     EXPECT_EQ(g_edit->textKind, kTextInner);
@@ -90,10 +91,10 @@ TEST_F(SubTextTest, EnteringANoteSwitchesToItsTextAndLeavingComesBack) {
 TEST_F(SubTextTest, ACellEnteredFromANoteReturnsToTheNoteExactly) {
     const CtrlHandle note = footnote();
     ASSERT_EQ(Doc_SubEditSwitch(kSubFootnote, note, nullptr, 1), 1);
-    Caret_SetPos(g_edit->textHead, 2);
+    g_modelEditing->setCaret(g_edit->textHead, 2);
     g_pageState->lastPage = 3;
     const CtrlHandle box = table(g_edit->textHead);
-    Caret_SetPos(g_edit->textHead, 5);
+    g_modelEditing->setCaret(g_edit->textHead, 5);
     const Snapshot inNote = snapshot();
     const PageState notePages = *g_pageState;
     ASSERT_EQ(Doc_SubEditSwitch(kSubCell, box, nullptr, 1), 1);
@@ -113,7 +114,7 @@ TEST_F(SubTextTest, ACellEnteredFromANoteReturnsToTheNoteExactly) {
 
 TEST_F(SubTextTest, ThreeEntriesAndThreeLeavesReturnToTheBody) {
     const CtrlHandle note = footnote();
-    Caret_SetPos(nth(1), 2);
+    g_modelEditing->setCaret(nth(1), 2);
     const Snapshot atBody = snapshot();
     ASSERT_EQ(Doc_SubEditSwitch(kSubFootnote, note, nullptr, 1), 1);
     const CtrlHandle comment =
@@ -121,7 +122,7 @@ TEST_F(SubTextTest, ThreeEntriesAndThreeLeavesReturnToTheBody) {
     const Snapshot atNote = snapshot();
     ASSERT_EQ(Doc_SubEditSwitch(kSubComment, comment, nullptr, 1), 1);
     const CtrlHandle box = table(g_edit->textHead);
-    Caret_SetPos(g_edit->textHead, 0);
+    g_modelEditing->setCaret(g_edit->textHead, 0);
     const Snapshot atComment = snapshot();
     ASSERT_EQ(Doc_SubEditSwitch(kSubCell, box, nullptr, 1), 1);
     EXPECT_EQ(Doc_SubEditDepth(), 3);
@@ -167,7 +168,7 @@ TEST_F(SubTextTest, EveryKindOfInnerTextIsEnteredAndLeft) {
             obj->box.cells.push_back(cell);
         }
         Paragraph* want = r.ownText ? *CtrlData_OwnText(data) : Ctrl_Obj(unit)->box.cells[0].text;
-        Caret_SetPos(body(), 3);
+        g_modelEditing->setCaret(body(), 3);
         const Snapshot atBody = snapshot();
         ASSERT_EQ(Doc_SubEditSwitch(r.type, Ctrl_HandleAt(unit), nullptr, 1), 1);
         EXPECT_EQ(g_edit->textHead, want);
@@ -233,7 +234,7 @@ TEST_F(SubTextTest, ParkingACellContextAndResumingIt) {
     setBody({"x"});
     const CtrlHandle box = table(body());
     ASSERT_EQ(Doc_SubEditSwitch(kSubCell, box, nullptr, 1), 1);
-    Caret_SetPos(g_edit->textHead, 3);
+    g_modelEditing->setCaret(g_edit->textHead, 3);
     ASSERT_EQ(Doc_PopCellContext(), 1);
     EXPECT_EQ(g_edit->textKind, kTextBody);
     EXPECT_EQ(g_edit->textHead, body());

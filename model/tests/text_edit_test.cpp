@@ -1,4 +1,5 @@
 #include "model/text_edit.h"
+#include "model/edit_link.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ TEST_F(TextEditTest, InsertedCharactersTakeTheShapeOfTheUnitAtTheIndex) {
 
 TEST_F(TextEditTest, InsertingAStringMovesTheCaretAndUsesItsShape) {
     setBody({"ad"});
-    Caret_SetPos(body(), 1);
+    g_modelEditing->setCaret(body(), 1);
     g_caret->pendingShape.size = 600;
     g_caret->charShape = -1;
     ASSERT_EQ(Text_InsertString(u"bc", 0), 1);
@@ -76,7 +77,7 @@ TEST_F(TextEditTest, InsertingAStringMovesTheCaretAndUsesItsShape) {
     EXPECT_EQ(Para_GetCharShape(body(), 3)->size, 250);
     EXPECT_EQ(Text_InsertString(u"", 0), 0);
     // Replacing takes the shape of the last replaced unit.
-    Caret_SetPos(body(), 1);
+    g_modelEditing->setCaret(body(), 1);
     ASSERT_EQ(Text_InsertString(u"X", 2), 1);
     EXPECT_EQ(textOf(body()), "aXd");
     EXPECT_EQ(Para_GetCharShape(body(), 1)->size, 600);
@@ -166,12 +167,12 @@ TEST_F(TextEditTest, SplittingMovesTextControlsAndBreaks) {
 
 TEST_F(TextEditTest, SplittingAtTheCaretKeepsTheCaretWhereItWas) {
     setBody({"abcd"});
-    Caret_SetPos(body(), 2);
+    g_modelEditing->setCaret(body(), 2);
     ASSERT_EQ(Para_SplitAtCaret(), 1);
     EXPECT_EQ(bodyTexts(), (std::vector<std::string>{"ab", "cd"}));
     EXPECT_EQ(g_caret->para, body());
     // At the paragraph end an empty paragraph follows.
-    Caret_SetPos(nth(1), 2);
+    g_modelEditing->setCaret(nth(1), 2);
     ASSERT_EQ(Para_SplitAtCaret(), 1);
     EXPECT_EQ(bodyTexts(), (std::vector<std::string>{"ab", "cd", ""}));
 }
@@ -180,7 +181,7 @@ TEST_F(TextEditTest, MergingJoinsTextShapesAndControls) {
     setBody({"ab", "c{9}d"});
     const std::int32_t big = shapeOfSize(500);
     nth(1)->charShape = big;
-    Caret_SetPos(nth(1), 3);
+    g_modelEditing->setCaret(nth(1), 3);
     ASSERT_EQ(Para_MergeWithNext(body(), body(), 0), 1);
     EXPECT_EQ(bodyTexts(), std::vector<std::string>{"abc{9}d"});
     EXPECT_EQ(Para_CharShapeAt(body(), 0), 0);
@@ -269,19 +270,13 @@ TEST_F(TextEditTest, DeletingAWholeFieldKeepsOtherFieldsWhole) {
 TEST_F(TextEditTest, ConfirmationGuardsNamedControls) {
     setBody({"ab"});
     insertControl(body(), 1, kCtrlFootnote);
-    int asked = 0;
-    ModelHooks hooks;
-    hooks.messageBox = [&](const std::string&, const std::string&, int) {
-        ++asked;
-        return 102;  // no
-    };
-    Model_InstallHooks(hooks);
+    links_.shell.answer = 102;  // no
     EXPECT_EQ(Text_Delete(body(), 0, 6, AnchorMode::kOff, Confirm::kYes, 0), 0);
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(links_.shell.questions.size(), 1u);
     EXPECT_EQ(textOf(body()), "a{17}b");
     // Without named controls nobody is asked.
     EXPECT_EQ(Text_Delete(body(), 0, 1, AnchorMode::kOff, Confirm::kYes, 0), 1);
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(links_.shell.questions.size(), 1u);
     EXPECT_EQ(Ctrl_ConfirmDeleteNamed(u"", 0), 1);
 }
 
@@ -290,7 +285,7 @@ TEST_F(TextEditTest, AnchorModeTypingConsumesBlanksBeforeTheAnchor) {
     setBody({""});
     Para_InsertUnits(body(), 0, line.data(), static_cast<std::int32_t>(line.size()));
     g_edit->options |= kOptionAnchorMode;
-    Caret_SetPos(body(), 1);
+    g_modelEditing->setCaret(body(), 1);
     ASSERT_EQ(Text_PrepareTyping(2, 1), 1);
     HChar* text = Para_Text(body());
     EXPECT_EQ(text[6], 0x35E1);  // the anchor keeps its index
@@ -389,7 +384,7 @@ TEST_F(TextEditTest, CopyingARangeIntoANewParagraph) {
 
 TEST_F(TextEditTest, DeletingAtTheCaretKeepsTheCaretInTheText) {
     setBody({"abcd"});
-    Caret_SetPos(body(), 1);
+    g_modelEditing->setCaret(body(), 1);
     ASSERT_EQ(Text_DeleteAtCaret(2, 0, Reflow::kYes, AnchorMode::kOff), 1);
     EXPECT_EQ(textOf(body()), "ad");
     EXPECT_EQ(g_caret->index, 1);
@@ -402,7 +397,7 @@ TEST_F(TextEditTest, DeletingAtTheCaretKeepsTheCaretInTheText) {
 TEST_F(TextEditTest, DeletingAControlMovesTheCaretBack) {
     setBody({"ab"});
     insertControl(body(), 1, kCtrlBox);
-    Caret_SetPos(body(), 5);
+    g_modelEditing->setCaret(body(), 5);
     ASSERT_EQ(Ctrl_DeleteAt(body(), 1, 0, AnchorMode::kOff), 1);
     EXPECT_EQ(textOf(body()), "ab");
     EXPECT_EQ(g_caret->index, 1);
@@ -411,15 +406,17 @@ TEST_F(TextEditTest, DeletingAControlMovesTheCaretBack) {
 
 TEST_F(TextEditTest, AutoTextReplacesWhatTheAddOnProposes) {
     setBody({"say tnx"});
-    Caret_SetPos(body(), 7);
-    ServiceHooks hooks;
-    hooks.spellAutoText = [](const HString& text, HString* replacement, std::int32_t* replaced) {
-        if (text != u"say tnx") return 0;
-        *replacement = u"thanks";
-        *replaced = 3;
-        return 1;
-    };
-    Model_InstallServiceHooks(hooks);
+    g_modelEditing->setCaret(body(), 7);
+    class AutoText : public ModelTools {
+      public:
+        int autoText(const HString& text, HString* replacement, std::int32_t* replaced) override {
+            if (text != u"say tnx") return 0;
+            *replacement = u"thanks";
+            *replaced = 3;
+            return 1;
+        }
+    } tools;
+    test::Installed<ModelTools> use(g_modelTools, &tools);
     Text_AutoTextCheck();
     EXPECT_EQ(textOf(body()), "say thanks");
     EXPECT_EQ(g_caret->index, 10);

@@ -9,7 +9,6 @@
 #include "layout/text/paint_colors.h"
 #include "model/controls.h"
 #include "model/document.h"
-#include "model/seams.h"
 #include "objects/drawing/picture_files.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"

@@ -11,9 +11,11 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
-#include "model/seams.h"
+#include "model/edit_link.h"
+#include "model/layout_link.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
+#include "model/view_link.h"
 #include "objects/drawing/box_draw.h"
 #include "objects/drawing/picture_dialog_link.h"
 #include "objects/drawing/picture_tail.h"
@@ -172,14 +174,14 @@ FloatObj* Pic_CreateAtCaret(const PictureRecord& r) {
     Pic_SetNatural(obj, naturalW, naturalH);
     Pic_SetLook(obj, r.brightness, r.contrast, r.effect);
     obj->page = -1;
-    if (obj->text) Layout_ReflowParaList(obj->text, std::max(1, g.innerWidth), 0);
+    if (obj->text) g_modelLayout->reflowParaList(obj->text, std::max(1, g.innerWidth), NoWrap::kNo);
     Ctrl_ObjUpdateTextHeight(obj);
     Ctrl_ObjUpdateOuterSize(obj);
     Ctrl_RescanAll();
-    Caret_SetPos(para, at + Ctrl_UnitLength(kCtrlImage));
-    Layout_ReflowPara(para, 0);
-    Layout_MarkDirty(para, 0);
-    View_Invalidate(kRedrawFull, nullptr, 0);
+    g_modelEditing->setCaret(para, at + Ctrl_UnitLength(kCtrlImage));
+    g_modelLayout->reflowPara(para, 0);
+    g_modelLayout->markDirty(para, 0);
+    g_modelView->invalidate(kRedrawFull, nullptr, 0);
     Edit_SetModified();
     return obj;
 }

@@ -3,10 +3,10 @@
 #include "layout/text/line_paint.h"
 #include "layout/text/paint_seams.h"
 #include "model/controls.h"
-#include "model/seams.h"
 #include "objects/drawing/box_draw.h"
 #include "objects/drawing/picture_actions.h"
 #include "objects/drawing/picture_data.h"
+#include "objects/model_link.h"
 #include "objects/tables/table_paint.h"
 
 namespace {
@@ -27,10 +27,7 @@ void drawObject(FloatObj* obj, DcPoint at) {
 }  // namespace
 
 void Pic_InstallModelHooks() {
-    Model_SetHook(&ObjectHooks::picCopyData, [](const FloatObj* src, FloatObj* dst) {
-        return Pic_CopyControlData(src, dst, PicCopy::kMemory);
-    });
-    Model_SetHook(&ObjectHooks::picFreeData, [](FloatObj* obj) { Pic_FreeControlData(obj); });
+    Obj_InstallModelLink();
 }
 
 void Pic_Install() {

@@ -8,9 +8,10 @@
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
+#include "model/edit_link.h"
+#include "model/layout_link.h"
 #include "model/paragraph.h"
 #include "model/scrap.h"
-#include "model/seams.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
 #include "objects/tables/cell_geometry.h"
@@ -495,12 +496,12 @@ int Tbl_SplitTable() {
     // as a table of their own.
     Doc_SubEditLeave(0);
     Paragraph* tablePara = g_caret->para;
-    Caret_SetPos(tablePara, g_caret->index + Ctrl_UnitLength(kCtrlBox));
+    g_modelEditing->setCaret(tablePara, g_caret->index + Ctrl_UnitLength(kCtrlBox));
     if (!Para_SplitAtCaret()) return 0;
-    Caret_SetPos(tablePara->next, 0);
+    g_modelEditing->setCaret(tablePara->next, 0);
     TextPos start, end;
     const int pasted = Scrap_PasteAtCaret(0, &start, &end);
-    if (pasted && end.para) Caret_SetPos(end.para, end.index);
+    if (pasted && end.para) g_modelEditing->setCaret(end.para, end.index);
     Doc_Relayout();
     return pasted;
 }
@@ -586,7 +587,7 @@ int Tbl_JoinNextTable() {
         return 0;
     }
     Ctrl_DeleteAt(nextPara, nextIndex, 1, AnchorMode::kOff);
-    Layout_ReflowPara(nextPara, 0);
+    g_modelLayout->reflowPara(nextPara, 0);
     reenter();
     // Paste below the bottom row.
     TableCell* bottom = nullptr;

@@ -5,8 +5,8 @@
 #include "layout/text/line_break.h"
 #include "model/attr_pool.h"
 #include "model/paragraph.h"
-#include "model/seams.h"
 #include "model/text_edit.h"
+#include "model/view_link.h"
 
 namespace {
 
@@ -418,7 +418,7 @@ void Tbl_SetBordersAlongLine(bool horizontal, std::int32_t x1, std::int32_t y1, 
         if (Cell_End(*c, axis) == line) side(*c, axis, true) = kind;
         c->flags |= kCellChanged;
     }
-    if (g_curDoc) View_Invalidate(0x120, nullptr, 0);
+    if (g_curDoc) g_modelView->invalidate(0x120, nullptr, 0);
 }
 
 void Tbl_SetPenLineType(std::uint8_t kind) {

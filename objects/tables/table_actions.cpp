@@ -16,7 +16,8 @@
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
-#include "model/seams.h"
+#include "model/edit_link.h"
+#include "model/layout_link.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
 #include "objects/tables/cell_clipboard.h"
@@ -325,7 +326,7 @@ FloatObj* insertTableAtCaret(std::int32_t rows, std::int32_t cols) {
     // A table stands in a paragraph of its own.
     if (g_caret->index > 0) {
         if (!Para_SplitAtCaret()) return nullptr;
-        Caret_SetPos(g_caret->para->next, 0);
+        g_modelEditing->setCaret(g_caret->para->next, 0);
     }
     Paragraph* para = g_caret->para;
     const std::int32_t at = g_caret->index;
@@ -341,12 +342,12 @@ FloatObj* insertTableAtCaret(std::int32_t rows, std::int32_t cols) {
     g.innerHeight = rowHeight * rows;
     box->page = -1;
     if (!Tbl_CreateGrid(box, kBoxTable, cols, rows, nullptr, nullptr)) return nullptr;
-    Caret_SetPos(para, at + Ctrl_UnitLength(kCtrlBox));
+    g_modelEditing->setCaret(para, at + Ctrl_UnitLength(kCtrlBox));
     if (para->length - 1 > at + Ctrl_UnitLength(kCtrlBox)) Para_SplitAtCaret();
-    Caret_SetPos(para, at);
+    g_modelEditing->setCaret(para, at);
     Ctrl_RescanAll();
-    Layout_ReflowPara(para, 0);
-    Layout_MarkDirty(para, 0);
+    g_modelLayout->reflowPara(para, 0);
+    g_modelLayout->markDirty(para, 0);
     Edit_SetModified();
     return box;
 }

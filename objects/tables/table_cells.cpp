@@ -8,8 +8,8 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/paragraph.h"
-#include "model/seams.h"
 #include "model/text_edit.h"
+#include "model/view_link.h"
 #include "objects/tables/table_config.h"
 
 int g_tblLayoutPass = 0;
@@ -577,5 +577,6 @@ void Tbl_RequestRedraw() {
     if (FloatObj* box = Tbl_Box()) box->moved |= 1;
     // Inside a cell the table draws its changed cells; from the body the
     // page is drawn again.
-    View_Invalidate(g_edit->textKind == kTextCell ? kRedrawInnerPara : kRedrawFull, nullptr, 0);
+    g_modelView->invalidate(g_edit->textKind == kTextCell ? kRedrawInnerPara : kRedrawFull, nullptr,
+                            0);
 }

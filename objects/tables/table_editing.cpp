@@ -13,8 +13,9 @@
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
+#include "model/edit_link.h"
+#include "model/layout_link.h"
 #include "model/paragraph.h"
-#include "model/seams.h"
 #include "model/subtext.h"
 #include "objects/tables/cell_geometry.h"
 #include "objects/tables/table_config.h"
@@ -58,13 +59,13 @@ void placeCaret(int caretKey) {
     Paragraph* para = cell->text;
     if (caretKey == kKeyUp || caretKey == kKeyLeft) para = cell->text->prev;
     if (caretKey == kKeyLeft) {
-        Caret_SetPos(para, para->length - 1);
+        g_modelEditing->setCaret(para, para->length - 1);
         return;
     }
     if (caretKey != kKeyUp && caretKey != kKeyDown) return;
     const std::int32_t line = caretKey == kKeyUp ? std::max(para->lineCount - 1, 0) : 0;
     if (para->lineCount <= 0) return;
-    Caret_SetPos(para, Layout_LineXOfOffset(para, line, g_caret->rememberX));
+    g_modelEditing->setCaret(para, Layout_LineXOfOffset(para, line, g_caret->rememberX));
 }
 
 void markModified() {
@@ -86,9 +87,9 @@ void Cell_Enter(std::int32_t index) {
     g_edit->textHead = cell.text;
     g_curObj->textWidth = Cell_TextWidth(&cell);
     g_curObj->textHeight = cell.height;
-    Layout_SetSingleColumn(Cell_TextWidth(&cell));
-    Layout_Reset();
-    Caret_SetPos(cell.text, 0);
+    g_modelLayout->setSingleColumn(Cell_TextWidth(&cell));
+    g_modelLayout->reset();
+    g_modelEditing->setCaret(cell.text, 0);
     if (previous != index && previous >= 0 && previous < Tbl_CellCount())
         cellAt(previous).flags |= kCellChanged;
     cell.flags |= kCellChanged;

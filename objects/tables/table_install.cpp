@@ -1,6 +1,6 @@
-// Where the rest of the program reaches the table code: the hooks of the
-// model, of layout, of the editing code and of the command system, the
-// inner-text view for the edited cell, and the table actions.
+// Where the rest of the program reaches the table code: the model's link to
+// the objects, the hooks of layout, of the editing code and of the command
+// system, the inner-text view for the edited cell, and the table actions.
 #include "objects/tables/table_install.h"
 
 #include "commands/edit_actions.h"
@@ -14,7 +14,7 @@
 #include "layout/text/text_seams.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
-#include "model/seams.h"
+#include "objects/model_link.h"
 #include "objects/tables/cell_clipboard.h"
 #include "objects/tables/table_actions.h"
 #include "objects/tables/table_cells.h"
@@ -96,21 +96,7 @@ int askBlockDirection(PasteParams* rec) {
 void Tbl_Install() {
     g_innerTextView.install(&g_cellView);
     g_caretTables.install(&g_tablesForCaret);
-    // The rescan walks every box; each table operation makes its own box
-    // current for its duration, so the rescan leaves the context alone.
-    Model_SetHook(&ObjectHooks::tblMakeCurrent, [](FloatObj*) {});
-    Model_SetHook(&ObjectHooks::tblFitToWidth, [](FloatObj* box, std::int32_t width) {
-        if (box && box->box.kind == kBoxTable && width > 0) Tbl_FitWidths({box, width});
-    });
-    Model_SetHook(&ObjectHooks::tblRelayout, [](FloatObj* box) { Tbl_RelayoutBox(box); });
-    Model_SetHook(&ObjectHooks::tblLeaveCell, [](FloatObj* box) {
-        if (!box) return;
-        Block_CellEnd(0);
-        if (g_curDoc && g_edit->mode == 2) g_edit->mode = 0;
-        TblCurrentGuard guard(box);
-        Tbl_FlushLayout();
-        Tbl_Compact();
-    });
+    Obj_InstallModelLink();
     TextLayoutHooks text;
     text.updateCellHeight = [] {
         if (!editedTable()) return;

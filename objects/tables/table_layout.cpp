@@ -5,7 +5,6 @@
 #include "layout/text/char_advance.h"
 #include "layout/text/line_break.h"
 #include "model/controls.h"
-#include "model/seams.h"
 #include "objects/tables/cell_geometry.h"
 #include "objects/tables/cell_grid.h"
 #include "objects/tables/table_cells.h"

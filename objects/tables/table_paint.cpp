@@ -14,8 +14,9 @@
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
-#include "model/seams.h"
+#include "model/layout_link.h"
 #include "model/subtext.h"
+#include "model/view_link.h"
 #include "objects/tables/table_config.h"
 
 namespace {
@@ -259,11 +260,11 @@ int Tbl_PaintEditedTable(bool interruptible) {
 void Tbl_MarkOuterDirty() {
     if (!editedBox() || !g_subDoc->bodyHead) return;
     Doc_PopCellContext();
-    if (g_caret->para) Layout_ReflowPara(g_caret->para, g_caret->line);
+    if (g_caret->para) g_modelLayout->reflowPara(g_caret->para, g_caret->line);
     Doc_ResumeInnerContext();
     Caret_ScrollIntoViewEx(1, 1);
     g_outerDirty = true;
-    View_Invalidate(kRedrawInnerPara, nullptr, 0);
+    g_modelView->invalidate(kRedrawInnerPara, nullptr, 0);
 }
 
 // The enclosing text is drawn from the enclosing context, which this
@@ -284,7 +285,8 @@ bool Tbl_RedrawEnclosing() {
             L20_DcEnd(dc);
         }
     }
-    if (fromTable && g_caret->para) View_Invalidate(kRedrawToEnd, g_caret->para, g_caret->line);
+    if (fromTable && g_caret->para)
+        g_modelView->invalidate(kRedrawToEnd, g_caret->para, g_caret->line);
     View_DoFlushRedraw(Interruptible::kNo);
     Doc_ResumeInnerContext();
     g_view->redraw = 0;

@@ -11,6 +11,7 @@
 #include "files/clipboard/clipboard.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
+#include "model/edit_link.h"
 #include "model/text_edit.h"
 #include "platform/charcode/convert.h"
 #include "platform/ini_access.h"
@@ -286,11 +287,11 @@ TEST_F(DesktopFrameTest, TextGoesBothWaysThroughTheDesktopClipboard) {
         {"xclip", "-selection", "clipboard", "-o", "-t", "text/plain;charset=utf-8"}, "", &out));
     EXPECT_EQ(out, "한글 첫 줄\n둘째 line");
     // Another program's text pastes at the caret, its lines as paragraphs.
-    Block_End();
+    Block_End(0);
     ASSERT_TRUE(desktop::runProgram({"xclip", "-selection", "clipboard", "-i"},
                                     "붙인 글\r\nsecond\nthird", &out));
     EXPECT_TRUE(desktop::runUntil([] { return !Clipboard_HoldsOwnOffer(); }, 5000));
-    Caret_SetPos(head, 2);
+    g_modelEditing->setCaret(head, 2);
     ASSERT_EQ(Cmd_Execute(98, kRunWithoutDialog, nullptr, 0), 1);
     EXPECT_EQ(Cmd_GetLastResult(), 1);
     EXPECT_EQ(bodyTexts(),

@@ -16,6 +16,7 @@
 #include "model/attr_pool.h"
 #include "model/doc_windows.h"
 #include "model/scrap.h"
+#include "model/tests/model_links.h"
 #include "platform/resources/res_module.h"
 #include "platform/tests/test_support.h"
 #include "shell/config.h"
@@ -74,8 +75,7 @@ class FrameTest : public ::testing::Test {
         // The other tests of this program run against recorded actions and
         // without document windows.
         g_actionTable = actions_;
-        Model_InstallHooks({});
-        Model_InstallLayoutHooks({});
+        test::resetModelWires();
     }
     HWND open(const char* name = nullptr) {
         if (Doc_NewWindow(name, 0) != 1) return nullptr;

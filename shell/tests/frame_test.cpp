@@ -28,6 +28,7 @@
 #include "model/doc_windows.h"
 #include "model/scrap.h"
 #include "model/tests/ring_check.h"
+#include "model/view_link.h"
 #include "platform/draw/draw_context.h"
 #include "platform/ini_access.h"
 #include "platform/ui/keys.h"
@@ -547,9 +548,9 @@ void expectSavedAndReopenedAlike(const std::filesystem::path& path) {
     shelltest::closeCurrent();
     ASSERT_TRUE(shelltest::openFile(path)) << path;
     EXPECT_EQ(shelltest::bodyLines(), text) << path;
-    View_ScrollTo(x, y, 1);
-    View_Invalidate(kRedrawFull, g_edit->textHead, 0);
-    View_FlushRedraw(Interruptible::kNo);
+    g_modelView->scrollTo(x, y, 1);
+    g_modelView->invalidate(kRedrawFull, g_edit->textHead, 0);
+    g_modelView->flushRedraw(Interruptible::kNo);
     EXPECT_TRUE(shelltest::windowPicture() == shown) << path;
 }
 

@@ -15,6 +15,8 @@
 #include "model/doc_windows.h"
 #include "model/document.h"
 #include "model/scrap.h"
+#include "model/shell_link.h"
+#include "model/tests/model_links.h"
 #include "platform/errors.h"
 #include "platform/tests/test_support.h"
 #include "shell/config.h"
@@ -436,29 +438,23 @@ TEST_F(IdlePassTest, PostsGlobalWorkToTheFrameAndDisplayWorkToTheEditWindow) {
 
 namespace {
 
-// The shell's hooks join the model's others instead of replacing them.
-TEST(ModelHooksTest, TheShellsHooksKeepTheOthersAndAnswerWhetherInputWaits) {
-    Model_SetHook(&ModelHooks::viewDefaults, [] {
-        ViewDefaults v;
-        v.displayFlags = 7;
-        return v;
-    });
+// The shell tells the model whether input waits for its windows.
+TEST(ModelShellTest, TheShellAnswersWhetherInputWaits) {
     App_InstallModelHooks();
-    EXPECT_EQ(Config_ViewDefaults().displayFlags, 7u);
 
     App_RegisterViewClasses();
     HWND window =
         CreateWindowEx(0, "JwdViewWindow", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(Model_IsInputPending(), 0);
+    EXPECT_EQ(g_modelShell->isInputPending(), 0);
     PostMessage(window, WM_KEYUP, 'A', 0);
-    EXPECT_EQ(Model_IsInputPending(), 0);
+    EXPECT_EQ(g_modelShell->isInputPending(), 0);
     EXPECT_TRUE(shelltest::takeMessages(window, WM_KEYUP).empty());  // a key-up is taken away
     PostMessage(window, WM_KEYDOWN, 'A', 0);
-    EXPECT_EQ(Model_IsInputPending(), 1);
+    EXPECT_EQ(g_modelShell->isInputPending(), 1);
     EXPECT_EQ(shelltest::takeMessages(window, WM_KEYDOWN).size(), 1u);
     DestroyWindow(window);
-    Model_InstallHooks({});
+    test::resetModelWires();
 }
 
 }  // namespace

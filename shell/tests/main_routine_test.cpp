@@ -12,7 +12,6 @@
 #include "model/doc_windows.h"
 #include "model/document.h"
 #include "model/scrap.h"
-#include "model/seams.h"
 #include "model/shape_format.h"
 #include "platform/font_table.h"
 #include "platform/fonts/font_catalog.h"

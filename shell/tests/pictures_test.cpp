@@ -21,6 +21,7 @@
 #include "model/ctrl_data.h"
 #include "model/doc_windows.h"
 #include "model/scrap.h"
+#include "model/tests/model_links.h"
 #include "objects/drawing/picture_install.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
@@ -109,9 +110,7 @@ class PicturesTest : public ::testing::Test {
         Config_Current() = EnvConfig{};
         Mru_SaveAll();
         g_actionTable = actions_;
-        Model_InstallHooks({});
-        Model_InstallLayoutHooks({});
-        Model_InstallObjectHooks({});
+        test::resetModelWires();
     }
 
     static void startFrame() {

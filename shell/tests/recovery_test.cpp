@@ -25,8 +25,8 @@
 #include "files/native/writer.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
+#include "model/edit_link.h"
 #include "model/model_texts.h"
-#include "model/seams.h"
 #include "model/text_edit.h"
 #include "platform/child_process.h"
 #include "platform/tests/test_support.h"
@@ -82,7 +82,7 @@ void append(const std::string& file, const std::string& text) {
 
 void typeWord(const std::string& word) {
     Paragraph* last = g_docInfo->body->prev;
-    Caret_SetPos(last, last->length - 1);
+    g_modelEditing->setCaret(last, last->length - 1);
     const HString units = Model_ToH(word);
     Text_InsertString(HStringView(units.data(), units.size()), 0);
     g_docInfo->saved = 0;

@@ -27,8 +27,10 @@
 #include "model/attr_pool.h"
 #include "model/controls.h"
 #include "model/doc_windows.h"
+#include "model/edit_link.h"
 #include "model/scrap.h"
 #include "model/shape_format.h"
+#include "model/tests/model_links.h"
 #include "model/text_edit.h"
 #include "platform/charcode/convert.h"
 #include "platform/draw/draw_context.h"
@@ -86,8 +88,7 @@ class ReopenTest : public ::testing::Test {
         Config_Current() = EnvConfig{};
         Mru_SaveAll();
         g_actionTable = actions_;
-        Model_InstallHooks({});
-        Model_InstallLayoutHooks({});
+        test::resetModelWires();
     }
 
     // The program's windows and handlers, as start-up makes them.
@@ -118,7 +119,7 @@ class ReopenTest : public ::testing::Test {
 
     // Moves the caret to a paragraph and lets the window follow it.
     static void showParagraph(Paragraph* para) {
-        Caret_SetPos(para, 0);
+        g_modelEditing->setCaret(para, 0);
         Caret_ScrollIntoViewEx(1, 0);
         idleUntilQuiet();
     }

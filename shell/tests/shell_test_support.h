@@ -14,7 +14,7 @@
 #include "commands/dispatcher.h"
 #include "files/actions/file_params.h"
 #include "model/document.h"
-#include "model/seams.h"
+#include "model/tests/model_links.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window.h"
 #include "print/print_jobs.h"
@@ -33,20 +33,42 @@ inline void note(std::string_view call) {
     calls().emplace_back(call);
 }
 
-// Notes the model's display seams that the shell calls, or that the model
-// calls for it, in the test's calls. Each does what the model's stand-in
-// does, except that an invalidation is only noted.
-inline void recordModelSeams() {
-    Model_SetHook(&LayoutHooks::flushRedraw, [](Interruptible) {
+// The model's links of the model's own tests, with the view's flushes and
+// invalidations and the layout's caret location noted in the test's calls; an
+// invalidation is only noted.
+class RecordingView final : public test::KeptView {
+  public:
+    void flushRedraw(Interruptible) override {
         note("View_FlushRedraw");
         if (g_view) g_view->redraw = 0;
-    });
-    Model_SetHook(&LayoutHooks::invalidate, [](std::uint32_t bits, Paragraph*, std::int32_t) {
+    }
+    void invalidate(std::uint32_t bits, Paragraph*, std::int32_t) override {
         char line[40];
         std::snprintf(line, sizeof line, "View_Invalidate 0x%X", bits);
         note(line);
-    });
-    Model_SetHook(&LayoutHooks::locateCaret, [] { note("Layout_LocateCaret"); });
+    }
+};
+class RecordingLayout final : public test::OneLineLayout {
+  public:
+    void locateCaret() override { note("Layout_LocateCaret"); }
+};
+struct RecordingLinks {
+    RecordingLayout layout;
+    RecordingView view;
+    test::PlainEditing editing;
+    test::AnsweringShell shell;
+    test::NamingFiles files;
+};
+
+// Notes the model's display calls that the shell makes, or that the model
+// makes for it, in the test's calls.
+inline void recordModelSeams() {
+    static RecordingLinks links;
+    g_modelLayout.install(&links.layout);
+    g_modelView.install(&links.view);
+    g_modelEditing.install(&links.editing);
+    g_modelShell.install(&links.shell);
+    g_modelFiles.install(&links.files);
     ShellDisplayCalls& calls = Shell_DisplayCalls();
     calls.caretShow = [] { note("Caret_Show"); };
     calls.caretFreeze = [] { note("Caret_Freeze"); };
@@ -63,7 +85,7 @@ inline void recordModelSeams() {
 
 // Undoes recordModelSeams: the real calls again, for the tests that follow.
 inline void forgetModelSeams() {
-    Model_InstallLayoutHooks({});
+    test::resetModelWires();
     Shell_DisplayCalls() = {};
 }
 

@@ -22,8 +22,9 @@
 #include "layout/text/view_redraw.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
-#include "model/seams.h"
+#include "model/layout_link.h"
 #include "model/text_edit.h"
+#include "model/view_link.h"
 #include "platform/charcode/convert.h"
 #include "platform/draw/draw_context.h"
 #include "platform/ui/keys.h"
@@ -81,12 +82,12 @@ inline std::vector<std::uint32_t> windowPicture() {
 inline std::vector<std::uint32_t> pictureLaidOutAfresh() {
     const std::int32_t x = g_view->scrollX, y = g_view->scrollY;
     Layout_BreakText(g_edit->textHead, NoWrap::kNo);
-    Layout_Reset();
-    Layout_MarkDirty(g_edit->textHead, 0);
+    g_modelLayout->reset();
+    g_modelLayout->markDirty(g_edit->textHead, 0);
     Layout_Paginate(-1, Interruptible::kNo);
-    View_ScrollTo(x, y, 1);
-    View_Invalidate(kRedrawFull, g_edit->textHead, 0);
-    View_FlushRedraw(Interruptible::kNo);
+    g_modelView->scrollTo(x, y, 1);
+    g_modelView->invalidate(kRedrawFull, g_edit->textHead, 0);
+    g_modelView->flushRedraw(Interruptible::kNo);
     return windowPicture();
 }
 

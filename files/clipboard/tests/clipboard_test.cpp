@@ -7,6 +7,7 @@
 #include "files/clipboard/clipboard.h"
 #include "files/text/tests/text_fixture.h"
 #include "files/text/text_links.h"
+#include "model/edit_link.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/tests/clipboard_support.h"
 #include "platform/ui/window.h"
@@ -218,7 +219,7 @@ TEST_F(ClipboardTest, PastedTextTakesTheCaretsShapes) {
     setBody({"abc"});
     const std::int32_t shape = Pool_Intern(shapeWith(1, 1300, 2));
     Para_SetCharShapeAt(body(), 1, shape);
-    Caret_SetPos(body(), 2);
+    g_modelEditing->setCaret(body(), 2);
     g_caret->charShape = shape;
     UiTest_SetForeignClipboard({{"text/plain;charset=utf-8", "xy"}});
     EXPECT_EQ(Clip_Paste(-1, 0, 0, nullptr, nullptr), 0);
@@ -229,7 +230,7 @@ TEST_F(ClipboardTest, PastedTextTakesTheCaretsShapes) {
 
 TEST_F(ClipboardTest, PasteThroughTheScrapPutsTheTextAtTheCaret) {
     setBody({"startend"});
-    Caret_SetPos(body(), 5);
+    g_modelEditing->setCaret(body(), 5);
     UiTest_SetForeignClipboard({{"text/plain;charset=utf-8", "A\nB\n"}});
     TextPos start, end;
     ASSERT_EQ(Scrap_PasteCmd(0, &start, &end, 1), 1) << L20_GetErrorStr();

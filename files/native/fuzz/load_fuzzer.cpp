@@ -14,8 +14,8 @@
 #include "model/attr_pool.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
+#include "model/edit_link.h"
 #include "model/scrap.h"
-#include "model/seams.h"
 #include "model/text_edit.h"
 #include "objects/drawing/picture_install.h"
 #include "platform/errors.h"
@@ -57,7 +57,7 @@ void loadAs(int kind) {
     if (kind == kLoadInsert) {
         const HString text = u"before after";
         Para_InsertUnits(g_docInfo->body, 0, text.data(), static_cast<std::int32_t>(text.size()));
-        Caret_SetPos(g_docInfo->body, 7);
+        g_modelEditing->setCaret(g_docInfo->body, 7);
     }
     DocFile_Load(g_input, kind);
     Doc_Destroy(doc);

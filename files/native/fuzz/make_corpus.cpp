@@ -12,8 +12,8 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
+#include "model/edit_link.h"
 #include "model/scrap.h"
-#include "model/seams.h"
 #include "model/shape_format.h"
 #include "model/text_edit.h"
 #include "objects/drawing/drawing_install.h"
@@ -37,7 +37,7 @@ void build() {
     Paragraph* p = Para_InsertNewAfter(body, 1, 1, WithShapes::kNo);
     text(p, u"Objects: ");
     for (const int code : {10, 11, 14, 17, 5, 6}) {
-        Caret_SetPos(p, p->length - 1);
+        g_modelEditing->setCaret(p, p->length - 1);
         Ctrl_InsertAtCaret(code);
     }
     if (FloatObj* box = Ctrl_Obj(Para_Text(p) + 9)) {
@@ -97,7 +97,7 @@ const unsigned char kWmf[] = {1,    0, 9,  0, 0,  3, 0,    0, 0,   0, 1,   0, 0,
 
 void picture(Paragraph* p, std::int32_t source, const std::string& name,
              std::span<const unsigned char> bytes, std::int32_t captionPos) {
-    Caret_SetPos(p, p->length - 1);
+    g_modelEditing->setCaret(p, p->length - 1);
     Ctrl_InsertAtCaret(11);
     FloatObj* pic = Ctrl_Obj(Para_Text(p) + p->length - 1 - Ctrl_UnitLength(11));
     if (!pic) return;
@@ -139,7 +139,7 @@ bool writeDrawingSeed(const std::string& path, bool compress) {
     Doc_SetCurrent(doc);
     Paragraph* p = g_docInfo->body;
     text(p, u"Drawing: ");
-    Caret_SetPos(p, p->length - 1);
+    g_modelEditing->setCaret(p, p->length - 1);
     Ctrl_InsertAtCaret(kCtrlImage);
     if (FloatObj* obj = Ctrl_Obj(Para_Text(p) + 9))
         test::MakeDrawingControl(obj, test::SampleDrawing());

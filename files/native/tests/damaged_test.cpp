@@ -7,6 +7,7 @@
 
 #include "files/native/byte_buffer.h"
 #include "files/native/native_errors.h"
+#include "model/edit_link.h"
 
 namespace test {
 namespace {
@@ -35,7 +36,7 @@ class DamagedTest : public NativeTest {
     int loadInto(const std::string& bytes, int kind, const std::string& what) {
         freshDocument();
         setBody({"keep me", "second"});
-        Caret_SetPos(body(), 4);
+        g_modelEditing->setCaret(body(), 4);
         const std::string before = describeDocument();
         const std::string path = file("bad.jwd");
         home_.write(path, bytes);

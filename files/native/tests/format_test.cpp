@@ -3,6 +3,8 @@
 #include "files/native/tests/native_fixture.h"
 
 #include "files/native/info_block.h"
+#include "model/edit_link.h"
+#include "model/tests/model_links.h"
 #include "model/tests/ring_check.h"
 
 namespace test {
@@ -70,7 +72,7 @@ TEST_P(FormRoundTrip, InsertAtTheCaretJoinsTheFirstAndLastParagraphs) {
     save(path);
     freshDocument();
     setBody({"before after", "tail"});
-    Caret_SetPos(body(), 7);
+    g_modelEditing->setCaret(body(), 7);
     ASSERT_EQ(DocFile_Open(path, "JWD", nullptr, kLoadInsert), 1) << L20_GetErrorStr();
     std::vector<std::string> expected = inserted;
     expected.front() = "before " + expected.front();
@@ -135,7 +137,11 @@ TEST_F(NativeTest, TwoPointXFormsDropExtendedControlsAndMoveLineStarts) {
     *Para_GetLine(p, 1) = *Para_GetLine(p, 0);
     Para_GetLine(p, 1)->start = 12;  // "e", after both controls
     // The lines as the file holds them, not broken again after the load.
-    Model_SetHook(&LayoutHooks::reflowParaList, [](Paragraph*, std::int32_t, int) { return 0; });
+    class KeptLines : public test::OneLineLayout {
+      public:
+        std::int32_t reflowParaList(Paragraph*, std::int32_t, NoWrap) override { return 0; }
+    } layout;
+    test::Installed<ModelLayout> useLayout(g_modelLayout, &layout);
     for (const char* tag : {"JWD21", "JWD20"}) {
         const std::string path = file(std::string(tag) + ".jwd");
         ASSERT_EQ(DocFile_SaveByTag(path, tag, Overwrite::kNoQuestion, 0), 1);

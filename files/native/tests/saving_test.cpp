@@ -4,6 +4,7 @@
 
 #include "files/native/file_names.h"
 #include "files/native/info_block.h"
+#include "model/tests/model_links.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/message_box.h"
 
@@ -219,7 +220,11 @@ TEST_F(SavingTest, InformationBlockValuesByForm) {
     EXPECT_EQ(bytes[30 + 28], 4);
     EXPECT_EQ(bytes[30 + 32 + 38], 1);  // laid-out pages plus one
     // The pages are counted after the whole document is laid out.
-    Model_SetHook(&LayoutHooks::paginateText, [] { g_pageState->pagesLaidOut = 5; });
+    class FivePages : public test::OneLineLayout {
+      public:
+        void paginateText() override { g_pageState->pagesLaidOut = 5; }
+    } layout;
+    test::Installed<ModelLayout> useLayout(g_modelLayout, &layout);
     ASSERT_EQ(DocFile_SaveByTag(file("v30.jwd"), "JWD", Overwrite::kNoQuestion, 0), 1);
     EXPECT_EQ(TestHome::read(file("v30.jwd"))[30 + 32 + 38], 6);
     // A revision from a newer program loads with a warning.

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "files/text/tests/text_fixture.h"
+#include "model/edit_link.h"
+#include "model/layout_link.h"
 #include "platform/busy.h"
 
 namespace test {
@@ -169,7 +171,7 @@ TEST_F(TextFileTest, ALineLongerThanAParagraphGoesOnInTheNext) {
 
 TEST_F(TextFileTest, InsertingAtTheCaretSplitsItsParagraph) {
     setBody({"startend", "last"});
-    Caret_SetPos(body(), 5);
+    g_modelEditing->setCaret(body(), 5);
     home_.write(file("in.txt"), "one\ntwo\n");
     ASSERT_EQ(TextFile_InsertByTag(file("in.txt"), "ASC/KS", 1), 1);
     EXPECT_EQ(textsOf(body()), (std::vector<std::string>{"startone", "two", "end", "last"}));
@@ -177,7 +179,7 @@ TEST_F(TextFileTest, InsertingAtTheCaretSplitsItsParagraph) {
 
 TEST_F(TextFileTest, ACancelledReadLeavesTheDocumentAsItWas) {
     setBody({"keep this", "and this"});
-    Caret_SetPos(body(), 4);
+    g_modelEditing->setCaret(body(), 4);
     std::string big;
     for (int i = 0; i < 2000; ++i) big += "line " + std::to_string(i) + "\n";
     home_.write(file("big.txt"), big);
@@ -280,7 +282,7 @@ TEST_F(TextFileTest, TheLaidOutWriterIndentsAndTurnsTabsIntoBlanks) {
     EXPECT_EQ(TextFile_SaveByTag(file("out.txt"), "ASC/KS"), 1);
     // The tab is one blank, and blanks of 125 units each make up the rest
     // of its width.
-    const std::int32_t extra = Layout_CharWidth(body()->next, 1) - 125;
+    const std::int32_t extra = g_modelLayout->charWidth(body()->next, 1) - 125;
     const std::string blanks(static_cast<std::size_t>(1 + (extra >= 125 ? (extra + 62) / 125 : 0)),
                              ' ');
     EXPECT_GT(blanks.size(), 1u);

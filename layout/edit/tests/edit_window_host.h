@@ -13,7 +13,7 @@
 #include "model/doc_windows.h"
 #include "model/document.h"
 #include "model/scrap.h"
-#include "model/seams.h"
+#include "model/tests/model_links.h"
 #include "platform/input/ime.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/window.h"
@@ -54,8 +54,7 @@ class EditWindowHost {
         pump();
         Scrap_Shutdown();
         Pool_Shutdown();
-        Model_InstallHooks({});
-        Model_InstallLayoutHooks({});
+        test::resetModelWires();
     }
     EditWindowHost(const EditWindowHost&) = delete;
     EditWindowHost& operator=(const EditWindowHost&) = delete;

@@ -24,10 +24,12 @@
 #include "layout/text/view_redraw.h"
 #include "model/attr_pool.h"
 #include "model/doc_windows.h"
+#include "model/edit_link.h"
+#include "model/layout_link.h"
 #include "model/scrap.h"
-#include "model/seams.h"
 #include "model/tests/ring_check.h"
 #include "model/text_edit.h"
+#include "model/view_link.h"
 #include "platform/charcode/convert.h"
 #include "platform/draw/draw_context.h"
 #include "platform/errors.h"
@@ -161,8 +163,8 @@ class EditWindowTest : public ::testing::Test {
         EXPECT_GT(shown.size() - static_cast<std::size_t>(blank), 0u) << "nothing drawn";
         Paint_PageBackgroundFill(g_view->scrollX, g_view->scrollY, g_screen->width,
                                  g_screen->height, 0);
-        View_Invalidate(kRedrawFull, g_view->shownText, 0);
-        View_FlushRedraw(Interruptible::kNo);
+        g_modelView->invalidate(kRedrawFull, g_view->shownText, 0);
+        g_modelView->flushRedraw(Interruptible::kNo);
         return shown == shownPixels();
     }
 
@@ -174,15 +176,15 @@ class EditWindowTest : public ::testing::Test {
         Paragraph* head = g_edit->textHead;
         Paragraph* p = head;
         do {
-            Layout_ReflowPara(p, 0);
+            g_modelLayout->reflowPara(p, 0);
             p = p->next;
         } while (p != head);
-        Layout_MarkDirty(head, 0);
+        g_modelLayout->markDirty(head, 0);
         Caret_ScrollIntoViewEx(1, 1);
         Paint_PageBackgroundFill(g_view->scrollX, g_view->scrollY, g_screen->width,
                                  g_screen->height, 0);
-        View_Invalidate(kRedrawFull, g_view->shownText, 0);
-        View_FlushRedraw(Interruptible::kNo);
+        g_modelView->invalidate(kRedrawFull, g_view->shownText, 0);
+        g_modelView->flushRedraw(Interruptible::kNo);
         return shown == shownPixels();
     }
 
@@ -296,7 +298,7 @@ TEST_F(EditWindowTest, CarefulOverwriteKeepsLineDrawingsWhole) {
         g_edit->typingMode = 1;
         g_edit->options &= ~kOptionAnchorMode;
         ASSERT_EQ(Text_InsertString(c.text, 0), 1);
-        Caret_SetPos(g_docInfo->body, c.caret);
+        g_modelEditing->setCaret(g_docInfo->body, c.caret);
         g_edit->typingMode = c.typingMode;
         if (c.anchorMode) g_edit->options |= kOptionAnchorMode;
         L20_ImeSetMode(c.imeMode);
@@ -558,7 +560,7 @@ TEST_F(EditWindowTest, ABlockTakenFromAParagraphStartLeavesTheRestLaidOut) {
         const std::int32_t length = start->length;
         ASSERT_GT(start->lineCount, 5);
         press(VK_PRIOR, kCtrlMod);
-        Caret_SetPos(start, 0);
+        g_modelEditing->setCaret(start, 0);
         idle();
         for (const MonkeyKey& k : c.keys) press(k.vkey, k.mods);
         EXPECT_EQ(caretIndex(), 0);

@@ -13,6 +13,7 @@
 #include "layout/text/pagination.h"
 #include "layout/text/tests/layout_fixture.h"
 #include "layout/text/view_geometry.h"
+#include "model/layout_link.h"
 #include "model/page_geometry.h"
 #include "platform/draw/draw_context.h"
 
@@ -58,7 +59,7 @@ TEST_F(LaidOutPaintTest, JustifiedLinesAreDrawnAtLayoutsAdvances) {
     text += HString(12, test::kHan);
     Paragraph* p = bodyOf(text);
     ASSERT_EQ(Doc_UpdatePageGeom(), 1);
-    Layout_ReflowParaList(p, g_pageGeom->columnWidth, 0);
+    g_modelLayout->reflowParaList(p, g_pageGeom->columnWidth, NoWrap::kNo);
     ASSERT_EQ(Layout_Paginate(-1, Interruptible::kNo), 0);
     ASSERT_GE(p->lineCount, 2);
     ASSERT_EQ(Paint_Page(0, 0, {p, 0, 0, 0}, 1000), 0);

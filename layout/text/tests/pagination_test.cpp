@@ -12,6 +12,7 @@
 #include "layout/text/tests/layout_fixture.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
+#include "model/layout_link.h"
 #include "model/objects/float_obj.h"
 #include "model/page_setup.h"
 
@@ -54,7 +55,7 @@ class PaginationTest : public LayoutTest {
 
     static void paginateAll() {
         breakAllParagraphs();
-        Layout_Reset();
+        g_modelLayout->reset();
         ASSERT_EQ(Layout_Paginate(-1, Interruptible::kNo), 0);
         ASSERT_EQ(g_pageState->repaginate, 0);
     }
@@ -146,7 +147,7 @@ TEST_F(PaginationTest, WidowAndOrphanControlMovesLinesTogether) {
     paginateAll();
     EXPECT_EQ(span(0), "0:0-1:0");
     head->next->breakFlags |= kKeepWidowOrphan;
-    Layout_MarkDirty(head->next, 0);
+    g_modelLayout->markDirty(head->next, 0);
     Layout_Paginate(-1, Interruptible::kNo);
     EXPECT_EQ(span(0), "0:0-0:3");
     EXPECT_EQ(span(1), "1:0-2:0");
@@ -200,7 +201,7 @@ TEST_F(PaginationTest, EmptyParagraphsAtAColumnFootTakeNoRoomUpToTwo) {
     EXPECT_EQ(span(0), "0:0-2:0");
     EXPECT_EQ(span(1), "3:0-4:0");
     g_docInfo->pageSetup[kPsOptions] &= ~kOptEmptyParasFree;
-    Layout_Reset();
+    g_modelLayout->reset();
     Layout_Paginate(-1, Interruptible::kNo);
     EXPECT_EQ(span(1), "1:0-4:0");
 }
@@ -269,7 +270,7 @@ TEST_F(PaginationTest, PageNumberControls) {
 TEST_F(PaginationTest, InterruptedPassResumesWhereItStopped) {
     bodyOfSyllables(std::vector<int>(40, 40));  // 40 paragraphs, one page each
     breakAllParagraphs();
-    Layout_Reset();
+    g_modelLayout->reset();
     int pagesBeforeStop = 3;
     const StopTest stop = [&] { return pagesBeforeStop-- <= 0; };
     EXPECT_EQ(Layout_PaginateUntil(-1, stop), 1);
@@ -279,9 +280,9 @@ TEST_F(PaginationTest, InterruptedPassResumesWhereItStopped) {
     EXPECT_EQ(span(1), "1:0-1:4");
     // Input waiting through the application's test stops an interruptible
     // pass at once.
-    Model_SetHook(&ModelHooks::isInputPending, [] { return 1; });
+    links_.shell.inputPending = 1;
     EXPECT_EQ(Layout_Paginate(-1, Interruptible::kYes), 1);
-    Model_SetHook(&ModelHooks::isInputPending, [] { return 0; });
+    links_.shell.inputPending = 0;
     EXPECT_EQ(Layout_Paginate(-1, Interruptible::kYes), 0);
     EXPECT_EQ(g_pageState->repaginate, 0);
     EXPECT_EQ(Layout_PageCount(), 40);
@@ -296,7 +297,7 @@ TEST_F(PaginationTest, EditRepaginatesFromItsPageAndLeavesAResumePoint) {
     Paragraph* p = Para_Nth(body(), 40);
     const HChar more[] = {kHan, kHan, kHan};
     ASSERT_EQ(Para_InsertUnits(p, 38, more, 3), 1);
-    Layout_ReflowPara(p, 4);
+    g_modelLayout->reflowPara(p, 4);
     ASSERT_EQ(p->lineCount, 6);
     EXPECT_EQ(g_pageState->firstDirty.para, Para_Nth(body(), 39));
     EXPECT_EQ(g_pageState->firstDirty.line, 4);
@@ -334,12 +335,12 @@ TEST_F(PaginationTest, MarkingDirtyWaitsWhileLayoutIsOffOrRedrawsAreSuppressed) 
                             Switch{"redraws suppressed", &g_redrawSuppress}}) {
         paginateAll();
         *s.value = 1;
-        Layout_MarkDirty(last, 0);
+        g_modelLayout->markDirty(last, 0);
         *s.value = 0;
         EXPECT_EQ(g_pageState->repaginate, 0) << s.name;
         EXPECT_EQ(g_pageState->firstDirty.para, nullptr) << s.name;
     }
-    Layout_MarkDirty(last, 0);
+    g_modelLayout->markDirty(last, 0);
     EXPECT_EQ(g_pageState->repaginate, 1);
     EXPECT_EQ(g_pageState->firstDirty.para, Para_Nth(body(), 1));
 }
@@ -347,7 +348,7 @@ TEST_F(PaginationTest, MarkingDirtyWaitsWhileLayoutIsOffOrRedrawsAreSuppressed) 
 TEST_F(PaginationTest, PaginateToAnswersWhetherThePageExists) {
     bodyOfSyllables(std::vector<int>(10, 40));
     breakAllParagraphs();
-    Layout_Reset();
+    g_modelLayout->reset();
     EXPECT_EQ(Layout_PaginateTo(3, Interruptible::kNo), 1);
     EXPECT_EQ(g_pageState->resumeValid, 1);
     EXPECT_EQ(Layout_PaginateTo(4, Interruptible::kNo), 1);  // the resume point lies beyond
@@ -387,12 +388,12 @@ TEST_F(PaginationTest, LocatingPositionsFindsPageAndColumn) {
     Layout_LocatePosFast(&pos);
     EXPECT_EQ(pos.page, 1);
     EXPECT_EQ(pos.column, 0);
-    EXPECT_EQ(Layout_LineColumn(Para_Nth(body(), 1), 2), 1);
+    EXPECT_EQ(g_modelLayout->lineColumn(Para_Nth(body(), 1), 2), 1);
     Paragraph* first = nullptr;
     Paragraph* last = nullptr;
-    EXPECT_EQ(Layout_PageColumn(0, 1, &first, &last), 1);
+    EXPECT_EQ(g_modelLayout->pageColumn(0, 1, &first, &last), 1);
     EXPECT_EQ(first, Para_Nth(body(), 1));
-    EXPECT_EQ(Layout_PageColumn(5, 0, &first, &last), 0);
+    EXPECT_EQ(g_modelLayout->pageColumn(5, 0, &first, &last), 0);
 }
 
 TEST_F(PaginationTest, FloatingObjectNarrowsOrPushesLines) {
@@ -508,7 +509,7 @@ TEST_F(PaginationTest, ParagraphObjectTallerThanTheRestGoesToTheNextColumn) {
 TEST_F(PaginationTest, DrawingMeasuresAndFindsPagesThroughLayout) {
     bodyOfSyllables(std::vector<int>(3, 40));
     breakAllParagraphs();
-    Layout_Reset();
+    g_modelLayout->reset();
     const HChar han[] = {kHan, 0};
     EXPECT_EQ(paint_seam::CharAdvance(han, *CharShape_Get(body()->charShape)), 250);
     const PageRec* rec = paint_seam::PageRecord(2);

@@ -11,6 +11,8 @@
 #include "layout/text/line_break.h"
 #include "layout/text/model_hooks.h"
 #include "layout/text/pagination.h"
+#include "model/edit_link.h"
+#include "model/layout_link.h"
 #include "model/subtext.h"
 #include "objects/tables/cell_clipboard.h"
 #include "objects/tables/table_cells.h"
@@ -53,9 +55,9 @@ class TableEditingTest : public cmdtest::CommandTest {
     FloatObj* table(std::int32_t rows, std::int32_t cols) {
         Paragraph* head = setBody({""});
         Layout_BreakText(head, NoWrap::kNo);
-        Layout_Reset();
+        g_modelLayout->reset();
         Layout_Paginate(-1, Interruptible::kNo);
-        Caret_SetPos(head, 0);
+        g_modelEditing->setCaret(head, 0);
         TableSizeRecord size{rows, cols};
         EXPECT_EQ(run(260, kPhasePerform, &size), 1);
         EXPECT_EQ(g_edit->textKind, kTextCell);
@@ -338,7 +340,7 @@ TEST_F(TableEditingTest, JoiningTakesTheNextTableBelowTheLastRow) {
     Cell_Enter(4);
     ASSERT_EQ(run(405), 1);  // split: the last row becomes a table of its own
     // Back into the first table, then join the one after it.
-    Caret_SetPos(body(), 0);
+    g_modelEditing->setCaret(body(), 0);
     ASSERT_EQ(run(1), 1);
     ASSERT_EQ(g_edit->textKind, kTextCell);
     ASSERT_EQ(run(406), 1) << errors();
@@ -358,7 +360,7 @@ TEST_F(TableEditingTest, JoiningIsRefusedWhenAWordStandsBetween) {
     Doc_EnsureBodyText();
     Paragraph* after = Para_InsertNewAfter(body(), 1, 1, WithShapes::kNo);
     fill(after, "word");
-    Caret_SetPos(body(), 0);
+    g_modelEditing->setCaret(body(), 0);
     ASSERT_EQ(run(1), 1);
     EXPECT_EQ(run(406), 0);
     EXPECT_EQ(g_edit->textKind, kTextCell);

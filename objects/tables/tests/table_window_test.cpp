@@ -16,6 +16,7 @@
 #include "model/doc_windows.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
+#include "model/view_link.h"
 #include "objects/tables/table_cells.h"
 #include "objects/tables/table_dialog_link.h"
 #include "objects/tables/table_editing.h"
@@ -82,8 +83,8 @@ class TableWindowTest : public ::testing::Test {
         Doc_PopCellContext();
         Paint_PageBackgroundFill(g_view->scrollX, g_view->scrollY, g_screen->width,
                                  g_screen->height, 0);
-        View_Invalidate(kRedrawFull, g_view->shownText, 0);
-        View_FlushRedraw(Interruptible::kNo);
+        g_modelView->invalidate(kRedrawFull, g_view->shownText, 0);
+        g_modelView->flushRedraw(Interruptible::kNo);
         const std::vector<std::uint32_t> again = shownPixels();
         if (pictures)
             L20_DcSavePng(static_cast<HDC>(g_screen->surface),

@@ -1,0 +1,52 @@
+// What the model asks of the document files: the untitled name of a new
+// document, opening a file into the current document, the closing work of
+// a document, and paragraphs and control data read from or written to the
+// document file that is open. The files layer implements it and installs
+// it at start-up; until then a call that would need a file says that the
+// file service is not available.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/hstring.h"
+#include "platform/wiring.h"
+
+struct Paragraph;
+
+class ModelFiles {
+  public:
+    virtual ~ModelFiles() = default;
+
+    // The first untitled name no open document uses.
+    virtual std::string untitledName() { return {}; }
+    // Opens a file of a format (tag) into the current document: the load
+    // flags in options, the load kind in mode. 1/0.
+    virtual int open(const std::string& /*path*/, const char* /*tag*/, int /*options*/,
+                     int /*mode*/) {
+        wiring::notBuilt("DocFile_Open");
+        return 0;
+    }
+    // The closing work of the current document; 0 when it must stay open.
+    virtual int closeCleanup() { return 1; }
+    // The records of a block kept aside for the current document are dropped.
+    virtual void deleteBlockStash() {}
+    // A paragraph read after `last` from the open document file. 1/0.
+    virtual int readPara(Paragraph* /*last*/) {
+        wiring::notBuilt("DocFile_ReadPara");
+        return 0;
+    }
+    // A paragraph written to the open document file. 1/0.
+    virtual int writePara(Paragraph* /*para*/, std::int32_t /*number*/) {
+        wiring::notBuilt("DocFile_WritePara");
+        return 0;
+    }
+    virtual void writeEndRecord(int /*flag*/) {}
+    // A control's data block read (read 1) into dst or written from src. 1/0.
+    virtual int controlData(const HChar* /*src*/, HChar* /*dst*/, int /*read*/, int /*code*/) {
+        wiring::notBuilt("DocFile_ControlData");
+        return 0;
+    }
+};
+
+extern Wire<ModelFiles> g_modelFiles;

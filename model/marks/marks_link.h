@@ -1,0 +1,60 @@
+// What the model's control machinery tells the marks that live in the
+// text (bookmarks, cross references, fields, outline numbers) as it
+// copies, pastes, deletes and rescans them, and what it asks them. Each
+// kind keeps lists and texts of its own that these calls keep up to date.
+// The marks install their implementation once they are built; until then
+// their controls are copied, moved and freed as plain data, fields and
+// outline numbers keep the text they were stored with, and a new
+// document's author is empty.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/hstring.h"
+#include "platform/wiring.h"
+
+struct BookmarkData;
+struct FieldObj;
+struct Paragraph;
+struct XrefData;
+
+class ModelMarks {
+  public:
+    virtual ~ModelMarks() = default;
+
+    // Bookmarks. A freed one leaves the current document's list; a copied
+    // one joins it; the bookmarks of a pasted or copied run of paragraphs
+    // join the list of the current document (or of the scrap, forScrap 1).
+    virtual void bookmarkFreed(const BookmarkData*) {}
+    virtual void bookmarkCopied(BookmarkData*) {}
+    virtual void bookmarksArrived(Paragraph* /*first*/, Paragraph* /*last*/, int /*forScrap*/) {}
+    // After a deletion at (para, index): block-bookmark ends the deletion
+    // left without their partner are inserted there again.
+    virtual void reinsertBookmarkHalves(Paragraph* /*para*/, std::int32_t /*index*/) {}
+    // A lone bookmark deleted at the caret leaves the list instead of the
+    // undelete ring; 1 when it was one.
+    virtual int deleteLoneBookmark(Paragraph* /*para*/, std::int32_t /*index*/,
+                                   std::int32_t /*n*/) {
+        return 0;
+    }
+
+    // A freed cross-reference target leaves the document's targets.
+    virtual void referenceTargetFreed(const XrefData*) {}
+
+    // Fields. The rescan's refresh of the field at (para, index) for its
+    // event flags (1 when the paragraph changed); a copied field block is
+    // completed (its texts came with the copy).
+    virtual int refreshField(Paragraph* /*para*/, std::int32_t /*index*/, std::uint32_t /*flags*/) {
+        return 0;
+    }
+    virtual void fieldCopied(FieldObj*) {}
+    // The company, division, position and user name of the user
+    // information joined by blanks: a new document's author.
+    virtual HString userInfoLine() { return {}; }
+
+    // An outline number recomputed from the running level counters; 1
+    // when its text changed.
+    virtual int recomputeOutline(HChar* /*unit*/, std::int32_t* /*levelCounters*/) { return 0; }
+};
+
+extern Wire<ModelMarks> g_modelMarks;

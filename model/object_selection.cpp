@@ -1,0 +1,20 @@
+#include "model/object_selection.h"
+
+#include "model/ctrl_data.h"
+#include "model/document.h"
+
+void Block_ObjDeselectAll() {
+    if (!g_block) return;
+    g_block->selectedCount = 0;
+    if (PArr_IsValid(&g_block->selected)) PArr_SetCount(&g_block->selected, 0);
+}
+
+void Block_ObjSelect(FloatObj* obj) {
+    if (!g_block || !obj) return;
+    if (!PArr_IsValid(&g_block->selected) &&
+        !PArr_Init(&g_block->selected, sizeof(CtrlHandle), -1, 0, true))
+        return;
+    const CtrlHandle h = CtrlData_HandleOf(obj);
+    if (PArr_Append(&g_block->selected, &h))
+        g_block->selectedCount = PArr_Count(&g_block->selected);
+}

@@ -1,0 +1,10 @@
+// The objects selected as objects (not as text) in the current document's
+// block state: their control handles, in the order they were selected.
+#pragma once
+
+struct FloatObj;
+
+// Clears the object selection.
+void Block_ObjDeselectAll();
+// Adds an object to the selection.
+void Block_ObjSelect(FloatObj* obj);

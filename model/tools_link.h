@@ -1,0 +1,36 @@
+// What the model asks of the writing tools: mail merge, the automatic
+// text and correction of the add-ons, and the spelling marks carried in
+// character shapes. The tools layer implements it and installs it; until
+// it exists no merge runs, nothing is corrected and nothing is marked.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/hstring.h"
+#include "platform/wiring.h"
+
+struct Paragraph;
+
+class ModelTools {
+  public:
+    virtual ~ModelTools() = default;
+
+    // 1 while a mail merge fills documents.
+    virtual int mergeActive() { return 0; }
+    // Fills the merge fields of a paragraph; 1 when it changed.
+    virtual int mergeFillParagraph(Paragraph*) { return 0; }
+    // The automatic text for what was typed before the caret: the
+    // replacement and how many units it replaces; 0 when none.
+    virtual int autoText(const HString& /*text*/, HString* /*replacement*/,
+                         std::int32_t* /*replaced*/) {
+        return 0;
+    }
+    // The automatic correction of a typed word; 0 when none.
+    virtual int autoChange(const HString& /*typed*/, HString* /*replacement*/) { return 0; }
+    // 1 while misspelt words are marked through character shapes, and the
+    // shape a marked shape has without its mark.
+    virtual int spellMarkShapes() { return 0; }
+    virtual std::int32_t shapeWithoutSpellMark(std::int32_t shape) { return shape; }
+};
+
+extern Wire<ModelTools> g_modelTools;

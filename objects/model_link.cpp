@@ -1,0 +1,66 @@
+#include "objects/model_link.h"
+
+#include "model/document.h"
+#include "model/object_link.h"
+#include "objects/drawing/drawing_model.h"
+#include "objects/drawing/picture_data.h"
+#include "objects/drawing/shape_procs.h"
+#include "objects/tables/table_cells.h"
+#include "objects/tables/table_editing.h"
+#include "objects/tables/table_layout.h"
+
+namespace {
+
+DrawShape* shapeOf(void* shape) {
+    return static_cast<DrawShape*>(shape);
+}
+
+// Equations keep the defaults until their code is there.
+class ObjectsForModel final : public ModelObjects {
+  public:
+    // The rescan walks every box; each table operation makes its own box
+    // current for its duration, so the rescan leaves the context alone.
+    void makeTableCurrent(FloatObj*) override {}
+    void fitTableToWidth(FloatObj* box, std::int32_t width) override {
+        if (box && box->box.kind == kBoxTable && width > 0) Tbl_FitWidths({box, width});
+    }
+    void relayoutTable(FloatObj* box) override { Tbl_RelayoutBox(box); }
+    void leaveCell(FloatObj* box) override {
+        if (!box) return;
+        Block_CellEnd(0);
+        if (g_curDoc && g_edit->mode == 2) g_edit->mode = 0;
+        TblCurrentGuard guard(box);
+        Tbl_FlushLayout();
+        Tbl_Compact();
+    }
+
+    int copyPictureData(const FloatObj* src, FloatObj* dst) override {
+        return Pic_CopyControlData(src, dst, PicCopy::kMemory);
+    }
+    void freePictureData(FloatObj* obj) override { Pic_FreeControlData(obj); }
+
+    DrawTree* copyDrawing(const DrawTree* tree) override { return DrawObj_CopyDrawing(tree); }
+    void freeDrawing(DrawTree* tree) override { DrawObj_FreeDrawing(tree); }
+    std::vector<Paragraph**> shapeTexts(FloatObj* obj) override {
+        return DrawObj_TextsOf(DrawObj_TreeOf(obj));
+    }
+    void computeDrawingBounds(FloatObj* obj) override { DrawObj_ComputeControlBounds(obj); }
+    std::int32_t shapeTextWidth(FloatObj* obj, void* shape) override {
+        DrawRect area{};
+        if (shape && Shape_Send(shapeOf(shape), ShapeMsg_TextArea, &area)) return area.w;
+        return obj ? obj->geom.innerWidth : 0;
+    }
+    Paragraph** shapeTextHead(FloatObj* obj, void* shape) override {
+        if (!shape) return obj ? &obj->text : nullptr;
+        DrawShape* s = shapeOf(shape);
+        if (s->type == kShapeTextBox) return &s->data.boxText;
+        return (s->attrs.etc & kEtcHasText) ? &s->attrs.text : nullptr;
+    }
+};
+ObjectsForModel g_objectsForModel;
+
+}  // namespace
+
+void Obj_InstallModelLink() {
+    g_modelObjects.install(&g_objectsForModel);
+}
