@@ -213,9 +213,10 @@ void Para_FirstLineWidth(const Paragraph* para, std::int32_t* width, std::int32_
         *width = line->rightLimit - line->leftLimit;
         return;
     }
+    // Both from the column's left edge: where the text starts and ends.
     const std::int32_t startX = line->textLeft;
     const std::int32_t endX =
-        startX + g_modelLayout->xAtIndex(const_cast<Paragraph*>(para), para->length - 1);
+        g_modelLayout->xAtIndex(const_cast<Paragraph*>(para), para->length - 1);
     switch (Para_GetParaShape(para)->align) {
         case kAlignRight:
         case kAlignCenter:

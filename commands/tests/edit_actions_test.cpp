@@ -518,8 +518,8 @@ TEST_F(EditActionsTest, MarkingFromTheCaretFollowsTheMovesUntilEscape) {
     ASSERT_EQ(run(242), 1);
     EXPECT_EQ(g_block->mode & kBlockKindMask, kBlockLinear);
     EXPECT_NE(g_block->mode & kBlockCaretVisible, 0);  // being marked
-    run(1);  // MoveRight
-    run(3);  // MoveDown
+    run(1);                                            // MoveRight
+    run(3);                                            // MoveDown
     EXPECT_EQ(g_block->start.para, head);
     EXPECT_EQ(g_block->start.index, 1);
     EXPECT_EQ(g_block->end.para, head->next);
@@ -534,6 +534,30 @@ TEST_F(EditActionsTest, MarkingFromTheCaretFollowsTheMovesUntilEscape) {
     ASSERT_EQ(run(243), 1);  // F4: a column block
     EXPECT_EQ(g_block->mode & kBlockKindMask, kBlockColumn);
     EXPECT_EQ(errors(), "");
+}
+
+// A column block takes the units under its edges as the window shows them:
+// its edges are the layout's x, from the column's left edge, and indented
+// paragraphs start their text right of that edge.
+TEST_F(EditActionsTest, AColumnBlockTakesTheUnitsUnderItsEdges) {
+    Paragraph* head = text({"abcdef", "ghijkl"});
+    setParaShape(head, shapeWith(1800, 0, 0));
+    setParaShape(head->next, shapeWith(1800, 0, 0));
+    Layout_BreakText(head, NoWrap::kNo);
+    g_block->start = {head, 1};
+    g_block->end = {head->next, 4};
+    g_block->startX = Layout_LineXOfIndex(head, 0, 1);
+    g_block->endX = Layout_LineXOfIndex(head, 0, 4);
+    g_block->mode = kBlockColumn;
+    ASSERT_EQ(Scrap_CutCopyBlock(kScrapCut | kScrapEmptyFirst, 0), 1);
+    EXPECT_EQ(textOf(head), "aef");
+    EXPECT_EQ(textOf(head->next), "gkl");
+    EXPECT_EQ(Scrap_Text(), u"bcd\r\nhij");
+    // Pasted back as a column at the caret's x, each line under the other.
+    g_modelEditing->setCaret(head, 1);
+    ASSERT_EQ(Scrap_PasteAtCaret(1, nullptr, nullptr), 1);
+    EXPECT_EQ(textOf(head), "abcdef");
+    EXPECT_EQ(textOf(head->next), "ghijkl");
 }
 
 TEST_F(EditActionsTest, MoveToPosClampsToTheParagraph) {

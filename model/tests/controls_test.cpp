@@ -136,6 +136,60 @@ TEST_F(ControlsTest, AControlDoesNotTakeTheMisspellingMarkOfItsPlace) {
     EXPECT_EQ(Para_CharShapeAt(body(), 6), marked);
 }
 
+// The previous control of a code is looked for before the caret: in the
+// caret's paragraph and the six before it first, then from the text's head.
+TEST_F(ControlsTest, ThePreviousControlOfACodeIsTheLastBeforeTheCaret) {
+    setBody({"abc", "d", "e", "f", "g", "h", "i", "j", "k", "l"});
+    insertControl(nth(0), 1, kCtrlFootnote);
+    insertControl(nth(0), 6, kCtrlFootnote);
+    insertControl(nth(8), 1, kCtrlFootnote);
+    ASSERT_EQ(test::textOf(nth(0)), "a{17}b{17}c");
+    struct Row {
+        std::int32_t para, index;  // the caret
+        bool found;
+        std::int32_t foundPara, foundIndex;
+    };
+    // The notes stand at 1 and 6 of the first paragraph and at 1 of the ninth.
+    for (const Row r : {Row{0, 0, false, 0, 0}, Row{0, 1, false, 0, 0}, Row{0, 2, true, 0, 1},
+                        Row{0, 11, true, 0, 6}, Row{3, 0, true, 0, 6}, Row{8, 5, true, 8, 1},
+                        Row{9, 0, true, 8, 1},
+                        // Seven paragraphs back: found by the scan from the head.
+                        Row{8, 1, true, 0, 6}}) {
+        SCOPED_TRACE(testing::Message() << r.para << " " << r.index);
+        g_modelEditing->setCaret(nth(r.para), r.index);
+        TextPos at;
+        ASSERT_EQ(Ctrl_FindPrevOfCode(kCtrlFootnote, &at), r.found ? 1 : 0);
+        if (!r.found) continue;
+        EXPECT_EQ(at.para, nth(r.foundPara));
+        EXPECT_EQ(at.index, r.foundIndex);
+    }
+    g_modelEditing->setCaret(nth(9), 1);
+    TextPos at;
+    EXPECT_EQ(Ctrl_FindPrevOfCode(kCtrlHeadFoot, &at), 0);
+}
+
+// A new note's text takes the shapes of the note before it, so that notes
+// keep the look the user gave the first one.
+TEST_F(ControlsTest, ANewInnerTextTakesTheShapesOfThePreviousOneOfItsKind) {
+    setBody({"ab"});
+    insertControl(body(), 1, kCtrlFootnote);
+    Paragraph* first = *Ctrl_OwnText(Para_Text(body()) + 1);
+    ParaShape indented = *Para_GetParaShape(first);
+    indented.leftMargin = 900;
+    ASSERT_EQ(Para_SetParaShape(first, indented), 1);
+    first->charShape = Pool_Intern(CharShape{.size = 800});
+    const std::int32_t end = body()->length - 1;
+    insertControl(body(), end, kCtrlFootnote);
+    const Paragraph* second = *Ctrl_OwnText(Para_Text(body()) + end);
+    EXPECT_EQ(second->paraShape, first->paraShape);
+    EXPECT_EQ(second->charShape, first->charShape);
+    // A header has no header before it: the caret's shapes.
+    insertControl(body(), 0, kCtrlHeadFoot);
+    const Paragraph* header = *Ctrl_OwnText(Para_Text(body()));
+    EXPECT_EQ(header->paraShape, body()->paraShape);
+    EXPECT_NE(header->charShape, first->charShape);
+}
+
 TEST_F(ControlsTest, FreeingARangeBlanksItsControlsUntilTheBitsAreRebuilt) {
     setBody({"ab"});
     insertControl(body(), 1, kCtrlImage);
