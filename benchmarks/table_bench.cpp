@@ -70,7 +70,9 @@ class TableDocument {
             TblCurrentGuard guard(box_);
             const HString text(u"cell");
             for (TableCell& c : box_->box.cells) {
-                Para_InsertUnits(c.text, 0, text.data(), static_cast<std::int32_t>(text.size()));
+                if (!Para_InsertUnits(c.text, 0, text.data(),
+                                      static_cast<std::int32_t>(text.size())))
+                    std::abort();
                 Cell_ReflowText(&c);
             }
             Tbl_FlushLayout();

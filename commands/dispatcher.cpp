@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 #include "commands/action_table.h"
 #include "commands/seams.h"
@@ -12,6 +13,7 @@
 #include "model/edit_link.h"
 #include "model/frame_stack.h"
 #include "model/subtext.h"
+#include "model/tracked_positions.h"
 #include "platform/input/ime.h"
 
 namespace {
@@ -37,14 +39,11 @@ bool blockBeingMarked() {
 // What the pre steps noted for the post steps.
 struct PrePostState {
     bool keptBlock = false;
-    bool leftInnerText = false;
     EditLocation location;
-    Paragraph* outerPara = nullptr;  // the outer position, in the body text
-    std::int32_t outerIndex = 0;
-    Paragraph* caretPara = nullptr;  // the caret, in the inner text
-    std::int32_t caretIndex = 0;
-    int outerSlot = 0;
-    int caretSlot = 0;
+    // Where the inner text's control stands in the body text and where the
+    // caret stood in the inner text, both following the action's edits.
+    std::optional<TrackedPos> outer;
+    std::optional<TrackedPos> caret;
 };
 
 // A caret move ends the selections; the four arrows land on the side of
@@ -65,14 +64,21 @@ void clearSelectionForMove(int action) {
 // both positions are tracked so that the action's edits move them.
 void leaveInnerText(PrePostState& s) {
     Edit_CtxSave(&s.location);
-    s.caretPara = g_caret->para;
-    s.caretIndex = g_caret->index;
-    s.outerPara = g_subDoc->body.caretPara;
-    s.outerIndex = g_subDoc->body.caretIndex;
-    s.outerSlot = Text_TrackPos(&s.outerPara, &s.outerIndex, 0);
-    s.caretSlot = Text_TrackPos(&s.caretPara, &s.caretIndex, 0);
-    s.leftInnerText = true;
+    s.outer.emplace(g_subDoc->body.caretPara, g_subDoc->body.caretIndex);
+    s.caret.emplace(g_caret->para, g_caret->index);
     Doc_SubEditLeave(0);
+}
+
+// Back into the inner text the action was called from, at the caret as
+// the action's edits moved it. When the action took the inner text away
+// (its control deleted, the text freed) the caret stays where the action
+// left it.
+void returnToInnerText(PrePostState& s) {
+    if (s.outer->lost() || s.caret->lost()) return;
+    s.location.outerPara = s.outer->para();
+    s.location.outerIndex = s.outer->index();
+    Edit_CtxRestore(&s.location);
+    if (Edit_CtxIsCurrent(&s.location)) g_modelEditing->setCaret(s.caret->para(), s.caret->index());
 }
 
 void runPreSteps(int action, std::uint32_t bits, PrePostState& s) {
@@ -98,19 +104,11 @@ void upkeepAfterPerform() {
 void runPostSteps(std::uint32_t bits, PrePostState& s) {
     if (!s.keptBlock && (bits & kPreTrackField)) Field_OnCaretMove(0);
     if (!CmdHook_AppExiting()) {
-        if (s.outerSlot && s.caretSlot) {
-            Edit_CtxRestore(&s.location);
-            g_modelEditing->setCaret(s.caretPara, s.caretIndex);
-        }
+        if (s.outer) returnToInnerText(s);
         if ((bits & kPostImeNotice) && !blockBeingMarked()) L20_ImeOp1673(0);
         if (s.keptBlock) Block_Extend(g_caret->para, g_caret->index, 0);
         upkeepAfterPerform();
     }
-}
-
-void releaseTrackedPositions(PrePostState& s) {
-    if (s.outerSlot) Text_UntrackPos(s.outerSlot);
-    if (s.caretSlot) Text_UntrackPos(s.caretSlot);
 }
 
 // The parameter record the dispatcher supplies with phase 8: cleared, so
@@ -156,7 +154,6 @@ int Cmd_Execute(int action, int flags, void* param, int extra) {
     row.handler();
     Cmd_Pop();
     if (perform && hasDocWindow()) runPostSteps(row.prePost, state);
-    releaseTrackedPositions(state);
     return 1;
 }
 

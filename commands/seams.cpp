@@ -1,7 +1,5 @@
 #include "commands/seams.h"
 
-#include <array>
-
 #include "commands/edit_actions.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
@@ -15,9 +13,6 @@ template <class R, class Fn, class... Args>
 R callOr(const Fn& hook, R fallback, Args&&... args) {
     return hook ? hook(std::forward<Args>(args)...) : fallback;
 }
-
-// The stand-in's slots of tracked positions; slot 0 is never handed out.
-std::array<bool, 32> g_trackSlots{};
 
 }  // namespace
 
@@ -109,18 +104,6 @@ int L20_GetInputCountry() {
 
 // ---- The model ----------------------------------------------------------------
 
-int Text_TrackPos(Paragraph**, std::int32_t*, int) {
-    for (std::size_t slot = 1; slot < g_trackSlots.size(); ++slot) {
-        if (!g_trackSlots[slot]) {
-            g_trackSlots[slot] = true;
-            return static_cast<int>(slot);
-        }
-    }
-    return 0;
-}
-void Text_UntrackPos(int slot) {
-    if (slot > 0 && slot < static_cast<int>(g_trackSlots.size())) g_trackSlots[slot] = false;
-}
 void Field_SaveCaret() {}
 int Field_OnCaretMove(int) {
     return 0;

@@ -151,13 +151,7 @@ int L20_IsSharedInstall();
 //   L20_GetInputCountry  the keyboard's input country. Stand-in: 0.
 int L20_GetInputCountry();
 
-// The model: tracked positions, click-here fields, hyperlinks, words.
-//   Text_TrackPos        registers a position (the caller's paragraph and
-//                        index variables) so that edits move it; the slot
-//                        1-31, or 0 when all are taken. Stand-in: slots are
-//                        handed out and given back; edits do not move them.
-int Text_TrackPos(Paragraph** para, std::int32_t* index, int extra);
-void Text_UntrackPos(int slot);
+// The model: click-here fields, hyperlinks, words.
 //   Field_SaveCaret, Field_OnCaretMove, Field_LeaveClickHere  click-here
 //                        field tracking around an action. Stand-ins: nothing.
 void Field_SaveCaret();

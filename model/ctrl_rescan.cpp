@@ -21,6 +21,27 @@ namespace {
 
 constexpr long kRescanBusyStep = 10;
 
+// While a pass without layout runs, the edit state says layout is off, so
+// that what the pass changes leaves pagination as it is; the state it had
+// comes back however the pass ends.
+class LayoutOff {
+  public:
+    explicit LayoutOff(std::uint32_t flags)
+        : edit_((flags & kRescanNoLayout) ? g_edit : nullptr),
+          before_(edit_ ? edit_->noLayout : 0) {
+        if (edit_) edit_->noLayout = 1;
+    }
+    ~LayoutOff() {
+        if (edit_) edit_->noLayout = before_;
+    }
+    LayoutOff(const LayoutOff&) = delete;
+    LayoutOff& operator=(const LayoutOff&) = delete;
+
+  private:
+    EditState* edit_;
+    std::int32_t before_;
+};
+
 enum NumberKind : int {
     kNumPage = 0,
     kNumFootnote = 1,
@@ -297,6 +318,7 @@ struct RescanPass {
 
 int Ctrl_Rescan(Paragraph* head, std::uint32_t flags, int kind, std::int32_t number,
                 const std::int32_t* fitWidth) {
+    const LayoutOff layoutOff(flags);
     RescanPass pass{head, flags, kind, number, fitWidth};
     return pass.run();
 }

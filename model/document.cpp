@@ -79,20 +79,8 @@ void forgetIfCurrent(Document* doc) {
     if (g_docInfo == &doc->info) copyPartsToGlobals(DocParts{});
 }
 
-// Makes doc current for the scope; on leaving, the previous document is
-// current again unless it was destroyed meanwhile.
-class DocScope {
-  public:
-    explicit DocScope(Document* doc) : prev_(Doc_SetCurrent(doc)) {}
-    ~DocScope() { Doc_SetCurrent(prev_); }
-    void forgetPrevious() { prev_ = nullptr; }
-    Document* previous() const { return prev_; }
-    DocScope(const DocScope&) = delete;
-    DocScope& operator=(const DocScope&) = delete;
-
-  private:
-    Document* prev_;
-};
+// The innermost open CurrentDocScope; each keeps the one around it.
+CurrentDocScope* g_innermostScope = nullptr;
 
 bool initMarkLists(Document* doc) {
     DocExtra& x = doc->extra;
@@ -208,8 +196,25 @@ void placeCaretAtStart(Document* doc) {
 Document* Doc_SetCurrent(Document* doc) {
     Document* prev = g_curDoc;
     g_curDoc = doc;
-    if (doc && doc != prev) copyPartsToGlobals(doc->parts);
+    copyPartsToGlobals(doc ? doc->parts : DocParts{});
     return prev;
+}
+
+CurrentDocScope::CurrentDocScope(Document* doc)
+    : doc_(doc), prev_(Doc_SetCurrent(doc)), outer_(g_innermostScope) {
+    g_innermostScope = this;
+}
+
+CurrentDocScope::~CurrentDocScope() {
+    g_innermostScope = outer_;
+    if (g_curDoc == doc_) Doc_SetCurrent(prev_);
+}
+
+void CurrentDocScope::forget(const Document* doc) {
+    for (CurrentDocScope* s = g_innermostScope; s; s = s->outer_) {
+        if (s->prev_ == doc) s->prev_ = nullptr;
+        if (s->doc_ == doc) s->doc_ = nullptr;
+    }
 }
 
 void Edit_SetModified() {
@@ -262,6 +267,7 @@ void Doc_FreeParts(Document* doc) {
     Doc_FreeContextChain(doc);
     freeMarkLists(doc);
     forgetIfCurrent(doc);
+    CurrentDocScope::forget(doc);
     DocWin_ForgetDocument(doc);
     if (g_scrapDoc == doc) g_scrapDoc = nullptr;
     g_modelView->releaseDocument(doc);
@@ -320,7 +326,7 @@ Document* Doc_Create(WindowHandle window, const Document* templ) {
 int Doc_Init(Document* doc, const Document* templ) {
     if (!doc) return 0;
     if (g_curDoc && g_screen->window) g_modelObjects->cancelTableModes();
-    DocScope scope(doc);
+    CurrentDocScope scope(doc);
     const bool reinit = doc->info.body != nullptr;
     if (reinit) {
         Doc_EnsureBodyText();
@@ -389,8 +395,7 @@ int Doc_Init(Document* doc, const Document* templ) {
 int Doc_Destroy(Document* doc) {
     if (!doc) return 0;
     {
-        DocScope scope(doc);
-        if (scope.previous() == doc) scope.forgetPrevious();
+        CurrentDocScope scope(doc);
         Doc_EnsureBodyText();
         Block_ObjDeselectAll();
         g_modelInterop->releaseViewObject();

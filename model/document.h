@@ -562,25 +562,33 @@ Document* Doc_Alloc();
 // current again, and null is answered with the pending error.
 Document* Doc_Create(WindowHandle window, const Document* templ);
 // (Re-)initialises a document as a new empty untitled one.
-int Doc_Init(Document* doc, const Document* templ);
+[[nodiscard]] int Doc_Init(Document* doc, const Document* templ);
 // 0 for null. When the destroyed document was current, nothing is current
 // afterwards; when it was the scrap document, there is no scrap document.
 int Doc_Destroy(Document* doc);
-// Makes doc current and answers the previous current document. Setting null
-// leaves the part pointers as they were (they never outlive the document).
+// Makes doc current and answers the previous current document. Null makes
+// nothing current: every part pointer is null.
 Document* Doc_SetCurrent(Document* doc);
 void Doc_FreeParts(Document* doc);
 
-// Makes a document current for a scope and restores the previous one.
+// Makes a document current for a scope. On leaving, the previous document
+// is current again, unless the scope's document is no longer the current
+// one (what ran inside made another one current on purpose); a document
+// destroyed meanwhile is never made current again (nothing is then).
 class CurrentDocScope {
   public:
-    explicit CurrentDocScope(Document* doc) : prev_(Doc_SetCurrent(doc)) {}
-    ~CurrentDocScope() { Doc_SetCurrent(prev_); }
+    explicit CurrentDocScope(Document* doc);
+    ~CurrentDocScope();
     CurrentDocScope(const CurrentDocScope&) = delete;
     CurrentDocScope& operator=(const CurrentDocScope&) = delete;
 
+    // A document is being destroyed: the open scopes forget it.
+    static void forget(const Document* doc);
+
   private:
+    Document* doc_;
     Document* prev_;
+    CurrentDocScope* outer_;  // the scope open when this one opened
 };
 
 // What a new paragraph starts with: style 0 of the current document (else

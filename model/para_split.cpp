@@ -11,6 +11,7 @@
 #include "model/styles.h"
 #include "model/text_edit.h"
 #include "model/text_internal.h"
+#include "model/tracked_positions.h"
 #include "model/view_link.h"
 
 namespace {
@@ -51,6 +52,7 @@ int Para_SplitAt(Paragraph* head, Paragraph* para, std::int32_t line, std::int32
     q->length = n;
     Para_Text(para)[index] = kCtrlParaEnd;
     para->length = index + 1;
+    Track_Moved(para, index, q, 0);
     para->lineCount = std::clamp(line + 1, 1, std::max(para->lineCount, 1));
     while (para->lineCount > 1 && Para_GetLine(para, para->lineCount - 1)->start > index)
         --para->lineCount;
@@ -125,6 +127,7 @@ int Para_MergeWithNext(Paragraph* head, Paragraph* p, int freeMode) {
     const bool sectionOnQ = (q->breakFlags & kBreakSection) != 0;
     q->breakFlags = 0;
     Text_RepointParagraph(q, p, offset);
+    Track_Moved(q, 0, p, offset);
     if (current && g_caret->pos.para == p) g_caret->pos.line = 0;
     Para_UnlinkFree(head, q, freeMode);
     if (current) {
@@ -162,7 +165,9 @@ int Para_SplitAtBlock(BlockSplit* rec) {
     if (start.index > 0) {
         if (!Para_SplitAt(head, start.para, Text_LineOfIndex(start.para, start.index),
                           start.index)) {
-            if (rec->splitEnd) Para_MergeWithNext(head, end.para, 0);
+            // The end's split is taken back; a join refused in turn leaves
+            // the break, and both errors wait.
+            if (rec->splitEnd) static_cast<void>(Para_MergeWithNext(head, end.para, 0));
             rec->splitEnd = false;
             return 0;
         }
@@ -175,23 +180,28 @@ int Para_SplitAtBlock(BlockSplit* rec) {
     return 1;
 }
 
-void Para_JoinAtBlock(BlockSplit* rec) {
+int Para_JoinAtBlock(BlockSplit* rec) {
     Paragraph* head = g_edit->textHead;
     const std::int32_t lastLength = rec->last->length - 1;
-    if (rec->splitEnd) Para_MergeWithNext(head, rec->last, 0);
+    const bool endJoined = !rec->splitEnd || Para_MergeWithNext(head, rec->last, 0);
     Paragraph* first = rec->first;
     if (rec->splitStart) {
         Paragraph* before = first->prev;
         const std::int32_t offset = before->length - 1;
-        Para_MergeWithNext(head, before, 0);
+        if (!Para_MergeWithNext(head, before, 0)) {
+            g_block->start = {first, 0};
+            g_block->end = {rec->last, lastLength};
+            return 0;
+        }
         first = before;
         g_block->start = {before, offset};
         if (rec->last == rec->first)
             g_block->end = {before, offset + lastLength};
         else
             g_block->end = {rec->last, lastLength};
-        return;
+        return endJoined ? 1 : 0;
     }
     g_block->start = {first, 0};
     g_block->end = {rec->last, lastLength};
+    return endJoined ? 1 : 0;
 }

@@ -31,9 +31,9 @@ struct ParaHeader {
     std::uint32_t ctrlBits = 0;  // bit n: a control of code n occurs
     std::int32_t number = 0;     // position in the ring, the head being 0
     std::uint32_t breakFlags = 0;
-    std::int32_t style = 0;      // index into the document's style table
-    HChar* block = nullptr;      // text, then lines, then optional shapes
-    std::int32_t capacity = 0;   // text units the block has room for
+    std::int32_t style = 0;        // index into the document's style table
+    HChar* block = nullptr;        // text, then lines, then optional shapes
+    std::int32_t capacity = 0;     // text units the block has room for
     std::int32_t shapeOffset = 0;  // unit offset of the shape array; 0: none
 };
 
@@ -75,16 +75,16 @@ std::int32_t TextBlock_Units(std::int32_t capacity, std::int32_t lines, WithShap
 Paragraph* Para_Alloc(std::int32_t capacity, std::int32_t lines, WithShapes shapes);
 // Replaces the block: capacity 0 keeps the length, lines 0 the line count.
 // A paragraph with a shape array keeps one. 0 and nothing changed when the
-// size is refused or memory runs out.
-int Para_Realloc(Paragraph* para, std::int32_t capacity, std::int32_t lines, WithShapes shapes,
-                 CheckLimit check);
-int Para_Reserve(Paragraph* para, std::int32_t needed, std::int32_t extra);
-int Para_EnsureShapeArray(Paragraph* para);
+// size is refused or memory runs out, with the pending error saying which.
+[[nodiscard]] int Para_Realloc(Paragraph* para, std::int32_t capacity, std::int32_t lines,
+                               WithShapes shapes, CheckLimit check);
+[[nodiscard]] int Para_Reserve(Paragraph* para, std::int32_t needed, std::int32_t extra);
+[[nodiscard]] int Para_EnsureShapeArray(Paragraph* para);
 // Makes room for n units at index (0..length-1) for an insertion: the text
 // and shape tails move up, the gap takes the shape of the unit before it and
 // the length grows by n. Line records are not touched; their starts are the
 // caller's. 0 and nothing changed when the block cannot grow.
-int Para_OpenGap(Paragraph* para, std::int32_t index, std::int32_t n);
+[[nodiscard]] int Para_OpenGap(Paragraph* para, std::int32_t index, std::int32_t n);
 void Para_InitDefault(Paragraph* para, std::int32_t capacity, std::int32_t lines);
 Paragraph* Para_NewEmpty();
 

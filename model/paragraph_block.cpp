@@ -9,6 +9,7 @@
 #include "model/control_codes.h"
 #include "model/document.h"
 #include "model/paragraph.h"
+#include "model/tracked_positions.h"
 #include "platform/errors.h"
 #include "platform/memory.h"
 
@@ -22,13 +23,19 @@ T* unitAt(HChar* block, std::int32_t unit) {
                                 static_cast<std::size_t>(unit) * sizeof(HChar));
 }
 
-std::size_t unitBytes(std::int32_t units) { return static_cast<std::size_t>(units) * sizeof(HChar); }
+std::size_t unitBytes(std::int32_t units) {
+    return static_cast<std::size_t>(units) * sizeof(HChar);
+}
 
-LineRec* linesOf(HChar* block, std::int32_t capacity) { return unitAt<LineRec>(block, capacity); }
+LineRec* linesOf(HChar* block, std::int32_t capacity) {
+    return unitAt<LineRec>(block, capacity);
+}
 
 }  // namespace
 
-HChar* Para_Text(const Paragraph* para) { return para->block; }
+HChar* Para_Text(const Paragraph* para) {
+    return para->block;
+}
 
 std::uint16_t* Para_Shapes(const Paragraph* para) {
     if (para->shapeOffset == 0) return nullptr;
@@ -71,7 +78,10 @@ int Para_Realloc(Paragraph* para, std::int32_t capacity, std::int32_t lines, Wit
         TextBlock_Units(cap, ln, withShapes ? WithShapes::kYes : WithShapes::kNo, check);
     if (units < 0) return 0;
     auto* block = static_cast<HChar*>(L20_MemAlloc(unitBytes(units)));
-    if (!block) return 0;
+    if (!block) {
+        L20_SetError(kErrNoMemory);
+        return 0;
+    }
     std::memset(block, 0, unitBytes(units));
 
     const std::int32_t shapeOffset = withShapes ? cap + kLineRecUnits * ln : 0;
@@ -123,6 +133,7 @@ int Para_OpenGap(Paragraph* para, std::int32_t index, std::int32_t n) {
         std::fill_n(shapes + index, n, shapes[index > 0 ? index - 1 : index + n]);
     }
     para->length += n;
+    Track_Inserted(para, index, n);
     para->checkBits &= ~std::uint32_t{3};
     return 1;
 }
@@ -153,14 +164,17 @@ void Para_InitDefault(Paragraph* para, std::int32_t capacity, std::int32_t lines
     line = {};
     line.height = static_cast<std::int16_t>(CharShape_Get(para->charShape)->size);
     line.textLeft = static_cast<std::int16_t>(ps->leftMargin + ps->indent);
-    line.rightLimit = static_cast<std::int16_t>(
-        defaults.columnWidth ? *defaults.columnWidth - 1 : kNoDocumentRightLimit);
+    line.rightLimit = static_cast<std::int16_t>(defaults.columnWidth ? *defaults.columnWidth - 1
+                                                                     : kNoDocumentRightLimit);
     line.extraPerChar = kExtraNotComputed;
 }
 
 Paragraph* Para_Alloc(std::int32_t capacity, std::int32_t lines, WithShapes shapes) {
     void* node = L20_MemAlloc(sizeof(Paragraph));
-    if (!node) return nullptr;
+    if (!node) {
+        L20_SetError(kErrNoMemory);
+        return nullptr;
+    }
     auto* para = new (node) Paragraph{};
     capacity = std::max(capacity, 1);
     lines = std::max(lines, 1);

@@ -5,6 +5,7 @@
 #include "model/controls.h"
 #include "model/paragraph.h"
 #include "model/styles.h"
+#include "model/tracked_positions.h"
 #include "platform/busy.h"
 #include "platform/memory.h"
 
@@ -15,11 +16,18 @@ constexpr std::uint32_t kCarriedBreaks = kBreakColumn | kBreakPage | kKeepWidowO
 constexpr long kRenumberStep = 100;
 constexpr long kFreeStep = 20;
 
-bool isKeepFirst(const Paragraph* p) { return (p->breakFlags & kKeepFirst) != 0; }
-bool isKeepLast(const Paragraph* p) { return (p->breakFlags & kKeepLast) != 0; }
-bool isKeepMember(const Paragraph* p) { return (p->breakFlags & kKeepBits) != 0; }
+bool isKeepFirst(const Paragraph* p) {
+    return (p->breakFlags & kKeepFirst) != 0;
+}
+bool isKeepLast(const Paragraph* p) {
+    return (p->breakFlags & kKeepLast) != 0;
+}
+bool isKeepMember(const Paragraph* p) {
+    return (p->breakFlags & kKeepBits) != 0;
+}
 
 void freeNode(Paragraph* para) {
+    Track_Freed(para);
     L20_MemFree(para->block);
     para->~Paragraph();
     L20_MemFree(para);
@@ -78,6 +86,7 @@ void Para_Unlink(Paragraph* head, Paragraph* p) {
         p->next->breakFlags |= kKeepFirst | kKeepMember;
     if (isKeepLast(p) && !isKeepFirst(p) && p->prev != head)
         p->prev->breakFlags |= kKeepMember | kKeepLast;
+    Track_Unlinked(p, head);
     p->prev->next = p->next;
     p->next->prev = p->prev;
     Para_MakeSingleList(p);

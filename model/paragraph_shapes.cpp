@@ -21,8 +21,9 @@ int Para_SetCharShapeAt(Paragraph* para, std::int32_t index, std::int32_t shape)
     if (!Para_Shapes(para) && shape == para->charShape) return 1;
     if (!Para_EnsureShapeArray(para)) return 0;
     const HChar* text = Para_Text(para);
-    const std::int32_t units =
-        Ctrl_IsControl(text[index]) ? std::min(Ctrl_UnitLength(text[index]), para->length - index) : 1;
+    const std::int32_t units = Ctrl_IsControl(text[index])
+                                   ? std::min(Ctrl_UnitLength(text[index]), para->length - index)
+                                   : 1;
     std::fill_n(Para_Shapes(para) + index, units, static_cast<std::uint16_t>(shape));
     Edit_SetModified();
     return 1;

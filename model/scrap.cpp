@@ -18,6 +18,7 @@
 #include "model/subtext.h"
 #include "model/text_edit.h"
 #include "model/text_internal.h"
+#include "model/tracked_positions.h"
 #include "model/view_link.h"
 #include "platform/busy.h"
 #include "platform/errors.h"
@@ -90,6 +91,14 @@ bool dropUnpairedFieldMarks(Paragraph* head) {
     return dropped;
 }
 
+// Whether the text of `a` before index `keep` and the text of `b` from
+// index `from` fit one paragraph; records kErrBlockTooLarge when not.
+bool seamFits(const Paragraph* a, std::int32_t keep, const Paragraph* b, std::int32_t from) {
+    const bool shapes = Para_Shapes(a) || Para_Shapes(b) || a->charShape != b->charShape;
+    return TextBlock_Units(keep + b->length - from, a->lineCount,
+                           shapes ? WithShapes::kYes : WithShapes::kNo, CheckLimit::kYes) >= 0;
+}
+
 // The paragraph range of a column block: the units between the block's
 // left and right x on line 0.
 void columnUnits(Paragraph* p, std::int32_t leftX, std::int32_t rightX, std::int32_t* from,
@@ -102,15 +111,21 @@ struct TransferState {
     int op;
     std::uint32_t ctrlBits = 0;
     bool controlsRemoved = false;
+    // A paragraph could not be copied into the scrap: a copy or cut that
+    // misses text says so, and a cut keeps the text it could not copy.
+    bool failed = false;
 };
 
-void transferTextParagraph(TransferState& st, Paragraph* head, Paragraph* p, Paragraph* after) {
+// `after` and `seam`: where positions in a paragraph that leaves the text go.
+void transferTextParagraph(TransferState& st, Paragraph* head, Paragraph* p, Paragraph* after,
+                           std::int32_t seam) {
     Paragraph* scrapLast = scrapBody()->prev;
+    if (st.op != kScrapCopy) Track_Gathered(p, after, seam);
     st.ctrlBits |= p->ctrlBits;
     if (st.op != kScrapDelete && holdsText(p)) g_scrapHasText |= 1;
     switch (st.op) {
         case kScrapCopy:
-            Para_CopyRangeAfter(p, scrapLast, 0, p->length, 1);
+            if (!Para_CopyRangeAfter(p, scrapLast, 0, p->length, 1)) st.failed = true;
             break;
         case kScrapDelete:
             Text_RepointParagraph(p, after, 0);
@@ -120,7 +135,10 @@ void transferTextParagraph(TransferState& st, Paragraph* head, Paragraph* p, Par
         case kScrapCut:
             Text_RepointParagraph(p, after, 0);
             if (p->ctrlBits & kCutCopiesControls) {
-                if (!Para_CopyRangeAfter(p, scrapLast, 0, p->length, 1)) return;
+                if (!Para_CopyRangeAfter(p, scrapLast, 0, p->length, 1)) {
+                    st.failed = true;
+                    return;
+                }
                 st.controlsRemoved = true;
                 Para_UnlinkFree(head, p, 0);
             } else {
@@ -139,7 +157,11 @@ void transferTextParagraph(TransferState& st, Paragraph* head, Paragraph* p, Par
 void transferHead(TransferState& st, Paragraph* head) {
     st.ctrlBits |= head->ctrlBits;
     if (st.op != kScrapDelete && holdsText(head)) g_scrapHasText |= 1;
-    if (st.op != kScrapDelete) Para_CopyRangeAfter(head, scrapBody()->prev, 0, head->length, 1);
+    if (st.op != kScrapDelete &&
+        !Para_CopyRangeAfter(head, scrapBody()->prev, 0, head->length, 1)) {
+        st.failed = true;
+        return;
+    }
     if (head->ctrlBits) st.controlsRemoved = true;
     Para_FreeAndRemove(head, 0, head->length - 1, 0);
 }
@@ -204,6 +226,12 @@ int Scrap_TransferBlock(int op, int keepBlock) {
     const std::int32_t saved = g_docInfo->saved;
     const std::int32_t kind = g_block->mode & 0x7F;
     Paragraph* head = g_edit->textHead;
+    // Cutting from inside one paragraph to inside another joins what is
+    // left of both: refused before anything changes when that would pass
+    // a paragraph's limit.
+    if (op != kScrapCopy && kind != kBlockColumn && start.para != end.para && start.index > 0 &&
+        end.index < end.para->length - 1 && !seamFits(start.para, start.index, end.para, end.index))
+        return 0;
     if (!(op == kScrapCopy && keepBlock)) g_modelEditing->endBlock();
     g_modelLayout->markDirty(start.para, 0);
     if (op != kScrapDelete) g_scrapHasText = 0;
@@ -212,9 +240,12 @@ int Scrap_TransferBlock(int op, int keepBlock) {
         if (kind != kBlockColumn) g_modelLayout->markDirty(start.para, 0);
     }
     TransferState st{op};
+    // Whether the splits the block made are joined again; a join refused
+    // for want of memory leaves a paragraph break and the error says so.
+    bool joined = true;
     L20_BusyBegin(1);
     if (kind == kBlockColumn) {
-        transferColumnBlock(st, start, end);
+        if (!transferColumnBlock(st, start, end)) st.failed = true;
     } else {
         const std::int32_t modeBefore = g_block->mode;
         g_block->mode = kBlockLinear;
@@ -227,28 +258,30 @@ int Scrap_TransferBlock(int op, int keepBlock) {
         }
         Paragraph* after = split.last->next;
         Paragraph* before = split.first->prev;
-        // Where positions in a paragraph that leaves the text go.
+        // Where positions in a paragraph that leaves the text go: the start
+        // of the paragraph after the block, else the end of the one before.
         Paragraph* survivor = after != head ? after : split.first == head ? head : before;
+        const std::int32_t seam = survivor == before ? before->length - 1 : 0;
         for (Paragraph* p = split.first;;) {
             Paragraph* next = p->next;
             const bool last = p == split.last;
             if (p == head && op != kScrapCopy)
                 transferHead(st, head);
             else
-                transferTextParagraph(st, head, p, survivor);
+                transferTextParagraph(st, head, p, survivor, seam);
             L20_BusyStep(kParaBusyStep);
             if (last) break;
             p = next;
         }
         if (op == kScrapCopy) {
-            Para_JoinAtBlock(&split);
+            joined = Para_JoinAtBlock(&split) != 0;
         } else {
             TextPos caret;
             if (split.first == head) {
-                if (after != head) Para_MergeWithNext(head, head, 0);
+                if (after != head) joined = Para_MergeWithNext(head, head, 0) != 0;
                 caret = {head, 0};
             } else if (split.splitStart) {
-                if (split.splitEnd) Para_MergeWithNext(head, before, 0);
+                if (split.splitEnd) joined = Para_MergeWithNext(head, before, 0) != 0;
                 caret = {before, start.index};
             } else if (after != head) {
                 caret = {after, 0};
@@ -287,7 +320,7 @@ int Scrap_TransferBlock(int op, int keepBlock) {
         // The block's paragraphs may have left the text.
         g_block->start = g_block->end = {g_caret->para, g_caret->index};
     }
-    return 1;
+    return joined && !st.failed ? 1 : 0;
 }
 
 int Scrap_CutCopyBlock(int flags, int publish) {
@@ -318,8 +351,9 @@ int Scrap_CutCopyBlock(int flags, int publish) {
             const std::int32_t before = scrapBody()->prev->number;
             ok = Scrap_TransferBlock(op, flags & kScrapKeepBlock) && ok;
             // All objects end in one paragraph of the scrap.
-            if (op != kScrapDelete && before > 0 && scrapBody()->prev->number > before)
-                Para_MergeWithNext(scrapBody(), scrapBody()->prev->prev, 1);
+            if (op != kScrapDelete && before > 0 && scrapBody()->prev->number > before &&
+                !Para_MergeWithNext(scrapBody(), scrapBody()->prev->prev, 1))
+                ok = 0;
             if (!earliest.para || Text_ComparePos(para, index, earliest.para, earliest.index) < 0)
                 earliest = {para, index};
             if (op == kScrapCopy && (flags & kScrapKeepBlock))
@@ -474,6 +508,7 @@ int Scrap_PasteAtCaret(int columnMode, TextPos* start, TextPos* end) {
     }
     TextPos s{para, at}, e{para, at};
     const std::uint32_t bits = scrapControlBits();
+    bool joined = true;
     ++g_redrawSuppress;
     L20_BusyBegin(1);
     int ok = 1;
@@ -498,18 +533,29 @@ int Scrap_PasteAtCaret(int columnMode, TextPos* start, TextPos* end) {
             cur = copy;
             L20_BusyStep(kParaBusyStep);
         }
+        // The seam after the pasted text is joined first: refused, nothing is
+        // joined yet and the paste is taken back whole.
+        std::int32_t lastLength = 0;
         if (ok) {
             Para_Renumber(head, para);
-            const std::int32_t lastLength = cur->length - 1;
-            Para_MergeWithNext(head, cur, 0);
-            Paragraph* first = para->next;
-            const bool single = first == cur;
-            Para_MergeWithNext(head, para, 0);
-            e = single ? TextPos{para, at + lastLength} : TextPos{cur, lastLength};
+            lastLength = cur->length - 1;
+            ok = Para_MergeWithNext(head, cur, 0);
+        }
+        if (ok) {
+            const bool single = para->next == cur;
+            if (Para_MergeWithNext(head, para, 0)) {
+                e = single ? TextPos{para, at + lastLength} : TextPos{cur, lastLength};
+            } else {
+                // The pasted text stays, after a paragraph break at the
+                // caret; the error says why.
+                joined = false;
+                e = TextPos{cur, lastLength};
+            }
         } else if (second) {
-            // Take back what was pasted, then the split.
+            // Take back what was pasted, then the split (which needs no more
+            // room than the paragraph had).
             while (para->next != second) Para_UnlinkFree(head, para->next, 0);
-            Para_MergeWithNext(head, para, 0);
+            if (!Para_MergeWithNext(head, para, 0)) joined = false;
         }
     }
     L20_BusyEnd();
@@ -527,7 +573,7 @@ int Scrap_PasteAtCaret(int columnMode, TextPos* start, TextPos* end) {
     g_modelEditing->setCaret(g_caret->para, g_caret->index);
     if (start) *start = s;
     if (end) *end = e;
-    return 1;
+    return joined ? 1 : 0;
 }
 
 namespace {
@@ -613,34 +659,44 @@ int Scrap_InsertList(Paragraph* ring, Paragraph* head, Paragraph* para, std::int
     std::int32_t keptShape = para->paraShape;
     std::int32_t keptStyle = para->style;
     bool joinedText = false;
+    // Every piece came in and every seam was joined; when not, what came
+    // in stays in paragraphs of its own and the pending error says why.
+    bool whole = true;
     ParaShape_AddRef(keptShape);
+    // The paragraph left behind gets back its own shapes, and the copy
+    // becomes the current paragraph.
+    const auto startParagraph = [&](Paragraph* copy) {
+        if (joinedText) {
+            Para_ShareParaShape(cur, keptShape);
+            cur->style = keptStyle;
+        }
+        ParaShape_Release(keptShape);
+        cur = copy;
+        keptShape = cur->paraShape;
+        keptStyle = cur->style;
+        ParaShape_AddRef(keptShape);
+        joinedText = false;
+    };
     for (Paragraph* piece = ring->next; piece != ring; piece = piece->next) {
         Paragraph* copy = Para_CopyRangeAfter(piece, cur, 0, piece->length, 0);
-        if (!copy) break;
+        if (!copy) {
+            whole = false;
+            break;
+        }
         bits |= copy->ctrlBits;
         if (!markBlock) {
             cur = copy;
-        } else if (piece->length > 1) {
-            Para_MergeWithNext(head, cur, 0);
+        } else if (piece->length > 1 && Para_MergeWithNext(head, cur, 0)) {
             joinedText = true;
         } else {
-            // A saved paragraph end: the paragraph left behind gets back its
-            // own shapes, and the copy becomes the current paragraph.
-            if (joinedText) {
-                Para_ShareParaShape(cur, keptShape);
-                cur->style = keptStyle;
-            }
-            ParaShape_Release(keptShape);
-            cur = copy;
-            keptShape = cur->paraShape;
-            keptStyle = cur->style;
-            ParaShape_AddRef(keptShape);
-            joinedText = false;
+            // A saved paragraph end, or text that could not be joined.
+            if (piece->length > 1) whole = false;
+            startParagraph(copy);
         }
     }
     std::int32_t endIndex = cur->length - 1;
     if (second) {
-        Para_MergeWithNext(head, cur, 0);
+        if (!Para_MergeWithNext(head, cur, 0)) whole = false;
         if (joinedText) {
             Para_ShareParaShape(cur, keptShape);
             cur->style = keptStyle;
@@ -653,5 +709,5 @@ int Scrap_InsertList(Paragraph* ring, Paragraph* head, Paragraph* para, std::int
     g_modelLayout->markDirty(para, 0);
     g_modelView->invalidate(kRedrawFromTop, head, 0);
     if (markBlock) g_block->end = {cur, endIndex};
-    return 1;
+    return whole ? 1 : 0;
 }

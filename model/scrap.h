@@ -37,17 +37,25 @@ enum ScrapOp : int {
     kScrapEmptyFirst = 0x8000,
 };
 
-int Scrap_TransferBlock(int op, int keepBlock);
+// Copy, cut or delete of the block. 0 with the pending error when nothing
+// changed, and also when part of it could not be done (a paragraph not
+// copied, a join refused): text that could not go to the scrap stays in
+// the document, and a join refused leaves a paragraph break.
+[[nodiscard]] int Scrap_TransferBlock(int op, int keepBlock);
 int Scrap_CutCopyBlock(int flags, int publish);
 // Copies the text block into the scrap and, for copy and cut, exports the
 // scrap as text in `code` (2: 16-bit units) into buffer; answers its length.
 std::int32_t Scrap_CopyCmd(int flags, std::string* buffer, int code);
-int Scrap_PasteAtCaret(int columnMode, TextPos* start, TextPos* end);
+// 0 with the pending error when nothing was pasted, and also when the text
+// is in but could not be joined to the text before it.
+[[nodiscard]] int Scrap_PasteAtCaret(int columnMode, TextPos* start, TextPos* end);
 int Scrap_PasteCmd(int special, TextPos* start, TextPos* end, int useClipboard);
 int Scrap_PasteExternal(HStringView text, TextPos* start, TextPos* end);
 int Scrap_PasteText(HStringView units, int append, int publish);
-int Scrap_InsertList(Paragraph* ring, Paragraph* head, Paragraph* para, std::int32_t index,
-                     int markBlock);
+// 0 when not every piece came in joined: what came in stays, in paragraphs
+// of its own, and the pending error says why.
+[[nodiscard]] int Scrap_InsertList(Paragraph* ring, Paragraph* head, Paragraph* para,
+                                   std::int32_t index, int markBlock);
 // The scrap's body and kind, saved while another ring stands in for it.
 struct ScrapSave {
     Paragraph* body = nullptr;
@@ -63,5 +71,5 @@ HString Scrap_Text();
 // the saved copy.
 int Doc_UndeleteSave(Paragraph* para, std::int32_t index, std::int32_t n, std::uint32_t fieldMarks);
 void Doc_UndeleteRotate();
-int Doc_UndeleteRestore(std::int32_t i);
+[[nodiscard]] int Doc_UndeleteRestore(std::int32_t i);
 void Doc_UndeleteShow(std::int32_t i);

@@ -17,6 +17,7 @@
 #include "model/shell_link.h"
 #include "model/text_edit.h"
 #include "model/text_internal.h"
+#include "model/tracked_positions.h"
 #include "platform/resources/res_ids.h"
 
 int g_deleteToUndelete = 0;
@@ -76,6 +77,8 @@ int removeKeepingAnchor(Paragraph* para, std::int32_t index, std::int32_t n, std
     std::fill_n(text + blanksAt, blanks, kBlank);
     if (shapes) std::fill_n(shapes + blanksAt, blanks, anchorShape);
     para->length += blanks - n;
+    Track_Removed(para, index, n);
+    Track_Inserted(para, blanksAt, blanks);
     return 1;
 }
 
@@ -116,6 +119,7 @@ int Para_RemoveUnits(Paragraph* para, std::int32_t index, std::int32_t n, Anchor
     } else {
         moveTail(para, index + n, index);
         para->length -= n;
+        Track_Removed(para, index, n);
         Text_ShiftLineStarts(para, -1, index, -n);
     }
     if (para->ctrlBits != 0) Para_UpdateCtrlBits(para);

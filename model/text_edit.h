@@ -30,10 +30,12 @@ inline constexpr std::int32_t kAnchorRangeLimit = 401;
 // Opens a gap of n blanks at index with the shape of the unit before it and
 // shifts line starts: with line -1 every start at or after index, else the
 // starts of the lines after `line`. n <= 0 does nothing.
-int Para_OpenGap(Paragraph* para, std::int32_t line, std::int32_t index, std::int32_t n);
+[[nodiscard]] int Para_OpenGap(Paragraph* para, std::int32_t line, std::int32_t index,
+                               std::int32_t n);
 // index 0..length; units null inserts blanks.
-int Para_InsertUnits(Paragraph* para, std::int32_t index, const HChar* units, std::int32_t n);
-int Para_InsertChar(Paragraph* para, std::int32_t index, HChar ch);
+[[nodiscard]] int Para_InsertUnits(Paragraph* para, std::int32_t index, const HChar* units,
+                                   std::int32_t n);
+[[nodiscard]] int Para_InsertChar(Paragraph* para, std::int32_t index, HChar ch);
 
 struct TextRun {
     Paragraph* para = nullptr;  // null: the caret paragraph
@@ -43,7 +45,7 @@ struct TextRun {
     std::int32_t shape = -1;                // -1: the shape of the unit before the index
     const std::uint16_t* shapes = nullptr;  // per unit; null: `shape`
 };
-int Text_InsertRun(const TextRun& run);
+[[nodiscard]] int Text_InsertRun(const TextRun& run);
 // Inserts at the caret (replacing replaceCount units) and moves the caret
 // behind the text. An empty text does nothing (0).
 int Text_InsertString(HStringView text, std::int32_t replaceCount);
@@ -66,10 +68,14 @@ int Ctrl_ConfirmDeleteNamed(const HString& names, std::int32_t count);
 
 // --- Splitting and joining -----------------------------------------------------------------
 
-int Para_SplitAt(Paragraph* head, Paragraph* para, std::int32_t line, std::int32_t index);
-int Para_SplitAtCaret();
-int Para_MergeWithNext(Paragraph* head, Paragraph* p, int freeMode);
-int Para_MergeNextMain(Paragraph* p, int freeMode);
+// A refused split or join (a paragraph past its limit, no memory) records
+// a pending error and changes nothing.
+[[nodiscard]] int Para_SplitAt(Paragraph* head, Paragraph* para, std::int32_t line,
+                               std::int32_t index);
+[[nodiscard]] int Para_SplitAtCaret();
+// 0 also when p is the text's last paragraph (nothing follows to join).
+[[nodiscard]] int Para_MergeWithNext(Paragraph* head, Paragraph* p, int freeMode);
+[[nodiscard]] int Para_MergeNextMain(Paragraph* p, int freeMode);
 
 // The block made into whole paragraphs and back.
 struct BlockSplit {
@@ -79,8 +85,10 @@ struct BlockSplit {
     bool splitStart = false;
     std::int32_t startIndex = 0;  // where the block began in its paragraph
 };
-int Para_SplitAtBlock(BlockSplit* rec);
-void Para_JoinAtBlock(BlockSplit* rec);
+[[nodiscard]] int Para_SplitAtBlock(BlockSplit* rec);
+// Joins the splits again; 0 when a join was refused (the break stays and
+// the pending error says why).
+[[nodiscard]] int Para_JoinAtBlock(BlockSplit* rec);
 
 // --- Copying ---------------------------------------------------------------------------------
 
@@ -89,13 +97,13 @@ void Para_MoveUnits(Paragraph* src, std::int32_t from, Paragraph* dst, std::int3
 // A new paragraph after `after` holding src's units [from, to) and an end;
 // null on failure. toScrap 1: the copy goes into the scrap document; 0: the
 // source's styles are the scrap document's (a paste).
-Paragraph* Para_CopyRangeAfter(Paragraph* src, Paragraph* after, std::int32_t from, std::int32_t to,
-                               int toScrap);
+[[nodiscard]] Paragraph* Para_CopyRangeAfter(Paragraph* src, Paragraph* after, std::int32_t from,
+                                             std::int32_t to, int toScrap);
 
 // --- Replacing ---------------------------------------------------------------------------------
 
-int Text_ReplaceRange(Paragraph* para, std::int32_t start, std::int32_t end, const HChar* units,
-                      std::int32_t n);
+[[nodiscard]] int Text_ReplaceRange(Paragraph* para, std::int32_t start, std::int32_t end,
+                                    const HChar* units, std::int32_t n);
 void Text_AutoTextCheck();
 void Text_AutoChangeCheck(std::int32_t typedFrom);
 
@@ -133,6 +141,8 @@ std::int32_t Text_RangeExport(RangeExport& rec);
 std::int32_t Text_RangeToAnsi(RangeExport& rec);
 int Text_RangeToUnits(Paragraph* fromPara, std::int32_t fromIndex, Paragraph* toPara,
                       std::int32_t toIndex, HString* buffer);
-int Text_ReplaceRangeByLines(Paragraph* head, Paragraph* fromPara, std::int32_t fromIndex,
-                             Paragraph* toPara, std::int32_t toIndex, Reflow reflow,
-                             HStringView text);
+// 0 when a join at either end was refused: the text is in, after a
+// paragraph break, and the pending error says why.
+[[nodiscard]] int Text_ReplaceRangeByLines(Paragraph* head, Paragraph* fromPara,
+                                           std::int32_t fromIndex, Paragraph* toPara,
+                                           std::int32_t toIndex, Reflow reflow, HStringView text);

@@ -13,6 +13,7 @@
 #include "model/shape_format.h"
 #include "model/text_edit.h"
 #include "model/text_internal.h"
+#include "model/tracked_positions.h"
 #include "platform/errors.h"
 
 namespace {
@@ -87,6 +88,7 @@ int Para_OpenGap(Paragraph* para, std::int32_t line, std::int32_t index, std::in
         std::fill_n(shapes + index, n, before);
     }
     para->length += n;
+    Track_Inserted(para, index, n);
     Text_ShiftLineStarts(para, line, index, n);
     para->checkBits &= ~std::uint32_t{3};
     if (g_caret && g_caret->para) g_caret->para->checkBits &= ~std::uint32_t{3};
@@ -235,6 +237,10 @@ int Text_PrepareTyping(std::int32_t n, int insert) {
     std::memmove(text + at + n, text + at,
                  static_cast<std::size_t>(anchor - n - at) * sizeof(HChar));
     std::fill_n(text + at, n, kBlank);
+    // For what is kept, n blanks came in at the caret and n went before
+    // the anchor.
+    Track_Inserted(para, at, n);
+    Track_Removed(para, anchor, n);
     if (std::uint16_t* shapes = Para_Shapes(para)) {
         const std::uint16_t s = shapes[at];
         std::memmove(shapes + at + n, shapes + at,

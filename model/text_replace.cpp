@@ -103,8 +103,9 @@ void Text_AutoTextCheck() {
         replacement.resize(kAutoTextMax);
     replaced = std::clamp(replaced, 0, g_caret->index - from);
     const std::int32_t start = g_caret->index - replaced;
-    Text_ReplaceRange(para, start, g_caret->index, replacement.data(),
-                      static_cast<std::int32_t>(replacement.size()));
+    if (!Text_ReplaceRange(para, start, g_caret->index, replacement.data(),
+                           static_cast<std::int32_t>(replacement.size())))
+        return;
     g_modelEditing->setCaret(para, start + static_cast<std::int32_t>(replacement.size()));
 }
 
@@ -116,8 +117,9 @@ void Text_AutoChangeCheck(std::int32_t typedFrom) {
     HString replacement;
     if (!g_modelTools->autoChange(typed, &replacement)) return;
     const std::int32_t mode = g_modelEditing->inputMode();
-    Text_ReplaceRange(para, typedFrom, g_caret->index, replacement.data(),
-                      static_cast<std::int32_t>(replacement.size()));
+    if (!Text_ReplaceRange(para, typedFrom, g_caret->index, replacement.data(),
+                           static_cast<std::int32_t>(replacement.size())))
+        return;
     g_modelEditing->setCaret(para, typedFrom + static_cast<std::int32_t>(replacement.size()));
     g_modelEditing->setInputMode(mode);
 }
@@ -165,8 +167,10 @@ int Text_ReplaceRangeByLines(Paragraph* head, Paragraph* fromPara, std::int32_t 
         if (reflow == Reflow::kYes) g_modelLayout->reflowPara(p, 0);
         cur = p;
     }
-    Para_MergeWithNext(head, cur, 0);
-    Para_MergeWithNext(head, fromPara, 0);
+    // A join refused leaves a paragraph break; the pending error says why.
+    // Both are tried, so that one refusal leaves one break.
+    const bool endJoined = Para_MergeWithNext(head, cur, 0) != 0;
+    const bool startJoined = Para_MergeWithNext(head, fromPara, 0) != 0;
     Para_Renumber(head, fromPara);
-    return 1;
+    return endJoined && startJoined ? 1 : 0;
 }

@@ -10,6 +10,7 @@
 #include "model/scrap.h"
 #include "model/styles.h"
 #include "model/text_edit.h"
+#include "platform/errors.h"
 
 namespace {
 
@@ -89,7 +90,10 @@ int Doc_UndeleteSave(Paragraph* para, std::int32_t index, std::int32_t n,
     Paragraph* neighbour = backward ? piece->next : piece->prev;
     if (piece->length > 1 && neighbour != ring && neighbour->length > 1) {
         Paragraph* first = backward ? piece : neighbour;
-        Para_MergeWithNext(ring, first, 1);
+        // Two pieces that cannot be one stay two: restored, they give the
+        // same text, so the refusal is no failure of the deletion.
+        ErrorScope refusal;
+        static_cast<void>(Para_MergeWithNext(ring, first, 1));
     }
     Para_Renumber(ring, ring);
     g_modelMarks->bookmarksArrived(ring->next, ring->prev, 1);

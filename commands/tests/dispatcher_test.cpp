@@ -7,6 +7,8 @@
 #include "commands/tests/command_fixture.h"
 #include "model/edit_link.h"
 #include "model/frame_stack.h"
+#include "model/subtext.h"
+#include "model/tracked_positions.h"
 #include "platform/memory.h"
 
 namespace {
@@ -300,6 +302,66 @@ TEST_F(DispatcherTest, ACaretMoveExtendsABlockBeingMarked) {
     EXPECT_EQ(g_block->mode, kBlockLinear | 0x80);
     EXPECT_EQ(g_block->end.index, 8);
     EXPECT_EQ(g_block->start.index, 2);
+}
+
+// An action of the body text called from an inner text (a note's) runs in
+// the body and comes back to the note's text, at the caret and with the
+// note's place in the body as the action's edits moved them.
+class InnerTextTest : public DispatcherTest {
+  protected:
+    static constexpr int kBodyAction = 523;  // runs in the body text
+
+    void SetUp() override {
+        DispatcherTest::SetUp();
+        record({kBodyAction});
+        Paragraph* head = setBody({"ab"});
+        note_ = Ctrl_HandleAt(insertControl(head, 1, kCtrlFootnote));
+        ASSERT_EQ(Doc_SubEditSwitch(kSubFootnote, note_, nullptr, 0), 1);
+        inner_ = g_edit->textHead;
+        const HString text = u"note";
+        ASSERT_EQ(Para_InsertUnits(inner_, 0, text.data(), 4), 1);
+        g_modelEditing->setCaret(inner_, 3);
+    }
+
+    CtrlHandle note_ = 0;
+    Paragraph* inner_ = nullptr;
+};
+
+TEST_F(InnerTextTest, TheCallerComesBackWhereTheActionsEditsMovedIt) {
+    behaviour()[kBodyAction] = [] {
+        ASSERT_EQ(g_edit->textKind, kTextBody);
+        Paragraph* body = g_docInfo->body;
+        const HString text = u"xyz";
+        ASSERT_EQ(Para_InsertUnits(body, 0, text.data(), 3), 1);  // "xyza{17}b"
+        ASSERT_EQ(Para_SplitAt(body, body, 0, 2), 1);             // "xy", "za{17}b"
+    };
+    ASSERT_EQ(Cmd_Execute(kBodyAction, kRunWithDialog, nullptr, 0), 1);
+    EXPECT_EQ(g_edit->textKind, kTextInner);
+    EXPECT_EQ(g_edit->editCtrl, note_);
+    EXPECT_EQ(g_caret->para, inner_);
+    EXPECT_EQ(g_caret->index, 3);
+    // The body text keeps the note's place as it is now.
+    const TextContext& body = g_subDoc->body;
+    ASSERT_EQ(body.caretPara, g_subDoc->bodyHead->next);
+    EXPECT_EQ(body.caretIndex, 2);
+    EXPECT_EQ(Para_Text(body.caretPara)[body.caretIndex], kCtrlFootnote);
+    EXPECT_EQ(Text_TrackedCount(), 0);
+}
+
+TEST_F(InnerTextTest, AnActionThatDeletesTheInnerTextLeavesTheCaretInTheBody) {
+    behaviour()[kBodyAction] = [] {
+        Paragraph* body = g_docInfo->body;
+        ASSERT_EQ(Text_Delete(body, 1, 4, AnchorMode::kOff, Confirm::kNo, 0), 1);
+        g_modelEditing->setCaret(body, 1);
+    };
+    ASSERT_EQ(Cmd_Execute(kBodyAction, kRunWithDialog, nullptr, 0), 1);
+    EXPECT_EQ(g_edit->textKind, kTextBody);
+    EXPECT_EQ(g_edit->textHead, g_docInfo->body);
+    EXPECT_EQ(g_caret->para, g_docInfo->body);
+    EXPECT_EQ(g_caret->index, 1);
+    EXPECT_EQ(test::textOf(g_docInfo->body), "ab");
+    EXPECT_EQ(L20_GetError(), 0u);
+    EXPECT_EQ(Text_TrackedCount(), 0);
 }
 
 TEST_F(DispatcherTest, PreStepsRunOnlyWhenPerforming) {

@@ -69,7 +69,9 @@ class FileDialogsTest : public DialogTest {
             const HString t = Code_Utf8ToHStr(title);
             std::copy(t.begin(), t.end(), g_docInfo->summary[kSumTitle]);
             const HString u = Code_Utf8ToHStr(text);
-            Para_InsertUnits(g_docInfo->body, 0, u.data(), static_cast<std::int32_t>(u.size()));
+            EXPECT_EQ(
+                Para_InsertUnits(g_docInfo->body, 0, u.data(), static_cast<std::int32_t>(u.size())),
+                1);
             EXPECT_EQ(DocFile_SaveByTag(folder_ + name, "JWD", Overwrite::kNoQuestion, 0), 1);
         }
         Doc_Destroy(d);

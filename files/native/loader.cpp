@@ -333,23 +333,26 @@ bool readAll(LoadRun& run) {
 void undo(LoadRun& run) {
     if (run.kind == kLoadInsert) {
         dropRead(run.before, run.after);
-        Para_MergeNextMain(run.before, 0);
+        // The failed load's error waits already; should the split not join
+        // again, that error waits behind it.
+        static_cast<void>(Para_MergeNextMain(run.before, 0));
     } else if (run.kind == kLoadOpen) {
         dropRead(g_docInfo->body, run.after);
     }
     run.snapshot.restore();
 }
 
-// Joins the read paragraphs to the text around them.
-void join(LoadRun& run) {
+// Joins the read paragraphs to the text around them; false when a join of
+// an inserted file was refused (the read text stays, after a paragraph
+// break, and the error says why).
+bool join(LoadRun& run) {
     Paragraph* body = g_docInfo->body;
     if (run.kind == kLoadInsert) {
         Paragraph* lastRead = run.after->prev;
-        if (lastRead != run.before) Para_MergeNextMain(lastRead, 0);
-        Para_MergeNextMain(run.before, 0);
-        return;
+        const bool endJoined = lastRead == run.before || Para_MergeNextMain(lastRead, 0);
+        return Para_MergeNextMain(run.before, 0) && endJoined;
     }
-    if (run.kind != kLoadOpen) return;
+    if (run.kind != kLoadOpen) return true;
     // The fresh document's empty paragraph takes the first read one's place.
     // The fresh document's empty head takes the first read paragraph's
     // contents whole (text, shapes, style and line records), so that the
@@ -364,6 +367,7 @@ void join(LoadRun& run) {
         placeCaret(body);
     }
     applyPageSetup();
+    return true;
 }
 
 void rescan(LoadRun& run) {
@@ -402,8 +406,8 @@ int DocFile_Load(const std::string& path, std::int32_t flags) {
     if (!In_OpenFile(path) || In_Length() == 0) {
         const bool empty = In_IsOpen();
         In_Close();
-        if (run.kind == kLoadInsert) Para_MergeNextMain(run.before, 0);
-        return empty ? 1 : 0;
+        const bool rejoined = run.kind != kLoadInsert || Para_MergeNextMain(run.before, 0);
+        return empty && rejoined ? 1 : 0;
     }
     L20_BusyBeginWait(1);
     const bool silent = g_file.silent;
@@ -429,7 +433,7 @@ int DocFile_Load(const std::string& path, std::int32_t flags) {
         if (unfilled > 0 && !g_file.partial && !g_file.silent && run.kind != kLoadStyles)
             L20_SetError(kErrPicturesNoData);
         if (run.kind != kLoadStyles) {
-            join(run);
+            if (!join(run)) ok = false;
             // After the join: the fresh document's head took the first read
             // paragraph's place, which shifts every number after it.
             Para_Renumber(g_docInfo->body, g_docInfo->body);

@@ -16,4 +16,3 @@ int DocFile_ReadHeaderSetup(std::int32_t flags);
 int DocFile_ReadSummaryBlock(int kind);
 int DocFile_ReadExtraInfo(int kind, std::int32_t length);
 int DocFile_ReadTables(int kind);
-

@@ -228,7 +228,8 @@ int DocFile_Write(const std::string& path, int kindAndFlags, int sig, OutputOpen
     }
     g_file.hasFontMap = false;
     if (kind == kWriteBlock) {
-        Para_JoinAtBlock(&split);
+        // A join refused leaves a paragraph break, and the save says so.
+        if (!Para_JoinAtBlock(&split)) ok = false;
         g_docInfo->saved = saved;
     }
     L20_BusyEnd();

@@ -86,7 +86,8 @@ bool prepare(int mode, InsertPoint* at) {
 void undo(const InsertPoint& at) {
     ErrorScope quiet;
     while (at.before->next != at.rest) Para_UnlinkFree(at.head, at.before->next, 0);
-    if (at.split) Para_MergeWithNext(at.head, at.before, 0);
+    // A refused join leaves the caret's paragraph split in two; no text is lost.
+    if (at.split) static_cast<void>(Para_MergeWithNext(at.head, at.before, 0));
     Para_Renumber(at.head, at.head);
     g_modelEditing->setCaret(at.before, std::min(g_caret->index, at.before->length - 1));
 }
@@ -94,7 +95,9 @@ void undo(const InsertPoint& at) {
 // Step 4: the paragraph before the text takes its first line.
 void finish(const InsertPoint& at, int mode) {
     g_modelLayout->markDirty(at.before, 0);
-    Para_MergeNextMain(at.before, 0);
+    // Refused, the text read starts a paragraph of its own; the refusal
+    // stays pending for the user.
+    static_cast<void>(Para_MergeNextMain(at.before, 0));
     Para_Renumber(at.head, at.head);
     Ctrl_RescanFrom(at.head, mode == 1 ? kRescanInsert : kRescanOpen, kRescanAll, 0);
     g_modelLayout->markDirty(at.before, 0);

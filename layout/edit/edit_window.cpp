@@ -29,23 +29,6 @@ namespace {
 constexpr int kWheelLines = 3;
 constexpr std::int32_t kWheelLineUnits = 450;
 
-// Makes a document current for one message and restores the previous one
-// only while this window's document is still current.
-class DocScope {
-  public:
-    explicit DocScope(Document* doc) : doc_(doc), prev_(Doc_SetCurrent(doc)) {}
-    ~DocScope() {
-        // A destroyed document left nothing current and is never restored.
-        if (g_curDoc == doc_ || (!g_curDoc && prev_ != doc_)) Doc_SetCurrent(prev_);
-    }
-    DocScope(const DocScope&) = delete;
-    DocScope& operator=(const DocScope&) = delete;
-
-  private:
-    Document* doc_;
-    Document* prev_;
-};
-
 std::int32_t pixelsToUnitsW(int px) {
     if (auto* dc = static_cast<HDC>(g_screen->surface)) return L20_DcPixToLogW(dc, px);
     return px * 1800 / 96;
@@ -197,7 +180,7 @@ void onComposition(WPARAM token) {
 }
 
 LRESULT withDocument(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Document* doc) {
-    DocScope scope(doc);
+    CurrentDocScope scope(doc);
     switch (message) {
         case WM_DESTROY:
             Edit_IdleTimer(hwnd, -1);

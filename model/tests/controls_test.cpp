@@ -190,6 +190,36 @@ TEST_F(ControlsTest, ANewInnerTextTakesTheShapesOfThePreviousOneOfItsKind) {
     EXPECT_NE(header->charShape, first->charShape);
 }
 
+// A rescan without layout (flag 0x10) says so in the edit state while it
+// runs, so that what its steps change leaves pagination as it is; the
+// state is as before once it ends.
+TEST_F(ControlsTest, ARescanWithoutLayoutSwitchesLayoutOffWhileItRuns) {
+    setBody({"ab"});
+    insertControl(body(), 1, kCtrlField);
+    class SeenMarks : public ModelMarks {
+      public:
+        int refreshField(Paragraph*, std::int32_t, std::uint32_t) override {
+            seen.push_back(g_edit->noLayout);
+            return 0;
+        }
+        std::vector<std::int32_t> seen;
+    } marks;
+    test::Installed<ModelMarks> use(g_modelMarks, &marks);
+    g_edit->noLayout = 0;
+    Ctrl_Rescan(body(), kRescanNoLayout, kRescanKindReflow, 0, nullptr);
+    EXPECT_EQ(g_edit->noLayout, 0);
+    Ctrl_Rescan(body(), 0, kRescanKindReflow, 0, nullptr);
+    EXPECT_EQ(marks.seen, (std::vector<std::int32_t>{1, 0}));
+    // A pass with nothing to scan ends at once, the state as it was.
+    EXPECT_EQ(Ctrl_Rescan(nullptr, kRescanNoLayout, kRescanKindReflow, 0, nullptr), 0);
+    EXPECT_EQ(g_edit->noLayout, 0);
+    // Layout already off stays off.
+    g_edit->noLayout = 1;
+    Ctrl_Rescan(body(), kRescanNoLayout, kRescanKindReflow, 0, nullptr);
+    EXPECT_EQ(g_edit->noLayout, 1);
+    g_edit->noLayout = 0;
+}
+
 TEST_F(ControlsTest, FreeingARangeBlanksItsControlsUntilTheBitsAreRebuilt) {
     setBody({"ab"});
     insertControl(body(), 1, kCtrlImage);
@@ -237,7 +267,7 @@ TEST_F(ControlsTest, ScanningARangeNamesItsControlsAndWhatDependsOnThem) {
     insertControl(body(), 3, kCtrlImage);
     insertControl(body(), 2, kCtrlFootnote);
     HChar tab[] = {9, 0, 0, 9};
-    Para_InsertUnits(body(), 1, tab, 4);
+    ASSERT_EQ(Para_InsertUnits(body(), 1, tab, 4), 1);
     const CtrlScan scan = Ctrl_ScanRange(body(), 0, body()->length - 1);
     EXPECT_EQ(scan.controls, 3);
     EXPECT_EQ(scan.named, 2);  // a tab is not named

@@ -63,18 +63,77 @@ TEST_F(DocumentTest, NewDocumentIsOneEmptyParagraphWithTheDefaultStyles) {
     EXPECT_EQ(g_caret->charShape, g_styles->entries[0].charShape);
 }
 
-TEST_F(DocumentTest, MakingTheCurrentDocumentCurrentAgainCopiesNothing) {
+TEST_F(DocumentTest, MakingADocumentCurrentSetsEveryPartPointer) {
     Document* other = extraDoc();
     EXPECT_EQ(Doc_SetCurrent(doc_), doc_);
     EXPECT_EQ(g_docInfo, &doc_->info);
     EXPECT_EQ(Doc_SetCurrent(other), doc_);
     EXPECT_EQ(g_docInfo, &other->info);
     EXPECT_EQ(g_pageGeom, &other->pageGeom);
-    // Null leaves the part pointers; making doc_ current again copies them.
+    // Nothing current: no part pointer is left to a document.
     EXPECT_EQ(Doc_SetCurrent(nullptr), other);
-    EXPECT_EQ(g_docInfo, &other->info);
+    for (const void* part :
+         {static_cast<const void*>(g_docInfo), static_cast<const void*>(g_pageState),
+          static_cast<const void*>(g_caret), static_cast<const void*>(g_view),
+          static_cast<const void*>(g_screen), static_cast<const void*>(g_edit),
+          static_cast<const void*>(g_styles), static_cast<const void*>(g_block),
+          static_cast<const void*>(g_idle), static_cast<const void*>(g_pageGeom),
+          static_cast<const void*>(g_curObj), static_cast<const void*>(g_print),
+          static_cast<const void*>(g_docExtra), static_cast<const void*>(g_subDoc),
+          static_cast<const void*>(g_savedCtx)})
+        EXPECT_EQ(part, nullptr);
+    EXPECT_EQ(Doc_RequireCurrent(), 0);
+    test::drainErrorCodes();
     EXPECT_EQ(Doc_SetCurrent(doc_), nullptr);
     EXPECT_EQ(g_docInfo, &doc_->info);
+}
+
+// A scope makes a document current and gives back the one before it, but
+// never one destroyed meanwhile, and never over a document made current
+// inside it on purpose.
+TEST_F(DocumentTest, AScopeGivesBackThePreviousDocumentIfItStillCan) {
+    Document* other = extraDoc();
+    {
+        CurrentDocScope scope(other);
+        EXPECT_EQ(g_curDoc, other);
+        EXPECT_EQ(g_caret, &other->caret);
+    }
+    EXPECT_EQ(g_curDoc, doc_);
+    EXPECT_EQ(g_caret, &doc_->caret);
+
+    // The previous document destroyed inside: nothing is current after.
+    Document* previous = Doc_Create(nullptr, nullptr);
+    ASSERT_NE(previous, nullptr);
+    Doc_SetCurrent(previous);
+    {
+        CurrentDocScope scope(other);
+        Doc_Destroy(previous);
+        EXPECT_EQ(g_curDoc, other);
+    }
+    EXPECT_EQ(g_curDoc, nullptr);
+    EXPECT_EQ(g_caret, nullptr);
+
+    // The scope's own document destroyed inside: the previous one is back.
+    Doc_SetCurrent(doc_);
+    Document* temporary = Doc_Create(nullptr, nullptr);
+    ASSERT_NE(temporary, nullptr);
+    {
+        CurrentDocScope scope(temporary);
+        Doc_Destroy(temporary);
+        EXPECT_EQ(g_curDoc, nullptr);
+    }
+    EXPECT_EQ(g_curDoc, doc_);
+
+    // Another document made current inside stays current.
+    {
+        CurrentDocScope outer(other);
+        {
+            CurrentDocScope inner(doc_);
+            Doc_SetCurrent(other);
+        }
+        EXPECT_EQ(g_curDoc, other);
+    }
+    EXPECT_EQ(g_curDoc, doc_);
 }
 
 TEST_F(DocumentTest, DestroyingTheCurrentDocumentLeavesNothingCurrent) {

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "model/subtext.h"
 #include "model/tests/model_fixture.h"
+#include "model/text_edit.h"
+#include "platform/errors.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -35,6 +39,24 @@ class ScrapTest : public ModelTest {
         return out;
     }
 };
+
+// The letters of paragraphs, their breaks left out.
+std::string lettersOf(const std::vector<std::string>& texts) {
+    std::string out;
+    for (const std::string& t : texts) out += t;
+    return out;
+}
+
+// Whether the letters of `part` stand in `whole` in the same order.
+bool inOrderWithin(const std::string& part, const std::string& whole) {
+    std::size_t at = 0;
+    for (const char c : part) {
+        at = whole.find(c, at);
+        if (at == std::string::npos) return false;
+        ++at;
+    }
+    return true;
+}
 
 TEST_F(ScrapTest, CopyingABlockLeavesTheTextAndTheSavedFlag) {
     setBody({"abc", "def", "ghi"});
@@ -208,7 +230,7 @@ TEST_F(ScrapTest, PastesATextCannotTakeAreRefusedUnchanged) {
     // A paste that would pass the unit limit.
     const HString lots(20000, u'x');
     setBody({"a"});
-    Para_InsertUnits(body(), 0, lots.data(), 20000);
+    ASSERT_EQ(Para_InsertUnits(body(), 0, lots.data(), 20000), 1);
     selectBlock(body(), 0, body(), body()->length - 1);
     copy();
     g_modelEditing->setCaret(body(), 1);
@@ -341,6 +363,120 @@ TEST_F(ScrapTest, ShowingAnUndeleteSlotSwapsTheScrapForTheAction) {
     EXPECT_EQ(commands.seen, (std::vector<std::string>{"", "ab"}));
     EXPECT_EQ(commands.kind & 0x100, 0x100);
     EXPECT_EQ(scrap(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// A copy or cut that runs out of memory at any allocation keeps every
+// letter, in the document or in the scrap, and says that it failed; one
+// that answers success did all of it.
+TEST_F(ScrapTest, ACopyOrCutOutOfMemoryLosesNoTextAndSaysSo) {
+    const std::vector<std::string> text = {"abc", "def", "ghi"};
+    const std::vector<std::string> taken = {"bc", "def", "gh"};
+    for (const int op : {kScrapCopy, kScrapCut}) {
+        SCOPED_TRACE(op == kScrapCopy ? "copy" : "cut");
+        int failures = 0;
+        for (long n = 0;; ++n) {
+            ASSERT_LT(n, 200);
+            SCOPED_TRACE("failing allocation " + std::to_string(n));
+            setBody(text);
+            selectBlock(body(), 1, nth(2), 2);
+            int done = 0;
+            {
+                MemFailureScope fail(n);
+                done = Scrap_CutCopyBlock(op | kScrapEmptyFirst, 0);
+            }
+            if (done) {
+                EXPECT_EQ(scrapTexts(), taken);
+                EXPECT_EQ(bodyTexts(), op == kScrapCopy ? text : (std::vector<std::string>{"ai"}));
+                break;
+            }
+            ++failures;
+            EXPECT_FALSE(test::drainErrorCodes().empty());
+            const std::string kept = lettersOf(bodyTexts());
+            const std::string scrapped = lettersOf(scrapTexts());
+            EXPECT_TRUE(inOrderWithin(kept, "abcdefghi")) << kept;
+            if (op == kScrapCopy) {
+                EXPECT_EQ(kept, "abcdefghi");
+            } else {
+                std::string all = kept + scrapped;
+                std::sort(all.begin(), all.end());
+                EXPECT_EQ(all, "abcdefghi") << kept << " + " << scrapped;
+            }
+        }
+        EXPECT_GT(failures, 0);
+    }
+}
+
+// A paste that runs out of memory keeps the text in reading order, and
+// says so; one that answers success joined both seams.
+TEST_F(ScrapTest, APasteOutOfMemoryKeepsTheTextInOrderAndSaysSo) {
+    int failures = 0;
+    for (long n = 0;; ++n) {
+        ASSERT_LT(n, 200);
+        SCOPED_TRACE("failing allocation " + std::to_string(n));
+        setBody({"XY", "Z"});
+        selectBlock(body(), 0, nth(1), 1);
+        ASSERT_EQ(copy(), 1);
+        setBody({"ab"});
+        g_modelEditing->setCaret(body(), 1);
+        int done = 0;
+        {
+            MemFailureScope fail(n);
+            done = Scrap_PasteAtCaret(0, nullptr, nullptr);
+        }
+        if (done) {
+            EXPECT_EQ(bodyTexts(), (std::vector<std::string>{"aXY", "Zb"}));
+            break;
+        }
+        ++failures;
+        EXPECT_FALSE(test::drainErrorCodes().empty());
+        const std::string kept = lettersOf(bodyTexts());
+        EXPECT_TRUE(kept == "ab" || kept == "aXYZb") << kept;
+    }
+    EXPECT_GT(failures, 0);
+}
+
+// Cutting from inside one paragraph to inside another joins what is left
+// of both; when that would pass a paragraph's limit the cut is refused
+// and changes nothing.
+TEST_F(ScrapTest, ACutWhoseSeamWouldPassTheLimitIsRefusedUnchanged) {
+    const std::string big(20000, 'x');
+    setBody({big, big});
+    selectBlock(body(), 19000, nth(1), 1000);
+    EXPECT_EQ(cut(), 0);
+    EXPECT_EQ(L20_GetError(), kErrBlockTooLarge);
+    L20_SetError(0);
+    EXPECT_EQ(bodyTexts(), (std::vector<std::string>{big, big}));
+    // Within the limit the same cut joins the rest.
+    setBody({big, "yz"});
+    selectBlock(body(), 19000, nth(1), 1);
+    ASSERT_EQ(cut(), 1);
+    EXPECT_EQ(bodyTexts(), std::vector<std::string>{std::string(19000, 'x') + "z"});
+}
+
+// Undeleted pieces that cannot all be joined come back in reading order,
+// the ones that do not fit in paragraphs of their own, and the restore
+// says that it could not join them.
+TEST_F(ScrapTest, UndeletedPiecesThatCannotBeJoinedKeepTheirOrder) {
+    const std::string p(20000, 'p'), q(20000, 'q');
+    Paragraph* ring = Para_NewEmpty();
+    ASSERT_NE(ring, nullptr);
+    for (const std::string& piece : {p, q, std::string("rr")}) {
+        Paragraph* para = Para_NewAfter(ring->prev, 1, 1, WithShapes::kNo);
+        ASSERT_NE(para, nullptr);
+        const HString units(piece.begin(), piece.end());
+        ASSERT_EQ(Para_InsertUnits(para, 0, units.data(), static_cast<std::int32_t>(units.size())),
+                  1);
+    }
+    setBody({"ab"});
+    EXPECT_EQ(Scrap_InsertList(ring, body(), body(), 1, 1), 0);
+    EXPECT_EQ(L20_GetError(), kErrBlockTooLarge);
+    L20_SetError(0);
+    Para_FreeList(ring, 0);
+    EXPECT_EQ(bodyTexts(), (std::vector<std::string>{"a" + p, q + "rrb"}));
 }
 
 }  // namespace

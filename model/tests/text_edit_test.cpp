@@ -59,7 +59,7 @@ TEST_F(TextEditTest, InsertedCharactersTakeTheShapeOfTheUnitAtTheIndex) {
     setBody({"ab"});
     const std::int32_t big = shapeOfSize(500);
     Para_SetCharShapeAt(body(), 1, big);
-    Para_InsertChar(body(), 1, 'x');
+    ASSERT_EQ(Para_InsertChar(body(), 1, 'x'), 1);
     EXPECT_EQ(Para_CharShapeAt(body(), 1), big);
     EXPECT_EQ(Para_CharShapeAt(body(), 0), 0);
 }
@@ -219,8 +219,8 @@ TEST_F(TextEditTest, MergingTheLastOfAKeepRunWithTheNextMemberGivesOneMember) {
 TEST_F(TextEditTest, MergingPastTheUnitLimitChangesNothing) {
     setBody({"a", "b"});
     const HString lots(20000, u'x');
-    Para_InsertUnits(body(), 0, lots.data(), 20000);
-    Para_InsertUnits(nth(1), 0, lots.data(), 20000);
+    ASSERT_EQ(Para_InsertUnits(body(), 0, lots.data(), 20000), 1);
+    ASSERT_EQ(Para_InsertUnits(nth(1), 0, lots.data(), 20000), 1);
     EXPECT_EQ(Para_MergeWithNext(body(), body(), 0), 0);
     EXPECT_EQ(L20_GetError(), kErrBlockTooLarge);
     L20_SetError(0);
@@ -283,7 +283,7 @@ TEST_F(TextEditTest, ConfirmationGuardsNamedControls) {
 TEST_F(TextEditTest, AnchorModeTypingConsumesBlanksBeforeTheAnchor) {
     const HString line = HString(u"ab    ") + static_cast<HChar>(0x35E1) + u"c";
     setBody({""});
-    Para_InsertUnits(body(), 0, line.data(), static_cast<std::int32_t>(line.size()));
+    ASSERT_EQ(Para_InsertUnits(body(), 0, line.data(), static_cast<std::int32_t>(line.size())), 1);
     g_edit->options |= kOptionAnchorMode;
     g_modelEditing->setCaret(body(), 1);
     ASSERT_EQ(Text_PrepareTyping(2, 1), 1);
@@ -300,7 +300,7 @@ TEST_F(TextEditTest, AnchorModeTypingConsumesBlanksBeforeTheAnchor) {
 TEST_F(TextEditTest, AnchorModeDeletingPutsBlanksBeforeTheAnchor) {
     const HString line = HString(u"abcd") + static_cast<HChar>(0x35E1);
     setBody({""});
-    Para_InsertUnits(body(), 0, line.data(), static_cast<std::int32_t>(line.size()));
+    ASSERT_EQ(Para_InsertUnits(body(), 0, line.data(), static_cast<std::int32_t>(line.size())), 1);
     g_edit->options |= kOptionAnchorMode;
     ASSERT_EQ(Para_RemoveUnits(body(), 0, 2, AnchorMode::kOn), 1);
     // Two half-width letters leave two half-width blanks.
@@ -341,7 +341,7 @@ TEST_F(TextEditTest, ExportingARangeAsPlainText) {
     // A byte code: a Korean syllable takes two bytes, high first.
     setBody({"a"});
     const HChar syllable = 0x8861;
-    Para_InsertUnits(body(), 1, &syllable, 1);
+    ASSERT_EQ(Para_InsertUnits(body(), 1, &syllable, 1), 1);
     char bytes[16];
     RangeExport ansi;
     ansi.para = body();

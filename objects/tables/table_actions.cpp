@@ -343,7 +343,11 @@ FloatObj* insertTableAtCaret(std::int32_t rows, std::int32_t cols) {
     box->page = -1;
     if (!Tbl_CreateGrid(box, kBoxTable, cols, rows, nullptr, nullptr)) return nullptr;
     g_modelEditing->setCaret(para, at + Ctrl_UnitLength(kCtrlBox));
-    if (para->length - 1 > at + Ctrl_UnitLength(kCtrlBox)) Para_SplitAtCaret();
+    if (para->length - 1 > at + Ctrl_UnitLength(kCtrlBox)) {
+        // A refused split leaves the text after the table beside it, with
+        // the refusal pending for the user: the table itself stands.
+        static_cast<void>(Para_SplitAtCaret());
+    }
     g_modelEditing->setCaret(para, at);
     Ctrl_RescanAll();
     g_modelLayout->reflowPara(para, 0);

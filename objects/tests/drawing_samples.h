@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <span>
 #include <string>
@@ -68,7 +69,10 @@ class PlainTextForm : public DrawFileForm {
             last = p;
             HString u;
             for (std::uint32_t k = 0; k < n; ++k) u += static_cast<HChar>(bytes[at + k]);
-            Para_InsertUnits(p, 0, u.data(), static_cast<std::int32_t>(u.size()));
+            if (!Para_InsertUnits(p, 0, u.data(), static_cast<std::int32_t>(u.size()))) {
+                Para_FreeList(head, 0);
+                return nullptr;
+            }
             at += n;
         }
         return head;
@@ -93,7 +97,8 @@ class PlainTextForm : public DrawFileForm {
 inline void putText(Paragraph* p, const char* ascii) {
     HString u;
     for (const char* c = ascii; *c; ++c) u += static_cast<HChar>(*c);
-    Para_InsertUnits(p, 0, u.data(), static_cast<std::int32_t>(u.size()));
+    // The samples are small; a refusal is a broken test setup.
+    if (!Para_InsertUnits(p, 0, u.data(), static_cast<std::int32_t>(u.size()))) std::abort();
 }
 
 // A shape made from insertion points as the tools make it, its frame at

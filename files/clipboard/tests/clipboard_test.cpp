@@ -51,8 +51,10 @@ class ClipboardTest : public TextTest {
         for (const std::string& s : paras) {
             last = Para_InsertNewAfter(last, 1, 1, WithShapes::kNo);
             const HString u = Code_Utf8ToHStr(s);
-            if (!u.empty())
-                Para_InsertUnits(last, 0, u.data(), static_cast<std::int32_t>(u.size()));
+            const auto n = static_cast<std::int32_t>(u.size());
+            if (n > 0) {
+                ASSERT_EQ(Para_InsertUnits(last, 0, u.data(), n), 1);
+            }
         }
         Para_Renumber(head, head);
     }

@@ -56,7 +56,9 @@ void loadAs(int kind) {
     Doc_SetCurrent(doc);
     if (kind == kLoadInsert) {
         const HString text = u"before after";
-        Para_InsertUnits(g_docInfo->body, 0, text.data(), static_cast<std::int32_t>(text.size()));
+        if (!Para_InsertUnits(g_docInfo->body, 0, text.data(),
+                              static_cast<std::int32_t>(text.size())))
+            std::abort();
         g_modelEditing->setCaret(g_docInfo->body, 7);
     }
     DocFile_Load(g_input, kind);

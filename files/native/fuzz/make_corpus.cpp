@@ -2,6 +2,7 @@
 // own in every form, compressed or not, with and without a password.
 // Usage: jw_native_make_corpus <folder>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "files/native/native_state.h"
@@ -27,7 +28,8 @@
 namespace {
 
 void text(Paragraph* p, std::u16string_view t) {
-    Para_InsertUnits(p, p->length - 1, t.data(), static_cast<std::int32_t>(t.size()));
+    if (!Para_InsertUnits(p, p->length - 1, t.data(), static_cast<std::int32_t>(t.size())))
+        std::abort();
 }
 
 // A few paragraphs with a table, a picture, a line, a note and a field.
@@ -63,7 +65,7 @@ bool writeFacesSeed(const std::string& path) {
         text(p, lines[face]);
         CharShape cs = *Para_GetCharShape(p, 0);
         cs.face[kGroupKor] = face;
-        Para_EnsureShapeArray(p);
+        if (!Para_EnsureShapeArray(p)) std::abort();
         const std::int32_t shape = Pool_Intern(cs);
         for (std::int32_t i = 0; i < p->length; ++i) Para_SetCharShapeAt(p, i, shape);
     }

@@ -61,7 +61,7 @@ class FontsTest : public NativeTest {
         L20_SetFontTable(kGroupKor, {"F0A", "F0B"});
         setBody({"x"});
         Paragraph* p = body();
-        Para_EnsureShapeArray(p);
+        EXPECT_EQ(Para_EnsureShapeArray(p), 1);
         CharShape cs = *Para_GetCharShape(p, 0);
         cs.face[kGroupKor] = 1;
         Para_SetCharShapeAt(p, 0, Pool_Intern(cs));
@@ -173,7 +173,7 @@ TEST_F(FontsTest, TheTwoHundredFormStoresTheHandFaceWithItsTypefaceSyllable) {
         setBody({"x"});
         // Both faces used, so that the hand face is the group's second name.
         Paragraph* p = body();
-        Para_EnsureShapeArray(p);
+        ASSERT_EQ(Para_EnsureShapeArray(p), 1);
         CharShape cs = *Para_GetCharShape(p, 0);
         cs.face[kGroupEng] = 1;
         Para_SetCharShapeAt(p, 0, Pool_Intern(cs));

@@ -405,7 +405,7 @@ class RichDocument {
     }
 
     void shapeText(Paragraph* p) {
-        Para_EnsureShapeArray(p);
+        ASSERT_EQ(Para_EnsureShapeArray(p), 1);
         const std::int32_t a = internShape(1, 300, kAttrBold, form_);
         const std::int32_t b = internShape(2, 250, kAttrItalic | kAttrUnderline, form_);
         for (std::int32_t i = 0; i < p->length; ++i) Para_SetCharShapeAt(p, i, i < 5 ? a : b);

@@ -66,8 +66,10 @@ class TablePageTest : public test::ModelTest {
             const HString u = Code_Utf8ToHStr(texts[i]);
             Para_FreeList(c.text, 0);
             c.text = Tbl_NewCellText();
-            if (!u.empty())
-                Para_InsertUnits(c.text, 0, u.data(), static_cast<std::int32_t>(u.size()));
+            const auto n = static_cast<std::int32_t>(u.size());
+            if (n > 0) {
+                ASSERT_EQ(Para_InsertUnits(c.text, 0, u.data(), n), 1);
+            }
             Cell_ReflowText(&c);
         }
         for (TableCell& c : box->box.cells) {
