@@ -92,6 +92,9 @@ void Pic_FreeControlData(FloatObj* obj) {
     if (!Pic_IsPicture(obj)) return;
     ErrorScope kept;  // the error pending before stays; nothing new is added
     Pic_ForgetMarks(obj);
+    // A picture freed while a file is read or written (its paragraph was
+    // refused) leaves the list of pictures that carry files.
+    std::replace(g_fileList.begin(), g_fileList.end(), obj, static_cast<FloatObj*>(nullptr));
     if (obj->pic.source == kPicEmbedded) {
         Pic_DeleteTempFile(Pic_SourceName(obj));
         Pic_SetSourceName(obj, "");
