@@ -1,6 +1,7 @@
 #include "layout/text/char_advance.h"
 
 #include <algorithm>
+#include <array>
 
 #include "layout/text/glyph_measure.h"
 #include "layout/text/line_break.h"
@@ -13,7 +14,23 @@
 #include "model/objects/float_obj.h"
 #include "model/tools_link.h"
 
-std::uint8_t g_breakClass[33] = {};
+namespace {
+
+// The classes start-up sets. They are the table's first contents too, so
+// a paragraph laid out before start-up (a table read by a program without
+// a window) still ends its last line at the paragraph end instead of
+// running past it.
+constexpr std::array<std::uint8_t, 33> defaultBreakClasses() {
+    std::array<std::uint8_t, 33> classes{};
+    for (int code : {9, 13, 31, 32}) classes[static_cast<std::size_t>(code)] = kBreakBlank;
+    classes[kCtrlHyphen] = kBreakJoinsWord;
+    classes[kCtrlKeepSpace1] = kBreakJoinsWord | kBreakLatinRun;
+    return classes;
+}
+
+}  // namespace
+
+std::array<std::uint8_t, 33> g_breakClass = defaultBreakClasses();
 
 namespace {
 
@@ -128,10 +145,7 @@ std::int32_t groupSpacing(HChar code, const CharShape& shape) {
 }  // namespace
 
 void Layout_InitBreakClasses() {
-    std::fill(std::begin(g_breakClass), std::end(g_breakClass), std::uint8_t{0});
-    for (int code : {9, 13, 31, 32}) g_breakClass[code] = kBreakBlank;
-    g_breakClass[kCtrlHyphen] = kBreakJoinsWord;
-    g_breakClass[kCtrlKeepSpace1] = kBreakJoinsWord | kBreakLatinRun;
+    g_breakClass = defaultBreakClasses();
 }
 
 std::int32_t Layout_CharAdvance(const HChar* unit, const CharShape& shape) {

@@ -7,6 +7,7 @@
 // through here, so that they agree.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "model/paragraph.h"
@@ -19,8 +20,8 @@
 inline constexpr std::uint8_t kBreakBlank = 0x01;
 inline constexpr std::uint8_t kBreakJoinsWord = 0x02;
 inline constexpr std::uint8_t kBreakLatinRun = 0x04;
-extern std::uint8_t g_breakClass[33];
-// Start-up: fills g_breakClass.
+extern std::array<std::uint8_t, 33> g_breakClass;
+// Start-up: sets g_breakClass to the classes it holds from the start.
 void Layout_InitBreakClasses();
 
 // The wide blank, a blank everywhere in layout.
