@@ -11,6 +11,7 @@
 #include "objects/drawing/drawing_install.h"
 #include "objects/tests/drawing_samples.h"
 #include "platform/draw/draw_context.h"
+#include "platform/draw/tests/picture_compare.h"
 #include "platform/fonts/char_width.h"
 #include "platform/fonts/font_catalog.h"
 #include "platform/tests/test_support.h"
@@ -74,23 +75,6 @@ class DrawingPageTest : public test::ModelTest {
     DrawTree* tree_ = nullptr;
 };
 
-// How dark each 10 x 10 block of a picture is, 0 (white) to 255.
-std::vector<int> blockInk(const std::vector<std::uint32_t>& pixels, int w, int h) {
-    std::vector<int> blocks;
-    for (int by = 0; by + 10 <= h; by += 10)
-        for (int bx = 0; bx + 10 <= w; bx += 10) {
-            int ink = 0;
-            for (int y = by; y < by + 10; ++y)
-                for (int x = bx; x < bx + 10; ++x) {
-                    const std::uint32_t p = pixels[static_cast<std::size_t>(y * w + x)];
-                    ink += 255 -
-                           static_cast<int>(((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3);
-                }
-            blocks.push_back(ink / 100);
-        }
-    return blocks;
-}
-
 std::vector<std::uint32_t> golden(int* w, int* h) {
     std::vector<std::uint32_t> pixels;
     EXPECT_EQ(Dc_ReadPictureFile(goldenPath(), &pixels, w, h), 1) << goldenPath();
@@ -112,20 +96,9 @@ TEST_F(DrawingPageTest, TheDrawingMatchesItsPicture) {
     const std::vector<std::uint32_t> expected = golden(&gw, &gh);
     ASSERT_EQ(gw, w);
     ASSERT_EQ(gh, h);
-    std::size_t differing = 0, inked = 0;
-    for (std::size_t i = 0; i < drawn.size(); ++i) {
-        if (drawn[i] != 0xFFFFFF) ++inked;
-        for (int shift : {0, 8, 16}) {
-            const int a = static_cast<int>((drawn[i] >> shift) & 0xFF);
-            const int b = static_cast<int>((expected[i] >> shift) & 0xFF);
-            if (std::abs(a - b) > 64) {
-                ++differing;
-                break;
-            }
-        }
-    }
-    EXPECT_GT(inked, 10000u);
-    EXPECT_LE(differing, drawn.size() / 200) << differing << " pixels differ";
+    const test::PixelComparison diff = test::comparePixels(drawn, expected);
+    EXPECT_GT(diff.inked, 10000u);
+    EXPECT_LE(diff.differing, drawn.size() / 200) << diff.differing << " pixels differ";
 }
 
 TEST_F(DrawingPageTest, TheSameDrawingInAPdfFileReadsBackAsThePicture) {
@@ -142,19 +115,11 @@ TEST_F(DrawingPageTest, TheSameDrawingInAPdfFileReadsBackAsThePicture) {
     const std::vector<std::uint32_t> expected = golden(&gw, &gh);
     ASSERT_EQ(w, gw);
     ASSERT_EQ(h, gh);
-    const std::vector<int> a = blockInk(read, w, h);
-    const std::vector<int> b = blockInk(expected, gw, gh);
-    int inked = 0, differing = 0, worst = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (b[i] > 8) ++inked;
-        const int d = std::abs(a[i] - b[i]);
-        worst = std::max(worst, d);
-        if (d > 20) ++differing;
-    }
+    const test::BlockComparison diff = test::compareBlocks(read, expected, w, h);
     // Thin slanted lines are smoothed differently in the PDF renderer.
-    EXPECT_GT(inked, 100);
-    EXPECT_LE(differing, 16) << "worst block differs by " << worst;
-    EXPECT_LE(worst, 60);
+    EXPECT_GT(diff.inked, 100);
+    EXPECT_LE(diff.differing, 16) << "worst block differs by " << diff.worst;
+    EXPECT_LE(diff.worst, 60);
 }
 
 TEST_F(DrawingPageTest, ARenderedBitmapHoldsTheWholeDrawing) {
