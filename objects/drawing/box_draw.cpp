@@ -9,6 +9,7 @@
 #include "layout/text/paint_colors.h"
 #include "model/controls.h"
 #include "model/document.h"
+#include "objects/drawing/drawing_model.h"
 #include "objects/drawing/picture_files.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
@@ -289,8 +290,7 @@ int Pic_DrawContents(FloatObj* obj, std::int32_t x, std::int32_t y) {
     }
 }
 
-void Box_Draw(FloatObj* obj, int /*paintMode*/, std::int32_t pageX, std::int32_t pageY,
-              int interrupt) {
+void Box_Draw(FloatObj* obj, int paintMode, std::int32_t pageX, std::int32_t pageY, int interrupt) {
     HDC dc = Paint_Surface();
     if (!obj || !dc) return;
     const int editMode = g_edit ? g_edit->mode : 0;
@@ -318,7 +318,9 @@ void Box_Draw(FloatObj* obj, int /*paintMode*/, std::int32_t pageX, std::int32_t
     }
     drawCaption(obj, f);
     Contents drawn = Contents::kDrawn;
-    if (picture && obj->pic.source != kPicDrawing && !placeholder) {
+    if (picture && obj->pic.source == kPicDrawing && !placeholder) {
+        DrawObj_DrawTree(DrawObj_TreeOf(obj), f.contentLeft, f.contentTop, paintMode, 0, nullptr);
+    } else if (picture && !placeholder) {
         if (interrupt)
             drawn = Contents::kInterrupted;
         else

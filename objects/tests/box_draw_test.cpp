@@ -12,8 +12,10 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/tests/model_fixture.h"
+#include "objects/drawing/drawing_install.h"
 #include "objects/drawing/picture_clipboard.h"
 #include "objects/drawing/picture_tail.h"
+#include "objects/tests/drawing_samples.h"
 #include "platform/draw/draw_context.h"
 #include "platform/folders.h"
 #include "platform/picture/picture.h"
@@ -135,6 +137,26 @@ TEST_F(BoxDrawTest, PlaceholdersAndMissingFilesAreOutlined) {
 }
 
 // A web address is never fetched; FIFOs and devices are not pictures.
+// A drawing draws its shapes at the content origin; a picture file is
+// not looked for.
+TEST_F(BoxDrawTest, ADrawingDrawsItsShapes) {
+    DrawObj_InstallModelHooks();
+    Pic_SetSourceName(obj_, "");
+    DrawAttrs a = DrawObj_BuiltInDefaults();
+    a.faceColor = 0x2040C0;
+    DrawTree* tree = DrawObj_NewTree();
+    ASSERT_NE(tree, nullptr);
+    tree->root = test::SampleShape(kShapeRect, {0, 0}, {1500, 1000}, a);
+    test::MakeDrawingControl(obj_, tree);
+    const std::vector<std::string> log = draw();
+    std::string all;
+    for (const std::string& line : log) all += line + "\n";
+    EXPECT_EQ(find(log, "DrawPicture"), "") << all;
+    // The rectangle, from the content origin (1100, 2100), in its fill.
+    EXPECT_EQ(find(log, "Polygon"), "Polygon 1100,2100 2599,2100 2599,3099 1100,3099") << all;
+    EXPECT_EQ(find(log, "SetFill"), "SetFill 0 " + std::to_string(0x2040C0) + " 0 0 0 0") << all;
+}
+
 TEST_F(BoxDrawTest, LinkedFilesAreRegularLocalFilesOnly) {
     EXPECT_EQ(Pic_FindLinkedFile("http://example.com/a.png"), "");
     EXPECT_EQ(Pic_FindLinkedFile("/dev/zero"), "");
