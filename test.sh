@@ -17,3 +17,4 @@ ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600
 "$root/scripts/fuzz.sh" native --runs 12000
 "$root/scripts/fuzz.sh" equations --runs 20000
 "$root/scripts/fuzz.sh" rtf --runs 20000
+"$root/scripts/fuzz.sh" markup --runs 5000

@@ -7,6 +7,7 @@
 
 #include "files/clipboard/clipboard.h"
 #include "files/html/converters.h"
+#include "files/markup/jml_reader.h"
 #include "files/native/body_records.h"
 #include "files/native/byte_io.h"
 #include "files/native/control_records.h"
@@ -118,6 +119,8 @@ int DocFile_DetectType(const std::string& path, const std::string& callerTag, De
     const std::string ext = upperExtension(path);
     if (got >= 5 && std::memcmp(head, "{\\rtf", 5) == 0 && (ext == ".RTF" || ext == ".DOC"))
         out->tag = "RTF";
+    else if (Jml_IsMarkup(std::span<const std::uint8_t>(head, static_cast<std::size_t>(got))))
+        out->tag = "JML";
     else
         out->tag = probeOtherReaders(path, out);
     return 1;
@@ -170,6 +173,13 @@ int DocFile_Open(const std::string& path, const std::string& tag, std::string* o
     if (startsWith(use, "JWD") || kind == kLoadStyles) {
         ok = DocFile_Load(path, flags);
         if (kind == kLoadOpen) g_docInfo->backupExt.clear();
+    } else if (use == "JML") {
+        JmlReadRequest request;
+        request.path = path;
+        // Inserting a file into a document keeps that document's page
+        // set-up and summary, as a paste does.
+        request.head = kind == kLoadOpen ? JmlHead::kApply : JmlHead::kKeepTarget;
+        ok = Jml_ReadDocument(request);
     } else {
         ok = TextFile_InsertByTag(path, use, kind);
     }

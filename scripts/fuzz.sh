@@ -5,12 +5,12 @@
 #                                           what it finds in build/fuzz/TARGET-corpus
 #        scripts/fuzz.sh TARGET --runs N    a repeatable run, as CI does: seed 1,
 #                                           N inputs, from the committed seeds only
-# TARGET is native (the native loader), equations (equation scripts) or rtf
-# (the RTF reader). Findings land in build/fuzz/TARGET-findings/; keep each one
+# TARGET is native (the native loader), equations (equation scripts), rtf
+# (the RTF reader) or markup (the SGML parser and the markup reader). Findings land in build/fuzz/TARGET-findings/; keep each one
 # as a named file beside the target's seeds (its regressions folder).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-target="${1:?usage: fuzz.sh native|equations|rtf [seconds | --runs N]}"
+target="${1:?usage: fuzz.sh native|equations|rtf|markup [seconds | --runs N]}"
 shift
 extra=()
 case "$target" in
@@ -24,6 +24,9 @@ equations)
 rtf)
     binary=files/jw_rtf_read_fuzzer
     seeds=("$root/files/rtf/tests/fixtures" "$root/files/rtf/tests/regressions") ;;
+markup)
+    binary=files/jw_markup_read_fuzzer
+    seeds=("$root/files/markup/tests/fixtures" "$root/files/markup/tests/regressions") ;;
 *)
     echo "fuzz.sh: unknown target '$target'" >&2
     exit 2 ;;

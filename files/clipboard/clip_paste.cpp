@@ -1,6 +1,7 @@
 // Paste: the clipboard's best format into the scrap document (text, for
 // the caller to paste at the caret) or straight into the document (RTF).
 #include "files/clipboard/clipboard.h"
+#include "files/markup/jml_reader.h"
 #include "files/rtf/rtf.h"
 #include "files/text/code_cursor.h"
 #include "files/text/text_file.h"
@@ -84,7 +85,7 @@ int textIntoScrap(const std::uint8_t* data, std::size_t size, int cursorCode) {
     return ok;
 }
 
-enum class Route { kScrap, kDocument, kNone };
+enum class Route { kScrap, kDocument, kMarkup, kNone };
 
 Route routeOf(int format) {
     const UINT f = static_cast<UINT>(format);
@@ -92,6 +93,7 @@ Route routeOf(int format) {
         f == CF_TEXT || f == CF_OEMTEXT)
         return Route::kScrap;
     if (f == g_clipFormats.rtf) return Route::kDocument;
+    if (f == g_clipFormats.markup) return Route::kMarkup;
     return Route::kNone;
 }
 
@@ -129,7 +131,18 @@ int Clip_Paste(int format, int, int, TextPos* start, TextPos* end) {
         textIntoScrap(data.data(), data.size(), cursorCodeOf(format));
         return 0;
     }
-    if (!rtfIntoDocument(data, start)) return 0;
+    if (route == Route::kMarkup) {
+        // The markup goes in at the caret; the document keeps its own page
+        // set-up and summary, as with RTF.
+        if (!Doc_RequireCurrent()) return 0;
+        if (start) *start = {g_caret->para, g_caret->index};
+        JmlReadRequest request;
+        request.bytes = data;
+        request.head = JmlHead::kKeepTarget;
+        if (!Jml_ReadDocument(request)) return 0;
+    } else if (!rtfIntoDocument(data, start)) {
+        return 0;
+    }
     if (end && g_caret) *end = {g_caret->para, g_caret->index};
     if (Paragraph* body = scrapBody()) Para_FreeListTail(body, 1);
     return 1;

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "files/clipboard/clipboard.h"
+#include "files/markup/jml_writer.h"
 #include "files/text/code_cursor.h"
 #include "files/text/text_file.h"
 #include "model/control_codes.h"
@@ -63,6 +64,17 @@ std::vector<std::uint8_t> renderText(int cursorCode, int selector, bool limit) {
     return out;
 }
 
+// The scrap as markup, with the scrap's own styles (its paragraphs name
+// them) and a terminating zero.
+std::vector<std::uint8_t> renderMarkup() {
+    CurrentDocScope scope(g_scrapDoc);
+    std::string text;
+    if (!JmlW_WriteToMemory(g_docInfo->body, JmlRange::kAfterHead, text)) return {};
+    std::vector<std::uint8_t> out(text.begin(), text.end());
+    out.push_back(0);
+    return out;
+}
+
 int unicodeSelector() {
     const int code = Clip_CopyCode();
     return kUnicodeSelector | (code == kTextShiftJis ? kJapaneseFontBit : 0) |
@@ -78,6 +90,7 @@ std::vector<std::uint8_t> Clip_RenderFormat(UINT format, bool limit) {
     if (format == CF_UNICODETEXT) return renderText(kCursorUnicode, unicodeSelector(), limit);
     // Text of the one-byte formats is the system's code on this desktop.
     if (format == CF_TEXT || format == CF_OEMTEXT) return renderText(kCursorSystem, 0, limit);
+    if (format == g_clipFormats.markup) return renderMarkup();
     if (format == g_clipFormats.internalMark) {
         int code = Clip_CopyCode();
         if (code == kTextUnicode) code = kSystemTextCode;

@@ -322,8 +322,9 @@ bool startsWith(const std::string& s, const char* prefix) {
 }  // namespace
 
 bool DocFile_CanSaveTag(const std::string& tag) {
-    static const char* const kBuilt[] = {"JWD", "JWD30", "JWD21", "JWD20", "JWT",
-                                         "STY", "STY30", "STY21", "STY20"};
+    static const char* const kBuilt[] = {"JWD",    "JWD30",    "JWD21",    "JWD20",  "JWT",
+                                         "STY",    "STY30",    "STY21",    "STY20",  "JML",
+                                         "JML/KS", "JML/KSSM", "JML/SJIS", "JML/GB", "JML/BF"};
     // Text in every code, one line per paragraph or as laid out.
     if (startsWith(tag, "ASC/") || startsWith(tag, "TYP/")) return true;
     return std::find(std::begin(kBuilt), std::end(kBuilt), tag) != std::end(kBuilt);
@@ -450,11 +451,16 @@ bool mayReplace(const std::string& path) {
 
 }  // namespace
 
+int DocFile_MayReplace(const std::string& path, Overwrite mode) {
+    if (mode != Overwrite::kNoQuestion && exists(path)) {
+        if (mode == Overwrite::kRefuse || !mayReplace(path)) return 0;
+    }
+    return 1;
+}
+
 int DocFile_OpenForWrite(const std::string& askPath, const std::string& createPath,
                          Overwrite mode) {
-    if (mode != Overwrite::kNoQuestion && exists(askPath)) {
-        if (mode == Overwrite::kRefuse || !mayReplace(askPath)) return 0;
-    }
+    if (!DocFile_MayReplace(askPath, mode)) return 0;
     return Out_OpenFile(createPath);
 }
 

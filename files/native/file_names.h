@@ -93,6 +93,9 @@ enum class Overwrite { kNoQuestion = 0, kAsk = 1, kRefuse = 2 };
 // it?"), then opens `createPath` as the output. 1, or 0 (refused,
 // declined or failed).
 int DocFile_OpenForWrite(const std::string& askPath, const std::string& createPath, Overwrite mode);
+// The question alone, for writers that make their files themselves: 1 when
+// path may be written (it does not exist, or the mode or the user allows).
+int DocFile_MayReplace(const std::string& path, Overwrite mode);
 
 // Shortened path for questions: at most 40 characters, the end kept.
 std::string File_ShortenPath(const std::string& path);

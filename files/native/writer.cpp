@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 
+#include "files/markup/jml_writer.h"
 #include "files/native/body_records.h"
 #include "files/native/byte_io.h"
 #include "files/native/control_records.h"
@@ -363,6 +364,10 @@ int DocFile_SaveByTag(const std::string& path, const std::string& tag, Overwrite
         {"STY", kSaveStyles, kSigStyle300},   {"STY30", kSaveStyles, kSigStyle300},
         {"STY21", kSaveStyles, kSigStyle210}, {"STY20", kSaveStyles, kSigStyle200},
     };
+    if (tag == "JML" || tag.rfind("JML/", 0) == 0) {
+        if (!DocFile_MayReplace(path, mode)) return 0;
+        return JmlW_WriteDocument(path, Jml_OptionsOfTag(tag));
+    }
     for (const TagRow& row : kRows) {
         if (tag != row.tag) continue;
         int kind = row.kind;

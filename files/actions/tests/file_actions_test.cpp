@@ -743,7 +743,7 @@ TEST_F(FileActionsTest, SavingAsAKindNotBuiltYetSaysSo) {
         const char* tag;
         const char* name;
     };
-    for (const Case c : {Case{"RTF", "RTF"}, Case{"HTM/KS", "HTML"}, Case{"JML/KS", "Markup"}}) {
+    for (const Case c : {Case{"RTF", "RTF"}, Case{"HTM/KS", "HTML"}}) {
         SCOPED_TRACE(c.tag);
         wires_.onSaveAs = [&](char* name, char* tag, int) {
             std::snprintf(name, kPathBytes, "%s", file("out.txt").c_str());
@@ -810,6 +810,28 @@ TEST_F(FileActionsTest, SavingKoreanTextWritesEachOfferedCode) {
         EXPECT_EQ(test::TestHome::read(file("out.txt")), c.bytes);
     }
     L20_SetError(0);
+}
+
+// Save As markup writes the document in the chosen code and takes the
+// new name; opening it again gives the text back.
+TEST_F(FileActionsTest, SavingAsMarkupWritesItAndReopens) {
+    const std::string path = makeDocument("marked.jwd", "text");
+    ASSERT_EQ(open(path), 1);
+    const std::string out = file("marked.jml");
+    wires_.onSaveAs = [&](char* name, char* tag, int) {
+        std::snprintf(name, kPathBytes, "%s", out.c_str());
+        std::snprintf(tag, kTagBytes, "%s", "JML/KSSM");
+        return 1;
+    };
+    Cmd_Execute(kActFileSaveAs, kRunWithDialog, nullptr, 0);
+    EXPECT_EQ(Cmd_GetLastResult(), 1) << L20_GetErrorStr();
+    EXPECT_EQ(g_docInfo->path, out);
+    std::ifstream in(out, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(bytes.find("CODE=KSSM>"), std::string::npos);
+    EXPECT_NE(bytes.find("<TEXT>text</TEXT>"), std::string::npos) << bytes;
+    ASSERT_EQ(open(out), 1) << L20_GetErrorStr();
+    EXPECT_EQ(test::textsOf(g_docInfo->body), (std::vector<std::string>{"text"}));
 }
 
 // Messages name the file the user chose and say what is wrong with it.

@@ -86,8 +86,10 @@ TEST_F(ClipboardTest, CopyOffersItsFormatsAndRendersThemOnRequest) {
     for (const char* mime : {"application/x-zam-jwd30-internal", "application/x-zam-2byte",
                              "application/x-zam-kssm", "text/plain;charset=utf-8", "text/plain"})
         EXPECT_NE(std::find(types.begin(), types.end(), mime), types.end()) << mime;
-    // RTF and the markup come with their writers.
+    // RTF comes with its writer.
     EXPECT_EQ(std::find(types.begin(), types.end(), "text/rtf"), types.end());
+    EXPECT_NE(std::find(types.begin(), types.end(), "application/x-jwd-markup-language"),
+              types.end());
     // Other programs read UTF-8 with LF line ends; the scrap's paragraphs
     // are separated, not ended.
     EXPECT_EQ(UiTest_ReadClipboard("text/plain;charset=utf-8"), "한글 text\n둘째");
@@ -154,6 +156,14 @@ TEST_F(ClipboardTest, ThePastePriorityList) {
         // Text of the system's code comes with every Unicode text here.
         {"the system's text otherwise", {CF_UNICODETEXT}, kTextKs, CF_TEXT},
         {"RTF waits for its reader", {g_clipFormats.rtf, CF_TEXT}, kTextKs, CF_TEXT},
+        {"the markup before all text",
+         {CF_TEXT, two, g_clipFormats.markup},
+         kTextKs,
+         g_clipFormats.markup},
+        {"the markup before Unicode text",
+         {CF_UNICODETEXT, g_clipFormats.markup},
+         kTextUnicode,
+         g_clipFormats.markup},
         {"bitmaps wait for pictures", {CF_BITMAP}, kTextKs, 0},
     };
     for (const Row& r : rows) {
@@ -162,6 +172,33 @@ TEST_F(ClipboardTest, ThePastePriorityList) {
         EXPECT_EQ(Clip_BestTextFormat(), r.best ? static_cast<int>(r.best) : -1) << r.what;
         EXPECT_EQ(Clip_CanPasteExternal(), r.best ? 1 : 0) << r.what;
     }
+}
+
+// Markup from the clipboard goes in at the caret with its shapes; the
+// document keeps its page set-up and summary.
+TEST_F(ClipboardTest, PastedMarkupKeepsTheTargetsPageSetupAndSummary) {
+    setScrap({"copied"});
+    const std::vector<std::uint8_t> rendered = Clip_RenderFormat(g_clipFormats.markup, false);
+    const std::string markup = bytesOf(rendered);
+    EXPECT_NE(markup.find("<TEXT>copied</TEXT>"), std::string::npos) << markup;
+    setBody({"ab"});
+    g_modelEditing->setCaret(body(), 1);
+    g_docInfo->pageSetup[kPsTopMargin] = 1234;
+    g_docInfo->summary[kSumTitle][0] = 'T';
+    const std::string foreign =
+        "<DOVIZ><HEAD><PAPERMARGIN TOP=99><SUMMATION><TITLE>other</TITLE></SUMMATION></HEAD>"
+        "<BODY><P><TEXT><B>bold</B></TEXT></P></BODY></DOVIZ>";
+    UiTest_SetForeignClipboard({{"application/x-jwd-markup-language", foreign + '\0'},
+                                {"text/plain;charset=utf-8", "plain"}});
+    EXPECT_EQ(Clip_BestTextFormat(), static_cast<int>(g_clipFormats.markup));
+    TextPos start, end;
+    EXPECT_EQ(Clip_Paste(-1, 0, 0, &start, &end), 1) << L20_GetErrorStr();
+    EXPECT_EQ(utf8Paragraphs(body()), (Paras{"aboldb"}));
+    EXPECT_EQ(Para_GetCharShape(body(), 1)->attrs & kAttrBold, kAttrBold);
+    EXPECT_EQ(end.index, 5);
+    EXPECT_EQ(g_docInfo->pageSetup[kPsTopMargin], 1234);
+    EXPECT_EQ(g_docInfo->summary[kSumTitle][0], u'T');
+    EXPECT_EQ(g_docInfo->summary[kSumTitle][1], 0);
 }
 
 TEST_F(ClipboardTest, TheProgramsOwnCopyIsPastedFromItsScrap) {

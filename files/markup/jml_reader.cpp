@@ -1,0 +1,893 @@
+#include "files/markup/jml_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "files/markup/jml_format.h"
+#include "files/markup/sgml_parser.h"
+#include "files/native/native_errors.h"
+#include "model/attr_pool.h"
+#include "model/control_codes.h"
+#include "model/controls.h"
+#include "model/ctrl_data.h"
+#include "model/ctrl_handle.h"
+#include "model/document.h"
+#include "model/edit_link.h"
+#include "model/layout_link.h"
+#include "model/page_geometry.h"
+#include "model/page_setup.h"
+#include "model/styles.h"
+#include "model/text_edit.h"
+#include "objects/drawing/picture_tail.h"
+#include "objects/drawing/picture_temp.h"
+#include "platform/busy.h"
+#include "platform/charcode/convert.h"
+#include "platform/errors.h"
+#include "platform/font_table.h"
+
+namespace {
+
+constexpr std::uint32_t kRescanOpen = 0x402;
+constexpr std::uint32_t kRescanInsert = 0x423;
+// Inner texts (cells, captions, notes) nest at most this deep.
+constexpr int kMaxNesting = 20;
+constexpr std::size_t kMaxAncestors = 100;
+
+std::int32_t clampLength(std::int32_t v) {
+    return std::clamp(v, -kJmlMaxLength, kJmlMaxLength);
+}
+
+// The paragraphs being read; they join the document only when all are read.
+struct Built {
+    Paragraph* after = nullptr;  // the paragraph the next one follows
+};
+
+// A paragraph's units and shapes as they are read.
+struct ParaBuild {
+    HString units;
+    std::vector<std::uint16_t> shapes;
+    std::int32_t style = 0;
+    std::uint32_t flags = 0;
+    ParaShape shape;
+};
+
+class Reader {
+  public:
+    explicit Reader(SgmlTree& tree) : t_(tree) {}
+
+    bool read(JmlHead headMode, Paragraph* before, Paragraph** last) {
+        SgmlNode* doviz = nullptr;
+        findTagInSGML(t_, t_.root(), &doviz, "DOVIZ", SgmlFrom::kStart, nullptr);
+        if (!doviz) return false;
+        code_ = Jml_CodeSetOfName(Sgml_GetAttribute(t_, doviz, "CODE")).number;
+        if (!head(doviz, headMode)) return false;
+        SgmlNode* body = nullptr;
+        findTagInSGML(t_, doviz, &body, "BODY", SgmlFrom::kAfterStart, nullptr);
+        *last = before;
+        return !body || paraList(body, before, last, 0);
+    }
+
+  private:
+    // --- Values -----------------------------------------------------------------------------
+
+    std::string attr(const SgmlNode* n, std::string_view name) const {
+        return Sgml_GetAttribute(t_, n, name);
+    }
+    // A present attribute with an empty value counts as absent.
+    bool has(const SgmlNode* n, std::string_view name) const { return !attr(n, name).empty(); }
+    std::int32_t num(const SgmlNode* n, std::string_view name, std::int32_t fallback) const {
+        const std::string v = attr(n, name);
+        return v.empty() ? fallback : Jml_Number(v);
+    }
+
+    // The decoded text of an element's first text node, at most maxUnits.
+    HString textOf(SgmlNode* element, std::size_t maxUnits, int codeSet) const {
+        if (!element) return {};
+        SgmlNode* text = nullptr;
+        findElementInSGML(element, &text, SgmlKind::kText, SgmlFrom::kAfterStart, element);
+        if (!text) return {};
+        HString out = Jml_DecodeText(t_.rawText(text), codeSet);
+        if (out.size() > maxUnits) out.resize(maxUnits);
+        return out;
+    }
+
+    // --- Head -------------------------------------------------------------------------------
+
+    bool head(SgmlNode* doviz, JmlHead mode) {
+        SgmlNode* h = nullptr;
+        findTagInSGML(t_, doviz, &h, "HEAD", SgmlFrom::kStart, nullptr);
+        if (!h) return true;
+        auto below = [&](const char* name) {
+            SgmlNode* n = nullptr;
+            findTagInSGML(t_, h, &n, name, SgmlFrom::kAfterStart, h);
+            return n;
+        };
+        if (!fontList(below("FONTLIST")) || !styleList(below("STYLELIST"))) return false;
+        if (mode == JmlHead::kApply) {
+            pageSetup(below("INFORMATION"), below("PAPERMARGIN"));
+            summary(below("SUMMATION"));
+        }
+        return true;
+    }
+
+    bool fontList(SgmlNode* list) {
+        if (!list) return true;
+        int codeSet = code_;
+        const std::string code = attr(list, "CODE");
+        if (!code.empty()) {
+            if (Jml_CodeSetOfName(code).number == 0 && code.size() == 4) codeSet = 0;
+            if (code.size() == 2) codeSet = Jml_CodeSetOfName(code).number;
+        }
+        for (int g = 0; g < kFontGroups; ++g) {
+            SgmlNode* group = nullptr;
+            const std::string name = std::string(Jml_GroupName(g)) + "FONT";
+            findTagInSGML(t_, list, &group, name, SgmlFrom::kAfterStart, list);
+            if (!group) continue;
+            for (SgmlNode* font : Sgml_Children(t_, group, "FONT")) {
+                if (!has(font, "ID")) return false;
+                if (!font->firstChild || font->firstChild->kind != SgmlKind::kText) continue;
+                const std::string face = Code_HStrToUtf8(textOf(font, 32, codeSet));
+                fonts_[g][Jml_Number(attr(font, "ID"))] = findFace(face, g);
+            }
+        }
+        return true;
+    }
+
+    static std::int32_t findFace(const std::string& name, int group) {
+        int face = L20_FindFont(name, group);
+        // A face written with a two-character suffix (a script tag) may be
+        // known here without it.
+        if (face < 0 && name.size() > 2)
+            face = L20_FindFont(name.substr(0, name.size() - 2), group);
+        return std::max(face, 0);
+    }
+
+    std::int32_t faceOf(int group, std::string_view id) const {
+        const auto found = fonts_[group].find(Jml_Number(id));
+        return found == fonts_[group].end() ? 0 : found->second;
+    }
+
+    void applyFontIds(const SgmlNode* n, CharShape& cs) const {
+        for (int g = 0; g < kFontGroups; ++g) {
+            const std::string v = attr(n, Jml_GroupName(g));
+            if (!v.empty()) cs.face[g] = faceOf(g, v);
+        }
+    }
+
+    void applyRatioSpace(const SgmlNode* n, CharShape& cs) const {
+        if (has(n, "RATIO"))
+            std::fill_n(cs.ratio, kFontGroups, std::clamp(num(n, "RATIO", 100), 1, 1000));
+        if (has(n, "SPACE"))
+            std::fill_n(cs.spacing, kFontGroups, std::clamp(num(n, "SPACE", 0), -100, 100));
+    }
+
+    bool styleList(SgmlNode* list) {
+        if (!list) return true;
+        for (SgmlNode* style : Sgml_Children(t_, list, "STYLE")) {
+            if (!has(style, "ID") || !has(style, "NAME")) return false;
+            StyleEntry e;
+            const std::string name = Code_HStrToBytesBounded(
+                TextCode::Johab, Jml_DecodeText(attr(style, "NAME"), code_), kStyleNameBytes - 1);
+            std::memcpy(e.name, name.data(), name.size());
+            CharShape cs = *CharShape_Get(0);
+            if (SgmlNode* c = Sgml_FirstChild(t_, style, "CSTYLE")) {
+                const std::int32_t size = num(c, "SIZE", cs.size);
+                if (size >= 1 && size <= kJmlMaxCharSize) cs.size = size;
+                if (has(c, "ATTR"))
+                    cs.attrs = (cs.attrs & ~0xFF) | (Jml_AttrBits(attr(c, "ATTR")) & 0xFF);
+                cs.shade = std::clamp(num(c, "SHADE", cs.shade), 0, 100);
+                if (has(c, "COLOR")) cs.color = Jml_ColourIndex(attr(c, "COLOR"));
+                if (has(c, "SHADECOLOR")) cs.shadeColor = Jml_ColourIndex(attr(c, "SHADECOLOR"));
+                applyRatioSpace(c, cs);
+                if (SgmlNode* f = Sgml_FirstChild(t_, c, "FONTID")) applyFontIds(f, cs);
+            }
+            ParaShape ps{};
+            if (SgmlNode* p = Sgml_FirstChild(t_, style, "PSTYLE")) applyParaShape(p, ps);
+            e.charShape = Pool_Intern(cs);
+            e.paraShape = Pool_Intern(ps);
+            if (e.charShape < 0 || e.paraShape < 0) return false;
+            const std::int32_t index = Style_AddOrReplace(g_curDoc, e, StyleAddMode::kOverwrite);
+            ParaShape_Release(e.paraShape);
+            // A style the table refuses (it is full) is left out; its
+            // paragraphs take style 0.
+            if (index < 0) {
+                L20_SetError(0);
+                continue;
+            }
+            styles_[Jml_Number(attr(style, "ID"))] = index;
+        }
+        return true;
+    }
+
+    void applyParaShape(const SgmlNode* n, ParaShape& ps) const {
+        ps.leftMargin = clampLength(num(n, "LMARGIN", ps.leftMargin));
+        ps.rightMargin = clampLength(num(n, "RMARGIN", ps.rightMargin));
+        ps.indent = clampLength(num(n, "INDENT", ps.indent));
+        ps.lineSpacing = num(n, "LSPACE", ps.lineSpacing);
+        ps.spaceAfter = clampLength(num(n, "PSPACE", ps.spaceAfter));
+        if (has(n, "ALIGN")) ps.align = std::clamp(Jml_AlignValue(attr(n, "ALIGN")), 0, 7);
+        ps.borderLine = num(n, "LINE", ps.borderLine);
+        if (has(n, "COLNUM")) ps.columns = std::clamp(num(n, "COLNUM", 1), 1, 8);
+        ps.columnSeparator = num(n, "COLSEPARATE", ps.columnSeparator);
+    }
+
+    void pageSetup(const SgmlNode* info, const SgmlNode* margins) {
+        PageSetup ps = g_docInfo->pageSetup;
+        if (info) {
+            if (auto kind = Jml_PaperValue(attr(info, "PAPER"))) ps[kPsPaperKind] = *kind;
+            if (ps[kPsPaperKind] == 0) {
+                ps[kPsLength] = std::clamp(num(info, "PAGELEN", ps[kPsLength]), 1, kJmlMaxLength);
+                ps[kPsWidth] = std::clamp(num(info, "PAGEWID", ps[kPsWidth]), 1, kJmlMaxLength);
+            } else {
+                ps[kPsLength] = Paper_Length(ps[kPsPaperKind]);
+                ps[kPsWidth] = Paper_Width(ps[kPsPaperKind]);
+            }
+            if (has(info, "LANDSCAPE"))
+                ps[kPsOrientation] = num(info, "LANDSCAPE", 0)
+                                         ? (ps[kPsOrientation] | kPsLandscape)
+                                         : (ps[kPsOrientation] & ~kPsLandscape);
+        }
+        if (margins)
+            for (int i = 0; i < 7; ++i)
+                ps[kPsTopMargin + i] = std::clamp(
+                    num(margins, kJmlMarginNames[i], ps[kPsTopMargin + i]), 0, kJmlMaxLength);
+        g_docInfo->pageSetup = ps;
+    }
+
+    void summary(SgmlNode* s) {
+        if (!s) return;
+        static constexpr const char* kNames[] = {"TITLE", "SUBJECT", "AUTHOR", "DAY"};
+        for (int i = 0; i < 4; ++i) {
+            SgmlNode* field = Sgml_FirstChild(t_, s, kNames[i]);
+            if (!field || !field->firstChild || field->firstChild->kind != SgmlKind::kText)
+                continue;
+            const HString text = textOf(field, kSummaryUnits - 1, code_);
+            HChar* out = g_docInfo->summary[i];
+            std::fill_n(out, kSummaryUnits, HChar{0});
+            std::copy(text.begin(), text.end(), out);
+        }
+    }
+
+    // --- Paragraphs ---------------------------------------------------------------------
+
+    // Reads the P children of node into paragraphs after *last.
+    bool paraList(SgmlNode* node, Paragraph* after, Paragraph** last, int depth) {
+        *last = after;
+        for (SgmlNode* p : Sgml_Children(t_, node, "P")) {
+            if (has(p, "CLEAR") && num(p, "CLEAR", 0) == 1 && !p->firstChild) continue;
+            if (!para(p, last, depth)) return false;
+        }
+        return true;
+    }
+
+    std::int32_t styleIndex(const SgmlNode* p) const {
+        if (!has(p, "STYLEID")) return 0;
+        const auto found = styles_.find(Jml_Number(attr(p, "STYLEID")));
+        return found == styles_.end() ? 0 : found->second;
+    }
+
+    bool para(SgmlNode* p, Paragraph** last, int depth) {
+        ParaBuild b;
+        b.style = std::min(styleIndex(p), std::max(0, g_styles->count - 1));
+        b.flags = static_cast<std::uint32_t>(num(p, "ETC", 0));
+        if (num(p, "COLBREAK", 0)) b.flags |= kBreakColumn;
+        if (num(p, "PAGEBREAK", 0)) b.flags |= kBreakPage;
+        if (g_styles->count > 0) {
+            b.shape = *ParaShape_Get(g_styles->entries[b.style].paraShape);
+            styleChar_ = *CharShape_Get(g_styles->entries[b.style].charShape);
+        } else {
+            styleChar_ = *CharShape_Get(0);
+        }
+        bool ok = true;
+        for (SgmlNode* c = p->firstChild; c && ok; c = c->next) {
+            if (c->kind != SgmlKind::kElement) continue;
+            const std::string_view name = t_.name(c);
+            if (name == "PSTYLE" && c == firstElement(p))
+                applyParaShape(c, b.shape);
+            else if (name == "TEXT")
+                ok = text(c, b, last);
+            else if (name == "CTRLCODE")
+                ok = control(c, b, last, depth);
+        }
+        // What was read goes into the text even on failure: the caller
+        // drops every paragraph read then.
+        return flush(b, last) && ok;
+    }
+
+    static SgmlNode* firstElement(SgmlNode* n) {
+        for (SgmlNode* c = n->firstChild; c; c = c->next)
+            if (c->kind == SgmlKind::kElement) return c;
+        return nullptr;
+    }
+
+    // Makes the paragraph read so far; a paragraph longer than a text
+    // block holds goes on in the next one.
+    bool flush(ParaBuild& b, Paragraph** last) {
+        const auto n = static_cast<std::int32_t>(b.units.size());
+        Paragraph* p = Para_NewAfter(*last, n + 1, 1, WithShapes::kYes);
+        if (!p) return false;
+        std::copy(b.units.begin(), b.units.end(), Para_Text(p));
+        std::uint16_t* shapes = Para_Shapes(p);
+        std::copy(b.shapes.begin(), b.shapes.end(), shapes);
+        const std::uint16_t endShape =
+            b.shapes.empty() ? static_cast<std::uint16_t>(std::max(0, Pool_Intern(styleChar_)))
+                             : b.shapes.back();
+        shapes[n] = endShape;
+        p->charShape = endShape;
+        p->style = b.style;
+        p->breakFlags = b.flags;
+        *last = p;
+        Para_UpdateCtrlBits(p);
+        Para_CollapseCharShapes(p);
+        b.units.clear();
+        b.shapes.clear();
+        b.flags = 0;
+        return Para_SetParaShape(p, b.shape) != 0;
+    }
+
+    bool add(ParaBuild& b, HStringView units, std::uint16_t shape, Paragraph** last) {
+        if (b.units.size() + units.size() >= static_cast<std::size_t>(kMaxBlockUnits - 1)) {
+            const std::uint32_t flags = b.flags;
+            b.flags = 0;
+            if (!flush(b, last)) return false;
+            b.flags = flags;
+        }
+        b.units.append(units);
+        b.shapes.insert(b.shapes.end(), units.size(), shape);
+        return true;
+    }
+
+    bool hasAttributeElement(SgmlNode* text) const {
+        for (SgmlNode* n = text->firstChild; n; n = Sgml_NextInOrder(n, text))
+            if (n->kind == SgmlKind::kElement) {
+                const std::string_view name = t_.name(n);
+                for (int b = 0; b < kJmlAttrElements; ++b)
+                    if (name == Jml_AttrName(b)) return true;
+            }
+        return false;
+    }
+
+    bool text(SgmlNode* textElement, ParaBuild& b, Paragraph** last) {
+        CharShape base = styleChar_;
+        if (hasAttributeElement(textElement)) base.attrs &= ~0xFF;
+        for (SgmlNode* n = textElement->firstChild; n; n = Sgml_NextInOrder(n, textElement)) {
+            if (n->kind != SgmlKind::kText) continue;
+            const HString units = Jml_DecodeText(t_.rawText(n), code_);
+            if (units.empty()) continue;
+            const std::int32_t shape = Pool_Intern(shapeAt(n, textElement, base));
+            if (shape < 0 || shape >= kMaxCharShapes) return false;
+            // Units below 32 are controls: text never carries them.
+            HString clean;
+            for (const HChar u : units) clean += u < 32 && u != 9 ? HChar{' '} : u;
+            for (HChar& u : clean)
+                if (u == 9) u = ' ';
+            if (!add(b, clean, static_cast<std::uint16_t>(shape), last)) return false;
+        }
+        return true;
+    }
+
+    CharShape shapeAt(SgmlNode* n, SgmlNode* textElement, CharShape cs) const {
+        std::vector<SgmlNode*> chain;
+        for (SgmlNode* a = n->parent; a && a != textElement && chain.size() < kMaxAncestors;
+             a = a->parent)
+            chain.push_back(a);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) applyCharElement(*it, cs);
+        return cs;
+    }
+
+    void applyCharElement(const SgmlNode* e, CharShape& cs) const {
+        const std::string_view name = t_.name(e);
+        const bool fi = name == "FI";
+        if (name == "CHAR" || fi) {
+            const std::int32_t size = has(e, "SIZE") ? Jml_SizeValue(attr(e, "SIZE")) : 0;
+            if (size >= 1 && size <= kJmlMaxCharSize) cs.size = size;
+            if (has(e, "COLOR")) cs.color = Jml_ColourIndex(attr(e, "COLOR"));
+            if (has(e, "SHADE")) cs.shade = std::clamp(num(e, "SHADE", 0), 0, 100);
+            if (has(e, "SHADECOLOR")) cs.shadeColor = Jml_ColourIndex(attr(e, "SHADECOLOR"));
+            applyRatioSpace(e, cs);
+        }
+        if (name == "FONTID" || fi) applyFontIds(e, cs);
+        if (fi) {
+            if (has(e, "FACE")) {
+                const std::string face = Code_HStrToUtf8(Jml_DecodeText(attr(e, "FACE"), code_));
+                for (int g = 0; g < kFontGroups; ++g)
+                    if (const int f = L20_FindFont(face, g); f >= 0) cs.face[g] = f;
+            }
+            if (has(e, "ATTR")) cs.attrs |= Jml_AttrBits(attr(e, "ATTR")) & 0xFF;
+        }
+        for (int b = 0; b < kJmlAttrElements; ++b)
+            if (name == Jml_AttrName(b)) cs.attrs |= 1 << b;
+    }
+
+    // --- Controls -------------------------------------------------------------------------
+
+    SgmlNode* child(SgmlNode* n, const char* name) const { return Sgml_FirstChild(t_, n, name); }
+
+    std::uint16_t currentShape() const {
+        return static_cast<std::uint16_t>(std::max(0, Pool_Intern(styleChar_)));
+    }
+
+    // A control of `code` with zeroed payload units.
+    static HString unitsOf(int code) {
+        HString u(static_cast<std::size_t>(g_ctrlCodeLen[code + 1]), HChar{0});
+        u.front() = u.back() = static_cast<HChar>(code);
+        return u;
+    }
+
+    bool control(SgmlNode* c, ParaBuild& b, Paragraph** last, int depth) {
+        const std::int32_t code = Jml_CtrlCodeId(attr(c, "ID"));
+        if (code == 13 || code < 0 || code > 31) return false;
+        switch (code) {
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+            case 4:
+            case 12:
+            case 27:
+            case 29:
+                return true;
+            case 10:
+            case 11:
+            case 14:
+            case 15:
+            case 16:
+            case 17:
+            case 5:
+            case 6:
+                return dataControl(code, c, b, last, depth);
+            default:
+                break;
+        }
+        HString u = unitsOf(code);
+        SgmlNode* data = child(c, "DATA");
+        switch (code) {
+            case 7: {
+                const HString f = textOf(child(c, "CODE"), u.size() - 2, code_);
+                std::copy(f.begin(), f.end(), u.begin() + 1);
+                break;
+            }
+            case 18:
+            case 19:
+            case 20:
+            case 21:
+            case 25:
+                u[1] = static_cast<HChar>(num(data, "TYPE", 0));
+                if (u.size() > 3) u[2] = static_cast<HChar>(num(data, "OPTION", 0));
+                break;
+            case 28:
+                u[1] = static_cast<HChar>(num(data, "TYPE", 0));
+                u[2] = static_cast<HChar>((num(data, "OPTION", 0) & 0xFF) |
+                                          (u[1] == 1 ? (num(data, "LEVEL", 0) & 0xFF) << 8 : 0));
+                break;
+            case 23: {
+                std::size_t k = 1;
+                for (SgmlNode* part : Sgml_Children(t_, c, "CODE"))
+                    if (k < 4) {
+                        const HString ch = textOf(part, 1, code_);
+                        if (!ch.empty()) u[k++] = ch[0];
+                    }
+                break;
+            }
+            default:
+                break;
+        }
+        return add(b, u, currentShape(), last);
+    }
+
+    Paragraph* innerRing(SgmlNode* node, int depth) {
+        Paragraph* ring = Para_NewEmpty();
+        if (!ring || depth >= kMaxNesting) return ring;
+        Paragraph* last = ring;
+        // The first paragraph read takes the place of the empty one.
+        const bool ok = paraList(node, ring, &last, depth + 1);
+        if (ring->next != ring) {
+            Paragraph* first = ring->next;
+            std::swap(static_cast<ParaHeader&>(*ring), static_cast<ParaHeader&>(*first));
+            Para_UnlinkFree(ring, first, 0);
+            Para_Renumber(ring, ring);
+        }
+        if (!ok) failed_ = true;
+        return ring;
+    }
+
+    bool dataControl(int code, SgmlNode* c, ParaBuild& b, Paragraph** last, int depth) {
+        const CtrlHandle h = CtrlData_New(code);
+        if (!h) return false;
+        HString u = unitsOf(code);
+        Ctrl_SetHandleAt(u.data(), h);
+        // The control is in the paragraph before its content is read, so
+        // that dropping the paragraph frees what it owns.
+        if (!add(b, u, currentShape(), last)) {
+            Ctrl_FreeObject(code, h, 0);
+            return false;
+        }
+        CtrlData* data = CtrlData_Get(h, code);
+        if (!data) return false;
+        failed_ = false;
+        if (auto* o = std::get_if<FloatObj>(data)) {
+            if (code == 10) box(c, *o, depth);
+            if (code == 11) picture(c, *o, depth);
+            if (code == 14) line(c, *o);
+        } else if (auto* f = std::get_if<FieldObj>(data)) {
+            readField(c, *f);
+        } else if (auto* m = std::get_if<BookmarkData>(data)) {
+            SgmlNode* name = child(c, "CODE");
+            const HString text = textOf(name, kBookmarkNameUnits - 1, code_);
+            std::copy(text.begin(), text.end(), m->name);
+            m->kind =
+                static_cast<std::uint16_t>(std::clamp(Jml_MarkKind(attr(name, "TYPE")), 0, 2));
+        } else if (auto* h16 = std::get_if<HeadFootBlock>(data)) {
+            SgmlNode* d = child(c, "DATA");
+            h16->kind = num(d, "TYPE", 0);
+            h16->scope = num(d, "OPTION", 0);
+            h16->text = innerRing(c, depth);
+        } else if (auto* note = std::get_if<NoteBlock>(data)) {
+            SgmlNode* d = child(c, "DATA");
+            note->kind = std::clamp(num(d, "TYPE", 0), 0, 1);
+            note->width = clampLength(num(d, "SIZE", 0));
+            note->text = innerRing(c, depth);
+        } else if (auto* comment = std::get_if<CommentBlock>(data)) {
+            comment->text = innerRing(c, depth);
+        }
+        return !failed_;
+    }
+
+    void readField(SgmlNode* c, FieldObj& f) const {
+        constexpr std::size_t kFieldTextUnits = 256;
+        SgmlNode* d = child(c, "FIELDDATA");
+        f.kind = static_cast<std::uint8_t>(num(d, "TYPE", 0));
+        f.subKind = static_cast<std::uint8_t>(num(d, "SUBTYPE", 0));
+        f.position = static_cast<std::uint16_t>(num(d, "POSTYPE", 0));
+        f.name = textOf(child(c, "FIELDNAME"), kFieldTextUnits, code_);
+        f.text = textOf(child(c, "FIELDRESULT"), kFieldTextUnits, code_);
+        f.subText = textOf(child(c, "FIELDSUBTEXT"), kFieldTextUnits, code_);
+        std::vector<std::uint8_t> bytes;
+        if (SgmlNode* bin = child(c, "FIELDBINOBJECT");
+            bin && hexBytes(child(bin, "DUMPCODE"), bytes))
+            for (const std::uint8_t b : bytes) f.data.push_back(static_cast<std::byte>(b));
+    }
+
+    void margins(SgmlNode* m, ObjGeom& g, std::int32_t outer, std::int32_t inner) const {
+        g.outerLeft = clampLength(num(m, "OUTLEFT", outer));
+        g.outerRight = clampLength(num(m, "OUTRIGHT", outer));
+        g.outerTop = clampLength(num(m, "OUTTOP", outer));
+        g.outerBottom = clampLength(num(m, "OUTBOTTOM", outer));
+        g.innerLeft = clampLength(num(m, "INLEFT", inner));
+        g.innerRight = clampLength(num(m, "INRIGHT", inner));
+        g.innerTop = clampLength(num(m, "INTOP", inner));
+        g.innerBottom = clampLength(num(m, "INBOTTOM", inner));
+    }
+
+    void placement(const SgmlNode* d, FloatObj& o) const {
+        o.anchor = std::clamp(Jml_AnchorValue(attr(d, "ANCHOR")), 0, 3);
+        if (o.anchor != kAnchorChar) o.flow = std::clamp(Jml_FlowValue(attr(d, "TXTFLOW")), 0, 2);
+        if (o.anchor != kAnchorChar || o.flow != 0) {
+            o.xOffset = std::clamp(num(d, "XPOS", 0), kAlignCentred, kJmlMaxLength);
+            o.yOffset = std::clamp(num(d, "YPOS", 0), kAlignCentred, kJmlMaxLength);
+        }
+    }
+
+    SgmlNode* caption(SgmlNode* c, FloatObj& o, int depth) {
+        SgmlNode* cap = child(c, "CAPTION");
+        o.captionPos = std::clamp(num(cap, "POS", 0), 0, 8);
+        o.text = cap ? innerRing(cap, depth) : Para_NewEmpty();
+        return cap;
+    }
+
+    // Cells: with every cell's geometry given, as given (what the writer
+    // writes); otherwise on a grid of rows (TR) and spans.
+    void box(SgmlNode* c, FloatObj& o, int depth) {
+        SgmlNode* bx = child(c, "BOX");
+        o.box.kind = std::clamp(Jml_BoxKindValue(attr(bx, "TYPE")), 0, 4);
+        placement(bx, o);
+        margins(child(c, "MARGIN"), o.geom, kJmlBoxMargin, kJmlBoxMargin);
+        std::int32_t width = num(bx, "MAXWIDTH", kJmlDefaultTableWidth);
+        if (width < 1) width = kJmlDefaultTableWidth;
+        width = std::min(width, kJmlMaxLength);
+        std::vector<SgmlNode*> cells;
+        std::vector<bool> rowStarts;
+        bool absolute = true;
+        bool rowStart = false;
+        for (SgmlNode* n = c->firstChild; n; n = n->next) {
+            if (n->kind != SgmlKind::kElement) continue;
+            if (t_.name(n) == "TR") rowStart = true;
+            if (t_.name(n) != "CELL" || cells.size() >= static_cast<std::size_t>(kJmlMaxCells))
+                continue;
+            cells.push_back(n);
+            rowStarts.push_back(rowStart && !cells.empty() && cells.size() > 1);
+            rowStart = false;
+            for (const char* a : {"HPOSX", "HPOSY", "HWIDTH", "HHEIGHT"})
+                absolute = absolute && has(n, a);
+        }
+        if (cells.empty()) {
+            TableCell cell;
+            cell.width = width;
+            cell.height = 1;
+            std::fill_n(cell.borders, 4, 1);
+            cell.text = Para_NewEmpty();
+            o.box.cells.push_back(cell);
+        } else if (absolute) {
+            for (SgmlNode* n : cells) {
+                TableCell cell;
+                cell.x = std::clamp(num(n, "HPOSX", 0), 0, kJmlMaxLength);
+                cell.y = std::clamp(num(n, "HPOSY", 0), 0, kJmlMaxLength);
+                cell.width = std::clamp(num(n, "HWIDTH", 1), 1, kJmlMaxLength);
+                cell.height = std::clamp(num(n, "HHEIGHT", 1), 1, kJmlMaxLength);
+                o.box.cells.push_back(cell);
+            }
+        } else {
+            gridCells(cells, rowStarts, width, o);
+        }
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            cellValues(cells[i], o.box.cells[i], o.box.kind, depth);
+        gridIndexes(o.box.cells);
+        std::int32_t right = 0, bottom = 0;
+        for (const TableCell& cell : o.box.cells) {
+            right = std::max(right, cell.x + cell.width);
+            bottom = std::max(bottom, cell.y + cell.height);
+        }
+        o.geom.innerWidth = right;
+        o.geom.innerHeight = bottom;
+        caption(c, o, depth);
+        Ctrl_ObjUpdateOuterSize(&o);
+    }
+
+    // Rows start at TR; each cell takes the first column of its row, from
+    // the previous cell's on, that no row span from above still holds.
+    // Spans are bounded, and a row span past the last row ends there. Rows
+    // start at a nominal height; layout gives them their texts' height.
+    void gridCells(const std::vector<SgmlNode*>& cells, const std::vector<bool>& rowStarts,
+                   std::int32_t width, FloatObj& o) const {
+        constexpr std::int32_t kRowHeight = 400;
+        struct Place {
+            std::int32_t col, row, cols, rows;
+        };
+        std::vector<Place> places;
+        std::vector<std::int32_t> held;  // rows still held per column
+        std::int32_t row = 0, col = 0, columns = 1;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (rowStarts[i]) {
+                ++row;
+                col = 0;
+                for (std::int32_t& h : held) h = std::max(0, h - 1);
+            }
+            const std::int32_t cs = std::clamp(num(cells[i], "COLSPAN", 1), 1, kJmlMaxSpan);
+            const std::int32_t rs = std::clamp(num(cells[i], "ROWSPAN", 1), 1, kJmlMaxSpan);
+            while (col < static_cast<std::int32_t>(held.size()) &&
+                   held[static_cast<std::size_t>(col)] > 0)
+                ++col;
+            if (held.size() < static_cast<std::size_t>(col + cs))
+                held.resize(static_cast<std::size_t>(col + cs), 0);
+            for (std::int32_t k = col; k < col + cs; ++k) held[static_cast<std::size_t>(k)] = rs;
+            places.push_back({col, row, cs, rs});
+            col += cs;
+            columns = std::max(columns, col);
+        }
+        const std::int32_t rows = row + 1;
+        const std::int32_t columnWidth = std::max(1, width / columns);
+        for (const Place& p : places) {
+            TableCell cell;
+            cell.x = p.col * columnWidth;
+            cell.width = p.cols * columnWidth;
+            cell.y = p.row * kRowHeight;
+            cell.height = std::min(p.rows, rows - p.row) * kRowHeight;
+            o.box.cells.push_back(cell);
+        }
+    }
+
+    // The grid position of every cell, from the distinct left and top edges.
+    static void gridIndexes(std::vector<TableCell>& cells) {
+        std::vector<std::int32_t> xs, ys;
+        for (const TableCell& c : cells) xs.push_back(c.x), ys.push_back(c.y);
+        std::sort(xs.begin(), xs.end());
+        xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+        std::sort(ys.begin(), ys.end());
+        ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+        for (TableCell& c : cells) {
+            const auto col = std::lower_bound(xs.begin(), xs.end(), c.x) - xs.begin();
+            const auto row = std::lower_bound(ys.begin(), ys.end(), c.y) - ys.begin();
+            c.col = static_cast<std::uint8_t>(std::min<std::ptrdiff_t>(col, 255));
+            c.row = static_cast<std::uint8_t>(std::min<std::ptrdiff_t>(row, 255));
+        }
+    }
+
+    void cellValues(SgmlNode* n, TableCell& cell, std::int32_t kind, int depth) {
+        static constexpr const char* kSides[] = {"LLINE", "RLINE", "TLINE", "BLINE"};
+        for (int s = 0; s < 4; ++s)
+            cell.borders[s] = static_cast<std::uint8_t>(std::clamp(num(n, kSides[s], 1), 0, 4));
+        cell.vAlign = std::clamp(num(n, "VERALIGN", 1), 0, 2);
+        cell.shadePercent = static_cast<std::uint32_t>(std::clamp(num(n, "SHADE", 0), 0, 100));
+        cell.cellFlags = static_cast<std::uint32_t>(num(n, "DIAGONAL", 0)) & 0x7;
+        cell.shadeColour = has(n, "COLOR") ? Jml_ColourIndex(attr(n, "COLOR")) : 0;
+        (void)kind;
+        cell.text = innerRing(n, depth);
+    }
+
+    void picture(SgmlNode* c, FloatObj& o, int depth) {
+        SgmlNode* d = child(c, "DATA");
+        placement(d, o);
+        o.flags = (static_cast<std::uint32_t>(num(d, "OPTION", 0)) & 0x3) ^ kPicInvertedBit;
+        const bool fixed = (has(d, "WIDTH") || has(d, "HEIGHT")) && num(d, "RESIZE", 0) == 0;
+        o.geom.innerWidth = std::clamp(num(d, "WIDTH", 0), 0, kJmlMaxLength);
+        o.geom.innerHeight = std::clamp(num(d, "HEIGHT", 0), 0, kJmlMaxLength);
+        if (has(d, "HEIGHT") && o.geom.innerWidth == 0) o.geom.innerWidth = 1;
+        if (!fixed) o.flags |= kPicNotMeasured;
+        margins(child(c, "MARGIN"), o.geom, kJmlPictureOuterMargin, 0);
+        const std::int32_t source = std::clamp(num(d, "TYPE", 0), 0, 3);
+        const std::string label = Code_HStrToUtf8(Jml_DecodeText(attr(d, "NAME"), code_));
+        o.pic.source = kPicLinked;
+        if (source == kPicEmbedded) {
+            embedded(child(c, "IMAGEDUMP"), label, o);
+        } else if (source == kPicLinked && !label.empty()) {
+            Pic_SetSourceName(&o, label);
+        }
+        caption(c, o, depth);
+        Ctrl_ObjUpdateOuterSize(&o);
+    }
+
+    // The dump goes to a new temporary file of our own name; the name in
+    // the markup only lends its extension.
+    void embedded(SgmlNode* dump, const std::string& label, FloatObj& o) {
+        std::vector<std::uint8_t> bytes;
+        if (!hexBytes(dump, bytes)) return;
+        std::string made;
+        if (!Pic_BytesToTempFile(&made, TempExt::kFromContents, label, bytes)) {
+            L20_SetError(0);  // the picture stands without its file
+            return;
+        }
+        o.pic.source = kPicEmbedded;
+        Pic_SetSourceName(&o, made);
+    }
+
+    bool hexBytes(SgmlNode* dump, std::vector<std::uint8_t>& out) const {
+        if (!dump) return false;
+        const std::int64_t size = num(dump, "SIZE", 0);
+        if (size <= 0 || size > kJmlMaxDumpBytes) return false;
+        out.reserve(static_cast<std::size_t>(size));
+        int high = -1;
+        for (SgmlNode* n = dump->firstChild; n; n = n->next) {
+            if (n->kind != SgmlKind::kText) continue;
+            for (const char ch : t_.rawText(n)) {
+                int v = -1;
+                if (ch >= '0' && ch <= '9')
+                    v = ch - '0';
+                else if (ch >= 'a' && ch <= 'f')
+                    v = ch - 'a' + 10;
+                else if (ch >= 'A' && ch <= 'F')
+                    v = ch - 'A' + 10;
+                if (v < 0) continue;
+                if (high < 0) {
+                    high = v;
+                } else {
+                    out.push_back(static_cast<std::uint8_t>(high * 16 + v));
+                    high = -1;
+                    if (out.size() >= static_cast<std::size_t>(size)) return true;
+                }
+            }
+        }
+        return !out.empty();
+    }
+
+    void line(SgmlNode* c, FloatObj& o) const {
+        SgmlNode* d = child(c, "DATA");
+        o.captionPos = clampLength(num(d, "SX", 0));
+        o.number = clampLength(num(d, "SY", 0));
+        o.x2 = clampLength(num(d, "EX", 0));
+        o.y2 = clampLength(num(d, "EY", 0));
+        o.lineWidth = std::clamp(num(d, "SIZE", kDefaultLineWidth), 0, 1800);
+        Ctrl_ObjNormalizeLine(&o);
+    }
+
+    SgmlTree& t_;
+    int code_ = 1;
+    std::array<std::unordered_map<std::int32_t, std::int32_t>, kFontGroups> fonts_;
+    std::unordered_map<std::int32_t, std::int32_t> styles_;
+    CharShape styleChar_;
+    bool failed_ = false;
+};
+
+void dropRead(Paragraph* first, Paragraph* stop) {
+    while (first->next != stop && first->next != first) {
+        first->next->breakFlags = 0;
+        Para_UnlinkFree(nullptr, first->next, 0);
+    }
+}
+
+// Joins the paragraphs read between before and after to the text: the
+// caret's paragraph takes the first one's text (and, when it was empty,
+// its style and shapes), the last one takes what followed the caret.
+// Answers where the text read ends; false (with the pending error) when a
+// paragraph would grow past what a text block holds.
+bool join(Paragraph* before, Paragraph* after, TextPos* end) {
+    Paragraph* lastRead = after->prev;
+    const std::int32_t following = after->length;
+    Paragraph* final = lastRead == before || lastRead == before->next ? before : lastRead;
+    bool ok = true;
+    if (lastRead == before) {
+        ok = Para_MergeNextMain(before, 0) != 0;
+    } else {
+        ok = Para_MergeNextMain(lastRead, 0) != 0;
+        Paragraph* first = before->next;
+        if (before->length == 1 && before->ctrlBits == 0) {
+            std::swap(static_cast<ParaHeader&>(*before), static_cast<ParaHeader&>(*first));
+            std::swap(before->number, first->number);
+            Para_UnlinkFree(nullptr, first, 0);
+        } else {
+            ok = Para_MergeNextMain(before, 0) != 0 && ok;
+        }
+    }
+    *end = {final, std::max(0, final->length - following)};
+    return ok;
+}
+
+std::unique_ptr<SgmlStream> openInput(const JmlReadRequest& request) {
+    if (!request.path.empty()) return SgmlStream_OpenFile(request.path);
+    return SgmlStream_FromMemory(request.bytes);
+}
+
+}  // namespace
+
+bool Jml_IsMarkup(std::span<const std::uint8_t> start) {
+    std::size_t i = 0;
+    while (i < start.size() &&
+           (start[i] == ' ' || start[i] == '\t' || start[i] == '\r' || start[i] == '\n'))
+        ++i;
+    std::string head;
+    for (; i < start.size() && head.size() < 20; ++i)
+        head += static_cast<char>(std::toupper(start[i]));
+    return head.starts_with("<!DOCTYPE DOVIZ") || head.starts_with("<DOVIZ");
+}
+
+int Jml_ReadDocument(const JmlReadRequest& request) {
+    if (!Doc_RequireCurrent()) return 0;
+    const std::string what = request.path.empty() ? std::string("markup") : request.path;
+    auto stream = openInput(request);
+    if (!stream) {
+        Sgml_ReportError(35, 2, "in Main", "", 0);
+        L20_SetErrorStr(kErrBadDocFile, what);
+        return 0;
+    }
+    SgmlTree tree;
+    if (!Sgml_ParseStream(*stream, tree, SgmlMode::kStrict)) {
+        L20_SetErrorStr(kErrBadDocFile, what);
+        return 0;
+    }
+    L20_BusyBeginWait(1);
+    Paragraph* before = g_caret->para;
+    const bool wasEmpty = g_docInfo->body->next == g_docInfo->body && g_docInfo->body->length == 1;
+    int ok = Para_SplitAtCaret();
+    if (ok) {
+        Paragraph* after = before->next;
+        Paragraph* last = before;
+        Reader reader(tree);
+        ok = reader.read(request.head, before, &last);
+        if (!ok) {
+            dropRead(before, after);
+            // The caret's paragraph was split from itself: it fits again.
+            static_cast<void>(Para_MergeNextMain(before, 0));
+            if (!L20_GetError()) L20_SetErrorStr(kErrBadDocFile, what);
+        } else {
+            TextPos end;
+            // Text read stays even when a paragraph could not take what
+            // followed the caret; the model said why.
+            if (!join(before, after, &end)) ok = 0;
+            Para_Renumber(g_docInfo->body, g_docInfo->body);
+            // A document opened stands at its start; inserted text is
+            // followed by the caret, as typed text is.
+            if (wasEmpty && request.head == JmlHead::kApply)
+                g_modelEditing->setCaret(g_docInfo->body, 0);
+            else
+                g_modelEditing->setCaret(end.para, std::clamp(end.index, 0, end.para->length - 1));
+            Ctrl_RescanFrom(g_docInfo->body, wasEmpty ? kRescanOpen : kRescanInsert, 255, 0);
+            if (Doc_UpdatePageGeom())
+                g_modelLayout->reflowParaList(g_docInfo->body, g_pageGeom->columnWidth,
+                                              NoWrap::kNo);
+        }
+    }
+    L20_BusyEnd();
+    return ok;
+}
