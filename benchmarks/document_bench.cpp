@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "benchmarks/bench_timing.h"
 #include "model/attr_pool.h"
 #include "model/document.h"
 #include "model/edit_link.h"
@@ -17,6 +18,8 @@
 #include "model/text_edit.h"
 
 namespace {
+
+using bench::seconds;
 
 bool smokeRun() {
     return std::getenv("JW_BENCH_SMOKE") != nullptr;
@@ -38,10 +41,6 @@ constexpr std::int32_t kSyllablesPerParagraph = 340;
 // Typing moves on to the next paragraph after this many characters, so the
 // paragraphs typed into have the same sizes at every page.
 constexpr std::int32_t kTypedPerParagraph = 400;
-
-double seconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
 
 // A document of Korean text, kParagraphsPerPage paragraphs per page.
 class LongDocument {

@@ -13,9 +13,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "layout/tests/long_documents.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/tests/edit_window_host.h"
+#include "layout/tests/long_documents.h"
 #include "layout/text/column_geometry.h"
 #include "layout/text/line_break.h"
 #include "layout/text/model_hooks.h"

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "benchmarks/bench_timing.h"
 #include "platform/charcode/convert.h"
 #include "platform/fonts/char_width.h"
 #include "platform/fonts/font_catalog.h"
@@ -15,6 +16,8 @@
 #include "platform/hstring.h"
 
 namespace {
+
+using bench::seconds;
 
 bool smokeRun() {
     return std::getenv("JW_BENCH_SMOKE") != nullptr;
@@ -37,10 +40,6 @@ long long measure(const HString& page) {
         total += L20_GetCharWidth815(code, request);
     }
     return total;
-}
-
-double seconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double>(d).count();
 }
 
 // Reports how many times slower a real-font lookup is than the synthetic

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "benchmarks/bench_timing.h"
 #include "layout/tests/long_documents.h"
 #include "layout/text/column_geometry.h"
 #include "layout/text/line_break.h"
@@ -26,16 +27,14 @@
 
 namespace {
 
+using bench::seconds;
+
 bool smokeRun() {
     return std::getenv("JW_BENCH_SMOKE") != nullptr;
 }
 
 std::int32_t targetPages() {
     return smokeRun() ? 20 : 1000;
-}
-
-double seconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double>(d).count();
 }
 
 class LongDocument {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "benchmarks/bench_timing.h"
 #include "files/markup/jml_reader.h"
 #include "files/markup/jml_writer.h"
 #include "files/markup/sgml_parser.h"
@@ -23,15 +24,10 @@
 
 namespace {
 
+using bench::timed;
+
 std::int32_t paragraphs() {
     return std::getenv("JW_BENCH_SMOKE") ? 2000 : 100000;
-}
-
-template <class Work>
-double timed(Work work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Paragraphs of Korean text in KS bytes, every tenth with a bold word.

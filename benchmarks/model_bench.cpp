@@ -7,11 +7,14 @@
 #include <cstdlib>
 #include <vector>
 
+#include "benchmarks/bench_timing.h"
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
 #include "model/paragraph.h"
 
 namespace {
+
+using bench::seconds;
 
 bool smokeRun() {
     return std::getenv("JW_BENCH_SMOKE") != nullptr;
@@ -31,10 +34,6 @@ int linearIntern(std::vector<CharShape>& slots, const CharShape& rec) {
         if (slots[i] == rec) return static_cast<int>(i);
     slots.push_back(rec);
     return static_cast<int>(slots.size() - 1);
-}
-
-double seconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double>(d).count();
 }
 
 // Interning into a pool that grows to 10,000 distinct shapes, each interned

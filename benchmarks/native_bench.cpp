@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "benchmarks/bench_timing.h"
 #include "files/native/trailer.h"
 #include "files/native/writer.h"
 #include "files/open_dispatch.h"
@@ -26,22 +27,13 @@
 
 namespace {
 
+using bench::timed;
+
 constexpr std::int32_t kParagraphsPerPage = 5;
 constexpr std::int32_t kSyllablesPerParagraph = 340;
 
 std::int32_t pages() {
     return std::getenv("JW_BENCH_SMOKE") ? 40 : 1000;
-}
-
-double seconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
-template <class Work>
-double timed(Work work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return seconds(std::chrono::steady_clock::now() - start);
 }
 
 Document* buildDocument(std::int32_t pageCount) {

@@ -18,11 +18,16 @@ namespace {
 // 500 equations of 25 kinds, each kind with its own numbers.
 std::vector<HString> documentScripts() {
     const char* kinds[] = {
-        "x = {-b +- sqrt {b^2 - 4ac}} over {2a}",   "a_{ij}^2 + e^{i pi} = x_1^n",
-        "SUM from {k=1} to n k = {n(n+1)} over 2",  "INT _0 ^inf e^{-x^2} dx",
-        "LEFT ( {a over b} RIGHT ) ^2",              "PMATRIX{a & b # c & d}",
-        "f(x) = cases{ x & x>0 # -x & x<=0 }",      "lim from {n -> inf} (1 + 1 over n)^n",
-        "hat x + bar y + vec v",                     "pile{1#2#3} + sqrt {a over b}",
+        "x = {-b +- sqrt {b^2 - 4ac}} over {2a}",
+        "a_{ij}^2 + e^{i pi} = x_1^n",
+        "SUM from {k=1} to n k = {n(n+1)} over 2",
+        "INT _0 ^inf e^{-x^2} dx",
+        "LEFT ( {a over b} RIGHT ) ^2",
+        "PMATRIX{a & b # c & d}",
+        "f(x) = cases{ x & x>0 # -x & x<=0 }",
+        "lim from {n -> inf} (1 + 1 over n)^n",
+        "hat x + bar y + vec v",
+        "pile{1#2#3} + sqrt {a over b}",
     };
     std::vector<HString> out;
     for (int i = 0; i < 500; ++i)

@@ -15,10 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/bench_timing.h"
 #include "platform/files.h"
 #include "platform/stream/byte_stream.h"
 
 namespace {
+
+using bench::seconds;
 
 bool smokeRun() {
     return std::getenv("JW_BENCH_SMOKE") != nullptr;
@@ -46,10 +49,6 @@ void switchOn(Layers layers) {
     if (layers == Layers::Plain) return;
     L20_StreamControl(kStreamOpCompressOn);
     if (layers == Layers::Encrypted) L20_StreamControl(kStreamOpPassword, kPassword);
-}
-
-double seconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double>(d).count();
 }
 
 struct Timing {

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "benchmarks/bench_timing.h"
 #include "files/open_dispatch.h"
 #include "files/text/text_file.h"
 #include "layout/text/model_hooks.h"
@@ -26,19 +27,10 @@
 
 namespace {
 
+using bench::timed;
+
 std::size_t fileBytes() {
     return std::getenv("JW_BENCH_SMOKE") ? 200 * 1024 : 50u * 1024 * 1024;
-}
-
-double seconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
-template <class Work>
-double timed(Work work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return seconds(std::chrono::steady_clock::now() - start);
 }
 
 // Lines of Korean words of two to four syllables, 40 to 80 characters a

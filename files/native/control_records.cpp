@@ -6,7 +6,6 @@
 #include <string>
 
 #include "files/native/body_records.h"
-#include "files/native/byte_buffer.h"
 #include "files/native/byte_io.h"
 #include "files/native/drawing_data.h"
 #include "files/native/file_names.h"
@@ -17,6 +16,7 @@
 #include "objects/drawing/picture_data.h"
 #include "objects/drawing/picture_files.h"
 #include "objects/tables/table_check.h"
+#include "platform/byte_buffer.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 

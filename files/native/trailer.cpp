@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "files/native/body_records.h"
-#include "files/native/byte_buffer.h"
 #include "files/native/byte_io.h"
 #include "files/native/native_errors.h"
 #include "files/native/native_state.h"
@@ -16,6 +15,7 @@
 #include "model/ctrl_data.h"
 #include "model/document.h"
 #include "objects/drawing/picture_data.h"
+#include "platform/byte_buffer.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/folders.h"

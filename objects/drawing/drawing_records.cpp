@@ -10,45 +10,6 @@
 #include "objects/drawing/shape_internal.h"
 #include "objects/drawing/shape_procs.h"
 
-// --- The stream ------------------------------------------------------------------------
-
-void DrawStream::take(void* dst, std::size_t n) {
-    if (n == 0) return;
-    if (!ok_ || n > in_.size() - pos_) {
-        ok_ = false;
-        std::memset(dst, 0, n);
-        return;
-    }
-    std::memcpy(dst, in_.data() + pos_, n);
-    pos_ += n;
-}
-
-void DrawStream::skip(std::uint64_t n) {
-    if (!ok_ || n > in_.size() - pos_)
-        ok_ = false;
-    else
-        pos_ += static_cast<std::size_t>(n);
-}
-
-std::span<const std::uint8_t> DrawStream::view(std::uint64_t n) {
-    if (!ok_ || n > in_.size() - pos_) {
-        ok_ = false;
-        return {};
-    }
-    const auto v = in_.subspan(pos_, static_cast<std::size_t>(n));
-    pos_ += static_cast<std::size_t>(n);
-    return v;
-}
-
-std::uint32_t DrawStream::chunkLength() {
-    const std::uint32_t n = getU32();
-    if (!ok_ || n > in_.size() - pos_) {
-        ok_ = false;
-        return 0;
-    }
-    return n;
-}
-
 int Shape_WriteChunk(std::span<const std::uint8_t> bytes) {
     DrawStream* out = Shape_Stream();
     if (!out || !out->writing()) return 0;

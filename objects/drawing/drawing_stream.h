@@ -1,8 +1,8 @@
 // The byte stream drawing records are written to and read from: a growing
 // memory block, or bytes already read whole from a document file. Reads
 // never run past the end: one failed read fails every later one, and a
-// reader checks ok() once after a run of reads (as files/native's
-// ByteReader does). Private data travels in chunks: u32 length, bytes.
+// reader checks ok() once after a run of reads (the byte buffer's
+// reader and writer do the work). Private data travels in chunks: u32 length, bytes.
 //
 // Shape texts are stored in the document file's paragraph-list form, and
 // a drawing's hyperlink record in the file's link form; both belong to the
@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "platform/byte_buffer.h"
 
 struct Paragraph;
 
@@ -32,7 +34,7 @@ class DrawFileForm {
 class DrawStream {
   public:
     // A stream to write into.
-    explicit DrawStream(DrawFileForm* form) : form_(form), writing_(true) {}
+    explicit DrawStream(DrawFileForm* form) : form_(form), writing_(true), in_({}) {}
     // A stream reading the bytes, which must outlive it.
     DrawStream(std::span<const std::uint8_t> bytes, DrawFileForm* form) : form_(form), in_(bytes) {}
 
@@ -40,64 +42,47 @@ class DrawStream {
     bool writing() const { return writing_; }
 
     // --- Writing ---
-    void u8(std::uint8_t v) { out_.push_back(v); }
-    void u16(std::uint32_t v) {
-        u8(static_cast<std::uint8_t>(v));
-        u8(static_cast<std::uint8_t>(v >> 8));
-    }
-    void u32(std::uint32_t v) {
-        u16(v & 0xFFFF);
-        u16(v >> 16);
-    }
-    void i32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
-    void put(const void* src, std::size_t n) {
-        const auto* p = static_cast<const std::uint8_t*>(src);
-        out_.insert(out_.end(), p, p + n);
-    }
+    void u8(std::uint8_t v) { out_.u8(v); }
+    void u16(std::uint32_t v) { out_.u16(v); }
+    void u32(std::uint32_t v) { out_.u32(v); }
+    void i32(std::int32_t v) { out_.u32(static_cast<std::uint32_t>(v)); }
+    void put(const void* src, std::size_t n) { out_.put(src, n); }
     // One chunk: its length, then its bytes.
     void chunk(std::span<const std::uint8_t> bytes) {
         u32(static_cast<std::uint32_t>(bytes.size()));
         put(bytes.data(), bytes.size());
     }
-    std::vector<std::uint8_t>& bytes() { return out_; }
+    std::vector<std::uint8_t>& bytes() { return out_.bytes(); }
 
     // --- Reading ---
-    std::uint8_t getU8() {
-        std::uint8_t b = 0;
-        take(&b, 1);
-        return b;
+    std::uint8_t getU8() { return in_.u8(); }
+    std::uint16_t getU16() { return in_.u16(); }
+    std::uint32_t getU32() { return in_.u32(); }
+    std::int32_t getI32() { return static_cast<std::int32_t>(in_.u32()); }
+    void take(void* dst, std::size_t n) { in_.take(dst, n); }
+    void skip(std::uint64_t n) { in_.skip(static_cast<std::size_t>(n)); }
+    std::span<const std::uint8_t> view(std::uint64_t n) {
+        return in_.view(static_cast<std::size_t>(n));
     }
-    std::uint16_t getU16() {
-        std::uint8_t b[2] = {};
-        take(b, 2);
-        return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
-    }
-    std::uint32_t getU32() {
-        std::uint8_t b[4] = {};
-        take(b, 4);
-        return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-               (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
-    }
-    std::int32_t getI32() { return static_cast<std::int32_t>(getU32()); }
-    void take(void* dst, std::size_t n);
-    void skip(std::uint64_t n);
-    // The next n bytes without copying them; empty (and the stream failed)
-    // when fewer are left.
-    std::span<const std::uint8_t> view(std::uint64_t n);
-    std::uint64_t remaining() const { return ok_ ? in_.size() - pos_ : 0; }
-    bool ok() const { return ok_; }
-    void fail() { ok_ = false; }
+    std::uint64_t remaining() const { return in_.remaining(); }
+    bool ok() const { return in_.ok(); }
+    void fail() { in_.fail(); }
 
     // Reads a chunk's length and checks it against what is left: 0 with
     // the stream failed when the chunk cannot be there.
-    std::uint32_t chunkLength();
+    std::uint32_t chunkLength() {
+        const std::uint32_t n = getU32();
+        if (n > in_.remaining()) {
+            in_.fail();
+            return 0;
+        }
+        return n;
+    }
     void skipChunk() { skip(chunkLength()); }
 
   private:
     DrawFileForm* form_ = nullptr;
     bool writing_ = false;
-    std::vector<std::uint8_t> out_;
-    std::span<const std::uint8_t> in_;
-    std::size_t pos_ = 0;
-    bool ok_ = true;
+    ByteWriter out_;
+    ByteReader in_;
 };

@@ -116,6 +116,11 @@ void Shape_ReflowText(Paragraph* list, std::int32_t width) {
     if (list && width > 0) LayoutText_ReflowParaList(list, width, NoWrap::kNo);
 }
 
+DrawRect Shape_TextArea(const DrawShape* s) {
+    const DrawAttrs& a = s->attrs;
+    return {a.hMargin, a.vMargin, s->width - 2 * a.hMargin, s->height - 2 * a.vMargin};
+}
+
 void Shape_PaintText(Paragraph* list, const DrawShape* s, const ShapeDrawArgs& d) {
     if (!list || (d.options & kDrawSkipText)) return;
     DrawRect area{};
@@ -244,7 +249,7 @@ int ShapeProc_Common(int type, DrawShape* shape, int msg, void* arg, int flags) 
 namespace {
 
 void reflowShapeText(DrawShape* s) {
-    Shape_ReflowText(s->attrs.text, s->width - 2 * s->attrs.hMargin);
+    Shape_ReflowText(s->attrs.text, Shape_TextArea(s).w);
 }
 
 }  // namespace
@@ -288,9 +293,7 @@ int ShapeProc_WithText(int type, DrawShape* shape, int msg, void* arg, int flags
             text = nullptr;
             return 0;
         case ShapeMsg_TextArea:
-            *static_cast<DrawRect*>(arg) = {shape->attrs.hMargin, shape->attrs.vMargin,
-                                            shape->width - 2 * shape->attrs.hMargin,
-                                            shape->height - 2 * shape->attrs.vMargin};
+            *static_cast<DrawRect*>(arg) = Shape_TextArea(shape);
             return 1;
         case ShapeMsg_GetText:
             *static_cast<Paragraph**>(arg) = text;

@@ -19,6 +19,8 @@ bool Shape_SmallerThanHandle(const DrawShape* s);
 bool Shape_BoxHit(const DrawShape* s, const ShapeHitArgs& hit);
 std::int32_t Shape_ListHeight(Paragraph* head);
 void Shape_ReflowText(Paragraph* list, std::int32_t width);
+// The area a shape's text stands in: the shape inside its text margins.
+DrawRect Shape_TextArea(const DrawShape* s);
 // Paints a text list into the shape's text area at the draw origin.
 void Shape_PaintText(Paragraph* list, const DrawShape* s, const ShapeDrawArgs& d);
 

@@ -141,7 +141,7 @@ int ShapeProc_Rect(int type, DrawShape* shape, int msg, void* arg, int flags) {
 namespace {
 
 void reflowBox(DrawShape* s) {
-    Shape_ReflowText(s->data.boxText, s->width - 2 * s->attrs.hMargin);
+    Shape_ReflowText(s->data.boxText, Shape_TextArea(s).w);
 }
 
 int writeBoxText(DrawShape* s) {
@@ -207,9 +207,7 @@ int ShapeProc_TextBox(int type, DrawShape* shape, int msg, void* arg, int flags)
             text = nullptr;
             return 0;
         case ShapeMsg_TextArea:
-            *static_cast<DrawRect*>(arg) = {shape->attrs.hMargin, shape->attrs.vMargin,
-                                            shape->width - 2 * shape->attrs.hMargin,
-                                            shape->height - 2 * shape->attrs.vMargin};
+            *static_cast<DrawRect*>(arg) = Shape_TextArea(shape);
             return 1;
         case ShapeMsg_GetText:
             *static_cast<Paragraph**>(arg) = text;

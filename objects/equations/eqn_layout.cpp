@@ -251,6 +251,8 @@ class Layouter {
     // ---- horizontal pass: units
     std::int32_t layoutList(std::uint16_t first, int previousClass);
     std::int32_t layoutCell(std::uint16_t first, std::uint16_t* after);
+    std::int32_t layoutRun(std::uint16_t first, int previousClass, bool toColumnMark,
+                           std::uint16_t* after);
     std::int32_t layoutNode(std::uint16_t n);
     std::int32_t layoutItem(std::uint16_t n);
     std::int32_t layoutPile(std::uint16_t n);
@@ -483,10 +485,14 @@ int Layouter::itemClass(const EqnNode& n) {
     }
 }
 
-std::int32_t Layouter::layoutList(std::uint16_t first, int previousClass) {
+// Items side by side with the spacing of their classes, up to the end of
+// the list or, in a pile row, the next column mark.
+std::int32_t Layouter::layoutRun(std::uint16_t first, int previousClass, bool toColumnMark,
+                                 std::uint16_t* after) {
     std::int32_t x = 0;
     int previous = previousClass;
-    for (std::uint16_t n = first; n != 0; n = at(n).next) {
+    std::uint16_t n = first;
+    for (; n != 0 && !(toColumnMark && at(n).type == kNodeColumnMark); n = at(n).next) {
         const std::int32_t w = layoutNode(n);
         const int cls = itemClass(at(n));
         const std::int32_t space =
@@ -495,25 +501,17 @@ std::int32_t Layouter::layoutList(std::uint16_t first, int previousClass) {
         x += space + w;
         previous = cls;
     }
+    if (after) *after = n;
     return x;
+}
+
+std::int32_t Layouter::layoutList(std::uint16_t first, int previousClass) {
+    return layoutRun(first, previousClass, false, nullptr);
 }
 
 // The items of one cell of a pile row, up to the next column mark.
 std::int32_t Layouter::layoutCell(std::uint16_t first, std::uint16_t* after) {
-    std::int32_t x = 0;
-    int previous = 4;
-    std::uint16_t n = first;
-    for (; n != 0 && at(n).type != kNodeColumnMark; n = at(n).next) {
-        const std::int32_t w = layoutNode(n);
-        const int cls = itemClass(at(n));
-        const std::int32_t space =
-            Eqn_ClassSpacing(previous, cls) * run_.blank(run_.sizeUnits(at(n))) / 18;
-        at(n).shiftX = x + space;
-        x += space + w;
-        previous = cls;
-    }
-    *after = n;
-    return x;
+    return layoutRun(first, 4, true, after);
 }
 
 std::int32_t Layouter::layoutPile(std::uint16_t n) {

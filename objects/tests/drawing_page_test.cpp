@@ -15,24 +15,12 @@
 #include "platform/fonts/char_width.h"
 #include "platform/fonts/font_catalog.h"
 #include "platform/tests/test_support.h"
+#include "platform/ui/tests/ui_fonts_environment.h"
 #include "platform/ui/window.h"
 
 namespace {
 
-class FontEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        static char name[] = "jw_drawing_page_tests";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(Ui_Init(1, argv));
-        L20_FontInit();
-    }
-    void TearDown() override {
-        L20_FontShutdown();
-        Ui_Shutdown();
-    }
-};
-const bool kFonts = (::testing::AddGlobalTestEnvironment(new FontEnvironment), true);
+const bool kFonts = test::AddUiFontsEnvironment("jw_drawing_page_tests");
 
 constexpr int kDpi = 90;  // 20 units a pixel: 7200 x 4800 units are 360 x 240
 constexpr std::int32_t kAt = 200;

@@ -39,6 +39,7 @@
 #include "shell/idle_work.h"
 #include "shell/recent_lists.h"
 #include "shell/startup.h"
+#include "shell/tests/program_frame_fixture.h"
 #include "shell/tests/shell_test_support.h"
 #include "shell/tests/window_driver.h"
 
@@ -79,57 +80,14 @@ std::size_t countOf(const std::vector<std::uint32_t>& picture, std::uint32_t rgb
     return n;
 }
 
-class PicturesTest : public ::testing::Test {
+class PicturesTest : public ProgramFrameTest {
   protected:
     void SetUp() override {
-        Config_Current() = EnvConfig{};
-        actions_ = g_actionTable;
-        ASSERT_NE(L20_LoadResModule(), nullptr);
-        L20_FontInit();
-        Pool_Init();
-        CharShape_LoadFontTables();
-        Scrap_Init("");
-        startFrame();
-        App_SetIdleClock(&shelltest::testClock);
-        L20_SetMessageBoxHook([this](const MessageBoxCall& call) {
-            boxes_.push_back(call.text);
-            return 101;
-        });
+        ProgramFrameTest::SetUp();
         folder_ = fs::path(home_.path("home"));
         L20_PicCacheClear();
     }
-    void TearDown() override {
-        App_DoGlobalWork();
-        closeFrame();
-        App_SetIdleClock(nullptr);
-        L20_SetMessageBoxHook({});
-        L20_SetDialogHook({});
-        Scrap_Shutdown();
-        Pool_Shutdown();
-        for (int g = 0; g < kFontGroups; ++g) L20_SetFontTable(g, {});
-        Config_Current() = EnvConfig{};
-        Mru_SaveAll();
-        g_actionTable = actions_;
-        test::resetModelWires();
-    }
-
-    static void startFrame() {
-        Layout_InstallModelHooks();
-        View_InstallModelHooks();
-        Edit_InstallModelHooks();
-        App_RegisterViewClasses();
-        App_InstallFileActions();
-        Files_InstallModelHooks();
-        App_InstallCommandHandlers();
-        Pic_Install();
-        ASSERT_EQ(MainWnd_Create(nullptr, SW_HIDE), 1);
-    }
-    static void closeFrame() {
-        while (g_docWinList.count > 0)
-            DocWnd_DestroyChild(Shell_Window(g_docWinList.recs[0].docWindow));
-        MainWnd_Destroy();
-        pumpMessages();
-    }
+    void installParts() override { Pic_Install(); }
 
     // Ctrl+N, Ctrl+I, then the file typed into the picture dialog with the
     // embed box checked, and OK.
@@ -148,9 +106,6 @@ class PicturesTest : public ::testing::Test {
         idleUntilQuiet();
     }
 
-    test::TestHome home_;
-    std::array<ActionRow, kActionCount> actions_;
-    std::vector<std::string> boxes_;
     fs::path folder_;
 };
 

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "layout/tests/long_documents.h"
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "dialogs/file_dialog_library.h"
@@ -20,6 +19,7 @@
 #include "layout/edit/caret.h"
 #include "layout/edit/caret_display.h"
 #include "layout/edit/edit_window.h"
+#include "layout/tests/long_documents.h"
 #include "layout/text/line_break.h"
 #include "layout/text/model_hooks.h"
 #include "layout/text/pagination.h"
@@ -38,16 +38,17 @@
 #include "platform/fonts/char_width.h"
 #include "platform/fonts/font_catalog.h"
 #include "platform/input/ime.h"
-#include "platform/ui/keys.h"
 #include "platform/resources/res_module.h"
 #include "platform/tests/test_support.h"
 #include "platform/ui/dialogs/dialog_driver.h"
+#include "platform/ui/keys.h"
 #include "shell/config.h"
 #include "shell/doc_window.h"
 #include "shell/frame.h"
 #include "shell/idle_work.h"
 #include "shell/recent_lists.h"
 #include "shell/startup.h"
+#include "shell/tests/program_frame_fixture.h"
 #include "shell/tests/shell_test_support.h"
 #include "shell/tests/window_driver.h"
 
@@ -58,57 +59,8 @@ using namespace shelltest;
 
 const fs::path kForeign = fs::path(JW_SOURCE_DIR) / "files/native/tests/foreign";
 
-class ReopenTest : public ::testing::Test {
+class ReopenTest : public ProgramFrameTest {
   protected:
-    void SetUp() override {
-        Config_Current() = EnvConfig{};
-        actions_ = g_actionTable;
-        ASSERT_NE(L20_LoadResModule(), nullptr);
-        // The installed faces, as start-up finds them.
-        L20_FontInit();
-        Pool_Init();
-        CharShape_LoadFontTables();
-        Scrap_Init("");
-        startFrame();
-        App_SetIdleClock(&shelltest::testClock);
-        L20_SetMessageBoxHook([this](const MessageBoxCall& call) {
-            boxes_.push_back(call.text);
-            return 101;
-        });
-    }
-    void TearDown() override {
-        App_DoGlobalWork();
-        closeFrame();
-        App_SetIdleClock(nullptr);
-        L20_SetMessageBoxHook({});
-        L20_SetDialogHook({});
-        Scrap_Shutdown();
-        Pool_Shutdown();
-        for (int g = 0; g < kFontGroups; ++g) L20_SetFontTable(g, {});
-        Config_Current() = EnvConfig{};
-        Mru_SaveAll();
-        g_actionTable = actions_;
-        test::resetModelWires();
-    }
-
-    // The program's windows and handlers, as start-up makes them.
-    static void startFrame() {
-        Layout_InstallModelHooks();
-        View_InstallModelHooks();
-        Edit_InstallModelHooks();
-        App_RegisterViewClasses();
-        App_InstallFileActions();
-        Files_InstallModelHooks();
-        App_InstallCommandHandlers();
-        ASSERT_EQ(MainWnd_Create(nullptr, SW_HIDE), 1);
-    }
-    static void closeFrame() {
-        while (g_docWinList.count > 0)
-            DocWnd_DestroyChild(Shell_Window(g_docWinList.recs[0].docWindow));
-        MainWnd_Destroy();
-        pumpMessages();
-    }
-
     // A copy of a document of another program in the test's home, so that
     // its lock file is made there.
     fs::path foreign(const char* name) const {
@@ -138,10 +90,6 @@ class ReopenTest : public ::testing::Test {
             closeCurrent();
         }
     }
-
-    test::TestHome home_;
-    std::array<ActionRow, kActionCount> actions_;
-    std::vector<std::string> boxes_;
 };
 
 TEST_F(ReopenTest, DocumentsOfAnotherProgramShowEveryParagraph) {

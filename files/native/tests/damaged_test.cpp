@@ -5,9 +5,9 @@
 #include <cstring>
 #include <set>
 
-#include "files/native/byte_buffer.h"
 #include "files/native/native_errors.h"
 #include "model/edit_link.h"
+#include "platform/byte_buffer.h"
 
 namespace test {
 namespace {

@@ -1,8 +1,8 @@
 // Trailing blocks, the stash of unknown blocks and the plain tail.
 #include "files/native/tests/native_fixture.h"
 
-#include "files/native/byte_buffer.h"
 #include "files/native/info_block.h"
+#include "platform/byte_buffer.h"
 
 namespace test {
 namespace {

@@ -20,6 +20,7 @@
 #include "platform/draw/tests/picture_compare.h"
 #include "platform/fonts/font_catalog.h"
 #include "platform/tests/test_support.h"
+#include "platform/ui/tests/ui_fonts_environment.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -280,21 +281,7 @@ TEST_F(PagePaintTest, TheWindowDrawsOnlyTheRequestedLine) {
 
 // ---- Pictures --------------------------------------------------------------
 
-// Qt's fonts need the application object; the font tables the pinned faces.
-class FontEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        static char name[] = "jw_layout_paint_tests";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(Ui_Init(1, argv));
-        L20_FontInit();
-    }
-    void TearDown() override {
-        L20_FontShutdown();
-        Ui_Shutdown();
-    }
-};
-const bool kFonts = (::testing::AddGlobalTestEnvironment(new FontEnvironment), true);
+const bool kFonts = test::AddUiFontsEnvironment("jw_layout_paint_tests");
 
 class GoldenPageTest : public PagePaintTest {
   protected:

@@ -17,27 +17,24 @@
 #include "platform/fonts/char_width.h"
 #include "platform/fonts/font_catalog.h"
 #include "platform/tests/test_support.h"
+#include "platform/ui/tests/ui_fonts_environment.h"
 #include "platform/ui/window.h"
 
 namespace {
 
 using eqn_test::h;
 
-class FontEnvironment : public ::testing::Environment {
+// Equations are measured with the faces' own metrics.
+class EquationFonts : public test::UiFontsEnvironment {
   public:
+    using UiFontsEnvironment::UiFontsEnvironment;
     void SetUp() override {
-        static char name[] = "jw_equation_picture_tests";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(Ui_Init(1, argv));
-        L20_FontInit();
+        UiFontsEnvironment::SetUp();
         Font_SetMetricsSource(MetricsSource::Fonts);
     }
-    void TearDown() override {
-        L20_FontShutdown();
-        Ui_Shutdown();
-    }
 };
-const bool kFonts = (::testing::AddGlobalTestEnvironment(new FontEnvironment), true);
+const bool kFonts =
+    (::testing::AddGlobalTestEnvironment(new EquationFonts("jw_equation_picture_tests")), true);
 
 // Each formula in our script and in eqn's.
 struct Formula {

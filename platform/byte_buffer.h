@@ -40,6 +40,18 @@ class ByteReader {
         std::memcpy(dst, bytes_.data() + pos_, n);
         pos_ += n;
     }
+    // The next n bytes without copying them; empty (and the reader failed)
+    // when fewer are left.
+    std::span<const std::uint8_t> view(std::size_t n) {
+        if (!ok_ || n > bytes_.size() - pos_) {
+            ok_ = false;
+            return {};
+        }
+        const auto v = bytes_.subspan(pos_, n);
+        pos_ += n;
+        return v;
+    }
+    void fail() { ok_ = false; }
     void skip(std::size_t n) {
         if (!ok_ || n > bytes_.size() - pos_)
             ok_ = false;
