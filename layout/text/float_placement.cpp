@@ -76,17 +76,33 @@ void fitWidthToLine(FloatObj* obj, Paragraph* para, std::int32_t line) {
     Layout_ReflowBoxText(obj);
 }
 
-// Pushes a paragraph-anchored object below the page-level objects of its
-// page that it overlaps; false when it no longer fits under one.
+// What a paragraph-anchored object keeps clear of: the page-level objects
+// of its page, and the paragraph-anchored objects already placed there
+// that text does not flow over (pictures inserted one after another in a
+// paragraph would otherwise lie on top of each other).
+bool isObstacle(const FloatObj* obj, const FloatObj* other) {
+    if (other == obj || other->anchor == kAnchorChar || Layout_ObjPage(other) != obj->page)
+        return false;
+    if (other->anchor >= kAnchorPage) return true;
+    return other->flow != kFlowIgnore && !Layout_ObjIsToPlace(other);
+}
+
+// Pushes a paragraph-anchored object below the objects of its page that
+// it overlaps; false when it no longer fits under one.
 bool clearPageObjects(FloatObj* obj, std::int32_t room) {
-    for (FloatObj* other = g_pageState->objects; other; other = other->link1) {
-        if (other == obj || other->anchor < kAnchorPage || Layout_ObjPage(other) != obj->page)
-            continue;
-        Layout_UpdateObjSpan(obj);
-        if (!Layout_ObjectsOverlap(obj, other)) continue;
-        if (room - other->geom.outerHeight < other->y) return false;
-        obj->y = other->geom.bottomY + 1;
-        if (obj->y > room) return false;
+    // Moving below one object may bring it onto another met earlier: walk
+    // again until it overlaps none (each move goes down, so it ends).
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (FloatObj* other = g_pageState->objects; other; other = other->link1) {
+            if (!isObstacle(obj, other)) continue;
+            Layout_UpdateObjSpan(obj);
+            if (!Layout_ObjectsOverlap(obj, other)) continue;
+            if (room - other->geom.outerHeight < other->y) return false;
+            obj->y = other->geom.bottomY + 1;
+            if (obj->y > room) return false;
+            moved = true;
+        }
     }
     return true;
 }

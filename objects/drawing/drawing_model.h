@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -264,8 +265,33 @@ enum class ResizeNotify { kYes, kNo };
 int DrawObj_ResizeTree(FloatObj* obj, std::int32_t newW, std::int32_t newH, ResizeNotify notify,
                        int options);
 
+// A turn of an RTF shape or of a group around it: whole degrees about a
+// centre, in twips.
+struct DrawRtfTurn {
+    std::int32_t angle = 0;
+    std::int32_t cx = 0, cy = 0;
+};
+using TwipsToUnits = std::int32_t (*)(std::int64_t twips);
+// Makes the RTF box (x1, y1)-(x2, y2) in twips the shape's parallelogram:
+// the turns are undone in list order, and a first turn of 45 to 134
+// degrees either way stands the box on its side. The position is taken
+// from (refX, refY) and the shape's points follow. Answers the box turned
+// back, in twips.
+DrawRect DrawObj_FitToRect(DrawShape* shape, std::int32_t refX, std::int32_t refY, std::int32_t x1,
+                           std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                           std::span<const DrawRtfTurn> turns, TwipsToUnits toUnits);
+
 // --- Drawing and hit testing -------------------------------------------------
 
+// The text being edited in a drawing: its control, the shape, and the
+// height of the edited area with the least height it keeps.
+struct DrawTextEdit {
+    FloatObj* obj = nullptr;
+    DrawShape* shape = nullptr;
+    std::int32_t height = 0;
+    std::int32_t minHeight = 0;
+    bool secondRepaint = false;  // the window repaints everything a second time
+};
 enum DrawTreeOptions : int {
     kDrawSkipText = 0x1,
     kDrawStopOnInput = 0x2,
@@ -281,5 +307,15 @@ DrawShape* DrawObj_HitTestShapes(DrawShape* shape, std::int32_t x, std::int32_t 
 // The shape whose text area holds the point, or null.
 DrawShape* DrawObj_ShapeTextAt(DrawTree* tree, std::int32_t x, std::int32_t y);
 // Draws the tree into an image of its own; 1 with the picture's pixels.
+// Draws the edited shape's text area at content origin (x, y). Mode 1
+// draws the drawing's other shapes first; mode 3, while the pending
+// redraw asks for less than the whole object, only the text's requested
+// lines. 1 when interrupted.
+int DrawObj_DrawTextArea(const DrawTextEdit& edit, int paintMode, std::int32_t x, std::int32_t y,
+                         int interruptible, int mode);
+// After an action while drawing text is edited: a drawing of one text
+// shape that may change size takes the height its text needs (never less
+// than the area's least height). 1 when it changed.
+int DrawObj_AutoGrowTextBox(DrawTextEdit* edit);
 int DrawObj_RenderToBitmap(DrawTree* tree, std::vector<std::uint32_t>* pixels, int* widthPx,
                            int* heightPx, int dpi);

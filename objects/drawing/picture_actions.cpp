@@ -13,6 +13,7 @@
 #include "model/document.h"
 #include "model/edit_link.h"
 #include "model/layout_link.h"
+#include "model/model_texts.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
 #include "model/view_link.h"
@@ -23,12 +24,18 @@
 #include "platform/error_codes.h"
 #include "platform/errors.h"
 #include "platform/picture/picture.h"
+#include "platform/resources/res_ids.h"
 
 namespace {
 
 constexpr std::int32_t kNewPictureMargin = 213;
 constexpr std::int32_t kRoomGap = 71;
 constexpr std::int32_t kLeastRoom = 1800;
+// A caption begins with the kind's word, at most ten characters of it.
+constexpr int kCaptionPrefixText = RES_TEXT(5009);
+constexpr std::size_t kCaptionPrefixMax = 10;
+// Figure numbers are number kind 3 of the automatic-number control.
+constexpr HChar kFigureNumber = 3;
 
 std::int32_t marginSum(const std::int32_t (&m)[4], int first) {
     return m[first] + m[first + 1];
@@ -90,20 +97,42 @@ bool attachFile(FloatObj* obj, const PictureRecord& r, const std::string& found)
     return true;
 }
 
+// A new picture's caption reads as a caption entered for the first time
+// begins: "Picture", a blank, the figure number and a blank.
+bool addCaption(FloatObj* obj) {
+    Paragraph* para = obj->text;
+    if (!para) return false;
+    HString text = Model_HText(kCaptionPrefixText, "Picture");
+    if (text.size() > kCaptionPrefixMax) text.resize(kCaptionPrefixMax);
+    text.push_back(' ');
+    HString number(static_cast<std::size_t>(Ctrl_UnitLength(kCtrlAutoNum)), HChar{0});
+    number.front() = number.back() = kCtrlAutoNum;
+    number[1] = kFigureNumber;
+    number[2] = static_cast<HChar>(obj->number);
+    text += number;
+    text.push_back(' ');
+    TextRun run;
+    run.para = para;
+    run.index = 0;
+    run.units = text.data();
+    run.count = static_cast<std::int32_t>(text.size());
+    if (!Text_InsertRun(run)) return false;
+    para->ctrlBits |= Ctrl_Bit(kCtrlAutoNum);
+    return true;
+}
+
 }  // namespace
 
 void Pic_RecordDefaults(PictureRecord* r) {
     *r = PictureRecord{};
     const bool body = g_curDoc && Doc_InBodyText();
-    // FIXME: a new picture in body text belongs to its paragraph with text
-    // beside it; the page painter does not yet show objects anchored to a
-    // paragraph on the window, so it stands in its line as a character.
-    r->anchor = kAnchorChar;
+    r->anchor = body ? kAnchorPara : kAnchorChar;
     r->flow = body ? kFlowBeside : kFlowBlock;
     for (std::int32_t& m : r->outerMargins) m = kNewPictureMargin;
     r->kind = kPicLinked;
     r->naturalSize = 1;
     r->keepSpacing = 1;
+    r->caption = 1;
 }
 
 void Pic_DefaultSize(const PictureRecord& r, std::int32_t naturalW, std::int32_t naturalH,
@@ -174,6 +203,13 @@ FloatObj* Pic_CreateAtCaret(const PictureRecord& r) {
     Pic_SetNatural(obj, naturalW, naturalH);
     Pic_SetLook(obj, r.brightness, r.contrast, r.effect);
     obj->page = -1;
+    if (r.caption) {
+        // A picture without its caption is still a picture: a caption that
+        // cannot be made leaves the caption empty and raises nothing.
+        L20_ErrorPush();
+        addCaption(obj);
+        L20_ErrorPop();
+    }
     if (obj->text) g_modelLayout->reflowParaList(obj->text, std::max(1, g.innerWidth), NoWrap::kNo);
     Ctrl_ObjUpdateTextHeight(obj);
     Ctrl_ObjUpdateOuterSize(obj);

@@ -30,10 +30,12 @@ struct PictureRecord {
     std::int32_t effect = 0;
     std::int32_t brightness = 0;
     std::int32_t contrast = 0;
+    std::int32_t caption = 0;  // 1: the picture gets a numbered caption below it
 };
 
-// The defaults of a new picture at the caret: standing in its line, with
-// 213 units of room around it.
+// The defaults of a new picture at the caret: anchored to its paragraph
+// with text beside it in body text (else standing in its line), with 213
+// units of room around it and a numbered caption below it.
 void Pic_RecordDefaults(PictureRecord* record);
 // The size a picture of a natural size takes at the caret, scaled down to
 // the room there is with its proportions kept.

@@ -240,16 +240,20 @@ int ShapeProc_Ellipse(int type, DrawShape* shape, int msg, void* arg, int flags)
 
 // --- Arcs ------------------------------------------------------------------------------
 
-namespace {
-
-// The parallelogram of a quarter arc from the sense of its two points.
-std::array<DrawPoint, 3> quadrantFrame(bool left, bool up, std::int32_t w, std::int32_t h) {
+std::array<DrawPoint, 3> Shape_ArcFrame(std::uint32_t dirBits, std::int32_t w, std::int32_t h) {
+    const bool left = dirBits & 1, up = dirBits & 2;
     if (left != up) {
         if (!left) return {DrawPoint{0, 0}, DrawPoint{w, 0}, DrawPoint{w, h}};
         return {DrawPoint{w, h}, DrawPoint{0, h}, DrawPoint{0, 0}};
     }
     if (left) return {DrawPoint{0, h}, DrawPoint{0, 0}, DrawPoint{w, 0}};
     return {DrawPoint{w, 0}, DrawPoint{w, h}, DrawPoint{0, h}};
+}
+
+namespace {
+
+std::array<DrawPoint, 3> quadrantFrame(bool left, bool up, std::int32_t w, std::int32_t h) {
+    return Shape_ArcFrame((left ? 1u : 0u) | (up ? 2u : 0u), w, h);
 }
 
 void rebuildArcFrame(DrawShape* s) {

@@ -39,6 +39,10 @@ int Shape_WriteChunk(std::span<const std::uint8_t> bytes);
 // when the chunk is shorter or damaged.
 bool Shape_ReadChunk(std::size_t need, std::vector<std::uint8_t>* out);
 
+// The parallelogram of a quarter arc in a box (0, 0)-(w, h) by its
+// direction bits (1 drawn leftward, 2 upward).
+std::array<DrawPoint, 3> Shape_ArcFrame(std::uint32_t dirBits, std::int32_t w, std::int32_t h);
+
 // Direction bits of two-point shapes (lines, type-4 arcs).
 std::uint32_t Shape_DirectionBits(DrawPoint from, DrawPoint to);
 // Bits after a flip (1 turn by 90 degrees, 2 mirror x, 4 mirror y).

@@ -68,6 +68,28 @@ std::vector<FloatObj*> pictures() {
     }
 }
 
+// The caption as it reads: its characters, with the figure number in
+// place of the number control.
+std::string captionOf(const FloatObj* pic) {
+    std::string out;
+    const Paragraph* p = pic->text;
+    if (!p) return out;
+    const HChar* t = Para_Text(const_cast<Paragraph*>(p));
+    for (std::int32_t i = 0; i < p->length && t[i] != 13; i += Ctrl_UnitLength(t[i])) {
+        if (t[i] == kCtrlAutoNum)
+            out += std::to_string(t[i + 2]);
+        else if (t[i] < 128)
+            out += static_cast<char>(t[i]);
+    }
+    return out;
+}
+
+bool overlaps(const FloatObj* a, const FloatObj* b) {
+    return a->page == b->page && a->x < b->x + b->geom.outerWidth &&
+           b->x < a->x + a->geom.outerWidth && a->y < b->y + b->geom.outerHeight &&
+           b->y < a->y + a->geom.outerHeight;
+}
+
 std::size_t countOf(const std::vector<std::uint32_t>& picture, std::uint32_t rgb) {
     std::size_t n = 0;
     for (const std::uint32_t p : picture) {
@@ -127,6 +149,17 @@ TEST_F(PicturesTest, InsertedPicturesTravelInTheDocument) {
         EXPECT_EQ(pic->pic.source, kPicEmbedded);
         EXPECT_TRUE(fs::exists(Pic_EmbeddedPath(pic))) << Pic_SourceName(pic);
     }
+    // Anchored to their paragraph, each below the one before, with a
+    // numbered caption under it.
+    for (std::size_t i = 0; i < pics.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pics[i]->anchor, kAnchorPara);
+        EXPECT_EQ(captionOf(pics[i]), "Picture " + std::to_string(i + 1) + " ");
+        EXPECT_GT(pics[i]->geom.textHeight, 0);
+        if (i > 0) {
+            EXPECT_FALSE(overlaps(pics[i - 1], pics[i]));
+        }
+    }
     // Shown at their natural size: 15 units a pixel.
     EXPECT_EQ(pics[0]->geom.innerWidth, 120 * kPicUnitsPerPixel);
     EXPECT_EQ(pics[0]->geom.innerHeight, 60 * kPicUnitsPerPixel);
@@ -136,6 +169,15 @@ TEST_F(PicturesTest, InsertedPicturesTravelInTheDocument) {
     const auto shown = windowPicture();
     EXPECT_GT(countOf(shown, kRed), 1000u);
     EXPECT_GT(countOf(shown, kBlue), 1000u);
+
+    // A new line above their paragraph moves them down with it.
+    const std::int32_t top = pics[0]->y;
+    press(VK_RETURN);
+    idleUntilQuiet();
+    EXPECT_GT(pics[0]->y, top);
+    press(VK_BACK);
+    idleUntilQuiet();
+    EXPECT_EQ(pics[0]->y, top);
 
     ASSERT_EQ(saveAs(doc), "");
     press(VK_A + ('x' - 'a'), kAlt);
