@@ -2,10 +2,12 @@
 // control ids: the picture types, the embed box, the save form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "dialogs/file_dialog_library.h"
+#include "dialogs/folder_dialog.h"
 #include "dialogs/object_dialogs.h"
 #include "dialogs/picture_file_dialog.h"
 #include "objects/drawing/picture_actions.h"
@@ -105,6 +107,52 @@ TEST_F(PictureDialogsTest, SavingOffersThePicturesOwnFormat) {
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(type, "GIF");
     EXPECT_EQ(proposal, "noname01.GIF");
+}
+
+// A missing linked picture's folder: the question names the file and
+// starts in the given folder; a sub-folder is entered by a double click;
+// OK answers the folder shown with the state of the link box, Skip and
+// Skip All their own answers, Cancel 2.
+TEST_F(PictureDialogsTest, TheFolderOfAMissingPictureIsAskedFor) {
+    fs::create_directories(folder_ + "moved");
+    std::string prompt, title, startFolder;
+    std::vector<std::string> listed;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        prompt = d.text(kBrowsePrompt);
+        startFolder = d.text(kBrowseFolder);
+        for (int i = 0; i < d.itemCount(kBrowseList); ++i)
+            listed.push_back(d.itemText(kBrowseList, i));
+        const auto moved = std::find(listed.begin(), listed.end(), "moved");
+        ASSERT_NE(moved, listed.end());
+        EXPECT_TRUE(d.doubleClick(kBrowseList, static_cast<int>(moved - listed.begin())));
+        EXPECT_TRUE(d.setCheck(kBrowseChangeLink, 1));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    std::string folder = folder_;
+    int changeLink = 0;
+    EXPECT_EQ(DlgPic_AskPath("photo.png", &folder, &changeLink), 1);
+    EXPECT_NE(prompt.find("\"photo.png\""), std::string::npos) << prompt;
+    EXPECT_EQ(startFolder, folder_);
+    EXPECT_EQ(listed.front(), "..");
+    EXPECT_EQ(folder, folder_ + "moved/");
+    EXPECT_EQ(changeLink, 1);
+
+    for (const int button : {kBrowseSkip, kBrowseSkipAll, static_cast<int>(IDCANCEL)}) {
+        L20_SetDialogHook([&](DialogDriver& d) { EXPECT_TRUE(d.click(button)); });
+        folder = folder_;
+        EXPECT_EQ(DlgPic_AskPath("photo.png", &folder, &changeLink),
+                  button == IDCANCEL ? 2 : button);
+        EXPECT_EQ(folder, folder_);
+    }
+    // A typed name that is no folder is not taken.
+    L20_SetDialogHook([&](DialogDriver& d) {
+        EXPECT_TRUE(d.type(kBrowseFolder, folder_ + "photo.png"));
+        EXPECT_TRUE(d.click(IDOK));
+        EXPECT_TRUE(d.isOpen());
+        EXPECT_EQ(d.text(kBrowseFolder), folder_);
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    EXPECT_EQ(DlgPic_AskPath("photo.png", &folder, &changeLink), 2);
 }
 
 }  // namespace

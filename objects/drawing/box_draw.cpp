@@ -10,6 +10,8 @@
 #include "model/controls.h"
 #include "model/document.h"
 #include "objects/drawing/drawing_model.h"
+#include "objects/drawing/picture_data.h"
+#include "objects/drawing/picture_dialog_link.h"
 #include "objects/drawing/picture_files.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
@@ -265,18 +267,71 @@ std::string Pic_FindLinkedFile(const std::string& name) {
     return {};
 }
 
+namespace {
+
+// The folder the user last chose for a missing picture; the next question
+// starts there.
+std::string g_lastPictureFolder;
+
+std::string baseName(const std::string& path) {
+    const std::size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// Asks where a linked picture's file went: 1 with the path found there.
+int askPath(FloatObj* obj, const std::string& name, std::string* path) {
+    std::string folder = g_lastPictureFolder;
+    int changeLink = 0;
+    const int answer = g_pictureDialogs->askFolder(baseName(name), &folder, &changeLink);
+    switch (answer) {
+        case 1: {
+            g_lastPictureFolder = folder;
+            const std::string found = Pic_FindLinkedFile(folder + baseName(name));
+            if (found.empty()) return 0;
+            if (changeLink && Pic_SetSourceName(obj, found)) Edit_SetModified();
+            if (path) *path = found;
+            return 1;
+        }
+        case 2:
+            obj->placedChanged = 0;
+            return 0;
+        case kAskSkip:
+            Pic_MarkLinkedMissing(&name);
+            return 0;
+        case kAskSkipAll:
+            Pic_MarkLinkedMissing(nullptr);
+            return 0;
+        case -1:
+            // Nobody to ask: the file is not looked for again.
+            Pic_SetMissing(obj, true);
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
 int Pic_ResolvePath(FloatObj* obj, std::string* path) {
     if (!Pic_IsPicture(obj) || obj->pic.source != kPicLinked) return 1;
     if (obj->flags & kPicNotMeasured) return 0;
     const std::string name = Pic_SourceName(obj);
     if (name.empty() || Pic_IsMissing(obj)) return 0;
     const std::string found = Pic_FindLinkedFile(name);
-    if (found.empty()) {
+    if (!found.empty()) {
+        if (path) *path = found;
+        return 1;
+    }
+    if (name.find("://") != std::string::npos) {
+        // Never fetched, so never found: not asked for either.
         Pic_SetMissing(obj, true);
         return 0;
     }
-    if (path) *path = found;
-    return 1;
+    // The window's own painting runs in the idle pass and while the user
+    // types: a question there would stop the work it is part of.
+    const bool windowPaint = !printing() && (!g_edit || g_edit->mode == 0);
+    if (windowPaint) return 0;
+    return askPath(obj, name, path);
 }
 
 int Pic_DrawContents(FloatObj* obj, std::int32_t x, std::int32_t y) {

@@ -39,5 +39,8 @@ std::int32_t Box_EdgeOffset(const FloatObj* obj, int which);
 std::string Pic_FindLinkedFile(const std::string& name);
 // 1 with the full path when the picture's file is found, or when there is
 // nothing to resolve (not a linked picture); 0 when a linked picture's
-// file is missing (it is then marked missing).
+// file is missing. Outside the window's own painting the user is asked
+// for its folder (and may skip it or every missing picture, which marks
+// them missing); with nobody to ask, and for web addresses, the picture
+// is marked missing at once.
 int Pic_ResolvePath(FloatObj* obj, std::string* path);

@@ -1,7 +1,16 @@
 // Drawing objects as the rest of the program reaches them: the drawing
-// templates and the selected object's handles. Not built yet:
-// drawing_objects_stubs.cpp. (The saved defaults are drawing_style.h's.)
+// templates, the selected object's handles, the drawing tools and object
+// tracking. Not built yet: drawing_objects_stubs.cpp. (The saved defaults
+// are drawing_style.h's.)
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
 
 void DrawTpl_FreeAll();
 void Paint_ObjectHandles(int on);
+// Arms a drawing tool (mode 1) of a type; a frame tool keeps the record
+// the new object is made from. 0 when there is no such tool.
+int DrawObj_SelectTool(int mode, std::int32_t type, const void* record, std::size_t size);
+// Ends a move or resize of an object in progress.
+void DrawObj_FinishTracking();

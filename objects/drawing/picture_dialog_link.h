@@ -2,6 +2,8 @@
 // picture. The dialogs install it at start-up.
 #pragma once
 
+#include <string>
+
 #include "platform/wiring.h"
 
 struct PictureRecord;
@@ -12,5 +14,15 @@ class PictureDialogs {
     // Asks for a new picture's file and whether to embed it: 1 go on,
     // 2 cancelled, -1 when there is no dialog.
     virtual int insertPicture(PictureRecord*) { return -1; }
+    // Asks in which folder a linked picture's file lies, starting in
+    // *folder: 1 with the folder (ending in '/') and whether to change the
+    // link to it, 2 cancelled, kAskSkip to go on without this picture,
+    // kAskSkipAll without every missing one, -1 when there is no dialog.
+    virtual int askFolder(const std::string& /*fileName*/, std::string* /*folder*/,
+                          int* /*changeLink*/) {
+        return -1;
+    }
 };
+inline constexpr int kAskSkip = 52;
+inline constexpr int kAskSkipAll = 53;
 extern Wire<PictureDialogs> g_pictureDialogs;

@@ -14,6 +14,7 @@
 #include "model/tests/model_fixture.h"
 #include "objects/drawing/drawing_install.h"
 #include "objects/drawing/picture_clipboard.h"
+#include "objects/drawing/picture_dialog_link.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/tests/drawing_samples.h"
 #include "platform/draw/draw_context.h"
@@ -130,10 +131,81 @@ TEST_F(BoxDrawTest, PlaceholdersAndMissingFilesAreOutlined) {
     EXPECT_EQ(find(log, "DrawPicture"), "");
     EXPECT_NE(find(log, "Rectangle"), "");
     EXPECT_EQ(Pic_DirtyMark(obj_), 2);
-    EXPECT_TRUE(Pic_IsMissing(obj_));
-    // Once missing, the file is not looked for again.
+    // The window's painting asks nobody and marks nothing: a file put back
+    // is drawn at the next paint.
+    EXPECT_FALSE(Pic_IsMissing(obj_));
+    // Drawn elsewhere with nobody to ask, it is marked missing and not
+    // looked for again.
+    g_edit->outputTarget = 1;
     std::string path;
     EXPECT_EQ(Pic_ResolvePath(obj_, &path), 0);
+    g_edit->outputTarget = 0;
+    EXPECT_TRUE(Pic_IsMissing(obj_));
+    EXPECT_EQ(Pic_ResolvePath(obj_, &path), 0);
+}
+
+// A missing linked file met while printing asks for its folder: a folder
+// holding it is taken (and becomes the link when asked to), Cancel asks
+// again next time, Skip marks the pictures of that path missing and Skip
+// All every linked picture.
+TEST_F(BoxDrawTest, AMissingLinkedFileAsksForItsFolder) {
+    struct Asker final : PictureDialogs {
+        int answer = 2;
+        std::string folder;
+        int changeLink = 0;
+        std::vector<std::string> asked;
+        int askFolder(const std::string& name, std::string* f, int* change) override {
+            asked.push_back(name + " from " + *f);
+            if (answer == 1) {
+                *f = folder;
+                *change = changeLink;
+            }
+            return answer;
+        }
+    } asker;
+    PictureDialogs* before = g_pictureDialogs.object();
+    g_pictureDialogs.install(&asker);
+    FloatObj* other = Ctrl_Obj(insertControl(body(), 0, kCtrlImage));
+    other->pic.source = kPicLinked;
+    FloatObj* third = Ctrl_Obj(insertControl(body(), 0, kCtrlImage));
+    third->pic.source = kPicLinked;
+    Pic_SetSourceName(third, "/nowhere/else.png");
+    const std::string gone = "/nowhere/box.png";
+    for (FloatObj* o : {obj_, other}) Pic_SetSourceName(o, gone);
+    g_edit->outputTarget = 1;
+    std::string path;
+
+    asker.answer = 2;
+    EXPECT_EQ(Pic_ResolvePath(obj_, &path), 0);
+    EXPECT_FALSE(Pic_IsMissing(obj_));
+    asker.answer = 1;
+    asker.folder = L20_GetDir(kDirTemp);
+    EXPECT_EQ(Pic_ResolvePath(obj_, &path), 1);
+    EXPECT_EQ(path, picturePath_);
+    EXPECT_EQ(Pic_SourceName(obj_), gone);
+    asker.changeLink = 1;
+    EXPECT_EQ(Pic_ResolvePath(obj_, &path), 1);
+    EXPECT_EQ(Pic_SourceName(obj_), picturePath_);
+    // The next question starts in the folder chosen last.
+    ASSERT_EQ(asker.asked.size(), 3u);
+    EXPECT_EQ(asker.asked[2], "box.png from " + asker.folder);
+
+    asker.answer = kAskSkip;
+    Pic_SetSourceName(obj_, gone);
+    EXPECT_EQ(Pic_ResolvePath(obj_, &path), 0);
+    EXPECT_TRUE(Pic_IsMissing(obj_));
+    EXPECT_TRUE(Pic_IsMissing(other));
+    EXPECT_FALSE(Pic_IsMissing(third));
+    asker.answer = kAskSkipAll;
+    EXPECT_EQ(Pic_ResolvePath(third, &path), 0);
+    EXPECT_TRUE(Pic_IsMissing(third));
+    // Missing pictures are not asked for again.
+    const std::size_t questions = asker.asked.size();
+    EXPECT_EQ(Pic_ResolvePath(other, &path), 0);
+    EXPECT_EQ(asker.asked.size(), questions);
+
+    g_edit->outputTarget = 0;
+    g_pictureDialogs.install(before);
 }
 
 // A web address is never fetched; FIFOs and devices are not pictures.
