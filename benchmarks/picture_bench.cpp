@@ -1,12 +1,14 @@
 // Pictures: scrolling down and up through 100 pages with a 2 MB JPEG on
 // each, drawn at the size the window shows them, where each picture must
 // be decoded once (the decode count is reported); and saving a document
-// with 200 embedded pictures. Numbers mean something in a release build
-// only; the smoke run under the sanitizers uses few small pictures.
+// with 200 embedded pictures (the time and bytes per picture are
+// reported). Numbers mean something in a release build only; the smoke run
+// under the sanitizers uses few small pictures.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -128,6 +130,13 @@ void BM_SaveTwoHundredEmbeddedPictures(benchmark::State& state) {
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
+    // Per picture: the time its block takes to save and its bytes in the file.
+    state.counters["seconds_per_picture"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * count,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    std::error_code ec;
+    state.counters["bytes_per_picture"] =
+        static_cast<double>(std::filesystem::file_size(path, ec)) / count;
     Doc_Destroy(doc);
 }
 BENCHMARK(BM_SaveTwoHundredEmbeddedPictures)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,20 +1,40 @@
 #include "dialogs/object_dialogs.h"
 
+#include <algorithm>
+#include <string>
+
+#include "dialogs/dialog_conventions.h"
 #include "dialogs/folder_dialog.h"
+#include "dialogs/object_sheet.h"
 #include "dialogs/picture_file_dialog.h"
+#include "dialogs/table_dialogs.h"
+#include "layout/text/paint_colors.h"
 #include "objects/drawing/picture_actions.h"
 #include "objects/drawing/picture_dialog_link.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
+#include "platform/ui/dialogs/dialog.h"
+#include "platform/ui/dialogs/dialog_messages.h"
+#include "platform/ui/window.h"
 
 namespace {
 
 constexpr int kPicPathTitle = RES_TEXT(5755);
+constexpr int kLineTemplate = RES_DIALOG(543);
+constexpr int kFirstAnchorText = RES_TEXT(5140);
+constexpr int kAnchorKinds = 4;
+constexpr int kPaletteColours = 8;
+
+// The sheet's property kinds.
+constexpr int kSheetTable = 0, kSheetBox = 1, kSheetHyperText = 2, kSheetEquation = 3,
+              kSheetPicture = 4, kSheetDrawing = 5, kSheetOle = 6, kSheetShapes = 7;
+constexpr int kGoIn = 2;
 
 class ObjectDialogs final : public PictureDialogs {
   public:
     int insertPicture(PictureRecord* record) override {
-        return DlgObjProp_RunForPicture(record, 1);
+        ObjDlgContext context;
+        return DlgObjProp_RunForPicture(record, context);
     }
     int askFolder(const std::string& fileName, std::string* folder, int* changeLink) override {
         return DlgPic_AskPath(fileName, folder, changeLink);
@@ -22,13 +42,171 @@ class ObjectDialogs final : public PictureDialogs {
 };
 ObjectDialogs g_objectDialogs;
 
+// A change goes through the property sheet; confirmed with the request to
+// go on, the object is entered afterwards.
+int modify(int sheetKind, ObjDlgContext& context) {
+    const int answer = DlgObjProp_Run(sheetKind, context.selectedShapes);
+    if (answer == kSheetConfirmedGoIn) context.afterStep = kGoIn;
+    return answer != 0 ? 1 : 2;
+}
+
+// --- The line dialog -------------------------------------------------------------
+
+constexpr int kAnchorList = 1012;
+constexpr int kColourList = 1017;
+constexpr int kLengthSpins[4] = {1002, 1004, 1007, 1009};
+constexpr int kThicknessSpin = 1014;
+constexpr int kStyleSpin = 1019;
+constexpr int kMaxLength = 27000;
+constexpr int kMaxThickness = 18000;
+constexpr int kFullStyle = kLineStyleSolid;
+// The spins show lengths in the user's unit.
+constexpr int kSpinModeUserLength = 71;
+
+struct LineDialog {
+    LineDlgRecord copy;
+    const ObjDlgContext* context = nullptr;
+    LineDlgRecord* out = nullptr;
+};
+LineDialog* g_line = nullptr;
+
+void setupSpin(HWND d, int id, int mode, int unit, int high, int value) {
+    SendDlgItemMessage(d, id, kSpinSetDisplayMode, 0, mode);
+    SendDlgItemMessage(d, id, kSpinSetRange, static_cast<WPARAM>(unit), MAKELPARAM(0, high));
+    SendDlgItemMessage(d, id, kSpinSetValue, static_cast<WPARAM>(std::clamp(value, 0, high)), 0);
+}
+
+int spinValue(HWND d, int id) {
+    return static_cast<std::int16_t>(
+        LOWORD(static_cast<std::uint64_t>(SendDlgItemMessage(d, id, kSpinGetValue, 0, 0))));
+}
+
+void addItem(HWND d, int id, const std::string& text) {
+    SendDlgItemMessage(d, id, kListAddText, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+int selection(HWND d, int id) {
+    return static_cast<int>(SendDlgItemMessage(d, id, kListGetSel, 0, 0));
+}
+
+// Only a full line has a thickness of its own.
+void enableThickness(HWND d) {
+    EnableWindow(GetDlgItem(d, kThicknessSpin), spinValue(d, kStyleSpin) == kFullStyle);
+}
+
+void initLine(HWND d) {
+    const LineDlgRecord& r = g_line->copy;
+    const std::int32_t lengths[4] = {r.startX, r.startY, r.endX, r.endY};
+    for (int i = 0; i < 4; ++i)
+        setupSpin(d, kLengthSpins[i], kSpinModeUserLength, kSpinKeepUnit, kMaxLength, lengths[i]);
+    setupSpin(d, kThicknessSpin, kSpinModeUserLength, kSpinKeepUnit, kMaxThickness, r.thickness);
+    setupSpin(d, kStyleSpin, kSpinModeLength, kUnitPercent, kFullStyle, r.style);
+    for (int k = 0; k < kAnchorKinds; ++k)
+        addItem(d, kAnchorList, L20_LoadResString(L20_CurrentResModule(), kFirstAnchorText + k));
+    SendDlgItemMessage(d, kAnchorList, kListSetSel,
+                       static_cast<WPARAM>(std::clamp(r.anchor, 0, kAnchorKinds - 1)), 0);
+    EnableWindow(GetDlgItem(d, kAnchorList), !g_line->context->innerText);
+    for (int c = 0; c < kPaletteColours; ++c) addItem(d, kColourList, Paint_ColorName(c));
+    SendDlgItemMessage(d, kColourList, kListSetSel,
+                       static_cast<WPARAM>(std::clamp(r.colour, 0, kPaletteColours - 1)), 0);
+    enableThickness(d);
+    SetFocus(GetDlgItem(d, kThicknessSpin));
+}
+
+void readLine(HWND d) {
+    LineDlgRecord& r = g_line->copy;
+    std::int32_t* lengths[4] = {&r.startX, &r.startY, &r.endX, &r.endY};
+    for (int i = 0; i < 4; ++i) *lengths[i] = spinValue(d, kLengthSpins[i]);
+    r.thickness = spinValue(d, kThicknessSpin);
+    r.style = spinValue(d, kStyleSpin);
+    r.anchor = std::clamp(selection(d, kAnchorList), 0, kAnchorKinds - 1);
+    r.colour = std::clamp(selection(d, kColourList), 0, kPaletteColours - 1);
+}
+
+LRESULT lineProc(HWND d, UINT m, WPARAM w, LPARAM) {
+    if (m == WM_INITDIALOG) {
+        initLine(d);
+        return 0;
+    }
+    if (m != WM_COMMAND) return 0;
+    const int id = LOWORD(w);
+    switch (id) {
+        case kStyleSpin:
+            if (HIWORD(w) == kSpinValueChanged) enableThickness(d);
+            return 1;
+        case IDOK:
+            readLine(d);
+            *g_line->out = g_line->copy;
+            L20_EndDialog(d, 1);
+            return 1;
+        case IDCANCEL:
+            L20_EndDialog(d, 2);
+            return 1;
+        case IDHELP:
+            Dlg_ShowHelp(d, "M_RECTANGLE_BOX");
+            return 1;
+        default:
+            return 0;
+    }
+}
+
 }  // namespace
 
-int DlgObjProp_RunForPicture(PictureRecord* record, int insert) {
-    // A new picture asks for its file; changing one is the property
-    // sheet's, which is not built yet.
-    if (!insert) return 2;
+int DlgObjProp_SheetKind(int objectKind, int pictureKind, int selectedShapes) {
+    switch (objectKind) {
+        case kObjTable:
+            return kSheetTable;
+        case kObjTextBox:
+        case kObjButton:
+            return kSheetBox;
+        case kObjHyperText:
+            return kSheetHyperText;
+        case kObjEquation:
+            return kSheetEquation;
+        case kObjPicture:
+            if (pictureKind == kPicOle) return kSheetOle;
+            if (pictureKind == kPicDrawing)
+                return selectedShapes > 1 ? kSheetShapes : kSheetDrawing;
+            return kSheetPicture;
+        default:
+            return -1;
+    }
+}
+
+int DlgObjProp_RunForTable(TableSizeRecord* record, ObjDlgContext& context) {
+    if (!context.insert) return modify(kSheetTable, context);
+    if (DlgTableSize_Run(record) != 1) return 2;
+    context.afterStep = kGoIn;
+    return 1;
+}
+
+int DlgObjProp_RunForBoxes(int objectKind, ObjDlgContext& context) {
+    if (!context.insert)
+        return modify(DlgObjProp_SheetKind(objectKind, 0, context.selectedShapes), context);
+    context.afterStep = kGoIn;
+    if (objectKind != kObjHyperText) return 1;
+    return DlgHyperText_Run(nullptr, 0) ? 1 : 2;
+}
+
+int DlgObjProp_RunForEquation(ObjDlgContext& context) {
+    if (!context.insert) return modify(kSheetEquation, context);
+    context.afterStep = kGoIn;
+    return 1;
+}
+
+int DlgObjProp_RunForPicture(PictureRecord* record, ObjDlgContext& context) {
+    if (!context.insert)
+        return modify(DlgObjProp_SheetKind(kObjPicture, record->kind, context.selectedShapes),
+                      context);
     return DlgUtil_AskPictureFile(nullptr, record->path, nullptr, &record->kind, 1) ? 1 : 2;
+}
+
+int DlgObjProp_RunForLine(LineDlgRecord* record, ObjDlgContext& context) {
+    LineDialog state{*record, &context, record};
+    g_line = &state;
+    const int result = Dlg_RunModal(kLineTemplate, nullptr, &lineProc, record);
+    g_line = nullptr;
+    return result == 1 ? 1 : 2;
 }
 
 int DlgPic_AskPath(const std::string& fileName, std::string* folder, int* changeLink) {

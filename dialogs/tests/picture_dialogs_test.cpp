@@ -49,7 +49,8 @@ TEST_F(PictureDialogsTest, InsertingAskForTheFileAndWhetherToEmbedIt) {
         EXPECT_TRUE(d.click(IDOK));
     });
     PictureRecord rec;
-    EXPECT_EQ(DlgObjProp_RunForPicture(&rec, 1), 1);
+    ObjDlgContext insert;
+    EXPECT_EQ(DlgObjProp_RunForPicture(&rec, insert), 1);
     EXPECT_EQ(rec.kind, kPicEmbedded);
     EXPECT_EQ(std::string(rec.path), folder_ + "photo.png");
     EXPECT_EQ(types, 21);
@@ -64,10 +65,10 @@ TEST_F(PictureDialogsTest, InsertingAskForTheFileAndWhetherToEmbedIt) {
         EXPECT_TRUE(d.click(IDOK));
     });
     rec = PictureRecord{};
-    EXPECT_EQ(DlgObjProp_RunForPicture(&rec, 1), 1);
+    EXPECT_EQ(DlgObjProp_RunForPicture(&rec, insert), 1);
     EXPECT_EQ(rec.kind, kPicLinked);
     L20_SetDialogHook([&](DialogDriver& d) { EXPECT_TRUE(d.click(IDCANCEL)); });
-    EXPECT_EQ(DlgObjProp_RunForPicture(&rec, 1), 2);
+    EXPECT_EQ(DlgObjProp_RunForPicture(&rec, insert), 2);
 }
 
 // A start name ending in .BMP shows the BMP type first; .TIF matches no

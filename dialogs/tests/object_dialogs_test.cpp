@@ -1,0 +1,157 @@
+// The object adapters as an action calls them: which dialog each kind
+// shows on insertion, the line dialog driven through its control ids, and
+// the property sheet's kind for a change.
+#include "dialogs/object_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include "model/objects/float_obj.h"
+#include "objects/drawing/picture_actions.h"
+#include "objects/tables/table_dialog_link.h"
+#include "platform/errors.h"
+#include "platform/ui/dialogs/tests/dialog_test_support.h"
+
+namespace {
+
+using namespace dlgtest;
+
+class ObjectDialogsTest : public DialogTest {
+  protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        ASSERT_NE(L20_LoadResModule(), nullptr);
+        Res_SetLanguage(ResLanguage::English);
+    }
+    void TearDown() override {
+        L20_ErrorDiscard();
+        DialogTest::TearDown();
+    }
+};
+
+// Text boxes, buttons and equations need nothing asked and are entered
+// once made; a table asks its size and is entered unless cancelled.
+TEST_F(ObjectDialogsTest, NewObjectsAskOnlyWhatTheyNeed) {
+    int shown = 0;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        ++shown;
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    for (const int kind : {kObjTextBox, kObjButton}) {
+        ObjDlgContext context;
+        EXPECT_EQ(DlgObjProp_RunForBoxes(kind, context), 1);
+        EXPECT_EQ(context.afterStep, 2);
+    }
+    ObjDlgContext equation;
+    EXPECT_EQ(DlgObjProp_RunForEquation(equation), 1);
+    EXPECT_EQ(equation.afterStep, 2);
+    EXPECT_EQ(shown, 0);
+
+    TableSizeRecord size{5, 5};
+    ObjDlgContext table;
+    EXPECT_EQ(DlgObjProp_RunForTable(&size, table), 2);
+    EXPECT_EQ(table.afterStep, 0);
+    EXPECT_EQ(shown, 1);
+    L20_SetDialogHook([](DialogDriver& d) { EXPECT_TRUE(d.click(IDOK)); });
+    EXPECT_EQ(DlgObjProp_RunForTable(&size, table), 1);
+    EXPECT_EQ(table.afterStep, 2);
+}
+
+// A change without the property sheet is cancelled and leaves the record
+// as it was.
+TEST_F(ObjectDialogsTest, AChangeWithoutTheSheetLeavesTheObject) {
+    TableSizeRecord size{4, 6};
+    ObjDlgContext change;
+    change.insert = 0;
+    EXPECT_EQ(DlgObjProp_RunForTable(&size, change), 2);
+    EXPECT_EQ(size.rows, 4);
+    EXPECT_EQ(size.cols, 6);
+    EXPECT_EQ(change.afterStep, 0);
+}
+
+TEST_F(ObjectDialogsTest, TheSheetKindFollowsTheObject) {
+    struct Case {
+        int objectKind, pictureKind, selected, sheet;
+    };
+    const Case cases[] = {
+        {kObjTable, 0, 0, 0},
+        {kObjTextBox, 0, 0, 1},
+        {kObjButton, 0, 0, 1},
+        {kObjHyperText, 0, 0, 2},
+        {kObjEquation, 0, 0, 3},
+        {kObjPicture, kPicLinked, 0, 4},
+        {kObjPicture, kPicEmbedded, 0, 4},
+        {kObjPicture, kPicOle, 0, 6},
+        {kObjPicture, kPicDrawing, 1, 5},
+        {kObjPicture, kPicDrawing, 2, 7},
+        {kObjLine, 0, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.objectKind << " " << c.pictureKind << " " << c.selected);
+        EXPECT_EQ(DlgObjProp_SheetKind(c.objectKind, c.pictureKind, c.selected), c.sheet);
+    }
+}
+
+// The line dialog shows the record, keeps the thickness for a full line
+// only, and writes back on OK; Cancel leaves the record.
+TEST_F(ObjectDialogsTest, TheLineDialogEditsALinesSettings) {
+    LineDlgRecord line;
+    line.anchor = 1;
+    line.startX = 100;
+    line.endX = 9000;
+    line.endY = 30000;  // beyond the range: shown at its limit
+    line.thickness = 8;
+    line.style = 100;
+    line.colour = 2;
+    ObjDlgContext context;
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_EQ(d.itemCount(1012), 4);
+        EXPECT_EQ(d.itemText(1012, 0), "As a character");
+        EXPECT_EQ(d.selection(1012), 1);
+        EXPECT_TRUE(d.enabled(1012));
+        EXPECT_EQ(d.itemCount(1017), 8);
+        EXPECT_EQ(d.selection(1017), 2);
+        EXPECT_EQ(d.spinValue(1002), 100);
+        EXPECT_EQ(d.spinValue(1007), 9000);
+        EXPECT_EQ(d.spinValue(1009), 27000);
+        EXPECT_EQ(d.spinValue(1019), 100);
+        EXPECT_TRUE(d.enabled(1014));
+        EXPECT_TRUE(d.setSpin(1019, 50));
+        EXPECT_FALSE(d.enabled(1014));
+        EXPECT_TRUE(d.setSpin(1019, 100));
+        EXPECT_TRUE(d.enabled(1014));
+        EXPECT_TRUE(d.setSpin(1014, 40));
+        EXPECT_TRUE(d.select(1012, 2));
+        EXPECT_TRUE(d.select(1017, 5));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    EXPECT_EQ(DlgObjProp_RunForLine(&line, context), 1);
+    EXPECT_EQ(line.thickness, 40);
+    EXPECT_EQ(line.anchor, 2);
+    EXPECT_EQ(line.colour, 5);
+    EXPECT_EQ(line.endY, 27000);
+
+    // In an inner text a line stands in its line: the anchor is fixed.
+    context.innerText = 1;
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_FALSE(d.enabled(1012));
+        EXPECT_TRUE(d.setSpin(1014, 99));
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    EXPECT_EQ(DlgObjProp_RunForLine(&line, context), 2);
+    EXPECT_EQ(line.thickness, 40);
+}
+
+// The picture adapter asks a new picture's file (its own tests drive the
+// file dialog); a change of a drawing goes to the sheet.
+TEST_F(ObjectDialogsTest, APictureChangeGoesToTheSheet) {
+    PictureRecord picture;
+    picture.kind = kPicDrawing;
+    ObjDlgContext change;
+    change.insert = 0;
+    change.selectedShapes = 2;
+    EXPECT_EQ(DlgObjProp_RunForPicture(&picture, change), 2);
+    EXPECT_EQ(change.afterStep, 0);
+}
+
+}  // namespace
