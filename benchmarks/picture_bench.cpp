@@ -23,6 +23,7 @@
 #include "model/edit_link.h"
 #include "model/scrap.h"
 #include "model/text_edit.h"
+#include "objects/drawing/picture_actions.h"
 #include "objects/drawing/picture_install.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
@@ -112,16 +113,16 @@ void BM_SaveTwoHundredEmbeddedPictures(benchmark::State& state) {
         makePhotos(4, smokeRun() ? 32 : 400, smokeRun() ? 24 : 300);
     Document* doc = Doc_Create(nullptr, nullptr);
     Doc_SetCurrent(doc);
+    // Made as the insert action makes them: each picture copied into a
+    // temporary file of its own.
     Paragraph* p = g_docInfo->body;
     for (int i = 0; i < count; ++i) {
         g_modelEditing->setCaret(p, p->length - 1);
-        Ctrl_InsertAtCaret(11);
-        FloatObj* pic = Ctrl_Obj(Para_Text(p) + p->length - 1 - Ctrl_UnitLength(11));
-        pic->pic.source = kPicEmbedded;
-        std::string name;
+        PictureRecord record;
+        record.kind = kPicEmbedded;
         const std::string& from = photos[static_cast<std::size_t>(i % 4)];
-        if (!Pic_CopyToTempFile(&name, TempExt::kFromSource, from, from)) std::abort();
-        Pic_SetSourceName(pic, name);
+        from.copy(record.path, sizeof record.path - 1);
+        if (!Pic_CreateAtCaret(record)) std::abort();
     }
     const std::string path = L20_GetDir(kDirTemp) + "pictures.jwd";
     for (auto _ : state) {
