@@ -31,11 +31,12 @@ void Clip_RegisterFormats() {
     g_clipFormats.rtf = RegisterClipboardFormat("Rich Text Format");
 }
 
-// The markup leads both text lists: it keeps styles, shapes and objects.
-// RTF joins it, and bitmaps and metafiles make the object list, once their
-// readers exist; until then paste takes the next format of the list.
+// The markup leads both text lists: it keeps styles, shapes and objects;
+// RTF follows, so that another program's formatting comes along. Bitmaps
+// and metafiles make the object list once their readers exist.
 std::vector<int> Clip_PasteOrderUnicode() {
     return {static_cast<int>(g_clipFormats.markup),
+            static_cast<int>(g_clipFormats.rtf),
             static_cast<int>(g_clipFormats.zam2Byte),
             static_cast<int>(g_clipFormats.zamKssm),
             static_cast<int>(CF_UNICODETEXT),
@@ -44,8 +45,11 @@ std::vector<int> Clip_PasteOrderUnicode() {
 }
 
 std::vector<int> Clip_PasteOrderText() {
-    return {static_cast<int>(g_clipFormats.markup), static_cast<int>(g_clipFormats.zam2Byte),
-            static_cast<int>(g_clipFormats.zamKssm), static_cast<int>(CF_TEXT),
+    return {static_cast<int>(g_clipFormats.markup),
+            static_cast<int>(g_clipFormats.rtf),
+            static_cast<int>(g_clipFormats.zam2Byte),
+            static_cast<int>(g_clipFormats.zamKssm),
+            static_cast<int>(CF_TEXT),
             static_cast<int>(CF_OEMTEXT)};
 }
 
@@ -95,9 +99,13 @@ int Clip_PasteCode() {
 
 void Clip_PublishScrap() {
     if (!g_scrapDoc) return;
-    const std::vector<UINT> formats = {
-        g_clipFormats.internalMark, g_clipFormats.markup, g_clipFormats.zam2Byte,
-        g_clipFormats.zamKssm,      CF_UNICODETEXT,       CF_TEXT};
+    const std::vector<UINT> formats = {g_clipFormats.internalMark,
+                                       g_clipFormats.markup,
+                                       g_clipFormats.zam2Byte,
+                                       g_clipFormats.zamKssm,
+                                       g_clipFormats.rtf,
+                                       CF_UNICODETEXT,
+                                       CF_TEXT};
     Clipboard_Offer(formats,
                     [](UINT format, bool flushing) { return Clip_RenderFormat(format, flushing); });
 }

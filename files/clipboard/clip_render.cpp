@@ -3,6 +3,7 @@
 
 #include "files/clipboard/clipboard.h"
 #include "files/markup/jml_writer.h"
+#include "files/rtf/rtf_writer.h"
 #include "files/text/code_cursor.h"
 #include "files/text/text_file.h"
 #include "model/control_codes.h"
@@ -75,6 +76,24 @@ std::vector<std::uint8_t> renderMarkup() {
     return out;
 }
 
+// The scrap as RTF in the copy code, ended by a zero as clipboard text is.
+std::vector<std::uint8_t> renderRtf() {
+    Paragraph* body = scrapBody();
+    if (!body || body->next == body) return {};
+    CurrentDocScope scrap(g_scrapDoc);
+    // The copied paragraphs follow the scrap's empty anchor.
+    WriteRange range;
+    range.fromPara = body->next;
+    range.toPara = body->prev;
+    int code = Clip_CopyCode();
+    if (code == kTextUnicode || code == kTextSystem || code == kTextInternal) code = kTextKs;
+    std::string text;
+    if (!RtfW_Render(range, code, &text)) return {};
+    std::vector<std::uint8_t> out(text.begin(), text.end());
+    out.push_back(0);
+    return out;
+}
+
 int unicodeSelector() {
     const int code = Clip_CopyCode();
     return kUnicodeSelector | (code == kTextShiftJis ? kJapaneseFontBit : 0) |
@@ -91,6 +110,7 @@ std::vector<std::uint8_t> Clip_RenderFormat(UINT format, bool limit) {
     // Text of the one-byte formats is the system's code on this desktop.
     if (format == CF_TEXT || format == CF_OEMTEXT) return renderText(kCursorSystem, 0, limit);
     if (format == g_clipFormats.markup) return renderMarkup();
+    if (format == g_clipFormats.rtf) return renderRtf();
     if (format == g_clipFormats.internalMark) {
         int code = Clip_CopyCode();
         if (code == kTextUnicode) code = kSystemTextCode;

@@ -732,6 +732,7 @@ int RtfR_Begin(RtfImportHooks* hooks) {
     Rtf_SetDestHandler(rtf_minor::kFontTbl, &RtfR_ReadFontTable);
     Rtf_SetDestHandler(rtf_minor::kColorTbl, &RtfR_ReadColorTable);
     Rtf_SetDestHandler(rtf_minor::kField, &RtfR_ReadField);
+    Rtf_SetDestHandler(rtf_minor::kPict, &RtfR_PictureDestination);
     return 1;
 }
 

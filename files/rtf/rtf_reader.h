@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/shapes.h"
 #include "platform/hstring.h"
@@ -44,6 +45,19 @@ struct RtfRowDef {
     RtfCellDef cells[kRtfMaxCells];
 };
 
+// A picture of a \pict group: its words and its data, whole.
+enum class RtfPictKind { kUnknown, kMacPict, kWmf, kBitmap, kDib, kPng, kJpeg, kEmf };
+struct RtfPicture {
+    RtfPictKind kind = RtfPictKind::kUnknown;
+    std::int32_t kindParam = 0;
+    std::int32_t goalW = 0, goalH = 0;  // picwgoal, pichgoal: twips
+    std::int32_t scaleX = 100, scaleY = 100;
+    std::int32_t cropT = 0, cropB = 0, cropL = 0, cropR = 0;  // twips
+    std::int32_t picW = 0, picH = 0;                          // picw, pich
+    std::int32_t bitsPerPixel = 1, planes = 1, widthBytes = 0;
+    std::vector<std::uint8_t> data;  // a device-independent bitmap with its file header
+};
+
 // What the reader asks of the import. Every operation does nothing by
 // default; the table operations count only when hasTables() says so.
 class RtfImportHooks {
@@ -73,6 +87,8 @@ class RtfImportHooks {
     virtual int startTable(const RtfRowDef&, std::int32_t /*align*/) { return 0; }
     virtual void nextCell() {}
     virtual void endTable() {}
+    // A picture read whole: 0 refuses it (the read fails).
+    virtual int insertPicture(RtfPicture&) { return 1; }
 };
 
 // Starts an import: 0 when the states cannot be made.

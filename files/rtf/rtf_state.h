@@ -81,6 +81,11 @@ void RtfR_ReadColorTable();
 void RtfR_ReadStyleSheet();
 void RtfR_ReadField();
 
+// Pictures (rtf_pictures.cpp): a \pict group up to its closing brace,
+// which is given back; 0 with the reader's error set.
+int RtfR_ReadPicture(RtfPicture& pic);
+void RtfR_PictureDestination();
+
 // Table rows (rtf_rows.cpp).
 void RtfR_ReadRowDef();
 void RtfR_Cell();

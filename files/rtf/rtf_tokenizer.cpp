@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "platform/memory.h"
 
@@ -326,6 +327,14 @@ int Rtf_GetToken(int mode) {
         }
         if (t.cls == kRtfText && (t.major == '\r' || t.major == '\n')) continue;
         if (t.cls == kRtfUnknown) {
+            // The older picture Word writes beside a shape's picture would
+            // come in twice.
+            if (std::string_view(t.text, static_cast<std::size_t>(t.textLength)) ==
+                "\\nonshppict") {
+                skipRawGroup(false);
+                if (!g_rtf.error && t.isGroup(kRtfEndGroup)) Rtf_UngetToken();
+                continue;
+            }
             Rtf_Message("Ignore unknown command [%s] \n", t.text);
             continue;
         }
@@ -337,7 +346,21 @@ int Rtf_GetToken(int mode) {
             return t.cls;
         }
         if (t.isWord(kRtfDestination, rtf_minor::kIgnorable)) {
-            Rtf_SkipIgnorable();
+            // A shape's picture ({\*\shppict{\pict ...}}) is the picture
+            // itself: its group is read as any other.
+            Rtf_NextToken();
+            if (t.cls == kRtfUnknown &&
+                std::string_view(t.text, static_cast<std::size_t>(t.textLength)) == "\\shppict") {
+                clearToken(t);
+                t.cls = kRtfGroup;
+                t.major = kRtfBeginGroup;
+                std::memcpy(t.text, braceText, 2);
+                t.textLength = 1;
+                return t.cls;
+            }
+            if (t.isGroup(kRtfEndGroup) || t.cls == kRtfEof) continue;  // "{\*}"
+            if (t.cls == kRtfGroup && !Rtf_UngetToken()) return kRtfEof;
+            skipRawGroup(t.isWord(kRtfDestination, rtf_minor::kPict));
             continue;
         }
         if (!Rtf_UngetToken()) return kRtfEof;

@@ -86,10 +86,14 @@ TEST_F(ClipboardTest, CopyOffersItsFormatsAndRendersThemOnRequest) {
     for (const char* mime : {"application/x-zam-jwd30-internal", "application/x-zam-2byte",
                              "application/x-zam-kssm", "text/plain;charset=utf-8", "text/plain"})
         EXPECT_NE(std::find(types.begin(), types.end(), mime), types.end()) << mime;
-    // RTF comes with its writer.
-    EXPECT_EQ(std::find(types.begin(), types.end(), "text/rtf"), types.end());
     EXPECT_NE(std::find(types.begin(), types.end(), "application/x-jwd-markup-language"),
               types.end());
+    // RTF for other programs; the markup comes with its writer.
+    EXPECT_NE(std::find(types.begin(), types.end(), "text/rtf"), types.end());
+    const std::string rtf = UiTest_ReadClipboard("text/rtf");
+    EXPECT_EQ(rtf.rfind("{\\rtf1 \\ansi \\kis94 \\deff0 \\deflang1042\n", 0), 0u) << rtf;
+    // Korean as \u with its KS bytes for readers without \u.
+    EXPECT_NE(rtf.find("\\u-10916\\'c7\\'d1"), std::string::npos) << rtf;
     // Other programs read UTF-8 with LF line ends; the scrap's paragraphs
     // are separated, not ended.
     EXPECT_EQ(UiTest_ReadClipboard("text/plain;charset=utf-8"), "한글 text\n둘째");
@@ -155,13 +159,17 @@ TEST_F(ClipboardTest, ThePastePriorityList) {
         {"Unicode first when pasting Unicode", {CF_UNICODETEXT}, kTextUnicode, CF_UNICODETEXT},
         // Text of the system's code comes with every Unicode text here.
         {"the system's text otherwise", {CF_UNICODETEXT}, kTextKs, CF_TEXT},
-        {"RTF waits for its reader", {g_clipFormats.rtf, CF_TEXT}, kTextKs, CF_TEXT},
+        {"RTF before every text", {CF_TEXT, g_clipFormats.rtf, two}, kTextKs, g_clipFormats.rtf},
+        {"RTF also when pasting Unicode",
+         {CF_UNICODETEXT, g_clipFormats.rtf},
+         kTextUnicode,
+         g_clipFormats.rtf},
         {"the markup before all text",
-         {CF_TEXT, two, g_clipFormats.markup},
+         {CF_TEXT, two, g_clipFormats.rtf, g_clipFormats.markup},
          kTextKs,
          g_clipFormats.markup},
         {"the markup before Unicode text",
-         {CF_UNICODETEXT, g_clipFormats.markup},
+         {CF_UNICODETEXT, g_clipFormats.rtf, g_clipFormats.markup},
          kTextUnicode,
          g_clipFormats.markup},
         {"bitmaps wait for pictures", {CF_BITMAP}, kTextKs, 0},
@@ -218,6 +226,25 @@ TEST_F(ClipboardTest, TheProgramsOwnCopyIsPastedFromItsScrap) {
     EXPECT_EQ(Clip_BestTextFormat(), static_cast<int>(g_clipFormats.zam2Byte));
     EXPECT_EQ(Clip_Paste(-1, 0, 0, nullptr, nullptr), 0);
     EXPECT_EQ(scrapParas(), (Paras{"theirs"}));
+}
+
+TEST_F(ClipboardTest, RtfOfAnotherProgramPastesWithItsFormatting) {
+    UiTest_SetForeignClipboard({{"text/rtf",
+                                 "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 plain {\\b bold} "
+                                 "{\\i \\u54620?\\u44544?}\\par second}"},
+                                {"text/plain;charset=utf-8", "plain bold"}});
+    ASSERT_EQ(Clip_BestTextFormat(), static_cast<int>(g_clipFormats.rtf));
+    TextPos start, end;
+    ASSERT_EQ(Clip_Paste(-1, 0, 0, &start, &end), 1);
+    const Paras paras = utf8Paragraphs(g_docInfo->body);
+    ASSERT_GE(paras.size(), 2u);
+    EXPECT_EQ(paras[paras.size() - 2], "plain bold 한글");
+    EXPECT_EQ(paras.back(), "second");
+    Paragraph* first = g_docInfo->body->prev->prev;
+    auto attrsAt = [&](std::int32_t i) { return CharShape_Get(Para_CharShapeAt(first, i))->attrs; };
+    EXPECT_EQ(attrsAt(0) & (kAttrBold | kAttrItalic), 0);
+    EXPECT_EQ(attrsAt(6) & (kAttrBold | kAttrItalic), kAttrBold);
+    EXPECT_EQ(attrsAt(11) & (kAttrBold | kAttrItalic), kAttrItalic);
 }
 
 TEST_F(ClipboardTest, PastedTextBecomesOneParagraphPerLine) {

@@ -1,0 +1,634 @@
+// RTF into the document: the reader's characters, paragraph ends, shapes,
+// styles and page become edits at a text cursor.
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "files/rtf/rtf.h"
+#include "files/rtf/rtf_reader.h"
+#include "files/rtf/rtf_tokenizer.h"
+#include "files/text/code_cursor.h"
+#include "model/attr_pool.h"
+#include "model/control_codes.h"
+#include "model/controls.h"
+#include "model/ctrl_data.h"
+#include "model/ctrl_handle.h"
+#include "model/document.h"
+#include "model/objects/float_obj.h"
+#include "model/page_setup.h"
+#include "model/paragraph.h"
+#include "model/text_edit.h"
+#include "objects/drawing/picture_tail.h"
+#include "objects/drawing/picture_temp.h"
+#include "objects/tables/table_cells.h"
+#include "platform/charcode/code_library.h"
+#include "platform/errors.h"
+#include "platform/font_table.h"
+#include "platform/picture/picture.h"
+#include "platform/stream/byte_stream.h"
+
+namespace {
+
+constexpr std::uint32_t kErrRtfRead = 0x20000065;
+// Units gathered before they go into the paragraph together.
+constexpr std::size_t kRunUnits = 2046;
+constexpr std::size_t kMessageBytes = 80;
+
+struct MemoryInput {
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    std::size_t pos = 0;
+};
+
+// A NUL or a DOS end-of-file byte ends the text, as it ends a clipboard's.
+bool memoryByte(void* context, std::uint8_t* byte) {
+    auto* in = static_cast<MemoryInput*>(context);
+    if (in->pos >= in->size) return false;
+    const std::uint8_t b = in->data[in->pos++];
+    if (b == 0 || b == 0x1A) return false;
+    *byte = b;
+    return true;
+}
+
+bool streamByte(void*, std::uint8_t* byte) {
+    const int b = L20_StreamReadShort();
+    if (b <= 0 || b == 0x1A || b > 0xFF) return false;
+    *byte = static_cast<std::uint8_t>(b);
+    return true;
+}
+
+// Twips of the file as units, bounded so that no length from the file
+// grows a table or picture past what layout handles.
+constexpr std::int32_t kMaxLength = 1000000;
+std::int32_t lengthOf(std::int64_t twips) {
+    return std::clamp(Rtf_TwipsToUnits(twips), 0, kMaxLength);
+}
+
+constexpr std::int32_t kBoxMargin = 35;
+constexpr std::int32_t kPictureMargin = 213;
+constexpr std::int32_t kDefaultRowHeight = 350;
+constexpr std::int32_t kMinCellWidth = 71;
+// Cells of one table; a longer run of rows goes on in a new table.
+constexpr std::size_t kMaxTableCells = 4096;
+constexpr std::int32_t kMaxTableRows = 255;
+
+// The border kind of a side word's number (brdrs 30 ... brdrhair 35).
+std::uint8_t borderKind(std::int32_t word) {
+    switch (word) {
+        case 30:
+        case 32:
+            return kBorderThin;
+        case 31:
+            return kBorderThick;
+        case 33:
+            return kBorderDouble;
+        case 34:
+        case 35:
+            return kBorderDotted;
+        default:
+            return kBorderNone;
+    }
+}
+
+// Shading of a cell: its own percentage, else a grey background pattern
+// colour as the share of black in it, any other colour as 30.
+std::uint32_t cellShading(const RtfCellDef& d) {
+    if (d.shading > 0) return static_cast<std::uint32_t>(std::clamp(d.shading / 100, 0, 100));
+    if (d.patternBack < 0 || static_cast<std::size_t>(d.patternBack) >= g_rtf.colors.size())
+        return 0;
+    const RtfColor& c = g_rtf.colors[static_cast<std::size_t>(d.patternBack)];
+    if (c.red < 0) return 0;
+    if (c.red == c.green && c.green == c.blue)
+        return static_cast<std::uint32_t>(100 - c.red * 100 / 255);
+    return 30;
+}
+
+const char* extensionOf(RtfPictKind kind) {
+    switch (kind) {
+        case RtfPictKind::kPng:
+            return "x.PNG";
+        case RtfPictKind::kJpeg:
+            return "x.JPG";
+        case RtfPictKind::kWmf:
+            return "x.WMF";
+        case RtfPictKind::kEmf:
+            return "x.EMF";
+        case RtfPictKind::kBitmap:
+        case RtfPictKind::kDib:
+            return "x.BMP";
+        case RtfPictKind::kMacPict:
+            return "x.QDW";
+        default:
+            return "x.P$$";
+    }
+}
+
+// A metafile in RTF has no placeable header; the file gets one, so that
+// the picture keeps the size the RTF gives it.
+std::vector<std::uint8_t> placeableMetafile(const RtfPicture& pic) {
+    constexpr std::uint16_t kTwipsPerInch = 1440;
+    const auto w =
+        static_cast<std::uint16_t>(std::clamp(pic.goalW > 0 ? pic.goalW : 1440, 1, 32767));
+    const auto h =
+        static_cast<std::uint16_t>(std::clamp(pic.goalH > 0 ? pic.goalH : 1440, 1, 32767));
+    std::vector<std::uint8_t> out(22, 0);
+    const auto put16 = [&](std::size_t at, std::uint16_t v) {
+        out[at] = static_cast<std::uint8_t>(v);
+        out[at + 1] = static_cast<std::uint8_t>(v >> 8);
+    };
+    put16(0, 0xCDD7);
+    put16(2, 0x9AC6);
+    put16(10, w);
+    put16(12, h);
+    put16(14, kTwipsPerInch);
+    std::uint16_t sum = 0;
+    for (std::size_t i = 0; i < 20; i += 2)
+        sum ^= static_cast<std::uint16_t>(out[i] | out[i + 1] << 8);
+    put16(20, sum);
+    out.insert(out.end(), pic.data.begin(), pic.data.end());
+    return out;
+}
+
+// One table as it is read: its cells on a grid of the rows' cellx edges,
+// each with a text ring that a cursor fills.
+struct TableBuild {
+    std::vector<TableCell> cells;
+    // The cell each RTF cell of the open row writes into (merged cells
+    // write into the cell that covers them).
+    std::vector<std::size_t> rowTargets;
+    std::size_t cell = 0;  // index into rowTargets
+    std::int32_t top = 0;  // of the open row
+    std::int32_t rows = 0;
+    std::int32_t align = 1;
+    // Cells open downward by their left and right edges: a cell merged
+    // from above adds its row to them.
+    struct Open {
+        std::int32_t x, right;
+        std::size_t cell;
+    };
+    std::vector<Open> openDown;
+};
+
+class RtfImport final : public RtfImportHooks {
+  public:
+    RtfImport(CodeCursor* cursor, bool keepPage)
+        : body_(cursor), cur_(cursor), keepPage_(keepPage) {
+        run_.reserve(kRunUnits);
+    }
+    ~RtfImport() override { dropTable(); }
+
+    void insertChar(HChar ch) override {
+        if (ch == 0) return;
+        // Only another row joins a table; anything else places it. The
+        // paragraph end after a row waits to see which.
+        if (rowEnded_ && ch == 13) {
+            // The reader's end of the table's paragraph is held; the
+            // paragraph end the writer puts after a table is swallowed.
+            if (heldEnd_) {
+                rowEnded_ = false;
+                placeTable();
+                heldEnd_ = false;
+                endParagraph();
+                return;
+            }
+            heldEnd_ = true;
+            return;
+        }
+        settleTable();
+        const CharShape& shape = RtfR_CurCharShape();
+        if (!applied_ || !(*applied_ == shape)) {
+            flush();
+            CodeCursor_SetCharShape(cur_, &shape, kPosCursor, kPosCursor);
+            applied_ = shape;
+        }
+        // A long paragraph in one shape goes in piece by piece, whole.
+        if (run_.size() >= kRunUnits) flush();
+        if (ch != 13) {
+            run_.push_back(ch);
+            return;
+        }
+        flush();
+        endParagraph();
+    }
+
+    void flush() override {
+        if (run_.empty() || failed_) {
+            run_.clear();
+            return;
+        }
+        const auto bytes = static_cast<std::int32_t>(run_.size() * sizeof(HChar));
+        if (CodeCursor_Insert(cur_, run_.data(), bytes, kPosCursor, kPosCursor) < 0) failed_ = true;
+        run_.clear();
+    }
+
+    void setParaShape(const ParaShape& shape, const TabSet& tabs) override {
+        CodeCursor_SetParaShapeTabs(cur_, &shape, &tabs);
+    }
+
+    void selectStyle(std::int32_t style) override { CodeCursor_SetStyle(cur_, style); }
+
+    void setPage(const RtfPage& page) override {
+        if (keepPage_ || !g_docInfo) return;
+        PageSetup setup = g_docInfo->pageSetup;
+        setup[kPsWidth] = page.width;
+        setup[kPsLength] = page.length;
+        setup[kPsOrientation] = page.landscape ? (setup[kPsOrientation] | kPsLandscape)
+                                               : (setup[kPsOrientation] & ~kPsLandscape);
+        setup[kPsPaperKind] = paperKindOf(page.width, page.length);
+        setup[kPsLeftMargin] = page.left;
+        setup[kPsRightMargin] = page.right;
+        setup[kPsTopMargin] = std::max(0, page.top);
+        setup[kPsBottomMargin] = std::max(0, page.bottom);
+        setup[kPsHeaderHeight] = page.header;
+        setup[kPsFooterHeight] = page.footer;
+        setup[kPsGutter] = page.gutter;
+        Doc_SetPageSetup(setup);
+    }
+
+    int findFace(int group, bool retry, const std::string& name) override {
+        if (name.empty()) return -1;
+        int face = L20_FindFont(name, group);
+        if (face < 0 && retry) {
+            // The name without its last character ("굴림체" as "굴림").
+            std::string shorter = name;
+            do shorter.pop_back();
+            while (!shorter.empty() && (static_cast<unsigned char>(shorter.back()) & 0xC0) == 0x80);
+            if (!shorter.empty() && static_cast<unsigned char>(shorter.back()) < 0x80 &&
+                static_cast<unsigned char>(name.back()) < 0x80)
+                shorter.pop_back();
+            if (!shorter.empty()) face = L20_FindFont(shorter, group);
+        }
+        return face;
+    }
+
+    HChar convertChar(int code, unsigned twoBytes) override {
+        return Code_MBToChar16(static_cast<int>(twoBytes), code);
+    }
+
+    std::int32_t findStyle(const std::string& name, const CharShape& cs,
+                           const ParaShape& ps) override {
+        std::int32_t index = 0;
+        if (!CodeCursor_AddStyle(cur_, name.c_str(), &cs, &ps, &index)) return 0;
+        return index;
+    }
+
+    void markParagraph(int flag) override { marks_ |= flag == 2 ? kBreakPage : kBreakColumn; }
+
+    // ---- Tables ---------------------------------------------------------------------------
+
+    bool hasTables() const override { return true; }
+
+    int startTable(const RtfRowDef& row, std::int32_t align) override {
+        flush();
+        if (failed_) return 0;
+        const bool joins =
+            table_ && rowEnded_ &&
+            table_->cells.size() + static_cast<std::size_t>(row.cellCount) <= kMaxTableCells &&
+            table_->rows < kMaxTableRows;
+        if (joins)
+            heldEnd_ = false;
+        else
+            settleTable();
+        rowEnded_ = false;
+        if (!table_) {
+            table_ = std::make_unique<TableBuild>();
+            table_->align = align;
+        }
+        if (!addRow(row)) {
+            dropTable();
+            return 0;
+        }
+        enterCell(0);
+        return 1;
+    }
+
+    void nextCell() override {
+        flush();
+        if (!table_) return;
+        enterCell(table_->cell + 1);
+    }
+
+    // The row ends; the table is placed once something other than a row
+    // follows, so that consecutive rows make one table.
+    void endTable() override {
+        flush();
+        if (!table_) return;
+        leaveCell();
+        rowEnded_ = true;
+        heldEnd_ = false;
+    }
+
+    // ---- Pictures -------------------------------------------------------------------------
+
+    int insertPicture(RtfPicture& pic) override {
+        settleTable();
+        flush();
+        if (failed_) return 0;
+        // A picture without data stands for nothing.
+        if (pic.data.empty()) return 1;
+        const std::vector<std::uint8_t> bytes =
+            pic.kind == RtfPictKind::kWmf ? placeableMetafile(pic) : std::move(pic.data);
+        std::string name;
+        if (!Pic_BytesToTempFile(&name, TempExt::kFromContents, extensionOf(pic.kind), bytes)) {
+            failed_ = true;
+            return 0;
+        }
+        const CtrlHandle h = CtrlData_New(kCtrlImage);
+        FloatObj* o = h ? CtrlData_Obj(h) : nullptr;
+        if (!o) {
+            Pic_DeleteTempFile(name);
+            failed_ = true;
+            return 0;
+        }
+        Pic_Head(o);
+        o->pic.source = kPicEmbedded;
+        Pic_SetSourceName(o, name);
+        o->text = Para_NewEmpty();
+        ObjGeom& g = o->geom;
+        g.outerLeft = g.outerRight = g.outerTop = g.outerBottom = kPictureMargin;
+        std::int32_t naturalW = 0, naturalH = 0;
+        const bool measured = L20_PicMeasure(Pic_TempPath(name), &naturalW, &naturalH) != 0;
+        L20_SetError(0);  // a picture the service cannot read still stands
+        // The goal size scaled, else the picture's own size.
+        const auto scaled = [](std::int32_t goal, std::int32_t scale) {
+            const std::int64_t s = scale > 0 ? scale : 100;
+            return lengthOf(std::int64_t{goal} * s / 100);
+        };
+        g.innerWidth = pic.goalW > 0 ? scaled(pic.goalW, pic.scaleX) : naturalW;
+        g.innerHeight = pic.goalH > 0 ? scaled(pic.goalH, pic.scaleY) : naturalH;
+        // A negative crop is room around the picture.
+        if (pic.cropT < 0) g.outerTop = lengthOf(-std::int64_t{pic.cropT});
+        if (pic.cropL < 0) g.outerLeft = lengthOf(-std::int64_t{pic.cropL});
+        if (g.innerWidth <= 0) g.innerWidth = 1800;
+        if (g.innerHeight <= 0) g.innerHeight = 1800;
+        if (measured) Pic_SetNatural(o, naturalW, naturalH);
+        Ctrl_ObjUpdateOuterSize(o);
+        if (!insertControl(kCtrlImage, h)) return 0;
+        ++pictures_;
+        return 1;
+    }
+
+    bool failed() const { return failed_; }
+    std::int32_t pictures() const { return pictures_; }
+
+    // The end of the text: a table still held is placed.
+    void finish() {
+        flush();
+        if (table_ && !rowEnded_) {
+            leaveCell();
+            rowEnded_ = true;
+        }
+        settleTable();
+    }
+
+  private:
+    // A table whose last row has ended goes into the body, followed by the
+    // paragraph end held back after it.
+    void settleTable() {
+        if (!rowEnded_) return;
+        placeTable();
+        if (heldEnd_) {
+            heldEnd_ = false;
+            endParagraph();
+        }
+    }
+
+    void endParagraph() {
+        Paragraph* p = cur_->para;
+        if (!p || failed_) return;
+        const std::uint32_t breaks = marks_;
+        marks_ = 0;
+        // At the paragraph's end a split makes nothing: a new paragraph
+        // follows instead.
+        const bool atEnd = cur_->pos >= p->length - 1;
+        const int made =
+            atEnd ? CodeCursor_NewParagraph(cur_) : Para_SplitAt(cur_->head, p, 0, cur_->pos);
+        if (!made) {
+            failed_ = true;
+            return;
+        }
+        p->breakFlags = (p->breakFlags & ~(kBreakPage | kBreakColumn)) | breaks;
+        Paragraph* next = p->next;
+        next->breakFlags &= ~(kBreakPage | kBreakColumn);
+        cur_->para = next;
+        cur_->pos = 0;
+        cur_->line = 0;
+    }
+
+    // A control at the cursor, in the cursor's shape.
+    bool insertControl(int code, CtrlHandle h) {
+        HChar units[8] = {};
+        const std::int32_t n = g_ctrlCodeLen[code + 1];
+        units[0] = units[n - 1] = static_cast<HChar>(code);
+        Ctrl_SetHandleAt(units, h);
+        Paragraph* p = cur_->para;
+        const std::int32_t at = cur_->pos;
+        if (!Para_OpenGap(p, -1, at, n)) {
+            Ctrl_FreeObject(code, h, 0);
+            failed_ = true;
+            return false;
+        }
+        std::copy(units, units + n, Para_Text(p) + at);
+        for (std::int32_t k = at; k < at + n; ++k)
+            if (!Para_SetCharShapeAt(p, k, cur_->charShape)) break;
+        Para_CollapseCharShapes(p);
+        Para_UpdateCtrlBits(p);
+        cur_->pos = at + n;
+        return true;
+    }
+
+    // The cells of a row on the table's grid: each cell's left edge is the
+    // previous cell's right one; horizontally merged cells make one cell
+    // to the last merged edge; a cell merged from above makes the cell
+    // over it a row taller.
+    bool addRow(const RtfRowDef& row) {
+        TableBuild& t = *table_;
+        const std::int32_t left = lengthOf(std::max(0, row.left));
+        const std::int32_t height =
+            row.height == 0 ? kDefaultRowHeight : lengthOf(std::abs(std::int64_t{row.height}));
+        const auto count = static_cast<std::size_t>(std::clamp(row.cellCount, 0, kRtfMaxCells));
+        std::vector<std::int32_t> edges(count);
+        std::int32_t previous = left;
+        for (std::size_t i = 0; i < count; ++i) {
+            // Edges only grow: a cell is never narrower than a minimal one.
+            edges[i] = std::max(lengthOf(row.cells[i].right), previous + kMinCellWidth);
+            previous = edges[i];
+        }
+        t.rowTargets.assign(count, 0);
+        std::vector<TableBuild::Open> stillOpen;
+        std::int32_t x = 0;
+        for (std::size_t i = 0; i < count;) {
+            const RtfCellDef& d = row.cells[i];
+            std::size_t last = i;
+            if (d.flags & (kRtfCellMergeFirst | kRtfCellMerged))
+                while (last + 1 < count && (row.cells[last + 1].flags & kRtfCellMerged)) ++last;
+            const std::int32_t right = edges[last] - left;
+            std::size_t target = 0;
+            const auto above = std::find_if(
+                t.openDown.begin(), t.openDown.end(),
+                [&](const TableBuild::Open& o) { return o.x == x && o.right == right; });
+            if ((d.flags & kRtfCellVMerged) && above != t.openDown.end()) {
+                target = above->cell;
+                t.cells[target].height += height;
+                stillOpen.push_back(*above);
+            } else {
+                TableCell c;
+                c.x = x;
+                c.y = t.top;
+                c.width = right - x;
+                c.height = height;
+                c.text = Para_NewEmpty();
+                if (!c.text) return false;
+                static constexpr int kSideOf[4] = {kSideBottom, kSideTop, kSideLeft, kSideRight};
+                for (int w = 0; w < 4; ++w) c.borders[kSideOf[w]] = borderKind(d.border[w]);
+                // A cell without a left border takes its neighbour's right one.
+                if (c.borders[kSideLeft] == kBorderNone && !t.cells.empty() && i > 0 &&
+                    t.rowTargets[i - 1] < t.cells.size())
+                    c.borders[kSideLeft] = t.cells[t.rowTargets[i - 1]].borders[kSideRight];
+                c.shadePercent = cellShading(d);
+                c.cellFlags = static_cast<std::uint32_t>(d.diagonal) & 0x3;
+                if (last > i) c.flags |= kCellMergeFirst;
+                target = t.cells.size();
+                t.cells.push_back(c);
+                if (d.flags & kRtfCellVMergeFirst) stillOpen.push_back({x, right, target});
+            }
+            for (std::size_t k = i; k <= last; ++k) t.rowTargets[k] = target;
+            x = right;
+            i = last + 1;
+        }
+        t.openDown = std::move(stillOpen);
+        t.top += height;
+        ++t.rows;
+        t.cell = 0;
+        return true;
+    }
+
+    void enterCell(std::size_t index) {
+        leaveCell();
+        TableBuild& t = *table_;
+        t.cell = index;
+        // Text past the row's last cell goes on in the body.
+        if (index >= t.rowTargets.size()) return;
+        const std::size_t target = t.rowTargets[index];
+        Paragraph* ring = t.cells[target].text;
+        CodeCursor_Open(&cellCursor_, kCursorNoRenumber | kCursorNoReflow, ring, ring->prev);
+        CodeCursor_SetMode(&cellCursor_, kCursorInternal, kConvForInsert, 0);
+        const HChar noSeparators[] = {0};
+        CodeCursor_SetSeparators(&cellCursor_, noSeparators);
+        cur_ = &cellCursor_;
+        // A cell filled before (merged cells) goes on after its text.
+        cellCursor_.pos = std::max(0, cellCursor_.para->length - 1);
+        if (cellCursor_.pos > 0 && !CodeCursor_NewParagraph(&cellCursor_)) failed_ = true;
+        applied_.reset();
+    }
+
+    void leaveCell() {
+        if (cur_ == &cellCursor_) CodeCursor_Close(&cellCursor_);
+        cur_ = body_;
+        applied_.reset();
+    }
+
+    // The table goes into the body at the cursor as a box control. The
+    // paragraph end after \row that the reader sends stays held back
+    // until then.
+    void placeTable() {
+        rowEnded_ = false;
+        if (!table_) return;
+        leaveCell();
+        std::unique_ptr<TableBuild> t = std::move(table_);
+        const CtrlHandle h = CtrlData_New(kCtrlBox);
+        FloatObj* o = h ? CtrlData_Obj(h) : nullptr;
+        if (!o) {
+            freeCells(*t);
+            failed_ = true;
+            return;
+        }
+        o->box.kind = kBoxTable;
+        o->text = Para_NewEmpty();
+        ObjGeom& g = o->geom;
+        g.outerLeft = g.outerRight = g.outerTop = g.outerBottom = kBoxMargin;
+        g.innerLeft = g.innerRight = g.innerTop = g.innerBottom = kBoxMargin;
+        std::int32_t right = 0, bottom = 0;
+        std::vector<std::int32_t> xs, ys;
+        for (const TableCell& c : t->cells) {
+            right = std::max(right, c.x + c.width);
+            bottom = std::max(bottom, c.y + c.height);
+            xs.push_back(c.x);
+            ys.push_back(c.y);
+        }
+        std::sort(xs.begin(), xs.end());
+        xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+        std::sort(ys.begin(), ys.end());
+        ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+        for (TableCell& c : t->cells) {
+            const auto col = std::lower_bound(xs.begin(), xs.end(), c.x) - xs.begin();
+            const auto row = std::lower_bound(ys.begin(), ys.end(), c.y) - ys.begin();
+            c.col = static_cast<std::uint8_t>(std::min<std::ptrdiff_t>(col, 255));
+            c.row = static_cast<std::uint8_t>(std::min<std::ptrdiff_t>(row, 255));
+        }
+        o->box.cells = std::move(t->cells);
+        g.innerWidth = right;
+        g.innerHeight = bottom;
+        Ctrl_ObjUpdateOuterSize(o);
+        if (!insertControl(kCtrlBox, h)) return;
+        ++tables_;
+    }
+
+    static void freeCells(TableBuild& t) {
+        for (TableCell& c : t.cells)
+            if (c.text) Para_FreeList(c.text, 0);
+        t.cells.clear();
+    }
+
+    void dropTable() {
+        if (cur_ == &cellCursor_) CodeCursor_Close(&cellCursor_);
+        cur_ = body_;
+        if (table_) freeCells(*table_);
+        table_.reset();
+    }
+
+    static std::int32_t paperKindOf(std::int32_t width, std::int32_t length) {
+        for (std::int32_t kind = 1; kind < kPaperKinds; ++kind)
+            if (Paper_Width(kind) == width && Paper_Length(kind) == length) return kind;
+        return 0;
+    }
+
+    CodeCursor* body_;
+    CodeCursor* cur_;
+    CodeCursor cellCursor_;
+    bool keepPage_;
+    std::vector<HChar> run_;
+    std::optional<CharShape> applied_;
+    std::uint32_t marks_ = 0;
+    bool failed_ = false;
+    std::unique_ptr<TableBuild> table_;
+    bool rowEnded_ = false;
+    bool heldEnd_ = false;
+    std::int32_t tables_ = 0;
+    std::int32_t pictures_ = 0;
+};
+
+}  // namespace
+
+int Rtf_Import(CodeCursor* cursor, int sourceKind, const void* data, std::size_t size,
+               int keepPage) {
+    if (!cursor) return 0;
+    CodeCursor_SetMode(cursor, kCursorInternal, kConvForInsert, 0);
+    const HChar noSeparators[] = {0};
+    CodeCursor_SetSeparators(cursor, noSeparators);
+    RtfImport import(cursor, keepPage != 0);
+    if (!RtfR_Begin(&import)) return 0;
+    MemoryInput memory{static_cast<const std::uint8_t*>(data), size};
+    const int parsed = sourceKind == kRtfFromMemory ? RtfR_Run(&memoryByte, &memory)
+                                                    : RtfR_Run(&streamByte, nullptr);
+    import.finish();
+    if (!parsed) {
+        char message[kMessageBytes];
+        Rtf_ErrorText(message, sizeof message);
+        L20_SetErrorStr(kErrRtfRead, message);
+    }
+    RtfR_End();
+    return parsed && !import.failed() ? 1 : 0;
+}

@@ -1,0 +1,538 @@
+// The RTF writer: a range of the current document walked into RTF text,
+// for a file or for the clipboard.
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "files/native/file_names.h"
+#include "files/rtf/rtf.h"
+#include "files/rtf/rtf_writer.h"
+#include "model/attr_pool.h"
+#include "model/control_codes.h"
+#include "model/document.h"
+#include "model/paragraph.h"
+#include "model/walker.h"
+#include "platform/charcode/byte_codes.h"
+#include "platform/charcode/convert.h"
+#include "platform/charcode/internal_code.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/fonts/font_catalog.h"
+#include "platform/fonts/font_groups.h"
+
+namespace {
+
+constexpr std::size_t kLineColumns = 128;
+constexpr HChar kCr = 13;
+constexpr HChar kTab = 9;
+constexpr HChar kBlank = 32;
+constexpr int kGroups = 7;
+
+struct WriterCodes {
+    int language;
+    int charset[kGroups];
+    int codePage[kGroups];
+    int codeMode;
+    int docCharset;
+    int defaultGroup;
+};
+
+WriterCodes codesFor(int code) {
+    switch (code) {
+        case 0:
+            return {2066, {130, 0, -1, -1, -1, -1, -1}, {949, 0}, 0, 0, 0};
+        case 5:
+        case 6:
+            return {1041, {129, 0, 128, 128, -1, -1, -1}, {949, 0, 932, 932}, 0, 128, 3};
+        case 8:
+            return {2052, {129, 0, 134, 134, -1, -1, -1}, {949, 0, 934, 934}, 0, 134, 2};
+        case 9:
+            return {1028, {129, 0, 136, 136, -1, -1, -1}, {949, 0, 950, 950}, 0, 136, 2};
+        default:
+            return {1042, {129, 0, 129, 129, -1, -1, -1}, {949, 0, 949, 949}, 1, 129, 0};
+    }
+}
+
+int codeOfCharset(int charset, int fallback) {
+    switch (charset) {
+        case 128:
+            return 6;
+        case 134:
+            return 8;
+        case 136:
+            return 9;
+        case 0:
+            return fallback;
+        default:
+            return 1;
+    }
+}
+
+std::int32_t unitsToTwips(std::int64_t units) {
+    return static_cast<std::int32_t>(units * 1440 / 1800);
+}
+
+class RtfOut {
+  public:
+    explicit RtfOut(std::string& out) : out_(out) {}
+
+    // Bytes with the top bit set as hexadecimal escapes; a new line before
+    // a string that would cross the column limit.
+    void put(std::string_view s, bool breaking = true) {
+        if (s.empty()) return;
+        if (s.back() == '\n' || s.back() == '\r') column_ = 0;
+        if (breaking && column_ + s.size() > kLineColumns && column_ > 0) {
+            out_ += '\n';
+            column_ = 0;
+        }
+        column_ += s.size();
+        for (const char ch : s) {
+            const auto b = static_cast<unsigned char>(ch);
+            if (b < 0x80) {
+                out_ += ch;
+            } else {
+                char hex[5];
+                std::snprintf(hex, sizeof hex, "\\'%02x", b);
+                out_ += hex;
+            }
+        }
+        if (s.back() == '\n') column_ = 0;
+    }
+    void raw(std::string_view s) { put(s, false); }
+
+    void format(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
+        char buffer[160];
+        va_list args;
+        va_start(args, fmt);
+        std::vsnprintf(buffer, sizeof buffer, fmt, args);
+        va_end(args);
+        put(buffer);
+    }
+
+  private:
+    std::string& out_;
+    std::size_t column_ = 0;
+};
+
+class RtfWriter {
+  public:
+    RtfWriter(std::string& out, int code) : out_(out), code_(code), codes_(codesFor(code)) {}
+
+    int write(const WriteRange& range) {
+        if (!g_curDoc || !g_docInfo) return 0;
+        fromPara_ = range.fromPara ? range.fromPara : g_docInfo->body;
+        toPara_ = range.toPara ? range.toPara : fromPara_->prev;
+        collectFonts(range);
+        header();
+        WalkCtx ctx;
+        ctx.fromPara = fromPara_;
+        ctx.fromIndex = range.fromPara ? range.fromIndex : 0;
+        ctx.toPara = range.toPara;
+        ctx.toIndex = range.toPara ? range.toIndex : 0;
+        ctx.walkFlags = kWalkNoDrawingTexts;
+        ctx.cb = callbacks();
+        Doc_WalkRun(ctx);
+        out_.raw("}\n");
+        return L20_GetError() == 0 ? 1 : 0;
+    }
+
+  private:
+    WalkCallbacks callbacks() {
+        WalkCallbacks cb;
+        cb.onParaBegin = [this](WalkCtx& ctx, Paragraph* p, std::int32_t, std::int32_t) {
+            if (ctx.depth == 0) paraBegin(p);
+            return 1;
+        };
+        cb.onChar = [this](WalkCtx& ctx, int code) {
+            if (ctx.depth != 0) return 1;
+            character(ctx.curShape, static_cast<HChar>(code));
+            return 1;
+        };
+        cb.onCtrl = [this](WalkCtx& ctx, int code, HChar*, Paragraph*, std::int32_t) {
+            if (ctx.depth == 0 && code == kTab) {
+                beforeCharacter(kBlank);
+                out_.put("\\tab ");
+            }
+            return 1;
+        };
+        // Nested texts (boxes, notes, tables) are not written yet.
+        cb.onEnterCtrl = [](WalkCtx&, int, CtrlData*) { return 0; };
+        return cb;
+    }
+
+    // ---- Fonts --------------------------------------------------------------------------------
+
+    void collectFonts(const WriteRange& range) {
+        WalkCtx ctx;
+        ctx.fromPara = fromPara_;
+        ctx.fromIndex = range.fromPara ? range.fromIndex : 0;
+        ctx.toPara = range.toPara;
+        ctx.toIndex = range.toPara ? range.toIndex : 0;
+        ctx.walkFlags = kWalkNoDrawingTexts;
+        ctx.cb.onChar = [this](WalkCtx& c, int) {
+            noteShape(c.curShape);
+            return 1;
+        };
+        ctx.cb.onParaBegin = [this](WalkCtx&, Paragraph* p, std::int32_t, std::int32_t) {
+            noteShape(p->charShape);
+            return 1;
+        };
+        ctx.cb.onEnterCtrl = [](WalkCtx&, int, CtrlData*) { return 0; };
+        Doc_WalkParaRange(ctx, ctx.fromPara, ctx.fromIndex, ctx.toPara, ctx.toIndex);
+        int next = 0;
+        for (int g = 0; g < kGroups; ++g) {
+            if (codes_.charset[g] == -1) continue;
+            for (std::size_t k = 0; k < faces_[g].size(); ++k) fontNumber_[g].push_back(next++);
+        }
+        highest_ = next - 1;
+    }
+
+    void noteShape(std::int32_t index) {
+        if (index == lastNoted_) return;
+        lastNoted_ = index;
+        const CharShape* cs = CharShape_Get(index);
+        if (!cs) return;
+        for (int g = 0; g < kGroups; ++g) {
+            auto& list = faces_[g];
+            if (std::find(list.begin(), list.end(), cs->face[g]) == list.end())
+                list.push_back(cs->face[g]);
+        }
+    }
+
+    int rtfFont(int group, int face) const {
+        if (codes_.charset[group] == -1) group = codes_.defaultGroup;
+        const auto& list = faces_[group];
+        const auto it = std::find(list.begin(), list.end(), face);
+        if (it == list.end() || fontNumber_[group].empty()) return 0;
+        return fontNumber_[group][static_cast<std::size_t>(it - list.begin())];
+    }
+
+    std::string inOutputCode(const std::string& utf8) const {
+        const HString text = Code_Utf8ToHStr(utf8);
+        std::string bytes;
+        for (const HChar ch : text) {
+            if (ch < 0x80) {
+                bytes += static_cast<char>(ch);
+                continue;
+            }
+            const auto form = ByteCode_CharForm(outputTextCode(), ch);
+            if (!form) continue;
+            if (*form > 0xFF) bytes += static_cast<char>(*form >> 8);
+            bytes += static_cast<char>(*form & 0xFF);
+        }
+        return bytes;
+    }
+
+    TextCode outputTextCode() const { return TextCode_FromNumber(code_).value_or(TextCode::Ks); }
+
+    // ---- Header -------------------------------------------------------------------------------
+
+    void header() {
+        out_.raw("{\\rtf1 ");
+        out_.raw(codes_.codeMode == 0 ? "\\ansi " : "\\ansi \\kis94 ");
+        out_.format("\\deff0 \\deflang%d\n", codes_.language);
+        out_.raw("{\\fonttbl\n");
+        for (int g = 0; g < kGroups; ++g) {
+            if (codes_.charset[g] == -1) continue;
+            for (std::size_t k = 0; k < faces_[g].size(); ++k) fontEntry(g, k);
+        }
+        out_.raw("}\n");
+        out_.raw("{\\colortbl;\n");
+        static constexpr int kPalette[16][3] = {
+            {0, 0, 0},     {0, 0, 255},   {0, 255, 255},   {0, 255, 0},
+            {255, 0, 255}, {255, 0, 0},   {255, 255, 0},   {255, 255, 255},
+            {0, 0, 127},   {0, 127, 127}, {0, 127, 0},     {127, 0, 127},
+            {127, 0, 0},   {127, 127, 0}, {127, 127, 127}, {192, 192, 192}};
+        for (int k = 0; k < 16; ++k) {
+            out_.format("\\red%d\\green%d\\blue%d;", kPalette[k][0], kPalette[k][1],
+                        kPalette[k][2]);
+            if (k % 6 == 5) out_.raw("\n");
+        }
+        out_.raw("}\n");
+        page();
+        out_.raw("\\plain\n");
+        groupInForce_ = codes_.defaultGroup;
+    }
+
+    void fontEntry(int group, std::size_t k) {
+        const int face = faces_[group][k];
+        std::string name(L20_GetFontName(face, group));
+        if (name.size() > 32) name.resize(32);
+        int charset = codes_.charset[group];
+        int codePage = codes_.codePage[group];
+        if (charset == 0 && (name == "Wingdings" || name == "Symbol")) {
+            charset = 2;
+            codePage = 0;
+        }
+        out_.format("{\\f%d\\fnil", fontNumber_[group][k]);
+        if (charset != -1) out_.format("\\fcharset%d", charset);
+        if (codePage > 0) out_.format("\\cpg%d", codePage);
+        out_.put(" " + inOutputCode(name) + ";}\n");
+    }
+
+    void page() {
+        const PageSetup& ps = g_docInfo->pageSetup;
+        const bool landscape = ps[kPsOrientation] & kPsLandscape;
+        const std::int32_t width = landscape ? ps[kPsLength] : ps[kPsWidth];
+        const std::int32_t length = landscape ? ps[kPsWidth] : ps[kPsLength];
+        out_.format("\\paperw%d\\paperh%d\\margl%d\\margr%d\\margt%d\\margb%d\\gutter%d\n",
+                    unitsToTwips(width), unitsToTwips(length), unitsToTwips(ps[kPsLeftMargin]),
+                    unitsToTwips(std::int64_t{ps[kPsRightMargin]} + 25),
+                    unitsToTwips(std::int64_t{ps[kPsTopMargin]} + ps[kPsHeaderHeight]),
+                    unitsToTwips(std::int64_t{ps[kPsBottomMargin]} + ps[kPsFooterHeight]),
+                    unitsToTwips(ps[kPsGutter]));
+        if (ps[kPsHeaderHeight] || ps[kPsFooterHeight])
+            out_.format("\\sectd\\headery%d\\footery%d\n", unitsToTwips(ps[kPsHeaderHeight]),
+                        unitsToTwips(ps[kPsFooterHeight]));
+    }
+
+    // ---- Paragraphs ---------------------------------------------------------------------------
+
+    void paraBegin(Paragraph* p) {
+        para_ = p;
+        charsInPara_ = 0;
+        paraFlags_ = p->breakFlags & (kBreakPage | kBreakColumn);
+        lastPara_ = p == toPara_;
+        if (p == fromPara_ || p == toPara_) paraFormat_ = true;
+        if (p->style != styleInForce_) {
+            styleInForce_ = p->style;
+            styleFlag_ = true;
+        }
+        const ParaShape* ps = ParaShape_Get(p->paraShape);
+        if (ps && (!lastParaShapeSet_ || !(*ps == lastParaShape_))) {
+            lastParaShape_ = *ps;
+            lastParaShapeSet_ = true;
+            paraFormat_ = true;
+        }
+    }
+
+    void paraWords() {
+        const ParaShape& ps = lastParaShape_;
+        const char* align = ps.align == kAlignLeft     ? "ql"
+                            : ps.align == kAlignRight  ? "qr"
+                            : ps.align == kAlignCenter ? "qc"
+                                                       : "qj";
+        out_.format("\\%s ", align);
+        if (ps.borderShade) out_.format("\\shading%d ", ps.borderShade * 100);
+        if (ps.borderLine) {
+            static constexpr std::pair<int, const char*> kSides[] = {
+                {0x80, "\\brdrb"}, {0x40, "\\brdrt"}, {0x10, "\\brdrl"}, {0x20, "\\brdrr"}};
+            bool any = false;
+            for (const auto& [bit, word] : kSides)
+                if (ps.borderBits & bit) {
+                    out_.put(word);
+                    any = true;
+                }
+            if (!any) out_.put("\\box");
+            static constexpr const char* kKinds[] = {"brdrs", "brdrth", "brdrdot", "brdrdb", ""};
+            const char* kind = kKinds[((ps.borderLine - 1) % 5 + 5) % 5];
+            if (*kind) out_.format("\\%s ", kind);
+        }
+        if (ps.indent) out_.format("\\fi%d ", unitsToTwips(ps.indent));
+        if (ps.leftMargin) out_.format("\\li%d ", unitsToTwips(ps.leftMargin));
+        if (ps.rightMargin) out_.format("\\ri%d ", unitsToTwips(ps.rightMargin));
+        if (ps.lineSpacing & 0x80000000) {
+            const std::int32_t twips = unitsToTwips(ps.lineSpacing & 0x7FFFFFFF);
+            if (twips < 1000) out_.format("\\sl%d ", twips);
+        }
+        if (ps.spaceBefore) out_.format("\\sb%d ", unitsToTwips(ps.spaceBefore));
+        if (ps.spaceAfter) out_.format("\\sa%d ", unitsToTwips(ps.spaceAfter));
+    }
+
+    // ---- Characters -------------------------------------------------------------------------
+
+    void shapeChange(std::int32_t index) {
+        if (index == shapeIndex_) return;
+        shapeIndex_ = index;
+        const CharShape* cs = CharShape_Get(index);
+        if (!cs || (shapeSet_ && *cs == shape_)) return;
+        const std::int32_t halfPoints = cs->size * 2 / 25;
+        if (!shapeSet_ || halfPoints != size_) {
+            size_ = halfPoints;
+            sizeFlag_ = true;
+        }
+        const auto bit = [&](std::int32_t b) { return (cs->attrs & b) != 0; };
+        if (!shapeSet_ || bit(kAttrBold) != bold_) boldChanged_ = true;
+        if (!shapeSet_ || bit(kAttrItalic) != italic_) italicChanged_ = true;
+        if (!shapeSet_ || bit(kAttrUnderline) != underline_) underlineChanged_ = true;
+        bold_ = bit(kAttrBold);
+        italic_ = bit(kAttrItalic);
+        underline_ = bit(kAttrUnderline);
+        shape_ = *cs;
+        shapeSet_ = true;
+        charFormat_ = true;
+    }
+
+    void charWords() {
+        if (fontFlag_) {
+            if (codes_.codeMode == 0) out_.put("\\dbch ");
+            const int number = rtfFont(groupInForce_, shape_.face[groupInForce_]);
+            out_.format("\\f%d ", number > highest_ ? 0 : number);
+            fontFlag_ = false;
+        }
+        if (sizeFlag_) out_.format("\\fs%d ", size_);
+        sizeFlag_ = false;
+        if (boldChanged_) out_.put(bold_ ? "\\b " : "\\b0 ");
+        if (italicChanged_) out_.put(italic_ ? "\\i " : "\\i0 ");
+        if (underlineChanged_) out_.put(underline_ ? "\\ul " : "\\ul0 ");
+        boldChanged_ = italicChanged_ = underlineChanged_ = false;
+    }
+
+    void beforeCharacter(HChar c) {
+        if (charsInPara_ == 0 && (paraFormat_ || styleFlag_)) {
+            out_.put("\\pard ");
+            if (styleFlag_ && styleInForce_ > 0) out_.format("\\s%d ", styleInForce_);
+            paraWords();
+            paraFormat_ = styleFlag_ = false;
+        }
+        ++charsInPara_;
+        // Blanks and paragraph ends write in whatever font is in force.
+        const bool neutral = c <= kBlank;
+        const int group = neutral ? groupInForce_ : L20_GetFontGroup(c);
+        if (charFormat_ || group != groupInForce_) {
+            groupInForce_ = group;
+            fontFlag_ = true;
+            charWords();
+            charFormat_ = false;
+        }
+    }
+
+    void character(std::int32_t shapeIndex, HChar c) {
+        if (c != kCr) shapeChange(shapeIndex);
+        beforeCharacter(c);
+        if (c == kCr) {
+            if (paraFlags_ & kBreakPage)
+                out_.raw("\\page\n");
+            else if (!lastPara_)
+                out_.raw("\\par\n");
+            // Some readers (pandoc) forget \uc at a paragraph's end.
+            ucInForce_ = 1;
+            return;
+        }
+        if (c < kBlank) return;
+        writeChar(c);
+    }
+
+    // ASCII as it is; everything else as \u with its bytes in the output
+    // code as the fallback, so that readers that know \u and readers that
+    // only know the code's bytes both read it. A character the code cannot
+    // hold falls back to "?" and is never dropped.
+    void writeChar(HChar c) {
+        if (c < 0x80) {
+            if (c == '\\' || c == '{' || c == '}') {
+                const char escaped[3] = {'\\', static_cast<char>(c), 0};
+                out_.put(escaped);
+            } else {
+                const char one[2] = {static_cast<char>(c), 0};
+                out_.put(one);
+            }
+            return;
+        }
+        int charset = codes_.charset[std::clamp(groupInForce_, 0, kGroups - 1)];
+        if (charset == -1) charset = codes_.docCharset;
+        const int code = charset == codes_.docCharset ? code_ : codeOfCharset(charset, code_);
+        std::string fallback;
+        if (const auto form =
+                ByteCode_CharForm(TextCode_FromNumber(code).value_or(TextCode::Ks), c)) {
+            char hex[16];
+            if (*form > 0xFF)
+                std::snprintf(hex, sizeof hex, "\\'%02x\\'%02x", (*form >> 8) & 0xFF, *form & 0xFF);
+            else
+                std::snprintf(hex, sizeof hex, "\\'%02x", *form & 0xFF);
+            fallback = hex;
+        } else {
+            fallback = "?";
+        }
+        const std::optional<char32_t> unicode = Code_TryToUnicode(c);
+        if (!unicode) {
+            out_.put(fallback == "?" ? "?" : fallback);
+            return;
+        }
+        const int skip = fallback.size() == 8 ? 2 : 1;
+        if (skip != ucInForce_) {
+            out_.format("\\uc%d", skip);
+            ucInForce_ = skip;
+        }
+        std::string word;
+        const auto unit = [&](std::uint32_t u) {
+            word +=
+                "\\u" + std::to_string(static_cast<std::int16_t>(static_cast<std::uint16_t>(u)));
+        };
+        if (*unicode > 0xFFFF) {
+            const char32_t v = *unicode - 0x10000;
+            unit(0xD800 + (v >> 10));
+            word += skip == 2 ? "??" : "?";
+            unit(0xDC00 + (v & 0x3FF));
+        } else {
+            unit(*unicode);
+        }
+        out_.put(word + fallback);
+    }
+
+    RtfOut out_;
+    int code_;
+    WriterCodes codes_;
+    Paragraph* fromPara_ = nullptr;
+    Paragraph* toPara_ = nullptr;
+    std::vector<int> faces_[kGroups];
+    std::vector<int> fontNumber_[kGroups];
+    int highest_ = -1;
+    std::int32_t lastNoted_ = -1;
+    int groupInForce_ = 0;
+    Paragraph* para_ = nullptr;
+    std::int32_t charsInPara_ = 0;
+    std::uint32_t paraFlags_ = 0;
+    bool lastPara_ = false;
+    bool paraFormat_ = true;
+    bool styleFlag_ = false;
+    std::int32_t styleInForce_ = 0;
+    ParaShape lastParaShape_;
+    bool lastParaShapeSet_ = false;
+    std::int32_t shapeIndex_ = -1;
+    CharShape shape_;
+    bool shapeSet_ = false;
+    std::int32_t size_ = 0;
+    bool bold_ = false, italic_ = false, underline_ = false;
+    bool boldChanged_ = false, italicChanged_ = false, underlineChanged_ = false;
+    bool sizeFlag_ = false, fontFlag_ = false, charFormat_ = true;
+    int ucInForce_ = 1;
+};
+
+}  // namespace
+
+int RtfW_Render(const WriteRange& range, int code, std::string* out) {
+    out->clear();
+    RtfWriter writer(*out, code);
+    return writer.write(range);
+}
+
+namespace {
+
+// The target never holds half a file: the text goes to a new file in its
+// folder that then takes the target's name.
+int writeReplacing(const std::string& path, const std::string& text) {
+    std::string temp;
+    const int fd = L20_FileCreateUnique(Path_Folder(path) + "." + Path_Leaf(path) + ".$$$", &temp);
+    if (fd < 0) return 0;
+    const auto size = static_cast<std::int64_t>(text.size());
+    bool ok = L20_FileWrite(fd, text.data(), size) == size && L20_FileSync(fd) == 0;
+    ok = L20_FileClose(fd) == 0 && ok;
+    ok = ok && L20_FileModeLike(temp.c_str(), path.c_str(), 0666) == 0 &&
+         L20_FileRename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        L20_ErrorPush();
+        L20_FileDelete(temp.c_str());
+        L20_ErrorPop();
+    }
+    return ok ? 1 : 0;
+}
+
+}  // namespace
+
+int RtfW_WriteFile(const WriteRange& range, const std::string& path, int code) {
+    std::string text;
+    if (!RtfW_Render(range, code, &text)) return 0;
+    return writeReplacing(path, text);
+}

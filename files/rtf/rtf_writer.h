@@ -1,0 +1,10 @@
+// The RTF writer for the clipboard: a range of the current document as RTF
+// text in memory.
+#pragma once
+
+#include <string>
+
+#include "files/text/text_file.h"
+
+// The range as RTF in a text code. 1 when no error is pending.
+int RtfW_Render(const WriteRange& range, int code, std::string* out);

@@ -1,0 +1,295 @@
+// RTF into documents: files written by AbiWord and pandoc open with their
+// text, formatting, tables and pictures; rows make tables with their
+// widths, merges and shading; pictures go to temporary files of our own;
+// long paragraphs stay whole; bad input is refused with the reader's
+// message; the page is taken from a file, not a paste.
+#include <array>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "files/rtf/rtf.h"
+#include "files/rtf/rtf_reader.h"
+#include "files/text/tests/text_fixture.h"
+#include "model/attr_pool.h"
+#include "model/controls.h"
+#include "model/ctrl_data.h"
+#include "objects/drawing/picture_tail.h"
+#include "objects/drawing/picture_temp.h"
+#include "objects/tables/table_cells.h"
+#include "platform/errors.h"
+
+namespace test {
+namespace {
+
+std::string fixture(const std::string& name) {
+    std::ifstream in(std::string(JW_RTF_TEST_DATA) + "/fixtures/" + name, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+class RtfImportTest : public TextTest {
+  protected:
+    // The shape of the first character of `text` in the body.
+    const CharShape* shapeOf(const std::string& text) {
+        const HString wanted = Code_Utf8ToHStr(text);
+        Paragraph* head = body();
+        Paragraph* p = head;
+        do {
+            const HString units(Para_Text(p), Para_Text(p) + p->length);
+            const auto at = units.find(wanted);
+            if (at != HString::npos)
+                return CharShape_Get(Para_CharShapeAt(p, static_cast<std::int32_t>(at)));
+            p = p->next;
+        } while (p != head);
+        ADD_FAILURE() << "no " << text;
+        return nullptr;
+    }
+
+    // The objects of a control code in the body, in text order.
+    std::vector<FloatObj*> objects(int code) {
+        std::vector<FloatObj*> out;
+        Paragraph* p = body();
+        do {
+            HChar* text = Para_Text(p);
+            for (std::int32_t i = 0; i < p->length - 1;) {
+                if (text[i] == code)
+                    if (FloatObj* o = Ctrl_Obj(text + i)) out.push_back(o);
+                i += Ctrl_IsControl(text[i]) && text[i] != 0 ? Ctrl_UnitLength(text[i]) : 1;
+            }
+            p = p->next;
+        } while (p != body());
+        return out;
+    }
+
+    int importMemory(const std::string& rtf, int keepPage) {
+        CodeCursor c;
+        CodeCursor_Open(&c, kCursorNoRenumber, body(), body());
+        const int ok = Rtf_Import(&c, kRtfFromMemory, rtf.data(), rtf.size(), keepPage);
+        CodeCursor_Close(&c);
+        return ok;
+    }
+};
+
+TEST_F(RtfImportTest, AnAbiWordFileOpensWithItsTextFormattingTableAndPicture) {
+    const auto paras = open(fixture("abiword_korean.rtf"), "RTF");
+    ASSERT_GE(paras.size(), 5u);
+    EXPECT_EQ(paras[0], "한글 문서입니다. 굵은 글씨와 기울인 글씨가 있습니다.");
+    EXPECT_EQ(paras[1], "큰 글씨 그리고 작은 글씨.");
+    EXPECT_EQ(paras[2], "");  // the table's paragraph
+    EXPECT_EQ(paras[3], "그림 앞 그림 뒤");
+    EXPECT_EQ(paras[4], "끝 문단 English text.");
+    const CharShape* plain = shapeOf("한글 문서");
+    const CharShape* bold = shapeOf("굵은 글씨");
+    const CharShape* italic = shapeOf("기울인 글씨");
+    ASSERT_TRUE(plain && bold && italic);
+    EXPECT_EQ(plain->attrs & (kAttrBold | kAttrItalic), 0);
+    EXPECT_EQ(bold->attrs & (kAttrBold | kAttrItalic), kAttrBold);
+    EXPECT_EQ(italic->attrs & (kAttrBold | kAttrItalic), kAttrItalic);
+    EXPECT_EQ(plain->size, 300);  // 12 points
+    EXPECT_EQ(shapeOf("큰 글씨")->size, 600);
+    EXPECT_EQ(shapeOf("작은 글씨")->size, 225);
+
+    // The table: the merged cell spans the first two columns of the row
+    // below (AbiWord writes it as one wide cell).
+    const auto tables = objects(kCtrlBox);
+    ASSERT_EQ(tables.size(), 1u);
+    const auto& cells = tables[0]->box.cells;
+    ASSERT_EQ(cells.size(), 5u);
+    const std::vector<std::string> texts = {"합친 칸", "셋", "가", "나", "다"};
+    const std::int32_t u3032 = Rtf_TwipsToUnits(3032), u6029 = Rtf_TwipsToUnits(6029),
+                       u9025 = Rtf_TwipsToUnits(9025);
+    const std::vector<std::array<std::int32_t, 2>> spans = {
+        {0, u6029}, {u6029, u9025}, {0, u3032}, {u3032, u6029}, {u6029, u9025}};
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_EQ(utf8Paragraphs(cells[i].text)[0], texts[i]) << i;
+        EXPECT_EQ(cells[i].x, spans[i][0]) << i;
+        EXPECT_EQ(cells[i].x + cells[i].width, spans[i][1]) << i;
+        EXPECT_EQ(cells[i].borders[kSideTop], kBorderThin) << i;
+    }
+    EXPECT_EQ(cells[0].y, 0);
+    EXPECT_GT(cells[2].y, 0);
+    EXPECT_EQ(cells[2].y, cells[3].y);
+
+    // The picture: its PNG in a temporary file of ours, at its goal size.
+    const auto pictures = objects(kCtrlImage);
+    ASSERT_EQ(pictures.size(), 1u);
+    const std::string path = Pic_EmbeddedPath(pictures[0]);
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(slurp(path).substr(0, 4), "\x89PNG");
+    EXPECT_EQ(pictures[0]->geom.innerWidth, Rtf_TwipsToUnits(319 * 99 / 100));
+    EXPECT_EQ(pictures[0]->geom.innerHeight, Rtf_TwipsToUnits(240));
+}
+
+TEST_F(RtfImportTest, APandocFileOpensWithItsTextTableAndPicture) {
+    const auto paras = open(fixture("pandoc_korean.rtf"), "RTF");
+    // The table's paragraph is empty; the empty paragraph pandoc writes
+    // after a table goes with the table's end.
+    EXPECT_EQ(paras, (std::vector<std::string>{
+                         "시험", "", "한글 문서입니다. 굵은 글씨와 기울인 글씨가 있습니다.",
+                         "큰 글씨 그리고 작은 글씨.", "", "그림 앞  그림 뒤",
+                         "끝 문단 English text.", ""}));
+    EXPECT_EQ(shapeOf("굵은")->attrs & kAttrBold, kAttrBold);
+    EXPECT_EQ(shapeOf("기울인")->attrs & kAttrItalic, kAttrItalic);
+    const auto tables = objects(kCtrlBox);
+    ASSERT_EQ(tables.size(), 1u);
+    const auto& cells = tables[0]->box.cells;
+    ASSERT_EQ(cells.size(), 6u);
+    const std::vector<std::string> texts = {"합친 칸", "", "셋", "가", "나", "다"};
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_EQ(utf8Paragraphs(cells[i].text)[0], texts[i]) << i;
+        EXPECT_EQ(cells[i].width, Rtf_TwipsToUnits(2880)) << i;
+    }
+    const auto pictures = objects(kCtrlImage);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(slurp(Pic_EmbeddedPath(pictures[0])).substr(0, 4), "\x89PNG");
+}
+
+TEST_F(RtfImportTest, RowsMakeOneTableWithTheirWidthsMergesAndShading) {
+    freshDocument();
+    ASSERT_EQ(
+        importMemory("{\\rtf1{\\colortbl;\\red128\\green128\\blue128;\\red255\\green0\\blue0;}"
+                     "before\\par"
+                     "\\trowd\\trleft0\\clcbpat1\\cellx1440\\clshdng2500\\cellx2880"
+                     "\\clcbpat2\\cellx4320"
+                     "\\pard\\intbl a\\cell b\\cell c\\cell\\row"
+                     "\\trowd\\clmgf\\cellx1440\\clmrg\\cellx2880\\clvmgf\\cellx4320"
+                     "\\pard\\intbl d\\cell\\cell e\\cell\\row"
+                     "\\trowd\\cellx2880\\clvmrg\\cellx4320"
+                     "\\pard\\intbl f\\cell\\cell\\row "
+                     "after}",
+                     1),
+        1)
+        << L20_GetErrorStr();
+    EXPECT_EQ(utf8Paragraphs(body()), (std::vector<std::string>{"before", "", "after"}));
+    const auto tables = objects(kCtrlBox);
+    ASSERT_EQ(tables.size(), 1u);
+    const auto& cells = tables[0]->box.cells;
+    ASSERT_EQ(cells.size(), 6u);
+    const std::int32_t column = Rtf_TwipsToUnits(1440);
+    ASSERT_EQ(column, 1800);
+    struct Want {
+        const char* text;
+        std::int32_t x, width, rowSpan;
+        std::uint32_t shading;
+    };
+    const Want want[] = {{"a", 0, 1800, 1, 50}, {"b", 1800, 1800, 1, 25}, {"c", 3600, 1800, 1, 30},
+                         {"d", 0, 3600, 1, 0},  {"e", 3600, 1800, 2, 0},  {"f", 0, 3600, 1, 0}};
+    const std::int32_t rowHeight = cells[0].height;
+    for (std::size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(want[i].text);
+        EXPECT_EQ(utf8Paragraphs(cells[i].text)[0], want[i].text);
+        EXPECT_EQ(cells[i].x, want[i].x);
+        EXPECT_EQ(cells[i].width, want[i].width);
+        EXPECT_EQ(cells[i].height, rowHeight * want[i].rowSpan);
+        EXPECT_EQ(cells[i].shadePercent, want[i].shading);
+    }
+    EXPECT_EQ(cells[3].y, rowHeight);
+    EXPECT_EQ(cells[5].y, 2 * rowHeight);
+}
+
+TEST_F(RtfImportTest, ARowKeepsTwentyCells) {
+    std::string row = "{\\rtf1\\trowd";
+    for (int i = 1; i <= 25; ++i) row += "\\cellx" + std::to_string(i * 500);
+    row += "\\pard\\intbl";
+    for (int i = 1; i <= 25; ++i) row += " " + std::to_string(i) + "\\cell";
+    row += "\\row}";
+    freshDocument();
+    ASSERT_EQ(importMemory(row, 1), 1) << L20_GetErrorStr();
+    const auto tables = objects(kCtrlBox);
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(tables[0]->box.cells.size(), 20u);
+}
+
+TEST_F(RtfImportTest, PicturesOfEveryKindGoToFilesOfTheirOwn) {
+    // A 1x1 bitmap without its file header, a PNG's first bytes, a
+    // metafile, and an odd digit at the end that is dropped.
+    const std::string dib =
+        "28000000010000000100000001001800000000000400000000000000000000000000"
+        "00000000000000ff0000";
+    const std::string rtf =
+        "{\\rtf1 a{\\pict\\dibitmap0\\picwgoal1440\\pichgoal720 " + dib +
+        "}b{\\pict\\pngblip\\picwgoal720\\pichgoal720 89504e470d0a1a0a0}"
+        "{\\pict\\wmetafile8\\picwgoal1440\\pichgoal1440 0100090000030c00}"
+        "{\\*\\shppict{\\pict\\jpegblip ffd8ffe0}}{\\nonshppict{\\pict\\wmetafile8 01}}}";
+    freshDocument();
+    ASSERT_EQ(importMemory(rtf, 1), 1) << L20_GetErrorStr();
+    const auto pictures = objects(kCtrlImage);
+    ASSERT_EQ(pictures.size(), 4u);
+    std::vector<std::string> names;
+    for (FloatObj* o : pictures) names.push_back(Pic_SourceName(o));
+    EXPECT_TRUE(Pic_IsTempName(names[0]) && Pic_IsTempName(names[3])) << names[0];
+    EXPECT_NE(names[0], names[1]);
+    const std::string bmp = slurp(Pic_EmbeddedPath(pictures[0]));
+    ASSERT_GT(bmp.size(), 14u);
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+    EXPECT_EQ(static_cast<unsigned char>(bmp[10]), 14 + 40);  // bits after the headers
+    EXPECT_EQ(pictures[0]->geom.innerWidth, 1800);
+    EXPECT_EQ(pictures[0]->geom.innerHeight, 900);
+    EXPECT_EQ(slurp(Pic_EmbeddedPath(pictures[1])), std::string("\x89PNG\r\n\x1a\n", 8));
+    const std::string wmf = slurp(Pic_EmbeddedPath(pictures[2]));
+    ASSERT_EQ(wmf.size(), 22u + 8u);
+    EXPECT_EQ(wmf.substr(0, 4), "\xd7\xcd\xc6\x9a");
+    EXPECT_EQ(slurp(Pic_EmbeddedPath(pictures[3])), "\xff\xd8\xff\xe0");
+    EXPECT_EQ(utf8Paragraphs(body())[0], "ab");
+}
+
+TEST_F(RtfImportTest, ALongParagraphInOneShapeKeepsItsWholeText) {
+    const std::string text(5000, 'a');
+    const auto paras = open("{\\rtf1 " + text + "\\par b}", "RTF");
+    ASSERT_GE(paras.size(), 2u);
+    EXPECT_EQ(paras[0], text);
+    EXPECT_EQ(paras[1], "b");
+}
+
+TEST_F(RtfImportTest, BadInputIsRefusedWithTheReadersMessage) {
+    struct Row {
+        const char* what;
+        std::string rtf;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"no brace", "hello",
+         "malformed rtf file - does not begin with '{'. Last token read was [h]"},
+        {"deep nesting", std::string(1000, '{') + std::string(1000, '}'),
+         "groups nested too deeply"},
+        {"a bin of 4 GB", "{\\rtf1{\\pict\\bin4294967296 x}}", "binary data longer than allowed"},
+        {"a cut picture", "{\\rtf1 a{\\pict\\wmetafile8 010009000003", "picture data cut short"},
+    };
+    for (const Row& r : rows) {
+        freshDocument();
+        L20_SetError(0);
+        EXPECT_EQ(importMemory(r.rtf, 1), 0) << r.what;
+        EXPECT_EQ(L20_GetError(), 0x20000065u) << r.what;
+        EXPECT_NE(L20_GetErrorStr().find(r.message), std::string::npos)
+            << r.what << ": " << L20_GetErrorStr();
+        L20_SetError(0);
+    }
+}
+
+TEST_F(RtfImportTest, AFileSetsThePageAndAPasteKeepsIt) {
+    const std::string rtf = "{\\rtf1\\paperw11906\\paperh16838\\margl720\\margr720 x}";
+    freshDocument();
+    const PageSetup before = g_docInfo->pageSetup;
+    ASSERT_EQ(importMemory(rtf, 1), 1);
+    EXPECT_EQ(g_docInfo->pageSetup, before);
+    ASSERT_EQ(importMemory(rtf, 0), 1);
+    EXPECT_EQ(g_docInfo->pageSetup[kPsWidth], 14883);
+    EXPECT_EQ(g_docInfo->pageSetup[kPsLength], 21048);
+    EXPECT_EQ(g_docInfo->pageSetup[kPsLeftMargin], 900);
+    EXPECT_EQ(g_docInfo->pageSetup[kPsRightMargin], 875);
+}
+
+TEST_F(RtfImportTest, AnEndOfFileByteEndsTheText) {
+    freshDocument();
+    ASSERT_EQ(importMemory(std::string("{\\rtf1 ab\x1A"
+                                       "cd}"),
+                           1),
+              1);
+    EXPECT_EQ(utf8Paragraphs(body())[0], "ab");
+}
+
+}  // namespace
+}  // namespace test
