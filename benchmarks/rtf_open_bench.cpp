@@ -5,13 +5,13 @@
 // only; the smoke run under the sanitizers uses small files.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "benchmarks/bench_timing.h"
 #include "files/open_dispatch.h"
 #include "files/rtf/rtf_tokenizer.h"
 #include "files/text/text_file.h"
@@ -30,16 +30,7 @@ bool smoke() {
     return std::getenv("JW_BENCH_SMOKE") != nullptr;
 }
 
-double seconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
-template <class Work>
-double timed(Work work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return seconds(std::chrono::steady_clock::now() - start);
-}
+using bench::timed;
 
 unsigned g_seed = 7;
 unsigned next(unsigned n) {
@@ -47,14 +38,13 @@ unsigned next(unsigned n) {
     return (g_seed >> 16) % n;
 }
 
-// Paragraphs of Korean words as \u words with their KS bytes, the way
-// word processors of today write them; about 6 bytes a character.
+// Paragraphs of Korean words as the KS bytes of a Korean font, about 6
+// bytes a character with the blanks: 10 MB hold about 1.6 M characters.
 void writeKoreanRtf(const std::string& path, std::size_t bytes) {
-    static const char* const kSyllables[] = {"\\u-10916\\'c7\\'d1", "\\u-21504\\'b0\\'a1",
-                                             "\\u-20992\\'b1\\'db", "\\u-17608\\'b9\\'ae",
-                                             "\\u-16100\\'bc\\'ad", "\\u-14504\\'c0\\'c7"};
+    static const char* const kSyllables[] = {"\\'c7\\'d1", "\\'b0\\'a1", "\\'b1\\'db",
+                                             "\\'b9\\'ae", "\\'bc\\'ad", "\\'c0\\'c7"};
     std::ofstream out(path, std::ios::binary);
-    out << "{\\rtf1\\ansi\\deff0\\uc2{\\fonttbl{\\f0\\fnil\\fcharset129 Batang;}}\n";
+    out << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset129 Batang;}}\n";
     std::size_t written = 0;
     std::string para;
     while (written < bytes) {

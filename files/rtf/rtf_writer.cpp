@@ -1,8 +1,11 @@
 // The RTF writer: a range of the current document walked into RTF text,
 // for a file or for the clipboard.
 #include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,9 +14,16 @@
 #include "files/rtf/rtf_writer.h"
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
+#include "model/controls.h"
+#include "model/ctrl_data.h"
 #include "model/document.h"
 #include "model/paragraph.h"
 #include "model/walker.h"
+#include "objects/drawing/box_draw.h"
+#include "objects/drawing/picture_tail.h"
+#include "objects/drawing/picture_temp.h"
+#include "objects/drawing/rtf_shapes.h"
+#include "objects/tables/cell_grid.h"
 #include "platform/charcode/byte_codes.h"
 #include "platform/charcode/convert.h"
 #include "platform/charcode/internal_code.h"
@@ -150,14 +160,20 @@ class RtfWriter {
             character(ctx.curShape, static_cast<HChar>(code));
             return 1;
         };
-        cb.onCtrl = [this](WalkCtx& ctx, int code, HChar*, Paragraph*, std::int32_t) {
-            if (ctx.depth == 0 && code == kTab) {
+        cb.onCtrl = [this](WalkCtx& ctx, int code, HChar* unit, Paragraph*, std::int32_t) {
+            if (ctx.depth != 0) return 1;
+            if (code == kTab) {
                 beforeCharacter(kBlank);
                 out_.put("\\tab ");
+            } else if (code == kCtrlBox || code == kCtrlImage) {
+                FloatObj* o = Ctrl_Obj(unit);
+                if (o && code == kCtrlBox && o->box.kind == kBoxTable) table(*o);
+                if (o && code == kCtrlImage) image(*o);
             }
             return 1;
         };
-        // Nested texts (boxes, notes, tables) are not written yet.
+        // Texts inside controls are written by their control's writer
+        // (tables, drawings) or not at all.
         cb.onEnterCtrl = [](WalkCtx&, int, CtrlData*) { return 0; };
         return cb;
     }
@@ -382,7 +398,7 @@ class RtfWriter {
 
     void beforeCharacter(HChar c) {
         if (charsInPara_ == 0 && (paraFormat_ || styleFlag_)) {
-            out_.put("\\pard ");
+            out_.put(tableDepth_ > 0 ? "\\pard \\intbl " : "\\pard ");
             if (styleFlag_ && styleInForce_ > 0) out_.format("\\s%d ", styleInForce_);
             paraWords();
             paraFormat_ = styleFlag_ = false;
@@ -400,6 +416,12 @@ class RtfWriter {
     }
 
     void character(std::int32_t shapeIndex, HChar c) {
+        // \row ended the paragraph that holds a table.
+        if (c == kCr && swallowEnd_) {
+            swallowEnd_ = false;
+            return;
+        }
+        swallowEnd_ = false;
         if (c != kCr) shapeChange(shapeIndex);
         beforeCharacter(c);
         if (c == kCr) {
@@ -471,6 +493,162 @@ class RtfWriter {
         out_.put(word + fallback);
     }
 
+    // ---- Tables, pictures and drawings ---------------------------------------------------
+
+  public:
+    // The paragraphs of a ring (a cell's, a shape's) as they are written in
+    // the body, the last one without \par.
+    bool writeRing(Paragraph* ring) {
+        if (!ring) return true;
+        Paragraph* const keepFrom = fromPara_;
+        Paragraph* const keepTo = toPara_;
+        const std::uint32_t keepFlags = paraFlags_;
+        const bool keepLast = lastPara_;
+        fromPara_ = ring;
+        toPara_ = ring->prev;
+        paraFormat_ = true;
+        WalkCtx ctx;
+        ctx.fromPara = ring;
+        ctx.toPara = ring->prev;
+        ctx.walkFlags = kWalkNoDrawingTexts;
+        ctx.cb = callbacks();
+        const int ok = Doc_WalkParaRange(ctx, ring, 0, ring->prev, 0);
+        fromPara_ = keepFrom;
+        toPara_ = keepTo;
+        paraFlags_ = keepFlags;
+        lastPara_ = keepLast;
+        paraFormat_ = true;
+        return ok == 1;
+    }
+
+    // A picture file as a \pict group of w x h twips: PNG and JPEG as
+    // they are, a metafile without its placeable header, a bitmap without
+    // its file header. false (nothing written) for a file missing or of
+    // another kind.
+    bool pictureFile(const std::string& path, std::int32_t w, std::int32_t h) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return false;
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string ext = path.substr(
+            path.find_last_of('.') == std::string::npos ? path.size() : path.find_last_of('.') + 1);
+        for (char& ch : ext) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        const auto starts = [&](std::string_view magic) { return bytes.starts_with(magic); };
+        std::string word;
+        std::size_t skip = 0;
+        if (starts("\x89PNG")) {
+            word = "\\pngblip";
+        } else if (starts("\xff\xd8")) {
+            word = "\\jpegblip";
+        } else if (starts("\xd7\xcd\xc6\x9a")) {
+            word = "\\wmetafile8";
+            skip = 22;
+        } else if (ext == "WMF") {
+            word = "\\wmetafile8";
+        } else if (starts("BM")) {
+            word = "\\dibitmap0";
+            skip = 14;
+        } else if (ext == "QDW") {
+            word = "\\macpict";
+        } else {
+            return false;
+        }
+        if (bytes.size() <= skip) return false;
+        out_.raw("{\\pict" + word);
+        out_.format("\\picwgoal%d\\pichgoal%d\n", w, h);
+        static constexpr char kHex[] = "0123456789abcdef";
+        std::string line;
+        for (std::size_t i = skip; i < bytes.size(); i += 256) {
+            line.clear();
+            const std::size_t end = std::min(bytes.size(), i + 256);
+            for (std::size_t k = i; k < end; ++k) {
+                const auto b = static_cast<unsigned char>(bytes[k]);
+                line += kHex[b >> 4];
+                line += kHex[b & 15];
+            }
+            line += '\n';
+            out_.raw(line);
+        }
+        out_.raw("}\n");
+        return true;
+    }
+
+  private:
+    void image(FloatObj& o);
+
+    // A table row by row from its cell grid: each row's definition (merge
+    // words, shading, borders, the right edge of every grid column), then
+    // each column's cell text.
+    void table(FloatObj& box) {
+        TableGrid* grid = Tbl_GridCreate(&box);
+        if (!grid) return;
+        if (charsInPara_ > 0) out_.raw("\n");
+        ++tableDepth_;
+        std::int32_t right = 0;
+        for (const TableCell& c : box.box.cells) right = std::max(right, c.x + c.width);
+        const auto edge = [&](std::int32_t col) {
+            return col + 1 < grid->colCount ? grid->at(col + 1, 0).x : right;
+        };
+        const std::int32_t gap = unitsToTwips(std::int64_t{box.geom.cellLeft} + box.geom.cellRight);
+        for (std::int32_t i = 0; i < grid->rowCount; ++i) {
+            out_.format("\\trowd \\trkeep \\trgaph%d ", gap);
+            if (box.xOffset == kAlignCentred)
+                out_.put("\\trqc ");
+            else if (box.xOffset == kAlignNear)
+                out_.put("\\trql ");
+            else
+                out_.format("\\trleft%d ",
+                            unitsToTwips(box.anchor == kAnchorChar ? 0 : box.xOffset));
+            out_.format("\\trrh%d\n", unitsToTwips(grid->at(0, i).height));
+            for (std::int32_t j = 0; j < grid->colCount; ++j) cellDefinition(*grid, j, i, edge(j));
+            for (std::int32_t j = 0; j < grid->colCount; ++j) {
+                GridSquare& s = grid->at(j, i);
+                if (s.cell && s.cell->text) {
+                    writeRing(s.cell->text);
+                } else {
+                    out_.put("\\pard \\intbl ");
+                }
+                out_.raw("\\cell\n");
+                charsInPara_ = 0;
+            }
+            out_.raw("\\pard \\intbl \\row\n");
+        }
+        Tbl_GridDestroy(grid);
+        --tableDepth_;
+        paraFormat_ = true;
+        charsInPara_ = 0;
+        swallowEnd_ = true;
+    }
+
+    void cellDefinition(TableGrid& grid, std::int32_t col, std::int32_t row, std::int32_t right) {
+        GridSquare& s = grid.at(col, row);
+        const TableCell* cell = s.cell ? s.cell : s.topLeft ? s.topLeft->cell : nullptr;
+        static constexpr std::pair<std::int32_t, const char*> kMerges[] = {
+            {kSpanFirstCol, "\\clmgf "},
+            {kSpanLaterCol, "\\clmrg "},
+            {kSpanFirstRow, "\\clvmgf "},
+            {kSpanLaterRow, "\\clvmrg "}};
+        for (const auto& [bit, word] : kMerges)
+            if (s.spanFlags & bit) out_.put(word);
+        if (!cell) {
+            out_.format("\\cellx%d\n", unitsToTwips(right));
+            return;
+        }
+        if ((s.spanFlags & (kSpanFirstRow | kSpanLaterRow)) && cell->vAlign != 0)
+            out_.format("\\clvertal%c ", cell->vAlign == 1 ? 'c' : 'b');
+        if (cell->cellFlags & 1) out_.put(codes_.codeMode == 1 ? "\\cldiagf" : "\\cldglu");
+        if (cell->cellFlags & 2) out_.put(codes_.codeMode == 1 ? "\\cldiagb" : "\\cldgll");
+        out_.format("\\clshdng%d", static_cast<int>(cell->shadePercent * 100));
+        static constexpr const char* kKinds[] = {"brdrs", "brdrth", "brdrdot", "brdrdb"};
+        static constexpr char kSides[] = {'l', 'r', 't', 'b'};
+        for (int side = 0; side < 4; ++side) {
+            const int kind = cell->borders[side];
+            if (kind >= 1 && kind <= 4)
+                out_.format("\\clbrdr%c\\%s ", kSides[side], kKinds[kind - 1]);
+        }
+        out_.format("\\cellx%d\n", unitsToTwips(right));
+    }
+
+  private:
     RtfOut out_;
     int code_;
     WriterCodes codes_;
@@ -498,7 +676,45 @@ class RtfWriter {
     bool boldChanged_ = false, italicChanged_ = false, underlineChanged_ = false;
     bool sizeFlag_ = false, fontFlag_ = false, charFormat_ = true;
     int ucInForce_ = 1;
+    int tableDepth_ = 0;
+    bool swallowEnd_ = false;
+
+    friend class ShapeOut;
 };
+
+// The drawing writer's output goes through the document writer's.
+class ShapeOut final : public RtfShapeWriter {
+  public:
+    explicit ShapeOut(RtfWriter& w) : w_(w) {}
+    void write(std::string_view text) override { w_.out_.put(text); }
+    void writeRaw(std::string_view text) override { w_.out_.raw(text); }
+    bool writeParagraphs(Paragraph* list) override { return w_.writeRing(list); }
+    bool writePictureFile(const std::string& path, std::int32_t w, std::int32_t h) override {
+        return w_.pictureFile(path, w, h);
+    }
+
+  private:
+    RtfWriter& w_;
+};
+
+// A drawing as its shape group; a picture of a file as a \pict group at
+// its size. A linked picture whose file is gone is left out.
+void RtfWriter::image(FloatObj& o) {
+    beforeCharacter(kBlank);
+    if (o.pic.source == kPicDrawing) {
+        ShapeOut shapes(*this);
+        const bool placed = o.anchor != kAnchorChar;
+        DrawObj_WriteRtf(shapes, o, placed ? o.xOffset : 0, placed ? o.yOffset : 0);
+        return;
+    }
+    std::string path;
+    if (o.pic.source == kPicEmbedded)
+        path = Pic_EmbeddedPath(&o);
+    else if (o.pic.source == kPicLinked)
+        path = Pic_FindLinkedFile(Pic_SourceName(&o));
+    if (path.empty()) return;
+    pictureFile(path, unitsToTwips(o.geom.innerWidth), unitsToTwips(o.geom.innerHeight));
+}
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "files/clipboard/clipboard.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
+#include "model/attr_pool.h"
 #include "model/edit_link.h"
 #include "model/text_edit.h"
 #include "platform/charcode/convert.h"
@@ -296,6 +297,75 @@ TEST_F(DesktopFrameTest, TextGoesBothWaysThroughTheDesktopClipboard) {
     EXPECT_EQ(Cmd_GetLastResult(), 1);
     EXPECT_EQ(bodyTexts(),
               (std::vector<std::string>{"한글붙인 글", "second", "third 첫 줄", "둘째 line"}));
+}
+
+// Bold and italic travel as RTF: AbiWord opens what another program reads
+// from our copy with them, and RTF another program puts there pastes with
+// them.
+TEST_F(DesktopFrameTest, FormattedTextGoesBothWaysAsRtf) {
+    JW_REQUIRE_DESKTOP();
+    App_InstallCommandHandlers();
+    Clip_RegisterFormats();
+    HWND window = openShown();
+    ASSERT_NE(window, nullptr);
+    shelltest::MessageBoxRecorder boxes;
+    const HString text = Code_Utf8ToHStr("보통 굵게 기울여");
+    Paragraph* head = g_docInfo->body;
+    ASSERT_EQ(Para_InsertUnits(head, 0, text.data(), static_cast<std::int32_t>(text.size())), 1);
+    const auto shapeRange = [&](std::int32_t from, std::int32_t to, std::int32_t attrs) {
+        CharShape cs = *CharShape_Get(Para_CharShapeAt(head, from));
+        cs.attrs = attrs;
+        const std::int32_t index = Pool_Intern(cs);
+        for (std::int32_t k = from; k < to; ++k) ASSERT_EQ(Para_SetCharShapeAt(head, k, index), 1);
+        Para_CollapseCharShapes(head);
+    };
+    shapeRange(3, 5, kAttrBold);
+    shapeRange(6, 9, kAttrItalic);
+    Block_Begin(kBlockLinear, head, 0, kBlockKeepCaret);
+    Block_Extend(head, head->length - 1, kBlockKeepCaret);
+    ASSERT_EQ(Cmd_Execute(96, kRunWithoutDialog, nullptr, 0), 1);
+    ASSERT_EQ(Cmd_GetLastResult(), 1);
+    std::string rtf;
+    ASSERT_TRUE(desktop::runProgram({"xclip", "-selection", "clipboard", "-o", "-t", "text/rtf"},
+                                    "", &rtf));
+    ASSERT_EQ(rtf.rfind("{\\rtf1 ", 0), 0u) << rtf;
+    const std::string dir = ::testing::TempDir() + "rtf-desktop";
+    ASSERT_EQ(system(("mkdir -p '" + dir + "'").c_str()), 0);
+    {
+        FILE* f = fopen((dir + "/copy.rtf").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fwrite(rtf.data(), 1, rtf.size(), f);
+        fclose(f);
+    }
+    std::string html;
+    ASSERT_TRUE(desktop::runProgram({"sh", "-c",
+                                     "HOME='" + dir + "' abiword --to=html --to-name=fd://1 '" +
+                                         dir + "/copy.rtf' 2>/dev/null"},
+                                    "", &html));
+    const auto boldAt = html.find("굵게");
+    const auto italicAt = html.find("기울여");
+    ASSERT_NE(boldAt, std::string::npos) << html;
+    ASSERT_NE(italicAt, std::string::npos) << html;
+    // AbiWord marks each run with its own style.
+    EXPECT_NE(html.rfind("bold", boldAt), std::string::npos) << html;
+    EXPECT_NE(html.find("italic"), std::string::npos) << html;
+    EXPECT_EQ(html.rfind("italic", boldAt), std::string::npos) << html;
+
+    // RTF of another program pastes with its formatting.
+    Block_End(0);
+    ASSERT_TRUE(desktop::runProgram({"xclip", "-selection", "clipboard", "-t", "text/rtf", "-i"},
+                                    "{\\rtf1\\ansi plain {\\b bold} {\\i \\u54620?}}", &rtf));
+    EXPECT_TRUE(desktop::runUntil([] { return !Clipboard_HoldsOwnOffer(); }, 5000));
+    g_modelEditing->setCaret(head, 0);
+    ASSERT_EQ(Cmd_Execute(98, kRunWithoutDialog, nullptr, 0), 1);
+    EXPECT_EQ(Cmd_GetLastResult(), 1);
+    ASSERT_EQ(bodyTexts().front(), "plain bold 한보통 굵게 기울여");
+    const auto attrs = [&](std::int32_t i) {
+        return CharShape_Get(Para_CharShapeAt(head, i))->attrs & (kAttrBold | kAttrItalic);
+    };
+    EXPECT_EQ(attrs(0), 0);
+    EXPECT_EQ(attrs(6), kAttrBold);
+    EXPECT_EQ(attrs(11), kAttrItalic);
 }
 
 }  // namespace

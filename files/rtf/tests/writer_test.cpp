@@ -1,14 +1,20 @@
 // The RTF writer: the header's first words, escapes, paragraph words only
-// where the format changes, no paragraph end after the last paragraph,
-// line breaking, Korean for every kind of reader, and the round trip
-// through our own reader, AbiWord and pandoc.
+// where the format changes and their cases, the font table by output code,
+// no paragraph end after the last paragraph, line breaking, Korean for
+// every kind of reader, tables from the cell grid, pictures, and the round
+// trip through our own reader, AbiWord and pandoc.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "files/text/code_cursor.h"
+
 #include "files/rtf/rtf.h"
 #include "files/text/tests/text_fixture.h"
 #include "model/attr_pool.h"
+#include "model/controls.h"
+#include "model/ctrl_data.h"
+#include "objects/drawing/picture_temp.h"
 #include "platform/charcode/byte_codes.h"
 #include "platform/charcode/convert.h"
 #include "platform/charcode/internal_code.h"
@@ -46,6 +52,37 @@ class RtfWriterTest : public TextTest {
             if (pclose(p) != 0) result = "failed: " + result;
         }
         return result;
+    }
+
+    // RTF read into a fresh document, the way a paste reads it.
+    void readIn(const std::string& rtf) {
+        freshDocument();
+        CodeCursor c;
+        CodeCursor_Open(&c, kCursorNoRenumber, body(), body());
+        ASSERT_EQ(Rtf_Import(&c, kRtfFromMemory, rtf.data(), rtf.size(), 1), 1)
+            << L20_GetErrorStr();
+        CodeCursor_Close(&c);
+    }
+
+    // The objects of a control code in the body, in text order.
+    std::vector<FloatObj*> objects(int code) {
+        std::vector<FloatObj*> out;
+        Paragraph* p = body();
+        do {
+            HChar* text = Para_Text(p);
+            for (std::int32_t i = 0; i < p->length - 1;) {
+                if (text[i] == code)
+                    if (FloatObj* o = Ctrl_Obj(text + i)) out.push_back(o);
+                i += Ctrl_IsControl(text[i]) && text[i] != 0 ? Ctrl_UnitLength(text[i]) : 1;
+            }
+            p = p->next;
+        } while (p != body());
+        return out;
+    }
+
+    static void setParaShape(Paragraph* p, const ParaShape& shape) {
+        ParaShape copy = shape;
+        ASSERT_EQ(Para_SetParaShape(p, copy), 1);
     }
 
     static std::size_t count(const std::string& text, const std::string& what) {
@@ -142,6 +179,152 @@ TEST_F(RtfWriterTest, AbiWordAndPandocReadWhatWeWrite) {
     EXPECT_EQ(pandoc.substr(0, pandoc.find_last_not_of('\n') + 1),
               "**한글** 문서입니다. English too.\n\n둘째 문단 {괄호} 끝")
         << pandoc;
+}
+
+TEST_F(RtfWriterTest, ParagraphWordsAndTheirCases) {
+    setUtf8Body({"one", "two", "three", "four"});
+    Paragraph* p = body();
+    ParaShape words;
+    words.align = kAlignCenter;
+    words.indent = 360;
+    words.leftMargin = 1800;
+    words.rightMargin = 900;
+    words.spaceBefore = 225;
+    words.spaceAfter = 450;
+    words.borderShade = 25;
+    words.borderLine = 2;
+    words.borderBits = 0x80 | 0x40;
+    words.lineSpacing = static_cast<std::int32_t>(0x80000000u | 375);  // fixed, 300 twips
+    setParaShape(p, words);
+    ParaShape tall = words;
+    tall.lineSpacing = static_cast<std::int32_t>(0x80000000u | 1250);  // fixed, 1000 twips
+    setParaShape(p->next, tall);
+    ParaShape proportional = words;
+    proportional.lineSpacing = 200;
+    proportional.align = kAlignRight;
+    proportional.borderLine = 0;
+    setParaShape(p->next->next, proportional);
+    ParaShape plain;
+    plain.align = kAlignLeft;
+    setParaShape(p->next->next->next, plain);
+    const std::string rtf = written();
+    EXPECT_NE(rtf.find("\\pard \\qc \\shading2500 \\brdrb\\brdrt\\brdrth \\fi288 \\li1440 \\ri720 "
+                       "\\sl300 \\sb180 \\sa360 "),
+              std::string::npos)
+        << rtf;
+    // Fixed spacing of 1000 twips and more, and proportional spacing, give
+    // no \sl.
+    EXPECT_NE(rtf.find("\\pard \\qc \\shading2500 \\brdrb\\brdrt\\brdrth \\fi288 \\li1440 \\ri720 "
+                       "\\sb180 \\sa360 two"),
+              std::string::npos)
+        << rtf;
+    EXPECT_NE(rtf.find("\\pard \\qr \\shading2500 \\fi288 \\li1440 \\ri720 \\sb180 \\sa360 three"),
+              std::string::npos)
+        << rtf;
+    EXPECT_NE(rtf.find("\\pard \\ql four"), std::string::npos) << rtf;
+    EXPECT_EQ(count(rtf, "\\sl"), 1u) << rtf;
+}
+
+TEST_F(RtfWriterTest, TheFontTableFollowsTheOutputCode) {
+    setUtf8Body({"한글 abc"});
+    struct Row {
+        int code;
+        const char* start;
+        const char* hangulFont;
+    };
+    const Row rows[] = {
+        {kTextKs, "{\\rtf1 \\ansi \\kis94 \\deff0 \\deflang1042\n", "\\fcharset129\\cpg949 "},
+        {kTextJohab, "{\\rtf1 \\ansi \\deff0 \\deflang2066\n", "\\fcharset130\\cpg949 "},
+        {kTextShiftJis, "{\\rtf1 \\ansi \\deff0 \\deflang1041\n", "\\fcharset129\\cpg949 "},
+        {kTextGb, "{\\rtf1 \\ansi \\deff0 \\deflang2052\n", "\\fcharset129\\cpg949 "},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.code);
+        std::string rtf;
+        ASSERT_EQ(RtfW_Render(WriteRange{}, r.code, &rtf), 1);
+        EXPECT_EQ(rtf.rfind(r.start, 0), 0u) << rtf;
+        // The Hangul group's face first, then the Latin group's.
+        const auto table = rtf.substr(0, rtf.find("{\\colortbl"));
+        EXPECT_NE(table.find("{\\f0\\fnil" + std::string(r.hangulFont)), std::string::npos)
+            << table;
+        EXPECT_NE(table.find("{\\f1\\fnil\\fcharset0 "), std::string::npos) << table;
+        // Codes without \kis94 name the font before each run.
+        EXPECT_EQ(rtf.find("\\dbch ") != std::string::npos, r.code != kTextKs) << rtf;
+    }
+}
+
+TEST_F(RtfWriterTest, ATableIsWrittenRowByRowAndReadBack) {
+    readIn(
+        "{\\rtf1{\\colortbl;\\red0\\green0\\blue0;}"
+        "\\trowd\\clbrdrl\\brdrs\\clbrdrb\\brdrdb\\clshdng2500\\cellx1440\\cellx2880"
+        "\\pard\\intbl \\'c7\\'d1\\cell b\\cell\\row"
+        "\\trowd\\cellx1440\\cellx2880\\pard\\intbl c\\cell{d\\}}\\cell\\row after}");
+    ASSERT_EQ(objects(kCtrlBox).size(), 1u);
+    const std::string rtf = written();
+    EXPECT_EQ(count(rtf, "\\trowd "), 2u) << rtf;
+    EXPECT_EQ(count(rtf, "\\cellx1440\n"), 2u) << rtf;
+    EXPECT_EQ(count(rtf, "\\cellx2880\n"), 2u) << rtf;
+    EXPECT_EQ(count(rtf, "\\cell\n"), 4u) << rtf;
+    EXPECT_EQ(count(rtf, "\\pard \\intbl \\row\n"), 2u) << rtf;
+    EXPECT_NE(rtf.find("\\clshdng2500\\clbrdrl\\brdrs \\clbrdrb\\brdrdb \\cellx1440"),
+              std::string::npos)
+        << rtf;
+    EXPECT_NE(rtf.find("d\\}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("after"), std::string::npos) << rtf;
+
+    // Our own reader makes the same table of it.
+    const auto paras = open(rtf, "RTF");
+    EXPECT_EQ(paras, (std::vector<std::string>{"", "after"})) << rtf;
+    const auto tables = objects(kCtrlBox);
+    ASSERT_EQ(tables.size(), 1u) << rtf;
+    const auto& cells = tables[0]->box.cells;
+    ASSERT_EQ(cells.size(), 4u);
+    const char* texts[] = {"한", "b", "c", "d}"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(utf8Paragraphs(cells[i].text)[0], texts[i]) << i;
+        EXPECT_EQ(cells[i].width, 1800) << i;
+    }
+    EXPECT_EQ(cells[0].shadePercent, 25u);
+    EXPECT_EQ(cells[0].borders[0], 1);  // left single
+    EXPECT_EQ(cells[0].borders[3], 4);  // bottom double
+}
+
+TEST_F(RtfWriterTest, MergedCellsAreWrittenWithTheirMergeWords) {
+    readIn(
+        "{\\rtf1\\trowd\\clmgf\\cellx1440\\clmrg\\cellx2880\\clvmgf\\cellx4320"
+        "\\pard\\intbl a\\cell\\cell b\\cell\\row"
+        "\\trowd\\cellx1440\\cellx2880\\clvmrg\\cellx4320\\pard\\intbl c\\cell "
+        "d\\cell\\cell\\row}");
+    const std::string rtf = written();
+    EXPECT_NE(rtf.find("\\clmgf \\clshdng0\\cellx1800"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\clmrg \\clshdng0\\cellx3600"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\clvmgf \\clshdng0\\cellx5400"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\clvmrg \\clshdng0\\cellx5400"), std::string::npos) << rtf;
+    open(rtf, "RTF");
+    const auto tables = objects(kCtrlBox);
+    ASSERT_EQ(tables.size(), 1u);
+    const auto& cells = tables[0]->box.cells;
+    ASSERT_EQ(cells.size(), 5u) << rtf;
+    EXPECT_EQ(cells[0].width, 3600);
+    EXPECT_EQ(cells[1].height, 2 * cells[0].height);
+}
+
+TEST_F(RtfWriterTest, PicturesAreWrittenAsTheirOwnKinds) {
+    const std::string png = "89504e470d0a1a0a0000000d49484452";
+    readIn("{\\rtf1 a{\\pict\\pngblip\\picwgoal720\\pichgoal360 " + png +
+           "}b{\\pict\\wmetafile8\\picwgoal1440\\pichgoal1440 0100090000030c00}c}");
+    ASSERT_EQ(objects(kCtrlImage).size(), 2u);
+    const std::string rtf = written();
+    EXPECT_NE(rtf.find("{\\pict\\pngblip\\picwgoal720\\pichgoal360\n" + png + "\n}"),
+              std::string::npos)
+        << rtf;
+    // The metafile without the placeable header its file has.
+    EXPECT_NE(rtf.find("{\\pict\\wmetafile8\\picwgoal1440\\pichgoal1440\n0100090000030c00\n}"),
+              std::string::npos)
+        << rtf;
+    const auto paras = open(rtf, "RTF");
+    EXPECT_EQ(paras[0], "abc");
+    EXPECT_EQ(objects(kCtrlImage).size(), 2u);
 }
 
 }  // namespace
