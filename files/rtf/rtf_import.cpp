@@ -518,9 +518,9 @@ class RtfImport final : public RtfImportHooks {
         const HChar noSeparators[] = {0};
         CodeCursor_SetSeparators(&cellCursor_, noSeparators);
         cur_ = &cellCursor_;
-        // A cell filled before (merged cells) goes on after its text.
+        // The text of a merged cell goes on after the text of the cell
+        // that covers it.
         cellCursor_.pos = std::max(0, cellCursor_.para->length - 1);
-        if (cellCursor_.pos > 0 && !CodeCursor_NewParagraph(&cellCursor_)) failed_ = true;
         applied_.reset();
     }
 

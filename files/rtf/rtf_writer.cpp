@@ -598,7 +598,7 @@ class RtfWriter {
             else
                 out_.format("\\trleft%d ",
                             unitsToTwips(box.anchor == kAnchorChar ? 0 : box.xOffset));
-            out_.format("\\trrh%d\n", unitsToTwips(grid->at(0, i).height));
+            out_.format("\\trrh%d\n", unitsToTwips(rowHeight(*grid, i)));
             for (std::int32_t j = 0; j < grid->colCount; ++j) cellDefinition(*grid, j, i, edge(j));
             for (std::int32_t j = 0; j < grid->colCount; ++j) {
                 GridSquare& s = grid->at(j, i);
@@ -617,6 +617,14 @@ class RtfWriter {
         paraFormat_ = true;
         charsInPara_ = 0;
         swallowEnd_ = true;
+    }
+
+    // A row's height: its first cell's when that cell is one row high; the
+    // grid's last row would take the table's margins in.
+    static std::int32_t rowHeight(TableGrid& grid, std::int32_t row) {
+        const GridSquare& s = grid.at(0, row);
+        if (s.cell && s.rowSpan == 1) return s.cell->height;
+        return row + 1 < grid.rowCount ? grid.at(0, row + 1).y - s.y : s.height;
     }
 
     void cellDefinition(TableGrid& grid, std::int32_t col, std::int32_t row, std::int32_t right) {

@@ -10,6 +10,7 @@
 #include "files/text/code_cursor.h"
 
 #include "files/rtf/rtf.h"
+#include "files/rtf/rtf_writer.h"
 #include "files/text/tests/text_fixture.h"
 #include "model/attr_pool.h"
 #include "model/controls.h"
@@ -296,17 +297,23 @@ TEST_F(RtfWriterTest, MergedCellsAreWrittenWithTheirMergeWords) {
         "\\trowd\\cellx1440\\cellx2880\\clvmrg\\cellx4320\\pard\\intbl c\\cell "
         "d\\cell\\cell\\row}");
     const std::string rtf = written();
-    EXPECT_NE(rtf.find("\\clmgf \\clshdng0\\cellx1800"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("\\clmrg \\clshdng0\\cellx3600"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("\\clvmgf \\clshdng0\\cellx5400"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("\\clvmrg \\clshdng0\\cellx5400"), std::string::npos) << rtf;
+    // Every grid column keeps its own right edge.
+    EXPECT_NE(rtf.find("\\clmgf \\clshdng0\\cellx1440\n"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\clmrg \\clshdng0\\cellx2880\n"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\clvmgf \\clshdng0\\cellx4320\n"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\clvmrg \\clshdng0\\cellx4320\n"), std::string::npos) << rtf;
+    // A cell's single paragraph has no \par.
+    EXPECT_NE(rtf.find("a\\cell\n"), std::string::npos) << rtf;
     open(rtf, "RTF");
     const auto tables = objects(kCtrlBox);
     ASSERT_EQ(tables.size(), 1u);
     const auto& cells = tables[0]->box.cells;
-    ASSERT_EQ(cells.size(), 5u) << rtf;
+    // a over two columns, b over two rows, c and d.
+    ASSERT_EQ(cells.size(), 4u) << rtf;
     EXPECT_EQ(cells[0].width, 3600);
-    EXPECT_EQ(cells[1].height, 2 * cells[0].height);
+    EXPECT_EQ(cells[1].height, cells[0].height + cells[2].height);
+    EXPECT_EQ(utf8Paragraphs(cells[1].text), (std::vector<std::string>{"b"}));
+    EXPECT_EQ(count(rtf, "\\trrh280\n"), 2u) << rtf;
 }
 
 TEST_F(RtfWriterTest, PicturesAreWrittenAsTheirOwnKinds) {
@@ -325,6 +332,26 @@ TEST_F(RtfWriterTest, PicturesAreWrittenAsTheirOwnKinds) {
     const auto paras = open(rtf, "RTF");
     EXPECT_EQ(paras[0], "abc");
     EXPECT_EQ(objects(kCtrlImage).size(), 2u);
+}
+
+TEST_F(RtfWriterTest, AbiWordAndPandocReadOurTablesAsTables) {
+    readIn(
+        "{\\rtf1\\trowd\\clbrdrt\\brdrs\\cellx1440\\clbrdrt\\brdrs\\cellx2880"
+        "\\pard\\intbl \\u54620?\\cell \\u44544?\\cell\\row"
+        "\\trowd\\cellx1440\\cellx2880\\pard\\intbl x\\cell y\\cell\\row}");
+    const std::string path = file("table.rtf");
+    ASSERT_EQ(RtfW_WriteFile(WriteRange{}, path, kTextKs), 1);
+    const std::string home = file("abihome");
+    const std::string abiword = "mkdir -p '" + home + "' && HOME='" + home + "' abiword --to=";
+    const std::string html = run(abiword + "html --to-name=fd://1 '" + path + "' 2>/dev/null");
+    EXPECT_NE(html.find("<table"), std::string::npos) << html;
+    EXPECT_EQ(count(html, "<tr"), 2u) << html;
+    const std::string text = run(abiword + "txt --to-name=fd://1 '" + path + "' 2>/dev/null");
+    for (const char* cell : {"한", "글", "x", "y"})
+        EXPECT_NE(text.find(cell), std::string::npos) << cell << " in " << text;
+    const std::string pandoc = run("pandoc -f rtf -t html '" + path + "'");
+    EXPECT_NE(pandoc.find("<table"), std::string::npos) << pandoc;
+    EXPECT_NE(pandoc.find("<td><p>한</p></td>"), std::string::npos) << pandoc;
 }
 
 }  // namespace
