@@ -1,11 +1,17 @@
 // Paste: the clipboard's best format into the scrap document (text, for
 // the caller to paste at the caret) or straight into the document (RTF).
 #include "files/clipboard/clipboard.h"
+
+#include <algorithm>
+
 #include "files/markup/jml_reader.h"
 #include "files/rtf/rtf.h"
 #include "files/text/code_cursor.h"
 #include "files/text/text_file.h"
+#include "model/controls.h"
 #include "model/document.h"
+#include "model/edit_link.h"
+#include "model/paragraph.h"
 #include "model/scrap.h"
 #include "model/shape_format.h"
 #include "model/styles.h"
@@ -107,14 +113,24 @@ int cursorCodeOf(int format) {
     return kCursorSystem;
 }
 
+// RTF goes in at the caret, which follows it as it follows typed text; the
+// tables and pictures it brought are counted and placed.
 int rtfIntoDocument(const std::vector<std::uint8_t>& data, TextPos* start) {
     if (!Doc_RequireCurrent()) return 0;
     if (start) *start = {g_caret->para, g_caret->index};
+    Paragraph* head = g_edit->textHead ? g_edit->textHead : g_docInfo->body;
     CodeCursor c;
-    CodeCursor_Open(&c, 0, g_edit->textHead ? g_edit->textHead : g_docInfo->body, g_caret->para);
+    CodeCursor_Open(&c, 0, head, g_caret->para);
     CodeCursor_Seek(&c, g_caret->index);
     const int ok = Rtf_Import(&c, kRtfFromMemory, data.data(), data.size(), 1);
+    Paragraph* endPara = c.para;
+    const std::int32_t endIndex = c.pos;
     CodeCursor_Close(&c);
+    constexpr std::uint32_t kRescanInsert = 0x423;
+    constexpr int kRescanAll = 255;
+    Para_Renumber(head, head);
+    Ctrl_RescanFrom(head, kRescanInsert, kRescanAll, 0);
+    if (endPara) g_modelEditing->setCaret(endPara, std::clamp(endIndex, 0, endPara->length - 1));
     return ok;
 }
 

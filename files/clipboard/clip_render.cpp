@@ -77,7 +77,9 @@ std::vector<std::uint8_t> renderMarkup() {
 }
 
 // The scrap as RTF in the copy code, ended by a zero as clipboard text is.
-std::vector<std::uint8_t> renderRtf() {
+// At exit (limit) only its first 31 paragraphs.
+std::vector<std::uint8_t> renderRtf(bool limit) {
+    constexpr int kExitParagraphs = 31;
     Paragraph* body = scrapBody();
     if (!body || body->next == body) return {};
     CurrentDocScope scrap(g_scrapDoc);
@@ -85,6 +87,11 @@ std::vector<std::uint8_t> renderRtf() {
     WriteRange range;
     range.fromPara = body->next;
     range.toPara = body->prev;
+    if (limit) {
+        Paragraph* last = body->next;
+        for (int n = 1; n < kExitParagraphs && last->next != body; ++n) last = last->next;
+        range.toPara = last;
+    }
     int code = Clip_CopyCode();
     if (code == kTextUnicode || code == kTextSystem || code == kTextInternal) code = kTextKs;
     std::string text;
@@ -110,7 +117,7 @@ std::vector<std::uint8_t> Clip_RenderFormat(UINT format, bool limit) {
     // Text of the one-byte formats is the system's code on this desktop.
     if (format == CF_TEXT || format == CF_OEMTEXT) return renderText(kCursorSystem, 0, limit);
     if (format == g_clipFormats.markup) return renderMarkup();
-    if (format == g_clipFormats.rtf) return renderRtf();
+    if (format == g_clipFormats.rtf) return renderRtf(limit);
     if (format == g_clipFormats.internalMark) {
         int code = Clip_CopyCode();
         if (code == kTextUnicode) code = kSystemTextCode;

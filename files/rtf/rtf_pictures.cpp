@@ -200,3 +200,25 @@ void RtfR_PictureDestination() {
     g_rr.hooks->flush();
     if (!g_rr.hooks->insertPicture(pic)) Rtf_SetError(kRtfErrPicture);
 }
+
+// An embedded object: there is no object server here to keep its data, so
+// its result picture, when it has one, comes in as a picture; its words,
+// data and text are passed over.
+void RtfR_ObjectDestination() {
+    int depth = 1;
+    while (!g_rtf.error) {
+        const int cls = Rtf_GetToken(0);
+        const RtfToken& t = g_rtf.token;
+        if (cls == kRtfEof) return;
+        if (t.isGroup(kRtfBeginGroup)) {
+            ++depth;
+        } else if (t.isGroup(kRtfEndGroup)) {
+            if (--depth == 0) {
+                Rtf_UngetToken();
+                return;
+            }
+        } else if (t.isWord(kRtfDestination, rtf_minor::kPict)) {
+            RtfR_PictureDestination();
+        }
+    }
+}

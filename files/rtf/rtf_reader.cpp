@@ -733,6 +733,7 @@ int RtfR_Begin(RtfImportHooks* hooks) {
     Rtf_SetDestHandler(rtf_minor::kColorTbl, &RtfR_ReadColorTable);
     Rtf_SetDestHandler(rtf_minor::kField, &RtfR_ReadField);
     Rtf_SetDestHandler(rtf_minor::kPict, &RtfR_PictureDestination);
+    Rtf_SetDestHandler(rtf_minor::kObject, &RtfR_ObjectDestination);
     return 1;
 }
 

@@ -85,6 +85,7 @@ void RtfR_ReadField();
 // which is given back; 0 with the reader's error set.
 int RtfR_ReadPicture(RtfPicture& pic);
 void RtfR_PictureDestination();
+void RtfR_ObjectDestination();
 
 // Table rows (rtf_rows.cpp).
 void RtfR_ReadRowDef();

@@ -122,9 +122,19 @@ TEST_F(ClipboardTest, TheMarkHoldsTheCopyCode) {
               std::string("한글") + '\0');
 }
 
-TEST_F(ClipboardTest, AtExitALongScrapGivesAboutTenKilobytes) {
+TEST_F(ClipboardTest, AtExitALongScrapGivesAboutTenKilobytesAnd31RtfParagraphs) {
     Paras many(400, std::string(100, 'x'));
     setScrap(many);
+    const auto paragraphEnds = [](const std::vector<std::uint8_t>& rtf) {
+        const std::string text(rtf.begin(), rtf.end());
+        std::size_t n = 0;
+        for (auto at = text.find("\\par\n"); at != std::string::npos;
+             at = text.find("\\par\n", at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(paragraphEnds(Clip_RenderFormat(g_clipFormats.rtf, false)), 399u);
+    EXPECT_EQ(paragraphEnds(Clip_RenderFormat(g_clipFormats.rtf, true)), 30u);
     const std::vector<std::uint8_t> all = Clip_RenderFormat(CF_TEXT, false);
     const std::vector<std::uint8_t> cut = Clip_RenderFormat(CF_TEXT, true);
     EXPECT_EQ(all.size(), 400u * 100 + 399 * 2 + 1);

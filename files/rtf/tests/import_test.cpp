@@ -236,6 +236,40 @@ TEST_F(RtfImportTest, PicturesOfEveryKindGoToFilesOfTheirOwn) {
     EXPECT_EQ(utf8Paragraphs(body())[0], "ab");
 }
 
+TEST_F(RtfImportTest, AnObjectComesInAsItsResultPicture) {
+    freshDocument();
+    ASSERT_EQ(importMemory("{\\rtf1 a{\\object\\objemb{\\*\\objclass Paint.Picture}\\objw1440"
+                           "\\objh720{\\*\\objdata 01050000}text{\\result{\\pict\\pngblip"
+                           "\\picwgoal1440\\pichgoal720 89504e47}}}b{\\object{\\*\\objdata 00}}c}",
+                           1),
+              1)
+        << L20_GetErrorStr();
+    EXPECT_EQ(utf8Paragraphs(body())[0], "abc");
+    const auto pictures = objects(kCtrlImage);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(slurp(Pic_EmbeddedPath(pictures[0])), "\x89PNG");
+    EXPECT_EQ(pictures[0]->geom.innerWidth, 1800);
+}
+
+TEST_F(RtfImportTest, ABitmapHeaderCannotClaimMoreColoursThanThereAre) {
+    // A 40-byte header of 8 bits a pixel claiming 0xFFFFFFFF colours: the
+    // file header places the bits after 256 colours at most.
+    const std::string dib =
+        "2800000001000000010000000100080000000000040000000000000000000000"
+        "ffffffff00000000";
+    freshDocument();
+    ASSERT_EQ(importMemory("{\\rtf1{\\pict\\dibitmap0 " + dib + "}}", 1), 1);
+    const auto pictures = objects(kCtrlImage);
+    ASSERT_EQ(pictures.size(), 1u);
+    const std::string bmp = slurp(Pic_EmbeddedPath(pictures[0]));
+    ASSERT_GE(bmp.size(), 14u);
+    const std::uint32_t offset =
+        static_cast<unsigned char>(bmp[10]) | static_cast<unsigned char>(bmp[11]) << 8 |
+        static_cast<unsigned char>(bmp[12]) << 16 |
+        static_cast<std::uint32_t>(static_cast<unsigned char>(bmp[13])) << 24;
+    EXPECT_EQ(offset, 14u + 40u + 256u * 4u);
+}
+
 TEST_F(RtfImportTest, ALongParagraphInOneShapeKeepsItsWholeText) {
     const std::string text(5000, 'a');
     const auto paras = open("{\\rtf1 " + text + "\\par b}", "RTF");
