@@ -258,7 +258,7 @@ TEST_F(RtfWriterTest, ATableIsWrittenRowByRowAndReadBack) {
     readIn(
         "{\\rtf1{\\colortbl;\\red0\\green0\\blue0;}"
         "\\trowd\\clbrdrl\\brdrs\\clbrdrb\\brdrdb\\clshdng2500\\cellx1440\\cellx2880"
-        "\\pard\\intbl \\'c7\\'d1\\cell b\\cell\\row"
+        "\\pard\\intbl \\u54620?\\cell b\\cell\\row"
         "\\trowd\\cellx1440\\cellx2880\\pard\\intbl c\\cell{d\\}}\\cell\\row after}");
     ASSERT_EQ(objects(kCtrlBox).size(), 1u);
     const std::string rtf = written();
