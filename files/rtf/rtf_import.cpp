@@ -20,8 +20,11 @@
 #include "model/page_setup.h"
 #include "model/paragraph.h"
 #include "model/text_edit.h"
+#include "objects/drawing/drawing_model.h"
+#include "objects/drawing/drawing_style.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
+#include "objects/drawing/shape_procs.h"
 #include "objects/tables/table_cells.h"
 #include "platform/charcode/code_library.h"
 #include "platform/errors.h"
@@ -370,6 +373,23 @@ class RtfImport final : public RtfImportHooks {
         return 1;
     }
 
+    // ---- Drawing shapes -------------------------------------------------------------------
+
+    // A shape becomes a drawing of one shape, placed by its paragraph or
+    // on the page; one read while a row is open follows the table.
+    int insertShape(const RtfShape& shape) override {
+        settleTable();
+        flush();
+        if (failed_) return 0;
+        const CtrlHandle h = makeDrawing(shape);
+        if (!h) return failed_ ? 0 : 1;
+        if (table_) {
+            queued_.push_back(h);
+            return 1;
+        }
+        return insertControl(kCtrlImage, h) ? 1 : 0;
+    }
+
     bool failed() const { return failed_; }
     std::int32_t pictures() const { return pictures_; }
 
@@ -479,6 +499,11 @@ class RtfImport final : public RtfImportHooks {
                 c.y = t.top;
                 c.width = right - x;
                 c.height = height;
+                // As the table code makes a cell: laid out anew, its row
+                // kept at least at the height the file gives it.
+                c.flags = kCellChanged;
+                c.keptHeight = height;
+                c.neededHeight = kEmptyCellTextHeight;
                 c.text = Para_NewEmpty();
                 if (!c.text) return false;
                 static constexpr int kSideOf[4] = {kSideBottom, kSideTop, kSideLeft, kSideRight};
@@ -551,29 +576,97 @@ class RtfImport final : public RtfImportHooks {
         g.outerLeft = g.outerRight = g.outerTop = g.outerBottom = kBoxMargin;
         g.innerLeft = g.innerRight = g.innerTop = g.innerBottom = kBoxMargin;
         std::int32_t right = 0, bottom = 0;
-        std::vector<std::int32_t> xs, ys;
         for (const TableCell& c : t->cells) {
             right = std::max(right, c.x + c.width);
             bottom = std::max(bottom, c.y + c.height);
-            xs.push_back(c.x);
-            ys.push_back(c.y);
-        }
-        std::sort(xs.begin(), xs.end());
-        xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-        std::sort(ys.begin(), ys.end());
-        ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-        for (TableCell& c : t->cells) {
-            const auto col = std::lower_bound(xs.begin(), xs.end(), c.x) - xs.begin();
-            const auto row = std::lower_bound(ys.begin(), ys.end(), c.y) - ys.begin();
-            c.col = static_cast<std::uint8_t>(std::min<std::ptrdiff_t>(col, 255));
-            c.row = static_cast<std::uint8_t>(std::min<std::ptrdiff_t>(row, 255));
         }
         o->box.cells = std::move(t->cells);
+        Tbl_NumberCells(o);
         g.innerWidth = right;
         g.innerHeight = bottom;
         Ctrl_ObjUpdateOuterSize(o);
         if (!insertControl(kCtrlBox, h)) return;
         ++tables_;
+        // Shapes read while the rows were open follow the table.
+        const std::vector<CtrlHandle> shapes = std::move(queued_);
+        queued_.clear();
+        bool placed = true;
+        for (const CtrlHandle shape : shapes) {
+            if (placed)
+                placed = insertControl(kCtrlImage, shape);
+            else
+                Ctrl_FreeObject(kCtrlImage, shape, 0);
+        }
+    }
+
+    // The drawing control of a shape; 0 for a shape of no size, or when
+    // memory runs out (failed_ set).
+    CtrlHandle makeDrawing(const RtfShape& shape) {
+        const auto prop = [&](int i, std::int32_t otherwise) {
+            return shape.props[static_cast<std::size_t>(i)].value_or(otherwise);
+        };
+        const std::int32_t w = lengthOf(std::int64_t{shape.right} - shape.left);
+        const std::int32_t hgt = lengthOf(std::int64_t{shape.bottom} - shape.top);
+        if (w <= 0 && hgt <= 0) return 0;
+        DrawInsertParams p;
+        switch (prop(kRtfPropShapeType, 1)) {
+            case 3:
+                p.type = kShapeEllipse;
+                break;
+            case 20:
+                p.type = kShapeLine;
+                break;
+            default:
+                p.type = kShapeRect;
+                break;
+        }
+        p.attrs = g_drawDefaults;
+        if (prop(kRtfPropShapeType, 1) == 2) p.attrs.etc |= kEtcRoundEdge;
+        // Colours are 0xBBGGRR in both.
+        p.attrs.lineColor = prop(kRtfPropLineColor, 0) & 0xFFFFFF;
+        // Line widths are in EMUs: 635 to a twip.
+        p.attrs.lineThick = lengthOf(prop(kRtfPropLineWidth, 9525) / 635);
+        p.attrs.faceColor = prop(kRtfPropFillColor, 0xFFFFFF) & 0xFFFFFF;
+        if (prop(kRtfPropLine, 1) == 0) p.attrs.lineColor = kDrawNoColor;
+        if (prop(kRtfPropFilled, 1) == 0 || p.type == kShapeLine) p.attrs.faceColor = kDrawNoColor;
+        p.first = {0, 0};
+        p.second = {std::max(1, w), std::max(1, hgt)};
+        DrawShape* s = DrawObj_CreateShape(&p, {0, 0, std::max(1, w), std::max(1, hgt)});
+        DrawTree* tree = s ? DrawObj_NewTree() : nullptr;
+        if (!tree) {
+            if (s) DrawObj_FreeShapes(s, 0);
+            failed_ = true;
+            return 0;
+        }
+        if (p.type == kShapeLine)
+            s->data.dirBits =
+                (prop(kRtfPropFlipH, 0) ? 1u : 0u) | (prop(kRtfPropFlipV, 0) ? 2u : 0u);
+        tree->root = s;
+        const bool behind = shape.behind || prop(kRtfPropBehindDocument, 0) != 0;
+        tree->zKey = static_cast<std::uint32_t>(std::clamp(shape.z, 0, 0xFFFFFF)) |
+                     (behind ? kZKeyBehind : 0u);
+        DrawObj_ComputeTreeBounds(tree);
+        const CtrlHandle h = CtrlData_New(kCtrlImage);
+        FloatObj* o = h ? CtrlData_Obj(h) : nullptr;
+        if (!o) {
+            DrawObj_FreeDrawing(tree);
+            failed_ = true;
+            return 0;
+        }
+        Pic_Head(o);
+        o->pic.source = kPicDrawing;
+        o->pic.drawing = tree;
+        o->text = Para_NewEmpty();
+        o->anchor = shape.pageY ? kAnchorPaper : kAnchorPara;
+        o->xOffset = lengthOf(shape.left);
+        o->yOffset = lengthOf(shape.top);
+        // \shpwr: 2 text around it, 3 none (in front or behind), else the
+        // lines it stands on.
+        o->flow = shape.wrap == 3 ? kFlowIgnore : shape.wrap == 2 ? kFlowBeside : kFlowBlock;
+        o->geom.innerWidth = std::max(1, w);
+        o->geom.innerHeight = std::max(1, hgt);
+        Ctrl_ObjUpdateOuterSize(o);
+        return h;
     }
 
     static void freeCells(TableBuild& t) {
@@ -587,6 +680,8 @@ class RtfImport final : public RtfImportHooks {
         cur_ = body_;
         if (table_) freeCells(*table_);
         table_.reset();
+        for (const CtrlHandle shape : queued_) Ctrl_FreeObject(kCtrlImage, shape, 0);
+        queued_.clear();
     }
 
     static std::int32_t paperKindOf(std::int32_t width, std::int32_t length) {
@@ -607,6 +702,7 @@ class RtfImport final : public RtfImportHooks {
     bool rowEnded_ = false;
     bool heldEnd_ = false;
     std::int32_t tables_ = 0;
+    std::vector<CtrlHandle> queued_;
     std::int32_t pictures_ = 0;
 };
 

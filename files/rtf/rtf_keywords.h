@@ -42,7 +42,8 @@ namespace rtf_minor {
 inline constexpr int kPict = 0, kHeader = 3, kFooterF = 10, kFtnSep = 11, kFtnCn = 13, kInfo = 14,
                      kStyleSheet = 15, kFontTbl = 16, kColorTbl = 17, kField = 18, kFldInst = 19,
                      kFldRslt = 20, kRxe = 25, kTitle = 29, kDocComm = 36, kPnSecLvl = 37,
-                     kPnTxtB = 39, kObject = 40, kDo = 41, kShp = 42, kShpGrp = 43, kIgnorable = 47;
+                     kPnTxtB = 39, kObject = 40, kDo = 41, kShp = 42, kShpGrp = 43, kShpInst = 44,
+                     kShpRslt = 45, kShpTxt = 46, kIgnorable = 47;
 inline constexpr int kDestinations = 48;
 // Special characters.
 inline constexpr int kPage = 9, kLine = 10, kPar = 11, kSect = 12, kTab = 13, kCell = 14, kRow = 15;

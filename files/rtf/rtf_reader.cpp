@@ -734,6 +734,8 @@ int RtfR_Begin(RtfImportHooks* hooks) {
     Rtf_SetDestHandler(rtf_minor::kField, &RtfR_ReadField);
     Rtf_SetDestHandler(rtf_minor::kPict, &RtfR_PictureDestination);
     Rtf_SetDestHandler(rtf_minor::kObject, &RtfR_ObjectDestination);
+    Rtf_SetDestHandler(rtf_minor::kShp, &RtfR_ShapeDestination);
+    Rtf_SetDestHandler(rtf_minor::kShpGrp, &RtfR_ShapeDestination);
     return 1;
 }
 

@@ -5,7 +5,9 @@
 // internal code. What it reads goes to the import through RtfImportHooks.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,28 @@ struct RtfPicture {
     std::vector<std::uint8_t> data;  // a device-independent bitmap with its file header
 };
 
+// A drawing shape of a \shp group: its rectangle and position words, and
+// the numeric properties of its instance by their keyword numbers.
+inline constexpr std::size_t kRtfShapeProps = 46;
+enum RtfShapeProp : int {
+    kRtfPropShapeType = 0,
+    kRtfPropFlipH = 11,
+    kRtfPropFlipV = 12,
+    kRtfPropLineColor = 14,
+    kRtfPropLineWidth = 15,
+    kRtfPropLine = 20,
+    kRtfPropFilled = 21,
+    kRtfPropFillColor = 22,
+    kRtfPropBehindDocument = 45,
+};
+struct RtfShape {
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;  // twips
+    std::int32_t wrap = 0, z = 0;
+    bool behind = false;  // \shpfplwtxt
+    bool pageY = false;   // \shpbypage: placed on the page, else by its paragraph
+    std::array<std::optional<std::int32_t>, kRtfShapeProps> props{};
+};
+
 // What the reader asks of the import. Every operation does nothing by
 // default; the table operations count only when hasTables() says so.
 class RtfImportHooks {
@@ -89,6 +113,8 @@ class RtfImportHooks {
     virtual void endTable() {}
     // A picture read whole: 0 refuses it (the read fails).
     virtual int insertPicture(RtfPicture&) { return 1; }
+    // A drawing shape: 0 refuses it (the read fails).
+    virtual int insertShape(const RtfShape&) { return 1; }
 };
 
 // Starts an import: 0 when the states cannot be made.

@@ -86,6 +86,8 @@ void RtfR_ReadField();
 int RtfR_ReadPicture(RtfPicture& pic);
 void RtfR_PictureDestination();
 void RtfR_ObjectDestination();
+// Drawing shapes (rtf_shapes.cpp).
+void RtfR_ShapeDestination();
 
 // Table rows (rtf_rows.cpp).
 void RtfR_ReadRowDef();

@@ -15,6 +15,9 @@
 #include "model/attr_pool.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
+#include "objects/drawing/drawing_install.h"
+#include "objects/drawing/drawing_model.h"
+#include "objects/drawing/drawing_style.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
 #include "objects/tables/table_cells.h"
@@ -249,6 +252,51 @@ TEST_F(RtfImportTest, AnObjectComesInAsItsResultPicture) {
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_EQ(slurp(Pic_EmbeddedPath(pictures[0])), "\x89PNG");
     EXPECT_EQ(pictures[0]->geom.innerWidth, 1800);
+}
+
+TEST_F(RtfImportTest, ShapesBecomeDrawingsAndTheirResultsAreNotReadTwice) {
+    DrawObj_InstallModelHooks();
+    g_drawDefaults = DrawObj_BuiltInDefaults();
+    const std::string ellipse =
+        "{\\shp{\\*\\shpinst\\shpleft1440\\shptop720\\shpright4320\\shpbottom2160"
+        "\\shpwr3\\shpfplwtxt1\\shpz4{\\sp{\\sn shapeType}{\\sv 3}}"
+        "{\\sp{\\sn lineColor}{\\sv 255}}{\\sp{\\sn fillColor}{\\sv 65280}}"
+        "{\\sp{\\sn lineWidth}{\\sv 25400}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip 8950}}}"
+        "{\\shptxt inside}}{\\shprslt{\\*\\do\\dobxcolumn\\dpellipse\\dpx0}}}";
+    const std::string line =
+        "{\\shp{\\*\\shpinst\\shpbypage\\shpleft0\\shptop0\\shpright1440"
+        "\\shpbottom1440{\\sp{\\sn shapeType}{\\sv 20}}"
+        "{\\sp{\\sn fLine}{\\sv 0}}}}";
+    // A group's shapes are passed over whole.
+    const std::string group =
+        "{\\shpgrp{\\*\\shpinst{\\shp{\\*\\shpinst\\shpleft0"
+        "\\shpright100\\shpbottom100}}}}";
+    freshDocument();
+    ASSERT_EQ(importMemory("{\\rtf1 a" + ellipse + "b" + line + group + "c}", 1), 1)
+        << L20_GetErrorStr();
+    EXPECT_EQ(utf8Paragraphs(body())[0], "abc");
+    const auto drawings = objects(kCtrlImage);
+    ASSERT_EQ(drawings.size(), 2u);
+    FloatObj* e = drawings[0];
+    ASSERT_EQ(e->pic.source, kPicDrawing);
+    ASSERT_NE(e->pic.drawing, nullptr);
+    const DrawShape* s = e->pic.drawing->root;
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->type, kShapeEllipse);
+    EXPECT_EQ(s->next, nullptr);
+    EXPECT_EQ(s->attrs.lineColor, 255);
+    EXPECT_EQ(s->attrs.faceColor, 65280);
+    EXPECT_EQ(s->attrs.lineThick, Rtf_TwipsToUnits(40));
+    EXPECT_EQ(e->geom.innerWidth, Rtf_TwipsToUnits(2880));
+    EXPECT_EQ(e->geom.innerHeight, Rtf_TwipsToUnits(1440));
+    EXPECT_EQ(e->anchor, kAnchorPara);
+    EXPECT_EQ(e->xOffset, Rtf_TwipsToUnits(1440));
+    EXPECT_EQ(e->flow, kFlowIgnore);
+    EXPECT_NE(e->pic.drawing->zKey & kZKeyBehind, 0u);
+    const DrawShape* l = drawings[1]->pic.drawing->root;
+    EXPECT_EQ(l->type, kShapeLine);
+    EXPECT_EQ(l->attrs.lineColor, kDrawNoColor);
+    EXPECT_EQ(drawings[1]->anchor, kAnchorPaper);
 }
 
 TEST_F(RtfImportTest, ABitmapHeaderCannotClaimMoreColoursThanThereAre) {
