@@ -11,6 +11,7 @@
 #include "model/edit_link.h"
 #include "model/layout_link.h"
 #include "model/marks/marks_link.h"
+#include "model/marks/outline_numbers.h"
 #include "model/object_link.h"
 #include "model/page_geometry.h"
 #include "model/styles.h"
@@ -60,7 +61,7 @@ struct RescanPass {
     const std::int32_t* fitWidth;
 
     std::int32_t counters[kNumKinds] = {};
-    std::int32_t outlineLevels[10] = {};
+    NumState outline = Num_FreshState();
     HChar dateFormat[kDateFormatUnits] = {};
     FloatObj* firstObj = nullptr;
     FloatObj* lastObj = nullptr;
@@ -234,7 +235,7 @@ struct RescanPass {
                 if (unit[1] < kNumKinds) counters[unit[1]] = unit[2];
                 return false;
             case kCtrlOutline:
-                return g_modelMarks->recomputeOutline(unit, outlineLevels) != 0;
+                return Num_Advance(outline, unit) != 0;
             default:
                 return false;
         }

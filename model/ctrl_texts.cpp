@@ -9,6 +9,7 @@
 #include "model/controls.h"
 #include "model/document.h"
 #include "model/layout_link.h"
+#include "model/marks/date_texts.h"
 #include "model/model_texts.h"
 #include "platform/resources/res_ids.h"
 
@@ -169,15 +170,13 @@ std::int32_t Ctrl_NameWidth(const HChar* unit, std::int32_t charSize) {
 }
 
 void Ctrl_DateText(HChar* dateUnits, HChar* out, std::int32_t max) {
-    const std::time_t now = std::time(nullptr);
+    const DateParts now = Num_LocalTime();
+    Num_StoreDate(dateUnits, now);
     std::tm local{};
-    if (const std::tm* t = std::localtime(&now)) local = *t;
-    dateUnits[kDateYear] = static_cast<HChar>(local.tm_year + 1900);
-    dateUnits[kDateMonth] = static_cast<HChar>(local.tm_mon + 1);
-    dateUnits[kDateWeekday] = static_cast<HChar>(local.tm_wday);
-    dateUnits[kDateDay] = static_cast<HChar>(local.tm_mday);
-    dateUnits[kDateHour] = static_cast<HChar>(local.tm_hour);
-    dateUnits[kDateMinute] = static_cast<HChar>(local.tm_min);
+    local.tm_year = now.year - 1900;
+    local.tm_mon = now.month - 1;
+    local.tm_wday = now.weekday;
+    local.tm_mday = now.day;
     if (!out || max <= 0) return;
     const std::string day = Model_Text(kDayNameTexts[local.tm_wday], kDayNames[local.tm_wday]);
     const std::string year = std::to_string(local.tm_year + 1900);

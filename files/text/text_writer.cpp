@@ -23,6 +23,8 @@
 #include "model/ctrl_data.h"
 #include "model/document.h"
 #include "model/layout_link.h"
+#include "model/marks/date_texts.h"
+#include "model/marks/outline_numbers.h"
 #include "model/model_texts.h"
 #include "model/text_edit.h"
 #include "model/walker.h"
@@ -292,7 +294,7 @@ class PlainWalk {
             case kCtrlOutline:
                 return outlineText(unit);
             case kCtrlDateCode:
-                return Date_CodeText(unit);
+                return Num_DateCodeText(unit);
             case kCtrlField: {
                 ErrorScope quiet;
                 const FieldObj* field = Ctrl_DataAs<FieldObj>(unit);

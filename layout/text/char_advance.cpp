@@ -11,6 +11,8 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
+#include "model/marks/date_texts.h"
+#include "model/marks/outline_numbers.h"
 #include "model/objects/float_obj.h"
 #include "model/tools_link.h"
 
@@ -122,7 +124,7 @@ std::int32_t controlAdvance(const HChar* unit, const CharShape& shape) {
                 return Field_TextWidth(*field, shape);
             return 0;
         case kCtrlDateCode:
-            return Layout_CtrlTextWidth(kCtrlDateCode, shape, Date_CodeText(unit));
+            return Layout_CtrlTextWidth(kCtrlDateCode, shape, Num_DateCodeText(unit));
         case kCtrlMailMerge:
             return mergeWidth(unit, shape);
         case kCtrlOutline:

@@ -17,6 +17,8 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
+#include "model/marks/date_texts.h"
+#include "model/marks/outline_numbers.h"
 #include "model/paragraph.h"
 #include "model/text_edit.h"
 #include "model/tools_link.h"
@@ -137,7 +139,7 @@ HString controlText(const HChar* unit) {
             if (const auto* field = Ctrl_DataAs<FieldObj>(unit)) return field->text;
             return {};
         case kCtrlDateCode:
-            return Date_CodeText(unit);
+            return Num_DateCodeText(unit);
         case kCtrlMailMerge:
             return g_modelTools->mergeActive() ? Merge_FieldValue(unit)
                                                : u"{{ " + Merge_FieldName(unit) + u" }";

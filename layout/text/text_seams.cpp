@@ -18,15 +18,6 @@ HString unitsText(const HChar* unit, std::int32_t from, std::int32_t to) {
     return out;
 }
 
-HString asciiToH(const std::string& s) {
-    return HString(s.begin(), s.end());
-}
-
-// Units of code 8 that hold the stored date.
-constexpr int kDateYearUnit = 41;
-constexpr int kDateMonthUnit = 42;
-constexpr int kDateDayUnit = 44;
-
 }  // namespace
 
 void Layout_InstallTextHooks(TextLayoutHooks hooks) {
@@ -43,16 +34,6 @@ std::int32_t Field_Height(const FieldObj&, const CharShape& shape) {
 
 int Field_Metrics(const FieldObj&, const CharShape&, std::int32_t*, std::int32_t*) {
     return 0;
-}
-
-HString Date_CodeText(const HChar* unit) {
-    return asciiToH(std::to_string(unit[kDateYearUnit]) + ". " +
-                    std::to_string(unit[kDateMonthUnit]) + ". " +
-                    std::to_string(unit[kDateDayUnit]) + ".");
-}
-
-HString Num_OutlineText(const HChar* unit) {
-    return unitsText(unit, 2, 31);
 }
 
 HString Merge_FieldName(const HChar* unit) {

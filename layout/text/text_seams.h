@@ -31,13 +31,6 @@ std::int32_t Field_Height(const FieldObj& field, const CharShape& shape);
 //                        when it has none. Stand-in: 0 (none has).
 int Field_Metrics(const FieldObj& field, const CharShape& shape, std::int32_t* ascent,
                   std::int32_t* descent);
-//   Date_CodeText        the formatted text of a date code (code 8) from its
-//                        stored date. Stand-in: "year. month. day.".
-HString Date_CodeText(const HChar* unit);
-//   Num_OutlineText      the number text of an outline number (code 28).
-//                        Stand-in: the units the control keeps after its
-//                        kind, up to a 0.
-HString Num_OutlineText(const HChar* unit);
 //   Merge_FieldName, Merge_FieldValue  the field name of a mail-merge field
 //                        (code 22) and its value while a merge runs.
 //                        Stand-ins: the units the control keeps, up to a 0;

@@ -1,11 +1,10 @@
 // What the model's control machinery tells the marks that live in the
-// text (bookmarks, cross references, fields, outline numbers) as it
-// copies, pastes, deletes and rescans them, and what it asks them. Each
-// kind keeps lists and texts of its own that these calls keep up to date.
-// The marks install their implementation once they are built; until then
-// their controls are copied, moved and freed as plain data, fields and
-// outline numbers keep the text they were stored with, and a new
-// document's author is empty.
+// text (bookmarks, cross references, fields) as it copies, pastes, deletes
+// and rescans them, and what it asks them. Each kind keeps lists and texts
+// of its own that these calls keep up to date. The marks install their
+// implementation once they are built; until then their controls are
+// copied, moved and freed as plain data, fields keep the text they were
+// stored with, and a new document's author is empty.
 #pragma once
 
 #include <cstdint>
@@ -51,10 +50,6 @@ class ModelMarks {
     // The company, division, position and user name of the user
     // information joined by blanks: a new document's author.
     virtual HString userInfoLine() { return {}; }
-
-    // An outline number recomputed from the running level counters; 1
-    // when its text changed.
-    virtual int recomputeOutline(HChar* /*unit*/, std::int32_t* /*levelCounters*/) { return 0; }
 };
 
 extern Wire<ModelMarks> g_modelMarks;
