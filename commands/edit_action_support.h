@@ -38,3 +38,4 @@ void Cmd_InstallScrapHandlers();
 void Cmd_InstallFormatStepHandlers();
 void Cmd_InstallPositionHandlers();
 void Cmd_InstallInputModeHandlers();
+void Cmd_InstallMarkHandlers();

@@ -487,6 +487,7 @@ void Cmd_InstallEditHandlers() {
     Cmd_InstallFormatStepHandlers();
     Cmd_InstallPositionHandlers();
     Cmd_InstallInputModeHandlers();
+    Cmd_InstallMarkHandlers();
     Edit_SetHook(&EditHooks::keyDispatch, [](std::uint32_t code) { return Key_Dispatch(code); });
     Edit_SetHook(&EditHooks::runAction, &Cmd_Execute);
     Edit_SetHook(&EditHooks::setLastActionId, &Cmd_SetLastId);

@@ -58,6 +58,8 @@ enum DateUnit : int {
     kDateDay = 44,
     kDateHour = 45,
     kDateMinute = 46,
+    kDateCodeUnits = 48,  // the whole date code
+    kDateFormUnits = 42,  // a date-format control (code 7): the format alone
 };
 
 // While non-zero, redraw requests are not queued.

@@ -43,7 +43,6 @@ constexpr HChar kHanjaMonth = 0x4BE4;
 constexpr HChar kHanjaDay = 0x4CC8;
 
 constexpr std::size_t kDateTextMax = kDateFormatUnits;
-constexpr int kDateCodeUnits = 48;
 
 int clampInt(int v, int lo, int hi) {
     return std::min(std::max(v, lo), hi);

@@ -8,6 +8,7 @@
 #include "model/marks/date_texts.h"
 #include "model/marks/outline_numbers.h"
 #include "model/model_texts.h"
+#include "model/objects/date_controls.h"
 #include "model/tests/model_fixture.h"
 #include "platform/charcode/convert.h"
 #include "platform/ini_access.h"
@@ -216,6 +217,38 @@ TEST_F(OutlineCommandsTest, TheUserStyleComesFromTheConfiguration) {
     g_modelEditing->setCaret(first->next, 0);
     ASSERT_EQ(Num_ApplyUserStyle(nullptr), 1);
     EXPECT_EQ(numberTexts(), (std::vector<std::string>{"", "가)", "나)"}));
+}
+
+TEST_F(OutlineCommandsTest, DatesTypedAndKeptAsControls) {
+    DateParts now{2026, 12, 2, 15, 13, 5};
+    Num_SetClock([&now] { return now; });
+    Paragraph* para = setBody({"ab"});
+    g_modelEditing->setCaret(para, 1);
+
+    // A date-format control sets the form of what follows it.
+    DateCodeRecord form;
+    ASSERT_EQ(Ctrl_PrevDateFormat(form), 0);
+    const HString tokens = h("1-02-03");
+    std::copy(tokens.begin(), tokens.end(), form.begin() + kDateFormat);
+    ASSERT_EQ(Ctrl_InsertDateFormat(form), 1);
+    ASSERT_EQ(Ctrl_InsertDateText(), 1);
+    EXPECT_EQ(test::textOf(para), "a{7}2026-12-15b");
+
+    DateCodeRecord record;
+    ASSERT_EQ(Ctrl_PrevDateFormat(record), 1);
+    EXPECT_EQ(record[kDateYear], 2026);
+    ASSERT_EQ(Ctrl_SetDateCode(1, record), 1);
+    EXPECT_EQ(test::textOf(para), "a{7}2026-12-15{8}b");
+    const HChar* code = Para_Text(para) + 1 + kDateFormUnits + 10;
+    ASSERT_EQ(code[0], kCtrlDateCode);
+    EXPECT_EQ(utf8(Num_DateCodeText(code)), "2026-12-15");
+
+    // Updating takes the date now; typed dates stay as they were.
+    now = {2027, 3, 1, 1, 8, 0};
+    Ctrl_UpdateDateCodes();
+    EXPECT_EQ(utf8(Num_DateCodeText(code)), "2027-03-01");
+    EXPECT_EQ(test::textOf(para), "a{7}2026-12-15{8}b");
+    Num_SetClock({});
 }
 
 // --- Dates ----------------------------------------------------------------------
