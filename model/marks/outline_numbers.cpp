@@ -315,11 +315,19 @@ HStringView Num_BulletSet(int format) {
 }
 
 NumState Num_FreshState() {
-    return NumState{startRecord()};
+    return NumState{startRecord(), false};
 }
 
 int Num_Advance(NumState& state, HChar* unit) {
     HChar* s = state.record.data();
+    if (!state.defined && unit[kOutlineRole] == kOutlineRoleNumber) {
+        // A number with no definition before it keeps its own format and
+        // styles, as if it were defined by them, and counts from one.
+        std::copy_n(unit, kOutlineUnits, s);
+        s[kOutlineRole] = kOutlineRoleStyle;
+        std::fill_n(s + kOutlineCounters, kOutlineLevels, HChar{0});
+    }
+    state.defined = true;
     if (unit[kOutlineRole] != kOutlineRoleNumber) {
         std::copy_n(unit, kOutlineUnits, s);
     } else {

@@ -57,8 +57,10 @@ HString Num_FormatLevel(const HChar* record, int level, int counter);
 HStringView Num_BulletSet(int format);
 
 // The numbering state the rescan carries through a text, fresh at its head.
+// Until a style definition is met, the first number defines the style.
 struct NumState {
     OutlineRecord record{};
+    bool defined = false;
 };
 NumState Num_FreshState();
 // One code-28 control, met in text order: 1 when its record changed (its

@@ -131,6 +131,15 @@ TEST(OutlineNumbering, TheStateCarriesCountersThroughTheText) {
     state = Num_FreshState();
     for (OutlineRecord& c : controls) EXPECT_EQ(Num_Advance(state, c.data()), 0);
 
+    // A first number with no definition before it keeps its own format.
+    OutlineRecord alone = numberRecord(4, 1, {7, 7});
+    OutlineRecord next = numberRecord(1, 1, {});
+    state = Num_FreshState();
+    Num_Advance(state, alone.data());
+    Num_Advance(state, next.data());
+    EXPECT_EQ(utf8(Num_OutlineText(alone.data())), "A.");
+    EXPECT_EQ(utf8(Num_OutlineText(next.data())), "B.");
+
     // A number right after a definition of another level starts a new
     // first-level item.
     OutlineRecord deep = numberRecord(1, 2, {});

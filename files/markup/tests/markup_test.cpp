@@ -340,6 +340,7 @@ TEST_F(MarkupTest, InlineControlsAndInnerTextsReadBackTheSame) {
     HChar* outline = number + g_ctrlCodeLen[19];
     outline[1] = 1;
     outline[2] = 0x0305;
+    outline[3 + 3] = 1;  // the first number of level 3
     Paragraph* notes = nth(2);
     auto* note = Ctrl_DataAs<NoteBlock>(insertControl(notes, 0, kCtrlFootnote));
     note->width = 5000;

@@ -259,6 +259,7 @@ TEST_F(LinePaintTest, HitTestingFindsUnitsFromMidpointToMidpoint) {
 TEST_F(LinePaintTest, ControlsShowTheTextsLayoutMeasured) {
     Paragraph* p = line("A{8}B{22}");
     HChar* date = Para_Text(p) + 1;
+    for (int i = 0; i < 8; ++i) date[1 + i] = static_cast<HChar>("1. 2. 3."[i]);
     date[41] = 2026;
     date[42] = 12;
     date[44] = 14;
