@@ -359,11 +359,16 @@ class Reader {
             if (units.empty()) continue;
             const std::int32_t shape = Pool_Intern(shapeAt(n, textElement, base));
             if (shape < 0 || shape >= kMaxCharShapes) return false;
-            // Units below 32 are controls: text never carries them.
+            // Units below 32 are controls, so text never carries them as
+            // characters: a tab typed into the file is a tab control, any
+            // other one a blank.
             HString clean;
-            for (const HChar u : units) clean += u < 32 && u != 9 ? HChar{' '} : u;
-            for (HChar& u : clean)
-                if (u == 9) u = ' ';
+            for (const HChar u : units) {
+                if (u == kCtrlTab)
+                    clean += unitsOf(kCtrlTab);
+                else
+                    clean += Ctrl_IsControl(u) ? HChar{' '} : u;
+            }
             if (!add(b, clean, static_cast<std::uint16_t>(shape), last)) return false;
         }
         return true;

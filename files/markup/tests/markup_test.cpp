@@ -490,6 +490,34 @@ TEST_F(MarkupTest, HandWrittenExampleOpens) {
     EXPECT_EQ(textOf(table->box.cells[3].text), "d");
 }
 
+// A tab typed into the text of a hand-written file is a tab, whatever
+// the code set; written again it is a tab control and reads back as one.
+TEST_F(MarkupTest, TabCharactersInTextAreTabControls) {
+    for (const char* code : {"KS", "KSSM", "JPNSJIS"}) {
+        setBody({""});
+        const std::string markup = std::string("<DOVIZ CODE=") + code +
+                                   "><BODY><P><TEXT>a\tb<B>\t\tc</B></TEXT></P><P><TEXT>\t"
+                                   "</TEXT></P></BODY></DOVIZ>";
+        ASSERT_EQ(read(markup), 1) << code << " " << L20_GetErrorStr();
+        ASSERT_EQ(bodyTexts(), (std::vector<std::string>{"a{9}b{9}{9}c", "{9}"})) << code;
+        const HChar* t = Para_Text(body());
+        EXPECT_EQ(HString(t, 6), (HString{u'a', 9, 0, 0, 9, u'b'})) << code;
+        EXPECT_TRUE(body()->ctrlBits & Ctrl_Bit(kCtrlTab)) << code;
+        EXPECT_EQ(Para_GetCharShape(body(), 1)->attrs & kAttrBold, 0) << code;
+        EXPECT_EQ(Para_GetCharShape(body(), 6)->attrs & kAttrBold, kAttrBold) << code;
+
+        // The markup carries no shape for a control: the units travel.
+        const std::string out = write();
+        EXPECT_EQ(out.find('\t'), std::string::npos) << out;
+        EXPECT_NE(out.find("<CTRLCODE ID=TAB>"), std::string::npos) << out;
+        freshDocument();
+        ASSERT_EQ(read(out), 1) << L20_GetErrorStr();
+        EXPECT_EQ(bodyTexts(), (std::vector<std::string>{"a{9}b{9}{9}c", "{9}"})) << out;
+        EXPECT_EQ(HString(Para_Text(body()), 6), (HString{u'a', 9, 0, 0, 9, u'b'}));
+        EXPECT_TRUE(body()->ctrlBits & Ctrl_Bit(kCtrlTab));
+    }
+}
+
 TEST_F(MarkupTest, BadMarkupChangesNothing) {
     setBody({"keep"});
     const std::string inputs[] = {
