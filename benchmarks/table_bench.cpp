@@ -12,9 +12,9 @@
 
 #include "commands/edit_actions.h"
 #include "layout/edit/caret.h"
-#include "layout/edit/edit_seams.h"
 #include "layout/text/line_break.h"
 #include "layout/text/model_hooks.h"
+#include "layout/text/objects_link.h"
 #include "layout/text/pagination.h"
 #include "model/attr_pool.h"
 #include "model/controls.h"
@@ -90,7 +90,7 @@ class TableDocument {
         g_modelEditing.install(nullptr);
         g_modelSurfaces.install(nullptr);
         g_modelObjects.install(nullptr);
-        Edit_Hooks() = {};
+        Tbl_Uninstall();
     }
     TableDocument(const TableDocument&) = delete;
     TableDocument& operator=(const TableDocument&) = delete;
@@ -131,11 +131,11 @@ void typeInRow(benchmark::State& state, bool lastRow) {
     const HChar ch = 'x';
     for (auto _ : state) {
         Text_InsertString(HStringView(&ch, 1), 0);
-        Edit_TableFlushLayout();
+        g_layoutObjects->flushTableLayout();
         state.PauseTiming();
         g_modelEditing->setCaret(g_caret->para, 0);
         Text_DeleteAtCaret(1, 0, Reflow::kYes, AnchorMode::kOff);
-        Edit_TableFlushLayout();
+        g_layoutObjects->flushTableLayout();
         state.ResumeTiming();
     }
 }

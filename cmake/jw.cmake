@@ -53,7 +53,8 @@ function(jw_tests target)
   set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
                         "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;JWDW_UNANSWERED_LIMIT=30")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "JWDW_DATA_DIR=${PROJECT_SOURCE_DIR}/data")
+                       PROPERTIES ENVIRONMENT "JWDW_DATA_DIR=${PROJECT_SOURCE_DIR}/data"
+                                  TIMEOUT 300)
 endfunction()
 
 # jw_benchmark(<target> SOURCES ... DEPENDS ...)
@@ -69,7 +70,7 @@ function(jw_benchmark target)
   target_compile_options(${target} PRIVATE ${JW_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} benchmark::benchmark)
   add_test(NAME ${target}.smoke COMMAND ${target} --benchmark_min_time=0.001)
-  set_tests_properties(${target}.smoke PROPERTIES LABELS benchmark
+  set_tests_properties(${target}.smoke PROPERTIES LABELS benchmark TIMEOUT 300
                        ENVIRONMENT "JWDW_DATA_DIR=${PROJECT_SOURCE_DIR}/data;JW_BENCH_SMOKE=1")
 endfunction()
 
@@ -90,7 +91,7 @@ function(jw_desktop_tests target)
   # which the strict string checks take for overflows; the session bus
   # client that Qt's X11 platform loads keeps some memory to the end.
   set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
-    "${CMAKE_COMMAND};-E;env;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/desktop_lsan.supp")
+    "${CMAKE_COMMAND};-E;env;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/desktop_lsan.supp;JWDW_UNANSWERED_LIMIT=30")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "JWDW_DATA_DIR=${PROJECT_SOURCE_DIR}/data"
                                   TIMEOUT 300 LABELS desktop)

@@ -965,6 +965,12 @@ std::string_view Cmd_ActionName(int action) {
     return inRange(action) ? kActionInfo[action].name : std::string_view();
 }
 
+int Cmd_FindAction(std::string_view name) {
+    for (int action = 0; action < kActionCount; ++action)
+        if (kActionInfo[action].name == name) return action;
+    return -1;
+}
+
 ActionOwner Cmd_ActionOwner(int action) {
     return inRange(action) ? kActionInfo[action].owner : ActionOwner::kNone;
 }

@@ -109,6 +109,8 @@ extern std::array<ActionRow, kActionCount> g_actionTable;
 
 // The action's name ("MoveLeft"), or empty outside 0..605.
 std::string_view Cmd_ActionName(int action);
+// The action of a name; -1 when no action has it.
+int Cmd_FindAction(std::string_view name);
 ActionOwner Cmd_ActionOwner(int action);
 
 // Subsystems above the command system (files, printing, interoperation,

@@ -5,14 +5,15 @@
 #include "commands/dispatcher.h"
 #include "commands/edit_action_support.h"
 #include "commands/edit_actions.h"
+#include "commands/shell_link.h"
 #include "commands/table_link.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
-#include "layout/edit/edit_seams.h"
 #include "layout/text/box_glyphs.h"
 #include "layout/text/char_advance.h"
 #include "layout/text/column_geometry.h"
 #include "layout/text/line_positions.h"
+#include "layout/text/objects_link.h"
 #include "layout/text/pagination.h"
 #include "model/document.h"
 #include "model/edit_link.h"
@@ -82,7 +83,7 @@ std::int32_t caretPage() {
 }
 
 bool pageMoveKeysSwapped() {
-    return Edit_PageKeysSwapped() != 0;
+    return g_commandShell->pageKeysSwapped();
 }
 
 void screenMove(LineDir dir, int key) {
@@ -295,7 +296,7 @@ void actMoveLeft() {
     if (!Cmd_Performs()) return;
     const TextPos before = Cmd_CaretPos();
     if (!Block_HasTextBlock() && before.para == Edit_TextFirst() && before.index == 0) {
-        Edit_CellNeighbourMove(331);
+        g_layoutObjects->moveToNeighbourCell(331);
     } else {
         Cmd_CaretLeftStep();
         // A table the step landed on is entered from its right.
@@ -314,7 +315,7 @@ void actMoveRight() {
         return;
     }
     if (!Block_HasTextBlock() && p.para == Edit_TextLast() && Cmd_AtParaEnd(p))
-        Edit_CellNeighbourMove(333);
+        g_layoutObjects->moveToNeighbourCell(333);
     else
         Cmd_CaretRightStep();
     Cmd_SetResult(1);
@@ -397,5 +398,3 @@ void Cmd_InstallCaretHandlers() {
     Cmd_InstallHandler(243, &actBlockBegin);
     Cmd_InstallHandler(244, &actCancel);
 }
-
-Wire<CaretTables> g_caretTables("CaretTables");

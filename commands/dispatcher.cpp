@@ -6,7 +6,13 @@
 #include <optional>
 
 #include "commands/action_table.h"
-#include "commands/seams.h"
+#include "commands/objects_link.h"
+#include "layout/edit/block.h"
+#include "layout/edit/caret.h"
+#include "layout/edit/caret_display.h"
+#include "layout/edit/click_here_link.h"
+#include "layout/edit/shell_link.h"
+#include "layout/text/objects_link.h"
 #include "model/command_link.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
@@ -14,7 +20,9 @@
 #include "model/frame_stack.h"
 #include "model/subtext.h"
 #include "model/tracked_positions.h"
+#include "platform/errors.h"
 #include "platform/input/ime.h"
+#include "platform/wiring.h"
 
 namespace {
 
@@ -88,27 +96,25 @@ void runPreSteps(int action, std::uint32_t bits, PrePostState& s) {
         clearSelectionForMove(action);
     if ((bits & kPreLeaveInnerText) && g_edit->textKind != kTextBody) leaveInnerText(s);
     if (!s.keptBlock && (bits & kPreTrackField))
-        Field_SaveCaret();
+        g_clickHereFields->saveCaret();
     else if (bits & kPreLeaveField)
-        Field_LeaveClickHere();
+        g_clickHereFields->leave();
 }
 
 void upkeepAfterPerform() {
     if (g_edit->textKind == kTextCell)
-        CmdHook_TblFlushLayout();
+        g_layoutObjects->flushTableLayout();
     else if (g_edit->textKind == kTextDrawing)
-        CmdHook_DrawObjAutoGrow();
-    CmdHook_NoteInput(0);
+        g_commandObjects->drawingTextChanged();
+    g_editShell->noteInput(0);
 }
 
 void runPostSteps(std::uint32_t bits, PrePostState& s) {
-    if (!s.keptBlock && (bits & kPreTrackField)) Field_OnCaretMove(0);
-    if (!CmdHook_AppExiting()) {
-        if (s.outer) returnToInnerText(s);
-        if ((bits & kPostImeNotice) && !blockBeingMarked()) L20_ImeOp1673(0);
-        if (s.keptBlock) Block_Extend(g_caret->para, g_caret->index, 0);
-        upkeepAfterPerform();
-    }
+    if (!s.keptBlock && (bits & kPreTrackField)) g_clickHereFields->caretMoved(0);
+    if (s.outer) returnToInnerText(s);
+    if ((bits & kPostImeNotice) && !blockBeingMarked()) L20_ImeOp1673(0);
+    if (s.keptBlock) Block_Extend(g_caret->para, g_caret->index, 0);
+    upkeepAfterPerform();
 }
 
 // The parameter record the dispatcher supplies with phase 8: cleared, so
@@ -126,6 +132,17 @@ class AllocatedRecord {
   private:
     void* p_;
 };
+
+// A stub of a part not built yet says so with its code name
+// ("DlgPasteCode_Run"); the user chose the outermost action, so the message
+// names that instead. Other details (an action not built yet names itself,
+// a file kind its own name) stay.
+void nameChosenAction(int action, bool slotWasFree) {
+    if (g_cmdDepth > 0 || !slotWasFree || L20_GetError() != kErrFeatureUnavailable) return;
+    if (!std::ranges::binary_search(Wiring_LinkedStubs(), L20_GetErrorStr())) return;
+    L20_SetError(0);  // the slot only: errors queued behind it stay
+    L20_SetErrorStr(kErrFeatureUnavailable, Cmd_ActionName(action));
+}
 
 void settleSpecialInputMode() {
     const int mode = L20_ImeGetMode();
@@ -151,8 +168,10 @@ int Cmd_Execute(int action, int flags, void* param, int extra) {
     if (perform && hasDocWindow()) runPreSteps(action, row.prePost, state);
     Cmd_Push(action, flags, param, extra);
     settleSpecialInputMode();
+    const bool slotWasFree = L20_GetError() == 0;
     row.handler();
     Cmd_Pop();
+    nameChosenAction(action, slotWasFree);
     if (perform && hasDocWindow()) runPostSteps(row.prePost, state);
     return 1;
 }

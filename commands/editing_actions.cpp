@@ -7,17 +7,19 @@
 #include "commands/action_table.h"
 #include "commands/edit_action_support.h"
 #include "commands/edit_actions.h"
-#include "commands/seams.h"
+#include "commands/shell_link.h"
 #include "commands/shortcut_keys.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
-#include "layout/edit/edit_seams.h"
+#include "layout/edit/click_here_link.h"
+#include "layout/edit/commands_link.h"
 #include "layout/edit/status_line.h"
 #include "layout/edit/typing.h"
 #include "layout/text/box_glyphs.h"
 #include "layout/text/char_advance.h"
 #include "layout/text/line_break.h"
 #include "layout/text/line_positions.h"
+#include "layout/text/objects_link.h"
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
@@ -119,7 +121,7 @@ void actDelete() {
         deleteBlockOrObjects();
         return;
     }
-    if (Field_LeaveClickHere()) return;
+    if (g_clickHereFields->leave()) return;
     const DeletionScope run(action == 48 ? Direction::kForward : Direction::kBackward);
     TextPos p = Cmd_CaretPos();
     if (action == 48) {
@@ -217,7 +219,7 @@ void actDeleteLine() {
 
 void actToggleInsertMode() {
     if (!Cmd_Performs()) return;
-    if (!Edit_InsertModeLocked()) g_edit->typingMode ^= 1;
+    if (!g_commandShell->insertModeLocked()) g_edit->typingMode ^= 1;
     View_MarkStatusDirty();
     Cmd_SetResult(1);
 }
@@ -277,7 +279,7 @@ void actRecalcDocControls() {
     if (!Cmd_Performs()) return;
     const std::int32_t saved = g_docInfo->saved;
     Doc_Relayout();
-    Field_RefreshClickHere();
+    g_clickHereFields->refresh();
     g_docInfo->saved = saved;
     Cmd_SetResult(1);
 }
@@ -291,7 +293,7 @@ void actTableCellMove() {
     } kCellKeys[] = {{80, 331},  {81, 333},  {82, 328},  {83, 336},
                      {597, 327}, {598, 335}, {599, 329}, {600, 337}};
     for (const auto& k : kCellKeys)
-        if (k.action == Cmd_GetId()) Edit_CellNeighbourMove(k.key);
+        if (k.action == Cmd_GetId()) g_layoutObjects->moveToNeighbourCell(k.key);
     Cmd_SetResult(1);
 }
 
@@ -480,6 +482,18 @@ void Cmd_InstallEditingHandlers() {
     Cmd_InstallHandler(120, &actNoEffect);
 }
 
+namespace {
+
+// The edit window's keys go through the shortcut table; its memo of the
+// last action is the dispatcher's.
+class CommandsForEditing final : public EditCommands {
+  public:
+    int dispatchKey(std::uint32_t code) override { return Key_Dispatch(code); }
+    void setLastAction(int action) override { Cmd_SetLastId(action); }
+};
+
+}  // namespace
+
 void Cmd_InstallEditHandlers() {
     Cmd_InstallCaretHandlers();
     Cmd_InstallEditingHandlers();
@@ -488,7 +502,6 @@ void Cmd_InstallEditHandlers() {
     Cmd_InstallPositionHandlers();
     Cmd_InstallInputModeHandlers();
     Cmd_InstallMarkHandlers();
-    Edit_SetHook(&EditHooks::keyDispatch, [](std::uint32_t code) { return Key_Dispatch(code); });
-    Edit_SetHook(&EditHooks::runAction, &Cmd_Execute);
-    Edit_SetHook(&EditHooks::setLastActionId, &Cmd_SetLastId);
+    static CommandsForEditing commands;
+    g_editCommands.install(&commands);
 }

@@ -5,12 +5,20 @@
 #include <initializer_list>
 
 #include "commands/action_table.h"
+#include "commands/addons_link.h"
 #include "commands/dispatcher.h"
-#include "commands/seams.h"
+#include "commands/objects_link.h"
+#include "commands/shell_link.h"
+#include "layout/edit/block.h"
+#include "layout/edit/click_here_link.h"
+#include "model/doc_windows.h"
 #include "model/document.h"
 #include "model/interop_link.h"
+#include "model/marks/hyperlinks.h"
 #include "model/objects/float_obj.h"
 #include "model/scrap.h"
+#include "model/words.h"
+#include "platform/folders.h"
 #include "platform/input/ime.h"
 
 int g_visibleDocWinCount = 0;
@@ -61,6 +69,13 @@ bool objectKindsAllowed(const DocState& s, std::initializer_list<int> kinds) {
                                [&](int kind) { return kind >= 4 || s.textKind == kTextBody; });
 }
 
+bool hyperlinkAtCaret() {
+    if (!g_curDoc) return false;
+    std::int32_t kind = -1;
+    const FloatObj* obj = Ctrl_ObjAtCaret(&kind);
+    return obj && Mark_HasHyperlink(*obj);
+}
+
 bool objectAtCaretIs(int wanted) {
     if (!g_curDoc) return false;
     std::int32_t kind = -1;
@@ -68,7 +83,8 @@ bool objectAtCaretIs(int wanted) {
 }
 
 bool canPaste(const DocState& s) {
-    if (s.textKind == kTextCell && !CmdHook_TblRestricted(1) && CmdHook_TblCellClipboardHasCells())
+    if (s.textKind == kTextCell && !g_commandObjects->tableRestriction(1) &&
+        g_commandObjects->cellClipboardHasCells())
         return true;
     return s.mode == kModeNormal &&
            ((g_curDoc && !Scrap_Text().empty()) || g_modelInterop->clipboardCanPaste());
@@ -143,7 +159,7 @@ bool ownCase(int action, const DocState& s) {
         case 420:  // TextToTable
             return (s.blockMode & kBlockKindMask) != kBlockColumn;
         case 390:  // HyperlinkFollow
-            return Mark_HyperlinkMode() && Mark_HasHyperlink();
+            return Mark_HyperlinkMode() && hyperlinkAtCaret();
         case 303: {  // CaptionEdit: a box or a picture at the caret
             std::int32_t kind = -1;
             return g_curDoc && Ctrl_ObjAtCaret(&kind) != nullptr;
@@ -153,15 +169,15 @@ bool ownCase(int action, const DocState& s) {
         case 408:  // InputImeSwitch
             return inputSwitchAllowed();
         case 359:  // OleLinks
-            return CmdHook_OleHasLinkedObjects() != 0;
+            return g_commandInterop->hasLinkedObjects();
         case 418:  // DictionaryHanja
             return wordAtCaretHasHanja();
         case 526:  // Translate
-            return CmdHook_TransAvailable() != 0;
+            return g_commandTranslator->available();
         case 578:  // ToggleQuickCorrectEngKor
-            return CmdHook_SpellAutoTextFlag(2) != 0;
+            return g_commandSpeller->autoTextFlag(2) != 0;
         case 592:  // TextEditDialog
-            return Field_CanEditHere() != 0;
+            return g_clickHereFields->canEditHere();
         default:
             return true;
     }
@@ -185,15 +201,15 @@ bool enableBitsPass(int action, std::uint32_t bits, const DocState& s) {
     if ((bits & kEnBodyTextOnly) && !body) return false;
     if ((bits & kEnNotInCell) && cell) return false;
     if ((bits & kEnCellOnly) && !cell) return false;
-    if ((bits & kEnCellTableFree) && (!cell || CmdHook_TblRestricted(1))) return false;
-    if ((bits & kEnCellTableOpen) && cell && CmdHook_TblRestricted(2)) return false;
+    if ((bits & kEnCellTableFree) && (!cell || g_commandObjects->tableRestriction(1))) return false;
+    if ((bits & kEnCellTableOpen) && cell && g_commandObjects->tableRestriction(2)) return false;
     if ((bits & kEnNotOtherText) && s.textKind == kTextInner) return false;
     if ((bits & kEnOtherTextOnly) && s.textKind != kTextInner) return false;
     if ((bits & kEnNeedsObjects) && !s.objects) return false;
     if ((bits & kEnNoObjects) && s.objects) return false;
     if ((bits & kEnPenUp) && lineDraw && s.pen != 0) return false;
     if ((bits & kEnPenDown) && lineDraw && s.pen == 0) return false;
-    if ((bits & kEnDrawingCommand) && !CmdHook_DrawObjCommandEnabled(action)) return false;
+    if ((bits & kEnDrawingCommand) && g_commandObjects->refusesAction(action)) return false;
     if ((bits & kEnWritable) && (s.viewFlags & kViewReadOnly)) return false;
     if ((bits & kEnOwnCase) && !ownCase(action, s)) return false;
     return true;
@@ -228,7 +244,7 @@ int Cmd_TestEnabled(int action) {
 }
 
 void Cmd_RefreshDocWinCount() {
-    g_visibleDocWinCount = CmdHook_CountDocWindows();
+    g_visibleDocWinCount = g_docWinList.count - g_commandShell->minimizedDocWindows();
 }
 
 int Cmd_IsEnabled(int action) {

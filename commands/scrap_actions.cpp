@@ -2,9 +2,10 @@
 // taking deleted text back (actions 73-75, 95-100, 355, 356, 590, 591,
 // 601, 602).
 #include "commands/action_table.h"
+#include "commands/dialogs_link.h"
 #include "commands/edit_action_support.h"
 #include "commands/edit_actions.h"
-#include "commands/seams.h"
+#include "commands/objects_link.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/status_line.h"
@@ -67,13 +68,13 @@ void actCopy() {
     if ((flags & kPhaseDefaults) && rec) *rec = CopyParams{0, g_pasteCode};
     if ((flags & kPhaseDialog) && withCode) {
         std::int32_t code = rec ? rec->code : g_pasteCode;
-        if (!CmdHook_DlgPasteCode(&code)) return;
+        if (!g_scrapDialogs->askCopyCode(&code)) return;
         g_pasteCode = code;
         if (rec) rec->code = code;
     }
     if (!(flags & kPhasePerform)) return;
     if (cellBlockOn()) {
-        Cmd_SetResult(CmdHook_TblCellBlockOperation(kScrapEmptyFirst | kScrapCopy));
+        Cmd_SetResult(g_commandObjects->cellBlockOperation(kScrapEmptyFirst | kScrapCopy));
         return;
     }
     const bool marking = (g_block->mode & kBlockCaretVisible) && g_block->selectedCount == 0;
@@ -85,7 +86,7 @@ void actCut() {
     if (!Cmd_Performs()) return;
     const bool erase = Cmd_GetId() == 100;
     if (cellBlockOn()) {
-        Cmd_SetResult(CmdHook_TblCellBlockOperation(erase ? kScrapDelete : kScrapCut));
+        Cmd_SetResult(g_commandObjects->cellBlockOperation(erase ? kScrapDelete : kScrapCut));
         return;
     }
     if (!hasSelection()) return;
@@ -108,7 +109,7 @@ PasteWay pasteWay(const PasteParams& rec) {
     if (rec.ask && !rec.scrapOnly && g_modelInterop->clipboardCanPaste() && normal)
         return PasteWay::kClipboardCommand;
     if (rec.source == 0 && !g_modelInterop->clipboardCanPaste() && g_edit->textKind == kTextCell &&
-        CmdHook_TblCellClipboardHasCells())
+        g_commandObjects->cellClipboardHasCells())
         return PasteWay::kCells;
     return normal ? PasteWay::kText : PasteWay::kNone;
 }
@@ -125,7 +126,7 @@ PasteParams pasteDefaults() {
 // Phase 2 of a paste: the question its way asks. 0 when cancelled.
 int askPaste(PasteWay way, PasteParams& rec, bool withCode) {
     if (way == PasteWay::kCells) {
-        if (!CmdHook_DlgTableBlockDir(&rec)) return 0;
+        if (!g_scrapDialogs->askCellPaste(&rec)) return 0;
         g_lastCellPaste[0] = rec.cellPaste[0];
         g_lastCellPaste[1] = rec.cellPaste[1];
         return 1;
@@ -133,10 +134,10 @@ int askPaste(PasteWay way, PasteParams& rec, bool withCode) {
     if (way != PasteWay::kText) return 1;
     if (rec.ask) {
         std::int32_t column = rec.blockKind == kBlockColumn ? 1 : 0;
-        if (!CmdHook_DlgPasteType(&column)) return 0;
+        if (!g_scrapDialogs->askBlockKind(&column)) return 0;
         rec.blockKind = column ? kBlockColumn : kBlockLinear;
     } else if (withCode) {
-        if (!CmdHook_DlgPasteCode(&rec.code)) return 0;
+        if (!g_scrapDialogs->askPasteCode(&rec.code)) return 0;
         g_pasteCode = rec.code;
     }
     return 1;
@@ -158,11 +159,11 @@ int pasteText(const PasteParams& rec) {
 }
 
 int pasteCells(const PasteParams& rec) {
-    if (CmdHook_TblRestricted(1)) {
+    if (g_commandObjects->tableRestriction(1)) {
         L20_SetError(kErrTableRestricted);
         return 0;
     }
-    return CmdHook_TblPasteCells(rec);
+    return g_commandObjects->pasteCells(rec);
 }
 
 void actPaste() {

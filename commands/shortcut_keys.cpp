@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "commands/action_table.h"
+#include "commands/addons_link.h"
 #include "commands/dispatcher.h"
 #include "commands/key_names.h"
-#include "commands/seams.h"
 #include "model/document.h"
 #include "platform/charcode/convert.h"
 #include "platform/errors.h"
@@ -61,7 +61,7 @@ bool refusedAsReadOnly(const KeyBinding& row) {
 
 bool rowMayRun(const KeyBinding& row) {
     const int action = static_cast<int>(row.action);
-    if (!Cmd_IsEnabled(action) || CmdHook_DdeActionLocked(action)) return false;
+    if (!Cmd_IsEnabled(action) || g_commandInterop->actionLocked(action)) return false;
     return !(action == kActFileOpen && fileOpenRefused());
 }
 

@@ -4,7 +4,7 @@
 // state is only counted.
 #pragma once
 
-#include <functional>
+#include "platform/wiring.h"
 
 // kind 1: wait cursor only, 2: with progress.
 void L20_BusyBegin(int kind);
@@ -18,10 +18,14 @@ void L20_BusyEnd();
 int L20_BusyDepth();
 long L20_BusyUnits();
 
-// What the display tells the busy state; the shell installs one.
-struct BusyDisplay {
-    std::function<void(int kind)> begin;
-    std::function<bool(long units)> step;  // false when the user cancelled
-    std::function<void()> end;
+// What the busy state tells its display, and what the display answers.
+class BusyDisplay {
+  public:
+    virtual ~BusyDisplay() = default;
+    // The outermost busy state began (kind as L20_BusyBegin) and ended.
+    virtual void begin(int /*kind*/) {}
+    virtual void end() {}
+    // Progress of the outermost state: true when the user cancelled.
+    virtual bool cancelled(long /*units*/) { return false; }
 };
-void L20_SetBusyDisplay(BusyDisplay display);
+extern Wire<BusyDisplay> g_busyDisplay;

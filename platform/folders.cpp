@@ -52,10 +52,25 @@ std::string xdgBase(const char* variable, const char* underHome) {
     return homeDir() + underHome;
 }
 
+std::string programDirPath() {
+    return xdgBase("XDG_DATA_HOME", ".local/share/") + "jwdw/";
+}
+
 std::string programDir() {
-    const std::string dir = xdgBase("XDG_DATA_HOME", ".local/share/") + "jwdw/";
+    const std::string dir = programDirPath();
     if (const int err = File_MakeDirs(dir, kPrivateMode)) L20_SetErrorStr(Err_FromErrno(err), dir);
     return dir;
+}
+
+// Whether the user may have the folder: it is a folder they can write, or
+// the nearest part of its path that exists is.
+bool userMayWrite(std::filesystem::path dir) {
+    std::error_code ec;
+    while (!std::filesystem::exists(dir, ec)) {
+        if (!dir.has_relative_path()) return false;
+        dir = dir.parent_path();
+    }
+    return std::filesystem::is_directory(dir, ec) && access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
 std::string_view trimBlanks(std::string_view s) {
@@ -182,6 +197,12 @@ std::string L20_GetDir(int kind) {
 
 std::string L20_GetConfigDir() {
     return xdgBase("XDG_CONFIG_HOME", ".config/") + "jwdw/";
+}
+
+int L20_IsSharedInstall() {
+    // Asked by every enable test: it makes no folder.
+    std::filesystem::path dir = programDirPath();
+    return userMayWrite(dir.parent_path()) ? 0 : 1;
 }
 
 void L20_RemoveTempDir() {

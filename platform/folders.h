@@ -19,6 +19,11 @@ std::string L20_GetDir(int kind);
 // The folder of the configuration files; it is created by the first write.
 std::string L20_GetConfigDir();
 
+// Whether the program runs from a shared installation: its own folder
+// (kDirProgram) is not the user's to write. Such an installation keeps its
+// caches in the temporary folder and writes no macros or program lists.
+int L20_IsSharedInstall();
+
 // Removes this run's temporary folder and everything in it. It runs by
 // itself at normal exit; a later L20_GetDir(kDirTemp) makes a new folder.
 void L20_RemoveTempDir();

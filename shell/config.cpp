@@ -6,6 +6,7 @@
 #include "commands/key_maps.h"
 #include "platform/errors.h"
 #include "platform/ini_access.h"
+#include "platform/input/ime.h"
 #include "platform/utf8_cut.h"
 #include "shell/input_options.h"
 
@@ -250,7 +251,8 @@ void Config_LoadCurrent() {
     cfg.EtcBgColor = 15;
 
     Ui_SetBubbleHelp(cfg.BubbleHelp != 0);
-    Ui_SetInputOptions(cfg.EtcUseVBracket, cfg.EtcSmartQuot);
+    Ui_SetInputOptions(cfg.EtcUseVBracket);
+    L20_ImeSetSmartQuotes(cfg.EtcSmartQuot);
     if (!KeyMap_Load()) {
         KeyMap_FreeTable();
         KeyMap_FreeFileList();

@@ -317,24 +317,31 @@ int App_LongOpCallback(int type, long a, long b) {
     }
 }
 
-void App_SetLongOpCallback(bool on) {
-    if (!on) {
-        L20_SetBusyDisplay({});
-        return;
-    }
-    BusyDisplay display;
-    display.begin = [](int) { App_LongOpCallback(1, 0, 0); };
-    display.step = [](long units) {
+namespace {
+
+// The busy state shown by the long-operation callback.
+class LongOpDisplay final : public BusyDisplay {
+  public:
+    void begin(int) override { App_LongOpCallback(1, 0, 0); }
+    void end() override { App_LongOpCallback(3, 0, 0); }
+    bool cancelled(long units) override {
         // Work that steps once a line would spend its time looking for
         // input: the window and the user are heard every 50 ms.
-        static auto last = std::chrono::steady_clock::time_point{};
         const auto now = std::chrono::steady_clock::now();
-        if (now - last < std::chrono::milliseconds(50)) return true;
-        last = now;
-        return App_LongOpCallback(2, units, 0) != 0;
-    };
-    display.end = [] { App_LongOpCallback(3, 0, 0); };
-    L20_SetBusyDisplay(std::move(display));
+        if (now - lastHeard_ < std::chrono::milliseconds(50)) return false;
+        lastHeard_ = now;
+        return App_LongOpCallback(2, units, 0) == 0;
+    }
+
+  private:
+    std::chrono::steady_clock::time_point lastHeard_{};
+};
+
+}  // namespace
+
+void App_SetLongOpCallback(bool on) {
+    static LongOpDisplay display;
+    g_busyDisplay.install(on ? &display : nullptr);
 }
 
 void DocWnd_BeginModalRouting() {

@@ -19,9 +19,8 @@ void Ui_SetBubbleHelp(bool on) {
     g_uiOptions.bubbleHelp = on;
 }
 
-void Ui_SetInputOptions(int verticalBrackets, int smartQuotes) {
+void Ui_SetInputOptions(int verticalBrackets) {
     g_uiOptions.verticalBrackets = verticalBrackets;
-    g_uiOptions.smartQuotes = smartQuotes;
 }
 
 // Every keyboard the platform offers has a known input country.

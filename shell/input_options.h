@@ -1,7 +1,7 @@
 // The input code's options as the configuration sets them: the input-mode
-// bytes of the keyboard languages, toolbar tooltips, vertical brackets and
-// smart quotes, and whether a keyboard input country is known. The input
-// automaton reads them from here.
+// bytes of the keyboard languages, toolbar tooltips and vertical brackets,
+// and whether a keyboard input country is known. The input automaton reads
+// them from here; smart quotes are the input library's own option.
 #pragma once
 
 #include <array>
@@ -12,9 +12,8 @@ const std::array<std::uint8_t, 10>& Ime_ModeTable();
 struct UiOptions {
     bool bubbleHelp = true;
     int verticalBrackets = 0;
-    int smartQuotes = 1;
 };
 const UiOptions& Ui_Options();
 void Ui_SetBubbleHelp(bool on);
-void Ui_SetInputOptions(int verticalBrackets, int smartQuotes);
+void Ui_SetInputOptions(int verticalBrackets);
 bool Ui_InputCountry();

@@ -1,13 +1,20 @@
 // The menu-command table and the routing of the frame's commands.
 #include <cstring>
 
+#include "commands/action_table.h"
+#include "commands/addons_link.h"
 #include "commands/dispatcher.h"
+#include "commands/shortcut_keys.h"
 #include "files/actions/file_params.h"
 #include "interop/automation.h"
 #include "interop/external_apps.h"
 #include "layout/edit/typing.h"
 #include "model/document.h"
+#include "objects/drawing/box_insert.h"
+#include "platform/resources/res_ids.h"
+#include "platform/resources/res_module.h"
 #include "print/print_jobs.h"
+#include "shell/config.h"
 #include "shell/doc_window.h"
 #include "shell/frame.h"
 #include "shell/menus.h"
@@ -407,6 +414,25 @@ int windowAction(int id) {
     }
 }
 
+// The box tools of the Insert menu: the kind of box each inserts; -1 for
+// other ids.
+int boxToolKind(int id) {
+    switch (id) {
+        case 3066:
+            return kToolTextBox;
+        case 3073:
+            return kToolPicture;
+        case 3076:
+            return kToolLine;
+        case 3084:
+            return kToolTable;
+        case 16030:
+            return kToolButton;
+        default:
+            return -1;
+    }
+}
+
 void runMapped(int id) {
     if (Dde_CloseClientDocByCommand(id)) return;
     const int action = Menu_MapCommand(id);
@@ -431,7 +457,7 @@ int Menu_MapCommand(int id) {
     const int row = Menu_FindCommandRow(id);
     if (row < 0) return 0;
     const int action = Menu_CommandTable()[static_cast<std::size_t>(row)].action;
-    if (Api_IsCommandLocked(action)) return -1;
+    if (g_commandInterop->actionLocked(action)) return -1;
     if (!Cmd_IsEnabled(action)) return -1;
     return action;
 }
@@ -458,12 +484,14 @@ LRESULT Menu_RouteCommand(HWND, UINT, WPARAM wParam, LPARAM lParam) {
         const int row = Menu_FindCommandRow(id);
         Cmd_Execute(Menu_CommandTable()[static_cast<std::size_t>(row)].action, kRunWithDialog,
                     nullptr, 0);
+    } else if (const int kind = boxToolKind(id); kind >= 0) {
+        Box_InsertByTool(kind,
+                         Config_Current().DragToCreateFrame ? ObjectMode::kOn : ObjectMode::kOff);
     } else if (id == 19210 || id == 20140 || inRange(id, 20300, 20336) ||
-               inRange(id, 20460, 20492) || id == 3066 || id == 3073 || id == 3076 || id == 3084 ||
-               id == 16030 || id == 10093 || id == 16124 || id == 20105 ||
+               inRange(id, 20460, 20492) || id == 10093 || id == 16124 || id == 20105 ||
                inRange(id, 20370, 20372)) {
-        // Box tools, toolbar combos and buttons, the table pen and the
-        // automation client's document come with their parts.
+        // Toolbar combos and buttons, the table pen and the automation
+        // client's document come with their parts.
         Menu_RouteToolCommand(id, lParam);
     } else if (inRange(id, 21001, 22000) && Api_HasClientMenu()) {
         Dde_NotifyClientMenu(id - 21001);
@@ -473,6 +501,60 @@ LRESULT Menu_RouteCommand(HWND, UINT, WPARAM wParam, LPARAM lParam) {
         runMapped(id);
     }
     return 0;
+}
+
+std::string Menu_PlainText(std::string_view itemText) {
+    std::string_view text = itemText.substr(0, itemText.find('\t'));
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // "(&A)" after a name that has no such letter of its own.
+        if (text[i] == '(' && i + 3 < text.size() && text[i + 1] == '&' && text[i + 3] == ')') {
+            i += 3;
+            continue;
+        }
+        if (text[i] == '&') {
+            if (i + 1 < text.size() && text[i + 1] == '&') out += text[++i];
+            continue;
+        }
+        out += text[i];
+    }
+    for (std::string_view dots : {"...", "\u2026"})
+        if (out.ends_with(dots)) out.resize(out.size() - dots.size());
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    while (!out.empty() && out.front() == ' ') out.erase(out.begin());
+    return out;
+}
+
+std::string Menu_ShownName(std::string_view codeName) {
+    const int action = Cmd_FindAction(codeName);
+    if (action < 0) return {};
+    std::vector<int> ids;
+    for (const MenuCommandRow& row : Menu_CommandTable()) {
+        if (row.id == 0 || row.id == Menu_LastMenuRowId()) break;
+        if (row.action == action) ids.push_back(row.id);
+    }
+    for (int id = 17000; id < 17100; ++id)
+        if (windowAction(id) == action) ids.push_back(id);
+    const auto nameIn = [&ids](HMENU menu) {
+        for (int id : ids)
+            if (std::string text = Ui_MenuItemText(menu, static_cast<UINT>(id), MF_BYCOMMAND);
+                !text.empty())
+                return Menu_PlainText(text);
+        return std::string();
+    };
+    if (HMENU shown = Menu_FrameMenu())
+        if (std::string name = nameIn(shown); !name.empty()) return name;
+    // The short menu lacks items the full one has.
+    if (HMENU full = L20_LoadMenu(L20_CurrentResModule(), RES_MENU(415))) {
+        std::string name = nameIn(full);
+        DestroyMenu(full);
+        if (!name.empty()) return name;
+    }
+    // An action that only a key runs is known by that key, written as the
+    // menus write keys.
+    std::string key;
+    Key_ActionKeyText(action, &key);
+    return key;
 }
 
 std::string Menu_HelpKey(int id) {

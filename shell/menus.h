@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/menus/menu.h"
@@ -50,6 +51,14 @@ void DocWnd_ActivatePrevious(int index);
 void DocWnd_ActivateNext(int index);
 int Menu_GetWindowListNames(std::vector<std::string>* names, int maximum, int skipCurrent);
 std::string Menu_HelpKey(int id);
+// The name the user knows an action by (its code name, "SelectAll"): the
+// text of its item in the menus of the interface language, without the
+// access letter and the dots ("Select All"); for an action that only a
+// key runs, that key as the menus show keys; empty when neither runs it.
+std::string Menu_ShownName(std::string_view codeName);
+// A menu item's text as a name: without its shortcut, its access-letter
+// marks ("&", or "(&A)" after the name) and the dots that promise a dialog.
+std::string Menu_PlainText(std::string_view itemText);
 std::string Menu_HelpFile(int id);
 // The window list as the Window menu holds it, in opening order.
 const std::vector<HWND>& Menu_WindowList();

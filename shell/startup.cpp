@@ -9,10 +9,10 @@
 #include "commands/dispatcher.h"
 #include "commands/edit_actions.h"
 #include "commands/macros.h"
-#include "commands/seams.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/help_boxes.h"
 #include "dialogs/object_dialogs.h"
+#include "dialogs/scrap_dialogs.h"
 #include "dialogs/system_options.h"
 #include "dialogs/text_code_dialogs.h"
 #include "files/actions/file_actions.h"
@@ -24,7 +24,6 @@
 #include "interop/automation.h"
 #include "interop/external_apps.h"
 #include "layout/edit/caret.h"
-#include "layout/edit/edit_seams.h"
 #include "layout/edit/edit_window.h"
 #include "layout/edit/view_aids.h"
 #include "layout/text/char_advance.h"
@@ -62,6 +61,7 @@
 #include "shell/hand_over.h"
 #include "shell/idle_work.h"
 #include "shell/input_options.h"
+#include "shell/links.h"
 #include "shell/message_loop.h"
 #include "shell/recent_lists.h"
 #include "shell/shell_basics.h"
@@ -244,7 +244,7 @@ int App_Init(std::span<const std::string> argv) {
               "\n");
     }
     App_RegisterFileTypes(argv.empty() ? std::string() : argv[0]);
-    Draw_InstallPaintHooks();
+    Draw_InstallPaintContexts();
     if (!App_OpenResModule()) fatal("Load JWD Module DLL not found. Please, Install properly...");
     Layout_SetInputCountry(Ui_InputCountry());
     L20_SetError(0);
@@ -383,27 +383,6 @@ void App_WaitIdle() {
 
 namespace {
 
-// The edit window's calls into the shell: its idle work, timer 30, the
-// time of the latest input and the settings typing reads.
-void App_InstallEditHooks() {
-    Edit_SetHook(&EditHooks::idleJob, &App_RunDocIdleJob);
-    Edit_SetHook(&EditHooks::idleScheduler, &App_IdleScheduler);
-    Edit_SetHook(&EditHooks::noteInput, &App_NoteInput);
-    Edit_SetHook(&EditHooks::idleTimer, [](void* window, int focused) {
-        auto* hwnd = static_cast<HWND>(window);
-        if (focused > 0)
-            App_StartIdleTimerFocused(hwnd);
-        else if (focused == 0)
-            App_StartIdleTimerUnfocused(hwnd);
-        else
-            App_StopIdleTimer(hwnd);
-    });
-    Edit_SetHook(&EditHooks::smartQuotes, [] { return int{Config_Current().EtcSmartQuot}; });
-    Edit_SetHook(&EditHooks::insertModeLocked, [] { return int{Config_Current().EtcInsModeLock}; });
-    Edit_SetHook(&EditHooks::pageKeysSwapped,
-                 [] { return int{Config_Current().EtcPageMoveKeyReplace}; });
-}
-
 // The text-code settings of "Current Config" and the text-code dialog,
 // for plain text and the clipboard.
 class ConfigTextLink final : public TextFileLink {
@@ -423,25 +402,9 @@ class ConfigTextLink final : public TextFileLink {
     int pasteCode() override { return Config_Current().PasteAscCodeType; }
 };
 
-// The clipboard dialogs of the paste and copy actions; the code asked for
-// becomes the clipboard's code for copying (601) or pasting (602).
-void installClipboardDialogs() {
-    Cmd_SetHook(&CommandHooks::dlgPasteCode, [](std::int32_t* code) {
-        if (!DlgPasteCode_Run(nullptr, code)) return 0;
-        if (Cmd_GetId() == 601)
-            Clip_SetCopyCode(*code);
-        else
-            Clip_SetPasteCode(*code);
-        return 1;
-    });
-    Cmd_SetHook(&CommandHooks::dlgPasteType,
-                [](std::int32_t* column) { return DlgPasteType_Run(nullptr, column); });
-}
-
 }  // namespace
 
 void App_InstallCommandHandlers() {
-    Cmd_SetHook(&CommandHooks::appNoteInput, &App_NoteInput);
     Cmd_InstallModelHooks();
     Cmd_InstallEditHandlers();
     App_InstallAutoSaveAction();
@@ -452,7 +415,8 @@ void App_InstallModelHooks() {
     Layout_InstallModelHooks();
     View_InstallModelHooks();
     Edit_InstallModelHooks();
-    App_InstallEditHooks();
+    App_InstallLinks();
+    Dlg_InstallScrapDialogs();
     App_InstallCommandHandlers();
     Files_InstallModelHooks();
     App_InstallTables();
@@ -481,7 +445,6 @@ void App_InstallFileActions() {
     g_fileSettings.install(&g_configFileSettings);
     static ConfigTextLink textLink;
     g_textFileLink.install(&textLink);
-    installClipboardDialogs();
     MainWnd_InstallFileHooks();
 }
 

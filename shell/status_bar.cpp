@@ -3,7 +3,6 @@
 #include <array>
 #include <memory>
 
-#include "layout/edit/edit_seams.h"
 #include "layout/edit/status_line.h"
 #include "model/document.h"
 #include "platform/charcode/convert.h"
@@ -129,12 +128,22 @@ std::string StatusBar_Text(HWND bar) {
     return out;
 }
 
-void StatusBar_InstallEditHook() {
-    Edit_SetHook(&EditHooks::statusBar, [](const StatusInfo& info, int sticky) {
-        Edit_KeepStatus(info);
+namespace {
+
+// The status line of the current document goes to its window's bar.
+class StatusBarDisplay final : public StatusLineDisplay {
+  public:
+    void show(const StatusInfo& info, int sticky) override {
         DocWndRec* rec = DocWnd_Record(DocWnd_OfDocument(g_curDoc));
         if (rec && rec->statusBar)
             SendMessage(rec->statusBar, kMsgStatusPanes, static_cast<WPARAM>(sticky),
                         reinterpret_cast<LPARAM>(&info));
-    });
+    }
+};
+
+}  // namespace
+
+void StatusBar_InstallEditHook() {
+    static StatusBarDisplay display;
+    g_statusLineDisplay.install(&display);
 }

@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "commands/action_table.h"
+#include "commands/addons_link.h"
+#include "commands/dialogs_link.h"
 #include "commands/dispatcher.h"
-#include "commands/seams.h"
+#include "commands/objects_link.h"
+#include "commands/shell_link.h"
 #include "model/tests/model_fixture.h"
 
 namespace cmdtest {
@@ -41,6 +44,40 @@ inline void recordingHandler() {
     if (auto it = behaviour().find(Cmd_GetId()); it != behaviour().end()) it->second();
 }
 
+// What the parts above the command system answer in a test; an answer
+// left unset is the wire's default.
+struct Above final : CommandShell, CommandObjects, CommandInterop, CommandTranslator, ScrapDialogs {
+    int minimized = 0;
+    std::function<int(int)> restriction;
+    std::function<bool(int)> locked;
+    bool translator = false;
+    std::function<int(std::int32_t*)> code;
+    std::function<int(std::int32_t*)> blockKind;
+
+    int minimizedDocWindows() override { return minimized; }
+    int tableRestriction(int which) override { return restriction ? restriction(which) : 0; }
+    bool actionLocked(int action) override { return locked && locked(action); }
+    bool available() override { return translator; }
+    int askCopyCode(std::int32_t* c) override { return code ? code(c) : 0; }
+    int askPasteCode(std::int32_t* c) override { return code ? code(c) : 0; }
+    int askBlockKind(std::int32_t* column) override { return blockKind ? blockKind(column) : 0; }
+
+    void install() {
+        g_commandShell.install(this);
+        g_commandObjects.install(this);
+        g_commandInterop.install(this);
+        g_commandTranslator.install(this);
+        g_scrapDialogs.install(this);
+    }
+    static void uninstall() {
+        g_commandShell.install(nullptr);
+        g_commandObjects.install(nullptr);
+        g_commandInterop.install(nullptr);
+        g_commandTranslator.install(nullptr);
+        g_scrapDialogs.install(nullptr);
+    }
+};
+
 class CommandTest : public test::ModelTest {
   protected:
     void SetUp() override {
@@ -52,13 +89,14 @@ class CommandTest : public test::ModelTest {
         ASSERT_EQ(DocWin_Register(rec), 1);
         calls().clear();
         behaviour().clear();
+        above_.install();
     }
 
     void TearDown() override {
         for (const auto& [action, old] : installed_)
             Cmd_InstallHandler(action, old.handler, old.bytes);
         for (const auto& [action, bits] : enableWords_) Cmd_SetEnableBits(action, bits);
-        Cmd_Hooks() = {};
+        Above::uninstall();
         while (Cmd_HasPosted()) Cmd_RunPosted();
         behaviour().clear();
         test::ModelTest::TearDown();
@@ -77,6 +115,12 @@ class CommandTest : public test::ModelTest {
         enableWords_.emplace(action, Cmd_SetEnableBits(action, bits));
     }
 
+    // Sets what the parts above answer, from a fresh start.
+    Above& above() {
+        above_ = Above{};
+        return above_;
+    }
+
     std::vector<int> actionsRun() const {
         std::vector<int> out;
         for (const Call& c : calls()) out.push_back(c.action);
@@ -92,6 +136,7 @@ class CommandTest : public test::ModelTest {
     int editWindow_ = 0;
     std::map<int, Saved> installed_;
     std::map<int, std::uint32_t> enableWords_;
+    Above above_;
 };
 
 }  // namespace cmdtest

@@ -5,11 +5,15 @@
 #include <cstddef>
 
 #include "commands/tests/command_fixture.h"
+#include "layout/edit/typing.h"
+#include "model/controls.h"
 #include "model/edit_link.h"
 #include "model/frame_stack.h"
 #include "model/subtext.h"
 #include "model/tracked_positions.h"
+#include "platform/errors.h"
 #include "platform/memory.h"
+#include "platform/wiring.h"
 
 namespace {
 
@@ -19,9 +23,12 @@ using cmdtest::calls;
 constexpr int kMoveLeft = 0, kMoveRight = 1, kSelectLeft = 25, kDeleteChar = 48, kFileNew = 84,
               kFileOpen = 85, kPrintPreview = 92, kPrint = 93, kEditUndo = 95, kEditCopy = 96,
               kFileSaveAs = 88, kInsertTab = 47, kUndeleteRestore = 355, kPreviewClose = 496,
-              kInputModeSet = 605, kRowWithoutHandler = 114;
+              kInputModeSet = 605, kRowWithoutHandler = 114, kDocSummary = 89, kDocBackground = 523;
 
 class DispatcherTest : public cmdtest::CommandTest {};
+
+// A part the tests reach that is not built.
+JW_STUB(int, Test_SummaryDialog, (), 0)
 
 TEST_F(DispatcherTest, RefusesNumbersOutsideTheTable) {
     record({kInputModeSet});
@@ -63,14 +70,16 @@ TEST_F(DispatcherTest, PreviewIgnoresEveryOtherCondition) {
 }
 
 TEST_F(DispatcherTest, ActionsNeedAVisibleDocumentWindowUnlessTheirRowSaysNot) {
-    while (g_docWinList.count > 0) DocWin_Unregister(g_docWinList.recs[0].docWindow);
+    above().minimized = 1;
     EXPECT_EQ(Cmd_IsEnabled(kMoveLeft), 0);
     EXPECT_EQ(Cmd_IsEnabled(kFileNew), 1);  // 0x800
-    Cmd_SetHook(&CommandHooks::countDocWindowsNotMinimized, [] { return 1; });
+    above().minimized = 0;
     EXPECT_EQ(Cmd_IsEnabledNoRefresh(kMoveLeft), 0);  // the count is not taken again
     Cmd_RefreshDocWinCount();
     EXPECT_EQ(g_visibleDocWinCount, 1);
     EXPECT_EQ(Cmd_IsEnabledNoRefresh(kMoveLeft), 1);
+    while (g_docWinList.count > 0) DocWin_Unregister(g_docWinList.recs[0].docWindow);
+    EXPECT_EQ(Cmd_IsEnabled(kMoveLeft), 0);
 }
 
 struct EnableCase {
@@ -137,12 +146,11 @@ TEST_F(DispatcherTest, EnableBitsAndTheActionsOwnCases) {
         {"a column block", [] { g_block->mode = kBlockColumn; }, 420, 0},
         {"a linear block", [] { g_block->mode = kBlockLinear; }, 420, 1},
         {"no translator", [] {}, 526, 0},
-        {"a translator", [] { Cmd_SetHook(&CommandHooks::transIsAvailable, [] { return 1; }); },
-         526, 1},
+        {"a translator", [this] { above().translator = true; }, 526, 1},
         {"restricted table",
-         [] {
+         [this] {
              g_edit->textKind = kTextCell;
-             Cmd_SetHook(&CommandHooks::tblRestricted, [](int which) { return which == 1; });
+             above().restriction = [](int which) { return which == 1; };
          },
          297, 0},
         {"open table", [] { g_edit->textKind = kTextCell; }, 297, 1},
@@ -152,7 +160,7 @@ TEST_F(DispatcherTest, EnableBitsAndTheActionsOwnCases) {
         g_block->mode = kBlockNone;
         g_block->selectedCount = 0;
         g_docExtra->undeleteCount = 0;
-        Cmd_Hooks() = {};
+        above();
         c.set();
         EXPECT_EQ(Cmd_IsEnabled(c.action), c.enabled) << c.state << ", action " << c.action;
     }
@@ -279,6 +287,31 @@ TEST_F(DispatcherTest, HandlersOfPartsNotBuiltYetReportThemselves) {
     // A row without a handler by design runs and changes nothing.
     EXPECT_EQ(Cmd_Execute(kRowWithoutHandler, kRunWithDialog, nullptr, 0), 1);
     EXPECT_EQ(L20_GetError(), 0u);
+}
+
+// A part not built yet says so with its code name; the message names the
+// action the user chose instead, the outermost one. An action not built
+// yet that another runs names itself, and a detail that is no code name
+// stays.
+TEST_F(DispatcherTest, APartNotBuiltYetIsReportedAsTheActionThatReachedIt) {
+    record({kDocSummary, kDocBackground});
+    behaviour()[kDocSummary] = [] { Test_SummaryDialog(); };
+    L20_SetError(0);
+    ASSERT_EQ(Cmd_Execute(kDocSummary, kRunWithDialog, nullptr, 0), 1);
+    EXPECT_EQ(test::drainErrorCodes(), (std::vector<std::string>{"DocSummary"}));
+    behaviour()[kDocBackground] = [] { Cmd_Execute(kDocSummary, kRunWithDialog, nullptr, 0); };
+    ASSERT_EQ(Cmd_Execute(kDocBackground, kRunWithDialog, nullptr, 0), 1);
+    EXPECT_EQ(test::drainErrorCodes(), (std::vector<std::string>{"DocBackgroundPicture"}));
+    behaviour()[kDocBackground] = [] { Cmd_Execute(kFileOpen, kPhasePerform, nullptr, 0); };
+    ASSERT_EQ(Cmd_Execute(kDocBackground, kRunWithDialog, nullptr, 0), 1);
+    EXPECT_EQ(test::drainErrorCodes(), (std::vector<std::string>{"FileOpen"}));
+    // An error that was waiting keeps its place; the part's follows it.
+    L20_SetErrorStr(kErrFeatureUnavailable, "Earlier");
+    ASSERT_EQ(Cmd_Execute(kDocSummary, kRunWithDialog, nullptr, 0), 1);
+    EXPECT_EQ(test::drainErrorCodes(), (std::vector<std::string>{"Earlier", "Test_SummaryDialog"}));
+    behaviour()[kDocSummary] = [] { L20_SetErrorStr(kErrFeatureUnavailable, "2-byte text"); };
+    ASSERT_EQ(Cmd_Execute(kDocSummary, kRunWithDialog, nullptr, 0), 1);
+    EXPECT_EQ(test::drainErrorCodes(), (std::vector<std::string>{"2-byte text"}));
 }
 
 TEST_F(DispatcherTest, ACaretMoveEndsABlockOnTheSideItPointsTo) {

@@ -11,10 +11,10 @@
 #include "commands/tests/command_fixture.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
-#include "layout/edit/edit_seams.h"
 #include "layout/text/line_break.h"
 #include "layout/text/line_positions.h"
 #include "layout/text/model_hooks.h"
+#include "layout/text/objects_link.h"
 #include "layout/text/pagination.h"
 #include "layout/text/view_state.h"
 #include "model/edit_link.h"
@@ -23,12 +23,16 @@
 #include "model/tests/model_links.h"
 #include "platform/fonts/char_width.h"
 #include "platform/input/ime.h"
+#include "platform/wiring.h"
 
 namespace {
 
 using test::textOf;
 
 constexpr std::int32_t kSpellMark = 0x40000000;
+
+// A paste-type question that a part not built yet would ask.
+JW_STUB(int, Test_PasteTypeDialog, (std::int32_t*), 0)
 
 class EditActionsTest : public cmdtest::CommandTest {
   protected:
@@ -41,7 +45,7 @@ class EditActionsTest : public cmdtest::CommandTest {
         L20_SetError(0);
     }
     void TearDown() override {
-        Edit_Hooks() = {};
+        g_layoutObjects.install(nullptr);
         cmdtest::CommandTest::TearDown();
         Font_SetMetricsSource(MetricsSource::Fonts);
     }
@@ -462,8 +466,12 @@ TEST_F(EditActionsTest, LeavingANoteWhoseTextIsEmptyDeletesTheNote) {
 }
 
 TEST_F(EditActionsTest, CellMovesHandTheirKeyToTheTable) {
-    std::vector<int> keys;
-    Edit_SetHook(&EditHooks::cellNeighbourMove, [&](int key) { keys.push_back(key); });
+    struct Tables final : LayoutObjects {
+        std::vector<int> keys;
+        void moveToNeighbourCell(int key) override { keys.push_back(key); }
+    } tables;
+    g_layoutObjects.install(&tables);
+    std::vector<int>& keys = tables.keys;
     text({"in a cell"});
     // The rows are enabled only inside a cell: lift the condition to call them.
     for (int action : {80, 81, 82, 83, 597, 598, 599, 600}) {
@@ -648,22 +656,23 @@ TEST_F(EditActionsTest, PasteSpecialAsksHowAndPastesAColumnBlock) {
     ASSERT_EQ(run(96), 1);
     g_block->mode = kBlockNone;
     int asked = 0;
-    Cmd_SetHook(&CommandHooks::dlgPasteType, [&](std::int32_t* column) {
+    above().blockKind = [&](std::int32_t* column) {
         ++asked;
         *column = 1;
         return 1;
-    });
+    };
     g_modelEditing->setCaret(head->next, 1);
     ASSERT_EQ(run(99), 1);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(Scrap_GetKind(), kBlockColumn);
     EXPECT_EQ(textOf(head->next), "cad");
 
-    // Without its dialog the paste says so and pastes nothing.
-    Cmd_Hooks().dlgPasteType = nullptr;
+    // A question of a part not built yet says so, naming the action the
+    // user chose, and nothing is pasted.
+    above().blockKind = [](std::int32_t* column) { return Test_PasteTypeDialog(column); };
     ASSERT_EQ(run(99), 1);
     EXPECT_EQ(textOf(head->next), "cad");
-    EXPECT_EQ(errors(), "DlgPasteType_Run;");
+    EXPECT_EQ(errors(), "EditPasteSpecial;");
 }
 
 TEST_F(EditActionsTest, TheCodedCopyAndPasteRememberTheCodeAsked) {
@@ -675,11 +684,11 @@ TEST_F(EditActionsTest, TheCodedCopyAndPasteRememberTheCodeAsked) {
     } interop;
     test::Installed<ModelInterop> useInterop(g_modelInterop, &interop);
     std::vector<std::int32_t> offered;
-    Cmd_SetHook(&CommandHooks::dlgPasteCode, [&](std::int32_t* code) {
+    above().code = [&](std::int32_t* code) {
         offered.push_back(*code);
         *code = 6;
         return 1;
-    });
+    };
     selectBlock(head, 0, head, 1);
     ASSERT_EQ(run(601), 1);
     EXPECT_EQ(Cmd_PasteCode(), 6);
@@ -690,7 +699,7 @@ TEST_F(EditActionsTest, TheCodedCopyAndPasteRememberTheCodeAsked) {
     EXPECT_EQ(offered, (std::vector<std::int32_t>{-1, 6}));
 
     // Cancelled: nothing is pasted.
-    Cmd_SetHook(&CommandHooks::dlgPasteCode, [](std::int32_t*) { return 0; });
+    above().code = [](std::int32_t*) { return 0; };
     ASSERT_EQ(run(602), 1);
     EXPECT_EQ(textOf(head), "aba");
 }

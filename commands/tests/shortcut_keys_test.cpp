@@ -139,16 +139,13 @@ TEST_F(ShortcutTest, TheFirstEnabledRowWins) {
              g_edit->textKind = kTextCell;
          },
          'l', 296},
-        {"locked",
-         [] {
-             Cmd_SetHook(&CommandHooks::ddeIsActionLocked, [](int action) { return action == 56; });
-         },
-         kF10, kNotBound},
+        {"locked", [this] { above().locked = [](int action) { return action == 56; }; }, kF10,
+         kNotBound},
     };
     for (const StateCase& c : cases) {
         *g_edit = EditState{};
         g_block->mode = kBlockNone;
-        Cmd_Hooks() = {};
+        above();
         c.set();
         EXPECT_EQ(translate(c.code), c.expected) << c.state << ", code " << std::hex << c.code;
         EXPECT_EQ(L20_KeyPrefixPending(), 0) << c.state;

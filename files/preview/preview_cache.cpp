@@ -8,7 +8,6 @@
 #include <sstream>
 #include <vector>
 
-#include "commands/seams.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/folders.h"

@@ -17,7 +17,7 @@
 #include "files/text/code_types.h"
 #include "files/text/text_file.h"
 #include "layout/text/char_advance.h"
-#include "layout/text/text_seams.h"
+#include "layout/text/control_texts.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"

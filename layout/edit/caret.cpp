@@ -4,12 +4,12 @@
 #include <cstdlib>
 
 #include "layout/edit/caret_display.h"
-#include "layout/edit/edit_seams.h"
 #include "layout/edit/status_line.h"
 #include "layout/text/char_advance.h"
 #include "layout/text/column_geometry.h"
 #include "layout/text/inner_text_link.h"
 #include "layout/text/line_positions.h"
+#include "layout/text/objects_link.h"
 #include "layout/text/view_geometry.h"
 #include "model/attr_pool.h"
 #include "model/document.h"
@@ -325,7 +325,7 @@ void Caret_MoveLines(std::int32_t distance, LineDir dir, int oneLine, int caretC
     const std::int32_t line = Caret_LineMovePos(distance, dir, &target, oneLine);
     g_view->scrollRequest |= kScrollKeepX;
     if (target.para == c.para && line == c.line) {
-        Edit_CellNeighbourMove(caretCmd);
+        g_layoutObjects->moveToNeighbourCell(caretCmd);
         return;
     }
     g_modelEditing->setCaret(target.para, target.index);

@@ -1,8 +1,9 @@
 #include "layout/edit/caret_display.h"
 
 #include "layout/edit/caret.h"
-#include "layout/edit/edit_seams.h"
+#include "layout/edit/mouse_link.h"
 #include "layout/text/char_advance.h"
+#include "layout/text/objects_link.h"
 #include "layout/text/view_geometry.h"
 #include "platform/draw/draw_context.h"
 #include "platform/input/ime.h"
@@ -67,13 +68,13 @@ std::int32_t Edit_PixelsToUnits(int pixels) {
 bool Caret_CanShow() {
     if (!g_curDoc || !g_caret->para) return false;
     return g_screen->inputFlag && g_idle->caretHideCount == 0 && !g_idle->blockCursorShown &&
-           !g_menuOpen && !Edit_MouseModeActive();
+           !g_menuOpen && !g_mouseModes->active();
 }
 
 void Caret_Show() {
     if (!Caret_CanShow()) return;
     Caret_Hide();
-    Edit_TableFlushLayout();
+    g_layoutObjects->flushTableLayout();
     Caret_DoScrollIntoView();
     const DcRect r = caretRect();
     g_idle->caretRect[0] = r.x;

@@ -6,10 +6,13 @@
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/caret_display.h"
-#include "layout/edit/edit_seams.h"
+#include "layout/edit/commands_link.h"
+#include "layout/edit/mouse_link.h"
+#include "layout/edit/shell_link.h"
 #include "layout/edit/status_line.h"
 #include "layout/edit/typing.h"
 #include "layout/text/line_positions.h"
+#include "layout/text/objects_link.h"
 #include "model/attr_pool.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
@@ -84,7 +87,7 @@ void onSize(int widthPx, int heightPx) {
 }
 
 void onSetFocus(HWND hwnd) {
-    Edit_IdleTimer(hwnd, 1);
+    g_editShell->setIdleTimer(hwnd, 1);
     Caret_Hide();
     g_screen->inputFlag = true;
     // The window takes the system input method's compositions in its mode.
@@ -94,7 +97,7 @@ void onSetFocus(HWND hwnd) {
 }
 
 void onKillFocus(HWND hwnd) {
-    Edit_IdleTimer(hwnd, 0);
+    g_editShell->setIdleTimer(hwnd, 0);
     Caret_Hide();
     Ime_FlushComposition(1);
     g_screen->inputFlag = false;
@@ -102,10 +105,10 @@ void onKillFocus(HWND hwnd) {
 
 LRESULT onKeyDown(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if ((g_screen->autoScrollMode & kAutoScrollActive) != 0) {
-        Edit_EndMouseMode();
+        g_mouseModes->end();
         return 0;
     }
-    Edit_SetLastActionId(-1);
+    g_editCommands->setLastAction(-1);
     bool showCaret = false;
     switch (wParam) {
         case VK_SHIFT:
@@ -115,17 +118,17 @@ LRESULT onKeyDown(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case VK_MENU:
             break;
         case VK_ESCAPE:
-            Edit_EndMouseMode();
+            g_mouseModes->end();
             break;
         default:
             showCaret = true;
             break;
     }
-    if (Edit_MouseModeActive()) return DefWindowProc(hwnd, message, wParam, lParam);
-    Edit_NoteInput(1);
+    if (g_mouseModes->active()) return DefWindowProc(hwnd, message, wParam, lParam);
+    g_editShell->noteInput(1);
     if (!Edit_TranslateKey(static_cast<std::uint32_t>(wParam), lParam))
         return DefWindowProc(hwnd, message, wParam, lParam);
-    Edit_TableFlushLayout();
+    g_layoutObjects->flushTableLayout();
     if (g_curDoc && g_view->scrollRequest == 0 && showCaret) Caret_Show();
     return 0;
 }
@@ -183,7 +186,7 @@ LRESULT withDocument(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Docu
     CurrentDocScope scope(doc);
     switch (message) {
         case WM_DESTROY:
-            Edit_IdleTimer(hwnd, -1);
+            g_editShell->setIdleTimer(hwnd, -1);
             Caret_Hide();
             SetWindowLongPtr(hwnd, kEditDocLong, 0);
             Doc_Destroy(doc);
@@ -218,7 +221,7 @@ LRESULT withDocument(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Docu
             return 0;
         case WM_LBUTTONDOWN:
             SetFocus(hwnd);
-            Edit_NoteInput(0);
+            g_editShell->noteInput(0);
             return 0;
         case WM_IME_STARTCOMPOSITION:
         case WM_IME_ENDCOMPOSITION:
@@ -227,7 +230,7 @@ LRESULT withDocument(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Docu
             onComposition(wParam);
             return 0;
         case WM_TIMER:
-            if (wParam == kEditIdleTimer) Edit_IdleScheduler();
+            if (wParam == kEditIdleTimer) g_editShell->runIdleStages();
             return 0;
         case kMsgEditImeLib:
             return onImeLibMessage(wParam, lParam);
@@ -247,7 +250,7 @@ LRESULT onCreate(HWND hwnd) {
     if (!doc) return -1;
     SetWindowLongPtr(hwnd, kEditDocLong, reinterpret_cast<LONG_PTR>(doc));
     Doc_SetCurrent(doc);
-    Edit_NoteInput(0);
+    g_editShell->noteInput(0);
     return 0;
 }
 
@@ -272,7 +275,7 @@ LRESULT Edit_WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (HWND frame = GetAncestorTopLevel(hwnd)) PostMessage(frame, message, wParam, lParam);
             return 0;
         case kMsgEditIdleJob:
-            Edit_IdleJob(Edit_DocumentOf(hwnd));
+            g_editShell->runIdleJob(Edit_DocumentOf(hwnd));
             return 0;
         default:
             break;

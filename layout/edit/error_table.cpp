@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "layout/edit/shell_link.h"
 #include "platform/error_codes.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
@@ -118,8 +119,12 @@ std::string View_FormatErrorText(std::uint32_t code, std::string_view detail, in
     if (!detail.empty()) {
         if (code == kErrNoSuchFile)
             return fillFormat(resText(kResFileNotFound, "The file %s was not found."), {{detail}});
-        if (code == kErrFeatureUnavailable)
-            return fillFormat(resText(kResFeatureUnavailable, "Not available yet: %s"), {{detail}});
+        if (code == kErrFeatureUnavailable) {
+            // The detail is a code name; the user knows the menu's.
+            std::string name = g_editShell->shownName(detail);
+            if (name.empty()) name = detail;
+            return fillFormat(resText(kResFeatureUnavailable, "Not available yet: %s"), {{name}});
+        }
         if (detailFollowsText(code) && inTable) return tableText + "\n" + std::string(detail);
         return std::string(detail);
     }

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "layout/edit/caret.h"
-#include "layout/edit/edit_seams.h"
 #include "layout/text/column_geometry.h"
+#include "layout/text/tools_link.h"
 #include "layout/text/view_geometry.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
@@ -22,6 +22,15 @@ namespace {
 
 StatusInfo g_lastStatus;
 HString g_keptMessage;
+
+// The record outlives the document whose message it points into.
+void keepStatus(const StatusInfo& info) {
+    g_lastStatus = info;
+    if (info.message) {
+        g_keptMessage = info.message;
+        g_lastStatus.message = g_keptMessage.c_str();
+    }
+}
 
 std::string resText(int id, std::string_view fallback) {
     std::string text = L20_LoadResString(L20_CurrentResModule(), id);
@@ -183,7 +192,8 @@ void View_UpdateStatusBar() {
     if (e.stickyState != 2) {
         StatusInfo info;
         View_BuildStatus(&info);
-        Edit_ShowStatus(info, e.stickyState == 1 ? 1 : 0);
+        keepStatus(info);
+        g_statusLineDisplay->show(info, e.stickyState == 1 ? 1 : 0);
         if (e.stickyState == 1) e.stickyState = 2;
     }
     g_screen->statusDirty = false;
@@ -197,7 +207,7 @@ void View_SetStatusMessage(const void* text, int flags) {
         e.stickyState = 0;
     } else {
         if ((flags & kStatusSound) && !(flags & kStatusSoundOnly))
-            Edit_PlaySound(static_cast<const char*>(text));
+            g_layoutTools->playSound(static_cast<const char*>(text));
         HString message = (flags & kStatusUnits) ? HString(static_cast<const HChar*>(text))
                                                  : Code_Utf8ToHStr(static_cast<const char*>(text));
         if (message.size() > 119) message.resize(119);
@@ -234,14 +244,6 @@ std::int32_t View_StatusPageNo() {
     Layout_LocatePos(&pos);
     const PageRec* rec = Page_GetRecord(pos.page);
     return rec && rec->pageNumber > 0 ? rec->pageNumber : pos.page + 1;
-}
-
-void Edit_KeepStatus(const StatusInfo& info) {
-    g_lastStatus = info;
-    if (info.message) {
-        g_keptMessage = info.message;
-        g_lastStatus.message = g_keptMessage.c_str();
-    }
 }
 
 const StatusInfo& Edit_LastStatus() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/hstring.h"
+#include "platform/wiring.h"
 
 // Byte texts are UTF-8, zero-terminated.
 struct StatusInfo {
@@ -30,8 +31,19 @@ enum StatusMessageFlag : int {
     kStatusSoundOnly = 0x8,  // with kStatusSound: only the sound
 };
 
+// The document window's status bar, which shows the record; the shell
+// installs it.
+class StatusLineDisplay {
+  public:
+    virtual ~StatusLineDisplay() = default;
+    // Shows the record in the current document's status bar; a sticky
+    // message stays through one refresh.
+    virtual void show(const StatusInfo& /*info*/, int /*sticky*/) {}
+};
+extern Wire<StatusLineDisplay> g_statusLineDisplay;
+
 void View_MarkStatusDirty();
-// Builds the record and shows it (the status bar seam); clears the request.
+// Builds the record, keeps it and shows it; clears the request.
 void View_UpdateStatusBar();
 void View_BuildStatus(StatusInfo* info);
 // null clears the message. `text` is UTF-8, or 16-bit with kStatusUnits.
@@ -44,6 +56,5 @@ std::int32_t View_StatusAreaKind();
 // The page number shown for the caret's page.
 std::int32_t View_StatusPageNo();
 
-// The last record shown while no status bar takes it.
-void Edit_KeepStatus(const StatusInfo& info);
+// The last record shown.
 const StatusInfo& Edit_LastStatus();

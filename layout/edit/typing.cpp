@@ -3,7 +3,9 @@
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/caret_display.h"
-#include "layout/edit/edit_seams.h"
+#include "layout/edit/click_here_link.h"
+#include "layout/edit/commands_link.h"
+#include "layout/edit/mouse_link.h"
 #include "layout/edit/status_line.h"
 #include "layout/text/box_glyphs.h"
 #include "layout/text/char_advance.h"
@@ -33,9 +35,6 @@ int g_imeKeyPending = 0;
 bool g_flushing = false;
 bool g_cancelling = false;
 
-// The program's own opening quotes; each closing one is the code after it.
-constexpr HChar kDoubleQuoteOpen = 129;
-constexpr HChar kSingleQuoteOpen = 131;
 constexpr std::uint32_t kKeyF1Alias = 827;
 constexpr std::uint32_t kKeyF1 = 315;
 
@@ -76,10 +75,11 @@ HChar pairQuote(HChar code) {
     return code;
 }
 
-// Only the program's own quotes pair up; the plain ASCII ones stay as
-// typed, so a document holds what the keys gave.
+// Only the program's own quotes pair up (the input code types them while
+// smart quotes are on); the plain ASCII ones stay as typed, so a document
+// holds what the keys gave.
 HChar smartQuote(HChar code) {
-    if (!Edit_SmartQuotesOn()) return code;
+    if (!L20_ImeSmartQuotes()) return code;
     if (code != kSingleQuoteOpen && code != kDoubleQuoteOpen) return code;
     return pairQuote(code);
 }
@@ -163,7 +163,7 @@ int Ime_IsKoreanMode() {
     return g_screen->inputFlag && L20_KeyPrefixPending() == 0 &&
            !(g_block->mode & kBlockUndelete) && g_edit->mode == 0 && g_block->cellFlags == 0 &&
            (g_block->selectedCount == 0 || g_edit->textKind == kTextDrawing) &&
-           !Edit_MouseModeActive();
+           !g_mouseModes->active();
 }
 
 int Edit_TranslateKey(std::uint32_t vkey, std::int64_t keyData) {
@@ -189,7 +189,7 @@ int Edit_TranslateKey(std::uint32_t vkey, std::int64_t keyData) {
         std::uint32_t key = static_cast<std::uint32_t>(code);
         if (key == kKeyF1Alias) key = kKeyF1;
         if (key < 0x100) g_imeKeyPending = L20_KeyPrefixPending();
-        if (Edit_KeyDispatch(key) == 0) {
+        if (g_editCommands->dispatchKey(key) == 0) {
             L20_SetKeyPrefixPending(0);
             g_imeKeyPending = 0;
             return 0;
@@ -246,7 +246,7 @@ int Edit_InsertChar(int code, int kind, int advance) {
 
 int Edit_PrepareTyping() {
     if (readOnly()) return 1;
-    if (Edit_LeaveClickHere()) return 1;
+    if (g_clickHereFields->leave()) return 1;
     if (!Block_HasTextBlock() && g_block->selectedCount == 0) return 1;
     if (Block_DeleteForTyping()) return 1;
     Ime_CancelComposition(0);
@@ -285,7 +285,7 @@ void Ime_FlushComposition(int endTracking) {
             Edit_InsertChar(L20_ImeFinish(pending), kImeFinish, 1);
         }
     }
-    if (endTracking) Edit_EndMouseMode();
+    if (endTracking) g_mouseModes->end();
     L20_ImeBegin(g_screen->window, &Ime_RecordCompStart);
 }
 
@@ -304,7 +304,7 @@ void Ime_CancelComposition(int endMouse) {
             L20_ImeFinish(pending);
         }
     }
-    if (endMouse) Edit_EndMouseMode();
+    if (endMouse) g_mouseModes->end();
     if (g_screen->inputFlag) L20_ImeBegin(g_screen->window, &Ime_RecordCompStart);
 }
 

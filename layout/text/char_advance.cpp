@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "layout/text/control_texts.h"
 #include "layout/text/glyph_measure.h"
 #include "layout/text/line_break.h"
-#include "layout/text/text_seams.h"
+#include "layout/text/objects_link.h"
+#include "layout/text/tools_link.h"
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
@@ -88,7 +90,7 @@ std::int32_t noteMarkWidth(const HChar* unit, const CharShape& shape) {
 
 std::int32_t mergeWidth(const HChar* unit, const CharShape& shape) {
     if (g_modelTools->mergeActive())
-        return Layout_CtrlTextWidth(kCtrlMailMerge, shape, Merge_FieldValue(unit));
+        return Layout_CtrlTextWidth(kCtrlMailMerge, shape, g_layoutTools->mergeFieldValue(unit));
     const HString shown = u"{{ " + Merge_FieldName(unit) + u" }";
     return Layout_CtrlTextWidth(kCtrlMailMerge, shape, shown);
 }
@@ -219,7 +221,8 @@ int Layout_CharMetrics(const HChar* unit, const CharShape& shape, std::int32_t* 
     }
     if (unit[0] == kCtrlBox) {
         const FloatObj* obj = Ctrl_Obj(unit);
-        if (obj && obj->box.kind == kBoxEquation) return Eqn_Metrics(*obj, ascent, descent);
+        if (obj && obj->box.kind == kBoxEquation)
+            return g_layoutObjects->equationMetrics(*obj, ascent, descent);
     }
     return 0;
 }

@@ -5,7 +5,7 @@
 #include "layout/text/char_advance.h"
 #include "layout/text/column_geometry.h"
 #include "layout/text/line_break.h"
-#include "layout/text/text_seams.h"
+#include "layout/text/objects_link.h"
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
@@ -48,7 +48,8 @@ std::int32_t lineAscent(Paragraph* para, std::int32_t line) {
 std::int32_t objectAscent(const FloatObj& obj, std::int32_t charHeight) {
     std::int32_t ascent = 0;
     std::int32_t descent = 0;
-    if (obj.code == kCtrlBox && obj.box.kind == kBoxEquation && Eqn_Metrics(obj, &ascent, &descent))
+    if (obj.code == kCtrlBox && obj.box.kind == kBoxEquation &&
+        g_layoutObjects->equationMetrics(obj, &ascent, &descent))
         return ascent;
     return L20_MulDiv(charHeight, kAscentPercent, 100);
 }

@@ -6,12 +6,13 @@
 
 #include "layout/text/box_glyphs.h"
 #include "layout/text/char_advance.h"
+#include "layout/text/control_texts.h"
 #include "layout/text/line_positions.h"
 #include "layout/text/object_paint.h"
 #include "layout/text/paint_colors.h"
 #include "layout/text/paint_seams.h"
 #include "layout/text/paint_texts.h"
-#include "layout/text/text_seams.h"
+#include "layout/text/tools_link.h"
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
@@ -141,7 +142,7 @@ HString controlText(const HChar* unit) {
         case kCtrlDateCode:
             return Num_DateCodeText(unit);
         case kCtrlMailMerge:
-            return g_modelTools->mergeActive() ? Merge_FieldValue(unit)
+            return g_modelTools->mergeActive() ? g_layoutTools->mergeFieldValue(unit)
                                                : u"{{ " + Merge_FieldName(unit) + u" }";
         case kCtrlOutline:
             return Num_OutlineText(unit);

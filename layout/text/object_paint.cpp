@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "layout/text/line_paint.h"
+#include "layout/text/objects_link.h"
 #include "layout/text/page_paint.h"
 #include "layout/text/paint_seams.h"
-#include "layout/text/text_seams.h"
 #include "layout/text/view_geometry.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
@@ -57,7 +57,7 @@ void Paint_PageObjects(std::int32_t page, unsigned which, int draw, int clear) {
         }
         if (!draw && !(obj->anchor == kAnchorPara && obj->moved)) continue;
         if (clear && !over) Paint_PageBackgroundFill(r.x, r.y, r.w, r.h, 0);
-        paint_seam::DrawObject(obj, {obj->x, obj->y});
+        g_layoutObjects->drawObject(obj, {obj->x, obj->y});
     }
 }
 
@@ -77,7 +77,7 @@ void Paint_InlineObject(const HChar* unit, std::int32_t x, std::int32_t baseline
         // A line anchored to the paper is drawn at once; other objects
         // with their page's layers.
         if (obj->code == kCtrlLine && obj->anchor == kAnchorPaper)
-            paint_seam::DrawObject(obj, {obj->x, obj->y});
+            g_layoutObjects->drawObject(obj, {obj->x, obj->y});
         return;
     }
     // The page point of the object from its place in the line.
@@ -88,9 +88,10 @@ void Paint_InlineObject(const HChar* unit, std::int32_t x, std::int32_t baseline
         py = bottom + 1 - obj->geom.outerHeight - g_paintPage.bodyY + obj->yOffset;
     } else {
         std::int32_t ascent = 0, descent = 0;
-        if (!Eqn_Metrics(*obj, &ascent, &descent)) ascent = obj->geom.outerHeight * 85 / 100;
+        if (!g_layoutObjects->equationMetrics(*obj, &ascent, &descent))
+            ascent = obj->geom.outerHeight * 85 / 100;
         py = baseline - ascent - g_paintPage.bodyY;
         if (py < 0 && baseline > g_paintPage.bodyY) py = 0;
     }
-    paint_seam::DrawObject(obj, {px, py});
+    g_layoutObjects->drawObject(obj, {px, py});
 }

@@ -1,7 +1,7 @@
 // Floating objects on a drawn page: the layers behind and in front of the
 // text, objects anchored as characters in their line, and where objects
 // stand on the window. The objects themselves are drawn by their own
-// drawer (paint_seam::DrawObject).
+// drawer (`LayoutObjects::drawObject`).
 #pragma once
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "layout/text/column_geometry.h"
 #include "layout/text/float_placement.h"
 #include "layout/text/line_break.h"
-#include "layout/text/text_seams.h"
+#include "layout/text/objects_link.h"
 #include "model/attr_pool.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
@@ -556,7 +556,7 @@ void LayoutText_MarkDirty(Paragraph* para, std::int32_t line) {
     ps.repaginate = 1;
     ps.resumeValid = 0;
     g_modelView->invalidate(kRedrawToEnd, para, line);
-    if (g_edit->textKind == kTextCell) Tbl_UpdateCellHeight();
+    if (g_edit->textKind == kTextCell) g_layoutObjects->cellTextChanged();
 }
 
 void Layout_MarkDirtyPage(std::int32_t n) {
@@ -653,8 +653,9 @@ void Layout_FinishPage(std::int32_t page) {
     rec->objectsBehind = rec->objectsFront = nullptr;
     for (FloatObj* obj = g_pageState->objects; obj; obj = obj->link2) {
         if (obj->page != page) continue;
-        FloatObj** list = DrawObj_GetLayer(*obj) < 0 ? &rec->objectsBehind : &rec->objectsFront;
-        while (*list && DrawObj_CompareZOrder(**list, *obj) <= 0) list = &(*list)->link3;
+        FloatObj** list =
+            g_layoutObjects->drawingLayer(*obj) < 0 ? &rec->objectsBehind : &rec->objectsFront;
+        while (*list && g_layoutObjects->compareZOrder(**list, *obj) <= 0) list = &(*list)->link3;
         obj->link3 = *list;
         *list = obj;
     }

@@ -106,18 +106,6 @@ HChar NoteSuffix() {
     });
 }
 
-void TableGuidesErase() {
-    if (g_hooks.tableGuidesErase) g_hooks.tableGuidesErase();
-}
-
-void ScrollBarsUpdate() {
-    if (g_hooks.scrollBarsUpdate) g_hooks.scrollBarsUpdate();
-}
-
-void ClickHereMarksRemove() {
-    if (g_hooks.clickHereMarksRemove) g_hooks.clickHereMarksRemove();
-}
-
 void BorderLine(HDC dc, DcPoint from, DcPoint to, std::int32_t kind) {
     if (g_hooks.borderLine) return g_hooks.borderLine(dc, from, to, kind);
     if (kind == 0) return;
@@ -146,10 +134,6 @@ PageBorderSettings PageBorder() {
 
 std::int32_t BodyHeight() {
     return callOr(g_hooks.bodyHeight, Layout_PageBodyHeight);
-}
-
-void DrawObject(FloatObj* obj, DcPoint at) {
-    if (g_hooks.drawObject) g_hooks.drawObject(obj, at);
 }
 
 }  // namespace paint_seam

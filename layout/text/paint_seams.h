@@ -2,10 +2,11 @@
 // measuring and pagination beside them (advances, justification, page
 // records), which tests may replace with lines and pages set by hand, and
 // into parts not built yet (the caret's display, the system and mark
-// colours, the table guides, the scroll bars, click-here marks, the table
-// border drawer). Each is a hook (Paint_InstallHooks); without one the
-// function named beside it runs: the real one, or the least stand-in that
-// keeps drawing right.
+// colours, the table border drawer). Each is a hook (Paint_InstallHooks);
+// without one the function named beside it runs: the real one, or the
+// least stand-in that keeps drawing right. The objects, the scroll bars
+// and the click-here marks are reached through their wires instead
+// (objects_link.h, layout/edit/shell_link.h, layout/edit/click_here_link.h).
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,6 @@
 #include "platform/hstring.h"
 
 struct NoteBlock;
-struct FloatObj;
 
 // System colours the view paints with.
 enum class SysColor : int { Window = 5, WindowText = 8, PageGap = 16 };
@@ -72,15 +72,6 @@ struct PaintHooks {
     //   noteSuffix      the document's footnote suffix character.
     //                   Stand-in: the page set-up's, else ')'.
     std::function<HChar()> noteSuffix;
-    //   tableGuidesErase  erases the table border guide lines before the
-    //                   overlays are hidden. Stand-in: nothing.
-    std::function<void()> tableGuidesErase;
-    //   scrollBarsUpdate  asks the scroll bars to follow the origin.
-    //                   Stand-in: nothing.
-    std::function<void()> scrollBarsUpdate;
-    //   clickHereMarksRemove  removes the click-here field marks.
-    //                   Stand-in: nothing.
-    std::function<void()> clickHereMarksRemove;
     //   borderLine      one side of a border in a border-line kind (the
     //                   table border drawer). Stand-in: a thin black line.
     std::function<void(HDC dc, DcPoint from, DcPoint to, std::int32_t kind)> borderLine;
@@ -90,12 +81,7 @@ struct PaintHooks {
     std::function<NoteSettings()> noteSettings;
     std::function<PageBorderSettings()> pageBorder;
     //   bodyHeight      the body height of a page: Layout_PageBodyHeight.
-    //   drawObject      draws a floating object with its top-left corner at
-    //                   a point of its page (relative to the page's text
-    //                   origin and body top). Stand-in: nothing (objects
-    //                   have no drawer yet).
     std::function<std::int32_t()> bodyHeight;
-    std::function<void(FloatObj* obj, DcPoint at)> drawObject;
 };
 void Paint_InstallHooks(PaintHooks hooks);
 
@@ -114,13 +100,9 @@ void CaretShow();
 COLORREF SystemColor(SysColor which);
 COLORREF MarkColorOf(MarkColor which);
 HChar NoteSuffix();
-void TableGuidesErase();
-void ScrollBarsUpdate();
-void ClickHereMarksRemove();
 void BorderLine(HDC dc, DcPoint from, DcPoint to, std::int32_t kind);
 NoteSettings Notes();
 PageBorderSettings PageBorder();
 std::int32_t BodyHeight();
-void DrawObject(FloatObj* obj, DcPoint at);
 
 }  // namespace paint_seam

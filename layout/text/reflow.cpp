@@ -5,8 +5,8 @@
 #include "layout/text/column_geometry.h"
 #include "layout/text/float_placement.h"
 #include "layout/text/line_break.h"
+#include "layout/text/objects_link.h"
 #include "layout/text/pagination.h"
-#include "layout/text/text_seams.h"
 #include "model/attr_pool.h"
 #include "model/controls.h"
 #include "model/document.h"
@@ -25,7 +25,7 @@ NoWrap currentNoWrap() {
     if (!table || g_curObj->cell < 0 ||
         g_curObj->cell >= static_cast<std::int32_t>(table->box.cells.size()))
         return NoWrap::kNo;
-    return Tbl_CellFitsText(table->box.cells[static_cast<std::size_t>(g_curObj->cell)])
+    return g_layoutObjects->cellFitsText(table->box.cells[static_cast<std::size_t>(g_curObj->cell)])
                ? NoWrap::kYes
                : NoWrap::kNo;
 }
@@ -127,6 +127,6 @@ void Layout_ReflowCellText(FloatObj* table, TableCell* cell) {
     if (!table || !cell || !cell->text) return;
     const std::int32_t width = cell->width - table->geom.cellLeft - table->geom.cellRight;
     LayoutText_ReflowParaList(cell->text, width,
-                              Tbl_CellFitsText(*cell) ? NoWrap::kYes : NoWrap::kNo);
-    Tbl_UpdateCellHeight();
+                              g_layoutObjects->cellFitsText(*cell) ? NoWrap::kYes : NoWrap::kNo);
+    g_layoutObjects->cellTextChanged();
 }

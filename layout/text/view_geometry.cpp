@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "layout/edit/click_here_link.h"
+#include "layout/edit/shell_link.h"
 #include "layout/text/line_positions.h"
 #include "layout/text/paint_seams.h"
 #include "layout/text/view_redraw.h"
@@ -43,7 +45,7 @@ void View_DoUpdateMetrics() {
     g_screen->resolution[1] = dpiY;
     g_screen->resolution[2] = 120;
     g_screen->resolution[3] = 120;
-    paint_seam::ClickHereMarksRemove();
+    g_clickHereFields->removeMarks();
 }
 
 void View_DoScrollTo(std::int32_t x, std::int32_t y, int force) {
@@ -60,7 +62,7 @@ void View_DoScrollTo(std::int32_t x, std::int32_t y, int force) {
             // are left to the window's paint.
             InvalidateRect(window, nullptr, FALSE);
     }
-    paint_seam::ScrollBarsUpdate();
+    g_viewScrollBars->follow();
     g_screen->repaint = true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "layout/text/objects_link.h"
 #include "layout/text/paint_seams.h"
 #include "model/document.h"
 #include "platform/error_codes.h"
@@ -101,7 +102,7 @@ void View_OverlayShowAll() {
 
 void View_OverlayHideAll() {
     if (!g_view) return;
-    paint_seam::TableGuidesErase();
+    g_layoutObjects->eraseTableGuides();
     paint_seam::CaretHide();
     Overlay* first = g_view->overlays;
     if (!first) return;

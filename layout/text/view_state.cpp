@@ -1,12 +1,12 @@
 #include "layout/text/view_state.h"
 
-#include "layout/text/paint_seams.h"
+#include "layout/edit/click_here_link.h"
 #include "model/document.h"
 #include "model/text_edit.h"
 
 void Edit_SetModifiedState(int state) {
     if (!g_curDoc) return;
-    if (state == 0) paint_seam::ClickHereMarksRemove();
+    if (state == 0) g_clickHereFields->removeMarks();
     g_screen->repaint = true;
     g_docInfo->saved = state != 0 ? 1 : 0;
 }

@@ -1,19 +1,19 @@
 // Where the rest of the program reaches the table code: the model's link to
-// the objects, the hooks of layout, of the editing code and of the command
-// system, the inner-text view for the edited cell, and the table actions.
+// the objects, the wires of layout and of the command system, the
+// inner-text view for the edited cell, and the table actions.
 #include "objects/tables/table_install.h"
 
 #include "commands/edit_actions.h"
-#include "commands/seams.h"
+#include "commands/objects_link.h"
 #include "commands/table_link.h"
-#include "layout/edit/edit_seams.h"
+#include "layout/edit/block.h"
 #include "layout/text/inner_text_link.h"
 #include "layout/text/line_paint.h"
+#include "layout/text/objects_link.h"
 #include "layout/text/paint_colors.h"
-#include "layout/text/paint_seams.h"
-#include "layout/text/text_seams.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
+#include "objects/layout_link.h"
 #include "objects/model_link.h"
 #include "objects/tables/cell_clipboard.h"
 #include "objects/tables/table_actions.h"
@@ -25,24 +25,12 @@
 
 namespace {
 
-// The table being edited is the current table while its cell is the
-// current text.
 FloatObj* editedTable() {
-    if (!g_curDoc || g_edit->textKind != kTextCell) return nullptr;
-    FloatObj* box = CtrlData_Obj(g_curObj->obj);
-    if (box && Tbl_Box() != box) Tbl_SetCurrent(box);
-    return box;
+    return Tbl_EditedTable();
 }
 
-// The rows follow the text; a table that changed its size moves the text
-// around it.
 void flushEditedLayout() {
-    FloatObj* box = editedTable();
-    if (!box) return;
-    const std::int32_t w = box->geom.innerWidth, h = box->geom.innerHeight;
-    Tbl_FlushLayout();
-    Tbl_Compact();
-    if (box->geom.innerWidth != w || box->geom.innerHeight != h) Tbl_RelayoutOuterText();
+    Tbl_FlushEditedLayout();
 }
 
 class EditedCellView final : public InnerTextView {
@@ -68,60 +56,57 @@ class TablesForCaret final : public CaretTables {
 };
 TablesForCaret g_tablesForCaret;
 
-void drawObject(FloatObj* obj, DcPoint at) {
-    if (!obj || obj->code != kCtrlBox || obj->box.kind == kBoxEquation) return;
-    Tbl_Draw(obj, at.x + g_paintPage.x0, at.y + g_paintPage.bodyY, CellPaint::kAll, false);
-}
-
-int pasteCells(const PasteParams& rec) {
-    if (!editedTable()) return 0;
-    const bool overlay = rec.cellPaste[0] == 1;
-    if (!Tbl_CheckPasteFits(overlay, rec.cellPaste[1])) return 0;
-    return Tbl_InsertCellClipboard(overlay, rec.cellPaste[1]);
-}
-
-int askBlockDirection(PasteParams* rec) {
-    BlockDirRecord dir{0, rec->cellPaste[0], rec->cellPaste[1]};
-    const int answer = g_tableDialogs->blockDirection(&dir);
-    if (answer == 0) return 0;
-    if (answer > 0) {
-        rec->cellPaste[0] = dir.mode;
-        rec->cellPaste[1] = dir.side;
+// What the command system asks of the objects: for now, of the tables.
+class ObjectsForCommands final : public CommandObjects {
+  public:
+    int tableRestriction(int which) override {
+        FloatObj* box = editedTable();
+        return which == 1 && box ? int{box->box.lock} : 0;
     }
-    return 1;
-}
+    bool cellClipboardHasCells() override { return Tbl_CellClipboardHasCells() != 0; }
+    int cellBlockOperation(int op) override {
+        if (!editedTable()) return 0;
+        return Tbl_CellBlockOperation(op, true);
+    }
+    int pasteCells(const PasteParams& rec) override {
+        if (!editedTable()) return 0;
+        const bool overlay = rec.cellPaste[0] == 1;
+        if (!Tbl_CheckPasteFits(overlay, rec.cellPaste[1])) return 0;
+        return Tbl_InsertCellClipboard(overlay, rec.cellPaste[1]);
+    }
+};
+ObjectsForCommands g_objectsForCommands;
 
 }  // namespace
+
+FloatObj* Tbl_EditedTable() {
+    if (!g_curDoc || g_edit->textKind != kTextCell) return nullptr;
+    FloatObj* box = CtrlData_Obj(g_curObj->obj);
+    if (box && Tbl_Box() != box) Tbl_SetCurrent(box);
+    return box;
+}
+
+void Tbl_FlushEditedLayout() {
+    FloatObj* box = Tbl_EditedTable();
+    if (!box) return;
+    const std::int32_t w = box->geom.innerWidth, h = box->geom.innerHeight;
+    Tbl_FlushLayout();
+    Tbl_Compact();
+    if (box->geom.innerWidth != w || box->geom.innerHeight != h) Tbl_RelayoutOuterText();
+}
 
 void Tbl_Install() {
     g_innerTextView.install(&g_cellView);
     g_caretTables.install(&g_tablesForCaret);
     Obj_InstallModelLink();
-    TextLayoutHooks text;
-    text.updateCellHeight = [] {
-        if (!editedTable()) return;
-        if (TableCell* cell = Tbl_CurCell()) Cell_UpdateHeight(cell);
-    };
-    text.cellFitsText = [](const TableCell& cell) { return (cell.cellFlags & kCellNoWrap) != 0; };
-    Layout_InstallTextHooks(std::move(text));
-    PaintHooks paint;
-    paint.drawObject = &drawObject;
-    Paint_InstallHooks(std::move(paint));
-    Edit_SetHook(&EditHooks::cellNeighbourMove, [](int key) {
-        if (editedTable()) Cell_MoveCaretToNeighbour(key);
-    });
-    Edit_SetHook(&EditHooks::tableFlushLayout, &flushEditedLayout);
-    Cmd_SetHook(&CommandHooks::tblFlushLayout, &flushEditedLayout);
-    Cmd_SetHook(&CommandHooks::tblRestricted, [](int which) {
-        FloatObj* box = editedTable();
-        return which == 1 && box ? int{box->box.lock} : 0;
-    });
-    Cmd_SetHook(&CommandHooks::tblCellClipboardHasCells, &Tbl_CellClipboardHasCells);
-    Cmd_SetHook(&CommandHooks::tblCellBlockOperation, [](int op) {
-        if (!editedTable()) return 0;
-        return Tbl_CellBlockOperation(op, true);
-    });
-    Cmd_SetHook(&CommandHooks::tblPasteCells, &pasteCells);
-    Cmd_SetHook(&CommandHooks::dlgTableBlockDir, &askBlockDirection);
+    Obj_InstallLayoutLink();
+    g_commandObjects.install(&g_objectsForCommands);
     Tbl_InstallActions();
+}
+
+void Tbl_Uninstall() {
+    g_innerTextView.install(nullptr);
+    g_caretTables.install(nullptr);
+    g_layoutObjects.install(nullptr);
+    g_commandObjects.install(nullptr);
 }

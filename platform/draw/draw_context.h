@@ -104,7 +104,7 @@ inline constexpr int kDcAttrShadow = 0x10;
 HDC L20_DcCreate(HWND window, int flags);
 // Gives BeginPaint its context (clipped to the paint rectangle) and
 // EndPaint its end. Start-up calls it once the window layer is up.
-void Draw_InstallPaintHooks();
+void Draw_InstallPaintContexts();
 
 // A context drawing into an image of its own, white, of the given size in
 // pixels, at the given resolution in pixels per inch.

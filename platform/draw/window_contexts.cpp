@@ -53,6 +53,12 @@ void endPaint(HWND, HDC dc) {
     L20_DcDestroy(dc);
 }
 
+class WindowPaintContexts final : public PaintContexts {
+  public:
+    HDC begin(HWND hwnd, const RECT& paint) override { return beginPaint(hwnd, paint); }
+    void end(HWND hwnd, HDC dc) override { endPaint(hwnd, dc); }
+};
+
 }  // namespace
 
 HDC L20_DcCreate(HWND window, int /*flags*/) {
@@ -61,9 +67,7 @@ HDC L20_DcCreate(HWND window, int /*flags*/) {
     return dc;
 }
 
-void Draw_InstallPaintHooks() {
-    PaintContextHooks hooks;
-    hooks.begin = beginPaint;
-    hooks.end = endPaint;
-    Ui_SetPaintContextHooks(hooks);
+void Draw_InstallPaintContexts() {
+    static WindowPaintContexts contexts;
+    g_paintContexts.install(&contexts);
 }

@@ -3,13 +3,15 @@
 #include <array>
 #include <deque>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/input/hangul_composer.h"
 #include "platform/input/jamo_code.h"
 #include "platform/input/key_codes.h"
-#include "platform/ui/keys.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -117,9 +119,19 @@ class Automaton {
         onStart_ = onStart;
     }
 
+    // The text moved under the automaton: waiting results and a Shift tap
+    // in progress belong to the old place.
+    void forgetPlace() {
+        queue_.clear();
+        shiftDown_ = 0;
+    }
+
+    void forgetShiftTap() { shiftDown_ = 0; }
+
     int currentMode = kImeModeKorean2;
     std::array<std::uint8_t, 10> modeTable = kInitialModeTable;
     int keyPrefixPending = 0;
+    bool smartQuotes = true;
 
   private:
     void onKeyDown(std::uint32_t vkey, std::int64_t keyData, int inMode) {
@@ -182,7 +194,13 @@ class Automaton {
         } else {
             finishComposition();
         }
-        push(kImeInsert, static_cast<unsigned char>(typed));
+        push(kImeInsert, typedCode(typed));
+    }
+
+    int typedCode(char typed) const {
+        if (smartQuotes && typed == '"') return kDoubleQuoteOpen;
+        if (smartQuotes && typed == '\'') return kSingleQuoteOpen;
+        return static_cast<unsigned char>(typed);
     }
 
     void takeBackJamo() {
@@ -307,6 +325,17 @@ void L20_ImeSetModeForWnd(HWND window, int mode, int active) {
         Ui_ImeSetInput(window, mode == kImeModeSystem ? ImeInput::System : ImeInput::KeysOnly);
 }
 
+int L20_GetInputCountry() {
+    const std::string name = Ui_ImeLocaleName();
+    const std::string_view territory =
+        name.size() >= 5 && name[2] == '_' ? std::string_view(name).substr(3, 2) : "";
+    static constexpr std::pair<std::string_view, int> kCountries[] = {
+        {"KR", 82}, {"JP", 81}, {"CN", 86}, {"TW", 886}, {"HK", 852}, {"US", 1}, {"CA", 1}};
+    for (const auto& [code, country] : kCountries)
+        if (territory == code) return country;
+    return 0;
+}
+
 int L20_ImeSystemActive() {
     return automaton().currentMode == kImeModeSystem ? 1 : 0;
 }
@@ -348,4 +377,24 @@ int L20_KeyPrefixPending() {
 
 void L20_SetKeyPrefixPending(int pending) {
     automaton().keyPrefixPending = pending ? 1 : 0;
+}
+
+void L20_ImeSetSmartQuotes(int on) {
+    automaton().smartQuotes = on != 0;
+}
+
+int L20_ImeSmartQuotes() {
+    return automaton().smartQuotes ? 1 : 0;
+}
+
+void L20_ImeOp1673(int) {
+    automaton().forgetPlace();
+}
+
+void L20_ImeModifierKey(int) {
+    automaton().forgetShiftTap();
+}
+
+int L20_ImeShowStatus(int, int, int, int, int, void*) {
+    return 0;
 }

@@ -108,6 +108,11 @@ void L20_ImeSetModeForWnd(HWND window, int mode, int active);
 // Whether the system input method composes now (the current mode is
 // kImeModeSystem).
 int L20_ImeSystemActive();
+// The country of the language the system input method types, as its
+// telephone code (82 Korea, 81 Japan, 86 China, 886 Taiwan, 852 Hong Kong,
+// 1 the United States and Canada); 0 when the system names no language or
+// another country.
+int L20_GetInputCountry();
 
 // The choosers and the keyboard pad, modal dialogs owned by `owner`.
 // L20_ImeChooseMode offers the modes, the current one chosen, with the
@@ -123,3 +128,26 @@ int L20_ImeKeyboardPad(HWND owner, HString* text);
 // for the shortcut lookup and the edit window.
 int L20_KeyPrefixPending();
 void L20_SetKeyPrefixPending(int pending);
+
+// Smart quotes, the input code's option that the configuration hands over
+// ("EtcSmartQuot"; on at start): while on, the quote keys type the
+// program's own opening quotes, kDoubleQuoteOpen for " and
+// kSingleQuoteOpen for ', which typing turns into their closing partners
+// where a quote is open; while off they type the ASCII quotes.
+inline constexpr int kDoubleQuoteOpen = 129;  // 130 closes it
+inline constexpr int kSingleQuoteOpen = 131;  // 132 closes it
+void L20_ImeSetSmartQuotes(int on);
+int L20_ImeSmartQuotes();
+
+// Tells the input code that the editing position moved under it (op 0:
+// the caret was put elsewhere; op 1: text was deleted): results of a key
+// still waiting belong to the old place and are dropped, and a Shift key
+// held since before is no longer a stroke of its own when released.
+void L20_ImeOp1673(int op);
+// The library's view of Shift, Ctrl and Alt after an action or the release
+// of one of them: a Shift key pressed before is no stroke of its own.
+void L20_ImeModifierKey(int released);
+// Offers a key result to a special input mode (70-74): 1 when the mode took
+// it. The automaton has no special modes (L20_ImeSetMode refuses them), so
+// no result belongs to one.
+int L20_ImeShowStatus(int mode, int kind, int code, int advance, int vkey, void* data);

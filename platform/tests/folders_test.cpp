@@ -47,6 +47,21 @@ TEST(Folders, ProgramFolderThatCannotBeMadeIsReported) {
               (test::Error{Err_FromErrno(ENOTDIR), home.path("data/jwdw/")}));
 }
 
+// A program folder the user cannot have (here a file stands in its way)
+// makes the installation a shared one; asking makes no folder and records
+// no error.
+TEST(Folders, AProgramFolderTheUserCannotWriteIsASharedInstallation) {
+    TestHome home;
+    EXPECT_EQ(L20_IsSharedInstall(), 0);
+    EXPECT_FALSE(fs::exists(home.home(".local/share/jwdw")));
+    L20_GetDir(kDirProgram);
+    EXPECT_EQ(L20_IsSharedInstall(), 0);
+    home.write(home.path("data"), "a file in the way");
+    home.setEnv("XDG_DATA_HOME", home.path("data"));
+    EXPECT_EQ(L20_IsSharedInstall(), 1);
+    EXPECT_TRUE(test::drainErrors().empty());
+}
+
 TEST(Folders, ConfigFolderFollowsXdgConfigHome) {
     TestHome home;
     EXPECT_EQ(L20_GetConfigDir(), home.home(".config/jwdw/"));

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/ui/window.h"
+#include "platform/wiring.h"
 
 // The window's image; null for a window that does not exist.
 QImage* Ui_BackingImage(HWND hwnd);
@@ -26,12 +27,15 @@ void Ui_FlushBacking(HWND hwnd, const RECT& rect, BackingFlush when = BackingFlu
 
 // The drawing layer's contexts for BeginPaint and EndPaint: `begin` makes a
 // context on the window's image clipped to the paint rectangle (client
-// coordinates), `end` finishes it. Without hooks BeginPaint answers null.
-struct PaintContextHooks {
-    HDC (*begin)(HWND hwnd, const RECT& paint) = nullptr;
-    void (*end)(HWND hwnd, HDC dc) = nullptr;
+// coordinates), `end` finishes it. Until the drawing layer is installed
+// BeginPaint answers null.
+class PaintContexts {
+  public:
+    virtual ~PaintContexts() = default;
+    virtual HDC begin(HWND /*hwnd*/, const RECT& /*paint*/) { return nullptr; }
+    virtual void end(HWND /*hwnd*/, HDC /*dc*/) {}
 };
-void Ui_SetPaintContextHooks(const PaintContextHooks& hooks);
+extern Wire<PaintContexts> g_paintContexts;
 
 // For tests: saves the window's retained image as a PNG file.
 bool Ui_SaveWindowImage(HWND hwnd, const std::string& path);

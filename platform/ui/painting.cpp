@@ -8,6 +8,8 @@
 #include "platform/ui/host_widget.h"
 #include "platform/ui/ui_internal.h"
 
+Wire<PaintContexts> g_paintContexts("PaintContexts");
+
 namespace {
 
 QRect toQRect(const RECT& r) {
@@ -98,15 +100,13 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     }
     ps->rcPaint = toRECT(w->update.boundingRect());
     w->update = QRegion();
-    const PaintContextHooks& hooks = Ui_State().paintHooks;
-    ps->hdc = hooks.begin ? hooks.begin(hwnd, ps->rcPaint) : nullptr;
+    ps->hdc = g_paintContexts->begin(hwnd, ps->rcPaint);
     return ps->hdc;
 }
 
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
     if (!ps) return FALSE;
-    const PaintContextHooks& hooks = Ui_State().paintHooks;
-    if (ps->hdc && hooks.end) hooks.end(hwnd, ps->hdc);
+    if (ps->hdc) g_paintContexts->end(hwnd, ps->hdc);
     if (Ui_FindAlive(hwnd)) Ui_FlushBacking(hwnd, ps->rcPaint);
     return TRUE;
 }
@@ -132,10 +132,6 @@ void Ui_FlushBacking(HWND hwnd, const RECT& rect, BackingFlush when) {
         w->widget->repaint(area);
     else
         w->widget->update(area);
-}
-
-void Ui_SetPaintContextHooks(const PaintContextHooks& hooks) {
-    Ui_State().paintHooks = hooks;
 }
 
 bool Ui_SaveWindowImage(HWND hwnd, const std::string& path) {

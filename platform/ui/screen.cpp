@@ -202,6 +202,40 @@ BOOL ShowOwnedPopups(HWND owner, BOOL show) {
     return TRUE;
 }
 
+COLORREF GetSysColor(int index) {
+    // Without a desktop (drawing for a file in a program that shows no
+    // window) the classic colours stand.
+    if (!QCoreApplication::instance()) {
+        switch (index) {
+            case COLOR_WINDOW:
+                return 0xFFFFFF;
+            case COLOR_WINDOWTEXT:
+                return 0x000000;
+            case COLOR_BTNSHADOW:
+                return 0x808080;
+            default:
+                return 0;
+        }
+    }
+    const QPalette palette = QApplication::palette();
+    QColor colour;
+    switch (index) {
+        case COLOR_WINDOW:
+            colour = palette.color(QPalette::Base);
+            break;
+        case COLOR_WINDOWTEXT:
+            colour = palette.color(QPalette::Text);
+            break;
+        case COLOR_BTNSHADOW:
+            colour = palette.color(QPalette::Dark);
+            break;
+        default:
+            return 0;
+    }
+    return static_cast<COLORREF>(colour.red()) | static_cast<COLORREF>(colour.green()) << 8 |
+           static_cast<COLORREF>(colour.blue()) << 16;
+}
+
 void Ui_DrawTextBoxes(HWND hwnd, const std::vector<UiTextBox>& boxes) {
     QImage* image = Ui_BackingImage(hwnd);
     if (!image || image->isNull()) return;

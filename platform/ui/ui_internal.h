@@ -125,7 +125,6 @@ struct UiState {
     WPARAM nextImeToken = 1;
     std::vector<std::unique_ptr<UiDropFiles>> drops;
 
-    PaintContextHooks paintHooks;
     std::string language;
 };
 

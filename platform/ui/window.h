@@ -287,6 +287,9 @@ void Ui_ImeSetCaretRect(HWND hwnd, const RECT& caret);
 // Drops (cancel) or commits the system input method's composition.
 enum class ImeFlush { Cancel, Commit };
 void Ui_ImeFlush(HWND hwnd, ImeFlush how);
+// The language the system input method types, as a locale name ("ko_KR");
+// empty when the system names none.
+std::string Ui_ImeLocaleName();
 
 struct ImeComposition {
     std::u16string result;   // GCS_RESULTSTR
@@ -327,6 +330,15 @@ RECT Ui_WorkAreaAt(HWND hwnd);
 void Ui_KeepOnScreen(HWND hwnd);
 // The height of a line of the interface font, in pixels.
 int Ui_FontHeight();
+
+// System colours by their numbers, from the desktop's palette: the window
+// background, its text, and the shadow of buttons (the grey between pages).
+inline constexpr int COLOR_WINDOW = 5;
+inline constexpr int COLOR_WINDOWTEXT = 8;
+inline constexpr int COLOR_BTNSHADOW = 16;
+// The colour of a system number (0x00BBGGRR); 0 for a number without one.
+// Before the window layer is up, the classic colours: white, black, grey.
+COLORREF GetSysColor(int index);
 
 // A top-level window's normal (restored) rectangle in screen coordinates,
 // and how it is shown: SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED or

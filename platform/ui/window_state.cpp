@@ -4,14 +4,15 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QLocale>
 #include <QMimeData>
 #include <QPainter>
 #include <QUrl>
 
 #include <algorithm>
 
-#include "platform/ui/keys.h"
 #include "platform/ui/host_widget.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/ui_internal.h"
 #include "platform/utf8_cut.h"
 
@@ -322,6 +323,15 @@ void Ui_ImeSetCaretRect(HWND hwnd, const RECT& caret) {
     if (!w) return;
     w->imeCaret = caret;
     if (isFocusWidgetOf(*w)) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+}
+
+std::string Ui_ImeLocaleName() {
+    const QInputMethod* method = QGuiApplication::inputMethod();
+    if (!method) return {};
+    const QLocale locale = method->locale();
+    // Qt answers the C locale when the system names no language.
+    if (locale.language() == QLocale::C) return {};
+    return locale.name().toStdString();
 }
 
 void Ui_ImeFlush(HWND hwnd, ImeFlush how) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ini_access.h"
+#include "platform/input/ime.h"
 #include "platform/tests/test_support.h"
 #include "shell/input_options.h"
 
@@ -79,7 +80,8 @@ TEST_F(ConfigTest, LoadHandsItsOptionsOn) {
     Config_LoadCurrent();
     EXPECT_FALSE(Ui_Options().bubbleHelp);
     EXPECT_EQ(Ui_Options().verticalBrackets, 1);
-    EXPECT_EQ(Ui_Options().smartQuotes, 0);
+    EXPECT_EQ(L20_ImeSmartQuotes(), 0);
+    L20_ImeSetSmartQuotes(1);
 }
 
 // A value in the file, what the next start makes of it and what the end of

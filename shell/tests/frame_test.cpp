@@ -31,11 +31,11 @@
 #include "model/view_link.h"
 #include "platform/draw/draw_context.h"
 #include "platform/ini_access.h"
-#include "platform/ui/keys.h"
 #include "platform/resources/res_module.h"
 #include "platform/resources/res_records.h"
 #include "platform/tests/test_support.h"
 #include "platform/ui/dialogs/dialog_driver.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/menus/menu.h"
 #include "platform/ui/message_box.h"
 #include "shell/config.h"
@@ -745,7 +745,7 @@ TEST_F(FrameTest, LineProtectionIsCheckedInTheMenuAndShownAsABoldInsertPane) {
     shelltest::MessageBoxRecorder boxes;  // a box nobody answers would hang the test
     HWND window = open();
     ASSERT_NE(window, nullptr);
-    Draw_InstallPaintHooks();
+    Draw_InstallPaintContexts();
     ShowWindow(window, SW_SHOWNORMAL);
     MoveWindow(window, 0, 0, 900, 600, TRUE);
     pump();
@@ -811,7 +811,7 @@ TEST_F(FrameTest, FrameSettingsKeepTheBarsAndThePicturesPlace) {
 TEST_F(FrameTest, APictureOfTheDocumentWindowShowsTheMenuBarAndTheStatusBar) {
     HWND window = open();
     ASSERT_NE(window, nullptr);
-    Draw_InstallPaintHooks();
+    Draw_InstallPaintContexts();
     ShowWindow(window, SW_SHOWNORMAL);
     MoveWindow(window, 0, 0, 800, 600, TRUE);
     pump();

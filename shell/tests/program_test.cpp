@@ -8,6 +8,8 @@
 //   the open dialog, with the right and a wrong password;
 // - faces the machine lacks, shown in their substitutes;
 // - the memory through an hour of idle passes.
+// - a part not built yet, named as the menu shows it in either language;
+// - Insert > Table from its two-stroke key and from the menu.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,8 +25,11 @@
 #include "dialogs/file_dialog_library.h"
 #include "dialogs/password_dialogs.h"
 #include "model/attr_pool.h"
+#include "model/controls.h"
+#include "model/ctrl_data.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
+#include "model/objects/float_obj.h"
 #include "model/tests/model_fixture.h"
 #include "platform/font_table.h"
 #include "platform/fonts/font_substitution.h"
@@ -33,9 +38,11 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/window.h"
 #include "platform/wiring.h"
+#include "shell/frame_settings.h"
 #include "shell/idle_work.h"
 #include "shell/message_loop.h"
 #include "shell/startup.h"
+#include "shell/tests/window_driver.h"
 
 // ---- Counting the program's live allocations ------------------------------------------------
 //
@@ -106,11 +113,32 @@ void check(bool ok, const std::string& what) {
 
 void (*g_inLoop)() = nullptr;
 
-// Runs the test's part once the message loop runs, outside any modal loop.
+// What the child found so far, and its end with `code`.
+[[noreturn]] void endChild(int code) {
+    std::fprintf(stderr, "report:\n%send\n", g_report.c_str());
+    std::fflush(stderr);
+    std::_Exit(g_failed ? 1 : code);
+}
+
+// A program asked to quit that is still running after this many seconds
+// outside a modal loop refused to quit (a box or dialog inside one ends the
+// test on its own): the test fails instead of waiting for ever.
+constexpr int kQuitLimitSeconds = 20;
+
+void onQuitTimer(HWND, UINT, UINT_PTR, DWORD) {
+    static int waited = 0;
+    if (Ui_ModalDepth() > 0 || ++waited < kQuitLimitSeconds) return;
+    check(false, "the program quits when asked");
+    endChild(1);
+}
+
+// Runs the test's part once the message loop runs, outside any modal loop,
+// then asks the program to quit.
 void onTimer(HWND, UINT, UINT_PTR id, DWORD) {
     if (Ui_ModalDepth() > 0) return;
     KillTimer(nullptr, id);
     g_inLoop();
+    SetTimer(nullptr, 0, 1000, &onQuitTimer);
     PostMessage(FindWindow("FClass", nullptr), WM_CLOSE, 0, 0);
 }
 
@@ -127,9 +155,7 @@ void onTimer(HWND, UINT, UINT_PTR id, DWORD) {
     });
     const int code = App_WinMain(args, SW_HIDE);
     report("exit: " + std::to_string(code));
-    std::fprintf(stderr, "report:\n%send\n", g_report.c_str());
-    std::fflush(stderr);
-    std::_Exit(g_failed ? 1 : code);
+    endChild(code);
 }
 
 // The waiting errors shown and the documents' display work done, as the
@@ -357,6 +383,96 @@ void idleAnHour() {
 TEST_F(ProgramTest, AnHourOfIdlePassesKeepsNoMemory) {
     EXPECT_EXIT(runProgram({"/q"}, &idleAnHour), ExitedWithCode(0),
                 "report:\nidle: 0 blocks more\nexit: 0\nend");
+}
+
+// ---- Parts not built yet ---------------------------------------------------------------------
+
+void chooseStatistics() {
+    for (const int language : {kUiLangEnglish, kUiLangKorean}) {
+        MainWnd_SetUiLanguage(language);
+        SendMessage(FindWindow("FClass", nullptr), WM_COMMAND, 10050, 0);  // File > Statistics
+        settle();
+    }
+}
+
+TEST_F(ProgramTest, APartNotBuiltYetIsNamedAsTheMenuShowsItInTheInterfaceLanguage) {
+    EXPECT_EXIT(runProgram({"/q"}, &chooseStatistics), ExitedWithCode(0),
+                "report:\nbox: This feature is not available yet: Statistics\n"
+                "box: 이 기능은 아직 쓸 수 없습니다: 문서 통계\nexit: 0\nend");
+}
+
+// Alt+I expands an idiom, which no menu item does.
+void pressIdiomKey() {
+    MainWnd_SetUiLanguage(kUiLangEnglish);
+    HWND edit = shelltest::currentEditor();
+    check(edit != nullptr, "an editor");
+    SetFocus(edit);
+    shelltest::postKey(edit, VK_A + ('i' - 'a'), shelltest::kAlt);
+    shelltest::pumpMessages();
+    settle();
+}
+
+TEST_F(ProgramTest, AnActionOnlyAKeyRunsIsNamedByThatKey) {
+    EXPECT_EXIT(runProgram({"/q"}, &pressIdiomKey), ExitedWithCode(0),
+                "report:\nbox: This feature is not available yet: @I\nexit: 0\nend");
+}
+
+constexpr int kTableSizeDialog = 527;
+
+// The table-size dialog: cancelled, then confirmed with its defaults. Any
+// other dialog is listed and cancelled.
+bool g_confirmTable = false;
+void answerTableSize(DialogDriver& d) {
+    report("dialog " + std::to_string(d.templateId()));
+    if (d.templateId() != kTableSizeDialog) {
+        check(d.click(IDCANCEL), "another dialog's Cancel");
+        return;
+    }
+    check(d.click(g_confirmTable ? IDOK : IDCANCEL), "the table dialog's button");
+}
+
+// The tables in the body's first paragraph.
+int tablesInFirstParagraph() {
+    int tables = 0;
+    const Paragraph* p = g_docInfo->body;
+    for (std::int32_t i = 0; i < p->length; ++i) {
+        const HChar* unit = Para_Text(p) + i;
+        if (*unit != kCtrlBox) continue;
+        if (const FloatObj* obj = Ctrl_Obj(unit); obj && obj->box.kind == kBoxTable) ++tables;
+    }
+    return tables;
+}
+
+// Ctrl+N, then Ctrl+T with Ctrl still held, as a user types Insert >
+// Table's key; then Insert > Table from the menu.
+void insertTableFromKeyAndMenu() {
+    L20_SetDialogHook(&answerTableSize);
+    HWND edit = shelltest::currentEditor();
+    check(edit != nullptr, "an editor");
+    SetFocus(edit);
+    shelltest::postKey(edit, VK_A + ('n' - 'a'), shelltest::kCtrl);
+    shelltest::postKey(edit, VK_A + ('t' - 'a'), shelltest::kCtrl);
+    shelltest::pumpMessages();
+    settle();
+    report("after the key: " + std::to_string(g_docWinList.count) + " window, " +
+           std::to_string(tablesInFirstParagraph()) + " table");
+    g_confirmTable = true;
+    SendMessage(FindWindow("FClass", nullptr), WM_COMMAND, 3084, 0);
+    settle();
+    report("after the menu: " + std::to_string(g_docWinList.count) + " window, " +
+           std::to_string(tablesInFirstParagraph()) + " table");
+    // The document is left unsaved when the program quits.
+    L20_SetMessageBoxHook([](const MessageBoxCall& call) {
+        report("box: " + call.text);
+        return kMessageBoxFirst + 1;
+    });
+}
+
+TEST_F(ProgramTest, InsertTableAsksForItsSizeFromItsTwoStrokeKeyAndFromTheMenu) {
+    EXPECT_EXIT(runProgram({"/q"}, &insertTableFromKeyAndMenu), ExitedWithCode(0),
+                "report:\ndialog 527\nafter the key: 1 window, 0 table\n"
+                "dialog 527\nafter the menu: 1 window, 1 table\n"
+                "box: Save the changes to noname01.jwd\\?\nexit: 0\nend");
 }
 
 }  // namespace

@@ -27,11 +27,12 @@
 #include "model/view_link.h"
 #include "platform/charcode/convert.h"
 #include "platform/draw/draw_context.h"
-#include "platform/ui/keys.h"
 #include "platform/ui/dialogs/dialog_driver.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/window.h"
 #include "shell/doc_window.h"
 #include "shell/idle_work.h"
+#include "shell/shell_basics.h"
 
 namespace shelltest {
 

@@ -6,6 +6,7 @@
 #include "files/text/tests/text_fixture.h"
 #include "model/edit_link.h"
 #include "model/layout_link.h"
+#include "model/tests/model_links.h"
 #include "platform/busy.h"
 
 namespace test {
@@ -183,12 +184,18 @@ TEST_F(TextFileTest, ACancelledReadLeavesTheDocumentAsItWas) {
     std::string big;
     for (int i = 0; i < 2000; ++i) big += "line " + std::to_string(i) + "\n";
     home_.write(file("big.txt"), big);
-    int steps = 0;
-    L20_SetBusyDisplay({[](int) {}, [&](long) { return ++steps < 50; }, [] {}});
-    L20_BusyBegin(2);
-    EXPECT_EQ(TextFile_InsertByTag(file("big.txt"), "ASC/KS", 1), 0);
-    L20_BusyEnd();
-    L20_SetBusyDisplay({});
+    // The user cancels at the fiftieth step.
+    class CancelLate final : public BusyDisplay {
+      public:
+        bool cancelled(long) override { return ++steps >= 50; }
+        int steps = 0;
+    } display;
+    {
+        test::Installed<BusyDisplay> cancelling(g_busyDisplay, &display);
+        L20_BusyBegin(2);
+        EXPECT_EQ(TextFile_InsertByTag(file("big.txt"), "ASC/KS", 1), 0);
+        L20_BusyEnd();
+    }
     EXPECT_EQ(L20_GetError(), kErrCancelled);
     drainErrors();
     EXPECT_EQ(textsOf(body()), (std::vector<std::string>{"keep this", "and this"}));
@@ -267,10 +274,10 @@ TEST_F(TextFileTest, CharactersACodeCannotHoldAreReplacedAndTheSaveSaysSo) {
 
 TEST_F(TextFileTest, TheSystemsCodeKeepsWhatUnicodeLacksAsEscapes) {
     setBody({""});
-    const HChar units[] = {'a', 0x0081, 'b'};  // 0x0081 shows no Unicode character
+    const HChar units[] = {'a', 0x0085, 'b'};  // 0x0085 shows no Unicode character
     ASSERT_EQ(Para_InsertUnits(body(), 0, units, 3), 1);
     EXPECT_EQ(TextFile_SaveByTag(file("out.txt"), "TYP/ENG"), 1);
-    EXPECT_EQ(slurp(file("out.txt")), "a\\x00\\x81b\r\n");
+    EXPECT_EQ(slurp(file("out.txt")), "a\\x00\\x85b\r\n");
     EXPECT_EQ(TextFile_LastMissing(), 1);
     drainErrors();
 }

@@ -311,18 +311,21 @@ TEST_F(EditWindowTest, CarefulOverwriteKeepsLineDrawingsWhole) {
     g_edit->options &= ~kOptionAnchorMode;
 }
 
-// Smart quotes pair the program's own quotes (129 and 131, closed by the
-// next code); the ASCII quotes of the keys stay as they are.
-TEST_F(EditWindowTest, SmartQuotesPairTheProgramsOwnQuotes) {
-    type("\"a\"'b'");
-    EXPECT_EQ(ascii(bodyText()), "\"a\"'b'");
+// With smart quotes on, the quote keys type the program's own quotes and
+// an opening one typed where one is open closes it; with them off the keys
+// type the ASCII quotes, which never pair.
+TEST_F(EditWindowTest, SmartQuotesPairTheProgramsOwnQuotesWhileTheOptionIsOn) {
+    L20_ImeSetSmartQuotes(1);
+    type("\"a\"'b'\"");
+    // Opening, closing after an open one, and opening again after a pair.
+    EXPECT_EQ(bodyText(), (HString{129, 'a', 130, 131, 'b', 132, 129}));
     press(VK_RETURN);
-    auto typeCode = [](int code) { ASSERT_EQ(Edit_InsertChar(code, kImeInsert, 1), 1); };
-    for (int code : {129, int{'a'}, 129, 131, int{'b'}, 131, 129}) typeCode(code);
+    L20_ImeSetSmartQuotes(0);
+    type("\"a\"'b'");
+    L20_ImeSetSmartQuotes(1);
     Paragraph* para = g_docInfo->body->next;
     const HString text(Para_Text(para), static_cast<std::size_t>(para->length - 1));
-    // Opening, closing after an open one, and opening again after a pair.
-    EXPECT_EQ(text, (HString{129, 'a', 130, 131, 'b', 132, 129}));
+    EXPECT_EQ(ascii(text), "\"a\"'b'");
 }
 
 // Cancelling a composition follows the rules of flushing: it ends a

@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "layout/text/line_paint.h"
 #include "layout/text/object_paint.h"
+#include "layout/text/objects_link.h"
 #include "layout/text/page_paint.h"
 #include "layout/text/tests/paint_fixture.h"
 #include "layout/text/view_geometry.h"
@@ -229,13 +231,18 @@ TEST_F(PagePaintTest, ObjectLayersGoBehindAndInFrontOfTheText) {
     hooks.pageRecord = [this](std::int32_t n) -> const PageRec* {
         return n == 0 ? &page_ : nullptr;
     };
-    hooks.drawObject = [&](FloatObj* obj, DcPoint at) {
+    Paint_InstallHooks(hooks);
+    struct Drawer final : LayoutObjects {
+        std::function<void(FloatObj*, DcPoint)> draw;
+        void drawObject(FloatObj* obj, DcPoint at) override { draw(obj, at); }
+    } drawer;
+    drawer.draw = [&](FloatObj* obj, DcPoint at) {
         const char* name = obj == &behind ? "behind" : obj == &keep ? "keep" : "over";
         drawn.push_back(std::string(name) + " " + std::to_string(at.x) + "," +
                         std::to_string(at.y) + " after " +
                         std::to_string(logOf({"TextOut"}).size()));
     };
-    Paint_InstallHooks(hooks);
+    g_layoutObjects.install(&drawer);
     printTo(dc_);
     Paint_Page(0, 0, {}, 600);
     // Behind before the header; in front keeping room after the columns;

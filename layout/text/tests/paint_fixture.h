@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "layout/edit/click_here_link.h"
+#include "layout/text/objects_link.h"
 #include "layout/text/paint_seams.h"
 #include "layout/text/view_overlays.h"
 #include "layout/text/view_redraw.h"
@@ -51,6 +53,9 @@ class PaintTest : public ModelTest {
         g_screen->surface = nullptr;
         L20_DcDestroy(dc_);
         Paint_InstallHooks({});
+        // Tests that stand in for the objects or the click-here fields.
+        g_layoutObjects.install(nullptr);
+        g_clickHereFields.install(nullptr);
         Font_SetMetricsSource(MetricsSource::Fonts);
         ModelTest::TearDown();
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "layout/edit/click_here_link.h"
 #include "layout/text/line_paint.h"
 #include "layout/text/page_paint.h"
 #include "layout/text/tests/paint_fixture.h"
@@ -372,16 +373,17 @@ TEST_F(ViewTest, TheOperatingRangeIsTheBlockOrTheWholeText) {
 
 TEST_F(ViewTest, AChangeMarksTheDocumentAndAsksForARepaint) {
     Paragraph* p = setBody({"A"});
-    int marksRemoved = 0;
-    PaintHooks hooks = handPages();
-    hooks.clickHereMarksRemove = [&] { ++marksRemoved; };
-    Paint_InstallHooks(hooks);
+    struct Marks final : ClickHereFields {
+        int removed = 0;
+        void removeMarks() override { ++removed; }
+    } marks;
+    g_clickHereFields.install(&marks);
     p->checkBits = 0x07;
     g_screen->repaint = false;
     Edit_SetModifiedPara(0, p);
     EXPECT_EQ(g_docInfo->saved, 0);
     EXPECT_TRUE(g_screen->repaint);
-    EXPECT_EQ(marksRemoved, 1);
+    EXPECT_EQ(marks.removed, 1);
     EXPECT_EQ(p->checkBits, 0x04u);
     Edit_SetPendingWork(0x06);
     Edit_ClearPendingWork(0x02);

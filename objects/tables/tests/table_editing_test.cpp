@@ -6,10 +6,10 @@
 #include "commands/tests/command_fixture.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
-#include "layout/edit/edit_seams.h"
 #include "layout/text/char_advance.h"
 #include "layout/text/line_break.h"
 #include "layout/text/model_hooks.h"
+#include "layout/text/objects_link.h"
 #include "layout/text/pagination.h"
 #include "model/edit_link.h"
 #include "model/layout_link.h"
@@ -39,7 +39,7 @@ class TableEditingTest : public cmdtest::CommandTest {
     }
     void TearDown() override {
         Doc_EnsureBodyText();
-        Edit_Hooks() = {};
+        Tbl_Uninstall();
         cmdtest::CommandTest::TearDown();
         Font_SetMetricsSource(MetricsSource::Fonts);
     }
@@ -152,18 +152,18 @@ TEST_F(TableEditingTest, ASecondLineGrowsTheRowAndTakingItAwayShrinksItBack) {
     FloatObj* box = table(2, 2);
     const std::int32_t kept = box->box.cells[0].height;
     type("a");
-    Edit_TableFlushLayout();
+    g_layoutObjects->flushTableLayout();
     const std::int32_t oneLine = box->box.cells[0].height;
     ASSERT_EQ(run(46), 1);  // a new paragraph in the cell
     type("b");
-    Edit_TableFlushLayout();
+    g_layoutObjects->flushTableLayout();
     const std::int32_t twoLines = box->box.cells[0].height;
     EXPECT_GT(twoLines, oneLine);
     EXPECT_EQ(box->box.cells[1].height, twoLines);
     EXPECT_GT(box->box.cells[2].y, oneLine);
     ASSERT_EQ(run(49), 1);
     ASSERT_EQ(run(49), 1);
-    Edit_TableFlushLayout();
+    g_layoutObjects->flushTableLayout();
     EXPECT_EQ(box->box.cells[0].height, oneLine);
     EXPECT_EQ(box->box.cells[1].height, oneLine);
     EXPECT_EQ(box->box.cells[2].y, oneLine);

@@ -53,6 +53,7 @@ class TableWindowTest : public ::testing::Test {
     void TearDown() override {
         Doc_EnsureBodyText();
         host_.reset();
+        Tbl_Uninstall();
         L20_SetError(0);
         L20_ErrorDiscard();
         Font_SetMetricsSource(MetricsSource::Fonts);

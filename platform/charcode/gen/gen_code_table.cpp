@@ -147,6 +147,13 @@ void AddLatin(Table& t) {
     for (unsigned c = 0xA0; c < 0x220; ++c) t.add(c, c, Rank::Other);
     // Latin Extended Additional, where the case-pair runs 544-793 fall.
     for (unsigned k = 0; k <= 0xF9; ++k) t.add(0x220 + k, 0x1E00 + k, Rank::Other);
+    // The program's own quotation marks, which smart quotes type: opening
+    // and closing double, then single. Read back, Unicode's quotes become
+    // the KS ones.
+    t.add(0x81, 0x201C, Rank::Other);
+    t.add(0x82, 0x201D, Rank::Other);
+    t.add(0x83, 0x2018, Rank::Other);
+    t.add(0x84, 0x2019, Rank::Other);
 }
 
 bool InJohabThreeFieldArea(unsigned v) {

@@ -148,11 +148,14 @@ TEST(InternalCode, SeveralCodesForOneCharacterComeBackCanonical) {
         HChar canonical;
     };
     const Case cases[] = {
-        {0x34C0, 0x3401},  // second wide blank
-        {0x00B0, 0x3426},  // degree sign: KS A1C6
-        {0x3013, 0x35E3},  // line-drawing ┌ is KS A6A3
-        {0x37E9, 0x3029},  // ╔ of the extra set: the line-drawing code is lower
-        {0x3029, 0x3029},
+        {0x34C0, 0x3401},                    // second wide blank
+        {0x00B0, 0x3426},                    // degree sign: KS A1C6
+        {0x3013, 0x35E3},                    // line-drawing ┌ is KS A6A3
+        {0x37E9, 0x3029},                    // ╔ of the extra set: the line-drawing code is lower
+        {0x3029, 0x3029}, {0x0081, 0x3410},  // the program's “ (smart quotes) is KS A1B0
+        {0x0082, 0x3411},                    // ” KS A1B1
+        {0x0083, 0x340E},                    // ‘ KS A1AE
+        {0x0084, 0x340F},                    // ’ KS A1AF
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Code_ToUnicode(c.code), Code_ToUnicode(c.canonical)) << Hex(c.code);

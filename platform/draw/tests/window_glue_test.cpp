@@ -16,7 +16,7 @@ class WindowGlue : public UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();
-        Draw_InstallPaintHooks();
+        Draw_InstallPaintContexts();
     }
 };
 

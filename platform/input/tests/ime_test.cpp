@@ -8,9 +8,9 @@
 #include "platform/charcode/convert.h"
 #include "platform/errors.h"
 #include "platform/input/key_codes.h"
-#include "platform/ui/keys.h"
 #include "platform/resources/res_module.h"
 #include "platform/tests/test_support.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/tests/ui_test_support.h"
 
 namespace {
@@ -177,6 +177,7 @@ class ImeTest : public ::testing::Test {
         L20_ImeBegin(nullptr, nullptr);
         L20_ImeSetMode(kImeModeKorean2);
         L20_SetKeyPrefixPending(0);
+        L20_ImeSetSmartQuotes(1);
     }
 };
 
@@ -503,6 +504,40 @@ TEST_F(ImeTest, AShiftKeyAloneIsAStroke) {
     ASSERT_EQ(results.size(), 3u);
     EXPECT_EQ(results[1].kind, kImeFinish);
     EXPECT_EQ(results[2], (Result{kImeKeyCode, 0x3B6}));
+}
+
+TEST_F(ImeTest, SmartQuotesTypeTheProgramsOpeningQuotesWhileTheOptionIsOn) {
+    for (const int mode : {kImeModeEnglish, kImeModeKorean2}) {
+        SCOPED_TRACE(mode);
+        Editor editor(mode);
+        L20_ImeSetSmartQuotes(1);
+        editor.press(VK_OEM_7, kKeyShift);
+        editor.press(VK_OEM_7);
+        L20_ImeSetSmartQuotes(0);
+        editor.press(VK_OEM_7, kKeyShift);
+        editor.press(VK_OEM_7);
+        EXPECT_EQ(editor.text, (HString{kDoubleQuoteOpen, kSingleQuoteOpen, u'"', u'\''}));
+    }
+    // A syllable being composed is finished before the quote.
+    Editor editor(kImeModeKorean2);
+    L20_ImeSetSmartQuotes(1);
+    editor.type("gks");
+    editor.press(VK_OEM_7, kKeyShift);
+    EXPECT_EQ(editor.text, internal("한") + HString{kDoubleQuoteOpen});
+}
+
+TEST_F(ImeTest, AShiftHeldWhileTheCaretMovedOrAnActionRanIsNoStroke) {
+    for (const auto& [what, forget] :
+         {std::pair<const char*, void (*)()>{"caret moved", [] { L20_ImeOp1673(0); }},
+          {"text deleted", [] { L20_ImeOp1673(1); }},
+          {"action ran", [] { L20_ImeModifierKey(0); }}}) {
+        SCOPED_TRACE(what);
+        Editor editor(kImeModeKorean2);
+        editor.send(VK_SHIFT, KeyData_Make(kScanLeftShift, false, false, false));
+        forget();
+        editor.send(VK_SHIFT, KeyData_Make(kScanLeftShift, false, true, true));
+        EXPECT_EQ(editor.takeResults().back(), (Result{kImeInsert, 0}));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Window objects: classes, extra bytes, properties, the tree, destruction,
 // focus and capture, mouse and input-method messages, dropped files, and
 // painting into the retained image.
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QInputMethodEvent>
@@ -23,6 +24,21 @@ namespace {
 using namespace uitest;
 
 class WindowTest : public UiTest {};
+
+// The system colours follow the desktop's palette, red in the low byte.
+TEST_F(WindowTest, SystemColoursComeFromTheDesktopsPalette) {
+    const QPalette saved = QApplication::palette();
+    QPalette palette = saved;
+    palette.setColor(QPalette::Base, QColor(0x10, 0x20, 0x30));
+    palette.setColor(QPalette::Text, QColor(0xA0, 0xB0, 0xC0));
+    palette.setColor(QPalette::Dark, QColor(0x40, 0x50, 0x60));
+    QApplication::setPalette(palette);
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), 0x302010u);
+    EXPECT_EQ(GetSysColor(COLOR_WINDOWTEXT), 0xC0B0A0u);
+    EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW), 0x605040u);
+    EXPECT_EQ(GetSysColor(3), 0u);
+    QApplication::setPalette(saved);
+}
 
 TEST_F(WindowTest, ClassesAreFoundWithoutRegardToCase) {
     WNDCLASS wc;

@@ -1,0 +1,19 @@
+// What the edit window asks of the command system above it: a key code
+// through the shortcut table, and the memo of the last action. The command
+// system installs its object at start-up (Cmd_InstallEditHandlers).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/wiring.h"
+
+class EditCommands {
+  public:
+    virtual ~EditCommands() = default;
+    // A key code through the shortcut table: 0 not bound, 1 ran, 2 a first
+    // stroke waits for its second.
+    virtual int dispatchKey(std::uint32_t /*code*/) { return 0; }
+    // Sets the action the dispatcher remembers as the last one run.
+    virtual void setLastAction(int /*action*/) {}
+};
+extern Wire<EditCommands> g_editCommands;

@@ -1,0 +1,38 @@
+// What the edit window tells the shell above it: when input came, its
+// idle timer, and one item of a document's display work. The shell
+// installs its object at start-up.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/wiring.h"
+
+struct Document;
+
+class EditShell {
+  public:
+    virtual ~EditShell() = default;
+    // Input came now; 1 counts it for the typing rate.
+    virtual void noteInput(int /*countRate*/) {}
+    // Timer 30 of an edit window: the focused (1) or unfocused (0) rate, or
+    // stopped (-1).
+    virtual void setIdleTimer(void* /*window*/, int /*focused*/) {}
+    // Timer 30 fired: the idle stages run.
+    virtual void runIdleStages() {}
+    // One item of the document's display work (message 1135).
+    virtual void runIdleJob(Document* /*doc*/) {}
+    // The name the user knows an action or a part by, as the menus show it
+    // in the interface language; empty when no menu shows it.
+    virtual std::string shownName(std::string_view /*codeName*/) { return {}; }
+};
+extern Wire<EditShell> g_editShell;
+
+// The document window's scroll bars, which come with their own part.
+class ViewScrollBars {
+  public:
+    virtual ~ViewScrollBars() = default;
+    // The scroll bars follow the view's origin.
+    virtual void follow() {}
+};
+extern Wire<ViewScrollBars> g_viewScrollBars;

@@ -1,0 +1,7 @@
+// The wires through which text layout and drawing reach what stands above
+// them.
+#include "layout/text/objects_link.h"
+#include "layout/text/tools_link.h"
+
+Wire<LayoutObjects> g_layoutObjects("LayoutObjects");
+Wire<LayoutTools> g_layoutTools("LayoutTools");

@@ -1,0 +1,49 @@
+// What layout asks of the tables, equations and drawing objects that stand
+// above it: the objects' own measures and layers, the table to lay out
+// again, the caret's move to a neighbouring cell, and the drawing of an
+// object. The objects' part installs its object at start-up.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/draw/draw_context.h"
+#include "platform/wiring.h"
+
+struct FloatObj;
+struct TableCell;
+
+class LayoutObjects {
+  public:
+    virtual ~LayoutObjects() = default;
+
+    // ---- Tables
+    // The caret moves to the cell next to the current one in the
+    // direction of a caret key code.
+    virtual void moveToNeighbourCell(int /*keyCode*/) {}
+    // The current table is laid out again when it is marked for it.
+    virtual void flushTableLayout() {}
+    // The text of the current cell changed: its height follows.
+    virtual void cellTextChanged() {}
+    // The cell's text fits the cell's width without wrapping.
+    virtual bool cellFitsText(const TableCell& /*cell*/) { return false; }
+    // Takes the guide lines of the table borders off the window.
+    virtual void eraseTableGuides() {}
+
+    // ---- Equations
+    // Ascent and descent of a typeset equation box; 0 when the equation
+    // has not been typeset.
+    virtual int equationMetrics(const FloatObj& /*obj*/, std::int32_t* /*ascent*/,
+                                std::int32_t* /*descent*/) {
+        return 0;
+    }
+
+    // ---- Drawings
+    // The layer of an object: below 0 behind the text, else in front.
+    virtual int drawingLayer(const FloatObj& /*obj*/) { return 0; }
+    // Below, equal to or above 0 as `a` lies under `b`; 0 keeps text order.
+    virtual int compareZOrder(const FloatObj& /*a*/, const FloatObj& /*b*/) { return 0; }
+    // Draws an object with its top-left corner at a point of its page
+    // (relative to the page's text origin and body top).
+    virtual void drawObject(FloatObj* /*obj*/, DcPoint /*at*/) {}
+};
+extern Wire<LayoutObjects> g_layoutObjects;

@@ -1,0 +1,49 @@
+#include "objects/layout_link.h"
+
+#include "layout/text/line_paint.h"
+#include "layout/text/objects_link.h"
+#include "model/controls.h"
+#include "model/objects/float_obj.h"
+#include "objects/drawing/box_draw.h"
+#include "objects/tables/table_cells.h"
+#include "objects/tables/table_editing.h"
+#include "objects/tables/table_install.h"
+#include "objects/tables/table_layout.h"
+#include "objects/tables/table_paint.h"
+
+namespace {
+
+// Equations and drawing objects keep the defaults until their code is there.
+class ObjectsForLayout final : public LayoutObjects {
+  public:
+    void moveToNeighbourCell(int keyCode) override {
+        if (Tbl_EditedTable()) Cell_MoveCaretToNeighbour(keyCode);
+    }
+    void flushTableLayout() override { Tbl_FlushEditedLayout(); }
+    void cellTextChanged() override {
+        if (!Tbl_EditedTable()) return;
+        if (TableCell* cell = Tbl_CurCell()) Cell_UpdateHeight(cell);
+    }
+    bool cellFitsText(const TableCell& cell) override {
+        return (cell.cellFlags & kCellNoWrap) != 0;
+    }
+    // The page painter hands an object's top-left relative to the page's
+    // text origin and body top. Boxes are their cells' to draw (equations
+    // have no drawer yet); pictures and lines draw themselves.
+    void drawObject(FloatObj* obj, DcPoint at) override {
+        if (!obj) return;
+        const std::int32_t x = at.x + g_paintPage.x0, y = at.y + g_paintPage.bodyY;
+        if (obj->code == kCtrlBox) {
+            if (obj->box.kind != kBoxEquation) Tbl_Draw(obj, x, y, CellPaint::kAll, false);
+            return;
+        }
+        Box_Draw(obj, 0, x, y, 0);
+    }
+};
+ObjectsForLayout g_objectsForLayout;
+
+}  // namespace
+
+void Obj_InstallLayoutLink() {
+    g_layoutObjects.install(&g_objectsForLayout);
+}

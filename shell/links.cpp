@@ -1,0 +1,48 @@
+// The shell's side of the wires that the editing code and the command
+// system declare: the idle work and the time of the latest input, the
+// document windows that are minimised, the settings that keys read, and
+// the names the menus show.
+#include "shell/links.h"
+
+#include "commands/shell_link.h"
+#include "layout/edit/shell_link.h"
+#include "model/doc_windows.h"
+#include "shell/config.h"
+#include "shell/doc_window.h"
+#include "shell/idle_work.h"
+#include "shell/menus.h"
+
+namespace {
+
+class ShellForEditing final : public EditShell {
+  public:
+    void noteInput(int countRate) override { App_NoteInput(countRate); }
+    void setIdleTimer(void* window, int focused) override {
+        auto* hwnd = static_cast<HWND>(window);
+        if (focused > 0)
+            App_StartIdleTimerFocused(hwnd);
+        else if (focused == 0)
+            App_StartIdleTimerUnfocused(hwnd);
+        else
+            App_StopIdleTimer(hwnd);
+    }
+    void runIdleStages() override { App_IdleScheduler(); }
+    void runIdleJob(Document* doc) override { App_RunDocIdleJob(doc); }
+    std::string shownName(std::string_view codeName) override { return Menu_ShownName(codeName); }
+};
+
+class ShellForCommands final : public CommandShell {
+  public:
+    int minimizedDocWindows() override { return g_docWinList.count - DocWnd_CountNotMinimized(); }
+    bool insertModeLocked() override { return Config_Current().EtcInsModeLock != 0; }
+    bool pageKeysSwapped() override { return Config_Current().EtcPageMoveKeyReplace != 0; }
+};
+
+}  // namespace
+
+void App_InstallLinks() {
+    static ShellForEditing editing;
+    static ShellForCommands commands;
+    g_editShell.install(&editing);
+    g_commandShell.install(&commands);
+}
