@@ -237,14 +237,8 @@ LRESULT dateProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         case IDOK:
             commitDate(d);
             return 1;
-        case IDCANCEL:
-            L20_EndDialog(d, 0);
-            return 1;
-        case IDHELP:
-            Dlg_ShowHelp(d, "DATE_HELP");
-            return 1;
         default:
-            return 0;
+            return Dlg_EndOrHelp(d, LOWORD(w), "DATE_HELP", 0);
     }
 }
 
@@ -350,14 +344,8 @@ LRESULT formProc(HWND d, UINT m, WPARAM w, LPARAM l) {
             L20_EndDialog(d, 1);
             return 1;
         }
-        case IDCANCEL:
-            L20_EndDialog(d, 0);
-            return 1;
-        case IDHELP:
-            Dlg_ShowHelp(d, "DATE_FORM_HELP");
-            return 1;
         default:
-            return 0;
+            return Dlg_EndOrHelp(d, LOWORD(w), "DATE_FORM_HELP", 0);
     }
 }
 
@@ -399,14 +387,8 @@ LRESULT fileNameProc(HWND d, UINT m, WPARAM w, LPARAM l) {
             *g_fileName.out = g_fileName.choice;
             L20_EndDialog(d, 1);
             return 1;
-        case IDCANCEL:
-            L20_EndDialog(d, 0);
-            return 1;
-        case IDHELP:
-            Dlg_ShowHelp(d, "DATE_FILENAME_HELP");
-            return 1;
         default:
-            return 0;
+            return Dlg_EndOrHelp(d, LOWORD(w), "DATE_FILENAME_HELP", 0);
     }
 }
 

@@ -35,6 +35,18 @@ void Dlg_ShowHelp(HWND dialog, const char* topicKey) {
     L20_WinHelp(dialog, kDlgHelpFile, HELP_KEY, topicKey);
 }
 
+LRESULT Dlg_EndOrHelp(HWND dialog, int id, const char* topicKey, int cancelValue) {
+    if (id == IDCANCEL) {
+        L20_EndDialog(dialog, cancelValue);
+        return 1;
+    }
+    if (id == IDHELP) {
+        Dlg_ShowHelp(dialog, topicKey);
+        return 1;
+    }
+    return 0;
+}
+
 LRESULT Dlg_AnswerTooltip(HWND dialog, WPARAM controlId, std::span<const DlgTooltip> table) {
     if (!IsWindow(dialog) || GetActiveWindow() != dialog) return 0;
     const auto row = std::find_if(table.begin(), table.end(), [controlId](const DlgTooltip& t) {

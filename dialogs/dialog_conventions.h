@@ -38,6 +38,9 @@ void Dlg_SetExtendState(const char* extendKey, int state);
 
 // Help by topic key in the program's help.
 void Dlg_ShowHelp(HWND dialog, const char* topicKey);
+// Cancel (ends with cancelValue) and Help (shows the topic): 1 when `id`
+// was one of them, else 0.
+LRESULT Dlg_EndOrHelp(HWND dialog, int id, const char* topicKey, int cancelValue);
 
 // A control's tooltip text number.
 struct DlgTooltip {

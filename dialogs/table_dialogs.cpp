@@ -67,19 +67,6 @@ bool checked(HWND d, int id) {
     return IsDlgButtonChecked(d, id) == 1;
 }
 
-// The Help button and closing, shared by every procedure here.
-LRESULT endOrHelp(HWND d, int id, const char* helpKey, int cancelValue) {
-    if (id == IDCANCEL) {
-        L20_EndDialog(d, cancelValue);
-        return 1;
-    }
-    if (id == IDHELP) {
-        Dlg_ShowHelp(d, helpKey);
-        return 1;
-    }
-    return 0;
-}
-
 // --- Table size --------------------------------------------------------------------
 
 LRESULT tableSizeProc(HWND d, UINT m, WPARAM w, LPARAM l) {
@@ -99,7 +86,7 @@ LRESULT tableSizeProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         L20_EndDialog(d, 1);
         return 1;
     }
-    return endOrHelp(d, id, "TBL_DIMENSION_HELP", 0);
+    return Dlg_EndOrHelp(d, id, "TBL_DIMENSION_HELP", 0);
 }
 
 // --- Paste direction ---------------------------------------------------------------
@@ -132,7 +119,7 @@ LRESULT blockDirProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         L20_EndDialog(d, 1);
         return 1;
     }
-    return endOrHelp(d, id, "TBLBLK_DIR_HELP", 2);
+    return Dlg_EndOrHelp(d, id, "TBLBLK_DIR_HELP", 2);
 }
 
 // --- Cell options ------------------------------------------------------------------
@@ -204,7 +191,7 @@ LRESULT cellOptProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         L20_EndDialog(d, 1);
         return 1;
     }
-    return endOrHelp(d, id, "CELL_OPT_HELP", 0);
+    return Dlg_EndOrHelp(d, id, "CELL_OPT_HELP", 0);
 }
 
 // --- Border lines ------------------------------------------------------------------
@@ -268,7 +255,7 @@ LRESULT lineRangeProc(HWND d, UINT m, WPARAM w, LPARAM l) {
             return 1;
         }
         default:
-            return endOrHelp(d, id, "LINE_RANGE_HELP", 0);
+            return Dlg_EndOrHelp(d, id, "LINE_RANGE_HELP", 0);
     }
 }
 
@@ -319,7 +306,7 @@ LRESULT rowColProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         return 1;
     }
     static constexpr const char* kHelp[3] = {"TBL_INS_CR_BOX", "TBL_DEL_CR_HELP", "SPLI_NUM_HELP"};
-    return endOrHelp(d, id, kHelp[s.type], 0);
+    return Dlg_EndOrHelp(d, id, kHelp[s.type], 0);
 }
 
 // --- Conversions -------------------------------------------------------------------
@@ -412,7 +399,7 @@ LRESULT textToTableProc(HWND d, UINT m, WPARAM w, LPARAM l) {
             return 1;
         }
         default:
-            return endOrHelp(d, id, "str_tbl_help", 0);
+            return Dlg_EndOrHelp(d, id, "str_tbl_help", 0);
     }
 }
 
@@ -463,7 +450,7 @@ LRESULT tableToTextProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         L20_EndDialog(d, 1);
         return 1;
     }
-    return endOrHelp(d, id, "tbl_str_help", 0);
+    return Dlg_EndOrHelp(d, id, "tbl_str_help", 0);
 }
 
 class TableDialogsForCommands final : public TableDialogs {

@@ -131,14 +131,9 @@ LRESULT codeProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         case IDOK:
             commit(d);
             return 1;
-        case IDCANCEL:
-            L20_EndDialog(d, 0);
-            return 1;
-        case IDHELP:
-            Dlg_ShowHelp(d, g_code.which == CodeDialog::kHtmlOpen ? kHtmlHelp : kLoadHelp);
-            return 1;
         default:
-            return 0;
+            return Dlg_EndOrHelp(d, LOWORD(w),
+                                 g_code.which == CodeDialog::kHtmlOpen ? kHtmlHelp : kLoadHelp, 0);
     }
 }
 
@@ -182,14 +177,8 @@ LRESULT pasteCodeProc(HWND d, UINT m, WPARAM w, LPARAM l) {
             *g_paste.record = g_paste.value;
             L20_EndDialog(d, 1);
             return 1;
-        case IDCANCEL:
-            L20_EndDialog(d, 0);
-            return 1;
-        case IDHELP:
-            Dlg_ShowHelp(d, kLoadHelp);
-            return 1;
         default:
-            return 0;
+            return Dlg_EndOrHelp(d, LOWORD(w), kLoadHelp, 0);
     }
 }
 
@@ -214,14 +203,8 @@ LRESULT pasteTypeProc(HWND d, UINT m, WPARAM w, LPARAM l) {
             *g_paste.record = g_paste.value;
             L20_EndDialog(d, 1);
             return 1;
-        case IDCANCEL:
-            L20_EndDialog(d, 0);
-            return 1;
-        case IDHELP:
-            Dlg_ShowHelp(d, kPasteTypeHelp);
-            return 1;
         default:
-            return 0;
+            return Dlg_EndOrHelp(d, LOWORD(w), kPasteTypeHelp, 0);
     }
 }
 
