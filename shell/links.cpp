@@ -6,6 +6,9 @@
 
 #include "commands/shell_link.h"
 #include "layout/edit/shell_link.h"
+#include "layout/text/paint_colors.h"
+#include "layout/text/shell_link.h"
+#include "platform/ui/window.h"
 #include "model/doc_windows.h"
 #include "shell/config.h"
 #include "shell/doc_window.h"
@@ -38,11 +41,26 @@ class ShellForCommands final : public CommandShell {
     bool pageKeysSwapped() override { return Config_Current().EtcPageMoveKeyReplace != 0; }
 };
 
+// The desktop's colours, and the mark colours of "Current Config":
+// "HiColor1" for the control marks, "HiColor2" for the second marks.
+class ShellColours final : public ViewColours {
+  public:
+    COLORREF systemColour(SysColor which) override {
+        return GetSysColor(static_cast<int>(which));
+    }
+    COLORREF markColour(MarkColor which) override {
+        const EnvConfig& config = Config_Current();
+        return Paint_ColorToRGB(which == MarkColor::Control ? config.HiColor1 : config.HiColor2);
+    }
+};
+
 }  // namespace
 
 void App_InstallLinks() {
     static ShellForEditing editing;
     static ShellForCommands commands;
+    static ShellColours colours;
     g_editShell.install(&editing);
     g_commandShell.install(&commands);
+    g_viewColours.install(&colours);
 }

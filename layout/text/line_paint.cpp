@@ -10,7 +10,9 @@
 #include "layout/text/line_positions.h"
 #include "layout/text/object_paint.h"
 #include "layout/text/paint_colors.h"
-#include "layout/text/paint_seams.h"
+#include "layout/text/border_lines.h"
+#include "layout/text/drawn_pages.h"
+#include "layout/text/shell_link.h"
 #include "layout/text/paint_texts.h"
 #include "layout/text/tools_link.h"
 #include "model/attr_pool.h"
@@ -64,7 +66,7 @@ void drawCodes(HDC dc, std::int32_t baseline, const std::vector<HChar>& codes,
 
 std::int32_t textWidth(const HString& text, const CharShape& shape) {
     std::int32_t w = 0;
-    for (HChar c : text) w += paint_seam::CharAdvance(&c, shape);
+    for (HChar c : text) w += Layout_CharAdvance(&c, shape);
     return w;
 }
 
@@ -76,7 +78,7 @@ std::int32_t drawPlain(HDC dc, const HString& text, const CharShape& shape, std:
     std::int32_t at = x;
     for (HChar c : text) {
         xs.push_back(at);
-        at += paint_seam::CharAdvance(&c, shape);
+        at += Layout_CharAdvance(&c, shape);
     }
     drawCodes(dc, baseline, codes, xs, shape, colour);
     return at - x;
@@ -127,7 +129,7 @@ std::int32_t lineAscent(Paragraph* para, std::int32_t line, const LineSpan& span
         Ctrl_Bit(kCtrlField) | Ctrl_Bit(kCtrlBox) | Ctrl_Bit(kCtrlImage);
     if (para->ctrlBits & kMeasured) {
         std::int32_t ascent = 0, total = 0;
-        paint_seam::RunMetrics(para, span.from, span.to - span.from, &ascent, &total);
+        Layout_RunMetrics(para, span.from, span.to - span.from, &ascent, &total);
         return ascent;
     }
     return L20_MulDiv(rec->height, 85, 100);
@@ -183,7 +185,7 @@ void paintBlankMarks(Paragraph* para, std::int32_t line, std::int32_t x, std::in
     }
     if (!codes.empty())
         drawCodes(Paint_Surface(), baseline, codes, xs, *Para_GetCharShape(para, span.from),
-                  paint_seam::MarkColorOf(MarkColor::Control));
+                  g_viewColours->markColour(MarkColor::Control));
 }
 
 // The units of a line from its text start: leading blanks advance x, runs
@@ -235,8 +237,8 @@ void paintUnits(Paragraph* para, std::int32_t line, std::int32_t x, std::int32_t
         }
         if (leading && Line_IsBlank(c)) {
             const CharShape& shape = *CharShape_Get(shapeIndex);
-            const std::int32_t advance = paint_seam::CharAdvance(text + i, shape);
-            at += advance + paint_seam::LetterSpacing(c, advance, shape) +
+            const std::int32_t advance = Layout_CharAdvance(text + i, shape);
+            at += advance + Layout_LetterSpacing(c, advance, shape) +
                   (fitted ? rec.extraPerBlank + spread : 0);
             ++i;
             continue;
@@ -315,7 +317,7 @@ void Paint_PageBackgroundFill(std::int32_t x, std::int32_t y, std::int32_t w, st
     HDC dc = Paint_Surface();
     if (!dc || w <= 0 || h <= 0) return;
     const COLORREF colour =
-        Paint_OnWindow() ? paint_seam::SystemColor(SysColor::Window) : COLORREF{0xFFFFFF};
+        Paint_OnWindow() ? g_viewColours->systemColour(SysColor::Window) : COLORREF{0xFFFFFF};
     L20_DcFillRect(dc, {x, y, w, h}, colour);
 }
 
@@ -327,9 +329,9 @@ std::int32_t Paint_TextRun(HDC dc, const HChar* text, std::int32_t count, const 
     std::vector<std::int32_t> xs;
     std::int32_t at = x;
     for (std::int32_t i = 0; i < std::min(count, kMaxRunUnits) && text[i] != 0 && at < maxX; ++i) {
-        const std::int32_t advance = paint_seam::CharAdvance(text + i, shape);
+        const std::int32_t advance = Layout_CharAdvance(text + i, shape);
         std::int32_t w = advance;
-        if (!(flags & kRunNoSpacing)) w += paint_seam::LetterSpacing(text[i], advance, shape);
+        if (!(flags & kRunNoSpacing)) w += Layout_LetterSpacing(text[i], advance, shape);
         if (Line_IsBlank(text[i]))
             w += blankExtra + (flags & kRunBlankNoCharExtra ? 0 : charExtra);
         else
@@ -363,7 +365,7 @@ void Paint_Char(HChar code, const CharShape& shape, std::int32_t x, std::int32_t
                 int clearBehind) {
     HDC dc = Paint_Surface();
     if (!dc) return;
-    const std::int32_t w = paint_seam::CharAdvance(&code, shape);
+    const std::int32_t w = Layout_CharAdvance(&code, shape);
     if (clearBehind)
         Paint_PageBackgroundFill(x, y - L20_MulDiv(shape.size, 85, 100), w, shape.size, 0);
     drawCodes(dc, y, {code}, {x}, shape, Paint_TextRGB(shape.color));
@@ -381,11 +383,11 @@ void Paint_TextAt(std::int32_t y, const HChar* text, std::int32_t count,
 void Paint_Control(HChar* unit, const CharShape& shape, std::int32_t x, std::int32_t baseline,
                    std::int32_t bottom, std::int32_t* width, std::int32_t* height) {
     HDC dc = Paint_Surface();
-    *width = paint_seam::CharAdvance(unit, shape);
+    *width = Layout_CharAdvance(unit, shape);
     *height = shape.size;
     if (!dc) return;
     const HChar code = unit[0];
-    const COLORREF markColour = paint_seam::MarkColorOf(MarkColor::Control);
+    const COLORREF markColour = g_viewColours->markColour(MarkColor::Control);
     if (code == kCtrlParaEnd) {
         if (marksShown()) drawCodes(dc, baseline, {kParaMark}, {x}, shape, markColour);
         return;
@@ -435,7 +437,7 @@ void Paint_Control(HChar* unit, const CharShape& shape, std::int32_t x, std::int
             std::int32_t at = x + std::max((room - natural) / 2, 0);
             for (HChar c : text) {
                 xs.push_back(at);
-                const std::int32_t w = paint_seam::CharAdvance(&c, shape);
+                const std::int32_t w = Layout_CharAdvance(&c, shape);
                 at += natural > room ? L20_MulDiv(w, room, natural) : w;
             }
             drawCodes(dc, baseline, codes, xs, shape, Paint_TextRGB(shape.color));
@@ -458,7 +460,7 @@ void Paint_Control(HChar* unit, const CharShape& shape, std::int32_t x, std::int
             return;
         case kCtrlCompose: {
             for (int k = 1; k <= 3 && unit[k] != 0; ++k) {
-                const std::int32_t w = paint_seam::CharAdvance(unit + k, shape);
+                const std::int32_t w = Layout_CharAdvance(unit + k, shape);
                 drawCodes(dc, baseline, {unit[k]}, {x + (*width - w) / 2}, shape,
                           Paint_TextRGB(shape.color));
             }
@@ -485,7 +487,7 @@ void Paint_CtrlText(int code, std::int32_t x, std::int32_t y, const CharShape& s
         if (Ctrl_IsControl(c)) continue;  // a display text holds characters only
         codes.push_back(c);
         xs.push_back(at);
-        at += paint_seam::CharAdvance(&c, drawn) + charExtra;
+        at += Layout_CharAdvance(&c, drawn) + charExtra;
     }
     drawCodes(dc, y, codes, xs, drawn, Paint_TextRGB(shape.color));
 }
@@ -498,7 +500,7 @@ void Paint_BoxChar(HChar code, const CharShape& shape, std::int32_t x, std::int3
     drawCodes(dc, baseline, {code}, {x}, shape, colour);
     if (shape.attrs & kAttrKeepBoxApart) return;
     const int mask = Box_CharMask(code);
-    const std::int32_t advance = paint_seam::CharAdvance(&code, shape);
+    const std::int32_t advance = Layout_CharAdvance(&code, shape);
     if (advance <= 0) return;
     std::vector<HChar> codes;
     std::vector<std::int32_t> xs;
@@ -607,14 +609,14 @@ void Paint_ParaBorder(std::int32_t x, std::int32_t y, std::int32_t bottom, Parag
     const bool atHead = g_edit && para == g_edit->textHead;
     const bool atTail = g_edit && para->next == g_edit->textHead;
     if (ps.borderBits & 0x10)
-        paint_seam::BorderLine(dc, {left, top}, {left, bottom}, ps.borderLine);
+        Paint_BorderLine(dc, {left, top}, {left, bottom}, ps.borderLine, Paint_TextRGB(0));
     if (ps.borderBits & 0x20)
-        paint_seam::BorderLine(dc, {right, top}, {right, bottom}, ps.borderLine);
+        Paint_BorderLine(dc, {right, top}, {right, bottom}, ps.borderLine, Paint_TextRGB(0));
     if ((ps.borderBits & 0x40) && first && (atHead || !joined(para->prev)))
-        paint_seam::BorderLine(dc, {left, top}, {right, top}, ps.borderLine);
+        Paint_BorderLine(dc, {left, top}, {right, top}, ps.borderLine, Paint_TextRGB(0));
     if ((ps.borderBits & 0x80) && last && (atTail || !joined(para->next))) {
         const std::int32_t by = onWindow ? bottom - pixel : bottom;
-        paint_seam::BorderLine(dc, {left, by}, {right, by}, ps.borderLine);
+        Paint_BorderLine(dc, {left, by}, {right, by}, ps.borderLine, Paint_TextRGB(0));
     }
 }
 
@@ -622,7 +624,7 @@ void Paint_Line(Paragraph* para, std::int32_t line, std::int32_t x, std::int32_t
                 std::int32_t maxX) {
     if (!para || line < 0 || line >= std::max(para->lineCount, 1)) return;
     if (Para_GetLine(para, line)->extraPerChar == kExtraNotComputed)
-        paint_seam::JustifyLine(para, line);
+        Paint_Pages().justifyLine(para, line);
     const LineRec rec = *Para_GetLine(para, line);
     const std::int32_t gap = lineGap(para, line);
     if (!Paint_IsVisible(x + rec.leftLimit, y, rec.rightLimit - rec.leftLimit + 1,
@@ -636,7 +638,7 @@ void Paint_Line(Paragraph* para, std::int32_t line, std::int32_t x, std::int32_t
 std::int32_t Paint_LineText(Paragraph* para, std::int32_t line, std::int32_t y, std::int32_t x0,
                             std::int32_t x1) {
     if (Para_GetLine(para, line)->extraPerChar == kExtraNotComputed)
-        paint_seam::JustifyLine(para, line);
+        Paint_Pages().justifyLine(para, line);
     const LineRec rec = *Para_GetLine(para, line);
     Paint_Decorations(x0, y, y + rec.height, para, line);
     paintUnits(para, line, x0, y, x1);
@@ -658,7 +660,7 @@ std::int32_t Paint_ScreenLine(std::int32_t page, Paragraph* para, std::int32_t l
     (void)page;
     HDC dc = Paint_Surface();
     if (Para_GetLine(para, line)->extraPerChar == kExtraNotComputed)
-        paint_seam::JustifyLine(para, line);
+        Paint_Pages().justifyLine(para, line);
     const LineRec rec = *Para_GetLine(para, line);
     const ParaShape& ps = *Para_GetParaShape(para);
     const std::int32_t gap = lineGap(para, line);
@@ -684,11 +686,11 @@ std::int32_t Paint_ScreenLine(std::int32_t page, Paragraph* para, std::int32_t l
         if (line == 0 && (para->breakFlags & (kKeepFirst | kKeepWidowOrphan)))
             drawChevrons(
                 dc, x0 + rec.leftLimit, x1, y, 1,
-                paint_seam::MarkColorOf(para->breakFlags & kKeepFirst ? MarkColor::Control
+                g_viewColours->markColour(para->breakFlags & kKeepFirst ? MarkColor::Control
                                                                       : MarkColor::Second));
         if (lastLine && (para->breakFlags & (kKeepLast | kKeepWidowOrphan)))
             drawChevrons(dc, x0 + rec.leftLimit, x1, below, -1,
-                         paint_seam::MarkColorOf(para->breakFlags & kKeepLast ? MarkColor::Control
+                         g_viewColours->markColour(para->breakFlags & kKeepLast ? MarkColor::Control
                                                                               : MarkColor::Second));
     }
     Paint_LineText(para, line, y, x0, x1);

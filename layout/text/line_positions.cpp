@@ -1,6 +1,7 @@
 #include "layout/text/line_positions.h"
 
-#include "layout/text/paint_seams.h"
+#include "layout/text/char_advance.h"
+#include "layout/text/drawn_pages.h"
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
@@ -10,7 +11,6 @@
 namespace {
 
 constexpr HChar kParaMark = 0x3149;
-constexpr HChar kWideBlank = 0x3401;
 
 bool namesShown() {
     return g_view && (g_view->markDisplay & 0x04) != 0 && g_edit && g_edit->outputTarget == 0;
@@ -38,14 +38,14 @@ std::int32_t Line_UnitWidth(Paragraph* para, std::int32_t line, std::int32_t ind
     const LineRec* rec = Para_GetLine(para, line);
     if (unit[0] == kCtrlParaEnd) {
         if (flags & kHitNoEndMark) return 0;
-        return paint_seam::CharAdvance(&kParaMark, shape);
+        return Layout_CharAdvance(&kParaMark, shape);
     }
     if (Ctrl_IsControl(unit[0])) {
         if (namesShown() && !(flags & kHitNoNames)) return Ctrl_NameWidth(unit, shape.size);
-        return paint_seam::CharAdvance(unit, shape);
+        return Layout_CharAdvance(unit, shape);
     }
-    const std::int32_t advance = paint_seam::CharAdvance(unit, shape);
-    std::int32_t w = advance + paint_seam::LetterSpacing(unit[0], advance, shape);
+    const std::int32_t advance = Layout_CharAdvance(unit, shape);
+    std::int32_t w = advance + Layout_LetterSpacing(unit[0], advance, shape);
     // Extras stretch a line only up to its right limit.
     if (x >= rec->rightLimit) return w;
     if (Line_IsBlank(unit[0])) {
@@ -60,7 +60,7 @@ std::int32_t Layout_LineHitTest(unsigned flags, std::int32_t x, Paragraph* para,
                                 std::int32_t* index) {
     if (line < 0 || line >= para->lineCount) line = 0;
     if (Para_GetLine(para, line)->extraPerChar == kExtraNotComputed)
-        paint_seam::JustifyLine(para, line);
+        Paint_Pages().justifyLine(para, line);
     const LineRec* rec = Para_GetLine(para, line);
     const LineSpan span = Line_Span(para, line);
     const HChar* text = Para_Text(para);

@@ -5,7 +5,7 @@
 #include "layout/text/line_paint.h"
 #include "layout/text/objects_link.h"
 #include "layout/text/page_paint.h"
-#include "layout/text/paint_seams.h"
+#include "layout/text/drawn_pages.h"
 #include "layout/text/view_geometry.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
@@ -39,7 +39,7 @@ void View_ObjectToScreen(const FloatObj* obj, std::int32_t* x, std::int32_t* y) 
 }
 
 void Paint_PageObjects(std::int32_t page, unsigned which, int draw, int clear) {
-    const PageRec* rec = paint_seam::PageRecord(page);
+    const PageRec* rec = Paint_Pages().pageRecord(page);
     HDC dc = Paint_Surface();
     if (!rec || !dc) return;
     FloatObj* first = (which & kObjectsBehind) ? rec->objectsBehind : rec->objectsFront;
@@ -62,7 +62,7 @@ void Paint_PageObjects(std::int32_t page, unsigned which, int draw, int clear) {
 }
 
 bool Paint_FrontObjectAt(std::int32_t page, const DcRect& rect) {
-    const PageRec* rec = paint_seam::PageRecord(page);
+    const PageRec* rec = Paint_Pages().pageRecord(page);
     if (!rec) return false;
     for (FloatObj* obj = rec->objectsFront; obj; obj = obj->link3)
         if (obj->anchor != kAnchorChar && overlaps(View_ObjectRect(obj), rect)) return true;

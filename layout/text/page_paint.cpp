@@ -5,7 +5,11 @@
 #include "layout/text/line_paint.h"
 #include "layout/text/object_paint.h"
 #include "layout/text/paint_colors.h"
-#include "layout/text/paint_seams.h"
+#include "layout/text/border_lines.h"
+#include "layout/text/char_advance.h"
+#include "layout/text/column_geometry.h"
+#include "layout/text/drawn_pages.h"
+#include "layout/text/shell_link.h"
 #include "layout/text/paint_texts.h"
 #include "layout/text/view_geometry.h"
 #include "model/attr_pool.h"
@@ -19,6 +23,37 @@
 #include "platform/resources/res_module.h"
 
 namespace {
+
+// The document's footnote distances (its page set-up's).
+struct NoteSettings {
+    std::int32_t separatorSpace = 0;  // between the text and the separator
+    std::int32_t aboveGap = 0;        // between the separator and the notes
+    std::int32_t noteGap = 0;         // between notes
+    // The separator: 0 3545 units, 1 1418, 2 a third of the column, 3 the
+    // column, other values none.
+    std::int32_t lengthKind = 0;
+};
+
+NoteSettings noteSettings() {
+    if (!g_docInfo) return NoteSettings{};
+    const PageSetup& ps = g_docInfo->pageSetup;
+    return NoteSettings{ps[kPsNoteDistance1], ps[kPsNoteDistance2], ps[kPsNoteDistance3], 0};
+}
+
+// The document's page border (its page set-up's).
+struct PageBorderSettings {
+    std::int32_t kind = 0;         // border-line kind; 0 none
+    std::int32_t offsets[4] = {};  // left, right, top, bottom from the text area
+};
+
+PageBorderSettings pageBorder() {
+    PageBorderSettings border;
+    if (!g_docInfo) return border;
+    const PageSetup& ps = g_docInfo->pageSetup;
+    border.kind = ps[kPsBorderKind];
+    for (int i = 0; i < 4; ++i) border.offsets[i] = ps[kPsBorderDistance + i];
+    return border;
+}
 
 constexpr int kNumberStyleName = RES_TEXT(5978);
 
@@ -204,7 +239,7 @@ int Paint_ParaList(Paragraph* firstPara, std::int32_t fromLine, std::int32_t y0,
         L20_DcClipPush(dc, {x0, y0, x1 - x0, maxY - y0 + extra});
     }
     const bool window = onWindow();
-    const NoteSettings notes = paint_seam::Notes();
+    const NoteSettings notes = noteSettings();
     std::int32_t y = y0;
     int interrupted = 0;
     Paragraph* head = firstPara;
@@ -252,8 +287,8 @@ int Paint_ParaList(Paragraph* firstPara, std::int32_t fromLine, std::int32_t y0,
 }
 
 void Paint_PageBorder(std::int32_t page) {
-    const PageRec* rec = paint_seam::PageRecord(page);
-    const PageBorderSettings border = paint_seam::PageBorder();
+    const PageRec* rec = Paint_Pages().pageRecord(page);
+    const PageBorderSettings border = pageBorder();
     if (!rec || !furnitureShown() || (rec->numberDisplay & kPageNoBorder) || border.kind == 0)
         return;
     HDC dc = Paint_Surface();
@@ -262,15 +297,15 @@ void Paint_PageBorder(std::int32_t page) {
     const std::int32_t left = x0 - border.offsets[0];
     const std::int32_t right = x0 + textWidth() + border.offsets[1];
     const std::int32_t top = bodyY - border.offsets[2];
-    const std::int32_t bottom = bodyY + paint_seam::BodyHeight() + border.offsets[3];
-    paint_seam::BorderLine(dc, {left, top}, {right, top}, border.kind);
-    paint_seam::BorderLine(dc, {right, top}, {right, bottom}, border.kind);
-    paint_seam::BorderLine(dc, {left, bottom}, {right, bottom}, border.kind);
-    paint_seam::BorderLine(dc, {left, top}, {left, bottom}, border.kind);
+    const std::int32_t bottom = bodyY + Layout_PageBodyHeight() + border.offsets[3];
+    Paint_BorderLine(dc, {left, top}, {right, top}, border.kind, Paint_TextRGB(0));
+    Paint_BorderLine(dc, {right, top}, {right, bottom}, border.kind, Paint_TextRGB(0));
+    Paint_BorderLine(dc, {left, bottom}, {right, bottom}, border.kind, Paint_TextRGB(0));
+    Paint_BorderLine(dc, {left, top}, {left, bottom}, border.kind, Paint_TextRGB(0));
 }
 
 void Paint_PageNumber(std::int32_t page) {
-    const PageRec* rec = paint_seam::PageRecord(page);
+    const PageRec* rec = Paint_Pages().pageRecord(page);
     HDC dc = Paint_Surface();
     if (!rec || !dc) return;
     const std::int32_t pos = rec->numberPos[0];
@@ -278,7 +313,7 @@ void Paint_PageNumber(std::int32_t page) {
     const CharShape& shape = numberShape();
     const HString text = Paint_PageNumberText(rec->pageNumber, rec->numberPos[1]);
     std::int32_t width = 0;
-    for (HChar c : text) width += paint_seam::CharAdvance(&c, shape);
+    for (HChar c : text) width += Layout_CharAdvance(&c, shape);
     const bool odd = rec->pageNumber % 2 != 0;
     // 0 left, 1 centre, 2 right; top for 1-3 and 7.
     int across = 0;
@@ -307,7 +342,7 @@ void Paint_PageNumber(std::int32_t page) {
 
 void Paint_HeaderFooter(std::int32_t page, int kind) {
     if (!furnitureShown()) return;
-    const PageRec* rec = paint_seam::PageRecord(page);
+    const PageRec* rec = Paint_Pages().pageRecord(page);
     if (!rec) return;
     if (kind == 2) {
         if (!(rec->numberDisplay & kPageNoNumber)) Paint_PageNumber(page);
@@ -336,17 +371,17 @@ void Paint_ColumnGaps(std::int32_t page, std::int32_t column, int clear) {
     const PageGeom& g = *g_pageGeom;
     std::int32_t paperX, bodyY, x0, y0;
     View_PageOrigin(page, &paperX, &bodyY, &x0, &y0);
-    const std::int32_t bodyH = paint_seam::BodyHeight();
+    const std::int32_t bodyH = Layout_PageBodyHeight();
     const std::int32_t right = x0 + column * g.columnPitch + g.columnWidth;
     if (column + 1 < g.columnCount) {
         if (clear && onWindow()) clearArea(right, bodyY, g.columnGap, bodyH);
         if (g.columnKind != 0) {
             const std::int32_t mid = right + g.columnGap / 2;
-            paint_seam::BorderLine(Paint_Surface(), {mid, bodyY}, {mid, bodyY + bodyH},
-                                   g.columnKind);
+            Paint_BorderLine(Paint_Surface(), {mid, bodyY}, {mid, bodyY + bodyH}, g.columnKind,
+                             Paint_TextRGB(0));
         }
     } else if (clear && onWindow()) {
-        const PageBorderSettings border = paint_seam::PageBorder();
+        const PageBorderSettings border = pageBorder();
         std::int32_t margin = g_docInfo->pageSetup[kPsRightMargin];
         if (border.kind != 0) margin = border.offsets[1] - L20_DcPixToLogW(Paint_Surface(), 3);
         clearArea(right, bodyY, margin, bodyH);
@@ -355,7 +390,7 @@ void Paint_ColumnGaps(std::int32_t page, std::int32_t column, int clear) {
 
 int Paint_Page(std::int32_t y, int interruptible, PagePos pagePos, std::int32_t x) {
     const std::int32_t page = pagePos.page;
-    const PageRec* rec = paint_seam::PageRecord(page);
+    const PageRec* rec = Paint_Pages().pageRecord(page);
     HDC dc = Paint_Surface();
     if (!rec || !dc) return 0;
     const PageGeom& g = *g_pageGeom;
@@ -404,9 +439,9 @@ int Paint_Page(std::int32_t y, int interruptible, PagePos pagePos, std::int32_t 
             if (pushed) L20_DcClipPop(dc);
         }
     } clipDone{dc, clearing};
-    paint_seam::LoadPageColumns(page);
-    const std::int32_t bodyH = paint_seam::BodyHeight();
-    const NoteSettings notes = paint_seam::Notes();
+    Paint_Pages().loadPageColumns(page);
+    const std::int32_t bodyH = Layout_PageBodyHeight();
+    const NoteSettings notes = noteSettings();
     const std::int32_t startColumn =
         pagePos.para ? std::clamp(pagePos.column, 0, kMaxColumns - 1) : 0;
     for (std::int32_t col = startColumn; col < std::min(g.columnCount, kMaxColumns); ++col) {
@@ -485,10 +520,10 @@ void Paint_PageGap(std::int32_t page) {
         // view: the lines are drawn on it without clearing first.
         clearArea(left, paperTop, width, g.pageHeight);
         if (page == 0) return;
-        const PageRec* rec = paint_seam::PageRecord(page - 1);
+        const PageRec* rec = Paint_Pages().pageRecord(page - 1);
         const bool broken = rec && (rec->breakKind & 0x02);
         L20_DcSetPen(dc, broken ? DcPenStyle::Solid : DcPenStyle::Dash, 0,
-                     paint_seam::MarkColorOf(broken ? MarkColor::Control : MarkColor::Second));
+                     g_viewColours->markColour(broken ? MarkColor::Control : MarkColor::Second));
         for (std::int32_t col = 0; col < g.columnCount; ++col) {
             const std::int32_t cx = View_XToScreen(col * g.columnPitch);
             L20_DcLine(dc, cx, stripTop, cx + g.columnWidth, stripTop);
@@ -497,14 +532,14 @@ void Paint_PageGap(std::int32_t page) {
     }
     std::int32_t paperX, bodyY, x0, y0;
     View_PageOrigin(page, &paperX, &bodyY, &x0, &y0);
-    const COLORREF gapColour = paint_seam::SystemColor(SysColor::PageGap);
+    const COLORREF gapColour = g_viewColours->systemColour(SysColor::PageGap);
     clearArea(paperX, paperTop, g.pageWidth, g.pageHeight);
     fillWindow(left, stripTop, width, g.screenTop, gapColour);
     fillWindow(left, paperTop + g.pageHeight, width, g.screenTop, gapColour);
     fillWindow(left, paperTop, paperX - left, g.pageHeight, gapColour);
     fillWindow(paperX + g.pageWidth, paperTop, left + width - paperX - g.pageWidth, g.pageHeight,
                gapColour);
-    const COLORREF frame = paint_seam::MarkColorOf(MarkColor::Second);
+    const COLORREF frame = g_viewColours->markColour(MarkColor::Second);
     const std::int32_t px = std::max(L20_DcPixToLogW(dc, 1), 1);
     const std::int32_t py = std::max(L20_DcPixToLogH(dc, 1), 1);
     L20_DcSetPen(dc, DcPenStyle::Solid, 0, frame);
@@ -517,7 +552,7 @@ void Paint_PageGap(std::int32_t page) {
 void Paint_PageGapsFrom(std::int32_t page) {
     const std::int32_t pitch = std::max(g_pageGeom->screenPageHeight, 1);
     for (std::int32_t n = page; n * pitch < g_screen->visibleBottom; ++n) {
-        if (!paint_seam::PageRecord(n)) break;
+        if (!Paint_Pages().pageRecord(n)) break;
         Paint_PageGap(n);
         g_view->lastGapPage = std::max(g_view->lastGapPage, n);
     }
@@ -525,8 +560,8 @@ void Paint_PageGapsFrom(std::int32_t page) {
 
 void Paint_ClearBelowPages(std::int32_t page) {
     const std::int32_t below = (page + 1) * std::max(g_pageGeom->screenPageHeight, 1);
-    const COLORREF colour = g_view->pageView ? paint_seam::SystemColor(SysColor::PageGap)
-                                             : paint_seam::SystemColor(SysColor::Window);
+    const COLORREF colour = g_view->pageView ? g_viewColours->systemColour(SysColor::PageGap)
+                                             : g_viewColours->systemColour(SysColor::Window);
     fillWindow(g_view->scrollX, below, std::max(g_screen->width, 1),
                g_screen->visibleBottom - below, colour);
 }

@@ -1,6 +1,6 @@
 #include "layout/text/paint_colors.h"
 
-#include "layout/text/paint_seams.h"
+#include "layout/text/shell_link.h"
 #include "model/document.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
@@ -22,7 +22,7 @@ std::uint8_t slotOf(std::int32_t n) {
 
 COLORREF automaticColor() {
     if (g_paperMode) return 0xFFFFFF;
-    return Paint_OnWindow() ? paint_seam::SystemColor(SysColor::WindowText) : 0x000000;
+    return Paint_OnWindow() ? g_viewColours->systemColour(SysColor::WindowText) : 0x000000;
 }
 
 }  // namespace

@@ -3,10 +3,16 @@
 #include <array>
 #include <cctype>
 
-#include "layout/text/paint_seams.h"
 #include "model/ctrl_data.h"
+#include "model/document.h"
 
 namespace {
+
+// The footnote suffix of the document's page set-up, ')' when it has none.
+HChar noteSuffix() {
+    const std::int32_t suffix = g_docInfo ? g_docInfo->pageSetup[kPsFootnoteSuffix] : 0;
+    return suffix > 0 && suffix < 0x10000 ? static_cast<HChar>(suffix) : HChar{u')'};
+}
 
 HString ascii(const std::string& s) {
     return HString(s.begin(), s.end());
@@ -22,7 +28,7 @@ HString Paint_NoteMarkText(const HChar* unit) {
     const NoteBlock* note = Ctrl_DataAs<NoteBlock>(unit);
     if (!note) return {};
     HString text = Paint_NumberText(note->number);
-    text += paint_seam::NoteSuffix();
+    text += noteSuffix();
     return text;
 }
 

@@ -5,7 +5,7 @@
 #include "layout/edit/click_here_link.h"
 #include "layout/edit/shell_link.h"
 #include "layout/text/line_positions.h"
-#include "layout/text/paint_seams.h"
+#include "layout/text/drawn_pages.h"
 #include "layout/text/view_redraw.h"
 #include "model/document.h"
 #include "platform/draw/draw_context.h"
@@ -138,7 +138,7 @@ void Caret_PosToScreen(Paragraph* para, std::int32_t index, std::int32_t* x, std
                        std::int32_t* page, int toScreen) {
     const std::int32_t line = Line_OfIndex(para, index);
     PagePos pos{para, line, 0, 0};
-    paint_seam::LocatePos(pos);
+    Paint_Pages().locatePos(pos);
     *x = Layout_LineXOfIndex(para, line, index) + pos.column * g_pageGeom->columnPitch;
     *y = Para_GetLine(para, line)->top;
     *page = pos.page;

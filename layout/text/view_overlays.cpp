@@ -3,7 +3,7 @@
 #include <new>
 
 #include "layout/text/objects_link.h"
-#include "layout/text/paint_seams.h"
+#include "layout/edit/caret_display.h"
 #include "model/document.h"
 #include "platform/error_codes.h"
 #include "platform/errors.h"
@@ -89,7 +89,7 @@ std::byte* View_OverlayData(Overlay* overlay) {
 
 void View_OverlayShowAll() {
     if (!g_view) return;
-    paint_seam::CaretHide();
+    Caret_Hide();
     Overlay* first = g_view->overlays;
     if (!first) return;
     Overlay* o = first;
@@ -103,7 +103,7 @@ void View_OverlayShowAll() {
 void View_OverlayHideAll() {
     if (!g_view) return;
     g_layoutObjects->eraseTableGuides();
-    paint_seam::CaretHide();
+    Caret_Hide();
     Overlay* first = g_view->overlays;
     if (!first) return;
     Overlay* o = first->prev;

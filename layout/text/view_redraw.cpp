@@ -6,7 +6,9 @@
 #include "layout/text/line_paint.h"
 #include "layout/text/line_positions.h"
 #include "layout/text/page_paint.h"
-#include "layout/text/paint_seams.h"
+#include "layout/edit/caret_display.h"
+#include "layout/text/column_geometry.h"
+#include "layout/text/drawn_pages.h"
 #include "layout/text/view_geometry.h"
 #include "layout/text/view_overlays.h"
 #include "layout/text/view_state.h"
@@ -196,7 +198,7 @@ int View_DirtyDocRect(DcRect* rect) {
     const bool pastPages = View_PageOfY(g_screen->visibleBottom) > View_LastPage();
     if (v.redraw < kRedrawView && v.firstDirty.para && !pastPages) {
         PagePos d = v.firstDirty;
-        paint_seam::LocatePos(d);
+        Paint_Pages().locatePos(d);
         Paragraph* p = d.para;
         const LineRec* lr = Para_GetLine(p, d.line);
         const std::int32_t before = d.line == 0 ? Para_GetParaShape(p)->spaceBefore : 0;
@@ -220,14 +222,14 @@ int View_DirtyDocRect(DcRect* rect) {
                 lastLine = std::max(p->lineCount - 1, 0);
             }
             PagePos e{lastPara, lastLine, 0, 0};
-            paint_seam::LocatePos(e);
+            Paint_Pages().locatePos(e);
             const LineRec* er = Para_GetLine(lastPara, lastLine);
             const std::int32_t gap =
                 std::max(Para_LineGap(Para_LineHeight(lastPara, lastLine),
                                       Para_GetParaShape(lastPara)->lineSpacing),
                          0);
             if (e.page != d.page || e.column != d.column)
-                bottom = View_PageTop(paint_seam::BodyHeight(), d.page);
+                bottom = View_PageTop(Layout_PageBodyHeight(), d.page);
             else
                 bottom = View_PageTop(er->top + er->height + gap, e.page);
         }
@@ -245,7 +247,7 @@ int View_DirtyDocRect(DcRect* rect) {
 int Paint_PageViewLoop(PagePos dirtyPos, int interruptible) {
     ViewState& v = *g_view;
     const std::int32_t pitch = std::max(g_pageGeom->screenPageHeight, 1);
-    if (dirtyPos.para) paint_seam::LocatePos(dirtyPos);
+    if (dirtyPos.para) Paint_Pages().locatePos(dirtyPos);
     const std::int32_t first = View_PageOfY(v.scrollY);
     std::int32_t page = first;
     if (v.redraw & kRedrawFromTop) {
@@ -256,7 +258,7 @@ int Paint_PageViewLoop(PagePos dirtyPos, int interruptible) {
     }
     std::int32_t lastDrawn = -1;
     for (;;) {
-        const PageRec* rec = paint_seam::PageRecord(page);
+        const PageRec* rec = Paint_Pages().pageRecord(page);
         if (!rec) break;
         if (page * pitch < g_screen->visibleBottom && page > v.lastGapPage) {
             Paint_PageGap(page);
@@ -274,7 +276,7 @@ int Paint_PageViewLoop(PagePos dirtyPos, int interruptible) {
         if (page * pitch >= g_screen->visibleBottom || !v.redraw) break;
     }
     // The text got shorter: the window below its last page is cleared.
-    if (lastDrawn >= 0 && !paint_seam::PageRecord(lastDrawn + 1) && v.lastGapPage > lastDrawn) {
+    if (lastDrawn >= 0 && !Paint_Pages().pageRecord(lastDrawn + 1) && v.lastGapPage > lastDrawn) {
         Paint_ClearBelowPages(lastDrawn);
         v.lastGapPage = lastDrawn;
     }
@@ -301,7 +303,7 @@ void View_DoFlushRedraw(Interruptible interruptible) {
     }
     L20_DcEnd(dc);
     View_OverlayShowAll();
-    paint_seam::CaretShow();
+    Caret_Show();
     if (!stopped) {
         v.redraw = 0;
         v.firstDirty = {};

@@ -15,6 +15,7 @@
 
 #include "model/document.h"
 #include "model/objects/float_obj.h"
+#include "layout/text/border_lines.h"
 
 // TableCell::flags bits.
 enum CellFlag : std::uint32_t {
@@ -41,13 +42,6 @@ enum CellOption : std::uint32_t {
 };
 
 enum CellSide : int { kSideLeft = 0, kSideRight = 1, kSideTop = 2, kSideBottom = 3 };
-enum BorderKind : std::uint8_t {
-    kBorderNone = 0,
-    kBorderThin = 1,
-    kBorderThick = 2,
-    kBorderDotted = 3,
-    kBorderDouble = 4,
-};
 
 // Lengths the table code works with.
 inline constexpr std::int32_t kMinCellWidthExtra =

@@ -23,9 +23,8 @@ namespace {
 
 bool g_outerDirty = false;
 
-constexpr std::int32_t kThinPen = 8;
-constexpr std::int32_t kThickPen = 24;
-constexpr std::int32_t kDoubleGap = 15;
+constexpr std::int32_t kThinPen = kBorderThinPen;
+constexpr std::int32_t kDoubleGap = kBorderDoubleGap;
 
 COLORREF lineColour() {
     return Paint_TextRGB(0);
@@ -54,18 +53,10 @@ void drawSide(HDC dc, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::in
                 strokeLine(dc, DcPenStyle::Dot, 0, Paint_ColorToRGB(g_tableSettings->guideColour()),
                            x1, y1, x2, y2);
             return;
-        case kBorderThin:
-            strokeLine(dc, DcPenStyle::Solid, kThinPen, colour, x1, y1, x2, y2);
-            return;
-        case kBorderThick:
-            strokeLine(dc, DcPenStyle::Solid, kThickPen, colour, x1, y1, x2, y2);
-            return;
-        case kBorderDotted:
-            strokeLine(dc, DcPenStyle::Dot, 0, colour, x1, y1, x2, y2);
-            return;
         case kBorderDouble:
             break;
         default:
+            Paint_BorderLine(dc, {x1, y1}, {x2, y2}, kind, colour);
             return;
     }
     const bool horizontal = side == kSideTop || side == kSideBottom;

@@ -70,15 +70,16 @@ TEST_F(LinePaintTest, UnitsPastTheRightEdgeAreNotDrawn) {
 
 TEST_F(LinePaintTest, StaleExtrasAreComputedBeforeDrawing) {
     Paragraph* p = line("AB", {.extraPerChar = kExtraNotComputed});
-    int justified = 0;
-    PaintHooks hooks = handPages();
-    hooks.justifyLine = [&](Paragraph* para, std::int32_t n) {
-        ++justified;
-        Para_GetLine(para, n)->extraPerChar = 20;
-    };
-    Paint_InstallHooks(hooks);
+    struct Justifying final : test::HandPages {
+        void justifyLine(Paragraph* para, std::int32_t n) override {
+            ++justified;
+            Para_GetLine(para, n)->extraPerChar = 20;
+        }
+        int justified = 0;
+    } pages;
+    Paint_UsePages(&pages);
     Paint_Line(p, 0, 0, 0, 100000);
-    EXPECT_EQ(justified, 1);
+    EXPECT_EQ(pages.justified, 1);
     EXPECT_EQ(logOf({"TextOut"}), std::vector<std::string>{"TextOut 169 0,120 \"AB\""});
 }
 
@@ -127,11 +128,12 @@ TEST_F(LinePaintTest, WavyMarksShowOnTheWindowOnly) {
 
 TEST_F(LinePaintTest, AutomaticColourIsTheWindowTextOnScreenAndBlackOnPaper) {
     Paragraph* p = line("A");
-    PaintHooks hooks = handPages();
-    hooks.systemColor = [](SysColor c) -> COLORREF {
-        return c == SysColor::WindowText ? 0x123456 : 0xFFFFFF;
-    };
-    Paint_InstallHooks(hooks);
+    struct OwnText final : test::ClassicColours {
+        COLORREF systemColour(SysColor c) override {
+            return c == SysColor::WindowText ? 0x123456 : 0xFFFFFF;
+        }
+    } colours;
+    g_viewColours.install(&colours);
     Paint_Line(p, 0, 0, 0, 100000);
     EXPECT_EQ(logOf({"SetTextColor"}), std::vector<std::string>{"SetTextColor 1193046"});
     clearLog();

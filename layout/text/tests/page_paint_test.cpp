@@ -30,6 +30,16 @@ namespace {
 // Paper 6000 x 8000; margins 600 left and right, 500 top and bottom;
 // header and footer 400 each. Two columns of 2300 with a gap of 200 and a
 // separator line; the body 6200 high.
+// The page the test made is page 0.
+class OnePage final : public test::HandPages {
+  public:
+    explicit OnePage(const PageRec& page) : page_(page) {}
+    const PageRec* pageRecord(std::int32_t n) override { return n == 0 ? &page_ : nullptr; }
+
+  private:
+    const PageRec& page_;
+};
+
 class PagePaintTest : public test::PaintTest {
   protected:
     void SetUp() override {
@@ -53,11 +63,7 @@ class PagePaintTest : public test::PaintTest {
         g.screenLeft = 742;
         g.screenPageHeight = 8284;
         g_view->pageView = true;
-        PaintHooks hooks = handPages();
-        hooks.pageRecord = [this](std::int32_t n) -> const PageRec* {
-            return n == 0 ? &page_ : nullptr;
-        };
-        Paint_InstallHooks(hooks);
+        Paint_UsePages(&pages_);
     }
     void TearDown() override {
         for (CtrlHandle h : handles_) {
@@ -130,6 +136,7 @@ class PagePaintTest : public test::PaintTest {
     }
 
     PageRec page_;
+    OnePage pages_{page_};
     std::vector<CtrlHandle> handles_;
     std::vector<Paragraph*> rings_;
 };
@@ -227,11 +234,7 @@ TEST_F(PagePaintTest, ObjectLayersGoBehindAndInFrontOfTheText) {
     keep.link3 = &over;
     // Each drawing is noted with the number of calls logged before it.
     std::vector<std::string> drawn;
-    PaintHooks hooks = handPages();
-    hooks.pageRecord = [this](std::int32_t n) -> const PageRec* {
-        return n == 0 ? &page_ : nullptr;
-    };
-    Paint_InstallHooks(hooks);
+    Paint_UsePages(&pages_);
     struct Drawer final : LayoutObjects {
         std::function<void(FloatObj*, DcPoint)> draw;
         void drawObject(FloatObj* obj, DcPoint at) override { draw(obj, at); }

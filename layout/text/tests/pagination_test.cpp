@@ -8,7 +8,8 @@
 
 #include "layout/text/column_geometry.h"
 #include "layout/text/float_placement.h"
-#include "layout/text/paint_seams.h"
+#include "layout/text/char_advance.h"
+#include "layout/text/drawn_pages.h"
 #include "layout/text/tests/layout_fixture.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
@@ -511,12 +512,12 @@ TEST_F(PaginationTest, DrawingMeasuresAndFindsPagesThroughLayout) {
     breakAllParagraphs();
     g_modelLayout->reset();
     const HChar han[] = {kHan, 0};
-    EXPECT_EQ(paint_seam::CharAdvance(han, *CharShape_Get(body()->charShape)), 250);
-    const PageRec* rec = paint_seam::PageRecord(2);
+    EXPECT_EQ(Layout_CharAdvance(han, *CharShape_Get(body()->charShape)), 250);
+    const PageRec* rec = Paint_Pages().pageRecord(2);
     ASSERT_NE(rec, nullptr);
     EXPECT_EQ(rec->columns[0].firstPara, Para_Nth(body(), 2));
-    EXPECT_EQ(paint_seam::PageRecord(3), nullptr);
-    EXPECT_EQ(paint_seam::BodyHeight(), 2000);
+    EXPECT_EQ(Paint_Pages().pageRecord(3), nullptr);
+    EXPECT_EQ(Layout_PageBodyHeight(), 2000);
 }
 
 TEST_F(PaginationTest, AlignedOffsets) {

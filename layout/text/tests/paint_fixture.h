@@ -11,7 +11,8 @@
 
 #include "layout/edit/click_here_link.h"
 #include "layout/text/objects_link.h"
-#include "layout/text/paint_seams.h"
+#include "layout/text/drawn_pages.h"
+#include "layout/text/shell_link.h"
 #include "layout/text/view_overlays.h"
 #include "layout/text/view_redraw.h"
 #include "model/tests/model_fixture.h"
@@ -19,6 +20,49 @@
 #include "platform/fonts/char_width.h"
 
 namespace test {
+
+// Lines and pages set by hand: page 0 holds the whole text in one column;
+// the page geometry stays as the test sets it.
+class HandPages : public DrawnPages {
+  public:
+    const PageRec* pageRecord(std::int32_t n) override {
+        if (n != 0 || !g_edit->textHead) return nullptr;
+        whole_ = PageRec{};
+        PageColumn& c = whole_.columns[0];
+        c.firstPara = g_edit->textHead;
+        c.lastPara = g_edit->textHead->prev;
+        c.lastLine = std::max(c.lastPara->lineCount - 1, 0);
+        return &whole_;
+    }
+    void locatePos(PagePos& pos) override {
+        pos.page = 0;
+        pos.column = 0;
+    }
+    void loadPageColumns(std::int32_t) override {}
+
+  private:
+    PageRec whole_;
+};
+
+// The classic desktop: a white window, black text, grey gaps; blue control
+// marks and red second marks.
+class ClassicColours : public ViewColours {
+  public:
+    COLORREF systemColour(SysColor which) override {
+        switch (which) {
+            case SysColor::Window:
+                return 0xFFFFFF;
+            case SysColor::WindowText:
+                return 0x000000;
+            case SysColor::PageGap:
+                return 0x808080;
+        }
+        return 0;
+    }
+    COLORREF markColour(MarkColor which) override {
+        return which == MarkColor::Control ? 0xFF0000 : 0x0000FF;
+    }
+};
 
 // 180 pixels per inch: ten layout units a pixel.
 inline constexpr int kDpi = 180;
@@ -46,39 +90,20 @@ class PaintTest : public ModelTest {
         g_edit->outputTarget = 0;
         // The model's view calls reach the view.
         View_InstallModelHooks();
-        Paint_InstallHooks(handPages());
+        Paint_UsePages(&handPages_);
+        g_viewColours.install(&colours_);
     }
     void TearDown() override {
         View_OverlayDestroyAll();
         g_screen->surface = nullptr;
         L20_DcDestroy(dc_);
-        Paint_InstallHooks({});
+        Paint_UsePages(nullptr);
+        g_viewColours.install(nullptr);
         // Tests that stand in for the objects or the click-here fields.
         g_layoutObjects.install(nullptr);
         g_clickHereFields.install(nullptr);
         Font_SetMetricsSource(MetricsSource::Fonts);
         ModelTest::TearDown();
-    }
-
-    // Lines and pages set by hand: page 0 holds the whole text in one
-    // column; the page geometry stays as the test sets it.
-    PaintHooks handPages() {
-        PaintHooks hooks;
-        hooks.pageRecord = [this](std::int32_t n) -> const PageRec* {
-            if (n != 0 || !g_edit->textHead) return nullptr;
-            whole_ = PageRec{};
-            PageColumn& c = whole_.columns[0];
-            c.firstPara = g_edit->textHead;
-            c.lastPara = g_edit->textHead->prev;
-            c.lastLine = std::max(c.lastPara->lineCount - 1, 0);
-            return &whole_;
-        };
-        hooks.locatePos = [](PagePos& pos) {
-            pos.page = 0;
-            pos.column = 0;
-        };
-        hooks.loadPageColumns = [](std::int32_t) {};
-        return hooks;
     }
 
     // Gives a paragraph these line records.
@@ -130,7 +155,8 @@ class PaintTest : public ModelTest {
     void clearLog() { L20_DcClearLog(dc_); }
 
     HDC dc_ = nullptr;
-    PageRec whole_;
+    HandPages handPages_;
+    ClassicColours colours_;
 };
 
 }  // namespace test

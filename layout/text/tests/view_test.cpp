@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "layout/edit/click_here_link.h"
+#include "layout/edit/caret_display.h"
 #include "layout/text/line_paint.h"
 #include "layout/text/page_paint.h"
 #include "layout/text/tests/paint_fixture.h"
@@ -200,26 +201,26 @@ TEST_F(ViewTest, FlushingWithoutASurfaceLeavesTheRequestPending) {
 
 TEST_F(ViewTest, FlushHidesTheCaretAndOverlaysAroundTheDrawing) {
     const std::vector<Paragraph*> p = threeLines();
+    // Each change of the overlay, with whether the caret was on the window.
     static std::vector<std::string> events;
     events.clear();
-    PaintHooks hooks = handPages();
-    hooks.caretHide = [] { events.push_back("caret hidden"); };
-    hooks.caretShow = [] { events.push_back("caret shown"); };
-    Paint_InstallHooks(hooks);
     Overlay* o = View_OverlayAdd(
         [](int state, Overlay*) {
-            events.push_back(state == 1   ? "overlay shown"
-                             : state == 0 ? "overlay hidden"
-                                          : "freed");
+            std::string event = state == 1   ? "overlay shown"
+                                : state == 0 ? "overlay hidden"
+                                             : "freed";
+            events.push_back(event + (g_idle->blockCursorShown ? " over the caret" : ""));
         },
         0);
     View_OverlayShowAll();
     events.clear();
+    // The caret is on the window when the drawing begins.
+    Caret_ToggleBlockCursor(1);
+    g_idle->blockCursorShown = true;
     g_view->lastGapPage = 0;
     g_modelView->invalidate(kRedrawLine, p[1], 0);
     g_modelView->flushRedraw(Interruptible::kYes);
-    EXPECT_EQ(events, (std::vector<std::string>{"caret hidden", "overlay hidden", "caret hidden",
-                                                "overlay shown", "caret shown"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"overlay hidden", "overlay shown"}));
     EXPECT_EQ(g_view->redraw, 0u);
     // Only the dirty line was drawn.
     EXPECT_EQ(logOf({"TextOut"}).size(), 1u);
@@ -338,11 +339,6 @@ TEST_F(ViewTest, PageViewFramesThePaperOnTheGapColour) {
     g.screenPageHeight = 8284;
     g_docInfo->pageSetup[kPsLeftMargin] = 600;
     g.screenLeft = 742;  // the paper 142 in
-    PaintHooks hooks = handPages();
-    hooks.systemColor = [](SysColor c) -> COLORREF {
-        return c == SysColor::PageGap ? 0x808080 : 0xFFFFFF;
-    };
-    Paint_InstallHooks(hooks);
     Paint_PageGap(0);
     // The paper white, the gap above and below and the sides grey, a frame
     // one pixel out and a two-pixel shadow right and below.

@@ -1,0 +1,21 @@
+// What drawing asks of the shell above it: the desktop's colours and the
+// colours configured for the marks. The shell installs its object at
+// start-up; without one everything is drawn black.
+#pragma once
+
+#include "platform/draw/draw_context.h"
+#include "platform/wiring.h"
+
+// The desktop's colours the view paints with.
+enum class SysColor : int { Window = 5, WindowText = 8, PageGap = 16 };
+// The configured mark colours: control marks, and the second mark colour
+// (widow and orphan marks, page frames and page-boundary lines).
+enum class MarkColor : int { Control = 0, Second = 1 };
+
+class ViewColours {
+  public:
+    virtual ~ViewColours() = default;
+    virtual COLORREF systemColour(SysColor /*which*/) { return 0; }
+    virtual COLORREF markColour(MarkColor /*which*/) { return 0; }
+};
+extern Wire<ViewColours> g_viewColours;
