@@ -6,6 +6,7 @@
 #include <new>
 
 #include "model/objects/float_obj.h"
+#include "model/paragraph.h"
 #include "objects/drawing/drawing_geom.h"
 #include "objects/drawing/picture_temp.h"
 #include "objects/drawing/shape_procs.h"
@@ -51,6 +52,8 @@ void DrawObj_FreeShapes(DrawShape* shape, int flag, FillFiles files) {
         DrawShape* next = shape->next;
         DrawObj_FreeShapes(shape->child, flag, files);
         Shape_Send(shape, ShapeMsg_FreeData, nullptr, flag);
+        // A file can flag a text on a kind whose procedure keeps none.
+        if (shape->attrs.text) Para_FreeList(shape->attrs.text, flag);
         if (files == FillFiles::kDelete && ownsFillFile(shape->attrs))
             Pic_DeleteTempFile(fillName(shape->attrs));
         delete shape;

@@ -207,6 +207,26 @@ TEST_F(DrawingRecordsTest, ShortRecordsAndUnknownTypesAreReadAsThePartsSay) {
     EXPECT_EQ(read(s), nullptr);
 }
 
+// A file may flag a text on a shape whose kind keeps none (a line, a group, a
+// text box, which keeps its own): the text read for it is freed with it.
+TEST_F(DrawingRecordsTest, ATextFlaggedOnAShapeThatKeepsNoneIsFreedWithIt) {
+    DrawAttrs a = g_drawDefaults;
+    a.etc = kEtcHasText;
+    DrawShape* s = makeBox(kShapeRect, 1000, 500, a);
+    fill(s->attrs.text, "orphan");
+    const auto rect = write(tree({s}));
+    for (const std::uint8_t type :
+         {std::uint8_t{kShapeLine}, std::uint8_t{kShapeGroup}, std::uint8_t{kShapeTextBox}}) {
+        SCOPED_TRACE(int{type});
+        auto b = rect;
+        b[32] = type;
+        // Read or refused, the text is not left behind (the leak check says).
+        if (DrawTree* t = read(b)) {
+            EXPECT_EQ(t->root->type, type);
+        }
+    }
+}
+
 TEST_F(DrawingRecordsTest, DamagedBlocksAreRefusedWhole) {
     DrawShape* box = makeBox(kShapeTextBox, 1000, 500);
     fill(box->data.boxText, "abc");
