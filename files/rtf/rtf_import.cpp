@@ -167,6 +167,7 @@ struct TableBuild {
     std::int32_t top = 0;  // of the open row
     std::int32_t rows = 0;
     std::int32_t align = 1;
+    std::int32_t gap = 0;  // each cell's inner left and right margin
     // Cells open downward by their left and right edges: a cell merged
     // from above adds its row to them.
     struct Open {
@@ -300,6 +301,8 @@ class RtfImport final : public RtfImportHooks {
         if (!table_) {
             table_ = std::make_unique<TableBuild>();
             table_->align = align;
+            // The row's gap is the two inner margins together, as written.
+            table_->gap = lengthOf(row.gap) / 2;
         }
         if (!addRow(row)) {
             dropTable();
@@ -581,6 +584,7 @@ class RtfImport final : public RtfImportHooks {
         ObjGeom& g = o->geom;
         g.outerLeft = g.outerRight = g.outerTop = g.outerBottom = kBoxMargin;
         g.innerLeft = g.innerRight = g.innerTop = g.innerBottom = kBoxMargin;
+        g.cellLeft = g.cellRight = t->gap;
         std::int32_t right = 0, bottom = 0;
         for (const TableCell& c : t->cells) {
             right = std::max(right, c.x + c.width);

@@ -79,10 +79,13 @@ void drawSide(HDC dc, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::in
     }
 }
 
-void drawBackground(HDC dc, std::int32_t x, std::int32_t y, const TableCell& c) {
+void drawShade(std::int32_t x, std::int32_t y, const TableCell& c) {
     if (c.shadePercent != 0)
         Paint_ShadeRect(x, y, c.width, c.height, static_cast<std::int32_t>(c.shadePercent),
                         Paint_ColorToRGB(c.shadeColour));
+}
+
+void drawSides(HDC dc, std::int32_t x, std::int32_t y, const TableCell& c) {
     const std::int32_t r = x + c.width, b = y + c.height;
     drawSide(dc, x, y, r, y, kSideTop, c.borders);
     drawSide(dc, x, b, r, b, kSideBottom, c.borders);
@@ -115,7 +118,7 @@ int drawCell(FloatObj* box, TableCell& c, std::int32_t contentX, std::int32_t co
         return 0;
     if (mode == CellPaint::kChanged)
         Paint_PageBackgroundFill(outer.x, outer.y, outer.w, outer.h, 0);
-    if (mode != CellPaint::kTextOnly) drawBackground(dc, x, y, c);
+    if (mode != CellPaint::kTextOnly) drawShade(x, y, c);
     const ObjGeom& g = box->geom;
     if (c.text) {
         const std::int32_t top = y + Cell_TextTop(&c);
@@ -123,6 +126,9 @@ int drawCell(FloatObj* box, TableCell& c, std::int32_t contentX, std::int32_t co
                        x + c.width - g.cellRight - 1, nullptr, std::max(Layout_ObjPage(box), 0),
                        kListClip);
     }
+    // The sides last: lines of text cleared on the window reach them when
+    // the cell has no inner margins.
+    drawSides(dc, x, y, c);
     DcRect inner;
     if ((c.flags & kCellSelected) && blockShownIn(box) && Cell_InnerRect(true, x, y, &c, &inner))
         L20_DcInvertRect(dc, inner);

@@ -10,6 +10,7 @@
 #include "files/text/code_cursor.h"
 
 #include "files/rtf/rtf.h"
+#include "files/rtf/rtf_reader.h"
 #include "files/rtf/rtf_writer.h"
 #include "files/text/tests/text_fixture.h"
 #include "model/attr_pool.h"
@@ -257,7 +258,7 @@ TEST_F(RtfWriterTest, TheFontTableFollowsTheOutputCode) {
 TEST_F(RtfWriterTest, ATableIsWrittenRowByRowAndReadBack) {
     readIn(
         "{\\rtf1{\\colortbl;\\red0\\green0\\blue0;}"
-        "\\trowd\\clbrdrl\\brdrs\\clbrdrb\\brdrdb\\clshdng2500\\cellx1440\\cellx2880"
+        "\\trowd\\trgaph144\\clbrdrl\\brdrs\\clbrdrb\\brdrdb\\clshdng2500\\cellx1440\\cellx2880"
         "\\pard\\intbl \\u54620?\\cell b\\cell\\row"
         "\\trowd\\cellx1440\\cellx2880\\pard\\intbl c\\cell{d\\}}\\cell\\row after}");
     ASSERT_EQ(objects(kCtrlBox).size(), 1u);
@@ -288,6 +289,10 @@ TEST_F(RtfWriterTest, ATableIsWrittenRowByRowAndReadBack) {
     EXPECT_EQ(cells[0].shadePercent, 25u);
     EXPECT_EQ(cells[0].borders[0], 1);  // left single
     EXPECT_EQ(cells[0].borders[3], 4);  // bottom double
+    // The row's gap is the cells' two inner margins, read and written so.
+    EXPECT_EQ(count(rtf, "\\trgaph144 "), 2u) << rtf;
+    EXPECT_EQ(tables[0]->geom.cellLeft, Rtf_TwipsToUnits(72));
+    EXPECT_EQ(tables[0]->geom.cellRight, Rtf_TwipsToUnits(72));
 }
 
 TEST_F(RtfWriterTest, MergedCellsAreWrittenWithTheirMergeWords) {

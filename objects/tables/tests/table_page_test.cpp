@@ -196,4 +196,32 @@ TEST_F(TablePageTest, TheWindowShowsGuidesOnlyOnItAndTheCellBlockInverted) {
     g_edit->textKind = kTextBody;
 }
 
+// Cells without inner margins (as tables read from other programs come):
+// the lines of text reach the borders, which still show on the window.
+TEST_F(TablePageTest, TextWithoutMarginsLeavesTheBordersOnTheWindow) {
+    box_->geom.cellLeft = box_->geom.cellRight = box_->geom.cellTop = box_->geom.cellBottom = 0;
+    for (TableCell& c : box_->box.cells) Cell_ReflowText(&c);
+    Tbl_FlushLayout();
+    HDC window = L20_DcCreateMem(300, 400, kDpi);
+    drawOn(window, false);
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> screen = pixelsOf(window, &w, &h);
+    L20_DcDestroy(window);
+    auto inkedAround = [&](std::int32_t ux, std::int32_t uy) {
+        const int px = (kAt + ux) / 20, py = (kAt + uy) / 20;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (screen[static_cast<std::size_t>((py + dy) * w + px + dx)] != 0xFFFFFF)
+                    return true;
+        return false;
+    };
+    const TableCell& first = box_->box.cells[0];
+    const TableCell& second = box_->box.cells[1];
+    // The first cell's top border above its text, its left border beside
+    // it, and the line between the first two cells.
+    EXPECT_TRUE(inkedAround(first.x + 300, first.y));
+    EXPECT_TRUE(inkedAround(first.x, first.y + first.height / 2));
+    EXPECT_TRUE(inkedAround(second.x, second.y + 100));
+}
+
 }  // namespace
