@@ -12,6 +12,7 @@
 #include "files/rtf/rtf.h"
 #include "files/rtf/rtf_reader.h"
 #include "files/text/tests/text_fixture.h"
+#include "layout/text/model_hooks.h"
 #include "model/attr_pool.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
@@ -152,6 +153,7 @@ TEST_F(RtfImportTest, APandocFileOpensWithItsTextTableAndPicture) {
 
 TEST_F(RtfImportTest, RowsMakeOneTableWithTheirWidthsMergesAndShading) {
     freshDocument();
+    Layout_InstallModelHooks();  // the real line breaking, which tables reflow through
     ASSERT_EQ(
         importMemory("{\\rtf1{\\colortbl;\\red128\\green128\\blue128;\\red255\\green0\\blue0;}"
                      "before\\par"
@@ -191,6 +193,10 @@ TEST_F(RtfImportTest, RowsMakeOneTableWithTheirWidthsMergesAndShading) {
     }
     EXPECT_EQ(cells[3].y, rowHeight);
     EXPECT_EQ(cells[5].y, 2 * rowHeight);
+    // The table's line makes room for all its rows.
+    Paragraph* holder = body()->next;
+    ASSERT_GE(holder->lineCount, 1);
+    EXPECT_GE(Para_GetLine(holder, 0)->height, tables[0]->geom.outerHeight);
 }
 
 TEST_F(RtfImportTest, ARowKeepsTwentyCells) {
