@@ -39,3 +39,5 @@ void Cmd_InstallFormatStepHandlers();
 void Cmd_InstallPositionHandlers();
 void Cmd_InstallInputModeHandlers();
 void Cmd_InstallMarkHandlers();
+// Bookmarks (387, 439-446).
+void Cmd_InstallBookmarkHandlers();

@@ -50,4 +50,5 @@ void Cmd_InstallMarkHandlers() {
     Cmd_InstallHandler(173, &actInsertDateText);
     Cmd_InstallHandler(174, &actInsertDateCode);
     Cmd_InstallHandler(176, &actUpdateDateCodes);
+    Cmd_InstallBookmarkHandlers();
 }

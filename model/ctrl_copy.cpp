@@ -77,7 +77,7 @@ int copyInMemory(const HChar* src, HChar* dst, int toScrap) {
     if (!h) return 0;
     CtrlData& data = *CtrlData_Get(h, code);
     bool ok = true;
-    if (auto* field = std::get_if<FieldObj>(&data)) g_modelMarks->fieldCopied(field);
+    if (auto* field = std::get_if<FieldObj>(&data)) g_modelFields->fieldCopied(field);
     if (auto* mark = std::get_if<BookmarkData>(&data); mark && !toScrap)
         g_modelMarks->bookmarkCopied(mark);
     if (auto* obj = std::get_if<FloatObj>(&data))

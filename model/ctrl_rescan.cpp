@@ -200,7 +200,7 @@ struct RescanPass {
     bool visitUnit(Paragraph* p, std::int32_t i, HChar* unit) {
         switch (*unit) {
             case kCtrlField:
-                return g_modelMarks->refreshField(p, i, flags) != 0;
+                return g_modelFields->refreshField(p, i, flags) != 0;
             case kCtrlDateForm:
                 std::memcpy(dateFormat, unit + kDateFormat, sizeof dateFormat);
                 return false;

@@ -141,7 +141,7 @@ void fillSummary(Document* doc) {
     HChar text[kSummaryUnits * 2] = {};
     Ctrl_DateText(dateUnits, text, kSummaryUnits * 2);
     L20_HStrNCpy(doc->info.summary[kSumDate], text, kSummaryUnits - 1);
-    const HString author = g_modelMarks->userInfoLine();
+    const HString author = g_modelFields->userInfoLine();
     L20_HStrNCpy(doc->info.summary[kSumAuthor], author.c_str(), kSummaryUnits - 1);
 }
 

@@ -30,6 +30,7 @@ Wire<ModelPrint> g_modelPrint("ModelPrint");
 Wire<ModelTools> g_modelTools("ModelTools");
 Wire<ModelCommands> g_modelCommands("ModelCommands");
 Wire<ModelMarks> g_modelMarks("ModelMarks");
+Wire<ModelFields> g_modelFields("ModelFields");
 
 void App_FatalExit(std::string_view message) {
     g_modelShell->showFatalError(message);

@@ -9,6 +9,7 @@
 #include "commands/dispatcher.h"
 #include "commands/edit_actions.h"
 #include "commands/macros.h"
+#include "dialogs/bookmark_dialogs.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/help_boxes.h"
 #include "dialogs/object_dialogs.h"
@@ -33,6 +34,7 @@
 #include "model/doc_windows.h"
 #include "model/document.h"
 #include "model/frame_stack.h"
+#include "model/marks/bookmarks.h"
 #include "model/scrap.h"
 #include "model/shape_format.h"
 #include "model/view_link.h"
@@ -412,11 +414,13 @@ void App_InstallCommandHandlers() {
 
 void App_InstallModelHooks() {
     App_InstallModelShell();
+    Marks_Install();
     Layout_InstallModelHooks();
     View_InstallModelHooks();
     Edit_InstallModelHooks();
     App_InstallLinks();
     Dlg_InstallScrapDialogs();
+    Dlg_InstallMarkDialogs();
     App_InstallCommandHandlers();
     Files_InstallModelHooks();
     App_InstallTables();

@@ -13,6 +13,8 @@
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
+#include "model/marks/bookmarks.h"
+#include "model/marks/xrefs.h"
 #include "objects/drawing/picture_data.h"
 #include "objects/drawing/picture_files.h"
 #include "objects/tables/table_check.h"
@@ -165,8 +167,11 @@ int Ctrl_ReadExtendedData(HChar* unit, std::uint32_t length) {
         for (HChar& u : mark->name) u = r.u16();
         mark->kind = r.u16();
         ok = r.ok() && length >= kBookmarkDataBytes;
+        // The document's list is rebuilt from the controls as they arrive.
+        if (ok) Mark_AddToList(mark);
     } else if (auto* xref = std::get_if<XrefData>(data)) {
         ok = readXref(r, xref) && length >= kXrefRecordBytes;
+        if (ok && xref->role == 0) Xref_AddTarget(xref->name, xref->what);
     }
     return ok ? 1 : DocFile_Damaged();
 }

@@ -23,6 +23,8 @@
 #include "model/doc_windows.h"
 #include "model/document.h"
 #include "model/layout_link.h"
+#include "model/marks/bookmarks.h"
+#include "model/marks/xrefs.h"
 #include "model/text_edit.h"
 #include "objects/drawing/picture_data.h"
 #include "platform/busy.h"
@@ -118,6 +120,40 @@ void writeSummary() {
         for (const HChar u : text) Out_U16(u);
 }
 
+// The extra block being written, and the paragraphs a block save writes.
+std::vector<std::uint8_t> g_extraRecords;
+Paragraph* g_blockFirst = nullptr;
+Paragraph* g_blockLast = nullptr;
+
+constexpr std::size_t kExtraMax = 0xFFFF;
+
+// Cuts a record {id, length, data} to whole items within `room` bytes.
+void fitRecord(std::vector<std::uint8_t>& record, std::size_t room, std::size_t item) {
+    if (record.size() <= room) return;
+    if (room < 4 + item) {
+        record.clear();
+        return;
+    }
+    const std::size_t data = (room - 4) / item * item;
+    record.resize(4 + data);
+    record[2] = static_cast<std::uint8_t>(data);
+    record[3] = static_cast<std::uint8_t>(data >> 8);
+}
+
+// Bookmarks, cross-reference targets and the records kept from the file
+// read, as far as the block's 16-bit length reaches.
+std::vector<std::uint8_t> extraRecords(bool blockOnly) {
+    Paragraph* first = blockOnly ? g_blockFirst : nullptr;
+    std::vector<std::uint8_t> out = Mark_ExtraRecord(first, g_blockLast);
+    std::vector<std::uint8_t> targets = Xref_ExtraRecord(first, g_blockLast);
+    fitRecord(targets, kExtraMax - out.size(), kXrefListRecordBytes);
+    out.insert(out.end(), targets.begin(), targets.end());
+    const auto* kept = reinterpret_cast<const std::uint8_t*>(g_docInfo->keptBlock.data());
+    if (out.size() + g_docInfo->keptBlock.size() <= kExtraMax)
+        out.insert(out.end(), kept, kept + g_docInfo->keptBlock.size());
+    return out;
+}
+
 }  // namespace
 
 void DocFile_SetWriteHook(WriteHook hook) {
@@ -151,7 +187,10 @@ int DocFile_WriteHeader(int kind, int sig, bool compress, const PasswordText& pa
         info.caretIndex = g_caret->index;
     }
     info.compressed = deflate || g_file.pwdState == kPwdEncoded ? 1 : 0;
-    info.extraLength = v20 || styles ? 0 : static_cast<std::int32_t>(g_docInfo->keptBlock.size());
+    if (!v20 && !styles) {
+        g_extraRecords = extraRecords(kind == kWriteBlock);
+        info.extraLength = static_cast<std::int32_t>(g_extraRecords.size());
+    }
     info.setup[54] = 1;
     info.revision = g_file.trailer;
     Info_SetPasswordWord(info.setup, g_file.trailer ? (g_file.pwdWord ? 2 : 0) : g_file.pwdWord);
@@ -167,8 +206,8 @@ int DocFile_WriteHeader(int kind, int sig, bool compress, const PasswordText& pa
     }
     DocFile_WriteHeaderAndInfo(sig, info);
     writeSummary();
-    if (info.extraLength)
-        Out_Bytes(g_docInfo->keptBlock.data(), static_cast<std::size_t>(info.extraLength));
+    if (info.extraLength) Out_Bytes(g_extraRecords.data(), g_extraRecords.size());
+    g_extraRecords.clear();
     if (info.compressed && !Out_Deflate(true)) return 0;
     if (g_file.pwdState == kPwdEncoded) {
         if (!Out_SetPassword(password)) return 0;
@@ -201,6 +240,8 @@ int DocFile_Write(const std::string& path, int kindAndFlags, int sig, OutputOpen
         first = split.first;
         last = split.last;
     }
+    g_blockFirst = first;
+    g_blockLast = last;
     L20_BusyBeginWait(1);
     g_file = NativeFile{};
     g_file.path = path;

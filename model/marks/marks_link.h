@@ -1,10 +1,11 @@
 // What the model's control machinery tells the marks that live in the
 // text (bookmarks, cross references, fields) as it copies, pastes, deletes
 // and rescans them, and what it asks them. Each kind keeps lists and texts
-// of its own that these calls keep up to date. The marks install their
-// implementation once they are built; until then their controls are
-// copied, moved and freed as plain data, fields keep the text they were
-// stored with, and a new document's author is empty.
+// of its own that these calls keep up to date. Bookmarks with cross
+// references, and fields, are two parts with a wire each; a part installs
+// its implementation once it is built. Until then its controls are copied,
+// moved and freed as plain data, fields keep the text they were stored
+// with, and a new document's author is empty.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,13 @@ class ModelMarks {
 
     // A freed cross-reference target leaves the document's targets.
     virtual void referenceTargetFreed(const XrefData*) {}
+};
+
+extern Wire<ModelMarks> g_modelMarks;
+
+class ModelFields {
+  public:
+    virtual ~ModelFields() = default;
 
     // Fields. The rescan's refresh of the field at (para, index) for its
     // event flags (1 when the paragraph changed); a copied field block is
@@ -52,4 +60,4 @@ class ModelMarks {
     virtual HString userInfoLine() { return {}; }
 };
 
-extern Wire<ModelMarks> g_modelMarks;
+extern Wire<ModelFields> g_modelFields;

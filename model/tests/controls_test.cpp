@@ -196,7 +196,7 @@ TEST_F(ControlsTest, ANewInnerTextTakesTheShapesOfThePreviousOneOfItsKind) {
 TEST_F(ControlsTest, ARescanWithoutLayoutSwitchesLayoutOffWhileItRuns) {
     setBody({"ab"});
     insertControl(body(), 1, kCtrlField);
-    class SeenMarks : public ModelMarks {
+    class SeenFields : public ModelFields {
       public:
         int refreshField(Paragraph*, std::int32_t, std::uint32_t) override {
             seen.push_back(g_edit->noLayout);
@@ -204,7 +204,7 @@ TEST_F(ControlsTest, ARescanWithoutLayoutSwitchesLayoutOffWhileItRuns) {
         }
         std::vector<std::int32_t> seen;
     } marks;
-    test::Installed<ModelMarks> use(g_modelMarks, &marks);
+    test::Installed<ModelFields> use(g_modelFields, &marks);
     g_edit->noLayout = 0;
     Ctrl_Rescan(body(), kRescanNoLayout, kRescanKindReflow, 0, nullptr);
     EXPECT_EQ(g_edit->noLayout, 0);

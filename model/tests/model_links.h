@@ -229,6 +229,7 @@ inline void resetModelWires() {
     g_modelTools.install(nullptr);
     g_modelCommands.install(nullptr);
     g_modelMarks.install(nullptr);
+    g_modelFields.install(nullptr);
 }
 
 // An object of a test's own in a wire for a scope; what was there before

@@ -15,6 +15,7 @@
 #include "model/ctrl_data.h"
 #include "model/document.h"
 #include "model/edit_link.h"
+#include "model/marks/bookmarks.h"
 #include "model/scrap.h"
 #include "model/text_edit.h"
 #include "objects/drawing/picture_install.h"
@@ -44,6 +45,7 @@ void setUpOnce() {
     Scrap_Init("");
     for (int g = 0; g < kFontGroups; ++g) L20_SetFontTable(g, {"FaceA", "FaceB", "FaceC"});
     Files_InstallModelHooks();
+    Marks_Install();
     // Pictures read get temporary files, which their freeing deletes.
     Pic_InstallModelHooks();
     g_fileQuestions.install(&g_corpusPassword);

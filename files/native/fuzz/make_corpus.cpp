@@ -14,6 +14,8 @@
 #include "model/ctrl_data.h"
 #include "model/document.h"
 #include "model/edit_link.h"
+#include "model/marks/bookmarks.h"
+#include "model/marks/xrefs.h"
 #include "model/scrap.h"
 #include "model/shape_format.h"
 #include "model/text_edit.h"
@@ -22,6 +24,7 @@
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
 #include "objects/tests/drawing_samples.h"
+#include "platform/errors.h"
 #include "platform/font_table.h"
 #include "platform/stream/byte_stream.h"
 
@@ -151,6 +154,39 @@ bool writeDrawingSeed(const std::string& path, bool compress) {
     return ok != 0;
 }
 
+// Bookmarks of every kind, a cross-reference target and a reference to
+// it: controls in the text and records in the extra block.
+bool writeMarksSeed(const std::string& path) {
+    Document* doc = Doc_Create(nullptr, nullptr);
+    Doc_SetCurrent(doc);
+    Paragraph* p = g_docInfo->body;
+    text(p, u"Marked text: here and a block");
+    g_caret->para = p;
+    g_caret->index = 13;
+    Mark_InsertNamed(MarkName(HString(u"here")), false);
+    g_block->start = {p, 26};
+    g_block->end = {p, p->length - 1};
+    g_block->mode = kBlockLinear;
+    Mark_InsertNamed(MarkName(HString(u"the block")), true);
+    for (const std::uint8_t role : {0, 1}) {
+        const std::int32_t at = p->length - 1;
+        g_caret->para = p;
+        g_caret->index = at;
+        Ctrl_InsertAtCaret(kCtrlReference);
+        auto* x = Ctrl_DataAs<XrefData>(Para_Text(p) + at);
+        if (!x) return false;
+        x->role = role;
+        std::snprintf(x->name, sizeof x->name, "table one");
+        x->what = role == 0 ? kXrefTable : kXrefPage;
+        x->text = u"?";
+        if (role == 0) Xref_AddTarget(x->name, x->what);
+    }
+    DocFile_SaveOptions().compress = false;
+    const int ok = DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 1);
+    Doc_Destroy(doc);
+    return ok != 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -215,6 +251,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "could not write %s\n", name);
             ++failed;
         }
+    }
+    Marks_Install();
+    if (!writeMarksSeed(dir + "doc300-marks.jwd")) {
+        std::fprintf(stderr, "could not write doc300-marks.jwd: %s\n", L20_GetErrorStr().c_str());
+        ++failed;
     }
     return failed ? 1 : 0;
 }

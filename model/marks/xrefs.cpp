@@ -1,0 +1,114 @@
+#include "model/marks/xrefs.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "model/controls.h"
+#include "model/ctrl_data.h"
+#include "model/document.h"
+#include "model/paged_array.h"
+#include "model/walker.h"
+
+namespace {
+
+constexpr std::size_t kRecordsMax = 0xFFFF;
+
+PagedArray* targets() {
+    if (!g_docExtra || !PArr_IsValid(&g_docExtra->xrefTargets)) return nullptr;
+    return &g_docExtra->xrefTargets;
+}
+
+std::string nameIn(const std::uint8_t* bytes, std::size_t max) {
+    const auto* end = std::find(bytes, bytes + max, std::uint8_t{0});
+    return std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(end - bytes));
+}
+
+void putRecord(std::vector<std::uint8_t>& out, std::string_view name, std::int16_t what) {
+    std::uint8_t record[kXrefListRecordBytes] = {};
+    std::memcpy(record, name.data(), std::min(name.size(), kXrefListNameBytes - 1));
+    record[41] = static_cast<std::uint8_t>(what);
+    record[42] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(what) >> 8);
+    out.insert(out.end(), record, record + kXrefListRecordBytes);
+}
+
+std::vector<std::uint8_t> withHead(std::vector<std::uint8_t> records) {
+    if (records.empty()) return {};
+    const auto length = static_cast<std::uint16_t>(records.size());
+    const std::uint8_t head[4] = {kXrefExtraId, 0, static_cast<std::uint8_t>(length),
+                                  static_cast<std::uint8_t>(length >> 8)};
+    records.insert(records.begin(), head, head + 4);
+    return records;
+}
+
+}  // namespace
+
+std::int32_t Xref_Count() {
+    const PagedArray* list = targets();
+    return list ? list->count : 0;
+}
+
+XrefTarget Xref_Target(std::int32_t index) {
+    const PagedArray* list = targets();
+    if (!list || index < 0 || index >= list->count) return {};
+    const auto* bytes = static_cast<const std::uint8_t*>(PArr_GetItem(list, index));
+    XrefTarget t;
+    t.name = nameIn(bytes, kXrefListNameBytes);
+    t.what = static_cast<std::int16_t>(bytes[41] | (bytes[42] << 8));
+    return t;
+}
+
+std::int32_t Xref_FindTarget(std::string_view name) {
+    for (std::int32_t i = 0; i < Xref_Count(); ++i)
+        if (Xref_Target(i).name == name) return i;
+    return -1;
+}
+
+int Xref_AddTarget(std::string_view name, std::int16_t what) {
+    PagedArray* list = targets();
+    if (!list) return 0;
+    name = name.substr(0, kXrefNameMax);
+    if (Xref_FindTarget(name) >= 0) return 1;
+    std::vector<std::uint8_t> record;
+    putRecord(record, name, what);
+    return PArr_Append(list, record.data());
+}
+
+void Xref_RemoveTarget(std::string_view name) {
+    if (const std::int32_t i = Xref_FindTarget(name); i >= 0) PArr_Delete(targets(), i, 1);
+}
+
+std::vector<std::uint8_t> Xref_ExtraRecord(Paragraph* first, Paragraph* last) {
+    std::vector<std::uint8_t> out;
+    const auto room = [&] { return out.size() + kXrefListRecordBytes <= kRecordsMax - 4; };
+    if (first) {
+        const WalkRange range{first, 0, last, -1};
+        Doc_WalkTextRange(
+            [&](int code, HChar* unit, Paragraph*, std::int32_t) {
+                if (code == kCtrlReference && room())
+                    if (const auto* x = Ctrl_DataAs<XrefData>(unit); x && x->role == 0)
+                        putRecord(
+                            out,
+                            nameIn(reinterpret_cast<const std::uint8_t*>(x->name), sizeof x->name),
+                            x->what);
+                return kWalkContinue | kWalkDescend;
+            },
+            nullptr, &range);
+    } else {
+        for (std::int32_t i = 0; i < Xref_Count() && room(); ++i) {
+            const XrefTarget t = Xref_Target(i);
+            putRecord(out, t.name, t.what);
+        }
+    }
+    return withHead(std::move(out));
+}
+
+std::vector<XrefTarget> Xref_TargetsFromRecords(const std::vector<std::uint8_t>& data) {
+    std::vector<XrefTarget> out;
+    for (std::size_t at = 0; at + kXrefListRecordBytes <= data.size(); at += kXrefListRecordBytes) {
+        XrefTarget t;
+        t.name = nameIn(data.data() + at, kXrefNameMax);
+        t.what = static_cast<std::int16_t>(data[at + 41] | (data[at + 42] << 8));
+        out.push_back(std::move(t));
+    }
+    return out;
+}

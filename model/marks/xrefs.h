@@ -1,0 +1,52 @@
+// Cross references: named targets (a mark before a note, picture, table,
+// equation, outline number or plain text) and references that show a
+// number of a target, possibly one in a document linked after this one.
+// Both are controls of code 29; each document lists its targets.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr std::size_t kXrefNameMax = 36;        // bytes of a control's name
+inline constexpr std::size_t kXrefListNameBytes = 41;  // bytes of a listed name with its zero
+inline constexpr std::int32_t kXrefListRecordBytes = 43;
+inline constexpr std::uint16_t kXrefExtraId = 2;
+
+// What a target marks, and what a reference shows of it.
+enum XrefWhat : std::int16_t {
+    kXrefPage = 0,
+    kXrefFootnote = 1,
+    kXrefEndnote = 2,
+    kXrefPicture = 3,
+    kXrefTable = 4,
+    kXrefEquation = 5,
+    kXrefOutline = 6,
+};
+inline constexpr int kXrefWhatCount = 7;
+
+struct XrefTarget {
+    std::string name;
+    std::int16_t what = 0;
+};
+
+struct Paragraph;
+
+// The current document's targets (none without a document).
+std::int32_t Xref_Count();
+XrefTarget Xref_Target(std::int32_t index);
+// Adds a target unless one of that name is listed (which also answers 1).
+int Xref_AddTarget(std::string_view name, std::int16_t what);
+// The index of the target of that name (case-sensitive), or -1.
+std::int32_t Xref_FindTarget(std::string_view name);
+void Xref_RemoveTarget(std::string_view name);
+
+// The target records of the native file's extra block (with their 4-byte
+// head) for the paragraphs first..last when `first` is given, else for the
+// whole list; empty when there are none. At most what the block's 16-bit
+// length holds.
+std::vector<std::uint8_t> Xref_ExtraRecord(Paragraph* first, Paragraph* last);
+// The targets of another file's target record (its data, without the
+// head): whole records only, names cut at their zero.
+std::vector<XrefTarget> Xref_TargetsFromRecords(const std::vector<std::uint8_t>& data);
