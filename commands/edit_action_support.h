@@ -41,3 +41,7 @@ void Cmd_InstallInputModeHandlers();
 void Cmd_InstallMarkHandlers();
 // Bookmarks (387, 439-446).
 void Cmd_InstallBookmarkHandlers();
+// Cross references (394, 396-398).
+void Cmd_InstallXrefHandlers();
+// Hyperlinks (390-392, 574, 575).
+void Cmd_InstallLinkHandlers();

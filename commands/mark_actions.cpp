@@ -51,4 +51,6 @@ void Cmd_InstallMarkHandlers() {
     Cmd_InstallHandler(174, &actInsertDateCode);
     Cmd_InstallHandler(176, &actUpdateDateCodes);
     Cmd_InstallBookmarkHandlers();
+    Cmd_InstallXrefHandlers();
+    Cmd_InstallLinkHandlers();
 }

@@ -4,8 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/wiring.h"
+
+// The record of the cross-reference dialogs: a target's name (at most 36
+// bytes) and, for a reference, the value it shows of its target.
+struct XrefDialogRec {
+    std::string name;
+    std::int16_t what = 0;
+};
 
 class MarkDialogs {
   public:
@@ -13,5 +21,14 @@ class MarkDialogs {
     // The bookmark dialog opened on bookmark `startIndex` (-1: to add one):
     // the index of the bookmark to go to, or -1.
     virtual int bookmark(std::int32_t /*startIndex*/) { return -1; }
+    // Naming a target, and choosing the target of a reference (from this
+    // document or one linked after it): 1 on OK, 0 on Cancel.
+    virtual int xrefTarget(XrefDialogRec& /*rec*/) { return 0; }
+    virtual int xrefReference(XrefDialogRec& /*rec*/) { return 0; }
+    // Where generating cross references is (pass 1 on); true when the user
+    // cancelled. Called with pass 0 once it ended.
+    virtual bool xrefProgress(int /*pass*/, int /*doc*/, int /*docs*/) { return false; }
+    // Generation settled: the user is told.
+    virtual void xrefsGenerated() {}
 };
 extern Wire<MarkDialogs> g_markDialogs;

@@ -5,6 +5,11 @@
 
 #include "commands/mark_dialogs_link.h"
 #include "dialogs/dialog_conventions.h"
+#include "dialogs/xref_dialogs.h"
+#include "files/native/mark_files.h"
+#include "model/document.h"
+#include "model/marks/xref_generate.h"
+#include "platform/errors.h"
 #include "platform/charcode/convert.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
@@ -278,8 +283,48 @@ int DlgBookmarkName_Run(HWND owner, MarkName* name) {
 
 namespace {
 
+// The targets of the current document, or those a linked file lists.
+bool targetsOf(const std::string& file, std::vector<XrefTarget>* out) {
+    out->clear();
+    if (file.empty()) {
+        for (std::int32_t i = 0; i < Xref_Count(); ++i) out->push_back(Xref_Target(i));
+        return true;
+    }
+    DocMarkInfo info;
+    ErrorScope unreadable;
+    if (!DocFile_ReadMarkInfo(file, &info)) return false;
+    *out = Xref_TargetsFromRecords(info.targets);
+    return true;
+}
+
+// The documents linked after the current one. A chain that loops stops
+// where it comes back, and the error says which document it met again.
+std::vector<std::string> linkedDocuments() {
+    std::vector<std::string> out;
+    if (!g_docInfo || g_docInfo->path.empty()) return out;
+    const auto nextOf = [](const std::string& path) {
+        if (path == g_docInfo->path) return DocFile_CurrentNextDocument();
+        DocMarkInfo info;
+        ErrorScope unreadable;
+        return DocFile_ReadMarkInfo(path, &info) ? info.next : std::string();
+    };
+    Xref_LinkedFiles(g_docInfo->path, nextOf, &out);
+    return out;
+}
+
 class MarkQuestions final : public MarkDialogs {
   public:
+    int xrefTarget(XrefDialogRec& rec) override { return DlgXrefTarget_Run(&rec, targetsOf); }
+    int xrefReference(XrefDialogRec& rec) override {
+        return DlgCrossRefGen_Run(&rec, linkedDocuments(), targetsOf);
+    }
+    void xrefsGenerated() override {
+        const int buttons[] = {kOkButton};
+        const MessageBoxRequest request = Dlg_BoxRequest(buttons);
+        const std::string text = resText(RES_TEXT(5876)) + "\n" + resText(RES_TEXT(5877));
+        L20_MessageBox(nullptr, text.c_str(), resText(RES_TEXT(5728)).c_str(), MB_ICONINFORMATION,
+                       &request);
+    }
     int bookmark(std::int32_t startIndex) override {
         return DlgBookmark_Run(startIndex,
                                [](MarkOp op, std::int32_t index, MarkName* name, int* block) {

@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
+#include "model/edit_link.h"
+#include "model/layout_link.h"
 #include "model/paged_array.h"
+#include "model/text_edit.h"
 #include "model/walker.h"
+#include "platform/charcode/convert.h"
 
 namespace {
 
@@ -111,4 +116,79 @@ std::vector<XrefTarget> Xref_TargetsFromRecords(const std::vector<std::uint8_t>&
         out.push_back(std::move(t));
     }
     return out;
+}
+
+std::int16_t Xref_WhatAtCaret() {
+    if (!g_caret || !g_caret->para || g_caret->index >= g_caret->para->length - 1) return kXrefPage;
+    const HChar* unit = Para_Text(g_caret->para) + g_caret->index;
+    switch (unit[0]) {
+        case kCtrlFootnote:
+            if (const auto* note = Ctrl_DataAs<NoteBlock>(unit))
+                return note->kind == kNoteEndnote ? kXrefEndnote : kXrefFootnote;
+            return kXrefPage;
+        case kCtrlImage:
+            return kXrefPicture;
+        case kCtrlBox:
+            if (const FloatObj* obj = Ctrl_Obj(unit)) {
+                if (obj->box.kind == kBoxTable) return kXrefTable;
+                if (obj->box.kind == kBoxEquation) return kXrefEquation;
+            }
+            return kXrefPage;
+        case kCtrlOutline:
+            return kXrefOutline;
+        default:
+            return kXrefPage;
+    }
+}
+
+int Xref_Insert(std::uint8_t role, std::string_view name, std::int16_t what) {
+    if (!Doc_RequireCurrent() || name.empty()) return 0;
+    name = name.substr(0, kXrefNameMax);
+    if (role == 0 && Xref_FindTarget(name) >= 0) return 0;
+    Paragraph* para = g_caret->para;
+    const std::int32_t at = g_caret->index;
+    if (!Ctrl_InsertAtCaret(kCtrlReference)) return 0;
+    auto* x = Ctrl_DataAs<XrefData>(Para_Text(para) + at);
+    if (!x) return 0;
+    x->role = role;
+    std::memcpy(x->name, name.data(), name.size());
+    x->what = what;
+    if (role == 1) {
+        x->text = u"?";
+        x->textSize = 32;
+    } else if (!Xref_AddTarget(name, what)) {
+        Ctrl_DeleteAt(para, at, 0, AnchorMode::kOff);
+        return 0;
+    }
+    g_modelLayout->reflowPara(para, 0);
+    g_modelEditing->setCaret(para, at + Ctrl_UnitLength(kCtrlReference));
+    Edit_SetModified();
+    return 1;
+}
+
+XrefData* Xref_AtCaret() {
+    if (!g_caret || !g_caret->para || g_caret->index >= g_caret->para->length - 1) return nullptr;
+    const HChar* unit = Para_Text(g_caret->para) + g_caret->index;
+    return unit[0] == kCtrlReference ? Ctrl_DataAs<XrefData>(unit) : nullptr;
+}
+
+std::string Xref_SuggestName() {
+    HString text;
+    if (!g_caret || !g_caret->para) return {};
+    Paragraph* p = g_caret->para;
+    std::int32_t from = g_caret->index;
+    if (from >= p->length - 1) from = g_caret->lineStart;
+    const HChar* units = Para_Text(p);
+    for (std::int32_t i = from; i < p->length - 1 && text.size() < kXrefNameMax;) {
+        const HChar u = units[i];
+        i += Ctrl_IsControl(u) && u != 0 ? Ctrl_UnitLength(u) : 1;
+        if (!Ctrl_IsControl(u)) text += u;
+    }
+    std::string name = Code_HStrToUtf8(text);
+    // Whole characters only: a cut never leaves half of one.
+    while (name.size() > kXrefNameMax) {
+        text.pop_back();
+        name = Code_HStrToUtf8(text);
+    }
+    return name;
 }

@@ -32,6 +32,7 @@ struct XrefTarget {
 };
 
 struct Paragraph;
+struct XrefData;
 
 // The current document's targets (none without a document).
 std::int32_t Xref_Count();
@@ -50,3 +51,16 @@ std::vector<std::uint8_t> Xref_ExtraRecord(Paragraph* first, Paragraph* last);
 // The targets of another file's target record (its data, without the
 // head): whole records only, names cut at their zero.
 std::vector<XrefTarget> Xref_TargetsFromRecords(const std::vector<std::uint8_t>& data);
+
+// The kind of object a target put at the caret would mark: from the unit
+// at the caret.
+std::int16_t Xref_WhatAtCaret();
+// Inserts a target (role 0; it joins the list, and a name listed already
+// is refused) or a reference (role 1, showing "?" until references are
+// generated) at the caret, the caret behind it. 1/0.
+int Xref_Insert(std::uint8_t role, std::string_view name, std::int16_t what);
+// The cross-reference control at the caret, or null.
+XrefData* Xref_AtCaret();
+// The name a new target is offered: the text at the caret (from the line's
+// start at a paragraph's end), at most 36 bytes of whole characters.
+std::string Xref_SuggestName();

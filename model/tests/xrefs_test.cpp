@@ -1,0 +1,175 @@
+// Cross references: the targets' list, the passes that bring every
+// reference its target's values, the error of a chain that does not
+// settle, the documents saved, and the loop in a chain of linked files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "model/marks/bookmarks.h"
+#include "model/marks/xref_generate.h"
+#include "model/marks/xrefs.h"
+#include "model/tests/model_fixture.h"
+
+namespace {
+
+using test::ModelTest;
+
+std::string ascii(const HString& t) {
+    return std::string(t.begin(), t.end());
+}
+
+// Every paragraph is a page of its own, numbered from 1.
+class PagePerParagraph : public XrefChain {
+  public:
+    std::int32_t pageOf(Paragraph* para, std::int32_t) override { return para->number + 1; }
+    bool progress(int pass, int, int) override {
+        passes = pass;
+        return false;
+    }
+    int passes = 0;
+};
+
+class XrefsTest : public ModelTest {
+  protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        Marks_Install();
+    }
+    XrefData* put(Paragraph* p, std::int32_t at, std::uint8_t role, const char* name,
+                  std::int16_t what) {
+        auto* x = Ctrl_DataAs<XrefData>(insertControl(p, at, kCtrlReference));
+        x->role = role;
+        std::snprintf(x->name, sizeof x->name, "%s", name);
+        x->what = what;
+        if (role == 0) Xref_AddTarget(name, what);
+        return x;
+    }
+};
+
+TEST_F(XrefsTest, TheTargetListKeepsOneEntryANameAndLosesItWithItsControl) {
+    setBody({"ab"});
+    put(body(), 1, 0, "fig", kXrefPicture);
+    EXPECT_EQ(Xref_AddTarget("fig", kXrefTable), 1);
+    ASSERT_EQ(Xref_Count(), 1);
+    EXPECT_EQ(Xref_Target(0).what, kXrefPicture);
+    EXPECT_EQ(Xref_FindTarget("Fig"), -1);
+    EXPECT_EQ(Xref_AddTarget(std::string(40, 'n'), 0), 1);
+    EXPECT_EQ(Xref_Target(1).name.size(), kXrefNameMax);
+    const std::vector<std::uint8_t> record = Xref_ExtraRecord(nullptr, nullptr);
+    ASSERT_EQ(record.size(), 4u + 2 * kXrefListRecordBytes);
+    const std::vector<std::uint8_t> data(record.begin() + 4, record.end() - 1);
+    ASSERT_EQ(Xref_TargetsFromRecords(data).size(), 1u);  // the cut one is left out
+    // Deleting the control takes its entry.
+    ASSERT_EQ(Ctrl_DeleteAt(body(), 1, 0, AnchorMode::kOff), 1);
+    EXPECT_EQ(Xref_FindTarget("fig"), -1);
+}
+
+TEST_F(XrefsTest, AReferenceBeforeItsTargetGetsItsNumberInTheSecondPass) {
+    setBody({"see ", "a", "b"});
+    XrefData* ref = put(body(), 4, 1, "fig", kXrefPage);
+    put(nth(2), 1, 0, "fig", kXrefPage);
+    PagePerParagraph chain;
+    ASSERT_EQ(Xref_Generate(chain), 1);
+    EXPECT_EQ(ascii(ref->text), "3");
+    EXPECT_EQ(ref->textSize, 32);
+    // Pass 1 saw "?", pass 2 the number, pass 3 nothing new.
+    EXPECT_EQ(chain.passes, 3);
+}
+
+TEST_F(XrefsTest, TwoTargetsOfOneNameShowBothAndAMissingOneShowsAQuestionMark) {
+    setBody({"", "x", "y"});
+    put(nth(1), 0, 0, "t", kXrefPage);
+    put(nth(2), 0, 0, "t", kXrefPage);
+    XrefData* both = put(body(), 0, 1, "t", kXrefPage);
+    XrefData* none = put(body(), 0, 1, "nothing", kXrefPage);
+    XrefData* note = put(body(), 0, 1, "t", kXrefFootnote);
+    PagePerParagraph chain;
+    ASSERT_EQ(Xref_Generate(chain), 1);
+    EXPECT_EQ(ascii(both->text), "2, 3");
+    EXPECT_EQ(ascii(none->text), "?");
+    EXPECT_EQ(ascii(note->text), "?, ?");
+}
+
+TEST_F(XrefsTest, ADocumentThatNeverSettlesStopsAfterAHundredPassesWithAnError) {
+    setBody({"a", "b"});
+    put(body(), 0, 1, "t", kXrefPage);
+    put(nth(1), 0, 0, "t", kXrefPage);
+    class Drifting : public PagePerParagraph {
+      public:
+        std::int32_t pageOf(Paragraph*, std::int32_t) override { return ++page; }
+        std::int32_t page = 0;
+    } chain;
+    EXPECT_EQ(Xref_Generate(chain), 0);
+    EXPECT_EQ(chain.passes, kXrefMaxPasses);
+    EXPECT_EQ(L20_GetError(), kErrXrefUnsettled);
+    test::drainErrorCodes();
+}
+
+TEST_F(XrefsTest, OnlyTheOtherDocumentsOfTheChainAreSavedAndARefusalStops) {
+    setBody({"a"});
+    put(body(), 0, 0, "t", kXrefPage);
+    Document* first = g_curDoc;
+    Document* second = extraDoc();
+    Doc_SetCurrent(second);
+    setBody({"b"});
+    XrefData* ref = put(body(), 0, 1, "t", kXrefPage);
+    Doc_SetCurrent(first);
+    class TwoDocs : public PagePerParagraph {
+      public:
+        TwoDocs(Document* a, Document* b) : docs{a, b} {}
+        int count() override { return 2; }
+        bool enter(int i) override {
+            Doc_SetCurrent(docs[i]);
+            return true;
+        }
+        void leave() override { Doc_SetCurrent(docs[0]); }
+        bool saveChanged(int i) override {
+            saved.push_back(i);
+            return allow;
+        }
+        Document* docs[2];
+        std::vector<int> saved;
+        bool allow = true;
+    } chain(first, second);
+    ASSERT_EQ(Xref_Generate(chain), 1);
+    EXPECT_EQ(ascii(ref->text), "1");
+    // Pass 1 changed the second document; pass 2 found nothing to change.
+    EXPECT_EQ(chain.saved, (std::vector<int>{1}));
+    EXPECT_EQ(g_curDoc, first);
+
+    ref->text = u"old";
+    chain.allow = false;
+    chain.saved.clear();
+    EXPECT_EQ(Xref_Generate(chain), 0);
+    EXPECT_EQ(chain.saved, (std::vector<int>{1}));
+    EXPECT_EQ(g_curDoc, first);
+}
+
+TEST_F(XrefsTest, AChainOfLinkedFilesThatComesBackIsALoopWhateverThePathsSpelling) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "jw-xref-chain";
+    std::filesystem::create_directories(dir / "sub");
+    for (const char* leaf : {"a.jwd", "b.jwd", "c.jwd"}) std::ofstream(dir / leaf) << "x";
+    const std::string a = (dir / "a.jwd").string();
+    const std::string b = (dir / "b.jwd").string();
+    const std::string c = (dir / "c.jwd").string();
+    std::map<std::string, std::string> next = {{a, b}, {b, c}, {c, ""}};
+    const auto nextOf = [&next](const std::string& path) { return next[path]; };
+    std::vector<std::string> chain;
+    ASSERT_EQ(Xref_LinkedFiles(a, nextOf, &chain), 1);
+    EXPECT_EQ(chain, (std::vector<std::string>{b, c}));
+
+    // c names a again, spelled through another folder.
+    next[c] = (dir / "sub" / ".." / "a.jwd").string();
+    chain.clear();
+    EXPECT_EQ(Xref_LinkedFiles(a, nextOf, &chain), 0);
+    const std::vector<std::string> errors = test::drainErrorCodes();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(a), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
