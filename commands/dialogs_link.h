@@ -1,12 +1,14 @@
-// The questions of copying and pasting, which the dialogs above the
-// command system ask. Each answers 1 when confirmed and 0 when cancelled.
-// The dialogs install their object at start-up.
+// The questions the command system asks through the dialogs above it:
+// those of copying and pasting, and those of dates. Each answers 1 when
+// confirmed and 0 when cancelled. The dialogs install their objects at
+// start-up.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/wiring.h"
 
+struct DateFormatRecord;
 struct PasteParams;
 
 class ScrapDialogs {
@@ -22,3 +24,14 @@ class ScrapDialogs {
     virtual int askCellPaste(PasteParams* /*rec*/) { return 0; }
 };
 extern Wire<ScrapDialogs> g_scrapDialogs;
+
+// The date dialogs: the form a date-format control holds and what is
+// inserted with it; whether the document's file name (0) or its full path
+// (1) is inserted. Each answers 1 when confirmed and 0 when cancelled.
+class DateDialogs {
+  public:
+    virtual ~DateDialogs() = default;
+    virtual int askDateForm(DateFormatRecord* /*record*/) { return 0; }
+    virtual int askFileNameChoice(std::int32_t* /*choice*/) { return 0; }
+};
+extern Wire<DateDialogs> g_dateDialogs;

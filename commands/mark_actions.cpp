@@ -1,5 +1,8 @@
 // The actions of outline numbers and dates.
+#include <algorithm>
+
 #include "commands/action_table.h"
+#include "commands/dialogs_link.h"
 #include "commands/dispatcher.h"
 #include "commands/edit_action_support.h"
 #include "model/document.h"
@@ -41,6 +44,62 @@ void actUpdateDateCodes() {
     Cmd_SetResult(1);
 }
 
+// The date dialog's record: the form to insert as a date-format control
+// and whether today's date follows it as a date code or as text.
+void actDateFormat() {
+    DateFormatRecord local;
+    auto* rec = static_cast<DateFormatRecord*>(Cmd_GetParam());
+    if (!rec) rec = &local;
+    const int flags = Cmd_GetFlags();
+    if (flags & kPhaseDefaults) *rec = DateFormatRecord{};
+    if ((flags & kPhaseDialog) && g_dateDialogs->askDateForm(rec) != 1) return;
+    if (!(flags & kPhasePerform)) {
+        Cmd_SetResult(1);
+        return;
+    }
+    DateCodeRecord code{};
+    std::copy(rec->form.begin(), rec->form.end(), code.begin());
+    if (!Ctrl_InsertDateFormat(code)) return;
+    // The date inserted with the form takes it from the control just made.
+    if (rec->insertKind == kDateInsertCode) Cmd_Execute(174, kRunWithoutDialog, nullptr, 0);
+    if (rec->insertKind == kDateInsertText) Cmd_Execute(173, kRunWithoutDialog, nullptr, 0);
+    Cmd_Execute(176, kRunWithoutDialog, nullptr, 0);
+    Cmd_SetResult(1);
+}
+
+// The file name (choice 0) or full path (choice 1) of the document as a
+// date code, so that it follows the document when it is saved elsewhere.
+constexpr HChar kFileNameToken = '9';
+constexpr HChar kFolderToken = '8';
+
+// The choice the date code at the caret already makes; 0 elsewhere.
+std::int32_t choiceAtCaret() {
+    const TextPos at = Cmd_CaretPos();
+    if (!at.para || Cmd_UnitAt(at) != kCtrlDateCode) return 0;
+    const HChar* form = Para_Text(at.para) + at.index + kDateFormat;
+    return form[0] == kFolderToken && form[1] == kFileNameToken && form[2] == 0 ? 1 : 0;
+}
+
+void actDateFileName() {
+    std::int32_t local = 0;
+    auto* choice = static_cast<std::int32_t*>(Cmd_GetParam());
+    if (!choice) choice = &local;
+    const int flags = Cmd_GetFlags();
+    if (flags & kPhaseDefaults) *choice = choiceAtCaret();
+    if ((flags & kPhaseDialog) && g_dateDialogs->askFileNameChoice(choice) != 1) return;
+    if (!(flags & kPhasePerform)) {
+        Cmd_SetResult(1);
+        return;
+    }
+    DateCodeRecord code;
+    Ctrl_PrevDateFormat(code);
+    std::fill(code.begin() + kDateFormat, code.begin() + kDateFormat + kDateFormatUnits, HChar{0});
+    HChar* form = code.data() + kDateFormat;
+    if (*choice == 1) *form++ = kFolderToken;
+    *form = kFileNameToken;
+    Cmd_SetResult(Ctrl_SetDateCode(1, code));
+}
+
 }  // namespace
 
 void Cmd_InstallMarkHandlers() {
@@ -49,8 +108,10 @@ void Cmd_InstallMarkHandlers() {
     Cmd_InstallHandler(171, &actOutlineLevelDown);
     Cmd_InstallHandler(173, &actInsertDateText);
     Cmd_InstallHandler(174, &actInsertDateCode);
+    Cmd_InstallHandler(175, &actDateFormat);
     Cmd_InstallHandler(176, &actUpdateDateCodes);
     Cmd_InstallBookmarkHandlers();
     Cmd_InstallXrefHandlers();
     Cmd_InstallLinkHandlers();
+    Cmd_InstallHandler(282, &actDateFileName);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "commands/dialogs_link.h"
 #include "dialogs/dialog_conventions.h"
 #include "model/controls.h"
 #include "model/document.h"
@@ -421,4 +422,19 @@ int DlgDateFileName_Run(std::int32_t* choice) {
     const int answer = Dlg_RunModal(kFileNameTemplate, nullptr, fileNameProc, choice);
     g_fileName = kept;
     return answer == 1 ? 1 : 0;
+}
+
+namespace {
+
+class DateQuestions final : public DateDialogs {
+  public:
+    int askDateForm(DateFormatRecord* record) override { return DlgDate_Run(record); }
+    int askFileNameChoice(std::int32_t* choice) override { return DlgDateFileName_Run(choice); }
+};
+
+}  // namespace
+
+void Dlg_InstallDateDialogs() {
+    static DateQuestions questions;
+    g_dateDialogs.install(&questions);
 }

@@ -19,3 +19,7 @@ int DlgDate_Run(DateFormatRecord* record);
 int DlgDateForm_Run(HWND owner, HChar* form);
 // choice: 0 the file name, 1 the full path.
 int DlgDateFileName_Run(std::int32_t* choice);
+
+// Gives the command system these dialogs (commands/dialogs_link.h).
+// Start-up calls it once.
+void Dlg_InstallDateDialogs();

@@ -46,13 +46,20 @@ inline void recordingHandler() {
 
 // What the parts above the command system answer in a test; an answer
 // left unset is the wire's default.
-struct Above final : CommandShell, CommandObjects, CommandInterop, CommandTranslator, ScrapDialogs {
+struct Above final : CommandShell,
+                     CommandObjects,
+                     CommandInterop,
+                     CommandTranslator,
+                     ScrapDialogs,
+                     DateDialogs {
     int minimized = 0;
     std::function<int(int)> restriction;
     std::function<bool(int)> locked;
     bool translator = false;
     std::function<int(std::int32_t*)> code;
     std::function<int(std::int32_t*)> blockKind;
+    std::function<int(DateFormatRecord*)> dateForm;
+    std::function<int(std::int32_t*)> fileNameChoice;
 
     int minimizedDocWindows() override { return minimized; }
     int tableRestriction(int which) override { return restriction ? restriction(which) : 0; }
@@ -61,6 +68,10 @@ struct Above final : CommandShell, CommandObjects, CommandInterop, CommandTransl
     int askCopyCode(std::int32_t* c) override { return code ? code(c) : 0; }
     int askPasteCode(std::int32_t* c) override { return code ? code(c) : 0; }
     int askBlockKind(std::int32_t* column) override { return blockKind ? blockKind(column) : 0; }
+    int askDateForm(DateFormatRecord* r) override { return dateForm ? dateForm(r) : 0; }
+    int askFileNameChoice(std::int32_t* c) override {
+        return fileNameChoice ? fileNameChoice(c) : 0;
+    }
 
     void install() {
         g_commandShell.install(this);
@@ -68,6 +79,7 @@ struct Above final : CommandShell, CommandObjects, CommandInterop, CommandTransl
         g_commandInterop.install(this);
         g_commandTranslator.install(this);
         g_scrapDialogs.install(this);
+        g_dateDialogs.install(this);
     }
     static void uninstall() {
         g_commandShell.install(nullptr);
@@ -75,6 +87,7 @@ struct Above final : CommandShell, CommandObjects, CommandInterop, CommandTransl
         g_commandInterop.install(nullptr);
         g_commandTranslator.install(nullptr);
         g_scrapDialogs.install(nullptr);
+        g_dateDialogs.install(nullptr);
     }
 };
 

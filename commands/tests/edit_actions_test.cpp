@@ -19,8 +19,11 @@
 #include "layout/text/view_state.h"
 #include "model/edit_link.h"
 #include "model/layout_link.h"
+#include "model/marks/date_texts.h"
+#include "model/objects/date_controls.h"
 #include "model/subtext.h"
 #include "model/tests/model_links.h"
+#include "platform/charcode/convert.h"
 #include "platform/fonts/char_width.h"
 #include "platform/input/ime.h"
 #include "platform/wiring.h"
@@ -702,6 +705,85 @@ TEST_F(EditActionsTest, TheCodedCopyAndPasteRememberTheCodeAsked) {
     above().code = [](std::int32_t*) { return 0; };
     ASSERT_EQ(run(602), 1);
     EXPECT_EQ(textOf(head), "aba");
+}
+
+// ---- Dates -------------------------------------------------------------------------
+
+HString unitsOf(const char* ascii) {
+    HString out;
+    for (const char* c = ascii; *c; ++c) out.push_back(static_cast<HChar>(*c));
+    return out;
+}
+
+std::string utf8(HStringView text) {
+    return Code_HStrToUtf8(text);
+}
+
+std::string formOfDateCode(const Paragraph* p, std::int32_t at) {
+    std::string out;
+    for (const HChar* u = Para_Text(p) + at + kDateFormat; *u; ++u) out += static_cast<char>(*u);
+    return out;
+}
+
+TEST_F(EditActionsTest, TheDateDialogInsertsItsFormAndTheDateAsked) {
+    Num_SetClock([] { return DateParts{2026, 12, 2, 15, 13, 5}; });
+    const struct {
+        std::int32_t kind;
+        const char* expected;
+    } cases[] = {{kDateInsertCode, "a{7}{8}b"},
+                 {kDateInsertText, "a{7}2026.12.15b"},
+                 {kDateInsertNothing, "a{7}b"}};
+    for (const auto& c : cases) {
+        Paragraph* head = text({"ab"});
+        g_modelEditing->setCaret(head, 1);
+        const HString form = unitsOf("1.02.03");
+        above().dateForm = [&](DateFormatRecord* r) {
+            EXPECT_EQ(r->insertKind, kDateInsertCode);  // the defaults offered
+            EXPECT_EQ(r->form[kDateFormat], 0);
+            std::copy(form.begin(), form.end(), r->form.begin() + kDateFormat);
+            r->insertKind = c.kind;
+            return 1;
+        };
+        ASSERT_EQ(run(175), 1) << c.kind;
+        EXPECT_EQ(textOf(head), c.expected);
+        if (c.kind == kDateInsertCode) {
+            const HChar* code = Para_Text(head) + 1 + kDateFormUnits;
+            EXPECT_EQ(utf8(Num_DateCodeText(code)), "2026.12.15");
+        }
+    }
+    // Cancelled: nothing is inserted.
+    Paragraph* head = text({"ab"});
+    above().dateForm = [](DateFormatRecord*) { return 0; };
+    run(175);
+    EXPECT_EQ(textOf(head), "ab");
+    Num_SetClock({});
+}
+
+TEST_F(EditActionsTest, TheFileNameDialogInsertsANameOrAPathAndOffersTheOneAtTheCaret) {
+    Paragraph* head = text({"ab"});
+    g_modelEditing->setCaret(head, 1);
+    std::vector<std::int32_t> offered;
+    std::int32_t answer = 1;
+    above().fileNameChoice = [&](std::int32_t* choice) {
+        offered.push_back(*choice);
+        *choice = answer;
+        return 1;
+    };
+    ASSERT_EQ(run(282), 1);
+    EXPECT_EQ(textOf(head), "a{8}b");
+    EXPECT_EQ(formOfDateCode(head, 1), "89");
+
+    // At the code just made the dialog starts from its choice.
+    g_modelEditing->setCaret(head, 1);
+    answer = 0;
+    ASSERT_EQ(run(282), 1);
+    EXPECT_EQ(textOf(head), "a{8}{8}b");
+    EXPECT_EQ(formOfDateCode(head, 1), "9");
+    EXPECT_EQ(offered, (std::vector<std::int32_t>{0, 1}));
+
+    above().fileNameChoice = [](std::int32_t*) { return 0; };
+    run(282);
+    EXPECT_EQ(textOf(head), "a{8}{8}b");
 }
 
 }  // namespace
