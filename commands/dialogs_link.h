@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/hstring.h"
 #include "platform/wiring.h"
 
 struct DateFormatRecord;
@@ -35,3 +36,23 @@ class DateDialogs {
     virtual int askFileNameChoice(std::int32_t* /*choice*/) { return 0; }
 };
 extern Wire<DateDialogs> g_dateDialogs;
+
+// The record of the field actions: the kind, its sub-kind, the name, the
+// sub text (a click-here field's help) and the main text (its guide).
+inline constexpr std::size_t kFieldRecordUnits = 256;
+struct FieldRecord {
+    std::int32_t kind = 0;
+    std::int32_t subKind = 0;
+    HChar name[kFieldRecordUnits] = {};
+    HChar subText[kFieldRecordUnits] = {};
+    HChar text[kFieldRecordUnits] = {};
+};
+
+// The dialog of a new click-here field: 1 confirmed, 0 cancelled, -1 no
+// dialog (the record's defaults are used).
+class FieldDialogs {
+  public:
+    virtual ~FieldDialogs() = default;
+    virtual int askClickHere(FieldRecord* /*record*/) { return -1; }
+};
+extern Wire<FieldDialogs> g_fieldDialogs;

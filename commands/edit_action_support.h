@@ -45,3 +45,5 @@ void Cmd_InstallBookmarkHandlers();
 void Cmd_InstallXrefHandlers();
 // Hyperlinks (390-392, 574, 575).
 void Cmd_InstallLinkHandlers();
+// Click-here fields for the editing code, and the field actions.
+void Cmd_InstallFieldHandlers();

@@ -108,6 +108,7 @@ void Cmd_InstallMarkHandlers() {
     Cmd_InstallHandler(171, &actOutlineLevelDown);
     Cmd_InstallHandler(173, &actInsertDateText);
     Cmd_InstallHandler(174, &actInsertDateCode);
+    Cmd_InstallFieldHandlers();
     Cmd_InstallHandler(175, &actDateFormat);
     Cmd_InstallHandler(176, &actUpdateDateCodes);
     Cmd_InstallBookmarkHandlers();

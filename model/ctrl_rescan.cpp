@@ -245,10 +245,14 @@ struct RescanPass {
         bool changed = (flags & kRescanAllChanged) == kRescanAllChanged;
         const std::uint32_t mask = kind >= 128 ? kRescanVisitedNoAutoNum : kRescanVisited;
         if (p->ctrlBits & mask) {
-            HChar* text = Para_Text(p);
-            for (std::int32_t i = 0; i < p->length && text[i] != kCtrlParaEnd;
-                 i += text[i] == 0 ? 1 : Ctrl_UnitLength(text[i]))
-                if (Ctrl_IsControl(text[i]) && visitUnit(p, i, text + i)) changed = true;
+            // A field's refresh replaces the text it shows: the units are
+            // read afresh after each control.
+            for (std::int32_t i = 0; i < p->length && Para_Text(p)[i] != kCtrlParaEnd;) {
+                HChar* unit = Para_Text(p) + i;
+                if (Ctrl_IsControl(*unit) && visitUnit(p, i, unit)) changed = true;
+                const HChar code = Para_Text(p)[i];
+                i += code == 0 ? 1 : Ctrl_UnitLength(code);
+            }
         }
         if (flags & kStyleFixMask) {
             const int r = Style_FixParagraph(p, flags & kStyleFixMask);

@@ -52,6 +52,15 @@ int Text_TrackedCount() {
     return g_tracked;
 }
 
+std::vector<TrackedRef> Track_All() {
+    std::vector<TrackedRef> out;
+    for (int i = 1; i < kSlots && static_cast<int>(out.size()) < g_tracked; ++i) {
+        const Slot& s = g_slots[static_cast<std::size_t>(i)];
+        if (s.para) out.push_back({s.para, s.index});
+    }
+    return out;
+}
+
 TrackedPos::TrackedPos(Paragraph* para, std::int32_t index)
     : para_(para), index_(index), slot_(Text_TrackPos(&para_, &index_)) {
     // An untracked pointer would not follow the edits: better none.

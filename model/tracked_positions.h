@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct Paragraph;
 
@@ -18,6 +19,13 @@ struct Paragraph;
 void Text_UntrackPos(int slot);
 // Positions being tracked, for leak checks.
 int Text_TrackedCount();
+// Every tracked position (the caret is not among them), for an edit that
+// puts them back by rules of its own.
+struct TrackedRef {
+    Paragraph** para;
+    std::int32_t* index;
+};
+std::vector<TrackedRef> Track_All();
 
 // A position tracked for the life of the object. One that could not be
 // tracked (every slot taken) is lost from the start: its paragraph is

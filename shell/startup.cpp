@@ -36,6 +36,7 @@
 #include "model/document.h"
 #include "model/frame_stack.h"
 #include "model/marks/bookmarks.h"
+#include "model/marks/fields.h"
 #include "model/scrap.h"
 #include "model/shape_format.h"
 #include "model/view_link.h"
@@ -416,6 +417,7 @@ void App_InstallCommandHandlers() {
 void App_InstallModelHooks() {
     App_InstallModelShell();
     Marks_Install();
+    Field_InstallModelHooks();
     Layout_InstallModelHooks();
     View_InstallModelHooks();
     Edit_InstallModelHooks();

@@ -57,47 +57,81 @@ CtrlHandle attach(HChar* unit, int code) {
 
 // --- Extended controls ------------------------------------------------------------------------
 
+// A field's text keeps its terminator in the file; an empty one has no
+// bytes at all.
+std::uint32_t storedTextBytes(const HString& s) {
+    return s.empty() ? 0 : static_cast<std::uint32_t>((s.size() + 1) * 2);
+}
+
+void putStoredText(ByteWriter& w, const HString& s) {
+    if (s.empty()) return;
+    putHString(w, s);
+    w.u16(0);
+}
+
+// Up to the first zero unit of `bytes` bytes (an even count).
+HString takeStoredText(ByteReader& r, std::uint32_t bytes) {
+    HString s;
+    bool ended = false;
+    for (std::uint32_t i = 0; i < bytes / 2 && r.ok(); ++i) {
+        const HChar u = r.u16();
+        if (u == 0) ended = true;
+        if (!ended) s += u;
+    }
+    return s;
+}
+
 void fieldBytes(const FieldObj& f, ByteWriter& w) {
-    w.u32(static_cast<std::uint32_t>(f.size));
     w.u8(f.kind);
     w.u8(f.subKind);
     w.u16(f.flags);
     w.u16(static_cast<std::uint16_t>(f.style));
-    for (const std::uint16_t v : {f.position, f.percent, f.charWidth, f.heightMul, f.align,
-                                  f.fixedDescent, f.fixedWidth, f.fixedHeight})
+    w.u16(f.position);
+    w.u16(f.percent);
+    w.zeros(4);
+    for (const std::uint16_t v :
+         {f.charWidth, f.heightMul, f.align, f.fixedDescent, f.fixedWidth, f.fixedHeight})
         w.u16(v);
-    w.u16(static_cast<std::uint32_t>(f.name.size()));
-    w.u16(static_cast<std::uint32_t>(f.text.size()));
-    w.u16(static_cast<std::uint32_t>(f.subText.size()));
+    w.zeros(4);
+    w.u32(storedTextBytes(f.name));
+    w.u32(storedTextBytes(f.text));
+    w.u32(storedTextBytes(f.subText));
     w.u32(static_cast<std::uint32_t>(f.data.size()));
-    w.u32(static_cast<std::uint32_t>(f.state));
-    w.zeros(kFieldHeadBytes - 40);
-    putHString(w, f.name);
-    putHString(w, f.text);
-    putHString(w, f.subText);
+    putStoredText(w, f.name);
+    putStoredText(w, f.text);
+    putStoredText(w, f.subText);
     w.put(f.data.data(), f.data.size());
 }
 
-bool readField(ByteReader& r, FieldObj* f) {
-    f->size = static_cast<std::int32_t>(r.u32());
+bool readField(ByteReader& r, FieldObj* f, std::uint32_t length) {
+    f->size = 86;
     f->kind = r.u8();
     f->subKind = r.u8();
     f->flags = r.u16();
     f->style = r.s16();
-    for (std::uint16_t* v : {&f->position, &f->percent, &f->charWidth, &f->heightMul, &f->align,
-                             &f->fixedDescent, &f->fixedWidth, &f->fixedHeight})
+    f->position = r.u16();
+    f->percent = r.u16();
+    r.skip(4);
+    for (std::uint16_t* v : {&f->charWidth, &f->heightMul, &f->align, &f->fixedDescent,
+                             &f->fixedWidth, &f->fixedHeight})
         *v = r.u16();
-    const std::size_t nameUnits = r.u16(), textUnits = r.u16(), subUnits = r.u16();
-    const std::uint32_t dataBytes = r.u32();
-    f->state = static_cast<std::int32_t>(r.u32());
-    r.skip(kFieldHeadBytes - 40);
-    f->name = takeHString(r, nameUnits);
-    f->text = takeHString(r, textUnits);
-    f->subText = takeHString(r, subUnits);
-    if (!r.ok() || dataBytes > r.remaining()) return false;
-    f->data.resize(dataBytes);
-    r.take(f->data.data(), dataBytes);
-    return r.ok();
+    r.skip(4);
+    std::uint32_t parts[4];
+    for (std::uint32_t& n : parts) n = r.u32();
+    if (!r.ok() || length < kFieldHeadBytes) return false;
+    // The four parts fill the record exactly; texts are whole units.
+    std::uint64_t total = 0;
+    for (const std::uint32_t n : parts) total += n;
+    if (total != length - kFieldHeadBytes || parts[0] % 2 || parts[1] % 2 || parts[2] % 2)
+        return false;
+    f->name = takeStoredText(r, parts[0]);
+    f->text = takeStoredText(r, parts[1]);
+    f->subText = takeStoredText(r, parts[2]);
+    f->data.resize(parts[3]);
+    r.take(f->data.data(), parts[3]);
+    if (!r.ok()) return false;
+    g_file.fieldNames.add(f);
+    return true;
 }
 
 void xrefBytes(const XrefData& x, ByteWriter& w) {
@@ -133,8 +167,9 @@ int Ctrl_ExtendedBytes(const HChar* unit, std::vector<std::uint8_t>* out) {
     }
     if (const auto* opaque = std::get_if<OpaqueBlock>(data)) {
         w.put(opaque->data.data(), opaque->data.size());
-    } else if (const auto* field = std::get_if<FieldObj>(data)) {
+    } else if (auto* field = std::get_if<FieldObj>(data)) {
         fieldBytes(*field, w);
+        g_file.fieldNames.add(field);
     } else if (const auto* mark = std::get_if<BookmarkData>(data)) {
         for (const HChar u : mark->name) w.u16(u);
         w.u16(mark->kind);
@@ -162,7 +197,7 @@ int Ctrl_ReadExtendedData(HChar* unit, std::uint32_t length) {
         opaque->data.assign(reinterpret_cast<const std::byte*>(bytes.data()),
                             reinterpret_cast<const std::byte*>(bytes.data()) + bytes.size());
     } else if (auto* field = std::get_if<FieldObj>(data)) {
-        ok = readField(r, field);
+        ok = readField(r, field, length);
     } else if (auto* mark = std::get_if<BookmarkData>(data)) {
         for (HChar& u : mark->name) u = r.u16();
         mark->kind = r.u16();

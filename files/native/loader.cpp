@@ -420,6 +420,8 @@ int DocFile_Load(const std::string& path, std::int32_t flags) {
 
     Pic_ClearFileList();
     bool ok = readAll(run);
+    // Named fields no name record renewed keep no name.
+    if (ok) g_file.fieldNames.clearIds();
     // Embedded pictures whose names no block of this file renewed keep no
     // name: a name read from a file never names a file of ours.
     const int unfilled = Pic_ForgetUnfilledNames();

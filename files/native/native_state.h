@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/marks/field_names.h"
 #include "model/page_setup.h"
 #include "model/shapes.h"
 #include "platform/hstring.h"
@@ -121,6 +122,8 @@ struct NativeFile {
     std::array<std::vector<std::int32_t>, kFontGroups> fontMap;  // face -> position, -1 unused
     bool hasFontMap = false;
     bool stylesAsZero = false;  // a control written on its own keeps no styles
+    // The named click-here fields read or written, for the name block.
+    FieldNameList fieldNames;
 };
 
 extern NativeFile g_file;

@@ -198,6 +198,8 @@ int DocFile_WriteTrailer(int kindAndFlags) {
         writeBackground();
         for (const Block& b : stash)
             if (b.id > kBlockSlides && b.id < kTailEnd) writeBlock(b.id, b.bytes);
+        if (const std::vector<std::uint8_t> names = g_file.fieldNames.block(); !names.empty())
+            writeBlock(kBlockFieldNames, names);
     } else if (hasBackground()) {
         writeBackground();
     }
@@ -234,6 +236,10 @@ bool readList(int kind, std::vector<Block>* stash) {
         if (id == kBlockEnd) return n == 0;
         Block b{id, {}};
         if (!In_ReadPieces(n, &b.bytes)) return false;
+        if (id == kBlockFieldNames) {
+            if (kind != 2 && !g_file.fieldNames.read(b.bytes)) return false;
+            continue;
+        }
         if (id == kBlockReserved || (id & kOwnedBit) || id >= kTailEnd) continue;
         if (id == kBlockPageBackground) {
             if (kind != 1 && !readBackground(b.bytes)) return false;

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "layout/text/char_advance.h"
+#include "model/controls.h"
 #include "model/ctrl_data.h"
+#include "model/marks/fields.h"
 
 namespace {
 
@@ -18,7 +20,18 @@ HString unitsText(const HChar* unit, std::int32_t from, std::int32_t to) {
 }  // namespace
 
 std::int32_t Field_TextWidth(const FieldObj& field, const CharShape& shape) {
-    return Layout_CtrlTextWidth(5, shape, field.text);
+    if (field.flags & kFieldFixedWidth) return field.fixedWidth;
+    if (field.flags & kFieldWidthPerChar) return field.charWidth * (shape.size / 2);
+    // A paired field shows its text between its units, which take no room.
+    const FieldKindInfo* info = Field_KindInfo(field.kind);
+    if (!info || (info->flags & kFieldKindNotSearched)) return 0;
+    return Layout_CtrlTextWidth(kCtrlField, shape, field.text);
+}
+
+HString Field_ShownText(const FieldObj& field) {
+    const FieldKindInfo* info = Field_KindInfo(field.kind);
+    if (!info || (info->flags & kFieldKindNotSearched)) return {};
+    return field.text;
 }
 
 std::int32_t Field_Height(const FieldObj&, const CharShape& shape) {

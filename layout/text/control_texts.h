@@ -14,6 +14,9 @@ struct FieldObj;
 
 // The width of a field's own text: the text its block keeps.
 std::int32_t Field_TextWidth(const FieldObj& field, const CharShape& shape);
+// What the field's own unit shows: nothing for a paired field, whose text
+// stands between its units.
+HString Field_ShownText(const FieldObj& field);
 // The height a field gives its line: the shape's size.
 std::int32_t Field_Height(const FieldObj& field, const CharShape& shape);
 // Ascent and descent of a field that has its own; 0 when it has none

@@ -139,7 +139,7 @@ std::int32_t lineAscent(Paragraph* para, std::int32_t line, const LineSpan& span
 HString controlText(const HChar* unit) {
     switch (unit[0]) {
         case kCtrlField:
-            if (const auto* field = Ctrl_DataAs<FieldObj>(unit)) return field->text;
+            if (const auto* field = Ctrl_DataAs<FieldObj>(unit)) return Field_ShownText(*field);
             return {};
         case kCtrlDateCode:
             return Num_DateCodeText(unit);

@@ -2,7 +2,12 @@
 #include "files/native/tests/native_fixture.h"
 
 #include "files/native/info_block.h"
+#include "model/marks/click_here.h"
+#include "model/marks/field_names.h"
+#include "model/marks/field_pairs.h"
+#include "model/marks/fields.h"
 #include "platform/byte_buffer.h"
+#include "platform/charcode/convert.h"
 
 namespace test {
 namespace {
@@ -144,6 +149,96 @@ TEST_F(TrailerTest, PageBackgroundTravelsWithItsPicture) {
     freshDocument();
     ASSERT_EQ(DocFile_Open(file("bg.jwd"), "JWD", nullptr, kLoadInsert), 1);
     EXPECT_EQ(g_docExtra->block316[0], std::byte{0});
+}
+
+// ---- Fields and their names ----------------------------------------------------------
+
+constexpr std::int32_t kFieldUnit = 4;  // the units of a field control
+
+// A record of the name block: identifier, length and the name.
+std::string nameRecord(std::uint16_t id, const std::string& name) {
+    ByteWriter w;
+    w.u16(id);
+    w.u16(static_cast<std::uint16_t>(name.size()));
+    w.put(name.data(), name.size());
+    return std::string(w.bytes().begin(), w.bytes().end());
+}
+
+// Two named click-here fields and an unnamed one in "a..b".
+void namedFields(Paragraph* head) {
+    g_modelEditing->setCaret(head, 1);
+    for (const char* name : {"city", "", "name"}) {
+        ASSERT_EQ(Field_CreateClickHere(units("guide"), units("help")), 1);
+        TextPos begin;
+        HChar* unit = Field_ClickHereAtCaret(&begin);
+        ASSERT_NE(unit, nullptr);
+        if (*name) {
+            ASSERT_EQ(Field_SetDictName(0, *Field_Object(unit), units(name)), 1);
+        }
+        TextPos end;
+        ASSERT_EQ(Field_FindPairEnd(begin.para, begin.index + kFieldUnit, &end, -1), 1);
+        g_modelEditing->setCaret(end.para, end.index + kFieldUnit);
+    }
+}
+
+std::vector<std::string> fieldNamesOf(Paragraph* head) {
+    std::vector<std::string> out;
+    const HChar* text = Para_Text(head);
+    for (std::int32_t i = 0; i < head->length - 1; i += Ctrl_UnitLength(text[i]))
+        if (Field_IsBegin(text + i))
+            out.push_back(Code_HStrToUtf8(Field_DictName(0, *Field_Object(text + i))));
+    return out;
+}
+
+TEST_F(TrailerTest, ClickHereFieldsComeBackWithTheirNamesGuidesAndHelp) {
+    Paragraph* head = setBody({"ab"});
+    namedFields(head);
+    // Names that no field uses any more are not written.
+    ASSERT_EQ(Field_DictAdd(0, units("gone")), 3);
+    Field_DictRelease(0, 3);
+    DocFile_SaveOptions().previews = false;
+    DocFile_SaveOptions().compress = false;
+    const std::string bytes = save("f.jwd");
+    const std::string names = nameRecord(1, "city") + nameRecord(2, "name") + std::string(2, '\0');
+    EXPECT_NE(bytes.find(block(kBlockFieldNames, names)), std::string::npos);
+    freshDocument();
+    ASSERT_EQ(Field_DictAdd(0, units("taken")), 1);  // ids are given anew
+    ASSERT_EQ(DocFile_Open(file("f.jwd"), "JWD", nullptr, kLoadInsert), 1) << L20_GetErrorStr();
+    Paragraph* loaded = g_docInfo->body;
+    EXPECT_EQ(fieldNamesOf(loaded), (std::vector<std::string>{"city", "", "name"}));
+    EXPECT_EQ(textOf(loaded), "a{5}guide{5}{5}guide{5}{5}guide{5}b");
+    const FieldObj* f = Field_Object(Para_Text(loaded) + 1);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->text, units("guide"));
+    EXPECT_EQ(f->subText, units("help"));
+    EXPECT_TRUE(ClickHere_ShowsGuide(*f));
+}
+
+TEST_F(TrailerTest, WithoutNamedFieldsNoNameBlockIsWritten) {
+    Paragraph* head = setBody({"ab"});
+    g_modelEditing->setCaret(head, 1);
+    ASSERT_EQ(Field_CreateClickHere(units("guide"), {}), 1);
+    DocFile_SaveOptions().previews = false;
+    DocFile_SaveOptions().compress = false;
+    const std::string bytes = save("n.jwd");
+    ByteWriter id;
+    id.u32(kBlockFieldNames);
+    EXPECT_EQ(bytes.find(std::string(id.bytes().begin(), id.bytes().end())), std::string::npos);
+}
+
+TEST_F(TrailerTest, ADamagedNameBlockFailsTheLoadAndLeavesTheDocument) {
+    setBody({"text"});
+    DocFile_SaveOptions().previews = false;
+    DocFile_SaveOptions().compress = false;
+    std::string bytes = save("d.jwd");
+    // A record cut short by the end of its block.
+    bytes.insert(bytes.size() - 8, block(kBlockFieldNames, nameRecord(1, "abc").substr(0, 6)));
+    home_.write(file("d.jwd"), bytes);
+    freshDocument();
+    setBody({"kept"});
+    EXPECT_EQ(DocFile_Open(file("d.jwd"), "JWD", nullptr, kLoadOpen), 0);
+    EXPECT_EQ(textOf(g_docInfo->body), "kept");
+    drainErrorCodes();
 }
 
 }  // namespace

@@ -1,0 +1,110 @@
+// Click-here fields as the editing code meets them (layout/edit/
+// click_here_link.h): the guide goes when the user types into a field and
+// comes back when the caret leaves it empty; the field's help text stands
+// in the status line while the caret is inside. Also the action that
+// inserts a field.
+#include <algorithm>
+#include <cstring>
+
+#include "commands/action_table.h"
+#include "commands/dialogs_link.h"
+#include "commands/dispatcher.h"
+#include "commands/edit_action_support.h"
+#include "layout/edit/click_here_link.h"
+#include "layout/edit/status_line.h"
+#include "model/document.h"
+#include "model/marks/click_here.h"
+#include "model/marks/field_names.h"
+#include "model/marks/fields.h"
+#include "model/model_texts.h"
+#include "platform/charcode/convert.h"
+#include "platform/resources/res_ids.h"
+
+namespace {
+
+constexpr int kTextClickHereGuide = RES_TEXT(5067);
+
+class ClickHereForEditing final : public ClickHereFields {
+  public:
+    bool leave() override { return Field_LeaveClickHere() != 0; }
+    void saveCaret() override { Field_SaveCaret(); }
+    void caretMoved(int cleanup) override {
+        Field_OnCaretMove(cleanup);
+        if (cleanup) return;
+        showHelp();
+    }
+    bool canEditHere() override {
+        if (!g_curDoc || (g_edit->flags & kEditFieldProtect)) return false;
+        return Field_ClickHereAtCaret(nullptr) != nullptr || g_edit->textKind == kTextCell;
+    }
+    void refresh() override { Field_RestoreGuides(); }
+    void removeMarks() override {}
+
+  private:
+    // The help text of the field the caret is in; the line is cleared
+    // when the caret leaves the field whose help it showed.
+    void showHelp() {
+        const HString help = g_curDoc ? Field_HelpAtCaret() : HString{};
+        if (help == shown_) return;
+        shown_ = help;
+        View_SetStatusMessage(help.empty() ? nullptr : shown_.c_str(),
+                              help.empty() ? 0 : kStatusUnits);
+    }
+    HString shown_;
+};
+
+ClickHereForEditing g_clickHere;
+
+void copyUnits(HChar* to, std::size_t room, HStringView from) {
+    const std::size_t n = std::min(from.size(), room - 1);
+    std::copy_n(from.begin(), n, to);
+    to[n] = 0;
+}
+
+HString unitsOf(const HChar* text, std::size_t room) {
+    HString out;
+    for (std::size_t i = 0; i < room && text[i] != 0; ++i) out += text[i];
+    return out;
+}
+
+// Action 432: a click-here field with its name, guide and help text. The
+// dialog that asks for them is not there yet: the field takes the default
+// guide and says so.
+void actInsertTemplateField() {
+    FieldRecord local{};
+    auto* rec = static_cast<FieldRecord*>(Cmd_GetParam());
+    if (!rec) rec = &local;
+    const int flags = Cmd_GetFlags();
+    if (flags & kPhaseDefaults) {
+        *rec = FieldRecord{};
+        rec->kind = kFieldClickHere;
+        copyUnits(rec->text, kFieldRecordUnits,
+                  Code_Utf8ToHStr(Model_Text(kTextClickHereGuide, "Type here")));
+    }
+    if (flags & kPhaseDialog) {
+        const int answer = g_fieldDialogs->askClickHere(rec);
+        if (answer == 0) return;
+    }
+    if (!(flags & kPhasePerform)) {
+        Cmd_SetResult(1);
+        return;
+    }
+    if (rec->kind != kFieldClickHere) return;
+    if (!Field_CreateClickHere(unitsOf(rec->text, kFieldRecordUnits),
+                               unitsOf(rec->subText, kFieldRecordUnits)))
+        return;
+    TextPos begin;
+    if (HChar* unit = Field_ClickHereAtCaret(&begin)) {
+        const HString name = unitsOf(rec->name, kFieldRecordUnits);
+        if (FieldObj* f = Field_Object(unit); f && !name.empty()) Field_SetDictName(0, *f, name);
+    }
+    g_clickHere.caretMoved(0);
+    Cmd_SetResult(1);
+}
+
+}  // namespace
+
+void Cmd_InstallFieldHandlers() {
+    g_clickHereFields.install(&g_clickHere);
+    Cmd_InstallHandler(432, &actInsertTemplateField);
+}
