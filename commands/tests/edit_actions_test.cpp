@@ -11,6 +11,7 @@
 #include "commands/tests/command_fixture.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
+#include "layout/edit/typing.h"
 #include "layout/text/line_break.h"
 #include "layout/text/line_positions.h"
 #include "layout/text/model_hooks.h"
@@ -784,6 +785,36 @@ TEST_F(EditActionsTest, TheFileNameDialogInsertsANameOrAPathAndOffersTheOneAtThe
     above().fileNameChoice = [](std::int32_t*) { return 0; };
     run(282);
     EXPECT_EQ(textOf(head), "a{8}{8}b");
+}
+
+// ---- Click-here fields ----------------------------------------------------------------
+
+TEST_F(EditActionsTest, AClickHereGuideGoesWhenTypedIntoAndComesBackWhenTheFieldIsLeftEmpty) {
+    Paragraph* head = text({"ab"});
+    g_modelEditing->setCaret(head, 1);
+    ASSERT_EQ(run(432), 1);
+    EXPECT_EQ(textOf(head), "a{5}Type here{5}b");
+    const std::int32_t inside = 1 + Ctrl_UnitLength(kCtrlField);
+    EXPECT_EQ(g_caret->index, inside);
+
+    // Typing: only the typed character stays.
+    ASSERT_EQ(Edit_PrepareTyping(), 1);
+    ASSERT_EQ(Edit_InsertChar('K', kImeInsert, 1), 1);
+    EXPECT_EQ(textOf(head), "a{5}K{5}b");
+
+    // Emptied, then left: the guide is back.
+    ASSERT_EQ(run(49), 1);
+    EXPECT_EQ(textOf(head), "a{5}{5}b");
+    ASSERT_EQ(run(0), 1);
+    EXPECT_EQ(textOf(head), "a{5}Type here{5}b");
+
+    // Filled, then left: the text stays.
+    g_modelEditing->setCaret(head, inside);
+    ASSERT_EQ(Edit_PrepareTyping(), 1);
+    ASSERT_EQ(Edit_InsertChar('Z', kImeInsert, 1), 1);
+    ASSERT_EQ(run(0), 1);
+    ASSERT_EQ(run(0), 1);
+    EXPECT_EQ(textOf(head), "a{5}Z{5}b");
 }
 
 }  // namespace

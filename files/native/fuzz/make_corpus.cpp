@@ -15,6 +15,9 @@
 #include "model/document.h"
 #include "model/edit_link.h"
 #include "model/marks/bookmarks.h"
+#include "model/marks/click_here.h"
+#include "model/marks/field_names.h"
+#include "model/marks/fields.h"
 #include "model/marks/xrefs.h"
 #include "model/scrap.h"
 #include "model/shape_format.h"
@@ -187,6 +190,62 @@ bool writeMarksSeed(const std::string& path) {
     return ok != 0;
 }
 
+// Puts a field unit holding `field` at the end of the paragraph.
+void fieldUnit(Paragraph* p, const FieldObj& field) {
+    g_caret->para = p;
+    g_caret->index = p->length - 1;
+    if (!Ctrl_InsertAtCaret(kCtrlField)) std::abort();
+    if (FieldObj* f = Field_Object(Para_Text(p) + p->length - 1 - Ctrl_UnitLength(kCtrlField)))
+        *f = field;
+}
+
+// A paired field of `kind` showing `shown`.
+void pair(Paragraph* p, FieldObj begin, std::u16string_view shown) {
+    begin.position = 1;
+    fieldUnit(p, begin);
+    text(p, shown);
+    FieldObj end;
+    end.kind = begin.kind;
+    fieldUnit(p, end);
+}
+
+// Fields of every kind: click-here fields with names (the name block),
+// value fields, a nested pair, a ruby text and a value over two lines.
+bool writeFieldsSeed(const std::string& path, bool compress) {
+    Document* doc = Doc_Create(nullptr, nullptr);
+    Doc_SetCurrent(doc);
+    Paragraph* p = g_docInfo->body;
+    text(p, u"Fields: ");
+    for (const char16_t* name : {u"city", u"", u"name"}) {
+        FieldObj f = Field_Make(kFieldClickHere, 0, {}, u"guide", u"help", {}, 0);
+        ClickHere_SetGuideBit(f, true);
+        if (*name && !Field_SetDictName(0, f, name)) std::abort();
+        pair(p, f, u"guide");
+    }
+    pair(p, Field_Make(kFieldPairedValue, kSourceSummary, {}, u"", u"title", {}, 0), u"Title");
+    pair(p, Field_Make(kFieldPairedValue, kSourceDate, {}, u"", u"1-02-03", {}, 0), u"");
+    pair(p, Field_Make(kFieldFormula, 0, u"A1", u"3", u"=1+2", {}, 0), u"3");
+    FieldObj outer = Field_Make(kFieldPairedValue, kSourceUserInfo, {}, u"", u"User", {}, 0);
+    outer.position = 1;
+    fieldUnit(p, outer);
+    pair(p, Field_Make(kFieldClickHere, 0, {}, u"inner", {}, {}, 0), u"inner");
+    FieldObj outerEnd;
+    outerEnd.kind = kFieldPairedValue;
+    fieldUnit(p, outerEnd);
+    fieldUnit(p, Field_Make(kFieldValue, kSourceSummary, {}, u"Kim", u"author", {}, 0));
+    FieldObj ruby = Field_Make(kFieldRuby, 0, {}, u"base", u"ruby", {}, 0x04);
+    ruby.style = 1;
+    ruby.percent = 50;
+    fieldUnit(p, ruby);
+    Paragraph* q = Para_InsertNewAfter(p, 1, 1, WithShapes::kNo);
+    text(q, u"second line");
+    Para_Renumber(p, p);
+    DocFile_SaveOptions().compress = compress;
+    const int ok = DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 1);
+    Doc_Destroy(doc);
+    return ok != 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -256,6 +315,13 @@ int main(int argc, char** argv) {
     if (!writeMarksSeed(dir + "doc300-marks.jwd")) {
         std::fprintf(stderr, "could not write doc300-marks.jwd: %s\n", L20_GetErrorStr().c_str());
         ++failed;
+    }
+    for (const bool compress : {false, true}) {
+        const char* name = compress ? "doc300-fields-compressed.jwd" : "doc300-fields.jwd";
+        if (!writeFieldsSeed(dir + name, compress)) {
+            std::fprintf(stderr, "could not write %s\n", name);
+            ++failed;
+        }
     }
     return failed ? 1 : 0;
 }
