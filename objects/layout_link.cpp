@@ -3,6 +3,7 @@
 #include "layout/text/line_paint.h"
 #include "layout/text/objects_link.h"
 #include "model/controls.h"
+#include "model/ctrl_data.h"
 #include "model/objects/float_obj.h"
 #include "objects/drawing/box_draw.h"
 #include "objects/tables/table_cells.h"
@@ -23,6 +24,10 @@ class ObjectsForLayout final : public LayoutObjects {
     void cellTextChanged() override {
         if (!Tbl_EditedTable()) return;
         if (TableCell* cell = Tbl_CurCell()) Cell_UpdateHeight(cell);
+    }
+    int enterCellAt(FloatObj* box, std::int32_t x, std::int32_t y) override {
+        const CtrlHandle ctrl = CtrlData_HandleOf(box);
+        return ctrl ? Tbl_Enter(ctrl, x, y, 0) : 0;
     }
     bool cellFitsText(const TableCell& cell) override {
         return (cell.cellFlags & kCellNoWrap) != 0;

@@ -11,6 +11,7 @@
 #include "platform/ui/window.h"
 #include "model/doc_windows.h"
 #include "shell/config.h"
+#include "shell/context_menus.h"
 #include "shell/doc_window.h"
 #include "shell/idle_work.h"
 #include "shell/menus.h"
@@ -63,4 +64,5 @@ void App_InstallLinks() {
     g_editShell.install(&editing);
     g_commandShell.install(&commands);
     g_viewColours.install(&colours);
+    Menu_InstallContextMenus();
 }

@@ -158,28 +158,41 @@ void Block_BeginUnit(SelectUnit unit, Paragraph* startPara, std::int32_t startIn
     g_block->mouseUnit = static_cast<std::int32_t>(unit);
 }
 
-void Block_SelectUnit(SelectUnit unit, int flags) {
-    Caret& c = *g_caret;
-    TextPos from{c.para, c.index}, to = from;
+void Block_UnitAround(SelectUnit unit, TextPos at, TextPos* from, TextPos* to) {
+    *from = *to = at;
     switch (unit) {
         case SelectUnit::kEmpty:
             break;
         case SelectUnit::kWord:
-            from.index = wordStart(c.para, c.index);
-            to.index = wordEnd(c.para, c.index);
+            from->index = wordStart(at.para, at.index);
+            to->index = wordEnd(at.para, at.index);
             break;
-        case SelectUnit::kLine:
-            from.index = c.lineStart;
-            to = afterLine(c.para, c.line);
+        case SelectUnit::kLine: {
+            const std::int32_t line = Line_OfIndex(at.para, at.index);
+            from->index = Para_GetLine(at.para, line)->start;
+            *to = afterLine(at.para, line);
             break;
+        }
         case SelectUnit::kPara:
-            from.index = 0;
-            to = afterPara(c.para);
+            from->index = 0;
+            *to = afterPara(at.para);
             break;
         case SelectUnit::kWholeText:
-            from = {Edit_TextFirst(), 0};
-            to = {Edit_TextLast(), Edit_TextLast()->length - 1};
+            *from = {Edit_TextFirst(), 0};
+            *to = {Edit_TextLast(), Edit_TextLast()->length - 1};
             break;
+    }
+}
+
+void Block_SelectUnit(SelectUnit unit, int flags) {
+    Caret& c = *g_caret;
+    TextPos from, to;
+    Block_UnitAround(unit, {c.para, c.index}, &from, &to);
+    // The caret's own line, which a position at a wrap point shares with
+    // the line before.
+    if (unit == SelectUnit::kLine) {
+        from = {c.para, c.lineStart};
+        to = afterLine(c.para, c.line);
     }
     Block_BeginUnit(unit, from.para, from.index, to.para, to.index, flags);
     g_modelEditing->setCaret(to.para, to.index);

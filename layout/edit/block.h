@@ -24,6 +24,8 @@ void Block_Begin(std::int32_t mode, Paragraph* para, std::int32_t index, int fla
 void Block_Extend(Paragraph* para, std::int32_t index, int flags);
 void Block_End(int flags);
 void Block_SelectUnit(SelectUnit unit, int flags);
+// The unit around a position: [from, to).
+void Block_UnitAround(SelectUnit unit, TextPos at, TextPos* from, TextPos* to);
 void Block_BeginUnit(SelectUnit unit, Paragraph* startPara, std::int32_t startIndex,
                      Paragraph* endPara, std::int32_t endIndex, int flags);
 

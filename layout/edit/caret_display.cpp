@@ -1,7 +1,7 @@
 #include "layout/edit/caret_display.h"
 
 #include "layout/edit/caret.h"
-#include "layout/edit/mouse_link.h"
+#include "layout/edit/mouse.h"
 #include "layout/text/char_advance.h"
 #include "layout/text/objects_link.h"
 #include "layout/text/view_geometry.h"
@@ -68,7 +68,7 @@ std::int32_t Edit_PixelsToUnits(int pixels) {
 bool Caret_CanShow() {
     if (!g_curDoc || !g_caret->para) return false;
     return g_screen->inputFlag && g_idle->caretHideCount == 0 && !g_idle->blockCursorShown &&
-           !g_menuOpen && !g_mouseModes->active();
+           !g_menuOpen && !Mouse_ModeActive();
 }
 
 void Caret_Show() {

@@ -7,7 +7,7 @@
 #include "layout/edit/caret.h"
 #include "layout/edit/caret_display.h"
 #include "layout/edit/commands_link.h"
-#include "layout/edit/mouse_link.h"
+#include "layout/edit/mouse.h"
 #include "layout/edit/shell_link.h"
 #include "layout/edit/status_line.h"
 #include "layout/edit/typing.h"
@@ -97,6 +97,9 @@ void onSetFocus(HWND hwnd) {
 }
 
 void onKillFocus(HWND hwnd) {
+    // A drag that loses the focus ends as the user cancelled it.
+    Mouse_EndMode();
+    Mouse_ForgetClicks();
     g_editShell->setIdleTimer(hwnd, 0);
     Caret_Hide();
     Ime_FlushComposition(1);
@@ -105,26 +108,27 @@ void onKillFocus(HWND hwnd) {
 
 LRESULT onKeyDown(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if ((g_screen->autoScrollMode & kAutoScrollActive) != 0) {
-        g_mouseModes->end();
+        Mouse_EndMode();
         return 0;
     }
     g_editCommands->setLastAction(-1);
     bool showCaret = false;
     switch (wParam) {
         case VK_SHIFT:
-            g_screen->mouseCursorDirty = true;
-            break;
         case VK_CONTROL:
         case VK_MENU:
+            // A drag sees the keys change (a move becomes a copy).
+            if ((lParam & (1 << 30)) == 0) Mouse_OnModifierKey();
+            g_screen->mouseCursorDirty = true;
             break;
         case VK_ESCAPE:
-            g_mouseModes->end();
+            Mouse_EndMode();
             break;
         default:
             showCaret = true;
             break;
     }
-    if (g_mouseModes->active()) return DefWindowProc(hwnd, message, wParam, lParam);
+    if (Mouse_ModeActive()) return DefWindowProc(hwnd, message, wParam, lParam);
     g_editShell->noteInput(1);
     if (!Edit_TranslateKey(static_cast<std::uint32_t>(wParam), lParam))
         return DefWindowProc(hwnd, message, wParam, lParam);
@@ -212,6 +216,10 @@ LRESULT withDocument(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Docu
                 return DefWindowProc(hwnd, message, wParam, lParam);
             return onKeyDown(hwnd, message, wParam, lParam);
         case WM_KEYUP:
+        case WM_SYSKEYUP:
+            if (wParam == VK_SHIFT || wParam == VK_CONTROL || wParam == VK_MENU)
+                Mouse_OnModifierKey();
+            if (message == WM_SYSKEYUP) return DefWindowProc(hwnd, message, wParam, lParam);
             // A Shift pressed and released alone is a stroke of its own.
             if (wParam == VK_SHIFT && g_screen->inputFlag)
                 Edit_TranslateKey(static_cast<std::uint32_t>(wParam), lParam);
@@ -220,9 +228,26 @@ LRESULT withDocument(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Docu
             onWheel(wParam);
             return 0;
         case WM_LBUTTONDOWN:
-            SetFocus(hwnd);
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONDBLCLK:
+            if (GetFocus() != hwnd) SetFocus(hwnd);
             g_editShell->noteInput(0);
+            Mouse_OnMessage(hwnd, message, wParam, lParam);
             return 0;
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONUP:
+            Mouse_OnMessage(hwnd, message, wParam, lParam);
+            return 0;
+        case WM_SETCURSOR:
+            if (LOWORD(lParam) != HTCLIENT || reinterpret_cast<HWND>(wParam) != hwnd)
+                return DefWindowProc(hwnd, message, wParam, lParam);
+            Mouse_UpdateCursor();
+            return TRUE;
         case WM_IME_STARTCOMPOSITION:
         case WM_IME_ENDCOMPOSITION:
             return 0;
@@ -231,6 +256,7 @@ LRESULT withDocument(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Docu
             return 0;
         case WM_TIMER:
             if (wParam == kEditIdleTimer) g_editShell->runIdleStages();
+            if (wParam == kMouseDragTimer) Mouse_OnTimer31();
             return 0;
         case kMsgEditImeLib:
             return onImeLibMessage(wParam, lParam);

@@ -9,5 +9,5 @@ Wire<EditCommands> g_editCommands("EditCommands");
 Wire<EditShell> g_editShell("EditShell");
 Wire<ViewScrollBars> g_viewScrollBars("ViewScrollBars");
 Wire<StatusLineDisplay> g_statusLineDisplay("StatusLineDisplay");
-Wire<MouseModes> g_mouseModes("MouseModes");
+Wire<MouseMenus> g_mouseMenus("MouseMenus");
 Wire<ClickHereFields> g_clickHereFields("ClickHereFields");

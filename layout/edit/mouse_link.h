@@ -1,17 +1,16 @@
-// The mouse modes (selecting by dragging, moving borders and objects, drag
-// and drop) own the mouse while a button is held. They are handlers of the
-// mouse input that the parts owning them install; the editing code only
-// asks whether one is active and ends it before a key changes the text.
+// What the mouse modes ask of the shell above them: the context menu of a
+// right click. The shell installs its object at start-up.
 #pragma once
+
+#include <cstdint>
 
 #include "platform/wiring.h"
 
-class MouseModes {
+class MouseMenus {
   public:
-    virtual ~MouseModes() = default;
-    // A mode owns the mouse now.
-    virtual bool active() { return false; }
-    // Ends the mode that owns the mouse, cancelling what it tracked.
-    virtual void end() {}
+    virtual ~MouseMenus() = default;
+    // Shows the context menu of a set (0..13) at a point of the screen in
+    // pixels and runs the command chosen.
+    virtual void trackContextMenu(int /*set*/, int /*screenX*/, int /*screenY*/) {}
 };
-extern Wire<MouseModes> g_mouseModes;
+extern Wire<MouseMenus> g_mouseMenus;

@@ -5,7 +5,7 @@
 #include "layout/edit/caret_display.h"
 #include "layout/edit/click_here_link.h"
 #include "layout/edit/commands_link.h"
-#include "layout/edit/mouse_link.h"
+#include "layout/edit/mouse.h"
 #include "layout/edit/status_line.h"
 #include "layout/text/box_glyphs.h"
 #include "layout/text/char_advance.h"
@@ -163,7 +163,7 @@ int Ime_IsKoreanMode() {
     return g_screen->inputFlag && L20_KeyPrefixPending() == 0 &&
            !(g_block->mode & kBlockUndelete) && g_edit->mode == 0 && g_block->cellFlags == 0 &&
            (g_block->selectedCount == 0 || g_edit->textKind == kTextDrawing) &&
-           !g_mouseModes->active();
+           !Mouse_ModeActive();
 }
 
 int Edit_TranslateKey(std::uint32_t vkey, std::int64_t keyData) {
@@ -285,7 +285,7 @@ void Ime_FlushComposition(int endTracking) {
             Edit_InsertChar(L20_ImeFinish(pending), kImeFinish, 1);
         }
     }
-    if (endTracking) g_mouseModes->end();
+    if (endTracking) Mouse_EndMode();
     L20_ImeBegin(g_screen->window, &Ime_RecordCompStart);
 }
 
@@ -304,7 +304,7 @@ void Ime_CancelComposition(int endMouse) {
             L20_ImeFinish(pending);
         }
     }
-    if (endMouse) g_mouseModes->end();
+    if (endMouse) Mouse_EndMode();
     if (g_screen->inputFlag) L20_ImeBegin(g_screen->window, &Ime_RecordCompStart);
 }
 

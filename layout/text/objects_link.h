@@ -26,6 +26,9 @@ class LayoutObjects {
     virtual void cellTextChanged() {}
     // The cell's text fits the cell's width without wrapping.
     virtual bool cellFitsText(const TableCell& /*cell*/) { return false; }
+    // A click in a box's cell: the box is entered at a point relative to
+    // its cells' origin, the caret in the cell there; 1 when entered.
+    virtual int enterCellAt(FloatObj* /*box*/, std::int32_t /*x*/, std::int32_t /*y*/) { return 0; }
     // Takes the guide lines of the table borders off the window.
     virtual void eraseTableGuides() {}
 

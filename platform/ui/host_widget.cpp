@@ -7,12 +7,14 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
 #include <QWheelEvent>
 
 #include <algorithm>
 
-#include "platform/ui/keys.h"
 #include "platform/ui/key_translate.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/ui_internal.h"
 
 namespace {
@@ -93,6 +95,66 @@ void noteAsyncKey(UINT vk, bool down) {
         state[vk] &= static_cast<unsigned char>(~0x80);
 }
 
+// The program's own cursors (numbers below the system's) that a Qt shape
+// shows as they are meant; the others are drawn below.
+int programCursorShape(int cursor) {
+    switch (cursor) {
+        case 104:  // a vertical cell border: resize left and right
+            return Qt::SplitHCursor;
+        case 105:  // a horizontal cell border
+            return Qt::SplitVCursor;
+        case 108:  // resize handles
+        case 110:
+            return Qt::SizeFDiagCursor;
+        case 109:
+        case 111:
+            return Qt::SizeBDiagCursor;
+        case 112:
+            return Qt::SizeHorCursor;
+        case 113:  // drawing tools
+        case 119:
+        case 120:
+        case 121:
+        case 124:
+        case 125:
+        case 126:
+        case 127:
+        case 128:
+            return Qt::CrossCursor;
+        case 114:  // a drop that moves
+            return Qt::DragMoveCursor;
+        case 115:  // no drop here
+        case 123:  // a protected cell
+            return Qt::ForbiddenCursor;
+        case 116:  // a drop that copies
+            return Qt::DragCopyCursor;
+        case 117:  // a hyperlink
+            return Qt::PointingHandCursor;
+        case 118:  // move an object
+        case 133:  // a selected box
+        case 134:  // auto-scroll, both ways
+            return Qt::SizeAllCursor;
+        case 122:  // the selection tool
+            return Qt::ArrowCursor;
+        case 135:  // auto-scroll, one way
+        case 139:
+        case 143:
+            return Qt::SizeHorCursor;
+        case 136:
+        case 137:
+        case 141:
+            return Qt::SizeVerCursor;
+        case 138:
+        case 142:
+            return Qt::SizeBDiagCursor;
+        case 140:
+        case 144:
+            return Qt::SizeFDiagCursor;
+        default:
+            return -1;
+    }
+}
+
 int cursorShapeOf(int cursor) {
     switch (cursor) {
         case IDC_IBEAM:
@@ -115,14 +177,52 @@ int cursorShapeOf(int cursor) {
             return Qt::ForbiddenCursor;
         case IDC_HAND:
             return Qt::PointingHandCursor;
-        default:
-            return Qt::ArrowCursor;
+        default: {
+            const int shape = programCursorShape(cursor);
+            return shape >= 0 ? shape : Qt::ArrowCursor;
+        }
     }
+}
+
+// An arrow drawn into a 32-pixel cursor, white with a black outline; the
+// hot spot at its tip.
+QCursor drawnArrow(const QPolygonF& arrow, QPoint hotSpot) {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1.2));
+    p.setBrush(Qt::white);
+    p.drawPolygon(arrow);
+    return QCursor(pixmap, hotSpot.x(), hotSpot.y());
+}
+
+// The cursors no Qt shape matches: the selection bar's arrow points up and
+// to the right, at the line beside it; the cell selection's points down
+// and to the right, into the cell.
+bool drawnCursor(int cursor, QCursor* out) {
+    if (cursor == 107) {
+        *out = drawnArrow(
+            QPolygonF({{18, 1}, {18, 17}, {14, 13}, {11, 20}, {8, 19}, {11, 12}, {6, 12}}),
+            {18, 1});
+        return true;
+    }
+    if (cursor == 106) {
+        *out = drawnArrow(
+            QPolygonF({{20, 20}, {4, 20}, {8, 16}, {1, 13}, {2, 10}, {9, 13}, {9, 8}}), {20, 20});
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
 
 void Ui_ApplyCursor(HostWidget* widget, int cursor) {
+    QCursor drawn;
+    if (drawnCursor(cursor, &drawn)) {
+        widget->setCursor(drawn);
+        return;
+    }
     widget->setCursor(QCursor(static_cast<Qt::CursorShape>(cursorShapeOf(cursor))));
 }
 

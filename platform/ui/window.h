@@ -122,6 +122,8 @@ BOOL TranslateMessage(const MSG* msg);
 // WM_TIMER with one) and answers its result.
 LRESULT DispatchMessage(const MSG* msg);
 DWORD GetMessageTime();
+// The longest time between two clicks of a double click, in milliseconds.
+UINT GetDoubleClickTime();
 // Milliseconds since an arbitrary start, from a monotonic clock.
 DWORD GetTickCount();
 

@@ -11,10 +11,16 @@
 #include "files/clipboard/clipboard.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
+#include "layout/edit/caret_display.h"
+#include "layout/text/line_positions.h"
+#include "layout/text/view_geometry.h"
 #include "model/attr_pool.h"
 #include "model/edit_link.h"
+#include "model/layout_link.h"
 #include "model/text_edit.h"
+#include "model/view_link.h"
 #include "platform/charcode/convert.h"
+#include "platform/draw/draw_context.h"
 #include "platform/ini_access.h"
 #include "platform/input/ime.h"
 #include "platform/ui/clipboard.h"
@@ -366,6 +372,91 @@ TEST_F(DesktopFrameTest, FormattedTextGoesBothWaysAsRtf) {
     EXPECT_EQ(attrs(0), 0);
     EXPECT_EQ(attrs(6), kAttrBold);
     EXPECT_EQ(attrs(11), kAttrItalic);
+}
+
+// The screen point over the left part of a character of the current text.
+POINT screenPointOf(Paragraph* para, std::int32_t index) {
+    std::int32_t x = 0, y = 0, page = 0;
+    Caret_PosToScreen(para, index, &x, &y, &page, 1);
+    y += Para_GetLine(para, Line_OfIndex(para, index))->height / 2;
+    x += Edit_PixelsToUnits(2);
+    auto* dc = static_cast<HDC>(g_screen->surface);
+    POINT p{L20_DcLogToPixX(dc, x), L20_DcLogToPixY(dc, y)};
+    ClientToScreen(static_cast<HWND>(g_screen->window), &p);
+    return p;
+}
+
+std::string selectedText() {
+    if (!Block_HasTextBlock()) return "";
+    HString units;
+    Text_RangeToUnits(g_block->start.para, g_block->start.index, g_block->end.para,
+                      g_block->end.index, &units);
+    return Code_HStrToUtf8(units);
+}
+
+// A person's mouse through the X server: a click places the caret, a double
+// click selects a word, a triple click the paragraph, a drag a selection,
+// and a drag of the selection moves the text.
+TEST_F(DesktopFrameTest, TheMouseClicksDoubleClicksAndDragsSelections) {
+    JW_REQUIRE_DESKTOP();
+    HWND window = openShown();
+    ASSERT_NE(window, nullptr);
+    const HString first = Code_Utf8ToHStr("alpha 한글 gamma");
+    const HString second = Code_Utf8ToHStr("second line");
+    Paragraph* head = g_docInfo->body;
+    ASSERT_EQ(Para_InsertUnits(head, 0, first.data(), static_cast<std::int32_t>(first.size())), 1);
+    Paragraph* next = Para_InsertNewAfter(head, 1, 1, WithShapes::kNo);
+    ASSERT_EQ(Para_InsertUnits(next, 0, second.data(), static_cast<std::int32_t>(second.size())),
+              1);
+    Para_Renumber(head, head);
+    g_modelLayout->markDirty(head, 0);
+    g_modelView->invalidate(kRedrawView, head, 0);
+    desktop::runUntil([] { return false; }, 300);
+    auto at = [](POINT p) {
+        return std::vector<std::string>{"mousemove", std::to_string(p.x), std::to_string(p.y)};
+    };
+    auto run = [](std::vector<std::string> a, std::vector<std::string> b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return desktop::xdotool(a);
+    };
+
+    // A click places the caret before the character.
+    ASSERT_TRUE(run(at(screenPointOf(next, 7)), {"click", "1"}));
+    EXPECT_TRUE(
+        desktop::runUntil([&] { return g_caret->para == next && g_caret->index == 7; }, 3000))
+        << "caret at " << g_caret->index;
+    // A double click on the Korean word selects it, a triple click its paragraph.
+    desktop::settle(700);
+    ASSERT_TRUE(run(at(screenPointOf(head, 7)), {"click", "--repeat", "2", "--delay", "80", "1"}));
+    EXPECT_TRUE(desktop::runUntil([] { return selectedText() == "한글 "; }, 3000))
+        << "selected: " << selectedText();
+    desktop::settle(700);
+    ASSERT_TRUE(run(at(screenPointOf(head, 7)), {"click", "--repeat", "3", "--delay", "80", "1"}));
+    EXPECT_TRUE(desktop::runUntil([] { return selectedText() == "alpha 한글 gamma\r\n"; }, 3000))
+        << "selected: " << selectedText();
+    // A drag from one paragraph into the next selects what lies between.
+    desktop::settle(700);
+    const POINT from = screenPointOf(head, 2), to = screenPointOf(next, 3);
+    ASSERT_TRUE(run(at(from), {"mousedown", "1", "mousemove", std::to_string((from.x + to.x) / 2),
+                               std::to_string(to.y), "mousemove", std::to_string(to.x),
+                               std::to_string(to.y), "mouseup", "1"}));
+    EXPECT_TRUE(desktop::runUntil([] { return selectedText() == "pha 한글 gamma\r\nsec"; }, 3000))
+        << "selected: " << selectedText();
+    // The selected word dragged to the other paragraph moves there.
+    desktop::settle(700);
+    ASSERT_TRUE(run(at(screenPointOf(head, 7)), {"click", "--repeat", "2", "--delay", "80", "1"}));
+    ASSERT_TRUE(desktop::runUntil([] { return selectedText() == "한글 "; }, 3000));
+    desktop::settle(700);
+    const POINT word = screenPointOf(head, 7), drop = screenPointOf(next, 7);
+    ASSERT_TRUE(run(at(word), {"mousedown", "1", "sleep", "0.6", "mousemove",
+                               std::to_string(drop.x - 5), std::to_string(drop.y), "mousemove",
+                               std::to_string(drop.x), std::to_string(drop.y), "mouseup", "1"}));
+    EXPECT_TRUE(desktop::runUntil(
+        [] {
+            return bodyTexts() == std::vector<std::string>{"alpha gamma", "second 한글 line"};
+        },
+        3000))
+        << bodyTexts()[0] << " / " << bodyTexts()[1];
 }
 
 }  // namespace

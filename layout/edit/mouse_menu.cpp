@@ -1,0 +1,88 @@
+// The context menu of a right click: which of the menu sets fits where
+// the click landed and what is selected.
+#include "layout/edit/block.h"
+#include "layout/edit/hit_test.h"
+#include "layout/edit/mouse.h"
+#include "layout/edit/mouse_link.h"
+#include "layout/edit/mouse_modes.h"
+#include "model/controls.h"
+#include "model/ctrl_data.h"
+#include "model/document.h"
+#include "model/object_selection.h"
+#include "model/objects/float_obj.h"
+#include "model/paged_array.h"
+#include "model/view_link.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+// The menu sets.
+enum MenuSet : int {
+    kMenuText = 0,
+    kMenuTextBlock = 1,
+    kMenuCell = 2,
+    kMenuCellMarking = 3,
+    kMenuCellBlock = 4,
+    kMenuBoxText = 5,
+    kMenuBoxMarking = 6,
+    kMenuBoxBlock = 7,
+    kMenuObject = 8,
+    kMenuChart = 9,
+    kMenuDrawing = 10,
+    kMenuHyperText = 11,
+    kMenuMargin = 12,
+};
+
+FloatObj* firstSelectedObject() {
+    if (g_block->selectedCount <= 0 || !PArr_IsValid(&g_block->selected)) return nullptr;
+    return CtrlData_Obj(*PArr_At<CtrlHandle>(&g_block->selected, 0));
+}
+
+int objectSet(const FloatObj* obj) {
+    if (obj->code == kCtrlImage && obj->pic.source == kPicDrawing) return kMenuDrawing;
+    if (obj->code == kCtrlBox && obj->box.kind == kBoxHyperText) return kMenuHyperText;
+    return kMenuObject;
+}
+
+}  // namespace
+
+int Mouse_ContextMenuSet(const HitInfo& hit) {
+    if (const FloatObj* obj = firstSelectedObject()) return objectSet(obj);
+    const bool textBlock = Block_HasTextBlock() != 0;
+    int set = textBlock ? kMenuTextBlock : kMenuText;
+    if (g_edit->textKind == kTextCell) {
+        const FloatObj* box = CtrlData_Obj(g_edit->editCtrl);
+        const std::int32_t boxKind = box && box->code == kCtrlBox ? box->box.kind : kBoxTable;
+        if (boxKind == kBoxTable) {
+            if (Block_HasCellBlock())
+                set = kMenuCellBlock;
+            else if (textBlock)
+                set = kMenuTextBlock;
+            else
+                set = g_edit->mode == 2 ? kMenuCellMarking : kMenuCell;
+        } else if (boxKind == kBoxTextBox || boxKind == kBoxButton) {
+            set = textBlock ? kMenuBoxBlock : (g_edit->mode == 2 ? kMenuBoxMarking : kMenuBoxText);
+        }
+    }
+    if ((hit.kind == kHitMargin || hit.kind == kHitOutside) && set != kMenuCellBlock)
+        set = kMenuMargin;
+    return set;
+}
+
+void Mouse_ContextMenu(const HitInfo& hit, MouseEvent* ev) {
+    const bool isObject = hit.kind >= kHitPicture && hit.kind <= kHitBox && hit.object;
+    if (!((g_edit->flags & kEditReadOnly) && (g_edit->flags & kEditFieldProtect)) && isObject &&
+        CtrlData_Obj(g_edit->editCtrl) != hit.object) {
+        MouseEvent click = *ev;
+        click.type = kMouseLeftDown;
+        click.clicks = 0;
+        Mouse_ObjectClick(hit, &click);
+    }
+    const int set = Mouse_ContextMenuSet(hit);
+    POINT p{};
+    GetCursorPos(&p);
+    g_mouseMenus->trackContextMenu(set, p.x, p.y);
+    // The cursor was left to the menu while it was up.
+    g_screen->mouseCursorDirty = true;
+    g_modelView->flushRedraw(Interruptible::kNo);
+}

@@ -1,0 +1,45 @@
+// The mouse modes a press starts: selecting text by dragging (by
+// character, word, line, paragraph or the whole text), dragging a block to
+// move or copy it, clicking objects, and the context menu. Each mode is a
+// mouse handler (mouse.h) that puts the previous handler back when it ends.
+#pragma once
+
+#include "layout/edit/hit_test.h"
+#include "layout/edit/mouse.h"
+
+// Where a text click landed: 0 the text, 1 a margin or a column gap, 2 the
+// text of an object (a cell, a drawing).
+enum TextClickMode : int { kClickText = 0, kClickMargin = 1, kClickObjectText = 2 };
+
+void Mouse_ClickText(const HitInfo& hit);
+void Mouse_TextClick(const HitInfo& hit, MouseEvent* ev, int mode);
+void Mouse_TextSelectBegin(const HitInfo& hit, MouseEvent* ev, int mode);
+void Mouse_TextSelectHandler(MouseEvent* ev);
+
+// The unit a press selects: by its click count and whether it landed in
+// the selection bar left of the lines.
+SelectUnit Mouse_UnitOfClick(int clicks, bool inSelectionBar);
+bool Mouse_InSelectionBar(const HitInfo& hit);
+
+// Drag kinds.
+enum DragKind : int { kDragText = 0, kDragCells = 1, kDragObjects = 2 };
+inline constexpr UINT kDragStartMs = 500;
+void Mouse_DragBegin(const HitInfo& hit, MouseEvent* ev, int kind);
+void Mouse_DragDropHandler(MouseEvent* ev);
+// The drag that runs, for the cursor: 0 none, 1 not started yet, 2 over a
+// drop place, 3 outside one.
+int Mouse_DragState();
+// Moves (or with copy copies) the dragged block to `to` in the current
+// text. The user's scrap is the same afterwards, whether the drop took
+// place, was refused or failed. Answers 1 when the text was dropped.
+int Mouse_DropText(TextPos to, bool copy);
+
+// A click in a box's cell enters it with the caret at the point.
+void Mouse_CellClick(const HitInfo& hit, MouseEvent* ev);
+
+void Mouse_ObjectPress(const HitInfo& hit, MouseEvent* ev);
+void Mouse_ObjectClick(const HitInfo& hit, MouseEvent* ev);
+
+// The context menu set of a right click (0..13).
+int Mouse_ContextMenuSet(const HitInfo& hit);
+void Mouse_ContextMenu(const HitInfo& hit, MouseEvent* ev);

@@ -1,0 +1,514 @@
+// The mouse: the rules of hit testing (page areas, column gaps, cell
+// borders), click counting and the units a press selects, and the edit
+// window driven by mouse messages as a person clicks, double-clicks,
+// drags a selection and drags a block to another place.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "layout/edit/block.h"
+#include "layout/edit/caret.h"
+#include "layout/edit/caret_display.h"
+#include "layout/edit/hit_test.h"
+#include "layout/edit/mouse.h"
+#include "layout/edit/mouse_modes.h"
+#include "layout/edit/tests/edit_window_host.h"
+#include "layout/text/line_positions.h"
+#include "layout/text/view_geometry.h"
+#include "model/objects/float_obj.h"
+#include "model/scrap.h"
+#include "model/text_edit.h"
+#include "model/tracked_positions.h"
+#include "model/view_link.h"
+#include "platform/charcode/convert.h"
+#include "platform/draw/draw_context.h"
+#include "platform/errors.h"
+#include "platform/fonts/char_width.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+// The window layer and the edit window's class come from the environment
+// that edit_window_test.cpp registers for this program.
+
+// ---- Page areas -----------------------------------------------------------------------
+
+PageAreaGeometry twoColumnPage() {
+    PageAreaGeometry g;
+    g.headerHeight = 1000;
+    g.footerHeight = 800;
+    g.bodyHeight = 20000;
+    g.textWidth = 10000;
+    g.topMargin = 1500;
+    g.bottomMargin = 1500;
+    g.leftMargin = 2000;
+    g.rightMargin = 2000;
+    g.showsHeader = true;
+    g.showsFooter = true;
+    g.columnCount = 2;
+    g.columnGap = 1000;  // columns of 4500, the gap from 4500 to 5500
+    return g;
+}
+
+TEST(HitTestRules, PageAreasByWhereThePointFalls) {
+    const PageAreaGeometry g = twoColumnPage();
+    struct Case {
+        std::int32_t x, y;
+        std::int32_t kind, side, column;
+    } cases[] = {
+        {100, 100, kHitBody, 0, 0},
+        {6000, 100, kHitBody, 0, 1},
+        {100, -1, kHitHeader, 0, 0},
+        {100, -1000, kHitHeader, 0, 0},
+        {100, -1001, kHitMargin, 2, 0},   // above the header, in the paper's margin
+        {100, -2501, kHitOutside, 2, 0},  // above the paper
+        {100, 20000, kHitFooter, 0, 0},
+        {100, 20800, kHitMargin, 2, 0},
+        {100, 22300, kHitOutside, 2, 0},
+        {-1, 100, kHitMargin, 0, 0},  // left of the body, beside its lines
+        {-2001, 100, kHitOutside, 0, 0},
+        {10000, 100, kHitMargin, 1, 1},  // right of the body
+        {12000, 100, kHitOutside, 1, 1},
+        {4600, 100, kHitColumnGap, 0, 0},  // in the gap, before its middle
+        {4999, 100, kHitColumnGap, 0, 0},
+        {5000, 100, kHitColumnGap, 0, 1},  // at the middle: the right-hand column
+        {5400, 100, kHitColumnGap, 0, 1},
+        {5500, 100, kHitBody, 0, 1},
+    };
+    for (const Case& c : cases) {
+        const PageArea a = Hit_ClassifyPagePoint(g, c.x, c.y);
+        EXPECT_EQ(a.kind, c.kind) << c.x << "," << c.y;
+        EXPECT_EQ(a.side, c.side) << c.x << "," << c.y;
+        EXPECT_EQ(a.column, c.column) << c.x << "," << c.y;
+        EXPECT_EQ(a.columnWidth, 4500);
+    }
+}
+
+TEST(HitTestRules, NoHeaderAreaWhereThePageShowsNone) {
+    PageAreaGeometry g = twoColumnPage();
+    g.showsHeader = false;
+    // The header's room of a page without one belongs to the body above
+    // its first line.
+    EXPECT_EQ(Hit_ClassifyPagePoint(g, 100, -10).kind, kHitBody);
+    EXPECT_EQ(Hit_ClassifyPagePoint(g, 100, -1001).kind, kHitMargin);
+    // Without the margins shown, everything left of the body is outside.
+    g.marginsShown = false;
+    EXPECT_EQ(Hit_ClassifyPagePoint(g, -1, 100).kind, kHitOutside);
+}
+
+std::vector<TableCell> twoByTwo() {
+    // Cells of 2000 by 1000: (0,0) (2000,0) / (0,1000) (2000,1000).
+    std::vector<TableCell> cells(4);
+    for (int i = 0; i < 4; ++i) {
+        cells[i].x = (i % 2) * 2000;
+        cells[i].y = (i / 2) * 1000;
+        cells[i].width = 2000;
+        cells[i].height = 1000;
+    }
+    return cells;
+}
+
+TEST(HitTestRules, CellBordersWithinTwentyNineUnitsOnEachSide) {
+    const std::vector<TableCell> cells = twoByTwo();
+    const std::int32_t margins[4] = {100, 100, 50, 50};
+    struct Case {
+        std::int32_t x, y;
+        std::int32_t index, part, side;
+    } cases[] = {
+        {2000 - 29, 500, 0, kPartBorder, 0},  // 29 units left of the right edge
+        {2000 + 29, 500, 0, kPartBorder, 0},  // and right of it
+        {2000 - 30, 500, 0, kPartCellMargin, 0},
+        {2000 + 30, 500, 1, kPartCellMargin, 0},
+        {1000, 1000 - 29, 0, kPartBorder, 1},  // the bottom edge
+        {1000, 1000 - 30, 0, kPartCellMargin, 1},
+        {1000, 500, 0, kPartContent, 0},
+        {3000, 1500, 3, kPartContent, 0},
+        {50, 500, 0, kPartCellMargin, 0},   // the left margin
+        {1000, 20, 0, kPartCellMargin, 1},  // the top margin
+        {5000, 500, -1, kPartNone, 0},
+    };
+    for (const Case& c : cases) {
+        const CellPart p = Hit_CellPartAt(cells, c.x, c.y, margins, true);
+        EXPECT_EQ(p.index, c.index) << c.x << "," << c.y;
+        EXPECT_EQ(p.part, c.part) << c.x << "," << c.y;
+        EXPECT_EQ(p.side, c.side) << c.x << "," << c.y;
+    }
+    // A box whose borders may not move has none to hit.
+    EXPECT_EQ(Hit_CellPartAt(cells, 1990, 500, margins, false).part, kPartCellMargin);
+}
+
+TEST(HitTestRules, CellsNotInUseAreNotHit) {
+    std::vector<TableCell> cells = twoByTwo();
+    cells[1].inUse = 0;
+    const std::int32_t margins[4] = {0, 0, 0, 0};
+    EXPECT_EQ(Hit_CellPartAt(cells, 3000, 500, margins, true).index, -1);
+}
+
+// ---- Click counting and units -----------------------------------------------------------
+
+TEST(ClickCounting, QuickClicksAtOnePointCountUp) {
+    ClickCounter c;
+    EXPECT_TRUE(c.press(100, 100, 1000, 400));
+    EXPECT_EQ(c.count, 0);
+    EXPECT_TRUE(c.press(100, 100, 1100, 400));
+    EXPECT_EQ(c.count, 1);
+    EXPECT_TRUE(c.press(101, 99, 1200, 400));
+    EXPECT_EQ(c.count, 2);
+}
+
+TEST(ClickCounting, DistanceAndTimeRestartTheCount) {
+    struct Case {
+        std::int32_t dx, dy;
+        DWORD after;
+        int count;
+    } cases[] = {
+        // The earlier click's coordinates in [x - 2, x + 2) of the new one.
+        {0, 0, 399, 1}, {1, 1, 100, 1}, {2, 2, 100, 1},  {-1, 0, 100, 1}, {-2, 0, 100, 0},
+        {3, 0, 100, 0}, {0, 3, 100, 0}, {0, -2, 100, 0}, {0, 0, 400, 0},
+    };
+    for (const Case& k : cases) {
+        ClickCounter c;
+        c.press(100, 100, 5000, 400);
+        c.press(100 + k.dx, 100 + k.dy, 5000 + k.after, 400);
+        EXPECT_EQ(c.count, k.count) << k.dx << "," << k.dy << " after " << k.after;
+    }
+}
+
+TEST(ClickCounting, AVetoedCountDropsTheNextQuickClick) {
+    ClickCounter c;
+    c.press(10, 10, 100, 400);
+    c.count = -1;  // a mode ended and wants no double click from this press
+    EXPECT_FALSE(c.press(10, 10, 200, 400));
+    EXPECT_TRUE(c.press(10, 10, 900, 400));
+    EXPECT_EQ(c.count, 0);
+}
+
+TEST(SelectionUnits, ByClickCountAndTheSelectionBar) {
+    EXPECT_EQ(Mouse_UnitOfClick(0, false), SelectUnit::kEmpty);
+    EXPECT_EQ(Mouse_UnitOfClick(1, false), SelectUnit::kWord);
+    EXPECT_EQ(Mouse_UnitOfClick(2, false), SelectUnit::kPara);
+    EXPECT_EQ(Mouse_UnitOfClick(3, false), SelectUnit::kEmpty);
+    EXPECT_EQ(Mouse_UnitOfClick(4, false), SelectUnit::kWord);
+    EXPECT_EQ(Mouse_UnitOfClick(0, true), SelectUnit::kLine);
+    EXPECT_EQ(Mouse_UnitOfClick(1, true), SelectUnit::kPara);
+    EXPECT_EQ(Mouse_UnitOfClick(2, true), SelectUnit::kWholeText);
+}
+
+TEST(MouseCursors, TheTwoSetsOfCursorNames) {
+    EXPECT_EQ(Mouse_CursorName(kCursorText, false), IDC_IBEAM);
+    EXPECT_EQ(Mouse_CursorName(kCursorVertBorder, false), 104);
+    EXPECT_EQ(Mouse_CursorName(kCursorProtectedCell, false), 123);
+    EXPECT_EQ(Mouse_CursorName(kCursorTablePen, false), 131);
+    EXPECT_EQ(Mouse_CursorName(kCursorText, true), IDC_ARROW);
+    EXPECT_EQ(Mouse_CursorName(kCursorVertBorder, true), 0);
+    EXPECT_EQ(Mouse_CursorName(kCursorNoDrop, true), 115);
+}
+
+// ---- The edit window --------------------------------------------------------------------
+
+HString internal(std::string_view utf8) {
+    return Code_Utf8ToHStr(utf8);
+}
+
+std::string textOf(Paragraph* p) {
+    std::string out;
+    for (std::int32_t i = 0; i + 1 < p->length; ++i) {
+        const HChar u = Para_Text(p)[i];
+        out += u < 0x80 ? static_cast<char>(u) : '?';
+    }
+    return out;
+}
+
+std::string blockText() {
+    if (!Block_HasTextBlock()) return "";
+    HString units;
+    const BlockState& b = *g_block;
+    Text_RangeToUnits(b.start.para, b.start.index, b.end.para, b.end.index, &units);
+    std::string out;
+    for (HChar u : units)
+        if (u == 13)
+            out += '|';
+        else if (u != 10)
+            out += u < 0x80 ? static_cast<char>(u) : '?';
+    return out;
+}
+
+std::vector<MouseEvent> g_seen;
+void recordingHandler(MouseEvent* ev) {
+    g_seen.push_back(*ev);
+}
+
+class MouseWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Font_SetMetricsSource(MetricsSource::Synthetic);
+        host_ = std::make_unique<EditWindowHost>(600, 400);
+        ASSERT_TRUE(host_->ready());
+        // Three paragraphs.
+        insert("alpha beta gamma");
+        enter();
+        insert("second line here");
+        enter();
+        insert("third");
+        settle();
+        Mouse_ForgetClicks();
+    }
+    void TearDown() override {
+        Mouse_EndMode();
+        host_.reset();
+        L20_SetError(0);
+        L20_ErrorDiscard();
+        Font_SetMetricsSource(MetricsSource::Fonts);
+    }
+
+    static void insert(std::string_view text) { Text_InsertString(internal(text), 0); }
+    void enter() {
+        host_->post(WM_KEYDOWN, VK_RETURN);
+        host_->post(WM_KEYUP, VK_RETURN);
+        EditWindowHost::pump();
+    }
+    static void settle() {
+        EditWindowHost::pump();
+        Doc_IdleRefresh();
+        g_modelView->flushRedraw(Interruptible::kNo);
+    }
+
+    static Paragraph* para(int n) {
+        Paragraph* p = g_docInfo->body;
+        for (int i = 0; i < n; ++i) p = p->next;
+        return p;
+    }
+
+    // The window pixel over the left part of a character.
+    static POINT pointOf(int paraNo, std::int32_t index) {
+        Paragraph* p = para(paraNo);
+        std::int32_t x = 0, y = 0, page = 0;
+        Caret_PosToScreen(p, index, &x, &y, &page, 1);
+        const std::int32_t line = Line_OfIndex(p, index);
+        y += Para_GetLine(p, line)->height / 2;
+        x += Edit_PixelsToUnits(1);
+        auto* dc = static_cast<HDC>(g_screen->surface);
+        return {L20_DcLogToPixX(dc, x), L20_DcLogToPixY(dc, y)};
+    }
+
+    void mouse(UINT message, POINT p, WPARAM keys = 0) {
+        PostMessage(host_->window(), message, keys, MAKELPARAM(p.x, p.y));
+        EditWindowHost::pump();
+    }
+    void click(POINT p, WPARAM keys = 0) {
+        mouse(WM_LBUTTONDOWN, p, keys | MK_LBUTTON);
+        mouse(WM_LBUTTONUP, p, keys);
+    }
+    void drag(POINT from, POINT to, WPARAM keys = 0) {
+        mouse(WM_LBUTTONDOWN, from, keys | MK_LBUTTON);
+        mouse(WM_MOUSEMOVE, {(from.x + to.x) / 2, (from.y + to.y) / 2}, keys | MK_LBUTTON);
+        mouse(WM_MOUSEMOVE, to, keys | MK_LBUTTON);
+        mouse(WM_LBUTTONUP, to, keys);
+    }
+
+    std::unique_ptr<EditWindowHost> host_;
+};
+
+TEST_F(MouseWindowTest, AClickPlacesTheCaretAtTheCharacter) {
+    click(pointOf(1, 7));
+    EXPECT_EQ(g_caret->para, para(1));
+    EXPECT_EQ(g_caret->index, 7);
+    EXPECT_FALSE(Block_HasTextBlock());
+    EXPECT_FALSE(Mouse_ModeActive());
+    EXPECT_EQ(Mouse_CurrentHandler(), &Mouse_DefaultHandler);
+}
+
+TEST_F(MouseWindowTest, AClickBelowTheLastLineLandsOnThatLine) {
+    POINT p = pointOf(2, 2);
+    p.y += 150;
+    click(p);
+    EXPECT_EQ(g_caret->para, para(2));
+    EXPECT_EQ(g_caret->index, 2);
+}
+
+TEST_F(MouseWindowTest, DoubleAndTripleClicksSelectAWordAndAParagraph) {
+    const POINT p = pointOf(0, 7);  // in "beta"
+    click(p);
+    click(p);
+    EXPECT_EQ(blockText(), "beta ");
+    click(p);
+    EXPECT_EQ(blockText(), "alpha beta gamma|");
+    // A fourth quick click starts over with the caret alone.
+    click(p);
+    EXPECT_FALSE(Block_HasTextBlock());
+}
+
+TEST_F(MouseWindowTest, DraggingSelectsFromThePressToThePointer) {
+    drag(pointOf(0, 2), pointOf(1, 3));
+    EXPECT_EQ(blockText(), "pha beta gamma|sec");
+    // The caret stays at the end that moved.
+    EXPECT_EQ(g_caret->para, para(1));
+    EXPECT_EQ(g_caret->index, 3);
+    // Dragging backwards marks the same way round.
+    Mouse_ForgetClicks();
+    drag(pointOf(1, 3), pointOf(0, 2));
+    EXPECT_EQ(blockText(), "pha beta gamma|sec");
+    EXPECT_EQ(g_caret->para, para(0));
+}
+
+TEST_F(MouseWindowTest, DoubleClickDragExtendsByWords) {
+    const POINT p = pointOf(0, 7);
+    click(p);
+    mouse(WM_LBUTTONDOWN, p, MK_LBUTTON);
+    mouse(WM_MOUSEMOVE, pointOf(0, 13), MK_LBUTTON);
+    mouse(WM_LBUTTONUP, pointOf(0, 13));
+    EXPECT_EQ(blockText(), "beta gamma");
+}
+
+TEST_F(MouseWindowTest, ShiftClickExtendsTheSelection) {
+    click(pointOf(0, 6));
+    click(pointOf(1, 6), MK_SHIFT);
+    EXPECT_EQ(blockText(), "beta gamma|second");
+}
+
+TEST_F(MouseWindowTest, DraggingABlockMovesItAndCtrlCopiesIt) {
+    // The user's scrap holds something of their own.
+    click(pointOf(2, 0));
+    click(pointOf(2, 0));
+    ASSERT_EQ(blockText(), "third");
+    ASSERT_TRUE(Scrap_CutCopyBlock(kScrapCopy | kScrapEmptyFirst | kScrapKeepBlock, 0));
+    const HString userScrap = Scrap_Text();
+
+    // Select "beta " and drag it before "line".
+    click(pointOf(0, 7));
+    click(pointOf(0, 7));
+    ASSERT_EQ(blockText(), "beta ");
+    Mouse_ForgetClicks();  // the press that drags comes later than a double click
+    drag(pointOf(0, 7), pointOf(1, 7));
+    EXPECT_EQ(textOf(para(0)), "alpha gamma");
+    EXPECT_EQ(textOf(para(1)), "second beta line here");
+    EXPECT_EQ(blockText(), "beta ");
+    EXPECT_EQ(Scrap_Text(), userScrap);
+
+    // With Ctrl the block is copied and stays where it was.
+    Mouse_ForgetClicks();
+    drag(pointOf(1, 8), pointOf(2, 0), MK_CONTROL);
+    EXPECT_EQ(textOf(para(1)), "second beta line here");
+    EXPECT_EQ(textOf(para(2)), "beta third");
+    EXPECT_EQ(Scrap_Text(), userScrap);
+    EXPECT_EQ(Text_TrackedCount(), 0);
+}
+
+TEST_F(MouseWindowTest, MovingTextLaterInItsParagraphKeepsTheDropPlace) {
+    click(pointOf(0, 0));
+    click(pointOf(0, 0));
+    ASSERT_EQ(blockText(), "alpha ");
+    drag(pointOf(0, 1), pointOf(0, 11));  // before "gamma"
+    EXPECT_EQ(textOf(para(0)), "beta alpha gamma");
+}
+
+TEST_F(MouseWindowTest, APressInsideTheBlockWithoutAMoveIsAClick) {
+    click(pointOf(0, 7));
+    click(pointOf(0, 7));
+    ASSERT_TRUE(Block_HasTextBlock());
+    // Pressed and released at once, before the start timer: a click.
+    mouse(WM_LBUTTONDOWN, pointOf(0, 8), MK_LBUTTON);
+    mouse(WM_LBUTTONUP, pointOf(0, 8));
+    EXPECT_FALSE(Block_HasTextBlock());
+    EXPECT_EQ(g_caret->index, 8);
+    EXPECT_EQ(textOf(para(0)), "alpha beta gamma");
+}
+
+TEST_F(MouseWindowTest, DroppingABlockOntoItsOwnEndChangesNothing) {
+    click(pointOf(0, 7));
+    click(pointOf(0, 7));
+    const TextPos end = g_block->end;
+    EXPECT_EQ(Mouse_DropText(end, false), 0);
+    EXPECT_EQ(textOf(para(0)), "alpha beta gamma");
+    EXPECT_EQ(blockText(), "beta ");
+}
+
+TEST_F(MouseWindowTest, ARefusedDropGivesTheUsersScrapBack) {
+    click(pointOf(2, 0));
+    click(pointOf(2, 0));
+    ASSERT_TRUE(Scrap_CutCopyBlock(kScrapCopy | kScrapEmptyFirst | kScrapKeepBlock, 0));
+    const HString userScrap = Scrap_Text();
+    const std::int32_t userKind = Scrap_GetKind();
+    click(pointOf(0, 7));
+    click(pointOf(0, 7));
+    g_edit->flags |= kEditReadOnly;
+    EXPECT_EQ(Mouse_DropText({para(1), 3}, false), 0);
+    g_edit->flags &= ~kEditReadOnly;
+    EXPECT_EQ(Scrap_Text(), userScrap);
+    EXPECT_EQ(Scrap_GetKind(), userKind);
+    EXPECT_EQ(textOf(para(0)), "alpha beta gamma");
+    EXPECT_EQ(textOf(para(1)), "second line here");
+    EXPECT_EQ(blockText(), "beta ");
+    EXPECT_EQ(Text_TrackedCount(), 0);
+    L20_SetError(0);
+}
+
+TEST_F(MouseWindowTest, ARightClickWhileTheLeftButtonIsHeldIsIgnored) {
+    MouseHandler previous = Mouse_SetHandler(&recordingHandler);
+    g_seen.clear();
+    mouse(WM_LBUTTONDOWN, pointOf(0, 1), MK_LBUTTON);
+    mouse(WM_RBUTTONDOWN, pointOf(0, 1), MK_LBUTTON | MK_RBUTTON);
+    mouse(WM_RBUTTONUP, pointOf(0, 1), MK_LBUTTON);
+    mouse(WM_LBUTTONUP, pointOf(0, 1));
+    mouse(WM_RBUTTONDOWN, pointOf(0, 1), MK_RBUTTON);
+    Mouse_SetHandler(previous);
+    std::vector<int> types;
+    for (const MouseEvent& e : g_seen) types.push_back(e.type);
+    EXPECT_EQ(types, (std::vector<int>{kMouseLeftDown, kMouseLeftUp, kMouseRightDown}));
+}
+
+TEST_F(MouseWindowTest, EndingAModeFromOutsideReachesThePreviousHandler) {
+    MouseHandler previous = Mouse_SetHandler(&recordingHandler);
+    g_seen.clear();
+    // A selection drag owns the mouse; its previous handler is the recorder.
+    HitInfo hit;
+    const POINT p = pointOf(0, 2);
+    auto* dc = static_cast<HDC>(g_screen->surface);
+    Hit_Test(&hit, L20_DcPixToLogX(dc, p.x), L20_DcPixToLogY(dc, p.y), 0, 0);
+    MouseEvent press;
+    press.type = kMouseLeftDown;
+    Mouse_TextSelectBegin(hit, &press, kClickText);
+    ASSERT_EQ(Mouse_CurrentHandler(), &Mouse_TextSelectHandler);
+    MouseEvent cancel;
+    cancel.type = kMouseCancel;
+    Mouse_CurrentHandler()(&cancel);
+    EXPECT_EQ(Mouse_CurrentHandler(), &recordingHandler);
+    ASSERT_EQ(g_seen.size(), 1u);
+    EXPECT_EQ(g_seen[0].type, kMouseCancel);
+    Mouse_SetHandler(previous);
+}
+
+TEST_F(MouseWindowTest, ClickCountsReachTheHandler) {
+    MouseHandler previous = Mouse_SetHandler(&recordingHandler);
+    g_seen.clear();
+    const POINT p = pointOf(0, 3);
+    click(p);
+    click(p);
+    click({p.x + 3, p.y});
+    Mouse_SetHandler(previous);
+    std::vector<int> counts;
+    for (const MouseEvent& e : g_seen)
+        if (e.type == kMouseLeftDown) counts.push_back(e.clicks);
+    EXPECT_EQ(counts, (std::vector<int>{0, 1, 0}));
+}
+
+TEST_F(MouseWindowTest, TheCursorShowsTextTheSelectionBarAndADraggableBlock) {
+    auto* dc = static_cast<HDC>(g_screen->surface);
+    const POINT p = pointOf(0, 7);
+    const std::int32_t x = L20_DcPixToLogX(dc, p.x), y = L20_DcPixToLogY(dc, p.y);
+    Mouse_SetCursorForHit(x, y, 0, 1, 0);
+    EXPECT_EQ(Mouse_CursorShown(), kCursorText);
+    click(p);
+    click(p);
+    Mouse_SetCursorForHit(x, y, 0, 1, 0);
+    EXPECT_EQ(Mouse_CursorShown(), kCursorArrow);
+    // Left of the lines, in the page's margin.
+    std::int32_t lx = 0, ly = 0, page = 0;
+    Caret_PosToScreen(para(0), 0, &lx, &ly, &page, 1);
+    Mouse_SetCursorForHit(lx - 200, ly + 50, 0, 1, 0);
+    EXPECT_EQ(Mouse_CursorShown(), kCursorSelectionBar);
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// The context menus of a right click in the text: one menu of the bundle
+// for each place and selection the editing code names, with the items
+// that cannot run there greyed, and the chosen command routed as a menu
+// command of the frame.
+#include "shell/context_menus.h"
+
+#include <array>
+
+#include "layout/edit/mouse_link.h"
+#include "platform/resources/res_ids.h"
+#include "platform/resources/res_module.h"
+#include "shell/frame.h"
+#include "shell/menus.h"
+
+namespace {
+
+constexpr std::array<int, 14> kContextMenus = {
+    RES_MENU(460), RES_MENU(461), RES_MENU(462), RES_MENU(463), RES_MENU(464),
+    RES_MENU(465), RES_MENU(466), RES_MENU(467), RES_MENU(468), RES_MENU(469),
+    RES_MENU(470), RES_MENU(471), RES_MENU(472), RES_MENU(473)};
+
+class ContextMenus final : public MouseMenus {
+  public:
+    void trackContextMenu(int set, int screenX, int screenY) override {
+        Menu_TrackContextPopup(screenX, screenY, set);
+    }
+};
+
+}  // namespace
+
+void Menu_GreyUnavailable(HMENU popup) {
+    const int count = GetMenuItemCount(popup);
+    for (int i = 0; i < count; ++i) {
+        const UINT id = GetMenuItemID(popup, i);
+        if (id == 0 || id == static_cast<UINT>(-1)) continue;
+        if (Menu_MapCommand(static_cast<int>(id)) <= 0)
+            EnableMenuItem(popup, id, MF_BYCOMMAND | MF_GRAYED);
+    }
+}
+
+void Menu_TrackContextPopup(int x, int y, int set) {
+    if (set < 0 || set >= static_cast<int>(kContextMenus.size())) return;
+    HMENU menu = L20_LoadMenu(L20_CurrentResModule(), kContextMenus[static_cast<std::size_t>(set)]);
+    if (!menu) return;
+    HMENU popup = GetSubMenu(menu, 0);
+    Menu_GreyUnavailable(popup);
+    const UINT chosen =
+        TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, x, y, 0, g_frameWnd, nullptr);
+    DestroyMenu(menu);
+    if (chosen != 0) Menu_RouteCommand(g_frameWnd, WM_COMMAND, chosen, 0);
+}
+
+void Menu_InstallContextMenus() {
+    static ContextMenus menus;
+    g_mouseMenus.install(&menus);
+}
