@@ -307,10 +307,7 @@ void Mouse_OnTimer31() {
         stopDragTimer();
         return;
     }
-    POINT p{};
-    GetCursorPos(&p);
-    if (g_mouse.window) ScreenToClient(g_mouse.window, &p);
-    if (insideClient(p)) return;
+    if (insideClient(g_mouse.lastEventPx)) return;
     g_mouse.movedSinceTick = false;
     MouseEvent ev = g_mouse.lastMove;
     ev.type = kMouseSynthMove;

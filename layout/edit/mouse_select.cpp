@@ -250,7 +250,9 @@ void Mouse_TextSelectBegin(const HitInfo& hit, MouseEvent* ev, int /*mode*/) {
         }
         extendByUnit(hit.pos);
     }
-    Caret_ScrollIntoViewEx(1, 0);
+    // The caret lies where the press was: the scroll its move asked for is
+    // done now, so that it does not pull the view back while dragging.
+    Caret_DoScrollIntoView();
     g_modelView->flushRedraw(Interruptible::kNo);
     g_select.previous = Mouse_SetHandler(&Mouse_TextSelectHandler);
 }

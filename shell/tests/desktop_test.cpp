@@ -434,7 +434,12 @@ TEST_F(DesktopFrameTest, TheMouseClicksDoubleClicksAndDragsSelections) {
     ASSERT_TRUE(run(at(screenPointOf(head, 7)), {"click", "--repeat", "3", "--delay", "80", "1"}));
     EXPECT_TRUE(desktop::runUntil([] { return selectedText() == "alpha 한글 gamma\r\n"; }, 3000))
         << "selected: " << selectedText();
-    // A drag from one paragraph into the next selects what lies between.
+    // A drag from one paragraph into the next selects what lies between
+    // (after a click that ends the paragraph's selection: a press inside a
+    // selection would drag it).
+    desktop::settle(700);
+    ASSERT_TRUE(run(at(screenPointOf(next, 1)), {"click", "1"}));
+    EXPECT_TRUE(desktop::runUntil([] { return !Block_HasTextBlock(); }, 3000));
     desktop::settle(700);
     const POINT from = screenPointOf(head, 2), to = screenPointOf(next, 3);
     ASSERT_TRUE(run(at(from), {"mousedown", "1", "mousemove", std::to_string((from.x + to.x) / 2),

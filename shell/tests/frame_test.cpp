@@ -5,6 +5,7 @@
 // interface language, and a picture of a document window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -18,17 +19,21 @@
 #include "commands/shortcut_keys.h"
 #include "files/native/writer.h"
 #include "files/open_dispatch.h"
+#include "layout/edit/block.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/caret_display.h"
 #include "layout/edit/edit_window.h"
 #include "layout/edit/status_line.h"
 #include "layout/text/model_hooks.h"
+#include "layout/text/view_geometry.h"
 #include "layout/text/view_redraw.h"
 #include "model/attr_pool.h"
 #include "model/doc_windows.h"
 #include "model/scrap.h"
 #include "model/tests/ring_check.h"
+#include "model/text_edit.h"
 #include "model/view_link.h"
+#include "platform/charcode/convert.h"
 #include "platform/draw/draw_context.h"
 #include "platform/ini_access.h"
 #include "platform/resources/res_module.h"
@@ -39,6 +44,7 @@
 #include "platform/ui/menus/menu.h"
 #include "platform/ui/message_box.h"
 #include "shell/config.h"
+#include "shell/context_menus.h"
 #include "shell/frame_settings.h"
 #include "shell/idle_work.h"
 #include "shell/menus.h"
@@ -842,3 +848,46 @@ TEST_F(FrameTest, APictureOfTheDocumentWindowShowsTheMenuBarAndTheStatusBar) {
 }
 
 }  // namespace
+
+namespace {
+
+// The command ids of a pop-up, in order (separators as 0).
+std::vector<UINT> itemIds(HMENU popup) {
+    std::vector<UINT> ids;
+    for (int i = 0; i < GetMenuItemCount(popup); ++i) ids.push_back(GetMenuItemID(popup, i));
+    return ids;
+}
+
+}  // namespace
+
+TEST_F(FrameTest, ARightClickOpensTheContextMenuOfThePlace) {
+    Menu_InstallContextMenus();
+    HWND window = open();
+    ASSERT_NE(window, nullptr);
+    auto* edit = static_cast<HWND>(g_screen->window);
+    const HString text = Code_Utf8ToHStr("context menu text");
+    Text_InsertString(text, 0);
+    g_modelView->flushRedraw(Interruptible::kNo);
+    std::vector<std::vector<UINT>> shown;
+    Ui_SetMenuTrackHook([&](HMENU popup) {
+        shown.push_back(itemIds(popup));
+        return 0u;
+    });
+    // The pixel over the first character, and one far left of the text.
+    std::int32_t x = 0, y = 0, page = 0;
+    Caret_PosToScreen(g_docInfo->body, 1, &x, &y, &page, 1);
+    auto* dc = static_cast<HDC>(g_screen->surface);
+    const int px = L20_DcLogToPixX(dc, x), py = L20_DcLogToPixY(dc, y + 100);
+    SendMessage(edit, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(px, py));
+    SendMessage(edit, WM_RBUTTONUP, 0, MAKELPARAM(px, py));
+    Block_Begin(kBlockLinear, g_docInfo->body, 0, 0);
+    Block_Extend(g_docInfo->body, 4, 0);
+    SendMessage(edit, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(px, py));
+    SendMessage(edit, WM_RBUTTONUP, 0, MAKELPARAM(px, py));
+    Ui_SetMenuTrackHook(nullptr);
+    ASSERT_EQ(shown.size(), 2u);
+    // The text's menu, then the block's, which can erase it.
+    EXPECT_EQ(shown[0].front(), 11020u);
+    EXPECT_EQ(std::count(shown[0].begin(), shown[0].end(), 11050u), 0);
+    EXPECT_EQ(std::count(shown[1].begin(), shown[1].end(), 11050u), 1);
+}

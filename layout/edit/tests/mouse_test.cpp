@@ -17,6 +17,7 @@
 #include "layout/edit/tests/edit_window_host.h"
 #include "layout/text/line_positions.h"
 #include "layout/text/view_geometry.h"
+#include "model/edit_link.h"
 #include "model/objects/float_obj.h"
 #include "model/scrap.h"
 #include "model/text_edit.h"
@@ -478,6 +479,41 @@ TEST_F(MouseWindowTest, EndingAModeFromOutsideReachesThePreviousHandler) {
     ASSERT_EQ(g_seen.size(), 1u);
     EXPECT_EQ(g_seen[0].type, kMouseCancel);
     Mouse_SetHandler(previous);
+}
+
+TEST_F(MouseWindowTest, ADragHeldBelowTheWindowKeepsScrollingOnTheTimer) {
+    // Enough paragraphs to scroll through.
+    g_modelEditing->setCaret(para(2), para(2)->length - 1);
+    for (int i = 0; i < 60; ++i) {
+        enter();
+        insert("more text");
+    }
+    g_modelEditing->setCaret(para(0), 0);
+    Caret_DoScrollIntoView();
+    settle();
+    ASSERT_EQ(g_view->scrollY, 0);
+    RECT rc{};
+    GetClientRect(host_->window(), &rc);
+    const POINT below{rc.right / 2, rc.bottom + 40};
+    mouse(WM_LBUTTONDOWN, pointOf(0, 2), MK_LBUTTON);
+    mouse(WM_MOUSEMOVE, below, MK_LBUTTON);
+    const std::int32_t afterMove = g_view->scrollY;
+    EXPECT_GT(afterMove, 0);
+    // The pointer holds still: each tick of the drag timer scrolls on and
+    // the selection follows.
+    std::int32_t last = afterMove;
+    for (int tick = 0; tick < 3; ++tick) {
+        SendMessage(host_->window(), WM_TIMER, kMouseDragTimer, 0);
+        EXPECT_GT(g_view->scrollY, last) << "tick " << tick;
+        last = g_view->scrollY;
+    }
+    EXPECT_TRUE(Block_HasTextBlock());
+    mouse(WM_LBUTTONUP, below);
+    EXPECT_FALSE(Mouse_ModeActive());
+    // Once the button is up the timer does nothing.
+    const std::int32_t settled = g_view->scrollY;
+    SendMessage(host_->window(), WM_TIMER, kMouseDragTimer, 0);
+    EXPECT_EQ(g_view->scrollY, settled);
 }
 
 TEST_F(MouseWindowTest, ClickCountsReachTheHandler) {
