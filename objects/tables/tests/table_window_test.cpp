@@ -8,6 +8,8 @@
 
 #include "commands/dispatcher.h"
 #include "layout/edit/caret_display.h"
+#include "layout/edit/hit_test.h"
+#include "layout/edit/mouse.h"
 #include "layout/edit/tests/edit_window_host.h"
 #include "layout/text/float_placement.h"
 #include "layout/text/inner_text_link.h"
@@ -135,6 +137,52 @@ TEST_F(TableWindowTest, TypingAndMovingShowAsTheTableDrawnAtOnce) {
     idle();
     EXPECT_TRUE(drawnAsAtOnce());
     EXPECT_GT(Tbl_Cells()[1].height, Tbl_Cells()[0].keptHeight);
+}
+
+// A click in a cell of a table in the body enters that cell; a cell's
+// border is hit from 29 units on either side and not from 30.
+TEST_F(TableWindowTest, AClickInACellEntersItAndItsBorderIsHitWithinTwentyNineUnits) {
+    TableSizeRecord size{3, 2};
+    ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
+    idle();
+    FloatObj* box = Tbl_Box();
+    ASSERT_NE(box, nullptr);
+    std::int32_t textX = 0, textY = 0;
+    ASSERT_TRUE(g_innerTextView->textOrigin(&textX, &textY));
+    const TableCell first = Tbl_Cells()[0];
+    const TableCell target = Tbl_Cells()[4];  // the second row's middle cell
+    // The cells' origin in the document, from the first cell's text.
+    const std::int32_t originX = textX - box->geom.cellLeft - first.x;
+    const std::int32_t originY = textY - box->geom.cellTop - first.y;
+    Doc_EnsureBodyText();
+    idle();
+    ASSERT_EQ(g_edit->textKind, kTextBody);
+
+    const std::int32_t midY = originY + first.y + first.height / 2;
+    const std::int32_t edge = originX + first.x + first.width;
+    HitInfo hit;
+    Hit_Test(&hit, edge + 29, midY, 0, 0);
+    EXPECT_EQ(hit.kind, kHitTable);
+    EXPECT_EQ(hit.object, box);
+    EXPECT_EQ(hit.part, kPartBorder);
+    EXPECT_EQ(hit.cellIndex, 0);
+    Hit_Test(&hit, edge - 29, midY, 0, 0);
+    EXPECT_EQ(hit.part, kPartBorder);
+    Hit_Test(&hit, edge + 30, midY, 0, 0);
+    EXPECT_EQ(hit.part, kPartCellMargin);
+    EXPECT_EQ(hit.cellIndex, 1);
+
+    const std::int32_t x = originX + target.x + target.width / 2;
+    const std::int32_t y = originY + target.y + target.height / 2;
+    auto* dc = static_cast<HDC>(g_screen->surface);
+    const LPARAM at = MAKELPARAM(L20_DcLogToPixX(dc, x), L20_DcLogToPixY(dc, y));
+    PostMessage(host_->window(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessage(host_->window(), WM_LBUTTONUP, 0, at);
+    idle();
+    EXPECT_EQ(g_edit->textKind, kTextCell);
+    EXPECT_EQ(Tbl_Box(), box);
+    EXPECT_EQ(Tbl_CurIndex(), 4);
+    EXPECT_FALSE(Mouse_ModeActive());
 }
 
 }  // namespace
