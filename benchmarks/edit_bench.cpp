@@ -6,7 +6,8 @@
 // keystroke in microseconds and as the ratio of page 500 to page 1, both
 // measured in the same run, with the installed faces. Numbers are
 // meaningful in a release build only; the smoke run under the sanitizers
-// uses a 20-page document and just keeps the benchmark working.
+// uses a 20-page document and just keeps the benchmark working. Beside
+// it: the hit test that every mouse move over page 500 costs.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <memory>
 
 #include "layout/edit/caret.h"
+#include "layout/edit/hit_test.h"
 #include "layout/edit/tests/edit_window_host.h"
 #include "layout/tests/long_documents.h"
 #include "layout/text/column_geometry.h"
@@ -143,6 +145,42 @@ void BM_KeystrokeToImageAtPage500AgainstPage1(benchmark::State& state) {
     state.counters["middle_over_page1"] = middle / first;
 }
 BENCHMARK(BM_KeystrokeToImageAtPage500AgainstPage1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// A hit test at every mouse move: the points of a grid over the window
+// showing page 500, each asked what lies under it as the cursor and the
+// mouse modes ask. Reported per hit test in microseconds.
+void BM_HitTestsUnderTheMouseOnPage500(benchmark::State& state) {
+    double perHit = 0;
+    std::int32_t hits = 0;
+    for (auto _ : state) {
+        EditWindowOnLongDocument editor;
+        editor.goToPage(editor.pages() / 2);
+        const std::int32_t left = g_view->scrollX, top = g_view->scrollY;
+        const std::int32_t width = g_screen->width, height = g_screen->height;
+        const int rounds = smokeRun() ? 1 : 20;
+        HitInfo hit;
+        std::int64_t found = 0;
+        hits = 0;
+        const auto start = std::chrono::steady_clock::now();
+        for (int round = 0; round < rounds; ++round)
+            for (std::int32_t y = top; y < top + height; y += height / 40)
+                for (std::int32_t x = left; x < left + width; x += width / 40) {
+                    found += Hit_Test(&hit, x + round, y, 0, 0);
+                    ++hits;
+                }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(found);
+        perHit = seconds / hits;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["hit_tests"] = hits;
+    state.counters["hit_test_us"] = perHit * 1e6;
+}
+BENCHMARK(BM_HitTestsUnderTheMouseOnPage500)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
