@@ -6,6 +6,7 @@
 #include "model/ctrl_data.h"
 #include "model/objects/float_obj.h"
 #include "objects/drawing/box_draw.h"
+#include "objects/equations/eqn_box.h"
 #include "objects/tables/table_cells.h"
 #include "objects/tables/table_editing.h"
 #include "objects/tables/table_install.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-// Equations and drawing objects keep the defaults until their code is there.
 class ObjectsForLayout final : public LayoutObjects {
   public:
     void moveToNeighbourCell(int keyCode) override {
@@ -32,14 +32,20 @@ class ObjectsForLayout final : public LayoutObjects {
     bool cellFitsText(const TableCell& cell) override {
         return (cell.cellFlags & kCellNoWrap) != 0;
     }
+    int equationMetrics(const FloatObj& obj, std::int32_t* ascent, std::int32_t* descent) override {
+        return Eqn_GetInlineMetrics(const_cast<FloatObj&>(obj), ascent, descent);
+    }
     // The page painter hands an object's top-left relative to the page's
-    // text origin and body top. Boxes are their cells' to draw (equations
-    // have no drawer yet); pictures and lines draw themselves.
+    // text origin and body top. Boxes are their cells' to draw, equations
+    // their script's; pictures and lines draw themselves.
     void drawObject(FloatObj* obj, DcPoint at) override {
         if (!obj) return;
         const std::int32_t x = at.x + g_paintPage.x0, y = at.y + g_paintPage.bodyY;
         if (obj->code == kCtrlBox) {
-            if (obj->box.kind != kBoxEquation) Tbl_Draw(obj, x, y, CellPaint::kAll, false);
+            if (obj->box.kind == kBoxEquation)
+                Eqn_Format(obj, true, x, y);
+            else
+                Tbl_Draw(obj, x, y, CellPaint::kAll, false);
             return;
         }
         Box_Draw(obj, 0, x, y, 0);

@@ -5,6 +5,7 @@
 #include "objects/drawing/drawing_model.h"
 #include "objects/drawing/picture_data.h"
 #include "objects/drawing/shape_procs.h"
+#include "objects/equations/eqn_box.h"
 #include "objects/tables/table_cells.h"
 #include "objects/tables/table_editing.h"
 #include "objects/tables/table_layout.h"
@@ -15,7 +16,6 @@ DrawShape* shapeOf(void* shape) {
     return static_cast<DrawShape*>(shape);
 }
 
-// Equations keep the defaults until their code is there.
 class ObjectsForModel final : public ModelObjects {
   public:
     // The rescan walks every box; each table operation makes its own box
@@ -25,10 +25,13 @@ class ObjectsForModel final : public ModelObjects {
         if (box && box->box.kind == kBoxTable && width > 0) Tbl_FitWidths({box, width});
     }
     void relayoutTable(FloatObj* box) override { Tbl_RelayoutBox(box); }
+    void typesetEquation(FloatObj* box) override { static_cast<void>(Eqn_Format(box, false)); }
     void leaveCell(FloatObj* box) override {
         if (!box) return;
         Block_CellEnd(0);
         if (g_curDoc && g_edit->mode == 2) g_edit->mode = 0;
+        // An equation's size is its typeset script's, not a cell layout's.
+        if (box->box.kind == kBoxEquation) return;
         TblCurrentGuard guard(box);
         Tbl_FlushLayout();
         Tbl_Compact();

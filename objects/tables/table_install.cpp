@@ -13,6 +13,7 @@
 #include "layout/text/paint_colors.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
+#include "objects/equations/eqn_box.h"
 #include "objects/layout_link.h"
 #include "objects/model_link.h"
 #include "objects/tables/cell_clipboard.h"
@@ -102,6 +103,7 @@ void Tbl_Install() {
     Obj_InstallLayoutLink();
     g_commandObjects.install(&g_objectsForCommands);
     Tbl_InstallActions();
+    Eqn_InstallActions();
 }
 
 void Tbl_Uninstall() {

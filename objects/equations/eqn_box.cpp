@@ -1,0 +1,160 @@
+#include "objects/equations/eqn_box.h"
+
+#include <algorithm>
+
+#include "commands/action_table.h"
+#include "commands/dispatcher.h"
+#include "layout/text/line_paint.h"
+#include "model/action_phase.h"
+#include "model/attr_pool.h"
+#include "model/control_codes.h"
+#include "model/controls.h"
+#include "model/ctrl_data.h"
+#include "model/document.h"
+#include "model/edit_link.h"
+#include "model/layout_link.h"
+#include "model/objects/float_obj.h"
+#include "model/paragraph.h"
+#include "model/subtext.h"
+#include "model/text_edit.h"
+#include "objects/equations/eqn_format.h"
+#include "objects/tables/table_cells.h"
+
+namespace {
+
+constexpr int kActInsertEquation = 263;
+constexpr int kActModifyEquation = 269;
+// A new equation's room around it, and the size it has until its script
+// says otherwise.
+constexpr std::int32_t kEquationMargin = 35;
+constexpr std::int32_t kEmptyEquationSize = 300;
+
+bool isEquation(const FloatObj* box) {
+    return box && box->code == kCtrlBox && box->box.kind == kBoxEquation && !box->box.cells.empty();
+}
+
+// The baseline of the typeset script, from the inner top; kept beside the
+// size, which the file carries (the baseline is typeset again on demand).
+std::int32_t& baselineOf(FloatObj& box) {
+    return box.geom.kindValue1;
+}
+
+bool editingThis(const FloatObj* box) {
+    return g_curDoc && g_edit->subEditType == kSubEquation && CtrlData_Obj(g_edit->editCtrl) == box;
+}
+
+}  // namespace
+
+int Eqn_Format(FloatObj* box, bool draw, std::int32_t x, std::int32_t y) {
+    if (!isEquation(box)) return 0;
+    const Paragraph* script = box->box.cells[0].text;
+    const EqnFormatted eq = Eqn_FormatText(script);
+    if (eq.error != 0) {
+        if (editingThis(box)) Eqn_RaiseError(eq.error);
+        return eq.error;
+    }
+    ObjGeom& g = box->geom;
+    const std::int32_t width = std::max<std::int32_t>(eq.extent.width, 1);
+    const std::int32_t height = std::max<std::int32_t>(eq.extent.height, 1);
+    if (g.innerWidth != width || g.innerHeight != height ||
+        baselineOf(*box) != eq.extent.baseline) {
+        g.innerWidth = width;
+        g.innerHeight = height;
+        baselineOf(*box) = eq.extent.baseline;
+        Ctrl_ObjUpdateOuterSize(box);
+    }
+    if (draw) {
+        HDC dc = Paint_Surface();
+        CharShape base;
+        if (const CharShape* first = script ? Para_GetCharShape(script, 0) : nullptr) base = *first;
+        if (dc)
+            Eqn_DrawFormatted(dc, eq, base, x + (Box_ContentLeft(box) - box->x),
+                              y + (Box_ContentTop(box) - box->y));
+    }
+    return 0;
+}
+
+int Eqn_GetInlineMetrics(FloatObj& box, std::int32_t* ascent, std::int32_t* descent) {
+    if (!isEquation(&box) || box.anchor != kAnchorChar) return 0;
+    // A box read from a file has its size but not yet its baseline.
+    if (baselineOf(box) == 0 && Eqn_Format(&box, false) != 0) return 0;
+    const std::int32_t above = box.geom.outerTop + box.geom.innerTop + baselineOf(box);
+    *ascent = above;
+    *descent = std::max(0, box.geom.outerHeight - above);
+    return 1;
+}
+
+int Eqn_Enter(CtrlHandle handle) {
+    FloatObj* box = CtrlData_Obj(handle);
+    if (!g_curDoc || !isEquation(box)) return 0;
+    if (!Doc_InBodyText()) Doc_SubEditLeave(0);
+    return Doc_SubEditSwitch(kSubEquation, handle, nullptr, 0);
+}
+
+int Eqn_InsertAtCaret() {
+    if (!g_curDoc || !Doc_InBodyText()) return 0;
+    Paragraph* para = g_caret->para;
+    const std::int32_t at = g_caret->index;
+    if (!Ctrl_InsertAtCaret(kCtrlBox)) return 0;
+    const CtrlHandle handle = Ctrl_HandleAt(Para_Text(para) + at);
+    FloatObj* box = CtrlData_Obj(handle);
+    if (!box) return 0;
+    box->anchor = kAnchorChar;
+    ObjGeom& g = box->geom;
+    g.outerLeft = g.outerRight = g.outerTop = g.outerBottom = kEquationMargin;
+    g.innerWidth = g.innerHeight = kEmptyEquationSize;
+    box->page = -1;
+    if (!Tbl_CreateGrid(box, kBoxEquation, 1, 1, nullptr, nullptr)) return 0;
+    // The script is written in the shape of the text it stands in.
+    Paragraph* script = box->box.cells[0].text;
+    if (script) static_cast<void>(Para_SetCharShapeAt(script, 0, Para_CharShapeAt(para, at)));
+    Ctrl_ObjUpdateOuterSize(box);
+    g_modelEditing->setCaret(para, at);
+    Ctrl_RescanAll();
+    g_modelLayout->reflowPara(para, 0);
+    g_modelLayout->markDirty(para, 0);
+    Edit_SetModified();
+    return Eqn_Enter(handle);
+}
+
+namespace {
+
+// Outside the body the action brings back the equation being edited, which
+// is where the caret already is.
+void actInsertEquation() {
+    const int flags = Cmd_GetFlags();
+    if (!(flags & kPhasePerform)) {
+        Cmd_SetResult(1);
+        return;
+    }
+    if (!g_curDoc || !Doc_InBodyText()) {
+        Cmd_SetResult(g_curDoc && g_edit->subEditType == kSubEquation ? 1 : 0);
+        return;
+    }
+    Cmd_SetResult(Eqn_InsertAtCaret());
+}
+
+void actModifyEquation() {
+    const int flags = Cmd_GetFlags();
+    if (!(flags & kPhasePerform)) {
+        Cmd_SetResult(1);
+        return;
+    }
+    if (!g_curDoc) {
+        Cmd_SetResult(0);
+        return;
+    }
+    const HChar* unit = Para_Text(g_caret->para) + g_caret->index;
+    if (*unit != kCtrlBox || !isEquation(CtrlData_Obj(Ctrl_HandleAt(unit)))) {
+        Cmd_SetResult(2);  // the object at the caret is of another kind
+        return;
+    }
+    Cmd_SetResult(Eqn_Enter(Ctrl_HandleAt(unit)));
+}
+
+}  // namespace
+
+void Eqn_InstallActions() {
+    Cmd_InstallHandler(kActInsertEquation, &actInsertEquation);
+    Cmd_InstallHandler(kActModifyEquation, &actModifyEquation);
+}

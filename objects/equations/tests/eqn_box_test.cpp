@@ -1,0 +1,112 @@
+// Equations in boxes: inserted at the caret with their script entered,
+// typeset when the script is left, standing on the text baseline, and a
+// bad script leaving the box as it was.
+#include <gtest/gtest.h>
+
+#include "layout/text/model_hooks.h"
+#include "model/ctrl_data.h"
+#include "model/objects/float_obj.h"
+#include "model/paragraph.h"
+#include "model/subtext.h"
+#include "model/tests/model_fixture.h"
+#include "model/text_edit.h"
+#include "objects/equations/eqn_box.h"
+#include "objects/equations/eqn_format.h"
+#include "objects/model_link.h"
+#include "platform/charcode/convert.h"
+#include "platform/errors.h"
+
+namespace {
+
+class EquationBoxTest : public test::ModelTest {
+  protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        Layout_InstallModelHooks();
+        Obj_InstallModelLink();
+        setBody({"ab"});
+    }
+    void TearDown() override {
+        Doc_EnsureBodyText();
+        ModelTest::TearDown();
+    }
+
+    // The fixture's fill reads braces as control codes: a script is typed
+    // as it stands.
+    static void typeScript(Paragraph* p, const std::string& script) {
+        const HString u = Code_Utf8ToHStr(script);
+        ASSERT_EQ(Para_InsertUnits(p, 0, u.data(), static_cast<std::int32_t>(u.size())), 1);
+    }
+
+    // Inserts an equation between a and b, types the script into it and
+    // leaves it.
+    FloatObj* equation(const std::string& script) {
+        g_modelEditing->setCaret(body(), 1);
+        EXPECT_EQ(Eqn_InsertAtCaret(), 1);
+        EXPECT_EQ(g_edit->subEditType, kSubEquation);
+        FloatObj* box = CtrlData_Obj(g_edit->editCtrl);
+        EXPECT_NE(box, nullptr);
+        if (!box) return nullptr;
+        typeScript(box->box.cells[0].text, script);
+        Doc_SubEditLeave(0);
+        EXPECT_TRUE(Doc_InBodyText());
+        return box;
+    }
+};
+
+TEST_F(EquationBoxTest, AnInsertedEquationIsTypesetFromItsScriptWhenLeft) {
+    FloatObj* small = equation("x");
+    ASSERT_NE(small, nullptr);
+    FloatObj* tall = equation("{a+b} over {c+d}");
+    ASSERT_NE(tall, nullptr);
+    EXPECT_EQ(bodyTexts().size(), 1u);
+    EXPECT_EQ(small->box.kind, kBoxEquation);
+    EXPECT_EQ(small->anchor, kAnchorChar);
+    // A fraction is wider and taller than one letter, and both boxes hold
+    // their typeset size.
+    EXPECT_GT(tall->geom.innerWidth, small->geom.innerWidth);
+    EXPECT_GT(tall->geom.innerHeight, small->geom.innerHeight);
+    EXPECT_EQ(tall->geom.outerHeight, tall->geom.innerHeight + tall->geom.outerTop +
+                                          tall->geom.outerBottom + tall->geom.innerTop +
+                                          tall->geom.innerBottom);
+}
+
+TEST_F(EquationBoxTest, AnEquationStandsOnTheTextBaseline) {
+    FloatObj* box = equation("{a+b} over {c+d}");
+    ASSERT_NE(box, nullptr);
+    std::int32_t ascent = 0, descent = 0;
+    ASSERT_EQ(Eqn_GetInlineMetrics(*box, &ascent, &descent), 1);
+    // The fraction bar sits about half way: both parts are real.
+    EXPECT_GT(ascent, box->geom.outerTop);
+    EXPECT_GT(descent, box->geom.outerBottom);
+    EXPECT_EQ(ascent + descent, box->geom.outerHeight);
+    // A box read from a file has no baseline yet: it is typeset on demand.
+    box->geom.kindValue1 = 0;
+    std::int32_t again = 0, below = 0;
+    ASSERT_EQ(Eqn_GetInlineMetrics(*box, &again, &below), 1);
+    EXPECT_EQ(again, ascent);
+    // Only boxes standing as characters sit on the baseline.
+    box->anchor = kAnchorPara;
+    EXPECT_EQ(Eqn_GetInlineMetrics(*box, &again, &below), 0);
+}
+
+TEST_F(EquationBoxTest, ABadScriptLeavesTheBoxAsItWasAndSaysWhy) {
+    FloatObj* box = equation("x^2");
+    ASSERT_NE(box, nullptr);
+    const ObjGeom before = box->geom;
+    // "over" with nothing before it cannot begin a list.
+    Paragraph* script = box->box.cells[0].text;
+    Para_FreeAndRemove(script, 0, script->length - 1, 0);
+    typeScript(script, "over y");
+    EXPECT_EQ(Eqn_Format(box, false), 5);
+    EXPECT_EQ(box->geom.innerWidth, before.innerWidth);
+    EXPECT_EQ(box->geom.innerHeight, before.innerHeight);
+    // Outside the editor nothing is raised; in it the error is shown.
+    EXPECT_EQ(L20_GetError(), 0u);
+    ASSERT_EQ(Eqn_Enter(CtrlData_HandleOf(box)), 1);
+    EXPECT_EQ(Eqn_Format(box, false), 5);
+    EXPECT_EQ(L20_GetError(), kErrEquation);
+    L20_SetError(0);
+}
+
+}  // namespace
