@@ -133,17 +133,6 @@ void addBitmapFileHeader(RtfPicture& pic) {
     pic.kind = RtfPictKind::kBitmap;
 }
 
-// Skips a group inside the picture ({\*\blipuid ...} and its kin).
-bool skipInnerGroup() {
-    int depth = 1;
-    while (depth > 0 && !g_rtf.error) {
-        if (Rtf_NextToken() == kRtfEof) return false;
-        if (g_rtf.token.isGroup(kRtfBeginGroup)) ++depth;
-        if (g_rtf.token.isGroup(kRtfEndGroup)) --depth;
-    }
-    return !g_rtf.error;
-}
-
 }  // namespace
 
 int RtfR_ReadPicture(RtfPicture& pic) {
@@ -162,7 +151,7 @@ int RtfR_ReadPicture(RtfPicture& pic) {
             break;
         }
         if (t.isGroup(kRtfBeginGroup)) {
-            if (!skipInnerGroup()) break;
+            if (!Rtf_SkipOpenRawGroup()) break;  // {\*\blipuid ...} and its kin
         } else if (cls == kRtfControl && t.major == kRtfPictAttr) {
             pictureWord(pic, t);
         } else if (cls == kRtfUnknown) {

@@ -29,18 +29,6 @@ std::string readWordText() {
     return out;
 }
 
-// Skips to the end of the group the last "{" opened; false at the end of
-// the input.
-bool skipOpenGroup() {
-    int depth = 1;
-    while (depth > 0 && !g_rtf.error) {
-        if (Rtf_NextToken() == kRtfEof) return false;
-        if (g_rtf.token.isGroup(kRtfBeginGroup)) ++depth;
-        if (g_rtf.token.isGroup(kRtfEndGroup)) --depth;
-    }
-    return !g_rtf.error;
-}
-
 void positionWord(RtfShape& shape, const RtfToken& t) {
     const std::int32_t p = t.param == kRtfNoParam ? 0 : t.param;
     switch (t.minor) {
@@ -117,7 +105,7 @@ void RtfR_ShapeDestination() {
                     t.minor == rtf_minor::kShp || t.minor == rtf_minor::kShpGrp ||
                     t.minor == rtf_minor::kPict)) {
             // The word stands just inside the group it names.
-            if (!skipOpenGroup()) return;
+            if (!Rtf_SkipOpenRawGroup()) return;
             --depth;
         } else if (cls == kRtfUnknown && tokenText() == "\\sn") {
             name = readWordText();

@@ -442,6 +442,16 @@ void Rtf_SkipGroup() {
     }
 }
 
+bool Rtf_SkipOpenRawGroup() {
+    int depth = 1;
+    while (depth > 0 && !g_rtf.error) {
+        if (Rtf_NextToken() == kRtfEof) return false;
+        if (g_rtf.token.isGroup(kRtfBeginGroup)) ++depth;
+        if (g_rtf.token.isGroup(kRtfEndGroup)) --depth;
+    }
+    return !g_rtf.error;
+}
+
 void Rtf_SkipIgnorable() {
     skipRawGroup(false);
 }

@@ -163,6 +163,9 @@ RtfHandler Rtf_DestHandler(int number);
 
 // One raw token; answers its class.
 int Rtf_NextToken();
+// Reads raw tokens to the end of the group just opened; false at the end
+// of the input or on an error.
+bool Rtf_SkipOpenRawGroup();
 // The filtered token every handler reads: mode 1 returns "{" at once,
 // mode 0 looks behind it for an ignorable group or a shape word.
 int Rtf_GetToken(int mode = 0);
