@@ -221,7 +221,13 @@ int Xref_Generate(XrefChain& chain) {
         ++pass;
         changed = false;
         for (int d = 0; d < docs; ++d) {
-            if (chain.progress(pass, d, docs) || !chain.enter(d)) {
+            if (chain.progress(pass, d, docs)) {
+                chain.leave();
+                L20_SetErrorStr(kErrXrefCancelled,
+                                L20_LoadResString(L20_CurrentResModule(), RES_TEXT(5729)));
+                return 0;
+            }
+            if (!chain.enter(d)) {
                 chain.leave();
                 return 0;
             }

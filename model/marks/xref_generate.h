@@ -15,6 +15,7 @@ struct Paragraph;
 
 inline constexpr int kXrefMaxPasses = 100;
 inline constexpr std::uint32_t kErrXrefUnsettled = 0x200000fc;
+inline constexpr std::uint32_t kErrXrefCancelled = 0x200000fb;
 
 // Change bits of an evaluation.
 inline constexpr std::uint32_t kXrefRelayout = 0x1;  // lay the whole document out again

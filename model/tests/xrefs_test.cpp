@@ -109,6 +109,18 @@ TEST_F(XrefsTest, ADocumentThatNeverSettlesStopsAfterAHundredPassesWithAnError) 
     test::drainErrorCodes();
 }
 
+TEST_F(XrefsTest, CancellingLeavesAnErrorThatSaysSo) {
+    setBody({"a"});
+    put(body(), 0, 1, "t", kXrefPage);
+    class Cancelling : public PagePerParagraph {
+      public:
+        bool progress(int pass, int, int) override { return pass == 2; }
+    } chain;
+    EXPECT_EQ(Xref_Generate(chain), 0);
+    EXPECT_EQ(L20_GetError(), kErrXrefCancelled);
+    test::drainErrorCodes();
+}
+
 TEST_F(XrefsTest, OnlyTheOtherDocumentsOfTheChainAreSavedAndARefusalStops) {
     setBody({"a"});
     put(body(), 0, 0, "t", kXrefPage);
