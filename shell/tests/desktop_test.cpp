@@ -43,6 +43,20 @@ const auto* const g_desktop = ::testing::AddGlobalTestEnvironment(new ShellDeskt
 
 class DesktopFrameTest : public FrameTest {
   protected:
+    // The body made of two paragraphs of UTF-8 text; answers the second.
+    static Paragraph* twoParagraphs(const char* first, const char* second) {
+        Paragraph* head = g_docInfo->body;
+        const HString a = Code_Utf8ToHStr(first);
+        const HString b = Code_Utf8ToHStr(second);
+        EXPECT_EQ(Para_InsertUnits(head, 0, a.data(), static_cast<std::int32_t>(a.size())), 1);
+        Paragraph* next = Para_InsertNewAfter(head, 1, 1, WithShapes::kNo);
+        EXPECT_NE(next, nullptr);
+        if (!next) return nullptr;
+        EXPECT_EQ(Para_InsertUnits(next, 0, b.data(), static_cast<std::int32_t>(b.size())), 1);
+        Para_Renumber(head, head);
+        return next;
+    }
+
     // A document window on the screen with the keyboard, framed by the
     // window manager.
     HWND openShown() {
@@ -269,14 +283,9 @@ TEST_F(DesktopFrameTest, TextGoesBothWaysThroughTheDesktopClipboard) {
     HWND window = openShown();
     ASSERT_NE(window, nullptr);
     shelltest::MessageBoxRecorder boxes;
-    const HString first = Code_Utf8ToHStr("한글 첫 줄");
-    const HString second = Code_Utf8ToHStr("둘째 line");
     Paragraph* head = g_docInfo->body;
-    ASSERT_EQ(Para_InsertUnits(head, 0, first.data(), static_cast<std::int32_t>(first.size())), 1);
-    Paragraph* next = Para_InsertNewAfter(head, 1, 1, WithShapes::kNo);
-    ASSERT_EQ(Para_InsertUnits(next, 0, second.data(), static_cast<std::int32_t>(second.size())),
-              1);
-    Para_Renumber(head, head);
+    Paragraph* next = twoParagraphs("한글 첫 줄", "둘째 line");
+    ASSERT_FALSE(HasFailure());
     // Copy the whole text: another program reads it as UTF-8 with LF.
     Block_Begin(kBlockLinear, head, 0, kBlockKeepCaret);
     Block_Extend(next, next->length - 1, kBlockKeepCaret);
@@ -401,14 +410,9 @@ TEST_F(DesktopFrameTest, TheMouseClicksDoubleClicksAndDragsSelections) {
     JW_REQUIRE_DESKTOP();
     HWND window = openShown();
     ASSERT_NE(window, nullptr);
-    const HString first = Code_Utf8ToHStr("alpha 한글 gamma");
-    const HString second = Code_Utf8ToHStr("second line");
     Paragraph* head = g_docInfo->body;
-    ASSERT_EQ(Para_InsertUnits(head, 0, first.data(), static_cast<std::int32_t>(first.size())), 1);
-    Paragraph* next = Para_InsertNewAfter(head, 1, 1, WithShapes::kNo);
-    ASSERT_EQ(Para_InsertUnits(next, 0, second.data(), static_cast<std::int32_t>(second.size())),
-              1);
-    Para_Renumber(head, head);
+    Paragraph* next = twoParagraphs("alpha 한글 gamma", "second line");
+    ASSERT_FALSE(HasFailure());
     g_modelLayout->markDirty(head, 0);
     g_modelView->invalidate(kRedrawView, head, 0);
     desktop::runUntil([] { return false; }, 300);

@@ -66,22 +66,6 @@ class RtfWriterTest : public TextTest {
         CodeCursor_Close(&c);
     }
 
-    // The objects of a control code in the body, in text order.
-    std::vector<FloatObj*> objects(int code) {
-        std::vector<FloatObj*> out;
-        Paragraph* p = body();
-        do {
-            HChar* text = Para_Text(p);
-            for (std::int32_t i = 0; i < p->length - 1;) {
-                if (text[i] == code)
-                    if (FloatObj* o = Ctrl_Obj(text + i)) out.push_back(o);
-                i += Ctrl_IsControl(text[i]) && text[i] != 0 ? Ctrl_UnitLength(text[i]) : 1;
-            }
-            p = p->next;
-        } while (p != body());
-        return out;
-    }
-
     static void setParaShape(Paragraph* p, const ParaShape& shape) {
         ParaShape copy = shape;
         ASSERT_EQ(Para_SetParaShape(p, copy), 1);

@@ -11,6 +11,9 @@
 #include "files/native/tests/native_fixture.h"
 #include "files/text/code_cursor.h"
 #include "files/text/text_file.h"
+#include "model/control_codes.h"
+#include "model/ctrl_data.h"
+#include "model/paragraph.h"
 #include "platform/charcode/convert.h"
 
 namespace test {
@@ -94,6 +97,22 @@ class TextTest : public NativeTest {
     }
     std::string toUtf8(const std::string& bytes, const std::string& from) {
         return iconvProgram(bytes, from, "UTF-8", file("iconv-in"));
+    }
+
+    // The objects of a control code in the body, in text order.
+    std::vector<FloatObj*> objects(int code) {
+        std::vector<FloatObj*> out;
+        Paragraph* p = body();
+        do {
+            HChar* text = Para_Text(p);
+            for (std::int32_t i = 0; i < p->length - 1;) {
+                if (text[i] == code)
+                    if (FloatObj* o = Ctrl_Obj(text + i)) out.push_back(o);
+                i += Ctrl_IsControl(text[i]) && text[i] != 0 ? Ctrl_UnitLength(text[i]) : 1;
+            }
+            p = p->next;
+        } while (p != body());
+        return out;
     }
 
     // Opens a file into a fresh document with a tag.

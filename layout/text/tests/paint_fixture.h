@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "layout/edit/click_here_link.h"
-#include "layout/text/objects_link.h"
 #include "layout/text/drawn_pages.h"
+#include "layout/text/objects_link.h"
 #include "layout/text/shell_link.h"
 #include "layout/text/view_overlays.h"
 #include "layout/text/view_redraw.h"
@@ -44,25 +44,10 @@ class HandPages : public DrawnPages {
     PageRec whole_;
 };
 
-// The classic desktop: a white window, black text, grey gaps; blue control
-// marks and red second marks.
-class ClassicColours : public ViewColours {
-  public:
-    COLORREF systemColour(SysColor which) override {
-        switch (which) {
-            case SysColor::Window:
-                return 0xFFFFFF;
-            case SysColor::WindowText:
-                return 0x000000;
-            case SysColor::PageGap:
-                return 0x808080;
-        }
-        return 0;
-    }
-    COLORREF markColour(MarkColor which) override {
-        return which == MarkColor::Control ? 0xFF0000 : 0x0000FF;
-    }
-};
+// The classic desktop the wire's defaults give: a white window, black
+// text, grey gaps; blue control marks and red second marks. Tests derive
+// from it to change one colour.
+class ClassicColours : public ViewColours {};
 
 // 180 pixels per inch: ten layout units a pixel.
 inline constexpr int kDpi = 180;
