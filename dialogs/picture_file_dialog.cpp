@@ -128,7 +128,9 @@ int DlgUtil_AskPictureFile(HWND owner, char* path, const char* initial, std::int
     r.dirPatternSize = sizeof g_startPath;
     int expand = Dlg_ExtendState(kStateKey, 0);
     r.expandState = &expand;
-    g_hook = HookState{open != 0, false};
+    // A new picture is embedded unless the user unticks the box: a document
+    // should carry its pictures to other machines.
+    g_hook = HookState{open != 0, open != 0};
     const std::string allPictures = text(kAllPictures), allFiles = text(kAllFiles);
     if (name.empty()) {
         fillStartPath(false);

@@ -33,8 +33,8 @@ class PictureDialogsTest : public DialogTest {
     std::string folder_;
 };
 
-// Choosing a file with the embed box checked makes the picture embedded;
-// the twenty-one types list every picture pattern, then all files.
+// The embed box starts checked, so a chosen file is embedded; the
+// twenty-one types list every picture pattern, then all files.
 TEST_F(PictureDialogsTest, InsertingAskForTheFileAndWhetherToEmbedIt) {
     int types = 0;
     bool embedShown = false, linkedHidden = false;
@@ -44,7 +44,7 @@ TEST_F(PictureDialogsTest, InsertingAskForTheFileAndWhetherToEmbedIt) {
         first = d.itemText(kFdKinds, 0);
         embedShown = d.visible(kPicEmbedBox);
         linkedHidden = !d.visible(11001) && !d.visible(11006);
-        EXPECT_TRUE(d.setCheck(kPicEmbedBox, 1));
+        EXPECT_EQ(d.checkState(kPicEmbedBox), 1);
         EXPECT_TRUE(d.type(kFdFileName, folder_ + "photo.png"));
         EXPECT_TRUE(d.click(IDOK));
     });
@@ -58,9 +58,9 @@ TEST_F(PictureDialogsTest, InsertingAskForTheFileAndWhetherToEmbedIt) {
     EXPECT_TRUE(embedShown);
     EXPECT_TRUE(linkedHidden);
 
-    // Without the box the picture stays linked; a cancelled dialog answers 2.
+    // Unticked, the picture stays linked; a cancelled dialog answers 2.
     L20_SetDialogHook([&](DialogDriver& d) {
-        EXPECT_EQ(d.checkState(kPicEmbedBox), 0);
+        EXPECT_TRUE(d.setCheck(kPicEmbedBox, 0));
         EXPECT_TRUE(d.type(kFdFileName, folder_ + "scan.pcx"));
         EXPECT_TRUE(d.click(IDOK));
     });

@@ -111,13 +111,12 @@ class PicturesTest : public ProgramFrameTest {
     }
     void installParts() override { Pic_Install(); }
 
-    // Ctrl+N, Ctrl+I, then the file typed into the picture dialog with the
-    // embed box checked, and OK.
+    // Ctrl+N, Ctrl+I, then the file typed into the picture dialog, whose
+    // embed box starts checked, and OK.
     void insertPicture(const fs::path& file) {
         bool asked = false;
         L20_SetDialogHook([&](DialogDriver& d) {
             asked = true;
-            EXPECT_TRUE(d.setCheck(kPicEmbedBox, 1));
             EXPECT_TRUE(d.type(kFdFileName, file.string()));
             EXPECT_TRUE(d.click(IDOK));
         });
