@@ -502,6 +502,7 @@ void Cmd_InstallEditHandlers() {
     Cmd_InstallPositionHandlers();
     Cmd_InstallInputModeHandlers();
     Cmd_InstallMarkHandlers();
+    Cmd_InstallFindHandlers();
     static CommandsForEditing commands;
     g_editCommands.install(&commands);
 }

@@ -10,6 +10,7 @@
 #include "commands/edit_actions.h"
 #include "commands/macros.h"
 #include "dialogs/bookmark_dialogs.h"
+#include "dialogs/find_dialogs.h"
 #include "dialogs/date_dialogs.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/help_boxes.h"
@@ -424,6 +425,7 @@ void App_InstallModelHooks() {
     App_InstallLinks();
     Dlg_InstallScrapDialogs();
     Dlg_InstallMarkDialogs();
+    Dlg_InstallFindDialogs();
     Dlg_InstallDateDialogs();
     App_InstallCommandHandlers();
     Files_InstallModelHooks();

@@ -1,0 +1,133 @@
+// The actions of find, replace and go to (101-108, 191): the parameter
+// hand-over of the dialogs, the dialogs themselves, the repeat keys and
+// go-to.
+#include "commands/action_table.h"
+#include "commands/dispatcher.h"
+#include "commands/edit_action_support.h"
+#include "commands/find_dialogs_link.h"
+#include "layout/edit/block.h"
+#include "layout/edit/caret.h"
+#include "layout/text/find.h"
+#include "model/document.h"
+#include "model/marks/bookmarks.h"
+#include "model/subtext.h"
+
+Wire<FindDialogs> g_findDialogs("FindDialogs");
+
+namespace {
+
+constexpr int kActFindWithParams = 101;
+constexpr int kActFindDialog = 102;
+constexpr int kActReplaceDialog = 103;
+constexpr int kActFindNext = 104;
+constexpr int kActReplaceNext = 105;
+constexpr int kActReplaceAll = 106;
+constexpr int kActFindAgain = 107;
+constexpr int kActGoto = 108;
+constexpr int kActFindAgainReverse = 191;
+
+// The go-to record is kept from one use to the next.
+GotoRecord g_lastGoto;
+
+void setBlockFlag() {
+    if (Block_HasTextBlock())
+        g_find.flags |= kFindInBlock;
+    else
+        g_find.flags &= ~kFindInBlock;
+}
+
+void actSetParams() {
+    auto* record = static_cast<FindState*>(Cmd_GetParam());
+    if (!record) return;
+    if (Cmd_GetFlags() & kPhaseDefaults) *record = g_find;
+    if (!Cmd_Performs()) return;
+    const std::uint32_t inBlock = g_find.flags & kFindInBlock;
+    FindState state = *record;
+    state.kind = kFindText;
+    state.flags = (state.flags & ~kFindInBlock) | inBlock;
+    Find_Compile(state);
+    Cmd_SetResult(1);
+}
+
+void actOpenDialog() {
+    if (!Cmd_Performs() || !Doc_RequireCurrent()) return;
+    setBlockFlag();
+    if (Cmd_GetId() == kActFindDialog)
+        g_findDialogs->openFind(&g_find);
+    else
+        g_findDialogs->openReplace(&g_find);
+    Cmd_SetResult(1);
+}
+
+int runOp(int op) {
+    Find_Compile(g_find);
+    Find_Prepare();
+    const int found = Find_Run(op);
+    if (op == kOpReplaceAll) return Find_LastReplaceCount();
+    return found;
+}
+
+void actRepeat() {
+    if (!Cmd_Performs() || !Doc_RequireCurrent()) return;
+    const int action = Cmd_GetId();
+    if (action == kActFindNext || action == kActReplaceNext || action == kActReplaceAll) {
+        g_find.kind = kFindText;
+        const int op = action - kActFindNext;
+        Cmd_SetResult(runOp(op));
+        if (op != kOpFind) g_findDialogs->showReplaceAgain();
+        return;
+    }
+    if (Find_LastOp() < 0) return;
+    if (action == kActFindAgainReverse && g_find.direction != kFindWholeText)
+        g_find.direction = g_find.direction == kFindBackward ? kFindForward : kFindBackward;
+    int op = Find_LastOp() == kOpReplaceAll ? kOpReplace : Find_LastOp();
+    if (g_find.kind != kFindText) op = kOpFind;
+    Cmd_SetResult(runOp(op));
+}
+
+void fillGoto(GotoRecord* record) {
+    *record = g_lastGoto;
+    std::int32_t current = 1;
+    Find_PageRange(&record->firstPage, &record->lastPage, &current);
+    record->page = current;
+    // Lines count in the body text.
+    EditLocation where;
+    Edit_CtxSave(&where);
+    Doc_EnsureBodyText();
+    std::int32_t line = 1;
+    Find_LineInfo(&record->lastLine, &line);
+    record->firstLine = 1;
+    record->line = line;
+    Edit_CtxRestore(&where);
+}
+
+void actGoto() {
+    auto* record = static_cast<GotoRecord*>(Cmd_GetParam());
+    if (!record || !Doc_RequireCurrent()) return;
+    const int flags = Cmd_GetFlags();
+    if (flags & kPhaseDefaults) fillGoto(record);
+    if ((flags & kPhaseDialog) && g_findDialogs->goTo(record) != 1) return;
+    if (!Cmd_Performs()) return;
+    g_lastGoto = *record;
+    const bool block = Block_HasTextBlock() != 0;
+    int moved = 0;
+    if (record->kind == kGotoBookmark) {
+        record->bookmarkName[kGotoMarkUnits - 1] = 0;
+        moved = Mark_GotoName(MarkName(record->bookmarkName));
+    } else {
+        moved = Find_GoTo(*record);
+    }
+    if (moved && block && Block_HasTextBlock()) Block_Extend(g_caret->para, g_caret->index, 0);
+    Cmd_SetResult(moved);
+}
+
+}  // namespace
+
+void Cmd_InstallFindHandlers() {
+    Cmd_InstallHandler(kActFindWithParams, &actSetParams, sizeof(FindState));
+    Cmd_InstallHandler(kActFindDialog, &actOpenDialog);
+    Cmd_InstallHandler(kActReplaceDialog, &actOpenDialog);
+    for (int a = kActFindNext; a <= kActFindAgain; ++a) Cmd_InstallHandler(a, &actRepeat);
+    Cmd_InstallHandler(kActFindAgainReverse, &actRepeat);
+    Cmd_InstallHandler(kActGoto, &actGoto, sizeof(GotoRecord));
+}

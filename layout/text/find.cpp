@@ -1,0 +1,816 @@
+#include "layout/text/find.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "layout/edit/block.h"
+#include "layout/edit/caret.h"
+#include "layout/text/box_glyphs.h"
+#include "layout/text/char_advance.h"
+#include "layout/text/column_geometry.h"
+#include "layout/text/line_positions.h"
+#include "layout/text/objects_link.h"
+#include "layout/text/pagination.h"
+#include "model/attr_pool.h"
+#include "model/control_codes.h"
+#include "model/controls.h"
+#include "model/ctrl_handle.h"
+#include "model/document.h"
+#include "model/edit_link.h"
+#include "model/objects/float_obj.h"
+#include "model/styles.h"
+#include "model/subtext.h"
+#include "model/text_edit.h"
+#include "platform/busy.h"
+#include "platform/errors.h"
+#include "platform/resources/res_ids.h"
+#include "platform/resources/res_module.h"
+#include "platform/ui/message_box.h"
+
+FindState g_find;
+
+namespace {
+
+constexpr int kResNoMoreMatches = RES_TEXT(9452);
+constexpr int kResNotFound = RES_TEXT(9453);
+constexpr int kResReplacedTitle = RES_TEXT(5834);
+constexpr int kResReplacedCount = RES_TEXT(5835);
+
+constexpr HChar kSoftHyphen = kCtrlHyphen;
+constexpr HChar kBlank = 32;
+constexpr std::uint16_t kMaskFold = 0xFFDF;
+constexpr std::uint16_t kMaskExact = 0xFFFF;
+constexpr std::uint16_t kMaskAny = 0;
+constexpr std::uint16_t kParaEndWithBreak = 269;
+
+// Particle pairs: the form after a final consonant, then after a vowel.
+struct ParticlePair {
+    HChar afterConsonant;
+    HChar afterVowel;
+};
+constexpr ParticlePair kParticles[] = {
+    {0xB765, 0x9365},  // eun / neun
+    {0xB769, 0x9F69},  // eul / reul
+    {0xB7A1, 0x8861},  // i / ga
+    {0x89C1, 0xB5C1},  // gwa / wa
+};
+
+// A place in the text searched: the ring, and for a match inside a box
+// that the search passed, the box and the cell.
+struct Hit {
+    Paragraph* para = nullptr;
+    std::int32_t index = 0;
+    std::int32_t length = 0;
+    FloatObj* box = nullptr;  // the match lies in a cell of this box
+    std::int32_t cell = -1;
+};
+
+struct LastMatch {
+    bool valid = false;
+    const Paragraph* head = nullptr;
+    std::int32_t paraNumber = 0;
+    std::int32_t index = 0;
+    std::int32_t length = 0;
+    std::int32_t kind = 0;
+};
+
+struct Region {
+    bool active = false;
+    TextPos start;
+    TextPos end;
+};
+
+struct Compiled {
+    std::int32_t patternLength = 0;
+    std::int32_t replacementLength = 0;
+    std::int32_t occurrence = 1;
+    bool foundAny = false;
+    CharShapeChange findChange;
+    CharShapeChange replaceChange;
+    std::uint32_t findFlags = 0;
+    std::uint32_t replaceFlags = 0;
+    bool shapeCondition = false;
+    bool replaceShape = false;
+    std::int32_t styleIndex = -1;
+    std::uint16_t mask[kFindTextUnits] = {};
+    int lastOp = -1;
+    LastMatch last;
+    std::int32_t replaceCount = 0;
+    Region region;
+    std::int32_t lastDirection = kFindForward;
+};
+
+Compiled g_compiled;
+
+bool backward() {
+    return g_find.direction == kFindBackward;
+}
+
+std::int32_t unitLength(HChar unit) {
+    return unit == 0 ? 1 : Ctrl_UnitLength(unit);
+}
+
+// ---- Matching ---------------------------------------------------------------------------
+
+bool unitsEqual(HChar text, HChar pattern, std::uint16_t mask) {
+    if (mask == kMaskAny) return true;
+    if (mask == kMaskFold) return Find_FoldCase(text) == Find_FoldCase(pattern);
+    return text == pattern;
+}
+
+// The first unit test, a cheap filter before the full comparison. Under
+// case folding it folds too: the mask alone would let two Korean syllables
+// one bit apart through, and keep a full-width capital from its small form.
+bool firstUnitPasses(HChar unit) {
+    const std::uint16_t mask = g_compiled.mask[0];
+    if (mask == kMaskFold) return Find_FoldCase(unit) == Find_FoldCase(g_find.pattern[0]);
+    return ((unit ^ g_find.pattern[0]) & mask) == 0;
+}
+
+bool shapeMatches(const Paragraph* para, std::int32_t from, std::int32_t to) {
+    if (!g_compiled.shapeCondition) return true;
+    const HChar* text = Para_Text(para);
+    for (std::int32_t i = from; i < to; i += unitLength(text[i]))
+        if (!Ctrl_IsControl(text[i]) &&
+            !CharShape_MatchCriteria(para, i, g_compiled.findFlags, g_compiled.findChange))
+            return false;
+    return true;
+}
+
+// ---- Testing a position by kind ---------------------------------------------------------------
+
+std::int32_t controlMatch(const Paragraph* para, std::int32_t index) {
+    const HChar* text = Para_Text(para);
+    const HChar unit = text[index];
+    if (!Ctrl_IsControl(unit)) return 0;
+    const std::uint16_t sought = g_find.ctrlCode;
+    const std::int32_t length = unitLength(unit);
+    if (sought == 0) return unit != kCtrlParaEnd && unit != kCtrlTab ? length : 0;
+    if (unit == kCtrlParaEnd) {
+        const std::uint16_t shown = para->breakFlags ? kParaEndWithBreak : kCtrlParaEnd;
+        return sought == shown || sought == kCtrlParaEnd ? length : 0;
+    }
+    return Ctrl_DisplayKey(text + index) == sought ? length : 0;
+}
+
+std::int32_t matchHere(const Paragraph* para, std::int32_t index) {
+    switch (g_find.kind) {
+        case kFindText:
+            return Find_MatchAt(para, index);
+        case kFindControl:
+            return controlMatch(para, index);
+        case kFindStyle:
+            return index == 0 && para->style == g_compiled.styleIndex ? 1 : 0;
+        default:
+            return 0;
+    }
+}
+
+// ---- Walking a ring --------------------------------------------------------------------------
+
+bool beforeRegionEnd(const Paragraph* para, std::int32_t index) {
+    const Region& r = g_compiled.region;
+    if (!r.active) return true;
+    return Text_ComparePos(para, index, r.end.para, r.end.index) < 0;
+}
+
+bool afterRegionStart(const Paragraph* para, std::int32_t index) {
+    const Region& r = g_compiled.region;
+    if (!r.active) return true;
+    return Text_ComparePos(para, index, r.start.para, r.start.index) >= 0;
+}
+
+// Whether the match [index, index + length) lies inside the region.
+bool insideRegion(const Paragraph* para, std::int32_t index, std::int32_t length) {
+    const Region& r = g_compiled.region;
+    if (!r.active) return true;
+    return afterRegionStart(para, index) &&
+           Text_ComparePos(para, index + length, r.end.para, r.end.index) <= 0;
+}
+
+struct Walk {
+    std::int32_t count = 1;
+    bool enterBoxes = false;  // look into the boxes passed (the body text only)
+    bool region = false;      // the region bounds this ring
+    Hit hit;
+};
+
+bool scanRing(Paragraph* head, Paragraph* para, std::int32_t index, Walk& walk);
+
+// The cells of a box, in order, each from its start (from its end backward).
+bool scanBox(FloatObj* box, std::int32_t firstCell, Walk& walk) {
+    if (!box || box->code != kCtrlBox || box->box.kind == kBoxEquation) return false;
+    auto& cells = box->box.cells;
+    const auto n = static_cast<std::int32_t>(cells.size());
+    const int step = backward() ? -1 : 1;
+    for (std::int32_t c = firstCell; c >= 0 && c < n; c += step) {
+        TableCell& cell = cells[static_cast<std::size_t>(c)];
+        if (!cell.inUse || !cell.text) continue;
+        Walk inner{walk.count, false, false, {}};
+        Paragraph* start = backward() ? cell.text->prev : cell.text;
+        const std::int32_t at = backward() ? start->length - 1 : 0;
+        const bool found = scanRing(cell.text, start, at, inner);
+        walk.count = inner.count;
+        if (found) {
+            walk.hit = inner.hit;
+            walk.hit.box = box;
+            walk.hit.cell = c;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool tryBoxAt(const HChar* unit, Walk& walk) {
+    if (!walk.enterBoxes || *unit != kCtrlBox) return false;
+    FloatObj* box = Ctrl_Obj(unit);
+    if (!box) {
+        L20_SetError(0);  // a control without data is only passed
+        return false;
+    }
+    const auto n = static_cast<std::int32_t>(box->box.cells.size());
+    return scanBox(box, backward() ? n - 1 : 0, walk);
+}
+
+// Tests each position of the ring from (para, index) to its end (its
+// start backward). 1 with walk.hit set when the count-th match is found.
+bool scanRing(Paragraph* head, Paragraph* para, std::int32_t index, Walk& walk) {
+    const bool back = backward();
+    while (para) {
+        const HChar* text = Para_Text(para);
+        const std::int32_t end = para->length;
+        while (index >= 0 && index < end) {
+            if (walk.region &&
+                (back ? !afterRegionStart(para, index) : !beforeRegionEnd(para, index)))
+                return false;
+            if (const std::int32_t length = matchHere(para, index);
+                length > 0 && (!walk.region || insideRegion(para, index, length))) {
+                if (--walk.count <= 0) {
+                    walk.hit = Hit{para, index, length, nullptr, -1};
+                    return true;
+                }
+            }
+            if (tryBoxAt(text + index, walk)) return true;
+            if (back) {
+                if (index == 0) break;
+                index = Layout_PrevCharIndex(text, index);
+            } else {
+                index += unitLength(text[index]);
+            }
+        }
+        if (back) {
+            if (para == head) return false;
+            para = para->prev;
+            index = para->length - 1;
+        } else {
+            if (para->next == head) return false;
+            para = para->next;
+            index = 0;
+        }
+    }
+    return false;
+}
+
+// ---- The current text and the box it lies in ------------------------------------------------
+
+// Where the box of the edited cell stands in the body text.
+bool findBoxInBody(CtrlHandle ctrl, TextPos* at) {
+    Paragraph* head = g_docInfo->body;
+    Paragraph* p = head;
+    do {
+        if (p->ctrlBits & Ctrl_Bit(kCtrlBox)) {
+            const HChar* text = Para_Text(p);
+            for (std::int32_t i = 0; i < p->length; i += unitLength(text[i]))
+                if (text[i] == kCtrlBox && Ctrl_HandleAt(text + i) == ctrl) {
+                    *at = {p, i};
+                    return true;
+                }
+        }
+        p = p->next;
+    } while (p != head);
+    return false;
+}
+
+// ---- Showing a match -------------------------------------------------------------------------
+
+void recordMatch(const Hit& hit) {
+    LastMatch& m = g_compiled.last;
+    m.valid = true;
+    m.head = Edit_TextFirst();
+    m.paraNumber = hit.para->number;
+    m.index = hit.index;
+    m.length = hit.length;
+    m.kind = g_find.kind;
+}
+
+// Puts the caret on the match, entering the cell that holds it.
+bool placeCaret(const Hit& hit) {
+    if (hit.box) {
+        Doc_EnsureBodyText();
+        if (!g_layoutObjects->enterCellAt(hit.box, hit.box->box.cells[hit.cell].x,
+                                          hit.box->box.cells[hit.cell].y))
+            return false;
+        if (Edit_TextFirst() != hit.box->box.cells[hit.cell].text) return false;
+    }
+    g_modelEditing->setCaret(hit.para, hit.index);
+    return true;
+}
+
+void selectMatch(const Hit& hit) {
+    recordMatch(hit);
+    g_compiled.foundAny = true;
+    if (g_find.kind != kFindText) return;
+    Block_Begin(kBlockLinear, hit.para, hit.index, kBlockKeepCaret);
+    Block_Extend(hit.para, hit.index + hit.length, kBlockKeepCaret);
+    g_view->scrollRequest |= backward() ? kScrollAvoidCover : kScrollAddOnCover;
+}
+
+void notFound() {
+    const int text = g_compiled.foundAny ? kResNoMoreMatches : kResNotFound;
+    std::string message = L20_LoadResString(L20_CurrentResModule(), text);
+    if (message.empty())
+        message = g_compiled.foundAny ? "No more matches were found." : "The text was not found.";
+    L20_SetErrorStr(kErrNotFound, message);
+}
+
+// ---- The search loop -------------------------------------------------------------------------
+
+// Searches from the caret for the count-th match; the caret stands on it
+// when found. Answers the count left (0 or less when found).
+std::int32_t search(std::int32_t count) {
+    Walk walk{count, Doc_InBodyText() != 0, g_compiled.region.active, {}};
+    Paragraph* head = Edit_TextFirst();
+    if (scanRing(head, g_caret->para, g_caret->index, walk)) {
+        if (!placeCaret(walk.hit)) return 1;
+        g_compiled.last.valid = false;
+        recordMatch(walk.hit);
+        return 0;
+    }
+    // In a cell: the table's other cells, then the body after the table.
+    if (g_edit->textKind == kTextCell && !g_compiled.region.active) {
+        FloatObj* box = CtrlData_Obj(g_edit->editCtrl);
+        const std::int32_t cell = g_curObj->cell;
+        if (box && scanBox(box, cell + (backward() ? -1 : 1), walk)) {
+            if (!placeCaret(walk.hit)) return 1;
+            recordMatch(walk.hit);
+            return 0;
+        }
+        TextPos at;
+        if (findBoxInBody(g_edit->editCtrl, &at)) {
+            walk.enterBoxes = true;
+            Paragraph* body = g_docInfo->body;
+            bool found = false;
+            if (backward()) {
+                if (at.index > 0)
+                    found = scanRing(body, at.para,
+                                     Layout_PrevCharIndex(Para_Text(at.para), at.index), walk);
+                else if (at.para != body)
+                    found = scanRing(body, at.para->prev, at.para->prev->length - 1, walk);
+            } else {
+                found = scanRing(body, at.para, at.index + unitLength(kCtrlBox), walk);
+            }
+            if (found) {
+                if (!walk.hit.box) Doc_EnsureBodyText();
+                if (!placeCaret(walk.hit)) return 1;
+                recordMatch(walk.hit);
+                return 0;
+            }
+        }
+    }
+    return walk.count;
+}
+
+bool caretOnLastMatch() {
+    const LastMatch& m = g_compiled.last;
+    if (!m.valid || !g_caret || !g_caret->para) return false;
+    if (m.head != Edit_TextFirst() || m.kind != g_find.kind) return false;
+    if (g_caret->para->number != m.paraNumber || g_caret->index != m.index) return false;
+    // The text may have changed under the position since.
+    if (m.kind == kFindText && Find_MatchAt(g_caret->para, g_caret->index) != m.length)
+        return false;
+    if (Block_HasTextBlock()) {
+        TextPos start, end;
+        if (!Doc_BlockRange(&start, &end)) return false;
+        return start.para == g_caret->para && start.index == m.index && end.para == start.para &&
+               end.index == m.index + m.length;
+    }
+    return true;
+}
+
+// Moves the caret past the current match; false when the region or the
+// text ends.
+bool stepPast(std::int32_t n) {
+    Paragraph* para = g_caret->para;
+    std::int32_t index = g_caret->index;
+    if (backward()) {
+        if (index > 0) {
+            index = Layout_PrevCharIndex(Para_Text(para), index);
+        } else {
+            if (para == Edit_TextFirst()) return false;
+            para = para->prev;
+            index = para->length - 1;
+        }
+        if (g_compiled.region.active && !afterRegionStart(para, index)) return false;
+    } else {
+        index = std::min(index + std::max(n, 1), para->length - 1);
+        if (g_compiled.region.active && !beforeRegionEnd(para, index)) return false;
+    }
+    g_modelEditing->setCaret(para, index);
+    return true;
+}
+
+// ---- Replacing -------------------------------------------------------------------------------
+
+bool replaceAtCaret() {
+    Block_End(kBlockKeepCaret);
+    Paragraph* para = g_caret->para;
+    const std::int32_t index = g_caret->index;
+    const std::int32_t oldLength = g_compiled.last.length;
+    const std::int32_t newLength = g_compiled.replacementLength;
+    const std::int32_t lengthBefore = para->length;
+    if (!Text_ReplaceRange(para, index, index + oldLength, g_find.replacement, newLength))
+        return false;
+    const std::int32_t grown = para->length - lengthBefore;
+    if (g_find.flags & kFindFixParticle) Find_FixParticle(para, index, oldLength + grown);
+    if (g_compiled.replaceShape) {
+        const HChar* text = Para_Text(para);
+        for (std::int32_t i = index; i < index + oldLength + grown; i += unitLength(text[i]))
+            if (!Ctrl_IsControl(text[i])) CharShape_ApplyAtChar(para, i, g_compiled.replaceChange);
+    }
+    Region& r = g_compiled.region;
+    if (r.active && r.end.para == para && r.end.index > index) r.end.index += grown;
+    g_compiled.last.length = oldLength + grown;
+    g_modelEditing->setCaret(para, index);
+    return true;
+}
+
+void reportCount(std::int32_t n) {
+    std::string title = L20_LoadResString(L20_CurrentResModule(), kResReplacedTitle);
+    std::string text = L20_LoadResString(L20_CurrentResModule(), kResReplacedCount);
+    if (text.empty()) text = "%d replaced.";
+    if (const auto at = text.find("%d"); at != std::string::npos)
+        text.replace(at, 2, std::to_string(n));
+    MessageBoxRequest request;
+    request.buttonCount = 1;
+    L20_MessageBox(nullptr, text.c_str(), title.c_str(), MB_ICONINFORMATION, &request);
+}
+
+}  // namespace
+
+// ---- Fields --------------------------------------------------------------------------------
+
+std::int32_t Find_FieldLength(const HChar (&field)[kFindTextUnits]) {
+    std::int32_t n = 0;
+    while (n < kFindTextUnits - 1 && field[n] != 0) ++n;
+    return n;
+}
+
+void Find_SetField(HChar (&field)[kFindTextUnits], const HChar* text, std::int32_t max) {
+    std::int32_t n = 0;
+    const std::int32_t limit = std::min(max, kFindTextUnits - 1);
+    if (text)
+        while (n < limit && text[n] != 0) {
+            field[n] = text[n];
+            ++n;
+        }
+    std::fill(field + n, field + kFindTextUnits, HChar{0});
+}
+
+void Find_SetField(HChar (&field)[kFindTextUnits], HStringView text) {
+    Find_SetField(field, text.data(), static_cast<std::int32_t>(text.size()));
+}
+
+// ---- Matching rules ---------------------------------------------------------------------------
+
+HChar Find_FoldCase(HChar unit) {
+    if (unit >= 'A' && unit <= 'Z') return static_cast<HChar>(unit + 0x20);
+    constexpr HChar kWideUpperA = 0x34E1, kWideUpperZ = 0x34FA;
+    if (unit >= kWideUpperA && unit <= kWideUpperZ) return static_cast<HChar>(unit + 0x20);
+    return unit;
+}
+
+std::int32_t Find_MatchAt(const Paragraph* para, std::int32_t index) {
+    const std::int32_t n = g_compiled.patternLength;
+    if (n <= 0 || index < 0 || index >= para->length - 1) return 0;
+    const HChar* text = Para_Text(para);
+    const std::int32_t last = para->length - 1;  // the paragraph end
+    if (!firstUnitPasses(text[index])) return 0;
+    std::int32_t at = index;
+    for (std::int32_t k = 0; k < n; ++k) {
+        while (k > 0 && at < last && text[at] == kSoftHyphen) at += unitLength(kSoftHyphen);
+        if (at >= last || Ctrl_IsControl(text[at])) return 0;
+        if (!unitsEqual(text[at], g_find.pattern[k], g_compiled.mask[k])) return 0;
+        ++at;
+    }
+    if (g_find.flags & kFindWholeWord) {
+        if (index > 0 && Edit_IsWordChar(text[index - 1])) return 0;
+        if (at < last && Edit_IsWordChar(text[at])) return 0;
+    }
+    if (!shapeMatches(para, index, at)) return 0;
+    return at - index;
+}
+
+int Find_EndsInVowel(HChar unit) {
+    if (unit >= 0x8000) return (unit & 0x1F) == 1 ? 1 : 0;
+    auto digit = [](int d) { return d == 2 || d == 4 || d == 5 || d == 9 ? 1 : 0; };
+    if (unit >= '0' && unit <= '9') return digit(unit - '0');
+    if (unit >= 0x34D0 && unit <= 0x34D9) return digit(unit - 0x34D0);
+    const bool romanRow = (unit >= 0x36E7 && unit <= 0x36EF) || (unit >= 0x3747 && unit <= 0x374F);
+    if (romanRow) {
+        constexpr int kByLow[16] = {-1, -1, -1, -1, -1, -1, -1, 0, 1, 0, 0, -1, -1, -1, -1, 0};
+        return kByLow[unit & 0xF];
+    }
+    return -1;
+}
+
+int Find_FixParticle(Paragraph* para, std::int32_t index, std::int32_t length) {
+    if (length <= 0) return 0;
+    HChar* text = Para_Text(para);
+    // The last character of the replaced text.
+    std::int32_t lastChar = -1;
+    for (std::int32_t i = index; i < index + length; i += unitLength(text[i]))
+        if (!Ctrl_IsControl(text[i])) lastChar = i;
+    if (lastChar < 0) return 0;
+    const int vowel = Find_EndsInVowel(text[lastChar]);
+    if (vowel < 0) return 0;
+    const std::int32_t at = index + length;
+    if (at + 1 >= para->length) return 0;
+    if (text[at + 1] >= 33) return 0;
+    for (const ParticlePair& pair : kParticles) {
+        const HChar wrong = vowel ? pair.afterConsonant : pair.afterVowel;
+        const HChar right = vowel ? pair.afterVowel : pair.afterConsonant;
+        if (text[at] == wrong) {
+            text[at] = right;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// ---- Compiling and running ------------------------------------------------------------------
+
+void Find_Compile(const FindState& state) {
+    if (&state != &g_find) g_find = state;
+    // Texts from outside are cut to their fields.
+    g_find.pattern[kFindTextUnits - 1] = 0;
+    g_find.replacement[kFindTextUnits - 1] = 0;
+    g_find.styleName[sizeof g_find.styleName - 1] = 0;
+    Compiled& c = g_compiled;
+    c.patternLength = Find_FieldLength(g_find.pattern);
+    c.replacementLength = Find_FieldLength(g_find.replacement);
+    c.occurrence = std::max(g_find.occurrence, 1);
+    for (std::int32_t k = 0; k < kFindTextUnits; ++k) {
+        std::uint16_t mask = g_find.flags & kFindMatchCase ? kMaskExact : kMaskFold;
+        if ((g_find.flags & kFindWildcard) && g_find.pattern[k] == '?') mask = kMaskAny;
+        c.mask[k] = mask;
+    }
+    CharShape_DialogToChange(g_find.findShape, &c.findChange);
+    c.findFlags = CharShape_ChangeFlags(c.findChange);
+    c.shapeCondition = !CharShape_ChangeIsEmpty(g_find.findShape);
+    CharShape_DialogToChange(g_find.replaceShape, &c.replaceChange);
+    c.replaceFlags = CharShape_ChangeFlags(c.replaceChange);
+    c.replaceShape = !CharShape_ChangeIsEmpty(g_find.replaceShape);
+}
+
+void Find_Prepare() {
+    if (!g_curDoc) return;
+    Compiled& c = g_compiled;
+    const bool onMatch = caretOnLastMatch();
+    if (onMatch && c.lastDirection == g_find.direction) return;
+    c.lastDirection = g_find.direction;
+    c.region = {};
+    if (g_find.direction == kFindWholeText) {
+        Block_ClearAll(0);
+        Doc_EnsureBodyText();
+        g_modelEditing->setCaret(Edit_TextFirst(), 0);
+        g_find.direction = kFindForward;
+        c.lastDirection = kFindForward;
+        return;
+    }
+    // A block that is only the last match selected bounds nothing.
+    if (Block_HasTextBlock() && g_find.kind == kFindText && !onMatch) {
+        TextPos start, end;
+        if (Doc_BlockRange(&start, &end)) {
+            c.region = {true, start, end};
+            const TextPos at = backward() ? end : start;
+            g_modelEditing->setCaret(at.para, at.index);
+        }
+    }
+}
+
+bool Find_CaretOnLastMatch() {
+    return caretOnLastMatch();
+}
+
+int Find_LastOp() {
+    return g_compiled.lastOp;
+}
+
+std::int32_t Find_LastReplaceCount() {
+    return g_compiled.replaceCount;
+}
+
+namespace {
+
+bool lookUpStyle() {
+    g_compiled.styleIndex = -1;
+    if (g_find.kind != kFindStyle) return true;
+    const std::int32_t index = Style_FindByName(g_find.styleName);
+    if (index < 0) return false;
+    g_compiled.styleIndex = index;
+    return true;
+}
+
+int findOnce() {
+    Block_End(kBlockKeepCaret);
+    if (caretOnLastMatch() && !stepPast(g_compiled.last.length)) {
+        notFound();
+        return 0;
+    }
+    const std::int32_t count = g_find.kind == kFindText ? g_compiled.occurrence : 1;
+    if (search(count) > 0) {
+        notFound();
+        return 0;
+    }
+    Hit hit{g_caret->para, g_caret->index, g_compiled.last.length, nullptr, -1};
+    selectMatch(hit);
+    return 1;
+}
+
+}  // namespace
+
+int Find_Run(int op) {
+    if (!g_curDoc) return 0;
+    Compiled& c = g_compiled;
+    if (g_find.kind == kFindText && c.patternLength == 0) return 0;
+    if (!lookUpStyle()) return 0;
+    if (!caretOnLastMatch()) c.foundAny = false;
+    c.lastOp = op;
+    if (op == kOpReplaceAll) return Find_ReplaceAll(false) > 0 ? 1 : 0;
+    if (op == kOpReplace && g_find.kind == kFindText && caretOnLastMatch()) {
+        if (!replaceAtCaret()) return 0;
+        c.last.valid = true;
+        c.last.paraNumber = g_caret->para->number;
+        c.last.index = g_caret->index;
+        c.last.length = c.replacementLength;
+        if (!stepPast(c.replacementLength)) {
+            c.last.valid = false;
+            notFound();
+            return 0;
+        }
+        c.last.valid = false;
+    }
+    return findOnce();
+}
+
+std::int32_t Find_ReplaceAll(bool quiet) {
+    Compiled& c = g_compiled;
+    c.replaceCount = 0;
+    if (!g_curDoc || g_find.kind != kFindText || c.patternLength == 0) return 0;
+    Block_End(kBlockKeepCaret);
+    c.last.valid = false;
+    L20_BusyBegin(1);
+    while (search(1) <= 0) {
+        if (!replaceAtCaret()) break;
+        ++c.replaceCount;
+        if (!L20_BusyStep(1)) break;  // cancelled: what was done stays
+        if (!stepPast(c.replacementLength)) break;
+    }
+    L20_BusyEnd();
+    c.last.valid = false;
+    if (c.replaceCount > 0 && L20_GetError() == kErrCancelled) L20_SetError(0);
+    if (c.replaceCount > 0) {
+        if (L20_GetError() == kErrNotFound) L20_SetError(0);
+        if (!quiet) reportCount(c.replaceCount);
+    } else if (L20_GetError() == 0) {
+        notFound();
+    }
+    return c.replaceCount;
+}
+
+// ---- Searches from outside -------------------------------------------------------------------
+
+int Find_StartText(HStringView text, bool withHeaders) {
+    if (!g_curDoc) return 0;
+    FindState state;
+    state.kind = kFindText;
+    Find_SetField(state.pattern, text);
+    state.flags = withHeaders ? std::uint32_t{kFindHeaders} : 0u;
+    Find_Compile(state);
+    g_compiled.region = {};
+    g_compiled.last.valid = false;
+    Block_ClearAll(0);
+    Doc_EnsureBodyText();
+    g_modelEditing->setCaret(Edit_TextFirst(), 0);
+    const int found = Find_Run(kOpFind);
+    if (!found && L20_GetError() == kErrNotFound) L20_SetError(0);
+    return found;
+}
+
+// ---- Go to -----------------------------------------------------------------------------------
+
+int Caret_GoToPage(std::int32_t n) {
+    if (!g_curDoc) return 0;
+    n = std::max(n, 0);
+    if (n >= Layout_PageCount() && !Layout_PaginateTo(n, Interruptible::kNo)) return 0;
+    const PageRec* rec = Page_GetRecord(n);
+    if (!rec || !rec->columns[0].firstPara) return 0;
+    Paragraph* para = rec->columns[0].firstPara;
+    const std::int32_t line =
+        std::clamp(rec->columns[0].firstLine, 0, std::max(para->lineCount - 1, 0));
+    g_view->scrollRequest |= kScrollPageTop;
+    g_modelEditing->setCaret(para, Para_GetLine(para, line)->start);
+    return 1;
+}
+
+void Find_PageRange(std::int32_t* lowest, std::int32_t* highest, std::int32_t* current) {
+    *lowest = *highest = *current = 1;
+    if (!g_curDoc) return;
+    Layout_Paginate(-1, Interruptible::kNo);
+    const std::int32_t count = Layout_PageCount();
+    if (count <= 0) return;
+    *lowest = *highest = Page_GetRecord(0)->pageNumber;
+    for (std::int32_t p = 0; p < count; ++p) {
+        const std::int32_t number = Page_GetRecord(p)->pageNumber;
+        *lowest = std::min(*lowest, number);
+        *highest = std::max(*highest, number);
+    }
+    PagePos pos{g_caret->para, g_caret->line, 0, 0};
+    Layout_LocatePos(&pos);
+    if (const PageRec* rec = Page_GetRecord(pos.page)) *current = rec->pageNumber;
+}
+
+int Find_GoToPageNumber(std::int32_t number) {
+    if (!g_curDoc) return 0;
+    Doc_EnsureBodyText();
+    Layout_Paginate(-1, Interruptible::kNo);
+    const std::int32_t count = Layout_PageCount();
+    for (std::int32_t p = 0; p < count; ++p)
+        if (Page_GetRecord(p)->pageNumber == number) return Caret_GoToPage(p);
+    return 0;
+}
+
+void Find_LineInfo(std::int32_t* total, std::int32_t* current) {
+    *total = *current = 1;
+    if (!g_curDoc) return;
+    Paragraph* head = Edit_TextFirst();
+    std::int32_t n = 0;
+    Paragraph* p = head;
+    do {
+        if (p == g_caret->para) *current = n + g_caret->line + 1;
+        n += std::max(p->lineCount, 1);
+        p = p->next;
+    } while (p != head);
+    *total = std::max(n, 1);
+}
+
+int Find_GoToLine(std::int32_t n) {
+    if (!g_curDoc || n < 1) return 0;
+    Paragraph* head = Edit_TextFirst();
+    Paragraph* p = head;
+    std::int32_t left = n - 1;
+    do {
+        const std::int32_t lines = std::max(p->lineCount, 1);
+        if (left < lines) {
+            g_view->scrollRequest |= kScrollCentre;
+            g_modelEditing->setCaret(p, p->lineCount > 0 ? Para_GetLine(p, left)->start : 0);
+            return 1;
+        }
+        left -= lines;
+        p = p->next;
+    } while (p != head);
+    return 0;
+}
+
+int Find_GoTo(const GotoRecord& record) {
+    switch (record.kind) {
+        case kGotoPage:
+            return Find_GoToPageNumber(record.page);
+        case kGotoLine:
+            return Find_GoToLine(record.line);
+        case kGotoControl:
+        case kGotoAnyControl:
+        case kGotoStyle: {
+            const FindState saved = g_find;
+            FindState state;
+            state.flags = static_cast<std::uint32_t>(record.flags) & kFindHeaders;
+            if (record.kind == kGotoStyle) {
+                state.kind = kFindStyle;
+                std::memcpy(state.styleName, record.styleName, sizeof state.styleName);
+                state.styleName[sizeof state.styleName - 1] = 0;
+            } else {
+                state.kind = kFindControl;
+                state.ctrlCode = record.kind == kGotoAnyControl ? 0 : record.ctrlKey;
+            }
+            Find_Compile(state);
+            g_compiled.region = {};
+            const int found = Find_Run(kOpFind);
+            g_find = saved;
+            Find_Compile(g_find);
+            return found;
+        }
+        default:
+            return 0;
+    }
+}
