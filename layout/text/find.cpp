@@ -338,10 +338,12 @@ void notFound() {
 
 // Searches from the caret for the count-th match; the caret stands on it
 // when found. Answers the count left (0 or less when found).
-std::int32_t search(std::int32_t count) {
+// With `skipText` the current text is done (the caret stepped off its
+// start backward) and the search goes on in the cells and text around it.
+std::int32_t search(std::int32_t count, bool skipText = false) {
     Walk walk{count, Doc_InBodyText() != 0, g_compiled.region.active, {}};
     Paragraph* head = Edit_TextFirst();
-    if (scanRing(head, g_caret->para, g_caret->index, walk)) {
+    if (!skipText && scanRing(head, g_caret->para, g_caret->index, walk)) {
         if (!placeCaret(walk.hit)) return 1;
         g_compiled.last.valid = false;
         recordMatch(walk.hit);
@@ -622,14 +624,23 @@ bool lookUpStyle() {
     return true;
 }
 
-int findOnce() {
+// Past the start of an inner text backward the search goes on around it;
+// anywhere else there is nothing left.
+bool textEndsHere() {
+    return g_compiled.region.active || g_edit->textKind != kTextCell;
+}
+
+int findOnce(bool skipText = false) {
     Block_End(kBlockKeepCaret);
-    if (caretOnLastMatch() && !stepPast(g_compiled.last.length)) {
-        notFound();
-        return 0;
+    if (!skipText && caretOnLastMatch() && !stepPast(g_compiled.last.length)) {
+        if (textEndsHere()) {
+            notFound();
+            return 0;
+        }
+        skipText = true;
     }
     const std::int32_t count = g_find.kind == kFindText ? g_compiled.occurrence : 1;
-    if (search(count) > 0) {
+    if (search(count, skipText) > 0) {
         notFound();
         return 0;
     }
@@ -654,12 +665,15 @@ int Find_Run(int op) {
         c.last.paraNumber = g_caret->para->number;
         c.last.index = g_caret->index;
         c.last.length = c.replacementLength;
-        if (!stepPast(c.replacementLength)) {
-            c.last.valid = false;
-            notFound();
-            return 0;
-        }
+        const bool stepped = stepPast(c.replacementLength);
         c.last.valid = false;
+        if (!stepped) {
+            if (textEndsHere()) {
+                notFound();
+                return 0;
+            }
+            return findOnce(true);
+        }
     }
     return findOnce();
 }
@@ -671,11 +685,13 @@ std::int32_t Find_ReplaceAll(bool quiet) {
     Block_End(kBlockKeepCaret);
     c.last.valid = false;
     L20_BusyBegin(1);
-    while (search(1) <= 0) {
+    bool skipText = false;
+    while (search(1, skipText) <= 0) {
         if (!replaceAtCaret()) break;
         ++c.replaceCount;
         if (!L20_BusyStep(1)) break;  // cancelled: what was done stays
-        if (!stepPast(c.replacementLength)) break;
+        skipText = !stepPast(c.replacementLength);
+        if (skipText && textEndsHere()) break;
     }
     L20_BusyEnd();
     c.last.valid = false;
