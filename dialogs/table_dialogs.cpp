@@ -5,10 +5,13 @@
 
 #include "dialogs/dialog_conventions.h"
 #include "layout/text/paint_colors.h"
+#include "objects/tables/formula_eval.h"
+#include "platform/charcode/convert.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/dialogs/dialog_messages.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -22,6 +25,7 @@ constexpr int kDeleteTemplate = RES_DIALOG(578);
 constexpr int kSplitTemplate = RES_DIALOG(559);
 constexpr int kTextToTableTemplate = RES_DIALOG(635);
 constexpr int kTableToTextTemplate = RES_DIALOG(655);
+constexpr int kCalcTemplate = RES_DIALOG(643);
 
 constexpr int kMaxCount = 35;
 constexpr int kPaletteColours = 8;
@@ -453,6 +457,84 @@ LRESULT tableToTextProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     return Dlg_EndOrHelp(d, id, "tbl_str_help", 0);
 }
 
+// --- Calculation ----------------------------------------------------------------------
+
+constexpr int kCalcExpression = 101;
+constexpr int kCalcFunctions = 102;
+constexpr int kCalcFormat = 103;
+constexpr int kCalcThousands = 104;
+constexpr int kFirstFunctionText = RES_TEXT(6400);
+constexpr int kFunctionCount = 25;
+constexpr const char* kResultFormats[] = {"%g", "%.0f", "%.1f", "%.2f", "%.3f", "%.4f"};
+
+// The function's name as its line in the list begins: the text before "(".
+std::string functionName(int index) {
+    const std::string line = text(kFirstFunctionText + index);
+    return line.substr(0, line.find('('));
+}
+
+void initCalc(HWND d, const HString& formula) {
+    std::string expression, format;
+    Calc_SplitFormat(Code_HStrToUtf8(formula), &expression, &format);
+    SetDlgItemText(d, kCalcExpression, expression.c_str());
+    for (int i = 0; i < kFunctionCount; ++i)
+        addItem(d, kCalcFunctions, text(kFirstFunctionText + i));
+    const bool thousands = format.find(',') != std::string::npos;
+    std::erase(format, ',');
+    int chosen = 0;
+    for (int i = 0; i < static_cast<int>(std::size(kResultFormats)); ++i) {
+        addItem(d, kCalcFormat, kResultFormats[i]);
+        if (format == kResultFormats[i]) chosen = i;
+    }
+    select(d, kCalcFormat, chosen);
+    CheckDlgButton(d, kCalcThousands, thousands ? 1 : 0);
+    focus(d, kCalcExpression);
+}
+
+// A function chosen from the list goes to the end of the expression with
+// its parentheses.
+void addFunction(HWND d) {
+    const int index = selection(d, kCalcFunctions);
+    if (index < 0) return;
+    std::string expression = Dlg_ItemText(d, kCalcExpression);
+    if (expression.empty()) expression = "=";
+    expression += functionName(index) + "()";
+    SetDlgItemText(d, kCalcExpression, expression.c_str());
+    focus(d, kCalcExpression);
+}
+
+LRESULT calcProc(HWND d, UINT m, WPARAM w, LPARAM l) {
+    static HString* formula = nullptr;
+    if (m == WM_INITDIALOG) {
+        formula = reinterpret_cast<HString*>(l);
+        initCalc(d, *formula);
+        return 0;
+    }
+    if (m != WM_COMMAND) return 0;
+    const int id = LOWORD(w);
+    if (id == kCalcFunctions && HIWORD(w) == LBN_DBLCLK) {
+        addFunction(d);
+        return 1;
+    }
+    if (id == IDOK) {
+        const std::string expression = Dlg_ItemText(d, kCalcExpression);
+        const int chosen = std::max(selection(d, kCalcFormat), 0);
+        std::string format = kResultFormats[std::min<std::size_t>(static_cast<std::size_t>(chosen),
+                                                                  std::size(kResultFormats) - 1)];
+        if (checked(d, kCalcThousands)) format += ",";
+        *formula =
+            expression.empty() ? HString{} : Code_Utf8ToHStr(Calc_JoinFormat(expression, format));
+        L20_EndDialog(d, 1);
+        return 1;
+    }
+    return Dlg_EndOrHelp(d, id, "TBL_CALC_HELP", 2);
+}
+
+void showNumbersKept() {
+    const std::string message = text(RES_TEXT(6274)), caption = text(RES_TEXT(6275));
+    L20_MessageBox(nullptr, message.c_str(), caption.c_str(), MB_ICONINFORMATION, nullptr);
+}
+
 class TableDialogsForCommands final : public TableDialogs {
   public:
     int tableSize(TableSizeRecord* rec) override { return DlgTableSize_Run(rec) == 1 ? 1 : 0; }
@@ -466,6 +548,8 @@ class TableDialogsForCommands final : public TableDialogs {
     int blockDirection(BlockDirRecord* rec) override {
         return DlgTableBlockDir_Run(rec) == 1 ? 1 : 0;
     }
+    int calculation(HString* formula) override { return DlgCalc_Run(formula) == 1 ? 1 : 0; }
+    void numbersKept() override { showNumbersKept(); }
 };
 TableDialogsForCommands g_commandDialogs;
 
@@ -509,6 +593,10 @@ int DlgTextToTable_Run(ConversionRecord* record) {
     const int result = Dlg_RunExpandable(kTextToTableTemplate, "TextToTable", 0, nullptr,
                                          &textToTableProc, record);
     return result == 1 ? 1 : 0;
+}
+
+int DlgCalc_Run(HString* formula) {
+    return run(kCalcTemplate, &calcProc, formula, 2) == 1 ? 1 : 2;
 }
 
 int DlgTableToText_Run(ConversionRecord* record) {

@@ -20,6 +20,10 @@ int DlgLineRange_Run(LineRangeRecord* record);
 // Type 0 insert, 1 delete, 2 split; another type answers 2 without a
 // dialog.
 int DlgTableRowCol_Run(TableEditRecord* record, int type);
+// The calculation of a cell: edits a formula ("=SUM(A1:A3)??%g") as its
+// expression, a function chosen from the list and a result format. 1 OK
+// (an empty expression empties the formula), 2 Cancel.
+int DlgCalc_Run(HString* formula);
 
 // The record of both conversions.
 enum SeparatorFlag : std::int32_t {

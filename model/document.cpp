@@ -220,6 +220,8 @@ void CurrentDocScope::forget(const Document* doc) {
 void Edit_SetModified() {
     if (!g_docInfo) return;
     g_docInfo->saved = 0;
+    // A changed cell may change what the table's formulas show.
+    if (g_edit && g_edit->textKind == kTextCell) g_edit->pendingWork |= kWorkFormulas;
     g_modelView->documentModified();
 }
 

@@ -6,6 +6,7 @@
 #include "objects/drawing/picture_data.h"
 #include "objects/drawing/shape_procs.h"
 #include "objects/equations/eqn_box.h"
+#include "objects/tables/formulas.h"
 #include "objects/tables/table_cells.h"
 #include "objects/tables/table_editing.h"
 #include "objects/tables/table_layout.h"
@@ -32,6 +33,10 @@ class ObjectsForModel final : public ModelObjects {
         if (g_curDoc && g_edit->mode == 2) g_edit->mode = 0;
         // An equation's size is its typeset script's, not a cell layout's.
         if (box->box.kind == kBoxEquation) return;
+        if (g_curDoc && (g_edit->pendingWork & kWorkFormulas)) {
+            g_edit->pendingWork &= ~std::uint32_t{kWorkFormulas};
+            Calc_RecalcTable(box, 0);
+        }
         TblCurrentGuard guard(box);
         Tbl_FlushLayout();
         Tbl_Compact();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/table_dialogs.h"
+#include "platform/charcode/convert.h"
 #include "platform/ui/dialogs/tests/dialog_test_support.h"
 
 namespace {
@@ -154,6 +155,39 @@ TEST_F(TableDialogsTest, TableToTextStoresTheSeparatorCharacter) {
     EXPECT_EQ(DlgTableToText_Run(&rec), 1);
     EXPECT_EQ(rec.separators, kSepComma);
     EXPECT_EQ(rec.firstText[0], 44);
+}
+
+// The calculation opens on the formula's expression and format; a function
+// double-clicked in the list goes to the end of the expression; the format
+// and the separators make the format written back; an empty expression
+// empties the formula and Cancel keeps it.
+TEST_F(TableDialogsTest, TheCalculationEditsTheExpressionAndTheResultFormat) {
+    HString formula = Code_Utf8ToHStr("=SUM(A1:A3)??%.2f,");
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_EQ(d.text(101), "=SUM(A1:A3)");
+        EXPECT_EQ(d.itemCount(102), 25);
+        EXPECT_EQ(d.itemText(103, d.selection(103)), "%.2f");
+        EXPECT_EQ(d.checkState(104), 1);
+        EXPECT_TRUE(d.type(101, "=A1*2+"));
+        EXPECT_TRUE(d.doubleClick(102, 4));  // MAX
+        EXPECT_EQ(d.text(101), "=A1*2+MAX()");
+        EXPECT_TRUE(d.select(103, 0));
+        EXPECT_TRUE(d.setCheck(104, 0));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    EXPECT_EQ(DlgCalc_Run(&formula), 1);
+    EXPECT_EQ(Code_HStrToUtf8(formula), "=A1*2+MAX()??%g");
+
+    L20_SetDialogHook([](DialogDriver& d) { EXPECT_TRUE(d.click(IDCANCEL)); });
+    EXPECT_EQ(DlgCalc_Run(&formula), 2);
+    EXPECT_EQ(Code_HStrToUtf8(formula), "=A1*2+MAX()??%g");
+
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_TRUE(d.type(101, ""));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    EXPECT_EQ(DlgCalc_Run(&formula), 1);
+    EXPECT_TRUE(formula.empty());
 }
 
 }  // namespace

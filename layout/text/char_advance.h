@@ -12,6 +12,7 @@
 
 #include "model/paragraph.h"
 #include "model/shapes.h"
+#include "platform/charcode/internal_code.h"
 #include "platform/hstring.h"
 
 // Line-break classes of codes 0..32 (bit 1: a blank and a break
@@ -24,8 +25,6 @@ extern std::array<std::uint8_t, 33> g_breakClass;
 // Start-up: sets g_breakClass to the classes it holds from the start.
 void Layout_InitBreakClasses();
 
-// The wide blank, a blank everywhere in layout.
-inline constexpr HChar kWideBlank = 0x3401;
 // The comment mark shown for a hidden comment.
 inline constexpr HChar kCommentMark = 0x3384;
 

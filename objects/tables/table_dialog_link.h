@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/hstring.h"
 #include "platform/wiring.h"
 
 struct CellProps;
@@ -40,5 +41,9 @@ class TableDialogs {
     virtual int lineRange(LineRangeRecord* /*rec*/) { return -1; }
     virtual int rowCol(TableEditRecord* /*rec*/, RowColDialog /*type*/) { return -1; }
     virtual int blockDirection(BlockDirRecord* /*rec*/) { return -1; }
+    // Edits a formula ("=SUM(A1:A3)??%g"); an empty text ends the command.
+    virtual int calculation(HString* /*formula*/) { return -1; }
+    // Says that result cells holding numbers were left as they are.
+    virtual void numbersKept() {}
 };
 extern Wire<TableDialogs> g_tableDialogs;

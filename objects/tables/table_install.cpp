@@ -16,6 +16,7 @@
 #include "objects/equations/eqn_box.h"
 #include "objects/layout_link.h"
 #include "objects/model_link.h"
+#include "objects/tables/block_calc.h"
 #include "objects/tables/cell_clipboard.h"
 #include "objects/tables/table_actions.h"
 #include "objects/tables/table_cells.h"
@@ -104,6 +105,7 @@ void Tbl_Install() {
     g_commandObjects.install(&g_objectsForCommands);
     Tbl_InstallActions();
     Eqn_InstallActions();
+    Calc_InstallActions();
 }
 
 void Tbl_Uninstall() {

@@ -13,13 +13,18 @@
 #include "layout/text/pagination.h"
 #include "model/edit_link.h"
 #include "model/layout_link.h"
+#include "model/marks/fields.h"
 #include "model/subtext.h"
+#include "objects/tables/block_calc.h"
 #include "objects/tables/cell_clipboard.h"
 #include "objects/tables/table_cells.h"
 #include "objects/tables/table_dialog_link.h"
 #include "objects/tables/table_editing.h"
 #include "objects/tables/table_install.h"
+#include "platform/charcode/convert.h"
 #include "platform/fonts/char_width.h"
+#include "platform/resources/res_ids.h"
+#include "platform/resources/res_module.h"
 
 namespace {
 
@@ -65,6 +70,7 @@ class TableEditingTest : public cmdtest::CommandTest {
     }
 
     static void type(const std::string& ascii) {
+        if (ascii.empty()) return;
         const HString u = test::units(ascii);
         ASSERT_EQ(Text_InsertString(HStringView(u.data(), u.size()), 0), 1);
     }
@@ -365,6 +371,156 @@ TEST_F(TableEditingTest, JoiningIsRefusedWhenAWordStandsBetween) {
     EXPECT_EQ(run(406), 0);
     EXPECT_EQ(g_edit->textKind, kTextCell);
     EXPECT_EQ(test::textOf(after), "word");
+}
+
+// --- Calculations ----------------------------------------------------------------------
+
+// The calculation dialog and the kept-numbers message as a user answers them.
+class CalcDialogs final : public TableDialogs {
+  public:
+    std::string answer;  // the formula typed, empty to cancel
+    std::string shown;
+    int kept = 0;
+    int calculation(HString* formula) override {
+        shown = Code_HStrToUtf8(*formula);
+        *formula = test::units(answer);
+        return answer.empty() ? 0 : 1;
+    }
+    void numbersKept() override { ++kept; }
+};
+
+class TableCalcActionsTest : public TableEditingTest {
+  protected:
+    void SetUp() override {
+        TableEditingTest::SetUp();
+        ASSERT_NE(L20_LoadResModule(), nullptr);  // the error text of a failed formula
+        g_tableDialogs.install(&dialogs_);
+    }
+    void TearDown() override {
+        g_tableDialogs.install(nullptr);
+        L20_FreeResModule();
+        TableEditingTest::TearDown();
+    }
+    // The cell's text with the field units written as [ and ].
+    static std::string fields(std::size_t i) {
+        std::string text = cellTexts()[i];
+        for (std::string unit : {"{5}"}) {
+            for (std::size_t at = text.find(unit), n = 0; at != std::string::npos;
+                 at = text.find(unit), ++n)
+                text.replace(at, unit.size(), n % 2 == 0 ? "[" : "]");
+        }
+        return text;
+    }
+    // The cell's first paragraph as shown, controls left out.
+    static std::string shownText(std::size_t i) {
+        const Paragraph* p = Tbl_Cells()[i].text;
+        HString out;
+        for (std::int32_t k = 0; k < p->length - 1;) {
+            const HChar u = Para_Text(p)[k];
+            if (Ctrl_IsControl(u)) {
+                k += Ctrl_UnitLength(u);
+                continue;
+            }
+            out.push_back(u);
+            ++k;
+        }
+        return Code_HStrToUtf8(out);
+    }
+    static std::string formulaOf(std::size_t i) {
+        Paragraph* para = nullptr;
+        std::int32_t at = 0;
+        if (!Calc_FormulaFieldIn(Tbl_Cells()[i].text, &para, &at)) return {};
+        return Code_HStrToUtf8(Field_Object(Para_Text(para) + at)->subText);
+    }
+    static void retype(std::int32_t cell, const std::string& text) {
+        Cell_Enter(cell);
+        TableCell& c = Tbl_Cells()[static_cast<std::size_t>(cell)];
+        ASSERT_EQ(Text_Delete(c.text, 0, c.text->length - 1, AnchorMode::kOff, Confirm::kNo, 0), 1);
+        g_modelEditing->setCaret(c.text, 0);
+        type(text);
+        Edit_SetModified();
+    }
+    CalcDialogs dialogs_;
+};
+
+// A column sum goes under the numbers as a formula field; a changed number
+// marks the table for recalculation, and the sum follows it.
+TEST_F(TableCalcActionsTest, AColumnSumFollowsAChangedNumber) {
+    table(4, 2);
+    fillByTab({"Item", "Qty", "a", "12", "b", "Total: 1,234.5 kg", "Sum", ""});
+    Cell_Enter(7);
+    g_edit->pendingWork = 0;
+    ASSERT_EQ(run(427), 1);
+    EXPECT_EQ(formulaOf(7), "=SUM(ABOVE)??%g,");
+    EXPECT_EQ(fields(7), "[1,246.5]");
+    retype(3, "100");
+    EXPECT_NE(g_edit->pendingWork & kWorkFormulas, 0u);
+    Cell_Enter(7);
+    ASSERT_EQ(run(426), 1);
+    EXPECT_EQ(fields(7), "[1,334.5]");
+    EXPECT_EQ(g_edit->pendingWork & kWorkFormulas, 0u);
+    // A second calculation replaces the formula instead of adding one.
+    ASSERT_EQ(run(429), 1);
+    EXPECT_EQ(fields(7), "[667.25]");
+    EXPECT_EQ(formulaOf(7), "=AVG(ABOVE)??%.2f,");
+}
+
+// In the second row the column formulas look down, in the second column
+// the row formulas look right; a cell referring to itself shows the error.
+TEST_F(TableCalcActionsTest, DirectionsFollowThePlaceAndErrorsShowTheirText) {
+    table(3, 3);
+    fillByTab({"", "", "", "", "2", "3", "", "5", "7"});
+    Cell_Enter(1);  // B1
+    ASSERT_EQ(run(428), 1);
+    EXPECT_EQ(formulaOf(1), "=SUM(RIGHT)??%g,");
+    Cell_Enter(4);  // B2, the caret before its 2
+    ASSERT_EQ(run(474), 1);
+    EXPECT_EQ(formulaOf(4), "=PRODUCT(BELOW)??%g,");
+    EXPECT_EQ(fields(4), "[5]2");
+    Cell_Enter(0);
+    dialogs_.answer = "=A1+1??%g";
+    ASSERT_EQ(run(425, kRunWithDialog), 1);
+    EXPECT_EQ(dialogs_.shown, "=??%g,");
+    const std::string error = L20_LoadResString(L20_CurrentResModule(), RES_TEXT(6265));
+    ASSERT_FALSE(error.empty());
+    EXPECT_EQ(shownText(0), error);
+    // The dialog cancelled writes nothing.
+    Cell_Enter(6);
+    dialogs_.answer.clear();
+    EXPECT_EQ(run(425, kRunWithDialog), 2);
+    EXPECT_EQ(formulaOf(6), "");
+}
+
+// A marked column of numbers puts its sum in the cell below; a block gets
+// the sums of its columns, of its rows and the total in its empty last row
+// and column; a result cell that holds a number is left and said so.
+TEST_F(TableCalcActionsTest, BlockSumsGoIntoTheResultLines) {
+    table(4, 3);
+    fillByTab({"1", "2", "", "3", "4", "", "", "", "", "5", "6", "9"});
+    Cell_Enter(0);
+    markBlock({309, 309, 311});  // A1..C3
+    ASSERT_EQ(run(475), 1);
+    EXPECT_EQ(formulaOf(6), "=SUM(?1:?2)??%g,");
+    EXPECT_EQ(formulaOf(2), "=SUM(A?:B?)??%g,");
+    EXPECT_EQ(formulaOf(8), "=SUM(A1:B2)??%g,");
+    const std::vector<std::string> sums = {fields(6), fields(7), fields(2), fields(5), fields(8)};
+    EXPECT_EQ(sums, (std::vector<std::string>{"[4]", "[6]", "[3]", "[7]", "[10]"}));
+    EXPECT_EQ(dialogs_.kept, 0);
+
+    // B1..B2 end on a number, so the result goes one row down, over the
+    // sum that stood in B3.
+    run(304);
+    Cell_Enter(1);
+    markBlock({309});
+    ASSERT_EQ(run(476), 1);
+    EXPECT_EQ(formulaOf(7), "=AVG(B1:B2)??%.2f,");
+    EXPECT_EQ(fields(7), "[3.00]");
+    run(304);
+    Cell_Enter(9);
+    markBlock({307});  // A4..B4 numbers, C4 holds 9
+    ASSERT_EQ(run(475), 1);
+    EXPECT_EQ(fields(11), "9");
+    EXPECT_EQ(dialogs_.kept, 1);
 }
 
 }  // namespace
