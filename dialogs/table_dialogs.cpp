@@ -477,6 +477,8 @@ void initCalc(HWND d, const HString& formula) {
     std::string expression, format;
     Calc_SplitFormat(Code_HStrToUtf8(formula), &expression, &format);
     SetDlgItemText(d, kCalcExpression, expression.c_str());
+    static const int stops[] = {100};  // the descriptions line up after the longest name
+    SendDlgItemMessage(d, kCalcFunctions, kListSetTabStops, 1, reinterpret_cast<LPARAM>(stops));
     for (int i = 0; i < kFunctionCount; ++i)
         addItem(d, kCalcFunctions, text(kFirstFunctionText + i));
     const bool thousands = format.find(',') != std::string::npos;

@@ -159,6 +159,7 @@ int Calc_RecalcTable(FloatObj* box, int scope) {
     for (TableCell* cell : Tbl_LiveCells()) {
         if (!Cell_RecalcFields(box->box, cell, scope)) continue;
         Cell_ReflowText(cell);
+        cell->flags |= kCellChanged;  // drawn again with the edited table
         ++changed;
     }
     if (!changed) return 0;
@@ -175,7 +176,8 @@ int Calc_RecalcFormulas(int scope) {
     int changed = 0;
     if (FloatObj* table = Tbl_EditedTable()) {
         changed = Calc_RecalcTable(table, scope);
-        if (changed) g_modelView->invalidate(kRedrawInnerPara, nullptr, 0);
+        // Other cells than the edited one changed: the whole table is drawn.
+        if (changed) Tbl_RequestRedraw();
     } else {
         int result = 0;
         Doc_WalkTextRange(
