@@ -629,6 +629,28 @@ int Calc_NumberInText(HStringView text, double* value) {
     return 0;
 }
 
+std::vector<double> Calc_NumbersInText(HStringView text) {
+    std::vector<double> out;
+    const auto digit = [](HChar u) { return u >= '0' && u <= '9'; };
+    for (std::size_t i = 0; i < text.size();) {
+        const HChar u = text[i];
+        if (!digit(u) && u != '+' && u != '-' && u != '.') {
+            ++i;
+            continue;
+        }
+        // A sign, then digits with points and commas (commas are dropped).
+        std::string number(1, static_cast<char>(u));
+        std::size_t k = i + 1;
+        for (; k < text.size() && (digit(text[k]) || text[k] == '.' || text[k] == ','); ++k)
+            if (text[k] != ',') number.push_back(static_cast<char>(text[k]));
+        char* end = nullptr;
+        const double v = std::strtod(number.c_str(), &end);
+        if (end != number.c_str() && std::isfinite(v)) out.push_back(v);
+        i = k;
+    }
+    return out;
+}
+
 double Calc_IntPart(double x) {
     const double whole = std::floor(x);
     return x - whole > 0.99999999999999 ? whole + 1 : whole;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/hstring.h"
 
@@ -102,6 +103,9 @@ inline constexpr std::size_t kCalcCellTextBytes = 2 * kCalcCellTextUnits + 1;
 // The first number of a cell's text: the first digit, "+", "-" or "."
 // starts it; commas are dropped. Answers 1 with the value, or 0.
 int Calc_NumberInText(HStringView text, double* value);
+// Every number of a text in turn, read as Calc_NumberInText reads the
+// first.
+std::vector<double> Calc_NumbersInText(HStringView text);
 
 // ---- Evaluation ----------------------------------------------------------
 

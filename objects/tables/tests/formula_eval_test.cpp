@@ -276,4 +276,17 @@ TEST(CellTextTest, KoreanUnitsTakeTwoBytesAndAreNeverCut) {
     EXPECT_EQ(Calc_NumberInText(Code_Utf8ToHStr("없음 - 끝"), &value), 0);
 }
 
+// Every number of a text: signs and points start one, commas inside are
+// dropped, anything else separates them.
+TEST(NumbersInText, EveryNumberInTurn) {
+    const std::vector<std::pair<std::string, std::vector<double>>> cases = {
+        {"a 1,200 b -3.5 c 10", {1200, -3.5, 10}},
+        {"합계 12개와 .5", {12, 0.5}},
+        {"no numbers - here", {}},
+        {"3-4", {3, -4}},
+    };
+    for (const auto& [text, numbers] : cases)
+        EXPECT_EQ(Calc_NumbersInText(Code_Utf8ToHStr(text)), numbers) << text;
+}
+
 }  // namespace
