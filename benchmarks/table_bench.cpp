@@ -2,8 +2,9 @@
 // a cell of a 200-row table with the row layout that follows, in the first
 // row and in the last (the two should cost the same); fitting the column
 // widths of a 50 x 50 table; drawing every cell of a 1,000-cell table on a
-// picture. Each reports its time per step; a step should stay well under a
-// frame (16 ms). Numbers mean something in a release build only.
+// picture; recalculating a 500-row table with a SUM per row. Each reports
+// its time per step; a step should stay well under a frame (16 ms). Numbers
+// mean something in a release build only.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,11 +23,14 @@
 #include "model/document.h"
 #include "model/edit_link.h"
 #include "model/layout_link.h"
+#include "model/marks/fields.h"
+#include "model/model_texts.h"
 #include "model/object_link.h"
 #include "model/scrap.h"
 #include "model/subtext.h"
 #include "model/surface_link.h"
 #include "model/text_edit.h"
+#include "objects/tables/formulas.h"
 #include "objects/tables/table_cells.h"
 #include "objects/tables/table_editing.h"
 #include "objects/tables/table_install.h"
@@ -174,6 +178,31 @@ void BM_RepaintTable(benchmark::State& state) {
     state.counters["cells"] = static_cast<double>(doc.box()->box.cells.size());
 }
 BENCHMARK(BM_RepaintTable)->Unit(benchmark::kMillisecond);
+
+// Every row holds three numbers and the sum of them to their right; the
+// recalculation the user asks for refreshes all 500 sums and lays out
+// their cells.
+void BM_RecalcRowSums(benchmark::State& state) {
+    const std::int32_t rows = smokeRun() ? 20 : 500;
+    TableDocument doc(rows, 4);
+    const FieldObj sum = Field_Make(kFieldFormula, 0, {}, {}, u"=SUM(LEFT)??%g", {}, 0);
+    for (std::int32_t row = 0; row < rows; ++row) {
+        for (std::int32_t col = 0; col < 3; ++col) {
+            Cell_Enter(row * 4 + col);
+            const HString number = Model_ToH(std::to_string(row * 3 + col));
+            Text_InsertString(number, 0);
+        }
+        Cell_Enter(row * 4 + 3);
+        g_modelEditing->setCaret(g_caret->para, 0);
+        if (!Field_InsertPair(sum, {}, 0)) std::abort();
+    }
+    Cell_Enter(0);
+    std::int32_t changed = 0;
+    for (auto _ : state) changed = Calc_RecalcFormulas(kCalcScopeUser);
+    state.counters["rows"] = rows;
+    state.counters["changed"] = changed;
+}
+BENCHMARK(BM_RecalcRowSums)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
