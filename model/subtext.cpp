@@ -117,6 +117,8 @@ void showOnItsOwn(std::int32_t width) {
     g.screenRight = width + kInnerScreenLeft;
     g.screenPageHeight = g.pageHeight + 2 * g.screenTop;
     g_modelView->updateMetrics();
+    // The text gets pages of its own, laid out from its first paragraph.
+    g_modelLayout->reset();
     g_view->shownText = g_edit->textHead;
     g_modelView->invalidate(kRedrawFull, g_edit->textHead, 0);
     g_modelView->scrollTo(0, 0, 1);

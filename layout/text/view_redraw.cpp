@@ -289,13 +289,16 @@ void View_DoFlushRedraw(Interruptible interruptible) {
     // The part that owns an inner text may draw the enclosing text itself,
     // from that text's own context.
     if (g_edit->textKind != kTextBody && g_innerTextView->redrawEnclosing()) return;
-    const bool inner = g_edit->textKind != kTextBody && !(v.redraw & kRedrawEnclosing);
+    // Headers, notes, captions and equation scripts are shown on their own,
+    // laid out in pages as the body is.
+    const bool ownPages = g_edit->textKind == kTextBody || g_edit->textKind == kTextInner;
+    const bool inner = !ownPages && !(v.redraw & kRedrawEnclosing);
     auto* dc = static_cast<HDC>(g_screen->surface);
     g_edit->outputTarget = 0;
     View_OverlayHideAll();
     L20_DcBegin(dc);
     int stopped = 0;
-    if (g_edit->textKind == kTextBody || (v.redraw & kRedrawEnclosing)) {
+    if (ownPages || (v.redraw & kRedrawEnclosing)) {
         const bool echo = (v.redraw & kRedrawRange) && v.echo;
         stopped = Paint_PageViewLoop(v.firstDirty, interruptible == Interruptible::kYes && !echo);
     } else if (inner) {
