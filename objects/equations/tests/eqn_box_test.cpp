@@ -3,7 +3,9 @@
 // bad script leaving the box as it was.
 #include <gtest/gtest.h>
 
+#include "layout/text/drawn_pages.h"
 #include "layout/text/model_hooks.h"
+#include "layout/text/pagination.h"
 #include "model/ctrl_data.h"
 #include "model/objects/float_obj.h"
 #include "model/paragraph.h"
@@ -107,6 +109,26 @@ TEST_F(EquationBoxTest, ABadScriptLeavesTheBoxAsItWasAndSaysWhy) {
     EXPECT_EQ(Eqn_Format(box, false), 5);
     EXPECT_EQ(L20_GetError(), kErrEquation);
     L20_SetError(0);
+}
+
+// While its script is edited, the equation's text has pages of its own, so
+// that the view shows the script as it is typed; leaving gives the body's
+// pages back.
+TEST_F(EquationBoxTest, TheScriptIsShownInPagesOfItsOwnWhileEdited) {
+    Layout_Paginate(-1, Interruptible::kNo);
+    g_modelEditing->setCaret(body(), 1);
+    ASSERT_EQ(Eqn_InsertAtCaret(), 1);
+    FloatObj* box = CtrlData_Obj(g_edit->editCtrl);
+    ASSERT_NE(box, nullptr);
+    Paragraph* script = box->box.cells[0].text;
+    EXPECT_EQ(g_view->shownText, script);
+    const PageRec* page = Paint_Pages().pageRecord(0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->columns[0].firstPara, script);
+    Doc_SubEditLeave(0);
+    page = Paint_Pages().pageRecord(0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->columns[0].firstPara, body());
 }
 
 }  // namespace
