@@ -296,6 +296,8 @@ int Doc_SubEditSwitch(std::int32_t type, CtrlHandle obj, void* shape, int noLoca
         g_modelView->invalidate(pendingRedraw, pendingDirty.para, pendingDirty.line);
     }
     g_caret->deferred |= kUpdAllCaret;
+    // An equation opens its preview pane.
+    if (g_edit->equation) g_caret->deferred |= kUpdToolWindow;
     return 1;
 }
 
@@ -315,6 +317,12 @@ void Doc_SubEditLeave(std::uint32_t flags) {
             break;
         case kSubEquation:
             if (obj) g_modelObjects->typesetEquation(obj);
+            // The preview pane closes with the equation. The pane typeset the
+            // box already, so its new size is no change here: the line that
+            // holds it is laid out again all the same.
+            g_edit->equation = false;
+            g_caret->deferred |= kUpdToolWindow;
+            g_edit->changes |= kChangedLines;
             [[fallthrough]];
         default:
             if (obj && (type == kSubCell || type == kSubEquation)) {

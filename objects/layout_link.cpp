@@ -7,6 +7,7 @@
 #include "model/objects/float_obj.h"
 #include "objects/drawing/box_draw.h"
 #include "objects/equations/eqn_box.h"
+#include "objects/equations/equations.h"
 #include "objects/tables/table_cells.h"
 #include "objects/tables/table_editing.h"
 #include "objects/tables/table_install.h"
@@ -35,6 +36,7 @@ class ObjectsForLayout final : public LayoutObjects {
     int equationMetrics(const FloatObj& obj, std::int32_t* ascent, std::int32_t* descent) override {
         return Eqn_GetInlineMetrics(const_cast<FloatObj&>(obj), ascent, descent);
     }
+    void paintEquationPreview() override { Eqn_PaintPreviewPane(); }
     // The page painter hands an object's top-left relative to the page's
     // text origin and body top. Boxes are their cells' to draw, equations
     // their script's; pictures and lines draw themselves.

@@ -311,8 +311,25 @@ LRESULT Edit_WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return withDocument(hwnd, message, wParam, lParam, doc);
 }
 
+// The equation preview pane: while an equation is edited it shows the
+// typeset script.
 LRESULT View_ViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    // Equations come later: the pane has nothing of its own to show yet.
+    const bool editing = g_curDoc && g_edit->equation && g_screen->toolSurface;
+    switch (message) {
+        case WM_PAINT: {
+            if (!editing) break;
+            PAINTSTRUCT ps;
+            BeginPaint(hwnd, &ps);
+            EndPaint(hwnd, &ps);
+            g_layoutObjects->paintEquationPreview();
+            return 0;
+        }
+        case WM_SETFOCUS:
+            if (editing) g_layoutObjects->paintEquationPreview();
+            break;
+        default:
+            break;
+    }
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 

@@ -39,6 +39,8 @@ class LayoutObjects {
                                 std::int32_t* /*descent*/) {
         return 0;
     }
+    // Draws the equation being edited in the preview pane.
+    virtual void paintEquationPreview() {}
 
     // ---- Drawings
     // The layer of an object: below 0 behind the text, else in front.

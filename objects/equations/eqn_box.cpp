@@ -18,11 +18,19 @@
 #include "model/subtext.h"
 #include "model/text_edit.h"
 #include "objects/equations/eqn_format.h"
+#include "objects/equations/equations.h"
 #include "objects/tables/table_cells.h"
+#include "platform/charcode/convert.h"
+#include "platform/draw/draw_context.h"
+#include "platform/errors.h"
 
 namespace {
 
 constexpr int kActInsertEquation = 263;
+// Where the preview pane says why a script does not read.
+constexpr std::int32_t kPreviewErrorLeft = 355;
+constexpr std::int32_t kPreviewErrorAbove = 284;
+constexpr std::int32_t kPreviewErrorColour = 12;
 constexpr int kActModifyEquation = 269;
 // A new equation's room around it, and the size it has until its script
 // says otherwise.
@@ -72,6 +80,33 @@ int Eqn_Format(FloatObj* box, bool draw, std::int32_t x, std::int32_t y) {
                               y + (Box_ContentTop(box) - box->y));
     }
     return 0;
+}
+
+void Eqn_PaintPreviewPane() {
+    if (!g_curDoc || !g_edit->equation || !g_screen->toolSurface) return;
+    FloatObj* box = CtrlData_Obj(g_edit->editCtrl);
+    if (!isEquation(box)) return;
+    // The pane is drawn as the screen is, on its own surface.
+    const SurfaceHandle screen = g_screen->surface;
+    const std::int32_t target = g_edit->outputTarget;
+    g_screen->surface = g_screen->toolSurface;
+    g_edit->outputTarget = 0;
+    if (HDC dc = Paint_Surface(); dc && L20_DcBegin(dc)) {
+        Paint_PageBackgroundFill(0, 0, g_screen->toolWidth, g_screen->toolHeight, 0);
+        if (Eqn_Format(box, true, 0, 0) != 0 && L20_GetError() != 0) {
+            // A script that does not read shows why instead.
+            HString why = Code_Utf8ToHStr(L20_GetErrorStr());
+            why.push_back(0);
+            CharShape shape;
+            shape.color = kPreviewErrorColour;
+            Paint_Text(dc, why.data(), shape, kPreviewErrorLeft,
+                       g_screen->toolHeight - kPreviewErrorAbove);
+            L20_SetError(0);
+        }
+        L20_DcEnd(dc);
+    }
+    g_screen->surface = screen;
+    g_edit->outputTarget = target;
 }
 
 int Eqn_GetInlineMetrics(FloatObj& box, std::int32_t* ascent, std::int32_t* descent) {

@@ -7,6 +7,8 @@
 #include "layout/text/model_hooks.h"
 #include "layout/text/pagination.h"
 #include "model/ctrl_data.h"
+#include "model/document.h"
+#include "model/line_rec.h"
 #include "model/objects/float_obj.h"
 #include "model/paragraph.h"
 #include "model/subtext.h"
@@ -129,6 +131,29 @@ TEST_F(EquationBoxTest, TheScriptIsShownInPagesOfItsOwnWhileEdited) {
     page = Paint_Pages().pageRecord(0);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->columns[0].firstPara, body());
+}
+
+// Editing an equation opens the preview pane and leaving closes it. The
+// pane typesets the box while the script is typed, so leaving finds no new
+// size; the line that holds the box is laid out again all the same and is
+// as tall as the fraction.
+TEST_F(EquationBoxTest, ThePreviewOpensAndClosesAndTheLineFollowsTheTypesetBox) {
+    g_modelEditing->setCaret(body(), 1);
+    g_caret->deferred = 0;
+    ASSERT_EQ(Eqn_InsertAtCaret(), 1);
+    EXPECT_TRUE(g_edit->equation);
+    EXPECT_NE(g_caret->deferred & kUpdToolWindow, 0u);
+    FloatObj* box = CtrlData_Obj(g_edit->editCtrl);
+    ASSERT_NE(box, nullptr);
+    typeScript(box->box.cells[0].text, "{a+b} over {c+d}");
+    ASSERT_EQ(Eqn_Format(box, false, 0, 0), 0);  // as the pane does
+    g_caret->deferred = 0;
+    Doc_SubEditLeave(0);
+    EXPECT_FALSE(g_edit->equation);
+    EXPECT_NE(g_caret->deferred & kUpdToolWindow, 0u);
+    const LineRec* line = Para_GetLine(body(), 0);
+    ASSERT_NE(line, nullptr);
+    EXPECT_GE(line->height, box->geom.outerHeight);
 }
 
 }  // namespace
