@@ -45,7 +45,7 @@ void Cmd_InstallBookmarkHandlers();
 void Cmd_InstallXrefHandlers();
 // Hyperlinks (390-392, 574, 575).
 void Cmd_InstallLinkHandlers();
-// Find, replace and go to (101-108, 191).
+// Find, replace and go to (101-108, 191, 596).
 void Cmd_InstallFindHandlers();
 // Click-here fields for the editing code, and the field actions.
 void Cmd_InstallFieldHandlers();

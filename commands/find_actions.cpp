@@ -1,6 +1,6 @@
-// The actions of find, replace and go to (101-108, 191): the parameter
-// hand-over of the dialogs, the dialogs themselves, the repeat keys and
-// go-to.
+// The actions of find, replace and go to (101-108, 191, 596): the
+// parameter hand-over of the dialogs, the dialogs themselves, the repeat
+// keys, go-to and find-and-highlight.
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "commands/edit_action_support.h"
@@ -25,6 +25,7 @@ constexpr int kActReplaceAll = 106;
 constexpr int kActFindAgain = 107;
 constexpr int kActGoto = 108;
 constexpr int kActFindAgainReverse = 191;
+constexpr int kActFindHighlight = 596;
 
 // The go-to record is kept from one use to the next.
 GotoRecord g_lastGoto;
@@ -121,6 +122,14 @@ void actGoto() {
     Cmd_SetResult(moved);
 }
 
+void actHighlight() {
+    auto* record = static_cast<HighlightRecord*>(Cmd_GetParam());
+    if (!record || !Doc_RequireCurrent()) return;
+    if (Cmd_GetFlags() & kPhaseDefaults) *record = HighlightRecord{};
+    if (!Cmd_Performs()) return;
+    Cmd_SetResult(Find_Highlight(record));
+}
+
 }  // namespace
 
 void Cmd_InstallFindHandlers() {
@@ -130,4 +139,5 @@ void Cmd_InstallFindHandlers() {
     for (int a = kActFindNext; a <= kActFindAgain; ++a) Cmd_InstallHandler(a, &actRepeat);
     Cmd_InstallHandler(kActFindAgainReverse, &actRepeat);
     Cmd_InstallHandler(kActGoto, &actGoto, sizeof(GotoRecord));
+    Cmd_InstallHandler(kActFindHighlight, &actHighlight, sizeof(HighlightRecord));
 }

@@ -414,6 +414,53 @@ TEST_F(FindTest, TheDialogActionsMarkWhetherABlockIsOn) {
     EXPECT_EQ(dialogs.flags & kFindInBlock, kFindInBlock);
 }
 
+// The replacement's shape goes on every replaced character, also where the
+// paragraph gets its first shape array (its block moves).
+TEST_F(FindTest, ReplaceAllGivesTheReplacementItsShape) {
+    Paragraph* p = paras({"ab x ab"});
+    FindState state;
+    Find_SetField(state.pattern, ascii("ab"));
+    Find_SetField(state.replacement, ascii("cde"));
+    state.replaceShape.fields[kCdColour] = 4;
+    state.replaceShape.given[kCdColour] = 1;
+    ASSERT_EQ(Cmd_Execute(101, kPhasePerform, &state, 0), 1);
+    EXPECT_EQ(run(106), 2);
+    EXPECT_EQ(test::textOf(p), "cde x cde");
+    for (int i : {0, 1, 2, 6, 7, 8}) EXPECT_EQ(Para_GetCharShape(p, i)->color, 4) << i;
+    EXPECT_EQ(Para_GetCharShape(p, 4)->color, 0);
+}
+
+// ---- Find and highlight --------------------------------------------------------------
+
+TEST_F(FindTest, HighlightMarksEveryMatchAndKeepsTheSavedState) {
+    Paragraph* p = paras({"ab x ab", "xab"});
+    g_modelEditing->setCaret(p->next, 1);
+    g_docInfo->saved = 1;
+    auto shapeAt = [](const Paragraph* q, std::int32_t i) { return *Para_GetCharShape(q, i); };
+    HighlightRecord r;
+    ASSERT_EQ(Cmd_Execute(596, kPhaseDefaults, &r, 0), 1);
+    EXPECT_EQ(r.defaultHighlight, 1);
+    Find_SetField(r.text, ascii("ab"));
+    ASSERT_EQ(Cmd_Execute(596, kPhasePerform, &r, 0), 1);
+    EXPECT_EQ(Cmd_GetLastResult(), 3);
+    EXPECT_EQ(r.count, 3);
+    const std::pair<Paragraph*, int> marked[] = {{p, 0}, {p, 6}, {p->next, 2}};
+    for (const auto& [q, i] : marked) {
+        EXPECT_EQ(shapeAt(q, i).color, 7) << i;
+        EXPECT_EQ(shapeAt(q, i).shade, 100) << i;
+    }
+    EXPECT_EQ(shapeAt(p, 3).shade, 0);  // between the matches
+    EXPECT_EQ(g_caret->para, p);
+    EXPECT_EQ(g_caret->index, 0);
+    EXPECT_EQ(g_docInfo->saved, 1);
+    // Taken off again.
+    r.remove = 1;
+    ASSERT_EQ(Cmd_Execute(596, kPhasePerform, &r, 0), 1);
+    EXPECT_EQ(shapeAt(p, 0).shade, 0);
+    EXPECT_EQ(shapeAt(p->next, 2).color, 0);
+    EXPECT_EQ(L20_GetError(), 0u);
+}
+
 // ---- Go to
 // ----------------------------------------------------------------------------------------
 

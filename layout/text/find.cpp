@@ -18,6 +18,7 @@
 #include "model/ctrl_handle.h"
 #include "model/document.h"
 #include "model/edit_link.h"
+#include "model/layout_link.h"
 #include "model/objects/float_obj.h"
 #include "model/styles.h"
 #include "model/subtext.h"
@@ -436,9 +437,11 @@ bool replaceAtCaret() {
     const std::int32_t grown = para->length - lengthBefore;
     if (g_find.flags & kFindFixParticle) Find_FixParticle(para, index, oldLength + grown);
     if (g_compiled.replaceShape) {
-        const HChar* text = Para_Text(para);
-        for (std::int32_t i = index; i < index + oldLength + grown; i += unitLength(text[i]))
-            if (!Ctrl_IsControl(text[i])) CharShape_ApplyAtChar(para, i, g_compiled.replaceChange);
+        // A shape array may come into being: the block moves.
+        for (std::int32_t i = index; i < index + oldLength + grown;
+             i += unitLength(Para_Text(para)[i]))
+            if (!Ctrl_IsControl(Para_Text(para)[i]))
+                CharShape_ApplyAtChar(para, i, g_compiled.replaceChange);
     }
     Region& r = g_compiled.region;
     if (r.active && r.end.para == para && r.end.index > index) r.end.index += grown;
@@ -722,6 +725,77 @@ int Find_StartText(HStringView text, bool withHeaders) {
     const int found = Find_Run(kOpFind);
     if (!found && L20_GetError() == kErrNotFound) L20_SetError(0);
     return found;
+}
+
+// ---- Find and highlight ---------------------------------------------------------------------
+
+namespace {
+
+constexpr std::int32_t kHighlightColor = 7;  // white
+constexpr std::int32_t kFullShade = 100;
+
+CharShapeChange highlightChange(const HighlightRecord& r) {
+    CharShapeDlgData rec;
+    std::int32_t shadeColor = 0, color = kHighlightColor, shade = kFullShade;
+    if (r.remove) {
+        // Taking the highlight off: no shade, the automatic colour.
+        color = 0;
+        shade = 0;
+    } else if (!r.defaultHighlight) {
+        shadeColor = r.shadeColor;
+        color = r.color;
+        shade = r.shade == 0 ? kFullShade : r.shade;
+    }
+    rec.fields[kCdShadeColour] = shadeColor;
+    rec.fields[kCdColour] = color;
+    rec.fields[kCdShade] = shade;
+    rec.given[kCdShadeColour] = rec.given[kCdColour] = rec.given[kCdShade] = 1;
+    CharShapeChange change;
+    CharShape_DialogToChange(rec, &change);
+    return change;
+}
+
+}  // namespace
+
+std::int32_t Find_Highlight(HighlightRecord* record) {
+    if (!record || !g_curDoc) return 0;
+    record->count = 0;
+    const FindState saved = g_find;
+    const std::int32_t savedState = g_docInfo->saved;
+    FindState state;
+    state.kind = kFindText;
+    Find_SetField(state.pattern, record->text, kFindTextUnits);
+    state.flags = record->flags & (kFindWholeWord | kFindMatchCase | kFindWildcard | kFindHeaders);
+    Find_Compile(state);
+    if (g_compiled.patternLength > 0) {
+        const CharShapeChange change = highlightChange(*record);
+        Block_ClearAll(0);
+        Doc_EnsureBodyText();
+        g_modelEditing->setCaret(Edit_TextFirst(), 0);
+        g_compiled.region = {};
+        g_compiled.last.valid = false;
+        bool skipText = false;
+        while (search(1, skipText) <= 0) {
+            Paragraph* para = g_caret->para;
+            const std::int32_t at = g_caret->index;
+            const std::int32_t length = g_compiled.last.length;
+            // A shape array may come into being: the block moves.
+            for (std::int32_t i = at; i < at + length; i += unitLength(Para_Text(para)[i]))
+                if (!Ctrl_IsControl(Para_Text(para)[i])) CharShape_ApplyAtChar(para, i, change);
+            Para_CollapseCharShapes(para);
+            g_modelLayout->reflowPara(para, Layout_LineOfIndex(para, at));
+            ++record->count;
+            skipText = !stepPast(length);
+            if (skipText && textEndsHere()) break;
+        }
+        if (L20_GetError() == kErrNotFound) L20_SetError(0);
+        Doc_EnsureBodyText();
+        g_modelEditing->setCaret(Edit_TextFirst(), 0);
+    }
+    g_docInfo->saved = savedState;
+    g_find = saved;
+    Find_Compile(g_find);
+    return record->count;
 }
 
 // ---- Go to -----------------------------------------------------------------------------------

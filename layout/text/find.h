@@ -102,6 +102,27 @@ int Find_StartText(HStringView text, bool withHeaders);
 // footers); 1 with the caret on it, else error kErrBookmarkNotFound.
 int Find_ObjectRef(HStringView name, std::int32_t number);
 
+// ---- Find and highlight ---------------------------------------------------------------------
+
+// The record of action 596: every match of a text from the top is given a
+// highlight (by default white on black), or the given colours, or has its
+// highlight taken off.
+struct HighlightRecord {
+    std::int32_t kind = kFindText;
+    HChar text[kFindTextUnits] = {};
+    std::uint32_t flags = kFindHeaders;
+    std::int32_t defaultHighlight = 1;
+    std::int32_t remove = 0;
+    std::int32_t shadeColor = 0;  // with the default off: the three values
+    std::int32_t color = 0;
+    std::int32_t shade = 0;  // percent; 0 means 100
+    std::int32_t count = 0;  // filled: the matches highlighted
+};
+// Highlights every match from the top of the current text; answers the
+// count (also in the record). The caret returns to the top and the
+// document's saved state stays what it was.
+std::int32_t Find_Highlight(HighlightRecord* record);
+
 // ---- Go to --------------------------------------------------------------------------------
 
 enum GotoKind : std::int32_t {
