@@ -328,15 +328,23 @@ class Reader {
         return Para_SetParaShape(p, b.shape) != 0;
     }
 
+    // A paragraph is made with a shape for every unit, so a text block
+    // holds half as many of its units, its end included.
+    static constexpr std::size_t kParaUnitsMost = kMaxBlockUnits / 2 - 6;
+
     bool add(ParaBuild& b, HStringView units, std::uint16_t shape, Paragraph** last) {
-        if (b.units.size() + units.size() >= static_cast<std::size_t>(kMaxBlockUnits - 1)) {
-            const std::uint32_t flags = b.flags;
-            b.flags = 0;
-            if (!flush(b, last)) return false;
-            b.flags = flags;
+        while (!units.empty()) {
+            if (b.units.size() >= kParaUnitsMost) {
+                const std::uint32_t flags = b.flags;
+                b.flags = 0;
+                if (!flush(b, last)) return false;
+                b.flags = flags;
+            }
+            const std::size_t take = std::min(units.size(), kParaUnitsMost - b.units.size());
+            b.units.append(units.substr(0, take));
+            b.shapes.insert(b.shapes.end(), take, shape);
+            units.remove_prefix(take);
         }
-        b.units.append(units);
-        b.shapes.insert(b.shapes.end(), units.size(), shape);
         return true;
     }
 

@@ -518,6 +518,24 @@ TEST_F(MarkupTest, TabCharactersInTextAreTabControls) {
     }
 }
 
+// A paragraph longer than a text block holds goes on in new paragraphs:
+// one run of 40,000 characters, and a run that takes a long paragraph past
+// the limit, read whole and in order.
+TEST_F(MarkupTest, AParagraphLongerThanATextBlockGoesOnInTheNext) {
+    for (const std::size_t first : {std::size_t{40000}, std::size_t{20000}}) {
+        setBody({""});
+        std::string runs = std::string(first, 'a');
+        if (first == 20000) runs += "<B>" + std::string(20000, 'b') + "</B>";
+        ASSERT_EQ(read("<DOVIZ><BODY><P><TEXT>" + runs + "</TEXT></P></BODY></DOVIZ>"), 1)
+            << first << " " << L20_GetErrorStr();
+        std::string all;
+        for (const std::string& t : bodyTexts()) all += t;
+        EXPECT_EQ(all.size(), 40000u) << first;
+        EXPECT_EQ(all.find_first_not_of('a'), first == 40000 ? std::string::npos : first);
+        EXPECT_GT(bodyTexts().size(), 2u) << first;
+    }
+}
+
 TEST_F(MarkupTest, BadMarkupChangesNothing) {
     setBody({"keep"});
     const std::string inputs[] = {
