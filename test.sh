@@ -18,3 +18,4 @@ ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600
 "$root/scripts/fuzz.sh" equations --runs 20000
 "$root/scripts/fuzz.sh" rtf --runs 20000
 "$root/scripts/fuzz.sh" markup --runs 5000
+"$root/scripts/fuzz.sh" templates --runs 20000

@@ -6,6 +6,7 @@
 #include "model/ctrl_data.h"
 #include "model/objects/float_obj.h"
 #include "objects/drawing/box_draw.h"
+#include "objects/drawing/drawing_order.h"
 #include "objects/equations/eqn_box.h"
 #include "objects/equations/equations.h"
 #include "objects/tables/table_cells.h"
@@ -37,6 +38,10 @@ class ObjectsForLayout final : public LayoutObjects {
         return Eqn_GetInlineMetrics(const_cast<FloatObj&>(obj), ascent, descent);
     }
     void paintEquationPreview() override { Eqn_PaintPreviewPane(); }
+    int drawingLayer(const FloatObj& obj) override { return DrawObj_GetLayer(obj); }
+    int compareZOrder(const FloatObj& a, const FloatObj& b) override {
+        return DrawObj_CompareZOrder(a, b);
+    }
     // The page painter hands an object's top-left relative to the page's
     // text origin and body top. Boxes are their cells' to draw, equations
     // their script's; pictures and lines draw themselves.

@@ -6,11 +6,12 @@
 #        scripts/fuzz.sh TARGET --runs N    a repeatable run, as CI does: seed 1,
 #                                           N inputs, from the committed seeds only
 # TARGET is native (the native loader), equations (equation scripts), rtf
-# (the RTF reader) or markup (the SGML parser and the markup reader). Findings land in build/fuzz/TARGET-findings/; keep each one
+# (the RTF reader), markup (the SGML parser and the markup reader) or templates
+# (drawing template files). Findings land in build/fuzz/TARGET-findings/; keep each one
 # as a named file beside the target's seeds (its regressions folder).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-target="${1:?usage: fuzz.sh native|equations|rtf|markup [seconds | --runs N]}"
+target="${1:?usage: fuzz.sh native|equations|rtf|markup|templates [seconds | --runs N]}"
 shift
 extra=()
 case "$target" in
@@ -24,6 +25,9 @@ equations)
 rtf)
     binary=files/jw_rtf_read_fuzzer
     seeds=("$root/files/rtf/tests/fixtures" "$root/files/rtf/tests/regressions") ;;
+templates)
+    binary=objects/jw_template_fuzzer
+    seeds=("$root/objects/tests/templates") ;;
 markup)
     binary=files/jw_markup_read_fuzzer
     seeds=("$root/files/markup/tests/fixtures" "$root/files/markup/tests/regressions") ;;

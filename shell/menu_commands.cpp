@@ -192,6 +192,26 @@ const MenuCommandRow kRows[] = {{10010, 84, "M_NEW_FILE", 0},
                                 {3077, 263, "", 0},
                                 {16026, 482, "", 0},
                                 {16025, 472, "", 1},
+                                {16201, 370, "", 0},
+                                {16202, 370, "", 0},
+                                {16203, 370, "", 0},
+                                {16204, 370, "", 0},
+                                {16205, 370, "", 0},
+                                {16206, 370, "", 0},
+                                {16207, 370, "", 0},
+                                {16211, 370, "", 0},
+                                {16220, 371, "", 0},
+                                {16230, 374, "", 0},
+                                {16231, 375, "", 0},
+                                {16232, 376, "", 0},
+                                {16233, 377, "", 0},
+                                {16234, 378, "", 0},
+                                {16235, 379, "", 0},
+                                {16240, 380, "", 0},
+                                {16241, 381, "", 0},
+                                {16245, 383, "", 0},
+                                {16246, 384, "", 0},
+                                {16247, 385, "", 0},
                                 {16035, 303, "", 1},
                                 {16036, 399, "", 0},
                                 {20100, 387, "", 0},
@@ -480,6 +500,9 @@ LRESULT Menu_RouteCommand(HWND, UINT, WPARAM wParam, LPARAM lParam) {
         Cmd_Execute(action, kRunWithDialog, nullptr, 0);
     } else if (inRange(id, 17060, 17068)) {
         Menu_ActivateWindowListItem(id - 17060);
+    } else if (inRange(id, 16201, 16211) && Menu_MapCommand(id) > 0) {
+        // The drawing tools name their shape in the action's argument.
+        Cmd_Execute(370, kRunWithDialog, nullptr, id - 16200);
     } else if (id == 16122) {
         const int row = Menu_FindCommandRow(id);
         Cmd_Execute(Menu_CommandTable()[static_cast<std::size_t>(row)].action, kRunWithDialog,

@@ -7,6 +7,7 @@
 #include "layout/edit/hit_test.h"
 #include "layout/edit/mouse.h"
 #include "layout/edit/mouse_modes.h"
+#include "layout/edit/object_track_link.h"
 #include "layout/edit/status_line.h"
 #include "model/document.h"
 #include "model/objects/float_obj.h"
@@ -143,6 +144,8 @@ void Mouse_SetCursorForHit(std::int32_t x, std::int32_t y, int keys, int force, 
             kind = kCursorNoDrop;
         else
             kind = (keys & kMouseCtrl) ? kCursorDropCopy : kCursorDropMove;
+    } else if (const int tracked = g_objectTracking->cursorAt(x, y, keys); tracked >= 0) {
+        kind = tracked;
     } else {
         if (needButtonsUp && Mouse_ModeActive()) return;
         HitInfo hit;

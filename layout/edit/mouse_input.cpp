@@ -7,6 +7,7 @@
 #include "layout/edit/hit_test.h"
 #include "layout/edit/mouse.h"
 #include "layout/edit/mouse_modes.h"
+#include "layout/edit/object_track_link.h"
 #include "layout/edit/status_line.h"
 #include "layout/edit/typing.h"
 #include "model/document.h"
@@ -150,6 +151,9 @@ void leftDown(MouseEvent* ev) {
     g_mouse.downDocX = ev->x;
     g_mouse.downDocY = ev->y;
     recomputeCaret();
+    // A drawing tool, then the handles of the selected objects, come
+    // before what lies under the point.
+    if (g_objectTracking->pressTool(ev) || g_objectTracking->pressHandle(ev)) return;
     HitInfo hit;
     if (ev->keys == kMouseAlt && !Doc_InInnerText())
         Hit_CycleObjects(&hit, ev->x, ev->y, 0, 0, 0);
@@ -383,6 +387,7 @@ void Mouse_DefaultHandler(MouseEvent* ev) {
             leftDown(ev);
             break;
         case kMouseRightDown: {
+            g_objectTracking->toolOff();
             recomputeCaret();
             HitInfo hit;
             Hit_Test(&hit, ev->x, ev->y, 0, kLayerNoNested);

@@ -9,6 +9,7 @@
 #include "layout/edit/hit_test.h"
 #include "layout/edit/mouse.h"
 #include "layout/edit/mouse_modes.h"
+#include "layout/edit/object_track_link.h"
 #include "layout/text/line_positions.h"
 #include "layout/text/objects_link.h"
 #include "layout/text/view_geometry.h"
@@ -462,4 +463,6 @@ void Mouse_ObjectClick(const HitInfo& hit, MouseEvent* ev) {
     if (!shift) Block_ClearAll(0);
     Block_ObjSelect(hit.object);
     g_modelView->flushRedraw(Interruptible::kNo);
+    // The selected object moves with the mouse while the button is held.
+    if (!(g_edit->flags & kEditReadOnly)) g_objectTracking->pressObject(hit.object, ev);
 }

@@ -1,5 +1,6 @@
 #include "objects/drawing/picture_install.h"
 
+#include "objects/drawing/drawing_tools.h"
 #include "objects/drawing/picture_actions.h"
 #include "objects/drawing/picture_data.h"
 #include "objects/layout_link.h"
@@ -13,4 +14,5 @@ void Pic_Install() {
     Pic_InstallModelHooks();
     Obj_InstallLayoutLink();
     Pic_InstallActions();
+    DrawObj_InstallTools();
 }

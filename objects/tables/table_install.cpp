@@ -13,6 +13,7 @@
 #include "layout/text/paint_colors.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
+#include "objects/drawing/drawing_commands.h"
 #include "objects/equations/eqn_box.h"
 #include "objects/layout_link.h"
 #include "objects/model_link.h"
@@ -70,6 +71,7 @@ class ObjectsForCommands final : public CommandObjects {
         if (!editedTable()) return 0;
         return Tbl_CellBlockOperation(op, true);
     }
+    bool refusesAction(int action) override { return !DrawObj_IsCommandEnabled(action); }
     int pasteCells(const PasteParams& rec) override {
         if (!editedTable()) return 0;
         const bool overlay = rec.cellPaste[0] == 1;

@@ -1,0 +1,443 @@
+// The drawing commands on the selected objects: choosing a tool, the
+// stacking order, grouping and ungrouping, turning and mirroring, aligning
+// and the enabling test of these actions.
+#include "objects/drawing/drawing_commands.h"
+
+#include <algorithm>
+
+#include "commands/action_table.h"
+#include "commands/dispatcher.h"
+#include "layout/edit/block.h"
+#include "model/action_phase.h"
+#include "model/control_codes.h"
+#include "model/controls.h"
+#include "model/ctrl_data.h"
+#include "model/document.h"
+#include "model/layout_link.h"
+#include "model/object_selection.h"
+#include "model/objects/float_obj.h"
+#include "model/text_edit.h"
+#include "model/view_link.h"
+#include "objects/drawing/drawing_order.h"
+#include "objects/drawing/drawing_tools.h"
+#include "objects/drawing/shape_procs.h"
+#include "platform/errors.h"
+
+namespace {
+
+bool isDrawing(const FloatObj* obj) {
+    return obj && obj->code == kCtrlImage && obj->pic.source == kPicDrawing && obj->pic.drawing;
+}
+
+bool allDrawings(const std::vector<FloatObj*>& objs) {
+    return !objs.empty() && std::all_of(objs.begin(), objs.end(), isDrawing);
+}
+
+std::uint32_t keyOf(const FloatObj* obj) {
+    return obj->pic.drawing->zKey & ~kZKeyBehind;
+}
+
+// Every drawing of the document, in text order.
+std::vector<FloatObj*> documentDrawings() {
+    std::vector<FloatObj*> out;
+    if (!g_pageState) return out;
+    for (FloatObj* obj = g_pageState->objects; obj; obj = obj->link2)
+        if (isDrawing(obj)) out.push_back(obj);
+    return out;
+}
+
+void sortByZOrder(std::vector<FloatObj*>* objs) {
+    std::stable_sort(objs->begin(), objs->end(), [](const FloatObj* a, const FloatObj* b) {
+        return DrawObj_CompareZOrder(*a, *b) < 0;
+    });
+}
+
+// The text around an object is laid out again and the window redrawn.
+void relayout(FloatObj* obj) {
+    Paragraph* para = nullptr;
+    std::int32_t index = 0;
+    if (Ctrl_ObjFindAnchor(kFindInCurrentText | kFindInBody, obj, &para, &index)) {
+        g_modelLayout->reflowPara(para, 0);
+        g_modelLayout->markDirty(para, 0);
+    }
+}
+
+void finishChange(const std::vector<FloatObj*>& changed) {
+    for (FloatObj* obj : changed) relayout(obj);
+    if (!changed.empty()) Edit_SetModified();
+    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+    DrawObj_SyncTrackers();
+}
+
+bool overlaps(const TrackFrame& a, const TrackFrame& b) {
+    return a.page == b.page && a.left <= b.right && b.left <= a.right && a.top <= b.bottom &&
+           b.top <= a.bottom;
+}
+
+// The union of the selection's content frames on the first one's page.
+bool selectionBounds(const std::vector<FloatObj*>& objs, TrackFrame* out) {
+    bool first = true;
+    for (FloatObj* obj : objs) {
+        TrackFrame f;
+        if (!DrawObj_PageFrame(obj, &f)) continue;
+        if (first) {
+            *out = f;
+            first = false;
+        } else if (f.page == out->page) {
+            out->left = std::min(out->left, f.left);
+            out->top = std::min(out->top, f.top);
+            out->right = std::max(out->right, f.right);
+            out->bottom = std::max(out->bottom, f.bottom);
+        }
+    }
+    return !first;
+}
+
+// ---- Handlers ----------------------------------------------------------------------------
+
+void actShapeTool() {
+    const int extra = Cmd_GetExtra();
+    const int low = extra & 0xFFFF;
+    const std::int32_t type = low != 0 && low < kShapeTypes ? low : g_drawTool.shapeType;
+    DrawTool_Select(&g_drawTool, extra >= 0x10000 ? kToolRepeat : kToolOnce, type);
+    Cmd_SetResult(1);
+}
+
+void actSelectTool() {
+    DrawTool_Select(&g_drawTool, kToolArea, kToolMarquee);
+    Cmd_SetResult(1);
+}
+
+void actZOrder() {
+    if (!(Cmd_GetFlags() & kPhasePerform)) return;
+    Cmd_SetResult(DrawObj_ChangeOrder(Cmd_GetId()));
+}
+
+void actGroup() {
+    if (Cmd_GetFlags() & kPhasePerform) Cmd_SetResult(DrawObj_Group());
+}
+
+void actUngroup() {
+    if (Cmd_GetFlags() & kPhasePerform) Cmd_SetResult(DrawObj_Ungroup());
+}
+
+void actFlip() {
+    if (!(Cmd_GetFlags() & kPhasePerform)) return;
+    const int id = Cmd_GetId();
+    Cmd_SetResult(DrawObj_Flip(id == 383 ? 1u : id == 384 ? 2u : 4u));
+}
+
+void actArrange() {
+    if (!(Cmd_GetFlags() & kPhasePerform)) return;
+    const int extra = Cmd_GetExtra();
+    int done = 0;
+    if (extra & 0x3F) done |= DrawObj_Align(extra & 0x3F);
+    if (extra & kSpaceAcross) done |= DrawObj_Distribute(kSpaceAcross);
+    if (extra & kSpaceDown) done |= DrawObj_Distribute(kSpaceDown);
+    Cmd_SetResult(done);
+}
+
+// A copy of a drawing's top-level shapes moved by (dx, dy); null when
+// memory runs out (nothing of it stays).
+DrawShape* copyMoved(const FloatObj* obj, std::int32_t dx, std::int32_t dy) {
+    DrawShape* copy = DrawObj_CopyShapes(obj->pic.drawing->root, 0);
+    for (DrawShape* s = copy; s; s = s->next) {
+        s->posX += dx;
+        s->posY += dy;
+    }
+    return copy;
+}
+
+// Removes an object's control from the text (its drawing with it).
+bool removeControl(FloatObj* obj) {
+    Paragraph* para = nullptr;
+    std::int32_t index = 0;
+    if (!Ctrl_ObjFindAnchor(kFindInCurrentText | kFindInBody, obj, &para, &index)) return false;
+    if (!Para_FreeAndRemove(para, index, index + Ctrl_UnitLength(kCtrlImage), 0)) return false;
+    g_modelLayout->reflowPara(para, 0);
+    g_modelLayout->markDirty(para, 0);
+    return true;
+}
+
+// The selection as grouping needs it: drawings anchored in the text, all
+// placed on one page.
+bool groupable(const std::vector<FloatObj*>& objs) {
+    if (!allDrawings(objs)) return false;
+    for (FloatObj* obj : objs) {
+        Paragraph* para = nullptr;
+        std::int32_t index = 0;
+        if (obj->anchor == kAnchorChar || obj->page < 0 || obj->page != objs[0]->page) return false;
+        if (!Ctrl_ObjFindAnchor(kFindInCurrentText | kFindInBody, obj, &para, &index)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool DrawObj_IsCommandEnabled(int action) {
+    const std::vector<FloatObj*> sel = DrawObj_Selected();
+    const auto count = sel.size();
+    switch (action) {
+        case 370:
+        case 371:
+        case 372:
+            return true;
+        case 373:
+            return sel.empty() || allDrawings(sel);
+        case kZToFront:
+        case kZToBack:
+        case kZForward:
+        case kZBackward:
+        case kZBeforeText:
+        case kZBehindText: {
+            if (!allDrawings(sel)) return false;
+            const auto floating = [](const FloatObj* o) {
+                return o->anchor != kAnchorChar && o->flow == kFlowIgnore;
+            };
+            if (action == kZBeforeText)
+                return std::any_of(sel.begin(), sel.end(), [&](const FloatObj* o) {
+                    return floating(o) && (o->pic.drawing->zKey & kZKeyBehind);
+                });
+            if (action == kZBehindText)
+                return std::any_of(sel.begin(), sel.end(), [&](const FloatObj* o) {
+                    return floating(o) && !(o->pic.drawing->zKey & kZKeyBehind);
+                });
+            return std::any_of(sel.begin(), sel.end(), floating);
+        }
+        case 380:
+            return count >= 2 && allDrawings(sel);
+        case 381:
+            return allDrawings(sel) && std::any_of(sel.begin(), sel.end(), [](const FloatObj* o) {
+                       const DrawShape* r = o->pic.drawing->root;
+                       return r &&
+                              (r->next || (r->type == kShapeGroup && r->child && r->child->next));
+                   });
+        case 524:
+            return count >= 2;
+        default:
+            return allDrawings(sel);
+    }
+}
+
+int DrawObj_ChangeOrder(int action) {
+    std::vector<FloatObj*> sel = DrawObj_Selected();
+    if (!allDrawings(sel)) return 0;
+    std::vector<FloatObj*> changed;
+    if (action == kZBeforeText || action == kZBehindText) {
+        for (FloatObj* obj : sel) {
+            if (obj->anchor == kAnchorChar || obj->flow != kFlowIgnore) continue;
+            std::uint32_t& key = obj->pic.drawing->zKey;
+            const bool behind = (key & kZKeyBehind) != 0;
+            if (behind == (action == kZBehindText)) continue;
+            key ^= kZKeyBehind;
+            changed.push_back(obj);
+        }
+        finishChange(changed);
+        return changed.empty() ? 0 : 1;
+    }
+    std::vector<FloatObj*> others;
+    for (FloatObj* obj : documentDrawings())
+        if (std::find(sel.begin(), sel.end(), obj) == sel.end()) others.push_back(obj);
+    if (others.empty()) return 0;
+    sortByZOrder(&others);
+    TrackFrame bounds;
+    if (!selectionBounds(sel, &bounds)) return 0;
+    std::uint32_t minKey = keyOf(sel[0]), maxKey = keyOf(sel[0]);
+    for (FloatObj* obj : sel) {
+        minKey = std::min(minKey, keyOf(obj));
+        maxKey = std::max(maxKey, keyOf(obj));
+    }
+    std::vector<ZOrderEntry> entries;
+    std::vector<std::uint32_t> otherKeys, selKeys;
+    for (FloatObj* obj : others) {
+        TrackFrame f;
+        const bool placed = DrawObj_PageFrame(obj, &f) && f.page == bounds.page;
+        entries.push_back({obj->pic.drawing->zKey, placed, placed && overlaps(f, bounds)});
+        otherKeys.push_back(obj->pic.drawing->zKey);
+    }
+    for (FloatObj* obj : sel) selKeys.push_back(obj->pic.drawing->zKey);
+    const std::size_t at = DrawOrder_InsertIndex(action, entries, minKey, maxKey);
+    g_docExtra->zOrder = static_cast<std::int32_t>(DrawOrder_Renumber(otherKeys, at, selKeys));
+    for (std::size_t j = 0; j < others.size(); ++j) others[j]->pic.drawing->zKey = otherKeys[j];
+    for (std::size_t i = 0; i < sel.size(); ++i) sel[i]->pic.drawing->zKey = selKeys[i];
+    finishChange(sel);
+    return 1;
+}
+
+int DrawObj_Group() {
+    std::vector<FloatObj*> sel = DrawObj_Selected();
+    if (sel.size() < 2 || !groupable(sel)) return 0;
+    TrackFrame u;
+    if (!selectionBounds(sel, &u)) return 0;
+    sortByZOrder(&sel);
+    std::uint32_t key = 0;
+    for (FloatObj* obj : sel)
+        if (keyOf(obj) >= (key & ~kZKeyBehind)) key = obj->pic.drawing->zKey;
+    // Copies first: until the group stands in the text nothing is changed.
+    DrawShape* group = DrawObj_NewShape(kShapeGroup, u.width() + 1, u.height() + 1);
+    if (!group) return 0;
+    group->attrs.centre = {(u.width() + 1) / 2, (u.height() + 1) / 2};
+    DrawShape** tail = &group->child;
+    for (FloatObj* obj : sel) {
+        TrackFrame f;
+        DrawObj_PageFrame(obj, &f);
+        DrawShape* copy = copyMoved(obj, f.left - u.left, f.top - u.top);
+        if (!copy) {
+            DrawObj_FreeShapes(group, 0);
+            return 0;
+        }
+        *tail = copy;
+        while (*tail) tail = &(*tail)->next;
+    }
+    DrawTree* tree = DrawObj_NewTree();
+    if (!tree) {
+        DrawObj_FreeShapes(group, 0);
+        return 0;
+    }
+    tree->root = group;
+    const std::int32_t counter = g_docExtra->zOrder;
+    FloatObj* made =
+        DrawObj_InsertDrawing(tree, u.page, {u.left, u.top, u.width() + 1, u.height() + 1});
+    if (!made) return 0;
+    g_docExtra->zOrder = counter;
+    made->pic.drawing->zKey = key;
+    Block_ClearAll(0);
+    for (FloatObj* obj : sel) removeControl(obj);
+    Ctrl_RescanAll();
+    Block_ObjSelect(made);
+    finishChange({made});
+    return 1;
+}
+
+int DrawObj_Ungroup() {
+    std::vector<FloatObj*> sel = DrawObj_Selected();
+    if (!groupable(sel)) return 0;
+    std::vector<FloatObj*> made, emptied;
+    Block_ClearAll(0);
+    for (FloatObj* obj : sel) {
+        DrawShape* root = obj->pic.drawing->root;
+        DrawShape* children = root && root->type == kShapeGroup && !root->next ? root->child : root;
+        if (!children || !children->next) {
+            Block_ObjSelect(obj);
+            continue;
+        }
+        TrackFrame f;
+        DrawObj_PageFrame(obj, &f);
+        if (children != root) {
+            f.left += root->posX;
+            f.top += root->posY;
+        }
+        const std::uint32_t key = obj->pic.drawing->zKey;
+        // Each child becomes a drawing of its own; a failure takes back
+        // what this member made and leaves the group whole.
+        std::vector<FloatObj*> parts;
+        bool failed = false;
+        for (DrawShape* c = children; c && !failed; c = c->next) {
+            DrawShape* next = c->next;
+            c->next = nullptr;
+            DrawShape* copy = DrawObj_CopyShapes(c, 0);
+            c->next = next;
+            DrawTree* tree = copy ? DrawObj_NewTree() : nullptr;
+            if (!tree) {
+                if (copy) DrawObj_FreeShapes(copy, 0);
+                failed = true;
+                break;
+            }
+            tree->root = copy;
+            DrawObj_ComputeTreeBounds(tree);
+            const std::int32_t x = f.left + copy->posX, y = f.top + copy->posY;
+            copy->posX = copy->posY = 0;
+            copy->attrs.centre = {copy->width / 2, copy->height / 2};
+            FloatObj* part = DrawObj_InsertDrawing(
+                tree, f.page, {x, y, std::max(copy->width, 1), std::max(copy->height, 1)});
+            if (!part) {
+                failed = true;
+                break;
+            }
+            part->pic.drawing->zKey =
+                (key & kZKeyBehind) |
+                ((key & ~kZKeyBehind) + static_cast<std::uint32_t>(parts.size()) + 1);
+            parts.push_back(part);
+        }
+        if (failed) {
+            for (FloatObj* p : parts) removeControl(p);
+            Ctrl_RescanAll();
+            for (FloatObj* o : sel) Block_ObjSelect(o);
+            finishChange({});
+            return 0;
+        }
+        // The drawings above the group make room for its parts.
+        const auto n = static_cast<std::uint32_t>(parts.size());
+        for (FloatObj* other : documentDrawings())
+            if (std::find(parts.begin(), parts.end(), other) == parts.end() && other != obj &&
+                keyOf(other) > (key & ~kZKeyBehind))
+                other->pic.drawing->zKey += n;
+        made.insert(made.end(), parts.begin(), parts.end());
+        emptied.push_back(obj);
+    }
+    for (FloatObj* obj : emptied) removeControl(obj);
+    Ctrl_RescanAll();
+    for (FloatObj* p : made) Block_ObjSelect(p);
+    finishChange(made);
+    return 1;
+}
+
+int DrawObj_Flip(std::uint32_t bits) {
+    std::vector<FloatObj*> changed;
+    for (FloatObj* obj : DrawObj_Selected()) {
+        if (!isDrawing(obj)) continue;
+        const std::int32_t w = obj->geom.innerWidth, h = obj->geom.innerHeight;
+        DrawObj_FlipControl(obj, bits);
+        // A quarter turn keeps the middle where it was.
+        DrawObj_ShiftControl(obj, (w - obj->geom.innerWidth) / 2, (h - obj->geom.innerHeight) / 2);
+        changed.push_back(obj);
+    }
+    finishChange(changed);
+    return changed.empty() ? 0 : 1;
+}
+
+int DrawObj_Align(int value) {
+    const std::vector<FloatObj*> sel = DrawObj_Selected();
+    if (sel.size() < 2) return 0;
+    std::vector<DrawRect> frames;
+    std::vector<FloatObj*> placed;
+    for (FloatObj* obj : sel) {
+        TrackFrame f;
+        if (!DrawObj_PageFrame(obj, &f)) continue;
+        frames.push_back({f.left, f.top, f.width(), f.height()});
+        placed.push_back(obj);
+    }
+    const std::vector<DrawRect> out = DrawOrder_Align(frames, value);
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        DrawObj_ShiftControl(placed[i], out[i].x - frames[i].x, out[i].y - frames[i].y);
+    finishChange(placed);
+    return 1;
+}
+
+int DrawObj_Distribute(int bit) {
+    const std::vector<FloatObj*> sel = DrawObj_Selected();
+    if (sel.size() < 3) return 0;
+    std::vector<DrawRect> frames;
+    std::vector<FloatObj*> placed;
+    for (FloatObj* obj : sel) {
+        TrackFrame f;
+        if (!DrawObj_PageFrame(obj, &f)) continue;
+        frames.push_back({f.left, f.top, f.width(), f.height()});
+        placed.push_back(obj);
+    }
+    const std::vector<DrawRect> out = DrawOrder_Distribute(frames, bit);
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        DrawObj_ShiftControl(placed[i], out[i].x - frames[i].x, out[i].y - frames[i].y);
+    finishChange(placed);
+    return 1;
+}
+
+void DrawObj_InstallActions() {
+    Cmd_InstallHandler(370, &actShapeTool);
+    Cmd_InstallHandler(371, &actSelectTool);
+    for (int a = kZToFront; a <= kZBehindText; ++a) Cmd_InstallHandler(a, &actZOrder);
+    Cmd_InstallHandler(380, &actGroup);
+    Cmd_InstallHandler(381, &actUngroup);
+    for (int a = 383; a <= 385; ++a) Cmd_InstallHandler(a, &actFlip);
+    Cmd_InstallHandler(524, &actArrange);
+}

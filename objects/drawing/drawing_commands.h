@@ -1,0 +1,20 @@
+// The drawing commands on the selected objects (actions 370-385 and 524):
+// the tools, the stacking order, grouping, turning, mirroring, aligning.
+#pragma once
+
+#include <cstdint>
+
+// Whether a drawing action can run on the present selection.
+bool DrawObj_IsCommandEnabled(int action);
+// Actions 374-379; 1 when the order changed.
+int DrawObj_ChangeOrder(int action);
+// The selected drawings (two or more, on one page) become one drawing
+// that holds them all. All or nothing: a failure changes nothing.
+int DrawObj_Group();
+// Each selected drawing of several shapes becomes one drawing a shape.
+int DrawObj_Ungroup();
+// Bits: 1 a quarter turn, 2 mirrored left-right, 4 top-bottom.
+int DrawObj_Flip(std::uint32_t bits);
+int DrawObj_Align(int value);
+int DrawObj_Distribute(int bit);
+void DrawObj_InstallActions();

@@ -1,0 +1,945 @@
+#include "objects/drawing/drawing_tools.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "layout/edit/block.h"
+#include "layout/edit/caret_display.h"
+#include "layout/edit/hit_test.h"
+#include "layout/edit/mouse.h"
+#include "layout/edit/object_track_link.h"
+#include "layout/text/drawn_pages.h"
+#include "layout/text/line_positions.h"
+#include "layout/text/page_paint.h"
+#include "layout/text/view_overlays.h"
+#include "model/control_codes.h"
+#include "model/controls.h"
+#include "model/ctrl_data.h"
+#include "model/document.h"
+#include "model/edit_link.h"
+#include "model/layout_link.h"
+#include "model/object_selection.h"
+#include "model/objects/float_obj.h"
+#include "model/page_rec.h"
+#include "model/subtext.h"
+#include "model/text_edit.h"
+#include "model/view_link.h"
+#include "objects/drawing/box_draw.h"
+#include "objects/drawing/drawing_commands.h"
+#include "objects/drawing/drawing_geom.h"
+#include "objects/drawing/drawing_objects.h"
+#include "objects/drawing/drawing_order.h"
+#include "objects/drawing/drawing_style.h"
+#include "objects/drawing/picture_tail.h"
+#include "objects/drawing/shape_procs.h"
+#include "platform/draw/draw_context.h"
+#include "platform/errors.h"
+
+namespace {
+
+// Handle sizes in pixels: drawn, hit, and the rotation marks.
+constexpr int kHandlePixels = 7;
+constexpr int kHitPixels = 9;
+constexpr int kRotationPixels = 13;
+
+enum TrackerMode : int { kTrackNormal = 0, kTrackRotate = 2 };
+
+DrawGrid g_grid;
+
+HDC surface() {
+    return g_screen ? static_cast<HDC>(g_screen->surface) : nullptr;
+}
+
+FloatObj* objectOf(CtrlHandle h) {
+    if (!h) return nullptr;
+    ErrorScope quiet;
+    return CtrlData_Obj(h);
+}
+
+bool isDrawing(const FloatObj* obj) {
+    return obj && obj->code == kCtrlImage && obj->pic.source == kPicDrawing && obj->pic.drawing;
+}
+
+bool isPicture(const FloatObj* obj) {
+    return obj && obj->code == kCtrlImage && obj->pic.source != kPicDrawing;
+}
+
+// Tables, equations and other boxes take their size from their content;
+// lines have their ends. Drawings and pictures are resized by handles.
+bool isResizable(const FloatObj* obj) {
+    return isDrawing(obj) || isPicture(obj);
+}
+
+DrawPoint pageOrigin(std::int32_t page) {
+    std::int32_t paperX = 0, bodyY = 0, x0 = 0, y0 = 0;
+    View_PageOrigin(page, &paperX, &bodyY, &x0, &y0);
+    return {x0, bodyY};
+}
+
+// ---- Selection handles ----------------------------------------------------------------
+
+struct SelTracker {
+    CtrlHandle ctrl = 0;
+    Overlay* overlay = nullptr;
+    const void* view = nullptr;
+    int mode = kTrackNormal;
+    std::vector<DrawPoint> drawn;  // what the overlay shows, erased the same way
+};
+std::vector<SelTracker> g_trackers;
+
+std::int32_t units(int pixels) {
+    return std::max<std::int32_t>(Edit_PixelsToUnits(pixels), 1);
+}
+
+std::vector<DrawPoint> handlePoints(CtrlHandle ctrl, int mode) {
+    TrackFrame f;
+    if (!DrawObj_WindowFrame(objectOf(ctrl), &f)) return {};
+    if (mode == kTrackRotate) {
+        const auto r = DrawTrack_RotationHandles(f, units(kRotationPixels));
+        return {r.begin(), r.end()};
+    }
+    const auto b = DrawTrack_BoxHandles(f);
+    return {b.begin(), b.end()};
+}
+
+void invertHandles(const std::vector<DrawPoint>& points, int mode) {
+    HDC dc = surface();
+    if (!dc) return;
+    const std::int32_t s = units(mode == kTrackRotate ? kRotationPixels : kHandlePixels);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        // A point equal to an earlier one is drawn once, or it would erase itself.
+        if (std::find(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(i), points[i]) !=
+            points.begin() + static_cast<std::ptrdiff_t>(i))
+            continue;
+        const DcRect r{points[i].x - s / 2, points[i].y - s / 2, s, s};
+        L20_DcInvertRect(dc, r);
+        // Rotation marks are hollow, so that they read apart from handles.
+        if (mode == kTrackRotate && s > 4)
+            L20_DcInvertRect(dc, {r.x + s / 4, r.y + s / 4, s - 2 * (s / 4), s - 2 * (s / 4)});
+    }
+}
+
+SelTracker* trackerOf(Overlay* o) {
+    for (SelTracker& t : g_trackers)
+        if (t.overlay == o) return &t;
+    return nullptr;
+}
+
+void trackerCallback(int state, Overlay* o) {
+    if (state == kOverlayDestroyed) {
+        std::erase_if(g_trackers, [o](const SelTracker& t) { return t.overlay == o; });
+        return;
+    }
+    SelTracker* t = trackerOf(o);
+    if (!t) return;
+    if (state == kOverlayShown) t->drawn = handlePoints(t->ctrl, t->mode);
+    if (state == kOverlayShown || state == kOverlayHidden) invertHandles(t->drawn, t->mode);
+}
+
+std::vector<CtrlHandle> selectedHandles() {
+    std::vector<CtrlHandle> out;
+    if (!g_block || g_block->selectedCount <= 0 || !PArr_IsValid(&g_block->selected)) return out;
+    for (std::int32_t i = 0; i < PArr_Count(&g_block->selected); ++i)
+        out.push_back(*PArr_At<CtrlHandle>(&g_block->selected, i));
+    return out;
+}
+
+void removeTracker(std::size_t i) {
+    Overlay* o = g_trackers[i].overlay;
+    if (o)
+        View_OverlayRemove(o);  // its callback drops the entry
+    else
+        g_trackers.erase(g_trackers.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+void showTrackers(bool on) {
+    for (SelTracker& t : g_trackers)
+        if (t.view == g_view && t.overlay && t.overlay->state != kOverlayFrozen)
+            View_OverlaySetState(t.overlay, on ? kOverlayShown : kOverlayHidden);
+}
+
+struct HandleHit {
+    std::size_t tracker = 0;
+    int handle = -2;
+};
+
+HandleHit hitHandles(std::int32_t x, std::int32_t y) {
+    for (std::size_t i = 0; i < g_trackers.size(); ++i) {
+        const SelTracker& t = g_trackers[i];
+        if (t.view != g_view) continue;
+        const std::vector<DrawPoint> p = handlePoints(t.ctrl, t.mode);
+        const std::int32_t s = units(t.mode == kTrackRotate ? kRotationPixels : kHitPixels);
+        const int h = DrawTrack_HandleAt(p, x, y, s, s);
+        if (h >= 0) return {i, h};
+    }
+    return {};
+}
+
+// ---- Moving, resizing and turning ---------------------------------------------------------
+
+struct MoveTrack {
+    CtrlHandle ctrl = 0;
+    int handle = -1;
+    int mode = kTrackNormal;
+    TrackFrame start, current;
+    std::int32_t aspect = 10000;
+    bool resizable = false;
+    bool picture = false;
+    std::int32_t angle = 0;
+    DrawPoint grab;
+    Overlay* band = nullptr;
+};
+struct MoveState {
+    std::vector<MoveTrack> tracks;
+    MouseHandler previous = nullptr;
+    DrawPoint startMouse;
+    CtrlHandle pressed = 0;
+    bool pressedWasSelected = false;
+};
+MoveState g_move;
+
+// The frame turned by the tracked angle, as the band shows it.
+std::vector<DcPoint> bandOutline(const MoveTrack& m) {
+    const TrackFrame& f = m.current;
+    std::vector<DrawPoint> c = {
+        {f.left, f.top}, {f.right, f.top}, {f.right, f.bottom}, {f.left, f.bottom}};
+    if (m.angle != 0) {
+        const DrawPoint mid{f.left + f.width() / 2, f.top + f.height() / 2};
+        for (DrawPoint& p : c) p = DrawGeom_Rotate(p, mid, m.angle);
+    }
+    std::vector<DcPoint> out;
+    for (const DrawPoint& p : c) out.push_back({p.x, p.y});
+    out.push_back(out.front());
+    return out;
+}
+
+void invertOutline(const std::vector<DcPoint>& points) {
+    HDC dc = surface();
+    if (!dc || points.size() < 2) return;
+    const int before = L20_DcSetDrawMode(dc, static_cast<int>(DcDrawMode::Xor));
+    L20_DcSetPen(dc, DcPenStyle::Dot, 1, 0);
+    L20_DcPolyline(dc, points);
+    if (before) L20_DcSetDrawMode(dc, before);
+}
+
+void bandCallback(int state, Overlay* o) {
+    if (state != kOverlayShown && state != kOverlayHidden) return;
+    for (const MoveTrack& m : g_move.tracks)
+        if (m.band == o) invertOutline(bandOutline(m));
+}
+
+void setBands(bool on) {
+    for (MoveTrack& m : g_move.tracks)
+        if (m.band) View_OverlaySetState(m.band, on ? kOverlayShown : kOverlayHidden);
+}
+
+DrawPoint toPage(DrawPoint p, std::int32_t page) {
+    const DrawPoint o = pageOrigin(page);
+    return {p.x - o.x, p.y - o.y};
+}
+
+DrawPoint snapped(DrawPoint mouse, const MoveTrack& m) {
+    if (g_grid.snapMode == 0 || m.mode == kTrackRotate) return mouse;
+    const DrawPoint o = pageOrigin(m.start.page);
+    const DrawPoint p = DrawGrid_SnapGrab(g_grid, {mouse.x - o.x, mouse.y - o.y}, m.grab);
+    return {p.x + o.x, p.y + o.y};
+}
+
+// The frame or angle a mouse position gives; true when it changed.
+bool trackTo(MoveTrack* m, DrawPoint mouse, int keys, bool testOnly) {
+    if (m->handle == -2) return false;
+    if (m->mode == kTrackRotate) {
+        if (m->handle < 0 || m->handle == 4) return false;
+        const DrawPoint mid{m->start.left + m->start.width() / 2,
+                            m->start.top + m->start.height() / 2};
+        const std::int32_t angle =
+            DrawTrack_TurnAngle(mid, g_move.startMouse, mouse, (keys & kMouseCtrl) != 0);
+        // The turn follows the mouse: clockwise on the screen.
+        const std::int32_t turn = (360 - angle) % 360;
+        if (turn == m->angle) return false;
+        if (!testOnly) m->angle = turn;
+        return true;
+    }
+    if (m->handle >= 0 && !m->resizable) return false;
+    int options = 0;
+    const bool shift = (keys & kMouseShift) != 0;
+    // Pictures keep their proportions unless Shift is held; other objects
+    // keep them while it is.
+    if (m->picture != shift) options |= kTrackKeepAspect;
+    if (m->handle >= 0 && (keys & kMouseCtrl)) options |= kTrackAboutCentre;
+    const TrackFrame f = DrawTrack_ResizeRect(m->handle, options, g_move.startMouse,
+                                              snapped(mouse, *m), m->aspect, m->start, nullptr);
+    if (f == m->current) return false;
+    if (!testOnly) m->current = f;
+    return true;
+}
+
+void endMoveMode() {
+    for (MoveTrack& m : g_move.tracks)
+        if (m.band) View_OverlayRemove(m.band);
+    g_move.tracks.clear();
+    MouseHandler previous = g_move.previous ? g_move.previous : &Mouse_DefaultHandler;
+    g_move.previous = nullptr;
+    Mouse_SetHandler(previous);
+}
+
+void redrawAll() {
+    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+    g_modelView->flushRedraw(Interruptible::kNo);
+}
+
+void toggleRotation() {
+    if (g_move.tracks.size() != 1 || !g_move.pressedWasSelected) return;
+    if (!isDrawing(objectOf(g_move.tracks[0].ctrl))) return;
+    for (std::size_t i = 0; i < g_trackers.size(); ++i) {
+        SelTracker& t = g_trackers[i];
+        if (t.ctrl != g_move.tracks[0].ctrl || t.view != g_view) continue;
+        View_OverlaySetState(t.overlay, kOverlayHidden);
+        t.mode = t.mode == kTrackRotate ? kTrackNormal : kTrackRotate;
+        View_OverlaySetState(t.overlay, kOverlayShown);
+    }
+}
+
+void commitMoves() {
+    setBands(false);
+    showTrackers(false);
+    bool changed = false;
+    // The last selected first, as each commit reflows the text the others stand in.
+    for (auto it = g_move.tracks.rbegin(); it != g_move.tracks.rend(); ++it) {
+        FloatObj* obj = objectOf(it->ctrl);
+        if (!obj) continue;
+        if (it->mode == kTrackRotate)
+            changed |= it->angle != 0 && DrawObj_CommitRotation(obj, it->angle) != 0;
+        else
+            changed |= DrawObj_CommitFrame(obj, it->start, it->current) != 0;
+    }
+    if (changed) redrawAll();
+    showTrackers(true);
+}
+
+void moveHandler(MouseEvent* ev) {
+    switch (ev->type) {
+        case kMouseDrag:
+        case kMouseSynthMove: {
+            if (g_edit->flags & kEditReadOnly) break;
+            Mouse_AutoScrollEdges(ev);
+            bool any = false;
+            for (MoveTrack& m : g_move.tracks) any |= trackTo(&m, {ev->x, ev->y}, ev->keys, true);
+            if (!any) break;
+            setBands(false);
+            for (MoveTrack& m : g_move.tracks) trackTo(&m, {ev->x, ev->y}, ev->keys, false);
+            setBands(true);
+            break;
+        }
+        case kMouseLeftUp: {
+            bool moved = false;
+            for (const MoveTrack& m : g_move.tracks)
+                moved |= !(m.current == m.start) || m.angle != 0;
+            if (moved)
+                commitMoves();
+            else
+                toggleRotation();
+            endMoveMode();
+            break;
+        }
+        case kMouseCancel: {
+            MouseHandler previous = g_move.previous ? g_move.previous : &Mouse_DefaultHandler;
+            endMoveMode();
+            previous(ev);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// Trackings for every selected object; the handle held applies to those
+// whose handles are alike (all of them box handles here).
+bool beginMove(int handle, MouseEvent* ev) {
+    DrawObj_SyncTrackers();
+    g_move.tracks.clear();
+    g_move.startMouse = {ev->x, ev->y};
+    for (const SelTracker& t : g_trackers) {
+        if (t.view != g_view) continue;
+        FloatObj* obj = objectOf(t.ctrl);
+        MoveTrack m;
+        if (!DrawObj_WindowFrame(obj, &m.start)) continue;
+        m.ctrl = t.ctrl;
+        m.mode = t.mode;
+        m.handle = handle;
+        m.current = m.start;
+        m.aspect = DrawTrack_Aspect(m.start);
+        m.resizable = isResizable(obj);
+        m.picture = isPicture(obj);
+        const DrawPoint mouse = toPage({ev->x, ev->y}, m.start.page);
+        const DrawPoint corner = toPage({m.start.left, m.start.top}, m.start.page);
+        if (handle < 0) {
+            m.grab = {mouse.x - corner.x, mouse.y - corner.y};
+        } else if (handle < kBoxHandles) {
+            // The handle's point, not the mouse, lands on the grid.
+            const DrawPoint at = toPage(DrawTrack_BoxHandles(m.start)[handle], m.start.page);
+            m.grab = {mouse.x - at.x, mouse.y - at.y};
+        }
+        m.band = View_OverlayAdd(&bandCallback, 0);
+        g_move.tracks.push_back(m);
+    }
+    if (g_move.tracks.empty()) return false;
+    g_move.previous = Mouse_SetHandler(&moveHandler);
+    return true;
+}
+
+// ---- Creating shapes ----------------------------------------------------------------------
+
+struct CreateTrack {
+    bool active = false;
+    std::int32_t type = kShapeRect;
+    bool marquee = false;
+    std::int32_t page = 0;
+    DrawPoint origin;  // the page's origin on the window
+    DrawPoint start;   // page units
+    TrackFrame band;
+    std::vector<DrawPoint> points;
+    std::vector<std::uint8_t> kinds;
+    DrawPoint pending;  // the end of the segment that follows the mouse
+    bool hasPending = false;
+    int movesAfterPress = 0;
+    Overlay* overlay = nullptr;
+    MouseHandler previous = nullptr;
+};
+CreateTrack g_create;
+
+bool clickByClick(std::int32_t type) {
+    return type == kShapePoly || type == kShapeCurve || type == kShapeMixed;
+}
+
+std::vector<DcPoint> createOutline() {
+    const CreateTrack& c = g_create;
+    std::vector<DcPoint> out;
+    auto add = [&](DrawPoint p) { out.push_back({p.x + c.origin.x, p.y + c.origin.y}); };
+    if (clickByClick(c.type) || c.type == kShapeFreehand) {
+        for (const DrawPoint& p : c.points) add(p);
+        if (c.hasPending) add(c.pending);
+        return out;
+    }
+    const TrackFrame& f = c.band;
+    if (c.type == kShapeLine) {
+        const bool rx = (f.dir & 1) != 0, ry = (f.dir & 2) != 0;
+        add({rx ? f.right : f.left, ry ? f.bottom : f.top});
+        add({rx ? f.left : f.right, ry ? f.top : f.bottom});
+        return out;
+    }
+    add({f.left, f.top});
+    add({f.right, f.top});
+    add({f.right, f.bottom});
+    add({f.left, f.bottom});
+    add({f.left, f.top});
+    return out;
+}
+
+std::vector<DcPoint> g_createDrawn;
+
+void createCallback(int state, Overlay* /*o*/) {
+    if (state == kOverlayShown) g_createDrawn = createOutline();
+    if (state == kOverlayShown || state == kOverlayHidden) invertOutline(g_createDrawn);
+}
+
+void setCreateBand(bool on) {
+    if (g_create.overlay)
+        View_OverlaySetState(g_create.overlay, on ? kOverlayShown : kOverlayHidden);
+}
+
+DrawPoint createPoint(const MouseEvent* ev) {
+    DrawPoint p{ev->x - g_create.origin.x, ev->y - g_create.origin.y};
+    const bool freehandDrag = g_create.type == kShapeFreehand && ev->type == kMouseDrag;
+    if (!freehandDrag) p = DrawGrid_SnapPoint(g_grid, p);
+    return p;
+}
+
+void endCreateMode() {
+    if (g_create.overlay) View_OverlayRemove(g_create.overlay);
+    g_create.overlay = nullptr;
+    g_create.active = false;
+    MouseHandler previous = g_create.previous ? g_create.previous : &Mouse_DefaultHandler;
+    g_create.previous = nullptr;
+    Mouse_SetHandler(previous);
+}
+
+void selectOnly(FloatObj* obj) {
+    Block_ClearAll(0);
+    Block_ObjSelect(obj);
+    DrawObj_SyncTrackers();
+}
+
+// The new object from the band or the points; after a one-shot tool the
+// tool turns off.
+void finishCreate() {
+    CreateTrack& c = g_create;
+    FloatObj* made = nullptr;
+    if (c.marquee) {
+        if (c.band.width() >= kTrackLeastSize || c.band.height() >= kTrackLeastSize)
+            DrawObj_SelectInRect(c.page, c.band, false);
+    } else if (clickByClick(c.type) || c.type == kShapeFreehand) {
+        if (c.points.size() >= 2) {
+            const bool closed = c.points.size() > 2 && c.points.front() == c.points.back();
+            DrawShape* s = DrawObj_ShapeFromPoints(c.type, c.points, c.kinds, closed);
+            DrawTree* tree = s ? DrawObj_NewTree() : nullptr;
+            if (tree) {
+                tree->root = s;
+                const DrawRect b = DrawGeom_Bounds(c.points);
+                made = DrawObj_InsertDrawing(tree, c.page, b);
+            } else if (s) {
+                DrawObj_FreeShapes(s, 0);
+            }
+        }
+    } else if (c.band.width() > kTrackLeastSize || c.band.height() > kTrackLeastSize) {
+        DrawShape* s = DrawObj_ShapeFromDrag(c.type, c.band);
+        DrawTree* tree = s ? DrawObj_NewTree() : nullptr;
+        if (tree) {
+            tree->root = s;
+            made = DrawObj_InsertDrawing(
+                tree, c.page, {c.band.left, c.band.top, c.band.width() + 1, c.band.height() + 1});
+        } else if (s) {
+            DrawObj_FreeShapes(s, 0);
+        }
+    } else {
+        Block_ClearAll(0);
+    }
+    const bool marquee = c.marquee;
+    endCreateMode();
+    if (made) selectOnly(made);
+    if (!marquee && g_drawTool.mode == kToolOnce) DrawTool_Select(&g_drawTool, kToolOff, 0);
+    redrawAll();
+}
+
+void addCreatePoint(DrawPoint p, bool spacing) {
+    const std::uint8_t kind = g_create.type == kShapeCurve ? 4 : 0;
+    DrawPoly_AddPoint(&g_create.points, &g_create.kinds, p, g_create.points.empty() ? 0 : kind,
+                      spacing);
+}
+
+void createHandler(MouseEvent* ev) {
+    CreateTrack& c = g_create;
+    const bool multi = clickByClick(c.type) && !c.marquee;
+    switch (ev->type) {
+        case kMouseDrag:
+        case kMouseSynthMove:
+        case kMouseMove: {
+            const DrawPoint p = createPoint(ev);
+            setCreateBand(false);
+            if (c.marquee || (!multi && c.type != kShapeFreehand)) {
+                int options = 0;
+                if (!c.marquee && (ev->keys & kMouseShift)) {
+                    options |= kTrackKeepAspect;
+                    if (c.type == kShapeLine) options |= kTrackSnapSlope;
+                }
+                if (!c.marquee && (ev->keys & kMouseCtrl)) options |= kTrackAboutCentre;
+                TrackFrame s;
+                s.page = c.page;
+                s.left = s.right = c.start.x;
+                s.top = s.bottom = c.start.y;
+                c.band = DrawTrack_ResizeRect(4, options, c.start, p, 10000, s, nullptr);
+                c.band.page = c.page;
+            } else if (c.type == kShapeFreehand) {
+                // The first moves after the press are the hand settling.
+                if (ev->type == kMouseDrag && ++c.movesAfterPress > 3) addCreatePoint(p, true);
+            } else {
+                c.pending = p;
+                c.hasPending = true;
+            }
+            setCreateBand(true);
+            break;
+        }
+        case kMouseLeftDown:
+            if (!multi) break;
+            if (ev->clicks >= 1) {
+                finishCreate();
+                // A double click ends the shape; it counts no further.
+                ev->clicks = -1;
+                break;
+            }
+            setCreateBand(false);
+            if (DrawPoly_NearStart(c.points, createPoint(ev))) {
+                addCreatePoint(c.points.front(), false);
+                setCreateBand(true);
+                finishCreate();
+                break;
+            }
+            addCreatePoint(createPoint(ev), true);
+            c.hasPending = false;
+            setCreateBand(true);
+            break;
+        case kMouseLeftUp:
+            if (multi) break;
+            finishCreate();
+            break;
+        case kMouseCancel: {
+            MouseHandler previous = c.previous ? c.previous : &Mouse_DefaultHandler;
+            // A polygon keeps what was clicked so far.
+            if (multi && c.points.size() >= 2)
+                finishCreate();
+            else
+                endCreateMode();
+            previous(ev);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+bool beginCreate(MouseEvent* ev, bool marquee) {
+    HitInfo hit;
+    Hit_Test(&hit, ev->x, ev->y, 0, kLayerNoNested);
+    if (hit.kind == kHitNone || hit.page < 0 || !Paint_Pages().pageRecord(hit.page)) return false;
+    g_create = CreateTrack{};
+    g_create.active = true;
+    g_create.marquee = marquee;
+    g_create.type = g_drawTool.shapeType;
+    g_create.page = hit.page;
+    g_create.origin = pageOrigin(hit.page);
+    g_create.start = createPoint(ev);
+    g_create.band.page = hit.page;
+    g_create.band.left = g_create.band.right = g_create.start.x;
+    g_create.band.top = g_create.band.bottom = g_create.start.y;
+    if (!marquee && (clickByClick(g_create.type) || g_create.type == kShapeFreehand))
+        addCreatePoint(g_create.start, false);
+    if (!marquee) Block_ClearAll(0);
+    DrawObj_SyncTrackers();
+    g_create.overlay = View_OverlayAdd(&createCallback, 0);
+    setCreateBand(true);
+    g_create.previous = Mouse_SetHandler(&createHandler);
+    return true;
+}
+
+// ---- The wire ----------------------------------------------------------------------------
+
+class DrawingTracking final : public ObjectTracking {
+  public:
+    bool pressTool(MouseEvent* ev) override {
+        if (g_edit->flags & kEditReadOnly) return false;
+        if (g_create.active) return false;
+        if (DrawTool_Creates(g_drawTool) && g_drawTool.shapeType < kShapeTypes)
+            return beginCreate(ev, false);
+        if (DrawTool_Marquee(g_drawTool)) return beginCreate(ev, true);
+        return false;
+    }
+    bool pressHandle(MouseEvent* ev) override {
+        if (g_edit->flags & kEditReadOnly) return false;
+        DrawObj_SyncTrackers();
+        const HandleHit hit = hitHandles(ev->x, ev->y);
+        if (hit.handle < 0) return false;
+        g_move.pressed = g_trackers[hit.tracker].ctrl;
+        g_move.pressedWasSelected = true;
+        return beginMove(hit.handle, ev);
+    }
+    bool pressObject(FloatObj* obj, MouseEvent* ev) override {
+        const CtrlHandle ctrl = CtrlData_HandleOf(obj);
+        const bool was = std::find(g_pressedBefore.begin(), g_pressedBefore.end(), ctrl) !=
+                         g_pressedBefore.end();
+        g_move.pressed = ctrl;
+        g_move.pressedWasSelected = was;
+        return beginMove(-1, ev);
+    }
+    int cursorAt(std::int32_t x, std::int32_t y, int /*keys*/) override {
+        if (DrawTool_Creates(g_drawTool) || g_create.active) return kTrackCursorPoint;
+        const HandleHit hit = hitHandles(x, y);
+        if (hit.handle < 0) return -1;
+        const SelTracker& t = g_trackers[hit.tracker];
+        if (t.mode == kTrackRotate) return kTrackCursorPoint;
+        FloatObj* obj = objectOf(t.ctrl);
+        if (!isResizable(obj)) return kTrackCursorArrow;
+        if (!isDrawing(obj)) return DrawTrack_BoxHandleCursor(hit.handle);
+        const std::vector<DrawPoint> p = handlePoints(t.ctrl, t.mode);
+        const std::size_t h = static_cast<std::size_t>(hit.handle);
+        return DrawTrack_DirectionCursor(p[(h + 7) % 8], p[h], p[(h + 1) % 8]);
+    }
+    void toolOff() override {
+        if (g_drawTool.mode != kToolOff) DrawTool_Select(&g_drawTool, kToolOff, 0);
+    }
+
+    // The selection as it was before the press selected the object.
+    std::vector<CtrlHandle> g_pressedBefore;
+};
+DrawingTracking g_drawingTracking;
+
+}  // namespace
+
+// ---- Public -------------------------------------------------------------------------------
+
+DrawGrid& DrawObj_Grid() {
+    return g_grid;
+}
+
+bool DrawObj_PageFrame(const FloatObj* obj, TrackFrame* f) {
+    if (!obj || obj->anchor == kAnchorChar || obj->page < 0) return false;
+    DcRect r;
+    Box_GetControlRect(obj, &r, kRectContent);
+    f->page = obj->page;
+    f->left = r.x;
+    f->top = r.y;
+    f->right = r.x + r.w;
+    f->bottom = r.y + r.h;
+    f->dir = 0;
+    return true;
+}
+
+bool DrawObj_WindowFrame(const FloatObj* obj, TrackFrame* f) {
+    if (!DrawObj_PageFrame(obj, f)) return false;
+    const DrawPoint o = pageOrigin(obj->page);
+    f->left += o.x;
+    f->right += o.x;
+    f->top += o.y;
+    f->bottom += o.y;
+    return true;
+}
+
+void DrawObj_SyncTrackers() {
+    if (!g_curDoc || !g_view) return;
+    const std::vector<CtrlHandle> want = selectedHandles();
+    g_drawingTracking.g_pressedBefore = want;
+    for (std::size_t i = 0; i < g_trackers.size();) {
+        const SelTracker& t = g_trackers[i];
+        if (t.view == g_view && std::find(want.begin(), want.end(), t.ctrl) == want.end()) {
+            removeTracker(i);
+            continue;
+        }
+        ++i;
+    }
+    for (const CtrlHandle h : want) {
+        const bool tracked = std::any_of(g_trackers.begin(), g_trackers.end(),
+                                         [&](auto& t) { return t.ctrl == h && t.view == g_view; });
+        if (tracked) continue;
+        SelTracker t;
+        t.ctrl = h;
+        t.view = g_view;
+        t.overlay = View_OverlayAdd(&trackerCallback, 0);
+        if (!t.overlay) continue;
+        g_trackers.push_back(t);
+        View_OverlaySetState(t.overlay, kOverlayShown);
+    }
+}
+
+std::vector<FloatObj*> DrawObj_Selected() {
+    std::vector<FloatObj*> out;
+    for (const CtrlHandle h : selectedHandles())
+        if (FloatObj* obj = objectOf(h)) out.push_back(obj);
+    return out;
+}
+
+DrawShape* DrawObj_ShapeFromDrag(std::int32_t type, const TrackFrame& f) {
+    DrawInsertParams p;
+    p.type = type;
+    p.attrs = g_drawDefaults;
+    Shape_SendType(type, ShapeMsg_Defaults, &p);
+    const std::int32_t w = std::max(f.width(), 1), h = std::max(f.height(), 1);
+    if (type == kShapeLine || type == kShapeArc) {
+        // The first and the last corner of the drag, as it was made.
+        const bool rx = (f.dir & 1) != 0, ry = (f.dir & 2) != 0;
+        p.first = {rx ? w : 0, ry ? h : 0};
+        p.second = {rx ? 0 : w, ry ? 0 : h};
+    } else {
+        p.first = {0, 0};
+        p.second = {w, h};
+    }
+    ShapeCreateArgs c{&p, {}};
+    Shape_SendType(type, ShapeMsg_InsertBounds, &c);
+    return DrawObj_CreateShape(&p, {0, 0, std::max(c.origin.w, 1), std::max(c.origin.h, 1)});
+}
+
+DrawShape* DrawObj_ShapeFromPoints(std::int32_t type, const std::vector<DrawPoint>& points,
+                                   const std::vector<std::uint8_t>& kinds, bool closed) {
+    if (points.size() < 2) return nullptr;
+    DrawInsertParams p;
+    // Freehand lines are kept as straight polygons.
+    p.type = type == kShapeFreehand ? kShapePoly : type;
+    p.attrs = g_drawDefaults;
+    Shape_SendType(p.type, ShapeMsg_Defaults, &p);
+    p.vertices = points;
+    p.kinds = kinds;
+    p.kinds.resize(points.size(), 0);
+    p.closed = closed;
+    const DrawRect b = DrawGeom_Bounds(points);
+    return DrawObj_CreateShape(&p, {b.x, b.y, std::max(b.w, 1), std::max(b.h, 1)});
+}
+
+FloatObj* DrawObj_InsertDrawing(DrawTree* tree, std::int32_t page, DrawRect r) {
+    Paragraph* para = nullptr;
+    std::int32_t index = 0;
+    if (!g_curDoc || !Doc_InBodyText() || !Ctrl_PosFromPagePoint(page, r.x, r.y, &para, &index)) {
+        DrawObj_FreeDrawing(tree);
+        return nullptr;
+    }
+    g_modelEditing->setCaret(para, index);
+    para = g_caret->para;
+    index = g_caret->index;
+    if (!Ctrl_InsertAtCaret(kCtrlImage)) {
+        DrawObj_FreeDrawing(tree);
+        return nullptr;
+    }
+    FloatObj* obj = Ctrl_Obj(Para_Text(para) + index);
+    if (!obj) {
+        DrawObj_FreeDrawing(tree);
+        return nullptr;
+    }
+    Pic_Head(obj);
+    obj->pic.source = kPicDrawing;
+    obj->pic.drawing = tree;
+    if (!obj->text) obj->text = Para_NewEmpty();
+    tree->zKey = static_cast<std::uint32_t>(g_docExtra->zOrder++) & ~kZKeyBehind;
+    DrawObj_ComputeTreeBounds(tree);
+    obj->anchor = kAnchorPara;
+    obj->flow = kFlowIgnore;
+    obj->geom.innerWidth = std::max(r.w, 1);
+    obj->geom.innerHeight = std::max(r.h, 1);
+    obj->page = -1;
+    Ctrl_ObjSetRelativePos(FromPoint::kNo, obj, para, index, r.x, r.y);
+    Ctrl_ObjUpdateOuterSize(obj);
+    Ctrl_RescanAll();
+    g_modelEditing->setCaret(para, index + Ctrl_UnitLength(kCtrlImage));
+    g_modelLayout->reflowPara(para, 0);
+    g_modelLayout->markDirty(para, 0);
+    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+    Edit_SetModified();
+    return obj;
+}
+
+namespace {
+
+// Moves an object's control to the paragraph under a point of its page, so
+// that the object stays anchored where it now stands. The control's units
+// go in at the new place before they leave the old one: a failure keeps
+// the old anchor.
+void reanchor(FloatObj* obj, Paragraph** para, std::int32_t* index, std::int32_t x,
+              std::int32_t y) {
+    Paragraph* to = nullptr;
+    std::int32_t at = 0;
+    if (obj->anchor != kAnchorPara || !Ctrl_PosFromPagePoint(obj->page, x, y, &to, &at)) return;
+    if (to == *para && Line_OfIndex(to, at) == Line_OfIndex(*para, *index)) return;
+    const HChar* text = Para_Text(*para) + *index;
+    const std::int32_t n = Ctrl_UnitLength(text[0]);
+    const HString units(text, text + n);
+    // A gap, then the control's own units: its data block goes with them.
+    if (!Para_InsertUnits(to, at, nullptr, n)) return;
+    std::copy(units.begin(), units.end(), Para_Text(to) + at);
+    to->ctrlBits |= Ctrl_Bit(units[0]);
+    std::int32_t old = *index;
+    if (to == *para && at <= old) old += n;
+    Para_RemoveUnits(*para, old, n, AnchorMode::kOff);
+    if (to == *para && at > old) at -= n;
+    g_modelLayout->reflowPara(*para, 0);
+    g_modelLayout->markDirty(*para, 0);
+    Ctrl_RescanAll();
+    *para = to;
+    *index = at;
+    g_modelEditing->setCaret(to, at + n);
+}
+
+}  // namespace
+
+int DrawObj_ShiftControl(FloatObj* obj, std::int32_t dx, std::int32_t dy) {
+    if (!obj || obj->anchor == kAnchorChar || (dx == 0 && dy == 0)) return 0;
+    Paragraph* para = nullptr;
+    std::int32_t index = 0;
+    if (!Ctrl_ObjFindAnchor(kFindInCurrentText | kFindInBody, obj, &para, &index)) return 0;
+    const std::int32_t x = obj->x + dx, y = obj->y + dy;
+    reanchor(obj, &para, &index, x, y);
+    // Offsets given as alignments take the place the layout gave them.
+    Ctrl_ObjSetRelativePos(FromPoint::kNo, obj, para, index, x, y);
+    g_modelLayout->reflowPara(para, 0);
+    g_modelLayout->markDirty(para, 0);
+    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+    Edit_SetModified();
+    return 1;
+}
+
+int DrawObj_CommitFrame(FloatObj* obj, const TrackFrame& start, const TrackFrame& cur) {
+    if (!obj) return 0;
+    const bool resized =
+        cur.width() != start.width() || cur.height() != start.height() || cur.dir != 0;
+    const bool moved = cur.left != start.left || cur.top != start.top;
+    if (!resized && !moved) return 0;
+    std::int32_t dx = cur.left - start.left, dy = cur.top - start.top;
+    if (resized && isDrawing(obj)) {
+        const std::uint32_t mirror = ((cur.dir & 1) ? 2u : 0u) | ((cur.dir & 2) ? 4u : 0u);
+        if (mirror) DrawObj_FlipControl(obj, mirror);
+        DrawObj_ResizeTree(obj, std::max(cur.width(), 1), std::max(cur.height(), 1),
+                           ResizeNotify::kYes, 0);
+    } else if (resized && isPicture(obj)) {
+        obj->geom.innerWidth = std::max(cur.width(), 1);
+        obj->geom.innerHeight = std::max(cur.height(), 1);
+        Ctrl_ObjUpdateOuterSize(obj);
+    }
+    if (!DrawObj_ShiftControl(obj, dx, dy)) {
+        Paragraph* para = nullptr;
+        std::int32_t index = 0;
+        if (Ctrl_ObjFindAnchor(kFindInCurrentText | kFindInBody, obj, &para, &index)) {
+            g_modelLayout->reflowPara(para, 0);
+            g_modelLayout->markDirty(para, 0);
+        }
+        g_modelView->invalidate(kRedrawFull, nullptr, 0);
+        Edit_SetModified();
+    }
+    return 1;
+}
+
+int DrawObj_CommitRotation(FloatObj* obj, std::int32_t degrees) {
+    DrawTree* tree = DrawObj_TreeOf(obj);
+    degrees %= 360;
+    if (degrees < 0) degrees += 360;
+    if (!tree || !tree->root || degrees == 0 || DrawObj_TreeHasText(tree->root)) return 0;
+    const std::int32_t cx = obj->geom.innerWidth / 2, cy = obj->geom.innerHeight / 2;
+    DrawObj_SetAbsolute(tree->root, 0, 0);
+    const DrawRect b = DrawObj_RotatedBounds(tree->root, 0, 0, cx, cy, degrees);
+    DrawObj_RotateTree(tree->root, cx, cy, degrees, -b.x, -b.y);
+    DrawObj_SetRelative(tree->root, 0, 0);
+    DrawObj_SetAbsolute(tree->root, 0, 0);
+    obj->geom.innerWidth = std::max(b.w, 1);
+    obj->geom.innerHeight = std::max(b.h, 1);
+    Ctrl_ObjUpdateOuterSize(obj);
+    DrawObj_ComputeTreeBounds(tree);
+    if (!DrawObj_ShiftControl(obj, b.x, b.y)) {
+        g_modelView->invalidate(kRedrawFull, nullptr, 0);
+        Edit_SetModified();
+    }
+    return 1;
+}
+
+int DrawObj_SelectInRect(std::int32_t page, const TrackFrame& rect, bool extend) {
+    if (!extend) Block_ClearAll(0);
+    const PageRec* rec = Paint_Pages().pageRecord(page);
+    if (!rec) return 0;
+    int count = 0;
+    for (FloatObj* list : {rec->objectsFront, rec->objectsBehind})
+        for (FloatObj* obj = list; obj; obj = obj->link3) {
+            TrackFrame f;
+            if (!isDrawing(obj) || !DrawObj_PageFrame(obj, &f) || f.page != page) continue;
+            if (f.left > rect.left && f.right < rect.right && f.top > rect.top &&
+                f.bottom < rect.bottom) {
+                Block_ObjSelect(obj);
+                ++count;
+            }
+        }
+    DrawObj_SyncTrackers();
+    return count;
+}
+
+void Paint_ObjectHandles(int on) {
+    if (on) DrawObj_SyncTrackers();
+}
+
+int DrawObj_SelectTool(int mode, std::int32_t type, const void* /*record*/, std::size_t /*size*/) {
+    // Frame tools (boxes made by dragging) are not built: their objects are
+    // made at the caret instead.
+    if (type >= kToolFrameType) return 0;
+    DrawTool_Select(&g_drawTool, mode, type);
+    return 1;
+}
+
+void DrawObj_FinishTracking() {
+    if (!g_move.tracks.empty() || g_create.active) Mouse_EndMode();
+}
+
+void DrawObj_InstallTools() {
+    g_objectTracking.install(&g_drawingTracking);
+    DrawObj_InstallActions();
+}

@@ -1,0 +1,58 @@
+// Drawing with the mouse: the handles of the selected objects, moving,
+// resizing and turning them by their handles, creating shapes by dragging
+// with the drawing tools, and the rubber band that selects drawings. The
+// mouse modes of the edit window reach this through `ObjectTracking`
+// (layout/edit/object_track_link.h).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "objects/drawing/drawing_model.h"
+#include "objects/drawing/drawing_track.h"
+
+struct FloatObj;
+struct Paragraph;
+
+// Installs the mouse wire, the layers of drawings and the drawing actions.
+void DrawObj_InstallTools();
+
+// The grid of the drawing tools (off until set).
+DrawGrid& DrawObj_Grid();
+
+// Makes the selection handles follow the selected objects.
+void DrawObj_SyncTrackers();
+// The content frame of a floating object on the window (document units
+// with the view's origin); false for objects not placed on a page.
+bool DrawObj_WindowFrame(const FloatObj* obj, TrackFrame* frame);
+// The content frame on its page.
+bool DrawObj_PageFrame(const FloatObj* obj, TrackFrame* frame);
+
+// A new drawing of one tree, anchored to the paragraph under a point of a
+// page with its content at that point; null (nothing inserted, the tree
+// freed) on failure. The drawing takes the document's next stacking key.
+FloatObj* DrawObj_InsertDrawing(DrawTree* tree, std::int32_t page, DrawRect pageRect);
+// A shape of a tool type from the corners of a drag (page units, with the
+// frame's direction bits) or from the points of a polygon; null when the
+// shape's procedure refuses.
+DrawShape* DrawObj_ShapeFromDrag(std::int32_t type, const TrackFrame& frame);
+DrawShape* DrawObj_ShapeFromPoints(std::int32_t type, const std::vector<DrawPoint>& points,
+                                   const std::vector<std::uint8_t>& kinds, bool closed);
+
+// Writes a tracked frame into the document: moved by the change of its
+// top-left, resized (drawings and pictures) by the change of its size,
+// mirrored along the axes its direction bits reverse. 1 when something
+// changed.
+int DrawObj_CommitFrame(FloatObj* obj, const TrackFrame& start, const TrackFrame& current);
+// Turns a drawing by whole degrees (clockwise on the screen) about its
+// middle, which keeps its place. 1 when it turned.
+int DrawObj_CommitRotation(FloatObj* obj, std::int32_t degrees);
+// Moves a floating object by (dx, dy) on its page; 1 when it moved.
+int DrawObj_ShiftControl(FloatObj* obj, std::int32_t dx, std::int32_t dy);
+
+// Selects the drawings of a page whose frames lie strictly inside a
+// rectangle of that page (extend keeps the present selection); the count.
+int DrawObj_SelectInRect(std::int32_t page, const TrackFrame& rect, bool extend);
+
+// The selected objects, in selection order.
+std::vector<FloatObj*> DrawObj_Selected();

@@ -1,0 +1,364 @@
+// Drawing with the mouse in an edit window: shapes made by dragging with
+// a tool, moved, resized and turned by their handles, polygons made click
+// by click, the rubber band, and the commands that stack and group the
+// selected drawings.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/dispatcher.h"
+#include "layout/edit/block.h"
+#include "layout/edit/caret_display.h"
+#include "layout/edit/mouse.h"
+#include "layout/edit/tests/edit_window_host.h"
+#include "layout/text/page_paint.h"
+#include "model/action_phase.h"
+#include "model/controls.h"
+#include "model/doc_windows.h"
+#include "model/document.h"
+#include "model/object_selection.h"
+#include "model/objects/float_obj.h"
+#include "model/subtext.h"
+#include "model/text_edit.h"
+#include "model/view_link.h"
+#include "objects/drawing/drawing_commands.h"
+#include "objects/drawing/drawing_model.h"
+#include "objects/drawing/drawing_order.h"
+#include "objects/drawing/drawing_style.h"
+#include "objects/drawing/drawing_tools.h"
+#include "objects/tables/table_install.h"
+#include "platform/charcode/convert.h"
+#include "platform/draw/draw_context.h"
+#include "platform/errors.h"
+#include "platform/fonts/char_width.h"
+#include "platform/memory.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+class UiEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        static char name[] = "jw_drawing_window_tests";
+        static char* argv[] = {name, nullptr};
+        ASSERT_TRUE(Ui_Init(1, argv));
+        ASSERT_TRUE(EditHost_RegisterClass());
+    }
+    void TearDown() override { Ui_Shutdown(); }
+};
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
+
+std::vector<FloatObj*> drawings() {
+    std::vector<FloatObj*> out;
+    for (FloatObj* obj = g_pageState->objects; obj; obj = obj->link2)
+        if (obj->code == kCtrlImage && obj->pic.source == kPicDrawing) out.push_back(obj);
+    return out;
+}
+
+int shapeCount(const std::vector<FloatObj*>& objs) {
+    int n = 0;
+    for (FloatObj* obj : objs) n += DrawObj_TreeOf(obj)->shapeCount;
+    return n;
+}
+
+class DrawingWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Font_SetMetricsSource(MetricsSource::Synthetic);
+        host_ = std::make_unique<EditWindowHost>(800, 600);
+        ASSERT_TRUE(host_->ready());
+        Tbl_Install();
+        DrawObj_InstallTools();
+        g_drawDefaults = DrawObj_BuiltInDefaults();
+        g_drawTool = DrawToolState{};
+        DrawObj_Grid() = DrawGrid{};
+        for (int i = 0; i < 12; ++i) {
+            Text_InsertString(Code_Utf8ToHStr("a line of text to stand beside drawings"), 0);
+            host_->post(WM_KEYDOWN, VK_RETURN);
+            host_->post(WM_KEYUP, VK_RETURN);
+            EditWindowHost::pump();
+        }
+        settle();
+        Mouse_ForgetClicks();
+    }
+    void TearDown() override {
+        Mouse_EndMode();
+        Doc_EnsureBodyText();
+        host_.reset();
+        Tbl_Uninstall();
+        g_drawTool = DrawToolState{};
+        L20_SetError(0);
+        L20_ErrorDiscard();
+        Font_SetMetricsSource(MetricsSource::Fonts);
+    }
+
+    static void settle() {
+        EditWindowHost::pump();
+        Doc_IdleRefresh();
+        g_modelView->flushRedraw(Interruptible::kNo);
+        DrawObj_SyncTrackers();
+    }
+
+    // A point of page 0 (units from its text origin and body top) in pixels.
+    static POINT pagePx(std::int32_t x, std::int32_t y) {
+        std::int32_t paperX = 0, bodyY = 0, x0 = 0, y0 = 0;
+        View_PageOrigin(0, &paperX, &bodyY, &x0, &y0);
+        auto* dc = static_cast<HDC>(g_screen->surface);
+        return {L20_DcLogToPixX(dc, x0 + x - g_view->scrollX),
+                L20_DcLogToPixY(dc, bodyY + y - g_view->scrollY)};
+    }
+    static std::int32_t unitsPerPixel() { return Edit_PixelsToUnits(1); }
+
+    void mouse(UINT message, POINT p, WPARAM keys = 0) {
+        PostMessage(host_->window(), message, keys, MAKELPARAM(p.x, p.y));
+        EditWindowHost::pump();
+    }
+    void click(POINT p, WPARAM keys = 0) {
+        mouse(WM_LBUTTONDOWN, p, keys | MK_LBUTTON);
+        mouse(WM_LBUTTONUP, p, keys);
+        settle();
+    }
+    void drag(POINT from, POINT to, WPARAM keys = 0) {
+        mouse(WM_LBUTTONDOWN, from, keys | MK_LBUTTON);
+        mouse(WM_MOUSEMOVE, {(from.x + to.x) / 2, (from.y + to.y) / 2}, keys | MK_LBUTTON);
+        mouse(WM_MOUSEMOVE, to, keys | MK_LBUTTON);
+        mouse(WM_LBUTTONUP, to, keys);
+        settle();
+    }
+
+    // A shape drawn with a tool from one page point to another.
+    FloatObj* drawShape(int type, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                        std::int32_t y2) {
+        Cmd_Execute(370, kPhasePerform, nullptr, type);
+        const std::size_t before = drawings().size();
+        drag(pagePx(x1, y1), pagePx(x2, y2));
+        const std::vector<FloatObj*> all = drawings();
+        if (all.size() != before + 1) return nullptr;
+        for (FloatObj* obj : all)
+            if (DrawObj_TreeOf(obj)->zKey == static_cast<std::uint32_t>(g_docExtra->zOrder - 1))
+                return obj;
+        return nullptr;
+    }
+
+    static TrackFrame frameOf(FloatObj* obj) {
+        TrackFrame f;
+        EXPECT_TRUE(DrawObj_PageFrame(obj, &f));
+        return f;
+    }
+
+    std::unique_ptr<EditWindowHost> host_;
+};
+
+TEST_F(DrawingWindowTest, ARectangleDraggedWithTheToolIsMadeThereAndSelected) {
+    FloatObj* rect = drawShape(kShapeRect, 1000, 1000, 4000, 3000);
+    ASSERT_NE(rect, nullptr);
+    const std::int32_t slack = 2 * unitsPerPixel();
+    const TrackFrame f = frameOf(rect);
+    EXPECT_NEAR(f.left, 1000, slack);
+    EXPECT_NEAR(f.top, 1000, slack);
+    EXPECT_NEAR(f.width(), 3000, slack);
+    EXPECT_NEAR(f.height(), 2000, slack);
+    EXPECT_EQ(DrawObj_TreeOf(rect)->root->type, kShapeRect);
+    EXPECT_EQ(DrawObj_Selected(), std::vector<FloatObj*>{rect});
+    EXPECT_EQ(g_drawTool.mode, kToolOff) << "a one-shot tool turns off";
+    EXPECT_FALSE(Mouse_ModeActive());
+    EXPECT_EQ(DrawObj_GetLayer(*rect), 1);
+}
+
+TEST_F(DrawingWindowTest, ADragTooSmallMakesNothing) {
+    Cmd_Execute(370, kPhasePerform, nullptr, kShapeRect);
+    drag(pagePx(1000, 1000), pagePx(1060, 1060));
+    EXPECT_TRUE(drawings().empty());
+    EXPECT_TRUE(DrawObj_Selected().empty());
+}
+
+TEST_F(DrawingWindowTest, HandlesResizeAndTheBodyMoves) {
+    FloatObj* rect = drawShape(kShapeRect, 1000, 1000, 4000, 3000);
+    ASSERT_NE(rect, nullptr);
+    const TrackFrame start = frameOf(rect);
+    const std::int32_t slack = 2 * unitsPerPixel();
+    // The bottom-right handle 1000 units right and 500 down.
+    drag(pagePx(start.right, start.bottom), pagePx(start.right + 1000, start.bottom + 500));
+    TrackFrame f = frameOf(rect);
+    EXPECT_NEAR(f.width(), start.width() + 1000, slack);
+    EXPECT_NEAR(f.height(), start.height() + 500, slack);
+    EXPECT_EQ(f.left, start.left) << "the opposite corner stays";
+    EXPECT_EQ(f.top, start.top);
+    // The body moves it.
+    const TrackFrame sized = f;
+    drag(pagePx(sized.left + 500, sized.top + 500), pagePx(sized.left + 1500, sized.top + 2500));
+    f = frameOf(rect);
+    EXPECT_NEAR(f.left, sized.left + 1000, slack);
+    EXPECT_NEAR(f.top, sized.top + 2000, slack);
+    EXPECT_EQ(f.width(), sized.width());
+    EXPECT_EQ(g_docInfo->saved, 0);
+}
+
+TEST_F(DrawingWindowTest, TheGridPutsTheMovedEdgeOnItsLines) {
+    FloatObj* rect = drawShape(kShapeRect, 1030, 1030, 4000, 3000);
+    ASSERT_NE(rect, nullptr);
+    DrawGrid& g = DrawObj_Grid();
+    g.snapMode = 2;
+    g.spacingX = g.spacingY = 500;
+    const TrackFrame start = frameOf(rect);
+    drag(pagePx(start.left + 777, start.top + 333), pagePx(start.left + 2000, start.top + 1500));
+    const TrackFrame f = frameOf(rect);
+    EXPECT_EQ(f.left % 500, 0) << f.left;
+    EXPECT_EQ(f.top % 500, 0) << f.top;
+}
+
+TEST_F(DrawingWindowTest, ASecondClickTurnsTheHandlesIntoRotationAndACornerTurnsTheDrawing) {
+    FloatObj* rect = drawShape(kShapeRect, 2000, 2000, 5000, 3000);
+    ASSERT_NE(rect, nullptr);
+    const TrackFrame start = frameOf(rect);
+    const DrawPoint mid{start.left + start.width() / 2, start.top + start.height() / 2};
+    click(pagePx(mid.x, mid.y));
+    // The top-right rotation mark, dragged a quarter turn clockwise about
+    // the middle, with Ctrl: whole steps of 15 degrees.
+    const std::int32_t out = 13 * unitsPerPixel();
+    const DrawPoint corner{start.right + out, start.top - out};
+    const DrawPoint turned{mid.x + (mid.y - corner.y), mid.y + (corner.x - mid.x)};
+    drag(pagePx(corner.x, corner.y), pagePx(turned.x, turned.y), MK_CONTROL);
+    DrawShape* s = DrawObj_TreeOf(rect)->root;
+    EXPECT_EQ(DrawObj_ShapeAngle(s, 1000) % 15, 0);
+    EXPECT_NEAR(DrawObj_ShapeAngle(s, 1000), 90, 15);
+    const TrackFrame f = frameOf(rect);
+    EXPECT_NEAR(f.left + f.width() / 2, mid.x, 4 * unitsPerPixel()) << "the middle stays";
+    EXPECT_NEAR(f.top + f.height() / 2, mid.y, 4 * unitsPerPixel());
+}
+
+TEST_F(DrawingWindowTest, APolygonIsMadeClickByClickAndClosedAtItsStart) {
+    Cmd_Execute(370, kPhasePerform, nullptr, kShapePoly);
+    mouse(WM_LBUTTONDOWN, pagePx(1000, 1000), MK_LBUTTON);
+    mouse(WM_LBUTTONUP, pagePx(1000, 1000));
+    Mouse_ForgetClicks();
+    mouse(WM_MOUSEMOVE, pagePx(3000, 1000));
+    click(pagePx(3000, 1000));
+    Mouse_ForgetClicks();
+    mouse(WM_MOUSEMOVE, pagePx(2000, 2500));
+    click(pagePx(2000, 2500));
+    Mouse_ForgetClicks();
+    click(pagePx(1010, 1010));
+    const std::vector<FloatObj*> all = drawings();
+    ASSERT_EQ(all.size(), 1u);
+    DrawShape* s = DrawObj_TreeOf(all[0])->root;
+    EXPECT_EQ(s->type, kShapePoly);
+    EXPECT_EQ(s->data.vertices.size(), 4u);
+    EXPECT_TRUE(s->attrs.etc & kEtcClosed);
+    EXPECT_FALSE(Mouse_ModeActive());
+    EXPECT_EQ(Mouse_CurrentHandler(), &Mouse_DefaultHandler);
+}
+
+TEST_F(DrawingWindowTest, TheRubberBandSelectsTheDrawingsWhollyInsideIt) {
+    FloatObj* a = drawShape(kShapeRect, 1000, 1000, 2000, 2000);
+    FloatObj* b = drawShape(kShapeEllipse, 2500, 1000, 3500, 2000);
+    FloatObj* c = drawShape(kShapeRect, 3000, 2500, 5000, 3500);
+    ASSERT_TRUE(a && b && c);
+    Cmd_Execute(371, kPhasePerform, nullptr, 0);
+    drag(pagePx(800, 800), pagePx(4000, 3000));
+    std::vector<FloatObj*> sel = DrawObj_Selected();
+    std::sort(sel.begin(), sel.end());
+    std::vector<FloatObj*> expected = {a, b};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sel, expected) << "the third only touches the band";
+}
+
+TEST_F(DrawingWindowTest, BringingForwardPassesTheNextOverlappingDrawing) {
+    FloatObj* a = drawShape(kShapeRect, 1000, 1000, 3000, 3000);
+    FloatObj* b = drawShape(kShapeRect, 1500, 1500, 3500, 3500);
+    FloatObj* c = drawShape(kShapeRect, 2000, 2000, 4000, 4000);
+    ASSERT_TRUE(a && b && c);
+    Block_ClearAll(0);
+    Block_ObjSelect(a);
+    EXPECT_TRUE(DrawObj_IsCommandEnabled(376));
+    Cmd_Execute(376, kPhasePerform, nullptr, 0);
+    EXPECT_EQ(DrawObj_TreeOf(b)->zKey, 0u);
+    EXPECT_EQ(DrawObj_TreeOf(a)->zKey, 1u);
+    EXPECT_EQ(DrawObj_TreeOf(c)->zKey, 2u);
+    Cmd_Execute(374, kPhasePerform, nullptr, 0);
+    EXPECT_EQ(DrawObj_TreeOf(a)->zKey, 2u);
+    Cmd_Execute(379, kPhasePerform, nullptr, 0);
+    EXPECT_EQ(DrawObj_GetLayer(*a), -1);
+    settle();
+    // The page lists follow: a lies behind the text now.
+    EXPECT_FALSE(DrawObj_IsCommandEnabled(379));
+    EXPECT_TRUE(DrawObj_IsCommandEnabled(378));
+}
+
+TEST_F(DrawingWindowTest, GroupingMakesOneDrawingAndUngroupingGivesThemBack) {
+    FloatObj* a = drawShape(kShapeRect, 1000, 1000, 2000, 2000);
+    FloatObj* b = drawShape(kShapeEllipse, 2500, 1500, 3500, 2500);
+    ASSERT_TRUE(a && b);
+    Block_ClearAll(0);
+    Block_ObjSelect(a);
+    Block_ObjSelect(b);
+    EXPECT_TRUE(DrawObj_IsCommandEnabled(380));
+    EXPECT_FALSE(DrawObj_IsCommandEnabled(381));
+    Cmd_Execute(380, kPhasePerform, nullptr, 0);
+    settle();
+    std::vector<FloatObj*> all = drawings();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(shapeCount(all), 2);
+    const TrackFrame g = frameOf(all[0]);
+    EXPECT_NEAR(g.left, 1000, 2 * unitsPerPixel());
+    EXPECT_NEAR(g.right, 3500, 2 * unitsPerPixel());
+    EXPECT_EQ(DrawObj_Selected(), all);
+    EXPECT_TRUE(DrawObj_IsCommandEnabled(381));
+    Cmd_Execute(381, kPhasePerform, nullptr, 0);
+    settle();
+    all = drawings();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(shapeCount(all), 2);
+    EXPECT_EQ(DrawObj_Selected().size(), 2u);
+    std::vector<std::int32_t> lefts;
+    for (FloatObj* obj : all) lefts.push_back(frameOf(obj).left);
+    std::sort(lefts.begin(), lefts.end());
+    EXPECT_NEAR(lefts[0], 1000, 2 * unitsPerPixel());
+    EXPECT_NEAR(lefts[1], 2500, 2 * unitsPerPixel());
+}
+
+TEST_F(DrawingWindowTest, GroupingThatRunsOutOfMemoryLosesNoDrawing) {
+    FloatObj* a = drawShape(kShapeRect, 1000, 1000, 2000, 2000);
+    FloatObj* b = drawShape(kShapeEllipse, 2500, 1500, 3500, 2500);
+    ASSERT_TRUE(a && b);
+    bool grouped = false;
+    for (long k = 0; k < 200 && !grouped; ++k) {
+        Block_ClearAll(0);
+        for (FloatObj* obj : drawings()) Block_ObjSelect(obj);
+        int result = 0;
+        {
+            MemFailureScope fail(k);
+            result = DrawObj_Group();
+        }
+        L20_SetError(0);
+        L20_ErrorDiscard();
+        settle();
+        const std::vector<FloatObj*> all = drawings();
+        ASSERT_EQ(shapeCount(all), 2) << "after " << k << " allocations";
+        if (result) {
+            EXPECT_EQ(all.size(), 1u);
+            grouped = true;
+        } else {
+            EXPECT_EQ(all.size(), 2u) << "after " << k << " allocations";
+        }
+    }
+    EXPECT_TRUE(grouped);
+}
+
+TEST_F(DrawingWindowTest, DrawingsOnDifferentPagesAreNotGrouped) {
+    FloatObj* a = drawShape(kShapeRect, 1000, 1000, 2000, 2000);
+    ASSERT_NE(a, nullptr);
+    FloatObj* b = drawShape(kShapeRect, 2500, 1000, 3500, 2000);
+    ASSERT_NE(b, nullptr);
+    b->page = a->page + 1;
+    Block_ClearAll(0);
+    Block_ObjSelect(a);
+    Block_ObjSelect(b);
+    EXPECT_EQ(DrawObj_Group(), 0);
+    EXPECT_EQ(drawings().size(), 2u);
+}
+
+}  // namespace
