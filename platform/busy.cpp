@@ -36,6 +36,14 @@ void L20_BusyEnd() {
     if (--g_depth == 0) g_busyDisplay->end();
 }
 
+void L20_BusyProgress(long long done, long long total) {
+    if (g_depth > 0) g_busyDisplay->progress(done, total);
+}
+
+void L20_BusyShowWork() {
+    if (g_depth > 0) g_busyDisplay->showWork();
+}
+
 int L20_BusyDepth() {
     return g_depth;
 }

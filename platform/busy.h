@@ -13,6 +13,12 @@ void L20_BusyBeginWait(int flag);
 // answers 0; else 1.
 int L20_BusyStep(long units);
 void L20_BusyEnd();
+// How far the outermost state's work has come, when the work knows its
+// size (the bytes of a file being read).
+void L20_BusyProgress(long long done, long long total);
+// What the work has made so far is sound and may be shown while it goes on
+// (the first page of a file still being read).
+void L20_BusyShowWork();
 
 // Open busy states, and the units stepped since the outermost began.
 int L20_BusyDepth();
@@ -27,5 +33,9 @@ class BusyDisplay {
     virtual void end() {}
     // Progress of the outermost state: true when the user cancelled.
     virtual bool cancelled(long /*units*/) { return false; }
+    // The outermost state's work has come `done` of `total`.
+    virtual void progress(long long /*done*/, long long /*total*/) {}
+    // What the work made so far may be shown.
+    virtual void showWork() {}
 };
 extern Wire<BusyDisplay> g_busyDisplay;

@@ -1,6 +1,6 @@
 #include "shell/idle_work.h"
 
-#include <chrono>
+#include <algorithm>
 #include <cstdlib>
 
 #include "commands/action_table.h"
@@ -287,28 +287,42 @@ void App_ClearTypingFlags(bool force) {
 
 void App_SetLongOpInterruptible(bool on) {
     g_longOpInterruptible = on;
+    StatusBar_SetBusyCancellable(on);
 }
 
 bool App_LongOpAborted() {
     return g_longOpAborted;
 }
 
+namespace {
+
+// The progress panel waits for the status bar; stopping on input does
+// not.
+bool longOpShown() {
+    return g_docWinList.count > 0 && g_curDoc && g_screen->surface && g_screen->window;
+}
+
+}  // namespace
+
 int App_LongOpCallback(int type, long a, long b) {
-    // The progress panel waits for the status bar; stopping on input does
-    // not.
-    if (g_docWinList.count == 0 || !g_curDoc || !g_screen->surface || !g_screen->window) return 1;
+    if (!longOpShown()) return 1;
     switch (type) {
         case 1:
             g_longOpAborted = false;
             StatusBar_ShowBusyPanel(a, b);
+            StatusBar_SetBusyCancellable(g_longOpInterruptible);
             return 1;
-        case 2:
+        case 2: {
             StatusBar_SetBusyProgress(a);
-            if (g_longOpInterruptible && Ui_IsInputPending()) {
+            // Lets the window system's events through, so that the windows
+            // show again and the panel's button takes its click.
+            const bool input = Ui_IsInputPending();
+            if (g_longOpInterruptible && (input || StatusBar_BusyCancelled())) {
                 g_longOpAborted = true;
                 return 0;
             }
             return 1;
+        }
         case 3:
             StatusBar_HideBusyPanel();
             return 1;
@@ -319,22 +333,54 @@ int App_LongOpCallback(int type, long a, long b) {
 
 namespace {
 
+constexpr DWORD kHearEveryMs = 50;
+constexpr long kGaugeSteps = 1000;
+
 // The busy state shown by the long-operation callback.
 class LongOpDisplay final : public BusyDisplay {
   public:
-    void begin(int) override { App_LongOpCallback(1, 0, 0); }
+    void begin(int) override {
+        position_ = 0;
+        // The first step is heard at once.
+        lastHeard_ = clockNow() - kHearEveryMs;
+        App_LongOpCallback(1, 0, 0);
+    }
     void end() override { App_LongOpCallback(3, 0, 0); }
-    bool cancelled(long units) override {
+    bool cancelled(long) override {
         // Work that steps once a line would spend its time looking for
-        // input: the window and the user are heard every 50 ms.
-        const auto now = std::chrono::steady_clock::now();
-        if (now - lastHeard_ < std::chrono::milliseconds(50)) return false;
+        // input: the window and the user are heard every 50 ms of the
+        // idle work's clock.
+        const DWORD now = clockNow();
+        if (now - lastHeard_ < kHearEveryMs) return false;
         lastHeard_ = now;
-        return App_LongOpCallback(2, units, 0) == 0;
+        return App_LongOpCallback(2, position_, 0) == 0;
+    }
+    void progress(long long done, long long total) override {
+        if (total <= 0 || !longOpShown()) return;
+        if (position_ == 0) StatusBar_SetBusyRange(0, kGaugeSteps);
+        position_ = static_cast<long>(std::clamp<long long>(done, 0, total) * kGaugeSteps / total);
+    }
+    void showWork() override {
+        if (showing_ || !longOpShown()) return;
+        showing_ = true;
+        // The window system's changes of size, made since the work began,
+        // come first: a window laid out again later would lose the page.
+        Ui_IsInputPending();
+        MSG msg;
+        for (int i = 0; i < 100 && PeekMessage(&msg, nullptr, WM_SIZE, WM_SIZE, PM_REMOVE); ++i)
+            DispatchMessage(&msg);
+        if (DocWndRec* rec = DocWnd_Record(DocWnd_OfDocument(g_curDoc)))
+            InvalidateRect(rec->edit, nullptr, FALSE);
+        // The editor, and the frame and bar made for this document, paint.
+        for (int i = 0; i < 100 && PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
+            DispatchMessage(&msg);
+        showing_ = false;
     }
 
   private:
-    std::chrono::steady_clock::time_point lastHeard_{};
+    DWORD lastHeard_ = 0;
+    long position_ = 0;
+    bool showing_ = false;
 };
 
 }  // namespace

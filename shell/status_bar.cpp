@@ -1,11 +1,15 @@
 #include "shell/status_bar.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
 #include "layout/edit/status_line.h"
 #include "model/document.h"
+#include "model/model_texts.h"
 #include "platform/charcode/convert.h"
+#include "platform/resources/res_ids.h"
+#include "platform/ui/busy_panel.h"
 #include "shell/doc_window.h"
 #include "shell/frame.h"
 #include "shell/shell_basics.h"
@@ -146,4 +150,62 @@ class StatusBarDisplay final : public StatusLineDisplay {
 void StatusBar_InstallEditHook() {
     static StatusBarDisplay display;
     g_statusLineDisplay.install(&display);
+}
+
+// ---- The busy panel -----------------------------------------------------------------------
+
+namespace {
+
+constexpr int kTextBusyCancel = RES_TEXT(40304);
+// The gauge of 109 pixels, and room for the button beside it.
+constexpr int kBusyPanelWidth = 109 + 72;
+
+HWND g_busyPanel = nullptr;
+
+HWND currentBar() {
+    DocWndRec* rec = g_curDoc ? DocWnd_Record(DocWnd_OfDocument(g_curDoc)) : nullptr;
+    return rec && IsWindow(rec->statusBar) ? rec->statusBar : nullptr;
+}
+
+}  // namespace
+
+void StatusBar_ShowBusyPanel(long low, long high) {
+    SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    StatusBar_HideBusyPanel();
+    HWND bar = currentBar();
+    if (!bar) return;
+    RECT rc{};
+    GetClientRect(bar, &rc);
+    const RECT place{1, 3, 1 + kBusyPanelWidth, std::max<LONG>(rc.bottom - 1, 4)};
+    g_busyPanel = Ui_BusyPanelCreate(bar, place, Model_Text(kTextBusyCancel, "Cancel"));
+    StatusBar_SetBusyRange(low, high);
+    UpdateWindow(bar);
+}
+
+void StatusBar_SetBusyRange(long low, long high) {
+    if (g_busyPanel) Ui_BusyPanelSetRange(g_busyPanel, low, high);
+}
+
+void StatusBar_SetBusyProgress(long position) {
+    if (g_busyPanel) Ui_BusyPanelSetPos(g_busyPanel, position);
+}
+
+void StatusBar_HideBusyPanel() {
+    if (g_busyPanel) {
+        if (IsWindow(g_busyPanel)) DestroyWindow(g_busyPanel);
+        g_busyPanel = nullptr;
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    }
+}
+
+void StatusBar_SetBusyCancellable(bool on) {
+    if (g_busyPanel) Ui_BusyPanelSetCancellable(g_busyPanel, on);
+}
+
+HWND StatusBar_BusyPanel() {
+    return g_busyPanel && IsWindow(g_busyPanel) ? g_busyPanel : nullptr;
+}
+
+bool StatusBar_BusyCancelled() {
+    return StatusBar_BusyPanel() && Ui_BusyPanelCancelled(g_busyPanel);
 }

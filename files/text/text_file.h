@@ -75,7 +75,8 @@ int TextFile_ReadPlain(const std::string& path, int code, Paragraph* start, Text
 struct TextReadReport {
     std::int64_t dropped = 0;
     std::int64_t replaced = 0;
-    bool oddLength = false;  // a 16-bit code with a byte left over
+    bool oddLength = false;   // a 16-bit code with a byte left over
+    bool shownEarly = false;  // pages were laid out before the read ended
 };
 const TextReadReport& TextFile_LastReadReport();
 

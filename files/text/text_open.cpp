@@ -85,11 +85,17 @@ bool prepare(int mode, InsertPoint* at) {
 // A read that failed or was cancelled leaves the document as it was.
 void undo(const InsertPoint& at) {
     ErrorScope quiet;
+    // What is to be drawn and laid out again starts before the paragraphs
+    // that go.
+    g_modelView->invalidate(kRedrawFull, at.head, 0);
+    g_modelLayout->markDirty(at.before, 0);
     while (at.before->next != at.rest) Para_UnlinkFree(at.head, at.before->next, 0);
     // A refused join leaves the caret's paragraph split in two; no text is lost.
     if (at.split) static_cast<void>(Para_MergeWithNext(at.head, at.before, 0));
     Para_Renumber(at.head, at.head);
     g_modelEditing->setCaret(at.before, std::min(g_caret->index, at.before->length - 1));
+    // Pages laid out while the text came in stood on paragraphs gone now.
+    if (TextFile_LastReadReport().shownEarly) g_modelLayout->reset();
 }
 
 // Step 4: the paragraph before the text takes its first line.

@@ -10,7 +10,9 @@
 #include "files/text/cursor_internal.h"
 #include "files/text/text_file.h"
 #include "model/document.h"
+#include "model/layout_link.h"
 #include "model/paragraph.h"
+#include "platform/busy.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 
@@ -37,7 +39,7 @@ TextReadReport g_report;
 class TextImport {
   public:
     TextImport(int code, Paragraph* head, Paragraph* start, TextLayout layout)
-        : code_(code), layout_(layout) {
+        : code_(code), layout_(layout), start_(start) {
         CodeCursor_Open(&cursor_, kCursorNoRenumber, head, start);
         CodeCursor_SetMode(&cursor_, TextCode_ToCursorCode(code), kConvForInsert, 0);
         CodeCursor_SetSeparators(&cursor_, kLineSeparators);
@@ -62,15 +64,19 @@ class TextImport {
     // error is pending).
     bool pump() {
         std::vector<std::uint8_t> block(kReadBlockBytes);
-        bool first = true;
+        const std::int64_t total = L20_FileLength(fd_);
+        std::int64_t done = 0;
         for (;;) {
             const std::int64_t got = L20_FileRead(fd_, block.data(), kReadBlockBytes);
             if (got < 0) return false;
             if (got == 0) break;
             std::span<const std::uint8_t> bytes(block.data(), static_cast<std::size_t>(got));
-            if (first) bytes = skipMark(bytes);
-            first = false;
+            if (done == 0) bytes = skipMark(bytes);
             if (!(sixteenBit() ? feedUnits(bytes) : feedBytes(bytes))) return false;
+            // A long file shows its first page while the rest is read.
+            if (done == 0 && got < total) showFirstPage();
+            done += got;
+            L20_BusyProgress(done, total);
         }
         if (pendingByte_ >= 0) {
             g_report.oddLength = true;
@@ -82,6 +88,18 @@ class TextImport {
     std::int64_t replaced() const { return cursor_.replaced; }
 
   private:
+    // The paragraphs made so far are whole; the one the cursor fills is
+    // laid out as far as it goes.
+    // Only text that ends its ring is shown early: paragraphs after it
+    // would be numbered as the new ones until the read ends.
+    void showFirstPage() {
+        if (cursor_.para->next != cursor_.head) return;
+        Para_Renumber(cursor_.head, start_->prev);
+        g_modelLayout->markDirty(start_->prev, 0);
+        g_report.shownEarly = true;
+        L20_BusyShowWork();
+    }
+
     enum class Flush { kLine, kFull, kFinal };
 
     bool sixteenBit() const { return code_ == kTextInternal || code_ == kTextUnicode; }
@@ -254,6 +272,7 @@ class TextImport {
     CodeCursor cursor_;
     int code_;
     TextLayout layout_;
+    Paragraph* start_;
     int fd_ = -1;
     std::vector<std::uint8_t> buffer_;
     std::size_t length_ = 0;
