@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "commands/edit_actions.h"
-#include "commands/tests/command_fixture.h"
+#include "commands/tests/editing_fixture.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/typing.h"
@@ -38,20 +38,11 @@ constexpr std::int32_t kSpellMark = 0x40000000;
 // A paste-type question that a part not built yet would ask.
 JW_STUB(int, Test_PasteTypeDialog, (std::int32_t*), 0)
 
-class EditActionsTest : public cmdtest::CommandTest {
+class EditActionsTest : public cmdtest::EditingTest {
   protected:
-    void SetUp() override {
-        Font_SetMetricsSource(MetricsSource::Synthetic);
-        cmdtest::CommandTest::SetUp();
-        Layout_InstallModelHooks();
-        Edit_InstallModelHooks();
-        Cmd_InstallEditHandlers();
-        L20_SetError(0);
-    }
     void TearDown() override {
         g_layoutObjects.install(nullptr);
-        cmdtest::CommandTest::TearDown();
-        Font_SetMetricsSource(MetricsSource::Fonts);
+        cmdtest::EditingTest::TearDown();
     }
 
     // The body holds these paragraphs, broken into lines and paginated;

@@ -9,7 +9,7 @@
 
 #include "commands/edit_actions.h"
 #include "commands/find_dialogs_link.h"
-#include "commands/tests/command_fixture.h"
+#include "commands/tests/editing_fixture.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
 #include "layout/text/column_geometry.h"
@@ -45,15 +45,10 @@ HString ascii(std::string_view s) {
     return test::units(s);
 }
 
-class FindTest : public cmdtest::CommandTest {
+class FindTest : public cmdtest::EditingTest {
   protected:
     void SetUp() override {
-        Font_SetMetricsSource(MetricsSource::Synthetic);
-        cmdtest::CommandTest::SetUp();
-        Layout_InstallModelHooks();
-        Edit_InstallModelHooks();
-        Cmd_InstallEditHandlers();
-        L20_SetError(0);
+        cmdtest::EditingTest::SetUp();
         g_find = FindState{};
         Find_Compile(g_find);
         L20_SetMessageBoxHook([this](const MessageBoxCall& call) {
@@ -66,8 +61,7 @@ class FindTest : public cmdtest::CommandTest {
         g_findDialogs.install(nullptr);
         g_find = FindState{};
         Find_Compile(g_find);
-        cmdtest::CommandTest::TearDown();
-        Font_SetMetricsSource(MetricsSource::Fonts);
+        cmdtest::EditingTest::TearDown();
     }
 
     // One paragraph of these units, laid out, the caret at its start.

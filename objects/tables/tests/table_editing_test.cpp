@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "commands/edit_actions.h"
-#include "commands/tests/command_fixture.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
 #include "layout/text/char_advance.h"
@@ -21,6 +20,7 @@
 #include "objects/tables/table_dialog_link.h"
 #include "objects/tables/table_editing.h"
 #include "objects/tables/table_install.h"
+#include "objects/tables/tests/table_command_fixture.h"
 #include "platform/charcode/convert.h"
 #include "platform/fonts/char_width.h"
 #include "platform/resources/res_ids.h"
@@ -30,31 +30,8 @@ namespace {
 
 using Rects = std::vector<std::vector<std::int32_t>>;
 
-class TableEditingTest : public cmdtest::CommandTest {
+class TableEditingTest : public tbltest::TableCommandTest {
   protected:
-    void SetUp() override {
-        Font_SetMetricsSource(MetricsSource::Synthetic);
-        cmdtest::CommandTest::SetUp();
-        Layout_InstallModelHooks();
-        Edit_InstallModelHooks();
-        Cmd_InstallEditHandlers();
-        Tbl_Install();
-        g_pageGeom->columnWidth = g_pageGeom->columnPitch = 9000;
-        L20_SetError(0);
-    }
-    void TearDown() override {
-        Doc_EnsureBodyText();
-        Tbl_Uninstall();
-        cmdtest::CommandTest::TearDown();
-        Font_SetMetricsSource(MetricsSource::Fonts);
-    }
-
-    // The handler's result; 0 also when the action was refused.
-    static int run(int action, int flags = kRunWithoutDialog, void* record = nullptr) {
-        if (!Cmd_Execute(action, flags, record, 0)) return 0;
-        return Cmd_GetLastResult();
-    }
-
     // A body of one empty paragraph with a table of these counts, entered
     // at its first cell.
     FloatObj* table(std::int32_t rows, std::int32_t cols) {
@@ -67,12 +44,6 @@ class TableEditingTest : public cmdtest::CommandTest {
         EXPECT_EQ(run(260, kPhasePerform, &size), 1);
         EXPECT_EQ(g_edit->textKind, kTextCell);
         return Tbl_Box();
-    }
-
-    static void type(const std::string& ascii) {
-        if (ascii.empty()) return;
-        const HString u = test::units(ascii);
-        ASSERT_EQ(Text_InsertString(HStringView(u.data(), u.size()), 0), 1);
     }
 
     // Types a text into each cell in turn, by Tab from the first.

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "commands/edit_actions.h"
-#include "commands/tests/command_fixture.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
 #include "layout/text/find.h"
@@ -19,42 +18,24 @@
 #include "objects/tables/table_dialog_link.h"
 #include "objects/tables/table_editing.h"
 #include "objects/tables/table_install.h"
+#include "objects/tables/tests/table_command_fixture.h"
 #include "platform/fonts/char_width.h"
 #include "platform/ui/message_box.h"
 
 namespace {
 
-class TableFindTest : public cmdtest::CommandTest {
+class TableFindTest : public tbltest::TableCommandTest {
   protected:
     void SetUp() override {
-        Font_SetMetricsSource(MetricsSource::Synthetic);
-        cmdtest::CommandTest::SetUp();
-        Layout_InstallModelHooks();
-        Edit_InstallModelHooks();
-        Cmd_InstallEditHandlers();
-        Tbl_Install();
-        g_pageGeom->columnWidth = g_pageGeom->columnPitch = 9000;
-        L20_SetError(0);
+        tbltest::TableCommandTest::SetUp();
         g_find = FindState{};
         L20_SetMessageBoxHook([](const MessageBoxCall&) { return 101; });
     }
     void TearDown() override {
         L20_SetMessageBoxHook({});
-        Doc_EnsureBodyText();
-        Tbl_Uninstall();
         g_find = FindState{};
         Find_Compile(g_find);
-        cmdtest::CommandTest::TearDown();
-        Font_SetMetricsSource(MetricsSource::Fonts);
-    }
-
-    static int run(int action, int flags = kRunWithoutDialog, void* record = nullptr) {
-        if (!Cmd_Execute(action, flags, record, 0)) return 0;
-        return Cmd_GetLastResult();
-    }
-    static void type(const std::string& ascii) {
-        const HString u = test::units(ascii);
-        ASSERT_EQ(Text_InsertString(HStringView(u.data(), u.size()), 0), 1);
+        tbltest::TableCommandTest::TearDown();
     }
 
     // "abc", a 2 x 2 table (a paragraph of its own) holding a, target, c,
