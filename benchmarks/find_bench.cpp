@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "benchmarks/bench_document.h"
 #include "benchmarks/bench_timing.h"
 #include "commands/edit_actions.h"
 #include "layout/edit/block.h"
@@ -44,45 +45,14 @@ HString ascii(std::string_view s) {
     return HString(s.begin(), s.end());
 }
 
-class BenchDocument {
-  public:
-    BenchDocument() {
-        Font_SetMetricsSource(MetricsSource::Synthetic);
-        Pool_Init();
-        Scrap_Init("");
-        doc_ = Doc_Create(nullptr, nullptr);
-        Doc_SetCurrent(doc_);
-        Layout_InstallModelHooks();
-        Edit_InstallModelHooks();
-        Cmd_InstallEditHandlers();
-        Tbl_Install();
-        g_pageGeom->columnWidth = g_pageGeom->columnPitch = 9000;
-    }
-    ~BenchDocument() {
-        Doc_EnsureBodyText();
-        Doc_Destroy(doc_);
-        Scrap_Shutdown();
-        Pool_Shutdown();
-        g_modelLayout.install(nullptr);
-        g_modelEditing.install(nullptr);
-        g_modelSurfaces.install(nullptr);
-        g_modelObjects.install(nullptr);
-        Tbl_Uninstall();
-    }
-    BenchDocument(const BenchDocument&) = delete;
-    BenchDocument& operator=(const BenchDocument&) = delete;
-
-    static void layOut() {
-        Paragraph* head = g_docInfo->body;
-        Layout_BreakText(head, NoWrap::kNo);
-        g_modelLayout->reset();
-        Layout_Paginate(-1, Interruptible::kNo);
-        g_modelEditing->setCaret(head, 0);
-    }
-
-  private:
-    Document* doc_ = nullptr;
-};
+// The body laid out and paginated, the caret at its start.
+void layOut() {
+    Paragraph* head = g_docInfo->body;
+    Layout_BreakText(head, NoWrap::kNo);
+    g_modelLayout->reset();
+    Layout_Paginate(-1, Interruptible::kNo);
+    g_modelEditing->setCaret(head, 0);
+}
 
 // `pages` paragraphs each ending in a page break, each holding `perPage`
 // words "ab".
@@ -101,7 +71,7 @@ void pagesWithMatches(std::int32_t pages, std::int32_t perPage) {
     for (Paragraph* q = g_docInfo->body; q->next != g_docInfo->body; q = q->next)
         q->breakFlags |= kBreakPage;
     Para_Renumber(g_docInfo->body, g_docInfo->body);
-    BenchDocument::layOut();
+    layOut();
 }
 
 void BM_ReplaceAllTenThousand(benchmark::State& state) {
@@ -153,7 +123,7 @@ void tablesWithTarget(std::int32_t tables) {
         Tbl_FlushLayout();
     }
     Para_Renumber(g_docInfo->body, g_docInfo->body);
-    BenchDocument::layOut();
+    layOut();
 }
 
 void BM_FindThroughThousandTables(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "benchmarks/bench_document.h"
 #include "commands/edit_actions.h"
 #include "layout/edit/caret.h"
 #include "layout/text/line_break.h"
@@ -50,16 +51,6 @@ bool smokeRun() {
 class TableDocument {
   public:
     TableDocument(std::int32_t rows, std::int32_t cols) {
-        Font_SetMetricsSource(MetricsSource::Synthetic);
-        Pool_Init();
-        Scrap_Init("");
-        doc_ = Doc_Create(nullptr, nullptr);
-        Doc_SetCurrent(doc_);
-        Layout_InstallModelHooks();
-        Edit_InstallModelHooks();
-        Cmd_InstallEditHandlers();
-        Tbl_Install();
-        g_pageGeom->columnWidth = g_pageGeom->columnPitch = 9000;
         Paragraph* head = g_docInfo->body;
         g_modelEditing->setCaret(head, 0);
         Ctrl_InsertAtCaret(kCtrlBox);
@@ -85,24 +76,13 @@ class TableDocument {
         g_modelLayout->reset();
         Tbl_Enter(Ctrl_HandleAt(unit), 0, 0, 0);
     }
-    ~TableDocument() {
-        Doc_EnsureBodyText();
-        Doc_Destroy(doc_);
-        Scrap_Shutdown();
-        Pool_Shutdown();
-        g_modelLayout.install(nullptr);
-        g_modelEditing.install(nullptr);
-        g_modelSurfaces.install(nullptr);
-        g_modelObjects.install(nullptr);
-        Tbl_Uninstall();
-    }
     TableDocument(const TableDocument&) = delete;
     TableDocument& operator=(const TableDocument&) = delete;
 
     FloatObj* box() const { return box_; }
 
   private:
-    Document* doc_ = nullptr;
+    BenchDocument document_;  // made before the table, taken down after it
     FloatObj* box_ = nullptr;
 };
 

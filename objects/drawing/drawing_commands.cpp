@@ -4,6 +4,7 @@
 #include "objects/drawing/drawing_commands.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
@@ -396,9 +397,15 @@ int DrawObj_Flip(std::uint32_t bits) {
     return changed.empty() ? 0 : 1;
 }
 
-int DrawObj_Align(int value) {
+namespace {
+
+// Moves the selected drawings to the frames `arrange` makes of their page
+// frames; nothing with fewer than `least` selected.
+int arrangeSelected(
+    std::size_t least,
+    const std::function<std::vector<DrawRect>(const std::vector<DrawRect>&)>& arrange) {
     const std::vector<FloatObj*> sel = DrawObj_Selected();
-    if (sel.size() < 2) return 0;
+    if (sel.size() < least) return 0;
     std::vector<DrawRect> frames;
     std::vector<FloatObj*> placed;
     for (FloatObj* obj : sel) {
@@ -407,29 +414,24 @@ int DrawObj_Align(int value) {
         frames.push_back({f.left, f.top, f.width(), f.height()});
         placed.push_back(obj);
     }
-    const std::vector<DrawRect> out = DrawOrder_Align(frames, value);
+    const std::vector<DrawRect> out = arrange(frames);
     for (std::size_t i = 0; i < placed.size(); ++i)
         DrawObj_ShiftControl(placed[i], out[i].x - frames[i].x, out[i].y - frames[i].y);
     finishChange(placed);
     return 1;
 }
 
+}  // namespace
+
+int DrawObj_Align(int value) {
+    return arrangeSelected(
+        2, [value](const std::vector<DrawRect>& frames) { return DrawOrder_Align(frames, value); });
+}
+
 int DrawObj_Distribute(int bit) {
-    const std::vector<FloatObj*> sel = DrawObj_Selected();
-    if (sel.size() < 3) return 0;
-    std::vector<DrawRect> frames;
-    std::vector<FloatObj*> placed;
-    for (FloatObj* obj : sel) {
-        TrackFrame f;
-        if (!DrawObj_PageFrame(obj, &f)) continue;
-        frames.push_back({f.left, f.top, f.width(), f.height()});
-        placed.push_back(obj);
-    }
-    const std::vector<DrawRect> out = DrawOrder_Distribute(frames, bit);
-    for (std::size_t i = 0; i < placed.size(); ++i)
-        DrawObj_ShiftControl(placed[i], out[i].x - frames[i].x, out[i].y - frames[i].y);
-    finishChange(placed);
-    return 1;
+    return arrangeSelected(3, [bit](const std::vector<DrawRect>& frames) {
+        return DrawOrder_Distribute(frames, bit);
+    });
 }
 
 void DrawObj_InstallActions() {

@@ -87,15 +87,7 @@ class DesktopFindTest : public FrameTest {
   protected:
     HWND openShown() {
         HWND window = open();
-        if (!window) return nullptr;
-        const bool ready = desktop::runUntil(
-            [&] {
-                return desktop::activeWindow() == desktop::windowId(window) &&
-                       desktop::frameExtents(window).top > 0;
-            },
-            8000);
-        desktop::runUntil([] { return false; }, 300);
-        return ready ? window : nullptr;
+        return window && desktop::waitShown(window) ? window : nullptr;
     }
 
     // One paragraph a page, each ending in a page break; two "ab" in each,

@@ -61,15 +61,7 @@ class DesktopFrameTest : public FrameTest {
     // window manager.
     HWND openShown() {
         HWND window = open();
-        if (!window) return nullptr;
-        const bool ready = desktop::runUntil(
-            [&] {
-                return desktop::activeWindow() == desktop::windowId(window) &&
-                       desktop::frameExtents(window).top > 0;
-            },
-            8000);
-        desktop::runUntil([] { return false; }, 300);
-        return ready ? window : nullptr;
+        return window && desktop::waitShown(window) ? window : nullptr;
     }
 };
 

@@ -299,6 +299,13 @@ bool runUntil(const std::function<bool()>& until, int ms) {
     return true;
 }
 
+bool waitShown(HWND top) {
+    const bool ready = runUntil(
+        [&] { return activeWindow() == windowId(top) && frameExtents(top).top > 0; }, 8000);
+    runUntil([] { return false; }, 300);
+    return ready;
+}
+
 bool xdotool(const std::vector<std::string>& args) {
     std::vector<std::string> all{"xdotool"};
     all.insert(all.end(), args.begin(), args.end());

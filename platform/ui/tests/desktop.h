@@ -91,6 +91,10 @@ void settle(int ms);
 // Takes and dispatches messages, as the program's loop does, until `until`
 // holds or `ms` milliseconds passed; answers whether it held.
 bool runUntil(const std::function<bool()>& until, int ms);
+// Waits (at most eight seconds) until a new top-level window has the
+// keyboard and openbox's frame, then lets it settle; answers whether it
+// got there.
+bool waitShown(HWND top);
 
 // Steps run one after another from a timer while a modal loop runs (a box
 // or dialog waiting for the user); each answers true when done. Make the
