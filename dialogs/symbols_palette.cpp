@@ -10,11 +10,16 @@
 #include "model/text_edit.h"
 #include "objects/equations/eqn_format.h"
 #include "objects/equations/eqn_keywords.h"
+#include "objects/equations/equations.h"
 #include "platform/charcode/convert.h"
 #include "platform/draw/draw_context.h"
+#include "platform/resources/res_ids.h"
+#include "platform/resources/res_module.h"
 #include "platform/ui/keys.h"
 
 namespace {
+
+constexpr int kTextPaletteNames = RES_TEXT(6440);
 
 // Palette 0 holds the templates; the others symbols by kind, each cell a
 // glyph code whose keyword the palette inserts.
@@ -59,6 +64,7 @@ constexpr std::array<std::span<const int>, kSymbolPalettes> kTables = {
 struct PaletteState {
     HWND window = nullptr;
     HWND owner = nullptr;
+    HWND focusBefore = nullptr;  // gets the keys back when the palette closes
     int palette = -1;
     int cell = -1;
     bool captured = false;
@@ -263,12 +269,24 @@ LRESULT DlgSymbols_WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
                     return 0;
             }
         case WM_KILLFOCUS:
-            ShowWindow(hwnd, SW_HIDE);
+            // Closed as well as hidden, so that its button comes up again.
+            if (IsWindowVisible(hwnd)) {
+                ShowWindow(hwnd, SW_HIDE);
+                PostMessage(hwnd, WM_CLOSE, 0, 0);
+            }
             return 0;
-        case WM_CLOSE:
-            if (g_palette.window == hwnd) g_palette = PaletteState{};
+        case WM_CLOSE: {
+            HWND focus = nullptr;
+            if (g_palette.window == hwnd) {
+                if (g_palette.owner)
+                    SendMessage(g_palette.owner, kMsgToolbarNotify, 0, kToolbarDropDownClosed);
+                focus = g_palette.focusBefore;
+                g_palette = PaletteState{};
+            }
             DestroyWindow(hwnd);
+            if (focus && IsWindow(focus) && GetFocus() == nullptr) SetFocus(focus);
             return 0;
+        }
         default:
             return DefWindowProc(hwnd, message, wParam, lParam);
     }
@@ -316,5 +334,42 @@ int DlgSymbols_InsertSymbol(int paletteCell) {
     DlgSymbols_InsertAnsiText(script);
     Text_InsertString(u" ", 0);
     if (caretOffset >= 0) g_modelEditing->setCaret(para, start + caretOffset);
+    if (g_edit) g_edit->changes |= kChangedLines;
+    Eqn_PaintPreviewPane();
     return 1;
+}
+
+std::vector<ToolButton> DlgSymbols_EquationBarButtons() {
+    // Each face shows a symbol of its palette; the tooltips are the
+    // palettes' names.
+    static constexpr const char* kFaces[kSymbolPalettes] = {
+        "a/b", "\u03b1", "\u03a9", "\u2264", "\u00b1", "\u2192", "\u2211",
+        "\u00e2", "\u2208", "\u221e", "\u2026", "( )", "[\u22ee]"};
+    std::vector<ToolButton> buttons;
+    for (int k = 0; k < kSymbolPalettes; ++k) {
+        ToolButton b;
+        b.number = k;
+        b.id = kEquationBarFirstId + k;
+        b.style = kToolButtonDropDown;
+        b.face = kFaces[k];
+        b.tooltip = L20_LoadResString(L20_CurrentResModule(), kTextPaletteNames + k);
+        b.dropDown = DlgSymbols_DropDown;
+        buttons.push_back(std::move(b));
+    }
+    return buttons;
+}
+
+HWND DlgSymbols_DropDown(HWND toolbar, int x, int y, const ToolButton& button) {
+    // Another palette open from an earlier button closes first.
+    if (g_palette.window && IsWindow(g_palette.window)) SendMessage(g_palette.window, WM_CLOSE, 0, 0);
+    RECT r{x, y, x, y};
+    SendMessage(toolbar, kMsgToolbarButtonRect, static_cast<WPARAM>(button.number),
+                reinterpret_cast<LPARAM>(&r));
+    HWND focus = GetFocus();
+    HWND hwnd = DlgSymbols_Create(toolbar, x, y, SymbolButton{button.number, r.top});
+    if (!hwnd) return nullptr;
+    g_palette.focusBefore = focus;
+    SetFocus(hwnd);
+    SendMessage(hwnd, kMsgSymbolsFirstCell, 0, 0);
+    return hwnd;
 }

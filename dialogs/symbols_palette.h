@@ -5,7 +5,9 @@
 
 #include <span>
 #include <string_view>
+#include <vector>
 
+#include "platform/ui/toolbar.h"
 #include "platform/ui/window.h"
 
 inline constexpr int kSymbolPalettes = 13;
@@ -41,3 +43,11 @@ int DlgSymbols_InsertSymbol(int paletteCell);
 // Inserts an 8-bit script at the caret: 13 breaks the paragraph, other
 // control characters insert a tab, printable runs are inserted as text.
 int DlgSymbols_InsertAnsiText(std::string_view text);
+
+// The equation toolbar's buttons: one drop-down per palette, command ids
+// 20400 + palette, each opening its palette through DlgSymbols_DropDown.
+std::vector<ToolButton> DlgSymbols_EquationBarButtons();
+inline constexpr int kEquationBarFirstId = 20400;
+// A palette button's drop-down: the palette under the button (above it
+// near the bottom of the screen), holding the keys until it closes.
+HWND DlgSymbols_DropDown(HWND toolbar, int x, int y, const ToolButton& button);

@@ -423,14 +423,19 @@ void Doc_ShowToolSurface(int on) {
         if (g_view->options & kViewInputOption) {
             g_screen->savedInputMode = g_modelEditing->inputMode();
             g_modelEditing->setInputMode(0);
-            if (!g_screen->toolWindowFlag) g_modelBars->showObjectToolbar();
         }
+        // The object toolbar comes with every edited equation, not only
+        // with the input option: its palettes are how symbols are chosen.
+        if (!g_screen->toolWindowFlag) g_modelBars->showObjectToolbar();
         return;
     }
     g_modelSurfaces->destroy(g_screen->toolSurface);
     g_screen->toolSurface = nullptr;
     g_modelShell->setViewSplit(0);
     g_modelBars->restoreObjectToolbar();
+    // With the surface gone it is no longer in use, so that the next
+    // equation shows its toolbar again.
+    g_screen->toolWindowFlag = false;
     if (g_screen->savedInputMode >= 0) g_modelEditing->setInputMode(g_screen->savedInputMode);
     g_screen->savedInputMode = -1;
 }

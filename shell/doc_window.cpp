@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "commands/dispatcher.h"
+#include "dialogs/object_toolbar.h"
 #include "files/actions/file_params.h"
 #include "layout/edit/edit_window.h"
 #include "layout/edit/typing.h"
@@ -132,6 +133,20 @@ void onDestroy(HWND hwnd) {
         DocWnd_Layout(Shell_Window(g_docWinList.recs[0].docWindow), 1);
     Menu_WindowListUpdate(1, hwnd);
     L20_ModelessAdd(0, hwnd);
+}
+
+// A minimised window hides the equation toolbar; brought back while its
+// equation is still edited, it shows the bar again.
+void onSize(HWND hwnd, WPARAM kind) {
+    if (kind == SIZE_MINIMIZED) {
+        DlgUtil_RestoreObjToolbar();
+        return;
+    }
+    DocWnd_Layout(hwnd, 1);
+    const DocWndRec* rec = DocWnd_Record(hwnd);
+    if (g_curDoc && g_edit->equation && g_screen->toolSurface && rec &&
+        DocWnd_OfDocument(g_curDoc) == hwnd)
+        DlgUtil_ShowObjToolbar();
 }
 
 void onActivate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
@@ -335,7 +350,7 @@ LRESULT DocWnd_Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             DocWnd_FreeRecord(hwnd);
             return 0;
         case WM_SIZE:
-            if (wParam != SIZE_MINIMIZED) DocWnd_Layout(hwnd, 1);
+            onSize(hwnd, wParam);
             return 0;
         case WM_ACTIVATE:
             onActivate(hwnd, wParam, lParam);

@@ -11,6 +11,7 @@
 #include "shell/frame.h"
 #include "shell/frame_settings.h"
 #include "shell/shell_basics.h"
+#include "shell/toolbars.h"
 
 namespace {
 
@@ -67,6 +68,12 @@ int DocWnd_Layout(HWND window, int withBars) {
         } else {
             hide(rec->menuBar);
         }
+    }
+    if (const int h = Toolbar_EquationBarHeight(window)) {
+        MoveWindow(rec->equationBar, 0, y, W, h, TRUE);
+        y += h;
+    } else {
+        hide(rec->equationBar);
     }
     if (rec->split) {
         MoveWindow(rec->view, 0, y, W, (H - y) / 2 + 1, TRUE);

@@ -431,6 +431,7 @@ void App_InstallModelHooks() {
     Files_InstallModelHooks();
     App_InstallTables();
     Pic_Install();
+    Toolbar_InstallEquationBar();
 }
 
 namespace {

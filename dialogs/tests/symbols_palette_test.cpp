@@ -2,11 +2,15 @@
 // caret, and choosing one with the keys in the palette window.
 #include "dialogs/symbols_palette.h"
 
+#include "dialogs/object_toolbar.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "model/doc_windows.h"
 #include "model/edit_link.h"
+#include "model/tests/model_links.h"
 #include "model/tests/model_fixture.h"
 #include "objects/equations/eqn_keywords.h"
 #include "objects/equations/eqn_script.h"
@@ -109,6 +113,37 @@ TEST_F(SymbolInsertTest, APaletteNearTheBottomOpensAboveItsButton) {
     GetWindowRect(w, &r);
     EXPECT_EQ(r.bottom, bottom - 30 - 1);
     DestroyWindow(w);
+}
+
+// Spell checking stops while the equation toolbar is shown and resumes
+// with the setting it had; a second show keeps the first one's saved value.
+TEST_F(SymbolInsertTest, TheToolbarHoldsSpellCheckingOffWhileShown) {
+    class Host : public EquationBarHost {
+      public:
+        void setEquationBarVisible(int on) override { shown.push_back(on); }
+        int textAssistant() override { return assistant; }
+        void setTextAssistant(int value) override { assistant = value; }
+        std::vector<int> shown;
+        int assistant = 1;
+    } host;
+    test::Installed<EquationBarHost> use(g_equationBarHost, &host);
+    Doc_SetToolSurfaceFlag(0);
+    EXPECT_EQ(DlgUtil_ShowObjToolbar(), 1);
+    EXPECT_EQ(g_objToolbarShown, 1);
+    EXPECT_EQ(host.assistant, 0);
+    EXPECT_EQ(DlgUtil_ShowObjToolbar(), 1);
+    EXPECT_EQ(host.shown, std::vector<int>{1});
+    EXPECT_EQ(DlgUtil_RestoreObjToolbar(), 1);
+    EXPECT_EQ(host.assistant, 1);
+    EXPECT_EQ(g_objToolbarShown, 0);
+    EXPECT_EQ(Doc_ToolSurfaceFlag(), 1);
+    EXPECT_EQ(DlgUtil_RestoreObjToolbar(), 1);  // not shown: nothing to hide
+    EXPECT_EQ(host.shown, (std::vector<int>{1, 0}));
+    // Off before showing, off after.
+    host.assistant = 0;
+    DlgUtil_ShowObjToolbar();
+    DlgUtil_RestoreObjToolbar();
+    EXPECT_EQ(host.assistant, 0);
 }
 
 }  // namespace

@@ -282,6 +282,28 @@ TEST_F(DocWindowsTest, TheToolSurfaceComesAndGoes) {
     EXPECT_EQ(Doc_ToolSurfaceFlag(), 1);
 }
 
+// Every edited equation brings its toolbar, the second as the first, and
+// hiding the surface takes it away again.
+TEST_F(DocWindowsTest, EachEquationShowsTheObjectToolbar) {
+    class Bars : public ModelBars {
+      public:
+        void showObjectToolbar() override { calls.push_back("show"); }
+        void restoreObjectToolbar() override {
+            calls.push_back("hide");
+            Doc_SetToolSurfaceFlag(1);  // as the dialogs' toggle does
+        }
+        std::vector<std::string> calls;
+    } bars;
+    test::Installed<ModelBars> use(g_modelBars, &bars);
+    g_edit->equation = true;
+    for (int round = 0; round < 2; ++round) {
+        Doc_ShowToolSurface(1);
+        Doc_ShowToolSurface(0);
+    }
+    EXPECT_EQ(bars.calls, (std::vector<std::string>{"show", "hide", "show", "hide"}));
+    EXPECT_EQ(Doc_ToolSurfaceFlag(), 0);
+}
+
 TEST_F(DocWindowsTest, MarkingAllDocumentsForRedraw) {
     Document* other = extraDoc();
     DocWin_Register({nullptr, nullptr, nullptr, doc_});

@@ -1,0 +1,65 @@
+// The equation toolbar of the document windows: its palette buttons, where
+// it is laid out, and what the model and the dialogs ask of it while an
+// equation is edited.
+#include "dialogs/object_toolbar.h"
+#include "dialogs/symbols_palette.h"
+#include "model/bars_link.h"
+#include "model/doc_windows.h"
+#include "model/document.h"
+#include "platform/ui/toolbar.h"
+#include "shell/config.h"
+#include "shell/doc_window.h"
+#include "shell/shell_basics.h"
+#include "shell/toolbars.h"
+
+namespace {
+
+bool equationBarShown(const DocWndRec& rec) {
+    return rec.equationBar && (rec.shownEquation & kNotShownHere) == 0;
+}
+
+class ShellEquationBar final : public EquationBarHost {
+  public:
+    void setEquationBarVisible(int on) override {
+        if (g_docWinList.count <= 0) return;
+        Toolbar_SetVisible(Bar::Equation, Shell_Window(g_docWinList.recs[0].docWindow), on);
+    }
+    int textAssistant() override { return Config_Current().EnableTextAssistant; }
+    void setTextAssistant(int value) override { Config_Current().EnableTextAssistant = value; }
+};
+
+// The model's object toolbar is the equation toolbar: the only object
+// tool that has one.
+class ShellBars final : public ModelBars {
+  public:
+    void showObjectToolbar() override { DlgUtil_ShowObjToolbar(); }
+    void restoreObjectToolbar() override { DlgUtil_RestoreObjToolbar(); }
+};
+
+}  // namespace
+
+int Toolbar_SetVisible(Bar bar, HWND docWindow, int on) {
+    DocWndRec* rec = DocWnd_Record(docWindow);
+    if (bar != Bar::Equation || !rec || rec->window != docWindow) return 0;
+    if (on && !rec->equationBar) {
+        rec->equationBar =
+            Ui_ToolbarCreate(docWindow, kIdEquationBar, DlgSymbols_EquationBarButtons());
+        if (!rec->equationBar) return 0;
+    }
+    if (!rec->equationBar) return 1;
+    rec->shownEquation = on ? 0 : kNotShownHere;
+    DocWnd_Layout(docWindow, 1);
+    return 1;
+}
+
+int Toolbar_EquationBarHeight(HWND docWindow) {
+    const DocWndRec* rec = DocWnd_Record(docWindow);
+    return rec && equationBarShown(*rec) ? Ui_ToolbarHeight(rec->equationBar) : 0;
+}
+
+void Toolbar_InstallEquationBar() {
+    static ShellEquationBar host;
+    static ShellBars bars;
+    g_equationBarHost.install(&host);
+    g_modelBars.install(&bars);
+}
