@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/rtf/rtf.h"
+#include "files/rtf/rtf_import_shapes.h"
 #include "files/rtf/rtf_reader.h"
 #include "files/rtf/rtf_tokenizer.h"
 #include "files/text/code_cursor.h"
@@ -110,52 +111,6 @@ std::uint32_t cellShading(const RtfCellDef& d) {
     return 30;
 }
 
-const char* extensionOf(RtfPictKind kind) {
-    switch (kind) {
-        case RtfPictKind::kPng:
-            return "x.PNG";
-        case RtfPictKind::kJpeg:
-            return "x.JPG";
-        case RtfPictKind::kWmf:
-            return "x.WMF";
-        case RtfPictKind::kEmf:
-            return "x.EMF";
-        case RtfPictKind::kBitmap:
-        case RtfPictKind::kDib:
-            return "x.BMP";
-        case RtfPictKind::kMacPict:
-            return "x.QDW";
-        default:
-            return "x.P$$";
-    }
-}
-
-// A metafile in RTF has no placeable header; the file gets one, so that
-// the picture keeps the size the RTF gives it.
-std::vector<std::uint8_t> placeableMetafile(const RtfPicture& pic) {
-    constexpr std::uint16_t kTwipsPerInch = 1440;
-    const auto w =
-        static_cast<std::uint16_t>(std::clamp(pic.goalW > 0 ? pic.goalW : 1440, 1, 32767));
-    const auto h =
-        static_cast<std::uint16_t>(std::clamp(pic.goalH > 0 ? pic.goalH : 1440, 1, 32767));
-    std::vector<std::uint8_t> out(22, 0);
-    const auto put16 = [&](std::size_t at, std::uint16_t v) {
-        out[at] = static_cast<std::uint8_t>(v);
-        out[at + 1] = static_cast<std::uint8_t>(v >> 8);
-    };
-    put16(0, 0xCDD7);
-    put16(2, 0x9AC6);
-    put16(10, w);
-    put16(12, h);
-    put16(14, kTwipsPerInch);
-    std::uint16_t sum = 0;
-    for (std::size_t i = 0; i < 20; i += 2)
-        sum ^= static_cast<std::uint16_t>(out[i] | out[i + 1] << 8);
-    put16(20, sum);
-    out.insert(out.end(), pic.data.begin(), pic.data.end());
-    return out;
-}
-
 // One table as it is read: its cells on a grid of the rows' cellx edges,
 // each with a text ring that a cursor fills.
 struct TableBuild {
@@ -168,6 +123,7 @@ struct TableBuild {
     std::int32_t rows = 0;
     std::int32_t align = 1;
     std::int32_t gap = 0;  // each cell's inner left and right margin
+    std::int32_t padTop = -1, padBottom = -1;  // the cells' margins above and below
     // Cells open downward by their left and right edges: a cell merged
     // from above adds its row to them.
     struct Open {
@@ -303,6 +259,15 @@ class RtfImport final : public RtfImportHooks {
             table_->align = align;
             // The row's gap is the two inner margins together, as written.
             table_->gap = lengthOf(row.gap) / 2;
+            // Margins above and below are the table's: the row's, else the
+            // widest any of its cells asks.
+            std::int32_t top = row.padTop, bottom = row.padBottom;
+            for (std::int32_t i = 0; i < std::clamp(row.cellCount, 0, kRtfMaxCells); ++i) {
+                top = std::max(top, row.cells[i].padTop);
+                bottom = std::max(bottom, row.cells[i].padBottom);
+            }
+            table_->padTop = top < 0 ? -1 : lengthOf(top);
+            table_->padBottom = bottom < 0 ? -1 : lengthOf(bottom);
         }
         if (!addRow(row)) {
             dropTable();
@@ -336,10 +301,8 @@ class RtfImport final : public RtfImportHooks {
         if (failed_) return 0;
         // A picture without data stands for nothing.
         if (pic.data.empty()) return 1;
-        const std::vector<std::uint8_t> bytes =
-            pic.kind == RtfPictKind::kWmf ? placeableMetafile(pic) : std::move(pic.data);
         std::string name;
-        if (!Pic_BytesToTempFile(&name, TempExt::kFromContents, extensionOf(pic.kind), bytes)) {
+        if (!RtfI_PictureFile(pic, &name)) {
             failed_ = true;
             return 0;
         }
@@ -382,11 +345,13 @@ class RtfImport final : public RtfImportHooks {
 
     // A shape becomes a drawing of one shape, placed by its paragraph or
     // on the page; one read while a row is open follows the table.
-    int insertShape(const RtfShape& shape) override {
+    int insertShape(RtfShape& shape) override {
         settleTable();
         flush();
         if (failed_) return 0;
-        const CtrlHandle h = makeDrawing(shape);
+        bool failed = false;
+        const CtrlHandle h = RtfI_MakeDrawing(shape, &failed);
+        if (failed) failed_ = true;
         if (!h) return failed_ ? 0 : 1;
         if (table_) {
             queued_.push_back(h);
@@ -585,6 +550,8 @@ class RtfImport final : public RtfImportHooks {
         g.outerLeft = g.outerRight = g.outerTop = g.outerBottom = kBoxMargin;
         g.innerLeft = g.innerRight = g.innerTop = g.innerBottom = kBoxMargin;
         g.cellLeft = g.cellRight = t->gap;
+        if (t->padTop >= 0) g.cellTop = t->padTop;
+        if (t->padBottom >= 0) g.cellBottom = t->padBottom;
         std::int32_t right = 0, bottom = 0;
         for (const TableCell& c : t->cells) {
             right = std::max(right, c.x + c.width);
@@ -607,76 +574,6 @@ class RtfImport final : public RtfImportHooks {
             else
                 Ctrl_FreeObject(kCtrlImage, shape, 0);
         }
-    }
-
-    // The drawing control of a shape; 0 for a shape of no size, or when
-    // memory runs out (failed_ set).
-    CtrlHandle makeDrawing(const RtfShape& shape) {
-        const auto prop = [&](int i, std::int32_t otherwise) {
-            return shape.props[static_cast<std::size_t>(i)].value_or(otherwise);
-        };
-        const std::int32_t w = lengthOf(std::int64_t{shape.right} - shape.left);
-        const std::int32_t hgt = lengthOf(std::int64_t{shape.bottom} - shape.top);
-        if (w <= 0 && hgt <= 0) return 0;
-        DrawInsertParams p;
-        switch (prop(kRtfPropShapeType, 1)) {
-            case 3:
-                p.type = kShapeEllipse;
-                break;
-            case 20:
-                p.type = kShapeLine;
-                break;
-            default:
-                p.type = kShapeRect;
-                break;
-        }
-        p.attrs = g_drawDefaults;
-        if (prop(kRtfPropShapeType, 1) == 2) p.attrs.etc |= kEtcRoundEdge;
-        // Colours are 0xBBGGRR in both.
-        p.attrs.lineColor = prop(kRtfPropLineColor, 0) & 0xFFFFFF;
-        // Line widths are in EMUs: 635 to a twip.
-        p.attrs.lineThick = lengthOf(prop(kRtfPropLineWidth, 9525) / 635);
-        p.attrs.faceColor = prop(kRtfPropFillColor, 0xFFFFFF) & 0xFFFFFF;
-        if (prop(kRtfPropLine, 1) == 0) p.attrs.lineColor = kDrawNoColor;
-        if (prop(kRtfPropFilled, 1) == 0 || p.type == kShapeLine) p.attrs.faceColor = kDrawNoColor;
-        p.first = {0, 0};
-        p.second = {std::max(1, w), std::max(1, hgt)};
-        DrawShape* s = DrawObj_CreateShape(&p, {0, 0, std::max(1, w), std::max(1, hgt)});
-        DrawTree* tree = s ? DrawObj_NewTree() : nullptr;
-        if (!tree) {
-            if (s) DrawObj_FreeShapes(s, 0);
-            failed_ = true;
-            return 0;
-        }
-        if (p.type == kShapeLine)
-            s->data.dirBits =
-                (prop(kRtfPropFlipH, 0) ? 1u : 0u) | (prop(kRtfPropFlipV, 0) ? 2u : 0u);
-        tree->root = s;
-        const bool behind = shape.behind || prop(kRtfPropBehindDocument, 0) != 0;
-        tree->zKey = static_cast<std::uint32_t>(std::clamp(shape.z, 0, 0xFFFFFF)) |
-                     (behind ? kZKeyBehind : 0u);
-        DrawObj_ComputeTreeBounds(tree);
-        const CtrlHandle h = CtrlData_New(kCtrlImage);
-        FloatObj* o = h ? CtrlData_Obj(h) : nullptr;
-        if (!o) {
-            DrawObj_FreeDrawing(tree);
-            failed_ = true;
-            return 0;
-        }
-        Pic_Head(o);
-        o->pic.source = kPicDrawing;
-        o->pic.drawing = tree;
-        o->text = Para_NewEmpty();
-        o->anchor = shape.pageY ? kAnchorPaper : kAnchorPara;
-        o->xOffset = lengthOf(shape.left);
-        o->yOffset = lengthOf(shape.top);
-        // \shpwr: 2 text around it, 3 none (in front or behind), else the
-        // lines it stands on.
-        o->flow = shape.wrap == 3 ? kFlowIgnore : shape.wrap == 2 ? kFlowBeside : kFlowBlock;
-        o->geom.innerWidth = std::max(1, w);
-        o->geom.innerHeight = std::max(1, hgt);
-        Ctrl_ObjUpdateOuterSize(o);
-        return h;
     }
 
     static void freeCells(TableBuild& t) {

@@ -190,11 +190,13 @@ void RtfR_PictureDestination() {
     if (!g_rr.hooks->insertPicture(pic)) Rtf_SetError(kRtfErrPicture);
 }
 
-// An embedded object: there is no object server here to keep its data, so
-// its result picture, when it has one, comes in as a picture; its words,
-// data and text are passed over.
+// An embedded object: there is no object server here to keep its data (and
+// a picture control has no place for data beside its picture), so its
+// result picture, when it has one, comes in as a picture at the object's
+// size; its words, data and text are passed over.
 void RtfR_ObjectDestination() {
     int depth = 1;
+    std::int32_t width = 0, height = 0, scaleX = 100, scaleY = 100;
     while (!g_rtf.error) {
         const int cls = Rtf_GetToken(0);
         const RtfToken& t = g_rtf.token;
@@ -206,8 +208,22 @@ void RtfR_ObjectDestination() {
                 Rtf_UngetToken();
                 return;
             }
+        } else if (cls == kRtfControl && t.major == kRtfObjAttr && t.param != kRtfNoParam) {
+            if (t.minor == 8) width = t.param;
+            if (t.minor == 7) height = t.param;
+            if (t.minor == 12) scaleX = t.param;
+            if (t.minor == 13) scaleY = t.param;
         } else if (t.isWord(kRtfDestination, rtf_minor::kPict)) {
-            RtfR_PictureDestination();
+            RtfPicture pic;
+            if (!RtfR_ReadPicture(pic)) return;
+            if (width > 0 && height > 0) {
+                pic.goalW = width;
+                pic.goalH = height;
+                pic.scaleX = scaleX > 0 ? scaleX : 100;
+                pic.scaleY = scaleY > 0 ? scaleY : 100;
+            }
+            g_rr.hooks->flush();
+            if (!g_rr.hooks->insertPicture(pic)) Rtf_SetError(kRtfErrPicture);
         }
     }
 }

@@ -736,6 +736,7 @@ int RtfR_Begin(RtfImportHooks* hooks) {
     Rtf_SetDestHandler(rtf_minor::kObject, &RtfR_ObjectDestination);
     Rtf_SetDestHandler(rtf_minor::kShp, &RtfR_ShapeDestination);
     Rtf_SetDestHandler(rtf_minor::kShpGrp, &RtfR_ShapeDestination);
+    Rtf_SetDestHandler(rtf_minor::kDo, &RtfR_DrawObjectDestination);
     return 1;
 }
 

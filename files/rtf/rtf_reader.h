@@ -32,6 +32,7 @@ struct RtfCellDef {
     std::int32_t shading = 0;  // hundredths of a percent
     std::int32_t patternFore = -1, patternBack = -1;
     std::int32_t mergedRight = 0;
+    std::int32_t padTop = -1, padBottom = -1;  // \clpadt, \clpadb: twips, -1 none
 };
 inline constexpr std::int32_t kRtfCellMergeFirst = 0x1000;
 inline constexpr std::int32_t kRtfCellMerged = 0x2000;
@@ -44,6 +45,7 @@ struct RtfRowDef {
     std::int32_t side = 0;
     std::int32_t flags = 0;
     std::int32_t align = 32768;  // the parameter of trql, trqr or trqc
+    std::int32_t padTop = -1, padBottom = -1;  // \trpaddt, \trpaddb: twips, -1 none
     RtfCellDef cells[kRtfMaxCells];
 };
 
@@ -60,26 +62,85 @@ struct RtfPicture {
     std::vector<std::uint8_t> data;  // a device-independent bitmap with its file header
 };
 
-// A drawing shape of a \shp group: its rectangle and position words, and
-// the numeric properties of its instance by their keyword numbers.
+// A drawing shape of a \shp or \shpgrp group, or an older drawing object
+// (\do): its rectangle and position words, the numeric properties of its
+// instance by their keyword numbers, its outline, its picture fill and, for
+// a group, its shapes. A drawing object is read into the same form, its
+// words turned into the properties a shape would carry.
 inline constexpr std::size_t kRtfShapeProps = 46;
 enum RtfShapeProp : int {
     kRtfPropShapeType = 0,
+    kRtfPropGroupLeft = 1,
+    kRtfPropGroupTop = 2,
+    kRtfPropGroupRight = 3,
+    kRtfPropGroupBottom = 4,
+    kRtfPropRelFlipH = 5,
+    kRtfPropRelFlipV = 6,
+    kRtfPropRelLeft = 7,
+    kRtfPropRelTop = 8,
+    kRtfPropRelRight = 9,
+    kRtfPropRelBottom = 10,
     kRtfPropFlipH = 11,
     kRtfPropFlipV = 12,
+    kRtfPropRotation = 13,
     kRtfPropLineColor = 14,
     kRtfPropLineWidth = 15,
+    kRtfPropLineDashing = 16,
+    kRtfPropStartArrow = 17,
+    kRtfPropEndArrow = 18,
+    kRtfPropArrowsOk = 19,
     kRtfPropLine = 20,
     kRtfPropFilled = 21,
     kRtfPropFillColor = 22,
+    kRtfPropFillBackColor = 23,
+    kRtfPropPictureGray = 24,
+    kRtfPropFillType = 25,
+    kRtfPropOwnFillType = 27,
+    kRtfPropOwnFillLeft = 28,
+    kRtfPropOwnFillTop = 29,
+    kRtfPropOwnFillRight = 30,
+    kRtfPropOwnFillBottom = 31,
+    kRtfPropPictureBiLevel = 36,
+    kRtfPropPictureBrightness = 37,
+    kRtfPropPictureContrast = 38,
+    kRtfPropFillAngle = 39,
+    kRtfPropOwnFocusX = 40,
+    kRtfPropOwnFocusY = 41,
+    kRtfPropFillFocus = 42,
+    kRtfPropOwnSteps = 43,
+    kRtfPropAdjustValue = 44,
     kRtfPropBehindDocument = 45,
+};
+// Shapes of one drawing, groups inside groups, and the points of one
+// outline: a file cannot ask for more.
+inline constexpr int kRtfMaxShapeNesting = 16;
+inline constexpr int kRtfMaxShapes = 4096;
+inline constexpr std::size_t kRtfMaxShapePoints = 16384;
+inline constexpr std::uint32_t kRtfHatch = 0x1000000;
+// Anchors: page, margin, column (horizontal) or paragraph (vertical).
+enum RtfAnchor : std::int32_t { kRtfAnchorPage = 0, kRtfAnchorMargin = 1, kRtfAnchorText = 2 };
+struct RtfPoint {
+    std::int32_t x = 0, y = 0;
+    friend bool operator==(const RtfPoint&, const RtfPoint&) = default;
 };
 struct RtfShape {
     std::int32_t left = 0, top = 0, right = 0, bottom = 0;  // twips
     std::int32_t wrap = 0, z = 0;
     bool behind = false;  // \shpfplwtxt
-    bool pageY = false;   // \shpbypage: placed on the page, else by its paragraph
+    std::int32_t hAnchor = kRtfAnchorText, vAnchor = kRtfAnchorText;
+    bool group = false;
+    bool drawObject = false;
     std::array<std::optional<std::int32_t>, kRtfShapeProps> props{};
+    // A free form: points in its geometry box (geoLeft..geoBottom, by
+    // default 0..21600), and the path's segment words when given.
+    std::vector<RtfPoint> vertices;
+    std::vector<std::uint16_t> segments;
+    std::array<std::optional<std::int32_t>, 4> geo{};
+    bool closed = false;  // a drawing object's polygon
+    // A drawing object's hatched fill: kRtfHatch with the hatch's kind.
+    std::uint32_t hatch = 0;
+    std::optional<RtfPicture> fill;
+    std::vector<RtfShape> children;
 };
 
 // What the reader asks of the import. Every operation does nothing by
@@ -113,8 +174,9 @@ class RtfImportHooks {
     virtual void endTable() {}
     // A picture read whole: 0 refuses it (the read fails).
     virtual int insertPicture(RtfPicture&) { return 1; }
-    // A drawing shape: 0 refuses it (the read fails).
-    virtual int insertShape(const RtfShape&) { return 1; }
+    // A drawing shape or drawing object, whole: 0 refuses it (the read
+    // fails).
+    virtual int insertShape(RtfShape&) { return 1; }
 };
 
 // Starts an import: 0 when the states cannot be made.

@@ -3,6 +3,8 @@
 // operations; an import without them keeps the cells' text, one row to a
 // paragraph with tabs between the cells and the cells' own paragraph ends
 // left out.
+#include <string_view>
+
 #include "files/rtf/rtf_state.h"
 
 namespace {
@@ -89,6 +91,21 @@ void tableWord(RtfRowDef& row, const RtfToken& t) {
     }
 }
 
+// Cell margins above and below the text: words the keyword table does not
+// hold, read by name (their units words are taken as twips, as written).
+void paddingWord() {
+    const RtfToken& t = g_rtf.token;
+    if (t.param == kRtfNoParam || t.param < 0) return;
+    std::string_view name = t.view().substr(1);
+    while (!name.empty() && !(name.back() >= 'a' && name.back() <= 'z')) name.remove_suffix(1);
+    RtfRowDef& row = g_rr.row;
+    RtfCellDef* cell = row.cellCount < kRtfMaxCells ? &row.cells[row.cellCount] : nullptr;
+    if (name == "trpaddt") row.padTop = t.param;
+    if (name == "trpaddb") row.padBottom = t.param;
+    if (name == "clpadt" && cell) cell->padTop = t.param;
+    if (name == "clpadb" && cell) cell->padBottom = t.param;
+}
+
 void startRow() {
     RtfGroupState& s = *g_rr.cur;
     g_rr.hooks->flush();
@@ -112,6 +129,7 @@ void endTable() {
 
 void RtfR_ReadRowDef() {
     g_rr.row = RtfRowDef{};
+    g_rtf.unknownWord = &paddingWord;
     for (;;) {
         Rtf_GetToken(0);
         const RtfToken& t = g_rtf.token;
@@ -121,6 +139,7 @@ void RtfR_ReadRowDef() {
         else if (t.major == kRtfParAttr && g_rr.row.cellCount < kRtfMaxCells)
             borderWord(g_rr.row, g_rr.row.cells[g_rr.row.cellCount], t.minor);
     }
+    g_rtf.unknownWord = nullptr;
     if (g_rtf.error) return;
     Rtf_UngetToken();
     if (g_rr.row.cellCount > 0 && g_rr.tableHooks) startRow();

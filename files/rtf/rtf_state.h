@@ -86,8 +86,9 @@ void RtfR_ReadField();
 int RtfR_ReadPicture(RtfPicture& pic);
 void RtfR_PictureDestination();
 void RtfR_ObjectDestination();
-// Drawing shapes (rtf_shapes.cpp).
+// Drawing shapes and the older drawing objects (rtf_shapes.cpp).
 void RtfR_ShapeDestination();
+void RtfR_DrawObjectDestination();
 
 // Table rows (rtf_rows.cpp).
 void RtfR_ReadRowDef();

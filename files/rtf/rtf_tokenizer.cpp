@@ -249,6 +249,8 @@ int Rtf_ReaderInit(const RtfSetup& setup) {
     g_rtf.error = kRtfErrNone;
     g_rtf.binarySink = nullptr;
     g_rtf.bytesRead = 0;
+    g_rtf.skipping = 0;
+    g_rtf.unknownWord = nullptr;
     return 1;
 }
 
@@ -335,6 +337,7 @@ int Rtf_GetToken(int mode) {
                 if (!g_rtf.error && t.isGroup(kRtfEndGroup)) Rtf_UngetToken();
                 continue;
             }
+            if (g_rtf.unknownWord) g_rtf.unknownWord();
             Rtf_Message("Ignore unknown command [%s] \n", t.text);
             continue;
         }
@@ -359,6 +362,16 @@ int Rtf_GetToken(int mode) {
                 return t.cls;
             }
             if (t.isGroup(kRtfEndGroup) || t.cls == kRtfEof) continue;  // "{\*}"
+            // An older drawing object is read although its group is
+            // ignorable, except where its text is being skipped.
+            if (t.isWord(kRtfDestination, rtf_minor::kDo) && g_rtf.skipping == 0) {
+                if (RtfHandler reader = Rtf_DestHandler(rtf_minor::kDo)) {
+                    reader();
+                    if (g_rtf.error) return kRtfEof;
+                    if (t.isGroup(kRtfEndGroup)) Rtf_NextToken();  // its closing brace
+                    continue;
+                }
+            }
             if (t.cls == kRtfGroup && !Rtf_UngetToken()) return kRtfEof;
             skipRawGroup(t.isWord(kRtfDestination, rtf_minor::kPict));
             continue;
@@ -435,11 +448,13 @@ int Rtf_Parse(RtfByteSource source, void* context) {
 
 void Rtf_SkipGroup() {
     int depth = 1;
+    ++g_rtf.skipping;
     while (depth > 0 && !g_rtf.error) {
-        if (Rtf_GetToken(0) == kRtfEof) return;
+        if (Rtf_GetToken(0) == kRtfEof) break;
         if (g_rtf.token.isGroup(kRtfBeginGroup)) ++depth;
         if (g_rtf.token.isGroup(kRtfEndGroup)) --depth;
     }
+    --g_rtf.skipping;
 }
 
 bool Rtf_SkipOpenRawGroup() {

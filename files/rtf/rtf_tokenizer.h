@@ -147,6 +147,11 @@ struct RtfReader {
     std::vector<RtfStyle> styles;
     char* block = nullptr;  // both token texts
     std::int64_t bytesRead = 0;
+    // Groups being skipped whole: drawing objects inside them are not read.
+    int skipping = 0;
+    // Offered the words the keyword table does not know before the filtered
+    // reader drops them.
+    RtfHandler unknownWord = nullptr;
 };
 
 extern RtfReader g_rtf;

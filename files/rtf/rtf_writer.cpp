@@ -591,6 +591,10 @@ class RtfWriter {
         const std::int32_t gap = unitsToTwips(std::int64_t{box.geom.cellLeft} + box.geom.cellRight);
         for (std::int32_t i = 0; i < grid->rowCount; ++i) {
             out_.format("\\trowd \\trkeep \\trgaph%d ", gap);
+            // The cells' margins above and below, in twips.
+            if (box.geom.cellTop > 0 || box.geom.cellBottom > 0)
+                out_.format("\\trpaddt%d \\trpaddft3 \\trpaddb%d \\trpaddfb3 ",
+                            unitsToTwips(box.geom.cellTop), unitsToTwips(box.geom.cellBottom));
             if (box.xOffset == kAlignCentred)
                 out_.put("\\trqc ");
             else if (box.xOffset == kAlignNear)

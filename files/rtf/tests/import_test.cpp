@@ -231,9 +231,11 @@ TEST_F(RtfImportTest, PicturesOfEveryKindGoToFilesOfTheirOwn) {
 
 TEST_F(RtfImportTest, AnObjectComesInAsItsResultPicture) {
     freshDocument();
-    ASSERT_EQ(importMemory("{\\rtf1 a{\\object\\objemb{\\*\\objclass Paint.Picture}\\objw1440"
-                           "\\objh720{\\*\\objdata 01050000}text{\\result{\\pict\\pngblip"
-                           "\\picwgoal1440\\pichgoal720 89504e47}}}b{\\object{\\*\\objdata 00}}c}",
+    // The picture stands at the object's size: 2880 x 1440 twips at half.
+    ASSERT_EQ(importMemory("{\\rtf1 a{\\object\\objemb{\\*\\objclass Paint.Picture}\\objw2880"
+                           "\\objh1440\\objscalex50\\objscaley50{\\*\\objdata 01050000}text"
+                           "{\\result{\\pict\\pngblip\\picwgoal100\\pichgoal100 89504e47}}}"
+                           "b{\\object{\\*\\objdata 00}}c}",
                            1),
               1)
         << L20_GetErrorStr();
@@ -242,6 +244,7 @@ TEST_F(RtfImportTest, AnObjectComesInAsItsResultPicture) {
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_EQ(slurp(Pic_EmbeddedPath(pictures[0])), "\x89PNG");
     EXPECT_EQ(pictures[0]->geom.innerWidth, 1800);
+    EXPECT_EQ(pictures[0]->geom.innerHeight, 900);
 }
 
 TEST_F(RtfImportTest, ShapesBecomeDrawingsAndTheirResultsAreNotReadTwice) {
@@ -257,12 +260,8 @@ TEST_F(RtfImportTest, ShapesBecomeDrawingsAndTheirResultsAreNotReadTwice) {
         "{\\shp{\\*\\shpinst\\shpbypage\\shpleft0\\shptop0\\shpright1440"
         "\\shpbottom1440{\\sp{\\sn shapeType}{\\sv 20}}"
         "{\\sp{\\sn fLine}{\\sv 0}}}}";
-    // A group's shapes are passed over whole.
-    const std::string group =
-        "{\\shpgrp{\\*\\shpinst{\\shp{\\*\\shpinst\\shpleft0"
-        "\\shpright100\\shpbottom100}}}}";
     freshDocument();
-    ASSERT_EQ(importMemory("{\\rtf1 a" + ellipse + "b" + line + group + "c}", 1), 1)
+    ASSERT_EQ(importMemory("{\\rtf1 a" + ellipse + "b" + line + "c}", 1), 1)
         << L20_GetErrorStr();
     EXPECT_EQ(utf8Paragraphs(body())[0], "abc");
     const auto drawings = objects(kCtrlImage);
@@ -277,8 +276,9 @@ TEST_F(RtfImportTest, ShapesBecomeDrawingsAndTheirResultsAreNotReadTwice) {
     EXPECT_EQ(s->attrs.lineColor, 255);
     EXPECT_EQ(s->attrs.faceColor, 65280);
     EXPECT_EQ(s->attrs.lineThick, Rtf_TwipsToUnits(40));
-    EXPECT_EQ(e->geom.innerWidth, Rtf_TwipsToUnits(2880));
-    EXPECT_EQ(e->geom.innerHeight, Rtf_TwipsToUnits(1440));
+    // The box's edges both belong to it.
+    EXPECT_NEAR(e->geom.innerWidth, Rtf_TwipsToUnits(2880), 2);
+    EXPECT_NEAR(e->geom.innerHeight, Rtf_TwipsToUnits(1440), 2);
     EXPECT_EQ(e->anchor, kAnchorPara);
     EXPECT_EQ(e->xOffset, Rtf_TwipsToUnits(1440));
     EXPECT_EQ(e->flow, kFlowIgnore);
@@ -287,6 +287,271 @@ TEST_F(RtfImportTest, ShapesBecomeDrawingsAndTheirResultsAreNotReadTwice) {
     EXPECT_EQ(l->type, kShapeLine);
     EXPECT_EQ(l->attrs.lineColor, kDrawNoColor);
     EXPECT_EQ(drawings[1]->anchor, kAnchorPaper);
+}
+
+// Shapes of a drawing in drawing order, children before their group, with
+// their places in the drawing's content.
+struct Placed {
+    const DrawShape* shape;
+    std::int32_t x, y;
+};
+std::vector<Placed> shapesOf(const FloatObj* o) {
+    std::vector<Placed> out;
+    DrawTree* tree = DrawObj_TreeOf(o);
+    if (!tree) return out;
+    DrawObj_Walk(tree->root, 0, 0, [&](DrawShape* s, std::int32_t x, std::int32_t y) {
+        out.push_back({s, x, y});
+        return true;
+    });
+    return out;
+}
+
+class RtfShapeImportTest : public RtfImportTest {
+  protected:
+    void SetUp() override {
+        RtfImportTest::SetUp();
+        DrawObj_InstallModelHooks();
+        g_drawDefaults = DrawObj_BuiltInDefaults();
+    }
+    std::vector<FloatObj*> drawings(const std::string& body) {
+        freshDocument();
+        EXPECT_EQ(importMemory("{\\rtf1 " + body + "}", 1), 1) << L20_GetErrorStr();
+        return objects(kCtrlImage);
+    }
+    static std::string prop(const std::string& name, const std::string& value) {
+        return "{\\sp{\\sn " + name + "}{\\sv " + value + "}}";
+    }
+    static std::string rel(int l, int t, int r, int b) {
+        return prop("relLeft", std::to_string(l)) + prop("relTop", std::to_string(t)) +
+               prop("relRight", std::to_string(r)) + prop("relBottom", std::to_string(b));
+    }
+    static std::string groupRect(int l, int t, int r, int b) {
+        return prop("groupLeft", std::to_string(l)) + prop("groupTop", std::to_string(t)) +
+               prop("groupRight", std::to_string(r)) + prop("groupBottom", std::to_string(b));
+    }
+};
+
+// Rounding of twips to units differs by a unit or two along a box.
+constexpr std::int32_t kSlack = 3;
+
+TEST_F(RtfShapeImportTest, AGroupOfShapesBecomesOneDrawingInItsGroupsCoordinates) {
+    // The group's coordinates (0..2000 x 0..1000) fill its box of 2880 x
+    // 1440 twips: an ellipse on the left half, a group of a rectangle
+    // over a line on the top half of the right.
+    const std::string inner =
+        "{\\shpgrp{\\*\\shpinst" + rel(1000, 0, 2000, 500) + groupRect(0, 0, 100, 100) +
+        "{\\shp{\\*\\shpinst" + rel(0, 0, 100, 50) + prop("shapeType", "1") +
+        prop("fillColor", "255") + "}}{\\shp{\\*\\shpinst" + rel(0, 50, 100, 100) +
+        prop("shapeType", "20") + prop("fRelFlipH", "1") + "}}}}";
+    const std::string group = "{\\shpgrp{\\*\\shpinst\\shpleft1440\\shptop0\\shpright4320"
+                              "\\shpbottom1440\\shpwr3" +
+                              groupRect(0, 0, 2000, 1000) + "{\\shp{\\*\\shpinst" +
+                              rel(0, 0, 1000, 1000) + prop("shapeType", "3") + "}}" + inner +
+                              "}{\\shprslt{\\*\\do\\dprect\\dpxsize9\\dpysize9}}}";
+    const auto d = drawings("a" + group + "b");
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(utf8Paragraphs(body())[0], "ab");
+    EXPECT_NEAR(d[0]->geom.innerWidth, 3600, kSlack);
+    EXPECT_NEAR(d[0]->geom.innerHeight, 1800, kSlack);
+    EXPECT_NEAR(d[0]->xOffset, 1800, kSlack);
+    const auto shapes = shapesOf(d[0]);
+    ASSERT_EQ(shapes.size(), 5u);
+    struct Want {
+        std::int32_t type, x, y, w, h;
+    };
+    const Want want[] = {{kShapeEllipse, 0, 0, 1800, 1800},
+                         {kShapeRect, 1800, 0, 1800, 450},
+                         {kShapeLine, 1800, 450, 1800, 450},
+                         {kShapeGroup, 1800, 0, 1800, 900},
+                         {kShapeGroup, 0, 0, 3600, 1800}};
+    for (std::size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shapes[i].shape->type, want[i].type);
+        EXPECT_NEAR(shapes[i].x, want[i].x, kSlack);
+        EXPECT_NEAR(shapes[i].y, want[i].y, kSlack);
+        EXPECT_NEAR(shapes[i].shape->width, want[i].w, kSlack);
+        EXPECT_NEAR(shapes[i].shape->height, want[i].h, kSlack);
+    }
+    EXPECT_EQ(shapes[1].shape->attrs.faceColor, 255);
+    EXPECT_EQ(shapes[2].shape->data.dirBits, 1u);  // the line runs from the right
+    EXPECT_EQ(DrawObj_TreeOf(d[0])->shapeCount, 3);
+}
+
+TEST_F(RtfShapeImportTest, NestingAndCountsFromTheFileAreBounded) {
+    // Groups nested 40 deep: the deepest ones are passed over, the text
+    // after them is read, and the drawing holds a bounded tree.
+    std::string deep;
+    for (int i = 0; i < 40; ++i)
+        deep += "{\\shpgrp{\\*\\shpinst" + (i ? rel(0, 0, 100, 100) : std::string()) +
+                (i ? "" : "\\shpleft0\\shptop0\\shpright1440\\shpbottom1440") +
+                groupRect(0, 0, 100, 100);
+    deep += "{\\shp{\\*\\shpinst" + rel(0, 0, 100, 100) + "}}";
+    for (int i = 0; i < 40; ++i) deep += "}}";
+    const auto d = drawings(deep + "after");
+    EXPECT_EQ(utf8Paragraphs(body())[0], "after");
+    // Too deep for a shape at the bottom: no group is left without one.
+    EXPECT_TRUE(d.empty());
+    // Shapes past the count of one drawing are passed over.
+    std::string many = "{\\shpgrp{\\*\\shpinst\\shpleft0\\shptop0\\shpright1440\\shpbottom1440" +
+                       groupRect(0, 0, 100, 100);
+    for (int i = 0; i < kRtfMaxShapes + 10; ++i)
+        many += "{\\shp{\\*\\shpinst" + rel(0, 0, 10, 10) + "}}";
+    many += "}}";
+    const auto m = drawings(many + "x");
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(DrawObj_TreeOf(m[0])->shapeCount, kRtfMaxShapes - 1);
+    EXPECT_EQ(utf8Paragraphs(body())[0], "x");
+}
+
+TEST_F(RtfShapeImportTest, FreeFormsBecomePolygonsAndCurvesInTheirGeometryBox) {
+    const std::string box = "\\shpleft0\\shptop0\\shpright1440\\shpbottom720";
+    struct Row {
+        const char* what;
+        std::string props;
+        std::int32_t type;          // -1: no drawing
+        std::size_t points;
+        bool closed;
+    };
+    const Row rows[] = {
+        // A triangle over the default box of 21600: corners at its ends.
+        {"closed triangle",
+         prop("shapeType", "0") + prop("pVerticies", "8;3;(0,0);(21600,0);(0,21600)") +
+             prop("pSegmentInfo", "2;5;16384;2;24577;32768"),
+         kShapePoly, 4, true},
+        // Our own writer's form: the box in twips, every point a line.
+        {"open polyline",
+         prop("shapeType", "0") + prop("geoRight", "1440") + prop("geoBottom", "720") +
+             prop("pVerticies", "8;3;(0,0);(1440,720);(720,0)"),
+         kShapePoly, 3, false},
+        // A move, a line and a cubic curve: the curve through its middle.
+        {"line and curve",
+         prop("shapeType", "0") +
+             prop("pVerticies", "8;5;(0,0);(21600,0);(21600,10800);(0,10800);(0,21600)") +
+             prop("pSegmentInfo", "2;4;16384;1;8193;32768"),
+         kShapeMixed, 4, false},
+        {"count beyond its points", prop("shapeType", "0") + prop("pVerticies", "8;4;(0,0);(1,1)"),
+         -1, 0, false},
+        {"count beyond the bounds",
+         prop("shapeType", "0") + prop("pVerticies", "8;99999999;(0,0);(1,1)"), -1, 0, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const auto d = drawings("{\\shp{\\*\\shpinst" + box + r.props + "}}z");
+        EXPECT_EQ(utf8Paragraphs(body())[0], "z");
+        if (r.type < 0) {
+            EXPECT_TRUE(d.empty());
+            continue;
+        }
+        ASSERT_EQ(d.size(), 1u);
+        const DrawShape* s = DrawObj_TreeOf(d[0])->root;
+        EXPECT_EQ(s->type, r.type);
+        ASSERT_EQ(s->data.vertices.size(), r.points);
+        EXPECT_EQ((s->attrs.etc & kEtcClosed) != 0, r.closed);
+        // The points span the shape's box.
+        std::int32_t maxX = 0, maxY = 0;
+        for (const DrawPoint& p : s->data.vertices) {
+            maxX = std::max(maxX, p.x);
+            maxY = std::max(maxY, p.y);
+        }
+        EXPECT_NEAR(maxX, 1800, kSlack);
+        EXPECT_NEAR(maxY, 900, kSlack);
+    }
+}
+
+TEST_F(RtfShapeImportTest, APictureFillGoesToAFileOfOurOwn) {
+    const std::string shape =
+        "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright1440\\shpbottom1440" +
+        prop("shapeType", "1") + prop("fillType", "3") + prop("pictureGray", "1") +
+        prop("fillBlip", "{\\pict\\pngblip\\picwgoal100\\pichgoal100 89504e470d0a1a0a}") +
+        prop("fillBlipName", "C:\\\\elsewhere\\\\x.png") + "}}";
+    const auto d = drawings(shape + shape);
+    ASSERT_EQ(d.size(), 2u);
+    std::vector<std::string> names;
+    for (FloatObj* o : d) {
+        const DrawShape* s = DrawObj_TreeOf(o)->root;
+        EXPECT_NE(s->attrs.tileKind & kTilePicture, 0u);
+        EXPECT_EQ(s->attrs.fill.type, kFillEmbedded);
+        EXPECT_EQ(s->attrs.fill.effect, 1);
+        EXPECT_NE(s->attrs.etc & kEtcAutoSizeBitmap, 0u);
+        const std::string name = DrawObj_FillName(DrawObj_TreeOf(o), 0);
+        EXPECT_TRUE(Pic_IsTempName(name)) << name;
+        EXPECT_EQ(slurp(Pic_TempPath(name)), std::string("\x89PNG\r\n\x1a\n", 8));
+        names.push_back(name);
+    }
+    EXPECT_NE(names[0], names[1]);
+}
+
+TEST_F(RtfShapeImportTest, OlderDrawingObjectsBecomeDrawings) {
+    const std::string rect =
+        "{\\*\\do\\dobxcolumn\\dobypara\\dodhgt8200\\dprect\\dproundr\\dpx1440\\dpy0"
+        "\\dpxsize1440\\dpysize720\\dplinecor255\\dplinecog0\\dplinecob0\\dplinew30\\dplinedash"
+        "\\dpfillfgcr0\\dpfillfgcg255\\dpfillfgcb0\\dpfillpat1{\\dptxbxtext not read}}";
+    const std::string line =
+        "{\\*\\do\\dobxpage\\dobypara\\dodhgt100\\dpline\\dpptx1440\\dppty0\\dpptx0\\dppty720"
+        "\\dpx1701\\dpy0\\dpxsize1440\\dpysize720\\dpastartsol}";
+    const std::string polygon =
+        "{\\do\\dobxcolumn\\dobypara\\dppolygon\\dppolycount3\\dpptx0\\dppty0\\dpptx1440"
+        "\\dppty0\\dpptx0\\dppty720\\dpx0\\dpy0\\dpxsize1440\\dpysize720\\dplinehollow"
+        "\\dpfillfgcr255\\dpfillbgcr0\\dpfillbgcg0\\dpfillbgcb255\\dpfillpat8}";
+    const std::string group =
+        "{\\*\\do\\dobxcolumn\\dobypara\\dpgroup\\dpcount2\\dpellipse\\dpx0\\dpy0\\dpxsize720"
+        "\\dpysize720\\dprect\\dpx720\\dpy720\\dpxsize720\\dpysize720\\dpendgroup\\dpx0\\dpy0"
+        "\\dpxsize1440\\dpysize1440}";
+    // In a skipped group (a header) a drawing object is not read.
+    const auto d = drawings("a" + rect + line + polygon + group + "{\\header{\\*\\do\\dprect"
+                            "\\dpxsize99\\dpysize99}}b");
+    EXPECT_EQ(utf8Paragraphs(body())[0], "ab");
+    ASSERT_EQ(d.size(), 4u);
+    const DrawShape* r = DrawObj_TreeOf(d[0])->root;
+    EXPECT_EQ(r->type, kShapeRect);
+    EXPECT_NE(r->attrs.etc & kEtcRoundEdge, 0u);
+    EXPECT_EQ(r->attrs.lineColor, 255);
+    EXPECT_EQ(r->attrs.faceColor, 0x00FF00);
+    EXPECT_EQ(r->attrs.lineStyle, 1);
+    EXPECT_EQ(r->attrs.lineThick, Rtf_TwipsToUnits(30));
+    EXPECT_EQ(d[0]->flow, kFlowIgnore);
+    EXPECT_EQ(d[0]->anchor, kAnchorPara);
+    EXPECT_EQ(d[0]->xOffset, 1800);
+    EXPECT_EQ(DrawObj_TreeOf(d[0])->zKey & kZKeyBehind, 0u);
+    // The line runs from its first point (top right) to its second; on
+    // the page's left edge it stands at 0.
+    const DrawShape* l = DrawObj_TreeOf(d[1])->root;
+    EXPECT_EQ(l->type, kShapeLine);
+    EXPECT_EQ(l->data.dirBits, 1u);
+    EXPECT_EQ(l->attrs.startKind, 1);
+    EXPECT_EQ(l->attrs.faceColor, kDrawNoColor);
+    EXPECT_NEAR(d[1]->xOffset, 0, 1);
+    EXPECT_NE(DrawObj_TreeOf(d[1])->zKey & kZKeyBehind, 0u);
+    // A hollow polygon in a shade of half red over blue, closed.
+    const DrawShape* p = DrawObj_TreeOf(d[2])->root;
+    EXPECT_EQ(p->type, kShapePoly);
+    EXPECT_EQ(p->attrs.lineColor, kDrawNoColor);
+    EXPECT_EQ(p->attrs.faceColor, 0x80007F);
+    ASSERT_EQ(p->data.vertices.size(), 4u);
+    EXPECT_EQ(p->data.vertices.front(), p->data.vertices.back());
+    EXPECT_NE(p->attrs.etc & kEtcClosed, 0u);
+    // A group of an ellipse and a rectangle, without fill by default.
+    const auto g = shapesOf(d[3]);
+    ASSERT_EQ(g.size(), 3u);
+    EXPECT_EQ(g[0].shape->type, kShapeEllipse);
+    EXPECT_EQ(g[1].shape->type, kShapeRect);
+    EXPECT_EQ(g[2].shape->type, kShapeGroup);
+    EXPECT_NEAR(g[1].x, 900, kSlack);
+    EXPECT_NEAR(g[1].y, 900, kSlack);
+    EXPECT_EQ(g[0].shape->attrs.faceColor, kDrawNoColor);
+}
+
+TEST_F(RtfShapeImportTest, ATurnedShapeStandsTurnedInItsBox) {
+    // A box of 1440 x 720 turned by 90 degrees is stored with its sides
+    // exchanged: it stands 720 wide and 1440 high, its frame turned.
+    const auto d = drawings(
+        "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright720\\shpbottom1440" +
+        prop("shapeType", "1") + prop("rotation", std::to_string(90 * 65536)) + "}}");
+    ASSERT_EQ(d.size(), 1u);
+    const DrawShape* s = DrawObj_TreeOf(d[0])->root;
+    EXPECT_NEAR(d[0]->geom.innerWidth, 900, kSlack);
+    EXPECT_NEAR(d[0]->geom.innerHeight, 1800, kSlack);
+    EXPECT_NEAR(DrawObj_ShapeAngle(s, 1000), 90, 1);
 }
 
 TEST_F(RtfImportTest, ABitmapHeaderCannotClaimMoreColoursThanThereAre) {

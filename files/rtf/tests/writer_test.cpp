@@ -16,6 +16,9 @@
 #include "model/attr_pool.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
+#include "objects/drawing/drawing_install.h"
+#include "objects/drawing/drawing_model.h"
+#include "objects/drawing/drawing_style.h"
 #include "objects/drawing/picture_temp.h"
 #include "platform/charcode/byte_codes.h"
 #include "platform/charcode/convert.h"
@@ -279,6 +282,57 @@ TEST_F(RtfWriterTest, ATableIsWrittenRowByRowAndReadBack) {
     EXPECT_EQ(tables[0]->geom.cellRight, Rtf_TwipsToUnits(72));
 }
 
+TEST_F(RtfWriterTest, CellMarginsAboveAndBelowAreReadAndWritten) {
+    struct Row {
+        const char* what;
+        std::string row;
+        std::int32_t top, bottom;  // twips, -1: the table's default
+    };
+    const Row rows[] = {
+        {"the row's", "\\trowd\\trpaddt100\\trpaddft3\\trpaddb60\\trpaddfb3\\cellx1440", 100, 60},
+        {"the widest cell's", "\\trowd\\clpadt40\\clpadft3\\cellx1440\\clpadt200\\clpadb80\\cellx2880",
+         200, 80},
+        {"none", "\\trowd\\cellx1440", -1, -1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        readIn("{\\rtf1" + r.row + "\\pard\\intbl a\\cell b\\cell\\row}");
+        auto tables = objects(kCtrlBox);
+        ASSERT_EQ(tables.size(), 1u);
+        const ObjGeom before = tables[0]->geom;
+        if (r.top >= 0) {
+            EXPECT_EQ(before.cellTop, Rtf_TwipsToUnits(r.top));
+            EXPECT_EQ(before.cellBottom, Rtf_TwipsToUnits(r.bottom));
+        }
+        const std::string rtf = written();
+        if (r.top >= 0)
+            EXPECT_EQ(count(rtf, "\\trpaddt" + std::to_string(r.top) + " \\trpaddft3 \\trpaddb" +
+                                     std::to_string(r.bottom) + " \\trpaddfb3 "),
+                      1u)
+                << rtf;
+        else
+            EXPECT_EQ(count(rtf, "\\trpadd"), 0u) << rtf;
+        open(rtf, "RTF");
+        tables = objects(kCtrlBox);
+        ASSERT_EQ(tables.size(), 1u);
+        EXPECT_EQ(tables[0]->geom.cellTop, before.cellTop);
+        EXPECT_EQ(tables[0]->geom.cellBottom, before.cellBottom);
+    }
+}
+
+TEST_F(RtfWriterTest, ATableWiderThanThePageKeepsItsWidths) {
+    // Three columns of 5000 twips: wider than any page's text, read as the
+    // file gives them and written so again.
+    readIn("{\\rtf1\\trowd\\cellx5000\\cellx10000\\cellx15000\\pard\\intbl a\\cell b\\cell "
+           "c\\cell\\row}");
+    const auto tables = objects(kCtrlBox);
+    ASSERT_EQ(tables.size(), 1u);
+    for (const TableCell& c : tables[0]->box.cells) EXPECT_EQ(c.width, Rtf_TwipsToUnits(5000));
+    EXPECT_EQ(tables[0]->geom.innerWidth, 3 * Rtf_TwipsToUnits(5000));
+    const std::string rtf = written();
+    EXPECT_NE(rtf.find("\\cellx15000\n"), std::string::npos) << rtf;
+}
+
 TEST_F(RtfWriterTest, MergedCellsAreWrittenWithTheirMergeWords) {
     readIn(
         "{\\rtf1\\trowd\\clmgf\\cellx1440\\clmrg\\cellx2880\\clvmgf\\cellx4320"
@@ -321,6 +375,123 @@ TEST_F(RtfWriterTest, PicturesAreWrittenAsTheirOwnKinds) {
     const auto paras = open(rtf, "RTF");
     EXPECT_EQ(paras[0], "abc");
     EXPECT_EQ(objects(kCtrlImage).size(), 2u);
+}
+
+// What a drawing's shapes are, in drawing order: enough to tell a drawing
+// read back from the one written.
+struct ShapeFacts {
+    std::int32_t type, w, h, angle;
+    std::int32_t lineColor, faceColor, lineThick;
+    std::uint32_t dirBits, tile;
+    std::size_t vertices;
+    bool closed;
+};
+std::vector<ShapeFacts> factsOf(const FloatObj* o) {
+    std::vector<ShapeFacts> out;
+    DrawTree* tree = DrawObj_TreeOf(o);
+    if (!tree) return out;
+    DrawObj_Walk(tree->root, 0, 0, [&](DrawShape* s, std::int32_t, std::int32_t) {
+        out.push_back({s->type, s->width, s->height,
+                       s->type == kShapeGroup ? 0 : DrawObj_ShapeAngle(s, 1000),
+                       s->attrs.lineColor, s->attrs.faceColor, s->attrs.lineThick,
+                       s->data.dirBits, s->attrs.tileKind, s->data.vertices.size(),
+                       (s->attrs.etc & kEtcClosed) != 0});
+        return true;
+    });
+    return out;
+}
+
+TEST_F(RtfWriterTest, DrawingsComeBackThroughTheirShapeGroups) {
+    DrawObj_InstallModelHooks();
+    g_drawDefaults = DrawObj_BuiltInDefaults();
+    const auto prop = [](const std::string& name, const std::string& value) {
+        return "{\\sp{\\sn " + name + "}{\\sv " + value + "}}";
+    };
+    const auto box = [](int l, int t, int r, int b) {
+        return "\\shpleft" + std::to_string(l) + "\\shptop" + std::to_string(t) + "\\shpright" +
+               std::to_string(r) + "\\shpbottom" + std::to_string(b);
+    };
+    const auto rel = [&](int l, int t, int r, int b) {
+        return prop("relLeft", std::to_string(l)) + prop("relTop", std::to_string(t)) +
+               prop("relRight", std::to_string(r)) + prop("relBottom", std::to_string(b));
+    };
+    const std::string shapes =
+        // A turned, coloured rectangle.
+        "{\\shp{\\*\\shpinst" + box(0, 0, 1440, 720) + prop("shapeType", "1") +
+        prop("rotation", std::to_string(30 * 65536)) + prop("lineColor", "255") +
+        prop("fillColor", "65280") + prop("lineWidth", "19050") + "}}" +
+        // A line from the bottom left, an ellipse without fill.
+        "{\\shp{\\*\\shpinst" + box(0, 0, 1440, 1440) + prop("shapeType", "20") +
+        prop("fFlipV", "1") + "}}" + "{\\shp{\\*\\shpinst" + box(0, 0, 2160, 1440) +
+        prop("shapeType", "3") + prop("fFilled", "0") + "}}" +
+        // A closed free form.
+        "{\\shp{\\*\\shpinst" + box(0, 0, 1440, 1440) + prop("shapeType", "0") +
+        prop("pVerticies", "8;4;(0,0);(21600,0);(10800,21600);(0,0)") +
+        prop("pSegmentInfo", "2;5;16384;2;24577;32768") + "}}" +
+        // A group of a rectangle and an ellipse.
+        "{\\shpgrp{\\*\\shpinst" + box(0, 0, 2880, 1440) + prop("groupLeft", "0") +
+        prop("groupTop", "0") + prop("groupRight", "200") + prop("groupBottom", "100") +
+        "{\\shp{\\*\\shpinst" + rel(0, 0, 100, 100) + prop("shapeType", "1") + "}}" +
+        "{\\shp{\\*\\shpinst" + rel(100, 0, 200, 50) + prop("shapeType", "3") + "}}}}" +
+        // A picture fill.
+        "{\\shp{\\*\\shpinst" + box(0, 0, 1440, 1440) + prop("shapeType", "1") +
+        prop("fillType", "2") +
+        prop("fillBlip", "{\\pict\\pngblip\\picwgoal100\\pichgoal100 "
+                         "89504e470d0a1a0a0000000d49484452}") +
+        "}}";
+    readIn("{\\rtf1 a" + shapes + "b}");
+    const auto first = objects(kCtrlImage);
+    ASSERT_EQ(first.size(), 6u);
+    std::vector<std::vector<ShapeFacts>> before;
+    for (FloatObj* o : first) before.push_back(factsOf(o));
+    const std::string rtf = written();
+    EXPECT_EQ(count(rtf, "{\\shp "), 5u + 2u) << rtf;
+    EXPECT_EQ(count(rtf, "{\\shpgrp "), 1u) << rtf;
+    EXPECT_EQ(count(rtf, "{\\sn pVerticies}"), 1u) << rtf;
+    EXPECT_EQ(count(rtf, "{\\sn fillBlip}{\\sv {\\pict\\pngblip"), 1u) << rtf;
+
+    const auto paras = open(rtf, "RTF");
+    ASSERT_FALSE(paras.empty());
+    EXPECT_EQ(paras[0], "ab");
+    const auto again = objects(kCtrlImage);
+    ASSERT_EQ(again.size(), first.size()) << rtf;
+    // Lengths come back within the rounding of twips and units.
+    constexpr std::int32_t kSlack = 6;
+    for (std::size_t i = 0; i < again.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto after = factsOf(again[i]);
+        ASSERT_EQ(after.size(), before[i].size());
+        for (std::size_t k = 0; k < after.size(); ++k) {
+            SCOPED_TRACE(k);
+            const ShapeFacts &a = after[k], &b = before[i][k];
+            EXPECT_EQ(a.type, b.type);
+            EXPECT_NEAR(a.w, b.w, kSlack);
+            EXPECT_NEAR(a.h, b.h, kSlack);
+            EXPECT_NEAR(a.angle, b.angle, 1);
+            EXPECT_EQ(a.lineColor, b.lineColor);
+            EXPECT_EQ(a.faceColor, b.faceColor);
+            EXPECT_NEAR(a.lineThick, b.lineThick, 1);
+            EXPECT_EQ(a.dirBits, b.dirBits);
+            EXPECT_EQ(a.tile, b.tile);
+            EXPECT_EQ(a.vertices, b.vertices);
+            EXPECT_EQ(a.closed, b.closed);
+        }
+    }
+    // The rectangle stands turned by 30 degrees, as the file asked.
+    ASSERT_FALSE(before[0].empty());
+    EXPECT_NEAR(before[0][0].angle, 30, 1);
+    // The picture fill has a file of its own again.
+    const DrawTree* filled = DrawObj_TreeOf(again[5]);
+    ASSERT_NE(filled, nullptr);
+    EXPECT_EQ(DrawObj_FillName(filled, 0).empty(), false);
+
+    // AbiWord shows no drawings of RTF; the text around them comes through.
+    const std::string path = file("drawings.rtf");
+    ASSERT_EQ(RtfW_WriteFile(WriteRange{}, path, kTextKs), 1);
+    const std::string home = file("abihome");
+    const std::string text = run("mkdir -p '" + home + "' && HOME='" + home +
+                                 "' abiword --to=txt --to-name=fd://1 '" + path + "' 2>/dev/null");
+    EXPECT_NE(text.find("ab"), std::string::npos) << text;
 }
 
 TEST_F(RtfWriterTest, AbiWordAndPandocReadOurTablesAsTables) {
