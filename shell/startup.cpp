@@ -10,9 +10,9 @@
 #include "commands/edit_actions.h"
 #include "commands/macros.h"
 #include "dialogs/bookmark_dialogs.h"
-#include "dialogs/find_dialogs.h"
 #include "dialogs/date_dialogs.h"
 #include "dialogs/file_dialogs.h"
+#include "dialogs/find_dialogs.h"
 #include "dialogs/help_boxes.h"
 #include "dialogs/object_dialogs.h"
 #include "dialogs/scrap_dialogs.h"
@@ -442,6 +442,7 @@ class ConfigFileSettings final : public FileSettings {
     bool exitWithConfirm() override { return Config_Current().ExitWithConfirm != 0; }
     std::string emailSaveId() override { return Config_Current().EmailSaveID; }
     int saveAscCodeType() override { return Config_Current().SaveAscCodeType; }
+    int markupCodeType() override { return Config_Current().DovizConvCodeType; }
 };
 ConfigFileSettings g_configFileSettings;
 

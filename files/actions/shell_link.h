@@ -34,6 +34,9 @@ class FileSettings {
     virtual std::string emailSaveId() { return {}; }
     // The code set a text save offers first; -1 none.
     virtual int saveAscCodeType() { return -1; }
+    // The code set of markup written without one named (a save as "JML",
+    // the clipboard): 0 Johab, 2 Shift-JIS, 3 GB, 4 Big Five, else KS.
+    virtual int markupCodeType() { return 1; }
 };
 extern Wire<FileSettings> g_fileSettings;
 

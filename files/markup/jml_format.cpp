@@ -234,6 +234,26 @@ const char* Jml_GroupName(int group) {
     return nameOf(kGroups, group);
 }
 
+namespace {
+
+// Shape kinds 0-10 by element; the freehand kind (11) is written as a
+// polygon, and the mixed kind (10) shares the curve's element.
+constexpr std::array<const char*, 11> kShapeElements = {
+    "DRAWCONTAINER", "DRAWLINE",  "DRAWQUADRANGLE", "DRAWELLIPSE", "DRAWARC",  "DRAWPOLYGON",
+    "DRAWTEXTBOX",   "DRAWCURVE", "DRAWELLIPSE2",   "DRAWARC2",    "DRAWCURVE"};
+
+}  // namespace
+
+const char* Jml_ShapeElementName(int kind) {
+    return nameOf(kShapeElements, kind);
+}
+
+int Jml_ShapeKindOfElement(std::string_view name) {
+    for (std::size_t k = 0; k < 10; ++k)
+        if (name == kShapeElements[k]) return static_cast<int>(k);
+    return -1;
+}
+
 // --- Text ---------------------------------------------------------------------------------
 
 namespace {

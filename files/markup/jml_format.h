@@ -66,6 +66,12 @@ inline constexpr int kJmlAttrElements = 8;
 // The seven language groups: element prefixes (KOR...) and FONTID attributes.
 const char* Jml_GroupName(int group);
 
+// Drawing shapes: the element of a shape kind (null for kinds not
+// written), and the kind an element makes (-1 for other elements; the
+// curve's element makes a curve, which its point kinds may mix).
+const char* Jml_ShapeElementName(int kind);
+int Jml_ShapeKindOfElement(std::string_view name);
+
 // --- Defaults the writer leaves out -----------------------------------------------------
 
 inline constexpr std::int32_t kJmlPaperA4 = 3;
@@ -76,6 +82,8 @@ inline constexpr std::int32_t kJmlBoxMargin = 35;
 inline constexpr std::int32_t kJmlPictureOuterMargin = 213;
 inline constexpr std::int32_t kJmlDefaultSize = 250;
 inline constexpr std::int32_t kJmlDefaultTableWidth = 9500;
+// An index mark's two texts: 60 units each, from its second unit on.
+inline constexpr int kIndexTextUnits = 60;
 
 // --- Text ---------------------------------------------------------------------------------
 

@@ -17,12 +17,15 @@
 #include "model/document.h"
 #include "model/edit_link.h"
 #include "model/layout_link.h"
+#include "model/marks/hyperlinks.h"
 #include "model/page_geometry.h"
 #include "model/page_setup.h"
 #include "model/styles.h"
 #include "model/text_edit.h"
+#include "objects/drawing/drawing_model.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
+#include "objects/drawing/shape_procs.h"
 #include "platform/busy.h"
 #include "platform/charcode/convert.h"
 #include "platform/errors.h"
@@ -91,6 +94,24 @@ class Reader {
         if (!text) return {};
         HString out = Jml_DecodeText(t_.rawText(text), codeSet);
         if (out.size() > maxUnits) out.resize(maxUnits);
+        return out;
+    }
+
+    // A text a control keeps (a date format, a bookmark's or an index
+    // mark's text, a field's texts): a tab in it is a tab control, other
+    // units below 32 are blanks; cut at maxUnits without splitting a tab.
+    HString ctrlTextOf(SgmlNode* element, std::size_t maxUnits) const {
+        const HString decoded = textOf(element, maxUnits, code_);
+        const HString tab = unitsOf(kCtrlTab);
+        HString out;
+        for (const HChar u : decoded) {
+            const std::size_t need = u == kCtrlTab ? tab.size() : 1;
+            if (out.size() + need > maxUnits) break;
+            if (u == kCtrlTab)
+                out += tab;
+            else
+                out += Ctrl_IsControl(u) ? HChar{' '} : u;
+        }
         return out;
     }
 
@@ -459,8 +480,26 @@ class Reader {
         SgmlNode* data = child(c, "DATA");
         switch (code) {
             case 7: {
-                const HString f = textOf(child(c, "CODE"), u.size() - 2, code_);
+                const HString f = ctrlTextOf(child(c, "CODE"), u.size() - 2);
                 std::copy(f.begin(), f.end(), u.begin() + 1);
+                break;
+            }
+            case 22: {
+                // The field's name fills the units between the first and the last.
+                const HString name = Jml_DecodeText(attr(data, "NAME"), code_);
+                for (std::size_t k = 0; k < name.size() && k + 2 < u.size(); ++k)
+                    u[k + 1] = Ctrl_IsControl(name[k]) ? HChar{' '} : name[k];
+                break;
+            }
+            case 26: {
+                std::size_t from = 1;
+                for (SgmlNode* part : Sgml_Children(t_, c, "CODE")) {
+                    if (from + kIndexTextUnits > u.size()) break;
+                    const HString text = ctrlTextOf(part, kIndexTextUnits);
+                    std::copy(text.begin(), text.end(),
+                              u.begin() + static_cast<std::ptrdiff_t>(from));
+                    from += kIndexTextUnits;
+                }
                 break;
             }
             case 18:
@@ -529,7 +568,7 @@ class Reader {
             readField(c, *f);
         } else if (auto* m = std::get_if<BookmarkData>(data)) {
             SgmlNode* name = child(c, "CODE");
-            const HString text = textOf(name, kBookmarkNameUnits - 1, code_);
+            const HString text = ctrlTextOf(name, kBookmarkNameUnits - 1);
             std::copy(text.begin(), text.end(), m->name);
             m->kind =
                 static_cast<std::uint16_t>(std::clamp(Jml_MarkKind(attr(name, "TYPE")), 0, 2));
@@ -555,9 +594,9 @@ class Reader {
         f.kind = static_cast<std::uint8_t>(num(d, "TYPE", 0));
         f.subKind = static_cast<std::uint8_t>(num(d, "SUBTYPE", 0));
         f.position = static_cast<std::uint16_t>(num(d, "POSTYPE", 0));
-        f.name = textOf(child(c, "FIELDNAME"), kFieldTextUnits, code_);
-        f.text = textOf(child(c, "FIELDRESULT"), kFieldTextUnits, code_);
-        f.subText = textOf(child(c, "FIELDSUBTEXT"), kFieldTextUnits, code_);
+        f.name = ctrlTextOf(child(c, "FIELDNAME"), kFieldTextUnits);
+        f.text = ctrlTextOf(child(c, "FIELDRESULT"), kFieldTextUnits);
+        f.subText = ctrlTextOf(child(c, "FIELDSUBTEXT"), kFieldTextUnits);
         std::vector<std::uint8_t> bytes;
         if (SgmlNode* bin = child(c, "FIELDBINOBJECT");
             bin && hexBytes(child(bin, "DUMPCODE"), bytes))
@@ -602,17 +641,24 @@ class Reader {
         if (width < 1) width = kJmlDefaultTableWidth;
         width = std::min(width, kJmlMaxLength);
         std::vector<SgmlNode*> cells;
-        std::vector<bool> rowStarts;
+        std::vector<bool> rowStarts;  // a TR comes before the cell (and after another)
+        std::vector<bool> rowEnds;    // a TR is the next element after the cell
         bool absolute = true;
         bool rowStart = false;
+        bool afterCell = false;
         for (SgmlNode* n = c->firstChild; n; n = n->next) {
             if (n->kind != SgmlKind::kElement) continue;
-            if (t_.name(n) == "TR") rowStart = true;
+            const bool tr = t_.name(n) == "TR";
+            if (tr && afterCell) rowEnds.back() = true;
+            afterCell = false;
+            if (tr) rowStart = true;
             if (t_.name(n) != "CELL" || cells.size() >= static_cast<std::size_t>(kJmlMaxCells))
                 continue;
             cells.push_back(n);
             rowStarts.push_back(rowStart && !cells.empty() && cells.size() > 1);
+            rowEnds.push_back(false);
             rowStart = false;
+            afterCell = true;
             for (const char* a : {"HPOSX", "HPOSY", "HWIDTH", "HHEIGHT"})
                 absolute = absolute && has(n, a);
         }
@@ -632,11 +678,12 @@ class Reader {
                 cell.height = std::clamp(num(n, "HHEIGHT", 1), 1, kJmlMaxLength);
                 o.box.cells.push_back(cell);
             }
-        } else {
+        } else if (!widthCells(cells, rowStarts, rowEnds, o)) {
             gridCells(cells, rowStarts, width, o);
         }
         for (std::size_t i = 0; i < cells.size(); ++i)
-            cellValues(cells[i], o.box.cells[i], o.box.kind, depth);
+            cellValues(cells[i], o.box.cells[i], o.box.kind, depth, &o.box.linkRecord);
+        if (!o.box.linkRecord.empty()) o.flags |= kObjHasLinkRecord;
         gridIndexes(o.box.cells);
         std::int32_t right = 0, bottom = 0;
         for (const TableCell& cell : o.box.cells) {
@@ -647,6 +694,78 @@ class Reader {
         o.geom.innerHeight = bottom;
         caption(c, o, depth);
         Ctrl_ObjUpdateOuterSize(&o);
+    }
+
+    // Cells with widths and heights but no positions, when the first row
+    // gives every width: the table is as wide as that row, and each cell
+    // stands on the lowest part of what the cells before it built up,
+    // leftmost first, from the previous cell's right edge on (from the
+    // left after a TR). False, with nothing placed, when a cell lacks its
+    // size or does not fit in the width.
+    bool widthCells(const std::vector<SgmlNode*>& cells, const std::vector<bool>& rowStarts,
+                    const std::vector<bool>& rowEnds, FloatObj& o) const {
+        std::int64_t width = 0;
+        for (std::size_t i = 0; i < cells.size() && (i == 0 || !rowStarts[i]); ++i) {
+            if (!has(cells[i], "HWIDTH")) return false;
+            width += std::clamp(num(cells[i], "HWIDTH", 1), 1, kJmlMaxLength);
+        }
+        if (width > kJmlMaxLength) return false;
+        const auto end = static_cast<std::int32_t>(width);
+        // The height profile as steps: each from its x to the next one's.
+        struct Step {
+            std::int32_t x;
+            std::int64_t height;
+        };
+        std::vector<Step> profile{{0, 0}};
+        auto stepAt = [&](std::int32_t x) {
+            std::size_t k = 0;
+            while (k + 1 < profile.size() && profile[k + 1].x <= x) ++k;
+            return k;
+        };
+        auto split = [&](std::int32_t x) {
+            if (x >= end) return;
+            const std::size_t k = stepAt(x);
+            if (profile[k].x != x)
+                profile.insert(profile.begin() + static_cast<std::ptrdiff_t>(k + 1),
+                               {x, profile[k].height});
+        };
+        // The leftmost of the lowest points from x to the end.
+        auto lowest = [&](std::int32_t from) {
+            std::int32_t at = from;
+            std::int64_t low = INT64_MAX;
+            for (std::size_t k = stepAt(from); k < profile.size(); ++k)
+                if (profile[k].height < low) {
+                    low = profile[k].height;
+                    at = std::max(from, profile[k].x);
+                }
+            return at;
+        };
+        std::vector<TableCell> placed;
+        std::int32_t pos = 0;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (!has(cells[i], "HWIDTH") || !has(cells[i], "HHEIGHT")) return false;
+            const std::int32_t w = std::clamp(num(cells[i], "HWIDTH", 1), 1, kJmlMaxLength);
+            const std::int32_t h = std::clamp(num(cells[i], "HHEIGHT", 1), 1, kJmlMaxLength);
+            if (std::int64_t{pos} + w > end) return false;
+            TableCell cell;
+            cell.x = pos;
+            cell.y = static_cast<std::int32_t>(
+                std::min<std::int64_t>(profile[stepAt(pos)].height, kJmlMaxLength));
+            cell.width = w;
+            cell.height = h;
+            placed.push_back(cell);
+            split(pos);
+            split(pos + w);
+            for (Step& step : profile)
+                if (step.x >= pos && step.x < pos + w) step.height += h;
+            const std::int32_t right = pos + w;
+            if (rowEnds[i])
+                pos = lowest(0);
+            else
+                pos = right == end ? right : lowest(right);
+        }
+        o.box.cells.insert(o.box.cells.end(), placed.begin(), placed.end());
+        return true;
     }
 
     // Rows start at TR; each cell takes the first column of its row, from
@@ -708,7 +827,8 @@ class Reader {
         }
     }
 
-    void cellValues(SgmlNode* n, TableCell& cell, std::int32_t kind, int depth) {
+    void cellValues(SgmlNode* n, TableCell& cell, std::int32_t kind, int depth,
+                    std::vector<std::byte>* link) {
         static constexpr const char* kSides[] = {"LLINE", "RLINE", "TLINE", "BLINE"};
         for (int s = 0; s < 4; ++s)
             cell.borders[s] = static_cast<std::uint8_t>(std::clamp(num(n, kSides[s], 1), 0, 4));
@@ -716,8 +836,32 @@ class Reader {
         cell.shadePercent = static_cast<std::uint32_t>(std::clamp(num(n, "SHADE", 0), 0, 100));
         cell.cellFlags = static_cast<std::uint32_t>(num(n, "DIAGONAL", 0)) & 0x7;
         cell.shadeColour = has(n, "COLOR") ? Jml_ColourIndex(attr(n, "COLOR")) : 0;
-        (void)kind;
         cell.text = innerRing(n, depth);
+        if (kind == kBoxHyperText && link && (has(n, "HYPERTYPE") || has(n, "HREF")))
+            *link = hyperLink(n);
+    }
+
+    // A hypertext box's link record from its cell: the kind (0-2), the
+    // target and the bookmark ("[HTML]" marks an address without one).
+    std::vector<std::byte> hyperLink(const SgmlNode* n) const {
+        constexpr std::size_t kPathBytes = 256, kBookmarkAt = 256, kPresentAt = 612, kKindAt = 613;
+        std::vector<std::byte> rec(kLinkRecordBytes, std::byte{0});
+        std::int32_t kind = num(n, "HYPERTYPE", 0);
+        if (kind < 0 || kind > 2) kind = 0;
+        const std::string path = Code_HStrToUtf8(Jml_DecodeText(attr(n, "HREF"), code_));
+        const std::size_t pathBytes = std::min(path.size(), kPathBytes - 1);
+        std::memcpy(rec.data(), path.data(), pathBytes);
+        const std::string hid = attr(n, "HID");
+        if (hid != "[HTML]") {
+            const HString mark = Jml_DecodeText(hid.substr(0, 32), code_);
+            for (std::size_t i = 0; i < mark.size() && i < kBookmarkNameUnits - 1; ++i) {
+                rec[kBookmarkAt + 2 * i] = static_cast<std::byte>(mark[i] & 0xFF);
+                rec[kBookmarkAt + 2 * i + 1] = static_cast<std::byte>(mark[i] >> 8);
+            }
+        }
+        rec[kPresentAt] = std::byte{1};
+        rec[kKindAt] = static_cast<std::byte>(kind);
+        return rec;
     }
 
     void picture(SgmlNode* c, FloatObj& o, int depth) {
@@ -737,6 +881,19 @@ class Reader {
             embedded(child(c, "IMAGEDUMP"), label, o);
         } else if (source == kPicLinked && !label.empty()) {
             Pic_SetSourceName(&o, label);
+        } else if (source == kPicDrawing) {
+            // A drawing that is missing or holds nothing stands as an
+            // empty linked picture.
+            if (DrawTree* tree = drawing(child(c, "DRAWOBJECT"), depth)) {
+                Pic_Head(&o);
+                o.pic.source = kPicDrawing;
+                o.pic.drawing = tree;
+                o.flags &= ~kPicNotMeasured;
+                if (o.geom.innerWidth <= 0 || o.geom.innerHeight <= 0) {
+                    o.geom.innerWidth = std::clamp(tree->bounds.w, 1, kJmlMaxLength);
+                    o.geom.innerHeight = std::clamp(tree->bounds.h, 1, kJmlMaxLength);
+                }
+            }
         }
         caption(c, o, depth);
         Ctrl_ObjUpdateOuterSize(&o);
@@ -761,6 +918,13 @@ class Reader {
         const std::int64_t size = num(dump, "SIZE", 0);
         if (size <= 0 || size > kJmlMaxDumpBytes) return false;
         out.reserve(static_cast<std::size_t>(size));
+        return hexRun(dump, static_cast<std::size_t>(size), out);
+    }
+
+    // The hexadecimal pairs of an element's texts, at most limit bytes;
+    // anything between the pairs is passed over. False when there are none.
+    bool hexRun(SgmlNode* dump, std::size_t limit, std::vector<std::uint8_t>& out) const {
+        if (!dump || limit == 0) return false;
         int high = -1;
         for (SgmlNode* n = dump->firstChild; n; n = n->next) {
             if (n->kind != SgmlKind::kText) continue;
@@ -778,11 +942,201 @@ class Reader {
                 } else {
                     out.push_back(static_cast<std::uint8_t>(high * 16 + v));
                     high = -1;
-                    if (out.size() >= static_cast<std::size_t>(size)) return true;
+                    if (out.size() >= limit) return true;
                 }
             }
         }
         return !out.empty();
+    }
+
+    // --- Drawings -------------------------------------------------------------------------
+
+    // The shapes of a drawing; null when its header is missing or no shape
+    // could be read. The counts of shapes and points are bounded, and
+    // groups nest at most as deep as the drawing code allows.
+    DrawTree* drawing(SgmlNode* object, int depth) {
+        SgmlNode* header = child(object, "DRAWHEADER");
+        if (!header) return nullptr;
+        shapeCount_ = 0;
+        DrawShape* root = shapeList(object, depth, 1);
+        if (!root) return nullptr;
+        DrawTree* tree = DrawObj_NewTree();
+        if (!tree) {
+            DrawObj_FreeShapes(root, 0);
+            return nullptr;
+        }
+        tree->root = root;
+        tree->zKey = static_cast<std::uint32_t>(num(header, "ZORDER", 0));
+        // Positions, occupied areas, the bounds and the count follow from
+        // the shapes, whatever the header says.
+        DrawObj_ComputeTreeBounds(tree);
+        return tree;
+    }
+
+    DrawShape* shapeList(SgmlNode* parent, int depth, int level) {
+        DrawShape* head = nullptr;
+        DrawShape** tail = &head;
+        for (SgmlNode* n = parent->firstChild; n && shapeCount_ < kJmlMaxShapes; n = n->next) {
+            if (n->kind != SgmlKind::kElement) continue;
+            const int kind = Jml_ShapeKindOfElement(t_.name(n));
+            if (kind < 0) continue;
+            if (DrawShape* s = shape(n, kind, depth, level)) {
+                ++shapeCount_;
+                *tail = s;
+                tail = &s->next;
+            }
+        }
+        return head;
+    }
+
+    DrawShape* shape(SgmlNode* n, int kind, int depth, int level) {
+        SgmlNode* info = child(n, "DRAWCOMMONINFO");
+        const std::int32_t w = std::clamp(num(info, "WIDTH", 0), 0, kJmlMaxLength);
+        const std::int32_t h = std::clamp(num(info, "HEIGHT", 0), 0, kJmlMaxLength);
+        DrawShape* s = DrawObj_NewShape(kind, w, h);
+        if (!s) return nullptr;
+        s->posX = clampLength(num(info, "POSX", 0));
+        s->posY = clampLength(num(info, "POSY", 0));
+        s->absX = clampLength(num(info, "ABSX", 0));
+        s->absY = clampLength(num(info, "ABSY", 0));
+        s->occupied = {clampLength(num(info, "OCCUPYX", 0)), clampLength(num(info, "OCCUPYY", 0)),
+                       std::clamp(num(info, "XSIZE", 0), 0, kJmlMaxLength),
+                       std::clamp(num(info, "YSIZE", 0), 0, kJmlMaxLength)};
+        DrawAttrs& a = s->attrs;
+        a.lineStyle = num(info, "SLINEKIND", 0);
+        a.endKind = num(info, "MLINEKIND", 0);
+        a.startKind = num(info, "ELINEKIND", 0);
+        a.lineColor = num(info, "LINECOLOR", 0);
+        a.lineThick = std::clamp(num(info, "LINETHICK", 0), 0, 1800);
+        a.faceColor = num(info, "FACECOLOR", 0);
+        a.tileKind = static_cast<std::uint32_t>(num(info, "TILEKIND", 0));
+        a.tileColor = num(info, "TILECOLOR", 0);
+        a.hMargin = std::clamp(num(info, "LEFTMARGIN", 0), 0, kJmlMaxLength);
+        a.vMargin = std::clamp(num(info, "RIGHTMARGIN", 0), 0, kJmlMaxLength);
+        std::uint32_t etc = 0;
+        static constexpr std::pair<const char*, std::uint32_t> kEdges[] = {
+            {"ROUNDEDGE", kEtcRoundEdge},
+            {"PANEDGE", kEtcPie},
+            {"HALFCIRCLEEDGE", kEtcHalfCircle},
+            {"AUTOSIZEBITMAP", kEtcAutoSizeBitmap},
+            {"VERALIGN", kEtcVertAlign}};
+        for (const auto& [name, bit] : kEdges)
+            if (num(info, name, 0) != 0) etc |= bit;
+        if (const std::int32_t word = num(info, "ETC", 0); word != 0)
+            etc = static_cast<std::uint32_t>(word);
+        // The blocks are flagged by what the file holds, not by its word.
+        etc &=
+            ~static_cast<std::uint32_t>(kEtcGradientBlock | kEtcRotationBlock | kEtcPictureBlock |
+                                        kEtcHasText | kEtcEffectBlock | 0xF00000u);
+        if (SgmlNode* r = child(info, "DRAWROTATION")) {
+            etc |= kEtcRotationBlock;
+            a.centre = {clampLength(num(r, "CENTERX", 0)), clampLength(num(r, "CENTERY", 0))};
+            static constexpr const char* kParall[] = {"PARALL1", "PARALL2", "PARALL3",
+                                                      "PARALL4", "PARALL5", "PARALL6"};
+            for (std::size_t k = 0; k < 3; ++k)
+                a.par[k] = {clampLength(num(r, kParall[2 * k], 0)),
+                            clampLength(num(r, kParall[2 * k + 1], 0))};
+        }
+        if (SgmlNode* g = child(info, "DRAWGRADATION")) {
+            DrawGradient& d = a.gradient;
+            d.fromColor = num(g, "FROMCOLOR", 0);
+            d.toColor = num(g, "TOCOLOR", 0);
+            d.style = num(g, "STYLE", 0);
+            d.angle = num(g, "ANGLE", 0) % 360;
+            d.centreX = std::clamp(num(g, "CENTERX", 0), 0, 100);
+            d.centreY = std::clamp(num(g, "CENTERY", 0), 0, 100);
+            d.steps = std::clamp(num(g, "FRAME", 0), 0, 256);
+            if (d.style != 0) etc |= kEtcGradientBlock;
+        }
+        if (SgmlNode* b = child(info, "DRAWBITMAP")) pictureFill(b, a, etc);
+        a.etc = etc;
+        switch (kind) {
+            case kShapeLine:
+                s->data.dirBits = static_cast<std::uint32_t>(num(n, "LINEINFO", 0)) & 3;
+                break;
+            case kShapeArc:
+                s->data.dirBits = static_cast<std::uint32_t>(num(n, "ARCINFO", 0)) & 3;
+                break;
+            case kShapePoly:
+            case kShapeCurve:
+                points(n, *s);
+                break;
+            case kShapeEllipseFree: {
+                std::vector<DrawPoint> ctrl;
+                pointsOf(child(n, "DUMPCODE"), 2, ctrl);
+                for (std::size_t k = 0; k < ctrl.size(); ++k) s->data.ctrl[k] = ctrl[k];
+                break;
+            }
+            case kShapeTextBox:
+                s->data.boxText = innerRing(n, depth);
+                break;
+            case kShapeGroup:
+                if (level < kMaxShapeDepth) s->child = shapeList(n, depth, level + 1);
+                break;
+            default:
+                break;
+        }
+        if (kind != kShapeTextBox)
+            if (SgmlNode* text = child(n, "DRAWTEXT")) {
+                a.text = innerRing(text, depth);
+                if (a.text) a.etc |= kEtcHasText;
+            }
+        // A group holds shapes; one without any is left out.
+        if ((kind == kShapeGroup && !s->child) || (kind == kShapeTextBox && !s->data.boxText)) {
+            DrawObj_FreeShapes(s, 0);
+            return nullptr;
+        }
+        return s;
+    }
+
+    // A picture fill names a file: a linked one keeps its name; an
+    // embedded one named a temporary file of the program that wrote it,
+    // which the markup does not carry, so the fill is left out.
+    void pictureFill(SgmlNode* b, DrawAttrs& a, std::uint32_t& etc) const {
+        const std::int32_t type = num(b, "TYPE", 0);
+        const std::string name = Code_HStrToUtf8(Jml_DecodeText(attr(b, "NAME"), code_));
+        if (type != kFillLinked || name.empty() || name.size() >= a.fill.name.size()) return;
+        DrawPictureFill& f = a.fill;
+        f.left = clampLength(num(b, "LEFT", 0));
+        f.top = clampLength(num(b, "TOP", 0));
+        f.right = clampLength(num(b, "RIGHT", 0));
+        f.bottom = clampLength(num(b, "BOTTOM", 0));
+        std::copy(name.begin(), name.end(), f.name.begin());
+        f.type = kFillLinked;
+        etc |= kEtcPictureBlock;
+    }
+
+    // Points as x then y, four bytes little-endian each, at most count.
+    void pointsOf(SgmlNode* dump, std::size_t count, std::vector<DrawPoint>& out,
+                  std::vector<std::uint8_t>* rest = nullptr) const {
+        std::vector<std::uint8_t> bytes;
+        if (!hexRun(dump, count * 9, bytes)) return;
+        auto word = [&](std::size_t at) {
+            std::uint32_t v = 0;
+            for (int b = 0; b < 4; ++b)
+                v |= std::uint32_t{bytes[at + static_cast<std::size_t>(b)]} << (8 * b);
+            return clampLength(static_cast<std::int32_t>(v));
+        };
+        std::size_t at = 0;
+        for (; out.size() < count && at + 8 <= bytes.size(); at += 8)
+            out.push_back({word(at), word(at + 4)});
+        if (rest) rest->assign(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end());
+    }
+
+    // A polygon's or a curve's points; a curve with a straight segment
+    // among its point kinds is a mixed polygon.
+    void points(SgmlNode* n, DrawShape& s) const {
+        const auto count =
+            static_cast<std::size_t>(std::clamp(num(n, "POINTNUM", 0), 0, kJmlMaxPoints));
+        std::vector<std::uint8_t> kinds;
+        pointsOf(child(n, "DUMPCODE"), count, s.data.vertices, &kinds);
+        const std::size_t read = s.data.vertices.size();
+        s.data.kinds.assign(read, s.type == kShapeCurve ? 1 : 0);
+        if (s.type != kShapeCurve) return;
+        for (std::size_t i = 0; i < read && i < kinds.size(); ++i) {
+            s.data.kinds[i] = kinds[i];
+            if (kinds[i] == 0) s.type = kShapeMixed;
+        }
     }
 
     void line(SgmlNode* c, FloatObj& o) const {
@@ -801,6 +1155,7 @@ class Reader {
     std::unordered_map<std::int32_t, std::int32_t> styles_;
     CharShape styleChar_;
     bool failed_ = false;
+    std::int32_t shapeCount_ = 0;
 };
 
 void dropRead(Paragraph* first, Paragraph* stop) {

@@ -34,3 +34,5 @@ inline constexpr std::int32_t kJmlMaxSpan = 256;
 inline constexpr std::int32_t kJmlMaxLength = 1000000;  // lengths and positions, units
 inline constexpr std::int32_t kJmlMaxCharSize = 12700;  // 508 points
 inline constexpr std::int64_t kJmlMaxDumpBytes = 256LL << 20;
+inline constexpr std::int32_t kJmlMaxShapes = 10000;  // in one drawing
+inline constexpr std::int32_t kJmlMaxPoints = 65536;  // in one shape

@@ -7,15 +7,19 @@
 #include <set>
 #include <vector>
 
+#include "files/actions/shell_link.h"
 #include "files/markup/jml_format.h"
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
+#include "model/marks/hyperlinks.h"
 #include "model/walker.h"
+#include "objects/drawing/drawing_model.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
+#include "objects/drawing/shape_procs.h"
 #include "platform/busy.h"
 #include "platform/charcode/convert.h"
 #include "platform/error_codes.h"
@@ -31,7 +35,9 @@ constexpr int kMaxNesting = 20;
 
 class Writer {
   public:
-    explicit Writer(const JmlWriteOptions& options) : code_(Jml_WriterCodeSet(options.codeType)) {}
+    explicit Writer(const JmlWriteOptions& options)
+        : code_(Jml_WriterCodeSet(options.codeType >= 0 ? options.codeType
+                                                        : g_fileSettings->markupCodeType())) {}
 
     std::string take() { return std::move(out_); }
 
@@ -81,6 +87,33 @@ class Writer {
         out_ += '"';
     }
     void text(HStringView t) { out_ += Jml_EncodeText(t, code_.number); }
+
+    // The texts controls keep (date formats, bookmark and index texts,
+    // field texts) may hold tab controls: each goes as a tab's character
+    // reference, which reads back as a tab control.
+    void ctrlText(HStringView t) {
+        for (std::size_t i = 0; i < t.size();) {
+            if (t[i] == kCtrlTab) {
+                out_ += "&#9;";
+                i += tabLength(t, i);
+                continue;
+            }
+            Jml_EncodeChar(t[i], code_.number, out_);
+            ++i;
+        }
+    }
+    static std::size_t tabLength(HStringView t, std::size_t i) {
+        const auto n = static_cast<std::size_t>(g_ctrlCodeLen[kCtrlTab + 1]);
+        return i + n <= t.size() && t[i + n - 1] == kCtrlTab ? n : 1;
+    }
+    // The length of a zero-ended text in at most max units, tab controls
+    // (whose inner units are zero) included.
+    static HStringView unitsText(const HChar* units, std::size_t max) {
+        const HStringView all(units, max);
+        std::size_t i = 0;
+        while (i < max && all[i] != 0) i += all[i] == kCtrlTab ? tabLength(all, i) : 1;
+        return all.substr(0, std::min(i, max));
+    }
 
     // --- Head -----------------------------------------------------------------------------
 
@@ -399,14 +432,28 @@ class Writer {
             out_ += ">\n";
         };
         switch (code) {
-            case 7: {
-                const HChar* f = unit + 1;
-                const std::size_t n = std::find(f, f + 40, HChar{0}) - f;
+            case 7:
                 out_ += "<CODE>";
-                text(HStringView(f, n));
+                ctrlText(unitsText(unit + 1, 40));
                 out_ += "</CODE>\n";
                 break;
+            case 22: {
+                // The field's name fills the units between the first and the last.
+                HString name;
+                for (int i = 1; i < g_ctrlCodeLen[22 + 1] - 1 && unit[i]; ++i) name += unit[i];
+                out_ += "<DATA";
+                attrText("NAME", name);
+                out_ += ">\n";
+                break;
             }
+            case 26:
+                for (const int from : {1, 1 + kIndexTextUnits}) {
+                    out_ += "<CODE>";
+                    ctrlText(unitsText(unit + from, kIndexTextUnits));
+                    out_ += "</CODE>";
+                }
+                out_ += '\n';
+                break;
             case 18:
             case 25:
                 data({{"TYPE", unit[1]}});
@@ -467,7 +514,7 @@ class Writer {
             {"FIELDNAME", &f->name}, {"FIELDRESULT", &f->text}, {"FIELDSUBTEXT", &f->subText}};
         for (const auto& [name, value] : texts) {
             out_ += std::string("<") + name + ">";
-            text(*value);
+            ctrlText(*value);
             out_ += std::string("</") + name + ">\n";
         }
         out_ += "<FIELDBINOBJECT>";
@@ -481,8 +528,7 @@ class Writer {
         out_ += "<CODE SIZE=34";
         attrName("TYPE", Jml_MarkName(m->kind));
         out_ += '>';
-        const std::size_t n = std::find(m->name, m->name + kBookmarkNameUnits, HChar{0}) - m->name;
-        text(HStringView(m->name, n));
+        ctrlText(unitsText(m->name, kBookmarkNameUnits));
         out_ += "</CODE>\n";
     }
 
@@ -590,11 +636,26 @@ class Writer {
             attrUnless("SHADE", c.shadePercent, 0);
             attrUnless("DIAGONAL", c.cellFlags, 0);
             if (c.shadeColour) colour("COLOR", c.shadeColour);
+            if (o->box.kind == kBoxHyperText) hyperLink(*o);
             out_ += ">\n";
             inner(c.text, depth);
             out_ += "</CELL>\n";
         }
         caption(*o, depth);
+    }
+
+    // A hypertext box's link: its kind, its target (a document or an
+    // address) and the bookmark in the target, or [HTML] for an address
+    // without one.
+    void hyperLink(const FloatObj& o) {
+        if (o.box.linkRecord.empty()) return;
+        const LinkRec rec = Mark_LinkFromBytes(o.box.linkRecord);
+        attr("HYPERTYPE", rec.kind);
+        if (!rec.path.empty()) attrText("HREF", Code_Utf8ToHStr(rec.path));
+        if (!rec.bookmark.empty())
+            attrText("HID", rec.bookmark);
+        else if (rec.kind == kLinkAddress)
+            out_ += " HID=[HTML]";
     }
 
     void picture(const HChar* unit, int depth) {
@@ -604,6 +665,10 @@ class Writer {
         out_ += "<DATA";
         if (source == kPicDrawing) {
             attr("TYPE", 3);
+        } else if (source == kPicOle) {
+            // The program keeps an object's storage in a temporary file of
+            // its own; neither its name nor an OLE 1 stream can be given.
+            attr("TYPE", kPicOle);
         } else {
             attrText("NAME", Code_Utf8ToHStr(Pic_SourceName(o)));
             attrUnless("TYPE", source, 0);
@@ -615,7 +680,170 @@ class Writer {
         out_ += ">\n";
         margins(o->geom, kJmlPictureOuterMargin, 0);
         if (source == kPicEmbedded) imageDump(*o);
+        if (source == kPicDrawing) drawing(*o, depth);
         caption(*o, depth);
+    }
+
+    // --- Drawings -------------------------------------------------------------------------
+
+    void drawing(const FloatObj& o, int depth) {
+        DrawTree* tree = DrawObj_TreeOf(&o);
+        out_ += "<DRAWOBJECT>\n<DRAWHEADER";
+        attr("OBJECTNUM", tree ? tree->shapeCount : 0);
+        if (tree) {
+            const DrawRect& b = tree->bounds;
+            attrUnless("ZORDER", static_cast<std::int32_t>(tree->zKey), 0);
+            attrUnless("SX", b.x, 0);
+            attrUnless("SY", b.y, 0);
+            attrUnless("EX", static_cast<std::int32_t>(std::int64_t{b.x} + b.w), 0);
+            attrUnless("EY", static_cast<std::int32_t>(std::int64_t{b.y} + b.h), 0);
+        }
+        out_ += ">\n";
+        if (tree) shapes(tree->root, depth, 1);
+        out_ += "</DRAWOBJECT>\n";
+    }
+
+    // Trees nest at most kMaxShapeDepth deep, so the recursion is bounded.
+    void shapes(DrawShape* first, int depth, int level) {
+        for (DrawShape* s = first; s; s = s->next) shape(*s, depth, level);
+    }
+
+    static bool hasPoints(const DrawShape& s) {
+        return s.type == kShapePoly || s.type == kShapeCurve || s.type == kShapeMixed;
+    }
+
+    void shape(DrawShape& s, int depth, int level) {
+        // The kind a save stores: a freehand line is a polygon, an ellipse
+        // or arc out of its axes the kind in general position.
+        Shape_Send(&s, ShapeMsg_BeforeSave);
+        const char* name = Jml_ShapeElementName(s.type);
+        if (!name) return;
+        out_ += '<';
+        out_ += name;
+        if (s.type == kShapeLine) attr("LINEINFO", s.data.dirBits);
+        if (s.type == kShapeArc) attr("ARCINFO", s.data.dirBits);
+        if (hasPoints(s)) attr("POINTNUM", static_cast<std::int64_t>(s.data.vertices.size()));
+        out_ += ">\n";
+        commonInfo(s);
+        if (hasPoints(s))
+            pointDump(s.data.vertices, s.type == kShapeMixed ? &s.data.kinds : nullptr);
+        // The drawn part of a partial ellipse: its two control points, as
+        // a point list.
+        if (s.type == kShapeEllipseFree)
+            pointDump(std::vector<DrawPoint>(s.data.ctrl.begin(), s.data.ctrl.end()), nullptr);
+        if (s.type == kShapeTextBox) {
+            inner(s.data.boxText, depth);
+        } else if ((s.attrs.etc & kEtcHasText) && s.attrs.text) {
+            out_ += "<DRAWTEXT>\n";
+            inner(s.attrs.text, depth);
+            out_ += "</DRAWTEXT>\n";
+        }
+        if (s.type == kShapeGroup && level < kMaxShapeDepth) shapes(s.child, depth, level + 1);
+        out_ += "</";
+        out_ += name;
+        out_ += ">\n";
+    }
+
+    void commonInfo(const DrawShape& s) {
+        const DrawAttrs& a = s.attrs;
+        std::uint32_t etc =
+            (a.etc & ~static_cast<std::uint32_t>(kEtcGradientBlock | kEtcPictureBlock |
+                                                 kEtcHasText | kEtcEffectBlock | 0xF00000u)) |
+            kEtcRotationBlock;
+        if (a.gradient.style != 0) etc |= kEtcGradientBlock;
+        if (a.fill.name[0] != 0) etc |= kEtcPictureBlock;
+        if ((a.etc & kEtcHasText) && a.text && s.type != kShapeTextBox) etc |= kEtcHasText;
+        out_ += "<DRAWCOMMONINFO";
+        const std::pair<const char*, std::int32_t> values[] = {
+            {"POSX", s.posX},
+            {"POSY", s.posY},
+            {"WIDTH", s.width},
+            {"HEIGHT", s.height},
+            {"ABSX", s.absX},
+            {"ABSY", s.absY},
+            {"OCCUPYX", s.occupied.x},
+            {"OCCUPYY", s.occupied.y},
+            {"XSIZE", s.occupied.w},
+            {"YSIZE", s.occupied.h},
+            {"SLINEKIND", a.lineStyle},
+            {"MLINEKIND", a.endKind},
+            {"ELINEKIND", a.startKind},
+            {"LINECOLOR", a.lineColor},
+            {"LINETHICK", a.lineThick},
+            {"FACECOLOR", a.faceColor},
+            {"TILEKIND", static_cast<std::int32_t>(a.tileKind)},
+            {"TILECOLOR", a.tileColor},
+            {"LEFTMARGIN", a.hMargin},
+            {"RIGHTMARGIN", a.vMargin}};
+        for (const auto& [n, v] : values) attrUnless(n, v, 0);
+        static constexpr std::pair<const char*, std::uint32_t> kEdges[] = {
+            {"ROUNDEDGE", kEtcRoundEdge},
+            {"PANEDGE", kEtcPie},
+            {"HALFCIRCLEEDGE", kEtcHalfCircle},
+            {"AUTOSIZEBITMAP", kEtcAutoSizeBitmap},
+            {"VERALIGN", kEtcVertAlign}};
+        for (const auto& [n, bit] : kEdges)
+            if (etc & bit) attr(n, 1);
+        attr("ETC", static_cast<std::int32_t>(etc));
+        attr("LINKINFO", (s.next ? 1 : 0) | (s.child ? 2 : 0));
+        out_ += ">\n<DRAWROTATION";
+        attrUnless("CENTERX", a.centre.x, 0);
+        attrUnless("CENTERY", a.centre.y, 0);
+        static constexpr const char* kParall[] = {"PARALL1", "PARALL2", "PARALL3",
+                                                  "PARALL4", "PARALL5", "PARALL6"};
+        for (int k = 0; k < 3; ++k) {
+            attrUnless(kParall[2 * k], a.par[static_cast<std::size_t>(k)].x, 0);
+            attrUnless(kParall[2 * k + 1], a.par[static_cast<std::size_t>(k)].y, 0);
+        }
+        out_ += ">\n";
+        if (etc & kEtcGradientBlock) {
+            const DrawGradient& g = a.gradient;
+            out_ += "<DRAWGRADATION";
+            attrUnless("FROMCOLOR", g.fromColor, 0);
+            attrUnless("TOCOLOR", g.toColor, 0);
+            attrUnless("STYLE", g.style, 0);
+            attrUnless("ANGLE", g.angle, 0);
+            attrUnless("FRAME", g.steps, 0);
+            attrUnless("CENTERX", g.centreX, 0);
+            attrUnless("CENTERY", g.centreY, 0);
+            out_ += ">\n";
+        }
+        if (etc & kEtcPictureBlock) {
+            const DrawPictureFill& f = a.fill;
+            out_ += "<DRAWBITMAP";
+            attrUnless("LEFT", f.left, 0);
+            attrUnless("RIGHT", f.right, 0);
+            attrUnless("TOP", f.top, 0);
+            attrUnless("BOTTOM", f.bottom, 0);
+            attrText("NAME", Code_Utf8ToHStr(std::string(f.name.data(),
+                                                         strnlen(f.name.data(), f.name.size()))));
+            attr("TYPE", f.type);
+            out_ += ">\n";
+        }
+        out_ += "</DRAWCOMMONINFO>\n";
+    }
+
+    // Points as x then y, each four bytes little-endian, one point a
+    // line; a mixed polygon's point kinds follow, a byte each.
+    void pointDump(const std::vector<DrawPoint>& points, const std::vector<std::uint8_t>* kinds) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        auto byte = [this](unsigned v) {
+            out_ += kHex[(v >> 4) & 15];
+            out_ += kHex[v & 15];
+            out_ += ' ';
+        };
+        out_ += "<DUMPCODE SIZE=" + std::to_string(points.size() * 8) + ">\n";
+        for (const DrawPoint& p : points) {
+            for (const std::int32_t v : {p.x, p.y})
+                for (int b = 0; b < 4; ++b) byte(static_cast<std::uint32_t>(v) >> (8 * b));
+            out_ += '\n';
+        }
+        if (kinds) {
+            for (std::size_t i = 0; i < points.size(); ++i)
+                byte(i < kinds->size() ? (*kinds)[i] : 0);
+            out_ += '\n';
+        }
+        out_ += "</DUMPCODE>\n";
     }
 
     // The embedded file's bytes, read from its temporary file (only a name
@@ -649,7 +877,7 @@ JmlWriteOptions Jml_OptionsOfTag(const std::string& tag) {
     static constexpr struct {
         const char* tag;
         int codeType;
-    } kRows[] = {{"JML/KSSM", 0}, {"JML/SJIS", 2}, {"JML/GB", 3}, {"JML/BF", 4}};
+    } kRows[] = {{"JML/KSSM", 0}, {"JML/KS", 1}, {"JML/SJIS", 2}, {"JML/GB", 3}, {"JML/BF", 4}};
     JmlWriteOptions options;
     for (const auto& row : kRows)
         if (tag == row.tag) options.codeType = row.codeType;

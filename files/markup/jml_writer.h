@@ -9,12 +9,13 @@
 struct Paragraph;
 
 struct JmlWriteOptions {
-    int codeType =
-        1;  // the setting DovizConvCodeType: 0 Johab, 2 Shift-JIS, 3 GB, 4 Big Five, else KS
+    // 0 Johab, 2 Shift-JIS, 3 GB, 4 Big Five, other values KS; -1 the
+    // setting DovizConvCodeType.
+    int codeType = -1;
 };
 
-// The options of a save format tag: "JML" or "JML/" and a code name
-// (KSSM, KS, SJIS, GB, BF).
+// The options of a save format tag: "JML/" and a code name (KSSM, KS,
+// SJIS, GB, BF), or "JML" (or another name) for the setting's code set.
 JmlWriteOptions Jml_OptionsOfTag(const std::string& tag);
 
 // Which paragraphs of a ring: all (a document's body), or those after its

@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "files/actions/shell_link.h"
 #include "files/markup/jml_format.h"
 #include "files/markup/jml_reader.h"
 #include "files/markup/jml_writer.h"
 #include "files/native/tests/native_fixture.h"
 #include "model/edit_link.h"
+#include "model/marks/hyperlinks.h"
 #include "model/page_setup.h"
+#include "objects/drawing/drawing_model.h"
 #include "objects/drawing/picture_install.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
@@ -598,6 +602,470 @@ TEST_F(MarkupTest, WriterOutputIsValidSgmlForTheNativeCorpus) {
         ++checked;
     }
     EXPECT_GE(checked, 8);
+}
+
+// --- Drawings -----------------------------------------------------------------------------------
+
+// A drawing's shapes with everything the format carries of them.
+void describeShapes(std::string& out, const DrawShape* first, int depth) {
+    for (const DrawShape* s = first; s; s = s->next) {
+        const DrawAttrs& a = s->attrs;
+        out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + "kind" +
+               std::to_string(s->type);
+        for (const std::int32_t v : {s->posX,
+                                     s->posY,
+                                     s->width,
+                                     s->height,
+                                     s->absX,
+                                     s->absY,
+                                     s->occupied.x,
+                                     s->occupied.y,
+                                     s->occupied.w,
+                                     s->occupied.h,
+                                     a.lineStyle,
+                                     a.endKind,
+                                     a.startKind,
+                                     a.lineColor,
+                                     a.lineThick,
+                                     a.faceColor,
+                                     static_cast<std::int32_t>(a.tileKind),
+                                     a.tileColor,
+                                     a.hMargin,
+                                     a.vMargin,
+                                     a.centre.x,
+                                     a.centre.y})
+            out += " " + std::to_string(v);
+        // The block flags follow what the shape holds.
+        out += " etc" + std::to_string(a.etc & 0xFFFF) + " par";
+        for (const DrawPoint& p : a.par)
+            out += " " + std::to_string(p.x) + "," + std::to_string(p.y);
+        if (a.gradient.style)
+            out += " grad" + std::to_string(a.gradient.fromColor) + "," +
+                   std::to_string(a.gradient.toColor) + "," + std::to_string(a.gradient.style) +
+                   "," + std::to_string(a.gradient.angle) + "," +
+                   std::to_string(a.gradient.centreX) + "," + std::to_string(a.gradient.centreY) +
+                   "," + std::to_string(a.gradient.steps);
+        if (a.fill.name[0])
+            out += " fill" + std::string(a.fill.name.data()) + "," + std::to_string(a.fill.type) +
+                   "," + std::to_string(a.fill.left) + "," + std::to_string(a.fill.bottom);
+        out += " dir" + std::to_string(s->data.dirBits);
+        if (s->type == kShapeEllipseFree)
+            out += " ctrl" + std::to_string(s->data.ctrl[0].x) + "," +
+                   std::to_string(s->data.ctrl[1].y);
+        for (std::size_t i = 0; i < s->data.vertices.size(); ++i)
+            out += " v" + std::to_string(s->data.vertices[i].x) + "," +
+                   std::to_string(s->data.vertices[i].y) + "/" +
+                   std::to_string(i < s->data.kinds.size() ? s->data.kinds[i] : 9);
+        if (s->data.boxText) out += " box:" + textsOf(s->data.boxText).front();
+        if (a.text) out += " text:" + textsOf(a.text).front();
+        out += "\n";
+        describeShapes(out, s->child, depth + 1);
+    }
+}
+
+std::string describeDrawing(const FloatObj* o) {
+    if (!o) return "no object";
+    std::string out = "source" + std::to_string(o->pic.source) + " size" +
+                      std::to_string(o->geom.innerWidth) + "," +
+                      std::to_string(o->geom.innerHeight) + "\n";
+    if (const DrawTree* tree = DrawObj_TreeOf(o)) {
+        out += "tree z" + std::to_string(tree->zKey) + " count" + std::to_string(tree->shapeCount) +
+               " bounds" + std::to_string(tree->bounds.x) + "," + std::to_string(tree->bounds.y) +
+               "," + std::to_string(tree->bounds.w) + "," + std::to_string(tree->bounds.h) + "\n";
+        describeShapes(out, tree->root, 0);
+    }
+    return out;
+}
+
+class MarkupDrawingTest : public MarkupTest {
+  protected:
+    DrawShape* shape(std::int32_t type, std::int32_t x, std::int32_t y, std::int32_t w,
+                     std::int32_t h) {
+        DrawShape* s = DrawObj_NewShape(type, w, h);
+        EXPECT_NE(s, nullptr);
+        s->posX = x;
+        s->posY = y;
+        s->attrs.lineColor = 0x0000FF;
+        s->attrs.lineThick = 20 + type;
+        s->attrs.faceColor = type == kShapeLine ? kDrawNoColor : 0x00FF00 + type;
+        s->attrs.lineStyle = 1;
+        return s;
+    }
+
+    static Paragraph* ring(const std::string& text) {
+        Paragraph* p = Para_NewEmpty();
+        fill(p, text);
+        return p;
+    }
+
+    // A picture control holding the shapes, in a paragraph of its own.
+    FloatObj* drawingOf(DrawShape* root, std::uint32_t zKey) {
+        setBody({"x", ""});
+        FloatObj* o = Ctrl_Obj(insertControl(nth(1), 0, kCtrlImage));
+        EXPECT_NE(o, nullptr);
+        DrawTree* tree = DrawObj_NewTree();
+        tree->root = root;
+        tree->zKey = zKey;
+        DrawObj_ComputeTreeBounds(tree);
+        o->pic.source = kPicDrawing;
+        o->pic.drawing = tree;
+        o->geom.innerWidth = tree->bounds.w;
+        o->geom.innerHeight = tree->bounds.h;
+        o->anchor = kAnchorPara;
+        o->flow = 1;
+        o->xOffset = 300;
+        Ctrl_ObjUpdateOuterSize(o);
+        return o;
+    }
+};
+
+// Every shape kind, a group holding some, rotation, gradient and a linked
+// picture fill, point lists of polygons, curves and mixed polygons, a
+// partial ellipse, texts in a text box and in a shape: saved as markup and
+// read again, the drawing is the same, and our document type accepts it.
+TEST_F(MarkupDrawingTest, EveryShapeKindReadsBackTheSame) {
+    DrawShape* group = shape(kShapeGroup, 100, 100, 3000, 2000);
+    DrawShape* rect = shape(kShapeRect, 0, 0, 1000, 800);
+    rect->attrs.etc = kEtcRoundEdge;
+    rect->attrs.gradient = {0xFF0000, 0x0000FF, 2, 45, 40, 60, 16};
+    rect->attrs.text = ring("in rect");
+    rect->attrs.etc |= kEtcHasText | kEtcVertAlign;
+    rect->attrs.hMargin = 50;
+    DrawShape* ellipse = shape(kShapeEllipseFree, 1200, 0, 900, 700);
+    ellipse->data.ctrl = {DrawPoint{900, 350}, DrawPoint{450, 0}};
+    ellipse->attrs.etc = kEtcPie;
+    rect->next = ellipse;
+    group->child = rect;
+
+    DrawShape* line = shape(kShapeLine, 0, 2500, 1500, 300);
+    line->data.dirBits = 2;
+    line->attrs.endKind = 3;
+    DrawShape* arc = shape(kShapeArc, 1600, 2500, 800, 600);
+    arc->data.dirBits = 1;
+    DrawShape* poly = shape(kShapePoly, 2500, 2500, 600, 600);
+    poly->data.vertices = {{0, 0}, {600, 0}, {300, 600}, {0, 0}};
+    poly->data.kinds = {0, 0, 0, 0};
+    poly->attrs.etc = kEtcClosed;
+    DrawShape* curve = shape(kShapeCurve, 0, 3500, 700, 500);
+    curve->data.vertices = {{0, 500}, {350, 0}, {700, 500}};
+    curve->data.kinds = {1, 1, 1};
+    DrawShape* mixed = shape(kShapeMixed, 800, 3500, 700, 500);
+    mixed->data.vertices = {{0, 0}, {-70000, 1}, {700, 500}, {0, 500}};
+    mixed->data.kinds = {0, 1, 0, 1};
+    DrawShape* box = shape(kShapeTextBox, 1600, 3500, 1200, 600);
+    box->data.boxText = ring("boxed text");
+    HChar* boxText = Para_Text(box->data.boxText);
+    boxText[0] = 0xB765;  // a Korean syllable
+    DrawShape* filled = shape(kShapeEllipse, 2900, 3500, 500, 500);
+    filled->attrs.tileKind = kTilePicture;
+    std::snprintf(filled->attrs.fill.name.data(), filled->attrs.fill.name.size(), "%s",
+                  "pictures/back ground.bmp");
+    filled->attrs.fill.bottom = 77;
+    rect->attrs.par = {DrawPoint{0, 100}, DrawPoint{900, 0}, DrawPoint{1000, 700}};
+    rect->attrs.centre = {480, 420};
+    DrawShape* turned = shape(kShapeArcFree, 3500, 3500, 400, 400);
+    turned->attrs.par = {DrawPoint{0, 200}, DrawPoint{200, 0}, DrawPoint{400, 200}};
+    group->next = line;
+    line->next = arc;
+    arc->next = poly;
+    poly->next = curve;
+    curve->next = mixed;
+    mixed->next = box;
+    box->next = filled;
+    filled->next = turned;
+    FloatObj* o = drawingOf(group, kZKeyBehind | 7);
+    const std::string before = describeDrawing(o);
+    ASSERT_NE(before.find("count10"), std::string::npos) << before;
+
+    const std::string markup = write();
+    for (const char* element :
+         {"<DRAWCONTAINER>", "<DRAWQUADRANGLE>", "<DRAWELLIPSE2>", "<DRAWLINE LINEINFO=2>",
+          "<DRAWARC ARCINFO=1>", "<DRAWPOLYGON POINTNUM=4>", "<DRAWCURVE POINTNUM=3>",
+          "<DRAWCURVE POINTNUM=4>", "<DRAWTEXTBOX>", "<DRAWELLIPSE>", "<DRAWARC2>", "<DRAWTEXT>",
+          "NAME=\"pictures/back ground.bmp\" TYPE=0>", "ROUNDEDGE=1",
+          "<DRAWGRADATION FROMCOLOR=16711680 TOCOLOR=255 STYLE=2 ANGLE=45 FRAME=16 CENTERX=40 "
+          "CENTERY=60>",
+          // x then y, four bytes little-endian each; then the point kinds.
+          "<DUMPCODE SIZE=32>\n00 00 00 00 00 00 00 00 \n90 ee fe ff 01 00 00 00 \n",
+          "00 00 00 00 f4 01 00 00 \n00 01 00 01 \n</DUMPCODE>"})
+        EXPECT_NE(markup.find(element), std::string::npos) << element << "\n" << markup;
+
+    freshDocument();
+    ASSERT_EQ(read(markup), 1) << L20_GetErrorStr();
+    const FloatObj* back = Ctrl_Obj(Para_Text(nth(1)));
+    EXPECT_EQ(firstDifference(before, describeDrawing(back)), "") << markup;
+    EXPECT_EQ(back->anchor, kAnchorPara);
+    EXPECT_EQ(back->xOffset, 300);
+
+    if (std::system("command -v onsgmls >/dev/null 2>&1") != 0) return;
+    const std::string path = file("drawing.jml");
+    ASSERT_EQ(File_ReplaceContents(path, markup, 0644), 0);
+    const std::string log = path + ".log";
+    const std::string command =
+        "onsgmls -s -c " JW_MARKUP_TEST_DATA "/catalog '" + path + "' > '" + log + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << [&] {
+        std::string text;
+        File_ReadAll(log, text);
+        return text;
+    }();
+}
+
+// Hand-written drawings: a curve is mixed only when a point kind is 0; the
+// counts of points are bounded by what the dump holds; an embedded fill
+// (whose file the markup does not carry) and an empty group are left out;
+// a drawing without its header stands as an empty picture.
+TEST_F(MarkupDrawingTest, HandWrittenDrawingsAreBounded) {
+    const std::string points2 = "00 00 00 00 00 00 00 00 10 00 00 00 20 00 00 00 ";
+    const std::string markup =
+        "<DOVIZ><BODY><P><CTRLCODE ID=IMAGE><DATA TYPE=3 WIDTH=500 HEIGHT=400><DRAWOBJECT>"
+        "<DRAWHEADER OBJECTNUM=99999999>"
+        "<DRAWCURVE POINTNUM=2><DRAWCOMMONINFO WIDTH=100 HEIGHT=100></DRAWCOMMONINFO>"
+        "<DUMPCODE>" +
+        points2 +
+        "01 01</DUMPCODE></DRAWCURVE>"
+        "<DRAWCURVE POINTNUM=2><DRAWCOMMONINFO WIDTH=100 HEIGHT=100></DRAWCOMMONINFO>"
+        "<DUMPCODE>" +
+        points2 +
+        "01 00</DUMPCODE></DRAWCURVE>"
+        "<DRAWPOLYGON POINTNUM=2000000000><DRAWCOMMONINFO></DRAWCOMMONINFO>"
+        "<DUMPCODE>" +
+        points2 +
+        "</DUMPCODE></DRAWPOLYGON>"
+        "<DRAWQUADRANGLE><DRAWCOMMONINFO WIDTH=-5 HEIGHT=3000000000><DRAWBITMAP NAME=\"~x1.bmp\" "
+        "TYPE=2></DRAWCOMMONINFO></DRAWQUADRANGLE>"
+        "<DRAWCONTAINER><DRAWCOMMONINFO></DRAWCOMMONINFO></DRAWCONTAINER>"
+        "</DRAWOBJECT></CTRLCODE></P>"
+        "<P><CTRLCODE ID=IMAGE><DATA TYPE=3><DRAWOBJECT><DRAWLINE></DRAWLINE></DRAWOBJECT>"
+        "</CTRLCODE></P></BODY></DOVIZ>";
+    setBody({""});
+    ASSERT_EQ(read(markup), 1) << L20_GetErrorStr();
+    const FloatObj* o = Ctrl_Obj(Para_Text(body()));
+    ASSERT_NE(o, nullptr);
+    ASSERT_EQ(o->pic.source, kPicDrawing);
+    const DrawTree* tree = DrawObj_TreeOf(o);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->shapeCount, 4);
+    const DrawShape* curve = tree->root;
+    EXPECT_EQ(curve->type, kShapeCurve);
+    EXPECT_EQ(curve->next->type, kShapeMixed);
+    EXPECT_EQ(curve->next->data.kinds, (std::vector<std::uint8_t>{1, 0}));
+    const DrawShape* poly = curve->next->next;
+    EXPECT_EQ(poly->type, kShapePoly);
+    ASSERT_EQ(poly->data.vertices.size(), 2u);
+    EXPECT_EQ(poly->data.vertices[1], (DrawPoint{16, 32}));
+    const DrawShape* rect = poly->next;
+    EXPECT_EQ(rect->attrs.fill.name[0], 0);
+    EXPECT_EQ(rect->attrs.etc & kEtcPictureBlock, 0u);
+    EXPECT_EQ(rect->width, 0);
+    EXPECT_LE(rect->height, kJmlMaxLength);
+    EXPECT_EQ(rect->next, nullptr);
+    EXPECT_EQ(o->geom.innerWidth, 500);
+
+    const FloatObj* headless = Ctrl_Obj(Para_Text(nth(1)));
+    ASSERT_NE(headless, nullptr);
+    EXPECT_EQ(headless->pic.source, kPicLinked);
+    EXPECT_EQ(headless->pic.drawing, nullptr);
+
+    // Groups deeper than the drawing code allows end there; the shapes of
+    // one drawing are counted.
+    std::string deep = "<DOVIZ><BODY><P><CTRLCODE ID=IMAGE><DATA TYPE=3><DRAWOBJECT><DRAWHEADER>";
+    for (int i = 0; i < 100; ++i) deep += "<DRAWCONTAINER><DRAWQUADRANGLE></DRAWQUADRANGLE>";
+    for (int i = 0; i < 100; ++i) deep += "</DRAWCONTAINER>";
+    for (int i = 0; i < kJmlMaxShapes + 10; ++i) deep += "<DRAWLINE></DRAWLINE>";
+    deep += "</DRAWOBJECT></CTRLCODE></P></BODY></DOVIZ>";
+    setBody({""});
+    ASSERT_EQ(read(deep), 1) << L20_GetErrorStr();
+    const DrawTree* deepTree = DrawObj_TreeOf(Ctrl_Obj(Para_Text(body())));
+    ASSERT_NE(deepTree, nullptr);
+    EXPECT_EQ(DrawObj_TreeDepth(deepTree->root), kMaxShapeDepth);
+    EXPECT_LT(deepTree->shapeCount, kJmlMaxShapes);
+}
+
+// The program has no OLE container: an object keeps its place and size
+// as an empty picture, and its private file's name is not written.
+TEST_F(MarkupTest, OleObjectsKeepTheirPlaceAndSize) {
+    setBody({""});
+    const std::string markup =
+        "<DOVIZ><BODY><P><CTRLCODE ID=IMAGE><DATA TYPE=1 NAME=\"Sheet\" ANCHOR=PARA WIDTH=3000 "
+        "HEIGHT=2000><MARGIN><OBJECT CLASSNAME=\"Excel.Sheet.8\" OBJECTNAME=\"Sheet\"><STREAM "
+        "SIZE=4>01020304</STREAM></OBJECT><CAPTION><P><TEXT>cap</TEXT></P></CAPTION></CTRLCODE>"
+        "</P></BODY></DOVIZ>";
+    ASSERT_EQ(read(markup), 1) << L20_GetErrorStr();
+    FloatObj* o = Ctrl_Obj(Para_Text(body()));
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->pic.source, kPicLinked);
+    EXPECT_EQ(Pic_SourceName(o), "");
+    EXPECT_EQ(o->anchor, kAnchorPara);
+    EXPECT_EQ(o->geom.innerWidth, 3000);
+    EXPECT_EQ(textOf(o->text), "cap");
+
+    o->pic.source = kPicOle;
+    std::string name;
+    const std::vector<std::uint8_t> storage = {1, 2, 3};
+    ASSERT_EQ(Pic_BytesToTempFile(&name, TempExt::kFromSource, "x.ole", storage), 1);
+    Pic_SetSourceName(o, name);
+    const std::string out = write();
+    EXPECT_NE(out.find("<DATA TYPE=1 ANCHOR=PARA WIDTH=3000 HEIGHT=2000>"), std::string::npos)
+        << out;
+    EXPECT_EQ(out.find(name), std::string::npos) << out;
+}
+
+TEST_F(MarkupDrawingTest, HandWrittenDrawingOpens) {
+    freshDocument();
+    JmlReadRequest r;
+    r.path = JW_MARKUP_TEST_DATA "/fixtures/drawing.jml";
+    ASSERT_EQ(Jml_ReadDocument(r), 1) << L20_GetErrorStr();
+    const FloatObj* o = Ctrl_Obj(Para_Text(body()));
+    const std::string drawing = describeDrawing(o);
+    EXPECT_NE(drawing.find("count5"), std::string::npos) << drawing;
+    EXPECT_NE(drawing.find("text:in a rectangle"), std::string::npos) << drawing;
+    EXPECT_NE(drawing.find("kind10"), std::string::npos) << drawing;
+    EXPECT_NE(drawing.find("box:boxed text"), std::string::npos) << drawing;
+    EXPECT_NE(drawing.find("ctrl900,0"), std::string::npos) << drawing;
+}
+
+// --- Links, merge fields, index marks, tabs in control texts --------------------------
+
+TEST_F(MarkupTest, HypertextLinksReadBack) {
+    struct Case {
+        const char* path;
+        const char16_t* bookmark;
+        std::uint8_t kind;
+        const char* written;
+    } cases[] = {{"docs/other \"one\".jwd", u"Mark", 0,
+                  "HYPERTYPE=0 HREF=\"docs/other &quot;one&quot;.jwd\" HID=\"Mark\">"},
+                 {"http://example.org/", u"", kLinkAddress,
+                  "HYPERTYPE=2 HREF=\"http://example.org/\" HID=[HTML]>"},
+                 {"", u"Here", 0, "HYPERTYPE=0 HID=\"Here\">"}};
+    for (const Case& c : cases) {
+        setBody({""});
+        FloatObj* box = Ctrl_Obj(insertControl(body(), 0, kCtrlBox));
+        box->box.kind = kBoxHyperText;
+        TableCell cell;
+        cell.text = Para_NewEmpty();
+        fill(cell.text, "Go");
+        cell.width = 2000;
+        cell.height = 400;
+        cell.vAlign = 1;
+        std::fill_n(cell.borders, 4, 1);
+        box->box.cells.push_back(cell);
+        std::vector<std::byte> rec(kLinkRecordBytes, std::byte{0});
+        std::memcpy(rec.data(), c.path, std::strlen(c.path));
+        for (std::size_t i = 0; c.bookmark[i]; ++i)
+            rec[256 + 2 * i] = static_cast<std::byte>(c.bookmark[i]);
+        rec[612] = std::byte{1};
+        rec[613] = static_cast<std::byte>(c.kind);
+        box->box.linkRecord = rec;
+        box->flags |= kObjHasLinkRecord;
+        const std::string markup = write();
+        EXPECT_NE(markup.find(c.written), std::string::npos) << markup;
+        freshDocument();
+        ASSERT_EQ(read(markup), 1) << L20_GetErrorStr();
+        const FloatObj* back = Ctrl_Obj(Para_Text(body()));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->box.kind, kBoxHyperText);
+        EXPECT_TRUE(back->flags & kObjHasLinkRecord);
+        LinkRec link;
+        ASSERT_TRUE(Mark_LinkOf(*back, &link)) << markup;
+        EXPECT_EQ(link.path, c.path);
+        EXPECT_EQ(link.bookmark, HString(c.bookmark));
+        EXPECT_EQ(link.kind, c.kind);
+        EXPECT_EQ(textOf(back->box.cells[0].text), "Go");
+    }
+}
+
+// A merge field keeps its name in its units, an index mark its two texts;
+// tabs in a date format, an index text, a bookmark name and a field's
+// texts are tab controls, written as a tab's reference.
+TEST_F(MarkupTest, MergeFieldsIndexMarksAndTabsInControlTextsReadBack) {
+    setBody({"{22}{26}{7}", "x"});
+    HChar* t = Para_Text(body());
+    const HString name = u"\"Name\"";
+    std::copy(name.begin(), name.end(), t + 1);
+    HChar* index = t + g_ctrlCodeLen[22 + 1];
+    const HString first = {u'a', 9, 0, 0, 9, u'b'};
+    std::copy(first.begin(), first.end(), index + 1);
+    for (int i = 0; i < kIndexTextUnits; ++i) index[1 + kIndexTextUnits + i] = u'z';
+    HChar* date = index + g_ctrlCodeLen[26 + 1];
+    const HString format = {u'Y', 9, 0, 0, 9, u'M', u'<'};
+    std::copy(format.begin(), format.end(), date + 1);
+    auto* f = Ctrl_DataAs<FieldObj>(insertControl(nth(1), 1, kCtrlField));
+    f->kind = 3;
+    f->text = HString{u'r', 9, 0, 0, 9, u's'};
+    f->subText = u"sub";
+    auto* mark = Ctrl_DataAs<BookmarkData>(insertControl(nth(1), 0, kCtrlBookmark));
+    const HString markName = {u'm', 9, 0, 0, 9};
+    std::copy(markName.begin(), markName.end(), mark->name);
+    ASSERT_EQ(L20_GetError(), 0u) << L20_GetErrorStr();
+
+    const std::string before = describeDocument();
+    const std::string markup = write();
+    for (const char* piece : {"<CTRLCODE ID=MAILMERGE>\n<DATA NAME=\"&quot;Name&quot;\">",
+                              "<CODE>a&#9;b</CODE><CODE>zzzzzzzzzz", "<CODE>Y&#9;M&lt;</CODE>",
+                              "<FIELDRESULT>r&#9;s</FIELDRESULT>", ">m&#9;</CODE>"})
+        EXPECT_NE(markup.find(piece), std::string::npos) << piece << "\n" << markup;
+    freshDocument();
+    ASSERT_EQ(read(markup), 1) << L20_GetErrorStr();
+    EXPECT_EQ(firstDifference(before, describeDocument()), "") << markup;
+    const FieldObj* back = nullptr;
+    const HChar* u = Para_Text(nth(1));
+    for (std::int32_t i = 0; i < nth(1)->length - 1; i += Ctrl_UnitLength(u[i]))
+        if (u[i] == kCtrlField) back = Ctrl_DataAs<FieldObj>(u + i);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->text, (HString{u'r', 9, 0, 0, 9, u's'}));
+    EXPECT_EQ(back->subText, u"sub");
+}
+
+// Cells given by their sizes alone stand on the lowest part of the cells
+// before them; one that lacks its height puts the table on a grid.
+TEST_F(MarkupTest, CellsWithSizesOnlyArePackedByHeight) {
+    const auto table = [&](const std::string& cells) {
+        setBody({""});
+        EXPECT_EQ(read("<DOVIZ><BODY><P><CTRLCODE ID=BOX>" + cells +
+                       "</CTRLCODE></P></BODY>"
+                       "</DOVIZ>"),
+                  1)
+            << L20_GetErrorStr();
+        std::string out;
+        const FloatObj* o = Ctrl_Obj(Para_Text(body()));
+        if (!o) return std::string("none");
+        for (const TableCell& c : o->box.cells)
+            out += "(" + std::to_string(c.x) + "," + std::to_string(c.y) + "," +
+                   std::to_string(c.width) + "," + std::to_string(c.height) + ")";
+        return out;
+    };
+    EXPECT_EQ(table("<CELL HWIDTH=2000 HHEIGHT=1000></CELL><CELL HWIDTH=3000 HHEIGHT=500></CELL>"
+                    "<TR><CELL HWIDTH=3000 HHEIGHT=500></CELL><TR>"
+                    "<CELL HWIDTH=5000 HHEIGHT=300></CELL>"),
+              "(0,0,2000,1000)(2000,0,3000,500)(2000,500,3000,500)(0,1000,5000,300)");
+    // The first row gives the width; a cell wider than what is left puts
+    // the table on a grid.
+    EXPECT_EQ(table("<CELL HWIDTH=2000 HHEIGHT=1000></CELL><CELL HWIDTH=3000 HHEIGHT=500></CELL>"
+                    "<CELL HWIDTH=3000 HHEIGHT=500></CELL>"),
+              "(0,0,2000,1000)(2000,0,3000,500)(5000,0,3000,500)");
+    EXPECT_EQ(table("<CELL HWIDTH=2000 HHEIGHT=1000></CELL><CELL HWIDTH=3000 HHEIGHT=500></CELL>"
+                    "<TR><CELL HWIDTH=6000 HHEIGHT=500></CELL>"),
+              "(0,0,4750,400)(4750,0,4750,400)(0,400,4750,400)");
+    EXPECT_EQ(table("<CELL HWIDTH=2000 HHEIGHT=1000></CELL><TR><CELL HWIDTH=2000></CELL>"),
+              "(0,0,9500,400)(0,400,9500,400)");
+}
+
+// Markup saved without a code set named, and markup for the clipboard,
+// take the code set of the setting.
+TEST_F(MarkupTest, TheSettingChoosesTheCodeSetOfAPlainSave) {
+    struct ShiftJis final : FileSettings {
+        int markupCodeType() override { return 2; }
+    } settings;
+    g_fileSettings.install(&settings);
+    setBody({"a"});
+    std::string out;
+    EXPECT_EQ(JmlW_WriteToMemory(body(), JmlRange::kWholeRing, out, Jml_OptionsOfTag("JML")), 1);
+    EXPECT_NE(out.find("CODE=JPNSJIS>"), std::string::npos) << out;
+    EXPECT_EQ(JmlW_WriteToMemory(body(), JmlRange::kWholeRing, out, Jml_OptionsOfTag("JML/KS")), 1);
+    EXPECT_NE(out.find("CODE=KS>"), std::string::npos) << out;
+    g_fileSettings.install(nullptr);
+    EXPECT_EQ(JmlW_WriteToMemory(body(), JmlRange::kWholeRing, out), 1);
+    EXPECT_NE(out.find("CODE=KS>"), std::string::npos) << out;
 }
 
 }  // namespace
