@@ -1,5 +1,6 @@
 // Guessing a text file's code: UTF-16 and UTF-8 by their marks and their
-// form, then tests that each two-byte code's pairs must pass on every line.
+// form, then tests that each two-byte code's pairs must pass on every line,
+// and the share of kana where both KS and EUC-JP pass.
 #include "files/text/code_guess.h"
 
 #include <array>
@@ -125,6 +126,84 @@ bool shiftJisLine(const std::vector<std::uint8_t>& line) {
     });
 }
 
+// EUC-JP: pairs must be cells JIS X 0208 fills (its rows 9-15 and 85-94
+// are empty, and several rows are short, where KS puts Hangul letters,
+// kana and hanja), 0x8E a half-width katakana, 0x8F a JIS X 0212 triple.
+// A character cut by the line's end passes; the next line starts with it.
+struct JisRow {
+    std::uint8_t lead;
+    std::uint8_t ranges[6][2];
+};
+constexpr JisRow kJisShortRows[] = {
+    {0xA2, {{0xA1, 0xAE}, {0xBA, 0xC1}, {0xCA, 0xD0}, {0xDC, 0xEA}, {0xF2, 0xF9}, {0xFE, 0xFE}}},
+    {0xA3, {{0xB0, 0xB9}, {0xC1, 0xDA}, {0xE1, 0xFA}}},
+    {0xA4, {{0xA1, 0xF3}}},
+    {0xA5, {{0xA1, 0xF6}}},
+    {0xA6, {{0xA1, 0xB8}, {0xC1, 0xD8}}},
+    {0xA7, {{0xA1, 0xC1}, {0xD1, 0xF1}}},
+    {0xA8, {{0xA1, 0xC0}}},
+    {0xCF, {{0xA1, 0xD3}}},
+    {0xF4, {{0xA1, 0xA6}}},
+};
+
+bool jisCellFilled(std::uint8_t a, std::uint8_t b) {
+    if (b < 0xA1 || b > 0xFE) return false;
+    if ((a >= 0xA9 && a <= 0xAF) || a >= 0xF5 || a < 0xA1) return false;
+    for (const JisRow& row : kJisShortRows) {
+        if (row.lead != a) continue;
+        for (const auto& r : row.ranges)
+            if (r[0] != 0 && b >= r[0] && b <= r[1]) return true;
+        return false;
+    }
+    return true;
+}
+
+// Kana tell Japanese from Korean where both codes' tests pass: Japanese
+// writes most of its words with hiragana (row 4) and katakana (row 5),
+// while KS puts rarely written lone Hangul letters and Roman numerals
+// there and Hangul syllables in rows that EUC-JP fills with kanji. Korean
+// also puts a blank between words, which Japanese does not, so a line of
+// lone letters among spaced Korean words stays Korean.
+struct KanaTally {
+    std::uint64_t pairs = 0;
+    std::uint64_t kana = 0;
+    std::uint64_t spaced = 0;  // pairs other than kana after blanks after a pair
+    bool looksJapanese() const { return pairs > 0 && kana * 5 >= pairs && spaced * 10 < pairs; }
+};
+
+bool eucJpLine(const std::vector<std::uint8_t>& line, KanaTally& tally) {
+    const std::size_t n = line.size();
+    bool afterPair = false, blank = false;
+    for (std::size_t i = 0; i < n;) {
+        const std::uint8_t a = line[i];
+        if (a < 0x80) {
+            blank = afterPair && a == ' ';
+            afterPair = blank;
+            ++i;
+            continue;
+        }
+        const std::size_t need = a == 0x8F ? 3 : 2;
+        if (i + need > n) return true;  // cut by the line's end
+        const std::uint8_t b = line[i + 1];
+        bool ok;
+        if (a == 0x8E)
+            ok = b >= 0xA1 && b <= 0xDF;
+        else if (a == 0x8F)
+            ok = b >= 0xA1 && b <= 0xFE && line[i + 2] >= 0xA1 && line[i + 2] <= 0xFE;
+        else
+            ok = jisCellFilled(a, b);
+        if (!ok) return false;
+        const bool kana = a == 0x8E || a == 0xA4 || a == 0xA5;
+        ++tally.pairs;
+        if (kana) ++tally.kana;
+        if (blank && !kana) ++tally.spaced;
+        afterPair = true;
+        blank = false;
+        i += need;
+    }
+    return true;
+}
+
 // Valid UTF-8 across block boundaries.
 class Utf8Check {
   public:
@@ -198,9 +277,10 @@ bool hasUnicodeMark(int fd) {
 }
 
 int eliminate(int fd) {
-    enum Mark { kJohab, kKs, kControls, kShiftJis, kGb, kBig5, kMarks };
+    enum Mark { kJohab, kKs, kControls, kShiftJis, kGb, kBig5, kEucJp, kMarks };
     std::array<bool, kMarks> alive;
     alive.fill(true);
+    KanaTally kana;
     LineSource source(fd);
     std::vector<std::uint8_t> line;
     line.reserve(kLineBytes + 1);
@@ -210,12 +290,18 @@ int eliminate(int fd) {
         if (alive[kControls]) alive[kControls] = controlsLine(line);
         if (alive[kShiftJis]) alive[kShiftJis] = shiftJisLine(line);
         alive[kGb] = alive[kBig5] = false;  // these codes have no test that holds
-        if (!alive[kJohab] && !alive[kKs] && !alive[kControls] && !alive[kShiftJis]) break;
+        if (alive[kEucJp]) alive[kEucJp] = eucJpLine(line, kana);
+        if (!alive[kJohab] && !alive[kKs] && !alive[kControls] && !alive[kShiftJis] &&
+            !alive[kEucJp])
+            break;
         if (line.size() > 1 && TextFile_EndsInLeadByte(line.data(), line.size()))
             source.pushBack(line.back());
     }
+    // Japanese text whose every pair is also Johab or KS is still Japanese.
+    if (alive[kEucJp] && kana.looksJapanese()) return kTextEucJp;
     if (alive[kJohab]) return kTextJohab;
     if (alive[kKs]) return kTextKs;
+    if (alive[kEucJp] && !alive[kShiftJis] && kana.pairs > 0) return kTextEucJp;
     if (alive[kShiftJis]) return kTextShiftJis;
     if (alive[kControls]) return kTextSystem;
     return kTextInternal;

@@ -7,9 +7,11 @@
 
 // The text-code number of the file's code: 4 for a UTF-16 byte-order mark;
 // 3 (UTF-8) for valid UTF-8 holding anything beyond ASCII, or a UTF-8
-// mark; else the first of Johab (0), KS (1), Shift-JIS (6) whose pairs fit
-// every line, else 3 when every control byte is a tab, a line end or a form
-// feed, else 2. A file without lines answers 0; one that cannot be read -1
+// mark; 10 (EUC-JP) when every pair is a JIS X 0208 cell and at least a
+// fifth of them are kana; else the first of Johab (0), KS (1), EUC-JP (10)
+// when Shift-JIS does not fit, Shift-JIS (6) whose pairs fit every line,
+// else 3 when every control byte is a tab, a line end or a form feed,
+// else 2. A file without lines answers 0; one that cannot be read -1
 // (the error is pending).
 int TextFile_GuessCode(const std::string& path);
 

@@ -148,6 +148,7 @@ std::string tagOfGuess(int code) {
         case kTextShiftJis:
         case kTextGb:
         case kTextBig5:
+        case kTextEucJp:
             return "ASC/" + TextFile_CodeName(code);
         default:
             return {};

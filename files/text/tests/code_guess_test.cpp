@@ -43,7 +43,7 @@ TEST_F(CodeGuessTest, EveryCodesFiles) {
         // GB and Big Five have no test that holds: their pairs pass as KS
         // or Shift-JIS, and the user chooses their code in the dialog.
         {"GB", inCode("中文文本\n", kTextGb), kTextKs},
-        {"EUC-JP", iconvProgram(japanese, "UTF-8", "EUC-JP", file("e")), kTextKs},
+        {"EUC-JP", inCode(japanese, kTextEucJp), kTextEucJp},
         {"ASCII with CR LF", "plain text\r\nsecond line\r\n", kTextJohab},
         {"ASCII with ESC", "escape \x1B[1m here\n", kTextJohab},
         {"an empty file", "", kTextJohab},
@@ -60,6 +60,49 @@ TEST_F(CodeGuessTest, EveryCodesFiles) {
     drainErrors();
 }
 
+// KS and EUC-JP share their byte ranges: EUC-JP is taken where its empty
+// cells are missed and kana make a good part of the text, KS otherwise.
+TEST_F(CodeGuessTest, EucJpIsToldFromKsByItsCellsAndItsKana) {
+    struct Row {
+        const char* what;
+        std::string utf8;
+        int code;  // the file's code, made with iconv
+        int answer;
+    };
+    const std::string prose =
+        "吾輩は猫である。名前はまだ無い。\nどこで生れたかとんと見当がつかぬ。\n"
+        "何でも薄暗いじめじめした所でニャーニャー泣いていた事だけは記憶している。\n";
+    const Row rows[] = {
+        {"Japanese prose", prose, kTextEucJp, kTextEucJp},
+        {"katakana alone", "コンピューター\nソフトウェア\n", kTextEucJp, kTextEucJp},
+        {"half-width katakana", "ｶﾀｶﾅ ﾃｷｽﾄ\n", kTextEucJp, kTextEucJp},
+        {"a JIS X 0212 character among kana", "ひらがなと丂です\n", kTextEucJp, kTextEucJp},
+        {"kana in a long ASCII text",
+         std::string(300, 'a') + "\nこれは日本語です。\n" + std::string(300, 'b') + "\n",
+         kTextEucJp, kTextEucJp},
+        // Kanji alone are cells of both codes: nothing tells them apart.
+        {"kanji alone", "日本語\n", kTextEucJp, kTextKs},
+        {"Korean", "한글 문서입니다. 둘째 줄\n", kTextKs, kTextKs},
+        {"Korean with hanja", "大韓民國 한국어 문장\n", kTextKs, kTextKs},
+        // Lone Hangul letters sit in the hiragana row; the blanks between
+        // Korean words keep a chat line Korean.
+        {"Korean chat letters", "ㅋㅋㅋ 진짜 ㅎㅎ 웃겨 ㅠㅠ\n", kTextKs, kTextKs},
+        // Cells EUC-JP leaves empty: old Hangul letters past the kana,
+        // KS's own kana rows, hanja past JIS's last row.
+        {"old Hangul letters", "ㆄㆎ\n", kTextKs, kTextKs},
+        {"Japanese written in KS", "日本語のテキスト\n", kTextKs, kTextKs},
+        {"late hanja", "한글 椒\n", kTextKs, kTextKs},
+        // Shift-JIS and UTF-8 are found as before.
+        {"Shift-JIS prose", prose, kTextShiftJis, kTextShiftJis},
+        {"UTF-8 prose", prose, kTextSystem, kTextSystem},
+    };
+    for (const Row& r : rows) {
+        const std::string bytes = inCode(r.utf8, r.code);
+        ASSERT_FALSE(bytes.empty()) << r.what;
+        EXPECT_EQ(guess(bytes), r.answer) << r.what;
+    }
+}
+
 TEST_F(CodeGuessTest, ALineCutBetweenTheBytesOfACharacterIsTestedWhole) {
     // Lines are read 1023 bytes at a time: the 512th pair sits across the
     // cut, and its first byte goes on with the next piece.
@@ -69,6 +112,10 @@ TEST_F(CodeGuessTest, ALineCutBetweenTheBytesOfACharacterIsTestedWhole) {
     std::string johab;
     while (johab.size() < 1500) johab += "\xB0\xA1";  // 가 in both
     EXPECT_EQ(guess(johab + "\r\n"), kTextJohab);
+    // The cut falls in the 511th hiragana: its first byte goes on.
+    std::string euc = "a";
+    while (euc.size() < 1500) euc += "\xA4\xCE";  // の
+    EXPECT_EQ(guess(euc + "\n"), kTextEucJp);
 }
 
 TEST_F(CodeGuessTest, TheLastByteOfARunIsALeadWhenNothingFinishesIt) {
@@ -92,12 +139,17 @@ TEST_F(CodeGuessTest, OpeningWithoutATagTakesTheGuess) {
     struct Row {
         std::string bytes;
         const char* tag;
+        std::vector<std::string> paras;
     };
     const std::string text = "한글 똠방각하\n둘째\n";
+    const std::vector<std::string> paras = {"한글 똠방각하", "둘째"};
     const Row rows[] = {
-        {text, "ASC/ENG"},
-        {inCode(text, kTextKs), "ASC/KS"},
-        {"\xFF\xFE" + inCode(text, kTextUnicode), "ASC/UCS"},
+        {text, "ASC/ENG", paras},
+        {inCode(text, kTextKs), "ASC/KS", paras},
+        {"\xFF\xFE" + inCode(text, kTextUnicode), "ASC/UCS", paras},
+        {inCode("ひらがなとカタカナ\n漢字\n", kTextEucJp),
+         "ASC/EUCJP",
+         {"ひらがなとカタカナ", "漢字"}},
     };
     for (const Row& r : rows) {
         home_.write(file("open.txt"), r.bytes);
@@ -105,7 +157,7 @@ TEST_F(CodeGuessTest, OpeningWithoutATagTakesTheGuess) {
         std::string tag;
         ASSERT_EQ(DocFile_Open(file("open.txt"), "", &tag, kLoadOpen), 1) << L20_GetErrorStr();
         EXPECT_EQ(tag, r.tag);
-        EXPECT_EQ(utf8Paragraphs(body()), (std::vector<std::string>{"한글 똠방각하", "둘째"}));
+        EXPECT_EQ(utf8Paragraphs(body()), r.paras);
     }
 }
 
