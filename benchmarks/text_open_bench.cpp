@@ -20,6 +20,7 @@
 #include "layout/text/pagination.h"
 #include "model/attr_pool.h"
 #include "model/document.h"
+#include "model/frame_stack.h"
 #include "model/layout_link.h"
 #include "model/scrap.h"
 #include "platform/folders.h"
@@ -72,6 +73,9 @@ void open(const std::string& path) {
 void BM_OpenTextAgainstIconv(benchmark::State& state) {
     Font_SetMetricsSource(MetricsSource::Synthetic);
     Pool_Init();
+    // The scratch arena the program sets up at start: line breaking takes
+    // its working memory from it.
+    Util_ScratchInit();
     Scrap_Init("");
     Layout_InstallModelHooks();
     Files_InstallModelHooks();
@@ -100,6 +104,7 @@ void BM_OpenTextAgainstIconv(benchmark::State& state) {
     state.counters["file_mb"] = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
     std::filesystem::remove(path);
     Scrap_Shutdown();
+    Util_ScratchDone();
     Pool_Shutdown();
 }
 BENCHMARK(BM_OpenTextAgainstIconv)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

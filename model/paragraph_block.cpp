@@ -64,6 +64,34 @@ std::int32_t TextBlock_Units(std::int32_t capacity, std::int32_t lines, WithShap
     return static_cast<std::int32_t>(units);
 }
 
+namespace {
+
+// A block without a shape array whose text room does not shrink only grows
+// at its end, the line records moving up with the text's room: the
+// allocator can often resize it where it stands. The result is the block
+// the general path would make.
+int resizeWithoutShapes(Paragraph* para, std::int32_t cap, std::int32_t ln, std::int32_t units) {
+    auto* block = static_cast<HChar*>(L20_MemRealloc(para->block, unitBytes(units)));
+    if (!block) {
+        L20_SetError(kErrNoMemory);
+        return 0;
+    }
+    const std::int32_t keptLines = std::min(para->lineCount, ln);
+    LineRec* lines = linesOf(block, cap);
+    std::memmove(lines, linesOf(block, para->capacity),
+                 static_cast<std::size_t>(keptLines) * sizeof(LineRec));
+    std::memset(block + para->length, 0, unitBytes(cap - para->length));
+    std::memset(static_cast<void*>(lines + keptLines), 0,
+                static_cast<std::size_t>(ln - keptLines) * sizeof(LineRec));
+    if (para->lineCount > ln) para->lineCount = ln;
+    para->block = block;
+    para->capacity = cap;
+    para->shapeOffset = 0;
+    return 1;
+}
+
+}  // namespace
+
 int Para_Realloc(Paragraph* para, std::int32_t capacity, std::int32_t lines, WithShapes shapes,
                  CheckLimit check) {
     const bool hadBlock = para->block != nullptr;
@@ -77,6 +105,8 @@ int Para_Realloc(Paragraph* para, std::int32_t capacity, std::int32_t lines, Wit
     const std::int32_t units =
         TextBlock_Units(cap, ln, withShapes ? WithShapes::kYes : WithShapes::kNo, check);
     if (units < 0) return 0;
+    if (hadBlock && !withShapes && cap >= para->capacity)
+        return resizeWithoutShapes(para, cap, ln, units);
     auto* block = static_cast<HChar*>(L20_MemAlloc(unitBytes(units)));
     if (!block) {
         L20_SetError(kErrNoMemory);

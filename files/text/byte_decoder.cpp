@@ -52,8 +52,11 @@ DecodedValue decodeUnicode(std::span<const std::uint8_t> b) {
 }
 
 // UTF-8. A bad sequence becomes one replacement for its longest start of
-// a valid sequence, as the character-code library reads bad input.
-DecodedValue decodeUtf8(std::span<const std::uint8_t> b) {
+// a valid sequence, as the character-code library reads bad input. A
+// character beyond the 16-bit plane is one replacement too. `character`
+// turns a valid code point into the value.
+template <class Character>
+DecodedValue decodeUtf8With(std::span<const std::uint8_t> b, Character&& character) {
     const std::uint8_t lead = b[0];
     if (lead < 0x80) return single(lead);
     std::size_t need = 0;
@@ -82,7 +85,11 @@ DecodedValue decodeUtf8(std::span<const std::uint8_t> b) {
         cp = cp << 6 | (c & 0x3F);
     }
     if (cp > 0xFFFF) return replacement(need);
-    return fromUnicode(cp, need);
+    return character(cp, need);
+}
+
+DecodedValue decodeUtf8(std::span<const std::uint8_t> b) {
+    return decodeUtf8With(b, fromUnicode);
 }
 
 // KS, GB and Big Five (first byte above 0x80) and Johab (0x80 or more): a
@@ -187,6 +194,16 @@ DecodedValue Cursor_DecodeOne(int cursorCode, std::span<const std::uint8_t> byte
         default:
             return decodeInternal(bytes);
     }
+}
+
+DecodedValue Cursor_DecodeShape(int cursorCode, std::span<const std::uint8_t> bytes,
+                                JisShift& shift) {
+    if (cursorCode != kCursorSystem) return Cursor_DecodeOne(cursorCode, bytes, shift);
+    // Every code point past ASCII is a character of the internal code or
+    // the replacement mark: either stands for one unit above the controls.
+    return decodeUtf8With(bytes, [](char32_t, std::size_t used) {
+        return DecodedValue{kInternalReplacement, used, false, false};
+    });
 }
 
 std::size_t Cursor_CompleteLength(int cursorCode, std::span<const std::uint8_t> bytes,

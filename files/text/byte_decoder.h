@@ -44,6 +44,13 @@ struct DecodedValue {
 // Reads the value at the start of bytes (which must not be empty).
 DecodedValue Cursor_DecodeOne(int cursorCode, std::span<const std::uint8_t> bytes, JisShift& shift);
 
+// As Cursor_DecodeOne, for counting units: a UTF-8 character past ASCII
+// gets a stand-in value above 0x7F instead of its own (it makes one unit
+// either way), and its bad flag says nothing about the internal code
+// lacking it. Bad bytes and other codes decode as Cursor_DecodeOne does.
+DecodedValue Cursor_DecodeShape(int cursorCode, std::span<const std::uint8_t> bytes,
+                                JisShift& shift);
+
 // The length of the longest start of bytes that ends between characters,
 // so that a reader can keep the rest for the next block of its file. The
 // shift state is not changed.

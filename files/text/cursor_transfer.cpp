@@ -56,19 +56,32 @@ struct WalkResult {
     bool tabs = false;
 };
 
+enum class Pass { kCount, kWrite };
+
+// Counting may skip the values of characters past ASCII when no separator
+// is one of them.
+bool countsWithoutValues(const CodeCursor* c) {
+    for (int i = 0; i < kSeparatorUnits && c->separators[i] != 0; ++i)
+        if (c->separators[i] > 0x7F) return false;
+    return true;
+}
+
 // Decodes the text by the cursor's rules, handing each unit it yields to
 // put. Both passes of an insertion run this, so that they agree unit for
 // unit.
 template <class Put>
 WalkResult walkText(const CodeCursor* c, std::span<const std::uint8_t> bytes, JisShift& shift,
-                    Put&& put) {
+                    Pass pass, Put&& put) {
     WalkResult r;
     auto emit = [&](HChar unit) {
         put(r.units, unit);
         ++r.units;
     };
+    const bool shapeOnly = pass == Pass::kCount && countsWithoutValues(c);
     while (r.used < bytes.size()) {
-        const DecodedValue v = Cursor_DecodeOne(c->code, bytes.subspan(r.used), shift);
+        const auto rest = bytes.subspan(r.used);
+        const DecodedValue v = shapeOnly ? Cursor_DecodeShape(c->code, rest, shift)
+                                         : Cursor_DecodeOne(c->code, rest, shift);
         if (v.value == 0 || isSeparator(c, v.value)) break;
         r.used += v.used;
         if (v.bad) ++r.replaced;
@@ -118,7 +131,7 @@ JisShift Cursor_CurrentShift() {
 std::int32_t Cursor_CountUnits(const CodeCursor* c, const void* text, std::int32_t limit) {
     JisShift shift = g_shift;
     const auto bytes = inputBytes(text, limit, Cursor_UnitBytes(c->code));
-    return walkText(c, bytes, shift, [](std::int32_t, HChar) {}).units;
+    return walkText(c, bytes, shift, Pass::kCount, [](std::int32_t, HChar) {}).units;
 }
 
 std::int32_t CodeCursor_Insert(CodeCursor* c, const void* text, std::int32_t limit,
@@ -127,7 +140,7 @@ std::int32_t CodeCursor_Insert(CodeCursor* c, const void* text, std::int32_t lim
     const auto bytes = inputBytes(text, limit, Cursor_UnitBytes(c->code));
     CursorDocScope scope(c);
     JisShift shift = g_shift;
-    const WalkResult counted = walkText(c, bytes, shift, [](std::int32_t, HChar) {});
+    const WalkResult counted = walkText(c, bytes, shift, Pass::kCount, [](std::int32_t, HChar) {});
     const std::int32_t from = Cursor_ResolvePos(c, start);
     const std::int32_t to = std::max(from, Cursor_ResolvePos(c, end));
     Paragraph* p = c->para;
@@ -144,8 +157,8 @@ std::int32_t CodeCursor_Insert(CodeCursor* c, const void* text, std::int32_t lim
     }
     if (!Para_OpenGap(p, -1, from, counted.units)) return -1;
     HChar* gap = Para_Text(p) + from;
-    const WalkResult written =
-        walkText(c, bytes, g_shift, [gap](std::int32_t at, HChar unit) { gap[at] = unit; });
+    const WalkResult written = walkText(c, bytes, g_shift, Pass::kWrite,
+                                        [gap](std::int32_t at, HChar unit) { gap[at] = unit; });
     if (written.units != counted.units) {
         // Both passes read the same bytes by the same rules; a difference is
         // a fault of this code, and the gap must not keep stray blanks.

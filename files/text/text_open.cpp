@@ -102,9 +102,8 @@ void undo(const InsertPoint& at) {
 void finish(const InsertPoint& at, int mode) {
     g_modelLayout->markDirty(at.before, 0);
     // Refused, the text read starts a paragraph of its own; the refusal
-    // stays pending for the user.
-    static_cast<void>(Para_MergeNextMain(at.before, 0));
-    Para_Renumber(at.head, at.head);
+    // stays pending for the user. A join renumbers the ring itself.
+    if (!Para_MergeNextMain(at.before, 0)) Para_Renumber(at.head, at.head);
     Ctrl_RescanFrom(at.head, mode == 1 ? kRescanInsert : kRescanOpen, kRescanAll, 0);
     g_modelLayout->markDirty(at.before, 0);
 }

@@ -175,9 +175,29 @@ class TextImport {
     // ---- Byte codes ---------------------------------------------------------------------
 
     bool feedBytes(std::span<const std::uint8_t> b) {
-        for (std::uint8_t byte : b)
-            if (!putByte(byte)) return false;
+        const bool runs = layout_ == TextLayout::kParagraphPerLine;
+        for (std::size_t i = 0; i < b.size();) {
+            const std::size_t n = runs ? storeRun(b.subspan(i)) : 0;
+            if (n == 0 && !putByte(b[i++])) return false;
+            i += n;
+            if (n != 0 && length_ + 1 >= buffer_.size() && !flush(Flush::kFull)) return false;
+        }
         return true;
+    }
+
+    // The text bytes at the start of b, stored at once as far as the
+    // buffer takes them: one paragraph per line needs none of the marks
+    // that rejoining wrapped lines keeps. Answers how many were stored.
+    std::size_t storeRun(std::span<const std::uint8_t> b) {
+        const std::size_t room = buffer_.size() - 1 - length_;
+        std::size_t n = 0;
+        while (n < b.size() && n < room && b[n] >= 32) ++n;
+        if (n == 0) return 0;
+        std::memcpy(buffer_.data() + length_, b.data(), n);
+        length_ += n;
+        prevByte_ = lastStored_ = b[n - 1];
+        charsInLine_ += static_cast<int>(n);
+        return n;
     }
 
     bool putByte(std::uint8_t byte) {

@@ -60,6 +60,19 @@ LineCounts countLine(const Paragraph* para, std::int32_t from, std::int32_t to) 
     return c;
 }
 
+// Whether a blank follows some content in the range: such a line is never
+// stretched between its characters, whatever its widths.
+bool hasInnerBlank(const HChar* text, std::int32_t from, std::int32_t to) {
+    bool seenNonBlank = false;
+    for (std::int32_t i = from; i < to; i += std::max(Ctrl_UnitLength(text[i]), 1)) {
+        if (!Layout_IsStretchBlank(text[i]))
+            seenNonBlank = true;
+        else if (seenNonBlank)
+            return true;
+    }
+    return false;
+}
+
 void squeeze(LineRec& rec, const LineCounts& c, std::int32_t slack) {
     rec.flags |= kLineFitted;
     if (c.blanks == 0) {
@@ -93,6 +106,9 @@ void Layout_JustifyLine(Paragraph* para, std::int32_t line, NoWrap noWrap) {
         Layout_LineWidth(shape, line, rec.leftLimit, rec.rightLimit, colWidth).width;
     const HChar* text = Para_Text(para);
     const std::int32_t to = trimTrailingBlanks(text, rec.start, Layout_LineEnd(para, line));
+    // A wrapped line only stretches its characters when it has no inner
+    // blank; measuring it would change nothing.
+    if (noWrap == NoWrap::kNo && hasInnerBlank(text, rec.start, to)) return;
     const LineCounts c = countLine(para, rec.start, to);
     if (c.units <= 1) return;
     const std::int32_t slack = width - c.sum;

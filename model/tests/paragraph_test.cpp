@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "model/attr_pool.h"
@@ -153,6 +155,44 @@ TEST_F(ParagraphTest, ReallocKeepsTextLinesAndShapes) {
     ASSERT_EQ(Para_Realloc(p, 1, 0, WithShapes::kNo, CheckLimit::kYes), 1);
     EXPECT_EQ(p->capacity, 3);
     EXPECT_EQ(Para_Text(p)[2], kCtrlParaEnd);
+}
+
+// Without a shape array the block is resized where it can stand: the line
+// records move with the text's room, and what is new is zero. A larger
+// line count is the caller's to set, as the line breaker does.
+TEST_F(ParagraphTest, ReallocWithoutShapesKeepsTextAndLines) {
+    struct Row {
+        std::int32_t capacity, lines;
+        std::int32_t wantCapacity, wantRecords;
+    };
+    const Row rows[] = {
+        {0, 3, 3, 3},    // more lines, the text's room kept
+        {40, 0, 40, 2},  // more text room, the lines kept
+        {40, 4, 40, 4},  // both
+        {40, 1, 40, 1},  // more text room, fewer lines
+    };
+    for (const Row& r : rows) {
+        Paragraph* p = withText({'x', 'y'});
+        ASSERT_EQ(Para_Realloc(p, 0, 2, WithShapes::kNo, CheckLimit::kYes), 1);
+        p->lineCount = 2;
+        Para_GetLine(p, 0)->top = 123;
+        Para_GetLine(p, 1)->top = 456;
+        ASSERT_EQ(Para_Realloc(p, r.capacity, r.lines, WithShapes::kNo, CheckLimit::kYes), 1);
+        EXPECT_EQ(p->capacity, r.wantCapacity);
+        EXPECT_EQ(p->lineCount, std::min(r.wantRecords, 2));
+        EXPECT_EQ(Para_Shapes(p), nullptr);
+        EXPECT_EQ(HStringView(Para_Text(p), 3), (HString{'x', 'y', 13}));
+        for (std::int32_t i = 3; i < p->capacity; ++i) EXPECT_EQ(Para_Text(p)[i], 0) << i;
+        p->lineCount = r.wantRecords;
+        EXPECT_EQ(Para_GetLine(p, 0)->top, 123);
+        if (r.wantRecords > 1) {
+            EXPECT_EQ(Para_GetLine(p, 1)->top, 456);
+        }
+        for (std::int32_t n = 2; n < r.wantRecords; ++n) {
+            const LineRec empty{};
+            EXPECT_EQ(std::memcmp(Para_GetLine(p, n), &empty, sizeof(LineRec)), 0) << n;
+        }
+    }
 }
 
 TEST_F(ParagraphTest, UniformShapeNeedsNoShapeArray) {
