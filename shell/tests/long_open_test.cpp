@@ -115,6 +115,37 @@ TEST_F(LongOpenTest, TheGaugeGoesOnWhileTheFileIsReadAndTheWindowShowsItAfter) {
     EXPECT_TRUE(windowPicture() == pictureLaidOutAfresh());
 }
 
+TEST_F(LongOpenTest, TheFirstPageShowsWhileTheRestIsStillRead) {
+    const fs::path path = longFile(6000);
+    std::vector<std::uint32_t> early;
+    long earlyGauge = -1;
+    std::size_t earlyParagraphs = 0;
+    const Seen seen = openWatched(path, [&](Seen& s) {
+        // Once the first block is in, the window holds the first page,
+        // drawn, while the panel still shows and the read goes on.
+        if (earlyGauge < 0) {
+            EXPECT_NE(StatusBar_BusyPanel(), nullptr);
+            L20_DcReadPixels(static_cast<HDC>(g_screen->surface), &early, nullptr, nullptr);
+            earlyGauge = s.gauge.back();
+            earlyParagraphs = paragraphCount();
+        }
+        return false;
+    });
+    ASSERT_EQ(seen.opened, 1);
+    ASSERT_FALSE(early.empty());
+    EXPECT_GT(earlyGauge, 0);
+    EXPECT_LT(earlyGauge, 1000);
+    EXPECT_LT(earlyParagraphs, 6000u);
+    EXPECT_GT(seen.gauge.back(), earlyGauge);
+    // A whole page of text showed then: while the read goes on the empty
+    // paragraph the text joins at the end still stands above it, so the
+    // page held at most one line less than it does now.
+    const std::size_t full = inkOf(windowPicture());
+    EXPECT_GT(inkOf(early) * 10, full * 9);
+    EXPECT_LE(inkOf(early), full);
+    EXPECT_TRUE(windowPicture() == pictureLaidOutAfresh());
+}
+
 TEST_F(LongOpenTest, ThePanelsButtonOrAKeyStopsTheReadAndLeavesTheDocumentAsItWas) {
     const fs::path path = longFile(6000);
     for (const char* how : {"button", "Esc"}) {
