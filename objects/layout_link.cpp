@@ -31,6 +31,20 @@ class ObjectsForLayout final : public LayoutObjects {
         const CtrlHandle ctrl = CtrlData_HandleOf(box);
         return ctrl ? Tbl_Enter(ctrl, x, y, 0) : 0;
     }
+    void cellBlockTo(std::int32_t index, bool begin) override {
+        if (!Tbl_EditedTable()) return;
+        if (begin) Tbl_BeginCellBlock();
+        if (index != Tbl_CurIndex()) Cell_Enter(index);
+        Block_CellExtend(index, 0);
+        Tbl_RequestRedraw();
+    }
+    int resizeCells(int mode, int axis, std::int32_t delta) override {
+        if (!Tbl_EditedTable() || delta == 0) return 0;
+        // A border line that cannot move as one moves the cell with its
+        // neighbours instead.
+        if (Tbl_ResizeStep(mode, axis, delta)) return 1;
+        return mode == 1 ? Tbl_ResizeStep(2, axis, delta) : 0;
+    }
     bool cellFitsText(const TableCell& cell) override {
         return (cell.cellFlags & kCellNoWrap) != 0;
     }
@@ -38,6 +52,11 @@ class ObjectsForLayout final : public LayoutObjects {
         return Eqn_GetInlineMetrics(const_cast<FloatObj&>(obj), ascent, descent);
     }
     void paintEquationPreview() override { Eqn_PaintPreviewPane(); }
+    int openObject(FloatObj* obj) override {
+        if (!obj || obj->code != kCtrlBox || obj->box.kind != kBoxEquation) return 0;
+        const CtrlHandle ctrl = CtrlData_HandleOf(obj);
+        return ctrl ? Eqn_Enter(ctrl) : 0;
+    }
     int drawingLayer(const FloatObj& obj) override { return DrawObj_GetLayer(obj); }
     int compareZOrder(const FloatObj& a, const FloatObj& b) override {
         return DrawObj_CompareZOrder(a, b);

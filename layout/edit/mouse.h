@@ -117,6 +117,10 @@ int Mouse_CursorShown();
 
 // The middle-button auto-scroll: one step from the idle work.
 void Mouse_AutoScrollTick();
+// The auto-scroll marker's radius in pixels, and its centre (document
+// units of the window) while auto-scroll runs.
+inline constexpr int kAutoScrollMarkerRadius = 14;
+bool Mouse_AutoScrollMarkerAt(std::int32_t* x, std::int32_t* y);
 // A mode's drag event outside the view scrolls towards it; the event is
 // moved to the view's edge.
 void Mouse_AutoScrollEdges(MouseEvent* ev);

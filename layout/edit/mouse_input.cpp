@@ -38,6 +38,8 @@ struct MouseState {
     // The middle-button auto-scroll.
     MouseHandler beforeAutoScroll = nullptr;
     POINT autoScrollCentre{};
+    // The marker's centre relative to the view's origin, in units.
+    DcPoint markerAt{};
     std::int32_t speedX = 0, speedY = 0;
 };
 MouseState g_mouse;
@@ -106,6 +108,37 @@ void endAutoScroll(MouseEvent* ev) {
     if (ev && ev->type == kMouseCancel) previous(ev);
 }
 
+// The auto-scroll marker: a disc at the press with an arrow for each way
+// the view can scroll, drawn over the text after each scroll step.
+void drawAutoScrollMarker() {
+    HDC dc = surface();
+    if (!dc || !autoScrolling()) return;
+    const int directions = (g_screen->autoScrollMode >> 8) & 3;
+    const std::int32_t r = Edit_PixelsToUnits(kAutoScrollMarkerRadius);
+    const std::int32_t a = r / 3;  // an arrow's half width
+    const DcPoint c{g_view->scrollX + g_mouse.markerAt.x, g_view->scrollY + g_mouse.markerAt.y};
+    L20_DcSetPen(dc, DcPenStyle::Solid, Edit_PixelsToUnits(1), 0x606060);
+    L20_DcSetBrush(dc, 0xF4F4F4);
+    L20_DcEllipse(dc, {c.x - r, c.y - r, 2 * r, 2 * r});
+    L20_DcSetPen(dc, DcPenStyle::Null, 0, 0);
+    L20_DcSetBrush(dc, 0x303030);
+    const std::int32_t tip = r - r / 6, base = r / 3;
+    auto arrow = [&](DcPoint p1, DcPoint p2, DcPoint p3) {
+        const DcPoint points[] = {p1, p2, p3};
+        L20_DcPolygon(dc, points);
+    };
+    if (directions & 1) {
+        arrow({c.x, c.y - tip}, {c.x - a, c.y - base}, {c.x + a, c.y - base});
+        arrow({c.x, c.y + tip}, {c.x - a, c.y + base}, {c.x + a, c.y + base});
+    }
+    if (directions & 2) {
+        arrow({c.x - tip, c.y}, {c.x - base, c.y - a}, {c.x - base, c.y + a});
+        arrow({c.x + tip, c.y}, {c.x + base, c.y - a}, {c.x + base, c.y + a});
+    }
+    const std::int32_t dot = std::max(r / 8, Edit_PixelsToUnits(1));
+    L20_DcEllipse(dc, {c.x - dot, c.y - dot, 2 * dot, 2 * dot});
+}
+
 std::int32_t autoScrollSpeed(std::int32_t offset, std::int32_t screen) {
     const std::int32_t tenth = std::max(screen / 10, 1);
     return (std::abs(offset) / tenth + 1) * (offset * 25 / 15);
@@ -143,8 +176,11 @@ void beginAutoScroll() {
     if (g_pageGeom && g_screen && g_pageGeom->screenRight > g_screen->width) directions |= 2;
     g_mouse.speedX = g_mouse.speedY = 0;
     g_mouse.autoScrollCentre = g_mouse.lastDownPx;
+    g_mouse.markerAt = {Edit_PixelsToUnits(g_mouse.lastDownPx.x),
+                        Edit_PixelsToUnits(g_mouse.lastDownPx.y)};
     g_screen->autoScrollMode = static_cast<std::uint16_t>(kAutoScrollActive | (directions << 8));
     g_mouse.beforeAutoScroll = Mouse_SetHandler(&autoScrollHandler);
+    drawAutoScrollMarker();
 }
 
 void leftDown(MouseEvent* ev) {
@@ -441,6 +477,14 @@ void Mouse_AutoScrollTick() {
     const std::int32_t y = std::max(g_view->scrollY + g_mouse.speedY, 0);
     g_modelView->scrollTo(x, y, 0);
     g_modelView->flushRedraw(Interruptible::kNo);
+    drawAutoScrollMarker();
+}
+
+bool Mouse_AutoScrollMarkerAt(std::int32_t* x, std::int32_t* y) {
+    if (!autoScrolling() || !g_curDoc) return false;
+    *x = g_view->scrollX + g_mouse.markerAt.x;
+    *y = g_view->scrollY + g_mouse.markerAt.y;
+    return true;
 }
 
 bool Edit_HyperlinkMode() {

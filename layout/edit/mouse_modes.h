@@ -4,8 +4,10 @@
 // mouse handler (mouse.h) that puts the previous handler back when it ends.
 #pragma once
 
+#include "layout/edit/block.h"
 #include "layout/edit/hit_test.h"
 #include "layout/edit/mouse.h"
+#include "platform/draw/draw_context.h"
 
 // Where a text click landed: 0 the text, 1 a margin or a column gap, 2 the
 // text of an object (a cell, a drawing).
@@ -34,8 +36,32 @@ int Mouse_DragState();
 // place, was refused or failed. Answers 1 when the text was dropped.
 int Mouse_DropText(TextPos to, bool copy);
 
-// A click in a box's cell enters it with the caret at the point.
+// A click in a box's cell enters it with the caret at the point; with
+// Shift it extends the cell block to the cell, and on a border it starts
+// moving the border.
 void Mouse_CellClick(const HitInfo& hit, MouseEvent* ev);
+
+// Cell blocks by mouse: a drag that reaches another cell (or within 75
+// units of the cell's left or right edge, 50 of its top or bottom) turns
+// into a cell block from the current cell, extended as the pointer moves.
+bool Mouse_ReachesOtherCell(const HitInfo& hit);
+void Mouse_StartCellBlockAt(std::int32_t cellIndex);
+void Mouse_CellBlockHandler(MouseEvent* ev);
+
+// Moving a cell border: Shift (or cell-block marking) moves the cell's own
+// border (mode 0), Ctrl the cell with its neighbours (2), else the whole
+// border line (1). The delta of a move: for a width (axis 0) the point's
+// distance past the cell's right edge, at least 71 - width; for a height
+// the distance past its bottom, at least the height its text needs.
+int Mouse_BorderMoveMode(int keys, bool cellBlockMarking);
+std::int32_t Mouse_BorderDelta(const TableCell& cell, int axis, DcPoint origin, std::int32_t x,
+                               std::int32_t y);
+void Mouse_BorderMoveBegin(const HitInfo& hit, MouseEvent* ev);
+void Mouse_BorderMoveHandler(MouseEvent* ev);
+bool Mouse_BorderMoving();
+// Resizes the current cell (or the block's cells) as a border move ends;
+// 1 when the table changed.
+int Block_ResizeCells(int mode, int axis, std::int32_t delta);
 
 void Mouse_ObjectPress(const HitInfo& hit, MouseEvent* ev);
 void Mouse_ObjectClick(const HitInfo& hit, MouseEvent* ev);

@@ -266,7 +266,16 @@ void Mouse_TextSelectHandler(MouseEvent* ev) {
             Mouse_AutoScrollEdges(ev);
             HitInfo hit;
             Hit_Test(&hit, ev->x, ev->y, 0, kLayerTextOnly | kLayerNoNested);
-            if (!hit.pos.para || !Hit_IsInCurrentText(&hit, true)) break;
+            if (!hit.pos.para && !hit.cell) break;
+            if (!Hit_IsInCurrentText(&hit, true)) break;
+            // Into another cell, or to the edge of this one: a cell block.
+            if (Mouse_ReachesOtherCell(hit)) {
+                Block_ClearAll(0);
+                restoreSelectHandler();
+                Mouse_StartCellBlockAt(hit.cellIndex);
+                break;
+            }
+            if (!hit.pos.para) break;
             if (!Block_HasTextBlock()) {
                 if (samePos(hit.pos, g_select.unitStart)) break;
                 const std::int32_t mode = g_select.column ? kBlockColumn : kBlockLinear;
@@ -431,8 +440,17 @@ int Mouse_DropText(TextPos to, bool copy) {
 
 void Mouse_CellClick(const HitInfo& hit, MouseEvent* ev) {
     if (!hit.object || !hit.cell) return;
+    // Shift extends a cell block of the table being edited to the cell.
+    if ((ev->keys & kMouseShift) && hit.part != kPartBorder && Hit_IsInCurrentText(&hit, true) &&
+        g_edit->textKind == kTextCell) {
+        Mouse_StartCellBlockAt(hit.cellIndex);
+        return;
+    }
     Block_ClearAll(0);
-    if (hit.part == kPartBorder) return;  // moving borders comes with the table tools
+    if (hit.part == kPartBorder) {
+        if (!(g_edit->flags & kEditReadOnly)) Mouse_BorderMoveBegin(hit, ev);
+        return;
+    }
     std::int32_t ox = 0, oy = 0;
     Hit_CellOrigin(hit.object, &ox, &oy);
     if (!g_layoutObjects->enterCellAt(hit.object, hit.objX - ox, hit.objY - oy)) return;
@@ -459,6 +477,14 @@ void Mouse_ObjectPress(const HitInfo& hit, MouseEvent* ev) {
 }
 
 void Mouse_ObjectClick(const HitInfo& hit, MouseEvent* ev) {
+    // A double click opens the object's own editing (an equation's script).
+    if (ev->clicks == 1 && !(g_edit->flags & kEditReadOnly)) {
+        Block_ClearAll(0);
+        if (g_layoutObjects->openObject(hit.object)) {
+            g_modelView->flushRedraw(Interruptible::kNo);
+            return;
+        }
+    }
     const bool shift = (ev->keys & kMouseShift) != 0;
     if (!shift) Block_ClearAll(0);
     Block_ObjSelect(hit.object);

@@ -31,6 +31,13 @@ class LayoutObjects {
     virtual int enterCellAt(FloatObj* /*box*/, std::int32_t /*x*/, std::int32_t /*y*/) { return 0; }
     // Takes the guide lines of the table borders off the window.
     virtual void eraseTableGuides() {}
+    // The cell block of the current table from the current cell to the
+    // cell of that index (begin), or on to it; the cell becomes current.
+    virtual void cellBlockTo(std::int32_t /*cellIndex*/, bool /*begin*/) {}
+    // Resizes the current cell (or the cells of the block) by delta units:
+    // mode 0 the cell alone, 1 its whole border line, 2 with its
+    // neighbours; axis 0 the width, 1 the height. 1 when something changed.
+    virtual int resizeCells(int /*mode*/, int /*axis*/, std::int32_t /*delta*/) { return 0; }
 
     // ---- Equations
     // Ascent and descent of a typeset equation box; 0 when the equation
@@ -41,6 +48,9 @@ class LayoutObjects {
     }
     // Draws the equation being edited in the preview pane.
     virtual void paintEquationPreview() {}
+    // A double click on an object opens what edits it (an equation's
+    // script); 1 when it did.
+    virtual int openObject(FloatObj* /*obj*/) { return 0; }
 
     // ---- Drawings
     // The layer of an object: below 0 behind the text, else in front.

@@ -108,18 +108,10 @@ void actCellBlockMode() {
     Cmd_SetResult(g_edit->mode == 2);
 }
 
-void beginBlock() {
-    if (g_edit->mode != 2) {
-        clearStaleSelection();
-        Block_SetMarkMode(2);
-    }
-    Block_CellBegin(0x81, Tbl_CurIndex());
-    Tbl_RequestRedraw();
-}
 
 void actCellBlockBegin() {
     if (!Cmd_Performs() || !inTable()) return;
-    beginBlock();
+    Tbl_BeginCellBlock();
     Cmd_SetResult(1);
 }
 

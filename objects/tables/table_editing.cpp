@@ -322,6 +322,15 @@ void Block_CellBegin(int flags, std::int32_t index) {
     View_MarkStatusDirty();
 }
 
+void Tbl_BeginCellBlock() {
+    if (g_edit->mode != 2) {
+        Tbl_ClearSelection(false);
+        Block_SetMarkMode(2);
+    }
+    Block_CellBegin(0x81, Tbl_CurIndex());
+    Tbl_RequestRedraw();
+}
+
 void Block_CellExtend(std::int32_t index, int flags) {
     TableContext& ctx = Tbl_Ctx();
     if (!g_curDoc || g_block->cellFlags == 0 || index < 0 || ctx.blockAnchor < 0) return;

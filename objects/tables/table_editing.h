@@ -50,6 +50,8 @@ void Cell_LeaveTable(int caretKey);
 // --- The cell block ------------------------------------------------------------------
 
 void Block_CellBegin(int flags, std::int32_t index);
+// Cell-block marking with a block that starts at the current cell.
+void Tbl_BeginCellBlock();
 void Block_CellExtend(std::int32_t index, int flags);
 void Block_CellEnd(int flags);
 // Recomputes the block range as the union of the anchor and the cell, and

@@ -230,6 +230,11 @@ bool Tbl_Draw(FloatObj* box, std::int32_t x, std::int32_t y, CellPaint mode, boo
         if (!c.inUse) continue;
         if (drawCell(box, c, contentX, contentY, mode, interruptible)) return true;
     }
+    // A changed cell's background reaches the corners it shares with its
+    // neighbours, whose sides are drawn again over it.
+    if (HDC dc = Paint_Surface(); dc && mode == CellPaint::kChanged)
+        for (const TableCell& c : box->box.cells)
+            if (c.inUse) drawSides(dc, contentX + c.x, contentY + c.y, c);
     box->moved &= static_cast<std::uint8_t>(~1u);
     return false;
 }

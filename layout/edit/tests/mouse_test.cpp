@@ -4,6 +4,7 @@
 // drags a selection and drags a block to another place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -514,6 +515,37 @@ TEST_F(MouseWindowTest, ADragHeldBelowTheWindowKeepsScrollingOnTheTimer) {
     const std::int32_t settled = g_view->scrollY;
     SendMessage(host_->window(), WM_TIMER, kMouseDragTimer, 0);
     EXPECT_EQ(g_view->scrollY, settled);
+}
+
+// The middle button starts auto-scroll with its marker at the press; the
+// marker goes with the next click.
+TEST_F(MouseWindowTest, AutoScrollShowsItsMarkerAtThePressUntilTheNextClick) {
+    RECT rc{};
+    GetClientRect(host_->window(), &rc);
+    const POINT p{rc.right / 2, rc.bottom * 3 / 4};  // below the three lines
+    auto* dc = static_cast<HDC>(g_screen->surface);
+    const auto darkNear = [dc, p] {
+        std::vector<std::uint32_t> pixels;
+        int w = 0, h = 0;
+        L20_DcReadPixels(dc, &pixels, &w, &h);
+        int n = 0;
+        for (int y = std::max<int>(p.y - 20, 0); y < std::min<int>(p.y + 20, h); ++y)
+            for (int x = std::max<int>(p.x - 20, 0); x < std::min<int>(p.x + 20, w); ++x)
+                n += (pixels[static_cast<std::size_t>(y * w + x)] & 0xFF) < 0x80;
+        return n;
+    };
+    EXPECT_EQ(darkNear(), 0);
+    mouse(WM_MBUTTONDOWN, p, MK_MBUTTON);
+    mouse(WM_MBUTTONUP, p);
+    std::int32_t x = 0, y = 0;
+    ASSERT_TRUE(Mouse_AutoScrollMarkerAt(&x, &y));
+    EXPECT_EQ(L20_DcLogToPixX(dc, x), p.x);
+    EXPECT_EQ(L20_DcLogToPixY(dc, y), p.y);
+    EXPECT_GT(darkNear(), 20);  // the arrows and the centre dot
+    click(pointOf(0, 2));
+    EXPECT_FALSE(Mouse_AutoScrollMarkerAt(&x, &y));
+    settle();
+    EXPECT_EQ(darkNear(), 0);
 }
 
 TEST_F(MouseWindowTest, ClickCountsReachTheHandler) {

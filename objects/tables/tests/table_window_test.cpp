@@ -10,11 +10,15 @@
 #include "layout/edit/caret_display.h"
 #include "layout/edit/hit_test.h"
 #include "layout/edit/mouse.h"
+#include "layout/edit/mouse_modes.h"
 #include "layout/edit/tests/edit_window_host.h"
 #include "layout/text/float_placement.h"
 #include "layout/text/inner_text_link.h"
 #include "layout/text/line_paint.h"
 #include "layout/text/view_redraw.h"
+#include "layout/text/view_geometry.h"
+#include "model/controls.h"
+#include "model/ctrl_data.h"
 #include "model/doc_windows.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
@@ -105,6 +109,35 @@ class TableWindowTest : public ::testing::Test {
         ASSERT_EQ(Text_InsertString(HStringView(u.data(), u.size()), 0), 1);
     }
 
+    // The cells' origin of the current table in the window, from the
+    // first cell's text.
+    static DcPoint cellOrigin() {
+        std::int32_t textX = 0, textY = 0;
+        EXPECT_TRUE(g_innerTextView->textOrigin(&textX, &textY));
+        const FloatObj* box = Tbl_Box();
+        const TableCell& first = Tbl_Cells()[0];
+        return {textX - box->geom.cellLeft - first.x, textY - box->geom.cellTop - first.y};
+    }
+
+    // Presses at one window point (document units), moves through the
+    // middle to the other and lets go there.
+    void drag(DcPoint from, DcPoint to, WPARAM keys = 0) {
+        auto* dc = static_cast<HDC>(g_screen->surface);
+        const auto at = [dc](DcPoint p) {
+            return MAKELPARAM(L20_DcLogToPixX(dc, p.x), L20_DcLogToPixY(dc, p.y));
+        };
+        const DcPoint mid{(from.x + to.x) / 2, (from.y + to.y) / 2};
+        PostMessage(host_->window(), WM_LBUTTONDOWN, keys | MK_LBUTTON, at(from));
+        PostMessage(host_->window(), WM_MOUSEMOVE, keys | MK_LBUTTON, at(mid));
+        PostMessage(host_->window(), WM_MOUSEMOVE, keys | MK_LBUTTON, at(to));
+        PostMessage(host_->window(), WM_LBUTTONUP, keys, at(to));
+        idle();
+    }
+
+    static DcPoint middleOf(const TableCell& c, DcPoint origin) {
+        return {origin.x + c.x + c.width / 2, origin.y + c.y + c.height / 2};
+    }
+
     std::unique_ptr<EditWindowHost> host_;
 };
 
@@ -183,6 +216,96 @@ TEST_F(TableWindowTest, AClickInACellEntersItAndItsBorderIsHitWithinTwentyNineUn
     EXPECT_EQ(Tbl_Box(), box);
     EXPECT_EQ(Tbl_CurIndex(), 4);
     EXPECT_FALSE(Mouse_ModeActive());
+}
+
+// Dragging a vertical border moves the whole border line by default; a
+// cell never becomes narrower than 71 units however far it is dragged.
+TEST_F(TableWindowTest, DraggingACellBorderMovesTheBorderLine) {
+    TableSizeRecord size{3, 2};
+    ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
+    idle();
+    const DcPoint o = cellOrigin();
+    // Two columns of three rows: cell 2 stands below cell 0, cell 1 beside it.
+    const TableCell first = Tbl_Cells()[0], next = Tbl_Cells()[1];
+    const DcPoint onBorder{o.x + first.x + first.width, o.y + first.y + first.height / 2};
+    drag(onBorder, {onBorder.x + 600, onBorder.y});
+    EXPECT_FALSE(Mouse_ModeActive());
+    EXPECT_FALSE(Mouse_BorderMoving());
+    // The point is a whole pixel: the border lands within one of it.
+    const std::int32_t moved = Tbl_Cells()[0].width - first.width;
+    EXPECT_NEAR(moved, 600, Edit_PixelsToUnits(1));
+    for (std::size_t row : {0u, 2u, 4u}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(Tbl_Cells()[row].width, first.width + moved);  // the whole line moved
+        EXPECT_EQ(Tbl_Cells()[row + 1].x, next.x + moved);
+        EXPECT_EQ(Tbl_Cells()[row + 1].width, next.width - moved);  // the table keeps its width
+    }
+    EXPECT_TRUE(drawnAsAtOnce());
+
+    // The rules of the drag: the modes by key, and the narrowest width.
+    EXPECT_EQ(Mouse_BorderMoveMode(0, false), 1);
+    EXPECT_EQ(Mouse_BorderMoveMode(kMouseShift, false), 0);
+    EXPECT_EQ(Mouse_BorderMoveMode(kMouseCtrl, false), 2);
+    EXPECT_EQ(Mouse_BorderMoveMode(kMouseCtrl, true), 0);
+    TableCell c;
+    c.x = 100;
+    c.width = 1000;
+    c.height = 400;
+    c.neededHeight = 300;
+    EXPECT_EQ(Mouse_BorderDelta(c, 0, {0, 0}, 1500, 0), 400);
+    EXPECT_EQ(Mouse_BorderDelta(c, 0, {0, 0}, -5000, 0), 71 - 1000);
+    EXPECT_EQ(Mouse_BorderDelta(c, 1, {0, 0}, 0, 100), 300 - 400);
+}
+
+// A drag from one cell into another marks the cells between as a cell
+// block; Shift with a click extends it.
+TEST_F(TableWindowTest, DraggingAcrossCellsMarksACellBlock) {
+    TableSizeRecord size{3, 3};
+    ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
+    idle();
+    const DcPoint o = cellOrigin();
+    drag(middleOf(Tbl_Cells()[0], o), middleOf(Tbl_Cells()[4], o));
+    EXPECT_FALSE(Mouse_ModeActive());
+    EXPECT_EQ(g_edit->mode, 2);
+    EXPECT_EQ(Tbl_CountSelectedFlags(), 4);
+    EXPECT_EQ(Tbl_CurIndex(), 4);
+    drag(middleOf(Tbl_Cells()[8], o), middleOf(Tbl_Cells()[8], o), MK_SHIFT);
+    EXPECT_EQ(Tbl_CountSelectedFlags(), 9);
+    // The block shows inverted over the whole table; ended, none is left.
+    const std::size_t marked = inked(shownPixels());
+    ASSERT_EQ(Cmd_Execute(304, kPhasePerform, nullptr, 0), 1);
+    idle();
+    EXPECT_GT(marked, 4 * inked(shownPixels()));
+    EXPECT_TRUE(drawnAsAtOnce());
+}
+
+// A double click on an equation in the text opens its script for editing.
+TEST_F(TableWindowTest, ADoubleClickOnAnEquationOpensItsScript) {
+    ASSERT_EQ(Cmd_Execute(263, kPhasePerform, nullptr, 0), 1);
+    ASSERT_TRUE(g_edit->equation);
+    type("x over y");
+    Doc_SubEditLeave(0);
+    idle();
+    ASSERT_FALSE(g_edit->equation);
+    Paragraph* body = g_docInfo->body;
+    const FloatObj* box = CtrlData_Obj(Ctrl_HandleAt(Para_Text(body)));
+    ASSERT_NE(box, nullptr);
+    std::int32_t x = 0, y = 0, page = 0;
+    Caret_PosToScreen(body, 0, &x, &y, &page, 1);
+    x += box->geom.outerWidth / 2;
+    y += Para_GetLine(body, 0)->height / 2;
+    auto* dc = static_cast<HDC>(g_screen->surface);
+    const LPARAM at = MAKELPARAM(L20_DcLogToPixX(dc, x), L20_DcLogToPixY(dc, y));
+    PostMessage(host_->window(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessage(host_->window(), WM_LBUTTONUP, 0, at);
+    idle();
+    EXPECT_FALSE(g_edit->equation);  // one click only selects it
+    PostMessage(host_->window(), WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    PostMessage(host_->window(), WM_LBUTTONUP, 0, at);
+    idle();
+    EXPECT_TRUE(g_edit->equation);
+    Doc_SubEditLeave(0);
+    idle();
 }
 
 }  // namespace
