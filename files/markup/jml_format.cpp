@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "objects/drawing/drawing_model.h"
 #include "platform/charcode/code_library.h"
 #include "platform/charcode/convert.h"
 
@@ -454,4 +455,13 @@ std::string Jml_EncodeText(HStringView text, int codeSet) {
     std::string out;
     for (const HChar ch : text) Jml_EncodeChar(ch, codeSet, out);
     return out;
+}
+
+std::span<const JmlFlagName> Jml_DrawFlagNames() {
+    static constexpr JmlFlagName kNames[] = {{"ROUNDEDGE", kEtcRoundEdge},
+                                             {"PANEDGE", kEtcPie},
+                                             {"HALFCIRCLEEDGE", kEtcHalfCircle},
+                                             {"AUTOSIZEBITMAP", kEtcAutoSizeBitmap},
+                                             {"VERALIGN", kEtcVertAlign}};
+    return kNames;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -84,6 +85,15 @@ inline constexpr std::int32_t kJmlDefaultSize = 250;
 inline constexpr std::int32_t kJmlDefaultTableWidth = 9500;
 // An index mark's two texts: 60 units each, from its second unit on.
 inline constexpr int kIndexTextUnits = 60;
+
+// The drawing attributes that each stand for one flag of a shape's word
+// (rounded corners, pie, half circle, picture sized to the shape,
+// vertical alignment of the text), written as 1 when the flag is set.
+struct JmlFlagName {
+    const char* name;
+    std::uint32_t bit;
+};
+std::span<const JmlFlagName> Jml_DrawFlagNames();
 
 // --- Text ---------------------------------------------------------------------------------
 

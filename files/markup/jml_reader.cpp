@@ -1014,13 +1014,7 @@ class Reader {
         a.hMargin = std::clamp(num(info, "LEFTMARGIN", 0), 0, kJmlMaxLength);
         a.vMargin = std::clamp(num(info, "RIGHTMARGIN", 0), 0, kJmlMaxLength);
         std::uint32_t etc = 0;
-        static constexpr std::pair<const char*, std::uint32_t> kEdges[] = {
-            {"ROUNDEDGE", kEtcRoundEdge},
-            {"PANEDGE", kEtcPie},
-            {"HALFCIRCLEEDGE", kEtcHalfCircle},
-            {"AUTOSIZEBITMAP", kEtcAutoSizeBitmap},
-            {"VERALIGN", kEtcVertAlign}};
-        for (const auto& [name, bit] : kEdges)
+        for (const auto& [name, bit] : Jml_DrawFlagNames())
             if (num(info, name, 0) != 0) etc |= bit;
         if (const std::int32_t word = num(info, "ETC", 0); word != 0)
             etc = static_cast<std::uint32_t>(word);

@@ -776,13 +776,7 @@ class Writer {
             {"LEFTMARGIN", a.hMargin},
             {"RIGHTMARGIN", a.vMargin}};
         for (const auto& [n, v] : values) attrUnless(n, v, 0);
-        static constexpr std::pair<const char*, std::uint32_t> kEdges[] = {
-            {"ROUNDEDGE", kEtcRoundEdge},
-            {"PANEDGE", kEtcPie},
-            {"HALFCIRCLEEDGE", kEtcHalfCircle},
-            {"AUTOSIZEBITMAP", kEtcAutoSizeBitmap},
-            {"VERALIGN", kEtcVertAlign}};
-        for (const auto& [n, bit] : kEdges)
+        for (const auto& [n, bit] : Jml_DrawFlagNames())
             if (etc & bit) attr(n, 1);
         attr("ETC", static_cast<std::int32_t>(etc));
         attr("LINKINFO", (s.next ? 1 : 0) | (s.child ? 2 : 0));
