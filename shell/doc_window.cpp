@@ -143,8 +143,7 @@ void onSize(HWND hwnd, WPARAM kind) {
         return;
     }
     DocWnd_Layout(hwnd, 1);
-    const DocWndRec* rec = DocWnd_Record(hwnd);
-    if (g_curDoc && g_edit->equation && g_screen->toolSurface && rec &&
+    if (g_curDoc && g_edit->equation && g_screen->toolSurface &&
         DocWnd_OfDocument(g_curDoc) == hwnd)
         DlgUtil_ShowObjToolbar();
 }

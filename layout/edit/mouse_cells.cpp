@@ -1,5 +1,6 @@
-// The mouse in tables: a click into a cell, a cell block dragged across
-// cells or extended with Shift, and a cell border dragged to a new place.
+// The mouse in tables: a cell block dragged across cells or extended with
+// Shift, and a cell border dragged to a new place. (A click into a cell is
+// a text click: mouse_select.cpp.)
 #include <algorithm>
 
 #include "layout/edit/block.h"
@@ -45,10 +46,8 @@ bool enterHitCell(const HitInfo& hit) {
 
 MouseHandler g_cellBlockPrevious = nullptr;
 
-void endCellBlockMode() {
-    MouseHandler previous = g_cellBlockPrevious ? g_cellBlockPrevious : &Mouse_DefaultHandler;
-    g_cellBlockPrevious = nullptr;
-    Mouse_SetHandler(previous);
+MouseHandler endCellBlockMode() {
+    return Mouse_PutBack(&g_cellBlockPrevious);
 }
 
 // ---- Border moves ---------------------------------------------------------------------
@@ -106,11 +105,11 @@ void setGuide(bool shown) {
     if (g_border.guide->state != want) View_OverlaySetState(g_border.guide, want);
 }
 
-void endBorderMove() {
+MouseHandler endBorderMove() {
     if (g_border.guide) View_OverlayRemove(g_border.guide);
-    MouseHandler previous = g_border.previous ? g_border.previous : &Mouse_DefaultHandler;
+    MouseHandler previous = Mouse_PutBack(&g_border.previous);
     g_border = BorderMove{};
-    Mouse_SetHandler(previous);
+    return previous;
 }
 
 }  // namespace
@@ -129,9 +128,6 @@ int Mouse_BorderMoveMode(int keys, bool cellBlockMarking) {
 int Block_ResizeCells(int mode, int axis, std::int32_t delta) {
     if (delta == 0) return 0;
     const int changed = g_layoutObjects->resizeCells(mode, axis, delta);
-    // Cells moved under their neighbours' borders: the view is drawn again
-    // whole rather than cell by cell.
-    if (changed) g_modelView->invalidate(kRedrawView, nullptr, 0);
     g_modelView->flushRedraw(Interruptible::kNo);
     return changed;
 }
@@ -172,13 +168,9 @@ void Mouse_CellBlockHandler(MouseEvent* ev) {
         case kMouseLeftUp:
             endCellBlockMode();
             break;
-        case kMouseCancel: {
-            MouseHandler previous =
-                g_cellBlockPrevious ? g_cellBlockPrevious : &Mouse_DefaultHandler;
-            endCellBlockMode();
-            previous(ev);
+        case kMouseCancel:
+            endCellBlockMode()(ev);
             break;
-        }
         default:
             break;
     }
@@ -220,12 +212,9 @@ void Mouse_BorderMoveHandler(MouseEvent* ev) {
             Block_ResizeCells(mode, axis, delta);
             break;
         }
-        case kMouseCancel: {
-            MouseHandler previous = g_border.previous ? g_border.previous : &Mouse_DefaultHandler;
-            endBorderMove();
-            previous(ev);
+        case kMouseCancel:
+            endBorderMove()(ev);
             break;
-        }
         default:
             break;
     }

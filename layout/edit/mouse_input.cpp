@@ -99,10 +99,7 @@ void recomputeCaret() {
 void endAutoScroll(MouseEvent* ev) {
     g_screen->autoScrollMode = 0;
     Mouse_ReleaseCapture();
-    MouseHandler previous =
-        g_mouse.beforeAutoScroll ? g_mouse.beforeAutoScroll : &Mouse_DefaultHandler;
-    g_mouse.beforeAutoScroll = nullptr;
-    Mouse_SetHandler(previous);
+    MouseHandler previous = Mouse_PutBack(&g_mouse.beforeAutoScroll);
     g_modelView->invalidate(kRedrawView, nullptr, 0);
     g_modelView->flushRedraw(Interruptible::kNo);
     if (ev && ev->type == kMouseCancel) previous(ev);
@@ -245,6 +242,13 @@ bool ClickCounter::press(std::int32_t x, std::int32_t y, DWORD time, DWORD doubl
 MouseHandler Mouse_SetHandler(MouseHandler handler) {
     MouseHandler previous = g_mouse.handler;
     g_mouse.handler = handler ? handler : &Mouse_DefaultHandler;
+    return previous;
+}
+
+MouseHandler Mouse_PutBack(MouseHandler* saved) {
+    MouseHandler previous = *saved ? *saved : &Mouse_DefaultHandler;
+    *saved = nullptr;
+    Mouse_SetHandler(previous);
     return previous;
 }
 

@@ -9,6 +9,11 @@
 #include "layout/edit/mouse.h"
 #include "platform/draw/draw_context.h"
 
+// Ends a mode: puts back the handler it replaced (the default one when it
+// replaced none), forgets it, and answers it, so that a cancel can be
+// passed on to it.
+MouseHandler Mouse_PutBack(MouseHandler* saved);
+
 // Where a text click landed: 0 the text, 1 a margin or a column gap, 2 the
 // text of an object (a cell, a drawing).
 enum TextClickMode : int { kClickText = 0, kClickMargin = 1, kClickObjectText = 2 };

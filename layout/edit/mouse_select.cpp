@@ -46,10 +46,8 @@ struct SelectState {
 };
 SelectState g_select;
 
-void restoreSelectHandler() {
-    MouseHandler previous = g_select.previous ? g_select.previous : &Mouse_DefaultHandler;
-    g_select.previous = nullptr;
-    Mouse_SetHandler(previous);
+MouseHandler restoreSelectHandler() {
+    return Mouse_PutBack(&g_select.previous);
 }
 
 // Extends the block from the press's unit to the unit around `pos`.
@@ -119,15 +117,15 @@ void dragTimerProc(HWND, UINT, UINT_PTR, DWORD) {
     showMarker(!g_drag.outside);
 }
 
-void endDrag() {
+// Answers the handler put back.
+MouseHandler endDrag() {
     stopDragTimer();
     if (g_drag.marker) View_OverlayRemove(g_drag.marker);
     g_drag.marker = nullptr;
     g_drag.active = false;
-    MouseHandler previous = g_drag.previous ? g_drag.previous : &Mouse_DefaultHandler;
-    g_drag.previous = nullptr;
-    Mouse_SetHandler(previous);
+    MouseHandler previous = Mouse_PutBack(&g_drag.previous);
     g_screen->mouseCursorDirty = true;
+    return previous;
 }
 
 // Inside the dragged block (its ends are not).
@@ -298,12 +296,9 @@ void Mouse_TextSelectHandler(MouseEvent* ev) {
             g_modelView->flushRedraw(Interruptible::kNo);
             restoreSelectHandler();
             break;
-        case kMouseCancel: {
-            MouseHandler previous = g_select.previous ? g_select.previous : &Mouse_DefaultHandler;
-            restoreSelectHandler();
-            previous(ev);
+        case kMouseCancel:
+            restoreSelectHandler()(ev);
             break;
-        }
         default:
             break;
     }
@@ -385,12 +380,9 @@ void Mouse_DragDropHandler(MouseEvent* ev) {
             g_modelView->flushRedraw(Interruptible::kNo);
             break;
         }
-        case kMouseCancel: {
-            MouseHandler previous = g_drag.previous ? g_drag.previous : &Mouse_DefaultHandler;
-            endDrag();
-            previous(ev);
+        case kMouseCancel:
+            endDrag()(ev);
             break;
-        }
         default:
             break;
     }
