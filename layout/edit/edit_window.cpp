@@ -8,6 +8,7 @@
 #include "layout/edit/caret_display.h"
 #include "layout/edit/commands_link.h"
 #include "layout/edit/mouse.h"
+#include "layout/edit/object_track_link.h"
 #include "layout/edit/shell_link.h"
 #include "layout/edit/status_line.h"
 #include "layout/edit/typing.h"
@@ -106,6 +107,36 @@ void onKillFocus(HWND hwnd) {
     g_screen->inputFlag = false;
 }
 
+// Tab and the plain arrows act on the objects selected in the body text
+// (Shift with an arrow stays a key of the key table: the stacking order).
+bool objectKey(WPARAM key) {
+    if (!g_curDoc || g_block->selectedCount <= 0 || g_edit->textKind != kTextBody) return false;
+    if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    SelectionKey which = kSelectionTab;
+    switch (key) {
+        case VK_TAB:
+            which = kSelectionTab;
+            break;
+        case VK_LEFT:
+            which = kSelectionLeft;
+            break;
+        case VK_UP:
+            which = kSelectionUp;
+            break;
+        case VK_RIGHT:
+            which = kSelectionRight;
+            break;
+        case VK_DOWN:
+            which = kSelectionDown;
+            break;
+        default:
+            return false;
+    }
+    if (shift && which != kSelectionTab) return false;
+    return g_objectTracking->selectionKey(which, shift);
+}
+
 LRESULT onKeyDown(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if ((g_screen->autoScrollMode & kAutoScrollActive) != 0) {
         Mouse_EndMode();
@@ -129,6 +160,7 @@ LRESULT onKeyDown(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             break;
     }
     if (Mouse_ModeActive()) return DefWindowProc(hwnd, message, wParam, lParam);
+    if (objectKey(wParam)) return 0;
     g_editShell->noteInput(1);
     if (!Edit_TranslateKey(static_cast<std::uint32_t>(wParam), lParam))
         return DefWindowProc(hwnd, message, wParam, lParam);

@@ -12,6 +12,15 @@
 
 struct FloatObj;
 
+// The keys that act on selected objects rather than on the text.
+enum SelectionKey : int {
+    kSelectionTab,
+    kSelectionLeft,
+    kSelectionUp,
+    kSelectionRight,
+    kSelectionDown,
+};
+
 class ObjectTracking {
   public:
     virtual ~ObjectTracking() = default;
@@ -30,5 +39,8 @@ class ObjectTracking {
     virtual int cursorAt(std::int32_t /*x*/, std::int32_t /*y*/, int /*keys*/) { return -1; }
     // A right press: the drawing tool is turned off.
     virtual void toolOff() {}
+    // Tab (Shift+Tab) or an arrow while objects are selected in the body
+    // text: true when the key was taken.
+    virtual bool selectionKey(SelectionKey /*key*/, bool /*shift*/) { return false; }
 };
 extern Wire<ObjectTracking> g_objectTracking;

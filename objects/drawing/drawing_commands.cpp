@@ -4,11 +4,13 @@
 #include "objects/drawing/drawing_commands.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "layout/edit/block.h"
+#include "layout/edit/mouse.h"
 #include "model/action_phase.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
@@ -16,6 +18,7 @@
 #include "model/document.h"
 #include "model/layout_link.h"
 #include "model/object_selection.h"
+#include "model/subtext.h"
 #include "model/objects/float_obj.h"
 #include "model/text_edit.h"
 #include "model/view_link.h"
@@ -138,6 +141,24 @@ void actArrange() {
     Cmd_SetResult(done);
 }
 
+void actEditPoints() {
+    if (!(Cmd_GetFlags() & kPhasePerform)) return;
+    const std::vector<FloatObj*> sel = DrawObj_Selected();
+    Cmd_SetResult(sel.empty() ? 0 : DrawObj_BeginPointEdit(sel.front()));
+}
+
+void actCancelRotation() {
+    if (Cmd_GetFlags() & kPhasePerform) Cmd_SetResult(DrawObj_CancelRotation());
+}
+
+void actOpenPolygon() {
+    if (Cmd_GetFlags() & kPhasePerform) Cmd_SetResult(DrawObj_OpenPolygon());
+}
+
+void actAddText() {
+    if (Cmd_GetFlags() & kPhasePerform) Cmd_SetResult(DrawObj_AddText());
+}
+
 // A copy of a drawing's top-level shapes moved by (dx, dy); null when
 // memory runs out (nothing of it stays).
 DrawShape* copyMoved(const FloatObj* obj, std::int32_t dx, std::int32_t dy) {
@@ -171,6 +192,46 @@ bool groupable(const std::vector<FloatObj*>& objs) {
         if (!Ctrl_ObjFindAnchor(kFindInCurrentText | kFindInBody, obj, &para, &index)) return false;
     }
     return true;
+}
+
+// The one selected object, when it is a drawing.
+FloatObj* singleDrawing() {
+    const std::vector<FloatObj*> sel = DrawObj_Selected();
+    return sel.size() == 1 && isDrawing(sel[0]) ? sel[0] : nullptr;
+}
+
+// Its shape, when the drawing holds one shape and no group.
+DrawShape* singleShape(const FloatObj* obj) {
+    DrawShape* s = obj ? obj->pic.drawing->root : nullptr;
+    return s && !s->next && s->type != kShapeGroup ? s : nullptr;
+}
+
+// Turned back by whole degrees, a frame can stay a unit or two off level.
+void levelFrames(DrawShape* s) {
+    for (; s; s = s->next) {
+        levelFrames(s->child);
+        auto& par = s->attrs.par;
+        if (std::abs(par[1].y - par[0].y) <= 2 && std::abs(par[2].x - par[1].x) <= 2) {
+            par[1].y = par[0].y;
+            par[2].x = par[1].x;
+        }
+    }
+}
+
+bool rotated(FloatObj* obj) {
+    DrawShape* root = obj ? obj->pic.drawing->root : nullptr;
+    if (!root || Shape_Send(root, ShapeMsg_KeepsRotation, nullptr, 1) != 0) return false;
+    return DrawObj_ShapeAngle(root, 1000) % 360 != 0;
+}
+
+bool closedShape(FloatObj* obj) {
+    DrawShape* s = singleShape(obj);
+    return s && Shape_Send(s, ShapeMsg_IsClosed, nullptr, 1) != 0;
+}
+
+bool canTakeText(FloatObj* obj) {
+    DrawShape* s = singleShape(obj);
+    return s && !DrawObj_TreeHasText(s) && (Shape_Send(s, ShapeMsg_AttrMask) & kMaskHasText);
 }
 
 }  // namespace
@@ -213,6 +274,14 @@ bool DrawObj_IsCommandEnabled(int action) {
                        return r &&
                               (r->next || (r->type == kShapeGroup && r->child && r->child->next));
                    });
+        case 382:
+            return singleDrawing() && DrawObj_IsPointEditable(singleDrawing());
+        case 539:
+            return rotated(singleDrawing());
+        case 558:
+            return closedShape(singleDrawing());
+        case 579:
+            return canTakeText(singleDrawing());
         case 524:
             return count >= 2;
         default:
@@ -434,6 +503,65 @@ int DrawObj_Distribute(int bit) {
     });
 }
 
+int DrawObj_CancelRotation() {
+    int done = 0;
+    for (FloatObj* obj : DrawObj_Selected()) {
+        if (!isDrawing(obj)) break;
+        if (!rotated(obj)) continue;
+        // Turned back about the middle by its own angle, the drawing stands
+        // level again with its middle where it was.
+        const std::int32_t angle = DrawObj_ShapeAngle(obj->pic.drawing->root, 1000);
+        done |= DrawObj_CommitRotation(obj, 360 - angle % 360);
+        levelFrames(obj->pic.drawing->root);
+    }
+    if (done) finishChange(DrawObj_Selected());
+    return done;
+}
+
+int DrawObj_OpenPolygon() {
+    FloatObj* obj = singleDrawing();
+    DrawShape* s = singleShape(obj);
+    if (!s || !closedShape(obj)) return 0;
+    // The outline opens after the vertex the menu was asked for, if any.
+    std::int32_t x = 0, y = 0, index = -1;
+    Mouse_LastDownPointDoc(&x, &y);
+    TrackFrame f;
+    if (DrawObj_WindowFrame(obj, &f)) {
+        const DrawPoint* v = nullptr;
+        const int n = Shape_Send(s, ShapeMsg_PointList, &v);
+        ShapeHitArgs at{x, y, f.left + s->posX, f.top + s->posY};
+        const int hit = Shape_Send(s, ShapeMsg_PointHit, &at);
+        if (v && hit >= 0 && hit < n) index = hit;
+    }
+    Shape_Send(s, ShapeMsg_OpenAt, nullptr, index);
+    DrawTree* tree = obj->pic.drawing;
+    DrawObj_SetAbsolute(tree->root, 0, 0);
+    DrawObj_ComputeTreeBounds(tree);
+    obj->geom.innerWidth = std::max(s->width, 1);
+    obj->geom.innerHeight = std::max(s->height, 1);
+    Ctrl_ObjUpdateOuterSize(obj);
+    finishChange({obj});
+    return 1;
+}
+
+int DrawObj_AddText() {
+    FloatObj* obj = singleDrawing();
+    if (!canTakeText(obj)) return 0;
+    DrawShape* s = singleShape(obj);
+    s->attrs.etc |= kEtcHasText;
+    if (!Shape_Send(s, ShapeMsg_AttrsChanged, nullptr, static_cast<int>(kMaskHasText))) {
+        s->attrs.etc &= ~static_cast<std::uint32_t>(kEtcHasText);
+        return 0;
+    }
+    finishChange({obj});
+    // The new text is typed at once.
+    Block_ClearAll(0);
+    DrawObj_SyncTrackers();
+    Doc_SubEditSwitch(kSubDrawingText, CtrlData_HandleOf(obj), s, 0);
+    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+    return 1;
+}
+
 void DrawObj_InstallActions() {
     Cmd_InstallHandler(370, &actShapeTool);
     Cmd_InstallHandler(371, &actSelectTool);
@@ -442,4 +570,8 @@ void DrawObj_InstallActions() {
     Cmd_InstallHandler(381, &actUngroup);
     for (int a = 383; a <= 385; ++a) Cmd_InstallHandler(a, &actFlip);
     Cmd_InstallHandler(524, &actArrange);
+    Cmd_InstallHandler(382, &actEditPoints);
+    Cmd_InstallHandler(539, &actCancelRotation);
+    Cmd_InstallHandler(558, &actOpenPolygon);
+    Cmd_InstallHandler(579, &actAddText);
 }

@@ -17,4 +17,11 @@ int DrawObj_Ungroup();
 int DrawObj_Flip(std::uint32_t bits);
 int DrawObj_Align(int value);
 int DrawObj_Distribute(int bit);
+// Each selected drawing turned back level, its middle kept.
+int DrawObj_CancelRotation();
+// The selected closed polygon opens at the vertex last pressed (or at its
+// end when none was).
+int DrawObj_OpenPolygon();
+// The selected shape takes an empty text, edited at once.
+int DrawObj_AddText();
 void DrawObj_InstallActions();

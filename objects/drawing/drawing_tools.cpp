@@ -21,6 +21,7 @@
 #include "model/object_selection.h"
 #include "model/objects/float_obj.h"
 #include "model/page_rec.h"
+#include "model/page_setup.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
 #include "model/view_link.h"
@@ -42,7 +43,7 @@ constexpr int kHandlePixels = 7;
 constexpr int kHitPixels = 9;
 constexpr int kRotationPixels = 13;
 
-enum TrackerMode : int { kTrackNormal = 0, kTrackRotate = 2 };
+enum TrackerMode : int { kTrackNormal = 0, kTrackPoints = 1, kTrackRotate = 2 };
 
 DrawGrid g_grid;
 
@@ -91,7 +92,33 @@ std::int32_t units(int pixels) {
     return std::max<std::int32_t>(Edit_PixelsToUnits(pixels), 1);
 }
 
+// The one shape of a drawing whose points can be edited, else null.
+DrawShape* pointShape(const FloatObj* obj) {
+    DrawTree* tree = isDrawing(obj) ? DrawObj_TreeOf(obj) : nullptr;
+    DrawShape* s = tree ? tree->root : nullptr;
+    if (!s || s->next || s->type == kShapeGroup) return nullptr;
+    return Shape_Send(s, ShapeMsg_HandleCount, nullptr, 1) != 0 ? s : nullptr;
+}
+
+// Where the point-edited shape's origin stands on the window.
+bool pointOrigin(const FloatObj* obj, DrawPoint* origin) {
+    TrackFrame f;
+    const DrawShape* s = pointShape(obj);
+    if (!s || !DrawObj_WindowFrame(obj, &f)) return false;
+    *origin = {f.left + s->posX, f.top + s->posY};
+    return true;
+}
+
+std::vector<DrawPoint> vertexPoints(const FloatObj* obj) {
+    DrawPoint o;
+    if (!pointOrigin(obj, &o)) return {};
+    std::vector<DrawPoint> out = pointShape(obj)->data.vertices;
+    for (DrawPoint& p : out) p = {p.x + o.x, p.y + o.y};
+    return out;
+}
+
 std::vector<DrawPoint> handlePoints(CtrlHandle ctrl, int mode) {
+    if (mode == kTrackPoints) return vertexPoints(objectOf(ctrl));
     TrackFrame f;
     if (!DrawObj_WindowFrame(objectOf(ctrl), &f)) return {};
     if (mode == kTrackRotate) {
@@ -171,6 +198,14 @@ HandleHit hitHandles(std::int32_t x, std::int32_t y) {
         const std::int32_t s = units(t.mode == kTrackRotate ? kRotationPixels : kHitPixels);
         const int h = DrawTrack_HandleAt(p, x, y, s, s);
         if (h >= 0) return {i, h};
+        if (t.mode != kTrackPoints) continue;
+        // Near a segment: count + the segment's index.
+        FloatObj* obj = objectOf(t.ctrl);
+        DrawPoint o;
+        if (!pointOrigin(obj, &o)) continue;
+        ShapeHitArgs args{x, y, o.x, o.y};
+        const int seg = Shape_Send(pointShape(obj), ShapeMsg_PointHit, &args);
+        if (seg >= static_cast<int>(p.size())) return {i, seg};
     }
     return {};
 }
@@ -295,7 +330,8 @@ void toggleRotation() {
         SelTracker& t = g_trackers[i];
         if (t.ctrl != g_move.tracks[0].ctrl || t.view != g_view) continue;
         View_OverlaySetState(t.overlay, kOverlayHidden);
-        t.mode = t.mode == kTrackRotate ? kTrackNormal : kTrackRotate;
+        // A click turns rotation marks on, and rotation or point editing off.
+        t.mode = t.mode == kTrackNormal ? kTrackRotate : kTrackNormal;
         View_OverlaySetState(t.overlay, kOverlayShown);
     }
 }
@@ -385,6 +421,120 @@ bool beginMove(int handle, MouseEvent* ev) {
     }
     if (g_move.tracks.empty()) return false;
     g_move.previous = Mouse_SetHandler(&moveHandler);
+    return true;
+}
+
+// ---- Point editing -----------------------------------------------------------------------
+
+// A vertex dragged (or inserted, or deleted) on a point-edited shape.
+struct PointTrack {
+    CtrlHandle ctrl = 0;
+    int index = -1;  // the vertex that follows the mouse; -1 none
+    bool closed = false;
+    bool changed = false;
+    DrawPoint origin;  // the shape's origin on the window
+    std::vector<DrawPoint> vertices;
+    std::vector<std::uint8_t> kinds;
+    std::vector<DcPoint> drawn;
+    Overlay* band = nullptr;
+    MouseHandler previous = nullptr;
+};
+PointTrack g_points;
+
+std::vector<DcPoint> pointOutline() {
+    std::vector<DcPoint> out;
+    for (const DrawPoint& p : DrawGeom_PolyOutline(g_points.vertices, g_points.kinds, g_points.closed))
+        out.push_back({p.x + g_points.origin.x, p.y + g_points.origin.y});
+    return out;
+}
+
+void pointBandCallback(int state, Overlay* /*o*/) {
+    if (state == kOverlayShown) g_points.drawn = pointOutline();
+    if (state == kOverlayShown || state == kOverlayHidden) invertOutline(g_points.drawn);
+}
+
+void setPointBand(bool on) {
+    if (g_points.band) View_OverlaySetState(g_points.band, on ? kOverlayShown : kOverlayHidden);
+}
+
+// The vertex at i, and its twin when it closes the outline.
+void moveVertex(int i, DrawPoint p) {
+    auto& v = g_points.vertices;
+    v[static_cast<std::size_t>(i)] = p;
+    const int last = static_cast<int>(v.size()) - 1;
+    if (g_points.closed && (i == 0 || i == last)) v.front() = v.back() = p;
+}
+
+void endPointMode(bool commit) {
+    setPointBand(false);
+    if (g_points.band) View_OverlayRemove(g_points.band);
+    g_points.band = nullptr;
+    if (commit && g_points.changed) {
+        showTrackers(false);
+        if (DrawObj_SetVertices(objectOf(g_points.ctrl), g_points.vertices, g_points.kinds))
+            redrawAll();
+        showTrackers(true);
+    }
+    MouseHandler previous = g_points.previous ? g_points.previous : &Mouse_DefaultHandler;
+    g_points = PointTrack{};
+    Mouse_SetHandler(previous);
+}
+
+void pointHandler(MouseEvent* ev) {
+    switch (ev->type) {
+        case kMouseDrag:
+        case kMouseSynthMove: {
+            if (g_points.index < 0 || (g_edit->flags & kEditReadOnly)) break;
+            Mouse_AutoScrollEdges(ev);
+            DrawPoint p{ev->x - g_points.origin.x, ev->y - g_points.origin.y};
+            if (ev->synthesised) p = DrawGrid_SnapPoint(g_grid, p);
+            if (p == g_points.vertices[static_cast<std::size_t>(g_points.index)]) break;
+            setPointBand(false);
+            moveVertex(g_points.index, p);
+            g_points.changed = true;
+            setPointBand(true);
+            break;
+        }
+        case kMouseLeftUp:
+            endPointMode(true);
+            break;
+        case kMouseCancel: {
+            MouseHandler previous = g_points.previous ? g_points.previous : &Mouse_DefaultHandler;
+            endPointMode(false);
+            previous(ev);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// A press on a vertex drags it (deletes it with Ctrl); a press on a
+// segment puts a vertex there and drags that.
+bool beginPointEdit(const SelTracker& t, int hit, MouseEvent* ev) {
+    FloatObj* obj = objectOf(t.ctrl);
+    DrawShape* s = pointShape(obj);
+    if (!s || !pointOrigin(obj, &g_points.origin)) return false;
+    g_points.ctrl = t.ctrl;
+    g_points.vertices = s->data.vertices;
+    g_points.kinds = s->data.kinds;
+    g_points.kinds.resize(g_points.vertices.size(), 0);
+    g_points.closed = Shape_Send(s, ShapeMsg_IsClosed) != 0;
+    const int count = static_cast<int>(g_points.vertices.size());
+    const DrawPoint at{ev->x - g_points.origin.x, ev->y - g_points.origin.y};
+    if (hit < count && (ev->keys & kMouseCtrl)) {
+        g_points.changed = DrawPoly_DeleteVertex(&g_points.vertices, &g_points.kinds,
+                                                 static_cast<std::size_t>(hit), g_points.closed);
+    } else if (hit < count) {
+        g_points.index = hit;
+    } else if (DrawPoly_InsertVertex(&g_points.vertices, &g_points.kinds,
+                                     static_cast<std::size_t>(hit - count), at)) {
+        g_points.index = hit - count + 1;
+        g_points.changed = true;
+    }
+    g_points.band = View_OverlayAdd(&pointBandCallback, 0);
+    setPointBand(true);
+    g_points.previous = Mouse_SetHandler(&pointHandler);
     return true;
 }
 
@@ -628,6 +778,8 @@ class DrawingTracking final : public ObjectTracking {
         DrawObj_SyncTrackers();
         const HandleHit hit = hitHandles(ev->x, ev->y);
         if (hit.handle < 0) return false;
+        if (g_trackers[hit.tracker].mode == kTrackPoints)
+            return beginPointEdit(g_trackers[hit.tracker], hit.handle, ev);
         g_move.pressed = g_trackers[hit.tracker].ctrl;
         g_move.pressedWasSelected = true;
         return beginMove(hit.handle, ev);
@@ -640,12 +792,17 @@ class DrawingTracking final : public ObjectTracking {
         g_move.pressedWasSelected = was;
         return beginMove(-1, ev);
     }
-    int cursorAt(std::int32_t x, std::int32_t y, int /*keys*/) override {
+    int cursorAt(std::int32_t x, std::int32_t y, int keys) override {
         if (DrawTool_Creates(g_drawTool) || g_create.active) return kTrackCursorPoint;
         const HandleHit hit = hitHandles(x, y);
         if (hit.handle < 0) return -1;
         const SelTracker& t = g_trackers[hit.tracker];
         if (t.mode == kTrackRotate) return kTrackCursorPoint;
+        if (t.mode == kTrackPoints) {
+            const int count = static_cast<int>(handlePoints(t.ctrl, t.mode).size());
+            if (hit.handle >= count) return kTrackCursorSegment;
+            return (keys & kMouseCtrl) && count > 2 ? kTrackCursorDeletePoint : kTrackCursorPoint;
+        }
         FloatObj* obj = objectOf(t.ctrl);
         if (!isResizable(obj)) return kTrackCursorArrow;
         if (!isDrawing(obj)) return DrawTrack_BoxHandleCursor(hit.handle);
@@ -655,6 +812,27 @@ class DrawingTracking final : public ObjectTracking {
     }
     void toolOff() override {
         if (g_drawTool.mode != kToolOff) DrawTool_Select(&g_drawTool, kToolOff, 0);
+    }
+    bool selectionKey(SelectionKey key, bool shift) override {
+        constexpr std::int32_t step = 15;
+        switch (key) {
+            case kSelectionTab:
+                DrawObj_CycleSelection(shift);
+                return true;
+            case kSelectionLeft:
+                DrawObj_NudgeSelection(-step, 0);
+                return true;
+            case kSelectionUp:
+                DrawObj_NudgeSelection(0, -step);
+                return true;
+            case kSelectionRight:
+                DrawObj_NudgeSelection(step, 0);
+                return true;
+            case kSelectionDown:
+                DrawObj_NudgeSelection(0, step);
+                return true;
+        }
+        return false;
     }
 
     // The selection as it was before the press selected the object.
@@ -936,10 +1114,130 @@ int DrawObj_SelectTool(int mode, std::int32_t type, const void* /*record*/, std:
 }
 
 void DrawObj_FinishTracking() {
-    if (!g_move.tracks.empty() || g_create.active) Mouse_EndMode();
+    if (!g_move.tracks.empty() || g_create.active || g_points.band) Mouse_EndMode();
 }
 
 void DrawObj_InstallTools() {
     g_objectTracking.install(&g_drawingTracking);
     DrawObj_InstallActions();
+}
+
+bool DrawObj_IsPointEditable(const FloatObj* obj) {
+    return pointShape(obj) != nullptr;
+}
+
+int DrawObj_BeginPointEdit(FloatObj* obj) {
+    if (!pointShape(obj)) return 0;
+    DrawTool_Select(&g_drawTool, kToolOff, 0);
+    DrawObj_SyncTrackers();
+    const CtrlHandle ctrl = CtrlData_HandleOf(obj);
+    for (SelTracker& t : g_trackers) {
+        if (t.ctrl != ctrl || t.view != g_view) continue;
+        View_OverlaySetState(t.overlay, kOverlayHidden);
+        t.mode = kTrackPoints;
+        View_OverlaySetState(t.overlay, kOverlayShown);
+        return 1;
+    }
+    return 0;
+}
+
+int DrawObj_SetVertices(FloatObj* obj, std::vector<DrawPoint> vertices,
+                        std::vector<std::uint8_t> kinds) {
+    DrawShape* s = pointShape(obj);
+    if (!s || vertices.size() < 2) return 0;
+    // The frame shrinks or grows to the points; the control moves by what
+    // the frame's corner moved, so that the untouched points stay put.
+    const DrawRect box = DrawGeom_Bounds(vertices);
+    for (DrawPoint& p : vertices) p = {p.x - box.x, p.y - box.y};
+    kinds.resize(vertices.size(), 0);
+    const std::int32_t w = std::max(box.w, 1), h = std::max(box.h, 1);
+    const std::int32_t dx = s->posX + box.x, dy = s->posY + box.y;
+    s->data.vertices = std::move(vertices);
+    s->data.kinds = std::move(kinds);
+    s->posX = s->posY = 0;
+    DrawObj_ResetFrame(s, w, h);
+    s->attrs.centre = {w / 2, h / 2};
+    DrawTree* tree = DrawObj_TreeOf(obj);
+    DrawObj_SetAbsolute(tree->root, 0, 0);
+    DrawObj_ComputeTreeBounds(tree);
+    obj->geom.innerWidth = w;
+    obj->geom.innerHeight = h;
+    Ctrl_ObjUpdateOuterSize(obj);
+    if (!DrawObj_ShiftControl(obj, dx, dy)) {
+        Paragraph* para = nullptr;
+        std::int32_t index = 0;
+        if (Ctrl_ObjFindAnchor(kFindInCurrentText | kFindInBody, obj, &para, &index)) {
+            g_modelLayout->reflowPara(para, 0);
+            g_modelLayout->markDirty(para, 0);
+        }
+        g_modelView->invalidate(kRedrawFull, nullptr, 0);
+        Edit_SetModified();
+    }
+    return 1;
+}
+
+int DrawObj_CycleSelection(bool backwards) {
+    if (!g_pageState) return 0;
+    std::vector<FloatObj*> floating;
+    for (FloatObj* obj = g_pageState->objects; obj; obj = obj->link2)
+        if (obj->anchor != kAnchorChar) floating.push_back(obj);
+    const std::vector<FloatObj*> sel = DrawObj_Selected();
+    int first = -1;
+    if (!sel.empty()) {
+        const auto it = std::find(floating.begin(), floating.end(), sel.front());
+        if (it != floating.end()) first = static_cast<int>(it - floating.begin());
+    }
+    const int next = DrawOrder_CycleIndex(static_cast<int>(floating.size()), first, backwards);
+    if (next < 0) return 0;
+    selectOnly(floating[static_cast<std::size_t>(next)]);
+    return 1;
+}
+
+namespace {
+
+// Where an object may stand on its page: the paper for objects placed on
+// the paper, the text area for the others (page coordinates, whose origin
+// is the text area's top-left corner).
+TrackFrame clampArea(const FloatObj* obj) {
+    const PageSetup& ps = g_docInfo->pageSetup;
+    const bool landscape = (ps[kPsOrientation] & kPsLandscape) != 0;
+    const std::int32_t paperW = landscape ? ps[kPsLength] : ps[kPsWidth];
+    const std::int32_t paperH = landscape ? ps[kPsWidth] : ps[kPsLength];
+    const std::int32_t top = ps[kPsTopMargin] + ps[kPsHeaderHeight];
+    TrackFrame a;
+    if (obj->anchor == kAnchorPaper) {
+        a.left = -ps[kPsLeftMargin];
+        a.top = -top;
+        a.right = paperW - ps[kPsLeftMargin];
+        a.bottom = paperH - top;
+    } else {
+        a.right = paperW - ps[kPsLeftMargin] - ps[kPsRightMargin] - ps[kPsGutter];
+        a.bottom = paperH - top - ps[kPsBottomMargin] - ps[kPsFooterHeight];
+    }
+    return a;
+}
+
+}  // namespace
+
+int DrawObj_NudgeSelection(std::int32_t dx, std::int32_t dy) {
+    if (!g_curDoc || (g_edit->flags & kEditReadOnly)) return 0;
+    std::vector<FloatObj*> movable;
+    for (FloatObj* obj : DrawObj_Selected()) {
+        TrackFrame f;
+        if (!DrawObj_PageFrame(obj, &f)) continue;
+        // One that would leave its area stays; the others still move.
+        const TrackFrame a = clampArea(obj);
+        if (f.left + dx < a.left || f.top + dy < a.top || f.right + dx > a.right ||
+            f.bottom + dy > a.bottom)
+            continue;
+        movable.push_back(obj);
+    }
+    if (movable.empty()) return 0;
+    showTrackers(false);
+    int moved = 0;
+    for (auto it = movable.rbegin(); it != movable.rend(); ++it)
+        moved += DrawObj_ShiftControl(*it, dx, dy);
+    if (moved) redrawAll();
+    showTrackers(true);
+    return moved;
 }

@@ -56,3 +56,16 @@ int DrawObj_SelectInRect(std::int32_t page, const TrackFrame& rect, bool extend)
 
 // The selected objects, in selection order.
 std::vector<FloatObj*> DrawObj_Selected();
+
+// Point editing: a drawing of one shape whose points can be moved.
+bool DrawObj_IsPointEditable(const FloatObj* obj);
+// The object's handles become its points; 0 when it has none to edit.
+int DrawObj_BeginPointEdit(FloatObj* obj);
+// The shape takes new points (shape coordinates); its frame and the
+// control follow them.
+int DrawObj_SetVertices(FloatObj* obj, std::vector<DrawPoint> vertices,
+                        std::vector<std::uint8_t> kinds);
+// Tab and Shift+Tab: the next (previous) floating object is selected.
+int DrawObj_CycleSelection(bool backwards);
+// The arrows: every selected object moves, unless it would leave its area.
+int DrawObj_NudgeSelection(std::int32_t dx, std::int32_t dy);

@@ -362,3 +362,190 @@ TEST_F(DrawingWindowTest, DrawingsOnDifferentPagesAreNotGrouped) {
 }
 
 }  // namespace
+
+// ---- Point editing, the point commands, and the keys on selected objects ----------------
+
+class DrawingPointsTest : public DrawingWindowTest {
+  protected:
+    // A closed triangle, clicked point by point; selected.
+    FloatObj* triangle() {
+        const std::vector<FloatObj*> before = drawings();
+        Cmd_Execute(370, kPhasePerform, nullptr, kShapePoly);
+        for (const DrawPoint p : {DrawPoint{1000, 1000}, {3000, 1000}, {2000, 2500}}) {
+            mouse(WM_MOUSEMOVE, pagePx(p.x, p.y));
+            click(pagePx(p.x, p.y));
+            Mouse_ForgetClicks();
+        }
+        click(pagePx(1010, 1010));
+        Mouse_ForgetClicks();
+        for (FloatObj* obj : drawings())
+            if (std::find(before.begin(), before.end(), obj) == before.end()) return obj;
+        return nullptr;
+    }
+    // The vertices on the page.
+    static std::vector<DrawPoint> pagePoints(FloatObj* obj) {
+        const TrackFrame f = frameOf(obj);
+        const DrawShape* s = DrawObj_TreeOf(obj)->root;
+        std::vector<DrawPoint> out;
+        for (const DrawPoint& v : s->data.vertices)
+            out.push_back({f.left + s->posX + v.x, f.top + s->posY + v.y});
+        return out;
+    }
+    void key(UINT vkey, bool shift = false) {
+        if (shift) host_->post(WM_KEYDOWN, VK_SHIFT);
+        host_->post(WM_KEYDOWN, vkey);
+        host_->post(WM_KEYUP, vkey);
+        if (shift) host_->post(WM_KEYUP, VK_SHIFT);
+        settle();
+    }
+};
+
+TEST_F(DrawingPointsTest, PointEditingDragsInsertsAndDeletesVertices) {
+    FloatObj* rect = drawShape(kShapeRect, 4000, 4000, 6000, 5000);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_FALSE(DrawObj_IsCommandEnabled(382)) << "a rectangle has no points to edit";
+    Block_ClearAll(0);
+    FloatObj* tri = triangle();
+    ASSERT_NE(tri, nullptr);
+    Block_ClearAll(0);
+    Block_ObjSelect(tri);
+    settle();
+    ASSERT_TRUE(DrawObj_IsCommandEnabled(382));
+    Cmd_Execute(382, kPhasePerform, nullptr, 0);
+    const std::int32_t slack = 3 * unitsPerPixel();
+    std::vector<DrawPoint> p = pagePoints(tri);
+    ASSERT_EQ(p.size(), 4u);
+
+    // The second vertex dragged 500 right and 500 down; the others stay.
+    drag(pagePx(p[1].x, p[1].y), pagePx(p[1].x + 500, p[1].y + 500));
+    std::vector<DrawPoint> q = pagePoints(tri);
+    ASSERT_EQ(q.size(), 4u);
+    EXPECT_NEAR(q[1].x, p[1].x + 500, slack);
+    EXPECT_NEAR(q[1].y, p[1].y + 500, slack);
+    for (const std::size_t i : {0u, 2u, 3u}) {
+        EXPECT_NEAR(q[i].x, p[i].x, slack) << i;
+        EXPECT_NEAR(q[i].y, p[i].y, slack) << i;
+    }
+    EXPECT_EQ(q.front(), q.back()) << "the outline stays closed";
+
+    // A press on the middle of the first segment puts a vertex there,
+    // dragged up; Ctrl+click takes it away again.
+    const DrawPoint mid{(q[0].x + q[1].x) / 2, (q[0].y + q[1].y) / 2};
+    drag(pagePx(mid.x, mid.y), pagePx(mid.x, mid.y - 600));
+    std::vector<DrawPoint> r = pagePoints(tri);
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_NEAR(r[1].x, mid.x, slack);
+    EXPECT_NEAR(r[1].y, mid.y - 600, slack);
+    EXPECT_NEAR(r[0].x, q[0].x, slack) << "the frame grew upward, the old points stayed";
+    EXPECT_NEAR(r[0].y, q[0].y, slack);
+    click(pagePx(r[1].x, r[1].y), MK_CONTROL);
+    r = pagePoints(tri);
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_NEAR(r[1].x, q[1].x, slack);
+    EXPECT_NEAR(r[1].y, q[1].y, slack);
+
+    // A closed triangle still loses a corner; the line that is left keeps
+    // its last two.
+    click(pagePx(r[2].x, r[2].y), MK_CONTROL);
+    r = pagePoints(tri);
+    ASSERT_EQ(r.size(), 3u);
+    click(pagePx(r[1].x, r[1].y), MK_CONTROL);
+    EXPECT_EQ(pagePoints(tri).size(), 3u);
+    const TrackFrame f = frameOf(tri);
+    EXPECT_EQ(f.width(), DrawObj_TreeOf(tri)->root->width) << "the control follows the points";
+    EXPECT_EQ(g_docInfo->saved, 0);
+}
+
+TEST_F(DrawingPointsTest, OpeningAClosedPolygonLeavesItsEndsApart) {
+    FloatObj* tri = triangle();
+    ASSERT_NE(tri, nullptr);
+    ASSERT_TRUE(DrawObj_IsCommandEnabled(558));
+    Cmd_Execute(558, kPhasePerform, nullptr, 0);
+    const DrawShape* s = DrawObj_TreeOf(tri)->root;
+    EXPECT_FALSE(s->attrs.etc & kEtcClosed);
+    EXPECT_NE(s->data.vertices.front(), s->data.vertices.back());
+    EXPECT_EQ(frameOf(tri).width(), s->width);
+    EXPECT_FALSE(DrawObj_IsCommandEnabled(558)) << "an open outline has nothing to open";
+}
+
+TEST_F(DrawingPointsTest, CancellingARotationLevelsTheDrawingAboutItsMiddle) {
+    FloatObj* rect = drawShape(kShapeRect, 2000, 2000, 5000, 3000);
+    ASSERT_NE(rect, nullptr);
+    const TrackFrame before = frameOf(rect);
+    EXPECT_FALSE(DrawObj_IsCommandEnabled(539)) << "nothing to cancel yet";
+    ASSERT_TRUE(DrawObj_CommitRotation(rect, 30));
+    settle();
+    ASSERT_TRUE(DrawObj_IsCommandEnabled(539));
+    Cmd_Execute(539, kPhasePerform, nullptr, 0);
+    settle();
+    const DrawShape* s = DrawObj_TreeOf(rect)->root;
+    EXPECT_EQ(DrawObj_ShapeAngle(s, 1000) % 360, 0);
+    const TrackFrame after = frameOf(rect);
+    EXPECT_NEAR(after.width(), before.width(), 4);
+    EXPECT_NEAR(after.height(), before.height(), 4);
+    EXPECT_NEAR(after.left + after.width() / 2, before.left + before.width() / 2, 4);
+    EXPECT_NEAR(after.top + after.height() / 2, before.top + before.height() / 2, 4);
+    EXPECT_FALSE(DrawObj_IsCommandEnabled(539));
+}
+
+TEST_F(DrawingPointsTest, TabCyclesTheFloatingObjectsAndArrowsNudgeTheSelection) {
+    FloatObj* a = drawShape(kShapeRect, 1000, 1000, 2000, 1500);
+    FloatObj* b = drawShape(kShapeRect, 1000, 3000, 2000, 3500);
+    FloatObj* c = drawShape(kShapeRect, 1000, 5000, 2000, 5500);
+    ASSERT_TRUE(a && b && c);
+    std::vector<FloatObj*> order;
+    for (FloatObj* obj = g_pageState->objects; obj; obj = obj->link2) order.push_back(obj);
+    ASSERT_EQ(order.size(), 3u);
+    Block_ClearAll(0);
+    Block_ObjSelect(order[2]);
+    settle();
+    key(VK_TAB);
+    EXPECT_EQ(DrawObj_Selected(), std::vector<FloatObj*>{order[0]}) << "past the last: the first";
+    key(VK_TAB);
+    EXPECT_EQ(DrawObj_Selected(), std::vector<FloatObj*>{order[1]});
+    key(VK_TAB, true);
+    key(VK_TAB, true);
+    EXPECT_EQ(DrawObj_Selected(), std::vector<FloatObj*>{order[2]}) << "before the first: the last";
+
+    const TrackFrame fa = frameOf(a);
+    Block_ClearAll(0);
+    Block_ObjSelect(a);
+    Block_ObjSelect(b);
+    settle();
+    key(VK_RIGHT);
+    key(VK_DOWN);
+    EXPECT_EQ(frameOf(a).left, fa.left + 15);
+    EXPECT_EQ(frameOf(a).top, fa.top + 15);
+    EXPECT_EQ(DrawObj_Selected().size(), 2u) << "the keys leave the selection alone";
+
+    // One pushed to the top of the text area stays there; the other moves.
+    const TrackFrame fb = frameOf(b);
+    const std::int32_t up = frameOf(a).top - 5;
+    ASSERT_EQ(DrawObj_NudgeSelection(0, -up), 2);
+    const TrackFrame top = frameOf(a);
+    key(VK_UP);
+    EXPECT_EQ(frameOf(a).top, top.top) << "it would leave the text area";
+    EXPECT_EQ(frameOf(b).top, fb.top - up - 15);
+}
+
+TEST_F(DrawingPointsTest, AddingTextToAShapeStartsTypingInIt) {
+    FloatObj* rect = drawShape(kShapeRect, 2000, 2000, 5000, 3500);
+    ASSERT_NE(rect, nullptr);
+    ASSERT_TRUE(DrawObj_IsCommandEnabled(579));
+    Cmd_Execute(579, kPhasePerform, nullptr, 0);
+    settle();
+    DrawShape* s = DrawObj_TreeOf(rect)->root;
+    EXPECT_TRUE(s->attrs.etc & kEtcHasText);
+    ASSERT_NE(s->attrs.text, nullptr);
+    EXPECT_EQ(g_edit->textKind, kTextDrawing);
+    Text_InsertString(Code_Utf8ToHStr("inside"), 0);
+    settle();
+    EXPECT_EQ(Code_HStrToUtf8(HStringView(Para_Text(s->attrs.text),
+                                          static_cast<std::size_t>(s->attrs.text->length - 1))),
+              "inside");
+    Doc_EnsureBodyText();
+    Block_ClearAll(0);
+    Block_ObjSelect(rect);
+    settle();
+    EXPECT_FALSE(DrawObj_IsCommandEnabled(579)) << "it has its text";
+}
