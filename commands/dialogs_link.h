@@ -37,6 +37,15 @@ class DateDialogs {
 };
 extern Wire<DateDialogs> g_dateDialogs;
 
+// The outline numbering style dialog, on the 32 units of an outline
+// record: 1 confirmed (the record edited), 0 cancelled.
+class OutlineDialogs {
+  public:
+    virtual ~OutlineDialogs() = default;
+    virtual int askOutlineStyle(HChar* /*record*/) { return 0; }
+};
+extern Wire<OutlineDialogs> g_outlineDialogs;
+
 // The record of the field actions: the kind, its sub-kind, the name, the
 // sub text (a click-here field's help) and the main text (its guide).
 inline constexpr std::size_t kFieldRecordUnits = 256;

@@ -5,11 +5,48 @@
 #include "commands/dialogs_link.h"
 #include "commands/dispatcher.h"
 #include "commands/edit_action_support.h"
+#include "model/controls.h"
 #include "model/document.h"
 #include "model/marks/outline_numbers.h"
 #include "model/objects/date_controls.h"
 
 namespace {
+
+// The caret on a style definition edits it; elsewhere the style chosen is
+// put in as a new definition that the numbers after it follow.
+bool definitionAtCaret(TextPos* at) {
+    *at = Cmd_CaretPos();
+    if (!at->para || Cmd_UnitAt(*at) != kCtrlOutline) return false;
+    return Para_Text(at->para)[at->index + kOutlineRole] == kOutlineRoleStyle;
+}
+
+void actOutlineStyle() {
+    OutlineRecord local{};
+    auto* param = static_cast<HChar*>(Cmd_GetParam());
+    HChar* rec = param ? param : local.data();
+    const int flags = Cmd_GetFlags();
+    if (flags & kPhaseDefaults) {
+        TextPos at;
+        OutlineRecord start;
+        if (definitionAtCaret(&at))
+            start = Num_Record(Para_Text(at.para) + at.index);
+        else
+            Num_OutlineAtCaret(start);
+        std::copy(start.begin(), start.end(), rec);
+    }
+    if ((flags & kPhaseDialog) && g_outlineDialogs->askOutlineStyle(rec) != 1) return;
+    if (!(flags & kPhasePerform)) {
+        Cmd_SetResult(1);
+        return;
+    }
+    const OutlineRecord record = Num_Record(rec);
+    TextPos at;
+    if (definitionAtCaret(&at)) {
+        Cmd_SetResult(Num_SetDefinitionAt(at.para, at.index, record));
+        return;
+    }
+    Cmd_SetResult(Num_ApplyUserStyle(&record));
+}
 
 void actOutlineApply() {
     if (!Cmd_Performs()) return;
@@ -103,6 +140,7 @@ void actDateFileName() {
 }  // namespace
 
 void Cmd_InstallMarkHandlers() {
+    Cmd_InstallHandler(168, &actOutlineStyle);
     Cmd_InstallHandler(169, &actOutlineApply);
     Cmd_InstallHandler(170, &actOutlineLevelUp);
     Cmd_InstallHandler(171, &actOutlineLevelDown);

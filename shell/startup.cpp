@@ -15,6 +15,7 @@
 #include "dialogs/find_dialogs.h"
 #include "dialogs/help_boxes.h"
 #include "dialogs/object_dialogs.h"
+#include "dialogs/outline_dialogs.h"
 #include "dialogs/scrap_dialogs.h"
 #include "dialogs/system_options.h"
 #include "dialogs/text_code_dialogs.h"
@@ -427,6 +428,7 @@ void App_InstallModelHooks() {
     Dlg_InstallMarkDialogs();
     Dlg_InstallFindDialogs();
     Dlg_InstallDateDialogs();
+    Dlg_InstallOutlineDialogs();
     App_InstallCommandHandlers();
     Files_InstallModelHooks();
     App_InstallTables();

@@ -412,6 +412,19 @@ int Num_ApplyUserStyle(const OutlineRecord* given) {
     return 1;
 }
 
+int Num_SetDefinitionAt(Paragraph* para, std::int32_t index, const OutlineRecord& record) {
+    if (!para || index < 0 || index + kOutlineUnits > para->length) return 0;
+    HChar* unit = Para_Text(para) + index;
+    if (unit[0] != kCtrlOutline || unit[kOutlineRole] != kOutlineRoleStyle) return 0;
+    std::copy_n(record.begin(), kOutlineUnits, unit);
+    unit[kOutlineRole] = kOutlineRoleStyle;
+    sealRecord(unit);
+    Ctrl_RescanAll();
+    g_modelLayout->reflowPara(para, 0);
+    Edit_SetModified();
+    return 1;
+}
+
 int Num_ChangeLevel(int delta) {
     if (!g_curDoc || !g_caret->para) return 0;
     const BlockState& block = *g_block;

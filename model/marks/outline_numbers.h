@@ -8,6 +8,8 @@
 
 #include "platform/hstring.h"
 
+struct Paragraph;
+
 // Units of the record.
 inline constexpr int kOutlineUnits = 32;
 inline constexpr int kOutlineRole = 1;      // 0 a style definition, 1 a number
@@ -79,6 +81,10 @@ int Num_InsertOutline(const OutlineRecord& record);
 // number after the one before the caret (or the user's style), the caret
 // behind it, the paragraph in the outline style of its level.
 int Num_ApplyUserStyle(const OutlineRecord* record);
+// The style definition at `index` of the paragraph takes the record (its
+// role kept) and every number after it follows; 0 when the unit there is
+// no longer a definition.
+int Num_SetDefinitionAt(Paragraph* para, std::int32_t index, const OutlineRecord& record);
 // Moves the numbers of the caret's paragraph (or of every paragraph of the
 // block) one level deeper (+1) or shallower (-1).
 int Num_ChangeLevel(int delta);
