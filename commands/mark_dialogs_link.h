@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "model/marks/xref_generate.h"
 #include "platform/wiring.h"
 
 // The record of the cross-reference dialogs: a target's name (at most 36
@@ -28,6 +30,11 @@ class MarkDialogs {
     // Where generating cross references is (pass 1 on); true when the user
     // cancelled. Called with pass 0 once it ended.
     virtual bool xrefProgress(int /*pass*/, int /*doc*/, int /*docs*/) { return false; }
+    // The documents a generation walks: the current one and those linked
+    // after it, with the progress window. Null when there is none to give
+    // (the current document alone is walked) or when the chain cannot be
+    // made (the error pending).
+    virtual std::unique_ptr<XrefChain> xrefChain() { return nullptr; }
     // Generation settled: the user is told.
     virtual void xrefsGenerated() {}
 };

@@ -2,6 +2,7 @@
 // a reference, and generating every reference's text.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
@@ -14,6 +15,7 @@
 #include "model/marks/xref_generate.h"
 #include "model/marks/xrefs.h"
 #include "model/view_link.h"
+#include "platform/errors.h"
 
 namespace {
 
@@ -80,8 +82,15 @@ void actGenerate() {
     Paragraph* caretPara = g_caret->para;
     const std::int32_t caretNumber = caretPara ? caretPara->number : 0;
     const std::int32_t caretIndex = g_caret->index;
-    CurrentDocument chain;
-    const int settled = Xref_Generate(chain);
+    std::unique_ptr<XrefChain> chain = g_markDialogs->xrefChain();
+    if (!chain && L20_GetError() != 0) {
+        Cmd_SetResult(0);
+        return;
+    }
+    if (!chain) chain = std::make_unique<CurrentDocument>();
+    const int settled = Xref_Generate(*chain);
+    // Linked documents are closed and the progress window goes.
+    chain.reset();
     g_markDialogs->xrefProgress(0, 0, 0);
     // The caret goes back to the paragraph of its number.
     if (g_docInfo->body) {

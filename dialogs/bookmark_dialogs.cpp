@@ -1,16 +1,20 @@
 #include "dialogs/bookmark_dialogs.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "commands/mark_dialogs_link.h"
 #include "dialogs/dialog_conventions.h"
+#include "dialogs/file_dialog_library.h"
+#include "dialogs/xref_chain.h"
 #include "dialogs/xref_dialogs.h"
 #include "files/native/mark_files.h"
+#include "files/native/native_state.h"
 #include "model/document.h"
 #include "model/marks/xref_generate.h"
-#include "platform/errors.h"
 #include "platform/charcode/convert.h"
+#include "platform/errors.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/dialogs/dialog_messages.h"
@@ -312,11 +316,73 @@ std::vector<std::string> linkedDocuments() {
     return out;
 }
 
+// A document file for the link: the open dialog on native documents.
+bool askDocumentFile(HWND owner, std::string* path) {
+    char chosen[260] = {};
+    const std::string kind = resText(RES_TEXT(6550));
+    const auto tab = kind.find('\t');
+    const std::string name = kind.substr(0, tab);
+    const FileTypeRow kinds[] = {{name.c_str(), "*.jwd"}};
+    FileDialogRecord r;
+    r.owner = owner;
+    r.module = L20_CurrentResModule();
+    r.kinds = kinds;
+    r.kindCount = 1;
+    r.fileBuffer = chosen;
+    r.fileBufferSize = sizeof chosen;
+    r.options = kFdMustExist | kFdHideReadOnly;
+    r.helpFile = kDlgHelpFile;
+    r.helpKey = "cr_generate";
+    if (Dlg20_GetOpenFileName(owner, &r) == 0) return false;
+    *path = chosen;
+    return !path->empty();
+}
+
+// The linked document is kept by its name beside the current document
+// when it stands in the same folder, so that the pair can move together.
+void linkDocumentFile(const std::string& path) {
+    if (!g_docInfo) return;
+    std::string kept = path;
+    if (!g_docInfo->path.empty()) {
+        const std::filesystem::path from = std::filesystem::path(g_docInfo->path).parent_path();
+        if (std::filesystem::path(path).parent_path() == from)
+            kept = std::filesystem::path(path).filename().string();
+    }
+    Info_SetContinuationName(g_docInfo->pageSetup, kept);
+    Edit_SetModified();
+}
+
+const XrefLinker& linker() {
+    static const XrefLinker l{
+        askDocumentFile,
+        [] { return g_docInfo ? g_docInfo->path : std::string(); },
+        [] { return DocFile_CurrentNextDocument(); },
+        linkDocumentFile,
+        linkedDocuments,
+    };
+    return l;
+}
+
 class MarkQuestions final : public MarkDialogs {
   public:
     int xrefTarget(XrefDialogRec& rec) override { return DlgXrefTarget_Run(&rec, targetsOf); }
     int xrefReference(XrefDialogRec& rec) override {
-        return DlgCrossRefGen_Run(&rec, linkedDocuments(), targetsOf);
+        const std::vector<std::string> linked = linkedDocuments();
+        return DlgCrossRefGen_Run(&rec, linked, targetsOf, &linker());
+    }
+    // A chain that comes back to one of its documents is refused with the
+    // error that names it.
+    std::unique_ptr<XrefChain> xrefChain() override {
+        std::vector<std::string> paths{g_docInfo ? g_docInfo->path : std::string()};
+        if (!paths.front().empty()) {
+            const auto nextOf = [](const std::string& path) {
+                if (path == g_docInfo->path) return DocFile_CurrentNextDocument();
+                DocMarkInfo info;
+                return DocFile_ReadMarkInfo(path, &info) ? info.next : std::string();
+            };
+            if (!Xref_LinkedFiles(g_docInfo->path, nextOf, &paths)) return nullptr;
+        }
+        return DlgXref_MakeChain(std::move(paths));
     }
     void xrefsGenerated() override {
         const int buttons[] = {kOkButton};

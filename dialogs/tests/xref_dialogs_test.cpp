@@ -96,4 +96,102 @@ TEST_F(XrefDialogsTest, WithoutTargetsOkIsRefused) {
     EXPECT_EQ(boxes.size(), 1u);
 }
 
+// The link button over a linker of the test's own: the current document
+// and the one already linked are refused, another link replaces the old
+// one only when the user says so, and the lists show the new chain.
+TEST_F(XrefDialogsTest, TheLinkButtonLinksAnotherDocumentAndListsItsTargets) {
+    files[""] = {{"fig", kXrefPicture}};
+    files["/docs/next.jwd"] = {{"eq", kXrefEquation}};
+    files["/docs/other.jwd"] = {{"t1", kXrefTable}, {"t2", kXrefTable}};
+    std::string linked = "/docs/next.jwd";
+    std::vector<std::string> answers;  // the files the open dialog gives, in turn
+    int asked = 0;
+    XrefLinker linker;
+    linker.askFile = [&](HWND, std::string* path) {
+        ++asked;
+        if (answers.empty()) return false;
+        *path = answers.front();
+        answers.erase(answers.begin());
+        return true;
+    };
+    linker.currentPath = [] { return std::string("/docs/Current.jwd"); };
+    linker.linkedPath = [&] { return linked; };
+    linker.link = [&](const std::string& path) { linked = path; };
+    linker.linkedDocuments = [&] { return std::vector<std::string>{linked}; };
+    int replies = 0;
+    L20_SetMessageBoxHook([&](const MessageBoxCall& call) {
+        boxes.push_back(call.text);
+        // The first question about replacing the link is declined.
+        return call.text.find("Replace") != std::string::npos && replies++ == 0
+                   ? kMessageBoxFirst + 1
+                   : kMessageBoxFirst;
+    });
+    answers = {"/DOCS/current.jwd", "/docs/next.jwd", "/docs/other.jwd", "/docs/other.jwd"};
+    XrefDialogRec rec;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        EXPECT_EQ(d.itemCount(1005), 2);
+        // Cancelled: nothing happens.
+        answers.insert(answers.begin(), std::string());
+        EXPECT_TRUE(d.click(1006));
+        EXPECT_TRUE(boxes.empty());
+        // The current document, whatever the case of its name, and the one
+        // linked already are refused.
+        EXPECT_TRUE(d.click(1006));
+        EXPECT_TRUE(d.click(1006));
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_NE(boxes[0].find("cannot be linked"), std::string::npos);
+        EXPECT_EQ(linked, "/docs/next.jwd");
+        // Replacing the link: declined, then allowed.
+        EXPECT_TRUE(d.click(1006));
+        EXPECT_EQ(linked, "/docs/next.jwd");
+        EXPECT_TRUE(d.click(1006));
+        EXPECT_EQ(linked, "/docs/other.jwd");
+        EXPECT_EQ(d.itemCount(1005), 2);
+        EXPECT_EQ(d.itemText(1005, 0), "/docs/other.jwd");
+        EXPECT_EQ(d.selection(1005), 0);
+        ASSERT_EQ(d.itemCount(1007), 2);
+        EXPECT_EQ(d.itemText(1007, 1), "t2");
+        EXPECT_EQ(d.selection(1008), kXrefTable);
+        EXPECT_TRUE(d.select(1007, 1));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_EQ(DlgCrossRefGen_Run(&rec, {linked}, source(), &linker), 1);
+    EXPECT_EQ(asked, 5);
+    EXPECT_EQ(boxes.size(), 4u);
+    EXPECT_EQ(rec.name, "t2");
+    EXPECT_EQ(rec.what, kXrefTable);
+}
+
+TEST_F(XrefDialogsTest, TheProgressWindowShowsThePassTheDocumentAndItsPath) {
+    EXPECT_EQ(DlgGenProgress_PassText(1), "Generating cross references");
+    EXPECT_EQ(DlgGenProgress_PassText(3), "Generating cross references: pass 2");
+    HWND w = DlgGenProgress_Control(XrefProgressOp::kCreate, nullptr);
+    ASSERT_NE(w, nullptr);
+    // One window at a time.
+    EXPECT_EQ(DlgGenProgress_Control(XrefProgressOp::kCreate, nullptr), w);
+    DialogDriver d(w);
+    XrefProgressRecord rec{DlgGenProgress_PassText(1), 2, 0, "/docs/a.jwd"};
+    DlgGenProgress_Control(XrefProgressOp::kShow, &rec);
+    EXPECT_EQ(d.text(1009), "Generating cross references");
+    EXPECT_EQ(d.text(1011), "2");
+    EXPECT_EQ(d.text(1012), "/docs/a.jwd");
+    // The count shows the chain's length once it is known.
+    rec.docs = 3;
+    rec.doc = 3;
+    rec.path = "/docs/c.jwd";
+    DlgGenProgress_Control(XrefProgressOp::kShow, &rec);
+    EXPECT_EQ(d.text(1011), "3 / 3");
+    EXPECT_EQ(d.text(1012), "/docs/c.jwd");
+    EXPECT_FALSE(DlgGenProgress_PumpMessages());
+    EXPECT_TRUE(d.click(IDCANCEL));
+    EXPECT_TRUE(DlgGenProgress_PumpMessages());
+    EXPECT_EQ(DlgGenProgress_Control(XrefProgressOp::kDestroy, nullptr), nullptr);
+    EXPECT_FALSE(IsWindow(w));
+    // A new window starts without the cancel.
+    w = DlgGenProgress_Control(XrefProgressOp::kCreate, nullptr);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(DlgGenProgress_PumpMessages());
+    DlgGenProgress_Control(XrefProgressOp::kDestroy, nullptr);
+}
+
 }  // namespace
