@@ -316,9 +316,25 @@ std::vector<std::string> linkedDocuments() {
     return out;
 }
 
-// A document file for the link: the open dialog on native documents.
+// The open dialog's controls that only other callers use.
+constexpr int kOtherCallersControls[] = {11001, 11002, 11003, 11005, 11006, 11007, 11008, 12000};
+
+LRESULT documentFileHook(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG || (message == kDlgExtendChanged && wParam))
+        for (const int id : kOtherCallersControls) ShowWindow(GetDlgItem(dialog, id), SW_HIDE);
+    return message == WM_INITDIALOG ? 1 : 0;
+}
+
+// A document file for the link: the open dialog on native documents, in
+// the current document's folder.
 bool askDocumentFile(HWND owner, std::string* path) {
     char chosen[260] = {};
+    char start[260] = {};
+    if (g_docInfo && !g_docInfo->path.empty()) {
+        const std::string folder =
+            (std::filesystem::path(g_docInfo->path).parent_path() / "*.jwd").string();
+        folder.copy(start, sizeof start - 1);
+    }
     const std::string kind = resText(RES_TEXT(6550));
     const auto tab = kind.find('\t');
     const std::string name = kind.substr(0, tab);
@@ -333,6 +349,11 @@ bool askDocumentFile(HWND owner, std::string* path) {
     r.options = kFdMustExist | kFdHideReadOnly;
     r.helpFile = kDlgHelpFile;
     r.helpKey = "cr_generate";
+    r.hook = &documentFileHook;
+    if (start[0]) {
+        r.dirPattern = start;
+        r.dirPatternSize = sizeof start;
+    }
     if (Dlg20_GetOpenFileName(owner, &r) == 0) return false;
     *path = chosen;
     return !path->empty();
