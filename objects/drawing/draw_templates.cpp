@@ -4,12 +4,14 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 #include "platform/byte_buffer.h"
 #include "platform/error_codes.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/ini_access.h"
 
 namespace {
@@ -220,9 +222,12 @@ int DrawTpl_Close(std::unique_ptr<DrawTplFile> store) {
 }
 
 int DrawTpl_CreateEmpty(const std::string& path, const std::string& description) {
-    if (!writeFile(path, headerBytes(description, 0))) {
+    // A file replaced by an empty one is replaced in one step too.
+    const std::string temp = tempPathOf(path);
+    if (!writeFile(temp, headerBytes(description, 0)) ||
+        L20_FileRename(temp.c_str(), path.c_str()) != 0) {
         ErrorScope keepFirst;
-        L20_FileDelete(path.c_str());
+        L20_FileDelete(temp.c_str());
         return 0;
     }
     DrawTpl_Recent().noteFileChange(path, -1, 1);
@@ -415,4 +420,195 @@ int DrawTpl_SaveCategories(const std::vector<DrawTplCategory>& list, std::string
                                  row ? list[i].description.c_str() : "", iniFile);
     }
     return ok;
+}
+
+// ---- Files as a whole ----------------------------------------------------------------
+
+std::string DrawTpl_ShortDescription(const std::string& path) {
+    std::string d = DrawTpl_ReadDescription(path);
+    if (d.size() > 23) d.resize(23);
+    return d;
+}
+
+int DrawTpl_SetDescription(const std::string& path, const std::string& text) {
+    std::unique_ptr<DrawTplFile> store = DrawTpl_OpenFile(path);
+    if (!store) return 0;
+    store->description = text.substr(0, kTplTextMax);
+    // The whole file goes through the temporary file: a header written in
+    // place would leave a half-written category after a crash.
+    store->modified = true;
+    return DrawTpl_Close(std::move(store));
+}
+
+int DrawTpl_CopyFile(const std::string& source, const std::string& target,
+                     const std::string& description) {
+    std::unique_ptr<DrawTplFile> store = DrawTpl_OpenFile(source);
+    if (!store || !loadAll(*store)) return 0;
+    store->path = target;
+    store->description = description.substr(0, kTplTextMax);
+    store->modified = true;
+    DrawTpl_Recent().noteFileChange(target, -1, 1);
+    return DrawTpl_Close(std::move(store));
+}
+
+// ---- The program's lists -------------------------------------------------------------
+
+namespace {
+
+struct Lists {
+    bool recentLoaded = false;
+    bool categoriesLoaded = false;
+    std::vector<DrawTplCategory> categories;
+};
+Lists& lists() {
+    static Lists l;
+    return l;
+}
+
+void ensureRecent() {
+    if (lists().recentLoaded) return;
+    lists().recentLoaded = true;
+    DrawTpl_Recent().load(kTplIniFile);
+}
+
+}  // namespace
+
+bool DrawTplRecent::cache(std::size_t row) {
+    if (row >= rows_.size()) return false;
+    DrawTplRecentRow& r = rows_[row];
+    if (r.cached) return true;
+    ErrorScope quiet;
+    std::unique_ptr<DrawTplFile> store = DrawTpl_OpenFile(r.path);
+    const DrawTplEntry* e = store ? DrawTpl_LoadEntry(*store, r.entry, kTplName | kTplPreview)
+                                  : nullptr;
+    if (!e) return false;
+    r.name = e->name;
+    r.preview = e->preview;
+    r.cached = true;
+    return true;
+}
+
+int DrawTpl_RecentCount() {
+    ensureRecent();
+    return static_cast<int>(DrawTpl_Recent().rows().size());
+}
+
+int DrawTpl_GetRecent(int i, std::string* path, int* entry) {
+    ensureRecent();
+    const auto& rows = DrawTpl_Recent().rows();
+    if (i < 0 || static_cast<std::size_t>(i) >= rows.size()) return 0;
+    *path = rows[static_cast<std::size_t>(i)].path;
+    *entry = rows[static_cast<std::size_t>(i)].entry;
+    return 1;
+}
+
+namespace {
+
+// The listed row of a template, or -1.
+int recentRow(const std::string& path, int entry) {
+    ensureRecent();
+    const auto& rows = DrawTpl_Recent().rows();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].entry == entry && samePath(rows[i].path, path)) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace
+
+std::string DrawTpl_RecentName(const std::string& path, int entry) {
+    const int row = recentRow(path, entry);
+    if (row >= 0 && DrawTpl_Recent().cache(static_cast<std::size_t>(row)))
+        return DrawTpl_Recent().rows()[static_cast<std::size_t>(row)].name;
+    ErrorScope quiet;
+    std::unique_ptr<DrawTplFile> store = DrawTpl_OpenFile(path);
+    return store ? DrawTpl_EntryName(*store, entry) : std::string();
+}
+
+std::vector<std::uint8_t> DrawTpl_RecentPreview(const std::string& path, int entry) {
+    const int row = recentRow(path, entry);
+    if (row >= 0 && DrawTpl_Recent().cache(static_cast<std::size_t>(row)))
+        return DrawTpl_Recent().rows()[static_cast<std::size_t>(row)].preview;
+    ErrorScope quiet;
+    std::unique_ptr<DrawTplFile> store = DrawTpl_OpenFile(path);
+    const DrawTplEntry* e = store ? DrawTpl_LoadEntry(*store, entry, kTplPreview) : nullptr;
+    return e ? e->preview : std::vector<std::uint8_t>();
+}
+
+void DrawTpl_NoteUse(const std::string& path, int entry) {
+    ensureRecent();
+    DrawTpl_Recent().noteUse(path, entry);
+}
+
+std::string DrawTpl_ShippedFolder() {
+    return L20_GetDir(kDirData) + "drawtpl/";
+}
+
+const std::vector<DrawTplCategory>& DrawTpl_Categories() {
+    Lists& l = lists();
+    if (l.categoriesLoaded) return l.categories;
+    l.categoriesLoaded = true;
+    l.categories = DrawTpl_LoadCategories(kTplIniFile);
+    // "Path0" written, even empty, means the user keeps a list of their own.
+    const std::vector<std::string> keys = L20_GetIniKeys(kCategorySection, kTplIniFile);
+    if (!l.categories.empty() || !keys.empty()) return l.categories;
+    std::error_code ec;
+    std::vector<std::string> shipped;
+    for (const auto& f : std::filesystem::directory_iterator(DrawTpl_ShippedFolder(), ec))
+        if (f.path().extension() == ".dtm") shipped.push_back(f.path().string());
+    std::sort(shipped.begin(), shipped.end());
+    ErrorScope quiet;
+    for (const std::string& path : shipped) {
+        std::string d = DrawTpl_ReadDescription(path);
+        if (!d.empty()) l.categories.push_back({path, std::move(d)});
+    }
+    return l.categories;
+}
+
+int DrawTpl_AddCategory(int i, const std::string& path, const std::string& description) {
+    DrawTpl_Categories();
+    std::vector<DrawTplCategory>& list = lists().categories;
+    if (i < 0 || static_cast<std::size_t>(i) > list.size() || path.empty()) return 0;
+    DrawTplCategory c{path, description.empty() ? DrawTpl_ReadDescription(path) : description};
+    if (c.description.size() > 120) c.description.resize(120);
+    list.insert(list.begin() + i, std::move(c));
+    return DrawTpl_SaveCategories(list, kTplIniFile);
+}
+
+int DrawTpl_SetCategory(int i, const std::string& path, const std::string& description) {
+    DrawTpl_Categories();
+    std::vector<DrawTplCategory>& list = lists().categories;
+    if (i < 0 || static_cast<std::size_t>(i) >= list.size()) return 0;
+    DrawTplCategory& c = list[static_cast<std::size_t>(i)];
+    if (!path.empty()) c.path = path;
+    if (!description.empty()) {
+        if (!DrawTpl_SetDescription(c.path, description)) return 0;
+        c.description = description.substr(0, 120);
+    } else {
+        c.description = DrawTpl_ReadDescription(c.path);
+    }
+    return DrawTpl_SaveCategories(list, kTplIniFile);
+}
+
+int DrawTpl_RemoveCategory(int i, bool deleteFile) {
+    DrawTpl_Categories();
+    std::vector<DrawTplCategory>& list = lists().categories;
+    if (i < 0 || static_cast<std::size_t>(i) >= list.size()) return 0;
+    const std::string path = list[static_cast<std::size_t>(i)].path;
+    list.erase(list.begin() + i);
+    if (deleteFile) {
+        ErrorScope quiet;
+        L20_FileDelete(path.c_str());
+        ensureRecent();
+        DrawTpl_Recent().noteFileChange(path, -1, 1);
+    }
+    return DrawTpl_SaveCategories(list, kTplIniFile);
+}
+
+void DrawTpl_ForgetLists() {
+    lists() = Lists{};
+    DrawTpl_Recent() = DrawTplRecent{};
+}
+
+void DrawTpl_SaveRecent() {
+    if (lists().recentLoaded) DrawTpl_Recent().save(kTplIniFile);
 }

@@ -84,6 +84,15 @@ int DrawTpl_SetName(DrawTplFile& store, int i, const std::string& name);
 int DrawTpl_SetPreview(DrawTplFile& store, int i, std::vector<std::uint8_t> preview);
 int DrawTpl_SetOptions(DrawTplFile& store, int i, std::uint32_t bits);
 std::string DrawTpl_ReadDescription(const std::string& path);
+// The first 23 characters of the description (file-type lists).
+std::string DrawTpl_ShortDescription(const std::string& path);
+// Replaces the description in the file's header, keeping its entries. The
+// file is written anew beside the old one and renamed over it, so that a
+// crash leaves the old category or the new one. 1/0.
+int DrawTpl_SetDescription(const std::string& path, const std::string& text);
+// Writes the source's entries into a new file of that description. 1/0.
+int DrawTpl_CopyFile(const std::string& source, const std::string& target,
+                     const std::string& description);
 
 // ---- The list of templates used last -------------------------------------------------
 
@@ -92,6 +101,7 @@ struct DrawTplRecentRow {
     int entry = 0;
     bool cached = false;  // a preview and name were taken from the file
     std::string name;
+    std::vector<std::uint8_t> preview;
 };
 class DrawTplRecent {
   public:
@@ -107,10 +117,31 @@ class DrawTplRecent {
     void load(std::string_view iniFile);
     int save(std::string_view iniFile) const;
 
+    // Fills a row's caches from its file; false when the file or the entry
+    // cannot be read.
+    bool cache(std::size_t row);
+
   private:
     std::vector<DrawTplRecentRow> rows_;
 };
 DrawTplRecent& DrawTpl_Recent();
+
+// The configuration file the lists live in.
+inline constexpr const char* kTplIniFile = "JWDW.INI";
+// The program's list, read from the configuration at first use.
+int DrawTpl_RecentCount();
+// 1 with the row's file and entry; 0 outside the list.
+int DrawTpl_GetRecent(int i, std::string* path, int* entry);
+// The name and preview of a template: a listed row's cache (filled on the
+// first ask), else read from the file. Empty when it cannot be read.
+std::string DrawTpl_RecentName(const std::string& path, int entry);
+std::vector<std::uint8_t> DrawTpl_RecentPreview(const std::string& path, int entry);
+void DrawTpl_NoteUse(const std::string& path, int entry);
+// Writes the list back when it was read.
+void DrawTpl_SaveRecent();
+// Writes the recent list back and frees the lists and the pending
+// template (at shutdown).
+void DrawTpl_FreeAll();
 
 // ---- Categories ----------------------------------------------------------------------
 
@@ -121,3 +152,20 @@ struct DrawTplCategory {
 std::vector<DrawTplCategory> DrawTpl_LoadCategories(std::string_view iniFile);
 // Rows 0..n-1 and one pair of empty values at n, which ends the list.
 int DrawTpl_SaveCategories(const std::vector<DrawTplCategory>& list, std::string_view iniFile);
+
+// The program's category list, read from the configuration at first use.
+// A configuration that never held one starts with the template files the
+// program ships (the "drawtpl" folder of its data), so that the gallery is
+// not empty on a fresh machine.
+const std::vector<DrawTplCategory>& DrawTpl_Categories();
+// The folder of the shipped template files.
+std::string DrawTpl_ShippedFolder();
+// Each change writes the whole list back. Adding without a description
+// takes the file's own; setting a description rewrites the file's header
+// first. 1/0.
+int DrawTpl_AddCategory(int i, const std::string& path, const std::string& description = {});
+int DrawTpl_SetCategory(int i, const std::string& path, const std::string& description);
+// Removing may delete the file too; its rows leave the recent list.
+int DrawTpl_RemoveCategory(int i, bool deleteFile);
+// Forgets the lists read, so that the next use reads them again.
+void DrawTpl_ForgetLists();

@@ -1,7 +1,6 @@
 // Drawing objects as the rest of the program reaches them: the drawing
 // templates, the selected object's handles, the drawing tools and object
-// tracking. Not built yet: drawing_objects_stubs.cpp. (The saved defaults
-// are drawing_style.h's.)
+// tracking. (The saved defaults are drawing_style.h's.)
 #pragma once
 
 #include <cstddef>

@@ -26,6 +26,7 @@
 #include "model/text_edit.h"
 #include "model/view_link.h"
 #include "objects/drawing/box_draw.h"
+#include "objects/drawing/draw_template_insert.h"
 #include "objects/drawing/drawing_commands.h"
 #include "objects/drawing/drawing_geom.h"
 #include "objects/drawing/drawing_objects.h"
@@ -1120,6 +1121,7 @@ void DrawObj_FinishTracking() {
 void DrawObj_InstallTools() {
     g_objectTracking.install(&g_drawingTracking);
     DrawObj_InstallActions();
+    DrawTpl_InstallActions();
 }
 
 bool DrawObj_IsPointEditable(const FloatObj* obj) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "objects/drawing/draw_template_insert.h"
 #include "objects/drawing/draw_templates.h"
 #include "platform/error_codes.h"
 #include "platform/errors.h"
@@ -41,8 +42,9 @@ void putU32(Bytes* b, std::size_t at, std::uint32_t v) {
 
 class DrawTemplates : public ::testing::Test {
   protected:
-    void SetUp() override { DrawTpl_Recent().noteFileChange("", -1, 1); }
+    void SetUp() override { DrawTpl_ForgetLists(); }
     void TearDown() override {
+        DrawTpl_ForgetLists();
         L20_SetError(0);
         L20_ErrorDiscard();
     }
@@ -281,6 +283,186 @@ TEST_F(DrawTemplates, TheFuzzSeedsAreTemplateFilesThatWriteBackTheSame) {
         ++seen;
     }
     EXPECT_GT(seen, 0) << "no seeds found";
+}
+
+TEST_F(DrawTemplates, ANewDescriptionGoesThroughATemporaryFileAndKeepsTheEntries) {
+    const std::string path = write("desc.dtm", fileOf("Old", {entry("a", 1), entry("b", 2, 3)}));
+    ASSERT_EQ(DrawTpl_SetDescription(path, "New name"), 1);
+    EXPECT_FALSE(std::filesystem::exists(home_.path("desc.$$$")));
+    auto store = DrawTpl_OpenFile(path);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->description, "New name");
+    ASSERT_EQ(DrawTpl_Count(*store), 2);
+    EXPECT_EQ(DrawTpl_LoadEntry(*store, 1, kTplAllParts)->options, 3u);
+    EXPECT_EQ(DrawTpl_ShortDescription(path), "New name");
+    ASSERT_EQ(DrawTpl_SetDescription(path, std::string(40, 'L')), 1);
+    EXPECT_EQ(DrawTpl_ShortDescription(path), std::string(23, 'L'));
+
+    // The new file cannot be written: the category is left whole.
+    const std::string before = test::TestHome::read(path);
+    std::filesystem::create_directories(home_.path("desc.$$$"));
+    EXPECT_EQ(DrawTpl_SetDescription(path, "Lost?"), 0);
+    EXPECT_EQ(test::TestHome::read(path), before);
+    // A damaged file is refused, not rewritten.
+    const std::string bad = write("bad.dtm", Bytes(100, 1));
+    L20_SetError(0);
+    EXPECT_EQ(DrawTpl_SetDescription(bad, "x"), 0);
+    EXPECT_EQ(L20_GetError(), kErrDamagedData);
+    EXPECT_EQ(test::TestHome::read(bad), std::string(100, '\1'));
+}
+
+TEST_F(DrawTemplates, CopyingAFileTakesEveryEntryUnderANewDescription) {
+    const std::string from = write("from.dtm", fileOf("From", {entry("a", 1), entry("b", 2, 2)}));
+    const std::string to = home_.path("to.dtm");
+    ASSERT_EQ(DrawTpl_CopyFile(from, to, "To"), 1);
+    auto store = DrawTpl_OpenFile(to);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->description, "To");
+    ASSERT_EQ(DrawTpl_Count(*store), 2);
+    const DrawTplEntry* e = DrawTpl_LoadEntry(*store, 1, kTplAllParts);
+    EXPECT_EQ(e->name, "b");
+    EXPECT_EQ(e->data, Bytes(5, 3));
+    EXPECT_EQ(e->options, 2u);
+    EXPECT_EQ(DrawTpl_CopyFile(home_.path("none.dtm"), home_.path("x.dtm"), "x"), 0);
+    EXPECT_FALSE(std::filesystem::exists(home_.path("x.dtm")));
+}
+
+TEST_F(DrawTemplates, AFreshConfigurationStartsWithTheShippedCategories) {
+    home_.setEnv("JWDW_DATA_DIR", home_.path("data"));
+    std::filesystem::create_directories(home_.path("data/drawtpl"));
+    write("data/drawtpl/b.dtm", fileOf("Signs", {entry("s", 1)}));
+    write("data/drawtpl/a.dtm", fileOf("Arrows", {entry("r", 1)}));
+    write("data/drawtpl/broken.dtm", Bytes(60, 0));
+    write("data/drawtpl/notes.txt", {});
+    const std::vector<DrawTplCategory>& list = DrawTpl_Categories();
+    ASSERT_EQ(list.size(), 2u) << "the damaged file and other files are left out";
+    EXPECT_EQ(list[0].description, "Arrows");
+    EXPECT_EQ(list[1].path, home_.path("data/drawtpl/b.dtm"));
+    EXPECT_EQ(L20_GetError(), 0u);
+
+    // Every change writes the list; one emptied by the user stays empty.
+    ASSERT_EQ(DrawTpl_RemoveCategory(0, false), 1);
+    ASSERT_EQ(DrawTpl_RemoveCategory(0, false), 1);
+    EXPECT_TRUE(std::filesystem::exists(home_.path("data/drawtpl/a.dtm")));
+    DrawTpl_ForgetLists();
+    EXPECT_TRUE(DrawTpl_Categories().empty());
+}
+
+TEST_F(DrawTemplates, CategoriesAreAddedRenamedAndRemovedInTheConfiguration) {
+    const std::string a = write("a.dtm", fileOf("First", {entry("x", 1)}));
+    const std::string b = write("b.dtm", fileOf("Second", {}));
+    ASSERT_EQ(DrawTpl_AddCategory(0, a), 1);
+    ASSERT_EQ(DrawTpl_AddCategory(0, b, "Given"), 1);
+    EXPECT_EQ(DrawTpl_AddCategory(5, a), 0) << "past the end";
+    EXPECT_EQ(DrawTpl_Categories()[1].description, "First") << "the file's own";
+    EXPECT_EQ(DrawTpl_Categories()[0].description, "Given");
+    // Renaming rewrites the file's header too.
+    ASSERT_EQ(DrawTpl_SetCategory(1, "", "Renamed"), 1);
+    EXPECT_EQ(DrawTpl_ReadDescription(a), "Renamed");
+    const std::vector<DrawTplCategory> saved = DrawTpl_LoadCategories(kTplIniFile);
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0].path, b);
+    EXPECT_EQ(saved[1].description, "Renamed");
+
+    // Removing with the file drops the file's rows from the recent list.
+    DrawTpl_NoteUse(a, 0);
+    DrawTpl_NoteUse(b, 0);
+    ASSERT_EQ(DrawTpl_RemoveCategory(1, true), 1);
+    EXPECT_FALSE(std::filesystem::exists(a));
+    ASSERT_EQ(DrawTpl_RecentCount(), 1);
+    std::string path;
+    int e = -1;
+    ASSERT_EQ(DrawTpl_GetRecent(0, &path, &e), 1);
+    EXPECT_EQ(path, b);
+    EXPECT_EQ(DrawTpl_GetRecent(1, &path, &e), 0);
+    EXPECT_EQ(DrawTpl_LoadCategories(kTplIniFile).size(), 1u);
+}
+
+TEST_F(DrawTemplates, TheRecentListCachesNamesAndPreviewsUntilTheEntryChanges) {
+    const std::string path = write("c.dtm", fileOf("c", {entry("one", 1), entry("two", 2)}));
+    DrawTpl_NoteUse(path, 1);
+    EXPECT_EQ(DrawTpl_RecentName(path, 1), "two");
+    EXPECT_EQ(DrawTpl_RecentPreview(path, 1), Bytes(8, 2));
+    // The cache answers while the file is gone; an unlisted entry reads it.
+    const std::string bytes = test::TestHome::read(path);
+    std::filesystem::remove(path);
+    EXPECT_EQ(DrawTpl_RecentName(path, 1), "two");
+    EXPECT_EQ(DrawTpl_RecentName(path, 0), "");
+    home_.write(path, bytes);
+    EXPECT_EQ(DrawTpl_RecentName(path, 0), "one");
+    // A renamed entry drops the row's cache.
+    auto store = DrawTpl_OpenFile(path);
+    ASSERT_TRUE(store);
+    ASSERT_EQ(DrawTpl_SetName(*store, 1, "renamed"), 1);
+    ASSERT_EQ(DrawTpl_Close(std::move(store)), 1);
+    EXPECT_EQ(DrawTpl_RecentName(path, 1), "renamed");
+
+    // Saved at shutdown, read again on the next run.
+    DrawTpl_FreeAll();
+    EXPECT_EQ(L20_GetIniString("Recently Used Drawing Templates", "Item0", "", kTplIniFile),
+              path + ",1");
+    EXPECT_EQ(DrawTpl_RecentCount(), 1);
+}
+
+TEST_F(DrawTemplates, PreviewsAreEightBitBitmapsAndDamagedOnesShowNothing) {
+    std::vector<std::uint32_t> px(32 * 32, 0xFFFFFFFF);
+    px[0] = 0xFFFF0000;                // top left red
+    px[31 * 32 + 31] = 0xFF0000FF;     // bottom right blue
+    px[5 * 32 + 7] = 0xFF808080;       // a grey
+    const Bytes dib = DrawTpl_PreviewFromPixels(px);
+    ASSERT_EQ(dib.size(), 40u + 1024u + 32u * 32u);
+    EXPECT_EQ(dib[14], 8) << "bits a pixel";
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> back = DrawTpl_PreviewPixels(dib, &w, &h);
+    ASSERT_EQ(w, 32);
+    ASSERT_EQ(h, 32);
+    EXPECT_EQ(back[0], 0xFFFF0000u);
+    EXPECT_EQ(back[31 * 32 + 31], 0xFF0000FFu);
+    EXPECT_EQ(back[1], 0xFFFFFFFFu);
+    EXPECT_NEAR(static_cast<int>(back[5 * 32 + 7] & 0xFF), 0x80, 4);
+
+    struct Case {
+        const char* what;
+        std::size_t at;
+        std::uint32_t value;
+    };
+    const Case cases[] = {
+        {"24 bits a pixel", 14, 24},     {"compressed", 16, 1},
+        {"no width", 4, 0},              {"too wide", 4, 5000},
+        {"too tall", 8, 0x7FFFFFFF},     {"an information header past the end", 0, 5000},
+        {"too many colours", 32, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bad = dib;
+        if (c.at == 14) bad[14] = static_cast<std::uint8_t>(c.value);
+        else putU32(&bad, c.at, c.value);
+        EXPECT_TRUE(DrawTpl_PreviewPixels(bad, &w, &h).empty());
+    }
+    EXPECT_TRUE(DrawTpl_PreviewPixels(Bytes(dib.begin(), dib.end() - 1), &w, &h).empty())
+        << "the last row cut";
+    EXPECT_TRUE(DrawTpl_PreviewPixels(Bytes(8, 8), &w, &h).empty());
+    EXPECT_TRUE(DrawTpl_PreviewPixels(Bytes(8, 2), &w, &h).empty());
+}
+
+TEST_F(DrawTemplates, BulletAndLineListsCountFromOneAndFindTheirPictures) {
+    home_.setEnv("JWDW_DATA_DIR", home_.path("data"));
+    home_.write(home_.path("data/jwdw/JWDWBULL.INI"),
+                "[Bullet Template]\nBulletItems=5\nBullet1Path=C:\\JWDW\\dot.png\nBullet1Desc=Dot\n"
+                "Bullet4Path=" + home_.path("own.png") + "\nBullet4Desc=Own\n");
+    home_.write(home_.path("own.png"), "x");
+    EXPECT_EQ(DrawTpl_BulletCount(), 4);
+    std::string path;
+    ASSERT_EQ(DrawTpl_BulletPath(0, &path), 1);
+    EXPECT_EQ(path, home_.path("data/jwdw/dot.png")) << "another machine's path: the name here";
+    EXPECT_EQ(DrawTpl_BulletDesc(0), "Dot");
+    ASSERT_EQ(DrawTpl_BulletPath(3, &path), 1);
+    EXPECT_EQ(path, home_.path("own.png"));
+    EXPECT_EQ(DrawTpl_BulletPath(1, &path), 0) << "no path stored";
+    EXPECT_EQ(DrawTpl_BulletPath(4, &path), 0);
+    EXPECT_EQ(DrawTpl_BulletPath(-1, &path), 0);
+    EXPECT_EQ(DrawTpl_LineCount(), -1) << "no list";
+    EXPECT_EQ(DrawTpl_LinePath(0, &path), 0);
 }
 
 }  // namespace
