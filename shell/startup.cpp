@@ -11,6 +11,7 @@
 #include "commands/macros.h"
 #include "dialogs/bookmark_dialogs.h"
 #include "dialogs/date_dialogs.h"
+#include "dialogs/draw_template_gallery.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/find_dialogs.h"
 #include "dialogs/help_boxes.h"
@@ -433,6 +434,7 @@ void App_InstallModelHooks() {
     Files_InstallModelHooks();
     App_InstallTables();
     Pic_Install();
+    Dlg_InstallDrawTemplates();
     Toolbar_InstallEquationBar();
 }
 

@@ -139,6 +139,16 @@ DrawTree* readTemplate(const std::string& path, int entry, std::uint32_t* option
     return tree;
 }
 
+// The size of the drawing's content: its top-level frames from the origin
+// (line ends and arrowheads reach past it, as in any drawing).
+void contentSize(const DrawTree& tree, std::int32_t* w, std::int32_t* h) {
+    *w = *h = 0;
+    for (const DrawShape* s = tree.root; s; s = s->next) {
+        *w = std::max(*w, s->posX + s->width);
+        *h = std::max(*h, s->posY + s->height);
+    }
+}
+
 void forEachShape(DrawShape* s, void (*f)(DrawShape*)) {
     for (; s; s = s->next) {
         if (s->child) forEachShape(s->child, f);
@@ -183,8 +193,10 @@ FloatObj* insertTree(DrawTree* tree, Paragraph* para, std::int32_t index, std::i
     DrawObj_ComputeTreeBounds(tree);
     obj->anchor = anchor;
     obj->flow = kFlowIgnore;
-    obj->geom.innerWidth = std::max(tree->bounds.w, 1);
-    obj->geom.innerHeight = std::max(tree->bounds.h, 1);
+    std::int32_t w = 0, h = 0;
+    contentSize(*tree, &w, &h);
+    obj->geom.innerWidth = std::max(w, 1);
+    obj->geom.innerHeight = std::max(h, 1);
     obj->page = -1;
     Ctrl_ObjSetRelativePos(FromPoint::kNo, obj, para, index, x, y);
     Ctrl_ObjUpdateOuterSize(obj);
@@ -395,9 +407,7 @@ int DrawTpl_PendingSize(std::int32_t* width, std::int32_t* height) {
     if (p.path.empty()) return 0;
     if (!p.tree) p.tree = readTemplate(p.path, p.entry, &p.options);
     if (!p.tree) return 0;
-    DrawObj_ComputeTreeBounds(p.tree);
-    *width = p.tree->bounds.w;
-    *height = p.tree->bounds.h;
+    contentSize(*p.tree, width, height);
     return 1;
 }
 

@@ -3,12 +3,14 @@
 // one, the list of templates used last and the category list.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "objects/drawing/draw_template_insert.h"
 #include "objects/drawing/draw_templates.h"
+#include "objects/drawing/drawing_model.h"
 #include "platform/error_codes.h"
 #include "platform/errors.h"
 #include "platform/ini_access.h"
@@ -42,7 +44,11 @@ void putU32(Bytes* b, std::size_t at, std::uint32_t v) {
 
 class DrawTemplates : public ::testing::Test {
   protected:
-    void SetUp() override { DrawTpl_ForgetLists(); }
+    void SetUp() override {
+        DrawTpl_ForgetLists();
+        // No shipped files unless a test puts some there.
+        home_.setEnv("JWDW_DATA_DIR", home_.path("data"));
+    }
     void TearDown() override {
         DrawTpl_ForgetLists();
         L20_SetError(0);
@@ -328,7 +334,6 @@ TEST_F(DrawTemplates, CopyingAFileTakesEveryEntryUnderANewDescription) {
 }
 
 TEST_F(DrawTemplates, AFreshConfigurationStartsWithTheShippedCategories) {
-    home_.setEnv("JWDW_DATA_DIR", home_.path("data"));
     std::filesystem::create_directories(home_.path("data/drawtpl"));
     write("data/drawtpl/b.dtm", fileOf("Signs", {entry("s", 1)}));
     write("data/drawtpl/a.dtm", fileOf("Arrows", {entry("r", 1)}));
@@ -446,7 +451,6 @@ TEST_F(DrawTemplates, PreviewsAreEightBitBitmapsAndDamagedOnesShowNothing) {
 }
 
 TEST_F(DrawTemplates, BulletAndLineListsCountFromOneAndFindTheirPictures) {
-    home_.setEnv("JWDW_DATA_DIR", home_.path("data"));
     home_.write(home_.path("data/jwdw/JWDWBULL.INI"),
                 "[Bullet Template]\nBulletItems=5\nBullet1Path=C:\\JWDW\\dot.png\nBullet1Desc=Dot\n"
                 "Bullet4Path=" + home_.path("own.png") + "\nBullet4Desc=Own\n");
@@ -463,6 +467,62 @@ TEST_F(DrawTemplates, BulletAndLineListsCountFromOneAndFindTheirPictures) {
     EXPECT_EQ(DrawTpl_BulletPath(-1, &path), 0);
     EXPECT_EQ(DrawTpl_LineCount(), -1) << "no list";
     EXPECT_EQ(DrawTpl_LinePath(0, &path), 0);
+}
+
+// The shipped files: each category loads whole, each drawing reads back,
+// and the files are what the generator makes now (drawings and names; the
+// previews follow the drawing library's rendering).
+TEST_F(DrawTemplates, TheShippedTemplatesLoadAndAreWhatTheGeneratorMakes) {
+    const std::string shipped = std::string(JW_SHIPPED_DATA_DIR) + "/drawtpl/";
+    const std::string fresh = home_.path("made");
+    const std::string command = std::string(JW_MAKE_TEMPLATES) + " '" + fresh + "' > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    int files = 0;
+    for (const auto& f : std::filesystem::directory_iterator(shipped)) {
+        SCOPED_TRACE(f.path().string());
+        ++files;
+        auto store = DrawTpl_OpenFile(f.path().string());
+        ASSERT_TRUE(store);
+        auto made = DrawTpl_OpenFile(fresh + "/drawtpl/" + f.path().filename().string());
+        ASSERT_TRUE(made) << "the generator no longer makes it";
+        EXPECT_FALSE(store->description.empty());
+        ASSERT_GT(DrawTpl_Count(*store), 0);
+        ASSERT_EQ(DrawTpl_Count(*made), DrawTpl_Count(*store));
+        for (int i = 0; i < DrawTpl_Count(*store); ++i) {
+            const DrawTplEntry* e = DrawTpl_LoadEntry(*store, i, kTplAllParts);
+            ASSERT_TRUE(e);
+            const DrawTplEntry* m = DrawTpl_LoadEntry(*made, i, kTplAllParts);
+            ASSERT_TRUE(m);
+            EXPECT_EQ(e->name, m->name);
+            EXPECT_EQ(e->data, m->data) << e->name;
+            EXPECT_EQ(e->options, m->options);
+            int w = 0, h = 0;
+            EXPECT_FALSE(DrawTpl_PreviewPixels(e->preview, &w, &h).empty()) << e->name;
+            EXPECT_EQ(w, kTplPreviewSide);
+            DrawTree* tree = DrawTpl_TreeFromData(e->data);
+            ASSERT_NE(tree, nullptr) << e->name;
+            EXPECT_GT(tree->shapeCount, 0);
+            DrawObj_FreeDrawing(tree);
+        }
+    }
+    EXPECT_GE(files, 3);
+    EXPECT_EQ(L20_GetError(), 0u);
+
+    // The bullet and line lists name pictures that are there.
+    home_.setEnv("JWDW_DATA_DIR", JW_SHIPPED_DATA_DIR);
+    ASSERT_GT(DrawTpl_BulletCount(), 0);
+    ASSERT_GT(DrawTpl_LineCount(), 0);
+    std::string path;
+    for (int i = 0; i < DrawTpl_BulletCount(); ++i) {
+        ASSERT_EQ(DrawTpl_BulletPath(i, &path), 1);
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+        EXPECT_FALSE(DrawTpl_BulletDesc(i).empty());
+    }
+    for (int i = 0; i < DrawTpl_LineCount(); ++i) {
+        ASSERT_EQ(DrawTpl_LinePath(i, &path), 1);
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+        EXPECT_FALSE(DrawTpl_LineDesc(i).empty());
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "model/subtext.h"
 #include "model/text_edit.h"
 #include "model/view_link.h"
+#include "objects/drawing/draw_template_insert.h"
 #include "objects/drawing/drawing_commands.h"
 #include "objects/drawing/drawing_model.h"
 #include "objects/drawing/drawing_order.h"
@@ -35,6 +37,7 @@
 #include "platform/errors.h"
 #include "platform/fonts/char_width.h"
 #include "platform/memory.h"
+#include "platform/tests/test_support.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -359,6 +362,131 @@ TEST_F(DrawingWindowTest, DrawingsOnDifferentPagesAreNotGrouped) {
     Block_ObjSelect(b);
     EXPECT_EQ(DrawObj_Group(), 0);
     EXPECT_EQ(drawings().size(), 2u);
+}
+
+// A template file of the drawing's tree, one entry.
+std::string templateOf(const test::TestHome& home, FloatObj* obj, std::uint32_t options) {
+    DrawTplFile store;
+    store.description = "Mine";
+    DrawTplEntry e;
+    if (!DrawTpl_EntryFromTree(*DrawObj_TreeOf(obj), "shape", options, &e)) return {};
+    store.entries.push_back(e);
+    const std::vector<std::uint8_t> b = DrawTpl_Serialize(store);
+    const std::string path = home.path("mine.dtm");
+    home.write(path, std::string(b.begin(), b.end()));
+    return path;
+}
+
+FloatObj* newest() {
+    FloatObj* found = nullptr;
+    for (FloatObj* obj : drawings())
+        if (DrawObj_TreeOf(obj)->zKey == static_cast<std::uint32_t>(g_docExtra->zOrder - 1))
+            found = obj;
+    return found;
+}
+
+TEST_F(DrawingWindowTest, AChosenTemplateIsInsertedAtTheCaretAndNotedAsRecent) {
+    test::TestHome home;
+    DrawTpl_ForgetLists();
+    FloatObj* ellipse = drawShape(kShapeEllipse, 1000, 1000, 4000, 2500);
+    ASSERT_NE(ellipse, nullptr);
+    const std::string path = templateOf(home, ellipse, 0);
+    ASSERT_FALSE(path.empty());
+    const std::int32_t w = ellipse->geom.innerWidth, h = ellipse->geom.innerHeight;
+    Block_ClearAll(128);
+
+    DrawTpl_SetPendingInsert(path, 0);
+    std::int32_t pw = 0, ph = 0;
+    ASSERT_EQ(DrawTpl_PendingSize(&pw, &ph), 1);
+    EXPECT_NEAR(pw, w, 2);
+    EXPECT_NEAR(ph, h, 2);
+    const std::size_t before = drawings().size();
+    ASSERT_EQ(Cmd_Execute(479, kRunWithoutDialog, nullptr, 0), 1);
+    EXPECT_EQ(Cmd_GetLastResult(), 1);
+    settle();
+    ASSERT_EQ(drawings().size(), before + 1);
+    FloatObj* made = newest();
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(made, ellipse);
+    EXPECT_EQ(DrawObj_TreeOf(made)->root->type, kShapeEllipse);
+    EXPECT_NEAR(made->geom.innerWidth, w, 2);
+    EXPECT_NEAR(made->geom.innerHeight, h, 2);
+    EXPECT_EQ(g_docInfo->saved, 0);
+    std::string recent;
+    int entry = -1;
+    ASSERT_EQ(DrawTpl_GetRecent(0, &recent, &entry), 1);
+    EXPECT_EQ(recent, path);
+    EXPECT_EQ(entry, 0);
+
+    // Scaled to a size asked for, at a point of the page.
+    DrawTplInsertParams p;
+    std::snprintf(p.path, sizeof p.path, "%s", path.c_str());
+    p.pagePoint = 1;
+    p.page = 0;
+    p.x = 2000;
+    p.y = 6000;
+    p.keepSize = 0;
+    p.width = 2 * w;
+    p.height = h;
+    FloatObj* scaled = DrawTpl_Insert(p);
+    ASSERT_NE(scaled, nullptr);
+    settle();
+    // The size asked for holds the margins.
+    EXPECT_NEAR(scaled->geom.innerWidth + Ctrl_ObjHorzMargins(scaled), 2 * w, 4);
+    EXPECT_NEAR(scaled->geom.innerHeight + Ctrl_ObjVertMargins(scaled), h, 4);
+    TrackFrame f;
+    ASSERT_TRUE(DrawObj_PageFrame(scaled, &f));
+    EXPECT_NEAR(f.left, 2000, 2 * unitsPerPixel());
+    DrawTpl_FreeAll();
+}
+
+TEST_F(DrawingWindowTest, ATemplateTakesTheCurrentLineAndFillWhenItsOptionsSaySo) {
+    test::TestHome home;
+    DrawTpl_ForgetLists();
+    FloatObj* rect = drawShape(kShapeRect, 1000, 1000, 3000, 2000);
+    ASSERT_NE(rect, nullptr);
+    const DrawAttrs original = DrawObj_TreeOf(rect)->root->attrs;
+    const std::string path = templateOf(home, rect, kTplTakeLine);
+    g_drawDefaults.lineColor = original.lineColor ^ 0x00FF00;
+    g_drawDefaults.lineThick = original.lineThick + 50;
+    g_drawDefaults.faceColor = original.faceColor ^ 0x0000FF;
+    DrawTpl_SetPendingInsert(path, 0);
+    ASSERT_EQ(Cmd_Execute(479, kRunWithoutDialog, nullptr, 0), 1);
+    FloatObj* made = newest();
+    ASSERT_NE(made, nullptr);
+    const DrawAttrs& a = DrawObj_TreeOf(made)->root->attrs;
+    EXPECT_EQ(a.lineColor, g_drawDefaults.lineColor);
+    EXPECT_EQ(a.lineThick, g_drawDefaults.lineThick);
+    EXPECT_EQ(a.faceColor, original.faceColor) << "the fill stays the template's";
+    EXPECT_EQ(DrawObj_TreeOf(rect)->root->attrs.lineColor, original.lineColor);
+    DrawTpl_FreeAll();
+}
+
+TEST_F(DrawingWindowTest, ADamagedTemplateInsertsNothingAndSaysWhy) {
+    test::TestHome home;
+    DrawTpl_ForgetLists();
+    DrawTplFile store;
+    DrawTplEntry e;
+    e.loaded = kTplAllParts;
+    e.name = "broken";
+    e.data = std::vector<std::uint8_t>(40, 0xEE);
+    store.entries.push_back(e);
+    const std::vector<std::uint8_t> b = DrawTpl_Serialize(store);
+    const std::string path = home.path("broken.dtm");
+    home.write(path, std::string(b.begin(), b.end()));
+    const std::size_t before = drawings().size();
+    for (const int entry : {0, 1}) {
+        SCOPED_TRACE(entry);
+        L20_SetError(0);
+        L20_ErrorDiscard();
+        DrawTpl_SetPendingInsert(path, entry);
+        Cmd_Execute(479, kRunWithoutDialog, nullptr, 0);
+        EXPECT_EQ(Cmd_GetLastResult(), 0);
+        EXPECT_NE(L20_GetError(), 0u);
+        EXPECT_EQ(drawings().size(), before);
+    }
+    EXPECT_EQ(DrawTpl_RecentCount(), 0);
+    DrawTpl_FreeAll();
 }
 
 }  // namespace
