@@ -365,10 +365,9 @@ std::vector<std::uint8_t> DrawTpl_MakePreview(DrawTree& tree) {
         const int ox = std::max(0, (side - w) / 2), oy = std::max(0, (side - h) / 2);
         for (int y = 0; y < std::min(h, side); ++y)
             for (int x = 0; x < std::min(w, side); ++x) {
-                const std::uint32_t p = px[static_cast<std::size_t>(y * w + x)];
-                // Pixels the drawing left untouched stay white.
-                if ((p >> 24) == 0) continue;
-                canvas[static_cast<std::size_t>((oy + y) * side + ox + x)] = p;
+                // The surface starts white: its pixels are the picture.
+                canvas[static_cast<std::size_t>((oy + y) * side + ox + x)] =
+                    0xFF000000u | px[static_cast<std::size_t>(y * w + x)];
             }
     }
     return DrawTpl_PreviewFromPixels(canvas);

@@ -3,6 +3,7 @@
 // one, the list of templates used last and the category list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -497,8 +498,12 @@ TEST_F(DrawTemplates, TheShippedTemplatesLoadAndAreWhatTheGeneratorMakes) {
             EXPECT_EQ(e->data, m->data) << e->name;
             EXPECT_EQ(e->options, m->options);
             int w = 0, h = 0;
-            EXPECT_FALSE(DrawTpl_PreviewPixels(e->preview, &w, &h).empty()) << e->name;
-            EXPECT_EQ(w, kTplPreviewSide);
+            const std::vector<std::uint32_t> px = DrawTpl_PreviewPixels(e->preview, &w, &h);
+            EXPECT_EQ(w, kTplPreviewSide) << e->name;
+            EXPECT_GT(std::count_if(px.begin(), px.end(),
+                                    [](std::uint32_t p) { return (p & 0xFFFFFF) != 0xFFFFFF; }),
+                      20)
+                << e->name << ": the picture shows the drawing";
             DrawTree* tree = DrawTpl_TreeFromData(e->data);
             ASSERT_NE(tree, nullptr) << e->name;
             EXPECT_GT(tree->shapeCount, 0);
