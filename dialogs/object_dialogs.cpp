@@ -9,6 +9,7 @@
 #include "dialogs/picture_file_dialog.h"
 #include "dialogs/table_dialogs.h"
 #include "layout/text/paint_colors.h"
+#include "objects/drawing/drawing_attrs.h"
 #include "objects/drawing/picture_actions.h"
 #include "objects/drawing/picture_dialog_link.h"
 #include "platform/resources/res_ids.h"
@@ -42,10 +43,82 @@ class ObjectDialogs final : public PictureDialogs {
 };
 ObjectDialogs g_objectDialogs;
 
+std::int32_t alignOf(std::int32_t offset) {
+    return offset == kAlignCentred ? 2 : offset == kAlignFar ? 3 : 0;
+}
+std::int32_t offsetOf(std::int32_t align, std::int32_t offset) {
+    return align == 2 ? kAlignCentred : align == 3 ? kAlignFar : std::max(offset, 0);
+}
+
+// The drawings' side of the property sheet: the line and fill of the
+// selected shapes, and the whole sheet of one drawing.
+class DrawingSheet final : public DrawAttrDialogs {
+  public:
+    int editAttributes(DrawAttrDlg* rec, std::int32_t caps, int mixed) override {
+        ObjPropRecord record;
+        record.kind = kPropShapes;
+        record.draw = *rec;
+        ObjPropContext context;
+        context.mixed = mixed;
+        context.caps = static_cast<std::uint32_t>(caps);
+        if (DlgObjProp_Run(&record, &context) == 0) return 0;
+        *rec = record.draw;
+        return 1;
+    }
+
+    int editDrawing(FloatObj* obj) override {
+        ObjPropRecord record;
+        record.kind = kPropDrawing;
+        const DrawPlacement p = DrawObj_GetPlacement(obj);
+        ObjPropBox& b = record.box;
+        b.width = p.width;
+        b.height = p.height;
+        std::copy(p.outer, p.outer + 4, b.outer);
+        b.anchor = p.anchor;
+        b.flow = p.flow;
+        b.hAlign = alignOf(p.xOffset);
+        b.xOffset = std::max(p.xOffset, 0);
+        b.vAlign = alignOf(p.yOffset);
+        b.yOffset = std::max(p.yOffset, 0);
+        b.captionPos = p.captionPos;
+        std::int32_t caps = 0;
+        DrawObj_CollectAttributes(&record.draw, &caps, {obj});
+        ObjPropContext context;
+        context.mixed = DrawAttr_IsMixed(record.draw) ? 1 : 0;
+        context.caps = static_cast<std::uint32_t>(caps);
+        if (p.placed) {
+            context.x = p.pageX;
+            context.y = p.pageY;
+            // The paragraph's reference point is known only from the
+            // present offsets of a drawing anchored to it.
+            if (p.anchor == kAnchorPara && p.xOffset >= 0 && p.yOffset >= 0) {
+                context.paraX = p.pageX - p.xOffset;
+                context.paraY = p.pageY - p.yOffset;
+            }
+        }
+        if (DlgObjProp_Run(&record, &context) == 0) return 0;
+        DrawObj_ApplyAttributes(record.draw, {obj});
+        DrawPlacement out = p;
+        out.width = b.width;
+        out.height = b.height;
+        std::copy(b.outer, b.outer + 4, out.outer);
+        out.anchor = b.anchor;
+        out.flow = b.flow;
+        out.xOffset = offsetOf(b.hAlign, b.xOffset);
+        out.yOffset = offsetOf(b.vAlign, b.yOffset);
+        out.captionPos = b.captionPos;
+        DrawObj_SetPlacement(obj, out);
+        return 1;
+    }
+};
+DrawingSheet g_drawingSheet;
+
 // A change goes through the property sheet; confirmed with the request to
 // go on, the object is entered afterwards.
 int modify(int sheetKind, ObjDlgContext& context) {
-    const int answer = DlgObjProp_Run(sheetKind, context.selectedShapes);
+    ObjPropRecord record;
+    record.kind = sheetKind;
+    const int answer = DlgObjProp_Run(&record, nullptr);
     if (answer == kSheetConfirmedGoIn) context.afterStep = kGoIn;
     return answer != 0 ? 1 : 2;
 }
@@ -217,4 +290,5 @@ int DlgPic_AskPath(const std::string& fileName, std::string* folder, int* change
 
 void Dlg_InstallObjectDialogs() {
     g_pictureDialogs.install(&g_objectDialogs);
+    g_drawAttrDialogs.install(&g_drawingSheet);
 }

@@ -4,8 +4,10 @@
 #include "layout/text/objects_link.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
+#include "model/object_selection.h"
 #include "model/objects/float_obj.h"
 #include "objects/drawing/box_draw.h"
+#include "objects/drawing/drawing_attrs.h"
 #include "objects/drawing/drawing_order.h"
 #include "objects/equations/eqn_box.h"
 #include "objects/equations/equations.h"
@@ -53,6 +55,12 @@ class ObjectsForLayout final : public LayoutObjects {
     }
     void paintEquationPreview() override { Eqn_PaintPreviewPane(); }
     int openObject(FloatObj* obj) override {
+        // A drawing opens its property sheet.
+        if (obj && obj->code == kCtrlImage && obj->pic.source == kPicDrawing && obj->pic.drawing) {
+            if (g_drawAttrDialogs->editDrawing(obj) < 0) return 0;
+            Block_ObjSelect(obj);
+            return 1;
+        }
         if (!obj || obj->code != kCtrlBox || obj->box.kind != kBoxEquation) return 0;
         const CtrlHandle ctrl = CtrlData_HandleOf(obj);
         return ctrl ? Eqn_Enter(ctrl) : 0;

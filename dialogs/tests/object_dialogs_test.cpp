@@ -56,16 +56,28 @@ TEST_F(ObjectDialogsTest, NewObjectsAskOnlyWhatTheyNeed) {
     EXPECT_EQ(table.afterStep, 2);
 }
 
-// A change without the property sheet is cancelled and leaves the record
-// as it was.
-TEST_F(ObjectDialogsTest, AChangeWithoutTheSheetLeavesTheObject) {
+// A change of a table goes to the property sheet, not to the size dialog:
+// cancelled it leaves the record as it was; the button that goes on into
+// the table asks for that afterwards.
+TEST_F(ObjectDialogsTest, AChangeOfATableGoesToTheSheet) {
     TableSizeRecord size{4, 6};
     ObjDlgContext change;
     change.insert = 0;
+    int shown = 0;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        ++shown;
+        EXPECT_EQ(d.templateId(), 700);
+        EXPECT_TRUE(d.visible(100));
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
     EXPECT_EQ(DlgObjProp_RunForTable(&size, change), 2);
+    EXPECT_EQ(shown, 1);
     EXPECT_EQ(size.rows, 4);
     EXPECT_EQ(size.cols, 6);
     EXPECT_EQ(change.afterStep, 0);
+    L20_SetDialogHook([](DialogDriver& d) { EXPECT_TRUE(d.click(100)); });
+    EXPECT_EQ(DlgObjProp_RunForTable(&size, change), 1);
+    EXPECT_EQ(change.afterStep, 2);
 }
 
 TEST_F(ObjectDialogsTest, TheSheetKindFollowsTheObject) {
@@ -143,14 +155,25 @@ TEST_F(ObjectDialogsTest, TheLineDialogEditsALinesSettings) {
 }
 
 // The picture adapter asks a new picture's file (its own tests drive the
-// file dialog); a change of a drawing goes to the sheet.
+// file dialog); a change of a drawing goes to the sheet, which for several
+// shapes has only the line and fill pages and no button into the object.
 TEST_F(ObjectDialogsTest, APictureChangeGoesToTheSheet) {
     PictureRecord picture;
     picture.kind = kPicDrawing;
     ObjDlgContext change;
     change.insert = 0;
     change.selectedShapes = 2;
+    int shown = 0;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        ++shown;
+        EXPECT_EQ(d.templateId(), 700);
+        EXPECT_FALSE(d.visible(100));
+        EXPECT_TRUE(d.selectPage(1));
+        EXPECT_FALSE(d.selectPage(2));
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
     EXPECT_EQ(DlgObjProp_RunForPicture(&picture, change), 2);
+    EXPECT_EQ(shown, 1);
     EXPECT_EQ(change.afterStep, 0);
 }
 

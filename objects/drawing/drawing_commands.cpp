@@ -22,6 +22,7 @@
 #include "model/objects/float_obj.h"
 #include "model/text_edit.h"
 #include "model/view_link.h"
+#include "objects/drawing/drawing_attrs.h"
 #include "objects/drawing/drawing_order.h"
 #include "objects/drawing/drawing_tools.h"
 #include "objects/drawing/shape_procs.h"
@@ -67,10 +68,7 @@ void relayout(FloatObj* obj) {
 }
 
 void finishChange(const std::vector<FloatObj*>& changed) {
-    for (FloatObj* obj : changed) relayout(obj);
-    if (!changed.empty()) Edit_SetModified();
-    g_modelView->invalidate(kRedrawFull, nullptr, 0);
-    DrawObj_SyncTrackers();
+    DrawObj_FinishChange(changed);
 }
 
 bool overlaps(const TrackFrame& a, const TrackFrame& b) {
@@ -235,6 +233,13 @@ bool canTakeText(FloatObj* obj) {
 }
 
 }  // namespace
+
+void DrawObj_FinishChange(const std::vector<FloatObj*>& changed) {
+    for (FloatObj* obj : changed) relayout(obj);
+    if (!changed.empty()) Edit_SetModified();
+    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+    DrawObj_SyncTrackers();
+}
 
 bool DrawObj_IsCommandEnabled(int action) {
     const std::vector<FloatObj*> sel = DrawObj_Selected();
@@ -574,4 +579,5 @@ void DrawObj_InstallActions() {
     Cmd_InstallHandler(539, &actCancelRotation);
     Cmd_InstallHandler(558, &actOpenPolygon);
     Cmd_InstallHandler(579, &actAddText);
+    DrawObj_InstallAttributeActions();
 }

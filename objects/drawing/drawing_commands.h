@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+struct FloatObj;
 
 // Whether a drawing action can run on the present selection.
 bool DrawObj_IsCommandEnabled(int action);
@@ -24,4 +27,7 @@ int DrawObj_CancelRotation();
 int DrawObj_OpenPolygon();
 // The selected shape takes an empty text, edited at once.
 int DrawObj_AddText();
+// After drawings changed: their text laid out again, the document marked
+// modified, the window redrawn and the handles moved.
+void DrawObj_FinishChange(const std::vector<FloatObj*>& changed);
 void DrawObj_InstallActions();

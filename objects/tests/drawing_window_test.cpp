@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,11 +28,13 @@
 #include "model/text_edit.h"
 #include "model/view_link.h"
 #include "objects/drawing/draw_template_insert.h"
+#include "objects/drawing/drawing_attrs.h"
 #include "objects/drawing/drawing_commands.h"
 #include "objects/drawing/drawing_model.h"
 #include "objects/drawing/drawing_order.h"
 #include "objects/drawing/drawing_style.h"
 #include "objects/drawing/drawing_tools.h"
+#include "objects/drawing/shape_procs.h"
 #include "objects/tables/table_install.h"
 #include "platform/charcode/convert.h"
 #include "platform/draw/draw_context.h"
@@ -487,6 +491,157 @@ TEST_F(DrawingWindowTest, ADamagedTemplateInsertsNothingAndSaysWhy) {
     }
     EXPECT_EQ(DrawTpl_RecentCount(), 0);
     DrawTpl_FreeAll();
+}
+
+// The attribute dialog as the tests stand in for it: it sees what action
+// 373 collected and answers with its own changes.
+class FakeAttrDialogs final : public DrawAttrDialogs {
+  public:
+    std::function<int(DrawAttrDlg*, std::int32_t, int)> edit;
+    std::vector<FloatObj*> opened;
+    int editAttributes(DrawAttrDlg* rec, std::int32_t caps, int mixed) override {
+        return edit ? edit(rec, caps, mixed) : 0;
+    }
+    int editDrawing(FloatObj* obj) override {
+        opened.push_back(obj);
+        return 0;
+    }
+};
+
+class DrawingAttributesTest : public DrawingWindowTest {
+  protected:
+    void SetUp() override {
+        DrawingWindowTest::SetUp();
+        g_drawAttrDialogs.install(&fake_);
+    }
+    void TearDown() override {
+        g_drawAttrDialogs.install(nullptr);
+        DrawingWindowTest::TearDown();
+    }
+    static const DrawAttrs& attrsOf(FloatObj* obj) { return DrawObj_TreeOf(obj)->root->attrs; }
+    FakeAttrDialogs fake_;
+};
+
+// Two shapes that disagree on the line colour: the dialog sees the colour
+// as mixed and the fill as shared; a new fill reaches both, each keeps its
+// own line colour, and new shapes start with the new fill.
+TEST_F(DrawingAttributesTest, ANewFillReachesEveryShapeAndMixedValuesStay) {
+    FloatObj* a = drawShape(kShapeRect, 1000, 1000, 2000, 2000);
+    FloatObj* b = drawShape(kShapeEllipse, 2500, 1000, 3500, 2000);
+    ASSERT_TRUE(a && b);
+    DrawObj_TreeOf(a)->root->attrs.lineColor = 0x0000FF;
+    DrawObj_TreeOf(b)->root->attrs.lineColor = 0x00FF00;
+    Block_ClearAll(0);
+    Block_ObjSelect(a);
+    Block_ObjSelect(b);
+    g_docInfo->saved = 1;
+    int asked = 0;
+    fake_.edit = [&](DrawAttrDlg* rec, std::int32_t caps, int mixed) {
+        ++asked;
+        EXPECT_EQ(mixed, 1);
+        EXPECT_NE(caps, -1);
+        EXPECT_EQ(rec->state[kFieldLineColor], kAttrMixed);
+        EXPECT_EQ(rec->state[kFieldFaceColor], kAttrShared);
+        EXPECT_EQ(rec->state[kFieldLineThick], kAttrShared);
+        rec->attrs.faceColor = 0x00FFFF;
+        rec->attrs.lineThick = 120;
+        rec->attrs.lineColor = 0xFFFFFF;  // not applied: its state says mixed
+        return 1;
+    };
+    ASSERT_TRUE(Cmd_Execute(373, kRunWithDialog, nullptr, 0));
+    EXPECT_EQ(Cmd_GetLastResult(), 1);
+    settle();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(attrsOf(a).faceColor, 0x00FFFF);
+    EXPECT_EQ(attrsOf(b).faceColor, 0x00FFFF);
+    EXPECT_EQ(attrsOf(a).lineThick, 120);
+    EXPECT_EQ(attrsOf(a).lineColor, 0x0000FF);
+    EXPECT_EQ(attrsOf(b).lineColor, 0x00FF00);
+    EXPECT_EQ(g_drawDefaults.faceColor, 0x00FFFF);
+    EXPECT_EQ(g_docInfo->saved, 0);
+}
+
+// A cancelled dialog changes neither the shapes nor the document.
+TEST_F(DrawingAttributesTest, ACancelledDialogChangesNothing) {
+    FloatObj* a = drawShape(kShapeRect, 1000, 1000, 2000, 2000);
+    ASSERT_NE(a, nullptr);
+    const DrawAttrs before = attrsOf(a);
+    const std::int32_t defaultFill = g_drawDefaults.faceColor;
+    g_docInfo->saved = 1;
+    fake_.edit = [](DrawAttrDlg* rec, std::int32_t, int mixed) {
+        EXPECT_EQ(mixed, 0);
+        rec->attrs.faceColor = 0x123456;
+        return 0;
+    };
+    Cmd_Execute(373, kRunWithDialog, nullptr, 0);
+    EXPECT_EQ(attrsOf(a).faceColor, before.faceColor);
+    EXPECT_EQ(g_drawDefaults.faceColor, defaultFill);
+    EXPECT_EQ(g_docInfo->saved, 1);
+}
+
+// With nothing selected the dialog edits the defaults of new shapes only,
+// and a picture fill never becomes a default.
+TEST_F(DrawingAttributesTest, WithNothingSelectedOnlyTheDefaultsChange) {
+    FloatObj* a = drawShape(kShapeRect, 1000, 1000, 2000, 2000);
+    ASSERT_NE(a, nullptr);
+    Block_ClearAll(0);
+    const std::int32_t shapeFill = attrsOf(a).faceColor;
+    fake_.edit = [](DrawAttrDlg* rec, std::int32_t caps, int) {
+        EXPECT_EQ(caps, -1);
+        rec->attrs.faceColor = 0x00FF00;
+        rec->attrs.tileKind |= kTilePicture;
+        std::strcpy(rec->attrs.fill.name.data(), "fill.png");
+        return 1;
+    };
+    Cmd_Execute(373, kRunWithDialog, nullptr, 0);
+    EXPECT_EQ(g_drawDefaults.faceColor, 0x00FF00);
+    EXPECT_EQ(g_drawDefaults.tileKind & kTilePicture, 0u);
+    EXPECT_EQ(g_drawDefaults.fill.name[0], 0);
+    EXPECT_EQ(attrsOf(a).faceColor, shapeFill);
+}
+
+// Only the fields whose state says so, and whose value differs, change; the
+// mask names them.
+TEST(DrawAttrRecord, ApplyingChangesOnlyTheFieldsToApply) {
+    DrawAttrs shape = DrawObj_BuiltInDefaults();
+    DrawAttrDlg rec;
+    rec.state.fill(kAttrUnseen);
+    DrawAttr_Merge(&rec, shape);
+    EXPECT_EQ(rec.state[kFieldLineColor], kAttrShared);
+    DrawAttrs other = shape;
+    other.lineThick = 300;
+    other.etc |= kEtcRoundEdge;
+    DrawAttr_Merge(&rec, other);
+    EXPECT_EQ(rec.state[kFieldLineThick], kAttrMixed);
+    EXPECT_EQ(rec.state[kFieldCorner], kAttrMixed);
+    EXPECT_EQ(rec.state[kFieldFaceColor], kAttrShared);
+    EXPECT_TRUE(DrawAttr_IsMixed(rec));
+
+    rec.attrs.faceColor = 0x0000FF;
+    rec.attrs.gradient.style = 3;
+    rec.attrs.lineThick = 5;
+    const std::uint32_t mask = DrawAttr_ApplyTo(&other, rec);
+    EXPECT_EQ(mask, static_cast<std::uint32_t>(kMaskFaceColor) | (1u << kFieldGradStyle));
+    EXPECT_EQ(other.faceColor, 0x0000FF);
+    EXPECT_EQ(other.gradient.style, 3);
+    EXPECT_EQ(other.lineThick, 300);
+    EXPECT_TRUE(other.etc & kEtcRoundEdge);
+    EXPECT_EQ(DrawAttr_ApplyTo(&other, rec), 0u) << "a second time nothing differs";
+}
+
+// A double click on a drawing opens its property sheet.
+TEST_F(DrawingAttributesTest, ADoubleClickOnADrawingOpensItsSheet) {
+    FloatObj* a = drawShape(kShapeRect, 1000, 1000, 3000, 3000);
+    ASSERT_NE(a, nullptr);
+    Mouse_ForgetClicks();
+    // Off the middle, where the turning handle of a selected drawing lies.
+    const POINT p = pagePx(1500, 1500);
+    mouse(WM_LBUTTONDOWN, p, MK_LBUTTON);
+    mouse(WM_LBUTTONUP, p);
+    mouse(WM_LBUTTONDBLCLK, p, MK_LBUTTON);
+    mouse(WM_LBUTTONUP, p);
+    settle();
+    EXPECT_EQ(fake_.opened, std::vector<FloatObj*>{a});
 }
 
 }  // namespace
