@@ -1,6 +1,7 @@
 #include "dialogs/object_dialogs.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "dialogs/dialog_conventions.h"
@@ -10,8 +11,10 @@
 #include "dialogs/table_dialogs.h"
 #include "layout/text/paint_colors.h"
 #include "objects/drawing/drawing_attrs.h"
+#include "objects/drawing/drawing_commands.h"
 #include "objects/drawing/picture_actions.h"
 #include "objects/drawing/picture_dialog_link.h"
+#include "objects/drawing/picture_tail.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/dialogs/dialog.h"
@@ -70,45 +73,102 @@ class DrawingSheet final : public DrawAttrDialogs {
         ObjPropRecord record;
         record.kind = kPropDrawing;
         const DrawPlacement p = DrawObj_GetPlacement(obj);
-        ObjPropBox& b = record.box;
-        b.width = p.width;
-        b.height = p.height;
-        std::copy(p.outer, p.outer + 4, b.outer);
-        b.anchor = p.anchor;
-        b.flow = p.flow;
-        b.hAlign = alignOf(p.xOffset);
-        b.xOffset = std::max(p.xOffset, 0);
-        b.vAlign = alignOf(p.yOffset);
-        b.yOffset = std::max(p.yOffset, 0);
-        b.captionPos = p.captionPos;
+        ObjPropContext context;
+        boxFrom(p, &record.box, &context);
         std::int32_t caps = 0;
         DrawObj_CollectAttributes(&record.draw, &caps, {obj});
-        ObjPropContext context;
         context.mixed = DrawAttr_IsMixed(record.draw) ? 1 : 0;
         context.caps = static_cast<std::uint32_t>(caps);
-        if (p.placed) {
-            context.x = p.pageX;
-            context.y = p.pageY;
-            // The paragraph's reference point is known only from the
-            // present offsets of a drawing anchored to it.
-            if (p.anchor == kAnchorPara && p.xOffset >= 0 && p.yOffset >= 0) {
-                context.paraX = p.pageX - p.xOffset;
-                context.paraY = p.pageY - p.yOffset;
-            }
-        }
         if (DlgObjProp_Run(&record, &context) == 0) return 0;
         DrawObj_ApplyAttributes(record.draw, {obj});
+        DrawObj_SetPlacement(obj, placementFrom(p, record.box));
+        return 1;
+    }
+
+    int editPicture(FloatObj* obj) override {
+        ObjPropRecord record;
+        record.kind = obj->pic.source == kPicOle ? kPropOle : kPropPicture;
+        const DrawPlacement p = DrawObj_GetPlacement(obj);
+        ObjPropContext context;
+        boxFrom(p, &record.box, &context);
+        record.box.sizeFixed = Pic_FixedSize(obj);
+        ObjPropPicture& pic = record.picture;
+        pic.source = obj->pic.source;
+        const std::string name = Pic_SourceName(obj);
+        std::copy_n(name.begin(), std::min(name.size(), sizeof pic.fileName - 1), pic.fileName);
+        pic.effect = Pic_Effect(obj);
+        pic.brightness = Pic_Brightness(obj);
+        pic.contrast = Pic_Contrast(obj);
+        context.naturalWidth = Pic_NaturalW(obj);
+        context.naturalHeight = Pic_NaturalH(obj);
+        if (DlgObjProp_Run(&record, &context) == 0) return 0;
+        DrawObj_SetPlacement(obj, placementFrom(p, record.box));
+        if (pic.effect != Pic_Effect(obj) || pic.brightness != Pic_Brightness(obj) ||
+            pic.contrast != Pic_Contrast(obj)) {
+            Pic_SetLook(obj, pic.brightness, pic.contrast, pic.effect);
+            DrawObj_FinishChange({obj});
+        }
+        const std::string chosen(pic.fileName, strnlen(pic.fileName, sizeof pic.fileName));
+        if (obj->pic.source != kPicOle && !chosen.empty() &&
+            (chosen != name || pic.source != obj->pic.source))
+            Pic_ChangeFile(obj, chosen, pic.source == kPicEmbedded);
+        return 1;
+    }
+
+    int editLine(FloatObj* obj) override {
+        const LinePlacement l = Line_Get(obj);
+        LineDlgRecord record;
+        record.anchor = l.anchor;
+        record.startX = l.x1;
+        record.startY = l.y1;
+        record.endX = l.x2;
+        record.endY = l.y2;
+        record.thickness = l.thickness;
+        record.style = l.style;
+        record.colour = l.colour;
+        ObjDlgContext context;
+        context.insert = 0;
+        if (DlgObjProp_RunForLine(&record, context) != 1) return 0;
+        Line_Set(obj, {record.anchor, record.startX, record.startY, record.endX, record.endY,
+                       record.thickness, record.style, record.colour});
+        return 1;
+    }
+
+  private:
+    static void boxFrom(const DrawPlacement& p, ObjPropBox* b, ObjPropContext* context) {
+        b->width = p.width;
+        b->height = p.height;
+        std::copy(p.outer, p.outer + 4, b->outer);
+        std::copy(p.inner, p.inner + 4, b->inner);
+        b->anchor = p.anchor;
+        b->flow = p.flow;
+        b->hAlign = alignOf(p.xOffset);
+        b->xOffset = std::max(p.xOffset, 0);
+        b->vAlign = alignOf(p.yOffset);
+        b->yOffset = std::max(p.yOffset, 0);
+        b->captionPos = p.captionPos;
+        if (!p.placed) return;
+        context->x = p.pageX;
+        context->y = p.pageY;
+        // The paragraph's reference point is known only from the present
+        // offsets of an object anchored to it.
+        if (p.anchor == kAnchorPara && p.xOffset >= 0 && p.yOffset >= 0) {
+            context->paraX = p.pageX - p.xOffset;
+            context->paraY = p.pageY - p.yOffset;
+        }
+    }
+    static DrawPlacement placementFrom(const DrawPlacement& p, const ObjPropBox& b) {
         DrawPlacement out = p;
         out.width = b.width;
         out.height = b.height;
         std::copy(b.outer, b.outer + 4, out.outer);
+        std::copy(b.inner, b.inner + 4, out.inner);
         out.anchor = b.anchor;
         out.flow = b.flow;
         out.xOffset = offsetOf(b.hAlign, b.xOffset);
         out.yOffset = offsetOf(b.vAlign, b.yOffset);
         out.captionPos = b.captionPos;
-        DrawObj_SetPlacement(obj, out);
-        return 1;
+        return out;
     }
 };
 DrawingSheet g_drawingSheet;

@@ -614,6 +614,7 @@ void setWatermark(HWND d, int watermark, int bright, int contrast) {
 // again) or the copy fails.
 bool saveEmbedded(HWND d, const std::string& shortName, StrList* history, int combo, int box) {
     char path[kPropPathBytes] = {};
+    copyPath(path, shortName);  // the save dialog wants a name to start from
     std::int32_t kindOut = 0;
     if (!DlgUtil_AskPictureFile(d, path, nullptr, &kindOut, 0) ||
         !L20_StreamCopy(path, Pic_TempPath(shortName).c_str(), -1, -1)) {

@@ -55,9 +55,14 @@ class ObjectsForLayout final : public LayoutObjects {
     }
     void paintEquationPreview() override { Eqn_PaintPreviewPane(); }
     int openObject(FloatObj* obj) override {
-        // A drawing opens its property sheet.
-        if (obj && obj->code == kCtrlImage && obj->pic.source == kPicDrawing && obj->pic.drawing) {
-            if (g_drawAttrDialogs->editDrawing(obj) < 0) return 0;
+        // A drawing or a picture opens its property sheet, a line its dialog.
+        if (obj && (obj->code == kCtrlImage || obj->code == kCtrlLine)) {
+            const bool drawing = obj->code == kCtrlImage && obj->pic.source == kPicDrawing;
+            if (drawing && !obj->pic.drawing) return 0;
+            const int answer = obj->code == kCtrlLine ? g_drawAttrDialogs->editLine(obj)
+                               : drawing              ? g_drawAttrDialogs->editDrawing(obj)
+                                                      : g_drawAttrDialogs->editPicture(obj);
+            if (answer < 0) return 0;
             Block_ObjSelect(obj);
             return 1;
         }

@@ -14,6 +14,7 @@
 #include "objects/drawing/drawing_commands.h"
 #include "objects/drawing/drawing_style.h"
 #include "objects/drawing/drawing_tools.h"
+#include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
 #include "objects/drawing/shape_procs.h"
 #include "platform/error_codes.h"
@@ -366,6 +367,10 @@ DrawPlacement DrawObj_GetPlacement(const FloatObj* obj) {
     p.outer[1] = obj->geom.outerRight;
     p.outer[2] = obj->geom.outerTop;
     p.outer[3] = obj->geom.outerBottom;
+    p.inner[0] = obj->geom.innerLeft;
+    p.inner[1] = obj->geom.innerRight;
+    p.inner[2] = obj->geom.innerTop;
+    p.inner[3] = obj->geom.innerBottom;
     p.anchor = obj->anchor;
     p.flow = obj->flow;
     p.xOffset = obj->xOffset;
@@ -381,18 +386,25 @@ DrawPlacement DrawObj_GetPlacement(const FloatObj* obj) {
 }
 
 int DrawObj_SetPlacement(FloatObj* obj, const DrawPlacement& p) {
-    if (!isDrawing(obj)) return 0;
+    if (!Pic_IsPicture(obj)) return 0;
     const DrawPlacement old = DrawObj_GetPlacement(obj);
     bool changed = false;
     const std::int32_t w = std::max(p.width, 1), h = std::max(p.height, 1);
     if (w != old.width || h != old.height) {
-        DrawObj_ResizeTree(obj, w, h, ResizeNotify::kYes, 0);
+        if (isDrawing(obj)) {
+            DrawObj_ResizeTree(obj, w, h, ResizeNotify::kYes, 0);
+        } else {
+            obj->geom.innerWidth = w;
+            obj->geom.innerHeight = h;
+            Ctrl_ObjUpdateOuterSize(obj);
+        }
         changed = true;
     }
     const bool anchorChanged = p.anchor != old.anchor;
     if (anchorChanged || p.flow != old.flow || p.xOffset != old.xOffset ||
         p.yOffset != old.yOffset || p.captionPos != old.captionPos ||
-        !std::equal(p.outer, p.outer + 4, old.outer)) {
+        !std::equal(p.outer, p.outer + 4, old.outer) ||
+        (!isDrawing(obj) && !std::equal(p.inner, p.inner + 4, old.inner))) {
         obj->anchor = std::clamp(p.anchor, 0, 3);
         obj->flow = std::clamp(p.flow, 0, 2);
         obj->xOffset = p.xOffset;
@@ -402,12 +414,74 @@ int DrawObj_SetPlacement(FloatObj* obj, const DrawPlacement& p) {
         obj->geom.outerRight = std::max(p.outer[1], 0);
         obj->geom.outerTop = std::max(p.outer[2], 0);
         obj->geom.outerBottom = std::max(p.outer[3], 0);
+        if (!isDrawing(obj)) {
+            obj->geom.innerLeft = p.inner[0];
+            obj->geom.innerRight = p.inner[1];
+            obj->geom.innerTop = p.inner[2];
+            obj->geom.innerBottom = p.inner[3];
+        }
         Ctrl_ObjUpdateOuterSize(obj);
         changed = true;
     }
     if (!changed) return 0;
     // The chains of floating objects follow the anchor kinds.
     if (anchorChanged) Ctrl_RescanAll();
+    DrawObj_FinishChange({obj});
+    return 1;
+}
+
+int Pic_ChangeFile(FloatObj* obj, const std::string& path, bool embed) {
+    if (!Pic_IsPicture(obj) || isDrawing(obj) || obj->pic.source == kPicOle || path.empty())
+        return 0;
+    std::string name = path;
+    if (embed && !Pic_CopyToTempFile(&name, TempExt::kFromSource, path, path)) return 0;
+    const std::string old = Pic_SourceName(obj);
+    const bool ownedBefore = obj->pic.source == kPicEmbedded;
+    if (!Pic_SetSourceName(obj, name)) {
+        if (embed) Pic_DeleteTempFile(name);
+        L20_SetErrorStr(kErrNoSuchFile, path);
+        return 0;
+    }
+    if (ownedBefore && old != name) Pic_DeleteTempFile(old);
+    obj->pic.source = embed ? kPicEmbedded : kPicLinked;
+    Pic_SetMissing(obj, false);
+    // The new file is measured when next drawn.
+    obj->flags |= kPicNotMeasured;
+    DrawObj_FinishChange({obj});
+    return 1;
+}
+
+LinePlacement Line_Get(const FloatObj* obj) {
+    LinePlacement l;
+    if (!obj) return l;
+    l.anchor = obj->anchor;
+    l.x1 = obj->captionPos;
+    l.y1 = obj->number;
+    l.x2 = obj->x2;
+    l.y2 = obj->y2;
+    l.thickness = obj->lineWidth;
+    l.style = obj->keepSpacing;
+    l.colour = obj->line.colour;
+    return l;
+}
+
+int Line_Set(FloatObj* obj, const LinePlacement& l) {
+    if (!obj || obj->code != kCtrlLine) return 0;
+    const LinePlacement old = Line_Get(obj);
+    if (old.anchor == l.anchor && old.x1 == l.x1 && old.y1 == l.y1 && old.x2 == l.x2 &&
+        old.y2 == l.y2 && old.thickness == l.thickness && old.style == l.style &&
+        old.colour == l.colour)
+        return 0;
+    obj->anchor = std::clamp(l.anchor, 0, 3);
+    obj->captionPos = l.x1;
+    obj->number = l.y1;
+    obj->x2 = l.x2;
+    obj->y2 = l.y2;
+    obj->lineWidth = std::max(l.thickness, 0);
+    obj->keepSpacing = l.style;
+    obj->line.colour = l.colour;
+    Ctrl_ObjNormalizeLine(obj);
+    if (old.anchor != l.anchor) Ctrl_RescanAll();
     DrawObj_FinishChange({obj});
     return 1;
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "objects/drawing/drawing_model.h"
@@ -88,6 +89,7 @@ int DrawObj_ApplyAttributes(const DrawAttrDlg& rec, const std::vector<FloatObj*>
 struct DrawPlacement {
     std::int32_t width = 0, height = 0;
     std::int32_t outer[4] = {};  // left, right, top, bottom
+    std::int32_t inner[4] = {};  // pictures only; may be below 0
     std::int32_t anchor = 0;
     std::int32_t flow = 0;
     std::int32_t xOffset = 0, yOffset = 0;
@@ -97,9 +99,27 @@ struct DrawPlacement {
     std::int32_t pageX = 0, pageY = 0;
 };
 DrawPlacement DrawObj_GetPlacement(const FloatObj* obj);
-// Gives a drawing a placement: resized with its shapes, moved, anchored
-// anew. Answers 1 when something changed (the text is then laid out again).
+// Gives a drawing or a picture a placement: resized (a drawing with its
+// shapes), moved, anchored anew. Answers 1 when something changed (the
+// text is then laid out again).
 int DrawObj_SetPlacement(FloatObj* obj, const DrawPlacement& placement);
+
+// A picture shows another file: linked by its path, or embedded as a
+// temporary copy of it. 0 with a pending error (nothing changed) when the
+// file cannot be taken.
+int Pic_ChangeFile(FloatObj* obj, const std::string& path, bool embed);
+
+// A line's ends, thickness, style and colour as its dialog edits them.
+struct LinePlacement {
+    std::int32_t anchor = 0;
+    std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    std::int32_t thickness = 0;
+    std::int32_t style = 0;
+    std::int32_t colour = 0;
+};
+LinePlacement Line_Get(const FloatObj* obj);
+// 1 when the line changed.
+int Line_Set(FloatObj* obj, const LinePlacement& line);
 
 // What action 373 asks the dialogs: the record edited for the selected
 // shapes (caps: their capability bits, -1 for the defaults alone; mixed:
@@ -113,6 +133,9 @@ class DrawAttrDialogs {
     // The property sheet of one drawing (a double click, action 270): 1
     // when it was changed, 0 cancelled, -1 no dialog.
     virtual int editDrawing(FloatObj* /*obj*/) { return -1; }
+    // The same for a picture (its sheet) and a line (its dialog).
+    virtual int editPicture(FloatObj* /*obj*/) { return -1; }
+    virtual int editLine(FloatObj* /*obj*/) { return -1; }
 };
 extern Wire<DrawAttrDialogs> g_drawAttrDialogs;
 

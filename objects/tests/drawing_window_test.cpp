@@ -644,6 +644,30 @@ TEST_F(DrawingAttributesTest, ADoubleClickOnADrawingOpensItsSheet) {
     EXPECT_EQ(fake_.opened, std::vector<FloatObj*>{a});
 }
 
+// The sheet's placement reaches the drawing: a new size resizes its shapes,
+// and the new flow and margins are the object's.
+TEST_F(DrawingAttributesTest, APlacementResizesTheDrawingWithItsShapes) {
+    FloatObj* a = drawShape(kShapeRect, 1000, 1000, 3000, 2000);
+    ASSERT_NE(a, nullptr);
+    DrawPlacement p = DrawObj_GetPlacement(a);
+    EXPECT_TRUE(p.placed);
+    EXPECT_EQ(DrawObj_SetPlacement(a, p), 0) << "nothing changed";
+    p.width = 4000;
+    p.height = 1000;
+    p.flow = kFlowBeside;
+    p.outer[0] = 300;
+    g_docInfo->saved = 1;
+    EXPECT_EQ(DrawObj_SetPlacement(a, p), 1);
+    settle();
+    // The shapes are scaled in ten-thousandths: a unit or two goes.
+    EXPECT_NEAR(a->geom.innerWidth, 4000, 5);
+    EXPECT_NEAR(a->geom.innerHeight, 1000, 5);
+    EXPECT_NEAR(DrawObj_TreeOf(a)->root->width, 4000, 5);
+    EXPECT_EQ(a->flow, kFlowBeside);
+    EXPECT_EQ(a->geom.outerLeft, 300);
+    EXPECT_EQ(g_docInfo->saved, 0);
+}
+
 }  // namespace
 
 // ---- Point editing, the point commands, and the keys on selected objects ----------------
