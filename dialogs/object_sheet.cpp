@@ -113,8 +113,9 @@ void setupSpin(HWND d, int id, int mode, int unit, int low, int high) {
     SendDlgItemMessage(d, id, kSpinSetRange, static_cast<WPARAM>(unit),
                        MAKELPARAM(static_cast<WORD>(low), static_cast<WORD>(high)));
 }
+// Lengths show in millimetres; the user may choose another unit.
 void lengthSpin(HWND d, int id, int low, int high) {
-    setupSpin(d, id, kSpinModeUserLength, kSpinKeepUnit, low, high);
+    setupSpin(d, id, kSpinModeUserLength, kUnitMm, low, high);
 }
 void plainSpin(HWND d, int id, int low, int high) {
     setupSpin(d, id, kSpinModePlain, kUnitNone, low, high);
@@ -501,8 +502,6 @@ void initSpacing(HWND d) {
     for (int id = 2000; id <= 2008; ++id) show(d, id, !drawing);
     for (int id = 2040; id <= 2044; ++id) show(d, id, drawing);
     if (drawing) {
-        plainSpin(d, kHMarginSpin, 0, kMaxTextMargin);
-        plainSpin(d, kVMarginSpin, 0, kMaxTextMargin);
         lengthSpin(d, kHMarginSpin, 0, kMaxTextMargin);
         lengthSpin(d, kVMarginSpin, 0, kMaxTextMargin);
         setSpin(d, kHMarginSpin, std::clamp(rec().draw.attrs.hMargin, 0, kMaxTextMargin));

@@ -325,4 +325,21 @@ TEST_F(ObjectSheetTest, AnEmptyWebAddressRefusesTheOk) {
     EXPECT_STREQ(r.link.target, "https://example.org/");
 }
 
+// The pages lie below the row of tabs, which the user must see to reach
+// them: the first control of a page stands lower than the sheet's top by
+// more than a tab's height.
+TEST_F(ObjectSheetTest, PagesLeaveTheirTabsInSight) {
+    ObjPropRecord r = drawingRecord(kPropShapes);
+    ObjPropContext context;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        RECT host{}, page{};
+        GetWindowRect(d.dialog(), &host);
+        GetWindowRect(L20_TabDlgPageWindow(d.dialog(), 0), &page);
+        RECT button = d.itemRect(IDOK);
+        EXPECT_GT(page.top - host.top, button.top + 10);
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    EXPECT_EQ(DlgObjProp_Run(&r, &context), 0);
+}
+
 }  // namespace

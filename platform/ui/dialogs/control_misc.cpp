@@ -4,6 +4,7 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/ui/dialogs/dialog_internal.h"
 
@@ -64,6 +65,12 @@ class TabBarControl : public Control {
         tabs_ = new QTabBar;
         tabs_->setDrawBase(true);
         tabs_->setExpanding(false);
+        // An empty row has no height, and the sheet lays its pages out
+        // before it adds the tabs: the row keeps the height of one.
+        tabs_->addTab(QStringLiteral("X"));
+        rowHeight_ = tabs_->sizeHint().height();
+        tabs_->removeTab(0);
+        tabs_->setMinimumHeight(rowHeight_);
         layout->addWidget(tabs_);
         auto* frame = new QFrame;
         frame->setFrameShape(QFrame::StyledPanel);
@@ -104,11 +111,14 @@ class TabBarControl : public Control {
         }
     }
 
-    // The height of the tab row, for the page area below it.
-    int rowHeight() const { return tabs_->sizeHint().height(); }
+    // The height of the tab row, for the page area below it. The sheet asks
+    // before it adds its tabs, and an empty row has no height: a tab is
+    // measured for a while.
+    int rowHeight() const { return std::max(tabs_->sizeHint().height(), rowHeight_); }
 
   private:
     QTabBar* tabs_;
+    int rowHeight_ = 0;
 };
 
 }  // namespace
