@@ -3,7 +3,8 @@
 // in XOR, which should stay well within a frame of 16 ms), and the
 // object under the mouse found front to back through 500 drawings in
 // their stacking order (well under a millisecond). Numbers mean
-// something in a release build only.
+// something in a release build only. Also the drawing grid's dots over a
+// full page, from the kept pattern and made afresh.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -149,6 +150,33 @@ void BM_HitTestFrontToBackThrough500(benchmark::State& state) {
         static_cast<double>(tests), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_HitTestFrontToBackThrough500)->Unit(benchmark::kMillisecond);
+
+// The grid's dots over a whole A4 page at 100 % (spacing 71 units, the
+// finest, about 62,000 dots): drawn again from the kept pattern, as every
+// repaint of the page does, and made afresh each time (the area moves by a
+// unit) for the ratio.
+void gridDots(benchmark::State& state, bool fresh) {
+    HDC dc = L20_DcCreateMem(800, 1130, 96);
+    constexpr std::int32_t kA4Width = 14880, kA4Height = 21046;
+    std::int32_t shift = 0;
+    for (auto _ : state) {
+        if (fresh) shift = (shift + 1) % 50;
+        L20_DcDotGrid(dc, {shift, 0, kA4Width, kA4Height}, 71, 71, 0x800000);
+    }
+    L20_DcDestroy(dc);
+    state.counters["pages per second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_GridDotsFromTheKeptPattern(benchmark::State& state) {
+    gridDots(state, false);
+}
+BENCHMARK(BM_GridDotsFromTheKeptPattern)->Unit(benchmark::kMillisecond);
+
+void BM_GridDotsMadeAfresh(benchmark::State& state) {
+    gridDots(state, true);
+}
+BENCHMARK(BM_GridDotsMadeAfresh)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

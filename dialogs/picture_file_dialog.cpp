@@ -9,6 +9,7 @@
 
 #include "dialogs/dialog_conventions.h"
 #include "dialogs/file_dialog_library.h"
+#include "objects/drawing/capture_link.h"
 #include "platform/folders.h"
 #include "platform/ini_access.h"
 #include "platform/picture/picture.h"
@@ -176,4 +177,26 @@ int DlgUtil_AskPictureFile(HWND owner, char* path, const char* initial, std::int
     Dlg_SetExtendState(kStateKey, expand);
     if (result && g_hook.embed && kind) *kind = kEmbeddedKind;
     return result;
+}
+
+namespace {
+
+// Screen capture saves its bitmap where this dialog says.
+class CaptureDialogForDrawing final : public CaptureDialog {
+  public:
+    int askBitmapFile(std::string* path) override {
+        char buffer[kPathBytes] = {};
+        copyOut(buffer, *path);
+        std::int32_t kind = 0;
+        if (!DlgUtil_AskPictureFile(nullptr, buffer, nullptr, &kind, 0)) return 0;
+        *path = buffer;
+        return 1;
+    }
+};
+CaptureDialogForDrawing g_captureDialogForDrawing;
+
+}  // namespace
+
+void Dlg_InstallCaptureDialog() {
+    g_captureDialog.install(&g_captureDialogForDrawing);
 }

@@ -15,3 +15,6 @@ inline constexpr int kPicEmbedBox = 12000;
 // chosen.
 int DlgUtil_AskPictureFile(HWND owner, char* path, const char* initial, std::int32_t* kind,
                            int open);
+
+// Screen capture asks for its bitmap file through this.
+void Dlg_InstallCaptureDialog();

@@ -9,6 +9,7 @@
 #include "objects/drawing/box_draw.h"
 #include "objects/drawing/drawing_attrs.h"
 #include "objects/drawing/drawing_order.h"
+#include "objects/drawing/grid_paint.h"
 #include "objects/equations/eqn_box.h"
 #include "objects/equations/equations.h"
 #include "objects/tables/table_cells.h"
@@ -77,6 +78,7 @@ class ObjectsForLayout final : public LayoutObjects {
     // The page painter hands an object's top-left relative to the page's
     // text origin and body top. Boxes are their cells' to draw, equations
     // their script's; pictures and lines draw themselves.
+    void drawGrid(std::int32_t page) override { DrawObj_DrawGrid(page); }
     void drawObject(FloatObj* obj, DcPoint at) override {
         if (!obj) return;
         const std::int32_t x = at.x + g_paintPage.x0, y = at.y + g_paintPage.bodyY;

@@ -10,9 +10,9 @@
 #include "interop/automation.h"
 #include "layout/edit/caret_display.h"
 #include "layout/edit/mouse.h"
-#include "layout/edit/view_aids.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
+#include "objects/drawing/drawing_tools.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/menus/menu.h"
@@ -184,7 +184,7 @@ void checkDisplayOptions(HMENU menu) {
     check(20104, !Edit_HyperlinkMode());
     check(17120, (g_dcView & kDcViewHRuler) != 0);
     check(17121, (g_dcView & kDcViewVRuler) != 0);
-    check(17130, Edit_GridShown());
+    check(17130, doc && DrawObj_CurrentGrid().show);
 }
 
 }  // namespace

@@ -14,9 +14,11 @@
 #include "dialogs/draw_template_gallery.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/find_dialogs.h"
+#include "dialogs/grid_dialog.h"
 #include "dialogs/help_boxes.h"
 #include "dialogs/object_dialogs.h"
 #include "dialogs/outline_dialogs.h"
+#include "dialogs/picture_file_dialog.h"
 #include "dialogs/scrap_dialogs.h"
 #include "dialogs/system_options.h"
 #include "dialogs/text_code_dialogs.h"
@@ -457,6 +459,8 @@ void App_InstallFileActions() {
     FileCmd_InstallHandlers();
     Dlg_InstallFileDialogs();
     Dlg_InstallObjectDialogs();
+    Dlg_InstallGridDialog();
+    Dlg_InstallCaptureDialog();
     Mru_InstallRecentFiles();
     g_fileSettings.install(&g_configFileSettings);
     static ConfigTextLink textLink;

@@ -1,9 +1,8 @@
 // What the edit window shows or keeps besides the text: the field guides,
-// the grid, the layout of the sub-texts being edited (headers, notes) and
+// the layout of the sub-texts being edited (headers, notes) and
 // the keyboard's input country. Not built yet: view_aids_stubs.cpp.
 #pragma once
 
 void Field_ShowMarks();
-bool Edit_GridShown();
 void Doc_SubEditRelayout(int a, int b, int c);
 void Layout_SetInputCountry(bool known);

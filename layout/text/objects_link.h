@@ -60,5 +60,7 @@ class LayoutObjects {
     // Draws an object with its top-left corner at a point of its page
     // (relative to the page's text origin and body top).
     virtual void drawObject(FloatObj* /*obj*/, DcPoint /*at*/) {}
+    // The drawing grid over a page of the window, when it is shown.
+    virtual void drawGrid(std::int32_t /*page*/) {}
 };
 extern Wire<LayoutObjects> g_layoutObjects;

@@ -4,6 +4,7 @@
 
 #include "layout/text/line_paint.h"
 #include "layout/text/object_paint.h"
+#include "layout/text/objects_link.h"
 #include "layout/text/paint_colors.h"
 #include "layout/text/border_lines.h"
 #include "layout/text/char_advance.h"
@@ -501,6 +502,7 @@ int Paint_Page(std::int32_t y, int interruptible, PagePos pagePos, std::int32_t 
         Paint_HeaderFooter(page, 2);
         Paint_PageObjects(page, kObjectsTextOver, 1, 0);
     }
+    if (window) g_layoutObjects->drawGrid(page);
     return 0;
 }
 

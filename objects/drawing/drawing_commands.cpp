@@ -11,6 +11,7 @@
 #include "commands/dispatcher.h"
 #include "layout/edit/block.h"
 #include "layout/edit/mouse.h"
+#include "layout/edit/typing.h"
 #include "model/action_phase.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
@@ -25,6 +26,7 @@
 #include "objects/drawing/drawing_attrs.h"
 #include "objects/drawing/drawing_order.h"
 #include "objects/drawing/drawing_tools.h"
+#include "objects/drawing/grid_dialog_link.h"
 #include "objects/drawing/shape_procs.h"
 #include "platform/errors.h"
 
@@ -105,6 +107,13 @@ void actShapeTool() {
     Cmd_SetResult(1);
 }
 
+void actCaptureTool() {
+    Ime_FlushComposition(0);
+    DrawTool_Select(&g_drawTool, Cmd_GetExtra() < kToolFrameType ? kToolFrame : kToolArea,
+                    kToolCapture);
+    Cmd_SetResult(1);
+}
+
 void actSelectTool() {
     DrawTool_Select(&g_drawTool, kToolArea, kToolMarquee);
     Cmd_SetResult(1);
@@ -137,6 +146,63 @@ void actArrange() {
     if (extra & kSpaceAcross) done |= DrawObj_Distribute(kSpaceAcross);
     if (extra & kSpaceDown) done |= DrawObj_Distribute(kSpaceDown);
     Cmd_SetResult(done);
+}
+
+// ---- The grid ----
+
+void redrawGrid() {
+    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+}
+
+void actToggleGrid() {
+    if (!(Cmd_GetFlags() & kPhasePerform) || !g_curDoc) return;
+    DrawGrid g = DrawObj_CurrentGrid();
+    g.show = !g.show;
+    DrawObj_SetGrid(g);
+    redrawGrid();
+    Cmd_SetResult(1);
+}
+
+GridRecord gridRecord(const DrawGrid& g) {
+    GridRecord r;
+    r.mode = g.snapMode;
+    r.spacingX = g.spacingX;
+    r.spacingY = g.spacingY;
+    r.show = g.show ? 1 : 0;
+    r.nearX = g.snapDistX;
+    r.nearY = g.snapDistY;
+    return r;
+}
+
+// The set-up edits the document's grid and the one of new documents.
+void actGridSetup() {
+    if (!g_curDoc) return;
+    GridRecord local;
+    auto* rec = static_cast<GridRecord*>(Cmd_GetParam());
+    if (!rec) rec = &local;
+    const int flags = Cmd_GetFlags();
+    const DrawGrid before = DrawObj_CurrentGrid();
+    if (flags & kPhaseDefaults) *rec = gridRecord(before);
+    if ((flags & kPhaseDialog) && !g_gridDialog->setUp(rec)) return;
+    if (!(flags & kPhasePerform)) {
+        Cmd_SetResult(1);
+        return;
+    }
+    DrawGrid g = before;
+    g.snapMode = std::clamp(rec->mode, 0, 2);
+    g.spacingX = DrawGrid_Spacing(rec->spacingX);
+    g.spacingY = DrawGrid_Spacing(rec->spacingY);
+    g.show = rec->show != 0;
+    g.snapDistX = std::max(rec->nearX, 0);
+    g.snapDistY = std::max(rec->nearY, 0);
+    DrawObj_SetGrid(g);
+    const auto defaults = DrawObj_GridDefaults();
+    std::copy(std::begin(g_docExtra->viewDefaults), std::end(g_docExtra->viewDefaults),
+              defaults.begin());
+    if (g.show != before.show || (g.show && (g.spacingX != before.spacingX ||
+                                             g.spacingY != before.spacingY)))
+        redrawGrid();
+    Cmd_SetResult(1);
 }
 
 void actEditPoints() {
@@ -570,12 +636,15 @@ int DrawObj_AddText() {
 void DrawObj_InstallActions() {
     Cmd_InstallHandler(370, &actShapeTool);
     Cmd_InstallHandler(371, &actSelectTool);
+    Cmd_InstallHandler(372, &actCaptureTool);
     for (int a = kZToFront; a <= kZBehindText; ++a) Cmd_InstallHandler(a, &actZOrder);
     Cmd_InstallHandler(380, &actGroup);
     Cmd_InstallHandler(381, &actUngroup);
     for (int a = 383; a <= 385; ++a) Cmd_InstallHandler(a, &actFlip);
     Cmd_InstallHandler(524, &actArrange);
     Cmd_InstallHandler(382, &actEditPoints);
+    Cmd_InstallHandler(470, &actToggleGrid);
+    Cmd_InstallHandler(471, &actGridSetup);
     Cmd_InstallHandler(539, &actCancelRotation);
     Cmd_InstallHandler(558, &actOpenPolygon);
     Cmd_InstallHandler(579, &actAddText);

@@ -56,6 +56,10 @@ bool DrawTool_Marquee(const DrawToolState& tool) {
     return (tool.mode == kToolFrame || tool.mode == kToolArea) && tool.boxKind == kToolMarquee;
 }
 
+bool DrawTool_Capture(const DrawToolState& tool) {
+    return (tool.mode == kToolFrame || tool.mode == kToolArea) && tool.boxKind == kToolCapture;
+}
+
 int DrawObj_GetLayer(const FloatObj& obj) {
     if (obj.anchor == kAnchorChar || !isDrawing(obj)) return 0;
     return (obj.pic.drawing->zKey & kZKeyBehind) ? -1 : 1;

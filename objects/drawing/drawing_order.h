@@ -41,6 +41,8 @@ void DrawTool_Select(DrawToolState* tool, int mode, std::int32_t type);
 bool DrawTool_Creates(const DrawToolState& tool);
 // The selection marquee (rubber band) is on.
 bool DrawTool_Marquee(const DrawToolState& tool);
+// The capture tool (a rubber band saved as a bitmap) is on.
+bool DrawTool_Capture(const DrawToolState& tool);
 
 // ---- Layers and stacking ---------------------------------------------------------------
 

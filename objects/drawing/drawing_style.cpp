@@ -8,6 +8,7 @@
 
 #include "model/document.h"
 #include "objects/drawing/drawing_geom.h"
+#include "objects/drawing/drawing_tools.h"
 #include "objects/drawing/picture_temp.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -50,10 +51,26 @@ constexpr IniField kIntFields[] = {
     {"vmargin", &DrawAttrs::vMargin},
 };
 
+// The grid values of new documents, in the order of GridValue.
+constexpr const char* kGridKeys[kGridValues] = {"grid_mode", "grid_x",      "grid_y",
+                                                "grid_show", "grid_near_x", "grid_near_y"};
+
+void loadSaveGrid(int load) {
+    const auto grid = DrawObj_GridDefaults();
+    for (int i = 0; i < kGridValues; ++i) {
+        auto& v = grid[static_cast<std::size_t>(i)];
+        if (load)
+            v = L20_GetIniInt(kSection, kGridKeys[i], v, kIniFile);
+        else
+            L20_WriteIniInt(kSection, kGridKeys[i], v, kIniFile);
+    }
+}
+
 }  // namespace
 
 void DrawObj_LoadSaveDefaults(int load) {
     DrawAttrs& d = g_drawDefaults;
+    loadSaveGrid(load);
     if (!load) {
         for (const IniField& f : kIntFields) L20_WriteIniInt(kSection, f.key, d.*f.field, kIniFile);
         L20_WriteIniInt(kSection, "pattern_type", static_cast<int>(d.tileKind), kIniFile);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <span>
 
 #include "layout/edit/block.h"
 #include "layout/edit/caret_display.h"
@@ -26,12 +28,14 @@
 #include "model/text_edit.h"
 #include "model/view_link.h"
 #include "objects/drawing/box_draw.h"
+#include "objects/drawing/capture_link.h"
 #include "objects/drawing/draw_template_insert.h"
 #include "objects/drawing/drawing_commands.h"
 #include "objects/drawing/drawing_geom.h"
 #include "objects/drawing/drawing_objects.h"
 #include "objects/drawing/drawing_order.h"
 #include "objects/drawing/drawing_style.h"
+#include "objects/drawing/grid_paint.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/shape_procs.h"
 #include "platform/draw/draw_context.h"
@@ -45,8 +49,6 @@ constexpr int kHitPixels = 9;
 constexpr int kRotationPixels = 13;
 
 enum TrackerMode : int { kTrackNormal = 0, kTrackPoints = 1, kTrackRotate = 2 };
-
-DrawGrid g_grid;
 
 HDC surface() {
     return g_screen ? static_cast<HDC>(g_screen->surface) : nullptr;
@@ -275,9 +277,10 @@ DrawPoint toPage(DrawPoint p, std::int32_t page) {
 }
 
 DrawPoint snapped(DrawPoint mouse, const MoveTrack& m) {
-    if (g_grid.snapMode == 0 || m.mode == kTrackRotate) return mouse;
+    const DrawGrid grid = DrawObj_CurrentGrid();
+    if (grid.snapMode == 0 || m.mode == kTrackRotate) return mouse;
     const DrawPoint o = pageOrigin(m.start.page);
-    const DrawPoint p = DrawGrid_SnapGrab(g_grid, {mouse.x - o.x, mouse.y - o.y}, m.grab);
+    const DrawPoint p = DrawGrid_SnapGrab(grid, {mouse.x - o.x, mouse.y - o.y}, m.grab);
     return {p.x + o.x, p.y + o.y};
 }
 
@@ -488,7 +491,7 @@ void pointHandler(MouseEvent* ev) {
             if (g_points.index < 0 || (g_edit->flags & kEditReadOnly)) break;
             Mouse_AutoScrollEdges(ev);
             DrawPoint p{ev->x - g_points.origin.x, ev->y - g_points.origin.y};
-            if (ev->synthesised) p = DrawGrid_SnapPoint(g_grid, p);
+            if (ev->synthesised) p = DrawGrid_SnapPoint(DrawObj_CurrentGrid(), p);
             if (p == g_points.vertices[static_cast<std::size_t>(g_points.index)]) break;
             setPointBand(false);
             moveVertex(g_points.index, p);
@@ -545,6 +548,7 @@ struct CreateTrack {
     bool active = false;
     std::int32_t type = kShapeRect;
     bool marquee = false;
+    bool capture = false;  // the marquee saves the area as a bitmap
     std::int32_t page = 0;
     DrawPoint origin;  // the page's origin on the window
     DrawPoint start;   // page units
@@ -602,7 +606,7 @@ void setCreateBand(bool on) {
 DrawPoint createPoint(const MouseEvent* ev) {
     DrawPoint p{ev->x - g_create.origin.x, ev->y - g_create.origin.y};
     const bool freehandDrag = g_create.type == kShapeFreehand && ev->type == kMouseDrag;
-    if (!freehandDrag) p = DrawGrid_SnapPoint(g_grid, p);
+    if (!freehandDrag) p = DrawGrid_SnapPoint(DrawObj_CurrentGrid(), p);
     return p;
 }
 
@@ -626,6 +630,15 @@ void selectOnly(FloatObj* obj) {
 void finishCreate() {
     CreateTrack& c = g_create;
     FloatObj* made = nullptr;
+    if (c.capture) {
+        const bool big = c.band.width() >= kTrackLeastSize || c.band.height() >= kTrackLeastSize;
+        const std::int32_t page = c.page;
+        const TrackFrame band = c.band;
+        endCreateMode();
+        DrawTool_Select(&g_drawTool, kToolOff, 0);
+        if (big) DrawObj_CaptureToBitmap(page, band);
+        return;
+    }
     if (c.marquee) {
         if (c.band.width() >= kTrackLeastSize || c.band.height() >= kTrackLeastSize)
             DrawObj_SelectInRect(c.page, c.band, false);
@@ -738,13 +751,14 @@ void createHandler(MouseEvent* ev) {
     }
 }
 
-bool beginCreate(MouseEvent* ev, bool marquee) {
+bool beginCreate(MouseEvent* ev, bool marquee, bool capture = false) {
     HitInfo hit;
     Hit_Test(&hit, ev->x, ev->y, 0, kLayerNoNested);
     if (hit.kind == kHitNone || hit.page < 0 || !Paint_Pages().pageRecord(hit.page)) return false;
     g_create = CreateTrack{};
     g_create.active = true;
     g_create.marquee = marquee;
+    g_create.capture = capture;
     g_create.type = g_drawTool.shapeType;
     g_create.page = hit.page;
     g_create.origin = pageOrigin(hit.page);
@@ -772,6 +786,7 @@ class DrawingTracking final : public ObjectTracking {
         if (DrawTool_Creates(g_drawTool) && g_drawTool.shapeType < kShapeTypes)
             return beginCreate(ev, false);
         if (DrawTool_Marquee(g_drawTool)) return beginCreate(ev, true);
+        if (DrawTool_Capture(g_drawTool)) return beginCreate(ev, true, true);
         return false;
     }
     bool pressHandle(MouseEvent* ev) override {
@@ -794,7 +809,8 @@ class DrawingTracking final : public ObjectTracking {
         return beginMove(-1, ev);
     }
     int cursorAt(std::int32_t x, std::int32_t y, int keys) override {
-        if (DrawTool_Creates(g_drawTool) || g_create.active) return kTrackCursorPoint;
+        if (DrawTool_Creates(g_drawTool) || DrawTool_Capture(g_drawTool) || g_create.active)
+            return kTrackCursorPoint;
         const HandleHit hit = hitHandles(x, y);
         if (hit.handle < 0) return -1;
         const SelTracker& t = g_trackers[hit.tracker];
@@ -845,8 +861,59 @@ DrawingTracking g_drawingTracking;
 
 // ---- Public -------------------------------------------------------------------------------
 
-DrawGrid& DrawObj_Grid() {
-    return g_grid;
+namespace {
+
+// The grid new documents start with; the set-up keeps the last one.
+std::int32_t g_gridDefaults[kGridValues] = {0, 709, 709, 0, 150, 150};
+
+}  // namespace
+
+std::span<std::int32_t, kGridValues> DrawObj_GridDefaults() {
+    return g_gridDefaults;
+}
+
+DrawGrid DrawObj_CurrentGrid() {
+    DrawGrid g;
+    if (!g_curDoc || !g_docExtra) return g;
+    const std::int32_t* v = g_docExtra->viewDefaults;
+    g.snapMode = std::clamp(v[kGridMode], 0, 2);
+    g.spacingX = DrawGrid_Spacing(v[kGridSpacingX]);
+    g.spacingY = DrawGrid_Spacing(v[kGridSpacingY]);
+    g.show = v[kGridShow] != 0;
+    g.snapDistX = std::max(v[kGridSnapX], 0);
+    g.snapDistY = std::max(v[kGridSnapY], 0);
+    // Page coordinates start at the text area; the grid starts at the
+    // paper's edge.
+    const PageSetup& ps = g_docInfo->pageSetup;
+    g.originX = -ps[kPsLeftMargin];
+    g.originY = -(ps[kPsTopMargin] + ps[kPsHeaderHeight]);
+    return g;
+}
+
+void DrawObj_SetGrid(const DrawGrid& g) {
+    if (!g_curDoc || !g_docExtra) return;
+    std::int32_t* v = g_docExtra->viewDefaults;
+    v[kGridMode] = g.snapMode;
+    v[kGridSpacingX] = g.spacingX;
+    v[kGridSpacingY] = g.spacingY;
+    v[kGridShow] = g.show ? 1 : 0;
+    v[kGridSnapX] = g.snapDistX;
+    v[kGridSnapY] = g.snapDistY;
+}
+
+void DrawObj_DrawGrid(std::int32_t page) {
+    const DrawGrid g = DrawObj_CurrentGrid();
+    HDC dc = surface();
+    if (!g.show || !dc || page < 0) return;
+    std::int32_t paperX = 0, bodyY = 0, x0 = 0, y0 = 0;
+    View_PageOrigin(page, &paperX, &bodyY, &x0, &y0);
+    const PageSetup& ps = g_docInfo->pageSetup;
+    const bool landscape = (ps[kPsOrientation] & kPsLandscape) != 0;
+    const std::int32_t w = landscape ? ps[kPsLength] : ps[kPsWidth];
+    const std::int32_t h = landscape ? ps[kPsWidth] : ps[kPsLength];
+    // The paper's top-left corner on the window is the grid's origin.
+    const DcRect area{x0 + g.originX, bodyY + g.originY, w, h};
+    L20_DcDotGrid(dc, area, g.spacingX, g.spacingY, kGridColour);
 }
 
 bool DrawObj_PageFrame(const FloatObj* obj, TrackFrame* f) {
@@ -1242,4 +1309,19 @@ int DrawObj_NudgeSelection(std::int32_t dx, std::int32_t dy) {
     if (moved) redrawAll();
     showTrackers(true);
     return moved;
+}
+
+int DrawObj_CaptureToBitmap(std::int32_t page, const TrackFrame& area) {
+    HDC dc = surface();
+    std::string path = "noname01.bmp";
+    if (!dc || !g_captureDialog->askBitmapFile(&path)) return 0;
+    // The area as the window shows it, drawn afresh, without the handles:
+    // the window keeps its own picture, so no dialog covers it.
+    showTrackers(false);
+    redrawAll();
+    const DrawPoint o = pageOrigin(page);
+    const int saved = L20_DcSaveBitmap(
+        dc, {area.left + o.x, area.top + o.y, area.width() + 1, area.height() + 1}, path);
+    showTrackers(true);
+    return saved;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "objects/drawing/drawing_model.h"
@@ -17,8 +18,25 @@ struct Paragraph;
 // Installs the mouse wire, the layers of drawings and the drawing actions.
 void DrawObj_InstallTools();
 
-// The grid of the drawing tools (off until set).
-DrawGrid& DrawObj_Grid();
+// The drawing grid is the current document's, kept in its six view
+// defaults in this order.
+enum GridValue : int {
+    kGridMode,
+    kGridSpacingX,
+    kGridSpacingY,
+    kGridShow,
+    kGridSnapX,
+    kGridSnapY,
+    kGridValues,
+};
+inline constexpr std::uint32_t kGridColour = 0x800000;  // dark blue
+// The grid of the current document (all off without one); its origin is
+// the paper's edge, in page coordinates.
+DrawGrid DrawObj_CurrentGrid();
+void DrawObj_SetGrid(const DrawGrid& grid);
+// The six values new documents take (kept in the configuration).
+std::span<std::int32_t, kGridValues> DrawObj_GridDefaults();
+
 
 // Makes the selection handles follow the selected objects.
 void DrawObj_SyncTrackers();
@@ -65,6 +83,9 @@ int DrawObj_BeginPointEdit(FloatObj* obj);
 // control follow them.
 int DrawObj_SetVertices(FloatObj* obj, std::vector<DrawPoint> vertices,
                         std::vector<std::uint8_t> kinds);
+// Screen capture: the area of a page (page coordinates) as the window
+// shows it, saved as a bitmap file the user names; 1 when saved.
+int DrawObj_CaptureToBitmap(std::int32_t page, const TrackFrame& area);
 // Tab and Shift+Tab: the next (previous) floating object is selected.
 int DrawObj_CycleSelection(bool backwards);
 // The arrows: every selected object moves, unless it would leave its area.

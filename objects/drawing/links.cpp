@@ -1,4 +1,8 @@
 // The wires of boxes and pictures.
+#include "objects/drawing/capture_link.h"
+#include "objects/drawing/grid_dialog_link.h"
 #include "objects/drawing/picture_dialog_link.h"
 
 Wire<PictureDialogs> g_pictureDialogs("PictureDialogs");
+Wire<GridDialog> g_gridDialog("GridDialog");
+Wire<CaptureDialog> g_captureDialog("CaptureDialog");

@@ -27,6 +27,7 @@
 #include "model/subtext.h"
 #include "model/text_edit.h"
 #include "model/view_link.h"
+#include "objects/drawing/capture_link.h"
 #include "objects/drawing/draw_template_insert.h"
 #include "objects/drawing/drawing_attrs.h"
 #include "objects/drawing/drawing_commands.h"
@@ -34,6 +35,7 @@
 #include "objects/drawing/drawing_order.h"
 #include "objects/drawing/drawing_style.h"
 #include "objects/drawing/drawing_tools.h"
+#include "objects/drawing/grid_dialog_link.h"
 #include "objects/drawing/shape_procs.h"
 #include "objects/tables/table_install.h"
 #include "platform/charcode/convert.h"
@@ -81,7 +83,7 @@ class DrawingWindowTest : public ::testing::Test {
         DrawObj_InstallTools();
         g_drawDefaults = DrawObj_BuiltInDefaults();
         g_drawTool = DrawToolState{};
-        DrawObj_Grid() = DrawGrid{};
+        DrawObj_SetGrid(DrawGrid{});
         for (int i = 0; i < 12; ++i) {
             Text_InsertString(Code_Utf8ToHStr("a line of text to stand beside drawings"), 0);
             host_->post(WM_KEYDOWN, VK_RETURN);
@@ -207,14 +209,17 @@ TEST_F(DrawingWindowTest, HandlesResizeAndTheBodyMoves) {
 TEST_F(DrawingWindowTest, TheGridPutsTheMovedEdgeOnItsLines) {
     FloatObj* rect = drawShape(kShapeRect, 1030, 1030, 4000, 3000);
     ASSERT_NE(rect, nullptr);
-    DrawGrid& g = DrawObj_Grid();
+    DrawGrid g = DrawObj_CurrentGrid();
     g.snapMode = 2;
     g.spacingX = g.spacingY = 500;
+    DrawObj_SetGrid(g);
+    g = DrawObj_CurrentGrid();
     const TrackFrame start = frameOf(rect);
     drag(pagePx(start.left + 777, start.top + 333), pagePx(start.left + 2000, start.top + 1500));
     const TrackFrame f = frameOf(rect);
-    EXPECT_EQ(f.left % 500, 0) << f.left;
-    EXPECT_EQ(f.top % 500, 0) << f.top;
+    // The grid runs from the paper's edge.
+    EXPECT_EQ((f.left - g.originX) % 500, 0) << f.left;
+    EXPECT_EQ((f.top - g.originY) % 500, 0) << f.top;
 }
 
 TEST_F(DrawingWindowTest, ASecondClickTurnsTheHandlesIntoRotationAndACornerTurnsTheDrawing) {
@@ -855,4 +860,93 @@ TEST_F(DrawingPointsTest, AddingTextToAShapeStartsTypingInIt) {
     Block_ObjSelect(rect);
     settle();
     EXPECT_FALSE(DrawObj_IsCommandEnabled(579)) << "it has its text";
+}
+
+// ---- The grid ----------------------------------------------------------------------------
+
+TEST_F(DrawingPointsTest, TheGridShowsItsDotsFromThePaperEdgeAndTheSetUpKeepsItForNewDocuments) {
+    auto* dc = static_cast<HDC>(g_screen->surface);
+    const auto pixelAt = [dc](POINT p) {
+        std::vector<std::uint32_t> pixels;
+        int w = 0, h = 0;
+        L20_DcReadPixels(dc, &pixels, &w, &h);
+        return p.x >= 0 && p.y >= 0 && p.x < w && p.y < h
+                   ? pixels[static_cast<std::size_t>(p.y * w + p.x)]
+                   : 0xFFFFFFFFu;
+    };
+    constexpr std::uint32_t kDot = 0x000080;  // the grid's dark blue
+    // A record given by the caller: no dialog, the document and the
+    // defaults take it.
+    GridRecord rec;
+    rec.mode = 2;
+    rec.spacingX = rec.spacingY = 900;
+    rec.show = 0;
+    ASSERT_EQ(Cmd_Execute(471, kPhasePerform, &rec, 0), 1);
+    EXPECT_EQ(DrawObj_GridDefaults()[kGridSpacingX], 900);
+    EXPECT_EQ(DrawObj_GridDefaults()[kGridMode], 2);
+    DrawGrid g = DrawObj_CurrentGrid();
+    // A dot of the grid two steps inside the text area.
+    const std::int32_t x = g.originX + 900 * ((-g.originX) / 900 + 2);
+    const std::int32_t y = g.originY + 900 * ((-g.originY) / 900 + 2);
+    settle();
+    EXPECT_NE(pixelAt(pagePx(x, y)), kDot) << "not shown yet";
+    ASSERT_EQ(Cmd_Execute(470, kPhasePerform, nullptr, 0), 1);
+    settle();
+    EXPECT_TRUE(DrawObj_CurrentGrid().show);
+    EXPECT_EQ(pixelAt(pagePx(x, y)), kDot);
+    EXPECT_NE(pixelAt(pagePx(x + 450, y + 450)), kDot) << "nothing between the dots";
+    ASSERT_EQ(Cmd_Execute(470, kPhasePerform, nullptr, 0), 1);
+    settle();
+    EXPECT_NE(pixelAt(pagePx(x, y)), kDot) << "hidden again";
+}
+
+// ---- Screen capture ----------------------------------------------------------------------
+
+class FileForCapture final : public CaptureDialog {
+  public:
+    explicit FileForCapture(std::string path) : path_(std::move(path)) {}
+    int askBitmapFile(std::string* path) override {
+        ++asked;
+        proposed = *path;
+        *path = path_;
+        return 1;
+    }
+    int asked = 0;
+    std::string proposed;
+
+  private:
+    std::string path_;
+};
+
+TEST_F(DrawingPointsTest, TheCaptureToolSavesTheDraggedAreaAsABitmap) {
+    FloatObj* rect = drawShape(kShapeRect, 1000, 1000, 3000, 2000);
+    ASSERT_NE(rect, nullptr);
+    const std::string path = ::testing::TempDir() + "capture.bmp";
+    std::remove(path.c_str());
+    FileForCapture file(path);
+    g_captureDialog.install(&file);
+    Cmd_Execute(372, kPhasePerform, nullptr, 0);
+    ASSERT_TRUE(DrawTool_Capture(g_drawTool));
+    // Too small a drag saves nothing and ends the tool.
+    drag(pagePx(500, 500), pagePx(540, 540));
+    EXPECT_EQ(file.asked, 0);
+    EXPECT_FALSE(DrawTool_Capture(g_drawTool));
+
+    Cmd_Execute(372, kPhasePerform, nullptr, 0);
+    drag(pagePx(500, 500), pagePx(3500, 2500));
+    g_captureDialog.install(nullptr);
+    EXPECT_EQ(file.asked, 1);
+    EXPECT_EQ(file.proposed, "noname01.bmp");
+    EXPECT_FALSE(DrawTool_Capture(g_drawTool)) << "the tool turns off after one capture";
+    std::vector<std::uint32_t> pixels;
+    int w = 0, h = 0;
+    ASSERT_EQ(Dc_ReadPictureFile(path, &pixels, &w, &h), 1);
+    auto* dc = static_cast<HDC>(g_screen->surface);
+    EXPECT_NEAR(w, L20_DcLogToPixW(dc, 3000), 2);
+    EXPECT_NEAR(h, L20_DcLogToPixH(dc, 2000), 2);
+    // The rectangle's yellow fills the middle of its part of the picture.
+    const int mx = L20_DcLogToPixW(dc, 2000 - 500), my = L20_DcLogToPixH(dc, 1500 - 500);
+    EXPECT_EQ(pixels[static_cast<std::size_t>(my * w + mx)] & 0xFFFF00u, 0xFFFF00u);
+    EXPECT_EQ(pixels[0], 0xFFFFFFu) << "paper in the corner";
+    std::remove(path.c_str());
 }

@@ -256,6 +256,43 @@ int L20_DcInvertRect(HDC dc, const DcRect& rect) {
     return 1;
 }
 
+int L20_DcDotGrid(HDC dc, const DcRect& area, std::int32_t stepX, std::int32_t stepY,
+                  COLORREF color) {
+    DcCall c(dc);
+    if (!c) return 0;
+    c->log(Dc_LogLine("DotGrid", {area.x, area.y, area.w, area.h, stepX, stepY, color}));
+    auto qc = c->color(color);
+    if (!qc || stepX <= 0 || stepY <= 0 || area.w <= 0 || area.h <= 0) return 1;
+    constexpr std::int64_t kMostDots = 4'000'000;
+    const std::int64_t columns = area.w / stepX + 1, rows = area.h / stepY + 1;
+    if (columns * rows > kMostDots) return 1;
+    DeviceContext::DotPattern& cache = c->dotPattern;
+    if (cache.x != area.x || cache.y != area.y || cache.w != area.w || cache.h != area.h ||
+        cache.stepX != stepX || cache.stepY != stepY || !(cache.mapping == c->mapping) ||
+        cache.dots.isEmpty()) {
+        // Far outside any device; keeps Qt's int geometry from wrapping.
+        const auto pixel = [](std::int64_t v) {
+            return static_cast<int>(std::clamp<std::int64_t>(v, -(1 << 28), 1 << 28));
+        };
+        QPolygon dots;
+        dots.reserve(static_cast<qsizetype>(columns * rows));
+        std::vector<int> xs;
+        for (std::int64_t x = area.x; x <= std::int64_t{area.x} + area.w; x += stepX)
+            xs.push_back(pixel(c->toDeviceX(x)));
+        for (std::int64_t y = area.y; y <= std::int64_t{area.y} + area.h; y += stepY) {
+            const int py = pixel(c->toDeviceY(y));
+            for (const int px : xs) dots << QPoint(px, py);
+        }
+        cache = {area.x, area.y, area.w, area.h, stepX, stepY, c->mapping, std::move(dots)};
+    }
+    QPainter* p = c->prepare(false);
+    if (p == nullptr) return 1;
+    const bool xorMode = c->mode == DcDrawMode::Xor && c->image() != nullptr;
+    p->setPen(QPen(xorMode ? QColor(Qt::white) : *qc, 1));
+    p->drawPoints(cache.dots);
+    return 1;
+}
+
 int L20_DcWavyLine(HDC dc, std::int32_t x1, std::int32_t x2, std::int32_t y, COLORREF color) {
     DcCall c(dc);
     if (!c) return 0;

@@ -118,6 +118,28 @@ int L20_DcSavePng(HDC dc, std::string_view path) {
     return 1;
 }
 
+int L20_DcSaveBitmap(HDC dc, const DcRect& area, std::string_view path) {
+    QRect box;
+    {
+        DcCall c(dc);
+        if (!c) return 0;
+        box = c->deviceRect(area);
+    }
+    const QImage* picture = pictureOf(dc);
+    if (picture == nullptr) return 0;
+    box = box.intersected(picture->rect());
+    if (box.isEmpty()) {
+        L20_SetError(Err_FromErrno(EINVAL));
+        return 0;
+    }
+    const QImage part = picture->copy(box).convertToFormat(QImage::Format_RGB888);
+    if (!part.save(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())), "BMP")) {
+        L20_SetError(Err_FromErrno(EIO));
+        return 0;
+    }
+    return 1;
+}
+
 int Dc_ReadPictureFile(std::string_view path, std::vector<std::uint32_t>* pixels, int* widthPx,
                        int* heightPx) {
     QImage picture(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));

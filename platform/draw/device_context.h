@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
+#include <QPolygon>
 #include <QRegion>
 
 #include <array>
@@ -79,6 +80,7 @@ class DeviceContext {
         int nx = 1, dx = 1, ny = 1, dy = 1;
         std::int32_t originX = 0, originY = 0;
         std::int32_t scrollX = 0, scrollY = 0;
+        bool operator==(const Mapping&) const = default;
     } mapping;
     int dpiX, dpiY;
     int widthPx, heightPx;
@@ -107,6 +109,15 @@ class DeviceContext {
     // Raw fonts of the faces drawn so far, by face and pixel size in 1/64
     // (size -1: the face as read, which the sizes share).
     std::map<std::pair<int, int>, QRawFont> rawFonts;
+
+    // The dots of the drawing grid in device pixels, kept while the area,
+    // the steps and the mapping stay: repainting a page redraws them as
+    // they are.
+    struct DotPattern {
+        std::int32_t x = 0, y = 0, w = 0, h = 0, stepX = 0, stepY = 0;
+        Mapping mapping;
+        QPolygon dots;
+    } dotPattern;
 
     // Window contexts: what changed since the last flush, and telling it.
     void markDrawn(const QRect& devicePixels);

@@ -222,6 +222,11 @@ int L20_DcHatchRect(HDC dc, const DcRect& rect, DcHatch hatch, COLORREF color);
 // Inverts every pixel of the rectangle (twice restores it).
 int L20_DcInvertRect(HDC dc, const DcRect& rect);
 // A wavy mark from x1 to x2 along y (spelling marks).
+// One-pixel dots every stepX units along rows every stepY units, from the
+// area's top-left corner, within the area and the clip (the drawing grid).
+// Nothing is drawn for more than four million dots.
+int L20_DcDotGrid(HDC dc, const DcRect& area, std::int32_t stepX, std::int32_t stepY,
+                  COLORREF color);
 int L20_DcWavyLine(HDC dc, std::int32_t x1, std::int32_t x2, std::int32_t y, COLORREF color);
 
 // ---- Text ------------------------------------------------------------
@@ -251,6 +256,10 @@ int L20_DcDrawImage(HDC dc, const DcImage* image, const DcRect& rect);
 int L20_DcReadPixels(HDC dc, std::vector<std::uint32_t>* pixels, int* widthPx, int* heightPx);
 // Saves that picture as a PNG file.
 int L20_DcSavePng(HDC dc, std::string_view path);
+// Saves the part of it under a rectangle (units) as a BMP file; 0 with a
+// pending error when the rectangle lies outside or the file cannot be
+// written.
+int L20_DcSaveBitmap(HDC dc, const DcRect& area, std::string_view path);
 // A picture file's pixels in the same form; 0 with a pending error when
 // the file is missing or no picture.
 int Dc_ReadPictureFile(std::string_view path, std::vector<std::uint32_t>* pixels, int* widthPx,

@@ -1,0 +1,226 @@
+// Drawing as a person draws, through the X server under openbox: the
+// rectangle tool chosen (as the menu chooses it) and dragged on the page, resized by its
+// handle, turned by its rotation mark, a polygon clicked point by point and
+// closed at its start, both caught by a rubber band and grouped, an ellipse
+// over them and the group brought forward above it; saved, closed and
+// opened again, the drawings are the same and look the same.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "commands/dispatcher.h"
+#include "layout/edit/block.h"
+#include "layout/edit/caret.h"
+#include "layout/edit/caret_display.h"
+#include "layout/edit/mouse.h"
+#include "layout/text/page_paint.h"
+#include "model/action_phase.h"
+#include "model/document.h"
+#include "model/object_selection.h"
+#include "model/objects/float_obj.h"
+#include "model/view_link.h"
+#include "objects/drawing/drawing_model.h"
+#include "objects/drawing/drawing_order.h"
+#include "objects/drawing/drawing_tools.h"
+#include "objects/drawing/picture_install.h"
+#include "platform/draw/draw_context.h"
+#include "platform/input/ime.h"
+#include "platform/ui/tests/desktop.h"
+#include "shell/tests/frame_fixture.h"
+#include "shell/tests/window_driver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The desktop comes up once for the program, in desktop_test.cpp.
+
+class DesktopDrawingTest : public FrameTest {
+  protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        App_InstallCommandHandlers();
+        Pic_Install();
+    }
+
+    HWND openShown() {
+        HWND window = open();
+        return window && desktop::waitShown(window) ? window : nullptr;
+    }
+
+    // A point of page 0 (units from its text origin and body top) on the
+    // screen.
+    static POINT screenPoint(std::int32_t x, std::int32_t y) {
+        std::int32_t paperX = 0, bodyY = 0, x0 = 0, y0 = 0;
+        View_PageOrigin(0, &paperX, &bodyY, &x0, &y0);
+        auto* dc = static_cast<HDC>(g_screen->surface);
+        POINT p{L20_DcLogToPixX(dc, x0 + x - g_view->scrollX),
+                L20_DcLogToPixY(dc, bodyY + y - g_view->scrollY)};
+        ClientToScreen(static_cast<HWND>(g_screen->window), &p);
+        return p;
+    }
+
+    static std::vector<std::string> at(std::int32_t x, std::int32_t y) {
+        const POINT p = screenPoint(x, y);
+        return {"mousemove", std::to_string(p.x), std::to_string(p.y)};
+    }
+
+    static bool mouse(std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        const bool ran = desktop::xdotool(a);
+        desktop::runUntil([] { return false; }, 250);
+        return ran;
+    }
+
+    // A press, two moves and a release from one page point to another.
+    static bool drag(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                     const std::vector<std::string>& held = {}) {
+        std::vector<std::string> a = at(x1, y1);
+        for (const std::string& k : held) a.insert(a.end(), {"keydown", k});
+        const POINT mid = screenPoint((x1 + x2) / 2, (y1 + y2) / 2), to = screenPoint(x2, y2);
+        a.insert(a.end(), {"mousedown", "1", "sleep", "0.2", "mousemove", std::to_string(mid.x),
+                           std::to_string(mid.y), "sleep", "0.1", "mousemove",
+                           std::to_string(to.x), std::to_string(to.y), "sleep", "0.1", "mouseup",
+                           "1"});
+        for (const std::string& k : held) a.insert(a.end(), {"keyup", k});
+        return mouse(a, {});
+    }
+
+    static bool click(std::int32_t x, std::int32_t y) {
+        Mouse_ForgetClicks();
+        return mouse(at(x, y), {"click", "1"});
+    }
+
+    // A drawing tool chosen as the Insert > Drawing menu chooses it.
+    static bool tool(int action, int shape) {
+        Cmd_Execute(action, kRunWithDialog, nullptr, shape);
+        return action != 370 || DrawTool_Creates(g_drawTool);
+    }
+
+    static std::vector<FloatObj*> drawings() {
+        std::vector<FloatObj*> out;
+        for (FloatObj* obj = g_pageState->objects; obj; obj = obj->link2)
+            if (obj->code == kCtrlImage && obj->pic.source == kPicDrawing) out.push_back(obj);
+        return out;
+    }
+
+    static TrackFrame frameOf(FloatObj* obj) {
+        TrackFrame f;
+        EXPECT_TRUE(DrawObj_PageFrame(obj, &f));
+        return f;
+    }
+
+    // What the drawings are, in text order: the root's type, its children
+    // and the stacking key, and the frame.
+    static std::vector<std::string> summary() {
+        std::vector<std::string> out;
+        for (FloatObj* obj : drawings()) {
+            const DrawTree* t = DrawObj_TreeOf(obj);
+            std::string s = "type " + std::to_string(t->root->type) + " shapes " +
+                            std::to_string(t->shapeCount) + " key " +
+                            std::to_string(t->zKey) + " line " +
+                            std::to_string(t->root->attrs.lineColor);
+            const TrackFrame f = frameOf(obj);
+            s += " at " + std::to_string(f.left) + "," + std::to_string(f.top) + " size " +
+                 std::to_string(f.width()) + "x" + std::to_string(f.height());
+            out.push_back(s);
+        }
+        return out;
+    }
+};
+
+TEST_F(DesktopDrawingTest, DrawnWithTheMouseSavedAndReopenedTheSame) {
+    JW_REQUIRE_DESKTOP();
+    const int imeMode = L20_ImeGetMode();
+    L20_ImeSetMode(kImeModeEnglish);
+    HWND window = openShown();
+    ASSERT_NE(window, nullptr);
+    const std::int32_t slack = 3 * Edit_PixelsToUnits(1);
+
+    // The rectangle tool, dragged.
+    ASSERT_TRUE(tool(370, kShapeRect));
+    ASSERT_TRUE(drag(1000, 2000, 4000, 3500));
+    ASSERT_TRUE(desktop::runUntil([] { return drawings().size() == 1; }, 3000));
+    FloatObj* rect = drawings()[0];
+    TrackFrame f = frameOf(rect);
+    EXPECT_NEAR(f.width(), 3000, slack);
+    EXPECT_NEAR(f.height(), 1500, slack);
+
+    // Its bottom-right handle 1000 units right and 500 down.
+    ASSERT_TRUE(drag(f.right, f.bottom, f.right + 1000, f.bottom + 500));
+    ASSERT_TRUE(desktop::runUntil([&] { return frameOf(rect).width() > f.width() + 500; }, 3000));
+    f = frameOf(rect);
+    EXPECT_NEAR(f.width(), 4000, slack);
+    EXPECT_NEAR(f.height(), 2000, slack);
+
+    // A second click shows the rotation marks; the top-right one turned a
+    // quarter clockwise about the middle, with Ctrl, turns the drawing.
+    const DrawPoint mid{f.left + f.width() / 2, f.top + f.height() / 2};
+    desktop::settle(600);
+    ASSERT_TRUE(click(mid.x, mid.y));
+    const std::int32_t out = 13 * Edit_PixelsToUnits(1);
+    const DrawPoint corner{f.right + out, f.top - out};
+    ASSERT_TRUE(drag(corner.x, corner.y, mid.x + (mid.y - corner.y), mid.y + (corner.x - mid.x),
+                     {"ctrl"}));
+    ASSERT_TRUE(desktop::runUntil(
+        [&] { return DrawObj_ShapeAngle(DrawObj_TreeOf(rect)->root, 1000) % 360 != 0; }, 3000));
+    EXPECT_NEAR(DrawObj_ShapeAngle(DrawObj_TreeOf(rect)->root, 1000), 90, 15);
+
+    // A polygon clicked point by point below it and closed at its start.
+    ASSERT_TRUE(tool(370, kShapePoly));
+    for (const DrawPoint p : {DrawPoint{1000, 7000}, {4000, 7000}, {2500, 9000}}) {
+        desktop::settle(500);
+        ASSERT_TRUE(click(p.x, p.y));
+    }
+    desktop::settle(500);
+    ASSERT_TRUE(click(1010, 7010));
+    ASSERT_TRUE(desktop::runUntil([] { return drawings().size() == 2; }, 3000));
+    FloatObj* poly = drawings()[1] == rect ? drawings()[0] : drawings()[1];
+    EXPECT_TRUE(DrawObj_TreeOf(poly)->root->attrs.etc & kEtcClosed);
+
+    // A rubber band around both selects them; Ctrl+G groups them.
+    ASSERT_TRUE(tool(371, 0));
+    ASSERT_TRUE(drag(300, 300, 6500, 9600));
+    ASSERT_TRUE(desktop::runUntil([] { return DrawObj_Selected().size() == 2; }, 3000));
+    ASSERT_TRUE(desktop::type({"ctrl+g"}));
+    ASSERT_TRUE(desktop::runUntil([] { return drawings().size() == 1; }, 3000));
+    FloatObj* group = drawings()[0];
+    EXPECT_EQ(DrawObj_TreeOf(group)->shapeCount, 2);
+
+    // An ellipse over the group; the group, clicked, comes forward above it.
+    ASSERT_TRUE(tool(370, kShapeEllipse));
+    ASSERT_TRUE(drag(2000, 3000, 5000, 8000));
+    ASSERT_TRUE(desktop::runUntil([] { return drawings().size() == 2; }, 3000));
+    FloatObj* ellipse = drawings()[0] == group ? drawings()[1] : drawings()[0];
+    ASSERT_LT(DrawObj_CompareZOrder(*group, *ellipse), 0);
+    desktop::settle(600);
+    ASSERT_TRUE(click(2500, 8900));  // the polygon's tip, below the ellipse
+    ASSERT_TRUE(desktop::runUntil(
+        [&] { return DrawObj_Selected() == std::vector<FloatObj*>{group}; }, 3000));
+    ASSERT_TRUE(desktop::type({"shift+Up"}));
+    ASSERT_TRUE(desktop::runUntil(
+        [&] { return DrawObj_CompareZOrder(*group, *ellipse) > 0; }, 3000));
+
+    // Saved, closed and opened again: the same drawings, looking the same.
+    Block_ClearAll(0);
+    DrawObj_SyncTrackers();
+    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+    g_modelView->flushRedraw(Interruptible::kNo);
+    const std::vector<std::string> before = summary();
+    const auto shown = shelltest::windowPicture();
+    const fs::path path = fs::path(home_.path("home")) / "drawn.jwd";
+    ASSERT_EQ(shelltest::saveAs(path), "");
+    shelltest::closeCurrent();
+    ASSERT_TRUE(shelltest::openFile(path));
+    ASSERT_TRUE(desktop::waitShown(DocWnd_OfDocument(g_curDoc)));
+    EXPECT_EQ(summary(), before);
+    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+    g_modelView->flushRedraw(Interruptible::kNo);
+    EXPECT_TRUE(shelltest::windowPicture() == shown);
+    L20_ImeSetMode(imeMode);
+}
+
+}  // namespace
