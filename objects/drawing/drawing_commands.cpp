@@ -19,7 +19,6 @@
 #include "model/document.h"
 #include "model/layout_link.h"
 #include "model/object_selection.h"
-#include "model/subtext.h"
 #include "model/objects/float_obj.h"
 #include "model/text_edit.h"
 #include "model/view_link.h"
@@ -624,12 +623,9 @@ int DrawObj_AddText() {
         s->attrs.etc &= ~static_cast<std::uint32_t>(kEtcHasText);
         return 0;
     }
+    // Typing into a drawing's text is not built yet: the shape keeps its
+    // new empty text and stays selected.
     finishChange({obj});
-    // The new text is typed at once.
-    Block_ClearAll(0);
-    DrawObj_SyncTrackers();
-    Doc_SubEditSwitch(kSubDrawingText, CtrlData_HandleOf(obj), s, 0);
-    g_modelView->invalidate(kRedrawFull, nullptr, 0);
     return 1;
 }
 

@@ -840,7 +840,7 @@ TEST_F(DrawingPointsTest, TabCyclesTheFloatingObjectsAndArrowsNudgeTheSelection)
     EXPECT_EQ(frameOf(b).top, fb.top - up - 15);
 }
 
-TEST_F(DrawingPointsTest, AddingTextToAShapeStartsTypingInIt) {
+TEST_F(DrawingPointsTest, AddingTextGivesTheShapeAnEmptyTextOnce) {
     FloatObj* rect = drawShape(kShapeRect, 2000, 2000, 5000, 3500);
     ASSERT_NE(rect, nullptr);
     ASSERT_TRUE(DrawObj_IsCommandEnabled(579));
@@ -849,16 +849,8 @@ TEST_F(DrawingPointsTest, AddingTextToAShapeStartsTypingInIt) {
     DrawShape* s = DrawObj_TreeOf(rect)->root;
     EXPECT_TRUE(s->attrs.etc & kEtcHasText);
     ASSERT_NE(s->attrs.text, nullptr);
-    EXPECT_EQ(g_edit->textKind, kTextDrawing);
-    Text_InsertString(Code_Utf8ToHStr("inside"), 0);
-    settle();
-    EXPECT_EQ(Code_HStrToUtf8(HStringView(Para_Text(s->attrs.text),
-                                          static_cast<std::size_t>(s->attrs.text->length - 1))),
-              "inside");
-    Doc_EnsureBodyText();
-    Block_ClearAll(0);
-    Block_ObjSelect(rect);
-    settle();
+    EXPECT_EQ(s->attrs.text->length, 1) << "an empty paragraph";
+    EXPECT_EQ(DrawObj_Selected(), std::vector<FloatObj*>{rect});
     EXPECT_FALSE(DrawObj_IsCommandEnabled(579)) << "it has its text";
 }
 
