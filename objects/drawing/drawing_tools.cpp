@@ -1098,6 +1098,24 @@ int DrawObj_ShiftControl(FloatObj* obj, std::int32_t dx, std::int32_t dy) {
     return 1;
 }
 
+namespace {
+
+// A control whose size changed moves by (dx, dy); when it stays, its text is
+// laid out again where it stands.
+void shiftOrRelayout(FloatObj* obj, std::int32_t dx, std::int32_t dy) {
+    if (DrawObj_ShiftControl(obj, dx, dy)) return;
+    Paragraph* para = nullptr;
+    std::int32_t index = 0;
+    if (Ctrl_ObjFindAnchor(kFindInCurrentText | kFindInBody, obj, &para, &index)) {
+        g_modelLayout->reflowPara(para, 0);
+        g_modelLayout->markDirty(para, 0);
+    }
+    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+    Edit_SetModified();
+}
+
+}  // namespace
+
 int DrawObj_CommitFrame(FloatObj* obj, const TrackFrame& start, const TrackFrame& cur) {
     if (!obj) return 0;
     const bool resized =
@@ -1115,16 +1133,7 @@ int DrawObj_CommitFrame(FloatObj* obj, const TrackFrame& start, const TrackFrame
         obj->geom.innerHeight = std::max(cur.height(), 1);
         Ctrl_ObjUpdateOuterSize(obj);
     }
-    if (!DrawObj_ShiftControl(obj, dx, dy)) {
-        Paragraph* para = nullptr;
-        std::int32_t index = 0;
-        if (Ctrl_ObjFindAnchor(kFindInCurrentText | kFindInBody, obj, &para, &index)) {
-            g_modelLayout->reflowPara(para, 0);
-            g_modelLayout->markDirty(para, 0);
-        }
-        g_modelView->invalidate(kRedrawFull, nullptr, 0);
-        Edit_SetModified();
-    }
+    shiftOrRelayout(obj, dx, dy);
     return 1;
 }
 
@@ -1143,10 +1152,7 @@ int DrawObj_CommitRotation(FloatObj* obj, std::int32_t degrees) {
     obj->geom.innerHeight = std::max(b.h, 1);
     Ctrl_ObjUpdateOuterSize(obj);
     DrawObj_ComputeTreeBounds(tree);
-    if (!DrawObj_ShiftControl(obj, b.x, b.y)) {
-        g_modelView->invalidate(kRedrawFull, nullptr, 0);
-        Edit_SetModified();
-    }
+    shiftOrRelayout(obj, b.x, b.y);
     return 1;
 }
 
@@ -1232,16 +1238,7 @@ int DrawObj_SetVertices(FloatObj* obj, std::vector<DrawPoint> vertices,
     obj->geom.innerWidth = w;
     obj->geom.innerHeight = h;
     Ctrl_ObjUpdateOuterSize(obj);
-    if (!DrawObj_ShiftControl(obj, dx, dy)) {
-        Paragraph* para = nullptr;
-        std::int32_t index = 0;
-        if (Ctrl_ObjFindAnchor(kFindInCurrentText | kFindInBody, obj, &para, &index)) {
-            g_modelLayout->reflowPara(para, 0);
-            g_modelLayout->markDirty(para, 0);
-        }
-        g_modelView->invalidate(kRedrawFull, nullptr, 0);
-        Edit_SetModified();
-    }
+    shiftOrRelayout(obj, dx, dy);
     return 1;
 }
 
