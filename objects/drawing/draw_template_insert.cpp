@@ -22,6 +22,7 @@
 #include "objects/drawing/drawing_objects.h"
 #include "objects/drawing/drawing_records.h"
 #include "objects/drawing/drawing_style.h"
+#include "objects/drawing/drawing_tools.h"
 #include "objects/drawing/picture_tail.h"
 #include "platform/byte_buffer.h"
 #include "platform/error_codes.h"
@@ -177,32 +178,9 @@ void takeDefaults(DrawTree* tree, std::uint32_t options) {
 // the control cannot be made.
 FloatObj* insertTree(DrawTree* tree, Paragraph* para, std::int32_t index, std::int32_t anchor,
                      std::int32_t x, std::int32_t y) {
-    g_modelEditing->setCaret(para, index);
-    para = g_caret->para;
-    index = g_caret->index;
-    FloatObj* obj = Ctrl_InsertAtCaret(kCtrlImage) ? Ctrl_Obj(Para_Text(para) + index) : nullptr;
-    if (!obj) {
-        DrawObj_FreeDrawing(tree);
-        return nullptr;
-    }
-    Pic_Head(obj);
-    obj->pic.source = kPicDrawing;
-    obj->pic.drawing = tree;
-    if (!obj->text) obj->text = Para_NewEmpty();
-    tree->zKey = static_cast<std::uint32_t>(g_docExtra->zOrder++) & ~kZKeyBehind;
-    DrawObj_ComputeTreeBounds(tree);
-    obj->anchor = anchor;
-    obj->flow = kFlowIgnore;
     std::int32_t w = 0, h = 0;
     contentSize(*tree, &w, &h);
-    obj->geom.innerWidth = std::max(w, 1);
-    obj->geom.innerHeight = std::max(h, 1);
-    obj->page = -1;
-    Ctrl_ObjSetRelativePos(FromPoint::kNo, obj, para, index, x, y);
-    Ctrl_ObjUpdateOuterSize(obj);
-    Ctrl_RescanAll();
-    g_modelEditing->setCaret(para, index + Ctrl_UnitLength(kCtrlImage));
-    return obj;
+    return DrawObj_PlaceDrawing(tree, para, index, anchor, {x, y, w, h});
 }
 
 void actInsert() {

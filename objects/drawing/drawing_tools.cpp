@@ -1008,21 +1008,12 @@ DrawShape* DrawObj_ShapeFromPoints(std::int32_t type, const std::vector<DrawPoin
     return DrawObj_CreateShape(&p, {b.x, b.y, std::max(b.w, 1), std::max(b.h, 1)});
 }
 
-FloatObj* DrawObj_InsertDrawing(DrawTree* tree, std::int32_t page, DrawRect r) {
-    Paragraph* para = nullptr;
-    std::int32_t index = 0;
-    if (!g_curDoc || !Doc_InBodyText() || !Ctrl_PosFromPagePoint(page, r.x, r.y, &para, &index)) {
-        DrawObj_FreeDrawing(tree);
-        return nullptr;
-    }
+FloatObj* DrawObj_PlaceDrawing(DrawTree* tree, Paragraph* para, std::int32_t index,
+                               std::int32_t anchor, DrawRect r) {
     g_modelEditing->setCaret(para, index);
     para = g_caret->para;
     index = g_caret->index;
-    if (!Ctrl_InsertAtCaret(kCtrlImage)) {
-        DrawObj_FreeDrawing(tree);
-        return nullptr;
-    }
-    FloatObj* obj = Ctrl_Obj(Para_Text(para) + index);
+    FloatObj* obj = Ctrl_InsertAtCaret(kCtrlImage) ? Ctrl_Obj(Para_Text(para) + index) : nullptr;
     if (!obj) {
         DrawObj_FreeDrawing(tree);
         return nullptr;
@@ -1033,7 +1024,7 @@ FloatObj* DrawObj_InsertDrawing(DrawTree* tree, std::int32_t page, DrawRect r) {
     if (!obj->text) obj->text = Para_NewEmpty();
     tree->zKey = static_cast<std::uint32_t>(g_docExtra->zOrder++) & ~kZKeyBehind;
     DrawObj_ComputeTreeBounds(tree);
-    obj->anchor = kAnchorPara;
+    obj->anchor = anchor;
     obj->flow = kFlowIgnore;
     obj->geom.innerWidth = std::max(r.w, 1);
     obj->geom.innerHeight = std::max(r.h, 1);
@@ -1042,8 +1033,20 @@ FloatObj* DrawObj_InsertDrawing(DrawTree* tree, std::int32_t page, DrawRect r) {
     Ctrl_ObjUpdateOuterSize(obj);
     Ctrl_RescanAll();
     g_modelEditing->setCaret(para, index + Ctrl_UnitLength(kCtrlImage));
-    g_modelLayout->reflowPara(para, 0);
-    g_modelLayout->markDirty(para, 0);
+    return obj;
+}
+
+FloatObj* DrawObj_InsertDrawing(DrawTree* tree, std::int32_t page, DrawRect r) {
+    Paragraph* para = nullptr;
+    std::int32_t index = 0;
+    if (!g_curDoc || !Doc_InBodyText() || !Ctrl_PosFromPagePoint(page, r.x, r.y, &para, &index)) {
+        DrawObj_FreeDrawing(tree);
+        return nullptr;
+    }
+    FloatObj* obj = DrawObj_PlaceDrawing(tree, para, index, kAnchorPara, r);
+    if (!obj) return nullptr;
+    g_modelLayout->reflowPara(g_caret->para, 0);
+    g_modelLayout->markDirty(g_caret->para, 0);
     g_modelView->invalidate(kRedrawFull, nullptr, 0);
     Edit_SetModified();
     return obj;

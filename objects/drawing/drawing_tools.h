@@ -46,6 +46,12 @@ bool DrawObj_WindowFrame(const FloatObj* obj, TrackFrame* frame);
 // The content frame on its page.
 bool DrawObj_PageFrame(const FloatObj* obj, TrackFrame* frame);
 
+// A drawing control for the tree at a text position, anchored there with
+// the offsets (r.x, r.y) and the content size (r.w, r.h); the tree is the
+// control's from then on and the caret ends after it. Null (the tree
+// freed) when the control cannot be made.
+FloatObj* DrawObj_PlaceDrawing(DrawTree* tree, Paragraph* para, std::int32_t index,
+                               std::int32_t anchor, DrawRect r);
 // A new drawing of one tree, anchored to the paragraph under a point of a
 // page with its content at that point; null (nothing inserted, the tree
 // freed) on failure. The drawing takes the document's next stacking key.
