@@ -2,8 +2,10 @@
 // rectangle tool chosen (as the menu chooses it) and dragged on the page, resized by its
 // handle, turned by its rotation mark, a polygon clicked point by point and
 // closed at its start, both caught by a rubber band and grouped, an ellipse
-// over them and the group brought forward above it; saved, closed and
-// opened again, the drawings are the same and look the same.
+// over them and the group brought forward above it, the property sheet's
+// line and fill for the group, and a drawing template from the gallery;
+// saved, closed and opened again, the drawings are the same and look the
+// same.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "commands/dispatcher.h"
+#include "dialogs/draw_template_gallery.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/caret_display.h"
@@ -28,6 +31,8 @@
 #include "objects/drawing/picture_install.h"
 #include "platform/draw/draw_context.h"
 #include "platform/input/ime.h"
+#include "platform/ui/dialogs/dialog.h"
+#include "platform/ui/dialogs/dialog_driver.h"
 #include "platform/ui/tests/desktop.h"
 #include "shell/tests/frame_fixture.h"
 #include "shell/tests/window_driver.h"
@@ -122,7 +127,8 @@ class DesktopDrawingTest : public FrameTest {
             std::string s = "type " + std::to_string(t->root->type) + " shapes " +
                             std::to_string(t->shapeCount) + " key " +
                             std::to_string(t->zKey) + " line " +
-                            std::to_string(t->root->attrs.lineColor);
+                            std::to_string(t->root->attrs.lineColor) + " fill " +
+                            std::to_string(t->root->attrs.tileKind);
             const TrackFrame f = frameOf(obj);
             s += " at " + std::to_string(f.left) + "," + std::to_string(f.top) + " size " +
                  std::to_string(f.width()) + "x" + std::to_string(f.height());
@@ -203,6 +209,41 @@ TEST_F(DesktopDrawingTest, DrawnWithTheMouseSavedAndReopenedTheSame) {
     ASSERT_TRUE(desktop::type({"shift+Up"}));
     ASSERT_TRUE(desktop::runUntil(
         [&] { return DrawObj_CompareZOrder(*group, *ellipse) > 0; }, 3000));
+
+    // The property sheet on the group: a blue line and a patterned fill
+    // for both its shapes.
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_TRUE(d.page(0).select(4002, 5));  // blue
+        ASSERT_TRUE(d.selectPage(1));
+        EXPECT_TRUE(d.page(1).click(5014));  // the fourth pattern
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    Cmd_Execute(373, kRunWithDialog, nullptr, 0);
+    L20_SetDialogHook({});
+    int shapes = 0;
+    DrawObj_Walk(DrawObj_TreeOf(group)->root, 0, 0, [&](DrawShape* s, std::int32_t, std::int32_t) {
+        if (s->type == kShapeGroup) return true;
+        ++shapes;
+        EXPECT_EQ(s->attrs.lineColor, 0xFF0000u);
+        EXPECT_EQ(s->attrs.tileKind & 0x1000000u, 0x1000000u);
+        return true;
+    });
+    EXPECT_EQ(shapes, 2);
+
+    // A template from the gallery, at the caret: the shipped arrows come
+    // first.
+    desktop::settle(300);
+    Block_ClearAll(0);
+    g_modelEditing->setCaret(g_docInfo->body, 0);
+    ASSERT_NE(DlgDrawTpl_OpenGallery(), nullptr);
+    ASSERT_TRUE(desktop::waitShown(DlgDrawTpl_Gallery()));
+    {
+        DialogDriver gallery(DlgDrawTpl_Gallery());
+        ASSERT_GT(gallery.itemCount(1002), 0);
+        ASSERT_TRUE(gallery.select(1002, 0));
+        ASSERT_TRUE(gallery.click(IDOK));
+    }
+    ASSERT_TRUE(desktop::runUntil([] { return drawings().size() == 3; }, 3000));
 
     // Saved, closed and opened again: the same drawings, looking the same.
     Block_ClearAll(0);
