@@ -151,11 +151,13 @@ int DrawStyle_SelectFill(HDC dc, const DrawAttrs& a) {
     if (!DrawStyle_IsFilled(a) || hasPictureFill(a)) {
         fill.kind = DcFillKind::Hollow;
     } else if (hasGradient(a)) {
-        // Every gradient style is drawn as a linear blend along its angle.
         fill.kind = DcFillKind::Gradient;
         fill.color = colourOf(a.gradient.fromColor);
         fill.gradientTo = colourOf(a.gradient.toColor);
         fill.gradientAngle = a.gradient.angle;
+        fill.gradientShape = static_cast<DcGradient>(a.gradient.style);  // 1..4, checked above
+        fill.gradientCentreX = a.gradient.centreX;
+        fill.gradientCentreY = a.gradient.centreY;
     } else if (hasHatch(a)) {
         fill.kind = DcFillKind::Hatch;
         fill.hatch = hatchOf(a.tileKind);

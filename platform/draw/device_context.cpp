@@ -1,6 +1,8 @@
 #include "platform/draw/device_context.h"
 
+#include <QConicalGradient>
 #include <QLinearGradient>
+#include <QRadialGradient>
 #include <QPagedPaintDevice>
 
 #include <algorithm>
@@ -216,6 +218,42 @@ Qt::PenStyle qtPenStyle(DcPenStyle style) {
 
 }  // namespace
 
+namespace {
+
+// A gradient over the figure it fills (object coordinates, 0..1 across).
+// Qt has no square gradient: squares spread out as circles do.
+QBrush gradientBrush(const DcFill& fill, const QColor& from, const QColor& to) {
+    const double cx = std::clamp(fill.gradientCentreX, 0, 100) / 100.0;
+    const double cy = std::clamp(fill.gradientCentreY, 0, 100) / 100.0;
+    const double radians = fill.gradientAngle * 3.14159265358979323846 / 180.0;
+    QGradientStops stops{{0.0, from}, {1.0, to}};
+    switch (fill.gradientShape) {
+        case DcGradient::Radial:
+        case DcGradient::Square: {
+            const double rx = std::max(cx, 1 - cx), ry = std::max(cy, 1 - cy);
+            QRadialGradient g(cx, cy, std::sqrt(rx * rx + ry * ry));
+            g.setCoordinateMode(QGradient::ObjectMode);
+            g.setStops(stops);
+            return QBrush(g);
+        }
+        case DcGradient::Conical: {
+            QConicalGradient g(cx, cy, fill.gradientAngle);
+            g.setCoordinateMode(QGradient::ObjectMode);
+            g.setStops(stops);
+            return QBrush(g);
+        }
+        case DcGradient::Linear:
+            break;
+    }
+    QLinearGradient g(0.5 - 0.5 * std::cos(radians), 0.5 + 0.5 * std::sin(radians),
+                      0.5 + 0.5 * std::cos(radians), 0.5 - 0.5 * std::sin(radians));
+    g.setCoordinateMode(QGradient::ObjectMode);
+    g.setStops(stops);
+    return QBrush(g);
+}
+
+}  // namespace
+
 QPainter* DeviceContext::prepare(bool withBrush) {
     QPainter* p = painter();
     if (p == nullptr) return nullptr;
@@ -257,17 +295,7 @@ QPainter* DeviceContext::prepare(bool withBrush) {
         }
         case DcFillKind::Gradient: {
             auto to = color(fill.gradientTo);
-            if (base && to) {
-                // The gradient spans the device; figures take their part of it.
-                QLinearGradient gradient(0, 0, 1, 0);
-                gradient.setCoordinateMode(QGradient::ObjectMode);
-                double radians = fill.gradientAngle * 3.14159265358979323846 / 180.0;
-                gradient.setStart(0.5 - 0.5 * std::cos(radians), 0.5 + 0.5 * std::sin(radians));
-                gradient.setFinalStop(0.5 + 0.5 * std::cos(radians), 0.5 - 0.5 * std::sin(radians));
-                gradient.setColorAt(0, *base);
-                gradient.setColorAt(1, *to);
-                p->setBrush(gradient);
-            }
+            if (base && to) p->setBrush(gradientBrush(fill, *base, *to));
             break;
         }
         default:

@@ -67,6 +67,10 @@ enum class DcHatch : int {
 
 // The fill of closed figures (rectangles, ellipses, polygons, pies).
 enum class DcFillKind : int { Solid = 0, Hollow = 1, Hatch = 2, Gradient = 3 };
+// How a gradient runs: along its angle, out from its centre in circles or
+// in squares, or around its centre.
+enum class DcGradient : int { Linear = 1, Radial = 2, Square = 3, Conical = 4 };
+
 struct DcFill {
     DcFillKind kind = DcFillKind::Hollow;
     COLORREF color = 0xFFFFFF;  // solid colour, hatch background, gradient start
@@ -74,6 +78,8 @@ struct DcFill {
     COLORREF hatchColor = 0;  // the hatch lines
     COLORREF gradientTo = 0;  // the gradient's end colour
     int gradientAngle = 0;    // degrees, 0 = left to right
+    DcGradient gradientShape = DcGradient::Linear;
+    int gradientCentreX = 50, gradientCentreY = 50;  // percent of the figure
 };
 
 // Draw modes: Copy paints; Xor inverts every pixel the figure covers

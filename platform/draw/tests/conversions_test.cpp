@@ -195,3 +195,44 @@ TEST(DrawConversions, ScrollingMovesThePicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// Black to white over a square of 96 pixels, read at a few points.
+struct GradientRow {
+    DcGradient shape;
+    int centreX, centreY;
+    QPoint dark, light;  // where the start colour and the end colour show
+    const char* what;
+};
+
+TEST(DrawConversions, GradientsRunAlongOrOutFromOrAroundTheirCentre) {
+    const GradientRow rows[] = {
+        {DcGradient::Linear, 50, 50, {2, 48}, {93, 48}, "left to right"},
+        {DcGradient::Radial, 50, 50, {48, 48}, {2, 2}, "out from the middle"},
+        {DcGradient::Radial, 0, 0, {2, 2}, {93, 93}, "out from the top-left corner"},
+        {DcGradient::Square, 50, 50, {48, 48}, {93, 93}, "squares spread as circles"},
+        {DcGradient::Conical, 50, 50, {90, 46}, {90, 50}, "around the middle, one turn"},
+    };
+    for (const GradientRow& row : rows) {
+        Context c(L20_DcCreateMem(96, 96, 96));
+        L20_DcBegin(c.dc);
+        DcFill fill;
+        fill.kind = DcFillKind::Gradient;
+        fill.color = 0x000000;
+        fill.gradientTo = 0xFFFFFF;
+        fill.gradientShape = row.shape;
+        fill.gradientCentreX = row.centreX;
+        fill.gradientCentreY = row.centreY;
+        L20_DcSetFill(c.dc, fill);
+        L20_DcSetPen(c.dc, DcPenStyle::Null, 0, 0);
+        L20_DcRectangle(c.dc, {0, 0, 1800, 1800});
+        L20_DcEnd(c.dc);
+        const QImage& image = test::imageOf(c.dc);
+        const int dark = qGray(image.pixel(row.dark)), light = qGray(image.pixel(row.light));
+        EXPECT_LT(dark, 60) << row.what;
+        EXPECT_GT(light, 190) << row.what;
+    }
+}
+
+}  // namespace
