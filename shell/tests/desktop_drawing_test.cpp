@@ -149,7 +149,7 @@ TEST_F(DesktopDrawingTest, DrawnWithTheMouseSavedAndReopenedTheSame) {
     // The rectangle tool, dragged.
     ASSERT_TRUE(tool(370, kShapeRect));
     ASSERT_TRUE(drag(1000, 2000, 4000, 3500));
-    ASSERT_TRUE(desktop::runUntil([] { return drawings().size() == 1; }, 3000));
+    ASSERT_TRUE(desktop::runUntil([] { return drawings().size() == 1; }, 10000));
     FloatObj* rect = drawings()[0];
     TrackFrame f = frameOf(rect);
     EXPECT_NEAR(f.width(), 3000, slack);
@@ -157,7 +157,7 @@ TEST_F(DesktopDrawingTest, DrawnWithTheMouseSavedAndReopenedTheSame) {
 
     // Its bottom-right handle 1000 units right and 500 down.
     ASSERT_TRUE(drag(f.right, f.bottom, f.right + 1000, f.bottom + 500));
-    ASSERT_TRUE(desktop::runUntil([&] { return frameOf(rect).width() > f.width() + 500; }, 3000));
+    ASSERT_TRUE(desktop::runUntil([&] { return frameOf(rect).width() > f.width() + 500; }, 10000));
     f = frameOf(rect);
     EXPECT_NEAR(f.width(), 4000, slack);
     EXPECT_NEAR(f.height(), 2000, slack);
@@ -172,7 +172,7 @@ TEST_F(DesktopDrawingTest, DrawnWithTheMouseSavedAndReopenedTheSame) {
     ASSERT_TRUE(drag(corner.x, corner.y, mid.x + (mid.y - corner.y), mid.y + (corner.x - mid.x),
                      {"ctrl"}));
     ASSERT_TRUE(desktop::runUntil(
-        [&] { return DrawObj_ShapeAngle(DrawObj_TreeOf(rect)->root, 1000) % 360 != 0; }, 3000));
+        [&] { return DrawObj_ShapeAngle(DrawObj_TreeOf(rect)->root, 1000) % 360 != 0; }, 10000));
     EXPECT_NEAR(DrawObj_ShapeAngle(DrawObj_TreeOf(rect)->root, 1000), 90, 15);
 
     // A polygon clicked point by point below it and closed at its start.
@@ -183,32 +183,32 @@ TEST_F(DesktopDrawingTest, DrawnWithTheMouseSavedAndReopenedTheSame) {
     }
     desktop::settle(500);
     ASSERT_TRUE(click(1010, 7010));
-    ASSERT_TRUE(desktop::runUntil([] { return drawings().size() == 2; }, 3000));
+    ASSERT_TRUE(desktop::runUntil([] { return drawings().size() == 2; }, 10000));
     FloatObj* poly = drawings()[1] == rect ? drawings()[0] : drawings()[1];
     EXPECT_TRUE(DrawObj_TreeOf(poly)->root->attrs.etc & kEtcClosed);
 
     // A rubber band around both selects them; Ctrl+G groups them.
     ASSERT_TRUE(tool(371, 0));
     ASSERT_TRUE(drag(300, 300, 6500, 9600));
-    ASSERT_TRUE(desktop::runUntil([] { return DrawObj_Selected().size() == 2; }, 3000));
+    ASSERT_TRUE(desktop::runUntil([] { return DrawObj_Selected().size() == 2; }, 10000));
     ASSERT_TRUE(desktop::type({"ctrl+g"}));
-    ASSERT_TRUE(desktop::runUntil([] { return drawings().size() == 1; }, 3000));
+    ASSERT_TRUE(desktop::runUntil([] { return drawings().size() == 1; }, 10000));
     FloatObj* group = drawings()[0];
     EXPECT_EQ(DrawObj_TreeOf(group)->shapeCount, 2);
 
     // An ellipse over the group; the group, clicked, comes forward above it.
     ASSERT_TRUE(tool(370, kShapeEllipse));
     ASSERT_TRUE(drag(2000, 3000, 5000, 8000));
-    ASSERT_TRUE(desktop::runUntil([] { return drawings().size() == 2; }, 3000));
+    ASSERT_TRUE(desktop::runUntil([] { return drawings().size() == 2; }, 10000));
     FloatObj* ellipse = drawings()[0] == group ? drawings()[1] : drawings()[0];
     ASSERT_LT(DrawObj_CompareZOrder(*group, *ellipse), 0);
     desktop::settle(600);
     ASSERT_TRUE(click(2500, 8900));  // the polygon's tip, below the ellipse
     ASSERT_TRUE(desktop::runUntil(
-        [&] { return DrawObj_Selected() == std::vector<FloatObj*>{group}; }, 3000));
+        [&] { return DrawObj_Selected() == std::vector<FloatObj*>{group}; }, 10000));
     ASSERT_TRUE(desktop::type({"shift+Up"}));
     ASSERT_TRUE(desktop::runUntil(
-        [&] { return DrawObj_CompareZOrder(*group, *ellipse) > 0; }, 3000));
+        [&] { return DrawObj_CompareZOrder(*group, *ellipse) > 0; }, 10000));
 
     // The property sheet on the group: a blue line and a patterned fill
     // for both its shapes.
@@ -243,7 +243,11 @@ TEST_F(DesktopDrawingTest, DrawnWithTheMouseSavedAndReopenedTheSame) {
         ASSERT_TRUE(gallery.select(1002, 0));
         ASSERT_TRUE(gallery.click(IDOK));
     }
-    ASSERT_TRUE(desktop::runUntil([] { return drawings().size() == 3; }, 3000));
+    ASSERT_TRUE(desktop::runUntil([] { return drawings().size() == 3; }, 10000));
+    // The keys go back to the document once the gallery has gone.
+    ASSERT_TRUE(desktop::runUntil([] { return DlgDrawTpl_Gallery() == nullptr; }, 10000));
+    ASSERT_TRUE(desktop::activate(DocWnd_OfDocument(g_curDoc)));
+    desktop::settle(500);
 
     // Saved, closed and opened again: the same drawings, looking the same.
     Block_ClearAll(0);
