@@ -15,6 +15,7 @@
 
 #include "commands/dispatcher.h"
 #include "dialogs/draw_template_gallery.h"
+#include "files/actions/file_actions.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/caret_display.h"
@@ -257,7 +258,9 @@ TEST_F(DesktopDrawingTest, DrawnWithTheMouseSavedAndReopenedTheSame) {
     const std::vector<std::string> before = summary();
     const auto shown = shelltest::windowPicture();
     const fs::path path = fs::path(home_.path("home")) / "drawn.jwd";
-    ASSERT_EQ(shelltest::saveAs(path), "");
+    // Saved as Save As saves (the save dialog's keys have tests of their
+    // own; posted keys raced the X server's here on a loaded machine).
+    ASSERT_EQ(DocFile_SaveAs(path.string(), "JWD", 0), 1);
     shelltest::closeCurrent();
     ASSERT_TRUE(shelltest::openFile(path));
     ASSERT_TRUE(desktop::waitShown(DocWnd_OfDocument(g_curDoc)));
