@@ -10,11 +10,13 @@
 // the action performs afterwards.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/ui/dialogs/dialog.h"
+#include "platform/ui/dialogs/dialog_messages.h"
 #include "platform/ui/message_box.h"
 
 inline constexpr const char* kDlgHelpFile = "JWDW97.ZHP";
@@ -65,3 +67,23 @@ MessageBoxRequest Dlg_BoxRequest(std::span<const int> buttonTextIds);
 // The traces some dialogs write: "enter Name()\n" and "exit Name()\n".
 void Dlg_TraceEnter(const char* routine);
 void Dlg_TraceExit(const char* routine);
+
+// The controls' small requests every dialog makes the same way.
+namespace dlg {
+
+// A spin's value: the signed low word of its answer.
+inline int spinValue(HWND d, int id) {
+    return static_cast<std::int16_t>(
+        LOWORD(static_cast<std::uint64_t>(SendDlgItemMessage(d, id, kSpinGetValue, 0, 0))));
+}
+inline int selection(HWND d, int id) {
+    return static_cast<int>(SendDlgItemMessage(d, id, kListGetSel, 0, 0));
+}
+inline void select(HWND d, int id, int index) {
+    SendDlgItemMessage(d, id, kListSetSel, static_cast<WPARAM>(index), 0);
+}
+inline void addItem(HWND d, int id, const std::string& item) {
+    SendDlgItemMessage(d, id, kListAddText, 0, reinterpret_cast<LPARAM>(item.c_str()));
+}
+
+}  // namespace dlg

@@ -34,6 +34,8 @@
 
 namespace {
 
+using dlg::selection;
+
 constexpr int kGalleryTemplate = RES_DIALOG(650);
 constexpr int kRegisterTemplate = RES_DIALOG(651);
 constexpr int kDescriptionTemplate = RES_DIALOG(652);
@@ -143,10 +145,6 @@ bool pathListed(const std::string& path) {
     for (const DrawTplCategory& c : DrawTpl_Categories())
         if (c.path == path) return true;
     return false;
-}
-
-int selection(HWND d, int id) {
-    return static_cast<int>(SendDlgItemMessage(d, id, kListGetSel, 0, 0));
 }
 
 void fillCategories(HWND d, int id, int select) {

@@ -9,6 +9,8 @@
 
 namespace {
 
+using dlg::spinValue;
+
 constexpr int kGridTemplate = RES_DIALOG(654);
 constexpr int kFirstModeRadio = 1002;  // 1002-1004: off, near, always
 constexpr int kSpacingX = 1008, kSpacingY = 1009;
@@ -24,11 +26,6 @@ void setupLength(HWND d, int id, int low, int value) {
                        MAKELPARAM(low, kMostLength));
     SendDlgItemMessage(d, id, kSpinSetValue, static_cast<WPARAM>(std::clamp(value, low, kMostLength)),
                        0);
-}
-
-int spinValue(HWND d, int id) {
-    return static_cast<std::int16_t>(
-        LOWORD(static_cast<std::uint64_t>(SendDlgItemMessage(d, id, kSpinGetValue, 0, 0))));
 }
 
 void enableNear(HWND d, bool on) {

@@ -23,6 +23,10 @@
 
 namespace {
 
+using dlg::spinValue;
+using dlg::selection;
+using dlg::addItem;
+
 constexpr int kPicPathTitle = RES_TEXT(5755);
 constexpr int kLineTemplate = RES_DIALOG(543);
 constexpr int kFirstAnchorText = RES_TEXT(5140);
@@ -207,19 +211,6 @@ void setupSpin(HWND d, int id, int mode, int unit, int high, int value) {
     SendDlgItemMessage(d, id, kSpinSetDisplayMode, 0, mode);
     SendDlgItemMessage(d, id, kSpinSetRange, static_cast<WPARAM>(unit), MAKELPARAM(0, high));
     SendDlgItemMessage(d, id, kSpinSetValue, static_cast<WPARAM>(std::clamp(value, 0, high)), 0);
-}
-
-int spinValue(HWND d, int id) {
-    return static_cast<std::int16_t>(
-        LOWORD(static_cast<std::uint64_t>(SendDlgItemMessage(d, id, kSpinGetValue, 0, 0))));
-}
-
-void addItem(HWND d, int id, const std::string& text) {
-    SendDlgItemMessage(d, id, kListAddText, 0, reinterpret_cast<LPARAM>(text.c_str()));
-}
-
-int selection(HWND d, int id) {
-    return static_cast<int>(SendDlgItemMessage(d, id, kListGetSel, 0, 0));
 }
 
 // Only a full line has a thickness of its own.

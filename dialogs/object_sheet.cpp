@@ -26,6 +26,11 @@
 
 namespace {
 
+using dlg::spinValue;
+using dlg::selection;
+using dlg::select;
+using dlg::addItem;
+
 constexpr int kSheetTemplate = RES_DIALOG(700);
 constexpr int kFirstPageTemplate = RES_DIALOG(701);
 constexpr int kFirstPageTitle = RES_TEXT(9730);
@@ -95,15 +100,6 @@ std::string text(int id) {
     return L20_LoadResString(L20_CurrentResModule(), id);
 }
 
-void addItem(HWND d, int id, const std::string& item) {
-    SendDlgItemMessage(d, id, kListAddText, 0, reinterpret_cast<LPARAM>(item.c_str()));
-}
-int selection(HWND d, int id) {
-    return static_cast<int>(SendDlgItemMessage(d, id, kListGetSel, 0, 0));
-}
-void select(HWND d, int id, int index) {
-    SendDlgItemMessage(d, id, kListSetSel, static_cast<WPARAM>(index), 0);
-}
 int count(HWND d, int id) {
     return static_cast<int>(SendDlgItemMessage(d, id, kListCount, 0, 0));
 }
@@ -129,11 +125,6 @@ void setSpin(HWND d, int id, int value) {
 void blankSpin(HWND d, int id) {
     SendDlgItemMessage(d, id, kSpinSetBlank, 0, 0);
 }
-int spinValue(HWND d, int id) {
-    return static_cast<std::int16_t>(
-        LOWORD(static_cast<std::uint64_t>(SendDlgItemMessage(d, id, kSpinGetValue, 0, 0))));
-}
-
 void enable(HWND d, int id, bool on) {
     EnableWindow(GetDlgItem(d, id), on ? TRUE : FALSE);
 }

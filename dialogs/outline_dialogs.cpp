@@ -16,6 +16,8 @@
 
 namespace {
 
+using dlg::selection;
+
 constexpr int kStyleTemplate = RES_DIALOG(599);
 constexpr int kLevelTemplate = RES_DIALOG(601);
 
@@ -55,10 +57,6 @@ bool isBulletSet(int format) {
 int spinValue(HWND d) {
     return static_cast<std::int16_t>(
         LOWORD(static_cast<std::uint64_t>(SendDlgItemMessage(d, kFirstSpin, kSpinGetValue, 0, 0))));
-}
-
-int selection(HWND d, int id) {
-    return static_cast<int>(SendDlgItemMessage(d, id, kListGetSel, 0, 0));
 }
 
 void addHText(HWND d, int id, const HString& text) {

@@ -16,6 +16,11 @@
 
 namespace {
 
+using dlg::spinValue;
+using dlg::selection;
+using dlg::select;
+using dlg::addItem;
+
 constexpr int kTableSizeTemplate = RES_DIALOG(527);
 constexpr int kBlockDirTemplate = RES_DIALOG(602);
 constexpr int kCellOptTemplate = RES_DIALOG(558);
@@ -35,28 +40,11 @@ std::string text(int id) {
     return L20_LoadResString(L20_CurrentResModule(), id);
 }
 
-void addItem(HWND d, int id, const std::string& item) {
-    SendDlgItemMessage(d, id, kListAddText, 0, reinterpret_cast<LPARAM>(item.c_str()));
-}
-
-int selection(HWND d, int id) {
-    return static_cast<int>(SendDlgItemMessage(d, id, kListGetSel, 0, 0));
-}
-
-void select(HWND d, int id, int index) {
-    SendDlgItemMessage(d, id, kListSetSel, static_cast<WPARAM>(index), 0);
-}
-
 void setupSpin(HWND d, int id, int low, int high, int value) {
     SendDlgItemMessage(d, id, kSpinSetDisplayMode, 0, kSpinModePlain);
     SendDlgItemMessage(d, id, kSpinSetRange, static_cast<WPARAM>(kSpinKeepUnit),
                        MAKELPARAM(low, high));
     SendDlgItemMessage(d, id, kSpinSetValue, static_cast<WPARAM>(value), 0);
-}
-
-int spinValue(HWND d, int id) {
-    return static_cast<std::int16_t>(
-        LOWORD(static_cast<std::uint64_t>(SendDlgItemMessage(d, id, kSpinGetValue, 0, 0))));
 }
 
 void enable(HWND d, int id, bool on) {

@@ -13,6 +13,8 @@
 
 namespace {
 
+using dlg::selection;
+
 constexpr int kTargetTemplate = RES_DIALOG(565);
 constexpr int kReferenceTemplate = RES_DIALOG(566);
 
@@ -52,10 +54,6 @@ std::string itemText(HWND d, int id, int index) {
     SendDlgItemMessage(d, id, kListGetText, static_cast<WPARAM>(index),
                        reinterpret_cast<LPARAM>(&out));
     return buf;
-}
-
-int selection(HWND d, int id) {
-    return static_cast<int>(SendDlgItemMessage(d, id, kListGetSel, 0, 0));
 }
 
 // Cuts UTF-8 text to at most `max` bytes of whole characters.
