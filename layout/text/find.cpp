@@ -1,8 +1,12 @@
 #include "layout/text/find.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
@@ -15,10 +19,12 @@
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
+#include "model/ctrl_data.h"
 #include "model/ctrl_handle.h"
 #include "model/document.h"
 #include "model/edit_link.h"
 #include "model/layout_link.h"
+#include "model/marks/fields.h"
 #include "model/objects/float_obj.h"
 #include "model/styles.h"
 #include "model/subtext.h"
@@ -57,14 +63,26 @@ constexpr ParticlePair kParticles[] = {
     {0x89C1, 0xB5C1},  // gwa / wa
 };
 
-// A place in the text searched: the ring, and for a match inside a box
-// that the search passed, the box and the cell.
+// An inner text a search looks into: a cell of a box, a caption, a note,
+// a header or footer, a hidden comment. Type -1 stands for the current
+// text itself.
+struct Inner {
+    std::int32_t type = -1;  // the sub-edit type it is entered with
+    CtrlHandle ctrl = 0;
+    std::int32_t cell = -1;
+    void* shape = nullptr;
+    Paragraph* head = nullptr;
+};
+
+// A match: where it lies, and for a match inside an inner text that the
+// search passed, that text and where its control stands.
 struct Hit {
     Paragraph* para = nullptr;
     std::int32_t index = 0;
     std::int32_t length = 0;
-    FloatObj* box = nullptr;  // the match lies in a cell of this box
-    std::int32_t cell = -1;
+    Inner inner;
+    TextPos anchor;
+    std::int32_t fieldOffset = -1;  // a match inside a field's text
 };
 
 struct LastMatch {
@@ -74,6 +92,14 @@ struct LastMatch {
     std::int32_t index = 0;
     std::int32_t length = 0;
     std::int32_t kind = 0;
+    std::int32_t fieldOffset = -1;
+};
+
+// Where the search goes on inside a field's text after a match there.
+struct FieldResume {
+    const Paragraph* para = nullptr;
+    std::int32_t index = 0;
+    std::int32_t offset = 0;
 };
 
 struct Region {
@@ -99,6 +125,7 @@ struct Compiled {
     LastMatch last;
     std::int32_t replaceCount = 0;
     Region region;
+    FieldResume resume;
     std::int32_t lastDirection = kFindForward;
 };
 
@@ -192,46 +219,132 @@ bool insideRegion(const Paragraph* para, std::int32_t index, std::int32_t length
 
 struct Walk {
     std::int32_t count = 1;
-    bool enterBoxes = false;  // look into the boxes passed (the body text only)
+    bool enterInner = false;  // look into the inner texts passed (the body text only)
     bool region = false;      // the region bounds this ring
     Hit hit;
+    FieldResume resume;
 };
 
 bool scanRing(Paragraph* head, Paragraph* para, std::int32_t index, Walk& walk);
 
-// The cells of a box, in order, each from its start (from its end backward).
-bool scanBox(FloatObj* box, std::int32_t firstCell, Walk& walk) {
-    if (!box || box->code != kCtrlBox || box->box.kind == kBoxEquation) return false;
-    auto& cells = box->box.cells;
-    const auto n = static_cast<std::int32_t>(cells.size());
+// The inner texts of the control at `unit`, in the order a forward search
+// meets them: a box's cells, then its caption; a picture's caption; the
+// text of a note or a hidden comment; a header's or footer's text only
+// when headers and footers are searched.
+std::vector<Inner> innerTextsOf(const HChar* unit) {
+    std::vector<Inner> list;
+    const HChar code = *unit;
+    if (code != kCtrlBox && code != kCtrlImage && code != kCtrlHiddenComment &&
+        code != kCtrlHeadFoot && code != kCtrlFootnote)
+        return list;
+    const std::uint32_t before = L20_GetError();
+    CtrlData* data = Ctrl_Data(unit);
+    if (!data) {
+        L20_SetError(before);  // a control without data is only passed
+        return list;
+    }
+    const CtrlHandle ctrl = Ctrl_HandleAt(unit);
+    if (auto* obj = std::get_if<FloatObj>(data)) {
+        if (code == kCtrlBox && obj->box.kind != kBoxEquation) {
+            const auto n = static_cast<std::int32_t>(obj->box.cells.size());
+            for (std::int32_t c = 0; c < n; ++c) {
+                const TableCell& cell = obj->box.cells[static_cast<std::size_t>(c)];
+                if (cell.inUse && cell.text) list.push_back({kSubCell, ctrl, c, nullptr, cell.text});
+            }
+        }
+        if (obj->text) {
+            std::int32_t type = kSubFigureCaption;
+            if (code == kCtrlBox)
+                type = obj->box.kind == kBoxEquation ? kSubEquationCaption : kSubTableCaption;
+            list.push_back({type, ctrl, -1, nullptr, obj->text});
+        }
+    } else if (auto* comment = std::get_if<CommentBlock>(data)) {
+        if (comment->text) list.push_back({kSubComment, ctrl, -1, nullptr, comment->text});
+    } else if (auto* hf = std::get_if<HeadFootBlock>(data)) {
+        if (hf->text && (g_find.flags & kFindHeaders))
+            list.push_back({hf->kind == 0 ? kSubHeader : kSubFooter, ctrl, -1, nullptr, hf->text});
+    } else if (auto* note = std::get_if<NoteBlock>(data)) {
+        if (note->text)
+            list.push_back({note->kind == kNoteEndnote ? kSubEndnote : kSubFootnote, ctrl, -1,
+                            nullptr, note->text});
+    }
+    return list;
+}
+
+// Searches the inner texts of a list from entry `first` on (back to the
+// first entry backward), each from its start (from its end backward).
+bool scanInnerTexts(const std::vector<Inner>& list, std::int32_t first, TextPos anchor,
+                    Walk& walk) {
+    const auto n = static_cast<std::int32_t>(list.size());
     const int step = backward() ? -1 : 1;
-    for (std::int32_t c = firstCell; c >= 0 && c < n; c += step) {
-        TableCell& cell = cells[static_cast<std::size_t>(c)];
-        if (!cell.inUse || !cell.text) continue;
-        Walk inner{walk.count, false, false, {}};
-        Paragraph* start = backward() ? cell.text->prev : cell.text;
+    for (std::int32_t i = first; i >= 0 && i < n; i += step) {
+        const Inner& it = list[static_cast<std::size_t>(i)];
+        Walk inner{walk.count, false, false, {}, {}};
+        Paragraph* start = backward() ? it.head->prev : it.head;
         const std::int32_t at = backward() ? start->length - 1 : 0;
-        const bool found = scanRing(cell.text, start, at, inner);
+        const bool found = scanRing(it.head, start, at, inner);
         walk.count = inner.count;
         if (found) {
             walk.hit = inner.hit;
-            walk.hit.box = box;
-            walk.hit.cell = c;
+            walk.hit.inner = it;
+            walk.hit.anchor = anchor;
             return true;
         }
     }
     return false;
 }
 
-bool tryBoxAt(const HChar* unit, Walk& walk) {
-    if (!walk.enterBoxes || *unit != kCtrlBox) return false;
-    FloatObj* box = Ctrl_Obj(unit);
-    if (!box) {
-        L20_SetError(0);  // a control without data is only passed
-        return false;
+bool tryInnerAt(Paragraph* para, std::int32_t index, Walk& walk) {
+    if (!walk.enterInner) return false;
+    const std::vector<Inner> list = innerTextsOf(Para_Text(para) + index);
+    if (list.empty()) return false;
+    const std::int32_t first = backward() ? static_cast<std::int32_t>(list.size()) - 1 : 0;
+    return scanInnerTexts(list, first, {para, index}, walk);
+}
+
+// Whether the pattern matches a field's text at `at`.
+bool fieldTextMatches(const HString& t, std::int32_t at) {
+    const std::int32_t n = g_compiled.patternLength;
+    const auto size = static_cast<std::int32_t>(t.size());
+    if (n <= 0 || at < 0 || at + n > size) return false;
+    for (std::int32_t k = 0; k < n; ++k)
+        if (!unitsEqual(t[static_cast<std::size_t>(at + k)], g_find.pattern[k], g_compiled.mask[k]))
+            return false;
+    if (g_find.flags & kFindWholeWord) {
+        if (at > 0 && Edit_IsWordChar(t[static_cast<std::size_t>(at - 1)])) return false;
+        if (at + n < size && Edit_IsWordChar(t[static_cast<std::size_t>(at + n)])) return false;
     }
-    const auto n = static_cast<std::int32_t>(box->box.cells.size());
-    return scanBox(box, backward() ? n - 1 : 0, walk);
+    return true;
+}
+
+// The text of the field at (para, index) that a search looks into; null
+// for kinds whose text stands between their units.
+const HString* fieldText(const Paragraph* para, std::int32_t index) {
+    const HChar* unit = Para_Text(para) + index;
+    if (*unit != kCtrlField) return nullptr;
+    const std::uint32_t before = L20_GetError();
+    const HString* t = Field_SearchText(unit);
+    if (!t) L20_SetError(before);
+    return t;
+}
+
+// The offset of the next match in the field's text from `from` on (back
+// from it backward), or -1.
+std::int32_t fieldMatch(const Paragraph* para, std::int32_t index, std::int32_t from) {
+    const HString* t = fieldText(para, index);
+    if (!t) return -1;
+    if (g_compiled.shapeCondition &&
+        !CharShape_MatchCriteria(para, index, g_compiled.findFlags, g_compiled.findChange))
+        return -1;
+    const auto size = static_cast<std::int32_t>(t->size());
+    if (backward()) {
+        for (std::int32_t at = std::min(from, size - 1); at >= 0; --at)
+            if (fieldTextMatches(*t, at)) return at;
+    } else {
+        for (std::int32_t at = std::max(from, 0); at < size; ++at)
+            if (fieldTextMatches(*t, at)) return at;
+    }
+    return -1;
 }
 
 // Tests each position of the ring from (para, index) to its end (its
@@ -245,14 +358,27 @@ bool scanRing(Paragraph* head, Paragraph* para, std::int32_t index, Walk& walk) 
             if (walk.region &&
                 (back ? !afterRegionStart(para, index) : !beforeRegionEnd(para, index)))
                 return false;
-            if (const std::int32_t length = matchHere(para, index);
-                length > 0 && (!walk.region || insideRegion(para, index, length))) {
+            if (g_find.kind == kFindText && text[index] == kCtrlField) {
+                const bool resuming = walk.resume.para == para && walk.resume.index == index;
+                std::int32_t from = back ? INT32_MAX : 0;
+                if (resuming) from = walk.resume.offset;
+                for (std::int32_t at = fieldMatch(para, index, from); at >= 0;
+                     at = fieldMatch(para, index, back ? at - 1 : at + 1)) {
+                    const std::int32_t length = unitLength(kCtrlField);
+                    if (walk.region && !insideRegion(para, index, length)) break;
+                    if (--walk.count <= 0) {
+                        walk.hit = Hit{para, index, length, {}, {}, at};
+                        return true;
+                    }
+                }
+            } else if (const std::int32_t length = matchHere(para, index);
+                       length > 0 && (!walk.region || insideRegion(para, index, length))) {
                 if (--walk.count <= 0) {
-                    walk.hit = Hit{para, index, length, nullptr, -1};
+                    walk.hit = Hit{para, index, length, {}, {}, -1};
                     return true;
                 }
             }
-            if (tryBoxAt(text + index, walk)) return true;
+            if (tryInnerAt(para, index, walk)) return true;
             if (back) {
                 if (index == 0) break;
                 index = Layout_PrevCharIndex(text, index);
@@ -273,17 +399,23 @@ bool scanRing(Paragraph* head, Paragraph* para, std::int32_t index, Walk& walk) 
     return false;
 }
 
-// ---- The current text and the box it lies in ------------------------------------------------
+// ---- The current text and the control it belongs to -----------------------------------------
 
-// Where the box of the edited cell stands in the body text.
-bool findBoxInBody(CtrlHandle ctrl, TextPos* at) {
+constexpr std::uint32_t kInnerTextCodes = Ctrl_Bit(kCtrlBox) | Ctrl_Bit(kCtrlImage) |
+                                          Ctrl_Bit(kCtrlHiddenComment) | Ctrl_Bit(kCtrlHeadFoot) |
+                                          Ctrl_Bit(kCtrlFootnote);
+
+// Where the control owning an inner text stands in the body text.
+bool findCtrlInBody(CtrlHandle ctrl, TextPos* at) {
+    if (!ctrl) return false;
     Paragraph* head = g_docInfo->body;
     Paragraph* p = head;
     do {
-        if (p->ctrlBits & Ctrl_Bit(kCtrlBox)) {
+        if (p->ctrlBits & kInnerTextCodes) {
             const HChar* text = Para_Text(p);
             for (std::int32_t i = 0; i < p->length; i += unitLength(text[i]))
-                if (text[i] == kCtrlBox && Ctrl_HandleAt(text + i) == ctrl) {
+                if (text[i] < 32 && (kInnerTextCodes & Ctrl_Bit(text[i])) &&
+                    Ctrl_HandleAt(text + i) == ctrl) {
                     *at = {p, i};
                     return true;
                 }
@@ -291,6 +423,32 @@ bool findBoxInBody(CtrlHandle ctrl, TextPos* at) {
         p = p->next;
     } while (p != head);
     return false;
+}
+
+// The current inner text, entered straight from the body: where its
+// control stands, the control's inner texts and which of them is current
+// (-1 when none is: a header or footer that the search does not visit).
+struct Outer {
+    TextPos anchor;
+    std::vector<Inner> list;
+    std::int32_t current = -1;
+};
+
+bool currentOuter(Outer* o) {
+    if (Doc_SubEditDepth() != 1) return false;
+    if (!findCtrlInBody(g_edit->editCtrl, &o->anchor)) return false;
+    o->list = innerTextsOf(Para_Text(o->anchor.para) + o->anchor.index);
+    const bool cell = g_edit->textKind == kTextCell;
+    const std::int32_t type = cell ? kSubCell : g_edit->subEditType;
+    for (std::size_t i = 0; i < o->list.size(); ++i) {
+        const Inner& it = o->list[i];
+        if (it.type != type) continue;
+        if (cell && it.cell != g_curObj->cell) continue;
+        if (type == kSubDrawingText && it.shape != g_curObj->shape) continue;
+        o->current = static_cast<std::int32_t>(i);
+        break;
+    }
+    return true;
 }
 
 // ---- Showing a match -------------------------------------------------------------------------
@@ -303,16 +461,25 @@ void recordMatch(const Hit& hit) {
     m.index = hit.index;
     m.length = hit.length;
     m.kind = g_find.kind;
+    m.fieldOffset = hit.fieldOffset;
 }
 
-// Puts the caret on the match, entering the cell that holds it.
+// Puts the caret on the match, entering the inner text that holds it: a
+// cell through the table, any other inner text from its control.
 bool placeCaret(const Hit& hit) {
-    if (hit.box) {
+    if (hit.inner.type == kSubCell) {
         Doc_EnsureBodyText();
-        if (!g_layoutObjects->enterCellAt(hit.box, hit.box->box.cells[hit.cell].x,
-                                          hit.box->box.cells[hit.cell].y))
+        FloatObj* box = CtrlData_Obj(hit.inner.ctrl);
+        if (!box || hit.inner.cell >= static_cast<std::int32_t>(box->box.cells.size()))
             return false;
-        if (Edit_TextFirst() != hit.box->box.cells[hit.cell].text) return false;
+        const TableCell& cell = box->box.cells[static_cast<std::size_t>(hit.inner.cell)];
+        if (!g_layoutObjects->enterCellAt(box, cell.x, cell.y)) return false;
+        if (Edit_TextFirst() != cell.text) return false;
+    } else if (hit.inner.type >= 0) {
+        Doc_EnsureBodyText();
+        g_modelEditing->setCaret(hit.anchor.para, hit.anchor.index);
+        if (!Doc_SubEditSwitch(hit.inner.type, hit.inner.ctrl, hit.inner.shape, 0)) return false;
+        if (Edit_TextFirst() != hit.inner.head) return false;
     }
     g_modelEditing->setCaret(hit.para, hit.index);
     return true;
@@ -337,51 +504,47 @@ void notFound() {
 
 // ---- The search loop -------------------------------------------------------------------------
 
+// The caret on a match found; 0 when it stands there, 1 when the text
+// holding it could not be entered.
+std::int32_t show(const Hit& hit) {
+    if (!placeCaret(hit)) return 1;
+    recordMatch(hit);
+    return 0;
+}
+
 // Searches from the caret for the count-th match; the caret stands on it
 // when found. Answers the count left (0 or less when found).
 // With `skipText` the current text is done (the caret stepped off its
-// start backward) and the search goes on in the cells and text around it.
+// start backward) and the search goes on in the texts around it.
 std::int32_t search(std::int32_t count, bool skipText = false) {
-    Walk walk{count, Doc_InBodyText() != 0, g_compiled.region.active, {}};
+    Walk walk{count, Doc_InBodyText() != 0, g_compiled.region.active, {}, {}};
+    walk.resume = std::exchange(g_compiled.resume, FieldResume{});
     Paragraph* head = Edit_TextFirst();
-    if (!skipText && scanRing(head, g_caret->para, g_caret->index, walk)) {
-        if (!placeCaret(walk.hit)) return 1;
-        g_compiled.last.valid = false;
-        recordMatch(walk.hit);
-        return 0;
+    if (!skipText && scanRing(head, g_caret->para, g_caret->index, walk)) return show(walk.hit);
+    walk.resume = {};
+    // In an inner text: the control's next inner texts, then the body
+    // around the control.
+    Outer outer;
+    if (g_compiled.region.active || !currentOuter(&outer)) return walk.count;
+    const std::int32_t step = backward() ? -1 : 1;
+    if (outer.current >= 0 &&
+        scanInnerTexts(outer.list, outer.current + step, outer.anchor, walk))
+        return show(walk.hit);
+    walk.enterInner = true;
+    Paragraph* body = g_docInfo->body;
+    const TextPos at = outer.anchor;
+    bool found = false;
+    if (backward()) {
+        if (at.index > 0)
+            found = scanRing(body, at.para, Layout_PrevCharIndex(Para_Text(at.para), at.index), walk);
+        else if (at.para != body)
+            found = scanRing(body, at.para->prev, at.para->prev->length - 1, walk);
+    } else {
+        found = scanRing(body, at.para, at.index + unitLength(Para_Text(at.para)[at.index]), walk);
     }
-    // In a cell: the table's other cells, then the body after the table.
-    if (g_edit->textKind == kTextCell && !g_compiled.region.active) {
-        FloatObj* box = CtrlData_Obj(g_edit->editCtrl);
-        const std::int32_t cell = g_curObj->cell;
-        if (box && scanBox(box, cell + (backward() ? -1 : 1), walk)) {
-            if (!placeCaret(walk.hit)) return 1;
-            recordMatch(walk.hit);
-            return 0;
-        }
-        TextPos at;
-        if (findBoxInBody(g_edit->editCtrl, &at)) {
-            walk.enterBoxes = true;
-            Paragraph* body = g_docInfo->body;
-            bool found = false;
-            if (backward()) {
-                if (at.index > 0)
-                    found = scanRing(body, at.para,
-                                     Layout_PrevCharIndex(Para_Text(at.para), at.index), walk);
-                else if (at.para != body)
-                    found = scanRing(body, at.para->prev, at.para->prev->length - 1, walk);
-            } else {
-                found = scanRing(body, at.para, at.index + unitLength(kCtrlBox), walk);
-            }
-            if (found) {
-                if (!walk.hit.box) Doc_EnsureBodyText();
-                if (!placeCaret(walk.hit)) return 1;
-                recordMatch(walk.hit);
-                return 0;
-            }
-        }
-    }
-    return walk.count;
+    if (!found) return walk.count;
+    if (walk.hit.inner.type < 0) Doc_EnsureBodyText();
+    return show(walk.hit);
 }
 
 bool caretOnLastMatch() {
@@ -390,8 +553,14 @@ bool caretOnLastMatch() {
     if (m.head != Edit_TextFirst() || m.kind != g_find.kind) return false;
     if (g_caret->para->number != m.paraNumber || g_caret->index != m.index) return false;
     // The text may have changed under the position since.
-    if (m.kind == kFindText && Find_MatchAt(g_caret->para, g_caret->index) != m.length)
-        return false;
+    if (m.kind == kFindText) {
+        if (m.fieldOffset >= 0) {
+            const HString* t = fieldText(g_caret->para, g_caret->index);
+            if (!t || !fieldTextMatches(*t, m.fieldOffset)) return false;
+        } else if (Find_MatchAt(g_caret->para, g_caret->index) != m.length) {
+            return false;
+        }
+    }
     if (Block_HasTextBlock()) {
         TextPos start, end;
         if (!Doc_BlockRange(&start, &end)) return false;
@@ -401,11 +570,25 @@ bool caretOnLastMatch() {
     return true;
 }
 
+// The units a match took: in a field's text the pattern's length, else
+// the match's own.
+std::int32_t matchedLength() {
+    const LastMatch& m = g_compiled.last;
+    return m.fieldOffset >= 0 ? g_compiled.patternLength : m.length;
+}
+
 // Moves the caret past the current match; false when the region or the
-// text ends.
+// text ends. Past a match inside a field's text the caret stays on the
+// field and the search goes on in its text.
 bool stepPast(std::int32_t n) {
     Paragraph* para = g_caret->para;
     std::int32_t index = g_caret->index;
+    const LastMatch& m = g_compiled.last;
+    if (m.valid && m.fieldOffset >= 0 && para->number == m.paraNumber && index == m.index) {
+        g_compiled.resume = {para, index,
+                             backward() ? m.fieldOffset - 1 : m.fieldOffset + std::max(n, 1)};
+        return true;
+    }
     if (backward()) {
         if (index > 0) {
             index = Layout_PrevCharIndex(Para_Text(para), index);
@@ -425,8 +608,25 @@ bool stepPast(std::int32_t n) {
 
 // ---- Replacing -------------------------------------------------------------------------------
 
+// Replaces the match inside a field's text.
+bool replaceInField() {
+    Paragraph* para = g_caret->para;
+    const std::int32_t index = g_caret->index;
+    FieldObj* field = Field_Object(Para_Text(para) + index);
+    const std::int32_t at = g_compiled.last.fieldOffset;
+    if (!field || at < 0 || !fieldTextMatches(field->text, at)) return false;
+    field->text.replace(static_cast<std::size_t>(at),
+                        static_cast<std::size_t>(g_compiled.patternLength), g_find.replacement,
+                        static_cast<std::size_t>(g_compiled.replacementLength));
+    g_modelLayout->reflowPara(para, Layout_LineOfIndex(para, index));
+    Edit_SetModified();
+    g_modelEditing->setCaret(para, index);
+    return true;
+}
+
 bool replaceAtCaret() {
     Block_End(kBlockKeepCaret);
+    if (g_compiled.last.fieldOffset >= 0) return replaceInField();
     Paragraph* para = g_caret->para;
     const std::int32_t index = g_caret->index;
     const std::int32_t oldLength = g_compiled.last.length;
@@ -571,6 +771,8 @@ void Find_Compile(const FindState& state) {
         c.mask[k] = mask;
     }
     CharShape_DialogToChange(g_find.findShape, &c.findChange);
+    // As a condition every given attribute counts, set or clear.
+    c.findChange.clearBits |= c.findChange.setBits;
     c.findFlags = CharShape_ChangeFlags(c.findChange);
     c.shapeCondition = !CharShape_ChangeIsEmpty(g_find.findShape);
     CharShape_DialogToChange(g_find.replaceShape, &c.replaceChange);
@@ -628,14 +830,14 @@ bool lookUpStyle() {
 }
 
 // Past the start of an inner text backward the search goes on around it;
-// anywhere else there is nothing left.
+// in the body, or inside a region, there is nothing left.
 bool textEndsHere() {
-    return g_compiled.region.active || g_edit->textKind != kTextCell;
+    return g_compiled.region.active || Doc_SubEditDepth() != 1;
 }
 
 int findOnce(bool skipText = false) {
     Block_End(kBlockKeepCaret);
-    if (!skipText && caretOnLastMatch() && !stepPast(g_compiled.last.length)) {
+    if (!skipText && caretOnLastMatch() && !stepPast(matchedLength())) {
         if (textEndsHere()) {
             notFound();
             return 0;
@@ -647,7 +849,8 @@ int findOnce(bool skipText = false) {
         notFound();
         return 0;
     }
-    Hit hit{g_caret->para, g_caret->index, g_compiled.last.length, nullptr, -1};
+    Hit hit{g_caret->para, g_caret->index, g_compiled.last.length, {}, {},
+            g_compiled.last.fieldOffset};
     selectMatch(hit);
     return 1;
 }
@@ -780,12 +983,16 @@ std::int32_t Find_Highlight(HighlightRecord* record) {
             const std::int32_t at = g_caret->index;
             const std::int32_t length = g_compiled.last.length;
             // A shape array may come into being: the block moves.
-            for (std::int32_t i = at; i < at + length; i += unitLength(Para_Text(para)[i]))
-                if (!Ctrl_IsControl(Para_Text(para)[i])) CharShape_ApplyAtChar(para, i, change);
+            if (g_compiled.last.fieldOffset >= 0) {
+                CharShape_ApplyAtChar(para, at, change);  // the field shows its text in its shape
+            } else {
+                for (std::int32_t i = at; i < at + length; i += unitLength(Para_Text(para)[i]))
+                    if (!Ctrl_IsControl(Para_Text(para)[i])) CharShape_ApplyAtChar(para, i, change);
+            }
             Para_CollapseCharShapes(para);
             g_modelLayout->reflowPara(para, Layout_LineOfIndex(para, at));
             ++record->count;
-            skipText = !stepPast(length);
+            skipText = !stepPast(matchedLength());
             if (skipText && textEndsHere()) break;
         }
         if (L20_GetError() == kErrNotFound) L20_SetError(0);
