@@ -17,6 +17,7 @@
 #include "objects/tables/table_install.h"
 #include "objects/tables/table_layout.h"
 #include "objects/tables/table_paint.h"
+#include "objects/tables/table_pen.h"
 
 namespace {
 
@@ -47,6 +48,12 @@ class ObjectsForLayout final : public LayoutObjects {
         // neighbours instead.
         if (Tbl_ResizeStep(mode, axis, delta)) return 1;
         return mode == 1 ? Tbl_ResizeStep(2, axis, delta) : 0;
+    }
+    int tableDrawMode() override { return Tbl_DrawTool(); }
+    void cancelTableDrawModes() override { Cmd_CancelTableDrawModes(); }
+    int tablePenStroke(const TablePenStroke& stroke, bool erase) override {
+        if (!Tbl_EditedTable()) return 0;
+        return Tbl_ApplyPenStroke(stroke, erase);
     }
     bool cellFitsText(const TableCell& cell) override {
         return (cell.cellFlags & kCellNoWrap) != 0;

@@ -13,6 +13,7 @@
 #include "model/doc_windows.h"
 #include "model/document.h"
 #include "objects/drawing/drawing_tools.h"
+#include "objects/tables/table_pen.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/menus/menu.h"
@@ -185,6 +186,8 @@ void checkDisplayOptions(HMENU menu) {
     check(17120, (g_dcView & kDcViewHRuler) != 0);
     check(17121, (g_dcView & kDcViewVRuler) != 0);
     check(17130, doc && DrawObj_CurrentGrid().show);
+    check(16122, Tbl_DrawTool() == 1);
+    check(16123, Tbl_DrawTool() == 2);
 }
 
 }  // namespace

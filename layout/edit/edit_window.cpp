@@ -139,7 +139,7 @@ bool objectKey(WPARAM key) {
 
 LRESULT onKeyDown(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if ((g_screen->autoScrollMode & kAutoScrollActive) != 0) {
-        Mouse_EndMode();
+        Edit_CancelModes();
         return 0;
     }
     g_editCommands->setLastAction(-1);
@@ -153,7 +153,7 @@ LRESULT onKeyDown(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             g_screen->mouseCursorDirty = true;
             break;
         case VK_ESCAPE:
-            Mouse_EndMode();
+            Edit_CancelModes();
             break;
         default:
             showCaret = true;
@@ -317,6 +317,11 @@ LRESULT onCreate(HWND hwnd) {
 Document* Edit_DocumentOf(HWND editWindow) {
     return editWindow ? reinterpret_cast<Document*>(GetWindowLongPtr(editWindow, kEditDocLong))
                       : nullptr;
+}
+
+void Edit_CancelModes() {
+    g_layoutObjects->cancelTableDrawModes();
+    Mouse_EndMode();
 }
 
 LRESULT Edit_WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

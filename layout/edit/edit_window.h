@@ -18,6 +18,8 @@ inline constexpr UINT kMsgEditInsertText = 2378;
 inline constexpr UINT_PTR kEditIdleTimer = 30;
 
 LRESULT Edit_WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Esc: the table pen and eraser go off and the mouse mode ends.
+void Edit_CancelModes();
 // The equation preview pane's window (class "JwdViewWindow").
 LRESULT View_ViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -9,6 +9,7 @@
 #include "layout/edit/mouse_modes.h"
 #include "layout/edit/object_track_link.h"
 #include "layout/edit/status_line.h"
+#include "layout/text/objects_link.h"
 #include "model/document.h"
 #include "model/objects/float_obj.h"
 #include "model/text_edit.h"
@@ -76,6 +77,17 @@ int kindForHit(const HitInfo& hit, int keys) {
         default:
             return (keys & kMouseAlt) ? kCursorMove : kCursorArrow;
     }
+}
+
+// The table pen and eraser show wherever the pointer is, but for the pen
+// over a cell's border or margin, where its line runs along the edge.
+int tableToolKind(const HitInfo& hit, int kind) {
+    const int tool = g_layoutObjects->tableDrawMode();
+    if (tool == 0) return kind;
+    if (tool == 2) return kCursorTableEraser;
+    if (hit.kind == kHitTable && (hit.part == kPartBorder || hit.part == kPartCellMargin))
+        return kCursorBoxSelected;
+    return kCursorTablePen;
 }
 
 // The auto-scroll cursor for a pointer offset from the marker's centre.
@@ -151,6 +163,7 @@ void Mouse_SetCursorForHit(std::int32_t x, std::int32_t y, int keys, int force, 
         HitInfo hit;
         Hit_Test(&hit, x, y, 0, 0);
         kind = kindForHit(hit, keys);
+        kind = tableToolKind(hit, kind);
     }
     if (force || kind != g_shown) Mouse_SetCursorByIndex(kind);
 }

@@ -10,6 +10,7 @@
 #include "layout/edit/object_track_link.h"
 #include "layout/edit/status_line.h"
 #include "layout/edit/typing.h"
+#include "layout/text/objects_link.h"
 #include "model/document.h"
 #include "model/objects/float_obj.h"
 #include "model/subtext.h"
@@ -180,6 +181,25 @@ void beginAutoScroll() {
     drawAutoScrollMarker();
 }
 
+// A press while the table pen or eraser is on: in a table it draws or
+// erases (a double click there puts the tool away); elsewhere the eraser
+// goes off and the press does what it always does. True when taken.
+bool tablePenPress(const HitInfo& hit, MouseEvent* ev) {
+    const int tool = g_layoutObjects->tableDrawMode();
+    if (tool == 0) return false;
+    if (hit.kind == kHitTable) {
+        if (ev->clicks % 3 == 1) {
+            g_layoutObjects->cancelTableDrawModes();
+            return true;
+        }
+        if (!(ev->keys & kMouseAlt) && hit.part >= kPartBorder && hit.part <= kPartCellMargin)
+            return Mouse_PenBegin(hit, ev);
+        return false;
+    }
+    if (tool == 2) g_layoutObjects->cancelTableDrawModes();
+    return false;
+}
+
 void leftDown(MouseEvent* ev) {
     g_mouse.downDocX = ev->x;
     g_mouse.downDocY = ev->y;
@@ -192,6 +212,7 @@ void leftDown(MouseEvent* ev) {
         Hit_CycleObjects(&hit, ev->x, ev->y, 0, 0, 0);
     else
         Hit_Test(&hit, ev->x, ev->y, 0, Edit_HyperlinkMode() ? 0 : kLayerNoNested);
+    if (tablePenPress(hit, ev)) return;
     switch (hit.kind) {
         case kHitBody:
         case kHitInner:

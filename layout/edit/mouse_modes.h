@@ -4,9 +4,14 @@
 // mouse handler (mouse.h) that puts the previous handler back when it ends.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "layout/edit/block.h"
 #include "layout/edit/hit_test.h"
 #include "layout/edit/mouse.h"
+#include "layout/text/objects_link.h"
+#include "model/objects/float_obj.h"
 #include "platform/draw/draw_context.h"
 
 // Ends a mode: puts back the handler it replaced (the default one when it
@@ -67,6 +72,39 @@ bool Mouse_BorderMoving();
 // Resizes the current cell (or the block's cells) as a border move ends;
 // 1 when the table changed.
 int Block_ResizeCells(int mode, int axis, std::int32_t delta);
+
+// The table pen and eraser. The kind of a stroke by its drag vector: along
+// an axis when it is straight or more than twice as long that way, else a
+// diagonal (down to the right when dx and dy have one sign).
+enum PenStrokeKind : int {
+    kPenPlain = 0,
+    kPenDiagonalDown = 1,
+    kPenDiagonalUp = 2,
+    kPenHorizontal = 3,
+    kPenVertical = 4,
+};
+// A cell's diagonals in TableCell::cellFlags.
+inline constexpr std::uint32_t kCellDiagonalDownBit = 0x1;
+inline constexpr std::uint32_t kCellDiagonalUpBit = 0x2;
+int Mouse_PenStrokeKind(std::int32_t dx, std::int32_t dy);
+// Where a stroke was pressed: on a vertical border or a left or right
+// margin, on a horizontal border or a top or bottom margin.
+enum PenEdge : int { kPenEdgeVertical = 1, kPenEdgeHorizontal = 2 };
+// The line a stroke from `down` to `now` (cell coordinates) draws over the
+// cells, pressed in the cell of that index: a diagonal longer than half
+// the cell's diagonal (a quarter for the eraser, and only where the cell
+// has it) runs corner to corner; a straight line runs through the press
+// (along the nearer cell edge for the eraser, or for a press on a border
+// or margin of its direction), across whole cells, its ends stopping at an
+// edge within 60 units, when it leaves the cell or is longer than half the
+// cell (a quarter). Anything else is a plain line from the press (kind 0).
+TablePenStroke Mouse_PenGuide(const std::vector<TableCell>& cells, std::int32_t cellIndex,
+                              DcPoint down, DcPoint now, bool eraser, int edges);
+// A press in a table while the pen or eraser is on: false when neither is
+// on, or the table is restricted (the tools go off, with error 0x20000044).
+bool Mouse_PenBegin(const HitInfo& hit, MouseEvent* ev);
+void Mouse_TablePenHandler(MouseEvent* ev);
+bool Mouse_PenDrawing();
 
 void Mouse_ObjectPress(const HitInfo& hit, MouseEvent* ev);
 void Mouse_ObjectClick(const HitInfo& hit, MouseEvent* ev);

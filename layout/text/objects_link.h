@@ -12,6 +12,16 @@
 struct FloatObj;
 struct TableCell;
 
+// A line the table pen or eraser drew over the current table, in the
+// coordinates of its cells: kind 1 the cell's diagonal from top left to
+// bottom right, 2 from bottom left to top right, 3 a horizontal line, 4 a
+// vertical one (0 a line that asks for nothing).
+struct TablePenStroke {
+    int kind = 0;
+    std::int32_t cell = -1;  // the cell pressed in
+    std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
 class LayoutObjects {
   public:
     virtual ~LayoutObjects() = default;
@@ -38,6 +48,13 @@ class LayoutObjects {
     // mode 0 the cell alone, 1 its whole border line, 2 with its
     // neighbours; axis 0 the width, 1 the height. 1 when something changed.
     virtual int resizeCells(int /*mode*/, int /*axis*/, std::int32_t /*delta*/) { return 0; }
+    // The table tools: 1 while the pen is on, 2 while the eraser is, else 0.
+    virtual int tableDrawMode() { return 0; }
+    // Turns the table pen and eraser off.
+    virtual void cancelTableDrawModes() {}
+    // Applies a stroke of the pen (or with erase of the eraser) to the
+    // current table and lays it out again; 1 when the table changed.
+    virtual int tablePenStroke(const TablePenStroke& /*stroke*/, bool /*erase*/) { return 0; }
 
     // ---- Equations
     // Ascent and descent of a typeset equation box; 0 when the equation

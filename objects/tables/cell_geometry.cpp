@@ -404,21 +404,71 @@ int Cell_JoinAcrossLine(TableCell* cell, int axis) {
     return 1;
 }
 
-void Tbl_SetBordersAlongLine(bool horizontal, std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                             std::int32_t y2, bool erase) {
+int Tbl_SetBordersAlongLine(bool horizontal, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                            std::int32_t y2, bool erase) {
     const std::uint8_t kind = erase ? std::uint8_t{kBorderNone} : g_tblPenKind;
     const int axis = horizontal ? 1 : 0;  // the axis across the line
     const std::int32_t line = horizontal ? y1 : x1;
     const std::int32_t a = horizontal ? std::min(x1, x2) : std::min(y1, y2);
     const std::int32_t b = horizontal ? std::max(x1, x2) : std::max(y1, y2);
+    int touched = 0;
     for (TableCell* c : Tbl_LiveCells()) {
         const int cross = 1 - axis;
         if (Cell_End(*c, cross) <= a || Cell_Pos(*c, cross) >= b) continue;
-        if (Cell_Pos(*c, axis) == line) side(*c, axis, false) = kind;
-        if (Cell_End(*c, axis) == line) side(*c, axis, true) = kind;
+        const bool nearSide = Cell_Pos(*c, axis) == line, farSide = Cell_End(*c, axis) == line;
+        if (!nearSide && !farSide) continue;
+        if (nearSide) side(*c, axis, false) = kind;
+        if (farSide) side(*c, axis, true) = kind;
         c->flags |= kCellChanged;
+        touched += (nearSide ? 1 : 0) + (farSide ? 1 : 0);
     }
     if (g_curDoc) g_modelView->invalidate(0x120, nullptr, 0);
+    return touched;
+}
+
+namespace {
+
+// The height of the cell's lines of text that start above `height`
+// (measured from the top of its text); `total` gets the whole text's.
+std::int32_t textHeightAbove(const TableCell* cell, std::int32_t height, std::int32_t* total) {
+    std::int32_t y = 0, above = 0;
+    *total = Cell_TextHeight(cell);
+    if (*total == 0) return 0;
+    Paragraph* head = cell->text;
+    Paragraph* p = head;
+    do {
+        for (std::int32_t n = 0; n < p->lineCount; ++n) {
+            if (y < height) above = y + Para_LineAdvance(p, n);
+            y += Para_LineAdvance(p, n);
+        }
+        p = p->next;
+    } while (p && p != head);
+    return above;
+}
+
+std::int32_t minRowPart() {
+    return Tbl_CaretCharSize() + Tbl_Ctx().marginV;
+}
+
+}  // namespace
+
+std::int32_t Cell_MinFrontPart(TableCell* cell, int axis, std::int32_t offset) {
+    if (axis == 0) return std::max(offset, Tbl_Ctx().marginH + kMinCellWidthExtra);
+    std::int32_t total = 0;
+    const std::int32_t textTop = Cell_TextTop(cell);
+    const std::int32_t above = textHeightAbove(cell, offset - textTop, &total);
+    return std::max({offset, minRowPart(), above + Tbl_Ctx().marginV});
+}
+
+std::int32_t Cell_BackPartEnd(TableCell* cell, int axis, std::int32_t offset) {
+    const std::int32_t back = Cell_Size(*cell, axis) - offset;
+    std::int32_t least = Tbl_Ctx().marginH + kMinCellWidthExtra;
+    if (axis == 1) {
+        std::int32_t total = 0;
+        const std::int32_t above = textHeightAbove(cell, offset - Cell_TextTop(cell), &total);
+        least = std::max(minRowPart(), total - above + Tbl_Ctx().marginV);
+    }
+    return offset + std::max(least - back, 0);
 }
 
 void Tbl_SetPenLineType(std::uint8_t kind) {

@@ -50,8 +50,19 @@ void Cell_SplitText(TableCell* upper, TableCell* lower, std::int32_t height);
 // Joins the cell with its partner across its far edge on `axis`; 0 when it
 // has none.
 int Cell_JoinAcrossLine(TableCell* cell, int axis);
-void Tbl_SetBordersAlongLine(bool horizontal, std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                             std::int32_t y2, bool erase);
+// Sets (or with erase clears) the borders of the cell sides that lie on
+// the line; answers how many sides it touched.
+int Tbl_SetBordersAlongLine(bool horizontal, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                            std::int32_t y2, bool erase);
+// The limits of a line the pen draws across a cell at `offset` from its
+// near edge along `axis`. The smallest offset the part before the line
+// allows: a column's width, or a row's height for its margins, one line of
+// the caret's shape and the lines of text that start above the offset.
+std::int32_t Cell_MinFrontPart(TableCell* cell, int axis, std::int32_t offset);
+// The offset plus what the part behind the line lacks of its smallest size
+// (a column's width; a row's margins with one line of the caret's shape or
+// the text that moves below the line, whichever is higher).
+std::int32_t Cell_BackPartEnd(TableCell* cell, int axis, std::int32_t offset);
 
 void Tbl_SetPenLineType(std::uint8_t kind);
 std::uint8_t Tbl_GetPenLineType();

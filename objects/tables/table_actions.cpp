@@ -26,6 +26,7 @@
 #include "objects/tables/table_dialog_link.h"
 #include "objects/tables/table_editing.h"
 #include "objects/tables/table_layout.h"
+#include "objects/tables/table_pen.h"
 #include "platform/errors.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
@@ -107,7 +108,6 @@ void actCellBlockMode() {
     Tbl_RequestRedraw();
     Cmd_SetResult(g_edit->mode == 2);
 }
-
 
 void actCellBlockBegin() {
     if (!Cmd_Performs() || !inTable()) return;
@@ -206,6 +206,19 @@ void actSplitCells() {
             const std::int32_t n = std::clamp(r.third, 2, 10);
             return Tbl_CellOp(CellOp::kSplit, r.first ? 1 : 0, n);
         });
+}
+
+// The table pen and eraser: each flips its own mode and turns the other off.
+void actDrawPen() {
+    if (!Cmd_Performs()) return;
+    Tbl_FlipDrawPen();
+    Cmd_SetResult(1);
+}
+
+void actEraser() {
+    if (!Cmd_Performs()) return;
+    Tbl_FlipEraser();
+    Cmd_SetResult(1);
 }
 
 void actMergeCells() {
@@ -390,6 +403,8 @@ void Tbl_InstallActions() {
     Cmd_InstallHandler(406, &actJoinTables);
     for (int a : {532, 533, 535, 536}) Cmd_InstallHandler(a, &actNothing);
     Cmd_InstallHandler(260, &actInsertTable, sizeof(TableSizeRecord));
+    Cmd_InstallHandler(537, &actDrawPen);
+    Cmd_InstallHandler(538, &actEraser);
     const ActionHandler previous = Cmd_InstallHandler(47, &actTab);
     if (previous != &actTab) g_plainTab = previous;
 }

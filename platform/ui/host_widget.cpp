@@ -212,6 +212,31 @@ bool drawnCursor(int cursor, QCursor* out) {
             QPolygonF({{20, 20}, {4, 20}, {8, 16}, {1, 13}, {2, 10}, {9, 13}, {9, 8}}), {20, 20});
         return true;
     }
+    if (cursor == 131 || cursor == 132) {
+        // The table pen: a pencil leaning to the right, its point at the
+        // bottom left; the eraser: a block, its lower corner where it rubs.
+        QPixmap pixmap(32, 32);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::black, 1.2));
+        if (cursor == 131) {
+            p.setBrush(QColor(255, 220, 90));
+            p.drawPolygon(QPolygonF({{6, 20}, {18, 8}, {23, 13}, {11, 25}}));
+            p.setBrush(QColor(240, 200, 160));
+            p.drawPolygon(QPolygonF({{6, 20}, {11, 25}, {2, 29}}));
+            p.setBrush(Qt::black);
+            p.drawPolygon(QPolygonF({{2, 29}, {3.5, 26}, {5, 27.5}}));
+            *out = QCursor(pixmap, 2, 29);
+        } else {
+            p.setBrush(QColor(245, 245, 245));
+            p.drawPolygon(QPolygonF({{3, 22}, {15, 10}, {24, 19}, {12, 31}}));
+            p.setBrush(QColor(230, 110, 120));
+            p.drawPolygon(QPolygonF({{15, 10}, {20, 5}, {29, 14}, {24, 19}}));
+            *out = QCursor(pixmap, 7, 27);
+        }
+        return true;
+    }
     return false;
 }
 

@@ -208,6 +208,177 @@ TEST(MouseCursors, TheTwoSetsOfCursorNames) {
     EXPECT_EQ(Mouse_CursorName(kCursorNoDrop, true), 115);
 }
 
+// ---- The table pen's strokes -------------------------------------------------------------
+
+TEST(TablePenStrokes, TheKindComesFromTheDragVector) {
+    struct Case {
+        std::int32_t dx, dy;
+        int kind;
+    };
+    const Case cases[] = {
+        {0, 5, kPenVertical},        {0, -5, kPenVertical},      {5, 0, kPenHorizontal},
+        {-5, 0, kPenHorizontal},     {10, 21, kPenVertical},     {10, 20, kPenDiagonalDown},
+        {21, 10, kPenHorizontal},    {20, 10, kPenDiagonalDown}, {-10, -10, kPenDiagonalDown},
+        {10, -10, kPenDiagonalUp},   {-10, 10, kPenDiagonalUp},  {-21, 10, kPenHorizontal},
+        {100000, 1, kPenHorizontal}, {1, -100000, kPenVertical},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
+        EXPECT_EQ(Mouse_PenStrokeKind(c.dx, c.dy), c.kind);
+    }
+}
+
+// Two columns of 1000 units by two rows of 500.
+std::vector<TableCell> penTable() {
+    std::vector<TableCell> cells(4);
+    for (int i = 0; i < 4; ++i) {
+        TableCell& c = cells[static_cast<std::size_t>(i)];
+        c.inUse = 1;
+        c.x = (i % 2) * 1000;
+        c.y = (i / 2) * 500;
+        c.width = 1000;
+        c.height = 500;
+    }
+    return cells;
+}
+
+TEST(TablePenStrokes, TheGuideRunsAlongWholeCellsOrStaysAPlainLine) {
+    std::vector<TableCell> cells = penTable();
+    cells[3].cellFlags = kCellDiagonalUpBit;
+    struct Case {
+        const char* what;
+        std::int32_t cell;
+        DcPoint down, now;
+        bool eraser;
+        int edges;
+        TablePenStroke want;
+    };
+    const Case cases[] = {
+        {"a short line in the cell",
+         0,
+         {100, 200},
+         {400, 210},
+         false,
+         0,
+         {kPenPlain, 0, 100, 200, 400, 210}},
+        {"over half the width: across the cell",
+         0,
+         {100, 200},
+         {700, 210},
+         false,
+         0,
+         {kPenHorizontal, 0, 0, 200, 1000, 200}},
+        {"into the next cell: across both",
+         0,
+         {100, 200},
+         {1500, 230},
+         false,
+         0,
+         {kPenHorizontal, 0, 0, 200, 2000, 200}},
+        {"just over the edge: stops at it",
+         0,
+         {100, 200},
+         {1050, 200},
+         false,
+         0,
+         {kPenHorizontal, 0, 0, 200, 1000, 200}},
+        {"backwards from the second cell",
+         1,
+         {1900, 300},
+         {-400, 300},
+         false,
+         0,
+         {kPenHorizontal, 1, 0, 300, 2000, 300}},
+        {"down through both rows",
+         0,
+         {300, 50},
+         {310, 800},
+         false,
+         0,
+         {kPenVertical, 0, 300, 0, 300, 1000}},
+        {"a press on the border runs along it",
+         0,
+         {980, 100},
+         {985, 800},
+         false,
+         kPenEdgeVertical,
+         {kPenVertical, 0, 1000, 0, 1000, 1000}},
+        {"a press in the top margin runs down from it",
+         0,
+         {980, 20},
+         {985, 800},
+         false,
+         kPenEdgeHorizontal,
+         {kPenVertical, 0, 980, 0, 980, 1000}},
+        {"and along it across",
+         0,
+         {300, 20},
+         {1800, 25},
+         false,
+         kPenEdgeHorizontal,
+         {kPenHorizontal, 0, 0, 0, 2000, 0}},
+        {"the eraser snaps to the nearer edge",
+         0,
+         {100, 400},
+         {400, 410},
+         true,
+         0,
+         {kPenHorizontal, 0, 0, 500, 1000, 500}},
+        {"a quarter is enough for the eraser",
+         1,
+         {1100, 100},
+         {1100, 240},
+         true,
+         0,
+         {kPenVertical, 1, 1000, 0, 1000, 500}},
+        {"a long diagonal: corner to corner",
+         0,
+         {100, 100},
+         {700, 400},
+         false,
+         0,
+         {kPenDiagonalDown, 0, 0, 0, 1000, 500}},
+        {"a short diagonal stays plain",
+         0,
+         {100, 100},
+         {300, 200},
+         false,
+         0,
+         {kPenPlain, 0, 100, 100, 300, 200}},
+        {"the other diagonal",
+         2,
+         {100, 900},
+         {700, 600},
+         false,
+         0,
+         {kPenDiagonalUp, 2, 0, 1000, 1000, 500}},
+        {"the eraser finds no diagonal to erase",
+         0,
+         {100, 100},
+         {700, 400},
+         true,
+         0,
+         {kPenPlain, 0, 100, 100, 700, 400}},
+        {"the eraser on the cell's own diagonal",
+         3,
+         {1800, 600},
+         {1500, 800},
+         true,
+         0,
+         {kPenDiagonalUp, 3, 1000, 1000, 2000, 500}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TablePenStroke s = Mouse_PenGuide(cells, c.cell, c.down, c.now, c.eraser, c.edges);
+        EXPECT_EQ(s.kind, c.want.kind);
+        EXPECT_EQ(s.cell, c.want.cell);
+        EXPECT_EQ(s.x1, c.want.x1);
+        EXPECT_EQ(s.y1, c.want.y1);
+        EXPECT_EQ(s.x2, c.want.x2);
+        EXPECT_EQ(s.y2, c.want.y2);
+    }
+}
+
 // ---- The edit window --------------------------------------------------------------------
 
 HString internal(std::string_view utf8) {

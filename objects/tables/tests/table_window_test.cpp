@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -15,18 +16,20 @@
 #include "layout/text/float_placement.h"
 #include "layout/text/inner_text_link.h"
 #include "layout/text/line_paint.h"
-#include "layout/text/view_redraw.h"
 #include "layout/text/view_geometry.h"
+#include "layout/text/view_redraw.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/doc_windows.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
 #include "model/view_link.h"
+#include "objects/tables/cell_geometry.h"
 #include "objects/tables/table_cells.h"
 #include "objects/tables/table_dialog_link.h"
 #include "objects/tables/table_editing.h"
 #include "objects/tables/table_install.h"
+#include "objects/tables/table_pen.h"
 #include "platform/charcode/convert.h"
 #include "platform/draw/draw_context.h"
 #include "platform/errors.h"
@@ -58,6 +61,8 @@ class TableWindowTest : public ::testing::Test {
     }
     void TearDown() override {
         Doc_EnsureBodyText();
+        Cmd_CancelTableDrawModes();
+        Tbl_SetPenLineType(kBorderThin);
         host_.reset();
         Tbl_Uninstall();
         L20_SetError(0);
@@ -110,12 +115,12 @@ class TableWindowTest : public ::testing::Test {
     }
 
     // The cells' origin of the current table in the window, from the
-    // first cell's text.
+    // current cell's text.
     static DcPoint cellOrigin() {
         std::int32_t textX = 0, textY = 0;
         EXPECT_TRUE(g_innerTextView->textOrigin(&textX, &textY));
         const FloatObj* box = Tbl_Box();
-        const TableCell& first = Tbl_Cells()[0];
+        const TableCell& first = *Tbl_CurCell();
         return {textX - box->geom.cellLeft - first.x, textY - box->geom.cellTop - first.y};
     }
 
@@ -136,6 +141,23 @@ class TableWindowTest : public ::testing::Test {
 
     static DcPoint middleOf(const TableCell& c, DcPoint origin) {
         return {origin.x + c.x + c.width / 2, origin.y + c.y + c.height / 2};
+    }
+
+    // The live cell holding a point of the table (cell coordinates).
+    static const TableCell* cellAt(std::int32_t x, std::int32_t y) {
+        for (const TableCell& c : Tbl_Cells())
+            if (c.inUse && c.x <= x && x < c.x + c.width && c.y <= y && y < c.y + c.height)
+                return &c;
+        return nullptr;
+    }
+    static std::int32_t liveCells() {
+        return static_cast<std::int32_t>(
+            std::ranges::count_if(Tbl_Cells(), [](const TableCell& c) { return c.inUse != 0; }));
+    }
+    void key(WPARAM vk) {
+        PostMessage(host_->window(), WM_KEYDOWN, vk, 0);
+        PostMessage(host_->window(), WM_KEYUP, vk, 0);
+        idle();
     }
 
     std::unique_ptr<EditWindowHost> host_;
@@ -306,6 +328,228 @@ TEST_F(TableWindowTest, ADoubleClickOnAnEquationOpensItsScript) {
     EXPECT_TRUE(g_edit->equation);
     Doc_SubEditLeave(0);
     idle();
+}
+
+// ---- The table pen and eraser -------------------------------------------------------
+
+// The pen and the eraser each flip their own mode and put the other away;
+// Esc puts either away. The cursor tells which is on.
+TEST_F(TableWindowTest, ThePenAndTheEraserExcludeEachOtherAndEscPutsThemAway) {
+    TableSizeRecord size{2, 2};
+    ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
+    idle();
+    const DcPoint o = cellOrigin();
+    const TableCell first = Tbl_Cells()[0];
+    const DcPoint inside = middleOf(first, o);
+    const DcPoint onBorder{o.x + first.x + first.width, inside.y};
+    const DcPoint belowTable{inside.x, o.y + Tbl_Cells()[2].y + Tbl_Cells()[2].height + 900};
+
+    Mouse_SetCursorForHit(inside.x, inside.y, 0, 1, 0);
+    EXPECT_EQ(Mouse_CursorShown(), kCursorText);
+    ASSERT_EQ(Cmd_Execute(537, kPhasePerform, nullptr, 0), 1);
+    EXPECT_EQ(Tbl_DrawTool(), 1);
+    Mouse_SetCursorForHit(inside.x, inside.y, 0, 1, 0);
+    EXPECT_EQ(Mouse_CursorShown(), kCursorTablePen);
+    Mouse_SetCursorForHit(onBorder.x, onBorder.y, 0, 1, 0);
+    EXPECT_EQ(Mouse_CursorShown(), kCursorBoxSelected);
+    Mouse_SetCursorForHit(belowTable.x, belowTable.y, 0, 1, 0);
+    EXPECT_EQ(Mouse_CursorShown(), kCursorTablePen);
+
+    ASSERT_EQ(Cmd_Execute(538, kPhasePerform, nullptr, 0), 1);
+    EXPECT_EQ(Tbl_DrawTool(), 2);
+    EXPECT_EQ(Tbl_GetDrawPenMode(), 0);
+    Mouse_SetCursorForHit(onBorder.x, onBorder.y, 0, 1, 0);
+    EXPECT_EQ(Mouse_CursorShown(), kCursorTableEraser);
+    ASSERT_EQ(Cmd_Execute(538, kPhasePerform, nullptr, 0), 1);
+    EXPECT_EQ(Tbl_DrawTool(), 0);
+    Mouse_SetCursorForHit(inside.x, inside.y, 0, 1, 0);
+    EXPECT_EQ(Mouse_CursorShown(), kCursorText);
+
+    ASSERT_EQ(Cmd_Execute(537, kPhasePerform, nullptr, 0), 1);
+    key(VK_ESCAPE);
+    EXPECT_EQ(Tbl_DrawTool(), 0);
+    ASSERT_EQ(Cmd_Execute(538, kPhasePerform, nullptr, 0), 1);
+    key(VK_ESCAPE);
+    EXPECT_EQ(Tbl_DrawTool(), 0);
+
+    // A click outside the table puts the eraser away; a double click in
+    // the table puts the pen away.
+    ASSERT_EQ(Cmd_Execute(538, kPhasePerform, nullptr, 0), 1);
+    drag(belowTable, belowTable);
+    EXPECT_EQ(Tbl_DrawTool(), 0);
+    ASSERT_EQ(Cmd_Execute(537, kPhasePerform, nullptr, 0), 1);
+    drag(inside, inside);
+    EXPECT_EQ(Tbl_DrawTool(), 1);
+    EXPECT_EQ(liveCells(), 4);  // a press without a stroke draws nothing
+    auto* dc = static_cast<HDC>(g_screen->surface);
+    const LPARAM at = MAKELPARAM(L20_DcLogToPixX(dc, inside.x), L20_DcLogToPixY(dc, inside.y));
+    PostMessage(host_->window(), WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    PostMessage(host_->window(), WM_LBUTTONUP, 0, at);
+    idle();
+    EXPECT_EQ(Tbl_DrawTool(), 0);
+}
+
+// A pen line across a cell splits it there: across a row of one line the
+// row grows to hold two, the cell beside it growing along; down a cell it
+// splits the width at the line.
+TEST_F(TableWindowTest, ThePenSplitsACellAcrossAndDown) {
+    TableSizeRecord size{2, 2};
+    ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
+    idle();
+    ASSERT_EQ(Cmd_Execute(537, kPhasePerform, nullptr, 0), 1);
+    const DcPoint o = cellOrigin();
+    const TableCell c0 = Tbl_Cells()[0], c1 = Tbl_Cells()[1], c2 = Tbl_Cells()[2];
+    const std::int32_t y = o.y + c0.y + c0.height / 2;
+    drag({o.x + c0.x + 150, y}, {o.x + c0.x + c0.width - 150, y});
+    EXPECT_FALSE(Mouse_ModeActive());
+    EXPECT_FALSE(Mouse_PenDrawing());
+    ASSERT_EQ(liveCells(), 5);
+    const TableCell* top = cellAt(c0.x + 1, c0.y + 1);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->width, c0.width);
+    EXPECT_GE(top->height, c0.height / 2);
+    const TableCell* below = cellAt(c0.x + 1, top->y + top->height);
+    ASSERT_NE(below, nullptr);
+    EXPECT_EQ(below->x, c0.x);
+    EXPECT_EQ(below->width, c0.width);
+    EXPECT_GT(below->y, c0.y);
+    const TableCell* beside = cellAt(c1.x + 1, c1.y + 1);
+    ASSERT_NE(beside, nullptr);
+    EXPECT_EQ(beside->height, top->height + below->height);
+    const TableCell* next = cellAt(c2.x + 1, below->y + below->height + 1);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->y, below->y + below->height);  // the second row moved down
+    EXPECT_TRUE(drawnAsAtOnce());
+
+    // Down the tall cell beside, at its middle.
+    const TableCell tall = *beside;
+    const DcPoint o2 = cellOrigin();
+    const std::int32_t x = o2.x + tall.x + tall.width / 2;
+    drag({x, o2.y + tall.y + 40}, {x, o2.y + tall.y + tall.height - 40});
+    ASSERT_EQ(liveCells(), 6);
+    const TableCell* left = cellAt(tall.x + 1, tall.y + 1);
+    const TableCell* right = cellAt(tall.x + tall.width - 1, tall.y + 1);
+    ASSERT_TRUE(left && right);
+    EXPECT_NE(left, right);
+    EXPECT_NEAR(left->width, tall.width / 2, Edit_PixelsToUnits(1));
+    EXPECT_EQ(left->width + right->width, tall.width);
+    EXPECT_EQ(left->height, tall.height);
+    EXPECT_EQ(right->height, tall.height);
+    EXPECT_EQ(left->borders[kSideRight], kBorderThin);
+    EXPECT_EQ(right->borders[kSideLeft], kBorderThin);
+    EXPECT_TRUE(drawnAsAtOnce());
+}
+
+// A diagonal stroke longer than half the cell's diagonal draws the cell's
+// diagonal; the eraser takes it away with a quarter.
+TEST_F(TableWindowTest, ThePenDrawsADiagonalAndTheEraserTakesItAway) {
+    TableSizeRecord size{2, 4};
+    ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
+    idle();
+    const DcPoint o = cellOrigin();
+    const TableCell c = Tbl_Cells()[0];
+    const double diagonal = std::hypot(static_cast<double>(c.width), c.height);
+    const DcPoint from{o.x + c.x + 40, o.y + c.y + 40};
+    const auto stroke = [&](double share) {
+        const auto d = static_cast<std::int32_t>(diagonal * share / 1.28);
+        return DcPoint{from.x + d, from.y + d * 4 / 5};
+    };
+    ASSERT_EQ(Cmd_Execute(537, kPhasePerform, nullptr, 0), 1);
+    drag(from, stroke(0.4));  // too short: nothing
+    EXPECT_EQ(Tbl_Cells()[0].cellFlags & kCellDiagonalDown, 0u);
+    Mouse_ForgetClicks();  // not a double click, which would put the pen away
+    drag(from, stroke(0.7));
+    EXPECT_EQ(Tbl_Cells()[0].cellFlags & kCellDiagonalDown, kCellDiagonalDown);
+    EXPECT_EQ(Tbl_Cells()[0].cellFlags & kCellDiagonalUp, 0u);
+    EXPECT_EQ(liveCells(), 8);
+    EXPECT_TRUE(drawnAsAtOnce());
+    ASSERT_EQ(Cmd_Execute(538, kPhasePerform, nullptr, 0), 1);
+    Mouse_ForgetClicks();
+    drag(from, stroke(0.35));
+    EXPECT_EQ(Tbl_Cells()[0].cellFlags & kCellDiagonalDown, 0u);
+    EXPECT_EQ(liveCells(), 8);
+    EXPECT_TRUE(drawnAsAtOnce());
+}
+
+// The eraser over the line between two columns joins the cells on both
+// sides, row by row, each keeping both texts.
+TEST_F(TableWindowTest, TheEraserJoinsTheCellsOnBothSidesOfALine) {
+    TableSizeRecord size{2, 2};
+    ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
+    idle();
+    type("left");
+    Cell_MoveCaretToNeighbour(kKeyRight);
+    type("right");
+    idle();
+    const DcPoint o = cellOrigin();
+    const TableCell c0 = Tbl_Cells()[0], c1 = Tbl_Cells()[1], c2 = Tbl_Cells()[2];
+    ASSERT_EQ(Cmd_Execute(538, kPhasePerform, nullptr, 0), 1);
+    // Pressed inside the first cell near its right edge: the line snaps
+    // to that edge and runs down both rows.
+    const std::int32_t x = o.x + c0.x + c0.width - 200;
+    drag({x, o.y + c0.y + 30}, {x, o.y + c2.y + c2.height - 30});
+    ASSERT_EQ(liveCells(), 2);
+    const TableCell* top = cellAt(c0.x + 1, c0.y + 1);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->width, c0.width + c1.width);
+    EXPECT_EQ(top->borders[kSideRight], c1.borders[kSideRight]);
+    ASSERT_NE(top->text, nullptr);
+    EXPECT_NE(top->text->next, top->text);  // both paragraphs
+    const TableCell* bottom = cellAt(c2.x + 1, c2.y + 1);
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_EQ(bottom->width, c0.width + c1.width);
+    EXPECT_EQ(Tbl_DrawTool(), 2);  // the eraser stays on for the next line
+    EXPECT_TRUE(drawnAsAtOnce());
+}
+
+// A pen line along cell edges crosses no cell: it draws those edges'
+// borders in the pen's kind; the eraser along them clears them.
+TEST_F(TableWindowTest, APenLineAlongCellEdgesSetsTheirBorders) {
+    TableSizeRecord size{2, 2};
+    ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
+    idle();
+    Tbl_SetPenLineType(kBorderThick);
+    ASSERT_EQ(Cmd_Execute(537, kPhasePerform, nullptr, 0), 1);
+    const DcPoint o = cellOrigin();
+    const TableCell c0 = Tbl_Cells()[0], c1 = Tbl_Cells()[1];
+    const std::int32_t y = o.y + c0.y + c0.height;  // the line between the rows
+    drag({o.x + c0.x + 100, y}, {o.x + c1.x + c1.width - 100, y});
+    ASSERT_EQ(liveCells(), 4);
+    for (int i : {0, 1})
+        EXPECT_EQ(Tbl_Cells()[static_cast<std::size_t>(i)].borders[kSideBottom], kBorderThick) << i;
+    for (int i : {2, 3})
+        EXPECT_EQ(Tbl_Cells()[static_cast<std::size_t>(i)].borders[kSideTop], kBorderThick) << i;
+    EXPECT_EQ(Tbl_Cells()[0].borders[kSideTop], kBorderThin);
+    EXPECT_TRUE(drawnAsAtOnce());
+
+    // The eraser along the table's top edge: no cell above to join.
+    ASSERT_EQ(Cmd_Execute(538, kPhasePerform, nullptr, 0), 1);
+    const std::int32_t top = o.y + c0.y + 20;
+    drag({o.x + c0.x + 100, top}, {o.x + c1.x + c1.width - 100, top});
+    ASSERT_EQ(liveCells(), 4);
+    EXPECT_EQ(Tbl_Cells()[0].borders[kSideTop], kBorderNone);
+    EXPECT_EQ(Tbl_Cells()[1].borders[kSideTop], kBorderNone);
+    EXPECT_EQ(Tbl_Cells()[0].borders[kSideBottom], kBorderThick);
+    EXPECT_TRUE(drawnAsAtOnce());
+}
+
+// A restricted table keeps its shape: the pen goes away with error
+// 0x20000044 and the press is an ordinary click.
+TEST_F(TableWindowTest, ARestrictedTableRefusesThePen) {
+    TableSizeRecord size{2, 2};
+    ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
+    idle();
+    Tbl_Box()->box.lock = 1;
+    ASSERT_EQ(Cmd_Execute(537, kPhasePerform, nullptr, 0), 1);
+    const DcPoint o = cellOrigin();
+    const TableCell c0 = Tbl_Cells()[0];
+    const std::int32_t y = o.y + c0.y + c0.height / 2;
+    drag({o.x + c0.x + 150, y}, {o.x + c0.x + c0.width - 150, y});
+    EXPECT_EQ(L20_GetError(), 0x20000044u);
+    EXPECT_EQ(Tbl_DrawTool(), 0);
+    EXPECT_EQ(liveCells(), 4);
+    EXPECT_FALSE(Mouse_ModeActive());
+    Tbl_Box()->box.lock = 0;
 }
 
 }  // namespace
