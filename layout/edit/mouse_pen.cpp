@@ -224,6 +224,12 @@ void Mouse_TablePenHandler(MouseEvent* ev) {
         case kMouseSynthMove: {
             if (!g_curDoc || !g_pen.box) break;
             Mouse_AutoScrollEdges(ev);
+            if (ev->keys != 0) {
+                // A key held puts the stroke aside: letting go draws nothing.
+                setGuideShown(false);
+                g_pen.shown = false;
+                break;
+            }
             const DcPoint now{ev->x - g_pen.origin.x, ev->y - g_pen.origin.y};
             const TablePenStroke s = Mouse_PenGuide(g_pen.box->box.cells, g_pen.cell, g_pen.down,
                                                     now, g_pen.eraser, g_pen.edges);

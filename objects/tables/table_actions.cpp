@@ -362,6 +362,8 @@ FloatObj* insertTableAtCaret(std::int32_t rows, std::int32_t cols) {
 }
 
 void actInsertTable() {
+    // A table made from the dialog is not the pen's.
+    if (Cmd_GetFlags() & kPhasePerform) Cmd_CancelTableDrawModes();
     phased(
         g_lastTableSize, [](TableSizeRecord* r) { return g_tableDialogs->tableSize(r); },
         [](const TableSizeRecord& r) {
