@@ -161,9 +161,9 @@ int Tbl_ApplyPenStroke(const TablePenStroke& stroke, bool erase) {
             }
             // Where the line runs along cell edges it draws or clears their
             // borders.
-            Tbl_SetBordersAlongLine(horizontal, horizontal ? a : line, horizontal ? line : a,
-                                    horizontal ? b : line, horizontal ? line : b, erase);
-            changed = 1;
+            if (Tbl_SetBordersAlongLine(horizontal, horizontal ? a : line, horizontal ? line : a,
+                                        horizontal ? b : line, horizontal ? line : b, erase) > 0)
+                changed = 1;
             break;
         }
         default:

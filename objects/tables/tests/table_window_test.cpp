@@ -533,6 +533,28 @@ TEST_F(TableWindowTest, APenLineAlongCellEdgesSetsTheirBorders) {
     EXPECT_TRUE(drawnAsAtOnce());
 }
 
+// A line too near a cell's edge for a part of the narrowest width leaves
+// the cell whole, and the table as it was.
+TEST_F(TableWindowTest, APenLineTooNearAnEdgeSplitsNothing) {
+    TableSizeRecord size{2, 2};
+    ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
+    idle();
+    const TableCell c0 = Tbl_Cells()[0];
+    TablePenStroke stroke;
+    stroke.kind = kPenVertical;
+    stroke.cell = 0;
+    stroke.x1 = stroke.x2 = c0.x + Tbl_Ctx().marginH + 70;
+    stroke.y1 = c0.y;
+    stroke.y2 = c0.y + c0.height;
+    EXPECT_EQ(Tbl_ApplyPenStroke(stroke, false), 0);
+    EXPECT_EQ(liveCells(), 4);
+    EXPECT_EQ(Tbl_Cells()[0].width, c0.width);
+    stroke.x1 = stroke.x2 = c0.x + Tbl_Ctx().marginH + 71;
+    EXPECT_EQ(Tbl_ApplyPenStroke(stroke, false), 1);
+    EXPECT_EQ(liveCells(), 5);
+    EXPECT_EQ(cellAt(c0.x + 1, c0.y + 1)->width, Tbl_Ctx().marginH + 71);
+}
+
 // A restricted table keeps its shape: the pen goes away with error
 // 0x20000044 and the press is an ordinary click.
 TEST_F(TableWindowTest, ARestrictedTableRefusesThePen) {
