@@ -247,6 +247,7 @@ void Ctrl_FreeObject(int code, CtrlHandle handle, int mode) {
             obj->pic.drawing = nullptr;
         }
         for (TableCell& cell : obj->box.cells) {
+            g_modelFields->cellFreed(cell, mode);
             Para_FreeList(cell.text, mode);
             cell.text = nullptr;
         }
@@ -286,6 +287,8 @@ int Para_FreeControls(Paragraph* para, std::int32_t from, std::int32_t to, int m
                     if (FloatObj* obj = Ctrl_Obj(unit)) deselectIfSelected(obj);
                 Ctrl_FreeObject(code, h, mode);
             } else if (freesBlockOnly(code)) {
+                if (code == kCtrlField)
+                    if (auto* field = Ctrl_DataAs<FieldObj>(unit)) g_modelFields->fieldFreed(field, mode);
                 CtrlData_Free(h);
             }
             // The text stays walkable until the caller removes the units.

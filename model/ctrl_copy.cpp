@@ -30,9 +30,12 @@ bool deepenObject(FloatObj& copy, int code, int toScrap) {
     Paragraph* ownSrc = copy.text;
     copy.text = nullptr;
     std::vector<Paragraph*> cellSrc;
+    std::vector<std::uint16_t> nameSrc;
     for (TableCell& cell : copy.box.cells) {
         cellSrc.push_back(cell.text);
+        nameSrc.push_back(cell.nameId);
         cell.text = nullptr;
+        cell.nameId = 0;
     }
     DrawTree* drawing = copy.pic.drawing;
     copy.pic.drawing = nullptr;
@@ -45,6 +48,10 @@ bool deepenObject(FloatObj& copy, int code, int toScrap) {
         if (copy.box.kind < kBoxTable || copy.box.kind > kBoxHyperText) {
             L20_SetError(kErrBadBoxKind);
             return false;
+        }
+        for (std::size_t k = 0; k < nameSrc.size(); ++k) {
+            copy.box.cells[k].nameId = nameSrc[k];
+            g_modelFields->cellCopied(copy.box.cells[k], toScrap);
         }
         for (std::size_t k = 0; k < cellSrc.size(); ++k)
             if (cellSrc[k] &&
@@ -77,7 +84,7 @@ int copyInMemory(const HChar* src, HChar* dst, int toScrap) {
     if (!h) return 0;
     CtrlData& data = *CtrlData_Get(h, code);
     bool ok = true;
-    if (auto* field = std::get_if<FieldObj>(&data)) g_modelFields->fieldCopied(field);
+    if (auto* field = std::get_if<FieldObj>(&data)) g_modelFields->fieldCopied(field, toScrap);
     if (auto* mark = std::get_if<BookmarkData>(&data); mark && !toScrap)
         g_modelMarks->bookmarkCopied(mark);
     if (auto* obj = std::get_if<FloatObj>(&data))

@@ -232,6 +232,16 @@ int Scrap_TransferBlock(int op, int keepBlock) {
     if (op != kScrapCopy && kind != kBlockColumn && start.para != end.para && start.index > 0 &&
         end.index < end.para->length - 1 && !seamFits(start.para, start.index, end.para, end.index))
         return 0;
+    // Halves of block bookmarks whose other halves stay do not leave: they
+    // come back at the cut point.
+    if (op != kScrapCopy && kind != kBlockColumn)
+        if (const std::int32_t removed = g_modelMarks->extractBookmarkHalves(start, end)) {
+            TextPos& last = g_block->end.para == end.para && g_block->end.index == end.index
+                                ? g_block->end
+                                : g_block->start;
+            last.index -= removed;
+            end.index -= removed;
+        }
     if (!(op == kScrapCopy && keepBlock)) g_modelEditing->endBlock();
     g_modelLayout->markDirty(start.para, 0);
     if (op != kScrapDelete) g_scrapHasText = 0;
@@ -292,6 +302,7 @@ int Scrap_TransferBlock(int op, int keepBlock) {
             // lines cut short, or a second half never broken at all.
             g_modelLayout->reflowPara(caret.para, 0);
             g_modelEditing->setCaret(caret.para, caret.index);
+            g_modelMarks->reinsertBookmarkHalves(caret.para, caret.index);
         }
     }
     L20_BusyEnd();

@@ -159,6 +159,18 @@ int Text_Delete(Paragraph* para, std::int32_t index, std::int32_t n, AnchorMode 
         Model_ErrSplitsControl();
         return 0;
     }
+    // Halves of block bookmarks whose other halves stay are kept out of the
+    // deletion and come back at its place; a single control deleted alone
+    // takes its other half with it instead.
+    const HChar* units = Para_Text(para);
+    if (freeMode == 0 && (para->ctrlBits & Ctrl_Bit(kCtrlBookmark)) &&
+        !(units[index] == kCtrlBookmark && n == Ctrl_UnitLength(kCtrlBookmark))) {
+        n -= g_modelMarks->extractBookmarkHalves({para, index}, {para, index + n});
+        if (n <= 0) {
+            g_modelMarks->reinsertBookmarkHalves(para, index);
+            return 1;
+        }
+    }
     const CtrlScan scan = Ctrl_ScanRange(para, index, n);
     if (confirm == Confirm::kYes && scan.named > 0 &&
         !Ctrl_ConfirmDeleteNamed(scan.names, scan.named))

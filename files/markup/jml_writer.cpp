@@ -655,7 +655,7 @@ class Writer {
         if (!rec.bookmark.empty())
             attrText("HID", rec.bookmark);
         else if (rec.kind == kLinkAddress)
-            out_ += " HID=[HTML]";
+            out_ += " HID=\"[HTML]\"";  // brackets are no name characters
     }
 
     void picture(const HChar* unit, int depth) {

@@ -355,6 +355,12 @@ int writeBox(const FloatObj& obj) {
     put16(b, 76, obj.box.tableId);
     // The 2.x forms know no hypertext buttons.
     put16(b, 78, obj.box.kind == kBoxHyperText && !v300() ? kBoxButton : obj.box.kind);
+    // A button's link follows in the trailing blocks; the flag says it has one.
+    const bool linked = v300() && obj.box.kind == kBoxHyperText && !obj.box.linkRecord.empty();
+    put16(b, 14, static_cast<std::int32_t>(linked ? obj.flags | kObjHasLinkRecord
+                                                   : obj.flags & ~kObjHasLinkRecord));
+    if (linked) g_file.linkButtons.push_back(const_cast<FloatObj*>(&obj));
+    if (v300() && obj.box.kind == kBoxTable) g_file.tables.push_back(const_cast<FloatObj*>(&obj));
     put16(b, 80, static_cast<std::int32_t>(obj.box.cells.size()));
     Out_Bytes(b.data(), b.size());
     for (const TableCell& cell : obj.box.cells) writeCell(cell);
@@ -372,6 +378,15 @@ int readBox(FloatObj* obj) {
     obj->box.kind = kind;
     obj->captionPos = std::min<std::uint16_t>(get16(b, 70), 8);
     obj->box.tableId = get16(b, 76);
+    // The link comes with the trailing blocks; until then the button has none.
+    obj->box.linkRecord.clear();
+    if (obj->flags & kObjHasLinkRecord) {
+        if (g_file.trailer)
+            g_file.linkButtons.push_back(obj);
+        else
+            obj->flags &= ~kObjHasLinkRecord;
+    }
+    if (kind == kBoxTable && g_file.trailer) g_file.tables.push_back(obj);
     if (g_file.trailer) {
         obj->box.lock = b[61];
     } else {
@@ -712,22 +727,24 @@ void convertLinkPath(std::vector<std::uint8_t>& b, PathConversion convert) {
 
 }  // namespace
 
-int DocFile_XferHyperlinkRecord(int read, std::vector<std::byte>* record) {
-    std::vector<std::uint8_t> b(kHyperlinkRecordBytes, 0);
-    if (read) {
-        if (!In_Bytes(b.data(), b.size())) return 0;
-        if (b[kLinkKind] == kWebLink) {
-            std::memmove(b.data(), b.data() + 1, 255);
-            b[255] = 0;
-            std::fill_n(b.begin() + kLinkMarkField, 2 * (sizeof kHtmlMark - 1), 0);
-        } else if (b[0]) {
-            convertLinkPath(b, &File_PathAbsolute);
-        }
-        record->resize(b.size());
-        std::memcpy(record->data(), b.data(), b.size());
-        return 1;
+std::vector<std::byte> DocFile_LinkRecordFromFile(std::span<const std::uint8_t> bytes) {
+    std::vector<std::uint8_t> b(bytes.begin(), bytes.end());
+    b.resize(kHyperlinkRecordBytes, 0);
+    if (b[kLinkKind] == kWebLink) {
+        std::memmove(b.data(), b.data() + 1, 255);
+        b[255] = 0;
+        std::fill_n(b.begin() + kLinkMarkField, 2 * (sizeof kHtmlMark - 1), 0);
+    } else if (b[0]) {
+        convertLinkPath(b, &File_PathAbsolute);
     }
-    if (!record->empty()) std::memcpy(b.data(), record->data(), std::min(record->size(), b.size()));
+    std::vector<std::byte> record(b.size());
+    std::memcpy(record.data(), b.data(), b.size());
+    return record;
+}
+
+std::vector<std::uint8_t> DocFile_LinkRecordForFile(const std::vector<std::byte>& record) {
+    std::vector<std::uint8_t> b(kHyperlinkRecordBytes, 0);
+    if (!record.empty()) std::memcpy(b.data(), record.data(), std::min(record.size(), b.size()));
     if (b[kLinkKind] == kWebLink && b[0]) {
         // Web addresses move one byte on and carry a mark that older
         // readers take for a bookmark name.
@@ -740,6 +757,17 @@ int DocFile_XferHyperlinkRecord(int read, std::vector<std::byte>* record) {
     } else if (b[0]) {
         convertLinkPath(b, &File_PathRelative);
     }
+    return b;
+}
+
+int DocFile_XferHyperlinkRecord(int read, std::vector<std::byte>* record) {
+    std::vector<std::uint8_t> b(kHyperlinkRecordBytes, 0);
+    if (read) {
+        if (!In_Bytes(b.data(), b.size())) return 0;
+        *record = DocFile_LinkRecordFromFile(b);
+        return 1;
+    }
+    b = DocFile_LinkRecordForFile(*record);
     Out_Bytes(b.data(), b.size());
     return Out_Ok() ? 1 : 0;
 }

@@ -4,7 +4,9 @@
 // the paragraph rings they own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/hstring.h"
@@ -31,6 +33,11 @@ int Native_ControlData(const HChar* src, HChar* dst, int read, int code);
 
 // One hyperlink record on the current stream (read 1 or write 0).
 int DocFile_XferHyperlinkRecord(int read, std::vector<std::byte>* record);
+// A link record as a file holds it and as objects keep it: a document path
+// relative to the file's folder there and absolute here, an internet
+// address one byte on there.
+std::vector<std::byte> DocFile_LinkRecordFromFile(std::span<const std::uint8_t> bytes);
+std::vector<std::uint8_t> DocFile_LinkRecordForFile(const std::vector<std::byte>& record);
 std::int64_t DocFile_HyperlinkRecordsSize(std::int64_t n);
 // One 38-byte bookmark record of the extra block.
 int DocFile_BookmarkRecordSize();

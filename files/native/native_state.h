@@ -16,6 +16,7 @@
 #include "platform/hstring.h"
 #include "platform/password_text.h"
 
+struct FloatObj;
 struct Paragraph;
 
 // The save and load forms, by the signature they carry.
@@ -124,6 +125,14 @@ struct NativeFile {
     bool stylesAsZero = false;  // a control written on its own keeps no styles
     // The named click-here fields read or written, for the name block.
     FieldNameList fieldNames;
+    // Hypertext buttons with a link, in the order written or read: their
+    // links travel in a block of their own after the body.
+    std::vector<FloatObj*> linkButtons;
+    // Tables written or read, in order: each has an extension block (its
+    // cells' names) after the body; the cursor is the next table a block
+    // read belongs to.
+    std::vector<FloatObj*> tables;
+    std::size_t tableCursor = 0;
 };
 
 extern NativeFile g_file;

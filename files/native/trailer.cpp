@@ -7,6 +7,7 @@
 
 #include "files/native/body_records.h"
 #include "files/native/byte_io.h"
+#include "files/native/control_records.h"
 #include "files/native/native_errors.h"
 #include "files/native/native_state.h"
 #include "files/native/print_link.h"
@@ -14,6 +15,8 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
+#include "model/marks/field_names.h"
+#include "model/objects/float_obj.h"
 #include "objects/drawing/picture_data.h"
 #include "platform/byte_buffer.h"
 #include "platform/errors.h"
@@ -172,6 +175,105 @@ bool writeEmbeddedBlock(std::span<const std::uint8_t> name16, std::span<const st
     return Out_Ok();
 }
 
+// --- Hypertext buttons' links ------------------------------------------------------------------
+
+void writeLinkBlock() {
+    const std::vector<FloatObj*>& buttons = g_file.linkButtons;
+    if (buttons.empty()) return;
+    Out_U32(kBlockHyperlinks);
+    Out_U32(static_cast<std::uint32_t>(DocFile_HyperlinkRecordsSize(
+        static_cast<std::int64_t>(buttons.size()))));
+    for (const FloatObj* button : buttons) {
+        const std::vector<std::uint8_t> b = DocFile_LinkRecordForFile(button->box.linkRecord);
+        Out_Bytes(b.data(), b.size());
+    }
+}
+
+// The buttons that said they have a link take the block's records in
+// order. Records beyond the buttons, or a record cut short, make the block
+// damaged; the buttons it did not reach keep no link.
+bool readLinkBlock(const std::vector<std::uint8_t>& bytes) {
+    std::size_t at = 0;
+    for (FloatObj* button : g_file.linkButtons) {
+        if (bytes.size() - at < static_cast<std::size_t>(kHyperlinkRecordBytes)) return false;
+        button->box.linkRecord = DocFile_LinkRecordFromFile(
+            std::span(bytes).subspan(at, static_cast<std::size_t>(kHyperlinkRecordBytes)));
+        button->box.kind = kBoxHyperText;
+        at += static_cast<std::size_t>(kHyperlinkRecordBytes);
+    }
+    g_file.linkButtons.clear();
+    return at == bytes.size();
+}
+
+// --- Extension blocks: the names of tables' cells -------------------------------------------
+
+constexpr std::uint32_t kChunkFollows = 0x80000000u;
+
+// The handlers of extension data, in the order their chunks stand: the
+// names of the cells.
+struct ExtHandler {
+    std::vector<std::uint8_t> (*write)(const FloatObj&);  // the chunk with its word; empty: none
+    int (*read)(FloatObj&, std::span<const std::uint8_t>);
+};
+constexpr ExtHandler kExtHandlers[] = {{&Field_CellNameChunk, &Field_ReadCellNameChunk}};
+
+// One block per table written, in order, once any table has extension data.
+void writeExtensionBlocks() {
+    std::vector<std::vector<std::uint8_t>> chunks;
+    bool any = false;
+    for (const FloatObj* table : g_file.tables) {
+        std::vector<std::uint8_t> all;
+        std::size_t lastWord = 0;
+        for (const ExtHandler& h : kExtHandlers) {
+            std::vector<std::uint8_t> chunk = h.write(*table);
+            if (chunk.empty()) continue;
+            // The word of the chunk before says that another follows.
+            if (!all.empty()) all[lastWord + 3] |= 0x80;
+            lastWord = all.size();
+            all.insert(all.end(), chunk.begin(), chunk.end());
+        }
+        any = any || !all.empty();
+        chunks.push_back(std::move(all));
+    }
+    if (!any) return;
+    for (std::size_t k = 0; k < chunks.size(); ++k) {
+        const FloatObj& table = *g_file.tables[k];
+        Out_U32(kBlockExtension);
+        if (chunks[k].empty()) {
+            Out_U32(0);
+            continue;
+        }
+        Out_U32(static_cast<std::uint32_t>(chunks[k].size() + 4));
+        Out_U16(static_cast<std::uint16_t>(table.box.cells.size()));
+        Out_U16(static_cast<std::uint16_t>(table.box.tableId));
+        Out_Bytes(chunks[k].data(), chunks[k].size());
+    }
+}
+
+// A block of the next table read. One written for a table that has changed
+// since (another cell count or identifier) is passed over.
+bool readExtensionBlock(const std::vector<std::uint8_t>& bytes) {
+    if (g_file.tableCursor >= g_file.tables.size()) return false;
+    FloatObj& table = *g_file.tables[g_file.tableCursor++];
+    if (bytes.empty()) return true;
+    ByteReader r(bytes);
+    const std::uint16_t cells = r.u16();
+    const std::uint16_t id = r.u16();
+    if (!r.ok()) return false;
+    if (cells != table.box.cells.size() || id != static_cast<std::uint16_t>(table.box.tableId))
+        return true;
+    for (const ExtHandler& h : kExtHandlers) {
+        const std::uint32_t word = r.u32();
+        const std::uint32_t size = word & ~kChunkFollows;
+        if (!r.ok() || size > r.remaining()) return false;
+        if (!h.read(table, std::span(bytes).subspan(r.pos(), size))) return false;
+        r.skip(size);
+        if (!(word & kChunkFollows)) return true;
+    }
+    // Chunks of kinds this program does not know are passed over.
+    return true;
+}
+
 }  // namespace
 
 // --- Writing ---------------------------------------------------------------------------------
@@ -190,14 +292,17 @@ int DocFile_WriteTrailer(int kindAndFlags) {
         // Blocks whose owners this program lacks travel through the stash
         // in their places.
         if (!Pic_WriteEmbeddedFiles(writeEmbeddedBlock)) return 0;
-        for (const std::uint32_t id :
-             {kBlockEmbeddedPictures, kBlockHyperlinks, kBlockOle, kBlockSlides})
+        for (const Block& b : stash)
+            if (b.id == kBlockEmbeddedPictures) writeBlock(b.id, b.bytes);
+        writeLinkBlock();
+        for (const std::uint32_t id : {kBlockOle, kBlockSlides})
             for (const Block& b : stash)
                 if (b.id == id) writeBlock(b.id, b.bytes);
         writeBlock(kBlockReserved, std::vector<std::uint8_t>(kReservedBytes, 0));
         writeBackground();
         for (const Block& b : stash)
             if (b.id > kBlockSlides && b.id < kTailEnd) writeBlock(b.id, b.bytes);
+        writeExtensionBlocks();
         if (const std::vector<std::uint8_t> names = g_file.fieldNames.block(); !names.empty())
             writeBlock(kBlockFieldNames, names);
     } else if (hasBackground()) {
@@ -240,6 +345,14 @@ bool readList(int kind, std::vector<Block>* stash) {
             if (kind != 2 && !g_file.fieldNames.read(b.bytes)) return false;
             continue;
         }
+        if (id == kBlockHyperlinks) {
+            if (!readLinkBlock(b.bytes)) return false;
+            continue;
+        }
+        if (id == kBlockExtension) {
+            if (!readExtensionBlock(b.bytes)) return false;
+            continue;
+        }
         if (id == kBlockReserved || (id & kOwnedBit) || id >= kTailEnd) continue;
         if (id == kBlockPageBackground) {
             if (kind != 1 && !readBackground(b.bytes)) return false;
@@ -278,6 +391,9 @@ int DocFile_ReadTrailer(int kind) {
     if (kind != 1) Native_DeleteBlockStash();
     std::vector<Block> stash;
     bool ok = readList(kind, &stash) && (g_file.pwdState != kPwdNone || readTail(&stash));
+    // Buttons whose links no block brought keep none.
+    for (FloatObj* button : g_file.linkButtons) button->flags &= ~kObjHasLinkRecord;
+    g_file.linkButtons.clear();
     if (ok && !stash.empty()) {
         std::vector<Block> all;
         if (!g_docInfo->tempFileName.empty()) ok = readStash(g_docInfo->tempFileName, &all);

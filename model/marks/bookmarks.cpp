@@ -138,11 +138,50 @@ void deleteOtherEnd() {
         g_modelLayout->reflowPara(at.para, 0);
 }
 
+// Halves of block bookmarks taken out of text that left the document
+// while their other halves stayed: they go back where the text was.
+struct Half {
+    MarkName name;
+    std::uint16_t kind;
+};
+constexpr std::size_t kHalvesMax = 1024;
+std::vector<Half> g_loneEnds, g_loneStarts;
+
+struct MarkAt {
+    TextPos at;
+    Half half;
+};
+
+// The bookmark controls of [start, end) of the current text, in text order.
+std::vector<MarkAt> marksIn(TextPos start, TextPos end) {
+    std::vector<MarkAt> out;
+    for (Paragraph* p = start.para;; p = p->next) {
+        if (p->ctrlBits & Ctrl_Bit(kCtrlBookmark)) {
+            const HChar* text = Para_Text(p);
+            const std::int32_t to = p == end.para ? end.index : p->length - 1;
+            for (std::int32_t i = p == start.para ? start.index : 0; i < to;) {
+                const HChar u = text[i];
+                if (u == kCtrlBookmark)
+                    if (const auto* mark = Ctrl_DataAs<BookmarkData>(text + i))
+                        out.push_back({{p, i}, {nameOf(*mark), mark->kind}});
+                i += Ctrl_IsControl(u) && u != 0 ? Ctrl_UnitLength(u) : 1;
+            }
+        }
+        if (p == end.para || p->next == g_edit->textHead) break;
+    }
+    return out;
+}
+
 class MarksForModel final : public ModelMarks {
   public:
     void bookmarkFreed(const BookmarkData* mark) override { Mark_RemoveByName(nameOf(*mark)); }
     void bookmarkCopied(BookmarkData* mark) override { Mark_AddToList(mark); }
-    void reinsertBookmarkHalves(Paragraph*, std::int32_t) override { deleteOtherEnd(); }
+    void reinsertBookmarkHalves(Paragraph* para, std::int32_t index) override {
+        if (!Mark_ReinsertHalves(para, index)) deleteOtherEnd();
+    }
+    int extractBookmarkHalves(TextPos start, TextPos end) override {
+        return Mark_ExtractHalves(start, end);
+    }
     int deleteLoneBookmark(Paragraph* para, std::int32_t index, std::int32_t n) override {
         if (n != kBookmarkUnits) return 0;
         const BookmarkData* mark = dataAt({para, index});
@@ -157,6 +196,69 @@ class MarksForModel final : public ModelMarks {
 MarksForModel g_marksForModel;
 
 }  // namespace
+
+// --- Text leaving the document -----------------------------------------------------------
+
+int Mark_ExtractHalves(TextPos start, TextPos end) {
+    g_loneEnds.clear();
+    g_loneStarts.clear();
+    if (!g_edit || !g_edit->textHead || !start.para || !end.para) return 0;
+    const std::vector<MarkAt> marks = marksIn(start, end);
+    if (marks.empty()) return 0;
+    // Ends pair with starts met before them; what is left over is lone.
+    std::vector<const MarkAt*> starts, lone;
+    for (const MarkAt& m : marks) {
+        if (m.half.kind == kMarkBlockStart) {
+            starts.push_back(&m);
+        } else if (m.half.kind == kMarkBlockEnd) {
+            auto partner = std::find_if(starts.begin(), starts.end(), [&](const MarkAt* s) {
+                return s->half.name == m.half.name;
+            });
+            if (partner != starts.end())
+                starts.erase(partner);
+            else if (g_loneEnds.size() < kHalvesMax)
+                lone.push_back(&m), g_loneEnds.push_back(m.half);
+        }
+    }
+    for (const MarkAt* s : starts) {
+        if (g_loneStarts.size() >= kHalvesMax) break;
+        lone.push_back(s);
+        g_loneStarts.push_back(s->half);
+    }
+    // The other marks leave with the text, and their names the list; the
+    // lone halves stay listed, their names still naming a bookmark.
+    for (const MarkAt& m : marks)
+        if (std::find(lone.begin(), lone.end(), &m) == lone.end()) Mark_RemoveByName(m.half.name);
+    // Taken out from the last, so that the positions before stay good.
+    std::sort(lone.begin(), lone.end(), [](const MarkAt* a, const MarkAt* b) {
+        return before(b->at, a->at);
+    });
+    std::int32_t removed = 0;
+    for (const MarkAt* m : lone) {
+        if (!Para_FreeAndRemove(m->at.para, m->at.index, m->at.index + kBookmarkUnits, 1)) continue;
+        if (m->at.para == end.para) removed += kBookmarkUnits;
+    }
+    return removed;
+}
+
+int Mark_ReinsertHalves(Paragraph* para, std::int32_t index) {
+    if (g_loneEnds.empty() && g_loneStarts.empty()) return 0;
+    std::vector<Half> halves = std::move(g_loneEnds);
+    halves.insert(halves.end(), g_loneStarts.begin(), g_loneStarts.end());
+    g_loneEnds.clear();
+    g_loneStarts.clear();
+    TextPos at{para, index};
+    for (const Half& h : halves) {
+        if (!insertControl(at, h.name, static_cast<MarkKind>(h.kind))) break;
+        // A start that came back is the one its entry knows.
+        if (h.kind == kMarkBlockStart)
+            if (std::int32_t i = 0; MarkEntry* e = Mark_Find(h.name, &i))
+                e->startCtrl = Ctrl_HandleAt(Para_Text(at.para) + at.index);
+        at.index += kBookmarkUnits;
+    }
+    afterChange(para, at.index);
+    return 1;
+}
 
 // --- Names ------------------------------------------------------------------------------------
 

@@ -95,5 +95,14 @@ std::vector<std::uint8_t> Mark_ExtraRecord(Paragraph* first, Paragraph* last);
 // head): whole records only, at most kMarkListMax, names cut to 15 units.
 std::vector<MarkEntry> Mark_EntriesFromRecords(const std::vector<std::uint8_t>& data);
 
+// Text [start, end) of the current text is about to leave the document
+// (cut or deleted): the halves of block bookmarks whose other halves stay
+// are taken out of it and kept, and the other bookmarks in it leave the
+// list. The units taken out of end's paragraph (before end).
+int Mark_ExtractHalves(TextPos start, TextPos end);
+// Puts the halves kept by the last extraction at (para, index), ends first
+// then starts, and leaves the caret after them. 0 when none were kept.
+int Mark_ReinsertHalves(Paragraph* para, std::int32_t index);
+
 // Puts the marks' answers to the model's control machinery in place.
 void Marks_Install();

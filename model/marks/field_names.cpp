@@ -5,6 +5,7 @@
 #include "model/document.h"
 #include "model/marks/click_here.h"
 #include "model/marks/fields.h"
+#include "model/objects/float_obj.h"
 #include "model/scrap.h"
 #include "platform/charcode/convert.h"
 
@@ -67,6 +68,70 @@ int Field_SetDictName(int scrap, FieldObj& f, HStringView name) {
     }
     Field_DictRelease(scrap, ClickHere_NameId(f));
     ClickHere_SetNameId(f, id);
+    return 1;
+}
+
+// --- Cell names --------------------------------------------------------------------------
+
+HString Field_CellName(int scrap, const TableCell& cell) {
+    const HString* name = Field_DictGet(scrap, cell.nameId);
+    return name ? *name : HString{};
+}
+
+int Field_SetCellName(int scrap, TableCell& cell, HStringView name) {
+    std::uint16_t id = 0;
+    if (!name.empty()) {
+        id = Field_DictAdd(scrap, name);
+        if (id == 0) return 0;
+    }
+    Field_DictRelease(scrap, cell.nameId);
+    cell.nameId = id;
+    return 1;
+}
+
+void Field_NameCopied(std::uint16_t* id, int toScrap) {
+    if (*id == 0) return;
+    const HString* name = Field_DictGet(toScrap ? 0 : 1, *id);
+    *id = name ? Field_DictAdd(toScrap ? 1 : 0, *name) : 0;
+}
+
+void Field_NameFreed(std::uint16_t* id, int scrap) {
+    Field_DictRelease(scrap ? 1 : 0, *id);
+    *id = 0;
+}
+
+std::vector<std::uint8_t> Field_CellNameChunk(const FloatObj& table) {
+    std::vector<std::uint8_t> records;
+    bool named = false;
+    for (const TableCell& cell : table.box.cells) {
+        std::string bytes;
+        if (const HString* name = Field_DictGet(0, cell.nameId)) bytes = fileBytes(*name);
+        if (bytes.size() > kFieldNameBytes) bytes.resize(kFieldNameBytes);
+        named = named || !bytes.empty();
+        putU16(records, static_cast<std::uint32_t>(bytes.size()));
+        records.insert(records.end(), bytes.begin(), bytes.end());
+    }
+    if (!named) return {};
+    std::vector<std::uint8_t> out;
+    const auto size = static_cast<std::uint32_t>(records.size());
+    for (int k = 0; k < 4; ++k) out.push_back(static_cast<std::uint8_t>(size >> (8 * k)));
+    out.insert(out.end(), records.begin(), records.end());
+    return out;
+}
+
+int Field_ReadCellNameChunk(FloatObj& table, std::span<const std::uint8_t> chunk) {
+    std::size_t at = 0;
+    for (TableCell& cell : table.box.cells) {
+        if (chunk.size() - at < 2) return 0;
+        const std::size_t n = chunk[at] | chunk[at + 1] << 8;
+        at += 2;
+        if (n > kFieldNameBytes || n > chunk.size() - at) return 0;
+        if (n == 0) continue;
+        const std::string_view raw(reinterpret_cast<const char*>(chunk.data() + at), n);
+        at += n;
+        if (!Field_SetCellName(0, cell, Code_BytesToHStr(TextCode::Ks, raw))) return 0;
+    }
+    // Bytes after the last cell's record belong to no cell.
     return 1;
 }
 

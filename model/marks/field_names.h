@@ -29,6 +29,32 @@ HString Field_DictName(int scrap, const FieldObj& f);
 // take it, the old name kept.
 int Field_SetDictName(int scrap, FieldObj& f, HStringView name);
 
+// The name of a table cell, empty when it has none.
+struct TableCell;
+struct FloatObj;
+HString Field_CellName(int scrap, const TableCell& cell);
+// Names the cell (empty: no name); 0 when the dictionary cannot take the
+// name, the old one kept.
+int Field_SetCellName(int scrap, TableCell& cell, HStringView name);
+
+// A copy's name goes into the dictionary of the document it was copied to:
+// toScrap 1 from the current document to the scrap, 0 back. A name the
+// dictionary cannot take is dropped from the copy.
+void Field_NameCopied(std::uint16_t* id, int toScrap);
+// A freed field or cell gives its name back (scrap 1: the scrap's).
+void Field_NameFreed(std::uint16_t* id, int scrap);
+
+// The names of a table's cells as a native file keeps them beside the
+// table: a chunk word (the size, and the top bit when another chunk
+// follows) and per cell its name's length and bytes. Empty when no cell
+// has a name.
+std::vector<std::uint8_t> Field_CellNameChunk(const FloatObj& table);
+// Reads a chunk's records (the bytes after its word) into the table's
+// cells, registering the names in the current document. 0 on a record
+// running past the chunk, a name longer than a name may be, or a full
+// dictionary.
+int Field_ReadCellNameChunk(FloatObj& table, std::span<const std::uint8_t> chunk);
+
 // The named click-here begins of one load or save pass of a native file.
 class FieldNameList {
   public:

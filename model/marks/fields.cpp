@@ -14,9 +14,11 @@
 #include "model/layout_link.h"
 #include "model/marks/click_here.h"
 #include "model/marks/date_texts.h"
+#include "model/marks/field_names.h"
 #include "model/marks/field_pairs.h"
 #include "model/marks/marks_link.h"
 #include "model/model_texts.h"
+#include "model/objects/float_obj.h"
 #include "model/text_edit.h"
 #include "model/tracked_positions.h"
 #include "platform/charcode/convert.h"
@@ -558,6 +560,15 @@ HString Field_UserInfoLine(std::size_t max) {
     return alone;
 }
 
+void Field_Copied(FieldObj& f, int toScrap) {
+    f.state = 0;
+    if (f.kind != kFieldClickHere) return;
+    std::uint16_t id = ClickHere_NameId(f);
+    if (id == 0) return;
+    Field_NameCopied(&id, toScrap);
+    ClickHere_SetNameId(f, id);
+}
+
 // --- Inserting ----------------------------------------------------------------------------
 
 namespace {
@@ -627,6 +638,18 @@ class FieldsForModel final : public ModelFields {
         return Field_RefreshCallback(flags & kFieldEvents, para, index);
     }
     HString userInfoLine() override { return Field_UserInfoLine(kSummaryUnits - 1); }
+    void fieldCopied(FieldObj* field, int toScrap) override { Field_Copied(*field, toScrap); }
+    void fieldFreed(FieldObj* field, int scrap) override {
+        if (field->kind != kFieldClickHere) return;
+        std::uint16_t id = ClickHere_NameId(*field);
+        if (id == 0) return;
+        Field_NameFreed(&id, scrap);
+        ClickHere_SetNameId(*field, 0);
+    }
+    void cellCopied(TableCell& cell, int toScrap) override {
+        Field_NameCopied(&cell.nameId, toScrap);
+    }
+    void cellFreed(TableCell& cell, int scrap) override { Field_NameFreed(&cell.nameId, scrap); }
 };
 
 }  // namespace

@@ -67,6 +67,12 @@ int Field_IsEnd(const HChar* unit);
 FieldObj Field_Make(int kind, int subKind, HStringView name, HStringView text, HStringView subText,
                     const std::vector<std::byte>& data, std::uint16_t flags);
 
+// A field copied to the scrap (toScrap 1) or back keeps its kind, texts,
+// data and flags; the run-time state of layout starts afresh, and a
+// click-here field's name joins the dictionary of the copy's document (a
+// name it cannot take is dropped).
+void Field_Copied(FieldObj& f, int toScrap);
+
 // --- Evaluating and refreshing -----------------------------------------------------------
 
 // Evaluates the field whose begin stands at (para, index) for the events:

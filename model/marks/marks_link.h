@@ -10,12 +10,14 @@
 
 #include <cstdint>
 
+#include "model/paragraph.h"
 #include "platform/hstring.h"
 #include "platform/wiring.h"
 
 struct BookmarkData;
 struct FieldObj;
 struct Paragraph;
+struct TableCell;
 struct XrefData;
 
 class ModelMarks {
@@ -28,6 +30,10 @@ class ModelMarks {
     virtual void bookmarkFreed(const BookmarkData*) {}
     virtual void bookmarkCopied(BookmarkData*) {}
     virtual void bookmarksArrived(Paragraph* /*first*/, Paragraph* /*last*/, int /*forScrap*/) {}
+    // Before [start, end) leaves the text: halves of block bookmarks whose
+    // other halves stay are taken out and kept; the units taken out of
+    // end's paragraph.
+    virtual int extractBookmarkHalves(TextPos /*start*/, TextPos /*end*/) { return 0; }
     // After a deletion at (para, index): block-bookmark ends the deletion
     // left without their partner are inserted there again.
     virtual void reinsertBookmarkHalves(Paragraph* /*para*/, std::int32_t /*index*/) {}
@@ -50,11 +56,18 @@ class ModelFields {
 
     // Fields. The rescan's refresh of the field at (para, index) for its
     // event flags (1 when the paragraph changed); a copied field block is
-    // completed (its texts came with the copy).
+    // completed (its texts came with the copy). Names of click-here fields
+    // and table cells live in a dictionary of each document: a copy takes
+    // its name into the dictionary of the scrap (toScrap 1) or of the
+    // current document (0); a freed one gives its name back (scrap 1: the
+    // scrap's dictionary).
     virtual int refreshField(Paragraph* /*para*/, std::int32_t /*index*/, std::uint32_t /*flags*/) {
         return 0;
     }
-    virtual void fieldCopied(FieldObj*) {}
+    virtual void fieldCopied(FieldObj*, int /*toScrap*/) {}
+    virtual void fieldFreed(FieldObj*, int /*scrap*/) {}
+    virtual void cellCopied(TableCell&, int /*toScrap*/) {}
+    virtual void cellFreed(TableCell&, int /*scrap*/) {}
     // The company, division, position and user name of the user
     // information joined by blanks: a new document's author.
     virtual HString userInfoLine() { return {}; }

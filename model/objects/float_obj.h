@@ -100,6 +100,7 @@ struct TableCell {
     std::uint8_t col = 0, row = 0;
     std::uint16_t importSpan = 0;
     std::uint8_t fileByte = 0;
+    std::uint16_t nameId = 0;  // the cell's name in the field-name dictionary, 0 none
 };
 
 struct BoxTail {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/marks/bookmarks.h"
+#include "model/scrap.h"
 #include "model/tests/model_fixture.h"
 
 namespace {
@@ -175,6 +176,56 @@ TEST_F(BookmarksTest, ABlockBookmarkMarksTheBlockAndGoesWhole) {
     ASSERT_EQ(Text_DeleteAtCaret(4, 1, Reflow::kYes, AnchorMode::kOff), 1);
     EXPECT_EQ(test::textOf(body()), "one two three");
     EXPECT_EQ(Mark_Count(), 0);
+}
+
+TEST_F(BookmarksTest, CutTextKeepsTheHalfWhoseOtherHalfStays) {
+    struct Case {
+        const char* what;
+        std::int32_t from, to;  // the cut, in "one {6}two{6} three four"
+        const char* left;
+        std::vector<std::string> list;
+    };
+    const Case cases[] = {
+        // Only the start: it stays at the cut point, the end where it was.
+        {"start", 0, 9, "{6}wo{6} three four", {"two"}},
+        // Only the end: it comes back at the cut point.
+        {"end", 9, 20, "one {6}t{6}e four", {"two"}},
+        // The whole bookmark leaves, and its name the list.
+        {"whole", 2, 20, "one four", {}},
+    };
+    for (const Case& c : cases) {
+        setBody({"one two three four"});
+        PArr_SetCount(Mark_List(), 0);
+        selectBlock(body(), 4, body(), 7);
+        ASSERT_EQ(Mark_InsertNamed(name("two"), true), 1);
+        ASSERT_EQ(test::textOf(body()), "one {6}two{6} three four");
+        selectBlock(body(), c.from, body(), c.to);
+        ASSERT_EQ(Scrap_CutCopyBlock(kScrapCut | kScrapEmptyFirst, 0), 1) << c.what;
+        EXPECT_EQ(test::textOf(body()), c.left) << c.what;
+        EXPECT_EQ(listed(), c.list) << c.what;
+        if (c.list.empty()) continue;
+        // The bookmark is whole: going there makes a block between its halves.
+        g_modelEditing->setCaret(body(), 0);
+        ASSERT_EQ(Mark_GotoName(name("two")), 1) << c.what;
+        EXPECT_EQ(g_block->mode, kBlockLinear) << c.what;
+        g_block->mode = kBlockNone;
+    }
+}
+
+TEST_F(BookmarksTest, DeletedTextKeepsTheHalfWhoseOtherHalfStays) {
+    setBody({"one two three"});
+    selectBlock(body(), 4, body(), 7);
+    ASSERT_EQ(Mark_InsertNamed(name("two"), true), 1);
+    g_deleteToUndelete = 1;
+    // "two{6} t" goes; the end comes back where it was.
+    g_modelEditing->setCaret(body(), 8);
+    ASSERT_EQ(Text_DeleteAtCaret(9, 1, Reflow::kYes, AnchorMode::kOff), 1);
+    EXPECT_EQ(test::textOf(body()), "one {6}{6}hree");
+    EXPECT_EQ(listed(), (std::vector<std::string>{"two"}));
+    EXPECT_EQ(g_caret->index, 12);
+    // The deleted text kept for undeleting holds no half.
+    EXPECT_EQ(test::textOf(g_docExtra->undelete[0].ring->next), "two t");
+    g_deleteToUndelete = 0;
 }
 
 TEST_F(BookmarksTest, PredefinedBookmarksMoveAndTheListHasRoomForOnly1024) {

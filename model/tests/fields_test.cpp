@@ -3,6 +3,7 @@
 // click-here guides, the field-name dictionary and its file block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "model/marks/field_names.h"
 #include "model/marks/field_pairs.h"
 #include "model/marks/fields.h"
+#include "model/objects/float_obj.h"
+#include "model/scrap.h"
 #include "model/tests/model_fixture.h"
 #include "model/text_edit.h"
 #include "model/tracked_positions.h"
@@ -294,6 +297,58 @@ TEST_F(FieldsTest, TheDictionaryReusesTheLowestFreedIdentifier) {
     // The scrap keeps a dictionary of its own.
     EXPECT_EQ(Field_DictAdd(1, units("s")), 1);
     EXPECT_EQ(utf8(*Field_DictGet(0, 1)), "a");
+}
+
+// The names a dictionary holds, in identifier order (empty for a free place).
+std::vector<std::string> dictionaryOf(const std::vector<HString>& names) {
+    std::vector<std::string> out;
+    for (const HString& n : names) out.push_back(utf8(n));
+    return out;
+}
+
+TEST_F(FieldsTest, CopiesTakeTheirNamesIntoTheirOwnDocumentsDictionary) {
+    Paragraph* head = setBody({"ab"});
+    g_modelEditing->setCaret(head, 1);
+    ASSERT_EQ(Field_CreateClickHere(units("guide"), {}), 1);
+    FieldObj* field = Field_Object(Para_Text(head) + 1);
+    ASSERT_EQ(Field_SetDictName(0, *field, units("city")), 1);
+    FloatObj* table = Ctrl_Obj(insertControl(head, 0, kCtrlBox));
+    table->box.kind = kBoxTable;
+    TableCell cell;
+    cell.text = Para_NewEmpty();
+    table->box.cells.push_back(cell);
+    ASSERT_EQ(Field_SetCellName(0, table->box.cells[0], units("total")), 1);
+    ASSERT_EQ(dictionaryOf(g_docExtra->fieldNames), (std::vector<std::string>{"city", "total"}));
+
+    // Copied to the scrap: the scrap's dictionary names the copies.
+    selectBlock(head, 0, head, head->length - 1);
+    ASSERT_EQ(Scrap_CutCopyBlock(kScrapCopy | kScrapEmptyFirst, 0), 1);
+    std::vector<std::string> scrapNames = dictionaryOf(g_scrapDoc->extra.fieldNames);
+    std::sort(scrapNames.begin(), scrapNames.end());
+    EXPECT_EQ(scrapNames, (std::vector<std::string>{"city", "total"}));
+
+    // Pasted back: the copies have names of their own beside the originals'.
+    g_block->mode = kBlockNone;
+    g_modelEditing->setCaret(head, head->length - 1);
+    ASSERT_EQ(Scrap_PasteAtCaret(0, nullptr, nullptr), 1);
+    std::vector<std::string> names = dictionaryOf(g_docExtra->fieldNames);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"city", "city", "total", "total"}));
+
+    // Freeing the originals gives their names back; the copies keep theirs.
+    const std::uint16_t cellId = table->box.cells[0].nameId;
+    const std::uint16_t fieldId = ClickHere_NameId(*field);
+    selectBlock(head, 0, head, 4 + 1 + 2 * kLen + 5);
+    ASSERT_EQ(Scrap_CutCopyBlock(kScrapDelete, 0), 1);
+    EXPECT_EQ(Field_DictGet(0, cellId), nullptr);
+    EXPECT_EQ(Field_DictGet(0, fieldId), nullptr);
+    const HChar* text = Para_Text(head);
+    std::vector<std::string> left;
+    for (std::int32_t i = 0; i < head->length - 1; i += Ctrl_UnitLength(text[i])) {
+        if (text[i] == kCtrlBox) left.push_back(utf8(Field_CellName(0, Ctrl_Obj(text + i)->box.cells[0])));
+        if (Field_IsBegin(text + i)) left.push_back(utf8(Field_DictName(0, *Field_Object(text + i))));
+    }
+    EXPECT_EQ(left, (std::vector<std::string>{"total", "city"}));
 }
 
 std::vector<std::uint8_t> record(std::uint16_t id, const std::string& name) {

@@ -935,7 +935,7 @@ TEST_F(MarkupTest, HypertextLinksReadBack) {
     } cases[] = {{"docs/other \"one\".jwd", u"Mark", 0,
                   "HYPERTYPE=0 HREF=\"docs/other &quot;one&quot;.jwd\" HID=\"Mark\">"},
                  {"http://example.org/", u"", kLinkAddress,
-                  "HYPERTYPE=2 HREF=\"http://example.org/\" HID=[HTML]>"},
+                  "HYPERTYPE=2 HREF=\"http://example.org/\" HID=\"[HTML]\">"},
                  {"", u"Here", 0, "HYPERTYPE=0 HID=\"Here\">"}};
     for (const Case& c : cases) {
         setBody({""});

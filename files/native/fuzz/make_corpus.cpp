@@ -3,6 +3,8 @@
 // Usage: jw_native_make_corpus <folder>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 #include <string>
 
 #include "files/native/native_state.h"
@@ -14,6 +16,7 @@
 #include "model/ctrl_data.h"
 #include "model/document.h"
 #include "model/edit_link.h"
+#include "model/objects/float_obj.h"
 #include "model/marks/bookmarks.h"
 #include "model/marks/click_here.h"
 #include "model/marks/field_names.h"
@@ -246,6 +249,61 @@ bool writeFieldsSeed(const std::string& path, bool compress) {
     return ok != 0;
 }
 
+// Hypertext buttons linking to a document and to an address (their links
+// block), a plain button, and a table whose cells carry names (its
+// extension block) beside one whose cells do not.
+bool writeButtonsAndCellsSeed(const std::string& path) {
+    Document* doc = Doc_Create(nullptr, nullptr);
+    Doc_SetCurrent(doc);
+    Paragraph* p = g_docInfo->body;
+    text(p, u"Links and cells: ");
+    const std::pair<const char*, std::uint8_t> links[] = {
+        {"other.jwd", 0}, {"https://example.org/", 2}, {"", 0}};
+    for (const auto& [target, kind] : links) {
+        g_caret->para = p;
+        g_caret->index = p->length - 1;
+        if (!Ctrl_InsertAtCaret(kCtrlBox)) return false;
+        FloatObj* box = Ctrl_Obj(Para_Text(p) + p->length - 1 - Ctrl_UnitLength(kCtrlBox));
+        if (!box) return false;
+        TableCell cell;
+        cell.text = Para_NewEmpty();
+        text(cell.text, u"button");
+        box->box.cells.push_back(cell);
+        box->box.kind = *target ? kBoxHyperText : kBoxButton;
+        if (!*target) continue;
+        box->box.linkRecord.assign(617, std::byte{0});
+        std::memcpy(box->box.linkRecord.data(), target, std::strlen(target));
+        box->box.linkRecord[256] = std::byte{'m'};
+        box->box.linkRecord[612] = std::byte{1};
+        box->box.linkRecord[613] = std::byte{kind};
+    }
+    for (const bool named : {true, false}) {
+        g_caret->para = p;
+        g_caret->index = p->length - 1;
+        if (!Ctrl_InsertAtCaret(kCtrlBox)) return false;
+        FloatObj* table = Ctrl_Obj(Para_Text(p) + p->length - 1 - Ctrl_UnitLength(kCtrlBox));
+        if (!table) return false;
+        table->box.kind = kBoxTable;
+        table->box.tableId = named ? 1 : 2;
+        for (int k = 0; k < 3; ++k) {
+            TableCell cell;
+            cell.text = Para_NewEmpty();
+            cell.col = static_cast<std::uint8_t>(k);
+            cell.x = 900 * k;
+            cell.width = 900;
+            cell.height = 500;
+            table->box.cells.push_back(cell);
+        }
+        if (named && (!Field_SetCellName(0, table->box.cells[0], u"first") ||
+                      !Field_SetCellName(0, table->box.cells[2], u"third")))
+            return false;
+    }
+    DocFile_SaveOptions().compress = false;
+    const int ok = DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 1);
+    Doc_Destroy(doc);
+    return ok != 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -322,6 +380,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "could not write %s\n", name);
             ++failed;
         }
+    }
+    if (!writeButtonsAndCellsSeed(dir + "doc300-links-cells.jwd")) {
+        std::fprintf(stderr, "could not write doc300-links-cells.jwd: %s\n", L20_GetErrorStr().c_str());
+        ++failed;
     }
     return failed ? 1 : 0;
 }

@@ -1,6 +1,8 @@
 // Trailing blocks, the stash of unknown blocks and the plain tail.
 #include "files/native/tests/native_fixture.h"
 
+#include <cstring>
+
 #include "files/native/info_block.h"
 #include "model/marks/click_here.h"
 #include "model/marks/field_names.h"
@@ -239,6 +241,207 @@ TEST_F(TrailerTest, ADamagedNameBlockFailsTheLoadAndLeavesTheDocument) {
     EXPECT_EQ(DocFile_Open(file("d.jwd"), "JWD", nullptr, kLoadOpen), 0);
     EXPECT_EQ(textOf(g_docInfo->body), "kept");
     drainErrorCodes();
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+// ---- Links of hypertext buttons and names of cells -----------------------------------------
+
+// A link record as objects keep it: a path or address, a bookmark, the kind.
+std::vector<std::byte> linkRecord(const std::string& path, const std::string& mark,
+                                  std::uint8_t kind) {
+    std::vector<std::byte> rec(617, std::byte{0});
+    std::memcpy(rec.data(), path.data(), path.size());
+    for (std::size_t i = 0; i < mark.size(); ++i) rec[256 + 2 * i] = std::byte(mark[i]);
+    rec[612] = std::byte{1};
+    rec[613] = std::byte{kind};
+    return rec;
+}
+
+std::string pathOf(const std::vector<std::byte>& rec) {
+    return std::string(reinterpret_cast<const char*>(rec.data()));
+}
+
+// The objects of the first paragraph, in text order.
+std::vector<FloatObj*> objectsOf(Paragraph* p) {
+    std::vector<FloatObj*> out;
+    const HChar* text = Para_Text(p);
+    for (std::int32_t i = 0; i < p->length - 1; i += Ctrl_UnitLength(text[i]))
+        if (text[i] == kCtrlBox) out.push_back(Ctrl_Obj(text + i));
+    return out;
+}
+
+class ButtonsAndCellsTest : public TrailerTest {
+  protected:
+    void SetUp() override {
+        TrailerTest::SetUp();
+        DocFile_SaveOptions().previews = false;
+        DocFile_SaveOptions().compress = false;
+    }
+    void reopen(const std::string& leaf) {
+        freshDocument();
+        ASSERT_EQ(DocFile_Open(file(leaf), "JWD", nullptr, kLoadOpen), 1) << L20_GetErrorStr();
+    }
+    // A table of `n` cells in one row.
+    FloatObj* addTable(Paragraph* p, std::int32_t at, int n, std::int32_t id) {
+        FloatObj* table = Ctrl_Obj(insertControl(p, at, kCtrlBox));
+        table->box.kind = kBoxTable;
+        table->box.tableId = id;
+        for (int k = 0; k < n; ++k) {
+            TableCell c;
+            c.text = Para_NewEmpty();
+            c.col = static_cast<std::uint8_t>(k);
+            c.x = 900 * k;
+            c.width = 900;
+            c.height = 500;
+            table->box.cells.push_back(c);
+        }
+        return table;
+    }
+    // Opening `bytes` fails and leaves the document as it was.
+    void expectRefused(const std::string& bytes) {
+        home_.write(file("bad.jwd"), bytes);
+        freshDocument();
+        setBody({"kept"});
+        EXPECT_EQ(DocFile_Open(file("bad.jwd"), "JWD", nullptr, kLoadOpen), 0);
+        EXPECT_EQ(textOf(g_docInfo->body), "kept");
+        drainErrorCodes();
+    }
+};
+
+TEST_F(ButtonsAndCellsTest, HypertextButtonsKeepTheirLinksThroughTheirBlock) {
+    setBody({"abc"});
+    FloatObj* toDoc = Ctrl_Obj(insertControl(body(), 0, kCtrlBox));
+    FloatObj* plain = Ctrl_Obj(insertControl(body(), 4, kCtrlBox));
+    FloatObj* toWeb = Ctrl_Obj(insertControl(body(), 8, kCtrlBox));
+    toDoc->box.kind = toWeb->box.kind = kBoxHyperText;
+    plain->box.kind = kBoxButton;
+    toDoc->box.linkRecord = linkRecord(file("sub/next.jwd"), "mark", 0);
+    toWeb->box.linkRecord = linkRecord("https://example.org/x", "", 2);
+    const std::string bytes = save("links.jwd");
+    // Two records, in the order of the buttons; the document's path is
+    // stored relative to the folder, the address one byte on.
+    const std::size_t at = bytes.find(std::string("\x03\0\0\0\xd2\x04\0\0", 8));
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(bytes.substr(at + 8, 13), std::string("sub/next.jwd\0", 13));
+    EXPECT_EQ(bytes.substr(at + 8 + 617, 4), std::string("\0htt", 4));
+    EXPECT_EQ(bytes.substr(at + 8 + 617 + 256, 4), std::string("[\0H\0", 4));
+
+    reopen("links.jwd");
+    const std::vector<FloatObj*> back = objectsOf(body());
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(back[0]->box.kind, kBoxHyperText);
+    EXPECT_EQ(pathOf(back[0]->box.linkRecord), file("sub/next.jwd"));
+    EXPECT_EQ(back[0]->box.linkRecord[256], std::byte{'m'});
+    EXPECT_TRUE(back[0]->flags & kObjHasLinkRecord);
+    EXPECT_TRUE(back[1]->box.linkRecord.empty());
+    EXPECT_FALSE(back[1]->flags & kObjHasLinkRecord);
+    EXPECT_EQ(back[2]->box.kind, kBoxHyperText);
+    EXPECT_EQ(pathOf(back[2]->box.linkRecord), "https://example.org/x");
+    EXPECT_EQ(back[2]->box.linkRecord[256], std::byte{0});
+    EXPECT_EQ(back[2]->box.linkRecord[613], std::byte{2});
+
+    // Saved again, the links are stored as they were.
+    const std::string again = save("links2.jwd");
+    EXPECT_NE(again.find(bytes.substr(at, 8 + 2 * 617)), std::string::npos);
+}
+
+TEST_F(ButtonsAndCellsTest, ADamagedLinkBlockRefusesTheDocument) {
+    setBody({"abc"});
+    FloatObj* button = Ctrl_Obj(insertControl(body(), 0, kCtrlBox));
+    button->box.kind = kBoxHyperText;
+    button->box.linkRecord = linkRecord("other.jwd", "", 0);
+    const std::string bytes = save("l.jwd");
+    const std::size_t at = bytes.find(std::string("\x03\0\0\0\x69\x02\0\0", 8));
+    ASSERT_NE(at, std::string::npos);
+    const std::string record = bytes.substr(at + 8, 617);
+    // More records than buttons.
+    std::string more = bytes;
+    more.replace(at, 8 + 617, block(kBlockHyperlinks, record + record));
+    expectRefused(more);
+    // A record cut short.
+    std::string cut = bytes;
+    cut.replace(at, 8 + 617, block(kBlockHyperlinks, record.substr(0, 600)));
+    expectRefused(cut);
+    // Without its block the button loads with no link.
+    std::string none = bytes;
+    none.erase(at, 8 + 617);
+    home_.write(file("none.jwd"), none);
+    reopen("none.jwd");
+    const std::vector<FloatObj*> back = objectsOf(body());
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_TRUE(back[0]->box.linkRecord.empty());
+    EXPECT_FALSE(back[0]->flags & kObjHasLinkRecord);
+}
+
+TEST_F(ButtonsAndCellsTest, NamedCellsComeBackThroughTheirExtensionBlocks) {
+    setBody({"ab"});
+    FloatObj* named = addTable(body(), 0, 3, 7);
+    addTable(body(), 4, 2, 8);
+    ASSERT_EQ(Field_SetCellName(0, named->box.cells[0], units("total")), 1);
+    ASSERT_EQ(Field_SetCellName(0, named->box.cells[2], units("sum")), 1);
+    const std::string bytes = save("cells.jwd");
+    // One block per table, the one without names empty.
+    std::string chunk = std::string("\x05\0total\0\0\x03\0sum", 14);
+    ByteWriter head;
+    head.u16(3);
+    head.u16(7);
+    head.u32(static_cast<std::uint32_t>(chunk.size()));
+    const std::string first = block(kBlockExtension,
+                                    std::string(head.bytes().begin(), head.bytes().end()) + chunk);
+    const std::size_t at = bytes.find(first);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(bytes.substr(at + first.size(), 8), block(kBlockExtension, ""));
+
+    freshDocument();
+    ASSERT_EQ(Field_DictAdd(0, units("taken")), 1);  // identifiers are given anew
+    ASSERT_EQ(DocFile_Open(file("cells.jwd"), "JWD", nullptr, kLoadInsert), 1)
+        << L20_GetErrorStr();
+    const std::vector<FloatObj*> back = objectsOf(g_docInfo->body);
+    ASSERT_EQ(back.size(), 2u);
+    ASSERT_EQ(back[0]->box.cells.size(), 3u);
+    EXPECT_EQ(Code_HStrToUtf8(Field_CellName(0, back[0]->box.cells[0])), "total");
+    EXPECT_EQ(Code_HStrToUtf8(Field_CellName(0, back[0]->box.cells[1])), "");
+    EXPECT_EQ(Code_HStrToUtf8(Field_CellName(0, back[0]->box.cells[2])), "sum");
+    EXPECT_NE(back[0]->box.cells[0].nameId, 1);
+    for (const TableCell& c : back[1]->box.cells) EXPECT_EQ(c.nameId, 0);
+
+    // A block whose table changed since is passed over.
+    std::string changed = bytes;
+    changed[at + 8] = 4;
+    home_.write(file("changed.jwd"), changed);
+    reopen("changed.jwd");
+    for (const FloatObj* t : objectsOf(body()))
+        for (const TableCell& c : t->box.cells) EXPECT_EQ(c.nameId, 0);
+
+    // A name longer than a name may be, or a record running past its chunk.
+    std::string tooLong = bytes;
+    tooLong[at + 16] = '\xff';
+    tooLong[at + 17] = '\x07';
+    expectRefused(tooLong);
+    std::string past = bytes;
+    past[at + 16] = 40;
+    expectRefused(past);
+}
+
+TEST_F(ButtonsAndCellsTest, TablesWithoutNamedCellsWriteNoExtensionBlocks) {
+    setBody({"ab"});
+    addTable(body(), 0, 2, 1);
+    const std::string bytes = save("plain.jwd");
+    // Without a tail the file ends with the end of the blocks, which would
+    // follow the table's empty extension block.
+    ASSERT_GE(bytes.size(), 16u);
+    EXPECT_EQ(bytes.substr(bytes.size() - 8), block(kBlockEnd, ""));
+    EXPECT_NE(bytes.substr(bytes.size() - 16, 8), block(kBlockExtension, ""));
+    // Named, the same table has its block there.
+    Field_SetCellName(0, Ctrl_Obj(Para_Text(body()))->box.cells[1], units("b"));
+    const std::string named = save("named.jwd");
+    EXPECT_EQ(named.substr(named.size() - 8), block(kBlockEnd, ""));
+    EXPECT_EQ(dwordAt(named, named.size() - 8 - 21), kBlockExtension);
 }
 
 }  // namespace
