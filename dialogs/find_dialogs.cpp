@@ -1,11 +1,14 @@
 #include "dialogs/find_dialogs.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "commands/dispatcher.h"
 #include "commands/find_dialogs_link.h"
+#include "dialogs/char_attr_dialog.h"
 #include "dialogs/dialog_conventions.h"
 #include "dialogs/dialog_history.h"
 #include "layout/edit/block.h"
@@ -32,6 +35,8 @@ constexpr int kFindButton = 111;
 constexpr int kReplaceButton = 112;
 constexpr int kReplaceAllButton = 113;
 constexpr int kToReplaceButton = 10016;
+constexpr int kFindFormatButton = 10001;
+constexpr int kReplaceFormatButton = 10003;
 constexpr int kDirectionList = 11001;
 constexpr int kBlockChanged = 236;  // a command the dialog sends itself
 constexpr int kTextLimit = 78;
@@ -109,6 +114,37 @@ void addToHistory(HWND d, int id) {
     SendMessage(combo, kListSetSel, 0, 0);
 }
 
+// ---- The format buttons -------------------------------------------------------------------
+
+CharShapeDlgData& formatOf(int button) {
+    return button == kFindFormatButton ? g_dlg.work.findShape : g_dlg.work.replaceShape;
+}
+
+// A button whose format gives anything shows pressed.
+void showFormat(HWND d, int button) {
+    if (!GetDlgItem(d, button)) return;
+    ButtonImageRequest look;
+    look.flags = kImageToggle;
+    SendDlgItemMessage(d, button, kBtnSetImage, 0, reinterpret_cast<LPARAM>(&look));
+    const bool given = !CharShape_ChangeIsEmpty(formatOf(button));
+    SendDlgItemMessage(d, button, kBtnSetCheck, given ? 1 : 0, 0);
+}
+
+// Pressed while its format is set, a format button takes the format away;
+// otherwise it asks for the format in the character dialog.
+void pressFormat(HWND d, int button) {
+    CharShapeDlgData& format = formatOf(button);
+    if (!CharShape_ChangeIsEmpty(format)) {
+        std::fill(std::begin(format.given), std::end(format.given), std::uint8_t{0});
+    } else {
+        const int mode = button == kFindFormatButton ? kCharAttrForFind : kCharAttrForReplace;
+        CharShapeDlgData asked = format;
+        // Only a confirmed dialog gives the format; anything else leaves none.
+        if (DlgCharAttr_Run(&asked, mode) == 1) format = asked;
+    }
+    showFormat(d, button);
+}
+
 void fillDirections(HWND d, bool withWholeText) {
     HWND list = GetDlgItem(d, kDirectionList);
     SendMessage(list, kListReset, 0, 0);
@@ -152,6 +188,8 @@ void initDialog(HWND d, const FindState* state) {
     if (isReplace(d) && g_dlg.work.replacement[0])
         SendDlgItemMessage(d, kReplaceCombo, kComboSetHText, 0,
                            reinterpret_cast<LPARAM>(g_dlg.work.replacement));
+    showFormat(d, kFindFormatButton);
+    if (isReplace(d)) showFormat(d, kReplaceFormatButton);
     const bool toReplacement = isReplace(d) && g_dlg.replaceFromFind;
     SetFocus(GetDlgItem(d, toReplacement ? kReplaceCombo : kFindCombo));
     g_dlg.alive = true;
@@ -228,6 +266,12 @@ LRESULT findReplaceProc(HWND d, UINT m, WPARAM w, LPARAM l) {
                     id == kFindCombo ? g_dlg.work.pattern : g_dlg.work.replacement;
                 Find_SetField(field, comboText(d, id));
             }
+            return 1;
+        case kFindFormatButton:
+            pressFormat(d, id);
+            return 1;
+        case kReplaceFormatButton:
+            if (isReplace(d)) pressFormat(d, id);
             return 1;
         case kDirectionList:
             if (code == CBN_SELCHANGE) {

@@ -132,6 +132,43 @@ TEST_F(FindDialogsTest, ReplaceRunsItsTwoReplacesAndChecksTheParticleBox) {
     EXPECT_EQ(ran().back().state.flags & kFindFixParticle, kFindFixParticle);
 }
 
+// A format button shows pressed while its format gives anything; pressing
+// it then takes the format away without asking for another. The find and
+// the replacement formats are apart.
+TEST_F(FindDialogsTest, APressedFormatButtonTakesItsFormatAway) {
+    g_find.findShape.given[kCdFields + 1] = 1;  // bold
+    g_find.findShape.attrValue[1] = 1;
+    g_find.replaceShape.given[kCdColour] = 1;
+    g_find.replaceShape.fields[kCdColour] = 4;
+    HWND d = DlgFindReplace_OpenReplace(&g_find);
+    ASSERT_NE(d, nullptr);
+    DialogDriver drv(d);
+    EXPECT_EQ(drv.checkState(10001), 1);
+    EXPECT_EQ(drv.checkState(10003), 1);
+    EXPECT_TRUE(drv.type(100, "a"));
+    EXPECT_TRUE(drv.click(113));
+    EXPECT_FALSE(CharShape_ChangeIsEmpty(ran().back().state.findShape));
+    EXPECT_EQ(ran().back().state.replaceShape.fields[kCdColour], 4);
+
+    EXPECT_TRUE(drv.click(10001));
+    EXPECT_EQ(drv.checkState(10001), 0);
+    EXPECT_EQ(drv.checkState(10003), 1);
+    EXPECT_TRUE(drv.click(113));
+    EXPECT_TRUE(CharShape_ChangeIsEmpty(ran().back().state.findShape));
+    EXPECT_FALSE(CharShape_ChangeIsEmpty(ran().back().state.replaceShape));
+    EXPECT_TRUE(drv.click(10003));
+    EXPECT_EQ(drv.checkState(10003), 0);
+    EXPECT_TRUE(drv.click(113));
+    EXPECT_TRUE(CharShape_ChangeIsEmpty(ran().back().state.replaceShape));
+
+    // The find dialog has only the find format.
+    DlgFindReplace_OpenFind(&g_find);
+    DialogDriver find(DlgFindReplace_FindWindow());
+    EXPECT_TRUE(find.visible(10001));
+    EXPECT_EQ(find.checkState(10001), 0);
+    EXPECT_EQ(find.item(10003), nullptr);
+}
+
 TEST_F(FindDialogsTest, OpeningOneClosesTheOtherAndReopeningFocuses) {
     HWND find = DlgFindReplace_OpenFind(&g_find);
     ASSERT_NE(find, nullptr);
