@@ -49,6 +49,8 @@ class ModelObjects {
     virtual void computeDrawingBounds(FloatObj*) {}
     virtual std::int32_t shapeTextWidth(FloatObj*, void* /*shape*/) { return 0; }
     virtual Paragraph** shapeTextHead(FloatObj*, void* /*shape*/) { return nullptr; }
+    // The shapes of a drawing that hold a text, in the drawing's order.
+    virtual std::vector<void*> textShapes(FloatObj*) { return {}; }
     // The object kind the drawing tool makes by dragging.
     virtual std::int32_t drawToolKind() { return 0; }
 

@@ -58,6 +58,16 @@ class ObjectsForModel final : public ModelObjects {
         if (shape && Shape_Send(shapeOf(shape), ShapeMsg_TextArea, &area)) return area.w;
         return obj ? obj->geom.innerWidth : 0;
     }
+    std::vector<void*> textShapes(FloatObj* obj) override {
+        std::vector<void*> shapes;
+        DrawTree* tree = DrawObj_TreeOf(obj);
+        if (!tree) return shapes;
+        DrawObj_Walk(tree->root, 0, 0, [&](DrawShape* s, std::int32_t, std::int32_t) {
+            if (Paragraph** ring = shapeTextHead(obj, s); ring && *ring) shapes.push_back(s);
+            return true;
+        });
+        return shapes;
+    }
     Paragraph** shapeTextHead(FloatObj* obj, void* shape) override {
         if (!shape) return obj ? &obj->text : nullptr;
         DrawShape* s = shapeOf(shape);

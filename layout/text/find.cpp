@@ -25,6 +25,7 @@
 #include "model/edit_link.h"
 #include "model/layout_link.h"
 #include "model/marks/fields.h"
+#include "model/object_link.h"
 #include "model/objects/float_obj.h"
 #include "model/styles.h"
 #include "model/subtext.h"
@@ -63,8 +64,8 @@ constexpr ParticlePair kParticles[] = {
     {0x89C1, 0xB5C1},  // gwa / wa
 };
 
-// An inner text a search looks into: a cell of a box, a caption, a note,
-// a header or footer, a hidden comment. Type -1 stands for the current
+// An inner text a search looks into: a cell of a box, a drawing's text, a
+// caption, a note, a header or footer, a hidden comment. Type -1 stands for the current
 // text itself.
 struct Inner {
     std::int32_t type = -1;  // the sub-edit type it is entered with
@@ -228,7 +229,8 @@ struct Walk {
 bool scanRing(Paragraph* head, Paragraph* para, std::int32_t index, Walk& walk);
 
 // The inner texts of the control at `unit`, in the order a forward search
-// meets them: a box's cells, then its caption; a picture's caption; the
+// meets them: a box's cells, then its caption; a drawing's texts, then its
+// caption; a picture's caption; the
 // text of a note or a hidden comment; a header's or footer's text only
 // when headers and footers are searched.
 std::vector<Inner> innerTextsOf(const HChar* unit) {
@@ -252,6 +254,10 @@ std::vector<Inner> innerTextsOf(const HChar* unit) {
                 if (cell.inUse && cell.text) list.push_back({kSubCell, ctrl, c, nullptr, cell.text});
             }
         }
+        if (code == kCtrlImage && obj->pic.source == kPicDrawing && obj->pic.drawing)
+            for (void* shape : g_modelObjects->textShapes(obj))
+                if (Paragraph** ring = g_modelObjects->shapeTextHead(obj, shape); ring && *ring)
+                    list.push_back({kSubDrawingText, ctrl, -1, shape, *ring});
         if (obj->text) {
             std::int32_t type = kSubFigureCaption;
             if (code == kCtrlBox)

@@ -1,10 +1,12 @@
 // Find, replace and go to. One engine serves the find and replace dialogs,
 // the repeat keys, go-to and the search for a bookmark by name: it walks
 // the current text from the caret forward or backward, looks into the
-// tables and text boxes it passes, matches text with case folding, a "?"
-// wildcard, whole words and character-shape conditions, and replaces with
-// an optional shape and the fix of a Korean particle that follows the
-// replaced word. The dialogs only edit a FindState.
+// inner texts it passes (tables and text boxes, drawing texts, captions,
+// notes, hidden comments, field texts, and on request headers and
+// footers), matches text with case folding, a "?" wildcard, whole words
+// and character-shape conditions, and replaces with an optional shape and
+// the fix of a Korean particle that follows the replaced word. The
+// dialogs only edit a FindState.
 #pragma once
 
 #include <cstdint>
