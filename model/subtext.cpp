@@ -143,7 +143,8 @@ bool selectInnerText(std::int32_t type, CtrlHandle objHandle, CtrlData* data, vo
         g_curObj->textWidth = obj->geom.innerWidth;
         g_curObj->textHeight = obj->geom.innerHeight;
         g_edit->textKind = kTextDrawing;
-        Block_ObjSelect(obj);
+        // The drawing is marked as the edited object, not selected: the
+        // editing keys act on its text, never on the drawing itself.
     } else {
         Paragraph** ring = CtrlData_OwnText(data);
         if (!ring || !*ring) return false;

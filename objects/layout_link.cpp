@@ -9,6 +9,7 @@
 #include "objects/drawing/box_draw.h"
 #include "objects/drawing/drawing_attrs.h"
 #include "objects/drawing/drawing_order.h"
+#include "objects/drawing/drawing_text_edit.h"
 #include "objects/drawing/grid_paint.h"
 #include "objects/equations/eqn_box.h"
 #include "objects/equations/equations.h"
@@ -86,6 +87,9 @@ class ObjectsForLayout final : public LayoutObjects {
     // text origin and body top. Boxes are their cells' to draw, equations
     // their script's; pictures and lines draw themselves.
     void drawGrid(std::int32_t page) override { DrawObj_DrawGrid(page); }
+    void* shapeTextAt(FloatObj* obj, std::int32_t* x, std::int32_t* y, Paragraph** text) override {
+        return DrawText_ShapeAt(obj, x, y, text);
+    }
     void drawObject(FloatObj* obj, DcPoint at) override {
         if (!obj) return;
         const std::int32_t x = at.x + g_paintPage.x0, y = at.y + g_paintPage.bodyY;

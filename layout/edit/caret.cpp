@@ -214,8 +214,10 @@ void Caret_ScrollCore(ScrollView scroll, int force, int clearFlags) {
     std::int32_t docX = displayX + pos.column * g_pageGeom->columnPitch;
     std::int32_t docY = line->top;
     std::int32_t textX = 0, textY = 0;
-    if (g_edit->textKind == kTextCell && g_innerTextView->textOrigin(&textX, &textY)) {
-        // A cell's lines stand in the cell's text area on its table's page.
+    if ((g_edit->textKind == kTextCell || g_edit->textKind == kTextDrawing) &&
+        g_innerTextView->textOrigin(&textX, &textY)) {
+        // A cell's lines stand in the cell's text area on its table's page,
+        // a drawing's in its shape's text area.
         docX = textX + displayX;
         docY = textY + line->top;
     } else {
@@ -387,7 +389,9 @@ void Edit_CtxRestore(EditLocation* loc) {
         while (Doc_InInnerText()) Doc_SubEditLeave(0);
         return;
     }
-    if (Doc_InInnerText() && g_edit->editCtrl == loc->ctrl) {
+    // Another shape of the same drawing is entered afresh.
+    const bool otherShape = loc->kind == 10 && g_curObj->shape != loc->shape;
+    if (Doc_InInnerText() && g_edit->editCtrl == loc->ctrl && !otherShape) {
         if (loc->kind == 8) g_curObj->cell = loc->cell;
         return;
     }

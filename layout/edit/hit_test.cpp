@@ -332,6 +332,10 @@ bool Hit_IsInCurrentText(const HitInfo* hit, bool anyCell) {
         if (CtrlData_Obj(g_edit->editCtrl) != hit->object) return false;
         return anyCell || hit->cellIndex == g_curObj->cell;
     }
+    if (hit->kind == kHitDrawing && hit->part == kPartContent) {
+        return g_edit->textKind == kTextDrawing && CtrlData_Obj(g_edit->editCtrl) == hit->object &&
+               g_curObj->shape == hit->shape;
+    }
     if (hit->kind == kHitInner) return Doc_InInnerText() != 0;
     return !Doc_InInnerText();
 }
@@ -386,6 +390,22 @@ void innerTextPos(HitInfo* hit, std::int32_t docX, std::int32_t docY) {
                                     docY - oy, &hit->pos, &hit->pos2, &hit->side, &hit->part);
 }
 
+// Refines a drawing hit to the text of the shape under the point: part 5,
+// the shape, and the text position there.
+bool refineDrawingText(HitInfo* hit) {
+    std::int32_t x = hit->objX, y = hit->objY;
+    Paragraph* text = nullptr;
+    void* shape = g_layoutObjects->shapeTextAt(hit->object, &x, &y, &text);
+    if (!shape || !text || text->lineCount == 0) return false;
+    hit->shape = shape;
+    hit->part = kPartContent;
+    Paragraph* last = text->prev;
+    std::int32_t side = 0, part = 0;
+    Hit_TextPosInLines(0, text, 0, last, std::max(last->lineCount - 1, 0), x, y, &hit->pos,
+                       &hit->pos2, &side, &part);
+    return true;
+}
+
 void takeObject(HitInfo* hit, FloatObj* obj, const ObjRect& r, std::int32_t docX,
                 std::int32_t docY) {
     hit->object = obj;
@@ -399,6 +419,10 @@ void takeObject(HitInfo* hit, FloatObj* obj, const ObjRect& r, std::int32_t docX
     if (isCellBox(hit->kind) && hit->cellIndex >= 0) {
         hit->location.kind = 8;
         hit->location.cell = hit->cellIndex;
+    } else if (hit->kind == kHitDrawing && refineDrawingText(hit)) {
+        hit->location.kind = 10;
+        hit->location.ctrl = CtrlData_HandleOf(obj);
+        hit->location.shape = hit->shape;
     } else {
         hit->location.kind = hit->kind;
     }

@@ -11,8 +11,10 @@
 #include "layout/edit/status_line.h"
 #include "layout/edit/typing.h"
 #include "layout/text/objects_link.h"
+#include "model/ctrl_data.h"
 #include "model/document.h"
 #include "model/objects/float_obj.h"
+#include "model/paged_array.h"
 #include "model/subtext.h"
 #include "model/view_link.h"
 #include "platform/draw/draw_context.h"
@@ -200,6 +202,17 @@ bool tablePenPress(const HitInfo& hit, MouseEvent* ev) {
     return false;
 }
 
+// A click in the text area of a drawing places the caret in that text when
+// a drawing's text is being edited, or when the drawing is already the one
+// selected object: the first click on a drawing selects it.
+bool clicksIntoDrawingText(const HitInfo& hit, const MouseEvent* ev) {
+    if (hit.part != kPartContent || (ev->keys & (kMouseAlt | kMouseCtrl))) return false;
+    if (g_edit->textKind == kTextDrawing) return true;
+    if (ev->keys & kMouseShift) return false;
+    return g_block->selectedCount == 1 && PArr_IsValid(&g_block->selected) &&
+           CtrlData_Obj(*PArr_At<CtrlHandle>(&g_block->selected, 0)) == hit.object;
+}
+
 void leftDown(MouseEvent* ev) {
     g_mouse.downDocX = ev->x;
     g_mouse.downDocY = ev->y;
@@ -233,6 +246,12 @@ void leftDown(MouseEvent* ev) {
         case kHitButton:
             if (!(ev->keys & kMouseAlt) && hit.part >= kPartBorder && hit.part <= kPartCellMargin)
                 Mouse_CellClick(hit, ev);
+            else
+                Mouse_ObjectPress(hit, ev);
+            break;
+        case kHitDrawing:
+            if (clicksIntoDrawingText(hit, ev))
+                Mouse_TextClick(hit, ev, kClickObjectText);
             else
                 Mouse_ObjectPress(hit, ev);
             break;

@@ -4,6 +4,7 @@
 
 #include "layout/text/line_paint.h"
 #include "layout/text/objects_link.h"
+#include "layout/text/float_placement.h"
 #include "layout/text/page_paint.h"
 #include "layout/text/drawn_pages.h"
 #include "layout/text/view_geometry.h"
@@ -27,7 +28,8 @@ DcRect pageRect(const FloatObj* obj) {
 
 DcRect View_ObjectRect(const FloatObj* obj) {
     std::int32_t paperX = 0, bodyY = 0, x0 = 0, y0 = 0;
-    View_PageOrigin(obj->page, &paperX, &bodyY, &x0, &y0);
+    // An object waiting to be placed again keeps its last page.
+    View_PageOrigin(std::max(Layout_ObjPage(obj), 0), &paperX, &bodyY, &x0, &y0);
     const DcRect r = pageRect(obj);
     return {x0 + r.x, bodyY + r.y, r.w, r.h};
 }

@@ -10,6 +10,7 @@
 #include "platform/wiring.h"
 
 struct FloatObj;
+struct Paragraph;
 struct TableCell;
 
 // A line the table pen or eraser drew over the current table, in the
@@ -77,6 +78,13 @@ class LayoutObjects {
     // Draws an object with its top-left corner at a point of its page
     // (relative to the page's text origin and body top).
     virtual void drawObject(FloatObj* /*obj*/, DcPoint /*at*/) {}
+    // The shape of a drawing whose text area holds a point relative to the
+    // object's top-left, and that text; the point comes back relative to
+    // the text's first line. Null when no text is there.
+    virtual void* shapeTextAt(FloatObj* /*obj*/, std::int32_t* /*x*/, std::int32_t* /*y*/,
+                              Paragraph** /*text*/) {
+        return nullptr;
+    }
     // The drawing grid over a page of the window, when it is shown.
     virtual void drawGrid(std::int32_t /*page*/) {}
 };

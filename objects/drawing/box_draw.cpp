@@ -10,6 +10,7 @@
 #include "model/controls.h"
 #include "model/document.h"
 #include "objects/drawing/drawing_model.h"
+#include "objects/drawing/drawing_text_edit.h"
 #include "objects/drawing/picture_data.h"
 #include "objects/drawing/picture_dialog_link.h"
 #include "objects/drawing/picture_files.h"
@@ -374,7 +375,9 @@ void Box_Draw(FloatObj* obj, int paintMode, std::int32_t pageX, std::int32_t pag
     drawCaption(obj, f);
     Contents drawn = Contents::kDrawn;
     if (picture && obj->pic.source == kPicDrawing && !placeholder) {
+        if (!printing()) DrawText_NoteDrawn(obj, pageX, pageY);
         DrawObj_DrawTree(DrawObj_TreeOf(obj), f.contentLeft, f.contentTop, paintMode, 0, nullptr);
+        if (!printing()) DrawText_DrawEditFrame(obj, f.contentLeft, f.contentTop);
     } else if (picture && !placeholder) {
         if (interrupt)
             drawn = Contents::kInterrupted;
@@ -388,6 +391,11 @@ void Box_Draw(FloatObj* obj, int paintMode, std::int32_t pageX, std::int32_t pag
         const bool solid = (!placeholder && !undrawn) || editMode == 2 || editMode == 3;
         outline(dc, f, solid, placeholder);
     }
+}
+
+DcPoint Box_ContentOrigin(const FloatObj* obj, std::int32_t x, std::int32_t y) {
+    const Frames f = framesOf(obj, x, y);
+    return {f.contentLeft, f.contentTop};
 }
 
 void Box_GetControlRect(const FloatObj* obj, DcRect* rect, int modeAndFlags) {

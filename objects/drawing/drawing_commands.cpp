@@ -25,6 +25,7 @@
 #include "objects/drawing/drawing_attrs.h"
 #include "objects/drawing/drawing_order.h"
 #include "objects/drawing/drawing_tools.h"
+#include "objects/drawing/drawing_text_edit.h"
 #include "objects/drawing/grid_dialog_link.h"
 #include "objects/drawing/shape_procs.h"
 #include "platform/errors.h"
@@ -623,9 +624,9 @@ int DrawObj_AddText() {
         s->attrs.etc &= ~static_cast<std::uint32_t>(kEtcHasText);
         return 0;
     }
-    // Typing into a drawing's text is not built yet: the shape keeps its
-    // new empty text and stays selected.
     finishChange({obj});
+    // The new text is typed at once.
+    DrawText_Enter(obj, s);
     return 1;
 }
 

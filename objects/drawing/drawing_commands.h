@@ -25,7 +25,7 @@ int DrawObj_CancelRotation();
 // The selected closed polygon opens at the vertex last pressed (or at its
 // end when none was).
 int DrawObj_OpenPolygon();
-// The selected shape takes an empty text.
+// The selected shape takes an empty text, typed into at once.
 int DrawObj_AddText();
 // After drawings changed: their text laid out again, the document marked
 // modified, the window redrawn and the handles moved.

@@ -14,6 +14,7 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "objects/drawing/drawing_commands.h"
+#include "objects/drawing/drawing_text_edit.h"
 #include "objects/equations/eqn_box.h"
 #include "objects/layout_link.h"
 #include "objects/model_link.h"
@@ -36,18 +37,24 @@ void flushEditedLayout() {
     Tbl_FlushEditedLayout();
 }
 
+// The edited inner text placed in the document: a table's cell or a
+// drawing's text.
 class EditedCellView final : public InnerTextView {
   public:
     bool textOrigin(std::int32_t* x, std::int32_t* y) override {
+        if (g_curDoc && g_edit->textKind == kTextDrawing) return DrawText_Origin(x, y);
         return editedTable() && Tbl_CellTextOrigin(x, y);
     }
     // The rows follow their texts before anything of the table is shown.
     bool redrawEnclosing() override {
+        if (g_curDoc && g_edit->textKind == kTextDrawing) return DrawText_RedrawEnclosing();
         if (!editedTable()) return false;
         flushEditedLayout();
         return Tbl_RedrawEnclosing();
     }
     int paintChanges(bool interruptible) override {
+        if (g_curDoc && g_edit->textKind == kTextDrawing)
+            return DrawText_PaintChanges(interruptible);
         return editedTable() ? Tbl_PaintEditedTable(interruptible) : 0;
     }
 };
@@ -71,6 +78,7 @@ class ObjectsForCommands final : public CommandObjects {
         if (!editedTable()) return 0;
         return Tbl_CellBlockOperation(op, true);
     }
+    void drawingTextChanged() override { DrawText_AfterAction(); }
     bool refusesAction(int action) override { return !DrawObj_IsCommandEnabled(action); }
     int pasteCells(const PasteParams& rec) override {
         if (!editedTable()) return 0;

@@ -17,6 +17,8 @@
 #include "layout/edit/caret_display.h"
 #include "layout/edit/mouse.h"
 #include "layout/edit/tests/edit_window_host.h"
+#include "layout/text/inner_text_link.h"
+#include "layout/text/object_paint.h"
 #include "layout/text/page_paint.h"
 #include "model/action_phase.h"
 #include "model/controls.h"
@@ -840,7 +842,29 @@ TEST_F(DrawingPointsTest, TabCyclesTheFloatingObjectsAndArrowsNudgeTheSelection)
     EXPECT_EQ(frameOf(b).top, fb.top - up - 15);
 }
 
-TEST_F(DrawingPointsTest, AddingTextGivesTheShapeAnEmptyTextOnce) {
+// The text of a shape as UTF-8, without its paragraph end.
+std::string shapeText(const DrawShape* s) {
+    if (!s->attrs.text) return {};
+    return Code_HStrToUtf8(HStringView(Para_Text(s->attrs.text),
+                                       static_cast<std::size_t>(s->attrs.text->length - 1)));
+}
+
+// Near-black pixels of the window in a rectangle (the letters, not the red
+// edit frame or the blue grid).
+int darkPixels(POINT from, POINT to) {
+    std::vector<std::uint32_t> px;
+    int w = 0, h = 0;
+    if (!L20_DcReadPixels(static_cast<HDC>(g_screen->surface), &px, &w, &h)) return -1;
+    int dark = 0;
+    for (int y = std::max<int>(from.y, 0); y < std::min<int>(to.y, h); ++y)
+        for (int x = std::max<int>(from.x, 0); x < std::min<int>(to.x, w); ++x) {
+            const std::uint32_t c = px[static_cast<std::size_t>(y * w + x)];
+            if (((c >> 16) & 0xFF) < 90 && ((c >> 8) & 0xFF) < 90 && (c & 0xFF) < 90) ++dark;
+        }
+    return dark;
+}
+
+TEST_F(DrawingPointsTest, AddedTextIsTypedIntoAndTheDrawingStays) {
     FloatObj* rect = drawShape(kShapeRect, 2000, 2000, 5000, 3500);
     ASSERT_NE(rect, nullptr);
     ASSERT_TRUE(DrawObj_IsCommandEnabled(579));
@@ -848,10 +872,68 @@ TEST_F(DrawingPointsTest, AddingTextGivesTheShapeAnEmptyTextOnce) {
     settle();
     DrawShape* s = DrawObj_TreeOf(rect)->root;
     EXPECT_TRUE(s->attrs.etc & kEtcHasText);
-    ASSERT_NE(s->attrs.text, nullptr);
-    EXPECT_EQ(s->attrs.text->length, 1) << "an empty paragraph";
-    EXPECT_EQ(DrawObj_Selected(), std::vector<FloatObj*>{rect});
+    ASSERT_EQ(g_edit->textKind, kTextDrawing);
+    EXPECT_TRUE(DrawObj_Selected().empty()) << "the keys act on the text, not the drawing";
+    const int inkBefore = darkPixels(pagePx(2100, 2100), pagePx(4900, 3400));
+    for (char c : std::string("abc")) key(VK_A + (c - 'a'));
+    key(VK_BACK);
+    EXPECT_GT(darkPixels(pagePx(2100, 2100), pagePx(4900, 3400)), inkBefore + 20)
+        << "the letters show in the shape";
+    EXPECT_EQ(shapeText(s), "ab");
+    ASSERT_EQ(drawings().size(), 1u) << "typing kept the drawing";
+    EXPECT_EQ(drawings()[0], rect);
+    // The caret stands in the shape's text area on the window.
+    const DcRect r = View_ObjectRect(rect);
+    EXPECT_GT(g_view->caretX, r.x);
+    EXPECT_LT(g_view->caretX, r.x + r.w);
+    EXPECT_GE(g_view->caretY, r.y);
+    EXPECT_LT(g_view->caretY, r.y + r.h);
     EXPECT_FALSE(DrawObj_IsCommandEnabled(579)) << "it has its text";
+
+    Doc_EnsureBodyText();
+    settle();
+    EXPECT_EQ(g_edit->textKind, kTextBody);
+    EXPECT_EQ(shapeText(s), "ab");
+}
+
+TEST_F(DrawingPointsTest, AClickInTheTextOfTheSelectedDrawingPlacesTheCaretThere) {
+    FloatObj* rect = drawShape(kShapeRect, 2000, 2000, 5000, 3500);
+    ASSERT_NE(rect, nullptr);
+    Cmd_Execute(579, kPhasePerform, nullptr, 0);
+    settle();
+    for (char c : std::string("xy")) key(VK_A + (c - 'a'));
+    Doc_EnsureBodyText();
+    Block_ClearAll(0);
+    settle();
+    DrawShape* s = DrawObj_TreeOf(rect)->root;
+    ASSERT_EQ(shapeText(s), "xy");
+
+    // The first click selects the drawing; the second enters its text.
+    const POINT inside = pagePx(3500, 2750);
+    click(inside);
+    Mouse_ForgetClicks();
+    EXPECT_EQ(g_edit->textKind, kTextBody);
+    EXPECT_EQ(DrawObj_Selected(), std::vector<FloatObj*>{rect});
+    click(inside);
+    Mouse_ForgetClicks();
+    ASSERT_EQ(g_edit->textKind, kTextDrawing);
+    EXPECT_EQ(g_caret->para, s->attrs.text);
+    // Far right of the short line: the caret goes to its end.
+    EXPECT_EQ(g_caret->index, 2);
+    key(VK_A + ('z' - 'a'));
+    EXPECT_EQ(shapeText(s), "xyz");
+    // A click on the text before the first letter puts the caret there.
+    std::int32_t ox = 0, oy = 0;
+    ASSERT_TRUE(g_innerTextView->textOrigin(&ox, &oy));
+    auto* dc = static_cast<HDC>(g_screen->surface);
+    click({L20_DcLogToPixX(dc, ox + 1 - g_view->scrollX), L20_DcLogToPixY(dc, oy + 20 - g_view->scrollY)});
+    Mouse_ForgetClicks();
+    ASSERT_EQ(g_edit->textKind, kTextDrawing);
+    EXPECT_EQ(g_caret->index, 0);
+    // A click on the page outside the drawing goes back to the body.
+    click(pagePx(200, 6000));
+    EXPECT_EQ(g_edit->textKind, kTextBody);
+    EXPECT_EQ(drawings().size(), 1u);
 }
 
 // ---- The grid ----------------------------------------------------------------------------
