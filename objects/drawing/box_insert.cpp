@@ -1,11 +1,32 @@
 #include "objects/drawing/box_insert.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "commands/action_table.h"
 #include "commands/dispatcher.h"
+#include "commands/edit_action_support.h"
+#include "layout/edit/caret.h"
+#include "layout/text/line_positions.h"
 #include "model/action_phase.h"
+#include "model/control_codes.h"
+#include "model/controls.h"
+#include "model/ctrl_data.h"
+#include "model/document.h"
+#include "model/edit_link.h"
+#include "model/layout_link.h"
+#include "model/objects/float_obj.h"
 #include "model/subtext.h"
+#include "model/text_edit.h"
+#include "model/view_link.h"
+#include "objects/drawing/draw_template_insert.h"
 #include "objects/drawing/drawing_objects.h"
 #include "objects/drawing/picture_actions.h"
+#include "objects/tables/cell_geometry.h"
+#include "objects/tables/table_actions.h"
+#include "objects/tables/table_cells.h"
 #include "objects/tables/table_dialog_link.h"
+#include "objects/tables/table_editing.h"
 
 namespace {
 
@@ -46,7 +67,203 @@ int askThenFrame(int action, std::int32_t toolType) {
     return run(action, kPhasePerform, &record);
 }
 
+constexpr std::int32_t kTextBoxMargin = 213;
+constexpr std::int32_t kButtonMargin = 14;
+constexpr std::int32_t kLeastBoxSize = 1800;
+constexpr std::int32_t kTemplateKind = 256;
+
+// A text box or a button: its margins, and a size for the caret when none
+// is given (the room left in the caret line; a line's height).
+NewBox boxRecord(int kind, std::int32_t width, std::int32_t height) {
+    NewBox b;
+    b.kind = kind == kToolButton ? kBoxButton : kBoxTextBox;
+    b.floating = width > 0 && height > 0;
+    if (kind == kToolButton) {
+        b.outer[0] = b.outer[1] = b.cell[0] = b.cell[1] = kButtonMargin;
+    } else {
+        for (std::int32_t& m : b.outer) m = kTextBoxMargin;
+    }
+    if (b.floating) {
+        b.width = width;
+        b.height = height;
+        return b;
+    }
+    const std::int32_t lineHeight = Tbl_CaretCharSize() + b.cell[2] + b.cell[3];
+    if (kind == kToolButton) {
+        b.width = kLeastBoxSize + b.cell[0] + b.cell[1];
+        b.height = lineHeight;
+    } else {
+        const std::int32_t room = g_pageGeom->columnWidth - g_view->caretXInLine;
+        b.width = std::max(room - b.outer[0] - b.outer[1], kLeastBoxSize);
+        b.height = Doc_InBodyText() ? std::max(lineHeight, kLeastBoxSize) : lineHeight + 25;
+        if (!Doc_InBodyText()) b.width -= 25;
+    }
+    return b;
+}
+
+// The caret goes into the new box's cell, to type its text.
+int enterBox(FloatObj* box) {
+    const CtrlHandle ctrl = box ? CtrlData_HandleOf(box) : 0;
+    return ctrl ? Tbl_Enter(ctrl, 0, 0, 0) : 0;
+}
+
+// A line object at the caret: across the column at the caret's line,
+// 8 units wide, solid, in the first colour.
+FloatObj* lineAtCaret(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                      std::int32_t anchor) {
+    Paragraph* para = g_caret->para;
+    const std::int32_t at = g_caret->index;
+    if (!Ctrl_InsertAtCaret(kCtrlLine)) return nullptr;
+    FloatObj* line = Ctrl_Obj(Para_Text(para) + at);
+    if (!line) return nullptr;
+    line->anchor = anchor;
+    line->captionPos = x1;
+    line->number = y1;
+    line->x2 = x2;
+    line->y2 = y2;
+    line->lineWidth = kDefaultLineWidth;
+    line->keepSpacing = kLineStyleSolid;
+    line->line.colour = 0;
+    line->page = -1;
+    Ctrl_ObjNormalizeLine(line);
+    Ctrl_RescanAll();
+    g_modelLayout->reflowPara(para, 0);
+    g_modelLayout->markDirty(para, 0);
+    Edit_SetModified();
+    return line;
+}
+
+void actInsertBox(int kind) {
+    if (!Cmd_Performs()) return;
+    if (!g_curDoc || !g_caret->para) return;
+    FloatObj* box = Tbl_InsertBoxAtCaret(boxRecord(kind, 0, 0));
+    if (!box) return;
+    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+    // The caret goes into the box when it can; the box stands either way.
+    enterBox(box);
+    Cmd_SetResult(1);
+}
+
+void actInsertTextBox() {
+    actInsertBox(kToolTextBox);
+}
+void actInsertButton() {
+    actInsertBox(kToolButton);
+}
+
+void actInsertLine() {
+    if (!Cmd_Performs() || !g_curDoc || !g_caret->para) return;
+    Paragraph* para = g_caret->para;
+    const std::int32_t line = Line_OfIndex(para, g_caret->index);
+    const std::int32_t y = para->lineCount > 0 ? Para_GetLine(para, line)->top -
+                                                     Para_GetLine(para, 0)->top
+                                               : 0;
+    const std::int32_t anchor = Doc_InBodyText() ? kAnchorPara : kAnchorChar;
+    FloatObj* made = lineAtCaret(0, y, g_pageGeom->columnWidth - 1, y, anchor);
+    if (made) g_modelView->invalidate(kRedrawFull, nullptr, 0);
+    Cmd_SetResult(made ? 1 : 0);
+}
+
+// A record kept for a frame tool, read back into its own type.
+template <class Record>
+Record recordOf(std::span<const std::uint8_t> bytes) {
+    Record r{};
+    if (bytes.size() == sizeof r) std::memcpy(&r, bytes.data(), sizeof r);
+    return r;
+}
+
 }  // namespace
+
+FloatObj* Box_CreateInFrame(std::int32_t toolType, std::span<const std::uint8_t> record,
+                            const BoxFrame& f, bool* entered) {
+    *entered = false;
+    if (!g_curDoc || !Doc_InBodyText()) return nullptr;
+    const int kind = toolType == kFrameToolTable ? kToolTable : (toolType & 0xFFFF);
+    const std::int32_t w = std::max(f.right - f.left, 1), h = std::max(f.bottom - f.top, 1);
+    if (kind == kTemplateKind) {
+        DrawTplInsertParams p;
+        p.pagePoint = 1;
+        p.anchor = kAnchorPara;
+        p.page = f.page;
+        p.x = f.left;
+        p.y = f.top;
+        p.width = w;
+        p.height = h;
+        p.keepSize = 0;
+        return DrawTpl_Insert(p);
+    }
+    Paragraph* para = nullptr;
+    std::int32_t index = 0;
+    if (!Ctrl_PosFromPagePoint(f.page, f.left, f.top, &para, &index)) return nullptr;
+    g_modelEditing->setCaret(para, index);
+    para = g_caret->para;
+    index = g_caret->index;
+    FloatObj* obj = nullptr;
+    switch (kind) {
+        case kToolTable: {
+            const TableSizeRecord size = recordOf<TableSizeRecord>(record);
+            obj = Tbl_InsertAtCaret(std::clamp(size.rows, 1, 35), std::clamp(size.cols, 1, 35),
+                                    w, h);
+            break;
+        }
+        case kToolTextBox:
+        case kToolButton:
+            obj = Tbl_InsertBoxAtCaret(boxRecord(kind, w, h));
+            break;
+        case kToolPicture: {
+            PictureRecord pic = recordOf<PictureRecord>(record);
+            pic.anchor = kAnchorPara;
+            pic.naturalSize = 0;
+            pic.innerWidth = w - pic.innerMargins[0] - pic.innerMargins[1];
+            pic.innerHeight = h - pic.innerMargins[2] - pic.innerMargins[3];
+            obj = Pic_CreateAtCaret(pic);
+            break;
+        }
+        case kToolLine: {
+            // The ends by the frame's direction: dragged leftwards or upwards
+            // the line runs the other way.
+            const bool rx = (f.dir & 1) != 0, ry = (f.dir & 2) != 0;
+            obj = lineAtCaret(rx ? w : 0, ry ? h : 0, rx ? 0 : w, ry ? 0 : h, kAnchorPara);
+            break;
+        }
+        default:
+            return nullptr;
+    }
+    if (!obj) return nullptr;
+    // The content stands where the frame was drawn: the object's own
+    // margins lie around it.
+    const std::int32_t x = kind == kToolLine ? f.left : f.left - obj->geom.outerLeft;
+    const std::int32_t y = kind == kToolLine ? f.top : f.top - obj->geom.outerTop;
+    obj->anchor = kAnchorPara;
+    Ctrl_ObjSetRelativePos(FromPoint::kNo, obj, para, index, x, y);
+    if (kind == kToolLine) {
+        // A line's place is its ends': they move by the offsets found.
+        const std::int32_t dx = obj->xOffset, dy = obj->yOffset;
+        obj->captionPos += dx;
+        obj->x2 += dx;
+        obj->number += dy;
+        obj->y2 += dy;
+        Ctrl_ObjNormalizeLine(obj);
+    }
+    Ctrl_ObjUpdateOuterSize(obj);
+    g_modelLayout->reflowPara(para, 0);
+    g_modelLayout->markDirty(para, 0);
+    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+    Edit_SetModified();
+    if (kind == kToolTextBox || kind == kToolButton) *entered = enterBox(obj) != 0;
+    return obj;
+}
+
+void Box_FrameRefused() {
+    Tbl_SetDrawPenMode(0);
+    Tbl_SetEraserMode(0);
+}
+
+void Box_InstallActions() {
+    Cmd_InstallHandler(261, &actInsertTextBox);
+    Cmd_InstallHandler(262, &actInsertButton);
+    Cmd_InstallHandler(265, &actInsertLine);
+}
 
 int Box_InsertByTool(int kind, ObjectMode mode) {
     const int action = actionOf(kind);

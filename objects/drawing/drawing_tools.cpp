@@ -28,7 +28,9 @@
 #include "model/text_edit.h"
 #include "model/view_link.h"
 #include "objects/drawing/box_draw.h"
+#include "objects/drawing/box_insert.h"
 #include "objects/drawing/capture_link.h"
+#include "objects/drawing/drawing_text_edit.h"
 #include "objects/drawing/draw_template_insert.h"
 #include "objects/drawing/drawing_commands.h"
 #include "objects/drawing/drawing_geom.h"
@@ -567,6 +569,16 @@ bool clickByClick(std::int32_t type) {
     return type == kShapePoly || type == kShapeCurve || type == kShapeMixed;
 }
 
+// Frame tools make boxes, pictures, line objects and templates in the
+// frame dragged; the settings asked before are kept for the object.
+bool isFrameTool(std::int32_t type) {
+    return type >= kToolFrameType;
+}
+bool isLineFrame(std::int32_t type) {
+    return isFrameTool(type) && type != kFrameToolTable && (type & 0xFFFF) == kToolLine;
+}
+std::vector<std::uint8_t> g_frameRecord;
+
 std::vector<DcPoint> createOutline() {
     const CreateTrack& c = g_create;
     std::vector<DcPoint> out;
@@ -577,7 +589,7 @@ std::vector<DcPoint> createOutline() {
         return out;
     }
     const TrackFrame& f = c.band;
-    if (c.type == kShapeLine) {
+    if (c.type == kShapeLine || isLineFrame(c.type)) {
         const bool rx = (f.dir & 1) != 0, ry = (f.dir & 2) != 0;
         add({rx ? f.right : f.left, ry ? f.bottom : f.top});
         add({rx ? f.left : f.right, ry ? f.top : f.bottom});
@@ -655,7 +667,20 @@ void finishCreate() {
                 DrawObj_FreeShapes(s, 0);
             }
         }
-    } else if (c.band.width() > kTrackLeastSize || c.band.height() > kTrackLeastSize) {
+    } else if (isFrameTool(c.type) &&
+               (c.band.width() > kTrackLeastSize || c.band.height() > kTrackLeastSize)) {
+        const BoxFrame frame{c.page, c.band.left, c.band.top, c.band.right, c.band.bottom,
+                             static_cast<int>(c.band.dir)};
+        const std::int32_t type = c.type;
+        endCreateMode();
+        DrawTool_Select(&g_drawTool, kToolOff, 0);
+        bool entered = false;
+        FloatObj* obj = Box_CreateInFrame(type, g_frameRecord, frame, &entered);
+        if (obj && !entered) selectOnly(obj);
+        redrawAll();
+        return;
+    } else if (!isFrameTool(c.type) &&
+               (c.band.width() > kTrackLeastSize || c.band.height() > kTrackLeastSize)) {
         DrawShape* s = DrawObj_ShapeFromDrag(c.type, c.band);
         DrawTree* tree = s ? DrawObj_NewTree() : nullptr;
         if (tree) {
@@ -667,10 +692,20 @@ void finishCreate() {
         }
     } else {
         Block_ClearAll(0);
+        // A frame too small makes nothing and puts the table pen down.
+        if (isFrameTool(c.type)) Box_FrameRefused();
     }
     const bool marquee = c.marquee;
     endCreateMode();
-    if (made) selectOnly(made);
+    // A text box shape is typed into at once; other shapes stay selected.
+    if (made && made->pic.drawing && made->pic.drawing->root &&
+        made->pic.drawing->root->type == kShapeTextBox) {
+        Block_ClearAll(0);
+        DrawObj_SyncTrackers();
+        DrawText_Enter(made, made->pic.drawing->root);
+    } else if (made) {
+        selectOnly(made);
+    }
     if (!marquee && g_drawTool.mode == kToolOnce) DrawTool_Select(&g_drawTool, kToolOff, 0);
     redrawAll();
 }
@@ -694,7 +729,7 @@ void createHandler(MouseEvent* ev) {
                 int options = 0;
                 if (!c.marquee && (ev->keys & kMouseShift)) {
                     options |= kTrackKeepAspect;
-                    if (c.type == kShapeLine) options |= kTrackSnapSlope;
+                    if (c.type == kShapeLine || isLineFrame(c.type)) options |= kTrackSnapSlope;
                 }
                 if (!c.marquee && (ev->keys & kMouseCtrl)) options |= kTrackAboutCentre;
                 TrackFrame s;
@@ -783,7 +818,8 @@ class DrawingTracking final : public ObjectTracking {
     bool pressTool(MouseEvent* ev) override {
         if (g_edit->flags & kEditReadOnly) return false;
         if (g_create.active) return false;
-        if (DrawTool_Creates(g_drawTool) && g_drawTool.shapeType < kShapeTypes)
+        if (DrawTool_Creates(g_drawTool) &&
+            (g_drawTool.shapeType < kShapeTypes || isFrameTool(g_drawTool.shapeType)))
             return beginCreate(ev, false);
         if (DrawTool_Marquee(g_drawTool)) return beginCreate(ev, true);
         if (DrawTool_Capture(g_drawTool)) return beginCreate(ev, true, true);
@@ -1182,10 +1218,10 @@ void Paint_ObjectHandles(int on) {
     if (on) DrawObj_SyncTrackers();
 }
 
-int DrawObj_SelectTool(int mode, std::int32_t type, const void* /*record*/, std::size_t /*size*/) {
-    // Frame tools (boxes made by dragging) are not built: their objects are
-    // made at the caret instead.
-    if (type >= kToolFrameType) return 0;
+int DrawObj_SelectTool(int mode, std::int32_t type, const void* record, std::size_t size) {
+    // A frame tool keeps the settings its object was asked for.
+    const auto* bytes = static_cast<const std::uint8_t*>(record);
+    if (isFrameTool(type)) g_frameRecord.assign(bytes, bytes ? bytes + size : bytes);
     DrawTool_Select(&g_drawTool, mode, type);
     return 1;
 }

@@ -324,41 +324,7 @@ void actNothing() {
 // --- A new table ----------------------------------------------------------------------
 
 FloatObj* insertTableAtCaret(std::int32_t rows, std::int32_t cols) {
-    const std::int32_t margins = 2 * kNewTableMargin;
-    const std::int32_t width =
-        std::max(cols * (margins + kMinCellWidthExtra), g_pageGeom->columnWidth - margins);
-    const std::int32_t rowHeight = Tbl_CaretCharSize() + margins;
-    // A table stands in a paragraph of its own.
-    if (g_caret->index > 0) {
-        if (!Para_SplitAtCaret()) return nullptr;
-        g_modelEditing->setCaret(g_caret->para->next, 0);
-    }
-    Paragraph* para = g_caret->para;
-    const std::int32_t at = g_caret->index;
-    if (!Ctrl_InsertAtCaret(kCtrlBox)) return nullptr;
-    FloatObj* box = Ctrl_Obj(Para_Text(para) + at);
-    if (!box) return nullptr;
-    box->anchor = kAnchorChar;
-    box->keepSpacing = 1;
-    ObjGeom& g = box->geom;
-    g.outerLeft = g.outerRight = g.outerTop = g.outerBottom = kNewTableMargin;
-    g.cellLeft = g.cellRight = g.cellTop = g.cellBottom = kNewTableMargin;
-    g.innerWidth = width - (width % cols);
-    g.innerHeight = rowHeight * rows;
-    box->page = -1;
-    if (!Tbl_CreateGrid(box, kBoxTable, cols, rows, nullptr, nullptr)) return nullptr;
-    g_modelEditing->setCaret(para, at + Ctrl_UnitLength(kCtrlBox));
-    if (para->length - 1 > at + Ctrl_UnitLength(kCtrlBox)) {
-        // A refused split leaves the text after the table beside it, with
-        // the refusal pending for the user: the table itself stands.
-        static_cast<void>(Para_SplitAtCaret());
-    }
-    g_modelEditing->setCaret(para, at);
-    Ctrl_RescanAll();
-    g_modelLayout->reflowPara(para, 0);
-    g_modelLayout->markDirty(para, 0);
-    Edit_SetModified();
-    return box;
+    return Tbl_InsertAtCaret(rows, cols, 0, 0);
 }
 
 void actInsertTable() {
@@ -380,6 +346,68 @@ void actInsertTable() {
 }
 
 }  // namespace
+
+FloatObj* Tbl_InsertBoxAtCaret(const NewBox& b) {
+    // A box in the text stands in a paragraph of its own; a floating one
+    // stands beside the paragraph it is anchored to.
+    if (!b.floating && g_caret->index > 0) {
+        if (!Para_SplitAtCaret()) return nullptr;
+        g_modelEditing->setCaret(g_caret->para->next, 0);
+    }
+    Paragraph* para = g_caret->para;
+    const std::int32_t at = g_caret->index;
+    if (!Ctrl_InsertAtCaret(kCtrlBox)) return nullptr;
+    FloatObj* box = Ctrl_Obj(Para_Text(para) + at);
+    if (!box) return nullptr;
+    box->anchor = b.floating ? kAnchorPara : kAnchorChar;
+    box->keepSpacing = 1;
+    ObjGeom& g = box->geom;
+    g.outerLeft = b.outer[0];
+    g.outerRight = b.outer[1];
+    g.outerTop = b.outer[2];
+    g.outerBottom = b.outer[3];
+    g.cellLeft = b.cell[0];
+    g.cellRight = b.cell[1];
+    g.cellTop = b.cell[2];
+    g.cellBottom = b.cell[3];
+    g.innerWidth = std::max(b.width, 1);
+    g.innerHeight = std::max(b.height, 1);
+    box->page = -1;
+    if (!Tbl_CreateGrid(box, b.kind, std::max(b.cols, 1), std::max(b.rows, 1), nullptr, nullptr))
+        return nullptr;
+    g_modelEditing->setCaret(para, at + Ctrl_UnitLength(kCtrlBox));
+    if (!b.floating && para->length - 1 > at + Ctrl_UnitLength(kCtrlBox)) {
+        // A refused split leaves the text after the box beside it, with
+        // the refusal pending for the user: the box itself stands.
+        static_cast<void>(Para_SplitAtCaret());
+    }
+    g_modelEditing->setCaret(para, at);
+    Ctrl_RescanAll();
+    g_modelLayout->reflowPara(para, 0);
+    g_modelLayout->markDirty(para, 0);
+    Edit_SetModified();
+    return box;
+}
+
+FloatObj* Tbl_InsertAtCaret(std::int32_t rows, std::int32_t cols, std::int32_t width,
+                            std::int32_t height) {
+    NewBox b;
+    b.rows = rows;
+    b.cols = cols;
+    b.floating = width > 0 && height > 0;
+    for (int i = 0; i < 4; ++i) b.outer[i] = b.cell[i] = kNewTableMargin;
+    if (b.floating) {
+        b.width = width;
+        b.height = height;
+    } else {
+        const std::int32_t margins = 2 * kNewTableMargin;
+        const std::int32_t w =
+            std::max(cols * (margins + kMinCellWidthExtra), g_pageGeom->columnWidth - margins);
+        b.width = w - (w % cols);
+        b.height = (Tbl_CaretCharSize() + margins) * rows;
+    }
+    return Tbl_InsertBoxAtCaret(b);
+}
 
 void Tbl_InstallActions() {
     Cmd_InstallHandler(167, &actCellBlockMode);

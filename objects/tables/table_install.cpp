@@ -13,6 +13,7 @@
 #include "layout/text/paint_colors.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
+#include "objects/drawing/box_insert.h"
 #include "objects/drawing/drawing_commands.h"
 #include "objects/drawing/drawing_text_edit.h"
 #include "objects/equations/eqn_box.h"
@@ -114,6 +115,7 @@ void Tbl_Install() {
     Obj_InstallLayoutLink();
     g_commandObjects.install(&g_objectsForCommands);
     Tbl_InstallActions();
+    Box_InstallActions();
     Eqn_InstallActions();
     Calc_InstallActions();
 }

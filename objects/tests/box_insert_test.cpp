@@ -12,6 +12,7 @@
 #include "model/action_phase.h"
 #include "model/document.h"
 #include "model/subtext.h"
+#include "objects/drawing/drawing_order.h"
 
 namespace {
 
@@ -63,10 +64,11 @@ TEST_F(BoxInsertTest, WithoutTheObjectModeEachKindRunsItsAction) {
 TEST_F(BoxInsertTest, AFramedPictureKeepsTheSettingsAskedFirst) {
     ASSERT_TRUE(Doc_TextKindNonZero());
     EXPECT_EQ(Box_InsertByTool(kToolPicture, ObjectMode::kOn), 1);
-    // No frame tool to draw with: made at the caret from the same record.
-    ASSERT_EQ(ran(), (std::vector<std::pair<int, int>>{{264, kAsk}, {264, kPhasePerform}}));
-    EXPECT_NE(cmdtest::calls()[0].param, nullptr);
-    EXPECT_EQ(cmdtest::calls()[0].param, cmdtest::calls()[1].param);
+    // Asked, not made: the picture frame tool waits for its frame.
+    ASSERT_EQ(ran(), (std::vector<std::pair<int, int>>{{264, kAsk}}));
+    EXPECT_TRUE(DrawTool_Creates(g_drawTool));
+    EXPECT_EQ(g_drawTool.shapeType, kFrameToolPicture);
+    g_drawTool = DrawToolState{};
 
     // Cancelled in its dialog: nothing is made.
     cmdtest::calls().clear();

@@ -29,16 +29,19 @@
 #include "model/subtext.h"
 #include "model/text_edit.h"
 #include "model/view_link.h"
+#include "objects/drawing/box_insert.h"
 #include "objects/drawing/capture_link.h"
 #include "objects/drawing/draw_template_insert.h"
 #include "objects/drawing/drawing_attrs.h"
 #include "objects/drawing/drawing_commands.h"
 #include "objects/drawing/drawing_model.h"
+#include "objects/drawing/drawing_objects.h"
 #include "objects/drawing/drawing_order.h"
 #include "objects/drawing/drawing_style.h"
 #include "objects/drawing/drawing_tools.h"
 #include "objects/drawing/grid_dialog_link.h"
 #include "objects/drawing/shape_procs.h"
+#include "objects/tables/table_dialog_link.h"
 #include "objects/tables/table_install.h"
 #include "platform/charcode/convert.h"
 #include "platform/draw/draw_context.h"
@@ -934,6 +937,116 @@ TEST_F(DrawingPointsTest, AClickInTheTextOfTheSelectedDrawingPlacesTheCaretThere
     click(pagePx(200, 6000));
     EXPECT_EQ(g_edit->textKind, kTextBody);
     EXPECT_EQ(drawings().size(), 1u);
+}
+
+// ---- Frame tools -----------------------------------------------------------------------
+
+class FrameToolTest : public DrawingPointsTest {
+  protected:
+    // The floating objects of the body text, in text order.
+    static std::vector<FloatObj*> objects() {
+        std::vector<FloatObj*> out;
+        for (Paragraph* p = g_docInfo->body; p; p = p->next == g_docInfo->body ? nullptr : p->next)
+            for (std::int32_t i = 0; i < p->length - 1; i += Ctrl_UnitLength(Para_Text(p)[i])) {
+                const HChar u = Para_Text(p)[i];
+                if (u == kCtrlBox || u == kCtrlImage || u == kCtrlLine)
+                    if (FloatObj* obj = Ctrl_Obj(Para_Text(p) + i)) out.push_back(obj);
+            }
+        return out;
+    }
+};
+
+TEST_F(FrameToolTest, ATableFrameMakesTheAskedTableFillingTheFrame) {
+    const TableSizeRecord size{2, 3};
+    ASSERT_EQ(DrawObj_SelectTool(kToolOnce, kFrameToolTable, &size, sizeof size), 1);
+    drag(pagePx(1000, 1500), pagePx(7000, 3500));
+    const std::vector<FloatObj*> made = objects();
+    ASSERT_EQ(made.size(), 1u);
+    FloatObj* box = made[0];
+    EXPECT_EQ(box->code, kCtrlBox);
+    EXPECT_EQ(box->box.kind, kBoxTable);
+    EXPECT_EQ(box->anchor, kAnchorPara);
+    EXPECT_EQ(box->box.cells.size(), 6u) << "two rows of three";
+    const std::int32_t slack = 2 * unitsPerPixel();
+    EXPECT_NEAR(box->geom.innerWidth, 6000, slack);
+    EXPECT_NEAR(box->geom.innerHeight, 2000, slack);
+    // Its content stands where the frame was drawn.
+    TrackFrame f;
+    ASSERT_TRUE(DrawObj_PageFrame(box, &f));
+    EXPECT_NEAR(f.left, 1000, slack);
+    EXPECT_NEAR(f.top, 1500, slack);
+    EXPECT_FALSE(DrawTool_Creates(g_drawTool)) << "the tool makes one object";
+}
+
+TEST_F(FrameToolTest, ATextBoxFrameIsTypedIntoAtOnce) {
+    ASSERT_EQ(DrawObj_SelectTool(kToolOnce, kFrameToolKind | kToolTextBox, nullptr, 0), 1);
+    drag(pagePx(2000, 2000), pagePx(5000, 3000));
+    const std::vector<FloatObj*> made = objects();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->box.kind, kBoxTextBox);
+    ASSERT_EQ(g_edit->textKind, kTextCell);
+    key(VK_A + ('o' - 'a'));
+    key(VK_A + ('k' - 'a'));
+    Paragraph* cell = made[0]->box.cells[0].text;
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(Code_HStrToUtf8(HStringView(Para_Text(cell), 2)), "ok");
+}
+
+TEST_F(FrameToolTest, ALineFrameRunsTheWayItWasDragged) {
+    ASSERT_EQ(DrawObj_SelectTool(kToolOnce, kFrameToolKind | kToolLine, nullptr, 0), 1);
+    // Dragged up and to the left: the line goes from bottom-right to top-left.
+    drag(pagePx(5000, 4000), pagePx(2000, 2500));
+    const std::vector<FloatObj*> made = objects();
+    ASSERT_EQ(made.size(), 1u);
+    const FloatObj* line = made[0];
+    ASSERT_EQ(line->code, kCtrlLine);
+    const std::int32_t slack = 3 * unitsPerPixel();
+    EXPECT_NEAR(line->captionPos - line->x2, 3000, slack);
+    EXPECT_NEAR(line->number - line->y2, 1500, slack);
+}
+
+TEST_F(FrameToolTest, ATooSmallFrameMakesNothingAndClearsTheSelection) {
+    FloatObj* rect = drawShape(kShapeRect, 2000, 2000, 5000, 3500);
+    ASSERT_NE(rect, nullptr);
+    ASSERT_EQ(DrawObj_Selected().size(), 1u);
+    ASSERT_EQ(DrawObj_SelectTool(kToolOnce, kFrameToolKind | kToolTextBox, nullptr, 0), 1);
+    drag(pagePx(6000, 5000), pagePx(6070, 5070));
+    EXPECT_EQ(objects().size(), 1u) << "only the rectangle";
+    EXPECT_TRUE(DrawObj_Selected().empty());
+}
+
+TEST_F(FrameToolTest, WithoutFramesTheTextBoxAndTheLineGoInAtTheCaret) {
+    ASSERT_EQ(Box_InsertByTool(kToolTextBox, ObjectMode::kOff), 1);
+    std::vector<FloatObj*> made = objects();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->box.kind, kBoxTextBox);
+    EXPECT_EQ(made[0]->anchor, kAnchorChar);
+    EXPECT_GE(made[0]->geom.innerWidth, 1800);
+    EXPECT_EQ(g_edit->textKind, kTextCell) << "its text is typed at once";
+    Doc_EnsureBodyText();
+    settle();
+
+    ASSERT_EQ(Box_InsertByTool(kToolLine, ObjectMode::kOff), 1);
+    made = objects();
+    ASSERT_EQ(made.size(), 2u);
+    const auto line = std::find_if(made.begin(), made.end(),
+                                   [](const FloatObj* o) { return o->code == kCtrlLine; });
+    ASSERT_NE(line, made.end());
+    EXPECT_EQ((*line)->anchor, kAnchorPara);
+    EXPECT_EQ((*line)->number, (*line)->y2) << "level";
+    EXPECT_EQ((*line)->x2 - (*line)->captionPos, g_pageGeom->columnWidth - 1) << "across the column";
+}
+
+TEST_F(FrameToolTest, ATextBoxShapeIsTypedIntoAtOnce) {
+    FloatObj* box = drawShape(kShapeTextBox, 2000, 2000, 5000, 3500);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(g_edit->textKind, kTextDrawing);
+    key(VK_A + ('h' - 'a'));
+    key(VK_A + ('i' - 'a'));
+    EXPECT_EQ(drawings().size(), 1u);
+    Paragraph* text = DrawObj_TreeOf(box)->root->data.boxText;
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(Code_HStrToUtf8(HStringView(Para_Text(text), 2)), "hi");
 }
 
 // ---- The grid ----------------------------------------------------------------------------

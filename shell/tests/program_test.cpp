@@ -20,6 +20,7 @@
 #include <new>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "dialogs/file_dialog_library.h"
@@ -61,6 +62,14 @@ void* operator new(std::size_t size) {
 }
 void* operator new[](std::size_t size) {
     return operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    void* p = std::malloc(size ? size : 1);
+    if (p) g_liveBlocks.fetch_add(1, std::memory_order_relaxed);
+    return p;
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+    return operator new(size, tag);
 }
 void operator delete(void* p) noexcept {
     if (!p) return;
@@ -461,6 +470,16 @@ void insertTableFromKeyAndMenu() {
     settle();
     report("after the menu: " + std::to_string(g_docWinList.count) + " window, " +
            std::to_string(tablesInFirstParagraph()) + " table");
+    // The menu's table is drawn as a frame with the mouse.
+    for (const auto& [message, x, y] : {std::tuple{WM_LBUTTONDOWN, 60, 60},
+                                        std::tuple{WM_MOUSEMOVE, 160, 100},
+                                        std::tuple{WM_MOUSEMOVE, 260, 140},
+                                        std::tuple{WM_LBUTTONUP, 260, 140}}) {
+        PostMessage(edit, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
+        shelltest::pumpMessages();
+    }
+    settle();
+    report("after the frame: " + std::to_string(tablesInFirstParagraph()) + " table");
     // The document is left unsaved when the program quits.
     L20_SetMessageBoxHook([](const MessageBoxCall& call) {
         report("box: " + call.text);
@@ -471,7 +490,8 @@ void insertTableFromKeyAndMenu() {
 TEST_F(ProgramTest, InsertTableAsksForItsSizeFromItsTwoStrokeKeyAndFromTheMenu) {
     EXPECT_EXIT(runProgram({"/q"}, &insertTableFromKeyAndMenu), ExitedWithCode(0),
                 "report:\ndialog 527\nafter the key: 1 window, 0 table\n"
-                "dialog 527\nafter the menu: 1 window, 1 table\n"
+                "dialog 527\nafter the menu: 1 window, 0 table\n"
+                "after the frame: 1 table\n"
                 "box: Save the changes to noname01.jwd\\?\nexit: 0\nend");
 }
 
