@@ -15,10 +15,12 @@
 #include "model/controls.h"
 #include "model/doc_windows.h"
 #include "model/objects/float_obj.h"
+#include "objects/drawing/box_insert.h"
 #include "objects/drawing/draw_template_insert.h"
 #include "objects/drawing/draw_templates.h"
 #include "objects/drawing/drawing_objects.h"
 #include "objects/drawing/drawing_model.h"
+#include "objects/drawing/drawing_order.h"
 #include "objects/drawing/drawing_tools.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -741,12 +743,11 @@ void insertChosen(HWND d) {
     const int item = selection(d, kTemplateList);
     const std::string path = categoryPath(g_gallery.category);
     if (item < 0 || path.empty()) return;
-    DrawObj_SelectTool(0, 0, nullptr, 0);
     saveLast(g_gallery.category, item);
     DrawTpl_SetPendingInsert(path, item);
     closeGallery(d, false);
-    // Frames are not drawn with the mouse here: the template goes in at the caret.
-    Cmd_Execute(479, kRunWithoutDialog, nullptr, 0);
+    // The template goes where the user then draws its frame.
+    DrawObj_SelectTool(kToolOnce, kFrameToolTemplate, nullptr, 0);
 }
 
 void addFile(HWND d) {

@@ -22,7 +22,9 @@
 #include "model/paragraph.h"
 #include "model/scrap.h"
 #include "model/tests/model_links.h"
+#include "objects/drawing/box_insert.h"
 #include "objects/drawing/draw_template_insert.h"
+#include "objects/drawing/drawing_order.h"
 #include "objects/drawing/draw_templates.h"
 #include "objects/drawing/drawing_install.h"
 #include "objects/drawing/drawing_model.h"
@@ -156,6 +158,13 @@ class DrawTemplateGalleryTest : public DialogTest {
     int boxAnswer_ = 0;
 };
 
+// The chosen template put in as its frame tool's insertion puts it, at
+// the caret here (the frame drawn with the mouse has its own tests).
+void placePending() {
+    ASSERT_EQ(Cmd_Execute(479, kRunWithoutDialog, nullptr, 0), 1);
+    g_drawTool = DrawToolState{};
+}
+
 TEST_F(DrawTemplateGalleryTest, ChoosingATemplateAndInsertingPutsItsDrawingIntoTheDocument) {
     DialogDriver g = gallery();
     ASSERT_EQ(g.itemCount(kCategoryCombo), 2);
@@ -178,6 +187,11 @@ TEST_F(DrawTemplateGalleryTest, ChoosingATemplateAndInsertingPutsItsDrawingIntoT
     ASSERT_TRUE(bodyDrawings().empty());
     ASSERT_TRUE(g.click(IDOK));
     EXPECT_EQ(DlgDrawTpl_Gallery(), nullptr) << "Insert closes the gallery";
+    // The template waits for its frame, drawn with the tool now armed.
+    EXPECT_TRUE(bodyDrawings().empty());
+    EXPECT_TRUE(DrawTool_Creates(g_drawTool));
+    EXPECT_EQ(g_drawTool.shapeType, kFrameToolTemplate);
+    placePending();
     const std::vector<FloatObj*> made = bodyDrawings();
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(DrawObj_TreeOf(made[0])->root->type, kShapeEllipse);
@@ -194,6 +208,7 @@ TEST_F(DrawTemplateGalleryTest, ChoosingATemplateAndInsertingPutsItsDrawingIntoT
     EXPECT_EQ(again.selection(kTemplateList), 1);
     // A double click inserts too.
     ASSERT_TRUE(again.doubleClick(kTemplateList, 3));
+    placePending();
     ASSERT_EQ(bodyDrawings().size(), 2u);
     EXPECT_EQ(DlgDrawTpl_Gallery(), nullptr);
 }
@@ -372,7 +387,8 @@ TEST_F(DrawTemplateGalleryTest, TheCopyDialogRenamesATemplateThroughTheEditDialo
 TEST_F(DrawTemplateGalleryTest, ASelectedDrawingIsRegisteredAsANewTemplate) {
     // A drawing in the document, selected.
     DialogDriver g = gallery();
-    ASSERT_TRUE(g.click(IDOK));  // inserts "Box"
+    ASSERT_TRUE(g.click(IDOK));  // chooses "Box"
+    placePending();
     const std::vector<FloatObj*> made = bodyDrawings();
     ASSERT_EQ(made.size(), 1u);
     Block_ObjSelect(made[0]);

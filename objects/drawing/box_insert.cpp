@@ -70,7 +70,6 @@ int askThenFrame(int action, std::int32_t toolType) {
 constexpr std::int32_t kTextBoxMargin = 213;
 constexpr std::int32_t kButtonMargin = 14;
 constexpr std::int32_t kLeastBoxSize = 1800;
-constexpr std::int32_t kTemplateKind = 256;
 
 // A text box or a button: its margins, and a size for the caret when none
 // is given (the room left in the caret line; a line's height).
@@ -180,7 +179,7 @@ FloatObj* Box_CreateInFrame(std::int32_t toolType, std::span<const std::uint8_t>
     if (!g_curDoc || !Doc_InBodyText()) return nullptr;
     const int kind = toolType == kFrameToolTable ? kToolTable : (toolType & 0xFFFF);
     const std::int32_t w = std::max(f.right - f.left, 1), h = std::max(f.bottom - f.top, 1);
-    if (kind == kTemplateKind) {
+    if (toolType == kFrameToolTemplate) {
         DrawTplInsertParams p;
         p.pagePoint = 1;
         p.anchor = kAnchorPara;

@@ -24,6 +24,7 @@ enum class ObjectMode { kOff, kOn };
 inline constexpr std::int32_t kFrameToolTable = 0x20000;
 inline constexpr std::int32_t kFrameToolPicture = 0x20004;
 inline constexpr std::int32_t kFrameToolKind = 0x10000;
+inline constexpr std::int32_t kFrameToolTemplate = 0x10100;  // the pending drawing template
 
 // 1 when the object was made or the frame tool armed for it; 0 when the
 // user cancelled, the kind has no object or its action was refused.

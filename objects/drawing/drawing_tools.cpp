@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <span>
 
@@ -38,10 +39,12 @@
 #include "objects/drawing/drawing_order.h"
 #include "objects/drawing/drawing_style.h"
 #include "objects/drawing/grid_paint.h"
+#include "objects/drawing/picture_actions.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/shape_procs.h"
 #include "platform/draw/draw_context.h"
 #include "platform/errors.h"
+#include "platform/picture/picture.h"
 
 namespace {
 
@@ -560,6 +563,7 @@ struct CreateTrack {
     DrawPoint pending;  // the end of the segment that follows the mouse
     bool hasPending = false;
     int movesAfterPress = 0;
+    std::int32_t aspect = 0;  // height x 10000 / width kept, 0 for none
     Overlay* overlay = nullptr;
     MouseHandler previous = nullptr;
 };
@@ -727,7 +731,10 @@ void createHandler(MouseEvent* ev) {
             setCreateBand(false);
             if (c.marquee || (!multi && c.type != kShapeFreehand)) {
                 int options = 0;
-                if (!c.marquee && (ev->keys & kMouseShift)) {
+                // Templates and pictures keep their own shape unless Shift
+                // frees it; Shift keeps other frames' first shape.
+                const bool shift = (ev->keys & kMouseShift) != 0;
+                if (!c.marquee && (c.aspect > 0 ? !shift : shift)) {
                     options |= kTrackKeepAspect;
                     if (c.type == kShapeLine || isLineFrame(c.type)) options |= kTrackSnapSlope;
                 }
@@ -736,7 +743,8 @@ void createHandler(MouseEvent* ev) {
                 s.page = c.page;
                 s.left = s.right = c.start.x;
                 s.top = s.bottom = c.start.y;
-                c.band = DrawTrack_ResizeRect(4, options, c.start, p, 10000, s, nullptr);
+                c.band = DrawTrack_ResizeRect(4, options, c.start, p,
+                                              c.aspect > 0 ? c.aspect : 10000, s, nullptr);
                 c.band.page = c.page;
             } else if (c.type == kShapeFreehand) {
                 // The first moves after the press are the hand settling.
@@ -786,6 +794,23 @@ void createHandler(MouseEvent* ev) {
     }
 }
 
+// The aspect a template's or a picture's frame keeps: the drawing's own
+// size, or the picture file's; 0 for the other tools.
+std::int32_t frameAspect(std::int32_t type) {
+    std::int32_t w = 0, h = 0;
+    if (type == kFrameToolTemplate) {
+        if (!DrawTpl_PendingSize(&w, &h)) return 0;
+    } else if (type == kFrameToolPicture && g_frameRecord.size() == sizeof(PictureRecord)) {
+        PictureRecord r;
+        std::memcpy(&r, g_frameRecord.data(), sizeof r);
+        const std::string found =
+            Pic_FindLinkedFile(std::string(r.path, strnlen(r.path, sizeof r.path)));
+        ErrorScope quiet;
+        if (found.empty() || !L20_PicMeasure(found, &w, &h)) return 0;
+    }
+    return w > 0 && h > 0 ? static_cast<std::int32_t>(std::int64_t{h} * 10000 / w) : 0;
+}
+
 bool beginCreate(MouseEvent* ev, bool marquee, bool capture = false) {
     HitInfo hit;
     Hit_Test(&hit, ev->x, ev->y, 0, kLayerNoNested);
@@ -803,6 +828,7 @@ bool beginCreate(MouseEvent* ev, bool marquee, bool capture = false) {
     g_create.band.top = g_create.band.bottom = g_create.start.y;
     if (!marquee && (clickByClick(g_create.type) || g_create.type == kShapeFreehand))
         addCreatePoint(g_create.start, false);
+    if (!marquee) g_create.aspect = frameAspect(g_create.type);
     if (!marquee) Block_ClearAll(0);
     DrawObj_SyncTrackers();
     g_create.overlay = View_OverlayAdd(&createCallback, 0);

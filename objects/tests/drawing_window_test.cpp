@@ -1037,6 +1037,37 @@ TEST_F(FrameToolTest, WithoutFramesTheTextBoxAndTheLineGoInAtTheCaret) {
     EXPECT_EQ((*line)->x2 - (*line)->captionPos, g_pageGeom->columnWidth - 1) << "across the column";
 }
 
+TEST_F(FrameToolTest, ATemplateFrameKeepsTheTemplatesShapeUnlessShiftIsHeld) {
+    test::TestHome home;
+    DrawTpl_ForgetLists();
+    // A 2:1 ellipse made into a template, then deleted from the page.
+    FloatObj* ellipse = drawShape(kShapeEllipse, 1000, 1000, 5000, 3000);
+    ASSERT_NE(ellipse, nullptr);
+    const std::string path = templateOf(home, ellipse, 0);
+    ASSERT_FALSE(path.empty());
+    Block_ClearAll(128);
+    const std::size_t before = drawings().size();
+
+    DrawTpl_SetPendingInsert(path, 0);
+    ASSERT_EQ(DrawObj_SelectTool(kToolOnce, kFrameToolTemplate, nullptr, 0), 1);
+    drag(pagePx(500, 5000), pagePx(2500, 9000));
+    ASSERT_EQ(drawings().size(), before + 1);
+    FloatObj* kept = newest();
+    ASSERT_NE(kept, nullptr);
+    const std::int32_t slack = 4 * unitsPerPixel();
+    // The frame grows to the template's 2:1 shape along the longer drag.
+    EXPECT_NEAR(kept->geom.innerHeight, 4000, slack);
+    EXPECT_NEAR(kept->geom.innerWidth, 2 * kept->geom.innerHeight, 2 * slack);
+
+    DrawTpl_SetPendingInsert(path, 0);
+    ASSERT_EQ(DrawObj_SelectTool(kToolOnce, kFrameToolTemplate, nullptr, 0), 1);
+    drag(pagePx(6000, 5000), pagePx(8000, 9000), MK_SHIFT);
+    ASSERT_EQ(drawings().size(), before + 2);
+    FloatObj* free = newest();
+    EXPECT_NEAR(free->geom.innerWidth, 2000, slack);
+    EXPECT_NEAR(free->geom.innerHeight, 4000, slack) << "Shift frees the shape";
+}
+
 TEST_F(FrameToolTest, ATextBoxShapeIsTypedIntoAtOnce) {
     FloatObj* box = drawShape(kShapeTextBox, 2000, 2000, 5000, 3500);
     ASSERT_NE(box, nullptr);

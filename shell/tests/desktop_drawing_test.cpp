@@ -3,7 +3,8 @@
 // handle, turned by its rotation mark, a polygon clicked point by point and
 // closed at its start, both caught by a rubber band and grouped, an ellipse
 // over them and the group brought forward above it, the property sheet's
-// line and fill for the group, and a drawing template from the gallery;
+// line and fill for the group, and a drawing template from the gallery in
+// a frame dragged for it;
 // saved, closed and opened again, the drawings are the same and look the
 // same.
 #include <gtest/gtest.h>
@@ -231,11 +232,10 @@ TEST_F(DesktopDrawingTest, DrawnWithTheMouseSavedAndReopenedTheSame) {
     });
     EXPECT_EQ(shapes, 2);
 
-    // A template from the gallery, at the caret: the shipped arrows come
-    // first.
+    // A template from the gallery, in a frame drawn beside the others: the
+    // shipped arrows come first.
     desktop::settle(300);
     Block_ClearAll(0);
-    g_modelEditing->setCaret(g_docInfo->body, 0);
     ASSERT_NE(DlgDrawTpl_OpenGallery(), nullptr);
     ASSERT_TRUE(desktop::waitShown(DlgDrawTpl_Gallery()));
     {
@@ -244,11 +244,13 @@ TEST_F(DesktopDrawingTest, DrawnWithTheMouseSavedAndReopenedTheSame) {
         ASSERT_TRUE(gallery.select(1002, 0));
         ASSERT_TRUE(gallery.click(IDOK));
     }
-    ASSERT_TRUE(desktop::runUntil([] { return drawings().size() == 3; }, 10000));
-    // The keys go back to the document once the gallery has gone.
+    // The keys and the mouse go back to the document once the gallery has gone.
     ASSERT_TRUE(desktop::runUntil([] { return DlgDrawTpl_Gallery() == nullptr; }, 10000));
     ASSERT_TRUE(desktop::activate(DocWnd_OfDocument(g_curDoc)));
     desktop::settle(500);
+    ASSERT_EQ(drawings().size(), 2u) << "the template waits for its frame";
+    ASSERT_TRUE(drag(7000, 1000, 9500, 2500));
+    ASSERT_TRUE(desktop::runUntil([] { return drawings().size() == 3; }, 10000));
 
     // Saved, closed and opened again: the same drawings, looking the same.
     Block_ClearAll(0);
