@@ -871,6 +871,14 @@ class DrawingTracking final : public ObjectTracking {
         return beginMove(-1, ev);
     }
     int cursorAt(std::int32_t x, std::int32_t y, int keys) override {
+        if (DrawTool_Creates(g_drawTool) && isFrameTool(g_drawTool.shapeType)) {
+            // Frame tools show what they make: a table, a picture, another box.
+            const std::int32_t kind =
+                g_drawTool.shapeType == kFrameToolTable ? 0 : g_drawTool.shapeType & 0xFFFF;
+            return kind == 0 ? kTrackCursorTableFrame
+                   : kind == kToolPicture ? kTrackCursorPictureFrame
+                                          : kTrackCursorBoxFrame;
+        }
         if (DrawTool_Creates(g_drawTool) || DrawTool_Capture(g_drawTool) || g_create.active)
             return kTrackCursorPoint;
         const HandleHit hit = hitHandles(x, y);

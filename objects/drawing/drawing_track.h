@@ -57,6 +57,9 @@ enum TrackCursor : int {
     kTrackCursorDiagonalUp = 10,    // bottom-left to top-right
     kTrackCursorDiagonalDown = 11,  // top-left to bottom-right
     kTrackCursorPoint = 12,
+    kTrackCursorTableFrame = 18,
+    kTrackCursorPictureFrame = 22,
+    kTrackCursorBoxFrame = 23,
     kTrackCursorCrop = 19,
     kTrackCursorCopy = 24,
     kTrackCursorSegment = 25,

@@ -16,6 +16,7 @@
 #include "layout/edit/block.h"
 #include "layout/edit/caret_display.h"
 #include "layout/edit/mouse.h"
+#include "layout/edit/object_track_link.h"
 #include "layout/edit/tests/edit_window_host.h"
 #include "layout/text/inner_text_link.h"
 #include "layout/text/object_paint.h"
@@ -39,6 +40,7 @@
 #include "objects/drawing/drawing_order.h"
 #include "objects/drawing/drawing_style.h"
 #include "objects/drawing/drawing_tools.h"
+#include "objects/drawing/drawing_track.h"
 #include "objects/drawing/grid_dialog_link.h"
 #include "objects/drawing/shape_procs.h"
 #include "objects/tables/table_dialog_link.h"
@@ -959,6 +961,7 @@ class FrameToolTest : public DrawingPointsTest {
 TEST_F(FrameToolTest, ATableFrameMakesTheAskedTableFillingTheFrame) {
     const TableSizeRecord size{2, 3};
     ASSERT_EQ(DrawObj_SelectTool(kToolOnce, kFrameToolTable, &size, sizeof size), 1);
+    EXPECT_EQ(g_objectTracking->cursorAt(0, 0, 0), kTrackCursorTableFrame);
     drag(pagePx(1000, 1500), pagePx(7000, 3500));
     const std::vector<FloatObj*> made = objects();
     ASSERT_EQ(made.size(), 1u);
