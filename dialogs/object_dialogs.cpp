@@ -119,6 +119,18 @@ class DrawingSheet final : public DrawAttrDialogs {
         return 1;
     }
 
+    int editBox(FloatObj* obj) override {
+        ObjPropRecord record;
+        record.kind = obj->box.kind == kBoxTable ? kPropTable : kPropTextBox;
+        const DrawPlacement p = DrawObj_GetPlacement(obj);
+        ObjPropContext context;
+        boxFrom(p, &record.box, &context);
+        const int answer = DlgObjProp_Run(&record, &context);
+        if (answer == 0) return 0;
+        DrawObj_SetPlacement(obj, placementFrom(p, record.box));
+        return 1;
+    }
+
     int editLine(FloatObj* obj) override {
         const LinePlacement l = Line_Get(obj);
         LineDlgRecord record;

@@ -184,8 +184,9 @@ void beginAutoScroll() {
 }
 
 // A press while the table pen or eraser is on: in a table it draws or
-// erases (a double click there puts the tool away); elsewhere the eraser
-// goes off and the press does what it always does. True when taken.
+// erases (a double click there puts the tool away); elsewhere the pen
+// draws a new table's frame, and the eraser goes off and the press does
+// what it always does. True when taken.
 bool tablePenPress(const HitInfo& hit, MouseEvent* ev) {
     const int tool = g_layoutObjects->tableDrawMode();
     if (tool == 0) return false;
@@ -199,6 +200,8 @@ bool tablePenPress(const HitInfo& hit, MouseEvent* ev) {
         return false;
     }
     if (tool == 2) g_layoutObjects->cancelTableDrawModes();
+    // Outside a table the pen draws the frame of a new one.
+    if (tool == 1 && !(ev->keys & kMouseAlt)) return g_objectTracking->pressTablePen(ev);
     return false;
 }
 

@@ -27,6 +27,9 @@ class ObjectTracking {
     // A left press while a drawing tool is chosen: true when the tool
     // took the mouse (creating a shape, or a rubber band).
     virtual bool pressTool(MouseEvent* /*ev*/) { return false; }
+    // A left press with the table pen outside a table: the frame of a new
+    // table is drawn from there; true when it took the mouse.
+    virtual bool pressTablePen(MouseEvent* /*ev*/) { return false; }
     // A left press on a handle of a selected object, before objects are
     // hit-tested (handles stand outside their objects): true when a
     // tracking took the mouse.

@@ -27,6 +27,7 @@
 #include "objects/tables/table_cells.h"
 #include "objects/tables/table_dialog_link.h"
 #include "objects/tables/table_editing.h"
+#include "objects/tables/table_pen.h"
 
 namespace {
 
@@ -254,8 +255,7 @@ FloatObj* Box_CreateInFrame(std::int32_t toolType, std::span<const std::uint8_t>
 }
 
 void Box_FrameRefused() {
-    Tbl_SetDrawPenMode(0);
-    Tbl_SetEraserMode(0);
+    Cmd_CancelTableDrawModes();
 }
 
 void Box_InstallActions() {

@@ -44,8 +44,8 @@ struct BoxFrame {
 // when nothing was made.
 FloatObj* Box_CreateInFrame(std::int32_t toolType, std::span<const std::uint8_t> record,
                             const BoxFrame& frame, bool* entered);
-// A frame too small for an object: nothing is made, and the table pen and
-// eraser are put down.
+// Puts the table pen and eraser away: a frame too small for an object
+// makes nothing, and choosing another tool ends them.
 void Box_FrameRefused();
 // The actions that make a text box, a button or a line at the caret.
 void Box_InstallActions();

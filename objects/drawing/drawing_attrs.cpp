@@ -17,8 +17,10 @@
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
 #include "objects/drawing/shape_procs.h"
+#include "objects/tables/table_layout.h"
 #include "platform/error_codes.h"
 #include "platform/errors.h"
+#include "platform/hstring.h"
 
 Wire<DrawAttrDialogs> g_drawAttrDialogs("DrawAttrDialogs");
 
@@ -358,6 +360,32 @@ int DrawObj_ApplyAttributes(const DrawAttrDlg& rec, const std::vector<FloatObj*>
     return changed.empty() ? 0 : 1;
 }
 
+namespace {
+
+bool isBox(const FloatObj* obj) {
+    return obj && obj->code == kCtrlBox;
+}
+
+// A box's cells follow a new content size: each cell's place and extent
+// scale with it, so the grid keeps its proportions.
+void scaleCells(FloatObj* box, std::int32_t w, std::int32_t h) {
+    const std::int32_t oldW = std::max(box->geom.innerWidth, 1);
+    const std::int32_t oldH = std::max(box->geom.innerHeight, 1);
+    for (TableCell& c : box->box.cells) {
+        const std::int32_t right = L20_MulDiv(c.x + c.width, w, oldW);
+        const std::int32_t bottom = L20_MulDiv(c.y + c.height, h, oldH);
+        c.x = L20_MulDiv(c.x, w, oldW);
+        c.y = L20_MulDiv(c.y, h, oldH);
+        c.width = std::max(right - c.x, 1);
+        c.height = std::max(bottom - c.y, 1);
+        c.keptHeight = c.height;
+    }
+    box->geom.innerWidth = w;
+    box->geom.innerHeight = h;
+}
+
+}  // namespace
+
 DrawPlacement DrawObj_GetPlacement(const FloatObj* obj) {
     DrawPlacement p;
     if (!obj) return p;
@@ -371,6 +399,12 @@ DrawPlacement DrawObj_GetPlacement(const FloatObj* obj) {
     p.inner[1] = obj->geom.innerRight;
     p.inner[2] = obj->geom.innerTop;
     p.inner[3] = obj->geom.innerBottom;
+    if (isBox(obj)) {
+        p.inner[0] = obj->geom.cellLeft;
+        p.inner[1] = obj->geom.cellRight;
+        p.inner[2] = obj->geom.cellTop;
+        p.inner[3] = obj->geom.cellBottom;
+    }
     p.anchor = obj->anchor;
     p.flow = obj->flow;
     p.xOffset = obj->xOffset;
@@ -386,12 +420,15 @@ DrawPlacement DrawObj_GetPlacement(const FloatObj* obj) {
 }
 
 int DrawObj_SetPlacement(FloatObj* obj, const DrawPlacement& p) {
-    if (!Pic_IsPicture(obj)) return 0;
+    if (!Pic_IsPicture(obj) && !isBox(obj)) return 0;
     const DrawPlacement old = DrawObj_GetPlacement(obj);
     bool changed = false;
     const std::int32_t w = std::max(p.width, 1), h = std::max(p.height, 1);
     if (w != old.width || h != old.height) {
-        if (isDrawing(obj)) {
+        if (isBox(obj)) {
+            scaleCells(obj, w, h);
+            Ctrl_ObjUpdateOuterSize(obj);
+        } else if (isDrawing(obj)) {
             DrawObj_ResizeTree(obj, w, h, ResizeNotify::kYes, 0);
         } else {
             obj->geom.innerWidth = w;
@@ -414,7 +451,13 @@ int DrawObj_SetPlacement(FloatObj* obj, const DrawPlacement& p) {
         obj->geom.outerRight = std::max(p.outer[1], 0);
         obj->geom.outerTop = std::max(p.outer[2], 0);
         obj->geom.outerBottom = std::max(p.outer[3], 0);
-        if (!isDrawing(obj)) {
+        if (isBox(obj)) {
+            // A box's inner margins are its cells'.
+            obj->geom.cellLeft = std::max(p.inner[0], 0);
+            obj->geom.cellRight = std::max(p.inner[1], 0);
+            obj->geom.cellTop = std::max(p.inner[2], 0);
+            obj->geom.cellBottom = std::max(p.inner[3], 0);
+        } else if (!isDrawing(obj)) {
             obj->geom.innerLeft = p.inner[0];
             obj->geom.innerRight = p.inner[1];
             obj->geom.innerTop = p.inner[2];
@@ -424,6 +467,8 @@ int DrawObj_SetPlacement(FloatObj* obj, const DrawPlacement& p) {
         changed = true;
     }
     if (!changed) return 0;
+    // A box's cells take their new size and margins before the text around it.
+    if (isBox(obj)) Tbl_RelayoutBox(obj);
     // The chains of floating objects follow the anchor kinds.
     if (anchorChanged) Ctrl_RescanAll();
     DrawObj_FinishChange({obj});
@@ -511,8 +556,49 @@ void actAttributes() {
     }
 }
 
+// The kind of object each modify action changes.
+std::int32_t modifiedKind(int action) {
+    switch (action) {
+        case 266:
+            return 0;  // a table
+        case 267:
+            return 1;  // a text box
+        case 268:
+            return 2;  // a button
+        case 270:
+            return 4;  // a picture or a drawing
+        default:
+            return 5;  // a line
+    }
+}
+
+// The modify actions open the property dialog of the object at the caret
+// (or of the one selected object, or of the box being typed in) when it is
+// of the action's kind; the dialog applies what the user confirms.
+void actModify() {
+    if (!(Cmd_GetFlags() & kPhaseDialog)) return;
+    std::int32_t kind = -1;
+    FloatObj* obj = Ctrl_ObjAtCaret(&kind);
+    if (!obj || kind != modifiedKind(Cmd_GetId())) {
+        Cmd_SetResult(0);
+        return;
+    }
+    int answer = -1;
+    if (obj->code == kCtrlLine)
+        answer = g_drawAttrDialogs->editLine(obj);
+    else if (obj->code == kCtrlBox)
+        answer = g_drawAttrDialogs->editBox(obj);
+    else if (isDrawing(obj))
+        answer = g_drawAttrDialogs->editDrawing(obj);
+    else
+        answer = g_drawAttrDialogs->editPicture(obj);
+    if (answer < 0) L20_SetError(kErrFeatureUnavailable);
+    Cmd_SetResult(answer > 0 ? 1 : 0);
+}
+
 }  // namespace
 
 void DrawObj_InstallAttributeActions() {
     Cmd_InstallHandler(373, &actAttributes, sizeof(DrawAttrDlg));
+    for (int action : {266, 267, 268, 270, 271}) Cmd_InstallHandler(action, &actModify);
 }

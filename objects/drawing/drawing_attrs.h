@@ -99,8 +99,8 @@ struct DrawPlacement {
     std::int32_t pageX = 0, pageY = 0;
 };
 DrawPlacement DrawObj_GetPlacement(const FloatObj* obj);
-// Gives a drawing or a picture a placement: resized (a drawing with its
-// shapes), moved, anchored anew. Answers 1 when something changed (the
+// Gives a drawing, a picture or a box a placement: resized (a drawing with
+// its shapes, a box with its cells), moved, anchored anew. Answers 1 when something changed (the
 // text is then laid out again).
 int DrawObj_SetPlacement(FloatObj* obj, const DrawPlacement& placement);
 
@@ -136,6 +136,9 @@ class DrawAttrDialogs {
     // The same for a picture (its sheet) and a line (its dialog).
     virtual int editPicture(FloatObj* /*obj*/) { return -1; }
     virtual int editLine(FloatObj* /*obj*/) { return -1; }
+    // The sheet of a table, a text box or a button: its place, size and
+    // margins; 1 applied, 0 cancelled, below 0 not available.
+    virtual int editBox(FloatObj* /*obj*/) { return -1; }
 };
 extern Wire<DrawAttrDialogs> g_drawAttrDialogs;
 

@@ -22,6 +22,7 @@
 #include "model/objects/float_obj.h"
 #include "model/text_edit.h"
 #include "model/view_link.h"
+#include "objects/drawing/box_insert.h"
 #include "objects/drawing/drawing_attrs.h"
 #include "objects/drawing/drawing_order.h"
 #include "objects/drawing/drawing_tools.h"
@@ -103,18 +104,21 @@ void actShapeTool() {
     const int extra = Cmd_GetExtra();
     const int low = extra & 0xFFFF;
     const std::int32_t type = low != 0 && low < kShapeTypes ? low : g_drawTool.shapeType;
+    Box_FrameRefused();
     DrawTool_Select(&g_drawTool, extra >= 0x10000 ? kToolRepeat : kToolOnce, type);
     Cmd_SetResult(1);
 }
 
 void actCaptureTool() {
     Ime_FlushComposition(0);
+    Box_FrameRefused();
     DrawTool_Select(&g_drawTool, Cmd_GetExtra() < kToolFrameType ? kToolFrame : kToolArea,
                     kToolCapture);
     Cmd_SetResult(1);
 }
 
 void actSelectTool() {
+    Box_FrameRefused();
     DrawTool_Select(&g_drawTool, kToolArea, kToolMarquee);
     Cmd_SetResult(1);
 }

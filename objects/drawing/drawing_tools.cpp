@@ -42,6 +42,7 @@
 #include "objects/drawing/picture_actions.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/shape_procs.h"
+#include "objects/tables/table_dialog_link.h"
 #include "platform/draw/draw_context.h"
 #include "platform/errors.h"
 #include "platform/picture/picture.h"
@@ -851,6 +852,16 @@ class DrawingTracking final : public ObjectTracking {
         if (DrawTool_Capture(g_drawTool)) return beginCreate(ev, true, true);
         return false;
     }
+    bool pressTablePen(MouseEvent* ev) override {
+        if ((g_edit->flags & kEditReadOnly) || g_create.active) return false;
+        // The pen's table starts as one cell, its borders in the pen's line.
+        TableSizeRecord one;
+        one.rows = one.cols = 1;
+        g_frameRecord.resize(sizeof one);
+        std::memcpy(g_frameRecord.data(), &one, sizeof one);
+        DrawTool_Select(&g_drawTool, kToolOnce, kFrameToolTable);
+        return beginCreate(ev, false);
+    }
     bool pressHandle(MouseEvent* ev) override {
         if (g_edit->flags & kEditReadOnly) return false;
         DrawObj_SyncTrackers();
@@ -1253,6 +1264,8 @@ void Paint_ObjectHandles(int on) {
 }
 
 int DrawObj_SelectTool(int mode, std::int32_t type, const void* record, std::size_t size) {
+    // Another tool puts the table pen and eraser away.
+    Box_FrameRefused();
     // A frame tool keeps the settings its object was asked for.
     const auto* bytes = static_cast<const std::uint8_t*>(record);
     if (isFrameTool(type)) g_frameRecord.assign(bytes, bytes ? bytes + size : bytes);

@@ -45,6 +45,7 @@
 #include "objects/drawing/shape_procs.h"
 #include "objects/tables/table_dialog_link.h"
 #include "objects/tables/table_install.h"
+#include "objects/tables/table_pen.h"
 #include "platform/charcode/convert.h"
 #include "platform/draw/draw_context.h"
 #include "platform/errors.h"
@@ -518,6 +519,16 @@ class FakeAttrDialogs final : public DrawAttrDialogs {
         opened.push_back(obj);
         return 0;
     }
+    // A box's sheet: the test's change of its placement, applied.
+    std::function<void(DrawPlacement*)> placeBox;
+    int editBox(FloatObj* obj) override {
+        opened.push_back(obj);
+        if (!placeBox) return 0;
+        DrawPlacement p = DrawObj_GetPlacement(obj);
+        placeBox(&p);
+        DrawObj_SetPlacement(obj, p);
+        return 1;
+    }
 };
 
 class DrawingAttributesTest : public DrawingWindowTest {
@@ -941,6 +952,35 @@ TEST_F(DrawingPointsTest, AClickInTheTextOfTheSelectedDrawingPlacesTheCaretThere
     EXPECT_EQ(drawings().size(), 1u);
 }
 
+// Modify Table opens the sheet of the table at the caret (here the one
+// selected); a new size scales its cells, new inner margins are the cells'.
+TEST_F(DrawingAttributesTest, ModifyTableResizesTheTableWithItsCells) {
+    const TableSizeRecord size{2, 2};
+    ASSERT_EQ(DrawObj_SelectTool(kToolOnce, kFrameToolTable, &size, sizeof size), 1);
+    drag(pagePx(1000, 1500), pagePx(5000, 3500));
+    FloatObj* table = nullptr;
+    for (FloatObj* obj = g_pageState->objects; obj; obj = obj->link2)
+        if (obj->code == kCtrlBox) table = obj;
+    ASSERT_NE(table, nullptr);
+    const std::int32_t w = table->geom.innerWidth, h = table->geom.innerHeight;
+    Block_ClearAll(0);
+    EXPECT_EQ(Cmd_Execute(267, kRunWithDialog, nullptr, 0), 0) << "not a text box";
+    Block_ObjSelect(table);
+    fake_.placeBox = [&](DrawPlacement* p) {
+        p->width = w * 2;
+        p->inner[0] = 100;
+    };
+    ASSERT_EQ(Cmd_Execute(266, kRunWithDialog, nullptr, 0), 1);
+    EXPECT_EQ(Cmd_GetLastResult(), 1);
+    EXPECT_EQ(fake_.opened, std::vector<FloatObj*>{table});
+    EXPECT_EQ(table->geom.innerWidth, 2 * w);
+    EXPECT_EQ(table->geom.innerHeight, h);
+    EXPECT_EQ(table->geom.cellLeft, 100);
+    ASSERT_EQ(table->box.cells.size(), 4u);
+    EXPECT_EQ(table->box.cells[1].x, table->box.cells[0].width) << "the columns follow";
+    EXPECT_NEAR(table->box.cells[1].x + table->box.cells[1].width, 2 * w, 1);
+}
+
 // ---- Frame tools -----------------------------------------------------------------------
 
 class FrameToolTest : public DrawingPointsTest {
@@ -1069,6 +1109,20 @@ TEST_F(FrameToolTest, ATemplateFrameKeepsTheTemplatesShapeUnlessShiftIsHeld) {
     FloatObj* free = newest();
     EXPECT_NEAR(free->geom.innerWidth, 2000, slack);
     EXPECT_NEAR(free->geom.innerHeight, 4000, slack) << "Shift frees the shape";
+}
+
+TEST_F(FrameToolTest, TheTablePenOutsideATableDrawsANewOnesFrame) {
+    ASSERT_EQ(Cmd_Execute(537, kRunWithDialog, nullptr, 0), 1);
+    ASSERT_EQ(Tbl_DrawTool(), 1);
+    drag(pagePx(1000, 1500), pagePx(4000, 3000));
+    const std::vector<FloatObj*> made = objects();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->box.kind, kBoxTable);
+    EXPECT_EQ(made[0]->box.cells.size(), 1u) << "one cell, to be split with the pen";
+    EXPECT_EQ(Tbl_DrawTool(), 1) << "the pen stays in hand";
+    // Choosing a drawing tool puts the pen away.
+    Cmd_Execute(370, kPhasePerform, nullptr, kShapeRect);
+    EXPECT_EQ(Tbl_DrawTool(), 0);
 }
 
 TEST_F(FrameToolTest, ATextBoxShapeIsTypedIntoAtOnce) {
