@@ -262,7 +262,7 @@ int Paint_ParaList(Paragraph* firstPara, std::int32_t fromLine, std::int32_t y0,
                 if (!window)
                     Paint_Line(p, line, x0, y, x1);
                 else if (!(flags & kListRequested) || requested(p, line))
-                    Paint_ScreenLine(page, p, line, y, x0, x1, 1);
+                    Paint_ScreenLine(page, p, line, y, x0, x1, (flags & kListOverShape) ? 0 : 1);
                 if (window && (flags & kListInterrupt) && stopForInput(p, line)) {
                     interrupted = 1;
                     stop = true;

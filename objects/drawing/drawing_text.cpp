@@ -61,6 +61,8 @@ int DrawObj_DrawTextArea(const DrawTextEdit& edit, int paintMode, std::int32_t x
     const bool textOnly = mode == 3 && request < kRequestWholeObject;
     const std::int32_t ox = x + shape->absX, oy = y + shape->absY;
     unsigned options = kAreaClip;
+    // Drawn over its shape, the text keeps the shape's fill under it.
+    if (!textOnly) options |= kListOverShape;
     if (!textOnly) {
         if (interruptible && Ui_IsInputPending()) return 1;
         if (!repaintingAll) drawShapeUnderText(shape, ox, oy, paintMode);

@@ -111,7 +111,8 @@ int DrawText_PaintChanges(bool interruptible) {
     DcPoint at{};
     if (!obj || !contentOrigin(obj, &at)) return 0;
     const DrawTextEdit& edit = growFor(obj, shape);
-    const int stopped = DrawObj_DrawTextArea(edit, 0, at.x, at.y, interruptible ? 1 : 0, 3);
+    // The shape is drawn again under its text, so that its fill stays.
+    const int stopped = DrawObj_DrawTextArea(edit, 0, at.x, at.y, interruptible ? 1 : 0, 2);
     if (!stopped) DrawText_DrawEditFrame(obj, at.x, at.y);
     return stopped;
 }

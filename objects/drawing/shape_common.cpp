@@ -129,7 +129,7 @@ void Shape_PaintText(Paragraph* list, const DrawShape* s, const ShapeDrawArgs& d
     std::int32_t top = d.y + area.y;
     if (s->attrs.etc & kEtcVertAlign) top += std::max(0, (area.h - Shape_ListHeight(list)) / 2);
     Paint_ParaList(list, 0, top, d.y + area.y + area.h, d.x + area.x, d.x + area.x + area.w,
-                   nullptr, -1, kListClip);
+                   nullptr, -1, kListClip | kListOverShape);
 }
 
 // --- ShapeProc_Common ---------------------------------------------------------------------
