@@ -293,6 +293,35 @@ void Ctrl_ObjSetRelativePos(FromPoint fromPoint, FloatObj* obj, Paragraph* para,
     obj->yOffset = newY;
 }
 
+void Geom_SetOuterMargins(ObjGeom& g, const std::int32_t (&m)[4]) {
+    g.outerLeft = m[0];
+    g.outerRight = m[1];
+    g.outerTop = m[2];
+    g.outerBottom = m[3];
+}
+
+void Geom_SetInnerMargins(ObjGeom& g, const std::int32_t (&m)[4]) {
+    g.innerLeft = m[0];
+    g.innerRight = m[1];
+    g.innerTop = m[2];
+    g.innerBottom = m[3];
+}
+
+void Geom_SetCellMargins(ObjGeom& g, const std::int32_t (&m)[4]) {
+    g.cellLeft = m[0];
+    g.cellRight = m[1];
+    g.cellTop = m[2];
+    g.cellBottom = m[3];
+}
+
+FloatObj* Ctrl_InsertObjectAtCaret(int code) {
+    if (!g_curDoc || !g_caret->para) return nullptr;
+    Paragraph* para = g_caret->para;
+    const std::int32_t at = g_caret->index;
+    if (!Ctrl_InsertAtCaret(code)) return nullptr;
+    return Ctrl_Obj(Para_Text(para) + at);
+}
+
 std::int32_t Ctrl_DragCreateKind() {
     return g_modelObjects->drawToolKind();
 }

@@ -162,6 +162,11 @@ struct FloatObj {
 
 // --- Geometry ----------------------------------------------------------------
 
+// Margins given left, right, top, bottom.
+void Geom_SetOuterMargins(ObjGeom& g, const std::int32_t (&m)[4]);
+void Geom_SetInnerMargins(ObjGeom& g, const std::int32_t (&m)[4]);
+void Geom_SetCellMargins(ObjGeom& g, const std::int32_t (&m)[4]);
+
 std::int32_t Ctrl_ObjHorzMargins(const FloatObj* obj);
 std::int32_t Ctrl_ObjVertMargins(const FloatObj* obj);
 void Ctrl_ObjUpdateOuterSize(FloatObj* obj);
@@ -194,5 +199,8 @@ int Ctrl_PosFromPagePoint(std::int32_t page, std::int32_t x, std::int32_t y, Par
 enum class FromPoint { kNo, kYes };
 void Ctrl_ObjSetRelativePos(FromPoint fromPoint, FloatObj* obj, Paragraph* para, std::int32_t index,
                             std::int32_t x, std::int32_t y);
+// Inserts an empty object control of `code` at the caret, which stays
+// before it: its object, or null when it could not be made.
+FloatObj* Ctrl_InsertObjectAtCaret(int code);
 // The object kind chosen for creation by dragging.
 std::int32_t Ctrl_DragCreateKind();

@@ -112,9 +112,7 @@ int enterBox(FloatObj* box) {
 FloatObj* lineAtCaret(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                       std::int32_t anchor) {
     Paragraph* para = g_caret->para;
-    const std::int32_t at = g_caret->index;
-    if (!Ctrl_InsertAtCaret(kCtrlLine)) return nullptr;
-    FloatObj* line = Ctrl_Obj(Para_Text(para) + at);
+    FloatObj* line = Ctrl_InsertObjectAtCaret(kCtrlLine);
     if (!line) return nullptr;
     line->anchor = anchor;
     line->captionPos = x1;

@@ -1094,7 +1094,7 @@ FloatObj* DrawObj_PlaceDrawing(DrawTree* tree, Paragraph* para, std::int32_t ind
     g_modelEditing->setCaret(para, index);
     para = g_caret->para;
     index = g_caret->index;
-    FloatObj* obj = Ctrl_InsertAtCaret(kCtrlImage) ? Ctrl_Obj(Para_Text(para) + index) : nullptr;
+    FloatObj* obj = Ctrl_InsertObjectAtCaret(kCtrlImage);
     if (!obj) {
         DrawObj_FreeDrawing(tree);
         return nullptr;

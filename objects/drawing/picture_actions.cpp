@@ -186,14 +186,8 @@ FloatObj* Pic_CreateAtCaret(const PictureRecord& r) {
     obj->keepSpacing = r.keepSpacing;
     obj->flags = r.border ? kPicBorder : 0;
     ObjGeom& g = obj->geom;
-    g.outerLeft = r.outerMargins[0];
-    g.outerRight = r.outerMargins[1];
-    g.outerTop = r.outerMargins[2];
-    g.outerBottom = r.outerMargins[3];
-    g.innerLeft = r.innerMargins[0];
-    g.innerRight = r.innerMargins[1];
-    g.innerTop = r.innerMargins[2];
-    g.innerBottom = r.innerMargins[3];
+    Geom_SetOuterMargins(g, r.outerMargins);
+    Geom_SetInnerMargins(g, r.innerMargins);
     if (r.naturalSize || r.innerWidth <= 0 || r.innerHeight <= 0)
         Pic_DefaultSize(r, naturalW, naturalH, &g.innerWidth, &g.innerHeight);
     else {

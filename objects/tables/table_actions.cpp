@@ -356,20 +356,13 @@ FloatObj* Tbl_InsertBoxAtCaret(const NewBox& b) {
     }
     Paragraph* para = g_caret->para;
     const std::int32_t at = g_caret->index;
-    if (!Ctrl_InsertAtCaret(kCtrlBox)) return nullptr;
-    FloatObj* box = Ctrl_Obj(Para_Text(para) + at);
+    FloatObj* box = Ctrl_InsertObjectAtCaret(kCtrlBox);
     if (!box) return nullptr;
     box->anchor = b.floating ? kAnchorPara : kAnchorChar;
     box->keepSpacing = 1;
     ObjGeom& g = box->geom;
-    g.outerLeft = b.outer[0];
-    g.outerRight = b.outer[1];
-    g.outerTop = b.outer[2];
-    g.outerBottom = b.outer[3];
-    g.cellLeft = b.cell[0];
-    g.cellRight = b.cell[1];
-    g.cellTop = b.cell[2];
-    g.cellBottom = b.cell[3];
+    Geom_SetOuterMargins(g, b.outer);
+    Geom_SetCellMargins(g, b.cell);
     g.innerWidth = std::max(b.width, 1);
     g.innerHeight = std::max(b.height, 1);
     box->page = -1;
