@@ -18,3 +18,13 @@ void Block_ObjSelect(FloatObj* obj) {
     if (PArr_Append(&g_block->selected, &h))
         g_block->selectedCount = PArr_Count(&g_block->selected);
 }
+
+FloatObj* Block_ObjFirstSelected() {
+    if (!g_block || g_block->selectedCount <= 0 || !PArr_IsValid(&g_block->selected))
+        return nullptr;
+    return CtrlData_Obj(*PArr_At<CtrlHandle>(&g_block->selected, 0));
+}
+
+FloatObj* Block_ObjOnlySelected() {
+    return g_block && g_block->selectedCount == 1 ? Block_ObjFirstSelected() : nullptr;
+}

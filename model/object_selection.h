@@ -8,3 +8,7 @@ struct FloatObj;
 void Block_ObjDeselectAll();
 // Adds an object to the selection.
 void Block_ObjSelect(FloatObj* obj);
+// The object selected first, or null when none is.
+FloatObj* Block_ObjFirstSelected();
+// The selected object when exactly one is, else null.
+FloatObj* Block_ObjOnlySelected();

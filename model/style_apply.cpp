@@ -10,6 +10,7 @@
 #include "model/layout_link.h"
 #include "model/model_texts.h"
 #include "model/object_link.h"
+#include "model/object_selection.h"
 #include "model/scrap.h"
 #include "model/shape_format.h"
 #include "model/shell_link.h"
@@ -55,8 +56,7 @@ int rescanBody(std::uint32_t flags) {
 
 std::vector<Paragraph*> selectedDrawingTexts() {
     std::vector<Paragraph*> rings;
-    if (g_block->selectedCount != 1 || !PArr_IsValid(&g_block->selected)) return rings;
-    FloatObj* obj = CtrlData_Obj(*PArr_At<CtrlHandle>(&g_block->selected, 0));
+    FloatObj* obj = Block_ObjOnlySelected();
     if (!obj || obj->code != kCtrlImage || obj->pic.source != kPicDrawing) return rings;
     for (Paragraph** ring : g_modelObjects->shapeTexts(obj))
         if (*ring) rings.push_back(*ring);

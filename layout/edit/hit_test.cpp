@@ -518,9 +518,7 @@ int Hit_CycleObjects(HitInfo* hit, std::int32_t x, std::int32_t y, int flags, in
             if (ObjRect{r.x, r.y, r.w, r.h}.contains(x, y)) under[count++] = obj;
         }
     if (count == 0) return found;
-    FloatObj* selected = nullptr;
-    if (g_block->selectedCount == 1 && PArr_IsValid(&g_block->selected))
-        selected = CtrlData_Obj(*PArr_At<CtrlHandle>(&g_block->selected, 0));
+    FloatObj* selected = Block_ObjOnlySelected();
     int at = -1;
     for (int i = 0; i < count; ++i)
         if (under[i] == selected) at = i;

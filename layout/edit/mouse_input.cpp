@@ -13,6 +13,7 @@
 #include "layout/text/objects_link.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
+#include "model/object_selection.h"
 #include "model/objects/float_obj.h"
 #include "model/paged_array.h"
 #include "model/subtext.h"
@@ -212,8 +213,7 @@ bool clicksIntoDrawingText(const HitInfo& hit, const MouseEvent* ev) {
     if (hit.part != kPartContent || (ev->keys & (kMouseAlt | kMouseCtrl))) return false;
     if (g_edit->textKind == kTextDrawing) return true;
     if (ev->keys & kMouseShift) return false;
-    return g_block->selectedCount == 1 && PArr_IsValid(&g_block->selected) &&
-           CtrlData_Obj(*PArr_At<CtrlHandle>(&g_block->selected, 0)) == hit.object;
+    return Block_ObjOnlySelected() == hit.object;
 }
 
 void leftDown(MouseEvent* ev) {

@@ -33,11 +33,6 @@ enum MenuSet : int {
     kMenuMargin = 12,
 };
 
-FloatObj* firstSelectedObject() {
-    if (g_block->selectedCount <= 0 || !PArr_IsValid(&g_block->selected)) return nullptr;
-    return CtrlData_Obj(*PArr_At<CtrlHandle>(&g_block->selected, 0));
-}
-
 int objectSet(const FloatObj* obj) {
     if (obj->code == kCtrlImage && obj->pic.source == kPicDrawing) return kMenuDrawing;
     if (obj->code == kCtrlBox && obj->box.kind == kBoxHyperText) return kMenuHyperText;
@@ -47,7 +42,7 @@ int objectSet(const FloatObj* obj) {
 }  // namespace
 
 int Mouse_ContextMenuSet(const HitInfo& hit) {
-    if (const FloatObj* obj = firstSelectedObject()) return objectSet(obj);
+    if (const FloatObj* obj = Block_ObjFirstSelected()) return objectSet(obj);
     const bool textBlock = Block_HasTextBlock() != 0;
     int set = textBlock ? kMenuTextBlock : kMenuText;
     if (g_edit->textKind == kTextCell) {

@@ -10,6 +10,7 @@
 #include "model/document.h"
 #include "model/layout_link.h"
 #include "model/object_link.h"
+#include "model/object_selection.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
 #include "model/text_internal.h"
@@ -190,10 +191,7 @@ std::int32_t Ctrl_ObjKindOf(const FloatObj* obj) {
 FloatObj* Ctrl_ObjAtCaret(std::int32_t* kind) {
     if (kind) *kind = -1;
     if (!g_curDoc) return nullptr;
-    FloatObj* obj = nullptr;
-    if (g_block->selectedCount == 1 && g_edit->textKind == kTextBody &&
-        PArr_IsValid(&g_block->selected))
-        obj = CtrlData_Obj(*PArr_At<CtrlHandle>(&g_block->selected, 0));
+    FloatObj* obj = g_edit->textKind == kTextBody ? Block_ObjOnlySelected() : nullptr;
     if (!obj && g_caret->para) obj = Ctrl_Obj(Para_Text(g_caret->para) + g_caret->index);
     if (!obj && (g_edit->textKind == kTextCell || g_edit->textKind == kTextDrawing))
         obj = CtrlData_Obj(g_curObj->obj);
