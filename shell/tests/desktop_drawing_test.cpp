@@ -237,6 +237,12 @@ TEST_F(DesktopDrawingTest, DrawnWithTheMouseSavedAndReopenedTheSame) {
     desktop::settle(300);
     Block_ClearAll(0);
     ASSERT_NE(DlgDrawTpl_OpenGallery(), nullptr);
+    // The gallery draws every template's preview before it maps, which a
+    // loaded machine can stretch past the usual wait; and the window
+    // manager may leave the focus where it was, so it is handed over.
+    ASSERT_TRUE(desktop::runUntil(
+        [] { return desktop::frameExtents(DlgDrawTpl_Gallery()).top > 0; }, 30000));
+    ASSERT_TRUE(desktop::activate(DlgDrawTpl_Gallery()));
     ASSERT_TRUE(desktop::waitShown(DlgDrawTpl_Gallery()));
     {
         DialogDriver gallery(DlgDrawTpl_Gallery());
