@@ -1,8 +1,8 @@
 // Click-here fields as the editing code meets them (layout/edit/
 // click_here_link.h): the guide goes when the user types into a field and
 // comes back when the caret leaves it empty; the field's help text stands
-// in the status line while the caret is inside. Also the action that
-// inserts a field.
+// in the status line while the caret is inside. Also the actions that
+// insert a click-here field and a ruby text.
 #include <algorithm>
 #include <cstring>
 
@@ -12,12 +12,18 @@
 #include "commands/edit_action_support.h"
 #include "layout/edit/click_here_link.h"
 #include "layout/edit/status_line.h"
+#include "model/control_codes.h"
+#include "model/controls.h"
 #include "model/document.h"
+#include "model/edit_link.h"
 #include "model/marks/click_here.h"
 #include "model/marks/field_names.h"
 #include "model/marks/fields.h"
 #include "model/model_texts.h"
+#include "model/scrap.h"
+#include "model/text_edit.h"
 #include "platform/charcode/convert.h"
+#include "platform/ini_access.h"
 #include "platform/resources/res_ids.h"
 
 namespace {
@@ -102,9 +108,71 @@ void actInsertTemplateField() {
     Cmd_SetResult(1);
 }
 
+// The texts of a block in one paragraph, as a ruby text takes them: the
+// characters as they stand, and for a ruby text in the block its main
+// text and its annotation. False without such a block.
+bool rubyTextsOfBlock(HString* main, HString* annotation) {
+    TextPos start, end;
+    if ((g_block->mode & 0x7F) != kBlockLinear || !Doc_BlockRange(&start, &end) ||
+        start.para != end.para)
+        return false;
+    const HChar* text = Para_Text(start.para);
+    for (std::int32_t i = start.index; i < end.index;) {
+        const HChar u = text[i];
+        if (u == kCtrlField)
+            if (const FieldObj* f = Field_Object(text + i); f && f->kind == kFieldRuby) {
+                *main += f->text;
+                *annotation += f->subText;
+            }
+        if (!Ctrl_IsControl(u)) *main += u;
+        i += Ctrl_IsControl(u) && u != 0 ? Ctrl_UnitLength(u) : 1;
+    }
+    return true;
+}
+
+// Action 409: a ruby text made of the block's text (or typed in the
+// dialog) with an annotation over or under it.
+void actInsertRuby() {
+    RubyRecord local{};
+    auto* rec = static_cast<RubyRecord*>(Cmd_GetParam());
+    if (!rec) rec = &local;
+    const int flags = Cmd_GetFlags();
+    if (!Doc_RequireCurrent()) return;
+    if (flags & kPhaseDefaults) {
+        *rec = RubyRecord{};
+        HString main, annotation;
+        rubyTextsOfBlock(&main, &annotation);
+        copyUnits(rec->main, kRubyRecordUnits, main);
+        copyUnits(rec->annotation, kRubyRecordUnits, annotation);
+        rec->position = L20_GetIniInt("Dutmal", "PosType", 1, "JWDW.INI") == 0 ? 0 : 1;
+        rec->style = L20_GetIniInt("Dutmal", "StyleNo", -1, "JWDW.INI");
+    }
+    if (flags & kPhaseDialog) {
+        if (g_fieldDialogs->askRuby(rec) == 0) return;
+    }
+    if (!(flags & kPhasePerform)) {
+        Cmd_SetResult(1);
+        return;
+    }
+    const HString main = unitsOf(rec->main, kRubyRecordUnits);
+    Cmd_SetResult(0);
+    if (main.empty()) return;
+    const FieldObj ruby = Field_RubyNew(main, unitsOf(rec->annotation, kRubyRecordUnits),
+                                        rec->position, rec->style);
+    // The ruby text takes the place of the block it was made of.
+    HString blockMain, blockAnnotation;
+    if (rubyTextsOfBlock(&blockMain, &blockAnnotation) && !Scrap_CutCopyBlock(kScrapDelete, 0))
+        return;
+    g_modelEditing->endBlock();
+    if (!Field_RubyInsert(ruby)) return;
+    L20_WriteIniInt("Dutmal", "PosType", rec->position, "JWDW.INI");
+    Cmd_SetResult(1);
+}
+
 }  // namespace
 
 void Cmd_InstallFieldHandlers() {
     g_clickHereFields.install(&g_clickHere);
     Cmd_InstallHandler(432, &actInsertTemplateField);
+    Cmd_InstallHandler(409, &actInsertRuby, sizeof(RubyRecord));
 }

@@ -57,11 +57,22 @@ struct FieldRecord {
     HChar text[kFieldRecordUnits] = {};
 };
 
-// The dialog of a new click-here field: 1 confirmed, 0 cancelled, -1 no
-// dialog (the record's defaults are used).
+// The record of a ruby text: its main text, its annotation, where the
+// annotation stands (0 above, 1 below) and the style it takes (-1 none).
+inline constexpr std::size_t kRubyRecordUnits = 260;
+struct RubyRecord {
+    HChar main[kRubyRecordUnits] = {};
+    HChar annotation[kRubyRecordUnits] = {};
+    std::int32_t position = 0;
+    std::int32_t style = -1;
+};
+
+// The dialogs of new fields: 1 confirmed, 0 cancelled, -1 no dialog (the
+// record's defaults are used).
 class FieldDialogs {
   public:
     virtual ~FieldDialogs() = default;
     virtual int askClickHere(FieldRecord* /*record*/) { return -1; }
+    virtual int askRuby(RubyRecord* /*record*/) { return -1; }
 };
 extern Wire<FieldDialogs> g_fieldDialogs;

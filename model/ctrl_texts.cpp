@@ -10,6 +10,7 @@
 #include "model/document.h"
 #include "model/layout_link.h"
 #include "model/marks/date_texts.h"
+#include "model/marks/field_pairs.h"
 #include "model/model_texts.h"
 #include "platform/resources/res_ids.h"
 
@@ -88,6 +89,12 @@ constexpr int kDayNameTexts[7] = {RES_TEXT(6170), RES_TEXT(6171), RES_TEXT(6172)
 constexpr const char* kDayNames[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                       "Thursday", "Friday", "Saturday"};
 
+constexpr int kFieldNameTexts[6] = {RES_TEXT(5061), RES_TEXT(5062), RES_TEXT(5063),
+                                     RES_TEXT(5064), RES_TEXT(5065), RES_TEXT(5066)};
+constexpr const char* kFieldNames[6] = {"Value field",        "Ruby text",
+                                        "Formula",            "Paired value field",
+                                        "Click-here field",   "Manuscript field"};
+
 std::string kindNameFor(std::uint16_t k) {
     for (std::size_t i = 0; i < kKindNames.size(); ++i)
         if (kKindNames[i].key == k) return Model_Text(kKindNames[i].text, kKindNames[i].fallback);
@@ -145,8 +152,16 @@ const char* Ctrl_KindName(int row, std::uint16_t* outKey) {
 
 HString Ctrl_DisplayName(const HChar* unit, int brackets) {
     std::string name = kindNameFor(Ctrl_DisplayKey(unit));
-    if (name.empty()) name.assign(1, '*');
     std::string suffix;
+    if (unit[0] == kCtrlField) {
+        // Every kind of field has a name; a pair's units say which end they are.
+        const int kind = subKindOf(unit);
+        name = kind >= 0 && kind <= 5 ? Model_Text(kFieldNameTexts[kind], kFieldNames[kind])
+                                      : Model_Text(RES_TEXT(5060), "Field");
+        int pairedKind = 0, begin = 0;
+        if (Field_IsPaired(unit, &pairedKind, &begin)) suffix = begin ? " {" : " }";
+    }
+    if (name.empty()) name.assign(1, '*');
     if (unit[0] == kCtrlHeadFoot) {
         const int kind = subKindOf(unit);
         if (kind == 1) suffix = Model_Text(kHeaderSuffixText, "");

@@ -19,6 +19,7 @@
 #include "dialogs/object_dialogs.h"
 #include "dialogs/outline_dialogs.h"
 #include "dialogs/picture_file_dialog.h"
+#include "dialogs/field_dialogs.h"
 #include "dialogs/scrap_dialogs.h"
 #include "dialogs/system_options.h"
 #include "dialogs/text_code_dialogs.h"
@@ -428,6 +429,7 @@ void App_InstallModelHooks() {
     Edit_InstallModelHooks();
     App_InstallLinks();
     Dlg_InstallScrapDialogs();
+    Dlg_InstallFieldDialogs();
     Dlg_InstallMarkDialogs();
     Dlg_InstallFindDialogs();
     Dlg_InstallDateDialogs();

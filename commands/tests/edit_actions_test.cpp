@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/dialogs_link.h"
 #include "commands/edit_actions.h"
 #include "commands/tests/editing_fixture.h"
 #include "layout/edit/block.h"
@@ -21,6 +22,7 @@
 #include "model/edit_link.h"
 #include "model/layout_link.h"
 #include "model/marks/date_texts.h"
+#include "model/marks/fields.h"
 #include "model/objects/date_controls.h"
 #include "model/subtext.h"
 #include "model/tests/model_links.h"
@@ -806,6 +808,56 @@ TEST_F(EditActionsTest, AClickHereGuideGoesWhenTypedIntoAndComesBackWhenTheField
     ASSERT_EQ(run(0), 1);
     ASSERT_EQ(run(0), 1);
     EXPECT_EQ(textOf(head), "a{5}Z{5}b");
+}
+
+// Answers the ruby dialog with a record of its own.
+class RubyAnswer final : public FieldDialogs {
+  public:
+    int askRuby(RubyRecord* rec) override {
+        asked = *rec;
+        const std::u16string note = u"ru";
+        std::copy(note.begin(), note.end(), rec->annotation);
+        rec->position = 0;
+        return 1;
+    }
+    RubyRecord asked;
+};
+
+TEST_F(EditActionsTest, ARubyTextTakesThePlaceOfTheBlockItIsMadeOf) {
+    Paragraph* head = text({"abcd"});
+    RubyAnswer answer;
+    FieldDialogs* before = g_fieldDialogs.object();
+    g_fieldDialogs.install(&answer);
+    selectBlock(head, 1, head, 3);
+    ASSERT_EQ(run(409), 1);
+    EXPECT_EQ(Cmd_GetLastResult(), 1);
+    // The dialog was offered the block's text; the ruby text stands where
+    // the block was, the caret after it.
+    EXPECT_EQ(std::u16string(answer.asked.main), u"bc");
+    EXPECT_EQ(textOf(head), "a{5}d");
+    EXPECT_EQ(g_block->mode, kBlockNone);
+    EXPECT_EQ(g_caret->index, 1 + Ctrl_UnitLength(kCtrlField));
+    const FieldObj* ruby = Field_Object(Para_Text(head) + 1);
+    ASSERT_NE(ruby, nullptr);
+    EXPECT_EQ(ruby->kind, kFieldRuby);
+    EXPECT_EQ(ruby->text, u"bc");
+    EXPECT_EQ(ruby->subText, u"ru");
+    EXPECT_EQ(ruby->position, 0);
+
+    // A block holding that ruby text gives its texts to the next one.
+    selectBlock(head, 0, head, 1 + Ctrl_UnitLength(kCtrlField));
+    ASSERT_EQ(run(409), 1);
+    EXPECT_EQ(std::u16string(answer.asked.main), u"abc");
+    EXPECT_EQ(std::u16string(answer.asked.annotation), u"ru");
+    EXPECT_EQ(textOf(head), "{5}d");
+
+    // Without a main text nothing is inserted.
+    g_modelEditing->setCaret(head, 0);
+    answer.asked = RubyRecord{};
+    ASSERT_EQ(run(409), 1);
+    EXPECT_EQ(Cmd_GetLastResult(), 0);
+    EXPECT_EQ(textOf(head), "{5}d");
+    g_fieldDialogs.install(before);
 }
 
 }  // namespace

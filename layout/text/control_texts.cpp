@@ -1,9 +1,15 @@
 #include "layout/text/control_texts.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "layout/text/char_advance.h"
+#include "model/attr_pool.h"
 #include "model/controls.h"
+#include "model/document.h"
+#include "model/shapes.h"
+#include "model/styles.h"
 #include "model/ctrl_data.h"
 #include "model/marks/fields.h"
 
@@ -34,11 +40,120 @@ HString Field_ShownText(const FieldObj& field) {
     return field.text;
 }
 
-std::int32_t Field_Height(const FieldObj&, const CharShape& shape) {
-    return shape.size;
+namespace {
+
+constexpr std::uint16_t kRubyKeepsShape = 0x02;
+constexpr std::uint16_t kRubyStyled = 0x04;
+constexpr std::uint16_t kFixedHeight = 0x20;
+constexpr std::uint16_t kHeightMultiple = 0x80;
+constexpr std::int32_t kRatioFloor = 50;
+constexpr std::int32_t kSpacingFloor = -50;
+constexpr std::int32_t kLostBits = kAttrBold | kAttrUnderline | kAttrOutline | kAttrShadow;
+
+bool isRuby(const FieldObj& field) {
+    const FieldKindInfo* info = Field_KindInfo(field.kind);
+    return info && (info->flags & kFieldKindRuby);
 }
 
-int Field_Metrics(const FieldObj&, const CharShape&, std::int32_t*, std::int32_t*) {
+const StyleEntry* rubyStyle(const FieldObj& field) {
+    if (!(field.flags & kRubyStyled) || field.style < 0 || field.style >= Style_Count())
+        return nullptr;
+    return Style_Get(field.style);
+}
+
+}  // namespace
+
+std::int32_t Field_RubyTextWidth(const CharShape& shape, HStringView text) {
+    std::int32_t width = 0;
+    for (const HChar ch : text) {
+        if (ch < 32) continue;
+        const std::int32_t advance = Layout_CharAdvance(&ch, shape);
+        width += advance + Layout_LetterSpacing(ch, advance, shape);
+    }
+    return width;
+}
+
+std::int32_t Field_RubySize(const FieldObj& field, std::int32_t baseSize) {
+    const std::int32_t percent = field.percent == 0 ? 50 : field.percent;
+    return std::abs(baseSize) * percent / 100;
+}
+
+bool Field_RubyLayout(const FieldObj& field, const CharShape& base, CharShape* annotation,
+                      std::int32_t* rise, std::int32_t* shift) {
+    if (!isRuby(field)) return false;
+    const std::int32_t size = std::abs(base.size);
+    const StyleEntry* style = rubyStyle(field);
+    std::int32_t align = kAlignCenter;
+    if (style) {
+        *annotation = *CharShape_Get(style->charShape);
+        align = ParaShape_Get(style->paraShape)->align;
+    } else {
+        *annotation = base;
+        annotation->color = base.shadeColor;
+    }
+    annotation->size = Field_RubySize(field, size);
+    switch (field.position) {
+        case kRubyAbove:
+        case kRubyInGap:
+            *rise = size * 6 / 100 + annotation->size;
+            break;
+        case kRubyBelow:
+            *rise = -(size * 85 / 100);
+            break;
+        default:
+            *rise = (annotation->size - size) / 2;
+            break;
+    }
+    if (field.flags & kRubyKeepsShape) return true;
+    if (!style) {
+        std::fill(std::begin(annotation->ratio), std::end(annotation->ratio), 100);
+        std::fill(std::begin(annotation->spacing), std::end(annotation->spacing), 0);
+        annotation->attrs &= ~kLostBits;
+    }
+    // An annotation wider than its main text is narrowed, then set closer.
+    const std::int32_t mainWidth = Layout_CtrlTextWidth(kCtrlField, base, field.text);
+    auto width = [&] { return Field_RubyTextWidth(*annotation, field.subText); };
+    while (width() > mainWidth && annotation->ratio[0] > kRatioFloor)
+        for (std::int32_t& r : annotation->ratio) r = std::max(r - 1, kRatioFloor);
+    while (width() > mainWidth && annotation->spacing[0] > kSpacingFloor)
+        for (std::int32_t& s : annotation->spacing) s = std::max(s - 1, kSpacingFloor);
+    const std::int32_t spare = std::max(mainWidth - width(), 0);
+    *shift = align == kAlignRight ? spare : align == kAlignCenter ? spare / 2 : 0;
+    return true;
+}
+
+std::int32_t Field_Height(const FieldObj& field, const CharShape& shape) {
+    const std::int32_t size = std::abs(shape.size);
+    if (field.flags & kFixedHeight) return field.fixedHeight;
+    if (field.flags & kHeightMultiple) return field.heightMul * size;
+    if (!isRuby(field)) return shape.size;
+    const std::int32_t annotation = Field_RubySize(field, size);
+    if (field.position == kRubyBelow) return size + annotation;
+    if (field.position == kRubyAbove) return annotation + size * 91 / 100;
+    return size;
+}
+
+int Field_Metrics(const FieldObj& field, const CharShape& shape, std::int32_t* ascent,
+                  std::int32_t* descent) {
+    if (field.flags & kFixedHeight) {
+        *ascent = field.fixedHeight - field.fixedDescent;
+        *descent = field.fixedDescent;
+        return 1;
+    }
+    if (!isRuby(field) || field.subText.empty()) return 0;
+    // The line makes room for the annotation where it stands.
+    const std::int32_t size = std::abs(shape.size);
+    const std::int32_t annotation = Field_RubySize(field, size);
+    if (field.position == kRubyAbove) {
+        *ascent = size * 85 / 100 + size * 6 / 100 + annotation;
+        *descent = size * 15 / 100;
+        return 1;
+    }
+    if (field.position == kRubyBelow) {
+        *ascent = size * 85 / 100;
+        *descent = size * 15 / 100 + annotation;
+        return 1;
+    }
     return 0;
 }
 

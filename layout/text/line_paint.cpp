@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <vector>
 
 #include "layout/text/box_glyphs.h"
@@ -444,6 +445,28 @@ void Paint_Control(HChar* unit, const CharShape& shape, std::int32_t x, std::int
             return;
         }
         case kCtrlField:
+            Paint_CtrlText(code, x, baseline, shape, controlText(unit), 0);
+            if (const auto* field = Ctrl_DataAs<FieldObj>(unit); field && !field->subText.empty()) {
+                // A ruby text's annotation stands over (or under) its main text.
+                CharShape annotation;
+                std::int32_t rise = 0, shift = 0;
+                if (Field_RubyLayout(*field, shape, &annotation, &rise, &shift)) {
+                    const std::int32_t top = baseline - std::abs(shape.size) * 85 / 100 - rise;
+                    std::vector<HChar> codes;
+                    std::vector<std::int32_t> xs;
+                    std::int32_t at = x + shift;
+                    for (const HChar c : field->subText) {
+                        if (c < 32) continue;
+                        codes.push_back(c);
+                        xs.push_back(at);
+                        const std::int32_t advance = Layout_CharAdvance(&c, annotation);
+                        at += advance + Layout_LetterSpacing(c, advance, annotation);
+                    }
+                    drawCodes(dc, top + annotation.size * 85 / 100, codes, xs, annotation,
+                              Paint_TextRGB(annotation.color));
+                }
+            }
+            return;
         case kCtrlDateCode:
         case kCtrlMailMerge:
         case kCtrlOutline:

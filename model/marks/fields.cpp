@@ -19,6 +19,7 @@
 #include "model/marks/marks_link.h"
 #include "model/model_texts.h"
 #include "model/objects/float_obj.h"
+#include "model/styles.h"
 #include "model/text_edit.h"
 #include "model/tracked_positions.h"
 #include "platform/charcode/convert.h"
@@ -625,6 +626,53 @@ int Field_InsertPair(const FieldObj& begin, HStringView initialText, int flags) 
     g_modelLayout->reflowPara(para, 0);
     Edit_SetModified();
     return 1;
+}
+
+// --- Ruby text ------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::uint16_t kRubyStyled = 0x04;
+
+bool styleInRange(int style) {
+    return style >= 0 && style < Style_Count();
+}
+
+}  // namespace
+
+FieldObj Field_RubyNew(HStringView main, HStringView annotation, int position, int style) {
+    FieldObj f = Field_Make(kFieldRuby, 0, {}, main, annotation, {}, kRubyStyled);
+    f.position = static_cast<std::uint16_t>(std::max(position, 0));
+    if (!styleInRange(style)) style = L20_GetIniInt("Dutmal", "StyleNo", -1, kUserFile);
+    if (styleInRange(style)) {
+        f.style = static_cast<std::int16_t>(style);
+    } else {
+        f.style = -1;
+        f.flags &= static_cast<std::uint16_t>(~kRubyStyled);
+    }
+    return f;
+}
+
+int Field_RubyInsert(const FieldObj& ruby) {
+    if (!Doc_RequireCurrent() || ruby.kind != kFieldRuby) return 0;
+    Paragraph* para = g_caret->para;
+    if (!insertUnit(ruby)) return 0;
+    g_modelLayout->reflowPara(para, 0);
+    Edit_SetModified();
+    return 1;
+}
+
+FieldObj* Field_RubyAtCaret() {
+    if (!Doc_RequireCurrent()) return nullptr;
+    Paragraph* para = g_caret->para;
+    const HChar* text = Para_Text(para);
+    for (const std::int32_t at : {g_caret->index, g_caret->index - kUnitLen}) {
+        if (at < 0 || at >= para->length - 1 || text[at] != kCtrlField) continue;
+        if (!Para_IsUnitStart(para, at)) continue;
+        FieldObj* f = Field_Object(text + at);
+        if (f && f->kind == kFieldRuby) return f;
+    }
+    return nullptr;
 }
 
 // --- The model's calls ------------------------------------------------------------------------

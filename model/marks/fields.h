@@ -115,5 +115,18 @@ inline constexpr int kPairRefresh = 1;
 inline constexpr int kPairCaretInside = 2;
 int Field_InsertPair(const FieldObj& begin, HStringView initialText, int flags);
 
+// --- Ruby text ------------------------------------------------------------------------------
+
+// Where the annotation stands against its main text.
+enum RubyPosition : int { kRubyAbove = 0, kRubyBelow = 1, kRubyInGap = 4 };
+// A ruby text: its main text and annotation, its position, and the style
+// whose shapes the annotation takes. A style out of range takes the
+// configured one, none when that is out of range too.
+FieldObj Field_RubyNew(HStringView main, HStringView annotation, int position, int style);
+// Inserts a ruby text at the caret and steps over it. 1/0.
+int Field_RubyInsert(const FieldObj& ruby);
+// The ruby text at the caret or just before it; null when there is none.
+FieldObj* Field_RubyAtCaret();
+
 // The model's calls into fields (marks_link.h) go to this part.
 void Field_InstallModelHooks();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/tests/model_fixture.h"
+#include "platform/charcode/convert.h"
 #include "platform/memory.h"
 
 namespace {
@@ -379,6 +380,30 @@ TEST_F(ControlsTest, DeletingControlsForgetsTheObjectList) {
     EXPECT_EQ(Ctrl_DeleteRange(range), 1);
     EXPECT_EQ(g_pageState->objects, nullptr);
     EXPECT_EQ(body()->ctrlBits, 0u);
+}
+
+TEST_F(ControlsTest, EveryKindOfFieldHasANameAndAPairSaysWhichEndItIs) {
+    struct Case {
+        int kind;
+        std::uint16_t position;
+        const char* name;
+    };
+    const Case cases[] = {
+        {0, 0, "[Value field]"},           {1, 0, "[Ruby text]"},
+        {2, 1, "[Formula {]"},             {2, 0, "[Formula }]"},
+        {3, 1, "[Paired value field {]"},  {4, 1, "[Click-here field {]"},
+        {4, 0, "[Click-here field }]"},    {5, 1, "[Manuscript field {]"},
+        {9, 0, "[Field]"},
+    };
+    for (const Case& c : cases) {
+        setBody({"a"});
+        HChar* unit = insertControl(body(), 0, kCtrlField);
+        FieldObj* f = Ctrl_DataAs<FieldObj>(unit);
+        ASSERT_NE(f, nullptr);
+        f->kind = static_cast<std::uint8_t>(c.kind);
+        f->position = c.position;
+        EXPECT_EQ(Code_HStrToUtf8(Ctrl_DisplayName(unit, 1)), c.name) << c.kind;
+    }
 }
 
 TEST_F(ControlsTest, DisplayNamesAndKeys) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "layout/text/box_glyphs.h"
+#include "layout/text/control_texts.h"
 #include "layout/text/tests/layout_fixture.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
@@ -133,6 +134,81 @@ TEST_F(CharAdvanceTest, CellWidthClassAndCaretSizes) {
     g_caret->pendingShape.ratio[kGroupKor] = 50;
     EXPECT_EQ(Caret_CharSize(), 400);
     EXPECT_EQ(Caret_DefaultLineHeight(), 100);
+}
+
+TEST_F(CharAdvanceTest, RubyTextsMakeRoomForTheirAnnotations) {
+    CharShape base;
+    base.size = 200;
+    struct Case {
+        std::uint16_t position, percent, flags;
+        std::int32_t height, ascent, descent;  // ascent 0: the usual metrics
+    };
+    const Case cases[] = {
+        {0, 0, 0, 100 + 182, 170 + 12 + 100, 30},  // above, half the size
+        {0, 30, 0, 60 + 182, 170 + 12 + 60, 30},
+        {1, 0, 0, 200 + 100, 170, 30 + 100},  // below
+        {4, 0, 0, 200, 0, 0},                 // in the line gap: no room of its own
+        {2, 0, 0, 200, 0, 0},                 // centred
+        {0, 0, 0x20, 333, 333 - 33, 33},      // a fixed height and descent
+    };
+    for (const Case& c : cases) {
+        FieldObj ruby;
+        ruby.kind = 1;
+        ruby.text = u"base";
+        ruby.subText = u"ru";
+        ruby.position = c.position;
+        ruby.percent = c.percent;
+        ruby.flags = c.flags;
+        ruby.fixedHeight = 333;
+        ruby.fixedDescent = 33;
+        EXPECT_EQ(Field_Height(ruby, base), c.height) << c.position << "/" << c.percent;
+        std::int32_t ascent = 0, descent = 0;
+        EXPECT_EQ(Field_Metrics(ruby, base, &ascent, &descent), c.ascent ? 1 : 0) << c.position;
+        if (c.ascent) {
+            EXPECT_EQ(ascent, c.ascent) << c.position;
+            EXPECT_EQ(descent, c.descent) << c.position;
+        }
+    }
+}
+
+TEST_F(CharAdvanceTest, AWideAnnotationNarrowsThenClosesUpOverItsMainText) {
+    CharShape base;
+    base.size = 200;
+    base.attrs = kAttrBold | kAttrItalic;
+    base.shadeColor = 3;
+    FieldObj ruby;
+    ruby.kind = 1;
+    ruby.text = u"ab";  // 200 wide
+    ruby.percent = 100;
+    CharShape annotation;
+    std::int32_t rise = 0, shift = 0;
+
+    // Narrower than its main text: as it is, in the shade colour, centred.
+    ruby.subText = u"a";
+    ASSERT_TRUE(Field_RubyLayout(ruby, base, &annotation, &rise, &shift));
+    EXPECT_EQ(annotation.size, 200);
+    EXPECT_EQ(annotation.color, 3);
+    EXPECT_EQ(annotation.attrs, kAttrItalic);
+    EXPECT_EQ(annotation.ratio[kGroupEng], 100);
+    EXPECT_EQ(annotation.spacing[kGroupEng], 0);
+    EXPECT_EQ(shift, 50);
+    EXPECT_EQ(rise, 12 + 200);
+
+    // Wider: every ratio down to 50 first, then the spacing, until it fits.
+    ruby.subText = u"abcdef";
+    ASSERT_TRUE(Field_RubyLayout(ruby, base, &annotation, &rise, &shift));
+    for (const std::int32_t r : annotation.ratio) EXPECT_EQ(r, 50);
+    EXPECT_LT(annotation.spacing[kGroupEng], 0);
+    EXPECT_GE(annotation.spacing[kGroupEng], -50);
+    EXPECT_LE(Field_RubyTextWidth(annotation, ruby.subText), 200);
+    EXPECT_EQ(shift, (200 - Field_RubyTextWidth(annotation, ruby.subText)) / 2);
+
+    // Kept as it is: no narrowing, and no field but a ruby text is laid out.
+    ruby.flags = 0x02;
+    ASSERT_TRUE(Field_RubyLayout(ruby, base, &annotation, &rise, &shift));
+    EXPECT_EQ(annotation.ratio[kGroupEng], 100);
+    ruby.kind = 0;
+    EXPECT_FALSE(Field_RubyLayout(ruby, base, &annotation, &rise, &shift));
 }
 
 TEST(BoxGlyphs, MasksAndStyles) {

@@ -7,6 +7,8 @@
 #include "layout/text/paint_colors.h"
 #include "layout/text/paint_texts.h"
 #include "layout/text/tests/paint_fixture.h"
+#include "model/control_codes.h"
+#include "model/ctrl_data.h"
 
 namespace {
 
@@ -277,6 +279,30 @@ TEST_F(LinePaintTest, ControlsShowTheTextsLayoutMeasured) {
                   "\"2026. 12. 14.\"",
                   "TextOut 169 1400 \"B\"",
                   "TextOut 169 1500,1600,1700,1800,1900,2000,2100 \"{{ no }\""}));
+}
+
+TEST_F(LinePaintTest, ARubyTextDrawsItsAnnotationOverItsMainText) {
+    Paragraph* p = line("AB");
+    FieldObj* ruby = Ctrl_DataAs<FieldObj>(insertControl(p, 1, kCtrlField));
+    ASSERT_NE(ruby, nullptr);
+    ruby->kind = 1;
+    ruby->text = u"base";
+    ruby->subText = u"ru";
+    CharShape s = baseShape(p);
+    s.size = 200;
+    reshape(p, 0, p->length, s);
+    Paint_Line(p, 0, 0, 0, 100000);
+    // The line rises to hold the annotation: its baseline stands 85 % of
+    // the size, 6 % of it and the annotation's size below the top (282 -
+    // 1). "base" is 400 wide; "ru" at half the size is 100, centred over
+    // it, its top at the line's (281 - 170 - 112), its baseline 85 % of its
+    // size below that.
+    EXPECT_EQ(logOf({"TextOut"}), (std::vector<std::string>{
+                                      "TextOut 281 0 \"A\"",
+                                      "TextOut 281 100,200,300,400 \"base\"",
+                                      "TextOut 84 250,300 \"ru\"",
+                                      "TextOut 281 500 \"B\"",
+                                  }));
 }
 
 TEST_F(LinePaintTest, BoxDrawingStrokesJoinOnPaper) {
