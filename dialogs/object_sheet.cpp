@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -1340,4 +1341,8 @@ int DlgObjProp_Run(ObjPropRecord* record, const ObjPropContext* context) {
 
 int DlgObjProp_LastPage(int kind) {
     return kind >= 0 && kind < kPropKinds ? g_lastPage[kind] : 0;
+}
+
+void DlgObjProp_ForgetPages() {
+    std::fill(std::begin(g_lastPage), std::end(g_lastPage), 0);
 }

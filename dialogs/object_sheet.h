@@ -117,6 +117,8 @@ int DlgObjProp_Run(ObjPropRecord* record, const ObjPropContext* context);
 inline constexpr int kSheetConfirmedGoIn = 56;
 // The page the sheet last closed with OK on, for a kind (0 at first).
 int DlgObjProp_LastPage(int kind);
+// Forgets the remembered pages: every kind opens on its first page again.
+void DlgObjProp_ForgetPages();
 
 // The hypertext target of a new hypertext box: non-zero when confirmed.
 int DlgHyperText_Run(void* record, int mode);

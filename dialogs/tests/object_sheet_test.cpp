@@ -25,6 +25,9 @@ class ObjectSheetTest : public DialogTest {
         DialogTest::SetUp();
         ASSERT_NE(L20_LoadResModule(), nullptr);
         Res_SetLanguage(ResLanguage::English);
+        // The sheet remembers its page per kind for the whole run; each case
+        // starts as the program does, on the first page.
+        DlgObjProp_ForgetPages();
     }
     void TearDown() override {
         L20_ErrorDiscard();
