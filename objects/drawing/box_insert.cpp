@@ -248,7 +248,11 @@ FloatObj* Box_CreateInFrame(std::int32_t toolType, std::span<const std::uint8_t>
     g_modelLayout->markDirty(para, 0);
     g_modelView->invalidate(kRedrawFull, nullptr, 0);
     Edit_SetModified();
-    if (kind == kToolTextBox || kind == kToolButton) *entered = enterBox(obj) != 0;
+    // A new table or box is typed into at once, as when made at the caret;
+    // the pen's table stays outside, to be split with the pen.
+    const bool pen = kind == kToolTable && Tbl_DrawTool() != 0;
+    if ((kind == kToolTable && !pen) || kind == kToolTextBox || kind == kToolButton)
+        *entered = enterBox(obj) != 0;
     return obj;
 }
 

@@ -12,6 +12,7 @@
 #include "layout/edit/block.h"
 #include "layout/edit/mouse.h"
 #include "layout/edit/typing.h"
+#include "layout/text/float_placement.h"
 #include "model/action_phase.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
@@ -256,7 +257,8 @@ bool groupable(const std::vector<FloatObj*>& objs) {
     for (FloatObj* obj : objs) {
         Paragraph* para = nullptr;
         std::int32_t index = 0;
-        if (obj->anchor == kAnchorChar || obj->page < 0 || obj->page != objs[0]->page) return false;
+        const std::int32_t page = Layout_ObjPage(obj);
+        if (obj->anchor == kAnchorChar || page < 0 || page != Layout_ObjPage(objs[0])) return false;
         if (!Ctrl_ObjFindAnchor(kFindInCurrentText | kFindInBody, obj, &para, &index)) return false;
     }
     return true;

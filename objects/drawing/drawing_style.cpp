@@ -102,11 +102,12 @@ bool DrawStyle_HasLine(const DrawAttrs& a) {
     return a.lineColor != kDrawNoColor;
 }
 
-namespace {
-
-bool hasPictureFill(const DrawAttrs& a) {
+bool DrawStyle_HasPictureFill(const DrawAttrs& a) {
     return (a.tileKind & kTilePicture) && a.fill.name[0] != 0;
 }
+
+namespace {
+
 
 bool hasGradient(const DrawAttrs& a) {
     return a.gradient.style >= 1 && a.gradient.style <= 4 && a.gradient.fromColor != kDrawNoColor &&
@@ -143,12 +144,12 @@ DcHatch hatchOf(std::uint32_t kind) {
 }  // namespace
 
 bool DrawStyle_IsFilled(const DrawAttrs& a) {
-    return a.faceColor != kDrawNoColor || hasHatch(a) || hasGradient(a) || hasPictureFill(a);
+    return a.faceColor != kDrawNoColor || hasHatch(a) || hasGradient(a) || DrawStyle_HasPictureFill(a);
 }
 
 int DrawStyle_SelectFill(HDC dc, const DrawAttrs& a) {
     DcFill fill;
-    if (!DrawStyle_IsFilled(a) || hasPictureFill(a)) {
+    if (!DrawStyle_IsFilled(a) || DrawStyle_HasPictureFill(a)) {
         fill.kind = DcFillKind::Hollow;
     } else if (hasGradient(a)) {
         fill.kind = DcFillKind::Gradient;
@@ -191,7 +192,7 @@ void DrawStyle_SelectFillPen(HDC dc, const DrawAttrs& a) {
 }
 
 std::string DrawStyle_FillPath(const DrawAttrs& a) {
-    if (!hasPictureFill(a)) return {};
+    if (!DrawStyle_HasPictureFill(a)) return {};
     const std::string name(a.fill.name.data(), strnlen(a.fill.name.data(), a.fill.name.size()));
     if (a.fill.type == kFillEmbedded) return a.fill.unrenewed ? std::string() : Pic_TempPath(name);
     std::string folder;
@@ -203,7 +204,7 @@ std::string DrawStyle_FillPath(const DrawAttrs& a) {
 }
 
 int DrawStyle_FillPicture(HDC dc, const DrawAttrs& a, const DrawRect& bounds) {
-    if (!hasPictureFill(a) || a.fillMissing) return 0;
+    if (!DrawStyle_HasPictureFill(a) || a.fillMissing) return 0;
     const std::string path = DrawStyle_FillPath(a);
     std::string bytes;
     // A fill that cannot be shown leaves the shape unfilled, not an error.

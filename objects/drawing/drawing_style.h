@@ -24,6 +24,7 @@ void DrawObj_NewShapeDefaults(DrawAttrs* attrs);
 // with a file name.
 bool DrawStyle_IsFilled(const DrawAttrs& a);
 bool DrawStyle_HasLine(const DrawAttrs& a);
+bool DrawStyle_HasPictureFill(const DrawAttrs& a);
 
 // The pen and fill a shape is drawn with on dc: 0 when there is nothing to
 // draw. The frame of a text area being edited is a blue dotted pen.

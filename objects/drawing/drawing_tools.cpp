@@ -12,6 +12,7 @@
 #include "layout/edit/mouse.h"
 #include "layout/edit/object_track_link.h"
 #include "layout/text/drawn_pages.h"
+#include "layout/text/float_placement.h"
 #include "layout/text/line_positions.h"
 #include "layout/text/page_paint.h"
 #include "layout/text/view_overlays.h"
@@ -229,6 +230,7 @@ struct MoveTrack {
     std::int32_t aspect = 10000;
     bool resizable = false;
     bool picture = false;
+    TrackCrop crop = TrackCrop::kNone;
     std::int32_t angle = 0;
     DrawPoint grab;
     Overlay* band = nullptr;
@@ -309,8 +311,8 @@ bool trackTo(MoveTrack* m, DrawPoint mouse, int keys, bool testOnly) {
     int options = 0;
     const bool shift = (keys & kMouseShift) != 0;
     // Pictures keep their proportions unless Shift is held; other objects
-    // keep them while it is.
-    if (m->picture != shift) options |= kTrackKeepAspect;
+    // keep them while it is. A crop follows the mouse freely.
+    if (m->picture != shift && m->crop == TrackCrop::kNone) options |= kTrackKeepAspect;
     if (m->handle >= 0 && (keys & kMouseCtrl)) options |= kTrackAboutCentre;
     const TrackFrame f = DrawTrack_ResizeRect(m->handle, options, g_move.startMouse,
                                               snapped(mouse, *m), m->aspect, m->start, nullptr);
@@ -357,7 +359,7 @@ void commitMoves() {
         if (it->mode == kTrackRotate)
             changed |= it->angle != 0 && DrawObj_CommitRotation(obj, it->angle) != 0;
         else
-            changed |= DrawObj_CommitFrame(obj, it->start, it->current) != 0;
+            changed |= DrawObj_CommitFrame(obj, it->start, it->current, it->crop) != 0;
     }
     if (changed) redrawAll();
     showTrackers(true);
@@ -417,6 +419,7 @@ bool beginMove(int handle, MouseEvent* ev) {
         m.aspect = DrawTrack_Aspect(m.start);
         m.resizable = isResizable(obj);
         m.picture = isPicture(obj);
+        if (handle >= 0 && handle < kBoxHandles) m.crop = DrawObj_CropFor(obj, ev->keys);
         const DrawPoint mouse = toPage({ev->x, ev->y}, m.start.page);
         const DrawPoint corner = toPage({m.start.left, m.start.top}, m.start.page);
         if (handle < 0) {
@@ -903,6 +906,7 @@ class DrawingTracking final : public ObjectTracking {
         }
         FloatObj* obj = objectOf(t.ctrl);
         if (!isResizable(obj)) return kTrackCursorArrow;
+        if (DrawObj_CropFor(obj, keys) != TrackCrop::kNone) return kTrackCursorCrop;
         if (!isDrawing(obj)) return DrawTrack_BoxHandleCursor(hit.handle);
         const std::vector<DrawPoint> p = handlePoints(t.ctrl, t.mode);
         const std::size_t h = static_cast<std::size_t>(hit.handle);
@@ -998,10 +1002,14 @@ void DrawObj_DrawGrid(std::int32_t page) {
 }
 
 bool DrawObj_PageFrame(const FloatObj* obj, TrackFrame* f) {
-    if (!obj || obj->anchor == kAnchorChar || obj->page < 0) return false;
+    // An object waiting to be placed again still stands where it was last
+    // placed: laying out part of the body (to find a caret) flags the
+    // objects after it and may stop before their paragraphs.
+    const std::int32_t page = obj ? Layout_ObjPage(obj) : -1;
+    if (!obj || obj->anchor == kAnchorChar || page < 0) return false;
     DcRect r;
     Box_GetControlRect(obj, &r, kRectContent);
-    f->page = obj->page;
+    f->page = page;
     f->left = r.x;
     f->top = r.y;
     f->right = r.x + r.w;
@@ -1012,7 +1020,7 @@ bool DrawObj_PageFrame(const FloatObj* obj, TrackFrame* f) {
 
 bool DrawObj_WindowFrame(const FloatObj* obj, TrackFrame* f) {
     if (!DrawObj_PageFrame(obj, f)) return false;
-    const DrawPoint o = pageOrigin(obj->page);
+    const DrawPoint o = pageOrigin(f->page);
     f->left += o.x;
     f->right += o.x;
     f->top += o.y;
@@ -1143,7 +1151,8 @@ void reanchor(FloatObj* obj, Paragraph** para, std::int32_t* index, std::int32_t
               std::int32_t y) {
     Paragraph* to = nullptr;
     std::int32_t at = 0;
-    if (obj->anchor != kAnchorPara || !Ctrl_PosFromPagePoint(obj->page, x, y, &to, &at)) return;
+    if (obj->anchor != kAnchorPara || !Ctrl_PosFromPagePoint(Layout_ObjPage(obj), x, y, &to, &at))
+        return;
     if (to == *para && Line_OfIndex(to, at) == Line_OfIndex(*para, *index)) return;
     const HChar* text = Para_Text(*para) + *index;
     const std::int32_t n = Ctrl_UnitLength(text[0]);
@@ -1200,7 +1209,61 @@ void shiftOrRelayout(FloatObj* obj, std::int32_t dx, std::int32_t dy) {
 
 }  // namespace
 
-int DrawObj_CommitFrame(FloatObj* obj, const TrackFrame& start, const TrackFrame& cur) {
+TrackCrop DrawObj_CropFor(const FloatObj* obj, int keys) {
+    const int held = keys & (kMouseShift | kMouseCtrl | kMouseAlt);
+    if (held == kMouseShift && isPicture(obj)) return TrackCrop::kPicture;
+    if (held == kMouseAlt && isDrawing(obj)) {
+        const DrawTree* tree = DrawObj_TreeOf(obj);
+        if (tree && tree->root && DrawStyle_HasPictureFill(tree->root->attrs))
+            return TrackCrop::kFill;
+    }
+    return TrackCrop::kNone;
+}
+
+namespace {
+
+// How far each edge of a tracked frame moved outward: left, top, right,
+// bottom.
+std::array<std::int32_t, 4> outwardMoves(const TrackFrame& start, const TrackFrame& cur) {
+    return {start.left - cur.left, start.top - cur.top, cur.right - start.right,
+            cur.bottom - start.bottom};
+}
+
+// A picture resized by its handles: the content takes the frame's size and
+// its inner offsets scale with it (a cropped picture stays cropped alike);
+// with a crop the offsets follow the moved edges and the picture stays.
+// Answers how far the frame's left and top must move for the content to
+// land where it was tracked.
+DrawPoint resizePicture(FloatObj* obj, const TrackFrame& start, const TrackFrame& cur,
+                        TrackCrop crop) {
+    ObjGeom& g = obj->geom;
+    const DrawPoint was{std::max(0, g.innerLeft), std::max(0, g.innerTop)};
+    if (crop == TrackCrop::kPicture) {
+        const auto d = outwardMoves(start, cur);
+        Geom_SetInnerMargins(g, {g.innerLeft + d[0], g.innerRight + d[2], g.innerTop + d[1],
+                                 g.innerBottom + d[3]});
+    } else {
+        const std::int32_t rx = L20_MulDiv(std::max(cur.width(), 1), 10000, std::max(start.width(), 1));
+        const std::int32_t ry =
+            L20_MulDiv(std::max(cur.height(), 1), 10000, std::max(start.height(), 1));
+        Geom_SetInnerMargins(g, {L20_MulDiv(g.innerLeft, rx, 10000),
+                                 L20_MulDiv(g.innerRight, rx, 10000),
+                                 L20_MulDiv(g.innerTop, ry, 10000),
+                                 L20_MulDiv(g.innerBottom, ry, 10000)});
+        // The tracked frame is what shows: the content less its cropped parts.
+        g.innerWidth =
+            std::max(cur.width() - std::min(0, g.innerLeft) - std::min(0, g.innerRight), 1);
+        g.innerHeight =
+            std::max(cur.height() - std::min(0, g.innerTop) - std::min(0, g.innerBottom), 1);
+    }
+    Ctrl_ObjUpdateOuterSize(obj);
+    return {was.x - std::max(0, g.innerLeft), was.y - std::max(0, g.innerTop)};
+}
+
+}  // namespace
+
+int DrawObj_CommitFrame(FloatObj* obj, const TrackFrame& start, const TrackFrame& cur,
+                        TrackCrop crop) {
     if (!obj) return 0;
     const bool resized =
         cur.width() != start.width() || cur.height() != start.height() || cur.dir != 0;
@@ -1208,14 +1271,26 @@ int DrawObj_CommitFrame(FloatObj* obj, const TrackFrame& start, const TrackFrame
     if (!resized && !moved) return 0;
     std::int32_t dx = cur.left - start.left, dy = cur.top - start.top;
     if (resized && isDrawing(obj)) {
+        DrawTree* tree = DrawObj_TreeOf(obj);
+        const bool cropFill = crop == TrackCrop::kFill && tree && tree->root;
+        const DrawPictureFill fill = cropFill ? tree->root->attrs.fill : DrawPictureFill{};
         const std::uint32_t mirror = ((cur.dir & 1) ? 2u : 0u) | ((cur.dir & 2) ? 4u : 0u);
-        if (mirror) DrawObj_FlipControl(obj, mirror);
+        if (mirror && !cropFill) DrawObj_FlipControl(obj, mirror);
         DrawObj_ResizeTree(obj, std::max(cur.width(), 1), std::max(cur.height(), 1),
                            ResizeNotify::kYes, 0);
+        if (cropFill) {
+            // The fill's picture stays where it was; the shape's new edges cut it.
+            const auto d = outwardMoves(start, cur);
+            DrawPictureFill& f = tree->root->attrs.fill;
+            f.left = fill.left + d[0];
+            f.top = fill.top + d[1];
+            f.right = fill.right + d[2];
+            f.bottom = fill.bottom + d[3];
+        }
     } else if (resized && isPicture(obj)) {
-        obj->geom.innerWidth = std::max(cur.width(), 1);
-        obj->geom.innerHeight = std::max(cur.height(), 1);
-        Ctrl_ObjUpdateOuterSize(obj);
+        const DrawPoint shift = resizePicture(obj, start, cur, crop);
+        dx += shift.x;
+        dy += shift.y;
     }
     shiftOrRelayout(obj, dx, dy);
     return 1;

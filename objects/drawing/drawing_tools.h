@@ -63,11 +63,20 @@ DrawShape* DrawObj_ShapeFromDrag(std::int32_t type, const TrackFrame& frame);
 DrawShape* DrawObj_ShapeFromPoints(std::int32_t type, const std::vector<DrawPoint>& points,
                                    const std::vector<std::uint8_t>& kinds, bool closed);
 
+// How a handle drag treats a picture: scaled, or cropped (a picture's
+// inner offsets, or a drawing's picture fill, follow the moved edges while
+// the picture itself stays where it is).
+enum class TrackCrop { kNone, kPicture, kFill };
+// The crop a handle press with these mouse keys asks of an object: Shift
+// alone for pictures, Alt alone for drawings with a picture fill.
+TrackCrop DrawObj_CropFor(const FloatObj* obj, int keys);
+
 // Writes a tracked frame into the document: moved by the change of its
 // top-left, resized (drawings and pictures) by the change of its size,
-// mirrored along the axes its direction bits reverse. 1 when something
-// changed.
-int DrawObj_CommitFrame(FloatObj* obj, const TrackFrame& start, const TrackFrame& current);
+// mirrored along the axes its direction bits reverse, or cropped. 1 when
+// something changed.
+int DrawObj_CommitFrame(FloatObj* obj, const TrackFrame& start, const TrackFrame& current,
+                        TrackCrop crop = TrackCrop::kNone);
 // Turns a drawing by whole degrees (clockwise on the screen) about its
 // middle, which keeps its place. 1 when it turned.
 int DrawObj_CommitRotation(FloatObj* obj, std::int32_t degrees);

@@ -259,6 +259,11 @@ void scaleShape(DrawShape* s, const ShapeScale& r) {
     a.centre = {scaled(a.centre.x, r.sx), scaled(a.centre.y, r.sy)};
     if (Shape_Send(s, ShapeMsg_HasCtrlPoints))
         for (DrawPoint& p : s->data.ctrl) p = {scaled(p.x, r.sx), scaled(p.y, r.sy)};
+    // A picture fill's margins (its crop) scale with the shape.
+    a.fill.left = scaled(a.fill.left, r.sx);
+    a.fill.right = scaled(a.fill.right, r.sx);
+    a.fill.top = scaled(a.fill.top, r.sy);
+    a.fill.bottom = scaled(a.fill.bottom, r.sy);
     const DrawRect box = DrawGeom_Bounds4(a.par);
     s->width = box.w;
     s->height = box.h;

@@ -42,13 +42,16 @@
 #include "objects/drawing/drawing_tools.h"
 #include "objects/drawing/drawing_track.h"
 #include "objects/drawing/grid_dialog_link.h"
+#include "objects/drawing/picture_actions.h"
 #include "objects/drawing/shape_procs.h"
+#include "platform/picture/picture.h"
 #include "objects/tables/table_dialog_link.h"
 #include "objects/tables/table_install.h"
 #include "objects/tables/table_pen.h"
 #include "platform/charcode/convert.h"
 #include "platform/draw/draw_context.h"
 #include "platform/errors.h"
+#include "platform/folders.h"
 #include "platform/fonts/char_width.h"
 #include "platform/memory.h"
 #include "platform/tests/test_support.h"
@@ -1013,12 +1016,21 @@ TEST_F(FrameToolTest, ATableFrameMakesTheAskedTableFillingTheFrame) {
     const std::int32_t slack = 2 * unitsPerPixel();
     EXPECT_NEAR(box->geom.innerWidth, 6000, slack);
     EXPECT_NEAR(box->geom.innerHeight, 2000, slack);
-    // Its content stands where the frame was drawn.
+    EXPECT_FALSE(DrawTool_Creates(g_drawTool)) << "the tool makes one object";
+    // Typing goes into its first cell.
+    ASSERT_EQ(g_edit->textKind, kTextCell);
+    key(VK_A + ('o' - 'a'));
+    key(VK_A + ('k' - 'a'));
+    Paragraph* cell = box->box.cells[0].text;
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(Code_HStrToUtf8(HStringView(Para_Text(cell), 2)), "ok");
+    // Left, its content stands where the frame was drawn.
+    key(VK_ESCAPE, true);
+    ASSERT_EQ(g_edit->textKind, kTextBody);
     TrackFrame f;
     ASSERT_TRUE(DrawObj_PageFrame(box, &f));
     EXPECT_NEAR(f.left, 1000, slack);
     EXPECT_NEAR(f.top, 1500, slack);
-    EXPECT_FALSE(DrawTool_Creates(g_drawTool)) << "the tool makes one object";
 }
 
 TEST_F(FrameToolTest, ATextBoxFrameIsTypedIntoAtOnce) {
@@ -1120,6 +1132,7 @@ TEST_F(FrameToolTest, TheTablePenOutsideATableDrawsANewOnesFrame) {
     EXPECT_EQ(made[0]->box.kind, kBoxTable);
     EXPECT_EQ(made[0]->box.cells.size(), 1u) << "one cell, to be split with the pen";
     EXPECT_EQ(Tbl_DrawTool(), 1) << "the pen stays in hand";
+    EXPECT_EQ(g_edit->textKind, kTextBody) << "and the caret outside the table";
     // Choosing a drawing tool puts the pen away.
     Cmd_Execute(370, kPhasePerform, nullptr, kShapeRect);
     EXPECT_EQ(Tbl_DrawTool(), 0);
@@ -1135,6 +1148,121 @@ TEST_F(FrameToolTest, ATextBoxShapeIsTypedIntoAtOnce) {
     Paragraph* text = DrawObj_TreeOf(box)->root->data.boxText;
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(Code_HStrToUtf8(HStringView(Para_Text(text), 2)), "hi");
+}
+
+// ---- Cropping ----------------------------------------------------------------------------
+
+class CropTest : public FrameToolTest {
+  protected:
+    // A picture file of four by two pixels, framed at (1000, 1000) to
+    // (4000, 3000) with its shape freed, and selected.
+    FloatObj* picture() {
+        const std::string path = L20_GetDir(kDirTemp) + "crop.png";
+        PicBitmap b{4, 2, std::vector<std::uint32_t>(8, 0xFF2040C0u)};
+        EXPECT_EQ(L20_PicWriteFile(path, b, "PNG", -1), 1);
+        PictureRecord rec;
+        std::snprintf(rec.path, sizeof rec.path, "%s", path.c_str());
+        EXPECT_EQ(DrawObj_SelectTool(kToolOnce, kFrameToolPicture, &rec, sizeof rec), 1);
+        drag(pagePx(1000, 1000), pagePx(4000, 3000), MK_SHIFT);
+        const std::vector<FloatObj*> made = objects();
+        if (made.size() != 1 || made[0]->code != kCtrlImage) return nullptr;
+        Block_ClearAll(0);
+        Block_ObjSelect(made[0]);
+        settle();
+        return made[0];
+    }
+    // The right edge's handle dragged sideways by dx, with the mouse keys.
+    void dragRightHandle(FloatObj* obj, std::int32_t dx, WPARAM keys) {
+        const TrackFrame f = frameOf(obj);
+        const std::int32_t mid = (f.top + f.bottom) / 2;
+        drag(pagePx(f.right, mid), pagePx(f.right + dx, mid), keys);
+    }
+    void dragLeftHandle(FloatObj* obj, std::int32_t dx, WPARAM keys) {
+        const TrackFrame f = frameOf(obj);
+        const std::int32_t mid = (f.top + f.bottom) / 2;
+        drag(pagePx(f.left, mid), pagePx(f.left + dx, mid), keys);
+    }
+    // The left edge of the picture as drawn, cropped parts included.
+    static std::int32_t imageLeft(const FloatObj* obj) {
+        TrackFrame f;
+        EXPECT_TRUE(DrawObj_PageFrame(obj, &f));
+        return f.left - std::max(0, -obj->geom.innerLeft);
+    }
+};
+
+TEST_F(CropTest, ShiftOnAPictureHandleCropsAndThePictureStaysWhereItWas) {
+    FloatObj* pic = picture();
+    ASSERT_NE(pic, nullptr);
+    const TrackFrame start = frameOf(pic);
+    const std::int32_t slack = 2 * unitsPerPixel();
+    ASSERT_NEAR(start.width(), 3000, slack);
+    const std::int32_t width = pic->geom.innerWidth;
+    const std::int32_t left = imageLeft(pic);
+
+    // The handle shows the crop cursor while Shift is down, and only then.
+    const POINT right = pagePx(start.right, (start.top + start.bottom) / 2);
+    auto* dc = static_cast<HDC>(g_screen->surface);
+    const std::int32_t hx = L20_DcPixToLogX(dc, right.x) + g_view->scrollX;
+    const std::int32_t hy = L20_DcPixToLogY(dc, right.y) + g_view->scrollY;
+    EXPECT_EQ(g_objectTracking->cursorAt(hx, hy, kMouseShift), kTrackCursorCrop);
+    EXPECT_NE(g_objectTracking->cursorAt(hx, hy, 0), kTrackCursorCrop);
+
+    dragRightHandle(pic, -1000, MK_SHIFT);
+    TrackFrame f = frameOf(pic);
+    EXPECT_NEAR(f.width(), start.width() - 1000, slack) << "less of the picture shows";
+    EXPECT_EQ(f.left, start.left);
+    EXPECT_EQ(pic->geom.innerWidth, width) << "the picture keeps its size";
+    EXPECT_NEAR(pic->geom.innerRight, -1000, slack);
+
+    dragLeftHandle(pic, 500, MK_SHIFT);
+    f = frameOf(pic);
+    EXPECT_NEAR(f.left, start.left + 500, slack);
+    EXPECT_NEAR(pic->geom.innerLeft, -500, slack);
+    EXPECT_EQ(pic->geom.innerWidth, width);
+    EXPECT_NEAR(imageLeft(pic), left, slack) << "the picture does not move under its crop";
+
+    // Resized without Shift, the crop scales with the frame.
+    const TrackFrame cropped = frameOf(pic);
+    const std::int32_t cropLeft = pic->geom.innerLeft, cropRight = pic->geom.innerRight;
+    dragRightHandle(pic, cropped.width() / 2, 0);
+    f = frameOf(pic);
+    ASSERT_NEAR(f.width(), cropped.width() * 3 / 2, slack);
+    EXPECT_NEAR(pic->geom.innerLeft, cropLeft * 3 / 2, 2 * slack);
+    EXPECT_NEAR(pic->geom.innerRight, cropRight * 3 / 2, 2 * slack);
+    EXPECT_NEAR(pic->geom.innerWidth, width * 3 / 2, 3 * slack);
+}
+
+TEST_F(CropTest, AltOnADrawingHandleCropsItsPictureFill) {
+    FloatObj* rect = drawShape(kShapeRect, 1000, 1000, 4000, 3000);
+    ASSERT_NE(rect, nullptr);
+    DrawAttrs& a = DrawObj_TreeOf(rect)->root->attrs;
+    const std::int32_t slack = 2 * unitsPerPixel();
+    const TrackFrame start = frameOf(rect);
+
+    // Without a picture fill Alt is no crop: the shape just resizes.
+    EXPECT_EQ(DrawObj_CropFor(rect, kMouseAlt), TrackCrop::kNone);
+    a.tileKind |= kTilePicture;
+    std::snprintf(a.fill.name.data(), a.fill.name.size(), "%s", "fill.png");
+    EXPECT_EQ(DrawObj_CropFor(rect, kMouseAlt), TrackCrop::kFill);
+    EXPECT_EQ(DrawObj_CropFor(rect, kMouseAlt | kMouseShift), TrackCrop::kNone)
+        << "Alt alone";
+
+    host_->post(WM_SYSKEYDOWN, VK_MENU);
+    dragRightHandle(rect, -1000, 0);
+    host_->post(WM_SYSKEYUP, VK_MENU);
+    settle();
+    TrackFrame f = frameOf(rect);
+    EXPECT_NEAR(f.width(), start.width() - 1000, slack);
+    EXPECT_NEAR(a.fill.right, -1000, slack) << "the fill's picture is cut, not squeezed";
+    EXPECT_EQ(a.fill.left, 0);
+
+    // A plain resize scales the fill's crop with the shape.
+    const std::int32_t cut = a.fill.right;
+    const TrackFrame cropped = frameOf(rect);
+    dragRightHandle(rect, cropped.width(), 0);
+    f = frameOf(rect);
+    ASSERT_NEAR(f.width(), 2 * cropped.width(), slack);
+    EXPECT_NEAR(a.fill.right, 2 * cut, 2 * slack);
 }
 
 // ---- The grid ----------------------------------------------------------------------------
