@@ -86,6 +86,10 @@ int Field_IsClickHere(Paragraph* para, std::int32_t index) {
 int Field_IsEmptyClickHereAt(Paragraph* para, std::int32_t index) {
     if (!para || index < kUnitLen || index >= para->length) return 0;
     const HChar* text = Para_Text(para);
+    // Only a field unit ending just before the index starts kUnitLen
+    // before it; anything else there (a word typed into the field) would
+    // be read as a control's data.
+    if (text[index - 1] != kCtrlField) return 0;
     const HChar* begin = text + index - kUnitLen;
     return isClickHereUnit(begin) && Field_IsBegin(begin) && Field_IsEnd(text + index) ? 1 : 0;
 }

@@ -21,6 +21,7 @@
 #include "model/text_edit.h"
 #include "model/tracked_positions.h"
 #include "platform/charcode/convert.h"
+#include "platform/errors.h"
 #include "platform/ini_access.h"
 #include "platform/tests/test_support.h"
 
@@ -263,10 +264,13 @@ TEST_F(FieldsTest, AGuideShowsUntilTypingAndReturnsWhenTheFieldIsLeftEmpty) {
     g_modelEditing->setCaret(head, 1 + kLen);
     ASSERT_EQ(Field_LeaveClickHere(), 1);
     ASSERT_EQ(Text_InsertString(units("Lee"), 0), 1);
+    // Three letters after the begin unit are not read as a field unit.
+    EXPECT_EQ(Field_IsEmptyClickHereAt(head, 1 + kLen + 3), 0);
     Field_SaveCaret();
     g_modelEditing->setCaret(head, 0);
     EXPECT_EQ(Field_OnCaretMove(0), 0);
     EXPECT_EQ(shown(head, 1), "Lee");
+    EXPECT_EQ(L20_GetError(), 0u) << L20_GetErrorStr();
 }
 
 TEST_F(FieldsTest, GuidesAreNotPrintedAndComeBackAfterwards) {
