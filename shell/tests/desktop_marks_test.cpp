@@ -1,0 +1,323 @@
+// Marks and fields as a person makes them, through the X server under
+// openbox, by keys and by the menu's actions: today's date as a date code,
+// an outline-numbered list three levels deep, a bookmark, a cross
+// reference that shows the page of a target named there, and a click-here
+// field whose guide goes when typed into and comes back when emptied;
+// saved, closed and opened again, all of it is back and looks the same.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "commands/dispatcher.h"
+#include "dialogs/bookmark_dialogs.h"
+#include "dialogs/date_dialogs.h"
+#include "dialogs/outline_dialogs.h"
+#include "files/actions/file_actions.h"
+#include "layout/edit/block.h"
+#include "layout/edit/caret.h"
+#include "model/action_phase.h"
+#include "model/control_codes.h"
+#include "model/controls.h"
+#include "model/ctrl_data.h"
+#include "model/document.h"
+#include "model/marks/bookmarks.h"
+#include "model/marks/click_here.h"
+#include "model/marks/date_texts.h"
+#include "model/marks/fields.h"
+#include "model/marks/outline_numbers.h"
+#include "model/marks/xrefs.h"
+#include "model/view_link.h"
+#include "platform/charcode/convert.h"
+#include "platform/input/ime.h"
+#include "platform/ui/dialogs/dialog.h"
+#include "platform/ui/dialogs/dialog_driver.h"
+#include "platform/ui/tests/desktop.h"
+#include "shell/tests/frame_fixture.h"
+#include "shell/tests/window_driver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The desktop comes up once for the program, in desktop_test.cpp.
+
+// What a paragraph shows, controls written as the reader sees them: a
+// date code as its date, an outline number as its text, a reference as
+// its text in brackets, a bookmark as '#', a target as '@' and its name, a
+// field's ends as '<' and '>'.
+std::string shown(Paragraph* p) {
+    std::string out;
+    const HChar* text = Para_Text(p);
+    for (std::int32_t i = 0; i < p->length - 1; i += Ctrl_UnitLength(text[i])) {
+        const HChar u = text[i];
+        if (u >= 32) {
+            out += Code_HStrToUtf8(HStringView(text + i, 1));
+            continue;
+        }
+        switch (u) {
+            case kCtrlDateCode:
+                out += Code_HStrToUtf8(Num_DateCodeText(text + i));
+                break;
+            case kCtrlOutline:
+                out += Code_HStrToUtf8(Num_OutlineText(text + i));
+                break;
+            case kCtrlBookmark:
+                out += '#';
+                break;
+            case kCtrlField:
+                out += Field_IsBegin(text + i) ? '<' : '>';
+                break;
+            case kCtrlReference:
+                if (const auto* x = Ctrl_DataAs<XrefData>(text + i)) {
+                    if (x->role == 1)
+                        out += "[" + Code_HStrToUtf8(x->text) + "]";
+                    else
+                        out += "@" + std::string(x->name);
+                }
+                break;
+            default:
+                out += "{" + std::to_string(u) + "}";
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> shownBody() {
+    std::vector<std::string> out;
+    Paragraph* p = g_docInfo->body;
+    do {
+        out.push_back(shown(p));
+        p = p->next;
+    } while (p != g_docInfo->body);
+    return out;
+}
+
+// Keys as xdotool names them, a letter at a time for words.
+std::vector<std::string> letters(std::string_view word) {
+    std::vector<std::string> out;
+    for (char c : word) out.push_back(c == ' ' ? "space" : std::string(1, c));
+    return out;
+}
+
+bool typeWord(std::string_view word) {
+    return desktop::type(letters(word));
+}
+
+// The click-here field of the body: whether it shows its guide, and what
+// stands between its ends.
+struct FieldSeen {
+    bool found = false;
+    bool guide = false;
+    std::string text;
+};
+
+FieldSeen clickHereField() {
+    FieldSeen seen;
+    Paragraph* p = g_docInfo->body;
+    do {
+        const HChar* text = Para_Text(p);
+        for (std::int32_t i = 0; i < p->length - 1; i += Ctrl_UnitLength(text[i])) {
+            if (text[i] != kCtrlField || !Field_IsBegin(text + i)) continue;
+            FieldObj* f = Field_Object(text + i);
+            if (!f || f->kind != 4) continue;
+            seen.found = true;
+            seen.guide = ClickHere_ShowsGuide(*f);
+            for (std::int32_t j = i + Ctrl_UnitLength(text[i]); j < p->length - 1 && text[j] >= 32;
+                 ++j)
+                seen.text += Code_HStrToUtf8(HStringView(text + j, 1));
+            return seen;
+        }
+        p = p->next;
+    } while (p != g_docInfo->body);
+    return seen;
+}
+
+class DesktopMarksTest : public FrameTest {
+  protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        App_InstallCommandHandlers();
+        Marks_Install();
+        Field_InstallModelHooks();
+        Dlg_InstallMarkDialogs();
+        Dlg_InstallDateDialogs();
+        Dlg_InstallOutlineDialogs();
+        imeMode_ = L20_ImeGetMode();
+        L20_ImeSetMode(kImeModeEnglish);
+    }
+    void TearDown() override {
+        L20_SetDialogHook({});
+        L20_ImeSetMode(imeMode_);
+        FrameTest::TearDown();
+    }
+
+    HWND openShown() {
+        HWND window = open();
+        return window && desktop::waitShown(window) ? window : nullptr;
+    }
+
+    // A menu's action, as the menu runs it.
+    static int menu(int action) {
+        Cmd_Execute(action, kRunWithDialog, nullptr, 0);
+        desktop::runUntil([] { return false; }, 250);
+        return Cmd_GetLastResult();
+    }
+
+    // The whole window drawn afresh, the caret at the start of the text.
+    static std::vector<std::uint32_t> picture() {
+        Block_ClearAll(0);
+        desktop::type({"ctrl+Prior"});
+        g_modelView->invalidate(kRedrawFull, nullptr, 0);
+        g_modelView->flushRedraw(Interruptible::kNo);
+        return shelltest::windowPicture();
+    }
+
+    int imeMode_ = 0;
+};
+
+TEST_F(DesktopMarksTest, MarksAndFieldsMadeByKeysSavedAndReopenedTheSame) {
+    JW_REQUIRE_DESKTOP();
+    HWND window = openShown();
+    ASSERT_NE(window, nullptr);
+    shelltest::MessageBoxRecorder boxes;
+    // No step puts up a message, but for the one that says the references
+    // are up to date.
+    std::size_t seenBoxes = 0;
+    auto noNewBox = [&](const char* step) {
+        for (; seenBoxes < boxes.calls().size(); ++seenBoxes)
+            ADD_FAILURE() << step << ": " << boxes.calls()[seenBoxes].text;
+    };
+
+    // Today's date as a date code (Ctrl+K, Ctrl+C).
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    ASSERT_TRUE(typeWord("Today "));
+    ASSERT_TRUE(desktop::type({"ctrl+k", "ctrl+c"}));
+    {
+        const HChar* text = Para_Text(g_docInfo->body);
+        ASSERT_EQ(text[6], kCtrlDateCode) << shown(g_docInfo->body);
+        EXPECT_EQ(text[6 + kDateYear], today.tm_year + 1900);
+        EXPECT_EQ(text[6 + kDateMonth], today.tm_mon + 1);
+        EXPECT_EQ(text[6 + kDateDay], today.tm_mday);
+        DateParts d;
+        d.year = today.tm_year + 1900;
+        d.month = today.tm_mon + 1;
+        d.day = today.tm_mday;
+        d.weekday = today.tm_wday;
+        EXPECT_EQ(Num_DateCodeText(text + 6), Num_FormatDate(Num_DefaultDateFormat(), d));
+        EXPECT_FALSE(Num_DateCodeText(text + 6).empty());
+    }
+    ASSERT_TRUE(desktop::type({"Return"}));
+    noNewBox("the date");
+
+    // An outline-numbered list three levels deep: the number at each
+    // paragraph's start, the second a level below the first, the third
+    // below the second.
+    for (int level = 0; level < 3; ++level) {
+        ASSERT_EQ(menu(169), 1);  // Format > Outline > Apply
+        // A new number takes the level of the one before it.
+        if (level > 0) {
+            ASSERT_TRUE(desktop::type({"ctrl+KP_Add"}));
+        }
+        ASSERT_TRUE(typeWord(level == 0 ? "one" : level == 1 ? "two" : "three"));
+        ASSERT_TRUE(desktop::type({"Return"}));
+    }
+    {
+        Paragraph* p = g_docInfo->body->next;
+        for (int level = 0; level < 3; ++level, p = p->next) {
+            ASSERT_EQ(Para_Text(p)[0], kCtrlOutline) << shown(p);
+            EXPECT_EQ(Num_Level(Para_Text(p)), level) << shown(p);
+        }
+    }
+
+    noNewBox("the outline numbers");
+
+    // A bookmark (Ctrl+Q, Ctrl+B), and a cross-reference target named at the
+    // same place (Insert > Cross-Reference).
+    ASSERT_TRUE(typeWord("Here "));
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_EQ(d.templateId(), 509);
+        EXPECT_TRUE(d.type(1001, "place"));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_TRUE(desktop::type({"ctrl+q", "ctrl+b"}));
+    ASSERT_EQ(Mark_Count(), 1);
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_EQ(d.templateId(), 565);
+        EXPECT_TRUE(d.type(1004, "spot"));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_EQ(menu(394), 1);
+    noNewBox("the bookmark and the target");
+
+    // A reference to it showing its page (Ctrl+K, Ctrl+R), then every
+    // reference brought up to date (Insert > Update Cross-References).
+    ASSERT_TRUE(typeWord(" see page "));
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_EQ(d.templateId(), 566);
+        ASSERT_EQ(d.itemCount(1007), 1);
+        EXPECT_EQ(d.itemText(1007, 0), "spot");
+        EXPECT_TRUE(d.select(1007, 0));
+        EXPECT_TRUE(d.select(1008, kXrefPage));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_TRUE(desktop::type({"ctrl+k", "ctrl+r"}));
+    L20_SetDialogHook({});
+    noNewBox("the reference");
+    ASSERT_EQ(menu(398), 1);
+    ASSERT_EQ(boxes.calls().size(), seenBoxes + 1);
+    EXPECT_NE(boxes.calls().back().text.find("up to date"), std::string::npos);
+    ++seenBoxes;
+    ASSERT_TRUE(desktop::type({"End", "Return"}));
+    EXPECT_EQ(shown(g_docInfo->body->next->next->next->next), "Here #@spot see page [1]");
+
+    // A click-here field (Input > Click-Here Field): its guide shows until
+    // a letter is typed, and comes back when the field is emptied and left.
+    ASSERT_TRUE(typeWord("Name "));
+    ASSERT_EQ(menu(432), 1);
+    FieldSeen field = clickHereField();
+    ASSERT_TRUE(field.found);
+    EXPECT_TRUE(field.guide);
+    const std::string guide = field.text;
+    EXPECT_FALSE(guide.empty());
+    ASSERT_TRUE(typeWord("x"));
+    field = clickHereField();
+    EXPECT_FALSE(field.guide);
+    EXPECT_EQ(field.text, "x");
+    ASSERT_TRUE(desktop::type({"BackSpace"}));
+    EXPECT_EQ(clickHereField().text, "");
+    ASSERT_TRUE(desktop::type({"Up"}));
+    field = clickHereField();
+    EXPECT_TRUE(field.guide);
+    EXPECT_EQ(field.text, guide);
+    // Typed into again, it keeps what was typed.
+    ASSERT_TRUE(desktop::type({"Down", "End", "Left"}));
+    ASSERT_TRUE(typeWord("Kim"));
+    field = clickHereField();
+    EXPECT_FALSE(field.guide);
+    EXPECT_EQ(field.text, "Kim");
+    noNewBox("the click-here field");
+
+    // Saved, closed and opened again: the same text and marks, looking the
+    // same.
+    const std::vector<std::string> before = shownBody();
+    const auto shownBefore = picture();
+    EXPECT_GT(shelltest::inkOf(shownBefore), 0u);
+    const fs::path path = fs::path(home_.path("home")) / "marks.jwd";
+    noNewBox("the picture");
+    ASSERT_EQ(DocFile_SaveAs(path.string(), "JWD", 0), 1);
+    noNewBox("saving");
+    shelltest::closeCurrent();
+    ASSERT_TRUE(shelltest::openFile(path));
+    ASSERT_TRUE(desktop::waitShown(DocWnd_OfDocument(g_curDoc)));
+    EXPECT_EQ(shownBody(), before);
+    EXPECT_EQ(Mark_Count(), 1);
+    EXPECT_TRUE(picture() == shownBefore);
+    noNewBox("opening again");
+}
+
+}  // namespace
