@@ -46,6 +46,15 @@ class OutlineDialogs {
 };
 extern Wire<OutlineDialogs> g_outlineDialogs;
 
+// The insert-number dialog: which running number goes in (0 the page's,
+// 1-5 a note's, figure's, table's or equation's): 1 confirmed, 0 cancelled.
+class NumberDialogs {
+  public:
+    virtual ~NumberDialogs() = default;
+    virtual int askNumberKind(std::int32_t* /*kind*/) { return 0; }
+};
+extern Wire<NumberDialogs> g_numberDialogs;
+
 // The record of the field actions: the kind, its sub-kind, the name, the
 // sub text (a click-here field's help) and the main text (its guide).
 inline constexpr std::size_t kFieldRecordUnits = 256;

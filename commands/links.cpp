@@ -11,6 +11,7 @@ Wire<CaretTables> g_caretTables("CaretTables");
 Wire<ScrapDialogs> g_scrapDialogs("ScrapDialogs");
 Wire<DateDialogs> g_dateDialogs("DateDialogs");
 Wire<OutlineDialogs> g_outlineDialogs("OutlineDialogs");
+Wire<NumberDialogs> g_numberDialogs("NumberDialogs");
 Wire<FieldDialogs> g_fieldDialogs("FieldDialogs");
 Wire<CommandInterop> g_commandInterop("CommandInterop");
 Wire<CommandTranslator> g_commandTranslator("CommandTranslator");

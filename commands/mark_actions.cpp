@@ -9,6 +9,7 @@
 #include "model/document.h"
 #include "model/marks/outline_numbers.h"
 #include "model/objects/date_controls.h"
+#include "model/objects/number_controls.h"
 
 namespace {
 
@@ -137,9 +138,35 @@ void actDateFileName() {
     Cmd_SetResult(Ctrl_SetDateCode(1, code));
 }
 
+// The kind of number inserted last is offered again.
+std::int32_t g_lastNumberKind = kNumberPage;
+
+void actInsertNumber() {
+    std::int32_t local = 0;
+    auto* kind = static_cast<std::int32_t*>(Cmd_GetParam());
+    if (!kind) kind = &local;
+    const int flags = Cmd_GetFlags();
+    if (flags & kPhaseDefaults) *kind = g_lastNumberKind;
+    if ((flags & kPhaseDialog) && g_numberDialogs->askNumberKind(kind) != 1) return;
+    if (!(flags & kPhasePerform)) {
+        Cmd_SetResult(1);
+        return;
+    }
+    if (!Ctrl_InsertNumber(*kind)) return;
+    g_lastNumberKind = *kind;
+    Cmd_SetResult(1);
+}
+
+void actInsertNote() {
+    if (!Cmd_Performs()) return;
+    Cmd_SetResult(Ctrl_InsertNote(Cmd_GetId() == 143 ? kNoteEndnote : kNoteFootnote));
+}
+
 }  // namespace
 
 void Cmd_InstallMarkHandlers() {
+    Cmd_InstallHandler(142, &actInsertNote);
+    Cmd_InstallHandler(143, &actInsertNote);
     Cmd_InstallHandler(168, &actOutlineStyle);
     Cmd_InstallHandler(169, &actOutlineApply);
     Cmd_InstallHandler(170, &actOutlineLevelUp);
@@ -152,5 +179,6 @@ void Cmd_InstallMarkHandlers() {
     Cmd_InstallBookmarkHandlers();
     Cmd_InstallXrefHandlers();
     Cmd_InstallLinkHandlers();
+    Cmd_InstallHandler(274, &actInsertNumber);
     Cmd_InstallHandler(282, &actDateFileName);
 }

@@ -17,6 +17,7 @@
 #include "dialogs/grid_dialog.h"
 #include "dialogs/help_boxes.h"
 #include "dialogs/object_dialogs.h"
+#include "dialogs/number_dialogs.h"
 #include "dialogs/outline_dialogs.h"
 #include "dialogs/picture_file_dialog.h"
 #include "dialogs/field_dialogs.h"
@@ -434,6 +435,7 @@ void App_InstallModelHooks() {
     Dlg_InstallFindDialogs();
     Dlg_InstallDateDialogs();
     Dlg_InstallOutlineDialogs();
+    Dlg_InstallNumberDialogs();
     App_InstallCommandHandlers();
     Files_InstallModelHooks();
     App_InstallTables();

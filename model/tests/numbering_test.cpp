@@ -9,6 +9,10 @@
 #include "model/marks/outline_numbers.h"
 #include "model/model_texts.h"
 #include "model/objects/date_controls.h"
+#include "model/objects/number_controls.h"
+#include "model/page_setup.h"
+#include "model/subtext.h"
+#include "model/text_edit.h"
 #include "model/tests/model_fixture.h"
 #include "platform/charcode/convert.h"
 #include "platform/ini_access.h"
@@ -401,6 +405,51 @@ TEST(ConfigText, RoundTripThroughTheFile) {
     EXPECT_EQ(Util_IniReadHArray("S", "missing", fallback, read, "JWDW.INI"), 0);
     EXPECT_EQ(read[0], 5);
     EXPECT_EQ(read[1], 6);
+}
+
+TEST_F(OutlineCommandsTest, NumbersAndNotesInsertedAtTheCaret) {
+    Paragraph* para = setBody({"ab"});
+    g_modelEditing->setCaret(para, 1);
+    // A page number: kind 0, the caret behind it; kinds beyond the six
+    // the dialog offers are refused.
+    ASSERT_EQ(Ctrl_InsertNumber(kNumberPage), 1);
+    EXPECT_EQ(test::textOf(para), "a{18}b");
+    EXPECT_EQ(Para_Text(para)[1], kCtrlAutoNum);
+    EXPECT_EQ(Para_Text(para)[2], kNumberPage);
+    EXPECT_EQ(g_caret->index, 1 + Ctrl_UnitLength(kCtrlAutoNum));
+    EXPECT_EQ(Ctrl_InsertNumber(6), 0);
+    EXPECT_EQ(Ctrl_InsertNumber(-1), 0);
+    EXPECT_EQ(test::textOf(para), "a{18}b");
+
+    // A footnote: its text is entered at once and begins with its number,
+    // the page set-up's suffix and a space; leaving it, the caret stands
+    // behind the note.
+    g_docInfo->pageSetup[kPsFootnoteSuffix] = ')';
+    const std::int32_t at = g_caret->index;
+    ASSERT_EQ(Ctrl_InsertNote(kNoteFootnote), 1);
+    ASSERT_EQ(Doc_SubEditDepth(), 1);
+    EXPECT_EQ(g_edit->subEditType, kSubFootnote);
+    EXPECT_EQ(test::textOf(g_edit->textHead), "{18}) ");
+    const HChar* number = Para_Text(g_edit->textHead);
+    EXPECT_EQ(number[1], kNumberFootnote);
+    EXPECT_EQ(number[2], 1);
+    ASSERT_EQ(Text_InsertString(h("see"), 0), 1);
+    Doc_SubEditLeave(0);
+    EXPECT_EQ(Doc_SubEditDepth(), 0);
+    EXPECT_EQ(test::textOf(para), "a{18}{17}b");
+    EXPECT_EQ(g_caret->index, at + Ctrl_UnitLength(kCtrlFootnote));
+    const auto* note = Ctrl_DataAs<NoteBlock>(Para_Text(para) + at);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->kind, kNoteFootnote);
+    EXPECT_EQ(note->number, 1);
+    EXPECT_EQ(test::textOf(note->text), "{18}) see");
+
+    // A second note before it takes number 1, and the first becomes 2.
+    g_modelEditing->setCaret(para, 0);
+    ASSERT_EQ(Ctrl_InsertNote(kNoteFootnote), 1);
+    Doc_SubEditLeave(0);
+    EXPECT_EQ(note->number, 2);
+    EXPECT_EQ(Ctrl_InsertNote(7), 0);
 }
 
 }  // namespace
