@@ -1,6 +1,7 @@
 // Marks and fields as a person makes them, through the X server under
 // openbox, by keys and by the menu's actions: today's date as a date code,
-// an outline-numbered list three levels deep, a bookmark, a cross
+// a page number, an outline-numbered list three levels deep, a footnote, a
+// bookmark, a cross
 // reference that shows the page of a target named there, and a click-here
 // field whose guide goes when typed into and comes back when emptied;
 // saved, closed and opened again, all of it is back and looks the same.
@@ -14,6 +15,7 @@
 #include "commands/dispatcher.h"
 #include "dialogs/bookmark_dialogs.h"
 #include "dialogs/date_dialogs.h"
+#include "dialogs/number_dialogs.h"
 #include "dialogs/outline_dialogs.h"
 #include "files/actions/file_actions.h"
 #include "layout/edit/block.h"
@@ -29,6 +31,7 @@
 #include "model/marks/fields.h"
 #include "model/marks/outline_numbers.h"
 #include "model/marks/xrefs.h"
+#include "model/subtext.h"
 #include "model/view_link.h"
 #include "platform/charcode/convert.h"
 #include "platform/input/ime.h"
@@ -76,6 +79,22 @@ std::string shown(Paragraph* p) {
                         out += "[" + Code_HStrToUtf8(x->text) + "]";
                     else
                         out += "@" + std::string(x->name);
+                }
+                break;
+            case kCtrlAutoNum:
+                // Its kind, and its number (for a page number, the page's
+                // that drew it last).
+                out += "(" + std::to_string(text[i + 1]) + ":" + std::to_string(text[i + 2]) + ")";
+                break;
+            case kCtrlFootnote:
+                if (const auto* note = Ctrl_DataAs<NoteBlock>(text + i)) {
+                    out += "{note " + std::to_string(note->number) + ":";
+                    Paragraph* q = note->text;
+                    do {
+                        out += " " + shown(q);
+                        q = q->next;
+                    } while (q != note->text);
+                    out += "}";
                 }
                 break;
             default:
@@ -145,6 +164,7 @@ class DesktopMarksTest : public FrameTest {
         Dlg_InstallMarkDialogs();
         Dlg_InstallDateDialogs();
         Dlg_InstallOutlineDialogs();
+        Dlg_InstallNumberDialogs();
         imeMode_ = L20_ImeGetMode();
         L20_ImeSetMode(kImeModeEnglish);
     }
@@ -211,8 +231,23 @@ TEST_F(DesktopMarksTest, MarksAndFieldsMadeByKeysSavedAndReopenedTheSame) {
         EXPECT_EQ(Num_DateCodeText(text + 6), Num_FormatDate(Num_DefaultDateFormat(), d));
         EXPECT_FALSE(Num_DateCodeText(text + 6).empty());
     }
-    ASSERT_TRUE(desktop::type({"Return"}));
     noNewBox("the date");
+
+    // The page's number (Input > Insert Number, the page's chosen).
+    ASSERT_TRUE(typeWord(" page "));
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_EQ(d.templateId(), 519);
+        EXPECT_TRUE(d.click(1001));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_EQ(menu(274), 1);
+    L20_SetDialogHook({});
+    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+    g_modelView->flushRedraw(Interruptible::kNo);
+    EXPECT_EQ(shown(g_docInfo->body).substr(6 + Num_DateCodeText(Para_Text(g_docInfo->body) + 6).size()),
+              " page (0:1)");
+    ASSERT_TRUE(desktop::type({"Return"}));
+    noNewBox("the page number");
 
     // An outline-numbered list three levels deep: the number at each
     // paragraph's start, the second a level below the first, the third
@@ -235,6 +270,18 @@ TEST_F(DesktopMarksTest, MarksAndFieldsMadeByKeysSavedAndReopenedTheSame) {
     }
 
     noNewBox("the outline numbers");
+
+    // A footnote (Ctrl+N, Ctrl+N): the caret goes into its text after its
+    // number; Shift+Esc comes back behind it.
+    ASSERT_TRUE(typeWord("Noted"));
+    ASSERT_TRUE(desktop::type({"ctrl+n", "ctrl+n"}));
+    ASSERT_TRUE(Doc_InInnerText());
+    ASSERT_TRUE(typeWord("first"));
+    ASSERT_TRUE(desktop::type({"shift+Escape"}));
+    ASSERT_FALSE(Doc_InInnerText());
+    ASSERT_TRUE(typeWord(" "));
+    EXPECT_EQ(shown(g_caret->para), "Noted{note 1: (1:1)) first} ");
+    noNewBox("the footnote");
 
     // A bookmark (Ctrl+Q, Ctrl+B), and a cross-reference target named at the
     // same place (Insert > Cross-Reference).
@@ -273,7 +320,8 @@ TEST_F(DesktopMarksTest, MarksAndFieldsMadeByKeysSavedAndReopenedTheSame) {
     EXPECT_NE(boxes.calls().back().text.find("up to date"), std::string::npos);
     ++seenBoxes;
     ASSERT_TRUE(desktop::type({"End", "Return"}));
-    EXPECT_EQ(shown(g_docInfo->body->next->next->next->next), "Here #@spot see page [1]");
+    EXPECT_EQ(shown(g_docInfo->body->next->next->next->next),
+              "Noted{note 1: (1:1)) first} Here #@spot see page [1]");
 
     // A click-here field (Input > Click-Here Field): its guide shows until
     // a letter is typed, and comes back when the field is emptied and left.
