@@ -306,6 +306,10 @@ void Doc_SubEditLeave(std::uint32_t flags) {
     if (!g_curDoc || !g_subDoc->bodyHead) return;
     const std::int32_t saved = g_docInfo->saved;
     const std::int32_t type = g_edit->subEditType;
+    // What the inner text still has to show (a syllable the leave finished)
+    // is drawn while its own place is current: after the switch the pending
+    // lines would be drawn at the outer text's origin.
+    if (g_view->redraw) g_modelView->flushRedraw(Interruptible::kNo);
     g_modelView->hideFieldMarks();
     Block_ObjDeselectAll();
     FloatObj* obj = CtrlData_Obj(g_edit->editCtrl);  // null for notes and comments

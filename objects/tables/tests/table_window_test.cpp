@@ -194,6 +194,24 @@ TEST_F(TableWindowTest, TypingAndMovingShowAsTheTableDrawnAtOnce) {
     EXPECT_GT(Tbl_Cells()[1].height, Tbl_Cells()[0].keptHeight);
 }
 
+// Leaving a cell with its last letters not yet shown (a syllable finished
+// by the leave) draws them in the cell, not at the body's caret.
+TEST_F(TableWindowTest, LettersPendingWhenTheCellIsLeftShowInTheCellOnly) {
+    TableSizeRecord size{2, 2};
+    ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
+    idle();
+    type("abc");
+    ASSERT_EQ(Cmd_Execute(78, kPhasePerform, nullptr, 0), 1);
+    ASSERT_EQ(g_edit->textKind, kTextBody);
+    idle();
+    const std::vector<std::uint32_t> shown = shownPixels();
+    Paint_PageBackgroundFill(g_view->scrollX, g_view->scrollY, g_screen->width,
+                             g_screen->height, 0);
+    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+    g_modelView->flushRedraw(Interruptible::kNo);
+    EXPECT_TRUE(shown == shownPixels());
+}
+
 // A click in a cell of a table in the body enters that cell; a cell's
 // border is hit from 29 units on either side and not from 30.
 TEST_F(TableWindowTest, AClickInACellEntersItAndItsBorderIsHitWithinTwentyNineUnits) {
