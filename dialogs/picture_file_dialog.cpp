@@ -32,11 +32,12 @@ constexpr FileTypeRow kPictureTypes[] = {
     {"AI", "*.ai"},   {"BMP", "*.bmp"},  {"CDR", "*.cdr"}, {"CGM", "*.cgm"}, {"DRW", "*.drw"},
     {"DXF", "*.dxf"}, {"EPS", "*.eps"},  {"GIF", "*.gif"}, {"HDR", "*.hdr"}, {"HPGL", "*.hgl"},
     {"JPG", "*.jpg"}, {"PICT", "*.pct"}, {"PCX", "*.pcx"}, {"PIC", "*.pic"}, {"PLT", "*.plt"},
-    {"PP3", "*.ppt"}, {"TIFF", "*.tif"}, {"WMF", "*.wmf"}, {"WPG", "*.wpg"},
+    {"PNG", "*.png"}, {"PP3", "*.ppt"}, {"TIFF", "*.tif"}, {"WMF", "*.wmf"}, {"WPG", "*.wpg"},
 };
+// PNG is what pictures mostly come as today, and the picture layer draws it.
 constexpr const char* kAllPicturePatterns =
     "*.ai;*.bmp;*.cdr;*.cgm;*.drw;*.dxf;*.eps;*.gif;*.hdr;*.hgl;*.jpg;*.pct;*.pcx;*.pic;*.plt;"
-    "*.ppt;*.tif;*.wmf;*.wpg";
+    "*.png;*.ppt;*.tif;*.wmf;*.wpg";
 
 // The dialog's start folder and pattern survive between runs.
 char g_startPath[kPathBytes] = {};

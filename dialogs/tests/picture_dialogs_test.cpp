@@ -53,7 +53,7 @@ TEST_F(PictureDialogsTest, InsertingAskForTheFileAndWhetherToEmbedIt) {
     EXPECT_EQ(DlgObjProp_RunForPicture(&rec, insert), 1);
     EXPECT_EQ(rec.kind, kPicEmbedded);
     EXPECT_EQ(std::string(rec.path), folder_ + "photo.png");
-    EXPECT_EQ(types, 21);
+    EXPECT_EQ(types, 22) << "all pictures, every kind with PNG, all files";
     EXPECT_EQ(first, "All pictures");
     EXPECT_TRUE(embedShown);
     EXPECT_TRUE(linkedHidden);

@@ -72,6 +72,9 @@ void insertPicture() {
             if (answer < 0) L20_SetError(kErrFeatureUnavailable);
             return;
         }
+        // Asked without making it (a frame is dragged for it next): the
+        // answer is the user's yes.
+        Cmd_SetResult(1);
     }
     if (flags & kPhasePerform) Cmd_SetResult(Pic_CreateAtCaret(*rec) ? 1 : 0);
 }

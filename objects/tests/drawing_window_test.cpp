@@ -43,6 +43,8 @@
 #include "objects/drawing/drawing_track.h"
 #include "objects/drawing/grid_dialog_link.h"
 #include "objects/drawing/picture_actions.h"
+#include "objects/drawing/picture_dialog_link.h"
+#include "objects/drawing/picture_tail.h"
 #include "objects/drawing/shape_procs.h"
 #include "platform/picture/picture.h"
 #include "objects/tables/table_dialog_link.h"
@@ -1230,6 +1232,34 @@ TEST_F(CropTest, ShiftOnAPictureHandleCropsAndThePictureStaysWhereItWas) {
     EXPECT_NEAR(pic->geom.innerLeft, cropLeft * 3 / 2, 2 * slack);
     EXPECT_NEAR(pic->geom.innerRight, cropRight * 3 / 2, 2 * slack);
     EXPECT_NEAR(pic->geom.innerWidth, width * 3 / 2, 3 * slack);
+}
+
+// Insert > Picture with frames on: the file is asked first, then the
+// picture goes where its frame is dragged.
+TEST_F(CropTest, AnInsertedPictureIsAskedForThenPlacedInItsFrame) {
+    struct Asker final : PictureDialogs {
+        std::string path;
+        int insertPicture(PictureRecord* rec) override {
+            std::snprintf(rec->path, sizeof rec->path, "%s", path.c_str());
+            rec->kind = kPicEmbedded;  // as the dialog offers it
+            return 1;
+        }
+    } asker;
+    asker.path = L20_GetDir(kDirTemp) + "framed.png";
+    PicBitmap b{4, 2, std::vector<std::uint32_t>(8, 0xFF2040C0u)};
+    ASSERT_EQ(L20_PicWriteFile(asker.path, b, "PNG", -1), 1);
+    Pic_InstallActions();
+    PictureDialogs* before = g_pictureDialogs.object();
+    g_pictureDialogs.install(&asker);
+    const int armed = Box_InsertByTool(kToolPicture, ObjectMode::kOn);
+    g_pictureDialogs.install(before);
+    ASSERT_EQ(armed, 1);
+    EXPECT_EQ(g_drawTool.shapeType, kFrameToolPicture);
+    drag(pagePx(1000, 1000), pagePx(5000, 3000));
+    const std::vector<FloatObj*> made = objects();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->code, kCtrlImage);
+    EXPECT_EQ(Pic_SourceName(made[0]).empty(), false);
 }
 
 TEST_F(CropTest, AltOnADrawingHandleCropsItsPictureFill) {
