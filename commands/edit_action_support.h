@@ -49,3 +49,5 @@ void Cmd_InstallLinkHandlers();
 void Cmd_InstallFindHandlers();
 // Click-here fields for the editing code, and the field actions.
 void Cmd_InstallFieldHandlers();
+// The page border and background (122, 523).
+void Cmd_InstallPageBackgroundHandlers();

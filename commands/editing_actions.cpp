@@ -503,6 +503,7 @@ void Cmd_InstallEditHandlers() {
     Cmd_InstallInputModeHandlers();
     Cmd_InstallMarkHandlers();
     Cmd_InstallFindHandlers();
+    Cmd_InstallPageBackgroundHandlers();
     static CommandsForEditing commands;
     g_editCommands.install(&commands);
 }

@@ -19,6 +19,7 @@
 #include "dialogs/object_dialogs.h"
 #include "dialogs/number_dialogs.h"
 #include "dialogs/outline_dialogs.h"
+#include "dialogs/page_background_dialogs.h"
 #include "dialogs/picture_file_dialog.h"
 #include "dialogs/field_dialogs.h"
 #include "dialogs/scrap_dialogs.h"
@@ -464,6 +465,7 @@ void App_InstallFileActions() {
     Dlg_InstallFileDialogs();
     Dlg_InstallObjectDialogs();
     Dlg_InstallGridDialog();
+    Dlg_InstallPageBackgroundDialogs();
     Dlg_InstallCaptureDialog();
     Mru_InstallRecentFiles();
     g_fileSettings.install(&g_configFileSettings);

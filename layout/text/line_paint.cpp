@@ -310,18 +310,6 @@ void Paint_StyledLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::in
                     std::abs(y2 - y1) + 1, style, colour);
 }
 
-void Paint_PageBackgroundFill(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
-                              int onlyIfSet) {
-    // Documents carry no background colour or picture yet: only the
-    // window colour is painted.
-    if (onlyIfSet) return;
-    HDC dc = Paint_Surface();
-    if (!dc || w <= 0 || h <= 0) return;
-    const COLORREF colour =
-        Paint_OnWindow() ? g_viewColours->systemColour(SysColor::Window) : COLORREF{0xFFFFFF};
-    L20_DcFillRect(dc, {x, y, w, h}, colour);
-}
-
 std::int32_t Paint_TextRun(HDC dc, const HChar* text, std::int32_t count, const CharShape& shape,
                            std::int32_t x, std::int32_t maxX, std::int32_t y,
                            std::int32_t blankExtra, std::int32_t charExtra, unsigned flags) {

@@ -96,10 +96,22 @@ void Paint_SimpleLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::in
 void Paint_ShadeRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                      std::int32_t shade, COLORREF colour);
 int Paint_IsVisible(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
-// The page background under a rectangle: the window colour (white on
-// paper and in the preview) unless onlyIfSet.
+// The page background under a rectangle of the page it lies on: the
+// document's colour, else (unless onlyIfSet) the window colour (white on
+// paper and in the preview), then its picture where the rectangle meets it.
 void Paint_PageBackgroundFill(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                               int onlyIfSet);
+// Whether the document's pages have a background colour or picture.
+int Paint_HasPageBackground();
+// Whether a page shows none: its record leaves it out, the document's
+// choice of pages does, or a header, footer or note is being edited.
+int Paint_BackgroundSuppressed(std::int32_t page);
+// The picture over a rectangle of a page, clipped to it.
+void Paint_BackgroundPicture(HDC dc, std::int32_t page, std::int32_t x, std::int32_t y,
+                             std::int32_t w, std::int32_t h);
+// Where a picture placed at a position lies on a page's paper, in the
+// window's (or the printer's) units.
+DcRect Paint_BackgroundPictureRect(std::int32_t page);
 
 // Whether the paragraph lies in the block, with the block's first and
 // last index in it.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,9 +19,11 @@
 #include "layout/text/tests/paint_fixture.h"
 #include "layout/text/view_geometry.h"
 #include "model/objects/float_obj.h"
+#include "model/page_background.h"
 #include "platform/charcode/convert.h"
 #include "platform/draw/tests/picture_compare.h"
 #include "platform/fonts/font_catalog.h"
+#include "platform/picture/picture.h"
 #include "platform/tests/test_support.h"
 #include "platform/ui/tests/ui_fonts_environment.h"
 #include "platform/ui/window.h"
@@ -287,6 +290,227 @@ TEST_F(PagePaintTest, TheWindowDrawsOnlyTheRequestedLine) {
     g_view->firstDirty = {page_.columns[1].firstPara, 1, 0, 1};
     Paint_Page(View_PaperTop(0, 0), 0, {}, 742);
     EXPECT_EQ(logOf({"TextOut"}), std::vector<std::string>{"TextOut 1503 3242,3367 \"BB\""});
+}
+
+// ---- Page background and border ------------------------------------------------
+
+// The page printed on a picture of 300 x 400 pixels, 20 units a pixel.
+class BackgroundPaintTest : public PagePaintTest {
+  protected:
+    void SetUp() override {
+        PagePaintTest::SetUp();
+        buildPage(asciiPage());
+        g_print->settings = 0x07;  // pictures, drawings and the page background
+        g_docInfo->pageSetup[kPsTopMargin] = 500;
+        g_docInfo->pageSetup[kPsHeaderHeight] = 400;
+    }
+    void TearDown() override {
+        PageBg_Clear();
+        PagePaintTest::TearDown();
+    }
+
+    // A picture file of one colour, 40 pixels square (600 units).
+    std::string picture(std::uint32_t rgb) {
+        PicBitmap bitmap;
+        bitmap.width = bitmap.height = 40;
+        bitmap.argb.assign(40 * 40, 0xFF000000u | rgb);
+        const std::string path = home_.path("tmp") + "/p" + std::to_string(rgb) + ".png";
+        EXPECT_EQ(L20_PicWriteFile(path, bitmap, "PNG", 100), 1);
+        return path;
+    }
+
+    std::vector<std::uint32_t> print(int* width) {
+        HDC image = L20_DcCreateMem(300, 400, 90);
+        EXPECT_NE(image, nullptr);
+        printTo(image);
+        Paint_Page(0, 0, {}, 600);
+        std::vector<std::uint32_t> px;
+        int h = 0;
+        EXPECT_EQ(L20_DcReadPixels(image, &px, width, &h), 1);
+        L20_DcDestroy(image);
+        g_print->device = nullptr;
+        return px;
+    }
+    // The pixel at (x, y) of the printed page.
+    std::uint32_t at(int x, int y) {
+        if (pixels_.empty()) pixels_ = print(&width_);
+        return pixels_[static_cast<std::size_t>(y * width_ + x)] & 0xFFFFFF;
+    }
+    void reprint() { pixels_.clear(); }
+
+    const test::TestHome home_;
+    std::vector<std::uint32_t> pixels_;
+    int width_ = 0;
+};
+
+constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00;
+constexpr std::int32_t kRedColourRef = 0x0000FF;  // the document keeps 0x00BBGGRR
+
+TEST_F(BackgroundPaintTest, TheColourCoversThePaper) {
+    PageBackground bg;
+    bg.colour = kRedColourRef;
+    PageBg_SetCurrent(bg);
+    EXPECT_EQ(at(2, 2), kRed);      // the margin
+    EXPECT_EQ(at(150, 380), kRed);  // below the text
+    EXPECT_EQ(Paint_HasPageBackground(), 1);
+    // A black background alone is still a background.
+    bg.colour = 0;
+    PageBg_SetCurrent(bg);
+    EXPECT_EQ(Paint_HasPageBackground(), 1);
+    reprint();
+    EXPECT_EQ(at(2, 2), 0x000000u);
+}
+
+TEST_F(BackgroundPaintTest, ANewDocumentHasNone) {
+    PageBg_Clear();
+    EXPECT_EQ(Paint_HasPageBackground(), 0);
+    EXPECT_NE(at(2, 2), 0x000000u);  // a zero record is no black page
+}
+
+TEST_F(BackgroundPaintTest, ThePictureGoesWhereItsPlacementSays) {
+    PageBackground bg;
+    bg.colour = kRedColourRef;
+    bg.path = picture(kGreen);
+    struct Case {
+        std::int32_t placement;
+        int x, y;
+        std::uint32_t expected;
+    };
+    // At (1000, 1000) with its size: pixels 50..79. Over the text: from
+    // (600, 900) to (5400, 7100). Over the paper: everywhere.
+    for (const Case& c : {Case{kBgAtPosition, 65, 65, kGreen}, Case{kBgAtPosition, 45, 65, kRed},
+                          Case{kBgAtPosition, 85, 65, kRed}, Case{kBgOverText, 40, 50, kGreen},
+                          Case{kBgOverText, 10, 50, kRed}, Case{kBgOverText, 150, 40, kRed},
+                          Case{kBgOverPaper, 2, 2, kGreen}, Case{kBgOverPaper, 298, 398, kGreen},
+                          Case{kBgTiled, 2, 2, kGreen}, Case{kBgTiled, 298, 398, kGreen}}) {
+        bg.placement = c.placement;
+        bg.x = bg.y = 1000;
+        bg.w = bg.h = 600;
+        PageBg_SetCurrent(bg);
+        reprint();
+        EXPECT_EQ(at(c.x, c.y), c.expected) << c.placement << " at " << c.x << "," << c.y;
+    }
+}
+
+TEST_F(BackgroundPaintTest, ThePictureTakesItsLook) {
+    PageBackground bg;
+    bg.path = picture(kGreen);
+    bg.placement = kBgOverPaper;
+    bg.brightness = 70;
+    bg.contrast = -50;
+    PageBg_SetCurrent(bg);
+    const std::uint32_t washed = at(100, 100);
+    EXPECT_GT(washed >> 16 & 0xFF, 0x80u) << std::hex << washed;  // light, no longer pure green
+    bg.brightness = bg.contrast = 0;
+    bg.effect = 1;  // grey shades
+    PageBg_SetCurrent(bg);
+    reprint();
+    const std::uint32_t grey = at(100, 100);
+    EXPECT_EQ(grey >> 16 & 0xFF, grey >> 8 & 0xFF);
+    EXPECT_EQ(grey >> 8 & 0xFF, grey & 0xFF);
+}
+
+TEST_F(BackgroundPaintTest, PagesWithoutABackgroundStayWhite) {
+    PageBackground bg;
+    bg.colour = kRedColourRef;
+    struct Case {
+        std::int32_t pages, number, display;
+        bool shown;
+    };
+    for (const Case& c : {Case{kBgAllPages, 1, 0, true}, Case{kBgAllPages, 1, 0x10, false},
+                          Case{kBgFirstPageOnly, 1, 0, true}, Case{kBgFirstPageOnly, 3, 0, false},
+                          Case{kBgAllButFirst, 1, 0, false}, Case{kBgAllButFirst, 2, 0, true},
+                          Case{kBgEvenPages, 3, 0, false}, Case{kBgEvenPages, 4, 0, true},
+                          Case{kBgOddPages, 3, 0, true}, Case{kBgOddPages, 4, 0, false}}) {
+        bg.pages = c.pages;
+        PageBg_SetCurrent(bg);
+        page_.pageNumber = c.number;
+        page_.numberDisplay = c.display;
+        reprint();
+        EXPECT_EQ(at(2, 2) == kRed, c.shown) << c.pages << " page " << c.number;
+    }
+    // Nor while a header is being edited.
+    page_.pageNumber = 1;
+    page_.numberDisplay = 0;
+    bg.pages = kBgAllPages;
+    PageBg_SetCurrent(bg);
+    g_edit->textKind = kTextInner;
+    reprint();
+    EXPECT_NE(at(2, 2), kRed);
+    g_edit->textKind = kTextBody;
+}
+
+TEST_F(BackgroundPaintTest, AMissingOrForeignPictureDrawsOnlyTheColour) {
+    PageBackground bg;
+    bg.colour = kRedColourRef;
+    bg.placement = kBgOverPaper;
+    for (const char* path : {"/nowhere/at/all.png", "relative.png", ".."}) {
+        bg.path = path;
+        bg.storage = std::string(path) == ".." ? kBgStorageKept : 0;
+        PageBg_SetCurrent(bg);
+        reprint();
+        EXPECT_EQ(at(100, 100), kRed) << path;
+    }
+}
+
+TEST_F(BackgroundPaintTest, TheBorderIsDrawnAtItsGapsFromTheText) {
+    PageSetup& ps = g_docInfo->pageSetup;
+    ps[kPsBorderKind] = 2;  // thick
+    for (int i = 0; i < 4; ++i) ps[kPsBorderDistance + i] = 300;
+    PageBackground bg;
+    bg.colour = kRedColourRef;
+    PageBg_SetCurrent(bg);
+    // The left side at 600 - 300 = 300 units: pixel 15; the top at 900 - 300.
+    const auto dark = [](std::uint32_t c) {
+        return (c >> 16 & 0xFF) < 0x80 && (c >> 8 & 0xFF) < 0x80 && (c & 0xFF) < 0x80;
+    };
+    EXPECT_TRUE(dark(at(15, 100)) || dark(at(14, 100))) << std::hex << at(15, 100);
+    EXPECT_TRUE(dark(at(100, 30)) || dark(at(100, 29))) << std::hex << at(100, 30);
+    EXPECT_EQ(at(20, 100), kRed);  // the background inside the border
+    page_.numberDisplay = 0x08;    // this page shows no border
+    reprint();
+    EXPECT_EQ(at(15, 100), kRed);
+}
+
+TEST(PageBackgroundRecord, FieldsSitAtTheirOffsets) {
+    PageBackground bg;
+    bg.brightness = -5;
+    bg.contrast = 7;
+    bg.effect = 2;
+    bg.path = "/pictures/sky.png";
+    bg.storage = kBgStorageKept;
+    bg.colour = 0x00336699;
+    bg.placement = kBgAtPosition;
+    bg.pages = kBgOddPages;
+    bg.x = 100;
+    bg.y = 200;
+    bg.w = 300;
+    bg.h = 400;
+    std::byte rec[kPageBgBytes];
+    PageBg_Write(bg, rec);
+    const auto word = [&](std::size_t at) {
+        return static_cast<std::int32_t>(std::to_integer<std::uint32_t>(rec[at]) |
+                                         std::to_integer<std::uint32_t>(rec[at + 1]) << 8 |
+                                         std::to_integer<std::uint32_t>(rec[at + 2]) << 16 |
+                                         std::to_integer<std::uint32_t>(rec[at + 3]) << 24);
+    };
+    EXPECT_EQ(word(0), -5);
+    EXPECT_EQ(word(4), 7);
+    EXPECT_EQ(word(8), 2);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(rec + 16)), "/pictures/sky.png");
+    EXPECT_EQ(word(276), 2);
+    EXPECT_EQ(word(280), 0x00336699);
+    EXPECT_EQ(word(284), 1);
+    EXPECT_EQ(word(288), 4);
+    EXPECT_EQ(word(292), 100);
+    EXPECT_EQ(word(304), 400);
+    EXPECT_EQ(PageBg_Read(rec), bg);
+    // A name that fills its whole field is cut, never read past it.
+    std::memset(rec + 16, 'a', kPageBgPathBytes);
+    EXPECT_EQ(PageBg_Read(rec).path.size(), kPageBgPathBytes);
+    bg.path.assign(400, 'b');
+    PageBg_Write(bg, rec);
+    EXPECT_EQ(PageBg_Read(rec).path, std::string(kPageBgPathBytes - 1, 'b'));
 }
 
 // ---- Pictures --------------------------------------------------------------
