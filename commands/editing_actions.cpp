@@ -490,6 +490,7 @@ class CommandsForEditing final : public EditCommands {
   public:
     int dispatchKey(std::uint32_t code) override { return Key_Dispatch(code); }
     void setLastAction(int action) override { Cmd_SetLastId(action); }
+    void runAction(int action) override { Cmd_Execute(action, kRunWithDialog, nullptr, 0); }
 };
 
 }  // namespace

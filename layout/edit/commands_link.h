@@ -1,5 +1,6 @@
 // What the edit window asks of the command system above it: a key code
-// through the shortcut table, and the memo of the last action. The command
+// through the shortcut table, the memo of the last action, and an action
+// run as a menu item runs it. The command
 // system installs its object at start-up (Cmd_InstallEditHandlers).
 #pragma once
 
@@ -15,5 +16,7 @@ class EditCommands {
     virtual int dispatchKey(std::uint32_t /*code*/) { return 0; }
     // Sets the action the dispatcher remembers as the last one run.
     virtual void setLastAction(int /*action*/) {}
+    // Runs an action with its dialog, as a menu item would.
+    virtual void runAction(int /*action*/) {}
 };
 extern Wire<EditCommands> g_editCommands;

@@ -6,6 +6,7 @@
 #include "layout/text/char_advance.h"
 #include "layout/text/column_geometry.h"
 #include "layout/text/inner_text_link.h"
+#include "layout/text/line_paint.h"
 #include "layout/text/line_positions.h"
 #include "layout/text/object_paint.h"
 #include "layout/text/objects_link.h"
@@ -17,6 +18,7 @@
 #include "model/document.h"
 #include "model/object_selection.h"
 #include "model/objects/float_obj.h"
+#include "model/page_background.h"
 #include "model/page_setup.h"
 #include "model/paged_array.h"
 #include "model/shapes.h"
@@ -430,6 +432,38 @@ void takeObject(HitInfo* hit, FloatObj* obj, const ObjRect& r, std::int32_t docX
 
 }  // namespace
 
+FloatObj g_bgPseudoObj;
+
+bool Hit_IsPageBackground(const FloatObj* obj) {
+    return obj == &g_bgPseudoObj;
+}
+
+namespace {
+
+// The background picture of the page under the point, when it is shown
+// there at a place of its own.
+bool backgroundPictureAt(const HitInfo& hit, std::int32_t x, std::int32_t y) {
+    const PageBackground bg = PageBg_Current();
+    if (!bg.hasPicture() || bg.placement != kBgAtPosition || bg.w <= 0 || bg.h <= 0) return false;
+    if (Paint_BackgroundSuppressed(hit.page)) return false;
+    const DcRect r = Paint_BackgroundPictureRect(hit.page);
+    return ObjRect{r.x, r.y, r.w, r.h}.contains(x, y);
+}
+
+void takeBackground(HitInfo* hit, std::int32_t x, std::int32_t y) {
+    const DcRect r = Paint_BackgroundPictureRect(hit->page);
+    hit->object = &g_bgPseudoObj;
+    hit->kind = kHitPicture;
+    hit->part = kPartNone;
+    hit->objX = x - r.x;
+    hit->objY = y - r.y;
+    hit->exact = 1;
+    hit->location = EditLocation{};
+    hit->location.kind = kHitPicture;
+}
+
+}  // namespace
+
 int Hit_Test(HitInfo* hit, std::int32_t x, std::int32_t y, int flags, int layerMask) {
     (void)flags;
     *hit = HitInfo{};
@@ -487,11 +521,16 @@ int Hit_Test(HitInfo* hit, std::int32_t x, std::int32_t y, int flags, int layerM
             return 1;
         }
     }
-    // Objects behind the text where no character was hit exactly.
+    // Objects behind the text where no character was hit exactly, then
+    // the page's background picture.
     if (!hit->exact && hit->pageRec) {
         if (FloatObj* obj = topObjectAt(hit->pageRec->objectsBehind, x, y, layerMask)) {
             const DcRect r = View_ObjectRect(obj);
             takeObject(hit, obj, {r.x, r.y, r.w, r.h}, x, y);
+            return 1;
+        }
+        if (!inner && !(layerMask & kLayerNoBackground) && backgroundPictureAt(*hit, x, y)) {
+            takeBackground(hit, x, y);
             return 1;
         }
     }
@@ -517,12 +556,18 @@ int Hit_CycleObjects(HitInfo* hit, std::int32_t x, std::int32_t y, int flags, in
             const DcRect r = View_ObjectRect(obj);
             if (ObjRect{r.x, r.y, r.w, r.h}.contains(x, y)) under[count++] = obj;
         }
+    // The background picture comes last.
+    if (count < 64 && backgroundPictureAt(*hit, x, y)) under[count++] = &g_bgPseudoObj;
     if (count == 0) return found;
     FloatObj* selected = Block_ObjOnlySelected();
     int at = -1;
     for (int i = 0; i < count; ++i)
         if (under[i] == selected) at = i;
     const int next = at < 0 ? 0 : (forward ? (at + 1) % count : (at + count - 1) % count);
+    if (Hit_IsPageBackground(under[next])) {
+        takeBackground(hit, x, y);
+        return 1;
+    }
     const DcRect r = View_ObjectRect(under[next]);
     takeObject(hit, under[next], {r.x, r.y, r.w, r.h}, x, y);
     return 1;

@@ -81,13 +81,18 @@ struct HitInfo {
 enum HitFlag : int { kHitResolveAnchor = 0x01 };
 // Layer masks of Hit_Test.
 enum HitLayer : int {
-    kLayerTextOnly = 0x01,  // objects only where their text is hit
-    kLayerNoNested = 0x02,  // do not look inside boxes and drawings
+    kLayerTextOnly = 0x01,      // objects only where their text is hit
+    kLayerNoNested = 0x02,      // do not look inside boxes and drawings
+    kLayerNoBackground = 0x04,  // the page background's picture is not hit
 };
 
 // x, y in document units of the window (the view's origin included).
 // Answers whether an editing location was set.
 int Hit_Test(HitInfo* hit, std::int32_t x, std::int32_t y, int flags, int layerMask);
+// The page background's picture, placed at a position, answers a hit as an
+// object of its own: this one, which stands for no control.
+extern FloatObj g_bgPseudoObj;
+bool Hit_IsPageBackground(const FloatObj* obj);
 // Repeated clicks on stacked objects step through them (forward or back).
 int Hit_CycleObjects(HitInfo* hit, std::int32_t x, std::int32_t y, int flags, int layerMask,
                      int forward);

@@ -6,6 +6,7 @@
 #include "layout/edit/caret.h"
 #include "layout/edit/caret_display.h"
 #include "layout/edit/click_here_link.h"
+#include "layout/edit/commands_link.h"
 #include "layout/edit/hit_test.h"
 #include "layout/edit/mouse.h"
 #include "layout/edit/mouse_modes.h"
@@ -26,6 +27,8 @@
 #include "platform/draw/draw_context.h"
 
 namespace {
+
+constexpr int kPageBorderBackgroundAction = 122;
 
 bool samePos(const TextPos& a, const TextPos& b) {
     return a.para == b.para && a.index == b.index;
@@ -469,6 +472,23 @@ void Mouse_ObjectPress(const HitInfo& hit, MouseEvent* ev) {
 }
 
 void Mouse_ObjectClick(const HitInfo& hit, MouseEvent* ev) {
+    // The page background's picture: a double click opens the page border
+    // and background sheet; it is no control to select or move.
+    // Any other click on it goes to the text there.
+    if (Hit_IsPageBackground(hit.object)) {
+        if (ev->clicks == 1 && !(g_edit->flags & kEditReadOnly)) {
+            Block_ClearAll(0);
+            g_editCommands->runAction(kPageBorderBackgroundAction);
+            return;
+        }
+        HitInfo text;
+        Hit_Test(&text, ev->x, ev->y, 0, kLayerNoNested | kLayerNoBackground);
+        if (text.kind == kHitBody || text.kind == kHitInner)
+            Mouse_TextClick(text, ev, kClickText);
+        else if (text.kind == kHitColumnGap || text.kind == kHitMargin || text.kind == kHitOutside)
+            Mouse_TextClick(text, ev, kClickMargin);
+        return;
+    }
     // A double click opens the object's own editing (an equation's script).
     if (ev->clicks == 1 && !(g_edit->flags & kEditReadOnly)) {
         Block_ClearAll(0);

@@ -12,14 +12,17 @@
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/caret_display.h"
+#include "layout/edit/commands_link.h"
 #include "layout/edit/hit_test.h"
 #include "layout/edit/mouse.h"
 #include "layout/edit/mouse_modes.h"
 #include "layout/edit/tests/edit_window_host.h"
+#include "layout/text/line_paint.h"
 #include "layout/text/line_positions.h"
 #include "layout/text/view_geometry.h"
 #include "model/edit_link.h"
 #include "model/objects/float_obj.h"
+#include "model/page_background.h"
 #include "model/scrap.h"
 #include "model/text_edit.h"
 #include "model/tracked_positions.h"
@@ -28,6 +31,8 @@
 #include "platform/draw/draw_context.h"
 #include "platform/errors.h"
 #include "platform/fonts/char_width.h"
+#include "platform/picture/picture.h"
+#include "platform/tests/test_support.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -748,6 +753,94 @@ TEST_F(MouseWindowTest, TheCursorShowsTextTheSelectionBarAndADraggableBlock) {
     Caret_PosToScreen(para(0), 0, &lx, &ly, &page, 1);
     Mouse_SetCursorForHit(lx - 200, ly + 50, 0, 1, 0);
     EXPECT_EQ(Mouse_CursorShown(), kCursorSelectionBar);
+}
+
+// ---- The page background's picture ------------------------------------------------------
+
+// The actions the window asks to run.
+struct ActionRecorder final : EditCommands {
+    std::vector<int> ran;
+    void runAction(int action) override { ran.push_back(action); }
+};
+
+class BackgroundPictureTest : public MouseWindowTest {
+  protected:
+    void SetUp() override {
+        MouseWindowTest::SetUp();
+        previous_ = g_editCommands.object();
+        g_editCommands.install(&recorder_);
+        PicBitmap bitmap;
+        bitmap.width = bitmap.height = 40;
+        bitmap.argb.assign(40 * 40, 0xFF00FF00u);
+        picture_ = home_.path("tmp") + "/bg.png";
+        ASSERT_EQ(L20_PicWriteFile(picture_, bitmap, "PNG", 100), 1);
+        // Below the three lines, in the middle of the window.
+        RECT rc{};
+        GetClientRect(host_->window(), &rc);
+        spot_ = {rc.right / 2, rc.bottom * 3 / 4};
+        auto* dc = static_cast<HDC>(g_screen->surface);
+        const std::int32_t x = L20_DcPixToLogX(dc, spot_.x), y = L20_DcPixToLogY(dc, spot_.y);
+        PageBackground bg;
+        bg.colour = 0x0000FF;  // red
+        bg.path = picture_;
+        bg.placement = kBgAtPosition;
+        bg.w = bg.h = 600;
+        PageBg_SetCurrent(bg);
+        const DcRect paper = Paint_BackgroundPictureRect(0);
+        bg.x = x - paper.x - 300;
+        bg.y = y - paper.y - 300;
+        PageBg_SetCurrent(bg);
+        g_modelView->invalidate(kRedrawFull, g_edit->textHead, 0);
+        settle();
+    }
+    void TearDown() override {
+        PageBg_Clear();
+        g_editCommands.install(previous_);
+        MouseWindowTest::TearDown();
+    }
+    static std::uint32_t pixel(POINT p) {
+        std::vector<std::uint32_t> pixels;
+        int w = 0, h = 0;
+        EXPECT_EQ(L20_DcReadPixels(static_cast<HDC>(g_screen->surface), &pixels, &w, &h), 1);
+        return pixels[static_cast<std::size_t>(p.y * w + p.x)] & 0xFFFFFF;
+    }
+
+    const test::TestHome home_;
+    ActionRecorder recorder_;
+    EditCommands* previous_ = nullptr;
+    std::string picture_;
+    POINT spot_{};
+};
+
+TEST_F(BackgroundPictureTest, TheWindowShowsTheColourAndThePicture) {
+    EXPECT_EQ(pixel(spot_), 0x00FF00u);
+    EXPECT_EQ(pixel({spot_.x + 60, spot_.y}), 0xFF0000u);  // beside it, the colour
+}
+
+TEST_F(BackgroundPictureTest, ItIsHitWhereNoTextIsAndADoubleClickOpensTheSheet) {
+    HitInfo hit;
+    auto* dc = static_cast<HDC>(g_screen->surface);
+    Hit_Test(&hit, L20_DcPixToLogX(dc, spot_.x), L20_DcPixToLogY(dc, spot_.y), 0, 0);
+    EXPECT_TRUE(Hit_IsPageBackground(hit.object));
+    EXPECT_EQ(hit.kind, kHitPicture);
+    // Text over it is still text; outside it nothing stands for it.
+    Hit_Test(&hit, L20_DcPixToLogX(dc, pointOf(0, 2).x), L20_DcPixToLogY(dc, pointOf(0, 2).y), 0,
+             0);
+    EXPECT_FALSE(Hit_IsPageBackground(hit.object));
+    Hit_Test(&hit, L20_DcPixToLogX(dc, spot_.x + 60), L20_DcPixToLogY(dc, spot_.y), 0, 0);
+    EXPECT_FALSE(Hit_IsPageBackground(hit.object));
+    // One click puts the caret in the text; two open the sheet.
+    click(spot_);
+    EXPECT_TRUE(recorder_.ran.empty());
+    EXPECT_EQ(g_caret->para, para(2));
+    click(spot_);
+    EXPECT_EQ(recorder_.ran, std::vector<int>{122});
+    // A picture tiled or stretched is no object of its own.
+    PageBackground bg = PageBg_Current();
+    bg.placement = kBgOverPaper;
+    PageBg_SetCurrent(bg);
+    Hit_Test(&hit, L20_DcPixToLogX(dc, spot_.x), L20_DcPixToLogY(dc, spot_.y), 0, 0);
+    EXPECT_FALSE(Hit_IsPageBackground(hit.object));
 }
 
 }  // namespace
