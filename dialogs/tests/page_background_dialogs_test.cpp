@@ -66,6 +66,7 @@ TEST_F(PageBackgroundDialogsTest, TheSheetEditsTheBorderAndTheBackground) {
     L20_SetDialogHook([&](DialogDriver& d) {
         if (d.templateId() == kFileDialog) return choose(d, folder_ + "sky.png", false);
         ASSERT_EQ(d.templateId(), kSheet);
+        ASSERT_TRUE(d.selectPage(0));
         DialogDriver border = d.page(0);
         EXPECT_EQ(border.selection(kLineList), 1);
         EXPECT_EQ(border.spinValue(kGapLeft), 300);
