@@ -19,6 +19,7 @@
 #include "model/marks/click_here.h"
 #include "model/marks/field_names.h"
 #include "model/marks/fields.h"
+#include "model/marks/named_fields.h"
 #include "model/model_texts.h"
 #include "model/scrap.h"
 #include "model/text_edit.h"
@@ -73,9 +74,8 @@ HString unitsOf(const HChar* text, std::size_t room) {
     return out;
 }
 
-// Action 432: a click-here field with its name, guide and help text. The
-// dialog that asks for them is not there yet: the field takes the default
-// guide and says so.
+// Action 432: a click-here field with its name, guide and help text, the
+// guide starting as the default one.
 void actInsertTemplateField() {
     FieldRecord local{};
     auto* rec = static_cast<FieldRecord*>(Cmd_GetParam());
@@ -169,10 +169,74 @@ void actInsertRuby() {
     Cmd_SetResult(1);
 }
 
+// Actions 431 and 433: the field at the caret into the record, through its
+// dialog, and back into the field, which shows its new text.
+void actFieldProperties() {
+    FieldRecord local{};
+    auto* rec = static_cast<FieldRecord*>(Cmd_GetParam());
+    if (!rec) rec = &local;
+    const int flags = Cmd_GetFlags();
+    Cmd_SetResult(0);
+    if (!Doc_RequireCurrent()) return;
+    if (flags & kPhaseDefaults) {
+        *rec = FieldRecord{};
+        FieldProps props;
+        if (!Field_GetProps(&props)) return;
+        rec->kind = props.kind;
+        rec->subKind = props.subKind;
+        copyUnits(rec->name, kFieldRecordUnits, props.name);
+        copyUnits(rec->subText, kFieldRecordUnits, props.subText);
+        copyUnits(rec->text, kFieldRecordUnits, props.text);
+    }
+    if (flags & kPhaseDialog) {
+        if (g_fieldDialogs->askFieldProps(rec, Cmd_GetId()) == 0) return;
+    }
+    if (!(flags & kPhasePerform)) {
+        Cmd_SetResult(1);
+        return;
+    }
+    FieldProps props;
+    props.kind = rec->kind;
+    props.subKind = rec->subKind;
+    props.name = unitsOf(rec->name, kFieldRecordUnits);
+    props.subText = unitsOf(rec->subText, kFieldRecordUnits);
+    props.text = unitsOf(rec->text, kFieldRecordUnits);
+    if (!Field_SetProps(props, 1)) return;
+    g_clickHere.caretMoved(0);
+    Cmd_SetResult(1);
+}
+
+// Action 592: names the click-here field or the table cell at the caret.
+void actFieldName() {
+    static HChar local[kFieldNameRecordUnits];
+    auto* rec = static_cast<HChar*>(Cmd_GetParam());
+    if (!rec) rec = local;
+    const int flags = Cmd_GetFlags();
+    Cmd_SetResult(0);
+    if (!Doc_RequireCurrent()) return;
+    if (flags & kPhaseDefaults) {
+        HString name;
+        if (!Field_NameHere(&name)) return;
+        copyUnits(rec, kFieldNameRecordUnits, name);
+    }
+    if (flags & kPhaseDialog) {
+        if (g_fieldDialogs->askFieldName(rec, kFieldNameRecordUnits) == 0) return;
+    }
+    if (!(flags & kPhasePerform)) {
+        Cmd_SetResult(1);
+        return;
+    }
+    if (!Field_RenameHere(unitsOf(rec, kFieldNameRecordUnits))) return;
+    Cmd_SetResult(1);
+}
+
 }  // namespace
 
 void Cmd_InstallFieldHandlers() {
     g_clickHereFields.install(&g_clickHere);
     Cmd_InstallHandler(432, &actInsertTemplateField);
     Cmd_InstallHandler(409, &actInsertRuby, sizeof(RubyRecord));
+    Cmd_InstallHandler(431, &actFieldProperties, sizeof(FieldRecord));
+    Cmd_InstallHandler(433, &actFieldProperties, sizeof(FieldRecord));
+    Cmd_InstallHandler(592, &actFieldName, kFieldNameRecordUnits * sizeof(HChar));
 }

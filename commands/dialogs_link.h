@@ -83,5 +83,14 @@ class FieldDialogs {
     virtual ~FieldDialogs() = default;
     virtual int askClickHere(FieldRecord* /*record*/) { return -1; }
     virtual int askRuby(RubyRecord* /*record*/) { return -1; }
+    // The properties of an existing field: action 431 the click-here
+    // properties, 433 the field dialog.
+    virtual int askFieldProps(FieldRecord* /*record*/, int /*action*/) { return -1; }
+    // The name of the field or cell at the caret, in `units` units.
+    virtual int askFieldName(HChar* /*name*/, std::size_t /*units*/) { return -1; }
 };
+
+// The record of action 592: the name of the field or table cell at the
+// caret.
+inline constexpr std::size_t kFieldNameRecordUnits = 1024;
 extern Wire<FieldDialogs> g_fieldDialogs;

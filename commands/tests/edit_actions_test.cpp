@@ -23,6 +23,7 @@
 #include "model/layout_link.h"
 #include "model/marks/date_texts.h"
 #include "model/marks/fields.h"
+#include "model/marks/named_fields.h"
 #include "model/objects/date_controls.h"
 #include "model/subtext.h"
 #include "model/tests/model_links.h"
@@ -861,3 +862,72 @@ TEST_F(EditActionsTest, ARubyTextTakesThePlaceOfTheBlockItIsMadeOf) {
 }
 
 }  // namespace
+
+// Answers the field dialogs: the properties record and the name.
+class FieldPropsAnswer final : public FieldDialogs {
+  public:
+    int askFieldProps(FieldRecord* rec, int action) override {
+        asked = *rec;
+        askedBy = action;
+        std::fill(std::begin(rec->text), std::end(rec->text), HChar{0});
+        const std::u16string guide = u"City";
+        std::copy(guide.begin(), guide.end(), rec->text);
+        const std::u16string name = u"town";
+        std::copy(name.begin(), name.end(), rec->name);
+        return answer;
+    }
+    int askFieldName(HChar* name, std::size_t units) override {
+        askedName = std::u16string(name);
+        const std::u16string n = u"place";
+        std::fill(name, name + units, HChar{0});
+        std::copy(n.begin(), n.end(), name);
+        return answer;
+    }
+    FieldRecord asked;
+    int askedBy = 0;
+    std::u16string askedName;
+    int answer = 1;
+};
+
+TEST_F(EditActionsTest, FieldPropertiesComeFromTheFieldAtTheCaretAndGoBackIntoIt) {
+    Paragraph* head = text({"ab"});
+    g_modelEditing->setCaret(head, 1);
+    ASSERT_EQ(run(432), 1);  // a click-here field showing its guide
+    FieldPropsAnswer answer;
+    FieldDialogs* before = g_fieldDialogs.object();
+    g_fieldDialogs.install(&answer);
+
+    for (const int action : {431, 433}) {
+        ASSERT_EQ(run(action), 1);
+        EXPECT_EQ(Cmd_GetLastResult(), 1);
+        EXPECT_EQ(answer.askedBy, action);
+        EXPECT_EQ(answer.asked.kind, kFieldClickHere);
+    }
+    // The first run saw the default guide; the field shows the new one and
+    // keeps the name it was given.
+    EXPECT_EQ(std::u16string(answer.asked.text), u"City");
+    EXPECT_EQ(std::u16string(answer.asked.name), u"town");
+    EXPECT_EQ(textOf(head), "a{5}City{5}b");
+
+    // Cancelled: nothing changes.
+    answer.answer = 0;
+    ASSERT_EQ(run(431), 1);
+    EXPECT_EQ(Cmd_GetLastResult(), 0);
+
+    // Action 592 renames the field the caret is in.
+    answer.answer = 1;
+    ASSERT_EQ(Cmd_IsEnabled(592), 1);
+    ASSERT_EQ(run(592), 1);
+    EXPECT_EQ(Cmd_GetLastResult(), 1);
+    EXPECT_EQ(answer.askedName, u"town");
+    HString name;
+    ASSERT_EQ(Field_NameHere(&name), 1);
+    EXPECT_EQ(name, u"place");
+
+    // Outside every field there is nothing to edit or name.
+    g_modelEditing->setCaret(head, 0);
+    ASSERT_EQ(run(431), 1);
+    EXPECT_EQ(Cmd_GetLastResult(), 0);
+    EXPECT_EQ(Cmd_IsEnabled(592), 0);
+    g_fieldDialogs.install(before);
+}

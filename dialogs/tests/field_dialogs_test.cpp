@@ -46,4 +46,54 @@ TEST_F(FieldDialogsTest, TheRubyDialogShowsTheBlocksTextAndTakesTheAnnotation) {
     EXPECT_EQ(std::u16string(rec.main), u"base");
 }
 
+// The field dialog shows a click-here field's guide and help, a value
+// field's text and source, and the name of either; OK writes all three back.
+TEST_F(FieldDialogsTest, TheFieldDialogLabelsItsTextsByKindAndTakesThemBack) {
+    FieldRecord rec;
+    rec.kind = 3;
+    const std::u16string source = u"title", shown = u"Report", name = u"doc";
+    std::copy(source.begin(), source.end(), rec.subText);
+    std::copy(shown.begin(), shown.end(), rec.text);
+    std::copy(name.begin(), name.end(), rec.name);
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_EQ(d.text(1011), "&Text:");
+        EXPECT_EQ(d.text(1012), "&Source:");
+        EXPECT_EQ(d.text(1001), "Report");
+        EXPECT_EQ(d.text(1002), "title");
+        EXPECT_EQ(d.text(1003), "doc");
+        EXPECT_TRUE(d.type(1002, "author"));
+        EXPECT_TRUE(d.type(1003, ""));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_EQ(DlgField_Run(&rec, 433), 1);
+    EXPECT_EQ(std::u16string(rec.subText), u"author");
+    EXPECT_EQ(std::u16string(rec.name), u"");
+    EXPECT_EQ(std::u16string(rec.text), u"Report");
+
+    // A click-here field keeps the guide and help labels; Cancel leaves the
+    // record as it was.
+    rec.kind = 4;
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_EQ(d.text(1011), "&Guide:");
+        EXPECT_TRUE(d.type(1001, "changed"));
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    EXPECT_EQ(DlgField_Run(&rec, 431), 0);
+    EXPECT_EQ(std::u16string(rec.text), u"Report");
+}
+
+TEST_F(FieldDialogsTest, TheNameDialogEditsTheNameInItsRoom) {
+    HChar name[8] = {};
+    const std::u16string old = u"cell";
+    std::copy(old.begin(), old.end(), name);
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_EQ(d.text(1001), "cell");
+        EXPECT_TRUE(d.type(1001, "a longer name"));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_EQ(DlgFieldName_Run(name, 8), 1);
+    // Cut to the room, terminator kept.
+    EXPECT_EQ(std::u16string(name), u"a longe");
+}
+
 }  // namespace

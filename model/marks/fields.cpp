@@ -388,9 +388,14 @@ int Field_Evaluate(Paragraph* para, std::int32_t index, std::uint32_t events) {
     }
 }
 
-int Field_ReplaceDisplay(std::uint32_t events, Paragraph* para, std::int32_t index, int empty) {
-    FieldObj* f = Field_Object(Para_Text(para) + index);
-    if (!f || !Field_IsBegin(Para_Text(para) + index)) return 0;
+namespace {
+
+// Puts `text` in the place of what the paired field beginning at (para,
+// index) shows, in the shape `shapeOf` gives for the begin's shape; the
+// caret and every tracked position keep their places by the field's rules.
+template <typename ShapeOf>
+bool replaceShown(Paragraph* para, std::int32_t index, HStringView text, ShapeOf shapeOf) {
+    if (!Field_IsBegin(Para_Text(para) + index)) return false;
     const TextPos start{para, index + kUnitLen};
     TextPos end;
     if (!Field_FindPairEnd(para, start.index, &end, -1)) return 0;
@@ -403,8 +408,7 @@ int Field_ReplaceDisplay(std::uint32_t events, Paragraph* para, std::int32_t ind
         if (*tracked[s].para) moved[s] = classify(*tracked[s].para, *tracked[s].index, start, end);
 
     const std::int32_t beginShape = Para_CharShapeAt(para, index);
-    const HString text = empty ? HString{} : f->text;
-    const std::int32_t textShape = shownShape(*f, events, beginShape);
+    const std::int32_t textShape = shapeOf(beginShape);
     // The caret is no tracked position: out of the paragraphs that go.
     if (g_caret && !moved.empty() && moved.back().place != Place::kOutside &&
         tracked.back().para == &g_caret->para) {
@@ -412,7 +416,7 @@ int Field_ReplaceDisplay(std::uint32_t events, Paragraph* para, std::int32_t ind
         g_caret->index = start.index;
     }
     TextPos newEnd = end;
-    if (!replaceBetween(start, &newEnd, text)) return 0;
+    if (!replaceBetween(start, &newEnd, text)) return false;
     shapeRange(start, newEnd, textShape);
     Para_SetCharShapeAt(para, index, beginShape);
     Para_SetCharShapeAt(newEnd.para, newEnd.index, beginShape);
@@ -438,8 +442,61 @@ int Field_ReplaceDisplay(std::uint32_t events, Paragraph* para, std::int32_t ind
                 break;
         }
     }
-    if (f->kind == kFieldClickHere || f->kind == kFieldManuscript) ClickHere_SetGuideBit(*f, true);
+    return true;
+}
+
+}  // namespace
+
+int Field_ReplaceDisplay(std::uint32_t events, Paragraph* para, std::int32_t index, int empty) {
+    FieldObj* f = Field_Object(Para_Text(para) + index);
+    if (!f) return 0;
+    const HString text = empty ? HString{} : f->text;
+    if (!replaceShown(para, index, text,
+                      [&](std::int32_t beginShape) { return shownShape(*f, events, beginShape); }))
+        return 0;
+    // The replacement may have moved the block; the field stays the begin's.
+    f = Field_Object(Para_Text(para) + index);
+    if (f && (f->kind == kFieldClickHere || f->kind == kFieldManuscript))
+        ClickHere_SetGuideBit(*f, true);
     return 1;
+}
+
+int Field_WriteShown(Paragraph* para, std::int32_t index, HStringView text) {
+    FieldObj* f = Field_Object(Para_Text(para) + index);
+    if (!f) return 0;
+    // What a user or a program writes takes the shape of the text around it.
+    if (!replaceShown(para, index, text, [](std::int32_t beginShape) { return beginShape; }))
+        return 0;
+    if ((f = Field_Object(Para_Text(para) + index)) && f->kind == kFieldClickHere)
+        ClickHere_SetGuideBit(*f, false);
+    g_modelLayout->reflowPara(para, 0);
+    Edit_SetModified();
+    return 1;
+}
+
+HString Field_ShownText(Paragraph* para, std::int32_t index) {
+    if (!Field_IsBegin(Para_Text(para) + index)) return {};
+    const TextPos start{para, index + kUnitLen};
+    TextPos end;
+    if (!Field_FindPairEnd(para, start.index, &end, -1)) return {};
+    return shownText(start, end);
+}
+
+HChar* Field_AtCaret(TextPos* begin) {
+    if (!g_caret || !g_caret->para) return nullptr;
+    TextPos b{g_caret->para, g_caret->index};
+    const HChar* here = Para_Text(b.para) + b.index;
+    if (Para_IsUnitStart(b.para, b.index) && Field_IsPaired(here, nullptr, nullptr) &&
+        Field_IsBegin(here)) {
+        if (begin) *begin = b;
+        return Para_Text(b.para) + b.index;
+    }
+    // Near fields first, then as far as the text goes.
+    if (!Field_FindPairBegin(g_caret->para, g_caret->index, &b, 1) &&
+        !Field_FindPairBegin(g_caret->para, g_caret->index, &b, -1))
+        return nullptr;
+    if (begin) *begin = b;
+    return Para_Text(b.para) + b.index;
 }
 
 int Field_RefreshCallback(std::uint32_t events, Paragraph* para, std::int32_t index) {

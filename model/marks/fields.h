@@ -83,6 +83,15 @@ int Field_Evaluate(Paragraph* para, std::int32_t index, std::uint32_t events);
 // main text (nothing with `empty`), keeping tracked positions where they
 // were. 1 when replaced.
 int Field_ReplaceDisplay(std::uint32_t events, Paragraph* para, std::int32_t index, int empty);
+// Puts `text` (lines become paragraphs) in the place of what the paired
+// field beginning at (para, index) shows, as a user's own text: a
+// click-here field no longer shows its guide. 1 when written.
+int Field_WriteShown(Paragraph* para, std::int32_t index, HStringView text);
+// What the paired field beginning at (para, index) shows, paragraphs
+// joined by line breaks.
+HString Field_ShownText(Paragraph* para, std::int32_t index);
+// The begin of the paired field at or around the caret, or null.
+HChar* Field_AtCaret(TextPos* begin);
 // The rescan's call for a code-5 unit: 1 when the field changed.
 int Field_RefreshCallback(std::uint32_t events, Paragraph* para, std::int32_t index);
 // Refreshes the field beginning at (para, index) as the user asked for it.

@@ -326,7 +326,14 @@ TEST_F(DesktopMarksTest, MarksAndFieldsMadeByKeysSavedAndReopenedTheSame) {
     // A click-here field (Input > Click-Here Field): its guide shows until
     // a letter is typed, and comes back when the field is emptied and left.
     ASSERT_TRUE(typeWord("Name "));
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_EQ(d.templateId(), 639);
+        EXPECT_FALSE(d.text(1001).empty());  // the default guide
+        EXPECT_TRUE(d.type(1003, "name"));
+        EXPECT_TRUE(d.click(IDOK));
+    });
     ASSERT_EQ(menu(432), 1);
+    L20_SetDialogHook({});
     FieldSeen field = clickHereField();
     ASSERT_TRUE(field.found);
     EXPECT_TRUE(field.guide);
