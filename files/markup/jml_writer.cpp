@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <set>
 #include <vector>
 
 #include "files/actions/shell_link.h"
@@ -14,6 +13,7 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
+#include "model/font_map.h"
 #include "model/marks/hyperlinks.h"
 #include "model/walker.h"
 #include "objects/drawing/drawing_model.h"
@@ -151,30 +151,16 @@ class Writer {
         out_ += "</SUMMATION>\n";
     }
 
-    void addFaces(const CharShape& cs) {
-        for (int g = 0; g < kFontGroups; ++g) used_[g].insert(cs.face[g]);
-    }
-
     // The faces the text and the styles use, numbered per group in the
     // order of the group's face table.
     void collectFaces(Paragraph* head) {
-        for (int i = 0; i < g_styles->count; ++i)
-            addFaces(*CharShape_Get(g_styles->entries[i].charShape));
-        Doc_ForEachParagraphDeep(head, [this](Paragraph* q) {
-            std::int32_t last = -1;
-            for (std::int32_t i = 0; i < q->length; ++i) {
-                const std::int32_t s = Para_CharShapeAt(q, i);
-                if (s != last) addFaces(*CharShape_Get(s)), last = s;
-            }
-            return 1;
-        });
-        for (int g = 0; g < kFontGroups; ++g) ids_[g].assign(used_[g].begin(), used_[g].end());
+        fonts_ = Doc_FontMapBuild(head, head ? head->prev : nullptr, g_styles->count,
+                                  g_styles->entries, true);
+        for (int g = 0; g < kFontGroups; ++g) ids_[g] = Doc_FontMapFaces(fonts_, g);
     }
 
     int fontId(int group, std::int32_t face) const {
-        const auto& ids = ids_[group];
-        const auto at = std::lower_bound(ids.begin(), ids.end(), face);
-        return at != ids.end() && *at == face ? static_cast<int>(at - ids.begin()) : 0;
+        return std::max(Doc_FontMapGet(fonts_, group, face), 0);
     }
 
     void fontList() {
@@ -859,7 +845,7 @@ class Writer {
 
     JmlCodeSet code_;
     std::string out_;
-    std::set<std::int32_t> used_[kFontGroups];
+    FontMap fonts_;
     std::vector<std::int32_t> ids_[kFontGroups];
     bool charOpen_ = false;
     bool fontOpen_ = false;

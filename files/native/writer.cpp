@@ -22,6 +22,7 @@
 #include "model/ctrl_data.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
+#include "model/font_map.h"
 #include "model/layout_link.h"
 #include "model/marks/bookmarks.h"
 #include "model/marks/xrefs.h"
@@ -39,65 +40,14 @@ WriteHook g_writeHook;
 
 // --- The used-font map -------------------------------------------------------------------------
 
-struct FontUse {
-    std::array<std::vector<bool>, kFontGroups> used;
-
-    void shape(std::int32_t index) {
-        const CharShape* cs = CharShape_Get(index);
-        for (int g = 0; g < kFontGroups; ++g) {
-            auto& u = used[static_cast<std::size_t>(g)];
-            const std::int32_t face = cs->face[g];
-            if (face >= 0 && face < static_cast<std::int32_t>(u.size()))
-                u[static_cast<std::size_t>(face)] = true;
-        }
-    }
-    void ring(Paragraph* head);
-    void para(Paragraph* p) {
-        shape(p->charShape);
-        if (const std::uint16_t* shapes = Para_Shapes(p))
-            for (std::int32_t i = 0; i < p->length; ++i) shape(shapes[i]);
-        if (!p->ctrlBits) return;
-        const HChar* text = Para_Text(p);
-        for (std::int32_t i = 0; i < p->length;) {
-            const HChar u = text[i];
-            if (Ctrl_IsControl(u) && u != 0 && Ctrl_DataSize(u) > 0) {
-                ErrorScope dropped;
-                if (CtrlData* data = Ctrl_Data(text + i)) {
-                    if (const auto* obj = std::get_if<FloatObj>(data))
-                        for (const TableCell& cell : obj->box.cells) ring(cell.text);
-                    if (Paragraph** own = CtrlData_OwnText(data)) ring(*own);
-                }
-            }
-            i += std::max(1, Ctrl_UnitLength(u));
-        }
-    }
-};
-
-void FontUse::ring(Paragraph* head) {
-    if (!head) return;
-    Paragraph* p = head;
-    do {
-        para(p);
-        p = p->next;
-    } while (p != head);
-}
-
+// The file lists only the faces the text and the styles use.
 void buildFontMap(Paragraph* first, Paragraph* last) {
-    FontUse use;
-    for (int g = 0; g < kFontGroups; ++g)
-        use.used[static_cast<std::size_t>(g)].assign(L20_FontTable(g).size(), false);
-    for (Paragraph* p = first;; p = p->next) {
-        use.para(p);
-        if (p == last) break;
-    }
-    for (int i = 0; i < g_styles->count; ++i) use.shape(g_styles->entries[i].charShape);
+    const FontMap map = Doc_FontMapBuild(first, last, g_styles->count, g_styles->entries, true);
     for (int g = 0; g < kFontGroups; ++g) {
-        const auto& u = use.used[static_cast<std::size_t>(g)];
-        auto& map = g_file.fontMap[static_cast<std::size_t>(g)];
-        map.assign(u.size(), -1);
-        std::int32_t next = 0;
-        for (std::size_t f = 0; f < u.size(); ++f)
-            if (u[f]) map[f] = next++;
+        auto& to = g_file.fontMap[static_cast<std::size_t>(g)];
+        to.assign(L20_FontTable(g).size(), -1);
+        for (std::size_t f = 0; f < to.size(); ++f)
+            to[f] = Doc_FontMapGet(map, g, static_cast<std::int32_t>(f));
     }
     g_file.hasFontMap = true;
 }

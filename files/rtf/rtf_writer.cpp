@@ -17,6 +17,7 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
+#include "model/font_map.h"
 #include "model/paragraph.h"
 #include "model/walker.h"
 #include "objects/drawing/box_draw.h"
@@ -134,7 +135,7 @@ class RtfWriter {
         if (!g_curDoc || !g_docInfo) return 0;
         fromPara_ = range.fromPara ? range.fromPara : g_docInfo->body;
         toPara_ = range.toPara ? range.toPara : fromPara_->prev;
-        collectFonts(range);
+        collectFonts();
         header();
         WalkCtx ctx;
         ctx.fromPara = fromPara_;
@@ -180,41 +181,18 @@ class RtfWriter {
 
     // ---- Fonts --------------------------------------------------------------------------------
 
-    void collectFonts(const WriteRange& range) {
-        WalkCtx ctx;
-        ctx.fromPara = fromPara_;
-        ctx.fromIndex = range.fromPara ? range.fromIndex : 0;
-        ctx.toPara = range.toPara;
-        ctx.toIndex = range.toPara ? range.toIndex : 0;
-        ctx.walkFlags = kWalkNoDrawingTexts;
-        ctx.cb.onChar = [this](WalkCtx& c, int) {
-            noteShape(c.curShape);
-            return 1;
-        };
-        ctx.cb.onParaBegin = [this](WalkCtx&, Paragraph* p, std::int32_t, std::int32_t) {
-            noteShape(p->charShape);
-            return 1;
-        };
-        ctx.cb.onEnterCtrl = [](WalkCtx&, int, CtrlData*) { return 0; };
-        Doc_WalkParaRange(ctx, ctx.fromPara, ctx.fromIndex, ctx.toPara, ctx.toIndex);
+    // The faces the written paragraphs use, the texts inside their cells,
+    // notes and boxes too, listed per group in face order.
+    void collectFonts() {
+        const FontMap map = Doc_FontMapBuild(fromPara_, toPara_, 0, nullptr, false);
         int next = 0;
         for (int g = 0; g < kGroups; ++g) {
+            const std::vector<std::int32_t> faces = Doc_FontMapFaces(map, g);
+            faces_[g].assign(faces.begin(), faces.end());
             if (codes_.charset[g] == -1) continue;
             for (std::size_t k = 0; k < faces_[g].size(); ++k) fontNumber_[g].push_back(next++);
         }
         highest_ = next - 1;
-    }
-
-    void noteShape(std::int32_t index) {
-        if (index == lastNoted_) return;
-        lastNoted_ = index;
-        const CharShape* cs = CharShape_Get(index);
-        if (!cs) return;
-        for (int g = 0; g < kGroups; ++g) {
-            auto& list = faces_[g];
-            if (std::find(list.begin(), list.end(), cs->face[g]) == list.end())
-                list.push_back(cs->face[g]);
-        }
     }
 
     int rtfFont(int group, int face) const {
@@ -669,7 +647,6 @@ class RtfWriter {
     std::vector<int> faces_[kGroups];
     std::vector<int> fontNumber_[kGroups];
     int highest_ = -1;
-    std::int32_t lastNoted_ = -1;
     int groupInForce_ = 0;
     Paragraph* para_ = nullptr;
     std::int32_t charsInPara_ = 0;
