@@ -11,9 +11,12 @@
 #include "layout/text/view_geometry.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
+#include "model/ctrl_data.h"
 #include "model/document.h"
 #include "model/layout_link.h"
+#include "model/objects/float_obj.h"
 #include "platform/charcode/convert.h"
+#include "platform/errors.h"
 #include "platform/input/ime.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
@@ -135,8 +138,16 @@ std::string areaName() {
     switch (e.textKind) {
         case kTextBody:
             return resText(RES_TEXT(5985), "Body");
-        case kTextCell:
-            return resText(RES_TEXT(5590), "Table");
+        case kTextCell: {
+            // The kind of box the caret is in: table, text box, button...
+            static constexpr const char* kKinds[] = {"Table", "Text box", "Button", "Equation",
+                                                     "Drawing"};
+            ErrorScope quiet;
+            const FloatObj* box = e.editCtrl ? CtrlData_Obj(e.editCtrl) : nullptr;
+            const std::int32_t kind =
+                box && box->code == kCtrlBox ? std::clamp<std::int32_t>(box->box.kind, 0, 4) : 0;
+            return resText(RES_TEXT(5590) + kind, kKinds[kind]);
+        }
         case kTextDrawing:
             return resText(RES_TEXT(5594), "Drawing");
         default:

@@ -17,6 +17,7 @@
 #include "layout/edit/caret_display.h"
 #include "layout/edit/mouse.h"
 #include "layout/edit/object_track_link.h"
+#include "layout/edit/status_line.h"
 #include "layout/edit/tests/edit_window_host.h"
 #include "layout/text/inner_text_link.h"
 #include "layout/text/object_paint.h"
@@ -1021,6 +1022,9 @@ TEST_F(FrameToolTest, ATableFrameMakesTheAskedTableFillingTheFrame) {
     EXPECT_FALSE(DrawTool_Creates(g_drawTool)) << "the tool makes one object";
     // Typing goes into its first cell.
     ASSERT_EQ(g_edit->textKind, kTextCell);
+    StatusInfo status;
+    View_BuildStatus(&status);
+    EXPECT_STREQ(status.area, "Table");
     key(VK_A + ('o' - 'a'));
     key(VK_A + ('k' - 'a'));
     Paragraph* cell = box->box.cells[0].text;
@@ -1042,6 +1046,9 @@ TEST_F(FrameToolTest, ATextBoxFrameIsTypedIntoAtOnce) {
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0]->box.kind, kBoxTextBox);
     ASSERT_EQ(g_edit->textKind, kTextCell);
+    StatusInfo status;
+    View_BuildStatus(&status);
+    EXPECT_STREQ(status.area, "Text box") << "the status line names the box the caret is in";
     key(VK_A + ('o' - 'a'));
     key(VK_A + ('k' - 'a'));
     Paragraph* cell = made[0]->box.cells[0].text;
