@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/colour_list.h"
 #include "dialogs/dialog_conventions.h"
 #include "dialogs/dialog_history.h"
 #include "dialogs/picture_file_dialog.h"
@@ -73,7 +74,7 @@ struct Sheet {
     std::int32_t naturalW = 0, naturalH = 0;
     int pages[kPropPages] = {};
     int pageCount = 0;
-    std::map<int, std::vector<std::int32_t>> colours;  // the values behind each colour combo
+    std::map<int, ColourList> colours;  // each colour combo with the values behind it
     StrListPtr pictureHistory, fillHistory, fileHistory, urlHistory;
     bool pictureEmbedded = false, fillEmbedded = false;
 };
@@ -168,53 +169,13 @@ std::string firstOf(const StrListPtr& list) {
 
 // ---- Colour combos --------------------------------------------------------------------
 
-struct PaletteEntry {
-    std::int32_t value;
-    int name;
-};
-constexpr PaletteEntry kPalette[] = {
-    {kDrawNoColor, 9750}, {0x000000, 9751}, {0xFFFFFF, 9752}, {0x0000FF, 9753},
-    {0x00FF00, 9754},     {0xFF0000, 9755}, {0x00FFFF, 9756}, {0xFFFF00, 9757},
-    {0xFF00FF, 9758},     {0x808080, 9759}, {0xC0C0C0, 9760}, {0x000080, 9761},
-    {0x008000, 9762},     {0x800000, 9763}, {0x008080, 9764}, {0x808000, 9765},
-    {0x800080, 9766},     {0x0080FF, 9767},
-};
-constexpr int kOtherColour = RES_TEXT(9768);
-
 // Fills a colour combo and shows the value (kColourMixed: nothing chosen).
 void setupColour(HWND d, int id, std::int32_t value) {
-    std::vector<std::int32_t>& values = g_sheet->colours[id];
-    values.clear();
-    SendDlgItemMessage(d, id, kListReset, 0, 0);
-    const auto add = [&](std::int32_t v, int name) {
-        const std::string label = text(name);
-        ListItemRecord item;
-        item.kind = v == kDrawNoColor ? ListItemRecord::Text : ListItemRecord::Color;
-        item.color = static_cast<COLORREF>(v) & 0xFFFFFFu;
-        item.text = label.c_str();
-        SendDlgItemMessage(d, id, kListSetItem, static_cast<WPARAM>(-1),
-                           reinterpret_cast<LPARAM>(&item));
-        values.push_back(v);
-    };
-    for (const PaletteEntry& e : kPalette) add(e.value, e.name);
-    if (value == kColourMixed) {
-        select(d, id, -1);
-        return;
-    }
-    const std::int32_t shown = value & kDrawNoColor ? kDrawNoColor : value & 0xFFFFFF;
-    auto at = std::find(values.begin(), values.end(), shown);
-    if (at == values.end()) {
-        add(shown, kOtherColour);
-        at = values.end() - 1;
-    }
-    select(d, id, static_cast<int>(at - values.begin()));
+    g_sheet->colours[id].setUp(d, id, value, value == kColourMixed);
 }
 
-std::int32_t colourOf(HWND d, int id) {
-    const int sel = selection(d, id);
-    const std::vector<std::int32_t>& values = g_sheet->colours[id];
-    if (sel < 0 || sel >= static_cast<int>(values.size())) return kColourMixed;
-    return values[static_cast<std::size_t>(sel)];
+std::int32_t colourOf(HWND, int id) {
+    return g_sheet->colours[id].value(kColourMixed);
 }
 
 // ---- The sheet ------------------------------------------------------------------------

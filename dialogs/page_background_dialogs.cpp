@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "dialogs/colour_list.h"
 #include "dialogs/dialog_conventions.h"
 #include "dialogs/dialog_history.h"
 #include "dialogs/picture_file_dialog.h"
@@ -73,64 +74,6 @@ std::string firstOf(const StrList* list) {
     const char* s = L20_StrListGet(list, 0);
     return s ? s : "";
 }
-
-// ---- The colour choice ------------------------------------------------------------------
-//
-// A drop-down list of colour swatches: none, the palette, and the record's
-// own colour when it is none of them.
-
-struct PaletteEntry {
-    std::int32_t value;
-    int name;
-};
-constexpr PaletteEntry kPalette[] = {
-    {kBgNoColour, 9750}, {0x000000, 9751}, {0xFFFFFF, 9752}, {0x0000FF, 9753}, {0x00FF00, 9754},
-    {0xFF0000, 9755},    {0x00FFFF, 9756}, {0xFFFF00, 9757}, {0xFF00FF, 9758}, {0x808080, 9759},
-    {0xC0C0C0, 9760},    {0x000080, 9761}, {0x008000, 9762}, {0x800000, 9763}, {0x008080, 9764},
-    {0x808000, 9765},    {0x800080, 9766}, {0x0080FF, 9767},
-};
-constexpr int kOtherColour = RES_TEXT(9768);
-
-class ColourList {
-  public:
-    void setUp(HWND d, int id, std::int32_t value) {
-        d_ = d;
-        id_ = id;
-        values_.clear();
-        SendDlgItemMessage(d, id, kListReset, 0, 0);
-        for (const PaletteEntry& e : kPalette) add(e.value, e.name);
-        set(value);
-    }
-    void set(std::int32_t value) {
-        const std::int32_t shown = (value & kBgNoColour) ? kBgNoColour : value & 0xFFFFFF;
-        auto at = std::find(values_.begin(), values_.end(), shown);
-        if (at == values_.end()) {
-            add(shown, kOtherColour);
-            at = values_.end() - 1;
-        }
-        select(d_, id_, static_cast<int>(at - values_.begin()));
-    }
-    std::int32_t value() const {
-        const int sel = selection(d_, id_);
-        if (sel < 0 || sel >= static_cast<int>(values_.size())) return kBgNoColour;
-        return values_[static_cast<std::size_t>(sel)];
-    }
-
-  private:
-    void add(std::int32_t v, int name) {
-        const std::string label = text(name);
-        ListItemRecord item;
-        item.kind = v == kBgNoColour ? ListItemRecord::Text : ListItemRecord::Color;
-        item.color = static_cast<COLORREF>(v) & 0xFFFFFFu;
-        item.text = label.c_str();
-        SendDlgItemMessage(d_, id_, kListSetItem, static_cast<WPARAM>(-1),
-                           reinterpret_cast<LPARAM>(&item));
-        values_.push_back(v);
-    }
-    HWND d_ = nullptr;
-    int id_ = 0;
-    std::vector<std::int32_t> values_;
-};
 
 // The effect list, the washout box and the two spins, as both dialogs
 // have them.
