@@ -52,7 +52,9 @@ function(jw_tests target)
   # take only one ENVIRONMENT entry.
   set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
                         "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;JWDW_UNANSWERED_LIMIT=30")
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+  # Listing a sanitised binary's tests can take longer than the default
+  # five seconds on a loaded machine.
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                        PROPERTIES ENVIRONMENT "JWDW_DATA_DIR=${PROJECT_SOURCE_DIR}/data"
                                   TIMEOUT 300)
 endfunction()
@@ -92,7 +94,7 @@ function(jw_desktop_tests target)
   # client that Qt's X11 platform loads keeps some memory to the end.
   set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
     "${CMAKE_COMMAND};-E;env;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/desktop_lsan.supp;JWDW_UNANSWERED_LIMIT=30")
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                        PROPERTIES ENVIRONMENT "JWDW_DATA_DIR=${PROJECT_SOURCE_DIR}/data"
                                   TIMEOUT 300 LABELS desktop)
 endfunction()
