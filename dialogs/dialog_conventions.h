@@ -85,5 +85,20 @@ inline void select(HWND d, int id, int index) {
 inline void addItem(HWND d, int id, const std::string& item) {
     SendDlgItemMessage(d, id, kListAddText, 0, reinterpret_cast<LPARAM>(item.c_str()));
 }
+inline void setSpin(HWND d, int id, int value) {
+    SendDlgItemMessage(d, id, kSpinSetValue, static_cast<WPARAM>(value), 0);
+}
+inline void enable(HWND d, int id, bool on) {
+    if (HWND item = GetDlgItem(d, id)) EnableWindow(item, on ? TRUE : FALSE);
+}
+inline void enableRange(HWND d, int first, int last, bool on) {
+    for (int id = first; id <= last; ++id) enable(d, id, on);
+}
+inline bool checked(HWND d, int id) {
+    return IsDlgButtonChecked(d, id) == 1;
+}
+inline void check(HWND d, int id, bool on) {
+    CheckDlgButton(d, id, on ? 1 : 0);
+}
 
 }  // namespace dlg

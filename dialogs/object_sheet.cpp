@@ -32,6 +32,11 @@ using dlg::spinValue;
 using dlg::selection;
 using dlg::select;
 using dlg::addItem;
+using dlg::check;
+using dlg::checked;
+using dlg::enable;
+using dlg::enableRange;
+using dlg::setSpin;
 
 constexpr int kSheetTemplate = RES_DIALOG(700);
 constexpr int kFirstPageTemplate = RES_DIALOG(701);
@@ -121,27 +126,11 @@ void plainSpin(HWND d, int id, int low, int high) {
 void percentSpin(HWND d, int id, int low, int high) {
     setupSpin(d, id, kSpinModePercent, kUnitPercent, low, high);
 }
-void setSpin(HWND d, int id, int value) {
-    SendDlgItemMessage(d, id, kSpinSetValue, static_cast<WPARAM>(value), 0);
-}
 void blankSpin(HWND d, int id) {
     SendDlgItemMessage(d, id, kSpinSetBlank, 0, 0);
 }
-void enable(HWND d, int id, bool on) {
-    EnableWindow(GetDlgItem(d, id), on ? TRUE : FALSE);
-}
-void enableRange(HWND d, int first, int last, bool on) {
-    for (int id = first; id <= last; ++id)
-        if (HWND item = GetDlgItem(d, id)) EnableWindow(item, on ? TRUE : FALSE);
-}
 void show(HWND d, int id, bool on) {
     ShowWindow(GetDlgItem(d, id), on ? SW_SHOW : SW_HIDE);
-}
-bool checked(HWND d, int id) {
-    return IsDlgButtonChecked(d, id) == 1;
-}
-void check(HWND d, int id, bool on) {
-    CheckDlgButton(d, id, on ? 1 : 0);
 }
 // The checked one of a run of radio buttons; -1 for none.
 int checkedOf(HWND d, int first, int last) {

@@ -21,8 +21,13 @@
 namespace {
 
 using dlg::addItem;
+using dlg::check;
+using dlg::checked;
+using dlg::enable;
+using dlg::enableRange;
 using dlg::select;
 using dlg::selection;
+using dlg::setSpin;
 using dlg::spinValue;
 
 constexpr int kSheetTemplate = RES_DIALOG(693);
@@ -43,21 +48,6 @@ constexpr int kWashoutContrast = -50;
 
 std::string text(int id) {
     return L20_LoadResString(L20_CurrentResModule(), id);
-}
-void enable(HWND d, int id, bool on) {
-    if (HWND item = GetDlgItem(d, id)) EnableWindow(item, on ? TRUE : FALSE);
-}
-void enableRange(HWND d, int first, int last, bool on) {
-    for (int id = first; id <= last; ++id) enable(d, id, on);
-}
-bool checked(HWND d, int id) {
-    return IsDlgButtonChecked(d, id) == 1;
-}
-void check(HWND d, int id, bool on) {
-    CheckDlgButton(d, id, on ? 1 : 0);
-}
-void setSpin(HWND d, int id, int value) {
-    SendDlgItemMessage(d, id, kSpinSetValue, static_cast<WPARAM>(value), 0);
 }
 void plainSpin(HWND d, int id, int low, int high) {
     SendDlgItemMessage(d, id, kSpinSetDisplayMode, 0, kSpinModePlain);

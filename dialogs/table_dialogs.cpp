@@ -20,6 +20,8 @@ using dlg::spinValue;
 using dlg::selection;
 using dlg::select;
 using dlg::addItem;
+using dlg::checked;
+using dlg::enable;
 
 constexpr int kTableSizeTemplate = RES_DIALOG(527);
 constexpr int kBlockDirTemplate = RES_DIALOG(602);
@@ -47,16 +49,8 @@ void setupSpin(HWND d, int id, int low, int high, int value) {
     SendDlgItemMessage(d, id, kSpinSetValue, static_cast<WPARAM>(value), 0);
 }
 
-void enable(HWND d, int id, bool on) {
-    EnableWindow(GetDlgItem(d, id), on ? TRUE : FALSE);
-}
-
 void focus(HWND d, int id) {
     SetFocus(GetDlgItem(d, id));
-}
-
-bool checked(HWND d, int id) {
-    return IsDlgButtonChecked(d, id) == 1;
 }
 
 // --- Table size --------------------------------------------------------------------
