@@ -1,15 +1,21 @@
 #include "dialogs/xref_chain.h"
 
+#include <algorithm>
+
 #include "dialogs/dialog_conventions.h"
 #include "dialogs/xref_dialogs.h"
 #include "files/actions/file_actions.h"
 #include "files/native/file_names.h"
 #include "files/native/native_state.h"
 #include "files/open_dispatch.h"
+#include "layout/text/column_geometry.h"
+#include "layout/text/pagination.h"
 #include "model/controls.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
 #include "model/layout_link.h"
+#include "model/page_rec.h"
+#include "model/page_setup.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/message_box.h"
@@ -24,6 +30,28 @@ constexpr int kFirstButton = 101;
 
 std::string resText(int id) {
     return L20_LoadResString(L20_CurrentResModule(), id);
+}
+
+// The numbers a document hands on to the one linked after it.
+struct Carried {
+    std::int32_t page = 1;
+    std::int32_t footnote = 1;
+};
+
+// The file keeps first numbers in 16 bits.
+constexpr std::int32_t kNumberMax = 0xFFFF;
+
+// The page after the current document's last one, and the footnote
+// number after its last footnote; it is laid out to its end.
+Carried carriedFromCurrent() {
+    Carried c;
+    const std::int32_t pages = Layout_PageCount();
+    if (const PageRec* last = pages > 0 ? Page_GetRecord(pages - 1) : nullptr)
+        c.page = last->pageNumber + 1;
+    c.footnote = g_docInfo->pageSetup[kPsFootnoteStart] + g_pageState->footnoteCount;
+    c.page = std::clamp(c.page, 1, kNumberMax);
+    c.footnote = std::clamp(c.footnote, 1, kNumberMax);
+    return c;
 }
 
 class LinkedDocuments final : public XrefChain {
@@ -42,16 +70,21 @@ class LinkedDocuments final : public XrefChain {
     // The current document stays as it is; a linked one is read into a
     // document of its own for the time of its turn.
     bool enter(int i) override {
+        renumbered_ = false;
+        const Carried carried = i > 0 ? carriedFromCurrent() : Carried{};
         closeLinked();
         if (i > 0) {
             if (!Doc_PushTemp()) return false;
             linkedOpen_ = true;
             if (!DocFile_Open(paths_[static_cast<std::size_t>(i)], "JWD", nullptr, kLoadOpen))
                 return false;
+            takeNumbers(carried);
         }
         g_modelLayout->paginateText();
         return true;
     }
+
+    bool renumbered() override { return renumbered_; }
 
     void leave() override { closeLinked(); }
 
@@ -92,6 +125,23 @@ class LinkedDocuments final : public XrefChain {
     }
 
   private:
+    // A linked document that goes on from the one before it starts its
+    // page and footnote numbers where that one ended, as printing the
+    // chain numbers them; one that does not keeps its own first numbers.
+    void takeNumbers(const Carried& carried) {
+        PageSetup& ps = g_docInfo->pageSetup;
+        const std::int32_t page = Info_ContinuesPageNumbers(ps) ? carried.page : ps[kPsPageStart];
+        const std::int32_t footnote =
+            Info_ContinuesFootnoteNumbers(ps) ? carried.footnote : ps[kPsFootnoteStart];
+        if (page == ps[kPsPageStart] && footnote == ps[kPsFootnoteStart]) return;
+        ps[kPsPageStart] = page;
+        ps[kPsFootnoteStart] = footnote;
+        // Numbers the notes again and lays the pages out anew; the
+        // document counts as changed.
+        Doc_Relayout();
+        renumbered_ = true;
+    }
+
     void closeLinked() {
         if (!linkedOpen_) return;
         Doc_PopTemp();
@@ -101,6 +151,7 @@ class LinkedDocuments final : public XrefChain {
     std::vector<std::string> paths_;
     std::vector<bool> allowed_;
     bool linkedOpen_ = false;
+    bool renumbered_ = false;
 };
 
 }  // namespace

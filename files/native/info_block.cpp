@@ -97,6 +97,17 @@ void Info_SetOption(PageSetup& ps, int which, std::uint8_t v) {
     const int off = which == 0 ? kOffOptionA : kOffOptionB;
     for (int k = 0; k < 4; ++k) setPackedByte(ps, off + k, k == 0 ? v : 0);
 }
+bool Info_ContinuesPageNumbers(const PageSetup& ps) {
+    return (Info_Option(ps, 0) & 1) != 0;
+}
+bool Info_ContinuesFootnoteNumbers(const PageSetup& ps) {
+    return (Info_Option(ps, 1) & 1) != 0;
+}
+void Info_SetContinues(PageSetup& ps, bool pages, bool footnotes) {
+    Info_SetOption(ps, 0, static_cast<std::uint8_t>((Info_Option(ps, 0) & ~1u) | (pages ? 1 : 0)));
+    Info_SetOption(ps, 1,
+                   static_cast<std::uint8_t>((Info_Option(ps, 1) & ~1u) | (footnotes ? 1 : 0)));
+}
 void Info_ContinuationField(const PageSetup& ps, std::uint8_t out[40]) {
     for (int k = 0; k < 40; ++k) out[k] = packedByte(ps, kOffName + k);
 }

@@ -83,6 +83,12 @@ void Info_Comment(const PageSetup& ps, std::uint8_t out[24]);
 void Info_SetComment(PageSetup& ps, const std::uint8_t in[24]);
 std::uint16_t Info_PasswordWord(const PageSetup& ps);
 void Info_SetPasswordWord(PageSetup& ps, std::uint16_t w);
+// Bit 0 of the two option bytes: when a chain of linked documents reaches
+// this one, its page numbers, and its footnote numbers, go on from the
+// document before it. The setter keeps the bytes' other bits.
+bool Info_ContinuesPageNumbers(const PageSetup& ps);
+bool Info_ContinuesFootnoteNumbers(const PageSetup& ps);
+void Info_SetContinues(PageSetup& ps, bool pages, bool footnotes);
 
 // One face name read from a file.
 struct FileFont {

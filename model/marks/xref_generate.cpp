@@ -235,7 +235,7 @@ int Xref_Generate(XrefChain& chain) {
             const std::uint32_t bits = evaluation.document();
             if (bits & (kXrefRelayout | kXrefReflow)) chain.relayout(bits);
             if (bits) changed = true;
-            if (d > 0 && bits && !chain.saveChanged(d)) {
+            if (d > 0 && (bits || chain.renumbered()) && !chain.saveChanged(d)) {
                 chain.leave();
                 return 0;
             }

@@ -34,6 +34,10 @@ class XrefChain {
     virtual void leave() {}
     // Redoes layout as the bits ask.
     virtual void relayout(std::uint32_t /*bits*/) {}
+    // The document entered last took new first page or footnote numbers
+    // from the one before it: it has changed like one whose references
+    // changed.
+    virtual bool renumbered() { return false; }
     // Document i (never the first, which the user saves) changed in a
     // pass: false stops the generation.
     virtual bool saveChanged(int /*i*/) { return true; }

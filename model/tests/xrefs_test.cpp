@@ -161,6 +161,42 @@ TEST_F(XrefsTest, OnlyTheOtherDocumentsOfTheChainAreSavedAndARefusalStops) {
     EXPECT_EQ(g_curDoc, first);
 }
 
+// A linked document without any cross reference that took new first
+// numbers from the one before it is saved all the same.
+TEST_F(XrefsTest, ARenumberedLinkedDocumentIsSavedThoughNoReferenceChanged) {
+    setBody({"a"});
+    Document* first = g_curDoc;
+    Document* second = extraDoc();
+    Doc_SetCurrent(second);
+    setBody({"b"});
+    Doc_SetCurrent(first);
+    class Renumbering : public PagePerParagraph {
+      public:
+        Renumbering(Document* a, Document* b) : docs{a, b} {}
+        int count() override { return 2; }
+        bool enter(int i) override {
+            Doc_SetCurrent(docs[i]);
+            entered = i;
+            return true;
+        }
+        void leave() override { Doc_SetCurrent(docs[0]); }
+        bool renumbered() override { return entered == 1 && renumber; }
+        bool saveChanged(int i) override {
+            saved.push_back(i);
+            return true;
+        }
+        Document* docs[2];
+        int entered = 0;
+        bool renumber = false;
+        std::vector<int> saved;
+    } chain(first, second);
+    ASSERT_EQ(Xref_Generate(chain), 1);
+    EXPECT_TRUE(chain.saved.empty());
+    chain.renumber = true;
+    ASSERT_EQ(Xref_Generate(chain), 1);
+    EXPECT_EQ(chain.saved, (std::vector<int>{1}));
+}
+
 TEST_F(XrefsTest, AChainOfLinkedFilesThatComesBackIsALoopWhateverThePathsSpelling) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "jw-xref-chain";
     std::filesystem::create_directories(dir / "sub");
