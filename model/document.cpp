@@ -50,7 +50,6 @@ constexpr std::int32_t kBodyRecordsPerPage = 20;
 constexpr std::int32_t kInnerRecordsPerPage = 4;
 constexpr std::int32_t kBookmarksPerPage = 8;
 constexpr std::int32_t kXrefTargetBytes = 43;
-constexpr std::int32_t kLinkHistoryBytes = 617;
 
 int g_liveDocs = 0;
 
@@ -85,14 +84,13 @@ CurrentDocScope* g_innermostScope = nullptr;
 bool initMarkLists(Document* doc) {
     DocExtra& x = doc->extra;
     return PArr_Init(&x.bookmarks, sizeof(MarkEntry), kBookmarksPerPage, 0, true) &&
-           PArr_Init(&x.xrefTargets, kXrefTargetBytes, -1, 0, true) &&
-           PArr_Init(&x.linkHistory, kLinkHistoryBytes, -1, 0, true);
+           PArr_Init(&x.xrefTargets, kXrefTargetBytes, -1, 0, true);
 }
 
 void freeMarkLists(Document* doc) {
     PArr_Free(&doc->extra.bookmarks);
     PArr_Free(&doc->extra.xrefTargets);
-    PArr_Free(&doc->extra.linkHistory);
+    doc->extra.linkHistory.clear();
 }
 
 // Rings whose style indexes refer to the scrap document's table count out

@@ -445,13 +445,21 @@ struct UndeleteSlot {
     std::int32_t kind = 0;
 };
 
+// Where a followed hyperlink was left from: the document's path, the
+// caret paragraph's place in its text and the caret's index.
+struct LinkBackEntry {
+    std::string path;
+    std::int32_t para = 0;
+    std::int32_t index = 0;
+};
+
 struct DocExtra {
     UndeleteSlot undelete[kUndeleteSlots];
     std::int32_t undeleteCount = 0;
     std::int32_t zOrder = 0;
     PagedArray bookmarks;
     PagedArray xrefTargets;
-    PagedArray linkHistory;
+    std::vector<LinkBackEntry> linkHistory;  // newest last
     std::int32_t viewDefaults[6] = {};
     std::byte block316[316] = {};
     Paragraph* fieldNameRing = nullptr;

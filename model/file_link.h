@@ -27,6 +27,15 @@ class ModelFiles {
         wiring::notBuilt("DocFile_Open");
         return 0;
     }
+    // Offers to save the current document before it goes; 0 when the user
+    // cancelled or the save failed.
+    virtual int querySave() { return 0; }
+    // Opens a document file in the current document's window, in place of
+    // the document there (re-initialised first, without a question). 1/0.
+    virtual int openHere(const std::string& /*path*/) {
+        wiring::notBuilt("DocFile_OpenPathOpt");
+        return 0;
+    }
     // The closing work of the current document; 0 when it must stay open.
     virtual int closeCleanup() { return 1; }
     // The records of a block kept aside for the current document are dropped.

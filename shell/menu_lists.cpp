@@ -9,9 +9,9 @@
 #include "files/actions/file_params.h"
 #include "interop/automation.h"
 #include "layout/edit/caret_display.h"
-#include "layout/edit/mouse.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
+#include "model/marks/hyperlinks.h"
 #include "objects/drawing/drawing_tools.h"
 #include "objects/tables/table_pen.h"
 #include "platform/resources/res_ids.h"
@@ -182,7 +182,7 @@ void checkDisplayOptions(HMENU menu) {
     check(17114, doc && (g_view->options & 0x02));
     check(1076, doc && g_view->pageView);
     check(12037, doc && (g_edit->typingMode & kTypingLineProtect));
-    check(20104, !Edit_HyperlinkMode());
+    check(20104, !Mark_HyperlinkMode());
     check(17120, (g_dcView & kDcViewHRuler) != 0);
     check(17121, (g_dcView & kDcViewVRuler) != 0);
     check(17130, doc && DrawObj_CurrentGrid().show);

@@ -11,6 +11,7 @@
 #include "platform/hstring.h"
 
 struct FloatObj;
+struct LinkBackEntry;
 
 // The object carries a hyperlink record.
 bool Mark_HasHyperlink(const FloatObj& obj);
@@ -38,3 +39,26 @@ LinkRec Mark_LinkFromBytes(std::span<const std::byte> bytes);
 // The object's link (a picture's, or a hypertext button's); false when it
 // has none.
 bool Mark_LinkOf(const FloatObj& obj, LinkRec* out);
+
+// The file a document link names: its path made absolute against the
+// current document's folder, or else its file name alone in that folder
+// when only that exists. False (nothing found) for an address or a link
+// without a path.
+bool Mark_LinkResolve(const LinkRec& rec, std::string* path);
+
+// Follows the object's link to a document or a bookmark: another document
+// is opened in this window after the offer to save the current one, and a
+// bookmark is jumped to. Where the caret was is kept for Back. Non-zero
+// when the link was followed; a missing target file leaves the pending
+// error 0x20000041 with the path. An internet address is not followed
+// here (0): the caller hands it to the desktop.
+int Mark_HyperlinkFollow(const FloatObj& obj);
+
+// Back to where the newest link was followed from, reopening that
+// document when it is another one (after the offer to save this one).
+// 1 when the caret went back.
+int Mark_CmdLinkBack();
+
+// The back history of the current document (newest last).
+int Mark_LinkBackPush();
+bool Mark_LinkBackPop(LinkBackEntry* out);
