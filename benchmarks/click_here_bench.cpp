@@ -1,0 +1,190 @@
+// A caret move next to a click-here field against the same move elsewhere,
+// in a 1,000-page document shown in an edit window: the arrow key goes
+// through the window's queue and procedure and the action, which looks
+// for the field around the caret, brings its guide back or shows its help
+// in the status line, and the display work then runs item by item as the
+// idle pass runs it. The caret stands just before the field's begin on
+// page 500 and steps into the field and out again; elsewhere it makes the
+// same steps in a paragraph without a field further down. Reported per
+// move in microseconds (the fastest of alternating blocks of moves) and as
+// the ratio of the two, measured in the same run (the target is the same
+// cost). Numbers are meaningful in a release
+// build only; the smoke run under the sanitizers uses a 20-page document
+// and just keeps the benchmark working.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include "commands/edit_action_support.h"
+#include "layout/edit/tests/edit_window_host.h"
+#include "layout/tests/long_documents.h"
+#include "layout/text/column_geometry.h"
+#include "layout/text/pagination.h"
+#include "model/document.h"
+#include "model/edit_link.h"
+#include "model/marks/click_here.h"
+#include "model/marks/fields.h"
+#include "model/view_link.h"
+#include "platform/fonts/char_width.h"
+#include "platform/fonts/font_catalog.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/window.h"
+#include "shell/idle_work.h"
+
+namespace {
+
+bool smokeRun() {
+    return std::getenv("JW_BENCH_SMOKE") != nullptr;
+}
+
+std::int32_t targetPages() {
+    return smokeRun() ? 20 : 1000;
+}
+
+// The program's window layer, once: the offscreen platform unless the
+// caller chose one.
+void ensureWindowLayer() {
+    static const bool ready = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static char name[] = "jw_click_here_bench";
+        static char* argv[] = {name, nullptr};
+        if (!Ui_Init(1, argv) || !EditHost_RegisterClass()) std::abort();
+        L20_FontInit();
+        return true;
+    }();
+    (void)ready;
+}
+
+// The first paragraph that begins on the page.
+Paragraph* paragraphOnPage(std::int32_t page) {
+    Layout_PaginateTo(page + 1, Interruptible::kNo);
+    const PageRec* rec = Page_GetRecord(page);
+    if (!rec) std::abort();
+    Paragraph* para = rec->columns[0].firstPara;
+    return rec->columns[0].firstLine != 0 ? para->next : para;
+}
+
+// An edit window showing a long document with one click-here field on its
+// middle page.
+class ClickHereOnLongDocument {
+  public:
+    ClickHereOnLongDocument() {
+        ensureWindowLayer();
+        Font_SetMetricsSource(MetricsSource::Fonts);
+        host_ = std::make_unique<EditWindowHost>(900, 700);
+        if (!host_->ready()) std::abort();
+        Field_InstallModelHooks();
+        Cmd_InstallFieldHandlers();
+        LongDoc_FillPages(targetPages(), u"field");
+        pages_ = Layout_PageCount();
+        const std::int32_t middle = pages_ / 2;
+        near_ = paragraphOnPage(middle);
+        g_modelEditing->setCaret(near_, kAt);
+        if (!Field_CreateClickHere(u"Type the name here", u"The name of the report")) std::abort();
+        // Far enough down that the search for a field around the caret
+        // does not reach the field (in the smoke run's short document, as
+        // far as it goes).
+        elsewhere_ = near_;
+        for (int n = 0; n < 40 && elsewhere_->next != g_docInfo->body; ++n)
+            elsewhere_ = elsewhere_->next;
+        show(near_);
+    }
+    ClickHereOnLongDocument(const ClickHereOnLongDocument&) = delete;
+    ClickHereOnLongDocument& operator=(const ClickHereOnLongDocument&) = delete;
+
+    std::int32_t pages() const { return pages_; }
+
+    // Seconds of one move, averaged over `rounds` steps in and out, next
+    // to the field or in the paragraph without one.
+    double averageMove(bool nextToField, int rounds) {
+        Paragraph* para = nextToField ? near_ : elsewhere_;
+        show(para);
+        double total = 0;
+        for (int r = 0; r < rounds; ++r) {
+            g_modelEditing->setCaret(para, kAt);
+            settle();
+            total += move(VK_RIGHT);
+            // The step went into the field, or found none elsewhere.
+            if ((Field_ClickHereAtCaret(nullptr) != nullptr) != nextToField) std::abort();
+            total += move(VK_LEFT);
+        }
+        return total / (2.0 * rounds);
+    }
+
+  private:
+    static constexpr std::int32_t kAt = 1;
+
+    void show(Paragraph* para) {
+        g_modelEditing->setCaret(para, kAt);
+        g_view->scrollRequest |= kScrollPageTop;
+        g_modelView->invalidate(kRedrawFull, g_view->shownText, 0);
+        settle();
+    }
+
+    double move(UINT vkey) {
+        const auto start = std::chrono::steady_clock::now();
+        host_->post(WM_KEYDOWN, vkey);
+        host_->post(WM_KEYUP, vkey);
+        EditWindowHost::pump();
+        settle();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    // The display work, one item at a time, as the idle passes run it.
+    void settle() {
+        Document* doc = host_->document();
+        for (int guard = 0; guard < 100 && App_DocHasIdleWork(doc); ++guard) App_RunDocIdleJob(doc);
+        EditWindowHost::pump();
+    }
+
+    std::unique_ptr<EditWindowHost> host_;
+    Paragraph* near_ = nullptr;
+    Paragraph* elsewhere_ = nullptr;
+    std::int32_t pages_ = 0;
+};
+
+void BM_CaretMoveNextToAClickHereFieldAgainstElsewhere(benchmark::State& state) {
+    const int blocks = smokeRun() ? 2 : 20;
+    const int rounds = smokeRun() ? 2 : 40;
+    double nearField = 0, elsewhere = 0;
+    std::int32_t pages = 0;
+    for (auto _ : state) {
+        ClickHereOnLongDocument editor;
+        pages = editor.pages();
+        // The first moves open the faces and sizes and fill the caches.
+        editor.averageMove(false, rounds);
+        editor.averageMove(true, rounds);
+        // Blocks of moves in turn, the fastest block of each kind kept, so
+        // that the other work of a busy machine weighs on neither figure.
+        nearField = elsewhere = 1e9;
+        for (int b = 0; b < blocks; ++b) {
+            elsewhere = std::min(elsewhere, editor.averageMove(false, rounds));
+            nearField = std::min(nearField, editor.averageMove(true, rounds));
+        }
+        state.SetIterationTime(nearField);
+    }
+    state.counters["pages"] = pages;
+    state.counters["move_near_field_us"] = nearField * 1e6;
+    state.counters["move_elsewhere_us"] = elsewhere * 1e6;
+    state.counters["near_over_elsewhere"] = elsewhere > 0 ? nearField / elsewhere : 0;
+}
+BENCHMARK(BM_CaretMoveNextToAClickHereFieldAgainstElsewhere)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The window layer goes before the program's exit runs Qt's own
+    // static destructors.
+    Ui_Shutdown();
+    return 0;
+}
