@@ -17,10 +17,13 @@
 #include "model/document.h"
 #include "model/edit_link.h"
 #include "model/objects/float_obj.h"
+#include "model/page_setup.h"
 #include "model/marks/bookmarks.h"
 #include "model/marks/click_here.h"
+#include "model/marks/date_texts.h"
 #include "model/marks/field_names.h"
 #include "model/marks/fields.h"
+#include "model/marks/outline_numbers.h"
 #include "model/marks/xrefs.h"
 #include "model/scrap.h"
 #include "model/shape_format.h"
@@ -304,6 +307,55 @@ bool writeButtonsAndCellsSeed(const std::string& path) {
     return ok != 0;
 }
 
+// Outline numbers three levels deep after their style definition, a date
+// code holding its date and format beside a date format, and the name of a
+// linked document that goes on with the page and footnote numbers.
+bool writeNumbersSeed(const std::string& path) {
+    Document* doc = Doc_Create(nullptr, nullptr);
+    Doc_SetCurrent(doc);
+    Paragraph* p = g_docInfo->body;
+    text(p, u"Outline");
+    OutlineRecord record{};
+    record[0] = kCtrlOutline;
+    record[kOutlineRole] = kOutlineRoleStyle;
+    Num_SetFormat(record.data(), kOutlineFormatDotted);
+    g_caret->para = p;
+    g_caret->index = 0;
+    if (!Num_InsertOutline(record)) return false;
+    record[kOutlineRole] = kOutlineRoleNumber;
+    for (int level = 0; level < 3; ++level) {
+        p = Para_InsertNewAfter(p, 1, 1, WithShapes::kNo);
+        text(p, u"level");
+        Num_SetLevel(record.data(), level);
+        record[kOutlineCounters + level] = 1;
+        g_caret->para = p;
+        g_caret->index = 0;
+        if (!Num_InsertOutline(record)) return false;
+    }
+    p = Para_InsertNewAfter(p, 1, 1, WithShapes::kNo);
+    text(p, u"Dated ");
+    for (const int code : {kCtrlDateCode, kCtrlDateForm}) {
+        const std::int32_t at = p->length - 1;
+        g_caret->para = p;
+        g_caret->index = at;
+        if (!Ctrl_InsertAtCaret(code)) return false;
+        HChar* unit = Para_Text(p) + at;
+        const HString format = Num_DefaultDateFormat();
+        for (std::size_t k = 0; k < format.size() && k + 1 < kDateFormatUnits; ++k)
+            unit[kDateFormat + k] = format[k];
+        if (code == kCtrlDateCode) Num_StoreDate(unit, DateParts{2026, 12, 3, 16, 9, 30});
+    }
+    Para_Renumber(g_docInfo->body, g_docInfo->body);
+    Info_SetContinuationName(g_docInfo->pageSetup, "next.jwd");
+    Info_SetContinues(g_docInfo->pageSetup, true, true);
+    g_docInfo->pageSetup[kPsPageStart] = 12;
+    g_docInfo->pageSetup[kPsFootnoteStart] = 4;
+    DocFile_SaveOptions().compress = false;
+    const int ok = DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 1);
+    Doc_Destroy(doc);
+    return ok != 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -380,6 +432,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "could not write %s\n", name);
             ++failed;
         }
+    }
+    if (!writeNumbersSeed(dir + "doc300-numbers-dates.jwd")) {
+        std::fprintf(stderr, "could not write doc300-numbers-dates.jwd: %s\n",
+                     L20_GetErrorStr().c_str());
+        ++failed;
     }
     if (!writeButtonsAndCellsSeed(dir + "doc300-links-cells.jwd")) {
         std::fprintf(stderr, "could not write doc300-links-cells.jwd: %s\n", L20_GetErrorStr().c_str());
