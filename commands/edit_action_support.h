@@ -49,5 +49,8 @@ void Cmd_InstallLinkHandlers();
 void Cmd_InstallFindHandlers();
 // Click-here fields for the editing code, and the field actions.
 void Cmd_InstallFieldHandlers();
+// The small controls and the texts controls own (115, 146, 153-156, 166,
+// 177-179, 181, 183, 253, 254, 287-292, 301, 303).
+void Cmd_InstallControlHandlers();
 // The page border and background (122, 523).
 void Cmd_InstallPageBackgroundHandlers();

@@ -503,6 +503,7 @@ void Cmd_InstallEditHandlers() {
     Cmd_InstallPositionHandlers();
     Cmd_InstallInputModeHandlers();
     Cmd_InstallMarkHandlers();
+    Cmd_InstallControlHandlers();
     Cmd_InstallFindHandlers();
     Cmd_InstallPageBackgroundHandlers();
     static CommandsForEditing commands;

@@ -17,6 +17,7 @@
 #include "dialogs/grid_dialog.h"
 #include "dialogs/help_boxes.h"
 #include "dialogs/object_dialogs.h"
+#include "dialogs/control_dialogs.h"
 #include "dialogs/number_dialogs.h"
 #include "dialogs/outline_dialogs.h"
 #include "dialogs/page_background_dialogs.h"
@@ -437,6 +438,7 @@ void App_InstallModelHooks() {
     Dlg_InstallDateDialogs();
     Dlg_InstallOutlineDialogs();
     Dlg_InstallNumberDialogs();
+    Dlg_InstallControlDialogs();
     App_InstallCommandHandlers();
     Files_InstallModelHooks();
     App_InstallTables();

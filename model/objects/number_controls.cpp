@@ -6,6 +6,7 @@
 #include "model/document.h"
 #include "model/edit_link.h"
 #include "model/layout_link.h"
+#include "model/objects/inner_texts.h"
 #include "model/page_setup.h"
 #include "model/styles.h"
 #include "model/subtext.h"
@@ -32,6 +33,10 @@ int Ctrl_InsertNote(std::int32_t kind) {
     if ((kind != kNoteFootnote && kind != kNoteEndnote) || !Doc_RequireCurrent()) return 0;
     Paragraph* para = g_caret->para;
     const std::int32_t at = g_caret->index;
+    // A note after an earlier one takes that one's shapes, which the user
+    // may have changed: the built-in style is not forced on it then.
+    TextPos earlier;
+    const bool hasEarlier = Ctrl_FindPrevOfCode(kCtrlFootnote, &earlier) != 0;
     if (!Ctrl_InsertAtCaret(kCtrlFootnote)) return 0;
     HChar* unit = Para_Text(para) + at;
     NoteBlock* note = unit[0] == kCtrlFootnote ? Ctrl_DataAs<NoteBlock>(unit) : nullptr;
@@ -46,23 +51,6 @@ int Ctrl_InsertNote(std::int32_t kind) {
     Edit_SetModified();
 
     const std::int32_t type = kind == kNoteEndnote ? kSubEndnote : kSubFootnote;
-    if (!Doc_SubEditSwitch(type, handle, nullptr, 0)) return 0;
-    Style_ApplyBuiltin(type, 1, 0);
-    // The note's text begins with its number, the suffix the page set-up
-    // gives and a space.
-    g_noteNumber = note->number;
-    Paragraph* first = g_caret->para;
-    const std::int32_t start = g_caret->index;
-    if (Ctrl_InsertAtCaret(kCtrlAutoNum)) {
-        HChar* number = Para_Text(first) + start;
-        number[1] = static_cast<HChar>(kind == kNoteEndnote ? kNumberEndnote : kNumberFootnote);
-        g_modelEditing->setCaret(first, start + Ctrl_UnitLength(kCtrlAutoNum));
-    }
-    HString typed;
-    if (const std::int32_t suffix = g_docInfo->pageSetup[kPsFootnoteSuffix]; suffix > 0)
-        typed += static_cast<HChar>(suffix);
-    typed += u' ';
-    Text_InsertString(typed, 0);
-    g_modelLayout->reflowPara(g_caret->para, 0);
-    return 1;
+    return Doc_SubEditEnter(handle, nullptr, type, kEnterNew | (hasEarlier ? kEnterKeepStyle : 0),
+                            0);
 }
