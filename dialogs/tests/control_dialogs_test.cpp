@@ -1,0 +1,155 @@
+// The small controls' dialogs driven through their control ids: what each
+// shows of its record, and what OK and Cancel leave in it.
+#include <gtest/gtest.h>
+
+#include "dialogs/control_dialogs.h"
+#include "platform/resources/res_module.h"
+#include "platform/ui/dialogs/tests/dialog_test_support.h"
+
+namespace {
+
+using namespace dlgtest;
+
+class ControlDialogsTest : public DialogTest {
+  protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        ASSERT_NE(L20_LoadResModule(), nullptr);
+    }
+    void TearDown() override {
+        L20_SetDialogHook({});
+        DialogTest::TearDown();
+    }
+};
+
+TEST_F(ControlDialogsTest, HeaderFooterOpensOnTheRecordsChoiceAndWritesOnlyOnOk) {
+    HeadFootRecord rec{1, 1};
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_EQ(d.checkState(102), 1);  // the footer
+        EXPECT_EQ(d.checkState(105), 1);  // even pages
+        EXPECT_TRUE(d.click(101));
+        EXPECT_TRUE(d.click(104));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_EQ(DlgHeaderFooter_Run(&rec), 1);
+    EXPECT_EQ(rec.kind, 0);
+    EXPECT_EQ(rec.pages, 2);
+
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_TRUE(d.click(102));
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    ASSERT_EQ(DlgHeaderFooter_Run(&rec), 0);
+    EXPECT_EQ(rec.kind, 0);
+}
+
+TEST_F(ControlDialogsTest, TheOddPageKindDisablesTheValueAndTheFlagKeepsItOutOfReach) {
+    NewNumRecord rec{0, 2, 15, 0};
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_EQ(d.checkState(1003), 1);
+        EXPECT_EQ(d.spinValue(1009), 15);
+        EXPECT_TRUE(d.click(1007));
+        EXPECT_FALSE(d.enabled(1009));
+        EXPECT_TRUE(d.click(1002));
+        EXPECT_TRUE(d.enabled(1009));
+        EXPECT_TRUE(d.setSpin(1009, 30));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_EQ(DlgNewPageNum_Run(&rec), 1);
+    EXPECT_EQ(rec.kind, 1);
+    EXPECT_EQ(rec.value, 30);
+
+    rec.flag = 1;
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_FALSE(d.enabled(1007));
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    EXPECT_EQ(DlgNewPageNum_Run(&rec), 0);
+}
+
+TEST_F(ControlDialogsTest, HidingBoxesGiveTheirBits) {
+    std::int32_t bits = 0;
+    L20_SetDialogHook([](DialogDriver& d) {
+        for (int id : {1001, 1002, 1003, 1004, 1009}) EXPECT_EQ(d.checkState(id), 0) << id;
+        EXPECT_TRUE(d.setCheck(1002, 1));
+        EXPECT_TRUE(d.setCheck(1009, 1));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_EQ(DlgHidePageNum_Run(&bits), 1);
+    EXPECT_EQ(bits, 18);
+}
+
+TEST_F(ControlDialogsTest, PageNumberPositionCancelAnswersTwoAndNoneDisablesTheRest) {
+    PageNumPosRecord rec;  // bottom centre with dashes
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_EQ(d.checkState(155), 1);
+        EXPECT_EQ(d.checkState(183), 1);
+        EXPECT_EQ(d.itemCount(182), 3);
+        EXPECT_TRUE(d.click(150));
+        EXPECT_FALSE(d.enabled(182));
+        EXPECT_FALSE(d.enabled(153));
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    EXPECT_EQ(DlgPageNumPos_Run(&rec), 2);
+    EXPECT_EQ(rec.position, 5);
+
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_TRUE(d.click(157));
+        EXPECT_TRUE(d.select(182, 1));
+        EXPECT_TRUE(d.setCheck(183, 0));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_EQ(DlgPageNumPos_Run(&rec), 1);
+    EXPECT_EQ(rec.position, 7);
+    EXPECT_EQ(rec.format, 1);
+    EXPECT_EQ(rec.dash, 0);
+    EXPECT_STREQ(DlgPageNumPos_SampleText(1, false), " II ");
+    EXPECT_STREQ(DlgPageNumPos_SampleText(2, true), "- ii -");
+}
+
+TEST_F(ControlDialogsTest, ComposeTakesTheFirstThreeCharactersTyped) {
+    ComposeRecord rec;
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_TRUE(d.type(1001, "ABCDE"));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_EQ(DlgCharCompose_Run(&rec), 1);
+    EXPECT_EQ(rec.chars[0], u'A');
+    EXPECT_EQ(rec.chars[1], u'B');
+    EXPECT_EQ(rec.chars[2], u'C');
+}
+
+TEST_F(ControlDialogsTest, AnIndexKeyUsedAgainMovesToTheTopOfTheHistory) {
+    IndexMarkRecord rec;
+    for (const char* key : {"apple", "pear", "apple"}) {
+        L20_SetDialogHook([key](DialogDriver& d) {
+            EXPECT_TRUE(d.type(1003, key));
+            EXPECT_TRUE(d.type(1004, "sub"));
+            EXPECT_TRUE(d.click(IDOK));
+        });
+        ASSERT_EQ(DlgIndexMark_Run(&rec), 1);
+    }
+    EXPECT_EQ(rec.units[1], u'a');
+    EXPECT_EQ(rec.units[1 + 60], u's');
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_EQ(d.itemCount(1003), 2);
+        EXPECT_EQ(d.itemText(1003, 0), "apple");
+        EXPECT_EQ(d.itemText(1003, 1), "pear");
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    EXPECT_EQ(DlgIndexMark_Run(&rec), 0);
+}
+
+TEST_F(ControlDialogsTest, AMergeNameIsReadFromItsCombo) {
+    MergeFieldRecord rec;
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_TRUE(d.type(201, "city"));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_EQ(DlgMergeField_Run(&rec), 1);
+    EXPECT_EQ(HString(rec.units + 1, 4), u"city");
+    EXPECT_EQ(rec.units[5], 0);
+    EXPECT_EQ(rec.units[11], 22);
+}
+
+}  // namespace
