@@ -11,6 +11,7 @@
 #include "model/marks/marks_link.h"
 #include "model/model_errors.h"
 #include "model/object_link.h"
+#include "model/objects/small_controls.h"
 #include "model/shape_format.h"
 #include "model/text_edit.h"
 #include "model/tools_link.h"
@@ -116,19 +117,6 @@ bool isNamed(const HChar* unit, std::int32_t rangeLength) {
     }
 }
 
-// The last unit of `code` among the first `end` units of a paragraph, or -1.
-std::int32_t lastOfCode(const Paragraph* p, int code, std::int32_t end) {
-    if (!(p->ctrlBits & Ctrl_Bit(code))) return -1;
-    const HChar* text = Para_Text(p);
-    std::int32_t found = -1;
-    for (std::int32_t i = 0; i < std::min(end, p->length - 1);
-         i += text[i] == 0 ? 1 : Ctrl_UnitLength(text[i]))
-        if (text[i] == code) found = i;
-    return found;
-}
-
-constexpr int kNearParagraphs = 6;
-
 // The ring of the previous control of `code` with a text of its own.
 Paragraph* previousOwnText(int code) {
     TextPos at;
@@ -152,30 +140,7 @@ void Para_UpdateCtrlBits(Paragraph* para) {
 }
 
 int Ctrl_FindPrevOfCode(int code, TextPos* out) {
-    if (!g_curDoc || !g_caret->para) return 0;
-    Paragraph* head = g_edit->textHead;
-    Paragraph* p = g_caret->para;
-    std::int32_t end = g_caret->index;
-    for (int n = 0; n <= kNearParagraphs; ++n) {
-        if (const std::int32_t i = lastOfCode(p, code, end); i >= 0) {
-            *out = {p, i};
-            return 1;
-        }
-        if (p == head) return 0;
-        p = p->prev;
-        end = p->length;
-    }
-    TextPos last;
-    for (Paragraph* q = head;; q = q->next) {
-        const bool caretPara = q == g_caret->para;
-        if (const std::int32_t i = lastOfCode(q, code, caretPara ? g_caret->index : q->length);
-            i >= 0)
-            last = {q, i};
-        if (caretPara || q->next == head) break;
-    }
-    if (!last.para) return 0;
-    *out = last;
-    return 1;
+    return Ctrl_FindPrev(code, out, nullptr, {});
 }
 
 int Ctrl_InsertAtCaret(int code) {
@@ -288,7 +253,8 @@ int Para_FreeControls(Paragraph* para, std::int32_t from, std::int32_t to, int m
                 Ctrl_FreeObject(code, h, mode);
             } else if (freesBlockOnly(code)) {
                 if (code == kCtrlField)
-                    if (auto* field = Ctrl_DataAs<FieldObj>(unit)) g_modelFields->fieldFreed(field, mode);
+                    if (auto* field = Ctrl_DataAs<FieldObj>(unit))
+                        g_modelFields->fieldFreed(field, mode);
                 CtrlData_Free(h);
             }
             // The text stays walkable until the caller removes the units.
