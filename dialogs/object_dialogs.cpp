@@ -6,15 +6,19 @@
 
 #include "dialogs/dialog_conventions.h"
 #include "dialogs/folder_dialog.h"
+#include "dialogs/hypertext_dialog.h"
 #include "dialogs/object_sheet.h"
 #include "dialogs/picture_file_dialog.h"
 #include "dialogs/table_dialogs.h"
 #include "layout/text/paint_colors.h"
+#include "model/document.h"
+#include "model/marks/hyperlinks.h"
 #include "objects/drawing/drawing_attrs.h"
 #include "objects/drawing/drawing_commands.h"
 #include "objects/drawing/picture_actions.h"
 #include "objects/drawing/picture_dialog_link.h"
 #include "objects/drawing/picture_tail.h"
+#include "objects/tables/hypertext_box.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/dialogs/dialog.h"
@@ -55,6 +59,53 @@ std::int32_t alignOf(std::int32_t offset) {
 }
 std::int32_t offsetOf(std::int32_t align, std::int32_t offset) {
     return align == 2 ? kAlignCentred : align == 3 ? kAlignFar : std::max(offset, 0);
+}
+
+// The hypertext page's bookmark lists: the names of the file last asked
+// about are kept, as the page asks for them one by one.
+int enumBookmarks(int op, const char* file, int index, HChar* name, void*) {
+    static std::string kept;
+    static std::vector<HString> names;
+    static bool read = false;
+    const std::string path = file ? file : "";
+    if (op == 0 || !read || path != kept) {
+        kept = path;
+        read = DlgHyperText_Bookmarks(path, &names);
+        if (!read) return -1;
+    }
+    if (op == 0) return static_cast<int>(names.size());
+    if (index < 0 || index >= static_cast<int>(names.size())) return 0;
+    const HString& n = names[static_cast<std::size_t>(index)];
+    std::fill_n(name, kLinkBookmarkUnits, HChar{0});
+    std::copy_n(n.begin(), std::min<std::size_t>(n.size(), kLinkBookmarkUnits - 1), name);
+    return 1;
+}
+
+// An object's link record as the sheet's hypertext page edits it, and back.
+void linkToSheet(const std::vector<std::byte>& bytes, ObjPropLink* l) {
+    l->enumerate = &enumBookmarks;
+    l->kind = -1;
+    if (bytes.empty()) return;
+    const LinkRec rec = Mark_LinkFromBytes(bytes);
+    l->kind = rec.kind == kLinkAddress ? 2 : 0;
+    std::memcpy(l->target, rec.path.data(), std::min(rec.path.size(), sizeof l->target - 1));
+    std::copy_n(rec.bookmark.begin(),
+                std::min<std::size_t>(rec.bookmark.size(), kLinkBookmarkUnits - 1), l->bookmark);
+}
+
+// 1 when the object's link changed.
+int linkFromSheet(const ObjPropLink& l, std::vector<std::byte>* bytes) {
+    std::vector<std::byte> now;
+    if (l.kind >= 0) {
+        HyperTextRecord r{};
+        std::memcpy(r.target, l.target, sizeof r.target);
+        std::copy_n(l.bookmark, kHyperBookmarkUnits, r.bookmark);
+        r.kind = l.kind == 2 ? 2 : 0;
+        now = HyperText_LinkBytes(r);
+    }
+    if (now == *bytes) return 0;
+    *bytes = std::move(now);
+    return 1;
 }
 
 // The drawings' side of the property sheet: the line and fill of the
@@ -105,8 +156,10 @@ class DrawingSheet final : public DrawAttrDialogs {
         pic.contrast = Pic_Contrast(obj);
         context.naturalWidth = Pic_NaturalW(obj);
         context.naturalHeight = Pic_NaturalH(obj);
+        linkToSheet(obj->pic.link, &record.link);
         if (DlgObjProp_Run(&record, &context) == 0) return 0;
         DrawObj_SetPlacement(obj, placementFrom(p, record.box));
+        if (linkFromSheet(record.link, &obj->pic.link)) Edit_SetModified();
         if (pic.effect != Pic_Effect(obj) || pic.brightness != Pic_Brightness(obj) ||
             pic.contrast != Pic_Contrast(obj)) {
             Pic_SetLook(obj, pic.brightness, pic.contrast, pic.effect);
@@ -121,13 +174,24 @@ class DrawingSheet final : public DrawAttrDialogs {
 
     int editBox(FloatObj* obj) override {
         ObjPropRecord record;
-        record.kind = obj->box.kind == kBoxTable ? kPropTable : kPropTextBox;
+        const bool linked = obj->box.kind == kBoxHyperText;
+        record.kind = obj->box.kind == kBoxTable ? kPropTable
+                      : linked                   ? kPropHyperText
+                                                 : kPropTextBox;
         const DrawPlacement p = DrawObj_GetPlacement(obj);
         ObjPropContext context;
         boxFrom(p, &record.box, &context);
+        if (linked) linkToSheet(obj->box.linkRecord, &record.link);
         const int answer = DlgObjProp_Run(&record, &context);
         if (answer == 0) return 0;
         DrawObj_SetPlacement(obj, placementFrom(p, record.box));
+        if (linked && linkFromSheet(record.link, &obj->box.linkRecord)) {
+            if (obj->box.linkRecord.empty())
+                obj->flags &= ~kObjHasLinkRecord;
+            else
+                obj->flags |= kObjHasLinkRecord;
+            Edit_SetModified();
+        }
         return 1;
     }
 
@@ -354,4 +418,5 @@ int DlgPic_AskPath(const std::string& fileName, std::string* folder, int* change
 void Dlg_InstallObjectDialogs() {
     g_pictureDialogs.install(&g_objectDialogs);
     g_drawAttrDialogs.install(&g_drawingSheet);
+    Dlg_InstallHyperTextDialogs();
 }

@@ -2,7 +2,7 @@
 // every kind of floating object. The caller copies the object into an
 // ObjPropRecord, runs the sheet and, on OK, copies the record back; the
 // sheet itself changes nothing in the document. The record's kind alone
-// chooses the pages. Also the hypertext dialog of a new hypertext box.
+// chooses the pages.
 #pragma once
 
 #include <array>
@@ -119,6 +119,3 @@ inline constexpr int kSheetConfirmedGoIn = 56;
 int DlgObjProp_LastPage(int kind);
 // Forgets the remembered pages: every kind opens on its first page again.
 void DlgObjProp_ForgetPages();
-
-// The hypertext target of a new hypertext box: non-zero when confirmed.
-int DlgHyperText_Run(void* record, int mode);

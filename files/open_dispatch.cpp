@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "commands/dispatcher.h"
+#include "files/actions/file_actions.h"
 #include "files/clipboard/clipboard.h"
 #include "files/html/converters.h"
 #include "files/markup/jml_reader.h"
@@ -20,6 +22,7 @@
 #include "files/text/text_file.h"
 #include "files/tools_link.h"
 #include "files/worksheet/worksheet.h"
+#include "model/action_phase.h"
 #include "model/document.h"
 #include "objects/drawing/drawing_install.h"
 #include "platform/errors.h"
@@ -199,6 +202,19 @@ int FilesForModel::open(const std::string& path, const char* tag, int options, i
 }
 int FilesForModel::closeCleanup() {
     return Native_CloseCleanup();
+}
+int FilesForModel::querySave() {
+    return FileCmd_QuerySave(nullptr);
+}
+// Through FileOpen into the current window, so that the lock, the recent
+// files and the title are kept as when the user opens the file.
+int FilesForModel::openHere(const std::string& path) {
+    FileOpenParams p;
+    std::memset(&p, 0, sizeof p);
+    Params_SetText(p.fileName, path);
+    p.options = kOpenCurrentWindow;
+    if (!Cmd_Execute(kActFileOpen, kPhasePerform, &p, 0)) return 0;
+    return Cmd_GetLastResult() == 1 ? 1 : 0;
 }
 void FilesForModel::deleteBlockStash() {
     Native_DeleteBlockStash();

@@ -45,6 +45,8 @@ class FilesForModel : public ModelFiles {
     std::string untitledName() override;
     int open(const std::string& path, const char* tag, int options, int mode) override;
     int closeCleanup() override;
+    int querySave() override;
+    int openHere(const std::string& path) override;
     void deleteBlockStash() override;
     int readPara(Paragraph* last) override;
     int writePara(Paragraph* para, std::int32_t number) override;

@@ -170,6 +170,10 @@ void installFreshText(Document* doc, const FreshRings& rings) {
     doc->edit.subEditType = -1;
     doc->edit.editCtrl = 0;
     doc->view.shownText = rings.body;
+    // A redraw still pending for the old text must not name its paragraphs.
+    doc->view.firstDirty = {};
+    doc->view.rangeStart = {};
+    doc->view.rangeEnd = {};
     doc->block.mode = kBlockNone;
     doc->block.start = doc->block.end = {rings.body, 0};
 }

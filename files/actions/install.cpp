@@ -1,25 +1,12 @@
 #include "commands/action_table.h"
-#include "commands/dispatcher.h"
 #include "files/actions/file_actions.h"
 #include "files/open_dispatch.h"
-#include "model/action_phase.h"
 
 namespace {
 
 class FileActionsForModel final : public FilesForModel {
   public:
     int closeCleanup() override { return FileCmd_CloseCleanup(); }
-    int querySave() override { return FileCmd_QuerySave(nullptr); }
-    // Through FileOpen into the current window, so that the lock, the
-    // recent files and the title are kept as when the user opens it.
-    int openHere(const std::string& path) override {
-        FileOpenParams p;
-        std::memset(&p, 0, sizeof p);
-        Params_SetText(p.fileName, path);
-        p.options = kOpenCurrentWindow;
-        if (!Cmd_Execute(kActFileOpen, kPhasePerform, &p, 0)) return 0;
-        return Cmd_GetLastResult() == 1 ? 1 : 0;
-    }
 };
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "objects/model_link.h"
 #include "objects/tables/block_calc.h"
 #include "objects/tables/cell_clipboard.h"
+#include "objects/tables/hypertext_box.h"
 #include "objects/tables/table_actions.h"
 #include "objects/tables/table_cells.h"
 #include "objects/tables/table_dialog_link.h"
@@ -116,6 +117,7 @@ void Tbl_Install() {
     g_commandObjects.install(&g_objectsForCommands);
     Tbl_InstallActions();
     Box_InstallActions();
+    HyperText_InstallActions();
     Eqn_InstallActions();
     Calc_InstallActions();
 }

@@ -1,0 +1,23 @@
+// The hyperlink dialog of a hypertext box: a document (a file of the
+// history or one chosen, or this document) and a bookmark in it, or a web
+// address; for a new box also its look.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/hstring.h"
+
+struct HyperTextRecord;
+
+// Edits the record: 1 confirmed, 0 cancelled. `hide` hides the look, which
+// only a new box takes. A null record is asked about and forgotten.
+int DlgHyperText_Run(HyperTextRecord* record, int hide);
+
+// The bookmark names of a document file (this document's list when the
+// path is empty or the current document's own); false when the file
+// cannot be read.
+bool DlgHyperText_Bookmarks(const std::string& path, std::vector<HString>* names);
+
+// Makes this the hypertext boxes' dialogs; start-up runs it once.
+void Dlg_InstallHyperTextDialogs();

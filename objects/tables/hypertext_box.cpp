@@ -1,0 +1,208 @@
+#include "objects/tables/hypertext_box.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "commands/action_table.h"
+#include "commands/dispatcher.h"
+#include "model/action_phase.h"
+#include "model/attr_pool.h"
+#include "model/control_codes.h"
+#include "model/controls.h"
+#include "model/ctrl_data.h"
+#include "model/document.h"
+#include "model/marks/hyperlinks.h"
+#include "model/objects/float_obj.h"
+#include "model/shapes.h"
+#include "model/subtext.h"
+#include "model/view_link.h"
+#include "objects/tables/table_actions.h"
+#include "objects/tables/table_cells.h"
+#include "objects/tables/table_editing.h"
+#include "platform/errors.h"
+
+Wire<HyperTextDialogs> g_hyperTextDialogs("HyperTextDialogs");
+
+namespace {
+
+constexpr int kActInsert = 388;
+constexpr int kActModify = 389;
+constexpr int kActEditLink = 399;
+
+constexpr std::size_t kBookmarkAt = 256;
+constexpr std::size_t kKindAt = 613;
+constexpr std::int32_t kButtonMargin = 14;
+constexpr std::int32_t kLeastWidth = 1800;
+
+// The looks: a raised button (light shade, lit top and left borders,
+// shadowed bottom and right) or text underlined in the link colour.
+constexpr std::int32_t kButtonShadeColour = 6;
+constexpr std::uint32_t kButtonShadePercent = 10;
+constexpr std::uint8_t kLitBorder = 1, kShadowBorder = 2;
+constexpr std::int32_t kLinkColour = 2;
+constexpr std::int32_t kUnderline = 0x4;
+
+// The cell's paragraph: centred, in the default shape with the look's
+// colours.
+void applyLook(FloatObj* box, int look) {
+    TableCell& cell = box->box.cells.front();
+    if (look == 1) {
+        cell.shadeColour = kButtonShadeColour;
+        cell.shadePercent = kButtonShadePercent;
+        cell.borders[0] = cell.borders[2] = kLitBorder;    // left, top
+        cell.borders[1] = cell.borders[3] = kShadowBorder;  // right, bottom
+    } else {
+        std::fill(std::begin(cell.borders), std::end(cell.borders), std::uint8_t{0});
+    }
+    CharShape cs = *CharShape_Get(0);
+    if (look == 1) {
+        cs.shadeColor = cs.color = 0;
+    } else {
+        cs.shadeColor = cs.color = kLinkColour;
+        cs.attrs |= kUnderline;
+    }
+    const std::int32_t shape = Pool_Intern(cs);
+    ParaShape ps = *ParaShape_Get(0);
+    ps.align = kAlignCenter;
+    Paragraph* p = cell.text;
+    if (!p) return;
+    do {
+        Para_SetParaShape(p, ps);
+        if (shape >= 0) p->charShape = shape;
+        p = p->next;
+    } while (p != cell.text);
+}
+
+bool isHyperText(const FloatObj* obj) {
+    return obj && obj->code == kCtrlBox && obj->box.kind == kBoxHyperText;
+}
+
+HyperTextRecord* record() {
+    return static_cast<HyperTextRecord*>(Cmd_GetParam());
+}
+
+void defaults(HyperTextRecord* rec) {
+    std::memset(rec, 0, sizeof *rec);
+    rec->look = 1;
+}
+
+// 1 go on, 0 stop; a dialog missing is said as "not available yet".
+bool asked(int answer) {
+    if (answer < 0) L20_SetError(kErrFeatureUnavailable);
+    return answer == 1;
+}
+
+void actInsert() {
+    HyperTextRecord local;
+    defaults(&local);
+    HyperTextRecord* rec = record() ? record() : &local;
+    const int flags = Cmd_GetFlags();
+    if (flags & kPhaseDefaults) defaults(rec);
+    if ((flags & kPhaseDialog) && !asked(g_hyperTextDialogs->link(rec, 0))) {
+        Cmd_SetResult(0);
+        return;
+    }
+    if (!(flags & kPhasePerform)) {
+        Cmd_SetResult(1);
+        return;
+    }
+    if (!Doc_RequireCurrent()) return;
+    FloatObj* box = HyperText_InsertAtCaret(*rec);
+    if (!box) return;
+    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+    // The caret goes into the box to type the text the link shows.
+    const CtrlHandle ctrl = CtrlData_HandleOf(box);
+    if (ctrl) Tbl_Enter(ctrl, 0, 0, 0);
+    Cmd_SetResult(1);
+}
+
+FloatObj* hyperTextAtCaret() {
+    if (!g_curDoc) return nullptr;
+    std::int32_t kind = -1;
+    FloatObj* obj = Ctrl_ObjAtCaret(&kind);
+    return isHyperText(obj) ? obj : nullptr;
+}
+
+// The link of the box at the caret (or being typed in) in the dialog.
+void actEditLink() {
+    if (!(Cmd_GetFlags() & kPhaseDialog)) return;
+    FloatObj* box = hyperTextAtCaret();
+    if (!box) return;
+    HyperTextRecord rec;
+    defaults(&rec);
+    HyperText_Load(*box, &rec);
+    if (!asked(g_hyperTextDialogs->link(&rec, 1))) return;
+    // Looked up again: the dialog may have let the document change.
+    box = hyperTextAtCaret();
+    if (!box) return;
+    HyperText_Store(box, rec);
+    Edit_SetModified();
+    Cmd_SetResult(1);
+}
+
+void actModify() {
+    if (!(Cmd_GetFlags() & kPhaseDialog)) return;
+    FloatObj* box = hyperTextAtCaret();
+    if (!box) return;
+    Cmd_SetResult(asked(g_hyperTextDialogs->properties(box)) ? 1 : 0);
+}
+
+}  // namespace
+
+std::vector<std::byte> HyperText_LinkBytes(const HyperTextRecord& rec) {
+    std::vector<std::byte> bytes(kLinkRecordBytes, std::byte{0});
+    if (rec.kind < 0) return bytes;
+    const std::size_t n = strnlen(rec.target, sizeof rec.target - 1);
+    std::memcpy(bytes.data(), rec.target, n);
+    for (int i = 0; i < kHyperBookmarkUnits - 1 && rec.bookmark[i]; ++i) {
+        bytes[kBookmarkAt + 2 * i] = static_cast<std::byte>(rec.bookmark[i] & 0xFF);
+        bytes[kBookmarkAt + 2 * i + 1] = static_cast<std::byte>(rec.bookmark[i] >> 8);
+    }
+    bytes[kKindAt] = static_cast<std::byte>(rec.kind == kLinkAddress ? kLinkAddress : 0);
+    return bytes;
+}
+
+bool HyperText_Load(const FloatObj& box, HyperTextRecord* rec) {
+    if (!isHyperText(&box)) return false;
+    std::memset(rec->target, 0, sizeof rec->target);
+    std::memset(rec->bookmark, 0, sizeof rec->bookmark);
+    rec->kind = -1;
+    LinkRec link;
+    if (!Mark_LinkOf(box, &link)) return true;
+    std::memcpy(rec->target, link.path.data(), std::min(link.path.size(), sizeof rec->target - 1));
+    std::copy_n(link.bookmark.begin(),
+                std::min<std::size_t>(link.bookmark.size(), kHyperBookmarkUnits - 1), rec->bookmark);
+    rec->kind = link.kind == kLinkAddress ? kLinkAddress : 0;
+    return true;
+}
+
+void HyperText_Store(FloatObj* box, const HyperTextRecord& rec) {
+    if (!isHyperText(box)) return;
+    if (rec.kind < 0) {
+        box->box.linkRecord.clear();
+        box->flags &= ~kObjHasLinkRecord;
+        return;
+    }
+    box->box.linkRecord = HyperText_LinkBytes(rec);
+    box->flags |= kObjHasLinkRecord;
+}
+
+FloatObj* HyperText_InsertAtCaret(const HyperTextRecord& rec) {
+    if (!g_curDoc || !g_caret->para) return nullptr;
+    NewBox b;
+    b.kind = kBoxHyperText;
+    b.outer[0] = b.outer[1] = b.cell[0] = b.cell[1] = kButtonMargin;
+    b.width = kLeastWidth + b.cell[0] + b.cell[1];
+    b.height = Tbl_CaretCharSize() + b.cell[2] + b.cell[3];
+    FloatObj* box = Tbl_InsertBoxAtCaret(b);
+    if (!box || box->box.cells.empty()) return box;
+    applyLook(box, rec.look);
+    HyperText_Store(box, rec);
+    return box;
+}
+
+void HyperText_InstallActions() {
+    Cmd_InstallHandler(kActInsert, &actInsert, sizeof(HyperTextRecord));
+    Cmd_InstallHandler(kActModify, &actModify);
+    Cmd_InstallHandler(kActEditLink, &actEditLink);
+}

@@ -1,0 +1,153 @@
+// Hypertext boxes as the user makes and edits them: Insert > Hyperlink asks
+// for the link, makes the box at the caret in the look chosen and puts the
+// caret in it; the link is edited again later, or taken away.
+#include "objects/tables/hypertext_box.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "model/ctrl_data.h"
+#include "model/marks/hyperlinks.h"
+#include "model/objects/float_obj.h"
+#include "objects/tables/tests/table_command_fixture.h"
+#include "platform/error_codes.h"
+
+namespace {
+
+constexpr int kInsert = 388;
+constexpr int kModify = 389;
+constexpr int kEditLink = 399;
+
+class ScriptedHyperDialogs final : public HyperTextDialogs {
+  public:
+    std::function<int(HyperTextRecord*, int)> onLink;
+    int link(HyperTextRecord* rec, int hide) override { return onLink ? onLink(rec, hide) : -1; }
+};
+
+class HyperTextBoxTest : public tbltest::TableCommandTest {
+  protected:
+    void SetUp() override {
+        TableCommandTest::SetUp();
+        g_hyperTextDialogs.install(&dialogs_);
+    }
+    void TearDown() override {
+        g_hyperTextDialogs.install(nullptr);
+        TableCommandTest::TearDown();
+    }
+    // The link the dialog answers with.
+    void answerWith(const char* target, const char* mark, int kind, int look) {
+        dialogs_.onLink = [=, this](HyperTextRecord* r, int hide) {
+            hides_.push_back(hide);
+            std::memset(r->target, 0, sizeof r->target);
+            std::strncpy(r->target, target, sizeof r->target - 1);
+            std::memset(r->bookmark, 0, sizeof r->bookmark);
+            for (int i = 0; mark[i]; ++i) r->bookmark[i] = static_cast<HChar>(mark[i]);
+            r->kind = kind;
+            r->look = look;
+            return 1;
+        };
+    }
+    // The box before the caret's index in the body's first paragraph.
+    static FloatObj* boxAt(Paragraph* p, std::int32_t index) {
+        return Ctrl_Obj(Para_Text(p) + index);
+    }
+
+    ScriptedHyperDialogs dialogs_;
+    std::vector<int> hides_;
+};
+
+TEST_F(HyperTextBoxTest, InsertMakesALinkedBoxInTheChosenLookAndEntersIt) {
+    struct Case {
+        int look;
+        std::uint8_t border;
+        std::int32_t colour, attrs;
+    } const cases[] = {{1, 1, 0, 0}, {0, 0, 2, 0x4}};
+    setBody({"go "});
+    for (const Case& c : cases) {
+        // At the end of the text, after the words there.
+        Paragraph* last = body()->prev;
+        g_modelEditing->setCaret(last, last->length - 1);
+        type("go ");
+        answerWith("/docs/next.jwd", "part2", 0, c.look);
+        ASSERT_EQ(run(kInsert, kRunWithDialog), 1) << c.look;
+        // The caret is in the box's cell, ready for the text it shows.
+        ASSERT_EQ(g_edit->textKind, kTextCell);
+        Doc_EnsureBodyText();
+        // The box stands in a paragraph of its own.
+        Paragraph* p = body()->prev;
+        FloatObj* box = boxAt(p, 0);
+        ASSERT_NE(box, nullptr);
+        ASSERT_EQ(box->box.kind, kBoxHyperText);
+        EXPECT_TRUE(box->flags & kObjHasLinkRecord);
+        LinkRec link;
+        ASSERT_TRUE(Mark_LinkOf(*box, &link));
+        EXPECT_EQ(link.path, "/docs/next.jwd");
+        EXPECT_EQ(link.bookmark, test::units("part2"));
+        EXPECT_EQ(link.kind, 0);
+        const TableCell& cell = box->box.cells.at(0);
+        EXPECT_EQ(cell.borders[0], c.border);
+        EXPECT_EQ(cell.borders[1], c.look == 1 ? 2 : 0);
+        const CharShape* shape = CharShape_Get(cell.text->charShape);
+        EXPECT_EQ(shape->color, c.colour);
+        EXPECT_EQ(shape->attrs & 0x4, c.attrs);
+        EXPECT_EQ(Para_GetParaShape(cell.text)->align, kAlignCenter);
+    }
+    EXPECT_EQ(hides_, (std::vector<int>{0, 0}));
+}
+
+TEST_F(HyperTextBoxTest, CancellingMakesNothingAndAMissingDialogSaysSo) {
+    setBody({"text"});
+    dialogs_.onLink = [](HyperTextRecord*, int) { return 0; };
+    EXPECT_EQ(run(kInsert, kRunWithDialog), 0);
+    EXPECT_EQ(test::textsOf(body()), (std::vector<std::string>{"text"}));
+    dialogs_.onLink = nullptr;
+    L20_SetError(0);
+    EXPECT_EQ(run(kInsert, kRunWithDialog), 0);
+    EXPECT_EQ(L20_GetError(), kErrFeatureUnavailable);
+    L20_SetError(0);
+    EXPECT_EQ(test::textsOf(body()), (std::vector<std::string>{"text"}));
+}
+
+TEST_F(HyperTextBoxTest, TheLinkIsEditedAgainOrTakenAway) {
+    setBody({""});
+    answerWith("https://example.org/", "", 2, 1);
+    ASSERT_EQ(run(kInsert, kRunWithDialog), 1);
+    Doc_EnsureBodyText();
+    FloatObj* box = boxAt(body(), 0);
+    ASSERT_NE(box, nullptr);
+    g_modelEditing->setCaret(body(), 0);
+    // The dialog sees the link as it is, without the look.
+    HyperTextRecord seen{};
+    dialogs_.onLink = [&seen](HyperTextRecord* r, int) {
+        seen = *r;
+        std::memset(r->target, 0, sizeof r->target);
+        std::strcpy(r->target, "other.jwd");
+        r->kind = 0;
+        return 1;
+    };
+    g_docInfo->saved = 1;
+    ASSERT_EQ(run(kEditLink, kRunWithDialog), 1);
+    EXPECT_STREQ(seen.target, "https://example.org/");
+    EXPECT_EQ(seen.kind, 2);
+    LinkRec link;
+    ASSERT_TRUE(Mark_LinkOf(*box, &link));
+    EXPECT_EQ(link.path, "other.jwd");
+    EXPECT_EQ(link.kind, 0);
+    EXPECT_EQ(g_docInfo->saved, 0);
+
+    dialogs_.onLink = [](HyperTextRecord* r, int) {
+        r->kind = -1;
+        return 1;
+    };
+    ASSERT_EQ(run(kEditLink, kRunWithDialog), 1);
+    EXPECT_FALSE(Mark_HasHyperlink(*box));
+    EXPECT_FALSE(box->flags & kObjHasLinkRecord);
+    // Nothing to edit where there is no hypertext box.
+    g_modelEditing->setCaret(body(), body()->length - 1);
+    EXPECT_EQ(run(kEditLink, kRunWithDialog), 0);
+    EXPECT_EQ(run(kModify, kRunWithDialog), 0);
+}
+
+}  // namespace
