@@ -5,6 +5,8 @@
 // reference that shows the page of a target named there, and a click-here
 // field whose guide goes when typed into and comes back when emptied;
 // saved, closed and opened again, all of it is back and looks the same.
+// And a hyperlink to another document, which opens that document in the
+// same window and comes back to where the link was followed.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -15,6 +17,7 @@
 #include "commands/dispatcher.h"
 #include "dialogs/bookmark_dialogs.h"
 #include "dialogs/date_dialogs.h"
+#include "dialogs/file_dialog_library.h"
 #include "dialogs/number_dialogs.h"
 #include "dialogs/outline_dialogs.h"
 #include "files/actions/file_actions.h"
@@ -29,8 +32,11 @@
 #include "model/marks/click_here.h"
 #include "model/marks/date_texts.h"
 #include "model/marks/fields.h"
+#include "model/marks/hyperlinks.h"
 #include "model/marks/outline_numbers.h"
 #include "model/marks/xrefs.h"
+#include "model/objects/float_obj.h"
+#include "objects/tables/hypertext_box.h"
 #include "model/subtext.h"
 #include "model/view_link.h"
 #include "platform/charcode/convert.h"
@@ -38,6 +44,7 @@
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/dialogs/dialog_driver.h"
 #include "platform/ui/tests/desktop.h"
+#include "shell/table_settings.h"
 #include "shell/tests/frame_fixture.h"
 #include "shell/tests/window_driver.h"
 
@@ -373,6 +380,120 @@ TEST_F(DesktopMarksTest, MarksAndFieldsMadeByKeysSavedAndReopenedTheSame) {
     EXPECT_EQ(Mark_Count(), 1);
     EXPECT_TRUE(picture() == shownBefore);
     noNewBox("opening again");
+}
+
+// The hypertext box of the caret's paragraph: its index, -1 for none.
+std::int32_t linkBoxIndex() {
+    const HChar* text = Para_Text(g_caret->para);
+    for (std::int32_t i = 0; i < g_caret->para->length - 1; i += Ctrl_UnitLength(text[i])) {
+        if (text[i] != kCtrlBox) continue;
+        const FloatObj* box = Ctrl_Obj(text + i);
+        if (box && box->box.kind == kBoxHyperText) return i;
+    }
+    return -1;
+}
+
+std::int32_t caretParaNumber() {
+    std::int32_t n = 0;
+    for (Paragraph* p = g_docInfo->body; p != g_caret->para; p = p->next) ++n;
+    return n;
+}
+
+TEST_F(DesktopMarksTest, AHyperlinkToAnotherDocumentOpensItAndComesBack) {
+    JW_REQUIRE_DESKTOP();
+    // Hypertext boxes are boxes of the table code.
+    App_InstallTables();
+    shelltest::MessageBoxRecorder boxes;
+    const fs::path second = fs::path(home_.path("home")) / "second.jwd";
+    const fs::path first = fs::path(home_.path("home")) / "first.jwd";
+
+    // The document the link leads to, with a bookmark in its second
+    // paragraph, saved and closed.
+    ASSERT_NE(openShown(), nullptr);
+    ASSERT_TRUE(typeWord("Second document"));
+    ASSERT_TRUE(desktop::type({"Return"}));
+    ASSERT_TRUE(typeWord("Chapter "));
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_EQ(d.templateId(), 509);
+        EXPECT_TRUE(d.type(1001, "chapter"));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_TRUE(desktop::type({"ctrl+q", "ctrl+b"}));
+    L20_SetDialogHook({});
+    ASSERT_EQ(Mark_Count(), 1);
+    ASSERT_EQ(DocFile_SaveAs(second.string(), "JWD", 0), 1);
+    shelltest::closeCurrent();
+
+    // The first document: a line, then the link (Ctrl+K, Ctrl+H) to the
+    // bookmark of the second, whose file is chosen with the dialog's file
+    // button, in the button look.
+    HWND window = openShown();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(typeWord("First line"));
+    ASSERT_TRUE(desktop::type({"Return"}));
+    ASSERT_TRUE(typeWord("Go "));
+    ASSERT_EQ(shelltest::saveAs(first), "");
+    int asked = 0;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        if (d.templateId() == 1000) {  // the file button's open dialog
+            EXPECT_TRUE(d.type(kFdFileName, second.string()));
+            EXPECT_TRUE(d.click(IDOK));
+            return;
+        }
+        ++asked;
+        ASSERT_EQ(d.templateId(), 516);
+        EXPECT_TRUE(d.checkState(1000) == 1);
+        EXPECT_TRUE(d.visible(1032));
+        EXPECT_TRUE(d.click(1013));
+        EXPECT_NE(d.itemText(1012, 0).find("second.jwd"), std::string::npos);
+        // The chosen document's bookmarks, read from its file.
+        ASSERT_EQ(d.itemCount(1015), 1);
+        EXPECT_EQ(d.itemText(1015, 0), "chapter");
+        EXPECT_TRUE(d.select(1015, 0));
+        EXPECT_TRUE(d.click(1032));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_TRUE(desktop::type({"ctrl+k", "ctrl+h"}));
+    ASSERT_TRUE(desktop::runUntil([] { return Doc_InInnerText() != 0; }, 5000));
+    L20_SetDialogHook({});
+    EXPECT_EQ(asked, 1);
+    // The box's text, then back out of it onto the box.
+    ASSERT_TRUE(typeWord("Next"));
+    ASSERT_TRUE(desktop::type({"shift+Escape"}));
+    ASSERT_FALSE(Doc_InInnerText());
+    const std::int32_t box = linkBoxIndex();
+    ASSERT_GE(box, 0);
+    for (int n = 0; n < 4 && g_caret->index > box; ++n) ASSERT_TRUE(desktop::type({"Left"}));
+    ASSERT_EQ(g_caret->index, box);
+    const std::int32_t para = caretParaNumber();
+    {
+        LinkRec link;
+        ASSERT_TRUE(Mark_LinkOf(*Ctrl_Obj(Para_Text(g_caret->para) + box), &link));
+        EXPECT_EQ(link.path, second.string());
+    }
+
+    // Enter follows it: the changed first document is offered for saving
+    // (and saved), the second shows in the same window, the caret at its
+    // bookmark.
+    ASSERT_TRUE(desktop::type({"Return"}));
+    ASSERT_TRUE(desktop::runUntil([&] { return g_docInfo && g_docInfo->path == second.string(); },
+                                  10000));
+    EXPECT_EQ(DocWnd_OfDocument(g_curDoc), window);
+    EXPECT_EQ(shownBody(), (std::vector<std::string>{"Second document", "Chapter #"}));
+    EXPECT_EQ(caretParaNumber(), 1);
+    EXPECT_EQ(g_caret->index, 8 + Ctrl_UnitLength(kCtrlBookmark));
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_NE(boxes.calls()[0].text.find("first.jwd"), std::string::npos);
+
+    // Back (Ctrl+K, Ctrl+B): the first document again, caret on the link.
+    ASSERT_TRUE(desktop::type({"ctrl+k", "ctrl+b"}));
+    ASSERT_TRUE(desktop::runUntil([&] { return g_docInfo && g_docInfo->path == first.string(); },
+                                  10000));
+    EXPECT_EQ(DocWnd_OfDocument(g_curDoc), window);
+    EXPECT_EQ(caretParaNumber(), para);
+    EXPECT_EQ(g_caret->index, box);
+    EXPECT_EQ(shownBody().at(0), "First line");
+    EXPECT_EQ(boxes.calls().size(), 1u);
 }
 
 }  // namespace
