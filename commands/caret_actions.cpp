@@ -362,6 +362,22 @@ void actBlockBegin() {
     Cmd_SetResult(1);
 }
 
+// Select All marks the whole text being edited (the body, or the cell or
+// note the caret is in); its two siblings the caret's line and paragraph.
+void actSelectAll() {
+    if (!Cmd_Performs()) return;
+    SelectUnit unit = SelectUnit::kWholeText;
+    if (Cmd_GetId() == 350) unit = SelectUnit::kLine;
+    if (Cmd_GetId() == 351) unit = SelectUnit::kPara;
+    Block_ClearByMask(6, 0);
+    Block_SelectUnit(unit, kBlockKeepCaret);
+    // An empty text leaves no empty block behind to swallow the next key.
+    if (Block_HasTextBlock() && g_block->start.para == g_block->end.para &&
+        g_block->start.index == g_block->end.index)
+        Block_End(kBlockKeepCaret);
+    Cmd_SetResult(1);
+}
+
 // Esc ends every selection (object tracking and drawing tools end with
 // the objects' own selection).
 void actCancel() {
@@ -397,4 +413,5 @@ void Cmd_InstallCaretHandlers() {
     Cmd_InstallHandler(242, &actBlockBegin);
     Cmd_InstallHandler(243, &actBlockBegin);
     Cmd_InstallHandler(244, &actCancel);
+    for (int action : {276, 350, 351}) Cmd_InstallHandler(action, &actSelectAll);
 }

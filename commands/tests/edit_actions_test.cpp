@@ -542,6 +542,31 @@ TEST_F(EditActionsTest, MarkingFromTheCaretFollowsTheMovesUntilEscape) {
     EXPECT_EQ(errors(), "");
 }
 
+TEST_F(EditActionsTest, SelectAllMarksTheWholeTextTheLineOrTheParagraph) {
+    Paragraph* head = text({"zero", "one", "two"});
+    struct Case {
+        int action;
+        int startPara, startIndex, endPara, endIndex;
+    } cases[] = {{276, 0, 0, 2, 3}, {350, 1, 0, 2, 0}, {351, 1, 0, 2, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        Block_ClearAll(0);
+        g_modelEditing->setCaret(head->next, 2);
+        ASSERT_EQ(run(c.action), 1);
+        ASSERT_TRUE(Block_HasTextBlock());
+        EXPECT_EQ(g_block->start.para, Para_Nth(head, c.startPara));
+        EXPECT_EQ(g_block->start.index, c.startIndex);
+        EXPECT_EQ(g_block->end.para, Para_Nth(head, c.endPara));
+        EXPECT_EQ(g_block->end.index, c.endIndex);
+    }
+    // An empty text has nothing to mark.
+    Block_ClearAll(0);
+    text({""});
+    ASSERT_EQ(run(276), 1);
+    EXPECT_FALSE(Block_HasTextBlock());
+    EXPECT_EQ(errors(), "");
+}
+
 // A column block takes the units under its edges as the window shows them:
 // its edges are the layout's x, from the column's left edge, and indented
 // paragraphs start their text right of that edge.

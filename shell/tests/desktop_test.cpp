@@ -5,20 +5,31 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "commands/dispatcher.h"
 #include "files/clipboard/clipboard.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/caret_display.h"
+#include "layout/edit/hit_test.h"
+#include "layout/edit/mouse.h"
+#include "layout/edit/mouse_modes.h"
+#include "layout/text/inner_text_link.h"
 #include "layout/text/line_positions.h"
 #include "layout/text/view_geometry.h"
+#include "model/action_phase.h"
 #include "model/attr_pool.h"
 #include "model/edit_link.h"
 #include "model/layout_link.h"
+#include "model/subtext.h"
 #include "model/text_edit.h"
 #include "model/view_link.h"
+#include "objects/tables/table_cells.h"
+#include "objects/tables/table_dialog_link.h"
+#include "objects/tables/table_install.h"
 #include "platform/charcode/convert.h"
 #include "platform/draw/draw_context.h"
 #include "platform/ini_access.h"
@@ -26,7 +37,9 @@
 #include "platform/ui/clipboard.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/menus/menu.h"
 #include "platform/ui/tests/desktop.h"
+#include "shell/context_menus.h"
 #include "shell/menus.h"
 #include "shell/tests/frame_fixture.h"
 
@@ -395,11 +408,22 @@ std::string selectedText() {
     return Code_HStrToUtf8(units);
 }
 
+// The items of the pop-up menu seen open; once seen, its Select All is
+// chosen by its access key.
+std::vector<UINT> g_menuSeen;
+void chooseFromOpenMenu(HWND, UINT, UINT_PTR, DWORD) {
+    if (!g_menuSeen.empty()) return;
+    g_menuSeen = Ui_OpenPopupItems();
+    if (!g_menuSeen.empty()) desktop::type({"a"});
+}
+
 // A person's mouse through the X server: a click places the caret, a double
 // click selects a word, a triple click the paragraph, a drag a selection,
 // and a drag of the selection moves the text.
 TEST_F(DesktopFrameTest, TheMouseClicksDoubleClicksAndDragsSelections) {
     JW_REQUIRE_DESKTOP();
+    App_InstallCommandHandlers();  // Select All of the context menu
+    Menu_InstallContextMenus();
     HWND window = openShown();
     ASSERT_NE(window, nullptr);
     Paragraph* head = g_docInfo->body;
@@ -448,7 +472,8 @@ TEST_F(DesktopFrameTest, TheMouseClicksDoubleClicksAndDragsSelections) {
     ASSERT_TRUE(run(at(screenPointOf(head, 7)), {"click", "--repeat", "2", "--delay", "80", "1"}));
     ASSERT_TRUE(desktop::runUntil([] { return selectedText() == "한글 "; }, 3000));
     desktop::settle(700);
-    const POINT word = screenPointOf(head, 7), drop = screenPointOf(next, 7);
+    // The press goes on the word's second letter: its edges are not inside it.
+    const POINT word = screenPointOf(head, 8), drop = screenPointOf(next, 7);
     ASSERT_TRUE(run(at(word), {"mousedown", "1", "sleep", "0.6", "mousemove",
                                std::to_string(drop.x - 5), std::to_string(drop.y), "mousemove",
                                std::to_string(drop.x), std::to_string(drop.y), "mouseup", "1"}));
@@ -458,6 +483,139 @@ TEST_F(DesktopFrameTest, TheMouseClicksDoubleClicksAndDragsSelections) {
         },
         3000))
         << bodyTexts()[0] << " / " << bodyTexts()[1];
+    // Dragged with Ctrl held, the word is copied back and stays where it is.
+    desktop::settle(700);
+    ASSERT_TRUE(run(at(screenPointOf(next, 7)), {"click", "--repeat", "2", "--delay", "80", "1"}));
+    ASSERT_TRUE(desktop::runUntil([] { return selectedText() == "한글 "; }, 3000))
+        << "selected: " << selectedText();
+    desktop::settle(700);
+    const POINT copyFrom = screenPointOf(next, 8), copyTo = screenPointOf(head, 6);
+    ASSERT_TRUE(run(at(copyFrom),
+                    {"keydown", "ctrl", "mousedown", "1", "sleep", "0.6", "mousemove",
+                     std::to_string(copyTo.x + 5), std::to_string(copyTo.y), "mousemove",
+                     std::to_string(copyTo.x), std::to_string(copyTo.y), "mouseup", "1",
+                     "keyup", "ctrl"}));
+    EXPECT_TRUE(desktop::runUntil(
+        [] {
+            return bodyTexts() ==
+                   std::vector<std::string>{"alpha 한글 gamma", "second 한글 line"};
+        },
+        3000))
+        << bodyTexts()[0] << " / " << bodyTexts()[1];
+    // The right button opens the text's menu where it was pressed; its
+    // Select All chosen by its access key selects the whole text. The menu
+    // runs its own loop: a timer looks at it from there and types the key.
+    desktop::settle(700);
+    ASSERT_TRUE(run(at(screenPointOf(next, 2)), {"click", "1"}));
+    ASSERT_TRUE(desktop::runUntil([] { return !Block_HasTextBlock(); }, 3000));
+    g_menuSeen.clear();
+    const UINT_PTR watch = SetTimer(nullptr, 0, 100, &chooseFromOpenMenu);
+    ASSERT_TRUE(run(at(screenPointOf(next, 2)), {"click", "3"}));
+    EXPECT_TRUE(desktop::runUntil(
+        [] { return selectedText() == "alpha 한글 gamma\r\nsecond 한글 line"; }, 8000))
+        << "selected: " << selectedText();
+    KillTimer(nullptr, watch);
+    ASSERT_FALSE(g_menuSeen.empty()) << "no menu after a right click";
+    EXPECT_EQ(g_menuSeen.front(), 11020u);  // Cut
+    EXPECT_EQ(g_menuSeen.back(), 11055u);   // Select All
+    EXPECT_TRUE(desktop::runUntil([] { return Ui_OpenPopupItems().empty(); }, 3000));
+}
+
+// The window point (document units) on the screen.
+POINT screenPointOfWindow(std::int32_t x, std::int32_t y) {
+    auto* dc = static_cast<HDC>(g_screen->surface);
+    POINT p{L20_DcLogToPixX(dc, x), L20_DcLogToPixY(dc, y)};
+    ClientToScreen(static_cast<HWND>(g_screen->window), &p);
+    return p;
+}
+
+// The middle of the window points (document units) the hit test gives a
+// part of a cell, scanning the window in small steps; false when none.
+bool findCellPart(std::int32_t cell, std::int32_t part, std::int32_t* x, std::int32_t* y) {
+    const std::int32_t step = Edit_PixelsToUnits(2);
+    std::int64_t sumX = 0, sumY = 0, count = 0;
+    for (std::int32_t py = 0; py < Edit_PixelsToUnits(300); py += step)
+        for (std::int32_t px = 0; px < Edit_PixelsToUnits(700); px += step) {
+            HitInfo hit;
+            Hit_Test(&hit, px, py, 0, kLayerNoNested);
+            if (hit.kind != kHitTable || hit.cellIndex != cell || hit.part != part) continue;
+            sumX += px;
+            sumY += py;
+            ++count;
+        }
+    if (count == 0) return false;
+    *x = static_cast<std::int32_t>(sumX / count);
+    *y = static_cast<std::int32_t>(sumY / count);
+    return true;
+}
+
+// A click into a table's cell from the body enters it; a cell border
+// dragged moves the border line with the mouse.
+TEST_F(DesktopFrameTest, ACellIsClickedIntoAndItsBorderDragged) {
+    JW_REQUIRE_DESKTOP();
+    App_InstallCommandHandlers();
+    Tbl_Install();
+    HWND window = openShown();
+    ASSERT_NE(window, nullptr);
+    TableSizeRecord size{3, 2};
+    ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
+    desktop::runUntil([] { return false; }, 300);
+    ASSERT_EQ(g_edit->textKind, kTextCell);
+    const TableCell first = Tbl_Cells()[0];  // the cells are known while one is edited
+    // A table left empty would be offered for deleting.
+    const HString word = Code_Utf8ToHStr("cell");
+    ASSERT_EQ(Text_InsertString(HStringView(word.data(), word.size()), 0), 1);
+    shelltest::MessageBoxRecorder boxes;  // a box nobody answers would hang the test
+    ASSERT_EQ(Cmd_Execute(78, kPhasePerform, nullptr, 0), 1);  // back to the body
+    desktop::runUntil([] { return false; }, 300);
+    ASSERT_EQ(g_edit->textKind, kTextBody);
+
+    // The second row's right cell, where the hit test places it.
+    std::int32_t cellX = 0, cellY = 0;
+    ASSERT_TRUE(findCellPart(3, kPartContent, &cellX, &cellY));
+    const POINT inCell = screenPointOfWindow(cellX, cellY);
+    Mouse_ForgetClicks();
+    ASSERT_TRUE(desktop::xdotool({"mousemove", std::to_string(inCell.x), std::to_string(inCell.y),
+                                  "click", "1"}));
+    EXPECT_TRUE(desktop::runUntil(
+        [] { return g_edit->textKind == kTextCell && Tbl_CurIndex() == 3; }, 3000))
+        << "text kind " << g_edit->textKind << " cell " << Tbl_CurIndex();
+
+    // The border between the first row's cells, dragged 600 units right.
+    desktop::settle(700);
+    std::int32_t leftX = 0, rightX = 0, edgeY = 0, y1 = 0;
+    ASSERT_TRUE(findCellPart(0, kPartContent, &leftX, &edgeY));
+    ASSERT_TRUE(findCellPart(1, kPartContent, &rightX, &y1));
+    std::int32_t edgeX = 0, onBorder = 0;
+    for (std::int32_t x = leftX; x < rightX; x += Edit_PixelsToUnits(1)) {
+        HitInfo hit;
+        Hit_Test(&hit, x, edgeY, 0, kLayerNoNested);
+        if (hit.kind == kHitTable && hit.part == kPartBorder) {
+            edgeX += x;
+            ++onBorder;
+        }
+    }
+    ASSERT_GT(onBorder, 0);
+    edgeX /= onBorder;
+    const POINT from = screenPointOfWindow(edgeX, edgeY);
+    const POINT to = screenPointOfWindow(edgeX + 600, edgeY);
+    ASSERT_TRUE(desktop::xdotool(
+        {"mousemove", std::to_string(from.x), std::to_string(from.y), "mousedown", "1", "sleep",
+         "0.2", "mousemove", std::to_string((from.x + to.x) / 2), std::to_string(to.y), "sleep",
+         "0.1", "mousemove", std::to_string(to.x), std::to_string(to.y), "sleep", "0.1",
+         "mouseup", "1"}));
+    // The points are whole pixels: the border lands within two of them.
+    EXPECT_TRUE(desktop::runUntil(
+        [&] {
+            return !Mouse_BorderMoving() &&
+                   std::abs(Tbl_Cells()[0].width - first.width - 600) <= Edit_PixelsToUnits(2);
+        },
+        3000))
+        << "width " << first.width << " became " << Tbl_Cells()[0].width;
+    EXPECT_EQ(Tbl_Cells()[2].width, Tbl_Cells()[0].width);  // the whole line moved
+    EXPECT_TRUE(boxes.texts().empty());
+    Doc_EnsureBodyText();
+    Tbl_Uninstall();
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/resources/res_module.h"
 #include "platform/ui/window.h"
@@ -144,6 +145,9 @@ struct MenuItemFace {
     bool enabled = false;
 };
 bool Ui_MenuBarItemFace(HWND bar, UINT id, MenuItemFace* out);
+// The ids of the items of the pop-up menu open on the screen (separators
+// as 0), empty when none is open.
+std::vector<UINT> Ui_OpenPopupItems();
 // Answers TrackPopupMenu instead of showing the pop-up: the hook gets the
 // pop-up (after WM_INITMENUPOPUP) and answers the chosen id, 0 for none.
 void Ui_SetMenuTrackHook(std::function<UINT(HMENU)> hook);

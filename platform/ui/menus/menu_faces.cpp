@@ -500,6 +500,17 @@ bool Ui_MenuBarItemFace(HWND bar, UINT id, MenuItemFace* out) {
     return true;
 }
 
+std::vector<UINT> Ui_OpenPopupItems() {
+    std::vector<UINT> ids;
+    QWidget* popup = QApplication::activePopupWidget();
+    auto* face = qobject_cast<QMenu*>(popup);
+    if (!face || !face->isVisible()) return ids;
+    auto* menu = static_cast<HMENU>(face->property(kMenuProperty).value<void*>());
+    if (!menu || !Menu_Find(menu)) return ids;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) ids.push_back(GetMenuItemID(menu, i));
+    return ids;
+}
+
 void Ui_SetMenuTrackHook(std::function<UINT(HMENU)> hook) {
     trackHook() = std::move(hook);
 }
