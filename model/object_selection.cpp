@@ -2,6 +2,7 @@
 
 #include "model/ctrl_data.h"
 #include "model/document.h"
+#include "model/page_background.h"
 
 void Block_ObjDeselectAll() {
     if (!g_block) return;
@@ -14,7 +15,7 @@ void Block_ObjSelect(FloatObj* obj) {
     if (!PArr_IsValid(&g_block->selected) &&
         !PArr_Init(&g_block->selected, sizeof(CtrlHandle), -1, 0, true))
         return;
-    const CtrlHandle h = CtrlData_HandleOf(obj);
+    const CtrlHandle h = obj == &g_bgPseudoObj ? kPageBgSelHandle : CtrlData_HandleOf(obj);
     if (PArr_Append(&g_block->selected, &h))
         g_block->selectedCount = PArr_Count(&g_block->selected);
 }
@@ -22,7 +23,12 @@ void Block_ObjSelect(FloatObj* obj) {
 FloatObj* Block_ObjFirstSelected() {
     if (!g_block || g_block->selectedCount <= 0 || !PArr_IsValid(&g_block->selected))
         return nullptr;
-    return CtrlData_Obj(*PArr_At<CtrlHandle>(&g_block->selected, 0));
+    return Block_ObjOfHandle(*PArr_At<CtrlHandle>(&g_block->selected, 0));
+}
+
+FloatObj* Block_ObjOfHandle(std::uint32_t handle) {
+    if (handle == kPageBgSelHandle) return &g_bgPseudoObj;
+    return CtrlData_Obj(handle);
 }
 
 FloatObj* Block_ObjOnlySelected() {

@@ -2,6 +2,8 @@
 // block state: their control handles, in the order they were selected.
 #pragma once
 
+#include <cstdint>
+
 struct FloatObj;
 
 // Clears the object selection.
@@ -12,3 +14,6 @@ void Block_ObjSelect(FloatObj* obj);
 FloatObj* Block_ObjFirstSelected();
 // The selected object when exactly one is, else null.
 FloatObj* Block_ObjOnlySelected();
+// The object a selection entry stands for: the page background's picture
+// for its own handle, else the control's object (null when it is gone).
+FloatObj* Block_ObjOfHandle(std::uint32_t handle);

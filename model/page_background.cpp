@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "model/document.h"
+#include "model/objects/float_obj.h"
 #include "platform/folders.h"
 
 namespace {
@@ -79,6 +80,21 @@ bool PageBg_Any() {
     if (!g_docExtra) return false;
     const PageBackground bg = PageBg_Current();
     return bg.hasColour() || bg.hasPicture();
+}
+
+FloatObj g_bgPseudoObj;
+
+void PageBg_RemovePicture() {
+    PageBackground bg = PageBg_Current();
+    if (!bg.hasPicture()) return;
+    bg.path.clear();
+    bg.kept = 0;
+    bg.storage = 0;
+    bg.x = bg.y = bg.w = bg.h = 0;
+    if (bg.hasColour())
+        PageBg_SetCurrent(bg);
+    else
+        PageBg_Clear();  // nothing left: the record a new document has
 }
 
 void PageBg_Clear() {

@@ -83,6 +83,15 @@ bool PageBg_Any();
 // Forgets the current document's background (nothing left).
 void PageBg_Clear();
 
+// The picture placed at a position answers the mouse as an object of its
+// own: this one, which stands for no control. While selected it is kept
+// in the object selection under a handle no control has.
+struct FloatObj;
+extern FloatObj g_bgPseudoObj;
+inline constexpr std::uint32_t kPageBgSelHandle = 0xFFFFFFFFu;
+// Takes the picture away (a cut of the selected picture); the colour stays.
+void PageBg_RemovePicture();
+
 // The file a picture is drawn from: a kept copy's in the temporary folder,
 // a linked picture's own (only a full path); empty for none.
 std::string PageBg_PictureFile(const PageBackground& bg);

@@ -7,6 +7,7 @@
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
+#include "model/document.h"
 #include "model/edit_link.h"
 #include "model/interop_link.h"
 #include "model/layout_link.h"
@@ -14,6 +15,7 @@
 #include "model/marks/marks_link.h"
 #include "model/model_errors.h"
 #include "model/object_selection.h"
+#include "model/page_background.h"
 #include "model/styles.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
@@ -350,6 +352,18 @@ int Scrap_CutCopyBlock(int flags, int publish) {
         Block_ObjDeselectAll();
         TextPos earliest{nullptr, 0};
         for (CtrlHandle h : objects) {
+            // The page background's picture is a setting, not a control:
+            // cutting it takes it off the pages.
+            if (h == kPageBgSelHandle) {
+                if (op != kScrapCopy) {
+                    PageBg_RemovePicture();
+                    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+                    Edit_SetModified();
+                } else if (flags & kScrapKeepBlock) {
+                    Block_ObjSelect(&g_bgPseudoObj);
+                }
+                continue;
+            }
             CtrlData* data = CtrlData_GetAny(h);
             if (!data) continue;
             Paragraph* para = nullptr;

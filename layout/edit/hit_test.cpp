@@ -432,8 +432,6 @@ void takeObject(HitInfo* hit, FloatObj* obj, const ObjRect& r, std::int32_t docX
 
 }  // namespace
 
-FloatObj g_bgPseudoObj;
-
 bool Hit_IsPageBackground(const FloatObj* obj) {
     return obj == &g_bgPseudoObj;
 }
@@ -452,6 +450,9 @@ bool backgroundPictureAt(const HitInfo& hit, std::int32_t x, std::int32_t y) {
 
 void takeBackground(HitInfo* hit, std::int32_t x, std::int32_t y) {
     const DcRect r = Paint_BackgroundPictureRect(hit->page);
+    // It stands on the paper of the page it was hit on.
+    g_bgPseudoObj.page = hit->page;
+    g_bgPseudoObj.anchor = kAnchorPaper;
     hit->object = &g_bgPseudoObj;
     hit->kind = kHitPicture;
     hit->part = kPartNone;

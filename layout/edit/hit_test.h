@@ -90,8 +90,7 @@ enum HitLayer : int {
 // Answers whether an editing location was set.
 int Hit_Test(HitInfo* hit, std::int32_t x, std::int32_t y, int flags, int layerMask);
 // The page background's picture, placed at a position, answers a hit as an
-// object of its own: this one, which stands for no control.
-extern FloatObj g_bgPseudoObj;
+// object of its own (g_bgPseudoObj), which stands for no control.
 bool Hit_IsPageBackground(const FloatObj* obj);
 // Repeated clicks on stacked objects step through them (forward or back).
 int Hit_CycleObjects(HitInfo* hit, std::int32_t x, std::int32_t y, int flags, int layerMask,

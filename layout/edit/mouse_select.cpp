@@ -473,20 +473,13 @@ void Mouse_ObjectPress(const HitInfo& hit, MouseEvent* ev) {
 
 void Mouse_ObjectClick(const HitInfo& hit, MouseEvent* ev) {
     // The page background's picture: a double click opens the page border
-    // and background sheet; it is no control to select or move.
-    // Any other click on it goes to the text there.
-    if (Hit_IsPageBackground(hit.object)) {
-        if (ev->clicks == 1 && !(g_edit->flags & kEditReadOnly)) {
+    // and background sheet; a single click selects it like any object, to
+    // move, size or cut it.
+    if (Hit_IsPageBackground(hit.object) && ev->clicks == 1) {
+        if (!(g_edit->flags & kEditReadOnly)) {
             Block_ClearAll(0);
             g_editCommands->runAction(kPageBorderBackgroundAction);
-            return;
         }
-        HitInfo text;
-        Hit_Test(&text, ev->x, ev->y, 0, kLayerNoNested | kLayerNoBackground);
-        if (text.kind == kHitBody || text.kind == kHitInner)
-            Mouse_TextClick(text, ev, kClickText);
-        else if (text.kind == kHitColumnGap || text.kind == kHitMargin || text.kind == kHitOutside)
-            Mouse_TextClick(text, ev, kClickMargin);
         return;
     }
     // A double click opens the object's own editing (an equation's script).

@@ -13,6 +13,7 @@
 #include "layout/edit/object_track_link.h"
 #include "layout/text/drawn_pages.h"
 #include "layout/text/float_placement.h"
+#include "layout/text/line_paint.h"
 #include "layout/text/line_positions.h"
 #include "layout/text/page_paint.h"
 #include "layout/text/view_overlays.h"
@@ -24,6 +25,7 @@
 #include "model/layout_link.h"
 #include "model/object_selection.h"
 #include "model/objects/float_obj.h"
+#include "model/page_background.h"
 #include "model/page_rec.h"
 #include "model/page_setup.h"
 #include "model/subtext.h"
@@ -64,7 +66,7 @@ HDC surface() {
 FloatObj* objectOf(CtrlHandle h) {
     if (!h) return nullptr;
     ErrorScope quiet;
-    return CtrlData_Obj(h);
+    return Block_ObjOfHandle(h);
 }
 
 bool isDrawing(const FloatObj* obj) {
@@ -77,8 +79,12 @@ bool isPicture(const FloatObj* obj) {
 
 // Tables, equations and other boxes take their size from their content;
 // lines have their ends. Drawings and pictures are resized by handles.
+bool isBackground(const FloatObj* obj) {
+    return obj == &g_bgPseudoObj;
+}
+
 bool isResizable(const FloatObj* obj) {
-    return isDrawing(obj) || isPicture(obj);
+    return isDrawing(obj) || isPicture(obj) || isBackground(obj);
 }
 
 DrawPoint pageOrigin(std::int32_t page) {
@@ -418,7 +424,7 @@ bool beginMove(int handle, MouseEvent* ev) {
         m.current = m.start;
         m.aspect = DrawTrack_Aspect(m.start);
         m.resizable = isResizable(obj);
-        m.picture = isPicture(obj);
+        m.picture = isPicture(obj) || isBackground(obj);
         if (handle >= 0 && handle < kBoxHandles) m.crop = DrawObj_CropFor(obj, ev->keys);
         const DrawPoint mouse = toPage({ev->x, ev->y}, m.start.page);
         const DrawPoint corner = toPage({m.start.left, m.start.top}, m.start.page);
@@ -1001,7 +1007,46 @@ void DrawObj_DrawGrid(std::int32_t page) {
     L20_DcDotGrid(dc, area, g.spacingX, g.spacingY, kGridColour);
 }
 
+namespace {
+
+// The background picture's frame on the page it was selected on, from the
+// document's background settings (on the paper).
+bool backgroundFrame(TrackFrame* f) {
+    const PageBackground bg = PageBg_Current();
+    const std::int32_t page = g_bgPseudoObj.page;
+    if (!bg.hasPicture() || bg.placement != kBgAtPosition || page < 0 ||
+        !Paint_Pages().pageRecord(page))
+        return false;
+    const DcRect r = Paint_BackgroundPictureRect(page);
+    const DrawPoint o = pageOrigin(page);
+    f->page = page;
+    f->left = r.x - o.x;
+    f->top = r.y - o.y;
+    f->right = f->left + r.w;
+    f->bottom = f->top + r.h;
+    f->dir = 0;
+    return true;
+}
+
+// The background picture moved or sized: its place on the paper is a
+// setting of the document, not a control's.
+int commitBackground(const TrackFrame& start, const TrackFrame& cur) {
+    PageBackground bg = PageBg_Current();
+    if (!bg.hasPicture() || bg.placement != kBgAtPosition) return 0;
+    bg.x += cur.left - start.left;
+    bg.y += cur.top - start.top;
+    bg.w = std::max(cur.width(), 1);
+    bg.h = std::max(cur.height(), 1);
+    PageBg_SetCurrent(bg);
+    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+    Edit_SetModified();
+    return 1;
+}
+
+}  // namespace
+
 bool DrawObj_PageFrame(const FloatObj* obj, TrackFrame* f) {
+    if (isBackground(obj)) return backgroundFrame(f);
     // An object waiting to be placed again still stands where it was last
     // placed: laying out part of the body (to find a caret) flags the
     // objects after it and may stop before their paragraphs.
@@ -1177,6 +1222,16 @@ void reanchor(FloatObj* obj, Paragraph** para, std::int32_t* index, std::int32_t
 
 int DrawObj_ShiftControl(FloatObj* obj, std::int32_t dx, std::int32_t dy) {
     if (!obj || obj->anchor == kAnchorChar || (dx == 0 && dy == 0)) return 0;
+    if (isBackground(obj)) {
+        TrackFrame f;
+        if (!backgroundFrame(&f)) return 0;
+        TrackFrame to = f;
+        to.left += dx;
+        to.right += dx;
+        to.top += dy;
+        to.bottom += dy;
+        return commitBackground(f, to);
+    }
     Paragraph* para = nullptr;
     std::int32_t index = 0;
     if (!Ctrl_ObjFindAnchor(kFindInCurrentText | kFindInBody, obj, &para, &index)) return 0;
@@ -1269,6 +1324,7 @@ int DrawObj_CommitFrame(FloatObj* obj, const TrackFrame& start, const TrackFrame
         cur.width() != start.width() || cur.height() != start.height() || cur.dir != 0;
     const bool moved = cur.left != start.left || cur.top != start.top;
     if (!resized && !moved) return 0;
+    if (isBackground(obj)) return commitBackground(start, cur);
     std::int32_t dx = cur.left - start.left, dy = cur.top - start.top;
     if (resized && isDrawing(obj)) {
         DrawTree* tree = DrawObj_TreeOf(obj);

@@ -20,6 +20,7 @@
 #include "layout/edit/status_line.h"
 #include "layout/edit/tests/edit_window_host.h"
 #include "layout/text/inner_text_link.h"
+#include "layout/text/line_paint.h"
 #include "layout/text/object_paint.h"
 #include "layout/text/page_paint.h"
 #include "model/action_phase.h"
@@ -28,6 +29,8 @@
 #include "model/document.h"
 #include "model/object_selection.h"
 #include "model/objects/float_obj.h"
+#include "model/page_background.h"
+#include "model/scrap.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
 #include "model/view_link.h"
@@ -862,6 +865,71 @@ TEST_F(DrawingPointsTest, TabCyclesTheFloatingObjectsAndArrowsNudgeTheSelection)
     key(VK_UP);
     EXPECT_EQ(frameOf(a).top, top.top) << "it would leave the text area";
     EXPECT_EQ(frameOf(b).top, fb.top - up - 15);
+}
+
+// The page background's picture, placed at a position, is selected by a
+// click and then moved, sized, nudged and cut like an object; each change
+// goes into the document's background settings.
+TEST_F(DrawingPointsTest, ThePageBackgroundPictureIsMovedSizedNudgedAndCut) {
+    const test::TestHome home;
+    PicBitmap bitmap;
+    bitmap.width = bitmap.height = 40;
+    bitmap.argb.assign(40 * 40, 0xFF00FF00u);
+    const std::string file = home.path("tmp") + "/bg.png";
+    ASSERT_EQ(L20_PicWriteFile(file, bitmap, "PNG", 100), 1);
+    PageBackground bg;
+    bg.colour = 0x0000FF;
+    bg.path = file;
+    bg.placement = kBgAtPosition;
+    bg.w = bg.h = 1000;
+    PageBg_SetCurrent(bg);
+    // The paper's corner in page units: the picture goes to page (3000, 7000),
+    // below the text.
+    std::int32_t paperX = 0, bodyY = 0, x0 = 0, y0 = 0;
+    View_PageOrigin(0, &paperX, &bodyY, &x0, &y0);
+    const DcRect paper = Paint_BackgroundPictureRect(0);
+    const std::int32_t cornerX = paper.x - x0, cornerY = paper.y - bodyY;
+    bg.x = 3000 - cornerX;
+    bg.y = 7000 - cornerY;
+    PageBg_SetCurrent(bg);
+    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+    settle();
+
+    click(pagePx(3500, 7500));
+    ASSERT_EQ(Block_ObjOnlySelected(), &g_bgPseudoObj);
+    TrackFrame f = frameOf(&g_bgPseudoObj);
+    EXPECT_EQ(f.left, 3000);
+    EXPECT_EQ(f.top, 7000);
+    EXPECT_EQ(f.width(), 1000);
+
+    // Moved by a drag: the point is a whole pixel, the move lands within one.
+    Mouse_ForgetClicks();
+    drag(pagePx(3500, 7500), pagePx(4500, 8000));
+    const std::int32_t px = unitsPerPixel();
+    EXPECT_NEAR(PageBg_Current().x - bg.x, 1000, px);
+    EXPECT_NEAR(PageBg_Current().y - bg.y, 500, px);
+    EXPECT_EQ(PageBg_Current().w, 1000);
+    EXPECT_EQ(Block_ObjOnlySelected(), &g_bgPseudoObj);
+
+    // Sized by its corner handle, keeping its proportions as a picture does.
+    f = frameOf(&g_bgPseudoObj);
+    Mouse_ForgetClicks();
+    drag(pagePx(f.right, f.bottom), pagePx(f.right + 500, f.bottom + 500));
+    EXPECT_NEAR(PageBg_Current().w, 1500, 2 * px);
+    EXPECT_EQ(PageBg_Current().w, PageBg_Current().h);
+    EXPECT_EQ(frameOf(&g_bgPseudoObj).left, f.left);
+
+    // Nudged by the arrow keys.
+    const std::int32_t before = PageBg_Current().x;
+    key(VK_RIGHT);
+    EXPECT_EQ(PageBg_Current().x, before + 15);
+
+    // Cut: the picture leaves the pages, the colour stays.
+    ASSERT_EQ(Scrap_CutCopyBlock(kScrapCut | kScrapEmptyFirst, 0), 1);
+    EXPECT_FALSE(PageBg_Current().hasPicture());
+    EXPECT_EQ(PageBg_Current().colour, 0x0000FF);
+    EXPECT_EQ(Block_ObjFirstSelected(), nullptr);
+    PageBg_Clear();
 }
 
 // The text of a shape as UTF-8, without its paragraph end.

@@ -22,6 +22,7 @@
 #include "layout/text/view_geometry.h"
 #include "model/edit_link.h"
 #include "model/objects/float_obj.h"
+#include "model/object_selection.h"
 #include "model/page_background.h"
 #include "model/scrap.h"
 #include "model/text_edit.h"
@@ -817,7 +818,7 @@ TEST_F(BackgroundPictureTest, TheWindowShowsTheColourAndThePicture) {
     EXPECT_EQ(pixel({spot_.x + 60, spot_.y}), 0xFF0000u);  // beside it, the colour
 }
 
-TEST_F(BackgroundPictureTest, ItIsHitWhereNoTextIsAndADoubleClickOpensTheSheet) {
+TEST_F(BackgroundPictureTest, ItIsSelectedWhereNoTextIsAndADoubleClickOpensTheSheet) {
     HitInfo hit;
     auto* dc = static_cast<HDC>(g_screen->surface);
     Hit_Test(&hit, L20_DcPixToLogX(dc, spot_.x), L20_DcPixToLogY(dc, spot_.y), 0, 0);
@@ -829,10 +830,10 @@ TEST_F(BackgroundPictureTest, ItIsHitWhereNoTextIsAndADoubleClickOpensTheSheet) 
     EXPECT_FALSE(Hit_IsPageBackground(hit.object));
     Hit_Test(&hit, L20_DcPixToLogX(dc, spot_.x + 60), L20_DcPixToLogY(dc, spot_.y), 0, 0);
     EXPECT_FALSE(Hit_IsPageBackground(hit.object));
-    // One click puts the caret in the text; two open the sheet.
+    // One click selects it as an object; two open the sheet.
     click(spot_);
     EXPECT_TRUE(recorder_.ran.empty());
-    EXPECT_EQ(g_caret->para, para(2));
+    EXPECT_EQ(Block_ObjOnlySelected(), &g_bgPseudoObj);
     click(spot_);
     EXPECT_EQ(recorder_.ran, std::vector<int>{122});
     // A picture tiled or stretched is no object of its own.
