@@ -14,10 +14,12 @@
 #include "model/document.h"
 #include "model/edit_link.h"
 #include "model/marks/fields.h"
+#include "model/object_selection.h"
 #include "model/objects/date_controls.h"
 #include "model/objects/float_obj.h"
 #include "model/objects/inner_texts.h"
 #include "model/objects/small_controls.h"
+#include "model/page_background.h"
 #include "model/subtext.h"
 
 Wire<ControlDialogs> g_controlDialogs("ControlDialogs");
@@ -290,6 +292,8 @@ int objectModifyAction(const FloatObj* obj) {
 
 int editAtCaret(int search) {
     if (!Doc_RequireCurrent()) return 0;
+    // The selected page background picture is edited in its own sheet.
+    if (Block_ObjOnlySelected() == &g_bgPseudoObj) return run(122, kRunWithDialog, nullptr, 0);
     TextPos fieldBegin;
     if (HChar* field = Field_AtCaret(&fieldBegin)) {
         const auto* f = Ctrl_DataAs<FieldObj>(field);

@@ -14,10 +14,12 @@
 #include "model/ctrl_data.h"
 #include "model/document.h"
 #include "model/edit_link.h"
+#include "model/object_selection.h"
 #include "model/objects/date_controls.h"
 #include "model/objects/float_obj.h"
 #include "model/objects/number_controls.h"
 #include "model/objects/small_controls.h"
+#include "model/page_background.h"
 #include "model/shapes.h"
 #include "model/subtext.h"
 
@@ -347,6 +349,14 @@ TEST_F(ControlActionsTest, ControlEditFindsThePreviousControlAndRewritesIt) {
     setBody({"plain"});
     g_modelEditing->setCaret(body(), 3);
     EXPECT_EQ(run(166, kRunWithoutDialog), 0);
+
+    // The selected page background picture opens the page border and
+    // background sheet.
+    record({122});
+    Block_ObjSelect(&g_bgPseudoObj);
+    run(166, kRunWithoutDialog);
+    Block_ObjDeselectAll();
+    EXPECT_EQ(actionsRun(), std::vector<int>{122});
 }
 
 TEST_F(ControlActionsTest, TheDateFormAtTheCaretIsEditedAndTheDatesFollow) {
