@@ -4,6 +4,7 @@
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/caret_display.h"
+#include "layout/edit/commands_link.h"
 #include "layout/edit/hit_test.h"
 #include "layout/edit/mouse.h"
 #include "layout/edit/mouse_modes.h"
@@ -13,6 +14,8 @@
 #include "layout/text/objects_link.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
+#include "model/edit_link.h"
+#include "model/marks/hyperlinks.h"
 #include "model/object_selection.h"
 #include "model/objects/float_obj.h"
 #include "model/paged_array.h"
@@ -216,6 +219,27 @@ bool clicksIntoDrawingText(const HitInfo& hit, const MouseEvent* ev) {
     return Block_ObjOnlySelected() == hit.object;
 }
 
+constexpr int kFollowLinkAction = 390;
+
+// A plain first click on an object with a hyperlink follows the link while
+// the link mode is on; the object being typed in or selected is left to
+// the click. The caret goes to the object's anchor, where following looks.
+bool followLink(const HitInfo& hit, const MouseEvent* ev) {
+    FloatObj* obj = hit.object;
+    if (!Edit_HyperlinkMode() || ev->keys != 0 || ev->clicks != 0 || !obj ||
+        Hit_IsPageBackground(obj) || hit.part == kPartBorder || !Mark_HasHyperlink(*obj))
+        return false;
+    if (CtrlData_Obj(g_edit->editCtrl) == obj || Block_ObjFirstSelected() == obj) return false;
+    Block_ClearAll(0);
+    Doc_LeaveCellOrShapeText();
+    Paragraph* para = nullptr;
+    std::int32_t index = 0;
+    if (!Ctrl_ObjFindAnchor(kFindInCurrentText | kFindInBody, obj, &para, &index)) return false;
+    g_modelEditing->setCaret(para, index);
+    g_editCommands->runAction(kFollowLinkAction);
+    return true;
+}
+
 void leftDown(MouseEvent* ev) {
     g_mouse.downDocX = ev->x;
     g_mouse.downDocY = ev->y;
@@ -228,7 +252,7 @@ void leftDown(MouseEvent* ev) {
         Hit_CycleObjects(&hit, ev->x, ev->y, 0, 0, 0);
     else
         Hit_Test(&hit, ev->x, ev->y, 0, Edit_HyperlinkMode() ? 0 : kLayerNoNested);
-    if (tablePenPress(hit, ev)) return;
+    if (tablePenPress(hit, ev) || followLink(hit, ev)) return;
     switch (hit.kind) {
         case kHitBody:
         case kHitInner:
@@ -535,5 +559,5 @@ bool Mouse_AutoScrollMarkerAt(std::int32_t* x, std::int32_t* y) {
 }
 
 bool Edit_HyperlinkMode() {
-    return false;
+    return Mark_HyperlinkMode();
 }

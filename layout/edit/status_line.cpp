@@ -141,12 +141,14 @@ std::string areaName() {
         case kTextCell: {
             // The kind of box the caret is in: table, text box, button...
             static constexpr const char* kKinds[] = {"Table", "Text box", "Button", "Equation",
-                                                     "Drawing"};
+                                                     "Hypertext"};
+            static constexpr int kTexts[] = {RES_TEXT(5590), RES_TEXT(5591), RES_TEXT(5592),
+                                             RES_TEXT(5593), RES_TEXT(5595)};
             ErrorScope quiet;
             const FloatObj* box = e.editCtrl ? CtrlData_Obj(e.editCtrl) : nullptr;
             const std::int32_t kind =
                 box && box->code == kCtrlBox ? std::clamp<std::int32_t>(box->box.kind, 0, 4) : 0;
-            return resText(RES_TEXT(5590) + kind, kKinds[kind]);
+            return resText(kTexts[kind], kKinds[kind]);
         }
         case kTextDrawing:
             return resText(RES_TEXT(5594), "Drawing");

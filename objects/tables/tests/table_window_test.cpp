@@ -9,9 +9,11 @@
 
 #include "commands/dispatcher.h"
 #include "layout/edit/caret_display.h"
+#include "layout/edit/commands_link.h"
 #include "layout/edit/hit_test.h"
 #include "layout/edit/mouse.h"
 #include "layout/edit/mouse_modes.h"
+#include "layout/edit/status_line.h"
 #include "layout/edit/tests/edit_window_host.h"
 #include "layout/text/float_placement.h"
 #include "layout/text/inner_text_link.h"
@@ -21,6 +23,7 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/doc_windows.h"
+#include "model/marks/hyperlinks.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
 #include "model/view_link.h"
@@ -256,6 +259,62 @@ TEST_F(TableWindowTest, AClickInACellEntersItAndItsBorderIsHitWithinTwentyNineUn
     EXPECT_EQ(Tbl_Box(), box);
     EXPECT_EQ(Tbl_CurIndex(), 4);
     EXPECT_FALSE(Mouse_ModeActive());
+}
+
+// The actions the window asks to run.
+struct ActionRecorder final : EditCommands {
+    std::vector<int> ran;
+    void runAction(int action) override { ran.push_back(action); }
+};
+
+// While the link mode is on, a plain click on a hypertext button follows
+// its link (the caret at the button, action 390) and the pointer shows a
+// hand over it; with the mode off the click enters its text.
+TEST_F(TableWindowTest, AClickOnAHypertextButtonFollowsItsLinkInLinkMode) {
+    TableSizeRecord size{1, 1};
+    ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
+    idle();
+    const DcPoint o = cellOrigin();
+    const TableCell cell = Tbl_Cells()[0];
+    FloatObj* box = Tbl_Box();
+    box->box.kind = kBoxHyperText;
+    box->box.linkRecord.assign(kLinkRecordBytes, std::byte{0});
+    box->box.linkRecord[612] = std::byte{1};  // a link to this document's start
+    ASSERT_TRUE(Mark_HasHyperlink(*box));
+    Doc_EnsureBodyText();
+    idle();
+    ActionRecorder recorder;
+    EditCommands* previous = g_editCommands.object();
+    g_editCommands.install(&recorder);
+    auto* dc = static_cast<HDC>(g_screen->surface);
+    const DcPoint mid = middleOf(cell, o);
+    const LPARAM at = MAKELPARAM(L20_DcLogToPixX(dc, mid.x), L20_DcLogToPixY(dc, mid.y));
+
+    Mouse_SetCursorForHit(mid.x, mid.y, 0, 1, 0);
+    EXPECT_EQ(Mouse_CursorShown(), kCursorHyperlink);
+    PostMessage(host_->window(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessage(host_->window(), WM_LBUTTONUP, 0, at);
+    idle();
+    EXPECT_EQ(recorder.ran, std::vector<int>{390});
+    EXPECT_EQ(g_edit->textKind, kTextBody);
+    std::int32_t kind = -1;
+    EXPECT_EQ(Ctrl_ObjAtCaret(&kind), box);  // the caret stands at the button
+
+    Mark_SetHyperlinkMode(false);
+    Mouse_SetCursorForHit(mid.x, mid.y, 0, 1, 0);
+    const int cursorOff = Mouse_CursorShown();
+    Mouse_ForgetClicks();
+    PostMessage(host_->window(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessage(host_->window(), WM_LBUTTONUP, 0, at);
+    idle();
+    Mark_SetHyperlinkMode(true);
+    g_editCommands.install(previous);
+    EXPECT_EQ(recorder.ran.size(), 1u);
+    EXPECT_EQ(g_edit->textKind, kTextCell);
+    EXPECT_EQ(cursorOff, kCursorText);
+    StatusInfo status;
+    View_BuildStatus(&status);
+    EXPECT_STREQ(status.area, "Hypertext") << "the status line names the box the caret is in";
 }
 
 // Dragging a vertical border moves the whole border line by default; a
