@@ -3,8 +3,15 @@
 #pragma once
 
 #include <chrono>
+#include <cstdlib>
 
 namespace bench {
+
+// The sanitizer build runs each benchmark once, small, to keep it working;
+// its figures mean nothing.
+inline bool smokeRun() {
+    return std::getenv("JW_BENCH_SMOKE") != nullptr;
+}
 
 inline double seconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "benchmarks/bench_timing.h"
 #include "commands/edit_action_support.h"
 #include "layout/edit/tests/edit_window_host.h"
 #include "layout/tests/long_documents.h"
@@ -36,12 +37,8 @@
 
 namespace {
 
-bool smokeRun() {
-    return std::getenv("JW_BENCH_SMOKE") != nullptr;
-}
-
 std::int32_t targetPages() {
-    return smokeRun() ? 20 : 1000;
+    return bench::smokeRun() ? 20 : 1000;
 }
 
 // The program's window layer, once: the offscreen platform unless the
@@ -147,8 +144,8 @@ class ClickHereOnLongDocument {
 };
 
 void BM_CaretMoveNextToAClickHereFieldAgainstElsewhere(benchmark::State& state) {
-    const int blocks = smokeRun() ? 2 : 20;
-    const int rounds = smokeRun() ? 2 : 40;
+    const int blocks = bench::smokeRun() ? 2 : 20;
+    const int rounds = bench::smokeRun() ? 2 : 40;
     double nearField = 0, elsewhere = 0;
     std::int32_t pages = 0;
     for (auto _ : state) {

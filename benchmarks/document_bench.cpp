@@ -21,10 +21,6 @@ namespace {
 
 using bench::seconds;
 
-bool smokeRun() {
-    return std::getenv("JW_BENCH_SMOKE") != nullptr;
-}
-
 struct Sizes {
     std::int32_t pages;
     std::int32_t keystrokes;
@@ -32,7 +28,7 @@ struct Sizes {
 };
 
 Sizes sizes() {
-    if (smokeRun()) return {40, 2000, 4};
+    if (bench::smokeRun()) return {40, 2000, 4};
     return {1000, 100000, 100};
 }
 

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "benchmarks/bench_timing.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/hit_test.h"
 #include "layout/edit/tests/edit_window_host.h"
@@ -39,12 +40,8 @@
 
 namespace {
 
-bool smokeRun() {
-    return std::getenv("JW_BENCH_SMOKE") != nullptr;
-}
-
 std::int32_t targetPages() {
-    return smokeRun() ? 20 : 1000;
+    return bench::smokeRun() ? 20 : 1000;
 }
 
 // The program's window layer, once: the offscreen platform unless the
@@ -124,7 +121,7 @@ double averageKeystroke(EditWindowOnLongDocument& editor, int keystrokes) {
 }
 
 void BM_KeystrokeToImageAtPage500AgainstPage1(benchmark::State& state) {
-    const int keystrokes = smokeRun() ? 4 : 400;
+    const int keystrokes = bench::smokeRun() ? 4 : 400;
     double first = 0, middle = 0;
     std::int32_t pages = 0;
     for (auto _ : state) {
@@ -160,7 +157,7 @@ void BM_HitTestsUnderTheMouseOnPage500(benchmark::State& state) {
         editor.goToPage(editor.pages() / 2);
         const std::int32_t left = g_view->scrollX, top = g_view->scrollY;
         const std::int32_t width = g_screen->width, height = g_screen->height;
-        const int rounds = smokeRun() ? 1 : 20;
+        const int rounds = bench::smokeRun() ? 1 : 20;
         HitInfo hit;
         std::int64_t found = 0;
         hits = 0;

@@ -20,10 +20,6 @@
 
 namespace {
 
-bool smokeRun() {
-    return std::getenv("JW_BENCH_SMOKE") != nullptr;
-}
-
 constexpr std::int32_t kFieldsPerParagraph = 10;
 constexpr std::int32_t kUnit = Ctrl_UnitLength(kCtrlField);
 
@@ -84,7 +80,7 @@ class FieldDocument {
 };
 
 void BM_RefreshFiveThousandPairedFields(benchmark::State& state) {
-    const std::int32_t fields = smokeRun() ? 200 : 5000;
+    const std::int32_t fields = bench::smokeRun() ? 200 : 5000;
     const FieldDocument doc(fields);
     double refresh = 0, walk = 0;
     int round = 0;

@@ -37,10 +37,6 @@
 
 namespace {
 
-bool smokeRun() {
-    return std::getenv("JW_BENCH_SMOKE") != nullptr;
-}
-
 HString ascii(std::string_view s) {
     return HString(s.begin(), s.end());
 }
@@ -75,7 +71,7 @@ void pagesWithMatches(std::int32_t pages, std::int32_t perPage) {
 }
 
 void BM_ReplaceAllTenThousand(benchmark::State& state) {
-    const std::int32_t pages = smokeRun() ? 20 : 1000;
+    const std::int32_t pages = bench::smokeRun() ? 20 : 1000;
     double seconds = 0;
     std::int32_t count = 0, laidOut = 0;
     for (auto _ : state) {
@@ -127,7 +123,7 @@ void tablesWithTarget(std::int32_t tables) {
 }
 
 void BM_FindThroughThousandTables(benchmark::State& state) {
-    const std::int32_t tables = smokeRun() ? 20 : 1000;
+    const std::int32_t tables = bench::smokeRun() ? 20 : 1000;
     double seconds = 0;
     int found = 0;
     for (auto _ : state) {

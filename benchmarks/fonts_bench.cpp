@@ -19,10 +19,6 @@ namespace {
 
 using bench::seconds;
 
-bool smokeRun() {
-    return std::getenv("JW_BENCH_SMOKE") != nullptr;
-}
-
 // About one page: 40 lines of 60 characters.
 HString pageOfText() {
     const char* line =
@@ -47,7 +43,7 @@ long long measure(const HString& page) {
 void BM_MeasurePageRealAgainstSynthetic(benchmark::State& state) {
     L20_FontInit();
     const HString page = pageOfText();
-    const int passes = smokeRun() ? 2 : 200;
+    const int passes = bench::smokeRun() ? 2 : 200;
     Font_SetMetricsSource(MetricsSource::Fonts);
     benchmark::DoNotOptimize(measure(page));  // opens the faces and their pages
     double ratio = 0;

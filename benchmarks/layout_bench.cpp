@@ -29,12 +29,8 @@ namespace {
 
 using bench::seconds;
 
-bool smokeRun() {
-    return std::getenv("JW_BENCH_SMOKE") != nullptr;
-}
-
 std::int32_t targetPages() {
-    return smokeRun() ? 20 : 1000;
+    return bench::smokeRun() ? 20 : 1000;
 }
 
 class LongDocument {
@@ -103,7 +99,7 @@ void runFullAndTyping(benchmark::State& state, MetricsSource source) {
     double full = 0, typed = 0;
     std::int64_t units = 0;
     std::int32_t pages = 0;
-    const int keystrokes = smokeRun() ? 5 : 200;
+    const int keystrokes = bench::smokeRun() ? 5 : 200;
     for (auto _ : state) {
         LongDocument doc;  // its layouts open every face and size used
         full = doc.layOut();

@@ -16,10 +16,6 @@ namespace {
 
 using bench::seconds;
 
-bool smokeRun() {
-    return std::getenv("JW_BENCH_SMOKE") != nullptr;
-}
-
 CharShape shapeNumber(int k) {
     CharShape s = g_defCharShape;
     s.size = 100 + k % 900;
@@ -40,7 +36,7 @@ int linearIntern(std::vector<CharShape>& slots, const CharShape& rec) {
 // twice (once new, once found). Reports how many times slower a plain scan
 // of the slots is, measured in the same run.
 void BM_InternTenThousandShapes(benchmark::State& state) {
-    const int distinct = smokeRun() ? 500 : 10000;
+    const int distinct = bench::smokeRun() ? 500 : 10000;
     double ratio = 0;
     for (auto _ : state) {
         Pool_Init();
@@ -69,7 +65,7 @@ BENCHMARK(BM_InternTenThousandShapes)->UseManualTime()->Unit(benchmark::kMillise
 // Builds a document of 1,000,000 characters by inserts of eight characters
 // at the end of the last paragraph, starting a new paragraph every 400.
 void BM_BuildMillionCharactersBySmallInserts(benchmark::State& state) {
-    const std::int32_t total = smokeRun() ? 20000 : 1000000;
+    const std::int32_t total = bench::smokeRun() ? 20000 : 1000000;
     constexpr std::int32_t kChunk = 8;
     constexpr std::int32_t kParagraphLength = 400;
     Pool_Init();

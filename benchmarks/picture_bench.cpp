@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/bench_timing.h"
 #include "files/native/writer.h"
 #include "files/open_dispatch.h"
 #include "model/attr_pool.h"
@@ -33,10 +34,6 @@
 #include "platform/picture/picture.h"
 
 namespace {
-
-bool smokeRun() {
-    return std::getenv("JW_BENCH_SMOKE") != nullptr;
-}
 
 // A photograph-like picture: smooth colours with fine noise, which JPEG
 // keeps at about a byte and a half a pixel at quality 95.
@@ -69,9 +66,9 @@ std::vector<std::string> makePhotos(int count, int width, int height) {
 }
 
 void BM_ScrollHundredPagesOfPhotos(benchmark::State& state) {
-    const int pages = smokeRun() ? 4 : 100;
+    const int pages = bench::smokeRun() ? 4 : 100;
     const std::vector<std::string> photos =
-        smokeRun() ? makePhotos(pages, 64, 48) : makePhotos(pages, 1600, 1200);
+        bench::smokeRun() ? makePhotos(pages, 64, 48) : makePhotos(pages, 1600, 1200);
     // A window of 96 dots to the inch showing a picture 5 inches wide.
     HDC window = L20_DcCreateMem(800, 600, 96);
     PicDrawArgs a;
@@ -99,7 +96,7 @@ void BM_ScrollHundredPagesOfPhotos(benchmark::State& state) {
 BENCHMARK(BM_ScrollHundredPagesOfPhotos)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SaveTwoHundredEmbeddedPictures(benchmark::State& state) {
-    const int count = smokeRun() ? 5 : 200;
+    const int count = bench::smokeRun() ? 5 : 200;
     static const bool ready = [] {
         Pool_Init();
         Scrap_Init("");
@@ -110,7 +107,7 @@ void BM_SaveTwoHundredEmbeddedPictures(benchmark::State& state) {
     }();
     (void)ready;
     const std::vector<std::string> photos =
-        makePhotos(4, smokeRun() ? 32 : 400, smokeRun() ? 24 : 300);
+        makePhotos(4, bench::smokeRun() ? 32 : 400, bench::smokeRun() ? 24 : 300);
     Document* doc = Doc_Create(nullptr, nullptr);
     Doc_SetCurrent(doc);
     // Made as the insert action makes them: each picture copied into a

@@ -23,10 +23,6 @@ namespace {
 
 using bench::seconds;
 
-bool smokeRun() {
-    return std::getenv("JW_BENCH_SMOKE") != nullptr;
-}
-
 enum class Layers { Plain, Compressed, Encrypted };
 
 const HChar kPassword[] = u"benchmark password";
@@ -93,8 +89,8 @@ std::string scratchFile() {
 }
 
 void BM_StreamLayersAgainstPlain(benchmark::State& state) {
-    const std::size_t size = smokeRun() ? (std::size_t{1} << 20) : 50 * (std::size_t{1} << 20);
-    Stream_SetKeyCost(smokeRun() ? StreamKeyCost::Minimum : StreamKeyCost::Full);
+    const std::size_t size = bench::smokeRun() ? (std::size_t{1} << 20) : 50 * (std::size_t{1} << 20);
+    Stream_SetKeyCost(bench::smokeRun() ? StreamKeyCost::Minimum : StreamKeyCost::Full);
     const std::vector<std::uint8_t> data = documentBytes(size);
     const std::string path = scratchFile();
     Timing plain, compressed, encrypted;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "benchmarks/bench_document.h"
+#include "benchmarks/bench_timing.h"
 #include "commands/edit_actions.h"
 #include "layout/edit/caret.h"
 #include "layout/text/line_break.h"
@@ -41,10 +42,6 @@
 #include "platform/fonts/char_width.h"
 
 namespace {
-
-bool smokeRun() {
-    return std::getenv("JW_BENCH_SMOKE") != nullptr;
-}
 
 // A document whose body holds one table of these counts, its first cell
 // entered; every cell holds a short text.
@@ -87,7 +84,7 @@ class TableDocument {
 };
 
 void BM_TabThroughCells(benchmark::State& state) {
-    const std::int32_t rows = smokeRun() ? 10 : 100;
+    const std::int32_t rows = bench::smokeRun() ? 10 : 100;
     TableDocument doc(rows, 50);
     std::int64_t moves = 0;
     for (auto _ : state) {
@@ -109,7 +106,7 @@ BENCHMARK(BM_TabThroughCells)->Unit(benchmark::kMicrosecond);
 // One character typed and its row laid out; then taken away again, outside
 // the timing.
 void typeInRow(benchmark::State& state, bool lastRow) {
-    const std::int32_t rows = smokeRun() ? 20 : 200;
+    const std::int32_t rows = bench::smokeRun() ? 20 : 200;
     TableDocument doc(rows, 5);
     Cell_Enter(lastRow ? static_cast<std::int32_t>(doc.box()->box.cells.size()) - 5 : 0);
     const HChar ch = 'x';
@@ -133,7 +130,7 @@ BENCHMARK(BM_TypeInFirstRow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TypeInLastRow)->Unit(benchmark::kMicrosecond);
 
 void BM_FitWidths(benchmark::State& state) {
-    const std::int32_t n = smokeRun() ? 10 : 50;
+    const std::int32_t n = bench::smokeRun() ? 10 : 50;
     TableDocument doc(n, n);
     std::int32_t width = 20000;
     for (auto _ : state) {
@@ -145,7 +142,7 @@ void BM_FitWidths(benchmark::State& state) {
 BENCHMARK(BM_FitWidths)->Unit(benchmark::kMillisecond);
 
 void BM_RepaintTable(benchmark::State& state) {
-    const std::int32_t rows = smokeRun() ? 10 : 40;
+    const std::int32_t rows = bench::smokeRun() ? 10 : 40;
     TableDocument doc(rows, 25);
     HDC dc = L20_DcCreateMem(1200, 2000, 90);
     g_screen->surface = dc;
@@ -163,7 +160,7 @@ BENCHMARK(BM_RepaintTable)->Unit(benchmark::kMillisecond);
 // recalculation the user asks for refreshes all 500 sums and lays out
 // their cells.
 void BM_RecalcRowSums(benchmark::State& state) {
-    const std::int32_t rows = smokeRun() ? 20 : 500;
+    const std::int32_t rows = bench::smokeRun() ? 20 : 500;
     TableDocument doc(rows, 4);
     const FieldObj sum = Field_Make(kFieldFormula, 0, {}, {}, u"=SUM(LEFT)??%g", {}, 0);
     for (std::int32_t row = 0; row < rows; ++row) {

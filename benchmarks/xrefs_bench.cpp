@@ -38,19 +38,15 @@
 
 namespace {
 
-bool smokeRun() {
-    return std::getenv("JW_BENCH_SMOKE") != nullptr;
-}
-
 constexpr int kDocs = 3;
 constexpr std::int32_t kTargetsPerDoc = 100;
 
 std::int32_t pagesPerDoc() {
-    return smokeRun() ? 6 : 300;
+    return bench::smokeRun() ? 6 : 300;
 }
 
 std::int32_t references() {
-    return smokeRun() ? 60 : 1000;
+    return bench::smokeRun() ? 60 : 1000;
 }
 
 std::string targetName(std::int32_t n) {
@@ -169,7 +165,7 @@ class ThreeLinkedDocuments final : public XrefChain {
 void BM_CrossReferencesAcrossThreeLinkedDocuments(benchmark::State& state) {
     // Fresh chains, the fastest of each figure kept, so that the other
     // work of a busy machine weighs on none of them.
-    const int chains = smokeRun() ? 1 : 5;
+    const int chains = bench::smokeRun() ? 1 : 5;
     double layout = 0, first = 0, again = 0;
     int firstPasses = 0, againPasses = 0;
     std::int32_t pages = 0;
