@@ -4,6 +4,7 @@
 #include "dialogs/table_dialogs.h"
 #include "objects/tables/table_config.h"
 #include "objects/tables/table_install.h"
+#include "platform/ini_access.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/message_box.h"
@@ -20,6 +21,24 @@ class ShellTableSettings final : public TableSettings {
     std::int32_t guideColour() override { return Config_Current().HiColor1; }
     bool showGuides() override { return Config_Current().EtcShowTblGridLine != 0; }
     bool inputWaiting() override { return App_IsInputPending() != 0; }
+    void tableDefaultSize(std::int32_t* rows, std::int32_t* cols) override {
+        if (!sizeRead_) {
+            // Read once; a count out of range becomes 5, and the file gets
+            // the counts used.
+            rows_ = savedCount("TableRow");
+            cols_ = savedCount("TableCol");
+            sizeRead_ = true;
+            writeSize();
+        }
+        *rows = rows_;
+        *cols = cols_;
+    }
+    void setTableDefaultSize(std::int32_t rows, std::int32_t cols) override {
+        rows_ = rows;
+        cols_ = cols;
+        sizeRead_ = true;
+        writeSize();
+    }
     void showRefusal(int titleId, int textId, int messageId) override {
         const ResModule* res = L20_CurrentResModule();
         std::string text = L20_LoadResString(res, textId);
@@ -28,6 +47,19 @@ class ShellTableSettings final : public TableSettings {
         const std::string title = L20_LoadResString(res, titleId);
         L20_MessageBox(GetActiveWindow(), text.c_str(), title.c_str(), MB_ICONINFORMATION, nullptr);
     }
+
+  private:
+    static std::int32_t savedCount(const char* key) {
+        const int n = L20_GetIniInt(kTableDefaults, key, 5, kConfigFile);
+        return n >= 1 && n <= 35 ? n : 5;
+    }
+    void writeSize() const {
+        L20_WriteIniInt(kTableDefaults, "TableRow", rows_, kConfigFile);
+        L20_WriteIniInt(kTableDefaults, "TableCol", cols_, kConfigFile);
+    }
+    static constexpr const char* kTableDefaults = "Default";
+    bool sizeRead_ = false;
+    std::int32_t rows_ = 5, cols_ = 5;
 };
 ShellTableSettings g_settings;
 

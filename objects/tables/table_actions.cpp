@@ -23,6 +23,7 @@
 #include "objects/tables/cell_clipboard.h"
 #include "objects/tables/cell_geometry.h"
 #include "objects/tables/table_cells.h"
+#include "objects/tables/table_config.h"
 #include "objects/tables/table_dialog_link.h"
 #include "objects/tables/table_editing.h"
 #include "objects/tables/table_layout.h"
@@ -42,7 +43,6 @@ LineRangeRecord g_lastLineRange{kLineLeft | kLineRight | kLineTop | kLineBottom 
 TableEditRecord g_lastSplit{0, 0, 2};
 TableEditRecord g_lastInsert{1, 3, 0};
 TableEditRecord g_lastDelete{1, 0, 0};
-TableSizeRecord g_lastTableSize{5, 5};
 
 ActionHandler g_plainTab = nullptr;
 
@@ -330,13 +330,16 @@ FloatObj* insertTableAtCaret(std::int32_t rows, std::int32_t cols) {
 void actInsertTable() {
     // A table made from the dialog is not the pen's.
     if (Cmd_GetFlags() & kPhasePerform) Cmd_CancelTableDrawModes();
+    // The counts offered are the saved ones; the counts used are saved.
+    TableSizeRecord offered;
+    g_tableSettings->tableDefaultSize(&offered.rows, &offered.cols);
     phased(
-        g_lastTableSize, [](TableSizeRecord* r) { return g_tableDialogs->tableSize(r); },
+        offered, [](TableSizeRecord* r) { return g_tableDialogs->tableSize(r); },
         [](const TableSizeRecord& r) {
             if (!g_curDoc || !Doc_InBodyText()) return 0;
             const std::int32_t rows = std::clamp(r.rows, 1, kMaxTableCount);
             const std::int32_t cols = std::clamp(r.cols, 1, kMaxTableCount);
-            g_lastTableSize = {rows, cols};
+            g_tableSettings->setTableDefaultSize(rows, cols);
             FloatObj* box = insertTableAtCaret(rows, cols);
             if (!box) return 0;
             Paragraph* para = g_caret->para;

@@ -25,6 +25,13 @@ class TableSettings {
     virtual bool showGuides() { return true; }
     // Whether input waits, so that a long drawing stops early.
     virtual bool inputWaiting() { return false; }
+    // The rows and columns a new table is offered with, and the counts the
+    // last table was made with, kept for the next one.
+    virtual void tableDefaultSize(std::int32_t* rows, std::int32_t* cols) {
+        *rows = 5;
+        *cols = 5;
+    }
+    virtual void setTableDefaultSize(std::int32_t /*rows*/, std::int32_t /*cols*/) {}
 };
 extern Wire<TableSettings> g_tableSettings;
 

@@ -27,12 +27,15 @@
 #include "layout/text/model_hooks.h"
 #include "layout/text/view_geometry.h"
 #include "layout/text/view_redraw.h"
+#include "model/action_phase.h"
 #include "model/attr_pool.h"
 #include "model/doc_windows.h"
 #include "model/scrap.h"
+#include "model/subtext.h"
 #include "model/tests/ring_check.h"
 #include "model/text_edit.h"
 #include "model/view_link.h"
+#include "objects/tables/table_dialog_link.h"
 #include "platform/charcode/convert.h"
 #include "platform/draw/draw_context.h"
 #include "platform/ini_access.h"
@@ -51,6 +54,7 @@
 #include "shell/recent_lists.h"
 #include "shell/startup.h"
 #include "shell/status_bar.h"
+#include "shell/table_settings.h"
 #include "shell/tests/frame_fixture.h"
 #include "shell/tests/shell_test_support.h"
 #include "shell/tests/window_driver.h"
@@ -891,4 +895,31 @@ TEST_F(FrameTest, ARightClickOpensTheContextMenuOfThePlace) {
     EXPECT_EQ(shown[0].front(), 11020u);
     EXPECT_EQ(std::count(shown[0].begin(), shown[0].end(), 11050u), 0);
     EXPECT_EQ(std::count(shown[1].begin(), shown[1].end(), 11050u), 1);
+}
+
+// A new table is offered with the counts saved in the configuration (out
+// of range: 5), and the counts it is made with are saved for the next one.
+TEST_F(FrameTest, TheTableSizeOfferedIsTheSavedOne) {
+    L20_WriteIniInt("Default", "TableRow", 40, kConfigFile);
+    L20_WriteIniInt("Default", "TableCol", 3, kConfigFile);
+    App_InstallCommandHandlers();
+    App_InstallTables();
+    HWND window = open();
+    ASSERT_NE(window, nullptr);
+    shelltest::MessageBoxRecorder boxes;  // leaving the empty table asks
+    TableSizeRecord offered{0, 0};
+    ASSERT_EQ(Cmd_Execute(260, kPhaseDefaults, &offered, 0), 1);
+    EXPECT_EQ(offered.rows, 5);  // 40 is more than a table may have
+    EXPECT_EQ(offered.cols, 3);
+    EXPECT_EQ(L20_GetIniInt("Default", "TableRow", 0, kConfigFile), 5);
+
+    TableSizeRecord made{2, 4};
+    ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &made, 0), 1);
+    EXPECT_EQ(L20_GetIniInt("Default", "TableRow", 0, kConfigFile), 2);
+    EXPECT_EQ(L20_GetIniInt("Default", "TableCol", 0, kConfigFile), 4);
+    Doc_EnsureBodyText();  // out of the new table, where no table goes
+    TableSizeRecord next{0, 0};
+    ASSERT_EQ(Cmd_Execute(260, kPhaseDefaults, &next, 0), 1);
+    EXPECT_EQ(next.rows, 2);
+    EXPECT_EQ(next.cols, 4);
 }
