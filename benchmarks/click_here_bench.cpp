@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "benchmarks/bench_timing.h"
+#include "benchmarks/bench_window.h"
 #include "commands/edit_action_support.h"
 #include "layout/edit/tests/edit_window_host.h"
 #include "layout/tests/long_documents.h"
@@ -37,24 +38,6 @@
 
 namespace {
 
-std::int32_t targetPages() {
-    return bench::smokeRun() ? 20 : 1000;
-}
-
-// The program's window layer, once: the offscreen platform unless the
-// caller chose one.
-void ensureWindowLayer() {
-    static const bool ready = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static char name[] = "jw_click_here_bench";
-        static char* argv[] = {name, nullptr};
-        if (!Ui_Init(1, argv) || !EditHost_RegisterClass()) std::abort();
-        L20_FontInit();
-        return true;
-    }();
-    (void)ready;
-}
-
 // The first paragraph that begins on the page.
 Paragraph* paragraphOnPage(std::int32_t page) {
     Layout_PaginateTo(page + 1, Interruptible::kNo);
@@ -69,13 +52,13 @@ Paragraph* paragraphOnPage(std::int32_t page) {
 class ClickHereOnLongDocument {
   public:
     ClickHereOnLongDocument() {
-        ensureWindowLayer();
+        bench::ensureWindowLayer("jw_click_here_bench");
         Font_SetMetricsSource(MetricsSource::Fonts);
         host_ = std::make_unique<EditWindowHost>(900, 700);
         if (!host_->ready()) std::abort();
         Field_InstallModelHooks();
         Cmd_InstallFieldHandlers();
-        LongDoc_FillPages(targetPages(), u"field");
+        LongDoc_FillPages(bench::longDocumentPages(), u"field");
         pages_ = Layout_PageCount();
         const std::int32_t middle = pages_ / 2;
         near_ = paragraphOnPage(middle);

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "benchmarks/bench_timing.h"
+#include "benchmarks/bench_window.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/hit_test.h"
 #include "layout/edit/tests/edit_window_host.h"
@@ -40,33 +41,15 @@
 
 namespace {
 
-std::int32_t targetPages() {
-    return bench::smokeRun() ? 20 : 1000;
-}
-
-// The program's window layer, once: the offscreen platform unless the
-// caller chose one.
-void ensureWindowLayer() {
-    static const bool ready = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static char name[] = "jw_edit_bench";
-        static char* argv[] = {name, nullptr};
-        if (!Ui_Init(1, argv) || !EditHost_RegisterClass()) std::abort();
-        L20_FontInit();
-        return true;
-    }();
-    (void)ready;
-}
-
 // An edit window showing a long document, typed into as a user types.
 class EditWindowOnLongDocument {
   public:
     EditWindowOnLongDocument() {
-        ensureWindowLayer();
+        bench::ensureWindowLayer("jw_edit_bench");
         Font_SetMetricsSource(MetricsSource::Fonts);
         host_ = std::make_unique<EditWindowHost>(900, 700);
         if (!host_->ready()) std::abort();
-        LongDoc_FillPages(targetPages(), u"editing");
+        LongDoc_FillPages(bench::longDocumentPages(), u"editing");
     }
 
     EditWindowOnLongDocument(const EditWindowOnLongDocument&) = delete;
