@@ -3,6 +3,8 @@
 // length.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <cstdlib>
 
@@ -29,6 +31,17 @@ inline void ensureWindowLayer(const char* program) {
         return true;
     }();
     (void)ready;
+}
+
+// The benchmarks' main: runs them, then takes the window layer down before
+// the program's exit runs the toolkit's own static destructors.
+inline int runWithWindowLayer(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Ui_Shutdown();
+    return 0;
 }
 
 }  // namespace bench

@@ -168,12 +168,5 @@ BENCHMARK(BM_HitTestsUnderTheMouseOnPage500)
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The window layer goes before the program's exit runs Qt's own
-    // static destructors.
-    Ui_Shutdown();
-    return 0;
+    return bench::runWithWindowLayer(argc, argv);
 }
