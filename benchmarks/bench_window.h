@@ -5,13 +5,25 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <string_view>
 
 #include "benchmarks/bench_timing.h"
 #include "layout/edit/tests/edit_window_host.h"
+#include "layout/tests/long_documents.h"
+#include "layout/text/column_geometry.h"
+#include "layout/text/pagination.h"
+#include "model/document.h"
+#include "model/edit_link.h"
+#include "model/view_link.h"
+#include "platform/fonts/char_width.h"
 #include "platform/fonts/font_catalog.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/window.h"
+#include "shell/idle_work.h"
 
 namespace bench {
 
@@ -32,6 +44,61 @@ inline void ensureWindowLayer(const char* program) {
     }();
     (void)ready;
 }
+
+// An edit window showing a long document made of one word, driven by keys
+// as a user drives it, its display work done as the idle passes do it.
+class LongDocumentWindow {
+  public:
+    LongDocumentWindow(const char* program, std::u16string_view word) {
+        ensureWindowLayer(program);
+        Font_SetMetricsSource(MetricsSource::Fonts);
+        host_ = std::make_unique<EditWindowHost>(900, 700);
+        if (!host_->ready()) std::abort();
+        LongDoc_FillPages(longDocumentPages(), word);
+    }
+    LongDocumentWindow(const LongDocumentWindow&) = delete;
+    LongDocumentWindow& operator=(const LongDocumentWindow&) = delete;
+
+    std::int32_t pages() const { return Layout_PageCount(); }
+
+    // The first paragraph that begins on the page.
+    static Paragraph* paragraphOnPage(std::int32_t page) {
+        Layout_PaginateTo(page + 1, Interruptible::kNo);
+        const PageRec* rec = Page_GetRecord(page);
+        if (!rec) std::abort();
+        Paragraph* para = rec->columns[0].firstPara;
+        return rec->columns[0].firstLine != 0 ? para->next : para;
+    }
+
+    // Puts the caret at the index of the paragraph and shows its page.
+    void show(Paragraph* para, std::int32_t index) {
+        g_modelEditing->setCaret(para, index);
+        g_view->scrollRequest |= kScrollPageTop;
+        g_modelView->invalidate(kRedrawFull, g_view->shownText, 0);
+        settle();
+    }
+
+    // Presses the key and brings the window's image up to date; answers
+    // the seconds taken.
+    double key(UINT vkey) {
+        const auto start = std::chrono::steady_clock::now();
+        host_->post(WM_KEYDOWN, vkey);
+        host_->post(WM_KEYUP, vkey);
+        EditWindowHost::pump();
+        settle();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    // The display work, one item at a time, as the idle passes run it.
+    void settle() {
+        Document* doc = host_->document();
+        for (int guard = 0; guard < 100 && App_DocHasIdleWork(doc); ++guard) App_RunDocIdleJob(doc);
+        EditWindowHost::pump();
+    }
+
+  private:
+    std::unique_ptr<EditWindowHost> host_;
+};
 
 // The benchmarks' main: runs them, then takes the window layer down before
 // the program's exit runs the toolkit's own static destructors.

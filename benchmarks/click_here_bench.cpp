@@ -38,30 +38,20 @@
 
 namespace {
 
-// The first paragraph that begins on the page.
-Paragraph* paragraphOnPage(std::int32_t page) {
-    Layout_PaginateTo(page + 1, Interruptible::kNo);
-    const PageRec* rec = Page_GetRecord(page);
-    if (!rec) std::abort();
-    Paragraph* para = rec->columns[0].firstPara;
-    return rec->columns[0].firstLine != 0 ? para->next : para;
-}
+// The field commands, before the document is made.
+struct FieldHooks {
+    FieldHooks() {
+        Field_InstallModelHooks();
+        Cmd_InstallFieldHandlers();
+    }
+};
 
 // An edit window showing a long document with one click-here field on its
 // middle page.
 class ClickHereOnLongDocument {
   public:
-    ClickHereOnLongDocument() {
-        bench::ensureWindowLayer("jw_click_here_bench");
-        Font_SetMetricsSource(MetricsSource::Fonts);
-        host_ = std::make_unique<EditWindowHost>(900, 700);
-        if (!host_->ready()) std::abort();
-        Field_InstallModelHooks();
-        Cmd_InstallFieldHandlers();
-        LongDoc_FillPages(bench::longDocumentPages(), u"field");
-        pages_ = Layout_PageCount();
-        const std::int32_t middle = pages_ / 2;
-        near_ = paragraphOnPage(middle);
+    ClickHereOnLongDocument() : window_("jw_click_here_bench", u"field") {
+        near_ = bench::LongDocumentWindow::paragraphOnPage(window_.pages() / 2);
         g_modelEditing->setCaret(near_, kAt);
         if (!Field_CreateClickHere(u"Type the name here", u"The name of the report")) std::abort();
         // Far enough down that the search for a field around the caret
@@ -70,26 +60,24 @@ class ClickHereOnLongDocument {
         elsewhere_ = near_;
         for (int n = 0; n < 40 && elsewhere_->next != g_docInfo->body; ++n)
             elsewhere_ = elsewhere_->next;
-        show(near_);
+        window_.show(near_, kAt);
     }
-    ClickHereOnLongDocument(const ClickHereOnLongDocument&) = delete;
-    ClickHereOnLongDocument& operator=(const ClickHereOnLongDocument&) = delete;
 
-    std::int32_t pages() const { return pages_; }
+    std::int32_t pages() const { return window_.pages(); }
 
     // Seconds of one move, averaged over `rounds` steps in and out, next
     // to the field or in the paragraph without one.
     double averageMove(bool nextToField, int rounds) {
         Paragraph* para = nextToField ? near_ : elsewhere_;
-        show(para);
+        window_.show(para, kAt);
         double total = 0;
         for (int r = 0; r < rounds; ++r) {
             g_modelEditing->setCaret(para, kAt);
-            settle();
-            total += move(VK_RIGHT);
+            window_.settle();
+            total += window_.key(VK_RIGHT);
             // The step went into the field, or found none elsewhere.
             if ((Field_ClickHereAtCaret(nullptr) != nullptr) != nextToField) std::abort();
-            total += move(VK_LEFT);
+            total += window_.key(VK_LEFT);
         }
         return total / (2.0 * rounds);
     }
@@ -97,33 +85,10 @@ class ClickHereOnLongDocument {
   private:
     static constexpr std::int32_t kAt = 1;
 
-    void show(Paragraph* para) {
-        g_modelEditing->setCaret(para, kAt);
-        g_view->scrollRequest |= kScrollPageTop;
-        g_modelView->invalidate(kRedrawFull, g_view->shownText, 0);
-        settle();
-    }
-
-    double move(UINT vkey) {
-        const auto start = std::chrono::steady_clock::now();
-        host_->post(WM_KEYDOWN, vkey);
-        host_->post(WM_KEYUP, vkey);
-        EditWindowHost::pump();
-        settle();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-
-    // The display work, one item at a time, as the idle passes run it.
-    void settle() {
-        Document* doc = host_->document();
-        for (int guard = 0; guard < 100 && App_DocHasIdleWork(doc); ++guard) App_RunDocIdleJob(doc);
-        EditWindowHost::pump();
-    }
-
-    std::unique_ptr<EditWindowHost> host_;
+    FieldHooks hooks_;
+    bench::LongDocumentWindow window_;
     Paragraph* near_ = nullptr;
     Paragraph* elsewhere_ = nullptr;
-    std::int32_t pages_ = 0;
 };
 
 void BM_CaretMoveNextToAClickHereFieldAgainstElsewhere(benchmark::State& state) {

@@ -44,54 +44,22 @@ namespace {
 // An edit window showing a long document, typed into as a user types.
 class EditWindowOnLongDocument {
   public:
-    EditWindowOnLongDocument() {
-        bench::ensureWindowLayer("jw_edit_bench");
-        Font_SetMetricsSource(MetricsSource::Fonts);
-        host_ = std::make_unique<EditWindowHost>(900, 700);
-        if (!host_->ready()) std::abort();
-        LongDoc_FillPages(bench::longDocumentPages(), u"editing");
-    }
-
-    EditWindowOnLongDocument(const EditWindowOnLongDocument&) = delete;
-    EditWindowOnLongDocument& operator=(const EditWindowOnLongDocument&) = delete;
+    EditWindowOnLongDocument() : window_("jw_edit_bench", u"editing") {}
 
     // Puts the caret into the first paragraph that begins on the page, so
     // that every page is typed at the same place of a paragraph, and shows
     // the page.
     void goToPage(std::int32_t page) {
-        Layout_PaginateTo(page + 1, Interruptible::kNo);
-        const PageRec* rec = Page_GetRecord(page);
-        if (!rec) std::abort();
-        Paragraph* para = rec->columns[0].firstPara;
-        if (rec->columns[0].firstLine != 0) para = para->next;
-        g_modelEditing->setCaret(para, 1);
-        g_view->scrollRequest |= kScrollPageTop;
-        g_modelView->invalidate(kRedrawFull, g_view->shownText, 0);
-        settle();
+        window_.show(bench::LongDocumentWindow::paragraphOnPage(page), 1);
     }
 
-    // Types the key and brings the window's image up to date; answers the
-    // seconds taken.
-    double keystroke(UINT vkey) {
-        const auto start = std::chrono::steady_clock::now();
-        host_->post(WM_KEYDOWN, vkey);
-        host_->post(WM_KEYUP, vkey);
-        EditWindowHost::pump();
-        settle();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
+    // Types the key; answers the seconds until the window shows it.
+    double keystroke(UINT vkey) { return window_.key(vkey); }
 
-    std::int32_t pages() const { return Layout_PageCount(); }
+    std::int32_t pages() const { return window_.pages(); }
 
   private:
-    // The display work, one item at a time, as the idle passes run it.
-    void settle() {
-        Document* doc = host_->document();
-        for (int guard = 0; guard < 100 && App_DocHasIdleWork(doc); ++guard) App_RunDocIdleJob(doc);
-        EditWindowHost::pump();
-    }
-
-    std::unique_ptr<EditWindowHost> host_;
+    bench::LongDocumentWindow window_;
 };
 
 // Letters typed in turn, each followed once in a while by a backspace, so
