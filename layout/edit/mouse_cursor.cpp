@@ -10,10 +10,7 @@
 #include "layout/edit/object_track_link.h"
 #include "layout/edit/status_line.h"
 #include "layout/text/objects_link.h"
-#include "model/ctrl_data.h"
 #include "model/document.h"
-#include "model/marks/hyperlinks.h"
-#include "model/object_selection.h"
 #include "model/objects/float_obj.h"
 #include "model/text_edit.h"
 #include "platform/draw/draw_context.h"
@@ -51,16 +48,8 @@ bool insideBlock(const HitInfo& hit) {
            hit.exact;
 }
 
-// An object a plain click would follow the link of.
-bool followsLink(const HitInfo& hit, int keys) {
-    const FloatObj* obj = hit.object;
-    return Edit_HyperlinkMode() && keys == 0 && obj && !Hit_IsPageBackground(obj) &&
-           hit.part != kPartBorder && Mark_HasHyperlink(*obj) &&
-           CtrlData_Obj(g_edit->editCtrl) != obj && Block_ObjFirstSelected() != obj;
-}
-
 int kindForHit(const HitInfo& hit, int keys) {
-    if (followsLink(hit, keys)) return kCursorHyperlink;
+    if (Mouse_ClickFollowsLink(hit, keys)) return kCursorHyperlink;
     switch (hit.kind) {
         case kHitBody:
         case kHitInner:

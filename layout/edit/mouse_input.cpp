@@ -225,11 +225,8 @@ constexpr int kFollowLinkAction = 390;
 // the link mode is on; the object being typed in or selected is left to
 // the click. The caret goes to the object's anchor, where following looks.
 bool followLink(const HitInfo& hit, const MouseEvent* ev) {
+    if (ev->clicks != 0 || !Mouse_ClickFollowsLink(hit, ev->keys)) return false;
     FloatObj* obj = hit.object;
-    if (!Edit_HyperlinkMode() || ev->keys != 0 || ev->clicks != 0 || !obj ||
-        Hit_IsPageBackground(obj) || hit.part == kPartBorder || !Mark_HasHyperlink(*obj))
-        return false;
-    if (CtrlData_Obj(g_edit->editCtrl) == obj || Block_ObjFirstSelected() == obj) return false;
     Block_ClearAll(0);
     Doc_LeaveCellOrShapeText();
     Paragraph* para = nullptr;

@@ -32,6 +32,10 @@ void Mouse_TextSelectHandler(MouseEvent* ev);
 // the selection bar left of the lines.
 SelectUnit Mouse_UnitOfClick(int clicks, bool inSelectionBar);
 bool Mouse_InSelectionBar(const HitInfo& hit);
+// Whether a plain click at the hit would follow a link: the link mode is
+// on, no key is held, and the object there has a link and is neither being
+// typed in nor selected.
+bool Mouse_ClickFollowsLink(const HitInfo& hit, int keys);
 
 // Drag kinds.
 enum DragKind : int { kDragText = 0, kDragCells = 1, kDragObjects = 2 };

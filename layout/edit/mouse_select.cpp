@@ -18,6 +18,7 @@
 #include "model/ctrl_data.h"
 #include "model/document.h"
 #include "model/edit_link.h"
+#include "model/marks/hyperlinks.h"
 #include "model/object_selection.h"
 #include "model/objects/float_obj.h"
 #include "model/scrap.h"
@@ -178,6 +179,13 @@ SelectUnit Mouse_UnitOfClick(int clicks, bool inSelectionBar) {
         default:
             return inSelectionBar ? SelectUnit::kWholeText : SelectUnit::kPara;
     }
+}
+
+bool Mouse_ClickFollowsLink(const HitInfo& hit, int keys) {
+    const FloatObj* obj = hit.object;
+    return Edit_HyperlinkMode() && keys == 0 && obj && !Hit_IsPageBackground(obj) &&
+           hit.part != kPartBorder && Mark_HasHyperlink(*obj) &&
+           CtrlData_Obj(g_edit->editCtrl) != obj && Block_ObjFirstSelected() != obj;
 }
 
 bool Mouse_InSelectionBar(const HitInfo& hit) {
