@@ -328,35 +328,7 @@ LRESULT documentFileHook(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 // A document file for the link: the open dialog on native documents, in
 // the current document's folder.
 bool askDocumentFile(HWND owner, std::string* path) {
-    char chosen[260] = {};
-    char start[260] = {};
-    if (g_docInfo && !g_docInfo->path.empty()) {
-        const std::string folder =
-            (std::filesystem::path(g_docInfo->path).parent_path() / "*.jwd").string();
-        folder.copy(start, sizeof start - 1);
-    }
-    const std::string kind = resText(RES_TEXT(6550));
-    const auto tab = kind.find('\t');
-    const std::string name = kind.substr(0, tab);
-    const FileTypeRow kinds[] = {{name.c_str(), "*.jwd"}};
-    FileDialogRecord r;
-    r.owner = owner;
-    r.module = L20_CurrentResModule();
-    r.kinds = kinds;
-    r.kindCount = 1;
-    r.fileBuffer = chosen;
-    r.fileBufferSize = sizeof chosen;
-    r.options = kFdMustExist | kFdHideReadOnly;
-    r.helpFile = kDlgHelpFile;
-    r.helpKey = "cr_generate";
-    r.hook = &documentFileHook;
-    if (start[0]) {
-        r.dirPattern = start;
-        r.dirPatternSize = sizeof start;
-    }
-    if (Dlg20_GetOpenFileName(owner, &r) == 0) return false;
-    *path = chosen;
-    return !path->empty();
+    return Dlg_AskDocumentFile(owner, "cr_generate", &documentFileHook, path);
 }
 
 // The linked document is kept by its name beside the current document

@@ -8,6 +8,8 @@
 
 #include "dialogs/dialog_conventions.h"
 #include "files/native/file_names.h"
+#include "model/document.h"
+#include "platform/resources/res_module.h"
 #include "platform/resources/res_ids.h"
 #include "platform/ui/help.h"
 #include "platform/ui/message_box.h"
@@ -583,4 +585,35 @@ void Dlg20_SetCallback(Dlg20Callback callback) {
 
 void Dlg20_Shutdown() {
     g_callback = {};
+}
+
+bool Dlg_AskDocumentFile(HWND owner, const char* helpKey, DLGPROC hook, std::string* path) {
+    char chosen[260] = {};
+    char start[260] = {};
+    if (g_docInfo && g_docInfo->path.find('/') != std::string::npos) {
+        const std::string folder =
+            (std::filesystem::path(g_docInfo->path).parent_path() / "*.jwd").string();
+        folder.copy(start, sizeof start - 1);
+    }
+    const std::string kind = L20_LoadResString(L20_CurrentResModule(), RES_TEXT(6550));
+    const std::string name = kind.substr(0, kind.find('\t'));
+    const FileTypeRow kinds[] = {{name.c_str(), "*.jwd"}};
+    FileDialogRecord r;
+    r.owner = owner;
+    r.module = L20_CurrentResModule();
+    r.kinds = kinds;
+    r.kindCount = 1;
+    r.fileBuffer = chosen;
+    r.fileBufferSize = sizeof chosen;
+    r.options = kFdMustExist | kFdHideReadOnly;
+    r.helpFile = kDlgHelpFile;
+    r.helpKey = helpKey;
+    r.hook = hook;
+    if (start[0]) {
+        r.dirPattern = start;
+        r.dirPatternSize = sizeof start;
+    }
+    if (Dlg20_GetOpenFileName(owner, &r) == 0) return false;
+    *path = chosen;
+    return !path->empty();
 }

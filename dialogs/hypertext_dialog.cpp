@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -45,7 +44,6 @@ constexpr int kThisDocumentText = RES_TEXT(5721);
 constexpr int kNoNameText = RES_TEXT(6040);
 constexpr int kBoxTitle = RES_TEXT(5901);
 constexpr int kUrlMissingText = RES_TEXT(5903);
-constexpr int kDocumentKindText = RES_TEXT(6550);
 
 std::string text(int id) {
     return L20_LoadResString(L20_CurrentResModule(), id);
@@ -103,33 +101,7 @@ void chooseFile(HWND d, const std::string& path) {
 // A document file: the open dialog on native documents, in the current
 // document's folder.
 bool askDocumentFile(HWND owner, std::string* path) {
-    char chosen[260] = {};
-    char start[260] = {};
-    if (g_docInfo && g_docInfo->path.find('/') != std::string::npos) {
-        const std::string folder =
-            (std::filesystem::path(g_docInfo->path).parent_path() / "*.jwd").string();
-        folder.copy(start, sizeof start - 1);
-    }
-    const std::string kind = text(kDocumentKindText);
-    const std::string name = kind.substr(0, kind.find('\t'));
-    const FileTypeRow kinds[] = {{name.c_str(), "*.jwd"}};
-    FileDialogRecord r;
-    r.owner = owner;
-    r.module = L20_CurrentResModule();
-    r.kinds = kinds;
-    r.kindCount = 1;
-    r.fileBuffer = chosen;
-    r.fileBufferSize = sizeof chosen;
-    r.options = kFdMustExist | kFdHideReadOnly;
-    r.helpFile = kDlgHelpFile;
-    r.helpKey = kHelpKey;
-    if (start[0]) {
-        r.dirPattern = start;
-        r.dirPatternSize = sizeof start;
-    }
-    if (Dlg20_GetOpenFileName(owner, &r) == 0) return false;
-    *path = chosen;
-    return !path->empty();
+    return Dlg_AskDocumentFile(owner, kHelpKey, nullptr, path);
 }
 
 void init(HWND d) {
