@@ -316,19 +316,10 @@ std::vector<std::string> linkedDocuments() {
     return out;
 }
 
-// The open dialog's controls that only other callers use.
-constexpr int kOtherCallersControls[] = {11001, 11002, 11003, 11005, 11006, 11007, 11008, 12000};
-
-LRESULT documentFileHook(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-    if (message == WM_INITDIALOG || (message == kDlgExtendChanged && wParam))
-        for (const int id : kOtherCallersControls) ShowWindow(GetDlgItem(dialog, id), SW_HIDE);
-    return message == WM_INITDIALOG ? 1 : 0;
-}
-
 // A document file for the link: the open dialog on native documents, in
 // the current document's folder.
 bool askDocumentFile(HWND owner, std::string* path) {
-    return Dlg_AskDocumentFile(owner, "cr_generate", &documentFileHook, path);
+    return Dlg_AskDocumentFile(owner, "cr_generate", path);
 }
 
 // The linked document is kept by its name beside the current document

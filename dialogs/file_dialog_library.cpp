@@ -587,7 +587,21 @@ void Dlg20_Shutdown() {
     g_callback = {};
 }
 
-bool Dlg_AskDocumentFile(HWND owner, const char* helpKey, DLGPROC hook, std::string* path) {
+namespace {
+
+// The open dialog's controls that only the file commands use (finding,
+// summary, password, embedding and the like).
+constexpr int kFileCommandControls[] = {11001, 11002, 11003, 11005, 11006, 11007, 11008, 12000};
+
+LRESULT documentFileHook(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG || (message == kDlgExtendChanged && wParam))
+        for (const int id : kFileCommandControls) ShowWindow(GetDlgItem(dialog, id), SW_HIDE);
+    return message == WM_INITDIALOG ? 1 : 0;
+}
+
+}  // namespace
+
+bool Dlg_AskDocumentFile(HWND owner, const char* helpKey, std::string* path) {
     char chosen[260] = {};
     char start[260] = {};
     if (g_docInfo && g_docInfo->path.find('/') != std::string::npos) {
@@ -608,7 +622,7 @@ bool Dlg_AskDocumentFile(HWND owner, const char* helpKey, DLGPROC hook, std::str
     r.options = kFdMustExist | kFdHideReadOnly;
     r.helpFile = kDlgHelpFile;
     r.helpKey = helpKey;
-    r.hook = hook;
+    r.hook = &documentFileHook;
     if (start[0]) {
         r.dirPattern = start;
         r.dirPatternSize = sizeof start;

@@ -58,9 +58,9 @@ int Dlg20_GetOpenFileName(HWND owner, FileDialogRecord* record);
 int Dlg20_GetSaveFileName(HWND owner, FileDialogRecord* record);
 
 // A native document chosen with the open dialog, which starts in the
-// current document's folder; false when none was chosen. `hook` may trim
-// the dialog for its caller.
-bool Dlg_AskDocumentFile(HWND owner, const char* helpKey, DLGPROC hook, std::string* path);
+// current document's folder and shows only what choosing a file needs;
+// false when none was chosen.
+bool Dlg_AskDocumentFile(HWND owner, const char* helpKey, std::string* path);
 
 // The extension of a kind's pattern ("*.jwd;*.frm" gives ".jwd"); empty
 // for "*.*" and the like.

@@ -101,7 +101,7 @@ void chooseFile(HWND d, const std::string& path) {
 // A document file: the open dialog on native documents, in the current
 // document's folder.
 bool askDocumentFile(HWND owner, std::string* path) {
-    return Dlg_AskDocumentFile(owner, kHelpKey, nullptr, path);
+    return Dlg_AskDocumentFile(owner, kHelpKey, path);
 }
 
 void init(HWND d) {
