@@ -15,6 +15,15 @@
 
 namespace {
 
+// OK on a dialog that edits a record: the caller's record (kept in the
+// dialog's user data) takes the values shown, and the dialog ends with 1.
+template <class Record>
+int endWithRecord(HWND d, const Record& values) {
+    if (auto* rec = reinterpret_cast<Record*>(GetWindowLongPtr(d, GWLP_USERDATA))) *rec = values;
+    L20_EndDialog(d, 1);
+    return 1;
+}
+
 using namespace dlg;
 
 constexpr int kHeadFootTemplate = RES_DIALOG(531);
@@ -112,10 +121,7 @@ LRESULT headFootProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         if (checked(d, kFooterRadio)) g_headFoot.kind = 1;
         for (int pages = 0; pages < 3; ++pages)
             if (checked(d, kPagesRadios[pages])) g_headFoot.pages = pages;
-        if (auto* rec = reinterpret_cast<HeadFootRecord*>(GetWindowLongPtr(d, GWLP_USERDATA)))
-            *rec = g_headFoot;
-        L20_EndDialog(d, 1);
-        return 1;
+        return endWithRecord<HeadFootRecord>(d, g_headFoot);
     }
     return Dlg_EndOrHelp(d, id, "HEADER_HELP", 0);
 }
@@ -155,10 +161,7 @@ LRESULT newNumProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     if (id == IDOK) {
         g_newNum.value =
             static_cast<std::uint16_t>(std::clamp(spinValue(d, kValueSpin), 1, kValueMax));
-        if (auto* rec = reinterpret_cast<NewNumRecord*>(GetWindowLongPtr(d, GWLP_USERDATA)))
-            *rec = g_newNum;
-        L20_EndDialog(d, 1);
-        return 1;
+        return endWithRecord<NewNumRecord>(d, g_newNum);
     }
     return Dlg_EndOrHelp(d, id, "NEW_NUM_HELP", 0);
 }
@@ -185,10 +188,7 @@ LRESULT hideProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         std::int32_t bits = 0;
         for (const HideBox& box : kHideBoxes)
             if (checked(d, box.id)) bits |= box.bit;
-        if (auto* out = reinterpret_cast<std::int32_t*>(GetWindowLongPtr(d, GWLP_USERDATA)))
-            *out = bits;
-        L20_EndDialog(d, 1);
-        return 1;
+        return endWithRecord<std::int32_t>(d, bits);
     }
     return Dlg_EndOrHelp(d, id, "HIDE_PGNUM_HELP", 0);
 }
@@ -330,10 +330,7 @@ LRESULT pageNumProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     }
     if (id == IDOK) {
         readSample(d);
-        if (auto* rec = reinterpret_cast<PageNumPosRecord*>(GetWindowLongPtr(d, GWLP_USERDATA)))
-            *rec = g_pageNum.work;
-        L20_EndDialog(d, 1);
-        return 1;
+        return endWithRecord<PageNumPosRecord>(d, g_pageNum.work);
     }
     return Dlg_EndOrHelp(d, id, "PGNO_POS_HELP", 2);
 }
