@@ -18,6 +18,7 @@
 #include "objects/drawing/picture_actions.h"
 #include "objects/drawing/picture_dialog_link.h"
 #include "objects/drawing/picture_tail.h"
+#include "objects/object_record.h"
 #include "objects/tables/hypertext_box.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
@@ -93,21 +94,6 @@ void linkToSheet(const std::vector<std::byte>& bytes, ObjPropLink* l) {
                 std::min<std::size_t>(rec.bookmark.size(), kLinkBookmarkUnits - 1), l->bookmark);
 }
 
-// 1 when the object's link changed.
-int linkFromSheet(const ObjPropLink& l, std::vector<std::byte>* bytes) {
-    std::vector<std::byte> now;
-    if (l.kind >= 0) {
-        HyperTextRecord r{};
-        std::memcpy(r.target, l.target, sizeof r.target);
-        std::copy_n(l.bookmark, kHyperBookmarkUnits, r.bookmark);
-        r.kind = l.kind == 2 ? 2 : 0;
-        now = HyperText_LinkBytes(r);
-    }
-    if (now == *bytes) return 0;
-    *bytes = std::move(now);
-    return 1;
-}
-
 // The drawings' side of the property sheet: the line and fill of the
 // selected shapes, and the whole sheet of one drawing.
 class DrawingSheet final : public DrawAttrDialogs {
@@ -141,57 +127,59 @@ class DrawingSheet final : public DrawAttrDialogs {
     }
 
     int editPicture(FloatObj* obj) override {
+        const int kind = Ctrl_ObjKindOf(obj);
+        ObjDlgData data;
+        if (!Ctrl_ObjLoadFrom(obj, &data, kind)) return 0;
         ObjPropRecord record;
         record.kind = obj->pic.source == kPicOle ? kPropOle : kPropPicture;
-        const DrawPlacement p = DrawObj_GetPlacement(obj);
         ObjPropContext context;
-        boxFrom(p, &record.box, &context);
-        record.box.sizeFixed = Pic_FixedSize(obj);
+        contextFrom(DrawObj_GetPlacement(obj), &context);
+        sheetFrom(data, &record.box);
         ObjPropPicture& pic = record.picture;
-        pic.source = obj->pic.source;
-        const std::string name = Pic_SourceName(obj);
-        std::copy_n(name.begin(), std::min(name.size(), sizeof pic.fileName - 1), pic.fileName);
-        pic.effect = Pic_Effect(obj);
-        pic.brightness = Pic_Brightness(obj);
-        pic.contrast = Pic_Contrast(obj);
+        pic.source = data.picture.source;
+        std::memcpy(pic.fileName, data.picture.path,
+                    std::min(sizeof pic.fileName, sizeof data.picture.path));
+        pic.fileName[sizeof pic.fileName - 1] = 0;
+        pic.effect = data.picture.effect;
+        pic.brightness = data.picture.brightness;
+        pic.contrast = data.picture.contrast;
         context.naturalWidth = Pic_NaturalW(obj);
         context.naturalHeight = Pic_NaturalH(obj);
         linkToSheet(obj->pic.link, &record.link);
         if (DlgObjProp_Run(&record, &context) == 0) return 0;
-        DrawObj_SetPlacement(obj, placementFrom(p, record.box));
-        if (linkFromSheet(record.link, &obj->pic.link)) Edit_SetModified();
-        if (pic.effect != Pic_Effect(obj) || pic.brightness != Pic_Brightness(obj) ||
-            pic.contrast != Pic_Contrast(obj)) {
-            Pic_SetLook(obj, pic.brightness, pic.contrast, pic.effect);
-            DrawObj_FinishChange({obj});
-        }
+        const std::string name = Pic_SourceName(obj);
+        const std::int32_t source = obj->pic.source;
+        recordFrom(record.box, &data);
+        data.picture.effect = pic.effect;
+        data.picture.brightness = pic.brightness;
+        data.picture.contrast = pic.contrast;
+        data.picture.watermark = 0;
+        linkFrom(record.link, &data.picture.link);
+        data.picture.naturalSize = 0;
+        Ctrl_ObjModify(obj, &data, kind);
+        // Another file, or the same one linked instead of copied or back,
+        // goes through the picture code, which copies an embedded one.
         const std::string chosen(pic.fileName, strnlen(pic.fileName, sizeof pic.fileName));
-        if (obj->pic.source != kPicOle && !chosen.empty() &&
-            (chosen != name || pic.source != obj->pic.source))
+        if (source != kPicOle && !chosen.empty() && (chosen != name || pic.source != source))
             Pic_ChangeFile(obj, chosen, pic.source == kPicEmbedded);
         return 1;
     }
 
     int editBox(FloatObj* obj) override {
+        const int kind = Ctrl_ObjKindOf(obj);
+        ObjDlgData data;
+        if (!Ctrl_ObjLoadFrom(obj, &data, kind)) return 0;
         ObjPropRecord record;
-        const bool linked = obj->box.kind == kBoxHyperText;
-        record.kind = obj->box.kind == kBoxTable ? kPropTable
-                      : linked                   ? kPropHyperText
-                                                 : kPropTextBox;
-        const DrawPlacement p = DrawObj_GetPlacement(obj);
+        const bool linked = kind == kObjHyperText;
+        record.kind = kind == kObjTable ? kPropTable : linked ? kPropHyperText : kPropTextBox;
         ObjPropContext context;
-        boxFrom(p, &record.box, &context);
+        contextFrom(DrawObj_GetPlacement(obj), &context);
+        sheetFrom(data, &record.box);
         if (linked) linkToSheet(obj->box.linkRecord, &record.link);
-        const int answer = DlgObjProp_Run(&record, &context);
-        if (answer == 0) return 0;
-        DrawObj_SetPlacement(obj, placementFrom(p, record.box));
-        if (linked && linkFromSheet(record.link, &obj->box.linkRecord)) {
-            if (obj->box.linkRecord.empty())
-                obj->flags &= ~kObjHasLinkRecord;
-            else
-                obj->flags |= kObjHasLinkRecord;
-            Edit_SetModified();
-        }
+        if (DlgObjProp_Run(&record, &context) == 0) return 0;
+        recordFrom(record.box, &data);
+        if (linked) linkFrom(record.link, &data.button.link);
+        Ctrl_ObjModify(obj, &data, kind);
         return 1;
     }
 
@@ -215,6 +203,56 @@ class DrawingSheet final : public DrawAttrDialogs {
     }
 
   private:
+    // The object's record as the sheet's layout pages edit it, and back.
+    static void sheetFrom(const ObjDlgData& r, ObjPropBox* b) {
+        b->width = r.innerWidth;
+        b->height = r.innerHeight;
+        std::copy(r.inner, r.inner + 4, b->inner);
+        std::copy(r.outer, r.outer + 4, b->outer);
+        b->anchor = r.anchor;
+        b->hAlign = r.hAlign;
+        b->xOffset = r.xOffset;
+        b->vAlign = r.vAlign;
+        b->yOffset = r.yOffset;
+        b->flow = r.flow;
+        b->captionPos = r.captionPos;
+        b->captionGap = r.captionWidth;
+        b->sizeFixed = r.picture.displayMode;
+    }
+    static void recordFrom(const ObjPropBox& b, ObjDlgData* r) {
+        r->innerWidth = b.width;
+        r->innerHeight = b.height;
+        std::copy(b.inner, b.inner + 4, r->inner);
+        std::copy(b.outer, b.outer + 4, r->outer);
+        r->anchor = b.anchor;
+        r->hAlign = b.hAlign;
+        r->xOffset = b.xOffset;
+        r->vAlign = b.vAlign;
+        r->yOffset = b.yOffset;
+        r->flow = b.flow;
+        r->captionPos = b.captionPos;
+        r->captionWidth = b.captionGap;
+        r->picture.displayMode = b.sizeFixed;
+    }
+    static void linkFrom(const ObjPropLink& l, ObjLinkRec* out) {
+        *out = ObjLinkRec{};
+        if (l.kind < 0) return;
+        std::memcpy(out->path, l.target, std::min(sizeof out->path, sizeof l.target));
+        out->path[sizeof out->path - 1] = 0;
+        std::copy_n(l.bookmark, std::min(kLinkBookmarkUnits, kObjBookmarkUnits), out->bookmark);
+        out->kind = l.kind == 2 ? kLinkAddress : 0;
+    }
+    static void contextFrom(const DrawPlacement& p, ObjPropContext* context) {
+        if (!p.placed) return;
+        context->x = p.pageX;
+        context->y = p.pageY;
+        // The paragraph's reference point is known only from the present
+        // offsets of an object anchored to it.
+        if (p.anchor == kAnchorPara && p.xOffset >= 0 && p.yOffset >= 0) {
+            context->paraX = p.pageX - p.xOffset;
+            context->paraY = p.pageY - p.yOffset;
+        }
+    }
     static void boxFrom(const DrawPlacement& p, ObjPropBox* b, ObjPropContext* context) {
         b->width = p.width;
         b->height = p.height;
@@ -227,15 +265,7 @@ class DrawingSheet final : public DrawAttrDialogs {
         b->vAlign = alignOf(p.yOffset);
         b->yOffset = std::max(p.yOffset, 0);
         b->captionPos = p.captionPos;
-        if (!p.placed) return;
-        context->x = p.pageX;
-        context->y = p.pageY;
-        // The paragraph's reference point is known only from the present
-        // offsets of an object anchored to it.
-        if (p.anchor == kAnchorPara && p.xOffset >= 0 && p.yOffset >= 0) {
-            context->paraX = p.pageX - p.xOffset;
-            context->paraY = p.pageY - p.yOffset;
-        }
+        contextFrom(p, context);
     }
     static DrawPlacement placementFrom(const DrawPlacement& p, const ObjPropBox& b) {
         DrawPlacement out = p;

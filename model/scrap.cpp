@@ -664,6 +664,27 @@ void Scrap_SwapList(Paragraph* ring, ScrapSave* save) {
     }
 }
 
+ScrapAside::ScrapAside() : hasText_(g_scrapHasText) {
+    ring_ = Para_NewEmpty();
+    if (ring_ && g_scrapDoc) Scrap_SwapList(ring_, &save_);
+}
+
+ScrapAside::~ScrapAside() {
+    if (!ring_) return;
+    if (!g_scrapDoc) {
+        Para_FreeList(ring_, 1);
+        return;
+    }
+    Paragraph* now = g_scrapDoc->info.body;
+    Scrap_SwapList(nullptr, &save_);
+    g_scrapHasText = hasText_;
+    Para_FreeList(now, 1);
+}
+
+bool ScrapAside::ok() const {
+    return ring_ != nullptr && g_scrapDoc != nullptr;
+}
+
 int Scrap_InsertList(Paragraph* ring, Paragraph* head, Paragraph* para, std::int32_t index,
                      int markBlock) {
     if (!ring || ring->next == ring) return 1;

@@ -62,6 +62,23 @@ struct ScrapSave {
     std::int32_t kind = 0;
 };
 void Scrap_SwapList(Paragraph* ring, ScrapSave* save);
+
+// A paste buffer of one's own while an operation moves text through the
+// scrap: the user's scrap, and whether it held text, come back however
+// the operation ends.
+class ScrapAside {
+  public:
+    ScrapAside();
+    ~ScrapAside();
+    ScrapAside(const ScrapAside&) = delete;
+    ScrapAside& operator=(const ScrapAside&) = delete;
+    bool ok() const;
+
+  private:
+    Paragraph* ring_ = nullptr;
+    ScrapSave save_;
+    std::uint32_t hasText_ = 0;
+};
 // The scrap's text as 16-bit units, paragraphs separated by 13 10.
 HString Scrap_Text();
 

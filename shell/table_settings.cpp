@@ -20,6 +20,7 @@ class ShellTableSettings final : public TableSettings {
     bool skipTables() override { return Config_Current().EtcSkipTbl != 0; }
     std::int32_t guideColour() override { return Config_Current().HiColor1; }
     bool showGuides() override { return Config_Current().EtcShowTblGridLine != 0; }
+    bool dragToCreateFrame() override { return Config_Current().DragToCreateFrame != 0; }
     bool inputWaiting() override { return App_IsInputPending() != 0; }
     void tableDefaultSize(std::int32_t* rows, std::int32_t* cols) override {
         if (!sizeRead_) {

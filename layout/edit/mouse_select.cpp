@@ -139,35 +139,6 @@ bool insideBlock(const TextPos& pos) {
     return Text_ComparePosRec(b.start, pos) < 0 && Text_ComparePosRec(pos, b.end) < 0;
 }
 
-// The scrap stands aside for a drop: the block goes through a paste
-// buffer of its own, and the user's comes back however the drop ends.
-class PrivateScrap {
-  public:
-    PrivateScrap() : hasText_(g_scrapHasText) {
-        ring_ = Para_NewEmpty();
-        if (ring_ && g_scrapDoc) Scrap_SwapList(ring_, &save_);
-    }
-    ~PrivateScrap() {
-        if (!ring_) return;
-        if (!g_scrapDoc) {
-            Para_FreeList(ring_, 1);
-            return;
-        }
-        Paragraph* now = g_scrapDoc->info.body;
-        Scrap_SwapList(nullptr, &save_);
-        g_scrapHasText = hasText_;
-        Para_FreeList(now, 1);
-    }
-    PrivateScrap(const PrivateScrap&) = delete;
-    PrivateScrap& operator=(const PrivateScrap&) = delete;
-    bool ok() const { return ring_ != nullptr && g_scrapDoc != nullptr; }
-
-  private:
-    Paragraph* ring_ = nullptr;
-    ScrapSave save_;
-    std::uint32_t hasText_;
-};
-
 }  // namespace
 
 SelectUnit Mouse_UnitOfClick(int clicks, bool inSelectionBar) {
@@ -407,7 +378,7 @@ int Mouse_DropText(TextPos to, bool copy) {
     const std::int32_t kind = g_block->mode & kBlockKindMask;
     if (kind == kBlockLinear && !copy && (samePos(to, b.start) || samePos(to, b.end))) return 0;
     if (kind == kBlockLinear && insideBlock(to)) return 0;
-    PrivateScrap scrap;
+    ScrapAside scrap;
     if (!scrap.ok()) return 0;
     if (!Scrap_CutCopyBlock(kScrapCopy | kScrapKeepBlock, 0)) return 0;
     // The source and the drop follow each other's edits.

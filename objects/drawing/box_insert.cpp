@@ -22,6 +22,7 @@
 #include "objects/drawing/draw_template_insert.h"
 #include "objects/drawing/drawing_objects.h"
 #include "objects/drawing/picture_actions.h"
+#include "objects/object_record.h"
 #include "objects/tables/cell_geometry.h"
 #include "objects/tables/table_actions.h"
 #include "objects/tables/table_cells.h"
@@ -68,99 +69,16 @@ int askThenFrame(int action, std::int32_t toolType) {
     return run(action, kPhasePerform, &record);
 }
 
-constexpr std::int32_t kTextBoxMargin = 213;
-constexpr std::int32_t kButtonMargin = 14;
-constexpr std::int32_t kLeastBoxSize = 1800;
-
-// A text box or a button: its margins, and a size for the caret when none
-// is given (the room left in the caret line; a line's height).
-NewBox boxRecord(int kind, std::int32_t width, std::int32_t height) {
-    NewBox b;
-    b.kind = kind == kToolButton ? kBoxButton : kBoxTextBox;
-    b.floating = width > 0 && height > 0;
-    if (kind == kToolButton) {
-        b.outer[0] = b.outer[1] = b.cell[0] = b.cell[1] = kButtonMargin;
-    } else {
-        for (std::int32_t& m : b.outer) m = kTextBoxMargin;
-    }
-    if (b.floating) {
-        b.width = width;
-        b.height = height;
-        return b;
-    }
-    const std::int32_t lineHeight = Tbl_CaretCharSize() + b.cell[2] + b.cell[3];
-    if (kind == kToolButton) {
-        b.width = kLeastBoxSize + b.cell[0] + b.cell[1];
-        b.height = lineHeight;
-    } else {
-        const std::int32_t room = g_pageGeom->columnWidth - g_view->caretXInLine;
-        b.width = std::max(room - b.outer[0] - b.outer[1], kLeastBoxSize);
-        b.height = Doc_InBodyText() ? std::max(lineHeight, kLeastBoxSize) : lineHeight + 25;
-        if (!Doc_InBodyText()) b.width -= 25;
-    }
-    return b;
-}
-
 // The caret goes into the new box's cell, to type its text.
 int enterBox(FloatObj* box) {
     const CtrlHandle ctrl = box ? CtrlData_HandleOf(box) : 0;
     return ctrl ? Tbl_Enter(ctrl, 0, 0, 0) : 0;
 }
 
-// A line object at the caret: across the column at the caret's line,
-// 8 units wide, solid, in the first colour.
-FloatObj* lineAtCaret(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                      std::int32_t anchor) {
-    Paragraph* para = g_caret->para;
-    FloatObj* line = Ctrl_InsertObjectAtCaret(kCtrlLine);
-    if (!line) return nullptr;
-    line->anchor = anchor;
-    line->captionPos = x1;
-    line->number = y1;
-    line->x2 = x2;
-    line->y2 = y2;
-    line->lineWidth = kDefaultLineWidth;
-    line->keepSpacing = kLineStyleSolid;
-    line->line.colour = 0;
-    line->page = -1;
-    Ctrl_ObjNormalizeLine(line);
-    Ctrl_RescanAll();
-    g_modelLayout->reflowPara(para, 0);
-    g_modelLayout->markDirty(para, 0);
-    Edit_SetModified();
-    return line;
-}
-
-void actInsertBox(int kind) {
-    if (!Cmd_Performs()) return;
-    if (!g_curDoc || !g_caret->para) return;
-    FloatObj* box = Tbl_InsertBoxAtCaret(boxRecord(kind, 0, 0));
-    if (!box) return;
-    g_modelView->invalidate(kRedrawFull, nullptr, 0);
-    // The caret goes into the box when it can; the box stands either way.
-    enterBox(box);
-    Cmd_SetResult(1);
-}
-
-void actInsertTextBox() {
-    actInsertBox(kToolTextBox);
-}
-void actInsertButton() {
-    actInsertBox(kToolButton);
-}
-
-void actInsertLine() {
-    if (!Cmd_Performs() || !g_curDoc || !g_caret->para) return;
-    Paragraph* para = g_caret->para;
-    const std::int32_t line = Line_OfIndex(para, g_caret->index);
-    const std::int32_t y = para->lineCount > 0 ? Para_GetLine(para, line)->top -
-                                                     Para_GetLine(para, 0)->top
-                                               : 0;
-    const std::int32_t anchor = Doc_InBodyText() ? kAnchorPara : kAnchorChar;
-    FloatObj* made = lineAtCaret(0, y, g_pageGeom->columnWidth - 1, y, anchor);
-    if (made) g_modelView->invalidate(kRedrawFull, nullptr, 0);
-    Cmd_SetResult(made ? 1 : 0);
-}
+// A box filling a frame drawn on the page, anchored to the paragraph there;
+// its margins lie around the frame.
+FloatObj* boxInFrame(int kind, std::span<const std::uint8_t> record, const BoxFrame& f,
+                     std::int32_t w, std::int32_t h);
 
 // A record kept for a frame tool, read back into its own type.
 template <class Record>
@@ -190,6 +108,16 @@ FloatObj* Box_CreateInFrame(std::int32_t toolType, std::span<const std::uint8_t>
         p.keepSize = 0;
         return DrawTpl_Insert(p);
     }
+    if (kind == kToolTable || kind == kToolTextBox || kind == kToolButton) {
+        FloatObj* box = boxInFrame(kind, record, f, w, h);
+        if (!box) return nullptr;
+        g_modelView->invalidate(kRedrawFull, nullptr, 0);
+        // A new table or box is typed into at once, as when made at the
+        // caret; the pen's table stays outside, to be split with the pen.
+        const bool pen = kind == kToolTable && Tbl_DrawTool() != 0;
+        if (!pen) *entered = enterBox(box) != 0;
+        return box;
+    }
     Paragraph* para = nullptr;
     std::int32_t index = 0;
     if (!Ctrl_PosFromPagePoint(f.page, f.left, f.top, &para, &index)) return nullptr;
@@ -198,16 +126,6 @@ FloatObj* Box_CreateInFrame(std::int32_t toolType, std::span<const std::uint8_t>
     index = g_caret->index;
     FloatObj* obj = nullptr;
     switch (kind) {
-        case kToolTable: {
-            const TableSizeRecord size = recordOf<TableSizeRecord>(record);
-            obj = Tbl_InsertAtCaret(std::clamp(size.rows, 1, 35), std::clamp(size.cols, 1, 35),
-                                    w, h);
-            break;
-        }
-        case kToolTextBox:
-        case kToolButton:
-            obj = Tbl_InsertBoxAtCaret(boxRecord(kind, w, h));
-            break;
         case kToolPicture: {
             PictureRecord pic = recordOf<PictureRecord>(record);
             pic.anchor = kAnchorPara;
@@ -221,7 +139,14 @@ FloatObj* Box_CreateInFrame(std::int32_t toolType, std::span<const std::uint8_t>
             // The ends by the frame's direction: dragged leftwards or upwards
             // the line runs the other way.
             const bool rx = (f.dir & 1) != 0, ry = (f.dir & 2) != 0;
-            obj = lineAtCaret(rx ? w : 0, ry ? h : 0, rx ? 0 : w, ry ? 0 : h, kAnchorPara);
+            ObjDlgData r;
+            Ctrl_ObjDialogInit(&r, kObjLine, 0);
+            r.line.anchor = r.anchor = kAnchorPara;
+            r.line.x1 = rx ? w : 0;
+            r.line.y1 = ry ? h : 0;
+            r.line.x2 = rx ? 0 : w;
+            r.line.y2 = ry ? 0 : h;
+            obj = Ctrl_ObjCreate(&r, kObjLine);
             break;
         }
         default:
@@ -248,22 +173,39 @@ FloatObj* Box_CreateInFrame(std::int32_t toolType, std::span<const std::uint8_t>
     g_modelLayout->markDirty(para, 0);
     g_modelView->invalidate(kRedrawFull, nullptr, 0);
     Edit_SetModified();
-    // A new table or box is typed into at once, as when made at the caret;
-    // the pen's table stays outside, to be split with the pen.
-    const bool pen = kind == kToolTable && Tbl_DrawTool() != 0;
-    if ((kind == kToolTable && !pen) || kind == kToolTextBox || kind == kToolButton)
-        *entered = enterBox(obj) != 0;
     return obj;
 }
+
+namespace {
+
+FloatObj* boxInFrame(int kind, std::span<const std::uint8_t> record, const BoxFrame& f,
+                     std::int32_t w, std::int32_t h) {
+    const int objKind = kind == kToolTable    ? kObjTable
+                        : kind == kToolButton ? kObjButton
+                                              : kObjTextBox;
+    ObjDlgData r;
+    Ctrl_ObjDialogInit(&r, objKind, 0);
+    if (objKind == kObjTable) {
+        const TableSizeRecord size = recordOf<TableSizeRecord>(record);
+        r.table.rows = std::clamp(size.rows, 1, kTableMaxCount);
+        r.table.cols = std::clamp(size.cols, 1, kTableMaxCount);
+        r.table.sizeFromColumn = 0;
+    }
+    r.anchor = kAnchorPara;
+    r.innerWidth = w;
+    r.innerHeight = h;
+    r.createMode = kCreateNothing;
+    return Ctrl_ObjCreateAtPoint(&r, objKind, f.page, f.left - r.outer[0], f.top - r.outer[2]);
+}
+
+}  // namespace
 
 void Box_FrameRefused() {
     Cmd_CancelTableDrawModes();
 }
 
 void Box_InstallActions() {
-    Cmd_InstallHandler(261, &actInsertTextBox);
-    Cmd_InstallHandler(262, &actInsertButton);
-    Cmd_InstallHandler(265, &actInsertLine);
+    Obj_InstallRecordActions();
 }
 
 int Box_InsertByTool(int kind, ObjectMode mode) {

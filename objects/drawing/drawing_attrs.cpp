@@ -12,6 +12,7 @@
 #include "model/controls.h"
 #include "model/objects/float_obj.h"
 #include "objects/drawing/drawing_commands.h"
+#include "objects/object_record.h"
 #include "objects/drawing/drawing_style.h"
 #include "objects/drawing/drawing_tools.h"
 #include "objects/drawing/picture_tail.h"
@@ -366,9 +367,12 @@ bool isBox(const FloatObj* obj) {
     return obj && obj->code == kCtrlBox;
 }
 
+
+}  // namespace
+
 // A box's cells follow a new content size: each cell's place and extent
 // scale with it, so the grid keeps its proportions.
-void scaleCells(FloatObj* box, std::int32_t w, std::int32_t h) {
+void DrawObj_ScaleBoxCells(FloatObj* box, std::int32_t w, std::int32_t h) {
     const std::int32_t oldW = std::max(box->geom.innerWidth, 1);
     const std::int32_t oldH = std::max(box->geom.innerHeight, 1);
     for (TableCell& c : box->box.cells) {
@@ -383,8 +387,6 @@ void scaleCells(FloatObj* box, std::int32_t w, std::int32_t h) {
     box->geom.innerWidth = w;
     box->geom.innerHeight = h;
 }
-
-}  // namespace
 
 DrawPlacement DrawObj_GetPlacement(const FloatObj* obj) {
     DrawPlacement p;
@@ -426,7 +428,7 @@ int DrawObj_SetPlacement(FloatObj* obj, const DrawPlacement& p) {
     const std::int32_t w = std::max(p.width, 1), h = std::max(p.height, 1);
     if (w != old.width || h != old.height) {
         if (isBox(obj)) {
-            scaleCells(obj, w, h);
+            DrawObj_ScaleBoxCells(obj, w, h);
             Ctrl_ObjUpdateOuterSize(obj);
         } else if (isDrawing(obj)) {
             DrawObj_ResizeTree(obj, w, h, ResizeNotify::kYes, 0);
@@ -556,49 +558,46 @@ void actAttributes() {
     }
 }
 
-// The kind of object each modify action changes.
-std::int32_t modifiedKind(int action) {
-    switch (action) {
-        case 266:
-            return 0;  // a table
-        case 267:
-            return 1;  // a text box
-        case 268:
-            return 2;  // a button
-        case 270:
-            return 4;  // a picture or a drawing
-        default:
-            return 5;  // a line
-    }
-}
-
-// The modify actions open the property dialog of the object at the caret
-// (or of the one selected object, or of the box being typed in) when it is
-// of the action's kind; the dialog applies what the user confirms.
+// The modify actions change the object at the caret (or the one selected
+// object, or the box being typed in) when it is of the action's kind: its
+// record is loaded, the property dialog applies what the user confirms,
+// and a record given without the dialog is applied as it stands.
 void actModify() {
-    if (!(Cmd_GetFlags() & kPhaseDialog)) return;
+    const int flags = Cmd_GetFlags();
+    const std::int32_t want = Ctrl_ObjKindOfAction(Cmd_GetId());
     std::int32_t kind = -1;
     FloatObj* obj = Ctrl_ObjAtCaret(&kind);
-    if (!obj || kind != modifiedKind(Cmd_GetId())) {
+    if (!obj || kind != want) {
         Cmd_SetResult(0);
         return;
     }
-    int answer = -1;
-    if (obj->code == kCtrlLine)
-        answer = g_drawAttrDialogs->editLine(obj);
-    else if (obj->code == kCtrlBox)
-        answer = g_drawAttrDialogs->editBox(obj);
-    else if (isDrawing(obj))
-        answer = g_drawAttrDialogs->editDrawing(obj);
-    else
-        answer = g_drawAttrDialogs->editPicture(obj);
-    if (answer < 0) L20_SetError(kErrFeatureUnavailable);
-    Cmd_SetResult(answer > 0 ? 1 : 0);
+    auto* rec = static_cast<ObjDlgData*>(Cmd_GetParam());
+    if (rec && (flags & kPhaseDefaults)) Ctrl_ObjLoadFrom(obj, rec, kind);
+    if (flags & kPhaseDialog) {
+        int answer = -1;
+        if (obj->code == kCtrlLine)
+            answer = g_drawAttrDialogs->editLine(obj);
+        else if (obj->code == kCtrlBox)
+            answer = g_drawAttrDialogs->editBox(obj);
+        else if (isDrawing(obj))
+            answer = g_drawAttrDialogs->editDrawing(obj);
+        else
+            answer = g_drawAttrDialogs->editPicture(obj);
+        if (answer < 0) L20_SetError(kErrFeatureUnavailable);
+        Cmd_SetResult(answer > 0 ? 1 : 0);
+        return;
+    }
+    if (!(flags & kPhasePerform)) {
+        Cmd_SetResult(1);
+        return;
+    }
+    Cmd_SetResult(rec ? Ctrl_ObjModify(obj, rec, kind) : 0);
 }
 
 }  // namespace
 
 void DrawObj_InstallAttributeActions() {
     Cmd_InstallHandler(373, &actAttributes, sizeof(DrawAttrDlg));
-    for (int action : {266, 267, 268, 270, 271}) Cmd_InstallHandler(action, &actModify);
+    for (int action : {266, 267, 268, 270, 271})
+        Cmd_InstallHandler(action, &actModify, sizeof(ObjDlgData));
 }

@@ -99,6 +99,8 @@ struct DrawPlacement {
     std::int32_t pageX = 0, pageY = 0;
 };
 DrawPlacement DrawObj_GetPlacement(const FloatObj* obj);
+// A box's cells follow a new content size, keeping their proportions.
+void DrawObj_ScaleBoxCells(FloatObj* box, std::int32_t w, std::int32_t h);
 // Gives a drawing, a picture or a box a placement: resized (a drawing with
 // its shapes, a box with its cells), moved, anchored anew. Answers 1 when something changed (the
 // text is then laid out again).

@@ -123,6 +123,9 @@ int Pic_Effect(const FloatObj* obj) {
 int Pic_FixedSize(const FloatObj* obj) {
     return byteAt(obj, kFixedSize);
 }
+void Pic_SetFixedSize(FloatObj* obj, int mode) {
+    Pic_Head(obj)[kFixedSize] = static_cast<std::uint8_t>(mode);
+}
 void Pic_SetLook(FloatObj* obj, int brightness, int contrast, int effect) {
     std::uint8_t* h = Pic_Head(obj);
     h[kBrightness] =

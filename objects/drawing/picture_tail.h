@@ -41,6 +41,7 @@ int Pic_Brightness(const FloatObj* obj);
 int Pic_Contrast(const FloatObj* obj);
 int Pic_Effect(const FloatObj* obj);
 int Pic_FixedSize(const FloatObj* obj);
+void Pic_SetFixedSize(FloatObj* obj, int mode);
 void Pic_SetLook(FloatObj* obj, int brightness, int contrast, int effect);
 
 // The runtime "missing" mark of a linked picture: its file is known to be

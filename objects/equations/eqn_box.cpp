@@ -19,6 +19,7 @@
 #include "model/text_edit.h"
 #include "objects/equations/eqn_format.h"
 #include "objects/equations/equations.h"
+#include "objects/object_record.h"
 #include "objects/tables/table_cells.h"
 #include "platform/charcode/convert.h"
 #include "platform/draw/draw_context.h"
@@ -34,7 +35,6 @@ constexpr std::int32_t kPreviewErrorColour = 12;
 constexpr int kActModifyEquation = 269;
 // A new equation's room around it, and the size it has until its script
 // says otherwise.
-constexpr std::int32_t kEquationMargin = 35;
 constexpr std::int32_t kEmptyEquationSize = 300;
 
 bool isEquation(const FloatObj* box) {
@@ -128,28 +128,13 @@ int Eqn_Enter(CtrlHandle handle) {
 
 int Eqn_InsertAtCaret() {
     if (!g_curDoc || !Doc_InBodyText()) return 0;
-    Paragraph* para = g_caret->para;
-    const std::int32_t at = g_caret->index;
-    if (!Ctrl_InsertAtCaret(kCtrlBox)) return 0;
-    const CtrlHandle handle = Ctrl_HandleAt(Para_Text(para) + at);
-    FloatObj* box = CtrlData_Obj(handle);
-    if (!box) return 0;
-    box->anchor = kAnchorChar;
-    ObjGeom& g = box->geom;
-    g.outerLeft = g.outerRight = g.outerTop = g.outerBottom = kEquationMargin;
-    g.innerWidth = g.innerHeight = kEmptyEquationSize;
-    box->page = -1;
-    if (!Tbl_CreateGrid(box, kBoxEquation, 1, 1, nullptr, nullptr)) return 0;
-    // The script is written in the shape of the text it stands in.
-    Paragraph* script = box->box.cells[0].text;
-    if (script) static_cast<void>(Para_SetCharShapeAt(script, 0, Para_CharShapeAt(para, at)));
-    Ctrl_ObjUpdateOuterSize(box);
-    g_modelEditing->setCaret(para, at);
-    Ctrl_RescanAll();
-    g_modelLayout->reflowPara(para, 0);
-    g_modelLayout->markDirty(para, 0);
-    Edit_SetModified();
-    return Eqn_Enter(handle);
+    ObjDlgData r;
+    Ctrl_ObjDialogInit(&r, kObjEquation, 1);
+    r.innerWidth = r.innerHeight = kEmptyEquationSize;
+    // Its script is typed at once.
+    r.createMode = kCreateEnterText;
+    if (!Ctrl_ObjCreateFromDialog(&r, kObjEquation)) return 0;
+    return g_edit->subEditType == kSubEquation ? 1 : 0;
 }
 
 namespace {

@@ -72,29 +72,6 @@ std::int32_t extentOf(const std::vector<TableCell>& cells, int axis) {
     return e;
 }
 
-// The private paste buffer of a split or a join. The user's paste buffer
-// comes back whichever way the operation ends.
-class PrivatePasteBuffer {
-  public:
-    PrivatePasteBuffer() {
-        ring_ = Para_NewEmpty();
-        if (ring_ && g_scrapDoc) Scrap_SwapList(ring_, &save_);
-    }
-    ~PrivatePasteBuffer() {
-        if (!ring_ || !g_scrapDoc) return;
-        Paragraph* now = scrapBody();
-        Scrap_SwapList(nullptr, &save_);
-        Para_FreeList(now, 1);
-    }
-    PrivatePasteBuffer(const PrivatePasteBuffer&) = delete;
-    PrivatePasteBuffer& operator=(const PrivatePasteBuffer&) = delete;
-    bool ok() const { return ring_ != nullptr && g_scrapDoc != nullptr; }
-
-  private:
-    Paragraph* ring_ = nullptr;
-    ScrapSave save_;
-};
-
 void refuse(int title, int message) {
     g_tableSettings->showRefusal(title, kMsgTitleSplit, message);
 }
@@ -466,7 +443,7 @@ int Tbl_CheckSplitJoin(bool showMessage, int checks) {
 
 int Tbl_SplitTable() {
     if (!Tbl_CheckSplitJoin(true, 0)) return 0;
-    PrivatePasteBuffer buffer;
+    ScrapAside buffer;
     if (!buffer.ok()) return 0;
     const std::int32_t cutY = Tbl_CurCell()->y;
     // The rows from the current one to the end become a cell block.
@@ -561,7 +538,7 @@ int Tbl_JoinNextTable() {
         reenter();
         return 0;
     }
-    PrivatePasteBuffer buffer;
+    ScrapAside buffer;
     if (!buffer.ok()) {
         reenter();
         return 0;

@@ -16,6 +16,7 @@
 #include "model/shapes.h"
 #include "model/subtext.h"
 #include "model/view_link.h"
+#include "objects/object_record.h"
 #include "objects/tables/table_actions.h"
 #include "objects/tables/table_cells.h"
 #include "objects/tables/table_editing.h"
@@ -42,36 +43,6 @@ constexpr std::uint8_t kLitBorder = 1, kShadowBorder = 2;
 constexpr std::int32_t kLinkColour = 2;
 constexpr std::int32_t kUnderline = 0x4;
 
-// The cell's paragraph: centred, in the default shape with the look's
-// colours.
-void applyLook(FloatObj* box, int look) {
-    TableCell& cell = box->box.cells.front();
-    if (look == 1) {
-        cell.shadeColour = kButtonShadeColour;
-        cell.shadePercent = kButtonShadePercent;
-        cell.borders[0] = cell.borders[2] = kLitBorder;    // left, top
-        cell.borders[1] = cell.borders[3] = kShadowBorder;  // right, bottom
-    } else {
-        std::fill(std::begin(cell.borders), std::end(cell.borders), std::uint8_t{0});
-    }
-    CharShape cs = *CharShape_Get(0);
-    if (look == 1) {
-        cs.shadeColor = cs.color = 0;
-    } else {
-        cs.shadeColor = cs.color = kLinkColour;
-        cs.attrs |= kUnderline;
-    }
-    const std::int32_t shape = Pool_Intern(cs);
-    ParaShape ps = *ParaShape_Get(0);
-    ps.align = kAlignCenter;
-    Paragraph* p = cell.text;
-    if (!p) return;
-    do {
-        Para_SetParaShape(p, ps);
-        if (shape >= 0) p->charShape = shape;
-        p = p->next;
-    } while (p != cell.text);
-}
 
 bool isHyperText(const FloatObj* obj) {
     return obj && obj->code == kCtrlBox && obj->box.kind == kBoxHyperText;
@@ -149,6 +120,38 @@ void actModify() {
 
 }  // namespace
 
+// The cell's paragraph: centred, in the default shape with the look's
+// colours.
+void HyperText_ApplyLook(FloatObj* box, int look) {
+    if (!box || box->box.cells.empty()) return;
+    TableCell& cell = box->box.cells.front();
+    if (look == 1) {
+        cell.shadeColour = kButtonShadeColour;
+        cell.shadePercent = kButtonShadePercent;
+        cell.borders[0] = cell.borders[2] = kLitBorder;    // left, top
+        cell.borders[1] = cell.borders[3] = kShadowBorder;  // right, bottom
+    } else {
+        std::fill(std::begin(cell.borders), std::end(cell.borders), std::uint8_t{0});
+    }
+    CharShape cs = *CharShape_Get(0);
+    if (look == 1) {
+        cs.shadeColor = cs.color = 0;
+    } else {
+        cs.shadeColor = cs.color = kLinkColour;
+        cs.attrs |= kUnderline;
+    }
+    const std::int32_t shape = Pool_Intern(cs);
+    ParaShape ps = *ParaShape_Get(0);
+    ps.align = kAlignCenter;
+    Paragraph* p = cell.text;
+    if (!p) return;
+    do {
+        Para_SetParaShape(p, ps);
+        if (shape >= 0) p->charShape = shape;
+        p = p->next;
+    } while (p != cell.text);
+}
+
 std::vector<std::byte> HyperText_LinkBytes(const HyperTextRecord& rec) {
     std::vector<std::byte> bytes(kLinkRecordBytes, std::byte{0});
     if (rec.kind < 0) return bytes;
@@ -189,16 +192,17 @@ void HyperText_Store(FloatObj* box, const HyperTextRecord& rec) {
 
 FloatObj* HyperText_InsertAtCaret(const HyperTextRecord& rec) {
     if (!g_curDoc || !g_caret->para) return nullptr;
-    NewBox b;
-    b.kind = kBoxHyperText;
-    b.outer[0] = b.outer[1] = b.cell[0] = b.cell[1] = kButtonMargin;
-    b.width = kLeastWidth + b.cell[0] + b.cell[1];
-    b.height = Tbl_CaretCharSize() + b.cell[2] + b.cell[3];
-    FloatObj* box = Tbl_InsertBoxAtCaret(b);
-    if (!box || box->box.cells.empty()) return box;
-    applyLook(box, rec.look);
-    HyperText_Store(box, rec);
-    return box;
+    ObjDlgData r;
+    Ctrl_ObjDialogInit(&r, kObjHyperText, 1);
+    r.button.look = rec.look;
+    ObjLinkRec& l = r.button.link;
+    std::memcpy(l.path, rec.target, std::min(sizeof l.path, sizeof rec.target));
+    l.path[sizeof l.path - 1] = 0;
+    std::copy_n(rec.bookmark, std::min(kHyperBookmarkUnits, kObjBookmarkUnits), l.bookmark);
+    l.kind = rec.kind < 0 ? -1 : rec.kind == kLinkAddress ? kLinkAddress : 0;
+    // The caller enters it: the caret stays before the box.
+    r.createMode = kCreateNothing;
+    return Ctrl_ObjCreate(&r, kObjHyperText);
 }
 
 void HyperText_InstallActions() {

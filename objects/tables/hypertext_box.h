@@ -32,6 +32,9 @@ void HyperText_Store(FloatObj* box, const HyperTextRecord& rec);
 // The record in the form a link record takes in a box or picture.
 std::vector<std::byte> HyperText_LinkBytes(const HyperTextRecord& rec);
 
+// A raised button (1) or underlined link text (0) in the box's cell.
+void HyperText_ApplyLook(FloatObj* box, int look);
+
 // Makes the box at the caret with the record's link and look; the caret
 // goes into its cell. Null on failure.
 FloatObj* HyperText_InsertAtCaret(const HyperTextRecord& rec);

@@ -20,6 +20,7 @@
 #include "model/layout_link.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
+#include "objects/object_record.h"
 #include "objects/tables/cell_clipboard.h"
 #include "objects/tables/cell_geometry.h"
 #include "objects/tables/table_cells.h"
@@ -35,8 +36,6 @@
 namespace {
 
 constexpr int kTextDialogMissing = RES_TEXT(5789);
-constexpr std::int32_t kNewTableMargin = 35;
-constexpr std::int32_t kMaxTableCount = 35;
 
 // The values chosen in a dialog are the next defaults, until the program ends.
 LineRangeRecord g_lastLineRange{kLineLeft | kLineRight | kLineTop | kLineBottom | kLineInner, 1};
@@ -323,10 +322,6 @@ void actNothing() {
 
 // --- A new table ----------------------------------------------------------------------
 
-FloatObj* insertTableAtCaret(std::int32_t rows, std::int32_t cols) {
-    return Tbl_InsertAtCaret(rows, cols, 0, 0);
-}
-
 void actInsertTable() {
     // A table made from the dialog is not the pen's.
     if (Cmd_GetFlags() & kPhasePerform) Cmd_CancelTableDrawModes();
@@ -337,73 +332,17 @@ void actInsertTable() {
         offered, [](TableSizeRecord* r) { return g_tableDialogs->tableSize(r); },
         [](const TableSizeRecord& r) {
             if (!g_curDoc || !Doc_InBodyText()) return 0;
-            const std::int32_t rows = std::clamp(r.rows, 1, kMaxTableCount);
-            const std::int32_t cols = std::clamp(r.cols, 1, kMaxTableCount);
-            g_tableSettings->setTableDefaultSize(rows, cols);
-            FloatObj* box = insertTableAtCaret(rows, cols);
-            if (!box) return 0;
-            Paragraph* para = g_caret->para;
-            const std::int32_t at = g_caret->index;
-            return Tbl_Enter(Ctrl_HandleAt(Para_Text(para) + at), 0, 0, 0);
+            ObjDlgData table;
+            Ctrl_ObjDialogInit(&table, kObjTable, 1);
+            table.table.rows = std::clamp(r.rows, 1, kTableMaxCount);
+            table.table.cols = std::clamp(r.cols, 1, kTableMaxCount);
+            Ctrl_ObjSizeTable(&table);
+            table.createMode = kCreateEnterTable;
+            return Ctrl_ObjCreateFromDialog(&table, kObjTable);
         });
 }
 
 }  // namespace
-
-FloatObj* Tbl_InsertBoxAtCaret(const NewBox& b) {
-    // A box in the text stands in a paragraph of its own; a floating one
-    // stands beside the paragraph it is anchored to.
-    if (!b.floating && g_caret->index > 0) {
-        if (!Para_SplitAtCaret()) return nullptr;
-        g_modelEditing->setCaret(g_caret->para->next, 0);
-    }
-    Paragraph* para = g_caret->para;
-    const std::int32_t at = g_caret->index;
-    FloatObj* box = Ctrl_InsertObjectAtCaret(kCtrlBox);
-    if (!box) return nullptr;
-    box->anchor = b.floating ? kAnchorPara : kAnchorChar;
-    box->keepSpacing = 1;
-    ObjGeom& g = box->geom;
-    Geom_SetOuterMargins(g, b.outer);
-    Geom_SetCellMargins(g, b.cell);
-    g.innerWidth = std::max(b.width, 1);
-    g.innerHeight = std::max(b.height, 1);
-    box->page = -1;
-    if (!Tbl_CreateGrid(box, b.kind, std::max(b.cols, 1), std::max(b.rows, 1), nullptr, nullptr))
-        return nullptr;
-    g_modelEditing->setCaret(para, at + Ctrl_UnitLength(kCtrlBox));
-    if (!b.floating && para->length - 1 > at + Ctrl_UnitLength(kCtrlBox)) {
-        // A refused split leaves the text after the box beside it, with
-        // the refusal pending for the user: the box itself stands.
-        static_cast<void>(Para_SplitAtCaret());
-    }
-    g_modelEditing->setCaret(para, at);
-    Ctrl_RescanAll();
-    g_modelLayout->reflowPara(para, 0);
-    g_modelLayout->markDirty(para, 0);
-    Edit_SetModified();
-    return box;
-}
-
-FloatObj* Tbl_InsertAtCaret(std::int32_t rows, std::int32_t cols, std::int32_t width,
-                            std::int32_t height) {
-    NewBox b;
-    b.rows = rows;
-    b.cols = cols;
-    b.floating = width > 0 && height > 0;
-    for (int i = 0; i < 4; ++i) b.outer[i] = b.cell[i] = kNewTableMargin;
-    if (b.floating) {
-        b.width = width;
-        b.height = height;
-    } else {
-        const std::int32_t margins = 2 * kNewTableMargin;
-        const std::int32_t w =
-            std::max(cols * (margins + kMinCellWidthExtra), g_pageGeom->columnWidth - margins);
-        b.width = w - (w % cols);
-        b.height = (Tbl_CaretCharSize() + margins) * rows;
-    }
-    return Tbl_InsertBoxAtCaret(b);
-}
 
 void Tbl_InstallActions() {
     Cmd_InstallHandler(167, &actCellBlockMode);

@@ -32,6 +32,8 @@ class TableSettings {
         *cols = 5;
     }
     virtual void setTableDefaultSize(std::int32_t /*rows*/, std::int32_t /*cols*/) {}
+    // "DragToCreateFrame": new objects are placed by a frame drawn with the mouse.
+    virtual bool dragToCreateFrame() { return false; }
 };
 extern Wire<TableSettings> g_tableSettings;
 

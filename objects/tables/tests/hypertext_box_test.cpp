@@ -75,9 +75,9 @@ TEST_F(HyperTextBoxTest, InsertMakesALinkedBoxInTheChosenLookAndEntersIt) {
         // The caret is in the box's cell, ready for the text it shows.
         ASSERT_EQ(g_edit->textKind, kTextCell);
         Doc_EnsureBodyText();
-        // The box stands in a paragraph of its own.
+        // The box stands in the line, after the words typed before it.
         Paragraph* p = body()->prev;
-        FloatObj* box = boxAt(p, 0);
+        FloatObj* box = boxAt(p, p->length - 1 - Ctrl_UnitLength(kCtrlBox));
         ASSERT_NE(box, nullptr);
         ASSERT_EQ(box->box.kind, kBoxHyperText);
         EXPECT_TRUE(box->flags & kObjHasLinkRecord);
