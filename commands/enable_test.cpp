@@ -76,12 +76,6 @@ bool hyperlinkAtCaret() {
     return obj && Mark_HasHyperlink(*obj);
 }
 
-bool objectAtCaretIs(int wanted) {
-    if (!g_curDoc) return false;
-    std::int32_t kind = -1;
-    return Ctrl_ObjAtCaret(&kind) && kind == wanted;
-}
-
 bool canPaste(const DocState& s) {
     if (s.textKind == kTextCell && !g_commandObjects->tableRestriction(1) &&
         g_commandObjects->cellClipboardHasCells())
@@ -151,19 +145,16 @@ bool ownCase(int action, const DocState& s) {
         case 269:
         case 270:
         case 271:
-            return objectAtCaretIs(action - 266);
         case 389:  // ModifyHyperText
-            return objectAtCaretIs(6);
+            return Ctrl_ObjKindFromCmd(action) != 0;
         case 388:  // InsertHyperText
             return (s.blockMode & kBlockKindMask) != kBlockColumn && objectKindsAllowed(s, {2});
         case 420:  // TextToTable
             return (s.blockMode & kBlockKindMask) != kBlockColumn;
         case 390:  // HyperlinkFollow
             return Mark_HyperlinkMode() && hyperlinkAtCaret();
-        case 303: {  // CaptionEdit: a box or a picture at the caret
-            std::int32_t kind = -1;
-            return g_curDoc && Ctrl_ObjAtCaret(&kind) != nullptr;
-        }
+        case 303:  // CaptionEdit: a box or a picture at the caret
+            return Ctrl_ObjAtCaretExists() != 0;
         case 347:  // InputKeyboardText
             return L20_ImeGetMode() != kInputModeSystem;
         case 408:  // InputImeSwitch

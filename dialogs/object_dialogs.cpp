@@ -147,8 +147,6 @@ class DrawingSheet final : public DrawAttrDialogs {
         context.naturalHeight = Pic_NaturalH(obj);
         linkToSheet(obj->pic.link, &record.link);
         if (DlgObjProp_Run(&record, &context) == 0) return 0;
-        const std::string name = Pic_SourceName(obj);
-        const std::int32_t source = obj->pic.source;
         recordFrom(record.box, &data);
         data.picture.effect = pic.effect;
         data.picture.brightness = pic.brightness;
@@ -156,13 +154,11 @@ class DrawingSheet final : public DrawAttrDialogs {
         data.picture.watermark = 0;
         linkFrom(record.link, &data.picture.link);
         data.picture.naturalSize = 0;
-        Ctrl_ObjModify(obj, &data, kind);
-        // Another file, or the same one linked instead of copied or back,
-        // goes through the picture code, which copies an embedded one.
-        const std::string chosen(pic.fileName, strnlen(pic.fileName, sizeof pic.fileName));
-        if (source != kPicOle && !chosen.empty() && (chosen != name || pic.source != source))
-            Pic_ChangeFile(obj, chosen, pic.source == kPicEmbedded);
-        return 1;
+        std::memcpy(data.picture.path, pic.fileName,
+                    std::min(sizeof data.picture.path, sizeof pic.fileName));
+        data.picture.path[sizeof data.picture.path - 1] = 0;
+        data.picture.source = pic.source;
+        return Ctrl_ObjModify(obj, &data, kind) ? 1 : 0;
     }
 
     int editBox(FloatObj* obj) override {

@@ -40,6 +40,7 @@
 #include "objects/tables/table_dialog_link.h"
 #include "objects/tables/table_editing.h"
 #include "objects/tables/table_layout.h"
+#include "platform/error_codes.h"
 #include "platform/errors.h"
 #include "platform/picture/picture.h"
 
@@ -108,6 +109,10 @@ FloatObj* createPicture(const ObjDlgData& r) {
     // What only the record carries (alignment choices, options, link).
     if (obj) {
         ObjDlgData rest = r;
+        const std::string name = Pic_SourceName(obj);
+        std::memset(rest.picture.path, 0, sizeof rest.picture.path);
+        std::memcpy(rest.picture.path, name.data(), std::min(name.size(), sizeof rest.picture.path - 1));
+        rest.picture.source = obj->pic.source;
         rest.innerWidth = obj->geom.innerWidth;
         rest.innerHeight = obj->geom.innerHeight;
         rest.captionPos = obj->captionPos;
@@ -395,11 +400,31 @@ int Ctrl_ObjModify(FloatObj* obj, ObjDlgData* rec, int kind) {
     }
     // A box's cells and a drawing's shapes follow a new size themselves.
     ObjDlgData applied = *rec;
+    int fileBits = 0;
+    if (kind == kObjPicture && !drawing && obj->pic.source != kPicOle) {
+        // Another file, or the same one linked instead of copied or back:
+        // an embedded one is copied, a missing one refused by name.
+        const std::string chosen(rec->picture.path, strnlen(rec->picture.path, sizeof rec->picture.path));
+        const bool embed = rec->picture.source == kPicEmbedded;
+        if (!chosen.empty() && (chosen != Pic_SourceName(obj) ||
+                                embed != (obj->pic.source == kPicEmbedded))) {
+            const std::string found = embed ? Pic_FindLinkedFile(chosen) : chosen;
+            if (found.empty()) L20_SetErrorStr(kErrNoSuchFile, chosen);
+            if (found.empty() || !Pic_ChangeFile(obj, found, embed)) {
+                if (selected) Block_ObjSelect(obj);
+                return 0;
+            }
+            fileBits = kObjChangedFile;
+        }
+        const std::string now = Pic_SourceName(obj);
+        std::memset(applied.picture.path, 0, sizeof applied.picture.path);
+        std::memcpy(applied.picture.path, now.data(), std::min(now.size(), sizeof applied.picture.path - 1));
+    }
     if (box || drawing) {
         applied.innerWidth = oldW;
         applied.innerHeight = oldH;
     }
-    int bits = Ctrl_ObjStore(obj, applied, kind);
+    int bits = Ctrl_ObjStore(obj, applied, kind) | fileBits;
     if ((box || drawing) && rec->innerWidth > 0 && rec->innerHeight > 0 &&
         (rec->innerWidth != oldW || rec->innerHeight != oldH)) {
         if (box)
@@ -413,7 +438,8 @@ int Ctrl_ObjModify(FloatObj* obj, ObjDlgData* rec, int kind) {
     if (kind == kObjEquation && (bits & kObjChangedSize)) g_modelObjects->typesetEquation(obj);
     if (box && kind != kObjEquation && (bits & (kObjChangedCellMargins | kObjChangedSize)))
         Tbl_RelayoutBox(obj);
-    if (bits & kObjChangedFile) g_modelObjects->freePictureData(obj);
+    // What was drawn of the old file is drawn again.
+    if (bits & kObjChangedFile) Pic_ForgetMarks(obj);
     if (obj->text && (bits & kObjChangedSize))
         g_modelLayout->reflowParaList(obj->text, std::max(1, obj->geom.innerWidth), NoWrap::kNo);
     Ctrl_ObjUpdateTextHeight(obj);

@@ -12,7 +12,6 @@
 #include "model/ctrl_data.h"
 #include "model/document.h"
 #include "model/marks/hyperlinks.h"
-#include "model/object_link.h"
 #include "model/objects/small_controls.h"
 #include "model/page_setup.h"
 #include "model/subtext.h"
@@ -294,16 +293,6 @@ int storePicture(FloatObj* obj, const ObjDlgData& r) {
         Pic_SetFixedSize(obj, p.displayMode);
         bits |= kObjChangedFlags;
     }
-    const std::string name = pathOf(p.path);
-    if (obj->pic.source != kPicOle && obj->pic.source != kPicDrawing && !name.empty() &&
-        name != Pic_SourceName(obj)) {
-        // Another file: what was cached of the old one goes.
-        g_modelObjects->freePictureData(obj);
-        Pic_SetSourceName(obj, name);
-        Pic_SetMissing(obj, false);
-        obj->flags |= kPicNotMeasured;
-        bits |= kObjChangedFile;
-    }
     const std::string file = Pic_SourceName(obj);
     if ((obj->flags & kPicNotMeasured) && obj->pic.source == kPicLinked) {
         std::int32_t w = 0, h = 0;
@@ -352,37 +341,6 @@ std::int32_t paperLength() {
 }
 
 }  // namespace
-
-std::int32_t Ctrl_ObjKindOfAction(int action) {
-    switch (action) {
-        case 266:
-            return kObjTable;
-        case 267:
-            return kObjTextBox;
-        case 268:
-            return kObjButton;
-        case 269:
-            return kObjEquation;
-        case 270:
-            return kObjPicture;
-        case 271:
-            return kObjLine;
-        case 389:
-            return kObjHyperText;
-        default:
-            return -1;
-    }
-}
-
-int Ctrl_ObjAtCaretExists() {
-    return Ctrl_ObjAtCaret(nullptr) ? 1 : 0;
-}
-
-int Ctrl_ObjKindFromCmd(int action) {
-    std::int32_t kind = -1;
-    if (!Ctrl_ObjAtCaret(&kind)) return 0;
-    return kind >= 0 && kind == Ctrl_ObjKindOfAction(action) ? 1 : 0;
-}
 
 void Ctrl_ObjDialogInit(ObjDlgData* r, int kind, int fromPrevious) {
     *r = ObjDlgData{};

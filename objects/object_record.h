@@ -118,14 +118,6 @@ enum ObjChange : int {
 
 // --- The record ---------------------------------------------------------------------
 
-// Whether an object the object commands work on is at the caret.
-int Ctrl_ObjAtCaretExists();
-// 1 when the object at the caret has the kind modify action `action`
-// (266-271, 389) changes.
-int Ctrl_ObjKindFromCmd(int action);
-// The kind a modify action changes; -1 for another action.
-std::int32_t Ctrl_ObjKindOfAction(int action);
-
 // A new object's defaults; with `fromPrevious` the nearest earlier object
 // of the kind before the caret gives its placement and margins.
 void Ctrl_ObjDialogInit(ObjDlgData* rec, int kind, int fromPrevious);

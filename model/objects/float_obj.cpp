@@ -204,6 +204,37 @@ FloatObj* Ctrl_ObjAtCaret(std::int32_t* kind) {
     return obj;
 }
 
+std::int32_t Ctrl_ObjKindOfAction(int action) {
+    switch (action) {
+        case 266:
+            return kObjTable;
+        case 267:
+            return kObjTextBox;
+        case 268:
+            return kObjButton;
+        case 269:
+            return kObjEquation;
+        case 270:
+            return kObjPicture;
+        case 271:
+            return kObjLine;
+        case 389:
+            return kObjHyperText;
+        default:
+            return -1;
+    }
+}
+
+int Ctrl_ObjAtCaretExists() {
+    return Ctrl_ObjAtCaret(nullptr) ? 1 : 0;
+}
+
+int Ctrl_ObjKindFromCmd(int action) {
+    std::int32_t kind = -1;
+    if (!Ctrl_ObjAtCaret(&kind)) return 0;
+    return kind >= 0 && kind == Ctrl_ObjKindOfAction(action) ? 1 : 0;
+}
+
 int Ctrl_ObjFindAnchor(int flags, const void* block, Paragraph** para, std::int32_t* index) {
     if (!g_curDoc || !block) return 0;
     const std::uint32_t codes = anchorCodes(flags);

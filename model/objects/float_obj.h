@@ -183,6 +183,12 @@ std::int32_t Ctrl_ObjResolveOffset(std::int32_t offset, std::int32_t extent, std
 FloatObj* Ctrl_ObjAtCaret(std::int32_t* kind);
 // The kind of an object, -1 when it has none.
 std::int32_t Ctrl_ObjKindOf(const FloatObj* obj);
+// Whether an object the object commands work on is at the caret.
+int Ctrl_ObjAtCaretExists();
+// The kind a modify action (266-271, 389) changes; -1 for another action.
+std::int32_t Ctrl_ObjKindOfAction(int action);
+// 1 when the object at the caret has the kind the modify action changes.
+int Ctrl_ObjKindFromCmd(int action);
 
 enum AnchorSearch : int {
     kFindInCurrentText = 0x1,

@@ -6,6 +6,7 @@
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "commands/edit_action_support.h"
+#include "layout/edit/block.h"
 #include "layout/edit/caret.h"
 #include "layout/text/line_positions.h"
 #include "model/action_phase.h"
@@ -213,7 +214,9 @@ int Box_InsertByTool(int kind, ObjectMode mode) {
     if (action < 0) return 0;
     DrawObj_FinishTracking();
     // Only the body, a table cell or a drawing's text take framed objects.
-    const bool framed = mode == ObjectMode::kOn && Doc_TextKindNonZero();
+    // A button made from marked text takes that text where it stands.
+    const bool aroundBlock = kind == kToolButton && Block_HasTextBlock();
+    const bool framed = mode == ObjectMode::kOn && Doc_TextKindNonZero() && !aroundBlock;
     if (framed) {
         if (kind == kToolTable) return askThenFrame<TableSizeRecord>(action, kFrameToolTable);
         if (kind == kToolPicture) return askThenFrame<PictureRecord>(action, kFrameToolPicture);

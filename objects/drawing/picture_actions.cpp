@@ -21,6 +21,7 @@
 #include "objects/drawing/picture_dialog_link.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
+#include "objects/object_record.h"
 #include "platform/error_codes.h"
 #include "platform/errors.h"
 #include "platform/picture/picture.h"
@@ -29,32 +30,11 @@
 namespace {
 
 constexpr std::int32_t kNewPictureMargin = 213;
-constexpr std::int32_t kRoomGap = 71;
-constexpr std::int32_t kLeastRoom = 1800;
 // A caption begins with the kind's word, at most ten characters of it.
 constexpr int kCaptionPrefixText = RES_TEXT(5009);
 constexpr std::size_t kCaptionPrefixMax = 10;
 // Figure numbers are number kind 3 of the automatic-number control.
 constexpr HChar kFigureNumber = 3;
-
-std::int32_t marginSum(const std::int32_t (&m)[4], int first) {
-    return m[first] + m[first + 1];
-}
-
-// The largest size a new picture may take where it will stand.
-void roomFor(const PictureRecord& r, std::int32_t* width, std::int32_t* height) {
-    const std::int32_t column =
-        g_pageGeom && g_pageGeom->columnWidth > 0 ? g_pageGeom->columnWidth : 9000;
-    const std::int32_t body =
-        g_pageGeom && g_pageGeom->pageHeight > 0 ? g_pageGeom->pageHeight : 13000;
-    std::int32_t w = column, h = body;
-    if (r.anchor == kAnchorPara || r.anchor == kAnchorPage) w = column - std::max(0, r.xOffset);
-    if (r.anchor == kAnchorPage) h = body - std::max(0, r.yOffset);
-    const std::int32_t hMargins = marginSum(r.outerMargins, 0) + marginSum(r.innerMargins, 0);
-    const std::int32_t vMargins = marginSum(r.outerMargins, 2) + marginSum(r.innerMargins, 2);
-    *width = std::max(kLeastRoom, w - hMargins - kRoomGap);
-    *height = std::max(kLeastRoom, h - vMargins - kRoomGap);
-}
 
 PictureRecord* record() {
     return static_cast<PictureRecord*>(Cmd_GetParam());
@@ -140,23 +120,13 @@ void Pic_RecordDefaults(PictureRecord* r) {
 
 void Pic_DefaultSize(const PictureRecord& r, std::int32_t naturalW, std::int32_t naturalH,
                      std::int32_t* width, std::int32_t* height) {
-    std::int32_t roomW = 0, roomH = 0;
-    roomFor(r, &roomW, &roomH);
-    std::int64_t w = std::max(1, naturalW), h = std::max(1, naturalH);
-    // Wider than the room: scaled down to it, proportions kept (in
-    // thousandths, as the ratio is kept).
-    if (w > roomW) {
-        const std::int64_t ratio = roomW * 1000 / w;
-        w = roomW;
-        h = std::max<std::int64_t>(1, h * ratio / 1000);
-    }
-    if (h > roomH) {
-        const std::int64_t ratio = roomH * 1000 / h;
-        h = roomH;
-        w = std::max<std::int64_t>(1, w * ratio / 1000);
-    }
-    *width = static_cast<std::int32_t>(w);
-    *height = static_cast<std::int32_t>(h);
+    ObjDlgData room;
+    *width = naturalW;
+    *height = naturalH;
+    const auto sum = [](const std::int32_t(&m)[4], int first) { return m[first] + m[first + 1]; };
+    Ctrl_ObjDefaultSize(room, width, height, sum(r.outerMargins, 0) + sum(r.innerMargins, 0),
+                        sum(r.outerMargins, 2) + sum(r.innerMargins, 2), r.anchor, r.xOffset,
+                        r.yOffset);
 }
 
 FloatObj* Pic_CreateAtCaret(const PictureRecord& r) {

@@ -9,6 +9,7 @@
 
 #include "commands/dispatcher.h"
 #include "commands/tests/command_fixture.h"
+#include "layout/edit/block.h"
 #include "model/action_phase.h"
 #include "model/document.h"
 #include "model/subtext.h"
@@ -75,6 +76,17 @@ TEST_F(BoxInsertTest, AFramedPictureKeepsTheSettingsAskedFirst) {
     answer_ = 2;
     EXPECT_EQ(Box_InsertByTool(kToolTable, ObjectMode::kOn), 0);
     EXPECT_EQ(ran(), (std::vector<std::pair<int, int>>{{260, kAsk}}));
+}
+
+TEST_F(BoxInsertTest, AButtonAroundMarkedTextIsMadeAtOnce) {
+    Paragraph* head = setBody({"press here"});
+    Block_Begin(kBlockLinear, head, 6, 0);
+    Block_Extend(head, 10, 0);
+    // No frame waits: the button takes the marked text where it stands.
+    EXPECT_EQ(Box_InsertByTool(kToolButton, ObjectMode::kOn), 1);
+    EXPECT_EQ(ran(), (std::vector<std::pair<int, int>>{{262, kAll}}));
+    EXPECT_FALSE(DrawTool_Creates(g_drawTool));
+    Block_End(0);
 }
 
 TEST_F(BoxInsertTest, OtherInnerTextsMakeObjectsAtTheCaret) {

@@ -16,12 +16,17 @@
 #include "model/edit_link.h"
 #include "model/scrap.h"
 #include "model/subtext.h"
+#include "objects/drawing/box_insert.h"
 #include "objects/drawing/drawing_attrs.h"
+#include "objects/drawing/drawing_order.h"
+#include "objects/drawing/picture_tail.h"
+#include "objects/equations/eqn_box.h"
 #include "objects/tables/table_cells.h"
 #include "objects/tables/table_config.h"
 #include "objects/tables/table_pen.h"
 #include "platform/error_codes.h"
 #include "platform/errors.h"
+#include "platform/picture/picture.h"
 #include "objects/tables/tests/table_command_fixture.h"
 
 namespace {
@@ -37,7 +42,9 @@ class KeptTableSize final : public TableSettings {
         rows_ = rows;
         cols_ = cols;
     }
+    bool dragToCreateFrame() override { return drag_; }
     std::int32_t rows_ = 3, cols_ = 4;
+    bool drag_ = false;
 };
 
 class ObjectRecordTest : public tbltest::TableCommandTest {
@@ -342,6 +349,57 @@ TEST_F(ObjectRecordTest, AMissingPictureFileIsNamedInTheError) {
     EXPECT_TRUE(objects().empty());
 }
 
+// A picture file of w x h pixels.
+std::string pictureFile(const std::string& name, int w, int h) {
+    PicBitmap bitmap;
+    bitmap.width = w;
+    bitmap.height = h;
+    bitmap.argb.assign(static_cast<std::size_t>(w * h), 0xFF336699U);
+    const std::string path = ::testing::TempDir() + name;
+    EXPECT_EQ(L20_PicWriteFile(path, bitmap, "PNG", 0), 1);
+    return path;
+}
+
+TEST_F(ObjectRecordTest, APictureIsMadeAtItsSizeAndChangedToAnotherFileByName) {
+    body({"text"});
+    const std::string wide = pictureFile("record-wide.png", 100, 50);
+    const std::string square = pictureFile("record-square.png", 40, 40);
+    ObjDlgData r;
+    wide.copy(r.picture.path, sizeof r.picture.path - 1);
+    Ctrl_ObjDialogInit(&r, kObjPicture, 0);
+    // The defaults forgot the name: it is given again, and measured.
+    wide.copy(r.picture.path, sizeof r.picture.path - 1);
+    std::int32_t w = 0, h = 0;
+    ASSERT_EQ(L20_PicMeasure(wide, &w, &h), 1);
+    r.picture.options[0] = 1;  // a border
+    FloatObj* pic = made(&r, kObjPicture);
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(Pic_SourceName(pic), wide);
+    EXPECT_EQ(pic->geom.innerWidth, w);
+    EXPECT_EQ(pic->geom.innerHeight, h);
+    EXPECT_TRUE(pic->flags & kPicBorder);
+
+    ASSERT_EQ(Ctrl_ObjLoadFrom(pic, &r, kObjPicture), 1);
+    EXPECT_EQ(r.picture.options[0], 1);
+    std::fill(std::begin(r.picture.path), std::end(r.picture.path), '\0');
+    square.copy(r.picture.path, sizeof r.picture.path - 1);
+    ASSERT_EQ(Ctrl_ObjModify(pic, &r, kObjPicture), 1);
+    EXPECT_EQ(Pic_SourceName(pic), square);
+
+    // A file that is not there cannot be copied into the document: refused
+    // by name, nothing changed.
+    const std::string gone = ::testing::TempDir() + "record-gone.png";
+    std::fill(std::begin(r.picture.path), std::end(r.picture.path), '\0');
+    gone.copy(r.picture.path, sizeof r.picture.path - 1);
+    r.picture.source = kPicEmbedded;
+    r.outer[0] = 999;
+    L20_SetError(0);
+    EXPECT_EQ(Ctrl_ObjModify(pic, &r, kObjPicture), 0);
+    EXPECT_EQ(L20_GetError(), kErrNoSuchFile);
+    EXPECT_EQ(Pic_SourceName(pic), square);
+    EXPECT_NE(pic->geom.outerLeft, 999);
+}
+
 TEST_F(ObjectRecordTest, ATableMadeFromTheRecordTakesItsCountsAndKeepsThemForTheNext) {
     body({"before"});
     g_modelEditing->setCaret(g_docInfo->body, 3);
@@ -476,6 +534,51 @@ TEST_F(ObjectRecordTest, TheModifyActionsApplyAGivenRecordToTheObjectAtTheCaret)
     EXPECT_EQ(g_docInfo->saved, 0);
     // Another kind's action leaves it alone.
     EXPECT_EQ(run(267, kPhasePerform, &rec), 0);
+}
+
+TEST_F(ObjectRecordTest, TheTableCommandMakesATableOrArmsTheFrameTool) {
+    body({""});
+    // Placed by a frame: the counts wait for the frame the user draws.
+    settings_.drag_ = true;
+    ASSERT_EQ(Ctrl_TableCmd(7, 2), 1);
+    EXPECT_TRUE(DrawTool_Creates(g_drawTool));
+    EXPECT_EQ(g_drawTool.shapeType, kFrameToolTable);
+    EXPECT_EQ(settings_.cols_, 7);
+    EXPECT_EQ(settings_.rows_, 2);
+    EXPECT_TRUE(objects().empty());
+    g_drawTool = DrawToolState{};
+    // Otherwise made at the caret and entered.
+    settings_.drag_ = false;
+    ASSERT_EQ(Ctrl_TableCmd(3, 4), 1);
+    EXPECT_EQ(g_edit->textKind, kTextCell);
+    Doc_EnsureBodyText();
+    ASSERT_EQ(objects().size(), 1U);
+    EXPECT_EQ(objects()[0]->box.cells.size(), 12U);
+    EXPECT_EQ(settings_.cols_, 3);
+    EXPECT_EQ(settings_.rows_, 4);
+}
+
+TEST_F(ObjectRecordTest, EditingAnObjectEntersItsTextOrItsScript) {
+    Paragraph* head = body({""});
+    ObjDlgData r;
+    Ctrl_ObjDialogInit(&r, kObjEquation, 0);
+    ASSERT_NE(made(&r, kObjEquation), nullptr);
+    Ctrl_ObjDialogInit(&r, kObjTextBox, 0);
+    ASSERT_NE(made(&r, kObjTextBox), nullptr);
+    // The equation stands in the first line, the text box in a paragraph
+    // of its own after it.
+    Eqn_InstallActions();
+    g_modelEditing->setCaret(head, 0);
+    ASSERT_EQ(Ctrl_ObjEdit(1), 1);
+    EXPECT_EQ(g_edit->subEditType, kSubEquation);
+    Doc_EnsureBodyText();
+    g_modelEditing->setCaret(head->next, 0);
+    ASSERT_EQ(Ctrl_ObjEdit(1), 1);
+    EXPECT_EQ(g_edit->textKind, kTextCell);
+    Doc_EnsureBodyText();
+    // Nothing to edit where no object stands.
+    g_modelEditing->setCaret(head->next, head->next->length - 1);
+    EXPECT_EQ(Ctrl_ObjEdit(1), 0);
 }
 
 }  // namespace
