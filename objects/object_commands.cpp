@@ -127,12 +127,12 @@ bool makeBoxData(FloatObj* box, const ObjDlgData& r, int kind) {
     const std::int32_t boxKind = boxKindOf(kind);
     if (kind == kObjTable && r.table.sizesGiven == kSizesFromCells && r.table.cells)
         return Tbl_CreateFromCells(box, *r.table.cells) != 0;
-    const std::int32_t cols = std::clamp(r.table.cols, 1, kTableMaxCount);
-    const std::int32_t rows = std::clamp(r.table.rows, 1, kTableMaxCount);
-    // Given sizes are taken for at most 30 columns and rows; beyond that
-    // the table shares its size out evenly.
-    const bool given = kind == kObjTable && r.table.sizesGiven == kSizesGiven &&
-                       cols <= kObjGivenSizes && rows <= kObjGivenSizes;
+    // The record holds at most 30 given widths and heights: a table made
+    // by them has at most 30 columns and rows.
+    const bool given = kind == kObjTable && r.table.sizesGiven == kSizesGiven;
+    const std::int32_t most = given ? kObjGivenSizes : kTableMaxCount;
+    const std::int32_t cols = std::clamp(r.table.cols, 1, most);
+    const std::int32_t rows = std::clamp(r.table.rows, 1, most);
     if (!Tbl_CreateGrid(box, boxKind, kind == kObjTable ? cols : 1, kind == kObjTable ? rows : 1,
                         given ? r.table.widths : nullptr, given ? r.table.heights : nullptr))
         return false;
@@ -220,7 +220,8 @@ class BlockIntoButton {
             (g_block->mode & kBlockKindMask) != kBlockLinear)
             return;
         aside_.emplace();
-        if (!aside_->ok() || !Cmd_Execute(kActCut, kPhasePerform, nullptr, 0)) {
+        if (!aside_->ok() || !Cmd_Execute(kActCut, kPhasePerform, nullptr, 0) ||
+            Cmd_GetLastResult() != 1) {
             aside_.reset();
             return;
         }

@@ -343,7 +343,12 @@ std::int32_t paperLength() {
 }  // namespace
 
 void Ctrl_ObjDialogInit(ObjDlgData* r, int kind, int fromPrevious) {
+    // A picture's file, when the caller named one, is what it is sized by.
+    char path[kObjPathBytes] = {};
+    if (kind == kObjPicture) std::memcpy(path, r->picture.path, sizeof path);
     *r = ObjDlgData{};
+    std::memcpy(r->picture.path, path, sizeof path);
+    r->picture.path[kObjPathBytes - 1] = 0;
     r->keepSpacing = 1;
     switch (kind) {
         case kObjTable:

@@ -367,11 +367,13 @@ TEST_F(ObjectRecordTest, APictureIsMadeAtItsSizeAndChangedToAnotherFileByName) {
     ObjDlgData r;
     wide.copy(r.picture.path, sizeof r.picture.path - 1);
     Ctrl_ObjDialogInit(&r, kObjPicture, 0);
-    // The defaults forgot the name: it is given again, and measured.
-    wide.copy(r.picture.path, sizeof r.picture.path - 1);
+    // The file named is kept and measured.
+    EXPECT_EQ(std::string(r.picture.path), wide);
     std::int32_t w = 0, h = 0;
     ASSERT_EQ(L20_PicMeasure(wide, &w, &h), 1);
     r.picture.options[0] = 1;  // a border
+    EXPECT_EQ(r.innerWidth, w);
+    EXPECT_EQ(r.innerHeight, h);
     FloatObj* pic = made(&r, kObjPicture);
     ASSERT_NE(pic, nullptr);
     EXPECT_EQ(Pic_SourceName(pic), wide);
@@ -421,7 +423,7 @@ TEST_F(ObjectRecordTest, ATableMadeFromTheRecordTakesItsCountsAndKeepsThemForThe
     EXPECT_EQ(settings_.rows_, 6);
 }
 
-TEST_F(ObjectRecordTest, GivenSizesAreUsedUpToThirtyAndTheTableCommandClampsToThirty) {
+TEST_F(ObjectRecordTest, GivenSizesHoldAtMostThirtyColumnsAndRows) {
     body({""});
     ObjDlgData r;
     Ctrl_ObjDialogInit(&r, kObjTable, 0);
@@ -448,17 +450,27 @@ TEST_F(ObjectRecordTest, GivenSizesAreUsedUpToThirtyAndTheTableCommandClampsToTh
     EXPECT_EQ(big->box.cells.size(), 900U);
     EXPECT_EQ(big->geom.innerWidth, 30 * 200);
     EXPECT_GE(big->box.cells.front().height, 125);
-    // A record asking for more than thirty given sizes shares the size out.
+    // A record giving sizes for more than thirty columns holds only thirty.
     Doc_EnsureBodyText();
     Ctrl_ObjDialogInit(&r, kObjTable, 0);
     r.table.cols = 33;
     r.table.rows = 1;
     r.table.sizesGiven = kSizesGiven;
-    Ctrl_ObjSizeTable(&r);
+    std::fill(std::begin(r.table.widths), std::end(r.table.widths), 250);
+    r.table.heights[0] = 400;
     FloatObj* wide = made(&r, kObjTable);
     ASSERT_NE(wide, nullptr);
-    EXPECT_EQ(wide->box.cells.size(), 33U);
-    EXPECT_EQ(wide->box.cells.at(32).width, wide->box.cells.at(0).width);
+    EXPECT_EQ(wide->box.cells.size(), 30U);
+    EXPECT_EQ(wide->geom.innerWidth, 30 * 250);
+    // Without given sizes a table may have up to 35.
+    Doc_EnsureBodyText();
+    Ctrl_ObjDialogInit(&r, kObjTable, 0);
+    r.table.cols = 35;
+    r.table.rows = 3;
+    Ctrl_ObjSizeTable(&r);
+    FloatObj* widest = made(&r, kObjTable);
+    ASSERT_NE(widest, nullptr);
+    EXPECT_EQ(widest->box.cells.size(), 35U * 3U);
 }
 
 TEST_F(ObjectRecordTest, AButtonMadeWithABlockTakesItsText) {
