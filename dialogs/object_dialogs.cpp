@@ -146,8 +146,11 @@ class DrawingSheet final : public DrawAttrDialogs {
         context.naturalWidth = Pic_NaturalW(obj);
         context.naturalHeight = Pic_NaturalH(obj);
         linkToSheet(obj->pic.link, &record.link);
-        if (DlgObjProp_Run(&record, &context) == 0) return 0;
+        const int answer = DlgObjProp_Run(&record, &context);
+        if (answer == 0) return 0;
         recordFrom(record.box, &data);
+        // "Edit Content" goes on into the caption.
+        data.createMode = answer == kSheetConfirmedGoIn ? kCreateEnterText : kCreateNothing;
         data.picture.effect = pic.effect;
         data.picture.brightness = pic.brightness;
         data.picture.contrast = pic.contrast;
@@ -172,11 +175,13 @@ class DrawingSheet final : public DrawAttrDialogs {
         contextFrom(DrawObj_GetPlacement(obj), &context);
         sheetFrom(data, &record.box);
         if (linked) linkToSheet(obj->box.linkRecord, &record.link);
-        if (DlgObjProp_Run(&record, &context) == 0) return 0;
+        const int answer = DlgObjProp_Run(&record, &context);
+        if (answer == 0) return 0;
         recordFrom(record.box, &data);
         if (linked) linkFrom(record.link, &data.button.link);
-        Ctrl_ObjModify(obj, &data, kind);
-        return 1;
+        // "Edit Content" goes on into the box.
+        data.createMode = answer == kSheetConfirmedGoIn ? kCreateEnterText : kCreateNothing;
+        return Ctrl_ObjModify(obj, &data, kind) ? 1 : 0;
     }
 
     int editLine(FloatObj* obj) override {

@@ -446,9 +446,13 @@ int Ctrl_ObjModify(FloatObj* obj, ObjDlgData* rec, int kind) {
     Ctrl_ObjUpdateTextHeight(obj);
     Ctrl_ObjUpdateOuterSize(obj);
     DrawObj_FinishChange({obj});
+    if ((rec->createMode & 0xFF) > kCreateNothing && kind != kObjLine) {
+        // Asked to go on into the object: its text is entered.
+        afterCreate(obj, kind, rec->createMode);
+        return 1;
+    }
     if (selected) Block_ObjSelect(obj);
-    if (kind == kObjLine || (rec->createMode & 0xFF) <= kCreateNothing)
-        g_modelEditing->scrollCaretIntoView();
+    g_modelEditing->scrollCaretIntoView();
     return 1;
 }
 

@@ -546,6 +546,10 @@ TEST_F(ObjectRecordTest, TheModifyActionsApplyAGivenRecordToTheObjectAtTheCaret)
     EXPECT_EQ(g_docInfo->saved, 0);
     // Another kind's action leaves it alone.
     EXPECT_EQ(run(267, kPhasePerform, &rec), 0);
+    // Asked to go on into the table, the change enters its first cell.
+    rec.createMode = kCreateEnterText;
+    ASSERT_EQ(run(266, kPhasePerform, &rec), 1);
+    EXPECT_EQ(g_edit->textKind, kTextCell);
 }
 
 TEST_F(ObjectRecordTest, TheTableCommandMakesATableOrArmsTheFrameTool) {
