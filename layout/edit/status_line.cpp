@@ -139,11 +139,12 @@ std::string areaName() {
         case kTextBody:
             return resText(RES_TEXT(5985), "Body");
         case kTextCell: {
-            // The kind of box the caret is in: table, text box, button...
-            static constexpr const char* kKinds[] = {"Table", "Text box", "Button", "Equation",
+            // The kind of box the caret is in, by its box kind: table, text
+            // box, equation, button, hypertext.
+            static constexpr const char* kKinds[] = {"Table", "Text box", "Equation", "Button",
                                                      "Hypertext"};
             static constexpr int kTexts[] = {RES_TEXT(5590), RES_TEXT(5591), RES_TEXT(5592),
-                                             RES_TEXT(5593), RES_TEXT(5595)};
+                                             RES_TEXT(5593), RES_TEXT(5594)};
             ErrorScope quiet;
             const FloatObj* box = e.editCtrl ? CtrlData_Obj(e.editCtrl) : nullptr;
             const std::int32_t kind =
@@ -151,7 +152,7 @@ std::string areaName() {
             return resText(kTexts[kind], kKinds[kind]);
         }
         case kTextDrawing:
-            return resText(RES_TEXT(5594), "Drawing");
+            return resText(RES_TEXT(5595), "Drawing");
         default:
             if (e.subEditType >= 0 && e.subEditType <= 9)
                 return resText(RES_TEXT(5570) + e.subEditType, "Inner text");

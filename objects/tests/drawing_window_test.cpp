@@ -1107,6 +1107,18 @@ TEST_F(FrameToolTest, ATableFrameMakesTheAskedTableFillingTheFrame) {
     EXPECT_NEAR(f.top, 1500, slack);
 }
 
+TEST_F(FrameToolTest, AButtonFrameIsNamedAButtonWhileTypedInto) {
+    ASSERT_EQ(DrawObj_SelectTool(kToolOnce, kFrameToolKind | kToolButton, nullptr, 0), 1);
+    drag(pagePx(2000, 2000), pagePx(4000, 2600));
+    const std::vector<FloatObj*> made = objects();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->box.kind, kBoxButton);
+    ASSERT_EQ(g_edit->textKind, kTextCell);
+    StatusInfo status;
+    View_BuildStatus(&status);
+    EXPECT_STREQ(status.area, "Button");
+}
+
 TEST_F(FrameToolTest, ATextBoxFrameIsTypedIntoAtOnce) {
     ASSERT_EQ(DrawObj_SelectTool(kToolOnce, kFrameToolKind | kToolTextBox, nullptr, 0), 1);
     drag(pagePx(2000, 2000), pagePx(5000, 3000));
