@@ -137,9 +137,7 @@ class DrawingSheet final : public DrawAttrDialogs {
         sheetFrom(data, &record.box);
         ObjPropPicture& pic = record.picture;
         pic.source = data.picture.source;
-        std::memcpy(pic.fileName, data.picture.path,
-                    std::min(sizeof pic.fileName, sizeof data.picture.path));
-        pic.fileName[sizeof pic.fileName - 1] = 0;
+        Obj_SetFieldText(pic.fileName, Obj_FieldText(data.picture.path));
         pic.effect = data.picture.effect;
         pic.brightness = data.picture.brightness;
         pic.contrast = data.picture.contrast;
@@ -157,9 +155,7 @@ class DrawingSheet final : public DrawAttrDialogs {
         data.picture.watermark = 0;
         linkFrom(record.link, &data.picture.link);
         data.picture.naturalSize = 0;
-        std::memcpy(data.picture.path, pic.fileName,
-                    std::min(sizeof data.picture.path, sizeof pic.fileName));
-        data.picture.path[sizeof data.picture.path - 1] = 0;
+        Obj_SetFieldText(data.picture.path, Obj_FieldText(pic.fileName));
         data.picture.source = pic.source;
         return Ctrl_ObjModify(obj, &data, kind) ? 1 : 0;
     }
@@ -238,8 +234,7 @@ class DrawingSheet final : public DrawAttrDialogs {
     static void linkFrom(const ObjPropLink& l, ObjLinkRec* out) {
         *out = ObjLinkRec{};
         if (l.kind < 0) return;
-        std::memcpy(out->path, l.target, std::min(sizeof out->path, sizeof l.target));
-        out->path[sizeof out->path - 1] = 0;
+        Obj_SetFieldText(out->path, Obj_FieldText(l.target));
         std::copy_n(l.bookmark, std::min(kLinkBookmarkUnits, kObjBookmarkUnits), out->bookmark);
         out->kind = l.kind == 2 ? kLinkAddress : 0;
     }

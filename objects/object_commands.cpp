@@ -54,32 +54,6 @@ constexpr std::int32_t kLeastRowHeight = 125;
 constexpr std::int32_t kShortRowHeight = 350;
 constexpr std::int32_t kEmptyEquationSize = 300;
 
-int codeOf(int kind) {
-    switch (kind) {
-        case kObjPicture:
-            return kCtrlImage;
-        case kObjLine:
-            return kCtrlLine;
-        default:
-            return kCtrlBox;
-    }
-}
-
-std::int32_t boxKindOf(int kind) {
-    switch (kind) {
-        case kObjTextBox:
-            return kBoxTextBox;
-        case kObjButton:
-            return kBoxButton;
-        case kObjEquation:
-            return kBoxEquation;
-        case kObjHyperText:
-            return kBoxHyperText;
-        default:
-            return kBoxTable;
-    }
-}
-
 bool isButton(int kind) {
     return kind == kObjButton || kind == kObjHyperText;
 }
@@ -98,8 +72,7 @@ FloatObj* createPicture(const ObjDlgData& r) {
     p.captionPos = r.captionPos;
     p.keepSpacing = r.keepSpacing;
     p.kind = r.picture.source == kPicEmbedded ? kPicEmbedded : kPicLinked;
-    std::memcpy(p.path, r.picture.path, std::min(sizeof p.path, sizeof r.picture.path));
-    p.path[sizeof p.path - 1] = 0;
+    Obj_SetFieldText(p.path, Obj_FieldText(r.picture.path));
     p.naturalSize = r.picture.naturalSize;
     p.border = r.picture.options[0];
     p.effect = r.picture.effect;
@@ -109,9 +82,7 @@ FloatObj* createPicture(const ObjDlgData& r) {
     // What only the record carries (alignment choices, options, link).
     if (obj) {
         ObjDlgData rest = r;
-        const std::string name = Pic_SourceName(obj);
-        std::memset(rest.picture.path, 0, sizeof rest.picture.path);
-        std::memcpy(rest.picture.path, name.data(), std::min(name.size(), sizeof rest.picture.path - 1));
+        Obj_SetFieldText(rest.picture.path, Pic_SourceName(obj));
         rest.picture.source = obj->pic.source;
         rest.innerWidth = obj->geom.innerWidth;
         rest.innerHeight = obj->geom.innerHeight;
@@ -124,7 +95,7 @@ FloatObj* createPicture(const ObjDlgData& r) {
 // The kind's own data on the object made: the cells of a box, the text it
 // was made around or given.
 bool makeBoxData(FloatObj* box, const ObjDlgData& r, int kind) {
-    const std::int32_t boxKind = boxKindOf(kind);
+    const std::int32_t boxKind = Ctrl_ObjBoxKindOf(kind);
     if (kind == kObjTable && r.table.sizesGiven == kSizesFromCells && r.table.cells)
         return Tbl_CreateFromCells(box, *r.table.cells) != 0;
     // The record holds at most 30 given widths and heights: a table made
@@ -255,8 +226,8 @@ FloatObj* createAtCaret(ObjDlgData* r, int kind) {
     if (kind == kObjPicture) return createPicture(*r);
     if (!splitBefore(*r, kind)) return nullptr;
     FloatObj prepared;
-    prepared.code = static_cast<std::uint16_t>(codeOf(kind));
-    prepared.box.kind = boxKindOf(kind);
+    prepared.code = static_cast<std::uint16_t>(Ctrl_ObjCodeOfKind(kind));
+    prepared.box.kind = Ctrl_ObjBoxKindOf(kind);
     if (kind == kObjEquation && (r->innerWidth <= 0 || r->innerHeight <= 0))
         r->innerWidth = r->innerHeight = kEmptyEquationSize;
     Ctrl_ObjStore(&prepared, *r, kind);
@@ -384,20 +355,13 @@ int Ctrl_ObjModify(FloatObj* obj, ObjDlgData* rec, int kind) {
     const std::int32_t oldAnchor = obj->anchor;
     const bool drawing = kind == kObjPicture && obj->pic.source == kPicDrawing;
     const bool box = obj->code == kCtrlBox;
-    if (kind == kObjPicture && rec->picture.naturalSize && !drawing) {
-        // A new file at its natural size is measured first.
-        ObjDlgData sized = *rec;
-        if (std::string(rec->picture.path, strnlen(rec->picture.path, sizeof rec->picture.path)) !=
-            Pic_SourceName(obj)) {
-            std::int32_t w = 0, h = 0;
-            const std::string found = Pic_FindLinkedFile(
-                std::string(rec->picture.path, strnlen(rec->picture.path, sizeof rec->picture.path)));
-            if (!found.empty() && L20_PicMeasure(found, &w, &h)) {
-                Ctrl_ObjDefaultSize(sized, &w, &h, 0, 0, rec->anchor, rec->xOffset, rec->yOffset);
-                rec->innerWidth = w;
-                rec->innerHeight = h;
-            }
-        }
+    if (kind == kObjPicture && rec->picture.naturalSize && !drawing &&
+        Obj_FieldText(rec->picture.path) != Pic_SourceName(obj)) {
+        // A new file at its natural size is measured first; a missing one
+        // is refused below.
+        L20_ErrorPush();
+        Ctrl_ObjMeasurePicture(rec);
+        L20_ErrorPop();
     }
     // A box's cells and a drawing's shapes follow a new size themselves.
     ObjDlgData applied = *rec;
@@ -405,7 +369,7 @@ int Ctrl_ObjModify(FloatObj* obj, ObjDlgData* rec, int kind) {
     if (kind == kObjPicture && !drawing && obj->pic.source != kPicOle) {
         // Another file, or the same one linked instead of copied or back:
         // an embedded one is copied, a missing one refused by name.
-        const std::string chosen(rec->picture.path, strnlen(rec->picture.path, sizeof rec->picture.path));
+        const std::string chosen = Obj_FieldText(rec->picture.path);
         const bool embed = rec->picture.source == kPicEmbedded;
         if (!chosen.empty() && (chosen != Pic_SourceName(obj) ||
                                 embed != (obj->pic.source == kPicEmbedded))) {
@@ -417,9 +381,7 @@ int Ctrl_ObjModify(FloatObj* obj, ObjDlgData* rec, int kind) {
             }
             fileBits = kObjChangedFile;
         }
-        const std::string now = Pic_SourceName(obj);
-        std::memset(applied.picture.path, 0, sizeof applied.picture.path);
-        std::memcpy(applied.picture.path, now.data(), std::min(now.size(), sizeof applied.picture.path - 1));
+        Obj_SetFieldText(applied.picture.path, Pic_SourceName(obj));
     }
     if (box || drawing) {
         applied.innerWidth = oldW;

@@ -42,17 +42,6 @@ constexpr std::int32_t kWatermarkContrast = -50;
 constexpr std::int32_t kCaptionBeside = 4;
 constexpr std::int32_t kEquationCaptionPos = 8;
 
-int codeOfKind(int kind) {
-    switch (kind) {
-        case kObjPicture:
-            return kCtrlImage;
-        case kObjLine:
-            return kCtrlLine;
-        default:
-            return kCtrlBox;
-    }
-}
-
 std::int32_t columnWidth() {
     return g_pageGeom && g_pageGeom->columnWidth > 0 ? g_pageGeom->columnWidth : 9000;
 }
@@ -107,6 +96,32 @@ std::int32_t blockExtent() {
 
 }  // namespace
 
+int Ctrl_ObjCodeOfKind(int kind) {
+    switch (kind) {
+        case kObjPicture:
+            return kCtrlImage;
+        case kObjLine:
+            return kCtrlLine;
+        default:
+            return kCtrlBox;
+    }
+}
+
+std::int32_t Ctrl_ObjBoxKindOf(int kind) {
+    switch (kind) {
+        case kObjTextBox:
+            return kBoxTextBox;
+        case kObjButton:
+            return kBoxButton;
+        case kObjEquation:
+            return kBoxEquation;
+        case kObjHyperText:
+            return kBoxHyperText;
+        default:
+            return kBoxTable;
+    }
+}
+
 void Ctrl_ObjSizeTable(ObjDlgData* r) {
     const std::int32_t cols = std::max(r->table.cols, 1), rows = std::max(r->table.rows, 1);
     r->innerWidth = std::max(cols * (r->inner[0] + r->inner[1] + kTableCellExtra),
@@ -135,29 +150,6 @@ void sizeButton(ObjDlgData* r) {
     r->innerHeight = Tbl_CaretCharSize() + r->inner[2] + r->inner[3];
 }
 
-std::string pathOf(const char (&path)[kObjPathBytes]) {
-    return std::string(path, strnlen(path, kObjPathBytes));
-}
-
-// The named picture file measured and sized for where it will stand; false
-// with error 0x20000041 when it is missing.
-bool sizePicture(ObjDlgData* r) {
-    const std::string name = pathOf(r->picture.path);
-    if (name.empty()) return true;
-    const std::string found = Pic_FindLinkedFile(name);
-    std::int32_t w = 0, h = 0;
-    if (found.empty() || !L20_PicMeasure(found, &w, &h)) {
-        L20_SetErrorStr(kErrNoSuchFile, name);
-        return false;
-    }
-    Ctrl_ObjDefaultSize(*r, &w, &h, r->outer[0] + r->outer[1] + r->inner[0] + r->inner[1],
-                        r->outer[2] + r->outer[3] + r->inner[2] + r->inner[3], r->anchor,
-                        r->xOffset, r->yOffset);
-    r->innerWidth = w;
-    r->innerHeight = h;
-    return true;
-}
-
 // The caret's height in the page, for a new line across the column.
 std::int32_t caretLineY() {
     Paragraph* para = g_caret->para;
@@ -171,7 +163,7 @@ std::int32_t caretLineY() {
 const FloatObj* previousOfKind(int kind) {
     TextPos found;
     int code = 0;
-    const int want = codeOfKind(kind);
+    const int want = Ctrl_ObjCodeOfKind(kind);
     if (!Ctrl_FindPrev(want, &found, &code, [kind](const HChar* unit) {
             return Ctrl_ObjKindOf(Ctrl_Obj(unit)) == kind &&
                    (kind != kObjPicture || Ctrl_Obj(unit)->pic.source <= kPicEmbedded);
@@ -241,7 +233,7 @@ void loadLink(const FloatObj& obj, ObjLinkRec* out) {
     *out = ObjLinkRec{};
     LinkRec l;
     if (!Mark_LinkOf(obj, &l)) return;
-    std::memcpy(out->path, l.path.data(), std::min(l.path.size(), sizeof out->path - 1));
+    Obj_SetFieldText(out->path, l.path);
     std::copy_n(l.bookmark.begin(), std::min<std::size_t>(l.bookmark.size(), kObjBookmarkUnits - 1),
                 out->bookmark);
     out->kind = linkKindOf(l);
@@ -405,7 +397,7 @@ void Ctrl_ObjDialogInit(ObjDlgData* r, int kind, int fromPrevious) {
     if (kind == kObjPicture) {
         // The size follows from where the picture will stand, as found.
         L20_ErrorPush();
-        sizePicture(r);
+        Ctrl_ObjMeasurePicture(r);
         L20_ErrorPop();
     }
 }
@@ -455,8 +447,7 @@ int Ctrl_ObjLoadFrom(const FloatObj* obj, ObjDlgData* r, int kind) {
         case kObjPicture: {
             ObjPictureRec& p = r->picture;
             p.source = obj->pic.source;
-            const std::string name = Pic_SourceName(obj);
-            std::memcpy(p.path, name.data(), std::min(name.size(), sizeof p.path - 1));
+            Obj_SetFieldText(p.path, Pic_SourceName(obj));
             p.options[0] = (obj->flags & kPicBorder) ? 1 : 0;
             p.options[1] = (obj->flags & kPicInvertedBit) ? 0 : 1;
             p.options[2] = Pic_ParamA(obj);
@@ -548,6 +539,23 @@ int Ctrl_ObjStore(FloatObj* obj, const ObjDlgData& r, int kind) {
     if (kind == kObjHyperText) bits |= storeLink(obj, &obj->box.linkRecord, r.button.link);
     Ctrl_ObjUpdateOuterSize(obj);
     return bits;
+}
+
+int Ctrl_ObjMeasurePicture(ObjDlgData* r) {
+    const std::string name = Obj_FieldText(r->picture.path);
+    if (name.empty()) return 1;
+    const std::string found = Pic_FindLinkedFile(name);
+    std::int32_t w = 0, h = 0;
+    if (found.empty() || !L20_PicMeasure(found, &w, &h)) {
+        L20_SetErrorStr(kErrNoSuchFile, name);
+        return 0;
+    }
+    Ctrl_ObjDefaultSize(*r, &w, &h, r->outer[0] + r->outer[1] + r->inner[0] + r->inner[1],
+                        r->outer[2] + r->outer[3] + r->inner[2] + r->inner[3], r->anchor,
+                        r->xOffset, r->yOffset);
+    r->innerWidth = w;
+    r->innerHeight = h;
+    return 1;
 }
 
 void Ctrl_ObjDefaultSize(const ObjDlgData& r, std::int32_t* width, std::int32_t* height,

@@ -5,8 +5,12 @@
 // below do each step.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/objects/float_obj.h"
@@ -116,13 +120,31 @@ enum ObjChange : int {
     kObjChangedFlags = 0x20,
 };
 
+// A record's zero-ended text field, and a text put into one (cut to fit).
+template <std::size_t N>
+std::string Obj_FieldText(const char (&field)[N]) {
+    return std::string(field, strnlen(field, N));
+}
+template <std::size_t N>
+void Obj_SetFieldText(char (&field)[N], std::string_view text) {
+    std::memset(field, 0, N);
+    std::memcpy(field, text.data(), std::min(text.size(), N - 1));
+}
+
 // --- The record ---------------------------------------------------------------------
+
+// The control code of an object kind, and the box kind of a box's.
+int Ctrl_ObjCodeOfKind(int kind);
+std::int32_t Ctrl_ObjBoxKindOf(int kind);
 
 // A new object's defaults; with `fromPrevious` the nearest earlier object
 // of the kind before the caret gives its placement and margins.
 void Ctrl_ObjDialogInit(ObjDlgData* rec, int kind, int fromPrevious);
 // The object at the caret into the record; 0 unless it has that kind.
 int Ctrl_ObjDialogLoad(ObjDlgData* rec, int kind);
+// The picture the record names measured and sized for where it will
+// stand; 0 with error 0x20000041 when it is missing.
+int Ctrl_ObjMeasurePicture(ObjDlgData* rec);
 // A table's size from the column for the record's counts.
 void Ctrl_ObjSizeTable(ObjDlgData* rec);
 // The same for a given object.

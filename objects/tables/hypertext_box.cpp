@@ -196,8 +196,7 @@ FloatObj* HyperText_InsertAtCaret(const HyperTextRecord& rec) {
     Ctrl_ObjDialogInit(&r, kObjHyperText, 1);
     r.button.look = rec.look;
     ObjLinkRec& l = r.button.link;
-    std::memcpy(l.path, rec.target, std::min(sizeof l.path, sizeof rec.target));
-    l.path[sizeof l.path - 1] = 0;
+    Obj_SetFieldText(l.path, Obj_FieldText(rec.target));
     std::copy_n(rec.bookmark, std::min(kHyperBookmarkUnits, kObjBookmarkUnits), l.bookmark);
     l.kind = rec.kind < 0 ? -1 : rec.kind == kLinkAddress ? kLinkAddress : 0;
     // The caller enters it: the caret stays before the box.
