@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "layout/edit/block.h"
+#include "layout/text/char_advance.h"
 #include "layout/text/line_break.h"
 #include "layout/text/pagination.h"
 #include "model/layout_link.h"
@@ -497,6 +498,8 @@ TEST_F(ObjectRecordTest, AButtonMadeWithABlockTakesItsText) {
     // The button stands where the text was, the caret after it.
     const HChar* t = Para_Text(head);
     EXPECT_EQ(t[6], kCtrlBox);
+    EXPECT_EQ(t[6 + Ctrl_UnitLength(kCtrlBox) - 1], kCtrlBox);
+    EXPECT_EQ(Layout_PrevCharIndex(t, 6 + Ctrl_UnitLength(kCtrlBox)), 6);
     EXPECT_EQ(g_caret->index, 6 + Ctrl_UnitLength(kCtrlBox));
     EXPECT_EQ(Scrap_Text(), kept);
 }

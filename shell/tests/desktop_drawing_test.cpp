@@ -27,6 +27,9 @@
 #include "model/object_selection.h"
 #include "model/objects/float_obj.h"
 #include "model/view_link.h"
+#include "model/ctrl_data.h"
+#include "model/tests/model_fixture.h"
+#include "objects/drawing/box_insert.h"
 #include "objects/drawing/drawing_model.h"
 #include "objects/drawing/drawing_order.h"
 #include "objects/drawing/drawing_tools.h"
@@ -36,6 +39,7 @@
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/dialogs/dialog_driver.h"
 #include "platform/ui/tests/desktop.h"
+#include "shell/table_settings.h"
 #include "shell/tests/frame_fixture.h"
 #include "shell/tests/window_driver.h"
 
@@ -273,6 +277,71 @@ TEST_F(DesktopDrawingTest, DrawnWithTheMouseSavedAndReopenedTheSame) {
     ASSERT_TRUE(shelltest::openFile(path));
     ASSERT_TRUE(desktop::waitShown(DocWnd_OfDocument(g_curDoc)));
     EXPECT_EQ(summary(), before);
+    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+    g_modelView->flushRedraw(Interruptible::kNo);
+    EXPECT_TRUE(shelltest::windowPicture() == shown);
+    L20_ImeSetMode(imeMode);
+}
+
+// A button made of marked text, as a person makes it: the words marked
+// with Shift and the arrows, Insert > Button (with frames on, as the
+// configuration has it), its height changed in its property sheet through
+// Edit Control; saved, closed and opened again, it is the same and looks
+// the same.
+TEST_F(DesktopDrawingTest, AButtonMadeOfMarkedTextIsChangedInItsSheetAndKept) {
+    JW_REQUIRE_DESKTOP();
+    App_InstallTables();
+    const int imeMode = L20_ImeGetMode();
+    L20_ImeSetMode(kImeModeEnglish);
+    ASSERT_NE(openShown(), nullptr);
+    ASSERT_TRUE(desktop::type({"P", "r", "e", "s", "s", "space", "h", "e", "r", "e"}));
+    ASSERT_TRUE(desktop::type({"shift+Left", "shift+Left", "shift+Left", "shift+Left"}));
+    ASSERT_TRUE(Block_HasTextBlock());
+    ASSERT_EQ(Box_InsertByTool(kToolButton, ObjectMode::kOn), 1);
+    desktop::runUntil([] { return false; }, 250);
+    const auto button = [] {
+        const HChar* t = Para_Text(g_docInfo->body);
+        FloatObj* box = g_docInfo->body->length > 6 ? Ctrl_Obj(t + 6) : nullptr;
+        return box && box->code == kCtrlBox && box->box.kind == kBoxButton ? box : nullptr;
+    };
+    FloatObj* box = button();
+    ASSERT_NE(box, nullptr) << "the button stands where the words were";
+    ASSERT_FALSE(box->box.cells.empty());
+    EXPECT_EQ(test::textOf(box->box.cells[0].text), "here");
+    EXPECT_EQ(g_docInfo->body->length - 1, 6 + Ctrl_UnitLength(kCtrlBox));
+
+    // Edit Control before it opens its sheet; a new height goes in. (An
+    // arrow key onto a box goes into its text.)
+    EXPECT_EQ(g_caret->index, 6 + Ctrl_UnitLength(kCtrlBox)) << "the caret stands after it";
+    ASSERT_TRUE(desktop::type({"Home", "Right", "Right", "Right", "Right", "Right", "Right"}));
+    ASSERT_EQ(g_caret->index, 6);
+    int asked = 0;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        ++asked;
+        EXPECT_EQ(d.templateId(), 700);
+        EXPECT_TRUE(d.page(0).setSpin(1004, 1800));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_TRUE(desktop::type({"ctrl+n", "ctrl+k"}));
+    ASSERT_TRUE(desktop::runUntil([&] { return asked == 1; }, 5000));
+    L20_SetDialogHook({});
+    box = button();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->geom.innerHeight, 1800);
+
+    // Saved, closed and opened again.
+    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+    g_modelView->flushRedraw(Interruptible::kNo);
+    const auto shown = shelltest::windowPicture();
+    const fs::path path = fs::path(home_.path("home")) / "button.jwd";
+    ASSERT_EQ(DocFile_SaveAs(path.string(), "JWD", 0), 1);
+    shelltest::closeCurrent();
+    ASSERT_TRUE(shelltest::openFile(path));
+    ASSERT_TRUE(desktop::waitShown(DocWnd_OfDocument(g_curDoc)));
+    box = button();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(test::textOf(box->box.cells[0].text), "here");
+    EXPECT_EQ(box->geom.innerHeight, 1800);
     g_modelView->invalidate(kRedrawFull, nullptr, 0);
     g_modelView->flushRedraw(Interruptible::kNo);
     EXPECT_TRUE(shelltest::windowPicture() == shown);
