@@ -115,10 +115,9 @@ void BM_SaveTwoHundredEmbeddedPictures(benchmark::State& state) {
     Paragraph* p = g_docInfo->body;
     for (int i = 0; i < count; ++i) {
         g_modelEditing->setCaret(p, p->length - 1);
-        PictureRecord record;
-        record.kind = kPicEmbedded;
-        const std::string& from = photos[static_cast<std::size_t>(i % 4)];
-        from.copy(record.path, sizeof record.path - 1);
+        ObjDlgData record;
+        record.picture.source = kPicEmbedded;
+        Obj_SetFieldText(record.picture.path, photos[static_cast<std::size_t>(i % 4)]);
         if (!Pic_CreateAtCaret(record)) std::abort();
     }
     const std::string path = L20_GetDir(kDirTemp) + "pictures.jwd";

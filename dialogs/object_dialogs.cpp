@@ -45,7 +45,7 @@ constexpr int kGoIn = 2;
 
 class ObjectDialogs final : public PictureDialogs {
   public:
-    int insertPicture(PictureRecord* record) override {
+    int insertPicture(ObjDlgData* record) override {
         ObjDlgContext context;
         return DlgObjProp_RunForPicture(record, context);
     }
@@ -420,11 +420,17 @@ int DlgObjProp_RunForEquation(ObjDlgContext& context) {
     return 1;
 }
 
-int DlgObjProp_RunForPicture(PictureRecord* record, ObjDlgContext& context) {
+int DlgObjProp_RunForPicture(ObjDlgData* record, ObjDlgContext& context) {
+    ObjPictureRec& pic = record->picture;
     if (!context.insert)
-        return modify(DlgObjProp_SheetKind(kObjPicture, record->kind, context.selectedShapes),
+        return modify(DlgObjProp_SheetKind(kObjPicture, pic.source, context.selectedShapes),
                       context);
-    return DlgUtil_AskPictureFile(nullptr, record->path, nullptr, &record->kind, 1) ? 1 : 2;
+    // The chooser fills a path of its own size.
+    char path[kPropPathBytes] = {};
+    Obj_SetFieldText(path, Obj_FieldText(pic.path));
+    if (!DlgUtil_AskPictureFile(nullptr, path, nullptr, &pic.source, 1)) return 2;
+    Obj_SetFieldText(pic.path, Obj_FieldText(path));
+    return 1;
 }
 
 int DlgObjProp_RunForLine(LineDlgRecord* record, ObjDlgContext& context) {

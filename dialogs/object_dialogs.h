@@ -9,7 +9,7 @@
 
 #include "model/objects/float_obj.h"
 
-struct PictureRecord;
+struct ObjDlgData;
 struct TableSizeRecord;
 
 // What the action tells an adapter, and what it learns back.
@@ -37,7 +37,7 @@ int DlgObjProp_RunForTable(TableSizeRecord* record, ObjDlgContext& context);
 // Text boxes, buttons and hypertext boxes.
 int DlgObjProp_RunForBoxes(int objectKind, ObjDlgContext& context);
 int DlgObjProp_RunForEquation(ObjDlgContext& context);
-int DlgObjProp_RunForPicture(PictureRecord* record, ObjDlgContext& context);
+int DlgObjProp_RunForPicture(ObjDlgData* record, ObjDlgContext& context);
 int DlgObjProp_RunForLine(LineDlgRecord* record, ObjDlgContext& context);
 
 // The folder of a linked picture's missing file (the library's folder

@@ -58,40 +58,6 @@ bool isButton(int kind) {
     return kind == kObjButton || kind == kObjHyperText;
 }
 
-// A picture goes through the picture code, which measures its file, takes
-// a copy of an embedded one and gives it its caption.
-FloatObj* createPicture(const ObjDlgData& r) {
-    PictureRecord p;
-    Pic_RecordDefaults(&p);
-    p.innerWidth = r.innerWidth;
-    p.innerHeight = r.innerHeight;
-    std::copy(r.inner, r.inner + 4, p.innerMargins);
-    std::copy(r.outer, r.outer + 4, p.outerMargins);
-    p.anchor = r.anchor;
-    p.flow = r.flow;
-    p.captionPos = r.captionPos;
-    p.keepSpacing = r.keepSpacing;
-    p.kind = r.picture.source == kPicEmbedded ? kPicEmbedded : kPicLinked;
-    Obj_SetFieldText(p.path, Obj_FieldText(r.picture.path));
-    p.naturalSize = r.picture.naturalSize;
-    p.border = r.picture.options[0];
-    p.effect = r.picture.effect;
-    p.brightness = r.picture.brightness;
-    p.contrast = r.picture.contrast;
-    FloatObj* obj = Pic_CreateAtCaret(p);
-    // What only the record carries (alignment choices, options, link).
-    if (obj) {
-        ObjDlgData rest = r;
-        Obj_SetFieldText(rest.picture.path, Pic_SourceName(obj));
-        rest.picture.source = obj->pic.source;
-        rest.innerWidth = obj->geom.innerWidth;
-        rest.innerHeight = obj->geom.innerHeight;
-        rest.captionPos = obj->captionPos;
-        Ctrl_ObjStore(obj, rest, kObjPicture);
-    }
-    return obj;
-}
-
 // The kind's own data on the object made: the cells of a box, the text it
 // was made around or given.
 bool makeBoxData(FloatObj* box, const ObjDlgData& r, int kind) {
@@ -223,7 +189,9 @@ class BlockIntoButton {
 
 // Makes the object at the caret; the caret stays before it.
 FloatObj* createAtCaret(ObjDlgData* r, int kind) {
-    if (kind == kObjPicture) return createPicture(*r);
+    // A picture goes through the picture code, which measures its file,
+    // takes a copy of an embedded one and gives it its caption.
+    if (kind == kObjPicture) return Pic_CreateAtCaret(*r);
     if (!splitBefore(*r, kind)) return nullptr;
     FloatObj prepared;
     prepared.code = static_cast<std::uint16_t>(Ctrl_ObjCodeOfKind(kind));

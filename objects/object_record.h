@@ -63,12 +63,13 @@ struct ObjLinkRec {
 struct ObjPictureRec {
     std::int32_t source = kPicLinked;
     char path[kObjPathBytes] = {};
-    std::int32_t options[4] = {};  // border, not inverted, the two picture values
+    std::int32_t options[4] = {0, 1, 0, 0};  // border, not inverted, the two picture values
     std::int32_t naturalSize = 0;
     std::int32_t fitToCell = 0;
     std::int32_t effect = 0, brightness = 0, contrast = 0;
     std::int32_t watermark = 0;  // brightness 70, contrast -50
     std::int32_t displayMode = 0;
+    std::int32_t caption = 0;  // 1: a new picture gets a numbered caption
     ObjLinkRec link;
     DrawTree* adopt = nullptr;  // a drawing to take over (source 3)
 };

@@ -158,8 +158,8 @@ TEST_F(ObjectDialogsTest, TheLineDialogEditsALinesSettings) {
 // file dialog); a change of a drawing goes to the sheet, which for several
 // shapes has only the line and fill pages and no button into the object.
 TEST_F(ObjectDialogsTest, APictureChangeGoesToTheSheet) {
-    PictureRecord picture;
-    picture.kind = kPicDrawing;
+    ObjDlgData picture;
+    picture.picture.source = kPicDrawing;
     ObjDlgContext change;
     change.insert = 0;
     change.selectedShapes = 2;

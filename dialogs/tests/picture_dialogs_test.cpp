@@ -48,11 +48,11 @@ TEST_F(PictureDialogsTest, InsertingAskForTheFileAndWhetherToEmbedIt) {
         EXPECT_TRUE(d.type(kFdFileName, folder_ + "photo.png"));
         EXPECT_TRUE(d.click(IDOK));
     });
-    PictureRecord rec;
+    ObjDlgData rec;
     ObjDlgContext insert;
     EXPECT_EQ(DlgObjProp_RunForPicture(&rec, insert), 1);
-    EXPECT_EQ(rec.kind, kPicEmbedded);
-    EXPECT_EQ(std::string(rec.path), folder_ + "photo.png");
+    EXPECT_EQ(rec.picture.source, kPicEmbedded);
+    EXPECT_EQ(Obj_FieldText(rec.picture.path), folder_ + "photo.png");
     EXPECT_EQ(types, 22) << "all pictures, every kind with PNG, all files";
     EXPECT_EQ(first, "All pictures");
     EXPECT_TRUE(embedShown);
@@ -64,9 +64,9 @@ TEST_F(PictureDialogsTest, InsertingAskForTheFileAndWhetherToEmbedIt) {
         EXPECT_TRUE(d.type(kFdFileName, folder_ + "scan.pcx"));
         EXPECT_TRUE(d.click(IDOK));
     });
-    rec = PictureRecord{};
+    rec = ObjDlgData{};
     EXPECT_EQ(DlgObjProp_RunForPicture(&rec, insert), 1);
-    EXPECT_EQ(rec.kind, kPicLinked);
+    EXPECT_EQ(rec.picture.source, kPicLinked);
     L20_SetDialogHook([&](DialogDriver& d) { EXPECT_TRUE(d.click(IDCANCEL)); });
     EXPECT_EQ(DlgObjProp_RunForPicture(&rec, insert), 2);
 }

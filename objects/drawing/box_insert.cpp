@@ -128,11 +128,11 @@ FloatObj* Box_CreateInFrame(std::int32_t toolType, std::span<const std::uint8_t>
     FloatObj* obj = nullptr;
     switch (kind) {
         case kToolPicture: {
-            PictureRecord pic = recordOf<PictureRecord>(record);
+            ObjDlgData pic = recordOf<ObjDlgData>(record);
             pic.anchor = kAnchorPara;
-            pic.naturalSize = 0;
-            pic.innerWidth = w - pic.innerMargins[0] - pic.innerMargins[1];
-            pic.innerHeight = h - pic.innerMargins[2] - pic.innerMargins[3];
+            pic.picture.naturalSize = 0;
+            pic.innerWidth = w - pic.inner[0] - pic.inner[1];
+            pic.innerHeight = h - pic.inner[2] - pic.inner[3];
             obj = Pic_CreateAtCaret(pic);
             break;
         }
@@ -219,7 +219,7 @@ int Box_InsertByTool(int kind, ObjectMode mode) {
     const bool framed = mode == ObjectMode::kOn && Doc_TextKindNonZero() && !aroundBlock;
     if (framed) {
         if (kind == kToolTable) return askThenFrame<TableSizeRecord>(action, kFrameToolTable);
-        if (kind == kToolPicture) return askThenFrame<PictureRecord>(action, kFrameToolPicture);
+        if (kind == kToolPicture) return askThenFrame<ObjDlgData>(action, kFrameToolPicture);
         if (DrawObj_SelectTool(1, kind | kFrameToolKind, nullptr, 0)) return 1;
     }
     return run(action, kRunWithDialog, nullptr);

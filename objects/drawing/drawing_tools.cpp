@@ -810,11 +810,10 @@ std::int32_t frameAspect(std::int32_t type) {
     std::int32_t w = 0, h = 0;
     if (type == kFrameToolTemplate) {
         if (!DrawTpl_PendingSize(&w, &h)) return 0;
-    } else if (type == kFrameToolPicture && g_frameRecord.size() == sizeof(PictureRecord)) {
-        PictureRecord r;
+    } else if (type == kFrameToolPicture && g_frameRecord.size() == sizeof(ObjDlgData)) {
+        ObjDlgData r;
         std::memcpy(&r, g_frameRecord.data(), sizeof r);
-        const std::string found =
-            Pic_FindLinkedFile(std::string(r.path, strnlen(r.path, sizeof r.path)));
+        const std::string found = Pic_FindLinkedFile(Obj_FieldText(r.picture.path));
         ErrorScope quiet;
         if (found.empty() || !L20_PicMeasure(found, &w, &h)) return 0;
     }

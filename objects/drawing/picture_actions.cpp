@@ -29,25 +29,24 @@
 
 namespace {
 
-constexpr std::int32_t kNewPictureMargin = 213;
 // A caption begins with the kind's word, at most ten characters of it.
 constexpr int kCaptionPrefixText = RES_TEXT(5009);
 constexpr std::size_t kCaptionPrefixMax = 10;
 // Figure numbers are number kind 3 of the automatic-number control.
 constexpr HChar kFigureNumber = 3;
 
-PictureRecord* record() {
-    return static_cast<PictureRecord*>(Cmd_GetParam());
+ObjDlgData* record() {
+    return static_cast<ObjDlgData*>(Cmd_GetParam());
 }
 
 void insertPicture() {
-    PictureRecord* rec = record();
+    ObjDlgData* rec = record();
     const int flags = Cmd_GetFlags();
     if (!rec) return;
     if (flags & kPhaseDefaults) Pic_RecordDefaults(rec);
     if (flags & kPhaseDialog) {
         const int answer = g_pictureDialogs->insertPicture(rec);
-        if (answer == 2 || (answer < 0 && rec->path[0] == 0)) {
+        if (answer == 2 || (answer < 0 && rec->picture.path[0] == 0)) {
             Cmd_SetResult(answer == 2 ? 2 : 0);
             if (answer < 0) L20_SetError(kErrFeatureUnavailable);
             return;
@@ -56,20 +55,17 @@ void insertPicture() {
         // answer is the user's yes.
         Cmd_SetResult(1);
     }
-    if (flags & kPhasePerform) Cmd_SetResult(Pic_CreateAtCaret(*rec) ? 1 : 0);
-}
-
-std::string pathOf(const PictureRecord& r) {
-    return std::string(r.path, strnlen(r.path, sizeof r.path));
+    if (flags & kPhasePerform) Cmd_SetResult(Ctrl_ObjCreateFromDialog(rec, kObjPicture));
 }
 
 // The picture's own data: its file copied to a temporary file when it is
 // embedded, its name when it is linked.
-bool attachFile(FloatObj* obj, const PictureRecord& r, const std::string& found) {
-    obj->pic.source = r.kind == kPicEmbedded ? kPicEmbedded : kPicLinked;
+bool attachFile(FloatObj* obj, const ObjDlgData& r, const std::string& found) {
+    obj->pic.source = r.picture.source == kPicEmbedded ? kPicEmbedded : kPicLinked;
     if (obj->pic.source == kPicLinked) {
-        if (!Pic_SetSourceName(obj, pathOf(r))) {
-            L20_SetErrorStr(kErrNoSuchFile, pathOf(r));
+        const std::string name = Obj_FieldText(r.picture.path);
+        if (!Pic_SetSourceName(obj, name)) {
+            L20_SetErrorStr(kErrNoSuchFile, name);
             return false;
         }
         return true;
@@ -106,32 +102,15 @@ bool addCaption(FloatObj* obj) {
 
 }  // namespace
 
-void Pic_RecordDefaults(PictureRecord* r) {
-    *r = PictureRecord{};
-    const bool body = g_curDoc && Doc_InBodyText();
-    r->anchor = body ? kAnchorPara : kAnchorChar;
-    r->flow = body ? kFlowBeside : kFlowBlock;
-    for (std::int32_t& m : r->outerMargins) m = kNewPictureMargin;
-    r->kind = kPicLinked;
-    r->naturalSize = 1;
-    r->keepSpacing = 1;
-    r->caption = 1;
+void Pic_RecordDefaults(ObjDlgData* r) {
+    Ctrl_ObjDialogInit(r, kObjPicture, 1);
+    r->picture.caption = 1;
+    r->createMode = kCreateNothing;
 }
 
-void Pic_DefaultSize(const PictureRecord& r, std::int32_t naturalW, std::int32_t naturalH,
-                     std::int32_t* width, std::int32_t* height) {
-    ObjDlgData room;
-    *width = naturalW;
-    *height = naturalH;
-    const auto sum = [](const std::int32_t(&m)[4], int first) { return m[first] + m[first + 1]; };
-    Ctrl_ObjDefaultSize(room, width, height, sum(r.outerMargins, 0) + sum(r.innerMargins, 0),
-                        sum(r.outerMargins, 2) + sum(r.innerMargins, 2), r.anchor, r.xOffset,
-                        r.yOffset);
-}
-
-FloatObj* Pic_CreateAtCaret(const PictureRecord& r) {
+FloatObj* Pic_CreateAtCaret(const ObjDlgData& r) {
     if (!Doc_RequireCurrent()) return nullptr;
-    const std::string name = pathOf(r);
+    const std::string name = Obj_FieldText(r.picture.path);
     const std::string found = Pic_FindLinkedFile(name);
     if (found.empty()) {
         L20_SetErrorStr(kErrNoSuchFile, name);
@@ -151,26 +130,25 @@ FloatObj* Pic_CreateAtCaret(const PictureRecord& r) {
         Para_FreeAndRemove(para, at, at + Ctrl_UnitLength(kCtrlImage), 0);
         return nullptr;
     }
-    obj->anchor = Doc_InBodyText() ? r.anchor : kAnchorChar;
-    obj->flow = r.flow;
-    obj->xOffset = obj->anchor == kAnchorChar ? 0 : r.xOffset;
-    obj->yOffset = obj->anchor == kAnchorChar ? 0 : r.yOffset;
-    obj->captionPos = std::clamp(r.captionPos, 0, 8);
-    obj->keepSpacing = r.keepSpacing;
-    obj->flags = r.border ? kPicBorder : 0;
-    ObjGeom& g = obj->geom;
-    Geom_SetOuterMargins(g, r.outerMargins);
-    Geom_SetInnerMargins(g, r.innerMargins);
-    if (r.naturalSize || r.innerWidth <= 0 || r.innerHeight <= 0)
-        Pic_DefaultSize(r, naturalW, naturalH, &g.innerWidth, &g.innerHeight);
-    else {
-        g.innerWidth = r.innerWidth;
-        g.innerHeight = r.innerHeight;
+    // The record's placement, margins, options and look, at the size the
+    // picture takes where it stands.
+    ObjDlgData placed = r;
+    Obj_SetFieldText(placed.picture.path, Pic_SourceName(obj));
+    placed.picture.source = obj->pic.source;
+    if (r.picture.naturalSize || r.innerWidth <= 0 || r.innerHeight <= 0) {
+        placed.innerWidth = naturalW;
+        placed.innerHeight = naturalH;
+        Ctrl_ObjDefaultSize(r, &placed.innerWidth, &placed.innerHeight,
+                            r.outer[0] + r.outer[1] + r.inner[0] + r.inner[1],
+                            r.outer[2] + r.outer[3] + r.inner[2] + r.inner[3], r.anchor,
+                            r.xOffset, r.yOffset);
     }
     Pic_SetNatural(obj, naturalW, naturalH);
-    Pic_SetLook(obj, r.brightness, r.contrast, r.effect);
+    obj->flags &= ~kPicNotMeasured;
+    Ctrl_ObjStore(obj, placed, kObjPicture);
+    const ObjGeom& g = obj->geom;
     obj->page = -1;
-    if (r.caption) {
+    if (r.picture.caption) {
         // A picture without its caption is still a picture: a caption that
         // cannot be made leaves the caption empty and raises nothing.
         L20_ErrorPush();
@@ -190,5 +168,5 @@ FloatObj* Pic_CreateAtCaret(const PictureRecord& r) {
 }
 
 void Pic_InstallActions() {
-    Cmd_InstallHandler(kActInsertPicture, &insertPicture, sizeof(PictureRecord));
+    Cmd_InstallHandler(kActInsertPicture, &insertPicture, sizeof(ObjDlgData));
 }

@@ -6,14 +6,14 @@
 
 #include "platform/wiring.h"
 
-struct PictureRecord;
+struct ObjDlgData;
 
 class PictureDialogs {
   public:
     virtual ~PictureDialogs() = default;
     // Asks for a new picture's file and whether to embed it: 1 go on,
     // 2 cancelled, -1 when there is no dialog.
-    virtual int insertPicture(PictureRecord*) { return -1; }
+    virtual int insertPicture(ObjDlgData*) { return -1; }
     // Asks in which folder a linked picture's file lies, starting in
     // *folder: 1 with the folder (ending in '/') and whether to change the
     // link to it, 2 cancelled, kAskSkip to go on without this picture,

@@ -1249,8 +1249,8 @@ class CropTest : public FrameToolTest {
         const std::string path = L20_GetDir(kDirTemp) + "crop.png";
         PicBitmap b{4, 2, std::vector<std::uint32_t>(8, 0xFF2040C0u)};
         EXPECT_EQ(L20_PicWriteFile(path, b, "PNG", -1), 1);
-        PictureRecord rec;
-        std::snprintf(rec.path, sizeof rec.path, "%s", path.c_str());
+        ObjDlgData rec;
+        Obj_SetFieldText(rec.picture.path, path);
         EXPECT_EQ(DrawObj_SelectTool(kToolOnce, kFrameToolPicture, &rec, sizeof rec), 1);
         drag(pagePx(1000, 1000), pagePx(4000, 3000), MK_SHIFT);
         const std::vector<FloatObj*> made = objects();
@@ -1326,9 +1326,9 @@ TEST_F(CropTest, ShiftOnAPictureHandleCropsAndThePictureStaysWhereItWas) {
 TEST_F(CropTest, AnInsertedPictureIsAskedForThenPlacedInItsFrame) {
     struct Asker final : PictureDialogs {
         std::string path;
-        int insertPicture(PictureRecord* rec) override {
-            std::snprintf(rec->path, sizeof rec->path, "%s", path.c_str());
-            rec->kind = kPicEmbedded;  // as the dialog offers it
+        int insertPicture(ObjDlgData* rec) override {
+            Obj_SetFieldText(rec->picture.path, path);
+            rec->picture.source = kPicEmbedded;  // as the dialog offers it
             return 1;
         }
     } asker;
