@@ -307,18 +307,10 @@ int storePicture(FloatObj* obj, const ObjDlgData& r) {
 }
 
 int storeLine(FloatObj* obj, const ObjDlgData& r) {
-    const ObjLineRec& l = r.line;
-    const std::int32_t anchor = inBody() ? std::clamp(l.anchor, 0, 3) : kAnchorChar;
-    int bits = anchor != obj->anchor ? kObjChangedAnchor : 0;
-    obj->anchor = anchor;
-    obj->captionPos = l.x1;
-    obj->number = l.y1;
-    obj->x2 = l.x2;
-    obj->y2 = l.y2;
-    obj->lineWidth = std::max(l.width, 0);
-    obj->keepSpacing = l.style;
-    obj->line.colour = l.colour;
-    Ctrl_ObjNormalizeLine(obj);
+    ObjLineRec l = r.line;
+    l.anchor = inBody() ? std::clamp(l.anchor, 0, 3) : kAnchorChar;
+    const int bits = l.anchor != obj->anchor ? kObjChangedAnchor : 0;
+    Line_Store(obj, l);
     Ctrl_ObjUpdateOuterSize(obj);
     return bits | kObjChangedSize;
 }
@@ -463,8 +455,7 @@ int Ctrl_ObjLoadFrom(const FloatObj* obj, ObjDlgData* r, int kind) {
             break;
         }
         case kObjLine:
-            r->line = ObjLineRec{obj->anchor, obj->captionPos, obj->number, obj->x2,
-                                 obj->y2,     obj->lineWidth,  obj->keepSpacing, obj->line.colour};
+            r->line = Line_Get(obj);
             break;
         default:
             break;

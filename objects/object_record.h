@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model/objects/float_obj.h"
+#include "objects/drawing/drawing_attrs.h"
 #include "platform/hstring.h"
 
 struct DrawTree;
@@ -83,11 +84,8 @@ struct ObjButtonRec {
     ObjBookmarkEnum bookmarks = nullptr;
 };
 
-struct ObjLineRec {
-    std::int32_t anchor = 0;
-    std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    std::int32_t width = 0, style = 0, colour = 0;
-};
+// A line's anchor, ends, thickness, style and colour, copied unchanged.
+using ObjLineRec = LinePlacement;
 
 struct ObjDlgData {
     std::int32_t innerWidth = 0, innerHeight = 0;

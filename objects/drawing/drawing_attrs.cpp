@@ -512,13 +512,7 @@ LinePlacement Line_Get(const FloatObj* obj) {
     return l;
 }
 
-int Line_Set(FloatObj* obj, const LinePlacement& l) {
-    if (!obj || obj->code != kCtrlLine) return 0;
-    const LinePlacement old = Line_Get(obj);
-    if (old.anchor == l.anchor && old.x1 == l.x1 && old.y1 == l.y1 && old.x2 == l.x2 &&
-        old.y2 == l.y2 && old.thickness == l.thickness && old.style == l.style &&
-        old.colour == l.colour)
-        return 0;
+void Line_Store(FloatObj* obj, const LinePlacement& l) {
     obj->anchor = std::clamp(l.anchor, 0, 3);
     obj->captionPos = l.x1;
     obj->number = l.y1;
@@ -528,6 +522,16 @@ int Line_Set(FloatObj* obj, const LinePlacement& l) {
     obj->keepSpacing = l.style;
     obj->line.colour = l.colour;
     Ctrl_ObjNormalizeLine(obj);
+}
+
+int Line_Set(FloatObj* obj, const LinePlacement& l) {
+    if (!obj || obj->code != kCtrlLine) return 0;
+    const LinePlacement old = Line_Get(obj);
+    if (old.anchor == l.anchor && old.x1 == l.x1 && old.y1 == l.y1 && old.x2 == l.x2 &&
+        old.y2 == l.y2 && old.thickness == l.thickness && old.style == l.style &&
+        old.colour == l.colour)
+        return 0;
+    Line_Store(obj, l);
     if (old.anchor != l.anchor) Ctrl_RescanAll();
     DrawObj_FinishChange({obj});
     return 1;

@@ -120,8 +120,10 @@ struct LinePlacement {
     std::int32_t colour = 0;
 };
 LinePlacement Line_Get(const FloatObj* obj);
-// 1 when the line changed.
+// 1 when the line changed; the text is laid out again.
 int Line_Set(FloatObj* obj, const LinePlacement& line);
+// The values stored as they stand, the ends put in order; nothing else.
+void Line_Store(FloatObj* obj, const LinePlacement& line);
 
 // What action 373 asks the dialogs: the record edited for the selected
 // shapes (caps: their capability bits, -1 for the defaults alone; mixed:

@@ -146,7 +146,7 @@ TEST_F(ObjectRecordTest, NewObjectsTakeTheirKindsDefaults) {
     EXPECT_EQ(r.line.x1, 0);
     EXPECT_EQ(r.line.x2, 8999);
     EXPECT_EQ(r.line.y1, r.line.y2);
-    EXPECT_EQ(r.line.width, 8);
+    EXPECT_EQ(r.line.thickness, 8);
     EXPECT_EQ(r.line.style, 100);
     EXPECT_EQ(r.keepSpacing, 0);
 }
