@@ -45,6 +45,7 @@
 #include "objects/drawing/picture_actions.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/shape_procs.h"
+#include "objects/object_record.h"
 #include "objects/tables/table_dialog_link.h"
 #include "platform/draw/draw_context.h"
 #include "platform/errors.h"
@@ -1146,22 +1147,24 @@ FloatObj* DrawObj_PlaceDrawing(DrawTree* tree, Paragraph* para, std::int32_t ind
     g_modelEditing->setCaret(para, index);
     para = g_caret->para;
     index = g_caret->index;
-    FloatObj* obj = Ctrl_InsertObjectAtCaret(kCtrlImage);
+    // The drawing is prepared whole, then inserted as a new control.
+    FloatObj prepared;
+    prepared.code = kCtrlImage;
+    Pic_Head(&prepared);
+    prepared.pic.source = kPicDrawing;
+    prepared.pic.drawing = tree;
+    tree->zKey = static_cast<std::uint32_t>(g_docExtra->zOrder++) & ~kZKeyBehind;
+    DrawObj_ComputeTreeBounds(tree);
+    prepared.anchor = anchor;
+    prepared.flow = kFlowIgnore;
+    prepared.geom.innerWidth = std::max(r.w, 1);
+    prepared.geom.innerHeight = std::max(r.h, 1);
+    FloatObj* obj = Ctrl_ObjInsertCopy(&prepared, kCreateNothing | kCreateNoRescan);
     if (!obj) {
         DrawObj_FreeDrawing(tree);
         return nullptr;
     }
-    Pic_Head(obj);
-    obj->pic.source = kPicDrawing;
-    obj->pic.drawing = tree;
     if (!obj->text) obj->text = Para_NewEmpty();
-    tree->zKey = static_cast<std::uint32_t>(g_docExtra->zOrder++) & ~kZKeyBehind;
-    DrawObj_ComputeTreeBounds(tree);
-    obj->anchor = anchor;
-    obj->flow = kFlowIgnore;
-    obj->geom.innerWidth = std::max(r.w, 1);
-    obj->geom.innerHeight = std::max(r.h, 1);
-    obj->page = -1;
     Ctrl_ObjSetRelativePos(FromPoint::kNo, obj, para, index, r.x, r.y);
     Ctrl_ObjUpdateOuterSize(obj);
     Ctrl_RescanAll();
