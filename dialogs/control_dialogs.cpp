@@ -45,54 +45,13 @@ int checkedOffset(HWND d, int first, int count) {
     return -1;
 }
 
-HString comboHText(HWND d, int id, std::size_t max) {
-    std::vector<HChar> buf(max + 1, 0);
-    SendDlgItemMessage(d, id, kComboGetHText, static_cast<WPARAM>(max + 1),
-                       reinterpret_cast<LPARAM>(buf.data()));
-    buf[max] = 0;
-    return HString(buf.data());
-}
-
-HString editHText(HWND d, int id, std::size_t max) {
-    std::vector<HChar> buf(max + 1, 0);
-    SendDlgItemMessage(d, id, kEditGetHText, static_cast<WPARAM>(max + 1),
-                       reinterpret_cast<LPARAM>(buf.data()));
-    buf[max] = 0;
-    return HString(buf.data());
-}
-
-void setComboHText(HWND d, int id, const HString& text) {
-    SendDlgItemMessage(d, id, kComboSetHText, 0, reinterpret_cast<LPARAM>(text.c_str()));
-}
-
-// Puts a text at the top of a history combo, once, keeping `count` entries.
-void promote(HWND d, int id, const HString& text, int count) {
-    if (text.empty()) return;
-    HWND combo = GetDlgItem(d, id);
-    const std::string utf8 = Code_HStrToUtf8(text);
-    const auto old = SendMessage(combo, kHistoryFind, 0, reinterpret_cast<LPARAM>(utf8.c_str()));
-    if (old >= 0) SendMessage(combo, kListDelete, static_cast<WPARAM>(old), 0);
-    SendMessage(combo, kHistoryPutHText, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    while (SendMessage(combo, kListCount, 0, 0) > count)
-        SendMessage(combo, kListDelete, static_cast<WPARAM>(count), 0);
-}
-
 // A window of its own laid over a template's frame, painted by `proc`.
 HWND sampleOver(HWND d, int frameId, const char* className, WNDPROC proc) {
     WNDCLASS wc;
     wc.lpfnWndProc = proc;
     wc.lpszClassName = className;
     RegisterClass(&wc);
-    const HWND frame = GetDlgItem(d, frameId);
-    if (!frame) return nullptr;
-    RECT r{};
-    GetWindowRect(frame, &r);
-    POINT topLeft{r.left, r.top};
-    ScreenToClient(d, &topLeft);
-    return CreateWindowEx(0, className, "", WS_CHILD | WS_VISIBLE, topLeft.x + 1, topLeft.y + 1,
-                          std::max(0, static_cast<int>(r.right - r.left) - 2),
-                          std::max(0, static_cast<int>(r.bottom - r.top) - 2), d, ChildIdMenu(-1),
-                          nullptr, nullptr);
+    return dlg::windowOverFrame(d, frameId, className);
 }
 
 // ---- Header or footer -----------------------------------------------------------------
@@ -354,8 +313,8 @@ LRESULT mergeProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     if (m != WM_COMMAND) return 0;
     const int id = LOWORD(w);
     if (id == IDOK) {
-        const HString name = comboHText(d, kMarkCombo, kMergeNameMax);
-        promote(d, kMarkCombo, name, kMarkHistory);
+        const HString name = dlg::comboHText(d, kMarkCombo, kMergeNameMax);
+        dlg::pushHistory(d, kMarkCombo, name, kMarkHistory);
         Util_ComboSaveHistory(GetDlgItem(d, kMarkCombo), kDlgConfigFile, "MergeMarkString", "Mark",
                               kMarkHistory);
         if (auto* rec = reinterpret_cast<MergeFieldRecord*>(GetWindowLongPtr(d, GWLP_USERDATA))) {
@@ -434,13 +393,13 @@ LRESULT composeProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         const int count = Util_ComboLoadHistory(GetDlgItem(d, kComposeCombo), kDlgConfigFile,
                                                 "Character Compose", "ComposeStr", kComposeHistory);
         if (!start.empty()) {
-            setComboHText(d, kComposeCombo, start);
+            dlg::setComboHText(d, kComposeCombo, start);
         } else if (count == 0) {
             start = kDefaultCompose;
-            setComboHText(d, kComposeCombo, start);
+            dlg::setComboHText(d, kComposeCombo, start);
         } else {
             select(d, kComposeCombo, 0);
-            start = comboHText(d, kComposeCombo, kComposeReadMax);
+            start = dlg::comboHText(d, kComposeCombo, kComposeReadMax);
         }
         takeWorking(start);
         SendDlgItemMessage(d, kComposeCombo, kComboLimitText, kComposeChars, 0);
@@ -451,12 +410,12 @@ LRESULT composeProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     const int id = LOWORD(w);
     const WORD code = HIWORD(w);
     if (id == kComposeCombo && (code == CBN_SELCHANGE || code == CBN_EDITCHANGE)) {
-        takeWorking(comboHText(d, kComposeCombo, kComposeReadMax));
+        takeWorking(dlg::comboHText(d, kComposeCombo, kComposeReadMax));
         return 1;
     }
     if (id == IDOK) {
-        takeWorking(comboHText(d, kComposeCombo, kComposeReadMax));
-        promote(d, kComposeCombo, comboHText(d, kComposeCombo, 10), kComposeHistory);
+        takeWorking(dlg::comboHText(d, kComposeCombo, kComposeReadMax));
+        dlg::pushHistory(d, kComposeCombo, dlg::comboHText(d, kComposeCombo, 10), kComposeHistory);
         Util_ComboSaveHistory(GetDlgItem(d, kComposeCombo), kDlgConfigFile, "Character Compose",
                               "ComposeStr", kComposeHistory);
         if (auto* rec = reinterpret_cast<ComposeRecord*>(GetWindowLongPtr(d, GWLP_USERDATA))) {
@@ -497,7 +456,7 @@ LRESULT indexMarkProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         Util_ComboLoadHistory(GetDlgItem(d, kFirstKeyCombo), kDlgConfigFile, "Index_Mark", "Index",
                               kIndexHistory);
         if (const auto* rec = reinterpret_cast<const IndexMarkRecord*>(l)) {
-            setComboHText(d, kFirstKeyCombo, keyOf(rec->units + 1));
+            dlg::setComboHText(d, kFirstKeyCombo, keyOf(rec->units + 1));
             const HString second = keyOf(rec->units + 1 + kKeyUnits);
             SendDlgItemMessage(d, kSecondKeyEdit, kEditSetHText, 0,
                                reinterpret_cast<LPARAM>(second.c_str()));
@@ -508,9 +467,9 @@ LRESULT indexMarkProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     if (m != WM_COMMAND) return 0;
     const int id = LOWORD(w);
     if (id == IDOK) {
-        const HString first = blanked(comboHText(d, kFirstKeyCombo, kKeyUnits));
-        const HString second = blanked(editHText(d, kSecondKeyEdit, kKeyUnits));
-        promote(d, kFirstKeyCombo, first, kIndexHistory);
+        const HString first = blanked(dlg::comboHText(d, kFirstKeyCombo, kKeyUnits));
+        const HString second = blanked(dlg::editHText(d, kSecondKeyEdit, kKeyUnits));
+        dlg::pushHistory(d, kFirstKeyCombo, first, kIndexHistory);
         Util_ComboSaveHistory(GetDlgItem(d, kFirstKeyCombo), kDlgConfigFile, "Index_Mark", "Index",
                               kIndexHistory);
         if (auto* rec = reinterpret_cast<IndexMarkRecord*>(GetWindowLongPtr(d, GWLP_USERDATA))) {

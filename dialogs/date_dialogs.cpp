@@ -133,20 +133,6 @@ void setForm(DateFormatRecord& r, HStringView form) {
     r.form.front() = r.form.back() = kCtrlDateForm;
 }
 
-void setHText(HWND d, int id, HStringView text) {
-    const HString z(text);
-    SendDlgItemMessage(d, id, kComboSetHText, 0, reinterpret_cast<LPARAM>(z.c_str()));
-}
-
-HString editText(HWND d, int id, std::size_t max) {
-    HString buf(max + 1, HChar{0});
-    SendDlgItemMessage(d, id, kEditGetHText, static_cast<WPARAM>(buf.size()),
-                       reinterpret_cast<LPARAM>(buf.data()));
-    buf.resize(std::min(
-        max, static_cast<std::size_t>(std::find(buf.begin(), buf.end(), HChar{0}) - buf.begin())));
-    return buf;
-}
-
 std::string resText(int id) {
     return L20_LoadResString(L20_CurrentResModule(), id);
 }
@@ -166,7 +152,7 @@ HString sampleOf(HStringView form) {
 
 void showForm(HWND d) {
     const HString sample = sampleOf(formOf(g_date.record));
-    setHText(d, kFormSample, sample);
+    dlg::setComboHText(d, kFormSample, sample);
     for (int row = 0; row < kDatePresetCount; ++row)
         if (sampleOf(presetForm(row)) == sample) {
             SendDlgItemMessage(d, kPresetList, kListSetSel, static_cast<WPARAM>(row), 0);
@@ -219,7 +205,7 @@ LRESULT dateProc(HWND d, UINT m, WPARAM w, LPARAM l) {
             const int row = static_cast<int>(SendDlgItemMessage(d, kPresetList, kListGetSel, 0, 0));
             if (code == LBN_SELCHANGE && row >= 0 && row < kDatePresetCount) {
                 setForm(g_date.record, presetForm(row));
-                setHText(d, kFormSample, sampleOf(formOf(g_date.record)));
+                dlg::setComboHText(d, kFormSample, sampleOf(formOf(g_date.record)));
             } else if (code == LBN_DBLCLK && row >= 0) {
                 commitDate(d);
             }
@@ -254,7 +240,7 @@ struct FormState {
 FormState g_form;
 
 void showFormSample(HWND d) {
-    setHText(d, kFormPicture, Num_FormatDate(editText(d, kFormEdit, kFormMax), g_form.sample));
+    dlg::setComboHText(d, kFormPicture, Num_FormatDate(dlg::editHText(d, kFormEdit, kFormMax), g_form.sample));
 }
 
 void fillTokens(HWND d, int list, int firstText, int count) {
@@ -281,7 +267,7 @@ void insertToken(HWND d, int list) {
     std::string item = resText(first + row);
     item = item.substr(0, item.find('\t'));
     const HString token = Code_Utf8ToHStr(item);
-    HString text = editText(d, kFormEdit, kFormMax);
+    HString text = dlg::editHText(d, kFormEdit, kFormMax);
     const std::size_t start = std::min<std::size_t>(
         static_cast<std::size_t>(std::min(g_form.selStart, g_form.selEnd)), text.size());
     const std::size_t end = std::min<std::size_t>(
@@ -338,7 +324,7 @@ LRESULT formProc(HWND d, UINT m, WPARAM w, LPARAM l) {
                     d, focus == GetDlgItem(d, kDateTokenList) ? kDateTokenList : kTimeTokenList);
                 return 1;
             }
-            const HString text = editText(d, kFormEdit, kFormMax);
+            const HString text = dlg::editHText(d, kFormEdit, kFormMax);
             Util_IniWriteHStr(kDateSection, kOwnFormKey, text, kDlgConfigFile);
             std::fill_n(g_form.out, kFormMax + 1, HChar{0});
             std::copy(text.begin(), text.end(), g_form.out);

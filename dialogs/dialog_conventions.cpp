@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "platform/charcode/convert.h"
 #include "platform/ini_access.h"
 #include "platform/instance/atom_table.h"
 #include "platform/resources/res_module.h"
@@ -96,3 +98,56 @@ void Dlg_TraceEnter(const char* routine) {
 void Dlg_TraceExit(const char* routine) {
     L20_DebugTrace(std::string("exit ") + routine + "()\n");
 }
+
+namespace dlg {
+
+namespace {
+
+HString unitsOf(HWND d, int id, UINT message, std::size_t max) {
+    std::vector<HChar> buf(max + 1, 0);
+    SendDlgItemMessage(d, id, message, static_cast<WPARAM>(max + 1),
+                       reinterpret_cast<LPARAM>(buf.data()));
+    buf[max] = 0;
+    return HString(buf.data());
+}
+
+}  // namespace
+
+HString comboHText(HWND d, int id, std::size_t max) {
+    return unitsOf(d, id, kComboGetHText, max);
+}
+
+HString editHText(HWND d, int id, std::size_t max) {
+    return unitsOf(d, id, kEditGetHText, max);
+}
+
+void setComboHText(HWND d, int id, HStringView text) {
+    const HString z(text);
+    SendDlgItemMessage(d, id, kComboSetHText, 0, reinterpret_cast<LPARAM>(z.c_str()));
+}
+
+void pushHistory(HWND d, int id, const HString& text, int count) {
+    if (text.empty()) return;
+    HWND combo = GetDlgItem(d, id);
+    const std::string utf8 = Code_HStrToUtf8(text);
+    const auto old = SendMessage(combo, kHistoryFind, 0, reinterpret_cast<LPARAM>(utf8.c_str()));
+    if (old >= 0) SendMessage(combo, kListDelete, static_cast<WPARAM>(old), 0);
+    SendMessage(combo, kHistoryPutHText, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    while (SendMessage(combo, kListCount, 0, 0) > count)
+        SendMessage(combo, kListDelete, static_cast<WPARAM>(count), 0);
+}
+
+HWND windowOverFrame(HWND d, int frameId, const char* className) {
+    const HWND frame = GetDlgItem(d, frameId);
+    if (!frame) return nullptr;
+    RECT r{};
+    GetWindowRect(frame, &r);
+    POINT topLeft{r.left, r.top};
+    ScreenToClient(d, &topLeft);
+    return CreateWindowEx(0, className, "", WS_CHILD | WS_VISIBLE, topLeft.x + 1, topLeft.y + 1,
+                          std::max(0, static_cast<int>(r.right - r.left) - 2),
+                          std::max(0, static_cast<int>(r.bottom - r.top) - 2), d, ChildIdMenu(-1),
+                          nullptr, nullptr);
+}
+
+}  // namespace dlg

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/hstring.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/dialogs/dialog_messages.h"
 #include "platform/ui/message_box.h"
@@ -100,5 +101,16 @@ inline bool checked(HWND d, int id) {
 inline void check(HWND d, int id, bool on) {
     CheckDlgButton(d, id, on ? 1 : 0);
 }
+
+// A combo's or an edit's text as 16-bit units, at most `max` of them.
+HString comboHText(HWND d, int id, std::size_t max);
+HString editHText(HWND d, int id, std::size_t max);
+// A combo's text set from 16-bit units.
+void setComboHText(HWND d, int id, HStringView text);
+// Puts a text at the top of a history combo, once, keeping `count` entries.
+void pushHistory(HWND d, int id, const HString& text, int count);
+// A child window of `className` laid over a template's frame (a sample
+// painted by its class's procedure); null without the frame.
+HWND windowOverFrame(HWND d, int frameId, const char* className);
 
 }  // namespace dlg

@@ -80,11 +80,9 @@ std::string resText(int id) {
     return L20_LoadResString(L20_CurrentResModule(), id);
 }
 
+// The field holds 79 units with its end.
 HString comboText(HWND d, int id) {
-    HChar buffer[kFindTextUnits + 1] = {};
-    SendDlgItemMessage(d, id, kComboGetHText, kFindTextUnits, reinterpret_cast<LPARAM>(buffer));
-    buffer[kFindTextUnits - 1] = 0;  // the field holds 79 units at most
-    return HString(buffer);
+    return dlg::comboHText(d, id, kFindTextUnits - 1);
 }
 
 // The texts and the option boxes into the working copy, then to the engine.
@@ -104,14 +102,8 @@ void handOver(HWND d) {
 void addToHistory(HWND d, int id) {
     const HString text = comboText(d, id);
     if (text.empty()) return;
-    HWND combo = GetDlgItem(d, id);
-    const std::string utf8 = Code_HStrToUtf8(text);
-    const auto old = SendMessage(combo, kHistoryFind, 0, reinterpret_cast<LPARAM>(utf8.c_str()));
-    if (old >= 0) SendMessage(combo, kListDelete, static_cast<WPARAM>(old), 0);
-    SendMessage(combo, kHistoryPutHText, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    while (SendMessage(combo, kListCount, 0, 0) > kHistoryCount)
-        SendMessage(combo, kListDelete, kHistoryCount, 0);
-    SendMessage(combo, kListSetSel, 0, 0);
+    dlg::pushHistory(d, id, text, kHistoryCount);
+    SendDlgItemMessage(d, id, kListSetSel, 0, 0);
 }
 
 // ---- The format buttons -------------------------------------------------------------------
@@ -183,11 +175,9 @@ void initDialog(HWND d, const FindState* state) {
         SendDlgItemMessage(d, kReplaceCombo, kListSetSel, 0, 0);
     // The current search shows over the history.
     if (g_dlg.work.pattern[0])
-        SendDlgItemMessage(d, kFindCombo, kComboSetHText, 0,
-                           reinterpret_cast<LPARAM>(g_dlg.work.pattern));
+        dlg::setComboHText(d, kFindCombo, g_dlg.work.pattern);
     if (isReplace(d) && g_dlg.work.replacement[0])
-        SendDlgItemMessage(d, kReplaceCombo, kComboSetHText, 0,
-                           reinterpret_cast<LPARAM>(g_dlg.work.replacement));
+        dlg::setComboHText(d, kReplaceCombo, g_dlg.work.replacement);
     showFormat(d, kFindFormatButton);
     if (isReplace(d)) showFormat(d, kReplaceFormatButton);
     const bool toReplacement = isReplace(d) && g_dlg.replaceFromFind;

@@ -124,16 +124,7 @@ HWND makeSample(HWND d) {
         wc.lpszClassName = kSampleClass;
         return RegisterClass(&wc) != 0;
     }();
-    const HWND frame = GetDlgItem(d, kSampleFrame);
-    if (!registered || !frame) return nullptr;
-    RECT r{};
-    GetWindowRect(frame, &r);
-    POINT topLeft{r.left, r.top};
-    ScreenToClient(d, &topLeft);
-    return CreateWindowEx(0, kSampleClass, "", WS_CHILD | WS_VISIBLE, topLeft.x + 1, topLeft.y + 1,
-                          std::max(0, static_cast<int>(r.right - r.left) - 2),
-                          std::max(0, static_cast<int>(r.bottom - r.top) - 2), d, ChildIdMenu(-1),
-                          nullptr, nullptr);
+    return registered ? dlg::windowOverFrame(d, kSampleFrame, kSampleClass) : nullptr;
 }
 
 void repaintSample() {

@@ -78,12 +78,7 @@ void actInsert() {
         return;
     }
     if (!Doc_RequireCurrent()) return;
-    FloatObj* box = HyperText_InsertAtCaret(*rec);
-    if (!box) return;
-    g_modelView->invalidate(kRedrawFull, nullptr, 0);
-    // The caret goes into the box to type the text the link shows.
-    const CtrlHandle ctrl = CtrlData_HandleOf(box);
-    if (ctrl) Tbl_Enter(ctrl, 0, 0, 0);
+    if (!HyperText_InsertAtCaret(*rec)) return;
     Cmd_SetResult(1);
 }
 
@@ -199,8 +194,8 @@ FloatObj* HyperText_InsertAtCaret(const HyperTextRecord& rec) {
     Obj_SetFieldText(l.path, Obj_FieldText(rec.target));
     std::copy_n(rec.bookmark, std::min(kHyperBookmarkUnits, kObjBookmarkUnits), l.bookmark);
     l.kind = rec.kind < 0 ? -1 : rec.kind == kLinkAddress ? kLinkAddress : 0;
-    // The caller enters it: the caret stays before the box.
-    r.createMode = kCreateNothing;
+    // The caret goes into the box to type the text the link shows.
+    r.createMode = kCreateEnterText;
     return Ctrl_ObjCreate(&r, kObjHyperText);
 }
 
