@@ -330,7 +330,9 @@ bool Hit_IsText(const HitInfo* hit) {
 
 bool Hit_IsInCurrentText(const HitInfo* hit, bool anyCell) {
     if (isCellBox(hit->kind)) {
-        if (g_edit->textKind != kTextCell || !hit->object) return false;
+        // The box's margins and frame are not its text: the position there
+        // is the body's.
+        if (g_edit->textKind != kTextCell || !hit->object || !hit->cell) return false;
         if (CtrlData_Obj(g_edit->editCtrl) != hit->object) return false;
         return anyCell || hit->cellIndex == g_curObj->cell;
     }

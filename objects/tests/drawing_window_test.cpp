@@ -15,6 +15,7 @@
 #include "commands/dispatcher.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret_display.h"
+#include "layout/edit/hit_test.h"
 #include "layout/edit/mouse.h"
 #include "layout/edit/object_track_link.h"
 #include "layout/edit/status_line.h"
@@ -1134,6 +1135,20 @@ TEST_F(FrameToolTest, ATextBoxFrameIsTypedIntoAtOnce) {
     Paragraph* cell = made[0]->box.cells[0].text;
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(Code_HStrToUtf8(HStringView(Para_Text(cell), 2)), "ok");
+
+    // The box's margin is not its text: a selection dragged or a Shift+click
+    // there does not reach into the body (where typing over the block
+    // would copy the body without end).
+    HitInfo margin;
+    margin.kind = kHitTextBox;
+    margin.object = made[0];
+    margin.part = kPartNone;
+    margin.pos = {g_docInfo->body, 0};
+    EXPECT_FALSE(Hit_IsInCurrentText(&margin, true));
+    margin.cell = &made[0]->box.cells[0];
+    margin.cellIndex = 0;
+    margin.pos = {cell, 0};
+    EXPECT_TRUE(Hit_IsInCurrentText(&margin, true));
 }
 
 TEST_F(FrameToolTest, ALineFrameRunsTheWayItWasDragged) {
