@@ -7,6 +7,9 @@ root="$(cd "$(dirname "$0")" && pwd)"
 build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DJW_SANITIZE=ON -DJW_WERROR=ON >/dev/null
 cmake --build "$build"
+# The print tests' printer: the print server and a queue that writes PDF
+# files (started and added here on a fresh machine, where tests run as root).
+"$root/scripts/ensure-test-printer.sh" >/dev/null || echo "test.sh: the print tests will find no printer" >&2
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # A test that waits for what never comes fails after ten minutes instead

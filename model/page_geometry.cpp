@@ -53,7 +53,8 @@ int Doc_UpdatePageGeom() {
     g_modelLayout->computeColumns(g.pageWidth - ps[kPsLeftMargin] - ps[kPsRightMargin] -
                                   ps[kPsGutter]);
     const std::int32_t bodyHeight = bodyHeightOf(g, paperHeight);
-    if (g_edit->mode == 3) return bodyHeight >= kMinBodyHeight;
+    // Preview and output draw whole pages, whatever the window shows.
+    if (g_edit->mode == 3 || g_edit->outputTarget != 0) return bodyHeight >= kMinBodyHeight;
     if (g_view->pageView) {
         g.screenRight = g.pageWidth - ps[kPsGutter];
         g.screenTop = kScreenTopOffset;

@@ -1,20 +1,15 @@
 // The print pipeline as the rest of the program reaches it: the print
-// action's parameter record as far as the shell fills it, whether a job is
-// printing, and the multi-document print list. Not built yet:
-// print_jobs_stubs.cpp.
+// action's record, whether a job is printing, the multi-document list,
+// and the handlers start-up installs.
 #pragma once
 
-#include <string>
+#include "print/print_commands.h"
+#include "print/print_settings.h"
 
-inline constexpr int kActPrint = 93;
-
-// The record of action 93, as far as the shell fills it.
-struct PrintSettingsRec {
-    std::string printer;
-    std::string driver;  // file name without folder and extension
-    std::string port;
-    int useNamedPrinter = 0;
-};
-
+// True while a job prints on a device: idle work, timers and menus wait.
 bool Print_IsPrinting();
+// Frees the multi-document print list at shutdown.
 void Print_FreeMultiDocList();
+// Installs the print handlers, the first-page picture of saved files and
+// the configuration's print keys (`config`, kept by the shell).
+void Print_InstallAll(PrintConfig* config);

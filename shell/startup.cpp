@@ -365,12 +365,14 @@ int App_OpenCommandLineDocuments(std::span<const std::string> argv) {
 }
 
 int App_PrintTo(std::string_view printer, std::string_view driver, std::string_view port) {
-    PrintSettingsRec settings;
+    PrintSettingsRec settings = Print_InitialSettings();
     Cmd_Run(kActPrint, kPhaseDefaults, &settings);
     if (printer.empty() || driver.empty() || port.empty()) return 0;
-    settings.printer = App_Unquote(printer);
-    settings.port = App_Unquote(port);
-    settings.driver = driverFileName(driver);
+    Print_SetText(settings.printer, App_Unquote(printer));
+    Print_SetText(settings.port, App_Unquote(port));
+    Print_SetText(settings.driver, driverFileName(driver));
+    // The named printer, not a file chosen earlier.
+    Print_SetText(settings.outputFile, "");
     settings.useNamedPrinter = 1;
     return Cmd_Run(kActPrint, kPhasePerform, &settings);
 }
@@ -459,6 +461,32 @@ class ConfigFileSettings final : public FileSettings {
 };
 ConfigFileSettings g_configFileSettings;
 
+// The print keys of "Current Config".
+class ConfigPrintKeys final : public PrintConfig {
+  public:
+    PrintConfigKeys read() override {
+        const EnvConfig& c = Config_Current();
+        PrintConfigKeys k;
+        k.reversePrint = c.EtcReversePrint != 0;
+        k.cropMark = c.EtcCropMark != 0;
+        k.mergePage = c.EtcMergePage != 0;
+        k.splitPage = c.EtcSplitPage != 0;
+        k.eachNPaper = c.EtcEachNPaper;
+        k.paperWidth = c.PhyPaperWid;
+        k.paperLength = c.PhyPaperLen;
+        return k;
+    }
+    void write(const PrintConfigKeys& k) override {
+        EnvConfig& c = Config_Current();
+        c.EtcReversePrint = k.reversePrint ? 1 : 0;
+        c.EtcCropMark = k.cropMark ? 1 : 0;
+        c.EtcMergePage = k.mergePage ? 1 : 0;
+        c.EtcSplitPage = k.splitPage ? 1 : 0;
+        c.EtcEachNPaper = k.eachNPaper;
+    }
+};
+ConfigPrintKeys g_configPrintKeys;
+
 }  // namespace
 
 void App_InstallFileActions() {
@@ -474,6 +502,7 @@ void App_InstallFileActions() {
     static ConfigTextLink textLink;
     g_textFileLink.install(&textLink);
     MainWnd_InstallFileHooks();
+    Print_InstallAll(&g_configPrintKeys);
 }
 
 int App_WinMain(std::span<const std::string> argv, int showCommand) {

@@ -464,3 +464,10 @@ const std::vector<std::string>& L20_DcLog(HDC dc) {
 void L20_DcClearLog(HDC dc) {
     if (DeviceContext* c = Dc_Get(dc)) c->logLines().clear();
 }
+
+int L20_DcNote(HDC dc, std::string_view text) {
+    DcCall c(dc);
+    if (!c) return 0;
+    c->log("Note " + std::string(text));
+    return 1;
+}

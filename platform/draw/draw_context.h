@@ -281,4 +281,7 @@ int Dc_RenderPdfPage(std::string_view path, int page, int dpi, std::vector<std::
 // The calls a recording context has logged, one line each: the operation's
 // name and its arguments in units (see platform/draw/README.md).
 const std::vector<std::string>& L20_DcLog(HDC dc);
+// Adds a line of the caller's to a recording's log ("Note <text>"); other
+// contexts ignore it.
+int L20_DcNote(HDC dc, std::string_view text);
 void L20_DcClearLog(HDC dc);

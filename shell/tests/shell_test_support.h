@@ -100,7 +100,9 @@ inline std::string recordPath(int action, const void* record) {
         return Params_Text(static_cast<const TemplatePick*>(record)->path);
     if (action == kActPrint) {
         const auto* p = static_cast<const PrintSettingsRec*>(record);
-        return p->useNamedPrinter ? p->printer + "|" + p->driver + "|" + p->port : std::string();
+        return p->useNamedPrinter ? Print_Text(p->printer) + "|" + Print_Text(p->driver) + "|" +
+                                        Print_Text(p->port)
+                                  : std::string();
     }
     return {};
 }

@@ -1,0 +1,327 @@
+// The page loop: the current document's pages laid out on sheets, one
+// page a sheet, several in cells, or one over several tiles; bands, crop
+// marks, the pause every N sheets and the progress window.
+#include <algorithm>
+#include <string>
+
+#include "layout/text/column_geometry.h"
+#include "layout/text/line_paint.h"
+#include "layout/text/page_paint.h"
+#include "layout/text/pagination.h"
+#include "model/document.h"
+#include "model/page_rec.h"
+#include "model/page_setup.h"
+#include "platform/draw/print_output.h"
+#include "print/print_commands.h"
+#include "print/print_dialogs.h"
+#include "print/print_job.h"
+
+namespace {
+
+PrintJobState g_job;
+
+struct Progress {
+    std::int32_t lastShown = 0;
+    std::int32_t textLeft = 0;
+    std::int32_t columnPitch = 1;
+    std::int32_t bodyHeight = 1;
+    std::int32_t perColumn = 1000;
+    std::int32_t columns = 1;
+    std::int32_t pageShown = 0;
+    std::int32_t skips = 0;
+    std::int32_t base = 0;
+    std::int32_t perTile = 1000;
+    std::int32_t perBand = 1000;
+} g_progress;
+
+enum LoopAnswer { kMore = 0, kDone = 1, kStopped = 2 };
+
+HDC output() {
+    return Print_OutputContext();
+}
+
+bool fixedOutput() {
+    return g_edit->outputTarget == kModeFax || g_edit->outputTarget == kModeImages;
+}
+
+std::int32_t textLeftOf(std::int32_t page) {
+    const PageSetup& ps = g_docInfo->pageSetup;
+    std::int32_t left = ps[kPsLeftMargin];
+    // The gutter goes to odd pages.
+    if (Print_PageNumberOf(page) % 2 != 0) left += ps[kPsGutter];
+    return left;
+}
+
+void setupProgressPage(std::int32_t page) {
+    Layout_LoadPageColumns(page);
+    const PageGeom& g = *g_pageGeom;
+    g_progress.textLeft = textLeftOf(page);
+    g_progress.columnPitch = std::max(g.columnPitch, 1);
+    g_progress.columns = std::max(g.columnCount, 1);
+    g_progress.pageShown = g_job.mergeCount ? g_job.mergeIndex + 1 : Print_PageNumberOf(page);
+    g_progress.skips = 0;
+    g_progress.perColumn = 1000 / g_progress.columns;
+    g_progress.perTile = 1000 / std::max(g_job.tilesPerPage, 1);
+    g_progress.perBand = 1000 / std::max(g_job.progressDivisor, 1);
+    g_progress.perColumn /= g_job.cellMode ? 1 : std::max(g_job.tilesPerPage, 1);
+}
+
+// Asks whether to go on after `pause every` sheets, on the printer only.
+// false: stop as finished.
+bool pauseCheck() {
+    if (g_edit->outputTarget != kModePrinter || g_job.pauseEvery <= 0 ||
+        g_job.sheetsSincePause < g_job.pauseEvery)
+        return true;
+    if (!Print_AskToContinue()) return false;
+    g_job.sheetsSincePause = 0;
+    return true;
+}
+
+bool beginSheet() {
+    return L20_PrintBeginPage(output()) != 0;
+}
+
+bool endSheet() {
+    const bool ok = L20_PrintFinishPage(output()) != 0;
+    ++g_job.sheetsSincePause;
+    Print_SheetDone();
+    return ok;
+}
+
+// The next band of the sheet, stored as the band in force; false when the
+// sheet has none left.
+bool nextBand() {
+    DcRect band;
+    if (!L20_PrintNextBand(output(), &band) || band.w <= 0 || band.h <= 0) return false;
+    Print_SetBandRect(band.x, band.y, band.w, band.h);
+    return true;
+}
+
+void drawCropMarks(std::int32_t X, std::int32_t Y) {
+    const std::int32_t corners[4][2] = {{X, Y},
+                                        {X + g_job.pageWidth, Y},
+                                        {X, Y + g_job.pageHeight},
+                                        {X + g_job.pageWidth, Y + g_job.pageHeight}};
+    for (const auto& c : corners) {
+        const std::int32_t x = c[0], y = c[1];
+        Paint_SimpleLine(x - kCropMarkHalf, y, x + kCropMarkHalf, y, 0);
+        if ((0 < x && x <= g_job.pageWidth) || g_job.labelMode)
+            Paint_SimpleLine(x, y - kCropMarkHalf, x, y + kCropMarkHalf, 0);
+    }
+}
+
+int pageLoop() {
+    const std::int32_t page = Print_TakeNextPage(g_job);
+    if (page < 0) return kDone;
+    bool stopped = false;
+    for (std::int32_t i = 0; i < g_job.tilesPerPage; ++i) {
+        g_job.currentTile = i;
+        if (!pauseCheck()) return kDone;
+        if (!beginSheet()) return kStopped;
+        setupProgressPage(page);
+        g_job.bandIndex = 0;
+        while (nextBand()) {
+            if (!Print_DrawPageAt(page, i % g_job.tilesAcross, i / g_job.tilesAcross, 0, 0)) {
+                stopped = true;
+                break;
+            }
+            ++g_job.bandIndex;
+            if (L20_PrintBandDone(output())) break;
+        }
+        g_progress.base += 1000;
+        if (!endSheet()) return kStopped;
+        if (stopped) break;
+    }
+    return stopped ? kStopped : kMore;
+}
+
+// Whether any page is left from the page cursor on.
+bool pagesLeft() {
+    PrintJobState probe = g_job;
+    return Print_TakeNextPage(probe) >= 0;
+}
+
+int cellLoop() {
+    const std::int32_t rememberedNext = g_job.nextPage;
+    const std::int32_t rememberedCopies = g_job.copiesDone;
+    if (!pagesLeft() && !(g_job.labelMode && g_job.labelsLeft >= 2)) return kDone;
+    std::int32_t firstCell = 0;
+    if (g_job.labelMode) {
+        firstCell = g_job.labelStartCell;
+        g_job.labelStartCell = 0;
+    }
+    if (!pauseCheck()) return kDone;
+    if (!beginSheet()) return kStopped;
+    PrintJobState peek = g_job;
+    setupProgressPage(std::max(Print_TakeNextPage(peek), 0));
+    bool stopped = false;
+    const std::int32_t cells = g_job.cellColumns * g_job.cellRows;
+    PrintJobState atStart = g_job;
+    g_job.bandIndex = 0;
+    while (nextBand()) {
+        // Every band draws the same cells from the same page.
+        g_job.nextPage = rememberedNext;
+        g_job.copiesDone = rememberedCopies;
+        g_job.labelsLeft = atStart.labelsLeft;
+        for (std::int32_t i = firstCell; i < cells; ++i) {
+            const std::int32_t page = Print_TakeNextPage(g_job);
+            if (page < 0) break;
+            if (!Print_DrawPageAt(page, 0, 0, i % g_job.cellColumns, i / g_job.cellColumns)) {
+                stopped = true;
+                break;
+            }
+        }
+        ++g_job.bandIndex;
+        if (stopped || L20_PrintBandDone(output())) break;
+    }
+    g_progress.base += 1000;
+    if (!endSheet()) return kStopped;
+    return stopped ? kStopped : kMore;
+}
+
+}  // namespace
+
+PrintJobState& Print_JobState() {
+    return g_job;
+}
+
+std::int32_t Print_PageNumberOf(std::int32_t page) {
+    const PageRec* rec = Page_GetRecord(page);
+    return rec ? rec->pageNumber : -1;
+}
+
+std::int32_t Print_PageFilter(std::int32_t page) {
+    const PrintSettingsRec* s = Print_StateSettings();
+    const std::int32_t n = Print_PageNumberOf(page);
+    if (!s || n < 0) return -1;
+    const std::int32_t caretPage = g_caret->pos.page;
+    bool accepted = true;
+    switch (s->rangeKind) {
+        case kRangeToCaret:
+            accepted = page <= caretPage;
+            break;
+        case kRangeFromCaret:
+            accepted = page >= caretPage;
+            break;
+        case kRangeCaretPage:
+            accepted = page == caretPage;
+            break;
+        case kRangeNumbers:
+            accepted = static_cast<std::uint32_t>(n) >= s->rangeFrom &&
+                       static_cast<std::uint32_t>(n) <= s->rangeTo;
+            break;
+        default:
+            break;
+    }
+    if (s->pageFilter == 1 && n % 2 == 0) accepted = false;
+    if (s->pageFilter == 2 && n % 2 != 0) accepted = false;
+    return accepted ? n : -1;
+}
+
+void Print_InitJobState(std::uint32_t options) {
+    const PrintSettingsRec* s = Print_StateSettings();
+    g_job = PrintJobState{};
+    const PageSetup& ps = g_docInfo->pageSetup;
+    const bool landscape = (ps[kPsOrientation] & kPsLandscape) != 0;
+    g_job.pageWidth = landscape ? ps[kPsLength] : ps[kPsWidth];
+    g_job.pageHeight = landscape ? ps[kPsWidth] : ps[kPsLength];
+    g_job.scaleAcross = static_cast<std::int32_t>(std::max<std::uint32_t>(s->scaleAcross, 1));
+    g_job.scaleDown = static_cast<std::int32_t>(std::max<std::uint32_t>(s->scaleDown, 1));
+    g_job.scaledWidth =
+        static_cast<std::int32_t>(std::int64_t{g_job.pageWidth} * g_job.scaleAcross / 100);
+    g_job.scaledHeight =
+        static_cast<std::int32_t>(std::int64_t{g_job.pageHeight} * g_job.scaleDown / 100);
+    g_job.pauseEvery = s->pauseEvery;
+    g_job.sheetWidth = s->sheetWidth;
+    g_job.sheetHeight = s->sheetHeight;
+    g_job.options = options;
+    Print_ComputeSheetLayout(g_job, options, (s->landscape & 1) != 0, nullptr);
+    g_job.cropFlags = s->cropMarks ? kCropRequested : 0;
+    g_job.copiesPerPage = std::max(Print_StateCopiesPerPage(), 1);
+}
+
+int Print_Document() {
+    const PrintSettingsRec* s = Print_StateSettings();
+    if (!g_curDoc || !s) return 0;
+    Print_InitJobState(s->options);
+    g_job.lastPage = std::max(Layout_PageCount() - 1, 0);
+    g_job.filter = &Print_PageFilter;
+    g_job.nextPage = 0;
+    // The range shown in the progress window.
+    std::int32_t count = 0, first = -1, last = -1;
+    for (std::int32_t p = 0; p <= g_job.lastPage; ++p)
+        if (Print_PageFilter(p) != -1) {
+            ++count;
+            if (first < 0) first = p;
+            last = p;
+        }
+    if (count == 0) first = last = 0;
+    if (g_job.options & kOptReverse) std::swap(first, last);
+    g_progress = Progress{};
+    g_progress.bodyHeight = std::max(Layout_PageBodyHeight(), 1);
+    const std::int32_t total = Print_SheetsFor(g_job, count) * g_job.copiesPerPage * 1000;
+    Print_StartProgress(Print_PageNumberOf(first), Print_PageNumberOf(last), total);
+    g_job.progressPage = 1;
+    g_job.progressValue = 0;
+    int answer = kMore;
+    while (answer == kMore) {
+        answer = g_job.cellMode ? cellLoop() : pageLoop();
+        if (answer == kMore && Print_PollAbort()) answer = kStopped;
+    }
+    Print_EndProgress(answer == kStopped);
+    return answer == kStopped ? 0 : 1;
+}
+
+int Print_DrawPageAt(std::int32_t page, std::int32_t tileColumn, std::int32_t tileRow,
+                     std::int32_t cellColumn, std::int32_t cellRow) {
+    const std::int32_t n = Print_PageNumberOf(page);
+    const PagePlacement at =
+        Print_PlacePage(g_job, n, tileColumn, tileRow, cellColumn, cellRow, fixedOutput());
+    const std::int32_t X = static_cast<std::int32_t>(
+        std::int64_t{at.x + g_job.cellOriginAcross} * 100 / g_job.scaleAcross);
+    const std::int32_t Y = static_cast<std::int32_t>(
+        std::int64_t{at.y + g_job.cellOriginDown} * 100 / g_job.scaleDown);
+    int result = 1;
+    // Recordings say which page went where.
+    L20_DcNote(output(), "page " + std::to_string(page) + " at " + std::to_string(at.x) + " " +
+                             std::to_string(at.y));
+    PagePos pos;
+    pos.page = page;
+    if (Paint_Page(Y, 0, pos, X + textLeftOf(page))) result = 0;
+    if ((at.cropFlags & kCropRequested) && (at.cropFlags & (kCropVertical | kCropHorizontal)))
+        drawCropMarks(X, Y);
+    return Print_PollAbort() ? 0 : result;
+}
+
+void Print_SetBandRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+    if (!g_curDoc) return;
+    const std::int32_t sx = std::max(g_job.scaleAcross, 1), sy = std::max(g_job.scaleDown, 1);
+    g_print->rect[0] = static_cast<std::int32_t>(std::int64_t{x} * 100 / sx);
+    g_print->rect[1] = static_cast<std::int32_t>(std::int64_t{y} * 100 / sy);
+    g_print->rect[2] = static_cast<std::int32_t>(std::int64_t{x + w} * 100 / sx);
+    g_print->rect[3] = static_cast<std::int32_t>(std::int64_t{y + h} * 100 / sy);
+}
+
+int Print_RectInBand(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+    if (!g_curDoc) return 0;
+    const std::int32_t* r = g_print->rect;
+    return x < r[2] && r[0] < x + w && y < r[3] && r[1] < y + h ? 1 : 0;
+}
+
+void Print_ProgressStep(std::int32_t x, std::int32_t y) {
+    const std::int32_t column =
+        std::clamp((x - g_progress.textLeft) / g_progress.columnPitch, 0, g_progress.columns - 1);
+    const std::int32_t v =
+        static_cast<std::int32_t>(std::int64_t{y} * g_progress.perColumn / g_progress.bodyHeight) +
+        column * g_progress.perColumn +
+        (g_job.cellMode ? g_progress.perBand * g_job.bandIndex
+                        : g_progress.perTile * g_job.currentTile) +
+        g_progress.base;
+    if (g_job.mergeCount == 0) {
+        if (v <= g_progress.lastShown) return;
+        if (v - g_progress.lastShown > 200 && ++g_progress.skips < 5) return;
+    }
+    g_progress.skips = 0;
+    Print_ShowProgress(g_progress.pageShown, v);
+    g_progress.lastShown = v;
+}

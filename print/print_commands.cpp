@@ -1,0 +1,268 @@
+#include "print/print_commands.h"
+
+#include <cstring>
+#include <memory>
+
+#include "commands/action_table.h"
+#include "commands/dispatcher.h"
+#include "files/actions/file_params.h"
+#include "files/native/native_state.h"
+#include "files/open_dispatch.h"
+#include "layout/text/pagination.h"
+#include "model/action_phase.h"
+#include "model/controls.h"
+#include "model/doc_windows.h"
+#include "model/document.h"
+#include "model/marks/click_here.h"
+#include "model/view_link.h"
+#include "objects/drawing/drawing_tools.h"
+#include "platform/errors.h"
+#include "platform/resources/res_ids.h"
+#include "platform/resources/res_module.h"
+#include "print/print_dialogs.h"
+#include "print/print_job.h"
+#include "print/print_jobs.h"
+
+namespace {
+
+constexpr int kPrintTitle = RES_TEXT(5781);
+
+PrintSettingsRec* g_settingsInForce = nullptr;
+std::int32_t g_copiesPerPage = 1;
+int g_renderInterrupted = 0;
+bool g_automationPrint = false;
+std::unique_ptr<MultiPrintRecord> g_multiList;
+
+PrintSettingsRec* record() {
+    return static_cast<PrintSettingsRec*>(Cmd_GetParam());
+}
+
+// Action 93.
+void actPrint() {
+    PrintSettingsRec* rec = record();
+    const int flags = Cmd_GetFlags();
+    if (!rec) {
+        Cmd_SetResult(0);
+        return;
+    }
+    if (flags & kPhaseDefaults) Print_LoadSettings(rec);
+    if (flags & kPhaseDialog) {
+        const std::string title = L20_LoadResString(L20_CurrentResModule(), kPrintTitle);
+        const int answer = Dlg20_PrintDialog(rec, title, g_automationPrint ? 0x7D : 0x7F);
+        Cmd_SetResult(answer);
+        Print_SaveSettings(rec);
+        if (answer == 0) return;
+    }
+    if (!(flags & kPhasePerform)) return;
+    if (!Doc_RequireCurrent()) {
+        Cmd_SetResult(0);
+        return;
+    }
+    int done = 0;
+    switch (rec->outputKind) {
+        case kOutPreview:
+            Cmd_Post(Print_ManuscriptMode() ? kActManuscriptView : kActPrintPreview,
+                     kRunWithDialog, nullptr, 0);
+            done = 1;
+            break;
+        case kOutImages:
+            g_modelView->flushRedraw(Interruptible::kNo);
+            done = Print_Run(kModeImages, rec);
+            break;
+        case kOutFax:
+            g_modelView->flushRedraw(Interruptible::kNo);
+            done = Print_Run(kModeFax, rec);
+            break;
+        default:
+            g_modelView->flushRedraw(Interruptible::kNo);
+            done = Print_Run(kModePrinter, rec);
+            break;
+    }
+    Cmd_SetResult(done);
+}
+
+// Action 92: the preview comes with the preview window.
+void actPreview() {
+    Print_ManuscriptMode() = false;
+    PrintSettingsRec rec;
+    Print_LoadSettings(&rec);
+    Print_SaveSettings(&rec);
+    Cmd_SetResult(Print_Run(kModePreview, &rec));
+}
+
+// Action 251: the printer and its paper.
+void actPrinterSetup() {
+    PrintSettingsRec* rec = record();
+    const int flags = Cmd_GetFlags();
+    if (!rec) return;
+    if (flags & kPhaseDefaults) Print_LoadSettings(rec);
+    if (flags & kPhaseDialog) {
+        const int answer = Dlg20_PrinterSetup(rec);
+        Cmd_SetResult(answer);
+        if (!answer) return;
+    }
+    if (flags & kPhasePerform) {
+        Print_SaveSettings(rec);
+        Cmd_SetResult(1);
+    }
+}
+
+// Action 277: the list lives as long as the program.
+void actMultiDocPrint() {
+    if (!g_multiList) {
+        g_multiList = std::make_unique<MultiPrintRecord>();
+        std::memset(g_multiList.get(), 0, sizeof(MultiPrintRecord));
+    }
+    // Files the open dialog handed over join the list.
+    if (const auto* given = static_cast<const MultiPrintRecord*>(Cmd_GetParam())) {
+        for (int i = 0; i < given->count && i < kMultiPrintEntries; ++i) {
+            if (g_multiList->count >= kMultiPrintEntries) break;
+            g_multiList->entries[g_multiList->count++] = given->entries[i];
+        }
+    }
+    for (;;) {
+        if (!DlgMultiPrint_Run(g_multiList.get())) {
+            Cmd_SetResult(0);
+            return;
+        }
+        L20_SetError(0);
+        Print_FileList(g_multiList.get());
+        if (L20_GetError() == 0) break;
+    }
+    Cmd_SetResult(1);
+}
+
+// Actions 511 and 512 and 604 come with manuscript paper and the fax
+// program.
+void actManuscriptView() {
+    L20_SetErrorStr(kErrFeatureUnavailable, "ManuscriptView");
+    Cmd_SetResult(0);
+}
+void actManuscriptPrint() {
+    L20_SetErrorStr(kErrFeatureUnavailable, "ManuscriptPrint");
+    Cmd_SetResult(0);
+}
+void actFax() {
+    Cmd_SetResult(Print_Cmd(kModeFax));
+}
+
+}  // namespace
+
+void Print_Install() {
+    Cmd_InstallHandler(kActPrint, &actPrint, sizeof(PrintSettingsRec));
+    Cmd_InstallHandler(kActPrintPreview, &actPreview, sizeof(PrintSettingsRec));
+    Cmd_InstallHandler(kActPrinterSetup, &actPrinterSetup, sizeof(PrintSettingsRec));
+    Cmd_InstallHandler(277, &actMultiDocPrint, sizeof(MultiPrintRecord));
+    Cmd_InstallHandler(kActManuscriptView, &actManuscriptView, sizeof(PrintSettingsRec));
+    Cmd_InstallHandler(kActManuscriptPrint, &actManuscriptPrint, sizeof(PrintSettingsRec));
+    Cmd_InstallHandler(kActFax, &actFax);
+}
+
+void Print_FreeMultiDocList() {
+    g_multiList.reset();
+}
+
+void Print_SetAutomationFlag() {
+    g_automationPrint = true;
+}
+
+PrintSettingsRec* Print_StateSettings() {
+    return g_settingsInForce;
+}
+
+void Print_SetStateSettings(PrintSettingsRec* rec) {
+    g_settingsInForce = rec;
+}
+
+std::int32_t& Print_StateCopiesPerPage() {
+    return g_copiesPerPage;
+}
+
+int Print_RenderInterrupted() {
+    return g_renderInterrupted;
+}
+
+void Print_SetRenderInterrupted(int seen) {
+    g_renderInterrupted = seen;
+}
+
+int Print_Cmd(int mode) {
+    PrintSettingsRec rec;
+    Cmd_Execute(kActPrint, kPhaseDefaults, &rec, 0);
+    return Print_Run(mode, &rec);
+}
+
+int Print_Run(int mode, PrintSettingsRec* rec) {
+    if (!g_curDoc || !rec) return 0;
+    PrintSettingsRec* previous = g_settingsInForce;
+    g_settingsInForce = rec;
+    // The drawing grid never reaches output.
+    DrawGrid grid = DrawObj_CurrentGrid();
+    const bool gridShown = grid.show != 0;
+    if (gridShown) {
+        grid.show = 0;
+        DrawObj_SetGrid(grid);
+    }
+    int result = 0;
+    if (mode == kModePreview) {
+        L20_SetErrorStr(kErrFeatureUnavailable, "PrintPreview");
+    } else {
+        result = Print_ToDevice(mode, rec);
+    }
+    if (gridShown) {
+        grid.show = 1;
+        DrawObj_SetGrid(grid);
+    }
+    g_settingsInForce = previous;
+    return result;
+}
+
+void Print_Prepare(int mode, PrintSettingsRec* rec) {
+    if (!rec) rec = &Print_DefaultSettings();
+    if ((mode == 0 || mode == 1) && !rec->keepFieldMarks) Field_ClearEditFlags();
+    if (g_pageState->repaginate || g_pageState->resumeValid) Layout_Paginate(-1, Interruptible::kNo);
+    // Pages must exist to the end before they are counted.
+    Layout_Paginate(-1, Interruptible::kNo);
+}
+
+void Print_Finish(int mode, PrintSettingsRec* rec) {
+    if (!rec) rec = &Print_DefaultSettings();
+    if ((mode == 0 || mode == 1) && !rec->keepFieldMarks) {
+        const std::int32_t saved = g_docInfo->saved;
+        Field_RestoreGuides();
+        g_docInfo->saved = saved;
+    }
+}
+
+void Print_FileList(MultiPrintRecord* list) {
+    if (!list) return;
+    PrintSettingsRec settings;
+    Print_LoadSettings(&settings);
+    const std::int32_t copies = g_copiesPerPage;
+    const std::int32_t range = settings.rangeKind;
+    settings.rangeKind = kRangeAll;
+    Print_SaveSettings(&settings);
+    g_copiesPerPage = 1;
+    // Each file is read into a document of its own for its turn; the
+    // documents open in windows stay as they are.
+    for (int i = 0; i < list->count && i < kMultiPrintEntries && L20_GetError() == 0; ++i) {
+        MultiPrintEntry& entry = list->entries[i];
+        if (entry.skip) continue;
+        if (!Doc_PushTemp()) break;
+        const bool opened = DocFile_Open(Print_Text(entry.path), "", nullptr, kLoadOpen) != 0;
+        if (opened) {
+            L20_SetError(0);
+            Layout_Paginate(-1, Interruptible::kNo);
+            Print_Cmd(kModePrinter);
+            if (L20_GetError() == 0) entry.skip = 1;
+        }
+        Doc_PopTemp();
+        if (!opened) break;
+    }
+    ErrorScope scope;
+    PrintSettingsRec restore;
+    Print_LoadSettings(&restore);
+    restore.rangeKind = range;
+    Print_SaveSettings(&restore);
+    g_copiesPerPage = copies;
+}

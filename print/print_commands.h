@@ -1,0 +1,44 @@
+// The print commands: print (93), preview (92), printer set-up (251),
+// several documents (277), manuscript view and print (511, 512), fax
+// (604); the dispatcher Print_Run and the steps that ready a document for
+// output and restore it afterwards.
+#pragma once
+
+#include <cstdint>
+
+#include "print/print_settings.h"
+
+// Installs the handlers above; once at start-up.
+void Print_Install();
+
+// Runs action 93's defaults into a local record, then Print_Run(mode).
+int Print_Cmd(int mode);
+// 1 preview, 2 printer, 3 fax, 4 image files.
+int Print_Run(int mode, PrintSettingsRec* rec);
+void Print_Prepare(int mode, PrintSettingsRec* rec);
+void Print_Finish(int mode, PrintSettingsRec* rec);
+// The automation interface asks for a print without the printer choice.
+void Print_SetAutomationFlag();
+
+// The settings the job in force reads, and how many times each page is
+// output in a row.
+PrintSettingsRec* Print_StateSettings();
+void Print_SetStateSettings(PrintSettingsRec* rec);
+std::int32_t& Print_StateCopiesPerPage();
+// Whether an interruptible page rendering saw waiting input.
+int Print_RenderInterrupted();
+void Print_SetRenderInterrupted(int seen);
+
+// The multi-document list of action 277: a count and up to 50 entries.
+inline constexpr int kMultiPrintEntries = 50;
+struct MultiPrintEntry {
+    std::int32_t skip;  // 0 print, 1 do not (after printing: 1 done)
+    char path[260];
+};
+struct MultiPrintRecord {
+    std::int32_t count;
+    MultiPrintEntry entries[kMultiPrintEntries];
+};
+// Prints every entry not skipped, one document after another; stops at the
+// first that does not open or print (the pending error tells why).
+void Print_FileList(MultiPrintRecord* list);

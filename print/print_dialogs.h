@@ -1,0 +1,35 @@
+// The print dialogs: the print dialog with every field of the settings
+// record, the printer set-up, the progress window with Cancel and the
+// pause question, and the list of documents to print one after another.
+#pragma once
+
+#include <string>
+
+#include "platform/ui/types.h"
+#include "print/print_commands.h"
+#include "print/print_settings.h"
+
+// 1 OK, 0 Cancel; option word bit 1 off hides the printer choice (an
+// automation client's print).
+int Dlg20_PrintDialog(PrintSettingsRec* rec, const std::string& title, int optionWord);
+// The printer and its paper. 1 OK, 0 Cancel.
+int Dlg20_PrinterSetup(PrintSettingsRec* rec);
+// Shows the record's printer ("No default driver" without one) in a
+// control.
+void Dlg20_FillPrinterInfo(HWND control, const PrintSettingsRec* rec);
+// The multi-document print list (template 551). 1 OK, 0 Cancel; either
+// way the list is written back.
+int DlgMultiPrint_Run(MultiPrintRecord* list);
+
+// The progress window of a job: opened with the page numbers it covers and
+// the total of its steps, set as pages are drawn, closed at the end.
+void Print_StartProgress(std::int32_t firstShown, std::int32_t lastShown, std::int32_t total);
+void Print_ShowProgress(std::int32_t page, std::int32_t value);
+void Print_EndProgress(bool cancelled);
+void Print_SheetDone();
+// Lets the progress window take its messages; 1 once Cancel was pressed.
+int Dlg20_PrintCheckCancel();
+// 1 when the job was cancelled from the progress window.
+int Dlg20_PrintCancelled();
+// The pause question; false: stop printing.
+bool Print_AskToContinue();

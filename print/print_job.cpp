@@ -1,0 +1,347 @@
+#include "print/print_job.h"
+
+#include <array>
+#include <functional>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "files/native/file_names.h"
+#include "files/native/info_block.h"
+#include "files/native/native_state.h"
+#include "files/native/passwords.h"
+#include "files/open_dispatch.h"
+#include "layout/text/column_geometry.h"
+#include "layout/text/pagination.h"
+#include "model/controls.h"
+#include "model/doc_windows.h"
+#include "model/document.h"
+#include "model/page_geometry.h"
+#include "model/page_rec.h"
+#include "model/page_setup.h"
+#include "platform/draw/print_output.h"
+#include "platform/errors.h"
+#include "print/print_commands.h"
+#include "print/print_dialogs.h"
+#include "print/print_jobs.h"
+
+namespace {
+
+constexpr std::uint32_t kErrPrintFailed = 0x20000064;
+
+bool g_printBusy = false;
+int g_chainRepeats = 1;
+std::function<void(int)> g_sheetHook;
+PrintRecording* g_recording = nullptr;
+
+std::string jobTitle() {
+    if (!g_curDoc) return "jwdw";
+    // The document's name without its folder: print servers show it and
+    // name output files after it.
+    const std::string& title = g_docInfo->title;
+    return title.empty() ? std::filesystem::path(g_docInfo->path).filename().string() : title;
+}
+
+// The printer request of the settings: their printer, or their file.
+PrinterRequest printerRequest(const PrintSettingsRec& s) {
+    PrinterRequest r;
+    r.printer = Print_Text(s.printer);
+    r.outputFile = Print_Text(s.outputFile);
+    r.title = jobTitle();
+    r.copies = s.collate || !s.deviceCopies ? 1 : s.copies;
+    r.collate = s.collate != 0;
+    r.sheetWidth = s.sheetWidth;
+    r.sheetHeight = s.sheetHeight;
+    r.landscape = static_cast<int>(s.landscape & 1);
+    r.scaleAcross = static_cast<int>(s.scaleAcross);
+    r.scaleDown = static_cast<int>(s.scaleDown);
+    r.recording = g_recording != nullptr;
+    return r;
+}
+
+ImageRequest imageRequest(const PrintSettingsRec& s) {
+    ImageRequest r;
+    const PageSetup& ps = g_docInfo->pageSetup;
+    const bool landscape = (ps[kPsOrientation] & kPsLandscape) != 0;
+    r.fileName = Print_Text(s.imageFile);
+    r.pageWidth = landscape ? ps[kPsLength] : ps[kPsWidth];
+    r.pageHeight = landscape ? ps[kPsWidth] : ps[kPsLength];
+    r.resolution = static_cast<int>(s.imageResolutionAcross);
+    r.scale = static_cast<int>(s.scaleAcross);
+    r.bitsPerPixel = (s.imageOptions & 2) ? 8 : 1;
+    return r;
+}
+
+bool deviceTakesCopies(const PrintSettingsRec& s) {
+    if (g_recording) return g_recording->takesCopies;
+    if (s.outputFile[0]) return false;
+    return L20_PrinterTakesCopies(Print_Text(s.printer)) != 0;
+}
+
+void keepRecording(HDC dc) {
+    if (g_recording && dc) g_recording->passes.push_back(L20_DcLog(dc));
+}
+
+// Writes the first page and footnote numbers into a linked document's
+// file, where its information block keeps them. Only a native document of
+// the current form is written to: any other file is left alone.
+bool writeStartNumbers(const std::string& path, std::int32_t page, std::int32_t footnote) {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    if (!f) return false;
+    std::array<std::uint8_t, kSignatureBytes> sig{};
+    f.read(reinterpret_cast<char*>(sig.data()), sig.size());
+    int index = -1;
+    if (!f || !DocFile_IdentifySignature(sig.data(), &index) || index != kSigDoc300) return false;
+    f.seekp(kSignatureBytes + 98);
+    if (!f) return false;
+    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(page & 0xFF),
+                                   static_cast<std::uint8_t>((page >> 8) & 0xFF),
+                                   static_cast<std::uint8_t>(footnote & 0xFF),
+                                   static_cast<std::uint8_t>((footnote >> 8) & 0xFF)};
+    f.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    return static_cast<bool>(f);
+}
+
+// The linked document's path, found as a document link is; empty when it
+// names none or cannot be found.
+std::string linkedPath() {
+    const std::string name = Info_ContinuationName(g_docInfo->pageSetup);
+    if (name.empty()) return {};
+    std::string path;
+    if (!DocFile_FindFile(name, &path, std::string())) return {};
+    return path;
+}
+
+// The numbers the current document hands on.
+struct Carried {
+    std::int32_t lastPage = 0;
+    std::int32_t firstFootnote = 1;
+    std::int32_t footnotes = 0;
+};
+
+Carried carriedNumbers() {
+    Carried c;
+    const std::int32_t pages = Layout_PageCount();
+    if (const PageRec* last = pages > 0 ? Page_GetRecord(pages - 1) : nullptr)
+        c.lastPage = last->pageNumber;
+    c.firstFootnote = g_docInfo->pageSetup[kPsFootnoteStart];
+    c.footnotes = g_pageState->footnoteCount;
+    return c;
+}
+
+// Reads the linked document into a document of its own for its turn,
+// its numbers going on from the one before it when it says so.
+bool openLinkedNext(const std::string& path, const Carried& carried) {
+    if (!Doc_PushTemp()) return false;
+    if (!DocFile_Open(path, "JWD", nullptr, kLoadOpen | kLoadPresetPwd)) return false;
+    PageSetup& ps = g_docInfo->pageSetup;
+    const std::int32_t page = Info_ContinuesPageNumbers(ps) ? carried.lastPage + 1 : 1;
+    const std::int32_t note =
+        Info_ContinuesFootnoteNumbers(ps) ? carried.firstFootnote + carried.footnotes : 1;
+    if (page != ps[kPsPageStart] || note != ps[kPsFootnoteStart]) {
+        {
+            ErrorScope scope;
+            writeStartNumbers(path, page, note);
+        }
+        ps[kPsPageStart] = page;
+        ps[kPsFootnoteStart] = note;
+        Doc_Relayout();
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Print_IsPrinting() {
+    return g_printBusy;
+}
+
+void Print_SetSheetHook(std::function<void(int)> hook) {
+    g_sheetHook = std::move(hook);
+}
+
+void Print_RunSheetHook(int sheets) {
+    if (g_sheetHook) g_sheetHook(sheets);
+}
+
+void Print_UseRecording(PrintRecording* recording) {
+    g_recording = recording;
+}
+
+PrintRecording* Print_Recording() {
+    return g_recording;
+}
+
+HDC Print_OutputContext() {
+    return g_curDoc ? static_cast<HDC>(g_print->device) : nullptr;
+}
+
+PrintSettingsRec* Print_SettingsInForce() {
+    return g_curDoc ? Print_StateSettings() : nullptr;
+}
+
+void Print_SetOutputMode(int mode) {
+    if (!g_curDoc) return;
+    g_edit->outputTarget = mode;
+    Doc_UpdatePageGeom();
+}
+
+int Print_CreateOutput(int mode, PrintSettingsRec* settings) {
+    HDC dc = nullptr;
+    if (mode == kModePrinter) {
+        PrinterRequest request = printerRequest(*settings);
+        dc = L20_PrintCreate(&request);
+        if (dc) L20_DcSetOrigin(dc, -request.offsetAcross, -request.offsetDown);
+    } else if (mode == kModeImages) {
+        dc = L20_PrintCreateImages(imageRequest(*settings));
+    } else {
+        // Faxes go through the external fax program, which is not here.
+        L20_SetErrorStr(kErrFeatureUnavailable, "Fax");
+    }
+    if (!dc) return 0;
+    g_print->device = dc;
+    Print_SetOutputMode(mode);
+    return 1;
+}
+
+void Print_ReleaseOutput(bool failed) {
+    if (!g_curDoc) return;
+    HDC dc = static_cast<HDC>(g_print->device);
+    Print_SetOutputMode(kModeScreen);
+    keepRecording(dc);
+    (void)failed;
+    if (dc) L20_PrintDestroy(dc);
+    g_print->device = nullptr;
+}
+
+int Print_ShouldRotateFor(const PrintSettingsRec& s) {
+    const PageSetup& ps = g_docInfo->pageSetup;
+    const bool landscape = (ps[kPsOrientation] & kPsLandscape) != 0;
+    PrintJobState j;
+    j.pageWidth = landscape ? ps[kPsLength] : ps[kPsWidth];
+    j.pageHeight = landscape ? ps[kPsWidth] : ps[kPsLength];
+    j.scaleAcross = static_cast<std::int32_t>(s.scaleAcross);
+    j.scaleDown = static_cast<std::int32_t>(s.scaleDown);
+    j.scaledWidth = static_cast<std::int32_t>(std::int64_t{j.pageWidth} * j.scaleAcross / 100);
+    j.scaledHeight = static_cast<std::int32_t>(std::int64_t{j.pageHeight} * j.scaleDown / 100);
+    j.sheetWidth = s.sheetWidth;
+    j.sheetHeight = s.sheetHeight;
+    return Print_ShouldRotate(j, s.options, static_cast<std::int32_t>(s.paperKind),
+                              ps[kPsPaperKind]);
+}
+
+int Print_ToDevice(int mode, PrintSettingsRec* settings) {
+    if (!g_curDoc || !settings) return 0;
+    Print_ValidateSettings(settings);
+    int passes = 1;
+    std::int32_t copiesPerPage = 1;
+    // A file is one output: its collated copies are the whole document
+    // printed again within the one job.
+    const bool toFile = mode == kModePrinter && settings->outputFile[0] && !g_recording;
+    g_chainRepeats = 1;
+    if (toFile && settings->collate) {
+        g_chainRepeats = settings->copies;
+    } else if (mode == kModePrinter && settings->collate) {
+        passes = settings->copies;
+    } else if (mode == kModePrinter &&
+               !(deviceTakesCopies(*settings) && settings->deviceCopies)) {
+        copiesPerPage = settings->copies;
+    }
+    // The device makes the copies only when it takes them and they are
+    // not made as passes or page by page here.
+    PrintSettingsRec passSettings = *settings;
+    if (copiesPerPage > 1 || settings->collate) passSettings.deviceCopies = 0;
+    Print_StateCopiesPerPage() = copiesPerPage;
+    if ((settings->options & (kOptMergePages | kOptSplitPage)) && settings->autoOrientation) {
+        const PageSetup& ps = g_docInfo->pageSetup;
+        passSettings.landscape = static_cast<std::uint32_t>(ps[kPsOrientation] & kPsLandscape);
+        if (Print_ShouldRotateFor(passSettings)) {
+            passSettings.landscape ^= 1;
+            std::swap(passSettings.sheetWidth, passSettings.sheetHeight);
+        }
+    }
+    PrintSettingsRec* saved = Print_StateSettings();
+    Print_SetStateSettings(&passSettings);
+    g_printBusy = true;
+    int ok = 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        if (!Print_CreateOutput(mode, &passSettings)) {
+            ok = 0;
+            break;
+        }
+        HDC dc = Print_OutputContext();
+        bool failed = !L20_PrintStartDoc(dc);
+        for (int copy = 0; copy < g_chainRepeats && !failed; ++copy)
+            failed = !Print_RunChain(0);
+        if (!failed && !L20_PrintFinishDoc(dc)) failed = true;
+        if (failed) {
+            const bool cancelled = Dlg20_PrintCancelled() != 0;
+            L20_PrintAbort(dc);
+            const std::string name = L20_PrintGetName(dc);
+            // Cancelling is the user's choice, not a failure to report.
+            if (!cancelled) L20_SetErrorStr(kErrPrintFailed, name);
+        }
+        Print_ReleaseOutput(failed);
+        if (failed) {
+            ok = 0;
+            break;
+        }
+    }
+    g_printBusy = false;
+    Print_SetStateSettings(saved);
+    return ok;
+}
+
+int Print_RunChain(int chainMode) {
+    PrintSettingsRec* settings = Print_StateSettings();
+    DocFile_SetPresetPassword(g_docInfo->password.view());
+    bool failed = false;
+    int depth = 0;  // linked documents read in
+    for (;;) {
+        Print_Prepare(chainMode, settings);
+        if (chainMode == 0 && !Print_Document()) failed = true;
+        Print_Finish(chainMode, settings);
+        if (failed || (chainMode == 0 && settings->rangeKind != kRangeAll)) break;
+        const std::string next = linkedPath();
+        if (next.empty()) break;
+        if (Print_PollAbort()) {
+            failed = true;
+            break;
+        }
+        // A chain that comes back to a document it printed stops there.
+        if (depth >= 9 || next == g_docInfo->path) break;
+        const Carried carried = carriedNumbers();
+        void* device = g_print->device;
+        const std::int32_t mode = g_edit->outputTarget;
+        ++depth;
+        if (!openLinkedNext(next, carried)) {
+            failed = true;
+            break;
+        }
+        // The linked document draws on the job's output as well.
+        g_print->device = device;
+        Print_SetOutputMode(mode);
+        Layout_Paginate(-1, Interruptible::kNo);
+    }
+    for (; depth > 0; --depth) {
+        g_print->device = nullptr;
+        Doc_PopTemp();
+    }
+    DocFile_SetPresetPassword({});
+    return failed || L20_GetError() != 0 ? 0 : 1;
+}
+
+int Print_PollAbort() {
+    if (!g_curDoc) return 0;
+    switch (g_edit->outputTarget) {
+        case kModePreview:
+            return Print_RenderInterrupted();
+        case kModePrinter:
+            return L20_PrintIsAborted(Print_OutputContext()) || Dlg20_PrintCheckCancel() ? 1 : 0;
+        case kModeFax:
+        case kModeImages:
+            return Dlg20_PrintCheckCancel();
+        default:
+            return 0;
+    }
+}

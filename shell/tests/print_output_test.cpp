@@ -1,0 +1,371 @@
+// Printing as a user prints, through the print action of the running
+// program: a Korean document into a PDF file and onto a real print queue
+// (a queue that writes PDF files), read back with the PDF tools; a range
+// printed twice, two pages a sheet with crop marks; a chain of two linked
+// documents numbering on; page images; printers that are missing or go
+// away during the job.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "files/actions/file_actions.h"
+#include "files/native/native_state.h"
+#include "layout/edit/caret.h"
+#include "layout/tests/long_documents.h"
+#include "layout/text/pagination.h"
+#include "model/doc_windows.h"
+#include "model/page_setup.h"
+#include "model/text_edit.h"
+#include "platform/charcode/convert.h"
+#include "platform/draw/draw_context.h"
+#include "print/page_images.h"
+#include "print/print_job.h"
+#include "print/print_jobs.h"
+#include "shell/file_types.h"
+#include "shell/tests/program_frame_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Standard output of a command; empty when it fails.
+std::string run(const std::string& command) {
+    std::string out;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) return out;
+    std::array<char, 4096> buffer{};
+    std::size_t n = 0;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0)
+        out.append(buffer.data(), n);
+    return out;
+}
+
+std::string quoted(const fs::path& p) {
+    return "'" + p.string() + "'";
+}
+
+int pdfPages(const fs::path& pdf) {
+    const std::string info = run("pdfinfo " + quoted(pdf) + " 2>/dev/null");
+    const auto at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+std::string pdfText(const fs::path& pdf, int page = 0) {
+    std::string range = page > 0 ? " -f " + std::to_string(page) + " -l " + std::to_string(page) : "";
+    return run("pdftotext" + range + " " + quoted(pdf) + " - 2>/dev/null");
+}
+
+// The words of a paragraph's text, as the PDF's text gives them back.
+std::string firstWords(Paragraph* p, std::size_t units) {
+    const HString text(Para_Text(p), Para_Text(p) + std::min<std::size_t>(units, p->length - 1));
+    return Code_HStrToUtf8(text);
+}
+
+class PrintOutputTest : public ProgramFrameTest {
+  protected:
+    void SetUp() override {
+        ProgramFrameTest::SetUp();
+        dir_ = fs::path(home_.path("home"));
+        ASSERT_EQ(Doc_NewWindow(nullptr, 0), 1);
+    }
+    void TearDown() override {
+        Print_SetSheetHook({});
+        L20_SetError(0);
+        L20_ErrorDiscard();
+        ProgramFrameTest::TearDown();
+    }
+
+    // The page numbers shown "- n -" at the top of every page, then the
+    // Korean text.
+    static void fillNumberedPages(std::int32_t pages) {
+        LongDoc_FillPages(pages, u"Latin");
+        const HChar position[] = {20, 2, 3, 20};
+        ASSERT_EQ(Para_InsertUnits(g_docInfo->body, 0, position, 4), 1);
+        LongDoc_LayOut();
+    }
+
+    PrintSettingsRec settings() {
+        PrintSettingsRec rec = Print_InitialSettings();
+        Cmd_Run(kActPrint, kPhaseDefaults, &rec);
+        return rec;
+    }
+    int print(PrintSettingsRec& rec) {
+        Cmd_Run(kActPrint, kPhasePerform, &rec);
+        return Cmd_GetLastResult();
+    }
+    PrintSettingsRec toFile(const fs::path& pdf) {
+        PrintSettingsRec rec = settings();
+        Print_SetText(rec.outputFile, pdf.string());
+        return rec;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(PrintOutputTest, AKoreanDocumentPrintsToAPdfFileAsTheWindowShowsIt) {
+    fillNumberedPages(12);
+    const std::int32_t pages = Layout_PageCount();
+    const fs::path pdf = dir_ / "printed.pdf";
+    PrintSettingsRec rec = toFile(pdf);
+    ASSERT_EQ(print(rec), 1);
+    EXPECT_EQ(L20_GetError(), 0u);
+    EXPECT_EQ(pdfPages(pdf), pages);
+    EXPECT_NE(run("pdfinfo " + quoted(pdf)).find("595"), std::string::npos);  // A4 points
+    // The text comes back in order, Korean included.
+    const std::string first = pdfText(pdf, 1);
+    EXPECT_NE(first.find("- 1 -"), std::string::npos);
+    const std::string words = firstWords(g_docInfo->body->next, 9);
+    EXPECT_NE(first.find(words), std::string::npos) << words;
+    EXPECT_NE(pdfText(pdf, pages).find("- " + std::to_string(pages) + " -"), std::string::npos);
+
+    // Page 1 as the PDF tools draw it, against the page painted here.
+    const fs::path ppm = dir_ / "page";
+    run("pdftoppm -r 72 -f 1 -l 1 -png " + quoted(pdf) + " " + quoted(ppm));
+    const fs::path printedPng = dir_ / "page-01.png";
+    ASSERT_TRUE(fs::exists(printedPng));
+    const fs::path ownPng = dir_ / "own.png";
+    ASSERT_EQ(Preview_RenderToFile(0, 72, 100, ownPng.string()), 1);
+    std::vector<std::uint32_t> a, b;
+    int aw = 0, ah = 0, bw = 0, bh = 0;
+    ASSERT_EQ(Dc_ReadPictureFile(printedPng.string(), &a, &aw, &ah), 1);
+    ASSERT_EQ(Dc_ReadPictureFile(ownPng.string(), &b, &bw, &bh), 1);
+    ASSERT_NEAR(aw, bw, 1);
+    ASSERT_NEAR(ah, bh, 1);
+    std::size_t ink = 0, differ = 0;
+    for (int y = 0; y < std::min(ah, bh); ++y)
+        for (int x = 0; x < std::min(aw, bw); ++x) {
+            const std::uint32_t pa = a[static_cast<std::size_t>(y * aw + x)];
+            const std::uint32_t pb = b[static_cast<std::size_t>(y * bw + x)];
+            const auto grey = [](std::uint32_t p) {
+                return ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3;
+            };
+            if (grey(pb) < 128) ++ink;
+            if (std::abs(static_cast<int>(grey(pa)) - static_cast<int>(grey(pb))) > 96) ++differ;
+        }
+    EXPECT_GT(ink, 1000u);
+    // Antialiasing differs at the glyphs' edges only.
+    EXPECT_LT(differ, ink / 4) << differ << " of " << ink;
+}
+
+TEST_F(PrintOutputTest, ARangeTwiceCollatedTwoUpWithCropMarks) {
+    fillNumberedPages(8);
+    const fs::path pdf = dir_ / "range.pdf";
+    PrintSettingsRec rec = toFile(pdf);
+    rec.rangeKind = kRangeNumbers;
+    rec.rangeFrom = 3;
+    rec.rangeTo = 5;
+    rec.copies = 2;
+    rec.collate = 1;
+    rec.options = kOptMergePages;
+    rec.scaleAcross = rec.scaleDown = 70;
+    rec.autoOrientation = 1;
+    rec.cropMarks = 1;
+    ASSERT_EQ(print(rec), 1);
+    // Pages 3-4 side by side, then 5; and again.
+    ASSERT_EQ(pdfPages(pdf), 4);
+    const std::vector<std::vector<std::string>> expected = {
+        {"- 3 -", "- 4 -"}, {"- 5 -"}, {"- 3 -", "- 4 -"}, {"- 5 -"}};
+    for (int sheet = 1; sheet <= 4; ++sheet) {
+        const std::string text = pdfText(pdf, sheet);
+        for (const std::string& number : expected[static_cast<std::size_t>(sheet - 1)])
+            EXPECT_NE(text.find(number), std::string::npos) << "sheet " << sheet << ": " << number;
+        EXPECT_EQ(text.find("- 2 -"), std::string::npos) << sheet;
+        EXPECT_EQ(text.find("- 6 -"), std::string::npos) << sheet;
+    }
+    // The sheet is turned for two pages side by side.
+    EXPECT_NE(run("pdfinfo " + quoted(pdf)).find("landscape"), std::string::npos);
+}
+
+TEST_F(PrintOutputTest, AChainOfLinkedDocumentsNumbersItsPagesOn) {
+    const fs::path first = dir_ / "first.jwd", second = dir_ / "second.jwd";
+    fillNumberedPages(3);
+    const std::int32_t firstPages = Layout_PageCount();
+    // The second document goes on from the first.
+    PageSetup& ps = g_docInfo->pageSetup;
+    Info_SetContinuationName(ps, second.filename().string());
+    ASSERT_EQ(DocFile_SaveAs(first.string(), "JWD", 0), 1);
+    ASSERT_EQ(Doc_NewWindow(nullptr, 0), 1);
+    fillNumberedPages(2);
+    Info_SetContinues(g_docInfo->pageSetup, true, true);
+    ASSERT_EQ(DocFile_SaveAs(second.string(), "JWD", 0), 1);
+    const std::int32_t secondPages = Layout_PageCount();
+    Cmd_Run(kActFileClose, kRunWithDialog);
+    // Printing the first prints both.
+    ASSERT_EQ(g_docInfo->path, first.string());
+    const fs::path pdf = dir_ / "chain.pdf";
+    PrintSettingsRec rec = toFile(pdf);
+    ASSERT_EQ(print(rec), 1);
+    ASSERT_EQ(pdfPages(pdf), firstPages + secondPages);
+    const std::string next = "- " + std::to_string(firstPages + 1) + " -";
+    EXPECT_NE(pdfText(pdf, firstPages + 1).find(next), std::string::npos) << next;
+    // The first document is current again, and the second keeps its new
+    // first page number in its file.
+    EXPECT_EQ(g_docInfo->path, first.string());
+    std::ifstream in(second, std::ios::binary);
+    std::vector<char> bytes(132);
+    in.read(bytes.data(), 132);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[128]) | static_cast<unsigned char>(bytes[129]) << 8,
+              firstPages + 1);
+}
+
+TEST_F(PrintOutputTest, AChainNeverWritesIntoAFileOfAnotherKind) {
+    const fs::path text = dir_ / "notes.txt";
+    {
+        std::ofstream out(text, std::ios::binary);
+        out << std::string(200, 'x');
+    }
+    LongDoc_FillPages(1, u"Latin");
+    Info_SetContinuationName(g_docInfo->pageSetup, text.string());
+    const fs::path pdf = dir_ / "alone.pdf";
+    PrintSettingsRec rec = toFile(pdf);
+    print(rec);
+    std::ifstream in(text, std::ios::binary);
+    const std::string after((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(after, std::string(200, 'x'));
+}
+
+TEST_F(PrintOutputTest, PageImagesAreWrittenOneFileAPage) {
+    LongDoc_FillPages(3, u"Latin");
+    const std::int32_t pages = Layout_PageCount();
+    PrintSettingsRec rec = settings();
+    rec.outputKind = kOutImages;
+    Print_SetText(rec.imageFile, (dir_ / "IMAGE001.BMP").string());
+    rec.imageResolutionAcross = rec.imageResolutionDown = 50;
+    ASSERT_EQ(print(rec), 1);
+    for (int i = 1; i <= pages; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "IMAGE%03d.BMP", i);
+        EXPECT_TRUE(fs::exists(dir_ / name)) << name;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / ("IMAGE00" + std::to_string(pages + 1) + ".BMP")));
+    // A folder that cannot take the files fails, and says so.
+    Print_SetText(rec.imageFile, "/nonexistent-folder-for-tests/IMAGE001.BMP");
+    L20_SetError(0);
+    EXPECT_EQ(print(rec), 0);
+    EXPECT_NE(L20_GetError(), 0u);
+}
+
+// The print server's queue that writes PDF files, made when missing; the
+// folder it writes into.
+fs::path testPrinter() {
+    const std::string out =
+        run(std::string("'") + JW_SOURCE_DIR + "/scripts/ensure-test-printer.sh' 2>/dev/null");
+    if (out.empty()) return {};
+    return fs::path(out.substr(0, out.find('\n')));
+}
+
+// The PDF a queue job wrote, once the job is done; waits for it (the
+// server works on its own time).
+fs::path waitForJobPdf(const fs::path& folder, const std::string& title) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (std::chrono::steady_clock::now() < until) {
+        const bool queued = !run("lpstat -o JwdwTestPDF 2>/dev/null").empty();
+        if (!queued)
+            for (const auto& entry : fs::directory_iterator(folder))
+                if (entry.path().filename().string().find(title) != std::string::npos &&
+                    fs::file_size(entry.path()) > 0)
+                    return entry.path();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+}
+
+TEST_F(PrintOutputTest, ADocumentPrintsOnAPrintQueue) {
+    const fs::path folder = testPrinter();
+    if (folder.empty()) GTEST_SKIP() << "no print server here (start it as root)";
+    fillNumberedPages(4);
+    const std::int32_t pages = Layout_PageCount();
+    const std::string title = "queue-test-" + std::to_string(::getpid());
+    Doc_SetTitleText(title);
+    PrintSettingsRec rec = settings();
+    Print_SetText(rec.printer, "JwdwTestPDF");
+    Print_SetText(rec.outputFile, "");
+    ASSERT_EQ(print(rec), 1);
+    EXPECT_EQ(L20_GetError(), 0u);
+    const fs::path pdf = waitForJobPdf(folder, title);
+    ASSERT_FALSE(pdf.empty());
+    EXPECT_EQ(pdfPages(pdf), pages);
+    EXPECT_NE(pdfText(pdf, pages).find("- " + std::to_string(pages) + " -"), std::string::npos);
+    fs::remove(pdf);
+}
+
+TEST_F(PrintOutputTest, AMissingOrVanishingPrinterEndsTheJobWithAMessage) {
+    LongDoc_FillPages(3, u"Latin");
+    PrintSettingsRec rec = settings();
+    Print_SetText(rec.printer, "JwdwNoSuchPrinter");
+    Print_SetText(rec.outputFile, "");
+    EXPECT_EQ(print(rec), 0);
+    EXPECT_NE(L20_GetError(), 0u);
+    EXPECT_FALSE(Print_IsPrinting());
+    L20_SetError(0);
+    L20_ErrorDiscard();
+    // A PDF file still prints.
+    const fs::path pdf = dir_ / "still.pdf";
+    PrintSettingsRec file = toFile(pdf);
+    EXPECT_EQ(print(file), 1);
+    EXPECT_GT(pdfPages(pdf), 0);
+
+    if (testPrinter().empty()) return;
+    // A queue taken away after the first sheet: the job ends, no hang.
+    ASSERT_EQ(std::system("lpadmin -p JwdwGone -E -v cups-pdf:/jwdwtest -P "
+                          "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null"),
+              0);
+    Print_SetSheetHook([](int sheets) {
+        if (sheets == 1) std::system("lpadmin -x JwdwGone");
+    });
+    PrintSettingsRec gone = settings();
+    Print_SetText(gone.printer, "JwdwGone");
+    Print_SetText(gone.outputFile, "");
+    L20_SetError(0);
+    EXPECT_EQ(print(gone), 0);
+    EXPECT_NE(L20_GetError(), 0u);
+    EXPECT_FALSE(Print_IsPrinting());
+}
+
+// The desktop entry's Print action, and the /p switch, run the program
+// itself: it prints the file on the default (or the named) printer without
+// a dialog and quits.
+TEST_F(PrintOutputTest, TheDesktopEntrysPrintActionAndTheSwitchesPrint) {
+    const fs::path folder = testPrinter();
+    if (folder.empty()) GTEST_SKIP() << "no print server here (start it as root)";
+    fillNumberedPages(2);
+    const std::int32_t pages = Layout_PageCount();
+    const fs::path doc = dir_ / ("desktop-" + std::to_string(::getpid()) + ".jwd");
+    ASSERT_EQ(DocFile_SaveAs(doc.string(), "JWD", 0), 1);
+    App_RegisterFileTypes(JW_PROGRAM);
+    std::ifstream entry(App_DesktopEntryPath());
+    std::string line, exec;
+    bool inPrint = false;
+    while (std::getline(entry, line)) {
+        if (line.rfind("[", 0) == 0) inPrint = line == "[Desktop Action Print]";
+        if (inPrint && line.rfind("Exec=", 0) == 0) exec = line.substr(5);
+    }
+    ASSERT_NE(exec.find(" /b %f"), std::string::npos) << exec;
+    exec.replace(exec.find("%f"), 2, quoted(doc));
+    // Its own session bus: the program is the only one of its name there.
+    const std::string env = "env PRINTER=JwdwTestPDF QT_QPA_PLATFORM=offscreen dbus-run-session -- ";
+    ASSERT_EQ(std::system((env + exec + " >/dev/null 2>&1").c_str()), 0) << exec;
+    const fs::path pdf = waitForJobPdf(folder, doc.stem().string());
+    ASSERT_FALSE(pdf.empty());
+    EXPECT_EQ(pdfPages(pdf), pages);
+    fs::remove(pdf);
+    // /p names the printer, its driver and its port.
+    const std::string named = env + "'" + JW_PROGRAM + "' /p " + quoted(doc) +
+                              " JwdwTestPDF cups-pdf.ppd cups-pdf:/ >/dev/null 2>&1";
+    ASSERT_EQ(std::system(named.c_str()), 0);
+    const fs::path again = waitForJobPdf(folder, doc.stem().string());
+    ASSERT_FALSE(again.empty());
+    EXPECT_EQ(pdfPages(again), pages);
+    fs::remove(again);
+}
+
+}  // namespace
