@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "layout/edit/status_line.h"
 #include "layout/text/column_geometry.h"
 #include "layout/text/line_paint.h"
 #include "layout/text/page_paint.h"
@@ -260,6 +261,7 @@ int Print_Document() {
     g_progress = Progress{};
     g_progress.bodyHeight = std::max(Layout_PageBodyHeight(), 1);
     const std::int32_t total = Print_SheetsFor(g_job, count) * g_job.copiesPerPage * 1000;
+    View_SetStatusMessage("PR_Printing_Start", kStatusSound | kStatusSoundOnly);
     Print_StartProgress(Print_PageNumberOf(first), Print_PageNumberOf(last), total);
     g_job.progressPage = 1;
     g_job.progressValue = 0;
@@ -268,6 +270,8 @@ int Print_Document() {
         answer = g_job.cellMode ? cellLoop() : pageLoop();
         if (answer == kMore && Print_PollAbort()) answer = kStopped;
     }
+    View_SetStatusMessage(answer == kStopped ? "PR_Printing_Cancel" : "PR_Printing_End",
+                          kStatusSound | kStatusSoundOnly);
     Print_EndProgress(answer == kStopped);
     return answer == kStopped ? 0 : 1;
 }
@@ -277,10 +281,10 @@ int Print_DrawPageAt(std::int32_t page, std::int32_t tileColumn, std::int32_t ti
     const std::int32_t n = Print_PageNumberOf(page);
     const PagePlacement at =
         Print_PlacePage(g_job, n, tileColumn, tileRow, cellColumn, cellRow, fixedOutput());
-    const std::int32_t X = static_cast<std::int32_t>(
-        std::int64_t{at.x + g_job.cellOriginAcross} * 100 / g_job.scaleAcross);
-    const std::int32_t Y = static_cast<std::int32_t>(
-        std::int64_t{at.y + g_job.cellOriginDown} * 100 / g_job.scaleDown);
+    const std::int32_t X = static_cast<std::int32_t>(std::int64_t{at.x + g_job.cellOriginAcross} *
+                                                     100 / g_job.scaleAcross);
+    const std::int32_t Y = static_cast<std::int32_t>(std::int64_t{at.y + g_job.cellOriginDown} *
+                                                     100 / g_job.scaleDown);
     int result = 1;
     // Recordings say which page went where.
     L20_DcNote(output(), "page " + std::to_string(page) + " at " + std::to_string(at.x) + " " +

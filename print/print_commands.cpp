@@ -49,6 +49,8 @@ void actPrint() {
     if (flags & kPhaseDialog) {
         const std::string title = L20_LoadResString(L20_CurrentResModule(), kPrintTitle);
         const int answer = Dlg20_PrintDialog(rec, title, g_automationPrint ? 0x7D : 0x7F);
+        // The client's print hides the printer choice of this dialog only.
+        g_automationPrint = false;
         Cmd_SetResult(answer);
         Print_SaveSettings(rec);
         if (answer == 0) return;
@@ -61,8 +63,8 @@ void actPrint() {
     int done = 0;
     switch (rec->outputKind) {
         case kOutPreview:
-            Cmd_Post(Print_ManuscriptMode() ? kActManuscriptView : kActPrintPreview,
-                     kRunWithDialog, nullptr, 0);
+            Cmd_Post(Print_ManuscriptMode() ? kActManuscriptView : kActPrintPreview, kRunWithDialog,
+                     nullptr, 0);
             done = 1;
             break;
         case kOutImages:
@@ -220,7 +222,8 @@ int Print_Run(int mode, PrintSettingsRec* rec) {
 void Print_Prepare(int mode, PrintSettingsRec* rec) {
     if (!rec) rec = &Print_DefaultSettings();
     if ((mode == 0 || mode == 1) && !rec->keepFieldMarks) Field_ClearEditFlags();
-    if (g_pageState->repaginate || g_pageState->resumeValid) Layout_Paginate(-1, Interruptible::kNo);
+    if (g_pageState->repaginate || g_pageState->resumeValid)
+        Layout_Paginate(-1, Interruptible::kNo);
     // Pages must exist to the end before they are counted.
     Layout_Paginate(-1, Interruptible::kNo);
 }

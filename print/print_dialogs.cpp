@@ -6,6 +6,7 @@
 #include "dialogs/dialog_conventions.h"
 #include "files/actions/dialogs_link.h"
 #include "files/actions/file_actions.h"
+#include "model/document.h"
 #include "platform/draw/print_output.h"
 #include "platform/errors.h"
 #include "platform/resources/res_ids.h"
@@ -76,11 +77,11 @@ struct PrintDialogState {
     std::vector<std::string> printers;
     int optionWord = 0x7F;
 };
-PrintDialogState g_print;
+PrintDialogState g_dialog;
 
 // The printer list ends with the entry that prints into a PDF file.
 int pdfEntry() {
-    return static_cast<int>(g_print.printers.size());
+    return static_cast<int>(g_dialog.printers.size());
 }
 
 void updatePrintControls(HWND d) {
@@ -94,38 +95,42 @@ void updatePrintControls(HWND d) {
 }
 
 void initPrintDialog(HWND d, PrintSettingsRec* rec) {
-    g_print.rec = rec;
-    g_print.printers = L20_PrinterNames();
-    for (const std::string& name : g_print.printers) addItem(d, kPrinterCombo, name);
+    g_dialog.rec = rec;
+    g_dialog.printers = L20_PrinterNames();
+    for (const std::string& name : g_dialog.printers) addItem(d, kPrinterCombo, name);
     addItem(d, kPrinterCombo, resText(RES_TEXT(40410)));
     int chosen = pdfEntry();
     const std::string printer = Print_Text(rec->printer);
     for (int i = 0; i < pdfEntry(); ++i)
-        if (g_print.printers[static_cast<std::size_t>(i)] == printer) chosen = i;
+        if (g_dialog.printers[static_cast<std::size_t>(i)] == printer) chosen = i;
     if (rec->outputFile[0]) chosen = pdfEntry();
     SendDlgItemMessage(d, kPrinterCombo, kListSetSel, static_cast<WPARAM>(chosen), 0);
     // Without the printer choice (an automation client's print).
-    if (!(g_print.optionWord & 0x2)) enable(d, kPrinterCombo, false);
+    if (!(g_dialog.optionWord & 0x2)) enable(d, kPrinterCombo, false);
     SetDlgItemText(d, kOutputFile, Print_Text(rec->outputFile).c_str());
     const int range = std::clamp<int>(rec->rangeKind, kRangeAll, kRangeThisDoc);
     CheckDlgButton(d, kFirstRange + range, 1);
     setupSpin(d, kRangeFrom, 1, 10000, static_cast<int>(rec->rangeFrom));
-    setupSpin(d, kRangeTo, 1, 10000, static_cast<int>(std::min<std::uint32_t>(rec->rangeTo, 10000)));
+    setupSpin(d, kRangeTo, 1, 10000,
+              static_cast<int>(std::min<std::uint32_t>(rec->rangeTo, 10000)));
     setupSpin(d, kCopies, 1, kCopiesMax, rec->copies);
     CheckDlgButton(d, kCollate, rec->collate ? 1 : 0);
     setupSpin(d, kScaleAcross, static_cast<int>(kScaleMin), static_cast<int>(kScaleMax),
               static_cast<int>(rec->scaleAcross));
     setupSpin(d, kScaleDown, static_cast<int>(kScaleMin), static_cast<int>(kScaleMax),
               static_cast<int>(rec->scaleDown));
-    for (int id : {RES_TEXT(40420), RES_TEXT(40421), RES_TEXT(40422)}) addItem(d, kPageFilter, resText(id));
+    for (int id : {RES_TEXT(40420), RES_TEXT(40421), RES_TEXT(40422)})
+        addItem(d, kPageFilter, resText(id));
     SendDlgItemMessage(d, kPageFilter, kListSetSel, std::min<WPARAM>(rec->pageFilter, 2), 0);
     CheckDlgButton(d, kReverse, (rec->options & kOptReverse) ? 1 : 0);
     CheckDlgButton(d, kMergePages, (rec->options & kOptMergePages) ? 1 : 0);
     CheckDlgButton(d, kSplitPage, (rec->options & kOptSplitPage) ? 1 : 0);
     CheckDlgButton(d, kCropMarks, rec->cropMarks ? 1 : 0);
-    for (int id : {RES_TEXT(40423), RES_TEXT(40424), RES_TEXT(40425), RES_TEXT(40426)}) addItem(d, kOutputKind, resText(id));
+    for (int id : {RES_TEXT(40423), RES_TEXT(40424), RES_TEXT(40425), RES_TEXT(40426)})
+        addItem(d, kOutputKind, resText(id));
     SendDlgItemMessage(d, kOutputKind, kListSetSel,
-                       static_cast<WPARAM>(std::clamp<std::uint32_t>(rec->outputKind, 1, 4) - 1), 0);
+                       static_cast<WPARAM>(std::clamp<std::uint32_t>(rec->outputKind, 1, 4) - 1),
+                       0);
     SetDlgItemText(d, kImageFile, Print_Text(rec->imageFile).c_str());
     setupSpin(d, kPauseEvery, 0, 9999, rec->pauseEvery);
     updatePrintControls(d);
@@ -143,7 +148,7 @@ bool collectPrintDialog(HWND d, PrintSettingsRec* rec) {
             return false;
         }
     } else {
-        Print_SetText(rec->printer, g_print.printers[static_cast<std::size_t>(printer)]);
+        Print_SetText(rec->printer, g_dialog.printers[static_cast<std::size_t>(printer)]);
         rec->useNamedPrinter = 0;
     }
     Print_SetText(rec->outputFile, file);
@@ -154,10 +159,10 @@ bool collectPrintDialog(HWND d, PrintSettingsRec* rec) {
     rec->copies = std::clamp(spinValue(d, kCopies), 1, kCopiesMax);
     rec->collate = IsDlgButtonChecked(d, kCollate) == 1 ? 1 : 0;
     // Scales below 1 percent would leave nothing to lay out.
-    rec->scaleAcross = static_cast<std::uint32_t>(
-        std::clamp(spinValue(d, kScaleAcross), static_cast<int>(kScaleMin), static_cast<int>(kScaleMax)));
-    rec->scaleDown = static_cast<std::uint32_t>(
-        std::clamp(spinValue(d, kScaleDown), static_cast<int>(kScaleMin), static_cast<int>(kScaleMax)));
+    rec->scaleAcross = static_cast<std::uint32_t>(std::clamp(
+        spinValue(d, kScaleAcross), static_cast<int>(kScaleMin), static_cast<int>(kScaleMax)));
+    rec->scaleDown = static_cast<std::uint32_t>(std::clamp(
+        spinValue(d, kScaleDown), static_cast<int>(kScaleMin), static_cast<int>(kScaleMax)));
     rec->pageFilter = static_cast<std::uint32_t>(std::clamp(dlg::selection(d, kPageFilter), 0, 2));
     std::uint32_t options = 0;
     if (IsDlgButtonChecked(d, kReverse) == 1) options |= kOptReverse;
@@ -165,7 +170,8 @@ bool collectPrintDialog(HWND d, PrintSettingsRec* rec) {
     if (IsDlgButtonChecked(d, kSplitPage) == 1) options |= kOptSplitPage;
     rec->options = options;
     rec->cropMarks = IsDlgButtonChecked(d, kCropMarks) == 1 ? 1 : 0;
-    rec->outputKind = static_cast<std::uint32_t>(std::clamp(dlg::selection(d, kOutputKind), 0, 3) + 1);
+    rec->outputKind =
+        static_cast<std::uint32_t>(std::clamp(dlg::selection(d, kOutputKind), 0, 3) + 1);
     Print_SetText(rec->imageFile, Dlg_ItemText(d, kImageFile));
     rec->pauseEvery = std::max(spinValue(d, kPauseEvery), 0);
     return true;
@@ -179,16 +185,16 @@ LRESULT printProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     if (m != WM_COMMAND) return 0;
     const int id = LOWORD(w);
     if (id == IDOK) {
-        PrintSettingsRec edited = *g_print.rec;
+        PrintSettingsRec edited = *g_dialog.rec;
         if (!collectPrintDialog(d, &edited)) return 1;
-        *g_print.rec = edited;
+        *g_dialog.rec = edited;
         L20_EndDialog(d, 1);
         return 1;
     }
     if (id == IDCANCEL) {
         // The choices made so far become the defaults all the same.
-        PrintSettingsRec edited = *g_print.rec;
-        if (collectPrintDialog(d, &edited)) *g_print.rec = edited;
+        PrintSettingsRec edited = *g_dialog.rec;
+        if (collectPrintDialog(d, &edited)) *g_dialog.rec = edited;
         L20_EndDialog(d, 0);
         return 1;
     }
@@ -204,12 +210,12 @@ LRESULT printProc(HWND d, UINT m, WPARAM w, LPARAM l) {
 LRESULT setupProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_INITDIALOG) {
         auto* rec = reinterpret_cast<PrintSettingsRec*>(l);
-        g_print.rec = rec;
-        g_print.printers = L20_PrinterNames();
-        for (const std::string& name : g_print.printers) addItem(d, kPrinterCombo, name);
+        g_dialog.rec = rec;
+        g_dialog.printers = L20_PrinterNames();
+        for (const std::string& name : g_dialog.printers) addItem(d, kPrinterCombo, name);
         const std::string printer = Print_Text(rec->printer);
-        for (std::size_t i = 0; i < g_print.printers.size(); ++i)
-            if (g_print.printers[i] == printer)
+        for (std::size_t i = 0; i < g_dialog.printers.size(); ++i)
+            if (g_dialog.printers[i] == printer)
                 SendDlgItemMessage(d, kPrinterCombo, kListSetSel, i, 0);
         return 0;
     }
@@ -217,13 +223,14 @@ LRESULT setupProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     const int id = LOWORD(w);
     if (id == IDOK) {
         const int printer = dlg::selection(d, kPrinterCombo);
-        if (printer >= 0 && printer < static_cast<int>(g_print.printers.size())) {
-            Print_SetText(g_print.rec->printer, g_print.printers[static_cast<std::size_t>(printer)]);
+        if (printer >= 0 && printer < static_cast<int>(g_dialog.printers.size())) {
+            Print_SetText(g_dialog.rec->printer,
+                          g_dialog.printers[static_cast<std::size_t>(printer)]);
             std::int32_t w2 = 0, h2 = 0;
-            if (L20_PrinterPaper(Print_Text(g_print.rec->printer), &w2, &h2) == 0) {
-                if (g_print.rec->landscape & 1) std::swap(w2, h2);
-                g_print.rec->sheetWidth = w2;
-                g_print.rec->sheetHeight = h2;
+            if (L20_PrinterPaper(Print_Text(g_dialog.rec->printer), &w2, &h2) == 0) {
+                if (g_dialog.rec->landscape & 1) std::swap(w2, h2);
+                g_dialog.rec->sheetWidth = w2;
+                g_dialog.rec->sheetHeight = h2;
             }
         }
         L20_EndDialog(d, 1);
@@ -264,7 +271,7 @@ bool inputForOthers(const MSG& msg) {
 
 int Dlg20_PrintDialog(PrintSettingsRec* rec, const std::string& /*title*/, int optionWord) {
     if (!rec) return 0;
-    g_print.optionWord = optionWord;
+    g_dialog.optionWord = optionWord;
     const int result = Dlg_RunModal(kPrintTemplate, nullptr, &printProc, rec);
     return result == 1 ? 1 : 0;
 }
@@ -325,6 +332,23 @@ void Print_EndProgress(bool /*cancelled*/) {
 }
 
 int Dlg20_PrintCheckCancel() {
+    // A window drawing itself meanwhile points the document's drawing back
+    // at the screen: the job's output is put back afterwards.
+    Document* const doc = g_curDoc;
+    void* const device = doc ? g_print->device : nullptr;
+    const std::int32_t mode = doc ? g_edit->outputTarget : 0;
+    struct PutBack {
+        Document* doc;
+        void* device;
+        std::int32_t mode;
+        ~PutBack() {
+            if (!doc || g_curDoc != doc) return;
+            if (g_print->device != device || g_edit->outputTarget != mode) {
+                g_print->device = device;
+                Print_SetOutputMode(mode);
+            }
+        }
+    } putBack{doc, device, mode};
     MSG msg;
     for (int i = 0; i < 200 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
         if (msg.message == WM_QUIT) {
@@ -377,7 +401,8 @@ void showPrinter(HWND d) {
 
 void addLine(HWND d, const std::string& path, bool checked) {
     addItem(d, kFileList, path);
-    if (checked) SendDlgItemMessage(d, kFileList, kListSetSel, static_cast<WPARAM>(lineCount(d) - 1), 0);
+    if (checked)
+        SendDlgItemMessage(d, kFileList, kListSetSel, static_cast<WPARAM>(lineCount(d) - 1), 0);
 }
 
 void writeBack(HWND d) {

@@ -1,10 +1,10 @@
 #include "print/print_job.h"
 
 #include <array>
-#include <functional>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "files/native/file_names.h"
 #include "files/native/info_block.h"
@@ -19,8 +19,11 @@
 #include "model/page_geometry.h"
 #include "model/page_rec.h"
 #include "model/page_setup.h"
+#include "model/view_link.h"
 #include "platform/draw/print_output.h"
 #include "platform/errors.h"
+#include "platform/resources/res_ids.h"
+#include "platform/resources/res_module.h"
 #include "print/print_commands.h"
 #include "print/print_dialogs.h"
 #include "print/print_jobs.h"
@@ -188,6 +191,12 @@ void Print_SetOutputMode(int mode) {
 
 int Print_CreateOutput(int mode, PrintSettingsRec* settings) {
     HDC dc = nullptr;
+    if (mode == kModePrinter && !settings->outputFile[0] && !g_recording &&
+        Print_Text(settings->printer).empty() && L20_DefaultPrinter().empty()) {
+        // No printer at all: say so, and where a PDF file is chosen.
+        L20_SetErrorText(L20_LoadResString(L20_CurrentResModule(), RES_TEXT(5782)));
+        return 0;
+    }
     if (mode == kModePrinter) {
         PrinterRequest request = printerRequest(*settings);
         dc = L20_PrintCreate(&request);
@@ -243,8 +252,7 @@ int Print_ToDevice(int mode, PrintSettingsRec* settings) {
         g_chainRepeats = settings->copies;
     } else if (mode == kModePrinter && settings->collate) {
         passes = settings->copies;
-    } else if (mode == kModePrinter &&
-               !(deviceTakesCopies(*settings) && settings->deviceCopies)) {
+    } else if (mode == kModePrinter && !(deviceTakesCopies(*settings) && settings->deviceCopies)) {
         copiesPerPage = settings->copies;
     }
     // The device makes the copies only when it takes them and they are
@@ -271,8 +279,7 @@ int Print_ToDevice(int mode, PrintSettingsRec* settings) {
         }
         HDC dc = Print_OutputContext();
         bool failed = !L20_PrintStartDoc(dc);
-        for (int copy = 0; copy < g_chainRepeats && !failed; ++copy)
-            failed = !Print_RunChain(0);
+        for (int copy = 0; copy < g_chainRepeats && !failed; ++copy) failed = !Print_RunChain(0);
         if (!failed && !L20_PrintFinishDoc(dc)) failed = true;
         if (failed) {
             const bool cancelled = Dlg20_PrintCancelled() != 0;
@@ -289,6 +296,8 @@ int Print_ToDevice(int mode, PrintSettingsRec* settings) {
     }
     g_printBusy = false;
     Print_SetStateSettings(saved);
+    // The window was drawn with the device's measures meanwhile.
+    g_modelView->invalidate(kRedrawFull, g_view->shownText, 0);
     return ok;
 }
 

@@ -21,8 +21,7 @@ std::string& currentPrinter() {
 }
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
@@ -93,8 +92,7 @@ bool Print_ValidateSettings(PrintSettingsRec* rec) {
 void Print_ReadSettingsStore(PrintSettingsRec* rec) {
     // A printer named on the command line stays as it was given.
     if (rec->useNamedPrinter && rec->printer[0]) return;
-    const std::string name =
-        currentPrinter().empty() ? L20_DefaultPrinter() : currentPrinter();
+    const std::string name = currentPrinter().empty() ? L20_DefaultPrinter() : currentPrinter();
     Print_SetText(rec->printer, name);
 }
 

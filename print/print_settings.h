@@ -4,8 +4,8 @@
 // from it, saving overwrites it and writes the saved configuration's keys.
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -61,10 +61,10 @@ inline constexpr int kPrintPath = 260;
 // the printer output goes to instead of the printer ("print to file").
 struct PrintSettingsRec {
     DocInfo* document;
-    char printer[kPrintText];     // printer name 1: the queue
-    char driver[kPrintText];      // printer name 2
-    char port[kPrintText];        // printer name 3
-    char deviceText[kPrintText];  // handed to the printer context
+    char printer[kPrintText];       // printer name 1: the queue
+    char driver[kPrintText];        // printer name 2
+    char port[kPrintText];          // printer name 3
+    char deviceText[kPrintText];    // handed to the printer context
     std::uint32_t useNamedPrinter;  // the device word: 1 prints to `printer` as named
     std::uint32_t paperKind;
     std::int32_t sheetWidth;  // units, after orientation
@@ -108,10 +108,10 @@ inline constexpr std::int32_t kCopiesMax = 9999;
 // The saved configuration's print keys ("Current Config"), kept by the
 // shell.
 struct PrintConfigKeys {
-    bool reversePrint = false;  // EtcReversePrint
-    bool cropMark = false;      // EtcCropMark
-    bool mergePage = false;     // EtcMergePage
-    bool splitPage = false;     // EtcSplitPage
+    bool reversePrint = false;         // EtcReversePrint
+    bool cropMark = false;             // EtcCropMark
+    bool mergePage = false;            // EtcMergePage
+    bool splitPage = false;            // EtcSplitPage
     std::int32_t eachNPaper = 0;       // EtcEachNPaper
     std::int32_t paperWidth = 14882;   // PhyPaperWid
     std::int32_t paperLength = 19772;  // PhyPaperLen

@@ -24,6 +24,7 @@ void tileDirection(std::int32_t scaled, std::int32_t sheet, std::int32_t* overla
     const std::int64_t step2 = std::int64_t{sheet} - *overlap + kCellTolerance;
     *tiles = static_cast<std::int32_t>((std::int64_t{scaled} - *overlap - 1) / step2 + 1);
     *tiles = std::max(*tiles, 1);
+    if (*tiles == 1) *overlap = 0;
 }
 
 }  // namespace
@@ -133,10 +134,10 @@ int Print_ShouldRotate(const PrintJobState& s, std::uint32_t options, std::int32
     PrintJobState a = s, b = s;
     std::swap(b.sheetWidth, b.sheetHeight);
     a.overlapAcross = a.overlapDown = b.overlapAcross = b.overlapDown = kTileOverlap;
-    const std::int32_t n = Print_ComputeSheetLayout(a, options & (kOptMergePages | kOptSplitPage),
-                                                    false, nullptr);
-    const std::int32_t n2 = Print_ComputeSheetLayout(b, options & (kOptMergePages | kOptSplitPage),
-                                                     false, nullptr);
+    const std::int32_t n =
+        Print_ComputeSheetLayout(a, options & (kOptMergePages | kOptSplitPage), false, nullptr);
+    const std::int32_t n2 =
+        Print_ComputeSheetLayout(b, options & (kOptMergePages | kOptSplitPage), false, nullptr);
     if (options & kOptMergePages) {
         const std::int32_t cells = a.cellMode ? n : 0, cells2 = b.cellMode ? n2 : 0;
         if (std::int64_t{cells} * cells2 > 1) return cells < cells2 ? 1 : 0;
@@ -144,9 +145,8 @@ int Print_ShouldRotate(const PrintJobState& s, std::uint32_t options, std::int32
     if (options & kOptSplitPage) {
         if (std::int64_t{n} * n2 > 1) return n2 < n ? 1 : 0;
     }
-    if (printerPaperKind == pagePaperKind ||
-        (printerPaperKind >= 1 && printerPaperKind <= 3 && pagePaperKind >= 1 &&
-         pagePaperKind <= 3))
+    if (printerPaperKind == pagePaperKind || (printerPaperKind >= 1 && printerPaperKind <= 3 &&
+                                              pagePaperKind >= 1 && pagePaperKind <= 3))
         return 0;
     if (s.sheetWidth < s.scaledWidth && s.sheetHeight < s.scaledHeight) return 1;
     return s.scaleAcross == 70 && s.scaleDown == 70 ? 1 : 0;

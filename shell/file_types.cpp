@@ -52,7 +52,9 @@ void App_RegisterFileTypes(const std::string& programPath) {
         "GenericName=Word Processor\n"
         "GenericName[ko]=문서 편집기\n"
         "Comment=Korean documents\n"
-        "Exec=" + exec + " %F\n"
+        "Exec=" +
+        exec +
+        " %F\n"
         "Terminal=false\n"
         "Categories=Office;WordProcessor;\n"
         "MimeType=application/x-jwd;\n"
@@ -61,7 +63,8 @@ void App_RegisterFileTypes(const std::string& programPath) {
         "[Desktop Action Print]\n"
         "Name=Print\n"
         "Name[ko]=인쇄하기\n"
-        "Exec=" + exec + " /b %f\n";
+        "Exec=" +
+        exec + " /b %f\n";
     // Written aside and moved into place: a reader never sees half of it.
     const std::string temp = entry + ".new";
     {

@@ -31,19 +31,31 @@ std::string textLogLine(std::int32_t y, std::span<const HChar> text,
 // load from that file, so the glyphs are the very ones measured; faces of a
 // collection are asked for by family. Each face is read once; every size
 // shares its data.
-QRawFont loadFace(const FaceVariant& face, QFont::HintingPreference hinting) {
+QRawFont fromFamily(const FaceVariant& face, QFont::HintingPreference hinting, double size) {
+    QFont font(QString::fromStdString(face.family));
+    font.setBold(face.bold);
+    font.setItalic(face.italic);
+    font.setHintingPreference(hinting);
+    font.setPixelSize(static_cast<int>(size));
+    return QRawFont::fromFont(font);
+}
+
+// Paged devices (PDF, printers) embed a face only when it comes from the
+// font database, which knows its file: there the family is asked for
+// first, and kept when it is the very face measured.
+QRawFont loadFace(const FaceVariant& face, QFont::HintingPreference hinting, bool paged) {
     constexpr double kLoadSize = 16;
     QRawFont raw;
+    if (paged) {
+        raw = fromFamily(face, hinting, kLoadSize);
+        if (raw.isValid() && raw.familyName() == QString::fromStdString(face.family) &&
+            (face.unitsPerEm == 0 || std::lround(raw.unitsPerEm()) == face.unitsPerEm))
+            return raw;
+        raw = QRawFont();
+    }
     if (face.faceIndex == 0 && !face.file.empty())
         raw = QRawFont(QString::fromStdString(face.file), kLoadSize, hinting);
-    if (!raw.isValid()) {
-        QFont font(QString::fromStdString(face.family));
-        font.setBold(face.bold);
-        font.setItalic(face.italic);
-        font.setHintingPreference(hinting);
-        font.setPixelSize(static_cast<int>(kLoadSize));
-        raw = QRawFont::fromFont(font);
-    }
+    if (!raw.isValid()) raw = fromFamily(face, hinting, kLoadSize);
     return raw;
 }
 
@@ -55,7 +67,10 @@ QRawFont& rawFontFor(DeviceContext& c, const FaceVariant& face, double pixelSize
         c.image() != nullptr ? QFont::PreferDefaultHinting : QFont::PreferNoHinting;
     auto base = c.rawFonts.find(std::make_pair(face.id, -1));
     if (base == c.rawFonts.end())
-        base = c.rawFonts.emplace(std::make_pair(face.id, -1), loadFace(face, hinting)).first;
+        base = c.rawFonts
+                   .emplace(std::make_pair(face.id, -1),
+                            loadFace(face, hinting, c.image() == nullptr && !c.recording()))
+                   .first;
     QRawFont sized = base->second;
     if (sized.isValid()) sized.setPixelSize(pixelSize);
     return c.rawFonts.emplace(key, sized).first->second;

@@ -146,7 +146,9 @@ bool saveImage(const QImage& image, const std::string& path, int bitsPerPixel) {
     else if (bitsPerPixel == 8)
         out = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
     const QString suffix = QFileInfo(qs(path)).suffix().toLower();
-    const char* format = suffix == "png" ? "PNG" : suffix == "jpg" || suffix == "jpeg" ? "JPEG" : "BMP";
+    const char* format = suffix == "png"                       ? "PNG"
+                         : suffix == "jpg" || suffix == "jpeg" ? "JPEG"
+                                                               : "BMP";
     if (std::string(format) == "JPEG") out = image;  // JPEG holds no palette
     return out.save(qs(path), format);
 }
@@ -343,8 +345,13 @@ int L20_PrintFinishDoc(HDC dc) {
         return 0;
     }
     c->closePainter();
+    if (job->sheets == 0) {
+        // Nothing was printed: no file, no job.
+        std::error_code ignored;
+        std::filesystem::remove(job->pdfPath, ignored);
+        return 1;
+    }
     if (job->kind == JobKind::PdfFile) return 1;
-    if (job->sheets == 0) return 1;
     cups_option_t* options = nullptr;
     int count = 0;
     count = cupsAddOption("copies", std::to_string(job->copies).c_str(), count, &options);

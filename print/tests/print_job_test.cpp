@@ -114,7 +114,7 @@ TEST_F(PrintJobTest, RangesFiltersAndReverseChooseThePages) {
     const std::vector<Case> cases = {
         {kRangeNumbers, 3, 5, 0, 0, {2, 3, 4}},
         {kRangeNumbers, 3, 5, 0, kOptReverse, {4, 3, 2}},
-        {kRangeAll, 1, 10000, 1, 0, {0, 2, 4}},  // odd numbers
+        {kRangeAll, 1, 10000, 1, 0, {0, 2, 4}},         // odd numbers
         {kRangeNumbers, 1, 4, 2, kOptReverse, {3, 1}},  // even numbers, reversed
         {kRangeCaretPage, 1, 10000, 0, 0, {0}},
         {kRangeNumbers, 90, 99, 0, 0, {}},  // nothing to print

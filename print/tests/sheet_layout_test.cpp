@@ -12,8 +12,8 @@ namespace {
 
 constexpr std::int32_t kA4W = 14882, kA4H = 21047;
 
-PrintJobState job(std::int32_t pageW, std::int32_t pageH, std::int32_t sheetW,
-                  std::int32_t sheetH, std::int32_t scaleX, std::int32_t scaleY) {
+PrintJobState job(std::int32_t pageW, std::int32_t pageH, std::int32_t sheetW, std::int32_t sheetH,
+                  std::int32_t scaleX, std::int32_t scaleY) {
     PrintJobState s;
     s.pageWidth = pageW;
     s.pageHeight = pageH;
@@ -32,13 +32,13 @@ TEST(SheetLayout, MergedPagesFillCellsOfTheScaledPage) {
         std::int32_t columns, rows;
     };
     const Case cases[] = {
-        {100, kA4W, kA4H, 1, 1},      // actual size: one page a sheet
-        {50, kA4W, kA4H, 2, 2},       // half size: four pages
-        {70, kA4H, kA4W, 2, 1},       // 70 % on the sheet turned: two side by side
-        {70, kA4W, kA4H, 1, 1},       // 70 % upright: one
-        {33, kA4W, kA4H, 3, 3},       // a third: nine
-        {100, kA4W - 25, kA4H, 1, 1}, // 25 units too small still fits once
-        {100, kA4W - 26, kA4H, 0, 0}, // 26 too small: no cell, one page a sheet
+        {100, kA4W, kA4H, 1, 1},       // actual size: one page a sheet
+        {50, kA4W, kA4H, 2, 2},        // half size: four pages
+        {70, kA4H, kA4W, 2, 1},        // 70 % on the sheet turned: two side by side
+        {70, kA4W, kA4H, 1, 1},        // 70 % upright: one
+        {33, kA4W, kA4H, 3, 3},        // a third: nine
+        {100, kA4W - 25, kA4H, 1, 1},  // 25 units too small still fits once
+        {100, kA4W - 26, kA4H, 0, 0},  // 26 too small: no cell, one page a sheet
     };
     for (const Case& c : cases) {
         PrintJobState s = job(kA4W, kA4H, c.sheetW, c.sheetH, c.scale, c.scale);
@@ -189,10 +189,8 @@ TEST(SheetLayout, RatiosAreReduced) {
         std::int32_t a, b, outA, outB;
     };
     const Case cases[] = {
-        {1920, 1080, 16, 9},
-        {0, 7, 0, 7},
-        {5, 0, 1, 0},
-        {1999, 2003, 200, 200},  // coprime and both large: by tens
+        {1920, 1080, 16, 9}, {0, 7, 0, 7},
+        {5, 0, 1, 0},        {1999, 2003, 200, 200},  // coprime and both large: by tens
         {-4, 6, -2, 3},
     };
     for (const Case& c : cases) {
