@@ -84,6 +84,11 @@ bool beginSheet() {
 
 bool endSheet() {
     const bool ok = L20_PrintFinishPage(output()) != 0;
+    // Whole sheets at least, when the painter reports no lines.
+    if (g_progress.base > g_progress.lastShown) {
+        Print_ShowProgress(g_progress.pageShown, g_progress.base);
+        g_progress.lastShown = g_progress.base;
+    }
     ++g_job.sheetsSincePause;
     Print_SheetDone();
     return ok;

@@ -1,0 +1,166 @@
+// The print dialog and the multi-document list driven through their
+// controls as a user would.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/ui/dialogs/tests/dialog_test_support.h"
+#include "platform/draw/print_output.h"
+#include "print/print_dialogs.h"
+
+namespace {
+
+using namespace dlgtest;
+
+class PrintDialogsTest : public DialogTest {
+  protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        ASSERT_NE(L20_LoadResModule(), nullptr);
+        Res_SetLanguage(ResLanguage::English);
+    }
+    void TearDown() override {
+        L20_SetMessageBoxHook({});
+        DialogTest::TearDown();
+    }
+};
+
+TEST_F(PrintDialogsTest, EveryFieldOfTheRecordIsSetInTheDialog) {
+    PrintSettingsRec rec = Print_InitialSettings();
+    rec.sheetWidth = 14882;
+    rec.sheetHeight = 21047;
+    L20_SetDialogHook([](DialogDriver& d) {
+        // The last printer is the PDF file; its name is asked for.
+        const int printers = d.itemCount(1101);
+        ASSERT_GE(printers, 1);
+        EXPECT_EQ(d.itemText(1101, printers - 1), "PDF file");
+        EXPECT_TRUE(d.select(1101, printers - 1));
+        EXPECT_TRUE(d.enabled(1102));
+        // OK without a file name stays in the dialog.
+        EXPECT_TRUE(d.click(IDOK));
+        EXPECT_TRUE(d.isOpen());
+        EXPECT_TRUE(d.type(1102, "/tmp/out.pdf"));
+        EXPECT_FALSE(d.enabled(1116)) << "page numbers belong to their radio";
+        EXPECT_TRUE(d.click(1114));
+        EXPECT_TRUE(d.enabled(1116));
+        EXPECT_TRUE(d.setSpin(1116, 3));
+        EXPECT_TRUE(d.setSpin(1117, 5));
+        EXPECT_FALSE(d.enabled(1121)) << "collating needs copies";
+        EXPECT_TRUE(d.setSpin(1120, 2));
+        EXPECT_TRUE(d.enabled(1121));
+        EXPECT_TRUE(d.setCheck(1121, 1));
+        EXPECT_TRUE(d.type(1122, "0"));  // a scale of 0 comes back as 1
+        EXPECT_TRUE(d.setSpin(1123, 70));
+        EXPECT_TRUE(d.select(1124, 2));  // even pages
+        EXPECT_TRUE(d.setCheck(1125, 1));
+        EXPECT_TRUE(d.setCheck(1126, 1));
+        EXPECT_TRUE(d.setCheck(1128, 1));
+        EXPECT_TRUE(d.setSpin(1131, 4));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_EQ(Dlg20_PrintDialog(&rec, "Print", 0x7F), 1);
+    EXPECT_EQ(Print_Text(rec.outputFile), "/tmp/out.pdf");
+    EXPECT_EQ(rec.rangeKind, kRangeNumbers);
+    EXPECT_EQ(rec.rangeFrom, 3u);
+    EXPECT_EQ(rec.rangeTo, 5u);
+    EXPECT_EQ(rec.copies, 2);
+    EXPECT_EQ(rec.collate, 1u);
+    EXPECT_EQ(rec.scaleAcross, 1u);
+    EXPECT_EQ(rec.scaleDown, 70u);
+    EXPECT_EQ(rec.pageFilter, 2u);
+    EXPECT_EQ(rec.options, static_cast<std::uint32_t>(kOptReverse | kOptMergePages));
+    EXPECT_EQ(rec.cropMarks, 1);
+    EXPECT_EQ(rec.pauseEvery, 4);
+    EXPECT_EQ(rec.outputKind, static_cast<std::uint32_t>(kOutPrinter));
+
+    // Cancel keeps what the dialog shows for the defaults, as its caller
+    // saves the record either way; the answer is 0.
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_EQ(d.checkState(1114), 1);
+        EXPECT_TRUE(d.click(1115));
+        EXPECT_TRUE(d.select(1129, 2));  // page images
+        EXPECT_TRUE(d.enabled(1130));
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    EXPECT_EQ(Dlg20_PrintDialog(&rec, "Print", 0x7F), 0);
+    EXPECT_EQ(rec.rangeKind, kRangeThisDoc);
+    EXPECT_EQ(rec.outputKind, static_cast<std::uint32_t>(kOutImages));
+}
+
+MultiPrintRecord listOf(const std::vector<std::pair<std::string, int>>& entries) {
+    MultiPrintRecord list;
+    std::memset(&list, 0, sizeof list);
+    for (const auto& [path, skip] : entries) {
+        Print_SetText(list.entries[list.count].path, path);
+        list.entries[list.count++].skip = skip;
+    }
+    return list;
+}
+
+TEST_F(PrintDialogsTest, TheDocumentListKeepsItsFilesAndTheirMarks) {
+    // The first run: an empty list, only adding and the set-up usable.
+    MultiPrintRecord empty = listOf({});
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_EQ(d.itemCount(1002), 0);
+        EXPECT_TRUE(d.enabled(10001));
+        EXPECT_TRUE(d.enabled(10005));
+        EXPECT_FALSE(d.enabled(10002));
+        EXPECT_FALSE(d.enabled(10003));
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    EXPECT_EQ(DlgMultiPrint_Run(&empty), 0);
+
+    MultiPrintRecord list = listOf({{"/docs/a.jwd", 0}, {"/docs/b.jwd", 1}, {"/docs/c.jwd", 0}});
+    L20_SetDialogHook([](DialogDriver& d) {
+        ASSERT_EQ(d.itemCount(1002), 3);
+        EXPECT_EQ(d.itemText(1002, 1), "/docs/b.jwd");
+        // Unchecking a and removing the checked line (c) keeps a and b.
+        EXPECT_TRUE(d.toggleItem(1002, 0));
+        EXPECT_TRUE(d.click(10002));
+        EXPECT_EQ(d.itemCount(1002), 2);
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    EXPECT_EQ(DlgMultiPrint_Run(&list), 0);
+    ASSERT_EQ(list.count, 2) << "Cancel keeps the changes";
+    EXPECT_EQ(Print_Text(list.entries[0].path), "/docs/a.jwd");
+    EXPECT_EQ(list.entries[0].skip, 1);
+    EXPECT_EQ(list.entries[1].skip, 1);
+
+    // Removing with nothing checked removes nothing; check all marks both.
+    // With a PDF file chosen the list is confirmed.
+    Print_SetText(Print_DefaultSettings().outputFile, "/tmp/list.pdf");
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_EQ(d.text(1001), "/tmp/list.pdf");
+        EXPECT_TRUE(d.click(10002));
+        EXPECT_EQ(d.itemCount(1002), 2);
+        EXPECT_TRUE(d.click(10003));
+        EXPECT_FALSE(d.visible(10003));
+        EXPECT_TRUE(d.visible(10004));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    EXPECT_EQ(DlgMultiPrint_Run(&list), 1);
+    EXPECT_EQ(list.entries[0].skip, 0);
+    EXPECT_EQ(list.entries[1].skip, 0);
+    Print_SetText(Print_DefaultSettings().outputFile, "");
+
+    // Without a printer the dialog says so and cannot be confirmed.
+    if (!L20_DefaultPrinter().empty()) return;
+    std::vector<std::string> boxes;
+    L20_SetMessageBoxHook([&boxes](const MessageBoxCall& call) {
+        boxes.push_back(call.text);
+        return 101;
+    });
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_EQ(d.text(1001), "No default driver");
+        EXPECT_TRUE(d.click(IDOK));
+        EXPECT_TRUE(d.isOpen());
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    EXPECT_EQ(DlgMultiPrint_Run(&list), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes.front().find("No printer"), std::string::npos) << boxes.front();
+}
+
+}  // namespace
