@@ -7,8 +7,6 @@
 // prints twenty pages.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +16,7 @@
 #include "benchmarks/bench_window.h"
 #include "platform/charcode/convert.h"
 #include "platform/folders.h"
+#include "platform/memory.h"
 #include "print/print_commands.h"
 #include "print/print_job.h"
 
@@ -26,9 +25,7 @@ namespace {
 using bench::timed;
 
 double peakRssMb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return static_cast<double>(Mem_PeakResidentBytes()) / (1 << 20);
 }
 
 // The document's text, a paragraph a line, as AbiWord reads it.

@@ -1,5 +1,7 @@
 #include "platform/memory.h"
 
+#include <sys/resource.h>
+
 #include <cstdlib>
 
 namespace {
@@ -32,3 +34,9 @@ void L20_MemFree(void* block) { std::free(block); }
 void* L20_MemAlloc2(std::size_t size) { return L20_MemAlloc(size); }
 
 void L20_MemFree2(void* block) { L20_MemFree(block); }
+
+std::int64_t Mem_PeakResidentBytes() {
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+    return static_cast<std::int64_t>(usage.ru_maxrss) * 1024;  // kilobytes on Linux
+}

@@ -215,6 +215,15 @@ TEST(PrintSettings, ValuesOutOfRangeAreBroughtIntoRange) {
     EXPECT_EQ(rec.copies, 1);
     EXPECT_EQ(rec.rangeKind, kRangeAll);
     EXPECT_EQ(rec.pauseEvery, 0);
+    // A record saved as it stands (a cancelled dialog saves what it shows)
+    // never makes a scale of 0 the default.
+    PrintSettingsRec bad = Print_InitialSettings();
+    bad.scaleAcross = 0;
+    bad.copies = -5;
+    Print_SaveSettings(&bad);
+    EXPECT_EQ(Print_DefaultSettings().scaleAcross, kScaleMin);
+    EXPECT_EQ(Print_DefaultSettings().copies, 1);
+    Print_DefaultSettings() = Print_InitialSettings();
 }
 
 }  // namespace
