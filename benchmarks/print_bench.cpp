@@ -16,7 +16,7 @@
 #include "benchmarks/bench_window.h"
 #include "platform/charcode/convert.h"
 #include "platform/folders.h"
-#include "platform/memory.h"
+#include "platform/process_memory.h"
 #include "print/print_commands.h"
 #include "print/print_job.h"
 

@@ -1,4 +1,5 @@
 #include "platform/memory.h"
+#include "platform/process_memory.h"
 
 #include <sys/resource.h>
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 
 // A block of at least size bytes (size 0 counts as 1), or null.
 void* L20_MemAlloc(std::size_t size);
@@ -29,6 +28,3 @@ public:
     MemFailureScope(const MemFailureScope&) = delete;
     MemFailureScope& operator=(const MemFailureScope&) = delete;
 };
-
-// The process's peak resident memory so far, in bytes (benchmarks).
-std::int64_t Mem_PeakResidentBytes();
