@@ -79,4 +79,6 @@ BENCHMARK(BM_PrintToPdfAgainstAbiWord)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::runWithWindowLayer(argc, argv);
+}
