@@ -53,6 +53,32 @@ bool editingThis(const FloatObj* box) {
 
 }  // namespace
 
+namespace {
+
+CharShape baseShapeOf(const Paragraph* script) {
+    CharShape base;
+    if (const CharShape* first = script ? Para_GetCharShape(script, 0) : nullptr) base = *first;
+    return base;
+}
+
+// A box whose width follows its line keeps the width layout gave it: the
+// typeset width would fight the line's on every drawing.
+void storeSize(FloatObj* box, const EqnExtent& extent) {
+    ObjGeom& g = box->geom;
+    const std::int32_t width = (box->flags & kObjWidthFollowsLine)
+                                   ? g.innerWidth
+                                   : std::max<std::int32_t>(extent.width, 1);
+    const std::int32_t height = std::max<std::int32_t>(extent.height, 1);
+    if (g.innerWidth == width && g.innerHeight == height && baselineOf(*box) == extent.baseline)
+        return;
+    g.innerWidth = width;
+    g.innerHeight = height;
+    baselineOf(*box) = extent.baseline;
+    Ctrl_ObjUpdateOuterSize(box);
+}
+
+}  // namespace
+
 int Eqn_Format(FloatObj* box, bool draw, std::int32_t x, std::int32_t y) {
     if (!isEquation(box)) return 0;
     const Paragraph* script = box->box.cells[0].text;
@@ -61,22 +87,10 @@ int Eqn_Format(FloatObj* box, bool draw, std::int32_t x, std::int32_t y) {
         if (editingThis(box)) Eqn_RaiseError(eq.error);
         return eq.error;
     }
-    ObjGeom& g = box->geom;
-    const std::int32_t width = std::max<std::int32_t>(eq.extent.width, 1);
-    const std::int32_t height = std::max<std::int32_t>(eq.extent.height, 1);
-    if (g.innerWidth != width || g.innerHeight != height ||
-        baselineOf(*box) != eq.extent.baseline) {
-        g.innerWidth = width;
-        g.innerHeight = height;
-        baselineOf(*box) = eq.extent.baseline;
-        Ctrl_ObjUpdateOuterSize(box);
-    }
+    storeSize(box, eq.extent);
     if (draw) {
-        HDC dc = Paint_Surface();
-        CharShape base;
-        if (const CharShape* first = script ? Para_GetCharShape(script, 0) : nullptr) base = *first;
-        if (dc)
-            Eqn_DrawFormatted(dc, eq, base, x + (Box_ContentLeft(box) - box->x),
+        if (HDC dc = Paint_Surface())
+            Eqn_DrawFormatted(dc, eq, baseShapeOf(script), x + (Box_ContentLeft(box) - box->x),
                               y + (Box_ContentTop(box) - box->y));
     }
     return 0;
@@ -92,15 +106,21 @@ void Eqn_PaintPreviewPane() {
     g_screen->surface = g_screen->toolSurface;
     g_edit->outputTarget = 0;
     if (HDC dc = Paint_Surface(); dc && L20_DcBegin(dc)) {
-        Paint_PageBackgroundFill(0, 0, g_screen->toolWidth, g_screen->toolHeight, 0);
-        if (Eqn_Format(box, true, 0, 0) != 0 && L20_GetError() != 0) {
+        const std::int32_t paneW = g_screen->toolWidth, paneH = g_screen->toolHeight;
+        Paint_PageBackgroundFill(0, 0, paneW, paneH, 0);
+        const Paragraph* script = box->box.cells[0].text;
+        if (Eqn_Format(box, false) == 0) {
+            // The typeset equation stands in the middle of the pane.
+            const EqnFormatted eq = Eqn_FormatText(script);
+            Eqn_DrawFormatted(dc, eq, baseShapeOf(script), (paneW - eq.extent.width) / 2,
+                              (paneH - eq.extent.height) / 2);
+        } else if (L20_GetError() != 0) {
             // A script that does not read shows why instead.
             HString why = Code_Utf8ToHStr(L20_GetErrorStr());
             why.push_back(0);
             CharShape shape;
             shape.color = kPreviewErrorColour;
-            Paint_Text(dc, why.data(), shape, kPreviewErrorLeft,
-                       g_screen->toolHeight - kPreviewErrorAbove);
+            Paint_Text(dc, why.data(), shape, kPreviewErrorLeft, paneH - kPreviewErrorAbove);
             L20_SetError(0);
         }
         L20_DcEnd(dc);

@@ -420,9 +420,7 @@ void Layouter::measureItem(std::uint16_t n) {
             node.descent = 0;
             break;
     }
-    if (node.type != kNodeOver && node.type != kNodeAtop && node.type != kNodeBinom &&
-        node.type != kNodeRel && node.type != kNodeBuildRel)
-        measureScripts(n, s);
+    if (!Eqn_IsStacked(node.type)) measureScripts(n, s);
 }
 
 void Layouter::measureScripts(std::uint16_t n, int s) {
@@ -644,9 +642,6 @@ std::int32_t Layouter::layoutItem(std::uint16_t n) {
             } else if (node.type == kNodeRel || node.type == kNodeBuildRel) {
                 grow = s;
                 move = s / 2;
-            } else if (node.type == kNodeAtop) {
-                grow = 0;
-                move = 0;
             }
             if (node.upper != 0) at(node.upper).shiftX = move + (wide - wu) / 2;
             if (node.lower != 0) at(node.lower).shiftX = move + (wide - wl) / 2;
@@ -682,10 +677,8 @@ std::int32_t Layouter::layoutItem(std::uint16_t n) {
 std::int32_t Layouter::layoutNode(std::uint16_t n) {
     std::int32_t w = layoutItem(n);
     EqnNode& node = at(n);
-    const bool limits = node.type == kNodeBigOp || node.type == kNodeIntegral ||
-                        node.type == kNodeOver || node.type == kNodeAtop ||
-                        node.type == kNodeBinom || node.type == kNodeRel ||
-                        node.type == kNodeBuildRel;
+    const bool limits =
+        node.type == kNodeBigOp || node.type == kNodeIntegral || Eqn_IsStacked(node.type);
     if (!limits) {
         std::int32_t widest = 0;
         for (std::uint16_t part : {node.upper, node.lower}) {

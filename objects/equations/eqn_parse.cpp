@@ -35,13 +35,14 @@ struct Parser {
     int rows(std::uint16_t node, int pct);
 };
 
-bool beginsNoItem(int code) {
-    return code == kCmdFrom || code == kCmdTo || code == kCmdOver || code == kCmdAtop ||
-           code == kCmdChoose || code == '^' || code == '_';
-}
-
 bool isInfix(int code) {
     return code == kCmdOver || code == kCmdAtop || code == kCmdChoose;
+}
+
+// SUP and SUB are "^" and "_" by name.
+bool beginsNoItem(int code) {
+    return code == kCmdFrom || code == kCmdTo || isInfix(code) || code == '^' || code == '_' ||
+           code == kCmdSup || code == kCmdSub;
 }
 
 bool endsList(int code) {

@@ -71,6 +71,13 @@ enum EqnNodeType : std::int32_t {
     kNodeGroup = 123,
 };
 
+// Nodes that stack an upper part over a lower one (their upper and lower
+// links are parts, not scripts).
+inline bool Eqn_IsStacked(std::int32_t type) {
+    return type == kNodeOver || type == kNodeAtop || type == kNodeBinom ||
+           type == kNodeRel || type == kNodeBuildRel;
+}
+
 // Units of a text node's glyph text with a meaning of their own.
 inline constexpr HChar kTextRomanMark = 6;  // a roman function name follows
 inline constexpr HChar kTextRomanEnd = 4;   // back to the current style

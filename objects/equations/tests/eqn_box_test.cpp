@@ -16,8 +16,10 @@
 #include "model/text_edit.h"
 #include "objects/equations/eqn_box.h"
 #include "objects/equations/eqn_format.h"
+#include "objects/equations/equations.h"
 #include "objects/model_link.h"
 #include "platform/charcode/convert.h"
+#include "platform/draw/draw_context.h"
 #include "platform/errors.h"
 
 namespace {
@@ -154,6 +156,58 @@ TEST_F(EquationBoxTest, ThePreviewOpensAndClosesAndTheLineFollowsTheTypesetBox) 
     const LineRec* line = Para_GetLine(body(), 0);
     ASSERT_NE(line, nullptr);
     EXPECT_GE(line->height, box->geom.outerHeight);
+}
+
+// A box whose width follows its line keeps the width layout gave it; its
+// height and baseline still come from the script.
+TEST_F(EquationBoxTest, AnEquationAsWideAsItsLineKeepsThatWidth) {
+    FloatObj* box = equation("x");
+    ASSERT_NE(box, nullptr);
+    const std::int32_t letterHeight = box->geom.innerHeight;
+    box->flags |= kObjWidthFollowsLine;
+    box->geom.innerWidth = 9000;
+    Paragraph* script = box->box.cells[0].text;
+    Para_FreeAndRemove(script, 0, script->length - 1, 0);
+    typeScript(script, "{a+b} over {c+d}");
+    ASSERT_EQ(Eqn_Format(box, false), 0);
+    EXPECT_EQ(box->geom.innerWidth, 9000);
+    EXPECT_GT(box->geom.innerHeight, letterHeight);
+}
+
+// The preview pane shows the equation in its middle.
+TEST_F(EquationBoxTest, ThePreviewPaneCentresTheEquation) {
+    constexpr int kDpi = 100, kWidthPx = 400, kHeightPx = 200;
+    HDC pane = L20_DcCreateMem(kWidthPx, kHeightPx, kDpi);
+    ASSERT_NE(pane, nullptr);
+    g_modelEditing->setCaret(body(), 1);
+    ASSERT_EQ(Eqn_InsertAtCaret(), 1);
+    FloatObj* box = CtrlData_Obj(g_edit->editCtrl);
+    ASSERT_NE(box, nullptr);
+    typeScript(box->box.cells[0].text, "{a+b} over {c+d}");
+    g_edit->equation = true;
+    const SurfaceHandle own = g_screen->toolSurface;
+    g_screen->toolSurface = pane;
+    g_screen->toolWidth = kWidthPx * 1800 / kDpi;
+    g_screen->toolHeight = kHeightPx * 1800 / kDpi;
+    Eqn_PaintPreviewPane();
+    g_screen->toolSurface = own;
+    std::vector<std::uint32_t> pixels;
+    int w = 0, h = 0;
+    ASSERT_EQ(L20_DcReadPixels(pane, &pixels, &w, &h), 1);
+    L20_DcDestroy(pane);
+    int left = w, right = -1, top = h, bottom = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((pixels[static_cast<std::size_t>(y * w + x)] & 0xFFFFFFu) != 0xFFFFFFu) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, left) << "nothing drawn";
+    // The ink's middle lies within a few pixels of the pane's.
+    EXPECT_NEAR((left + right) / 2, w / 2, 6);
+    EXPECT_NEAR((top + bottom) / 2, h / 2, 10);
 }
 
 }  // namespace

@@ -78,6 +78,16 @@ TEST_F(EqnLayoutTest, AFractionIsAsWideAsItsWiderPartPlusHalfASize) {
     L20_DcDestroy(rec);
 }
 
+// ATOP is padded as a fraction is, without the bar.
+TEST_F(EqnLayoutTest, AtopIsPaddedLikeAFraction) {
+    const EqnNode& f = layout("a atop bcd");
+    EXPECT_EQ(f.type, kNodeAtop);
+    EXPECT_EQ(f.width, 1500 + kSize / 2);
+    EXPECT_EQ(node(f.upper).shiftY + node(f.upper).descent, 55);
+    EXPECT_EQ(node(f.lower).shiftY + node(f.lower).ascent, 41);
+    EXPECT_EQ(node(f.upper).shiftX - node(f.lower).shiftX, 500);
+}
+
 TEST_F(EqnLayoutTest, LeftAndRightTakeTheExtentsOfWhatTheyEnclose) {
     layout("LEFT ( a over b RIGHT )");
     const EqnNode& left = item(0);
