@@ -221,10 +221,12 @@ void CurrentDocScope::forget(const Document* doc) {
 
 void Edit_SetModified() {
     if (!g_docInfo) return;
-    g_docInfo->saved = 0;
     // A changed cell may change what the table's formulas show.
     if (g_edit && g_edit->textKind == kTextCell) g_edit->pendingWork |= kWorkFormulas;
+    // The view sees the flag as it was, to tell the status line when it
+    // changes.
     g_modelView->documentModified();
+    g_docInfo->saved = 0;
 }
 
 int Doc_RequireCurrent() {

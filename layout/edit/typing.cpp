@@ -162,8 +162,7 @@ int Ime_IsKoreanMode() {
     if (!g_curDoc) return 0;
     return g_screen->inputFlag && L20_KeyPrefixPending() == 0 &&
            !(g_block->mode & kBlockUndelete) && g_edit->mode == 0 && g_block->cellFlags == 0 &&
-           (g_block->selectedCount == 0 || g_edit->textKind == kTextDrawing) &&
-           !Mouse_ModeActive();
+           (g_block->selectedCount == 0 || g_edit->textKind == kTextDrawing) && !Mouse_ModeActive();
 }
 
 int Edit_TranslateKey(std::uint32_t vkey, std::int64_t keyData) {
@@ -179,6 +178,9 @@ int Edit_TranslateKey(std::uint32_t vkey, std::int64_t keyData) {
             Caret_Hide();
             if (!Edit_PrepareTyping()) return 0;
             Edit_InsertChar(code, kind, advance);
+            // A typed character ran no action: Alt released after it must
+            // not open the menu bar.
+            g_editCommands->setLastAction(0);
             if (!more) {
                 View_MarkStatusDirty();
                 return 1;

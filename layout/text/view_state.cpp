@@ -8,7 +8,10 @@ void Edit_SetModifiedState(int state) {
     if (!g_curDoc) return;
     if (state == 0) g_clickHereFields->removeMarks();
     g_screen->repaint = true;
-    g_docInfo->saved = state != 0 ? 1 : 0;
+    if (g_docInfo->saved == state) return;
+    g_docInfo->saved = state;
+    // The status line's modified mark follows.
+    g_screen->statusDirty = true;
 }
 
 void Edit_SetModifiedPara(int state, Paragraph* para) {

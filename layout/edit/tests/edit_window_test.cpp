@@ -768,6 +768,20 @@ TEST_F(EditWindowTest, TwoStrokeKeysWaitForTheirSecondStroke) {
     EXPECT_EQ(ascii(bodyText()), "abc");
 }
 
+// The key-menu memo: Alt released after a key opens the menu bar only
+// when the key ran nothing. A typed character leaves 0, a shortcut its
+// action's number.
+TEST_F(EditWindowTest, ATypedCharacterOrAShortcutKeepsAltFromTheMenuBar) {
+    type("a");
+    EXPECT_EQ(Cmd_GetLastId(), 0);
+    L20_ImeSetMode(kImeModeKorean2);
+    type("d");
+    EXPECT_EQ(Cmd_GetLastId(), 0);
+    L20_ImeSetMode(kImeModeEnglish);
+    press(VK_END);
+    EXPECT_GT(Cmd_GetLastId(), 0);
+}
+
 TEST_F(EditWindowTest, ReadOnlyDocumentsTakeNoTyping) {
     L20_ImeSetMode(kImeModeKorean2);
     g_edit->flags |= kEditReadOnly;
@@ -797,6 +811,22 @@ TEST_F(EditWindowTest, TheStatusLineShowsPositionModeAndMessages) {
     EXPECT_TRUE(g_screen->statusDirty);  // a caret move changes the position shown
     View_UpdateStatusBar();              // a sticky message stays through the next refresh
     EXPECT_EQ(HString(Edit_LastStatus().message), internal("saved"));
+}
+
+// The first change after a save puts the modified mark back in the status
+// line; later changes leave the line alone.
+TEST_F(EditWindowTest, TheFirstChangeAfterASaveMarksTheStatusLine) {
+    type("a");
+    g_docInfo->saved = 1;
+    g_screen->statusDirty = false;
+    Edit_SetModified();
+    EXPECT_EQ(g_docInfo->saved, 0);
+    EXPECT_TRUE(g_screen->statusDirty);
+    View_UpdateStatusBar();
+    EXPECT_STREQ(Edit_LastStatus().modified, "*");
+    g_screen->statusDirty = false;
+    Edit_SetModified();
+    EXPECT_FALSE(g_screen->statusDirty);
 }
 
 // The status line built right after a key shows the caret where the key
