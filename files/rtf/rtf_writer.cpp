@@ -4,12 +4,15 @@
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "files/native/file_names.h"
+#include "files/native/native_state.h"
 #include "files/rtf/rtf.h"
 #include "files/rtf/rtf_writer.h"
 #include "model/attr_pool.h"
@@ -19,6 +22,7 @@
 #include "model/document.h"
 #include "model/font_map.h"
 #include "model/paragraph.h"
+#include "model/styles.h"
 #include "model/walker.h"
 #include "objects/drawing/box_draw.h"
 #include "objects/drawing/picture_tail.h"
@@ -26,12 +30,16 @@
 #include "objects/drawing/rtf_shapes.h"
 #include "objects/tables/cell_grid.h"
 #include "platform/charcode/byte_codes.h"
+#include "platform/charcode/code_library.h"
 #include "platform/charcode/convert.h"
 #include "platform/charcode/internal_code.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/fonts/font_catalog.h"
 #include "platform/fonts/font_groups.h"
+#include "platform/fonts/font_substitution.h"
+#include "platform/resources/res_ids.h"
+#include "platform/resources/res_module.h"
 
 namespace {
 
@@ -40,6 +48,10 @@ constexpr HChar kCr = 13;
 constexpr HChar kTab = 9;
 constexpr HChar kBlank = 32;
 constexpr int kGroups = 7;
+constexpr std::size_t kFaceNameChars = 32;
+constexpr std::size_t kFaceNameBytes = 256;
+constexpr int kCommentBytes = 24;
+constexpr int kTextNormalStyle = RES_TEXT(9411);
 
 struct WriterCodes {
     int language;
@@ -129,7 +141,8 @@ class RtfOut {
 
 class RtfWriter {
   public:
-    RtfWriter(std::string& out, int code) : out_(out), code_(code), codes_(codesFor(code)) {}
+    RtfWriter(std::string& out, int code, RtfStyles styles)
+        : out_(out), code_(code), codes_(codesFor(code)), styles_(styles) {}
 
     int write(const WriteRange& range) {
         if (!g_curDoc || !g_docInfo) return 0;
@@ -204,7 +217,9 @@ class RtfWriter {
     }
 
     std::string inOutputCode(const std::string& utf8) const {
-        const HString text = Code_Utf8ToHStr(utf8);
+        return inOutputCode(HStringView(Code_Utf8ToHStr(utf8)));
+    }
+    std::string inOutputCode(HStringView text) const {
         std::string bytes;
         for (const HChar ch : text) {
             if (ch < 0x80) {
@@ -245,15 +260,89 @@ class RtfWriter {
             if (k % 6 == 5) out_.raw("\n");
         }
         out_.raw("}\n");
+        styleSheet();
         page();
         out_.raw("\\plain\n");
         groupInForce_ = codes_.defaultGroup;
     }
 
+    // The normal style's name: the program's own in Korean output, the
+    // plain word elsewhere.
+    std::string normalStyleName() const {
+        if (codes_.language != 1042 && codes_.language != 2066) return "normal";
+        const std::string name = L20_LoadResString(L20_CurrentResModule(), kTextNormalStyle);
+        return name.empty() ? "Normal" : name;
+    }
+
+    // Every style of the document for the clipboard; a file gets the sheet
+    // without entries.
+    void styleSheet() {
+        out_.raw("{\\stylesheet\n");
+        const std::int32_t count = styles_ == RtfStyles::kAll && g_styles ? g_styles->count : 0;
+        for (std::int32_t i = 0; i < count; ++i) {
+            const StyleEntry& st = g_styles->entries[i];
+            const ParaShape* ps = ParaShape_Get(st.paraShape);
+            const CharShape* cs = CharShape_Get(st.charShape);
+            out_.raw("{");
+            if (i > 0) out_.format("\\s%d ", i);
+            if (ps) paraWords(*ps);
+            if (cs) styleCharWords(*cs);
+            const std::string name = i == 0 ? normalStyleName() : std::string(st.name);
+            out_.put(inOutputCode(name) + ";}\n");
+        }
+        out_.raw("}\n");
+    }
+
+    // A style's character words: its font in the default group, its size,
+    // and the attributes it sets.
+    void styleCharWords(const CharShape& cs) {
+        const int group = codes_.defaultGroup;
+        if (codes_.codeMode == 0) out_.put("\\dbch ");
+        const int number = rtfFont(group, cs.face[group]);
+        out_.format("\\f%d ", number > highest_ ? 0 : number);
+        out_.format("\\fs%d ", cs.size * 2 / 25);
+        if (cs.attrs & kAttrBold) out_.put("\\b ");
+        if (cs.attrs & kAttrItalic) out_.put("\\i ");
+        if (cs.attrs & kAttrUnderline) out_.put("\\ul ");
+    }
+
+    // The document's comment as the RTF title.
+    void info() {
+        std::uint8_t comment[kCommentBytes];
+        Info_Comment(g_docInfo->pageSetup, comment);
+        const auto length =
+            static_cast<int>(strnlen(reinterpret_cast<const char*>(comment), kCommentBytes));
+        if (length == 0 || comment[0] < 32) return;
+        HChar units[kCommentBytes + 1] = {};
+        const int n = Code_MBToHStr(1, reinterpret_cast<const char*>(comment),
+                                    std::span<HChar>(units, kCommentBytes), length);
+        if (n <= 0) return;
+        std::string title;
+        for (const HChar ch : HStringView(units, static_cast<std::size_t>(n))) {
+            if (ch == '\\' || ch == '{' || ch == '}') title += '\\';
+            if (ch < 0x80) {
+                title += static_cast<char>(ch);
+                continue;
+            }
+            title += inOutputCode(HStringView(&ch, 1));
+        }
+        out_.put("{\\info{\\title " + title + "}\n");
+        out_.raw("}\n");
+    }
+
     void fontEntry(int group, std::size_t k) {
         const int face = faces_[group][k];
         std::string name(L20_GetFontName(face, group));
-        if (name.size() > 32) name.resize(32);
+        // Outside Korean output a Korean face goes by its other name,
+        // marked as the Korean face's.
+        if (codes_.language != 1042 && codes_.language != 2066) {
+            char converted[kFaceNameBytes] = {};
+            if (L20_FontNameConvert(name, converted, sizeof converted))
+                name = std::string(converted) + " KOR";
+        }
+        // At most 32 characters, cut between characters.
+        HString units = Code_Utf8ToHStr(name);
+        if (units.size() > kFaceNameChars) units.resize(kFaceNameChars);
         int charset = codes_.charset[group];
         int codePage = codes_.codePage[group];
         if (charset == 0 && (name == "Wingdings" || name == "Symbol")) {
@@ -263,10 +352,11 @@ class RtfWriter {
         out_.format("{\\f%d\\fnil", fontNumber_[group][k]);
         if (charset != -1) out_.format("\\fcharset%d", charset);
         if (codePage > 0) out_.format("\\cpg%d", codePage);
-        out_.put(" " + inOutputCode(name) + ";}\n");
+        out_.put(" " + inOutputCode(HStringView(units)) + ";}\n");
     }
 
     void page() {
+        info();
         const PageSetup& ps = g_docInfo->pageSetup;
         const bool landscape = ps[kPsOrientation] & kPsLandscape;
         const std::int32_t width = landscape ? ps[kPsLength] : ps[kPsWidth];
@@ -302,8 +392,8 @@ class RtfWriter {
         }
     }
 
-    void paraWords() {
-        const ParaShape& ps = lastParaShape_;
+    void paraWords() { paraWords(lastParaShape_); }
+    void paraWords(const ParaShape& ps) {
         const char* align = ps.align == kAlignLeft     ? "ql"
                             : ps.align == kAlignRight  ? "qr"
                             : ps.align == kAlignCenter ? "qc"
@@ -407,8 +497,9 @@ class RtfWriter {
                 out_.raw("\\page\n");
             else if (!lastPara_)
                 out_.raw("\\par\n");
-            // Some readers (pandoc) forget \uc at a paragraph's end.
-            ucInForce_ = 1;
+            // Some readers (pandoc) drop \uc at a paragraph's end, others
+            // keep it: the next \u states it again for both.
+            ucInForce_ = 0;
             return;
         }
         if (c < kBlank) return;
@@ -527,6 +618,10 @@ class RtfWriter {
             skip = 14;
         } else if (ext == "QDW") {
             word = "\\macpict";
+        } else if (ext == "MET") {
+            word = "\\pmmetafile0";
+        } else if (ext == "DIB") {
+            word = "\\dibitmap0";
         } else {
             return false;
         }
@@ -642,6 +737,7 @@ class RtfWriter {
     RtfOut out_;
     int code_;
     WriterCodes codes_;
+    RtfStyles styles_;
     Paragraph* fromPara_ = nullptr;
     Paragraph* toPara_ = nullptr;
     std::vector<int> faces_[kGroups];
@@ -707,9 +803,9 @@ void RtfWriter::image(FloatObj& o) {
 
 }  // namespace
 
-int RtfW_Render(const WriteRange& range, int code, std::string* out) {
+int RtfW_Render(const WriteRange& range, int code, std::string* out, RtfStyles styles) {
     out->clear();
-    RtfWriter writer(*out, code);
+    RtfWriter writer(*out, code, styles);
     return writer.write(range);
 }
 
@@ -738,6 +834,6 @@ int writeReplacing(const std::string& path, const std::string& text) {
 
 int RtfW_WriteFile(const WriteRange& range, const std::string& path, int code) {
     std::string text;
-    if (!RtfW_Render(range, code, &text)) return 0;
+    if (!RtfW_Render(range, code, &text, RtfStyles::kNone)) return 0;
     return writeReplacing(path, text);
 }

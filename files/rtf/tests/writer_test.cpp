@@ -3,12 +3,15 @@
 // no paragraph end after the last paragraph, line breaking, Korean for
 // every kind of reader, tables from the cell grid, pictures, and the round
 // trip through our own reader, AbiWord and pandoc.
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "files/text/code_cursor.h"
 
+#include "files/native/native_state.h"
 #include "files/rtf/rtf.h"
 #include "files/rtf/rtf_reader.h"
 #include "files/rtf/rtf_writer.h"
@@ -16,14 +19,19 @@
 #include "model/attr_pool.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
+#include "model/document.h"
+#include "model/edit_link.h"
 #include "objects/drawing/drawing_install.h"
 #include "objects/drawing/drawing_model.h"
 #include "objects/drawing/drawing_style.h"
+#include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
 #include "platform/charcode/byte_codes.h"
 #include "platform/charcode/convert.h"
 #include "platform/charcode/internal_code.h"
 #include "platform/errors.h"
+#include "platform/fonts/font_catalog.h"
+#include "platform/fonts/font_substitution.h"
 
 namespace test {
 namespace {
@@ -132,6 +140,80 @@ TEST_F(RtfWriterTest, KoreanIsWrittenForReadersOfEveryKind) {
     ASSERT_EQ(paras.size(), 2u);
     EXPECT_EQ(paras[0], "한글 " + other) << rtf;
     EXPECT_EQ(paras[1], "둘째 한") << rtf;
+}
+
+// A paragraph that left \uc2 in force: the next paragraph's first \u
+// states its count again, so that a reader keeping \uc across paragraph
+// ends skips only its fallback, and one dropping it too.
+TEST_F(RtfWriterTest, TheSkipCountIsStatedAgainAfterAParagraphEnd) {
+    HChar noKs = 0;
+    for (const CodePair& pair : Code_InternalToUnicodeTable())
+        if (pair.to > 0x7F && !ByteCode_CharForm(TextCode::Ks, pair.from)) {
+            noKs = pair.from;
+            break;
+        }
+    ASSERT_NE(noKs, 0);
+    setUtf8Body({"한", Code_HStrToUtf8(HString(1, noKs))});
+    const std::string rtf = written();
+    const std::size_t end = rtf.find("\\par\n");
+    ASSERT_NE(end, std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\uc2\\u"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\uc1\\u", end), std::string::npos) << rtf;
+}
+
+// A file's style sheet has no entries; the clipboard's lists every style,
+// the first under the normal style's name.
+TEST_F(RtfWriterTest, TheClipboardListsEveryStyleAndAFileNone) {
+    setUtf8Body({"text"});
+    EXPECT_NE(written().find("{\\stylesheet\n}\n"), std::string::npos);
+    std::string rtf;
+    ASSERT_EQ(RtfW_Render(WriteRange{}, kTextKs, &rtf), 1);
+    const std::size_t at = rtf.find("{\\stylesheet\n");
+    ASSERT_NE(at, std::string::npos) << rtf;
+    // The sheet ends with its own line "}".
+    const std::string sheet = rtf.substr(at, rtf.find("\n}\n", at) + 1 - at);
+    EXPECT_EQ(count(sheet, ";}\n"), static_cast<std::size_t>(g_styles->count)) << sheet;
+    EXPECT_EQ(sheet.find("\\s0 "), std::string::npos) << "style 0 has no number";
+    if (g_styles->count > 1) {
+        EXPECT_NE(sheet.find("{\\s1 \\q"), std::string::npos) << sheet;
+    }
+    ASSERT_EQ(RtfW_Render(WriteRange{}, kTextShiftJis, &rtf), 1);
+    EXPECT_NE(rtf.find("normal;}\n"), std::string::npos) << rtf;
+    readIn(rtf);
+    EXPECT_EQ(bodyTexts(), std::vector<std::string>{"text"});
+}
+
+// The document's comment is the RTF's title.
+TEST_F(RtfWriterTest, TheDocumentsCommentIsItsTitle) {
+    setUtf8Body({"x"});
+    const std::uint8_t comment[24] = "Notes {1}";
+    Info_SetComment(g_docInfo->pageSetup, comment);
+    EXPECT_NE(written().find("{\\info{\\title Notes \\{1\\}}\n}\n"), std::string::npos);
+}
+
+// Outside Korean output a face goes by its other name, marked " KOR".
+TEST_F(RtfWriterTest, FaceNamesOutsideKoreanOutputTakeTheirOtherNames) {
+    setUtf8Body({"한글 abc"});
+    const CharShape* cs = CharShape_Get(Para_CharShapeAt(body(), 0));
+    ASSERT_NE(cs, nullptr);
+    const std::string name(L20_GetFontName(cs->face[0], 0));
+    char converted[256] = {};
+    const std::string expected = L20_FontNameConvert(name, converted, sizeof converted)
+                                     ? std::string(converted) + " KOR"
+                                     : name;
+    const auto ascii = [](const std::string& t) {
+        return std::all_of(t.begin(), t.end(), [](char c) { return c > 0; });
+    };
+    // The test's faces have Latin names, which every output code holds.
+    ASSERT_TRUE(ascii(name) && ascii(expected)) << name << " / " << expected;
+    std::string rtf;
+    ASSERT_EQ(RtfW_Render(WriteRange{}, kTextShiftJis, &rtf), 1);
+    EXPECT_NE(rtf.find("{\\f0\\fnil\\fcharset129\\cpg949 " + expected + ";}"),
+              std::string::npos)
+        << rtf;
+    ASSERT_EQ(RtfW_Render(WriteRange{}, kTextKs, &rtf), 1);
+    EXPECT_NE(rtf.find("{\\f0\\fnil\\fcharset129\\cpg949 " + name + ";}"), std::string::npos)
+        << rtf;
 }
 
 TEST_F(RtfWriterTest, FormattingSurvivesOurOwnReader) {
@@ -290,8 +372,8 @@ TEST_F(RtfWriterTest, CellMarginsAboveAndBelowAreReadAndWritten) {
     };
     const Row rows[] = {
         {"the row's", "\\trowd\\trpaddt100\\trpaddft3\\trpaddb60\\trpaddfb3\\cellx1440", 100, 60},
-        {"the widest cell's", "\\trowd\\clpadt40\\clpadft3\\cellx1440\\clpadt200\\clpadb80\\cellx2880",
-         200, 80},
+        {"the widest cell's",
+         "\\trowd\\clpadt40\\clpadft3\\cellx1440\\clpadt200\\clpadb80\\cellx2880", 200, 80},
         {"none", "\\trowd\\cellx1440", -1, -1},
     };
     for (const Row& r : rows) {
@@ -323,8 +405,9 @@ TEST_F(RtfWriterTest, CellMarginsAboveAndBelowAreReadAndWritten) {
 TEST_F(RtfWriterTest, ATableWiderThanThePageKeepsItsWidths) {
     // Three columns of 5000 twips: wider than any page's text, read as the
     // file gives them and written so again.
-    readIn("{\\rtf1\\trowd\\cellx5000\\cellx10000\\cellx15000\\pard\\intbl a\\cell b\\cell "
-           "c\\cell\\row}");
+    readIn(
+        "{\\rtf1\\trowd\\cellx5000\\cellx10000\\cellx15000\\pard\\intbl a\\cell b\\cell "
+        "c\\cell\\row}");
     const auto tables = objects(kCtrlBox);
     ASSERT_EQ(tables.size(), 1u);
     for (const TableCell& c : tables[0]->box.cells) EXPECT_EQ(c.width, Rtf_TwipsToUnits(5000));
@@ -377,6 +460,37 @@ TEST_F(RtfWriterTest, PicturesAreWrittenAsTheirOwnKinds) {
     EXPECT_EQ(objects(kCtrlImage).size(), 2u);
 }
 
+// An OS/2 metafile (".MET") goes out as \pmmetafile, a device-independent
+// bitmap (".DIB") as it is.
+TEST_F(RtfWriterTest, MetafilesAndBitmapsByTheirExtensions) {
+    const struct {
+        const char* name;
+        const char* word;
+    } cases[] = {{"chart.met", "\\pmmetafile0"}, {"scan.dib", "\\dibitmap0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setUtf8Body({"x"});
+        const std::string path = file(c.name);
+        {
+            std::ofstream out(path, std::ios::binary);
+            out << "\x01\x02\x03";
+        }
+        g_modelEditing->setCaret(body(), 0);
+        ASSERT_EQ(Ctrl_InsertAtCaret(kCtrlImage), 1);
+        FloatObj* obj = Ctrl_Obj(Para_Text(body()));
+        ASSERT_NE(obj, nullptr);
+        obj->pic.source = kPicLinked;
+        ASSERT_EQ(Pic_SetSourceName(obj, path), 1);
+        obj->geom.innerWidth = 1800;
+        obj->geom.innerHeight = 900;
+        const std::string rtf = written();
+        EXPECT_NE(
+            rtf.find(std::string("{\\pict") + c.word + "\\picwgoal1440\\pichgoal720\n010203\n}"),
+            std::string::npos)
+            << rtf;
+    }
+}
+
 // What a drawing's shapes are, in drawing order: enough to tell a drawing
 // read back from the one written.
 struct ShapeFacts {
@@ -392,10 +506,9 @@ std::vector<ShapeFacts> factsOf(const FloatObj* o) {
     if (!tree) return out;
     DrawObj_Walk(tree->root, 0, 0, [&](DrawShape* s, std::int32_t, std::int32_t) {
         out.push_back({s->type, s->width, s->height,
-                       s->type == kShapeGroup ? 0 : DrawObj_ShapeAngle(s, 1000),
-                       s->attrs.lineColor, s->attrs.faceColor, s->attrs.lineThick,
-                       s->data.dirBits, s->attrs.tileKind, s->data.vertices.size(),
-                       (s->attrs.etc & kEtcClosed) != 0});
+                       s->type == kShapeGroup ? 0 : DrawObj_ShapeAngle(s, 1000), s->attrs.lineColor,
+                       s->attrs.faceColor, s->attrs.lineThick, s->data.dirBits, s->attrs.tileKind,
+                       s->data.vertices.size(), (s->attrs.etc & kEtcClosed) != 0});
         return true;
     });
     return out;
@@ -436,8 +549,9 @@ TEST_F(RtfWriterTest, DrawingsComeBackThroughTheirShapeGroups) {
         // A picture fill.
         "{\\shp{\\*\\shpinst" + box(0, 0, 1440, 1440) + prop("shapeType", "1") +
         prop("fillType", "2") +
-        prop("fillBlip", "{\\pict\\pngblip\\picwgoal100\\pichgoal100 "
-                         "89504e470d0a1a0a0000000d49484452}") +
+        prop("fillBlip",
+             "{\\pict\\pngblip\\picwgoal100\\pichgoal100 "
+             "89504e470d0a1a0a0000000d49484452}") +
         "}}";
     readIn("{\\rtf1 a" + shapes + "b}");
     const auto first = objects(kCtrlImage);
