@@ -16,6 +16,7 @@
 #include "model/controls.h"
 #include "model/document.h"
 #include "model/edit_link.h"
+#include "model/layout_link.h"
 #include "model/marks/click_here.h"
 #include "model/marks/field_names.h"
 #include "model/marks/fields.h"
@@ -23,6 +24,7 @@
 #include "model/model_texts.h"
 #include "model/scrap.h"
 #include "model/text_edit.h"
+#include "model/view_link.h"
 #include "platform/charcode/convert.h"
 #include "platform/ini_access.h"
 #include "platform/resources/res_ids.h"
@@ -30,6 +32,11 @@
 namespace {
 
 constexpr int kTextClickHereGuide = RES_TEXT(5067);
+constexpr int kActInsertRuby = 409;
+// The properties of a field: 431 edits a table formula, 433 any other field.
+constexpr int kActFormulaField = 431;
+constexpr int kActFieldDialog = 433;
+constexpr std::uint16_t kRubyStyleValid = 0x04;
 
 class ClickHereForEditing final : public ClickHereFields {
   public:
@@ -137,6 +144,7 @@ void actInsertRuby() {
     auto* rec = static_cast<RubyRecord*>(Cmd_GetParam());
     if (!rec) rec = &local;
     const int flags = Cmd_GetFlags();
+    Cmd_SetResult(0);
     if (!Doc_RequireCurrent()) return;
     if (flags & kPhaseDefaults) {
         *rec = RubyRecord{};
@@ -157,8 +165,8 @@ void actInsertRuby() {
     const HString main = unitsOf(rec->main, kRubyRecordUnits);
     Cmd_SetResult(0);
     if (main.empty()) return;
-    const FieldObj ruby = Field_RubyNew(main, unitsOf(rec->annotation, kRubyRecordUnits),
-                                        rec->position, rec->style);
+    const FieldObj ruby =
+        Field_RubyNew(main, unitsOf(rec->annotation, kRubyRecordUnits), rec->position, rec->style);
     // The ruby text takes the place of the block it was made of.
     HString blockMain, blockAnnotation;
     if (rubyTextsOfBlock(&blockMain, &blockAnnotation) && !Scrap_CutCopyBlock(kScrapDelete, 0))
@@ -167,6 +175,27 @@ void actInsertRuby() {
     if (!Field_RubyInsert(ruby)) return;
     L20_WriteIniInt("Dutmal", "PosType", rec->position, "JWDW.INI");
     Cmd_SetResult(1);
+}
+
+// The ruby text of a unit in the ruby dialog alone; confirmed, a new ruby
+// text of the dialog's texts takes its place.
+int editRuby(HChar* unit) {
+    FieldObj* f = Field_Object(unit);
+    if (!f) return 0;
+    RubyRecord rec;
+    copyUnits(rec.main, kRubyRecordUnits, f->text);
+    copyUnits(rec.annotation, kRubyRecordUnits, f->subText);
+    rec.position = f->position;
+    rec.style = (f->flags & kRubyStyleValid) ? f->style : -1;
+    if (!Cmd_Execute(kActInsertRuby, kPhaseDialog, &rec, 0) || Cmd_GetLastResult() != 1) return 0;
+    const HString main = unitsOf(rec.main, kRubyRecordUnits);
+    if (main.empty()) return 0;
+    *f = Field_RubyNew(main, unitsOf(rec.annotation, kRubyRecordUnits), rec.position, rec.style);
+    Edit_SetModified();
+    Paragraph* para = g_caret->para;
+    g_modelLayout->reflowPara(para, 0);
+    g_modelView->invalidate(kRedrawPara, para, 0);
+    return 1;
 }
 
 // Actions 431 and 433: the field at the caret into the record, through its
@@ -232,11 +261,29 @@ void actFieldName() {
 
 }  // namespace
 
+int Field_EditAtCaret(HChar* unit) {
+    const FieldObj* f = unit ? Field_Object(unit) : nullptr;
+    if (!f) return 0;
+    switch (f->kind) {
+        case kFieldRuby:
+            return editRuby(unit);
+        case kFieldFormula:
+            return Cmd_Execute(kActFormulaField, kRunWithDialog, nullptr, 0) ? Cmd_GetLastResult()
+                                                                             : 0;
+        case kFieldPairedValue:
+        case kFieldClickHere:
+            return Cmd_Execute(kActFieldDialog, kRunWithDialog, nullptr, 0) ? Cmd_GetLastResult()
+                                                                            : 0;
+        default:
+            return 0;
+    }
+}
+
 void Cmd_InstallFieldHandlers() {
     g_clickHereFields.install(&g_clickHere);
     Cmd_InstallHandler(432, &actInsertTemplateField);
-    Cmd_InstallHandler(409, &actInsertRuby, sizeof(RubyRecord));
-    Cmd_InstallHandler(431, &actFieldProperties, sizeof(FieldRecord));
-    Cmd_InstallHandler(433, &actFieldProperties, sizeof(FieldRecord));
+    Cmd_InstallHandler(kActInsertRuby, &actInsertRuby, sizeof(RubyRecord));
+    Cmd_InstallHandler(kActFormulaField, &actFieldProperties, sizeof(FieldRecord));
+    Cmd_InstallHandler(kActFieldDialog, &actFieldProperties, sizeof(FieldRecord));
     Cmd_InstallHandler(592, &actFieldName, kFieldNameRecordUnits * sizeof(HChar));
 }

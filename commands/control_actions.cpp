@@ -295,10 +295,7 @@ int editAtCaret(int search) {
     // The selected page background picture is edited in its own sheet.
     if (Block_ObjOnlySelected() == &g_bgPseudoObj) return run(122, kRunWithDialog, nullptr, 0);
     TextPos fieldBegin;
-    if (HChar* field = Field_AtCaret(&fieldBegin)) {
-        const auto* f = Ctrl_DataAs<FieldObj>(field);
-        return run(f && f->kind == kFieldClickHere ? 431 : 433, kRunWithDialog, nullptr, 0);
-    }
+    if (HChar* field = Field_AtCaret(&fieldBegin)) return Field_EditAtCaret(field);
     int code = 0;
     HChar* unit = Ctrl_AtCaret(&code);
     if (search && !(unit && (kEditableCtrlBits & Ctrl_Bit(code)))) {
@@ -314,7 +311,7 @@ int editAtCaret(int search) {
     if (!unit) return 0;
     switch (code) {
         case kCtrlField:
-            return run(433, kRunWithDialog, nullptr, 0);
+            return Field_EditAtCaret(unit);
         case kCtrlBookmark:
             return run(387, kRunWithDialog, nullptr, 0);
         case kCtrlDateForm:

@@ -49,6 +49,11 @@ void Cmd_InstallLinkHandlers();
 void Cmd_InstallFindHandlers();
 // Click-here fields for the editing code, and the field actions.
 void Cmd_InstallFieldHandlers();
+// Edit Control on a field unit: a ruby text in the ruby dialog (replaced by
+// the new ruby text when confirmed), a formula in its formula dialog (431),
+// a paired value or click-here field in the field dialog (433); other
+// kinds have nothing to edit (0).
+int Field_EditAtCaret(HChar* unit);
 // The small controls and the texts controls own (115, 146, 153-156, 166,
 // 177-179, 181, 183, 253, 254, 287-292, 301, 303).
 void Cmd_InstallControlHandlers();

@@ -6,6 +6,7 @@
 
 #include "commands/dialogs_link.h"
 #include "dialogs/dialog_conventions.h"
+#include "dialogs/table_dialogs.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/dialogs/dialog.h"
@@ -20,6 +21,7 @@ constexpr int kAnnotationEdit = 1002;
 constexpr int kAboveRadio = 1003;  // 1004: below
 // The kind of a click-here field, as the record gives it.
 constexpr std::int32_t kFieldKindClickHere = 4;
+constexpr std::int32_t kFieldKindFormula = 2;
 
 void setText(HWND d, int id, const HChar* text) {
     SendDlgItemMessage(d, id, kEditSetHText, 0, reinterpret_cast<LPARAM>(text));
@@ -169,8 +171,18 @@ class FieldQuestions final : public FieldDialogs {
   public:
     int askRuby(RubyRecord* record) override { return DlgRuby_Run(record); }
     int askClickHere(FieldRecord* record) override { return DlgField_Run(record, 0); }
+    // A table formula is edited in the formula dialog; every other field
+    // in the field dialog.
     int askFieldProps(FieldRecord* record, int action) override {
-        return DlgField_Run(record, action);
+        if (record->kind != kFieldKindFormula) return DlgField_Run(record, action);
+        HString formula;
+        for (std::size_t i = 0; i < kFieldRecordUnits && record->subText[i] != 0; ++i)
+            formula += record->subText[i];
+        if (DlgCalc_Run(&formula) != 1) return 0;
+        const std::size_t n = std::min(formula.size(), kFieldRecordUnits - 1);
+        std::copy_n(formula.begin(), n, record->subText);
+        record->subText[n] = 0;
+        return 1;
     }
     int askFieldName(HChar* name, std::size_t units) override {
         return DlgFieldName_Run(name, units);

@@ -914,6 +914,36 @@ class FieldPropsAnswer final : public FieldDialogs {
     int answer = 1;
 };
 
+// Edit Control on fields: a ruby text opens the ruby dialog with its own
+// texts and takes the new ones; a click-here field opens the field dialog
+// (433), never the formula's.
+TEST_F(EditActionsTest, EditControlOpensTheDialogOfTheFieldAtTheCaret) {
+    Paragraph* head = text({"abcd"});
+    RubyAnswer ruby;
+    FieldDialogs* before = g_fieldDialogs.object();
+    g_fieldDialogs.install(&ruby);
+    selectBlock(head, 1, head, 3);
+    ASSERT_EQ(run(409), 1);
+    ASSERT_EQ(textOf(head), "a{5}d");
+    Field_Object(Para_Text(head) + 1)->subText = u"xx";
+    g_modelEditing->setCaret(head, 1);
+    ASSERT_EQ(run(166), 1);
+    EXPECT_EQ(Cmd_GetLastResult(), 1);
+    EXPECT_EQ(std::u16string(ruby.asked.main), u"bc");
+    EXPECT_EQ(std::u16string(ruby.asked.annotation), u"xx");
+    EXPECT_EQ(Field_Object(Para_Text(head) + 1)->subText, u"ru");
+    EXPECT_EQ(textOf(head), "a{5}d");
+
+    FieldPropsAnswer props;
+    g_fieldDialogs.install(&props);
+    g_modelEditing->setCaret(head, head->length - 1);
+    ASSERT_EQ(run(432), 1);  // a click-here field, the caret inside
+    ASSERT_EQ(run(166), 1);
+    EXPECT_EQ(props.askedBy, 433);
+    EXPECT_EQ(props.asked.kind, kFieldClickHere);
+    g_fieldDialogs.install(before);
+}
+
 TEST_F(EditActionsTest, FieldPropertiesComeFromTheFieldAtTheCaretAndGoBackIntoIt) {
     Paragraph* head = text({"ab"});
     g_modelEditing->setCaret(head, 1);

@@ -7,11 +7,13 @@
 #include "layout/text/char_advance.h"
 #include "model/attr_pool.h"
 #include "model/controls.h"
+#include "model/ctrl_data.h"
 #include "model/document.h"
+#include "model/marks/fields.h"
+#include "model/paragraph.h"
 #include "model/shapes.h"
 #include "model/styles.h"
-#include "model/ctrl_data.h"
-#include "model/marks/fields.h"
+#include "model/text_edit.h"
 
 namespace {
 
@@ -49,6 +51,9 @@ constexpr std::uint16_t kHeightMultiple = 0x80;
 constexpr std::int32_t kRatioFloor = 50;
 constexpr std::int32_t kSpacingFloor = -50;
 constexpr std::int32_t kLostBits = kAttrBold | kAttrUnderline | kAttrOutline | kAttrShadow;
+// Run-time state of a ruby text.
+constexpr std::int32_t kRubyDoesNotFit = 1;
+constexpr std::int32_t kRubyDrawn = 2;
 
 bool isRuby(const FieldObj& field) {
     const FieldKindInfo* info = Field_KindInfo(field.kind);
@@ -80,7 +85,7 @@ std::int32_t Field_RubySize(const FieldObj& field, std::int32_t baseSize) {
 
 bool Field_RubyLayout(const FieldObj& field, const CharShape& base, CharShape* annotation,
                       std::int32_t* rise, std::int32_t* shift) {
-    if (!isRuby(field)) return false;
+    if (!isRuby(field) || (field.state & kRubyDoesNotFit)) return false;
     const std::int32_t size = std::abs(base.size);
     const StyleEntry* style = rubyStyle(field);
     std::int32_t align = kAlignCenter;
@@ -120,6 +125,39 @@ bool Field_RubyLayout(const FieldObj& field, const CharShape& base, CharShape* a
     const std::int32_t spare = std::max(mainWidth - width(), 0);
     *shift = align == kAlignRight ? spare : align == kAlignCenter ? spare / 2 : 0;
     return true;
+}
+
+namespace {
+
+// The free height above a line: the gap under the line before it, and for
+// a paragraph's first line the space above the paragraph.
+std::int32_t gapAbove(Paragraph* para, std::int32_t line) {
+    const ParaShape* ps = Para_GetParaShape(para);
+    const auto gapUnder = [](Paragraph* p, std::int32_t n) {
+        return std::max(Para_LineGap(Para_LineHeight(p, n), Para_GetParaShape(p)->lineSpacing), 0);
+    };
+    if (line > 0) return gapUnder(para, line - 1);
+    std::int32_t room = ps->spaceBefore;
+    Paragraph* before = para->prev;
+    if (before && before != para && before->number < para->number && before->lineCount > 0)
+        room += gapUnder(before, before->lineCount - 1);
+    return room;
+}
+
+}  // namespace
+
+int Field_RubyFitLine(FieldObj& field, const CharShape& base, Paragraph* para, std::int32_t line,
+                      int* needsRoom) {
+    field.state &= ~(kRubyDoesNotFit | kRubyDrawn);
+    if (needsRoom) *needsRoom = 0;
+    CharShape annotation;
+    std::int32_t rise = 0, shift = 0;
+    if (!Field_RubyLayout(field, base, &annotation, &rise, &shift)) return 0;
+    if (field.position != kRubyInGap || !para || line < 0 || line >= para->lineCount) return 1;
+    // In the gap the annotation takes its rise above the main text's top.
+    if (rise <= gapAbove(para, line)) return 1;
+    field.state |= kRubyDoesNotFit;
+    return 0;
 }
 
 std::int32_t Field_Height(const FieldObj& field, const CharShape& shape) {

@@ -10,6 +10,7 @@
 
 struct CharShape;
 struct FieldObj;
+struct Paragraph;
 
 // The width of a field's own text: the text its block keeps.
 std::int32_t Field_TextWidth(const FieldObj& field, const CharShape& shape);
@@ -31,6 +32,13 @@ int Field_Metrics(const FieldObj& field, const CharShape& shape, std::int32_t* a
 // begins. False for a field that is no ruby text.
 bool Field_RubyLayout(const FieldObj& field, const CharShape& base, CharShape* annotation,
                       std::int32_t* rise, std::int32_t* shift);
+// A ruby text in its line: an annotation that stands in the gap above the
+// line (position 4) and does not fit that gap (for a paragraph's first
+// line, the space above the paragraph with it) is marked and not shown.
+// Answers 1 when the annotation is shown; needsRoom (may be null) is
+// always 0: the gap is never widened for an annotation.
+int Field_RubyFitLine(FieldObj& field, const CharShape& base, Paragraph* para, std::int32_t line,
+                      int* needsRoom);
 // The width of an annotation's text, its letter spacing included.
 std::int32_t Field_RubyTextWidth(const CharShape& shape, HStringView text);
 // The annotation's size for a base size: its percent of it (half when 0).

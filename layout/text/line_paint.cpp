@@ -5,16 +5,16 @@
 #include <cstdlib>
 #include <vector>
 
+#include "layout/text/border_lines.h"
 #include "layout/text/box_glyphs.h"
 #include "layout/text/char_advance.h"
 #include "layout/text/control_texts.h"
+#include "layout/text/drawn_pages.h"
 #include "layout/text/line_positions.h"
 #include "layout/text/object_paint.h"
 #include "layout/text/paint_colors.h"
-#include "layout/text/border_lines.h"
-#include "layout/text/drawn_pages.h"
-#include "layout/text/shell_link.h"
 #include "layout/text/paint_texts.h"
+#include "layout/text/shell_link.h"
 #include "layout/text/tools_link.h"
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
@@ -220,6 +220,10 @@ void paintUnits(Paragraph* para, std::int32_t line, std::int32_t x, std::int32_t
         const std::int32_t shapeIndex = Para_CharShapeAt(para, i);
         if (Ctrl_IsControl(c)) {
             closeRun(i);
+            // A ruby text's annotation in the gap shows only where it fits.
+            if (c == kCtrlField)
+                if (auto* field = Ctrl_DataAs<FieldObj>(text + i))
+                    Field_RubyFitLine(*field, *CharShape_Get(shapeIndex), para, line, nullptr);
             std::int32_t w = 0, h = 0;
             Paint_Control(text + i, *CharShape_Get(shapeIndex), at, baseline, bottom, &w, &h);
             at += w + spread;
@@ -698,11 +702,12 @@ std::int32_t Paint_ScreenLine(std::int32_t page, Paragraph* para, std::int32_t l
             drawChevrons(
                 dc, x0 + rec.leftLimit, x1, y, 1,
                 g_viewColours->markColour(para->breakFlags & kKeepFirst ? MarkColor::Control
-                                                                      : MarkColor::Second));
+                                                                        : MarkColor::Second));
         if (lastLine && (para->breakFlags & (kKeepLast | kKeepWidowOrphan)))
-            drawChevrons(dc, x0 + rec.leftLimit, x1, below, -1,
-                         g_viewColours->markColour(para->breakFlags & kKeepLast ? MarkColor::Control
-                                                                              : MarkColor::Second));
+            drawChevrons(
+                dc, x0 + rec.leftLimit, x1, below, -1,
+                g_viewColours->markColour(para->breakFlags & kKeepLast ? MarkColor::Control
+                                                                       : MarkColor::Second));
     }
     Paint_LineText(para, line, y, x0, x1);
     L20_DcClipPop(dc);

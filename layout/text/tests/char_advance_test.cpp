@@ -7,6 +7,7 @@
 #include "layout/text/tests/layout_fixture.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
+#include "model/marks/fields.h"
 #include "model/objects/float_obj.h"
 #include "model/page_setup.h"
 
@@ -168,6 +169,38 @@ TEST_F(CharAdvanceTest, RubyTextsMakeRoomForTheirAnnotations) {
             EXPECT_EQ(ascent, c.ascent) << c.position;
             EXPECT_EQ(descent, c.descent) << c.position;
         }
+    }
+}
+
+// An annotation standing in the gap above its line shows only when the gap
+// (for a paragraph's first line, the space above the paragraph) holds it;
+// annotations over or under their main text always show.
+TEST_F(CharAdvanceTest, AnAnnotationInTheGapShowsOnlyWhereTheGapHoldsIt) {
+    Paragraph* p = bodyOf(u"x");
+    breakAll(p);
+    CharShape base;
+    base.size = 200;
+    FieldObj ruby;
+    ruby.kind = 1;
+    ruby.text = u"base";
+    ruby.subText = u"ru";
+    ruby.position = kRubyInGap;  // it rises 12 + 100 over the main text
+    CharShape annotation;
+    std::int32_t rise = 0, shift = 0;
+    const struct {
+        std::int32_t spaceBefore;
+        std::uint16_t position;
+        int shown;
+    } cases[] = {
+        {0, kRubyInGap, 0}, {111, kRubyInGap, 0}, {112, kRubyInGap, 1}, {0, kRubyAbove, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spaceBefore);
+        editParaShape(p, [&](ParaShape& s) { s.spaceBefore = c.spaceBefore; });
+        ruby.position = c.position;
+        int needsRoom = -1;
+        EXPECT_EQ(Field_RubyFitLine(ruby, base, p, 0, &needsRoom), c.shown);
+        EXPECT_EQ(needsRoom, 0);
+        EXPECT_EQ(Field_RubyLayout(ruby, base, &annotation, &rise, &shift), c.shown == 1);
     }
 }
 
