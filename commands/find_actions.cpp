@@ -79,7 +79,8 @@ void actRepeat() {
         return;
     }
     if (Find_LastOp() < 0) return;
-    if (action == kActFindAgainReverse && g_find.direction != kFindWholeText)
+    // A search of the whole text runs forward: reversed, it goes backward.
+    if (action == kActFindAgainReverse)
         g_find.direction = g_find.direction == kFindBackward ? kFindForward : kFindBackward;
     int op = Find_LastOp() == kOpReplaceAll ? kOpReplace : Find_LastOp();
     if (g_find.kind != kFindText) op = kOpFind;

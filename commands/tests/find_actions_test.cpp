@@ -17,6 +17,7 @@
 #include "layout/text/line_break.h"
 #include "layout/text/model_hooks.h"
 #include "layout/text/pagination.h"
+#include "model/attr_pool.h"
 #include "model/edit_link.h"
 #include "model/layout_link.h"
 #include "platform/fonts/char_width.h"
@@ -311,6 +312,42 @@ TEST_F(FindTest, DirectionsAndTheRepeatKeys) {
     EXPECT_EQ(g_caret->index, 0);
 }
 
+// Searching the whole text starts at its top and goes on from each match;
+// the direction stays "the whole text" for the dialog.
+TEST_F(FindTest, TheWholeTextDirectionIsKept) {
+    Paragraph* p = paras({"ab ab ab"});
+    g_modelEditing->setCaret(p, 4);
+    search(ascii("ab"), 0, kFindWholeText);
+    EXPECT_EQ(run(104), 1);
+    EXPECT_EQ(g_caret->index, 0);
+    EXPECT_EQ(g_find.direction, kFindWholeText);
+    EXPECT_EQ(run(104), 1);
+    EXPECT_EQ(g_caret->index, 3);
+    FindState shown;
+    ASSERT_EQ(Cmd_Execute(101, kPhaseDefaults, &shown, 0), 1);
+    EXPECT_EQ(shown.direction, kFindWholeText);
+}
+
+// A search started with a block on selects its match where the user
+// looks: the view is not asked to move it clear of the dialog.
+TEST_F(FindTest, AMatchFoundInABlockAsksNoScroll) {
+    Paragraph* p = paras({"ab ab ab ab"});
+    search(ascii("ab"));
+    g_view->scrollRequest = 0;
+    EXPECT_EQ(run(104), 1);
+    EXPECT_NE(g_view->scrollRequest & (kScrollAddOnCover | kScrollAvoidCover), 0u);
+    Block_ClearAll(0);
+    Block_Begin(kBlockLinear, p, 3, 0);
+    Block_Extend(p, 8, 0);
+    g_find.flags |= kFindInBlock;  // as the dialog's action notes a block
+    search(ascii("ab"));
+    ASSERT_NE(g_find.flags & kFindInBlock, 0u);
+    g_view->scrollRequest = 0;
+    EXPECT_EQ(run(104), 1);
+    EXPECT_EQ(g_caret->index, 3);
+    EXPECT_EQ(g_view->scrollRequest & (kScrollAddOnCover | kScrollAvoidCover), 0u);
+}
+
 TEST_F(FindTest, TheOccurrenceCountsMatches) {
     Paragraph* p = paras({"ab ab ab"});
     FindState state;
@@ -422,6 +459,20 @@ TEST_F(FindTest, ReplaceAllGivesTheReplacementItsShape) {
     EXPECT_EQ(test::textOf(p), "cde x cde");
     for (int i : {0, 1, 2, 6, 7, 8}) EXPECT_EQ(Para_GetCharShape(p, i)->color, 4) << i;
     EXPECT_EQ(Para_GetCharShape(p, 4)->color, 0);
+}
+
+// A longer replacement takes the shape of the first unit it replaced,
+// in every one of its units.
+TEST_F(FindTest, TheReplacementTakesTheShapeOfTheFirstReplacedUnit) {
+    Paragraph* p = paras({"ab x"});
+    CharShape bold = *Para_GetCharShape(p, 0);
+    bold.attrs |= kAttrBold;
+    ASSERT_EQ(Para_SetCharShapeAt(p, 0, Pool_Intern(bold)), 1);
+    search(ascii("ab"), 0, kFindForward, ascii("cdef"));
+    EXPECT_EQ(run(106), 1);
+    EXPECT_EQ(test::textOf(p), "cdef x");
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(Para_GetCharShape(p, i)->attrs & kAttrBold) << i;
+    EXPECT_FALSE(Para_GetCharShape(p, 5)->attrs & kAttrBold);
 }
 
 // ---- Find and highlight --------------------------------------------------------------

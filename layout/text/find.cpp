@@ -251,7 +251,8 @@ std::vector<Inner> innerTextsOf(const HChar* unit) {
             const auto n = static_cast<std::int32_t>(obj->box.cells.size());
             for (std::int32_t c = 0; c < n; ++c) {
                 const TableCell& cell = obj->box.cells[static_cast<std::size_t>(c)];
-                if (cell.inUse && cell.text) list.push_back({kSubCell, ctrl, c, nullptr, cell.text});
+                if (cell.inUse && cell.text)
+                    list.push_back({kSubCell, ctrl, c, nullptr, cell.text});
             }
         }
         if (code == kCtrlImage && obj->pic.source == kPicDrawing && obj->pic.drawing)
@@ -497,6 +498,8 @@ void selectMatch(const Hit& hit) {
     if (g_find.kind != kFindText) return;
     Block_Begin(kBlockLinear, hit.para, hit.index, kBlockKeepCaret);
     Block_Extend(hit.para, hit.index + hit.length, kBlockKeepCaret);
+    // Inside a block the user marked the match is where the user looks.
+    if (g_find.flags & kFindInBlock) return;
     g_view->scrollRequest |= backward() ? kScrollAvoidCover : kScrollAddOnCover;
 }
 
@@ -533,8 +536,7 @@ std::int32_t search(std::int32_t count, bool skipText = false) {
     Outer outer;
     if (g_compiled.region.active || !currentOuter(&outer)) return walk.count;
     const std::int32_t step = backward() ? -1 : 1;
-    if (outer.current >= 0 &&
-        scanInnerTexts(outer.list, outer.current + step, outer.anchor, walk))
+    if (outer.current >= 0 && scanInnerTexts(outer.list, outer.current + step, outer.anchor, walk))
         return show(walk.hit);
     walk.enterInner = true;
     Paragraph* body = g_docInfo->body;
@@ -542,7 +544,8 @@ std::int32_t search(std::int32_t count, bool skipText = false) {
     bool found = false;
     if (backward()) {
         if (at.index > 0)
-            found = scanRing(body, at.para, Layout_PrevCharIndex(Para_Text(at.para), at.index), walk);
+            found =
+                scanRing(body, at.para, Layout_PrevCharIndex(Para_Text(at.para), at.index), walk);
         else if (at.para != body)
             found = scanRing(body, at.para->prev, at.para->prev->length - 1, walk);
     } else {
@@ -638,9 +641,14 @@ bool replaceAtCaret() {
     const std::int32_t oldLength = g_compiled.last.length;
     const std::int32_t newLength = g_compiled.replacementLength;
     const std::int32_t lengthBefore = para->length;
+    const std::int32_t firstShape = Para_CharShapeAt(para, index);
     if (!Text_ReplaceRange(para, index, index + oldLength, g_find.replacement, newLength))
         return false;
     const std::int32_t grown = para->length - lengthBefore;
+    // The new text takes the shape of the first unit it replaced.
+    for (std::int32_t i = index; i < index + oldLength + grown; i += unitLength(Para_Text(para)[i]))
+        if (!Ctrl_IsControl(Para_Text(para)[i])) Para_SetCharShapeAt(para, i, firstShape);
+    Para_CollapseCharShapes(para);
     if (g_find.flags & kFindFixParticle) Find_FixParticle(para, index, oldLength + grown);
     if (g_compiled.replaceShape) {
         // A shape array may come into being: the block moves.
@@ -793,12 +801,12 @@ void Find_Prepare() {
     if (onMatch && c.lastDirection == g_find.direction) return;
     c.lastDirection = g_find.direction;
     c.region = {};
+    // The whole text is searched forward from its top; the direction stays
+    // what the user chose, for the dialog and the next search.
     if (g_find.direction == kFindWholeText) {
         Block_ClearAll(0);
         Doc_EnsureBodyText();
         g_modelEditing->setCaret(Edit_TextFirst(), 0);
-        g_find.direction = kFindForward;
-        c.lastDirection = kFindForward;
         return;
     }
     // A block that is only the last match selected bounds nothing.
@@ -855,8 +863,8 @@ int findOnce(bool skipText = false) {
         notFound();
         return 0;
     }
-    Hit hit{g_caret->para, g_caret->index, g_compiled.last.length, {}, {},
-            g_compiled.last.fieldOffset};
+    Hit hit{
+        g_caret->para, g_caret->index, g_compiled.last.length, {}, {}, g_compiled.last.fieldOffset};
     selectMatch(hit);
     return 1;
 }
