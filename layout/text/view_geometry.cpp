@@ -4,8 +4,9 @@
 
 #include "layout/edit/click_here_link.h"
 #include "layout/edit/shell_link.h"
-#include "layout/text/line_positions.h"
 #include "layout/text/drawn_pages.h"
+#include "layout/text/inner_text_link.h"
+#include "layout/text/line_positions.h"
 #include "layout/text/view_redraw.h"
 #include "model/document.h"
 #include "platform/draw/draw_context.h"
@@ -134,9 +135,40 @@ void View_ClampPage(std::int32_t* y, std::int32_t* page) {
     }
 }
 
+namespace {
+
+// A paragraph of the cell or drawing text being edited, which stands in
+// its object rather than in the pages.
+bool inEditedObjectText(const Paragraph* para) {
+    if (!g_curDoc || (g_edit->textKind != kTextCell && g_edit->textKind != kTextDrawing))
+        return false;
+    Paragraph* head = g_edit->textHead;
+    if (!head) return false;
+    const Paragraph* p = head;
+    do {
+        if (p == para) return true;
+        p = p->next;
+    } while (p && p != head);
+    return false;
+}
+
+}  // namespace
+
 void Caret_PosToScreen(Paragraph* para, std::int32_t index, std::int32_t* x, std::int32_t* y,
                        std::int32_t* page, int toScreen) {
     const std::int32_t line = Line_OfIndex(para, index);
+    std::int32_t ox = 0, oy = 0;
+    if (inEditedObjectText(para) && g_innerTextView->textOrigin(&ox, &oy)) {
+        // The text's origin in its box or drawing shape is a window point.
+        const std::int32_t wx = Layout_LineXOfIndex(para, line, index) + ox;
+        const std::int32_t wy = Para_GetLine(para, line)->top + oy;
+        std::int32_t px = wx, py = wy, onPage = View_PageOfY(wy);
+        View_ScreenToPage(&px, &py, &onPage);
+        *page = onPage;
+        *x = toScreen ? wx : px;
+        *y = toScreen ? wy : py;
+        return;
+    }
     PagePos pos{para, line, 0, 0};
     Paint_Pages().locatePos(pos);
     *x = Layout_LineXOfIndex(para, line, index) + pos.column * g_pageGeom->columnPitch;

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "layout/edit/caret_display.h"
+#include "layout/text/column_geometry.h"
+#include "layout/text/drawn_pages.h"
 #include "layout/text/inner_text_link.h"
 #include "layout/text/line_paint.h"
 #include "layout/text/line_positions.h"
 #include "layout/text/page_paint.h"
-#include "layout/edit/caret_display.h"
-#include "layout/text/column_geometry.h"
-#include "layout/text/drawn_pages.h"
 #include "layout/text/view_geometry.h"
 #include "layout/text/view_overlays.h"
 #include "layout/text/view_state.h"
@@ -196,7 +196,10 @@ int View_DirtyDocRect(DcRect* rect) {
     const DcRect visible{v.scrollX, v.scrollY, g_screen->width, g_screen->height};
     DcRect r = visible;
     const bool pastPages = View_PageOfY(g_screen->visibleBottom) > View_LastPage();
-    if (v.redraw < kRedrawView && v.firstDirty.para && !pastPages) {
+    // A cell's or drawing's text has no place in the pages: the whole
+    // visible area is taken, never a rectangle of the body's lines.
+    const bool objectText = g_edit->textKind == kTextCell || g_edit->textKind == kTextDrawing;
+    if (v.redraw < kRedrawView && v.firstDirty.para && !pastPages && !objectText) {
         PagePos d = v.firstDirty;
         Paint_Pages().locatePos(d);
         Paragraph* p = d.para;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "layout/edit/click_here_link.h"
 #include "layout/edit/caret_display.h"
+#include "layout/edit/click_here_link.h"
 #include "layout/text/line_paint.h"
 #include "layout/text/page_paint.h"
 #include "layout/text/tests/paint_fixture.h"
@@ -286,6 +286,21 @@ TEST_F(ViewTest, TheDirtyRectangleRunsFromTheDirtyLine) {
     ASSERT_EQ(View_DirtyDocRect(&r), 1);
     EXPECT_EQ(r.y, 142);
     EXPECT_EQ(r.y + r.h, 10000);
+}
+
+// While a cell's or a drawing's text is edited its lines are no lines of
+// the pages: the whole visible area is to be painted.
+TEST_F(ViewTest, TheDirtyRectangleOfAnObjectsTextIsTheVisibleArea) {
+    const std::vector<Paragraph*> p = threeLines();
+    g_modelView->invalidate(kRedrawLine, p[1], 0);
+    g_edit->textKind = kTextCell;
+    DcRect r;
+    ASSERT_EQ(View_DirtyDocRect(&r), 1);
+    EXPECT_EQ(r.x, g_view->scrollX);
+    EXPECT_EQ(r.y, g_view->scrollY);
+    EXPECT_EQ(r.w, g_screen->width);
+    EXPECT_EQ(r.h, g_screen->height);
+    g_edit->textKind = kTextBody;
 }
 
 TEST_F(ViewTest, ATypingEchoRedrawsOnlyBetweenItsIndexes) {

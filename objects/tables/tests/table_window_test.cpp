@@ -208,8 +208,8 @@ TEST_F(TableWindowTest, LettersPendingWhenTheCellIsLeftShowInTheCellOnly) {
     ASSERT_EQ(g_edit->textKind, kTextBody);
     idle();
     const std::vector<std::uint32_t> shown = shownPixels();
-    Paint_PageBackgroundFill(g_view->scrollX, g_view->scrollY, g_screen->width,
-                             g_screen->height, 0);
+    Paint_PageBackgroundFill(g_view->scrollX, g_view->scrollY, g_screen->width, g_screen->height,
+                             0);
     g_modelView->invalidate(kRedrawFull, nullptr, 0);
     g_modelView->flushRedraw(Interruptible::kNo);
     EXPECT_TRUE(shown == shownPixels());
@@ -376,6 +376,23 @@ TEST_F(TableWindowTest, DraggingAcrossCellsMarksACellBlock) {
     idle();
     EXPECT_GT(marked, 4 * inked(shownPixels()));
     EXPECT_TRUE(drawnAsAtOnce());
+}
+
+// A position in the cell being edited is placed where the cell stands on
+// the screen, as the caret is (the drop marker of a drag uses it).
+TEST_F(TableWindowTest, APositionInTheEditedCellStandsInTheCellOnTheScreen) {
+    TableSizeRecord size{2, 2};
+    ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
+    idle();
+    ASSERT_EQ(g_edit->textKind, kTextCell);
+    type("ab");
+    idle();
+    std::int32_t x = 0, y = 0, page = 0;
+    Caret_PosToScreen(g_caret->para, g_caret->index, &x, &y, &page, 1);
+    EXPECT_NEAR(x, g_view->caretX, Edit_PixelsToUnits(1));
+    EXPECT_LE(y, g_view->caretY);
+    EXPECT_GT(y + Para_GetLine(g_caret->para, g_caret->line)->height, g_view->caretY);
+    EXPECT_EQ(page, 0);
 }
 
 // A double click on an equation in the text opens its script for editing.
