@@ -43,6 +43,7 @@ bool deepenObject(FloatObj& copy, int code, int toScrap) {
     if (code == 11) {
         if (drawing && !(copy.pic.drawing = g_modelObjects->copyDrawing(drawing))) return false;
         if (!g_modelObjects->copyPictureData(&copy, &copy)) return false;
+        if (drawing && !toScrap) g_modelObjects->drawingCopiedIn(&copy);
     }
     if (code == 10) {
         if (copy.box.kind < kBoxTable || copy.box.kind > kBoxHyperText) {

@@ -51,6 +51,11 @@ class ModelObjects {
     virtual Paragraph** shapeTextHead(FloatObj*, void* /*shape*/) { return nullptr; }
     // The shapes of a drawing that hold a text, in the drawing's order.
     virtual std::vector<void*> textShapes(FloatObj*) { return {}; }
+    // A drawing copied into a text (not into the scrap) stacks above the
+    // drawings there; one pasted on its own steps aside from an identical
+    // drawing at its place.
+    virtual void drawingCopiedIn(FloatObj*) {}
+    virtual void drawingPasted(FloatObj*) {}
     // The object kind the drawing tool makes by dragging.
     virtual std::int32_t drawToolKind() { return 0; }
 

@@ -14,6 +14,7 @@
 #include "model/marks/field_pairs.h"
 #include "model/marks/marks_link.h"
 #include "model/model_errors.h"
+#include "model/object_link.h"
 #include "model/object_selection.h"
 #include "model/page_background.h"
 #include "model/styles.h"
@@ -61,6 +62,38 @@ bool holdsText(const Paragraph* p) {
         }
     }
     return false;
+}
+
+bool isFloatingDrawing(const HChar* unit) {
+    if (*unit != kCtrlImage) return false;
+    const FloatObj* obj = Ctrl_Obj(unit);
+    return obj && obj->anchor != kAnchorChar && obj->pic.source == kPicDrawing;
+}
+
+// The scrap holds floating drawings and paragraph ends, nothing else.
+bool onlyFloatingDrawings(Paragraph* body) {
+    bool any = false;
+    for (Paragraph* p = body->next; p != body; p = p->next) {
+        const HChar* text = Para_Text(p);
+        for (std::int32_t i = 0; i < p->length - 1;
+             i += text[i] == 0 ? 1 : Ctrl_UnitLength(text[i])) {
+            if (!isFloatingDrawing(text + i)) return false;
+            any = true;
+        }
+    }
+    return any;
+}
+
+// The drawings just pasted between s and e step aside from their sources.
+void spreadPastedDrawings(TextPos s, TextPos e) {
+    for (Paragraph* p = s.para;; p = p->next) {
+        HChar* text = Para_Text(p);
+        const std::int32_t from = p == s.para ? s.index : 0;
+        const std::int32_t to = p == e.para ? e.index : p->length - 1;
+        for (std::int32_t i = from; i < to; i += text[i] == 0 ? 1 : Ctrl_UnitLength(text[i]))
+            if (isFloatingDrawing(text + i)) g_modelObjects->drawingPasted(Ctrl_Obj(text + i));
+        if (p == e.para) break;
+    }
 }
 
 void emptyScrap() {
@@ -533,6 +566,7 @@ int Scrap_PasteAtCaret(int columnMode, TextPos* start, TextPos* end) {
     }
     TextPos s{para, at}, e{para, at};
     const std::uint32_t bits = scrapControlBits();
+    const bool drawingsOnly = !columnMode && onlyFloatingDrawings(body);
     bool joined = true;
     ++g_redrawSuppress;
     L20_BusyBegin(1);
@@ -593,6 +627,7 @@ int Scrap_PasteAtCaret(int columnMode, TextPos* start, TextPos* end) {
             g_modelView->invalidate(kRedrawFull, head, 0);
     }
     g_modelMarks->bookmarksArrived(s.para, e.para, 0);
+    if (drawingsOnly) spreadPastedDrawings(s, e);
     g_modelLayout->reset();
     g_modelLayout->markDirty(s.para, 0);
     g_modelEditing->setCaret(g_caret->para, g_caret->index);

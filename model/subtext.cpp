@@ -318,7 +318,8 @@ void Doc_SubEditLeave(std::uint32_t flags) {
         case kSubFigureCaption:
         case kSubTableCaption:
         case kSubEquationCaption:
-            if (obj) Ctrl_ObjUpdateTextHeight(obj);
+            // A caption that changed its height changes its object's line.
+            if (obj && Ctrl_ObjUpdateTextHeight(obj)) g_edit->changes |= kChangedLines;
             break;
         case kSubEquation:
             if (obj) g_modelObjects->typesetEquation(obj);

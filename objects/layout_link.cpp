@@ -8,6 +8,7 @@
 #include "model/objects/float_obj.h"
 #include "objects/drawing/box_draw.h"
 #include "objects/drawing/drawing_attrs.h"
+#include "objects/drawing/drawing_model.h"
 #include "objects/drawing/drawing_order.h"
 #include "objects/drawing/drawing_text_edit.h"
 #include "objects/drawing/grid_paint.h"
@@ -83,24 +84,21 @@ class ObjectsForLayout final : public LayoutObjects {
     int compareZOrder(const FloatObj& a, const FloatObj& b) override {
         return DrawObj_CompareZOrder(a, b);
     }
-    // The page painter hands an object's top-left relative to the page's
-    // text origin and body top. Boxes are their cells' to draw, equations
-    // their script's; pictures and lines draw themselves.
     void drawGrid(std::int32_t page) override { DrawObj_DrawGrid(page); }
+    bool hitObject(FloatObj* obj, std::int32_t x, std::int32_t y, void** shape) override {
+        DrawShape* hit = nullptr;
+        const bool found = DrawObj_HitTestShape(obj, x, y, 0, &hit);
+        if (shape) *shape = hit;
+        return found;
+    }
     void* shapeTextAt(FloatObj* obj, std::int32_t* x, std::int32_t* y, Paragraph** text) override {
         return DrawText_ShapeAt(obj, x, y, text);
     }
+    // The page painter hands an object's top-left relative to the page's
+    // text origin and body top. Every object is drawn with its caption.
     void drawObject(FloatObj* obj, DcPoint at) override {
         if (!obj) return;
-        const std::int32_t x = at.x + g_paintPage.x0, y = at.y + g_paintPage.bodyY;
-        if (obj->code == kCtrlBox) {
-            if (obj->box.kind == kBoxEquation)
-                Eqn_Format(obj, true, x, y);
-            else
-                Tbl_Draw(obj, x, y, CellPaint::kAll, false);
-            return;
-        }
-        Box_Draw(obj, 0, x, y, 0);
+        Box_Draw(obj, 0, at.x + g_paintPage.x0, at.y + g_paintPage.bodyY, 0);
     }
 };
 ObjectsForLayout g_objectsForLayout;

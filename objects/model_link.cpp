@@ -46,6 +46,8 @@ class ObjectsForModel final : public ModelObjects {
         return Pic_CopyControlData(src, dst, PicCopy::kMemory);
     }
     void freePictureData(FloatObj* obj) override { Pic_FreeControlData(obj); }
+    void drawingCopiedIn(FloatObj* obj) override { Pic_RenumberDrawing(obj); }
+    void drawingPasted(FloatObj* obj) override { Pic_SpreadPastedDrawing(obj); }
 
     DrawTree* copyDrawing(const DrawTree* tree) override { return DrawObj_CopyDrawing(tree); }
     void freeDrawing(DrawTree* tree) override { DrawObj_FreeDrawing(tree); }

@@ -1,8 +1,10 @@
 #include "layout/edit/hit_test.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "layout/edit/caret_display.h"
+#include "layout/edit/object_track_link.h"
 #include "layout/text/char_advance.h"
 #include "layout/text/column_geometry.h"
 #include "layout/text/inner_text_link.h"
@@ -72,44 +74,69 @@ struct ObjRect {
     }
 };
 
-// A front- or back-layer list: the object highest in z-order under the
-// point (of equal ones the later in the list).
+// Whether the object is hit at a document point (Hit_TestObject): on its
+// rectangle, by its own shape test (a drawing where a shape lies, a line
+// near its stroke), and as the layer mask and the drawing tool allow.
+bool objectHitAt(FloatObj* obj, const DcRect& r, std::int32_t x, std::int32_t y, int layerMask) {
+    if (!ObjRect{r.x, r.y, r.w, r.h}.contains(x, y)) return false;
+    const bool drawing = obj->code == kCtrlImage && obj->pic.source == kPicDrawing;
+    // A frame or area tool picks drawings only.
+    if (g_objectTracking->frameToolOn() && !drawing) return false;
+    if ((layerMask & kLayerTextOnly) && obj->code == kCtrlBox && obj->box.kind == kBoxEquation)
+        return false;
+    void* shape = nullptr;
+    if (!g_layoutObjects->hitObject(obj, x - r.x, y - r.y, &shape)) return false;
+    if ((layerMask & kLayerTextOnly) && drawing) {
+        // Only where the drawing's text is.
+        std::int32_t tx = x - r.x, ty = y - r.y;
+        Paragraph* text = nullptr;
+        if (!g_layoutObjects->shapeTextAt(obj, &tx, &ty, &text)) return false;
+    }
+    return true;
+}
+
+// The object of a front- or back-layer list hit at the point: the one
+// being edited when it is hit, else the highest in z-order (of equal ones
+// the later in the list).
 FloatObj* topObjectAt(FloatObj* first, std::int32_t x, std::int32_t y, int layerMask) {
+    FloatObj* edited = nullptr;
+    if (g_edit->textKind == kTextCell || g_edit->textKind == kTextDrawing)
+        edited = CtrlData_Obj(g_edit->editCtrl);
     FloatObj* best = nullptr;
     for (FloatObj* obj = first; obj; obj = obj->link3) {
         if (obj->anchor == kAnchorChar) continue;
-        if ((layerMask & kLayerTextOnly) && obj->code == kCtrlBox && obj->box.kind == kBoxEquation)
-            continue;
-        const DcRect r = View_ObjectRect(obj);
-        if (!ObjRect{r.x, r.y, r.w, r.h}.contains(x, y)) continue;
+        if (!objectHitAt(obj, View_ObjectRect(obj), x, y, layerMask)) continue;
+        if (obj == edited) return obj;
         if (!best || g_layoutObjects->compareZOrder(*best, *obj) <= 0) best = obj;
     }
     return best;
 }
 
-// Refines a box hit to its cells; (x, y) relative to the object's rectangle.
-void refineCells(HitInfo* hit, std::int32_t x, std::int32_t y) {
+// Refines a box hit to its cells; (x, y) relative to the object's
+// rectangle. Answers whether a cell's text was hit, with the point
+// relative to that text through (tx, ty).
+bool refineCells(HitInfo* hit, std::int32_t x, std::int32_t y, std::int32_t* tx, std::int32_t* ty) {
     FloatObj* box = hit->object;
     std::int32_t ox = 0, oy = 0;
     Hit_CellOrigin(box, &ox, &oy);
     const std::int32_t margins[4] = {box->geom.cellLeft, box->geom.cellRight, box->geom.cellTop,
                                      box->geom.cellBottom};
     const CellPart cp = Hit_CellPartAt(box->box.cells, x - ox, y - oy, margins, box->box.lock == 0);
-    if (cp.index < 0) return;
+    if (cp.index < 0) return false;
     hit->cellIndex = cp.index;
     hit->cell = &box->box.cells[static_cast<std::size_t>(cp.index)];
     hit->part = cp.part;
     hit->side = cp.side;
-    if (cp.part == kPartContent || cp.part == kPartCellMargin) {
-        TableCell* cell = hit->cell;
-        if (cell->text && cell->text->lineCount > 0) {
-            std::int32_t side = 0, part = 0;
-            Paragraph* last = cell->text->prev;
-            Hit_TextPosInLines(0, cell->text, 0, last, std::max(last->lineCount - 1, 0),
-                               x - ox - cell->x - margins[0], y - oy - cell->y - margins[2],
-                               &hit->pos, &hit->pos2, &side, &part);
-        }
-    }
+    if (cp.part != kPartContent && cp.part != kPartCellMargin) return false;
+    TableCell* cell = hit->cell;
+    if (!cell->text || cell->text->lineCount == 0) return false;
+    std::int32_t side = 0, part = 0;
+    Paragraph* last = cell->text->prev;
+    *tx = x - ox - cell->x - margins[0];
+    *ty = y - oy - cell->y - margins[2];
+    Hit_TextPosInLines(0, cell->text, 0, last, std::max(last->lineCount - 1, 0), *tx, *ty,
+                       &hit->pos, &hit->pos2, &side, &part);
+    return true;
 }
 
 // The lines of a page's column: going back to the last column that has lines.
@@ -328,7 +355,8 @@ bool Hit_IsText(const HitInfo* hit) {
     }
 }
 
-bool Hit_IsInCurrentText(const HitInfo* hit, bool anyCell) {
+bool Hit_IsInCurrentText(const HitInfo* hit, bool anyCell, TextTest test) {
+    if (test == TextTest::kRequire && !Hit_IsText(hit)) return false;
     if (isCellBox(hit->kind)) {
         // The box's margins and frame are not its text: the position there
         // is the body's.
@@ -395,8 +423,9 @@ void innerTextPos(HitInfo* hit, std::int32_t docX, std::int32_t docY) {
 }
 
 // Refines a drawing hit to the text of the shape under the point: part 5,
-// the shape, and the text position there.
-bool refineDrawingText(HitInfo* hit) {
+// the shape, and the text position there, with the point relative to
+// that text through (tx, ty).
+bool refineDrawingText(HitInfo* hit, std::int32_t* tx, std::int32_t* ty) {
     std::int32_t x = hit->objX, y = hit->objY;
     Paragraph* text = nullptr;
     void* shape = g_layoutObjects->shapeTextAt(hit->object, &x, &y, &text);
@@ -407,23 +436,61 @@ bool refineDrawingText(HitInfo* hit) {
     std::int32_t side = 0, part = 0;
     Hit_TextPosInLines(0, text, 0, last, std::max(last->lineCount - 1, 0), x, y, &hit->pos,
                        &hit->pos2, &side, &part);
+    *tx = x;
+    *ty = y;
     return true;
 }
 
-void takeObject(HitInfo* hit, FloatObj* obj, const ObjRect& r, std::int32_t docX,
-                std::int32_t docY) {
+// Objects nest at most this deep inside the texts of boxes and drawings.
+constexpr int kMaxNesting = 8;
+
+void takeObject(HitInfo* hit, FloatObj* obj, const ObjRect& r, std::int32_t docX, std::int32_t docY,
+                int layerMask, int depth = 0);
+
+// An object standing as a character in the inner text just hit, under the
+// point: it replaces the outer object. (tx, ty) is the point relative to
+// that text.
+bool takeNested(HitInfo* hit, std::int32_t tx, std::int32_t ty, std::int32_t docX,
+                std::int32_t docY, int layerMask, int depth) {
+    if ((layerMask & kLayerNoNested) || depth >= kMaxNesting || g_objectTracking->toolMode() != 0)
+        return false;
+    if (!hit->pos2.para || hit->pos2.index >= hit->pos2.para->length) return false;
+    const HChar unit = Para_Text(hit->pos2.para)[hit->pos2.index];
+    if (unit != kCtrlBox && unit != kCtrlImage && unit != kCtrlLine) return false;
+    FloatObj* inner = Ctrl_Obj(Para_Text(hit->pos2.para) + hit->pos2.index);
+    if (!inner || inner->anchor != kAnchorChar || inner == hit->object) return false;
+    const ObjRect in = inlineRect(inner, hit->pos2.para, hit->pos2.index, 0);
+    if (!in.contains(tx, ty)) return false;
+    const ObjRect r{docX - tx + in.x, docY - ty + in.y, in.w, in.h};
+    if (!objectHitAt(inner, {r.x, r.y, r.w, r.h}, docX, docY, layerMask)) return false;
+    takeObject(hit, inner, r, docX, docY, layerMask, depth + 1);
+    hit->flags |= kHitFoundInside;
+    return true;
+}
+
+void takeObject(HitInfo* hit, FloatObj* obj, const ObjRect& r, std::int32_t docX, std::int32_t docY,
+                int layerMask, int depth) {
     hit->object = obj;
     hit->kind = kindOfObject(obj);
     hit->objX = docX - r.x;
     hit->objY = docY - r.y;
     hit->part = kPartNone;
     hit->exact = 1;
-    if (isCellBox(hit->kind)) refineCells(hit, hit->objX, hit->objY);
+    hit->shape = nullptr;
+    // The shape hit inside a drawing, unless a frame or area tool is on.
+    if (hit->kind == kHitDrawing && !g_objectTracking->frameToolOn())
+        g_layoutObjects->hitObject(obj, hit->objX, hit->objY, &hit->shape);
     hit->location = EditLocation{};
+    std::int32_t tx = 0, ty = 0;
+    if (isCellBox(hit->kind)) {
+        const bool inText = refineCells(hit, hit->objX, hit->objY, &tx, &ty);
+        if (inText && takeNested(hit, tx, ty, docX, docY, layerMask, depth)) return;
+    }
     if (isCellBox(hit->kind) && hit->cellIndex >= 0) {
         hit->location.kind = 8;
         hit->location.cell = hit->cellIndex;
-    } else if (hit->kind == kHitDrawing && refineDrawingText(hit)) {
+    } else if (hit->kind == kHitDrawing && refineDrawingText(hit, &tx, &ty)) {
+        if (takeNested(hit, tx, ty, docX, docY, layerMask, depth)) return;
         hit->location.kind = 10;
         hit->location.ctrl = CtrlData_HandleOf(obj);
         hit->location.shape = hit->shape;
@@ -450,11 +517,19 @@ bool backgroundPictureAt(const HitInfo& hit, std::int32_t x, std::int32_t y) {
     return ObjRect{r.x, r.y, r.w, r.h}.contains(x, y);
 }
 
+}  // namespace
+
+void Hit_SetupBackgroundObj(std::int32_t page) {
+    // It stands on the paper of the page it was hit on.
+    g_bgPseudoObj.page = page;
+    g_bgPseudoObj.anchor = kAnchorPaper;
+}
+
+namespace {
+
 void takeBackground(HitInfo* hit, std::int32_t x, std::int32_t y) {
     const DcRect r = Paint_BackgroundPictureRect(hit->page);
-    // It stands on the paper of the page it was hit on.
-    g_bgPseudoObj.page = hit->page;
-    g_bgPseudoObj.anchor = kAnchorPaper;
+    Hit_SetupBackgroundObj(hit->page);
     hit->object = &g_bgPseudoObj;
     hit->kind = kHitPicture;
     hit->part = kPartNone;
@@ -463,6 +538,29 @@ void takeBackground(HitInfo* hit, std::int32_t x, std::int32_t y) {
     hit->exact = 1;
     hit->location = EditLocation{};
     hit->location.kind = kHitPicture;
+}
+
+bool takeLayer(HitInfo* hit, FloatObj* first, std::int32_t x, std::int32_t y, int layerMask) {
+    FloatObj* obj = topObjectAt(first, x, y, layerMask);
+    if (!obj) return false;
+    const DcRect r = View_ObjectRect(obj);
+    takeObject(hit, obj, {r.x, r.y, r.w, r.h}, x, y, layerMask);
+    return true;
+}
+
+// The objects of one layer list under the point, the upper first.
+void objectsUnder(FloatObj* first, std::int32_t x, std::int32_t y, int layerMask,
+                  std::vector<FloatObj*>* out) {
+    const std::size_t from = out->size();
+    for (FloatObj* obj = first; obj; obj = obj->link3)
+        if (obj->anchor != kAnchorChar && objectHitAt(obj, View_ObjectRect(obj), x, y, layerMask))
+            out->push_back(obj);
+    // Of equal ones the later in the list lies above, as in a single hit.
+    std::reverse(out->begin() + static_cast<std::ptrdiff_t>(from), out->end());
+    std::stable_sort(out->begin() + static_cast<std::ptrdiff_t>(from), out->end(),
+                     [](const FloatObj* a, const FloatObj* b) {
+                         return g_layoutObjects->compareZOrder(*a, *b) > 0;
+                     });
 }
 
 }  // namespace
@@ -486,13 +584,7 @@ int Hit_Test(HitInfo* hit, std::int32_t x, std::int32_t y, int flags, int layerM
     hit->columnGap = g_pageGeom->columnGap;
 
     // Floating objects in front of the text first.
-    if (hit->pageRec) {
-        if (FloatObj* obj = topObjectAt(hit->pageRec->objectsFront, x, y, layerMask)) {
-            const DcRect r = View_ObjectRect(obj);
-            takeObject(hit, obj, {r.x, r.y, r.w, r.h}, x, y);
-            return 1;
-        }
-    }
+    if (hit->pageRec && takeLayer(hit, hit->pageRec->objectsFront, x, y, layerMask)) return 1;
     const bool inner =
         Doc_InInnerText() && g_edit->textKind != kTextCell && g_edit->textKind != kTextDrawing;
     const PageArea area = Hit_ClassifyPagePoint(areaGeometry(hit->pageRec), px, py);
@@ -516,22 +608,19 @@ int Hit_Test(HitInfo* hit, std::int32_t x, std::int32_t y, int flags, int layerM
         View_PagePosToScreen(&ox, &oy, page);
         r.x = ox;
         r.y = oy;
-        if (r.contains(x, y)) {
+        if (objectHitAt(obj, {r.x, r.y, r.w, r.h}, x, y, layerMask)) {
             const TextPos anchor = hit->pos2;
-            takeObject(hit, obj, r, x, y);
+            takeObject(hit, obj, r, x, y, layerMask);
             hit->location.outerPara = anchor.para;
             hit->location.outerIndex = anchor.index;
             return 1;
         }
     }
-    // Objects behind the text where no character was hit exactly, then
-    // the page's background picture.
-    if (!hit->exact && hit->pageRec) {
-        if (FloatObj* obj = topObjectAt(hit->pageRec->objectsBehind, x, y, layerMask)) {
-            const DcRect r = View_ObjectRect(obj);
-            takeObject(hit, obj, {r.x, r.y, r.w, r.h}, x, y);
-            return 1;
-        }
+    // Objects behind the text where no character was hit exactly (or
+    // whenever a frame tool picks drawings), then the page's background
+    // picture.
+    if ((!hit->exact || g_objectTracking->frameToolOn()) && hit->pageRec) {
+        if (takeLayer(hit, hit->pageRec->objectsBehind, x, y, layerMask)) return 1;
         if (!inner && !(layerMask & kLayerNoBackground) && backgroundPictureAt(*hit, x, y)) {
             takeBackground(hit, x, y);
             return 1;
@@ -539,6 +628,10 @@ int Hit_Test(HitInfo* hit, std::int32_t x, std::int32_t y, int flags, int layerM
     }
     setTextLocation(hit);
     return hit->pos.para != nullptr;
+}
+
+bool Hit_IsLockedCell(const HitInfo* hit) {
+    return hit->location.kind == 8 && hit->cell && hit->cell->skip != 0;
 }
 
 int Hit_CycleObjects(HitInfo* hit, std::int32_t x, std::int32_t y, int flags, int layerMask,
@@ -550,28 +643,24 @@ int Hit_CycleObjects(HitInfo* hit, std::int32_t x, std::int32_t y, int flags, in
     }
     const int found = Hit_Test(hit, x, y, flags, layerMask);
     if (!hit->pageRec) return found;
-    // Every object under the point: the front layer, then the back layer.
-    FloatObj* under[64];
-    int count = 0;
-    for (FloatObj* list : {hit->pageRec->objectsFront, hit->pageRec->objectsBehind})
-        for (FloatObj* obj = list; obj && count < 64; obj = obj->link3) {
-            if (obj->anchor == kAnchorChar) continue;
-            const DcRect r = View_ObjectRect(obj);
-            if (ObjRect{r.x, r.y, r.w, r.h}.contains(x, y)) under[count++] = obj;
-        }
-    // The background picture comes last.
-    if (count < 64 && backgroundPictureAt(*hit, x, y)) under[count++] = &g_bgPseudoObj;
-    if (count == 0) return found;
-    FloatObj* selected = Block_ObjOnlySelected();
-    int at = -1;
-    for (int i = 0; i < count; ++i)
-        if (under[i] == selected) at = i;
-    const int next = at < 0 ? 0 : (forward ? (at + 1) % count : (at + count - 1) % count);
-    if (Hit_IsPageBackground(under[next])) {
+    // Every object under the point from the upper to the lower: the front
+    // layer, then the back layer, then the background picture.
+    std::vector<FloatObj*> under;
+    objectsUnder(hit->pageRec->objectsFront, x, y, layerMask, &under);
+    objectsUnder(hit->pageRec->objectsBehind, x, y, layerMask, &under);
+    if (backgroundPictureAt(*hit, x, y)) under.push_back(&g_bgPseudoObj);
+    if (under.empty()) return found;
+    const auto count = static_cast<std::ptrdiff_t>(under.size());
+    const auto it = std::ranges::find(under, Block_ObjOnlySelected());
+    const std::ptrdiff_t at = it == under.end() ? -1 : it - under.begin();
+    const std::ptrdiff_t next =
+        at < 0 ? 0 : (forward ? (at + 1) % count : (at + count - 1) % count);
+    FloatObj* obj = under[static_cast<std::size_t>(next)];
+    if (Hit_IsPageBackground(obj)) {
         takeBackground(hit, x, y);
         return 1;
     }
-    const DcRect r = View_ObjectRect(under[next]);
-    takeObject(hit, under[next], {r.x, r.y, r.w, r.h}, x, y);
+    const DcRect r = View_ObjectRect(obj);
+    takeObject(hit, obj, {r.x, r.y, r.w, r.h}, x, y, layerMask);
     return 1;
 }

@@ -98,8 +98,14 @@ int Hit_CycleObjects(HitInfo* hit, std::int32_t x, std::int32_t y, int flags, in
 // Text (kinds 1, 2, 4, 7, 8, 9, 13, 14, 15 with part 5 or 6).
 bool Hit_IsText(const HitInfo* hit);
 // The hit lies in the text being edited now (for a table, its box, and
-// unless anyCell its current cell).
-bool Hit_IsInCurrentText(const HitInfo* hit, bool anyCell);
+// unless anyCell its current cell). With TextTest::kRequire a hit that is
+// no text (Hit_IsText) is not in it either.
+enum class TextTest { kSkip, kRequire };
+bool Hit_IsInCurrentText(const HitInfo* hit, bool anyCell, TextTest test = TextTest::kSkip);
+// The hit's location is a cell that is never entered for editing.
+bool Hit_IsLockedCell(const HitInfo* hit);
+// The page background's pseudo-object stands on the paper of `page`.
+void Hit_SetupBackgroundObj(std::int32_t page);
 // The text position at (x, y) of a range of lines, relative to their
 // text's origin; answers 1 for an exact hit on a character.
 int Hit_TextPosInLines(int mode, Paragraph* firstPara, std::int32_t firstLine, Paragraph* lastPara,

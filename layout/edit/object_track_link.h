@@ -40,6 +40,10 @@ class ObjectTracking {
     // The cursor kind over a point (document units of the window), -1
     // when no handle, tool or tracking decides it.
     virtual int cursorAt(std::int32_t /*x*/, std::int32_t /*y*/, int /*keys*/) { return -1; }
+    // The drawing tool's mode: 0 none, 1 and 2 tools that create shapes,
+    // 3 and 4 the frame and area tools (rubber band, capture, frames).
+    virtual int toolMode() { return 0; }
+    bool frameToolOn() { return toolMode() >= 3; }
     // A right press: the drawing tool is turned off.
     virtual void toolOff() {}
     // Tab (Shift+Tab) or an arrow while objects are selected in the body

@@ -78,6 +78,14 @@ class LayoutObjects {
     // Draws an object with its top-left corner at a point of its page
     // (relative to the page's text origin and body top).
     virtual void drawObject(FloatObj* /*obj*/, DcPoint /*at*/) {}
+    // Whether an object is hit at a point relative to its top-left: a
+    // drawing where one of its shapes lies (that shape through `shape`), a
+    // line near its stroke. Without the objects' part its whole rectangle.
+    virtual bool hitObject(FloatObj* /*obj*/, std::int32_t /*x*/, std::int32_t /*y*/,
+                           void** shape) {
+        if (shape) *shape = nullptr;
+        return true;
+    }
     // The shape of a drawing whose text area holds a point relative to the
     // object's top-left, and that text; the point comes back relative to
     // the text's first line. Null when no text is there.

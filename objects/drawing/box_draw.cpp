@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "layout/text/column_geometry.h"
 #include "layout/text/line_paint.h"
 #include "layout/text/page_paint.h"
 #include "layout/text/paint_colors.h"
@@ -16,6 +17,8 @@
 #include "objects/drawing/picture_files.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
+#include "objects/equations/eqn_box.h"
+#include "objects/tables/table_paint.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/picture/picture.h"
@@ -361,6 +364,12 @@ void Box_Draw(FloatObj* obj, int paintMode, std::int32_t pageX, std::int32_t pag
     bounds.y += pageY - obj->y;
     if (!Paint_IsVisible(bounds.x, bounds.y, bounds.w, bounds.h)) return;
     const Frames f = framesOf(obj, pageX, pageY);
+    if (obj->code == kCtrlBox) {
+        // A box clears its place first, so its caption comes after it.
+        Box_DrawContents(obj, pageX, pageY);
+        drawCaption(obj, f);
+        return;
+    }
     const bool picture = obj->code == kCtrlImage;
     const bool placeholder = isPlaceholder(obj);
     if (picture && obj->anchor != kAnchorChar && !placeholder &&
@@ -393,6 +402,14 @@ void Box_Draw(FloatObj* obj, int paintMode, std::int32_t pageX, std::int32_t pag
     }
 }
 
+void Box_DrawContents(FloatObj* box, std::int32_t x, std::int32_t y) {
+    if (!box || box->code != kCtrlBox) return;
+    if (box->box.kind == kBoxEquation)
+        Eqn_Format(box, true, x, y);
+    else
+        Tbl_Draw(box, x, y, CellPaint::kAll, false);
+}
+
 DcPoint Box_ContentOrigin(const FloatObj* obj, std::int32_t x, std::int32_t y) {
     const Frames f = framesOf(obj, x, y);
     return {f.contentLeft, f.contentTop};
@@ -401,8 +418,15 @@ DcPoint Box_ContentOrigin(const FloatObj* obj, std::int32_t x, std::int32_t y) {
 void Box_GetControlRect(const FloatObj* obj, DcRect* rect, int modeAndFlags) {
     const int mode = modeAndFlags & 0x7FFFFFFF;
     const ObjGeom& g = obj->geom;
+    const DrawTree* tree = obj->code == kCtrlImage ? DrawObj_TreeOf(obj) : nullptr;
     switch (mode) {
-        case kRectLine:
+        case kRectLine: {
+            // Across the object's place on its line.
+            std::int32_t left = obj->x, right = obj->x + g.outerWidth;
+            if (obj->page >= 0) Layout_ObjHorzExtent(obj, &left, &right);
+            *rect = {left, obj->y, right - left, g.outerHeight};
+            break;
+        }
         case kRectOuter:
             *rect = {obj->x, obj->y, g.outerWidth, g.outerHeight};
             break;
@@ -417,10 +441,19 @@ void Box_GetControlRect(const FloatObj* obj, DcRect* rect, int modeAndFlags) {
             *rect = {obj->x + g.outerLeft, obj->y + g.outerTop,
                      g.outerWidth - g.outerLeft - g.outerRight,
                      g.outerHeight - g.outerTop - g.outerBottom};
+            // A drawing's is what its shapes cover.
+            if (tree)
+                *rect = {rect->x + tree->bounds.x, rect->y + tree->bounds.y, tree->bounds.w,
+                         tree->bounds.h};
             break;
         case kRectPaint: {
             DcRect outer{obj->x, obj->y, g.outerWidth, g.outerHeight}, content;
             Box_GetControlRect(obj, &content, kRectContent);
+            // A drawing paints what its shapes cover, thick lines and
+            // arrowheads beyond its frame included.
+            if (tree)
+                content = {content.x + tree->bounds.x, content.y + tree->bounds.y, tree->bounds.w,
+                           tree->bounds.h};
             const std::int32_t left = std::min(outer.x, content.x) - kHandleMargin;
             const std::int32_t top = std::min(outer.y, content.y) - kHandleMargin;
             const std::int32_t right =

@@ -23,6 +23,9 @@ inline constexpr int kRectToScreen = static_cast<int>(0x80000000u);
 // onto the paint surface. With interrupt set a picture is not loaded and
 // is marked to be drawn later.
 void Box_Draw(FloatObj* obj, int paintMode, std::int32_t pageX, std::int32_t pageY, int interrupt);
+// A box's contents with the box's top-left at (x, y): an equation its
+// typeset script, other boxes their cells.
+void Box_DrawContents(FloatObj* box, std::int32_t x, std::int32_t y);
 // The top-left of an object's content (inside its frame and caption) when
 // the object's top-left is at (x, y).
 DcPoint Box_ContentOrigin(const FloatObj* obj, std::int32_t x, std::int32_t y);

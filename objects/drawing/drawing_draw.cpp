@@ -1,10 +1,16 @@
 // Drawing, hit testing and rendering whole trees.
 #include <algorithm>
+#include <cstdlib>
 
 #include "layout/text/line_paint.h"
+#include "model/controls.h"
+#include "model/ctrl_data.h"
 #include "model/document.h"
+#include "model/objects/float_obj.h"
+#include "objects/drawing/box_draw.h"
 #include "objects/drawing/drawing_geom.h"
 #include "objects/drawing/drawing_model.h"
+#include "objects/drawing/drawing_style.h"
 #include "objects/drawing/shape_procs.h"
 #include "platform/draw/draw_context.h"
 #include "platform/ui/window.h"
@@ -79,6 +85,100 @@ DrawShape* hitList(DrawShape* shape, std::int32_t x, std::int32_t y, std::int32_
 
 DrawShape* DrawObj_HitTestShapes(DrawShape* shape, std::int32_t x, std::int32_t y) {
     return hitList(shape, 0, 0, x, y);
+}
+
+namespace {
+
+// A band this wide around a drawing whose top-level shape carries text
+// takes the click, so that the text inside stays the text's.
+constexpr std::int32_t kTextFrameBand = 30;
+
+bool carriesText(const DrawShape* s) {
+    return s && (s->type == kShapeTextBox || (s->attrs.etc & kEtcHasText));
+}
+
+// The shape whose text is being edited in this drawing, or null.
+DrawShape* editedShape(const FloatObj* obj) {
+    if (!g_curDoc || g_edit->textKind != kTextDrawing || CtrlData_Obj(g_edit->editCtrl) != obj)
+        return nullptr;
+    return static_cast<DrawShape*>(g_curObj->shape);
+}
+
+// The origin of a shape relative to the content origin, found by walking
+// the tree (positions are relative to the parent).
+bool originOf(DrawTree* tree, const DrawShape* target, DrawPoint* at) {
+    bool found = false;
+    DrawObj_Walk(tree->root, 0, 0, [&](DrawShape* s, std::int32_t ax, std::int32_t ay) {
+        if (s == target) {
+            *at = {ax, ay};
+            found = true;
+        }
+        return !found;
+    });
+    return found;
+}
+
+// Within `reach` of the segment, measured across its major axis; the ends
+// count.
+bool nearSegment(DrawPoint a, DrawPoint b, std::int32_t x, std::int32_t y, std::int32_t reach) {
+    for (const DrawPoint end : {a, b})
+        if (std::abs(x - end.x) <= reach && std::abs(y - end.y) <= reach) return true;
+    const std::int64_t dx = b.x - a.x, dy = b.y - a.y;
+    if (std::abs(dx) >= std::abs(dy)) {
+        if (x < std::min(a.x, b.x) || x > std::max(a.x, b.x) || dx == 0) return false;
+        const std::int64_t lineY = a.y + (x - a.x) * dy / dx;
+        return std::abs(y - lineY) <= reach;
+    }
+    if (y < std::min(a.y, b.y) || y > std::max(a.y, b.y)) return false;
+    const std::int64_t lineX = a.x + (y - a.y) * dx / dy;
+    return std::abs(x - lineX) <= reach;
+}
+
+}  // namespace
+
+DrawShape* DrawObj_HitTestTree(FloatObj* obj, std::int32_t x, std::int32_t y) {
+    DrawTree* tree = DrawObj_TreeOf(obj);
+    if (!tree || !tree->root) return nullptr;
+    const ObjGeom& g = obj->geom;
+    if (!tree->root->next && carriesText(tree->root)) {
+        const DrawRect outer{-kTextFrameBand, -kTextFrameBand, g.innerWidth + 2 * kTextFrameBand,
+                             g.innerHeight + 2 * kTextFrameBand};
+        const DrawRect inner{kTextFrameBand, kTextFrameBand, g.innerWidth - 2 * kTextFrameBand,
+                             g.innerHeight - 2 * kTextFrameBand};
+        if (DrawGeom_Contains(outer, x, y) && !DrawGeom_Contains(inner, x, y)) return tree->root;
+    }
+    if (DrawShape* edited = editedShape(obj)) {
+        DrawPoint at;
+        ShapeHitArgs args{x, y, 0, 0};
+        if (originOf(tree, edited, &at)) {
+            args.ox = at.x;
+            args.oy = at.y;
+            if (Shape_Send(edited, ShapeMsg_HitTest, &args)) return edited;
+        }
+    }
+    return hitList(tree->root, 0, 0, x, y);
+}
+
+bool DrawObj_HitTestShape(FloatObj* obj, std::int32_t x, std::int32_t y, std::int32_t tolerance,
+                          DrawShape** shape) {
+    if (shape) *shape = nullptr;
+    if (!obj) return false;
+    DcRect paint;
+    Box_GetControlRect(obj, &paint, kRectPaint);
+    if (!DrawGeom_Contains({paint.x - obj->x, paint.y - obj->y, paint.w, paint.h}, x, y))
+        return false;
+    if (obj->code == kCtrlLine) {
+        const std::int32_t minX = std::min(obj->captionPos, obj->x2);
+        const std::int32_t minY = std::min(obj->number, obj->y2);
+        const DrawPoint a{obj->captionPos - minX, obj->number - minY};
+        const DrawPoint b{obj->x2 - minX, obj->y2 - minY};
+        return nearSegment(a, b, x, y, std::max(tolerance, kDrawHandleUnits / 2));
+    }
+    if (obj->code != kCtrlImage || obj->pic.source != kPicDrawing) return true;
+    const DcPoint content = Box_ContentOrigin(obj, 0, 0);
+    DrawShape* hit = DrawObj_HitTestTree(obj, x - content.x, y - content.y);
+    if (shape) *shape = hit;
+    return hit != nullptr;
 }
 
 DrawShape* DrawObj_ShapeTextAt(DrawTree* tree, std::int32_t x, std::int32_t y) {

@@ -304,6 +304,17 @@ int DrawObj_DrawCurrentShape(std::int32_t x, std::int32_t y, DrawShape* shape);
 // The shape under a point of the content (content coordinates), or null;
 // siblings are tested from the front, children with their parent's origin.
 DrawShape* DrawObj_HitTestShapes(DrawShape* shape, std::int32_t x, std::int32_t y);
+// The shape of a drawing under a point of its content (content
+// coordinates): a drawing whose one top-level shape carries text is hit on
+// a band 30 units wide around its content; the shape whose text is being
+// edited is tried first; then the shapes from the front. Null when none.
+DrawShape* DrawObj_HitTestTree(FloatObj* obj, std::int32_t x, std::int32_t y);
+// Whether a control is hit at a point relative to its top-left: a line
+// within `tolerance` (at least half a handle) of its stroke, a drawing where
+// one of its shapes is (that shape through `shape`), any other control
+// anywhere within what it paints.
+bool DrawObj_HitTestShape(FloatObj* obj, std::int32_t x, std::int32_t y, std::int32_t tolerance,
+                          DrawShape** shape);
 // The shape whose text area holds the point, or null.
 DrawShape* DrawObj_ShapeTextAt(DrawTree* tree, std::int32_t x, std::int32_t y);
 // Draws the tree into an image of its own; 1 with the picture's pixels.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <span>
+#include <string>
 
 #include "layout/edit/block.h"
 #include "layout/edit/caret_display.h"
@@ -34,13 +34,13 @@
 #include "objects/drawing/box_draw.h"
 #include "objects/drawing/box_insert.h"
 #include "objects/drawing/capture_link.h"
-#include "objects/drawing/drawing_text_edit.h"
 #include "objects/drawing/draw_template_insert.h"
 #include "objects/drawing/drawing_commands.h"
 #include "objects/drawing/drawing_geom.h"
 #include "objects/drawing/drawing_objects.h"
 #include "objects/drawing/drawing_order.h"
 #include "objects/drawing/drawing_style.h"
+#include "objects/drawing/drawing_text_edit.h"
 #include "objects/drawing/grid_paint.h"
 #include "objects/drawing/picture_actions.h"
 #include "objects/drawing/picture_tail.h"
@@ -463,7 +463,8 @@ PointTrack g_points;
 
 std::vector<DcPoint> pointOutline() {
     std::vector<DcPoint> out;
-    for (const DrawPoint& p : DrawGeom_PolyOutline(g_points.vertices, g_points.kinds, g_points.closed))
+    for (const DrawPoint& p :
+         DrawGeom_PolyOutline(g_points.vertices, g_points.kinds, g_points.closed))
         out.push_back({p.x + g_points.origin.x, p.y + g_points.origin.y});
     return out;
 }
@@ -684,8 +685,8 @@ void finishCreate() {
         }
     } else if (isFrameTool(c.type) &&
                (c.band.width() > kTrackLeastSize || c.band.height() > kTrackLeastSize)) {
-        const BoxFrame frame{c.page, c.band.left, c.band.top, c.band.right, c.band.bottom,
-                             static_cast<int>(c.band.dir)};
+        const BoxFrame frame{c.page,       c.band.left,   c.band.top,
+                             c.band.right, c.band.bottom, static_cast<int>(c.band.dir)};
         const std::int32_t type = c.type;
         endCreateMode();
         DrawTool_Select(&g_drawTool, kToolOff, 0);
@@ -821,6 +822,18 @@ std::int32_t frameAspect(std::int32_t type) {
     return w > 0 && h > 0 ? static_cast<std::int32_t>(std::int64_t{h} * 10000 / w) : 0;
 }
 
+// The key of a new drawing: above every drawing of the text, the pasted
+// and read ones (which took the counter plus their own keys) too.
+std::uint32_t takeZKey() {
+    std::uint32_t next = static_cast<std::uint32_t>(std::max(g_docExtra->zOrder, 0));
+    for (FloatObj* o = g_pageState->objects; o; o = o->link2)
+        if (const DrawTree* t = DrawObj_TreeOf(o))
+            next = std::max(next, (t->zKey & ~kZKeyBehind) + 1);
+    next &= ~kZKeyBehind;
+    g_docExtra->zOrder = static_cast<std::int32_t>(next + 1);
+    return next;
+}
+
 bool beginCreate(MouseEvent* ev, bool marquee, bool capture = false) {
     HitInfo hit;
     Hit_Test(&hit, ev->x, ev->y, 0, kLayerNoNested);
@@ -851,6 +864,7 @@ bool beginCreate(MouseEvent* ev, bool marquee, bool capture = false) {
 
 class DrawingTracking final : public ObjectTracking {
   public:
+    int toolMode() override { return g_drawTool.mode; }
     bool pressTool(MouseEvent* ev) override {
         if (g_edit->flags & kEditReadOnly) return false;
         if (g_create.active) return false;
@@ -895,7 +909,7 @@ class DrawingTracking final : public ObjectTracking {
             // Frame tools show what they make: a table, a picture, another box.
             const std::int32_t kind =
                 g_drawTool.shapeType == kFrameToolTable ? 0 : g_drawTool.shapeType & 0xFFFF;
-            return kind == 0 ? kTrackCursorTableFrame
+            return kind == 0              ? kTrackCursorTableFrame
                    : kind == kToolPicture ? kTrackCursorPictureFrame
                                           : kTrackCursorBoxFrame;
         }
@@ -1153,7 +1167,7 @@ FloatObj* DrawObj_PlaceDrawing(DrawTree* tree, Paragraph* para, std::int32_t ind
     Pic_Head(&prepared);
     prepared.pic.source = kPicDrawing;
     prepared.pic.drawing = tree;
-    tree->zKey = static_cast<std::uint32_t>(g_docExtra->zOrder++) & ~kZKeyBehind;
+    tree->zKey = takeZKey();
     DrawObj_ComputeTreeBounds(tree);
     prepared.anchor = anchor;
     prepared.flow = kFlowIgnore;
@@ -1297,16 +1311,16 @@ DrawPoint resizePicture(FloatObj* obj, const TrackFrame& start, const TrackFrame
     const DrawPoint was{std::max(0, g.innerLeft), std::max(0, g.innerTop)};
     if (crop == TrackCrop::kPicture) {
         const auto d = outwardMoves(start, cur);
-        Geom_SetInnerMargins(g, {g.innerLeft + d[0], g.innerRight + d[2], g.innerTop + d[1],
-                                 g.innerBottom + d[3]});
+        Geom_SetInnerMargins(
+            g, {g.innerLeft + d[0], g.innerRight + d[2], g.innerTop + d[1], g.innerBottom + d[3]});
     } else {
-        const std::int32_t rx = L20_MulDiv(std::max(cur.width(), 1), 10000, std::max(start.width(), 1));
+        const std::int32_t rx =
+            L20_MulDiv(std::max(cur.width(), 1), 10000, std::max(start.width(), 1));
         const std::int32_t ry =
             L20_MulDiv(std::max(cur.height(), 1), 10000, std::max(start.height(), 1));
-        Geom_SetInnerMargins(g, {L20_MulDiv(g.innerLeft, rx, 10000),
-                                 L20_MulDiv(g.innerRight, rx, 10000),
-                                 L20_MulDiv(g.innerTop, ry, 10000),
-                                 L20_MulDiv(g.innerBottom, ry, 10000)});
+        Geom_SetInnerMargins(
+            g, {L20_MulDiv(g.innerLeft, rx, 10000), L20_MulDiv(g.innerRight, rx, 10000),
+                L20_MulDiv(g.innerTop, ry, 10000), L20_MulDiv(g.innerBottom, ry, 10000)});
         // The tracked frame is what shows: the content less its cropped parts.
         g.innerWidth =
             std::max(cur.width() - std::min(0, g.innerLeft) - std::min(0, g.innerRight), 1);

@@ -253,7 +253,7 @@ std::int32_t scaled(std::int32_t v, std::int32_t ratio) {
     return L20_MulDiv(v, ratio, 10000);
 }
 
-void scaleShape(DrawShape* s, const ShapeScale& r) {
+void scaleShape(DrawShape* s, const ShapeScale& r, ResizeNotify notify = ResizeNotify::kYes) {
     auto& a = s->attrs;
     for (DrawPoint& p : a.par) p = {scaled(p.x, r.sx), scaled(p.y, r.sy)};
     a.centre = {scaled(a.centre.x, r.sx), scaled(a.centre.y, r.sy)};
@@ -268,7 +268,13 @@ void scaleShape(DrawShape* s, const ShapeScale& r) {
     s->width = box.w;
     s->height = box.h;
     ShapeScale args = r;
-    Shape_Send(s, ShapeMsg_Resized, &args, 0);
+    if (notify == ResizeNotify::kYes) {
+        Shape_Send(s, ShapeMsg_Resized, &args, 0);
+        return;
+    }
+    // Untold, the shape's procedure does not map its point list: it
+    // follows the frame here, so that a polygon keeps its shape.
+    for (DrawPoint& v : s->data.vertices) v = {scaled(v.x, r.sx), scaled(v.y, r.sy)};
 }
 
 void scaleList(DrawShape* shape, const ShapeScale& r) {
@@ -301,14 +307,9 @@ int DrawObj_ResizeTree(FloatObj* obj, std::int32_t newW, std::int32_t newH, Resi
         s->posX = scaled(s->posX, r.sx);
         s->posY = scaled(s->posY, r.sy);
         scaleList(s->child, r);
-        if (notify == ResizeNotify::kYes || s != top) {
-            scaleShape(s, r);
-        } else {
-            for (DrawPoint& p : s->attrs.par) p = {scaled(p.x, r.sx), scaled(p.y, r.sy)};
-            const DrawRect box = DrawGeom_Bounds4(s->attrs.par);
-            s->width = box.w;
-            s->height = box.h;
-        }
+        // Only the top-level shape may be left untold; its centre, corners
+        // and control points are scaled all the same.
+        scaleShape(s, r, s == top ? notify : ResizeNotify::kYes);
     }
     const DrawRect box = DrawGeom_Bounds4(top->attrs.par);
     obj->geom.innerWidth = top->next ? newW : box.w;

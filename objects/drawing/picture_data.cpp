@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "layout/text/column_geometry.h"
+#include "layout/text/float_placement.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
@@ -124,11 +126,63 @@ int Pic_CopyControlData(const FloatObj* src, FloatObj* dst, PicCopy mode) {
             return 1;
         }
         case PicCopy::kRead:
+            Pic_RenumberDrawing(const_cast<FloatObj*>(src));
+            if (carriesFile(src)) g_fileList.push_back(const_cast<FloatObj*>(src));
+            return 1;
         case PicCopy::kWrite:
             if (carriesFile(src)) g_fileList.push_back(const_cast<FloatObj*>(src));
             return 1;
     }
     return 1;
+}
+
+void Pic_RenumberDrawing(FloatObj* obj) {
+    DrawTree* tree = Pic_IsPicture(obj) ? DrawObj_TreeOf(obj) : nullptr;
+    if (!tree || !g_curDoc) return;
+    // The counter stays: the drawings of one copy keep their order.
+    const std::uint32_t counter = static_cast<std::uint32_t>(std::max(g_docExtra->zOrder, 0));
+    const std::uint32_t key = (counter + (tree->zKey & ~kZKeyBehind)) & ~kZKeyBehind;
+    tree->zKey = (tree->zKey & kZKeyBehind) | key;
+}
+
+namespace {
+
+constexpr std::int32_t kPasteStep = 355;
+
+bool sameShapes(const DrawShape* a, const DrawShape* b) {
+    for (; a && b; a = a->next, b = b->next) {
+        if (a->type != b->type || a->posX != b->posX || a->posY != b->posY ||
+            a->width != b->width || a->height != b->height || !sameShapes(a->child, b->child))
+            return false;
+    }
+    return a == nullptr && b == nullptr;
+}
+
+bool placedAt(const FloatObj* other, const FloatObj* obj, std::int32_t page) {
+    const DrawTree* a = DrawObj_TreeOf(other);
+    const DrawTree* b = DrawObj_TreeOf(obj);
+    const std::int32_t placed = Layout_ObjPage(other);
+    return other != obj && a && b && other->anchor == obj->anchor &&
+           other->xOffset == obj->xOffset && other->yOffset == obj->yOffset &&
+           (placed >= 0 ? placed : other->anchorPage) == page && sameShapes(a->root, b->root);
+}
+
+}  // namespace
+
+void Pic_SpreadPastedDrawing(FloatObj* obj) {
+    if (!DrawObj_TreeOf(obj) || !g_curDoc || obj->anchor < kAnchorPage) return;
+    // Offsets that name an alignment are no distances to step.
+    if (obj->xOffset < 0 || obj->yOffset < 0) return;
+    PagePos at{g_caret->para, g_caret->line, 0, 0};
+    Layout_LocatePos(&at);
+    for (int guard = 0; guard < 1000; ++guard) {
+        bool taken = false;
+        for (FloatObj* other = g_pageState->objects; other && !taken; other = other->link2)
+            taken = placedAt(other, obj, at.page);
+        if (!taken) return;
+        obj->xOffset += kPasteStep;
+        obj->yOffset += kPasteStep;
+    }
 }
 
 std::vector<FloatObj*>& Pic_FileList() {
@@ -235,6 +289,21 @@ int Pic_ForgetUnfilledNames() {
     return forgotten;
 }
 
+namespace {
+
+bool linkedFillNamed(DrawTree* tree, const std::string& path) {
+    bool found = false;
+    DrawObj_Walk(tree->root, 0, 0, [&](DrawShape* s, std::int32_t, std::int32_t) {
+        const DrawPictureFill& f = s->attrs.fill;
+        found = (s->attrs.tileKind & kTilePicture) && f.type == kFillLinked &&
+                path == std::string(f.name.data());
+        return !found;
+    });
+    return found;
+}
+
+}  // namespace
+
 int Pic_MarkLinkedMissing(const std::string* path) {
     if (!g_curDoc || !g_docInfo || !g_docInfo->body) return 0;
     int matched = 0;
@@ -242,6 +311,13 @@ int Pic_MarkLinkedMissing(const std::string* path) {
         if (code != kCtrlImage) return kWalkContinue | kWalkDescend;
         FloatObj* obj = Ctrl_Obj(unit);
         if (!obj || obj->pic.source == kPicEmbedded) return kWalkContinue | kWalkDescend;
+        if (DrawTree* tree = DrawObj_TreeOf(obj)) {
+            // A drawing's linked picture fills are its files.
+            if (path && !linkedFillNamed(tree, *path)) return kWalkContinue | kWalkDescend;
+            DrawObj_MarkFillsMissing(tree);
+            ++matched;
+            return kWalkContinue | kWalkDescend;
+        }
         if (path && Pic_SourceName(obj) != *path) return kWalkContinue | kWalkDescend;
         Pic_SetMissing(obj, true);
         if (Pic_SourceName(obj).find("://") != std::string::npos)

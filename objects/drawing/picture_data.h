@@ -26,6 +26,17 @@ enum class PicCopy : int { kMemory = 0, kRead = 1, kWrite = 2 };
 // (dst is not used). 1/0.
 int Pic_CopyControlData(const FloatObj* src, FloatObj* dst, PicCopy mode);
 
+// A drawing copied into the document (not into the scrap) or read from a
+// file stacks above the drawings already there: its key is the document's
+// counter plus its old key (bit 31, behind the text, kept), so that copied
+// drawings keep their order among themselves.
+void Pic_RenumberDrawing(FloatObj* obj);
+// A drawing pasted on its own and anchored to the page or the paper moves
+// 355 units right and down for as long as a drawing with an identical
+// tree lies at its place on the caret's page, so that a copy pasted where
+// it came from shows beside its source.
+void Pic_SpreadPastedDrawing(FloatObj* obj);
+
 // The pictures with files met while one document is read or written.
 // Entries are set to null as their files are handled.
 std::vector<FloatObj*>& Pic_FileList();

@@ -13,6 +13,7 @@
 #include "model/ctrl_data.h"
 #include "model/tests/model_fixture.h"
 #include "objects/drawing/drawing_install.h"
+#include "objects/drawing/drawing_model.h"
 #include "objects/drawing/picture_clipboard.h"
 #include "objects/drawing/picture_dialog_link.h"
 #include "objects/drawing/picture_tail.h"
@@ -257,6 +258,35 @@ TEST_F(BoxDrawTest, RectanglesAndEdgeOffsets) {
     EXPECT_EQ(Box_EdgeOffset(obj_, 0), 100 - 100 + 1213);
     EXPECT_EQ(Box_EdgeOffset(obj_, 2), 30 + 100);
     EXPECT_EQ(Box_EdgeOffset(obj_, 4), -100 + 30 + 1213);
+}
+
+// A drawing's inside and painted rectangles are what its shapes cover,
+// which a thick line or an arrowhead takes beyond its frame.
+TEST_F(BoxDrawTest, ADrawingsRectanglesAreWhatItsShapesCover) {
+    FloatObj drawing;
+    drawing.code = kCtrlImage;
+    drawing.pic.source = kPicDrawing;
+    drawing.pic.drawing = DrawObj_NewTree();
+    drawing.pic.drawing->bounds = {-50, -40, 1100, 1080};
+    drawing.x = 500;
+    drawing.y = 600;
+    ObjGeom& g = drawing.geom;
+    g.outerLeft = g.outerTop = 100;
+    g.innerWidth = g.innerHeight = 1000;
+    g.outerWidth = g.outerHeight = 1200;
+    DcRect r;
+    Box_GetControlRect(&drawing, &r, kRectInside);
+    EXPECT_EQ(r.x, 550);
+    EXPECT_EQ(r.y, 660);
+    EXPECT_EQ(r.w, 1100);
+    EXPECT_EQ(r.h, 1080);
+    Box_GetControlRect(&drawing, &r, kRectPaint);
+    EXPECT_LE(r.x, 550);
+    EXPECT_LE(r.y, 600);
+    EXPECT_GE(r.x + r.w, 500 + 1200);
+    EXPECT_GE(r.y + r.h, 700 - 40 + 1080);
+    DrawObj_FreeDrawing(drawing.pic.drawing);
+    drawing.pic.drawing = nullptr;
 }
 
 // The clipboard's forms come from the picture's file; a picture known to

@@ -297,6 +297,46 @@ TEST_F(DrawingModelTest, RescalingMapsEveryShapeToTheNewSize) {
     obj.pic.drawing = nullptr;
 }
 
+// A drawing of one shape resized without telling the shape (a template
+// inserted at a given size) still takes the new size in every point: a
+// polygon's vertices, an ellipse's control points.
+TEST_F(DrawingModelTest, RescalingWithoutNotifyingMapsTheTopShapesPoints) {
+    struct Case {
+        const char* what;
+        DrawShape* shape;
+    } cases[] = {
+        {"polygon", makePoly(kShapePoly, {{0, 0}, {1000, 1000}, {0, 1000}}, {}, true)},
+        {"arc", makeBox(kShapeEllipse, 1000, 1000)},
+    };
+    cases[1].shape->data.ctrl = {DrawPoint{500, 0}, DrawPoint{999, 500}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawShape* s = c.shape;
+        DrawTree* t = tree({s});
+        FloatObj obj;
+        obj.code = 11;
+        obj.pic.source = kPicDrawing;
+        obj.pic.drawing = t;
+        obj.geom.innerWidth = s->width;
+        obj.geom.innerHeight = s->height;
+        const std::int32_t w = s->width, h = s->height;
+        const std::int32_t sx = L20_MulDiv(2 * w, 10000, w), sy = L20_MulDiv(h / 2, 10000, h);
+        auto mapped = [&](DrawPoint p) {
+            return DrawPoint{L20_MulDiv(p.x, sx, 10000), L20_MulDiv(p.y, sy, 10000)};
+        };
+        const std::vector<DrawPoint> vertices = s->data.vertices;
+        const auto ctrl = s->data.ctrl;
+        ASSERT_EQ(DrawObj_ResizeTree(&obj, 2 * w, h / 2, ResizeNotify::kNo, 0), 1);
+        for (std::size_t i = 0; i < vertices.size(); ++i)
+            EXPECT_EQ(s->data.vertices[i], mapped(vertices[i])) << i;
+        if (vertices.empty()) {
+            EXPECT_EQ(s->data.ctrl[0], mapped(ctrl[0]));
+            EXPECT_EQ(s->data.ctrl[1], mapped(ctrl[1]));
+        }
+        obj.pic.drawing = nullptr;
+    }
+}
+
 TEST_F(DrawingModelTest, ShearWithoutDivisorDoesNothing) {
     DrawShape* s = makeBox(kShapeRect, 1000, 1000);
     const auto before = s->attrs.par;

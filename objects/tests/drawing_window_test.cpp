@@ -24,10 +24,13 @@
 #include "layout/text/line_paint.h"
 #include "layout/text/object_paint.h"
 #include "layout/text/page_paint.h"
+#include "layout/text/pagination.h"
 #include "model/action_phase.h"
 #include "model/controls.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
+#include "model/edit_link.h"
+#include "model/layout_link.h"
 #include "model/object_selection.h"
 #include "model/objects/float_obj.h"
 #include "model/page_background.h"
@@ -51,7 +54,6 @@
 #include "objects/drawing/picture_dialog_link.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/shape_procs.h"
-#include "platform/picture/picture.h"
 #include "objects/tables/table_dialog_link.h"
 #include "objects/tables/table_install.h"
 #include "objects/tables/table_pen.h"
@@ -61,6 +63,7 @@
 #include "platform/folders.h"
 #include "platform/fonts/char_width.h"
 #include "platform/memory.h"
+#include "platform/picture/picture.h"
 #include "platform/tests/test_support.h"
 #include "platform/ui/window.h"
 
@@ -316,6 +319,82 @@ TEST_F(DrawingWindowTest, BringingForwardPassesTheNextOverlappingDrawing) {
     // The page lists follow: a lies behind the text now.
     EXPECT_FALSE(DrawObj_IsCommandEnabled(379));
     EXPECT_TRUE(DrawObj_IsCommandEnabled(378));
+}
+
+// A drawing copied and pasted stacks above its source; anchored to the
+// page it steps aside from its source, and from the copy, each time.
+TEST_F(DrawingWindowTest, APastedDrawingStacksAboveAndBesideItsSource) {
+    FloatObj* rect = drawShape(kShapeRect, 1000, 1000, 3000, 2000);
+    ASSERT_NE(rect, nullptr);
+    rect->anchor = kAnchorPage;
+    rect->xOffset = 1000;
+    rect->yOffset = 1500;
+    const auto layOut = [] {
+        g_modelLayout->reset();
+        Layout_Paginate(-1, Interruptible::kNo);
+        settle();
+    };
+    layOut();
+    const auto key = [](FloatObj* o) { return DrawObj_TreeOf(o)->zKey; };
+    std::vector<FloatObj*> seen{rect};
+    for (std::int32_t step = 1; step <= 2; ++step) {
+        SCOPED_TRACE(step);
+        Block_ClearAll(0);
+        Block_ObjSelect(rect);
+        ASSERT_EQ(Scrap_CutCopyBlock(kScrapCopy | kScrapEmptyFirst, 0), 1);
+        Block_ClearAll(0);
+        g_modelEditing->setCaret(g_docInfo->body, 0);
+        ASSERT_EQ(Scrap_PasteAtCaret(0, nullptr, nullptr), 1);
+        layOut();
+        FloatObj* copy = nullptr;
+        for (FloatObj* o : drawings())
+            if (std::find(seen.begin(), seen.end(), o) == seen.end()) copy = o;
+        ASSERT_NE(copy, nullptr);
+        EXPECT_GT(key(copy), key(rect));
+        EXPECT_EQ(copy->xOffset, 1000 + 355 * step);
+        EXPECT_EQ(copy->yOffset, 1500 + 355 * step);
+        seen.push_back(copy);
+    }
+    // A drawing made afterwards lies above the pasted ones.
+    FloatObj* later = drawShape(kShapeEllipse, 5000, 5000, 6000, 6000);
+    ASSERT_NE(later, nullptr);
+    for (FloatObj* o : seen) EXPECT_GT(key(later), key(o));
+}
+
+// Alt+click on stacked drawings takes the upper one first, then the lower.
+TEST_F(DrawingWindowTest, AltClicksStepFromTheUpperDrawingToTheLower) {
+    FloatObj* lower = drawShape(kShapeRect, 1000, 1000, 3000, 3000);
+    FloatObj* upper = drawShape(kShapeRect, 2000, 2000, 4000, 4000);
+    ASSERT_TRUE(lower && upper);
+    Block_ClearAll(0);
+    settle();
+    host_->post(WM_SYSKEYDOWN, VK_MENU);
+    EditWindowHost::pump();
+    click(pagePx(2500, 2500));
+    EXPECT_EQ(Block_ObjOnlySelected(), upper);
+    Mouse_ForgetClicks();
+    click(pagePx(2500, 2500));
+    EXPECT_EQ(Block_ObjOnlySelected(), lower);
+    host_->post(WM_SYSKEYUP, VK_MENU);
+    EditWindowHost::pump();
+}
+
+// A click inside a line's rectangle but away from its stroke reaches the
+// text under it; on the stroke it takes the line.
+TEST_F(DrawingWindowTest, AClickBesideALinesStrokeReachesTheText) {
+    FloatObj* line = drawShape(kShapeLine, 500, 300, 6500, 3300);
+    ASSERT_NE(line, nullptr);
+    Block_ClearAll(0);
+    g_modelEditing->setCaret(g_docInfo->body->prev, 0);
+    settle();
+    Mouse_ForgetClicks();
+    click(pagePx(1500, 350));  // the stroke runs at y 800 there
+    EXPECT_EQ(g_block->selectedCount, 0);
+    EXPECT_EQ(g_edit->textKind, kTextBody);
+    EXPECT_NE(g_caret->para, g_docInfo->body->prev) << "the caret stayed where it was";
+    Mouse_ForgetClicks();
+    click(pagePx(3500, 1800));
+    EXPECT_EQ(Block_ObjOnlySelected(), line);
 }
 
 TEST_F(DrawingWindowTest, GroupingMakesOneDrawingAndUngroupingGivesThemBack) {
@@ -936,8 +1015,8 @@ TEST_F(DrawingPointsTest, ThePageBackgroundPictureIsMovedSizedNudgedAndCut) {
 // The text of a shape as UTF-8, without its paragraph end.
 std::string shapeText(const DrawShape* s) {
     if (!s->attrs.text) return {};
-    return Code_HStrToUtf8(HStringView(Para_Text(s->attrs.text),
-                                       static_cast<std::size_t>(s->attrs.text->length - 1)));
+    return Code_HStrToUtf8(
+        HStringView(Para_Text(s->attrs.text), static_cast<std::size_t>(s->attrs.text->length - 1)));
 }
 
 // Near-black pixels of the window in a rectangle (the letters, not the red
@@ -1017,7 +1096,8 @@ TEST_F(DrawingPointsTest, AClickInTheTextOfTheSelectedDrawingPlacesTheCaretThere
     std::int32_t ox = 0, oy = 0;
     ASSERT_TRUE(g_innerTextView->textOrigin(&ox, &oy));
     auto* dc = static_cast<HDC>(g_screen->surface);
-    click({L20_DcLogToPixX(dc, ox + 1 - g_view->scrollX), L20_DcLogToPixY(dc, oy + 20 - g_view->scrollY)});
+    click({L20_DcLogToPixX(dc, ox + 1 - g_view->scrollX),
+           L20_DcLogToPixY(dc, oy + 20 - g_view->scrollY)});
     Mouse_ForgetClicks();
     ASSERT_EQ(g_edit->textKind, kTextDrawing);
     EXPECT_EQ(g_caret->index, 0);
@@ -1193,7 +1273,8 @@ TEST_F(FrameToolTest, WithoutFramesTheTextBoxAndTheLineGoInAtTheCaret) {
     ASSERT_NE(line, made.end());
     EXPECT_EQ((*line)->anchor, kAnchorPara);
     EXPECT_EQ((*line)->number, (*line)->y2) << "level";
-    EXPECT_EQ((*line)->x2 - (*line)->captionPos, g_pageGeom->columnWidth - 1) << "across the column";
+    EXPECT_EQ((*line)->x2 - (*line)->captionPos, g_pageGeom->columnWidth - 1)
+        << "across the column";
 }
 
 TEST_F(FrameToolTest, ATemplateFrameKeepsTheTemplatesShapeUnlessShiftIsHeld) {
@@ -1376,8 +1457,7 @@ TEST_F(CropTest, AltOnADrawingHandleCropsItsPictureFill) {
     a.tileKind |= kTilePicture;
     std::snprintf(a.fill.name.data(), a.fill.name.size(), "%s", "fill.png");
     EXPECT_EQ(DrawObj_CropFor(rect, kMouseAlt), TrackCrop::kFill);
-    EXPECT_EQ(DrawObj_CropFor(rect, kMouseAlt | kMouseShift), TrackCrop::kNone)
-        << "Alt alone";
+    EXPECT_EQ(DrawObj_CropFor(rect, kMouseAlt | kMouseShift), TrackCrop::kNone) << "Alt alone";
 
     host_->post(WM_SYSKEYDOWN, VK_MENU);
     dragRightHandle(rect, -1000, 0);

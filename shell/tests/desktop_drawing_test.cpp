@@ -23,17 +23,19 @@
 #include "layout/edit/mouse.h"
 #include "layout/text/page_paint.h"
 #include "model/action_phase.h"
+#include "model/ctrl_data.h"
 #include "model/document.h"
 #include "model/object_selection.h"
 #include "model/objects/float_obj.h"
-#include "model/view_link.h"
-#include "model/ctrl_data.h"
+#include "model/subtext.h"
 #include "model/tests/model_fixture.h"
+#include "model/view_link.h"
 #include "objects/drawing/box_insert.h"
 #include "objects/drawing/drawing_model.h"
 #include "objects/drawing/drawing_order.h"
 #include "objects/drawing/drawing_tools.h"
 #include "objects/drawing/picture_install.h"
+#include "objects/tables/table_dialog_link.h"
 #include "platform/draw/draw_context.h"
 #include "platform/input/ime.h"
 #include "platform/ui/dialogs/dialog.h"
@@ -93,9 +95,8 @@ class DesktopDrawingTest : public FrameTest {
         for (const std::string& k : held) a.insert(a.end(), {"keydown", k});
         const POINT mid = screenPoint((x1 + x2) / 2, (y1 + y2) / 2), to = screenPoint(x2, y2);
         a.insert(a.end(), {"mousedown", "1", "sleep", "0.2", "mousemove", std::to_string(mid.x),
-                           std::to_string(mid.y), "sleep", "0.1", "mousemove",
-                           std::to_string(to.x), std::to_string(to.y), "sleep", "0.1", "mouseup",
-                           "1"});
+                           std::to_string(mid.y), "sleep", "0.1", "mousemove", std::to_string(to.x),
+                           std::to_string(to.y), "sleep", "0.1", "mouseup", "1"});
         for (const std::string& k : held) a.insert(a.end(), {"keyup", k});
         return mouse(a, {});
     }
@@ -131,9 +132,8 @@ class DesktopDrawingTest : public FrameTest {
         for (FloatObj* obj : drawings()) {
             const DrawTree* t = DrawObj_TreeOf(obj);
             std::string s = "type " + std::to_string(t->root->type) + " shapes " +
-                            std::to_string(t->shapeCount) + " key " +
-                            std::to_string(t->zKey) + " line " +
-                            std::to_string(t->root->attrs.lineColor) + " fill " +
+                            std::to_string(t->shapeCount) + " key " + std::to_string(t->zKey) +
+                            " line " + std::to_string(t->root->attrs.lineColor) + " fill " +
                             std::to_string(t->root->attrs.tileKind);
             const TrackFrame f = frameOf(obj);
             s += " at " + std::to_string(f.left) + "," + std::to_string(f.top) + " size " +
@@ -175,8 +175,8 @@ TEST_F(DesktopDrawingTest, DrawnWithTheMouseSavedAndReopenedTheSame) {
     ASSERT_TRUE(click(mid.x, mid.y));
     const std::int32_t out = 13 * Edit_PixelsToUnits(1);
     const DrawPoint corner{f.right + out, f.top - out};
-    ASSERT_TRUE(drag(corner.x, corner.y, mid.x + (mid.y - corner.y), mid.y + (corner.x - mid.x),
-                     {"ctrl"}));
+    ASSERT_TRUE(
+        drag(corner.x, corner.y, mid.x + (mid.y - corner.y), mid.y + (corner.x - mid.x), {"ctrl"}));
     ASSERT_TRUE(desktop::runUntil(
         [&] { return DrawObj_ShapeAngle(DrawObj_TreeOf(rect)->root, 1000) % 360 != 0; }, 10000));
     EXPECT_NEAR(DrawObj_ShapeAngle(DrawObj_TreeOf(rect)->root, 1000), 90, 15);
@@ -213,8 +213,8 @@ TEST_F(DesktopDrawingTest, DrawnWithTheMouseSavedAndReopenedTheSame) {
     ASSERT_TRUE(desktop::runUntil(
         [&] { return DrawObj_Selected() == std::vector<FloatObj*>{group}; }, 10000));
     ASSERT_TRUE(desktop::type({"shift+Up"}));
-    ASSERT_TRUE(desktop::runUntil(
-        [&] { return DrawObj_CompareZOrder(*group, *ellipse) > 0; }, 10000));
+    ASSERT_TRUE(
+        desktop::runUntil([&] { return DrawObj_CompareZOrder(*group, *ellipse) > 0; }, 10000));
 
     // The property sheet on the group: a blue line and a patterned fill
     // for both its shapes.
@@ -345,6 +345,95 @@ TEST_F(DesktopDrawingTest, AButtonMadeOfMarkedTextIsChangedInItsSheetAndKept) {
     g_modelView->invalidate(kRedrawFull, nullptr, 0);
     g_modelView->flushRedraw(Interruptible::kNo);
     EXPECT_TRUE(shelltest::windowPicture() == shown);
+    L20_ImeSetMode(imeMode);
+}
+
+// A table's caption, made by Caption Edit at the table, shows under it on
+// the screen; saved, closed and opened again it shows the same.
+TEST_F(DesktopDrawingTest, ATablesCaptionShowsAndIsKept) {
+    JW_REQUIRE_DESKTOP();
+    App_InstallTables();
+    const int imeMode = L20_ImeGetMode();
+    L20_ImeSetMode(kImeModeEnglish);
+    ASSERT_NE(openShown(), nullptr);
+    TableSizeRecord size{3, 2};
+    ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
+    desktop::runUntil([] { return false; }, 250);
+    ASSERT_EQ(g_edit->textKind, kTextCell);
+    ASSERT_TRUE(desktop::type({"c", "e", "l", "l"}));
+    ASSERT_EQ(Cmd_Execute(78, kPhasePerform, nullptr, 0), 1);  // back to the body
+    ASSERT_TRUE(desktop::runUntil([] { return g_edit->textKind == kTextBody; }, 5000));
+    const auto table = []() -> std::int32_t {
+        const HChar* t = Para_Text(g_docInfo->body);
+        for (std::int32_t i = 0; i < g_docInfo->body->length - 1; ++i)
+            if (t[i] == kCtrlBox) return i;
+        return -1;
+    };
+    const auto picture = [] {
+        g_modelView->invalidate(kRedrawFull, nullptr, 0);
+        g_modelView->flushRedraw(Interruptible::kNo);
+        return shelltest::windowPicture();
+    };
+    ASSERT_GE(table(), 0);
+    const std::size_t withoutCaption = shelltest::inkOf(picture());
+
+    // Caption Edit at the table gives the caption its number; a word is
+    // typed after it.
+    g_modelEditing->setCaret(g_docInfo->body, table());
+    ASSERT_TRUE(desktop::type({"ctrl+n", "ctrl+c"}));
+    ASSERT_TRUE(desktop::runUntil([] { return g_edit->subEditType == kSubTableCaption; }, 5000));
+    ASSERT_TRUE(desktop::type({"space", "S", "a", "l", "e", "s"}));
+    ASSERT_EQ(Cmd_Execute(78, kPhasePerform, nullptr, 0), 1);
+    ASSERT_TRUE(desktop::runUntil([] { return g_edit->textKind == kTextBody; }, 5000));
+    FloatObj* box = Ctrl_Obj(Para_Text(g_docInfo->body) + table());
+    ASSERT_NE(box, nullptr);
+    ASSERT_GT(box->geom.textHeight, 0) << "the caption holds its text";
+    const auto shown = picture();
+    // The room kept for the caption is painted with its words.
+    EXPECT_GT(shelltest::inkOf(shown), withoutCaption + 40);
+
+    const fs::path path = fs::path(home_.path("home")) / "caption.jwd";
+    ASSERT_EQ(DocFile_SaveAs(path.string(), "JWD", 0), 1);
+    shelltest::closeCurrent();
+    ASSERT_TRUE(shelltest::openFile(path));
+    ASSERT_TRUE(desktop::waitShown(DocWnd_OfDocument(g_curDoc)));
+    ASSERT_GE(table(), 0);
+    EXPECT_TRUE(picture() == shown);
+    L20_ImeSetMode(imeMode);
+}
+
+// A click inside a line's rectangle but away from its stroke reaches the
+// text under it; a click on the stroke takes the line.
+TEST_F(DesktopDrawingTest, AClickBesideALinesStrokeReachesTheTextUnderIt) {
+    JW_REQUIRE_DESKTOP();
+    const int imeMode = L20_ImeGetMode();
+    L20_ImeSetMode(kImeModeEnglish);
+    ASSERT_NE(openShown(), nullptr);
+    for (int line = 0; line < 3; ++line) {
+        ASSERT_TRUE(desktop::type({"w", "o", "r", "d", "s", "space", "w", "o", "r", "d", "s",
+                                   "space", "w", "o", "r", "d", "s", "Return"}));
+    }
+    ASSERT_TRUE(tool(370, kShapeLine));
+    ASSERT_TRUE(drag(300, 200, 6300, 3200));
+    ASSERT_TRUE(desktop::runUntil([] { return drawings().size() == 1; }, 10000));
+    FloatObj* line = drawings()[0];
+    Block_ClearAll(0);
+    desktop::settle(600);
+
+    // Far above the stroke (at x 1500 it runs at y 800), over the words.
+    const TextPos before{g_caret->para, g_caret->index};
+    ASSERT_TRUE(click(1500, 350));
+    ASSERT_TRUE(desktop::runUntil(
+        [&] { return g_caret->para != before.para || g_caret->index != before.index; }, 5000))
+        << "the caret stayed where typing left it";
+    EXPECT_TRUE(DrawObj_Selected().empty()) << "the line took a click beside it";
+    EXPECT_EQ(g_edit->textKind, kTextBody);
+
+    // On the stroke, half way along it.
+    desktop::settle(600);
+    ASSERT_TRUE(click(3300, 1700));
+    EXPECT_TRUE(desktop::runUntil(
+        [&] { return DrawObj_Selected() == std::vector<FloatObj*>{line}; }, 5000));
     L20_ImeSetMode(imeMode);
 }
 
