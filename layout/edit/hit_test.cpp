@@ -548,6 +548,17 @@ bool takeLayer(HitInfo* hit, FloatObj* first, std::int32_t x, std::int32_t y, in
     return true;
 }
 
+// With kHitResolveAnchor an object hit's location names where its control
+// stands in the text.
+void resolveAnchor(HitInfo* hit, int flags) {
+    if (!(flags & kHitResolveAnchor) || !hit->object || Hit_IsPageBackground(hit->object)) return;
+    Paragraph* para = nullptr;
+    std::int32_t index = 0;
+    if (!Ctrl_ObjFindAnchor(kFindInCurrentText | kFindInBody, hit->object, &para, &index)) return;
+    hit->location.outerPara = para;
+    hit->location.outerIndex = index;
+}
+
 // The objects of one layer list under the point, the upper first.
 void objectsUnder(FloatObj* first, std::int32_t x, std::int32_t y, int layerMask,
                   std::vector<FloatObj*>* out) {
@@ -563,10 +574,7 @@ void objectsUnder(FloatObj* first, std::int32_t x, std::int32_t y, int layerMask
                      });
 }
 
-}  // namespace
-
-int Hit_Test(HitInfo* hit, std::int32_t x, std::int32_t y, int flags, int layerMask) {
-    (void)flags;
+int hitAt(HitInfo* hit, std::int32_t x, std::int32_t y, int layerMask) {
     *hit = HitInfo{};
     if (!g_curDoc || !g_pageState) return 0;
     std::int32_t px = x, py = y, page = View_PageOfY(y);
@@ -630,6 +638,14 @@ int Hit_Test(HitInfo* hit, std::int32_t x, std::int32_t y, int flags, int layerM
     return hit->pos.para != nullptr;
 }
 
+}  // namespace
+
+int Hit_Test(HitInfo* hit, std::int32_t x, std::int32_t y, int flags, int layerMask) {
+    const int found = hitAt(hit, x, y, layerMask);
+    if (found) resolveAnchor(hit, flags);
+    return found;
+}
+
 bool Hit_IsLockedCell(const HitInfo* hit) {
     return hit->location.kind == 8 && hit->cell && hit->cell->skip != 0;
 }
@@ -662,5 +678,6 @@ int Hit_CycleObjects(HitInfo* hit, std::int32_t x, std::int32_t y, int flags, in
     }
     const DcRect r = View_ObjectRect(obj);
     takeObject(hit, obj, {r.x, r.y, r.w, r.h}, x, y, layerMask);
+    resolveAnchor(hit, flags);
     return 1;
 }

@@ -395,6 +395,17 @@ TEST_F(DrawingWindowTest, AClickBesideALinesStrokeReachesTheText) {
     Mouse_ForgetClicks();
     click(pagePx(3500, 1800));
     EXPECT_EQ(Block_ObjOnlySelected(), line);
+    // Asked for, the hit names where the line's control stands.
+    HitInfo hit;
+    std::int32_t paperX = 0, bodyY = 0, x0 = 0, y0 = 0;
+    View_PageOrigin(0, &paperX, &bodyY, &x0, &y0);
+    ASSERT_EQ(Hit_Test(&hit, x0 + 3500, bodyY + 1800, kHitResolveAnchor, 0), 1);
+    EXPECT_EQ(hit.object, line);
+    Paragraph* para = nullptr;
+    std::int32_t index = 0;
+    ASSERT_NE(Ctrl_ObjFindAnchor(kFindInBody, line, &para, &index), 0);
+    EXPECT_EQ(hit.location.outerPara, para);
+    EXPECT_EQ(hit.location.outerIndex, index);
 }
 
 TEST_F(DrawingWindowTest, GroupingMakesOneDrawingAndUngroupingGivesThemBack) {

@@ -82,6 +82,13 @@ class RtfWriterTest : public TextTest {
         ASSERT_EQ(Para_SetParaShape(p, copy), 1);
     }
 
+    // A character of the internal code beyond ASCII that KS cannot hold.
+    static HChar notInKs() {
+        for (const CodePair& pair : Code_InternalToUnicodeTable())
+            if (pair.to > 0x7F && !ByteCode_CharForm(TextCode::Ks, pair.from)) return pair.from;
+        return 0;
+    }
+
     static std::size_t count(const std::string& text, const std::string& what) {
         std::size_t n = 0;
         for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -120,12 +127,7 @@ TEST_F(RtfWriterTest, ALongLineBreaksBeforeColumn128) {
 TEST_F(RtfWriterTest, KoreanIsWrittenForReadersOfEveryKind) {
     // A character of the internal code that KS cannot hold: written as \u
     // with "?", never lost.
-    HChar noKs = 0;
-    for (const CodePair& pair : Code_InternalToUnicodeTable())
-        if (pair.to > 0x7F && !ByteCode_CharForm(TextCode::Ks, pair.from)) {
-            noKs = pair.from;
-            break;
-        }
+    const HChar noKs = notInKs();
     ASSERT_NE(noKs, 0);
     const std::string other = Code_HStrToUtf8(HString(1, noKs));
     // 한 is KS C7D1.
@@ -146,12 +148,7 @@ TEST_F(RtfWriterTest, KoreanIsWrittenForReadersOfEveryKind) {
 // states its count again, so that a reader keeping \uc across paragraph
 // ends skips only its fallback, and one dropping it too.
 TEST_F(RtfWriterTest, TheSkipCountIsStatedAgainAfterAParagraphEnd) {
-    HChar noKs = 0;
-    for (const CodePair& pair : Code_InternalToUnicodeTable())
-        if (pair.to > 0x7F && !ByteCode_CharForm(TextCode::Ks, pair.from)) {
-            noKs = pair.from;
-            break;
-        }
+    const HChar noKs = notInKs();
     ASSERT_NE(noKs, 0);
     setUtf8Body({"한", Code_HStrToUtf8(HString(1, noKs))});
     const std::string rtf = written();
