@@ -6,6 +6,7 @@
 
 #include "commands/action_table.h"
 #include "commands/edit_action_support.h"
+#include "commands/page_dialogs_link.h"
 #include "commands/edit_actions.h"
 #include "commands/shell_link.h"
 #include "commands/shortcut_keys.h"
@@ -506,6 +507,7 @@ void Cmd_InstallEditHandlers() {
     Cmd_InstallControlHandlers();
     Cmd_InstallFindHandlers();
     Cmd_InstallPageBackgroundHandlers();
+    Cmd_InstallPageHandlers();
     static CommandsForEditing commands;
     g_editCommands.install(&commands);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "dialogs/colour_list.h"
 #include "dialogs/dialog_conventions.h"
 #include "dialogs/dialog_history.h"
+#include "dialogs/line_type_list.h"
 #include "dialogs/picture_file_dialog.h"
 #include "objects/drawing/picture_temp.h"
 #include "platform/errors.h"
@@ -36,8 +38,6 @@ constexpr int kBackPageTemplate = RES_DIALOG(695);
 constexpr int kPictureTemplate = RES_DIALOG(690);
 constexpr int kBorderTitle = RES_TEXT(9696);
 constexpr int kBackTitle = RES_TEXT(9697);
-constexpr int kFirstLineKindName = RES_TEXT(5194);
-constexpr int kLineKinds = 5;
 constexpr int kFirstEffectName = RES_TEXT(5324);
 constexpr int kEmbeddedText = RES_TEXT(5974);
 constexpr int kNoPictureText = RES_TEXT(9631);
@@ -156,9 +156,7 @@ LRESULT borderPageProc(HWND d, UINT m, WPARAM, LPARAM) {
     PageBorderBackRecord& r = *g_sheet->rec;
     switch (m) {
         case WM_INITDIALOG:
-            for (int k = 0; k < kLineKinds; ++k)
-                addItem(d, kLineList, text(kFirstLineKindName + k));
-            select(d, kLineList, std::clamp(r.lineType, 0, kLineKinds - 1));
+            DlgUtil_FillLineTypeList(d, kLineList, std::clamp(r.lineType, 0, kDlgLineKinds - 1));
             for (int i = 0; i < 4; ++i) {
                 lengthSpin(d, kFirstGap + i, r.margins[i]);
                 setSpin(d, kFirstGap + i, std::clamp(r.gaps[i], 0, std::max(r.margins[i], 0)));
@@ -230,7 +228,10 @@ bool askPicture(HWND d) {
 bool saveKeptCopy(HWND d) {
     const std::string copy = PageBg_PictureFile(g_sheet->bg);
     char path[kPageBgPathBytes] = {};
-    const std::string proposed = L20_GetDir(kDirTemp) + g_sheet->bg.path;
+    // The record's name comes from the document: only its last part is
+    // proposed, inside the temporary folder.
+    const std::string proposed =
+        L20_GetDir(kDirTemp) + std::filesystem::path(g_sheet->bg.path).filename().string();
     std::memcpy(path, proposed.data(), std::min(proposed.size(), sizeof path - 1));
     std::int32_t kind = 0;
     if (copy.empty() || !DlgUtil_AskPictureFile(d, path, nullptr, &kind, 0)) return false;
@@ -459,7 +460,13 @@ void browse(HWND d) {
     fillPictureCombo(d);
     select(d, kPicCombo, 0);
     p.colour.set(kBgNoColour);
-    PageBg_Write(p.bg, p.rec);  // the browse writes the record at once
+}
+
+// A copy the browse made that the record does not end up naming goes.
+void dropUnusedCopy() {
+    PictureDialog& p = *g_pic;
+    if (!p.tempCopy.empty() && p.bg.path != p.tempCopy) Pic_DeleteTempFile(p.tempCopy);
+    p.tempCopy.clear();
 }
 
 void applyPicture(HWND d) {
@@ -481,6 +488,7 @@ void applyPicture(HWND d) {
     p.bg.placement = checked(d, kStretch) ? kBgOverText : kBgTiled;
     readLook(d, kPicLook, &p.bg);
     p.bg.colour = p.colour.value();
+    dropUnusedCopy();
     PageBg_Write(p.bg, p.rec);
 }
 
@@ -509,6 +517,12 @@ LRESULT pictureProc(HWND d, UINT m, WPARAM w, LPARAM) {
         case IDOK:
             applyPicture(d);
             L20_EndDialog(d, 1);
+            return 1;
+        case IDCANCEL:
+            // Cancel keeps the record as it was, and no copy on disk.
+            g_pic->bg.path.clear();
+            dropUnusedCopy();
+            L20_EndDialog(d, 0);
             return 1;
         default:
             return Dlg_EndOrHelp(d, id, "BACK_PICTURE_HELP", 0);

@@ -3,6 +3,7 @@
 #include "model/page_setup.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "model/controls.h"
 #include "model/document.h"
@@ -67,6 +68,54 @@ std::int32_t Paper_Width(std::int32_t kind) {
     return kind >= 0 && kind < kPaperKinds ? g_paperSizes[10 + kind] : 0;
 }
 
+namespace {
+
+// Margins that together leave less than `keep` of `extent` shrink in
+// proportion. True when they changed.
+bool fitMargins(PageSetup& ps, std::initializer_list<int> slots, std::int32_t extent,
+                std::int32_t keep) {
+    std::int64_t sum = 0;
+    for (int i : slots) sum += ps[i];
+    const std::int64_t room = std::max<std::int64_t>(extent - std::min(keep, extent), 0);
+    if (sum <= room) return false;
+    for (int i : slots) ps[i] = static_cast<std::int32_t>(std::int64_t{ps[i]} * room / sum);
+    return true;
+}
+
+}  // namespace
+
+bool PageSetup_Repair(PageSetup& ps) {
+    const PageSetup before = ps;
+    if (ps[kPsPaperKind] < 0 || ps[kPsPaperKind] >= kPaperKinds)
+        for (int i = 0; i < kPageSetupConfigValues; ++i) ps[i] = g_defPageSetup[i];
+    if (ps[kPsPaperKind] == 0 && (ps[kPsLength] <= 0 || ps[kPsWidth] <= 0)) {
+        // No size to go on: the paper new documents get.
+        ps[kPsPaperKind] = g_defPageSetup[kPsPaperKind];
+        ps[kPsLength] = g_defPageSetup[kPsLength];
+        ps[kPsWidth] = g_defPageSetup[kPsWidth];
+        if (ps[kPsPaperKind] == 0 && (ps[kPsLength] <= 0 || ps[kPsWidth] <= 0)) {
+            const PageSetup builtIn = PageSetup_BuiltIn();
+            for (int i : {kPsPaperKind, kPsLength, kPsWidth}) ps[i] = builtIn[i];
+        }
+    } else if (ps[kPsPaperKind] == 0) {
+        ps[kPsLength] = std::clamp(ps[kPsLength], kPaperMinExtent, kPaperMaxExtent);
+        ps[kPsWidth] = std::clamp(ps[kPsWidth], kPaperMinExtent, kPaperMaxExtent);
+    }
+    for (int m : kMarginIndex) ps[m] = std::max(ps[m], 0);
+    for (int b = 0; b < 5; ++b) ps[kPsBorderDistance + b] = std::max(ps[kPsBorderDistance + b], 0);
+    // A standard kind's size is the paper table's, whatever the record says.
+    const bool standard = ps[kPsPaperKind] > 0;
+    const std::int32_t length = standard ? Paper_Length(ps[kPsPaperKind]) : ps[kPsLength];
+    const std::int32_t width = standard ? Paper_Width(ps[kPsPaperKind]) : ps[kPsWidth];
+    const bool landscape = (ps[kPsOrientation] & kPsLandscape) != 0;
+    const std::int32_t across = landscape ? length : width;
+    const std::int32_t down = landscape ? width : length;
+    fitMargins(ps, {kPsLeftMargin, kPsRightMargin, kPsGutter}, across, kPageMinTextWidth);
+    fitMargins(ps, {kPsTopMargin, kPsBottomMargin, kPsHeaderHeight, kPsFooterHeight}, down,
+               kPageMinTextHeight);
+    return !(ps == before);
+}
+
 void Doc_GetPageSetup(PageSetupRec* rec) {
     if (!g_curDoc) return;
     const PageSetup& ps = g_docInfo->pageSetup;
@@ -81,9 +130,10 @@ void Doc_GetPageSetup(PageSetupRec* rec) {
 void Doc_SetPageSetup(const PageSetup& setup) {
     if (!g_curDoc) return;
     g_docInfo->pageSetup = setup;
-    if (setup[kPsPaperKind] == 0) {
-        g_paperSizes[0] = setup[kPsLength];
-        g_paperSizes[10] = setup[kPsWidth];
+    PageSetup_Repair(g_docInfo->pageSetup);
+    if (g_docInfo->pageSetup[kPsPaperKind] == 0) {
+        g_paperSizes[0] = g_docInfo->pageSetup[kPsLength];
+        g_paperSizes[10] = g_docInfo->pageSetup[kPsWidth];
     }
     Doc_UpdatePageGeom();
     g_modelView->invalidate(kRedrawFromTop, g_edit->textHead, 0);
@@ -123,6 +173,13 @@ void Doc_ApplyPageSetup(const PageSetupRec& rec) {
         if (!rec.given[kGivenMargin + m] || ps[kMarginIndex[m]] == rec.margins[m]) continue;
         ps[kMarginIndex[m]] = rec.margins[m];
         if (m == kMLeft || m == kMRight || m == kMGutter) relayout = true;
+    }
+    // A record from a macro or the markup reader holds what its writer put
+    // there: the page keeps room for its text whatever it says.
+    if (PageSetup_Repair(ps)) relayout = true;
+    if (ps[kPsPaperKind] == 0) {
+        g_paperSizes[0] = ps[kPsLength];
+        g_paperSizes[10] = ps[kPsWidth];
     }
     Doc_UpdatePageGeom();
     if (relayout)

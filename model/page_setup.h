@@ -23,10 +23,12 @@ enum PageSetupIndex : int {
     kPsKeptValue = 11,
     kPsPageStart = 40,
     kPsFootnoteStart = 41,
+    kPsNoteSeparator = 42,  // footnote separator: 0 5 cm, 1 2 cm, 2 a third of the column, 3 the column
     kPsNoteDistance1 = 43,
     kPsNoteDistance2 = 44,
     kPsNoteDistance3 = 45,
     kPsFootnoteSuffix = 46,
+    kPsFootnoteOption = 47,  // bit 0: the notes stand right below the text (kept, not laid out)
     kPsBorderDistance = 48,  // four values, 48-51
     kPsBorderKind = 52,
     kPsOptions = 53,  // bit 0x01 restart pagination at an empty paragraph that starts a column
@@ -57,6 +59,20 @@ extern PageSetup g_defPageSetup;
 extern std::int32_t g_paperSizes[20];
 std::int32_t Paper_Length(std::int32_t kind);
 std::int32_t Paper_Width(std::int32_t kind);
+
+// The limits of a paper of the user's own size.
+inline constexpr std::int32_t kPaperMinExtent = 1418;
+inline constexpr std::int32_t kPaperMaxExtent = 31905;
+// The text area every page keeps: eight columns of the narrowest width
+// across, an inch down.
+inline constexpr std::int32_t kPageMinTextWidth = 2880;
+inline constexpr std::int32_t kPageMinTextHeight = 1800;
+
+// Repairs a page set-up that cannot be laid out: an unknown paper kind or
+// a size of the user's own out of range, negative margins or border gaps,
+// margins that leave the text less than its least room (they shrink in
+// proportion). True when anything changed.
+bool PageSetup_Repair(PageSetup& ps);
 
 // --- The current document's page set-up ----------------------------------------
 

@@ -18,6 +18,8 @@
 #include "dialogs/help_boxes.h"
 #include "dialogs/object_dialogs.h"
 #include "dialogs/control_dialogs.h"
+#include "dialogs/document_dialogs.h"
+#include "dialogs/page_dialogs.h"
 #include "dialogs/number_dialogs.h"
 #include "dialogs/outline_dialogs.h"
 #include "dialogs/page_background_dialogs.h"
@@ -441,6 +443,8 @@ void App_InstallModelHooks() {
     Dlg_InstallOutlineDialogs();
     Dlg_InstallNumberDialogs();
     Dlg_InstallControlDialogs();
+    Dlg_InstallPageDialogs();
+    Dlg_InstallDocumentDialogs();
     App_InstallCommandHandlers();
     Files_InstallModelHooks();
     App_InstallTables();

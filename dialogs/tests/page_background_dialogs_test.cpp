@@ -3,6 +3,7 @@
 // dialog they open answered the same way.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -258,6 +259,53 @@ TEST_F(PageBackgroundDialogsTest, ThePictureDialogKeepsAChosenPictureInACopy) {
     EXPECT_EQ(bg.storage, kBgStorageKept);
     EXPECT_EQ(bg.path.find('/'), std::string::npos) << bg.path;
     EXPECT_TRUE(fs::exists(PageBg_PictureFile(bg)));
+}
+
+TEST_F(PageBackgroundDialogsTest, SavingAKeptPictureProposesOnlyItsBaseName) {
+    PageBackground bg = background();
+    bg.path = "x/../../outside.png";  // as a damaged document may name it
+    bg.storage = kBgStorageKept;
+    PageBg_Write(bg, rec_.background);
+    std::string proposed;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        if (d.templateId() == kFileDialog) {
+            proposed = d.text(kFdFileName);
+            EXPECT_TRUE(d.click(IDCANCEL));
+            return;
+        }
+        ASSERT_TRUE(d.selectPage(1));
+        EXPECT_TRUE(d.page(1).click(kKeep));
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    EXPECT_EQ(DlgPageBorderBack_Run(&rec_), 0);
+    EXPECT_NE(proposed.find("outside.png"), std::string::npos) << proposed;
+    EXPECT_EQ(proposed.find(".."), std::string::npos) << proposed;
+}
+
+TEST_F(PageBackgroundDialogsTest, CancelAfterBrowsingKeepsTheRecordAndNoCopy) {
+    std::byte rec[kPageBgBytes];
+    PageBackground before;
+    before.path = folder_ + "a.png";
+    PageBg_Write(before, rec);
+    std::byte kept[kPageBgBytes];
+    std::memcpy(kept, rec, sizeof rec);
+    const auto filesInTemp = [] {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(L20_GetDir(kDirTemp))) n += e.is_regular_file();
+        return n;
+    };
+    const int tempBefore = filesInTemp();
+    int tempDuring = 0;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        if (d.templateId() == kFileDialog) return choose(d, folder_ + "sky.png", true);
+        EXPECT_TRUE(d.click(kPicBrowse));
+        tempDuring = filesInTemp();
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    EXPECT_EQ(DlgBackPicture_Run(rec), 0);
+    EXPECT_EQ(tempDuring, tempBefore + 1);  // the browse made its copy
+    EXPECT_EQ(filesInTemp(), tempBefore);
+    EXPECT_EQ(std::memcmp(rec, kept, sizeof rec), 0);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "commands/action_table.h"
+#include "files/actions/document_dialogs_link.h"
 #include "files/actions/file_actions.h"
 #include "files/open_dispatch.h"
 
@@ -35,6 +36,7 @@ void FileCmd_InstallHandlers() {
         {kActChangePassword, &FileCmd_ChangePassword, sizeof(PasswordParams)},
     };
     for (const Row& row : kRows) Cmd_InstallHandler(row.action, row.handler, row.bytes);
+    FileCmd_InstallDocumentInfoHandlers();
     // Closing or re-initialising a document releases its lock as well.
     static FileActionsForModel files;
     g_modelFiles.install(&files);

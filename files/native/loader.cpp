@@ -41,6 +41,7 @@ constexpr std::uint32_t kRescanJwt = 0x10402;
 constexpr int kGroupNameText = RES_TEXT(5281);
 constexpr int kReadErrorText = RES_TEXT(5777);
 constexpr int kTooLongText = RES_TEXT(5778);
+constexpr int kPageRepairedText = RES_TEXT(5249);
 
 // What a load may have to put back when it fails.
 struct Snapshot {
@@ -266,6 +267,9 @@ void applyPageSetup() {
     if (setup[kPsPaperKind] > 8) {
         L20_SetErrorStr(kErrPaperKind, g_file.path);
         for (int i = 0; i < kPageSetupConfigValues; ++i) setup[i] = g_defPageSetup[i];
+        g_file.relayout = true;
+    } else if (PageSetup_Repair(setup) || g_file.shapesRepaired) {
+        L20_SetErrorStr(kErrPaperKind, Model_Text(kPageRepairedText, "The page settings were out of range and have been repaired:") + " " + g_file.path);
         g_file.relayout = true;
     }
     Doc_SetPageSetup(setup);

@@ -111,6 +111,7 @@ struct NativeFile {
     int trailer = 0;  // the format revision when the file has trailing blocks, else 0
     bool relayout = false;
     bool silent = false;
+    bool shapesRepaired = false;  // a paragraph shape's columns were out of range
     int pwdState = kPwdNone;
     std::uint16_t pwdWord = 0;
     PasswordText password;  // wiped when the load ends

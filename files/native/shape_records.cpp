@@ -7,8 +7,11 @@
 
 #include "files/native/body_records.h"
 #include "files/native/byte_io.h"
+#include "files/native/native_state.h"
 #include "model/attr_pool.h"
 #include "model/model_texts.h"
+#include "model/page_rec.h"
+#include "model/page_setup.h"
 #include "platform/charcode/convert.h"
 #include "platform/errors.h"
 #include "platform/font_table.h"
@@ -155,6 +158,12 @@ void ParaShape_ReadRecord(ParaShape* s, TabSet* tabs) {
     s->columns = In_U8();
     s->columnSeparator = In_U8();
     s->columnGap = In_U16();
+    // Columns no page can hold are repaired, and the load says so.
+    if (s->columns < 1 || s->columns > kMaxColumns || s->columnGap > kPaperMaxExtent) {
+        s->columns = std::clamp(s->columns, 1, kMaxColumns);
+        s->columnGap = std::min(s->columnGap, kPaperMaxExtent);
+        g_file.shapesRepaired = true;
+    }
     const std::uint32_t reserved = In_U32();
     s->reserved = reservedValuesRead() ? static_cast<std::int32_t>(reserved) : 0;
     s->borderShade = In_U8();

@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr std::int32_t kLeastColumnWidth = 360;
+
 bool layoutFrozen() {
     return g_edit && g_edit->layoutFrozen;
 }
@@ -109,8 +111,11 @@ ColumnValues Layout_ColumnsOfShape(std::int32_t shapeIndex, std::int32_t textWid
     ColumnValues c;
     c.count = std::clamp(shape.columns, 1, kMaxColumns);
     c.kind = shape.columnSeparator;
-    c.gap = c.count > 1 ? shape.columnGap : 0;
-    c.width = (textWidth - (c.count - 1) * c.gap) / c.count;
+    c.gap = c.count > 1 ? std::max(shape.columnGap, 0) : 0;
+    // A gap that leaves the columns less than their least width shrinks.
+    if (c.count > 1 && textWidth - (c.count - 1) * c.gap < c.count * kLeastColumnWidth)
+        c.gap = std::max((textWidth - c.count * kLeastColumnWidth) / (c.count - 1), 0);
+    c.width = std::max((textWidth - (c.count - 1) * c.gap) / c.count, 1);
     c.pitch = c.width + c.gap;
     return c;
 }

@@ -38,7 +38,8 @@ struct NoteSettings {
 NoteSettings noteSettings() {
     if (!g_docInfo) return NoteSettings{};
     const PageSetup& ps = g_docInfo->pageSetup;
-    return NoteSettings{ps[kPsNoteDistance1], ps[kPsNoteDistance2], ps[kPsNoteDistance3], 0};
+    return NoteSettings{ps[kPsNoteDistance1], ps[kPsNoteDistance2], ps[kPsNoteDistance3],
+                        ps[kPsNoteSeparator]};
 }
 
 // The document's page border (its page set-up's).

@@ -1,0 +1,223 @@
+// The page's actions on a document: paper and margins, columns, the three
+// breaks, the footnote options and the zoom, with dialogs that answer as a
+// test tells them, and records from callers that skip the dialog.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "commands/dispatcher.h"
+#include "commands/page_dialogs_link.h"
+#include "commands/tests/editing_fixture.h"
+#include "model/action_phase.h"
+#include "model/attr_pool.h"
+#include "model/document.h"
+#include "model/edit_link.h"
+#include "model/page_geometry.h"
+#include "model/page_setup.h"
+#include "model/shapes.h"
+
+namespace {
+
+struct FakeDialogs final : PageDialogs {
+    std::function<int(PageSetupRec*)> page;
+    std::function<int(ColumnSetupRecord*)> columns;
+    std::function<int(FootnoteOptionsRecord*)> notes;
+    std::function<int(ZoomRec*)> zoom;
+
+    int askPageSetup(PageSetupRec* r) override { return page ? page(r) : 0; }
+    int askColumns(ColumnSetupRecord* r) override { return columns ? columns(r) : 0; }
+    int askFootnoteOptions(FootnoteOptionsRecord* r) override { return notes ? notes(r) : 0; }
+    int askZoom(ZoomRec* r) override { return zoom ? zoom(r) : 0; }
+};
+
+class PageActionsTest : public cmdtest::EditingTest {
+  protected:
+    void SetUp() override {
+        EditingTest::SetUp();
+        g_pageDialogs.install(&dialogs_);
+        setBody({"abc def", "second"});
+        g_modelEditing->setCaret(body(), 3);
+    }
+    void TearDown() override {
+        g_pageDialogs.install(nullptr);
+        EditingTest::TearDown();
+    }
+    static int run(int action, int flags, void* rec = nullptr) {
+        if (Cmd_Execute(action, flags, rec, 0) != 1) return -1;
+        return Cmd_GetLastResult();
+    }
+    static const ParaShape& shapeOf(const Paragraph* p) { return *Para_GetParaShape(p); }
+
+    FakeDialogs dialogs_;
+};
+
+TEST_F(PageActionsTest, PageSetupAppliesTheDialogsPaperAndMarginsAndCancelChangesNothing) {
+    const PageSetup before = g_docInfo->pageSetup;
+    dialogs_.page = [kind = before[kPsPaperKind]](PageSetupRec* r) {
+        EXPECT_EQ(r->kind, kind);
+        for (std::uint8_t g : r->given) EXPECT_EQ(g, 1);
+        r->kind = 0;  // the dialog was cancelled after a change
+        return 0;
+    };
+    EXPECT_EQ(run(241, kRunWithDialog), 0);
+    EXPECT_EQ(g_docInfo->pageSetup, before);
+
+    constexpr std::int32_t k15mm = 1063;  // 15 mm in units
+    dialogs_.page = [](PageSetupRec* r) {
+        r->kind = 4;  // Letter
+        r->orientation |= kPsLandscape;
+        for (int m = 0; m < 4; ++m) r->margins[m] = k15mm;
+        return 1;
+    };
+    ASSERT_EQ(run(241, kRunWithDialog), 1);
+    const PageSetup& ps = g_docInfo->pageSetup;
+    EXPECT_EQ(ps[kPsPaperKind], 4);
+    EXPECT_EQ(ps[kPsLength], 19800);
+    EXPECT_EQ(ps[kPsWidth], 15300);
+    EXPECT_EQ(ps[kPsOrientation] & kPsLandscape, kPsLandscape);
+    EXPECT_EQ(ps[kPsLeftMargin], k15mm);
+    EXPECT_EQ(g_pageGeom->pageWidth, 19800);
+    EXPECT_EQ(g_docInfo->saved, 0);
+}
+
+TEST_F(PageActionsTest, ARecordWithoutRoomForTextIsRepairedNotLaidOut) {
+    PageSetupRec rec;
+    Doc_GetPageSetup(&rec);
+    std::fill(std::begin(rec.given), std::end(rec.given), std::uint8_t{1});
+    rec.kind = 0;
+    rec.length = -5;
+    rec.width = 0;
+    ASSERT_EQ(run(241, kPhasePerform, &rec), 1);
+    EXPECT_GT(g_docInfo->pageSetup[kPsLength], 0);
+    EXPECT_GT(g_docInfo->pageSetup[kPsWidth], 0);
+
+    rec.kind = 3;
+    for (std::int32_t& m : rec.margins) m = 30000;  // each wider than the paper
+    rec.margins[0] = -40;
+    ASSERT_EQ(run(241, kPhasePerform, &rec), 1);
+    const PageSetup& ps = g_docInfo->pageSetup;
+    EXPECT_EQ(ps[kPsTopMargin], 0);
+    EXPECT_LE(ps[kPsLeftMargin] + ps[kPsRightMargin] + ps[kPsGutter], 14882 - kPageMinTextWidth);
+    EXPECT_LE(ps[kPsBottomMargin] + ps[kPsHeaderHeight] + ps[kPsFooterHeight],
+              21047 - kPageMinTextHeight);
+    EXPECT_GT(g_pageGeom->columnWidth, 0);
+    EXPECT_GE(g_pageGeom->pageHeight - g_pageGeom->topMargin - g_pageGeom->bottomMargin -
+                  g_pageGeom->headerHeight - g_pageGeom->footerHeight,
+              kPageMinTextHeight);
+}
+
+TEST_F(PageActionsTest, ColumnsChangeOnlyWhatTheDialogMarkedChanged) {
+    g_modelEditing->setCaret(body()->next, 0);
+    dialogs_.columns = [](ColumnSetupRecord* r) {
+        EXPECT_EQ(r->count, 1);
+        EXPECT_EQ(r->gap, 0);
+        EXPECT_EQ(r->setup[kPsPaperKind], g_docInfo->pageSetup[kPsPaperKind]);
+        for (std::uint8_t c : r->changed) EXPECT_EQ(c, 0);
+        r->count = 2;
+        r->lineType = 1;
+        r->gap = 700;
+        r->changed[0] = r->changed[1] = 1;  // the gap stays as the document has it
+        return 1;
+    };
+    ASSERT_EQ(run(164, kRunWithDialog), 1);
+    // The section starts at the text head: its shape holds the columns.
+    EXPECT_EQ(shapeOf(body()).columns, 2);
+    EXPECT_EQ(shapeOf(body()).columnSeparator, 1);
+    EXPECT_EQ(shapeOf(body()).columnGap, 355);  // no gap yet: the first one offered
+
+    dialogs_.columns = [](ColumnSetupRecord* r) {
+        EXPECT_EQ(r->count, 2);
+        EXPECT_EQ(r->gap, 355);
+        r->count = 5;  // not marked: nothing happens
+        return 1;
+    };
+    ASSERT_EQ(run(164, kRunWithDialog), 1);
+    EXPECT_EQ(shapeOf(body()).columns, 2);
+}
+
+TEST_F(PageActionsTest, BreaksSplitAtTheCaretAndMarkTheirHalf) {
+    struct Case {
+        int action;
+        bool onFirst;
+        std::uint32_t flag;
+    };
+    for (const Case& c : {Case{161, true, kBreakPage}, Case{162, true, kBreakColumn},
+                          Case{163, false, kBreakSection}}) {
+        setBody({"abcdef"});
+        g_modelEditing->setCaret(body(), 3);
+        ASSERT_EQ(run(c.action, kRunWithoutDialog), 1) << c.action;
+        Paragraph* first = body();
+        Paragraph* second = first->next;
+        ASSERT_NE(second, first);
+        EXPECT_EQ(first->length, 4);  // "abc" and its end
+        EXPECT_EQ(g_caret->para, second);
+        EXPECT_EQ(g_caret->index, 0);
+        EXPECT_EQ((c.onFirst ? first : second)->breakFlags & c.flag, c.flag) << c.action;
+        EXPECT_EQ((c.onFirst ? second : first)->breakFlags & c.flag, 0u) << c.action;
+    }
+    // A paragraph of a keep-together run is not cut.
+    setBody({"kept"});
+    body()->breakFlags |= kKeepFirst;
+    g_modelEditing->setCaret(body(), 2);
+    EXPECT_EQ(run(161, kRunWithoutDialog), 0);
+    EXPECT_EQ(body()->next, body());
+}
+
+TEST_F(PageActionsTest, FootnoteOptionsWriteTheNoteSettingsAndMendAControlSuffix) {
+    PageSetup& ps = g_docInfo->pageSetup;
+    ps[kPsFootnoteSuffix] = 5;
+    ps[kPsFootnoteOption] = 0x10;
+    dialogs_.notes = [](FootnoteOptionsRecord* r) {
+        EXPECT_EQ(r->spacing[0], 213);
+        EXPECT_EQ(r->option, 0);
+        r->spacing[1] = 99999;
+        r->separator = 2;
+        r->option = 1;
+        return 1;
+    };
+    ASSERT_EQ(run(144, kRunWithDialog), 1);
+    EXPECT_EQ(ps[kPsNoteDistance2], kMaxNoteSpacing);
+    EXPECT_EQ(ps[kPsNoteSeparator], 2);
+    EXPECT_EQ(ps[kPsFootnoteOption], 0x11);
+    EXPECT_EQ(ps[kPsFootnoteSuffix], ')');
+}
+
+TEST_F(PageActionsTest, ZoomStepsByFiveBelowAHundredAndByTenFromThere) {
+    struct Step {
+        std::int32_t from;
+        bool up;
+        std::int32_t to;
+    };
+    for (const Step& s : {Step{95, true, 100}, Step{100, true, 110}, Step{102, true, 120},
+                          Step{100, false, 90}, Step{10, false, 10}, Step{250, true, 250},
+                          Step{12, false, 10}, Step{97, false, 95}})
+        EXPECT_EQ(Cmd_ZoomStep(s.from, s.up), s.to) << s.from << (s.up ? " in" : " out");
+
+    g_view->zoom = ZoomRec{kZoomFitWidth, 87, {}};
+    ASSERT_EQ(run(353, kRunWithoutDialog), 1);
+    EXPECT_EQ(g_view->zoom.mode, kZoomRatio);
+    EXPECT_EQ(g_view->zoom.percent, 90);
+    EXPECT_NE(g_caret->deferred & kUpdZoom, 0u);
+    ASSERT_EQ(run(349, kRunWithoutDialog), 1);
+    EXPECT_EQ(g_view->zoom.mode, kZoomFitPage);
+    ASSERT_EQ(run(469, kRunWithoutDialog), 1);
+    EXPECT_EQ(g_view->zoom.mode, kZoomRatio);
+    EXPECT_EQ(g_view->zoom.percent, 100);
+
+    dialogs_.zoom = [](ZoomRec* r) {
+        r->mode = kZoomPreset;
+        r->percent = 200;
+        return 0;  // cancelled
+    };
+    EXPECT_EQ(run(239, kRunWithDialog), 0);
+    EXPECT_EQ(g_view->zoom.percent, 100);
+    dialogs_.zoom = [](ZoomRec* r) {
+        r->mode = kZoomPreset;
+        r->percent = 200;
+        return 1;
+    };
+    ASSERT_EQ(run(239, kRunWithDialog), 1);
+    EXPECT_EQ(g_view->zoom.percent, 200);
+}
+
+}  // namespace
