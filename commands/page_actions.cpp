@@ -7,6 +7,7 @@
 #include "commands/dispatcher.h"
 #include "commands/edit_action_support.h"
 #include "commands/page_dialogs_link.h"
+#include "model/attr_pool.h"
 #include "model/bars_link.h"
 #include "model/controls.h"
 #include "model/document.h"

@@ -130,7 +130,7 @@ LRESULT linkProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     }
     if (id == IDOK) {
         auto* rec = reinterpret_cast<DocLinkRecord*>(GetWindowLongPtr(d, GWLP_USERDATA));
-        const std::string name = Ui_WindowText(GetDlgItem(d, kNameEdit));
+        const std::string name = Dlg_ItemText(d, kNameEdit);
         // The record's field holds 79 bytes and its zero: a longer name is
         // refused, never cut.
         if (name.size() >= kNameBytes) {

@@ -101,6 +101,11 @@ bool PageSetup_Repair(PageSetup& ps) {
         ps[kPsLength] = std::clamp(ps[kPsLength], kPaperMinExtent, kPaperMaxExtent);
         ps[kPsWidth] = std::clamp(ps[kPsWidth], kPaperMinExtent, kPaperMaxExtent);
     }
+    // A negative vertical value has always brought back the default page
+    // set-up; the others only lose their sign.
+    if (ps[kPsTopMargin] < 0 || ps[kPsBottomMargin] < 0 || ps[kPsHeaderHeight] < 0 ||
+        ps[kPsFooterHeight] < 0)
+        for (int i = 0; i < kPageSetupConfigValues; ++i) ps[i] = g_defPageSetup[i];
     for (int m : kMarginIndex) ps[m] = std::max(ps[m], 0);
     for (int b = 0; b < 5; ++b) ps[kPsBorderDistance + b] = std::max(ps[kPsBorderDistance + b], 0);
     // A standard kind's size is the paper table's, whatever the record says.

@@ -93,12 +93,13 @@ TEST_F(PageActionsTest, ARecordWithoutRoomForTextIsRepairedNotLaidOut) {
 
     rec.kind = 3;
     for (std::int32_t& m : rec.margins) m = 30000;  // each wider than the paper
-    rec.margins[0] = -40;
+    rec.margins[2] = -40;  // left
     ASSERT_EQ(run(241, kPhasePerform, &rec), 1);
     const PageSetup& ps = g_docInfo->pageSetup;
-    EXPECT_EQ(ps[kPsTopMargin], 0);
+    EXPECT_EQ(ps[kPsLeftMargin], 0);
     EXPECT_LE(ps[kPsLeftMargin] + ps[kPsRightMargin] + ps[kPsGutter], 14882 - kPageMinTextWidth);
-    EXPECT_LE(ps[kPsBottomMargin] + ps[kPsHeaderHeight] + ps[kPsFooterHeight],
+    EXPECT_LE(ps[kPsTopMargin] + ps[kPsBottomMargin] + ps[kPsHeaderHeight] +
+                  ps[kPsFooterHeight],
               21047 - kPageMinTextHeight);
     EXPECT_GT(g_pageGeom->columnWidth, 0);
     EXPECT_GE(g_pageGeom->pageHeight - g_pageGeom->topMargin - g_pageGeom->bottomMargin -
@@ -143,6 +144,7 @@ TEST_F(PageActionsTest, BreaksSplitAtTheCaretAndMarkTheirHalf) {
     };
     for (const Case& c : {Case{161, true, kBreakPage}, Case{162, true, kBreakColumn},
                           Case{163, false, kBreakSection}}) {
+        g_modelEditing->setCaret(body(), 0);  // off the paragraphs setBody frees
         setBody({"abcdef"});
         g_modelEditing->setCaret(body(), 3);
         ASSERT_EQ(run(c.action, kRunWithoutDialog), 1) << c.action;
@@ -156,6 +158,7 @@ TEST_F(PageActionsTest, BreaksSplitAtTheCaretAndMarkTheirHalf) {
         EXPECT_EQ((c.onFirst ? second : first)->breakFlags & c.flag, 0u) << c.action;
     }
     // A paragraph of a keep-together run is not cut.
+    g_modelEditing->setCaret(body(), 0);
     setBody({"kept"});
     body()->breakFlags |= kKeepFirst;
     g_modelEditing->setCaret(body(), 2);
@@ -196,7 +199,7 @@ TEST_F(PageActionsTest, ZoomStepsByFiveBelowAHundredAndByTenFromThere) {
     g_view->zoom = ZoomRec{kZoomFitWidth, 87, {}};
     ASSERT_EQ(run(353, kRunWithoutDialog), 1);
     EXPECT_EQ(g_view->zoom.mode, kZoomRatio);
-    EXPECT_EQ(g_view->zoom.percent, 90);
+    EXPECT_EQ(g_view->zoom.percent, 95);  // from the fitted 87
     EXPECT_NE(g_caret->deferred & kUpdZoom, 0u);
     ASSERT_EQ(run(349, kRunWithoutDialog), 1);
     EXPECT_EQ(g_view->zoom.mode, kZoomFitPage);

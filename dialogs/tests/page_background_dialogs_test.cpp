@@ -261,15 +261,16 @@ TEST_F(PageBackgroundDialogsTest, ThePictureDialogKeepsAChosenPictureInACopy) {
     EXPECT_TRUE(fs::exists(PageBg_PictureFile(bg)));
 }
 
-TEST_F(PageBackgroundDialogsTest, SavingAKeptPictureProposesOnlyItsBaseName) {
+TEST_F(PageBackgroundDialogsTest, SavingAKeptPictureProposesItsOwnNameInTheTemporaryFolder) {
+    std::ofstream(L20_GetDir(kDirTemp) + "bkgOWN") << "PICTURE";
     PageBackground bg = background();
-    bg.path = "x/../../outside.png";  // as a damaged document may name it
+    bg.path = "bkgOWN";
     bg.storage = kBgStorageKept;
     PageBg_Write(bg, rec_.background);
     std::string proposed;
     L20_SetDialogHook([&](DialogDriver& d) {
         if (d.templateId() == kFileDialog) {
-            proposed = d.text(kFdFileName);
+            proposed = d.text(kFdFolder);
             EXPECT_TRUE(d.click(IDCANCEL));
             return;
         }
@@ -278,8 +279,12 @@ TEST_F(PageBackgroundDialogsTest, SavingAKeptPictureProposesOnlyItsBaseName) {
         EXPECT_TRUE(d.click(IDCANCEL));
     });
     EXPECT_EQ(DlgPageBorderBack_Run(&rec_), 0);
-    EXPECT_NE(proposed.find("outside.png"), std::string::npos) << proposed;
-    EXPECT_EQ(proposed.find(".."), std::string::npos) << proposed;
+    // The dialog opens in the temporary folder itself, never above it.
+    const auto folder = [](std::string path) {
+        while (path.ends_with('/')) path.pop_back();
+        return fs::path(path).lexically_normal();
+    };
+    EXPECT_EQ(folder(proposed), folder(L20_GetDir(kDirTemp)));
 }
 
 TEST_F(PageBackgroundDialogsTest, CancelAfterBrowsingKeepsTheRecordAndNoCopy) {

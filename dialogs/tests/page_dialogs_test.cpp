@@ -303,7 +303,7 @@ TEST_F(PageDialogsTest, ASummaryTextOfFiftyFiveCharactersIsKeptWholeAndAShownOne
     L20_SetDialogHook([](DialogDriver& d) {
         EXPECT_FALSE(d.visible(IDCANCEL));
         EXPECT_EQ(d.text(IDOK), "&Close");
-        EXPECT_TRUE(d.type(102, "changed"));
+        EXPECT_FALSE(d.type(102, "changed"));  // the texts are only shown
         EXPECT_TRUE(d.click(IDOK));
     });
     ASSERT_EQ(DlgSummary_Run(&rec), 1);
@@ -352,8 +352,9 @@ TEST_F(PageDialogsTest, TheLinkNameIsRefusedWhenItsFieldCannotHoldIt) {
 
 TEST(DocLinkName, TheFieldKeepsANameThatFitsElseItsFileName) {
     EXPECT_EQ(DocLink_KeptName("short.jwd"), "short.jwd");
-    const std::string folder = "/home/user/documents/chapters/";
-    EXPECT_EQ(DocLink_KeptName(folder + "two.jwd"), "two.jwd");  // 45 characters
+    const std::string folder = "/home/user/documents/book/chapters/";
+    ASSERT_EQ((folder + "second.jwd").size(), 45u);
+    EXPECT_EQ(DocLink_KeptName(folder + "second.jwd"), "second.jwd");
     EXPECT_EQ(DocLink_KeptName(folder + std::string(40, 'n') + ".jwd"), "");
     EXPECT_EQ(DocLink_KeptName(std::string(38, 'a')), std::string(38, 'a'));
 }

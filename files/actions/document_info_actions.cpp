@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "commands/action_table.h"
 #include "files/actions/action_record.h"
 #include "files/actions/document_dialogs_link.h"
 #include "files/native/native_state.h"

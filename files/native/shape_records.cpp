@@ -158,8 +158,9 @@ void ParaShape_ReadRecord(ParaShape* s, TabSet* tabs) {
     s->columns = In_U8();
     s->columnSeparator = In_U8();
     s->columnGap = In_U16();
-    // Columns no page can hold are repaired, and the load says so.
-    if (s->columns < 1 || s->columns > kMaxColumns || s->columnGap > kPaperMaxExtent) {
+    // Columns no page can hold are repaired, and the load says so (a count
+    // of 0, which shapes never interned carry, reads as one column).
+    if (s->columns > kMaxColumns || s->columnGap > kPaperMaxExtent) {
         s->columns = std::clamp(s->columns, 1, kMaxColumns);
         s->columnGap = std::min(s->columnGap, kPaperMaxExtent);
         g_file.shapesRepaired = true;

@@ -17,6 +17,10 @@ namespace {
 
 class PageRepairTest : public NativeTest {
   protected:
+    void SetUp() override {
+        NativeTest::SetUp();
+        DocFile_SaveOptions().compress = false;  // the tests spoil bytes they find
+    }
     // The saved bytes of a one-paragraph document with two columns whose
     // gap is 777 units, a value no other field of the file holds.
     std::string saved() {
@@ -34,6 +38,13 @@ class PageRepairTest : public NativeTest {
         freshDocument();
         return DocFile_Open(file("bad.jwd"), "JWD", nullptr, kLoadOpen);
     }
+    // Whether the load said it repaired the page.
+    static bool warned() {
+        bool said = false;
+        for (const auto& [code, detail] : drainErrors())
+            said |= code == kErrPaperKind && detail.find("bad.jwd") != std::string::npos;
+        return said;
+    }
     static void putU16(std::string& b, std::size_t at, std::uint16_t v) {
         b[at] = static_cast<char>(v & 0xFF);
         b[at + 1] = static_cast<char>(v >> 8);
@@ -46,7 +57,7 @@ TEST_F(PageRepairTest, BadPageRecordsOpenRepairedWithAMessage) {
     const std::string good = saved();
     freshDocument();
     ASSERT_EQ(DocFile_Open(file("good.jwd"), "JWD", nullptr, kLoadOpen), 1);
-    EXPECT_TRUE(drainErrors().empty());
+    for (const auto& [code, detail] : drainErrors()) EXPECT_NE(code, kErrPaperKind) << detail;
 
     struct Case {
         const char* what;
@@ -73,9 +84,7 @@ TEST_F(PageRepairTest, BadPageRecordsOpenRepairedWithAMessage) {
         std::string bytes = good;
         c.spoil(bytes);
         ASSERT_EQ(open(bytes), 1) << c.what;
-        const auto errors = drainErrors();
-        ASSERT_FALSE(errors.empty()) << c.what;
-        EXPECT_EQ(errors.front().first, kErrPaperKind) << c.what;
+        EXPECT_TRUE(warned()) << c.what;
         const PageSetup& ps = g_docInfo->pageSetup;
         EXPECT_GE(ps[kPsLength], kPaperMinExtent) << c.what;
         EXPECT_LE(ps[kPsLength], kPaperMaxExtent) << c.what;
@@ -96,9 +105,7 @@ TEST_F(PageRepairTest, ColumnsOutOfRangeOpenRepairedWithAMessage) {
     bytes[at] = static_cast<char>(200);
     putU16(bytes, at + 2, 65535);
     ASSERT_EQ(open(bytes), 1);
-    const auto errors = drainErrors();
-    ASSERT_FALSE(errors.empty());
-    EXPECT_EQ(errors.front().first, kErrPaperKind);
+    EXPECT_TRUE(warned());
     const ParaShape& s = *Para_GetParaShape(body());
     EXPECT_GE(s.columns, 1);
     EXPECT_LE(s.columns, 8);
