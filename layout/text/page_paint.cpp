@@ -450,6 +450,10 @@ int Paint_Page(std::int32_t y, int interruptible, PagePos pagePos, std::int32_t 
         const PageColumn& c = rec->columns[col];
         const std::int32_t colX = x + col * g.columnPitch;
         const std::int32_t colRight = colX + g.columnWidth;
+        // A column the text did not reach (nothing used, one position) only
+        // names where the text goes on: after a page break, or at the end.
+        const bool hasLines =
+            c.usedHeight > 0 || c.firstPara != c.lastPara || c.firstLine != c.lastLine;
         if (c.firstPara && Paint_IsVisible(colX, g_paintPage.bodyY, g.columnWidth, bodyH)) {
             Paragraph* p = c.firstPara;
             std::int32_t line = c.firstLine;
@@ -457,7 +461,7 @@ int Paint_Page(std::int32_t y, int interruptible, PagePos pagePos, std::int32_t 
                 p = pagePos.para;
                 line = pagePos.line;
             }
-            for (;;) {
+            for (; hasLines;) {
                 const LineRec* lr = Para_GetLine(p, line);
                 const std::int32_t top = g_paintPage.bodyY + lr->top;
                 if (!window) {
@@ -473,7 +477,7 @@ int Paint_Page(std::int32_t y, int interruptible, PagePos pagePos, std::int32_t 
                 // The last line's box owns its gap (a block shows over it).
                 std::int32_t used = g_paintPage.bodyY + c.usedHeight;
                 if (const LineRec* last =
-                        c.lastPara ? Para_GetLine(c.lastPara, c.lastLine) : nullptr)
+                        hasLines && c.lastPara ? Para_GetLine(c.lastPara, c.lastLine) : nullptr)
                     used = std::max(used, g_paintPage.bodyY + last->top + last->height +
                                               lineGap(c.lastPara, c.lastLine));
                 clearArea(colX, used, g.columnWidth,

@@ -225,6 +225,22 @@ TEST_F(PagePaintTest, ColumnsRunFromTheBodyIntoTheEndnotes) {
     EXPECT_FALSE(more);
 }
 
+TEST_F(PagePaintTest, AColumnTheTextDidNotReachDrawsNothing) {
+    // A page break after the first column's paragraph: pagination leaves the
+    // second column naming the next page's first line, with nothing used.
+    Paragraph* a = setBody({"AA", "BB"});
+    setLines(a, {{.top = 0}});
+    setLines(a->next, {{.top = 0}});
+    page_ = PageRec{};
+    page_.pageNumber = 1;
+    page_.columns[0] = {
+        .firstPara = a, .lastPara = a, .firstLine = 0, .lastLine = 0, .usedHeight = 250};
+    page_.columns[1] = {.firstPara = a->next, .lastPara = a->next, .firstLine = 0, .lastLine = 0};
+    printTo(dc_);
+    Paint_Page(0, 0, {}, 600);
+    EXPECT_EQ(logOf({"TextOut"}), (std::vector<std::string>{"TextOut 1111 600,725 \"AA\""}));
+}
+
 TEST_F(PagePaintTest, ObjectLayersGoBehindAndInFrontOfTheText) {
     buildPage(asciiPage());
     FloatObj behind, keep, over, inline_;
