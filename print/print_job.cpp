@@ -41,8 +41,8 @@ std::string jobTitle() {
     if (!g_curDoc) return "jwdw";
     // The document's name without its folder: print servers show it and
     // name output files after it.
-    const std::string& title = g_docInfo->title;
-    return title.empty() ? std::filesystem::path(g_docInfo->path).filename().string() : title;
+    const std::string& title = g_docInfo->title.empty() ? g_docInfo->path : g_docInfo->title;
+    return std::filesystem::path(title).filename().string();
 }
 
 // The printer request of the settings: their printer, or their file.
