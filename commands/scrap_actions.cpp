@@ -10,6 +10,9 @@
 #include "layout/edit/caret.h"
 #include "layout/edit/status_line.h"
 #include "layout/edit/typing.h"
+#include "model/controls.h"
+#include "model/subtext.h"
+#include "model/control_codes.h"
 #include "model/document.h"
 #include "model/edit_link.h"
 #include "model/interop_link.h"
@@ -57,6 +60,24 @@ void actScrapUnit() {
     if (!hasSelection()) Block_SelectUnit(SelectUnit::kLine, kBlockKeepCaret);
     const int op = Cmd_GetId() == 74 ? kScrapCut : kScrapCopy;
     Cmd_SetResult(Scrap_CutCopyBlock(op, 1));
+}
+
+// Floating objects stand in the body text, not in a shape's text: text
+// that brings some back (a paste, an undelete) leaves the shape's text
+// first, and the objects come in at the shape's own anchor.
+bool holdsFloatingObjects(const Paragraph* ring) {
+    if (!ring) return false;
+    const Paragraph* p = ring;
+    do {
+        if (p->ctrlBits & (Ctrl_Bit(kCtrlBox) | Ctrl_Bit(kCtrlImage) | Ctrl_Bit(kCtrlLine)))
+            return true;
+        p = p->next;
+    } while (p != ring);
+    return false;
+}
+
+void leaveShapeTextFor(const Paragraph* ring) {
+    if (g_edit->textKind == kTextDrawing && holdsFloatingObjects(ring)) Doc_LeaveCellOrShapeText();
 }
 
 // ---- Copy and cut ---------------------------------------------------------------------
@@ -189,6 +210,7 @@ void actPaste() {
             break;
         case PasteWay::kText:
             Block_ObjDeselectAll();
+            leaveShapeTextFor(g_scrapDoc ? g_scrapDoc->info.body : nullptr);
             ok = pasteText(rec);
             break;
         case PasteWay::kNone:
@@ -241,6 +263,11 @@ void actCopyToBuffer() {
 
 // Shows the slot as the undelete candidate: a block over its text.
 bool showSlot(std::int32_t slot) {
+    // A slot a deletion left empty has nothing to show: no candidate, so
+    // that no later key takes the caret's place for one.
+    const Paragraph* ring = g_docExtra->undelete[slot].ring;
+    if (!ring || ring->next == ring) return false;
+    leaveShapeTextFor(ring);
     if (!Doc_UndeleteRestore(slot)) return false;
     g_block->mode |= kBlockUndelete | kBlockCaretVisible;
     g_block->anchor = g_block->start;
@@ -250,7 +277,19 @@ bool showSlot(std::int32_t slot) {
     return true;
 }
 
+// Whether the candidate still stands as its block: a click, Esc or any
+// other end of the block ends the showing, and what was marked since is
+// the user's own.
+bool candidateShown() {
+    if (g_caret->undeleteShown && !(g_block->mode & kBlockUndelete)) {
+        g_caret->undeleteShown = false;
+        View_SetStatusMessage(nullptr, 0);
+    }
+    return g_caret->undeleteShown;
+}
+
 void dropCandidate() {
+    if (!(g_block->mode & kBlockUndelete) || g_block->selectedCount > 0) return;
     g_block->mode &= ~kBlockUndelete;
     Scrap_CutCopyBlock(kScrapDelete, 0);
 }
@@ -258,7 +297,7 @@ void dropCandidate() {
 void actUndo() {
     if (!Cmd_Performs()) return;
     const std::int32_t count = g_docExtra->undeleteCount;
-    if (!g_caret->undeleteShown) {
+    if (!candidateShown()) {
         Block_ClearAll(0);
         if (count == 0) return;
         g_undelete = {0, g_docInfo->saved};
@@ -278,14 +317,14 @@ void actUndo() {
 }
 
 void actUndeleteKeep() {
-    if (!Cmd_Performs() || !g_caret->undeleteShown) return;
+    if (!Cmd_Performs() || !candidateShown()) return;
     g_caret->undeleteShown = false;
     Block_End(0);
     Cmd_SetResult(1);
 }
 
 void actUndeleteCancel() {
-    if (!Cmd_Performs() || !g_caret->undeleteShown) return;
+    if (!Cmd_Performs() || !candidateShown()) return;
     g_caret->undeleteShown = false;
     dropCandidate();
     View_SetStatusMessage(nullptr, 0);

@@ -412,13 +412,16 @@ int Scrap_CutCopyBlock(int flags, int publish) {
             if (op != kScrapDelete && before > 0 && scrapBody()->prev->number > before &&
                 !Para_MergeWithNext(scrapBody(), scrapBody()->prev->prev, 1))
                 ok = 0;
-            if (!earliest.para || Text_ComparePos(para, index, earliest.para, earliest.index) < 0)
+            // A cut moves the object's paragraph away: only a copy keeps
+            // the places to come back to.
+            if (op == kScrapCopy && (!earliest.para || Text_ComparePos(para, index, earliest.para,
+                                                                       earliest.index) < 0))
                 earliest = {para, index};
             if (op == kScrapCopy && (flags & kScrapKeepBlock))
                 if (FloatObj* obj = CtrlData_Obj(h)) Block_ObjSelect(obj);
         }
         g_block->mode = kBlockNone;
-        if (earliest.para && op != kScrapCopy)
+        if (op != kScrapCopy && g_caret->para)
             g_modelEditing->setCaret(g_caret->para, g_caret->index);
         else if (earliest.para)
             g_modelEditing->setCaret(earliest.para, earliest.index);
@@ -639,7 +642,7 @@ int Scrap_PasteAtCaret(int columnMode, TextPos* start, TextPos* end) {
 namespace {
 
 void deletePendingBlock() {
-    if (g_block->mode & 0x7F) Scrap_CutCopyBlock(kScrapDelete, 0);
+    if (g_block->mode & 0x7F) Scrap_DeleteBlockSaved();
 }
 
 }  // namespace
@@ -791,4 +794,22 @@ int Scrap_InsertList(Paragraph* ring, Paragraph* head, Paragraph* para, std::int
     g_modelView->invalidate(kRedrawFromTop, head, 0);
     if (markBlock) g_block->end = {cur, endIndex};
     return whole ? 1 : 0;
+}
+
+int Scrap_DeleteBlockSaved() {
+    if (!g_curDoc) return 0;
+    // The undelete candidate is a copy of its slot and goes without a trace;
+    // selected objects never do.
+    if ((g_block->mode & kBlockUndelete) && g_block->selectedCount == 0 &&
+        (g_block->mode & kBlockKindMask) != kBlockNone)
+        return Scrap_CutCopyBlock(kScrapDelete, 0);
+    Doc_UndeleteRotate();
+    UndeleteSlot& slot = g_docExtra->undelete[0];
+    if (!slot.ring) return Scrap_CutCopyBlock(kScrapDelete, 0);
+    slot.kind = g_block->selectedCount > 0 ? 1 : (g_block->mode & kBlockKindMask);
+    ScrapSave save;
+    Scrap_SwapList(slot.ring, &save);
+    const int ok = Scrap_CutCopyBlock(kScrapCut, 0);
+    Scrap_SwapList(nullptr, &save);
+    return ok;
 }

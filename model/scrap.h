@@ -84,6 +84,11 @@ HString Scrap_Text();
 
 // --- The undelete ring ---------------------------------------------------------------
 
+// Deletes the block, or the selected objects, into a new undelete slot,
+// so that Undo can bring them back; an undelete candidate being shown is
+// only a copy and just goes.
+int Scrap_DeleteBlockSaved();
+
 // fieldMarks: bits of Field_RangeMarks; unpaired marks are dropped from
 // the saved copy.
 int Doc_UndeleteSave(Paragraph* para, std::int32_t index, std::int32_t n, std::uint32_t fieldMarks);

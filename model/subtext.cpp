@@ -253,7 +253,11 @@ int Doc_SubEditPush(std::int32_t type) {
     const char* key = type >= 0 && type <= kSubDrawingText ? g_subEditHelpKeys[type] : "";
     if (!g_subDoc->bodyHead) {
         Doc_SaveBodyContext(type);
-        g_pageState->pages = &g_docInfo->pageArrays[1];
+        // The pages of the inner text entered last may name paragraphs that
+        // went with their object since.
+        PagedArray* inner = &g_docInfo->pageArrays[1];
+        PArr_SetCount(inner, 0);
+        g_pageState->pages = inner;
     } else {
         EditContext* ctx = newContext();
         if (!ctx) return 0;

@@ -12,6 +12,7 @@
 #include "model/doc_windows.h"
 #include "model/document.h"
 #include "model/marks/hyperlinks.h"
+#include "objects/drawing/drawing_order.h"
 #include "objects/drawing/drawing_tools.h"
 #include "objects/tables/table_pen.h"
 #include "platform/resources/res_ids.h"
@@ -188,6 +189,11 @@ void checkDisplayOptions(HMENU menu) {
     check(17130, doc && DrawObj_CurrentGrid().show);
     check(16122, Tbl_DrawTool() == 1);
     check(16123, Tbl_DrawTool() == 2);
+    // The drawing tool that is on: the selection tool or a shape's.
+    check(16220, DrawTool_Marquee(g_drawTool));
+    for (UINT id = 16201; id <= 16211; ++id)
+        check(id, DrawTool_Creates(g_drawTool) &&
+                      g_drawTool.shapeType == static_cast<std::int32_t>(id - 16200));
 }
 
 }  // namespace

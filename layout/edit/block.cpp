@@ -95,6 +95,12 @@ void Block_Begin(std::int32_t mode, Paragraph* para, std::int32_t index, int fla
 void Block_Extend(Paragraph* para, std::int32_t index, int flags) {
     BlockState& b = *g_block;
     if (kindOf(b.mode) == kBlockNone || !para) return;
+    // An undelete candidate made larger is the user's block: what was
+    // brought back stays, and deleting the block saves it again.
+    if (b.mode & kBlockUndelete) {
+        b.mode &= ~kBlockUndelete;
+        View_SetStatusMessage(nullptr, 0);
+    }
     const TextPos oldStart = b.start, oldEnd = b.end;
     // A block the model marked itself (a paste) has no anchor of its own.
     if (!b.anchor.para) b.anchor = b.start;
@@ -145,6 +151,9 @@ void Block_End(int flags) {
             repaint(from, to, flags);
         g_screen->mouseCursorDirty = true;
     }
+    // Flags left without a block (an undelete candidate that showed
+    // nothing) must not outlive it.
+    b.mode = kBlockNone;
     b.textHead = nullptr;
     finishChange();
 }

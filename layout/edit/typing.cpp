@@ -262,16 +262,7 @@ int Block_DeleteForTyping() {
         L20_SetError(kErrFieldProtected);
         return 0;
     }
-    if (g_block->mode & kBlockUndelete) return Scrap_CutCopyBlock(kScrapDelete, 0);
-    Doc_UndeleteRotate();
-    UndeleteSlot& slot = g_docExtra->undelete[0];
-    if (!slot.ring) return Scrap_CutCopyBlock(kScrapDelete, 0);
-    slot.kind = g_block->selectedCount > 0 ? 1 : (g_block->mode & kBlockKindMask);
-    ScrapSave save;
-    Scrap_SwapList(slot.ring, &save);
-    const int ok = Scrap_CutCopyBlock(kScrapCut, 0);
-    Scrap_SwapList(nullptr, &save);
-    return ok;
+    return Scrap_DeleteBlockSaved();
 }
 
 void Ime_FlushComposition(int endTracking) {

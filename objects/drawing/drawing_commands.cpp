@@ -21,6 +21,7 @@
 #include "model/layout_link.h"
 #include "model/object_selection.h"
 #include "model/objects/float_obj.h"
+#include "model/subtext.h"
 #include "model/text_edit.h"
 #include "model/view_link.h"
 #include "objects/drawing/box_insert.h"
@@ -124,27 +125,35 @@ void actSelectTool() {
     Cmd_SetResult(1);
 }
 
+// The commands on selected drawings change the body text, where the
+// drawings stand: a table cell's or a shape's text being typed in is left
+// first, the selection kept.
+bool performsInBody() {
+    if (!(Cmd_GetFlags() & kPhasePerform)) return false;
+    Doc_LeaveCellOrShapeText();
+    return true;
+}
+
 void actZOrder() {
-    if (!(Cmd_GetFlags() & kPhasePerform)) return;
-    Cmd_SetResult(DrawObj_ChangeOrder(Cmd_GetId()));
+    if (performsInBody()) Cmd_SetResult(DrawObj_ChangeOrder(Cmd_GetId()));
 }
 
 void actGroup() {
-    if (Cmd_GetFlags() & kPhasePerform) Cmd_SetResult(DrawObj_Group());
+    if (performsInBody()) Cmd_SetResult(DrawObj_Group());
 }
 
 void actUngroup() {
-    if (Cmd_GetFlags() & kPhasePerform) Cmd_SetResult(DrawObj_Ungroup());
+    if (performsInBody()) Cmd_SetResult(DrawObj_Ungroup());
 }
 
 void actFlip() {
-    if (!(Cmd_GetFlags() & kPhasePerform)) return;
+    if (!performsInBody()) return;
     const int id = Cmd_GetId();
     Cmd_SetResult(DrawObj_Flip(id == 383 ? 1u : id == 384 ? 2u : 4u));
 }
 
 void actArrange() {
-    if (!(Cmd_GetFlags() & kPhasePerform)) return;
+    if (!performsInBody()) return;
     const int extra = Cmd_GetExtra();
     int done = 0;
     if (extra & 0x3F) done |= DrawObj_Align(extra & 0x3F);
@@ -217,7 +226,7 @@ void actEditPoints() {
 }
 
 void actCancelRotation() {
-    if (Cmd_GetFlags() & kPhasePerform) Cmd_SetResult(DrawObj_CancelRotation());
+    if (performsInBody()) Cmd_SetResult(DrawObj_CancelRotation());
 }
 
 void actOpenPolygon() {

@@ -1189,6 +1189,8 @@ FloatObj* DrawObj_PlaceDrawing(DrawTree* tree, Paragraph* para, std::int32_t ind
 FloatObj* DrawObj_InsertDrawing(DrawTree* tree, std::int32_t page, DrawRect r) {
     Paragraph* para = nullptr;
     std::int32_t index = 0;
+    // Drawings stand in the body text, also when made from a shape's text.
+    if (g_curDoc) Doc_LeaveCellOrShapeText();
     if (!g_curDoc || !Doc_InBodyText() || !Ctrl_PosFromPagePoint(page, r.x, r.y, &para, &index)) {
         DrawObj_FreeDrawing(tree);
         return nullptr;
@@ -1212,7 +1214,10 @@ void reanchor(FloatObj* obj, Paragraph** para, std::int32_t* index, std::int32_t
               std::int32_t y) {
     Paragraph* to = nullptr;
     std::int32_t at = 0;
-    if (obj->anchor != kAnchorPara || !Ctrl_PosFromPagePoint(Layout_ObjPage(obj), x, y, &to, &at))
+    // The page point is looked up in the current text: only the body's
+    // pages hold the body's paragraphs.
+    if (obj->anchor != kAnchorPara || !Doc_InBodyText() ||
+        !Ctrl_PosFromPagePoint(Layout_ObjPage(obj), x, y, &to, &at))
         return;
     if (to == *para && Line_OfIndex(to, at) == Line_OfIndex(*para, *index)) return;
     const HChar* text = Para_Text(*para) + *index;

@@ -229,12 +229,9 @@ int DrawObj_FlipControl(FloatObj* obj, std::uint32_t bits) {
     fitGroups(tree->root);
     flipShapes(tree->root, bits, cx, cy);
     const DrawRect frame = fitGroups(tree->root);
-    // The content keeps its origin at the top-left of what the shapes cover.
-    for (DrawShape* s = tree->root; s; s = s->next) {
-        s->absX -= frame.x;
-        s->absY -= frame.y;
-    }
-    DrawObj_SetRelative(tree->root, 0, 0);
+    // The content keeps its origin at the top-left of what the shapes cover;
+    // a group's children keep their places in it.
+    DrawObj_SetRelative(tree->root, frame.x, frame.y);
     DrawObj_SetAbsolute(tree->root, 0, 0);
     const bool changed = frame.x != 0 || frame.y != 0 || frame.w != obj->geom.innerWidth ||
                          frame.h != obj->geom.innerHeight;

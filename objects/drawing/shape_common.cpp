@@ -267,9 +267,13 @@ int ShapeProc_WithText(int type, DrawShape* shape, int msg, void* arg, int flags
         case ShapeMsg_Draw:
             Shape_PaintText(text, shape, *static_cast<ShapeDrawArgs*>(arg));
             return 0;
+        case ShapeMsg_Flip:
+            // The shape turns as one without text would; its text follows.
+            ShapeProc_Common(type, shape, msg, arg, flags);
+            reflowShapeText(shape);
+            return 0;
         case ShapeMsg_Resized:
         case ShapeMsg_TextChanged:
-        case ShapeMsg_Flip:
             reflowShapeText(shape);
             return 0;
         case ShapeMsg_HitTest:

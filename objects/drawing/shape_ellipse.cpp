@@ -370,8 +370,11 @@ int ShapeProc_Arc(int type, DrawShape* shape, int msg, void* arg, int flags) {
         case ShapeMsg_Flip:
             shape->data.dirBits =
                 Shape_FlipDirectionBits(shape->data.dirBits, static_cast<std::uint32_t>(flags));
-            ShapeProc_Common(type, shape, msg, arg, flags);
-            if (shape->attrs.etc & kEtcHasText) ShapeProc_WithText(type, shape, msg, arg, flags);
+            // A shape with text turns through its text's procedure.
+            if (shape->attrs.etc & kEtcHasText)
+                ShapeProc_WithText(type, shape, msg, arg, flags);
+            else
+                ShapeProc_Common(type, shape, msg, arg, flags);
             return 0;
         case ShapeMsg_AttrMask:
             return ShapeProc_WithText(type, shape, msg, arg, flags) | 0x37F8FF;

@@ -43,6 +43,7 @@
 #include "objects/drawing/draw_template_insert.h"
 #include "objects/drawing/drawing_attrs.h"
 #include "objects/drawing/drawing_commands.h"
+#include "objects/drawing/drawing_geom.h"
 #include "objects/drawing/drawing_model.h"
 #include "objects/drawing/drawing_objects.h"
 #include "objects/drawing/drawing_order.h"
@@ -66,6 +67,7 @@
 #include "platform/picture/picture.h"
 #include "platform/tests/test_support.h"
 #include "platform/ui/window.h"
+#include "objects/tests/drawing_window_fixture.h"
 
 namespace {
 
@@ -81,106 +83,6 @@ class UiEnvironment : public ::testing::Environment {
 };
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
 
-std::vector<FloatObj*> drawings() {
-    std::vector<FloatObj*> out;
-    for (FloatObj* obj = g_pageState->objects; obj; obj = obj->link2)
-        if (obj->code == kCtrlImage && obj->pic.source == kPicDrawing) out.push_back(obj);
-    return out;
-}
-
-int shapeCount(const std::vector<FloatObj*>& objs) {
-    int n = 0;
-    for (FloatObj* obj : objs) n += DrawObj_TreeOf(obj)->shapeCount;
-    return n;
-}
-
-class DrawingWindowTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        Font_SetMetricsSource(MetricsSource::Synthetic);
-        host_ = std::make_unique<EditWindowHost>(800, 600);
-        ASSERT_TRUE(host_->ready());
-        Tbl_Install();
-        DrawObj_InstallTools();
-        g_drawDefaults = DrawObj_BuiltInDefaults();
-        g_drawTool = DrawToolState{};
-        DrawObj_SetGrid(DrawGrid{});
-        for (int i = 0; i < 12; ++i) {
-            Text_InsertString(Code_Utf8ToHStr("a line of text to stand beside drawings"), 0);
-            host_->post(WM_KEYDOWN, VK_RETURN);
-            host_->post(WM_KEYUP, VK_RETURN);
-            EditWindowHost::pump();
-        }
-        settle();
-        Mouse_ForgetClicks();
-    }
-    void TearDown() override {
-        Mouse_EndMode();
-        Doc_EnsureBodyText();
-        host_.reset();
-        Tbl_Uninstall();
-        g_drawTool = DrawToolState{};
-        L20_SetError(0);
-        L20_ErrorDiscard();
-        Font_SetMetricsSource(MetricsSource::Fonts);
-    }
-
-    static void settle() {
-        EditWindowHost::pump();
-        Doc_IdleRefresh();
-        g_modelView->flushRedraw(Interruptible::kNo);
-        DrawObj_SyncTrackers();
-    }
-
-    // A point of page 0 (units from its text origin and body top) in pixels.
-    static POINT pagePx(std::int32_t x, std::int32_t y) {
-        std::int32_t paperX = 0, bodyY = 0, x0 = 0, y0 = 0;
-        View_PageOrigin(0, &paperX, &bodyY, &x0, &y0);
-        auto* dc = static_cast<HDC>(g_screen->surface);
-        return {L20_DcLogToPixX(dc, x0 + x - g_view->scrollX),
-                L20_DcLogToPixY(dc, bodyY + y - g_view->scrollY)};
-    }
-    static std::int32_t unitsPerPixel() { return Edit_PixelsToUnits(1); }
-
-    void mouse(UINT message, POINT p, WPARAM keys = 0) {
-        PostMessage(host_->window(), message, keys, MAKELPARAM(p.x, p.y));
-        EditWindowHost::pump();
-    }
-    void click(POINT p, WPARAM keys = 0) {
-        mouse(WM_LBUTTONDOWN, p, keys | MK_LBUTTON);
-        mouse(WM_LBUTTONUP, p, keys);
-        settle();
-    }
-    void drag(POINT from, POINT to, WPARAM keys = 0) {
-        mouse(WM_LBUTTONDOWN, from, keys | MK_LBUTTON);
-        mouse(WM_MOUSEMOVE, {(from.x + to.x) / 2, (from.y + to.y) / 2}, keys | MK_LBUTTON);
-        mouse(WM_MOUSEMOVE, to, keys | MK_LBUTTON);
-        mouse(WM_LBUTTONUP, to, keys);
-        settle();
-    }
-
-    // A shape drawn with a tool from one page point to another.
-    FloatObj* drawShape(int type, std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                        std::int32_t y2) {
-        Cmd_Execute(370, kPhasePerform, nullptr, type);
-        const std::size_t before = drawings().size();
-        drag(pagePx(x1, y1), pagePx(x2, y2));
-        const std::vector<FloatObj*> all = drawings();
-        if (all.size() != before + 1) return nullptr;
-        for (FloatObj* obj : all)
-            if (DrawObj_TreeOf(obj)->zKey == static_cast<std::uint32_t>(g_docExtra->zOrder - 1))
-                return obj;
-        return nullptr;
-    }
-
-    static TrackFrame frameOf(FloatObj* obj) {
-        TrackFrame f;
-        EXPECT_TRUE(DrawObj_PageFrame(obj, &f));
-        return f;
-    }
-
-    std::unique_ptr<EditWindowHost> host_;
-};
 
 TEST_F(DrawingWindowTest, ARectangleDraggedWithTheToolIsMadeThereAndSelected) {
     FloatObj* rect = drawShape(kShapeRect, 1000, 1000, 4000, 3000);
@@ -438,6 +340,87 @@ TEST_F(DrawingWindowTest, GroupingMakesOneDrawingAndUngroupingGivesThemBack) {
     std::sort(lefts.begin(), lefts.end());
     EXPECT_NEAR(lefts[0], 1000, 2 * unitsPerPixel());
     EXPECT_NEAR(lefts[1], 2500, 2 * unitsPerPixel());
+}
+
+// Every drawn shape of a drawing lies within the drawing's content (the
+// frame its handles stand on), a pixel or two of rounding aside.
+void expectShapesInsideContent(FloatObj* obj) {
+    const std::int32_t w = obj->geom.innerWidth, h = obj->geom.innerHeight, slack = 40;
+    DrawObj_Walk(DrawObj_TreeOf(obj)->root, 0, 0, [&](DrawShape* s, std::int32_t x, std::int32_t y) {
+        if (s->type == kShapeGroup) return true;
+        const DrawRect b = DrawGeom_Bounds4(s->attrs.par);
+        EXPECT_GE(x + b.x, -slack) << "shape type " << s->type;
+        EXPECT_GE(y + b.y, -slack) << "shape type " << s->type;
+        EXPECT_LE(x + b.x + b.w, w + slack) << "shape type " << s->type;
+        EXPECT_LE(y + b.y + b.h, h + slack) << "shape type " << s->type;
+        return true;
+    });
+}
+
+TEST_F(DrawingWindowTest, AGroupClickedTogetherAndTurnedKeepsItsShapesOnItsHandles) {
+    FloatObj* a = drawShape(kShapeRect, 1000, 3000, 4000, 4000);
+    FloatObj* b = drawShape(kShapeEllipse, 4500, 3500, 6000, 5500);
+    FloatObj* c = drawShape(kShapeLine, 1000, 7000, 3000, 7500);
+    ASSERT_TRUE(a && b && c);
+    // A click on the rectangle, a Shift+click on the ellipse.
+    Mouse_ForgetClicks();
+    click(pagePx(2500, 3500));
+    Mouse_ForgetClicks();
+    click(pagePx(5250, 4500), MK_SHIFT);
+    Mouse_ForgetClicks();
+    ASSERT_EQ(DrawObj_Selected().size(), 2u);
+    ASSERT_TRUE(DrawObj_IsCommandEnabled(380));
+    Cmd_Execute(380, kRunWithDialog, nullptr, 0);
+    settle();
+    ASSERT_EQ(drawings().size(), 2u) << "the rectangle and the ellipse make one drawing";
+    const std::vector<FloatObj*> sel = DrawObj_Selected();
+    ASSERT_EQ(sel.size(), 1u);
+    FloatObj* group = sel[0];
+    EXPECT_EQ(shapeCount({group}), 2);
+    EXPECT_TRUE(DrawObj_IsCommandEnabled(381));
+    const TrackFrame before = frameOf(group);
+    Cmd_Execute(383, kRunWithDialog, nullptr, 0);
+    settle();
+    const TrackFrame after = frameOf(group);
+    const std::int32_t slack = 3 * unitsPerPixel();
+    EXPECT_NEAR(after.width(), before.height(), slack);
+    EXPECT_NEAR(after.height(), before.width(), slack);
+    EXPECT_NEAR(after.left + after.width() / 2, before.left + before.width() / 2, slack);
+    EXPECT_NEAR(after.top + after.height() / 2, before.top + before.height() / 2, slack);
+    expectShapesInsideContent(group);
+    // Ungrouped again, each shape stands where the group showed it.
+    Cmd_Execute(381, kRunWithDialog, nullptr, 0);
+    settle();
+    EXPECT_EQ(drawings().size(), 3u);
+    for (FloatObj* obj : drawings()) {
+        const TrackFrame f = frameOf(obj);
+        if (obj == c) continue;
+        EXPECT_GE(f.left, after.left - slack);
+        EXPECT_LE(f.right, after.right + slack);
+        EXPECT_GE(f.top, after.top - slack);
+        EXPECT_LE(f.bottom, after.bottom + slack);
+    }
+}
+
+TEST_F(DrawingWindowTest, AShapeWithTextTurnsAsOneWithout) {
+    for (const int type : {kShapeRect, kShapeEllipse}) {
+        FloatObj* obj = drawShape(type, 1000, 3000, 4000, 4000);
+        ASSERT_NE(obj, nullptr);
+        ASSERT_TRUE(DrawObj_IsCommandEnabled(579));
+        Cmd_Execute(579, kRunWithDialog, nullptr, 0);
+        Doc_EnsureBodyText();
+        Block_ClearAll(0);
+        Block_ObjSelect(obj);
+        settle();
+        const TrackFrame before = frameOf(obj);
+        Cmd_Execute(383, kRunWithDialog, nullptr, 0);
+        settle();
+        const TrackFrame after = frameOf(obj);
+        EXPECT_NEAR(after.width(), before.height(), 3 * unitsPerPixel()) << "type " << type;
+        EXPECT_NEAR(after.height(), before.width(), 3 * unitsPerPixel()) << "type " << type;
+        expectShapesInsideContent(obj);
+        Block_ClearAll(0);
+    }
 }
 
 TEST_F(DrawingWindowTest, GroupingThatRunsOutOfMemoryLosesNoDrawing) {
