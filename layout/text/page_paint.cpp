@@ -450,10 +450,11 @@ int Paint_Page(std::int32_t y, int interruptible, PagePos pagePos, std::int32_t 
         const PageColumn& c = rec->columns[col];
         const std::int32_t colX = x + col * g.columnPitch;
         const std::int32_t colRight = colX + g.columnWidth;
-        // A column the text did not reach (nothing used, one position) only
-        // names where the text goes on: after a page break, or at the end.
-        const bool hasLines =
-            c.usedHeight > 0 || c.firstPara != c.lastPara || c.firstLine != c.lastLine;
+        // A later column the text did not reach (nothing used, one position)
+        // only names where the text goes on: after a page break, or at the
+        // end. The first column always holds the page's first line.
+        const bool hasLines = col == 0 || c.usedHeight > 0 || c.firstPara != c.lastPara ||
+                              c.firstLine != c.lastLine;
         if (c.firstPara && Paint_IsVisible(colX, g_paintPage.bodyY, g.columnWidth, bodyH)) {
             Paragraph* p = c.firstPara;
             std::int32_t line = c.firstLine;
