@@ -60,24 +60,52 @@ std::string fileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The paragraph at the caret as the horizontal ruler shows it. The text's
+// band is the caret's column in the body, else where the caret's line
+// starts (its cell, box or drawing text); the paper's left edge lies the
+// left margin before the text's.
 void sendParagraphToRuler() {
     const ParaShape* ps = Doc_CaretParaShape();
+    const PageGeom& g = *g_pageGeom;
+    const PageSetup& setup = g_docInfo->pageSetup;
     RulerParaRec rec;
-    rec.textX = g_pageGeom->screenLeft;
-    rec.textWidth = g_pageGeom->columnWidth;
-    rec.leftMargin = ps->leftMargin;
-    rec.rightMargin = ps->rightMargin;
-    rec.indent = ps->indent;
-    rec.tabSet = ps->tabSet;
-    rec.pageLeft = g_docInfo->pageSetup[kPsLeftMargin];
-    rec.pageRight = g_docInfo->pageSetup[kPsRightMargin];
+    const std::int32_t margin = g.screenLeft;
+    rec.paperLeft = margin - setup[kPsLeftMargin] - g_view->scrollX;
+    rec.paperWidth = g.pageWidth;
+    rec.leftMargin = setup[kPsLeftMargin];
+    rec.rightMargin = setup[kPsRightMargin];
+    rec.leftIndent = ps->leftMargin;
+    rec.rightIndent = ps->rightMargin;
+    rec.firstLine = ps->indent;
+    if (const TabSet* tabs = TabSet_Get(ps->tabSet)) rec.tabs = *tabs;
+    const bool boxText = g_edit->textKind == kTextCell || g_edit->textKind == kTextDrawing;
+    rec.textLeft = g_edit->textKind == kTextBody
+                       ? g_caret->pos.column * g.columnPitch
+                       : g_view->caretX - g_view->caretDisplayX - margin;
+    rec.textWidth = boxText && g_curObj->textWidth > 0 ? g_curObj->textWidth : g.columnWidth;
+    rec.unit = g_edit->positionUnit;
     g_modelBars->showRulerParagraph(rec);
 }
 
+// The caret's page as the vertical ruler shows it.
 void sendPageToRuler() {
     const PageGeom& g = *g_pageGeom;
-    g_modelBars->showRulerPage(
-        {g.pageHeight, g.topMargin, g.bottomMargin, g.headerHeight, g.footerHeight});
+    RulerPageRec rec;
+    rec.pageTop = g_caret->pos.page * g.screenPageHeight + g.screenTop - g_view->scrollY;
+    rec.pageLength = g.pageHeight;
+    rec.topMargin = g.topMargin;
+    rec.headerHeight = g.headerHeight;
+    rec.bottomMargin = g.bottomMargin;
+    rec.footerHeight = g.footerHeight;
+    rec.textHeight = g.pageHeight - g.topMargin - g.bottomMargin - g.headerHeight - g.footerHeight;
+    if (g_edit->textKind == kTextCell || g_edit->textKind == kTextDrawing) {
+        const std::int32_t textTop = rec.pageTop + g.topPlusHeader;
+        rec.textOffset = g_view->caretY - Para_GetLine(g_caret->para, g_caret->line)->top -
+                         g_view->scrollY - textTop;
+        if (g_curObj->textHeight > 0) rec.textHeight = g_curObj->textHeight;
+    }
+    rec.unit = g_edit->positionUnit;
+    g_modelBars->showRulerPage(rec);
 }
 
 void showCaretState() {
@@ -277,24 +305,32 @@ int Doc_NewWindow(const char* name, int reuse) {
 
 // --- Ruler, deferred updates and zoom ------------------------------------------------------
 
-void Doc_ApplyRuler(const RulerRec& rec) {
+void Doc_ApplyRuler(const RulerParaRec& rec) {
     if (!g_curDoc) return;
     g_caret->deferred |= kUpdRulerPara;
-    if (!(rec.changed[0] || rec.changed[1] || rec.changed[2] || rec.changed[3])) return;
+    const auto* flag = rec.changed;
+    if (!(flag[kRulerChangedLeft] || flag[kRulerChangedRight] || flag[kRulerChangedFirst] ||
+          flag[kRulerChangedTabs]))
+        return;
     ParaShapeDlgData change;
-    change.values[0] = rec.leftMargin;
-    change.values[1] = rec.rightMargin;
-    change.values[2] = rec.indent;
-    change.given[kPgValue + 0] = rec.changed[0];
-    change.given[kPgValue + 1] = rec.changed[1];
-    change.given[kPgValue + 2] = rec.changed[2];
+    change.values[0] = rec.leftIndent;
+    change.values[1] = rec.rightIndent;
+    change.values[2] = rec.firstLine;
+    change.given[kPgValue + 0] = flag[kRulerChangedLeft];
+    change.given[kPgValue + 1] = flag[kRulerChangedRight];
+    change.given[kPgValue + 2] = flag[kRulerChangedFirst];
     change.tabs = rec.tabs;
-    change.given[kPgTabSet] = rec.changed[3];
+    change.given[kPgTabSet] = flag[kRulerChangedTabs];
     ParaShape_ApplyToBlock(change);
 }
 
 void ScrollBar_RequestUpdate(std::uint32_t bits, int count) {
     if (!g_screen) return;
+    if (bits == 0) {
+        g_screen->scrollBarRequest = 0;
+        g_screen->scrollBarRequestCount = 0;
+        return;
+    }
     g_screen->scrollBarRequest |= bits;
     if (count != 0) ++g_screen->scrollBarRequestCount;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "model/bars_link.h"
 #include "model/document.h"
 #include "model/shape_format.h"
 
@@ -59,19 +60,16 @@ int Doc_IsEmptyUntitled();
 // 1 a new window, 0 the current empty document may be reused, -1 refused.
 int Doc_NewWindow(const char* name, int reuse);
 
-// What the ruler reports as changed.
-struct RulerRec {
-    std::int32_t leftMargin = 0;
-    std::int32_t rightMargin = 0;
-    std::int32_t indent = 0;
-    TabSet tabs;
-    std::uint8_t changed[4] = {};  // left, right, indent, tabs
-};
-void Doc_ApplyRuler(const RulerRec& rec);
+// The indents and tab stops the ruler reports as changed (its change
+// bytes 4-7, relative values) go to the block or the caret's paragraph;
+// the ruler is refreshed either way.
+void Doc_ApplyRuler(const RulerParaRec& rec);
 
 std::uint32_t Doc_AddCaretFlags(std::uint32_t bits);
 // Asks the idle work to update the scroll bars: the bits join the screen's
-// request and a non-zero count is counted.
+// request and a non-zero count is counted; bits 0 clears the request and
+// its count. Bits: 1 an update, 2 even when nothing changed, 4 a position
+// past the end moves back instead of growing the range.
 void ScrollBar_RequestUpdate(std::uint32_t bits, int count);
 void Doc_ProcessDeferred();
 void Doc_RefreshRulers();

@@ -251,6 +251,18 @@ struct ScreenState {
     std::int32_t typingCount = 0;
     std::uint32_t scrollBarRequest = 0;  // update request bits; non-zero: an update is pending
     std::int32_t scrollBarRequestCount = 0;
+    // The view's two scroll bars (vertical 0, horizontal 1), once the edit
+    // window attached them: what each shows, in units. 64-bit, as a long
+    // document's height in units may pass 32 bits.
+    bool scrollingActive = false;
+    struct ScrollBarValues {
+        std::int64_t maximum = 0;
+        std::int64_t position = 0;
+        std::int64_t page = 0;
+        WindowHandle window = nullptr;
+    };
+    ScrollBarValues bars[2];
+    std::int32_t wheelRest = 0;  // turns of a fine wheel short of a notch
     bool statusDirty = false;
     bool mouseCursorDirty = false;
     std::uint16_t autoScrollMode = 0;  // kAutoScrollActive while the middle-button scroll runs

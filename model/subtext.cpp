@@ -479,6 +479,15 @@ PagedArray* Doc_OuterPageArray() {
     return g_pageState->pages;
 }
 
+const PageState* Doc_OuterPageState() {
+    if (!g_curDoc) return nullptr;
+    if (g_edit->textKind == kTextCell || g_edit->textKind == kTextDrawing) {
+        if (EditContext* last = lastInChain()) return &last->ctx.pageState;
+        return &g_subDoc->body.pageState;
+    }
+    return g_pageState;
+}
+
 void Doc_FreeContextChain(Document* doc) {
     EditContext* c = doc->subDoc.chain;
     while (c) {

@@ -62,6 +62,10 @@ void Doc_HideEditToolWindow();
 
 PagedArray* Doc_CurPageArray();
 PagedArray* Doc_OuterPageArray();
+// The pagination state of the text whose pages the view shows: while a
+// cell or a drawing's text is edited, the enclosing text's; else the
+// current one.
+const PageState* Doc_OuterPageState();
 // Frees the nested contexts of a document.
 void Doc_FreeContextChain(Document* doc);
 // The nesting depth of inner texts (0 in the body).

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <span>
 
 #include "commands/dispatcher.h"
 #include "dialogs/object_toolbar.h"
@@ -14,11 +15,15 @@
 #include "model/document.h"
 #include "platform/error_codes.h"
 #include "platform/errors.h"
+#include "platform/resources/res_ids.h"
+#include "platform/resources/res_module.h"
 #include "platform/ui/menus/menu.h"
+#include "platform/ui/scroll_bar.h"
 #include "shell/config.h"
 #include "shell/frame.h"
 #include "shell/frame_settings.h"
 #include "shell/menus.h"
+#include "shell/rulers/rulers.h"
 #include "shell/scroll_bars.h"
 #include "shell/shell_basics.h"
 #include "shell/status_bar.h"
@@ -45,8 +50,20 @@ void storeRecord(HWND hwnd, DocWndRec* rec) {
 }
 
 void destroyChildren(DocWndRec* rec) {
-    for (HWND child : {rec->edit, rec->view, rec->menuBar, rec->statusBar})
+    for (HWND child : {rec->edit, rec->prevPage, rec->nextPage, rec->vScroll, rec->hScroll,
+                       rec->vRuler, rec->hRuler, rec->view, rec->menuBar, rec->statusBar})
         if (IsWindow(child)) DestroyWindow(child);
+}
+
+// A page button under the vertical scroll bar, with its picture; it tells
+// the window to scroll a page (message 2034).
+HWND makePageButton(HWND window, int id, int bitmap) {
+    HWND button = makeChild(window, kMarkButtonClass, "", id, WS_BORDER);
+    if (!button) return nullptr;
+    Ui_MarkButtonSetNotify(button, kMsgPageButton);
+    if (const BitmapRes* picture = Res_FindBitmap(L20_CurrentResModule(), bitmap))
+        Ui_MarkButtonSetImage(button, std::as_bytes(std::span(picture->png)));
+    return button;
 }
 
 // The children in their fixed order; false when one cannot be made.
@@ -61,8 +78,19 @@ bool makeChildren(DocWndRec* rec) {
     if (!L20_CreateMenuBar(rec->menuBar, 1, Menu_FrameMenu(), MainWnd_Frame())) return false;
     rec->view = makeChild(w, "JwdViewWindow", "", kIdViewWindow, WS_BORDER, WS_EX_TOPMOST);
     if (!rec->view) return false;
-    // The toolbars, rulers, scroll bars and page buttons come with their
-    // own parts (toolbars.h, scroll_bars.h); the edit window comes last.
+    // The docked toolbars come with their own part (toolbars.h), before
+    // the view window. Then the rulers, the horizontal scroll bar inside
+    // the status bar, the vertical one and its two page buttons; the edit
+    // window comes last and takes the bars (ScrollBar_Attach).
+    rec->hRuler = makeChild(w, kHRulerClass, "", kIdHRuler);
+    rec->vRuler = makeChild(w, kVRulerClass, "", kIdVRuler);
+    rec->hScroll = makeChild(rec->statusBar, kScrollBarClass, "", kIdHScroll);
+    rec->vScroll = makeChild(w, kScrollBarClass, "", kIdVScroll, kScrollBarVertical);
+    rec->prevPage = makePageButton(w, kIdPrevPage, RES_BITMAP(234));
+    rec->nextPage = makePageButton(w, kIdNextPage, RES_BITMAP(235));
+    if (!rec->hRuler || !rec->vRuler || !rec->hScroll || !rec->vScroll || !rec->prevPage ||
+        !rec->nextPage)
+        return false;
     // The edit window makes its document's drawing surface as it is
     // created, which needs a window of some size: it starts over the whole
     // client area until the layout places it.
@@ -151,7 +179,9 @@ void onSize(HWND hwnd, WPARAM kind) {
 void onActivate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     DocWndRec* rec = DocWnd_Record(hwnd);
     if (LOWORD(wParam) == WA_INACTIVE) {
-        if (rec && GetCapture() == rec->edit) ReleaseCapture();
+        // A drag in the edit window or a ruler cannot see its end now.
+        if (HWND held = GetCapture(); rec && held && (held == hwnd || IsChild(hwnd, held)))
+            ReleaseCapture();
         if (rec && rec->edit) Ui_ImeFlush(rec->edit, ImeFlush::Commit);
         return;
     }
@@ -380,8 +410,14 @@ LRESULT DocWnd_Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 SetFocus(rec->edit);
             return 0;
         case kMsgPageButton:
-            ScrollBar_HandleRequest(
-                0, HIWORD(static_cast<std::uint64_t>(lParam)) == kIdPrevPage ? 6 : 5, 0);
+            if (wParam && rec && rec->edit) {
+                CurrentDocScope scope(Edit_DocumentOf(rec->edit));
+                ScrollBar_HandleRequest(0,
+                                        HIWORD(static_cast<std::uint64_t>(lParam)) == kIdPrevPage
+                                            ? kScrollPrevPage
+                                            : kScrollNextPage,
+                                        0);
+            }
             return 0;
         default:
             return DefWindowProc(hwnd, message, wParam, lParam);

@@ -10,6 +10,7 @@
 #include "shell/doc_window.h"
 #include "shell/frame.h"
 #include "shell/frame_settings.h"
+#include "shell/rulers/rulers.h"
 #include "shell/shell_basics.h"
 #include "shell/toolbars.h"
 
@@ -95,7 +96,12 @@ int DocWnd_Layout(HWND window, int withBars) {
         MoveWindow(rec->vRuler, -1, y, 19, H - y - S + 1, TRUE);
         L = 18;
     }
-    if (V) {
+    if (rec->hRuler) Ruler_SetCornerBox(rec->hRuler, L != 0);
+    if (!V) {
+        hide(rec->vScroll);
+        hide(rec->prevPage);
+        hide(rec->nextPage);
+    } else {
         const int B = H - y - S;
         const bool buttons = B >= 63;
         MoveWindow(rec->vScroll, W - kScrollBarWidth, y, kScrollBarWidth, buttons ? B - 30 : B,
@@ -114,6 +120,8 @@ int DocWnd_Layout(HWND window, int withBars) {
             MoveWindow(rec->hScroll, 556, 2, a - 500, 16, TRUE);
         else
             MoveWindow(rec->hScroll, a, 2, 56, 16, TRUE);
+    } else {
+        hide(rec->hScroll);
     }
     if (S)
         MoveWindow(rec->statusBar, 0, H - S, W, S, TRUE);
@@ -122,7 +130,8 @@ int DocWnd_Layout(HWND window, int withBars) {
     // The edit window leaves room for the status bar whether it is shown.
     MoveWindow(rec->edit, L, y, std::max(W - V - L - 2, 0), std::max(H - statusHeight() - y, 0),
                TRUE);
-    for (HWND child : {rec->menuBar, rec->view, rec->statusBar, rec->edit})
+    for (HWND child : {rec->menuBar, rec->view, rec->hRuler, rec->vRuler, rec->vScroll,
+                       rec->prevPage, rec->nextPage, rec->statusBar, rec->hScroll, rec->edit})
         if (child) UpdateWindow(child);
     return 1;
 }

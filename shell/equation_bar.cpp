@@ -9,6 +9,7 @@
 #include "platform/ui/toolbar.h"
 #include "shell/config.h"
 #include "shell/doc_window.h"
+#include "shell/rulers/rulers.h"
 #include "shell/shell_basics.h"
 #include "shell/toolbars.h"
 
@@ -28,12 +29,15 @@ class ShellEquationBar final : public EquationBarHost {
     void setTextAssistant(int value) override { Config_Current().EnableTextAssistant = value; }
 };
 
-// The model's object toolbar is the equation toolbar: the only object
-// tool that has one.
+// What the model shows in the bars: its object toolbar is the equation
+// toolbar (the only object tool that has one); the rulers show the caret's
+// paragraph and page.
 class ShellBars final : public ModelBars {
   public:
     void showObjectToolbar() override { DlgUtil_ShowObjToolbar(); }
     void restoreObjectToolbar() override { DlgUtil_RestoreObjToolbar(); }
+    void showRulerParagraph(const RulerParaRec& rec) override { Ruler_ShowParagraph(rec); }
+    void showRulerPage(const RulerPageRec& rec) override { Ruler_ShowPage(rec); }
 };
 
 }  // namespace

@@ -21,13 +21,16 @@
 #include "platform/resources/res_module.h"
 #include "platform/ui/help.h"
 #include "platform/ui/menus/menu.h"
+#include "platform/ui/scroll_bar.h"
 #include "shell/config.h"
 #include "shell/doc_window.h"
 #include "shell/frame_settings.h"
 #include "shell/hand_over.h"
 #include "shell/idle_work.h"
 #include "shell/menus.h"
+#include "shell/scroll_bars.h"
 #include "shell/message_loop.h"
+#include "shell/rulers/rulers.h"
 #include "shell/shell_basics.h"
 #include "shell/status_bar.h"
 #include "shell/toolbars.h"
@@ -227,9 +230,12 @@ int MainWnd_Create(HINSTANCE instance, int showCommand) {
     if (!g_appWnd) return 0;
     if (!MainWnd_RegisterClasses(instance)) return 0;
     Toolbar_SetupCombos();
-    Ruler_RegisterClasses();
+    if (!Ruler_RegisterClasses()) return 0;
+    Ruler_InstallActions();
     if (!StatusBar_Init()) return 0;
     StatusBar_InstallEditHook();
+    if (!Ui_RegisterScrollClasses()) return 0;
+    ScrollBar_InstallEditHook();
     DocWnd_InstallActions();
     MainWnd_CreateFrame(instance, showCommand);
     if (!g_frameWnd) return 0;
@@ -257,6 +263,7 @@ void MainWnd_Destroy() {
     for (const char* cls : {kFrameClass, kToolHostClass, kDocClass, kViewClass})
         UnregisterClass(cls, nullptr);
     StatusBar_UnregisterClass();
+    Ruler_ReleaseClasses();
 }
 
 LRESULT MainWnd_FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

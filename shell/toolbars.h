@@ -1,6 +1,6 @@
-// The toolbars, rulers and pop-up pickers of the frame and the document
-// windows, with their combos and the commands of their buttons. Built: the
-// equation toolbar (equation_bar.cpp). Not built yet: the others
+// The toolbars and pop-up pickers of the frame and the document windows,
+// with their combos and the commands of their buttons. Built: the equation
+// toolbar (equation_bar.cpp). Not built yet: the others
 // (toolbars_stubs.cpp); document windows are laid out without them.
 #pragma once
 
@@ -12,7 +12,6 @@ void Toolbar_SaveRestoreLayouts(int save);
 // Refreshes the buttons' states from the button-state tables (idle pass).
 void Toolbar_UpdateButtonStates();
 void Toolbar_SetupCombos();
-void Ruler_RegisterClasses();
 // Makes the frame's toolbars; 0 when one cannot be made.
 int Toolbar_CreateAll(HWND frame);
 void Toolbar_ActivateTooltipsAll(int on);

@@ -1,4 +1,4 @@
-// The toolbars, rulers and pickers are not built yet.
+// The toolbars and pickers are not built yet.
 #include "shell/toolbars.h"
 
 #include "platform/wiring.h"
@@ -6,7 +6,6 @@
 JW_STUB_QUIET(void, Toolbar_SaveRestoreLayouts, (int), )
 JW_STUB_QUIET(void, Toolbar_UpdateButtonStates, (), )
 JW_STUB_QUIET(void, Toolbar_SetupCombos, (), )
-JW_STUB_QUIET(void, Ruler_RegisterClasses, (), )
 JW_STUB_QUIET(int, Toolbar_CreateAll, (HWND), 1)
 JW_STUB_QUIET(void, Toolbar_ActivateTooltipsAll, (int), )
 JW_STUB_QUIET(void, Picker_FreeTemplateImageLists, (), )

@@ -27,11 +27,13 @@
 #include "platform/draw/draw_context.h"
 #include "platform/input/ime.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/scroll_bar.h"
 
 namespace {
 
-constexpr int kWheelLines = 3;
-constexpr std::int32_t kWheelLineUnits = 450;
+// The zoom actions one notch of the wheel runs with Ctrl held.
+constexpr int kActViewZoomIn = 353;
+constexpr int kActViewZoomOut = 354;
 
 std::int32_t pixelsToUnitsW(int px) {
     if (auto* dc = static_cast<HDC>(g_screen->surface)) return L20_DcPixToLogW(dc, px);
@@ -169,12 +171,79 @@ LRESULT onKeyDown(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-void onWheel(WPARAM wParam) {
+// A scroll bar's request (or the wheel's, sent as one) goes to the shell's
+// scroll bars as the bar's request code.
+void onScroll(UINT message, WPARAM wParam) {
+    if (!g_screen->scrollingActive) return;
+    const int bar = message == WM_VSCROLL ? 0 : 1;
+    auto* window = static_cast<HWND>(g_screen->bars[bar].window);
+    const auto lines = static_cast<std::int16_t>(HIWORD(wParam));
+    int request = -1;
+    std::int64_t amount = 0;
+    switch (LOWORD(wParam)) {
+        case SB_LINEUP:
+            request = lines > 0 ? 9 : 2;
+            amount = lines > 0 ? lines : 0;
+            break;
+        case SB_LINEDOWN:
+            request = lines > 0 ? 8 : 1;
+            amount = lines > 0 ? lines : 0;
+            break;
+        case SB_PAGEUP:
+            request = 4;
+            break;
+        case SB_PAGEDOWN:
+            request = 3;
+            break;
+        case SB_THUMBPOSITION:
+            request = 0;
+            amount = L20_GetScrollPos(window, kScrollCtl);
+            break;
+        case SB_THUMBTRACK:
+            request = 7;
+            amount = L20_GetScrollPos(window, kScrollCtl);
+            break;
+        case SB_TOP:
+        case SB_BOTTOM:
+            // The thumb put at an end: tracked there, then let go, so that
+            // it moves whether or not the view follows the thumb.
+            amount = LOWORD(wParam) == SB_TOP ? 0 : L20_GetScrollMax(window, kScrollCtl);
+            g_editShell->noteInput(0);
+            g_viewScrollBars->request(bar, 7, amount);
+            request = 0;
+            break;
+        default:
+            return;
+    }
+    g_editShell->noteInput(0);
+    g_viewScrollBars->request(bar, request, amount);
+}
+
+// A notch of the wheel scrolls the desktop's number of lines (or a page),
+// through the vertical bar's requests; with Ctrl it zooms. A fine wheel's
+// turns count once they make a notch.
+void onWheel(HWND hwnd, WPARAM wParam) {
+    if ((g_screen->autoScrollMode & kAutoScrollActive) != 0) {
+        Edit_CancelModes();
+        return;
+    }
+    const auto keys = LOWORD(wParam);
     const auto delta = static_cast<std::int16_t>(HIWORD(wParam));
-    const std::int32_t step = kWheelLines * kWheelLineUnits * delta / 120;
-    Caret_Hide();
-    g_modelView->scrollTo(g_view->scrollX, std::max(g_view->scrollY - step, 0), 0);
-    g_modelView->flushRedraw(Interruptible::kNo);
+    if (keys & MK_CONTROL) {
+        if (delta != 0) g_editCommands->runAction(delta > 0 ? kActViewZoomIn : kActViewZoomOut);
+        return;
+    }
+    if (keys != 0) return;
+    if ((g_screen->wheelRest > 0) != (delta > 0)) g_screen->wheelRest = 0;
+    g_screen->wheelRest += delta;
+    const int lines = Ui_WheelScrollLines();
+    while (g_screen->wheelRest >= WHEEL_DELTA || g_screen->wheelRest <= -WHEEL_DELTA) {
+        const bool up = g_screen->wheelRest > 0;
+        g_screen->wheelRest += up ? -WHEEL_DELTA : WHEEL_DELTA;
+        const WORD code = lines < 0 ? (up ? SB_PAGEUP : SB_PAGEDOWN) : (up ? SB_LINEUP : SB_LINEDOWN);
+        SendMessage(hwnd, WM_VSCROLL, MAKEWPARAM(code, static_cast<WORD>(std::max(lines, 0))), 0);
+        if (!IsWindow(hwnd) || !g_curDoc) return;
+    }
 }
 
 LRESULT onImeLibMessage(WPARAM sub, LPARAM data) {
@@ -257,7 +326,11 @@ LRESULT withDocument(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Docu
                 Edit_TranslateKey(static_cast<std::uint32_t>(wParam), lParam);
             return 0;
         case WM_MOUSEWHEEL:
-            onWheel(wParam);
+            onWheel(hwnd, wParam);
+            return 0;
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+            onScroll(message, wParam);
             return 0;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
@@ -308,6 +381,7 @@ LRESULT onCreate(HWND hwnd) {
     if (!doc) return -1;
     SetWindowLongPtr(hwnd, kEditDocLong, reinterpret_cast<LONG_PTR>(doc));
     Doc_SetCurrent(doc);
+    g_viewScrollBars->attach(hwnd);
     g_editShell->noteInput(0);
     return 0;
 }

@@ -3,6 +3,7 @@
 // installs its object at start-up.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,11 +29,14 @@ class EditShell {
 };
 extern Wire<EditShell> g_editShell;
 
-// The document window's scroll bars, which come with their own part.
+// The document window's scroll bars, which the shell keeps.
 class ViewScrollBars {
   public:
     virtual ~ViewScrollBars() = default;
-    // The scroll bars follow the view's origin.
-    virtual void follow() {}
+    // The new edit window's document takes its window's two bars.
+    virtual void attach(void* /*editWindow*/) {}
+    // A scroll request of the vertical (0) or horizontal (1) bar, with its
+    // amount in units (0: the request's default).
+    virtual void request(int /*bar*/, int /*request*/, std::int64_t /*amount*/) {}
 };
 extern Wire<ViewScrollBars> g_viewScrollBars;

@@ -189,8 +189,8 @@ void View_BuildStatus(StatusInfo* info) {
     else
         put(info->page, fill(resText(RES_TEXT(5846), "Page %d"), {std::to_string(pageNo)}));
     positionTexts(info, pos);
-    std::string insert = g_edit->typingMode & 1 ? resText(RES_TEXT(5848), "Insert")
-                                                : resText(RES_TEXT(5849), "Overwrite");
+    std::string insert = g_edit->typingMode & 1 ? resText(RES_TEXT(5848), "INS")
+                                                : resText(RES_TEXT(5849), "OVR");
     if (g_edit->typingMode & 2) insert.insert(insert.begin(), '\x0B');
     put(info->insert, insert);
     const std::int32_t saved = g_docInfo->saved;

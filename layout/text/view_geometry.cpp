@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "layout/edit/click_here_link.h"
-#include "layout/edit/shell_link.h"
 #include "layout/text/drawn_pages.h"
 #include "layout/text/inner_text_link.h"
 #include "layout/text/line_positions.h"
 #include "layout/text/view_redraw.h"
+#include "model/doc_windows.h"
 #include "model/document.h"
 #include "platform/draw/draw_context.h"
 #include "platform/ui/window.h"
@@ -52,6 +52,9 @@ void View_DoUpdateMetrics() {
 void View_DoScrollTo(std::int32_t x, std::int32_t y, int force) {
     if (!g_curDoc) return;
     if (!force && x == g_view->scrollX && y == g_view->scrollY) return;
+    // The rulers show the paper where it now stands.
+    if (x != g_view->scrollX) g_caret->deferred |= kUpdRulerPara;
+    if (y != g_view->scrollY) g_caret->deferred |= kUpdRulerPage;
     g_view->scrollX = x;
     g_view->scrollY = y;
     View_DoUpdateMetrics();
@@ -63,7 +66,7 @@ void View_DoScrollTo(std::int32_t x, std::int32_t y, int force) {
             // are left to the window's paint.
             InvalidateRect(window, nullptr, FALSE);
     }
-    g_viewScrollBars->follow();
+    ScrollBar_RequestUpdate(1, 1);
     g_screen->repaint = true;
 }
 

@@ -224,11 +224,11 @@ TEST_F(DocWindowsTest, DeferredUpdatesAreWorkedOffOneGroupAtATime) {
 
 TEST_F(DocWindowsTest, TheRulerChangesOnlyWhatItReports) {
     setBody({"a", "b"});
-    RulerRec rec;
-    rec.leftMargin = 500;
+    RulerParaRec rec;
+    rec.leftIndent = 500;
     Doc_ApplyRuler(rec);  // nothing changed
     EXPECT_EQ(Para_GetParaShape(body())->leftMargin, 0);
-    rec.changed[0] = 1;
+    rec.changed[kRulerChangedLeft] = 1;
     Doc_ApplyRuler(rec);
     EXPECT_EQ(Para_GetParaShape(body())->leftMargin, 500);
     EXPECT_EQ(Para_GetParaShape(nth(1))->leftMargin, 0);

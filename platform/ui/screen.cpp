@@ -73,6 +73,10 @@ int Ui_FontHeight() {
     return QFontMetrics(QApplication::font()).height();
 }
 
+int Ui_WheelScrollLines() {
+    return QCoreApplication::instance() ? QApplication::wheelScrollLines() : 3;
+}
+
 namespace {
 
 bool inNormalState(const QWidget* widget) {
@@ -211,8 +215,14 @@ COLORREF GetSysColor(int index) {
                 return 0xFFFFFF;
             case COLOR_WINDOWTEXT:
                 return 0x000000;
+            case COLOR_BTNFACE:
+                return 0xC0C0C0;
             case COLOR_BTNSHADOW:
                 return 0x808080;
+            case COLOR_BTNTEXT:
+                return 0x000000;
+            case COLOR_BTNHIGHLIGHT:
+                return 0xFFFFFF;
             default:
                 return 0;
         }
@@ -226,8 +236,17 @@ COLORREF GetSysColor(int index) {
         case COLOR_WINDOWTEXT:
             colour = palette.color(QPalette::Text);
             break;
+        case COLOR_BTNFACE:
+            colour = palette.color(QPalette::Button);
+            break;
         case COLOR_BTNSHADOW:
             colour = palette.color(QPalette::Dark);
+            break;
+        case COLOR_BTNTEXT:
+            colour = palette.color(QPalette::ButtonText);
+            break;
+        case COLOR_BTNHIGHLIGHT:
+            colour = palette.color(QPalette::Light);
             break;
         default:
             return 0;

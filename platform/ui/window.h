@@ -332,14 +332,20 @@ RECT Ui_WorkAreaAt(HWND hwnd);
 void Ui_KeepOnScreen(HWND hwnd);
 // The height of a line of the interface font, in pixels.
 int Ui_FontHeight();
+// The lines one notch of the mouse wheel scrolls, as the desktop sets it.
+int Ui_WheelScrollLines();
 
 // System colours by their numbers, from the desktop's palette: the window
-// background, its text, and the shadow of buttons (the grey between pages).
+// background, its text, and the face, shadow (the grey between pages),
+// text and highlight of buttons.
 inline constexpr int COLOR_WINDOW = 5;
 inline constexpr int COLOR_WINDOWTEXT = 8;
+inline constexpr int COLOR_BTNFACE = 15;
 inline constexpr int COLOR_BTNSHADOW = 16;
+inline constexpr int COLOR_BTNTEXT = 18;
+inline constexpr int COLOR_BTNHIGHLIGHT = 20;
 // The colour of a system number (0x00BBGGRR); 0 for a number without one.
-// Before the window layer is up, the classic colours: white, black, grey.
+// Before the window layer is up, the classic colours.
 COLORREF GetSysColor(int index);
 
 // A top-level window's normal (restored) rectangle in screen coordinates,

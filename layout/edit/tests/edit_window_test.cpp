@@ -794,7 +794,7 @@ TEST_F(EditWindowTest, TheStatusLineShowsPositionModeAndMessages) {
     type("abc");
     View_UpdateStatusBar();
     const StatusInfo& s = Edit_LastStatus();
-    EXPECT_STREQ(s.insert, "Insert");
+    EXPECT_STREQ(s.insert, "INS");
     EXPECT_STREQ(s.modified, "*");
     EXPECT_STREQ(s.page, "Page 1");
     EXPECT_STREQ(s.mode, "English");
