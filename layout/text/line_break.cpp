@@ -61,8 +61,12 @@ bool inList(const HChar* list, HChar code) {
     return L20_HStrChr(list, code) != 0;
 }
 
+// Letters that make words between blanks: Latin, Greek, Cyrillic and the
+// other alphabets (the internal code keeps them at their Unicode values up
+// to 0x1CFF, Hangul jamo aside), IPA and Latin ligatures.
 bool isLatin(HChar u) {
-    return u >= 33 && u <= 1023;
+    return (u >= 33 && u <= 0x1CFF && (u < 0x1100 || u > 0x11FF)) ||
+           (u >= 0x3880 && u <= 0x397F) || (u >= 0x3EF0 && u <= 0x3EFF);
 }
 
 bool isKeepSpacingObject(const HChar* unit) {

@@ -62,10 +62,14 @@ bool TargetIsUnicode(TextCode code) {
     return code == TextCode::System || code == TextCode::Unicode;
 }
 
-void AppendDecoded(HString& out, const char32_t* units, std::size_t count, std::size_t& replaced) {
+void AppendDecoded(HString& out, const char32_t* units, std::size_t count, std::size_t& replaced,
+                   std::size_t* unheld) {
     for (std::size_t i = 0; i < count; ++i) {
         auto ch = Code_TryFromUnicode(units[i]);
-        if (!ch) ++replaced;
+        if (!ch) {
+            ++replaced;
+            if (unheld) ++*unheld;
+        }
         out.push_back(ch.value_or(kInternalReplacement));
     }
 }
@@ -206,7 +210,8 @@ std::size_t ByteCode_BadSequenceLength(TextCode code, std::string_view bytes, st
     }
 }
 
-HString ByteCode_Decode(TextCode code, std::string_view bytes, std::size_t& replaced) {
+HString ByteCode_Decode(TextCode code, std::string_view bytes, std::size_t& replaced,
+                        std::size_t* unheld) {
     HString out;
     if (bytes.empty()) return out;
     IconvDescriptor* cd = Iconv_Cached(kIconvUtf32, ByteCode_IconvName(code));
@@ -222,7 +227,8 @@ HString ByteCode_Decode(TextCode code, std::string_view bytes, std::size_t& repl
         char* o = reinterpret_cast<char*>(units.data());
         std::size_t oLeft = sizeof units;
         const int err = cd->step(&in, &inLeft, &o, &oLeft);
-        AppendDecoded(out, units.data(), (sizeof units - oLeft) / sizeof(char32_t), replaced);
+        AppendDecoded(out, units.data(), (sizeof units - oLeft) / sizeof(char32_t), replaced,
+                      unheld);
         if (err == 0 || err == E2BIG) continue;
         out.push_back(kInternalReplacement);
         ++replaced;
@@ -267,6 +273,12 @@ std::optional<unsigned> ByteCode_CharForm(TextCode code, HChar ch) {
 }
 
 std::optional<HChar> ByteCode_CharFromForm(TextCode code, unsigned form) {
+    const auto u = ByteCode_UnicodeOfForm(code, form);
+    if (!u) return std::nullopt;
+    return Code_TryFromUnicode(*u);
+}
+
+std::optional<char32_t> ByteCode_UnicodeOfForm(TextCode code, unsigned form) {
     if (form > 0xFFFF) return std::nullopt;
     std::string bytes;
     if (form > 0xFF) {
@@ -276,7 +288,5 @@ std::optional<HChar> ByteCode_CharFromForm(TextCode code, unsigned form) {
     bytes.push_back(static_cast<char>(form & 0xFF));
     IconvDescriptor* cd = Iconv_Cached(kIconvUtf32, ByteCode_IconvName(code));
     if (!cd) return std::nullopt;
-    auto u = cd->decodeOne(bytes);
-    if (!u) return std::nullopt;
-    return Code_TryFromUnicode(*u);
+    return cd->decodeOne(bytes);
 }

@@ -21,10 +21,13 @@ bool ByteCode_IsPair(TextCode code, unsigned char lead, unsigned char trail);
 // bad UTF-8 as its longest start of a valid sequence.
 std::size_t ByteCode_BadSequenceLength(TextCode code, std::string_view bytes, std::size_t pos);
 
-// Whole-text conversions through iconv; replaced counts the replacements.
-HString ByteCode_Decode(TextCode code, std::string_view bytes, std::size_t& replaced);
+// Whole-text conversions through iconv; replaced counts the replacements,
+// unheld (when given) those of characters the internal code lacks.
+HString ByteCode_Decode(TextCode code, std::string_view bytes, std::size_t& replaced,
+                        std::size_t* unheld = nullptr);
 std::string ByteCode_Encode(TextCode code, HStringView text, std::size_t& replaced);
 
 // One character through iconv (the byte form as a number, lead byte high).
 std::optional<unsigned> ByteCode_CharForm(TextCode code, HChar ch);
 std::optional<HChar> ByteCode_CharFromForm(TextCode code, unsigned form);
+std::optional<char32_t> ByteCode_UnicodeOfForm(TextCode code, unsigned form);

@@ -11,8 +11,11 @@ bool IsKorean(TextCode code) {
     return code == TextCode::Johab || code == TextCode::Ks;
 }
 
-void Report(CodeStats* stats, std::size_t replaced) {
-    if (stats) stats->replaced = replaced;
+void Report(CodeStats* stats, std::size_t replaced, std::size_t unheld = 0) {
+    if (stats) {
+        stats->replaced = replaced;
+        stats->unheld = unheld;
+    }
 }
 
 // The internal code as bytes: 16-bit units, little-endian. An odd last byte
@@ -41,10 +44,10 @@ std::string EncodeInternal(HStringView text) {
     return out;
 }
 
-HString Decode(TextCode code, std::string_view bytes, std::size_t& replaced) {
+HString Decode(TextCode code, std::string_view bytes, std::size_t& replaced, std::size_t& unheld) {
     if (IsKorean(code)) return KoreanCodeTable::Get(code).decode(bytes, replaced);
     if (code == TextCode::Internal) return DecodeInternal(bytes, replaced);
-    return ByteCode_Decode(code, bytes, replaced);
+    return ByteCode_Decode(code, bytes, replaced, &unheld);
 }
 
 std::string Encode(TextCode code, HStringView text, std::size_t& replaced) {
@@ -91,9 +94,9 @@ std::string Code_HStrToUtf8(HStringView text, CodeStats* stats) {
 }
 
 HString Code_BytesToHStr(TextCode code, std::string_view bytes, CodeStats* stats) {
-    std::size_t replaced = 0;
-    HString out = Decode(code, bytes, replaced);
-    Report(stats, replaced);
+    std::size_t replaced = 0, unheld = 0;
+    HString out = Decode(code, bytes, replaced, unheld);
+    Report(stats, replaced, unheld);
     return out;
 }
 
@@ -146,6 +149,13 @@ std::optional<unsigned> Code_CharByteForm(TextCode code, HChar ch) {
         return std::nullopt;
     }
     return ByteCode_CharForm(code, ch);
+}
+
+std::optional<char32_t> Code_ByteFormUnicode(TextCode code, unsigned form) {
+    if (form < 0x80) return static_cast<char32_t>(form);
+    if (code == TextCode::Internal || code == TextCode::Unicode || code == TextCode::System)
+        return std::nullopt;
+    return ByteCode_UnicodeOfForm(code, form);
 }
 
 std::optional<HChar> Code_CharFromByteForm(TextCode code, unsigned form) {

@@ -35,6 +35,9 @@ std::optional<TextCode> TextCode_FromNumber(int number);
 
 struct CodeStats {
     std::size_t replaced = 0;  // characters that became a replacement
+    // Of those, characters of the source that the internal code lacks (the
+    // rest were bytes that are no character of the source's code).
+    std::size_t unheld = 0;
 };
 
 HString Code_Utf8ToHStr(std::string_view utf8, CodeStats* stats = nullptr);
@@ -58,3 +61,6 @@ std::optional<unsigned> Code_CharByteForm(TextCode code, HChar ch);
 // The reverse: one character from its byte form, nothing when the bytes are
 // not a character of the code.
 std::optional<HChar> Code_CharFromByteForm(TextCode code, unsigned form);
+// The Unicode character of a byte form, whether or not the internal code
+// holds it; nothing when the bytes are not a character of the code.
+std::optional<char32_t> Code_ByteFormUnicode(TextCode code, unsigned form);

@@ -21,6 +21,28 @@
 // that KS also has, a box piece of two sets, the two wide blanks); Unicode
 // maps back to one canonical code: the Johab code for a jamo, else the KS
 // position, else the lowest code.
+//
+// The extension: characters the layout above lacks live in code space it
+// leaves empty, in windows that follow Unicode's order (docs/DECISIONS.md
+// says why each is free). A character the layout above holds keeps its
+// code there; its place in a window only shows the same character.
+//   0x0320-0x1CFF  U+0320-U+1CFF: combining marks, Greek, Cyrillic and the
+//                  other alphabets, at their own Unicode values
+//   0x2000-0x2E7F  U+2000-U+2E7F: punctuation, currency, letterlike signs,
+//                  arrows, mathematical and technical signs, shapes,
+//                  dingbats, at their own Unicode values
+//   0x3880-0x397F  U+0220-U+031F: Latin Extended-B's end, IPA, modifier
+//                  letters (their own values hold Latin Extended Additional)
+//   0x3980-0x3D7F  U+3000-U+33FF: CJK punctuation, kana, Bopomofo,
+//                  enclosed and compatibility signs
+//   0x3D80-0x3E6F  U+FF00-U+FFEF: half-width and full-width forms
+//   0x3E80-0x3EEF  U+FE00-U+FE6F: variation selectors, vertical, small and
+//                  CJK compatibility forms
+//   0x3EF0-0x3EFF  U+FB00-U+FB0F: Latin ligatures
+//   0x3F00-0x3FFF  U+1F100-U+1F1FF: enclosed alphanumerics (flag letters)
+//   0x5318-0x77FF  the Hanzi and kanji of GB2312, JIS X 0208 and Big Five's
+//                  first level that KS lacks, in Unicode order (generated)
+//   0x7800-0x7FFF  U+1F300-U+1FAFF: pictographs, emoticons, symbols
 #pragma once
 
 #include <cstdint>
@@ -50,6 +72,9 @@ struct CodePair {
 // True for a Johab three-field code whose fields make a Korean syllable.
 bool Code_IsSyllable(HChar code);
 
+// True for a code of the extension's windows and extra Hanja.
+bool Code_IsExtension(HChar code);
+
 // The Unicode character an internal code shows, if it shows one.
 std::optional<char32_t> Code_TryToUnicode(HChar code);
 // The canonical internal code of a Unicode character, if it has one.
@@ -59,8 +84,16 @@ std::optional<HChar> Code_TryFromUnicode(char32_t unicode);
 char32_t Code_ToUnicode(HChar code);
 HChar Code_FromUnicode(char32_t unicode);
 
+// A code's Unicode character as UTF-16 (U+FFFD when it shows none): one
+// unit, or two (a surrogate pair) for the pictographs beyond the 16-bit
+// plane. Answers the count.
+int Code_ToUtf16(HChar code, char16_t out[2]);
+// As UTF-8: 1 to 4 bytes; answers the count.
+int Code_ToUtf8(HChar code, std::uint8_t out[4]);
+
 // The generated tables, for checks and tools: every non-syllable internal
-// code with its Unicode (sorted by code), and every Unicode character with
-// its canonical internal code (sorted by Unicode).
+// code of the layout above the extension with its Unicode (sorted by code),
+// and every such Unicode character with its canonical internal code (sorted
+// by Unicode).
 std::span<const CodePair> Code_InternalToUnicodeTable();
 std::span<const CodePair> Code_UnicodeToInternalTable();

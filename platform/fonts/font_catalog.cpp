@@ -73,6 +73,8 @@ const GroupCharacters& groupCharacters() {
         GroupCharacters out;
         for (char32_t c = 0x20; c < 0x7F; ++c) out.latin.push_back(c);
         for (std::uint32_t code = 0; code <= 0xFFFF; ++code) {
+            // The extension's characters come through the fallback faces.
+            if (Code_IsExtension(static_cast<HChar>(code))) continue;
             auto unicode = Code_TryToUnicode(static_cast<HChar>(code));
             if (!unicode) continue;
             int group = L20_GetFontGroup(static_cast<HChar>(code));

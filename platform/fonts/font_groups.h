@@ -50,6 +50,9 @@ inline bool Font_IsValidGroup(int group) {
 //   SPECIAL  the KS symbol rows 1-3 and 6-9, the line-drawing set and the
 //            extra box-drawing set
 //   USER     no code; the group exists for stored shapes
+// The characters of the code's extension (platform/charcode) take the group
+// of their script: Latin, punctuation and currency ENG, other alphabets and
+// pictographs ETC, kana JAPAN, ideographs HANJA, signs SPECIAL.
 int L20_GetFontGroup(HChar code);
 
 // True for a code that takes a full em in a CJK face: Korean, Hanja, kana,

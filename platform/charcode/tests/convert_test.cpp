@@ -112,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                 3},
         BadCase{"Utf8BeyondUnicode", TextCode::System, Bytes({0xF5, 0x80, 'a'}), With("", 2, "a"),
                 2},
-        BadCase{"Utf8Emoji", TextCode::System, Bytes({'a', 0xF0, 0x9F, 0x98, 0x80, 'b'}),
+        // An ideograph of another plane, which the internal code lacks.
+        BadCase{"Utf8OtherPlane", TextCode::System, Bytes({'a', 0xF0, 0xA0, 0x80, 0x80, 'b'}),
                 With("a", 1, "b"), 1},
         BadCase{"KsTruncatedPair", TextCode::Ks, Bytes({0xB0, 0xA1, 0xB0}), With("가", 1), 1},
         BadCase{"KsLeadBeforeBlank", TextCode::Ks, Bytes({0xB0, ' ', 'a'}), With("", 1, " a"), 1},
@@ -122,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"JohabLeadBeforeBlank", TextCode::Johab, Bytes({0x88, ' '}), With("", 1, " "), 1},
         BadCase{"ShiftJisTruncatedPair", TextCode::ShiftJis, Bytes({0x82, 0xA0, 0x82}),
                 With("あ", 1), 1},
-        BadCase{"ShiftJisHalfWidthKana", TextCode::ShiftJis, Bytes({0xB1, 'a'}), With("", 1, "a"),
-                1},
+        BadCase{"ShiftJisUnassignedPair", TextCode::ShiftJis, Bytes({0x85, 0x40, 'a'}),
+                With("", 1, "a"), 1},
         BadCase{"JisTruncatedPair", TextCode::Jis, Bytes({0x1B, 0x24, 0x42, 0x24}), With("", 1), 1},
         BadCase{"GbTruncatedPair", TextCode::Gb, Bytes({'a', 0xD6}), With("a", 1), 1},
         BadCase{"Big5TruncatedPair", TextCode::Big5, Bytes({'a', 0xA4}), With("a", 1), 1},
@@ -131,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"Utf16OddByte", TextCode::Unicode, Bytes({'a', 0, 'b'}), With("a", 1), 1},
         BadCase{"Utf16LoneSurrogate", TextCode::Unicode, Bytes({0x00, 0xD8, 'a', 0}),
                 With("", 1, "a"), 1},
-        BadCase{"Utf16Emoji", TextCode::Unicode, Bytes({0x3D, 0xD8, 0x00, 0xDE}), With("", 1), 1},
+        BadCase{"Utf16OtherPlane", TextCode::Unicode, Bytes({0x40, 0xD8, 0x00, 0xDC}), With("", 1),
+                1},
         BadCase{"InternalOddByte", TextCode::Internal, Bytes({'a', 0, 'b'}), With("a", 1), 1}),
     [](const testing::TestParamInfo<BadCase>& p) { return std::string(p.param.name); });
 
@@ -166,7 +168,7 @@ TEST(Unmappable, InternalCodesWithoutUnicode) {
 
 TEST(Unmappable, StatsCountOneCallOnly) {
     CodeStats stats;
-    Code_Utf8ToHStr("\xF0\x9F\x98\x80", &stats);
+    Code_Utf8ToHStr("\xF0\xA0\x80\x80", &stats);
     ASSERT_EQ(stats.replaced, 1u);
     Code_Utf8ToHStr("clean", &stats);
     EXPECT_EQ(stats.replaced, 0u);

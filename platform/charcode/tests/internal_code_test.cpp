@@ -164,16 +164,96 @@ TEST(InternalCode, SeveralCodesForOneCharacterComeBackCanonical) {
 }
 
 TEST(InternalCode, CodesWithoutCharacterAndCharactersWithoutCode) {
-    for (HChar code : {HChar{0x0080}, HChar{0x3012}, HChar{0x3521}, HChar{0x5318}, HChar{0x8842},
-                       HChar{0xFFFF}}) {
+    for (HChar code : {HChar{0x0080}, HChar{0x1D00}, HChar{0x3012}, HChar{0x3521}, HChar{0x6A4F},
+                       HChar{0x8842}, HChar{0xFFFF}}) {
         EXPECT_FALSE(Code_TryToUnicode(code)) << Hex(code);
         EXPECT_EQ(Code_ToUnicode(code), kUnicodeReplacement);
     }
-    for (char32_t u : {char32_t{0x1F600}, char32_t{0x0531}, char32_t{0xFFFD}, char32_t{0xD800},
-                       char32_t{0x110000}}) {
+    // Beyond the extension: ideographs of the other planes, private use,
+    // the replacement sign itself, surrogates, tiles.
+    for (char32_t u : {char32_t{0x20000}, char32_t{0xE000}, char32_t{0xFFFD}, char32_t{0xD800},
+                       char32_t{0x110000}, char32_t{0x1F000}}) {
         EXPECT_FALSE(Code_TryFromUnicode(u)) << Hex(u);
         EXPECT_EQ(Code_FromUnicode(u), kInternalReplacement);
     }
+}
+
+// The extension carries what the layout lacks: each window's characters
+// at their codes, read and written through UTF-8, UTF-16 and the byte
+// codes that hold them, while every character the layout holds keeps its
+// own code.
+TEST(InternalCodeExtension, HoldsWhatTheLayoutLacksAndKeepsTheOldCodes) {
+    struct Case {
+        char32_t unicode;
+        HChar code;
+        const char* what;
+    };
+    const Case cases[] = {
+        {0x2022, 0x2022, "bullet"},
+        {0x2013, 0x2013, "en dash"},
+        {0x2014, 0x2014, "em dash"},
+        {0x2030, 0x3476, "per mille: KS holds it, so its KS code"},
+        {0x03AC, 0x03AC, "Greek with tonos"},
+        {0x0456, 0x0456, "Ukrainian i"},
+        {0x0E01, 0x0E01, "Thai"},
+        {0x0259, 0x38B9, "schwa (IPA)"},
+        {0x30F7, 0x3A77, "katakana va"},
+        {0xFF76, 0x3DF6, "half-width katakana ka"},
+        {0xFB01, 0x3EF1, "fi ligature"},
+        {0x1F1F0, 0x3FF0, "regional indicator K"},
+        {0x1F600, 0x7B00, "grinning face"},
+        {0x7B80, 0, "simplified jian (an extra Hanja)"},
+        {0x8FBC, 0, "kokuji komu (an extra Hanja)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto code = Code_TryFromUnicode(c.unicode);
+        ASSERT_TRUE(code);
+        if (c.code) {
+            EXPECT_EQ(*code, c.code) << Hex(*code);
+            EXPECT_EQ(Code_IsExtension(*code), c.code != 0x3476);
+        }
+        EXPECT_EQ(Code_ToUnicode(*code), c.unicode);
+        if (!c.code) {
+            EXPECT_TRUE(*code >= 0x5318 && *code < 0x7800) << Hex(*code);
+        }
+        // Through UTF-8 and UTF-16 (a surrogate pair beyond the 16-bit plane).
+        const HString text(1, *code);
+        CodeStats stats;
+        const std::string utf8 = Code_HStrToUtf8(text, &stats);
+        EXPECT_EQ(stats.replaced, 0u);
+        EXPECT_EQ(Code_Utf8ToHStr(utf8, &stats), text);
+        EXPECT_EQ(stats.replaced, 0u);
+        char16_t units[2] = {};
+        EXPECT_EQ(Code_ToUtf16(*code, units), c.unicode > 0xFFFF ? 2 : 1);
+        std::uint8_t bytes[4] = {};
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), Code_ToUtf8(*code, bytes)),
+                  utf8);
+    }
+    // The arrow KS holds keeps its KS code; its window place shows it too.
+    EXPECT_FALSE(Code_IsExtension(Code_FromUnicode(0x2192)));
+    EXPECT_EQ(Code_ToUnicode(0x2192), char32_t{0x2192});
+    // Every code of the layout keeps its character.
+    for (const CodePair& e : Code_InternalToUnicodeTable()) {
+        EXPECT_FALSE(Code_IsExtension(e.from)) << Hex(e.from);
+        EXPECT_EQ(Code_ToUnicode(e.from), e.to) << Hex(e.from);
+    }
+    // The byte codes that hold them take them: simplified Chinese in GB,
+    // half-width katakana in Shift-JIS, the en dash in UTF-16.
+    CodeStats stats;
+    const HString chinese = Code_Utf8ToHStr("中文简体");
+    EXPECT_EQ(Code_BytesToHStr(TextCode::Gb, Code_HStrToBytes(TextCode::Gb, chinese, &stats)),
+              chinese);
+    EXPECT_EQ(stats.replaced, 0u);
+    const HString kana = Code_Utf8ToHStr("ｶﾀｶﾅ");
+    EXPECT_EQ(Code_BytesToHStr(TextCode::ShiftJis, Code_HStrToBytes(TextCode::ShiftJis, kana)), kana);
+    // KS cannot hold them: counted as replaced.
+    Code_HStrToBytes(TextCode::Ks, chinese, &stats);
+    EXPECT_EQ(stats.replaced, 2u);
+    // Reading counts the characters the code still lacks apart from bad bytes.
+    Code_BytesToHStr(TextCode::System, "\xF0\xA0\x80\x80 \xFF", &stats);
+    EXPECT_EQ(stats.replaced, 2u);
+    EXPECT_EQ(stats.unheld, 1u);
 }
 
 TEST(InternalCodeTable, IsSortedAndEveryEntryComesBackToItsCharacter) {

@@ -41,7 +41,7 @@ TEST(JamoCodeTest, InternalCodesOfSyllablesJamoAndPartialSyllables) {
         {U"\u115F\u1161\u11AB", 0x8465},  // _ ㅏ ㄴ: the initial keeps its fill code
         {U".", '.'},
         {U"\u00B7", Code_FromUnicode(0x00B7)},
-        {U"\u1113", kInternalReplacement},  // an old jamo
+        {U"\u1113", 0x1113},  // an old jamo: the code's extension keeps it as itself
         {U"\u11AB\u1161", kInternalReplacement},
     };
     for (const Case& c : cases)
