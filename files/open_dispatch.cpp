@@ -100,13 +100,21 @@ std::string probeOtherReaders(const std::string& path, DetectResult* out) {
 int DocFile_DetectType(const std::string& path, const std::string& callerTag, DetectResult* out) {
     *out = DetectResult{};
     const int fd = L20_FileOpen(path.c_str(), kFileRead);
-    if (fd < 0) return 0;
+    if (fd < 0) {
+        DocFile_ExplainReadFailure(path);
+        return 0;
+    }
     std::uint8_t head[kAfterInfoBlock] = {};
     const std::int64_t length = L20_FileLength(fd);
-    const std::int64_t got = length > 0 ? L20_FileRead(fd, head, sizeof head) : 0;
+    // A file of length 0 is read too: some report no length and hold
+    // text, others fail on the first read, and neither is an empty file.
+    const std::int64_t got = length >= 0 ? L20_FileRead(fd, head, sizeof head) : 0;
     L20_FileClose(fd);
-    if (length < 0 || got < 0) return 0;
-    if (length == 0) {
+    if (length < 0 || got < 0) {
+        DocFile_ExplainReadFailure(path);
+        return 0;
+    }
+    if (got == 0) {
         out->tag = "JWD";
         out->kind = FileKind::kEmpty;
         return 1;

@@ -119,7 +119,9 @@ Paragraph* Para_Nth(Paragraph* p, std::int32_t n) {
 void Para_FreeContents(Paragraph* para, int mode) {
     ParaShape_Release(para->paraShape);
     if (mode == 1) Style_ReleaseUse(para->style);
-    if (para->ctrlBits != 0) Para_FreeControls(para, 0, para->length - 1, mode);
+    // The whole text, the paragraph end included: a paragraph being freed
+    // frees every control it holds, even one a damaged file ran past the end.
+    if (para->ctrlBits != 0) Para_FreeControls(para, 0, para->length, mode);
     freeNode(para);
 }
 

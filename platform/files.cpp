@@ -63,6 +63,28 @@ int refuseFolder(int fd) {
     return fd;
 }
 
+// Only regular files are read or written as documents: a pipe would hold
+// the open or the first read until another program writes to it, and a
+// device may never end. The open does not wait (O_NONBLOCK), and a handle
+// kept is blocking again.
+int refuseAllButFiles(int fd) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        const int err = errno;
+        close(fd);
+        errno = err;
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+        return -1;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
 // Reads until n bytes or the end of the file; -1 with errno on failure.
 std::int64_t readFully(int fd, char* out, std::int64_t n) {
     std::int64_t done = 0;
@@ -136,8 +158,8 @@ int makeOneDir(const std::string& dir, unsigned mode) {
 
 int L20_FileOpen(const char* path, int mode) {
     if (path == nullptr || openFlags(mode) < 0) return fail(EINVAL, path ? path : "");
-    const int fd = openRetrying(path, openFlags(mode));
-    if (fd < 0 || refuseFolder(fd) < 0) return fail(errno, path);
+    const int fd = openRetrying(path, openFlags(mode) | O_NONBLOCK);
+    if (fd < 0 || refuseAllButFiles(fd) < 0) return fail(errno, path);
     return fd;
 }
 
@@ -266,6 +288,11 @@ int L20_FileExists(const char* path) {
 int L20_DirExists(const char* path) {
     struct stat st;
     return path != nullptr && stat(path, &st) == 0 && S_ISDIR(st.st_mode) ? 1 : 0;
+}
+
+int L20_IsRegularFile(const char* path) {
+    struct stat st;
+    return path != nullptr && stat(path, &st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
 }
 
 int File_ReadAll(const std::string& path, std::string& out) {

@@ -17,7 +17,9 @@ inline constexpr int kSeekSet = 0;
 inline constexpr int kSeekCur = 1;
 inline constexpr int kSeekEnd = 2;
 
-// Opens an existing file; answers the handle.
+// Opens an existing regular file; answers the handle. Anything else (a
+// folder, a pipe, a device, a socket) is refused at once, never waited on:
+// EISDIR for a folder, ENXIO for the others.
 int L20_FileOpen(const char* path, int mode);
 // Creates a file, or empties an existing one, open for reading and writing.
 int L20_FileCreate(const char* path);
@@ -56,6 +58,9 @@ int L20_FileDelete(const char* path);
 int L20_FileExists(const char* path);
 // 1 when path is a folder, else 0; nothing is recorded.
 int L20_DirExists(const char* path);
+// 1 when path is a regular file (through symbolic links), else 0; nothing
+// is recorded.
+int L20_IsRegularFile(const char* path);
 
 // What tells one state of a file on disk from another: a file that another
 // program wrote since has a new size, time or file number. Records nothing.

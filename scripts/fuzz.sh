@@ -17,7 +17,7 @@ extra=()
 case "$target" in
 native)
     binary=files/jw_native_load_fuzzer
-    seeds=("$root/files/native/tests/corpus") ;;
+    seeds=("$root/files/native/tests/corpus" "$root/files/native/tests/regressions") ;;
 equations)
     binary=objects/jw_equation_fuzzer
     seeds=("$root/objects/equations/tests/corpus")

@@ -87,7 +87,11 @@ int checkLock(CheckPass pass, OpenCheck& c) {
     // Without a tag asked for, the file's own type decides.
     std::string tag = c.tag;
     DetectResult found;
-    if (tag.empty() && DocFile_DetectType(c.path, tag, &found)) tag = found.tag;
+    if (tag.empty()) {
+        // A file that cannot be read is not opened: the reason is pending.
+        if (!DocFile_DetectType(c.path, tag, &found)) return 0;
+        tag = found.tag;
+    }
     const bool forWriting = FileLock_IsLockable(c.path, tag) && !c.readOnly;
     LockHolder holder;
     int answer = pass == CheckPass::kLock ? FChk_Lock(c.path, forWriting ? 1 : 0, &holder)
@@ -173,6 +177,10 @@ int FileLock_CheckBeforeOpen(CheckPass pass, OpenCheck& c) {
     }
     if (L20_DirExists(c.path.c_str())) {
         DocFile_RaiseIsFolder(c.path);
+        return 0;
+    }
+    if (!L20_IsRegularFile(c.path.c_str())) {
+        DocFile_RaiseNotAFile(c.path);
         return 0;
     }
     if (c.options & 0x1) return 1;

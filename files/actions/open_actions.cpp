@@ -167,6 +167,29 @@ void nameRecoveredDocument(const std::string& copy) {
 
 int openOneFile(const FileOpenParams& p, const std::string& path, bool askQuestions);
 
+// Nothing of a file that was refused stays: the document it was to fill
+// is empty, untitled and unchanged again (so closing it asks nothing), and
+// a window made for it alone goes again. The reason stays pending.
+void leaveNothingOfRefusedFile(bool windowMadeForIt, Document* previous) {
+    // Untitled first: clearing the document must not touch the file's
+    // autosave copy.
+    Doc_SetTitle(g_modelFiles->untitledName(), 0);
+    const Paragraph* body = g_docInfo->body;
+    if (body->next != body || body->length != 1 || g_docInfo->saved != 1) {
+        L20_ErrorPush();
+        Doc_Reinit();
+        L20_ErrorPop();
+        Doc_SetTitle(g_docInfo->path, 0);
+    }
+    if (windowMadeForIt && g_docWinList.count > 1) {
+        g_documentWindows->destroy(g_curDoc);
+        for (std::int32_t i = 0; previous && i < g_docWinList.count; ++i)
+            if (g_docWinList.recs[i].doc == previous) g_documentWindows->activate(previous);
+        return;
+    }
+    g_automationClient->documentCreated();
+}
+
 // After the checks of `path`: its autosave copy, when it has one, is
 // offered. -1 to go on opening `path`, else the open's result.
 int offerRecovery(const FileOpenParams& p, const std::string& path, const OpenCheck& check) {
@@ -210,6 +233,7 @@ int openOneFile(const FileOpenParams& p, const std::string& path, bool askQuesti
         return 0;
     }
     if (const int recovered = offerRecovery(p, path, check); recovered >= 0) return recovered;
+    Document* const previous = g_curDoc;
     const int made = chooseWindow(p.options, path);
     if (made < 0) {
         FileLock_Release(FileLock_Pending());
@@ -219,9 +243,8 @@ int openOneFile(const FileOpenParams& p, const std::string& path, bool askQuesti
     std::string usedTag;
     if (!DocFile_Open(path, check.tag, &usedTag, loadFlagsFor(check))) {
         g_edit->flags &= ~static_cast<std::uint32_t>(kEditReadOnly | kEditTemplate);
-        Doc_SetTitle(g_modelFiles->untitledName(), 0);
         FileLock_Release(FileLock_Pending());
-        g_automationClient->documentCreated();
+        leaveNothingOfRefusedFile(made == 1, previous);
         return 0;
     }
     const bool unbound = (p.options & kOpenUnbound) != 0;

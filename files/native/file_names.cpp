@@ -325,8 +325,10 @@ bool DocFile_CanSaveTag(const std::string& tag) {
     static const char* const kBuilt[] = {"JWD",    "JWD30",    "JWD21",    "JWD20",  "JWT",
                                          "STY",    "STY30",    "STY21",    "STY20",  "JML",
                                          "JML/KS", "JML/KSSM", "JML/SJIS", "JML/GB", "JML/BF"};
-    // Text in every code, one line per paragraph or as laid out.
+    // Text in every code, one line per paragraph or as laid out; RTF in the
+    // code chosen ("DOC" is RTF under the other name).
     if (startsWith(tag, "ASC/") || startsWith(tag, "TYP/")) return true;
+    if (tag == "RTF" || startsWith(tag, "RTF/") || tag == "DOC/KS") return true;
     return std::find(std::begin(kBuilt), std::end(kBuilt), tag) != std::end(kBuilt);
 }
 
@@ -412,6 +414,32 @@ void DocFile_ExplainSaveFailure(const std::string& path) {
 
 void DocFile_RaiseIsFolder(const std::string& path) {
     L20_SetErrorText(DocFile_FormatText(RES_TEXT(7041), "%s is a folder, not a document.", {path}));
+}
+
+void DocFile_RaiseNotAFile(const std::string& path) {
+    L20_SetErrorText(DocFile_FormatText(
+        RES_TEXT(7046), "%s is not a file but a pipe, a device or a socket; only files can be opened.",
+        {path}));
+}
+
+void DocFile_ExplainReadFailure(const std::string& path) {
+    const std::uint32_t code = L20_GetError();
+    if (code == Err_FromErrno(EISDIR)) {
+        replacePending(DocFile_FormatText(RES_TEXT(7041), "%s is a folder, not a document.", {path}));
+    } else if (code == Err_FromErrno(ENXIO)) {
+        L20_SetError(0);
+        DocFile_RaiseNotAFile(path);
+    } else if (code == Err_FromErrno(ENOENT) || code == Err_FromErrno(ENOTDIR)) {
+        L20_SetError(0);
+        L20_SetErrorStr(kErrNoSuchFile, path);
+    } else if (code == Err_FromErrno(EACCES) || code == Err_FromErrno(EPERM)) {
+        replacePending(DocFile_FormatText(
+            RES_TEXT(7047), "%s cannot be read: there is no permission to read it.", {path}));
+    } else {
+        replacePending(DocFile_FormatText(
+            RES_TEXT(7048), "%s cannot be read: the system reported an error while reading it.",
+            {path}));
+    }
 }
 
 void DocFile_RaiseUnknownKind(const std::string& path) {

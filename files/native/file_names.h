@@ -80,6 +80,13 @@ void DocFile_ExplainSaveFailure(const std::string& path);
 // this program reads. Raise the message naming it.
 void DocFile_RaiseIsFolder(const std::string& path);
 void DocFile_RaiseUnknownKind(const std::string& path);
+// Opening a pipe, a device or a socket, which could hold the program
+// waiting or never end.
+void DocFile_RaiseNotAFile(const std::string& path);
+// A file that could not be opened or read for reading: the pending error
+// of the library (no permission, a read error, not a file) is replaced by
+// a message naming the file and the reason.
+void DocFile_ExplainReadFailure(const std::string& path);
 // A resource text with its "%s" markers filled in order.
 std::string DocFile_FormatText(int id, const char* fallback,
                                std::initializer_list<std::string> args);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -743,7 +744,7 @@ TEST_F(FileActionsTest, SavingAsAKindNotBuiltYetSaysSo) {
         const char* tag;
         const char* name;
     };
-    for (const Case c : {Case{"RTF", "RTF"}, Case{"HTM/KS", "HTML"}}) {
+    for (const Case c : {Case{"HTM/KS", "HTML"}, Case{"QWP", "QWP export"}}) {
         SCOPED_TRACE(c.tag);
         wires_.onSaveAs = [&](char* name, char* tag, int) {
             std::snprintf(name, kPathBytes, "%s", file("out.txt").c_str());
@@ -880,6 +881,65 @@ TEST_F(FileActionsTest, FileMessagesNameTheFileAndTheReason) {
         EXPECT_EQ(L20_GetErrorStr().find("$$$"), std::string::npos);
     }
     L20_SetError(0);
+}
+
+// Only regular files are opened: a pipe is refused at once with its name
+// (opening it never waits for a writer), and so is a file whose reading
+// fails; neither opens a document or leaves a window behind.
+TEST_F(FileActionsTest, PipesAndUnreadableFilesAreRefusedWithTheirNames) {
+    const std::string pipe = file("pipe.rtf");
+    ASSERT_EQ(std::system(("mkfifo '" + pipe + "'").c_str()), 0);
+    setBody({"mine"});
+    Document* mine = g_curDoc;
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    for (const Case& c : {Case{pipe, "pipe"}, Case{"/proc/self/mem", "cannot be read"}}) {
+        SCOPED_TRACE(c.path);
+        for (const std::int32_t window : {std::int32_t{kOpenNewWindow}, std::int32_t{0}}) {
+            L20_SetError(0);
+            EXPECT_EQ(open(c.path, window), 0);
+            EXPECT_NE(L20_GetErrorStr().find(c.path), std::string::npos) << L20_GetErrorStr();
+            EXPECT_NE(L20_GetErrorStr().find(c.reason), std::string::npos) << L20_GetErrorStr();
+            EXPECT_EQ(g_docWinList.count, 1);
+            EXPECT_EQ(g_curDoc, mine);
+            EXPECT_EQ(firstText(), "mine");
+        }
+        // Inserting the file into the document refuses it the same way.
+        L20_SetError(0);
+        EXPECT_EQ(DocFile_Open(c.path, "", nullptr, kLoadInsert), 0);
+        EXPECT_NE(L20_GetErrorStr().find(c.reason), std::string::npos) << L20_GetErrorStr();
+        EXPECT_EQ(test::textsOf(g_docInfo->body), (std::vector<std::string>{"mine"}));
+    }
+    L20_SetError(0);
+}
+
+// A file refused while it was being read (here a damaged document) leaves
+// no window of its own behind, and the window it was read into, when it
+// was the untouched first one, stays empty and unchanged: closing it asks
+// nothing.
+TEST_F(FileActionsTest, ARefusedFileLeavesNoChangedWindowBehind) {
+    std::ofstream(file("cut.jwd"), std::ios::binary)
+        << test::TestHome::read(makeDocument("whole.jwd", "text")).substr(0, 1200);
+    L20_SetError(0);
+    EXPECT_EQ(open(file("cut.jwd")), 0);
+    EXPECT_NE(L20_GetError(), 0u);
+    EXPECT_EQ(g_docWinList.count, 1);
+    EXPECT_EQ(g_docInfo->saved, 1);
+    EXPECT_FALSE(g_docInfo->hasFile);
+    EXPECT_EQ(firstText(), "");
+    // With a document open, the refused file's own window goes again.
+    setBody({"mine"});
+    g_docInfo->saved = 0;
+    Document* mine = g_curDoc;
+    L20_SetError(0);
+    EXPECT_EQ(open(file("cut.jwd")), 0);
+    EXPECT_EQ(g_docWinList.count, 1);
+    EXPECT_EQ(g_curDoc, mine);
+    EXPECT_EQ(firstText(), "mine");
+    L20_SetError(0);
+    boxes_.clear();
 }
 
 // A path longer than the save record's field is saved whole where the

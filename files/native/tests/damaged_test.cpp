@@ -6,6 +6,7 @@
 #include <set>
 
 #include "files/native/native_errors.h"
+#include "model/ctrl_data.h"
 #include "model/edit_link.h"
 #include "platform/byte_buffer.h"
 
@@ -147,6 +148,31 @@ TEST_F(DamagedTest, ChangedBytesNeverCrashAndFailCleanly) {
             bad[i] = static_cast<char>(v);
             loadInto(bad, kLoadOpen, "byte " + std::to_string(i) + " = " + std::to_string(v));
         }
+    }
+}
+
+// Another program's damaged document: a control runs past its
+// paragraph's end. It is refused as a damaged file (not as an editing
+// fault), in every kind of load, and nothing of it stays allocated.
+TEST_F(DamagedTest, AControlPastItsParagraphEndIsDamageAndLeavesNothing) {
+    const std::string path = JW_NATIVE_TEST_DATA "/regressions/control-past-paragraph-end.jwd";
+    passwords_.give(u"pw");
+    for (const int kind : {kLoadOpen, kLoadInsert}) {
+        SCOPED_TRACE(kind);
+        freshDocument();
+        setBody({"keep me"});
+        const std::string before = describeDocument();
+        const std::int32_t live = CtrlData_LiveCount();
+        EXPECT_EQ(DocFile_Load(path, kind), 0);
+        const auto errors = drainErrors();
+        ASSERT_FALSE(errors.empty());
+        EXPECT_TRUE(errors.front().first == kErrBadDocFile ||
+                    errors.front().first == kErrDamagedData)
+            << std::hex << errors.front().first << " " << errors.front().second;
+        EXPECT_NE(errors.front().second.find("control-past-paragraph-end.jwd"), std::string::npos)
+            << errors.front().second;
+        EXPECT_EQ(CtrlData_LiveCount(), live);
+        EXPECT_EQ(firstDifference(describeDocument(), before), "");
     }
 }
 

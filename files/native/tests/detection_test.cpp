@@ -58,7 +58,7 @@ TEST_F(NativeTest, DetectionTellsFilesApartByTheirFirstBytes) {
     }
     DetectResult r;
     EXPECT_EQ(DocFile_DetectType(file("missing.jwd"), "", &r), 0);
-    EXPECT_EQ(drainErrors().front().first, kErrFileNotFound);
+    EXPECT_EQ(drainErrors().front().first, kErrNoSuchFile);
 }
 
 TEST_F(NativeTest, OpeningChecksTheAskedFormAgainstTheFile) {
