@@ -14,6 +14,9 @@ class ModelInterop {
     virtual void publishScrap() {}
     // 1 when the system clipboard holds something to paste.
     virtual int clipboardCanPaste() { return 0; }
+    // 1, with a message saying what it holds, when the system clipboard
+    // holds another program's data of no kind that can be pasted.
+    virtual int clipboardRefusesPaste() { return 0; }
     // Pastes the system clipboard (format, index, flags); 0 when nothing
     // was pasted and the scrap is to be pasted instead.
     virtual int pasteClipboard(int /*format*/, int /*index*/, int /*flags*/) { return 0; }

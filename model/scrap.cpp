@@ -654,6 +654,10 @@ int Scrap_PasteCmd(int special, TextPos* start, TextPos* end, int useClipboard) 
         if (special && !g_modelInterop->pasteSpecialDialog()) return 0;
         deletePendingBlock();
         if (g_modelInterop->pasteClipboard(0, 0, 0)) return 1;
+    } else if (useClipboard && g_modelInterop->clipboardRefusesPaste()) {
+        // What another program copied last is what the user means to
+        // paste; an older copy of ours is not put in its place.
+        return 0;
     } else if (g_block->selectedCount > 0) {
         Block_ObjDeselectAll();
     } else {

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "commands/dispatcher.h"
 #include "dialogs/file_dialog_library.h"
 #include "dialogs/file_dialogs.h"
 #include "files/actions/file_actions.h"
+#include "files/actions/file_params.h"
 #include "files/actions/tests/scripted_wires.h"
 #include "files/native/dialogs_link.h"
 #include "files/native/print_link.h"
@@ -23,6 +25,7 @@
 #include "model/scrap.h"
 #include "model/text_edit.h"
 #include "platform/charcode/convert.h"
+#include "platform/error_codes.h"
 #include "platform/font_table.h"
 #include "platform/ini_access.h"
 #include "platform/ui/dialogs/tests/dialog_test_support.h"
@@ -412,8 +415,19 @@ TEST_F(FileDialogsTest, SaveAsDerivesTheFormatTagFromKindCodeAndLineBreaks) {
     EXPECT_NE(DlgFileSaveAs_Run(nullptr, name, tag, 0), 0);
     EXPECT_STREQ(tag, "RTF/SJIS");
 
-    // RTF cannot be written yet: the next dialog is on the document's own
+    // RTF is written: the next dialog starts on it again.
+    L20_SetDialogHook([&](DialogDriver& d) {
+        EXPECT_EQ(d.selection(kFdKinds), 3);
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    EXPECT_EQ(DlgFileSaveAs_Run(nullptr, name, tag, 0), 0);
+    // HTML cannot be written yet: the next dialog is on the document's own
     // kind again, not on the one that could not be saved.
+    L20_SetDialogHook([&](DialogDriver& d) {
+        EXPECT_TRUE(d.select(kFdKinds, 6));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    EXPECT_NE(DlgFileSaveAs_Run(nullptr, name, tag, 0), 0);
     L20_SetDialogHook([&](DialogDriver& d) {
         EXPECT_EQ(d.selection(kFdKinds), 0);
         EXPECT_TRUE(d.click(IDCANCEL));
@@ -444,6 +458,68 @@ TEST_F(FileDialogsTest, SaveAsDerivesTheFormatTagFromKindCodeAndLineBreaks) {
     EXPECT_EQ(DlgFileSaveAs_Run(nullptr, name, tag, 0), 0);
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(std::string(name), folder_ + "kept.jwd");
+}
+
+// Save As through the real dialog, in every kind its list offers: each
+// built kind writes its file, which opens again with the text; the kinds
+// whose writers are not built yet say so and write nothing.
+TEST_F(FileDialogsTest, SaveAsWritesEveryKindItOffersAndEachOpensAgain) {
+    FileCmd_InstallHandlers();
+    Cmd_Execute(kActNewFromGallery, kRunWithoutDialog, nullptr, 0);
+    ASSERT_EQ(Cmd_GetLastResult(), 1);
+    const HString text = Code_Utf8ToHStr("Every kind 한글");
+    ASSERT_EQ(Para_InsertUnits(g_docInfo->body, 0, text.data(), static_cast<std::int32_t>(text.size())),
+              1);
+    struct Kind {
+        int index;
+        const char* name;
+        const char* openTag;  // "" when the file's type is found on opening
+        bool built;
+    };
+    const Kind kinds[] = {
+        {0, "k0.jwd", "", true},    {1, "k1.jwt", "", true},      {2, "k2.txt", "", true},
+        {3, "k3.rtf", "", true},    {4, "k4.doc", "", true},      {5, "k5.jml", "", true},
+        {6, "k6.htm", "", false},   {7, "k7.qwp", "", false},     {8, "k8.jwd", "", true},
+        {9, "k9.jwd", "", true},    {10, "k10.2b", "ASC/2B", true},
+    };
+    L20_SetMessageBoxHook([](const MessageBoxCall&) { return kMessageBoxFirst; });
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        const std::string path = folder_ + k.name;
+        L20_SetDialogHook([&](DialogDriver& d) {
+            EXPECT_TRUE(d.select(kFdKinds, k.index));
+            EXPECT_TRUE(d.type(kFdFileName, path));
+            EXPECT_TRUE(d.click(IDOK));
+        });
+        L20_SetError(0);
+        Cmd_Execute(kActFileSaveAs, kRunWithDialog, nullptr, 0);
+        if (!k.built) {
+            EXPECT_EQ(Cmd_GetLastResult(), 0);
+            EXPECT_EQ(L20_GetError(), kErrFeatureUnavailable);
+            EXPECT_FALSE(fs::exists(path));
+            continue;
+        }
+        EXPECT_EQ(Cmd_GetLastResult(), 1) << L20_GetErrorStr();
+        EXPECT_EQ(L20_GetError(), 0u) << L20_GetErrorStr();
+        ASSERT_TRUE(fs::exists(path));
+        Document* reopened = Doc_Create(nullptr, nullptr);
+        {
+            CurrentDocScope scope(reopened);
+            EXPECT_EQ(DocFile_Open(path, k.openTag, nullptr, kLoadOpen), 1) << L20_GetErrorStr();
+            Paragraph* p = g_docInfo->body;
+            while (p->next != g_docInfo->body && p->length == 1) p = p->next;
+            EXPECT_EQ(HString(Para_Text(p), Para_Text(p) + p->length - 1), text);
+        }
+        Doc_Destroy(reopened);
+    }
+    L20_SetError(0);
+    L20_SetMessageBoxHook({});
+    while (g_docWinList.count > 0) {
+        Document* d = g_docWinList.recs[0].doc;
+        Doc_SetCurrent(d);
+        FileCmd_CloseCleanup();
+        Doc_Destroy(d);
+    }
 }
 
 TEST(FileDialogLibraryTest, PatternsAndTheirExtensions) {

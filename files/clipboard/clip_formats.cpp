@@ -2,10 +2,17 @@
 // the offer copy makes.
 #include "files/clipboard/clipboard.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "files/clipboard/clip_internal.h"
 #include "files/text/text_links.h"
 #include "model/interop_link.h"
+#include "model/model_texts.h"
 #include "model/scrap.h"
+#include "platform/errors.h"
+#include "platform/resources/res_ids.h"
 #include "platform/ui/clipboard.h"
 
 ClipFormatIds g_clipFormats;
@@ -14,6 +21,9 @@ namespace {
 
 int g_copyCode = -1;
 int g_pasteCode = -1;
+constexpr int kCannotPasteText = RES_TEXT(40308);
+constexpr int kHtmlKind = RES_TEXT(40309);
+constexpr int kPictureKind = RES_TEXT(40310);
 
 // A code setting: -1 takes the configured one; 3 is the system's code.
 int resolve(int code, int configured) {
@@ -81,6 +91,43 @@ int Clip_CanPasteExternal() {
     return Clip_BestTextFormat() >= 0 ? 1 : 0;
 }
 
+namespace {
+
+// What the clipboard holds, in the user's words: the kinds known by name,
+// else the first few types as the desktop names them.
+std::vector<std::string> kindsHeld() {
+    constexpr std::size_t kTypesNamed = 3;
+    const std::vector<std::string> types = Clipboard_MimeTypes();
+    std::vector<std::string> kinds, raw;
+    auto add = [](std::vector<std::string>& to, const std::string& what) {
+        if (std::find(to.begin(), to.end(), what) == to.end()) to.push_back(what);
+    };
+    for (const std::string& mime : types) {
+        if (mime == "text/html")
+            add(kinds, Model_Text(kHtmlKind, "a web page (HTML)"));
+        else if (mime.rfind("image/", 0) == 0)
+            add(kinds, Model_Text(kPictureKind, "a picture"));
+        else if (raw.size() < kTypesNamed)
+            add(raw, mime);
+    }
+    return kinds.empty() ? raw : kinds;
+}
+
+}  // namespace
+
+int Clip_RefusePaste() {
+    if (Clip_HoldsOwnCopy() || Clip_BestTextFormat() >= 0) return 0;
+    const std::vector<std::string> kinds = kindsHeld();
+    if (kinds.empty()) return 0;
+    std::string list;
+    for (const std::string& k : kinds) list += (list.empty() ? "" : ", ") + k;
+    std::string text = Model_Text(kCannotPasteText,
+                                  "The clipboard holds %s, which this program cannot paste yet.");
+    if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, list);
+    L20_SetErrorText(text);
+    return 1;
+}
+
 void Clip_SetCopyCode(int code) {
     g_copyCode = code;
 }
@@ -122,6 +169,7 @@ class ClipboardForModel final : public ModelInterop {
   public:
     void publishScrap() override { Clip_PublishScrap(); }
     int clipboardCanPaste() override { return Clip_CanPasteExternal(); }
+    int clipboardRefusesPaste() override { return Clip_RefusePaste(); }
     int pasteClipboard(int format, int asIcon, int option) override {
         return Clip_Paste(format > 0 ? format : -1, asIcon, option, nullptr, nullptr);
     }

@@ -14,13 +14,17 @@
 #include "model/paragraph.h"
 #include "model/scrap.h"
 #include "model/shape_format.h"
+#include "model/model_texts.h"
 #include "model/styles.h"
+#include "platform/errors.h"
+#include "platform/resources/res_ids.h"
 #include "platform/ui/clipboard.h"
 
 namespace {
 
 constexpr HChar kCr = 13;
 constexpr HChar kLf = 10;
+constexpr int kPasteUnheldText = RES_TEXT(40307);
 
 Paragraph* scrapBody() {
     return g_scrapDoc ? g_scrapDoc->info.body : nullptr;
@@ -43,6 +47,17 @@ std::size_t lineEndBytes(const std::uint8_t* data, std::size_t size, std::size_t
         if ((second == kCr || second == kLf) && second != first) return 2 * u;
     }
     return u;
+}
+
+// Characters of the pasted text that the internal code lacks stand as 〓:
+// the paste goes on, and the user is told how many.
+void reportUnheld(std::int64_t count) {
+    std::string text = Model_Text(kPasteUnheldText,
+                                  "The pasted text holds %d characters that this program cannot "
+                                  "keep; each is shown as \xE3\x80\x93.");
+    if (const auto at = text.find("%d"); at != std::string::npos)
+        text.replace(at, 2, std::to_string(count));
+    L20_SetErrorText(text);
 }
 
 // The scrap, emptied, receives the text one paragraph per line, with the
@@ -88,6 +103,7 @@ int textIntoScrap(const std::uint8_t* data, std::size_t size, int cursorCode) {
     Para_Renumber(body, body);
     Scrap_SetKind(1);
     CodeCursor_Close(&c);
+    if (c.unheld > 0) reportUnheld(c.unheld);
     return ok;
 }
 
@@ -123,6 +139,7 @@ int rtfIntoDocument(const std::vector<std::uint8_t>& data, TextPos* start) {
     CodeCursor_Open(&c, 0, head, g_caret->para);
     CodeCursor_Seek(&c, g_caret->index);
     const int ok = Rtf_Import(&c, kRtfFromMemory, data.data(), data.size(), 1);
+    if (ok && Rtf_LastImportReport().unheld > 0) reportUnheld(Rtf_LastImportReport().unheld);
     Paragraph* endPara = c.para;
     const std::int32_t endIndex = c.pos;
     CodeCursor_Close(&c);

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr std::int32_t kExtractBytes = 0x4000;
+constexpr std::int32_t kLargestChunk = 0x4000000;
 constexpr std::size_t kLimitBytes = 10240;
 constexpr int kUnicodeSelector = 0x10101;
 constexpr int kJapaneseFontBit = 0x400;
@@ -47,13 +48,19 @@ std::vector<std::uint8_t> renderText(int cursorCode, int selector, bool limit) {
         if (p != body->next)
             ok = appendUnit(&buf, &used, unit, 13) && appendUnit(&buf, &used, unit, 10);
         CodeCursor_Seek(&c, kMoveNextPara);
+        // A table's text goes whole or not at all: a chunk too small for it
+        // is taken again larger.
+        std::int32_t chunk = kExtractBytes;
         while (ok && c.pos < p->length - 1) {
             const std::int32_t before = c.pos;
-            ok = TextBuf_Reserve(&buf, used + kExtractBytes) != 0;
+            ok = TextBuf_Reserve(&buf, used + static_cast<std::size_t>(chunk)) != 0;
             if (!ok) break;
             used += static_cast<std::size_t>(
-                CodeCursor_Extract(&c, buf.data + used, kExtractBytes, kPosCursor, kPosParaEnd));
-            if (c.pos == before) break;
+                CodeCursor_Extract(&c, buf.data + used, chunk, kPosCursor, kPosParaEnd));
+            if (c.pos == before) {
+                if (chunk >= kLargestChunk) break;
+                chunk *= 4;
+            }
         }
         if (limit && used > kLimitBytes) break;
     }

@@ -42,6 +42,10 @@ int Clip_BestTextFormat();
 // holds what this program copied (its own scrap is pasted then). The
 // model asks it as Clip_CanPaste.
 int Clip_CanPasteExternal();
+// When the clipboard holds another program's data of no kind paste takes
+// (a web page, a picture): raises a message naming what it holds and
+// answers 1; else 0.
+int Clip_RefusePaste();
 
 // The copy and paste codes (text-code numbers): the settings, or -1 for
 // them; 3 is the system's code.

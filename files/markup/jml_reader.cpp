@@ -191,7 +191,7 @@ class Reader {
             if (!has(style, "ID") || !has(style, "NAME")) return false;
             StyleEntry e;
             const std::string name = Code_HStrToBytesBounded(
-                TextCode::Johab, Jml_DecodeText(attr(style, "NAME"), code_), kStyleNameBytes - 1);
+                TextCode::System, Jml_DecodeText(attr(style, "NAME"), code_), kStyleNameBytes - 1);
             std::memcpy(e.name, name.data(), name.size());
             CharShape cs = *CharShape_Get(0);
             if (SgmlNode* c = Sgml_FirstChild(t_, style, "CSTYLE")) {

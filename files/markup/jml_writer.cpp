@@ -188,7 +188,8 @@ class Writer {
             const std::size_t n = strnlen(e.name, kStyleNameBytes);
             out_ += "<STYLE";
             attr("ID", i);
-            attrText("NAME", Code_BytesToHStr(TextCode::Johab, std::string_view(e.name, n)));
+            // Names are UTF-8 in memory; the file holds them in its own code.
+            attrText("NAME", Code_Utf8ToHStr(std::string_view(e.name, n)));
             out_ += ">\n";
             charStyle(*CharShape_Get(e.charShape));
             paraShape(*ParaShape_Get(e.paraShape), nullptr);

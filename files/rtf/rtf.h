@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "files/text/text_file.h"
@@ -17,6 +18,14 @@ inline constexpr int kRtfFromStream = 2;
 // set-up alone. 1 on success.
 int Rtf_Import(CodeCursor* cursor, int sourceKind, const void* data, std::size_t size,
                int keepPage);
+// What the last import met that its caller tells the user: the text ended
+// inside a picture (what came before it was read, the picture left out),
+// and how many of its characters the internal code lacks.
+struct RtfImportReport {
+    bool cutShort = false;
+    std::int64_t unheld = 0;  // characters the internal code lacks, shown as 〓
+};
+const RtfImportReport& Rtf_LastImportReport();
 // Writes a range of the current document as RTF in a text code. 1 when no
 // error is pending.
 int RtfW_WriteFile(const WriteRange& range, const std::string& path, int code);

@@ -29,7 +29,10 @@
 #include "objects/drawing/picture_temp.h"
 #include "objects/drawing/shape_procs.h"
 #include "objects/tables/table_cells.h"
+#include "objects/tables/table_layout.h"
 #include "platform/charcode/code_library.h"
+#include "platform/charcode/convert.h"
+#include "platform/charcode/internal_code.h"
 #include "platform/errors.h"
 #include "platform/font_table.h"
 #include "platform/picture/picture.h"
@@ -226,8 +229,15 @@ class RtfImport final : public RtfImportHooks {
     }
 
     HChar convertChar(int code, unsigned twoBytes) override {
-        return Code_MBToChar16(static_cast<int>(twoBytes), code);
+        const HChar ch = Code_MBToChar16(static_cast<int>(twoBytes), code);
+        const auto textCode = TextCode_FromNumber(code);
+        if (ch == kInternalReplacement && textCode && Code_ByteFormUnicode(*textCode, twoBytes) &&
+            !Code_CharFromByteForm(*textCode, twoBytes))
+            ++unheld_;
+        return ch;
     }
+
+    std::int64_t unheld() const { return unheld_; }
 
     std::int32_t findStyle(const std::string& name, const CharShape& cs,
                            const ParaShape& ps) override {
@@ -245,6 +255,12 @@ class RtfImport final : public RtfImportHooks {
     int startTable(const RtfRowDef& row, std::int32_t align) override {
         flush();
         if (failed_) return 0;
+        // A table inside a note stays text in the note, a blank between
+        // its cells.
+        if (note_) {
+            rowInNote_ = true;
+            return 1;
+        }
         const bool joins =
             table_ && rowEnded_ &&
             table_->cells.size() + static_cast<std::size_t>(row.cellCount) <= kMaxTableCells &&
@@ -278,6 +294,7 @@ class RtfImport final : public RtfImportHooks {
     }
 
     void nextCell() override {
+        if (rowInNote_) return insertChar(32);
         flush();
         if (!table_) return;
         enterCell(table_->cell + 1);
@@ -287,10 +304,73 @@ class RtfImport final : public RtfImportHooks {
     // follows, so that consecutive rows make one table.
     void endTable() override {
         flush();
+        if (rowInNote_) {
+            rowInNote_ = false;
+            return;
+        }
         if (!table_) return;
         leaveCell();
         rowEnded_ = true;
         heldEnd_ = false;
+    }
+
+    // ---- Notes ----------------------------------------------------------------------------
+
+    // A footnote control at the cursor; its own ring takes the text that
+    // follows, up to endNote().
+    int beginNote() override {
+        if (cur_ == body_) settleTable();
+        flush();
+        if (failed_ || note_) return 0;
+        const CtrlHandle h = CtrlData_New(kCtrlFootnote);
+        CtrlData* data = h ? CtrlData_Get(h, kCtrlFootnote) : nullptr;
+        NoteBlock* note = data ? std::get_if<NoteBlock>(data) : nullptr;
+        if (!note) return 0;
+        note->kind = kNoteFootnote;
+        note->width = g_pageGeom ? g_pageGeom->columnWidth : 0;
+        note->text = Para_NewEmpty();
+        if (!note->text) {
+            Ctrl_FreeObject(kCtrlFootnote, h, 0);
+            return 0;
+        }
+        if (!insertControl(kCtrlFootnote, h)) return 0;
+        noteControl_ = h;
+        noteOuter_ = cur_;
+        note_ = note->text;
+        CodeCursor_Open(&noteCursor_, kCursorNoRenumber | kCursorNoReflow, note_, note_);
+        CodeCursor_SetMode(&noteCursor_, kCursorInternal, kConvForInsert, 0);
+        const HChar noSeparators[] = {0};
+        CodeCursor_SetSeparators(&noteCursor_, noSeparators);
+        noteCursor_.pos = 0;
+        cur_ = &noteCursor_;
+        applied_.reset();
+        return 1;
+    }
+
+    void noteIsEndnote() override {
+        CtrlData* data = note_ ? CtrlData_Get(noteControl_, kCtrlFootnote) : nullptr;
+        if (NoteBlock* n = data ? std::get_if<NoteBlock>(data) : nullptr) n->kind = kNoteEndnote;
+    }
+
+    // The note's text ends: the blank or tab its writer put after the
+    // number, and the paragraph end after its last paragraph, are the
+    // writer's layout of the number the note draws itself.
+    void endNote() override {
+        flush();
+        if (!note_) return;
+        CodeCursor_Close(&noteCursor_);
+        Paragraph* first = note_;
+        std::int32_t lead = 0;
+        const HChar* text = Para_Text(first);
+        while (lead < first->length - 1 && (text[lead] == 32 || text[lead] == kCtrlTab))
+            lead += text[lead] == kCtrlTab ? Ctrl_UnitLength(kCtrlTab) : 1;
+        if (lead > 0 && lead < first->length) Para_RemoveUnits(first, 0, lead, AnchorMode::kOff);
+        Paragraph* last = note_->prev;
+        if (last != note_ && last->length == 1) Para_UnlinkFree(note_, last, 0);
+        Para_Renumber(note_, note_);
+        note_ = nullptr;
+        cur_ = noteOuter_;
+        applied_.reset();
     }
 
     // ---- Pictures -------------------------------------------------------------------------
@@ -365,6 +445,8 @@ class RtfImport final : public RtfImportHooks {
 
     // The end of the text: a table still held is placed.
     void finish() {
+        // A text cut inside a note ends the note there.
+        if (note_) endNote();
         flush();
         if (table_ && !rowEnded_) {
             leaveCell();
@@ -374,6 +456,8 @@ class RtfImport final : public RtfImportHooks {
     }
 
   private:
+    std::int64_t unheld_ = 0;
+
     // A table whose last row has ended goes into the body, followed by the
     // paragraph end held back after it.
     void settleTable() {
@@ -562,6 +646,9 @@ class RtfImport final : public RtfImportHooks {
         g.innerWidth = right;
         g.innerHeight = bottom;
         Ctrl_ObjUpdateOuterSize(o);
+        // The rows grow to what their cells' text needs: a file's row
+        // heights are the least it asks (0, or none, asks nothing).
+        Tbl_RelayoutAllCells(o);
         if (!insertControl(kCtrlBox, h)) return;
         ++tables_;
         // Shapes read while the rows were open follow the table.
@@ -600,6 +687,12 @@ class RtfImport final : public RtfImportHooks {
     CodeCursor* body_;
     CodeCursor* cur_;
     CodeCursor cellCursor_;
+    // The note being read: its ring, its cursor and the cursor it left.
+    Paragraph* note_ = nullptr;
+    CtrlHandle noteControl_{};
+    bool rowInNote_ = false;
+    CodeCursor noteCursor_;
+    CodeCursor* noteOuter_ = nullptr;
     bool keepPage_;
     std::vector<HChar> run_;
     std::optional<CharShape> applied_;
@@ -615,8 +708,17 @@ class RtfImport final : public RtfImportHooks {
 
 }  // namespace
 
+namespace {
+RtfImportReport g_importReport;
+}  // namespace
+
+const RtfImportReport& Rtf_LastImportReport() {
+    return g_importReport;
+}
+
 int Rtf_Import(CodeCursor* cursor, int sourceKind, const void* data, std::size_t size,
                int keepPage) {
+    g_importReport = RtfImportReport{};
     if (!cursor) return 0;
     CodeCursor_SetMode(cursor, kCursorInternal, kConvForInsert, 0);
     const HChar noSeparators[] = {0};
@@ -627,6 +729,8 @@ int Rtf_Import(CodeCursor* cursor, int sourceKind, const void* data, std::size_t
     const int parsed = sourceKind == kRtfFromMemory ? RtfR_Run(&memoryByte, &memory)
                                                     : RtfR_Run(&streamByte, nullptr);
     import.finish();
+    g_importReport.cutShort = g_rtf.cutShort;
+    g_importReport.unheld = RtfR_Unheld() + import.unheld();
     if (!parsed) {
         char message[kMessageBytes];
         Rtf_ErrorText(message, sizeof message);

@@ -39,7 +39,7 @@ enum RtfMajor : std::int32_t {
 // Minors the reader acts on by name.
 namespace rtf_minor {
 // Destinations.
-inline constexpr int kPict = 0, kHeader = 3, kFooterF = 10, kFtnSep = 11, kFtnCn = 13, kInfo = 14,
+inline constexpr int kPict = 0, kFootnote = 2, kHeader = 3, kFooterF = 10, kFtnSep = 11, kFtnCn = 13, kInfo = 14,
                      kStyleSheet = 15, kFontTbl = 16, kColorTbl = 17, kField = 18, kFldInst = 19,
                      kFldRslt = 20, kRxe = 25, kTitle = 29, kDocComm = 36, kPnSecLvl = 37,
                      kPnTxtB = 39, kObject = 40, kDo = 41, kShp = 42, kShpGrp = 43, kShpInst = 44,
@@ -48,6 +48,8 @@ inline constexpr int kDestinations = 48;
 // Special characters.
 inline constexpr int kPage = 9, kLine = 10, kPar = 11, kSect = 12, kTab = 13, kCell = 14, kRow = 15;
 inline constexpr int kNbSpace = 6, kNbHyphen = 8;
+inline constexpr int kBullet = 39, kEnDash = 40, kEmDash = 41, kLQuote = 42, kRQuote = 43,
+                     kLDblQuote = 44, kRDblQuote = 45, kEnSpace = 46, kEmSpace = 47, kQmSpace = 48;
 // Picture words.
 inline constexpr int kBin = 17;
 // Unicode words.

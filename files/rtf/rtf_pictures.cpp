@@ -1,6 +1,7 @@
 // Pictures: a \pict group read into an RtfPicture (its words, then its data
 // as hexadecimal text or a \bin block) and handed to the import whole.
-// Input that ends inside the group is a picture cut short and refused.
+// Input that ends inside the group is a picture cut short: left out, and
+// the reader notes it.
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -175,7 +176,7 @@ int RtfR_ReadPicture(RtfPicture& pic) {
     g_rtf.binaryContext = nullptr;
     if (g_rtf.error) return 0;
     if (!ended) {
-        Rtf_SetError(kRtfErrPictureCut);
+        g_rtf.cutShort = true;
         return 0;
     }
     // An odd digit at the end is dropped.

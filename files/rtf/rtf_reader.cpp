@@ -2,6 +2,9 @@
 // the assembly of the text's bytes into characters.
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 #include "files/rtf/rtf_state.h"
 #include "platform/charcode/internal_code.h"
@@ -21,17 +24,34 @@ struct CharMapRow {
     std::uint8_t from;
     HChar to;
 };
-constexpr CharMapRow kPcMap[] = {{0x95, 0x3151}, {0x96, 0x0479}, {0x97, 0x047D}, {0x93, 0x0081},
+// The bullet and the two dashes are this program's codes of those
+// characters; the quotation marks its own (0x81-0x84).
+constexpr HChar kBullet_ = 0x2022, kEnDash_ = 0x2013, kEmDash_ = 0x2014;
+constexpr CharMapRow kPcMap[] = {{0x95, kBullet_}, {0x96, kEnDash_}, {0x97, kEmDash_}, {0x93, 0x0081},
                                  {0x94, 0x0082}, {0x91, 0x0083}, {0x92, 0x0084}};
 constexpr CharMapRow kMacMap[] = {
-    {0xA1, 0x00B0}, {0xA2, 0x00A2}, {0xA5, 0x3151}, {0xA8, 0x00AE}, {0xA9, 0x00A9}, {0xAB, 0x00B4},
+    {0xA1, 0x00B0}, {0xA2, 0x00A2}, {0xA5, kBullet_}, {0xA8, 0x00AE}, {0xA9, 0x00A9}, {0xAB, 0x00B4},
     {0xAE, 0x00C6}, {0xB1, 0x00B1}, {0xB5, 0x00B5}, {0xBE, 0x00E6}, {0xC7, 0x00AB}, {0xC8, 0x00BB},
-    {0xD0, 0x0479}, {0xD1, 0x047D}, {0xD2, 0x0081}, {0xD3, 0x0082}, {0xD4, 0x0083}, {0xD5, 0x0084},
-    {0xD6, 0x00F7}, {0xA0, 0},      {0xA7, 0},      {0xAA, 0},      {0xAD, 0},      {0xB2, 0},
-    {0xB3, 0},      {0xB6, 0},      {0xC5, 0},      {0xC9, 0},      {0xCA, 0}};
+    {0xD0, kEnDash_}, {0xD1, kEmDash_}, {0xD2, 0x0081}, {0xD3, 0x0082}, {0xD4, 0x0083}, {0xD5, 0x0084},
+    {0xD6, 0x00F7}, {0xA0, 0},       {0xA7, 0},       {0xAA, 0},      {0xAD, 0},      {0xB2, 0},
+    {0xB3, 0},      {0xB6, 0},       {0xC5, 0},       {0xC9, 0},      {0xCA, 0}};
+// The ANSI code page's (1252) signs at 0x80-0x9F, by their Unicode values:
+// a single-byte text's byte there is that sign.
+constexpr CharMapRow kAnsiMap[] = {
+    {0x80, 0x20AC}, {0x82, 0x201A}, {0x83, 0x0192}, {0x84, 0x201E}, {0x85, 0x2026},
+    {0x86, 0x2020}, {0x87, 0x2021}, {0x88, 0x02C6}, {0x89, 0x2030}, {0x8A, 0x0160},
+    {0x8B, 0x2039}, {0x8C, 0x0152}, {0x8E, 0x017D}, {0x91, 0x2018}, {0x92, 0x2019},
+    {0x93, 0x201C}, {0x94, 0x201D}, {0x95, 0x2022}, {0x96, 0x2013}, {0x97, 0x2014},
+    {0x98, 0x02DC}, {0x99, 0x2122}, {0x9A, 0x0161}, {0x9B, 0x203A}, {0x9C, 0x0153},
+    {0x9E, 0x017E}, {0x9F, 0x0178}};
 
 HChar mapByte(unsigned x) {
     if (x > 160 && g_charSet != CharSetKind::kMac) return static_cast<HChar>(x);
+    if (g_charSet == CharSetKind::kNone || g_charSet == CharSetKind::kAnsi) {
+        for (const CharMapRow& row : kAnsiMap)
+            if (row.from == x) return Code_FromUnicode(row.to);
+        return static_cast<HChar>(x);
+    }
     const CharMapRow* begin = nullptr;
     const CharMapRow* end = nullptr;
     if (g_charSet == CharSetKind::kMac) {
@@ -95,6 +115,7 @@ void handPageOn() {
 }
 
 void insertThroughStep(HChar c) {
+    if (RtfR_ListCapture(c)) return;
     RtfGroupState& s = *g_rr.cur;
     s.paraEndSkips = 0;
     if (g_rr.pageChanged) {
@@ -105,10 +126,13 @@ void insertThroughStep(HChar c) {
         RtfR_HandParaShapeOn();
         s.paraChanged = false;
     }
+    // A list item's mark goes before its first character.
+    for (const HChar m : RtfR_TakeListMark()) g_rr.hooks->insertChar(m);
     g_rr.hooks->insertChar(c);
     if (c == 13) {
         s.tabKind = 0;
         s.tabLeader = 0;
+        RtfR_ListParagraphEnds();
     }
 }
 
@@ -121,6 +145,7 @@ void endParagraph() {
 
 void groupHandler() {
     if (g_rtf.token.major == kRtfBeginGroup) {
+        ++g_rr.groupLevel;
         RtfGroupState& was = *g_rr.cur;
         was.savedTextCode = g_rr.textCode;
         // Beyond the last state the last one is used again, and what it
@@ -142,11 +167,42 @@ void groupHandler() {
         return;
     }
     g_rr.unicodeSkipLeft = 0;
+    RtfR_ListGroupEnds();
+    if (g_rr.noteLevel != 0 && g_rr.groupLevel == g_rr.noteLevel) {
+        RtfR_FlushLead();
+        g_rr.noteLevel = 0;
+        g_rr.hooks->endNote();
+    }
+    --g_rr.groupLevel;
     if (g_rr.depth > 1) {
+        // A row defined in a group of its own ({\trowd ... \cellx}) goes on
+        // in the group around it, where its cells are.
+        RtfGroupState& leaving = *g_rr.cur;
+        RtfGroupState& parent = g_rr.states[static_cast<std::size_t>(g_rr.depth - 1)];
+        if (leaving.table == &leaving && leaving.openRows > 0) {
+            parent.table = &parent;
+            parent.openRows = leaving.openRows;
+            parent.cellsDefined = leaving.cellsDefined;
+            parent.cellNumber = leaving.cellNumber;
+        }
         --g_rr.depth;
         g_rr.cur = &g_rr.states[static_cast<std::size_t>(g_rr.depth)];
     }
     g_rr.textCode = g_rr.cur->savedTextCode;
+}
+
+// Words the keyword table does not hold: lists' words, and the mark of
+// an endnote among notes.
+void listWord() {
+    if (RtfR_ListWord()) return;
+    if (g_rr.noteLevel != 0 && g_rtf.token.view() == "\\ftnalt") g_rr.hooks->noteIsEndnote();
+}
+
+// An ignorable group the reader takes: a paragraph's numbering.
+bool ignorableWord(std::string_view word) {
+    if (word != "\\pn") return false;
+    RtfR_ReadNumbering(false);
+    return true;
 }
 
 // ---- Text -------------------------------------------------------------------------------------
@@ -175,6 +231,12 @@ void destinationWord() {
                          (minor >= kPnSecLvl && minor <= kPnTxtB);
     if (skipped) return skipDestination();
     g_rr.cur->destination = minor;
+    // A note's group is the note's text, read into a note of the document
+    // at this place (a note inside a note stays text where it stands).
+    if (minor == kFootnote && g_rr.noteLevel == 0) {
+        RtfR_FlushLead();
+        if (g_rr.hooks->beginNote()) g_rr.noteLevel = g_rr.groupLevel;
+    }
 }
 
 void specialWord() {
@@ -203,6 +265,24 @@ void specialWord() {
             return RtfR_Cell();
         case kRow:
             return RtfR_Row();
+        case kBullet:
+            return RtfR_InsertInternal(kBullet_);
+        case kEnDash:
+            return RtfR_InsertInternal(kEnDash_);
+        case kEmDash:
+            return RtfR_InsertInternal(kEmDash_);
+        case kLQuote:
+            return RtfR_InsertInternal(0x0083);
+        case kRQuote:
+            return RtfR_InsertInternal(0x0084);
+        case kLDblQuote:
+            return RtfR_InsertInternal(0x0081);
+        case kRDblQuote:
+            return RtfR_InsertInternal(0x0082);
+        case kEnSpace:
+        case kEmSpace:
+        case kQmSpace:
+            return RtfR_Text(' ');
         default:
             return;
     }
@@ -297,11 +377,22 @@ void unicodeWord() {
     if (code < 0) code += 65536;
     if (code < 0 || code > 0x10FFFF) return;
     g_rr.unicodeSkipLeft = g_rr.cur->unicodeSkip;
-    const HChar internal = Code_FromUnicode(static_cast<char32_t>(code));
+    // A character beyond the 16-bit plane comes as its two surrogates.
+    const char32_t high = std::exchange(g_rr.highSurrogate, 0);
+    if (code >= 0xD800 && code <= 0xDBFF) {
+        g_rr.highSurrogate = static_cast<char32_t>(code);
+        return;
+    }
+    if (code >= 0xDC00 && code <= 0xDFFF) {
+        if (!high) return;
+        code = 0x10000 + ((static_cast<std::int32_t>(high) - 0xD800) << 10) + (code - 0xDC00);
+    }
     if (code == 13 || code == 10) return endParagraph();
     if (code == 9) return RtfR_Text(9);
     if (code < 32) return;
-    RtfR_InsertInternal(internal);
+    const std::optional<HChar> internal = Code_TryFromUnicode(static_cast<char32_t>(code));
+    if (!internal) ++g_rr.unheld;
+    RtfR_InsertInternal(internal.value_or(kInternalReplacement));
 }
 
 void controlWordHandler() {
@@ -417,7 +508,10 @@ void RtfR_Text(int c) {
         return;
     }
     if (g_rr.singleByte) return insertThroughStep(convert(uc));
-    if (uc < 128 || g_rr.textCode < 0) return insertThroughStep(static_cast<HChar>(uc));
+    if (uc < 128) return insertThroughStep(static_cast<HChar>(uc));
+    // A byte of a single-byte font: Latin-1 is the internal code itself, the
+    // signs at 0x80-0x9F come through the character set's map.
+    if (g_rr.textCode < 0) return insertThroughStep(mapByte(uc));
     // The lead byte waits for its trail; the step's other effects wait too.
     g_rr.pendingLead = uc;
 }
@@ -524,8 +618,8 @@ void RtfR_CharWord() {
             break;
         case 20:
         case 21: {
-            const std::int32_t n = param();
-            const std::int32_t value = n >= 0 && n < 16 ? RtfR_ColorIndex(n) : 0;
+            // Every entry of the table counts, not only the first sixteen.
+            const std::int32_t value = RtfR_ColorIndex(param());
             (g_rtf.token.minor == 20 ? cs.color : cs.shadeColor) = value;
             break;
         }
@@ -654,7 +748,7 @@ void RtfR_ParaWord() {
 
 std::int32_t RtfR_ColorIndex(std::int32_t n) {
     if (n < 0 || n >= static_cast<std::int32_t>(g_rtf.colors.size())) return 0;
-    return g_rtf.colors[static_cast<std::size_t>(n)].palette;
+    return g_rtf.colors[static_cast<std::size_t>(n)].textColour;
 }
 
 const CharShape& RtfR_CurCharShape() {
@@ -666,6 +760,14 @@ const ParaShape& RtfR_CurParaShape() {
 const TabSet& RtfR_CurTabSet() {
     return g_rr.cur->tabs;
 }
+HChar RtfR_MapByte(unsigned byte) {
+    return mapByte(byte);
+}
+
+std::int64_t RtfR_Unheld() {
+    return g_rr.unheld;
+}
+
 int RtfR_TextCode() {
     return g_rr.textCode;
 }
@@ -725,6 +827,8 @@ int RtfR_Begin(RtfImportHooks* hooks) {
         g_rr.states[static_cast<std::size_t>(i)].table = &g_rr.states[static_cast<std::size_t>(i)];
     }
     g_rr.cur = &base;
+    g_rtf.unknownWord = &listWord;
+    g_rtf.ignorableWord = &ignorableWord;
     Rtf_SetClassHandler(kRtfGroup, &groupHandler);
     Rtf_SetClassHandler(kRtfText, &textHandler);
     Rtf_SetClassHandler(kRtfControl, &controlWordHandler);

@@ -172,6 +172,12 @@ class RtfImportHooks {
     virtual int startTable(const RtfRowDef&, std::int32_t /*align*/) { return 0; }
     virtual void nextCell() {}
     virtual void endTable() {}
+    // A footnote starts at the text's place: what follows, up to
+    // endNote(), is its text. 0 keeps it in the body.
+    virtual int beginNote() { return 0; }
+    // The note being read is an endnote (\ftnalt).
+    virtual void noteIsEndnote() {}
+    virtual void endNote() {}
     // A picture read whole: 0 refuses it (the read fails).
     virtual int insertPicture(RtfPicture&) { return 1; }
     // A drawing shape or drawing object, whole: 0 refuses it (the read
@@ -189,7 +195,7 @@ void RtfR_End();
 const CharShape& RtfR_CurCharShape();
 const ParaShape& RtfR_CurParaShape();
 const TabSet& RtfR_CurTabSet();
-// The palette index of RTF colour n; 0 outside the table.
+// The text colour (0 black .. 7 white) of RTF colour n; 0 outside the table.
 std::int32_t RtfR_ColorIndex(std::int32_t n);
 
 // Twips to units, rounding positive values up, saturated to 32 bits.
@@ -199,5 +205,7 @@ std::int32_t Rtf_TwipsToUnits(std::int64_t twips);
 // they are) and whether it is read byte by byte.
 int RtfR_TextCode();
 bool RtfR_SingleByte();
+// Characters of the text read so far that the internal code lacks.
+std::int64_t RtfR_Unheld();
 // Process-wide settings that outlive an import, put back for tests.
 void RtfR_ResetProcessState();

@@ -4,6 +4,7 @@
 // paragraph with tabs between the cells and the cells' own paragraph ends
 // left out.
 #include <string_view>
+#include <utility>
 
 #include "files/rtf/rtf_state.h"
 
@@ -129,7 +130,7 @@ void endTable() {
 
 void RtfR_ReadRowDef() {
     g_rr.row = RtfRowDef{};
-    g_rtf.unknownWord = &paddingWord;
+    const RtfHandler outer = std::exchange(g_rtf.unknownWord, &paddingWord);
     for (;;) {
         Rtf_GetToken(0);
         const RtfToken& t = g_rtf.token;
@@ -139,7 +140,7 @@ void RtfR_ReadRowDef() {
         else if (t.major == kRtfParAttr && g_rr.row.cellCount < kRtfMaxCells)
             borderWord(g_rr.row, g_rr.row.cells[g_rr.row.cellCount], t.minor);
     }
-    g_rtf.unknownWord = nullptr;
+    g_rtf.unknownWord = outer;
     if (g_rtf.error) return;
     Rtf_UngetToken();
     if (g_rr.row.cellCount > 0 && g_rr.tableHooks) startRow();

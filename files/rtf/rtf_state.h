@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 
 #include "files/rtf/rtf_reader.h"
 #include "files/rtf/rtf_tokenizer.h"
@@ -27,6 +28,26 @@ struct RtfGroupState {
     std::int32_t paraEndSkips = 0;
     // Characters after \u that stand in for it (\uc).
     std::int32_t unicodeSkip = 1;
+};
+
+// A paragraph's numbering ({\pn ...}): the mark a list item draws.
+struct RtfNumbering {
+    bool active = false;
+    bool bullet = false;     // \pnlvlblt
+    bool continued = false;  // \pnlvlcont: no mark
+    int format = 0;          // a minor of the paragraph-numbering words
+    std::int32_t start = 1;
+    HString before, after;  // \pntxtb, \pntxta
+};
+
+// The list mark of the paragraph being read (rtf_lists.cpp).
+struct RtfList {
+    std::int32_t textLevel = 0;  // the group of {\listtext}/{\pntext} being read
+    HString text;
+    bool pending = false;  // a mark waits for the paragraph's first character
+    RtfNumbering numbering;
+    std::int32_t listId = -1;  // \ls
+    std::map<std::int32_t, std::int32_t> counters;
 };
 
 inline constexpr int kRtfStates = 10;
@@ -59,6 +80,16 @@ struct RtfReaderState {
     bool rowStarted = false;
     // Without tables: inside a row, whose cells' paragraphs run together.
     bool rowAsText = false;
+    // A \u's high surrogate waiting for its low one (a pictograph beyond
+    // the 16-bit plane comes as two \u words).
+    char32_t highSurrogate = 0;
+    // Characters of the text that the internal code lacks (shown as 〓).
+    std::int64_t unheld = 0;
+    // Groups open, counted exactly (the states stop at kRtfStates), and
+    // the group of the note being read (0: none): its "}" ends the note.
+    std::int32_t groupLevel = 0;
+    std::int32_t noteLevel = 0;
+    RtfList list;
 };
 
 extern RtfReaderState g_rr;
@@ -74,6 +105,21 @@ void RtfR_HandParaShapeOn();
 // The word handlers, also used for style definitions.
 void RtfR_CharWord();
 void RtfR_ParaWord();
+
+// A byte of single-byte text in the character set in force.
+HChar RtfR_MapByte(unsigned byte);
+
+// List marks (rtf_lists.cpp). A word the keyword table lacks that names a
+// list's part: true when taken. A numbering group read to its end (its
+// "}" given back when pushBackEnd). Characters of a {\listtext} group are
+// kept (true) rather than inserted; its "}" makes the mark wait for the
+// paragraph's first character, which takes it (empty when none waits).
+bool RtfR_ListWord();
+void RtfR_ReadNumbering(bool pushBackEnd);
+bool RtfR_ListCapture(HChar c);
+void RtfR_ListGroupEnds();
+HString RtfR_TakeListMark();
+void RtfR_ListParagraphEnds();
 
 // Table readers (rtf_tables.cpp).
 void RtfR_ReadFontTable();

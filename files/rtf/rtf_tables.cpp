@@ -330,6 +330,11 @@ void RtfR_ReadColorTable() {
         {255, 0, 255}, {255, 0, 0},   {255, 255, 0},   {255, 255, 255},
         {0, 0, 127},   {0, 127, 127}, {0, 127, 0},     {127, 0, 127},
         {127, 0, 0},   {127, 127, 0}, {127, 127, 127}, {192, 192, 192}};
+    // The nearest of the sixteen colours, and that colour's index among
+    // the program's text colours (black, blue, green, cyan, red, magenta,
+    // yellow, white): the dark ones take their bright kin, the greys black.
+    static constexpr std::int32_t kTextColourOf[16] = {0, 1, 3, 2, 5, 4, 6, 7,
+                                                       1, 3, 2, 5, 4, 6, 0, 0};
     for (RtfColor& c : table) {
         std::int64_t best = -1;
         for (int k = 0; k < 16; ++k) {
@@ -342,6 +347,7 @@ void RtfR_ReadColorTable() {
             }
             if (d == 0) break;
         }
+        c.textColour = kTextColourOf[c.palette];
     }
     if (!table.empty()) g_rtf.colors = std::move(table);
     Rtf_UngetToken();

@@ -105,7 +105,7 @@ void readBinary(std::int32_t count) {
     }
     while (left > 0) {
         if (!g_rtf.source || !g_rtf.source(g_rtf.sourceContext, &chunk[filled])) {
-            Rtf_SetError(kRtfErrBinaryCut);
+            g_rtf.cutShort = true;
             return;
         }
         ++g_rtf.bytesRead;
@@ -171,14 +171,14 @@ void copyToken(RtfToken& to, const RtfToken& from) {
 }
 
 // Counts braces from depth 1 on raw tokens. Input that ends inside a
-// picture is a picture cut short, refused rather than read as a smaller one.
+// picture is a picture cut short: noted, never read as a smaller one.
 void skipRawGroup(bool inPicture) {
     int depth = 1;
     int pictureDepth = inPicture ? 1 : 0;
     while (depth > 0 && !g_rtf.error) {
         const int cls = Rtf_NextToken();
         if (cls == kRtfEof) {
-            if (pictureDepth) Rtf_SetError(kRtfErrPictureCut);
+            if (pictureDepth) g_rtf.cutShort = true;
             return;
         }
         if (g_rtf.token.isGroup(kRtfBeginGroup)) ++depth;
@@ -251,6 +251,7 @@ int Rtf_ReaderInit(const RtfSetup& setup) {
     g_rtf.bytesRead = 0;
     g_rtf.skipping = 0;
     g_rtf.unknownWord = nullptr;
+    g_rtf.ignorableWord = nullptr;
     return 1;
 }
 
@@ -362,6 +363,22 @@ int Rtf_GetToken(int mode) {
                 return t.cls;
             }
             if (t.isGroup(kRtfEndGroup) || t.cls == kRtfEof) continue;  // "{\*}"
+            if (t.cls == kRtfUnknown && g_rtf.ignorableWord && g_rtf.skipping == 0 &&
+                g_rtf.ignorableWord(t.view())) {
+                if (g_rtf.error) return kRtfEof;
+                continue;
+            }
+            // A footnote written as ignorable ({\*\footnote ...}) is the
+            // note itself: its group is read as any other.
+            if (t.isWord(kRtfDestination, rtf_minor::kFootnote) && g_rtf.skipping == 0) {
+                if (!Rtf_UngetToken()) return kRtfEof;
+                clearToken(t);
+                t.cls = kRtfGroup;
+                t.major = kRtfBeginGroup;
+                std::memcpy(t.text, braceText, 2);
+                t.textLength = 1;
+                return t.cls;
+            }
             // An older drawing object is read although its group is
             // ignorable, except where its text is being skipped.
             if (t.isWord(kRtfDestination, rtf_minor::kDo) && g_rtf.skipping == 0) {
@@ -417,6 +434,7 @@ int Rtf_Parse(RtfByteSource source, void* context) {
     g_rtf.source = source;
     g_rtf.sourceContext = context;
     g_rtf.error = kRtfErrNone;
+    g_rtf.cutShort = false;
     if (!g_rtf.block) return 0;
     if (!Rtf_GetToken(0) || !g_rtf.token.isGroup(kRtfBeginGroup)) {
         Rtf_SetError(kRtfErrNoOpenBrace);
@@ -576,10 +594,6 @@ const char* Rtf_ErrorName(int code) {
             return "groups nested too deeply";
         case 128:
             return "binary data longer than allowed";
-        case 129:
-            return "binary data cut short";
-        case 130:
-            return "picture data cut short";
         default:
             return "";
     }

@@ -65,8 +65,6 @@ enum RtfError : int {
     kRtfErrDrawObject = 126,
     kRtfErrNesting = 127,
     kRtfErrBinaryLength = 128,
-    kRtfErrBinaryCut = 129,
-    kRtfErrPictureCut = 130,
 };
 
 // Groups nested deeper than this are refused: RTF writers stay far below
@@ -106,7 +104,8 @@ struct RtfFont {
 
 struct RtfColor {
     std::int32_t red = -1, green = -1, blue = -1;
-    std::int32_t palette = 0;
+    std::int32_t palette = 0;     // the nearest of the sixteen colours
+    std::int32_t textColour = 0;  // that colour's index among the text colours
 };
 
 struct RtfStyle {
@@ -149,9 +148,15 @@ struct RtfReader {
     std::int64_t bytesRead = 0;
     // Groups being skipped whole: drawing objects inside them are not read.
     int skipping = 0;
+    // The input ended inside a picture or a \bin block: what came before
+    // it is kept, the picture is left out, and the reader says so.
+    bool cutShort = false;
     // Offered the words the keyword table does not know before the filtered
     // reader drops them.
     RtfHandler unknownWord = nullptr;
+    // Offered the word after "{\*" that the keyword table does not know:
+    // true when it read the group to its end, else the group is skipped.
+    bool (*ignorableWord)(std::string_view word) = nullptr;
 };
 
 extern RtfReader g_rtf;

@@ -28,6 +28,7 @@
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
 #include "objects/drawing/rtf_shapes.h"
+#include "objects/equations/eqn_box.h"
 #include "objects/tables/cell_grid.h"
 #include "platform/charcode/byte_codes.h"
 #include "platform/charcode/code_library.h"
@@ -35,6 +36,7 @@
 #include "platform/charcode/internal_code.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/fonts/font_catalog.h"
 #include "platform/fonts/font_groups.h"
 #include "platform/fonts/font_substitution.h"
@@ -52,6 +54,8 @@ constexpr std::size_t kFaceNameChars = 32;
 constexpr std::size_t kFaceNameBytes = 256;
 constexpr int kCommentBytes = 24;
 constexpr int kTextNormalStyle = RES_TEXT(9411);
+// Equations go as pictures of this many pixels to the inch.
+constexpr int kEquationDpi = 300;
 
 struct WriterCodes {
     int language;
@@ -182,7 +186,11 @@ class RtfWriter {
             } else if (code == kCtrlBox || code == kCtrlImage) {
                 FloatObj* o = Ctrl_Obj(unit);
                 if (o && code == kCtrlBox && o->box.kind == kBoxTable) table(*o);
+                if (o && code == kCtrlBox && o->box.kind == kBoxEquation) equation(*o);
                 if (o && code == kCtrlImage) image(*o);
+                if (o) caption(*o);
+            } else if (code == kCtrlFootnote) {
+                note(unit);
             }
             return 1;
         };
@@ -647,6 +655,102 @@ class RtfWriter {
 
   private:
     void image(FloatObj& o);
+
+    // What the character words in force say, kept across a group whose
+    // "}" takes the reader back to them.
+    struct CharState {
+        std::int32_t shapeIndex;
+        CharShape shape;
+        bool shapeSet;
+        std::int32_t size;
+        bool bold, italic, underline;
+        int group;
+        int uc;
+    };
+    CharState charState() const {
+        return {shapeIndex_, shape_, shapeSet_, size_, bold_, italic_, underline_, groupInForce_,
+                ucInForce_};
+    }
+    void restoreCharState(const CharState& c) {
+        shapeIndex_ = c.shapeIndex;
+        shape_ = c.shape;
+        shapeSet_ = c.shapeSet;
+        size_ = c.size;
+        bold_ = c.bold;
+        italic_ = c.italic;
+        underline_ = c.underline;
+        groupInForce_ = c.group;
+        ucInForce_ = c.uc;
+    }
+
+    // A footnote or endnote as RTF has them: its mark in the text, and its
+    // paragraphs in a \footnote group that begins with its own mark, which
+    // the reader numbers.
+    void note(const HChar* unit) {
+        const NoteBlock* n = Ctrl_DataAs<NoteBlock>(unit);
+        if (!n || !n->text) return;
+        beforeCharacter(kBlank);
+        const CharState outside = charState();
+        out_.put("{\\super\\chftn}{\\footnote");
+        if (n->kind == kNoteEndnote) out_.put("\\ftnalt");
+        out_.put("\\pard\\plain{\\super\\chftn} ");
+        // Inside the group the reader starts from plain text: the note's
+        // first character writes every word of its shape.
+        shapeSet_ = false;
+        shapeIndex_ = -1;
+        charFormat_ = true;
+        const std::int32_t chars = charsInPara_;
+        const ParaShape paraShape = lastParaShape_;
+        const bool paraShapeSet = lastParaShapeSet_;
+        writeRing(n->text);
+        out_.put("}");
+        restoreCharState(outside);
+        charsInPara_ = chars;
+        lastParaShape_ = paraShape;
+        lastParaShapeSet_ = paraShapeSet;
+        paraFormat_ = false;
+    }
+
+    // An equation as its picture: other programs have no equations of
+    // this kind. A script that does not typeset goes as its text.
+    void equation(FloatObj& o) {
+        beforeCharacter(kBlank);
+        const std::string path = L20_GetDir(kDirTemp) + "rtf-equation.png";
+        const bool drawn = Eqn_SavePicture(o, kEquationDpi, path) &&
+                           pictureFile(path, unitsToTwips(o.geom.innerWidth),
+                                       unitsToTwips(o.geom.innerHeight));
+        {
+            ErrorScope quiet;
+            L20_FileDelete(path.c_str());
+        }
+        if (drawn || o.box.cells.empty()) return;
+        for (Paragraph* p = o.box.cells[0].text; p;) {
+            const HChar* t = Para_Text(p);
+            for (std::int32_t i = 0; i < p->length - 1; ++i)
+                if (!Ctrl_IsControl(t[i])) writeChar(t[i]);
+            p = p->next;
+            if (p == o.box.cells[0].text) break;
+        }
+    }
+
+    // An object's caption goes in paragraphs of its own after the object.
+    void caption(FloatObj& o) {
+        Paragraph* ring = o.text;
+        if (!ring || (ring->next == ring && ring->length <= 1)) return;
+        const bool afterTable = swallowEnd_;
+        if (!afterTable) out_.raw("\\par\n");
+        paraFormat_ = true;
+        charsInPara_ = 0;
+        writeRing(ring);
+        if (afterTable) {
+            // The table's paragraph end now ends the caption.
+            swallowEnd_ = false;
+            return;
+        }
+        out_.raw("\\par\n");
+        paraFormat_ = true;
+        charsInPara_ = 0;
+    }
 
     // A table row by row from its cell grid: each row's definition (merge
     // words, shading, borders, the right edge of every grid column), then

@@ -1,6 +1,7 @@
 #include "files/text/byte_decoder.h"
 
 #include "files/text/code_types.h"
+#include "platform/charcode/convert.h"
 #include "platform/charcode/internal_code.h"
 
 namespace {
@@ -19,12 +20,12 @@ DecodedValue replacement(std::size_t used, bool cut = false) {
 DecodedValue fromForm(std::uint32_t form, int codeType, std::size_t used) {
     bool missing = false;
     const HChar ch = Util_CharToInternal(form, codeType, &missing);
-    return {ch, used, false, missing};
+    return {ch, used, false, missing, missing && Util_IsCharOfCode(form, codeType)};
 }
 
 DecodedValue fromUnicode(char32_t cp, std::size_t used) {
     const std::optional<HChar> ch = Code_TryFromUnicode(cp);
-    return {ch.value_or(kInternalReplacement), used, false, !ch.has_value()};
+    return {ch.value_or(kInternalReplacement), used, false, !ch.has_value(), !ch.has_value()};
 }
 
 std::uint16_t unitAt(std::span<const std::uint8_t> b, std::size_t i) {
@@ -36,8 +37,8 @@ DecodedValue decodeInternal(std::span<const std::uint8_t> b) {
     return {unitAt(b, 0), 2, false, false};
 }
 
-// UTF-16: the internal code has nothing beyond the 16-bit plane, so a
-// surrogate pair is one replaced character, not two.
+// UTF-16: a surrogate pair is one character (the internal code holds the
+// pictographs beyond the 16-bit plane), a lone surrogate a bad unit.
 DecodedValue decodeUnicode(std::span<const std::uint8_t> b) {
     if (b.size() < 2) return replacement(b.size(), true);
     const std::uint16_t u = unitAt(b, 0);
@@ -45,16 +46,16 @@ DecodedValue decodeUnicode(std::span<const std::uint8_t> b) {
     if (u >= 0xD800 && u <= 0xDBFF) {
         if (b.size() < 4) return replacement(b.size(), true);
         const std::uint16_t low = unitAt(b, 2);
-        return replacement(low >= 0xDC00 && low <= 0xDFFF ? 4 : 2);
+        if (low < 0xDC00 || low > 0xDFFF) return replacement(2);
+        return fromUnicode(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00), 4);
     }
     if (u >= 0xDC00 && u <= 0xDFFF) return replacement(2);
     return fromUnicode(u, 2);
 }
 
 // UTF-8. A bad sequence becomes one replacement for its longest start of
-// a valid sequence, as the character-code library reads bad input. A
-// character beyond the 16-bit plane is one replacement too. `character`
-// turns a valid code point into the value.
+// a valid sequence, as the character-code library reads bad input.
+// `character` turns a valid code point into the value.
 template <class Character>
 DecodedValue decodeUtf8With(std::span<const std::uint8_t> b, Character&& character) {
     const std::uint8_t lead = b[0];
@@ -84,7 +85,6 @@ DecodedValue decodeUtf8With(std::span<const std::uint8_t> b, Character&& charact
         if (c < (i == 1 ? lo : 0x80) || c > (i == 1 ? hi : 0xBF)) return replacement(i);
         cp = cp << 6 | (c & 0x3F);
     }
-    if (cp > 0xFFFF) return replacement(need);
     return character(cp, need);
 }
 
@@ -106,7 +106,7 @@ DecodedValue decodeDoubleByte(std::span<const std::uint8_t> b, std::uint8_t firs
 }
 
 // EUC-JP: JIS X 0208 pairs of 0xA1-0xFE, half-width katakana after 0x8E,
-// and JIS X 0212 in three bytes after 0x8F, which the internal code lacks.
+// and JIS X 0212 in three bytes after 0x8F.
 DecodedValue decodeEucJp(std::span<const std::uint8_t> b) {
     const std::uint8_t lead = b[0];
     if (lead < 0x80) return single(lead);
@@ -115,7 +115,15 @@ DecodedValue decodeEucJp(std::span<const std::uint8_t> b) {
     if (b.size() < need) return replacement(b.size(), true);
     for (std::size_t i = 1; i < need; ++i)
         if (b[i] < 0xA1 || b[i] == 0xFF) return replacement(i);
-    if (need == 3) return replacement(3);
+    if (need == 3) {
+        // JIS X 0212: accented letters and rarer kanji, many of which the
+        // internal code holds.
+        CodeStats stats;
+        const HString ch = Code_BytesToHStr(
+            TextCode::EucJp, std::string_view(reinterpret_cast<const char*>(b.data()), 3), &stats);
+        if (ch.size() == 1 && stats.replaced == 0) return {ch[0], 3, false, false};
+        return {kInternalReplacement, 3, false, true, stats.unheld > 0};
+    }
     return fromForm(static_cast<std::uint32_t>(lead << 8 | b[1]), kCodeEucJp, 2);
 }
 

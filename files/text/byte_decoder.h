@@ -39,6 +39,9 @@ struct DecodedValue {
     // The value is the replacement mark for bytes that are no character of
     // the code (or a character the internal code lacks).
     bool bad = false;
+    // Of bad values: the bytes were a character of the code, one that the
+    // internal code lacks.
+    bool unheld = false;
 };
 
 // Reads the value at the start of bytes (which must not be empty).

@@ -32,8 +32,11 @@ enum CursorConversion : std::int32_t {
     kConvControlsToBlanks2 = 0x2,
     kConvTabs = 0x4,        // a tab becomes a tab control, and leaves as a tab
     kConvKeptBlanks = 0x8,  // codes 30 and 31 leave as blanks
+    // A table leaves as its cells' text (a tab between cells, a line end
+    // between rows), an equation as its script.
+    kConvObjectTexts = 0x10,
     kConvForInsert = kConvTabs,
-    kConvForExtract = kConvTabs | kConvKeptBlanks,
+    kConvForExtract = kConvTabs | kConvKeptBlanks | kConvObjectTexts,
 };
 
 // Position codes, accepted wherever a start or end is given; any other
@@ -81,6 +84,8 @@ struct CodeCursor {
     // Characters insertion made the replacement mark for bytes that are no
     // character of the code, for the reader to report.
     std::int32_t replaced = 0;
+    // Of those, characters of the code that the internal code lacks.
+    std::int32_t unheld = 0;
 };
 
 // Zeroes the record and opens it on the ring of `head`, at `start` (else

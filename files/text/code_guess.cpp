@@ -118,11 +118,70 @@ bool controlsLine(const std::vector<std::uint8_t>& line) {
     return true;
 }
 
-bool shiftJisLine(const std::vector<std::uint8_t>& line) {
-    return eachPair(line, [](std::uint8_t a, std::uint8_t b, bool) {
-        if (a >= 0xA1 && a <= 0xDF) return true;  // half-width katakana
+// What tells the two-byte codes apart where several pass every line: a
+// Korean text is mostly Hangul syllables (KS leads 0xB0-0xC8) and puts a
+// blank between its words, while Chinese in GB2312 lies half in the rows
+// KS gives to Hanja and runs its words together; Big Five read as
+// Shift-JIS is mostly half-width katakana, which Japanese text hardly
+// uses. (Big Five fails the KS test soon: its trail bytes 0x40-0x7E.)
+struct PairTally {
+    std::uint64_t ksPairs = 0;
+    std::uint64_t ksHanjaRows = 0;  // leads 0xCA-0xFE: Hanja in KS, Hanzi in GB
+    std::uint64_t ksSpaced = 0;     // pairs after blanks after a pair
+    std::uint64_t sjisChars = 0;
+    std::uint64_t sjisHalfKana = 0;
+    // A few kanji alone tell nothing: they stay KS.
+    bool chinese() const {
+        return ksPairs >= 4 && ksHanjaRows * 2 >= ksPairs && ksSpaced * 10 < ksPairs;
+    }
+    bool halfKanaText() const { return sjisChars > 0 && sjisHalfKana * 2 >= sjisChars; }
+};
+
+void tallyKs(const std::vector<std::uint8_t>& line, PairTally& tally) {
+    bool afterPair = false, blank = false;
+    for (std::size_t i = 0; i < line.size();) {
+        const std::uint8_t a = line[i];
+        if (a < 0x80 || i + 1 == line.size()) {
+            blank = afterPair && a == ' ';
+            afterPair = blank;
+            ++i;
+            continue;
+        }
+        ++tally.ksPairs;
+        if (a >= 0xCA) ++tally.ksHanjaRows;
+        if (blank) ++tally.ksSpaced;
+        afterPair = true;
+        blank = false;
+        i += 2;
+    }
+}
+
+bool shiftJisLine(const std::vector<std::uint8_t>& line, PairTally& tally) {
+    return eachPair(line, [&](std::uint8_t a, std::uint8_t b, bool) {
+        ++tally.sjisChars;
+        if (a >= 0xA1 && a <= 0xDF) {  // half-width katakana
+            ++tally.sjisHalfKana;
+            return true;
+        }
         const bool leadOk = (a >= 0x81 && a <= 0x9F) || (a >= 0xE0 && a <= 0xFC);
         return leadOk && b >= 0x40 && b <= 0xFC && b != 0x7F;
+    });
+}
+
+// GB2312 (EUC-CN): rows 0xA1-0xF7 but the empty 0xAA-0xAF.
+bool gbLine(const std::vector<std::uint8_t>& line) {
+    return eachPair(line, [](std::uint8_t a, std::uint8_t b, bool last) {
+        if (b < 0x20 && last) return true;  // a lead byte before the line end
+        return a >= 0xA1 && a <= 0xF7 && (a < 0xAA || a > 0xAF) && b >= 0xA1 && b <= 0xFE;
+    });
+}
+
+// Big Five as Windows writes it (CP950): leads 0x81-0xFE, trails 0x40-0x7E
+// and 0xA1-0xFE.
+bool big5Line(const std::vector<std::uint8_t>& line) {
+    return eachPair(line, [](std::uint8_t a, std::uint8_t b, bool last) {
+        if (b < 0x20 && last) return true;
+        return a <= 0xFE && ((b >= 0x40 && b <= 0x7E) || (b >= 0xA1 && b <= 0xFE));
     });
 }
 
@@ -269,6 +328,46 @@ bool isUtf8Text(int fd) {
     return check.validWithNonAscii();
 }
 
+// UTF-16 without a mark: no byte code's text holds a NUL byte, while
+// UTF-16 holds one in every ASCII character. The NULs must fall on one
+// side of the units, and the units must pair their surrogates. Little-
+// endian units are also this program's own 16-bit code, whose Korean lies
+// at 0x8841-0xD3BD: a file with units of 0x8000-0xABFF (where UTF-16 has
+// ideographs, and this code 가, 나, 다...) is left to the other tests.
+bool looksUtf16(int fd) {
+    std::vector<std::uint8_t> block(kReadBlockBytes);
+    std::uint64_t nulEven = 0, nulOdd = 0, bytes = 0;
+    std::vector<std::uint8_t> all;
+    for (;;) {
+        const std::int64_t got = L20_FileRead(fd, block.data(), kReadBlockBytes);
+        if (got <= 0) break;
+        for (std::int64_t i = 0; i < got; ++i, ++bytes) {
+            if (block[static_cast<std::size_t>(i)] != 0) continue;
+            ++((bytes % 2 == 0) ? nulEven : nulOdd);
+        }
+        if (all.size() < kReadBlockBytes)
+            all.insert(all.end(), block.begin(), block.begin() + got);
+    }
+    if (bytes < 2 || bytes % 2 != 0 || nulEven + nulOdd == 0) return false;
+    // ASCII puts its NUL on one side; a letter such as 글 (U+AE00) may put
+    // one on the other.
+    const bool bigEndian = nulEven > nulOdd;
+    if ((bigEndian ? nulOdd : nulEven) * 3 > (bigEndian ? nulEven : nulOdd)) return false;
+    bool highPending = false;
+    for (std::size_t i = 0; i + 1 < all.size(); i += 2) {
+        const unsigned unit = bigEndian ? (all[i] << 8 | all[i + 1]) : (all[i + 1] << 8 | all[i]);
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+        // Text: no controls but tab and line ends, no surrogate alone.
+        const bool control = (unit < 0x20 && unit != 9 && unit != 10 && unit != 12 && unit != 13) ||
+                             (unit >= 0x7F && unit <= 0x9F);
+        if (low != highPending || control) return false;
+        if (!bigEndian && unit >= 0x8000 && unit < 0xAC00) return false;
+        highPending = high;
+    }
+    return true;
+}
+
 bool hasUnicodeMark(int fd) {
     std::uint8_t head[2] = {};
     const bool two = L20_FileRead(fd, head, 2) == 2;
@@ -281,6 +380,7 @@ int eliminate(int fd) {
     std::array<bool, kMarks> alive;
     alive.fill(true);
     KanaTally kana;
+    PairTally pairs;
     LineSource source(fd);
     std::vector<std::uint8_t> line;
     line.reserve(kLineBytes + 1);
@@ -288,11 +388,13 @@ int eliminate(int fd) {
         if (alive[kJohab]) alive[kJohab] = johabLine(line);
         if (alive[kKs]) alive[kKs] = ksLine(line);
         if (alive[kControls]) alive[kControls] = controlsLine(line);
-        if (alive[kShiftJis]) alive[kShiftJis] = shiftJisLine(line);
-        alive[kGb] = alive[kBig5] = false;  // these codes have no test that holds
+        if (alive[kKs]) tallyKs(line, pairs);
+        if (alive[kShiftJis]) alive[kShiftJis] = shiftJisLine(line, pairs);
+        if (alive[kGb]) alive[kGb] = gbLine(line);
+        if (alive[kBig5]) alive[kBig5] = big5Line(line);
         if (alive[kEucJp]) alive[kEucJp] = eucJpLine(line, kana);
         if (!alive[kJohab] && !alive[kKs] && !alive[kControls] && !alive[kShiftJis] &&
-            !alive[kEucJp])
+            !alive[kEucJp] && !alive[kGb] && !alive[kBig5])
             break;
         if (line.size() > 1 && TextFile_EndsInLeadByte(line.data(), line.size()))
             source.pushBack(line.back());
@@ -300,8 +402,14 @@ int eliminate(int fd) {
     // Japanese text whose every pair is also Johab or KS is still Japanese.
     if (alive[kEucJp] && kana.looksJapanese()) return kTextEucJp;
     if (alive[kJohab]) return kTextJohab;
-    if (alive[kKs]) return kTextKs;
+    if (alive[kKs]) {
+        if (alive[kGb] && pairs.chinese()) return kTextGb;
+        return kTextKs;
+    }
     if (alive[kEucJp] && !alive[kShiftJis] && kana.pairs > 0) return kTextEucJp;
+    if (alive[kShiftJis] && !(alive[kBig5] && pairs.halfKanaText())) return kTextShiftJis;
+    if (alive[kGb]) return kTextGb;
+    if (alive[kBig5]) return kTextBig5;
     if (alive[kShiftJis]) return kTextShiftJis;
     if (alive[kControls]) return kTextSystem;
     return kTextInternal;
@@ -324,7 +432,11 @@ int TextFile_GuessCode(const std::string& path) {
         answer = kTextUnicode;
     } else {
         L20_FileSeek(fd, 0, kSeekSet);
-        if (isUtf8Text(fd)) {
+        const bool utf16 = looksUtf16(fd);
+        L20_FileSeek(fd, 0, kSeekSet);
+        if (utf16) {
+            answer = kTextUnicode;
+        } else if (isUtf8Text(fd)) {
             answer = kTextSystem;
         } else {
             L20_FileSeek(fd, 0, kSeekSet);

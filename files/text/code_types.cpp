@@ -21,6 +21,10 @@ HChar Util_CharToInternal(std::uint32_t form, int codeType, bool* missing) {
     return ch.value_or(kInternalReplacement);
 }
 
+bool Util_IsCharOfCode(std::uint32_t form, int codeType) {
+    return Code_ByteFormUnicode(textCodeOf(codeType), form & 0xFFFF).has_value();
+}
+
 std::uint32_t Util_CharFromInternal(HChar ch, int codeType, bool* missing) {
     if (missing) *missing = false;
     if (ch < 0x80) return ch;
@@ -30,21 +34,6 @@ std::uint32_t Util_CharFromInternal(HChar ch, int codeType, bool* missing) {
 }
 
 int Util_CharToUtf8(HChar ch, std::uint8_t* out, bool* missing) {
-    const std::optional<char32_t> u =
-        ch < 0x80 ? std::optional<char32_t>(ch) : Code_TryToUnicode(ch);
-    if (missing) *missing = !u.has_value();
-    const char32_t cp = u.value_or(kUnicodeReplacement);
-    if (cp < 0x80) {
-        out[0] = static_cast<std::uint8_t>(cp);
-        return 1;
-    }
-    if (cp < 0x800) {
-        out[0] = static_cast<std::uint8_t>(0xC0 | cp >> 6);
-        out[1] = static_cast<std::uint8_t>(0x80 | (cp & 0x3F));
-        return 2;
-    }
-    out[0] = static_cast<std::uint8_t>(0xE0 | cp >> 12);
-    out[1] = static_cast<std::uint8_t>(0x80 | (cp >> 6 & 0x3F));
-    out[2] = static_cast<std::uint8_t>(0x80 | (cp & 0x3F));
-    return 3;
+    if (missing) *missing = ch >= 0x80 && !Code_TryToUnicode(ch).has_value();
+    return Code_ToUtf8(ch, out);
 }

@@ -26,6 +26,9 @@ enum CodeType : int {
 // replacement mark (and sets *missing when given); bytes below 0x80 are
 // ASCII in every code.
 HChar Util_CharToInternal(std::uint32_t form, int codeType, bool* missing = nullptr);
+// Whether a byte form is a character of the code at all (the internal code
+// may lack it).
+bool Util_IsCharOfCode(std::uint32_t form, int codeType);
 
 // The byte form of an internal character: a single byte, or a pair with
 // its first byte in the high byte (bit 15 set for every pair these codes
@@ -34,7 +37,7 @@ HChar Util_CharToInternal(std::uint32_t form, int codeType, bool* missing = null
 // 0x21-0x7E, bit 15 clear) without its escapes.
 std::uint32_t Util_CharFromInternal(HChar ch, int codeType, bool* missing = nullptr);
 
-// The UTF-8 bytes of an internal character (at most three: the internal
-// code lies in Unicode's 16-bit plane); a character without a Unicode
+// The UTF-8 bytes of an internal character (at most four: the
+// pictographs lie beyond the 16-bit plane); a character without a Unicode
 // value gives U+FFFD and sets *missing. Answers the byte count.
 int Util_CharToUtf8(HChar ch, std::uint8_t* out, bool* missing = nullptr);

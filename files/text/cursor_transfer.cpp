@@ -11,11 +11,13 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/layout_link.h"
+#include "model/objects/float_obj.h"
 #include "model/paragraph.h"
 #include "model/scrap.h"
 #include "model/text_edit.h"
 #include "platform/busy.h"
 #include "platform/charcode/code_library.h"
+#include "platform/charcode/internal_code.h"
 #include "platform/errors.h"
 
 namespace {
@@ -53,6 +55,7 @@ struct WalkResult {
     std::size_t used = 0;  // bytes before the separator or zero that ended the text
     std::int32_t units = 0;
     std::int32_t replaced = 0;
+    std::int32_t unheld = 0;
     bool tabs = false;
 };
 
@@ -85,6 +88,7 @@ WalkResult walkText(const CodeCursor* c, std::span<const std::uint8_t> bytes, Ji
         if (v.value == 0 || isSeparator(c, v.value)) break;
         r.used += v.used;
         if (v.bad) ++r.replaced;
+        if (v.unheld) ++r.unheld;
         if (v.value == kDecodedNothing) continue;
         if (v.value > 31) {
             emit(static_cast<HChar>(v.value));
@@ -168,6 +172,7 @@ std::int32_t CodeCursor_Insert(CodeCursor* c, const void* text, std::int32_t lim
     }
     if (written.tabs) p->ctrlBits |= Ctrl_Bit(kTab);
     c->replaced += written.replaced;
+    c->unheld += written.unheld;
     shapeInserted(c, from, written.units, endReplaced);
     c->pos = from + written.units;
     if (!(c->options & kCursorNoReflow)) g_modelLayout->reflowPara(p, Layout_LineOfIndex(p, from));
@@ -187,6 +192,8 @@ class ExtractSink {
         : c_(c), out_(out), size_(static_cast<std::size_t>(std::max(size, 0))) {}
 
     bool roomForMore() const { return free() >= 3; }
+    // Room for n characters of any form (at most four bytes each).
+    bool fits(std::size_t n) const { return free() >= n * 4 + 8; }
 
     // Writes one character; false when it does not fit (nothing written).
     bool character(HChar ch) {
@@ -198,7 +205,7 @@ class ExtractSink {
                 n = putUnit(bytes, ch);
                 break;
             case kCursorUnicode:
-                n = putUnit(bytes, ch == kBlank ? ch : Code_Op404(ch, c_->unicodeSelector));
+                n = putUtf16(bytes, ch);
                 break;
             case kCursorSystem:
                 n = putUtf8(bytes, ch);
@@ -237,6 +244,16 @@ class ExtractSink {
         b[0] = static_cast<std::uint8_t>(u & 0xFF);
         b[1] = static_cast<std::uint8_t>(u >> 8);
         return 2;
+    }
+
+    // One unit, or a surrogate pair for a pictograph beyond the 16-bit plane.
+    static std::size_t putUtf16(std::uint8_t* b, HChar ch) {
+        if (ch <= kBlank) return putUnit(b, ch);
+        char16_t units[2];
+        const int n = Code_ToUtf16(ch, units);
+        std::size_t used = putUnit(b, units[0]);
+        if (n == 2) used += putUnit(b + 2, units[1]);
+        return used;
     }
 
     std::size_t putUtf8(std::uint8_t* b, HChar ch) {
@@ -293,10 +310,61 @@ const HString* rubyMainText(const HChar* unit) {
 
 // Writes the unit at k (a character or a whole control); answers the
 // units it took, 0 when it did not fit.
+// The text a table or an equation leaves as: cells in their order, a tab
+// between the cells of a row and a line end between rows (the form other
+// programs paste as a table), paragraphs of a cell joined by blanks; an
+// equation's script. Units below 32 are tabs and line ends.
+HString objectText(const HChar* unit) {
+    ErrorScope quiet;  // a box without a live block is only skipped
+    const FloatObj* obj = Ctrl_Obj(unit);
+    if (!obj) return {};
+    auto ringText = [](Paragraph* ring, HString& out) {
+        for (Paragraph* p = ring; p;) {
+            const HChar* t = Para_Text(p);
+            for (std::int32_t i = 0; i < p->length - 1;) {
+                if (!Ctrl_IsControl(t[i])) out.push_back(t[i]);
+                i += Ctrl_IsControl(t[i]) && t[i] != 0 ? Ctrl_UnitLength(t[i]) : 1;
+            }
+            p = p->next;
+            if (p == ring) break;
+            out.push_back(kBlank);
+        }
+    };
+    HString out;
+    if (obj->box.kind == kBoxEquation) {
+        if (!obj->box.cells.empty()) ringText(obj->box.cells[0].text, out);
+        return out;
+    }
+    if (obj->box.kind != kBoxTable) return {};
+    std::int32_t rowTop = -1;
+    for (const TableCell& cell : obj->box.cells) {
+        if (!cell.text || !cell.inUse) continue;
+        if (rowTop >= 0) {
+            if (cell.y != rowTop) {
+                out.push_back(13);
+                out.push_back(10);
+            } else {
+                out.push_back(kTab);
+            }
+        }
+        rowTop = cell.y;
+        ringText(cell.text, out);
+    }
+    return out;
+}
+
 std::int32_t extractOne(const CodeCursor* c, ExtractSink& sink, const HChar* text, std::int32_t k) {
     const HChar u = text[k];
     if (!Ctrl_IsControl(u)) return sink.character(u) ? 1 : 0;
     const std::int32_t len = std::max(1, Ctrl_UnitLength(u));
+    if (u == kCtrlBox && (c->flags & kConvObjectTexts)) {
+        const HString inner = objectText(text + k);
+        // Whole or not at all: the reader of the chunk comes back for it.
+        if (!sink.fits(inner.size())) return 0;
+        for (const HChar ch : inner)
+            if (!(ch < 32 ? sink.control(ch) : sink.character(ch))) return 0;
+        return len;
+    }
     if (u == kTab && (c->flags & kConvTabs)) return sink.control(kTab) ? len : 0;
     if ((u == 30 || u == 31) && (c->flags & kConvKeptBlanks)) return sink.control(kBlank) ? len : 0;
     if (u == 5) {

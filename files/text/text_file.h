@@ -73,12 +73,16 @@ int TextFile_ReadPlain(const std::string& path, int code, Paragraph* start, Text
 // What the last TextFile_ReadPlain met that is no text of its code: bytes
 // dropped (NUL and other control bytes) and characters replaced.
 struct TextReadReport {
-    std::int64_t dropped = 0;
-    std::int64_t replaced = 0;
+    std::int64_t dropped = 0;   // control bytes left out
+    std::int64_t replaced = 0;  // values shown as the replacement mark
+    std::int64_t unheld = 0;    // of those, characters the internal code lacks
     bool oddLength = false;   // a 16-bit code with a byte left over
     bool shownEarly = false;  // pages were laid out before the read ended
+    bool cutShort = false;    // an RTF file ended inside a picture
 };
 const TextReadReport& TextFile_LastReadReport();
+// Starts the report of a read anew, for the readers that fill it.
+TextReadReport& TextFile_NewReadReport();
 
 // The tag a text file being opened without one is read with: the fixed
 // code, the guess, or the text-code dialog's answer, as "Current Config"

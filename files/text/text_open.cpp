@@ -30,6 +30,8 @@ namespace {
 
 constexpr int kTextNotText = RES_TEXT(40300);
 constexpr int kTextUnknownKind = RES_TEXT(40303);
+constexpr int kTextCutShort = RES_TEXT(40305);
+constexpr int kTextUnheld = RES_TEXT(40306);
 constexpr std::uint32_t kRescanInsert = 35;
 constexpr std::uint32_t kRescanOpen = 2;
 constexpr int kRescanAll = 255;
@@ -111,12 +113,25 @@ void finish(const InsertPoint& at, int mode) {
 // What was no text of the code, said once the text is in.
 void reportDropped(const std::string& path) {
     const TextReadReport& r = TextFile_LastReadReport();
-    const long long n = r.dropped + r.replaced;
-    if (n == 0) return;
-    L20_SetErrorText(formatText(Model_Text(kTextNotText,
-                                           "%s holds %d bytes that are no text in the chosen code; "
-                                           "they were left out or shown as \xE3\x80\x93."),
-                                path, n));
+    if (r.cutShort)
+        L20_SetErrorText(formatText(Model_Text(kTextCutShort,
+                                               "%s ends in the middle of a picture: the file was "
+                                               "cut short. What came before it was read; the "
+                                               "picture was left out."),
+                                    path, 0));
+    // Bytes that are no text, and characters this program's code lacks,
+    // are told apart: the first may mean the wrong code was chosen.
+    const long long bytes = r.dropped + r.replaced - r.unheld;
+    if (bytes > 0)
+        L20_SetErrorText(formatText(Model_Text(kTextNotText,
+                                               "%s holds %d bytes that are no text in the chosen "
+                                               "code; they were left out or shown as \xE3\x80\x93."),
+                                    path, bytes));
+    if (r.unheld > 0)
+        L20_SetErrorText(formatText(Model_Text(kTextUnheld,
+                                               "%s holds %d characters that this program cannot "
+                                               "keep; each is shown as \xE3\x80\x93."),
+                                    path, r.unheld));
 }
 
 int readByKind(const std::string& path, const std::string& tag, const InsertPoint& at, int mode) {
@@ -203,11 +218,15 @@ int TextFile_InsertByTag(const std::string& path, const std::string& tag, int mo
 }
 
 int Rtf_ReadFile(const std::string& path, int code, Paragraph* start, int inserting) {
+    TextReadReport& report = TextFile_NewReadReport();
     if (L20_StreamOpenRead(nullptr, path.c_str(), kStreamDocumentBuffer) < 0) return 0;
     CodeCursor cursor;
     CodeCursor_Open(&cursor, kCursorNoRenumber, g_docInfo->body, start);
     CodeCursor_SetMode(&cursor, TextCode_ToCursorCode(code), kConvForInsert, 0);
     const int ok = Rtf_Import(&cursor, kRtfFromStream, nullptr, 0, inserting ? 1 : 0);
+    report.cutShort = Rtf_LastImportReport().cutShort;
+    report.unheld = Rtf_LastImportReport().unheld;
+    report.replaced = report.unheld;
     CodeCursor_Close(&cursor);
     L20_StreamCloseRead();
     return ok && L20_GetError() == 0 ? 1 : 0;

@@ -86,6 +86,7 @@ class TextImport {
     }
 
     std::int64_t replaced() const { return cursor_.replaced; }
+    std::int64_t unheld() const { return cursor_.unheld; }
 
   private:
     // The paragraphs made so far are whole; the one the cursor fills is
@@ -320,11 +321,17 @@ const TextReadReport& TextFile_LastReadReport() {
     return g_report;
 }
 
-int TextFile_ReadPlain(const std::string& path, int code, Paragraph* start, TextLayout layout) {
+TextReadReport& TextFile_NewReadReport() {
     g_report = TextReadReport{};
+    return g_report;
+}
+
+int TextFile_ReadPlain(const std::string& path, int code, Paragraph* start, TextLayout layout) {
+    TextFile_NewReadReport();
     TextImport import(code, ringHeadOf(start), start, layout);
     if (!import.open(path)) return 0;
     const bool ok = import.pump();
     g_report.replaced = import.replaced();
+    g_report.unheld = import.unheld();
     return ok && L20_GetError() == 0 ? 1 : 0;
 }

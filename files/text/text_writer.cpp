@@ -30,6 +30,7 @@
 #include "model/walker.h"
 #include "platform/busy.h"
 #include "platform/charcode/code_library.h"
+#include "platform/charcode/internal_code.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/resources/res_ids.h"
@@ -48,7 +49,6 @@ constexpr std::string_view kJisToOneByte = "\x1B(B";
 constexpr char kBulletChars[] = "=-*+.#^";
 constexpr int kOutlineFormatUnit = 2;
 constexpr int kRubyKind = 1;
-constexpr char16_t kNoUnicode = 0xFFFD;  // what an internal code without Unicode gives
 
 std::int32_t g_lastMissing = 0;
 
@@ -127,15 +127,16 @@ class CodeWriter {
             unit(ch);
             return;
         }
-        const char16_t u = Code_Op404(ch, 0x10101);
-        if (u == kNoUnicode) ++missing_;
-        unit(u);
+        if (!Code_TryToUnicode(ch)) ++missing_;
+        char16_t units[2];
+        const int n = Code_ToUtf16(ch, units);
+        for (int i = 0; i < n; ++i) unit(units[i]);
     }
 
     // UTF-8. A character without a Unicode value keeps its internal code
     // as the escape "\x..\x..", so that nothing is lost.
     void utf8(HChar ch) {
-        std::uint8_t bytes[3];
+        std::uint8_t bytes[4];
         bool lacking = false;
         const int n = Util_CharToUtf8(ch, bytes, &lacking);
         if (lacking) {
@@ -295,6 +296,10 @@ class PlainWalk {
                 return outlineText(unit);
             case kCtrlDateCode:
                 return Num_DateCodeText(unit);
+            case kCtrlAutoNum:
+                // A caption's or a note's number ("Picture 1"); a page number
+                // has no page here.
+                return unit[1] == 0 ? HString() : Ctrl_NumberText(kCtrlAutoNum, unit[2]);
             case kCtrlField: {
                 ErrorScope quiet;
                 const FieldObj* field = Ctrl_DataAs<FieldObj>(unit);
@@ -402,7 +407,7 @@ int TextFile_SaveByTag(const std::string& path, const std::string& tag) {
     } else if (kind == "HTM" || kind == "JML") {
         ok = TextFile_ExportByConverter(path, TextFile_CodeFromName(codeName, kTextKs),
                                         kind == "HTM" ? 1 : 0);
-    } else if (kind == "RTF") {
+    } else if (kind == "RTF" || kind == "DOC") {
         ok = RtfW_WriteFile(range, path, TextFile_CodeFromName(codeName, kTextKs));
     } else {
         L20_SetErrorStr(kErrBadDocFile, tag);

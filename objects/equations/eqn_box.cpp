@@ -96,6 +96,30 @@ int Eqn_Format(FloatObj* box, bool draw, std::int32_t x, std::int32_t y) {
     return 0;
 }
 
+bool Eqn_SavePicture(const FloatObj& box, int dpi, const std::string& path) {
+    if (!isEquation(&box) || dpi <= 0 || !g_curDoc) return false;
+    const Paragraph* script = box.box.cells[0].text;
+    const EqnFormatted eq = Eqn_FormatText(script);
+    if (eq.error != 0) return false;
+    const std::int64_t w = std::int64_t{std::max(eq.extent.width, 1)} * dpi / 1800 + 1;
+    const std::int64_t h = std::int64_t{std::max(eq.extent.height, 1)} * dpi / 1800 + 1;
+    // An equation is at most a page or two; anything larger is a damaged size.
+    constexpr std::int64_t kMaxPixels = 1 << 14;
+    if (w > kMaxPixels || h > kMaxPixels) return false;
+    HDC dc = L20_DcCreateMem(static_cast<int>(w), static_cast<int>(h), dpi);
+    if (!dc) return false;
+    CharShape base;
+    if (const CharShape* first = script ? Para_GetCharShape(script, 0) : nullptr) base = *first;
+    // Drawn as for paper: the automatic colour is black.
+    const std::int32_t target = g_edit->outputTarget;
+    g_edit->outputTarget = 1;
+    Eqn_DrawFormatted(dc, eq, base, 0, 0);
+    g_edit->outputTarget = target;
+    const bool saved = L20_DcSavePng(dc, path) != 0;
+    L20_DcDestroy(dc);
+    return saved;
+}
+
 void Eqn_PaintPreviewPane() {
     if (!g_curDoc || !g_edit->equation || !g_screen->toolSurface) return;
     FloatObj* box = CtrlData_Obj(g_edit->editCtrl);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "model/ctrl_handle.h"
 
@@ -13,6 +14,12 @@ struct FloatObj;
 // with the box's outer corner at (x, y). Answers 0 or the script's error number; after an error the
 // box keeps its size, and the error is raised while the equation is being edited.
 int Eqn_Format(FloatObj* box, bool draw, std::int32_t x = 0, std::int32_t y = 0);
+
+// The equation typeset as a picture, written to a PNG file at dpi pixels
+// to the inch, black on white: for readers of other programs, which have no
+// equations of this program's kind. false when the script does not read or
+// the file cannot be written.
+bool Eqn_SavePicture(const FloatObj& box, int dpi, const std::string& path);
 
 // Above and below the text baseline for an equation box standing as a
 // character; 0 for anything else.

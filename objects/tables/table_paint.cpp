@@ -230,9 +230,10 @@ bool Tbl_Draw(FloatObj* box, std::int32_t x, std::int32_t y, CellPaint mode, boo
         if (!c.inUse) continue;
         if (drawCell(box, c, contentX, contentY, mode, interruptible)) return true;
     }
-    // A changed cell's background reaches the corners it shares with its
-    // neighbours, whose sides are drawn again over it.
-    if (HDC dc = Paint_Surface(); dc && mode == CellPaint::kChanged)
+    // A cell's background (when changed) and its text's lines reach the
+    // sides it shares with its neighbours, whose sides are drawn again over
+    // them: a row's text would otherwise wipe the rule above it.
+    if (HDC dc = Paint_Surface(); dc && mode != CellPaint::kTextOnly)
         for (const TableCell& c : box->box.cells)
             if (c.inUse) drawSides(dc, contentX + c.x, contentY + c.y, c);
     box->moved &= static_cast<std::uint8_t>(~1u);

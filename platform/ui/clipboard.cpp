@@ -211,6 +211,15 @@ BOOL IsClipboardFormatAvailable(UINT format) {
     return !mime.empty() && md->hasFormat(QString::fromStdString(mime)) ? TRUE : FALSE;
 }
 
+std::vector<std::string> Clipboard_MimeTypes() {
+    QClipboard* cb = clipboard();
+    const QMimeData* md = cb ? cb->mimeData(QClipboard::Clipboard) : nullptr;
+    std::vector<std::string> out;
+    if (!md) return out;
+    for (const QString& f : md->formats()) out.push_back(f.toStdString());
+    return out;
+}
+
 bool Clipboard_GetData(UINT format, std::vector<std::uint8_t>* out) {
     out->clear();
     if (!IsClipboardFormatAvailable(format)) return false;

@@ -37,6 +37,8 @@ UINT RegisterClipboardFormat(const char* name);
 std::string Clipboard_MimeType(UINT format);
 
 BOOL IsClipboardFormatAvailable(UINT format);
+// The MIME types the clipboard holds now, as the desktop names them.
+std::vector<std::string> Clipboard_MimeTypes();
 
 // The data of a format, as the format holds it: CF_TEXT and CF_OEMTEXT
 // UTF-8 bytes and a zero byte; CF_UNICODETEXT UTF-16 units (little-endian)

@@ -7,7 +7,11 @@
 #include "files/clipboard/clipboard.h"
 #include "files/text/tests/text_fixture.h"
 #include "files/text/text_links.h"
+#include "model/controls.h"
+#include "model/ctrl_data.h"
 #include "model/edit_link.h"
+#include "model/objects/float_obj.h"
+#include "model/scrap.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/tests/clipboard_support.h"
 #include "platform/ui/window.h"
@@ -311,6 +315,81 @@ TEST_F(ClipboardTest, PasteThroughTheScrapPutsTheTextAtTheCaret) {
     TextPos start, end;
     ASSERT_EQ(Scrap_PasteCmd(0, &start, &end, 1), 1) << L20_GetErrorStr();
     EXPECT_EQ(textsOf(body()), (std::vector<std::string>{"startA", "B", "end"}));
+}
+
+// Text of other programs keeps what Korean codes lack (bullets, dashes,
+// simplified Chinese, half-width katakana, emoji); what the program still
+// cannot keep is pasted as 〓 and the paste says how many.
+TEST_F(ClipboardTest, PastedTextKeepsOtherScriptsAndCountsWhatItCannot) {
+    const std::string kept = "• – — 中文简体 ｶﾀｶﾅ 😀 Ελληνικά";
+    UiTest_SetForeignClipboard({{"text/plain;charset=utf-8", kept}});
+    for (const int code : {-1, int{kTextUnicode}}) {
+        SCOPED_TRACE(code);
+        Clip_SetPasteCode(code);
+        EXPECT_EQ(Clip_Paste(-1, 0, 0, nullptr, nullptr), 0);
+        EXPECT_EQ(scrapParas(), Paras{kept});
+        EXPECT_TRUE(drainErrors().empty());
+    }
+    UiTest_SetForeignClipboard({{"text/plain;charset=utf-8", "a\xF0\xA0\x80\x80" "b"}});
+    Clip_SetPasteCode(-1);
+    EXPECT_EQ(Clip_Paste(-1, 0, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(scrapParas(), Paras{"a〓b"});
+    const auto errors = drainErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].second.find("1 characters"), std::string::npos) << errors[0].second;
+}
+
+// Copied text carries what tables and equations show: a table's cells,
+// a tab between them and a line end between rows; an equation's script.
+TEST_F(ClipboardTest, CopiedTextCarriesTablesCellsAndEquationsScripts) {
+    setScrap({"before  after"});
+    CurrentDocScope scope(g_scrapDoc);
+    Paragraph* p = g_scrapDoc->info.body->next;
+    g_modelEditing->setCaret(p, 7);
+    ASSERT_EQ(Ctrl_InsertAtCaret(kCtrlBox), 1);
+    FloatObj* table = Ctrl_Obj(Para_Text(p) + 7);
+    ASSERT_NE(table, nullptr);
+    table->box.kind = kBoxTable;
+    for (int k = 0; k < 4; ++k) {
+        TableCell c;
+        c.text = Para_NewEmpty();
+        fill(c.text, std::string(1, static_cast<char>('a' + k)));
+        c.x = (k % 2) * 1000;
+        c.y = (k / 2) * 500;
+        c.width = 1000;
+        c.height = 500;
+        table->box.cells.push_back(c);
+    }
+    g_modelEditing->setCaret(p, 6);
+    ASSERT_EQ(Ctrl_InsertAtCaret(kCtrlBox), 1);
+    FloatObj* eq = Ctrl_Obj(Para_Text(p) + 6);
+    eq->box.kind = kBoxEquation;
+    TableCell script;
+    script.text = Para_NewEmpty();
+    fill(script.text, "x^2");
+    eq->box.cells.push_back(script);
+    EXPECT_EQ(bytesOf(Clip_RenderFormat(CF_TEXT, false)),
+              std::string("beforex^2 a\tb\r\nc\td after") + '\0');
+}
+
+// A clipboard that holds only another program's data of no kind paste
+// takes says what it holds and pastes nothing, not an older copy.
+TEST_F(ClipboardTest, AClipboardOfAWebPageOnlySaysWhatItHolds) {
+    setBody({"text"});
+    setScrap({"an older copy"});
+    UiTest_SetForeignClipboard({{"text/html", "<p>page</p>"}});
+    EXPECT_EQ(Clip_CanPasteExternal(), 0);
+    EXPECT_EQ(Scrap_PasteCmd(0, nullptr, nullptr, 1), 0);
+    EXPECT_EQ(textsOf(body()), (std::vector<std::string>{"text"}));
+    const auto errors = drainErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].second.find("HTML"), std::string::npos) << errors[0].second;
+    // Text beside it is pasted as before.
+    UiTest_SetForeignClipboard({{"text/html", "<p>page</p>"}, {"text/plain;charset=utf-8", "page"}});
+    g_modelEditing->setCaret(body(), 4);
+    EXPECT_EQ(Scrap_PasteCmd(0, nullptr, nullptr, 1), 1);
+    EXPECT_EQ(textsOf(body()), (std::vector<std::string>{"textpage"}));
+    EXPECT_TRUE(drainErrors().empty());
 }
 
 TEST_F(ClipboardTest, TheScrapAsATextBuffer) {

@@ -12,9 +12,11 @@
 #include "files/markup/jml_reader.h"
 #include "files/markup/jml_writer.h"
 #include "files/native/tests/native_fixture.h"
+#include "files/open_dispatch.h"
 #include "model/edit_link.h"
 #include "model/marks/hyperlinks.h"
 #include "model/page_setup.h"
+#include "model/styles.h"
 #include "objects/drawing/drawing_model.h"
 #include "objects/drawing/picture_install.h"
 #include "objects/drawing/picture_tail.h"
@@ -23,6 +25,7 @@
 #include "platform/charcode/convert.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/utf8_cut.h"
 
 namespace test {
 namespace {
@@ -1052,6 +1055,90 @@ TEST_F(MarkupTest, CellsWithSizesOnlyArePackedByHeight) {
 
 // Markup saved without a code set named, and markup for the clipboard,
 // take the code set of the setting.
+// A document saved as markup in Johab and opened again keeps a hanging
+// indent, a Korean style name, a picture's caption with its number and a
+// cell's text at the top of its cell.
+TEST_F(MarkupTest, HangingIndentsKoreanNamesCaptionsAndCellsComeBackFromAJohabFile) {
+    StyleEntry style;
+    Utf8_CopyCut("바탕글 둘", style.name, kStyleNameBytes);
+    style.charShape = 0;
+    ParaShape plain;
+    style.paraShape = Pool_Intern(plain);
+    Style_AddOrReplace(g_curDoc, style, StyleAddMode::kOverwrite);
+    ParaShape_Release(style.paraShape);
+
+    Paragraph* p = setBody({"hanging", "", "cells"});
+    ParaShape hanging = *Para_GetParaShape(p);
+    hanging.leftMargin = 449;
+    hanging.indent = -449;
+    Para_SetParaShape(p, hanging);
+    p->style = 1;
+
+    std::string name;
+    ASSERT_EQ(Pic_BytesToTempFile(&name, TempExt::kFromSource, "dot.bmp", smallBitmapFile()), 1);
+    FloatObj* image = Ctrl_Obj(insertControl(p->next, 0, kCtrlImage));
+    image->pic.source = kPicEmbedded;
+    Pic_SetSourceName(image, name);
+    image->geom.innerWidth = 1200;
+    image->geom.innerHeight = 800;
+    fill(image->text, "Picture ");
+    HString number(static_cast<std::size_t>(Ctrl_UnitLength(kCtrlAutoNum)), 0);
+    number.front() = number.back() = kCtrlAutoNum;
+    number[1] = 3;  // a figure's number
+    number[2] = 1;
+    ASSERT_EQ(Para_InsertUnits(image->text, 8, number.data(), static_cast<std::int32_t>(number.size())),
+              1);
+    Para_UpdateCtrlBits(image->text);
+
+    FloatObj* table = Ctrl_Obj(insertControl(p->next->next, 0, kCtrlBox));
+    TableCell c;
+    c.text = Para_NewEmpty();
+    fill(c.text, "top");
+    c.width = 2000;
+    c.height = 1500;
+    c.vAlign = 0;
+    table->box.cells.push_back(c);
+    table->geom.innerWidth = 2000;
+    table->geom.innerHeight = 1500;
+    Para_Renumber(body(), body());
+
+    const std::string path = file("round.jml");
+    ASSERT_EQ(DocFile_SaveByTag(path, "JML/KSSM", Overwrite::kNoQuestion, 0), 1) << L20_GetErrorStr();
+    const std::string markup = TestHome::read(path);
+    // The name in the file's own code, a negative value as unsigned.
+    EXPECT_NE(markup.find("\xA4\x61\xC8\x77\x8B\x69"), std::string::npos) << markup;
+    EXPECT_NE(markup.find("INDENT=4294966847"), std::string::npos) << markup;
+
+    freshDocument();
+    ASSERT_EQ(DocFile_Open(path, "", nullptr, kLoadOpen), 1) << L20_GetErrorStr();
+    drainErrors();
+    Paragraph* q = body();
+    EXPECT_EQ(Para_GetParaShape(q)->indent, -449);
+    EXPECT_EQ(Para_GetParaShape(q)->leftMargin, 449);
+    ASSERT_GT(q->style, 0);
+    EXPECT_STREQ(g_styles->entries[q->style].name, "바탕글 둘");
+    FloatObj* pic = nullptr;
+    FloatObj* box = nullptr;
+    for (Paragraph* r = body(); ; r = r->next) {
+        const HChar* t = Para_Text(r);
+        for (std::int32_t i = 0; i < r->length - 1; i += std::max(1, Ctrl_UnitLength(t[i]))) {
+            if (t[i] == kCtrlImage) pic = Ctrl_Obj(t + i);
+            if (t[i] == kCtrlBox) box = Ctrl_Obj(t + i);
+        }
+        if (r->next == body()) break;
+    }
+    ASSERT_NE(pic, nullptr);
+    const HChar* caption = Para_Text(pic->text);
+    EXPECT_EQ(HString(caption, caption + 8), u"Picture ");
+    ASSERT_GT(pic->text->length, 9);
+    EXPECT_EQ(caption[8], kCtrlAutoNum);
+    EXPECT_EQ(caption[9], 3);
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->box.cells.size(), 1u);
+    EXPECT_EQ(box->box.cells[0].vAlign, 0);
+    EXPECT_EQ(textOf(box->box.cells[0].text), "top");
+}
+
 TEST_F(MarkupTest, TheSettingChoosesTheCodeSetOfAPlainSave) {
     struct ShiftJis final : FileSettings {
         int markupCodeType() override { return 2; }

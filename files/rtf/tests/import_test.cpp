@@ -3,6 +3,7 @@
 // widths, merges and shading; pictures go to temporary files of our own;
 // long paragraphs stay whole; bad input is refused with the reader's
 // message; the page is taken from a file, not a paste.
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <sstream>
@@ -593,7 +594,6 @@ TEST_F(RtfImportTest, BadInputIsRefusedWithTheReadersMessage) {
         {"deep nesting", std::string(1000, '{') + std::string(1000, '}'),
          "groups nested too deeply"},
         {"a bin of 4 GB", "{\\rtf1{\\pict\\bin4294967296 x}}", "binary data longer than allowed"},
-        {"a cut picture", "{\\rtf1 a{\\pict\\wmetafile8 010009000003", "picture data cut short"},
     };
     for (const Row& r : rows) {
         freshDocument();
@@ -604,6 +604,150 @@ TEST_F(RtfImportTest, BadInputIsRefusedWithTheReadersMessage) {
             << r.what << ": " << L20_GetErrorStr();
         L20_SetError(0);
     }
+}
+
+// A paragraph's units as UTF-8, tabs as "\t", other controls left out.
+std::string withTabs(const Paragraph* p) {
+    HString units;
+    const HChar* text = Para_Text(p);
+    for (std::int32_t i = 0; i < p->length - 1;) {
+        const HChar u = text[i];
+        if (Ctrl_IsControl(u)) {
+            if (u == kCtrlTab) units.push_back(u'\t');
+            i += u == 0 ? 1 : Ctrl_UnitLength(u);
+            continue;
+        }
+        units.push_back(u);
+        ++i;
+    }
+    return Code_HStrToUtf8(units);
+}
+
+// The notes of the body, in text order: their kind and paragraphs.
+std::vector<std::pair<std::int32_t, std::vector<std::string>>> notesOf(Paragraph* head) {
+    std::vector<std::pair<std::int32_t, std::vector<std::string>>> out;
+    Paragraph* p = head;
+    do {
+        HChar* text = Para_Text(p);
+        for (std::int32_t i = 0; i < p->length - 1;) {
+            if (text[i] == kCtrlFootnote)
+                if (const auto* note = Ctrl_DataAs<NoteBlock>(text + i))
+                    out.emplace_back(note->kind, utf8Paragraphs(note->text));
+            i += Ctrl_IsControl(text[i]) && text[i] != 0 ? Ctrl_UnitLength(text[i]) : 1;
+        }
+        p = p->next;
+    } while (p != head);
+    return out;
+}
+
+// Files of pandoc and AbiWord with a footnote, list items, signs and
+// characters KS lacks: the note becomes a footnote of the document at its
+// mark, with its text (not inlined, not lost); the items keep their
+// bullets and numbers; no character becomes 〓.
+TEST_F(RtfImportTest, NotesListsAndSignsOfOtherProgramsAreKept) {
+    struct File {
+        const char* name;
+        const char* signs;  // as the program that wrote the file reads it
+    };
+    for (const File& f : {File{"pandoc_notes.rtf", "Symbols • – — “quoted” 😀 中文简体 ｶﾀｶﾅ."},
+                          File{"abiword_notes.rtf", "Symbols • – — “quoted”😀  中文简体 ｶﾀｶﾅ."}}) {
+        SCOPED_TRACE(f.name);
+        const auto paras = open(fixture(f.name), "RTF");
+        ASSERT_GE(paras.size(), 3u);
+        EXPECT_EQ(drainErrors().size(), 0u);
+        // Quotation marks come back as KS's, the same characters.
+        EXPECT_EQ(paras[0], f.signs);
+        EXPECT_EQ(paras[1], "A note here and on.");
+        const auto notes = notesOf(body());
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0].first, kNoteFootnote);
+        EXPECT_EQ(notes[0].second, std::vector<std::string>{"The note’s text."});
+    }
+    // pandoc writes its bullets as \bullet and its numbers as text.
+    open(fixture("pandoc_notes.rtf"), "RTF");
+    std::vector<std::string> items;
+    for (Paragraph* p = body()->next->next; p != body(); p = p->next) items.push_back(withTabs(p));
+    ASSERT_GE(items.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(items.begin(), items.begin() + 4),
+              (std::vector<std::string>{"•\tfirst item", "•\tsecond item", "1.\tone", "2.\ttwo"}));
+    drainErrors();
+}
+
+// AbiWord's lists: bullets in the list text, numbers only in the list's
+// numbering ({\*\pn ...}, \ls); its colour table has no automatic entry.
+TEST_F(RtfImportTest, AbiWordListsKeepTheirMarksAndColoursTheirColour) {
+    open(fixture("abiword_lists.rtf"), "RTF");
+    std::vector<std::string> paras;
+    Paragraph* p = body();
+    do {
+        paras.push_back(withTabs(p));
+        p = p->next;
+    } while (p != body());
+    ASSERT_GE(paras.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(paras.begin(), paras.begin() + 6),
+              (std::vector<std::string>{"Before", "•\tapple", "•\tbanana", "1.\tone", "2.\ttwo",
+                                        "Red and blue."}));
+    // The program's text colours: 4 red, 1 blue (red is not magenta).
+    EXPECT_EQ(shapeOf("Red")->color, 4);
+    EXPECT_EQ(shapeOf("blue")->color, 1);
+    EXPECT_EQ(shapeOf("and")->color, 0);
+    drainErrors();
+}
+
+// Numbering of every kind, and list text that carries its own mark.
+TEST_F(RtfImportTest, ListNumberingMakesTheMarkWhereTheListTextHasNone) {
+    const std::string rtf =
+        "{\\rtf1\\ansi "
+        "{\\listtext \\tab}{\\*\\pn\\pnlvlbody\\pnucrm\\pnstart3{\\pntxta )}}\\ls5 a\\par "
+        "{\\listtext \\tab}{\\*\\pn\\pnlvlbody\\pnucrm\\pnstart3{\\pntxta )}}\\ls5 b\\par "
+        "{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}c\\par "
+        "{\\*\\pn\\pnlvlbody\\pnganada\\pnstart1{\\pntxta .}}\\ls7 d\\par "
+        "{\\*\\pn\\pnlvlbody\\pnlcltr\\pnstart27}\\ls8 e\\par "
+        "plain}";
+    freshDocument();
+    ASSERT_EQ(importMemory(rtf, 1), 1) << L20_GetErrorStr();
+    std::vector<std::string> paras;
+    Paragraph* p = body();
+    do {
+        paras.push_back(withTabs(p));
+        p = p->next;
+    } while (p != body());
+    EXPECT_EQ(paras, (std::vector<std::string>{"III)\ta", "IV)\tb", "·\tc", "가.\td", "aa\te",
+                                               "plain"}));
+}
+
+// Colours take the nearest of the program's eight text colours, through
+// the whole table.
+TEST_F(RtfImportTest, ColoursAreTheirOwnAndTheWholeTableCounts) {
+    std::string table = "{\\colortbl;";
+    for (int i = 0; i < 17; ++i) table += "\\red0\\green0\\blue0;";
+    table += "\\red255\\green0\\blue0;\\red0\\green128\\blue0;\\red128\\green0\\blue128;}";
+    freshDocument();
+    ASSERT_EQ(importMemory("{\\rtf1" + table + "{\\cf18 R}{\\cf19 G}{\\cf20 M}}", 1), 1);
+    EXPECT_EQ(shapeOf("R")->color, 4);
+    EXPECT_EQ(shapeOf("G")->color, 2);
+    EXPECT_EQ(shapeOf("M")->color, 5);
+}
+
+// A file cut in the middle of a picture keeps the text before it, says so
+// with the file's name, and leaves the picture out.
+TEST_F(RtfImportTest, ACutFileKeepsWhatCameBeforeTheCut) {
+    std::string rtf = fixture("pandoc_korean.rtf");
+    const auto pict = rtf.find("\\pict");
+    ASSERT_NE(pict, std::string::npos);
+    rtf.resize(pict + 60);
+    home_.write(file("cut.rtf"), rtf);
+    freshDocument();
+    EXPECT_EQ(TextFile_InsertByTag(file("cut.rtf"), "RTF", 0), 1);
+    const auto errors = drainErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].second.find(file("cut.rtf")), std::string::npos) << errors[0].second;
+    EXPECT_NE(errors[0].second.find("cut short"), std::string::npos) << errors[0].second;
+    const auto paras = utf8Paragraphs(body());
+    EXPECT_NE(std::find(paras.begin(), paras.end(),
+                        "한글 문서입니다. 굵은 글씨와 기울인 글씨가 있습니다."),
+              paras.end());
+    EXPECT_TRUE(objects(kCtrlImage).empty());
 }
 
 TEST_F(RtfImportTest, AFileSetsThePageAndAPasteKeepsIt) {

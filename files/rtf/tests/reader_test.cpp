@@ -129,8 +129,8 @@ TEST_F(Reader, SizesColoursAndToggles) {
     EXPECT_EQ(rec.chars[0].shape.size, 262);
     EXPECT_EQ(rec.chars[0].shape.attrs, kAttrBold | kAttrItalic);
     EXPECT_EQ(rec.chars[1].shape.attrs, kAttrItalic);
-    EXPECT_EQ(rec.chars[1].shape.color, 5);  // red
-    EXPECT_EQ(rec.chars[2].shape.color, 0);  // colour 16 stays black
+    EXPECT_EQ(rec.chars[1].shape.color, 4);  // the program's red, not its magenta
+    EXPECT_EQ(rec.chars[2].shape.color, 6);  // colour 16 counts too: yellow
     EXPECT_EQ(rec.chars[2].shape.attrs, kAttrItalic | kAttrUnderline);
     EXPECT_EQ(rec.chars[3].shape.attrs, kAttrItalic | kAttrSuperscript);
     EXPECT_EQ(rec.chars[4].shape.attrs, kAttrItalic | kAttrSubscript);

@@ -147,8 +147,8 @@ TEST(RtfKeywords, TheHashIsTheFormatsOwn) {
 }
 
 TEST(RtfKeywords, EveryRowIsFoundAndSynonymsAgree) {
-    // The format's 495 rows and the two Unicode words.
-    EXPECT_EQ(Rtf_KeywordCount(), 497);
+    // The format's 495 rows, the two Unicode words and ten named characters.
+    EXPECT_EQ(Rtf_KeywordCount(), 507);
     struct Row {
         const char* name;
         int major, minor;
@@ -160,7 +160,8 @@ TEST(RtfKeywords, EveryRowIsFoundAndSynonymsAgree) {
         {"cldiagb", 10, 15},   {"cldgll", 10, 15},  {"nooverflow", 11, 60}, {"wratio", 12, 25},
         {"picwgoal", 13, 5},   {"picwGoal", 13, 5}, {"dibitmap", 13, 20},   {"result", 19, 15},
         {"shpbypage", 20, 12}, {"sp", 22, -2},      {"dolock", 22, 0},      {"dpendgroup", 22, 10},
-        {"dptxbx", 23, 18},    {"dpshady", 24, 64}, {"u", 25, 0},           {"uc", 25, 1}};
+        {"dptxbx", 23, 18},    {"dpshady", 24, 64}, {"u", 25, 0},           {"uc", 25, 1},
+        {"bullet", 6, 39},     {"qmspace", 6, 48}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         const RtfKeyword* k = Rtf_Lookup(r.name, false);
@@ -205,17 +206,22 @@ TEST(RtfParse, RefusesWhatIsNoRtfOrHostile) {
     // A \bin of 4 GB, and one longer than what follows.
     EXPECT_EQ(parse("{\\rtf1{\\pict\\bin4294967296 abc}}", &message), kRtfErrBinaryLength);
     EXPECT_NE(message.find("binary data longer than allowed"), std::string::npos);
-    EXPECT_EQ(parse("{\\rtf1{\\pict\\bin10 abc"), kRtfErrBinaryCut);
+    // A \bin cut by the end of the input ends it; the cut is noted.
+    EXPECT_EQ(parse("{\\rtf1{\\pict\\bin10 abc"), 0);
+    EXPECT_TRUE(g_rtf.cutShort);
     EXPECT_EQ(parse("{\\rtf1{\\pict\\bin-5 abc}}"), kRtfErrBinaryLength);
     // Binary bytes may hold braces: they are not read as groups.
     EXPECT_EQ(parse("{\\rtf1{\\pict\\bin3 }}{}x}"), 0);
 
-    // A hexadecimal picture cut short.
-    EXPECT_EQ(parse("{\\rtf1{\\pict\\wmetafile8 0100090000", &message), kRtfErrPictureCut);
-    EXPECT_NE(message.find("picture data cut short"), std::string::npos);
-    EXPECT_EQ(parse("{\\rtf1{\\*\\shppict{\\pict\\pngblip 89504e47"), kRtfErrPictureCut);
-    // Other groups may end with the input.
+    // A hexadecimal picture cut short: the input ends there, noted as cut,
+    // not refused (what came before it is kept by the import).
+    EXPECT_EQ(parse("{\\rtf1{\\pict\\wmetafile8 0100090000", &message), 0);
+    EXPECT_TRUE(g_rtf.cutShort);
+    EXPECT_EQ(parse("{\\rtf1{\\*\\shppict{\\pict\\pngblip 89504e47"), 0);
+    EXPECT_TRUE(g_rtf.cutShort);
+    // Other groups may end with the input, and that is no cut.
     EXPECT_EQ(parse("{\\rtf1{\\b text"), 0);
+    EXPECT_FALSE(g_rtf.cutShort);
 }
 
 TEST(RtfParse, ErrorTextStaysEmptyWhenTheTokenIsTooLong) {

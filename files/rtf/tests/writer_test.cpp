@@ -21,6 +21,7 @@
 #include "model/ctrl_data.h"
 #include "model/document.h"
 #include "model/edit_link.h"
+#include "model/objects/float_obj.h"
 #include "objects/drawing/drawing_install.h"
 #include "objects/drawing/drawing_model.h"
 #include "objects/drawing/drawing_style.h"
@@ -436,7 +437,13 @@ TEST_F(RtfWriterTest, MergedCellsAreWrittenWithTheirMergeWords) {
     EXPECT_EQ(cells[0].width, 3600);
     EXPECT_EQ(cells[1].height, cells[0].height + cells[2].height);
     EXPECT_EQ(utf8Paragraphs(cells[1].text), (std::vector<std::string>{"b"}));
-    EXPECT_EQ(count(rtf, "\\trrh280\n"), 2u) << rtf;
+    // Rows without \trrh start at 280 twips and grow to what their text needs.
+    std::vector<int> heights;
+    for (auto at = rtf.find("\\trrh"); at != std::string::npos; at = rtf.find("\\trrh", at + 1))
+        heights.push_back(std::stoi(rtf.substr(at + 5)));
+    ASSERT_EQ(heights.size(), 2u) << rtf;
+    EXPECT_GE(heights[0], 280);
+    EXPECT_EQ(heights[0], heights[1]);
 }
 
 TEST_F(RtfWriterTest, PicturesAreWrittenAsTheirOwnKinds) {
@@ -603,6 +610,50 @@ TEST_F(RtfWriterTest, DrawingsComeBackThroughTheirShapeGroups) {
     const std::string text = run("mkdir -p '" + home + "' && HOME='" + home +
                                  "' abiword --to=txt --to-name=fd://1 '" + path + "' 2>/dev/null");
     EXPECT_NE(text.find("ab"), std::string::npos) << text;
+}
+
+// Notes, captions and equations go out as other programs read them: a
+// note as its mark and a \footnote group (which comes back as a note), a
+// caption as its paragraphs after its object, an equation as its picture.
+TEST_F(RtfWriterTest, NotesCaptionsAndEquationsGoOutAsOthersReadThem) {
+    setUtf8Body({"A note and an equation"});
+    Paragraph* p = body();
+    g_modelEditing->setCaret(p, 6);
+    ASSERT_EQ(Ctrl_InsertAtCaret(kCtrlFootnote), 1);
+    fill(Ctrl_DataAs<NoteBlock>(Para_Text(p) + 6)->text, "Noted");
+    const std::int32_t at = p->length - 1;
+    g_modelEditing->setCaret(p, at);
+    ASSERT_EQ(Ctrl_InsertAtCaret(kCtrlBox), 1);
+    FloatObj* eq = Ctrl_Obj(Para_Text(p) + at);
+    ASSERT_NE(eq, nullptr);
+    eq->box.kind = kBoxEquation;
+    TableCell script;
+    script.text = Para_NewEmpty();
+    fill(script.text, "x^2 over 3");
+    eq->box.cells.push_back(script);
+    eq->geom.innerWidth = 900;
+    eq->geom.innerHeight = 700;
+    fill(eq->text, "Equation 1");
+    const std::string rtf = written();
+    EXPECT_NE(rtf.find("{\\super\\chftn}{\\footnote"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\pngblip"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("Equation 1"), std::string::npos) << rtf;
+    readIn(rtf);
+    const auto paras = utf8Paragraphs(body());
+    ASSERT_GE(paras.size(), 2u);
+    EXPECT_EQ(paras[0], "A note and an equation");
+    EXPECT_EQ(paras[1], "Equation 1");
+    Paragraph* first = body();
+    const HChar* text = Para_Text(first);
+    int notes = 0;
+    for (std::int32_t i = 0; i < first->length - 1; i += std::max(1, Ctrl_UnitLength(text[i])))
+        if (text[i] == kCtrlFootnote) {
+            ++notes;
+            EXPECT_EQ(utf8Paragraphs(Ctrl_DataAs<NoteBlock>(text + i)->text),
+                      std::vector<std::string>{"Noted"});
+        }
+    EXPECT_EQ(notes, 1);
+    EXPECT_EQ(objects(kCtrlImage).size(), 1u);  // the equation's picture
 }
 
 TEST_F(RtfWriterTest, AbiWordAndPandocReadOurTablesAsTables) {

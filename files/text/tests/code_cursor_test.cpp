@@ -109,10 +109,17 @@ TEST_F(CodeCursorTest, ByteRulesOfTheCodes) {
          kCursorJis,
          "\x1B$B\x46\x7C\x1B(BFx",
          {Code_MBToChar16(0x467C, 5), 'F', 'x'}},
-        // UTF-8 outside the 16-bit plane and broken UTF-8 become one mark each.
+        // A pictograph beyond the 16-bit plane is one character; another
+        // plane's ideograph, which the code lacks, and broken UTF-8 become
+        // one mark each.
         {"UTF-8 beyond 16 bits",
          kCursorSystem,
          "\xF0\x9F\x98\x80"
+         "a",
+         {0x7B00, 'a'}},
+        {"UTF-8 of a character the code lacks",
+         kCursorSystem,
+         "\xF0\xA0\x80\x80"
          "a",
          {mark, 'a'}},
         {"a cut UTF-8 sequence",
@@ -126,10 +133,10 @@ TEST_F(CodeCursorTest, ByteRulesOfTheCodes) {
          "a",
          {mark, 'a'}},
         {"an overlong form", kCursorSystem, "\xC0\xAF", {mark, mark}},
-        {"a surrogate pair is one mark",
+        {"a surrogate pair is one character",
          kCursorUnicode,
          std::string("\x3D\xD8\x00\xDE", 4),
-         {mark}},
+         {0x7B00}},
         {"a lone surrogate", kCursorUnicode, std::string("\x00\xDC\x41\x00", 4), {mark, 'A'}},
         {"an odd byte of UTF-16", kCursorUnicode, std::string("\x41\x00\x42", 3), {'A', mark}},
         {"EUC-JP's three-byte set",

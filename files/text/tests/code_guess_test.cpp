@@ -40,9 +40,22 @@ TEST_F(CodeGuessTest, EveryCodesFiles) {
         {"CP949's extension", inCode("똠방각하 똠\n", kTextKs), kTextKs},
         {"Johab", inCode(korean, kTextJohab), kTextJohab},
         {"Shift-JIS", inCode(japanese, kTextShiftJis), kTextShiftJis},
-        // GB and Big Five have no test that holds: their pairs pass as KS
-        // or Shift-JIS, and the user chooses their code in the dialog.
-        {"GB", inCode("中文文本\n", kTextGb), kTextKs},
+        // UTF-16 without its mark: the NUL bytes of its ASCII tell it, and
+        // on which side of the units they fall its byte order.
+        {"UTF-16 big-endian without a mark", iconvProgram(korean, "UTF-8", "UTF-16BE", file("be")),
+         kTextUnicode},
+        {"UTF-16 little-endian without a mark", inCode(korean, kTextUnicode), kTextUnicode},
+        // GB2312's pairs pass as KS too, but Chinese spreads over the rows
+        // KS gives to Hanja; Big Five passes as Shift-JIS, but as half-width
+        // katakana, which Japanese hardly writes.
+        {"GB", inCode("中文文本\n", kTextGb), kTextGb},
+        {"GB2312 made by iconv",
+         iconvProgram("中文简体，这是一个句子。\n", "UTF-8", "GB2312", file("gb")), kTextGb},
+        {"Big Five made by iconv",
+         iconvProgram("中文繁體字測試，這是一個句子。\r\n第二行文字\r\n", "UTF-8", "BIG5",
+                      file("b5")),
+         kTextBig5},
+        {"Korean with Hanja stays KS", inCode("大韓民國의 憲法은 國民이 定한다.\n", kTextKs), kTextKs},
         {"EUC-JP", inCode(japanese, kTextEucJp), kTextEucJp},
         {"ASCII with CR LF", "plain text\r\nsecond line\r\n", kTextJohab},
         {"ASCII with ESC", "escape \x1B[1m here\n", kTextJohab},

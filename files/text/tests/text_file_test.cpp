@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "files/text/tests/text_fixture.h"
+#include "model/controls.h"
 #include "model/edit_link.h"
 #include "model/layout_link.h"
 #include "model/tests/model_links.h"
@@ -304,6 +305,53 @@ TEST_F(TextFileTest, ABlockSavesOnlyItsText) {
     EXPECT_EQ(TextFile_SaveByTag(file("out.txt"), "TYP/KS"), 1);
     g_block->mode = kBlockNone;
     EXPECT_EQ(slurp(file("out.txt")), "two\r\nth");
+}
+
+// Characters KS lacks come in as themselves from every code that has
+// them (simplified Hanzi, half-width katakana, dashes, bullets, emoji);
+// what the internal code still lacks is shown as 〓 and counted as
+// characters, apart from bytes that are no text.
+TEST_F(TextFileTest, CharactersOfOtherCodesAreKeptAndTheRestCountedAsCharacters) {
+    struct Row {
+        const char* what;
+        std::string utf8;
+        int code;
+    };
+    const Row rows[] = {
+        {"GB's simplified Hanzi", "中文简体", kTextGb},
+        {"Shift-JIS half-width katakana and kokuji", "ｶﾀｶﾅ 込む", kTextShiftJis},
+        {"EUC-JP half-width katakana", "ｶﾅ 辻", kTextEucJp},
+        {"Big Five's Hanzi", "繁體 台灣", kTextBig5},
+        {"UTF-8 signs and emoji", "• – — € ά і 😀", kTextSystem},
+        {"UTF-16 emoji and dashes", "😀 – •", kTextUnicode},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::string bytes = r.code == kTextSystem ? r.utf8 : inCode(r.utf8, r.code);
+        EXPECT_EQ(open(bytes, "ASC/" + TextFile_CodeName(r.code)), Paras{r.utf8});
+        EXPECT_TRUE(drainErrors().empty());
+    }
+    // An ideograph of another plane and a bad byte: one character, one byte.
+    EXPECT_EQ(open("a\xF0\xA0\x80\x80" "b \xFF", "ASC/ENG"), Paras{"a〓b 〓"});
+    EXPECT_EQ(TextFile_LastReadReport().unheld, 1);
+    const auto errors = drainErrors();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].second.find("1 bytes"), std::string::npos) << errors[0].second;
+    EXPECT_NE(errors[1].second.find("1 characters"), std::string::npos) << errors[1].second;
+    EXPECT_NE(errors[1].second.find(file("in.txt")), std::string::npos) << errors[1].second;
+}
+
+// The plain text keeps what controls show: a caption's number, a date.
+TEST_F(TextFileTest, ACaptionsNumberIsWrittenWithItsText) {
+    setUtf8Body({"Picture "});
+    g_modelEditing->setCaret(body(), 8);
+    ASSERT_EQ(Ctrl_InsertAtCaret(kCtrlAutoNum), 1);
+    HChar* unit = Para_Text(body()) + 8;
+    unit[1] = 3;  // a figure's number
+    unit[2] = 3;
+    EXPECT_EQ(TextFile_SaveByTag(file("out.txt"), "TYP/KS"), 1);
+    EXPECT_EQ(slurp(file("out.txt")), "Picture 3\r\n");
+    drainErrors();
 }
 
 TEST_F(TextFileTest, AnUnknownKindIsRefusedWithAWord) {
