@@ -104,7 +104,7 @@ bool blockShownIn(const FloatObj* box) {
 
 // Answers 1 when the drawing stopped for waiting input.
 int drawCell(FloatObj* box, TableCell& c, std::int32_t contentX, std::int32_t contentY,
-             CellPaint mode, bool interruptible) {
+             CellPaint mode, bool interruptible, bool sides) {
     HDC dc = Paint_Surface();
     if (!dc) return 0;
     if (interruptible && onScreen() && mode != CellPaint::kTextOnly &&
@@ -128,7 +128,7 @@ int drawCell(FloatObj* box, TableCell& c, std::int32_t contentX, std::int32_t co
     }
     // The sides last: lines of text cleared on the window reach them when
     // the cell has no inner margins.
-    drawSides(dc, x, y, c);
+    if (sides) drawSides(dc, x, y, c);
     DcRect inner;
     if ((c.flags & kCellSelected) && blockShownIn(box) && Cell_InnerRect(true, x, y, &c, &inner))
         L20_DcInvertRect(dc, inner);
@@ -226,14 +226,17 @@ bool Tbl_Draw(FloatObj* box, std::int32_t x, std::int32_t y, CellPaint mode, boo
     TblCurrentGuard guard(box);
     const std::int32_t contentX = x + (Box_ContentLeft(box) - box->x);
     const std::int32_t contentY = y + (Box_ContentTop(box) - box->y);
+    // A whole table draws its sides after every cell's text: a row's text
+    // lines would otherwise wipe the rule above it, drawn with the row
+    // before.
+    const bool sidesAfter = mode == CellPaint::kAll;
     for (TableCell& c : box->box.cells) {
         if (!c.inUse) continue;
-        if (drawCell(box, c, contentX, contentY, mode, interruptible)) return true;
+        if (drawCell(box, c, contentX, contentY, mode, interruptible, !sidesAfter)) return true;
     }
-    // A cell's background (when changed) and its text's lines reach the
-    // sides it shares with its neighbours, whose sides are drawn again over
-    // them: a row's text would otherwise wipe the rule above it.
-    if (HDC dc = Paint_Surface(); dc && mode != CellPaint::kTextOnly)
+    // A changed cell's background reaches the corners it shares with its
+    // neighbours, whose sides are drawn again over it.
+    if (HDC dc = Paint_Surface(); dc && (sidesAfter || mode == CellPaint::kChanged))
         for (const TableCell& c : box->box.cells)
             if (c.inUse) drawSides(dc, contentX + c.x, contentY + c.y, c);
     box->moved &= static_cast<std::uint8_t>(~1u);

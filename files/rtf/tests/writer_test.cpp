@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -654,6 +655,47 @@ TEST_F(RtfWriterTest, NotesCaptionsAndEquationsGoOutAsOthersReadThem) {
         }
     EXPECT_EQ(notes, 1);
     EXPECT_EQ(objects(kCtrlImage).size(), 1u);  // the equation's picture
+}
+
+// Files of AbiWord and pandoc (notes, lists, colours, tables, pictures,
+// signs) opened and saved as RTF: AbiWord reads what we wrote with the
+// same text, in the same order (list marks may be added as text), and the
+// same tables, cells and pictures as it reads in the file it was given.
+TEST_F(RtfWriterTest, FilesOfOtherProgramsGoBackToAbiWordWhole) {
+    const std::string home = file("abihome");
+    const auto abiword = [&](const std::string& to, const std::string& path) {
+        return run("mkdir -p '" + home + "' && HOME='" + home + "' abiword --to=" + to +
+                   " --to-name=fd://1 '" + path + "' 2>/dev/null");
+    };
+    const auto words = [](const std::string& text) {
+        std::vector<std::string> out;
+        std::istringstream in(text);
+        for (std::string w; in >> w;) out.push_back(w);
+        return out;
+    };
+    for (const char* name : {"pandoc_notes.rtf", "abiword_notes.rtf", "abiword_lists.rtf",
+                             "abiword_korean.rtf", "pandoc_korean.rtf", "abiword_rows.rtf"}) {
+        SCOPED_TRACE(name);
+        const std::string source = std::string(JW_RTF_TEST_DATA) + "/fixtures/" + name;
+        open(slurp(source), "RTF");
+        drainErrors();
+        const std::string ours = file("ours.rtf");
+        ASSERT_EQ(RtfW_WriteFile(WriteRange{}, ours, kTextKs), 1) << L20_GetErrorStr();
+        const std::vector<std::string> theirs = words(abiword("txt", source));
+        const std::vector<std::string> back = words(abiword("txt", ours));
+        ASSERT_FALSE(theirs.empty());
+        // Every word of theirs, in their order, among ours.
+        std::size_t at = 0;
+        for (const std::string& w : back)
+            if (at < theirs.size() && w == theirs[at]) ++at;
+        EXPECT_EQ(at, theirs.size()) << "missing from " << (at < theirs.size() ? theirs[at] : "")
+                                     << "\ntheirs: " << abiword("txt", source)
+                                     << "\nours: " << abiword("txt", ours);
+        const std::string theirHtml = abiword("html", source);
+        const std::string ourHtml = abiword("html", ours);
+        for (const char* tag : {"<table", "<tr", "<td", "<img"})
+            EXPECT_EQ(count(ourHtml, tag), count(theirHtml, tag)) << tag;
+    }
 }
 
 TEST_F(RtfWriterTest, AbiWordAndPandocReadOurTablesAsTables) {

@@ -4,10 +4,12 @@
 // the guides of borderless sides and the inverted cell block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include "layout/text/border_lines.h"
 #include "layout/text/line_paint.h"
 #include "layout/text/model_hooks.h"
 #include "model/tests/model_fixture.h"
@@ -150,6 +152,33 @@ TEST_F(TablePageTest, TheSameTableInAPdfFileReadsBackAsThePicture) {
     const test::BlockComparison cmp = test::compareBlocks(read, golden, w, h);
     EXPECT_GT(cmp.inked, 20);
     EXPECT_LE(cmp.differing, 3) << "worst block differs by " << cmp.worst;
+}
+
+// A rule under a row stays whole when the next row's text starts right
+// under it (no margin above the text): the text's lines, cleared on the
+// window as they are drawn, do not wipe it.
+TEST_F(TablePageTest, ARuleUnderARowStaysWholeUnderTheNextRowsText) {
+    box_->geom.cellTop = 0;
+    for (std::size_t i : {0u, 1u, 2u}) box_->box.cells[i].borders[kSideBottom] = kBorderThin;
+    for (std::size_t i : {3u, 4u, 5u}) box_->box.cells[i].borders[kSideTop] = kBorderNone;
+    box_->box.cells[3].shadePercent = 0;
+    HDC window = L20_DcCreateMem(300, 400, kDpi);
+    drawOn(window, false);
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> screen = pixelsOf(window, &w, &h);
+    L20_DcDestroy(window);
+    // The row of pixels of the rule, from the table's left to its right.
+    const TableCell& first = box_->box.cells[0];
+    const int y = (kAt + first.y + first.height) / 20;
+    const int left = (kAt + first.x) / 20, right = (kAt + 5400) / 20;
+    int longest = 0;
+    for (int dy = -1; dy <= 1; ++dy) {
+        int inked = 0;
+        for (int x = left; x < right; ++x)
+            if (screen[static_cast<std::size_t>((y + dy) * w + x)] != 0xFFFFFF) ++inked;
+        longest = std::max(longest, inked);
+    }
+    EXPECT_GE(longest, (right - left) * 9 / 10);
 }
 
 TEST_F(TablePageTest, TheWindowShowsGuidesOnlyOnItAndTheCellBlockInverted) {
