@@ -667,10 +667,16 @@ TEST_F(RtfWriterTest, FilesOfOtherProgramsGoBackToAbiWordWhole) {
         return run("mkdir -p '" + home + "' && HOME='" + home + "' abiword --to=" + to +
                    " --to-name=fd://1 '" + path + "' 2>/dev/null");
     };
-    const auto words = [](const std::string& text) {
+    // Words as AbiWord shows them: a no-break space parts words too, and a
+    // bare number is a note's mark, which AbiWord shows for its own notes
+    // only (the text after the mark is what must survive).
+    const auto words = [](std::string text) {
+        for (std::size_t at; (at = text.find("\xC2\xA0")) != std::string::npos;)
+            text.replace(at, 2, " ");
         std::vector<std::string> out;
         std::istringstream in(text);
-        for (std::string w; in >> w;) out.push_back(w);
+        for (std::string w; in >> w;)
+            if (w.find_first_not_of("0123456789") != std::string::npos) out.push_back(w);
         return out;
     };
     for (const char* name : {"pandoc_notes.rtf", "abiword_notes.rtf", "abiword_lists.rtf",
@@ -693,9 +699,19 @@ TEST_F(RtfWriterTest, FilesOfOtherProgramsGoBackToAbiWordWhole) {
                                      << "\nours: " << abiword("txt", ours);
         const std::string theirHtml = abiword("html", source);
         const std::string ourHtml = abiword("html", ours);
+        // AbiWord loses the lists and the table after its own footnote; ours
+        // must keep at least what it keeps of its own file.
         for (const char* tag : {"<table", "<tr", "<td", "<img"})
-            EXPECT_EQ(count(ourHtml, tag), count(theirHtml, tag)) << tag;
+            EXPECT_GE(count(ourHtml, tag), count(theirHtml, tag)) << tag;
     }
+    // What AbiWord drops after its note, ours keeps.
+    open(slurp(std::string(JW_RTF_TEST_DATA) + "/fixtures/abiword_notes.rtf"), "RTF");
+    drainErrors();
+    const std::string ours = file("ours.rtf");
+    ASSERT_EQ(RtfW_WriteFile(WriteRange{}, ours, kTextKs), 1) << L20_GetErrorStr();
+    const std::string ourHtml = abiword("html", ours);
+    EXPECT_EQ(count(ourHtml, "<td"), 4);
+    EXPECT_NE(abiword("txt", ours).find("second item"), std::string::npos);
 }
 
 TEST_F(RtfWriterTest, AbiWordAndPandocReadOurTablesAsTables) {
