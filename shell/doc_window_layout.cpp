@@ -107,8 +107,10 @@ int DocWnd_Layout(HWND window, int withBars) {
         MoveWindow(rec->vScroll, W - kScrollBarWidth, y, kScrollBarWidth, buttons ? B - 30 : B,
                    TRUE);
         if (buttons) {
-            MoveWindow(rec->prevPage, W - 16, y + B - 1, 16, 16, TRUE);
-            MoveWindow(rec->nextPage, W - 16, y + B + 14, 16, 16, TRUE);
+            // The buttons fill the 30 pixels below the bar, above the
+            // status bar.
+            MoveWindow(rec->prevPage, W - 16, y + B - 31, 16, 16, TRUE);
+            MoveWindow(rec->nextPage, W - 16, y + B - 16, 16, 16, TRUE);
         } else {
             hide(rec->prevPage);
             hide(rec->nextPage);

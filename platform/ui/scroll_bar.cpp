@@ -136,7 +136,13 @@ void makeFace(HWND hwnd, Bar& bar, bool vertical) {
                 break;  // the end of a drag: its release reports it
         }
         // The toolkit does not move the thumb itself: the program does.
-        face->setSliderPosition(face->value());
+        // A thumb let go stands where the program last put the bar, which
+        // it may have moved while the thumb was held.
+        {
+            const QSignalBlocker quiet(face);
+            face->setValue(toQt(*b, b->position));
+            face->setSliderPosition(face->value());
+        }
         if (code != SB_ENDSCROLL) queueAction(hwnd, *b, code, b->position);
     });
     QObject::connect(face, &QScrollBar::sliderMoved, face, [hwnd](int place) {

@@ -191,6 +191,20 @@ TEST_F(StatusBarTest, TheGripSitsInTheCornerAndTheScrollBarBesideIt) {
     ScreenToClient(bar_, &at);
     EXPECT_EQ(at.x, 556);
     EXPECT_EQ(at.x + (scroll.right - scroll.left), w - 18);
+    // The page buttons sit in the room below the vertical bar, whole and
+    // above the status bar.
+    const DocWndRec* rec = DocWnd_Record(window_);
+    RECT vBar{}, prev{}, next{}, status{};
+    GetWindowRect(rec->vScroll, &vBar);
+    GetWindowRect(rec->prevPage, &prev);
+    GetWindowRect(rec->nextPage, &next);
+    GetWindowRect(bar_, &status);
+    EXPECT_EQ(prev.bottom - prev.top, 16);
+    EXPECT_EQ(next.bottom - next.top, 16);
+    EXPECT_LE(prev.top, vBar.bottom);
+    EXPECT_GE(prev.top, vBar.bottom - 1);
+    EXPECT_LE(next.top, prev.bottom);
+    EXPECT_EQ(next.bottom, status.top);
     // Narrow: 56 pixels wide, still 18 before the end.
     MoveWindow(window_, 0, 0, 500, 500, TRUE);
     pump();

@@ -98,6 +98,29 @@ TEST_F(ScrollBarTest, ADraggedThumbReportsWhereItIsOnceForMovesThatWaited) {
     EXPECT_EQ(L20_GetScrollPos(bar, kScrollCtl), 0);
 }
 
+// A view that follows the thumb moves the bar while the thumb is held and
+// ignores the release: the thumb let go stays where the view is.
+TEST_F(ScrollBarTest, AThumbLetGoStandsWhereTheProgramMovedTheBarDuringTheDrag) {
+    HWND top = makeTopLevel(300, 400);
+    HWND bar = makeBar(top, true, 16, 300);
+    setBar(bar, 99999, 10000, 0);
+    handlers()[top] = [bar](HWND, UINT m, WPARAM w, LPARAM, LRESULT*) {
+        if (m == WM_VSCROLL && LOWORD(w) == SB_THUMBTRACK)
+            L20_SetScrollPos(bar, kScrollCtl, L20_GetScrollPos(bar, kScrollCtl), TRUE);
+        return false;
+    };
+    const RECT before = UiTest_ScrollBarPart(bar, UiScrollPart::Thumb);
+    ASSERT_TRUE(UiTest_DragThumb(bar, 0.9, 4));
+    drain();
+    const RECT held = UiTest_ScrollBarPart(bar, UiScrollPart::Thumb);
+    ASSERT_GT(held.top, before.top + 100);
+    ASSERT_TRUE(UiTest_ReleaseThumb(bar));
+    drain();
+    const RECT after = UiTest_ScrollBarPart(bar, UiScrollPart::Thumb);
+    EXPECT_NEAR(after.top, held.top, 3) << "the thumb went back to where the drag began";
+    EXPECT_GT(L20_GetScrollPos(bar, kScrollCtl), 80000);
+}
+
 TEST_F(ScrollBarTest, RangesBeyondThirtyTwoBitsKeepTheirUnits) {
     HWND top = makeTopLevel(300, 400);
     HWND bar = makeBar(top, true, 16, 300);
