@@ -160,7 +160,7 @@ constexpr ActionInfo kActionInfo[kActionCount] = {
     {"ConvertCase", ActionOwner::kMenu},                // 116
     {"CharAttr", ActionOwner::kMenu},                   // 117
     {"ParaAttr", ActionOwner::kMenu},                   // 118
-    {"Action119", ActionOwner::kMenu},                  // 119
+    {"Action119", ActionOwner::kNone},                  // 119
     {"Action120", ActionOwner::kEditing},               // 120
     {"ParaBorder", ActionOwner::kMenu},                 // 121
     {"PageBorderBackground", ActionOwner::kMenu},       // 122
@@ -188,12 +188,12 @@ constexpr ActionInfo kActionInfo[kActionCount] = {
     {"FootnoteOptions", ActionOwner::kMenu},            // 144
     {"FootnoteEndnoteSwitch", ActionOwner::kMenu},      // 145
     {"InsertComment", ActionOwner::kMenu},              // 146
-    {"Action147", ActionOwner::kMenu},                  // 147
-    {"Action148", ActionOwner::kMenu},                  // 148
-    {"Action149", ActionOwner::kMenu},                  // 149
-    {"Action150", ActionOwner::kMenu},                  // 150
-    {"Action151", ActionOwner::kMenu},                  // 151
-    {"Action152", ActionOwner::kMenu},                  // 152
+    {"Action147", ActionOwner::kNone},                  // 147
+    {"Action148", ActionOwner::kNone},                  // 148
+    {"Action149", ActionOwner::kNone},                  // 149
+    {"Action150", ActionOwner::kNone},                  // 150
+    {"Action151", ActionOwner::kNone},                  // 151
+    {"Action152", ActionOwner::kNone},                  // 152
     {"PageNumHide", ActionOwner::kMenu},                // 153
     {"NewNumberPage", ActionOwner::kMenu},              // 154
     {"PageNumPosition", ActionOwner::kMenu},            // 155
@@ -223,10 +223,10 @@ constexpr ActionInfo kActionInfo[kActionCount] = {
     {"InsertIndexMark3", ActionOwner::kMenu},           // 179
     {"IndexGenerate", ActionOwner::kMenu},              // 180
     {"IndexMarkDialog", ActionOwner::kMenu},            // 181
-    {"Action182", ActionOwner::kMenu},                  // 182
+    {"Action182", ActionOwner::kNone},                  // 182
     {"InsertMergeField", ActionOwner::kMenu},           // 183
     {"MailMerge", ActionOwner::kMenu},                  // 184
-    {"Action185", ActionOwner::kMenu},                  // 185
+    {"Action185", ActionOwner::kNone},                  // 185
     {"BlockSum", ActionOwner::kMenu},                   // 186
     {"Sort", ActionOwner::kMenu},                       // 187
     {"GotoPrevPos", ActionOwner::kCaretHistory},        // 188
@@ -240,24 +240,24 @@ constexpr ActionInfo kActionInfo[kActionCount] = {
     {"PresentationSetup", ActionOwner::kPrinting},      // 196
     {"CharSuperSubCycle", ActionOwner::kMenu},          // 197
     {"HanjaConvert", ActionOwner::kMenu},               // 198
-    {"Action199", ActionOwner::kMenu},                  // 199
-    {"Action200", ActionOwner::kMenu},                  // 200
-    {"Action201", ActionOwner::kMenu},                  // 201
-    {"Action202", ActionOwner::kMenu},                  // 202
+    {"Action199", ActionOwner::kNone},                  // 199
+    {"Action200", ActionOwner::kNone},                  // 200
+    {"Action201", ActionOwner::kNone},                  // 201
+    {"Action202", ActionOwner::kNone},                  // 202
     {"HanjaByRadical", ActionOwner::kTools},            // 203
     {"CellBlockModeBegin", ActionOwner::kTables},       // 204
-    {"Action205", ActionOwner::kMenu},                  // 205
-    {"Action206", ActionOwner::kMenu},                  // 206
-    {"Action207", ActionOwner::kMenu},                  // 207
-    {"Action208", ActionOwner::kMenu},                  // 208
-    {"Action209", ActionOwner::kMenu},                  // 209
+    {"Action205", ActionOwner::kNone},                  // 205
+    {"Action206", ActionOwner::kNone},                  // 206
+    {"Action207", ActionOwner::kNone},                  // 207
+    {"Action208", ActionOwner::kNone},                  // 208
+    {"Action209", ActionOwner::kNone},                  // 209
     {"InputLayoutChoose", ActionOwner::kInputModes},    // 210
     {"HelpContext", ActionOwner::kMenu},                // 211
-    {"Action212", ActionOwner::kMenu},                  // 212
-    {"Action213", ActionOwner::kMenu},                  // 213
-    {"Action214", ActionOwner::kMenu},                  // 214
+    {"Action212", ActionOwner::kNone},                  // 212
+    {"Action213", ActionOwner::kNone},                  // 213
+    {"Action214", ActionOwner::kNone},                  // 214
     {"Action215", ActionOwner::kInputModes},            // 215
-    {"Action216", ActionOwner::kMenu},                  // 216
+    {"Action216", ActionOwner::kNone},                  // 216
     {"SetScreenShowCtrl", ActionOwner::kMenu},          // 217
     {"SetScreenShowPara", ActionOwner::kMenu},          // 218
     {"SetScreenShowPicture", ActionOwner::kMenu},       // 219
@@ -270,16 +270,16 @@ constexpr ActionInfo kActionInfo[kActionCount] = {
     {"ToggleInsModeLock", ActionOwner::kMenu},          // 226
     {"TogglePageMoveKeys", ActionOwner::kMenu},         // 227
     {"ToggleHanja24Font", ActionOwner::kMenu},          // 228
-    {"Action229", ActionOwner::kMenu},                  // 229
+    {"Action229", ActionOwner::kNone},                  // 229
     {"ToggleShowMenu", ActionOwner::kMenu},             // 230
     {"ToggleShortMenu", ActionOwner::kMenu},            // 231
     {"ToggleTimer", ActionOwner::kMenu},                // 232
     {"Action233", ActionOwner::kNone},                  // 233
     {"AutoSaveCheck", ActionOwner::kMenu},              // 234
-    {"Action235", ActionOwner::kMenu},                  // 235
+    {"Action235", ActionOwner::kNone},                  // 235
     {"ToggleBackup", ActionOwner::kMenu},               // 236
     {"ToggleFileCompress", ActionOwner::kMenu},         // 237
-    {"Action238", ActionOwner::kMenu},                  // 238
+    {"Action238", ActionOwner::kNone},                  // 238
     {"ViewZoom", ActionOwner::kMenu},                   // 239
     {"SetPageView", ActionOwner::kMenu},                // 240
     {"PageSetup", ActionOwner::kMenu},                  // 241
@@ -327,7 +327,7 @@ constexpr ActionInfo kActionInfo[kActionCount] = {
     {"CharSpacingInc", ActionOwner::kEditing},          // 283
     {"CharSpacingDec", ActionOwner::kEditing},          // 284
     {"TypeCopy", ActionOwner::kMenu},                   // 285
-    {"Action286", ActionOwner::kMenu},                  // 286
+    {"Action286", ActionOwner::kNone},                  // 286
     {"NewNumberFootnote", ActionOwner::kMenu},          // 287
     {"NewNumberEndnote", ActionOwner::kMenu},           // 288
     {"NewNumberPicture", ActionOwner::kMenu},           // 289
@@ -343,7 +343,7 @@ constexpr ActionInfo kActionInfo[kActionCount] = {
     {"TableInsertRowCol", ActionOwner::kTables},        // 299
     {"TableDeleteRowCol", ActionOwner::kTables},        // 300
     {"HeaderFooter", ActionOwner::kMenu},               // 301
-    {"Action302", ActionOwner::kMenu},                  // 302
+    {"Action302", ActionOwner::kNone},                  // 302
     {"CaptionEdit", ActionOwner::kMenu},                // 303
     {"CellBlockEnd", ActionOwner::kTables},             // 304
     {"CellBlockBegin", ActionOwner::kTables},           // 305
@@ -452,7 +452,7 @@ constexpr ActionInfo kActionInfo[kActionCount] = {
     {"InputImeSwitch", ActionOwner::kInputModes},       // 408
     {"InsertDutmal", ActionOwner::kMenu},               // 409
     {"DeleteBackWord2", ActionOwner::kEditing},         // 410
-    {"Action411", ActionOwner::kMenu},                  // 411
+    {"Action411", ActionOwner::kNone},                  // 411
     {"ConvertWidth", ActionOwner::kMenu},               // 412
     {"ConvertKana", ActionOwner::kMenu},                // 413
     {"SendMailMenu4", ActionOwner::kNone},              // 414
@@ -524,7 +524,7 @@ constexpr ActionInfo kActionInfo[kActionCount] = {
     {"FontNext", ActionOwner::kMenu},                   // 480
     {"FontPrev", ActionOwner::kMenu},                   // 481
     {"InvokeChartDialog", ActionOwner::kInterop},       // 482
-    {"Action483", ActionOwner::kMenu},                  // 483
+    {"Action483", ActionOwner::kNone},                  // 483
     {"CellBlockToRowEnd", ActionOwner::kTables},        // 484
     {"CellBlockToColEnd", ActionOwner::kTables},        // 485
     {"PreviewKeyComma", ActionOwner::kPrinting},        // 486
@@ -569,8 +569,8 @@ constexpr ActionInfo kActionInfo[kActionCount] = {
     {"InsertTextRun", ActionOwner::kEditing},           // 525
     {"Translate", ActionOwner::kMenu},                  // 526
     {"ParaShapeApplyIndex", ActionOwner::kMenu},        // 527
-    {"Action528", ActionOwner::kMenu},                  // 528
-    {"Action529", ActionOwner::kMenu},                  // 529
+    {"Action528", ActionOwner::kNone},                  // 528
+    {"Action529", ActionOwner::kNone},                  // 529
     {"TableInsertRow", ActionOwner::kTables},           // 530
     {"TableDeleteRow", ActionOwner::kTables},           // 531
     {"Action532", ActionOwner::kTables},                // 532

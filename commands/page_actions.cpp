@@ -1,6 +1,6 @@
 // The page's actions: paper and margins (241), columns (164), the page,
-// column and section breaks (161-163), the footnote options (144), and
-// the zoom of the view (239, 349, 353, 354, 468, 469).
+// column and section breaks (161-163), the footnote options (144), switching
+// footnotes and endnotes (145), and the zoom of the view (239, 349, 353, 354, 468, 469).
 #include <algorithm>
 
 #include "commands/action_table.h"
@@ -169,6 +169,16 @@ void actFootnoteOptions() {
     Cmd_SetResult(1);
 }
 
+// Every footnote of the current text becomes an endnote and every endnote
+// a footnote.
+void actSwitchNotes() {
+    if (!g_curDoc || !Cmd_Performs() || readOnly()) return;
+    Ctrl_RescanFrom(g_edit->textHead, kRescanDeep | kRescanSwapNotes, kRescanKindReflow, 0);
+    g_modelLayout->markDirty(g_edit->textHead, 0);
+    Edit_SetModified();
+    Cmd_SetResult(1);
+}
+
 // --- Zoom --------------------------------------------------------------------------------
 
 constexpr std::int32_t kZoomMin = 10, kZoomMax = 250;
@@ -235,6 +245,7 @@ void Cmd_InstallPageHandlers() {
     for (int a : {kActPageBreak, kActColumnBreak, kActSectionBreak})
         Cmd_InstallHandler(a, &actBreak);
     Cmd_InstallHandler(kActFootnoteOptions, &actFootnoteOptions, sizeof(FootnoteOptionsRecord));
+    Cmd_InstallHandler(145, &actSwitchNotes);
     Cmd_InstallHandler(239, &actViewZoom);
     for (int a : {349, 468, 469}) Cmd_InstallHandler(a, &actZoomFixed);
     for (int a : {353, 354}) Cmd_InstallHandler(a, &actZoomStep);

@@ -177,7 +177,7 @@ void checkDisplayOptions(HMENU menu) {
     auto check = [menu](UINT id, bool on) {
         CheckMenuItem(menu, id, on ? MF_CHECKED : MF_UNCHECKED);
     };
-    check(1067, doc && (g_view->displayFlags & kDisplayControlMarks));
+    check(1067, doc && (g_view->markDisplay & 0x04));
     check(1084, doc && g_view->markDisplay != 0);
     check(17113, doc && (g_view->options & 0x04));
     check(17114, doc && (g_view->options & 0x02));

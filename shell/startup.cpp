@@ -26,6 +26,7 @@
 #include "dialogs/picture_file_dialog.h"
 #include "dialogs/field_dialogs.h"
 #include "dialogs/scrap_dialogs.h"
+#include "dialogs/statistics_dialog.h"
 #include "dialogs/system_options.h"
 #include "dialogs/text_code_dialogs.h"
 #include "files/actions/file_actions.h"
@@ -83,6 +84,7 @@
 #include "shell/shutdown.h"
 #include "shell/table_settings.h"
 #include "shell/toolbars.h"
+#include "shell/view_option_actions.h"
 #include "tools/add_ons.h"
 #include "tools/writing_tools.h"
 
@@ -425,6 +427,7 @@ void App_InstallCommandHandlers() {
     Cmd_InstallModelHooks();
     Cmd_InstallEditHandlers();
     App_InstallAutoSaveAction();
+    Shell_InstallViewOptionActions();
 }
 
 void App_InstallModelHooks() {
@@ -445,6 +448,7 @@ void App_InstallModelHooks() {
     Dlg_InstallControlDialogs();
     Dlg_InstallPageDialogs();
     Dlg_InstallDocumentDialogs();
+    Dlg_InstallStatistics();
     App_InstallCommandHandlers();
     Files_InstallModelHooks();
     App_InstallTables();

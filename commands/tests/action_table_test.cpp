@@ -39,15 +39,15 @@ TEST(ActionTable, HandlersAgreeWithWhoBuildsThem) {
         empty += state == HandlerState::kEmpty;
     }
     const std::map<ActionOwner, int> expected = {
-        {ActionOwner::kEditing, 125},     {ActionOwner::kMenu, 225},  {ActionOwner::kInputModes, 9},
+        {ActionOwner::kEditing, 125},     {ActionOwner::kMenu, 194},  {ActionOwner::kInputModes, 9},
         {ActionOwner::kKeyMaps, 1},       {ActionOwner::kMacros, 13}, {ActionOwner::kStyles, 16},
         {ActionOwner::kMarks, 10},        {ActionOwner::kFields, 1},  {ActionOwner::kFind, 10},
         {ActionOwner::kCaretHistory, 1},  {ActionOwner::kTables, 54}, {ActionOwner::kDrawing, 22},
         {ActionOwner::kDrawingArrays, 1}, {ActionOwner::kFiles, 14},  {ActionOwner::kPrinting, 28},
-        {ActionOwner::kInterop, 32},      {ActionOwner::kTools, 34},  {ActionOwner::kNone, 10},
+        {ActionOwner::kInterop, 32},      {ActionOwner::kTools, 34},  {ActionOwner::kNone, 41},
     };
     EXPECT_EQ(counts, expected);
-    EXPECT_EQ(empty, 10);
+    EXPECT_EQ(empty, 41);
     EXPECT_EQ(built, 16);
     EXPECT_EQ(pending + built + empty, kActionCount);
 }

@@ -10,6 +10,8 @@
 #include "commands/tests/editing_fixture.h"
 #include "model/action_phase.h"
 #include "model/attr_pool.h"
+#include "model/control_codes.h"
+#include "model/controls.h"
 #include "model/document.h"
 #include "model/edit_link.h"
 #include "model/page_geometry.h"
@@ -164,6 +166,51 @@ TEST_F(PageActionsTest, BreaksSplitAtTheCaretAndMarkTheirHalf) {
     g_modelEditing->setCaret(body(), 2);
     EXPECT_EQ(run(161, kRunWithoutDialog), 0);
     EXPECT_EQ(body()->next, body());
+}
+
+TEST_F(PageActionsTest, KeepTogetherAndWidowControlAreSetAndClearedOnTheCaretsParagraph) {
+    g_modelEditing->setCaret(body(), 0);
+    setBody({"one"});
+    g_modelEditing->setCaret(body(), 1);
+    ASSERT_EQ(run(157, kRunWithoutDialog), 1);
+    EXPECT_EQ(body()->breakFlags & (kKeepFirst | kKeepLast), kKeepFirst | kKeepLast);
+    ASSERT_EQ(run(159, kRunWithoutDialog), 1);
+    EXPECT_NE(body()->breakFlags & kKeepWidowOrphan, 0u);
+    ASSERT_EQ(run(158, kRunWithoutDialog), 1);
+    EXPECT_EQ(body()->breakFlags & (kKeepFirst | kKeepMember | kKeepLast), 0u);
+    EXPECT_NE(body()->breakFlags & kKeepWidowOrphan, 0u);  // the other setting stays
+    ASSERT_EQ(run(160, kRunWithoutDialog), 1);
+    EXPECT_EQ(body()->breakFlags & kKeepWidowOrphan, 0u);
+}
+
+TEST_F(PageActionsTest, SuperscriptCycleReturnsToNormalAfterThreeSteps) {
+    const std::int32_t bits = kAttrSuperscript | kAttrSubscript;
+    const auto caretBits = [bits] {
+        const CharShape s =
+            g_caret->charShape >= 0 ? *CharShape_Get(g_caret->charShape) : g_caret->pendingShape;
+        return s.attrs & bits;
+    };
+    ASSERT_EQ(caretBits(), 0);
+    for (std::int32_t expected :
+         {std::int32_t{kAttrSuperscript}, std::int32_t{kAttrSubscript}, 0}) {
+        ASSERT_EQ(run(197, kRunWithoutDialog), 1);
+        EXPECT_EQ(caretBits(), expected);
+    }
+    EXPECT_EQ(body()->length, 8);  // only the next typed characters change
+}
+
+TEST_F(PageActionsTest, FootnotesBecomeEndnotesAndBack) {
+    g_modelEditing->setCaret(body(), 0);
+    setBody({"ab"});
+    insertControl(body(), 1, kCtrlFootnote);
+    Ctrl_RescanAll();
+    ASSERT_NE(g_pageState->footnotes, nullptr);
+    ASSERT_EQ(run(145, kRunWithoutDialog), 1);
+    EXPECT_EQ(g_pageState->footnotes, nullptr);
+    ASSERT_NE(g_pageState->endnotes, nullptr);
+    ASSERT_EQ(run(145, kRunWithoutDialog), 1);
+    EXPECT_NE(g_pageState->footnotes, nullptr);
+    EXPECT_EQ(g_pageState->endnotes, nullptr);
 }
 
 TEST_F(PageActionsTest, FootnoteOptionsWriteTheNoteSettingsAndMendAControlSuffix) {

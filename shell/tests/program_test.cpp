@@ -8,7 +8,8 @@
 //   the open dialog, with the right and a wrong password;
 // - faces the machine lacks, shown in their substitutes;
 // - the memory through an hour of idle passes.
-// - a part not built yet, named as the menu shows it in either language;
+// - a part not built yet, named as the menu shows it in either language,
+//   and every menu item either working or naming what is missing;
 // - Insert > Table from its two-stroke key and from the menu.
 #include <gtest/gtest.h>
 
@@ -23,6 +24,8 @@
 #include <tuple>
 #include <vector>
 
+#include "commands/action_table.h"
+#include "commands/dispatcher.h"
 #include "dialogs/file_dialog_library.h"
 #include "dialogs/password_dialogs.h"
 #include "model/attr_pool.h"
@@ -34,13 +37,17 @@
 #include "model/tests/model_fixture.h"
 #include "platform/font_table.h"
 #include "platform/fonts/font_substitution.h"
+#include "platform/resources/res_ids.h"
+#include "platform/resources/res_module.h"
 #include "platform/tests/test_support.h"
 #include "platform/ui/dialogs/dialog_driver.h"
+#include "platform/ui/menus/menu.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window.h"
 #include "platform/wiring.h"
 #include "shell/frame_settings.h"
 #include "shell/idle_work.h"
+#include "shell/menus.h"
 #include "shell/message_loop.h"
 #include "shell/startup.h"
 #include "shell/tests/window_driver.h"
@@ -396,18 +403,86 @@ TEST_F(ProgramTest, AnHourOfIdlePassesKeepsNoMemory) {
 
 // ---- Parts not built yet ---------------------------------------------------------------------
 
-void chooseStatistics() {
+void chooseContents() {
     for (const int language : {kUiLangEnglish, kUiLangKorean}) {
         MainWnd_SetUiLanguage(language);
-        SendMessage(FindWindow("FClass", nullptr), WM_COMMAND, 10050, 0);  // File > Statistics
+        // Tools > Contents and Index
+        SendMessage(FindWindow("FClass", nullptr), WM_COMMAND, 15040, 0);
         settle();
     }
 }
 
 TEST_F(ProgramTest, APartNotBuiltYetIsNamedAsTheMenuShowsItInTheInterfaceLanguage) {
-    EXPECT_EXIT(runProgram({"/q"}, &chooseStatistics), ExitedWithCode(0),
-                "report:\nbox: This feature is not available yet: Statistics\n"
-                "box: 이 기능은 아직 쓸 수 없습니다: 문서 통계\nexit: 0\nend");
+    EXPECT_EXIT(runProgram({"/q"}, &chooseContents), ExitedWithCode(0),
+                "report:\nbox: This feature is not available yet: Contents and Index\n"
+                "box: 이 기능은 아직 쓸 수 없습니다: 차례와 찾아보기 만들기\nexit: 0\nend");
+}
+
+// Every item of the menus and context menus of a fresh document, in both
+// languages: it runs an action that is built, or one that says by name
+// what is missing, or the frame handles it itself. An item whose action
+// does nothing by design, or that reaches no action, would leave the user
+// with nothing: the walk reports it.
+std::string g_lastBox;
+
+bool frameHandlesItself(UINT id) {
+    const auto in = [id](UINT from, UINT to) { return id >= from && id <= to; };
+    return in(10110, 10119) || in(10800, 10899) || in(11100, 11119) || in(17060, 17068) ||
+           in(21001, 22101) || id == 6001;  // the recent-files list's own pop-up
+}
+
+void walkItems(HMENU menu, const std::string& where) {
+    HWND frame = FindWindow("FClass", nullptr);
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        if (HMENU sub = GetSubMenu(menu, i)) {
+            walkItems(sub, where);
+            continue;
+        }
+        const UINT id = GetMenuItemID(menu, i);
+        if (id == kMenuNoItem || id == 0 || frameHandlesItself(id)) continue;
+        const std::string item = where + " " + std::to_string(id) + " " +
+                                 Menu_PlainText(Ui_MenuItemText(menu, id, MF_BYCOMMAND));
+        const int row = Menu_FindCommandRow(static_cast<int>(id));
+        if (row < 0) {
+            check(false, item + " reaches no action");
+            continue;
+        }
+        const int action = Menu_CommandTable()[static_cast<std::size_t>(row)].action;
+        const HandlerState state = g_actionTable[action].state;
+        check(state != HandlerState::kEmpty, item + " runs an action that does nothing");
+        if (state != HandlerState::kPending || !Cmd_IsEnabled(action)) continue;
+        // A part not built yet: choosing the item names it.
+        g_lastBox.clear();
+        SendMessage(frame, WM_COMMAND, id, 0);
+        settle();
+        check(g_lastBox.find(Menu_ShownName(Cmd_ActionName(action))) != std::string::npos &&
+                  !g_lastBox.empty(),
+              item + " is silent (box: \"" + g_lastBox + "\")");
+    }
+}
+
+void walkAllMenus() {
+    L20_SetMessageBoxHook([](const MessageBoxCall& call) {
+        g_lastBox = call.text;
+        return kMessageBoxFirst;
+    });
+    for (const int language : {kUiLangEnglish, kUiLangKorean}) {
+        MainWnd_SetUiLanguage(language);
+        for (int number :
+             {415, 442, 460, 461, 462, 463, 464, 465, 466, 467, 468, 469, 470, 471, 472, 473}) {
+            HMENU menu = L20_LoadMenu(L20_CurrentResModule(), RES_MENU(number));
+            check(menu != nullptr, "menu " + std::to_string(number));
+            if (!menu) continue;
+            walkItems(menu, "menu " + std::to_string(number) + ":");
+            DestroyMenu(menu);
+        }
+    }
+    report("walked");
+}
+
+TEST_F(ProgramTest, EveryMenuItemWorksOrNamesWhatIsMissing) {
+    EXPECT_EXIT(runProgram({"/q"}, &walkAllMenus), ExitedWithCode(0),
+                "report:\nwalked\nexit: 0\nend");
 }
 
 // Alt+I expands an idiom, which no menu item does.
