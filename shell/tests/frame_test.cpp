@@ -58,6 +58,7 @@
 #include "shell/tests/frame_fixture.h"
 #include "shell/tests/shell_test_support.h"
 #include "shell/tests/window_driver.h"
+#include "shell/view_option_actions.h"
 
 namespace {
 
@@ -427,13 +428,16 @@ TEST_F(FrameTest, OpeningAMenuEnablesItemsAndChecksTheDisplayOptions) {
     HWND window = open();
     ASSERT_NE(window, nullptr);
     HMENU menu = Menu_FrameMenu();
-    g_view->displayFlags |= kDisplayControlMarks;
+    // Control codes shown: paragraph marks show as on with them.
+    Shell_InstallViewOptionActions();
+    ASSERT_EQ(Cmd_Execute(217, kRunWithDialog, nullptr, 0), 1);
+    EXPECT_EQ(g_view->displayFlags & kDisplayControlMarks, kDisplayControlMarks);
     g_view->pageView = true;
     SendMessage(MainWnd_Frame(), WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
     EXPECT_EQ(g_menuOpen, 1);
     EXPECT_EQ(GetMenuState(menu, 1067, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
     EXPECT_EQ(GetMenuState(menu, 1076, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
-    EXPECT_EQ(GetMenuState(menu, 1084, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    EXPECT_EQ(GetMenuState(menu, 1084, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
     EXPECT_EQ(GetMenuState(menu, 17120, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
     // One window: switching windows is greyed; the minimise item names
     // what it does.
@@ -447,6 +451,10 @@ TEST_F(FrameTest, OpeningAMenuEnablesItemsAndChecksTheDisplayOptions) {
     EXPECT_TRUE(face.checked);
     SendMessage(MainWnd_Frame(), WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
     EXPECT_EQ(g_menuOpen, 0);
+    // Paragraph marks chosen while control codes show turns both off.
+    ASSERT_EQ(Cmd_Execute(218, kRunWithDialog, nullptr, 0), 1);
+    EXPECT_EQ(g_view->markDisplay, 0);
+    EXPECT_EQ(g_view->displayFlags & kDisplayControlMarks, 0u);
 
     g_view->displayFlags &= ~kDisplayControlMarks;
     ASSERT_TRUE(Ui_MenuBarChoose(GetDlgItem(rec->menuBar, 1), 11055));
