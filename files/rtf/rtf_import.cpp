@@ -641,6 +641,12 @@ class RtfImport final : public RtfImportHooks {
             right = std::max(right, c.x + c.width);
             bottom = std::max(bottom, c.y + c.height);
         }
+        // A table as wide as the text (as other programs make them) takes
+        // no margins beside its cells: they would push its right side past
+        // the column, where it is not drawn.
+        const std::int32_t column = g_pageGeom ? g_pageGeom->columnWidth : 0;
+        if (column > 0 && right + 4 * kBoxMargin > column)
+            g.outerLeft = g.outerRight = g.innerLeft = g.innerRight = 0;
         o->box.cells = std::move(t->cells);
         Tbl_NumberCells(o);
         g.innerWidth = right;

@@ -42,7 +42,7 @@ inline constexpr std::int32_t kRtfRowKeep = 0x4000;
 struct RtfRowDef {
     std::int32_t left = 0, height = 0, gap = 0;  // twips
     std::int32_t cellCount = 0;
-    std::int32_t side = 0;
+    std::int32_t side = 0;  // the cell side border words set; -1 after a row's border word
     std::int32_t flags = 0;
     std::int32_t align = 32768;  // the parameter of trql, trqr or trqc
     std::int32_t padTop = -1, padBottom = -1;  // \trpaddt, \trpaddb: twips, -1 none

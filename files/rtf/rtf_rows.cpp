@@ -25,7 +25,7 @@ void borderWord(RtfRowDef& row, RtfCellDef& cell, int minor) {
         for (std::int32_t& side : cell.border) side = 30;
         return;
     }
-    if (minor >= 30 && minor <= 35) cell.border[row.side] = minor;
+    if (minor >= 30 && minor <= 35 && row.side >= 0) cell.border[row.side] = minor;
 }
 
 void tableWord(RtfRowDef& row, const RtfToken& t) {
@@ -92,14 +92,21 @@ void tableWord(RtfRowDef& row, const RtfToken& t) {
     }
 }
 
-// Cell margins above and below the text: words the keyword table does not
-// hold, read by name (their units words are taken as twips, as written).
+// Words of a row's definition the keyword table does not hold, read by
+// name: cell margins above and below the text (their units words are taken
+// as twips, as written), and the row's own borders.
 void paddingWord() {
     const RtfToken& t = g_rtf.token;
-    if (t.param == kRtfNoParam || t.param < 0) return;
     std::string_view name = t.view().substr(1);
     while (!name.empty() && !(name.back() >= 'a' && name.back() <= 'z')) name.remove_suffix(1);
     RtfRowDef& row = g_rr.row;
+    // The row's own borders (\trbrdrt ... \trbrdrv): the border words after
+    // them are the row's, not the side of a cell last named.
+    if (name.starts_with("trbrdr")) {
+        row.side = -1;
+        return;
+    }
+    if (t.param == kRtfNoParam || t.param < 0) return;
     RtfCellDef* cell = row.cellCount < kRtfMaxCells ? &row.cells[row.cellCount] : nullptr;
     if (name == "trpaddt") row.padTop = t.param;
     if (name == "trpaddb") row.padBottom = t.param;

@@ -1053,8 +1053,6 @@ TEST_F(MarkupTest, CellsWithSizesOnlyArePackedByHeight) {
               "(0,0,9500,400)(0,400,9500,400)");
 }
 
-// Markup saved without a code set named, and markup for the clipboard,
-// take the code set of the setting.
 // A document saved as markup in Johab and opened again keeps a hanging
 // indent, a Korean style name, a picture's caption with its number and a
 // cell's text at the top of its cell.
@@ -1139,6 +1137,8 @@ TEST_F(MarkupTest, HangingIndentsKoreanNamesCaptionsAndCellsComeBackFromAJohabFi
     EXPECT_EQ(textOf(box->box.cells[0].text), "top");
 }
 
+// Markup saved without a code set named, and markup for the clipboard,
+// take the code set of the setting.
 TEST_F(MarkupTest, TheSettingChoosesTheCodeSetOfAPlainSave) {
     struct ShiftJis final : FileSettings {
         int markupCodeType() override { return 2; }

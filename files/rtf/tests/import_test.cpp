@@ -17,6 +17,7 @@
 #include "model/attr_pool.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
+#include "model/document.h"
 #include "objects/drawing/drawing_install.h"
 #include "objects/drawing/drawing_model.h"
 #include "objects/drawing/drawing_style.h"
@@ -101,6 +102,9 @@ TEST_F(RtfImportTest, AnAbiWordFileOpensWithItsTextFormattingTableAndPicture) {
     EXPECT_EQ(cells[0].y, 0);
     EXPECT_GT(cells[2].y, 0);
     EXPECT_EQ(cells[2].y, cells[3].y);
+    // As wide as the text, the table stays within the column (its right
+    // side was cut off), where a narrower one keeps its margins.
+    EXPECT_LE(tables[0]->geom.outerWidth, g_pageGeom->columnWidth);
 
     // The picture: its PNG in a temporary file of ours, at its goal size.
     const auto pictures = objects(kCtrlImage);
@@ -178,6 +182,7 @@ TEST_F(RtfImportTest, RowsMakeOneTableWithTheirWidthsMergesAndShading) {
     }
     EXPECT_EQ(cells[3].y, rowHeight);
     EXPECT_EQ(cells[5].y, 2 * rowHeight);
+    EXPECT_GT(tables[0]->geom.outerWidth, 3 * column);
     // The table's line makes room for all its rows.
     Paragraph* holder = body()->next;
     ASSERT_GE(holder->lineCount, 1);
@@ -195,6 +200,31 @@ TEST_F(RtfImportTest, ARowKeepsTwentyCells) {
     const auto tables = objects(kCtrlBox);
     ASSERT_EQ(tables.size(), 1u);
     EXPECT_EQ(tables[0]->box.cells.size(), 20u);
+}
+
+// The row's own borders (AbiWord writes them before every row) are not the
+// cells': a \brdrs after \trbrdrt leaves the cells as their own words say,
+// so no rule shows under the first cell alone.
+TEST_F(RtfImportTest, ARowsBordersAreNotItsCellsSides) {
+    freshDocument();
+    ASSERT_EQ(importMemory("{\\rtf1{\\trowd\\trbrdrt\\brdrs\\brdrw10 \\trbrdrl\\brdrs\\brdrw10 "
+                           "\\trbrdrb\\brdrs\\brdrw10 \\trbrdrr\\brdrs\\brdrw10 "
+                           "\\clbrdrt\\brdrnone \\clbrdrb\\brdrnone \\cellx1440"
+                           "\\trbrdrb\\brdrs \\clbrdrt\\brdrs \\cellx2880\n}"
+                           "\\pard\\intbl a\\cell b\\cell\\row}",
+                           1),
+              1)
+        << L20_GetErrorStr();
+    const auto tables = objects(kCtrlBox);
+    ASSERT_EQ(tables.size(), 1u);
+    const auto& cells = tables[0]->box.cells;
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(utf8Paragraphs(cells[0].text)[0], "a");
+    for (const int side : {kSideLeft, kSideRight, kSideTop, kSideBottom}) {
+        SCOPED_TRACE(side);
+        EXPECT_EQ(cells[0].borders[side], kBorderNone);
+        EXPECT_EQ(cells[1].borders[side], side == kSideTop ? kBorderThin : kBorderNone);
+    }
 }
 
 TEST_F(RtfImportTest, PicturesOfEveryKindGoToFilesOfTheirOwn) {
