@@ -129,9 +129,17 @@ void drawPaneInside(UiCanvas& c, int pane, const Texts& t) {
     const UiAlign align = kPaneSpecs[static_cast<std::size_t>(pane)].align;
     const RECT box{inside.left + 2, inside.top, inside.right - 2, inside.bottom};
     if (pane == 2) {
-        const int middle = (box.left + box.right) / 2;
-        paneText(c, RECT{box.left, box.top, middle - 2, box.bottom}, t.pane[2], align);
-        paneText(c, RECT{middle, box.top, box.right, box.bottom}, t.half, align);
+        // The second half takes the room its text needs ("139mm" in the
+        // interface font is wider than half the pane), the first the rest.
+        const std::string& half = t.half;
+        const int needed = Ui_TextWidth(!half.empty() && half.front() == kBoldMark
+                                            ? std::string_view(half).substr(1)
+                                            : std::string_view(half)) + 2;
+        const int width = box.right - box.left;
+        const int second = std::clamp(needed, width / 2, width - width / 4);
+        const int split = box.right - second;
+        paneText(c, RECT{box.left, box.top, split - 4, box.bottom}, t.pane[2], align);
+        paneText(c, RECT{split, box.top, box.right, box.bottom}, half, align);
         return;
     }
     paneText(c, box, t.pane[static_cast<std::size_t>(pane)], align);
