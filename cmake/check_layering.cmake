@@ -1,13 +1,24 @@
 # The layering the build enforces. Fails when
+#  - a top-level folder holds sources but has no rank in the table below,
+#    or a source lies outside every folder;
 #  - a source outside platform/ includes anything with angle brackets but
 #    the C++ standard library (and the test and benchmark frameworks):
 #    system libraries stay behind the platform layer;
+#  - an include in quotes names a path with "..", or (outside platform/)
+#    anything but a file of this tree by its path from the top: a system
+#    or Qt header in quotes is still a system header;
 #  - a folder includes a folder that does not stand below it in the table
-#    below, unless the pair is one of the listed exceptions.
+#    below, unless the pair is one of the listed exceptions;
+#  - a wire (platform/wiring.h) is installed by its own folder or one
+#    below it: calls within a layer are direct;
+#  - a wire's object is reached (`g_wire->`, `*g_wire`) outside the folder
+#    that declares it and the folders below the one that installs it:
+#    what stands at or above the installer calls the part directly.
 # Tests of a folder (and its fuzz/ tools) may include what the folder may,
 # the folder itself and the test helpers (a tests/ folder) of those.
 # Benchmarks stand on top.
 # Run as: cmake -DROOT=<source tree> -P check_layering.cmake
+# (the configure step runs it through cmake/layering.cmake).
 cmake_minimum_required(VERSION 3.20)
 
 # Folders from the bottom up; a folder may include those of lower rank.
@@ -40,6 +51,192 @@ set(test_exceptions
   # the program does.
   "layout -> commands")
 
+# Calls through wires that wait to become direct calls ("<source> <wire>"),
+# and wires still installed within their own layer. Both lists only shrink.
+set(wire_uses_pending
+  "benchmarks/bench_window.h g_modelEditing"
+  "benchmarks/bench_window.h g_modelView"
+  "benchmarks/click_here_bench.cpp g_modelEditing"
+  "benchmarks/document_bench.cpp g_modelEditing"
+  "benchmarks/find_bench.cpp g_modelLayout"
+  "benchmarks/find_bench.cpp g_modelEditing"
+  "benchmarks/layout_bench.cpp g_modelLayout"
+  "benchmarks/native_bench.cpp g_modelLayout"
+  "benchmarks/picture_bench.cpp g_modelEditing"
+  "benchmarks/rtf_open_bench.cpp g_modelLayout"
+  "benchmarks/table_bench.cpp g_modelEditing"
+  "benchmarks/table_bench.cpp g_modelLayout"
+  "benchmarks/table_bench.cpp g_layoutObjects"
+  "benchmarks/text_open_bench.cpp g_modelLayout"
+  "benchmarks/xrefs_bench.cpp g_modelLayout"
+  "commands/caret_actions.cpp g_modelEditing"
+  "commands/caret_actions.cpp g_modelView"
+  "commands/click_here_fields.cpp g_modelEditing"
+  "commands/control_actions.cpp g_modelEditing"
+  "commands/dispatcher.cpp g_modelEditing"
+  "commands/dispatcher.cpp g_clickHereFields"
+  "commands/editing_actions.cpp g_clickHereFields"
+  "commands/editing_actions.cpp g_modelEditing"
+  "commands/editing_actions.cpp g_modelView"
+  "commands/editing_actions.cpp g_modelLayout"
+  "commands/enable_test.cpp g_clickHereFields"
+  "commands/format_steps.cpp g_modelLayout"
+  "commands/format_steps.cpp g_modelEditing"
+  "commands/format_steps.cpp g_modelView"
+  "commands/page_background_actions.cpp g_modelView"
+  "commands/position_actions.cpp g_modelEditing"
+  "commands/scrap_actions.cpp g_modelEditing"
+  "commands/tests/control_actions_test.cpp g_modelEditing"
+  "commands/tests/dispatcher_test.cpp g_modelEditing"
+  "commands/tests/edit_actions_test.cpp g_modelLayout"
+  "commands/tests/edit_actions_test.cpp g_modelEditing"
+  "commands/tests/find_actions_test.cpp g_modelLayout"
+  "commands/tests/find_actions_test.cpp g_modelEditing"
+  "commands/tests/inner_text_find_test.cpp g_modelLayout"
+  "commands/tests/inner_text_find_test.cpp g_modelEditing"
+  "commands/xref_actions.cpp g_modelLayout"
+  "commands/xref_actions.cpp g_modelEditing"
+  "commands/xref_actions.cpp g_modelView"
+  "dialogs/hypertext_dialog.cpp g_drawAttrDialogs"
+  "dialogs/symbols_palette.cpp g_modelEditing"
+  "dialogs/tests/symbols_palette_test.cpp g_modelEditing"
+  "dialogs/xref_chain.cpp g_modelLayout"
+  "files/actions/close_actions.cpp g_modelInterop"
+  "files/actions/open_actions.cpp g_modelFiles"
+  "files/actions/save_actions.cpp g_modelFiles"
+  "files/actions/save_actions.cpp g_modelLayout"
+  "files/actions/tests/link_follow_test.cpp g_modelEditing"
+  "files/clipboard/clip_paste.cpp g_modelEditing"
+  "files/clipboard/tests/clipboard_test.cpp g_modelEditing"
+  "files/markup/jml_reader.cpp g_modelEditing"
+  "files/markup/jml_reader.cpp g_modelLayout"
+  "files/markup/tests/markup_test.cpp g_modelEditing"
+  "files/native/fuzz/load_fuzzer.cpp g_modelEditing"
+  "files/native/fuzz/make_corpus.cpp g_modelEditing"
+  "files/native/loader.cpp g_modelEditing"
+  "files/native/loader.cpp g_modelLayout"
+  "files/native/tests/corpus_test.cpp g_modelEditing"
+  "files/native/tests/damaged_test.cpp g_modelEditing"
+  "files/native/tests/format_test.cpp g_modelEditing"
+  "files/native/tests/marks_file_test.cpp g_modelEditing"
+  "files/native/tests/small_controls_file_test.cpp g_modelEditing"
+  "files/native/tests/trailer_test.cpp g_modelEditing"
+  "files/native/writer.cpp g_modelLayout"
+  "files/rtf/rtf_import.cpp g_modelLayout"
+  "files/text/cursor_transfer.cpp g_modelLayout"
+  "files/text/tests/text_file_test.cpp g_modelEditing"
+  "files/text/tests/text_file_test.cpp g_modelLayout"
+  "files/text/text_open.cpp g_modelView"
+  "files/text/text_open.cpp g_modelLayout"
+  "files/text/text_open.cpp g_modelEditing"
+  "files/text/text_reader.cpp g_modelLayout"
+  "files/text/text_writer.cpp g_modelLayout"
+  "layout/edit/block.cpp g_modelView"
+  "layout/edit/block.cpp g_modelEditing"
+  "layout/edit/caret.cpp g_modelView"
+  "layout/edit/caret.cpp g_modelEditing"
+  "layout/edit/edit_window.cpp g_modelLayout"
+  "layout/edit/edit_window.cpp g_modelView"
+  "layout/edit/edit_window.cpp g_modelEditing"
+  "layout/edit/mouse_cells.cpp g_modelView"
+  "layout/edit/mouse_input.cpp g_modelView"
+  "layout/edit/mouse_input.cpp g_modelEditing"
+  "layout/edit/mouse_menu.cpp g_modelView"
+  "layout/edit/mouse_pen.cpp g_modelView"
+  "layout/edit/mouse_select.cpp g_modelEditing"
+  "layout/edit/mouse_select.cpp g_modelView"
+  "layout/edit/status_line.cpp g_modelLayout"
+  "layout/edit/tests/edit_window_test.cpp g_modelView"
+  "layout/edit/tests/edit_window_test.cpp g_modelLayout"
+  "layout/edit/tests/edit_window_test.cpp g_modelEditing"
+  "layout/edit/tests/mouse_test.cpp g_modelView"
+  "layout/edit/tests/mouse_test.cpp g_modelEditing"
+  "layout/edit/typing.cpp g_modelView"
+  "layout/edit/typing.cpp g_modelLayout"
+  "layout/edit/typing.cpp g_modelEditing"
+  "layout/tests/long_documents.h g_modelLayout"
+  "layout/text/find.cpp g_modelEditing"
+  "layout/text/find.cpp g_modelLayout"
+  "layout/text/float_placement.cpp g_modelView"
+  "layout/text/line_break.cpp g_modelEditing"
+  "layout/text/pagination.cpp g_modelView"
+  "layout/text/reflow.cpp g_modelLayout"
+  "layout/text/reflow.cpp g_modelView"
+  "layout/text/tests/laid_out_paint_test.cpp g_modelLayout"
+  "layout/text/tests/line_break_test.cpp g_modelLayout"
+  "layout/text/tests/pagination_test.cpp g_modelLayout"
+  "layout/text/tests/view_test.cpp g_modelView"
+  "objects/drawing/box_insert.cpp g_modelView"
+  "objects/drawing/box_insert.cpp g_modelEditing"
+  "objects/drawing/box_insert.cpp g_modelLayout"
+  "objects/drawing/draw_template_insert.cpp g_modelLayout"
+  "objects/drawing/draw_template_insert.cpp g_modelView"
+  "objects/drawing/drawing_commands.cpp g_modelLayout"
+  "objects/drawing/drawing_commands.cpp g_modelView"
+  "objects/drawing/drawing_text.cpp g_modelView"
+  "objects/drawing/drawing_text_edit.cpp g_modelView"
+  "objects/drawing/drawing_text_edit.cpp g_modelLayout"
+  "objects/drawing/drawing_tools.cpp g_modelView"
+  "objects/drawing/drawing_tools.cpp g_modelEditing"
+  "objects/drawing/drawing_tools.cpp g_modelLayout"
+  "objects/drawing/picture_actions.cpp g_modelLayout"
+  "objects/drawing/picture_actions.cpp g_modelEditing"
+  "objects/drawing/picture_actions.cpp g_modelView"
+  "objects/equations/tests/eqn_box_test.cpp g_modelEditing"
+  "objects/object_commands.cpp g_modelEditing"
+  "objects/object_commands.cpp g_modelLayout"
+  "objects/object_commands.cpp g_modelView"
+  "objects/object_commands.cpp g_modelObjects"
+  "objects/tables/block_calc.cpp g_modelEditing"
+  "objects/tables/cell_clipboard.cpp g_modelEditing"
+  "objects/tables/cell_clipboard.cpp g_modelLayout"
+  "objects/tables/cell_geometry.cpp g_modelView"
+  "objects/tables/table_calc.cpp g_modelLayout"
+  "objects/tables/table_calc.cpp g_modelView"
+  "objects/tables/table_calc.cpp g_modelEditing"
+  "objects/tables/table_cells.cpp g_modelView"
+  "objects/tables/table_editing.cpp g_modelEditing"
+  "objects/tables/table_editing.cpp g_modelLayout"
+  "objects/tables/table_paint.cpp g_modelLayout"
+  "objects/tables/table_paint.cpp g_modelView"
+  "objects/tables/tests/hypertext_box_test.cpp g_modelEditing"
+  "objects/tables/tests/table_editing_test.cpp g_modelLayout"
+  "objects/tables/tests/table_editing_test.cpp g_modelEditing"
+  "objects/tables/tests/table_editing_test.cpp g_layoutObjects"
+  "objects/tables/tests/table_find_test.cpp g_modelLayout"
+  "objects/tables/tests/table_find_test.cpp g_modelEditing"
+  "objects/tables/tests/table_window_test.cpp g_modelView"
+  "objects/tables/tests/table_window_test.cpp g_innerTextView"
+  "objects/tests/drawing_find_test.cpp g_modelEditing"
+  "objects/tests/drawing_find_test.cpp g_modelObjects"
+  "objects/tests/drawing_window_test.cpp g_modelView"
+  "objects/tests/drawing_window_test.cpp g_innerTextView"
+  "objects/tests/drawing_window_test.cpp g_objectTracking"
+  "objects/tests/object_record_test.cpp g_modelLayout"
+  "objects/tests/object_record_test.cpp g_modelEditing"
+  "shell/hand_over.cpp g_modelView"
+  "shell/idle_work.cpp g_modelView"
+  "shell/startup.cpp g_modelView"
+  "shell/tests/desktop_drawing_test.cpp g_modelView"
+  "shell/tests/desktop_find_test.cpp g_modelLayout"
+  "shell/tests/desktop_find_test.cpp g_modelEditing"
+  "shell/tests/desktop_find_test.cpp g_modelView"
+  "shell/tests/desktop_marks_test.cpp g_modelView"
+  "shell/tests/desktop_test.cpp g_modelEditing"
+  "shell/tests/desktop_test.cpp g_modelLayout"
+  "shell/tests/desktop_test.cpp g_modelView"
+  "shell/tests/frame_test.cpp g_modelView"
+  "shell/tests/idle_work_test.cpp g_modelShell"
+  "shell/tests/recovery_test.cpp g_modelEditing"
+  "shell/tests/reopen_test.cpp g_modelEditing"
+  "shell/tests/window_driver.h g_modelLayout"
+  "shell/tests/window_driver.h g_modelView"
+)
+set(wire_installs_pending g_modelMarks g_modelFields)
+
+# Top-level folders that hold no sources of the program: skipped.
+set(unranked_folders cmake data docs scripts)
+
 # The C++ standard library's headers: the only angle includes above
 # platform/.
 set(standard_headers
@@ -56,16 +253,22 @@ set(standard_headers
   tuple type_traits typeindex typeinfo unordered_map unordered_set utility
   valarray variant vector version)
 
+set(source_patterns *.h *.hh *.hpp *.c *.cc *.cpp *.cxx *.inc *.ipp)
+
 set(folders "")
+set(top_folders "")
 set(rank 0)
 foreach(level IN LISTS ranks)
   string(REPLACE " " ";" names "${level}")
   foreach(name IN LISTS names)
     list(APPEND folders "${name}")
     set(rank_of_${name} ${rank})
+    string(REGEX REPLACE "/.*" "" top "${name}")
+    list(APPEND top_folders "${top}")
   endforeach()
   math(EXPR rank "${rank} + 1")
 endforeach()
+list(REMOVE_DUPLICATES top_folders)
 # The longest folder first, so that platform/ui wins over platform.
 list(SORT folders COMPARE STRING ORDER DESCENDING)
 
@@ -91,24 +294,100 @@ function(may_include from to is_test out)
   endif()
 endfunction()
 
-file(GLOB_RECURSE sources RELATIVE "${ROOT}"
-     "${ROOT}/*.h" "${ROOT}/*.hpp" "${ROOT}/*.cpp" "${ROOT}/*.inc")
+# Tests, fuzz targets and their seed writers, and benchmarks.
+function(is_test_source source out)
+  if(source MATCHES "/(tests|fuzz)/" OR source MATCHES "^benchmarks/")
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
 set(violations "")
+
+# The sources, folder by folder: build trees and hidden folders are no
+# part of the tree.
+set(sources "")
+file(GLOB entries RELATIVE "${ROOT}" "${ROOT}/*")
+foreach(entry IN LISTS entries)
+  if(entry MATCHES "^(build|\\.)" OR entry IN_LIST unranked_folders)
+    continue()
+  endif()
+  if(NOT IS_DIRECTORY "${ROOT}/${entry}")
+    if(entry MATCHES "\\.(h|hh|hpp|c|cc|cpp|cxx|inc|ipp)$")
+      list(APPEND violations "${entry}: a source outside every folder")
+    endif()
+    continue()
+  endif()
+  set(globs "")
+  foreach(pattern IN LISTS source_patterns)
+    list(APPEND globs "${ROOT}/${entry}/${pattern}")
+  endforeach()
+  file(GLOB_RECURSE found RELATIVE "${ROOT}" ${globs})
+  list(FILTER found EXCLUDE REGEX "/build[^/]*/")
+  if(NOT entry IN_LIST top_folders)
+    if(found)
+      list(GET found 0 first)
+      list(APPEND violations "${entry}/: a folder of sources with no rank in cmake/check_layering.cmake (${first})")
+    endif()
+    continue()
+  endif()
+  list(APPEND sources ${found})
+endforeach()
+list(SORT sources)
+
+# The wires: where each is declared and which folders install it (tests
+# install objects of their own for a while; those do not count).
+set(wires "")
+# Each source is read once; the lines that matter wait for the second pass.
+set(line_pattern "Wire<|\\.install[ \t]*\\(|^[ \t]*#[ \t]*include[ \t]*[<\"]|g_[A-Za-z0-9_]+[ \t]*->|\\*[ \t]*g_")
 foreach(source IN LISTS sources)
-  if(source MATCHES "^build")
+  file(STRINGS "${ROOT}/${source}" lines_of_${source} REGEX "${line_pattern}")
+  if(NOT lines_of_${source} MATCHES "Wire<|\\.install")
     continue()
   endif()
   folder_of("${source}" from)
-  if(from STREQUAL "")
-    continue()
+  is_test_source("${source}" is_test)
+  foreach(line IN LISTS lines_of_${source})
+    if(NOT line MATCHES "Wire<|\\.install")
+      continue()
+    endif()
+    string(REGEX REPLACE "//.*$" "" line "${line}")
+    if(line MATCHES "extern[ \t]+Wire<[^;]*>[ \t]*(g_[A-Za-z0-9_]+)[ \t]*;")
+      set(name "${CMAKE_MATCH_1}")
+      list(APPEND wires "${name}")
+      set(declared_in_${name} "${from}")
+    elseif(NOT is_test AND line MATCHES "(g_[A-Za-z0-9_]+)[ \t]*\\.install[ \t]*\\(")
+      set(name "${CMAKE_MATCH_1}")
+      # The lowest installer bounds who may call through the wire.
+      if(NOT DEFINED installed_by_${name}
+         OR rank_of_${from} LESS rank_of_${installed_by_${name}})
+        set(installed_by_${name} "${from}")
+        set(installed_at_${name} "${source}")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES wires)
+foreach(name IN LISTS wires)
+  if(DEFINED installed_by_${name})
+    set(declared "${declared_in_${name}}")
+    set(installer "${installed_by_${name}}")
+    if(NOT rank_of_${declared} LESS rank_of_${installer} AND NOT name IN_LIST wire_installs_pending)
+      list(APPEND violations
+           "${installed_at_${name}}: ${name} is installed in ${installer}, which does not stand above ${declared} where it is declared: call within a layer directly")
+    endif()
   endif()
-  set(is_test FALSE)
-  # Fuzz targets and their seed writers are test tools as well.
-  if(source MATCHES "/(tests|fuzz)/" OR from STREQUAL "benchmarks")
-    set(is_test TRUE)
-  endif()
-  file(STRINGS "${ROOT}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
-  foreach(line IN LISTS includes)
+endforeach()
+
+foreach(name IN LISTS wires)
+  set(is_wire_${name} TRUE)
+endforeach()
+
+foreach(source IN LISTS sources)
+  folder_of("${source}" from)
+  is_test_source("${source}" is_test)
+  foreach(line IN LISTS lines_of_${source})
     if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<([^>]*)>")
       set(header "${CMAKE_MATCH_1}")
       if(from MATCHES "^platform" OR header MATCHES "^(gtest|gmock|benchmark)/")
@@ -119,25 +398,60 @@ foreach(source IN LISTS sources)
       endif()
       continue()
     endif()
-    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\"")
+    if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\"")
+      set(header "${CMAKE_MATCH_1}")
+      if(header MATCHES "(^|/)\\.\\.(/|$)" OR header MATCHES "^/")
+        list(APPEND violations "${source}: \"${header}\" is not named from the top of the tree")
+        continue()
+      endif()
+      folder_of("${header}" to)
+      if(to STREQUAL "")
+        if(EXISTS "${ROOT}/${header}" AND NOT IS_DIRECTORY "${ROOT}/${header}")
+          list(APPEND violations "${source}: \"${header}\" lies in no folder of the table")
+        elseif(NOT from MATCHES "^platform")
+          list(APPEND violations "${source}: \"${header}\" is no file of the tree named from its top (a system header stays behind platform/)")
+        endif()
+        continue()
+      endif()
+      if(NOT EXISTS "${ROOT}/${header}")
+        list(APPEND violations "${source}: \"${header}\" is no file of the tree")
+        continue()
+      endif()
+      if(header MATCHES "/tests/" AND NOT is_test)
+        list(APPEND violations "${source}: \"${header}\" is a test helper")
+        continue()
+      endif()
+      may_include("${from}" "${to}" ${is_test} allowed)
+      if(NOT allowed)
+        list(APPEND violations "${source}: ${from} may not include ${to} (\"${header}\")")
+      endif()
       continue()
     endif()
-    set(header "${CMAKE_MATCH_1}")
-    folder_of("${header}" to)
-    if(to STREQUAL "")
+    if(NOT line MATCHES "g_[A-Za-z0-9_]+[ \t]*->|\\*[ \t]*g_")
       continue()
     endif()
-    if(header MATCHES "/tests/" AND NOT is_test)
-      list(APPEND violations "${source}: \"${header}\" is a test helper")
-      continue()
-    endif()
-    may_include("${from}" "${to}" ${is_test} allowed)
-    if(NOT allowed)
-      list(APPEND violations "${source}: ${from} may not include ${to} (\"${header}\")")
-    endif()
+    # A wire's object reached: only where the wire is declared, or below
+    # the folder that installs it.
+    string(REGEX REPLACE "//.*$" "" code "${line}")
+    string(REGEX MATCHALL "g_[A-Za-z0-9_]+[ \t]*->|\\*[ \t]*g_[A-Za-z0-9_]+" uses "${code}")
+    foreach(use IN LISTS uses)
+      string(REGEX MATCH "g_[A-Za-z0-9_]+" name "${use}")
+      if(NOT is_wire_${name} OR NOT DEFINED installed_by_${name}
+         OR from STREQUAL declared_in_${name})
+        continue()
+      endif()
+      set(installer "${installed_by_${name}}")
+      if(NOT rank_of_${from} LESS rank_of_${installer}
+         AND NOT "${source} ${name}" IN_LIST wire_uses_pending)
+        list(APPEND violations
+             "${source}: ${name} is installed by ${installer}, so ${from} calls that part directly")
+      endif()
+    endforeach()
   endforeach()
 endforeach()
+
 if(violations)
+  list(REMOVE_DUPLICATES violations)
   list(JOIN violations "\n  " text)
   message(FATAL_ERROR "Layering broken (see cmake/check_layering.cmake):\n  ${text}")
 endif()

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "platform/child_process.h"
-#include "test_support.h"
+#include "platform/tests/test_support.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "platform/files.h"
-#include "test_support.h"
+#include "platform/tests/test_support.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "platform/folders.h"
 #include "platform/trace.h"
-#include "test_support.h"
+#include "platform/tests/test_support.h"
 
 namespace {
 
