@@ -41,7 +41,6 @@ namespace {
 // The field commands, before the document is made.
 struct FieldHooks {
     FieldHooks() {
-        Field_InstallModelHooks();
         Cmd_InstallFieldHandlers();
     }
 };

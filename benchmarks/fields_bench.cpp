@@ -46,7 +46,6 @@ class FieldDocument {
     explicit FieldDocument(std::int32_t fields) {
         Pool_Init();
         Scrap_Init("");
-        Field_InstallModelHooks();
         doc_ = Doc_Create(nullptr, nullptr);
         if (!doc_) std::abort();
         Doc_SetCurrent(doc_);

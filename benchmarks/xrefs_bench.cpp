@@ -82,7 +82,6 @@ class ThreeLinkedDocuments final : public XrefChain {
         Scrap_Init("");
         Layout_InstallModelHooks();
         Edit_InstallModelHooks();
-        Marks_Install();
         const std::int32_t refs = references();
         for (int d = 0; d < kDocs; ++d) {
             docs_[d] = Doc_Create(nullptr, nullptr);

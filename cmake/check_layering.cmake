@@ -51,8 +51,8 @@ set(test_exceptions
   # the program does.
   "layout -> commands")
 
-# Calls through wires that wait to become direct calls ("<source> <wire>"),
-# and wires still installed within their own layer. Both lists only shrink.
+# Calls through wires that wait to become direct calls ("<source> <wire>").
+# The list only shrinks.
 set(wire_uses_pending
   "benchmarks/bench_window.h g_modelEditing"
   "benchmarks/bench_window.h g_modelView"
@@ -232,7 +232,6 @@ set(wire_uses_pending
   "shell/tests/window_driver.h g_modelLayout"
   "shell/tests/window_driver.h g_modelView"
 )
-set(wire_installs_pending g_modelMarks g_modelFields)
 
 # Top-level folders that hold no sources of the program: skipped.
 set(unranked_folders cmake data docs scripts)
@@ -373,7 +372,7 @@ foreach(name IN LISTS wires)
   if(DEFINED installed_by_${name})
     set(declared "${declared_in_${name}}")
     set(installer "${installed_by_${name}}")
-    if(NOT rank_of_${declared} LESS rank_of_${installer} AND NOT name IN_LIST wire_installs_pending)
+    if(NOT rank_of_${declared} LESS rank_of_${installer})
       list(APPEND violations
            "${installed_at_${name}}: ${name} is installed in ${installer}, which does not stand above ${declared} where it is declared: call within a layer directly")
     endif()

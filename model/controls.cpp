@@ -8,7 +8,7 @@
 #include "model/control_codes.h"
 #include "model/document.h"
 #include "model/layout_link.h"
-#include "model/marks/marks_link.h"
+#include "model/marks/text_marks.h"
 #include "model/model_errors.h"
 #include "model/object_link.h"
 #include "model/objects/small_controls.h"
@@ -212,7 +212,7 @@ void Ctrl_FreeObject(int code, CtrlHandle handle, int mode) {
             obj->pic.drawing = nullptr;
         }
         for (TableCell& cell : obj->box.cells) {
-            g_modelFields->cellFreed(cell, mode);
+            Field_CellFreed(cell, mode);
             Para_FreeList(cell.text, mode);
             cell.text = nullptr;
         }
@@ -243,10 +243,10 @@ int Para_FreeControls(Paragraph* para, std::int32_t from, std::int32_t to, int m
             const CtrlHandle h = Ctrl_HandleAt(unit);
             if (mode == 0 && code == kCtrlBookmark)
                 if (const auto* mark = Ctrl_DataAs<BookmarkData>(unit))
-                    g_modelMarks->bookmarkFreed(mark);
+                    Mark_ControlFreed(mark);
             if (mode == 0 && code == kCtrlReference)
                 if (const auto* x = Ctrl_DataAs<XrefData>(unit); x && x->role == 0)
-                    g_modelMarks->referenceTargetFreed(x);
+                    Xref_TargetFreed(x);
             if (isObjectCode(code) || Ctrl_HasOwnText(code)) {
                 if (mode == 0 && isObjectCode(code))
                     if (FloatObj* obj = Ctrl_Obj(unit)) deselectIfSelected(obj);
@@ -254,7 +254,7 @@ int Para_FreeControls(Paragraph* para, std::int32_t from, std::int32_t to, int m
             } else if (freesBlockOnly(code)) {
                 if (code == kCtrlField)
                     if (auto* field = Ctrl_DataAs<FieldObj>(unit))
-                        g_modelFields->fieldFreed(field, mode);
+                        Field_ControlFreed(field, mode);
                 CtrlData_Free(h);
             }
             // The text stays walkable until the caller removes the units.

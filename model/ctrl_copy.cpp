@@ -5,7 +5,7 @@
 #include "model/controls.h"
 #include "model/document.h"
 #include "model/file_link.h"
-#include "model/marks/marks_link.h"
+#include "model/marks/text_marks.h"
 #include "model/model_errors.h"
 #include "model/object_link.h"
 #include "model/text_edit.h"
@@ -52,7 +52,7 @@ bool deepenObject(FloatObj& copy, int code, int toScrap) {
         }
         for (std::size_t k = 0; k < nameSrc.size(); ++k) {
             copy.box.cells[k].nameId = nameSrc[k];
-            g_modelFields->cellCopied(copy.box.cells[k], toScrap);
+            Field_CellCopied(copy.box.cells[k], toScrap);
         }
         for (std::size_t k = 0; k < cellSrc.size(); ++k)
             if (cellSrc[k] &&
@@ -85,9 +85,9 @@ int copyInMemory(const HChar* src, HChar* dst, int toScrap) {
     if (!h) return 0;
     CtrlData& data = *CtrlData_Get(h, code);
     bool ok = true;
-    if (auto* field = std::get_if<FieldObj>(&data)) g_modelFields->fieldCopied(field, toScrap);
+    if (auto* field = std::get_if<FieldObj>(&data)) Field_ControlCopied(field, toScrap);
     if (auto* mark = std::get_if<BookmarkData>(&data); mark && !toScrap)
-        g_modelMarks->bookmarkCopied(mark);
+        Mark_ControlCopied(mark);
     if (auto* obj = std::get_if<FloatObj>(&data))
         ok = deepenObject(*obj, code, toScrap);
     else if (Ctrl_HasOwnText(code))

@@ -10,7 +10,7 @@
 #include "model/document.h"
 #include "model/edit_link.h"
 #include "model/layout_link.h"
-#include "model/marks/marks_link.h"
+#include "model/marks/text_marks.h"
 #include "model/marks/outline_numbers.h"
 #include "model/object_link.h"
 #include "model/page_geometry.h"
@@ -200,7 +200,7 @@ struct RescanPass {
     bool visitUnit(Paragraph* p, std::int32_t i, HChar* unit) {
         switch (*unit) {
             case kCtrlField:
-                return g_modelFields->refreshField(p, i, flags) != 0;
+                return Field_RescanRefresh(p, i, flags) != 0;
             case kCtrlDateForm:
                 std::memcpy(dateFormat, unit + kDateFormat, sizeof dateFormat);
                 return false;

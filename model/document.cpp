@@ -12,7 +12,7 @@
 #include "model/file_link.h"
 #include "model/interop_link.h"
 #include "model/layout_link.h"
-#include "model/marks/marks_link.h"
+#include "model/marks/text_marks.h"
 #include "model/model_errors.h"
 #include "model/object_link.h"
 #include "model/object_selection.h"
@@ -139,7 +139,7 @@ void fillSummary(Document* doc) {
     HChar text[kSummaryUnits * 2] = {};
     Ctrl_DateText(dateUnits, text, kSummaryUnits * 2);
     L20_HStrNCpy(doc->info.summary[kSumDate], text, kSummaryUnits - 1);
-    const HString author = g_modelFields->userInfoLine();
+    const HString author = Field_AuthorLine();
     L20_HStrNCpy(doc->info.summary[kSumAuthor], author.c_str(), kSummaryUnits - 1);
 }
 

@@ -12,7 +12,8 @@
 #include "model/interop_link.h"
 #include "model/layout_link.h"
 #include "model/marks/field_pairs.h"
-#include "model/marks/marks_link.h"
+#include "model/marks/bookmarks.h"
+#include "model/marks/text_marks.h"
 #include "model/model_errors.h"
 #include "model/object_link.h"
 #include "model/object_selection.h"
@@ -270,7 +271,7 @@ int Scrap_TransferBlock(int op, int keepBlock) {
     // Halves of block bookmarks whose other halves stay do not leave: they
     // come back at the cut point.
     if (op != kScrapCopy && kind != kBlockColumn)
-        if (const std::int32_t removed = g_modelMarks->extractBookmarkHalves(start, end)) {
+        if (const std::int32_t removed = Mark_ExtractHalves(start, end)) {
             TextPos& last = g_block->end.para == end.para && g_block->end.index == end.index
                                 ? g_block->end
                                 : g_block->start;
@@ -337,7 +338,7 @@ int Scrap_TransferBlock(int op, int keepBlock) {
             // lines cut short, or a second half never broken at all.
             g_modelLayout->reflowPara(caret.para, 0);
             g_modelEditing->setCaret(caret.para, caret.index);
-            g_modelMarks->reinsertBookmarkHalves(caret.para, caret.index);
+            Mark_RestoreHalves(caret.para, caret.index);
         }
     }
     L20_BusyEnd();
@@ -356,7 +357,6 @@ int Scrap_TransferBlock(int op, int keepBlock) {
     if (op != kScrapDelete) g_scrapKind = std::max(kind, 1);
     if (op != kScrapDelete) dropUnpairedFieldMarks(scrapBody());
     if (op == kScrapCopy) {
-        g_modelMarks->bookmarksArrived(scrapBody()->next, scrapBody()->prev, 1);
         g_modelLayout->markDirty(start.para, 0);
         if (g_caret->para) g_modelEditing->setCaret(g_caret->para, g_caret->index);
         g_docInfo->saved = saved;
@@ -629,7 +629,6 @@ int Scrap_PasteAtCaret(int columnMode, TextPos* start, TextPos* end) {
         if ((bits & kRedrawControls) && g_edit->textKind == kTextBody)
             g_modelView->invalidate(kRedrawFull, head, 0);
     }
-    g_modelMarks->bookmarksArrived(s.para, e.para, 0);
     if (drawingsOnly) spreadPastedDrawings(s, e);
     g_modelLayout->reset();
     g_modelLayout->markDirty(s.para, 0);

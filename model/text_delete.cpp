@@ -10,7 +10,8 @@
 #include "model/interop_link.h"
 #include "model/layout_link.h"
 #include "model/marks/field_pairs.h"
-#include "model/marks/marks_link.h"
+#include "model/marks/bookmarks.h"
+#include "model/marks/text_marks.h"
 #include "model/model_errors.h"
 #include "model/model_texts.h"
 #include "model/scrap.h"
@@ -165,9 +166,9 @@ int Text_Delete(Paragraph* para, std::int32_t index, std::int32_t n, AnchorMode 
     const HChar* units = Para_Text(para);
     if (freeMode == 0 && (para->ctrlBits & Ctrl_Bit(kCtrlBookmark)) &&
         !(units[index] == kCtrlBookmark && n == Ctrl_UnitLength(kCtrlBookmark))) {
-        n -= g_modelMarks->extractBookmarkHalves({para, index}, {para, index + n});
+        n -= Mark_ExtractHalves({para, index}, {para, index + n});
         if (n <= 0) {
-            g_modelMarks->reinsertBookmarkHalves(para, index);
+            Mark_RestoreHalves(para, index);
             return 1;
         }
     }
@@ -185,7 +186,7 @@ int Text_Delete(Paragraph* para, std::int32_t index, std::int32_t n, AnchorMode 
         if (confirm == Confirm::kYes && scan.named == 1) g_modelInterop->notifyFieldEvent(0);
     }
     if (!Para_RemoveUnits(para, index, n, anchor)) return 0;
-    g_modelMarks->reinsertBookmarkHalves(para, index);
+    Mark_RestoreHalves(para, index);
     if (marks) deletePartners(para, index, marks);
     return 1;
 }

@@ -6,7 +6,7 @@
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/marks/field_pairs.h"
-#include "model/marks/marks_link.h"
+#include "model/marks/text_marks.h"
 #include "model/scrap.h"
 #include "model/styles.h"
 #include "model/text_edit.h"
@@ -67,7 +67,7 @@ int Doc_UndeleteSave(Paragraph* para, std::int32_t index, std::int32_t n,
     if (!g_curDoc || n <= 0) return 0;
     const HChar* text = Para_Text(para);
     if (n <= kLoneBookmarkUnits && text[index] == kCtrlBookmark &&
-        g_modelMarks->deleteLoneBookmark(para, index, n))
+        Mark_DeleteLone(para, index, n))
         return 1;
     if (g_caret->undeleteNew || g_docExtra->undeleteCount == 0) Doc_UndeleteRotate();
     UndeleteSlot& slot = g_docExtra->undelete[0];
@@ -96,7 +96,6 @@ int Doc_UndeleteSave(Paragraph* para, std::int32_t index, std::int32_t n,
         static_cast<void>(Para_MergeWithNext(ring, first, 1));
     }
     Para_Renumber(ring, ring);
-    g_modelMarks->bookmarksArrived(ring->next, ring->prev, 1);
     return 1;
 }
 

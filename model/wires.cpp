@@ -9,7 +9,6 @@
 #include "model/file_link.h"
 #include "model/interop_link.h"
 #include "model/layout_link.h"
-#include "model/marks/marks_link.h"
 #include "model/object_link.h"
 #include "model/print_link.h"
 #include "model/shell_link.h"
@@ -29,8 +28,6 @@ Wire<ModelInterop> g_modelInterop("ModelInterop");
 Wire<ModelPrint> g_modelPrint("ModelPrint");
 Wire<ModelTools> g_modelTools("ModelTools");
 Wire<ModelCommands> g_modelCommands("ModelCommands");
-Wire<ModelMarks> g_modelMarks("ModelMarks");
-Wire<ModelFields> g_modelFields("ModelFields");
 
 void App_FatalExit(std::string_view message) {
     g_modelShell->showFatalError(message);

@@ -432,8 +432,6 @@ void App_InstallCommandHandlers() {
 
 void App_InstallModelHooks() {
     App_InstallModelShell();
-    Marks_Install();
-    Field_InstallModelHooks();
     Layout_InstallModelHooks();
     View_InstallModelHooks();
     Edit_InstallModelHooks();

@@ -10,7 +10,7 @@
 #include "model/document.h"
 #include "model/edit_link.h"
 #include "model/layout_link.h"
-#include "model/marks/marks_link.h"
+#include "model/marks/text_marks.h"
 #include "model/marks/xrefs.h"
 #include "model/paged_array.h"
 #include "model/text_edit.h"
@@ -171,29 +171,6 @@ std::vector<MarkAt> marksIn(TextPos start, TextPos end) {
     }
     return out;
 }
-
-class MarksForModel final : public ModelMarks {
-  public:
-    void bookmarkFreed(const BookmarkData* mark) override { Mark_RemoveByName(nameOf(*mark)); }
-    void bookmarkCopied(BookmarkData* mark) override { Mark_AddToList(mark); }
-    void reinsertBookmarkHalves(Paragraph* para, std::int32_t index) override {
-        if (!Mark_ReinsertHalves(para, index)) deleteOtherEnd();
-    }
-    int extractBookmarkHalves(TextPos start, TextPos end) override {
-        return Mark_ExtractHalves(start, end);
-    }
-    int deleteLoneBookmark(Paragraph* para, std::int32_t index, std::int32_t n) override {
-        if (n != kBookmarkUnits) return 0;
-        const BookmarkData* mark = dataAt({para, index});
-        if (!mark) return 0;
-        if (mark->kind != kMarkPosition) g_loneEnd = {true, nameOf(*mark), mark->kind};
-        return 1;
-    }
-    void referenceTargetFreed(const XrefData* x) override {
-        Xref_RemoveTarget(std::string_view(x->name, strnlen(x->name, sizeof x->name)));
-    }
-};
-MarksForModel g_marksForModel;
 
 }  // namespace
 
@@ -635,6 +612,24 @@ std::vector<MarkEntry> Mark_EntriesFromRecords(const std::vector<std::uint8_t>& 
     return out;
 }
 
-void Marks_Install() {
-    g_modelMarks.install(&g_marksForModel);
+// --- The model's control machinery ----------------------------------------------------------
+
+void Mark_ControlFreed(const BookmarkData* mark) {
+    Mark_RemoveByName(nameOf(*mark));
+}
+
+void Mark_ControlCopied(BookmarkData* mark) {
+    Mark_AddToList(mark);
+}
+
+void Mark_RestoreHalves(Paragraph* para, std::int32_t index) {
+    if (!Mark_ReinsertHalves(para, index)) deleteOtherEnd();
+}
+
+int Mark_DeleteLone(Paragraph* para, std::int32_t index, std::int32_t n) {
+    if (n != kBookmarkUnits) return 0;
+    const BookmarkData* mark = dataAt({para, index});
+    if (!mark) return 0;
+    if (mark->kind != kMarkPosition) g_loneEnd = {true, nameOf(*mark), mark->kind};
+    return 1;
 }

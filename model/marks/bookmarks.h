@@ -103,6 +103,3 @@ int Mark_ExtractHalves(TextPos start, TextPos end);
 // Puts the halves kept by the last extraction at (para, index), ends first
 // then starts, and leaves the caret after them. 0 when none were kept.
 int Mark_ReinsertHalves(Paragraph* para, std::int32_t index);
-
-// Puts the marks' answers to the model's control machinery in place.
-void Marks_Install();

@@ -16,7 +16,7 @@
 #include "model/marks/date_texts.h"
 #include "model/marks/field_names.h"
 #include "model/marks/field_pairs.h"
-#include "model/marks/marks_link.h"
+#include "model/marks/text_marks.h"
 #include "model/model_texts.h"
 #include "model/objects/float_obj.h"
 #include "model/styles.h"
@@ -732,34 +732,33 @@ FieldObj* Field_RubyAtCaret() {
     return nullptr;
 }
 
-// --- The model's calls ------------------------------------------------------------------------
+// --- The model's control machinery ----------------------------------------------------------
 
-namespace {
+int Field_RescanRefresh(Paragraph* para, std::int32_t index, std::uint32_t flags) {
+    if (flags & kRescanClickHere) return 0;
+    return Field_RefreshCallback(flags & kFieldEvents, para, index);
+}
 
-class FieldsForModel final : public ModelFields {
-  public:
-    int refreshField(Paragraph* para, std::int32_t index, std::uint32_t flags) override {
-        if (flags & kRescanClickHere) return 0;
-        return Field_RefreshCallback(flags & kFieldEvents, para, index);
-    }
-    HString userInfoLine() override { return Field_UserInfoLine(kSummaryUnits - 1); }
-    void fieldCopied(FieldObj* field, int toScrap) override { Field_Copied(*field, toScrap); }
-    void fieldFreed(FieldObj* field, int scrap) override {
-        if (field->kind != kFieldClickHere) return;
-        std::uint16_t id = ClickHere_NameId(*field);
-        if (id == 0) return;
-        Field_NameFreed(&id, scrap);
-        ClickHere_SetNameId(*field, 0);
-    }
-    void cellCopied(TableCell& cell, int toScrap) override {
-        Field_NameCopied(&cell.nameId, toScrap);
-    }
-    void cellFreed(TableCell& cell, int scrap) override { Field_NameFreed(&cell.nameId, scrap); }
-};
+HString Field_AuthorLine() {
+    return Field_UserInfoLine(kSummaryUnits - 1);
+}
 
-}  // namespace
+void Field_ControlCopied(FieldObj* field, int toScrap) {
+    Field_Copied(*field, toScrap);
+}
 
-void Field_InstallModelHooks() {
-    static FieldsForModel fields;
-    g_modelFields.install(&fields);
+void Field_ControlFreed(FieldObj* field, int scrap) {
+    if (field->kind != kFieldClickHere) return;
+    std::uint16_t id = ClickHere_NameId(*field);
+    if (id == 0) return;
+    Field_NameFreed(&id, scrap);
+    ClickHere_SetNameId(*field, 0);
+}
+
+void Field_CellCopied(TableCell& cell, int toScrap) {
+    Field_NameCopied(&cell.nameId, toScrap);
+}
+
+void Field_CellFreed(TableCell& cell, int scrap) {
+    Field_NameFreed(&cell.nameId, scrap);
 }

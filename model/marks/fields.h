@@ -136,6 +136,3 @@ FieldObj Field_RubyNew(HStringView main, HStringView annotation, int position, i
 int Field_RubyInsert(const FieldObj& ruby);
 // The ruby text at the caret or just before it; null when there is none.
 FieldObj* Field_RubyAtCaret();
-
-// The model's calls into fields (marks_link.h) go to this part.
-void Field_InstallModelHooks();

@@ -9,6 +9,7 @@
 #include "model/document.h"
 #include "model/edit_link.h"
 #include "model/layout_link.h"
+#include "model/marks/text_marks.h"
 #include "model/paged_array.h"
 #include "model/text_edit.h"
 #include "model/walker.h"
@@ -80,6 +81,10 @@ int Xref_AddTarget(std::string_view name, std::int16_t what) {
 
 void Xref_RemoveTarget(std::string_view name) {
     if (const std::int32_t i = Xref_FindTarget(name); i >= 0) PArr_Delete(targets(), i, 1);
+}
+
+void Xref_TargetFreed(const XrefData* target) {
+    Xref_RemoveTarget(std::string_view(target->name, strnlen(target->name, sizeof target->name)));
 }
 
 std::vector<std::uint8_t> Xref_ExtraRecord(Paragraph* first, Paragraph* last) {

@@ -39,11 +39,6 @@ std::vector<std::string> listed() {
 }
 
 class BookmarksTest : public ModelTest {
-  protected:
-    void SetUp() override {
-        ModelTest::SetUp();
-        Marks_Install();
-    }
 };
 
 TEST_F(BookmarksTest, ARepeatedNameTakesFillCharactersAndAFullOneEndsInOne) {

@@ -197,20 +197,21 @@ TEST_F(ControlsTest, ANewInnerTextTakesTheShapesOfThePreviousOneOfItsKind) {
 TEST_F(ControlsTest, ARescanWithoutLayoutSwitchesLayoutOffWhileItRuns) {
     setBody({"ab"});
     insertControl(body(), 1, kCtrlField);
-    class SeenFields : public ModelFields {
+    // The pass puts the caret back as its last step, while it still runs.
+    class SeenEditing : public test::PlainEditing {
       public:
-        int refreshField(Paragraph*, std::int32_t, std::uint32_t) override {
+        void setCaret(Paragraph* para, std::int32_t index) override {
             seen.push_back(g_edit->noLayout);
-            return 0;
+            PlainEditing::setCaret(para, index);
         }
         std::vector<std::int32_t> seen;
-    } marks;
-    test::Installed<ModelFields> use(g_modelFields, &marks);
+    } editing;
+    test::Installed<ModelEditing> use(g_modelEditing, &editing);
     g_edit->noLayout = 0;
     Ctrl_Rescan(body(), kRescanNoLayout, kRescanKindReflow, 0, nullptr);
     EXPECT_EQ(g_edit->noLayout, 0);
     Ctrl_Rescan(body(), 0, kRescanKindReflow, 0, nullptr);
-    EXPECT_EQ(marks.seen, (std::vector<std::int32_t>{1, 0}));
+    EXPECT_EQ(editing.seen, (std::vector<std::int32_t>{1, 0}));
     // A pass with nothing to scan ends at once, the state as it was.
     EXPECT_EQ(Ctrl_Rescan(nullptr, kRescanNoLayout, kRescanKindReflow, 0, nullptr), 0);
     EXPECT_EQ(g_edit->noLayout, 0);

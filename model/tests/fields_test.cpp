@@ -38,11 +38,6 @@ std::string utf8(HStringView s) {
 
 class FieldsTest : public test::ModelTest {
   protected:
-    void SetUp() override {
-        test::ModelTest::SetUp();
-        Field_InstallModelHooks();
-    }
-
     // A paired field of `kind` around nothing at (para, at); its begin.
     FieldObj* pairAt(Paragraph* para, std::int32_t at, int kind, int subKind = 0,
                      const char* subText = "") {

@@ -20,7 +20,6 @@
 #include "model/file_link.h"
 #include "model/interop_link.h"
 #include "model/layout_link.h"
-#include "model/marks/marks_link.h"
 #include "model/object_link.h"
 #include "model/print_link.h"
 #include "model/shell_link.h"
@@ -228,8 +227,6 @@ inline void resetModelWires() {
     g_modelPrint.install(nullptr);
     g_modelTools.install(nullptr);
     g_modelCommands.install(nullptr);
-    g_modelMarks.install(nullptr);
-    g_modelFields.install(nullptr);
 }
 
 // An object of a test's own in a wire for a scope; what was there before

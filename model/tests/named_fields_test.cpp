@@ -33,11 +33,6 @@ std::string utf8(HStringView s) {
 
 class NamedFieldsTest : public test::ModelTest {
   protected:
-    void SetUp() override {
-        test::ModelTest::SetUp();
-        Field_InstallModelHooks();
-    }
-
     // A click-here field showing `guide` at (para, at), named `name`.
     void clickHere(Paragraph* para, std::int32_t at, const char* guide, const char* name) {
         g_modelEditing->setCaret(para, at);

@@ -35,10 +35,6 @@ class PagePerParagraph : public XrefChain {
 
 class XrefsTest : public ModelTest {
   protected:
-    void SetUp() override {
-        ModelTest::SetUp();
-        Marks_Install();
-    }
     XrefData* put(Paragraph* p, std::int32_t at, std::uint8_t role, const char* name,
                   std::int16_t what) {
         auto* x = Ctrl_DataAs<XrefData>(insertControl(p, at, kCtrlReference));

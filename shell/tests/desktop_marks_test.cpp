@@ -166,8 +166,6 @@ class DesktopMarksTest : public FrameTest {
     void SetUp() override {
         FrameTest::SetUp();
         App_InstallCommandHandlers();
-        Marks_Install();
-        Field_InstallModelHooks();
         Dlg_InstallMarkDialogs();
         Dlg_InstallDateDialogs();
         Dlg_InstallOutlineDialogs();

@@ -53,7 +53,6 @@ std::vector<std::string> referenceTexts() {
 class XrefChainTest : public ProgramFrameTest {
   protected:
     void installParts() override {
-        Marks_Install();
         Dlg_InstallMarkDialogs();
     }
 

@@ -45,7 +45,6 @@ void setUpOnce() {
     Scrap_Init("");
     for (int g = 0; g < kFontGroups; ++g) L20_SetFontTable(g, {"FaceA", "FaceB", "FaceC"});
     Files_InstallModelHooks();
-    Marks_Install();
     // Pictures read get temporary files, which their freeing deletes.
     Pic_InstallModelHooks();
     g_fileQuestions.install(&g_corpusPassword);

@@ -421,7 +421,6 @@ int main(int argc, char** argv) {
             ++failed;
         }
     }
-    Marks_Install();
     if (!writeMarksSeed(dir + "doc300-marks.jwd")) {
         std::fprintf(stderr, "could not write doc300-marks.jwd: %s\n", L20_GetErrorStr().c_str());
         ++failed;

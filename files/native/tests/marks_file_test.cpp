@@ -23,7 +23,6 @@ class MarksFileTest : public NativeTest {
   protected:
     void SetUp() override {
         NativeTest::SetUp();
-        Marks_Install();
         DocFile_SaveOptions().compress = false;
     }
     std::string save(const std::string& leaf) {
