@@ -10,7 +10,6 @@
 #include "layout/text/line_positions.h"
 #include "layout/text/view_redraw.h"
 #include "model/document.h"
-#include "model/edit_link.h"
 #include "model/object_selection.h"
 #include "model/text_edit.h"
 #include "model/view_link.h"
@@ -33,15 +32,15 @@ void repaint(const TextPos& a, const TextPos& b, int flags) {
     if (!from.para || !to.para) return;
     if (from.para == to.para && from.index == to.index) return;
     View_InvalidateRange(from.para, from.index, to.para, to.index, 0);
-    if (flags & ~kBlockKeepCaret) g_modelView->flushRedraw(Interruptible::kNo);
+    if (flags & ~kBlockKeepCaret) View_DoFlushRedraw(Interruptible::kNo);
 }
 
 void repaintLines(const TextPos& a, const TextPos& b, int flags) {
     TextPos from = a, to = b;
     if (!ordered(from, to)) std::swap(from, to);
-    g_modelView->invalidate(kRedrawLine, from.para, Line_OfIndex(from.para, from.index));
-    g_modelView->invalidate(kRedrawLine, to.para, Line_OfIndex(to.para, to.index));
-    if (flags & ~kBlockKeepCaret) g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoInvalidate(kRedrawLine, from.para, Line_OfIndex(from.para, from.index));
+    View_DoInvalidate(kRedrawLine, to.para, Line_OfIndex(to.para, to.index));
+    if (flags & ~kBlockKeepCaret) View_DoFlushRedraw(Interruptible::kNo);
 }
 
 void finishChange() {
@@ -115,7 +114,7 @@ void Block_Extend(Paragraph* para, std::int32_t index, int flags) {
     if (kindOf(b.mode) == kBlockColumn) {
         repaintLines(ordered(oldStart, b.start) ? oldStart : b.start,
                      ordered(oldEnd, b.end) ? b.end : oldEnd, kBlockKeepCaret);
-        g_modelEditing->setCaret(para, index);
+        Caret_DoSetPos(para, index);
         Caret_ScrollIntoViewEx(1, 0);
         const std::int32_t anchorX = Layout_LineXOfIndex(
             b.anchor.para, Line_OfIndex(b.anchor.para, b.anchor.index), b.anchor.index);
@@ -204,7 +203,7 @@ void Block_SelectUnit(SelectUnit unit, int flags) {
         to = afterLine(c.para, c.line);
     }
     Block_BeginUnit(unit, from.para, from.index, to.para, to.index, flags);
-    g_modelEditing->setCaret(to.para, to.index);
+    Caret_DoSetPos(to.para, to.index);
 }
 
 void Block_ClearAll(int flags) {
@@ -274,9 +273,8 @@ void Block_SetMarkMode(std::int32_t mode) {
     if (mode == 1 && g_edit->mode != 0) return;
     if (mode == 2 && (g_edit->textKind != kTextCell || g_edit->mode != 0)) return;
     Ime_FlushComposition(0);
-    g_modelView->hideFieldMarks();
     Block_ClearAll(kBlockKeepCaret);
     g_edit->mode = mode;
-    g_modelEditing->setCaret(g_caret->para, g_caret->index);
+    Caret_DoSetPos(g_caret->para, g_caret->index);
     finishChange();
 }

@@ -13,10 +13,8 @@
 #include "layout/text/view_geometry.h"
 #include "model/attr_pool.h"
 #include "model/document.h"
-#include "model/edit_link.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
-#include "model/view_link.h"
 #include "platform/errors.h"
 
 int g_caretShapeFollow = 1;
@@ -237,7 +235,7 @@ void Caret_ScrollCore(ScrollView scroll, int force, int clearFlags) {
         originY = verticalOrigin(docY, lineHeight, advance, pos.page);
     }
     if (force || originX != v.scrollX || originY != v.scrollY)
-        g_modelView->scrollTo(originX, originY, (v.scrollRequest & kScrollForce) ? 1 : 0);
+        View_DoScrollTo(originX, originY, (v.scrollRequest & kScrollForce) ? 1 : 0);
     v.caretY = docY;
     v.caretHeight = lineHeight;
     v.caretBottom = docY + L20_MulDiv(lineHeight, 85, 100) - 1;
@@ -330,7 +328,7 @@ void Caret_MoveLines(std::int32_t distance, LineDir dir, int oneLine, int caretC
         g_layoutObjects->moveToNeighbourCell(caretCmd);
         return;
     }
-    g_modelEditing->setCaret(target.para, target.index);
+    Caret_DoSetPos(target.para, target.index);
 }
 
 void Caret_ActBackToPrev() {
@@ -339,7 +337,7 @@ void Caret_ActBackToPrev() {
     Paragraph* p = first;
     do {
         if (p == c.prev.para) {
-            g_modelEditing->setCaret(c.prev.para, c.prevIndex);
+            Caret_DoSetPos(c.prev.para, c.prevIndex);
             return;
         }
         p = p->next;
@@ -396,7 +394,7 @@ void Edit_CtxRestore(EditLocation* loc) {
         return;
     }
     while (Doc_InInnerText()) Doc_SubEditLeave(0);
-    if (loc->outerPara) g_modelEditing->setCaret(loc->outerPara, loc->outerIndex);
+    if (loc->outerPara) Caret_DoSetPos(loc->outerPara, loc->outerIndex);
     Doc_SubEditSwitch(loc->kind == 8 ? kTextCell : loc->kind, loc->ctrl, loc->shape, 0);
     if (loc->kind == 8) g_curObj->cell = loc->cell;
 }

@@ -12,13 +12,14 @@
 #include "layout/edit/shell_link.h"
 #include "layout/edit/status_line.h"
 #include "layout/edit/typing.h"
+#include "layout/text/line_break.h"
 #include "layout/text/line_positions.h"
 #include "layout/text/objects_link.h"
+#include "layout/text/view_geometry.h"
+#include "layout/text/view_redraw.h"
 #include "model/attr_pool.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
-#include "model/edit_link.h"
-#include "model/layout_link.h"
 #include "model/model_errors.h"
 #include "model/shape_format.h"
 #include "model/text_edit.h"
@@ -68,7 +69,7 @@ void replaceComposition(const HString& text) {
     s.imeCompLength = n;
     para->checkBits &= ~3u;
     Edit_SetModified();
-    g_modelLayout->reflowPara(para, Line_OfIndex(para, start));
+    LayoutText_ReflowPara(para, Line_OfIndex(para, start));
 }
 
 void onPaint(HWND hwnd) {
@@ -77,8 +78,8 @@ void onPaint(HWND hwnd) {
     Caret_DoScrollIntoView();
     BeginPaint(hwnd, &ps);
     g_view->fastTyping = false;
-    g_modelView->invalidate(kRedrawFull, g_view->shownText, 0);
-    g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoInvalidate(kRedrawFull, g_view->shownText, 0);
+    View_DoFlushRedraw(Interruptible::kNo);
     g_view->redraw = 0;
     EndPaint(hwnd, &ps);
 }
@@ -86,7 +87,7 @@ void onPaint(HWND hwnd) {
 void onSize(int widthPx, int heightPx) {
     if (auto* dc = static_cast<HDC>(g_screen->surface)) L20_DcSetSize(dc, widthPx, heightPx);
     Doc_OnResize(pixelsToUnitsW(widthPx), pixelsToUnitsH(heightPx));
-    g_modelView->invalidate(kRedrawFull, g_view->shownText, 0);
+    View_DoInvalidate(kRedrawFull, g_view->shownText, 0);
 }
 
 void onSetFocus(HWND hwnd) {
@@ -271,7 +272,7 @@ LRESULT onImeLibMessage(WPARAM sub, LPARAM data) {
                 std::int32_t index = 0;
                 if (data == 2) Ime_RecordCompStart();
                 Ime_GetCompStart(&para, &index);
-                if (data == 1 && para) g_modelEditing->setCaret(para, index);
+                if (data == 1 && para) Caret_DoSetPos(para, index);
             }
             return 0;
         default:
@@ -466,7 +467,7 @@ void Ime_ShowComposition(const std::u16string& preedit, int cursor) {
     Caret_Hide();
     const HString text = toInternal(preedit);
     replaceComposition(text);
-    g_modelEditing->setCaret(g_caret->para,
+    Caret_DoSetPos(g_caret->para,
                              s.imeCompStart + std::clamp(cursor, 0, static_cast<int>(text.size())));
     if (text.empty()) s.imeComposing = false;
     Caret_SetShapeFollow(follow);
@@ -489,7 +490,7 @@ void Ime_InsertResult(const std::u16string& result) {
     Caret_Hide();
     const HString text = toInternal(result);
     replaceComposition(text);
-    g_modelEditing->setCaret(g_caret->para,
+    Caret_DoSetPos(g_caret->para,
                              s.imeCompStart + static_cast<std::int32_t>(text.size()));
     s.imeComposing = false;
     s.imeCompLength = 0;

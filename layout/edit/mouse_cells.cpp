@@ -10,8 +10,8 @@
 #include "layout/edit/mouse_modes.h"
 #include "layout/text/objects_link.h"
 #include "layout/text/view_overlays.h"
+#include "layout/text/view_redraw.h"
 #include "model/document.h"
-#include "model/edit_link.h"
 #include "model/objects/float_obj.h"
 #include "model/view_link.h"
 #include "platform/draw/draw_context.h"
@@ -128,7 +128,7 @@ int Mouse_BorderMoveMode(int keys, bool cellBlockMarking) {
 int Block_ResizeCells(int mode, int axis, std::int32_t delta) {
     if (delta == 0) return 0;
     const int changed = g_layoutObjects->resizeCells(mode, axis, delta);
-    g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoFlushRedraw(Interruptible::kNo);
     return changed;
 }
 
@@ -147,7 +147,7 @@ void Mouse_StartCellBlockAt(std::int32_t cellIndex) {
     const bool begin = !inCellBlockMarking() || g_block->cellFlags == 0;
     if (begin) Block_ClearAll(0);
     g_layoutObjects->cellBlockTo(cellIndex, begin);
-    g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoFlushRedraw(Interruptible::kNo);
     if (Mouse_CurrentHandler() != &Mouse_CellBlockHandler)
         g_cellBlockPrevious = Mouse_SetHandler(&Mouse_CellBlockHandler);
 }
@@ -162,7 +162,7 @@ void Mouse_CellBlockHandler(MouseEvent* ev) {
             Hit_Test(&hit, ev->x, ev->y, 0, kLayerNoNested);
             if (!hit.cell || !Hit_IsInCurrentText(&hit, true)) break;
             g_layoutObjects->cellBlockTo(hit.cellIndex, false);
-            g_modelView->flushRedraw(Interruptible::kNo);
+            View_DoFlushRedraw(Interruptible::kNo);
             break;
         }
         case kMouseLeftUp:
@@ -185,7 +185,7 @@ void Mouse_BorderMoveBegin(const HitInfo& hit, MouseEvent* ev) {
     g_border.mode = Mouse_BorderMoveMode(ev->keys, inCellBlockMarking());
     g_border.origin = cellOrigin(hit, ev->x, ev->y);
     g_border.guide = View_OverlayAdd(&guideCallback, 0);
-    g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoFlushRedraw(Interruptible::kNo);
     setGuide(true);
     g_border.previous = Mouse_SetHandler(&Mouse_BorderMoveHandler);
 }

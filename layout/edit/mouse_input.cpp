@@ -12,9 +12,10 @@
 #include "layout/edit/status_line.h"
 #include "layout/edit/typing.h"
 #include "layout/text/objects_link.h"
+#include "layout/text/view_geometry.h"
+#include "layout/text/view_redraw.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
-#include "model/edit_link.h"
 #include "model/marks/hyperlinks.h"
 #include "model/object_selection.h"
 #include "model/objects/float_obj.h"
@@ -98,7 +99,7 @@ bool insideClient(POINT p) {
 
 void recomputeCaret() {
     Caret_ScrollIntoViewEx(1, 0);
-    g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoFlushRedraw(Interruptible::kNo);
 }
 
 // ---- The middle-button auto-scroll ------------------------------------------------------
@@ -107,8 +108,8 @@ void endAutoScroll(MouseEvent* ev) {
     g_screen->autoScrollMode = 0;
     Mouse_ReleaseCapture();
     MouseHandler previous = Mouse_PutBack(&g_mouse.beforeAutoScroll);
-    g_modelView->invalidate(kRedrawView, nullptr, 0);
-    g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoInvalidate(kRedrawView, nullptr, 0);
+    View_DoFlushRedraw(Interruptible::kNo);
     if (ev && ev->type == kMouseCancel) previous(ev);
 }
 
@@ -232,7 +233,7 @@ bool followLink(const HitInfo& hit, const MouseEvent* ev) {
     Paragraph* para = nullptr;
     std::int32_t index = 0;
     if (!Ctrl_ObjFindAnchor(kFindInCurrentText | kFindInBody, obj, &para, &index)) return false;
-    g_modelEditing->setCaret(para, index);
+    Caret_DoSetPos(para, index);
     g_editCommands->runAction(kFollowLinkAction);
     return true;
 }
@@ -531,8 +532,8 @@ void Mouse_AutoScrollEdges(MouseEvent* ev) {
         ev->y = bottom - 1;
     }
     if (x == left && y == top) return;
-    g_modelView->scrollTo(x, y, 0);
-    g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoScrollTo(x, y, 0);
+    View_DoFlushRedraw(Interruptible::kNo);
     // The event stays at the edge of the view that moved.
     ev->x += g_view->scrollX - left;
     ev->y += g_view->scrollY - top;
@@ -543,8 +544,8 @@ void Mouse_AutoScrollTick() {
     if (g_mouse.speedX == 0 && g_mouse.speedY == 0) return;
     const std::int32_t x = std::max(g_view->scrollX + g_mouse.speedX, 0);
     const std::int32_t y = std::max(g_view->scrollY + g_mouse.speedY, 0);
-    g_modelView->scrollTo(x, y, 0);
-    g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoScrollTo(x, y, 0);
+    View_DoFlushRedraw(Interruptible::kNo);
     drawAutoScrollMarker();
 }
 

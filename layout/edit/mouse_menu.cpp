@@ -5,6 +5,7 @@
 #include "layout/edit/mouse.h"
 #include "layout/edit/mouse_link.h"
 #include "layout/edit/mouse_modes.h"
+#include "layout/text/view_redraw.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
@@ -79,5 +80,5 @@ void Mouse_ContextMenu(const HitInfo& hit, MouseEvent* ev) {
     g_mouseMenus->trackContextMenu(set, p.x, p.y);
     // The cursor was left to the menu while it was up.
     g_screen->mouseCursorDirty = true;
-    g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoFlushRedraw(Interruptible::kNo);
 }

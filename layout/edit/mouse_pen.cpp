@@ -11,6 +11,7 @@
 #include "layout/edit/mouse_modes.h"
 #include "layout/text/objects_link.h"
 #include "layout/text/view_overlays.h"
+#include "layout/text/view_redraw.h"
 #include "model/document.h"
 #include "model/objects/float_obj.h"
 #include "model/view_link.h"
@@ -213,7 +214,7 @@ bool Mouse_PenBegin(const HitInfo& hit, MouseEvent* ev) {
         g_pen.edges = hit.side == 1 ? kPenEdgeHorizontal : kPenEdgeVertical;
     g_pen.eraser = mode == 2;
     g_pen.overlay = View_OverlayAdd(&guideCallback, 0);
-    g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoFlushRedraw(Interruptible::kNo);
     g_pen.previous = Mouse_SetHandler(&Mouse_TablePenHandler);
     return true;
 }
@@ -246,7 +247,7 @@ void Mouse_TablePenHandler(MouseEvent* ev) {
             const bool erase = g_pen.eraser;
             endPen();
             if (apply) g_layoutObjects->tablePenStroke(s, erase);
-            g_modelView->flushRedraw(Interruptible::kNo);
+            View_DoFlushRedraw(Interruptible::kNo);
             break;
         }
         case kMouseCancel:

@@ -15,9 +15,9 @@
 #include "layout/text/objects_link.h"
 #include "layout/text/view_geometry.h"
 #include "layout/text/view_overlays.h"
+#include "layout/text/view_redraw.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
-#include "model/edit_link.h"
 #include "model/marks/hyperlinks.h"
 #include "model/object_selection.h"
 #include "model/objects/float_obj.h"
@@ -182,7 +182,7 @@ void Mouse_ClickText(const HitInfo& hit) {
         EditLocation loc = hit.location;
         Edit_CtxRestore(&loc);
     }
-    if (hit.pos.para) g_modelEditing->setCaret(hit.pos.para, hit.pos.index);
+    if (hit.pos.para) Caret_DoSetPos(hit.pos.para, hit.pos.index);
     g_clickHereFields->refresh();
 }
 
@@ -234,7 +234,7 @@ void Mouse_TextSelectBegin(const HitInfo& hit, MouseEvent* ev, int /*mode*/) {
     // The caret lies where the press was: the scroll its move asked for is
     // done now, so that it does not pull the view back while dragging.
     Caret_DoScrollIntoView();
-    g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoFlushRedraw(Interruptible::kNo);
     g_select.previous = Mouse_SetHandler(&Mouse_TextSelectHandler);
 }
 
@@ -262,7 +262,7 @@ void Mouse_TextSelectHandler(MouseEvent* ev) {
                 Block_Begin(mode, g_select.unitStart.para, g_select.unitStart.index, 0);
             }
             extendByUnit(hit.pos);
-            g_modelView->flushRedraw(Interruptible::kNo);
+            View_DoFlushRedraw(Interruptible::kNo);
             break;
         }
         case kMouseLeftUp:
@@ -271,11 +271,11 @@ void Mouse_TextSelectHandler(MouseEvent* ev) {
                 if ((b.mode & kBlockKindMask) == kBlockLinear && samePos(b.start, b.end)) {
                     Block_End(0);
                 } else {
-                    g_modelEditing->setCaret(b.extend.para, b.extend.index);
+                    Caret_DoSetPos(b.extend.para, b.extend.index);
                     Caret_DoScrollIntoView();
                 }
             }
-            g_modelView->flushRedraw(Interruptible::kNo);
+            View_DoFlushRedraw(Interruptible::kNo);
             restoreSelectHandler();
             break;
         case kMouseCancel:
@@ -355,11 +355,11 @@ void Mouse_DragDropHandler(MouseEvent* ev) {
                 const TextPos to = g_drag.drop;
                 endDrag();
                 Mouse_DropText(to, (ev->keys & kMouseCtrl) != 0);
-                g_modelView->flushRedraw(Interruptible::kNo);
+                View_DoFlushRedraw(Interruptible::kNo);
                 return;
             }
             endDrag();
-            g_modelView->flushRedraw(Interruptible::kNo);
+            View_DoFlushRedraw(Interruptible::kNo);
             break;
         }
         case kMouseCancel:
@@ -385,7 +385,7 @@ int Mouse_DropText(TextPos to, bool copy) {
     TrackedPos sourceStart(b.start.para, b.start.index);
     TrackedPos sourceEnd(b.end.para, b.end.index);
     Block_End(0);
-    g_modelEditing->setCaret(to.para, to.index);
+    Caret_DoSetPos(to.para, to.index);
     TextPos pastedStart, pastedEnd;
     if (!Scrap_PasteAtCaret(kind == kBlockColumn ? 1 : 0, &pastedStart, &pastedEnd)) {
         // Refused: the block stays where it was.
@@ -405,7 +405,7 @@ int Mouse_DropText(TextPos to, bool copy) {
     if (!dropStart.lost() && !dropEnd.lost()) {
         Block_Begin(kBlockLinear, dropStart.para(), dropStart.index(), 0);
         Block_Extend(dropEnd.para(), dropEnd.index(), 0);
-        g_modelEditing->setCaret(dropEnd.para(), dropEnd.index());
+        Caret_DoSetPos(dropEnd.para(), dropEnd.index());
     }
     return 1;
 }
@@ -430,7 +430,7 @@ void Mouse_CellClick(const HitInfo& hit, MouseEvent* ev) {
     if (!g_layoutObjects->enterCellAt(hit.object, hit.objX - ox, hit.objY - oy)) return;
     // The cell's own text: the caret goes where the press was.
     if (hit.pos.para && Edit_TextFirst() == hit.cell->text)
-        g_modelEditing->setCaret(hit.pos.para, hit.pos.index);
+        Caret_DoSetPos(hit.pos.para, hit.pos.index);
     g_select.unit = Mouse_UnitOfClick(ev->clicks, false);
     g_select.unitStart = g_select.unitEnd = {g_caret->para, g_caret->index};
     if (g_select.unit != SelectUnit::kEmpty) {
@@ -439,7 +439,7 @@ void Mouse_CellClick(const HitInfo& hit, MouseEvent* ev) {
                         g_select.unitEnd.para, g_select.unitEnd.index, 0);
     }
     g_select.column = false;
-    g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoFlushRedraw(Interruptible::kNo);
     g_select.previous = Mouse_SetHandler(&Mouse_TextSelectHandler);
 }
 
@@ -465,14 +465,14 @@ void Mouse_ObjectClick(const HitInfo& hit, MouseEvent* ev) {
     if (ev->clicks == 1 && !(g_edit->flags & kEditReadOnly)) {
         Block_ClearAll(0);
         if (g_layoutObjects->openObject(hit.object)) {
-            g_modelView->flushRedraw(Interruptible::kNo);
+            View_DoFlushRedraw(Interruptible::kNo);
             return;
         }
     }
     const bool shift = (ev->keys & kMouseShift) != 0;
     if (!shift) Block_ClearAll(0);
     Block_ObjSelect(hit.object);
-    g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoFlushRedraw(Interruptible::kNo);
     // The selected object moves with the mouse while the button is held.
     if (!(g_edit->flags & kEditReadOnly)) g_objectTracking->pressObject(hit.object, ev);
 }

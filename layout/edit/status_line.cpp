@@ -7,13 +7,13 @@
 
 #include "layout/edit/caret.h"
 #include "layout/text/column_geometry.h"
+#include "layout/text/pagination.h"
 #include "layout/text/tools_link.h"
 #include "layout/text/view_geometry.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
-#include "model/layout_link.h"
 #include "model/objects/float_obj.h"
 #include "platform/charcode/convert.h"
 #include "platform/errors.h"
@@ -75,7 +75,7 @@ std::int32_t lineNumber(const PagePos& pos) {
     Paragraph* first = nullptr;
     Paragraph* last = nullptr;
     const PageRec* rec = Page_GetRecord(pos.page);
-    if (!rec || !g_modelLayout->pageColumn(pos.page, pos.column, &first, &last))
+    if (!rec || !LayoutText_PageColumn(pos.page, pos.column, &first, &last))
         return g_caret->line + 1;
     const PageColumn& col = rec->columns[pos.column];
     std::int32_t count = 1;

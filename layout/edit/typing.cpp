@@ -9,12 +9,12 @@
 #include "layout/edit/status_line.h"
 #include "layout/text/box_glyphs.h"
 #include "layout/text/char_advance.h"
+#include "layout/text/line_break.h"
+#include "layout/text/pagination.h"
 #include "layout/text/view_redraw.h"
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
 #include "model/document.h"
-#include "model/edit_link.h"
-#include "model/layout_link.h"
 #include "model/marks/field_pairs.h"
 #include "model/model_errors.h"
 #include "model/scrap.h"
@@ -132,7 +132,7 @@ int overwriteRoom(HChar code, int* layoutChanged) {
 
 void echo(Paragraph* para, std::int32_t index) {
     View_InvalidateRange(para, index, para, index + 1, 1);
-    g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoFlushRedraw(Interruptible::kNo);
 }
 
 // Lays the paragraph out again and draws what changed: only the typed
@@ -144,7 +144,7 @@ void relayout(Paragraph* para, std::int32_t index, int layoutChanged) {
     RedrawSave saved;
     const bool canSave = View_SaveRedrawState(&saved) != 0;
     g_edit->linesChanged = 0;
-    g_modelLayout->reflowPara(para, line);
+    LayoutText_ReflowPara(para, line);
     const bool sameLines =
         g_edit->linesChanged == 0 && para->lineCount == lineCount &&
         (line + 1 >= lineCount || Para_GetLine(para, line + 1)->start == nextStart);
@@ -241,7 +241,7 @@ int Edit_InsertChar(int code, int kind, int advance) {
     Edit_SetModified();
     relayout(para, index, layoutChanged);
     if (kind == kImeInsert || kind == kImeReplace || kind == kImeFinish)
-        g_modelEditing->setCaret(para, index + advance);
+        Caret_DoSetPos(para, index + advance);
     g_edit->layoutChanged = 1;
     return 1;
 }
@@ -330,11 +330,11 @@ int Edit_JoinNextPara() {
     g_deleteToUndelete = saved;
     if (!ok) return 0;
     Para_Renumber(Edit_TextFirst(), para);
-    g_modelLayout->markDirty(para, 0);
-    g_modelLayout->reflowPara(para, g_caret->line);
-    g_modelView->invalidate(kRedrawToEnd, para, 0);
+    LayoutText_MarkDirty(para, 0);
+    LayoutText_ReflowPara(para, g_caret->line);
+    View_DoInvalidate(kRedrawToEnd, para, 0);
     Edit_SetModified();
-    g_modelEditing->setCaret(para, index);
+    Caret_DoSetPos(para, index);
     return 1;
 }
 
@@ -344,5 +344,5 @@ int Edit_CellWidthClassOf(int code) {
 
 void Edit_RedrawCaretLine(int kind) {
     View_InvalidateRange(g_caret->para, g_caret->index, g_caret->para, g_caret->index + kind, 0);
-    g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoFlushRedraw(Interruptible::kNo);
 }

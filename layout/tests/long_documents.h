@@ -49,7 +49,7 @@ inline void LongDoc_AppendParagraphs(std::int32_t count, std::u16string_view lat
 // Breaks every paragraph of the body and paginates it to its end.
 inline void LongDoc_LayOut() {
     Layout_BreakText(g_docInfo->body, NoWrap::kNo);
-    g_modelLayout->reset();
+    LayoutText_Reset();
     Layout_Paginate(-1, Interruptible::kNo);
 }
 

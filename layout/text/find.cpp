@@ -13,6 +13,7 @@
 #include "layout/text/box_glyphs.h"
 #include "layout/text/char_advance.h"
 #include "layout/text/column_geometry.h"
+#include "layout/text/line_break.h"
 #include "layout/text/line_positions.h"
 #include "layout/text/objects_link.h"
 #include "layout/text/pagination.h"
@@ -22,8 +23,6 @@
 #include "model/ctrl_data.h"
 #include "model/ctrl_handle.h"
 #include "model/document.h"
-#include "model/edit_link.h"
-#include "model/layout_link.h"
 #include "model/marks/fields.h"
 #include "model/object_link.h"
 #include "model/objects/float_obj.h"
@@ -484,11 +483,11 @@ bool placeCaret(const Hit& hit) {
         if (Edit_TextFirst() != cell.text) return false;
     } else if (hit.inner.type >= 0) {
         Doc_EnsureBodyText();
-        g_modelEditing->setCaret(hit.anchor.para, hit.anchor.index);
+        Caret_DoSetPos(hit.anchor.para, hit.anchor.index);
         if (!Doc_SubEditSwitch(hit.inner.type, hit.inner.ctrl, hit.inner.shape, 0)) return false;
         if (Edit_TextFirst() != hit.inner.head) return false;
     }
-    g_modelEditing->setCaret(hit.para, hit.index);
+    Caret_DoSetPos(hit.para, hit.index);
     return true;
 }
 
@@ -611,7 +610,7 @@ bool stepPast(std::int32_t n) {
         index = std::min(index + std::max(n, 1), para->length - 1);
         if (g_compiled.region.active && !beforeRegionEnd(para, index)) return false;
     }
-    g_modelEditing->setCaret(para, index);
+    Caret_DoSetPos(para, index);
     return true;
 }
 
@@ -627,9 +626,9 @@ bool replaceInField() {
     field->text.replace(static_cast<std::size_t>(at),
                         static_cast<std::size_t>(g_compiled.patternLength), g_find.replacement,
                         static_cast<std::size_t>(g_compiled.replacementLength));
-    g_modelLayout->reflowPara(para, Layout_LineOfIndex(para, index));
+    LayoutText_ReflowPara(para, Layout_LineOfIndex(para, index));
     Edit_SetModified();
-    g_modelEditing->setCaret(para, index);
+    Caret_DoSetPos(para, index);
     return true;
 }
 
@@ -660,7 +659,7 @@ bool replaceAtCaret() {
     Region& r = g_compiled.region;
     if (r.active && r.end.para == para && r.end.index > index) r.end.index += grown;
     g_compiled.last.length = oldLength + grown;
-    g_modelEditing->setCaret(para, index);
+    Caret_DoSetPos(para, index);
     return true;
 }
 
@@ -806,7 +805,7 @@ void Find_Prepare() {
     if (g_find.direction == kFindWholeText) {
         Block_ClearAll(0);
         Doc_EnsureBodyText();
-        g_modelEditing->setCaret(Edit_TextFirst(), 0);
+        Caret_DoSetPos(Edit_TextFirst(), 0);
         return;
     }
     // A block that is only the last match selected bounds nothing.
@@ -815,7 +814,7 @@ void Find_Prepare() {
         if (Doc_BlockRange(&start, &end)) {
             c.region = {true, start, end};
             const TextPos at = backward() ? end : start;
-            g_modelEditing->setCaret(at.para, at.index);
+            Caret_DoSetPos(at.para, at.index);
         }
     }
 }
@@ -938,7 +937,7 @@ int Find_StartText(HStringView text, bool withHeaders) {
     g_compiled.last.valid = false;
     Block_ClearAll(0);
     Doc_EnsureBodyText();
-    g_modelEditing->setCaret(Edit_TextFirst(), 0);
+    Caret_DoSetPos(Edit_TextFirst(), 0);
     const int found = Find_Run(kOpFind);
     if (!found && L20_GetError() == kErrNotFound) L20_SetError(0);
     return found;
@@ -988,7 +987,7 @@ std::int32_t Find_Highlight(HighlightRecord* record) {
         const CharShapeChange change = highlightChange(*record);
         Block_ClearAll(0);
         Doc_EnsureBodyText();
-        g_modelEditing->setCaret(Edit_TextFirst(), 0);
+        Caret_DoSetPos(Edit_TextFirst(), 0);
         g_compiled.region = {};
         g_compiled.last.valid = false;
         bool skipText = false;
@@ -1004,14 +1003,14 @@ std::int32_t Find_Highlight(HighlightRecord* record) {
                     if (!Ctrl_IsControl(Para_Text(para)[i])) CharShape_ApplyAtChar(para, i, change);
             }
             Para_CollapseCharShapes(para);
-            g_modelLayout->reflowPara(para, Layout_LineOfIndex(para, at));
+            LayoutText_ReflowPara(para, Layout_LineOfIndex(para, at));
             ++record->count;
             skipText = !stepPast(matchedLength());
             if (skipText && textEndsHere()) break;
         }
         if (L20_GetError() == kErrNotFound) L20_SetError(0);
         Doc_EnsureBodyText();
-        g_modelEditing->setCaret(Edit_TextFirst(), 0);
+        Caret_DoSetPos(Edit_TextFirst(), 0);
     }
     g_docInfo->saved = savedState;
     g_find = saved;
@@ -1031,7 +1030,7 @@ int Caret_GoToPage(std::int32_t n) {
     const std::int32_t line =
         std::clamp(rec->columns[0].firstLine, 0, std::max(para->lineCount - 1, 0));
     g_view->scrollRequest |= kScrollPageTop;
-    g_modelEditing->setCaret(para, Para_GetLine(para, line)->start);
+    Caret_DoSetPos(para, Para_GetLine(para, line)->start);
     return 1;
 }
 
@@ -1085,7 +1084,7 @@ int Find_GoToLine(std::int32_t n) {
         const std::int32_t lines = std::max(p->lineCount, 1);
         if (left < lines) {
             g_view->scrollRequest |= kScrollCentre;
-            g_modelEditing->setCaret(p, p->lineCount > 0 ? Para_GetLine(p, left)->start : 0);
+            Caret_DoSetPos(p, p->lineCount > 0 ? Para_GetLine(p, left)->start : 0);
             return 1;
         }
         left -= lines;

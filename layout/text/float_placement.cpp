@@ -6,6 +6,7 @@
 #include "layout/text/column_geometry.h"
 #include "layout/text/line_break.h"
 #include "layout/text/objects_link.h"
+#include "layout/text/view_redraw.h"
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
@@ -13,7 +14,6 @@
 #include "model/document.h"
 #include "model/objects/float_obj.h"
 #include "model/page_setup.h"
-#include "model/view_link.h"
 
 namespace {
 
@@ -202,7 +202,7 @@ void commitPlace(FloatObj* obj, const Placed& p) {
     obj->page = Page_EnsureCount(p.page) ? p.page : -1;
     if (changed) {
         obj->moved |= kMovedRedraw;
-        if (obj->anchor != kAnchorPara) g_modelView->invalidate(kRedrawFull, nullptr, 0);
+        if (obj->anchor != kAnchorPara) View_DoInvalidate(kRedrawFull, nullptr, 0);
     }
     Layout_UpdateObjSpan(obj);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "layout/edit/caret.h"
 #include "layout/text/char_advance.h"
 #include "layout/text/column_geometry.h"
 #include "model/attr_pool.h"
@@ -10,7 +11,6 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
-#include "model/edit_link.h"
 #include "model/frame_stack.h"
 #include "model/objects/float_obj.h"
 #include "model/text_edit.h"
@@ -543,7 +543,7 @@ int Layout_BreakLines(Paragraph* para, std::int32_t fromLine, std::int32_t page,
     bool changed = false;
     if (!storeLines(para, fromLine, breaker.lines(), count, &changed)) return 0;
     for (std::int32_t n = 0; n < para->lineCount; ++n) Layout_JustifyLine(para, n, noWrap);
-    if (g_caret && g_caret->para == para) g_modelEditing->setCaret(para, g_caret->index);
+    if (g_caret && g_caret->para == para) Caret_DoSetPos(para, g_caret->index);
     return changed ? 1 : 0;
 }
 

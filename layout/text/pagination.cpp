@@ -7,6 +7,7 @@
 #include "layout/text/float_placement.h"
 #include "layout/text/line_break.h"
 #include "layout/text/objects_link.h"
+#include "layout/text/view_redraw.h"
 #include "model/attr_pool.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
@@ -555,7 +556,7 @@ void LayoutText_MarkDirty(Paragraph* para, std::int32_t line) {
         ps.firstDirty = {para, line, 0, 0};
     ps.repaginate = 1;
     ps.resumeValid = 0;
-    g_modelView->invalidate(kRedrawToEnd, para, line);
+    View_DoInvalidate(kRedrawToEnd, para, line);
     if (g_edit->textKind == kTextCell) g_layoutObjects->cellTextChanged();
 }
 
@@ -567,7 +568,7 @@ void Layout_MarkDirtyPage(std::int32_t n) {
         ps.firstDirty = {rec->columns[0].firstPara, rec->columns[0].firstLine, 0, 0};
         ps.repaginate = 1;
         ps.resumeValid = 0;
-        g_modelView->invalidate(kRedrawToEnd, rec->columns[0].firstPara, rec->columns[0].firstLine);
+        View_DoInvalidate(kRedrawToEnd, rec->columns[0].firstPara, rec->columns[0].firstLine);
         return;
     }
     g_pageState->firstDirty = {textHead(), 0, 0, 0};

@@ -7,12 +7,12 @@
 #include "layout/text/line_break.h"
 #include "layout/text/objects_link.h"
 #include "layout/text/pagination.h"
+#include "layout/text/view_redraw.h"
 #include "model/attr_pool.h"
 #include "model/controls.h"
 #include "model/document.h"
 #include "model/layout_link.h"
 #include "model/objects/float_obj.h"
-#include "model/view_link.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ void LayoutText_ReflowPara(Paragraph* para, std::int32_t caretLine) {
     Layout_LocateInText(&pos);
     std::int32_t y = Para_GetLine(para, from)->top;
     if (Layout_BreakLines(para, from, pos.page, pos.column, &y, noWrap)) {
-        g_modelLayout->markDirty(para, from);
+        LayoutText_MarkDirty(para, from);
     } else {
         if (g_edit->textKind == kTextBody) replaceObjects(para, from);
         std::int32_t redrawFrom = from;
@@ -86,7 +86,7 @@ void LayoutText_ReflowPara(Paragraph* para, std::int32_t caretLine) {
             redrawFrom = caretLine;
         else
             g_edit->linesChanged = 1;
-        g_modelView->invalidate(kRedrawPara, para, redrawFrom);
+        View_DoInvalidate(kRedrawPara, para, redrawFrom);
     }
     requestDeferredWork();
 }

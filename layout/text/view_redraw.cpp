@@ -324,6 +324,11 @@ void View_RedrawCaretLine() {
     if (!(g_caret->deferred & kUpdOverlays)) View_DoFlushRedraw(Interruptible::kNo);
 }
 
+void View_ObjectChanged(FloatObj* obj, std::uint32_t bits) {
+    if (!obj) return;
+    obj->moved = bits == 0 ? 0 : static_cast<std::uint8_t>(obj->moved | bits);
+}
+
 namespace {
 
 class ViewForModel final : public ModelView {
@@ -335,10 +340,7 @@ class ViewForModel final : public ModelView {
     void scrollTo(std::int32_t x, std::int32_t y, int force) override {
         View_DoScrollTo(x, y, force);
     }
-    void objectChanged(FloatObj* obj, std::uint32_t bits) override {
-        if (!obj) return;
-        obj->moved = bits == 0 ? 0 : static_cast<std::uint8_t>(obj->moved | bits);
-    }
+    void objectChanged(FloatObj* obj, std::uint32_t bits) override { View_ObjectChanged(obj, bits); }
     void flushRedraw(Interruptible interruptible) override { View_DoFlushRedraw(interruptible); }
     void showOverlays() override { View_OverlayShowAll(); }
     void documentModified() override { Edit_SetModifiedState(0); }

@@ -11,10 +11,13 @@
 #include "model/view_link.h"
 #include "platform/draw/draw_context.h"
 
-// Everyone queues through the model's view (model/view_link.h), which
-// View_InstallModelHooks routes here: a request (RedrawBits) for a
-// paragraph line.
+// Queues a request (RedrawBits) for a paragraph line. The model queues
+// through its view link (model/view_link.h), which View_InstallModelHooks
+// routes here; layout and the layers above call it directly.
 void View_DoInvalidate(std::uint32_t bits, Paragraph* para, std::int32_t line);
+// An object's place or contents changed (bits as the redraw bits; 0 clears
+// what was noted).
+void View_ObjectChanged(FloatObj* obj, std::uint32_t bits);
 // A line-precise request between two positions; echo marks a typing echo
 // that may be drawn partially.
 void View_InvalidateRange(Paragraph* para, std::int32_t index, Paragraph* para2,

@@ -18,14 +18,13 @@
 #include "layout/edit/status_line.h"
 #include "layout/edit/tests/edit_window_host.h"
 #include "layout/edit/typing.h"
+#include "layout/text/line_break.h"
 #include "layout/text/line_paint.h"
 #include "layout/text/model_hooks.h"
 #include "layout/text/pagination.h"
 #include "layout/text/view_redraw.h"
 #include "model/attr_pool.h"
 #include "model/doc_windows.h"
-#include "model/edit_link.h"
-#include "model/layout_link.h"
 #include "model/scrap.h"
 #include "model/tests/ring_check.h"
 #include "model/text_edit.h"
@@ -163,8 +162,8 @@ class EditWindowTest : public ::testing::Test {
         EXPECT_GT(shown.size() - static_cast<std::size_t>(blank), 0u) << "nothing drawn";
         Paint_PageBackgroundFill(g_view->scrollX, g_view->scrollY, g_screen->width,
                                  g_screen->height, 0);
-        g_modelView->invalidate(kRedrawFull, g_view->shownText, 0);
-        g_modelView->flushRedraw(Interruptible::kNo);
+        View_DoInvalidate(kRedrawFull, g_view->shownText, 0);
+        View_DoFlushRedraw(Interruptible::kNo);
         return shown == shownPixels();
     }
 
@@ -176,15 +175,15 @@ class EditWindowTest : public ::testing::Test {
         Paragraph* head = g_edit->textHead;
         Paragraph* p = head;
         do {
-            g_modelLayout->reflowPara(p, 0);
+            LayoutText_ReflowPara(p, 0);
             p = p->next;
         } while (p != head);
-        g_modelLayout->markDirty(head, 0);
+        LayoutText_MarkDirty(head, 0);
         Caret_ScrollIntoViewEx(1, 1);
         Paint_PageBackgroundFill(g_view->scrollX, g_view->scrollY, g_screen->width,
                                  g_screen->height, 0);
-        g_modelView->invalidate(kRedrawFull, g_view->shownText, 0);
-        g_modelView->flushRedraw(Interruptible::kNo);
+        View_DoInvalidate(kRedrawFull, g_view->shownText, 0);
+        View_DoFlushRedraw(Interruptible::kNo);
         return shown == shownPixels();
     }
 
@@ -298,7 +297,7 @@ TEST_F(EditWindowTest, CarefulOverwriteKeepsLineDrawingsWhole) {
         g_edit->typingMode = 1;
         g_edit->options &= ~kOptionAnchorMode;
         ASSERT_EQ(Text_InsertString(c.text, 0), 1);
-        g_modelEditing->setCaret(g_docInfo->body, c.caret);
+        Caret_DoSetPos(g_docInfo->body, c.caret);
         g_edit->typingMode = c.typingMode;
         if (c.anchorMode) g_edit->options |= kOptionAnchorMode;
         L20_ImeSetMode(c.imeMode);
@@ -563,7 +562,7 @@ TEST_F(EditWindowTest, ABlockTakenFromAParagraphStartLeavesTheRestLaidOut) {
         const std::int32_t length = start->length;
         ASSERT_GT(start->lineCount, 5);
         press(VK_PRIOR, kCtrlMod);
-        g_modelEditing->setCaret(start, 0);
+        Caret_DoSetPos(start, 0);
         idle();
         for (const MonkeyKey& k : c.keys) press(k.vkey, k.mods);
         EXPECT_EQ(caretIndex(), 0);

@@ -20,7 +20,7 @@
 #include "layout/text/line_paint.h"
 #include "layout/text/line_positions.h"
 #include "layout/text/view_geometry.h"
-#include "model/edit_link.h"
+#include "layout/text/view_redraw.h"
 #include "model/objects/float_obj.h"
 #include "model/object_selection.h"
 #include "model/page_background.h"
@@ -451,7 +451,7 @@ class MouseWindowTest : public ::testing::Test {
     static void settle() {
         EditWindowHost::pump();
         Doc_IdleRefresh();
-        g_modelView->flushRedraw(Interruptible::kNo);
+        View_DoFlushRedraw(Interruptible::kNo);
     }
 
     static Paragraph* para(int n) {
@@ -661,12 +661,12 @@ TEST_F(MouseWindowTest, EndingAModeFromOutsideReachesThePreviousHandler) {
 
 TEST_F(MouseWindowTest, ADragHeldBelowTheWindowKeepsScrollingOnTheTimer) {
     // Enough paragraphs to scroll through.
-    g_modelEditing->setCaret(para(2), para(2)->length - 1);
+    Caret_DoSetPos(para(2), para(2)->length - 1);
     for (int i = 0; i < 60; ++i) {
         enter();
         insert("more text");
     }
-    g_modelEditing->setCaret(para(0), 0);
+    Caret_DoSetPos(para(0), 0);
     Caret_DoScrollIntoView();
     settle();
     ASSERT_EQ(g_view->scrollY, 0);
@@ -791,7 +791,7 @@ class BackgroundPictureTest : public MouseWindowTest {
         bg.x = x - paper.x - 300;
         bg.y = y - paper.y - 300;
         PageBg_SetCurrent(bg);
-        g_modelView->invalidate(kRedrawFull, g_edit->textHead, 0);
+        View_DoInvalidate(kRedrawFull, g_edit->textHead, 0);
         settle();
     }
     void TearDown() override {

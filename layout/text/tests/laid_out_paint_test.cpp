@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "layout/text/char_advance.h"
+#include "layout/text/line_break.h"
 #include "layout/text/line_paint.h"
 #include "layout/text/page_paint.h"
 #include "layout/text/pagination.h"
@@ -59,7 +60,7 @@ TEST_F(LaidOutPaintTest, JustifiedLinesAreDrawnAtLayoutsAdvances) {
     text += HString(12, test::kHan);
     Paragraph* p = bodyOf(text);
     ASSERT_EQ(Doc_UpdatePageGeom(), 1);
-    g_modelLayout->reflowParaList(p, g_pageGeom->columnWidth, NoWrap::kNo);
+    LayoutText_ReflowParaList(p, g_pageGeom->columnWidth, NoWrap::kNo);
     ASSERT_EQ(Layout_Paginate(-1, Interruptible::kNo), 0);
     ASSERT_GE(p->lineCount, 2);
     ASSERT_EQ(Paint_Page(0, 0, {p, 0, 0, 0}, 1000), 0);

@@ -373,11 +373,11 @@ TEST_F(LineBreakTest, RunningYAddsHeightAndLineGap) {
 
 TEST_F(LineBreakTest, ReflowAfterTypingBreaksFromTheLineBefore) {
     Paragraph* p = bodyOf(repeat(kHan, 20));
-    g_modelLayout->reflowPara(p, 0);
+    LayoutText_ReflowPara(p, 0);
     ASSERT_EQ(lineStarts(p), (std::vector<std::int32_t>{0, 8, 16}));
     const HChar more[] = {kHan, kHan, kHan, kHan};
     ASSERT_EQ(Para_InsertUnits(p, 0, more, 4), 1);
-    g_modelLayout->reflowPara(p, 1);
+    LayoutText_ReflowPara(p, 1);
     EXPECT_EQ(lineStarts(p), (std::vector<std::int32_t>{0, 8, 16}));
     EXPECT_EQ(p->lineCount, 3);
     EXPECT_EQ(g_pageState->repaginate, 1);

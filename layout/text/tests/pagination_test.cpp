@@ -10,6 +10,7 @@
 #include "layout/text/float_placement.h"
 #include "layout/text/char_advance.h"
 #include "layout/text/drawn_pages.h"
+#include "layout/text/line_break.h"
 #include "layout/text/tests/layout_fixture.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
@@ -56,7 +57,7 @@ class PaginationTest : public LayoutTest {
 
     static void paginateAll() {
         breakAllParagraphs();
-        g_modelLayout->reset();
+        LayoutText_Reset();
         ASSERT_EQ(Layout_Paginate(-1, Interruptible::kNo), 0);
         ASSERT_EQ(g_pageState->repaginate, 0);
     }
@@ -148,7 +149,7 @@ TEST_F(PaginationTest, WidowAndOrphanControlMovesLinesTogether) {
     paginateAll();
     EXPECT_EQ(span(0), "0:0-1:0");
     head->next->breakFlags |= kKeepWidowOrphan;
-    g_modelLayout->markDirty(head->next, 0);
+    LayoutText_MarkDirty(head->next, 0);
     Layout_Paginate(-1, Interruptible::kNo);
     EXPECT_EQ(span(0), "0:0-0:3");
     EXPECT_EQ(span(1), "1:0-2:0");
@@ -202,7 +203,7 @@ TEST_F(PaginationTest, EmptyParagraphsAtAColumnFootTakeNoRoomUpToTwo) {
     EXPECT_EQ(span(0), "0:0-2:0");
     EXPECT_EQ(span(1), "3:0-4:0");
     g_docInfo->pageSetup[kPsOptions] &= ~kOptEmptyParasFree;
-    g_modelLayout->reset();
+    LayoutText_Reset();
     Layout_Paginate(-1, Interruptible::kNo);
     EXPECT_EQ(span(1), "1:0-4:0");
 }
@@ -271,7 +272,7 @@ TEST_F(PaginationTest, PageNumberControls) {
 TEST_F(PaginationTest, InterruptedPassResumesWhereItStopped) {
     bodyOfSyllables(std::vector<int>(40, 40));  // 40 paragraphs, one page each
     breakAllParagraphs();
-    g_modelLayout->reset();
+    LayoutText_Reset();
     int pagesBeforeStop = 3;
     const StopTest stop = [&] { return pagesBeforeStop-- <= 0; };
     EXPECT_EQ(Layout_PaginateUntil(-1, stop), 1);
@@ -298,7 +299,7 @@ TEST_F(PaginationTest, EditRepaginatesFromItsPageAndLeavesAResumePoint) {
     Paragraph* p = Para_Nth(body(), 40);
     const HChar more[] = {kHan, kHan, kHan};
     ASSERT_EQ(Para_InsertUnits(p, 38, more, 3), 1);
-    g_modelLayout->reflowPara(p, 4);
+    LayoutText_ReflowPara(p, 4);
     ASSERT_EQ(p->lineCount, 6);
     EXPECT_EQ(g_pageState->firstDirty.para, Para_Nth(body(), 39));
     EXPECT_EQ(g_pageState->firstDirty.line, 4);
@@ -336,12 +337,12 @@ TEST_F(PaginationTest, MarkingDirtyWaitsWhileLayoutIsOffOrRedrawsAreSuppressed) 
                             Switch{"redraws suppressed", &g_redrawSuppress}}) {
         paginateAll();
         *s.value = 1;
-        g_modelLayout->markDirty(last, 0);
+        LayoutText_MarkDirty(last, 0);
         *s.value = 0;
         EXPECT_EQ(g_pageState->repaginate, 0) << s.name;
         EXPECT_EQ(g_pageState->firstDirty.para, nullptr) << s.name;
     }
-    g_modelLayout->markDirty(last, 0);
+    LayoutText_MarkDirty(last, 0);
     EXPECT_EQ(g_pageState->repaginate, 1);
     EXPECT_EQ(g_pageState->firstDirty.para, Para_Nth(body(), 1));
 }
@@ -349,7 +350,7 @@ TEST_F(PaginationTest, MarkingDirtyWaitsWhileLayoutIsOffOrRedrawsAreSuppressed) 
 TEST_F(PaginationTest, PaginateToAnswersWhetherThePageExists) {
     bodyOfSyllables(std::vector<int>(10, 40));
     breakAllParagraphs();
-    g_modelLayout->reset();
+    LayoutText_Reset();
     EXPECT_EQ(Layout_PaginateTo(3, Interruptible::kNo), 1);
     EXPECT_EQ(g_pageState->resumeValid, 1);
     EXPECT_EQ(Layout_PaginateTo(4, Interruptible::kNo), 1);  // the resume point lies beyond
@@ -389,12 +390,12 @@ TEST_F(PaginationTest, LocatingPositionsFindsPageAndColumn) {
     Layout_LocatePosFast(&pos);
     EXPECT_EQ(pos.page, 1);
     EXPECT_EQ(pos.column, 0);
-    EXPECT_EQ(g_modelLayout->lineColumn(Para_Nth(body(), 1), 2), 1);
+    EXPECT_EQ(LayoutText_LineColumn(Para_Nth(body(), 1), 2), 1);
     Paragraph* first = nullptr;
     Paragraph* last = nullptr;
-    EXPECT_EQ(g_modelLayout->pageColumn(0, 1, &first, &last), 1);
+    EXPECT_EQ(LayoutText_PageColumn(0, 1, &first, &last), 1);
     EXPECT_EQ(first, Para_Nth(body(), 1));
-    EXPECT_EQ(g_modelLayout->pageColumn(5, 0, &first, &last), 0);
+    EXPECT_EQ(LayoutText_PageColumn(5, 0, &first, &last), 0);
 }
 
 TEST_F(PaginationTest, FloatingObjectNarrowsOrPushesLines) {
@@ -510,7 +511,7 @@ TEST_F(PaginationTest, ParagraphObjectTallerThanTheRestGoesToTheNextColumn) {
 TEST_F(PaginationTest, DrawingMeasuresAndFindsPagesThroughLayout) {
     bodyOfSyllables(std::vector<int>(3, 40));
     breakAllParagraphs();
-    g_modelLayout->reset();
+    LayoutText_Reset();
     const HChar han[] = {kHan, 0};
     EXPECT_EQ(Layout_CharAdvance(han, *CharShape_Get(body()->charShape)), 250);
     const PageRec* rec = Paint_Pages().pageRecord(2);

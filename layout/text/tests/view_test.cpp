@@ -37,7 +37,7 @@ class ViewTest : public test::PaintTest {
         g_view->pageView = false;
         g_view->redraw = 0;
         g_view->firstDirty = {};
-        g_modelView->updateMetrics();
+        View_DoUpdateMetrics();
     }
 
     // Three one-line paragraphs "A", "B", "C" laid 300 apart on page 0.
@@ -102,23 +102,23 @@ TEST_F(ViewTest, PageViewCountsTheMarginsAndHeader) {
 }
 
 TEST_F(ViewTest, ScrollingMovesTheSurfaceOrAsksForEverything) {
-    g_modelView->scrollTo(0, 500, 0);
+    View_DoScrollTo(0, 500, 0);
     EXPECT_EQ(logOf({"ScrollTo"}), std::vector<std::string>{"ScrollTo 0 500 20"});
     EXPECT_EQ(g_screen->visibleBottom, 10500);
     EXPECT_TRUE(g_screen->repaint);
     clearLog();
-    g_modelView->scrollTo(0, 500, 0);  // the same origin: nothing
+    View_DoScrollTo(0, 500, 0);  // the same origin: nothing
     EXPECT_TRUE(logOf({"ScrollTo"}).empty());
     EXPECT_EQ(g_view->redraw, 0u);
-    g_modelView->scrollTo(0, 900000, 1);  // a whole view away: the surface cannot keep anything
+    View_DoScrollTo(0, 900000, 1);  // a whole view away: the surface cannot keep anything
     EXPECT_EQ(logOf({"ScrollTo"}), std::vector<std::string>{"ScrollTo 0 900000 0"});
     EXPECT_EQ(g_view->redraw & kRedrawFromTop, kRedrawFromTop);
 }
 
 TEST_F(ViewTest, RequestsForTwoParagraphsRedrawFromTheEarlierToTheEnd) {
     const std::vector<Paragraph*> p = threeLines();
-    g_modelView->invalidate(kRedrawLine, p[2], 0);
-    g_modelView->invalidate(kRedrawLine, p[0], 0);
+    View_DoInvalidate(kRedrawLine, p[2], 0);
+    View_DoInvalidate(kRedrawLine, p[0], 0);
     EXPECT_EQ(g_view->redraw, std::uint32_t{kRedrawLine | kRedrawToEnd});
     EXPECT_EQ(g_view->firstDirty.para, p[0]);
 }
@@ -127,8 +127,8 @@ TEST_F(ViewTest, TwoLinesOfOneParagraphRedrawTheParagraphFromTheEarlier) {
     Paragraph* p = setBody({"ABCD"});
     setLines(p, {{.start = 0}, {.start = 2, .top = 300}});
     g_view->redraw = 0;
-    g_modelView->invalidate(kRedrawLine, p, 1);
-    g_modelView->invalidate(kRedrawLine, p, 0);
+    View_DoInvalidate(kRedrawLine, p, 1);
+    View_DoInvalidate(kRedrawLine, p, 0);
     EXPECT_EQ(g_view->redraw, std::uint32_t{kRedrawLine | kRedrawPara});
     EXPECT_EQ(g_view->firstDirty.line, 0);
 }
@@ -138,7 +138,7 @@ TEST_F(ViewTest, ALineInsideAPendingRangeLeavesARange) {
     View_InvalidateRange(p[0], 0, p[2], 1, 1);
     EXPECT_EQ(g_view->redraw, std::uint32_t{kRedrawRange});
     EXPECT_EQ(g_view->echo, 1);
-    g_modelView->invalidate(kRedrawLine, p[1], 0);
+    View_DoInvalidate(kRedrawLine, p[1], 0);
     EXPECT_EQ(g_view->redraw, std::uint32_t{kRedrawRange});
     EXPECT_EQ(g_view->rangeStart.para, p[0]);
     EXPECT_EQ(g_view->rangeEnd.para, p[2]);
@@ -147,7 +147,7 @@ TEST_F(ViewTest, ALineInsideAPendingRangeLeavesARange) {
 
 TEST_F(ViewTest, ARangeAfterASmallerRequestCoversBoth) {
     const std::vector<Paragraph*> p = threeLines();
-    g_modelView->invalidate(kRedrawLine, p[2], 0);
+    View_DoInvalidate(kRedrawLine, p[2], 0);
     View_InvalidateRange(p[0], 0, p[0], 1, 1);
     EXPECT_EQ(g_view->redraw, std::uint32_t{kRedrawRange});
     EXPECT_EQ(g_view->rangeStart.para, p[0]);
@@ -161,7 +161,7 @@ TEST_F(ViewTest, ARangeAfterASmallerRequestCoversBoth) {
 
 TEST_F(ViewTest, WholeViewRequestsAreKeptAsFromTheTop) {
     const std::vector<Paragraph*> p = threeLines();
-    g_modelView->invalidate(kRedrawView, p[1], 0);
+    View_DoInvalidate(kRedrawView, p[1], 0);
     EXPECT_EQ(g_view->redraw, std::uint32_t{kRedrawView | kRedrawFromTop});
     EXPECT_EQ(g_view->firstDirty.para, body());
     EXPECT_EQ(g_view->lastRequest, std::uint32_t{kRedrawFromTop});
@@ -170,17 +170,17 @@ TEST_F(ViewTest, WholeViewRequestsAreKeptAsFromTheTop) {
 TEST_F(ViewTest, RequestsWhileFrozenAreLostAndNothingIsDrawn) {
     const std::vector<Paragraph*> p = threeLines();
     g_view->freeze = 1;
-    g_modelView->invalidate(kRedrawLine, p[0], 0);
+    View_DoInvalidate(kRedrawLine, p[0], 0);
     View_InvalidateRange(p[0], 0, p[1], 0, 0);
     g_view->freeze = 0;
     EXPECT_EQ(g_view->redraw, 0u);
-    g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoFlushRedraw(Interruptible::kNo);
     EXPECT_TRUE(L20_DcLog(dc_).empty());
 }
 
 TEST_F(ViewTest, SavedRequestsComeBackAfterAnEcho) {
     const std::vector<Paragraph*> p = threeLines();
-    g_modelView->invalidate(kRedrawLine, p[1], 0);
+    View_DoInvalidate(kRedrawLine, p[1], 0);
     RedrawSave save;
     ASSERT_EQ(View_SaveRedrawState(&save), 1);
     g_view->redraw = 0;
@@ -192,9 +192,9 @@ TEST_F(ViewTest, SavedRequestsComeBackAfterAnEcho) {
 
 TEST_F(ViewTest, FlushingWithoutASurfaceLeavesTheRequestPending) {
     const std::vector<Paragraph*> p = threeLines();
-    g_modelView->invalidate(kRedrawLine, p[0], 0);
+    View_DoInvalidate(kRedrawLine, p[0], 0);
     g_screen->surface = nullptr;
-    g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoFlushRedraw(Interruptible::kNo);
     g_screen->surface = dc_;
     EXPECT_EQ(g_view->redraw, std::uint32_t{kRedrawLine});
 }
@@ -218,8 +218,8 @@ TEST_F(ViewTest, FlushHidesTheCaretAndOverlaysAroundTheDrawing) {
     Caret_ToggleBlockCursor(1);
     g_idle->blockCursorShown = true;
     g_view->lastGapPage = 0;
-    g_modelView->invalidate(kRedrawLine, p[1], 0);
-    g_modelView->flushRedraw(Interruptible::kYes);
+    View_DoInvalidate(kRedrawLine, p[1], 0);
+    View_DoFlushRedraw(Interruptible::kYes);
     EXPECT_EQ(events, (std::vector<std::string>{"overlay hidden", "overlay shown"}));
     EXPECT_EQ(g_view->redraw, 0u);
     // Only the dirty line was drawn.
@@ -230,8 +230,8 @@ TEST_F(ViewTest, FlushHidesTheCaretAndOverlaysAroundTheDrawing) {
 TEST_F(ViewTest, DirtyLinesAreDrawnAtTheirPageAndColumn) {
     const std::vector<Paragraph*> p = threeLines();
     g_view->lastGapPage = 0;  // the page's frame is already on the window
-    g_modelView->invalidate(kRedrawLine, p[1], 0);
-    g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoInvalidate(kRedrawLine, p[1], 0);
+    View_DoFlushRedraw(Interruptible::kNo);
     // The page's body starts 142 down, "B" 300 below; its baseline 85 % of
     // the size 250 lower, less one; the column 360 in.
     EXPECT_EQ(logOf({"TextOut"}), std::vector<std::string>{"TextOut 653 360 \"B\""});
@@ -247,14 +247,14 @@ TEST_F(ViewTest, InterruptedDrawingResumesAtTheNextLine) {
         g_view->lastGapPage = c.lastGapPage;
         clearLog();
         links_.shell.inputPending = 1;
-        g_modelView->invalidate(c.request, p[0], 0);
-        g_modelView->flushRedraw(Interruptible::kYes);
+        View_DoInvalidate(c.request, p[0], 0);
+        View_DoFlushRedraw(Interruptible::kYes);
         EXPECT_EQ(logOf({"TextOut"}), std::vector<std::string>{"TextOut 353 360 \"A\""});
         EXPECT_NE(g_view->redraw, 0u);
         EXPECT_EQ(g_view->firstDirty.para, p[1]);
         clearLog();
         links_.shell.inputPending = 0;
-        g_modelView->flushRedraw(Interruptible::kYes);
+        View_DoFlushRedraw(Interruptible::kYes);
         EXPECT_EQ(logOf({"TextOut"}),
                   (std::vector<std::string>{"TextOut 653 360 \"B\"", "TextOut 953 360 \"C\""}))
             << c.request;
@@ -266,8 +266,8 @@ TEST_F(ViewTest, ASingleLineIsFinishedEvenWithInputWaiting) {
     const std::vector<Paragraph*> p = threeLines();
     g_view->lastGapPage = 0;
     links_.shell.inputPending = 1;
-    g_modelView->invalidate(kRedrawLine, p[1], 0);
-    g_modelView->flushRedraw(Interruptible::kYes);
+    View_DoInvalidate(kRedrawLine, p[1], 0);
+    View_DoFlushRedraw(Interruptible::kYes);
     EXPECT_EQ(logOf({"TextOut"}), std::vector<std::string>{"TextOut 653 360 \"B\""});
     EXPECT_EQ(g_view->redraw, 0u);
 }
@@ -275,14 +275,14 @@ TEST_F(ViewTest, ASingleLineIsFinishedEvenWithInputWaiting) {
 TEST_F(ViewTest, TheDirtyRectangleRunsFromTheDirtyLine) {
     const std::vector<Paragraph*> p = threeLines();
     setSpacing(p[1], 100);
-    g_modelView->invalidate(kRedrawLine, p[1], 0);
+    View_DoInvalidate(kRedrawLine, p[1], 0);
     DcRect r;
     ASSERT_EQ(View_DirtyDocRect(&r), 1);
     EXPECT_EQ(r.x, 360);
     EXPECT_EQ(r.y, 442);
     EXPECT_EQ(r.w, 5000);
     EXPECT_EQ(r.h, 250);
-    g_modelView->invalidate(kRedrawLine, p[0], 0);  // now to the end
+    View_DoInvalidate(kRedrawLine, p[0], 0);  // now to the end
     ASSERT_EQ(View_DirtyDocRect(&r), 1);
     EXPECT_EQ(r.y, 142);
     EXPECT_EQ(r.y + r.h, 10000);
@@ -310,7 +310,7 @@ TEST_F(ViewTest, ATypingEchoRedrawsOnlyBetweenItsIndexes) {
     g_view->lastGapPage = 0;
     g_view->redraw = 0;
     View_InvalidateRange(p, 1, p, 3, 1);
-    g_modelView->flushRedraw(Interruptible::kYes);
+    View_DoFlushRedraw(Interruptible::kYes);
     // Cleared under "BC" only (125 a letter), the line drawn through it.
     EXPECT_EQ(logOf({"FillRect"}), std::vector<std::string>{"FillRect 485 142 250 250 16777215"});
     EXPECT_EQ(logOf({"TextOut"}).size(), 1u);
@@ -324,8 +324,8 @@ TEST_F(ViewTest, KeepTogetherMarksRunAcrossTheLineWhenMarksShow) {
     p->breakFlags = kKeepFirst | kKeepMember;
     g_view->lastGapPage = 0;
     g_view->markDisplay = 1;
-    g_modelView->invalidate(kRedrawLine, p, 0);
-    g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoInvalidate(kRedrawLine, p, 0);
+    View_DoFlushRedraw(Interruptible::kNo);
     // Every 8 pixels (80 units) from the column's left, pointing down from
     // the line's top, in the control-mark colour.
     const std::vector<std::string> marks = logOf({"Polyline"});
@@ -340,8 +340,8 @@ TEST_F(ViewTest, TheBlockIsInvertedOverItsPartOfTheLine) {
     setSpacing(p, 100);
     g_view->lastGapPage = 0;
     selectBlock(p, 1, p, 3);
-    g_modelView->invalidate(kRedrawLine, p, 0);
-    g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoInvalidate(kRedrawLine, p, 0);
+    View_DoFlushRedraw(Interruptible::kNo);
     EXPECT_EQ(logOf({"InvertRect"}), std::vector<std::string>{"InvertRect 485 142 250 250"});
 }
 
@@ -450,8 +450,8 @@ TEST_F(ViewTest, AFrozenOverlayStaysHiddenThroughARepaint) {
     Overlay* a = named('A');
     View_OverlayShowAll();
     View_OverlaySetState(a, kOverlayFrozen);
-    g_modelView->invalidate(kRedrawView, body(), 0);
-    g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoInvalidate(kRedrawView, body(), 0);
+    View_DoFlushRedraw(Interruptible::kNo);
     View_OverlaySetState(a, kOverlayShown);  // ignored while frozen
     View_OverlaySetState(a, kOverlayThaw);
     EXPECT_EQ(a->state, kOverlayHidden);
@@ -469,7 +469,7 @@ class OverlayPictureTest : public ViewTest {
         g_screen->surface = image_;
         g_screen->width = 1200;
         g_screen->height = 2400;
-        g_modelView->updateMetrics();
+        View_DoUpdateMetrics();
         setBody({""});
         setLines(body(), {{}});
         // Some colour under the mark.
@@ -507,15 +507,15 @@ TEST_F(OverlayPictureTest, ShowingThenHidingRestoresThePicture) {
 }
 
 TEST_F(OverlayPictureTest, AMarkSurvivesARepaint) {
-    g_modelView->invalidate(kRedrawView, body(), 0);
-    g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoInvalidate(kRedrawView, body(), 0);
+    View_DoFlushRedraw(Interruptible::kNo);
     const std::vector<std::uint32_t> repainted = pixels();
     View_OverlayAdd(xorBox, 0);
     View_OverlayShowAll();
     const std::vector<std::uint32_t> marked = pixels();
     EXPECT_NE(marked, repainted);
-    g_modelView->invalidate(kRedrawView, body(), 0);
-    g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoInvalidate(kRedrawView, body(), 0);
+    View_DoFlushRedraw(Interruptible::kNo);
     EXPECT_EQ(pixels(), marked);  // the mark is shown again over the same text
     View_OverlayHideAll();
     EXPECT_EQ(pixels(), repainted);
