@@ -15,8 +15,8 @@
 #include "layout/text/line_positions.h"
 #include "layout/text/objects_link.h"
 #include "layout/text/pagination.h"
+#include "layout/text/view_geometry.h"
 #include "model/document.h"
-#include "model/edit_link.h"
 #include "model/subtext.h"
 #include "model/view_link.h"
 
@@ -26,7 +26,7 @@ constexpr std::int32_t kScreenMargin = 251;
 constexpr std::int32_t kScrollStep = 250;
 
 void moveTo(Paragraph* para, std::int32_t index) {
-    g_modelEditing->setCaret(para, index);
+    Caret_DoSetPos(para, index);
 }
 
 void moveWordLeft() {
@@ -148,7 +148,7 @@ void scrollHorizontally(bool left) {
     if (left && g_view->caretX >= x + g_screen->width) Cmd_CaretLeftStep();
     if (!left && g_view->caretX < x) Cmd_CaretRightStep();
     g_view->scrollRequest |= kScrollNoMargin;
-    g_modelView->scrollTo(x, g_view->scrollY, 0);
+    View_DoScrollTo(x, g_view->scrollY, 0);
 }
 
 void scrollVertically(bool up) {
@@ -161,12 +161,12 @@ void scrollVertically(bool up) {
         if (g_view->caretY + g_view->caretHeight > newTop + g_screen->height - margin)
             Cmd_CaretLineUp();
         g_view->scrollRequest |= kScrollNoMargin;
-        g_modelView->scrollTo(g_view->scrollX, newTop, 0);
+        View_DoScrollTo(g_view->scrollX, newTop, 0);
     } else {
         const std::int32_t margin = half >= 750 ? 1000 : 250;
         if (g_view->caretY < top + margin) Cmd_CaretLineDown();
         g_view->scrollRequest |= kScrollNoMargin;
-        g_modelView->scrollTo(g_view->scrollX, top + kScrollStep, 0);
+        View_DoScrollTo(g_view->scrollX, top + kScrollStep, 0);
     }
 }
 

@@ -10,13 +10,14 @@
 #include "commands/dialogs_link.h"
 #include "commands/dispatcher.h"
 #include "commands/edit_action_support.h"
+#include "layout/edit/block.h"
 #include "layout/edit/click_here_link.h"
 #include "layout/edit/status_line.h"
+#include "layout/text/line_break.h"
+#include "layout/text/view_redraw.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/document.h"
-#include "model/edit_link.h"
-#include "model/layout_link.h"
 #include "model/marks/click_here.h"
 #include "model/marks/field_names.h"
 #include "model/marks/fields.h"
@@ -24,7 +25,6 @@
 #include "model/model_texts.h"
 #include "model/scrap.h"
 #include "model/text_edit.h"
-#include "model/view_link.h"
 #include "platform/charcode/convert.h"
 #include "platform/ini_access.h"
 #include "platform/resources/res_ids.h"
@@ -171,7 +171,7 @@ void actInsertRuby() {
     HString blockMain, blockAnnotation;
     if (rubyTextsOfBlock(&blockMain, &blockAnnotation) && !Scrap_CutCopyBlock(kScrapDelete, 0))
         return;
-    g_modelEditing->endBlock();
+    Block_End(0);
     if (!Field_RubyInsert(ruby)) return;
     L20_WriteIniInt("Dutmal", "PosType", rec->position, "JWDW.INI");
     Cmd_SetResult(1);
@@ -193,8 +193,8 @@ int editRuby(HChar* unit) {
     *f = Field_RubyNew(main, unitsOf(rec.annotation, kRubyRecordUnits), rec.position, rec.style);
     Edit_SetModified();
     Paragraph* para = g_caret->para;
-    g_modelLayout->reflowPara(para, 0);
-    g_modelView->invalidate(kRedrawPara, para, 0);
+    LayoutText_ReflowPara(para, 0);
+    View_DoInvalidate(kRedrawPara, para, 0);
     return 1;
 }
 
@@ -277,6 +277,14 @@ int Field_EditAtCaret(HChar* unit) {
         default:
             return 0;
     }
+}
+
+void Cmd_ClickHereCaretMoved(int cleanup) {
+    g_clickHere.caretMoved(cleanup);
+}
+
+bool Cmd_CanEditClickHere() {
+    return g_clickHere.canEditHere();
 }
 
 void Cmd_InstallFieldHandlers() {

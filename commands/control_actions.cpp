@@ -10,9 +10,9 @@
 #include "commands/control_dialogs_link.h"
 #include "commands/dispatcher.h"
 #include "commands/edit_action_support.h"
+#include "layout/edit/caret.h"
 #include "model/controls.h"
 #include "model/document.h"
-#include "model/edit_link.h"
 #include "model/marks/fields.h"
 #include "model/object_selection.h"
 #include "model/objects/date_controls.h"
@@ -305,7 +305,7 @@ int editAtCaret(int search) {
             return !(u[0] == kCtrlOutline && u[1] != 0);
         });
         if (!any) return 0;
-        g_modelEditing->setCaret(found.para, found.index);
+        Caret_DoSetPos(found.para, found.index);
         unit = Ctrl_AtCaret(&code);
     }
     if (!unit) return 0;

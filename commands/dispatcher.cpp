@@ -6,18 +6,18 @@
 #include <optional>
 
 #include "commands/action_table.h"
+#include "commands/edit_action_support.h"
 #include "commands/objects_link.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/caret_display.h"
-#include "layout/edit/click_here_link.h"
 #include "layout/edit/shell_link.h"
 #include "layout/text/objects_link.h"
 #include "model/command_link.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
-#include "model/edit_link.h"
 #include "model/frame_stack.h"
+#include "model/marks/click_here.h"
 #include "model/subtext.h"
 #include "model/tracked_positions.h"
 #include "platform/errors.h"
@@ -59,9 +59,9 @@ struct PrePostState {
 void clearSelectionForMove(int action) {
     if (g_block->mode != kBlockNone) {
         if (action == kMoveLeft || action == kMoveUp)
-            g_modelEditing->setCaret(g_block->start.para, g_block->start.index);
+            Caret_DoSetPos(g_block->start.para, g_block->start.index);
         else if (action == kMoveRight || action == kMoveDown)
-            g_modelEditing->setCaret(g_block->end.para, g_block->end.index);
+            Caret_DoSetPos(g_block->end.para, g_block->end.index);
         Block_ClearAll(1);
     } else if (Block_HasCellBlock() || g_block->selectedCount > 0) {
         Block_ClearAll(1);
@@ -86,7 +86,7 @@ void returnToInnerText(PrePostState& s) {
     s.location.outerPara = s.outer->para();
     s.location.outerIndex = s.outer->index();
     Edit_CtxRestore(&s.location);
-    if (Edit_CtxIsCurrent(&s.location)) g_modelEditing->setCaret(s.caret->para(), s.caret->index());
+    if (Edit_CtxIsCurrent(&s.location)) Caret_DoSetPos(s.caret->para(), s.caret->index());
 }
 
 void runPreSteps(int action, std::uint32_t bits, PrePostState& s) {
@@ -96,9 +96,9 @@ void runPreSteps(int action, std::uint32_t bits, PrePostState& s) {
         clearSelectionForMove(action);
     if ((bits & kPreLeaveInnerText) && g_edit->textKind != kTextBody) leaveInnerText(s);
     if (!s.keptBlock && (bits & kPreTrackField))
-        g_clickHereFields->saveCaret();
+        Field_SaveCaret();
     else if (bits & kPreLeaveField)
-        g_clickHereFields->leave();
+        Field_LeaveClickHere();
 }
 
 void upkeepAfterPerform() {
@@ -110,7 +110,7 @@ void upkeepAfterPerform() {
 }
 
 void runPostSteps(std::uint32_t bits, PrePostState& s) {
-    if (!s.keptBlock && (bits & kPreTrackField)) g_clickHereFields->caretMoved(0);
+    if (!s.keptBlock && (bits & kPreTrackField)) Cmd_ClickHereCaretMoved(0);
     if (s.outer) returnToInnerText(s);
     if ((bits & kPostImeNotice) && !blockBeingMarked()) L20_ImeOp1673(0);
     if (s.keptBlock) Block_Extend(g_caret->para, g_caret->index, 0);

@@ -54,6 +54,12 @@ void Cmd_InstallFieldHandlers();
 // a paired value or click-here field in the field dialog (433); other
 // kinds have nothing to edit (0).
 int Field_EditAtCaret(HChar* unit);
+// After an action that tracked the caret: a field the caret left gets its
+// guide back, the marks follow the caret and the status line shows the
+// help of the field it is in (`cleanup` only hides the marks).
+void Cmd_ClickHereCaretMoved(int cleanup);
+// Whether a field command may run at the caret.
+bool Cmd_CanEditClickHere();
 // The small controls and the texts controls own (115, 146, 153-156, 166,
 // 177-179, 181, 183, 253, 254, 287-292, 301, 303).
 void Cmd_InstallControlHandlers();

@@ -12,7 +12,6 @@
 #include "commands/shortcut_keys.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
-#include "layout/edit/click_here_link.h"
 #include "layout/edit/commands_link.h"
 #include "layout/edit/status_line.h"
 #include "layout/edit/typing.h"
@@ -21,18 +20,18 @@
 #include "layout/text/line_break.h"
 #include "layout/text/line_positions.h"
 #include "layout/text/objects_link.h"
+#include "layout/text/pagination.h"
+#include "layout/text/view_redraw.h"
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_handle.h"
 #include "model/document.h"
-#include "model/edit_link.h"
 #include "model/interop_link.h"
-#include "model/layout_link.h"
+#include "model/marks/click_here.h"
 #include "model/scrap.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
-#include "model/view_link.h"
 #include "platform/errors.h"
 #include "platform/input/ime.h"
 
@@ -122,7 +121,7 @@ void actDelete() {
         deleteBlockOrObjects();
         return;
     }
-    if (g_clickHereFields->leave()) return;
+    if (Field_LeaveClickHere()) return;
     const DeletionScope run(action == 48 ? Direction::kForward : Direction::kBackward);
     TextPos p = Cmd_CaretPos();
     if (action == 48) {
@@ -135,7 +134,7 @@ void actDelete() {
     // Backspace: nothing at the very start of the text.
     if (p.index == 0) {
         if (p.para == Edit_TextFirst()) return;
-        g_modelEditing->setCaret(p.para->prev, p.para->prev->length - 1);
+        Caret_DoSetPos(p.para->prev, p.para->prev->length - 1);
         Edit_JoinNextPara();
         return;
     }
@@ -191,7 +190,7 @@ void actDeleteWordBack() {
         from = prev;
     }
     if (from == p.index) from = Layout_PrevCharIndex(text, from);
-    g_modelEditing->setCaret(p.para, from);
+    Caret_DoSetPos(p.para, from);
     deleteUnits(p.index - from);
 }
 
@@ -211,11 +210,11 @@ void actDeleteLine() {
     Paragraph* para = g_caret->para;
     const std::int32_t line = g_caret->line;
     const bool lastLine = line == para->lineCount - 1;
-    g_modelEditing->setCaret(para, g_caret->lineStart);
+    Caret_DoSetPos(para, g_caret->lineStart);
     const std::int32_t end = lastLine ? para->length - 1 : Layout_LineEnd(para, line);
     deleteUnits(end - g_caret->index);
     if (lastLine) Edit_JoinNextPara();
-    g_modelView->invalidate(kRedrawPara, para, Line_OfIndex(para, g_caret->index));
+    View_DoInvalidate(kRedrawPara, para, Line_OfIndex(para, g_caret->index));
 }
 
 void actToggleInsertMode() {
@@ -235,7 +234,7 @@ void actToggleLineProtect() {
 void actScreenRefresh() {
     if (!Cmd_Performs()) return;
     g_view->fastTyping = false;
-    g_modelView->invalidate(kRedrawFull, g_view->shownText, 0);
+    View_DoInvalidate(kRedrawFull, g_view->shownText, 0);
     Cmd_SetResult(1);
 }
 
@@ -247,7 +246,7 @@ void actInsertControl() {
     if (action != 79) Block_End(0);
     const int code = action == 76 ? kCtrlKeepSpace1 : action == 77 ? kCtrlKeepSpace2 : kCtrlHyphen;
     if (!Ctrl_InsertAtCaret(code)) return;
-    g_modelLayout->reflowPara(g_caret->para, g_caret->line);
+    LayoutText_ReflowPara(g_caret->para, g_caret->line);
     Cmd_CaretRightStep();
     Cmd_SetResult(1);
 }
@@ -270,7 +269,7 @@ void actSubTextLeave() {
         if (!Ctrl_IsControl(text[index]) || Ctrl_UnitLength(text[index]) < 4 ||
             Ctrl_HandleAt(text + index) != ctrl)
             continue;
-        g_modelEditing->setCaret(para, index);
+        Caret_DoSetPos(para, index);
         deleteUnits(Ctrl_UnitLength(text[index]));
         return;
     }
@@ -280,7 +279,7 @@ void actRecalcDocControls() {
     if (!Cmd_Performs()) return;
     const std::int32_t saved = g_docInfo->saved;
     Doc_Relayout();
-    g_clickHereFields->refresh();
+    Field_RestoreGuides();
     g_docInfo->saved = saved;
     Cmd_SetResult(1);
 }
@@ -323,9 +322,9 @@ void actDeleteBackWord2() {
             for (TextPos* pos :
                  {&g_block->start, &g_block->end, &g_block->anchor, &g_block->extend})
                 if (pos->para == p) pos->index = std::max(pos->index - n, 0);
-            g_modelLayout->reflowPara(p, 0);
-            g_modelLayout->markDirty(p, 0);
-            g_modelView->invalidate(kRedrawPara, p, 0);
+            LayoutText_ReflowPara(p, 0);
+            LayoutText_MarkDirty(p, 0);
+            View_DoInvalidate(kRedrawPara, p, 0);
         }
         if (p == last.para || p == Edit_TextLast() || L20_GetError() != 0) break;
     }
@@ -353,7 +352,7 @@ void moveToNextTabStop() {
     for (const TabStop& stop : TabSet_Get(shape.tabSet)->stops)
         if (stop.pos > x && (next == 0 || stop.pos < next)) next = stop.pos;
     if (next == 0) return;
-    g_modelEditing->setCaret(para,
+    Caret_DoSetPos(para,
                              Layout_LineXOfOffset(para, line, next - lw.indentLeft + rec.textLeft));
 }
 
@@ -401,12 +400,12 @@ void Cmd_StepRightInPara(TextPos* p) {
 
 void Cmd_CaretLeftStep() {
     TextPos p = Cmd_CaretPos();
-    if (Cmd_StepLeft(&p)) g_modelEditing->setCaret(p.para, p.index);
+    if (Cmd_StepLeft(&p)) Caret_DoSetPos(p.para, p.index);
 }
 
 void Cmd_CaretRightStep() {
     TextPos p = Cmd_CaretPos();
-    if (Cmd_StepRight(&p)) g_modelEditing->setCaret(p.para, p.index);
+    if (Cmd_StepRight(&p)) Caret_DoSetPos(p.para, p.index);
 }
 
 void Cmd_CaretLineUp() {
@@ -423,18 +422,18 @@ void Act_BreakPara() {
     if (g_edit->typingMode == 1) {
         if (Para_SplitAtCaret()) {
             Edit_SetModified();
-            g_modelEditing->setCaret(g_caret->para->next, 0);
+            Caret_DoSetPos(g_caret->para->next, 0);
         }
         return;
     }
     // Overwrite: to the next line, splitting only at the end of the text.
     if (g_caret->para == Edit_TextLast()) {
-        g_modelEditing->setCaret(g_caret->para, g_caret->para->length - 1);
-        if (Para_SplitAtCaret()) g_modelEditing->setCaret(g_caret->para->next, 0);
+        Caret_DoSetPos(g_caret->para, g_caret->para->length - 1);
+        if (Para_SplitAtCaret()) Caret_DoSetPos(g_caret->para->next, 0);
         return;
     }
     Cmd_CaretLineDown();
-    g_modelEditing->setCaret(g_caret->para, g_caret->lineStart);
+    Caret_DoSetPos(g_caret->para, g_caret->lineStart);
 }
 
 void Act_InsertTab() {
@@ -445,7 +444,7 @@ void Act_InsertTab() {
         if (!Block_IterNext(&first, &last)) return;
         Block_End(0);
         for (Paragraph* p = first.para;; p = p->next) {
-            g_modelEditing->setCaret(p, 0);
+            Caret_DoSetPos(p, 0);
             Ctrl_InsertAtCaret(kCtrlTab);
             if (p == last.para) break;
         }
@@ -457,7 +456,7 @@ void Act_InsertTab() {
         return;
     }
     if (Ctrl_InsertAtCaret(kCtrlTab)) {
-        g_modelLayout->reflowPara(g_caret->para, g_caret->line);
+        LayoutText_ReflowPara(g_caret->para, g_caret->line);
         Cmd_CaretRightStep();
     }
 }

@@ -7,10 +7,10 @@
 #include "commands/action_table.h"
 #include "commands/addons_link.h"
 #include "commands/dispatcher.h"
+#include "commands/edit_action_support.h"
 #include "commands/objects_link.h"
 #include "commands/shell_link.h"
 #include "layout/edit/block.h"
-#include "layout/edit/click_here_link.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
 #include "model/interop_link.h"
@@ -168,7 +168,7 @@ bool ownCase(int action, const DocState& s) {
         case 578:  // ToggleQuickCorrectEngKor
             return g_commandSpeller->autoTextFlag(2) != 0;
         case 592:  // TextEditDialog
-            return g_clickHereFields->canEditHere();
+            return Cmd_CanEditClickHere();
         default:
             return true;
     }

@@ -12,15 +12,15 @@
 #include "commands/edit_actions.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
+#include "layout/text/line_break.h"
 #include "layout/text/line_positions.h"
+#include "layout/text/pagination.h"
+#include "layout/text/view_redraw.h"
 #include "model/attr_pool.h"
 #include "model/document.h"
-#include "model/edit_link.h"
-#include "model/layout_link.h"
 #include "model/shape_format.h"
 #include "model/styles.h"
 #include "model/subtext.h"
-#include "model/view_link.h"
 #include "model/walker.h"
 #include "platform/errors.h"
 
@@ -128,7 +128,7 @@ void stepAtCaret(int action, bool on) {
     const std::int32_t mark =
         Cmd_CharShapeStepApply(Para_CharShapeAt(para, g_caret->index), action, on);
     if (mark >= 0 && Para_SetCharShapeAt(para, g_caret->index, mark))
-        g_modelLayout->reflowPara(para, g_caret->line);
+        LayoutText_ReflowPara(para, g_caret->line);
 }
 
 void actCharStep() {
@@ -265,17 +265,17 @@ void actParaStep() {
         // A step that leaves no room keeps this paragraph as it was.
         if (!(s == before) && fits(s)) {
             if (!Para_SetParaShape(p, s)) break;
-            g_modelLayout->reflowPara(p, 0);
+            LayoutText_ReflowPara(p, 0);
             if (!firstChanged) firstChanged = p;
         }
         if (p == last.para || p == Edit_TextLast() || L20_GetError() != 0) break;
     }
     if (firstChanged) {
-        g_modelLayout->markDirty(firstChanged, 0);
+        LayoutText_MarkDirty(firstChanged, 0);
         Edit_SetModified();
         g_caret->deferred |= kUpdParaShape;
     }
-    g_modelEditing->setCaret(g_caret->para, g_caret->index);
+    Caret_DoSetPos(g_caret->para, g_caret->index);
     Cmd_SetResult(L20_GetError() == 0 ? 1 : 0);
 }
 
@@ -309,7 +309,7 @@ void Act_DocRewalkLayout() {
     if (!g_curDoc) return;
     if (g_edit->textKind != kTextBody) Doc_SubEditLeave(0);
     const std::int32_t saved = g_docInfo->saved;
-    g_modelView->invalidate(kRedrawFull, g_view->shownText, 0);
+    View_DoInvalidate(kRedrawFull, g_view->shownText, 0);
     // The mark changes no width: the full redraw shows the text without it.
     Doc_ForEachParagraphDeep(g_docInfo->body, [](Paragraph* para) {
         return CharShape_RemapPara(para, 0, para->length, withoutSpellMark);

@@ -7,15 +7,16 @@
 #include "commands/dispatcher.h"
 #include "commands/edit_action_support.h"
 #include "commands/page_dialogs_link.h"
+#include "layout/edit/caret.h"
+#include "layout/edit/typing.h"
+#include "layout/text/pagination.h"
+#include "layout/text/view_redraw.h"
 #include "model/attr_pool.h"
 #include "model/bars_link.h"
 #include "model/controls.h"
 #include "model/document.h"
-#include "model/edit_link.h"
-#include "model/layout_link.h"
 #include "model/shape_format.h"
 #include "model/text_edit.h"
-#include "model/view_link.h"
 
 Wire<PageDialogs> g_pageDialogs("PageDialogs");
 
@@ -118,7 +119,7 @@ void actBreak() {
     Paragraph* first = g_caret->para;
     // A paragraph of a keep-together run is never cut by a break.
     if (first->breakFlags & (kKeepFirst | kKeepMember | kKeepLast)) return;
-    g_modelEditing->flushComposition();
+    Ime_FlushComposition(0);
     if (!Para_SplitAtCaret()) return;
     Paragraph* second = first->next;
     switch (Cmd_GetId()) {
@@ -132,9 +133,9 @@ void actBreak() {
             second->breakFlags |= kBreakSection;
             break;
     }
-    g_modelEditing->setCaret(second, 0);
-    g_modelLayout->markDirty(first, 0);
-    g_modelView->invalidate(kRedrawView, g_edit->textHead, 0);
+    Caret_DoSetPos(second, 0);
+    LayoutText_MarkDirty(first, 0);
+    View_DoInvalidate(kRedrawView, g_edit->textHead, 0);
     Edit_SetModified();
     Cmd_SetResult(1);
 }
@@ -163,8 +164,8 @@ void actFootnoteOptions() {
     // A control character as the number's suffix would be drawn as a control.
     if (ps[kPsFootnoteSuffix] >= 1 && ps[kPsFootnoteSuffix] <= 31)
         ps[kPsFootnoteSuffix] = kSuffixCloseParen;
-    g_modelLayout->markDirty(g_edit->textHead, 0);
-    g_modelView->invalidate(kRedrawFull, g_edit->textHead, 0);
+    LayoutText_MarkDirty(g_edit->textHead, 0);
+    View_DoInvalidate(kRedrawFull, g_edit->textHead, 0);
     Edit_SetModified();
     Cmd_SetResult(1);
 }

@@ -8,10 +8,10 @@
 #include "commands/dispatcher.h"
 #include "commands/edit_action_support.h"
 #include "commands/page_background_link.h"
+#include "layout/text/view_redraw.h"
 #include "model/action_phase.h"
 #include "model/document.h"
 #include "model/page_setup.h"
-#include "model/view_link.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -91,7 +91,7 @@ bool isNewFileToKeep(const PageBackground& bg) {
 }
 
 void redraw() {
-    if (g_edit && g_edit->textHead) g_modelView->invalidate(kRedrawFull, g_edit->textHead, 0);
+    if (g_edit && g_edit->textHead) View_DoInvalidate(kRedrawFull, g_edit->textHead, 0);
 }
 
 void actBorderBackground() {

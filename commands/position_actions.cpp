@@ -11,7 +11,6 @@
 #include "layout/text/column_geometry.h"
 #include "layout/text/view_state.h"
 #include "model/document.h"
-#include "model/edit_link.h"
 #include "model/model_errors.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
@@ -90,7 +89,7 @@ void actGotoPos() {
     TextPos target;
     if (!gotoTarget(*rec, &target)) return;
     g_view->scrollRequest |= kScrollPageTop;
-    g_modelEditing->setCaret(target.para, target.index);
+    Caret_DoSetPos(target.para, target.index);
     fillPosition(*rec);
     Cmd_SetResult(1);
 }
@@ -102,7 +101,7 @@ void actMoveToPos() {
     Paragraph* para = paragraphNumbered(rec->para);
     if (!para) return;
     g_view->scrollRequest |= kScrollPageTop;
-    g_modelEditing->setCaret(para, std::clamp(rec->index, 0, para->length - 1));
+    Caret_DoSetPos(para, std::clamp(rec->index, 0, para->length - 1));
     Cmd_SetResult(1);
 }
 
@@ -147,7 +146,7 @@ void actInsertTextRun() {
     run.shapes = rec->shapes;
     if (!Text_InsertRun(run)) return;
     Edit_SetModified();
-    g_modelEditing->setCaret(para, index + count);
+    Caret_DoSetPos(para, index + count);
     rec->length = count;
     Cmd_SetResult(1);
 }

@@ -14,7 +14,6 @@
 #include "model/subtext.h"
 #include "model/control_codes.h"
 #include "model/document.h"
-#include "model/edit_link.h"
 #include "model/interop_link.h"
 #include "model/model_errors.h"
 #include "model/object_selection.h"
@@ -172,9 +171,9 @@ int pasteText(const PasteParams& rec) {
         Block_Begin(Scrap_GetKind(), start.para, start.index, kBlockKeepCaret);
         Block_Extend(end.para, end.index, kBlockKeepCaret);
     } else if (rec.caretAtStart && start.para) {
-        g_modelEditing->setCaret(start.para, start.index);
+        Caret_DoSetPos(start.para, start.index);
     } else if (end.para) {
-        g_modelEditing->setCaret(end.para, end.index);
+        Caret_DoSetPos(end.para, end.index);
     }
     return 1;
 }
@@ -243,7 +242,7 @@ void actPasteFromScrap() {
         Block_Begin(kBlockLinear, start.para, start.index, kBlockKeepCaret);
         Block_Extend(end.para, end.index, kBlockKeepCaret);
     } else if (end.para) {
-        g_modelEditing->setCaret(end.para, end.index);
+        Caret_DoSetPos(end.para, end.index);
     }
     Cmd_SetResult(1);
 }

@@ -8,10 +8,12 @@
 #include "commands/dispatcher.h"
 #include "commands/edit_action_support.h"
 #include "commands/mark_dialogs_link.h"
+#include "layout/edit/caret.h"
+#include "layout/text/line_break.h"
+#include "layout/text/pagination.h"
+#include "layout/text/view_redraw.h"
 #include "model/controls.h"
 #include "model/document.h"
-#include "model/edit_link.h"
-#include "model/layout_link.h"
 #include "model/marks/xref_generate.h"
 #include "model/marks/xrefs.h"
 #include "model/view_link.h"
@@ -54,7 +56,7 @@ void actEditReference() {
     rec.name.copy(x->name, kXrefNameMax);
     x->what = rec.what;
     if (x->role == 0) Xref_AddTarget(rec.name, rec.what);
-    g_modelLayout->reflowPara(g_caret->para, 0);
+    LayoutText_ReflowPara(g_caret->para, 0);
     Edit_SetModified();
     Cmd_SetResult(1);
 }
@@ -65,12 +67,12 @@ class CurrentDocument final : public XrefChain {
   public:
     bool enter(int i) override {
         if (i != 0) return false;
-        g_modelLayout->paginateText();
+        Layout_Paginate(-1, Interruptible::kNo);
         return true;
     }
     void relayout(std::uint32_t) override {
         Doc_Relayout();
-        g_modelLayout->paginateText();
+        Layout_Paginate(-1, Interruptible::kNo);
     }
     bool progress(int pass, int doc, int docs) override {
         return g_markDialogs->xrefProgress(pass, doc, docs);
@@ -95,9 +97,9 @@ void actGenerate() {
     // The caret goes back to the paragraph of its number.
     if (g_docInfo->body) {
         Paragraph* p = Para_Nth(g_docInfo->body, caretNumber);
-        if (p) g_modelEditing->setCaret(p, std::min(caretIndex, p->length - 1));
+        if (p) Caret_DoSetPos(p, std::min(caretIndex, p->length - 1));
     }
-    g_modelView->invalidate(kRedrawFull, g_edit->textHead, 0);
+    View_DoInvalidate(kRedrawFull, g_edit->textHead, 0);
     if (settled) g_markDialogs->xrefsGenerated();
     Cmd_SetResult(settled);
 }

@@ -10,10 +10,10 @@
 #include "commands/control_dialogs_link.h"
 #include "commands/dispatcher.h"
 #include "commands/tests/editing_fixture.h"
+#include "layout/edit/caret.h"
 #include "model/action_phase.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
-#include "model/edit_link.h"
 #include "model/object_selection.h"
 #include "model/objects/date_controls.h"
 #include "model/objects/float_obj.h"
@@ -101,7 +101,7 @@ TEST_F(ControlActionsTest, AHeaderOrFooterIsInsertedWithItsPagesAndEntered) {
 }
 
 TEST_F(ControlActionsTest, AHiddenCommentIsInsertedAndItsTextEntered) {
-    g_modelEditing->setCaret(body(), 3);
+    Caret_DoSetPos(body(), 3);
     ASSERT_EQ(run(146, kRunWithoutDialog), 1);
     EXPECT_EQ(g_edit->subEditType, kSubComment);
     Text_InsertString(u"note", 0);
@@ -136,7 +136,7 @@ TEST_F(ControlActionsTest, ANewCaptionStartsWithItsPrefixAndNumber) {
         ASSERT_NE(obj, nullptr);
         obj->box.kind = c.boxKind;
         obj->number = 7;
-        g_modelEditing->setCaret(body(), 0);
+        Caret_DoSetPos(body(), 0);
         ASSERT_EQ(run(303, kRunWithoutDialog), 1);
         EXPECT_EQ(g_edit->subEditType, c.type);
         const std::string text = test::textOf(g_caret->para);
@@ -149,7 +149,7 @@ TEST_F(ControlActionsTest, ANewCaptionStartsWithItsPrefixAndNumber) {
         EXPECT_EQ(Para_GetParaShape(g_caret->para)->align == kAlignCenter, c.centred);
         Doc_EnsureBodyText();
         // Entered again, an existing caption is left as it is.
-        g_modelEditing->setCaret(body(), 0);
+        Caret_DoSetPos(body(), 0);
         ASSERT_EQ(run(303, kRunWithoutDialog), 1);
         EXPECT_EQ(test::textOf(g_caret->para), text);
         Doc_EnsureBodyText();
@@ -170,7 +170,7 @@ TEST_F(ControlActionsTest, ThePageNumberPositionIsInsertedAndEditedInPlace) {
     EXPECT_EQ(firstControl(), (std::vector<HChar>{20, 3, 3, 20}));
 
     // The edit reads the control at the caret and rewrites it.
-    g_modelEditing->setCaret(body(), 0);
+    Caret_DoSetPos(body(), 0);
     dialogs_.pageNumPos = [&](PageNumPosRecord* r) {
         shown = *r;
         r->format = 2;
@@ -186,7 +186,7 @@ TEST_F(ControlActionsTest, ThePageNumberPositionIsInsertedAndEditedInPlace) {
     // Cancelled (2), and with no control at the caret, nothing changes.
     dialogs_.pageNumPos = [](PageNumPosRecord*) { return 2; };
     EXPECT_EQ(run(254, kRunWithDialog), 0);
-    g_modelEditing->setCaret(body(), 6);
+    Caret_DoSetPos(body(), 6);
     bool asked = false;
     dialogs_.pageNumPos = [&](PageNumPosRecord*) { return asked = true, 1; };
     EXPECT_EQ(run(254, kRunWithDialog), 0);
@@ -284,7 +284,7 @@ TEST_F(ControlActionsTest, ContentsMarksTakeTheLevelOfTheirAction) {
 }
 
 TEST_F(ControlActionsTest, AnIndexMarkStartsFromTheWordAtTheCaretAndBlanksControlCodes) {
-    g_modelEditing->setCaret(body(), 5);
+    Caret_DoSetPos(body(), 5);
     IndexMarkRecord shown;
     dialogs_.indexMark = [&](IndexMarkRecord* r) {
         shown = *r;
@@ -301,7 +301,7 @@ TEST_F(ControlActionsTest, AnIndexMarkStartsFromTheWordAtTheCaretAndBlanksContro
     EXPECT_EQ(Ctrl_IndexMarkKey(mark, 1), h("a b"));
 
     // On the mark, the dialog shows it and the mark is rewritten in place.
-    g_modelEditing->setCaret(body(), 5);
+    Caret_DoSetPos(body(), 5);
     dialogs_.indexMark = [&](IndexMarkRecord* r) {
         shown = *r;
         r->units[1] = u'D';
@@ -318,7 +318,7 @@ TEST_F(ControlActionsTest, AnIndexMarkStartsFromTheWordAtTheCaretAndBlanksContro
 TEST_F(ControlActionsTest, ControlEditFindsThePreviousControlAndRewritesIt) {
     const auto number = Ctrl_NewNumRecord(kNewNumTable, 3);
     ASSERT_EQ(Ctrl_PutRecord(1, number.data(), kNewNumUnits), 1);
-    g_modelEditing->setCaret(body(), 8);
+    Caret_DoSetPos(body(), 8);
     NewNumRecord shown;
     dialogs_.newNumber = [&](NewNumRecord* r) {
         shown = *r;
@@ -347,7 +347,7 @@ TEST_F(ControlActionsTest, ControlEditFindsThePreviousControlAndRewritesIt) {
 
     // Nothing editable before the caret: nothing to do.
     setBody({"plain"});
-    g_modelEditing->setCaret(body(), 3);
+    Caret_DoSetPos(body(), 3);
     EXPECT_EQ(run(166, kRunWithoutDialog), 0);
 
     // The selected page background picture opens the page border and
@@ -363,7 +363,7 @@ TEST_F(ControlActionsTest, TheDateFormAtTheCaretIsEditedAndTheDatesFollow) {
     DateCodeRecord form{};
     form[1] = u'1';  // one token
     ASSERT_EQ(Ctrl_InsertDateFormat(form), 1);
-    g_modelEditing->setCaret(body(), 0);
+    Caret_DoSetPos(body(), 0);
     above().dateForm = [](DateFormatRecord* r) {
         EXPECT_EQ(r->form[1], u'1');
         EXPECT_EQ(r->insertKind, kDateInsertNothing);  // editing inserts nothing

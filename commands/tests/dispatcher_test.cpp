@@ -5,9 +5,9 @@
 #include <cstddef>
 
 #include "commands/tests/command_fixture.h"
+#include "layout/edit/caret.h"
 #include "layout/edit/typing.h"
 #include "model/controls.h"
-#include "model/edit_link.h"
 #include "model/frame_stack.h"
 #include "model/subtext.h"
 #include "model/tracked_positions.h"
@@ -319,7 +319,7 @@ TEST_F(DispatcherTest, ACaretMoveEndsABlockOnTheSideItPointsTo) {
     Paragraph* head = setBody({"hello world"});
     for (int action : {kMoveLeft, kMoveRight}) {
         selectBlock(head, 2, head, 7);
-        g_modelEditing->setCaret(head, 5);
+        Caret_DoSetPos(head, 5);
         ASSERT_EQ(Cmd_Execute(action, kRunWithDialog, nullptr, 0), 1);
         EXPECT_EQ(g_caret->index, action == kMoveLeft ? 2 : 7);
         EXPECT_EQ(g_block->mode, kBlockNone);
@@ -330,7 +330,7 @@ TEST_F(DispatcherTest, ACaretMoveExtendsABlockBeingMarked) {
     record({kMoveRight});
     Paragraph* head = setBody({"hello world"});
     selectBlock(head, 2, head, 5, kBlockLinear | 0x80);
-    behaviour()[kMoveRight] = [head] { g_modelEditing->setCaret(head, 8); };
+    behaviour()[kMoveRight] = [head] { Caret_DoSetPos(head, 8); };
     ASSERT_EQ(Cmd_Execute(kMoveRight, kRunWithDialog, nullptr, 0), 1);
     EXPECT_EQ(g_block->mode, kBlockLinear | 0x80);
     EXPECT_EQ(g_block->end.index, 8);
@@ -353,7 +353,7 @@ class InnerTextTest : public DispatcherTest {
         inner_ = g_edit->textHead;
         const HString text = u"note";
         ASSERT_EQ(Para_InsertUnits(inner_, 0, text.data(), 4), 1);
-        g_modelEditing->setCaret(inner_, 3);
+        Caret_DoSetPos(inner_, 3);
     }
 
     CtrlHandle note_ = 0;
@@ -385,7 +385,7 @@ TEST_F(InnerTextTest, AnActionThatDeletesTheInnerTextLeavesTheCaretInTheBody) {
     behaviour()[kBodyAction] = [] {
         Paragraph* body = g_docInfo->body;
         ASSERT_EQ(Text_Delete(body, 1, 4, AnchorMode::kOff, Confirm::kNo, 0), 1);
-        g_modelEditing->setCaret(body, 1);
+        Caret_DoSetPos(body, 1);
     };
     ASSERT_EQ(Cmd_Execute(kBodyAction, kRunWithDialog, nullptr, 0), 1);
     EXPECT_EQ(g_edit->textKind, kTextBody);

@@ -19,7 +19,6 @@
 #include "layout/text/objects_link.h"
 #include "layout/text/pagination.h"
 #include "layout/text/view_state.h"
-#include "model/edit_link.h"
 #include "model/layout_link.h"
 #include "model/marks/date_texts.h"
 #include "model/marks/fields.h"
@@ -53,9 +52,9 @@ class EditActionsTest : public cmdtest::EditingTest {
     Paragraph* text(const std::vector<std::string>& paras) {
         Paragraph* head = setBody(paras);
         Layout_BreakText(head, NoWrap::kNo);
-        g_modelLayout->reset();
+        LayoutText_Reset();
         Layout_Paginate(-1, Interruptible::kNo);
-        g_modelEditing->setCaret(head, 0);
+        Caret_DoSetPos(head, 0);
         return head;
     }
 
@@ -157,7 +156,7 @@ TEST_F(EditActionsTest, RefusedActionsChangeNothing) {
     };
     for (const RefusalCase& c : cases) {
         Paragraph* head = text({"abcd", "efgh"});
-        g_modelEditing->setCaret(head, 2);
+        Caret_DoSetPos(head, 2);
         if (c.block) selectBlock(head, 1, head, 3);
         g_block->selectedCount = c.objects ? 1 : 0;
         g_edit->mode = c.mode;
@@ -179,7 +178,7 @@ TEST_F(EditActionsTest, RefusedActionsChangeNothing) {
 
 TEST_F(EditActionsTest, RecordActionsFillDefaultsFirstAndChangeNothingUntilTheyPerform) {
     Paragraph* head = text({"one", "two three"});
-    g_modelEditing->setCaret(head->next, 4);
+    Caret_DoSetPos(head->next, 4);
 
     GotoPosParams go;
     go.kind = 7;
@@ -282,8 +281,8 @@ TEST_F(EditActionsTest, ParagraphStepsApplyToEveryParagraphOfTheBlock) {
 TEST_F(EditActionsTest, IndentAtTheCaretKeepsTheFirstLineWhereItWas) {
     Paragraph* head = text({"abcdefgh"});
     setParaShape(head, shapeWith(250, 0, 100));
-    g_modelLayout->reflowPara(head, 0);
-    g_modelEditing->setCaret(head, 4);
+    LayoutText_ReflowPara(head, 0);
+    Caret_DoSetPos(head, 4);
     const std::int32_t x = Layout_LineXOfIndex(head, 0, 4);
     ASSERT_EQ(run(63), 1);
     EXPECT_EQ(Para_GetParaShape(head)->leftMargin, x);
@@ -348,14 +347,14 @@ TEST_F(EditActionsTest, AToggleSetsItsBitUnlessTheWholeBlockHasIt) {
 
 TEST_F(EditActionsTest, WithoutABlockTheStepGoesToTheNextTypedCharacterAndTheMark) {
     Paragraph* head = text({"ab"});
-    g_modelEditing->setCaret(head, 1);
+    Caret_DoSetPos(head, 1);
     ASSERT_EQ(run(129), 1);
     EXPECT_EQ(g_caret->charShape, -1);
     EXPECT_EQ(g_caret->pendingShape.attrs, kAttrItalic);
     EXPECT_EQ(attrsAt(head, 2), 0);  // the caret is not at the mark
     ASSERT_EQ(run(129), 1);
     EXPECT_EQ(g_caret->pendingShape.attrs, 0);
-    g_modelEditing->setCaret(head, 2);
+    Caret_DoSetPos(head, 2);
     ASSERT_EQ(run(123), 1);
     EXPECT_EQ(Para_GetCharShape(head, 2)->size, 300);  // the mark's own shape
     EXPECT_EQ(attrsAt(head, 0), 0);
@@ -399,7 +398,7 @@ TEST_F(EditActionsTest, ControlsTypedByKeysStandAtTheCaretAndTheCaretStepsOver) 
     } cases[] = {{76, "ab{30}c"}, {77, "ab{31}c"}, {79, "ab{24}c"}};
     for (const auto& c : cases) {
         Paragraph* head = text({"abc"});
-        g_modelEditing->setCaret(head, 2);
+        Caret_DoSetPos(head, 2);
         ASSERT_EQ(run(c.action), 1) << c.action;
         EXPECT_EQ(textOf(head), c.expected);
         EXPECT_EQ(g_caret->index, 2 + g_ctrlCodeLen[Para_Text(head)[2] + 1]) << c.action;
@@ -414,9 +413,9 @@ TEST_F(EditActionsTest, TabInOverwriteModeGoesToTheNextStop) {
     ParaShape s = *Para_GetParaShape(head);
     s.tabSet = Pool_Intern(tabs);
     setParaShape(head, s);
-    g_modelLayout->reflowPara(head, 0);
+    LayoutText_ReflowPara(head, 0);
     g_edit->typingMode = 0;
-    g_modelEditing->setCaret(head, 1);
+    Caret_DoSetPos(head, 1);
     ASSERT_EQ(run(47), 1);
     EXPECT_EQ(g_caret->index, 4);
     ASSERT_EQ(run(47), 1);
@@ -425,7 +424,7 @@ TEST_F(EditActionsTest, TabInOverwriteModeGoesToTheNextStop) {
     EXPECT_EQ(g_caret->index, 10);
     EXPECT_EQ(textOf(head), "abcdefghijklmnop");
     // At the end of the paragraph the tab is typed even when overwriting.
-    g_modelEditing->setCaret(head, 16);
+    Caret_DoSetPos(head, 16);
     ASSERT_EQ(run(47), 1);
     EXPECT_EQ(textOf(head), "abcdefghijklmnop{9}");
 }
@@ -437,7 +436,7 @@ TEST_F(EditActionsTest, DeleteBackWord2OutdentsEveryParagraphOfTheBlock) {
     EXPECT_EQ(bodyTexts(), (std::vector<std::string>{"tabbed", "  ten blanks", "two", "none"}));
     // Without a block it is a backspace.
     g_block->mode = kBlockNone;
-    g_modelEditing->setCaret(head, 3);
+    Caret_DoSetPos(head, 3);
     ASSERT_EQ(run(410), 1);
     EXPECT_EQ(textOf(head), "tabed");
 }
@@ -520,7 +519,7 @@ TEST_F(EditActionsTest, GotoPosByKind) {
 
 TEST_F(EditActionsTest, MarkingFromTheCaretFollowsTheMovesUntilEscape) {
     Paragraph* head = text({"zero", "one"});
-    g_modelEditing->setCaret(head, 1);
+    Caret_DoSetPos(head, 1);
     ASSERT_EQ(run(242), 1);
     EXPECT_EQ(g_block->mode & kBlockKindMask, kBlockLinear);
     EXPECT_NE(g_block->mode & kBlockCaretVisible, 0);  // being marked
@@ -551,7 +550,7 @@ TEST_F(EditActionsTest, SelectAllMarksTheWholeTextTheLineOrTheParagraph) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.action);
         Block_ClearAll(0);
-        g_modelEditing->setCaret(head->next, 2);
+        Caret_DoSetPos(head->next, 2);
         ASSERT_EQ(run(c.action), 1);
         ASSERT_TRUE(Block_HasTextBlock());
         EXPECT_EQ(g_block->start.para, Para_Nth(head, c.startPara));
@@ -585,7 +584,7 @@ TEST_F(EditActionsTest, AColumnBlockTakesTheUnitsUnderItsEdges) {
     EXPECT_EQ(textOf(head->next), "gkl");
     EXPECT_EQ(Scrap_Text(), u"bcd\r\nhij");
     // Pasted back as a column at the caret's x, each line under the other.
-    g_modelEditing->setCaret(head, 1);
+    Caret_DoSetPos(head, 1);
     ASSERT_EQ(Scrap_PasteAtCaret(1, nullptr, nullptr), 1);
     EXPECT_EQ(textOf(head), "abcdef");
     EXPECT_EQ(textOf(head->next), "ghijkl");
@@ -620,7 +619,7 @@ TEST_F(EditActionsTest, GetDocRangeAnswersTheBlockOrTheWholeText) {
 
 TEST_F(EditActionsTest, InsertTextRunReportsWhatItInsertedAndRefusesBareControls) {
     Paragraph* head = text({"ac"});
-    g_modelEditing->setCaret(head, 1);
+    Caret_DoSetPos(head, 1);
     const HChar run1[] = {u'b', u'b', 0};
     InsertTextRunParams rec;
     rec.text = run1;
@@ -642,7 +641,7 @@ TEST_F(EditActionsTest, InsertTextRunReportsWhatItInsertedAndRefusesBareControls
 
 TEST_F(EditActionsTest, OutsideTextIsPastedAndTheBlockCopiedOutInItsCode) {
     Paragraph* head = text({"start end"});
-    g_modelEditing->setCaret(head, 6);
+    Caret_DoSetPos(head, 6);
     const char utf8[] = "mid ";
     PasteFromScrapParams paste;
     paste.data = utf8;
@@ -684,7 +683,7 @@ TEST_F(EditActionsTest, PasteSpecialAsksHowAndPastesAColumnBlock) {
         *column = 1;
         return 1;
     };
-    g_modelEditing->setCaret(head->next, 1);
+    Caret_DoSetPos(head->next, 1);
     ASSERT_EQ(run(99), 1);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(Scrap_GetKind(), kBlockColumn);
@@ -716,7 +715,7 @@ TEST_F(EditActionsTest, TheCodedCopyAndPasteRememberTheCodeAsked) {
     ASSERT_EQ(run(601), 1);
     EXPECT_EQ(Cmd_PasteCode(), 6);
     g_block->mode = kBlockNone;
-    g_modelEditing->setCaret(head, 2);
+    Caret_DoSetPos(head, 2);
     ASSERT_EQ(run(602), 1);
     EXPECT_EQ(textOf(head), "aba");
     EXPECT_EQ(offered, (std::vector<std::int32_t>{-1, 6}));
@@ -755,7 +754,7 @@ TEST_F(EditActionsTest, TheDateDialogInsertsItsFormAndTheDateAsked) {
                  {kDateInsertNothing, "a{7}b"}};
     for (const auto& c : cases) {
         Paragraph* head = text({"ab"});
-        g_modelEditing->setCaret(head, 1);
+        Caret_DoSetPos(head, 1);
         const HString form = unitsOf("1.02.03");
         above().dateForm = [&](DateFormatRecord* r) {
             EXPECT_EQ(r->insertKind, kDateInsertCode);  // the defaults offered
@@ -781,7 +780,7 @@ TEST_F(EditActionsTest, TheDateDialogInsertsItsFormAndTheDateAsked) {
 
 TEST_F(EditActionsTest, TheFileNameDialogInsertsANameOrAPathAndOffersTheOneAtTheCaret) {
     Paragraph* head = text({"ab"});
-    g_modelEditing->setCaret(head, 1);
+    Caret_DoSetPos(head, 1);
     std::vector<std::int32_t> offered;
     std::int32_t answer = 1;
     above().fileNameChoice = [&](std::int32_t* choice) {
@@ -794,7 +793,7 @@ TEST_F(EditActionsTest, TheFileNameDialogInsertsANameOrAPathAndOffersTheOneAtThe
     EXPECT_EQ(formOfDateCode(head, 1), "89");
 
     // At the code just made the dialog starts from its choice.
-    g_modelEditing->setCaret(head, 1);
+    Caret_DoSetPos(head, 1);
     answer = 0;
     ASSERT_EQ(run(282), 1);
     EXPECT_EQ(textOf(head), "a{8}{8}b");
@@ -810,7 +809,7 @@ TEST_F(EditActionsTest, TheFileNameDialogInsertsANameOrAPathAndOffersTheOneAtThe
 
 TEST_F(EditActionsTest, AClickHereGuideGoesWhenTypedIntoAndComesBackWhenTheFieldIsLeftEmpty) {
     Paragraph* head = text({"ab"});
-    g_modelEditing->setCaret(head, 1);
+    Caret_DoSetPos(head, 1);
     ASSERT_EQ(run(432), 1);
     EXPECT_EQ(textOf(head), "a{5}Type here{5}b");
     const std::int32_t inside = 1 + Ctrl_UnitLength(kCtrlField);
@@ -828,7 +827,7 @@ TEST_F(EditActionsTest, AClickHereGuideGoesWhenTypedIntoAndComesBackWhenTheField
     EXPECT_EQ(textOf(head), "a{5}Type here{5}b");
 
     // Filled, then left: the text stays.
-    g_modelEditing->setCaret(head, inside);
+    Caret_DoSetPos(head, inside);
     ASSERT_EQ(Edit_PrepareTyping(), 1);
     ASSERT_EQ(Edit_InsertChar('Z', kImeInsert, 1), 1);
     ASSERT_EQ(run(0), 1);
@@ -878,7 +877,7 @@ TEST_F(EditActionsTest, ARubyTextTakesThePlaceOfTheBlockItIsMadeOf) {
     EXPECT_EQ(textOf(head), "{5}d");
 
     // Without a main text nothing is inserted.
-    g_modelEditing->setCaret(head, 0);
+    Caret_DoSetPos(head, 0);
     answer.asked = RubyRecord{};
     ASSERT_EQ(run(409), 1);
     EXPECT_EQ(Cmd_GetLastResult(), 0);
@@ -926,7 +925,7 @@ TEST_F(EditActionsTest, EditControlOpensTheDialogOfTheFieldAtTheCaret) {
     ASSERT_EQ(run(409), 1);
     ASSERT_EQ(textOf(head), "a{5}d");
     Field_Object(Para_Text(head) + 1)->subText = u"xx";
-    g_modelEditing->setCaret(head, 1);
+    Caret_DoSetPos(head, 1);
     ASSERT_EQ(run(166), 1);
     EXPECT_EQ(Cmd_GetLastResult(), 1);
     EXPECT_EQ(std::u16string(ruby.asked.main), u"bc");
@@ -936,7 +935,7 @@ TEST_F(EditActionsTest, EditControlOpensTheDialogOfTheFieldAtTheCaret) {
 
     FieldPropsAnswer props;
     g_fieldDialogs.install(&props);
-    g_modelEditing->setCaret(head, head->length - 1);
+    Caret_DoSetPos(head, head->length - 1);
     ASSERT_EQ(run(432), 1);  // a click-here field, the caret inside
     ASSERT_EQ(run(166), 1);
     EXPECT_EQ(props.askedBy, 433);
@@ -946,7 +945,7 @@ TEST_F(EditActionsTest, EditControlOpensTheDialogOfTheFieldAtTheCaret) {
 
 TEST_F(EditActionsTest, FieldPropertiesComeFromTheFieldAtTheCaretAndGoBackIntoIt) {
     Paragraph* head = text({"ab"});
-    g_modelEditing->setCaret(head, 1);
+    Caret_DoSetPos(head, 1);
     ASSERT_EQ(run(432), 1);  // a click-here field showing its guide
     FieldPropsAnswer answer;
     FieldDialogs* before = g_fieldDialogs.object();
@@ -980,7 +979,7 @@ TEST_F(EditActionsTest, FieldPropertiesComeFromTheFieldAtTheCaretAndGoBackIntoIt
     EXPECT_EQ(name, u"place");
 
     // Outside every field there is nothing to edit or name.
-    g_modelEditing->setCaret(head, 0);
+    Caret_DoSetPos(head, 0);
     ASSERT_EQ(run(431), 1);
     EXPECT_EQ(Cmd_GetLastResult(), 0);
     EXPECT_EQ(Cmd_IsEnabled(592), 0);

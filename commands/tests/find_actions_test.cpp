@@ -18,7 +18,6 @@
 #include "layout/text/model_hooks.h"
 #include "layout/text/pagination.h"
 #include "model/attr_pool.h"
-#include "model/edit_link.h"
 #include "model/layout_link.h"
 #include "platform/fonts/char_width.h"
 #include "platform/resources/res_module.h"
@@ -85,9 +84,9 @@ class FindTest : public cmdtest::EditingTest {
     }
     static void layOut(Paragraph* head) {
         Layout_BreakText(head, NoWrap::kNo);
-        g_modelLayout->reset();
+        LayoutText_Reset();
         Layout_Paginate(-1, Interruptible::kNo);
-        g_modelEditing->setCaret(head, 0);
+        Caret_DoSetPos(head, 0);
     }
 
     static void search(const HString& pattern, std::uint32_t flags = 0,
@@ -277,11 +276,11 @@ TEST_F(FindTest, ReplaceOnceReplacesTheSelectedMatchThenSelectsTheNext) {
 
 TEST_F(FindTest, RepeatAfterReplaceAllReplacesOnce) {
     Paragraph* p = paras({"x x x x"});
-    g_modelEditing->setCaret(p, 4);
+    Caret_DoSetPos(p, 4);
     search(ascii("x"), 0, kFindForward, ascii("y"));
     EXPECT_EQ(run(106), 2);
     EXPECT_EQ(test::textOf(p), "x x y y");
-    g_modelEditing->setCaret(p, 0);
+    Caret_DoSetPos(p, 0);
     run(107);  // a single replace: it finds first
     EXPECT_EQ(test::textOf(p), "x x y y");
     EXPECT_EQ(selection(), std::make_pair(0, 1));
@@ -294,7 +293,7 @@ TEST_F(FindTest, RepeatAfterReplaceAllReplacesOnce) {
 
 TEST_F(FindTest, DirectionsAndTheRepeatKeys) {
     Paragraph* p = paras({"ab ab ab"});
-    g_modelEditing->setCaret(p, 4);
+    Caret_DoSetPos(p, 4);
     search(ascii("ab"));
     EXPECT_EQ(run(104), 1);
     EXPECT_EQ(g_caret->index, 6);
@@ -316,7 +315,7 @@ TEST_F(FindTest, DirectionsAndTheRepeatKeys) {
 // the direction stays "the whole text" for the dialog.
 TEST_F(FindTest, TheWholeTextDirectionIsKept) {
     Paragraph* p = paras({"ab ab ab"});
-    g_modelEditing->setCaret(p, 4);
+    Caret_DoSetPos(p, 4);
     search(ascii("ab"), 0, kFindWholeText);
     EXPECT_EQ(run(104), 1);
     EXPECT_EQ(g_caret->index, 0);
@@ -479,7 +478,7 @@ TEST_F(FindTest, TheReplacementTakesTheShapeOfTheFirstReplacedUnit) {
 
 TEST_F(FindTest, HighlightMarksEveryMatchAndKeepsTheSavedState) {
     Paragraph* p = paras({"ab x ab", "xab"});
-    g_modelEditing->setCaret(p->next, 1);
+    Caret_DoSetPos(p->next, 1);
     g_docInfo->saved = 1;
     auto shapeAt = [](const Paragraph* q, std::int32_t i) { return *Para_GetCharShape(q, i); };
     HighlightRecord r;

@@ -18,7 +18,6 @@
 #include "layout/text/pagination.h"
 #include "model/shape_format.h"
 #include "model/controls.h"
-#include "model/edit_link.h"
 #include "model/layout_link.h"
 #include "model/marks/fields.h"
 #include "model/subtext.h"
@@ -92,9 +91,9 @@ class InnerTextFindTest : public cmdtest::EditingTest {
         caption_ = innerAtEnd(head, kCtrlImage);
         Ctrl_RescanAll();
         Layout_BreakText(head, NoWrap::kNo);
-        g_modelLayout->reset();
+        LayoutText_Reset();
         Layout_Paginate(-1, Interruptible::kNo);
-        g_modelEditing->setCaret(head, 0);
+        Caret_DoSetPos(head, 0);
     }
 
     static void search(const HString& pattern, std::uint32_t flags, std::int32_t direction,
@@ -145,7 +144,7 @@ TEST_F(InnerTextFindTest, FindVisitsEachInnerTextInOrderAndComesBackToTheBody) {
 
     // Backward from the end of the body: the same in reverse.
     Block_ClearAll(0);
-    g_modelEditing->setCaret(body()->next, body()->next->length - 1);
+    Caret_DoSetPos(body()->next, body()->next->length - 1);
     search(kWord, kFindHeaders, kFindBackward);
     for (const Shown& want : {inBody, inCaption, inNote, inFooter}) {
         ASSERT_EQ(run(104), 1) << want;
@@ -173,10 +172,10 @@ TEST_F(InnerTextFindTest, HeadersAndFootersOnlyWhenAskedFor) {
 // control when that text is done.
 TEST_F(InnerTextFindTest, ASearchStartedInANoteGoesOnInTheBodyAfterIt) {
     document();
-    g_modelEditing->setCaret(body(), 3);
+    Caret_DoSetPos(body(), 3);
     ASSERT_EQ(Doc_SubEditSwitch(kSubFootnote, Ctrl_HandleAt(Para_Text(body()) + 6), nullptr, 0), 1);
     ASSERT_EQ(Edit_TextFirst(), note_);
-    g_modelEditing->setCaret(note_, 3);  // past the start of the word
+    Caret_DoSetPos(note_, 3);  // past the start of the word
     search(kWord, kFindHeaders, kFindForward);
     ASSERT_EQ(run(104), 1);
     EXPECT_EQ(shown(), (Shown{kTextInner, kSubFigureCaption, caption_, 2, 4}));
@@ -221,9 +220,9 @@ TEST_F(InnerTextFindTest, MatchesInsideAFieldText) {
     ASSERT_NE(field, nullptr);
     field->text = kWord + test::units(" ") + kWord;
     Layout_BreakText(head, NoWrap::kNo);
-    g_modelLayout->reset();
+    LayoutText_Reset();
     Layout_Paginate(-1, Interruptible::kNo);
-    g_modelEditing->setCaret(head, 0);
+    Caret_DoSetPos(head, 0);
 
     search(kWord, 0, kFindForward, kNew);
     ASSERT_EQ(run(104), 1);
@@ -233,7 +232,7 @@ TEST_F(InnerTextFindTest, MatchesInsideAFieldText) {
     EXPECT_EQ(run(104), 0);
     L20_SetError(0);
 
-    g_modelEditing->setCaret(head, 0);
+    Caret_DoSetPos(head, 0);
     search(kWord, 0, kFindForward, kNew);
     EXPECT_EQ(run(106), 2);
     EXPECT_EQ(Field_Object(Para_Text(head) + 1)->text, kNew + test::units(" ") + kNew);
@@ -252,9 +251,9 @@ TEST_F(InnerTextFindTest, AFormatConditionSkipsThePlainMatches) {
     CharShape_DialogToChange(boldRec, &bold);
     for (std::int32_t i : {3, 4}) ASSERT_EQ(CharShape_ApplyAtChar(head, i, bold), 1);
     Layout_BreakText(head, NoWrap::kNo);
-    g_modelLayout->reset();
+    LayoutText_Reset();
     Layout_Paginate(-1, Interruptible::kNo);
-    g_modelEditing->setCaret(head, 0);
+    Caret_DoSetPos(head, 0);
 
     FindState state;
     Find_SetField(state.pattern, kWord);
@@ -267,7 +266,7 @@ TEST_F(InnerTextFindTest, AFormatConditionSkipsThePlainMatches) {
 
     // Not bold: the two plain ones.
     state.findShape.attrValue[1] = 0;
-    g_modelEditing->setCaret(head, 0);
+    Caret_DoSetPos(head, 0);
     ASSERT_EQ(Cmd_Execute(101, kPhasePerform, &state, 0), 1);
     Find_SetField(state.replacement, kNew);
     ASSERT_EQ(Cmd_Execute(101, kPhasePerform, &state, 0), 1);

@@ -8,12 +8,12 @@
 #include "commands/dispatcher.h"
 #include "commands/page_dialogs_link.h"
 #include "commands/tests/editing_fixture.h"
+#include "layout/edit/caret.h"
 #include "model/action_phase.h"
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/document.h"
-#include "model/edit_link.h"
 #include "model/page_geometry.h"
 #include "model/page_setup.h"
 #include "model/shapes.h"
@@ -38,7 +38,7 @@ class PageActionsTest : public cmdtest::EditingTest {
         EditingTest::SetUp();
         g_pageDialogs.install(&dialogs_);
         setBody({"abc def", "second"});
-        g_modelEditing->setCaret(body(), 3);
+        Caret_DoSetPos(body(), 3);
     }
     void TearDown() override {
         g_pageDialogs.install(nullptr);
@@ -110,7 +110,7 @@ TEST_F(PageActionsTest, ARecordWithoutRoomForTextIsRepairedNotLaidOut) {
 }
 
 TEST_F(PageActionsTest, ColumnsChangeOnlyWhatTheDialogMarkedChanged) {
-    g_modelEditing->setCaret(body()->next, 0);
+    Caret_DoSetPos(body()->next, 0);
     dialogs_.columns = [](ColumnSetupRecord* r) {
         EXPECT_EQ(r->count, 1);
         EXPECT_EQ(r->gap, 0);
@@ -146,9 +146,9 @@ TEST_F(PageActionsTest, BreaksSplitAtTheCaretAndMarkTheirHalf) {
     };
     for (const Case& c : {Case{161, true, kBreakPage}, Case{162, true, kBreakColumn},
                           Case{163, false, kBreakSection}}) {
-        g_modelEditing->setCaret(body(), 0);  // off the paragraphs setBody frees
+        Caret_DoSetPos(body(), 0);  // off the paragraphs setBody frees
         setBody({"abcdef"});
-        g_modelEditing->setCaret(body(), 3);
+        Caret_DoSetPos(body(), 3);
         ASSERT_EQ(run(c.action, kRunWithoutDialog), 1) << c.action;
         Paragraph* first = body();
         Paragraph* second = first->next;
@@ -160,10 +160,10 @@ TEST_F(PageActionsTest, BreaksSplitAtTheCaretAndMarkTheirHalf) {
         EXPECT_EQ((c.onFirst ? second : first)->breakFlags & c.flag, 0u) << c.action;
     }
     // A paragraph of a keep-together run is not cut.
-    g_modelEditing->setCaret(body(), 0);
+    Caret_DoSetPos(body(), 0);
     setBody({"kept"});
     body()->breakFlags |= kKeepFirst;
-    g_modelEditing->setCaret(body(), 2);
+    Caret_DoSetPos(body(), 2);
     EXPECT_EQ(run(161, kRunWithoutDialog), 0);
     EXPECT_EQ(body()->next, body());
 }
