@@ -8,10 +8,10 @@
 #include "dialogs/dialog_conventions.h"
 #include "dialogs/dialog_history.h"
 #include "dialogs/file_dialog_library.h"
+#include "dialogs/object_dialogs.h"
 #include "files/native/mark_files.h"
 #include "model/document.h"
 #include "model/marks/bookmarks.h"
-#include "objects/drawing/drawing_attrs.h"
 #include "objects/tables/hypertext_box.h"
 #include "platform/charcode/convert.h"
 #include "platform/errors.h"
@@ -246,7 +246,7 @@ class HyperTextDialogsHere final : public HyperTextDialogs {
   public:
     int link(HyperTextRecord* rec, int hide) override { return DlgHyperText_Run(rec, hide); }
     int properties(FloatObj* box) override {
-        const int answer = g_drawAttrDialogs->editBox(box);
+        const int answer = DlgObjProp_EditBox(box);
         return answer < 0 ? -1 : answer > 0 ? 1 : 0;
     }
 };

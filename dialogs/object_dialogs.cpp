@@ -378,6 +378,10 @@ LRESULT lineProc(HWND d, UINT m, WPARAM w, LPARAM) {
 
 }  // namespace
 
+int DlgObjProp_EditBox(FloatObj* obj) {
+    return g_drawingSheet.editBox(obj);
+}
+
 int DlgObjProp_SheetKind(int objectKind, int pictureKind, int selectedShapes) {
     switch (objectKind) {
         case kObjTable:

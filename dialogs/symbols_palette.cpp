@@ -5,8 +5,8 @@
 #include <array>
 
 #include "commands/edit_actions.h"
+#include "layout/edit/caret.h"
 #include "model/document.h"
-#include "model/edit_link.h"
 #include "model/text_edit.h"
 #include "objects/equations/eqn_format.h"
 #include "objects/equations/eqn_keywords.h"
@@ -333,7 +333,7 @@ int DlgSymbols_InsertSymbol(int paletteCell) {
     const std::int32_t start = g_caret->index;
     DlgSymbols_InsertAnsiText(script);
     Text_InsertString(u" ", 0);
-    if (caretOffset >= 0) g_modelEditing->setCaret(para, start + caretOffset);
+    if (caretOffset >= 0) Caret_DoSetPos(para, start + caretOffset);
     if (g_edit) g_edit->changes |= kChangedLines;
     Eqn_PaintPreviewPane();
     return 1;

@@ -13,7 +13,6 @@
 #include "model/controls.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
-#include "model/layout_link.h"
 #include "model/page_rec.h"
 #include "model/page_setup.h"
 #include "platform/resources/res_ids.h"
@@ -80,7 +79,7 @@ class LinkedDocuments final : public XrefChain {
                 return false;
             takeNumbers(carried);
         }
-        g_modelLayout->paginateText();
+        Layout_Paginate(-1, Interruptible::kNo);
         return true;
     }
 
@@ -90,7 +89,7 @@ class LinkedDocuments final : public XrefChain {
 
     void relayout(std::uint32_t) override {
         Doc_Relayout();
-        g_modelLayout->paginateText();
+        Layout_Paginate(-1, Interruptible::kNo);
     }
 
     // Another document is written only when the user allows it, once for

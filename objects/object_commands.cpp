@@ -10,20 +10,21 @@
 #include "commands/dispatcher.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
+#include "layout/edit/typing.h"
+#include "layout/text/line_break.h"
+#include "layout/text/pagination.h"
+#include "layout/text/view_redraw.h"
 #include "model/action_phase.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
-#include "model/edit_link.h"
 #include "model/layout_link.h"
-#include "model/object_link.h"
 #include "model/object_selection.h"
 #include "model/objects/inner_texts.h"
 #include "model/scrap.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
-#include "model/view_link.h"
 #include "objects/drawing/drawing_attrs.h"
 #include "objects/drawing/drawing_commands.h"
 #include "objects/drawing/drawing_objects.h"
@@ -94,7 +95,7 @@ bool splitBefore(const ObjDlgData& r, int kind) {
         return true;
     if (g_caret->index == 0) return true;
     if (!Para_SplitAtCaret()) return false;
-    g_modelEditing->setCaret(g_caret->para->next, 0);
+    Caret_DoSetPos(g_caret->para->next, 0);
     return true;
 }
 
@@ -106,11 +107,11 @@ void splitAfter(FloatObj* obj, const ObjDlgData& r, int kind) {
     const std::int32_t at = g_caret->index;
     const std::int32_t after = at + Ctrl_UnitLength(obj->code);
     if (para->length - 1 <= after) return;
-    g_modelEditing->setCaret(para, after);
+    Caret_DoSetPos(para, after);
     // A refused split leaves the text after the box beside it, with the
     // refusal pending for the user: the box itself stands.
     static_cast<void>(Para_SplitAtCaret());
-    g_modelEditing->setCaret(para, at);
+    Caret_DoSetPos(para, at);
 }
 
 // The control just made at the caret goes again, with what it holds.
@@ -120,7 +121,7 @@ void removeAtCaret(int code) {
     L20_ErrorPush();
     Para_FreeAndRemove(para, at, at + Ctrl_UnitLength(code), 0);
     L20_ErrorPop();
-    g_modelLayout->reflowPara(para, 0);
+    LayoutText_ReflowPara(para, 0);
 }
 
 CtrlHandle handleOf(const FloatObj* obj) {
@@ -174,7 +175,7 @@ class BlockIntoButton {
             Cmd_Execute(kActPaste, kPhasePerform, nullptr, 0);
             Doc_SubEditLeave(0);
         }
-        g_modelEditing->setCaret(para, at + Ctrl_UnitLength(kCtrlBox));
+        Caret_DoSetPos(para, at + Ctrl_UnitLength(kCtrlBox));
     }
     // Made nothing: the cut text goes back where it was.
     void putBack() {
@@ -215,8 +216,8 @@ FloatObj* createAtCaret(ObjDlgData* r, int kind) {
     if (kind != kObjLine) Ctrl_ObjUpdateOuterSize(obj);
     splitAfter(obj, *r, kind);
     if (!(r->createMode & kCreateNoRescan)) Ctrl_RescanAll();
-    g_modelLayout->reflowPara(g_caret->para, 0);
-    g_modelLayout->markDirty(g_caret->para, 0);
+    LayoutText_ReflowPara(g_caret->para, 0);
+    LayoutText_MarkDirty(g_caret->para, 0);
     return obj;
 }
 
@@ -255,10 +256,10 @@ FloatObj* Ctrl_ObjInsertCopy(FloatObj* prepared, int createMode) {
     }
     obj->page = -1;
     if (!(createMode & kCreateNoRescan)) Ctrl_RescanAll();
-    g_modelEditing->setCaret(para, at);
-    g_modelLayout->reflowPara(para, 0);
-    g_modelLayout->markDirty(para, 0);
-    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+    Caret_DoSetPos(para, at);
+    LayoutText_ReflowPara(para, 0);
+    LayoutText_MarkDirty(para, 0);
+    View_DoInvalidate(kRedrawFull, nullptr, 0);
     Edit_SetModified();
     return obj;
 }
@@ -276,7 +277,7 @@ FloatObj* Ctrl_ObjCreate(ObjDlgData* rec, int kind) {
         return nullptr;
     }
     if (kind == kObjTable) keepTableCounts(*rec);
-    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+    View_DoInvalidate(kRedrawFull, nullptr, 0);
     Edit_SetModified();
     if (block.carried()) {
         block.pasteInto(obj);
@@ -285,11 +286,11 @@ FloatObj* Ctrl_ObjCreate(ObjDlgData* rec, int kind) {
     if (kind == kObjEquation) {
         // An equation is typed into at once; the caret steps over it.
         if ((rec->createMode & 0xFF) != kCreateEnterText)
-            g_modelEditing->setCaret(g_caret->para, g_caret->index + Ctrl_UnitLength(kCtrlBox));
+            Caret_DoSetPos(g_caret->para, g_caret->index + Ctrl_UnitLength(kCtrlBox));
     }
     afterCreate(obj, kind, rec->createMode);
     if (kind == kObjLine || (rec->createMode & 0xFF) == kCreateNothing)
-        g_modelEditing->scrollCaretIntoView();
+        Caret_DoScrollIntoView();
     return obj;
 }
 
@@ -299,7 +300,7 @@ FloatObj* Ctrl_ObjCreateAtPoint(ObjDlgData* rec, int kind, std::int32_t page, st
     Paragraph* para = nullptr;
     std::int32_t index = 0;
     if (!Ctrl_PosFromPagePoint(page, x, y, &para, &index)) return nullptr;
-    g_modelEditing->setCaret(para, index);
+    Caret_DoSetPos(para, index);
     ObjDlgData r = *rec;
     r.createMode = (r.createMode & ~0xFF) | kCreateNothing | kCreateNoSplit;
     FloatObj* obj = createAtCaret(&r, kind);
@@ -307,9 +308,9 @@ FloatObj* Ctrl_ObjCreateAtPoint(ObjDlgData* rec, int kind, std::int32_t page, st
     if (kind == kObjTable) keepTableCounts(r);
     Ctrl_ObjSetRelativePos(FromPoint::kNo, obj, g_caret->para, g_caret->index, x, y);
     Ctrl_ObjUpdateOuterSize(obj);
-    g_modelLayout->reflowPara(g_caret->para, 0);
-    g_modelLayout->markDirty(g_caret->para, 0);
-    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+    LayoutText_ReflowPara(g_caret->para, 0);
+    LayoutText_MarkDirty(g_caret->para, 0);
+    View_DoInvalidate(kRedrawFull, nullptr, 0);
     Edit_SetModified();
     return obj;
 }
@@ -366,13 +367,13 @@ int Ctrl_ObjModify(FloatObj* obj, ObjDlgData* rec, int kind) {
         bits |= kObjChangedSize;
     }
     if ((oldAnchor == kAnchorChar) != (obj->anchor == kAnchorChar)) Ctrl_RescanAll();
-    if (kind == kObjEquation && (bits & kObjChangedSize)) g_modelObjects->typesetEquation(obj);
+    if (kind == kObjEquation && (bits & kObjChangedSize)) static_cast<void>(Eqn_Format(obj, false));
     if (box && kind != kObjEquation && (bits & (kObjChangedCellMargins | kObjChangedSize)))
         Tbl_RelayoutBox(obj);
     // What was drawn of the old file is drawn again.
     if (bits & kObjChangedFile) Pic_ForgetMarks(obj);
     if (obj->text && (bits & kObjChangedSize))
-        g_modelLayout->reflowParaList(obj->text, std::max(1, obj->geom.innerWidth), NoWrap::kNo);
+        LayoutText_ReflowParaList(obj->text, std::max(1, obj->geom.innerWidth), NoWrap::kNo);
     Ctrl_ObjUpdateTextHeight(obj);
     Ctrl_ObjUpdateOuterSize(obj);
     DrawObj_FinishChange({obj});
@@ -382,7 +383,7 @@ int Ctrl_ObjModify(FloatObj* obj, ObjDlgData* rec, int kind) {
         return 1;
     }
     if (selected) Block_ObjSelect(obj);
-    g_modelEditing->scrollCaretIntoView();
+    Caret_DoScrollIntoView();
     return 1;
 }
 
@@ -403,7 +404,7 @@ int Ctrl_TableCmd(std::int32_t cols, std::int32_t rows) {
         return DrawObj_SelectTool(1, kFrameToolTable, &size, sizeof size);
     }
     if (!Cmd_IsEnabled(kActInsertTable)) return 0;
-    g_modelEditing->flushComposition();
+    Ime_FlushComposition(0);
     TableSizeRecord size{rows, cols};
     return Cmd_Execute(kActInsertTable, kPhasePerform, &size, 0) && Cmd_GetLastResult() == 1;
 }

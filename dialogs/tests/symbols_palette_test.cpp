@@ -8,8 +8,8 @@
 
 #include <string>
 
+#include "layout/edit/caret.h"
 #include "model/doc_windows.h"
-#include "model/edit_link.h"
 #include "model/tests/model_links.h"
 #include "model/tests/model_fixture.h"
 #include "objects/equations/eqn_keywords.h"
@@ -58,13 +58,13 @@ class SymbolInsertTest : public test::ModelTest {};
 
 TEST_F(SymbolInsertTest, ASymbolGoesInBetweenBlanksAndTheCaretIntoItsTemplate) {
     Paragraph* head = setBody({"a"});
-    g_modelEditing->setCaret(head, 1);
+    Caret_DoSetPos(head, 1);
     ASSERT_EQ(DlgSymbols_InsertSymbol(0 * 256 + 14), 1);  // template 15
     EXPECT_EQ(bodyText(), "a { } over { } ");
     EXPECT_EQ(g_caret->index, 2 + 2);  // inside the first group
     // After a blank no second blank; a symbol's caret goes behind it.
     head = setBody({"x "});
-    g_modelEditing->setCaret(head, 2);
+    Caret_DoSetPos(head, 2);
     DlgSymbols_InsertSymbol(1 * 256 + 0);
     EXPECT_EQ(bodyText(), "x alpha ");
     EXPECT_EQ(g_caret->index, 8);
@@ -75,14 +75,14 @@ TEST_F(SymbolInsertTest, ASymbolGoesInBetweenBlanksAndTheCaretIntoItsTemplate) {
 
 TEST_F(SymbolInsertTest, AMatrixTemplateBreaksItsRowsIntoParagraphs) {
     Paragraph* head = setBody({""});
-    g_modelEditing->setCaret(head, 0);
+    Caret_DoSetPos(head, 0);
     DlgSymbols_InsertSymbol(12 * 256 + 0);  // template 32
     EXPECT_EQ(test::textsOf(g_docInfo->body).size(), 3u);
 }
 
 TEST_F(SymbolInsertTest, KeysChooseCellsInTheWindow) {
     Paragraph* head = setBody({""});
-    g_modelEditing->setCaret(head, 0);
+    Caret_DoSetPos(head, 0);
     HWND w = DlgSymbols_Create(nullptr, 10, 10, SymbolButton{1, 0});
     ASSERT_NE(w, nullptr);
     SendMessage(w, kMsgSymbolsFirstCell, 0, 0);

@@ -8,18 +8,18 @@
 #include "commands/edit_action_support.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
+#include "layout/text/line_break.h"
 #include "layout/text/line_positions.h"
+#include "layout/text/pagination.h"
+#include "layout/text/view_redraw.h"
 #include "model/action_phase.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
-#include "model/edit_link.h"
-#include "model/layout_link.h"
 #include "model/objects/float_obj.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
-#include "model/view_link.h"
 #include "objects/drawing/draw_template_insert.h"
 #include "objects/drawing/drawing_objects.h"
 #include "objects/drawing/picture_actions.h"
@@ -112,7 +112,7 @@ FloatObj* Box_CreateInFrame(std::int32_t toolType, std::span<const std::uint8_t>
     if (kind == kToolTable || kind == kToolTextBox || kind == kToolButton) {
         FloatObj* box = boxInFrame(kind, record, f, w, h);
         if (!box) return nullptr;
-        g_modelView->invalidate(kRedrawFull, nullptr, 0);
+        View_DoInvalidate(kRedrawFull, nullptr, 0);
         // A new table or box is typed into at once, as when made at the
         // caret; the pen's table stays outside, to be split with the pen.
         const bool pen = kind == kToolTable && Tbl_DrawTool() != 0;
@@ -122,7 +122,7 @@ FloatObj* Box_CreateInFrame(std::int32_t toolType, std::span<const std::uint8_t>
     Paragraph* para = nullptr;
     std::int32_t index = 0;
     if (!Ctrl_PosFromPagePoint(f.page, f.left, f.top, &para, &index)) return nullptr;
-    g_modelEditing->setCaret(para, index);
+    Caret_DoSetPos(para, index);
     para = g_caret->para;
     index = g_caret->index;
     FloatObj* obj = nullptr;
@@ -170,9 +170,9 @@ FloatObj* Box_CreateInFrame(std::int32_t toolType, std::span<const std::uint8_t>
         Ctrl_ObjNormalizeLine(obj);
     }
     Ctrl_ObjUpdateOuterSize(obj);
-    g_modelLayout->reflowPara(para, 0);
-    g_modelLayout->markDirty(para, 0);
-    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+    LayoutText_ReflowPara(para, 0);
+    LayoutText_MarkDirty(para, 0);
+    View_DoInvalidate(kRedrawFull, nullptr, 0);
     Edit_SetModified();
     return obj;
 }

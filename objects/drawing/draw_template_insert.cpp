@@ -7,17 +7,17 @@
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "layout/edit/block.h"
+#include "layout/text/line_break.h"
+#include "layout/text/pagination.h"
+#include "layout/text/view_redraw.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
-#include "model/edit_link.h"
-#include "model/layout_link.h"
 #include "model/objects/float_obj.h"
 #include "model/paragraph.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
-#include "model/view_link.h"
 #include "objects/drawing/drawing_model.h"
 #include "objects/drawing/drawing_objects.h"
 #include "objects/drawing/drawing_records.h"
@@ -437,9 +437,9 @@ FloatObj* DrawTpl_Insert(const DrawTplInsertParams& params) {
         if (w > 0 && h > 0) DrawObj_ResizeTree(obj, w, h, ResizeNotify::kNo, 0);
         Ctrl_ObjUpdateOuterSize(obj);
     }
-    g_modelLayout->reflowPara(para, 0);
-    g_modelLayout->markDirty(para, 0);
-    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+    LayoutText_ReflowPara(para, 0);
+    LayoutText_MarkDirty(para, 0);
+    View_DoInvalidate(kRedrawFull, nullptr, 0);
     Edit_SetModified();
     DrawTpl_NoteUse(path, entry);
     return obj;

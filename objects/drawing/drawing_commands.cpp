@@ -13,17 +13,18 @@
 #include "layout/edit/mouse.h"
 #include "layout/edit/typing.h"
 #include "layout/text/float_placement.h"
+#include "layout/text/line_break.h"
+#include "layout/text/pagination.h"
+#include "layout/text/view_redraw.h"
 #include "model/action_phase.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
-#include "model/layout_link.h"
 #include "model/object_selection.h"
 #include "model/objects/float_obj.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
-#include "model/view_link.h"
 #include "objects/drawing/box_insert.h"
 #include "objects/drawing/drawing_attrs.h"
 #include "objects/drawing/drawing_order.h"
@@ -67,8 +68,8 @@ void relayout(FloatObj* obj) {
     Paragraph* para = nullptr;
     std::int32_t index = 0;
     if (Ctrl_ObjFindAnchor(kFindInCurrentText | kFindInBody, obj, &para, &index)) {
-        g_modelLayout->reflowPara(para, 0);
-        g_modelLayout->markDirty(para, 0);
+        LayoutText_ReflowPara(para, 0);
+        LayoutText_MarkDirty(para, 0);
     }
 }
 
@@ -165,7 +166,7 @@ void actArrange() {
 // ---- The grid ----
 
 void redrawGrid() {
-    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+    View_DoInvalidate(kRedrawFull, nullptr, 0);
 }
 
 void actToggleGrid() {
@@ -254,8 +255,8 @@ bool removeControl(FloatObj* obj) {
     std::int32_t index = 0;
     if (!Ctrl_ObjFindAnchor(kFindInCurrentText | kFindInBody, obj, &para, &index)) return false;
     if (!Para_FreeAndRemove(para, index, index + Ctrl_UnitLength(kCtrlImage), 0)) return false;
-    g_modelLayout->reflowPara(para, 0);
-    g_modelLayout->markDirty(para, 0);
+    LayoutText_ReflowPara(para, 0);
+    LayoutText_MarkDirty(para, 0);
     return true;
 }
 
@@ -318,7 +319,7 @@ bool canTakeText(FloatObj* obj) {
 void DrawObj_FinishChange(const std::vector<FloatObj*>& changed) {
     for (FloatObj* obj : changed) relayout(obj);
     if (!changed.empty()) Edit_SetModified();
-    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+    View_DoInvalidate(kRedrawFull, nullptr, 0);
     DrawObj_SyncTrackers();
 }
 

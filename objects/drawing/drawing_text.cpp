@@ -4,9 +4,9 @@
 
 #include "layout/text/line_paint.h"
 #include "layout/text/page_paint.h"
+#include "layout/text/view_redraw.h"
 #include "model/document.h"
 #include "model/objects/float_obj.h"
-#include "model/view_link.h"
 #include "objects/drawing/drawing_geom.h"
 #include "objects/drawing/drawing_model.h"
 #include "objects/drawing/picture_tail.h"
@@ -130,13 +130,13 @@ int DrawObj_AutoGrowTextBox(DrawTextEdit* edit) {
         Shape_ListHeight(text) + 2 * top->attrs.vMargin + innerH - contentHeight(obj);
     if (needed < innerH) needed = std::max(needed, edit->minHeight);
     if (needed <= 0 || needed == edit->height) return 0;
-    g_modelView->objectChanged(obj, 1);
+    View_ObjectChanged(obj, 1);
     growShape(top, L20_MulDiv(needed, 10000, innerH));
     obj->geom.innerHeight = needed;
     edit->height = needed;
     Ctrl_ObjUpdateOuterSize(obj);
     DrawObj_ComputeTreeBounds(tree);
-    g_modelView->objectChanged(obj, 1);
-    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+    View_ObjectChanged(obj, 1);
+    View_DoInvalidate(kRedrawFull, nullptr, 0);
     return 1;
 }

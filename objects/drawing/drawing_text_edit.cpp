@@ -4,10 +4,10 @@
 #include <unordered_map>
 
 #include "layout/edit/caret.h"
+#include "layout/text/line_break.h"
 #include "layout/text/view_redraw.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
-#include "model/layout_link.h"
 #include "model/objects/float_obj.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
@@ -143,7 +143,7 @@ bool DrawText_RedrawEnclosing() {
     Doc_PopCellContext();
     g_enclosingObj = obj;
     g_enclosingShape = shape;
-    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+    View_DoInvalidate(kRedrawFull, nullptr, 0);
     View_DoFlushRedraw(Interruptible::kNo);
     g_enclosingObj = nullptr;
     g_enclosingShape = nullptr;
@@ -161,11 +161,11 @@ void DrawText_AfterAction() {
     if (!DrawObj_AutoGrowTextBox(&growFor(obj, shape))) return;
     // The drawing's new height moves the text around it.
     if (g_subDoc->bodyHead && Doc_PopCellContext()) {
-        if (g_caret->para) g_modelLayout->reflowPara(g_caret->para, g_caret->line);
+        if (g_caret->para) LayoutText_ReflowPara(g_caret->para, g_caret->line);
         Doc_ResumeInnerContext();
     }
     g_outerDirty = true;
-    g_modelView->invalidate(kRedrawEnclosing, nullptr, 0);
+    View_DoInvalidate(kRedrawEnclosing, nullptr, 0);
 }
 
 int DrawText_Enter(FloatObj* obj, DrawShape* shape) {

@@ -7,22 +7,24 @@
 #include <string>
 
 #include "layout/edit/block.h"
+#include "layout/edit/caret.h"
 #include "layout/edit/caret_display.h"
 #include "layout/edit/hit_test.h"
 #include "layout/edit/mouse.h"
 #include "layout/edit/object_track_link.h"
 #include "layout/text/drawn_pages.h"
 #include "layout/text/float_placement.h"
+#include "layout/text/line_break.h"
 #include "layout/text/line_paint.h"
 #include "layout/text/line_positions.h"
 #include "layout/text/page_paint.h"
+#include "layout/text/pagination.h"
 #include "layout/text/view_overlays.h"
+#include "layout/text/view_redraw.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
-#include "model/edit_link.h"
-#include "model/layout_link.h"
 #include "model/object_selection.h"
 #include "model/objects/float_obj.h"
 #include "model/page_background.h"
@@ -338,8 +340,8 @@ void endMoveMode() {
 }
 
 void redrawAll() {
-    g_modelView->invalidate(kRedrawFull, nullptr, 0);
-    g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoInvalidate(kRedrawFull, nullptr, 0);
+    View_DoFlushRedraw(Interruptible::kNo);
 }
 
 void toggleRotation() {
@@ -966,6 +968,10 @@ DrawingTracking g_drawingTracking;
 
 // ---- Public -------------------------------------------------------------------------------
 
+int DrawObj_CursorAt(std::int32_t x, std::int32_t y, int keys) {
+    return g_drawingTracking.cursorAt(x, y, keys);
+}
+
 namespace {
 
 // The grid new documents start with; the set-up keeps the last one.
@@ -1052,7 +1058,7 @@ int commitBackground(const TrackFrame& start, const TrackFrame& cur) {
     bg.w = std::max(cur.width(), 1);
     bg.h = std::max(cur.height(), 1);
     PageBg_SetCurrent(bg);
-    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+    View_DoInvalidate(kRedrawFull, nullptr, 0);
     Edit_SetModified();
     return 1;
 }
@@ -1158,7 +1164,7 @@ DrawShape* DrawObj_ShapeFromPoints(std::int32_t type, const std::vector<DrawPoin
 
 FloatObj* DrawObj_PlaceDrawing(DrawTree* tree, Paragraph* para, std::int32_t index,
                                std::int32_t anchor, DrawRect r) {
-    g_modelEditing->setCaret(para, index);
+    Caret_DoSetPos(para, index);
     para = g_caret->para;
     index = g_caret->index;
     // The drawing is prepared whole, then inserted as a new control.
@@ -1182,7 +1188,7 @@ FloatObj* DrawObj_PlaceDrawing(DrawTree* tree, Paragraph* para, std::int32_t ind
     Ctrl_ObjSetRelativePos(FromPoint::kNo, obj, para, index, r.x, r.y);
     Ctrl_ObjUpdateOuterSize(obj);
     Ctrl_RescanAll();
-    g_modelEditing->setCaret(para, index + Ctrl_UnitLength(kCtrlImage));
+    Caret_DoSetPos(para, index + Ctrl_UnitLength(kCtrlImage));
     return obj;
 }
 
@@ -1197,9 +1203,9 @@ FloatObj* DrawObj_InsertDrawing(DrawTree* tree, std::int32_t page, DrawRect r) {
     }
     FloatObj* obj = DrawObj_PlaceDrawing(tree, para, index, kAnchorPara, r);
     if (!obj) return nullptr;
-    g_modelLayout->reflowPara(g_caret->para, 0);
-    g_modelLayout->markDirty(g_caret->para, 0);
-    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+    LayoutText_ReflowPara(g_caret->para, 0);
+    LayoutText_MarkDirty(g_caret->para, 0);
+    View_DoInvalidate(kRedrawFull, nullptr, 0);
     Edit_SetModified();
     return obj;
 }
@@ -1231,12 +1237,12 @@ void reanchor(FloatObj* obj, Paragraph** para, std::int32_t* index, std::int32_t
     if (to == *para && at <= old) old += n;
     Para_RemoveUnits(*para, old, n, AnchorMode::kOff);
     if (to == *para && at > old) at -= n;
-    g_modelLayout->reflowPara(*para, 0);
-    g_modelLayout->markDirty(*para, 0);
+    LayoutText_ReflowPara(*para, 0);
+    LayoutText_MarkDirty(*para, 0);
     Ctrl_RescanAll();
     *para = to;
     *index = at;
-    g_modelEditing->setCaret(to, at + n);
+    Caret_DoSetPos(to, at + n);
 }
 
 }  // namespace
@@ -1260,9 +1266,9 @@ int DrawObj_ShiftControl(FloatObj* obj, std::int32_t dx, std::int32_t dy) {
     reanchor(obj, &para, &index, x, y);
     // Offsets given as alignments take the place the layout gave them.
     Ctrl_ObjSetRelativePos(FromPoint::kNo, obj, para, index, x, y);
-    g_modelLayout->reflowPara(para, 0);
-    g_modelLayout->markDirty(para, 0);
-    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+    LayoutText_ReflowPara(para, 0);
+    LayoutText_MarkDirty(para, 0);
+    View_DoInvalidate(kRedrawFull, nullptr, 0);
     Edit_SetModified();
     return 1;
 }
@@ -1276,10 +1282,10 @@ void shiftOrRelayout(FloatObj* obj, std::int32_t dx, std::int32_t dy) {
     Paragraph* para = nullptr;
     std::int32_t index = 0;
     if (Ctrl_ObjFindAnchor(kFindInCurrentText | kFindInBody, obj, &para, &index)) {
-        g_modelLayout->reflowPara(para, 0);
-        g_modelLayout->markDirty(para, 0);
+        LayoutText_ReflowPara(para, 0);
+        LayoutText_MarkDirty(para, 0);
     }
-    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+    View_DoInvalidate(kRedrawFull, nullptr, 0);
     Edit_SetModified();
 }
 

@@ -40,6 +40,9 @@ std::span<std::int32_t, kGridValues> DrawObj_GridDefaults();
 
 // Makes the selection handles follow the selected objects.
 void DrawObj_SyncTrackers();
+// The cursor the object tracking shows at a window point and keys
+// (kTrackCursor*); -1 where the text's own cursor shows.
+int DrawObj_CursorAt(std::int32_t x, std::int32_t y, int keys);
 // The content frame of a floating object on the window (document units
 // with the view's origin); false for objects not placed on a page.
 bool DrawObj_WindowFrame(const FloatObj* obj, TrackFrame* frame);

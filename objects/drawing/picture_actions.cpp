@@ -6,17 +6,19 @@
 
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
+#include "layout/edit/caret.h"
+#include "layout/text/line_break.h"
+#include "layout/text/pagination.h"
+#include "layout/text/view_redraw.h"
 #include "model/action_phase.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
-#include "model/edit_link.h"
 #include "model/layout_link.h"
 #include "model/model_texts.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
-#include "model/view_link.h"
 #include "objects/drawing/box_draw.h"
 #include "objects/drawing/picture_dialog_link.h"
 #include "objects/drawing/picture_tail.h"
@@ -155,14 +157,14 @@ FloatObj* Pic_CreateAtCaret(const ObjDlgData& r) {
         addCaption(obj);
         L20_ErrorPop();
     }
-    if (obj->text) g_modelLayout->reflowParaList(obj->text, std::max(1, g.innerWidth), NoWrap::kNo);
+    if (obj->text) LayoutText_ReflowParaList(obj->text, std::max(1, g.innerWidth), NoWrap::kNo);
     Ctrl_ObjUpdateTextHeight(obj);
     Ctrl_ObjUpdateOuterSize(obj);
     Ctrl_RescanAll();
-    g_modelEditing->setCaret(para, at + Ctrl_UnitLength(kCtrlImage));
-    g_modelLayout->reflowPara(para, 0);
-    g_modelLayout->markDirty(para, 0);
-    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+    Caret_DoSetPos(para, at + Ctrl_UnitLength(kCtrlImage));
+    LayoutText_ReflowPara(para, 0);
+    LayoutText_MarkDirty(para, 0);
+    View_DoInvalidate(kRedrawFull, nullptr, 0);
     Edit_SetModified();
     return obj;
 }

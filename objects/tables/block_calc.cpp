@@ -11,11 +11,11 @@
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "layout/edit/block.h"
+#include "layout/edit/caret.h"
 #include "model/action_phase.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/document.h"
-#include "model/edit_link.h"
 #include "model/marks/field_pairs.h"
 #include "model/marks/fields.h"
 #include "model/text_edit.h"
@@ -271,10 +271,10 @@ int writeIntoCell(std::int32_t cellIndex, const std::string& formula) {
     std::int32_t at = 0;
     if (code == kCalcFormula && Calc_FormulaFieldIn(cell->text, &para, &at)) {
         if (!Calc_RemoveFormulaField(para, at)) return 0;
-        g_modelEditing->setCaret(para, at);
+        Caret_DoSetPos(para, at);
     } else {
         Paragraph* last = lastParagraph(cell->text);
-        g_modelEditing->setCaret(last, last->length - 1);
+        Caret_DoSetPos(last, last->length - 1);
     }
     return insertFormula(formula);
 }

@@ -5,11 +5,10 @@
 #include "commands/dispatcher.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
+#include "layout/text/line_break.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
-#include "model/edit_link.h"
-#include "model/layout_link.h"
 #include "model/paragraph.h"
 #include "model/scrap.h"
 #include "model/subtext.h"
@@ -473,12 +472,12 @@ int Tbl_SplitTable() {
     // as a table of their own.
     Doc_SubEditLeave(0);
     Paragraph* tablePara = g_caret->para;
-    g_modelEditing->setCaret(tablePara, g_caret->index + Ctrl_UnitLength(kCtrlBox));
+    Caret_DoSetPos(tablePara, g_caret->index + Ctrl_UnitLength(kCtrlBox));
     if (!Para_SplitAtCaret()) return 0;
-    g_modelEditing->setCaret(tablePara->next, 0);
+    Caret_DoSetPos(tablePara->next, 0);
     TextPos start, end;
     const int pasted = Scrap_PasteAtCaret(0, &start, &end);
-    if (pasted && end.para) g_modelEditing->setCaret(end.para, end.index);
+    if (pasted && end.para) Caret_DoSetPos(end.para, end.index);
     Doc_Relayout();
     return pasted;
 }
@@ -564,7 +563,7 @@ int Tbl_JoinNextTable() {
         return 0;
     }
     Ctrl_DeleteAt(nextPara, nextIndex, 1, AnchorMode::kOff);
-    g_modelLayout->reflowPara(nextPara, 0);
+    LayoutText_ReflowPara(nextPara, 0);
     reenter();
     // Paste below the bottom row.
     TableCell* bottom = nullptr;

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "layout/text/line_break.h"
+#include "layout/text/view_redraw.h"
 #include "model/attr_pool.h"
 #include "model/paragraph.h"
 #include "model/text_edit.h"
-#include "model/view_link.h"
 
 namespace {
 
@@ -422,7 +422,7 @@ int Tbl_SetBordersAlongLine(bool horizontal, std::int32_t x1, std::int32_t y1, s
         c->flags |= kCellChanged;
         touched += (nearSide ? 1 : 0) + (farSide ? 1 : 0);
     }
-    if (g_curDoc) g_modelView->invalidate(0x120, nullptr, 0);
+    if (g_curDoc) View_DoInvalidate(0x120, nullptr, 0);
     return touched;
 }
 

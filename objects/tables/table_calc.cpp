@@ -4,17 +4,18 @@
 
 #include <algorithm>
 
+#include "layout/edit/caret.h"
+#include "layout/text/line_break.h"
+#include "layout/text/pagination.h"
+#include "layout/text/view_redraw.h"
 #include "layout/text/view_state.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/ctrl_handle.h"
 #include "model/document.h"
-#include "model/edit_link.h"
-#include "model/layout_link.h"
 #include "model/marks/fields.h"
 #include "model/paragraph.h"
-#include "model/view_link.h"
 #include "model/walker.h"
 #include "objects/tables/formulas.h"
 #include "objects/tables/table_cells.h"
@@ -186,17 +187,17 @@ int Calc_RecalcFormulas(int scope) {
                 FloatObj* box = CtrlData_Obj(Ctrl_HandleAt(unit));
                 if (box && box->box.kind == kBoxTable && Calc_RecalcTable(box, scope)) {
                     ++changed;
-                    g_modelLayout->markDirty(para, 0);
-                    g_modelLayout->reflowPara(para, 0);
+                    LayoutText_MarkDirty(para, 0);
+                    LayoutText_ReflowPara(para, 0);
                 }
                 return kWalkContinue | kWalkDescend;
             },
             &result, nullptr);
-        if (changed) g_modelView->invalidate(kRedrawFull, nullptr, 0);
+        if (changed) View_DoInvalidate(kRedrawFull, nullptr, 0);
     }
     Edit_ClearPendingWork(kWorkFormulas);
     if (changed && g_caret && g_caret->para)
-        g_modelEditing->setCaret(g_caret->para, g_caret->index);
+        Caret_DoSetPos(g_caret->para, g_caret->index);
     return changed;
 }
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "layout/text/line_break.h"
+#include "layout/text/view_redraw.h"
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/paragraph.h"
 #include "model/text_edit.h"
-#include "model/view_link.h"
 #include "objects/tables/table_config.h"
 
 int g_tblLayoutPass = 0;
@@ -577,6 +577,6 @@ void Tbl_RequestRedraw() {
     if (FloatObj* box = Tbl_Box()) box->moved |= 1;
     // Inside a cell the table draws its changed cells; from the body the
     // page is drawn again.
-    g_modelView->invalidate(g_edit->textKind == kTextCell ? kRedrawInnerPara : kRedrawFull, nullptr,
+    View_DoInvalidate(g_edit->textKind == kTextCell ? kRedrawInnerPara : kRedrawFull, nullptr,
                             0);
 }

@@ -9,12 +9,12 @@
 #include "layout/edit/caret_display.h"
 #include "layout/edit/status_line.h"
 #include "layout/text/char_advance.h"
+#include "layout/text/column_geometry.h"
 #include "layout/text/float_placement.h"
+#include "layout/text/pagination.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
-#include "model/edit_link.h"
-#include "model/layout_link.h"
 #include "model/paragraph.h"
 #include "model/subtext.h"
 #include "objects/tables/cell_geometry.h"
@@ -59,13 +59,13 @@ void placeCaret(int caretKey) {
     Paragraph* para = cell->text;
     if (caretKey == kKeyUp || caretKey == kKeyLeft) para = cell->text->prev;
     if (caretKey == kKeyLeft) {
-        g_modelEditing->setCaret(para, para->length - 1);
+        Caret_DoSetPos(para, para->length - 1);
         return;
     }
     if (caretKey != kKeyUp && caretKey != kKeyDown) return;
     const std::int32_t line = caretKey == kKeyUp ? std::max(para->lineCount - 1, 0) : 0;
     if (para->lineCount <= 0) return;
-    g_modelEditing->setCaret(para, Layout_LineXOfOffset(para, line, g_caret->rememberX));
+    Caret_DoSetPos(para, Layout_LineXOfOffset(para, line, g_caret->rememberX));
 }
 
 void markModified() {
@@ -87,9 +87,9 @@ void Cell_Enter(std::int32_t index) {
     g_edit->textHead = cell.text;
     g_curObj->textWidth = Cell_TextWidth(&cell);
     g_curObj->textHeight = cell.height;
-    g_modelLayout->setSingleColumn(Cell_TextWidth(&cell));
-    g_modelLayout->reset();
-    g_modelEditing->setCaret(cell.text, 0);
+    LayoutText_SetSingleColumn(Cell_TextWidth(&cell));
+    LayoutText_Reset();
+    Caret_DoSetPos(cell.text, 0);
     if (previous != index && previous >= 0 && previous < Tbl_CellCount())
         cellAt(previous).flags |= kCellChanged;
     cell.flags |= kCellChanged;

@@ -6,6 +6,7 @@
 #include "layout/edit/caret.h"
 #include "layout/edit/caret_display.h"
 #include "layout/text/float_placement.h"
+#include "layout/text/line_break.h"
 #include "layout/text/line_paint.h"
 #include "layout/text/object_paint.h"
 #include "layout/text/page_paint.h"
@@ -14,7 +15,6 @@
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
-#include "model/layout_link.h"
 #include "model/subtext.h"
 #include "model/view_link.h"
 #include "objects/tables/table_config.h"
@@ -266,11 +266,11 @@ int Tbl_PaintEditedTable(bool interruptible) {
 void Tbl_MarkOuterDirty() {
     if (!editedBox() || !g_subDoc->bodyHead) return;
     Doc_PopCellContext();
-    if (g_caret->para) g_modelLayout->reflowPara(g_caret->para, g_caret->line);
+    if (g_caret->para) LayoutText_ReflowPara(g_caret->para, g_caret->line);
     Doc_ResumeInnerContext();
     Caret_ScrollIntoViewEx(1, 1);
     g_outerDirty = true;
-    g_modelView->invalidate(kRedrawInnerPara, nullptr, 0);
+    View_DoInvalidate(kRedrawInnerPara, nullptr, 0);
 }
 
 // The enclosing text is drawn from the enclosing context, which this
@@ -292,7 +292,7 @@ bool Tbl_RedrawEnclosing() {
         }
     }
     if (fromTable && g_caret->para)
-        g_modelView->invalidate(kRedrawToEnd, g_caret->para, g_caret->line);
+        View_DoInvalidate(kRedrawToEnd, g_caret->para, g_caret->line);
     View_DoFlushRedraw(Interruptible::kNo);
     Doc_ResumeInnerContext();
     g_view->redraw = 0;

@@ -8,8 +8,8 @@
 #include "layout/text/find.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
-#include "model/edit_link.h"
 #include "model/subtext.h"
+#include "objects/drawing/drawing_model.h"
 #include "objects/tests/drawing_fixture.h"
 
 namespace test {
@@ -30,7 +30,7 @@ class DrawingFindTest : public DrawingTest {
         FloatObj* obj = Ctrl_Obj(insertControl(body(), 1, kCtrlImage));
         EXPECT_NE(obj, nullptr);
         MakeDrawingControl(obj, SampleDrawing());
-        g_modelEditing->setCaret(body(), 0);
+        Caret_DoSetPos(body(), 0);
         return obj;
     }
     static int find(const char* pattern, std::int32_t direction) {
@@ -92,7 +92,7 @@ TEST_F(DrawingFindTest, ReplaceAllChangesTheShapesTexts) {
     Doc_EnsureBodyText();
     EXPECT_EQ(textOf(body()), "a{11}b T!");
     const std::vector<Paragraph**> texts =
-        g_modelObjects->shapeTexts(Ctrl_Obj(Para_Text(body()) + 1));
+        DrawObj_TextsOf(DrawObj_TreeOf(Ctrl_Obj(Para_Text(body()) + 1)));
     ASSERT_EQ(texts.size(), 3u);  // the triangle's text is empty
     EXPECT_EQ(textOf(*texts[0]), "RecT!");
     EXPECT_EQ(textOf(*texts[1]), "");

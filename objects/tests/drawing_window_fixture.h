@@ -13,6 +13,7 @@
 #include "layout/edit/mouse.h"
 #include "layout/edit/tests/edit_window_host.h"
 #include "layout/text/page_paint.h"
+#include "layout/text/view_redraw.h"
 #include "model/action_phase.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
@@ -80,7 +81,7 @@ class DrawingWindowTest : public ::testing::Test {
     static void settle() {
         EditWindowHost::pump();
         Doc_IdleRefresh();
-        g_modelView->flushRedraw(Interruptible::kNo);
+        View_DoFlushRedraw(Interruptible::kNo);
         DrawObj_SyncTrackers();
     }
 

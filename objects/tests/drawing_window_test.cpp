@@ -14,23 +14,22 @@
 
 #include "commands/dispatcher.h"
 #include "layout/edit/block.h"
+#include "layout/edit/caret.h"
 #include "layout/edit/caret_display.h"
 #include "layout/edit/hit_test.h"
 #include "layout/edit/mouse.h"
 #include "layout/edit/object_track_link.h"
 #include "layout/edit/status_line.h"
 #include "layout/edit/tests/edit_window_host.h"
-#include "layout/text/inner_text_link.h"
 #include "layout/text/line_paint.h"
 #include "layout/text/object_paint.h"
 #include "layout/text/page_paint.h"
 #include "layout/text/pagination.h"
+#include "layout/text/view_redraw.h"
 #include "model/action_phase.h"
 #include "model/controls.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
-#include "model/edit_link.h"
-#include "model/layout_link.h"
 #include "model/object_selection.h"
 #include "model/objects/float_obj.h"
 #include "model/page_background.h"
@@ -48,6 +47,7 @@
 #include "objects/drawing/drawing_objects.h"
 #include "objects/drawing/drawing_order.h"
 #include "objects/drawing/drawing_style.h"
+#include "objects/drawing/drawing_text_edit.h"
 #include "objects/drawing/drawing_tools.h"
 #include "objects/drawing/drawing_track.h"
 #include "objects/drawing/grid_dialog_link.h"
@@ -232,7 +232,7 @@ TEST_F(DrawingWindowTest, APastedDrawingStacksAboveAndBesideItsSource) {
     rect->xOffset = 1000;
     rect->yOffset = 1500;
     const auto layOut = [] {
-        g_modelLayout->reset();
+        LayoutText_Reset();
         Layout_Paginate(-1, Interruptible::kNo);
         settle();
     };
@@ -245,7 +245,7 @@ TEST_F(DrawingWindowTest, APastedDrawingStacksAboveAndBesideItsSource) {
         Block_ObjSelect(rect);
         ASSERT_EQ(Scrap_CutCopyBlock(kScrapCopy | kScrapEmptyFirst, 0), 1);
         Block_ClearAll(0);
-        g_modelEditing->setCaret(g_docInfo->body, 0);
+        Caret_DoSetPos(g_docInfo->body, 0);
         ASSERT_EQ(Scrap_PasteAtCaret(0, nullptr, nullptr), 1);
         layOut();
         FloatObj* copy = nullptr;
@@ -287,7 +287,7 @@ TEST_F(DrawingWindowTest, AClickBesideALinesStrokeReachesTheText) {
     FloatObj* line = drawShape(kShapeLine, 500, 300, 6500, 3300);
     ASSERT_NE(line, nullptr);
     Block_ClearAll(0);
-    g_modelEditing->setCaret(g_docInfo->body->prev, 0);
+    Caret_DoSetPos(g_docInfo->body->prev, 0);
     settle();
     Mouse_ForgetClicks();
     click(pagePx(1500, 350));  // the stroke runs at y 800 there
@@ -966,7 +966,7 @@ TEST_F(DrawingPointsTest, ThePageBackgroundPictureIsMovedSizedNudgedAndCut) {
     bg.x = 3000 - cornerX;
     bg.y = 7000 - cornerY;
     PageBg_SetCurrent(bg);
-    g_modelView->invalidate(kRedrawFull, nullptr, 0);
+    View_DoInvalidate(kRedrawFull, nullptr, 0);
     settle();
 
     click(pagePx(3500, 7500));
@@ -1088,7 +1088,7 @@ TEST_F(DrawingPointsTest, AClickInTheTextOfTheSelectedDrawingPlacesTheCaretThere
     EXPECT_EQ(shapeText(s), "xyz");
     // A click on the text before the first letter puts the caret there.
     std::int32_t ox = 0, oy = 0;
-    ASSERT_TRUE(g_innerTextView->textOrigin(&ox, &oy));
+    ASSERT_TRUE(DrawText_Origin(&ox, &oy));
     auto* dc = static_cast<HDC>(g_screen->surface);
     click({L20_DcLogToPixX(dc, ox + 1 - g_view->scrollX),
            L20_DcLogToPixY(dc, oy + 20 - g_view->scrollY)});
@@ -1150,7 +1150,7 @@ class FrameToolTest : public DrawingPointsTest {
 TEST_F(FrameToolTest, ATableFrameMakesTheAskedTableFillingTheFrame) {
     const TableSizeRecord size{2, 3};
     ASSERT_EQ(DrawObj_SelectTool(kToolOnce, kFrameToolTable, &size, sizeof size), 1);
-    EXPECT_EQ(g_objectTracking->cursorAt(0, 0, 0), kTrackCursorTableFrame);
+    EXPECT_EQ(DrawObj_CursorAt(0, 0, 0), kTrackCursorTableFrame);
     drag(pagePx(1000, 1500), pagePx(7000, 3500));
     const std::vector<FloatObj*> made = objects();
     ASSERT_EQ(made.size(), 1u);
@@ -1383,8 +1383,8 @@ TEST_F(CropTest, ShiftOnAPictureHandleCropsAndThePictureStaysWhereItWas) {
     auto* dc = static_cast<HDC>(g_screen->surface);
     const std::int32_t hx = L20_DcPixToLogX(dc, right.x) + g_view->scrollX;
     const std::int32_t hy = L20_DcPixToLogY(dc, right.y) + g_view->scrollY;
-    EXPECT_EQ(g_objectTracking->cursorAt(hx, hy, kMouseShift), kTrackCursorCrop);
-    EXPECT_NE(g_objectTracking->cursorAt(hx, hy, 0), kTrackCursorCrop);
+    EXPECT_EQ(DrawObj_CursorAt(hx, hy, kMouseShift), kTrackCursorCrop);
+    EXPECT_NE(DrawObj_CursorAt(hx, hy, 0), kTrackCursorCrop);
 
     dragRightHandle(pic, -1000, MK_SHIFT);
     TrackFrame f = frameOf(pic);

@@ -8,13 +8,13 @@
 #include <numeric>
 
 #include "layout/edit/block.h"
+#include "layout/edit/caret.h"
 #include "layout/text/char_advance.h"
 #include "layout/text/line_break.h"
 #include "layout/text/pagination.h"
 #include "model/layout_link.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
-#include "model/edit_link.h"
 #include "model/scrap.h"
 #include "model/subtext.h"
 #include "objects/drawing/box_insert.h"
@@ -65,11 +65,11 @@ class ObjectRecordTest : public tbltest::TableCommandTest {
     Paragraph* body(const std::vector<std::string>& texts) {
         Paragraph* head = setBody(texts);
         Layout_BreakText(head, NoWrap::kNo);
-        g_modelLayout->reset();
+        LayoutText_Reset();
         Layout_Paginate(-1, Interruptible::kNo);
         // The fixture's column, which the pages' own settings replaced.
         g_pageGeom->columnWidth = 9000;
-        g_modelEditing->setCaret(head->prev, 0);
+        Caret_DoSetPos(head->prev, 0);
         return head;
     }
 
@@ -271,7 +271,7 @@ TEST_F(ObjectRecordTest, AnEquationsCaptionStandsBelowAndItsLineWidthIsAFlag) {
 
 TEST_F(ObjectRecordTest, ANewObjectTakesThePlacementOfThePreviousOneOfItsKind) {
     body({"first", "second"});
-    g_modelEditing->setCaret(g_docInfo->body, 0);
+    Caret_DoSetPos(g_docInfo->body, 0);
     ObjDlgData r;
     Ctrl_ObjDialogInit(&r, kObjTextBox, 0);
     r.anchor = kAnchorPara;
@@ -284,9 +284,9 @@ TEST_F(ObjectRecordTest, ANewObjectTakesThePlacementOfThePreviousOneOfItsKind) {
     ASSERT_NE(made(&r, kObjTextBox), nullptr);
     // A table in between is of another kind.
     Ctrl_ObjDialogInit(&r, kObjTable, 0);
-    g_modelEditing->setCaret(g_docInfo->body->next, 0);
+    Caret_DoSetPos(g_docInfo->body->next, 0);
     ASSERT_NE(made(&r, kObjTable), nullptr);
-    g_modelEditing->setCaret(g_docInfo->body->prev, g_docInfo->body->prev->length - 1);
+    Caret_DoSetPos(g_docInfo->body->prev, g_docInfo->body->prev->length - 1);
 
     Ctrl_ObjDialogInit(&r, kObjTextBox, 1);
     EXPECT_EQ(r.anchor, kAnchorPara);
@@ -405,7 +405,7 @@ TEST_F(ObjectRecordTest, APictureIsMadeAtItsSizeAndChangedToAnotherFileByName) {
 
 TEST_F(ObjectRecordTest, ATableMadeFromTheRecordTakesItsCountsAndKeepsThemForTheNext) {
     body({"before"});
-    g_modelEditing->setCaret(g_docInfo->body, 3);
+    Caret_DoSetPos(g_docInfo->body, 3);
     ObjDlgData r;
     Ctrl_ObjDialogInit(&r, kObjTable, 0);
     r.table.cols = 2;
@@ -477,16 +477,16 @@ TEST_F(ObjectRecordTest, GivenSizesHoldAtMostThirtyColumnsAndRows) {
 TEST_F(ObjectRecordTest, AButtonMadeWithABlockTakesItsText) {
     Paragraph* head = body({"press here now"});
     // The user's scrap holds something of its own, which comes back.
-    g_modelEditing->setCaret(head, 0);
+    Caret_DoSetPos(head, 0);
     Block_Begin(kBlockLinear, head, 0, 0);
     Block_Extend(head, 5, 0);
-    g_modelEditing->setCaret(head, 5);
+    Caret_DoSetPos(head, 5);
     ASSERT_EQ(run(96), 1);  // copy "press"
     Block_End(0);
     const HString kept = Scrap_Text();
     Block_Begin(kBlockLinear, head, 6, 0);
     Block_Extend(head, 10, 0);  // "here"
-    g_modelEditing->setCaret(head, 10);
+    Caret_DoSetPos(head, 10);
     ObjDlgData r;
     Ctrl_ObjDialogInit(&r, kObjButton, 0);
     r.createMode = kCreateEnterText;
@@ -530,7 +530,7 @@ TEST_F(ObjectRecordTest, TheModifyActionsApplyAGivenRecordToTheObjectAtTheCaret)
     Ctrl_ObjSizeTable(&r);
     FloatObj* table = made(&r, kObjTable);
     ASSERT_NE(table, nullptr);
-    g_modelEditing->setCaret(head, 0);
+    Caret_DoSetPos(head, 0);
     EXPECT_EQ(Ctrl_ObjKindFromCmd(266), 1);
     EXPECT_EQ(Ctrl_ObjKindFromCmd(267), 0);
     ObjDlgData rec;
@@ -587,16 +587,16 @@ TEST_F(ObjectRecordTest, EditingAnObjectEntersItsTextOrItsScript) {
     // The equation stands in the first line, the text box in a paragraph
     // of its own after it.
     Eqn_InstallActions();
-    g_modelEditing->setCaret(head, 0);
+    Caret_DoSetPos(head, 0);
     ASSERT_EQ(Ctrl_ObjEdit(1), 1);
     EXPECT_EQ(g_edit->subEditType, kSubEquation);
     Doc_EnsureBodyText();
-    g_modelEditing->setCaret(head->next, 0);
+    Caret_DoSetPos(head->next, 0);
     ASSERT_EQ(Ctrl_ObjEdit(1), 1);
     EXPECT_EQ(g_edit->textKind, kTextCell);
     Doc_EnsureBodyText();
     // Nothing to edit where no object stands.
-    g_modelEditing->setCaret(head->next, head->next->length - 1);
+    Caret_DoSetPos(head->next, head->next->length - 1);
     EXPECT_EQ(Ctrl_ObjEdit(1), 0);
 }
 

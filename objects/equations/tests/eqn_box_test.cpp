@@ -3,6 +3,7 @@
 // bad script leaving the box as it was.
 #include <gtest/gtest.h>
 
+#include "layout/edit/caret.h"
 #include "layout/text/drawn_pages.h"
 #include "layout/text/model_hooks.h"
 #include "layout/text/pagination.h"
@@ -47,7 +48,7 @@ class EquationBoxTest : public test::ModelTest {
     // Inserts an equation between a and b, types the script into it and
     // leaves it.
     FloatObj* equation(const std::string& script) {
-        g_modelEditing->setCaret(body(), 1);
+        Caret_DoSetPos(body(), 1);
         EXPECT_EQ(Eqn_InsertAtCaret(), 1);
         EXPECT_EQ(g_edit->subEditType, kSubEquation);
         FloatObj* box = CtrlData_Obj(g_edit->editCtrl);
@@ -120,7 +121,7 @@ TEST_F(EquationBoxTest, ABadScriptLeavesTheBoxAsItWasAndSaysWhy) {
 // pages back.
 TEST_F(EquationBoxTest, TheScriptIsShownInPagesOfItsOwnWhileEdited) {
     Layout_Paginate(-1, Interruptible::kNo);
-    g_modelEditing->setCaret(body(), 1);
+    Caret_DoSetPos(body(), 1);
     ASSERT_EQ(Eqn_InsertAtCaret(), 1);
     FloatObj* box = CtrlData_Obj(g_edit->editCtrl);
     ASSERT_NE(box, nullptr);
@@ -140,7 +141,7 @@ TEST_F(EquationBoxTest, TheScriptIsShownInPagesOfItsOwnWhileEdited) {
 // size; the line that holds the box is laid out again all the same and is
 // as tall as the fraction.
 TEST_F(EquationBoxTest, ThePreviewOpensAndClosesAndTheLineFollowsTheTypesetBox) {
-    g_modelEditing->setCaret(body(), 1);
+    Caret_DoSetPos(body(), 1);
     g_caret->deferred = 0;
     ASSERT_EQ(Eqn_InsertAtCaret(), 1);
     EXPECT_TRUE(g_edit->equation);
@@ -179,7 +180,7 @@ TEST_F(EquationBoxTest, ThePreviewPaneCentresTheEquation) {
     constexpr int kDpi = 100, kWidthPx = 400, kHeightPx = 200;
     HDC pane = L20_DcCreateMem(kWidthPx, kHeightPx, kDpi);
     ASSERT_NE(pane, nullptr);
-    g_modelEditing->setCaret(body(), 1);
+    Caret_DoSetPos(body(), 1);
     ASSERT_EQ(Eqn_InsertAtCaret(), 1);
     FloatObj* box = CtrlData_Obj(g_edit->editCtrl);
     ASSERT_NE(box, nullptr);

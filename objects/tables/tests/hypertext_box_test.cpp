@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 
+#include "layout/edit/caret.h"
 #include "model/ctrl_data.h"
 #include "model/marks/hyperlinks.h"
 #include "model/objects/float_obj.h"
@@ -68,7 +69,7 @@ TEST_F(HyperTextBoxTest, InsertMakesALinkedBoxInTheChosenLookAndEntersIt) {
     for (const Case& c : cases) {
         // At the end of the text, after the words there.
         Paragraph* last = body()->prev;
-        g_modelEditing->setCaret(last, last->length - 1);
+        Caret_DoSetPos(last, last->length - 1);
         type("go ");
         answerWith("/docs/next.jwd", "part2", 0, c.look);
         ASSERT_EQ(run(kInsert, kRunWithDialog), 1) << c.look;
@@ -117,7 +118,7 @@ TEST_F(HyperTextBoxTest, TheLinkIsEditedAgainOrTakenAway) {
     Doc_EnsureBodyText();
     FloatObj* box = boxAt(body(), 0);
     ASSERT_NE(box, nullptr);
-    g_modelEditing->setCaret(body(), 0);
+    Caret_DoSetPos(body(), 0);
     // The dialog sees the link as it is, without the look.
     HyperTextRecord seen{};
     dialogs_.onLink = [&seen](HyperTextRecord* r, int) {
@@ -145,7 +146,7 @@ TEST_F(HyperTextBoxTest, TheLinkIsEditedAgainOrTakenAway) {
     EXPECT_FALSE(Mark_HasHyperlink(*box));
     EXPECT_FALSE(box->flags & kObjHasLinkRecord);
     // Nothing to edit where there is no hypertext box.
-    g_modelEditing->setCaret(body(), body()->length - 1);
+    Caret_DoSetPos(body(), body()->length - 1);
     EXPECT_EQ(run(kEditLink, kRunWithDialog), 0);
     EXPECT_EQ(run(kModify, kRunWithDialog), 0);
 }

@@ -8,9 +8,7 @@
 #include "layout/text/char_advance.h"
 #include "layout/text/line_break.h"
 #include "layout/text/model_hooks.h"
-#include "layout/text/objects_link.h"
 #include "layout/text/pagination.h"
-#include "model/edit_link.h"
 #include "model/layout_link.h"
 #include "model/marks/fields.h"
 #include "model/subtext.h"
@@ -37,9 +35,9 @@ class TableEditingTest : public tbltest::TableCommandTest {
     FloatObj* table(std::int32_t rows, std::int32_t cols) {
         Paragraph* head = setBody({""});
         Layout_BreakText(head, NoWrap::kNo);
-        g_modelLayout->reset();
+        LayoutText_Reset();
         Layout_Paginate(-1, Interruptible::kNo);
-        g_modelEditing->setCaret(head, 0);
+        Caret_DoSetPos(head, 0);
         TableSizeRecord size{rows, cols};
         EXPECT_EQ(run(260, kPhasePerform, &size), 1);
         EXPECT_EQ(g_edit->textKind, kTextCell);
@@ -129,18 +127,18 @@ TEST_F(TableEditingTest, ASecondLineGrowsTheRowAndTakingItAwayShrinksItBack) {
     FloatObj* box = table(2, 2);
     const std::int32_t kept = box->box.cells[0].height;
     type("a");
-    g_layoutObjects->flushTableLayout();
+    Tbl_FlushEditedLayout();
     const std::int32_t oneLine = box->box.cells[0].height;
     ASSERT_EQ(run(46), 1);  // a new paragraph in the cell
     type("b");
-    g_layoutObjects->flushTableLayout();
+    Tbl_FlushEditedLayout();
     const std::int32_t twoLines = box->box.cells[0].height;
     EXPECT_GT(twoLines, oneLine);
     EXPECT_EQ(box->box.cells[1].height, twoLines);
     EXPECT_GT(box->box.cells[2].y, oneLine);
     ASSERT_EQ(run(49), 1);
     ASSERT_EQ(run(49), 1);
-    g_layoutObjects->flushTableLayout();
+    Tbl_FlushEditedLayout();
     EXPECT_EQ(box->box.cells[0].height, oneLine);
     EXPECT_EQ(box->box.cells[1].height, oneLine);
     EXPECT_EQ(box->box.cells[2].y, oneLine);
@@ -317,7 +315,7 @@ TEST_F(TableEditingTest, JoiningTakesTheNextTableBelowTheLastRow) {
     Cell_Enter(4);
     ASSERT_EQ(run(405), 1);  // split: the last row becomes a table of its own
     // Back into the first table, then join the one after it.
-    g_modelEditing->setCaret(body(), 0);
+    Caret_DoSetPos(body(), 0);
     ASSERT_EQ(run(1), 1);
     ASSERT_EQ(g_edit->textKind, kTextCell);
     ASSERT_EQ(run(406), 1) << errors();
@@ -337,7 +335,7 @@ TEST_F(TableEditingTest, JoiningIsRefusedWhenAWordStandsBetween) {
     Doc_EnsureBodyText();
     Paragraph* after = Para_InsertNewAfter(body(), 1, 1, WithShapes::kNo);
     fill(after, "word");
-    g_modelEditing->setCaret(body(), 0);
+    Caret_DoSetPos(body(), 0);
     ASSERT_EQ(run(1), 1);
     EXPECT_EQ(run(406), 0);
     EXPECT_EQ(g_edit->textKind, kTextCell);
@@ -407,7 +405,7 @@ class TableCalcActionsTest : public TableEditingTest {
         Cell_Enter(cell);
         TableCell& c = Tbl_Cells()[static_cast<std::size_t>(cell)];
         ASSERT_EQ(Text_Delete(c.text, 0, c.text->length - 1, AnchorMode::kOff, Confirm::kNo, 0), 1);
-        g_modelEditing->setCaret(c.text, 0);
+        Caret_DoSetPos(c.text, 0);
         type(text);
         Edit_SetModified();
     }
@@ -498,21 +496,21 @@ TEST_F(TableCalcActionsTest, BlockSumsGoIntoTheResultLines) {
 TEST_F(TableCalcActionsTest, ABlocksNumbersAreSummedAndAveraged) {
     Paragraph* head = setBody({"a 1,200 b -3.5 c 10 d"});
     Layout_BreakText(head, NoWrap::kNo);
-    g_modelEditing->setCaret(head, 0);
+    Caret_DoSetPos(head, 0);
     Block_Begin(kBlockLinear, head, 0, 0);
     Block_Extend(head, 20, 0);
-    g_modelEditing->setCaret(head, 20);  // the caret at the block's moving end
+    Caret_DoSetPos(head, 20);  // the caret at the block's moving end
     ASSERT_EQ(run(186), 1);
     EXPECT_EQ(test::textOf(head), "a 1,200 b -3.5 c 10 1206.5d");
     Block_Begin(kBlockLinear, head, 0, 0);
     Block_Extend(head, 6, 0);  // "a 1,20"
-    g_modelEditing->setCaret(head, 6);
+    Caret_DoSetPos(head, 6);
     ASSERT_EQ(run(407), 1);
     EXPECT_EQ(test::textOf(head), "a 1,201200 b -3.5 c 10 1206.5d");
     // A block without numbers writes nothing.
     Block_Begin(kBlockLinear, head, 0, 0);
     Block_Extend(head, 1, 0);
-    g_modelEditing->setCaret(head, 1);
+    Caret_DoSetPos(head, 1);
     EXPECT_EQ(run(186), 0);
     EXPECT_EQ(test::textOf(head), "a 1,201200 b -3.5 c 10 1206.5d");
 }

@@ -11,7 +11,6 @@
 #include "layout/text/line_break.h"
 #include "layout/text/model_hooks.h"
 #include "layout/text/pagination.h"
-#include "model/edit_link.h"
 #include "model/layout_link.h"
 #include "model/subtext.h"
 #include "objects/tables/table_cells.h"
@@ -44,9 +43,9 @@ class TableFindTest : public tbltest::TableCommandTest {
     FloatObj* document() {
         Paragraph* head = setBody({"abc", "xyz target"});
         Layout_BreakText(head, NoWrap::kNo);
-        g_modelLayout->reset();
+        LayoutText_Reset();
         Layout_Paginate(-1, Interruptible::kNo);
-        g_modelEditing->setCaret(head, 3);
+        Caret_DoSetPos(head, 3);
         TableSizeRecord size{2, 2};
         EXPECT_EQ(run(260, kPhasePerform, &size), 1);
         FloatObj* box = Tbl_Box();
@@ -56,7 +55,7 @@ class TableFindTest : public tbltest::TableCommandTest {
             type(texts[i]);
         }
         Doc_EnsureBodyText();
-        g_modelEditing->setCaret(body(), 0);
+        Caret_DoSetPos(body(), 0);
         return box;
     }
 

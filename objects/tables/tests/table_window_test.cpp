@@ -16,7 +16,6 @@
 #include "layout/edit/status_line.h"
 #include "layout/edit/tests/edit_window_host.h"
 #include "layout/text/float_placement.h"
-#include "layout/text/inner_text_link.h"
 #include "layout/text/line_paint.h"
 #include "layout/text/view_geometry.h"
 #include "layout/text/view_redraw.h"
@@ -32,6 +31,7 @@
 #include "objects/tables/table_dialog_link.h"
 #include "objects/tables/table_editing.h"
 #include "objects/tables/table_install.h"
+#include "objects/tables/table_paint.h"
 #include "objects/tables/table_pen.h"
 #include "platform/charcode/convert.h"
 #include "platform/draw/draw_context.h"
@@ -98,8 +98,8 @@ class TableWindowTest : public ::testing::Test {
         Doc_PopCellContext();
         Paint_PageBackgroundFill(g_view->scrollX, g_view->scrollY, g_screen->width,
                                  g_screen->height, 0);
-        g_modelView->invalidate(kRedrawFull, g_view->shownText, 0);
-        g_modelView->flushRedraw(Interruptible::kNo);
+        View_DoInvalidate(kRedrawFull, g_view->shownText, 0);
+        View_DoFlushRedraw(Interruptible::kNo);
         const std::vector<std::uint32_t> again = shownPixels();
         if (pictures)
             L20_DcSavePng(static_cast<HDC>(g_screen->surface),
@@ -121,7 +121,7 @@ class TableWindowTest : public ::testing::Test {
     // current cell's text.
     static DcPoint cellOrigin() {
         std::int32_t textX = 0, textY = 0;
-        EXPECT_TRUE(g_innerTextView->textOrigin(&textX, &textY));
+        EXPECT_TRUE(Tbl_CellTextOrigin(&textX, &textY));
         const FloatObj* box = Tbl_Box();
         const TableCell& first = *Tbl_CurCell();
         return {textX - box->geom.cellLeft - first.x, textY - box->geom.cellTop - first.y};
@@ -175,7 +175,7 @@ TEST_F(TableWindowTest, ANewTableIsDrawnAndTheCaretStandsInItsFirstCell) {
     ASSERT_NE(box, nullptr);
     EXPECT_GE(Layout_ObjPage(box), 0);
     std::int32_t x = 0, y = 0;
-    ASSERT_TRUE(g_innerTextView->textOrigin(&x, &y));
+    ASSERT_TRUE(Tbl_CellTextOrigin(&x, &y));
     EXPECT_EQ(g_view->caretX, x);
     EXPECT_EQ(g_view->caretY, y);
     std::vector<std::uint32_t> shown;
@@ -210,8 +210,8 @@ TEST_F(TableWindowTest, LettersPendingWhenTheCellIsLeftShowInTheCellOnly) {
     const std::vector<std::uint32_t> shown = shownPixels();
     Paint_PageBackgroundFill(g_view->scrollX, g_view->scrollY, g_screen->width, g_screen->height,
                              0);
-    g_modelView->invalidate(kRedrawFull, nullptr, 0);
-    g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoInvalidate(kRedrawFull, nullptr, 0);
+    View_DoFlushRedraw(Interruptible::kNo);
     EXPECT_TRUE(shown == shownPixels());
 }
 
@@ -224,7 +224,7 @@ TEST_F(TableWindowTest, AClickInACellEntersItAndItsBorderIsHitWithinTwentyNineUn
     FloatObj* box = Tbl_Box();
     ASSERT_NE(box, nullptr);
     std::int32_t textX = 0, textY = 0;
-    ASSERT_TRUE(g_innerTextView->textOrigin(&textX, &textY));
+    ASSERT_TRUE(Tbl_CellTextOrigin(&textX, &textY));
     const TableCell first = Tbl_Cells()[0];
     const TableCell target = Tbl_Cells()[4];  // the second row's middle cell
     // The cells' origin in the document, from the first cell's text.
