@@ -12,7 +12,6 @@
 #include "layout/edit/block.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
-#include "model/interop_link.h"
 #include "platform/files.h"
 #include "platform/resources/res_ids.h"
 #include "platform/ui/help.h"
@@ -71,7 +70,7 @@ int runSave() {
 
 // Saves the current document, or tells its automation client; 1 on success.
 int saveOrNotify() {
-    if (g_modelInterop->isClientDocument()) {
+    if (g_automationClient->isClientDocument()) {
         g_automationClient->closedByClient();
         return 1;
     }
@@ -90,7 +89,7 @@ int askQuitMode(const std::vector<Document*>& changed) {
     }
     for (Document* d : changed) {
         Doc_SetCurrent(d);
-        if (g_modelInterop->isClientDocument()) return 2;
+        if (g_automationClient->isClientDocument()) return 2;
     }
     const int buttons[] = {kAskEachButton, kDontSaveButton, kSaveAllButton, kCancelButton};
     const int answer =
@@ -135,7 +134,7 @@ int performQuit(int mode) {
     const bool all = processAll(mode);
     for (Document* d : openDocuments()) {
         Doc_SetCurrent(d);
-        if (all || g_modelInterop->isClientDocument()) FileCmd_CloseCleanup();
+        if (all || g_automationClient->isClientDocument()) FileCmd_CloseCleanup();
     }
     if (!all) return 0;
     if (g_automationClient->asksToStay()) {
@@ -157,7 +156,7 @@ int FileCmd_QuerySave(int* saveAnswer) {
     if (saveAnswer) *saveAnswer = 0;
     if (!g_curDoc || !needsSaving()) return 1;
     Block_ClearAll(kBlockClearForQuestion);
-    if (g_modelInterop->isClientDocument()) {
+    if (g_automationClient->isClientDocument()) {
         const int buttons[] = {kNotifyButton, kKeepButton, kCancelButton};
         const int answer =
             File_Ask(fillText(File_Text(kClientQuestion,

@@ -20,6 +20,8 @@ class AutomationClient {
     // false when the client refuses the current document's close.
     virtual bool allowsClose() { return true; }
     virtual std::string clientName() { return {}; }
+    // true when the current document belongs to the client.
+    virtual bool isClientDocument() { return false; }
     // true when the client asks the program to stay after Quit.
     virtual bool asksToStay() { return false; }
     virtual void sendQueuedEvents() {}

@@ -22,7 +22,6 @@
 #include "files/open_dispatch.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
-#include "model/file_link.h"
 #include "model/model_texts.h"
 #include "platform/error_codes.h"
 #include "platform/errors.h"
@@ -153,7 +152,7 @@ void nameRecoveredDocument(const std::string& copy) {
     g_docInfo->saved = 0;
     if (!DocFile_ReadAutosaveNote(copy, &note)) return;
     if (note.document.find('/') == std::string::npos) {
-        Doc_SetTitle(g_modelFiles->untitledName(), 0);
+        Doc_SetTitle(Native_UntitledName(), 0);
         return;
     }
     LockHolder holder;
@@ -173,7 +172,7 @@ int openOneFile(const FileOpenParams& p, const std::string& path, bool askQuesti
 void leaveNothingOfRefusedFile(bool windowMadeForIt, Document* previous) {
     // Untitled first: clearing the document must not touch the file's
     // autosave copy.
-    Doc_SetTitle(g_modelFiles->untitledName(), 0);
+    Doc_SetTitle(Native_UntitledName(), 0);
     const Paragraph* body = g_docInfo->body;
     if (body->next != body || body->length != 1 || g_docInfo->saved != 1) {
         L20_ErrorPush();
@@ -262,7 +261,7 @@ int openOneFile(const FileOpenParams& p, const std::string& path, bool askQuesti
     if (hasExtension(path, ".jwt")) g_edit->flags |= kEditTemplate;
     // Only a native file keeps its name: anything else asks for one when saved.
     if (unbound)
-        Doc_SetTitle(g_modelFiles->untitledName(), 0);
+        Doc_SetTitle(Native_UntitledName(), 0);
     else
         Doc_SetTitle(path, lockable ? 1 : 0);
     if (copy)

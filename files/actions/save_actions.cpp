@@ -18,11 +18,10 @@
 #include "files/native/writer.h"
 #include "files/open_dispatch.h"
 #include "layout/edit/block.h"
+#include "layout/text/pagination.h"
 #include "model/control_codes.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
-#include "model/file_link.h"
-#include "model/layout_link.h"
 #include "model/model_texts.h"
 #include "model/subtext.h"
 #include "platform/errors.h"
@@ -120,7 +119,7 @@ void fillEmptyTitle() {
 void suggestName(FileSaveParams* p) {
     std::string name = Params_Text(p->fileName);
     if (!g_docInfo->hasFile) DocFile_ReplaceExt(name, &name, nullptr, ".jwd");
-    if (g_edit->flags & kEditReadOnly) name = g_modelFiles->untitledName();
+    if (g_edit->flags & kEditReadOnly) name = Native_UntitledName();
     fillEmptyTitle();
     if (DocFile_IsUntitled(Path_Leaf(name))) {
         const std::string fromText = nameFromText();
@@ -301,7 +300,7 @@ int performSave(FileSaveParams* p, bool block, const std::string& oldPath) {
         }
     }
     if (leftCell) Doc_ResumeInnerContext();
-    if (block) g_modelLayout->markDirty(g_docInfo->body, 0);
+    if (block) LayoutText_MarkDirty(g_docInfo->body, 0);
     if (result && !block) {
         DocFile_DeleteAutosave(oldPath);
         FileCmd_DropRecoveredCopy(g_curDoc);
@@ -356,7 +355,7 @@ void FileCmd_Save() {
     std::memcpy(keptSummary, g_docInfo->summary, sizeof keptSummary);
     if (flags & kPhaseDefaults) {
         std::memset(p, 0, sizeof *p);
-        Params_SetText(p->fileName, block ? g_modelFiles->untitledName() : oldPath);
+        Params_SetText(p->fileName, block ? Native_UntitledName() : oldPath);
         Params_SetText(p->formatTag, "JWD");
     }
     const bool ask = Cmd_GetId() == kActFileSaveAs || !g_docInfo->hasFile || block ||

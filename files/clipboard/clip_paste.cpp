@@ -8,9 +8,9 @@
 #include "files/rtf/rtf.h"
 #include "files/text/code_cursor.h"
 #include "files/text/text_file.h"
+#include "layout/edit/caret.h"
 #include "model/controls.h"
 #include "model/document.h"
-#include "model/edit_link.h"
 #include "model/paragraph.h"
 #include "model/scrap.h"
 #include "model/shape_format.h"
@@ -147,7 +147,7 @@ int rtfIntoDocument(const std::vector<std::uint8_t>& data, TextPos* start) {
     constexpr int kRescanAll = 255;
     Para_Renumber(head, head);
     Ctrl_RescanFrom(head, kRescanInsert, kRescanAll, 0);
-    if (endPara) g_modelEditing->setCaret(endPara, std::clamp(endIndex, 0, endPara->length - 1));
+    if (endPara) Caret_DoSetPos(endPara, std::clamp(endIndex, 0, endPara->length - 1));
     return ok;
 }
 

@@ -9,13 +9,14 @@
 #include "files/markup/jml_format.h"
 #include "files/markup/sgml_parser.h"
 #include "files/native/native_errors.h"
+#include "layout/edit/caret.h"
+#include "layout/text/line_break.h"
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/ctrl_handle.h"
 #include "model/document.h"
-#include "model/edit_link.h"
 #include "model/layout_link.h"
 #include "model/marks/hyperlinks.h"
 #include "model/page_geometry.h"
@@ -1241,12 +1242,12 @@ int Jml_ReadDocument(const JmlReadRequest& request) {
             // A document opened stands at its start; inserted text is
             // followed by the caret, as typed text is.
             if (wasEmpty && request.head == JmlHead::kApply)
-                g_modelEditing->setCaret(g_docInfo->body, 0);
+                Caret_DoSetPos(g_docInfo->body, 0);
             else
-                g_modelEditing->setCaret(end.para, std::clamp(end.index, 0, end.para->length - 1));
+                Caret_DoSetPos(end.para, std::clamp(end.index, 0, end.para->length - 1));
             Ctrl_RescanFrom(g_docInfo->body, wasEmpty ? kRescanOpen : kRescanInsert, 255, 0);
             if (Doc_UpdatePageGeom())
-                g_modelLayout->reflowParaList(g_docInfo->body, g_pageGeom->columnWidth,
+                LayoutText_ReflowParaList(g_docInfo->body, g_pageGeom->columnWidth,
                                               NoWrap::kNo);
         }
     }

@@ -11,10 +11,12 @@
 #include "files/native/native_errors.h"
 #include "files/native/passwords.h"
 #include "files/native/trailer.h"
+#include "layout/edit/caret.h"
+#include "layout/text/line_break.h"
+#include "layout/text/pagination.h"
 #include "model/attr_pool.h"
 #include "model/controls.h"
 #include "model/document.h"
-#include "model/edit_link.h"
 #include "model/layout_link.h"
 #include "model/model_texts.h"
 #include "model/page_geometry.h"
@@ -279,7 +281,7 @@ void placeCaret(Paragraph* body) {
     Paragraph* p = Para_Nth(body, g_file.info.caretPara);
     if (!p) p = body;
     const std::int32_t index = std::min(g_file.info.caretIndex, p->length - 1);
-    g_modelEditing->setCaret(p, Para_IsUnitStart(p, index) ? index : 0);
+    Caret_DoSetPos(p, Para_IsUnitStart(p, index) ? index : 0);
 }
 
 }  // namespace
@@ -391,7 +393,7 @@ void rescan(LoadRun& run) {
 // the faces here, so that what the window shows is what layout gives.
 void breakLinesAgain() {
     if (!Doc_UpdatePageGeom()) return;
-    g_modelLayout->reflowParaList(g_docInfo->body, g_pageGeom->columnWidth, NoWrap::kNo);
+    LayoutText_ReflowParaList(g_docInfo->body, g_pageGeom->columnWidth, NoWrap::kNo);
 }
 
 }  // namespace
@@ -456,7 +458,7 @@ int DocFile_Load(const std::string& path, std::int32_t flags) {
     if (run.kind != kLoadStyles) {
         // The pages laid out so far belong to the document as it was before
         // the load: pagination starts again from the first paragraph.
-        g_modelLayout->markDirty(g_docInfo->body, 0);
+        LayoutText_MarkDirty(g_docInfo->body, 0);
         g_caret->deferred |= kUpdStyleList;
     }
     if (ok && run.kind == kLoadOpen) g_docInfo->password = g_file.password;

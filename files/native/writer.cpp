@@ -17,13 +17,13 @@
 #include "files/native/tools_link.h"
 #include "files/native/trailer.h"
 #include "files/text/text_file.h"
+#include "layout/text/pagination.h"
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
 #include "model/ctrl_data.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
 #include "model/font_map.h"
-#include "model/layout_link.h"
 #include "model/marks/bookmarks.h"
 #include "model/marks/xrefs.h"
 #include "model/text_edit.h"
@@ -181,7 +181,7 @@ int DocFile_Write(const std::string& path, int kindAndFlags, int sig, OutputOpen
     Paragraph* first = g_docInfo->body;
     Paragraph* last = first->prev;
     // The page count of a continued document needs every page laid out.
-    if (kind == kWriteDocument && g_edit->textKind == kTextBody) g_modelLayout->paginateText();
+    if (kind == kWriteDocument && g_edit->textKind == kTextBody) Layout_Paginate(-1, Interruptible::kNo);
     if (kind == kWriteBlock) {
         if (!Para_SplitAtBlock(&split)) {
             g_docInfo->saved = saved;

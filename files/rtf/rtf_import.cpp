@@ -12,13 +12,13 @@
 #include "files/rtf/rtf_tokenizer.h"
 #include "files/text/code_cursor.h"
 #include "layout/text/char_advance.h"
+#include "layout/text/line_break.h"
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/ctrl_handle.h"
 #include "model/document.h"
-#include "model/layout_link.h"
 #include "model/objects/float_obj.h"
 #include "model/page_setup.h"
 #include "model/paragraph.h"
@@ -512,7 +512,7 @@ class RtfImport final : public RtfImportHooks {
         cur_->pos = at + n;
         // The paragraph's lines make room for the object, as for text.
         if (!(cur_->options & kCursorNoReflow))
-            g_modelLayout->reflowPara(p, Layout_LineOfIndex(p, at));
+            LayoutText_ReflowPara(p, Layout_LineOfIndex(p, at));
         cur_->line = Layout_LineOfIndex(p, cur_->pos);
         return true;
     }

@@ -7,10 +7,10 @@
 #include "files/text/code_types.h"
 #include "files/text/cursor_internal.h"
 #include "layout/text/char_advance.h"
+#include "layout/text/line_break.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
-#include "model/layout_link.h"
 #include "model/objects/float_obj.h"
 #include "model/paragraph.h"
 #include "model/scrap.h"
@@ -175,7 +175,7 @@ std::int32_t CodeCursor_Insert(CodeCursor* c, const void* text, std::int32_t lim
     c->unheld += written.unheld;
     shapeInserted(c, from, written.units, endReplaced);
     c->pos = from + written.units;
-    if (!(c->options & kCursorNoReflow)) g_modelLayout->reflowPara(p, Layout_LineOfIndex(p, from));
+    if (!(c->options & kCursorNoReflow)) LayoutText_ReflowPara(p, Layout_LineOfIndex(p, from));
     c->line = Layout_LineOfIndex(p, c->pos);
     return static_cast<std::int32_t>(written.used);
 }

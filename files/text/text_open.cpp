@@ -9,15 +9,15 @@
 #include "files/text/text_file.h"
 #include "files/text/text_links.h"
 #include "files/worksheet/worksheet.h"
+#include "layout/edit/caret.h"
 #include "layout/text/char_advance.h"
+#include "layout/text/pagination.h"
+#include "layout/text/view_redraw.h"
 #include "model/controls.h"
 #include "model/document.h"
-#include "model/edit_link.h"
-#include "model/layout_link.h"
 #include "model/model_texts.h"
 #include "model/paragraph.h"
 #include "model/text_edit.h"
-#include "model/view_link.h"
 #include "platform/busy.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -89,25 +89,25 @@ void undo(const InsertPoint& at) {
     ErrorScope quiet;
     // What is to be drawn and laid out again starts before the paragraphs
     // that go.
-    g_modelView->invalidate(kRedrawFull, at.head, 0);
-    g_modelLayout->markDirty(at.before, 0);
+    View_DoInvalidate(kRedrawFull, at.head, 0);
+    LayoutText_MarkDirty(at.before, 0);
     while (at.before->next != at.rest) Para_UnlinkFree(at.head, at.before->next, 0);
     // A refused join leaves the caret's paragraph split in two; no text is lost.
     if (at.split) static_cast<void>(Para_MergeWithNext(at.head, at.before, 0));
     Para_Renumber(at.head, at.head);
-    g_modelEditing->setCaret(at.before, std::min(g_caret->index, at.before->length - 1));
+    Caret_DoSetPos(at.before, std::min(g_caret->index, at.before->length - 1));
     // Pages laid out while the text came in stood on paragraphs gone now.
-    if (TextFile_LastReadReport().shownEarly) g_modelLayout->reset();
+    if (TextFile_LastReadReport().shownEarly) LayoutText_Reset();
 }
 
 // Step 4: the paragraph before the text takes its first line.
 void finish(const InsertPoint& at, int mode) {
-    g_modelLayout->markDirty(at.before, 0);
+    LayoutText_MarkDirty(at.before, 0);
     // Refused, the text read starts a paragraph of its own; the refusal
     // stays pending for the user. A join renumbers the ring itself.
     if (!Para_MergeNextMain(at.before, 0)) Para_Renumber(at.head, at.head);
     Ctrl_RescanFrom(at.head, mode == 1 ? kRescanInsert : kRescanOpen, kRescanAll, 0);
-    g_modelLayout->markDirty(at.before, 0);
+    LayoutText_MarkDirty(at.before, 0);
 }
 
 // What was no text of the code, said once the text is in.
@@ -203,7 +203,7 @@ int TextFile_InsertByTag(const std::string& path, const std::string& tag, int mo
     if (!Doc_RequireCurrent()) return 0;
     InsertPoint at;
     if (!prepare(mode, &at)) return 0;
-    g_modelView->invalidate(kRedrawPara, at.before, 0);
+    View_DoInvalidate(kRedrawPara, at.before, 0);
     L20_BusyBegin(2);
     g_textFileLink->readRuns(true);
     const int ok = readByKind(path, tag, at, mode) && L20_GetError() == 0;

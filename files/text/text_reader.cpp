@@ -9,8 +9,8 @@
 #include "files/text/code_cursor.h"
 #include "files/text/cursor_internal.h"
 #include "files/text/text_file.h"
+#include "layout/text/pagination.h"
 #include "model/document.h"
-#include "model/layout_link.h"
 #include "model/paragraph.h"
 #include "platform/busy.h"
 #include "platform/errors.h"
@@ -96,7 +96,7 @@ class TextImport {
     void showFirstPage() {
         if (cursor_.para->next != cursor_.head) return;
         Para_Renumber(cursor_.head, start_->prev);
-        g_modelLayout->markDirty(start_->prev, 0);
+        LayoutText_MarkDirty(start_->prev, 0);
         g_report.shownEarly = true;
         L20_BusyShowWork();
     }

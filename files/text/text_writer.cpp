@@ -22,7 +22,6 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
-#include "model/layout_link.h"
 #include "model/marks/date_texts.h"
 #include "model/marks/outline_numbers.h"
 #include "model/model_texts.h"
@@ -278,7 +277,7 @@ class PlainWalk {
     void control(LineState& s, int code, const HChar* unit, Paragraph* p, std::int32_t i) {
         if (code == kTab) {
             if (laidOut_) {
-                s.target += g_modelLayout->charWidth(p, i) - kColumnUnits;
+                s.target += Layout_CharAdvanceAt(p, i) - kColumnUnits;
                 out_.plain(' ');
             } else {
                 out_.plain('\t');

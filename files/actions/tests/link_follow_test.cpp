@@ -14,6 +14,7 @@
 #include "files/actions/file_actions.h"
 #include "files/actions/tests/scripted_wires.h"
 #include "files/native/tests/native_fixture.h"
+#include "layout/edit/caret.h"
 #include "model/ctrl_data.h"
 #include "model/doc_windows.h"
 #include "model/marks/bookmarks.h"
@@ -93,7 +94,7 @@ class LinkFollowTest : public test::NativeTest {
         CurrentDocScope scope(d);
         setBody(paras);
         if (!mark.empty()) {
-            g_modelEditing->setCaret(nth(para), index);
+            Caret_DoSetPos(nth(para), index);
             EXPECT_EQ(Mark_InsertNamed(MarkName(ascii(mark)), false), 1);
         }
         EXPECT_EQ(DocFile_SaveByTag(file(name), "JWD", Overwrite::kNoQuestion, 0), 1);
@@ -128,7 +129,7 @@ class LinkFollowTest : public test::NativeTest {
         return Cmd_GetLastResult();
     }
 
-    void caretOnLink() { g_modelEditing->setCaret(nth(1), 2); }
+    void caretOnLink() { Caret_DoSetPos(nth(1), 2); }
 
     std::vector<std::string> boxes_;
     std::vector<int> answers_;
@@ -242,7 +243,7 @@ TEST_F(LinkFollowTest, CancellingTheSaveQuestionStaysAndBackAsksBeforeLeavingCha
 TEST_F(LinkFollowTest, ABookmarkOfThisDocumentIsJumpedToWithoutReopening) {
     const std::string source = makeSource("a.jwd", linkRecord("", "here", 0));
     ASSERT_EQ(open(source), 1);
-    g_modelEditing->setCaret(body(), 5);
+    Caret_DoSetPos(body(), 5);
     ASSERT_EQ(Mark_InsertNamed(MarkName(ascii("here")), false), 1);
     // Unsaved text: a reopening would lose it and a question would show.
     Paragraph* first = body();

@@ -7,9 +7,9 @@
 #include "files/clipboard/clipboard.h"
 #include "files/text/tests/text_fixture.h"
 #include "files/text/text_links.h"
+#include "layout/edit/caret.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
-#include "model/edit_link.h"
 #include "model/objects/float_obj.h"
 #include "model/scrap.h"
 #include "platform/ui/clipboard.h"
@@ -204,7 +204,7 @@ TEST_F(ClipboardTest, PastedMarkupKeepsTheTargetsPageSetupAndSummary) {
     const std::string markup = bytesOf(rendered);
     EXPECT_NE(markup.find("<TEXT>copied</TEXT>"), std::string::npos) << markup;
     setBody({"ab"});
-    g_modelEditing->setCaret(body(), 1);
+    Caret_DoSetPos(body(), 1);
     g_docInfo->pageSetup[kPsTopMargin] = 1234;
     g_docInfo->summary[kSumTitle][0] = 'T';
     const std::string foreign =
@@ -299,7 +299,7 @@ TEST_F(ClipboardTest, PastedTextTakesTheCaretsShapes) {
     setBody({"abc"});
     const std::int32_t shape = Pool_Intern(shapeWith(1, 1300, 2));
     Para_SetCharShapeAt(body(), 1, shape);
-    g_modelEditing->setCaret(body(), 2);
+    Caret_DoSetPos(body(), 2);
     g_caret->charShape = shape;
     UiTest_SetForeignClipboard({{"text/plain;charset=utf-8", "xy"}});
     EXPECT_EQ(Clip_Paste(-1, 0, 0, nullptr, nullptr), 0);
@@ -310,7 +310,7 @@ TEST_F(ClipboardTest, PastedTextTakesTheCaretsShapes) {
 
 TEST_F(ClipboardTest, PasteThroughTheScrapPutsTheTextAtTheCaret) {
     setBody({"startend"});
-    g_modelEditing->setCaret(body(), 5);
+    Caret_DoSetPos(body(), 5);
     UiTest_SetForeignClipboard({{"text/plain;charset=utf-8", "A\nB\n"}});
     TextPos start, end;
     ASSERT_EQ(Scrap_PasteCmd(0, &start, &end, 1), 1) << L20_GetErrorStr();
@@ -345,7 +345,7 @@ TEST_F(ClipboardTest, CopiedTextCarriesTablesCellsAndEquationsScripts) {
     setScrap({"before  after"});
     CurrentDocScope scope(g_scrapDoc);
     Paragraph* p = g_scrapDoc->info.body->next;
-    g_modelEditing->setCaret(p, 7);
+    Caret_DoSetPos(p, 7);
     ASSERT_EQ(Ctrl_InsertAtCaret(kCtrlBox), 1);
     FloatObj* table = Ctrl_Obj(Para_Text(p) + 7);
     ASSERT_NE(table, nullptr);
@@ -360,7 +360,7 @@ TEST_F(ClipboardTest, CopiedTextCarriesTablesCellsAndEquationsScripts) {
         c.height = 500;
         table->box.cells.push_back(c);
     }
-    g_modelEditing->setCaret(p, 6);
+    Caret_DoSetPos(p, 6);
     ASSERT_EQ(Ctrl_InsertAtCaret(kCtrlBox), 1);
     FloatObj* eq = Ctrl_Obj(Para_Text(p) + 6);
     eq->box.kind = kBoxEquation;
@@ -386,7 +386,7 @@ TEST_F(ClipboardTest, AClipboardOfAWebPageOnlySaysWhatItHolds) {
     EXPECT_NE(errors[0].second.find("HTML"), std::string::npos) << errors[0].second;
     // Text beside it is pasted as before.
     UiTest_SetForeignClipboard({{"text/html", "<p>page</p>"}, {"text/plain;charset=utf-8", "page"}});
-    g_modelEditing->setCaret(body(), 4);
+    Caret_DoSetPos(body(), 4);
     EXPECT_EQ(Scrap_PasteCmd(0, nullptr, nullptr, 1), 1);
     EXPECT_EQ(textsOf(body()), (std::vector<std::string>{"textpage"}));
     EXPECT_TRUE(drainErrors().empty());

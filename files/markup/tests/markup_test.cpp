@@ -13,7 +13,7 @@
 #include "files/markup/jml_writer.h"
 #include "files/native/tests/native_fixture.h"
 #include "files/open_dispatch.h"
-#include "model/edit_link.h"
+#include "layout/edit/caret.h"
 #include "model/marks/hyperlinks.h"
 #include "model/page_setup.h"
 #include "model/styles.h"
@@ -397,7 +397,7 @@ TEST_F(MarkupTest, PasteKeepsTheTargetsPageSetupAndSummary) {
         "<SUMMATION><TITLE>other</TITLE></SUMMATION></HEAD><BODY><P><TEXT>pasted</TEXT></P>"
         "</BODY></DOVIZ>";
     setBody({"ab"});
-    g_modelEditing->setCaret(body(), 1);
+    Caret_DoSetPos(body(), 1);
     ASSERT_EQ(read(markup, JmlHead::kKeepTarget), 1) << L20_GetErrorStr();
     EXPECT_EQ(bodyTexts(), (std::vector<std::string>{"apastedb"}));
     EXPECT_EQ(g_docInfo->pageSetup[kPsLeftMargin], 4321);
@@ -459,7 +459,7 @@ TEST_F(MarkupTest, SavesAndOpensByFormatTagAndFindsMarkupByItsStart) {
     EXPECT_EQ(body()->breakFlags, kBreakColumn);
     // Inserted into a document, it keeps that document's page set-up.
     g_docInfo->pageSetup[kPsTopMargin] = 77;
-    g_modelEditing->setCaret(nth(1), 6);
+    Caret_DoSetPos(nth(1), 6);
     ASSERT_EQ(DocFile_Open(renamed, "", &tag, kLoadInsert), 1) << L20_GetErrorStr();
     EXPECT_EQ(bodyTexts(), (std::vector<std::string>{"first", "secondfirst", "second"}));
     EXPECT_EQ(g_docInfo->pageSetup[kPsTopMargin], 77);

@@ -11,10 +11,10 @@
 #include "files/native/loader.h"
 #include "files/native/native_state.h"
 #include "files/open_dispatch.h"
+#include "layout/edit/caret.h"
 #include "model/attr_pool.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
-#include "model/edit_link.h"
 #include "model/marks/bookmarks.h"
 #include "model/scrap.h"
 #include "model/text_edit.h"
@@ -60,7 +60,7 @@ void loadAs(int kind) {
         if (!Para_InsertUnits(g_docInfo->body, 0, text.data(),
                               static_cast<std::int32_t>(text.size())))
             std::abort();
-        g_modelEditing->setCaret(g_docInfo->body, 7);
+        Caret_DoSetPos(g_docInfo->body, 7);
     }
     DocFile_Load(g_input, kind);
     Doc_Destroy(doc);

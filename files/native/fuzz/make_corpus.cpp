@@ -10,12 +10,12 @@
 #include "files/native/native_state.h"
 #include "files/native/trailer.h"
 #include "files/native/writer.h"
+#include "layout/edit/caret.h"
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
-#include "model/edit_link.h"
 #include "model/objects/float_obj.h"
 #include "model/page_setup.h"
 #include "model/marks/bookmarks.h"
@@ -51,7 +51,7 @@ void build() {
     Paragraph* p = Para_InsertNewAfter(body, 1, 1, WithShapes::kNo);
     text(p, u"Objects: ");
     for (const int code : {10, 11, 14, 17, 5, 6}) {
-        g_modelEditing->setCaret(p, p->length - 1);
+        Caret_DoSetPos(p, p->length - 1);
         Ctrl_InsertAtCaret(code);
     }
     if (FloatObj* box = Ctrl_Obj(Para_Text(p) + 9)) {
@@ -111,7 +111,7 @@ const unsigned char kWmf[] = {1,    0, 9,  0, 0,  3, 0,    0, 0,   0, 1,   0, 0,
 
 void picture(Paragraph* p, std::int32_t source, const std::string& name,
              std::span<const unsigned char> bytes, std::int32_t captionPos) {
-    g_modelEditing->setCaret(p, p->length - 1);
+    Caret_DoSetPos(p, p->length - 1);
     Ctrl_InsertAtCaret(11);
     FloatObj* pic = Ctrl_Obj(Para_Text(p) + p->length - 1 - Ctrl_UnitLength(11));
     if (!pic) return;
@@ -153,7 +153,7 @@ bool writeDrawingSeed(const std::string& path, bool compress) {
     Doc_SetCurrent(doc);
     Paragraph* p = g_docInfo->body;
     text(p, u"Drawing: ");
-    g_modelEditing->setCaret(p, p->length - 1);
+    Caret_DoSetPos(p, p->length - 1);
     Ctrl_InsertAtCaret(kCtrlImage);
     if (FloatObj* obj = Ctrl_Obj(Para_Text(p) + 9))
         test::MakeDrawingControl(obj, test::SampleDrawing());

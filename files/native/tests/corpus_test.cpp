@@ -1,7 +1,7 @@
 // The fuzz target's seed corpus stays readable, and every input the fuzzer
 // once found a fault with is refused cleanly.
 #include "files/native/tests/native_fixture.h"
-#include "model/edit_link.h"
+#include "layout/edit/caret.h"
 
 namespace test {
 namespace {
@@ -31,7 +31,7 @@ TEST_F(CorpusTest, EverySeedLoadsInEveryKind) {
             if (styles && kind != kLoadStyles) continue;
             freshDocument();
             setBody({"before after"});
-            g_modelEditing->setCaret(body(), 7);
+            Caret_DoSetPos(body(), 7);
             EXPECT_EQ(DocFile_Load(seed, kind), 1)
                 << seed << " kind " << kind << " " << L20_GetErrorStr();
             drainErrors();
@@ -44,7 +44,7 @@ TEST_F(CorpusTest, EveryRegressionEndsInAnAnswer) {
         for (const int kind : {kLoadOpen, kLoadInsert, kLoadStyles}) {
             freshDocument();
             setBody({"before after"});
-            g_modelEditing->setCaret(body(), 7);
+            Caret_DoSetPos(body(), 7);
             if (!DocFile_Load(input, kind)) {
                 EXPECT_FALSE(drainErrors().empty()) << input;
             }

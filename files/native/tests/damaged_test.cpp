@@ -6,8 +6,8 @@
 #include <set>
 
 #include "files/native/native_errors.h"
+#include "layout/edit/caret.h"
 #include "model/ctrl_data.h"
-#include "model/edit_link.h"
 #include "platform/byte_buffer.h"
 
 namespace test {
@@ -37,7 +37,7 @@ class DamagedTest : public NativeTest {
     int loadInto(const std::string& bytes, int kind, const std::string& what) {
         freshDocument();
         setBody({"keep me", "second"});
-        g_modelEditing->setCaret(body(), 4);
+        Caret_DoSetPos(body(), 4);
         const std::string before = describeDocument();
         const std::string path = file("bad.jwd");
         home_.write(path, bytes);

@@ -3,7 +3,7 @@
 #include "files/native/tests/native_fixture.h"
 
 #include "files/native/info_block.h"
-#include "model/edit_link.h"
+#include "layout/edit/caret.h"
 #include "model/tests/model_links.h"
 #include "model/tests/ring_check.h"
 
@@ -72,7 +72,7 @@ TEST_P(FormRoundTrip, InsertAtTheCaretJoinsTheFirstAndLastParagraphs) {
     save(path);
     freshDocument();
     setBody({"before after", "tail"});
-    g_modelEditing->setCaret(body(), 7);
+    Caret_DoSetPos(body(), 7);
     ASSERT_EQ(DocFile_Open(path, "JWD", nullptr, kLoadInsert), 1) << L20_GetErrorStr();
     std::vector<std::string> expected = inserted;
     expected.front() = "before " + expected.front();

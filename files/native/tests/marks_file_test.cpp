@@ -4,6 +4,7 @@
 #include "files/native/tests/native_fixture.h"
 
 #include "files/native/info_block.h"
+#include "layout/edit/caret.h"
 #include "model/marks/bookmarks.h"
 #include "model/marks/xrefs.h"
 
@@ -45,7 +46,7 @@ class MarksFileTest : public NativeTest {
 
 TEST_F(MarksFileTest, TheListsAreWrittenInTheExtraBlockAndRebuiltOnReading) {
     setBody({"ab cd", "ef"});
-    g_modelEditing->setCaret(body(), 1);
+    Caret_DoSetPos(body(), 1);
     ASSERT_EQ(Mark_InsertNamed(mark("here"), false), 1);
     selectBlock(nth(1), 0, nth(1), 2);
     ASSERT_EQ(Mark_InsertNamed(mark("block"), true), 1);

@@ -2,6 +2,7 @@
 // and hidden comments, come back from a saved document as they were.
 #include "files/native/tests/native_fixture.h"
 
+#include "layout/edit/caret.h"
 #include "model/objects/small_controls.h"
 
 namespace test {
@@ -22,7 +23,7 @@ class SmallControlsFileTest : public NativeTest {
 
 TEST_F(SmallControlsFileTest, EverySmallControlComesBackFromTheFile) {
     setBody({"abcdefgh"});
-    g_modelEditing->setCaret(body(), 8);
+    Caret_DoSetPos(body(), 8);
     put(Ctrl_NewNumRecord(kNewNumEquation, 12).data(), kNewNumUnits);
     put(Ctrl_PageNumPosRecord(7, 1, 1).data(), kPageNumUnits);
     put(Ctrl_PageNumCtrlRecord(kPageNumHide, kHideHeader | kHideBorder).data(), kPageNumUnits);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "files/native/info_block.h"
+#include "layout/edit/caret.h"
 #include "model/marks/click_here.h"
 #include "model/marks/field_names.h"
 #include "model/marks/field_pairs.h"
@@ -168,7 +169,7 @@ std::string nameRecord(std::uint16_t id, const std::string& name) {
 
 // Two named click-here fields and an unnamed one in "a..b".
 void namedFields(Paragraph* head) {
-    g_modelEditing->setCaret(head, 1);
+    Caret_DoSetPos(head, 1);
     for (const char* name : {"city", "", "name"}) {
         ASSERT_EQ(Field_CreateClickHere(units("guide"), units("help")), 1);
         TextPos begin;
@@ -179,7 +180,7 @@ void namedFields(Paragraph* head) {
         }
         TextPos end;
         ASSERT_EQ(Field_FindPairEnd(begin.para, begin.index + kFieldUnit, &end, -1), 1);
-        g_modelEditing->setCaret(end.para, end.index + kFieldUnit);
+        Caret_DoSetPos(end.para, end.index + kFieldUnit);
     }
 }
 
@@ -218,7 +219,7 @@ TEST_F(TrailerTest, ClickHereFieldsComeBackWithTheirNamesGuidesAndHelp) {
 
 TEST_F(TrailerTest, WithoutNamedFieldsNoNameBlockIsWritten) {
     Paragraph* head = setBody({"ab"});
-    g_modelEditing->setCaret(head, 1);
+    Caret_DoSetPos(head, 1);
     ASSERT_EQ(Field_CreateClickHere(units("guide"), {}), 1);
     DocFile_SaveOptions().previews = false;
     DocFile_SaveOptions().compress = false;

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "files/text/tests/text_fixture.h"
+#include "layout/edit/caret.h"
+#include "layout/text/char_advance.h"
 #include "model/controls.h"
-#include "model/edit_link.h"
-#include "model/layout_link.h"
 #include "model/tests/model_links.h"
 #include "platform/busy.h"
 
@@ -173,7 +173,7 @@ TEST_F(TextFileTest, ALineLongerThanAParagraphGoesOnInTheNext) {
 
 TEST_F(TextFileTest, InsertingAtTheCaretSplitsItsParagraph) {
     setBody({"startend", "last"});
-    g_modelEditing->setCaret(body(), 5);
+    Caret_DoSetPos(body(), 5);
     home_.write(file("in.txt"), "one\ntwo\n");
     ASSERT_EQ(TextFile_InsertByTag(file("in.txt"), "ASC/KS", 1), 1);
     EXPECT_EQ(textsOf(body()), (std::vector<std::string>{"startone", "two", "end", "last"}));
@@ -181,7 +181,7 @@ TEST_F(TextFileTest, InsertingAtTheCaretSplitsItsParagraph) {
 
 TEST_F(TextFileTest, ACancelledReadLeavesTheDocumentAsItWas) {
     setBody({"keep this", "and this"});
-    g_modelEditing->setCaret(body(), 4);
+    Caret_DoSetPos(body(), 4);
     std::string big;
     for (int i = 0; i < 2000; ++i) big += "line " + std::to_string(i) + "\n";
     home_.write(file("big.txt"), big);
@@ -290,7 +290,7 @@ TEST_F(TextFileTest, TheLaidOutWriterIndentsAndTurnsTabsIntoBlanks) {
     EXPECT_EQ(TextFile_SaveByTag(file("out.txt"), "ASC/KS"), 1);
     // The tab is one blank, and blanks of 125 units each make up the rest
     // of its width.
-    const std::int32_t extra = g_modelLayout->charWidth(body()->next, 1) - 125;
+    const std::int32_t extra = Layout_CharAdvanceAt(body()->next, 1) - 125;
     const std::string blanks(static_cast<std::size_t>(1 + (extra >= 125 ? (extra + 62) / 125 : 0)),
                              ' ');
     EXPECT_GT(blanks.size(), 1u);
@@ -344,7 +344,7 @@ TEST_F(TextFileTest, CharactersOfOtherCodesAreKeptAndTheRestCountedAsCharacters)
 // The plain text keeps what controls show: a caption's number, a date.
 TEST_F(TextFileTest, ACaptionsNumberIsWrittenWithItsText) {
     setUtf8Body({"Picture "});
-    g_modelEditing->setCaret(body(), 8);
+    Caret_DoSetPos(body(), 8);
     ASSERT_EQ(Ctrl_InsertAtCaret(kCtrlAutoNum), 1);
     HChar* unit = Para_Text(body()) + 8;
     unit[1] = 3;  // a figure's number
