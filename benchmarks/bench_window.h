@@ -12,12 +12,13 @@
 #include <string_view>
 
 #include "benchmarks/bench_timing.h"
+#include "layout/edit/caret.h"
 #include "layout/edit/tests/edit_window_host.h"
 #include "layout/tests/long_documents.h"
 #include "layout/text/column_geometry.h"
 #include "layout/text/pagination.h"
+#include "layout/text/view_redraw.h"
 #include "model/document.h"
-#include "model/edit_link.h"
 #include "model/view_link.h"
 #include "platform/fonts/char_width.h"
 #include "platform/fonts/font_catalog.h"
@@ -72,9 +73,9 @@ class LongDocumentWindow {
 
     // Puts the caret at the index of the paragraph and shows its page.
     void show(Paragraph* para, std::int32_t index) {
-        g_modelEditing->setCaret(para, index);
+        Caret_DoSetPos(para, index);
         g_view->scrollRequest |= kScrollPageTop;
-        g_modelView->invalidate(kRedrawFull, g_view->shownText, 0);
+        View_DoInvalidate(kRedrawFull, g_view->shownText, 0);
         settle();
     }
 

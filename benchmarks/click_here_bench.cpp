@@ -21,15 +21,14 @@
 #include "benchmarks/bench_timing.h"
 #include "benchmarks/bench_window.h"
 #include "commands/edit_action_support.h"
+#include "layout/edit/caret.h"
 #include "layout/edit/tests/edit_window_host.h"
 #include "layout/tests/long_documents.h"
 #include "layout/text/column_geometry.h"
 #include "layout/text/pagination.h"
 #include "model/document.h"
-#include "model/edit_link.h"
 #include "model/marks/click_here.h"
 #include "model/marks/fields.h"
-#include "model/view_link.h"
 #include "platform/fonts/char_width.h"
 #include "platform/fonts/font_catalog.h"
 #include "platform/ui/keys.h"
@@ -51,7 +50,7 @@ class ClickHereOnLongDocument {
   public:
     ClickHereOnLongDocument() : window_("jw_click_here_bench", u"field") {
         near_ = bench::LongDocumentWindow::paragraphOnPage(window_.pages() / 2);
-        g_modelEditing->setCaret(near_, kAt);
+        Caret_DoSetPos(near_, kAt);
         if (!Field_CreateClickHere(u"Type the name here", u"The name of the report")) std::abort();
         // Far enough down that the search for a field around the caret
         // does not reach the field (in the smoke run's short document, as
@@ -71,7 +70,7 @@ class ClickHereOnLongDocument {
         window_.show(para, kAt);
         double total = 0;
         for (int r = 0; r < rounds; ++r) {
-            g_modelEditing->setCaret(para, kAt);
+            Caret_DoSetPos(para, kAt);
             window_.settle();
             total += window_.key(VK_RIGHT);
             // The step went into the field, or found none elsewhere.

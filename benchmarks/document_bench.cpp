@@ -11,9 +11,9 @@
 #include <cstdlib>
 
 #include "benchmarks/bench_timing.h"
+#include "layout/edit/caret.h"
 #include "model/attr_pool.h"
 #include "model/document.h"
-#include "model/edit_link.h"
 #include "model/scrap.h"
 #include "model/text_edit.h"
 
@@ -75,7 +75,7 @@ class LongDocument {
     // paragraph on; answers the seconds taken.
     double type(std::int32_t page, std::int32_t n) {
         Paragraph* para = paragraphOfPage(page);
-        g_modelEditing->setCaret(para, para->length / 2);
+        Caret_DoSetPos(para, para->length / 2);
         std::int32_t inThisParagraph = 0;
         const auto start = std::chrono::steady_clock::now();
         for (std::int32_t k = 0; k < n; ++k) {
@@ -83,7 +83,7 @@ class LongDocument {
             if (!Text_InsertString(HStringView(&ch, 1), 0)) std::abort();
             if (++inThisParagraph == kTypedPerParagraph) {
                 para = para->next;
-                g_modelEditing->setCaret(para, para->length / 2);
+                Caret_DoSetPos(para, para->length / 2);
                 inThisParagraph = 0;
             }
         }
@@ -129,7 +129,7 @@ void BM_CopyAndPasteHundredPages(benchmark::State& state) {
         copySeconds = seconds(std::chrono::steady_clock::now() - start);
         copied = g_scrapDoc->info.body->prev->number;
         Paragraph* target = doc.paragraphOfPage(s.pages - s.copiedPages / 2);
-        g_modelEditing->setCaret(target, target->length / 2);
+        Caret_DoSetPos(target, target->length / 2);
         start = std::chrono::steady_clock::now();
         if (!Scrap_PasteAtCaret(0, nullptr, nullptr)) std::abort();
         pasteSeconds = seconds(std::chrono::steady_clock::now() - start);

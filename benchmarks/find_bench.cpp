@@ -22,7 +22,6 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
-#include "model/edit_link.h"
 #include "model/layout_link.h"
 #include "model/object_link.h"
 #include "model/scrap.h"
@@ -45,9 +44,9 @@ HString ascii(std::string_view s) {
 void layOut() {
     Paragraph* head = g_docInfo->body;
     Layout_BreakText(head, NoWrap::kNo);
-    g_modelLayout->reset();
+    LayoutText_Reset();
     Layout_Paginate(-1, Interruptible::kNo);
-    g_modelEditing->setCaret(head, 0);
+    Caret_DoSetPos(head, 0);
 }
 
 // `pages` paragraphs each ending in a page break, each holding `perPage`
@@ -99,7 +98,7 @@ void tablesWithTarget(std::int32_t tables) {
     Paragraph* p = g_docInfo->body;
     for (std::int32_t n = 0; n < tables; ++n) {
         if (n > 0) p = Para_InsertNewAfter(p, 1, 1, WithShapes::kNo);
-        g_modelEditing->setCaret(p, 0);
+        Caret_DoSetPos(p, 0);
         if (!p || !Ctrl_InsertAtCaret(kCtrlBox)) std::abort();
         FloatObj* box = Ctrl_Obj(Para_Text(p));
         box->geom.cellLeft = box->geom.cellRight = box->geom.cellTop = box->geom.cellBottom = 35;

@@ -18,7 +18,6 @@
 #include "layout/text/pagination.h"
 #include "model/attr_pool.h"
 #include "model/document.h"
-#include "model/layout_link.h"
 #include "model/page_geometry.h"
 #include "model/scrap.h"
 #include "model/text_edit.h"
@@ -74,7 +73,7 @@ class LongDocument {
         const std::int32_t index = Para_GetLine(para, line)->start + 1;
         const auto start = std::chrono::steady_clock::now();
         if (!Para_InsertUnits(para, index, &ch, 1)) std::abort();
-        g_modelLayout->reflowPara(para, line);
+        LayoutText_ReflowPara(para, line);
         Layout_PaginateTo(page, Interruptible::kNo);
         return seconds(std::chrono::steady_clock::now() - start);
     }

@@ -54,7 +54,7 @@ Document* buildDocument(std::int32_t pageCount) {
 
 void layOut() {
     Layout_BreakText(g_docInfo->body, NoWrap::kNo);
-    g_modelLayout->reset();
+    LayoutText_Reset();
     Layout_Paginate(-1, Interruptible::kNo);
 }
 

@@ -16,12 +16,12 @@
 #include "benchmarks/bench_timing.h"
 #include "files/native/writer.h"
 #include "files/open_dispatch.h"
+#include "layout/edit/caret.h"
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
-#include "model/edit_link.h"
 #include "model/scrap.h"
 #include "model/text_edit.h"
 #include "objects/drawing/picture_actions.h"
@@ -114,7 +114,7 @@ void BM_SaveTwoHundredEmbeddedPictures(benchmark::State& state) {
     // temporary file of its own.
     Paragraph* p = g_docInfo->body;
     for (int i = 0; i < count; ++i) {
-        g_modelEditing->setCaret(p, p->length - 1);
+        Caret_DoSetPos(p, p->length - 1);
         ObjDlgData record;
         record.picture.source = kPicEmbedded;
         Obj_SetFieldText(record.picture.path, photos[static_cast<std::size_t>(i % 4)]);

@@ -19,7 +19,6 @@
 #include "layout/text/pagination.h"
 #include "model/attr_pool.h"
 #include "model/document.h"
-#include "model/layout_link.h"
 #include "model/scrap.h"
 #include "platform/folders.h"
 #include "platform/fonts/char_width.h"
@@ -108,7 +107,7 @@ void BM_OpenRtfAgainstAbiWord(benchmark::State& state) {
             if (!doc) std::abort();
             Doc_SetCurrent(doc);
             if (!TextFile_InsertByTag(path, "RTF", 0)) std::abort();
-            g_modelLayout->reset();
+            LayoutText_Reset();
             Layout_Paginate(-1, Interruptible::kNo);
         });
         state.SetIterationTime(opened);

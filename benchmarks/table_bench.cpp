@@ -17,13 +17,11 @@
 #include "layout/edit/caret.h"
 #include "layout/text/line_break.h"
 #include "layout/text/model_hooks.h"
-#include "layout/text/objects_link.h"
 #include "layout/text/pagination.h"
 #include "model/attr_pool.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
-#include "model/edit_link.h"
 #include "model/layout_link.h"
 #include "model/marks/fields.h"
 #include "model/model_texts.h"
@@ -49,7 +47,7 @@ class TableDocument {
   public:
     TableDocument(std::int32_t rows, std::int32_t cols) {
         Paragraph* head = g_docInfo->body;
-        g_modelEditing->setCaret(head, 0);
+        Caret_DoSetPos(head, 0);
         Ctrl_InsertAtCaret(kCtrlBox);
         const HChar* unit = Para_Text(head);
         box_ = Ctrl_Obj(unit);
@@ -70,7 +68,7 @@ class TableDocument {
             Tbl_FlushLayout();
         }
         Layout_BreakText(head, NoWrap::kNo);
-        g_modelLayout->reset();
+        LayoutText_Reset();
         Tbl_Enter(Ctrl_HandleAt(unit), 0, 0, 0);
     }
     TableDocument(const TableDocument&) = delete;
@@ -112,11 +110,11 @@ void typeInRow(benchmark::State& state, bool lastRow) {
     const HChar ch = 'x';
     for (auto _ : state) {
         Text_InsertString(HStringView(&ch, 1), 0);
-        g_layoutObjects->flushTableLayout();
+        Tbl_FlushEditedLayout();
         state.PauseTiming();
-        g_modelEditing->setCaret(g_caret->para, 0);
+        Caret_DoSetPos(g_caret->para, 0);
         Text_DeleteAtCaret(1, 0, Reflow::kYes, AnchorMode::kOff);
-        g_layoutObjects->flushTableLayout();
+        Tbl_FlushEditedLayout();
         state.ResumeTiming();
     }
 }
@@ -170,7 +168,7 @@ void BM_RecalcRowSums(benchmark::State& state) {
             Text_InsertString(number, 0);
         }
         Cell_Enter(row * 4 + 3);
-        g_modelEditing->setCaret(g_caret->para, 0);
+        Caret_DoSetPos(g_caret->para, 0);
         if (!Field_InsertPair(sum, {}, 0)) std::abort();
     }
     Cell_Enter(0);

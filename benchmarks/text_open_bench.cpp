@@ -21,7 +21,6 @@
 #include "model/attr_pool.h"
 #include "model/document.h"
 #include "model/frame_stack.h"
-#include "model/layout_link.h"
 #include "model/scrap.h"
 #include "platform/folders.h"
 #include "platform/fonts/char_width.h"
@@ -89,7 +88,7 @@ void BM_OpenTextAgainstIconv(benchmark::State& state) {
         });
         firstPage = timed([&] {
             open(path);
-            g_modelLayout->reset();
+            LayoutText_Reset();
             Layout_PaginateTo(1, Interruptible::kNo);
         });
         paginated = firstPage + timed([] { Layout_Paginate(-1, Interruptible::kNo); });

@@ -68,7 +68,7 @@ std::int32_t paragraphCount() {
 // program does when references changed width.
 void relayOut() {
     Doc_Relayout();
-    g_modelLayout->paginateText();
+    Layout_Paginate(-1, Interruptible::kNo);
 }
 
 // Three documents of long text, each with its share of the targets and
@@ -119,7 +119,7 @@ class ThreeLinkedDocuments final : public XrefChain {
     int count() override { return kDocs; }
     bool enter(int i) override {
         Doc_SetCurrent(docs_[static_cast<std::size_t>(i)]);
-        g_modelLayout->paginateText();
+        Layout_Paginate(-1, Interruptible::kNo);
         return true;
     }
     void leave() override { Doc_SetCurrent(docs_[0]); }

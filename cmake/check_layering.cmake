@@ -51,43 +51,6 @@ set(test_exceptions
   # the program does.
   "layout -> commands")
 
-# Calls through wires that wait to become direct calls ("<source> <wire>").
-# The list only shrinks.
-set(wire_uses_pending
-  "benchmarks/bench_window.h g_modelEditing"
-  "benchmarks/bench_window.h g_modelView"
-  "benchmarks/click_here_bench.cpp g_modelEditing"
-  "benchmarks/document_bench.cpp g_modelEditing"
-  "benchmarks/find_bench.cpp g_modelLayout"
-  "benchmarks/find_bench.cpp g_modelEditing"
-  "benchmarks/layout_bench.cpp g_modelLayout"
-  "benchmarks/native_bench.cpp g_modelLayout"
-  "benchmarks/picture_bench.cpp g_modelEditing"
-  "benchmarks/rtf_open_bench.cpp g_modelLayout"
-  "benchmarks/table_bench.cpp g_modelEditing"
-  "benchmarks/table_bench.cpp g_modelLayout"
-  "benchmarks/table_bench.cpp g_layoutObjects"
-  "benchmarks/text_open_bench.cpp g_modelLayout"
-  "benchmarks/xrefs_bench.cpp g_modelLayout"
-  "shell/hand_over.cpp g_modelView"
-  "shell/idle_work.cpp g_modelView"
-  "shell/startup.cpp g_modelView"
-  "shell/tests/desktop_drawing_test.cpp g_modelView"
-  "shell/tests/desktop_find_test.cpp g_modelLayout"
-  "shell/tests/desktop_find_test.cpp g_modelEditing"
-  "shell/tests/desktop_find_test.cpp g_modelView"
-  "shell/tests/desktop_marks_test.cpp g_modelView"
-  "shell/tests/desktop_test.cpp g_modelEditing"
-  "shell/tests/desktop_test.cpp g_modelLayout"
-  "shell/tests/desktop_test.cpp g_modelView"
-  "shell/tests/frame_test.cpp g_modelView"
-  "shell/tests/idle_work_test.cpp g_modelShell"
-  "shell/tests/recovery_test.cpp g_modelEditing"
-  "shell/tests/reopen_test.cpp g_modelEditing"
-  "shell/tests/window_driver.h g_modelLayout"
-  "shell/tests/window_driver.h g_modelView"
-)
-
 # Top-level folders that hold no sources of the program: skipped.
 set(unranked_folders cmake data docs scripts)
 
@@ -295,8 +258,7 @@ foreach(source IN LISTS sources)
         continue()
       endif()
       set(installer "${installed_by_${name}}")
-      if(NOT rank_of_${from} LESS rank_of_${installer}
-         AND NOT "${source} ${name}" IN_LIST wire_uses_pending)
+      if(NOT rank_of_${from} LESS rank_of_${installer})
         list(APPEND violations
              "${source}: ${name} is installed by ${installer}, so ${from} calls that part directly")
       endif()

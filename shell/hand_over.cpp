@@ -6,6 +6,7 @@
 
 #include "commands/macros.h"
 #include "files/actions/file_params.h"
+#include "layout/text/view_redraw.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
 #include "model/view_link.h"
@@ -79,7 +80,7 @@ void openForwarded(const std::string& path, const ForwardedSwitches& s) {
 
 void printForwarded(const ForwardedSwitches& s, const std::vector<std::string>& argv,
                     bool closeAfter) {
-    g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoFlushRedraw(Interruptible::kNo);
     if (s.printMode == 1) {
         Cmd_Run(kActPrint, kRunWithoutDialog);
     } else {

@@ -22,6 +22,7 @@
 #include "layout/edit/caret_display.h"
 #include "layout/edit/mouse.h"
 #include "layout/text/page_paint.h"
+#include "layout/text/view_redraw.h"
 #include "model/action_phase.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
@@ -265,8 +266,8 @@ TEST_F(DesktopDrawingTest, DrawnWithTheMouseSavedAndReopenedTheSame) {
     // Saved, closed and opened again: the same drawings, looking the same.
     Block_ClearAll(0);
     DrawObj_SyncTrackers();
-    g_modelView->invalidate(kRedrawFull, nullptr, 0);
-    g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoInvalidate(kRedrawFull, nullptr, 0);
+    View_DoFlushRedraw(Interruptible::kNo);
     const std::vector<std::string> before = summary();
     const auto shown = shelltest::windowPicture();
     const fs::path path = fs::path(home_.path("home")) / "drawn.jwd";
@@ -277,8 +278,8 @@ TEST_F(DesktopDrawingTest, DrawnWithTheMouseSavedAndReopenedTheSame) {
     ASSERT_TRUE(shelltest::openFile(path));
     ASSERT_TRUE(desktop::waitShown(DocWnd_OfDocument(g_curDoc)));
     EXPECT_EQ(summary(), before);
-    g_modelView->invalidate(kRedrawFull, nullptr, 0);
-    g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoInvalidate(kRedrawFull, nullptr, 0);
+    View_DoFlushRedraw(Interruptible::kNo);
     EXPECT_TRUE(shelltest::windowPicture() == shown);
     L20_ImeSetMode(imeMode);
 }
@@ -330,8 +331,8 @@ TEST_F(DesktopDrawingTest, AButtonMadeOfMarkedTextIsChangedInItsSheetAndKept) {
     EXPECT_EQ(box->geom.innerHeight, 1800);
 
     // Saved, closed and opened again.
-    g_modelView->invalidate(kRedrawFull, nullptr, 0);
-    g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoInvalidate(kRedrawFull, nullptr, 0);
+    View_DoFlushRedraw(Interruptible::kNo);
     const auto shown = shelltest::windowPicture();
     const fs::path path = fs::path(home_.path("home")) / "button.jwd";
     ASSERT_EQ(DocFile_SaveAs(path.string(), "JWD", 0), 1);
@@ -342,8 +343,8 @@ TEST_F(DesktopDrawingTest, AButtonMadeOfMarkedTextIsChangedInItsSheetAndKept) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(test::textOf(box->box.cells[0].text), "here");
     EXPECT_EQ(box->geom.innerHeight, 1800);
-    g_modelView->invalidate(kRedrawFull, nullptr, 0);
-    g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoInvalidate(kRedrawFull, nullptr, 0);
+    View_DoFlushRedraw(Interruptible::kNo);
     EXPECT_TRUE(shelltest::windowPicture() == shown);
     L20_ImeSetMode(imeMode);
 }

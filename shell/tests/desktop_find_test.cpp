@@ -17,7 +17,7 @@
 #include "layout/text/find.h"
 #include "layout/text/line_break.h"
 #include "layout/text/pagination.h"
-#include "model/edit_link.h"
+#include "layout/text/view_redraw.h"
 #include "model/layout_link.h"
 #include "model/text_edit.h"
 #include "model/view_link.h"
@@ -109,10 +109,10 @@ class DesktopFindTest : public FrameTest {
         for (Paragraph* q = head; q->next != head; q = q->next) q->breakFlags |= kBreakPage;
         Para_Renumber(head, head);
         Layout_BreakText(head, NoWrap::kNo);
-        g_modelLayout->reset();
+        LayoutText_Reset();
         Layout_Paginate(-1, Interruptible::kNo);
-        g_modelEditing->setCaret(head, 0);
-        g_modelView->invalidate(kRedrawView, head, 0);
+        Caret_DoSetPos(head, 0);
+        View_DoInvalidate(kRedrawView, head, 0);
     }
 
     static std::int32_t caretParaNumber() { return g_caret->para->number; }
@@ -183,7 +183,7 @@ TEST_F(DesktopFindTest, FindReplaceAndGoToInAThousandPages) {
 
     // Replace all from the top: every "ab" becomes "abab" once.
     Block_ClearAll(0);
-    g_modelEditing->setCaret(g_docInfo->body, 0);
+    Caret_DoSetPos(g_docInfo->body, 0);
     ASSERT_EQ(countInBody("ab"), 2 * kPages);
     loopUntil([] { return false; }, 300);
     ASSERT_TRUE(press({"ctrl+F2"}));

@@ -23,6 +23,7 @@
 #include "files/actions/file_actions.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
+#include "layout/text/view_redraw.h"
 #include "model/action_phase.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
@@ -195,8 +196,8 @@ class DesktopMarksTest : public FrameTest {
     static std::vector<std::uint32_t> picture() {
         Block_ClearAll(0);
         desktop::type({"ctrl+Prior"});
-        g_modelView->invalidate(kRedrawFull, nullptr, 0);
-        g_modelView->flushRedraw(Interruptible::kNo);
+        View_DoInvalidate(kRedrawFull, nullptr, 0);
+        View_DoFlushRedraw(Interruptible::kNo);
         return shelltest::windowPicture();
     }
 
@@ -247,8 +248,8 @@ TEST_F(DesktopMarksTest, MarksAndFieldsMadeByKeysSavedAndReopenedTheSame) {
     });
     ASSERT_EQ(menu(274), 1);
     L20_SetDialogHook({});
-    g_modelView->invalidate(kRedrawFull, nullptr, 0);
-    g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoInvalidate(kRedrawFull, nullptr, 0);
+    View_DoFlushRedraw(Interruptible::kNo);
     EXPECT_EQ(shown(g_docInfo->body).substr(6 + Num_DateCodeText(Para_Text(g_docInfo->body) + 6).size()),
               " page (0:1)");
     ASSERT_TRUE(desktop::type({"Return"}));

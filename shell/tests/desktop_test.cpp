@@ -19,14 +19,13 @@
 #include "layout/edit/mouse_modes.h"
 #include "layout/text/inner_text_link.h"
 #include "layout/text/line_positions.h"
+#include "layout/text/pagination.h"
 #include "layout/text/view_geometry.h"
+#include "layout/text/view_redraw.h"
 #include "model/action_phase.h"
 #include "model/attr_pool.h"
-#include "model/edit_link.h"
-#include "model/layout_link.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
-#include "model/view_link.h"
 #include "objects/tables/table_cells.h"
 #include "objects/tables/table_dialog_link.h"
 #include "objects/tables/table_install.h"
@@ -312,7 +311,7 @@ TEST_F(DesktopFrameTest, TextGoesBothWaysThroughTheDesktopClipboard) {
     ASSERT_TRUE(desktop::runProgram({"xclip", "-selection", "clipboard", "-i"},
                                     "붙인 글\r\nsecond\nthird", &out));
     EXPECT_TRUE(desktop::runUntil([] { return !Clipboard_HoldsOwnOffer(); }, 5000));
-    g_modelEditing->setCaret(head, 2);
+    Caret_DoSetPos(head, 2);
     ASSERT_EQ(Cmd_Execute(98, kRunWithoutDialog, nullptr, 0), 1);
     EXPECT_EQ(Cmd_GetLastResult(), 1);
     EXPECT_EQ(bodyTexts(),
@@ -376,7 +375,7 @@ TEST_F(DesktopFrameTest, FormattedTextGoesBothWaysAsRtf) {
     ASSERT_TRUE(desktop::runProgram({"xclip", "-selection", "clipboard", "-t", "text/rtf", "-i"},
                                     "{\\rtf1\\ansi plain {\\b bold} {\\i \\u54620?}}", &rtf));
     EXPECT_TRUE(desktop::runUntil([] { return !Clipboard_HoldsOwnOffer(); }, 5000));
-    g_modelEditing->setCaret(head, 0);
+    Caret_DoSetPos(head, 0);
     ASSERT_EQ(Cmd_Execute(98, kRunWithoutDialog, nullptr, 0), 1);
     EXPECT_EQ(Cmd_GetLastResult(), 1);
     ASSERT_EQ(bodyTexts().front(), "plain bold 한보통 굵게 기울여");
@@ -429,8 +428,8 @@ TEST_F(DesktopFrameTest, TheMouseClicksDoubleClicksAndDragsSelections) {
     Paragraph* head = g_docInfo->body;
     Paragraph* next = twoParagraphs("alpha 한글 gamma", "second line");
     ASSERT_FALSE(HasFailure());
-    g_modelLayout->markDirty(head, 0);
-    g_modelView->invalidate(kRedrawView, head, 0);
+    LayoutText_MarkDirty(head, 0);
+    View_DoInvalidate(kRedrawView, head, 0);
     desktop::runUntil([] { return false; }, 300);
     auto at = [](POINT p) {
         return std::vector<std::string>{"mousemove", std::to_string(p.x), std::to_string(p.y)};

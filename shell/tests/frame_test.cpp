@@ -567,9 +567,9 @@ void expectSavedAndReopenedAlike(const std::filesystem::path& path) {
     shelltest::closeCurrent();
     ASSERT_TRUE(shelltest::openFile(path)) << path;
     EXPECT_EQ(shelltest::bodyLines(), text) << path;
-    g_modelView->scrollTo(x, y, 1);
-    g_modelView->invalidate(kRedrawFull, g_edit->textHead, 0);
-    g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoScrollTo(x, y, 1);
+    View_DoInvalidate(kRedrawFull, g_edit->textHead, 0);
+    View_DoFlushRedraw(Interruptible::kNo);
     EXPECT_TRUE(shelltest::windowPicture() == shown) << path;
 }
 
@@ -880,7 +880,7 @@ TEST_F(FrameTest, ARightClickOpensTheContextMenuOfThePlace) {
     auto* edit = static_cast<HWND>(g_screen->window);
     const HString text = Code_Utf8ToHStr("context menu text");
     Text_InsertString(text, 0);
-    g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoFlushRedraw(Interruptible::kNo);
     std::vector<std::vector<UINT>> shown;
     Ui_SetMenuTrackHook([&](HMENU popup) {
         shown.push_back(itemIds(popup));

@@ -15,7 +15,6 @@
 #include "model/doc_windows.h"
 #include "model/document.h"
 #include "model/scrap.h"
-#include "model/shell_link.h"
 #include "model/tests/model_links.h"
 #include "platform/errors.h"
 #include "platform/tests/test_support.h"
@@ -446,12 +445,12 @@ TEST(ModelShellTest, TheShellAnswersWhetherInputWaits) {
     HWND window =
         CreateWindowEx(0, "JwdViewWindow", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(g_modelShell->isInputPending(), 0);
+    EXPECT_EQ(App_IsInputPending(), 0);
     PostMessage(window, WM_KEYUP, 'A', 0);
-    EXPECT_EQ(g_modelShell->isInputPending(), 0);
+    EXPECT_EQ(App_IsInputPending(), 0);
     EXPECT_TRUE(shelltest::takeMessages(window, WM_KEYUP).empty());  // a key-up is taken away
     PostMessage(window, WM_KEYDOWN, 'A', 0);
-    EXPECT_EQ(g_modelShell->isInputPending(), 1);
+    EXPECT_EQ(App_IsInputPending(), 1);
     EXPECT_EQ(shelltest::takeMessages(window, WM_KEYDOWN).size(), 1u);
     DestroyWindow(window);
     test::resetModelWires();

@@ -23,9 +23,9 @@
 #include "files/native/file_names.h"
 #include "files/native/native_state.h"
 #include "files/native/writer.h"
+#include "layout/edit/caret.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
-#include "model/edit_link.h"
 #include "model/model_texts.h"
 #include "model/text_edit.h"
 #include "platform/child_process.h"
@@ -82,7 +82,7 @@ void append(const std::string& file, const std::string& text) {
 
 void typeWord(const std::string& word) {
     Paragraph* last = g_docInfo->body->prev;
-    g_modelEditing->setCaret(last, last->length - 1);
+    Caret_DoSetPos(last, last->length - 1);
     const HString units = Model_ToH(word);
     Text_InsertString(HStringView(units.data(), units.size()), 0);
     g_docInfo->saved = 0;

@@ -27,7 +27,6 @@
 #include "model/attr_pool.h"
 #include "model/controls.h"
 #include "model/doc_windows.h"
-#include "model/edit_link.h"
 #include "model/scrap.h"
 #include "model/shape_format.h"
 #include "model/tests/model_links.h"
@@ -71,7 +70,7 @@ class ReopenTest : public ProgramFrameTest {
 
     // Moves the caret to a paragraph and lets the window follow it.
     static void showParagraph(Paragraph* para) {
-        g_modelEditing->setCaret(para, 0);
+        Caret_DoSetPos(para, 0);
         Caret_ScrollIntoViewEx(1, 0);
         idleUntilQuiet();
     }

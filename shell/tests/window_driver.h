@@ -19,6 +19,7 @@
 #include "layout/edit/caret_display.h"
 #include "layout/text/line_break.h"
 #include "layout/text/pagination.h"
+#include "layout/text/view_geometry.h"
 #include "layout/text/view_redraw.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
@@ -83,12 +84,12 @@ inline std::vector<std::uint32_t> windowPicture() {
 inline std::vector<std::uint32_t> pictureLaidOutAfresh() {
     const std::int32_t x = g_view->scrollX, y = g_view->scrollY;
     Layout_BreakText(g_edit->textHead, NoWrap::kNo);
-    g_modelLayout->reset();
-    g_modelLayout->markDirty(g_edit->textHead, 0);
+    LayoutText_Reset();
+    LayoutText_MarkDirty(g_edit->textHead, 0);
     Layout_Paginate(-1, Interruptible::kNo);
-    g_modelView->scrollTo(x, y, 1);
-    g_modelView->invalidate(kRedrawFull, g_edit->textHead, 0);
-    g_modelView->flushRedraw(Interruptible::kNo);
+    View_DoScrollTo(x, y, 1);
+    View_DoInvalidate(kRedrawFull, g_edit->textHead, 0);
+    View_DoFlushRedraw(Interruptible::kNo);
     return windowPicture();
 }
 
