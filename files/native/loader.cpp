@@ -398,7 +398,7 @@ void breakLinesAgain() {
 
 }  // namespace
 
-int DocFile_Load(const std::string& path, std::int32_t flags) {
+int DocFile_Load(const std::string& path, std::int32_t flags, const LoadOptions& options) {
     if (!Doc_RequireCurrent()) return 0;
     LoadRun run;
     run.kind = Kind_OfFlags(flags);
@@ -416,11 +416,10 @@ int DocFile_Load(const std::string& path, std::int32_t flags) {
         return empty && rejoined ? 1 : 0;
     }
     L20_BusyBeginWait(1);
-    const bool silent = g_file.silent;
     g_file = NativeFile{};
     g_file.path = path;
     g_file.loadFlags = flags;
-    g_file.silent = silent;
+    g_file.silent = options.silent;
     if (run.kind == kLoadOpen) Native_DeleteBlockStash();
     run.snapshot.take();
 

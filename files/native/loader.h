@@ -7,9 +7,17 @@
 
 #include "files/native/native_state.h"
 
+// How a load runs, beyond its kind and flags.
+struct LoadOptions {
+    // A silent load shows and asks nothing: a protected file reads nothing
+    // (no password is asked), missing faces are neither substituted nor
+    // reported, and the stored lines are kept rather than broken again.
+    bool silent = false;
+};
+
 // 1, or 0 with a pending error. A file of length 0 succeeds and changes
 // nothing. Flags: the load kind in the low byte plus LoadFlag bits.
-int DocFile_Load(const std::string& path, std::int32_t flags);
+int DocFile_Load(const std::string& path, std::int32_t flags, const LoadOptions& options = {});
 
 // The steps, also used by the preview reader and the tests.
 int DocFile_ReadHeaderSetup(std::int32_t flags);

@@ -110,7 +110,7 @@ struct NativeFile {
     Form form = Form::k300;
     int trailer = 0;  // the format revision when the file has trailing blocks, else 0
     bool relayout = false;
-    bool silent = false;
+    bool silent = false;  // the load's option (LoadOptions), for this load only
     bool shapesRepaired = false;  // a paragraph shape's columns were out of range
     int pwdState = kPwdNone;
     std::uint16_t pwdWord = 0;

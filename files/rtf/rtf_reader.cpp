@@ -13,13 +13,6 @@ RtfReaderState g_rr;
 
 namespace {
 
-// Process-wide, as the format's readers keep them: later imports start
-// from what an earlier one set.
-std::int32_t g_defaultTabUnits = 1000;
-enum class CharSetKind { kNone, kAnsi, kMac, kPc, kPca };
-CharSetKind g_charSet = CharSetKind::kNone;
-bool g_kisKind = false;
-
 struct CharMapRow {
     std::uint8_t from;
     HChar to;
@@ -46,18 +39,18 @@ constexpr CharMapRow kAnsiMap[] = {
     {0x9E, 0x017E}, {0x9F, 0x0178}};
 
 HChar mapByte(unsigned x) {
-    if (x > 160 && g_charSet != CharSetKind::kMac) return static_cast<HChar>(x);
-    if (g_charSet == CharSetKind::kNone || g_charSet == CharSetKind::kAnsi) {
+    if (x > 160 && g_rr.charSet != RtfCharSet::kMac) return static_cast<HChar>(x);
+    if (g_rr.charSet == RtfCharSet::kNone || g_rr.charSet == RtfCharSet::kAnsi) {
         for (const CharMapRow& row : kAnsiMap)
             if (row.from == x) return Code_FromUnicode(row.to);
         return static_cast<HChar>(x);
     }
     const CharMapRow* begin = nullptr;
     const CharMapRow* end = nullptr;
-    if (g_charSet == CharSetKind::kMac) {
+    if (g_rr.charSet == RtfCharSet::kMac) {
         begin = std::begin(kMacMap);
         end = std::end(kMacMap);
-    } else if (g_charSet == CharSetKind::kPc || g_charSet == CharSetKind::kPca) {
+    } else if (g_rr.charSet == RtfCharSet::kPc || g_rr.charSet == RtfCharSet::kPca) {
         begin = std::begin(kPcMap);
         end = std::end(kPcMap);
     }
@@ -321,8 +314,8 @@ void docWord() {
         case 8:
             g_rr.defTab = p;
             if (p > 0) {
-                g_defaultTabUnits = Rtf_TwipsToUnits(p);
-                fillTabs(Rtf_Base().tabs, g_defaultTabUnits);
+                g_rr.defaultTabUnits = Rtf_TwipsToUnits(p);
+                fillTabs(Rtf_Base().tabs, g_rr.defaultTabUnits);
             }
             break;
         case 19:
@@ -350,19 +343,19 @@ void sectWord() {
 void charSetWord() {
     switch (g_rtf.token.minor) {
         case 0:
-            g_charSet = CharSetKind::kAnsi;
+            g_rr.charSet = RtfCharSet::kAnsi;
             break;
         case 1:
-            g_charSet = CharSetKind::kMac;
+            g_rr.charSet = RtfCharSet::kMac;
             break;
         case 2:
-            g_charSet = CharSetKind::kPc;
+            g_rr.charSet = RtfCharSet::kPc;
             break;
         case 3:
-            g_charSet = CharSetKind::kPca;
+            g_rr.charSet = RtfCharSet::kPca;
             break;
         default:
-            g_kisKind = true;
+            g_rr.kisKind = true;
             break;
     }
 }
@@ -775,19 +768,6 @@ bool RtfR_SingleByte() {
     return g_rr.singleByte;
 }
 
-namespace {
-bool g_languageKept = false;
-int g_keptTextCode = -1;
-bool g_keptSingleByte = false;
-}  // namespace
-
-void RtfR_ResetProcessState() {
-    g_languageKept = false;
-    g_defaultTabUnits = 1000;
-    g_charSet = CharSetKind::kNone;
-    g_kisKind = false;
-}
-
 // ---- Begin, run, end ------------------------------------------------------------------------
 
 namespace {
@@ -806,10 +786,6 @@ int RtfR_Begin(RtfImportHooks* hooks) {
     g_rr = RtfReaderState{};
     g_rr.hooks = hooks ? hooks : &g_noHooks;
     g_rr.tableHooks = g_rr.hooks->hasTables();
-    if (g_languageKept) {
-        g_rr.textCode = g_keptTextCode;
-        g_rr.singleByte = g_keptSingleByte;
-    }
     RtfSetup setup;
     setup.messages = &discardMessage;
     setup.styleAdded = &styleAdded;
@@ -821,7 +797,7 @@ int RtfR_Begin(RtfImportHooks* hooks) {
     base.paraShape = ParaShape{};
     base.paraShape.lineSpacing = 150;
     base.paraShape.align = kAlignLeft;
-    fillTabs(base.tabs, g_defaultTabUnits);
+    fillTabs(base.tabs, g_rr.defaultTabUnits);
     for (int i = 1; i < kRtfStates; ++i) {
         g_rr.states[static_cast<std::size_t>(i)] = base;
         g_rr.states[static_cast<std::size_t>(i)].table = &g_rr.states[static_cast<std::size_t>(i)];
@@ -856,10 +832,8 @@ int RtfR_Run(RtfReadFn source, void* context) {
 void RtfR_End() {
     RtfR_EndOpenRow();
     Rtf_ReaderFree();
-    // The language state outlives the import.
-    g_languageKept = true;
-    g_keptTextCode = g_rr.textCode;
-    g_keptSingleByte = g_rr.singleByte;
+    // Nothing of this import reaches the next one.
+    g_rr = RtfReaderState{};
     g_rr.hooks = &g_noHooks;
 }
 

@@ -207,5 +207,3 @@ int RtfR_TextCode();
 bool RtfR_SingleByte();
 // Characters of the text read so far that the internal code lacks.
 std::int64_t RtfR_Unheld();
-// Process-wide settings that outlive an import, put back for tests.
-void RtfR_ResetProcessState();

@@ -1,5 +1,8 @@
 // The reader's state shared by its parts (groups and text, the tables, the
-// table rows). Private to files/rtf/.
+// table rows). Private to files/rtf/. It is the state of one import:
+// RtfR_Begin starts it afresh and RtfR_End clears it, so that nothing one
+// document set (its character set, default tab, text code) reaches the
+// next one read.
 #pragma once
 
 #include <array>
@@ -51,6 +54,8 @@ struct RtfList {
 };
 
 inline constexpr int kRtfStates = 10;
+
+enum class RtfCharSet { kNone, kAnsi, kMac, kPc, kPca };
 inline constexpr int kRtfStyleMap = 100;
 
 struct RtfReaderState {
@@ -64,6 +69,9 @@ struct RtfReaderState {
     bool fontsChoseLanguage = false;
     unsigned pendingLead = 0;
     bool pageChanged = false;
+    RtfCharSet charSet = RtfCharSet::kNone;
+    bool kisKind = false;
+    std::int32_t defaultTabUnits = 1000;
     std::int32_t defaultFont = 0;
     std::array<std::int32_t, kRtfStyleMap> styleMap{};
     int styleCount = 0;

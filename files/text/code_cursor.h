@@ -86,6 +86,9 @@ struct CodeCursor {
     std::int32_t replaced = 0;
     // Of those, characters of the code that the internal code lacks.
     std::int32_t unheld = 0;
+    // ISO-2022-JP: the shift the text inserted so far left; each cursor
+    // starts in one-byte mode, whatever an earlier text left.
+    JisShift shift = JisShift::kOneByte;
 };
 
 // Zeroes the record and opens it on the ring of `head`, at `start` (else
@@ -133,10 +136,6 @@ int CodeCursor_AddStyle(CodeCursor* c, const char* name, const CharShape* charSh
 int TextCode_ToCursorCode(int textCode);
 // The code type that extraction in a cursor code writes.
 int CursorCode_ToCodeType(int cursorCode);
-
-// The shift state every cursor shares; the text reader sets it back to
-// one-byte at the start of a file.
-void CodeCursor_ResetShift();
 
 // The growable output block of the clipboard's text renderer.
 struct TextBuf {

@@ -12,9 +12,6 @@ std::int32_t Cursor_ResolvePos(const CodeCursor* c, std::int32_t v);
 // The units an insertion of the text would make, without inserting it.
 std::int32_t Cursor_CountUnits(const CodeCursor* c, const void* text, std::int32_t limit);
 
-// The shift state every cursor shares.
-JisShift Cursor_CurrentShift();
-
 // The cursor's document is current while its ring changes, so that what
 // the model marks (modified, styles) lands on the scrap when the ring is
 // the scrap's.

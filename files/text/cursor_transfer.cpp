@@ -30,8 +30,6 @@ constexpr std::uint8_t kJisToTwoByte[] = {27, '$', 'B'};
 constexpr std::uint8_t kJisToOneByte[] = {27, '(', 'B'};
 constexpr std::int32_t kRubyKind = 1;
 
-JisShift g_shift = JisShift::kOneByte;
-
 bool isSeparator(const CodeCursor* c, std::uint32_t value) {
     for (int i = 0; i < kSeparatorUnits && c->separators[i] != 0; ++i)
         if (c->separators[i] == value) return true;
@@ -124,16 +122,8 @@ void shapeInserted(CodeCursor* c, std::int32_t start, std::int32_t count, bool e
 
 }  // namespace
 
-void CodeCursor_ResetShift() {
-    g_shift = JisShift::kOneByte;
-}
-
-JisShift Cursor_CurrentShift() {
-    return g_shift;
-}
-
 std::int32_t Cursor_CountUnits(const CodeCursor* c, const void* text, std::int32_t limit) {
-    JisShift shift = g_shift;
+    JisShift shift = c->shift;
     const auto bytes = inputBytes(text, limit, Cursor_UnitBytes(c->code));
     return walkText(c, bytes, shift, Pass::kCount, [](std::int32_t, HChar) {}).units;
 }
@@ -143,7 +133,7 @@ std::int32_t CodeCursor_Insert(CodeCursor* c, const void* text, std::int32_t lim
     if (!L20_BusyStep(kBusyStep)) return -1;
     const auto bytes = inputBytes(text, limit, Cursor_UnitBytes(c->code));
     CursorDocScope scope(c);
-    JisShift shift = g_shift;
+    JisShift shift = c->shift;
     const WalkResult counted = walkText(c, bytes, shift, Pass::kCount, [](std::int32_t, HChar) {});
     const std::int32_t from = Cursor_ResolvePos(c, start);
     const std::int32_t to = std::max(from, Cursor_ResolvePos(c, end));
@@ -155,13 +145,13 @@ std::int32_t CodeCursor_Insert(CodeCursor* c, const void* text, std::int32_t lim
     if (counted.units == 0) {
         // Bytes that made no unit (dropped controls) are still used up, so
         // that a caller stepping through a text goes on past them.
-        g_shift = shift;
+        c->shift = shift;
         c->pos = from;
         return static_cast<std::int32_t>(counted.used);
     }
     if (!Para_OpenGap(p, -1, from, counted.units)) return -1;
     HChar* gap = Para_Text(p) + from;
-    const WalkResult written = walkText(c, bytes, g_shift, Pass::kWrite,
+    const WalkResult written = walkText(c, bytes, c->shift, Pass::kWrite,
                                         [gap](std::int32_t at, HChar unit) { gap[at] = unit; });
     if (written.units != counted.units) {
         // Both passes read the same bytes by the same rules; a difference is

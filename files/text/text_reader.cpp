@@ -43,7 +43,6 @@ class TextImport {
         CodeCursor_Open(&cursor_, kCursorNoRenumber, head, start);
         CodeCursor_SetMode(&cursor_, TextCode_ToCursorCode(code), kConvForInsert, 0);
         CodeCursor_SetSeparators(&cursor_, kLineSeparators);
-        CodeCursor_ResetShift();
         buffer_.resize(kLineBufferBytes);
     }
 
@@ -259,7 +258,7 @@ class TextImport {
         std::size_t n = length_;
         if (why == Flush::kFull) {
             const std::span<const std::uint8_t> held(buffer_.data(), length_);
-            n = Cursor_CompleteLength(cursor_.code, held, Cursor_CurrentShift());
+            n = Cursor_CompleteLength(cursor_.code, held, cursor_.shift);
         }
         // A final line end adds no empty paragraph.
         if (n == 0) return true;

@@ -104,11 +104,14 @@ TEST_F(PasswordTest, ASilentLoadOfAProtectedFileReadsNothing) {
     const std::string path = saveProtected("JWD");
     freshDocument();
     answer(u"right");
-    g_file.silent = true;
-    EXPECT_EQ(DocFile_Load(path, kLoadOpen), 1);
-    g_file.silent = false;
+    EXPECT_EQ(DocFile_Load(path, kLoadOpen, LoadOptions{.silent = true}), 1);
     EXPECT_EQ(passwords_.asked, 0);
     EXPECT_EQ(textsOf(body()), std::vector<std::string>{""});
+    // The option belongs to that load: the next one asks and reads.
+    freshDocument();
+    EXPECT_EQ(DocFile_Load(path, kLoadOpen), 1);
+    EXPECT_EQ(passwords_.asked, 1);
+    EXPECT_NE(textsOf(body()), std::vector<std::string>{""});
 }
 
 TEST_F(PasswordTest, The2xFormsStoreEachUnitScrambledAfterItsPosition) {

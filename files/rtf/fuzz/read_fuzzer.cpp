@@ -67,7 +67,6 @@ void importIntoDocument(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    RtfR_ResetProcessState();
     Hooks hooks;
     if (!RtfR_Begin(&hooks)) return 0;
     Input in{data, size};
@@ -77,7 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RtfR_End();
     static const bool ready = setUp();
     (void)ready;
-    RtfR_ResetProcessState();
     importIntoDocument(data, size);
     return 0;
 }

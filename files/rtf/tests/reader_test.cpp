@@ -64,7 +64,6 @@ class Recorder : public RtfImportHooks {
 
 class Reader : public ::testing::Test {
   protected:
-    void SetUp() override { RtfR_ResetProcessState(); }
     int read(const std::string& text) {
         if (!RtfR_Begin(&rec)) return -1;
         MemorySource source{text};
@@ -157,6 +156,20 @@ TEST_F(Reader, TheFontTableChoosesTheTextCode) {
     EXPECT_EQ(rec.chars[0].shape.face[kGroupKor], 40);    // all faces from Batang
     EXPECT_EQ(rec.chars[1].code, 0xE9);
     EXPECT_EQ(rec.chars[1].shape.face[kGroupKor], 40);  // only the English face changed
+}
+
+// What one document sets (its character set, the text code its fonts
+// chose) ends with its import: the next document reads from the defaults.
+TEST_F(Reader, NothingOfOneImportReachesTheNext) {
+    ASSERT_EQ(read("{\\rtf1\\mac{\\fonttbl{\\f0\\fcharset129 Batang;}}\\f0 \\'c7\\'d1}"), 1);
+    EXPECT_NE(RtfR_TextCode(), -1);
+    RtfR_End();
+    rec = Recorder{};
+    ASSERT_EQ(read("{\\rtf1 \\'a5}"), 1);
+    EXPECT_EQ(RtfR_TextCode(), -1);
+    EXPECT_FALSE(RtfR_SingleByte());
+    ASSERT_EQ(rec.chars.size(), 1u);
+    EXPECT_EQ(rec.chars[0].code, 0xA5);  // not the Mac character set's bullet
 }
 
 TEST_F(Reader, FontTablesWithoutBracesAndBadOnes) {

@@ -16,7 +16,6 @@ class CodeCursorTest : public TextTest {
         CodeCursor c;
         CodeCursor_Open(&c, options, body(), body());
         CodeCursor_SetMode(&c, cursorCode, flags, 0);
-        CodeCursor_ResetShift();
         return c;
     }
 
