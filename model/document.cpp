@@ -81,11 +81,16 @@ void forgetIfCurrent(Document* doc) {
 // The innermost open CurrentDocScope; each keeps the one around it.
 CurrentDocScope* g_innermostScope = nullptr;
 
-bool initMarkLists(Document* doc) {
-    DocExtra& x = doc->extra;
-    return PArr_Init(&x.bookmarks, sizeof(MarkEntry), kBookmarksPerPage, 0, true) &&
-           PArr_Init(&x.xrefTargets, kXrefTargetBytes, -1, 0, true);
-}
+// A document's fresh bookmark and cross-reference target lists.
+struct FreshMarkLists {
+    PagedArray bookmarks;
+    PagedArray xrefTargets;
+
+    bool make() {
+        return PArr_Init(&bookmarks, sizeof(MarkEntry), kBookmarksPerPage, 0, true) &&
+               PArr_Init(&xrefTargets, kXrefTargetBytes, -1, 0, true);
+    }
+};
 
 void freeMarkLists(Document* doc) {
     PArr_Free(&doc->extra.bookmarks);
@@ -340,14 +345,23 @@ int Doc_Init(Document* doc, const Document* templ) {
         Block_ObjDeselectAll();
     }
     g_modelView->hideFieldMarks();
-    if (reinit) Style_ReleaseTable(&doc->styles);
 
+    // Whatever may fail comes before anything of the document changes: a
+    // failed re-initialisation leaves the document as it was, and a
+    // document being made is freed whole by Doc_Create.
     FreshRings rings;
     if (!rings.make()) {
         rings.free();
-        freeMarkLists(doc);
         return 0;
     }
+    FreshMarkLists marks;
+    if (!marks.make() || !g_modelPrint->resetSlides(doc)) {
+        L20_SetError(kErrNoMemory);
+        rings.free();
+        return 0;
+    }
+
+    if (reinit) Style_ReleaseTable(&doc->styles);
     Style_CopyDefaults();
     g_modelObjects->deletePictureTempFiles(doc);
     Para_FreeList(doc->info.body, freeModeFor(doc));
@@ -368,14 +382,8 @@ int Doc_Init(Document* doc, const Document* templ) {
     doc->info.backupExt.clear();
 
     freeMarkLists(doc);
-    if (!initMarkLists(doc) || !g_modelPrint->resetSlides(doc)) {
-        L20_SetError(kErrNoMemory);
-        Para_FreeList(doc->info.body, freeModeFor(doc));
-        doc->info.body = nullptr;
-        freeUndeleteRings(doc);
-        freeMarkLists(doc);
-        return 0;
-    }
+    PArr_Exchange(&doc->extra.bookmarks, &marks.bookmarks);
+    PArr_Exchange(&doc->extra.xrefTargets, &marks.xrefTargets);
     PArr_Free(&doc->block.selected);
     doc->block.selectedCount = 0;
     g_modelFiles->deleteBlockStash();

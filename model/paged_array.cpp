@@ -1,6 +1,7 @@
 #include "model/paged_array.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/memory.h"
@@ -82,6 +83,17 @@ int PArr_Free(PagedArray* arr) {
     arr->pageTable = nullptr;
     arr->tableCap = arr->count = 0;
     return 1;
+}
+
+void PArr_Exchange(PagedArray* a, PagedArray* b) {
+    std::swap(a->valid, b->valid);
+    std::swap(a->elemSize, b->elemSize);
+    std::swap(a->perPage, b->perPage);
+    std::swap(a->pages, b->pages);
+    std::swap(a->tableCap, b->tableCap);
+    std::swap(a->count, b->count);
+    std::swap(a->zeroFill, b->zeroFill);
+    std::swap(a->pageTable, b->pageTable);
 }
 
 int PArr_IsValid(const PagedArray* arr) { return arr->valid; }

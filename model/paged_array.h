@@ -26,6 +26,8 @@ struct PagedArray {
 int PArr_Init(PagedArray* arr, std::int32_t elemSize, std::int32_t perPage,
               std::int32_t preallocPages, bool zeroFill);
 int PArr_Free(PagedArray* arr);
+// Trades the contents of two arrays.
+void PArr_Exchange(PagedArray* a, PagedArray* b);
 int PArr_IsValid(const PagedArray* arr);
 std::int32_t PArr_Count(const PagedArray* arr);
 std::int32_t PArr_Capacity(const PagedArray* arr);

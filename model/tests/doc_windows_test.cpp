@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "model/page_geometry.h"
+#include "model/print_link.h"
 #include "model/shell_link.h"
 #include "model/tests/model_fixture.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -249,6 +251,47 @@ TEST_F(DocWindowsTest, ReinitialisingNeedsTheFileToClose) {
     EXPECT_EQ(Doc_ReinitAndRetitle(), 1);
     EXPECT_EQ(bodyTexts(), std::vector<std::string>{""});
     EXPECT_TRUE(g_docInfo->titleSet);
+}
+
+// A re-initialisation that fails, whatever step fails, leaves the document
+// whole: its text, and the edit head, the shown text and the caret on it.
+TEST_F(DocWindowsTest, AFailedReinitialisationLeavesTheDocumentAsItWas) {
+    setBody({"abc", "def"});
+    g_modelEditing->setCaret(nth(1), 2);
+    g_docInfo->saved = 0;
+    const auto expectIntact = [&] {
+        EXPECT_EQ(bodyTexts(), (std::vector<std::string>{"abc", "def"}));
+        EXPECT_EQ(g_edit->textHead, body());
+        EXPECT_EQ(g_view->shownText, body());
+        EXPECT_EQ(g_caret->para, nth(1));
+        EXPECT_EQ(g_caret->index, 2);
+        EXPECT_EQ(g_docInfo->saved, 0);
+        EXPECT_GT(g_styles->count, 0);
+    };
+    class NoSlides : public ModelPrint {
+      public:
+        int resetSlides(Document*) override { return 0; }
+    } print;
+    {
+        test::Installed<ModelPrint> use(g_modelPrint, &print);
+        EXPECT_EQ(Doc_Reinit(), 0);
+    }
+    expectIntact();
+    // Each allocation of the step failing in turn, until none is left to fail.
+    for (long n = 0;; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_LT(n, 10000);
+        int done = 0;
+        {
+            MemFailureScope failing(n);
+            done = Doc_Reinit();
+        }
+        if (done) break;
+        expectIntact();
+    }
+    EXPECT_EQ(bodyTexts(), std::vector<std::string>{""});
+    EXPECT_EQ(g_edit->textHead, body());
+    EXPECT_EQ(g_caret->para, body());
 }
 
 TEST_F(DocWindowsTest, TheToolSurfaceComesAndGoes) {
