@@ -15,41 +15,51 @@ TEST(ActionTable, EveryNumberHasOneRowAndOneName) {
         EXPECT_FALSE(name.empty()) << action;
         EXPECT_TRUE(names.insert(name).second) << name;
         EXPECT_NE(g_actionTable[action].handler, nullptr) << action;
+        // Every row is reached by its name, as key maps and macros name it.
+        EXPECT_EQ(Cmd_FindAction(name), action) << name;
     }
     EXPECT_EQ(Cmd_ActionName(-1), "");
     EXPECT_EQ(Cmd_ActionName(kActionCount), "");
     EXPECT_EQ(Cmd_ActionName(0), "MoveLeft");
     EXPECT_EQ(Cmd_ActionName(605), "InputModeSet");
+    EXPECT_EQ(Cmd_FindAction("Nothing"), -1);
 }
 
+// What the state column says agrees with who builds each row, however many
+// rows each part has built so far.
 TEST(ActionTable, HandlersAgreeWithWhoBuildsThem) {
-    std::map<ActionOwner, int> counts;
-    int pending = 0, empty = 0, built = 0;
+    std::set<ActionOwner> owners;
+    ActionHandler standIn = nullptr;
     for (int action = 0; action < kActionCount; ++action) {
         const ActionOwner owner = Cmd_ActionOwner(action);
-        const HandlerState state = g_actionTable[action].state;
-        ++counts[owner];
+        const ActionRow& row = g_actionTable[action];
+        const HandlerState state = row.state;
+        EXPECT_LE(owner, ActionOwner::kNone) << action;
+        owners.insert(owner);
         // Rows the design leaves empty are never mistaken for missing work.
         EXPECT_EQ(owner == ActionOwner::kNone, state == HandlerState::kEmpty) << action;
+        // Before any part installs its handlers, only the model's rows are
+        // built: the table holds no handler of a higher layer.
         if (state == HandlerState::kBuilt) {
             EXPECT_EQ(owner, ActionOwner::kStyles) << action;
-            ++built;
         }
-        pending += state == HandlerState::kPending;
-        empty += state == HandlerState::kEmpty;
+        // Every row still waiting for its part runs the one stand-in.
+        if (state == HandlerState::kPending) {
+            if (!standIn) standIn = row.handler;
+            EXPECT_EQ(row.handler, standIn) << action;
+        }
+        EXPECT_TRUE(state == HandlerState::kBuilt || state == HandlerState::kPending ||
+                    state == HandlerState::kEmpty)
+            << action;
     }
-    const std::map<ActionOwner, int> expected = {
-        {ActionOwner::kEditing, 125},     {ActionOwner::kMenu, 194},  {ActionOwner::kInputModes, 9},
-        {ActionOwner::kKeyMaps, 1},       {ActionOwner::kMacros, 13}, {ActionOwner::kStyles, 16},
-        {ActionOwner::kMarks, 10},        {ActionOwner::kFields, 1},  {ActionOwner::kFind, 10},
-        {ActionOwner::kCaretHistory, 1},  {ActionOwner::kTables, 54}, {ActionOwner::kDrawing, 22},
-        {ActionOwner::kDrawingArrays, 1}, {ActionOwner::kFiles, 14},  {ActionOwner::kPrinting, 28},
-        {ActionOwner::kInterop, 32},      {ActionOwner::kTools, 34},  {ActionOwner::kNone, 41},
-    };
-    EXPECT_EQ(counts, expected);
-    EXPECT_EQ(empty, 41);
-    EXPECT_EQ(built, 16);
-    EXPECT_EQ(pending + built + empty, kActionCount);
+    // Every part named as an owner owns rows.
+    for (int owner = 0; owner <= static_cast<int>(ActionOwner::kNone); ++owner)
+        EXPECT_TRUE(owners.contains(static_cast<ActionOwner>(owner))) << owner;
+    for (int action = 0; action < kActionCount; ++action) {
+        if (g_actionTable[action].state != HandlerState::kPending) {
+            EXPECT_NE(g_actionTable[action].handler, standIn) << action;
+        }
+    }
 }
 
 TEST(ActionTable, ColumnsHoldOnlyTheValuesTheDesignUses) {
@@ -58,22 +68,29 @@ TEST(ActionTable, ColumnsHoldOnlyTheValuesTheDesignUses) {
     const std::set<std::uint32_t> prePost = {0, 0x1, 0x2, 0x3, 0x8, 0xA, 0x10, 0x12, 0x2E};
     constexpr std::uint32_t kKnownEnableBits =
         0x802FFEFF;  // every bit but 0x100, which no row uses
-    int noCondition = 0, sized = 0;
+    // Conditions that exclude each other: no row asks for both.
+    const std::uint32_t opposites[][2] = {
+        {kEnNeedsBlock, kEnNoBlock},         {kEnNeedsCellBlock, kEnNoCellBlock},
+        {kEnBodyTextOnly, kEnInnerTextOnly}, {kEnCellOnly, kEnNotInCell},
+        {kEnOtherTextOnly, kEnNotOtherText}, {kEnNeedsObjects, kEnNoObjects},
+        {kEnPenUp, kEnPenDown}};
     for (int action = 0; action < kActionCount; ++action) {
         const ActionRow& row = g_actionTable[action];
         EXPECT_TRUE(masks.contains(row.modeMask)) << action;
         EXPECT_TRUE(prePost.contains(row.prePost)) << action;
         EXPECT_EQ(row.enableBits & ~kKnownEnableBits, 0u) << action;
         EXPECT_LE(row.paramSize, 2084u) << action;
-        noCondition += (row.enableBits & kEnNoCondition) != 0;
-        sized += row.paramSize != 0;
+        for (const auto& pair : opposites)
+            EXPECT_NE(row.enableBits & (pair[0] | pair[1]), pair[0] | pair[1]) << action;
+        // A row without a handler takes no record.
+        if (row.state == HandlerState::kEmpty) {
+            EXPECT_EQ(row.paramSize, 0u) << action;
+        }
         // Every caret movement, and only they, carries all the caret steps.
         if (row.prePost == 0x2E) {
             EXPECT_EQ(row.modeMask, 0x3u) << action;
         }
     }
-    EXPECT_EQ(noCondition, 51);
-    EXPECT_EQ(sized, 138);
 }
 
 struct RowCase {

@@ -566,6 +566,7 @@ const RtfKeyword* Rtf_Lookup(std::string_view name, bool upcase) {
     return nullptr;
 }
 
-int Rtf_KeywordCount() {
-    return kRowCount;
+std::span<const RtfKeyword> Rtf_Keywords() {
+    Rtf_InitKeywords();
+    return {g_keywords, static_cast<std::size_t>(kRowCount)};
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 // Major groups of the keyword table.
@@ -75,5 +76,5 @@ void Rtf_InitKeywords();
 // The row of a keyword, or null. With `upcase` the name is compared in
 // capitals (the shape properties are stored so).
 const RtfKeyword* Rtf_Lookup(std::string_view name, bool upcase);
-// The number of rows in the table.
-int Rtf_KeywordCount();
+// The rows of the table, in hash order once indexed.
+std::span<const RtfKeyword> Rtf_Keywords();

@@ -140,13 +140,13 @@ std::vector<std::string> tableOf(const Catalog& cat, int group) {
         auto it = cat.families.find(fc::lowerAscii(name));
         return it != cat.families.end() && it->second.groups[static_cast<std::size_t>(group)];
     };
-    for (auto pinned : pinnedOf(group))
+    for (auto pinned : Font_PinnedFaces(group))
         if (member(pinned)) table.emplace_back(pinned);
     std::vector<std::string> others;
     // Not a structured binding: clang 14 (the fuzz build) cannot capture one.
     for (const auto& family : cat.families) {
         const auto& info = family.second;
-        auto pinned = pinnedOf(group);
+        auto pinned = Font_PinnedFaces(group);
         bool isPinned = std::any_of(pinned.begin(), pinned.end(),
                                     [&](std::string_view p) { return fc::sameName(p, info.name); });
         if (!isPinned && info.groups[static_cast<std::size_t>(group)]) others.push_back(info.name);

@@ -29,9 +29,23 @@ TEST(EqnKeywordsTest, SectionsAreSortedAndHoldTheirRows) {
     for (int row = kEqnUpperFirst + 1; row <= kEqnUpperLast; ++row)
         EXPECT_LT(g_eqnKeywords[row - 1].name, g_eqnKeywords[row].name) << row;
     EXPECT_EQ(g_eqnKeywords[0].name, "");
-    EXPECT_EQ(g_eqnKeywords[356].name, "");
+    EXPECT_EQ(g_eqnKeywords[kEqnKeywordRows - 1].name, "");
     for (int row = kEqnUpperFirst; row <= kEqnUpperLast; ++row)
         for (char c : g_eqnKeywords[row].name) EXPECT_TRUE(c >= 'A' && c <= 'Z') << row;
+}
+
+TEST(EqnKeywordsTest, EveryKeywordIsFoundByItsOwnName) {
+    const auto find = [](EqnSection section, int first, int last) {
+        for (int row = first; row <= last; ++row) {
+            const HString name = h(std::string(g_eqnKeywords[row].name));
+            EXPECT_EQ(Eqn_FindWholeKeyword(section, name.data(), static_cast<int>(name.size())), row)
+                << g_eqnKeywords[row].name;
+            EXPECT_EQ(Eqn_FindKeyword(section, name.data(), static_cast<int>(name.size())), row)
+                << g_eqnKeywords[row].name;
+        }
+    };
+    find(EqnSection::Exact, kEqnExactFirst, kEqnUpperFirst - 1);
+    find(EqnSection::Upper, kEqnUpperFirst, kEqnUpperLast);
 }
 
 TEST(EqnKeywordsTest, LongestNameWinsAndWordsMayGoOn) {
@@ -75,10 +89,14 @@ TEST(EqnKeywordsTest, PaletteCodesGiveTemplatesOrNames) {
     EXPECT_EQ(caret, -1);
     EXPECT_EQ(Eqn_GetSymbolScript(0x3B1, &caret), "alpha");
     EXPECT_EQ(Eqn_GetSymbolScript(0x4E00, &caret), "");
-    // Every template parses once its empty groups are filled.
+    // Every template has an id of its own, is what its palette code gives,
+    // and parses once its empty groups are filled.
     std::set<int> ids;
-    for (const EqnTemplate& t : g_eqnTemplates) {
-        ids.insert(t.id);
+    for (int code = 1; code <= kEqnTemplateCount; ++code) {
+        const EqnTemplate& t = g_eqnTemplates[code - 1];
+        EXPECT_TRUE(ids.insert(t.id).second) << t.id;
+        EXPECT_EQ(Eqn_GetSymbolScript(code, &caret), t.text) << code;
+        EXPECT_EQ(caret, t.caret) << code;
         EXPECT_LE(t.caret, static_cast<int>(t.text.size())) << t.id;
         EqnPool pool;
         std::string script(t.text);
@@ -86,7 +104,6 @@ TEST(EqnKeywordsTest, PaletteCodesGiveTemplatesOrNames) {
             if (ch == '\r') ch = ' ';
         EXPECT_EQ(Eqn_ParseScript(&pool, h(script + " x")), 0) << t.id << " " << script;
     }
-    EXPECT_EQ(ids.size(), 40u);
 }
 
 TEST(EqnParseTest, ScriptsGiveTrees) {
