@@ -8,7 +8,6 @@
 #include "dialogs/dialog_conventions.h"
 #include "dialogs/dialog_history.h"
 #include "dialogs/file_dialog_library.h"
-#include "dialogs/object_dialogs.h"
 #include "files/native/mark_files.h"
 #include "model/document.h"
 #include "model/marks/bookmarks.h"
@@ -238,22 +237,4 @@ bool DlgHyperText_Bookmarks(const std::string& path, std::vector<HString>* names
     for (const MarkEntry& e : Mark_EntriesFromRecords(info.bookmarks))
         names->push_back(MarkName(e.name).text());
     return true;
-}
-
-namespace {
-
-class HyperTextDialogsHere final : public HyperTextDialogs {
-  public:
-    int link(HyperTextRecord* rec, int hide) override { return DlgHyperText_Run(rec, hide); }
-    int properties(FloatObj* box) override {
-        const int answer = DlgObjProp_EditBox(box);
-        return answer < 0 ? -1 : answer > 0 ? 1 : 0;
-    }
-};
-HyperTextDialogsHere g_hyperTextHere;
-
-}  // namespace
-
-void Dlg_InstallHyperTextDialogs() {
-    g_hyperTextDialogs.install(&g_hyperTextHere);
 }

@@ -18,6 +18,3 @@ int DlgHyperText_Run(HyperTextRecord* record, int hide);
 // path is empty or the current document's own); false when the file
 // cannot be read.
 bool DlgHyperText_Bookmarks(const std::string& path, std::vector<HString>* names);
-
-// Makes this the hypertext boxes' dialogs; start-up runs it once.
-void Dlg_InstallHyperTextDialogs();

@@ -279,6 +279,17 @@ class DrawingSheet final : public DrawAttrDialogs {
 };
 DrawingSheet g_drawingSheet;
 
+// A hypertext box's own dialogs: its link, and the property sheet of its box.
+class HyperTextDialogsHere final : public HyperTextDialogs {
+  public:
+    int link(HyperTextRecord* rec, int hide) override { return DlgHyperText_Run(rec, hide); }
+    int properties(FloatObj* box) override {
+        const int answer = g_drawingSheet.editBox(box);
+        return answer < 0 ? -1 : answer > 0 ? 1 : 0;
+    }
+};
+HyperTextDialogsHere g_hyperTextHere;
+
 // A change goes through the property sheet; confirmed with the request to
 // go on, the object is entered afterwards.
 int modify(int sheetKind, ObjDlgContext& context) {
@@ -378,10 +389,6 @@ LRESULT lineProc(HWND d, UINT m, WPARAM w, LPARAM) {
 
 }  // namespace
 
-int DlgObjProp_EditBox(FloatObj* obj) {
-    return g_drawingSheet.editBox(obj);
-}
-
 int DlgObjProp_SheetKind(int objectKind, int pictureKind, int selectedShapes) {
     switch (objectKind) {
         case kObjTable:
@@ -454,5 +461,5 @@ int DlgPic_AskPath(const std::string& fileName, std::string* folder, int* change
 void Dlg_InstallObjectDialogs() {
     g_pictureDialogs.install(&g_objectDialogs);
     g_drawAttrDialogs.install(&g_drawingSheet);
-    Dlg_InstallHyperTextDialogs();
+    g_hyperTextDialogs.install(&g_hyperTextHere);
 }

@@ -39,9 +39,6 @@ int DlgObjProp_RunForBoxes(int objectKind, ObjDlgContext& context);
 int DlgObjProp_RunForEquation(ObjDlgContext& context);
 int DlgObjProp_RunForPicture(ObjDlgData* record, ObjDlgContext& context);
 int DlgObjProp_RunForLine(LineDlgRecord* record, ObjDlgContext& context);
-// The property sheet of a text box, button, hypertext box or table, the
-// object changed as it says: 1 changed, 0 cancelled.
-int DlgObjProp_EditBox(FloatObj* obj);
 
 // The folder of a linked picture's missing file (the library's folder
 // chooser): as PictureDialogs::askFolder.

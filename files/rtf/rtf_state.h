@@ -140,7 +140,7 @@ void RtfR_ReadField();
 int RtfR_ReadPicture(RtfPicture& pic);
 void RtfR_PictureDestination();
 void RtfR_ObjectDestination();
-// Drawing shapes and the older drawing objects (rtf_shapes.cpp).
+// Drawing shapes and the older drawing objects (rtf_shape_reader.cpp).
 void RtfR_ShapeDestination();
 void RtfR_DrawObjectDestination();
 

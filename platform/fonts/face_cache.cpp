@@ -11,8 +11,8 @@
 
 #include "platform/charcode/internal_code.h"
 #include "platform/font_table.h"
-#include "platform/fonts/font_catalog.h"
 #include "platform/fonts/font_groups.h"
+#include "platform/fonts/pinned_faces.h"
 #include "platform/fonts/fontconfig_util.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/fonts/font_groups.h"
+#include "platform/fonts/pinned_faces.h"
 
 // Attribute bits of a face (L20_GetFontAttr).
 inline constexpr int kFontAttrFixedPitch = 0x01;
@@ -22,14 +23,6 @@ inline constexpr int kFontAttrPinned = 0x02;
 
 // Longest face name a table holds (the stored records keep 32 bytes).
 inline constexpr std::size_t kMaxFaceName = 32;
-
-// The look of a face, for choosing a stand-in of the same kind.
-enum class FaceStyle : int { Serif = 0, Sans = 1, Mono = 2 };
-
-// The pinned faces of a group, in table order.
-std::span<const std::string_view> Font_PinnedFaces(int group);
-// The pinned face of a group that stands in for faces of the given style.
-std::string_view Font_PinnedFaceFor(int group, FaceStyle style);
 
 // Fills the seven tables from the installed faces. Answers 1; 0 with a
 // pending error when fontconfig cannot be started (the tables are then
