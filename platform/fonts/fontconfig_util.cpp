@@ -15,10 +15,11 @@ extern "C" __attribute__((weak)) const char* __lsan_default_options() {
 namespace fc {
 
 FcConfig* config() {
-    // FcInitLoadConfigAndFonts happens once; the configuration then lives
-    // for the process, shared with the window layer's own font use.
-    static FcConfig* current = FcInit() ? FcConfigGetCurrent() : nullptr;
-    return current;
+    // fontconfig is started once, but its configuration is asked for at
+    // each use: the window layer's own font use may load it afresh, which
+    // frees the one before.
+    static const bool started = FcInit() != FcFalse;
+    return started ? FcConfigGetCurrent() : nullptr;
 }
 
 std::vector<FamilyName> familyNames(FcPattern* pattern) {
