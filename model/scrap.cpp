@@ -616,7 +616,13 @@ int Scrap_PasteAtCaret(int columnMode, TextPos* start, TextPos* end) {
         } else if (second) {
             // Take back what was pasted, then the split (which needs no more
             // room than the paragraph had).
-            while (para->next != second) Para_UnlinkFree(head, para->next, 0);
+            while (para->next != second) {
+                Paragraph* pasted = para->next;
+                // What named a pasted paragraph (the first place to lay
+                // out again) goes to the caret's paragraph with it.
+                Text_RepointParagraph(pasted, para, -pasted->length);
+                Para_UnlinkFree(head, pasted, 0);
+            }
             if (!Para_MergeWithNext(head, para, 0)) joined = false;
         }
     }

@@ -22,10 +22,6 @@ inline void Text_ClearCheckBits(Paragraph* para) {
     para->checkBits &= ~std::uint32_t{3};
 }
 
-// Positions of the current document that named paragraph `from` (caret,
-// block, view, dirty marks) move to `to`, their index moved by `offset`.
-void Text_RepointParagraph(Paragraph* from, Paragraph* to, std::int32_t offset);
-
 // The next line of a 16-bit text from `at`: 13 ends a line (a 10 after it
 // is skipped), 9 becomes a tab control, other units below 32 are dropped
 // and a 0 unit ends the text. `more` tells whether a line end was met.

@@ -10,6 +10,7 @@
 #include "model/paged_array.h"
 #include "model/text_edit.h"
 #include "model/text_internal.h"
+#include "model/tracked_positions.h"
 #include "platform/hstring.h"
 
 namespace {

@@ -27,6 +27,12 @@ struct TrackedRef {
 };
 std::vector<TrackedRef> Track_All();
 
+// Positions of the current document that named paragraph `from` (caret,
+// block, view, dirty marks, pages) move to `to`, their index moved by
+// `offset`: what a reader calls before it frees a paragraph whose contents
+// another one took.
+void Text_RepointParagraph(Paragraph* from, Paragraph* to, std::int32_t offset);
+
 // A position tracked for the life of the object. One that could not be
 // tracked (every slot taken) is lost from the start: its paragraph is
 // null, as that of a position whose paragraph was freed.

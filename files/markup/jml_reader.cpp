@@ -23,6 +23,7 @@
 #include "model/page_setup.h"
 #include "model/styles.h"
 #include "model/text_edit.h"
+#include "model/tracked_positions.h"
 #include "objects/drawing/drawing_model.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
@@ -1178,6 +1179,9 @@ bool join(Paragraph* before, Paragraph* after, TextPos* end) {
         if (before->length == 1 && before->ctrlBits == 0) {
             std::swap(static_cast<ParaHeader&>(*before), static_cast<ParaHeader&>(*first));
             std::swap(before->number, first->number);
+            // What named the paragraph read (the laid-out pages, the
+            // first place to lay out again) names the one that took it.
+            Text_RepointParagraph(first, before, 0);
             Para_UnlinkFree(nullptr, first, 0);
         } else {
             ok = Para_MergeNextMain(before, 0) != 0 && ok;

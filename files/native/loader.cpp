@@ -23,6 +23,7 @@
 #include "model/shape_format.h"
 #include "model/styles.h"
 #include "model/text_edit.h"
+#include "model/tracked_positions.h"
 #include "objects/drawing/picture_data.h"
 #include "platform/busy.h"
 #include "platform/charcode/code_library.h"
@@ -367,6 +368,7 @@ bool join(LoadRun& run) {
         Paragraph* first = body->next;
         std::swap(static_cast<ParaHeader&>(*body), static_cast<ParaHeader&>(*first));
         body->number = 0;
+        Text_RepointParagraph(first, body, 0);
         Para_UnlinkFree(body, first, 0);
         placeCaret(body);
     } else if (body->next != body && Para_MergeNextMain(body, 0)) {
