@@ -12,11 +12,14 @@ cmake --build "$build"
 "$root/scripts/ensure-test-printer.sh" >/dev/null || echo "test.sh: the print tests will find no printer" >&2
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# A test that waits for what never comes fails after ten minutes instead
-# of holding up the run.
+# A test that waits for what never comes fails at its time limit (ten
+# minutes unless it sets its own; a test program's cases together have
+# fifteen) instead of holding up the run.
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600
-# The fuzz targets after the tests: each from its committed seeds with a
-# fixed seed and count, so that every run tries the same inputs.
+# The fuzz targets after the tests, built together (and only what they
+# need), then each run from its committed seeds with a fixed seed and
+# count, so that every run tries the same inputs.
+"$root/scripts/fuzz.sh" --build native equations rtf markup templates
 "$root/scripts/fuzz.sh" native --runs 12000
 "$root/scripts/fuzz.sh" equations --runs 20000
 "$root/scripts/fuzz.sh" rtf --runs 20000

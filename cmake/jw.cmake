@@ -34,10 +34,13 @@ function(jw_subsystem target)
   endif()
 endfunction()
 
-# jw_tests(<target> SOURCES ... DEPENDS ...)
-# A GoogleTest executable whose cases ctest lists one by one.
+# jw_tests(<target> SOURCES ... DEPENDS ... [SHARDS n])
+# A GoogleTest executable. ctest runs its cases in n processes (GoogleTest's
+# shards, one unless said), not in a process each: starting a sanitised
+# program costs more than most cases take. The output names a failing
+# case; `<target> --gtest_filter=<case>` runs it alone.
 function(jw_tests target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPENDS" ${ARGN})
   if(JW_FUZZ)
     # Declared, so that folders can still name it, but never built.
     add_executable(${target} EXCLUDE_FROM_ALL ${ARG_SOURCES})
@@ -46,17 +49,24 @@ function(jw_tests target)
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${JW_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} GTest::gmock GTest::gtest_main)
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
   # Window tests run on Qt's offscreen platform, and a box or dialog that
-  # nothing answers ends its test after 30 s instead of waiting for a
-  # person. The variables go through the test launcher: discovered tests
-  # take only one ENVIRONMENT entry.
-  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
-                        "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;JWDW_UNANSWERED_LIMIT=30")
-  # Listing a sanitised binary's tests can take longer than the default
-  # five seconds on a loaded machine.
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                       PROPERTIES ENVIRONMENT "JWDW_DATA_DIR=${PROJECT_SOURCE_DIR}/data"
-                                  TIMEOUT 300)
+  # nothing answers ends its case after 30 s instead of waiting for a
+  # person.
+  set(environment "JWDW_DATA_DIR=${PROJECT_SOURCE_DIR}/data" "QT_QPA_PLATFORM=offscreen"
+                  "JWDW_UNANSWERED_LIMIT=30" "GTEST_TOTAL_SHARDS=${ARG_SHARDS}")
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    set(name ${target})
+    if(ARG_SHARDS GREATER 1)
+      set(name ${target}.${shard})
+    endif()
+    add_test(NAME ${name} COMMAND ${target})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment};GTEST_SHARD_INDEX=${shard}"
+                                            TIMEOUT 900)
+  endforeach()
 endfunction()
 
 # jw_benchmark(<target> SOURCES ... DEPENDS ...)

@@ -5,36 +5,67 @@
 #                                           what it finds in build/fuzz/TARGET-corpus
 #        scripts/fuzz.sh TARGET --runs N    a repeatable run, as CI does: seed 1,
 #                                           N inputs, from the committed seeds only
+#        scripts/fuzz.sh --build TARGET...  builds those targets in one step and
+#                                           runs nothing (CI builds all it runs first)
 # TARGET is native (the native loader), equations (equation scripts), rtf
 # (the RTF reader), markup (the SGML parser and the markup reader) or templates
 # (drawing template files). Findings land in build/fuzz/TARGET-findings/; keep each one
 # as a named file beside the target's seeds (its regressions folder).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-target="${1:?usage: fuzz.sh native|equations|rtf|markup|templates [seconds | --runs N]}"
+usage="usage: fuzz.sh native|equations|rtf|markup|templates [seconds | --runs N] | --build TARGET..."
+build="$root/build/fuzz"
+
+# The binary, seeds and options of a target.
+describe() {
+    extra=()
+    case "$1" in
+    native)
+        binary=files/jw_native_load_fuzzer
+        seeds=("$root/files/native/tests/corpus" "$root/files/native/tests/regressions") ;;
+    equations)
+        binary=objects/jw_equation_fuzzer
+        seeds=("$root/objects/equations/tests/corpus")
+        extra=(-max_len=4200) ;;
+    rtf)
+        binary=files/jw_rtf_read_fuzzer
+        seeds=("$root/files/rtf/tests/fixtures" "$root/files/rtf/tests/regressions") ;;
+    templates)
+        binary=objects/jw_template_fuzzer
+        seeds=("$root/objects/tests/templates") ;;
+    markup)
+        binary=files/jw_markup_read_fuzzer
+        seeds=("$root/files/markup/tests/fixtures" "$root/files/markup/tests/regressions") ;;
+    *)
+        echo "fuzz.sh: unknown target '$1'" >&2
+        exit 2 ;;
+    esac
+}
+
+# Builds the binaries of the targets named, and only what they need. The
+# tree is configured once; later builds configure again by themselves when
+# a CMake file changed.
+build_targets() {
+    local names=()
+    for target in "$@"; do
+        describe "$target"
+        names+=("$(basename "$binary")")
+    done
+    if [[ ! -f "$build/build.ninja" ]]; then
+        CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DJW_FUZZ=ON >/dev/null
+    fi
+    cmake --build "$build" --target "${names[@]}"
+}
+
+target="${1:?$usage}"
 shift
-extra=()
-case "$target" in
-native)
-    binary=files/jw_native_load_fuzzer
-    seeds=("$root/files/native/tests/corpus" "$root/files/native/tests/regressions") ;;
-equations)
-    binary=objects/jw_equation_fuzzer
-    seeds=("$root/objects/equations/tests/corpus")
-    extra=(-max_len=4200) ;;
-rtf)
-    binary=files/jw_rtf_read_fuzzer
-    seeds=("$root/files/rtf/tests/fixtures" "$root/files/rtf/tests/regressions") ;;
-templates)
-    binary=objects/jw_template_fuzzer
-    seeds=("$root/objects/tests/templates") ;;
-markup)
-    binary=files/jw_markup_read_fuzzer
-    seeds=("$root/files/markup/tests/fixtures" "$root/files/markup/tests/regressions") ;;
-*)
-    echo "fuzz.sh: unknown target '$target'" >&2
-    exit 2 ;;
-esac
+if [[ "$target" == "--build" ]]; then
+    [[ $# -gt 0 ]] || { echo "$usage" >&2; exit 2; }
+    build_targets "$@"
+    exit 0
+fi
+describe "$target"
 runs=""
 seconds=60
 if [[ "${1:-}" == "--runs" ]]; then
@@ -42,10 +73,8 @@ if [[ "${1:-}" == "--runs" ]]; then
 else
     seconds="${1:-60}"
 fi
-build="$root/build/fuzz"
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DJW_FUZZ=ON >/dev/null
-cmake --build "$build" --target "$(basename "$binary")"
+build_targets "$target"
+describe "$target"
 findings="$build/$target-findings"
 mkdir -p "$findings"
 options=(-timeout=20 -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$findings/" "${extra[@]}")
