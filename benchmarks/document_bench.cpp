@@ -11,7 +11,6 @@
 #include <cstdlib>
 
 #include "benchmarks/bench_timing.h"
-#include "layout/edit/caret.h"
 #include "model/attr_pool.h"
 #include "model/document.h"
 #include "model/scrap.h"
@@ -37,6 +36,18 @@ constexpr std::int32_t kSyllablesPerParagraph = 340;
 // Typing moves on to the next paragraph after this many characters, so the
 // paragraphs typed into have the same sizes at every page.
 constexpr std::int32_t kTypedPerParagraph = 400;
+
+// Puts the model's caret at an index of a paragraph, as the editing code
+// would; nothing here is laid out, so it stands on the paragraph's start.
+void placeCaret(Paragraph* para, std::int32_t index) {
+    Caret& c = *g_caret;
+    c.para = para;
+    c.index = index;
+    c.line = 0;
+    c.lineStart = 0;
+    c.pos.para = para;
+    c.pos.line = 0;
+}
 
 // A document of Korean text, kParagraphsPerPage paragraphs per page.
 class LongDocument {
@@ -75,7 +86,7 @@ class LongDocument {
     // paragraph on; answers the seconds taken.
     double type(std::int32_t page, std::int32_t n) {
         Paragraph* para = paragraphOfPage(page);
-        Caret_DoSetPos(para, para->length / 2);
+        placeCaret(para, para->length / 2);
         std::int32_t inThisParagraph = 0;
         const auto start = std::chrono::steady_clock::now();
         for (std::int32_t k = 0; k < n; ++k) {
@@ -83,7 +94,7 @@ class LongDocument {
             if (!Text_InsertString(HStringView(&ch, 1), 0)) std::abort();
             if (++inThisParagraph == kTypedPerParagraph) {
                 para = para->next;
-                Caret_DoSetPos(para, para->length / 2);
+                placeCaret(para, para->length / 2);
                 inThisParagraph = 0;
             }
         }
@@ -129,7 +140,7 @@ void BM_CopyAndPasteHundredPages(benchmark::State& state) {
         copySeconds = seconds(std::chrono::steady_clock::now() - start);
         copied = g_scrapDoc->info.body->prev->number;
         Paragraph* target = doc.paragraphOfPage(s.pages - s.copiedPages / 2);
-        Caret_DoSetPos(target, target->length / 2);
+        placeCaret(target, target->length / 2);
         start = std::chrono::steady_clock::now();
         if (!Scrap_PasteAtCaret(0, nullptr, nullptr)) std::abort();
         pasteSeconds = seconds(std::chrono::steady_clock::now() - start);

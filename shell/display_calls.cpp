@@ -3,6 +3,7 @@
 #include "layout/edit/caret_display.h"
 #include "layout/edit/status_line.h"
 #include "layout/text/pagination.h"
+#include "layout/text/view_redraw.h"
 
 namespace {
 ShellDisplayCalls g_calls;
@@ -35,4 +36,12 @@ void Shell_UpdateStatusBar() {
 void Shell_Paginate() {
     if (g_calls.paginate) return g_calls.paginate();
     Layout_Paginate(-1, Interruptible::kYes);
+}
+void Shell_FlushRedraw(Interruptible interruptible) {
+    if (g_calls.flushRedraw) return g_calls.flushRedraw(interruptible);
+    View_DoFlushRedraw(interruptible);
+}
+void Shell_Invalidate(std::uint32_t bits, Paragraph* para, std::int32_t line) {
+    if (g_calls.invalidate) return g_calls.invalidate(bits, para, line);
+    View_DoInvalidate(bits, para, line);
 }

@@ -6,7 +6,6 @@
 
 #include "commands/macros.h"
 #include "files/actions/file_params.h"
-#include "layout/text/view_redraw.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
 #include "model/view_link.h"
@@ -16,6 +15,7 @@
 #include "platform/instance/instance_link.h"
 #include "print/print_jobs.h"
 #include "shell/command_line.h"
+#include "shell/display_calls.h"
 #include "shell/doc_window.h"
 #include "shell/frame.h"
 #include "shell/shell_basics.h"
@@ -80,7 +80,7 @@ void openForwarded(const std::string& path, const ForwardedSwitches& s) {
 
 void printForwarded(const ForwardedSwitches& s, const std::vector<std::string>& argv,
                     bool closeAfter) {
-    View_DoFlushRedraw(Interruptible::kNo);
+    Shell_FlushRedraw(Interruptible::kNo);
     if (s.printMode == 1) {
         Cmd_Run(kActPrint, kRunWithoutDialog);
     } else {

@@ -13,7 +13,6 @@
 #include "layout/edit/error_table.h"
 #include "layout/edit/mouse.h"
 #include "layout/edit/view_aids.h"
-#include "layout/text/view_redraw.h"
 #include "layout/text/view_state.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
@@ -100,7 +99,7 @@ void runOneDisplayItem(Document& d) {
         Mouse_UpdateCursor();
         d.screen.mouseCursorDirty = false;
     } else if (d.view.fullRedrawPending) {
-        View_DoInvalidate(kRedrawFull, d.view.shownText, 0);
+        Shell_Invalidate(kRedrawFull, d.view.shownText, 0);
         d.view.fullRedrawPending = false;
     } else if (autoScrolling(d)) {
         Mouse_AutoScrollTick();
@@ -149,7 +148,7 @@ void runFocusedStages(Document& d, int t, DWORD now) {
     }
     if (stageDue(idle, kStageSubEditRelayout, t, 200)) Doc_SubEditRelayout(0, 0, -1);
     if (stageDue(idle, kStageOverlays, t, 100)) {
-        if (d.view.overlays) View_DoInvalidate(kRedrawEnclosingView, d.view.shownText, 0);
+        if (d.view.overlays) Shell_Invalidate(kRedrawEnclosingView, d.view.shownText, 0);
         if (d.edit.equation) Eqn_PaintPreviewPane();
     }
     if (stageDue(idle, kStagePaginate, t, 700) && d.pageState.repaginate != 0) Shell_Paginate();

@@ -172,7 +172,7 @@ void openFromTemplate(const std::string& templatePath) {
 
 // Prints the just opened document as /B or /P asked, then quits.
 int printAndQuit(const CmdLineOptions& options, std::span<const std::string> argv) {
-    View_DoFlushRedraw(Interruptible::kNo);
+    Shell_FlushRedraw(Interruptible::kNo);
     if (options.printAndQuit)
         Cmd_Run(kActPrint, kRunWithoutDialog);
     else

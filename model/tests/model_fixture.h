@@ -111,6 +111,11 @@ class ModelTest : public ::testing::Test {
     // Makes the body hold these paragraphs; the caret goes to its start.
     Paragraph* setBody(const std::vector<std::string>& paras) {
         Paragraph* head = body();
+        // The first places to lay out and draw again may name paragraphs
+        // freed here: they go with them.
+        if (g_pageState) g_pageState->firstDirty = {};
+        g_view->firstDirty = {};
+        g_view->rangeStart = g_view->rangeEnd = {};
         Para_FreeListTail(head, 0);
         Para_FreeAndRemove(head, 0, head->length - 1, 0);
         fill(head, paras[0]);

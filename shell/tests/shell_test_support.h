@@ -76,6 +76,15 @@ inline void recordModelSeams() {
     calls.caretToggleBlockCursor = [](int on) {
         note(on ? "Caret_ToggleBlockCursor 1" : "Caret_ToggleBlockCursor 0");
     };
+    calls.flushRedraw = [](Interruptible) {
+        note("View_FlushRedraw");
+        if (g_view) g_view->redraw = 0;
+    };
+    calls.invalidate = [](std::uint32_t bits, Paragraph*, std::int32_t) {
+        char line[40];
+        std::snprintf(line, sizeof line, "View_Invalidate 0x%X", bits);
+        note(line);
+    };
     calls.updateStatusBar = [] {
         note("View_UpdateStatusBar");
         if (g_screen) g_screen->statusDirty = false;

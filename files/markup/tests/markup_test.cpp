@@ -381,6 +381,8 @@ TEST_F(MarkupTest, InlineControlsAndInnerTextsReadBackTheSame) {
     Ctrl_ObjNormalizeLine(line);
     Para_Renumber(p, p);
     ASSERT_EQ(L20_GetError(), 0u) << L20_GetErrorStr();
+    // Laid out as the read document will be (tabs take their widths).
+    breakLines();
 
     const std::string before = describeDocument();
     const std::string markup = write();
@@ -497,6 +499,14 @@ TEST_F(MarkupTest, HandWrittenExampleOpens) {
     EXPECT_EQ(textOf(table->box.cells[3].text), "d");
 }
 
+// The first six units of a text whose second is a tab control, the tab's
+// width (which layout gives it) left out.
+HString tabUnits(const HChar* text) {
+    HString units(text, 6);
+    units[2] = 0;
+    return units;
+}
+
 // A tab typed into the text of a hand-written file is a tab, whatever
 // the code set; written again it is a tab control and reads back as one.
 TEST_F(MarkupTest, TabCharactersInTextAreTabControls) {
@@ -507,8 +517,7 @@ TEST_F(MarkupTest, TabCharactersInTextAreTabControls) {
                                    "</TEXT></P></BODY></DOVIZ>";
         ASSERT_EQ(read(markup), 1) << code << " " << L20_GetErrorStr();
         ASSERT_EQ(bodyTexts(), (std::vector<std::string>{"a{9}b{9}{9}c", "{9}"})) << code;
-        const HChar* t = Para_Text(body());
-        EXPECT_EQ(HString(t, 6), (HString{u'a', 9, 0, 0, 9, u'b'})) << code;
+        EXPECT_EQ(tabUnits(Para_Text(body())), (HString{u'a', 9, 0, 0, 9, u'b'})) << code;
         EXPECT_TRUE(body()->ctrlBits & Ctrl_Bit(kCtrlTab)) << code;
         EXPECT_EQ(Para_GetCharShape(body(), 1)->attrs & kAttrBold, 0) << code;
         EXPECT_EQ(Para_GetCharShape(body(), 6)->attrs & kAttrBold, kAttrBold) << code;
@@ -520,7 +529,7 @@ TEST_F(MarkupTest, TabCharactersInTextAreTabControls) {
         freshDocument();
         ASSERT_EQ(read(out), 1) << L20_GetErrorStr();
         EXPECT_EQ(bodyTexts(), (std::vector<std::string>{"a{9}b{9}{9}c", "{9}"})) << out;
-        EXPECT_EQ(HString(Para_Text(body()), 6), (HString{u'a', 9, 0, 0, 9, u'b'}));
+        EXPECT_EQ(tabUnits(Para_Text(body())), (HString{u'a', 9, 0, 0, 9, u'b'}));
         EXPECT_TRUE(body()->ctrlBits & Ctrl_Bit(kCtrlTab));
     }
 }

@@ -4,6 +4,7 @@
 
 #include "files/native/info_block.h"
 #include "layout/edit/caret.h"
+#include "layout/text/pagination.h"
 #include "model/tests/model_links.h"
 #include "model/tests/ring_check.h"
 
@@ -24,6 +25,15 @@ class FormRoundTrip : public NativeTest, public ::testing::WithParamInterface<Fo
         NativeTest::SetUp();
         DocFile_SaveOptions().compress = GetParam().compress;
         passwords_.give(GetParam().password);
+    }
+
+    // The document laid out as the window shows it and a save paginates
+    // it: tabs take their widths, pages carry their column settings into
+    // the paragraphs.
+    static void layOut() {
+        breakLines();
+        LayoutText_Reset();
+        Layout_Paginate(-1, Interruptible::kNo);
     }
 
     // Saves the current document under its form's options and checks the
@@ -51,6 +61,7 @@ class FormRoundTrip : public NativeTest, public ::testing::WithParamInterface<Fo
 TEST_P(FormRoundTrip, OpenGivesTheSameDocument) {
     const FormCase c = GetParam();
     RichDocument build(*this, c.form);
+    layOut();
     const std::string before = describeDocument();
     const std::string path = file("doc.jwd");
     save(path);
@@ -91,6 +102,7 @@ TEST_P(FormRoundTrip, InsertAtTheCaretJoinsTheFirstAndLastParagraphs) {
 TEST_P(FormRoundTrip, PreviewOfAShortDocumentReadsItWhole) {
     const FormCase c = GetParam();
     RichDocument build(*this, c.form);
+    layOut();
     const std::string before = describeDocument();
     const std::string path = file("prev.jwd");
     save(path);
@@ -136,18 +148,14 @@ TEST_F(NativeTest, TwoPointXFormsDropExtendedControlsAndMoveLineStarts) {
     p->lineCount = 2;
     *Para_GetLine(p, 1) = *Para_GetLine(p, 0);
     Para_GetLine(p, 1)->start = 12;  // "e", after both controls
-    // The lines as the file holds them, not broken again after the load.
-    class KeptLines : public test::OneLineLayout {
-      public:
-        std::int32_t reflowParaList(Paragraph*, std::int32_t, NoWrap) override { return 0; }
-    } layout;
-    test::Installed<ModelLayout> useLayout(g_modelLayout, &layout);
+    // The lines as the file holds them: a silent load keeps them rather
+    // than breaking the text again.
     for (const char* tag : {"JWD21", "JWD20"}) {
         const std::string path = file(std::string(tag) + ".jwd");
         ASSERT_EQ(DocFile_SaveByTag(path, tag, Overwrite::kNoQuestion, 0), 1);
         Document* keep = g_curDoc;
         freshDocument();
-        ASSERT_EQ(DocFile_Open(path, "JWD", nullptr, kLoadOpen), 1) << tag;
+        ASSERT_EQ(DocFile_Load(path, kLoadOpen, LoadOptions{.silent = true}), 1) << tag;
         EXPECT_EQ(textsOf(body()), std::vector<std::string>{"abcdef"}) << tag;
         EXPECT_EQ(body()->lineCount, 2) << tag;
         EXPECT_EQ(Para_GetLine(body(), 1)->start, 4) << tag;

@@ -18,7 +18,10 @@
 #include "files/native/trailer.h"
 #include "files/native/writer.h"
 #include "files/open_dispatch.h"
+#include "layout/text/line_break.h"
+#include "layout/text/model_hooks.h"
 #include "model/attr_pool.h"
+#include "model/page_geometry.h"
 #include "model/tests/model_fixture.h"
 #include "platform/folders.h"
 #include "platform/font_table.h"
@@ -77,6 +80,9 @@ class NativeTest : public ModelTest {
             const std::string group = "F" + std::to_string(g);
             L20_SetFontTable(g, {group + "A", group + "B", group + "C"});
         }
+        // The loader and the writers call layout itself: the model's
+        // calls go to it as well, so that both see the same lines.
+        Layout_InstallModelHooks();
         Files_InstallModelHooks();
         g_fileQuestions.install(&passwords_);
         Stream_SetKeyCost(StreamKeyCost::Minimum);
@@ -97,6 +103,12 @@ class NativeTest : public ModelTest {
     }
 
     std::string file(const std::string& name) const { return dir_ + name; }
+
+    // The body's lines broken as an opened document's are.
+    static void breakLines() {
+        ASSERT_TRUE(Doc_UpdatePageGeom());
+        LayoutText_ReflowParaList(g_docInfo->body, g_pageGeom->columnWidth, NoWrap::kNo);
+    }
 
     // A fresh current document in place of the fixture's, as the open
     // action gives the loader.

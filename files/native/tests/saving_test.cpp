@@ -4,6 +4,7 @@
 
 #include "files/native/file_names.h"
 #include "files/native/info_block.h"
+#include "layout/text/pagination.h"
 #include "model/tests/model_links.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/message_box.h"
@@ -218,15 +219,14 @@ TEST_F(SavingTest, InformationBlockValuesByForm) {
     bytes = TestHome::read(file("v30.jwd"));
     EXPECT_EQ(bytes[30 + 125], 1);
     EXPECT_EQ(bytes[30 + 28], 4);
-    EXPECT_EQ(bytes[30 + 32 + 38], 1);  // laid-out pages plus one
-    // The pages are counted after the whole document is laid out.
-    class FivePages : public test::OneLineLayout {
-      public:
-        void paginateText() override { g_pageState->pagesLaidOut = 5; }
-    } layout;
-    test::Installed<ModelLayout> useLayout(g_modelLayout, &layout);
+    EXPECT_EQ(bytes[30 + 32 + 38], g_pageState->pagesLaidOut + 1);  // laid-out pages plus one
+    // The pages are counted after the whole document is laid out, however
+    // little of it was laid out before the save.
+    setBody(std::vector<std::string>(300, "line"));
+    LayoutText_Reset();
     ASSERT_EQ(DocFile_SaveByTag(file("v30.jwd"), "JWD", Overwrite::kNoQuestion, 0), 1);
-    EXPECT_EQ(TestHome::read(file("v30.jwd"))[30 + 32 + 38], 6);
+    EXPECT_GT(g_pageState->pagesLaidOut, 1);
+    EXPECT_EQ(TestHome::read(file("v30.jwd"))[30 + 32 + 38], g_pageState->pagesLaidOut + 1);
     // A revision from a newer program loads with a warning.
     bytes[30 + 125] = 2;
     home_.write(file("newer.jwd"), bytes);

@@ -161,7 +161,8 @@ TEST_F(Reader, TheFontTableChoosesTheTextCode) {
 // What one document sets (its character set, the text code its fonts
 // chose) ends with its import: the next document reads from the defaults.
 TEST_F(Reader, NothingOfOneImportReachesTheNext) {
-    ASSERT_EQ(read("{\\rtf1\\mac{\\fonttbl{\\f0\\fcharset129 Batang;}}\\f0 \\'c7\\'d1}"), 1);
+    // A document cut before its last brace still reads two-byte text.
+    read("{\\rtf1\\mac\\deflang1042 \\'b0\\'a1");
     EXPECT_NE(RtfR_TextCode(), -1);
     RtfR_End();
     rec = Recorder{};

@@ -285,7 +285,8 @@ TEST_F(TextFileTest, TheSystemsCodeKeepsWhatUnicodeLacksAsEscapes) {
 
 TEST_F(TextFileTest, TheLaidOutWriterIndentsAndTurnsTabsIntoBlanks) {
     setBody({"indented", "a{9}b"});
-    // The model's own lines: one per paragraph, starting at its indent.
+    // The lines as layout breaks them, the first one moved to an indent.
+    breakLines();
     Para_GetLine(body(), 0)->textLeft = 375;
     EXPECT_EQ(TextFile_SaveByTag(file("out.txt"), "ASC/KS"), 1);
     // The tab is one blank, and blanks of 125 units each make up the rest
