@@ -99,8 +99,7 @@ int Preview_RenderToFile(std::int32_t page, int resolution, int scale, const std
     return ok ? 1 : 0;
 }
 
-void Print_InstallAll(PrintConfig* config) {
+void Print_InstallAll() {
     Print_Install();
-    g_printConfig.install(config);
     g_pagePictures.install(&g_firstPage);
 }

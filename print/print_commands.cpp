@@ -9,6 +9,7 @@
 #include "files/native/native_state.h"
 #include "files/open_dispatch.h"
 #include "layout/text/pagination.h"
+#include "layout/text/view_redraw.h"
 #include "model/action_phase.h"
 #include "model/controls.h"
 #include "model/doc_windows.h"
@@ -68,15 +69,15 @@ void actPrint() {
             done = 1;
             break;
         case kOutImages:
-            g_modelView->flushRedraw(Interruptible::kNo);
+            View_DoFlushRedraw(Interruptible::kNo);
             done = Print_Run(kModeImages, rec);
             break;
         case kOutFax:
-            g_modelView->flushRedraw(Interruptible::kNo);
+            View_DoFlushRedraw(Interruptible::kNo);
             done = Print_Run(kModeFax, rec);
             break;
         default:
-            g_modelView->flushRedraw(Interruptible::kNo);
+            View_DoFlushRedraw(Interruptible::kNo);
             done = Print_Run(kModePrinter, rec);
             break;
     }

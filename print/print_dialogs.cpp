@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dialogs/dialog_conventions.h"
+#include "dialogs/file_dialogs.h"
 #include "files/actions/dialogs_link.h"
 #include "files/actions/file_actions.h"
 #include "model/document.h"
@@ -422,7 +423,7 @@ void writeBack(HWND d) {
 void addFiles(HWND d) {
     FileOpenParams params;
     std::memset(&params, 0, sizeof params);
-    if (!g_fileDialogs->open(&params, resText(RES_TEXT(40432)), 0)) return;
+    if (!DlgFileOpen_Run(GetActiveWindow(), &params, resText(RES_TEXT(40432)), 0)) return;
     int state = 0;
     std::string path;
     while (lineCount(d) < kMultiPrintEntries &&

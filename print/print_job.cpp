@@ -13,6 +13,7 @@
 #include "files/open_dispatch.h"
 #include "layout/text/column_geometry.h"
 #include "layout/text/pagination.h"
+#include "layout/text/view_redraw.h"
 #include "model/controls.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
@@ -297,7 +298,7 @@ int Print_ToDevice(int mode, PrintSettingsRec* settings) {
     g_printBusy = false;
     Print_SetStateSettings(saved);
     // The window was drawn with the device's measures meanwhile.
-    g_modelView->invalidate(kRedrawFull, g_view->shownText, 0);
+    View_DoInvalidate(kRedrawFull, g_view->shownText, 0);
     return ok;
 }
 

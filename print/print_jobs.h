@@ -10,6 +10,6 @@
 bool Print_IsPrinting();
 // Frees the multi-document print list at shutdown.
 void Print_FreeMultiDocList();
-// Installs the print handlers, the first-page picture of saved files and
-// the configuration's print keys (`config`, kept by the shell).
-void Print_InstallAll(PrintConfig* config);
+// Installs the print handlers and the first-page picture of saved files;
+// the shell installs the configuration's print keys (g_printConfig).
+void Print_InstallAll();

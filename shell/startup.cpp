@@ -67,6 +67,7 @@
 #include "platform/resources/res_module.h"
 #include "platform/ui/message_box.h"
 #include "print/print_jobs.h"
+#include "print/print_settings.h"
 #include "shell/command_line.h"
 #include "shell/config.h"
 #include "shell/display_calls.h"
@@ -508,7 +509,8 @@ void App_InstallFileActions() {
     static ConfigTextLink textLink;
     g_textFileLink.install(&textLink);
     MainWnd_InstallFileHooks();
-    Print_InstallAll(&g_configPrintKeys);
+    Print_InstallAll();
+    g_printConfig.install(&g_configPrintKeys);
 }
 
 int App_WinMain(std::span<const std::string> argv, int showCommand) {
