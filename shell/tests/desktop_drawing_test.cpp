@@ -371,8 +371,8 @@ TEST_F(DesktopDrawingTest, ATablesCaptionShowsAndIsKept) {
         return -1;
     };
     const auto picture = [] {
-        g_modelView->invalidate(kRedrawFull, nullptr, 0);
-        g_modelView->flushRedraw(Interruptible::kNo);
+        View_DoInvalidate(kRedrawFull, nullptr, 0);
+        View_DoFlushRedraw(Interruptible::kNo);
         return shelltest::windowPicture();
     };
     ASSERT_GE(table(), 0);
@@ -380,7 +380,7 @@ TEST_F(DesktopDrawingTest, ATablesCaptionShowsAndIsKept) {
 
     // Caption Edit at the table gives the caption its number; a word is
     // typed after it.
-    g_modelEditing->setCaret(g_docInfo->body, table());
+    Caret_DoSetPos(g_docInfo->body, table());
     ASSERT_TRUE(desktop::type({"ctrl+n", "ctrl+c"}));
     ASSERT_TRUE(desktop::runUntil([] { return g_edit->subEditType == kSubTableCaption; }, 5000));
     ASSERT_TRUE(desktop::type({"space", "S", "a", "l", "e", "s"}));

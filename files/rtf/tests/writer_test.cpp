@@ -17,11 +17,11 @@
 #include "files/rtf/rtf_reader.h"
 #include "files/rtf/rtf_writer.h"
 #include "files/text/tests/text_fixture.h"
+#include "layout/edit/caret.h"
 #include "model/attr_pool.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
-#include "model/edit_link.h"
 #include "model/objects/float_obj.h"
 #include "objects/drawing/drawing_install.h"
 #include "objects/drawing/drawing_model.h"
@@ -480,7 +480,7 @@ TEST_F(RtfWriterTest, MetafilesAndBitmapsByTheirExtensions) {
             std::ofstream out(path, std::ios::binary);
             out << "\x01\x02\x03";
         }
-        g_modelEditing->setCaret(body(), 0);
+        Caret_DoSetPos(body(), 0);
         ASSERT_EQ(Ctrl_InsertAtCaret(kCtrlImage), 1);
         FloatObj* obj = Ctrl_Obj(Para_Text(body()));
         ASSERT_NE(obj, nullptr);
@@ -619,11 +619,11 @@ TEST_F(RtfWriterTest, DrawingsComeBackThroughTheirShapeGroups) {
 TEST_F(RtfWriterTest, NotesCaptionsAndEquationsGoOutAsOthersReadThem) {
     setUtf8Body({"A note and an equation"});
     Paragraph* p = body();
-    g_modelEditing->setCaret(p, 6);
+    Caret_DoSetPos(p, 6);
     ASSERT_EQ(Ctrl_InsertAtCaret(kCtrlFootnote), 1);
     fill(Ctrl_DataAs<NoteBlock>(Para_Text(p) + 6)->text, "Noted");
     const std::int32_t at = p->length - 1;
-    g_modelEditing->setCaret(p, at);
+    Caret_DoSetPos(p, at);
     ASSERT_EQ(Ctrl_InsertAtCaret(kCtrlBox), 1);
     FloatObj* eq = Ctrl_Obj(Para_Text(p) + at);
     ASSERT_NE(eq, nullptr);

@@ -292,7 +292,7 @@ TEST_F(ViewTest, TheDirtyRectangleRunsFromTheDirtyLine) {
 // the pages: the whole visible area is to be painted.
 TEST_F(ViewTest, TheDirtyRectangleOfAnObjectsTextIsTheVisibleArea) {
     const std::vector<Paragraph*> p = threeLines();
-    g_modelView->invalidate(kRedrawLine, p[1], 0);
+    View_DoInvalidate(kRedrawLine, p[1], 0);
     g_edit->textKind = kTextCell;
     DcRect r;
     ASSERT_EQ(View_DirtyDocRect(&r), 1);
