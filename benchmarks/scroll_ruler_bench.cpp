@@ -25,7 +25,6 @@
 #include "layout/text/pagination.h"
 #include "model/bars_link.h"
 #include "model/document.h"
-#include "model/layout_link.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/window.h"
 #include "shell/rulers/ruler_geometry.h"
@@ -44,10 +43,10 @@ void BM_ThumbDraggedToTheLastPageAgainstPaginatingOnce(benchmark::State& state) 
         ScrollBar_InstallEditHook();
         bench::LongDocumentWindow window("jw_scroll_ruler_bench", u"scrolling");
         pages = window.pages();
-        g_modelLayout->reset();
+        LayoutText_Reset();
         paginate = bench::timed([] { Layout_Paginate(-1, Interruptible::kNo); });
         // Opened a moment ago: the first pages shown, the rest not laid out.
-        g_modelLayout->reset();
+        LayoutText_Reset();
         Layout_PaginateTo(1, Interruptible::kNo);
         ScrollBar_RequestUpdate(1, 0);
         window.settle();

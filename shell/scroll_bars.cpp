@@ -9,6 +9,8 @@
 #include "layout/edit/shell_link.h"
 #include "layout/text/column_geometry.h"
 #include "layout/text/pagination.h"
+#include "layout/text/view_geometry.h"
+#include "layout/text/view_redraw.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
 #include "model/model_texts.h"
@@ -186,7 +188,7 @@ void ScrollBar_UpdateAll() {
     if (s.scrollingActive && s.scrollBarRequest != 0) {
         ScrollBar_SetVertical(-1, 0);
         ScrollBar_SetClamped(1, Doc_TextRight(), g_view->scrollX, s.width, 0);
-        g_modelView->scrollTo(toView(s.bars[1].position), toView(s.bars[0].position), 0);
+        View_DoScrollTo(toView(s.bars[1].position), toView(s.bars[0].position), 0);
     }
     ScrollBar_RequestUpdate(0, 0);
 }
@@ -262,7 +264,7 @@ void ScrollBar_HandleRequest(int bar, int request, std::int64_t amount) {
         // The view's own update request is this one: it does not count
         // twice towards the deferred limit.
         const std::int32_t counted = s.scrollBarRequestCount;
-        g_modelView->scrollTo(toView(s.bars[1].position), toView(s.bars[0].position), 0);
+        View_DoScrollTo(toView(s.bars[1].position), toView(s.bars[0].position), 0);
         s.scrollBarRequestCount = counted;
         if (deferred) {
             ScrollBar_RequestUpdate(kRequestForce, 1);
@@ -270,7 +272,7 @@ void ScrollBar_HandleRequest(int bar, int request, std::int64_t amount) {
         } else {
             ScrollBar_RequestUpdate(0, 0);
         }
-        if (visual || request == kScrollBy) g_modelView->flushRedraw(Interruptible::kNo);
+        if (visual || request == kScrollBy) View_DoFlushRedraw(Interruptible::kNo);
     }
     if (request == kScrollThumbTracked && tip) {
         if (!visual) ScrollBar_SetVertical(std::max<std::int64_t>(amount, 0), 0);

@@ -176,7 +176,7 @@ TEST_F(ScrollBarsTest, TheEndWhilePaginationIsIncompleteLaysEverythingOut) {
     LongDoc_FillPages(40, u"Word");
     const std::int32_t pages = Layout_PageCount();
     // As just opened: nothing laid out beyond the first pages.
-    g_modelLayout->reset();
+    LayoutText_Reset();
     Layout_PaginateTo(2, Interruptible::kNo);
     ASSERT_NE(g_pageState->repaginate, 0);
     settle();
