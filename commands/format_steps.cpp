@@ -334,7 +334,7 @@ void actBreakProtect() {
         Para_SetBreakProtect(kind);
     else
         Para_ClearBreakProtect(kind);
-    g_modelEditing->setCaret(g_caret->para, g_caret->index);
+    Caret_DoSetPos(g_caret->para, g_caret->index);
     Cmd_SetResult(1);
 }
 

@@ -175,7 +175,7 @@ void actFootnoteOptions() {
 void actSwitchNotes() {
     if (!g_curDoc || !Cmd_Performs() || readOnly()) return;
     Ctrl_RescanFrom(g_edit->textHead, kRescanDeep | kRescanSwapNotes, kRescanKindReflow, 0);
-    g_modelLayout->markDirty(g_edit->textHead, 0);
+    LayoutText_MarkDirty(g_edit->textHead, 0);
     Edit_SetModified();
     Cmd_SetResult(1);
 }

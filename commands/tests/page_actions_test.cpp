@@ -169,9 +169,9 @@ TEST_F(PageActionsTest, BreaksSplitAtTheCaretAndMarkTheirHalf) {
 }
 
 TEST_F(PageActionsTest, KeepTogetherAndWidowControlAreSetAndClearedOnTheCaretsParagraph) {
-    g_modelEditing->setCaret(body(), 0);
+    Caret_DoSetPos(body(), 0);
     setBody({"one"});
-    g_modelEditing->setCaret(body(), 1);
+    Caret_DoSetPos(body(), 1);
     ASSERT_EQ(run(157, kRunWithoutDialog), 1);
     EXPECT_EQ(body()->breakFlags & (kKeepFirst | kKeepLast), kKeepFirst | kKeepLast);
     ASSERT_EQ(run(159, kRunWithoutDialog), 1);
@@ -200,7 +200,7 @@ TEST_F(PageActionsTest, SuperscriptCycleReturnsToNormalAfterThreeSteps) {
 }
 
 TEST_F(PageActionsTest, FootnotesBecomeEndnotesAndBack) {
-    g_modelEditing->setCaret(body(), 0);
+    Caret_DoSetPos(body(), 0);
     setBody({"ab"});
     insertControl(body(), 1, kCtrlFootnote);
     Ctrl_RescanAll();
