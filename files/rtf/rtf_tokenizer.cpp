@@ -319,6 +319,23 @@ int Rtf_UngetToken() {
     return 1;
 }
 
+namespace {
+
+// The token becomes the group's opening brace again, the word read after
+// it put back first (`putBack`) or taken as part of the brace.
+int openingBrace(RtfToken& t, bool putBack) {
+    if (putBack && !Rtf_UngetToken()) return kRtfEof;
+    clearToken(t);
+    t.cls = kRtfGroup;
+    t.major = kRtfBeginGroup;
+    t.text[0] = '{';
+    t.text[1] = 0;
+    t.textLength = 1;
+    return t.cls;
+}
+
+}  // namespace
+
 int Rtf_GetToken(int mode) {
     RtfToken& t = g_rtf.token;
     for (;;) {
@@ -343,7 +360,6 @@ int Rtf_GetToken(int mode) {
             continue;
         }
         if (!t.isGroup(kRtfBeginGroup) || mode == 1) return t.cls;
-        char braceText[2] = {'{', 0};
         Rtf_NextToken();
         if (t.cls == kRtfControl && (t.major == kRtfShapeAttr || t.major == kRtfShapeProp)) {
             t.inPlaceOfBrace = true;
@@ -355,12 +371,7 @@ int Rtf_GetToken(int mode) {
             Rtf_NextToken();
             if (t.cls == kRtfUnknown &&
                 std::string_view(t.text, static_cast<std::size_t>(t.textLength)) == "\\shppict") {
-                clearToken(t);
-                t.cls = kRtfGroup;
-                t.major = kRtfBeginGroup;
-                std::memcpy(t.text, braceText, 2);
-                t.textLength = 1;
-                return t.cls;
+                return openingBrace(t, false);
             }
             if (t.isGroup(kRtfEndGroup) || t.cls == kRtfEof) continue;  // "{\*}"
             if (t.cls == kRtfUnknown && g_rtf.ignorableWord && g_rtf.skipping == 0 &&
@@ -371,13 +382,7 @@ int Rtf_GetToken(int mode) {
             // A footnote written as ignorable ({\*\footnote ...}) is the
             // note itself: its group is read as any other.
             if (t.isWord(kRtfDestination, rtf_minor::kFootnote) && g_rtf.skipping == 0) {
-                if (!Rtf_UngetToken()) return kRtfEof;
-                clearToken(t);
-                t.cls = kRtfGroup;
-                t.major = kRtfBeginGroup;
-                std::memcpy(t.text, braceText, 2);
-                t.textLength = 1;
-                return t.cls;
+                return openingBrace(t, true);
             }
             // An older drawing object is read although its group is
             // ignorable, except where its text is being skipped.
@@ -393,13 +398,7 @@ int Rtf_GetToken(int mode) {
             skipRawGroup(t.isWord(kRtfDestination, rtf_minor::kPict));
             continue;
         }
-        if (!Rtf_UngetToken()) return kRtfEof;
-        clearToken(t);
-        t.cls = kRtfGroup;
-        t.major = kRtfBeginGroup;
-        std::memcpy(t.text, braceText, 2);
-        t.textLength = 1;
-        return t.cls;
+        return openingBrace(t, true);
     }
 }
 

@@ -653,6 +653,17 @@ std::string withTabs(const Paragraph* p) {
     return Code_HStrToUtf8(units);
 }
 
+// Every paragraph of a ring from its head, as withTabs gives it.
+std::vector<std::string> withTabsFrom(const Paragraph* head) {
+    std::vector<std::string> out;
+    const Paragraph* p = head;
+    do {
+        out.push_back(withTabs(p));
+        p = p->next;
+    } while (p != head);
+    return out;
+}
+
 // The notes of the body, in text order: their kind and paragraphs.
 std::vector<std::pair<std::int32_t, std::vector<std::string>>> notesOf(Paragraph* head) {
     std::vector<std::pair<std::int32_t, std::vector<std::string>>> out;
@@ -707,12 +718,7 @@ TEST_F(RtfImportTest, NotesListsAndSignsOfOtherProgramsAreKept) {
 // numbering ({\*\pn ...}, \ls); its colour table has no automatic entry.
 TEST_F(RtfImportTest, AbiWordListsKeepTheirMarksAndColoursTheirColour) {
     open(fixture("abiword_lists.rtf"), "RTF");
-    std::vector<std::string> paras;
-    Paragraph* p = body();
-    do {
-        paras.push_back(withTabs(p));
-        p = p->next;
-    } while (p != body());
+    const std::vector<std::string> paras = withTabsFrom(body());
     ASSERT_GE(paras.size(), 6u);
     EXPECT_EQ(std::vector<std::string>(paras.begin(), paras.begin() + 6),
               (std::vector<std::string>{"Before", "•\tapple", "•\tbanana", "1.\tone", "2.\ttwo",
@@ -736,12 +742,7 @@ TEST_F(RtfImportTest, ListNumberingMakesTheMarkWhereTheListTextHasNone) {
         "plain}";
     freshDocument();
     ASSERT_EQ(importMemory(rtf, 1), 1) << L20_GetErrorStr();
-    std::vector<std::string> paras;
-    Paragraph* p = body();
-    do {
-        paras.push_back(withTabs(p));
-        p = p->next;
-    } while (p != body());
+    const std::vector<std::string> paras = withTabsFrom(body());
     EXPECT_EQ(paras, (std::vector<std::string>{"III)\ta", "IV)\tb", "·\tc", "가.\td", "aa\te",
                                                "plain"}));
 }
