@@ -14,7 +14,7 @@ struct StatisticsRecord {
     std::int32_t words = 0;
     std::int32_t characters = 0;  // every character but controls, blanks included
     std::int32_t blanks = 0;
-    std::int32_t korean = 0;  // Korean syllables
+    std::int32_t korean = 0;  // Korean syllables and letters
     std::int32_t hanja = 0;
 };
 static_assert(sizeof(StatisticsRecord) == 32);

@@ -8,12 +8,13 @@
 #        scripts/fuzz.sh --build TARGET...  builds those targets in one step and
 #                                           runs nothing (CI builds all it runs first)
 # TARGET is native (the native loader), equations (equation scripts), rtf
-# (the RTF reader), markup (the SGML parser and the markup reader) or templates
-# (drawing template files). Findings land in build/fuzz/TARGET-findings/; keep each one
+# (the RTF reader), markup (the SGML parser and the markup reader), templates
+# (drawing template files) or keymaps (key-map files). Findings land in
+# build/fuzz/TARGET-findings/; keep each one
 # as a named file beside the target's seeds (its regressions folder).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-usage="usage: fuzz.sh native|equations|rtf|markup|templates [seconds | --runs N] | --build TARGET..."
+usage="usage: fuzz.sh native|equations|rtf|markup|templates|keymaps [seconds | --runs N] | --build TARGET..."
 build="$root/build/fuzz"
 
 # The binary, seeds and options of a target.
@@ -33,6 +34,9 @@ describe() {
     templates)
         binary=objects/jw_template_fuzzer
         seeds=("$root/objects/tests/templates") ;;
+    keymaps)
+        binary=commands/jw_key_map_fuzzer
+        seeds=("$root/commands/tests/keymaps") ;;
     markup)
         binary=files/jw_markup_read_fuzzer
         seeds=("$root/files/markup/tests/fixtures" "$root/files/markup/tests/regressions") ;;

@@ -1,0 +1,131 @@
+// The user's key maps: reading and writing key-map files, and the map
+// chosen in the settings made the active shortcut table at start-up.
+#include "commands/key_maps.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/folders.h"
+#include "platform/ini_access.h"
+#include "platform/resources/res_module.h"
+
+namespace {
+
+constexpr std::size_t kRowBytes = 12;
+// A file larger than this is no key map: every action bound eight times
+// with room to spare.
+constexpr std::uintmax_t kMaxFileBytes = kKeyMapHeaderBytes + kRowBytes * 606 * 8 * 2;
+
+constexpr const char* kIni = "JWDW.INI";
+constexpr const char* kSection = "User Key Define";
+constexpr int kUserMapNameText = 7062;
+
+std::vector<KeyBinding> g_userTable;
+int g_mapType = 0;
+
+std::string keyMapFolder() {
+    return L20_GetDir(kDirData) + "jwdw/";
+}
+
+bool readWhole(const std::string& path, std::vector<std::uint8_t>* bytes) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size > kMaxFileBytes) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+std::string userMapName() {
+    return L20_LoadResString(L20_CurrentResModule(), kUserMapNameText);
+}
+
+void writeBuiltInSettings() {
+    L20_WriteIniString(kSection, "KeyMapType", "0", kIni);
+    L20_WriteIniString(kSection, "KeyMapFileName", "", kIni);
+    L20_WriteIniString(kSection, "KeyMapName", "", kIni);
+}
+
+}  // namespace
+
+int KeyMap_ReadFile(bool fromUserDir, const std::string& file, const std::string& mapName) {
+    // The user's own map is known by its file: its stored name is in the
+    // language it was saved in.
+    const bool ownMap = fromUserDir && file == kUserKeyMapFile;
+    if (file.empty() || (mapName.empty() && !ownMap)) return -1;
+    if (!KeyMap_IsPlainFileName(file)) return 0;
+    const std::string path = (fromUserDir ? L20_GetDir(kDirProgram) : keyMapFolder()) + file;
+    std::vector<std::uint8_t> bytes;
+    std::vector<KeyBinding> rows;
+    if (!readWhole(path, &bytes) || !KeyMap_ParseFile(bytes, ownMap ? "" : mapName, &rows))
+        return 0;
+    g_userTable = std::move(rows);
+    Key_SetUserTable(g_userTable);
+    return 1;
+}
+
+int KeyMap_WriteUserFile(const std::string& mapName, std::span<const KeyBinding> rows) {
+    if (rows.empty() || L20_IsSharedInstall()) return 0;
+    const std::string path = L20_GetDir(kDirProgram) + kUserKeyMapFile;
+    const std::vector<std::uint8_t> bytes = KeyMap_FileBytes(mapName, rows);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (out) return 1;
+    std::remove(path.c_str());
+    return 0;
+}
+
+std::vector<KeyBinding> KeyMap_BuildTable(std::span<const KeyDefBindings> items) {
+    std::vector<KeyBinding> rows;
+    for (std::size_t round = 0; round < kKeyDefMaxBindings; ++round)
+        for (const KeyDefBindings& item : items)
+            if (!item.keptOut && item.keys.size() > round)
+                rows.push_back({item.keys[round].first, item.keys[round].second, item.action});
+    return rows;
+}
+
+int KeyMap_Load() {
+    g_mapType = 0;
+    Key_SelectTable(0, 0);
+    const int type = L20_GetIniInt(kSection, "KeyMapType", 0, kIni);
+    std::string file = L20_GetIniString(kSection, "KeyMapFileName", "", kIni);
+    std::string name = L20_GetIniString(kSection, "KeyMapName", "", kIni);
+    if (name.size() > kKeyMapNameMax) name.resize(kKeyMapNameMax);
+    if (type == 1 && KeyMap_ReadFile(true, kUserKeyMapFile, userMapName()) == 1) {
+        g_mapType = 1;
+        Key_SelectTable(1, 1);
+        return 1;
+    }
+    if (type >= 2 && KeyMap_ReadFile(false, file, name) == 1) {
+        g_mapType = type;
+        Key_SelectTable(type, 0);
+        return 1;
+    }
+    writeBuiltInSettings();
+    return 0;
+}
+
+void KeyMap_Save() {
+    L20_WriteIniInt(kSection, "KeyMapType", g_mapType, kIni);
+    KeyMap_FreeTable();
+    KeyMap_FreeFileList();
+}
+
+void KeyMap_FreeTable() {
+    Key_SetUserTable({});
+    g_userTable.clear();
+    g_userTable.shrink_to_fit();
+}
+
+void KeyMap_FreeFileList() {}
+
+int KeyMap_GetType() {
+    return g_mapType;
+}
