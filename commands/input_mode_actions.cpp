@@ -141,4 +141,6 @@ void Cmd_InstallInputModeHandlers() {
     Cmd_InstallHandler(347, &actKeyboardText, sizeof(KeyboardTextParams));
     // The keyboard set-up rows have no effect.
     for (int action : {110, 215}) Cmd_InstallHandler(action, [] { Cmd_SetResult(1); });
+    // A switch made in a dialog's field is the document's switch too.
+    L20_ImeServeDialogFields(&notifySwitch);
 }

@@ -33,8 +33,12 @@
 #include "objects/drawing/grid_dialog_link.h"
 #include "objects/drawing/shape_procs.h"
 #include "platform/errors.h"
+#include "platform/resources/res_ids.h"
+#include "platform/resources/res_module.h"
 
 namespace {
+
+constexpr int kTextNotGroupable = RES_TEXT(7185);
 
 bool isDrawing(const FloatObj* obj) {
     return obj && obj->code == kCtrlImage && obj->pic.source == kPicDrawing && obj->pic.drawing;
@@ -131,7 +135,12 @@ void actSelectTool() {
 // first, the selection kept.
 bool performsInBody() {
     if (!(Cmd_GetFlags() & kPhasePerform)) return false;
-    Doc_LeaveCellOrShapeText();
+    if (g_curDoc && (g_edit->textKind == kTextCell || g_edit->textKind == kTextDrawing)) {
+        const std::vector<FloatObj*> sel = DrawObj_Selected();
+        Doc_LeaveCellOrShapeText();
+        Block_ClearAll(0);
+        for (FloatObj* obj : sel) Block_ObjSelect(obj);
+    }
     return true;
 }
 
@@ -423,7 +432,12 @@ int DrawObj_ChangeOrder(int action) {
 
 int DrawObj_Group() {
     std::vector<FloatObj*> sel = DrawObj_Selected();
-    if (sel.size() < 2 || !groupable(sel)) return 0;
+    if (sel.size() < 2) return 0;
+    if (!groupable(sel)) {
+        // The command was offered: it says why nothing happens.
+        L20_SetErrorResText(kTextNotGroupable);
+        return 0;
+    }
     TrackFrame u;
     if (!selectionBounds(sel, &u)) return 0;
     sortByZOrder(&sel);

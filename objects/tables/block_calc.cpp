@@ -333,8 +333,12 @@ void actBlockCalc() {
     const bool block = Tbl_InCellBlockMode();
     Paragraph* fieldPara = nullptr;
     std::int32_t fieldAt = 0;
-    const bool onFormula =
-        !block && kind->action == kActTableCalc && Calc_CaretInFormula(&fieldPara, &fieldAt);
+    // The formula dialog edits the formula of the cell the caret is in,
+    // wherever the caret stands in it.
+    const bool onFormula = !block && kind->action == kActTableCalc &&
+                           (Calc_CaretInFormula(&fieldPara, &fieldAt) ||
+                            (Tbl_CurCell() &&
+                             Calc_FormulaFieldIn(Tbl_CurCell()->text, &fieldPara, &fieldAt)));
     if (flags & kPhaseDefaults) {
         std::memset(rec, 0, sizeof *rec);
         if (onFormula)

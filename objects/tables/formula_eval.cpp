@@ -546,6 +546,35 @@ int Calc_ParseCellRef(std::string_view text, int* col, int* row) {
     return static_cast<int>(i + digits);
 }
 
+std::string Calc_RemapReferences(std::string_view text, const std::vector<int>& columns,
+                                 const std::vector<int>& rows) {
+    const auto moved = [](int index, const std::vector<int>& map) {
+        return index >= 0 && static_cast<std::size_t>(index) < map.size() ? map[index] : index;
+    };
+    const std::size_t end = std::min(text.find("??"), text.size());
+    std::string out;
+    std::size_t i = 0;
+    while (i < end) {
+        // A word of letters, digits and "?" is a reference when it is one
+        // whole (SUM, LOG10 and ABOVE are not).
+        std::size_t j = i;
+        while (j < end && (isLetter(text[j]) || isDigit(text[j]) || text[j] == '?')) ++j;
+        if (j == i) {
+            out += text[i++];
+            continue;
+        }
+        const std::string_view word = text.substr(i, j - i);
+        int col = 0, row = 0;
+        if (!isDigit(word[0]) && Calc_ParseCellRef(word, &col, &row) == static_cast<int>(word.size()))
+            out += Calc_CellName(moved(col, columns), moved(row, rows));
+        else
+            out += word;
+        i = j;
+    }
+    out += text.substr(end);
+    return out;
+}
+
 void Calc_SplitFormat(std::string_view text, std::string* expression, std::string* format) {
     const std::size_t at = text.find("??");
     *expression = std::string(text.substr(0, at));

@@ -25,6 +25,11 @@ std::string Calc_CellName(int col, int row);
 // a row number or "?"). Answers the characters it took, or 0. "?" gives
 // -1, meaning the column or row of the cell being calculated.
 int Calc_ParseCellRef(std::string_view text, int* col, int* row);
+// The formula field's text with each cell reference of its expression
+// moved to the column and row the maps give (a "?" stays "?"); the format
+// after "??" and everything else is kept as written.
+std::string Calc_RemapReferences(std::string_view text, const std::vector<int>& columns,
+                                 const std::vector<int>& rows);
 
 // ---- What the evaluator reads of the table ------------------------------
 

@@ -209,3 +209,47 @@ void Calc_InstallFormulaFields() {
         return 1;
     });
 }
+
+FormulaAddresses::FormulaAddresses(const FloatObj* box) {
+    if (!box) return;
+    for (const TableCell& c : box->box.cells) before_.push_back({c.inUse != 0, c.col, c.row});
+}
+
+void FormulaAddresses::moveReferences(FloatObj* box) const {
+    if (!box) return;
+    std::vector<TableCell>& cells = box->box.cells;
+    // Each old column (row) goes where the first of its cells went.
+    std::vector<int> columns(256, -1), rows(256, -1);
+    const std::size_t n = std::min(before_.size(), cells.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!before_[i].live || !cells[i].inUse) continue;
+        int& col = columns[static_cast<std::size_t>(before_[i].col)];
+        int& row = rows[static_cast<std::size_t>(before_[i].row)];
+        if (col < 0 || cells[i].col < col) col = cells[i].col;
+        if (row < 0 || cells[i].row < row) row = cells[i].row;
+    }
+    bool moved = false;
+    for (int k = 0; k < 256; ++k) {
+        int& col = columns[static_cast<std::size_t>(k)];
+        int& row = rows[static_cast<std::size_t>(k)];
+        if (col < 0) col = k;
+        if (row < 0) row = k;
+        moved = moved || col != k || row != k;
+    }
+    if (!moved) return;
+    for (TableCell& c : cells) {
+        if (!c.inUse || !c.text) continue;
+        Paragraph* p = c.text;
+        do {
+            HChar* text = Para_Text(p);
+            for (std::int32_t i = 0; i < p->length;
+                 i += Ctrl_IsControl(text[i]) ? std::max(1, Ctrl_UnitLength(text[i])) : 1) {
+                if (!formulaFieldAt(text + i)) continue;
+                FieldObj* f = Field_Object(text + i);
+                f->subText =
+                    Code_Utf8ToHStr(Calc_RemapReferences(Code_HStrToUtf8(f->subText), columns, rows));
+            }
+            p = p->next;
+        } while (p != c.text);
+    }
+}

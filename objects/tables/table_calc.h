@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "model/objects/float_obj.h"
 #include "objects/tables/formula_eval.h"
@@ -38,4 +39,24 @@ class BoxCalcCells final : public CalcCells {
   private:
     const BoxTail& box_;
     const TableCell* self_;
+};
+
+// The addresses a table's cells had before a change of its shape (a
+// split, a merge, rows or columns put in). Once the cells are numbered
+// again, moveReferences() makes the table's formulas name the cells they
+// named before: =SUM(C2:C4) becomes =SUM(D2:D4) when a column came in
+// before C. Cells keep their places in the table's array during such a
+// change; those made by it are not looked at.
+class FormulaAddresses {
+  public:
+    explicit FormulaAddresses(const FloatObj* box);
+    void moveReferences(FloatObj* box) const;
+
+  private:
+    struct Address {
+        bool live = false;
+        int col = 0;
+        int row = 0;
+    };
+    std::vector<Address> before_;
 };

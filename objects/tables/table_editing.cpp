@@ -18,6 +18,7 @@
 #include "model/paragraph.h"
 #include "model/subtext.h"
 #include "objects/tables/cell_geometry.h"
+#include "objects/tables/table_calc.h"
 #include "objects/tables/table_config.h"
 #include "objects/tables/table_layout.h"
 #include "objects/tables/table_paint.h"
@@ -676,6 +677,8 @@ int Tbl_CellOp(CellOp op, std::int32_t a, std::int32_t b) {
     if ((op == CellOp::kSplit || op == CellOp::kMerge) && Tbl_BlockNotRect()) return 0;
     if (!Tbl_CurCell()) return 0;
     Tbl_RememberCurrentCell();
+    // The formulas follow the cells they name to their new addresses.
+    const FormulaAddresses addresses(Tbl_Box());
     int ok = 0;
     switch (op) {
         case CellOp::kSplit:
@@ -691,6 +694,7 @@ int Tbl_CellOp(CellOp op, std::int32_t a, std::int32_t b) {
             ok = Tbl_InsertRowOrColumn(b);
             break;
     }
+    if (ok) addresses.moveReferences(Tbl_Box());
     if (ok && op == CellOp::kSplit) markModified();
     const int flags = op == CellOp::kSplit || op == CellOp::kMerge ? 13 : 15;
     if (op == CellOp::kMerge && ok) {

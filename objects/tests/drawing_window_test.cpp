@@ -462,6 +462,29 @@ TEST_F(DrawingWindowTest, DrawingsOnDifferentPagesAreNotGrouped) {
     Block_ObjSelect(b);
     EXPECT_EQ(DrawObj_Group(), 0);
     EXPECT_EQ(drawings().size(), 2u);
+    EXPECT_EQ(L20_GetError(), kErrMessageText) << "the refusal says why";
+    EXPECT_FALSE(L20_GetErrorStr().empty());
+}
+
+TEST_F(DrawingWindowTest, GroupingWhileATextBoxIsTypedInGroupsTheSelection) {
+    FloatObj* a = drawShape(kShapeRect, 1000, 3000, 3000, 4000);
+    FloatObj* b = drawShape(kShapeEllipse, 3500, 3000, 5000, 4500);
+    FloatObj* box = drawShape(kShapeTextBox, 1000, 6000, 3000, 7000);
+    ASSERT_TRUE(a && b && box);
+    ASSERT_EQ(g_edit->textKind, kTextDrawing) << "a new text box is typed into";
+    Mouse_ForgetClicks();
+    click(pagePx(2000, 3500));
+    Mouse_ForgetClicks();
+    click(pagePx(4250, 3750), MK_SHIFT);
+    Mouse_ForgetClicks();
+    ASSERT_EQ(DrawObj_Selected().size(), 2u);
+    Cmd_Execute(380, kRunWithDialog, nullptr, 0);
+    settle();
+    EXPECT_EQ(L20_GetError(), 0u);
+    EXPECT_EQ(drawings().size(), 2u) << "the rectangle and the ellipse make one drawing";
+    ASSERT_EQ(DrawObj_Selected().size(), 1u);
+    EXPECT_EQ(shapeCount(DrawObj_Selected()), 2);
+    EXPECT_TRUE(DrawObj_IsCommandEnabled(381));
 }
 
 // A template file of the drawing's tree, one entry.

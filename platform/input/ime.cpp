@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/input/hangul_composer.h"
+#include "platform/input/ime_internal.h"
 #include "platform/input/jamo_code.h"
 #include "platform/input/key_codes.h"
 #include "platform/resources/res_ids.h"
@@ -39,9 +40,11 @@ struct ImeResult {
     int code;
 };
 
+}  // namespace
+
 // The libhangul keyboard of a Korean mode; null for modes that do not
 // compose.
-const char* keyboardOf(int mode) {
+const char* Ime_KeyboardOf(int mode) {
     switch (mode) {
         case kImeModeKorean2:
             return "2";
@@ -53,6 +56,8 @@ const char* keyboardOf(int mode) {
             return nullptr;
     }
 }
+
+namespace {
 
 // Shift, Ctrl and Alt as key-code bits, as of the key message being
 // handled (the window layer's key state follows the messages taken).
@@ -145,7 +150,7 @@ class Automaton {
             return;
         }
         shiftDown_ = 0;
-        const char* keyboard = keyboardOf(inMode);
+        const char* keyboard = Ime_KeyboardOf(inMode);
         if (composing_ && (!keyboard || composer_.keyboard() != keyboard)) finishComposition();
         if (keyboard) composer_.selectKeyboard(keyboard);
 
@@ -279,7 +284,7 @@ int L20_ImeGetMode() {
 }
 
 bool L20_ImeIsKnownMode(int mode) {
-    return keyboardOf(mode) != nullptr || mode == kImeModeEnglish || mode == kImeModeSystem;
+    return Ime_KeyboardOf(mode) != nullptr || mode == kImeModeEnglish || mode == kImeModeSystem;
 }
 
 int L20_ImeSetMode(int mode) {
@@ -289,7 +294,7 @@ int L20_ImeSetMode(int mode) {
     }
     Automaton& a = automaton();
     a.currentMode = mode;
-    if (keyboardOf(mode)) a.modeTable[1] = static_cast<std::uint8_t>(mode);
+    if (Ime_KeyboardOf(mode)) a.modeTable[1] = static_cast<std::uint8_t>(mode);
     return 1;
 }
 

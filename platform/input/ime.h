@@ -124,6 +124,13 @@ int L20_ImeChooseMode(HWND owner, int current, ImeChoice choice);
 // 1 with the text, 0 when cancelled.
 int L20_ImeKeyboardPad(HWND owner, HString* text);
 
+// Dialog fields type in the current input mode: a Korean keyboard
+// composes there too, and the Korean/English key and a tapped Shift switch
+// the mode (the desktop's input method serves them in the system mode).
+// `onChange` hears of a switch made in a field (old mode, new mode).
+using FieldModeChanged = void (*)(int oldMode, int newMode);
+void L20_ImeServeDialogFields(FieldModeChanged onChange);
+
 // Whether the first stroke of a two-stroke shortcut is pending; kept here
 // for the shortcut lookup and the edit window.
 int L20_KeyPrefixPending();

@@ -70,13 +70,6 @@ LPARAM packPoint(QPoint p) {
                       static_cast<WORD>(static_cast<std::int16_t>(p.y())));
 }
 
-NativeKeys nativeKeysOfPlatform() {
-    const QString name = QGuiApplication::platformName();
-    if (name == QLatin1String("xcb") || name.startsWith(QLatin1String("wayland")))
-        return NativeKeys::EvdevPlus8;
-    return NativeKeys::None;
-}
-
 // Key input goes to the focus window when it lies in the same top-level
 // window as the widget Qt chose, else to that widget's window.
 HWND keyTarget(HWND widgetWindow) {
@@ -381,7 +374,7 @@ void HostWidget::queueKey(QKeyEvent* event, bool release) {
     in.key = event->key();
     in.modifiers = event->modifiers();
     in.nativeScanCode = event->nativeScanCode();
-    in.native = nativeKeysOfPlatform();
+    in.native = Ui_NativeKeysOfPlatform();
     in.text = event->text();
     in.release = release;
     in.autoRepeat = event->isAutoRepeat();

@@ -1,5 +1,7 @@
 #include "platform/ui/key_translate.h"
 
+#include <QGuiApplication>
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -386,4 +388,11 @@ KeyTranslation Ui_TranslateKey(const QtKeyInput& in) {
     if (system && (alt || vk == VK_MENU)) out.keyData |= KF_ALTDOWN_BIT;
     if (!in.release) out.typed = typedUnits(in, vk);
     return out;
+}
+
+NativeKeys Ui_NativeKeysOfPlatform() {
+    const QString name = QGuiApplication::platformName();
+    if (name == QLatin1String("xcb") || name.startsWith(QLatin1String("wayland")))
+        return NativeKeys::EvdevPlus8;
+    return NativeKeys::None;
 }

@@ -36,3 +36,6 @@ struct KeyTranslation {
 };
 
 KeyTranslation Ui_TranslateKey(const QtKeyInput& in);
+
+// Where the running platform's native scan codes come from.
+NativeKeys Ui_NativeKeysOfPlatform();

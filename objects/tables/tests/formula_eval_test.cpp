@@ -289,4 +289,27 @@ TEST(NumbersInText, EveryNumberInTurn) {
         EXPECT_EQ(Calc_NumbersInText(Code_Utf8ToHStr(text)), numbers) << text;
 }
 
+TEST(FormulaReferences, MoveWithTheirCellsAndNothingElseChanges) {
+    // Columns B.. move one right, rows stay.
+    std::vector<int> columns(30), rows(30);
+    for (int k = 0; k < 30; ++k) {
+        columns[static_cast<std::size_t>(k)] = k == 0 ? 0 : k + 1;
+        rows[static_cast<std::size_t>(k)] = k;
+    }
+    const struct {
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"=SUM(C2:C4)??%g", "=SUM(D2:D4)??%g"},
+        {"=A1+B2*Z3", "=A1+C2*AA3"},
+        {"=SUM(ABOVE)??%g,", "=SUM(ABOVE)??%g,"},  // direction words are no cells
+        {"=LOG10(B1)+ROUND(C2,1)", "=LOG10(C1)+ROUND(D2,1)"},
+        {"=?3+B?", "=?3+C?"},  // the calculated cell's column or row stays
+        {"=1.5E2+12", "=1.5E2+12"},
+        {"=B1??B1", "=C1??B1"},  // the format is not an expression
+    };
+    for (const auto& c : cases) EXPECT_EQ(Calc_RemapReferences(c.before, columns, rows), c.after);
+}
+
 }  // namespace
+

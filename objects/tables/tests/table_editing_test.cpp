@@ -460,6 +460,36 @@ TEST_F(TableCalcActionsTest, DirectionsFollowThePlaceAndErrorsShowTheirText) {
     EXPECT_EQ(formulaOf(6), "");
 }
 
+// A formula keeps naming its cells when a split puts a column before them,
+// and the formula dialog opens on the formula of the cell the caret is in.
+TEST_F(TableCalcActionsTest, AFormulaFollowsItsCellsAcrossASplit) {
+    table(5, 3);
+    fillByTab({"Item", "Kind", "Qty", "a", "x", "2", "b", "y", "3", "c", "z", "4", "Sum", "", ""});
+    Cell_Enter(14);  // C5
+    dialogs_.answer = "=SUM(C2:C4)??%g";
+    ASSERT_EQ(run(425, kRunWithDialog), 1);
+    EXPECT_EQ(fields(14), "[9]");
+    // B2 split into two columns: C becomes D.
+    Cell_Enter(4);
+    TableEditRecord split{0, 0, 2};
+    ASSERT_EQ(run(297, kPhasePerform, &split), 1);
+    std::size_t sum = 0;
+    for (std::size_t i = 0; i < Tbl_Cells().size(); ++i)
+        if (!formulaOf(i).empty()) sum = i;
+    EXPECT_EQ(formulaOf(sum), "=SUM(D2:D4)??%g");
+    ASSERT_EQ(run(426), 1);
+    EXPECT_EQ(fields(sum), "[9]");
+    // The caret after the result, not on the field: the dialog shows the
+    // formula all the same, and what it gives replaces it.
+    Cell_Enter(static_cast<std::int32_t>(sum));
+    TableCell& c = Tbl_Cells()[sum];
+    g_modelEditing->setCaret(c.text, c.text->length - 1);
+    dialogs_.answer = "=SUM(D2:D3)??%g";
+    ASSERT_EQ(run(425, kRunWithDialog), 1);
+    EXPECT_EQ(dialogs_.shown, "=SUM(D2:D4)??%g");
+    EXPECT_EQ(formulaOf(sum), "=SUM(D2:D3)??%g");
+}
+
 // A marked column of numbers puts its sum in the cell below; a block gets
 // the sums of its columns, of its rows and the total in its empty last row
 // and column; a result cell that holds a number is left and said so.

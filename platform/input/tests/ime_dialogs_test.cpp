@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+#include <QTest>
+#include <QWidget>
+
 #include "platform/input/ime.h"
+#include "platform/ui/dialogs/dialog_internal.h"
+#include "platform/ui/dialogs/field_typing.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/dialogs/dialog_driver.h"
 #include "platform/ui/tests/ui_test_support.h"
@@ -69,6 +74,91 @@ TEST_F(ImeDialogsTest, ThePadGivesWhatWasTypedOnlyWhenConfirmed) {
     text = u"kept";
     EXPECT_EQ(L20_ImeKeyboardPad(nullptr, &text), 0);
     EXPECT_EQ(text, HString(u"kept"));
+}
+
+}  // namespace
+
+// ---- Typing in dialog fields ----------------------------------------------------------
+
+namespace {
+
+std::vector<std::pair<int, int>> g_switches;
+
+void noteSwitch(int oldMode, int newMode) {
+    g_switches.emplace_back(oldMode, newMode);
+}
+
+// The Qt face of a dialog's edit, where the keyboard's events arrive.
+QWidget* fieldOf(DialogDriver& d, int id) {
+    Control* c = Ctl_Of(GetDlgItem(d.dialog(), id));
+    return c ? c->inner() : nullptr;
+}
+
+class FieldTypingTest : public ImeDialogsTest {
+  protected:
+    void SetUp() override {
+        ImeDialogsTest::SetUp();
+        g_switches.clear();
+        L20_ImeServeDialogFields(&noteSwitch);
+        L20_ImeSetMode(kImeModeKorean2);
+    }
+    void TearDown() override {
+        L20_ImeSetMode(kImeModeKorean2);
+        Dlg_SetFieldTyping(nullptr);
+        ImeDialogsTest::TearDown();
+    }
+};
+
+TEST_F(FieldTypingTest, KoreanKeysComposeInADialogFieldAndTheSameKeysSwitchTheMode) {
+    HString text;
+    L20_SetDialogHook([](DialogDriver& d) {
+        QWidget* field = fieldOf(d, 100);
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        // Two-set keys: t k r h k make 사과.
+        QTest::keyClicks(field, "tkrhk");
+        // The left Shift tapped alone switches to English.
+        QTest::keyPress(field, Qt::Key_Shift);
+        QTest::keyRelease(field, Qt::Key_Shift);
+        QTest::keyClicks(field, " ok ");
+        // The Korean/English key switches back; the last syllable is still
+        // being composed when OK reads the field.
+        QTest::keyClick(field, Qt::Key_Hangul);
+        QTest::keyClicks(field, "qo");
+        d.click(IDOK);
+    });
+    ASSERT_EQ(L20_ImeKeyboardPad(nullptr, &text), 1);
+    EXPECT_EQ(text, HString(u"사과 ok 배"));
+    EXPECT_EQ(L20_ImeGetMode(), kImeModeKorean2);
+    EXPECT_EQ(g_switches, (std::vector<std::pair<int, int>>{{kImeModeKorean2, kImeModeEnglish},
+                                                            {kImeModeEnglish, kImeModeKorean2}}));
+}
+
+TEST_F(FieldTypingTest, BackspaceTakesBackAJamoAndEnglishTypesTheKeys) {
+    HString text;
+    L20_SetDialogHook([](DialogDriver& d) {
+        QWidget* field = fieldOf(d, 100);
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        // 각, its last jamo taken back, then ㄴ: 간.
+        QTest::keyClicks(field, "rkr");
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, "s");
+        d.click(IDOK);
+    });
+    ASSERT_EQ(L20_ImeKeyboardPad(nullptr, &text), 1);
+    EXPECT_EQ(text, HString(u"간"));
+
+    L20_ImeSetMode(kImeModeEnglish);
+    L20_SetDialogHook([](DialogDriver& d) {
+        QWidget* field = fieldOf(d, 100);
+        field->setFocus();
+        QTest::keyClicks(field, "tkrhk");
+        d.click(IDOK);
+    });
+    ASSERT_EQ(L20_ImeKeyboardPad(nullptr, &text), 1);
+    EXPECT_EQ(text, HString(u"tkrhk"));
+    EXPECT_TRUE(g_switches.empty());
 }
 
 }  // namespace

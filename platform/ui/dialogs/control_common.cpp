@@ -209,6 +209,7 @@ void Control::replaceInner(QWidget* widget) {
     auto* events = new ControlEvents(hwnd_, widget);
     widget->installEventFilter(events);
     for (QWidget* part : widget->findChildren<QWidget*>()) part->installEventFilter(events);
+    Ctl_AttachFieldTyping(widget);
 }
 
 Control* Ctl_Of(HWND hwnd) {

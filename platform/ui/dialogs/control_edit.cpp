@@ -131,10 +131,12 @@ class EditControl : public Control {
     }
 
     std::string text() const override {
+        Ctl_FinishFieldTyping(inner());
         return (line_ ? line_->text() : multi_->toPlainText()).toStdString();
     }
 
     void setText(const std::string& text) override {
+        Ctl_FinishFieldTyping(inner());
         quiet_ = true;
         const QString t = QString::fromStdString(text);
         if (line_) {
@@ -171,8 +173,7 @@ class EditControl : public Control {
                 if (multi_) multi_->setReadOnly(w != 0);
                 return TRUE;
             case kEditSetInputMode:
-                // The system input method serves every field; the program's
-                // own input modes do not apply here.
+                // Every field types in the program's current input mode.
                 return 0;
             case kEditSetHText:
                 return setHText(l);

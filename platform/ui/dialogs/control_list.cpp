@@ -458,9 +458,13 @@ class ComboControl : public ItemControl {
         fitClosedHeight();
     }
 
-    std::string text() const override { return combo_->currentText().toStdString(); }
+    std::string text() const override {
+        Ctl_FinishFieldTyping(combo_);
+        return combo_->currentText().toStdString();
+    }
 
     void setText(const std::string& t) override {
+        Ctl_FinishFieldTyping(combo_);
         const QSignalBlocker quiet(combo_);
         if (combo_->isEditable()) {
             combo_->setEditText(QString::fromStdString(t));

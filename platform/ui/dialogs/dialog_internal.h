@@ -139,6 +139,13 @@ void Ctl_RegisterClasses();
 // null for an unknown one.
 const char* Ctl_ClassForTemplate(const std::string& name);
 
+// Offers the keys of a control face's text fields to the installed
+// FieldTyping (field_typing.h), once per field.
+void Ctl_AttachFieldTyping(QWidget* face);
+// Puts the syllable being composed in a field into its text, so that the
+// text read or replaced is what the user sees.
+void Ctl_FinishFieldTyping(QWidget* field);
+
 // Factories, one per control family (their source files).
 std::unique_ptr<Control> Ctl_MakeButton(HWND hwnd);
 std::unique_ptr<Control> Ctl_MakeStatic(HWND hwnd);

@@ -1,0 +1,138 @@
+// Every text field of every dialog types through the installed
+// FieldTyping: its keys are offered to the composition before the field
+// sees them, and what the composition makes goes into the field as an
+// input-method event (the syllable being composed shows underlined).
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+#include "platform/ui/dialogs/dialog_internal.h"
+#include "platform/ui/dialogs/field_typing.h"
+#include "platform/ui/key_translate.h"
+
+namespace {
+
+FieldTyping* g_typing = nullptr;
+// The field that shows the syllable being composed, if any.
+QPointer<QWidget> g_composingIn;
+
+bool readOnly(const QWidget* field) {
+    if (const auto* combo = qobject_cast<const QComboBox*>(field)) return !combo->isEditable();
+    if (const auto* line = qobject_cast<const QLineEdit*>(field)) return line->isReadOnly();
+    if (const auto* multi = qobject_cast<const QPlainTextEdit*>(field)) return multi->isReadOnly();
+    return true;
+}
+
+void show(QWidget* field, const std::u16string& commit, const std::u16string& preedit) {
+    if (commit.empty() && preedit.empty() && g_composingIn != field) return;
+    const auto text = QString::fromStdU16String(preedit);
+    QList<QInputMethodEvent::Attribute> attributes;
+    if (!preedit.empty()) {
+        QTextCharFormat underlined;
+        underlined.setFontUnderline(true);
+        attributes.append({QInputMethodEvent::TextFormat, 0, static_cast<int>(text.size()),
+                           QVariant(underlined)});
+        attributes.append(
+            {QInputMethodEvent::Cursor, static_cast<int>(text.size()), 1, QVariant()});
+    }
+    QInputMethodEvent event(text, attributes);
+    event.setCommitString(QString::fromStdU16String(commit));
+    QCoreApplication::sendEvent(field, &event);
+    g_composingIn = preedit.empty() ? nullptr : field;
+}
+
+// The desktop's input method reaches a field only in the system mode: in
+// the program's own modes the keys come here first.
+void useInputMethodOfMode(QWidget* field) {
+    const bool system = !g_typing || g_typing->systemInput();
+    if (field->testAttribute(Qt::WA_InputMethodEnabled) == system) return;
+    field->setAttribute(Qt::WA_InputMethodEnabled, system);
+    if (field->hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+}
+
+class FieldComposition : public QObject {
+  public:
+    explicit FieldComposition(QWidget* field) : QObject(field), field_(field) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != field_) return false;
+        switch (event->type()) {
+            case QEvent::FocusIn:
+                useInputMethodOfMode(field_);
+                return false;
+            case QEvent::FocusOut:
+                Ctl_FinishFieldTyping(field_);
+                return false;
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+                return key(static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyRelease);
+            default:
+                return false;
+        }
+    }
+
+  private:
+    bool key(QKeyEvent* event, bool release) {
+        if (!g_typing || readOnly(field_)) return false;
+        QtKeyInput in;
+        in.key = event->key();
+        in.modifiers = event->modifiers();
+        in.nativeScanCode = event->nativeScanCode();
+        in.native = Ui_NativeKeysOfPlatform();
+        in.text = event->text();
+        in.release = release;
+        in.autoRepeat = event->isAutoRepeat();
+        const KeyTranslation k = Ui_TranslateKey(in);
+        if (k.message == 0) return false;
+        const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
+        const bool command = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0;
+        const FieldKeyResult r = release ? g_typing->release(k.virtualKey, k.keyData)
+                                         : g_typing->press(k.virtualKey, k.keyData, shift, command);
+        show(field_, r.commit, r.preedit);
+        if (r.toggled) useInputMethodOfMode(field_);
+        return r.taken;
+    }
+
+    QWidget* field_;
+};
+
+// The fields of a control's face: an edit's own widget, an editable
+// combo (which hands its keys and input-method events to its line).
+// Number fields and password fields take the keys' own characters.
+bool composesIn(const QWidget* w) {
+    if (const auto* combo = qobject_cast<const QComboBox*>(w)) return combo->isEditable();
+    if (const auto* line = qobject_cast<const QLineEdit*>(w))
+        return !qobject_cast<const QComboBox*>(line->parentWidget()) &&
+               line->echoMode() == QLineEdit::Normal && !line->validator();
+    return qobject_cast<const QPlainTextEdit*>(w) != nullptr;
+}
+
+}  // namespace
+
+void Dlg_SetFieldTyping(FieldTyping* typing) {
+    g_typing = typing;
+}
+
+void Ctl_AttachFieldTyping(QWidget* face) {
+    if (!face) return;
+    QList<QWidget*> fields = face->findChildren<QWidget*>();
+    fields.prepend(face);
+    for (QWidget* w : fields) {
+        if (!composesIn(w) || w->findChild<FieldComposition*>(QString(), Qt::FindDirectChildrenOnly))
+            continue;
+        w->installEventFilter(new FieldComposition(w));
+        useInputMethodOfMode(w);
+    }
+}
+
+void Ctl_FinishFieldTyping(QWidget* field) {
+    if (!g_typing || !field || g_composingIn != field) return;
+    show(field, g_typing->finish(), {});
+}
