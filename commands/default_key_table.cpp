@@ -327,6 +327,7 @@ const KeyBinding g_defaultKeyTable[kDefaultKeyRows] = {
     {kIns, 0, 299},                             // Ins: TableInsertRowCol
     {kDel, 0, 300},                             // Del: TableDeleteRowCol
     {kCtrl | Key('A'), 0, 197},                 // Ctrl+A: CharSuperSubCycle
+    {kCtrl | Key('A'), 0, 276},                 // Ctrl+A in an equation's script: SelectAll
     {kShift | kUp, 0, 376},                     // Shift+Up: DrawObjBringForward
     {kShift | kDown, 0, 377},                   // Shift+Down: DrawObjSendBackward
     {kShift | kPgUp, 0, 374},                   // Shift+PgUp: DrawObjBringToFront

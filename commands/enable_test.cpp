@@ -153,6 +153,8 @@ bool ownCase(int action, const DocState& s) {
             return (s.blockMode & kBlockKindMask) != kBlockColumn;
         case 390:  // HyperlinkFollow
             return Mark_HyperlinkMode() && hyperlinkAtCaret();
+        case 197:  // CharSuperSubCycle: an equation's script has ^ and _ instead
+            return !(g_edit && g_edit->equation);
         case 303:  // CaptionEdit: a box or a picture at the caret
             return Ctrl_ObjAtCaretExists() != 0;
         case 347:  // InputKeyboardText

@@ -24,7 +24,7 @@ struct KeyBinding {
     std::uint32_t action = 0;
 };
 
-inline constexpr int kDefaultKeyRows = 346;
+inline constexpr int kDefaultKeyRows = 347;
 extern const KeyBinding g_defaultKeyTable[kDefaultKeyRows];
 
 // What Key_Translate answers.

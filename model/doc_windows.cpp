@@ -456,10 +456,10 @@ void Doc_ShowToolSurface(int on) {
         g_modelShell->setViewSplit(1);
         g_screen->toolSurface = g_modelSurfaces->create(
             rec ? rec->splitWindow : nullptr, &g_screen->toolWidth, &g_screen->toolHeight);
-        if (g_view->options & kViewInputOption) {
-            g_screen->savedInputMode = g_modelEditing->inputMode();
-            g_modelEditing->setInputMode(0);
-        }
+        // A script is written in English: the pane opens in the default
+        // layout and gives the mode back when it closes.
+        g_screen->savedInputMode = g_modelEditing->inputMode();
+        g_modelEditing->setInputMode(0);
         // The object toolbar comes with every edited equation, not only
         // with the input option: its palettes are how symbols are chosen.
         if (!g_screen->toolWindowFlag) g_modelBars->showObjectToolbar();

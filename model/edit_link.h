@@ -22,7 +22,8 @@ class ModelEditing {
     virtual void endBlock() {}
     // The syllable being composed is finished into the text.
     virtual void flushComposition() {}
-    // The input mode of the keyboard, and setting it.
+    // The input mode of the keyboard, and setting it (0: the default
+    // layout, in which nothing composes).
     virtual std::int32_t inputMode() { return 0; }
     virtual void setInputMode(std::int32_t /*mode*/) {}
 };

@@ -89,6 +89,8 @@ bool hasDisplayWork(const Document& d) {
 void runOneDisplayItem(Document& d) {
     if (d.view.redraw != 0) {
         Doc_IdleRefresh();
+        // The typeset equation follows its script as it is typed.
+        if (d.edit.equation) Eqn_PaintPreviewPane();
     } else if (d.screen.scrollBarRequest != 0) {
         ScrollBar_UpdateAll();
     } else if (d.caret.deferred != 0) {

@@ -2,7 +2,9 @@
 // drawing surface of a document's window, routed to the editing code.
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
+#include "layout/edit/status_line.h"
 #include "layout/edit/typing.h"
+#include "model/document.h"
 #include "model/edit_link.h"
 #include "model/surface_link.h"
 #include "platform/draw/draw_context.h"
@@ -18,7 +20,14 @@ class EditingForModel final : public ModelEditing {
     void endBlock() override { Block_End(0); }
     void flushComposition() override { Ime_FlushComposition(0); }
     std::int32_t inputMode() override { return L20_ImeGetMode(); }
-    void setInputMode(std::int32_t mode) override { L20_ImeSetMode(mode); }
+    void setInputMode(std::int32_t mode) override {
+        if (mode == L20_ImeGetMode()) return;
+        Ime_FlushComposition(0);
+        L20_ImeSetMode(mode == 0 ? L20_ImeDefaultMode(2, kImeModeEnglish) : mode);
+        if (g_curDoc && g_screen->window)
+            L20_ImeSetModeForWnd(static_cast<HWND>(g_screen->window), L20_ImeGetMode(), 1);
+        View_MarkStatusDirty();
+    }
 };
 
 class SurfacesForModel final : public ModelSurfaces {

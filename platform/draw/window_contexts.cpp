@@ -24,7 +24,10 @@ RECT clientRectOf(const QRect& device, qreal ratio) {
 }
 
 HDC windowContext(HWND window, const QRect& paint) {
-    if (Ui_BackingImage(window) == nullptr) return nullptr;
+    // A window of no size has nothing to paint: no context, and no error
+    // left behind for the next command to report.
+    const QImage* image = Ui_BackingImage(window);
+    if (image == nullptr || image->isNull()) return nullptr;
     return Draw_CreateWindowContext(
         [window] { return Ui_BackingImage(window); }, dpiOf(window),
         [window](const QRect& device) {

@@ -9,7 +9,9 @@
 #include "layout/edit/caret.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
+#include "model/controls.h"
 #include "model/subtext.h"
+#include "model/text_edit.h"
 #include "platform/charcode/convert.h"
 #include "platform/input/ime.h"
 #include "platform/ui/keys.h"
@@ -114,4 +116,32 @@ TEST_F(EquationBarTest, TheBarComesAndGoesWithTheEquationEditor) {
     idleUntilQuiet();
 }
 
+// The script pane as a Korean user meets it: it opens in English and gives
+// the Korean mode back when it closes, Ctrl+A marks the whole script, and
+// Shift+Esc puts a good equation in the text without a word of warning.
+TEST_F(EquationBarTest, TheScriptIsTypedInEnglishAndClosedWithoutAWarning) {
+    ASSERT_EQ(Doc_NewWindow(nullptr, 0), 1);
+    L20_ImeSetMode(kImeModeKorean2);
+    idleUntilQuiet();
+    press(VK_A + ('n' - 'a'), kCtrl);
+    press(VK_A + ('m' - 'a'), kCtrl);
+    ASSERT_TRUE(g_edit->equation);
+    EXPECT_EQ(L20_ImeGetMode(), kImeModeEnglish) << "a script is typed in English";
+    typeLetters("a over b");
+    EXPECT_EQ(script(), "a over b");
+    press(VK_A + ('a' - 'a'), kCtrl);
+    EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+    TextPos start, end;
+    ASSERT_TRUE(Doc_BlockRange(&start, &end)) << "Ctrl+A marks the script";
+    EXPECT_EQ(end.index - start.index, 8);
+    press(VK_ESCAPE);
+    press(VK_ESCAPE, kShift);
+    EXPECT_FALSE(g_edit->equation);
+    EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+    EXPECT_EQ(L20_GetError(), 0u);
+    EXPECT_EQ(L20_ImeGetMode(), kImeModeKorean2) << "the mode comes back";
+    EXPECT_EQ(g_docInfo->body->ctrlBits & Ctrl_Bit(kCtrlBox), Ctrl_Bit(kCtrlBox));
+}
+
 }  // namespace
+

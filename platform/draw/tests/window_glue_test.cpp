@@ -80,6 +80,21 @@ TEST_F(WindowGlue, BeginPaintGivesAContextClippedToThePaintRectangle) {
     DestroyWindow(hwnd);
 }
 
+// A window of no size (a bar before its first layout) is painted with
+// nothing to draw: that is no error, or the next command would report it.
+TEST_F(WindowGlue, AWindowOfNoSizePaintsNothingAndLeavesNoError) {
+    HWND hwnd = makeTopLevel(0, 0);
+    ASSERT_NE(Ui_BackingImage(hwnd), nullptr);
+    ASSERT_TRUE(Ui_BackingImage(hwnd)->isNull());
+    L20_SetError(0);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (dc) L20_DcFillRect(dc, {0, 0, 100, 100}, Dc_Rgb(0, 255, 0));
+    EndPaint(hwnd, &ps);
+    EXPECT_EQ(L20_GetError(), 0u);
+    DestroyWindow(hwnd);
+}
+
 TEST_F(WindowGlue, NoWindowNoContext) {
     L20_SetError(0);
     EXPECT_EQ(L20_DcCreate(nullptr, 0), nullptr);

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include "platform/charcode/convert.h"
 #include "platform/input/ime.h"
 #include "platform/ui/dialogs/dialog_internal.h"
 #include "platform/ui/dialogs/field_typing.h"
@@ -123,12 +124,12 @@ TEST_F(FieldTypingTest, KoreanKeysComposeInADialogFieldAndTheSameKeysSwitchTheMo
         QTest::keyClicks(field, " ok ");
         // The Korean/English key switches back; the last syllable is still
         // being composed when OK reads the field.
-        QTest::keyClick(field, Qt::Key_Hangul);
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_Hangul, QString(), Qt::NoModifier);
         QTest::keyClicks(field, "qo");
         d.click(IDOK);
     });
     ASSERT_EQ(L20_ImeKeyboardPad(nullptr, &text), 1);
-    EXPECT_EQ(text, HString(u"사과 ok 배"));
+    EXPECT_EQ(text, Code_Utf8ToHStr("사과 ok 배"));
     EXPECT_EQ(L20_ImeGetMode(), kImeModeKorean2);
     EXPECT_EQ(g_switches, (std::vector<std::pair<int, int>>{{kImeModeKorean2, kImeModeEnglish},
                                                             {kImeModeEnglish, kImeModeKorean2}}));
@@ -147,7 +148,7 @@ TEST_F(FieldTypingTest, BackspaceTakesBackAJamoAndEnglishTypesTheKeys) {
         d.click(IDOK);
     });
     ASSERT_EQ(L20_ImeKeyboardPad(nullptr, &text), 1);
-    EXPECT_EQ(text, HString(u"간"));
+    EXPECT_EQ(text, Code_Utf8ToHStr("간"));
 
     L20_ImeSetMode(kImeModeEnglish);
     L20_SetDialogHook([](DialogDriver& d) {

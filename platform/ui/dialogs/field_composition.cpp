@@ -19,6 +19,7 @@
 namespace {
 
 FieldTyping* g_typing = nullptr;
+constexpr const char* kComposesProperty = "jwComposes";
 // The field that shows the syllable being composed, if any.
 QPointer<QWidget> g_composingIn;
 
@@ -95,7 +96,9 @@ class FieldComposition : public QObject {
         const bool command = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0;
         const FieldKeyResult r = release ? g_typing->release(k.virtualKey, k.keyData)
                                          : g_typing->press(k.virtualKey, k.keyData, shift, command);
-        show(field_, r.commit, r.preedit);
+        // A key that changed nothing (a Shift pressed, a key let go) leaves
+        // the syllable being composed on show.
+        if (r.taken || r.toggled || !r.commit.empty()) show(field_, r.commit, r.preedit);
         if (r.toggled) useInputMethodOfMode(field_);
         return r.taken;
     }
@@ -125,8 +128,10 @@ void Ctl_AttachFieldTyping(QWidget* face) {
     QList<QWidget*> fields = face->findChildren<QWidget*>();
     fields.prepend(face);
     for (QWidget* w : fields) {
-        if (!composesIn(w) || w->findChild<FieldComposition*>(QString(), Qt::FindDirectChildrenOnly))
-            continue;
+        // A mark of our own: findChild cannot tell a filter without a
+        // meta-object from the field's other children.
+        if (!composesIn(w) || w->property(kComposesProperty).toBool()) continue;
+        w->setProperty(kComposesProperty, true);
         w->installEventFilter(new FieldComposition(w));
         useInputMethodOfMode(w);
     }
