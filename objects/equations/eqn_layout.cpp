@@ -101,14 +101,15 @@ HChar Eqn_DrawableCode(HChar glyph) {
     // is a Unicode character in a range the internal code leaves empty.
     if (glyph < 0x220) return glyph;
     if (glyph >= 0x3000) return glyph;  // text of the script itself
-    // The variant Greek letters are drawn as the letters they vary: the
-    // code and the faces have only those.
+    if (const auto code = Code_TryFromUnicode(glyph)) return *code;
+    // A variant Greek letter the code lacks is drawn as the letter it
+    // varies, never as the replacement sign.
     static constexpr std::pair<HChar, HChar> kVariants[] = {
         {0x03C2, 0x03C3}, {0x03D1, 0x03B8}, {0x03D2, 0x03A5}, {0x03D5, 0x03C6},
         {0x03D6, 0x03C0}, {0x03F1, 0x03C1}, {0x03F5, 0x03B5}};
     for (const auto& [variant, letter] : kVariants)
-        if (glyph == variant) glyph = letter;
-    return Code_TryFromUnicode(glyph).value_or(HChar{0});
+        if (glyph == variant) return Code_TryFromUnicode(letter).value_or(HChar{0});
+    return 0;
 }
 
 namespace eqn {

@@ -6,6 +6,7 @@
 #include "objects/equations/eqn_keywords.h"
 #include "objects/equations/eqn_layout.h"
 #include "objects/equations/tests/eqn_test_support.h"
+#include "platform/charcode/internal_code.h"
 #include "platform/draw/draw_context.h"
 #include "platform/fonts/char_width.h"
 
@@ -184,25 +185,19 @@ TEST_F(EqnLayoutTest, FormattedEquationsAreKeptPerScriptAndShape) {
     Eqn_ClearCache();
 }
 
-// Every Greek letter the keywords name is drawn with a character the
-// internal code (and so the faces) has: the variant letters the code
-// lacks are drawn as the letters they vary.
+// Every Greek letter the keywords name, the variant letters (epsilon,
+// varsigma...) among them, is drawn with a character of the code, never
+// with the replacement sign.
 TEST(EqnSymbols, EveryGreekLetterIsDrawnWithACharacterOfTheCode) {
     std::string missing;
     for (const EqnKeyword& k : g_eqnKeywords) {
         if ((k.cls != kEqnSymbol && k.cls != kEqnSymbolExact) || k.code < 0x0370 ||
             k.code > 0x03FF)
             continue;
-        if (Eqn_DrawableCode(k.code) == 0) missing += std::string(k.name) + " ";
+        const HChar drawn = Eqn_DrawableCode(k.code);
+        if (drawn == 0 || drawn == kInternalReplacement) missing += std::string(k.name) + " ";
     }
     EXPECT_EQ(missing, "");
-    const struct {
-        HChar variant, drawn;
-    } letters[] = {{0x03F5, 0x03B5}, {0x03C2, 0x03C3}, {0x03D1, 0x03B8},
-                   {0x03D5, 0x03C6}, {0x03D6, 0x03C0}, {0x03F1, 0x03C1}};
-    for (const auto& l : letters)
-        EXPECT_EQ(Eqn_DrawableCode(l.variant), Eqn_DrawableCode(l.drawn))
-            << std::hex << static_cast<int>(l.variant);
 }
 
 }  // namespace
