@@ -483,7 +483,7 @@ TEST_F(TableCalcActionsTest, AFormulaFollowsItsCellsAcrossASplit) {
     // formula all the same, and what it gives replaces it.
     Cell_Enter(static_cast<std::int32_t>(sum));
     TableCell& c = Tbl_Cells()[sum];
-    g_modelEditing->setCaret(c.text, c.text->length - 1);
+    Caret_DoSetPos(c.text, c.text->length - 1);
     dialogs_.answer = "=SUM(D2:D3)??%g";
     ASSERT_EQ(run(425, kRunWithDialog), 1);
     EXPECT_EQ(dialogs_.shown, "=SUM(D2:D4)??%g");
