@@ -34,13 +34,14 @@ function(jw_subsystem target)
   endif()
 endfunction()
 
-# jw_tests(<target> SOURCES ... DEPENDS ... [SHARDS n])
+# jw_tests(<target> SOURCES ... DEPENDS ... [SHARDS n] [ENVIRONMENT VAR=value...])
 # A GoogleTest executable. ctest runs its cases in n processes (GoogleTest's
 # shards, one unless said), not in a process each: starting a sanitised
 # program costs more than most cases take. The output names a failing
-# case; `<target> --gtest_filter=<case>` runs it alone.
+# case; `<target> --gtest_filter=<case>` runs it alone. ENVIRONMENT adds
+# variables for its runs (paths of programs it starts, say).
 function(jw_tests target)
-  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPENDS;ENVIRONMENT" ${ARGN})
   if(JW_FUZZ)
     # Declared, so that folders can still name it, but never built.
     add_executable(${target} EXCLUDE_FROM_ALL ${ARG_SOURCES})
@@ -54,9 +55,12 @@ function(jw_tests target)
   endif()
   # Window tests run on Qt's offscreen platform, and a box or dialog that
   # nothing answers ends its case after 30 s instead of waiting for a
-  # person.
+  # person. Paths reach the tests here, at run time, never as compile
+  # definitions: an object file that names the checkout misses the
+  # compiler cache of every other checkout.
   set(environment "JWDW_DATA_DIR=${PROJECT_SOURCE_DIR}/data" "QT_QPA_PLATFORM=offscreen"
-                  "JWDW_UNANSWERED_LIMIT=30" "GTEST_TOTAL_SHARDS=${ARG_SHARDS}")
+                  "JWDW_UNANSWERED_LIMIT=30" "GTEST_TOTAL_SHARDS=${ARG_SHARDS}"
+                  "JW_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${ARG_ENVIRONMENT})
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(shard RANGE ${last})
     set(name ${target})

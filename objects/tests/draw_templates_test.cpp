@@ -277,7 +277,8 @@ TEST_F(DrawTemplates, AnEmptyCategoryFileIsATemplateFileOfNoEntries) {
 
 TEST_F(DrawTemplates, TheFuzzSeedsAreTemplateFilesThatWriteBackTheSame) {
     int seen = 0;
-    for (const auto& f : std::filesystem::directory_iterator(JW_TEMPLATE_SEEDS_DIR)) {
+    for (const auto& f :
+         std::filesystem::directory_iterator(test::sourcePath("objects/tests/templates"))) {
         SCOPED_TRACE(f.path().string());
         auto store = DrawTpl_OpenFile(f.path().string());
         ASSERT_TRUE(store);
@@ -474,9 +475,10 @@ TEST_F(DrawTemplates, BulletAndLineListsCountFromOneAndFindTheirPictures) {
 // and the files are what the generator makes now (drawings and names; the
 // previews follow the drawing library's rendering).
 TEST_F(DrawTemplates, TheShippedTemplatesLoadAndAreWhatTheGeneratorMakes) {
-    const std::string shipped = std::string(JW_SHIPPED_DATA_DIR) + "/drawtpl/";
+    const std::string shipped = test::sourcePath("data/drawtpl/");
     const std::string fresh = home_.path("made");
-    const std::string command = std::string(JW_MAKE_TEMPLATES) + " '" + fresh + "' > /dev/null";
+    const std::string command =
+        test::pathFromEnv("JW_MAKE_TEMPLATES") + " '" + fresh + "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     int files = 0;
     for (const auto& f : std::filesystem::directory_iterator(shipped)) {
@@ -514,7 +516,7 @@ TEST_F(DrawTemplates, TheShippedTemplatesLoadAndAreWhatTheGeneratorMakes) {
     EXPECT_EQ(L20_GetError(), 0u);
 
     // The bullet and line lists name pictures that are there.
-    home_.setEnv("JWDW_DATA_DIR", JW_SHIPPED_DATA_DIR);
+    home_.setEnv("JWDW_DATA_DIR", test::sourcePath("data"));
     ASSERT_GT(DrawTpl_BulletCount(), 0);
     ASSERT_GT(DrawTpl_LineCount(), 0);
     std::string path;

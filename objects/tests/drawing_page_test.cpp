@@ -26,7 +26,7 @@ constexpr int kDpi = 90;  // 20 units a pixel: 7200 x 4800 units are 360 x 240
 constexpr std::int32_t kAt = 200;
 
 std::string goldenPath() {
-    return std::string(JW_DRAWING_GOLDEN_DIR) + "/drawing_page.png";
+    return test::sourcePath("objects/tests/golden/drawing_page.png");
 }
 
 class DrawingPageTest : public test::ModelTest {

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -19,6 +21,25 @@
 #include "platform/errors.h"
 
 namespace test {
+
+// A path the build hands the tests when they run, through the environment
+// (ctest sets it: see jw_tests in cmake/jw.cmake), so that no object file
+// holds where the checkout or the build tree lies and the compiler cache
+// serves every checkout alike. Ends the program when it is missing.
+inline std::string pathFromEnv(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') {
+        std::fprintf(stderr, "%s is not set: run the tests through ctest, or set it by hand\n",
+                     name);
+        std::exit(2);
+    }
+    return value;
+}
+
+// A file or folder of the source tree, named from its top.
+inline std::string sourcePath(std::string_view relative) {
+    return pathFromEnv("JW_SOURCE_DIR") + "/" + std::string(relative);
+}
 
 using Error = std::pair<std::uint32_t, std::string>;
 

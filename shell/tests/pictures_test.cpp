@@ -135,7 +135,7 @@ TEST_F(PicturesTest, InsertedPicturesTravelInTheDocument) {
                    wmf = folder_ / "shapes.wmf", doc = folder_ / "pictures.jwd";
     ASSERT_EQ(L20_PicWriteFile(png.string(), halves(120, 60, kRed, kBlue), "PNG", -1), 1);
     ASSERT_EQ(L20_PicWriteFile(jpg.string(), halves(80, 80, kBlue, kRed), "JPG", 95), 1);
-    fs::copy_file(fs::path(JW_SOURCE_DIR) / "platform/picture/tests/fixtures/shapes.wmf", wmf);
+    fs::copy_file(fs::path(test::sourcePath("platform/picture/tests/fixtures/shapes.wmf")), wmf);
 
     ASSERT_EQ(Doc_NewWindow(nullptr, 0), 1);
     L20_ImeSetMode(kImeModeEnglish);

@@ -28,6 +28,7 @@
 #include "model/text_edit.h"
 #include "platform/charcode/convert.h"
 #include "platform/draw/draw_context.h"
+#include "platform/tests/test_support.h"
 #include "print/page_images.h"
 #include "print/print_job.h"
 #include "print/print_jobs.h"
@@ -281,7 +282,7 @@ TEST_F(PrintOutputTest, PageImagesAreWrittenOneFileAPage) {
 // folder it writes into.
 fs::path testPrinter() {
     const std::string out =
-        run(std::string("'") + JW_SOURCE_DIR + "/scripts/ensure-test-printer.sh' 2>/dev/null");
+        run("'" + test::sourcePath("scripts/ensure-test-printer.sh") + "' 2>/dev/null");
     if (out.empty()) return {};
     return fs::path(out.substr(0, out.find('\n')));
 }
@@ -365,7 +366,7 @@ TEST_F(PrintOutputTest, TheDesktopEntrysPrintActionAndTheSwitchesPrint) {
     const std::int32_t pages = Layout_PageCount();
     const fs::path doc = dir_ / ("desktop-" + std::to_string(::getpid()) + ".jwd");
     ASSERT_EQ(DocFile_SaveAs(doc.string(), "JWD", 0), 1);
-    App_RegisterFileTypes(JW_PROGRAM);
+    App_RegisterFileTypes(test::pathFromEnv("JW_PROGRAM"));
     std::ifstream entry(App_DesktopEntryPath());
     std::string line, exec;
     bool inPrint = false;
@@ -384,7 +385,7 @@ TEST_F(PrintOutputTest, TheDesktopEntrysPrintActionAndTheSwitchesPrint) {
     EXPECT_EQ(pdfPages(pdf), pages);
     fs::remove(pdf);
     // /p names the printer, its driver and its port.
-    const std::string named = env + "'" + JW_PROGRAM + "' /p " + quoted(doc) +
+    const std::string named = env + "'" + test::pathFromEnv("JW_PROGRAM") + "' /p " + quoted(doc) +
                               " JwdwTestPDF cups-pdf.ppd cups-pdf:/ >/dev/null 2>&1";
     ASSERT_EQ(std::system(named.c_str()), 0);
     const fs::path again = waitForJobPdf(folder, doc.stem().string());

@@ -199,8 +199,7 @@ class ProgramTest : public ::testing::Test {
     // A file of the loader's seed corpus, copied into the home.
     std::string corpusFile(const std::string& name) {
         const std::string path = home_.path(name);
-        std::ifstream in(std::string(JW_SOURCE_DIR) + "/files/native/tests/corpus/" + name,
-                         std::ios::binary);
+        std::ifstream in(test::sourcePath("files/native/tests/corpus/") + name, std::ios::binary);
         std::ofstream(path, std::ios::binary) << in.rdbuf();
         return path;
     }
@@ -219,7 +218,7 @@ struct WiringList {
 
 WiringList readWiringList() {
     WiringList list;
-    std::ifstream in(std::string(JW_SOURCE_DIR) + "/docs/WIRING.txt");
+    std::ifstream in(test::sourcePath("docs/WIRING.txt"));
     check(in.good(), "docs/WIRING.txt can be read");
     std::set<std::string>* section = nullptr;
     for (std::string line; std::getline(in, line);) {

@@ -41,7 +41,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kForeign = fs::path(JW_SOURCE_DIR) / "files/native/tests/foreign";
+const fs::path kForeign = fs::path(test::sourcePath("files/native/tests/foreign"));
 
 // What a child run is told to do; set before the fork.
 struct Session {

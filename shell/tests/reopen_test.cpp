@@ -56,7 +56,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace shelltest;
 
-const fs::path kForeign = fs::path(JW_SOURCE_DIR) / "files/native/tests/foreign";
+const fs::path kForeign = fs::path(test::sourcePath("files/native/tests/foreign"));
 
 class ReopenTest : public ProgramFrameTest {
   protected:

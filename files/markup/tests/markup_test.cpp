@@ -25,6 +25,7 @@
 #include "platform/charcode/convert.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/tests/test_support.h"
 #include "platform/utf8_cut.h"
 
 namespace test {
@@ -470,7 +471,7 @@ TEST_F(MarkupTest, SavesAndOpensByFormatTagAndFindsMarkupByItsStart) {
 TEST_F(MarkupTest, HandWrittenExampleOpens) {
     freshDocument();
     JmlReadRequest r;
-    r.path = JW_MARKUP_TEST_DATA "/fixtures/example.jml";
+    r.path = test::sourcePath("files/markup/tests/fixtures/example.jml");
     ASSERT_EQ(Jml_ReadDocument(r), 1) << L20_GetErrorStr();
     const std::vector<std::string> texts = bodyTexts();
     ASSERT_EQ(texts.size(), 3u);
@@ -595,7 +596,8 @@ TEST_F(MarkupTest, WriterOutputIsValidSgmlForTheNativeCorpus) {
         GTEST_SKIP() << "onsgmls (Debian package opensp) is not installed";
     passwords_.give(u"pw");
     int checked = 0;
-    for (const auto& e : std::filesystem::directory_iterator(JW_NATIVE_TEST_DATA "/corpus")) {
+    for (const auto& e :
+         std::filesystem::directory_iterator(test::sourcePath("files/native/tests/corpus"))) {
         if (e.path().extension() != ".jwd") continue;
         freshDocument();
         if (!DocFile_Load(e.path().string(), kLoadOpen)) {
@@ -605,8 +607,9 @@ TEST_F(MarkupTest, WriterOutputIsValidSgmlForTheNativeCorpus) {
         drainErrors();
         const std::string out = file(e.path().stem().string() + ".jml");
         ASSERT_EQ(JmlW_WriteDocument(out), 1) << e.path();
-        const std::string command =
-            "onsgmls -s -c " JW_MARKUP_TEST_DATA "/catalog '" + out + "' > '" + out + ".log' 2>&1";
+        const std::string command = "onsgmls -s -c '" +
+                                    test::sourcePath("files/markup/tests/catalog") + "' '" + out +
+                                    "' > '" + out + ".log' 2>&1";
         const int rc = std::system(command.c_str());
         std::string log;
         File_ReadAll(out + ".log", log);
@@ -813,8 +816,8 @@ TEST_F(MarkupDrawingTest, EveryShapeKindReadsBackTheSame) {
     const std::string path = file("drawing.jml");
     ASSERT_EQ(File_ReplaceContents(path, markup, 0644), 0);
     const std::string log = path + ".log";
-    const std::string command =
-        "onsgmls -s -c " JW_MARKUP_TEST_DATA "/catalog '" + path + "' > '" + log + "' 2>&1";
+    const std::string command = "onsgmls -s -c '" + test::sourcePath("files/markup/tests/catalog") +
+                                "' '" + path + "' > '" + log + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << [&] {
         std::string text;
         File_ReadAll(log, text);
@@ -925,7 +928,7 @@ TEST_F(MarkupTest, OleObjectsKeepTheirPlaceAndSize) {
 TEST_F(MarkupDrawingTest, HandWrittenDrawingOpens) {
     freshDocument();
     JmlReadRequest r;
-    r.path = JW_MARKUP_TEST_DATA "/fixtures/drawing.jml";
+    r.path = test::sourcePath("files/markup/tests/fixtures/drawing.jml");
     ASSERT_EQ(Jml_ReadDocument(r), 1) << L20_GetErrorStr();
     const FloatObj* o = Ctrl_Obj(Para_Text(body()));
     const std::string drawing = describeDrawing(o);

@@ -2,6 +2,7 @@
 // once found a fault with is refused cleanly.
 #include "files/native/tests/native_fixture.h"
 #include "layout/edit/caret.h"
+#include "platform/tests/test_support.h"
 
 namespace test {
 namespace {
@@ -23,7 +24,7 @@ class CorpusTest : public NativeTest {
 };
 
 TEST_F(CorpusTest, EverySeedLoadsInEveryKind) {
-    const auto seeds = filesIn(JW_NATIVE_TEST_DATA "/corpus");
+    const auto seeds = filesIn(test::sourcePath("files/native/tests/corpus"));
     ASSERT_GE(seeds.size(), 11u);
     for (const std::string& seed : seeds) {
         const bool styles = seed.ends_with(".sty");
@@ -40,7 +41,7 @@ TEST_F(CorpusTest, EverySeedLoadsInEveryKind) {
 }
 
 TEST_F(CorpusTest, EveryRegressionEndsInAnAnswer) {
-    for (const std::string& input : filesIn(JW_NATIVE_TEST_DATA "/regressions")) {
+    for (const std::string& input : filesIn(test::sourcePath("files/native/tests/regressions"))) {
         for (const int kind : {kLoadOpen, kLoadInsert, kLoadStyles}) {
             freshDocument();
             setBody({"before after"});

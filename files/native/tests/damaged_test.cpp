@@ -9,6 +9,7 @@
 #include "layout/edit/caret.h"
 #include "model/ctrl_data.h"
 #include "platform/byte_buffer.h"
+#include "platform/tests/test_support.h"
 
 namespace test {
 namespace {
@@ -155,7 +156,8 @@ TEST_F(DamagedTest, ChangedBytesNeverCrashAndFailCleanly) {
 // paragraph's end. It is refused as a damaged file (not as an editing
 // fault), in every kind of load, and nothing of it stays allocated.
 TEST_F(DamagedTest, AControlPastItsParagraphEndIsDamageAndLeavesNothing) {
-    const std::string path = JW_NATIVE_TEST_DATA "/regressions/control-past-paragraph-end.jwd";
+    const std::string path =
+        test::sourcePath("files/native/tests/regressions/control-past-paragraph-end.jwd");
     passwords_.give(u"pw");
     for (const int kind : {kLoadOpen, kLoadInsert}) {
         SCOPED_TRACE(kind);

@@ -12,6 +12,7 @@
 #include "platform/fonts/tests/font_test_support.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
+#include "platform/tests/test_support.h"
 
 namespace test {
 namespace {
@@ -238,7 +239,7 @@ class OtherWriterTest : public NativeTest {
     }
 
     static std::vector<std::string> expectedTexts() {
-        std::ifstream in(JW_NATIVE_TEST_DATA "/foreign/four-paragraphs.txt");
+        std::ifstream in(test::sourcePath("files/native/tests/foreign/four-paragraphs.txt"));
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
@@ -265,7 +266,7 @@ class OtherWriterTest : public NativeTest {
 TEST_F(OtherWriterTest, FaceNamesAreReadRightAndStandInsOfTheirKindWarnNothing) {
     for (const char* form : {"3.00", "2.10", "2.00"}) {
         const std::string path =
-            std::string(JW_NATIVE_TEST_DATA "/foreign/four-paragraphs-") + form + ".jwd";
+            test::sourcePath("files/native/tests/foreign/four-paragraphs-") + form + ".jwd";
         freshDocument();
         ASSERT_EQ(DocFile_Open(path, "JWD", nullptr, kLoadOpen), 1)
             << form << " " << L20_GetErrorStr();

@@ -25,12 +25,13 @@
 #include "objects/drawing/picture_temp.h"
 #include "objects/tables/table_cells.h"
 #include "platform/errors.h"
+#include "platform/tests/test_support.h"
 
 namespace test {
 namespace {
 
 std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(JW_RTF_TEST_DATA) + "/fixtures/" + name, std::ios::binary);
+    std::ifstream in(test::sourcePath("files/rtf/tests/fixtures/") + name, std::ios::binary);
     std::stringstream all;
     all << in.rdbuf();
     return all.str();

@@ -14,6 +14,7 @@
 #include "files/rtf/tests/rtf_test_support.h"
 #include "platform/charcode/code_library.h"
 #include "platform/charcode/internal_code.h"
+#include "platform/tests/test_support.h"
 
 namespace {
 
@@ -270,7 +271,7 @@ TEST_F(Reader, FixturesAndRegressionFilesReadToAnEndOrAnError) {
     int files = 0;
     for (const char* folder : {"/fixtures", "/regressions"}) {
         for (const auto& entry :
-             std::filesystem::directory_iterator(std::string(JW_RTF_TEST_DATA) + folder)) {
+             std::filesystem::directory_iterator(test::sourcePath("files/rtf/tests") + folder)) {
             if (entry.path().extension() != ".rtf") continue;
             SCOPED_TRACE(entry.path().string());
             std::ifstream in(entry.path(), std::ios::binary);

@@ -34,6 +34,7 @@
 #include "platform/errors.h"
 #include "platform/fonts/font_catalog.h"
 #include "platform/fonts/font_substitution.h"
+#include "platform/tests/test_support.h"
 
 namespace test {
 namespace {
@@ -682,7 +683,7 @@ TEST_F(RtfWriterTest, FilesOfOtherProgramsGoBackToAbiWordWhole) {
     for (const char* name : {"pandoc_notes.rtf", "abiword_notes.rtf", "abiword_lists.rtf",
                              "abiword_korean.rtf", "pandoc_korean.rtf", "abiword_rows.rtf"}) {
         SCOPED_TRACE(name);
-        const std::string source = std::string(JW_RTF_TEST_DATA) + "/fixtures/" + name;
+        const std::string source = test::sourcePath("files/rtf/tests/fixtures/") + name;
         open(slurp(source), "RTF");
         drainErrors();
         const std::string ours = file("ours.rtf");
@@ -705,7 +706,7 @@ TEST_F(RtfWriterTest, FilesOfOtherProgramsGoBackToAbiWordWhole) {
             EXPECT_GE(count(ourHtml, tag), count(theirHtml, tag)) << tag;
     }
     // What AbiWord drops after its note, ours keeps.
-    open(slurp(std::string(JW_RTF_TEST_DATA) + "/fixtures/abiword_notes.rtf"), "RTF");
+    open(slurp(test::sourcePath("files/rtf/tests/fixtures/abiword_notes.rtf")), "RTF");
     drainErrors();
     const std::string ours = file("ours.rtf");
     ASSERT_EQ(RtfW_WriteFile(WriteRange{}, ours, kTextKs), 1) << L20_GetErrorStr();

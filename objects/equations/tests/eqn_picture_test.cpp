@@ -84,7 +84,7 @@ void drawPage(HDC dc) {
 }
 
 std::string goldenPath() {
-    return std::string(JW_EQN_GOLDEN_DIR) + "/equations_page.png";
+    return test::sourcePath("objects/equations/tests/golden/equations_page.png");
 }
 
 TEST(EqnPictureTest, APageOfEquationsMatchesItsPicture) {
@@ -181,7 +181,7 @@ TEST(EqnPictureTest, BesideGroffsEqnForALookAtTheLayout) {
     ASSERT_NE(picture, nullptr);
     L20_DcDrawImage(both, picture, {kPageWidth, 0, tw * 1800 / kDpi, th * 1800 / kDpi});
     L20_DcImageFree(picture);
-    const std::string out = std::string(JW_EQN_COMPARE_DIR) + "/equations_beside_eqn.png";
+    const std::string out = test::pathFromEnv("JW_EQN_COMPARE_DIR") + "/equations_beside_eqn.png";
     EXPECT_EQ(L20_DcSavePng(both, out), 1);
     L20_DcDestroy(both);
     std::vector<std::uint32_t> saved;

@@ -32,7 +32,7 @@ constexpr int kDpi = 90;  // 20 units a pixel: 6000 x 8000 units are 300 x 400
 constexpr std::int32_t kAt = 300;
 
 std::string goldenPath() {
-    return std::string(JW_TABLE_GOLDEN_DIR) + "/table_page.png";
+    return test::sourcePath("objects/tables/tests/golden/table_page.png");
 }
 
 class TablePageTest : public test::ModelTest {

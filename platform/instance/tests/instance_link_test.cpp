@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/tests/test_support.h"
+
 extern char** environ;
 
 namespace {
@@ -41,7 +43,7 @@ class InstanceLinkTest : public ::testing::Test {
     // Starts the peer with one argument and lets this process serve the bus
     // until the peer has ended.
     static int runPeer(const std::string& line) {
-        std::string path = JW_INSTANCE_PEER;
+        std::string path = test::pathFromEnv("JW_INSTANCE_PEER");
         std::string arg = line;
         char* argv[] = {path.data(), arg.data(), nullptr};
         pid_t pid = 0;

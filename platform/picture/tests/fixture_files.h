@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/tests/test_support.h"
+
 inline std::string Fixture(const std::string& name) {
-    return std::string(JW_PICTURE_FIXTURES) + name;
+    return test::sourcePath("platform/picture/tests/fixtures/") + name;
 }
 
 inline std::vector<std::uint8_t> FixtureBytes(const std::string& name) {

@@ -7,7 +7,7 @@
 
 namespace {
 
-const std::string kFixtures = JW_RES_FIXTURES;
+const std::string kFixtures = test::sourcePath("platform/resources/tests/fixtures");
 
 struct Found {
     ResKind kind;

@@ -6,7 +6,7 @@
 
 namespace {
 
-const std::string kFixtures = JW_RES_FIXTURES;
+const std::string kFixtures = test::sourcePath("platform/resources/tests/fixtures");
 
 TEST(ResSourceTest, ReadsGoodSourcesOfBothLanguages) {
     std::array<SourceTable, kResLanguageCount> tables;
