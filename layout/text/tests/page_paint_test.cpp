@@ -558,7 +558,7 @@ class GoldenPageTest : public PagePaintTest {
 constexpr int kGoldenDpi = 90;  // 20 units a pixel: the page is 300 x 400
 
 std::string goldenPath(const char* name) {
-    return test::sourcePath("layout/text/tests/golden/") + name;
+    return test::sourcePath("layout/tests/golden/") + name;
 }
 
 TEST_F(GoldenPageTest, TwoColumnPageMatchesItsPicture) {
