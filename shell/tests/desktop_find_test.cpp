@@ -22,6 +22,7 @@
 #include "model/text_edit.h"
 #include "model/view_link.h"
 #include "platform/charcode/convert.h"
+#include "platform/input/ime.h"
 #include "platform/ini_access.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/dialogs/dialog_driver.h"
@@ -195,6 +196,9 @@ TEST_F(DesktopFindTest, FindReplaceAndGoToInAThousandPages) {
         5000))
         << "no replace dialog";
     dialog = DlgFindReplace_ReplaceWindow();
+    // Fields type in the program's input mode, Korean at start: the user
+    // switches to English for the Latin words.
+    L20_ImeSetMode(kImeModeEnglish);
     ASSERT_TRUE(press({"ctrl+a", "a", "b", "Tab", "ctrl+a", "a", "b", "a", "b"}));
     EXPECT_TRUE(loopUntil([&] { return Dlg_ItemText(dialog, 102) == "abab"; }, 3000));
     // A click on Replace All.
