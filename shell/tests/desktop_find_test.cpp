@@ -24,6 +24,7 @@
 #include "platform/charcode/convert.h"
 #include "platform/input/ime.h"
 #include "platform/ini_access.h"
+#include "platform/input/ime.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/dialogs/dialog_driver.h"
 #include "platform/ui/dialogs/dialog_messages.h"
@@ -182,7 +183,9 @@ TEST_F(DesktopFindTest, FindReplaceAndGoToInAThousandPages) {
     ASSERT_TRUE(press({"Escape"}));
     EXPECT_TRUE(loopUntil([] { return !DlgFindReplace_FindWindow(); }, 3000));
 
-    // Replace all from the top: every "ab" becomes "abab" once.
+    // Replace all from the top: every "ab" becomes "abab" once. The
+    // dialog's fields type in the input mode: Latin letters in English.
+    L20_ImeSetMode(kImeModeEnglish);
     Block_ClearAll(0);
     Caret_DoSetPos(g_docInfo->body, 0);
     ASSERT_EQ(countInBody("ab"), 2 * kPages);
