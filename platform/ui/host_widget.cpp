@@ -339,6 +339,7 @@ void HostWidget::changeEvent(QEvent* event) {
     if (w && isWindow()) {
         UiState& ui = Ui_State();
         if (event->type() == QEvent::ActivationChange) {
+            ++w->activationChanges;
             // A window disabled under a modal dialog or box hands the
             // activation to it, as a click on the window or the window
             // manager's focus change would otherwise leave the keyboard

@@ -79,6 +79,9 @@ struct UiWindow {
     // The widths the window manager's frame adds around the window in its
     // normal state, once known.
     QMargins normalFrame;
+    // How often the window system activated or deactivated the window: a
+    // test waits for the window system's answer by it.
+    int activationChanges = 0;
 };
 
 struct UiTimer {

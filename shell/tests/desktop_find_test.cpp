@@ -24,7 +24,6 @@
 #include "platform/charcode/convert.h"
 #include "platform/input/ime.h"
 #include "platform/ini_access.h"
-#include "platform/input/ime.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/dialogs/dialog_driver.h"
 #include "platform/ui/dialogs/dialog_messages.h"
@@ -199,9 +198,6 @@ TEST_F(DesktopFindTest, FindReplaceAndGoToInAThousandPages) {
         5000))
         << "no replace dialog";
     dialog = DlgFindReplace_ReplaceWindow();
-    // Fields type in the program's input mode, Korean at start: the user
-    // switches to English for the Latin words.
-    L20_ImeSetMode(kImeModeEnglish);
     ASSERT_TRUE(press({"ctrl+a", "a", "b", "Tab", "ctrl+a", "a", "b", "a", "b"}));
     EXPECT_TRUE(loopUntil([&] { return Dlg_ItemText(dialog, 102) == "abab"; }, 3000));
     // A click on Replace All.

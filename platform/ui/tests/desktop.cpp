@@ -150,6 +150,39 @@ bool windowManagerRuns() {
     return !check.empty() && check[0] != 0;
 }
 
+xcb_window_t parentOf(xcb_window_t window) {
+    Session& s = session();
+    auto* tree = xcb_query_tree_reply(s.x, xcb_query_tree(s.x, window), nullptr);
+    const xcb_window_t parent = tree ? tree->parent : xcb_window_t{0};
+    std::free(tree);
+    return parent;
+}
+
+// openbox names itself on the root window early in its start-up, before it
+// takes windows: a window mapped in between is never framed, so it never
+// gets the keyboard, and the first test of a loaded machine waited for an
+// activation that could not come. A probe window is mapped again every half
+// second until openbox frames it; only then may the tests make windows.
+bool windowManagerFramesWindows(Clock::time_point end) {
+    Session& s = session();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(s.x)).data;
+    const xcb_window_t probe = xcb_generate_id(s.x);
+    xcb_create_window(s.x, XCB_COPY_FROM_PARENT, probe, s.root, 0, 0, 16, 16, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    bool framed = false;
+    while (!framed && Clock::now() < end) {
+        xcb_unmap_window(s.x, probe);
+        xcb_map_window(s.x, probe);
+        xcb_flush(s.x);
+        const auto retry = Clock::now() + std::chrono::milliseconds(500);
+        while (!(framed = parentOf(probe) != s.root) && Clock::now() < retry)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    xcb_destroy_window(s.x, probe);
+    xcb_flush(s.x);
+    return framed;
+}
+
 void fail(Session& s, std::string why) {
     s.state = State::Failed;
     s.detail = std::move(why);
@@ -188,7 +221,7 @@ State start(std::string* detail) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 static char name[] = "jw_desktop_tests";
                 static char* argv[] = {name, nullptr};
-                if (!windowManagerRuns())
+                if (!windowManagerRuns() || !windowManagerFramesWindows(end))
                     fail(s, "openbox did not come up on " + display);
                 else if (!Ui_Init(1, argv) || Ui_PlatformName() != "xcb")
                     fail(s, "the window layer did not come up on " + display);
@@ -424,6 +457,11 @@ bool typeHolding(const std::string& modifier, const std::vector<std::string>& na
     const bool released = xdotool({"keyup", modifier});
     runUntil([] { return false; }, 250);
     return typed && released;
+}
+
+int activationChanges(HWND top) {
+    UiWindow* w = Ui_Find(top);
+    return w ? w->activationChanges : 0;
 }
 
 bool activate(HWND top) {

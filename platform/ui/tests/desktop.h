@@ -81,6 +81,9 @@ bool type(const std::vector<std::string>& names);
 // Holds a modifier ("alt") down while typing keys, as a person holds Alt
 // until the menu that Alt+letter opens is on the screen.
 bool typeHolding(const std::string& modifier, const std::vector<std::string>& names);
+// How often the window system activated or deactivated a window of ours so
+// far (its answer to a click or an activation arrived).
+int activationChanges(HWND top);
 // Asks openbox to activate a window, as a click on its task button or
 // focus-follows-mouse would (_NET_ACTIVE_WINDOW from a pager).
 bool activate(HWND top);

@@ -79,19 +79,24 @@ void answerAfterActivatingTheFront(HWND front, HWND givenOwner) {
         SCOPED_TRACE(how);
         bool aboveAfter = false;
         unsigned long boxOwner = 0;
+        int changesBefore = 0;
+        auto changes = [front] {
+            return desktop::activationChanges(front) +
+                   desktop::activationChanges(Ui_CurrentMessageBox());
+        };
         desktop::Script script({
             desktop::waitFor("the box shown and active", boxIsActive),
             [&] {
                 boxOwner = desktop::transientFor(Ui_CurrentMessageBox());
+                changesBefore = changes();
                 EXPECT_TRUE(activateFront());
                 return true;
             },
-            [&] {
-                // What the window manager and the layer make of it settles.
-                desktop::settle(400);
-                return true;
-            },
-            desktop::waitFor("the box active again", boxIsActive, 3000),
+            // The window manager's answer comes when it comes: a loaded
+            // machine may take longer than any fixed pause.
+            desktop::waitFor("the window manager's answer to the activation",
+                             [&] { return changes() > changesBefore; }),
+            desktop::waitFor("the box active again", boxIsActive),
             [&] {
                 aboveAfter = desktop::isAbove(Ui_CurrentMessageBox(), front);
                 EXPECT_TRUE(desktop::keys({"n"}));
