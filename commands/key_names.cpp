@@ -50,6 +50,9 @@ std::string_view lookup(std::span<const Name> names, std::uint32_t key) {
 std::string_view keyName(std::uint32_t code, KeyNameForm form) {
     if (code & kKeyKeypad) {
         const std::uint32_t key = code & 0xff;
+        // The keypad names the same with the key bit or without; the two
+        // language keys only without it.
+        if ((code & kKeyFlag) && (key == 0xf1 || key == 0xf2)) return {};
         if (form == KeyNameForm::kMenu && key == 0xca) return "Minus";
         if (form == KeyNameForm::kMenu && key == 0xce) return "Plus";
         return lookup(kKeypadNames, key);

@@ -356,7 +356,8 @@ TEST(KeyNames, StrokesAreNamedWithTheirModifiersInBothForms) {
         {0x5CA, "Ctrl+Num-", "^Minus"},  // keypad, with or without the key bit
         {0x3CE, "Shift+Num+", "~Plus"},
         {0x0B7, "Num*", "Num*"},
-        {0x1F2, "Tarvon", "Tarvon"},
+        {0xF2, "Tarvon", "Tarvon"},
+        {0x1F2, "", ""},  // the language keys are named only without the key bit
         {0x129, "`", "`"},
         {0x55A, "", "^"},          // a key without a name
         {0x20, "Space", "Space"},  // typed characters: no prefixes
