@@ -65,3 +65,7 @@ bool Cmd_CanEditClickHere();
 void Cmd_InstallControlHandlers();
 // The page border and background (122, 523).
 void Cmd_InstallPageBackgroundHandlers();
+// Character, paragraph, border and style dialogs, format copy and the
+// small formatting actions (117, 118, 121, 141, 157-160, 197, 285, 480,
+// 481, 527, 561).
+void Cmd_InstallFormatHandlers();

@@ -507,6 +507,7 @@ void Cmd_InstallEditHandlers() {
     Cmd_InstallFindHandlers();
     Cmd_InstallPageBackgroundHandlers();
     Cmd_InstallPageHandlers();
+    Cmd_InstallFormatHandlers();
     static CommandsForEditing commands;
     g_editCommands.install(&commands);
 }

@@ -1,6 +1,7 @@
 // The wires through which the command system reaches what stands above it.
 #include "commands/addons_link.h"
 #include "commands/dialogs_link.h"
+#include "commands/format_dialogs_link.h"
 #include "commands/objects_link.h"
 #include "commands/page_background_link.h"
 #include "commands/shell_link.h"

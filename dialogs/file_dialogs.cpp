@@ -605,9 +605,11 @@ class DialogsForFiles final : public FileDialogs, public FileQuestions {
         return DlgFileSaveAs_Run(GetActiveWindow(), name, tag, block);
     }
     int templateGallery(TemplatePick* pick) override { return DlgTemplateGallery_Run(pick); }
-    int styleFileToLoad(char* path) override { return DlgUtil_AskStyleFileOpen(path); }
+    int styleFileToLoad(char* path) override {
+        return DlgUtil_AskStyleFileOpen(GetActiveWindow(), path);
+    }
     int styleFileToSave(StyleSaveParams* params) override {
-        return DlgUtil_AskStyleFileSave(params);
+        return DlgStyleFile_Run(GetActiveWindow(), params);
     }
     bool currentPassword(PasswordText& password) override {
         return DlgPasswordAsk_Run({&password, PasswordPrompt::kCurrentPassword}) == 1;

@@ -335,7 +335,11 @@ struct EditState {
 // --- Part 6 ------------------------------------------------------------------
 
 inline constexpr int kStyleSlots = 64;
-inline constexpr int kStyleNameBytes = 20;
+// A style's name in memory: UTF-8 of a name whose stored form (Johab, 19
+// bytes and an ending zero in files) it came from or fits; Korean takes
+// three bytes here where it takes two there.
+inline constexpr int kStyleNameBytes = 32;
+inline constexpr int kStoredStyleNameBytes = 20;
 
 struct StyleEntry {
     char name[kStyleNameBytes] = {};

@@ -64,7 +64,7 @@ std::vector<Paragraph*> selectedDrawingTexts() {
 }
 
 void setName(char (&dst)[kStyleNameBytes], const char* src) {
-    Utf8_CopyCut(src, dst, kStyleNameBytes);
+    Utf8_CopyCut(Style_CutName(src ? src : ""), dst, kStyleNameBytes);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "model/layout_link.h"
 #include "model/model_texts.h"
 #include "model/scrap.h"
+#include "platform/charcode/convert.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -164,6 +165,27 @@ const StyleEntry* Style_Get(std::int32_t i) {
 
 std::int32_t Style_Count() {
     return g_curDoc ? g_styles->count : 0;
+}
+
+std::string Style_CutName(std::string_view name) {
+    while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+    const HString text = Code_Utf8ToHStr(name);
+    std::size_t taken = 0;
+    Code_HStrToBytesBounded(TextCode::Johab, text, kStoredStyleNameBytes - 1, &taken);
+    std::string cut = Code_HStrToUtf8(HStringView(text).substr(0, taken));
+    // What a stored name holds always fits; this only guards the buffer.
+    cut.resize(Utf8_CutLength(cut, kStyleNameBytes - 1));
+    return cut;
+}
+
+std::string Style_StoredName(std::string_view name) {
+    return Code_HStrToBytesBounded(TextCode::Johab, Code_Utf8ToHStr(name), kStoredStyleNameBytes - 1);
+}
+
+std::string Style_NameOfStored(std::string_view stored) {
+    stored = stored.substr(0, std::min(stored.find('\0'), stored.size()));
+    return Style_CutName(Code_HStrToUtf8(Code_BytesToHStr(TextCode::Johab, stored)));
 }
 
 const char* Style_Name(std::int32_t i) {

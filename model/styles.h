@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "model/action_phase.h"
 #include "model/document.h"
@@ -26,6 +28,15 @@ extern StyleEntry g_defStyles[kStyleSlots];
 extern std::int32_t g_defStyleCount;
 // Scrap-document paragraphs (and undelete pieces) using each scrap slot.
 extern std::int32_t g_styleUseCount[kStyleSlots];
+
+// --- Names ----------------------------------------------------------------------------
+
+// A name as a style may have it: trimmed of blanks and cut, at a character
+// boundary, to what its stored form (Johab) holds in 19 bytes.
+std::string Style_CutName(std::string_view name);
+// The stored form of a name (at most 19 bytes of Johab) and back.
+std::string Style_StoredName(std::string_view name);
+std::string Style_NameOfStored(std::string_view stored);
 
 // --- Lookup in the current document --------------------------------------------------
 

@@ -19,8 +19,16 @@ const std::vector<std::string>& L20_FontTable(int group);
 // index know when to forget.
 std::uint64_t L20_FontTableGeneration();
 
-// The face index of each of the seven groups for an entry of the library's
-// global font table (the face numbers a character dialog offers for all
-// groups at once); 0 when there is no such entry. Not built yet
-// (font_table_stub.cpp).
+// The library's global font table: the faces a character dialog offers
+// for all groups at once (platform/fonts/combined_fonts.cpp). An entry
+// names one face; its record gives the face index of each of the seven
+// groups: the face itself where the group's table has it, else the face
+// that stands in for it there.
+int Font_CombinedCount();
+// The name of an entry; empty outside the table.
+std::string Font_CombinedName(std::int32_t faceNumber);
+// The entry of a face name (ASCII case aside), or -1.
+std::int32_t Font_CombinedFind(std::string_view name);
+// Fills faces[0..6] from the entry's record: 1, or 0 (nothing filled)
+// outside the table.
 int Font_RecordFaces(std::int32_t faceNumber, std::int32_t faces[7]);

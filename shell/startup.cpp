@@ -20,6 +20,7 @@
 #include "dialogs/control_dialogs.h"
 #include "dialogs/document_dialogs.h"
 #include "dialogs/page_dialogs.h"
+#include "dialogs/format_dialogs.h"
 #include "dialogs/number_dialogs.h"
 #include "dialogs/outline_dialogs.h"
 #include "dialogs/page_background_dialogs.h"
@@ -70,6 +71,7 @@
 #include "print/print_settings.h"
 #include "shell/command_line.h"
 #include "shell/config.h"
+#include "shell/draw_options.h"
 #include "shell/display_calls.h"
 #include "shell/doc_window.h"
 #include "shell/fatal_exit.h"
@@ -429,6 +431,7 @@ void App_InstallCommandHandlers() {
     Cmd_InstallEditHandlers();
     App_InstallAutoSaveAction();
     Shell_InstallViewOptionActions();
+    App_InstallDrawOptionsAction();
 }
 
 void App_InstallModelHooks() {
@@ -448,6 +451,7 @@ void App_InstallModelHooks() {
     Dlg_InstallPageDialogs();
     Dlg_InstallDocumentDialogs();
     Dlg_InstallStatistics();
+    Dlg_InstallFormatDialogs();
     App_InstallCommandHandlers();
     Files_InstallModelHooks();
     App_InstallTables();

@@ -192,9 +192,9 @@ class Reader {
         for (SgmlNode* style : Sgml_Children(t_, list, "STYLE")) {
             if (!has(style, "ID") || !has(style, "NAME")) return false;
             StyleEntry e;
-            const std::string name = Code_HStrToBytesBounded(
-                TextCode::System, Jml_DecodeText(attr(style, "NAME"), code_), kStyleNameBytes - 1);
-            std::memcpy(e.name, name.data(), name.size());
+            const std::string name =
+                Style_CutName(Code_HStrToUtf8(Jml_DecodeText(attr(style, "NAME"), code_)));
+            std::memcpy(e.name, name.data(), std::min(name.size(), sizeof e.name - 1));
             CharShape cs = *CharShape_Get(0);
             if (SgmlNode* c = Sgml_FirstChild(t_, style, "CSTYLE")) {
                 const std::int32_t size = num(c, "SIZE", cs.size);

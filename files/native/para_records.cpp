@@ -18,6 +18,7 @@
 #include "platform/busy.h"
 #include "platform/errors.h"
 #include "platform/resources/res_ids.h"
+#include "platform/utf8_cut.h"
 
 namespace {
 
@@ -76,11 +77,14 @@ void DocFile_WriteStyleTable(const StyleTable& styles) {
     Out_U16(static_cast<std::uint16_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
         const StyleEntry& e = styles.entries[i];
-        char name[kStyleNameBytes] = {};
-        if (i == 0)
+        // Names are stored in the format's byte code, as face names are.
+        char name[kStoredStyleNameBytes] = {};
+        if (i == 0) {
             std::memcpy(name, kFirstStyleFileName, sizeof kFirstStyleFileName);
-        else
-            std::memcpy(name, e.name, kStyleNameBytes);
+        } else {
+            const std::string stored = Style_StoredName(e.name);
+            std::memcpy(name, stored.data(), std::min(stored.size(), sizeof name - 1));
+        }
         Out_Bytes(name, sizeof name);
         CharShape_WriteRecord(*CharShape_Get(e.charShape));
         ParaShape_WriteRecord(*ParaShape_Get(e.paraShape));
@@ -125,17 +129,25 @@ int DocFile_ReadStyleTable(int kind) {
     const StyleAddMode mode = kind == kLoadInsert   ? StyleAddMode::kKeepExisting
                               : kind == kLoadStyles ? StyleAddMode::kCarryChange
                                                     : StyleAddMode::kOverwrite;
+    // Every entry is read before any is taken: a style file cut short or
+    // damaged halfway leaves the document's styles as they were.
+    std::vector<StyleEntry> read;
+    auto dropRead = [&read] {
+        for (const StyleEntry& e : read) ParaShape_Release(e.paraShape);
+    };
     for (int i = 0; i < count; ++i) {
         StyleEntry entry;
-        In_Bytes(entry.name, kStyleNameBytes);
-        entry.name[kStyleNameBytes - 1] = 0;
+        char stored[kStoredStyleNameBytes] = {};
+        In_Bytes(stored, sizeof stored);
+        Utf8_CopyCut(Style_NameOfStored(std::string_view(stored, sizeof stored)), entry.name,
+                     kStyleNameBytes);
         // The file's first style is the document's first style, whatever
         // the language of its name.
         if (i == 0) {
-            std::memset(entry.name, 0, kStyleNameBytes);
             const std::string first = table.count > 0 ? std::string(table.entries[0].name)
                                                       : Model_Text(kFirstStyleNameText, "");
-            std::memcpy(entry.name, first.data(), std::min<std::size_t>(first.size(), 19));
+            std::memset(entry.name, 0, kStyleNameBytes);
+            Utf8_CopyCut(first, entry.name, kStyleNameBytes);
         }
         CharShape cs;
         ParaShape ps;
@@ -143,20 +155,27 @@ int DocFile_ReadStyleTable(int kind) {
         CharShape_ReadRecord(&cs);
         ParaShape_ReadRecord(&ps, &tabs);
         if (!In_Ok()) {
+            dropRead();
             if (kind != kLoadStyles) cutStyleTable(table, before);
             return DocFile_Damaged();
         }
         if (!internShapes(cs, ps, tabs, &entry.charShape, &entry.paraShape)) {
+            dropRead();
             if (kind != kLoadStyles) cutStyleTable(table, before);
             return 0;
         }
-        const std::int32_t index = Style_AddOrReplace(g_curDoc, entry, mode);
-        ParaShape_Release(entry.paraShape);
+        read.push_back(entry);
+    }
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        const std::int32_t index = Style_AddOrReplace(g_curDoc, read[i], mode);
+        ParaShape_Release(read[i].paraShape);
+        read[i].paraShape = -1;
         if (index < 0) {
+            for (std::size_t k = i + 1; k < read.size(); ++k) ParaShape_Release(read[k].paraShape);
             if (kind != kLoadStyles) cutStyleTable(table, before);
             return 0;
         }
-        g_file.styleMap[static_cast<std::size_t>(i)] = index;
+        g_file.styleMap[i] = index;
     }
     return 1;
 }

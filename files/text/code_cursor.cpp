@@ -248,8 +248,8 @@ int CodeCursor_AddStyle(CodeCursor* c, const char* name, const CharShape* charSh
                         const ParaShape* paraShape, std::int32_t* index) {
     CursorDocScope scope(c);
     StyleEntry entry;
-    std::strncpy(entry.name, name ? name : "", kStyleNameBytes - 1);
-    entry.name[kStyleNameBytes - 1] = 0;
+    const std::string cut = Style_CutName(name ? name : "");
+    std::memcpy(entry.name, cut.data(), std::min(cut.size(), sizeof entry.name - 1));
     ParaShape para = *paraShape;
     entry.charShape = Pool_Intern(*charShape);
     entry.paraShape = Pool_Intern(para);

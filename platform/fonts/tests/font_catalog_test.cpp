@@ -103,6 +103,44 @@ TEST_F(FontCatalog, LocalisedNames) {
     EXPECT_EQ(Font_FamilyOfName("No Such Face For Tests"), "");
 }
 
+TEST_F(FontCatalog, TheGlobalTableListsEveryFaceOnceKoreanFirst) {
+    ASSERT_GE(Font_CombinedCount(), 2);
+    EXPECT_EQ(Font_CombinedName(0), "NanumMyeongjo");
+    EXPECT_EQ(Font_CombinedName(1), "NanumGothic");
+    std::set<std::string> names;
+    for (int i = 0; i < Font_CombinedCount(); ++i)
+        EXPECT_TRUE(names.insert(lower(Font_CombinedName(i))).second) << Font_CombinedName(i);
+    for (int group = 0; group < kFontGroupCount; ++group)
+        for (const auto& name : L20_FontTable(group)) EXPECT_GE(Font_CombinedFind(name), 0) << name;
+    EXPECT_EQ(Font_CombinedFind("dejavu sans"), Font_CombinedFind("DejaVu Sans"));
+    EXPECT_EQ(Font_CombinedFind("No Such Face For Tests"), -1);
+    EXPECT_TRUE(Font_CombinedName(-1).empty());
+    EXPECT_TRUE(Font_CombinedName(Font_CombinedCount()).empty());
+}
+
+TEST_F(FontCatalog, AGlobalRecordGivesEachGroupTheFaceOrItsStandIn) {
+    std::int32_t faces[kFontGroupCount];
+    // A Korean sans-serif face: itself where a group has it, else the
+    // group's sans-serif face (the Nanum faces have no kana).
+    ASSERT_EQ(Font_RecordFaces(Font_CombinedFind("NanumGothic"), faces), 1);
+    for (int group = 0; group < kFontGroupCount; ++group) {
+        const int own = L20_FindFont("NanumGothic", group);
+        const int expected =
+            own >= 0 ? own : L20_FindFont(Font_PinnedFaceFor(group, FaceStyle::Sans), group);
+        EXPECT_EQ(faces[group], expected) << group;
+    }
+    EXPECT_EQ(faces[font_group::kJapan], L20_FindFont("Noto Sans CJK JP", font_group::kJapan));
+    // A Latin serif face: the Korean serif face for Korean text.
+    ASSERT_EQ(Font_RecordFaces(Font_CombinedFind("DejaVu Serif"), faces), 1);
+    EXPECT_EQ(faces[font_group::kEng], L20_FindFont("DejaVu Serif", font_group::kEng));
+    EXPECT_EQ(faces[font_group::kKor], L20_FindFont("NanumMyeongjo", font_group::kKor));
+    // Outside the table nothing is filled.
+    std::int32_t untouched[kFontGroupCount] = {7, 7, 7, 7, 7, 7, 7};
+    EXPECT_EQ(Font_RecordFaces(-1, untouched), 0);
+    EXPECT_EQ(Font_RecordFaces(Font_CombinedCount(), untouched), 0);
+    EXPECT_EQ(untouched[0], 7);
+}
+
 TEST_F(FontCatalog, ShutdownEmptiesTheTables) {
     L20_FontShutdown();
     for (int group = 0; group < kFontGroupCount; ++group) EXPECT_TRUE(L20_FontTable(group).empty());

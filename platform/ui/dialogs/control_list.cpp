@@ -297,6 +297,13 @@ class ListControl : public ItemControl {
                 return 0;
             case kListGetSelItems:
                 return chosenItems(static_cast<std::size_t>(w), reinterpret_cast<int*>(l));
+            case kListSetChosen: {
+                const int row = static_cast<int>(l);
+                if (!multiple_ || !valid(row)) return -1;
+                items_[static_cast<std::size_t>(row)].chosen = w != 0;
+                refresh();
+                return row;
+            }
             case WM_KEYDOWN:
                 if (!(style() & LBS_WANTKEYBOARDINPUT)) break;
                 return SendMessage(GetParent(hwnd()), WM_VKEYTOITEM,

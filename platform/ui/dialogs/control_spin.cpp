@@ -51,7 +51,11 @@ class SpinControl : public Control {
     }
     bool canStepUp() const { return blank_ || value_ < max_; }
     bool canStepDown() const { return blank_ || value_ > min_; }
-    bool unitsOffered() const { return Spin_IsLengthUnit(shownUnit()); }
+    bool choosable(int unit) const {
+        return Spin_IsLengthUnit(unit) || (percentOffered_ && unit == kUnitPercent);
+    }
+    bool unitsOffered() const { return choosable(shownUnit()); }
+    bool percentOffered() const { return percentOffered_; }
 
     std::string text() const override { return widget_->field()->text().toStdString(); }
     void setText(const std::string&) override {}
@@ -95,6 +99,9 @@ class SpinControl : public Control {
             case kSpinSetBlank:
                 blank_ = true;
                 show();
+                return 0;
+            case kSpinOfferPercent:
+                percentOffered_ = w != 0;
                 return 0;
             default:
                 handled = false;
@@ -154,9 +161,10 @@ class SpinControl : public Control {
     // A typed text takes effect at once when it reads as a value; the field
     // keeps what was typed until the user leaves it.
     void readTyped() {
-        const std::optional<SpinTyped> typed = Spin_ParseTyped(stripSuffix(text()), shownUnit());
+        const std::optional<SpinTyped> typed =
+            Spin_ParseTyped(stripSuffix(text()), shownUnit(), percentOffered_);
         if (!typed) return;
-        if (typed->unit != shownUnit() && Spin_IsLengthUnit(typed->unit)) {
+        if (typed->unit != shownUnit() && choosable(typed->unit)) {
             unit_ = typed->unit;
             notify(kSpinUnitChanged);
         }
@@ -164,7 +172,7 @@ class SpinControl : public Control {
     }
 
     void chooseUnit(int unit) {
-        if (!unitsOffered() || !Spin_IsLengthUnit(unit) || unit == unit_) return;
+        if (!unitsOffered() || !choosable(unit) || unit == unit_) return;
         unit_ = unit;
         show();
         notify(kSpinUnitChanged);
@@ -193,6 +201,7 @@ class SpinControl : public Control {
     int unit_ = kUnitNone;
     int mode_ = kSpinModeLength;
     bool blank_ = false;
+    bool percentOffered_ = false;
     std::string suffix_;
 };
 
@@ -212,8 +221,9 @@ QAbstractSpinBox::StepEnabled SpinWidget::stepEnabled() const {
 void SpinWidget::contextMenuEvent(QContextMenuEvent* event) {
     if (!owner_->unitsOffered()) return QAbstractSpinBox::contextMenuEvent(event);
     QMenu menu;
-    for (int unit = kUnitMm; unit <= kUnitChar; ++unit)
-        menu.addAction(QString::fromStdString(Spin_UnitSuffix(unit)))->setData(unit);
+    for (int unit = kUnitMm; unit <= kUnitPercent; ++unit)
+        if (Spin_IsLengthUnit(unit) || owner_->percentOffered())
+            menu.addAction(QString::fromStdString(Spin_UnitSuffix(unit)))->setData(unit);
     if (QAction* chosen = menu.exec(event->globalPos()))
         owner_->post(UserAction::ChooseUnit, chosen->data().toInt());
 }

@@ -68,6 +68,9 @@ inline constexpr UINT kListGetMenu = 2144;         // (0, HMENU*)
 // choice. kListGetSel then answers the item last clicked.
 inline constexpr UINT kListSetMultiple = 2145;  // (1 or 0, 0)
 inline constexpr UINT kListGetSelItems = 2146;  // (room, int* indexes); answer the count
+// In a list of several choices: (1 or 0, index) chooses the item or takes
+// it out of the choice, keeping the others; no notification.
+inline constexpr UINT kListSetChosen = 2147;
 inline constexpr UINT kComboSetHText = 2068;    // (0, 16-bit text): combo and static text
 inline constexpr UINT kComboGetHText = 2070;    // (size in units, HChar*); answer the length
 inline constexpr UINT kComboLimitText = 2176;   // (characters, 0)
@@ -80,6 +83,9 @@ inline constexpr UINT kSpinSetValue = 2185;        // (value, 0)
 inline constexpr UINT kSpinGetValue = 2186;        // answer MAKELPARAM(value, unit)
 inline constexpr UINT kSpinSetDisplayMode = 2187;  // (0, mode)
 inline constexpr UINT kSpinSetBlank = 2188;        // show nothing (a mixed value)
+// (1 or 0, 0): the percentage is one of the units the user may choose, so
+// that one field holds a percentage or a length (line spacing).
+inline constexpr UINT kSpinOfferPercent = 2189;
 // Edits.
 inline constexpr UINT kEditGetSel = 2200;        // answer MAKELPARAM(start, end)
 inline constexpr UINT kEditSetSel = 2201;        // (start, end); (0, -1) selects all

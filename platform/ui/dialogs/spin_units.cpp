@@ -139,7 +139,8 @@ std::string Spin_FormatNumber(int value, int unit) {
     return text;
 }
 
-std::optional<SpinTyped> Spin_ParseTyped(std::string_view text, int unit) {
+std::optional<SpinTyped> Spin_ParseTyped(std::string_view text, int unit,
+                                         bool percentAmongUnits) {
     std::string_view rest = trim(text);
     const std::optional<double> number = takeNumber(rest);
     if (!number) return std::nullopt;
@@ -148,7 +149,10 @@ std::optional<SpinTyped> Spin_ParseTyped(std::string_view text, int unit) {
     if (!rest.empty()) {
         const std::optional<int> named = unitOfSuffix(rest);
         if (!named) return std::nullopt;
-        const bool switchable = Spin_IsLengthUnit(typedUnit) && Spin_IsLengthUnit(*named);
+        auto choosable = [&](int u) {
+            return Spin_IsLengthUnit(u) || (percentAmongUnits && u == kUnitPercent);
+        };
+        const bool switchable = choosable(typedUnit) && choosable(*named);
         if (*named != typedUnit && !switchable) return std::nullopt;
         typedUnit = *named;
     }

@@ -31,14 +31,16 @@ std::string Spin_FormatNumber(int value, int unit);
 // then optionally a unit suffix (any of the suffixes above, also "pt",
 // "in" or '"', without regard to case). Without a suffix the number is in
 // `unit`. A spin showing lengths may switch to another length unit by the
-// suffix; a plain or percent spin takes only its own. Nothing when the
-// text is no such number or its value lies beyond the 16-bit range the
-// spins carry.
+// suffix; a plain or percent spin takes only its own, unless
+// `percentAmongUnits` lets it switch between the percentage and lengths.
+// Nothing when the text is no such number or its value lies beyond the
+// 16-bit range the spins carry.
 struct SpinTyped {
     int value = 0;  // internal units or percent, rounded
     int unit = kUnitNone;
 };
-std::optional<SpinTyped> Spin_ParseTyped(std::string_view text, int unit);
+std::optional<SpinTyped> Spin_ParseTyped(std::string_view text, int unit,
+                                         bool percentAmongUnits = false);
 
 int Spin_Clamp(int value, int min, int max);
 

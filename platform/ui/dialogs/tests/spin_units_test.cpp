@@ -68,6 +68,23 @@ TEST(SpinUnits, ReadsTypedValuesAndUnitSwitches) {
     }
 }
 
+TEST(SpinUnits, ASpinOfferingThePercentageSwitchesBetweenItAndLengths) {
+    const ParseCase cases[] = {
+        {"12pt", kUnitPercent, 300, kUnitPoint},
+        {"200%", kUnitMm, 200, kUnitPercent},
+        {"200", kUnitPercent, 200, kUnitPercent},
+        {"12", kUnitNone, 12, kUnitNone},
+        {"12%", kUnitNone, std::nullopt, 0},  // a plain number stays plain
+    };
+    for (const ParseCase& c : cases) {
+        const std::optional<SpinTyped> typed = Spin_ParseTyped(c.typed, c.unit, true);
+        ASSERT_EQ(typed.has_value(), c.value.has_value()) << '"' << c.typed << '"';
+        if (!typed) continue;
+        EXPECT_EQ(typed->value, *c.value) << '"' << c.typed << '"';
+        EXPECT_EQ(typed->unit, c.unitAfter) << '"' << c.typed << '"';
+    }
+}
+
 struct StepCase {
     int value;
     int unit;
