@@ -2,6 +2,8 @@
 // values of the information block.
 #include "files/native/tests/native_fixture.h"
 
+#include <cstring>
+
 #include "files/native/file_names.h"
 #include "files/native/info_block.h"
 #include "layout/text/pagination.h"
@@ -195,6 +197,77 @@ TEST_F(SavingTest, StyleFilesCarryOnlyTheStyles) {
     freshDocument();
     ASSERT_EQ(DocFile_Open(file("old.sty"), "STY", nullptr, kLoadStyles), 1);
     EXPECT_EQ(g_styles->count, 20);
+}
+
+// Style names are stored in the format's byte code, as face names are, and
+// a stored name of nine Korean syllables comes back whole.
+TEST_F(SavingTest, StyleNamesAreStoredInTheFormatsByteCode) {
+    setBody({"x"});
+    const std::string korean = "본문 제목";
+    const std::string longest = "가나다라마바사아자";  // 18 bytes stored, 27 in memory
+    for (const std::string& name : {korean, longest}) {
+        StyleEntry e;
+        std::memcpy(e.name, name.data(), name.size());
+        ASSERT_GE(Style_AddOrReplace(g_curDoc, e, StyleAddMode::kOverwrite), 0) << name;
+    }
+    ASSERT_EQ(DocFile_SaveByTag(file("names.sty"), "STY", Overwrite::kNoQuestion, 0), 1);
+    const std::string bytes = TestHome::read(file("names.sty"));
+    DocFile_SaveOptions().compress = false;
+    ASSERT_EQ(DocFile_SaveByTag(file("plain.sty"), "STY", Overwrite::kNoQuestion, 0), 1);
+    const std::string plain = TestHome::read(file("plain.sty"));
+    EXPECT_NE(plain.find(Style_StoredName(korean)), std::string::npos);
+    EXPECT_EQ(plain.find(korean), std::string::npos) << "no UTF-8 in the file";
+    EXPECT_EQ(Style_StoredName(longest).size(), 18u);
+    freshDocument();
+    ASSERT_EQ(DocFile_Open(file("names.sty"), "STY", nullptr, kLoadStyles), 1) << L20_GetErrorStr();
+    EXPECT_GE(Style_FindByName(korean.c_str()), 1);
+    EXPECT_GE(Style_FindByName(longest.c_str()), 1);
+    // Cut to what the stored form holds, never inside a character.
+    EXPECT_EQ(Style_CutName("  " + longest + "차카  "), longest);
+    EXPECT_EQ(Style_CutName(std::string(25, 'a')), std::string(19, 'a'));
+    EXPECT_EQ(Style_CutName("   "), "");
+    EXPECT_EQ(Style_NameOfStored(Style_StoredName("Heading")), "Heading");
+}
+
+// A style file cut short, damaged in the middle of its styles or of
+// another kind is refused with a message naming it, and the document keeps
+// its styles and its text.
+TEST_F(SavingTest, ABadStyleFileChangesNothing) {
+    setBody({"own text"});
+    for (const char* name : {"First", "Second", "Third"}) {
+        StyleEntry e;
+        std::strcpy(e.name, name);
+        ASSERT_GE(Style_AddOrReplace(g_curDoc, e, StyleAddMode::kOverwrite), 0);
+    }
+    DocFile_SaveOptions().compress = false;
+    ASSERT_EQ(DocFile_SaveByTag(file("good.sty"), "STY", Overwrite::kNoQuestion, 0), 1);
+    ASSERT_EQ(DocFile_SaveByTag(file("doc.jwd"), "JWD", Overwrite::kNoQuestion, 0), 1);
+    const std::string good = TestHome::read(file("good.sty"));
+    // Cut just after the third style's name: two whole styles are there.
+    const std::size_t third = good.find("Third");
+    ASSERT_NE(third, std::string::npos);
+    home_.write(file("half.sty"), good.substr(0, third + 20));
+    home_.write(file("short.sty"), good.substr(0, 40));
+    home_.write(file("text.sty"), "These are no styles.\n");
+    home_.write(file("empty.sty"), "");
+
+    freshDocument();
+    setBody({"mine"});
+    StyleEntry own;
+    std::strcpy(own.name, "First");
+    ASSERT_GE(Style_AddOrReplace(g_curDoc, own, StyleAddMode::kOverwrite), 0);
+    ASSERT_EQ(Para_SetStyle(body(), 1), 1);
+    const std::string before = describeDocument();
+    for (const char* name : {"half.sty", "short.sty", "text.sty", "empty.sty", "doc.jwd"}) {
+        EXPECT_EQ(DocFile_Open(file(name), "STY", nullptr, kLoadStyles), 0) << name;
+        const auto errors = drainErrors();
+        ASSERT_FALSE(errors.empty()) << name;
+        EXPECT_NE(errors.front().second.find(name), std::string::npos)
+            << name << ": " << errors.front().second;
+        EXPECT_EQ(firstDifference(describeDocument(), before), "") << name;
+    }
+    EXPECT_EQ(DocFile_Open(file("good.sty"), "STY", nullptr, kLoadStyles), 1);
+    EXPECT_EQ(g_styles->count, 4);
 }
 
 TEST_F(SavingTest, InformationBlockValuesByForm) {
