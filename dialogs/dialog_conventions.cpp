@@ -9,7 +9,10 @@
 #include "platform/instance/atom_table.h"
 #include "platform/resources/res_module.h"
 #include "platform/trace.h"
+#include "platform/ui/dialogs/dialog_messages.h"
 #include "platform/ui/help.h"
+#include "platform/ui/menus/menu.h"
+#include "platform/ui/window.h"
 
 int Dlg_RunModal(int templateId, HWND owner, DLGPROC proc, void* record) {
     return L20_DialogBoxParam(L20_CurrentResModule(), templateId, owner, proc,
@@ -58,6 +61,26 @@ LRESULT Dlg_AnswerTooltip(HWND dialog, WPARAM controlId, std::span<const DlgTool
     char text[kDlgTooltipMaxBytes + 1];
     if (L20_LoadResString(L20_CurrentResModule(), row->textId, text, sizeof text) <= 0) return 0;
     return L20_GlobalAddAtom(text);
+}
+
+bool Dlg_ListContextMenu(HWND dialog, int listId, WPARAM list, LPARAM screenPos,
+                         std::span<const DlgListMenuItem> items) {
+    HWND control = GetDlgItem(dialog, listId);
+    if (!control || reinterpret_cast<HWND>(list) != control) return false;
+    const bool empty = SendMessage(control, kListCount, 0, 0) <= 0;
+    HMENU menu = CreatePopupMenu();
+    for (const DlgListMenuItem& item : items) {
+        // The menu names the command as its button does, without the dots.
+        std::string text = Ui_WindowText(GetDlgItem(dialog, item.buttonId));
+        while (!text.empty() && text.back() == '.') text.pop_back();
+        AppendMenu(menu, item.needsItems && empty ? MF_GRAYED : MF_ENABLED,
+                   static_cast<UINT_PTR>(item.menuId), text.c_str());
+    }
+    const UINT chosen = TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_RETURNCMD, GET_X_LPARAM(screenPos),
+                                       GET_Y_LPARAM(screenPos), 0, dialog, nullptr);
+    DestroyMenu(menu);
+    if (chosen != 0) SendMessage(dialog, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
+    return true;
 }
 
 LRESULT Dlg_AnswerContextHelp(WPARAM size, LPARAM buffer, std::string_view key) {

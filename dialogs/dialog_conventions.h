@@ -57,6 +57,19 @@ LRESULT Dlg_AnswerTooltip(HWND dialog, WPARAM controlId, std::span<const DlgTool
 // bytes, no ending zero needed); the bytes copied.
 LRESULT Dlg_AnswerContextHelp(WPARAM size, LPARAM buffer, std::string_view key);
 
+// A list's context menu (WM_CONTEXTMENU of the dialog, wParam the list):
+// one item per button, named as the button and sending the item's id; the
+// items that need items are greyed while the list is empty. The chosen
+// item is sent to the dialog as WM_COMMAND. False when `list` is not the dialog's
+// control `listId`.
+struct DlgListMenuItem {
+    int menuId;
+    int buttonId;
+    bool needsItems;
+};
+bool Dlg_ListContextMenu(HWND dialog, int listId, WPARAM list, LPARAM screenPos,
+                         std::span<const DlgListMenuItem> items);
+
 // WM_ACTIVATE of dialogs that route their keys through the library while
 // active.
 void Dlg_TrackActive(HWND dialog, WPARAM activateWParam);

@@ -43,6 +43,8 @@ constexpr int kMatchButton = 10016;
 constexpr int kMenuAdd = 20001;
 constexpr int kMenuModify = 20002;
 constexpr int kMenuDelete = 20003;
+constexpr DlgListMenuItem kTabMenu[] = {
+    {kMenuAdd, 10012, false}, {kMenuModify, 10013, true}, {kMenuDelete, 10014, true}};
 
 constexpr int kTitles[3] = {RES_TEXT(6278), RES_TEXT(6279), RES_TEXT(6280)};
 constexpr int kAlignTexts = RES_TEXT(5300);  // 5300..5307, 5308 none given
@@ -439,6 +441,8 @@ LRESULT paraProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         case kDlgExtendChanged:
             ShowWindow(GetDlgItem(d, kMatchButton), g_para.context.mode == 1 ? SW_SHOW : SW_HIDE);
             return 0;
+        case WM_CONTEXTMENU:
+            return Dlg_ListContextMenu(d, kTabList, w, l, kTabMenu) ? 1 : 0;
         case WM_VKEYTOITEM:
             // The Delete key in the tab list deletes the stop.
             if (reinterpret_cast<HWND>(l) == GetDlgItem(d, kTabList) && LOWORD(w) == VK_DELETE) {

@@ -59,6 +59,9 @@ constexpr int kLoadButton = 10026;
 constexpr int kMenuAdd = 20001;
 constexpr int kMenuDefine = 20002;
 constexpr int kMenuDelete = 20003;
+constexpr DlgListMenuItem kStyleMenu[] = {
+    {kMenuAdd, kAddButton, false}, {kMenuDefine, kDefineButton, true},
+    {kMenuDelete, kDeleteButton, true}};
 
 // Name and definition dialogs 525 and 522, replacement dialog 523.
 constexpr int kNameEdit = 202;
@@ -364,6 +367,8 @@ LRESULT styleProc(HWND d, UINT m, WPARAM w, LPARAM l) {
             return Dlg_AnswerTooltip(d, w, kTooltips);
         case kDlgContextHelpKey:
             return Dlg_AnswerContextHelp(w, l, kStyleHelp);
+        case WM_CONTEXTMENU:
+            return Dlg_ListContextMenu(d, kStyleList, w, l, kStyleMenu) ? 1 : 0;
         case WM_COMMAND:
             break;
         default:

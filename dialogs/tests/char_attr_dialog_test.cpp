@@ -67,6 +67,16 @@ class CharAttrDialogTest : public DialogTest {
         return DlgCharAttr_Run(rec, mode);
     }
 
+    // The dialog keeps its expanded state from one run to the next.
+    static bool expanded(const DialogDriver& d) {
+        return d.text(kDlgExpandButtonId).find("<<") != std::string::npos;
+    }
+    static void expand(DialogDriver& d) {
+        if (!expanded(d)) {
+            EXPECT_TRUE(d.click(kDlgExpandButtonId));
+        }
+    }
+
     std::vector<std::string> kor_, eng_;
 };
 
@@ -176,7 +186,7 @@ TEST_F(CharAttrDialogTest, AFaceForAllGroupsGivesEveryGroupItsFace) {
                       EXPECT_EQ(d.itemCount(kFaceList), 2);
                       EXPECT_EQ(d.itemText(kFaceList, 0), "LatinA");
                       EXPECT_TRUE(d.select(kFaceList, 0));
-                      EXPECT_TRUE(d.click(kDlgExpandButtonId));
+                      expand(d);
                       EXPECT_TRUE(d.setSpin(kRatioSpin, 80));
                       EXPECT_TRUE(d.click(IDOK));
                   }),
@@ -217,6 +227,7 @@ TEST_F(CharAttrDialogTest, MixedValuesStayUnsetUnlessTouched) {
     ASSERT_EQ(run(&rec, kCharAttrForReplace,
                   [](DialogDriver& d) {
                       EXPECT_TRUE(d.setCheck(kBoldBox, 1));
+                      expand(d);
                       EXPECT_TRUE(d.select(kShadeColourList, 8));
                       EXPECT_TRUE(d.click(kMatchButton));
                   }),
@@ -239,6 +250,23 @@ TEST_F(CharAttrDialogTest, WithoutABlockTheSecondPassIsNeverOffered) {
     }
 }
 
+// The combos above the expand button are as high as their field when
+// closed: collapsed, the dialog ends below the button and above the ratio
+// spin, and shows no cut control of the lower part.
+TEST_F(CharAttrDialogTest, CollapsedItEndsAboveItsLowerPart) {
+    CharShapeDlgData rec = caretRecord();
+    run(&rec, kCharAttrForReplace, [](DialogDriver& d) {
+        if (expanded(d)) {
+            EXPECT_TRUE(d.click(kDlgExpandButtonId));
+        }
+        RECT client;
+        GetClientRect(d.dialog(), &client);
+        EXPECT_GE(client.bottom, d.itemRect(kDlgExpandButtonId).bottom);
+        EXPECT_LE(client.bottom, d.itemRect(kRatioSpin).top);
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+}
+
 TEST_F(CharAttrDialogTest, ResetAndReverse) {
     CharShapeDlgData rec = caretRecord();
     rec.attrValue[0] = rec.attrValue[2] = rec.attrValue[5] = 1;  // italic, underline, superscript
@@ -246,7 +274,7 @@ TEST_F(CharAttrDialogTest, ResetAndReverse) {
     ASSERT_EQ(run(&rec, kCharAttrForCaret,
                   [](DialogDriver& d) {
                       EXPECT_EQ(d.checkState(kSuperRadio), 1);
-                      EXPECT_TRUE(d.click(kDlgExpandButtonId));
+                      expand(d);
                       EXPECT_TRUE(d.click(kResetButton));
                       EXPECT_EQ(d.checkState(kItalicBox), 0);
                       EXPECT_EQ(d.checkState(kSuperRadio), 0);
@@ -268,7 +296,7 @@ TEST_F(CharAttrDialogTest, ResetAndReverse) {
     // Reversed again: the shade goes and the shade colour writes.
     ASSERT_EQ(run(&rec, kCharAttrForCaret,
                   [](DialogDriver& d) {
-                      EXPECT_TRUE(d.click(kDlgExpandButtonId));
+                      expand(d);
                       EXPECT_TRUE(d.click(kReverseButton));
                       EXPECT_TRUE(d.click(IDOK));
                   }),
@@ -284,7 +312,7 @@ TEST_F(CharAttrDialogTest, SpacingForAllGroupsTakesTheGroupsFlagsAway) {
     ASSERT_EQ(run(&rec, kCharAttrForCaret,
                   [](DialogDriver& d) {
                       EXPECT_EQ(d.spinValue(kSpacingSpin), 0);
-                      EXPECT_TRUE(d.click(kDlgExpandButtonId));
+                      expand(d);
                       EXPECT_TRUE(d.setSpin(kSpacingSpin, -10));
                       EXPECT_TRUE(d.setSpin(kShadeSpin, 30));
                       EXPECT_TRUE(d.click(IDOK));

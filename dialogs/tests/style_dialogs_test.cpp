@@ -23,6 +23,7 @@
 #include "platform/charcode/convert.h"
 #include "platform/folders.h"
 #include "platform/ui/dialogs/tests/dialog_test_support.h"
+#include "platform/ui/menus/menu.h"
 
 namespace {
 
@@ -246,6 +247,26 @@ TEST_F(StyleDialogsTest, DeletingAskedForAStyleInUseMovesItsParagraphs) {
     });
     EXPECT_EQ(Style_Count(), 1);
     EXPECT_TRUE(boxes_.empty());
+}
+
+// A right click on the list offers add, define and delete, named as their
+// buttons; what is chosen is done.
+TEST_F(StyleDialogsTest, TheListsContextMenuDoesWhatTheButtonsDo) {
+    std::vector<std::string> offered;
+    Ui_SetMenuTrackHook([&](HMENU menu) -> UINT {
+        for (int i = 0; i < GetMenuItemCount(menu); ++i)
+            offered.push_back(Ui_MenuItemText(menu, static_cast<UINT>(i), MF_BYPOSITION));
+        return 20003;  // delete
+    });
+    runStyles([](DialogDriver& d) {
+        EXPECT_TRUE(d.select(kStyleList, 2));
+        SendMessage(d.dialog(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(d.item(kStyleList)), 0);
+        EXPECT_EQ(d.itemCount(kStyleList), 2);
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    Ui_SetMenuTrackHook(nullptr);
+    EXPECT_EQ(offered, (std::vector<std::string>{"&Add", "&Define", "De&lete"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{names()[0], "Heading"}));
 }
 
 TEST_F(StyleDialogsTest, MovingNeverTouchesTheFirstStyle) {

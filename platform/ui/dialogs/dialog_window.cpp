@@ -144,6 +144,19 @@ void applyExpand(HWND h, DialogState& d, bool expanded) {
     }
 }
 
+// The bottom edge of a control in pixels. A combo's template height is the
+// height with its list open; closed it is as high as its field.
+int controlBottom(HWND h, const DialogState& d, const DialogControl& c) {
+    const int templateBottom = Dlg_ToPixelsY(d, c.y + c.height);
+    if (c.className != "combobox" && c.className != "historycombo") return templateBottom;
+    HWND combo = c.id >= 0 ? GetDlgItem(h, c.id) : nullptr;
+    RECT r;
+    if (!combo || !GetWindowRect(combo, &r)) return templateBottom;
+    POINT bottom{r.left, r.bottom};
+    ScreenToClient(h, &bottom);
+    return std::min(templateBottom, static_cast<int>(bottom.y));
+}
+
 // The collapsed height: below the lowest control that starts above the
 // expand button's bottom edge.
 void setUpExpand(HWND h, DialogState& d, const DialogTemplate& t, int* state) {
@@ -155,10 +168,11 @@ void setUpExpand(HWND h, DialogState& d, const DialogTemplate& t, int* state) {
     const int split = button->y + button->height;
     int bottom = 0;
     for (const DialogControl& c : t.controls)
-        if (c.y < split) bottom = std::max(bottom, c.y + c.height);
+        if (c.y < split) bottom = std::max(bottom, controlBottom(h, d, c));
     d.expandable = true;
     d.expandedHeight = Dlg_ToPixelsY(d, t.height);
-    d.collapsedHeight = std::min(d.expandedHeight, Dlg_ToPixelsY(d, bottom + kCollapsedMargin));
+    d.collapsedHeight =
+        std::min(d.expandedHeight, bottom + Dlg_ToPixelsY(d, kCollapsedMargin));
     const bool expanded = *state != 0;
     *state = expanded ? 1 : 0;
     if (HWND b = GetDlgItem(h, kDlgExpandButtonId); b && expanded)
