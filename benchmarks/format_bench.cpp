@@ -27,7 +27,7 @@ namespace {
 // The page shown redrawn whole, as after a scroll; answers the seconds.
 double redrawPage(bench::LongDocumentWindow& window) {
     return bench::timed([&] {
-        g_modelView->invalidate(kRedrawFull, g_view->shownText, 0);
+        View_DoInvalidate(kRedrawFull, g_view->shownText, 0);
         window.settle();
     });
 }

@@ -12,9 +12,10 @@
 #include "commands/edit_action_support.h"
 #include "commands/format_dialogs_link.h"
 #include "layout/edit/block.h"
+#include "layout/edit/caret.h"
+#include "layout/edit/typing.h"
 #include "model/attr_pool.h"
 #include "model/document.h"
-#include "model/edit_link.h"
 #include "model/page_geometry.h"
 #include "model/shape_format.h"
 #include "model/text_edit.h"
@@ -90,7 +91,7 @@ void actCharAttr() {
     }
     Cmd_SetResult(1);
     if (!(flags & kPhasePerform)) return;
-    g_modelEditing->flushComposition();
+    Ime_FlushComposition(0);
     Cmd_SetResult(CharShape_ApplyToBlock(rec->matchUsed ? &rec->match : nullptr, rec->set));
 }
 
@@ -116,7 +117,7 @@ void actParaAttr() {
     }
     Cmd_SetResult(1);
     if (!(flags & kPhasePerform)) return;
-    g_modelEditing->flushComposition();
+    Ime_FlushComposition(0);
     Cmd_SetResult(ParaShape_ApplyChange(rec->matchUsed ? &rec->match : nullptr, rec->set));
 }
 
@@ -205,7 +206,7 @@ int copyFormatAtCaret() {
 
 int applyCopiedFormat() {
     if (!g_copied.hasChar && !g_copied.hasPara) return 0;
-    g_modelEditing->flushComposition();
+    Ime_FlushComposition(0);
     int ok = 1;
     if (g_copied.hasChar) {
         CharShapeDlgData rec;
@@ -339,7 +340,7 @@ void actParaProtect() {
         Para_SetBreakProtect(kind);
     else
         Para_ClearBreakProtect(kind);
-    g_modelEditing->setCaret(g_caret->para, g_caret->index);
+    Caret_DoSetPos(g_caret->para, g_caret->index);
     Cmd_SetResult(1);
 }
 

@@ -11,6 +11,7 @@
 #include "commands/dispatcher.h"
 #include "commands/format_dialogs_link.h"
 #include "commands/tests/editing_fixture.h"
+#include "layout/edit/caret.h"
 #include "model/action_phase.h"
 #include "model/attr_pool.h"
 #include "model/document.h"
@@ -212,7 +213,7 @@ TEST_F(FormatActionsTest, TheSecondPassOfTheCharacterDialogPicksTheCharactersToC
 
 TEST_F(FormatActionsTest, WithoutABlockTheCaretTakesTheShapeForWhatIsTyped) {
     Paragraph* p = setBody({"ab"});
-    g_modelEditing->setCaret(p, 1);
+    Caret_DoSetPos(p, 1);
     dialogs_.onChar = [](CharShapeDlgData* rec, int mode) {
         EXPECT_EQ(mode, kCharDlgCaret);
         rec->attrValue[2] = 1;
@@ -261,7 +262,7 @@ TEST_F(FormatActionsTest, FormatCopyTakesTheCaretsFormatAndGivesItToABlock) {
     Paragraph* p = setBody({"abc", "def"});
     setChars(p, 0, 3, [](CharShape& s) { s.attrs |= kAttrItalic; s.color = 4; });
     setShape(p, [](ParaShape& s) { s.align = kAlignCenter; });
-    g_modelEditing->setCaret(p, 1);
+    Caret_DoSetPos(p, 1);
     std::int32_t offered = -1;
     dialogs_.onCopy = [&](std::int32_t* kind) {
         offered = *kind;

@@ -76,7 +76,7 @@ TEST_F(FindFormatTest, ReplacingBoldTextOnlyLeavesTheRestAsItWas) {
     bold.attrs |= kAttrBold;
     const std::int32_t boldIndex = Pool_Intern(bold);
     for (int i = 3; i < 5; ++i) ASSERT_EQ(Para_SetCharShapeAt(p, i, boldIndex), 1);
-    g_modelEditing->setCaret(p, 0);
+    Caret_DoSetPos(p, 0);
 
     int asked = 0;
     L20_SetDialogHook([&](DialogDriver& d) {
