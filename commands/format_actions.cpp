@@ -69,22 +69,22 @@ int askWithSecondPass(Data* set, Data* match, std::int32_t* matchUsed, bool bloc
     }
 }
 
-void actCharAttr() {
-    CharAttrRecord local;
-    CharAttrRecord* rec = recordOf(&local);
+// The character and paragraph actions run the same three phases over their
+// own record: defaults from the caret, the dialog with its second pass, and
+// the change applied to the block or the matching paragraphs.
+template <typename Record, typename Defaults, typename Ask, typename Apply>
+void runFormatAction(Defaults defaults, Ask ask, Apply apply) {
+    Record local;
+    Record* rec = recordOf(&local);
     const int flags = Cmd_GetFlags();
     const bool block = blockOrCells();
     if (flags & kPhaseDefaults) {
-        *rec = CharAttrRecord{};
-        CharShape_GetCommon(&rec->set, 0);
-        dropMixedValues(&rec->set);
+        *rec = Record{};
+        defaults(&rec->set);
     }
     if (flags & kPhaseDialog) {
         rec->matchUsed = 0;
-        const int ok = askWithSecondPass(
-            &rec->set, &rec->match, &rec->matchUsed, block,
-            [](CharShapeDlgData* r, int mode) { return g_formatDialogs->askCharAttr(r, mode); });
-        if (!ok) {
+        if (!askWithSecondPass(&rec->set, &rec->match, &rec->matchUsed, block, ask)) {
             Cmd_SetResult(0);
             return;
         }
@@ -92,33 +92,30 @@ void actCharAttr() {
     Cmd_SetResult(1);
     if (!(flags & kPhasePerform)) return;
     Ime_FlushComposition(0);
-    Cmd_SetResult(CharShape_ApplyToBlock(rec->matchUsed ? &rec->match : nullptr, rec->set));
+    Cmd_SetResult(apply(rec->matchUsed ? &rec->match : nullptr, rec->set));
+}
+
+void actCharAttr() {
+    runFormatAction<CharAttrRecord>(
+        [](CharShapeDlgData* set) {
+            CharShape_GetCommon(set, 0);
+            dropMixedValues(set);
+        },
+        [](CharShapeDlgData* r, int mode) { return g_formatDialogs->askCharAttr(r, mode); },
+        [](const CharShapeDlgData* match, const CharShapeDlgData& set) {
+            return CharShape_ApplyToBlock(match, set);
+        });
 }
 
 void actParaAttr() {
-    ParaAttrRecord local;
-    ParaAttrRecord* rec = recordOf(&local);
-    const int flags = Cmd_GetFlags();
-    const bool block = blockOrCells();
-    if (flags & kPhaseDefaults) {
-        *rec = ParaAttrRecord{};
-        ParaShape_GetCommon(&rec->set, 0);
-    }
-    if (flags & kPhaseDialog) {
-        rec->matchUsed = 0;
-        const int ok = askWithSecondPass(
-            &rec->set, &rec->match, &rec->matchUsed, block, [](ParaShapeDlgData* r, int mode) {
-                return g_formatDialogs->askParaAttr(r, Cmd_ParaDlgContext(mode));
-            });
-        if (!ok) {
-            Cmd_SetResult(0);
-            return;
-        }
-    }
-    Cmd_SetResult(1);
-    if (!(flags & kPhasePerform)) return;
-    Ime_FlushComposition(0);
-    Cmd_SetResult(ParaShape_ApplyChange(rec->matchUsed ? &rec->match : nullptr, rec->set));
+    runFormatAction<ParaAttrRecord>(
+        [](ParaShapeDlgData* set) { ParaShape_GetCommon(set, 0); },
+        [](ParaShapeDlgData* r, int mode) {
+            return g_formatDialogs->askParaAttr(r, Cmd_ParaDlgContext(mode));
+        },
+        [](const ParaShapeDlgData* match, const ParaShapeDlgData& set) {
+            return ParaShape_ApplyChange(match, set);
+        });
 }
 
 void actParaBorder() {
