@@ -324,7 +324,7 @@ bool startsWith(const std::string& s, const char* prefix) {
 bool DocFile_CanSaveTag(const std::string& tag) {
     static const char* const kBuilt[] = {"JWD",    "JWD30",    "JWD21",    "JWD20",  "JWT",
                                          "STY",    "STY30",    "STY21",    "STY20",  "JML",
-                                         "JML/KS", "JML/KSSM", "JML/SJIS", "JML/GB", "JML/BF"};
+                                         "JML/KS", "JML/KSSM", "JML/SJIS", "JML/GB", "JML/BF", "QWP"};
     // Text in every code, one line per paragraph or as laid out; RTF in the
     // code chosen ("DOC" is RTF under the other name).
     if (startsWith(tag, "ASC/") || startsWith(tag, "TYP/")) return true;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct Paragraph;
@@ -55,6 +56,15 @@ enum class LaidOut { kNo, kYes };
 // The text writer. 1 when no error is pending at the end.
 int TextFile_WritePlain(const WriteRange& range, const std::string& path, int code,
                         LaidOut laidOut);
+// Writes a file whole or not at all: `write` fills a new file beside the
+// target, which then takes the target's name. 1 on success.
+int TextFile_WriteReplacing(const std::string& path, const std::function<bool(int fd)>& write);
+
+// The QWP export of the current document's body, as laid out: -1 when the
+// file could not be written (the error pending), else the number of lines
+// cut at the form's 160 bytes (a warning pending when there are any).
+int Qwp_Export(const std::string& path);
+
 // Characters the last TextFile_WritePlain could not write in its code.
 std::int32_t TextFile_LastMissing();
 

@@ -337,23 +337,6 @@ std::string formatText(std::string format, std::string_view path, long long n) {
     return format;
 }
 
-// The target never holds half a file: the text goes to a new file in its
-// folder that then takes the target's name.
-int writeReplacing(const std::string& path, const std::function<bool(int fd)>& write) {
-    std::string temp;
-    const int fd = L20_FileCreateUnique(Path_Folder(path) + "." + Path_Leaf(path) + ".$$$", &temp);
-    if (fd < 0) return 0;
-    bool ok = write(fd) && L20_FileSync(fd) == 0;
-    ok = L20_FileClose(fd) == 0 && ok;
-    ok = ok && L20_GetError() == 0 && L20_FileModeLike(temp.c_str(), path.c_str(), 0666) == 0 &&
-         L20_FileRename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ErrorScope dropped;
-        L20_FileDelete(temp.c_str());
-    }
-    return ok ? 1 : 0;
-}
-
 WriteRange blockOrWhole() {
     WriteRange range;
     TextPos start, end;
@@ -368,6 +351,23 @@ WriteRange blockOrWhole() {
 
 }  // namespace
 
+// The target never holds half a file: the text goes to a new file in its
+// folder that then takes the target's name.
+int TextFile_WriteReplacing(const std::string& path, const std::function<bool(int fd)>& write) {
+    std::string temp;
+    const int fd = L20_FileCreateUnique(Path_Folder(path) + "." + Path_Leaf(path) + ".$$$", &temp);
+    if (fd < 0) return 0;
+    bool ok = write(fd) && L20_FileSync(fd) == 0;
+    ok = L20_FileClose(fd) == 0 && ok;
+    ok = ok && L20_GetError() == 0 && L20_FileModeLike(temp.c_str(), path.c_str(), 0666) == 0 &&
+         L20_FileRename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ErrorScope dropped;
+        L20_FileDelete(temp.c_str());
+    }
+    return ok ? 1 : 0;
+}
+
 std::int32_t TextFile_LastMissing() {
     return g_lastMissing;
 }
@@ -376,7 +376,7 @@ int TextFile_WritePlain(const WriteRange& range, const std::string& path, int co
                         LaidOut laidOut) {
     g_lastMissing = 0;
     if (!Doc_RequireCurrent()) return 0;
-    return writeReplacing(path, [&](int fd) {
+    return TextFile_WriteReplacing(path, [&](int fd) {
         CodeWriter out(fd, code);
         out.mark();
         PlainWalk walk(out, code, laidOut);
@@ -406,6 +406,8 @@ int TextFile_SaveByTag(const std::string& path, const std::string& tag) {
     } else if (kind == "HTM" || kind == "JML") {
         ok = TextFile_ExportByConverter(path, TextFile_CodeFromName(codeName, kTextKs),
                                         kind == "HTM" ? 1 : 0);
+    } else if (kind == "QWP") {
+        ok = Qwp_Export(path) >= 0;
     } else if (kind == "RTF" || kind == "DOC") {
         ok = RtfW_WriteFile(range, path, TextFile_CodeFromName(codeName, kTextKs));
     } else {

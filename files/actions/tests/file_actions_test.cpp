@@ -744,7 +744,7 @@ TEST_F(FileActionsTest, SavingAsAKindNotBuiltYetSaysSo) {
         const char* tag;
         const char* name;
     };
-    for (const Case c : {Case{"HTM/KS", "HTML"}, Case{"QWP", "QWP export"}}) {
+    for (const Case c : {Case{"HTM/KS", "HTML"}}) {
         SCOPED_TRACE(c.tag);
         wires_.onSaveAs = [&](char* name, char* tag, int) {
             std::snprintf(name, kPathBytes, "%s", file("out.txt").c_str());
