@@ -27,6 +27,22 @@ void Dlg_SetExtendState(const char* extendKey, int state) {
     L20_WriteIniInt(kDlgExtendSection, extendKey, state, kDlgConfigFile);
 }
 
+int Dlg_ExtendAllStates(int mode) {
+    bool anyOpen = false, anyClosed = false;
+    for (std::string_view file : {std::string_view(kDlgConfigFile), std::string_view("JWDWAPP.INI")})
+        for (const std::string& key : L20_GetIniKeys(kDlgExtendSection, file)) {
+            if (mode == 0 || mode == 1) {
+                L20_WriteIniInt(kDlgExtendSection, key, mode == 0 ? 1 : 0, file);
+                continue;
+            }
+            (L20_GetIniInt(kDlgExtendSection, key, 0, file) != 0 ? anyOpen : anyClosed) = true;
+        }
+    if (mode != 2) return mode;
+    if (anyOpen && !anyClosed) return 1;
+    if (anyClosed && !anyOpen) return 0;
+    return 2;
+}
+
 int Dlg_RunExpandable(int templateId, const char* extendKey, int defaultState, HWND owner,
                       DLGPROC proc, void* record) {
     int state = Dlg_ExtendState(extendKey, defaultState);

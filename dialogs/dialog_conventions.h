@@ -38,6 +38,10 @@ int Dlg_RunExpandable(int templateId, const char* extendKey, int defaultState, H
 // The state an expandable dialog opens in, and setting it.
 int Dlg_ExtendState(const char* extendKey, int defaultState);
 void Dlg_SetExtendState(const char* extendKey, int state);
+// Every "Dialog Extend" key of the program's two settings files: mode 0
+// sets them all to 1 (expanded), mode 1 to 0. Mode 2 only asks: 0 when all
+// are 0, 1 when none is, 2 when they differ (or there are none).
+int Dlg_ExtendAllStates(int mode);
 
 // Help by topic key in the program's help.
 void Dlg_ShowHelp(HWND dialog, const char* topicKey);

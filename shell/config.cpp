@@ -285,6 +285,14 @@ int DocFile_ApplyConfigDefaults() {
                                   cfg.Paperfooterlen,  cfg.Papergutterlen};
     g_working.paperSizes = kPaperTable;
     if (cfg.Paperlogpaper == 0) g_working.paperSizes[0] = {cfg.Paperpagewid, cfg.Paperpagelen};
+    // New documents take their paper from here; a size of the user's own
+    // is kept in the paper table's first entry.
+    for (int i = 0; i < kPageSetupConfigValues; ++i)
+        g_defPageSetup[i] = g_working.defaultPageSetup[static_cast<std::size_t>(i)];
+    if (cfg.Paperlogpaper == 0) {
+        g_paperSizes[0] = cfg.Paperpagelen;
+        g_paperSizes[10] = cfg.Paperpagewid;
+    }
     if (cfg.EtcPhyPaper != 0) {
         cfg.PhyPaperWid = kPaperTable[cfg.EtcPhyPaper].width;
         cfg.PhyPaperLen = kPaperTable[cfg.EtcPhyPaper].length;

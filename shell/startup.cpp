@@ -87,6 +87,7 @@
 #include "shell/shutdown.h"
 #include "shell/table_settings.h"
 #include "shell/toolbars.h"
+#include "shell/options_action.h"
 #include "shell/view_option_actions.h"
 #include "tools/add_ons.h"
 #include "tools/writing_tools.h"
@@ -432,6 +433,7 @@ void App_InstallCommandHandlers() {
     App_InstallAutoSaveAction();
     Shell_InstallViewOptionActions();
     App_InstallDrawOptionsAction();
+    Shell_InstallOptionsAction();
 }
 
 void App_InstallModelHooks() {

@@ -11,6 +11,7 @@
 #include "platform/input/ime.h"
 #include "platform/tests/test_support.h"
 #include "shell/input_options.h"
+#include "shell/options_action.h"
 
 namespace {
 
@@ -176,3 +177,70 @@ TEST_F(ConfigTest, ASaveThatCannotWriteReportsIt) {
 }
 
 }  // namespace
+
+// The options sheet's OK: the settings reach the file at once, not only at
+// the end of the run, and new documents take the paper chosen.
+class OptionsOkTest : public ConfigTest {
+  protected:
+    OptionsOkTest() : savedDefaults_(g_defPageSetup) { Shell_InstallOptionsAction(); }
+    ~OptionsOkTest() override {
+        g_systemOptions.install(nullptr);
+        g_defPageSetup = savedDefaults_;
+        DocFile_ApplyConfigDefaults();
+    }
+    PageSetup savedDefaults_;
+};
+
+TEST_F(OptionsOkTest, SettingsAreSavedOnOkAndHoldAfterARestart) {
+    runOnce();
+    const SysOptionsRecord before = g_systemOptions->settings();
+    SysOptionsRecord after = before;
+    after.EtcbTimedSaveInterval = 1;
+    after.EtcTimedSaveInterval = 1;
+    after.paper = {4, 0, 19800, 15300, 1417, 1063, 2126, 2126, 1063, 1063, 0};  // Letter
+    ASSERT_EQ(g_systemOptions->apply(before, after), 1);
+    // In the file before any shutdown step: a crash now keeps them.
+    EXPECT_EQ(saved("EtcTimedSaveInterval"), "1");
+    EXPECT_EQ(saved("Paperlogpaper"), "4");
+    EXPECT_EQ(g_defPageSetup[kPsPaperKind], 4);
+    EXPECT_EQ(g_defPageSetup[kPsWidth], 15300);
+
+    // The next run.
+    Config_Current() = EnvConfig{};
+    g_defPageSetup = PageSetup_BuiltIn();
+    Config_LoadCurrent();
+    DocFile_ApplyConfigDefaults();
+    EXPECT_EQ(Config_Current().EtcTimedSaveInterval, 1);
+    EXPECT_EQ(g_defPageSetup[kPsPaperKind], 4);
+    EXPECT_EQ(g_defPageSetup[kPsLength], 19800);
+}
+
+TEST_F(OptionsOkTest, AnOwnPaperSizeReachesThePaperTable) {
+    Config_Current().Paperlogpaper = 0;
+    Config_Current().Paperpagewid = 9000;
+    Config_Current().Paperpagelen = 12000;
+    DocFile_ApplyConfigDefaults();
+    EXPECT_EQ(Paper_Width(0), 9000);
+    EXPECT_EQ(Paper_Length(0), 12000);
+    EXPECT_EQ(g_defPageSetup[kPsPaperKind], 0);
+}
+
+TEST_F(OptionsOkTest, TheSheetRecordCarriesEveryPageBothWays) {
+    EnvConfig cfg;
+    cfg.HtmlTextShadePercent = 40;
+    cfg.Papergutterlen = 77;
+    cfg.EmailSaveID = "RTF/GB";
+    cfg.DefaultDrawingObjectAnchor = 2;
+    cfg.EtcDeleteEmptyLine = 1;
+    const SysOptionsRecord r = Options_FromConfig(cfg);
+    EXPECT_EQ(r.htmlShadePercents[2], 40);
+    EXPECT_EQ(r.paper[10], 77);
+    EXPECT_EQ(r.emptyLinesTakeNoHeight, 1);
+    EnvConfig back;
+    Options_ToConfig(r, &back);
+    EXPECT_EQ(back.HtmlTextShadePercent, 40);
+    EXPECT_EQ(back.Papergutterlen, 77);
+    EXPECT_EQ(back.EmailSaveID, "RTF/GB");
+    EXPECT_EQ(back.DefaultDrawingObjectAnchor, 2);
+    EXPECT_EQ(back.EtcDeleteEmptyLine, 1);
+}

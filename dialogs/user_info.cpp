@@ -1,0 +1,139 @@
+#include "dialogs/user_info.h"
+
+#include <string>
+
+#include "dialogs/dialog_conventions.h"
+#include "platform/ini_access.h"
+#include "platform/resources/res_ids.h"
+#include "platform/resources/res_module.h"
+#include "platform/ui/dialogs/dialog.h"
+
+namespace {
+
+constexpr std::string_view kValueSection = "User Information 97";
+constexpr std::string_view kLabelSection = "User Information String 97";
+constexpr int kOwnItemsTemplate = RES_DIALOG(646);
+constexpr int kFirstStandardLabel = RES_TEXT(6080);
+constexpr int kNumberedLabel = RES_TEXT(6094);
+constexpr int kFirstOwnLabel = RES_TEXT(9775);
+constexpr int kOwnLabelsNamed = 4;
+
+// Own items dialog.
+constexpr int kFirstLabelEdit = 1011;
+constexpr int kFirstValueEdit = 1031;
+// Options page.
+constexpr int kFirstLabelStatic = 3001;
+constexpr int kFirstStandardEdit = 3021;
+constexpr int kOwnItemsButton = 3041;
+
+std::string text(int id) {
+    return L20_LoadResString(L20_CurrentResModule(), id);
+}
+std::string ownKey(int i) {
+    return "UserKey" + std::to_string(i);
+}
+std::string defaultOwnLabel(int i) {
+    if (i < kOwnLabelsNamed) return text(kFirstOwnLabel + i);
+    return text(kNumberedLabel) + std::to_string(i - kOwnLabelsNamed + 1);
+}
+void setEdit(HWND d, int id, const std::string& value, std::size_t limit) {
+    SendDlgItemMessage(d, id, kEditLimitText, static_cast<WPARAM>(limit), 0);
+    SetDlgItemText(d, id, value.c_str());
+}
+
+bool hasLabels() {
+    for (const std::string& key : L20_GetIniKeys(kLabelSection, kDlgConfigFile))
+        if (key != "FirstStart") return true;
+    return false;
+}
+
+LRESULT ownItemsProc(HWND d, UINT m, WPARAM w, LPARAM) {
+    if (m == WM_INITDIALOG) {
+        for (int i = 0; i < kUserInfoOwnItems; ++i) {
+            const std::string key = ownKey(i);
+            setEdit(d, kFirstLabelEdit + i, L20_GetIniString(kLabelSection, key, "", kDlgConfigFile),
+                    kUserInfoLabelLimit);
+            setEdit(d, kFirstValueEdit + i, L20_GetIniString(kValueSection, key, "", kDlgConfigFile),
+                    kUserInfoValueLimit);
+        }
+        SetFocus(GetDlgItem(d, kFirstLabelEdit));
+        return 0;
+    }
+    if (m != WM_COMMAND) return 0;
+    const int id = LOWORD(w);
+    if (id == IDOK) {
+        int ok = 1;
+        for (int i = 0; i < kUserInfoOwnItems && ok; ++i) {
+            const std::string key = ownKey(i);
+            ok = L20_WriteIniString(kLabelSection, key.c_str(),
+                                    Dlg_ItemText(d, kFirstLabelEdit + i).c_str(), kDlgConfigFile) &&
+                 L20_WriteIniString(kValueSection, key.c_str(),
+                                    Dlg_ItemText(d, kFirstValueEdit + i).c_str(), kDlgConfigFile);
+        }
+        L20_EndDialog(d, ok);
+        return 1;
+    }
+    return Dlg_EndOrHelp(d, id, "USER_INFO_HELP", 0);
+}
+
+}  // namespace
+
+std::string UserInfo_Get(int index) {
+    if (index < 0 || index >= kUserInfoStandardItems) return {};
+    return L20_GetIniString(kValueSection, kUserInfoKeys[static_cast<std::size_t>(index)], "",
+                            kDlgConfigFile);
+}
+
+int UserInfo_Set(int index, std::string_view value) {
+    if (index < 0 || index >= kUserInfoStandardItems) return 0;
+    const std::string key(kUserInfoKeys[static_cast<std::size_t>(index)]);
+    return L20_WriteIniString(kValueSection, key.c_str(), std::string(value).c_str(),
+                              kDlgConfigFile);
+}
+
+void DlgUserInfo_WriteDefaultLabels() {
+    for (int i = 0; i < kUserInfoStandardItems; ++i) {
+        const std::string key(kUserInfoKeys[static_cast<std::size_t>(i)]);
+        L20_WriteIniString(kLabelSection, key.c_str(), text(kFirstStandardLabel + i).c_str(),
+                           kDlgConfigFile);
+    }
+    for (int i = 0; i < kUserInfoOwnItems; ++i) {
+        const std::string key = ownKey(i);
+        L20_WriteIniString(kLabelSection, key.c_str(), defaultOwnLabel(i).c_str(), kDlgConfigFile);
+        L20_WriteIniString(kValueSection, key.c_str(), "", kDlgConfigFile);
+    }
+}
+
+int DlgUserInfo_Run(HWND owner) {
+    return Dlg_RunModal(kOwnItemsTemplate, owner, &ownItemsProc, nullptr) == 1 ? 1 : 0;
+}
+
+LRESULT DlgSysOptions_UserInfoPage(HWND d, UINT m, WPARAM w, LPARAM) {
+    switch (m) {
+        case WM_INITDIALOG:
+            // A first start finds no labels: fields and dialogs need them.
+            // (The start-up notice's own key does not count.)
+            if (!hasLabels()) DlgUserInfo_WriteDefaultLabels();
+            for (int i = 0; i < kUserInfoStandardItems; ++i) {
+                const std::string label = L20_GetIniString(
+                    kLabelSection, kUserInfoKeys[static_cast<std::size_t>(i)], "", kDlgConfigFile);
+                if (!label.empty())
+                    SetDlgItemText(d, kFirstLabelStatic + i, (label + ":").c_str());
+                setEdit(d, kFirstStandardEdit + i, UserInfo_Get(i), kUserInfoValueLimit);
+            }
+            SetFocus(GetDlgItem(d, kFirstStandardEdit));
+            return 0;
+        case WM_COMMAND:
+            if (LOWORD(w) != kOwnItemsButton) return 0;
+            DlgUserInfo_Run(d);
+            return 1;
+        case kTabPageApply: {
+            int ok = 1;
+            for (int i = 0; i < kUserInfoStandardItems && ok; ++i)
+                ok = UserInfo_Set(i, Dlg_ItemText(d, kFirstStandardEdit + i));
+            return ok;
+        }
+        default:
+            return 0;
+    }
+}

@@ -1,0 +1,139 @@
+#include "shell/options_action.h"
+
+#include "commands/action_table.h"
+#include "commands/dispatcher.h"
+#include "model/doc_windows.h"
+#include "model/subtext.h"
+#include "platform/input/ime.h"
+#include "shell/input_options.h"
+#include "shell/menus.h"
+
+namespace {
+
+constexpr int kActOptions = 245;
+constexpr int kActUserKeyDefine = 246;
+
+// The paper values in the order of the sheet's record.
+constexpr std::int32_t EnvConfig::*kPaperFields[11] = {
+    &EnvConfig::Paperlogpaper,     &EnvConfig::Paperlandscape,   &EnvConfig::Paperpagelen,
+    &EnvConfig::Paperpagewid,      &EnvConfig::Papertopmargin,   &EnvConfig::Paperbottommargin,
+    &EnvConfig::Paperleftmargin,   &EnvConfig::Paperrightmargin, &EnvConfig::Paperheaderlen,
+    &EnvConfig::Paperfooterlen,    &EnvConfig::Papergutterlen};
+constexpr std::int32_t EnvConfig::*kHtmlColourFields[5] = {
+    &EnvConfig::HtmlTagColor, &EnvConfig::HtmlTagNameColor, &EnvConfig::HtmlTagAttrColor,
+    &EnvConfig::HtmlCommentColor, &EnvConfig::HtmlTextColor};
+constexpr std::int32_t EnvConfig::*kShadeColourFields[3] = {
+    &EnvConfig::HtmlTagShadeColor, &EnvConfig::HtmlCommentShadeColor,
+    &EnvConfig::HtmlTextShadeColor};
+constexpr std::int32_t EnvConfig::*kShadePercentFields[3] = {
+    &EnvConfig::HtmlTagShadePercent, &EnvConfig::HtmlCommentShadePercent,
+    &EnvConfig::HtmlTextShadePercent};
+
+// Both directions of the copy, field by field, from one list.
+template <class Config, class Record>
+void copyFields(Config& c, Record& r, bool toRecord) {
+    const auto same = [toRecord](auto& configField, auto& recordField) {
+        if (toRecord)
+            recordField = configField;
+        else
+            configField = static_cast<std::remove_reference_t<decltype(configField)>>(recordField);
+    };
+    same(c.EtcSkipTbl, r.EtcSkipTbl);
+    same(c.EtcInsModeLock, r.EtcInsModeLock);
+    same(c.VCenterInTable, r.VCenterInTable);
+    same(c.EtcSmartQuot, r.EtcSmartQuot);
+    same(c.EtcUseVBracket, r.EtcUseVBracket);
+    same(c.EtcbSaveInterval, r.EtcbSaveInterval);
+    same(c.EtcSaveInterval, r.EtcSaveInterval);
+    same(c.EtcbTimedSaveInterval, r.EtcbTimedSaveInterval);
+    same(c.EtcTimedSaveInterval, r.EtcTimedSaveInterval);
+    same(c.EtcDoBackUp, r.EtcDoBackUp);
+    same(c.FileCompress, r.FileCompress);
+    same(c.bSavePrevImage, r.bSavePrevImage);
+    same(c.EmailSaveID, r.EmailSaveID);
+    for (std::size_t i = 0; i < 11; ++i) same(c.*kPaperFields[i], r.paper[i]);
+    same(c.LoadAscMode, r.LoadAscMode);
+    same(c.LoadAscCodeType, r.LoadAscCodeType);
+    same(c.SaveAscCodeType, r.SaveAscCodeType);
+    same(c.PasteAscMode, r.PasteAscMode);
+    same(c.PasteAscCodeType, r.PasteAscCodeType);
+    same(c.ToClibAscCodeType, r.ToClibAscCodeType);
+    same(c.LoadHtmlMode, r.LoadHtmlMode);
+    same(c.LoadHtmlCodeType, r.LoadHtmlCodeType);
+    same(c.HtmlShapeConv, r.HtmlShapeConv);
+    same(c.HtmlLinkConv, r.HtmlLinkConv);
+    same(c.HtmlDrawConv, r.HtmlDrawConv);
+    same(c.HtmlTableConv, r.HtmlTableConv);
+    same(c.HtmlBackgrImgConv, r.HtmlBackgrImgConv);
+    same(c.HtmlReadHtmlCodeType, r.HtmlReadHtmlCodeType);
+    for (std::size_t i = 0; i < 5; ++i) same(c.*kHtmlColourFields[i], r.htmlColours[i]);
+    for (std::size_t i = 0; i < 3; ++i) {
+        same(c.*kShadeColourFields[i], r.htmlShadeColours[i]);
+        same(c.*kShadePercentFields[i], r.htmlShadePercents[i]);
+    }
+    same(c.DovizConvDocInfo, r.DovizConvDocInfo);
+    same(c.DovizConvCharFont, r.DovizConvCharFont);
+    same(c.DovizConvCharAttr, r.DovizConvCharAttr);
+    same(c.DovizConvCodeType, r.DovizConvCodeType);
+    same(c.BubbleHelp, r.BubbleHelp);
+    same(c.SaveWindowsPos, r.SaveWindowsPos);
+    same(c.ExitWithConfirm, r.ExitWithConfirm);
+    same(c.ToolBarSize, r.ToolBarSize);
+    same(c.EnableTextAssistant, r.EnableTextAssistant);
+    same(c.VisualScroll, r.VisualScroll);
+    same(c.HiColor1, r.HiColor1);
+    same(c.HiColor2, r.HiColor2);
+    same(c.DragToCreateFrame, r.DragToCreateFrame);
+    same(c.DefaultFrameObjectAnchor, r.DefaultFrameObjectAnchor);
+    same(c.DefaultDrawingObjectAnchor, r.DefaultDrawingObjectAnchor);
+    same(c.MenuMode, r.MenuMode);
+}
+
+class ShellOptions final : public SystemOptionsLink {
+  public:
+    SysOptionsRecord settings() override { return Options_FromConfig(Config_Current()); }
+
+    int apply(const SysOptionsRecord& before, const SysOptionsRecord& after) override {
+        EnvConfig& cfg = Config_Current();
+        Options_ToConfig(after, &cfg);
+        // New documents take the paper from here on.
+        DocFile_ApplyConfigDefaults();
+        // The options the input code keeps a copy of.
+        L20_ImeSetSmartQuotes(cfg.EtcSmartQuot);
+        Ui_SetInputOptions(cfg.EtcUseVBracket);
+        if (after.HiColor1 != before.HiColor1 || after.HiColor2 != before.HiColor2)
+            Doc_MarkAllForRedraw();
+        if (after.MenuMode != before.MenuMode) Menu_Load(cfg.MenuMode);
+        return Config_SaveCurrent();
+    }
+
+    void runKeyMapDialog() override { Cmd_Execute(kActUserKeyDefine, 0, nullptr, 0); }
+};
+ShellOptions g_shellOptions;
+
+void actOptions() {
+    Doc_SubEditLeave(0);
+    Cmd_SetResult(DlgSysOptions_Run(0));
+}
+
+}  // namespace
+
+SysOptionsRecord Options_FromConfig(const EnvConfig& cfg) {
+    SysOptionsRecord r;
+    EnvConfig copy = cfg;
+    copyFields(copy, r, true);
+    r.emptyLinesTakeNoHeight = cfg.EtcDeleteEmptyLine != 0 ? 1 : 0;
+    r.RibbonAlignButton = cfg.RibbonAlignButton;
+    return r;
+}
+
+void Options_ToConfig(const SysOptionsRecord& r, EnvConfig* cfg) {
+    SysOptionsRecord copy = r;
+    copyFields(*cfg, copy, false);
+    if (r.emptyLinesTakeNoHeight >= 0) cfg->EtcDeleteEmptyLine = r.emptyLinesTakeNoHeight ? 1 : 0;
+}
+
+void Shell_InstallOptionsAction() {
+    g_systemOptions.install(&g_shellOptions);
+    Cmd_InstallHandler(kActOptions, &actOptions);
+}
