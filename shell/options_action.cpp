@@ -94,17 +94,7 @@ class ShellOptions final : public SystemOptionsLink {
     SysOptionsRecord settings() override { return Options_FromConfig(Config_Current()); }
 
     int apply(const SysOptionsRecord& before, const SysOptionsRecord& after) override {
-        EnvConfig& cfg = Config_Current();
-        Options_ToConfig(after, &cfg);
-        // New documents take the paper from here on.
-        DocFile_ApplyConfigDefaults();
-        // The options the input code keeps a copy of.
-        L20_ImeSetSmartQuotes(cfg.EtcSmartQuot);
-        Ui_SetInputOptions(cfg.EtcUseVBracket);
-        if (after.HiColor1 != before.HiColor1 || after.HiColor2 != before.HiColor2)
-            Doc_MarkAllForRedraw();
-        if (after.MenuMode != before.MenuMode) Menu_Load(cfg.MenuMode);
-        return Config_SaveCurrent();
+        return Options_Apply(before, after);
     }
 
     void runKeyMapDialog() override { Cmd_Execute(kActUserKeyDefine, 0, nullptr, 0); }
@@ -131,6 +121,20 @@ void Options_ToConfig(const SysOptionsRecord& r, EnvConfig* cfg) {
     SysOptionsRecord copy = r;
     copyFields(*cfg, copy, false);
     if (r.emptyLinesTakeNoHeight >= 0) cfg->EtcDeleteEmptyLine = r.emptyLinesTakeNoHeight ? 1 : 0;
+}
+
+int Options_Apply(const SysOptionsRecord& before, const SysOptionsRecord& after) {
+    EnvConfig& cfg = Config_Current();
+    Options_ToConfig(after, &cfg);
+    // New documents take the paper from here on.
+    DocFile_ApplyConfigDefaults();
+    // The options the input code keeps a copy of.
+    L20_ImeSetSmartQuotes(cfg.EtcSmartQuot);
+    Ui_SetInputOptions(cfg.EtcUseVBracket);
+    if (after.HiColor1 != before.HiColor1 || after.HiColor2 != before.HiColor2)
+        Doc_MarkAllForRedraw();
+    if (after.MenuMode != before.MenuMode) Menu_Load(cfg.MenuMode);
+    return Config_SaveCurrent();
 }
 
 void Shell_InstallOptionsAction() {

@@ -10,5 +10,9 @@
 SysOptionsRecord Options_FromConfig(const EnvConfig& cfg);
 void Options_ToConfig(const SysOptionsRecord& r, EnvConfig* cfg);
 
+// OK of the sheet: takes `after` over, applies what differs from `before`
+// and saves the settings at once. 1, or 0 with the pending error.
+int Options_Apply(const SysOptionsRecord& before, const SysOptionsRecord& after);
+
 // Installs the action's handler and the sheet's link.
 void Shell_InstallOptionsAction();

@@ -182,9 +182,8 @@ TEST_F(ConfigTest, ASaveThatCannotWriteReportsIt) {
 // the end of the run, and new documents take the paper chosen.
 class OptionsOkTest : public ConfigTest {
   protected:
-    OptionsOkTest() : savedDefaults_(g_defPageSetup) { Shell_InstallOptionsAction(); }
+    OptionsOkTest() : savedDefaults_(g_defPageSetup) {}
     ~OptionsOkTest() override {
-        g_systemOptions.install(nullptr);
         g_defPageSetup = savedDefaults_;
         DocFile_ApplyConfigDefaults();
     }
@@ -193,12 +192,12 @@ class OptionsOkTest : public ConfigTest {
 
 TEST_F(OptionsOkTest, SettingsAreSavedOnOkAndHoldAfterARestart) {
     runOnce();
-    const SysOptionsRecord before = g_systemOptions->settings();
+    const SysOptionsRecord before = Options_FromConfig(Config_Current());
     SysOptionsRecord after = before;
     after.EtcbTimedSaveInterval = 1;
     after.EtcTimedSaveInterval = 1;
     after.paper = {4, 0, 19800, 15300, 1417, 1063, 2126, 2126, 1063, 1063, 0};  // Letter
-    ASSERT_EQ(g_systemOptions->apply(before, after), 1);
+    ASSERT_EQ(Options_Apply(before, after), 1);
     // In the file before any shutdown step: a crash now keeps them.
     EXPECT_EQ(saved("EtcTimedSaveInterval"), "1");
     EXPECT_EQ(saved("Paperlogpaper"), "4");
