@@ -64,6 +64,16 @@ class SystemOptionsTest : public DialogTest {
         g_systemOptions.install(nullptr);
         DialogTest::TearDown();
     }
+    // The sheet opens where it was last confirmed: make that the general
+    // page, as on a first opening.
+    void startOnGeneralPage() {
+        ASSERT_EQ(run(0, [](DialogDriver& d) {
+                      ASSERT_TRUE(d.selectPage(kOptGeneral));
+                      EXPECT_TRUE(d.click(IDOK));
+                  }),
+                  1);
+        fake_.applied.reset();
+    }
     // Runs the sheet with `drive` as the hook of the sheet itself.
     int run(int onlyUserInfo, const std::function<void(DialogDriver&)>& drive) {
         L20_SetDialogHook([&](DialogDriver& d) {
@@ -79,6 +89,7 @@ class SystemOptionsTest : public DialogTest {
 TEST_F(SystemOptionsTest, OnlyThePagesShownWriteBack) {
     // The sheet opens on the general page; the paper and code pages are
     // never shown, so their values must come back as they were given.
+    startOnGeneralPage();
     ASSERT_EQ(run(0, [](DialogDriver& d) {
                   DialogDriver general = d.page(kOptGeneral);
                   EXPECT_EQ(general.spinValue(kIdleSaveSpin), 5);
@@ -97,6 +108,7 @@ TEST_F(SystemOptionsTest, OnlyThePagesShownWriteBack) {
 }
 
 TEST_F(SystemOptionsTest, CancelHandsNothingBack) {
+    startOnGeneralPage();
     ASSERT_EQ(run(0, [](DialogDriver& d) {
                   EXPECT_TRUE(d.page(kOptGeneral).setSpin(kIdleSaveSpin, 60));
                   EXPECT_TRUE(d.click(IDCANCEL));
@@ -176,6 +188,7 @@ TEST_F(SystemOptionsTest, TheMailFormatReadsTagsAndTheNativeFormatStoresNothing)
         EXPECT_EQ(f.code, c.want.code) << c.stored;
         EXPECT_EQ(f.option, c.want.option) << c.stored;
     }
+    startOnGeneralPage();
     ASSERT_EQ(run(0, [](DialogDriver& d) {
                   DialogDriver general = d.page(kOptGeneral);
                   EXPECT_EQ(general.selection(kMailFormat), 1);
