@@ -95,11 +95,20 @@ void actInsertTemplateField() {
                   Code_Utf8ToHStr(Model_Text(kTextClickHereGuide, "Type here")));
     }
     if (flags & kPhaseDialog) {
-        const int answer = g_fieldDialogs->askClickHere(rec);
+        int answer = g_fieldDialogs->askFieldInfo(rec);
+        if (answer == -2) answer = g_fieldDialogs->askClickHere(rec);
         if (answer == 0) return;
     }
     if (!(flags & kPhasePerform)) {
         Cmd_SetResult(1);
+        return;
+    }
+    if (rec->kind == kFieldPairedValue) {
+        // A value from elsewhere (user information, summary, date), shown
+        // at once.
+        const FieldObj f = Field_Make(kFieldPairedValue, rec->subKind, {}, {},
+                                      unitsOf(rec->subText, kFieldRecordUnits), {}, 0);
+        Cmd_SetResult(Field_InsertPair(f, {}, kPairRefresh));
         return;
     }
     if (rec->kind != kFieldClickHere) return;

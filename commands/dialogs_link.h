@@ -82,6 +82,10 @@ class FieldDialogs {
   public:
     virtual ~FieldDialogs() = default;
     virtual int askClickHere(FieldRecord* /*record*/) { return -1; }
+    // A new field of any kind the field information sheet offers: the
+    // record's kind 4 a click-here field, 3 a value field (sub-kind the
+    // source, subText its key or date form). -2 when there is no sheet.
+    virtual int askFieldInfo(FieldRecord* /*record*/) { return -2; }
     virtual int askRuby(RubyRecord* /*record*/) { return -1; }
     // The properties of an existing field: action 431 the click-here
     // properties, 433 the field dialog.
