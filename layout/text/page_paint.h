@@ -18,7 +18,7 @@ enum ParaListFlags : unsigned {
     kListInterrupt = 0x04,   // stop when input is waiting
     kListClip = 0x08,        // clip to the rectangle
     kListClipTaller = 0x10,  // the same clip one pixel taller
-    kListOverShape = 0x20,   // lines over a drawing's fill keep it: no background
+    kListOverShape = 0x20,   // lines over a fill or a shade keep it: no background
 };
 
 // Draws a paragraph list from a line, from y0 down to maxY, between x0

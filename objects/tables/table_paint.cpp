@@ -116,15 +116,19 @@ int drawCell(FloatObj* box, TableCell& c, std::int32_t contentX, std::int32_t co
     if (!Cell_InnerRect(false, x, y, &c, &outer) ||
         !Paint_IsVisible(outer.x, outer.y, outer.w, outer.h))
         return 0;
-    if (mode == CellPaint::kChanged)
+    // A shaded cell's lines are drawn over its shade without clearing
+    // their own background, which would wipe the shade between the
+    // letters: the cell is cleared and shaded whole before them instead.
+    const bool shaded = c.shadePercent != 0;
+    if (mode == CellPaint::kChanged || (mode == CellPaint::kTextOnly && shaded))
         Paint_PageBackgroundFill(outer.x, outer.y, outer.w, outer.h, 0);
-    if (mode != CellPaint::kTextOnly) drawShade(x, y, c);
+    if (mode != CellPaint::kTextOnly || shaded) drawShade(x, y, c);
     const ObjGeom& g = box->geom;
     if (c.text) {
         const std::int32_t top = y + Cell_TextTop(&c);
         Paint_ParaList(c.text, 0, top, y + c.height - g.cellBottom, x + g.cellLeft,
                        x + c.width - g.cellRight - 1, nullptr, std::max(Layout_ObjPage(box), 0),
-                       kListClip);
+                       kListClip | (shaded ? kListOverShape : 0u));
     }
     // The sides last: lines of text cleared on the window reach them when
     // the cell has no inner margins.

@@ -11,6 +11,7 @@
 
 #include "layout/text/border_lines.h"
 #include "layout/text/line_paint.h"
+#include "layout/text/line_positions.h"
 #include "layout/text/model_hooks.h"
 #include "model/tests/model_fixture.h"
 #include "objects/tables/table_layout.h"
@@ -223,6 +224,45 @@ TEST_F(TablePageTest, TheWindowShowsGuidesOnlyOnItAndTheCellBlockInverted) {
     g_block->cellFlags = 0;
     g_curObj->obj = 0;
     g_edit->textKind = kTextBody;
+}
+
+// A shaded cell stays shaded between its letters on the window, whether
+// the whole table is drawn or only the cell that changed: its lines of
+// text do not clear their background over the shade.
+TEST_F(TablePageTest, AShadedCellKeepsItsShadeBetweenItsLettersOnTheWindow) {
+    TableCell& shaded = box_->box.cells[3];  // "셀 음영"
+    ASSERT_NE(shaded.shadePercent, 0);
+    for (const CellPaint mode : {CellPaint::kAll, CellPaint::kChanged}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        HDC window = L20_DcCreateMem(300, 400, kDpi);
+        g_screen->surface = window;
+        g_edit->outputTarget = 0;
+        L20_DcBegin(window);
+        EXPECT_FALSE(Tbl_Draw(box_, kAt, kAt, CellPaint::kAll, false));
+        if (mode == CellPaint::kChanged) {
+            shaded.flags |= kCellChanged;
+            EXPECT_FALSE(Tbl_Draw(box_, kAt, kAt, CellPaint::kChanged, false));
+        }
+        L20_DcEnd(window);
+        int w = 0, h = 0;
+        const std::vector<std::uint32_t> screen = pixelsOf(window, &w, &h);
+        L20_DcDestroy(window);
+        auto pixel = [&](std::int32_t ux, std::int32_t uy) {
+            return screen[static_cast<std::size_t>((kAt + uy) / 20 * w + (kAt + ux) / 20)];
+        };
+        // The shade where no text stands: the cell's bottom margin.
+        const std::uint32_t shade =
+            pixel(shaded.x + shaded.width / 2, shaded.y + shaded.height - 25);
+        ASSERT_NE(shade, 0xFFFFFFu);
+        // Half way down the first line, in the middle of the space between
+        // the two words.
+        const std::int32_t textX = shaded.x + box_->geom.cellLeft;
+        const std::int32_t space = (Layout_LineXOfIndex(shaded.text, 0, 1) +
+                                    Layout_LineXOfIndex(shaded.text, 0, 2)) / 2;
+        const std::int32_t lineY =
+            shaded.y + Cell_TextTop(&shaded) + Para_GetLine(shaded.text, 0)->height / 2;
+        EXPECT_EQ(pixel(textX + space, lineY), shade);
+    }
 }
 
 // Cells without inner margins (as tables read from other programs come):
