@@ -864,6 +864,16 @@ bool beginCreate(MouseEvent* ev, bool marquee, bool capture = false) {
 
 // ---- The wire ----------------------------------------------------------------------------
 
+// A handle of a selected object, or a picture, drawing, line or box (not
+// a table's cell, nor the page background) under a point of the window.
+bool onObjectOrHandle(std::int32_t x, std::int32_t y) {
+    DrawObj_SyncTrackers();
+    if (hitHandles(x, y).handle >= 0) return true;
+    HitInfo hit;
+    Hit_Test(&hit, x, y, 0, kLayerNoNested | kLayerNoBackground);
+    return hit.object && hit.kind >= kHitPicture && hit.kind <= kHitBox && hit.kind != kHitTable;
+}
+
 class DrawingTracking final : public ObjectTracking {
   public:
     int toolMode() override { return g_drawTool.mode; }
@@ -873,7 +883,11 @@ class DrawingTracking final : public ObjectTracking {
         if (DrawTool_Creates(g_drawTool) &&
             (g_drawTool.shapeType < kShapeTypes || isFrameTool(g_drawTool.shapeType)))
             return beginCreate(ev, false);
-        if (DrawTool_Marquee(g_drawTool)) return beginCreate(ev, true);
+        // The selection tool's band starts on free ground: a press on a
+        // handle or an object selects and moves it as it does without the
+        // tool, so that the tool never keeps a drawing from being picked.
+        if (DrawTool_Marquee(g_drawTool))
+            return !onObjectOrHandle(ev->x, ev->y) && beginCreate(ev, true);
         if (DrawTool_Capture(g_drawTool)) return beginCreate(ev, true, true);
         return false;
     }

@@ -201,6 +201,28 @@ TEST_F(DrawingWindowTest, TheRubberBandSelectsTheDrawingsWhollyInsideIt) {
     EXPECT_EQ(sel, expected) << "the third only touches the band";
 }
 
+// With the selection tool on, a click on a drawing picks it as it does
+// without the tool, Delete takes it away, and the band still starts on
+// free ground.
+TEST_F(DrawingWindowTest, TheSelectionToolPicksTheDrawingClickedAndDeleteRemovesIt) {
+    FloatObj* rect = drawShape(kShapeRect, 1000, 1000, 2000, 2000);
+    FloatObj* ellipse = drawShape(kShapeEllipse, 2500, 1000, 3500, 2000);
+    ASSERT_TRUE(rect && ellipse);
+    Cmd_Execute(371, kPhasePerform, nullptr, 0);
+    ASSERT_TRUE(DrawTool_Marquee(g_drawTool));
+    click(pagePx(1500, 1500));
+    EXPECT_EQ(DrawObj_Selected(), std::vector<FloatObj*>{rect});
+    click(pagePx(3000, 1500));
+    EXPECT_EQ(DrawObj_Selected(), std::vector<FloatObj*>{ellipse});
+    EXPECT_TRUE(DrawTool_Marquee(g_drawTool)) << "the tool stays on";
+    host_->post(WM_KEYDOWN, VK_DELETE);
+    host_->post(WM_KEYUP, VK_DELETE);
+    settle();
+    EXPECT_EQ(drawings(), std::vector<FloatObj*>{rect});
+    drag(pagePx(800, 800), pagePx(2200, 2200));
+    EXPECT_EQ(DrawObj_Selected(), std::vector<FloatObj*>{rect});
+}
+
 TEST_F(DrawingWindowTest, BringingForwardPassesTheNextOverlappingDrawing) {
     FloatObj* a = drawShape(kShapeRect, 1000, 1000, 3000, 3000);
     FloatObj* b = drawShape(kShapeRect, 1500, 1500, 3500, 3500);
