@@ -20,6 +20,8 @@
 namespace {
 
 PrintJobState g_job;
+const PrintPageSource* g_pageSource = nullptr;
+const LabelLayout* g_labelLayout = nullptr;
 
 struct Progress {
     std::int32_t lastShown = 0;
@@ -54,6 +56,11 @@ std::int32_t textLeftOf(std::int32_t page) {
 }
 
 void setupProgressPage(std::int32_t page) {
+    if (g_pageSource) {
+        g_progress = Progress{};
+        g_progress.pageShown = page + 1;
+        return;
+    }
     Layout_LoadPageColumns(page);
     const PageGeom& g = *g_pageGeom;
     g_progress.textLeft = textLeftOf(page);
@@ -191,7 +198,16 @@ PrintJobState& Print_JobState() {
     return g_job;
 }
 
+void Print_UsePageSource(const PrintPageSource* source) {
+    g_pageSource = source;
+}
+
+void Print_UseLabelLayout(const LabelLayout* label) {
+    g_labelLayout = label;
+}
+
 std::int32_t Print_PageNumberOf(std::int32_t page) {
+    if (g_pageSource) return page >= 0 && page < g_pageSource->count ? page + 1 : -1;
     const PageRec* rec = Page_GetRecord(page);
     return rec ? rec->pageNumber : -1;
 }
@@ -231,6 +247,10 @@ void Print_InitJobState(std::uint32_t options) {
     const bool landscape = (ps[kPsOrientation] & kPsLandscape) != 0;
     g_job.pageWidth = landscape ? ps[kPsLength] : ps[kPsWidth];
     g_job.pageHeight = landscape ? ps[kPsWidth] : ps[kPsLength];
+    if (g_pageSource) {
+        g_job.pageWidth = g_pageSource->width;
+        g_job.pageHeight = g_pageSource->height;
+    }
     g_job.scaleAcross = static_cast<std::int32_t>(std::max<std::uint32_t>(s->scaleAcross, 1));
     g_job.scaleDown = static_cast<std::int32_t>(std::max<std::uint32_t>(s->scaleDown, 1));
     g_job.scaledWidth =
@@ -241,7 +261,7 @@ void Print_InitJobState(std::uint32_t options) {
     g_job.sheetWidth = s->sheetWidth;
     g_job.sheetHeight = s->sheetHeight;
     g_job.options = options;
-    Print_ComputeSheetLayout(g_job, options, (s->landscape & 1) != 0, nullptr);
+    Print_ComputeSheetLayout(g_job, options, (s->landscape & 1) != 0, g_labelLayout);
     g_job.cropFlags = s->cropMarks ? kCropRequested : 0;
     g_job.copiesPerPage = std::max(Print_StateCopiesPerPage(), 1);
 }
@@ -250,7 +270,7 @@ int Print_Document() {
     const PrintSettingsRec* s = Print_StateSettings();
     if (!g_curDoc || !s) return 0;
     Print_InitJobState(s->options);
-    g_job.lastPage = std::max(Layout_PageCount() - 1, 0);
+    g_job.lastPage = std::max((g_pageSource ? g_pageSource->count : Layout_PageCount()) - 1, 0);
     g_job.filter = &Print_PageFilter;
     g_job.nextPage = 0;
     // The range shown in the progress window.
@@ -264,7 +284,7 @@ int Print_Document() {
     if (count == 0) first = last = 0;
     if (g_job.options & kOptReverse) std::swap(first, last);
     g_progress = Progress{};
-    g_progress.bodyHeight = std::max(Layout_PageBodyHeight(), 1);
+    g_progress.bodyHeight = g_pageSource ? 1 : std::max(Layout_PageBodyHeight(), 1);
     const std::int32_t total = Print_SheetsFor(g_job, count) * g_job.copiesPerPage * 1000;
     View_SetStatusMessage("PR_Printing_Start", kStatusSound | kStatusSoundOnly);
     Print_StartProgress(Print_PageNumberOf(first), Print_PageNumberOf(last), total);
@@ -296,7 +316,11 @@ int Print_DrawPageAt(std::int32_t page, std::int32_t tileColumn, std::int32_t ti
                              std::to_string(at.y));
     PagePos pos;
     pos.page = page;
-    if (Paint_Page(Y, 0, pos, X + textLeftOf(page))) result = 0;
+    if (g_pageSource) {
+        if (g_pageSource->draw) g_pageSource->draw(output(), X, Y, page);
+    } else if (Paint_Page(Y, 0, pos, X + textLeftOf(page))) {
+        result = 0;
+    }
     if ((at.cropFlags & kCropRequested) && (at.cropFlags & (kCropVertical | kCropHorizontal)))
         drawCropMarks(X, Y);
     return Print_PollAbort() ? 0 : result;

@@ -13,6 +13,7 @@
 #include "model/action_phase.h"
 #include "model/controls.h"
 #include "model/doc_windows.h"
+#include "model/page_geometry.h"
 #include "model/document.h"
 #include "model/marks/click_here.h"
 #include "model/view_link.h"
@@ -20,6 +21,8 @@
 #include "platform/errors.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
+#include "print/manuscript/manuscript_print.h"
+#include "print/manuscript/manuscript_view.h"
 #include "print/print_dialogs.h"
 #include "print/print_job.h"
 #include "print/print_jobs.h"
@@ -135,16 +138,33 @@ void actMultiDocPrint() {
     Cmd_SetResult(1);
 }
 
-// Actions 511 and 512 and 604 come with manuscript paper and the fax
-// program.
+// Action 511: the manuscript-paper view, as the preview of manuscript mode.
 void actManuscriptView() {
-    L20_SetErrorStr(kErrFeatureUnavailable, "ManuscriptView");
-    Cmd_SetResult(0);
+    if (!Doc_RequireCurrent()) {
+        Cmd_SetResult(0);
+        return;
+    }
+    const std::int32_t saved = g_docInfo->saved;
+    Print_ManuscriptMode() = true;
+    PrintSettingsRec rec;
+    Print_LoadSettings(&rec);
+    Print_SaveSettings(&rec);
+    const int result = Print_Run(kModePreview, &rec);
+    Print_ManuscriptMode() = false;
+    g_docInfo->saved = saved;
+    Doc_UpdatePageGeom();
+    Cmd_SetResult(result);
 }
+
+// Action 512: the print action in manuscript mode.
 void actManuscriptPrint() {
-    L20_SetErrorStr(kErrFeatureUnavailable, "ManuscriptPrint");
-    Cmd_SetResult(0);
+    Print_ManuscriptMode() = true;
+    const int result = Cmd_Execute(kActPrint, 15, nullptr, 0);
+    Print_ManuscriptMode() = false;
+    Cmd_SetResult(result);
 }
+
+// Action 604 comes with the fax program.
 void actFax() {
     Cmd_SetResult(Print_Cmd(kModeFax));
 }
@@ -207,8 +227,13 @@ int Print_Run(int mode, PrintSettingsRec* rec) {
         DrawObj_SetGrid(grid);
     }
     int result = 0;
-    if (mode == kModePreview) {
+    if (mode == kModePreview && Print_ManuscriptMode()) {
+        result = Wgj_ViewRun();
+        if (result == kWgjViewPrint) Cmd_Post(kActManuscriptPrint, 15, nullptr, 0);
+    } else if (mode == kModePreview) {
         L20_SetErrorStr(kErrFeatureUnavailable, "PrintPreview");
+    } else if (Print_ManuscriptMode()) {
+        result = Wgj_PrintSheets(mode, rec);
     } else {
         result = Print_ToDevice(mode, rec);
     }

@@ -52,6 +52,18 @@ int Print_ShouldRotateFor(const PrintSettingsRec& settings);
 int Print_Document();
 void Print_InitJobState(std::uint32_t options);
 PrintJobState& Print_JobState();
+// Pages that are not the document's own (manuscript sheets): while a
+// source is in use the loop prints its pages, numbered from 1, each drawn
+// by `draw` with its corner at (x, y).
+struct PrintPageSource {
+    std::int32_t count = 0;
+    std::int32_t width = 0, height = 0;
+    std::function<void(HDC dc, std::int32_t x, std::int32_t y, std::int32_t page)> draw;
+};
+void Print_UsePageSource(const PrintPageSource* source);
+// The label grid the pages of a label document go into (with the options'
+// merge bit); null for none.
+void Print_UseLabelLayout(const LabelLayout* label);
 // Draws page `page` at the tile or cell of the sheet; 0 means stop.
 int Print_DrawPageAt(std::int32_t page, std::int32_t tileColumn, std::int32_t tileRow,
                      std::int32_t cellColumn, std::int32_t cellRow);

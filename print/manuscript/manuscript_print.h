@@ -1,0 +1,9 @@
+// Manuscript sheets on the print path: each sheet is a page of the job,
+// on a sheet of the manuscript paper.
+#pragma once
+
+struct PrintSettingsRec;
+
+// Lays the current document out on manuscript paper and prints its sheets
+// with the settings (mode as Print_ToDevice). 1 when the job went through.
+int Wgj_PrintSheets(int mode, PrintSettingsRec* settings);

@@ -1,0 +1,474 @@
+// The manuscript-paper view window.
+#include "print/manuscript/manuscript_view.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "commands/dispatcher.h"
+#include "dialogs/dialog_conventions.h"
+#include "layout/edit/caret.h"
+#include "model/document.h"
+#include "model/marks/click_here.h"
+#include "model/subtext.h"
+#include "platform/draw/draw_context.h"
+#include "platform/draw/print_output.h"
+#include "platform/resources/res_ids.h"
+#include "platform/resources/res_module.h"
+#include "platform/ui/dialogs/dialog_messages.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/window.h"
+#include "print/manuscript/manuscript_layout.h"
+#include "print/manuscript/sheet_drawing.h"
+#include "print/print_settings.h"
+
+namespace {
+
+constexpr int kTemplate = RES_DIALOG(680);
+constexpr int kArea = 170, kStatus = 171;
+constexpr int kPrint = 151, kPrinterSetup = 152, kZoomIn = 156, kZoomOut = 157;
+constexpr int kFirstSheet = 159, kLastSheet = 160, kShowText = 161, kClose = 163, kHelp = 302;
+constexpr int kFormat0 = 181, kFormat2 = 183;
+constexpr int kLabelPos = 185, kGridColour = 186, kPlacement = 187, kPaper = 188;
+constexpr int kPrevSheet = 202, kNextSheet = 203;
+constexpr int kPageWindowId = 173;
+constexpr int kActPrinterSetup = 251;
+constexpr int kZoomStep = 50, kZoomMin = 100, kZoomMax = 350;
+constexpr const char* kPageClass = "WgjDisplayWindowClass";
+constexpr const char* kHelpKey = "DEVAD_VIEW_HELP";
+
+struct ViewState {
+    HWND dialog = nullptr;
+    HWND page = nullptr;
+    std::int32_t scrollY = 0;  // units, above a zoom of 100
+    std::int32_t scrollX = 0;
+};
+ViewState g_view;
+std::string g_lastPath;  // the document the view showed last
+
+std::string resText(int id) {
+    const ResModule* res = L20_CurrentResModule();
+    return res ? L20_LoadResString(res, id) : std::string();
+}
+
+// "%d" and "%s" of a resource format filled in order; "%%" is a percent.
+std::string fillFormat(const std::string& format, const std::vector<std::string>& values) {
+    std::string out;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size()) {
+            const char c = format[i + 1];
+            if (c == '%') {
+                out += '%';
+                ++i;
+                continue;
+            }
+            if ((c == 'd' || c == 's') && next < values.size()) {
+                out += values[next++];
+                ++i;
+                continue;
+            }
+        }
+        out += format[i];
+    }
+    return out;
+}
+
+// The zoom's scale: the paper fits the view at 100, magnified above.
+struct PageScale {
+    std::int64_t num = 1, den = 1;
+};
+
+PageScale fittingScale(HDC dc, int widthPx, int heightPx, std::int32_t paperW,
+                       std::int32_t paperH) {
+    L20_DcSetScale(dc, 1, 1, 1, 1);
+    const std::int32_t viewW = L20_DcPixToLogW(dc, std::max(widthPx - 10, 1));
+    const std::int32_t viewH = L20_DcPixToLogH(dc, std::max(heightPx - 10, 1));
+    PageScale s;
+    // The smaller of viewW / paperW and viewH / paperH.
+    if (std::int64_t{viewW} * paperH < std::int64_t{viewH} * paperW) {
+        s.num = viewW;
+        s.den = std::max(paperW, 1);
+    } else {
+        s.num = viewH;
+        s.den = std::max(paperH, 1);
+    }
+    s.num *= Wgj_ViewOptions().zoom;
+    s.den *= 100;
+    return s;
+}
+
+void paintPage(HWND hwnd) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (dc) {
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        std::int32_t paperW = 0, paperH = 0;
+        Wgj_PaperExtent(&paperW, &paperH);
+        L20_DcSetScale(dc, 1, 1, 1, 1);
+        L20_DcFillRect(dc,
+                       {0, 0, L20_DcPixToLogW(dc, client.right), L20_DcPixToLogH(dc, client.bottom)},
+                       GetSysColor(COLOR_BTNFACE));
+        const PageScale s = fittingScale(dc, client.right, client.bottom, paperW, paperH);
+        L20_DcSetScale(dc, static_cast<int>(s.num), static_cast<int>(s.den), static_cast<int>(s.num),
+                       static_cast<int>(s.den));
+        L20_DcSetOrigin(dc, 0, 0);
+        const std::int32_t viewW = L20_DcPixToLogW(dc, client.right);
+        const std::int32_t viewH = L20_DcPixToLogH(dc, client.bottom);
+        const std::int32_t inset = L20_DcPixToLogW(dc, 5);
+        // Centred where the paper is smaller than the view, else 5 pixels in.
+        const std::int32_t x = paperW < viewW ? (viewW - paperW) / 2 : inset - g_view.scrollX;
+        const std::int32_t y = paperH < viewH ? (viewH - paperH) / 2 : inset - g_view.scrollY;
+        L20_DcFillRect(dc, {x + 100, y + paperH, paperW, 100}, 0x000000);
+        L20_DcFillRect(dc, {x + paperW, y + 100, 100, paperH}, 0x000000);
+        L20_DcSetPen(dc, DcPenStyle::Solid, 0, 0x000000);
+        L20_DcSetBrush(dc, 0xFFFFFF);
+        L20_DcRectangle(dc, {x, y, paperW, paperH});
+        L20_DcClipPush(dc, {x, y, paperW, paperH});
+        Wgj_DrawSheet(dc, x, y, paperW, paperH, Wgj_CurrentSheet());
+        L20_DcClipPop(dc);
+    }
+    EndPaint(hwnd, &ps);
+}
+
+void redrawPage() {
+    if (g_view.page) InvalidateRect(g_view.page, nullptr, FALSE);
+}
+
+void setZoom(int zoom) {
+    WgjViewOptions& o = Wgj_ViewOptions();
+    const int clamped = std::clamp(zoom, kZoomMin, kZoomMax);
+    if (clamped == o.zoom) return;
+    o.zoom = clamped;
+    if (o.zoom == kZoomMin) g_view.scrollX = g_view.scrollY = 0;
+}
+
+void refresh(HWND d);
+
+void showSheet(HWND d, std::int32_t sheet) {
+    if (sheet < 0 || sheet > Wgj_LastSheetIndex()) return;
+    Wgj_SetCurrentSheet(sheet);
+    g_view.scrollY = 0;
+    refresh(d);
+}
+
+// Scrolling at a zoom above 100 moves over the sheet; at 100 (or past the
+// sheet's edge) it steps sheets.
+void scrollBy(HWND d, std::int32_t units) {
+    if (Wgj_ViewOptions().zoom == kZoomMin) {
+        showSheet(d, Wgj_CurrentSheet() + (units > 0 ? 1 : -1));
+        return;
+    }
+    std::int32_t paperW = 0, paperH = 0;
+    Wgj_PaperExtent(&paperW, &paperH);
+    g_view.scrollY = std::clamp(g_view.scrollY + units, 0, paperH);
+    refresh(d);
+}
+
+void scrollAcross(HWND d, std::int32_t units) {
+    if (Wgj_ViewOptions().zoom == kZoomMin) return;
+    std::int32_t paperW = 0, paperH = 0;
+    Wgj_PaperExtent(&paperW, &paperH);
+    g_view.scrollX = std::clamp(g_view.scrollX + units, 0, paperW);
+    refresh(d);
+}
+
+LRESULT pageProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
+    switch (m) {
+        case WM_PAINT:
+            paintPage(hwnd);
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_LBUTTONDOWN:
+            SetFocus(hwnd);
+            return 0;
+        case WM_MOUSEWHEEL: {
+            const int delta = static_cast<std::int16_t>(HIWORD(static_cast<std::uint64_t>(w)));
+            HWND d = GetParent(hwnd);
+            if (LOWORD(static_cast<std::uint64_t>(w)) & MK_CONTROL) {
+                setZoom(Wgj_ViewOptions().zoom + (delta > 0 ? kZoomStep : -kZoomStep));
+                refresh(d);
+            } else {
+                scrollBy(d, delta > 0 ? -375 * 3 : 375 * 3);
+            }
+            return 0;
+        }
+        case WM_KEYDOWN: {
+            HWND d = GetParent(hwnd);
+            switch (w) {
+                case VK_NEXT:
+                    SendMessage(d, WM_COMMAND, kNextSheet, 0);
+                    return 0;
+                case VK_PRIOR:
+                    SendMessage(d, WM_COMMAND, kPrevSheet, 0);
+                    return 0;
+                case VK_HOME:
+                    SendMessage(d, WM_COMMAND, kFirstSheet, 0);
+                    return 0;
+                case VK_END:
+                    SendMessage(d, WM_COMMAND, kLastSheet, 0);
+                    return 0;
+                case VK_DOWN:
+                    scrollBy(d, 375);
+                    return 0;
+                case VK_UP:
+                    scrollBy(d, -375);
+                    return 0;
+                case VK_LEFT:
+                case VK_RIGHT:
+                    scrollAcross(d, w == VK_LEFT ? -375 : 375);
+                    return 0;
+                case VK_F1:
+                    SendMessage(d, WM_COMMAND, kHelp, 0);
+                    return 0;
+                case VK_ESCAPE:
+                    SendMessage(d, WM_COMMAND, kClose, 0);
+                    return 0;
+                default:
+                    break;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return DefWindowProc(hwnd, m, w, l);
+}
+
+void enableButtons(HWND d) {
+    const WgjViewOptions& o = Wgj_ViewOptions();
+    dlg::enable(d, kZoomIn, o.zoom < kZoomMax);
+    dlg::enable(d, kZoomOut, o.zoom > kZoomMin);
+    dlg::enable(d, kPaper, Wgj_FormatIndex() != 2);
+    dlg::enable(d, kPlacement, Wgj_FormatIndex() != 2 && !Wgj_OnStandardPaper());
+    dlg::enable(d, kFirstSheet, Wgj_CurrentSheet() > 0);
+    dlg::enable(d, kPrevSheet, Wgj_CurrentSheet() > 0);
+    dlg::enable(d, kNextSheet, Wgj_CurrentSheet() < Wgj_LastSheetIndex());
+    dlg::enable(d, kLastSheet, Wgj_CurrentSheet() < Wgj_LastSheetIndex());
+}
+
+void refresh(HWND d) {
+    SetDlgItemText(d, kStatus, Wgj_StatusText().c_str());
+    for (int c = kFormat0; c <= kFormat2; ++c)
+        dlg::check(d, c, c == kWgjFormats[static_cast<std::size_t>(Wgj_FormatIndex())].control);
+    enableButtons(d);
+    redrawPage();
+}
+
+// Over the work area of the screen that holds the document window.
+void placeDialog(HWND d) {
+    const RECT area = Ui_WorkAreaAt(GetParent(d) ? GetParent(d) : GetActiveWindow());
+    const int areaW = area.right - area.left, areaH = area.bottom - area.top;
+    MoveWindow(d, area.left, area.top, areaW, areaH, TRUE);
+    // The frame (caption, borders) comes around the size given: take it off.
+    RECT outer{};
+    GetWindowRect(d, &outer);
+    const int extraW = std::max(static_cast<int>(outer.right - outer.left) - areaW, 0);
+    int extraH = std::max(static_cast<int>(outer.bottom - outer.top) - areaH, 0);
+    // A window layer whose rectangles leave the caption out still has one.
+    if (extraH == 0) extraH = GetSystemMetrics(SM_CYCAPTION) + 2;
+    if (extraW || extraH) MoveWindow(d, area.left, area.top, areaW - extraW, areaH - extraH, TRUE);
+}
+
+void layoutChildren(HWND d) {
+    RECT client{};
+    GetClientRect(d, &client);
+    RECT frame{};
+    HWND areaCtl = GetDlgItem(d, kArea);
+    if (areaCtl) {
+        GetWindowRect(areaCtl, &frame);
+        POINT topLeft{frame.left, frame.top};
+        ScreenToClient(d, &topLeft);
+        frame.top = topLeft.y;
+    }
+    const int statusHeight = 24;
+    const int top = frame.top;
+    if (areaCtl) MoveWindow(areaCtl, 0, top, client.right, client.bottom - top - statusHeight, TRUE);
+    if (HWND status = GetDlgItem(d, kStatus))
+        MoveWindow(status, 4, client.bottom - statusHeight + 4, client.right - 8, statusHeight - 6,
+                   TRUE);
+    if (g_view.page)
+        MoveWindow(g_view.page, 2, top + 2, client.right - 4, client.bottom - top - statusHeight - 4,
+                   TRUE);
+}
+
+bool makePageWindow(HWND d) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = pageProc;
+    wc.lpszClassName = kPageClass;
+    RegisterClass(&wc);
+    g_view.page = CreateWindow(kPageClass, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 10, 10, d,
+                               ChildIdMenu(kPageWindowId), nullptr, nullptr);
+    return g_view.page != nullptr;
+}
+
+bool init(HWND d) {
+    g_view = ViewState{};
+    g_view.dialog = d;
+    const std::string path = g_docInfo->path;
+    if (path != g_lastPath) {
+        g_lastPath = path;
+        Wgj_SetCurrentSheet(0);
+        Wgj_SelectPaper();
+    }
+    if (!Wgj_LayoutPages() || !makePageWindow(d)) return false;
+    Wgj_SetCurrentSheet(std::min(Wgj_CurrentSheet(), Wgj_LastSheetIndex()));
+    SetWindowText(d, (resText(RES_TEXT(6330)) + " - " + path).c_str());
+    placeDialog(d);
+    layoutChildren(d);
+    refresh(d);
+    SetFocus(g_view.page);
+    return true;
+}
+
+void finish(HWND d, int result) {
+    Wgj_FreeAll();
+    L20_EndDialog(d, result);
+}
+
+void cycleLabelPosition() {
+    int& pos = Wgj_ViewOptions().labelPos;
+    constexpr int order[] = {0, 1, 17, 16};
+    const auto at = std::find(std::begin(order), std::end(order), pos);
+    pos = at == std::end(order) || at + 1 == std::end(order) ? order[0] : *(at + 1);
+}
+
+void cycleGridColour() {
+    int& c = Wgj_ViewOptions().gridColour;
+    constexpr int order[] = {4, 2, 1, 0};
+    const auto at = std::find(std::begin(order), std::end(order), c);
+    c = at == std::end(order) || at + 1 == std::end(order) ? order[0] : *(at + 1);
+}
+
+LRESULT command(HWND d, int id) {
+    switch (id) {
+        case IDCANCEL:
+        case kClose:
+            finish(d, 0);
+            return 1;
+        case kPrint:
+            finish(d, kWgjViewPrint);
+            return 1;
+        case kShowText: {
+            const std::int32_t sheet = Wgj_CurrentSheet();
+            Wgj_ShowSheetText(sheet);
+            finish(d, 0);
+            return 1;
+        }
+        case kPrinterSetup:
+            Cmd_Execute(kActPrinterSetup, 15, nullptr, 0);
+            refresh(d);
+            return 1;
+        case kZoomIn:
+        case kZoomOut:
+            setZoom(Wgj_ViewOptions().zoom + (id == kZoomIn ? kZoomStep : -kZoomStep));
+            refresh(d);
+            return 1;
+        case kFirstSheet:
+            showSheet(d, 0);
+            return 1;
+        case kLastSheet:
+            showSheet(d, Wgj_LastSheetIndex());
+            return 1;
+        case kNextSheet:
+            showSheet(d, Wgj_CurrentSheet() + 1);
+            return 1;
+        case kPrevSheet:
+            showSheet(d, Wgj_CurrentSheet() - 1);
+            return 1;
+        case kLabelPos:
+            cycleLabelPosition();
+            refresh(d);
+            return 1;
+        case kGridColour:
+            cycleGridColour();
+            refresh(d);
+            return 1;
+        case kPlacement:
+            Wgj_ViewOptions().placement ^= 1;
+            refresh(d);
+            return 1;
+        case kPaper:
+            if (Wgj_TogglePaper()) refresh(d);
+            return 1;
+        case kHelp:
+            Dlg_ShowHelp(d, kHelpKey);
+            return 1;
+        default:
+            if (id >= kFormat0 && id <= kFormat2) {
+                if (Wgj_SelectFormat(id)) {
+                    if (Wgj_Sheets().empty()) {
+                        finish(d, 0);
+                        return 1;
+                    }
+                    g_view.scrollX = g_view.scrollY = 0;
+                }
+                refresh(d);
+                return 1;
+            }
+            return 0;
+    }
+}
+
+LRESULT viewProc(HWND d, UINT m, WPARAM w, LPARAM l) {
+    switch (m) {
+        case WM_INITDIALOG:
+            if (!init(d)) finish(d, 0);
+            return 0;
+        case WM_SIZE:
+            layoutChildren(d);
+            return 0;
+        case WM_COMMAND:
+            return command(d, LOWORD(static_cast<std::uint64_t>(w)));
+        case kDlgContextHelpKey:
+            return Dlg_AnswerContextHelp(w, l, "JWDW_CHELP_WGJVIEW");
+        case WM_DESTROY:
+            g_view = ViewState{};
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+std::string printerPaper() {
+    const std::string printer = Print_Text(Print_DefaultSettings().printer);
+    if (printer.empty()) return resText(RES_TEXT(5987));
+    std::int32_t w = 0, h = 0;
+    if (L20_PrinterPaper(printer, &w, &h) != -1 && w > 0 && h > 0)
+        return std::to_string((w * 254 + 9000) / 18000) + " x " +
+               std::to_string((h * 254 + 9000) / 18000) + " mm";
+    return printer;
+}
+
+}  // namespace
+
+std::string Wgj_StatusText() {
+    return fillFormat(resText(RES_TEXT(6331)),
+                      {std::to_string(Wgj_CurrentSheet() + 1),
+                       std::to_string(Wgj_Sheets().size()),
+                       resText(RES_TEXT(5240) + Wgj_PaperKind()), printerPaper(),
+                       std::to_string(Wgj_Format().cells), std::to_string(Wgj_ViewOptions().zoom)});
+}
+
+int Wgj_ShowSheetText(std::int32_t sheet) {
+    if (!Wgj_FindSheet(sheet)) return 0;
+    const WgjSheet& s = Wgj_Sheets()[static_cast<std::size_t>(sheet)];
+    Doc_SubEditLeave(0);
+    if (s.kind == WgjSheetKind::kText && s.used > 0 && s.slots[0].para)
+        Caret_DoSetPos(s.slots[0].para, s.slots[0].index);
+    else
+        Caret_DoSetPos(g_docInfo->body, 0);
+    return 1;
+}
+
+int Wgj_ViewRun() {
+    if (!g_curDoc) return 0;
+    Field_ClearEditFlags();
+    const int answer = Dlg_RunModal(kTemplate, nullptr, &viewProc, nullptr);
+    Field_RestoreGuides();
+    Wgj_FreeAll();
+    return answer == kWgjViewPrint ? kWgjViewPrint : 0;
+}
