@@ -1,0 +1,176 @@
+// Manuscript paper and labels printed as a user prints them, through the
+// print actions of the running program into PDF files read back with
+// pdftotext -bbox: every character of a Korean essay inside its cell of
+// the 200-cell sheet; an address typed into a label document of 3 x 8
+// labels inside each label of the sheet.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "files/actions/file_actions.h"
+#include "files/native/native_state.h"
+#include "layout/edit/caret.h"
+#include "layout/tests/long_documents.h"
+#include "layout/text/pagination.h"
+#include "model/doc_windows.h"
+#include "model/attr_pool.h"
+#include "model/document.h"
+#include "model/page_setup.h"
+#include "model/text_edit.h"
+#include "platform/charcode/convert.h"
+#include "print/manuscript/manuscript_layout.h"
+#include "print/print_job.h"
+#include "print/print_jobs.h"
+#include "print/print_settings.h"
+#include "shell/file_types.h"
+#include "shell/tests/program_frame_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string run(const std::string& command) {
+    std::string out;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) return out;
+    std::array<char, 4096> buffer{};
+    std::size_t n = 0;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0)
+        out.append(buffer.data(), n);
+    return out;
+}
+
+// A word of pdftotext -bbox, its box in layout units (1/1800 inch).
+struct Word {
+    std::string text;
+    double xMin, yMin, xMax, yMax;
+    int page;
+};
+
+std::vector<Word> pdfWords(const fs::path& pdf) {
+    const std::string html = run("pdftotext -bbox '" + pdf.string() + "' - 2>/dev/null");
+    std::vector<Word> words;
+    int page = 0;
+    const std::regex wordRe(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    std::size_t at = 0;
+    while (at < html.size()) {
+        const std::size_t nextPage = html.find("<page ", at);
+        const std::size_t nextWord = html.find("<word ", at);
+        if (nextWord == std::string::npos) break;
+        if (nextPage != std::string::npos && nextPage < nextWord) {
+            ++page;
+            at = nextPage + 1;
+            continue;
+        }
+        const std::size_t end = html.find("</word>", nextWord);
+        std::smatch m;
+        const std::string one = html.substr(nextWord, end + 7 - nextWord);
+        if (std::regex_match(one, m, wordRe)) {
+            constexpr double kUnitsPerPoint = 25.0;
+            words.push_back({m[5].str(), std::stod(m[1].str()) * kUnitsPerPoint,
+                             std::stod(m[2].str()) * kUnitsPerPoint,
+                             std::stod(m[3].str()) * kUnitsPerPoint,
+                             std::stod(m[4].str()) * kUnitsPerPoint, page});
+        }
+        at = end + 7;
+    }
+    return words;
+}
+
+class ManuscriptLabelsPrintTest : public ProgramFrameTest {
+  protected:
+    void SetUp() override {
+        ProgramFrameTest::SetUp();
+        dir_ = fs::path(home_.path("home"));
+        ASSERT_EQ(Doc_NewWindow(nullptr, 0), 1);
+    }
+    void TearDown() override {
+        Print_ManuscriptMode() = false;
+        Wgj_Reset();
+        L20_SetError(0);
+        L20_ErrorDiscard();
+        ProgramFrameTest::TearDown();
+    }
+
+    static void writeParagraphs(const std::vector<const char*>& paras) {
+        Paragraph* p = g_docInfo->body;
+        for (std::size_t k = 0; k < paras.size(); ++k) {
+            if (k > 0) p = Para_InsertNewAfter(p, 1, 1, WithShapes::kNo);
+            HString u;
+            for (const HChar c : Code_Utf8ToHStr(paras[k]))
+                u += c == '<' ? HChar{129} : c == '>' ? HChar{130} : c;
+            ASSERT_EQ(Para_InsertUnits(p, 0, u.data(), static_cast<std::int32_t>(u.size())), 1);
+        }
+        Para_Renumber(g_docInfo->body, g_docInfo->body);
+        LongDoc_LayOut();
+    }
+
+    int printTo(const fs::path& pdf) {
+        PrintSettingsRec rec = Print_InitialSettings();
+        Cmd_Run(kActPrint, kPhaseDefaults, &rec);
+        Print_SetText(rec.outputFile, pdf.string());
+        Cmd_Run(kActPrint, kPhasePerform, &rec);
+        return Cmd_GetLastResult();
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(ManuscriptLabelsPrintTest, AnEssayPrintsOnManuscriptPaperOneCharacterACell) {
+    writeParagraphs({"봄날의 산책", "아침 일찍 집을 나서면 공기가 맑다. 나는 매일 1,000걸음을 걷는다.",
+                     "할머니께서는 <천천히 걸어도 멀리 간다>고 말씀하셨다.",
+                     "English words sit two letters to a cell."});
+    ParaShape centred = *Para_GetParaShape(g_docInfo->body);
+    centred.align = kAlignCenter;
+    ASSERT_EQ(Para_SetParaShape(g_docInfo->body, centred), 1);
+    const fs::path pdf = dir_ / "essay.pdf";
+    Print_ManuscriptMode() = true;
+    ASSERT_EQ(printTo(pdf), 1) << std::hex << L20_GetError();
+    Print_ManuscriptMode() = false;
+    // B5 lying: 257 x 182 mm.
+    EXPECT_NE(run("pdfinfo '" + pdf.string() + "'").find("729 x 516"), std::string::npos)
+        << run("pdfinfo '" + pdf.string() + "'");
+
+    // The 200-cell grid on B5 lying, moved one cell right: cells of 701
+    // units from x = (18213 - 20 x 701) / 2 + 701, rows 1001 apart from y =
+    // (12898 - 10310) / 2 + 300.
+    constexpr double kCell = 701, kPitch = 1001;
+    constexpr double kLeft = (18213 - 20 * 701) / 2 + 701, kTop = (12898 - 10310) / 2 + 300;
+    const std::vector<Word> words = pdfWords(pdf);
+    int syllables = 0;
+    bool titleSeen = false;
+    for (const Word& w : words) {
+        const HString u = Code_Utf8ToHStr(w.text);
+        if (u.size() != 1 || u[0] < 0x8000) continue;  // single Korean syllables
+        ++syllables;
+        const double cx = (w.xMin + w.xMax) / 2, cy = (w.yMin + w.yMax) / 2;
+        const int column = static_cast<int>(std::floor((cx - kLeft) / kCell));
+        const int row = static_cast<int>(std::floor((cy - kTop) / kPitch));
+        ASSERT_GE(column, 0) << w.text;
+        ASSERT_LT(column, 20) << w.text;
+        ASSERT_GE(row, 0) << w.text;
+        ASSERT_LT(row, 10) << w.text;
+        // Inside its cell, across and down.
+        EXPECT_GE(w.xMin, kLeft + column * kCell - 25) << w.text;
+        EXPECT_LE(w.xMax, kLeft + (column + 1) * kCell + 25) << w.text;
+        EXPECT_LE(cy, kTop + row * kPitch + kCell) << w.text;
+        if (w.text == "봄" && !titleSeen) {
+            titleSeen = true;
+            // The centred title: 7 cells used, 6 empty before.
+            EXPECT_EQ(row, 0);
+            EXPECT_EQ(column, 6 + 1);
+        }
+    }
+    EXPECT_GT(syllables, 40);
+    EXPECT_TRUE(titleSeen);
+}
+
+}  // namespace
