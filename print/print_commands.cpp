@@ -21,6 +21,7 @@
 #include "platform/errors.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
+#include "print/labels/label_print.h"
 #include "print/manuscript/manuscript_print.h"
 #include "print/manuscript/manuscript_view.h"
 #include "print/print_dialogs.h"
@@ -50,9 +51,23 @@ void actPrint() {
         return;
     }
     if (flags & kPhaseDefaults) Print_LoadSettings(rec);
+    // A label document asks for its labels instead of pages.
+    LabelDocLayout labels;
+    const bool labelDoc = !Print_ManuscriptMode() && (flags & kPhaseDefaults)
+                              ? Label_PrintDefaults(&labels)
+                              : Label_GetCurrentLayout(&labels) == 1;
     if (flags & kPhaseDialog) {
         const std::string title = L20_LoadResString(L20_CurrentResModule(), kPrintTitle);
-        const int answer = Dlg20_PrintDialog(rec, title, g_automationPrint ? 0x7D : 0x7F);
+        int answer = 0;
+        if (labelDoc && !Print_ManuscriptMode()) {
+            answer = Label_PrintDialog(&Label_PrintParams());
+            if (answer) {
+                Label_SetRecordForLabels(rec, labels, Label_PrintParams().cropMarks);
+                rec->outputKind = kOutPrinter;
+            }
+        } else {
+            answer = Dlg20_PrintDialog(rec, title, g_automationPrint ? 0x7D : 0x7F);
+        }
         // The client's print hides the printer choice of this dialog only.
         g_automationPrint = false;
         Cmd_SetResult(answer);
@@ -234,6 +249,8 @@ int Print_Run(int mode, PrintSettingsRec* rec) {
         L20_SetErrorStr(kErrFeatureUnavailable, "PrintPreview");
     } else if (Print_ManuscriptMode()) {
         result = Wgj_PrintSheets(mode, rec);
+    } else if (LabelDocLayout labels; mode == kModePrinter && Label_GetCurrentLayout(&labels)) {
+        result = Label_PrintDocument(mode, rec, labels);
     } else {
         result = Print_ToDevice(mode, rec);
     }

@@ -87,6 +87,9 @@ bool Label_SameName(std::string_view a, std::string_view b);
 
 // --- The catalogue ------------------------------------------------------------------
 
+// Puts the shipped catalogue in the configuration folder when the user has
+// none yet.
+void Label_EnsureCatalogue();
 // A company name that can stand as a section name: not empty, no "[", "]"
 // or control characters. Others are never read or written.
 bool Label_CompanyIsValid(std::string_view company);

@@ -25,6 +25,8 @@
 #include "model/page_setup.h"
 #include "model/text_edit.h"
 #include "platform/charcode/convert.h"
+#include "print/labels/label_paper.h"
+#include "print/labels/label_print.h"
 #include "print/manuscript/manuscript_layout.h"
 #include "print/print_job.h"
 #include "print/print_jobs.h"
@@ -171,6 +173,43 @@ TEST_F(ManuscriptLabelsPrintTest, AnEssayPrintsOnManuscriptPaperOneCharacterACel
     }
     EXPECT_GT(syllables, 40);
     EXPECT_TRUE(titleSeen);
+}
+
+TEST_F(ManuscriptLabelsPrintTest, AnAddressFillsEveryLabelOfA3By8Sheet) {
+    // A label document of the shipped 3 x 8 paper, an address typed in.
+    LabelPaper paper;
+    for (const LabelPaper& p : Label_ReadCompanyPapers("Generic"))
+        if (p.rows == 8 && p.columns == 3) paper = p;
+    ASSERT_EQ(paper.rows, 8);
+    ASSERT_EQ(Label_MakeDocument(paper), 1);
+    writeParagraphs({"서울시 종로구 세종대로 1", "홍길동 님"});
+    // Every label of the sheet: 24 labels from the first.
+    Label_PrintParams() = LabelPrintParams{24, 0, 0, 24};
+    const fs::path pdf = dir_ / "labels.pdf";
+    ASSERT_EQ(printTo(pdf), 1) << std::hex << L20_GetError();
+    EXPECT_NE(run("pdfinfo '" + pdf.string() + "'").find("595 x 842"), std::string::npos);
+    EXPECT_EQ(run("pdfinfo '" + pdf.string() + "'").find("Pages:           2"), std::string::npos);
+
+    // Each name lies inside a label: 3 across from 514 units, 4500 wide and
+    // 177 apart; 8 down from 914, 2402 high.
+    std::vector<int> labelsHit(24, 0);
+    for (const Word& w : pdfWords(pdf)) {
+        if (w.text != "홍길동") continue;
+        const int column = static_cast<int>((w.xMin - paper.left) / (paper.width + paper.gapAcross));
+        const int row = static_cast<int>((w.yMin - paper.top) / (paper.height + paper.gapDown));
+        ASSERT_GE(column, 0);
+        ASSERT_LT(column, 3);
+        ASSERT_GE(row, 0);
+        ASSERT_LT(row, 8);
+        const double left = paper.left + column * (paper.width + paper.gapAcross);
+        const double top = paper.top + row * (paper.height + paper.gapDown);
+        EXPECT_GE(w.xMin, left + paper.innerMargin - 25);
+        EXPECT_LE(w.xMax, left + paper.width);
+        EXPECT_GE(w.yMin, top);
+        EXPECT_LE(w.yMax, top + paper.height);
+        ++labelsHit[static_cast<std::size_t>(row * 3 + column)];
+    }
+    EXPECT_EQ(labelsHit, std::vector<int>(24, 1));
 }
 
 }  // namespace
