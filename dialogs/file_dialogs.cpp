@@ -1,4 +1,5 @@
 #include "dialogs/file_dialogs.h"
+#include "dialogs/worksheet_dialog.h"
 
 #include <algorithm>
 #include <array>
@@ -625,6 +626,7 @@ DialogsForFiles g_dialogsForFiles;
 
 void Dlg_InstallFileDialogs() {
     g_fileDialogs.install(&g_dialogsForFiles);
+    Dlg_InstallWorksheetDialogs();
     g_fileQuestions.install(&g_dialogsForFiles);
     Dlg20Callback callback;
     callback.describe = [](const std::string& path, std::string* out) {

@@ -89,7 +89,7 @@ namespace {
 
 std::string probeOtherReaders(const std::string& path, DetectResult* out) {
     const ErrorScope probes;
-    if (g_mergeDataFiles->isDataFile(path)) return "DBF";
+    if (Dbf_IsDbase(path) || g_mergeDataFiles->isDataFile(path)) return "DBF";
     if (Wks_IsWorksheet(path)) return "WKS";
     if (Conv_Detect(path, &out->description, &out->converterKind)) return "EXT";
     return {};

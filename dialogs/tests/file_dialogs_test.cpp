@@ -475,11 +475,12 @@ TEST_F(FileDialogsTest, SaveAsWritesEveryKindItOffersAndEachOpensAgain) {
         const char* name;
         const char* openTag;  // "" when the file's type is found on opening
         bool built;
+        bool exportOnly = false;  // written for another program, not read back
     };
     const Kind kinds[] = {
         {0, "k0.jwd", "", true},    {1, "k1.jwt", "", true},      {2, "k2.txt", "", true},
         {3, "k3.rtf", "", true},    {4, "k4.doc", "", true},      {5, "k5.jml", "", true},
-        {6, "k6.htm", "", false},   {7, "k7.qwp", "", false},     {8, "k8.jwd", "", true},
+        {6, "k6.htm", "", false},   {7, "k7.qwp", "", true, true},     {8, "k8.jwd", "", true},
         {9, "k9.jwd", "", true},    {10, "k10.2b", "ASC/2B", true},
     };
     L20_SetMessageBoxHook([](const MessageBoxCall&) { return kMessageBoxFirst; });
@@ -502,6 +503,15 @@ TEST_F(FileDialogsTest, SaveAsWritesEveryKindItOffersAndEachOpensAgain) {
         EXPECT_EQ(Cmd_GetLastResult(), 1) << L20_GetErrorStr();
         EXPECT_EQ(L20_GetError(), 0u) << L20_GetErrorStr();
         ASSERT_TRUE(fs::exists(path));
+        if (k.exportOnly) {
+            // The QWP header, then the text in KS.
+            std::ifstream in(path, std::ios::binary);
+            const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+            ASSERT_GT(bytes.size(), 512u);
+            EXPECT_EQ(bytes.substr(0, 2), "\x1A\x1A");
+            EXPECT_EQ(bytes.substr(512, 15), "Every kind \xC7\xD1\xB1\xDB");
+            continue;
+        }
         Document* reopened = Doc_Create(nullptr, nullptr);
         {
             CurrentDocScope scope(reopened);
