@@ -683,12 +683,18 @@ std::int32_t Paint_ScreenLine(std::int32_t page, Paragraph* para, std::int32_t l
     if (!dc) return below;
     std::int32_t left = x0 + rec.leftLimit;
     std::int32_t right = x0 + rec.rightLimit + 1;
-    // A line range draws only between its end indexes on its end lines.
+    // A line range draws only between its end indexes on its end lines. An
+    // end at the line's edge takes the line whole: a changed line merged
+    // into the range ends there, and its old text may reach further than
+    // its new text (a Replace All with a shorter word).
     if (g_view && (g_view->redraw & kRedrawRange) && g_view->redraw < kRedrawToEnd) {
-        if (para == g_view->rangeStart.para && line == g_view->rangeStart.line)
-            left = x0 + Layout_LineXOfIndex(para, line, g_view->rangeStart.index);
-        if (para == g_view->rangeEnd.para && line == g_view->rangeEnd.line)
-            right = x0 + Layout_LineXOfIndex(para, line, g_view->rangeEnd.index);
+        const LineSpan span = Line_Span(para, line);
+        const LinePos& from = g_view->rangeStart;
+        const LinePos& to = g_view->rangeEnd;
+        if (para == from.para && line == from.line && from.index > span.from)
+            left = x0 + Layout_LineXOfIndex(para, line, from.index);
+        if (para == to.para && line == to.line && to.index < span.to)
+            right = x0 + Layout_LineXOfIndex(para, line, to.index);
     }
     const std::int32_t top = line == 0 ? y - ps.spaceBefore : y;
     const std::int32_t height = below + gap - top;

@@ -18,6 +18,7 @@
 #include "layout/edit/status_line.h"
 #include "layout/edit/tests/edit_window_host.h"
 #include "layout/edit/typing.h"
+#include "layout/text/find.h"
 #include "layout/text/line_break.h"
 #include "layout/text/line_paint.h"
 #include "layout/text/model_hooks.h"
@@ -523,6 +524,31 @@ TEST_F(EditWindowTest, ALineCutAsABlockShowsWhatMovedUp) {
     press(VK_A + ('x' - 'a'), kCtrlMod);  // cut
     EXPECT_EQ(ascii(bodyText()), "jumps over the lazy dog\nthird");
     EXPECT_TRUE(drawnAsAtOnce());
+}
+
+// Replace All with a shorter word after a Find marked the first match
+// (the mark's removal is pending as a range of the line): the window shows
+// the changed line whole, no end of the old text left behind it.
+TEST_F(EditWindowTest, ReplaceAllShowsTheLineAsItNowIs) {
+    for (const char* text : {"사과 배 사과 포도 사과.", "apple pear apple grape apple."}) {
+        SCOPED_TRACE(text);
+        Text_InsertString(Code_Utf8ToHStr(text), 0);
+        press(VK_HOME);
+        idle();
+        FindState state;
+        Find_SetField(state.pattern, Code_Utf8ToHStr(text[0] == 'a' ? "apple" : "사과"));
+        Find_SetField(state.replacement, Code_Utf8ToHStr(text[0] == 'a' ? "fig" : "귤"));
+        Find_Compile(state);
+        Find_Prepare();
+        EXPECT_EQ(Find_Run(kOpFind), 1);
+        idle();
+        Find_Prepare();
+        EXPECT_EQ(Find_ReplaceAll(true), 3);
+        idle();
+        EXPECT_TRUE(drawnAsAtOnce());
+        press(VK_NEXT, kCtrlMod);
+        press(VK_RETURN);
+    }
 }
 
 // A block from a paragraph's start into the middle of it, erased or cut:
