@@ -21,9 +21,11 @@
 #include "platform/errors.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
+#include "print/labels/label_dialogs.h"
 #include "print/labels/label_print.h"
 #include "print/manuscript/manuscript_print.h"
 #include "print/manuscript/manuscript_view.h"
+#include "print/manuscript/title_block.h"
 #include "print/print_dialogs.h"
 #include "print/print_job.h"
 #include "print/print_jobs.h"
@@ -194,6 +196,8 @@ void Print_Install() {
     Cmd_InstallHandler(kActManuscriptView, &actManuscriptView, sizeof(PrintSettingsRec));
     Cmd_InstallHandler(kActManuscriptPrint, &actManuscriptPrint, sizeof(PrintSettingsRec));
     Cmd_InstallHandler(kActFax, &actFax);
+    Wgj_InstallTitleActions();
+    Label_InstallActions();
 }
 
 void Print_FreeMultiDocList() {
