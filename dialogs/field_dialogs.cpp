@@ -6,6 +6,7 @@
 
 #include "commands/dialogs_link.h"
 #include "dialogs/dialog_conventions.h"
+#include "dialogs/field_info_sheet.h"
 #include "dialogs/table_dialogs.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
@@ -22,6 +23,7 @@ constexpr int kAboveRadio = 1003;  // 1004: below
 // The kind of a click-here field, as the record gives it.
 constexpr std::int32_t kFieldKindClickHere = 4;
 constexpr std::int32_t kFieldKindFormula = 2;
+constexpr std::int32_t kFieldKindValue = 3;
 
 void setText(HWND d, int id, const HChar* text) {
     SendDlgItemMessage(d, id, kEditSetHText, 0, reinterpret_cast<LPARAM>(text));
@@ -171,9 +173,15 @@ class FieldQuestions final : public FieldDialogs {
   public:
     int askRuby(RubyRecord* record) override { return DlgRuby_Run(record); }
     int askClickHere(FieldRecord* record) override { return DlgField_Run(record, 0); }
-    // A table formula is edited in the formula dialog; every other field
-    // in the field dialog.
+    int askFieldInfo(FieldRecord* record) override { return DlgFieldInfo_Run(record, 1); }
+    // A click-here field and a value from the user information, the
+    // summary or the date are changed on their page of the field
+    // information sheet; a table formula in the formula dialog; every other
+    // field in the field dialog.
     int askFieldProps(FieldRecord* record, int action) override {
+        if (record->kind == kFieldKindClickHere ||
+            (record->kind == kFieldKindValue && record->subKind >= 0 && record->subKind <= 2))
+            return DlgFieldInfo_Run(record, 0);
         if (record->kind != kFieldKindFormula) return DlgField_Run(record, action);
         HString formula;
         for (std::size_t i = 0; i < kFieldRecordUnits && record->subText[i] != 0; ++i)

@@ -38,6 +38,8 @@ constexpr std::int32_t kPageSource[4] = {0, 1, 0, 2};
 
 // Click-here page.
 constexpr int kPromptBox = 101, kDescriptionBox = 102;
+// The field's name, by which macros and the fill-in find it.
+constexpr int kNameBox = 103;
 constexpr std::size_t kPromptLimit = 120, kDescriptionLimit = 40;
 constexpr int kHistoryLength = 20;
 constexpr const char* kClickHereSection = "Click Here 97";
@@ -129,9 +131,11 @@ LRESULT clickHerePage(HWND d, UINT m, WPARAM, LPARAM) {
             fillHistory(d, kPromptBox, readHistory("Prompt"), kDefaultPrompt, kPromptLimit);
             fillHistory(d, kDescriptionBox, readHistory("Description"), kDefaultDescription,
                         kDescriptionLimit);
+            SendDlgItemMessage(d, kNameBox, kEditLimitText, kFieldRecordUnits - 1, 0);
             if (!g_sheet->insert) {
                 setComboHText(d, kPromptBox, r.text);
                 setComboHText(d, kDescriptionBox, r.subText);
+                SendDlgItemMessage(d, kNameBox, kEditSetHText, 0, reinterpret_cast<LPARAM>(r.name));
             }
             SetFocus(GetDlgItem(d, kPromptBox));
             return 0;
@@ -143,6 +147,7 @@ LRESULT clickHerePage(HWND d, UINT m, WPARAM, LPARAM) {
             const HString description = comboHText(d, kDescriptionBox, kDescriptionLimit);
             storeUnits(r.text, prompt);
             storeUnits(r.subText, description);
+            storeUnits(r.name, editHText(d, kNameBox, kFieldRecordUnits - 1));
             writeHistory("Prompt", readHistory("Prompt"), Code_HStrToUtf8(prompt));
             writeHistory("Description", readHistory("Description"), Code_HStrToUtf8(description));
             return 1;

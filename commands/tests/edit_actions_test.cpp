@@ -21,6 +21,7 @@
 #include "layout/text/view_state.h"
 #include "model/layout_link.h"
 #include "model/marks/date_texts.h"
+#include "model/marks/field_names.h"
 #include "model/marks/fields.h"
 #include "model/marks/named_fields.h"
 #include "model/objects/date_controls.h"
@@ -886,6 +887,49 @@ TEST_F(EditActionsTest, ARubyTextTakesThePlaceOfTheBlockItIsMadeOf) {
 }
 
 }  // namespace
+
+// Answers the field information sheet with a named click-here field, or
+// with a value field of the user information.
+class FieldInfoAnswer final : public FieldDialogs {
+  public:
+    int askFieldInfo(FieldRecord* rec) override {
+        *rec = FieldRecord{};
+        rec->kind = kind;
+        rec->subKind = kind == kFieldClickHere ? 0 : kSourceUserInfo;
+        const std::u16string text = kind == kFieldClickHere ? u"Your town" : u"User";
+        std::copy(text.begin(), text.end(), kind == kFieldClickHere ? rec->text : rec->subText);
+        const std::u16string name = u"town";
+        if (kind == kFieldClickHere) std::copy(name.begin(), name.end(), rec->name);
+        return 1;
+    }
+    std::int32_t kind = kFieldClickHere;
+};
+
+// Input > Click-Here Field through the field information sheet: a named
+// click-here field with the guide chosen, or a value field of its source.
+TEST_F(EditActionsTest, TheFieldInformationSheetGivesANamedClickHereFieldOrAValueField) {
+    Paragraph* head = text({"ab"});
+    FieldInfoAnswer answer;
+    FieldDialogs* before = g_fieldDialogs.object();
+    g_fieldDialogs.install(&answer);
+    Caret_DoSetPos(head, 1);
+    ASSERT_EQ(run(432), 1);
+    EXPECT_EQ(textOf(head), "a{5}Your town{5}b");
+    const FieldObj* f = Field_Object(Para_Text(head) + 1);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->kind, kFieldClickHere);
+    EXPECT_EQ(Field_DictName(0, *f), u"town");
+
+    answer.kind = kFieldPairedValue;
+    Caret_DoSetPos(head, 0);
+    ASSERT_EQ(run(432), 1);
+    const FieldObj* value = Field_Object(Para_Text(head));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->kind, kFieldPairedValue);
+    EXPECT_EQ(value->subKind, kSourceUserInfo);
+    EXPECT_EQ(value->subText, u"User");
+    g_fieldDialogs.install(before);
+}
 
 // Answers the field dialogs: the properties record and the name.
 class FieldPropsAnswer final : public FieldDialogs {

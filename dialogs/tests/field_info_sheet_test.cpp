@@ -15,7 +15,8 @@ namespace {
 
 using namespace dlgtest;
 
-constexpr int kSheet = 41500, kList = 1001, kPromptBox = 101, kDescriptionBox = 102;
+constexpr int kSheet = 41500, kList = 1001, kPromptBox = 101, kDescriptionBox = 102,
+              kNameBox = 103;
 
 std::string subText(const FieldRecord& r) {
     return Code_HStrToUtf8(HStringView(r.subText));
@@ -133,6 +134,40 @@ TEST_F(FieldInfoSheetTest, TheClickHereHistoriesKeepTwentyNewestFirst) {
     EXPECT_EQ(prompt(19), "guide 18") << "the oldest went out";
     EXPECT_EQ(L20_GetIniString("Click Here 97", "Description0", "", "JWDW.INI"),
               "Type the text this field asks for");
+}
+
+TEST_F(FieldInfoSheetTest, AClickHereFieldKeepsOrChangesItsNameOnItsPage) {
+    FieldRecord r;
+    r.kind = 4;
+    const HString guide = Code_Utf8ToHStr("성명"), name = Code_Utf8ToHStr("who");
+    std::copy(guide.begin(), guide.end(), r.text);
+    std::copy(name.begin(), name.end(), r.name);
+    ASSERT_EQ(run(&r, 0,
+                  [](DialogDriver& d) {
+                      EXPECT_FALSE(d.selectPage(kFieldInfoDate));
+                      DialogDriver page = d.page(kFieldInfoClickHere);
+                      EXPECT_EQ(page.text(kPromptBox), "성명") << "the field's own guide";
+                      EXPECT_EQ(page.text(kNameBox), "who");
+                      EXPECT_TRUE(page.type(kNameBox, "signer"));
+                      EXPECT_TRUE(d.click(IDOK));
+                  }),
+              1);
+    EXPECT_EQ(r.kind, 4);
+    EXPECT_EQ(Code_HStrToUtf8(HStringView(r.text)), "성명");
+    EXPECT_EQ(Code_HStrToUtf8(HStringView(r.name)), "signer");
+
+    FieldRecord fresh;
+    ASSERT_EQ(run(&fresh, 1,
+                  [](DialogDriver& d) {
+                      ASSERT_TRUE(d.selectPage(kFieldInfoClickHere));
+                      DialogDriver page = d.page(kFieldInfoClickHere);
+                      EXPECT_EQ(page.text(kNameBox), "") << "a new field starts without a name";
+                      EXPECT_TRUE(page.type(kNameBox, "place"));
+                      EXPECT_TRUE(d.click(IDOK));
+                  }),
+              1);
+    EXPECT_EQ(fresh.kind, 4);
+    EXPECT_EQ(Code_HStrToUtf8(HStringView(fresh.name)), "place");
 }
 
 }  // namespace

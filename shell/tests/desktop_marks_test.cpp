@@ -17,6 +17,7 @@
 #include "commands/dispatcher.h"
 #include "dialogs/bookmark_dialogs.h"
 #include "dialogs/date_dialogs.h"
+#include "dialogs/field_dialogs.h"
 #include "dialogs/file_dialog_library.h"
 #include "dialogs/number_dialogs.h"
 #include "dialogs/outline_dialogs.h"
@@ -31,6 +32,7 @@
 #include "model/document.h"
 #include "model/marks/bookmarks.h"
 #include "model/marks/click_here.h"
+#include "model/marks/field_names.h"
 #include "model/marks/date_texts.h"
 #include "model/marks/fields.h"
 #include "model/marks/hyperlinks.h"
@@ -139,6 +141,7 @@ struct FieldSeen {
     bool found = false;
     bool guide = false;
     std::string text;
+    std::string name;
 };
 
 FieldSeen clickHereField() {
@@ -152,6 +155,7 @@ FieldSeen clickHereField() {
             if (!f || f->kind != 4) continue;
             seen.found = true;
             seen.guide = ClickHere_ShowsGuide(*f);
+            seen.name = Code_HStrToUtf8(Field_DictName(0, *f));
             for (std::int32_t j = i + Ctrl_UnitLength(text[i]); j < p->length - 1 && text[j] >= 32;
                  ++j)
                 seen.text += Code_HStrToUtf8(HStringView(text + j, 1));
@@ -171,6 +175,7 @@ class DesktopMarksTest : public FrameTest {
         Dlg_InstallDateDialogs();
         Dlg_InstallOutlineDialogs();
         Dlg_InstallNumberDialogs();
+        Dlg_InstallFieldDialogs();
         imeMode_ = L20_ImeGetMode();
         L20_ImeSetMode(kImeModeEnglish);
     }
@@ -332,10 +337,13 @@ TEST_F(DesktopMarksTest, MarksAndFieldsMadeByKeysSavedAndReopenedTheSame) {
     // A click-here field (Input > Click-Here Field): its guide shows until
     // a letter is typed, and comes back when the field is emptied and left.
     ASSERT_TRUE(typeWord("Name "));
+    // The field information sheet's click-here page.
     L20_SetDialogHook([](DialogDriver& d) {
-        EXPECT_EQ(d.templateId(), 639);
-        EXPECT_FALSE(d.text(1001).empty());  // the default guide
-        EXPECT_TRUE(d.type(1003, "name"));
+        EXPECT_EQ(d.templateId(), 41500);
+        ASSERT_TRUE(d.selectPage(0));
+        DialogDriver page = d.page(0);
+        EXPECT_FALSE(page.text(101).empty());  // the guide last used, or the default one
+        EXPECT_TRUE(page.type(103, "name"));
         EXPECT_TRUE(d.click(IDOK));
     });
     ASSERT_EQ(menu(432), 1);
@@ -343,6 +351,7 @@ TEST_F(DesktopMarksTest, MarksAndFieldsMadeByKeysSavedAndReopenedTheSame) {
     FieldSeen field = clickHereField();
     ASSERT_TRUE(field.found);
     EXPECT_TRUE(field.guide);
+    EXPECT_EQ(field.name, "name");
     const std::string guide = field.text;
     EXPECT_FALSE(guide.empty());
     ASSERT_TRUE(typeWord("x"));
