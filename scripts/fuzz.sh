@@ -9,12 +9,13 @@
 #                                           runs nothing (CI builds all it runs first)
 # TARGET is native (the native loader), equations (equation scripts), rtf
 # (the RTF reader), markup (the SGML parser and the markup reader), templates
-# (drawing template files) or keymaps (key-map files). Findings land in
+# (drawing template files), keymaps (key-map files) or automation (command
+# texts of the automation interface). Findings land in
 # build/fuzz/TARGET-findings/; keep each one
 # as a named file beside the target's seeds (its regressions folder).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-usage="usage: fuzz.sh native|equations|rtf|markup|templates|keymaps [seconds | --runs N] | --build TARGET..."
+usage="usage: fuzz.sh native|equations|rtf|markup|templates|keymaps|automation [seconds | --runs N] | --build TARGET..."
 build="$root/build/fuzz"
 
 # The binary, seeds and options of a target.
@@ -37,6 +38,10 @@ describe() {
     keymaps)
         binary=commands/jw_key_map_fuzzer
         seeds=("$root/commands/tests/keymaps") ;;
+    automation)
+        binary=interop/jw_command_text_fuzzer
+        seeds=("$root/interop/automation/tests/commands")
+        extra=(-max_len=8400) ;;
     markup)
         binary=files/jw_markup_read_fuzzer
         seeds=("$root/files/markup/tests/fixtures" "$root/files/markup/tests/regressions") ;;
