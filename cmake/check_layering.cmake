@@ -27,7 +27,7 @@ set(ranks
   "platform"
   "platform/charcode"
   "platform/stream platform/lock platform/resources platform/instance platform/fonts"
-  "platform/ui"
+  "platform/ui platform/automation"
   "platform/input platform/draw"
   "platform/picture"
   "model"
