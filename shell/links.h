@@ -3,3 +3,5 @@
 #pragma once
 
 void App_InstallLinks();
+// The shell's side of the automation (shell/automation_links.cpp).
+void App_InstallAutomationLinks();

@@ -2,7 +2,6 @@
 #include <cstring>
 
 #include "commands/action_table.h"
-#include "commands/addons_link.h"
 #include "commands/dispatcher.h"
 #include "commands/shortcut_keys.h"
 #include "files/actions/file_params.h"
@@ -478,7 +477,7 @@ int Menu_MapCommand(int id) {
     const int row = Menu_FindCommandRow(id);
     if (row < 0) return 0;
     const int action = Menu_CommandTable()[static_cast<std::size_t>(row)].action;
-    if (g_commandInterop->actionLocked(action)) return -1;
+    if (Api_IsCommandLocked(action)) return -1;
     if (!Cmd_IsEnabled(action)) return -1;
     return action;
 }

@@ -3,7 +3,6 @@
 // Window menu.
 #include <algorithm>
 
-#include "commands/addons_link.h"
 #include "commands/dispatcher.h"
 #include "commands/shortcut_keys.h"
 #include "files/actions/file_params.h"
@@ -224,7 +223,7 @@ void Menu_InitPopup(int all) {
         int enabled = 1;
         if (row.action != 0 && !all)
             enabled =
-                Cmd_IsEnabledNoRefresh(row.action) && !g_commandInterop->actionLocked(row.action);
+                Cmd_IsEnabledNoRefresh(row.action) && !Api_IsCommandLocked(row.action);
         if (enabled == row.cachedEnable) continue;
         row.cachedEnable = enabled;
         setItemState(menu, static_cast<UINT>(row.id), enabled != 0);

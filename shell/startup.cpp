@@ -442,6 +442,8 @@ void App_InstallModelHooks() {
     View_InstallModelHooks();
     Edit_InstallModelHooks();
     App_InstallLinks();
+    App_InstallAutomationLinks();
+    Automation_InstallWires();
     Dlg_InstallScrapDialogs();
     Dlg_InstallFieldDialogs();
     Dlg_InstallMarkDialogs();

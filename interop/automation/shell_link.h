@@ -1,0 +1,25 @@
+// What the automation asks of the shell above it: the document windows'
+// routing and enabling while a client holds the program busy, the wait
+// cursor, and whether the application window still exists. The shell
+// installs its object at start-up; until then nothing is touched.
+#pragma once
+
+#include "model/document.h"
+#include "platform/wiring.h"
+
+class AutomationShell {
+  public:
+    virtual ~AutomationShell() = default;
+    // Input for the document windows goes through the modal routing while
+    // a client keeps the user away.
+    virtual void beginModalRouting() {}
+    virtual void endModalRouting() {}
+    virtual void enableDocWindow(WindowHandle /*docWindow*/, bool /*enable*/) {}
+    // Gives the window's edit window the keyboard focus when it lacks it.
+    virtual void focusDocWindow(WindowHandle /*docWindow*/) {}
+    virtual void setWaitCursor(bool /*on*/) {}
+    virtual bool appWindowExists() { return false; }
+    // Ends the message loop (the program then shuts down).
+    virtual void endMessageLoop() {}
+};
+extern Wire<AutomationShell> g_automationShell;

@@ -1,0 +1,48 @@
+// What the layers below ask of the automation: the file actions about the
+// clients of their documents, the menus and keys about locked commands.
+#include "commands/addons_link.h"
+#include "files/actions/interop_link.h"
+#include "interop/automation.h"
+#include "interop/automation/clients.h"
+#include "interop/automation/shell_link.h"
+
+Wire<AutomationShell> g_automationShell("AutomationShell");
+
+namespace {
+
+class Clients final : public AutomationClient {
+  public:
+    void applyClientUi() override { Dde_ApplyClientUi(); }
+    void documentCreated() override { Dde_RegisterNewDocument(); }
+    void closedByClient() override { Dde_NotifyClosedByClient(); }
+    void documentSaved() override { Dde_NotifySaveEvent(); }
+    // The close clean-up: the client hears of it and the slot is freed.
+    bool allowsClose() override {
+        Dde_OnDocumentClosing();
+        return true;
+    }
+    std::string clientName() override {
+        const ClientRec* client = Dde_FindClientOfCurrentDoc(nullptr);
+        return client ? client->eventService : std::string();
+    }
+    bool isClientDocument() override { return Dde_IsClientDocument(); }
+    bool asksToStay() override { return Dde_AnyClientStays(); }
+    void sendQueuedEvents() override { Dde_FlushQueuedEvents(); }
+};
+
+// Linked objects are the OLE container's to answer; it is not built yet,
+// so the default (none) stands.
+class CommandLocks final : public CommandInterop {
+  public:
+    bool actionLocked(int action) override { return Api_IsCommandLocked(action); }
+};
+
+Clients g_clients;
+CommandLocks g_commandLocks;
+
+}  // namespace
+
+void Automation_InstallWires() {
+    g_automationClient.install(&g_clients);
+    g_commandInterop.install(&g_commandLocks);
+}

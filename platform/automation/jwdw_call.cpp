@@ -1,0 +1,201 @@
+// jwdw-call: a small automation client for scripts. It connects to the
+// running word processor (or starts one in automation mode), sends each
+// command, prints each reply on a line of its own, and prints the events
+// the program sends back as they arrive ("event " and the five fields).
+//
+//     jwdw-call [options] [COMMAND...]
+//
+// Commands come from the arguments, or one a line from the standard input
+// when none is given (empty lines and lines starting with "#" are
+// skipped). A command is a command text with its prefix, e.g.
+// 'FXOpenDocument(, "/home/me/a.jwd")'. A "2B" line is written in UTF-8
+// and sent as 16-bit units.
+//
+// Options:
+//   --start PROGRAM    start PROGRAM /DDE and talk to it
+//   --arg ARG          one more argument for the started program (repeatable)
+//   --wait MS          how long to wait for the program to appear (10000)
+//   --binary           keep binary replies (printed as "/"-separated ints);
+//                      without it the client asks for text replies and events
+//   --linger MS        after the last command, go on printing events until
+//                      the program leaves the bus or MS milliseconds pass
+//
+// Exit status: 0 when every command answered error 0, 1 when one did not,
+// 2 when the program could not be reached.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/automation/automation_bus.h"
+#include "platform/charcode/convert.h"
+#include "platform/instance/instance_link.h"
+
+extern char** environ;
+
+namespace {
+
+struct Options {
+    std::string program;
+    std::vector<std::string> programArgs;
+    int waitMs = 10000;
+    bool binary = false;
+    int lingerMs = 0;
+    std::vector<std::string> commands;
+};
+
+bool parseOptions(int argc, char** argv, Options& out) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--start" && hasValue) {
+            out.program = argv[++i];
+            out.waitMs = 60000;
+        } else if (arg == "--arg" && hasValue) {
+            out.programArgs.emplace_back(argv[++i]);
+        } else if (arg == "--wait" && hasValue) {
+            out.waitMs = std::atoi(argv[++i]);
+        } else if (arg == "--linger" && hasValue) {
+            out.lingerMs = std::atoi(argv[++i]);
+        } else if (arg == "--binary") {
+            out.binary = true;
+        } else if (arg.starts_with("--")) {
+            return false;
+        } else {
+            out.commands.push_back(arg);
+        }
+    }
+    return true;
+}
+
+pid_t startProgram(const Options& options) {
+    std::vector<std::string> args = {options.program, "/DDE"};
+    args.insert(args.end(), options.programArgs.begin(), options.programArgs.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, options.program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return 0;
+    return pid;
+}
+
+// The bytes of a command line: "2B" lines become 16-bit units.
+std::vector<std::uint8_t> commandBytes(const std::string& line) {
+    if (!line.starts_with("2B")) {
+        std::vector<std::uint8_t> out(line.begin(), line.end());
+        out.push_back(0);
+        return out;
+    }
+    std::vector<std::uint8_t> out = {'2', 'B'};
+    for (const HChar unit : Code_Utf8ToHStr(line.substr(2))) {
+        out.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+        out.push_back(static_cast<std::uint8_t>(unit >> 8));
+    }
+    out.push_back(0);
+    out.push_back(0);
+    return out;
+}
+
+std::int32_t intAt(const std::vector<std::uint8_t>& data, std::size_t at) {
+    std::uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(data[at + i]) << (8 * i);
+    return static_cast<std::int32_t>(u);
+}
+
+// A reply as a line; answers its error.
+std::int32_t printReply(const std::vector<std::uint8_t>& reply, bool binary) {
+    std::string line;
+    std::int32_t error = 0;
+    if (!binary && !reply.empty() && reply.back() == 0) {
+        line.assign(reply.begin(), reply.end() - 1);
+        error = static_cast<std::int32_t>(std::stoul(line.substr(0, 8), nullptr, 16));
+    } else {
+        char field[12];
+        for (std::size_t at = 0; at + 4 <= reply.size(); at += 4) {
+            std::snprintf(field, sizeof field, "%s%08x", at ? "/" : "", static_cast<std::uint32_t>(intAt(reply, at)));
+            line += field;
+        }
+        for (std::size_t at = reply.size() / 4 * 4; at < reply.size(); ++at) {
+            std::snprintf(field, sizeof field, " %02x", reply[at]);
+            line += field;
+        }
+        if (reply.size() >= 4) error = intAt(reply, 0);
+    }
+    std::cout << line << std::endl;
+    return error;
+}
+
+void printEvent(std::span<const std::uint8_t> data, void*) {
+    std::string text(data.begin(), data.end());
+    if (!text.empty() && text.back() == '\0') text.pop_back();
+    if (text.size() == 20 && text.find('/') == std::string::npos) {  // a binary record
+        char line[64];
+        std::vector<std::uint8_t> bytes(data.begin(), data.end());
+        std::snprintf(line, sizeof line, "%08x/%08x/%08x/%08x/%08x", intAt(bytes, 0), intAt(bytes, 4),
+                      intAt(bytes, 8), intAt(bytes, 12), intAt(bytes, 16));
+        text = line;
+    }
+    std::cout << "event " << text << std::endl;
+}
+
+bool programLeft(void*) {
+    return !QDBusConnection::sessionBus().interface()->isServiceRegistered(
+        QString::fromUtf8(kInstanceService.data(), static_cast<qsizetype>(kInstanceService.size())));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        std::cerr << "usage: jwdw-call [--start PROGRAM [--arg ARG]...] [--wait MS] [--binary] "
+                     "[--linger MS] [COMMAND...]\n";
+        return 2;
+    }
+    QCoreApplication app(argc, argv);
+    const pid_t child = options.program.empty() ? 0 : startProgram(options);
+    if (!options.program.empty() && child == 0) {
+        std::cerr << "jwdw-call: cannot start " << options.program << "\n";
+        return 2;
+    }
+    AutomationClientLink link;
+    const std::string failure = link.connect("JWD/WIN", "JWD/WIN", options.waitMs);
+    if (!failure.empty()) {
+        std::cerr << "jwdw-call: " << failure << "\n";
+        return 2;
+    }
+    link.serveEvents(&printEvent, nullptr);
+    if (!options.binary) {
+        link.execute(commandBytes("FXSetServiceName(\"" + link.busName() + "\", \"jwdw-call\", textret)"));
+        link.request("ReturnValue");
+    }
+    bool allOk = true;
+    const auto run = [&](const std::string& command) {
+        if (command.empty() || command.starts_with("#")) return;
+        link.execute(commandBytes(command));
+        const auto reply = link.request("ReturnValue");
+        if (!reply) {
+            std::cout << "(no reply)" << std::endl;
+            allOk = false;
+            return;
+        }
+        if (printReply(*reply, options.binary) != 0) allOk = false;
+    };
+    if (options.commands.empty()) {
+        for (std::string line; std::getline(std::cin, line);) run(line);
+    } else {
+        for (const std::string& command : options.commands) run(command);
+    }
+    if (options.lingerMs > 0) link.waitForEvents(options.lingerMs, &programLeft, nullptr);
+    else link.waitForEvents(0, nullptr, nullptr);
+    if (!programLeft(nullptr)) link.disconnect();
+    if (child != 0 && programLeft(nullptr)) waitpid(child, nullptr, 0);
+    return allOk ? 0 : 1;
+}

@@ -1,0 +1,42 @@
+// The shell's side of the automation: the document windows kept away from
+// the user while a client holds the program busy, the wait cursor, and the
+// application window, which decides whether a disconnect ends the program.
+#include "interop/automation/shell_link.h"
+#include "shell/doc_window.h"
+#include "shell/frame.h"
+#include "shell/idle_work.h"
+#include "shell/shell_basics.h"
+
+namespace {
+
+class ShellForAutomation final : public AutomationShell {
+  public:
+    void beginModalRouting() override { DocWnd_BeginModalRouting(); }
+    void endModalRouting() override { DocWnd_EndModalRouting(); }
+    void enableDocWindow(WindowHandle docWindow, bool enable) override {
+        const HWND window = Shell_Window(docWindow);
+        if (window && IsWindow(window)) EnableWindow(window, enable ? TRUE : FALSE);
+    }
+    void focusDocWindow(WindowHandle docWindow) override {
+        const HWND window = Shell_Window(docWindow);
+        if (!window || !IsWindow(window)) return;
+        const DocWndRec* rec = DocWnd_Record(window);
+        const HWND edit = rec && rec->edit ? rec->edit : window;
+        if (GetFocus() != edit) SetFocus(edit);
+    }
+    void setWaitCursor(bool on) override {
+        SetCursor(LoadCursor(nullptr, on ? IDC_WAIT : IDC_ARROW));
+    }
+    bool appWindowExists() override {
+        const HWND app = MainWnd_AppWindow();
+        return app && IsWindow(app);
+    }
+    void endMessageLoop() override { PostQuitMessage(0); }
+};
+
+}  // namespace
+
+void App_InstallAutomationLinks() {
+    static ShellForAutomation automation;
+    g_automationShell.install(&automation);
+}
