@@ -29,6 +29,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 
+#include <cctype>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -109,11 +110,19 @@ std::int32_t intAt(const std::vector<std::uint8_t>& data, std::size_t at) {
     return static_cast<std::int32_t>(u);
 }
 
+// A text reply: eight hexadecimal digits first, a terminator last.
+bool isTextReply(const std::vector<std::uint8_t>& reply) {
+    if (reply.size() < 9 || reply.back() != 0) return false;
+    for (std::size_t i = 0; i < 8; ++i)
+        if (!std::isxdigit(reply[i])) return false;
+    return true;
+}
+
 // A reply as a line; answers its error.
 std::int32_t printReply(const std::vector<std::uint8_t>& reply, bool binary) {
     std::string line;
     std::int32_t error = 0;
-    if (!binary && !reply.empty() && reply.back() == 0) {
+    if (!binary && isTextReply(reply)) {
         line.assign(reply.begin(), reply.end() - 1);
         error = static_cast<std::int32_t>(std::stoul(line.substr(0, 8), nullptr, 16));
     } else {
@@ -174,7 +183,9 @@ int main(int argc, char** argv) {
     link.serveEvents(&printEvent, nullptr);
     if (!options.binary) {
         link.execute(commandBytes("FXSetServiceName(\"" + link.busName() + "\", \"jwdw-call\", textret)"));
-        link.request("ReturnValue");
+        const auto reply = link.request("ReturnValue");
+        if (!reply || !isTextReply(*reply))
+            std::cerr << "jwdw-call: the program did not take the event service; replies stay binary\n";
     }
     bool allOk = true;
     const auto run = [&](const std::string& command) {
