@@ -21,6 +21,7 @@
 #include "platform/errors.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
+#include "print/labels/easy_labels.h"
 #include "print/labels/label_dialogs.h"
 #include "print/labels/label_print.h"
 #include "print/manuscript/manuscript_print.h"
@@ -198,6 +199,7 @@ void Print_Install() {
     Cmd_InstallHandler(kActFax, &actFax);
     Wgj_InstallTitleActions();
     Label_InstallActions();
+    Label_InstallEasyAction();
 }
 
 void Print_FreeMultiDocList() {

@@ -28,6 +28,7 @@
 #include "print/labels/label_paper.h"
 #include "print/labels/label_print.h"
 #include "print/manuscript/manuscript_layout.h"
+#include "print/manuscript/title_block.h"
 #include "print/print_job.h"
 #include "print/print_jobs.h"
 #include "print/print_settings.h"
@@ -210,6 +211,42 @@ TEST_F(ManuscriptLabelsPrintTest, AnAddressFillsEveryLabelOfA3By8Sheet) {
         ++labelsHit[static_cast<std::size_t>(row * 3 + column)];
     }
     EXPECT_EQ(labelsHit, std::vector<int>(24, 1));
+}
+
+TEST_F(ManuscriptLabelsPrintTest, TheTitleBlockOpensTheDocumentAligned) {
+    struct Case {
+        WgjTitleTexts texts;
+        std::vector<std::pair<std::string, std::int32_t>> paras;  // text and alignment, then the body
+    } cases[] = {
+        // A title and a name: the centred title, an empty paragraph, the
+        // name to the right, an empty paragraph.
+        {{"", "봄날", "", "", "김하늘"},
+         {{"봄날", kAlignCenter}, {"", -1}, {"김하늘", kAlignRight}, {"", -1}, {"본문", -1}}},
+        // Nothing at all: one empty paragraph.
+        {{"", "", "", "", ""}, {{"", -1}, {"본문", -1}}},
+        {{"<수필>", "제목", "부제", "", ""},
+         {{"<수필>", kAlignLeft}, {"제목", kAlignCenter}, {"부제", kAlignRight}, {"", -1}, {"본문", -1}}},
+    };
+    for (const Case& c : cases) {
+        // Each case in a document of its own with one body paragraph.
+        ASSERT_EQ(Doc_NewWindow(nullptr, 0), 1);
+        writeParagraphs({"본문"});
+        ASSERT_EQ(Wgj_InsertTitle(c.texts), 1);
+        const Paragraph* p = g_docInfo->body;
+        for (const auto& [text, align] : c.paras) {
+            const HString u(Para_Text(p), Para_Text(p) + p->length - 1);
+            EXPECT_EQ(Code_HStrToUtf8(u), text);
+            if (align >= 0) {
+                EXPECT_EQ(Para_GetParaShape(p)->align, align) << text;
+            }
+            p = p->next;
+        }
+        EXPECT_EQ(p, g_docInfo->body) << "no paragraph more";
+    }
+    // The genre as inserted.
+    EXPECT_EQ(Wgj_WrapGenre(" 수필 ", "(없음)"), "<수필>");
+    EXPECT_EQ(Wgj_WrapGenre("<시", "(없음)"), "<시>");
+    EXPECT_EQ(Wgj_WrapGenre("(없음)", "(없음)"), "");
 }
 
 }  // namespace
