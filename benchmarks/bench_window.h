@@ -50,12 +50,13 @@ inline void ensureWindowLayer(const char* program) {
 // as a user drives it, its display work done as the idle passes do it.
 class LongDocumentWindow {
   public:
-    LongDocumentWindow(const char* program, std::u16string_view word) {
+    LongDocumentWindow(const char* program, std::u16string_view word,
+                       std::int32_t pages = longDocumentPages()) {
         ensureWindowLayer(program);
         Font_SetMetricsSource(MetricsSource::Fonts);
         host_ = std::make_unique<EditWindowHost>(900, 700);
         if (!host_->ready()) std::abort();
-        LongDoc_FillPages(longDocumentPages(), word);
+        LongDoc_FillPages(pages, word);
     }
     LongDocumentWindow(const LongDocumentWindow&) = delete;
     LongDocumentWindow& operator=(const LongDocumentWindow&) = delete;

@@ -16,7 +16,8 @@ namespace {
 using bench::timed;
 
 void BM_ManuscriptLayoutAgainstPages(benchmark::State& state) {
-    bench::LongDocumentWindow window("jw_manuscript_bench", u"Latin");
+    bench::LongDocumentWindow window("jw_manuscript_bench", u"Latin",
+                                     bench::smokeRun() ? 20 : 300);
     double pages = 0, manuscript = 0;
     for (auto _ : state) {
         pages = timed([] { LongDoc_LayOut(); });
@@ -38,3 +39,7 @@ BENCHMARK(BM_ManuscriptLayoutAgainstPages)
     ->Iterations(1);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    return bench::runWithWindowLayer(argc, argv);
+}

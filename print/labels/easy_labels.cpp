@@ -601,7 +601,9 @@ void Label_ReadItemSettings(LabelItem* item) {
     item->fontIndex = std::max(L20_FindFont(face, 0), 0);
     for (int g = 0; g < kFontGroups; ++g) item->shape.face[g] = std::max(L20_FindFont(face, g), 0);
     item->shape.size = std::clamp(iniInt("Item FontSize", 250), 25, 127 * 25);
-    item->shape.color = std::clamp(iniInt("Item FontColor", 8), 0, 15);
+    // The list offers colours 0-7; anything else (the old default 8) is black.
+    const int colour = iniInt("Item FontColor", 0);
+    item->shape.color = colour >= 0 && colour <= 7 ? colour : 0;
 }
 
 void Label_WriteItemSettings(const LabelItem& item) {
