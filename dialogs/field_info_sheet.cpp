@@ -201,9 +201,13 @@ void fillDocumentRows(HWND d) {
 LRESULT listPage(HWND d, UINT m, WPARAM w, int page, void (*fill)(HWND),
                  const std::vector<std::string>& keys) {
     switch (m) {
-        case WM_INITDIALOG:
+        case WM_INITDIALOG: {
+            // The label, then its value.
+            static const int kValueColumn[1] = {64};
+            SendDlgItemMessage(d, kList, kListSetTabStops, 1, reinterpret_cast<LPARAM>(kValueColumn));
             fill(d);
             return 0;
+        }
         case kTabPageShown:
             enableSourceButton(d, true);
             return 0;
