@@ -152,6 +152,8 @@ LRESULT nameProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_INITDIALOG) {
         st = reinterpret_cast<NameDialogState*>(l);
         st->name[st->units - 1] = 0;
+        // The record's room: one character a unit, so no cut splits one.
+        SendDlgItemMessage(d, kMainEdit, kEditLimitText, st->units - 1, 0);
         setText(d, kMainEdit, st->name);
         return 0;
     }

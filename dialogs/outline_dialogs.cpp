@@ -39,7 +39,6 @@ constexpr int kCharItemText = RES_TEXT(6169);
 
 constexpr const char* kUserStyleSection = "User Outline Style";
 constexpr int kFirstNumberMax = 10000;
-constexpr HChar kPickerStart = 0x2F00;
 constexpr int kLastBuiltinStyle = 12;  // 12: every level up to this one, "1.1.1"
 constexpr int kSampleMargin = 5;
 constexpr int kSampleTop = 3;

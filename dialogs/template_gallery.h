@@ -4,6 +4,6 @@
 
 #include "files/actions/file_params.h"
 
-// 0 cancelled, kGalleryPlainNew (84) a plain new document, else the pick
-// with the template's path.
+// 0 cancelled, 1 a template chosen (the pick holds its path); another file
+// asked for on the sheet is chosen here and answered the same way.
 int DlgTemplateGallery_Run(TemplatePick* pick);

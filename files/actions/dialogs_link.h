@@ -23,7 +23,8 @@ class FileDialogs {
     }
     // Non-zero on OK: the name (260 bytes) and the format tag (20 bytes).
     virtual int saveAs(char* /*name*/, char* /*tag*/, int /*block*/) { return 0; }
-    // kGalleryPlainNew for a plain new document, else the pick.
+    // 0 cancelled, 1 the pick's template; kGalleryPlainNew asks for a
+    // plain new document.
     virtual int templateGallery(TemplatePick* /*pick*/) { return 0; }
     // The style file to load (260 bytes).
     virtual int styleFileToLoad(char* /*path*/) { return 0; }
