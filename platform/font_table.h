@@ -3,6 +3,7 @@
 // faces; until then they are empty and every lookup falls back to face 0.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,6 +15,19 @@ int L20_FindFont(std::string_view name, int group);
 
 void L20_SetFontTable(int group, std::vector<std::string> faces);
 const std::vector<std::string>& L20_FontTable(int group);
+
+// A face name a document uses and the machine lacks keeps a place at the end
+// of its group's table, so that it is stored again as it came; it is drawn
+// with an installed family. L20_KeepMissingFont appends the name (answering
+// its face); a table set afresh gets the kept names back from
+// L20_ReappendMissingFonts, except those now installed.
+int L20_KeepMissingFont(int group, std::string_view name, std::string_view drawnAs);
+bool L20_IsMissingFont(int group, std::string_view name);
+std::size_t L20_MissingFontCount(int group);
+// The family that draws a face name: a kept name's stand-in, else the name.
+std::string_view L20_DrawnFontName(int group, std::string_view name);
+void L20_ReappendMissingFonts();
+void L20_ForgetMissingFonts();
 
 // Grows by one at every L20_SetFontTable, so that caches keyed by face
 // index know when to forget.

@@ -32,6 +32,7 @@
 #include "platform/charcode/convert.h"
 #include "platform/errors.h"
 #include "platform/font_table.h"
+#include "platform/fonts/missing_faces.h"
 
 namespace {
 
@@ -165,6 +166,8 @@ class Reader {
         // known here without it.
         if (face < 0 && name.size() > 2)
             face = L20_FindFont(name.substr(0, name.size() - 2), group);
+        // A face this machine lacks keeps its name, drawn with a stand-in.
+        if (face < 0) face = Font_KeepMissingFace(group, name).face;
         return std::max(face, 0);
     }
 

@@ -208,6 +208,13 @@ int DocFile_ReadTables(int kind) {
 
 namespace {
 
+bool fontTablesGrew() {
+    for (int g = 0; g < kFontGroups; ++g)
+        if (static_cast<std::size_t>(g_fontTables.groups[g].count) != L20_FontTable(g).size())
+            return true;
+    return false;
+}
+
 void reportMissingFonts() {
     if (g_file.silent) return;
     std::string text;
@@ -228,9 +235,11 @@ void reportMissingFonts() {
             break;  // one face a group
         }
     }
+    // Faces may have come or gone since the tables were read at start-up,
+    // and the faces this document names that the machine lacks have places
+    // of their own now.
+    if (listed > 0 || fontTablesGrew()) CharShape_LoadFontTables();
     if (listed == 0) return;
-    // Faces may have come or gone since the tables were read at start-up.
-    CharShape_LoadFontTables();
     if (more) text += "...";
     if (text.size() > 260) text.resize(260);
     L20_SetErrorStr(kErrMissingFonts, text);

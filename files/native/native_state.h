@@ -95,6 +95,9 @@ struct FileFont {
     std::int32_t face = 0;  // index in the program's table of the group
     bool missing = false;
     bool used = false;
+    // Named by the file itself, so kept when missing; the 2.00 form's last
+    // two groups take a fixed name instead.
+    bool fromFile = true;
     std::string name;
 };
 

@@ -15,7 +15,7 @@
 #include "platform/charcode/convert.h"
 #include "platform/errors.h"
 #include "platform/font_table.h"
-#include "platform/fonts/font_substitution.h"
+#include "platform/fonts/missing_faces.h"
 #include "platform/resources/res_ids.h"
 
 namespace {
@@ -47,8 +47,9 @@ std::uint8_t filePosOfFace(int group, std::int32_t face) {
     return pos < 0 || pos >= g_file.faceLimit ? 0 : static_cast<std::uint8_t>(pos);
 }
 
-// The program's face for a position of the file's list; a missing face
-// gets a substitute the first time a shape uses it.
+// The program's face for a position of the file's list. A missing face
+// keeps its name in the group's table the first time a shape uses it, so
+// that saving writes it back, and is drawn with its stand-in.
 std::int32_t faceOfFilePos(int group, std::uint8_t pos) {
     auto& list = g_file.fonts[static_cast<std::size_t>(group)];
     if (pos >= list.size()) return 0;
@@ -57,7 +58,9 @@ std::int32_t faceOfFilePos(int group, std::uint8_t pos) {
         font.used = true;
         // A name that names a face of its kind differently is not missing.
         const FontSubstitute found =
-            g_file.silent ? FontSubstitute{} : Font_Substitute(group, font.name);
+            g_file.silent    ? FontSubstitute{std::max(0, font.face), SubstituteRule::GroupDefault}
+            : font.fromFile ? Font_KeepMissingFace(group, font.name)
+                             : Font_Substitute(group, font.name);
         font.face = std::max(0, found.face);
         font.missing =
             found.rule != SubstituteRule::OtherName && found.rule != SubstituteRule::WellKnown;
@@ -266,8 +269,9 @@ FileFont lookUp(int group, const std::string& name) {
     FileFont font;
     font.name = name;
     font.face = L20_FindFont(name, group);
-    font.missing = font.face < 0;
-    if (font.missing) font.face = 0;
+    // A name kept from an earlier document is still missing here.
+    font.missing = font.face < 0 || Font_IsMissingFace(font.face, group);
+    if (font.face < 0) font.face = 0;
     return font;
 }
 
@@ -290,8 +294,11 @@ int DocFile_ReadFontLists() {
     }
     if (isV20()) {
         const std::string face = Model_Text(kExtraGroupsFaceText, "");
-        for (int g = kRecordGroups200; g < kFontGroups; ++g)
-            g_file.fonts[static_cast<std::size_t>(g)] = {lookUp(g, face)};
+        for (int g = kRecordGroups200; g < kFontGroups; ++g) {
+            FileFont font = lookUp(g, face);
+            font.fromFile = false;
+            g_file.fonts[static_cast<std::size_t>(g)] = {font};
+        }
     }
     return 1;
 }

@@ -125,7 +125,7 @@ int slotVariant(int group, int face, int attrs) {
     if (slots.size() != table.size()) slots.assign(table.size(), {-1, -1, -1, -1});
     int& id = slots[static_cast<std::size_t>(face)][static_cast<std::size_t>(styleOf(attrs))];
     if (id < 0)
-        id = variantId(table[static_cast<std::size_t>(face)], (attrs & kFontAttrBold) != 0,
+        id = variantId(L20_DrawnFontName(group, table[static_cast<std::size_t>(face)]), (attrs & kFontAttrBold) != 0,
                        (attrs & kFontAttrItalic) != 0);
     return id;
 }

@@ -148,6 +148,7 @@ int L20_FontInit() {
     catalog() = std::move(fresh);
     for (int group = 0; group < kFontGroupCount; ++group)
         L20_SetFontTable(group, tableOf(catalog(), group));
+    L20_ReappendMissingFonts();
     if (!listed) {
         L20_SetErrorStr(Err_FromErrno(ENOENT), "fontconfig");
         return 0;
@@ -157,6 +158,7 @@ int L20_FontInit() {
 
 void L20_FontShutdown() {
     for (int group = 0; group < kFontGroupCount; ++group) L20_SetFontTable(group, {});
+    L20_ForgetMissingFonts();
     catalog() = Catalog{};
     Font_DropFaceCache();
 }
@@ -170,7 +172,8 @@ std::string_view L20_GetFontName(int face, int group) {
 int L20_GetFontAttr(int face, int group) {
     auto name = L20_GetFontName(face, group);
     if (name.empty()) return 0;
-    int attr = 0;
+    int attr = L20_IsMissingFont(group, name) ? kFontAttrMissing : 0;
+    name = L20_DrawnFontName(group, name);
     if (const FamilyInfo* info = findFamily(name); info && info->fixedPitch)
         attr |= kFontAttrFixedPitch;
     auto pinned = Font_PinnedFaces(group);

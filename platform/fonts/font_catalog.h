@@ -20,6 +20,8 @@
 // Attribute bits of a face (L20_GetFontAttr).
 inline constexpr int kFontAttrFixedPitch = 0x01;
 inline constexpr int kFontAttrPinned = 0x02;
+// A face the machine lacks, kept by name and drawn with a stand-in.
+inline constexpr int kFontAttrMissing = 0x04;
 
 // Longest face name a table holds (the stored records keep 32 bytes).
 inline constexpr std::size_t kMaxFaceName = 32;

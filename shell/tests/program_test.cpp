@@ -36,7 +36,7 @@
 #include "model/objects/float_obj.h"
 #include "model/tests/model_fixture.h"
 #include "platform/font_table.h"
-#include "platform/fonts/font_substitution.h"
+#include "platform/fonts/font_catalog.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/tests/test_support.h"
@@ -324,19 +324,19 @@ void reportFaces() {
     settle();
     check(g_docWinList.count == 1, "one document window");
     const Paragraph* p = g_docInfo->body;
-    std::vector<int> faces;
+    std::vector<std::string> drawn;
     for (const char* name : {"바탕", "돋움", "No Such Face"}) {
         const int face = Para_GetCharShape(p, 0)->face[kGroupKor];
-        check(face == Font_Substitute(kGroupKor, name).face,
-              std::string("the substitute of ") + name);
-        report("face: " + std::string(L20_GetFontName(face, kGroupKor)));
-        faces.push_back(face);
+        // Kept under its own name, so that a save writes it back.
+        check(L20_GetFontName(face, kGroupKor) == name, std::string("the name of ") + name);
+        drawn.emplace_back(L20_DrawnFontName(kGroupKor, name));
+        report("face: " + drawn.back());
         p = p->next;
     }
-    check(faces[0] != faces[1], "a serif and a sans-serif face");
+    check(drawn[0] != drawn[1], "drawn with a serif and a sans-serif face");
 }
 
-TEST_F(ProgramTest, AFaceTheMachineLacksShowsInItsSubstitute) {
+TEST_F(ProgramTest, AFaceTheMachineLacksKeepsItsNameAndShowsInItsSubstitute) {
     const std::string path = corpusFile("doc300-faces.jwd");
     // Only the face of no known kind is reported missing.
     EXPECT_EXIT(runProgram({path}, &reportFaces), ExitedWithCode(0),

@@ -24,6 +24,9 @@
 #include "platform/charcode/code_library.h"
 #include "platform/charcode/convert.h"
 #include "platform/files.h"
+#include "platform/font_table.h"
+#include "platform/fonts/font_catalog.h"
+#include "platform/fonts/missing_faces.h"
 #include "platform/folders.h"
 #include "platform/tests/test_support.h"
 #include "platform/utf8_cut.h"
@@ -498,6 +501,37 @@ TEST_F(MarkupTest, HandWrittenExampleOpens) {
     EXPECT_EQ(table->box.cells[1].x, 4750);
     EXPECT_EQ(table->box.cells[1].width, 4750);
     EXPECT_EQ(textOf(table->box.cells[3].text), "d");
+}
+
+// A face the machine lacks is written again under the name it came with,
+// not under its stand-in's.
+TEST_F(MarkupTest, AFaceTheProgramLacksIsWrittenAgainUnderItsOwnName) {
+    setBody({"ab"});
+    CharShape cs = *Para_GetCharShape(body(), 0);
+    cs.face[kGroupEng] = 1;
+    body()->charShape = Pool_Intern(cs);
+    std::string out = write();
+    // The text's face is the second of the list; name it as one the
+    // machine lacks.
+    const std::string lacked = "Missing Face Q";
+    const std::size_t group = out.find("<ENGFONT N=2>");
+    ASSERT_NE(group, std::string::npos) << out;
+    const std::size_t start = out.find("<FONT ID=1>", group);
+    ASSERT_NE(start, std::string::npos) << out;
+    const std::size_t nameAt = start + std::string("<FONT ID=1>").size();
+    const std::size_t end = out.find("</FONT>", nameAt);
+    ASSERT_NE(end, std::string::npos);
+    out.replace(nameAt, end - nameAt, lacked);
+    freshDocument();
+    ASSERT_EQ(read(out), 1) << L20_GetErrorStr();
+    const std::int32_t face = Para_GetCharShape(body(), 0)->face[kGroupEng];
+    EXPECT_EQ(L20_GetFontName(face, kGroupEng), lacked) << out;
+    EXPECT_TRUE(Font_IsMissingFace(face, kGroupEng));
+    const std::string again = write();
+    const std::size_t engAgain = again.find("<ENGFONT N=2>");
+    ASSERT_NE(engAgain, std::string::npos) << again;
+    EXPECT_NE(again.find("<FONT ID=1>" + lacked + "</FONT>", engAgain), std::string::npos)
+        << again;
 }
 
 // The first six units of a text whose second is a tab control, the tab's

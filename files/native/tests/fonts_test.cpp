@@ -1,6 +1,6 @@
 // Face names in files: stored in the format's byte code (Johab), UTF-8 in
-// memory; faces the program lacks are substituted, and reported unless a
-// face of their kind stands in.
+// memory; faces the program lacks keep their names, are drawn with a
+// stand-in, and are reported unless a face of their kind stands in.
 #include "files/native/tests/native_fixture.h"
 
 #include <fstream>
@@ -8,7 +8,9 @@
 #include "model/model_texts.h"
 #include "model/shape_format.h"
 #include "platform/charcode/convert.h"
+#include "platform/font_table.h"
 #include "platform/fonts/font_catalog.h"
+#include "platform/fonts/missing_faces.h"
 #include "platform/fonts/tests/font_test_support.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
@@ -102,9 +104,11 @@ TEST_F(FontsTest, MissingFacesAreReportedOnceAGroupAndSubstituted) {
     EXPECT_NE(errors[0].second.find("F1A"), std::string::npos) << errors[0].second;
     EXPECT_EQ(errors[0].second.find("F1B"), std::string::npos) << errors[0].second;
     EXPECT_EQ(errors[0].second.find("F0C"), std::string::npos) << errors[0].second;
-    // Found by name in its new place; the others substituted.
+    // Found by name in its new place; the others keep their names.
     EXPECT_EQ(Para_GetCharShape(body(), 0)->face[kGroupKor], 1);
-    EXPECT_EQ(Para_GetCharShape(body(), 0)->face[kGroupEng], 0);
+    const std::int32_t eng = Para_GetCharShape(body(), 0)->face[kGroupEng];
+    EXPECT_EQ(L20_GetFontName(eng, kGroupEng), "F1B");
+    EXPECT_TRUE(Font_IsMissingFace(eng, kGroupEng));
 }
 
 TEST_F(FontsTest, FaceNamesAreStoredInJohabAndReadBackAsTheSameFaces) {
@@ -151,15 +155,49 @@ TEST_F(FontsTest, AFaceTheProgramLacksIsReportedByItsName) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].first, kErrMissingFonts);
     EXPECT_NE(errors[0].second.find(name), std::string::npos) << errors[0].second;
-    EXPECT_EQ(Para_GetCharShape(body(), 0)->face[kGroupKor], 0);
+    // Drawn with the group's first face, but keeping its name.
+    const std::int32_t face = Para_GetCharShape(body(), 0)->face[kGroupKor];
+    EXPECT_EQ(L20_GetFontName(face, kGroupKor), name);
+    EXPECT_EQ(L20_DrawnFontName(kGroupKor, name), "F0A");
     // The shapes' font tables are read again: they show the faces there
-    // are now, not those of start-up.
-    ASSERT_EQ(g_fontTables.groups[kGroupKor].count, 2);
+    // are now, not those of start-up, the kept name among them.
+    ASSERT_EQ(g_fontTables.groups[kGroupKor].count, 3);
+    EXPECT_STREQ(g_fontTables.groups[kGroupKor].names[2].data(), name.c_str());
     L20_SetFontTable(kGroupKor, {"F0A", "F0B", "F0C"});
     freshDocument();
     ASSERT_EQ(DocFile_Open(path, "JWD", nullptr, kLoadOpen), 1);
     EXPECT_EQ(drainErrors().size(), 1u);
-    EXPECT_EQ(g_fontTables.groups[kGroupKor].count, 3);
+    ASSERT_EQ(g_fontTables.groups[kGroupKor].count, 4);
+    EXPECT_STREQ(g_fontTables.groups[kGroupKor].names[2].data(), "F0C");
+}
+
+TEST_F(FontsTest, AFaceTheProgramLacksIsSavedAgainUnderItsOwnName) {
+    const std::string name = "없는 글꼴";
+    const std::string stored = Code_HStrToBytes(TextCode::Johab, Code_Utf8ToHStr(name));
+    L20_SetFontTable(kGroupKor, {"F0A", "F0B"});
+    setBody({"x"});
+    useFaces({1, 0, 0, 0, 0, 0, 0});
+    const std::string path = file("kept.jwd");
+    ASSERT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 0), 1);
+    std::string bytes = TestHome::read(path);
+    const std::size_t at = bytes.find(field("F0B"));
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 40, field(stored));
+    home_.write(path, bytes);
+    for (const char* tag : {"JWD", "JWD21", "JWD20"}) {
+        freshDocument();
+        ASSERT_EQ(DocFile_Open(path, "JWD", nullptr, kLoadOpen), 1) << tag;
+        drainErrors();
+        // Saved and opened again, in every form: still its name, still
+        // reported as missing, never its stand-in's name.
+        std::string saved;
+        const auto errors = reopen(tag, &saved);
+        EXPECT_NE(saved.find(field(stored)), std::string::npos) << tag;
+        ASSERT_EQ(errors.size(), 1u) << tag;
+        EXPECT_NE(errors[0].second.find(name), std::string::npos) << tag;
+        const std::int32_t face = Para_GetCharShape(body(), 0)->face[kGroupKor];
+        EXPECT_EQ(L20_GetFontName(face, kGroupKor), name) << tag;
+    }
 }
 
 TEST_F(FontsTest, TheTwoHundredFormStoresTheHandFaceWithItsTypefaceSyllable) {
@@ -278,7 +316,8 @@ TEST_F(OtherWriterTest, FaceNamesAreReadRightAndStandInsOfTheirKindWarnNothing) 
             EXPECT_EQ(g_file.fonts[static_cast<std::size_t>(g)].front().name, "명조")
                 << form << " group " << g;
         }
-        // Every paragraph is set in each group's pinned serif face.
+        // Every paragraph keeps the file's face name, drawn with each
+        // group's pinned serif face.
         std::vector<std::string> texts, otherFaces;
         Paragraph* p = body();
         do {
@@ -286,7 +325,8 @@ TEST_F(OtherWriterTest, FaceNamesAreReadRightAndStandInsOfTheirKindWarnNothing) 
             for (std::int32_t i = 0; i < p->length; ++i) {
                 const CharShape* cs = Para_GetCharShape(p, i);
                 for (int g = 0; g < stored; ++g)
-                    if (L20_GetFontName(cs->face[g], g) != Font_PinnedFaceFor(g, FaceStyle::Serif))
+                    if (L20_GetFontName(cs->face[g], g) != "명조" ||
+                        L20_DrawnFontName(g, "명조") != Font_PinnedFaceFor(g, FaceStyle::Serif))
                         otherFaces.push_back(std::string(form) + " group " + std::to_string(g));
             }
             p = p->next;
