@@ -7,6 +7,7 @@
 #include "dialogs/dialog_conventions.h"
 #include "dialogs/dialog_history.h"
 #include "platform/charcode/convert.h"
+#include "platform/charcode/internal_code.h"
 #include "platform/draw/draw_context.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
@@ -334,7 +335,14 @@ constexpr int kComposePreview = 1003;
 constexpr int kComposeHistory = 5;
 constexpr std::size_t kComposeChars = 3;
 constexpr std::size_t kComposeReadMax = 20;
-constexpr HChar kDefaultCompose[] = {0x2EA1, 0x2EAC, 0x2EB7, 0};
+
+// What the dialog offers before anything was composed: a circle, a square
+// and a diamond (KS symbols), shown one over the other.
+HString defaultCompose() {
+    HString out;
+    for (const char32_t c : {U'\u25CB', U'\u25A1', U'\u25C7'}) out += Code_FromUnicode(c);
+    return out;
+}
 
 struct ComposeState {
     HString working;
@@ -395,7 +403,7 @@ LRESULT composeProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         if (!start.empty()) {
             dlg::setComboHText(d, kComposeCombo, start);
         } else if (count == 0) {
-            start = kDefaultCompose;
+            start = defaultCompose();
             dlg::setComboHText(d, kComposeCombo, start);
         } else {
             select(d, kComposeCombo, 0);

@@ -2,7 +2,11 @@
 // shows of its record, and what OK and Cancel leave in it.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "dialogs/control_dialogs.h"
+#include "platform/charcode/internal_code.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/dialogs/tests/dialog_test_support.h"
 
@@ -117,6 +121,41 @@ TEST_F(ControlDialogsTest, ComposeTakesTheFirstThreeCharactersTyped) {
     EXPECT_EQ(rec.chars[0], u'A');
     EXPECT_EQ(rec.chars[1], u'B');
     EXPECT_EQ(rec.chars[2], u'C');
+}
+
+// The compose history: the default three characters while it is empty,
+// then the five texts used last, newest first, none twice.
+TEST_F(ControlDialogsTest, TheComposeHistoryKeepsFiveNewestFirstWithoutRepeats) {
+    ComposeRecord first;
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_EQ(d.itemCount(1001), 0);
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_EQ(DlgCharCompose_Run(&first), 1);
+    // Shapes that survive the way through the combo, not replacement marks.
+    EXPECT_EQ(first.chars[0], Code_FromUnicode(U'\u25CB'));
+    EXPECT_EQ(first.chars[1], Code_FromUnicode(U'\u25A1'));
+    EXPECT_EQ(first.chars[2], Code_FromUnicode(U'\u25C7'));
+    EXPECT_NE(first.chars[0], kInternalReplacement);
+
+    for (const char* text : {"o/", "c|", "e=", "a~", "n^", "c|"}) {
+        ComposeRecord rec;
+        L20_SetDialogHook([text](DialogDriver& d) {
+            EXPECT_TRUE(d.type(1001, text));
+            EXPECT_TRUE(d.click(IDOK));
+        });
+        ASSERT_EQ(DlgCharCompose_Run(&rec), 1) << text;
+    }
+    ComposeRecord last;
+    std::vector<std::string> shown;
+    L20_SetDialogHook([&shown](DialogDriver& d) {
+        for (int i = 0; i < d.itemCount(1001); ++i) shown.push_back(d.itemText(1001, i));
+        EXPECT_EQ(d.text(1001), "c|") << "an empty record opens on the newest";
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    EXPECT_EQ(DlgCharCompose_Run(&last), 0);
+    EXPECT_EQ(shown, (std::vector<std::string>{"c|", "n^", "a~", "e=", "o/"}));
+    EXPECT_EQ(last.chars[0], 0) << "Cancel leaves the record";
 }
 
 TEST_F(ControlDialogsTest, AnIndexKeyUsedAgainMovesToTheTopOfTheHistory) {
