@@ -12,6 +12,7 @@
 #include "files/native/mark_files.h"
 #include "files/native/native_state.h"
 #include "model/document.h"
+#include "model/marks/bookmarks.h"
 #include "model/marks/xref_generate.h"
 #include "platform/charcode/convert.h"
 #include "platform/errors.h"
@@ -287,17 +288,32 @@ int DlgBookmarkName_Run(HWND owner, MarkName* name) {
 
 namespace {
 
-// The targets of the current document, or those a linked file lists.
-bool targetsOf(const std::string& file, std::vector<XrefTarget>* out) {
+// The targets named in the current document, for the dialog that names
+// one.
+bool namedTargets(const std::string& file, std::vector<XrefTarget>* out) {
     out->clear();
+    for (std::int32_t i = 0; file.empty() && i < Xref_Count(); ++i) out->push_back(Xref_Target(i));
+    return file.empty();
+}
+
+// What a reference may show: the targets of the current document, or
+// those a linked file lists, and after them the bookmarks, whose page
+// references show.
+bool targetsOf(const std::string& file, std::vector<XrefTarget>* out) {
     if (file.empty()) {
-        for (std::int32_t i = 0; i < Xref_Count(); ++i) out->push_back(Xref_Target(i));
+        namedTargets(file, out);
+        std::vector<MarkEntry> marks;
+        for (std::int32_t i = 0; i < Mark_Count(); ++i)
+            if (const MarkEntry* mark = Mark_Entry(i)) marks.push_back(*mark);
+        Xref_AddBookmarkTargets(out, marks);
         return true;
     }
+    out->clear();
     DocMarkInfo info;
     ErrorScope unreadable;
     if (!DocFile_ReadMarkInfo(file, &info)) return false;
     *out = Xref_TargetsFromRecords(info.targets);
+    Xref_AddBookmarkTargets(out, Mark_EntriesFromRecords(info.bookmarks));
     return true;
 }
 
@@ -349,7 +365,7 @@ const XrefLinker& linker() {
 
 class MarkQuestions final : public MarkDialogs {
   public:
-    int xrefTarget(XrefDialogRec& rec) override { return DlgXrefTarget_Run(&rec, targetsOf); }
+    int xrefTarget(XrefDialogRec& rec) override { return DlgXrefTarget_Run(&rec, namedTargets); }
     int xrefReference(XrefDialogRec& rec) override {
         const std::vector<std::string> linked = linkedDocuments();
         return DlgCrossRefGen_Run(&rec, linked, targetsOf, &linker());

@@ -12,6 +12,7 @@
 #include "model/document.h"
 #include "model/layout_link.h"
 #include "model/line_rec.h"
+#include "model/marks/bookmarks.h"
 #include "model/marks/outline_numbers.h"
 #include "model/marks/xrefs.h"
 #include "model/page_rec.h"
@@ -28,6 +29,12 @@ constexpr std::size_t kTextChunk = 32;  // reference buffers grow in steps of th
 
 std::string nameOf(const XrefData& x) {
     return std::string(x.name, strnlen(x.name, sizeof x.name));
+}
+
+// Bookmarks are listed apart from the named targets, which come first
+// where a bookmark has a target's name.
+std::string bookmarkKey(const std::string& name) {
+    return std::string(1, '\0') + name;
 }
 
 // One row per target name: its occurrences' values in text order, and
@@ -59,7 +66,8 @@ class Pass {
     void paragraph(Paragraph* p, std::int32_t page, bool outermost) {
         if (!(p->ctrlBits & (Ctrl_Bit(kCtrlReference) | Ctrl_Bit(kCtrlBox) | Ctrl_Bit(kCtrlImage) |
                              Ctrl_Bit(kCtrlLine) | Ctrl_Bit(kCtrlHiddenComment) |
-                             Ctrl_Bit(kCtrlHeadFoot) | Ctrl_Bit(kCtrlFootnote))))
+                             Ctrl_Bit(kCtrlHeadFoot) | Ctrl_Bit(kCtrlFootnote) |
+                             Ctrl_Bit(kCtrlBookmark))))
             return;
         HChar* text = Para_Text(p);
         for (std::int32_t i = 0; i < p->length - 1;) {
@@ -70,6 +78,13 @@ class Pass {
                 if (u == kCtrlReference) {
                     if (auto* x = Ctrl_DataAs<XrefData>(text + i))
                         evaluate(*x, p, i + len, here, outermost);
+                } else if (u == kCtrlBookmark) {
+                    const auto* mark = Ctrl_DataAs<BookmarkData>(text + i);
+                    if (mark && mark->kind != kMarkBlockEnd) {
+                        const std::string name =
+                            Xref_BookmarkName(mark->name, std::size(mark->name));
+                        if (!name.empty()) record(bookmarkKey(name), valuesAt(p, i + len, here));
+                    }
                 } else {
                     nested(text + i, here);
                 }
@@ -127,26 +142,31 @@ class Pass {
         return v;
     }
 
+    // The values of a target's next occurrence in this pass.
+    void record(const std::string& key, const XrefValues& v) {
+        Row& row = table_[key];
+        if (number_ == 1 || row.next >= row.values.size()) {
+            row.values.push_back(v);
+            bits_ |= kXrefChanged;
+        } else {
+            XrefValues& old = row.values[row.next];
+            if (!(old == v)) {
+                old = v;
+                bits_ |= kXrefChanged;
+            }
+        }
+        ++row.next;
+    }
+
     void evaluate(XrefData& x, Paragraph* p, std::int32_t after, std::int32_t page,
                   bool outermost) {
         const std::string name = nameOf(x);
         if (x.role == 0) {
-            const XrefValues v = valuesAt(p, after, page);
-            Row& row = table_[name];
-            if (number_ == 1 || row.next >= row.values.size()) {
-                row.values.push_back(v);
-                bits_ |= kXrefChanged;
-            } else {
-                XrefValues& old = row.values[row.next];
-                if (!(old == v)) {
-                    old = v;
-                    bits_ |= kXrefChanged;
-                }
-            }
-            ++row.next;
+            record(name, valuesAt(p, after, page));
             return;
         }
-        const auto found = table_.find(name);
+        auto found = table_.find(name);
+        if (found == table_.end()) found = table_.find(bookmarkKey(name));
         const HString shown = Xref_ReferenceText(
             found == table_.end() ? std::vector<XrefValues>{} : found->second.values, x.what);
         if (shown == x.text) return;

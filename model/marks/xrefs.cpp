@@ -48,6 +48,22 @@ std::vector<std::uint8_t> withHead(std::vector<std::uint8_t> records) {
 
 }  // namespace
 
+std::string Xref_BookmarkName(const HChar* units, std::size_t count) {
+    const std::size_t n = std::find(units, units + count, HChar{0}) - units;
+    std::string name = Code_HStrToUtf8(HStringView(units, n));
+    return name.size() <= kXrefNameMax ? name : std::string();
+}
+
+void Xref_AddBookmarkTargets(std::vector<XrefTarget>* targets,
+                             const std::vector<MarkEntry>& bookmarks) {
+    for (const MarkEntry& mark : bookmarks) {
+        std::string name = Xref_BookmarkName(mark.name, std::size(mark.name));
+        const bool listed = std::any_of(targets->begin(), targets->end(),
+                                        [&](const XrefTarget& t) { return t.name == name; });
+        if (!name.empty() && !listed) targets->push_back({std::move(name), kXrefPage});
+    }
+}
+
 std::int32_t Xref_Count() {
     const PagedArray* list = targets();
     return list ? list->count : 0;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/hstring.h"
+
 inline constexpr std::size_t kXrefNameMax = 36;        // bytes of a control's name
 inline constexpr std::size_t kXrefListNameBytes = 41;  // bytes of a listed name with its zero
 inline constexpr std::int32_t kXrefListRecordBytes = 43;
@@ -31,6 +33,7 @@ struct XrefTarget {
     std::int16_t what = 0;
 };
 
+struct MarkEntry;
 struct Paragraph;
 struct XrefData;
 
@@ -51,6 +54,14 @@ std::vector<std::uint8_t> Xref_ExtraRecord(Paragraph* first, Paragraph* last);
 // The targets of another file's target record (its data, without the
 // head): whole records only, names cut at their zero.
 std::vector<XrefTarget> Xref_TargetsFromRecords(const std::vector<std::uint8_t>& data);
+
+// Bookmarks serve as targets of references too, showing their page: the
+// name a bookmark is referenced by (empty when its name does not fit a
+// reference's 36 bytes), and the bookmarks of a list appended to the
+// targets as page targets, unless a target of the same name is listed.
+std::string Xref_BookmarkName(const HChar* units, std::size_t count);
+void Xref_AddBookmarkTargets(std::vector<XrefTarget>* targets,
+                             const std::vector<MarkEntry>& bookmarks);
 
 // The kind of object a target put at the caret would mark: from the unit
 // at the caret.

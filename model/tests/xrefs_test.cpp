@@ -3,6 +3,8 @@
 // settle, the documents saved, and the loop in a chain of linked files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -13,6 +15,7 @@
 #include "model/marks/xref_generate.h"
 #include "model/marks/xrefs.h"
 #include "model/tests/model_fixture.h"
+#include "platform/charcode/convert.h"
 
 namespace {
 
@@ -74,6 +77,36 @@ TEST_F(XrefsTest, AReferenceBeforeItsTargetGetsItsNumberInTheSecondPass) {
     EXPECT_EQ(ref->textSize, 32);
     // Pass 1 saw "?", pass 2 the number, pass 3 nothing new.
     EXPECT_EQ(chain.passes, 3);
+}
+
+// A bookmark is a page target of its name, offered among the targets; a
+// named target of the same name comes first, in the list and in the text.
+TEST_F(XrefsTest, AReferenceToABookmarkShowsItsPageAndANamedTargetComesFirst) {
+    setBody({"see ", "a", "b", "c"});
+    XrefData* toMark = put(body(), 4, 1, "mark2", kXrefPage);
+    XrefData* toBoth = put(body(), 4, 1, "both", kXrefPage);
+    auto bookmark = [&](Paragraph* p, const char* name) {
+        auto* mark = Ctrl_DataAs<BookmarkData>(insertControl(p, 0, kCtrlBookmark));
+        const MarkName units(HString(name, name + std::strlen(name)));
+        std::copy(std::begin(units.units), std::end(units.units), mark->name);
+    };
+    bookmark(nth(2), "mark2");
+    bookmark(nth(1), "both");
+    put(nth(3), 0, 0, "both", kXrefPage);
+    PagePerParagraph chain;
+    ASSERT_EQ(Xref_Generate(chain), 1);
+    EXPECT_EQ(ascii(toMark->text), "3");
+    EXPECT_EQ(ascii(toBoth->text), "4");
+    std::vector<XrefTarget> listed{{"both", kXrefPage}};
+    std::vector<MarkEntry> marks(3);
+    for (std::size_t i = 0; const char* name : {"both", "mark2", "일이삼사오육칠팔구십일이삼"}) {
+        const MarkName units(i == 2 ? Code_Utf8ToHStr(name) : HString(name, name + std::strlen(name)));
+        std::copy(std::begin(units.units), std::end(units.units), marks[i++].name);
+    }
+    Xref_AddBookmarkTargets(&listed, marks);
+    ASSERT_EQ(listed.size(), 2u) << "too long a name for a reference is left out";
+    EXPECT_EQ(listed[1].name, "mark2");
+    EXPECT_EQ(listed[1].what, kXrefPage);
 }
 
 TEST_F(XrefsTest, TwoTargetsOfOneNameShowBothAndAMissingOneShowsAQuestionMark) {
