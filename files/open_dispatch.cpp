@@ -184,6 +184,8 @@ int DocFile_Open(const std::string& path, const std::string& tag, std::string* o
     if (startsWith(use, "JWD") || kind == kLoadStyles) {
         ok = DocFile_Load(path, flags);
         if (kind == kLoadOpen) g_docInfo->backupExt.clear();
+    } else if (use == "EXT") {
+        ok = Conv_ImportFile(path, found.converterKind, flags);
     } else if (use == "JML") {
         JmlReadRequest request;
         request.path = path;

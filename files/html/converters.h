@@ -1,14 +1,52 @@
-// HTML and the other formats of the converter libraries. Not built yet:
-// converters_stubs.cpp.
+// Foreign formats through the converter module: web pages read into the
+// document (recognised, turned into the markup and read by the markup
+// reader) and documents written as web pages.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-// 1 when a converter library recognises the file, with its description
-// and format number.
+#include "platform/password_text.h"
+
+// The request a conversion carries (one at a time, made when a conversion
+// starts and dropped when it ends). The converter is part of the program:
+// nothing is loaded from a search path.
+struct ConvRec {
+    int format = 0;          // answered by recognition: 2 a web page
+    bool protectedFile = false;  // answered by recognition
+    std::string tag;         // handed to the file action ("HTM")
+    std::string description;
+    std::string source;      // full paths
+    std::string output;
+    std::string basePath;    // where a downloaded page's names are found
+    int htmlCode = 1;        // 1 KS, 5 JIS, 6 SJIS, 8 GB, 9 BF
+    int option = 0;
+    int answer = 0;          // handed back to the web-page opener
+    PasswordText password;   // wiped when the record goes
+    std::string message;     // what a failed conversion says
+};
+
+// 1 when the converter recognises the file, with its description and
+// format number (2: a web page).
 int Conv_Detect(const std::string& path, std::string* description, int* kind);
-// Deletes the files that saving as HTML made beside the document (pictures).
+// Converts a recognised file and reads the result into the current
+// document (load flags as DocFile_Load takes them). 1, or 0 with the error.
+int Conv_ImportFile(const std::string& path, int format, std::int32_t loadFlags);
+// The code of the page text of the conversion under way, by number or by
+// tag ("HTM/KS" 1, "HTM/JIS" 5, "HTM/SJIS" 6, "HTM/GB" 8, "HTM/BF" 9); the
+// tag form answers 0 when no conversion is under way.
+void Conv_SetHtmlCode(int code);
+int Conv_SetHtmlCodeByTag(const std::string& tag);
+void Conv_SetOption(int value);
+// The web-page opener's conversion of a downloaded page into a markup file
+// at `output`; names in the page are found under `basePath` when given.
+// `value` gets 1 when the page was not recognised. 1 on success.
+int TextFile_HtmlImportText(const std::string& path, const std::string& output,
+                            const std::string* basePath, int* value);
+
+// Deletes the files that saving as HTML for a temporary view made (pictures).
+void TextFile_HtmlAddCreatedFile(const std::string& name);
 void TextFile_HtmlFreeCreatedFiles();
-// Exports the current document through the converter libraries: HTML
-// (htmlFlag 1) or the markup, in a text code. 1 on success.
+// Exports the current document as HTML (htmlFlag 1) or the markup, in a
+// text code. 1 on success.
 int TextFile_ExportByConverter(const std::string& path, int code, int htmlFlag);

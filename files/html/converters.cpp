@@ -1,0 +1,201 @@
+// The converter module: recognition, import of web pages through the
+// markup, the web-page opener's conversion, and export.
+#include "files/html/converters.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "files/html/html_import.h"
+#include "files/markup/jml_reader.h"
+#include "files/markup/jml_writer.h"
+#include "files/native/dialogs_link.h"
+#include "files/native/file_names.h"
+#include "files/native/native_errors.h"
+#include "files/native/native_state.h"
+#include "files/text/text_file.h"
+#include "model/document.h"
+#include "platform/busy.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/resources/res_ids.h"
+
+namespace {
+
+constexpr int kFormatHtml = 2;
+constexpr std::size_t kHeadBytes = 1024;
+// Pages larger than this are no pages a document takes.
+constexpr std::size_t kMaxPageBytes = 256u << 20;
+constexpr int kTextNoPage = RES_TEXT(40620);
+
+// The conversion under way, if any.
+std::optional<ConvRec> g_conv;
+std::vector<std::string> g_createdFiles;
+
+// Ends the conversion (and wipes the password it held) however the caller
+// leaves.
+struct ConversionScope {
+    ConversionScope() { g_conv.emplace(); }
+    ~ConversionScope() { g_conv.reset(); }
+    ConversionScope(const ConversionScope&) = delete;
+    ConversionScope& operator=(const ConversionScope&) = delete;
+};
+
+std::string extensionOf(const std::string& path) {
+    const std::string leaf = Path_Leaf(path);
+    const std::size_t dot = leaf.rfind('.');
+    std::string ext = dot == std::string::npos ? std::string() : leaf.substr(dot);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext;
+}
+
+std::string fullPath(const std::string& path) {
+    if (path.empty() || path.front() == '/') return path;
+    std::error_code ec;
+    const auto cwd = std::filesystem::current_path(ec);
+    return ec ? path : (cwd / path).lexically_normal().string();
+}
+
+// Step one of every conversion: is this a page?
+bool recognise(const std::string& path) {
+    ConvRec& r = *g_conv;
+    r.source = fullPath(path);
+    const int fd = L20_FileOpen(path.c_str(), kFileRead);
+    if (fd < 0) return false;
+    std::uint8_t head[kHeadBytes];
+    const std::int64_t got = L20_FileRead(fd, head, sizeof head);
+    L20_FileClose(fd);
+    if (got <= 0) return false;
+    const std::string ext = extensionOf(path);
+    const bool named = ext == ".htm" || ext == ".html" || ext == ".xhtml";
+    if (!Html_LooksLikePage(std::span<const std::uint8_t>(head, static_cast<std::size_t>(got))) &&
+        !named)
+        return false;
+    r.format = kFormatHtml;
+    r.tag = "HTM";
+    r.description = "HTML";
+    return true;
+}
+
+// Step two: the page as markup.
+bool convert(std::string* markup) {
+    ConvRec& r = *g_conv;
+    std::string bytes;
+    if (const int failure = File_ReadAll(r.source, bytes); failure != 0) {
+        L20_SetErrorStr(failure == ENOENT ? kErrNoSuchFile : Err_FromErrno(failure), r.source);
+        return false;
+    }
+    if (bytes.size() > kMaxPageBytes) {
+        r.message = r.source;
+        return false;
+    }
+    const std::string folder = r.basePath.empty() ? Path_Folder(r.source) : r.basePath;
+    L20_BusyBeginWait(1);
+    *markup = Html_ToMarkup(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+        folder.empty() || folder.back() == '/' ? folder : folder + "/");
+    L20_BusyEnd();
+    if (markup->empty()) r.message = r.source;
+    return !markup->empty();
+}
+
+void raiseFailed() {
+    if (L20_GetError() != 0) return;
+    L20_SetErrorText(DocFile_FormatText(kTextNoPage, "%s could not be read as a web page.",
+                                        {g_conv ? g_conv->message : std::string()}));
+}
+
+}  // namespace
+
+int Conv_Detect(const std::string& path, std::string* description, int* kind) {
+    ConversionScope conversion;
+    if (!recognise(path)) return 0;
+    if (description) *description = g_conv->tag;
+    if (kind) *kind = g_conv->format;
+    return 1;
+}
+
+int Conv_ImportFile(const std::string& path, int format, std::int32_t loadFlags) {
+    ConversionScope conversion;
+    if (!recognise(path) || g_conv->format != format) {
+        g_conv->message = path;
+        raiseFailed();
+        return 0;
+    }
+    // A protected file asks for its password; pages never are.
+    if (g_conv->protectedFile && !g_fileQuestions->askPassword(path, g_conv->password)) return 0;
+    std::string markup;
+    if (!convert(&markup)) {
+        raiseFailed();
+        return 0;
+    }
+    JmlReadRequest request;
+    request.bytes = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(markup.data()),
+                                                  markup.size());
+    request.head = Kind_OfFlags(loadFlags) == kLoadOpen ? JmlHead::kApply : JmlHead::kKeepTarget;
+    return Jml_ReadDocument(request);
+}
+
+void Conv_SetHtmlCode(int code) {
+    if (g_conv) g_conv->htmlCode = code;
+}
+
+int Conv_SetHtmlCodeByTag(const std::string& tag) {
+    if (!g_conv) return 0;
+    std::string t = tag;
+    std::transform(t.begin(), t.end(), t.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    static constexpr std::pair<const char*, int> kCodes[] = {
+        {"HTM/KS", 1}, {"HTM/JIS", 5}, {"HTM/SJIS", 6}, {"HTM/GB", 8}, {"HTM/BF", 9}};
+    for (const auto& [name, code] : kCodes)
+        if (t == name) g_conv->htmlCode = code;
+    return 1;
+}
+
+void Conv_SetOption(int value) {
+    if (g_conv) g_conv->option = value;
+}
+
+int TextFile_HtmlImportText(const std::string& path, const std::string& output,
+                            const std::string* basePath, int* value) {
+    ConversionScope conversion;
+    if (!recognise(path)) {
+        if (value) *value = 1;
+        return 0;
+    }
+    if (basePath) g_conv->basePath = *basePath;
+    g_conv->output = fullPath(output);
+    std::string markup;
+    if (!convert(&markup)) {
+        raiseFailed();
+        return 0;
+    }
+    if (File_ReplaceContents(g_conv->output, markup, 0644) != 0) {
+        L20_SetErrorStr(kErrNotWritable, g_conv->output);
+        return 0;
+    }
+    if (value) *value = g_conv->answer;
+    return 1;
+}
+
+void TextFile_HtmlAddCreatedFile(const std::string& name) {
+    g_createdFiles.push_back(name);
+}
+
+void TextFile_HtmlFreeCreatedFiles() {
+    ErrorScope quiet;
+    for (const std::string& name : g_createdFiles) L20_FileDelete(name.c_str());
+    g_createdFiles.clear();
+}
+
+int TextFile_ExportByConverter(const std::string& path, int code, int htmlFlag) {
+    if (!htmlFlag) {
+        return JmlW_WriteDocument(path, Jml_OptionsOfTag("JML/" + TextFile_CodeName(code)));
+    }
+    DocFile_RaiseKindNotBuilt("HTM/KS");
+    return 0;
+}

@@ -1,0 +1,394 @@
+#include "files/html/html_import.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "files/markup/jml_format.h"
+#include "platform/charcode/convert.h"
+#include "platform/html_tree.h"
+
+namespace {
+
+constexpr int kKs = 1;
+// Pixels of a page (96 to the inch) in 1/1800 inch.
+constexpr double kUnitsPerPixel = 1800.0 / 96.0;
+constexpr std::int32_t kMaxPictureUnits = 1000000;
+constexpr std::int32_t kHeadingSizes[6] = {600, 450, 350, 300, 250, 250};  // 1/25 point
+constexpr std::size_t kMaxTableDepth = 1;  // tables inside a cell's table read as text
+
+bool isBlock(std::string_view n) {
+    static constexpr std::string_view kBlocks[] = {
+        "p",      "div",    "h1",     "h2",   "h3",         "h4",     "h5",   "h6",
+        "li",     "ul",     "ol",     "dl",   "dt",         "dd",     "pre",  "blockquote",
+        "section", "article", "header", "footer", "nav",    "main",   "aside", "figure",
+        "figcaption", "address", "hr",  "table", "form",    "center", "body", "html"};
+    return std::find(std::begin(kBlocks), std::end(kBlocks), n) != std::end(kBlocks);
+}
+
+bool skipped(std::string_view n) {
+    return n == "head" || n == "script" || n == "style" || n == "noscript" || n == "template" ||
+           n == "iframe" || n == "object" || n == "svg" || n == "math" || n == "select";
+}
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// %xx escapes of a URL path undone.
+std::string unescapeUrl(const std::string& s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+            out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+// A picture's file: relative names beside the page, "file:" URLs as they
+// are; pictures on the network are not fetched.
+std::string pictureFile(const std::string& src, const std::string& folder) {
+    std::string s = src;
+    if (const auto q = s.find_first_of("?#"); q != std::string::npos) s.erase(q);
+    if (lower(s).rfind("file://", 0) == 0) return unescapeUrl(s.substr(7));
+    if (s.find("://") != std::string::npos || lower(s).rfind("data:", 0) == 0 || s.empty())
+        return {};
+    s = unescapeUrl(s);
+    if (s.front() == '/') return s;
+    return std::filesystem::path(folder + s).lexically_normal().string();
+}
+
+std::int32_t pixels(const std::string& value) {
+    if (value.empty() || !std::isdigit(static_cast<unsigned char>(value[0]))) return 0;
+    if (value.find('%') != std::string::npos) return 0;
+    const long px = std::strtol(value.c_str(), nullptr, 10);
+    return static_cast<std::int32_t>(std::clamp<double>(px * kUnitsPerPixel, 0, kMaxPictureUnits));
+}
+
+struct Style {
+    bool bold = false, italic = false, underline = false;
+    std::int32_t size = 0;  // 0: the paragraph's
+    bool pre = false;
+};
+
+class Converter {
+  public:
+    explicit Converter(std::string folder) : folder_(std::move(folder)) {}
+
+    std::string run(const HtmlNode& root) {
+        const HtmlNode* body = find(root, "body");
+        const HtmlNode* title = find(root, "title");
+        out_ = "<!DOCTYPE DOVIZ SYSTEM []>\n<DOVIZ VER=\"DOVIZ1.1\" CODE=KS>\n<HEAD>\n";
+        if (title) {
+            std::string t;
+            textOf(*title, &t);
+            t = collapse(t);
+            if (!t.empty() && t.front() == ' ') t.erase(0, 1);
+            if (!t.empty() && t.back() == ' ') t.pop_back();
+            out_ += "<SUMMATION><TITLE>" + encode(t) + "</TITLE></SUMMATION>\n";
+        }
+        out_ += "</HEAD>\n<BODY>\n";
+        para_ = &out_;
+        walk(body ? *body : root, Style{});
+        endParagraph();
+        if (!anyParagraph_) out_ += "<P><TEXT></TEXT></P>\n";
+        out_ += "</BODY>\n</DOVIZ>\n";
+        return out_;
+    }
+
+  private:
+    static const HtmlNode* find(const HtmlNode& n, std::string_view name) {
+        std::vector<const HtmlNode*> stack{&n};
+        while (!stack.empty()) {
+            const HtmlNode* c = stack.back();
+            stack.pop_back();
+            if (c->element && c->name == name) return c;
+            for (auto it = c->children.rbegin(); it != c->children.rend(); ++it) stack.push_back(&*it);
+        }
+        return nullptr;
+    }
+
+    static void textOf(const HtmlNode& n, std::string* out) {
+        if (!n.element) *out += n.text;
+        for (const HtmlNode& c : n.children) textOf(c, out);
+    }
+
+    static std::string collapse(const std::string& s) {
+        std::string out;
+        bool blank = false;
+        for (const char c : s) {
+            if (c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f') {
+                blank = true;
+                continue;
+            }
+            if (blank) out += ' ';
+            blank = false;
+            out += c;
+        }
+        if (blank) out += ' ';
+        return out;
+    }
+
+    static std::string encode(const std::string& utf8) {
+        return Jml_EncodeText(Code_Utf8ToHStr(utf8), kKs);
+    }
+
+    // --- Paragraphs ------------------------------------------------------------------------
+
+    void startParagraph() {
+        if (open_) return;
+        open_ = true;
+        lineStart_ = true;
+        blankPending_ = false;
+        *para_ += "<P>";
+        if (align_) *para_ += "<PSTYLE ALIGN=CENTER>";
+        *para_ += "\n";
+        if (!prefix_.empty()) {
+            run(prefix_, Style{});
+            prefix_.clear();
+        }
+    }
+
+    void endParagraph() {
+        if (!open_) return;
+        closeText();
+        *para_ += "</P>\n";
+        open_ = false;
+        blankPending_ = false;
+        anyParagraph_ = true;
+    }
+
+    void closeText() {
+        if (!inText_) return;
+        *para_ += "</TEXT>\n";
+        inText_ = false;
+    }
+
+    void run(const std::string& utf8, const Style& st) {
+        if (utf8.empty()) return;
+        startParagraph();
+        if (!inText_) {
+            *para_ += "<TEXT>";
+            inText_ = true;
+        }
+        std::string open, close;
+        if (st.size > 0) {
+            open += "<CHAR SIZE=" + std::to_string(st.size) + ">";
+            close = "</CHAR>" + close;
+        }
+        for (const auto& [on, tag] : {std::pair{st.bold, "B"}, {st.italic, "I"}, {st.underline, "U"}}) {
+            if (!on) continue;
+            open += std::string("<") + tag + ">";
+            close = std::string("</") + tag + ">" + close;
+        }
+        *para_ += open + encode(utf8) + close;
+    }
+
+    // A text node: blanks collapse to one (except in pre); none starts or
+    // ends a paragraph.
+    void text(const std::string& raw, const Style& st) {
+        if (st.pre) {
+            std::size_t at = 0;
+            while (at <= raw.size()) {
+                const std::size_t nl = raw.find('\n', at);
+                const std::string line = raw.substr(at, nl == std::string::npos ? nl : nl - at);
+                run(line, st);
+                if (nl == std::string::npos) break;
+                endParagraph();
+                startParagraph();
+                at = nl + 1;
+            }
+            return;
+        }
+        std::string t = collapse(raw);
+        const bool leading = !t.empty() && t.front() == ' ';
+        if (leading) t.erase(0, 1);
+        const bool trailing = !t.empty() && t.back() == ' ';
+        if (trailing) t.pop_back();
+        const bool atStart = !open_ || lineStart_;
+        if (t.empty()) {
+            if (leading && !atStart) blankPending_ = true;
+            return;
+        }
+        if ((leading || blankPending_) && !atStart) t.insert(0, 1, ' ');
+        run(t, st);
+        lineStart_ = false;
+        blankPending_ = trailing;
+    }
+
+    // --- Elements ---------------------------------------------------------------------------
+
+    void walk(const HtmlNode& n, Style st) {
+        if (!n.element) {
+            text(n.text, st);
+            return;
+        }
+        const std::string& name = n.name;
+        if (skipped(name)) return;
+        if (name == "br") {
+            endParagraph();
+            startParagraph();
+            return;
+        }
+        if (name == "img") {
+            picture(n);
+            return;
+        }
+        if (name == "table") {
+            if (tableDepth_ < kMaxTableDepth) {
+                table(n, st);
+                return;
+            }
+        }
+        const bool block = isBlock(name);
+        if (block) endParagraph();
+        if (name == "b" || name == "strong" || name == "th") st.bold = true;
+        if (name == "i" || name == "em" || name == "cite" || name == "var") st.italic = true;
+        if (name == "u" || name == "ins") st.underline = true;
+        if (name == "pre") st.pre = true;
+        if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6') {
+            st.bold = true;
+            st.size = kHeadingSizes[name[1] - '1'];
+        }
+        if (name == "ul" || name == "ol") {
+            lists_.push_back({name == "ol", 0});
+        } else if (name == "li") {
+            std::string marker = "\xE2\x80\xA2 ";  // bullet
+            if (!lists_.empty()) {
+                auto& list = lists_.back();
+                ++list.count;
+                if (list.ordered) marker = std::to_string(list.count) + ". ";
+                marker = std::string((lists_.size() - 1) * 2, ' ') + marker;
+            }
+            prefix_ = marker;
+        }
+        const bool centred = name == "center" || lower(n.attribute("align")) == "center";
+        const bool keptAlign = align_;
+        if (block && centred) align_ = true;
+        for (const HtmlNode& c : n.children) walk(c, st);
+        if (name == "li") prefix_.clear();
+        if (name == "ul" || name == "ol") lists_.pop_back();
+        if (block) endParagraph();
+        align_ = keptAlign;
+    }
+
+    void picture(const HtmlNode& n) {
+        const std::string file = pictureFile(n.attribute("src"), folder_);
+        if (file.empty()) {
+            // A picture that is not here: its words, when it has them.
+            const std::string alt = n.attribute("alt");
+            if (!alt.empty()) text("[" + alt + "]", Style{});
+            return;
+        }
+        startParagraph();
+        closeText();
+        std::string data = "<CTRLCODE ID=IMAGE>\n<DATA TYPE=0 ANCHOR=CHAR NAME=\"" + encode(file) + "\"";
+        const std::int32_t w = pixels(n.attribute("width"));
+        const std::int32_t h = pixels(n.attribute("height"));
+        if (w > 0 && h > 0) data += " WIDTH=" + std::to_string(w) + " HEIGHT=" + std::to_string(h);
+        *para_ += data + ">\n</CTRLCODE>\n";
+        lineStart_ = false;
+    }
+
+    // Rows of th/td cells, from thead, tbody and tfoot alike.
+    static void rowsOf(const HtmlNode& n, std::vector<const HtmlNode*>* rows) {
+        for (const HtmlNode& c : n.children) {
+            if (!c.element) continue;
+            if (c.name == "tr")
+                rows->push_back(&c);
+            else if (c.name == "thead" || c.name == "tbody" || c.name == "tfoot")
+                rowsOf(c, rows);
+        }
+    }
+
+    void table(const HtmlNode& n, const Style& st) {
+        std::vector<const HtmlNode*> rows;
+        rowsOf(n, &rows);
+        if (rows.empty()) return;
+        endParagraph();
+        startParagraph();
+        closeText();
+        ++tableDepth_;
+        *para_ += "<CTRLCODE ID=BOX>\n<BOX TYPE=TABLE>\n<MARGIN>\n";
+        for (const HtmlNode* row : rows) {
+            *para_ += "<TR>\n";
+            bool any = false;
+            for (const HtmlNode& cell : row->children) {
+                if (!cell.element || (cell.name != "td" && cell.name != "th")) continue;
+                any = true;
+                cellText(cell, st);
+            }
+            if (!any) cellText(HtmlNode{}, st);
+        }
+        *para_ += "</CTRLCODE>\n";
+        --tableDepth_;
+        endParagraph();
+    }
+
+    // A cell's paragraphs, written into the cell and not the body.
+    void cellText(const HtmlNode& cell, const Style& st) {
+        std::string inner;
+        std::string* const outer = para_;
+        const bool keptOpen = open_, keptInText = inText_, keptAny = anyParagraph_;
+        const bool keptStart = lineStart_, keptBlank = blankPending_;
+        auto keptLists = std::move(lists_);
+        lists_.clear();
+        para_ = &inner;
+        open_ = inText_ = false;
+        anyParagraph_ = false;
+        Style cs = st;
+        if (cell.name == "th") cs.bold = true;
+        for (const HtmlNode& c : cell.children) walk(c, cs);
+        endParagraph();
+        if (!anyParagraph_) inner = "<P><TEXT></TEXT></P>\n";
+        para_ = outer;
+        open_ = keptOpen;
+        inText_ = keptInText;
+        anyParagraph_ = keptAny;
+        lineStart_ = keptStart;
+        blankPending_ = keptBlank;
+        lists_ = std::move(keptLists);
+        *para_ += "<CELL>\n" + inner + "</CELL>\n";
+    }
+
+    struct List {
+        bool ordered;
+        int count;
+    };
+
+    std::string folder_;
+    std::string out_;
+    std::string* para_ = nullptr;
+    bool open_ = false, inText_ = false, lineStart_ = true, anyParagraph_ = false, align_ = false;
+    bool blankPending_ = false;
+    std::string prefix_;
+    std::vector<List> lists_;
+    std::size_t tableDepth_ = 0;
+};
+
+}  // namespace
+
+bool Html_LooksLikePage(std::span<const std::uint8_t> head) {
+    std::string s = lower(std::string(reinterpret_cast<const char*>(head.data()),
+                                      std::min<std::size_t>(head.size(), 1024)));
+    if (s.rfind("\xEF\xBB\xBF", 0) == 0) s.erase(0, 3);
+    s.erase(0, s.find_first_not_of(" \t\r\n"));
+    return s.rfind("<!doctype html", 0) == 0 || s.rfind("<html", 0) == 0 ||
+           (s.rfind("<!--", 0) == 0 && s.find("<html") != std::string::npos);
+}
+
+std::string Html_ToMarkup(std::span<const std::uint8_t> page, const std::string& folder) {
+    HtmlNode root;
+    // A page without a declaration that is no UTF-8 is taken for KS (CP949).
+    if (!Html_Parse(page, {}, "CP949", &root)) return {};
+    return Converter(folder).run(root);
+}

@@ -1,0 +1,167 @@
+// Web pages read into documents: a page pandoc made from Korean markdown
+// (heading, bold, list, table, picture), pages in other codes, pages that
+// are hardly pages, and the converter's recognition.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "files/html/converters.h"
+#include "files/html/html_import.h"
+#include "files/open_dispatch.h"
+#include "files/text/tests/text_fixture.h"
+#include "layout/text/model_hooks.h"
+#include "model/control_codes.h"
+#include "objects/drawing/picture_tail.h"
+
+namespace test {
+namespace {
+
+class HtmlImportTest : public TextTest {
+  protected:
+    void SetUp() override {
+        TextTest::SetUp();
+        Layout_InstallModelHooks();
+    }
+
+    std::vector<std::string> openPage(const std::string& name, const std::string& bytes) {
+        home_.write(file(name), bytes);
+        freshDocument();
+        L20_SetError(0);
+        EXPECT_EQ(DocFile_Open(file(name), "", nullptr, 0), 1) << L20_GetErrorStr();
+        return utf8Paragraphs(body());
+    }
+
+    static std::vector<std::string> cellTexts(const FloatObj* table) {
+        std::vector<std::string> out;
+        for (const TableCell& c : table->box.cells) out.push_back(c.text ? utf8Of(c.text) : "");
+        return out;
+    }
+};
+
+TEST_F(HtmlImportTest, APandocPageKeepsItsTextTableAndPicture) {
+    home_.write(file("page.md"),
+                "# 제목 하나\n\n첫 문단에 **굵은** 글.\n\n- 사과\n- 배\n\n"
+                "| 이름 | 값 |\n|---|---|\n| 가 | 1 |\n\n![그림](pic.png)\n");
+    ASSERT_EQ(std::system(("pandoc -s --metadata title=page -o '" + file("page.html") + "' '" +
+                           file("page.md") + "'")
+                              .c_str()),
+              0);
+    freshDocument();
+    ASSERT_EQ(DocFile_Open(file("page.html"), "", nullptr, 0), 1) << L20_GetErrorStr();
+    const std::vector<std::string> paras = utf8Paragraphs(body());
+    // pandoc puts the title above as a heading of its own.
+    const std::vector<std::string> want = {"page", "제목 하나", "첫 문단에 굵은 글.", "• 사과", "• 배"};
+    ASSERT_GE(paras.size(), want.size() + 2);
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(paras[i], want[i]);
+    // The heading is large and bold, the bold word bold.
+    Paragraph* heading = body()->next;
+    EXPECT_GT(Para_GetCharShape(heading, 0)->size, 250);
+    EXPECT_TRUE(Para_GetCharShape(heading, 0)->attrs & kAttrBold);
+    EXPECT_TRUE(Para_GetCharShape(heading->next, 6)->attrs & kAttrBold);
+    EXPECT_FALSE(Para_GetCharShape(heading->next, 0)->attrs & kAttrBold);
+
+    const auto tables = objects(kCtrlBox);
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(cellTexts(tables[0]), (std::vector<std::string>{"이름", "값", "가", "1"}));
+    const auto pictures = objects(kCtrlImage);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(Pic_SourceName(pictures[0]), file("pic.png"));
+    // The figure's caption follows as text.
+    EXPECT_EQ(paras.back(), "그림");
+}
+
+TEST_F(HtmlImportTest, PagesInTheirDeclaredOrGuessedCode) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const std::string ks = inCode("한글 본문", kTextKs);
+    const Case cases[] = {
+        {"declared KS", "<html><head><meta charset=\"euc-kr\"></head><body><p>" + ks + "</p></body></html>"},
+        {"declared in http-equiv",
+         "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=ks_c_5601-1987\">"
+         "</head><body><p>" + ks + "</p></body></html>"},
+        {"undeclared KS", "<html><body><p>" + ks + "</p></body></html>"},
+        {"undeclared UTF-8", "<html><body><p>한글 본문</p></body></html>"},
+        {"entities", "<html><body><p>&#54620;&#44544; &#xBCF8;&#xBB38;</p></body></html>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(openPage("code.htm", c.bytes), (std::vector<std::string>{"한글 본문"}));
+    }
+}
+
+TEST_F(HtmlImportTest, WhatIsNoTextStaysOut) {
+    const std::string page =
+        "<!DOCTYPE html><html><head><title>t</title><style>p{}</style>"
+        "<script>alert('x')</script></head><body>"
+        "<p>  two   blanks\n and a line  </p><pre>kept   as\nit is</pre>"
+        "<p>a<br>b</p><ol><li>one</li><li>two<ul><li>inner</li></ul></li></ol>"
+        "<img src=\"http://example.com/x.png\" alt=\"far\"><img src=\"data:image/png;base64,AA\">"
+        "<p><b>b<i>bi</i></b></p><table></table><table><tr></tr></table></body></html>";
+    const std::vector<std::string> paras = openPage("misc.html", page);
+    const std::vector<std::string> want = {"two blanks and a line",
+                                           "kept   as",
+                                           "it is",
+                                           "a",
+                                           "b",
+                                           "1. one",
+                                           "2. two",
+                                           "  • inner",
+                                           "[far]",
+                                           "bbi"};
+    EXPECT_EQ(std::vector<std::string>(paras.begin(), paras.begin() + std::min(paras.size(), want.size())),
+              want);
+    EXPECT_TRUE(objects(kCtrlImage).empty());  // nothing fetched from the network
+    EXPECT_EQ(objects(kCtrlBox).size(), 1u);  // the empty table is left out, the empty row kept
+}
+
+TEST_F(HtmlImportTest, TablesInsideCellsReadAsText) {
+    const std::string page =
+        "<html><body><table><tr><td>out<table><tr><td>in1</td><td>in2</td></tr></table></td>"
+        "<th>head</th></tr></table></body></html>";
+    openPage("nested.html", page);
+    const auto tables = objects(kCtrlBox);
+    ASSERT_EQ(tables.size(), 1u);
+    const std::vector<std::string> cells = cellTexts(tables[0]);
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(cells[1], "head");
+}
+
+TEST_F(HtmlImportTest, RecognitionAndTheWebPageOpenersConversion) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int recognised;
+    };
+    const Case cases[] = {
+        {"a.txt", "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\"><html>", 1},
+        {"b.txt", "\xEF\xBB\xBF  <html lang=ko>", 1},
+        {"c.htm", "just words", 1},
+        {"d.txt", "just words <html>", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        home_.write(file(c.name), c.bytes);
+        std::string description;
+        int kind = 0;
+        EXPECT_EQ(Conv_Detect(file(c.name), &description, &kind), c.recognised);
+        if (c.recognised) {
+            EXPECT_EQ(kind, 2);
+        }
+    }
+    home_.write(file("dl.html"), "<html><body><p>x</p><img src=\"p.png\"></body></html>");
+    const std::string base = file("site/");
+    int value = -1;
+    ASSERT_EQ(TextFile_HtmlImportText(file("dl.html"), file("dl.jml"), &base, &value), 1);
+    const std::string markup = slurp(file("dl.jml"));
+    EXPECT_EQ(markup.rfind("<!DOCTYPE DOVIZ", 0), 0u);
+    EXPECT_NE(markup.find("NAME=\"" + base + "p.png\""), std::string::npos) << markup;
+    EXPECT_EQ(TextFile_HtmlImportText(file("d.txt"), file("no.jml"), nullptr, &value), 0);
+    EXPECT_EQ(value, 1);
+    // No conversion is under way once they end.
+    EXPECT_EQ(Conv_SetHtmlCodeByTag("HTM/JIS"), 0);
+}
+
+}  // namespace
+}  // namespace test
