@@ -415,6 +415,8 @@ int Doc_Destroy(Document* doc) {
         g_modelInterop->releaseViewObject();
         g_modelFiles->deleteBlockStash();
         g_modelObjects->deletePictureTempFiles(doc);
+        // The slide show's background picture copy goes with its document.
+        g_modelPrint->resetSlides(doc);
         releaseEverything(doc);
     }
     Doc_FreeParts(doc);

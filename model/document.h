@@ -4,6 +4,7 @@
 // making a document current copies its part pointers into them.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -267,6 +268,11 @@ struct ScreenState {
     bool mouseCursorDirty = false;
     std::uint16_t autoScrollMode = 0;  // kAutoScrollActive while the middle-button scroll runs
     bool timer30Running = false;
+    // An area of a page (page units from the paper's corner) that page
+    // rendering shows alone, its corner at the output's origin: the
+    // capture tool's bitmap.
+    bool areaSelected = false;
+    std::int32_t areaLeft = 0, areaTop = 0, areaRight = 0, areaBottom = 0;
 };
 
 // The auto-scroll mode word: its sign bit while active, the directions in
@@ -478,6 +484,10 @@ struct DocExtra {
     std::vector<LinkBackEntry> linkHistory;  // newest last
     std::int32_t viewDefaults[6] = {};
     std::byte block316[316] = {};
+    // The slide-show settings (print/slides/presentation.h reads them) and
+    // the word of the fill dialog's state after them, not kept in files.
+    std::array<std::uint8_t, 408> presentation{};
+    std::int32_t presentationWord = 0;
     Paragraph* fieldNameRing = nullptr;
     std::vector<HString> fieldNames;
 };

@@ -10,8 +10,9 @@ class ModelPrint {
   public:
     virtual ~ModelPrint() = default;
 
-    // The slide-show settings of a document start afresh; 0 when they
-    // could not be made.
+    // The slide-show settings of a document start afresh (also when the
+    // document goes, which deletes its background picture's copy); 0 when
+    // they could not be made.
     virtual int resetSlides(Document*) { return 1; }
 };
 

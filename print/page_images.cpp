@@ -1,5 +1,6 @@
 #include "print/page_images.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,14 +12,22 @@
 #include "model/document.h"
 #include "model/page_rec.h"
 #include "model/page_setup.h"
+#include "model/page_geometry.h"
+#include "objects/drawing/capture_link.h"
+#include "objects/drawing/drawing_tools.h"
 #include "platform/draw/print_output.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "print/print_commands.h"
 #include "print/print_job.h"
+#include "print/preview/preview.h"
 #include "print/print_jobs.h"
+#include "print/slides/presentation.h"
+#include "print/slides/slide_setup.h"
 
 namespace {
+
+constexpr std::int32_t kThumbnailPixels = 150;
 
 // The first page, drawn small, for the open dialog's preview of a saved
 // file: a 24-bit bitmap file's bytes.
@@ -29,7 +38,7 @@ class FirstPagePicture final : public PagePictures {
         const std::string path = L20_GetDir(kDirTemp) + "jwdw-first-page.bmp";
         {
             ErrorScope scope;
-            if (!Preview_RenderToFile(0, 20, 70, path)) return {};
+            if (!Preview_RenderToFileSimple(0, 20, 70, path)) return {};
         }
         std::ifstream in(path, std::ios::binary);
         std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
@@ -46,6 +55,27 @@ std::int32_t textLeft(std::int32_t page) {
     const PageRec* rec = Page_GetRecord(page);
     return ps[kPsLeftMargin] + (rec && rec->pageNumber % 2 != 0 ? ps[kPsGutter] : 0);
 }
+
+// The capture tool's area, drawn by the page renderer: the screen carries
+// the area (on the paper's coordinates) while the picture is made.
+class AreaPicture final : public CaptureOutput {
+  public:
+    int renderArea(std::int32_t page, std::int32_t left, std::int32_t top, std::int32_t right,
+                   std::int32_t bottom, int resolution, const std::string& path) override {
+        if (!g_curDoc) return 0;
+        ScreenState& screen = *g_screen;
+        const std::int32_t dx = textLeft(page), dy = g_pageGeom->topPlusHeader;
+        screen.areaSelected = true;
+        screen.areaLeft = left + dx;
+        screen.areaTop = top + dy;
+        screen.areaRight = right + dx;
+        screen.areaBottom = bottom + dy;
+        const int saved = Preview_RenderToFileSimple(page, std::max(resolution, 1), 100, path);
+        screen.areaSelected = false;
+        return saved;
+    }
+};
+AreaPicture g_areaPicture;
 
 }  // namespace
 
@@ -68,7 +98,24 @@ int Print_RenderPageTo(HDC dc, std::int32_t x, std::int32_t y, std::int32_t page
     return stopped || Print_RenderInterrupted() ? 1 : 0;
 }
 
-int Preview_RenderToFile(std::int32_t page, int resolution, int scale, const std::string& file) {
+OutputGridOff::OutputGridOff() {
+    if (!g_curDoc) return;
+    DrawGrid grid = DrawObj_CurrentGrid();
+    shown_ = grid.show;
+    if (!shown_) return;
+    grid.show = false;
+    DrawObj_SetGrid(grid);
+}
+
+OutputGridOff::~OutputGridOff() {
+    if (!shown_ || !g_curDoc) return;
+    DrawGrid grid = DrawObj_CurrentGrid();
+    grid.show = true;
+    DrawObj_SetGrid(grid);
+}
+
+int Preview_RenderToFile(std::int32_t page, int resolution, int scale, const std::string& file,
+                         int automation, std::string* outputName) {
     if (!g_curDoc) return 0;
     Layout_PaginateTo(page, Interruptible::kNo);
     if (page < 0 || page >= Layout_PageCount()) {
@@ -84,8 +131,24 @@ int Preview_RenderToFile(std::int32_t page, int resolution, int scale, const std
     request.resolution = resolution;
     request.scale = scale;
     request.bitsPerPixel = 24;
+    const ScreenState& screen = *g_screen;
+    if (screen.areaSelected && screen.areaRight > screen.areaLeft &&
+        screen.areaBottom > screen.areaTop) {
+        // The area alone, its corner at the picture's.
+        request.area = true;
+        request.areaRect = {screen.areaLeft, screen.areaTop, screen.areaRight - screen.areaLeft,
+                            screen.areaBottom - screen.areaTop};
+    }
+    if (automation && resolution == 0) {
+        // A thumbnail: the whole page within 150 x 150 pixels.
+        const std::int32_t longer = std::max(request.pageWidth, request.pageHeight);
+        request.resolution = std::max(kThumbnailPixels * 1800 / std::max(longer, 1), 1);
+        request.scale = 100;
+        request.area = false;
+    }
     HDC dc = L20_PrintCreateImages(request);
     if (!dc) return 0;
+    const OutputGridOff gridOff;
     // A job that cannot start answers failure, not a missing picture.
     bool ok = L20_PrintStartDoc(dc) && L20_PrintBeginPage(dc);
     DcRect band;
@@ -94,12 +157,24 @@ int Preview_RenderToFile(std::int32_t page, int resolution, int scale, const std
         if (L20_PrintBandDone(dc)) break;
     }
     ok = ok && L20_PrintFinishPage(dc) && L20_PrintFinishDoc(dc);
-    if (!ok) L20_PrintAbort(dc);
+    if (!ok) {
+        L20_PrintAbort(dc);
+        if (outputName) *outputName = L20_PrintGetName(dc);
+    }
     L20_PrintDestroy(dc);
     return ok ? 1 : 0;
 }
 
+int Preview_RenderToFileSimple(std::int32_t page, int resolution, int scale,
+                               const std::string& file, std::string* outputName) {
+    return Preview_RenderToFile(page, resolution, scale, file, 0, outputName);
+}
+
 void Print_InstallAll() {
     Print_Install();
+    Preview_InstallActions();
+    Slide_InstallActions();
+    Slide_InstallRecordHooks();
     g_pagePictures.install(&g_firstPage);
+    g_captureOutput.install(&g_areaPicture);
 }

@@ -27,6 +27,8 @@
 #include "print/manuscript/manuscript_print.h"
 #include "print/manuscript/manuscript_view.h"
 #include "print/manuscript/title_block.h"
+#include "print/page_images.h"
+#include "print/preview/preview.h"
 #include "print/print_dialogs.h"
 #include "print/print_job.h"
 #include "print/print_jobs.h"
@@ -54,6 +56,11 @@ void actPrint() {
         return;
     }
     if (flags & kPhaseDefaults) Print_LoadSettings(rec);
+    if ((flags & kPhaseDialog) && Preview_IsOpen()) {
+        // Print asked for in the preview is the preview's Print button.
+        Preview_Print();
+        return;
+    }
     // A label document asks for its labels instead of pages.
     LabelDocLayout labels;
     const bool labelDoc = !Print_ManuscriptMode() && (flags & kPhaseDefaults)
@@ -105,7 +112,7 @@ void actPrint() {
     Cmd_SetResult(done);
 }
 
-// Action 92: the preview comes with the preview window.
+// Action 92: the print preview.
 void actPreview() {
     Print_ManuscriptMode() = false;
     PrintSettingsRec rec;
@@ -128,6 +135,7 @@ void actPrinterSetup() {
     if (flags & kPhasePerform) {
         Print_SaveSettings(rec);
         Cmd_SetResult(1);
+        if (Preview_IsOpen()) Preview_Refresh();
     }
 }
 
@@ -240,29 +248,23 @@ int Print_Run(int mode, PrintSettingsRec* rec) {
     if (!g_curDoc || !rec) return 0;
     PrintSettingsRec* previous = g_settingsInForce;
     g_settingsInForce = rec;
-    // The drawing grid never reaches output.
-    DrawGrid grid = DrawObj_CurrentGrid();
-    const bool gridShown = grid.show != 0;
-    if (gridShown) {
-        grid.show = 0;
-        DrawObj_SetGrid(grid);
-    }
     int result = 0;
-    if (mode == kModePreview && Print_ManuscriptMode()) {
-        result = Wgj_ViewRun();
-        if (result == kWgjViewPrint) Cmd_Post(kActManuscriptPrint, 15, nullptr, 0);
-    } else if (mode == kModePreview) {
-        L20_SetErrorStr(kErrFeatureUnavailable, "PrintPreview");
-    } else if (Print_ManuscriptMode()) {
-        result = Wgj_PrintSheets(mode, rec);
-    } else if (LabelDocLayout labels; mode == kModePrinter && Label_GetCurrentLayout(&labels)) {
-        result = Label_PrintDocument(mode, rec, labels);
-    } else {
-        result = Print_ToDevice(mode, rec);
-    }
-    if (gridShown) {
-        grid.show = 1;
-        DrawObj_SetGrid(grid);
+    {
+        const OutputGridOff gridOff;
+        if (mode == kModePreview && Print_ManuscriptMode()) {
+            result = Wgj_ViewRun();
+            if (result == kWgjViewPrint) Cmd_Post(kActManuscriptPrint, 15, nullptr, 0);
+        } else if (mode == kModePreview) {
+            // Print chosen in the preview prints through the print action.
+            if (Preview_Run() == kPreviewPrint) Cmd_Post(kActPrint, kRunWithDialog, nullptr, 0);
+            result = 1;
+        } else if (Print_ManuscriptMode()) {
+            result = Wgj_PrintSheets(mode, rec);
+        } else if (LabelDocLayout labels; mode == kModePrinter && Label_GetCurrentLayout(&labels)) {
+            result = Label_PrintDocument(mode, rec, labels);
+        } else {
+            result = Print_ToDevice(mode, rec);
+        }
     }
     g_settingsInForce = previous;
     return result;

@@ -440,6 +440,13 @@ void removeChecked(HWND d) {
     updateMultiButtons(d);
 }
 
+// The buttons' tooltips.
+constexpr DlgTooltip kMultiTooltips[] = {{kAddFiles, RES_TEXT(9770)},
+                                         {kRemoveFiles, RES_TEXT(9771)},
+                                         {kCheckAll, RES_TEXT(9772)},
+                                         {kClearAll, RES_TEXT(9773)},
+                                         {kSetupButton, RES_TEXT(9774)}};
+
 LRESULT multiProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_INITDIALOG) {
         g_list = reinterpret_cast<MultiPrintRecord*>(l);
@@ -450,6 +457,11 @@ LRESULT multiProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         ShowWindow(GetDlgItem(d, kClearAll), SW_HIDE);
         updateMultiButtons(d);
         L20_DialogInitDone(d);
+        return 0;
+    }
+    if (m == kDlgTooltipRequest) return Dlg_AnswerTooltip(d, w, kMultiTooltips);
+    if (m == WM_ACTIVATE) {
+        Dlg_TrackActive(d, w);
         return 0;
     }
     if (m != WM_COMMAND) return 0;

@@ -341,6 +341,21 @@ int Print_RunChain(int chainMode) {
     return failed || L20_GetError() != 0 ? 0 : 1;
 }
 
+int Print_OpenLinkedNext() {
+    if (!g_curDoc) return 0;
+    const std::string next = linkedPath();
+    // A link back to the document itself opens nothing.
+    if (next.empty() || next == g_docInfo->path) return 0;
+    const Carried carried = carriedNumbers();
+    const int depth = Doc_TempDepth();
+    if (!openLinkedNext(next, carried)) {
+        if (Doc_TempDepth() > depth) Doc_PopTemp();
+        return 0;
+    }
+    Layout_Paginate(-1, Interruptible::kNo);
+    return 1;
+}
+
 int Print_PollAbort() {
     if (!g_curDoc) return 0;
     switch (g_edit->outputTarget) {

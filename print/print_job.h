@@ -42,6 +42,12 @@ void Print_SetOutputMode(int mode);
 // The documents of the chain in turn (0 print, 1 preparation only). 1 when
 // everything went through.
 int Print_RunChain(int chainMode);
+// The current document's linked document read into a document of its own
+// (Doc_PushTemp), made current and laid out, its page and footnote numbers
+// going on from the current one's when it says so; the caller pops it. 1,
+// or 0 when the document links to none or it could not be opened (the one
+// before stays current).
+int Print_OpenLinkedNext();
 // 1 when the job is to stop: the device aborted, or Cancel was pressed.
 int Print_PollAbort();
 // 1 when the other sheet orientation fits the pages better.

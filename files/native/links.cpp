@@ -4,4 +4,5 @@
 
 Wire<FileQuestions> g_fileQuestions("FileQuestions");
 Wire<PagePictures> g_pagePictures("PagePictures");
+Wire<SlideSettings> g_slideSettings("SlideSettings");
 Wire<SavedDocuments> g_savedDocuments("SavedDocuments");

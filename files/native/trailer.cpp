@@ -295,9 +295,16 @@ int DocFile_WriteTrailer(int kindAndFlags) {
         for (const Block& b : stash)
             if (b.id == kBlockEmbeddedPictures) writeBlock(b.id, b.bytes);
         writeLinkBlock();
-        for (const std::uint32_t id : {kBlockOle, kBlockSlides})
+        for (const Block& b : stash)
+            if (b.id == kBlockOle) writeBlock(b.id, b.bytes);
+        if (g_slideSettings->ownsBlock()) {
+            std::vector<std::uint8_t> slides;
+            if (!g_slideSettings->write(&slides)) return 0;
+            writeBlock(kBlockSlides, slides);
+        } else {
             for (const Block& b : stash)
-                if (b.id == id) writeBlock(b.id, b.bytes);
+                if (b.id == kBlockSlides) writeBlock(b.id, b.bytes);
+        }
         writeBlock(kBlockReserved, std::vector<std::uint8_t>(kReservedBytes, 0));
         writeBackground();
         for (const Block& b : stash)
@@ -354,6 +361,12 @@ bool readList(int kind, std::vector<Block>* stash) {
             continue;
         }
         if (id == kBlockReserved || (id & kOwnedBit) || id >= kTailEnd) continue;
+        if (id == kBlockSlides && g_slideSettings->ownsBlock()) {
+            // A block of the document read as a block of another keeps the
+            // document's own settings.
+            if (kind != 1 && !g_slideSettings->read(b.bytes)) return false;
+            continue;
+        }
         if (id == kBlockPageBackground) {
             if (kind != 1 && !readBackground(b.bytes)) return false;
             continue;

@@ -1570,6 +1570,11 @@ int DrawObj_CaptureToBitmap(std::int32_t page, const TrackFrame& area) {
     HDC dc = surface();
     std::string path = "noname01.bmp";
     if (!dc || !g_captureDialog->askBitmapFile(&path)) return 0;
+    // The page renderer draws the area afresh at the window's resolution
+    // (its zoom included), without handles or screen-only marks.
+    const int rendered = g_captureOutput->renderArea(
+        page, area.left, area.top, area.right + 1, area.bottom + 1, L20_DcLogToPixW(dc, 1800), path);
+    if (rendered >= 0) return rendered;
     // The area as the window shows it, drawn afresh, without the handles:
     // the window keeps its own picture, so no dialog covers it.
     showTrackers(false);

@@ -6,3 +6,4 @@
 Wire<PictureDialogs> g_pictureDialogs("PictureDialogs");
 Wire<GridDialog> g_gridDialog("GridDialog");
 Wire<CaptureDialog> g_captureDialog("CaptureDialog");
+Wire<CaptureOutput> g_captureOutput("CaptureOutput");

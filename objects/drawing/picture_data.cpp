@@ -220,6 +220,10 @@ int Pic_WriteEmbeddedFiles(const EmbeddedBlockSink& put) {
     return 1;
 }
 
+void Pic_CountMissingAtSave() {
+    ++g_missingAtSave;
+}
+
 int Pic_TakeMissingAtSave() {
     const int n = g_missingAtSave;
     g_missingAtSave = 0;

@@ -51,6 +51,9 @@ using EmbeddedBlockSink =
 int Pic_WriteEmbeddedFiles(const EmbeddedBlockSink& put);
 // The pictures found without their files since the last call.
 int Pic_TakeMissingAtSave();
+// Another picture kept with the document (a slide background) was found
+// without its file while writing.
+void Pic_CountMissingAtSave();
 // Error 0x200000ca with text 5754 and the count, left pending once the
 // document is saved.
 void Pic_ReportMissingFiles(int count);

@@ -100,6 +100,26 @@ const QImage* pictureOf(HDC dc) {
 
 }  // namespace
 
+int L20_DcDrawContext(HDC dc, HDC source, const DcRect& rect) {
+    if (dc == source) {
+        L20_SetError(Err_FromErrno(EINVAL));
+        return 0;
+    }
+    const QImage* picture = pictureOf(source);
+    DcCall c(dc);
+    if (!c || picture == nullptr) return 0;
+    c->log(Dc_LogLine("DrawContext", {picture->width(), picture->height(), rect.x, rect.y, rect.w,
+                                      rect.h}));
+    const QRect box = c->deviceRect(rect);
+    QPainter* p = c->prepare(false);
+    if (p == nullptr || box.isEmpty()) return 1;
+    // A picture drawn at its own size is copied pixel for pixel.
+    p->setRenderHint(QPainter::SmoothPixmapTransform,
+                     box.size() != picture->size() && c->mode == DcDrawMode::Copy);
+    p->drawImage(box, *picture);
+    return 1;
+}
+
 int L20_DcReadPixels(HDC dc, std::vector<std::uint32_t>* pixels, int* widthPx, int* heightPx) {
     const QImage* picture = pictureOf(dc);
     if (picture == nullptr || pixels == nullptr) return 0;

@@ -257,6 +257,11 @@ int L20_ImageFileSize(std::string_view path, int* widthPx, int* heightPx);
 // Draws the picture scaled into a rectangle.
 int L20_DcDrawImage(HDC dc, const DcImage* image, const DcRect& rect);
 
+// Draws the picture an image context holds (everything drawn into it so
+// far) scaled into a rectangle of another context: a page drawn once and
+// shown again.
+int L20_DcDrawContext(HDC dc, HDC source, const DcRect& rect);
+
 // The picture an image or window context holds, row by row from the top,
 // one 0x00RRGGBB word per pixel (tests compare pictures with these).
 int L20_DcReadPixels(HDC dc, std::vector<std::uint32_t>* pixels, int* widthPx, int* heightPx);

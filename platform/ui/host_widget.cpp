@@ -128,6 +128,7 @@ int programCursorShape(int cursor) {
         case 134:  // auto-scroll, both ways
             return Qt::SizeAllCursor;
         case 122:  // the selection tool
+        case 129:  // the slide show, the pointer shown
             return Qt::ArrowCursor;
         case 135:  // auto-scroll, one way
         case 139:
@@ -205,15 +206,16 @@ bool drawnCursor(int cursor, QCursor* out) {
             QPolygonF({{20, 20}, {4, 20}, {8, 16}, {1, 13}, {2, 10}, {9, 13}, {9, 8}}), {20, 20});
         return true;
     }
-    if (cursor == 131 || cursor == 132) {
-        // The table pen: a pencil leaning to the right, its point at the
-        // bottom left; the eraser: a block, its lower corner where it rubs.
+    if (cursor == 130 || cursor == 131 || cursor == 132) {
+        // The table pen and the slide show's pen: a pencil leaning to the
+        // right, its point at the bottom left; the eraser: a block, its
+        // lower corner where it rubs.
         QPixmap pixmap(32, 32);
         pixmap.fill(Qt::transparent);
         QPainter p(&pixmap);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(Qt::black, 1.2));
-        if (cursor == 131) {
+        if (cursor != 132) {
             p.setBrush(QColor(255, 220, 90));
             p.drawPolygon(QPolygonF({{6, 20}, {18, 8}, {23, 13}, {11, 25}}));
             p.setBrush(QColor(240, 200, 160));

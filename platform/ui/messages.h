@@ -33,6 +33,7 @@ inline constexpr UINT WM_CANCELJOURNAL = 0x004B;
 inline constexpr UINT WM_INPUTLANGCHANGEREQUEST = 0x0050;
 inline constexpr UINT WM_INPUTLANGCHANGE = 0x0051;
 inline constexpr UINT WM_HELP = 0x0053;  // F1 in a dialog
+inline constexpr UINT WM_NOTIFY = 0x004E;  // lParam: a PickerNotify record
 inline constexpr UINT WM_CONTEXTMENU = 0x007B;
 inline constexpr UINT WM_NCCREATE = 0x0081;
 inline constexpr UINT WM_NCDESTROY = 0x0082;
@@ -292,3 +293,15 @@ struct MINMAXINFO {
     POINT ptMinTrackSize;
     POINT ptMaxTrackSize;
 };
+
+// What pop-up pickers send their owner with WM_NOTIFY: the picker's window,
+// the command id it was given, a code (-715 a choice was made), an index
+// and the value chosen.
+struct PickerNotify {
+    HWND window = nullptr;
+    int id = 0;
+    int code = 0;
+    int index = 0;
+    int value = 0;
+};
+inline constexpr int kPickerChosen = -715;

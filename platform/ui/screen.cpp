@@ -1,6 +1,7 @@
 // Screen metrics, window placement, owned pop-ups, window drags, and the
 // simple text faces some windows draw into their retained image.
 #include <QApplication>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QScreen>
@@ -54,6 +55,39 @@ int GetSystemMetrics(int index) {
 RECT Ui_WorkAreaAt(HWND hwnd) {
     QScreen* screen = screenOf(hwnd);
     return screen ? toRect(screen->availableGeometry()) : RECT{0, 0, 1024, 768};
+}
+
+BOOL Ui_SetFullScreen(HWND hwnd, HWND near, BOOL on) {
+    UiWindow* w = Ui_FindAlive(hwnd);
+    if (!w || !w->widget || !Ui_IsTopLevel(*w)) return FALSE;
+    QWidget* widget = w->widget;
+    if (!on) {
+        widget->showNormal();
+        return TRUE;
+    }
+    if (QScreen* screen = screenOf(near ? near : hwnd)) {
+        widget->setGeometry(screen->geometry());
+        if (QWindow* handle = widget->windowHandle()) handle->setScreen(screen);
+    }
+    w->visible = true;
+    w->style |= WS_VISIBLE;
+    widget->showFullScreen();
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return TRUE;
+}
+
+namespace {
+int g_cursorShown = 0;  // below 0: the pointer is hidden
+}  // namespace
+
+int ShowCursor(BOOL show) {
+    const int before = g_cursorShown;
+    g_cursorShown += show ? 1 : -1;
+    if (before >= 0 && g_cursorShown < 0)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+    else if (before < 0 && g_cursorShown >= 0)
+        QGuiApplication::restoreOverrideCursor();
+    return g_cursorShown;
 }
 
 void Ui_KeepOnScreen(HWND hwnd) {

@@ -334,6 +334,14 @@ void Ui_KeepOnScreen(HWND hwnd);
 int Ui_FontHeight();
 // The lines one notch of the mouse wheel scrolls, as the desktop sets it.
 int Ui_WheelScrollLines();
+// Shows a top-level window over the whole screen that holds `near` (its
+// own when null), without the window manager's frame; FALSE puts it back
+// in its normal place. A queued WM_SIZE tells the new size.
+BOOL Ui_SetFullScreen(HWND hwnd, HWND near, BOOL on);
+// Shows (TRUE) or hides the mouse pointer over every window of the
+// program; calls count, and the pointer shows while the count is at or
+// above 0. Answers the new count.
+int ShowCursor(BOOL show);
 
 // System colours by their numbers, from the desktop's palette: the window
 // background, its text, and the face, shadow (the grey between pages),

@@ -140,7 +140,7 @@ TEST_F(PrintOutputTest, AKoreanDocumentPrintsToAPdfFileAsTheWindowShowsIt) {
     const fs::path printedPng = dir_ / "page-01.png";
     ASSERT_TRUE(fs::exists(printedPng));
     const fs::path ownPng = dir_ / "own.png";
-    ASSERT_EQ(Preview_RenderToFile(0, 72, 100, ownPng.string()), 1);
+    ASSERT_EQ(Preview_RenderToFile(0, 72, 100, ownPng.string(), 0), 1);
     std::vector<std::uint32_t> a, b;
     int aw = 0, ah = 0, bw = 0, bh = 0;
     ASSERT_EQ(Dc_ReadPictureFile(printedPng.string(), &a, &aw, &ah), 1);
