@@ -421,15 +421,14 @@ TEST_F(FileDialogsTest, SaveAsDerivesTheFormatTagFromKindCodeAndLineBreaks) {
         EXPECT_TRUE(d.click(IDCANCEL));
     });
     EXPECT_EQ(DlgFileSaveAs_Run(nullptr, name, tag, 0), 0);
-    // HTML cannot be written yet: the next dialog is on the document's own
-    // kind again, not on the one that could not be saved.
+    // HTML is written too: the next dialog starts on it.
     L20_SetDialogHook([&](DialogDriver& d) {
         EXPECT_TRUE(d.select(kFdKinds, 6));
         EXPECT_TRUE(d.click(IDOK));
     });
     EXPECT_NE(DlgFileSaveAs_Run(nullptr, name, tag, 0), 0);
     L20_SetDialogHook([&](DialogDriver& d) {
-        EXPECT_EQ(d.selection(kFdKinds), 0);
+        EXPECT_EQ(d.selection(kFdKinds), 6);
         EXPECT_TRUE(d.click(IDCANCEL));
     });
     EXPECT_EQ(DlgFileSaveAs_Run(nullptr, name, tag, 0), 0);
@@ -480,7 +479,7 @@ TEST_F(FileDialogsTest, SaveAsWritesEveryKindItOffersAndEachOpensAgain) {
     const Kind kinds[] = {
         {0, "k0.jwd", "", true},    {1, "k1.jwt", "", true},      {2, "k2.txt", "", true},
         {3, "k3.rtf", "", true},    {4, "k4.doc", "", true},      {5, "k5.jml", "", true},
-        {6, "k6.htm", "", false},   {7, "k7.qwp", "", true, true},     {8, "k8.jwd", "", true},
+        {6, "k6.htm", "", true},   {7, "k7.qwp", "", true, true},     {8, "k8.jwd", "", true},
         {9, "k9.jwd", "", true},    {10, "k10.2b", "ASC/2B", true},
     };
     L20_SetMessageBoxHook([](const MessageBoxCall&) { return kMessageBoxFirst; });

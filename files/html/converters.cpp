@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "files/html/html_export.h"
 #include "files/html/html_import.h"
 #include "files/markup/jml_reader.h"
 #include "files/markup/jml_writer.h"
@@ -196,6 +197,5 @@ int TextFile_ExportByConverter(const std::string& path, int code, int htmlFlag) 
     if (!htmlFlag) {
         return JmlW_WriteDocument(path, Jml_OptionsOfTag("JML/" + TextFile_CodeName(code)));
     }
-    DocFile_RaiseKindNotBuilt("HTM/KS");
-    return 0;
+    return Html_ExportDocument(path, code, 0);
 }

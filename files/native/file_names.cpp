@@ -325,6 +325,7 @@ bool DocFile_CanSaveTag(const std::string& tag) {
     static const char* const kBuilt[] = {"JWD",    "JWD30",    "JWD21",    "JWD20",  "JWT",
                                          "STY",    "STY30",    "STY21",    "STY20",  "JML",
                                          "JML/KS", "JML/KSSM", "JML/SJIS", "JML/GB", "JML/BF", "QWP"};
+    if (startsWith(tag, "HTM/") || tag == "HTM") return true;
     // Text in every code, one line per paragraph or as laid out; RTF in the
     // code chosen ("DOC" is RTF under the other name).
     if (startsWith(tag, "ASC/") || startsWith(tag, "TYP/")) return true;

@@ -80,6 +80,9 @@ int L20_PicLoadBitmap(const std::string& path, PicBitmap* out);
 // "BMP"...), JPEG at a quality of 1..100; 0 with a pending error.
 int L20_PicWriteFile(const std::string& path, const PicBitmap& bitmap, const char* format,
                      int quality);
+// Writes pixels as a GIF file (giflib): at most 256 colours, pixels less
+// than half opaque transparent. 0 with a pending error.
+int L20_PicWriteGif(const std::string& path, const PicBitmap& bitmap);
 // The clipboard's metafile-picture description: the mapping mode
 // (8, anisotropic), the size in 1/100 mm and the metafile's records
 // without their placeable header. 0 when the file is no metafile.

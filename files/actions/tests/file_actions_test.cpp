@@ -735,34 +735,6 @@ TEST_F(FileActionsTest, SavingOverAFileAnotherProgramChangedAsksFirst) {
     EXPECT_EQ(firstText(), "more");
 }
 
-// Kinds whose writers are not built yet say so by the name the dialog
-// shows, write nothing, and leave the document as it was.
-TEST_F(FileActionsTest, SavingAsAKindNotBuiltYetSaysSo) {
-    const std::string path = makeDocument("kinds.jwd", "text");
-    ASSERT_EQ(open(path), 1);
-    struct Case {
-        const char* tag;
-        const char* name;
-    };
-    for (const Case c : {Case{"HTM/KS", "HTML"}}) {
-        SCOPED_TRACE(c.tag);
-        wires_.onSaveAs = [&](char* name, char* tag, int) {
-            std::snprintf(name, kPathBytes, "%s", file("out.txt").c_str());
-            std::snprintf(tag, kTagBytes, "%s", c.tag);
-            return 1;
-        };
-        L20_SetError(0);
-        Cmd_Execute(kActFileSaveAs, kRunWithDialog, nullptr, 0);
-        EXPECT_EQ(Cmd_GetLastResult(), 0);
-        EXPECT_EQ(L20_GetError(), kErrFeatureUnavailable);
-        EXPECT_EQ(L20_GetErrorStr(), c.name);
-        EXPECT_FALSE(fs::exists(file("out.txt")));
-        EXPECT_EQ(g_docInfo->path, path);
-        EXPECT_TRUE(g_docInfo->hasFile);
-    }
-    L20_SetError(0);
-}
-
 // Text is written in the code chosen; only a native file keeps its name,
 // so the next save asks for one.
 TEST_F(FileActionsTest, SavingAsTextWritesTheChosenCode) {

@@ -1,0 +1,124 @@
+// Saving as a web page: the text as w3m shows it, the table, bold runs,
+// pictures beside the page (PNG converted to GIF, JPEG copied whole, one
+// file for two uses) under plain names, and a temporary view's pictures
+// deleted at the end.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "files/html/converters.h"
+#include "files/html/html_export.h"
+#include "files/open_dispatch.h"
+#include "files/text/tests/text_fixture.h"
+#include "layout/text/model_hooks.h"
+#include "platform/picture/picture.h"
+
+namespace test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string run(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+        if (pclose(p) != 0) out.clear();
+    }
+    return out;
+}
+
+class HtmlExportTest : public TextTest {
+  protected:
+    void SetUp() override {
+        TextTest::SetUp();
+        Layout_InstallModelHooks();
+        PicBitmap bitmap;
+        bitmap.width = 4;
+        bitmap.height = 3;
+        bitmap.argb.assign(12, 0xFF3366CCu);
+        bitmap.argb[0] = 0x00000000u;  // one transparent pixel
+        fs::create_directories(file("in"));
+        ASSERT_EQ(L20_PicWritePic(file("in/red.png"), bitmap, "PNG"), 1);
+        ASSERT_EQ(L20_PicWritePic(file("in/photo.jpg"), bitmap, "JPG"), 1);
+    }
+
+    static int L20_PicWritePic(const std::string& path, const PicBitmap& b, const char* format) {
+        return L20_PicWriteFile(path, b, format, 90);
+    }
+
+    void openPage(const std::string& html) {
+        home_.write(file("in/page.html"), html);
+        freshDocument();
+        ASSERT_EQ(DocFile_Open(file("in/page.html"), "", nullptr, 0), 1) << L20_GetErrorStr();
+    }
+};
+
+TEST_F(HtmlExportTest, ThePageShowsTheTextTableAndPicturesBesideIt) {
+    openPage(
+        "<html><body><h1>제목</h1><p>본문 <b>굵게</b> &amp; more</p>"
+        "<table><tr><td>가</td><td>나</td></tr><tr><td>다</td><td>라</td></tr></table>"
+        "<p><img src=\"red.png\"><img src=\"photo.jpg\"><img src=\"red.png\"></p></body></html>");
+    fs::create_directories(file("out"));
+    L20_SetError(0);
+    ASSERT_EQ(DocFile_SaveByTag(file("out/saved.htm"), "HTM/KS", Overwrite::kNoQuestion, 0), 1)
+        << L20_GetErrorStr();
+    const std::string page = slurp(file("out/saved.htm"));
+    EXPECT_NE(page.find("charset=\"euc-kr\""), std::string::npos);
+    EXPECT_NE(page.find(inCode("굵게", kTextKs) + "</b>"), std::string::npos);
+
+    const std::string dump = run("w3m -dump -T text/html -I EUC-KR -O UTF-8 '" + file("out/saved.htm") + "'");
+    ASSERT_FALSE(dump.empty()) << "w3m failed";
+    for (const char* words : {"제목", "본문 굵게 & more", "가", "나", "다", "라"})
+        EXPECT_NE(dump.find(words), std::string::npos) << words << "\n" << dump;
+
+    // The PNG as a new GIF, once; the JPEG copied under its own name.
+    EXPECT_EQ(page.find("in/"), std::string::npos);
+    std::size_t gifs = 0;
+    for (const auto& e : fs::directory_iterator(file("out"))) {
+        const std::string name = e.path().filename().string();
+        if (e.path().extension() == ".gif") {
+            ++gifs;
+            EXPECT_EQ(slurp(e.path().string()).substr(0, 3), "GIF");
+            EXPECT_NE(page.find("src=\"" + name + "\""), std::string::npos);
+            PicBitmap back;
+            ASSERT_EQ(L20_PicLoadBitmap(e.path().string(), &back), 1);
+            EXPECT_EQ(back.width, 4);
+            EXPECT_EQ(back.argb[0] >> 24, 0u);  // still transparent
+        }
+    }
+    EXPECT_EQ(gifs, 1u);
+    EXPECT_EQ(slurp(file("out/photo.jpg")), slurp(file("in/photo.jpg")));
+    EXPECT_NE(page.find("src=\"photo.jpg\""), std::string::npos);
+}
+
+TEST_F(HtmlExportTest, ATemporaryViewNamesItsPicturesAnewAndDeletesThemAtTheEnd) {
+    openPage("<html><body><p><img src=\"red.png\"></p></body></html>");
+    fs::create_directories(file("view"));
+    ASSERT_EQ(Html_ExportDocument(file("view/a.htm"), 1, 2), 1);
+    ASSERT_EQ(Html_ExportDocument(file("view/b.htm"), 1, 2), 1);
+    std::vector<std::string> views;
+    for (const auto& e : fs::directory_iterator(file("view")))
+        if (e.path().filename().string().rfind("VIEW", 0) == 0) views.push_back(e.path().string());
+    EXPECT_EQ(views.size(), 2u);  // no name is used twice
+    TextFile_HtmlFreeCreatedFiles();
+    for (const std::string& v : views) EXPECT_FALSE(fs::exists(v)) << v;
+    // Purpose 3 writes no pictures.
+    ASSERT_EQ(Html_ExportDocument(file("view/c.htm"), 1, 3), 1);
+    std::size_t pictures = 0;
+    for (const auto& e : fs::directory_iterator(file("view")))
+        if (e.path().extension() != ".htm") ++pictures;
+    EXPECT_EQ(pictures, 0u);
+}
+
+TEST_F(HtmlExportTest, AFailedWriteIsNoSuccess) {
+    openPage("<html><body><p>x</p></body></html>");
+    L20_SetError(0);
+    EXPECT_EQ(DocFile_SaveByTag(file("missing/out.htm"), "HTM/KS", Overwrite::kNoQuestion, 0), 0);
+    EXPECT_NE(L20_GetError(), 0u);
+    L20_SetError(0);
+}
+
+}  // namespace
+}  // namespace test
