@@ -24,5 +24,7 @@ bool Api_ToolSetHasButtons();
 int Dde_CloseClientDocByCommand(int id);
 void Dde_NotifyClientMenu(int item);
 void Dde_NotifyClientButton(int button);
+// The current document's window was activated.
+void Dde_NotifyActivated();
 // Puts the automation's objects into the wires of the layers below.
 void Automation_InstallWires();

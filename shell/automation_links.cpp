@@ -2,10 +2,13 @@
 // the user while a client holds the program busy, the wait cursor, and the
 // application window, which decides whether a disconnect ends the program.
 #include "interop/automation/shell_link.h"
+#include "platform/errors.h"
+#include "shell/command_line.h"
 #include "shell/doc_window.h"
 #include "shell/frame.h"
 #include "shell/idle_work.h"
 #include "shell/shell_basics.h"
+#include "shell/startup.h"
 
 namespace {
 
@@ -30,6 +33,12 @@ class ShellForAutomation final : public AutomationShell {
     bool appWindowExists() override {
         const HWND app = MainWnd_AppWindow();
         return app && IsWindow(app);
+    }
+    bool openHeldCommandLine(const std::string& line) override {
+        const std::vector<std::string> argv = Cmd_SplitLine(line, "jwdw");
+        App_ParseCommandLine(argv);
+        App_OpenCommandLineDocuments(argv);
+        return L20_GetError() != 0;
     }
     void endMessageLoop() override { PostQuitMessage(0); }
 };

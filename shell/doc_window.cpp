@@ -11,6 +11,7 @@
 #include "files/actions/file_params.h"
 #include "layout/edit/edit_window.h"
 #include "layout/edit/typing.h"
+#include "interop/automation.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
 #include "platform/error_codes.h"
@@ -200,6 +201,11 @@ void onActivate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     if (!boxUp) BringWindowToTop(hwnd);
     DocWnd_ListFromZOrder(hwnd);
     if (boxUp) return;
+    // The automation client that owns the document hears of it.
+    if (Document* doc = Doc_OfWindow(hwnd)) {
+        CurrentDocScope scope(doc);
+        Dde_NotifyActivated();
+    }
     if (rec && rec->edit && !IsIconic(hwnd)) {
         HWND focus = GetFocus();
         if (focus != rec->edit && !IsChild(rec->edit, focus)) SetFocus(rec->edit);

@@ -545,6 +545,9 @@ int App_WinMain(std::span<const std::string> argv, int showCommand) {
         if (!g_modeChanged) Toolbar_SaveRestoreLayouts(0);
         ExtApp_Load();
         ExtApp_RunOnStart();
+        // Started by an automation client (/DDE): it will connect and say
+        // what to open, as an application that connects at start does.
+        if (App_CmdLine().automationLaunch && Dde_StartMode() == 0) Dde_SetStartMode(1);
         if (Dde_StartMode() == 1) Dde_HoldCommandLine(Cmd_JoinArguments(argv));
         App_OpenCommandLineDocuments(argv);
         if (g_docWinList.count > 0) DocWnd_FocusFirstEdit();

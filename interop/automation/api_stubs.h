@@ -7,7 +7,6 @@ int Api_ActivateDocument(ApiCall& call);
 int Api_CheckCBlockRect(ApiCall& call);
 int Api_CheckCurFieldState(ApiCall& call);
 int Api_CheckModified(ApiCall& call);
-int Api_CloseDocument(ApiCall& call);
 int Api_CopySelection(ApiCall& call);
 int Api_CreateField(ApiCall& call);
 int Api_CreatePageImage(ApiCall& call);
@@ -31,9 +30,7 @@ int Api_GetFieldText(ApiCall& call);
 int Api_GetFilename(ApiCall& call);
 int Api_GetMenuState(ApiCall& call);
 int Api_GetTablePos(ApiCall& call);
-int Api_GetText(ApiCall& call);
 int Api_GetVersion(ApiCall& call);
-int Api_InitDocument(ApiCall& call);
 int Api_InitMenu(ApiCall& call);
 int Api_InitToolbar(ApiCall& call);
 int Api_InsertDocument(ApiCall& call);
@@ -51,15 +48,11 @@ int Api_MovePos(ApiCall& call);
 int Api_MoveToField(ApiCall& call);
 int Api_MoveToGetNext(ApiCall& call);
 int Api_OpenBrowserUrl(ApiCall& call);
-int Api_OpenDocument(ApiCall& call);
 int Api_Paste(ApiCall& call);
 int Api_PrintDocument(ApiCall& call);
 int Api_PutFieldText(ApiCall& call);
-int Api_PutText(ApiCall& call);
-int Api_Quit(ApiCall& call);
 int Api_RenameField(ApiCall& call);
 int Api_RunJWDCommand(ApiCall& call);
-int Api_SaveDocument(ApiCall& call);
 int Api_SelectTable(ApiCall& call);
 int Api_SelectText(ApiCall& call);
 int Api_SetBackgroundPic(ApiCall& call);
@@ -82,3 +75,12 @@ int Api_UpdateDocumentWindow(ApiCall& call);
 
 // Gives a document window a client's toolbar set and menu set (-1 none).
 void Api_ApplyClientSets(WindowHandle docWindow, int toolbarSet, int menuSet);
+
+// The handlers of document_functions.cpp.
+int Api_OpenDocument(ApiCall& call);
+int Api_InitDocument(ApiCall& call);
+int Api_CloseDocument(ApiCall& call);
+int Api_SaveDocument(ApiCall& call);
+int Api_Quit(ApiCall& call);
+int Api_GetText(ApiCall& call);
+int Api_PutText(ApiCall& call);

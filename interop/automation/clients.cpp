@@ -17,6 +17,7 @@
 #include "model/doc_windows.h"
 #include "model/scrap.h"
 #include "platform/resources/res_ids.h"
+#include "platform/trace.h"
 
 AutomationState g_automation;
 
@@ -230,6 +231,8 @@ bool Dde_SendEvent(ClientRec& client, const DdeEvent& event, int timeoutMs) {
     g_automation.eventsQueued = false;
     const EventOutcome outcome =
         g_bus->sendEvent(client.eventService, client.eventTopic, Dde_EventBytes(event, client.textMode), timeout);
+    L20_DebugTrace("automation: event " + std::to_string(event.number) + " to " + client.eventService +
+                   ": " + std::to_string(static_cast<int>(outcome)));
     g_automation.eventsQueued = queued;
     if (outcome == EventOutcome::TimedOut) {
         if (!client.notAnswering) showNotAnswering(client);

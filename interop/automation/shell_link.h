@@ -4,6 +4,8 @@
 // installs its object at start-up; until then nothing is touched.
 #pragma once
 
+#include <string>
+
 #include "model/document.h"
 #include "platform/wiring.h"
 
@@ -19,6 +21,10 @@ class AutomationShell {
     virtual void focusDocWindow(WindowHandle /*docWindow*/) {}
     virtual void setWaitCursor(bool /*on*/) {}
     virtual bool appWindowExists() { return false; }
+    // Opens the documents of a command line kept until the starting
+    // client's handshake, as start-up would have; true when that reported
+    // an error.
+    virtual bool openHeldCommandLine(const std::string& /*line*/) { return false; }
     // Ends the message loop (the program then shuts down).
     virtual void endMessageLoop() {}
 };

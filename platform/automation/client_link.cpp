@@ -8,6 +8,7 @@
 #include <QDBusReply>
 #include <QDBusVirtualObject>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QThread>
 
 #include <deque>
@@ -84,7 +85,8 @@ struct AutomationClientLink::State {
         QDBusMessage message = QDBusMessage::createMethodCall(server, qs(kAutomationPath),
                                                               qs(kAutomationInterface), member);
         message.setArguments(args);
-        const QDBusMessage reply = bus.call(message, QDBus::Block, kCallTimeoutMs);
+        // Events arrive through this thread's event loop, also while a call waits.
+        const QDBusMessage reply = bus.call(message, QDBus::BlockWithGui, kCallTimeoutMs);
         deliverEvents();
         return reply;
     }
@@ -159,6 +161,8 @@ void AutomationClientLink::serveEvents(void (*receiver)(std::span<const std::uin
 void AutomationClientLink::waitForEvents(int ms, bool (*stop)(void*), void* context) {
     QDeadlineTimer deadline(ms);
     for (;;) {
+        // Calls may be handed to this thread's event loop: let them in.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         state_->deliverEvents();
         if ((stop && stop(context)) || deadline.hasExpired()) return;
         QThread::msleep(20);

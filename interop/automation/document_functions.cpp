@@ -1,0 +1,412 @@
+// The automation functions a script needs to work on a document from start
+// to end: the start-up handshake, opening, reading and putting text,
+// saving, closing and quitting. The other functions of documents, windows
+// and text are not built yet (api_stubs.cpp).
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "commands/dispatcher.h"
+#include "commands/edit_actions.h"
+#include "files/actions/file_params.h"
+#include "files/actions/shell_link.h"
+#include "interop/automation/api_stubs.h"
+#include "interop/automation/api_table.h"
+#include "interop/automation/errors.h"
+#include "interop/automation/shell_link.h"
+#include "layout/edit/caret.h"
+#include "model/action_phase.h"
+#include "model/doc_windows.h"
+#include "model/scrap.h"
+#include "platform/charcode/convert.h"
+#include "platform/errors.h"
+
+namespace {
+
+constexpr int kActCancelBlock = 244;
+constexpr int kActBlockBegin = 242;
+constexpr int kActMoveToPos = 589;
+constexpr int kActPasteFromScrap = 590;
+constexpr int kActCopyToBuffer = 591;
+constexpr std::uint32_t kErrFileNotFound = 0x20000041;
+constexpr std::uint32_t kEditProtectWords[] = {0x2, 0x4, 0x10, 0x100, 0x200};
+constexpr const char* kPreventWords[] = {"preventcopy", "preventsave", "preventctxmenu", "preventopen",
+                                         "preventprint"};
+constexpr std::uint32_t kEditFormMode = 0x8;
+constexpr std::uint32_t kEditNoExit = 0x400;
+
+bool isOpen(const Document* doc) {
+    if (!doc) return false;
+    if (doc == g_scrapDoc) return true;
+    for (int i = 0; i < g_docWinList.count; ++i)
+        if (g_docWinList.recs[i].doc == doc) return true;
+    return false;
+}
+
+// Puts back the document that was current when the handler began, when it
+// still exists (a handler may have closed it).
+class RestoreCurrent {
+  public:
+    RestoreCurrent() : previous_(g_curDoc) {}
+    ~RestoreCurrent() {
+        if (isOpen(previous_)) Doc_SetCurrent(previous_);
+    }
+    RestoreCurrent(const RestoreCurrent&) = delete;
+    RestoreCurrent& operator=(const RestoreCurrent&) = delete;
+
+  private:
+    Document* previous_;
+};
+
+// Sets a process-wide value for the call and puts the old one back.
+template <typename T>
+class ForTheCall {
+  public:
+    ForTheCall(T& value, T during) : value_(value), kept_(value) { value_ = during; }
+    ~ForTheCall() { value_ = kept_; }
+    ForTheCall(const ForTheCall&) = delete;
+    ForTheCall& operator=(const ForTheCall&) = delete;
+
+  private:
+    T& value_;
+    T kept_;
+};
+
+// Options that combine several words: one string, each word searched for
+// in its lower-case text.
+struct OptionWords {
+    std::string text;
+    bool has(std::string_view word) const { return text.find(word) != std::string::npos; }
+};
+
+OptionWords optionWords(DdeArg& arg) {
+    OptionWords words;
+    if (arg.kind != ArgKind::String) return words;
+    words.text = Dde_ArgToText(arg);
+    std::ranges::transform(words.text, words.text.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return words;
+}
+
+bool startedByThisClient(const ClientRec& client) {
+    return g_automation.startMode == 3 && g_automation.startingClient == &client;
+}
+
+DocSlot* slotOfCurrent(ClientRec& client) {
+    const WindowHandle window = Dde_CurrentDocWindow();
+    if (!window) return nullptr;
+    for (DocSlot& slot : client.slots)
+        if (slot.window == window) return &slot;
+    return nullptr;
+}
+
+int openError() {
+    const std::uint32_t pending = L20_GetError();
+    if (pending == kErrTooManyWindows) return kApiNoWindow;
+    if (pending == kErrFileNotFound) return kApiNotFound;
+    return kApiFailed;
+}
+
+constexpr int kJohabCode = 0;
+constexpr int kUnitsCode = 2;
+
+// The selected text in the client's encoding: the program's byte code for
+// "CM", UTF-8 for "FX", 16-bit units for "2B".
+std::string copySelection(TextMode mode) {
+    std::string text;
+    CopyToBufferParams copy{mode == TextMode::ProgramBytes ? kJohabCode : kUnitsCode, &text, 0};
+    Cmd_Execute(kActCopyToBuffer, kPhasePerform, &copy, 0);
+    if (mode != TextMode::System) return text;
+    HString units(text.size() / 2, u'\0');
+    std::memcpy(units.data(), text.data(), units.size() * 2);
+    return Code_HStrToUtf8(units);
+}
+
+std::int32_t caretParagraphNumber() {
+    std::int32_t number = 0;
+    const Paragraph* first = Edit_TextFirst();
+    for (const Paragraph* p = first; p && p != g_caret->para; p = p->next) {
+        ++number;
+        if (p->next == first) break;
+    }
+    return number;
+}
+
+void moveTo(std::int32_t para, std::int32_t index) {
+    MoveToPosParams to{1, para, index};
+    Cmd_Execute(kActMoveToPos, kPhasePerform, &to, 0);
+}
+
+// The end of the plain text after the caret in its paragraph: up to the
+// next control or the paragraph's end.
+std::int32_t caretRunEnd() {
+    const Paragraph* para = g_caret->para;
+    if (!para) return 0;
+    const HChar* text = Para_Text(para);
+    std::int32_t end = g_caret->index;
+    while (end < para->length - 1 && text[end] >= 32) ++end;
+    return end;
+}
+
+struct OpenRequest {
+    OptionWords words;
+    bool readOnly = false;
+    bool clientEdit = false;
+    bool associate = false;
+    bool replace = false;
+};
+
+int openFile(ApiCall& call, const OpenRequest& r) {
+    const std::string path = Dde_ArgToSystem(call.arg(1));
+    const std::int32_t windowBits = r.associate || r.replace ? kOpenCurrentWindow : 0;
+    if (r.words.has("template")) {
+        TemplatePick pick{};
+        Cmd_Execute(kActNewFromGallery, kPhaseDefaults, &pick, 0);
+        Params_SetText(pick.path, path);
+        pick.windowBits = windowBits | (r.clientEdit ? 3 : 0);
+        Cmd_Execute(kActNewFromGallery, kPhasePerform, &pick, 0);
+        return Cmd_GetLastResult();
+    }
+    FileOpenParams open{};
+    Cmd_Execute(kActFileOpen, kPhaseDefaults, &open, 0);
+    Params_SetText(open.fileName, path);
+    open.options = (open.options & ~kOpenWindowBits) | windowBits | (r.clientEdit ? 3 : 0);
+    Params_SetText(open.formatTag, call.arg(2).kind == ArgKind::String ? Dde_ArgToText(call.arg(2)) : "");
+    open.openWord = (r.readOnly ? kOpenReadOnly : 0) | kOpenInUseReadOnly |
+                    (r.words.has("gototop") ? kOpenMoveToStart : 0);
+    Cmd_Execute(kActFileOpen, kPhasePerform, &open, 0);
+    const int opened = Cmd_GetLastResult();
+    if (opened && r.readOnly && g_curDoc && (g_curDoc->edit.flags & kEditReadOnly))
+        for (std::size_t i = 0; i < std::size(kPreventWords); ++i)
+            if (r.words.has(kPreventWords[i])) g_curDoc->edit.flags |= kEditProtectWords[i];
+    return opened;
+}
+
+int openWithoutFile(const OpenRequest& r) {
+    if (r.replace) return Doc_ReinitAndRetitle() ? 1 : 0;
+    if (r.associate) return 1;
+    if (g_docWinList.count > 0 && Doc_IsEmptyUntitled()) return 1;
+    Cmd_Execute(kActNewFromGallery, kPhaseDefaults | kPhasePerform, nullptr, 0);
+    return Cmd_GetLastResult();
+}
+
+// Steps 13 and 16: what the client learns of the document and keeps of it.
+int registerOpened(ApiCall& call, const OpenRequest& r) {
+    const bool leave = r.words.has("leave");
+    const int lastWindowMode = Dde_IsWord(call.arg(6), "clear") ? 1 : Dde_IsWord(call.arg(6), "quit") ? 2 : 0;
+    DocSlot* slot = slotOfCurrent(call.client);
+    int key = 0;
+    if (r.replace || (startedByThisClient(call.client) && slot)) {
+        key = r.replace ? call.arg(8).number : slot->key;
+        if (!slot) slot = slotOfCurrent(call.client);
+    } else {
+        key = Dde_AddClientDocSlot(call.client, leave, lastWindowMode, -1);
+        slot = slotOfCurrent(call.client);
+    }
+    if (slot) {
+        slot->leave = leave;
+        slot->lastWindowMode = lastWindowMode;
+        slot->command = -1;
+        slot->readOnly = g_curDoc && (g_curDoc->edit.flags & kEditReadOnly) != 0;
+        if (r.clientEdit) {
+            slot->clientEditMode = r.words.has("askclose") ? 2 : 1;
+            if (call.arg(4).kind == ArgKind::String) slot->closeItemText = Dde_ArgToSystem(call.arg(4));
+        }
+    }
+    if (call.arg(0).kind == ArgKind::String) Doc_SetTitleText(Dde_ArgToSystem(call.arg(0)));
+    const ClientRec& client = call.client;
+    if (call.arg(7).kind == ArgKind::Number || client.toolbarSet != -1 || client.menuSet != -1)
+        Api_ApplyClientSets(Dde_CurrentDocWindow(),
+                            call.arg(7).kind == ArgKind::Number ? call.arg(7).number : client.toolbarSet,
+                            client.menuSet);
+    return key;
+}
+
+}  // namespace
+
+int Api_OpenDocument(ApiCall& call) {
+    if (g_docWinList.count == 0 && !g_curDoc) Doc_SetCurrent(g_scrapDoc);
+    OpenRequest r;
+    r.words = optionWords(call.arg(3));
+    r.readOnly = r.words.has("readonly");
+    r.clientEdit = r.words.has("clientedit");
+    r.replace = r.words.has("replace");
+    L20_SetError(0);
+    if (r.replace) {
+        if (call.arg(8).kind != ArgKind::Number) {
+            call.error = kApiBadArgument;
+            return -1;
+        }
+        // The document to replace, as a document argument.
+        std::swap(call.command.args[0], call.command.args[8]);
+        const bool selected = Dde_SelectDocArg(call, true, nullptr);
+        std::swap(call.command.args[0], call.command.args[8]);
+        if (!selected) return -1;
+    }
+    AutomationState& s = g_automation;
+    if (r.words.has("preventautorun")) call.client.noActivationEvents = true;
+    const bool keepStartMode = !r.words.has("preventautorun") || startedByThisClient(call.client);
+    ForTheCall<int> startMode(s.startMode, keepStartMode ? s.startMode : 0);
+    ForTheCall<bool> noEvents(s.noEvents, s.noEvents || startedByThisClient(call.client));
+    ForTheCall<int> toolbar(s.pendingToolbarSet,
+                            call.arg(7).kind == ArgKind::Number ? call.arg(7).number : s.pendingToolbarSet);
+    r.associate = r.words.has("associate") && !r.replace && g_docWinList.count > 0 && !Dde_IsClientDocument();
+    ForTheCall<bool> replacing(s.replacing, r.replace);
+
+    const int opened = call.arg(1).kind == ArgKind::String ? openFile(call, r) : openWithoutFile(r);
+    if (!opened || L20_GetError() != 0) {
+        call.error = openError();
+        return -1;
+    }
+    if (r.words.has("useform") && g_curDoc) g_curDoc->edit.flags |= kEditFormMode;
+    if (r.words.has("preventexit") && g_curDoc) g_curDoc->edit.flags |= kEditNoExit;
+    return registerOpened(call, r);
+}
+
+int Api_InitDocument(ApiCall& call) {
+    ClientRec& client = call.client;
+    AutomationState& s = g_automation;
+    if (Dde_IsWord(call.arg(0), "clear")) {
+        client.toolbarSet = client.menuSet = -1;
+        if (s.startMode == 0) return 0;
+    } else {
+        if (call.arg(1).kind == ArgKind::Number) client.toolbarSet = call.arg(1).number;
+        if (call.arg(2).kind == ArgKind::Number) client.menuSet = call.arg(2).number;
+    }
+    if (s.startMode != 1) return 0;
+    s.startMode = 2;
+    s.startingClient = &client;
+    if (s.heldOpen) {
+        // The OpenDocument held until now runs for this client.
+        const std::string held = s.heldText;
+        s.heldOpen = false;
+        ParsedCommand command;
+        const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(held.data()), held.size());
+        if (Dde_ParseCommand(bytes, command) != 0) {
+            s.startMode = 3;
+            call.error = kApiMalformed;
+            return -1;
+        }
+        ApiCall open{client, command};
+        const int answer = Api_OpenDocument(open);
+        call.error = open.error;
+        s.startMode = 3;
+        return answer;
+    }
+    L20_SetError(0);
+    const bool failed = g_automationShell->openHeldCommandLine(s.heldText);
+    s.startMode = 3;
+    if (failed || !g_curDoc || Dde_CurrentDocWindow() == nullptr) return 0;
+    Dde_ApplyClientUi();
+    if (DocSlot* slot = slotOfCurrent(client)) return slot->key;
+    return Dde_AddClientDocSlot(client, false, 0, -1);
+}
+
+int Api_CloseDocument(ApiCall& call) {
+    RestoreCurrent restore;
+    if (!Dde_SelectDocArg(call, true, nullptr)) return -1;
+    ForTheCall<bool> noEvents(g_automation.noEvents, true);
+    CloseParams close{};
+    Cmd_Execute(kActFileClose, kPhaseDefaults, &close, 0);
+    close.saveRequested = 0;
+    close.quit = Dde_IsWord(call.arg(1), "clear") ? 0 : 1;
+    Cmd_Execute(kActFileClose, kPhasePerform, &close, 0);
+    return 0;
+}
+
+int Api_SaveDocument(ApiCall& call) {
+    RestoreCurrent restore;
+    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
+    DdeArg& format = call.arg(1);
+    DdeArg& file = call.arg(2);
+    const ArgKind options = call.arg(3).kind;
+    const auto badKind = [](ArgKind k) { return k != ArgKind::String && k != ArgKind::Absent; };
+    if (badKind(format.kind) || badKind(file.kind) || badKind(options)) {
+        call.error = kApiBadArgument;
+        return -1;
+    }
+    FileSaveParams save{};
+    Cmd_Execute(kActFileSaveAs, kPhaseDefaults, &save, 0);
+    save.optionWord |= 3;
+    Params_SetText(save.formatTag, format.kind == ArgKind::String ? Dde_ArgToText(format) : "JWD");
+    if (file.kind == ArgKind::String) Params_SetText(save.fileName, Dde_ArgToSystem(file));
+    ForTheCall<bool> noEvents(g_automation.noEvents, true);
+    // A marked block would make the save write the block alone (PutText
+    // leaves its text marked): the function saves the document.
+    Cmd_Execute(kActCancelBlock, kRunWithDialog, nullptr, 0);
+    Cmd_Execute(kActFileSaveAs, kPhasePerform, &save, 0);
+    // A save that failed says so.
+    if (!Cmd_GetLastResult()) {
+        call.error = kApiFailed;
+        return -1;
+    }
+    return 0;
+}
+
+int Api_Quit(ApiCall& call) {
+    const DdeArg& word = call.arg(0);
+    int mode = 0;
+    if (Dde_IsWord(word, "save")) mode = 1;
+    else if (Dde_IsWord(word, "query")) mode = 2;
+    else if (!Dde_IsWord(word, "discard") && word.kind != ArgKind::Absent) {
+        call.error = kApiBadArgument;
+        return -1;
+    }
+    Dde_PostQuit(mode);
+    return 0;
+}
+
+int Api_GetText(ApiCall& call) {
+    RestoreCurrent restore;
+    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
+    const DdeArg& mode = call.arg(1);
+    const bool selection = Dde_IsWord(mode, "selection");
+    if (Dde_IsWord(mode, "range")) {
+        for (std::size_t i = 2; i <= 5; ++i)
+            if (call.arg(i).kind != ArgKind::Number) {
+                call.error = kApiBadArgument;
+                return -1;
+            }
+        Cmd_Execute(kActCancelBlock, kRunWithDialog, nullptr, 0);
+        moveTo(call.arg(2).number, call.arg(3).number);
+        Cmd_Execute(kActBlockBegin, kRunWithDialog, nullptr, 0);
+        moveTo(call.arg(4).number, call.arg(5).number);
+    } else if (!selection) {
+        const std::int32_t end = caretRunEnd();
+        if (g_caret->para && end != g_caret->index) {
+            Cmd_Execute(kActCancelBlock, kRunWithDialog, nullptr, 0);
+            Cmd_Execute(kActBlockBegin, kRunWithDialog, nullptr, 0);
+            moveTo(caretParagraphNumber(), end);
+        }
+    }
+    std::string text = copySelection(call.command.mode);
+    if (!selection) Cmd_Execute(kActCancelBlock, kRunWithDialog, nullptr, 0);
+    // A text ends with its terminator, a zero 16-bit unit in "2B"; no text
+    // at all is one zero 16-bit unit.
+    text.push_back('\0');
+    if (call.command.mode == TextMode::Wide || text.size() == 1) text.push_back('\0');
+    Reply reply{ReplyKind::Handed, ReplyLayout::Text, 0, {text.begin(), text.end()}, {}, false};
+    Dde_SetReply(call, std::move(reply));
+    return 0;
+}
+
+int Api_PutText(ApiCall& call) {
+    RestoreCurrent restore;
+    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
+    const bool insert = Dde_IsWord(call.arg(1), "insert");
+    const DdeArg& textArg = call.arg(2);
+    if (textArg.kind != ArgKind::String) {
+        call.error = kApiBadArgument;
+        return -1;
+    }
+    if (insert) Cmd_Execute(kActCancelBlock, kRunWithDialog, nullptr, 0);
+    const HString units = Dde_ArgToWide(textArg);
+    PasteFromScrapParams paste;
+    paste.data = units.data();
+    paste.encoding = kRecordUnits;
+    paste.length = static_cast<std::int32_t>(units.size());
+    paste.select = 1;
+    Cmd_Execute(kActPasteFromScrap, kPhasePerform, &paste, 0);
+    return 0;
+}
