@@ -124,12 +124,15 @@ class ServedObject : public QDBusVirtualObject {
                 server_->request(ownConversation(message, args), std::string_view(item.constData(), item.size()));
             reply = message.createReply(QVariantList{data.has_value(), data ? bytesOf(*data) : QByteArray()});
         } else if (member == QLatin1String("Disconnect") && signature == QLatin1String("t")) {
+            // Answered first: closing the client's documents may ask the
+            // user, and the client need not wait for that.
             const Conversation conversation = ownConversation(message, args);
+            connection.send(message.createReply());
             if (conversation != 0) {
                 peers_.erase(conversation);
                 server_->disconnect(conversation);
             }
-            reply = message.createReply();
+            return;
         } else {
             reply = message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("no such method"));
         }
