@@ -71,3 +71,11 @@ bool KeyMap_IsPlainFileName(std::string_view name) {
     return name.find_first_of("/\\:") == std::string_view::npos &&
            name.find('\0') == std::string_view::npos;
 }
+
+bool KeyMap_PeekName(std::span<const std::uint8_t> bytes, std::string* name) {
+    std::vector<KeyBinding> rows;
+    if (!KeyMap_ParseFile(bytes, "", &rows)) return false;
+    const auto* field = reinterpret_cast<const char*>(bytes.data()) + sizeof kSignature;
+    name->assign(field, strnlen(field, kNameField));
+    return true;
+}

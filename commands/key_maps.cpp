@@ -3,6 +3,7 @@
 #include "commands/key_maps.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include "platform/folders.h"
 #include "platform/ini_access.h"
+#include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 
 namespace {
@@ -22,10 +24,15 @@ constexpr std::uintmax_t kMaxFileBytes = kKeyMapHeaderBytes + kRowBytes * 606 * 
 
 constexpr const char* kIni = "JWDW.INI";
 constexpr const char* kSection = "User Key Define";
-constexpr int kUserMapNameText = 7062;
+constexpr int kBuiltInNameText = RES_TEXT(7061);
+constexpr int kUserMapNameText = RES_TEXT(7062);
 
 std::vector<KeyBinding> g_userTable;
 int g_mapType = 0;
+std::vector<KeyMapEntry> g_fileList;
+// The preset the settings named at start-up, until the list finds it.
+std::string g_startFile;
+std::string g_startName;
 
 std::string keyMapFolder() {
     return L20_GetDir(kDirData) + "jwdw/";
@@ -43,6 +50,27 @@ bool readWhole(const std::string& path, std::vector<std::uint8_t>* bytes) {
 
 std::string userMapName() {
     return L20_LoadResString(L20_CurrentResModule(), kUserMapNameText);
+}
+
+// The valid key-map files of the key-map folder, in the folder's order.
+std::vector<KeyMapEntry> presets() {
+    std::vector<KeyMapEntry> found;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(keyMapFolder(), ec)) {
+        std::string file = e.path().filename().string();
+        std::string upper = file;
+        std::ranges::transform(upper, upper.begin(),
+                               [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        if (upper.size() < 5 || !upper.ends_with(".JKM") || !e.is_regular_file(ec)) continue;
+        std::vector<std::uint8_t> bytes;
+        std::string name;
+        if (!readWhole(e.path().string(), &bytes) || !KeyMap_PeekName(bytes, &name) ||
+            name.empty())
+            continue;
+        // Upper-cased as listed; the file is opened by the name it has.
+        found.push_back({true, upper == file ? upper : file, name});
+    }
+    return found;
 }
 
 void writeBuiltInSettings() {
@@ -105,6 +133,8 @@ int KeyMap_Load() {
     }
     if (type >= 2 && KeyMap_ReadFile(false, file, name) == 1) {
         g_mapType = type;
+        g_startFile = file;
+        g_startName = name;
         Key_SelectTable(type, 0);
         return 1;
     }
@@ -114,6 +144,12 @@ int KeyMap_Load() {
 
 void KeyMap_Save() {
     L20_WriteIniInt(kSection, "KeyMapType", g_mapType, kIni);
+    if (!g_fileList.empty() && g_mapType >= 0 &&
+        static_cast<std::size_t>(g_mapType) < g_fileList.size()) {
+        const KeyMapEntry& entry = g_fileList[static_cast<std::size_t>(g_mapType)];
+        L20_WriteIniString(kSection, "KeyMapFileName", entry.file.c_str(), kIni);
+        L20_WriteIniString(kSection, "KeyMapName", entry.name.c_str(), kIni);
+    }
     KeyMap_FreeTable();
     KeyMap_FreeFileList();
 }
@@ -124,7 +160,63 @@ void KeyMap_FreeTable() {
     g_userTable.shrink_to_fit();
 }
 
-void KeyMap_FreeFileList() {}
+void KeyMap_FreeFileList() {
+    g_fileList.clear();
+}
+
+int KeyMap_BuildFileList() {
+    if (!g_fileList.empty()) return 1;
+    g_fileList.push_back({true, "", L20_LoadResString(L20_CurrentResModule(), kBuiltInNameText)});
+    g_fileList.push_back({false, kUserKeyMapFile, userMapName()});
+    for (KeyMapEntry& preset : presets()) g_fileList.push_back(std::move(preset));
+    if (g_mapType >= 2) {
+        int found = 0;
+        for (std::size_t i = 2; i < g_fileList.size(); ++i)
+            if (g_fileList[i].file == g_startFile && g_fileList[i].name == g_startName)
+                found = static_cast<int>(i);
+        if (found == 0) KeyMap_SetType(0);
+        g_mapType = found;
+    }
+    return 1;
+}
+
+const std::vector<KeyMapEntry>& KeyMap_FileList() {
+    return g_fileList;
+}
+
+bool KeyMap_ReadEntryRows(std::size_t index, std::vector<KeyBinding>* rows) {
+    rows->clear();
+    if (index == 0) {
+        rows->assign(std::begin(g_defaultKeyTable), std::end(g_defaultKeyTable));
+        return true;
+    }
+    if (index >= g_fileList.size()) return false;
+    const KeyMapEntry& entry = g_fileList[index];
+    const bool own = index == 1;
+    if (!KeyMap_IsPlainFileName(entry.file)) return false;
+    const std::string path = (own ? L20_GetDir(kDirProgram) : keyMapFolder()) + entry.file;
+    std::vector<std::uint8_t> bytes;
+    return readWhole(path, &bytes) && KeyMap_ParseFile(bytes, own ? "" : entry.name, rows);
+}
+
+int KeyMap_SetType(int type) {
+    int read = 0;
+    if (type == 1) {
+        read = KeyMap_ReadFile(true, kUserKeyMapFile, userMapName());
+    } else if (type >= 2 && static_cast<std::size_t>(type) < g_fileList.size()) {
+        const KeyMapEntry& entry = g_fileList[static_cast<std::size_t>(type)];
+        read = KeyMap_ReadFile(false, entry.file, entry.name);
+    }
+    if (type != 0 && read != 1) {
+        KeyMap_FreeTable();
+        g_mapType = 0;
+        Key_SelectTable(0, 0);
+        return 0;
+    }
+    g_mapType = type;
+    Key_SelectTable(type, 1);
+    return 1;
+}
 
 int KeyMap_GetType() {
     return g_mapType;

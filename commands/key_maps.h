@@ -55,6 +55,34 @@ inline constexpr std::size_t kKeyDefMaxBindings = 8;
 // every second one, and so on (at most 8); empty when no item has one.
 std::vector<KeyBinding> KeyMap_BuildTable(std::span<const KeyDefBindings> items);
 
+// The map name a sound key-map file holds; false for a file that is none.
+bool KeyMap_PeekName(std::span<const std::uint8_t> bytes, std::string* name);
+
+// The list of maps the key-definition dialog offers: entry 0 the built-in
+// table, entry 1 the user's own map, then the valid "*.JKM" files of the
+// key-map folder (file names upper-cased) in the order the folder lists
+// them.
+struct KeyMapEntry {
+    bool loaded = false;  // the file was read and is valid
+    std::string file;
+    std::string name;
+};
+// Builds the list when it does not exist; the preset loaded at start-up
+// gives its index as the map type (the built-in table when it is not in
+// the list any more). 1 done.
+int KeyMap_BuildFileList();
+// The list (empty before it is built).
+const std::vector<KeyMapEntry>& KeyMap_FileList();
+// Makes the map of a type the active table: 0 the built-in table, 1 the
+// user's own map, 2 or more the preset at that index of the list, read
+// again. 1 done; 0 when its file cannot be read (the built-in table is
+// then active and the type 0).
+int KeyMap_SetType(int type);
+
+// The rows of an entry of the list without making it active: the built-in
+// table's, or its file's. False when the file cannot be read.
+bool KeyMap_ReadEntryRows(std::size_t index, std::vector<KeyBinding>* rows);
+
 // Start-up: reads the settings and loads the chosen map; 1 when a map other
 // than the built-in table is active, else 0 (the settings are then written
 // back as the built-in table's).

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include <utility>
+#include "commands/shortcut_keys.h"
 #include "platform/input/key_codes.h"
 
 namespace {
@@ -101,4 +102,22 @@ std::string HotKey_FormatShortcut(bool dropCtrl, std::uint32_t first, std::uint3
     if (second == 0) return out;
     if (dropCtrl && (second & kKeyFlag) && ctrlOnly(first) && ctrlOnly(second)) second &= ~kKeyCtrl;
     return out + HotKey_KeyName(second, KeyNameForm::kMenu);
+}
+
+std::uint32_t HotKey_NormaliseKey(std::uint32_t code) {
+    if (code & (kKeyKeypad | kKeyFlag)) return code;
+    std::uint32_t mods = code & kKeyModifiers;
+    char c = static_cast<char>(code & 0xff);
+    if (const auto at = kShifted.find(c); at != std::string_view::npos) {
+        c = kUnshifted[at];
+        mods |= kKeyShift;
+    }
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c == ' ') return mods | kKeyFlag | 0x39;
+    if (const std::uint32_t scan = Key_MainRowScan(c)) return mods | kKeyFlag | scan;
+    constexpr std::string_view kPunctuation = "[]\\;'`,./";
+    constexpr std::uint8_t kPunctuationScan[] = {0x1a, 0x1b, 0x2b, 0x27, 0x28, 0x29, 0x33, 0x34, 0x35};
+    if (const auto at = kPunctuation.find(c); at != std::string_view::npos)
+        return mods | kKeyFlag | kPunctuationScan[at];
+    return code;
 }

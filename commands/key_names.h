@@ -17,3 +17,7 @@ std::string HotKey_FormatKeyPair(std::uint32_t first, std::uint32_t second);
 // "^KD": both strokes in menu form without a separator; with dropCtrl the
 // Ctrl of a second Ctrl-only key after a Ctrl-only first stroke is left out.
 std::string HotKey_FormatShortcut(bool dropCtrl, std::uint32_t first, std::uint32_t second);
+// A captured stroke as a key: a shifted symbol becomes Shift with its
+// unshifted key, a letter its upper case, and a printable character the
+// key (0x100 and its scan code on the US layout). Keys pass unchanged.
+std::uint32_t HotKey_NormaliseKey(std::uint32_t code);

@@ -27,6 +27,7 @@
 #include "dialogs/picture_file_dialog.h"
 #include "dialogs/field_dialogs.h"
 #include "dialogs/scrap_dialogs.h"
+#include "dialogs/key_define_dialog.h"
 #include "dialogs/statistics_dialog.h"
 #include "dialogs/system_options.h"
 #include "dialogs/text_code_dialogs.h"
@@ -455,6 +456,7 @@ void App_InstallModelHooks() {
     Dlg_InstallPageDialogs();
     Dlg_InstallDocumentDialogs();
     Dlg_InstallStatistics();
+    Dlg_InstallKeyDefineDialog();
     Dlg_InstallFormatDialogs();
     App_InstallCommandHandlers();
     Files_InstallModelHooks();

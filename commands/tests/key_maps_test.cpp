@@ -2,6 +2,8 @@
 // rounds, and the map chosen in the settings at start-up.
 #include "commands/key_maps.h"
 
+#include "commands/key_def_items.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -134,6 +136,89 @@ TEST_F(KeyMapLoadTest, APresetNamedWithAFolderIsNotRead) {
     EXPECT_EQ(KeyMap_Load(), 0);
     EXPECT_EQ(Key_ActiveMapType(), 0);
     EXPECT_EQ(L20_GetIniString("User Key Define", "KeyMapFileName", "?", "JWDW.INI"), "");
+}
+
+// ---- The definable actions and their binding rules ----------------------------------------
+
+std::size_t itemOf(std::uint32_t action) {
+    const auto items = KeyDef_Items();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i].action == action) return i;
+    ADD_FAILURE() << "no item for action " << action;
+    return 0;
+}
+
+TEST(KeyDefItems, EighteenCategoriesHoldTheOfferedActionsAndFourteenAreHidden) {
+    const auto items = KeyDef_Items();
+    EXPECT_EQ(items.size(), 457u);
+    std::size_t hidden = 0;
+    for (const KeyDefItem& item : items) {
+        if (item.category == 0) {
+            ++hidden;
+            continue;
+        }
+        EXPECT_NE(KeyDef_CategoryText(item.category), 0u) << item.action;
+        EXPECT_EQ(item.nameText, 8000 + item.action);
+    }
+    EXPECT_EQ(hidden, 14u);
+    EXPECT_EQ(KeyDef_Categories().size(), 18u);
+    EXPECT_EQ(KeyDef_HotKeyMode(items[itemOf(295)]), 3) << "flags 0x34";
+    EXPECT_EQ(KeyDef_HotKeyMode(items[itemOf(47)]), 1) << "flags 0x20";
+}
+
+TEST(KeyDefItems, ConflictsFollowTheItemsFlags) {
+    KeyDefBindingLists lists(KeyDef_Items().size());
+    const std::uint32_t ctrlK = 0x525, ctrlD = 0x520, ctrlE = 0x512, f5 = 0x13f;
+    lists[itemOf(128)] = {{ctrlK, ctrlD}};  // Bold
+    lists[itemOf(488)] = {{f5, 0}};         // preview, same-category only
+    lists[itemOf(58)] = {{0x51c, 0}};       // conflicts on its first stroke alone
+    struct Case {
+        const char* what;
+        std::uint32_t chosen;
+        KeyPair pair;
+        int clash;  // action, -1 none
+    } const cases[] = {
+        {"the same pair again on the item itself", 128, {ctrlK, ctrlD}, 128},
+        {"the same two strokes elsewhere", 129, {ctrlK, ctrlD}, 128},
+        {"another second stroke is free", 129, {ctrlK, ctrlE}, -1},
+        {"a first stroke alone clashes with a two-stroke binding", 129, {ctrlK, 0}, 128},
+        {"a same-category item does not clash across categories", 129, {f5, 0}, -1},
+        {"within its category it does", 489, {f5, 0}, 488},
+        {"a first-stroke-only item clashes whatever follows", 129, {0x51c, ctrlD}, 58},
+    };
+    for (const Case& c : cases) {
+        const int found = KeyMap_FindConflict(lists, itemOf(c.chosen), c.pair);
+        EXPECT_EQ(found < 0 ? -1 : static_cast<int>(KeyDef_Items()[found].action), c.clash)
+            << c.what;
+    }
+}
+
+TEST(KeyDefItems, EightKeysAtMostAndBuiltInTwoStrokesKeepTheirPlainSecondStroke) {
+    std::vector<KeyPair> keys;
+    EXPECT_TRUE(KeyMap_AddItemKey(&keys, {0x525, 0x520}, true));
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[1], (KeyPair{0x525, 0x120})) << "Ctrl+K, D beside Ctrl+K, Ctrl+D";
+    EXPECT_TRUE(KeyMap_AddItemKey(&keys, {0x525, 0x520}, false));
+    EXPECT_EQ(keys.size(), 3u) << "a user's own map stores what was pressed";
+    while (keys.size() < 8) EXPECT_TRUE(KeyMap_AddItemKey(&keys, {0x13b, 0}, false));
+    EXPECT_FALSE(KeyMap_AddItemKey(&keys, {0x13c, 0}, false));
+    EXPECT_EQ(keys.size(), 8u);
+    EXPECT_TRUE(KeyMap_RemoveItemKey(&keys, 0));
+    EXPECT_FALSE(KeyMap_RemoveItemKey(&keys, 7));
+    EXPECT_EQ(keys.size(), 7u);
+}
+
+TEST(KeyDefItems, BuildingAUserMapLeavesOutItemsKeptOutOfUserMaps) {
+    KeyDefBindingLists lists(KeyDef_Items().size());
+    lists[itemOf(110)] = {{0x13b, 0}};  // kept out
+    lists[itemOf(128)] = {{0x530, 0}, {0x13c, 0}};
+    lists[itemOf(129)] = {{0x517, 0}};
+    const std::vector<KeyBinding> rows = KeyMap_BuildTable(KeyDef_ForTable(lists));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].action, 128u);
+    EXPECT_EQ(rows[1].action, 129u);
+    EXPECT_EQ(rows[2].first, 0x13cu) << "second keys come in the second round";
+    EXPECT_TRUE(KeyMap_BuildTable(KeyDef_ForTable(KeyDefBindingLists(3))).empty());
 }
 
 }  // namespace

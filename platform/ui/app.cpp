@@ -82,3 +82,7 @@ std::string Ui_InterfaceLanguage() {
     if (ui.language.empty()) ui.language = languageOfLocale();
     return ui.language;
 }
+
+void MessageBeep(UINT) {
+    if (QApplication::instance()) QApplication::beep();
+}

@@ -334,6 +334,7 @@ LRESULT DispatchMessage(const MSG* msg) {
         return 0;
     }
     if (!Ui_FindAlive(msg->hwnd)) return 0;
+    Ui_MacroTap(*msg);
     struct ForgetComposition {
         WPARAM token;
         ~ForgetComposition() {

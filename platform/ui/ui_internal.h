@@ -146,6 +146,8 @@ bool Ui_IsTopLevel(const UiWindow& w);
 // time and cursor position of now. Mouse moves replace a queued move of
 // the same window.
 void Ui_QueueInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD lPrivate = 0);
+// The macro recorder sees every message dispatched (macro_recorder.cpp).
+void Ui_MacroTap(const MSG& msg);
 
 // Queues messages ahead of everything waiting, in the order given.
 void Ui_QueueNext(const std::vector<MSG>& messages);

@@ -393,3 +393,7 @@ long Ui_WindowPixel(HWND hwnd, int x, int y);
 // For tests: the colours of a rectangle of that picture (window
 // coordinates), row by row; -1 for pixels outside it.
 std::vector<long> Ui_WindowPixels(HWND hwnd, const RECT& area);
+
+// The desktop's warning sound, for a key a control refuses; nothing before
+// the window layer is up.
+void MessageBeep(UINT type);

@@ -131,8 +131,9 @@ struct ClassRow {
     WNDPROC proc;
 };
 
-// The hot-key field of the key-map dialog is an edit until the command
-// system brings its own control.
+// The hot-key field is the command system's capture control once it has
+// registered its class ("JWDWHotKeyCtl"), an edit before.
+constexpr const char* kHotKeyCaptureClass = "JWDWHotKeyCtl";
 const ClassRow kClasses[] = {
     {"button", "Button", controlProc<Ctl_MakeButton>},
     {"edit", "Edit", controlProc<Ctl_MakeEdit>},
@@ -226,6 +227,10 @@ void Ctl_RegisterClasses() {
 }
 
 const char* Ctl_ClassForTemplate(const std::string& name) {
+    WNDCLASS capture;
+    if (strcasecmp(name.c_str(), "hotkey") == 0 &&
+        GetClassInfo(nullptr, kHotKeyCaptureClass, &capture))
+        return kHotKeyCaptureClass;
     for (const ClassRow& row : kClasses)
         if (row.templateName && strcasecmp(row.templateName, name.c_str()) == 0)
             return row.className;
