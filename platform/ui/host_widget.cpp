@@ -395,6 +395,24 @@ void HostWidget::keyReleaseEvent(QKeyEvent* event) {
     queueKey(event, true);
 }
 
+namespace {
+// The event's point in the target's client area. Qt's own local point and
+// the widgets' places are the ones to trust: the native window of a
+// frameless pop-up (a picker shown under a button) can keep, in Qt's
+// record, the place it had before the window manager mapped it, so mapping
+// the global point through that window put every point off by the
+// pop-up's place on the screen.
+QPoint clientPointOf(const QMouseEvent* event, QWidget* self, QWidget* target) {
+    const QPoint local = event->position().toPoint();
+    if (target == self) return local;
+    QWidget* top = self->window();
+    if (target->window() == top) return target->mapFrom(top, self->mapTo(top, local));
+    QWidget* targetTop = target->window();
+    const QPoint inTargetTop = event->globalPosition().toPoint() - targetTop->geometry().topLeft();
+    return target == targetTop ? inTargetTop : target->mapFrom(targetTop, inTargetTop);
+}
+}  // namespace
+
 void HostWidget::queueMouse(QMouseEvent* event, UINT message) {
     event->accept();
     UiState& ui = Ui_State();
@@ -402,7 +420,7 @@ void HostWidget::queueMouse(QMouseEvent* event, UINT message) {
     UiWindow* t = Ui_FindAlive(target);
     if (!t || !t->widget) return;
     const QPoint global = event->globalPosition().toPoint();
-    const QPoint client = t->widget->mapFromGlobal(global);
+    const QPoint client = clientPointOf(event, this, t->widget);
     const WPARAM state = mouseState(event->buttons(), event->modifiers());
     const LPARAM where = packPoint(client);
     ui.lastMouseWindow = target;

@@ -29,6 +29,7 @@
 #include "platform/resources/res_module.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/window.h"
+#include "print/labels/label_paper.h"
 #include "print/preview/grid_chooser.h"
 #include "print/preview/preview.h"
 #include "print/preview/preview_internal.h"
@@ -53,6 +54,7 @@ constexpr UINT kMsgTooltip = 1456;
 constexpr UINT kMsgFocusPage = 2081;
 constexpr int kButtonRow = 50;   // pixels above the frame's border area
 constexpr int kStatusHeight = 24;
+constexpr int kStatusInset = 6;  // pixels between the dialog's edge and the status text
 
 // The buttons: command, bitmap, tooltip text, the action whose key the
 // tooltip shows, and whether the button stays pressed while its mode is on.
@@ -198,8 +200,13 @@ void placeChildren(HWND d) {
     const int w = client.right, h = client.bottom;
     if (HWND border = GetDlgItem(d, kPvBorder))
         MoveWindow(border, 0, kButtonRow, w, std::max(h - kButtonRow - 26, 0), TRUE);
-    if (HWND status = GetDlgItem(d, kPvStatus))
-        MoveWindow(status, 0, std::max(h - kStatusHeight, 0), w, kStatusHeight, TRUE);
+    // The status text sits a little in from the dialog's edges, centred
+    // down its strip: the control draws its text from its own corner.
+    if (HWND status = GetDlgItem(d, kPvStatus)) {
+        const int line = std::min(Ui_FontHeight() + 2, kStatusHeight);
+        MoveWindow(status, kStatusInset, std::max(h - kStatusHeight + (kStatusHeight - line) / 2, 0),
+                   std::max(w - 2 * kStatusInset, 0), line, TRUE);
+    }
     if (HWND frame = GetDlgItem(d, kPvFrame))
         MoveWindow(frame, 2, kButtonRow + 2, std::max(w - 4, 0),
                    std::max(h - kButtonRow - 30, 0), TRUE);
@@ -228,6 +235,33 @@ std::string tooltipOf(int id) {
 }
 
 // --- Opening and closing ------------------------------------------------------------------------
+
+// A label document shows its sheet's grid of labels; the grid in force
+// before comes back when the preview closes.
+void takeLabelGrid() {
+    PreviewState& s = Preview_State();
+    LabelDocLayout labels;
+    if (Label_GetCurrentLayout(&labels) != 1) return;
+    s.keptMultiPage = s.multiPage;
+    s.keptColumns = s.gridColumns;
+    s.keptRows = s.gridRows;
+    s.multiPage = 1;
+    s.gridColumns = std::max(labels.columns, 1);
+    s.gridRows = std::max(labels.rows, 1);
+    s.labelPreview = 1;
+    s.facingPages = 0;
+    s.paperView = 0;
+    s.firstPage = Preview_ScreenStart(s, g_pages, s.currentPage);
+}
+
+void restoreGrid() {
+    PreviewState& s = Preview_State();
+    if (!s.labelPreview) return;
+    s.multiPage = s.keptMultiPage;
+    s.gridColumns = s.keptColumns;
+    s.gridRows = s.keptRows;
+    s.labelPreview = 0;
+}
 
 int onInit(HWND d) {
     PreviewState& s = Preview_State();
@@ -263,6 +297,7 @@ int onInit(HWND d) {
     s.modeBefore = g_edit->mode;
     Block_SetMarkMode(3);
     Preview_ForgetPages();
+    takeLabelGrid();
 
     enableButtons();
     Preview_SetupScrollBars();
@@ -282,6 +317,7 @@ void dropLinked() {
 void finish(HWND d, int answer) {
     PreviewState& s = Preview_State();
     Preview_CloseChooser();
+    restoreGrid();
     Print_Finish(1, nullptr);
     dropLinked();
     if (g_curDoc == g_startDoc) Block_SetMarkMode(s.modeBefore);

@@ -21,8 +21,10 @@ DialogHook& hook() {
 
 // Centres a dialog over its owner's window, or on the screen, and keeps
 // it on the screen: an owner partly off the screen must not take the
-// dialog's buttons with it.
+// dialog's buttons with it. A dialog that placed its frame itself while
+// opening (one that covers the work area) keeps that place.
 void placeDialog(HWND dialog, HWND owner) {
+    if (UiWindow* w = Ui_FindAlive(dialog); w && w->wanted.isValid() && w->wantedIsFrame) return;
     RECT r;
     GetWindowRect(dialog, &r);
     const int width = r.right - r.left;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/ui/message_box.h"
@@ -141,6 +142,49 @@ TEST_F(DesktopTest, ABoxOfAHiddenOwnerOrOfNoneStaysAboveTheWindowOnTheScreen) {
     {
         SCOPED_TRACE("no owner");
         answerAfterActivatingTheFront(front, nullptr);
+    }
+}
+
+// A picker: a frameless pop-up shown without taking the activation at a
+// place of its own. The mouse's points reach it in its own client
+// coordinates wherever the window manager mapped it.
+POINT g_lastMove{-1, -1};
+
+LRESULT popupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MOUSEMOVE) g_lastMove = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(DesktopTest, AFramelessPopupGetsTheMouseInItsOwnClientCoordinates) {
+    JW_REQUIRE_DESKTOP();
+    HWND owner = makeOwner();
+    ASSERT_NE(owner, nullptr);
+    ASSERT_TRUE(desktop::runUntil(
+        [&] { return desktop::activeWindow() == desktop::windowId(owner); }, 8000));
+    WNDCLASS wc{};
+    wc.lpfnWndProc = popupProc;
+    wc.lpszClassName = "DesktopTestPopup";
+    wc.background = RGB(0xC0, 0xC0, 0xC0);
+    RegisterClass(&wc);
+    HWND popup = CreateWindowEx(WS_EX_TOPMOST, "DesktopTestPopup", "", WS_POPUP | WS_BORDER, 300,
+                                250, 120, 90, owner, nullptr, nullptr, nullptr);
+    ASSERT_NE(popup, nullptr);
+    ShowWindow(popup, SW_SHOWNOACTIVATE);
+    RECT area{};
+    ASSERT_TRUE(desktop::runUntil(
+        [&] {
+            area = desktop::clientRect(popup);
+            return area.right - area.left == 120 && area.bottom - area.top == 90;
+        },
+        8000));
+    for (const POINT p : {POINT{30, 20}, POINT{100, 70}}) {
+        g_lastMove = {-1, -1};
+        ASSERT_TRUE(desktop::xdotool({"mousemove", std::to_string(area.left + p.x),
+                                      std::to_string(area.top + p.y)}));
+        EXPECT_TRUE(desktop::runUntil(
+            [&] { return g_lastMove.x == p.x && g_lastMove.y == p.y; }, 8000))
+            << "the pop-up at " << area.left << "," << area.top << " got (" << g_lastMove.x
+            << ", " << g_lastMove.y << ") for (" << p.x << ", " << p.y << ")";
     }
 }
 
