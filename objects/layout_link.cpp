@@ -85,6 +85,9 @@ class ObjectsForLayout final : public LayoutObjects {
         return DrawObj_CompareZOrder(a, b);
     }
     void drawGrid(std::int32_t page) override { DrawObj_DrawGrid(page); }
+    bool captionAt(const FloatObj* obj, std::int32_t x, std::int32_t y) override {
+        return Box_CaptionHolds(obj, x, y);
+    }
     bool hitObject(FloatObj* obj, std::int32_t x, std::int32_t y, void** shape) override {
         DrawShape* hit = nullptr;
         const bool found = DrawObj_HitTestShape(obj, x, y, 0, &hit);

@@ -238,6 +238,27 @@ bool followLink(const HitInfo& hit, const MouseEvent* ev) {
     return true;
 }
 
+constexpr int kCaptionEditAction = 303;
+
+// A plain click on an object's caption edits the caption, as the caption
+// key does from the object's anchor: without this the click went to the
+// text under the object.
+bool clickIntoCaption(const HitInfo& hit, const MouseEvent* ev) {
+    if (!hit.object || (hit.flags & kHitFoundInside) || ev->keys != 0 ||
+        (g_edit->flags & kEditReadOnly) ||
+        !g_layoutObjects->captionAt(hit.object, hit.objX, hit.objY))
+        return false;
+    Block_ClearAll(0);
+    Doc_LeaveCellOrShapeText();
+    Paragraph* para = nullptr;
+    std::int32_t index = 0;
+    if (!Ctrl_ObjFindAnchor(kFindInCurrentText | kFindInBody, hit.object, &para, &index))
+        return false;
+    Caret_DoSetPos(para, index);
+    g_editCommands->runAction(kCaptionEditAction);
+    return true;
+}
+
 void leftDown(MouseEvent* ev) {
     g_mouse.downDocX = ev->x;
     g_mouse.downDocY = ev->y;
@@ -250,7 +271,7 @@ void leftDown(MouseEvent* ev) {
         Hit_CycleObjects(&hit, ev->x, ev->y, 0, 0, 0);
     else
         Hit_Test(&hit, ev->x, ev->y, 0, Edit_HyperlinkMode() ? 0 : kLayerNoNested);
-    if (tablePenPress(hit, ev) || followLink(hit, ev)) return;
+    if (tablePenPress(hit, ev) || followLink(hit, ev) || clickIntoCaption(hit, ev)) return;
     switch (hit.kind) {
         case kHitBody:
         case kHitInner:

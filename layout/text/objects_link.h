@@ -93,6 +93,10 @@ class LayoutObjects {
                               Paragraph** /*text*/) {
         return nullptr;
     }
+    // Whether a point relative to an object's top-left lies on its caption.
+    virtual bool captionAt(const FloatObj* /*obj*/, std::int32_t /*x*/, std::int32_t /*y*/) {
+        return false;
+    }
     // The drawing grid over a page of the window, when it is shown.
     virtual void drawGrid(std::int32_t /*page*/) {}
 };

@@ -120,6 +120,17 @@ Frames framesOf(const FloatObj* obj, std::int32_t x, std::int32_t y) {
     return f;
 }
 
+}  // namespace
+
+bool Box_CaptionHolds(const FloatObj* obj, std::int32_t x, std::int32_t y) {
+    if (!obj) return false;
+    const Frames f = framesOf(obj, 0, 0);
+    const DcRect& c = f.caption;
+    return f.hasCaption && x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
+}
+
+namespace {
+
 bool isPlaceholder(const FloatObj* obj) {
     const bool drawing = obj->code == kCtrlImage && obj->pic.source == kPicDrawing;
     if (obj->code != kCtrlImage) return false;

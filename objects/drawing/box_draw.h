@@ -38,6 +38,8 @@ void Box_GetControlRect(const FloatObj* obj, DcRect* rect, int mode);
 // Offsets of the contents from the object's edges: 0 left, 1 top, 2 right,
 // 3 bottom, 4 the horizontal sum, 5 the vertical sum.
 std::int32_t Box_EdgeOffset(const FloatObj* obj, int which);
+// Whether a point relative to the object's top-left lies on its caption.
+bool Box_CaptionHolds(const FloatObj* obj, std::int32_t x, std::int32_t y);
 
 // The file a linked picture names, found as given, beside the current
 // document or in the current folder. Web addresses are never fetched: they

@@ -22,10 +22,12 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/doc_windows.h"
+#include "model/objects/float_obj.h"
 #include "model/marks/hyperlinks.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
 #include "model/view_link.h"
+#include "objects/drawing/box_draw.h"
 #include "objects/tables/cell_geometry.h"
 #include "objects/tables/table_cells.h"
 #include "objects/tables/table_dialog_link.h"
@@ -258,6 +260,44 @@ TEST_F(TableWindowTest, AClickInACellEntersItAndItsBorderIsHitWithinTwentyNineUn
     EXPECT_EQ(g_edit->textKind, kTextCell);
     EXPECT_EQ(Tbl_Box(), box);
     EXPECT_EQ(Tbl_CurIndex(), 4);
+    EXPECT_FALSE(Mouse_ModeActive());
+}
+
+// A click on a table's caption edits the caption, not the text beside
+// the table.
+TEST_F(TableWindowTest, AClickOnACaptionEditsTheCaption) {
+    TableSizeRecord size{2, 2};
+    ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
+    idle();
+    FloatObj* box = Tbl_Box();
+    ASSERT_NE(box, nullptr);
+    const DcPoint origin = cellOrigin();
+    Doc_EnsureBodyText();
+    // The caption, made from the table's anchor as the caption key does.
+    Paragraph* para = nullptr;
+    std::int32_t index = 0;
+    ASSERT_TRUE(Ctrl_ObjFindAnchor(kFindInBody, box, &para, &index));
+    Caret_DoSetPos(para, index);
+    ASSERT_EQ(Cmd_Execute(303, kPhasePerform, nullptr, 0), 1);
+    type("of fruit");
+    Doc_EnsureBodyText();
+    idle();
+    ASSERT_EQ(g_edit->textKind, kTextBody);
+    // A point of the caption, down the table's middle from its top-left.
+    const std::int32_t x = box->geom.outerWidth / 2;
+    std::int32_t y = 0;
+    while (y < box->geom.outerHeight && !Box_CaptionHolds(box, x, y)) ++y;
+    ASSERT_LT(y, box->geom.outerHeight) << "no caption shown";
+    const DcPoint corner{origin.x - box->geom.outerLeft - box->geom.innerLeft,
+                         origin.y - box->geom.outerTop - box->geom.innerTop};
+    auto* dc = static_cast<HDC>(g_screen->surface);
+    const LPARAM at = MAKELPARAM(L20_DcLogToPixX(dc, corner.x + x),
+                                 L20_DcLogToPixY(dc, corner.y + y + 2 * Edit_PixelsToUnits(1)));
+    PostMessage(host_->window(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessage(host_->window(), WM_LBUTTONUP, 0, at);
+    idle();
+    EXPECT_EQ(g_edit->textKind, kTextInner);
+    EXPECT_EQ(g_edit->subEditType, kSubTableCaption);
     EXPECT_FALSE(Mouse_ModeActive());
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ui/dialogs/field_typing.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/dialogs/dialog_driver.h"
+#include "platform/ui/dialogs/tests/dialog_test_support.h"
 #include "platform/ui/tests/ui_test_support.h"
 
 namespace {
@@ -133,6 +134,34 @@ TEST_F(FieldTypingTest, KoreanKeysComposeInADialogFieldAndTheSameKeysSwitchTheMo
     EXPECT_EQ(L20_ImeGetMode(), kImeModeKorean2);
     EXPECT_EQ(g_switches, (std::vector<std::pair<int, int>>{{kImeModeKorean2, kImeModeEnglish},
                                                             {kImeModeEnglish, kImeModeKorean2}}));
+}
+
+// A combo whose list holds a longer word that begins with what is typed
+// (a find history) keeps the word composed: the list completes nothing
+// into the field, which would take the syllable being composed apart.
+TEST_F(FieldTypingTest, AComboKeepsTheComposedWordBesideALongerOneInItsList) {
+    HWND dialog = L20_CreateDialogParam(
+        dlgtest::testModule(), dlgtest::kControlsDialog, nullptr,
+        [](HWND, UINT m, WPARAM, LPARAM) -> LRESULT { return m == WM_INITDIALOG ? 1 : 0; }, 0);
+    ASSERT_NE(dialog, nullptr);
+    ShowWindow(dialog, SW_SHOW);
+    for (const char* word : {"사과나무", "사고"}) {
+        const HString units = Code_Utf8ToHStr(word);
+        SendDlgItemMessage(dialog, 109, kHistoryPutHText, 0,
+                           reinterpret_cast<LPARAM>(units.c_str()));
+    }
+    DialogDriver driver(dialog);
+    QWidget* field = fieldOf(driver, 109);
+    ASSERT_NE(field, nullptr);
+    // The combo completes only in an active window, as a person's is.
+    field->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(field->window()));
+    field->setFocus();
+    QTest::keyClicks(field, "tkrhk");
+    // Leaving the field ends the syllable.
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_EQ(driver.text(109), "사과");
+    DestroyWindow(dialog);
 }
 
 TEST_F(FieldTypingTest, BackspaceTakesBackAJamoAndEnglishTypesTheKeys) {

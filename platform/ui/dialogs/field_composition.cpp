@@ -133,6 +133,10 @@ void Ctl_AttachFieldTyping(QWidget* face) {
         if (!composesIn(w) || w->property(kComposesProperty).toBool()) continue;
         w->setProperty(kComposesProperty, true);
         w->installEventFilter(new FieldComposition(w));
+        // A combo completes nothing from its list, as the program's combos
+        // never did: a completion put into the field takes the syllable
+        // being composed apart (a find history with a longer word).
+        if (auto* combo = qobject_cast<QComboBox*>(w)) combo->setCompleter(nullptr);
         useInputMethodOfMode(w);
     }
 }
