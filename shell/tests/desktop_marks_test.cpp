@@ -317,8 +317,10 @@ TEST_F(DesktopMarksTest, MarksAndFieldsMadeByKeysSavedAndReopenedTheSame) {
     ASSERT_TRUE(typeWord(" see page "));
     L20_SetDialogHook([](DialogDriver& d) {
         EXPECT_EQ(d.templateId(), 566);
-        ASSERT_EQ(d.itemCount(1007), 1);
+        // The named target, then the bookmark, which a reference may show too.
+        ASSERT_EQ(d.itemCount(1007), 2);
         EXPECT_EQ(d.itemText(1007, 0), "spot");
+        EXPECT_EQ(d.itemText(1007, 1), "place");
         EXPECT_TRUE(d.select(1007, 0));
         EXPECT_TRUE(d.select(1008, kXrefPage));
         EXPECT_TRUE(d.click(IDOK));

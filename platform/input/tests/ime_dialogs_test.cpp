@@ -138,7 +138,9 @@ TEST_F(FieldTypingTest, KoreanKeysComposeInADialogFieldAndTheSameKeysSwitchTheMo
 
 // A combo whose list holds a longer word that begins with what is typed
 // (a find history) keeps the word composed: the list completes nothing
-// into the field, which would take the syllable being composed apart.
+// into the field, and the dialog reading the field at every change (as
+// the find dialog does) sees the syllable being composed without ending
+// it, which would take it apart at the next key.
 TEST_F(FieldTypingTest, AComboKeepsTheComposedWordBesideALongerOneInItsList) {
     HWND dialog = L20_CreateDialogParam(
         dlgtest::testModule(), dlgtest::kControlsDialog, nullptr,
@@ -157,7 +159,14 @@ TEST_F(FieldTypingTest, AComboKeepsTheComposedWordBesideALongerOneInItsList) {
     field->window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(field->window()));
     field->setFocus();
-    QTest::keyClicks(field, "tkrhk");
+    // Key by key, the field read after each as the find dialog reads it at
+    // every change.
+    std::string read;
+    for (const char key : std::string("tkrhk")) {
+        QTest::keyClick(field, key);
+        read = driver.text(109);
+    }
+    EXPECT_EQ(read, "사과");
     // Leaving the field ends the syllable.
     QTest::keyClick(field, Qt::Key_Tab);
     EXPECT_EQ(driver.text(109), "사과");

@@ -130,10 +130,7 @@ class EditControl : public Control {
         setText(Ui_WindowText(hwnd));
     }
 
-    std::string text() const override {
-        Ctl_FinishFieldTyping(inner());
-        return (line_ ? line_->text() : multi_->toPlainText()).toStdString();
-    }
+    std::string text() const override { return Ctl_ShownFieldText(inner()).toStdString(); }
 
     void setText(const std::string& text) override {
         Ctl_FinishFieldTyping(inner());

@@ -465,10 +465,7 @@ class ComboControl : public ItemControl {
         fitClosedHeight();
     }
 
-    std::string text() const override {
-        Ctl_FinishFieldTyping(combo_);
-        return combo_->currentText().toStdString();
-    }
+    std::string text() const override { return Ctl_ShownFieldText(combo_).toStdString(); }
 
     void setText(const std::string& t) override {
         Ctl_FinishFieldTyping(combo_);

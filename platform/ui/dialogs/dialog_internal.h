@@ -143,8 +143,13 @@ const char* Ctl_ClassForTemplate(const std::string& name);
 // FieldTyping (field_typing.h), once per field.
 void Ctl_AttachFieldTyping(QWidget* face);
 // Puts the syllable being composed in a field into its text, so that the
-// text read or replaced is what the user sees.
+// text replaced is what the user sees.
 void Ctl_FinishFieldTyping(QWidget* field);
+// A field's text as the user sees it, with the syllable being composed in
+// its place, which goes on being composed: a dialog reads its field at
+// every change (the find dialog does), and finishing the syllable there
+// split it at the next key (사고ㅏ for 사과).
+QString Ctl_ShownFieldText(QWidget* field);
 
 // Factories, one per control family (their source files).
 std::unique_ptr<Control> Ctl_MakeButton(HWND hwnd);

@@ -20,8 +20,10 @@ namespace {
 
 FieldTyping* g_typing = nullptr;
 constexpr const char* kComposesProperty = "jwComposes";
-// The field that shows the syllable being composed, if any.
+// The field that shows the syllable being composed, if any, and the
+// syllable.
 QPointer<QWidget> g_composingIn;
+QString g_preedit;
 
 bool readOnly(const QWidget* field) {
     if (const auto* combo = qobject_cast<const QComboBox*>(field)) return !combo->isEditable();
@@ -46,6 +48,7 @@ void show(QWidget* field, const std::u16string& commit, const std::u16string& pr
     event.setCommitString(QString::fromStdU16String(commit));
     QCoreApplication::sendEvent(field, &event);
     g_composingIn = preedit.empty() ? nullptr : field;
+    g_preedit = text;
 }
 
 // The desktop's input method reaches a field only in the system mode: in
@@ -139,6 +142,19 @@ void Ctl_AttachFieldTyping(QWidget* face) {
         if (auto* combo = qobject_cast<QComboBox*>(w)) combo->setCompleter(nullptr);
         useInputMethodOfMode(w);
     }
+}
+
+QString Ctl_ShownFieldText(QWidget* field) {
+    auto* line = qobject_cast<QLineEdit*>(field);
+    if (auto* combo = qobject_cast<QComboBox*>(field)) {
+        line = combo->lineEdit();
+        if (!line) return combo->currentText();
+    }
+    auto* multi = qobject_cast<QPlainTextEdit*>(field);
+    const QString text = line ? line->text() : multi ? multi->toPlainText() : QString();
+    if (!field || g_composingIn != field || g_preedit.isEmpty()) return text;
+    const int at = line ? line->cursorPosition() : multi ? multi->textCursor().position() : 0;
+    return text.left(at) + g_preedit + text.mid(at);
 }
 
 void Ctl_FinishFieldTyping(QWidget* field) {
