@@ -31,7 +31,7 @@ constexpr int kPrint = 151, kPrinterSetup = 152, kZoomIn = 156, kZoomOut = 157;
 constexpr int kFirstSheet = 159, kLastSheet = 160, kShowText = 161, kClose = 163, kHelp = 302;
 constexpr int kFormat0 = 181, kFormat2 = 183;
 constexpr int kLabelPos = 185, kGridColour = 186, kPlacement = 187, kPaper = 188;
-constexpr int kPrevSheet = 202, kNextSheet = 203;
+constexpr int kPrevSheet = 202, kNextSheet = 203, kNextSheetKey = 201;
 constexpr int kPageWindowId = 173;
 constexpr int kActPrinterSetup = 251;
 constexpr int kZoomStep = 50, kZoomMin = 100, kZoomMax = 350;
@@ -374,6 +374,7 @@ LRESULT command(HWND d, int id) {
             showSheet(d, Wgj_LastSheetIndex());
             return 1;
         case kNextSheet:
+        case kNextSheetKey:
             showSheet(d, Wgj_CurrentSheet() + 1);
             return 1;
         case kPrevSheet:

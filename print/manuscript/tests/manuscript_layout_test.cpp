@@ -8,6 +8,8 @@
 
 #include "layout/text/tests/layout_fixture.h"
 #include "model/attr_pool.h"
+#include "model/ctrl_data.h"
+#include "model/page_setup.h"
 #include "print/manuscript/manuscript_layout.h"
 
 namespace {
@@ -271,6 +273,32 @@ TEST_F(ManuscriptLayoutTest, ATabLeavesAnEmptyCell) {
     const std::vector<Row> r = rows();
     ASSERT_FALSE(r.empty());
     EXPECT_EQ(r[0].cells, (Cells{"", "A", "", "B"}));
+}
+
+TEST_F(ManuscriptLayoutTest, NotesGoToNoteSheetsAndThePageSetUpStaysAsItWas) {
+    setParas({"### ###"});
+    // A footnote after the third syllable, with a text of its own.
+    HChar* unit = insertControl(body(), 3, kCtrlFootnote);
+    auto* note = Ctrl_DataAs<NoteBlock>(unit);
+    ASSERT_NE(note, nullptr);
+    ASSERT_NE(note->text, nullptr);
+    const HString noteText(40, test::kHan);
+    ASSERT_EQ(Para_InsertUnits(note->text, 0, noteText.data(), static_cast<std::int32_t>(noteText.size())), 1);
+    const PageSetup before = g_docInfo->pageSetup;
+    ASSERT_EQ(Wgj_LayoutPages(), 1);
+    EXPECT_EQ(g_docInfo->pageSetup, before) << "the layout never changes the page set-up";
+    ASSERT_EQ(Wgj_Sheets().size(), 2u);
+    const WgjSheet& notes = Wgj_Sheets()[1];
+    EXPECT_EQ(notes.kind, WgjSheetKind::kNotes);
+    EXPECT_EQ(notes.slots[0].refCount[kWgjFootnotes], 1);
+    ASSERT_EQ(Wgj_Refs(kWgjFootnotes).size(), 1u);
+    EXPECT_EQ(Wgj_Refs(kWgjFootnotes)[0].sheet, 1) << "referenced on the first sheet";
+    // The note is broken to the grid's width while the layout lives, and
+    // back to the column's afterwards.
+    EXPECT_EQ(note->width, Wgj_GridWidth());
+    Wgj_FreeAll();
+    EXPECT_EQ(note->width, g_pageGeom->columnWidth);
+    EXPECT_EQ(g_docInfo->pageSetup, before);
 }
 
 }  // namespace
