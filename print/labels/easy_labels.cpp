@@ -629,7 +629,12 @@ void Label_WriteItemSettings(const LabelItem& item) {
 
 // --- Filling and selecting ---------------------------------------------------------------------
 
-void Label_FillLabels(EasyLabelState& s, LabelFill which, std::int32_t row, std::int32_t column) {
+namespace {
+
+// Applies `change` to each label the choice takes.
+template <class Change>
+void forChosenLabels(EasyLabelState& s, LabelFill which, std::int32_t row, std::int32_t column,
+                     Change change) {
     const std::int32_t here = indexOf(s, row, column);
     const std::int32_t last = static_cast<std::int32_t>(s.items.size()) - 1;
     for (std::size_t k = 0; k < s.items.size(); ++k) {
@@ -639,22 +644,18 @@ void Label_FillLabels(EasyLabelState& s, LabelFill which, std::int32_t row, std:
                           (which == LabelFill::kOne && i == here) ||
                           (which == LabelFill::kToHere && inRange(i, 0, here)) ||
                           (which == LabelFill::kFromHere && inRange(i, here, last));
-        if (take) Label_CopyItem(s.current, item);
+        if (take) change(item);
     }
 }
 
+}  // namespace
+
+void Label_FillLabels(EasyLabelState& s, LabelFill which, std::int32_t row, std::int32_t column) {
+    forChosenLabels(s, which, row, column, [&](LabelItem& item) { Label_CopyItem(s.current, item); });
+}
+
 void Label_ClearLabels(EasyLabelState& s, LabelFill which, std::int32_t row, std::int32_t column) {
-    const std::int32_t here = indexOf(s, row, column);
-    const std::int32_t last = static_cast<std::int32_t>(s.items.size()) - 1;
-    for (std::size_t k = 0; k < s.items.size(); ++k) {
-        LabelItem& item = s.items[k];
-        const auto i = static_cast<std::int32_t>(k);
-        const bool take = which == LabelFill::kAll || (which == LabelFill::kSelected && item.selected) ||
-                          (which == LabelFill::kOne && i == here) ||
-                          (which == LabelFill::kToHere && inRange(i, 0, here)) ||
-                          (which == LabelFill::kFromHere && inRange(i, here, last));
-        if (take) Label_ClearItem(item);
-    }
+    forChosenLabels(s, which, row, column, [](LabelItem& item) { Label_ClearItem(item); });
 }
 
 void Label_ClickLabel(EasyLabelState& s, std::int32_t row, std::int32_t column, bool shift, bool ctrl) {

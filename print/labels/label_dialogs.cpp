@@ -61,6 +61,14 @@ LRESULT paperPreviewProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
     return DefWindowProc(hwnd, m, w, l);
 }
 
+// The dialog's paper preview over its frame; a dialog without one ends
+// as cancelled.
+bool startPreview(HWND d, const char* className, HWND* preview) {
+    *preview = Label_CreatePreview(d, kPreviewFrame, className, paperPreviewProc);
+    if (!*preview) L20_EndDialog(d, 1);
+    return *preview != nullptr;
+}
+
 void redraw(HWND preview) {
     if (preview) InvalidateRect(preview, nullptr, FALSE);
 }
@@ -119,12 +127,7 @@ void finishMake(HWND d) {
 
 LRESULT makeProc(HWND d, UINT m, WPARAM w, LPARAM) {
     if (m == WM_INITDIALOG) {
-        g_make->preview = Label_CreatePreview(d, kPreviewFrame, "LabelDisplayFrameClassOfEdit",
-                                              paperPreviewProc);
-        if (!g_make->preview) {
-            L20_EndDialog(d, 1);
-            return 0;
-        }
+        if (!startPreview(d, "LabelDisplayFrameClassOfEdit", &g_make->preview)) return 0;
         fillRecent(d);
         showSelectedRecent(d);
         return 1;
@@ -261,12 +264,7 @@ void finishSelect(HWND d) {
 
 LRESULT selectProc(HWND d, UINT m, WPARAM w, LPARAM) {
     if (m == WM_INITDIALOG) {
-        g_select->preview = Label_CreatePreview(d, kPreviewFrame, "LabelDisplayFrameClassOfLabel",
-                                                paperPreviewProc);
-        if (!g_select->preview) {
-            L20_EndDialog(d, 1);
-            return 0;
-        }
+        if (!startPreview(d, "LabelDisplayFrameClassOfLabel", &g_select->preview)) return 0;
         initSelect(d);
         return 1;
     }
@@ -377,12 +375,7 @@ void initEdit(HWND d) {
 
 LRESULT editProc(HWND d, UINT m, WPARAM w, LPARAM) {
     if (m == WM_INITDIALOG) {
-        g_edit_->preview = Label_CreatePreview(d, kPreviewFrame,
-                                               "LabelDisplayFrameClassOfLabelEditing", paperPreviewProc);
-        if (!g_edit_->preview) {
-            L20_EndDialog(d, 1);
-            return 0;
-        }
+        if (!startPreview(d, "LabelDisplayFrameClassOfLabelEditing", &g_edit_->preview)) return 0;
         initEdit(d);
         return 1;
     }

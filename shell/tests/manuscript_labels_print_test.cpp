@@ -33,6 +33,7 @@
 #include "print/print_jobs.h"
 #include "print/print_settings.h"
 #include "shell/file_types.h"
+#include "shell/tests/command_output.h"
 #include "shell/tests/program_frame_fixture.h"
 
 namespace {
@@ -40,14 +41,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string run(const std::string& command) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) return out;
-    std::array<char, 4096> buffer{};
-    std::size_t n = 0;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0)
-        out.append(buffer.data(), n);
-    return out;
+    return test::commandOutput(command);
 }
 
 // A word of pdftotext -bbox, its box in layout units (1/1800 inch).
