@@ -2,6 +2,7 @@
 #include "print/manuscript/manuscript_view.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -414,6 +415,32 @@ LRESULT command(HWND d, int id) {
     }
 }
 
+// The text number of a tool tip that follows the view's state.
+int tooltipText(int id) {
+    const WgjViewOptions& o = Wgj_ViewOptions();
+    const int format = Wgj_FormatIndex();
+    switch (id) {
+        case 181:
+        case 182:
+        case 183:
+            return RES_TEXT(6340) + (id - 181);
+        case kLabelPos:
+            return o.labelPos == 1 ? RES_TEXT(6355) : o.labelPos == 17 ? RES_TEXT(6356)
+                 : o.labelPos == 16 ? RES_TEXT(6357) : RES_TEXT(6354);
+        case kGridColour:
+            return o.gridColour == 2 ? RES_TEXT(6345) : o.gridColour == 1 ? RES_TEXT(6346)
+                 : o.gridColour == 0 ? RES_TEXT(6347) : RES_TEXT(6344);
+        case kPlacement:
+            return o.placement ? RES_TEXT(6348) : RES_TEXT(6349);
+        case kPaper:
+            if (format == 2) return RES_TEXT(6351);
+            if (Wgj_PaperKind() == kWgjPaperA4) return format == 1 ? RES_TEXT(6352) : RES_TEXT(6353);
+            return RES_TEXT(6350);
+        default:
+            return 0;
+    }
+}
+
 LRESULT viewProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     switch (m) {
         case WM_INITDIALOG:
@@ -426,6 +453,12 @@ LRESULT viewProc(HWND d, UINT m, WPARAM w, LPARAM l) {
             return command(d, LOWORD(static_cast<std::uint64_t>(w)));
         case kDlgContextHelpKey:
             return Dlg_AnswerContextHelp(w, l, "JWDW_CHELP_WGJVIEW");
+        case kDlgTooltipRequest: {
+            const int text = tooltipText(static_cast<int>(w));
+            if (!text) return 0;
+            const DlgTooltip row{static_cast<int>(w), text};
+            return Dlg_AnswerTooltip(d, w, std::span(&row, 1));
+        }
         case WM_DESTROY:
             g_view = ViewState{};
             return 0;

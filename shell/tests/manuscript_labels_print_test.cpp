@@ -168,6 +168,26 @@ TEST_F(ManuscriptLabelsPrintTest, AnEssayPrintsOnManuscriptPaperOneCharacterACel
     }
     EXPECT_GT(syllables, 40);
     EXPECT_TRUE(titleSeen);
+
+    // On the print server's queue that writes PDF files: one sheet (the
+    // queue puts it on its own paper: the job names no paper size).
+    const fs::path folder = test::testPrinterFolder();
+    if (folder.empty()) GTEST_SKIP() << "no print server here (start it as root)";
+    const std::string title = "manuscript-test-" + std::to_string(::getpid());
+    Doc_SetTitleText(title);
+    PrintSettingsRec rec = Print_InitialSettings();
+    Print_ManuscriptMode() = true;
+    Cmd_Run(kActPrint, kPhaseDefaults, &rec);
+    Print_SetText(rec.printer, "JwdwTestPDF");
+    Print_SetText(rec.outputFile, "");
+    Cmd_Run(kActPrint, kPhasePerform, &rec);
+    Print_ManuscriptMode() = false;
+    ASSERT_EQ(Cmd_GetLastResult(), 1);
+    const fs::path queued = test::waitForQueuePdf(folder, title);
+    ASSERT_FALSE(queued.empty());
+    const std::string info = run("pdfinfo '" + queued.string() + "'");
+    EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
+    fs::remove(queued);
 }
 
 TEST_F(ManuscriptLabelsPrintTest, AnAddressFillsEveryLabelOfA3By8Sheet) {
@@ -205,6 +225,24 @@ TEST_F(ManuscriptLabelsPrintTest, AnAddressFillsEveryLabelOfA3By8Sheet) {
         ++labelsHit[static_cast<std::size_t>(row * 3 + column)];
     }
     EXPECT_EQ(labelsHit, std::vector<int>(24, 1));
+
+    // On the print server's queue that writes PDF files: one A4 sheet.
+    const fs::path folder = test::testPrinterFolder();
+    if (folder.empty()) GTEST_SKIP() << "no print server here (start it as root)";
+    const std::string title = "labels-test-" + std::to_string(::getpid());
+    Doc_SetTitleText(title);
+    PrintSettingsRec rec = Print_InitialSettings();
+    Cmd_Run(kActPrint, kPhaseDefaults, &rec);
+    Print_SetText(rec.printer, "JwdwTestPDF");
+    Print_SetText(rec.outputFile, "");
+    Cmd_Run(kActPrint, kPhasePerform, &rec);
+    ASSERT_EQ(Cmd_GetLastResult(), 1);
+    const fs::path queued = test::waitForQueuePdf(folder, title);
+    ASSERT_FALSE(queued.empty());
+    const std::string info = run("pdfinfo '" + queued.string() + "'");
+    EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
+    EXPECT_NE(info.find("595 x 842"), std::string::npos) << info;
+    fs::remove(queued);
 }
 
 TEST_F(ManuscriptLabelsPrintTest, TheTitleBlockOpensTheDocumentAligned) {

@@ -271,29 +271,12 @@ TEST_F(PrintOutputTest, PageImagesAreWrittenOneFileAPage) {
     EXPECT_NE(L20_GetError(), 0u);
 }
 
-// The print server's queue that writes PDF files, made when missing; the
-// folder it writes into.
 fs::path testPrinter() {
-    const std::string out =
-        run("'" + test::sourcePath("scripts/ensure-test-printer.sh") + "' 2>/dev/null");
-    if (out.empty()) return {};
-    return fs::path(out.substr(0, out.find('\n')));
+    return test::testPrinterFolder();
 }
 
-// The PDF a queue job wrote, once the job is done; waits for it (the
-// server works on its own time).
 fs::path waitForJobPdf(const fs::path& folder, const std::string& title) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-    while (std::chrono::steady_clock::now() < until) {
-        const bool queued = !run("lpstat -o JwdwTestPDF 2>/dev/null").empty();
-        if (!queued)
-            for (const auto& entry : fs::directory_iterator(folder))
-                if (entry.path().filename().string().find(title) != std::string::npos &&
-                    fs::file_size(entry.path()) > 0)
-                    return entry.path();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return {};
+    return test::waitForQueuePdf(folder, title);
 }
 
 TEST_F(PrintOutputTest, ADocumentPrintsOnAPrintQueue) {
