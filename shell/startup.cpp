@@ -265,7 +265,6 @@ int App_Init(std::span<const std::string> argv) {
         fatal("The temporary directory does not exist.\n\nIt is specified in win.ini as " + where +
               "\n");
     }
-    App_RegisterFileTypes(argv.empty() ? std::string() : argv[0]);
     Draw_InstallPaintContexts();
     if (!App_OpenResModule()) fatal("Load JWD Module DLL not found. Please, Install properly...");
     Layout_SetInputCountry(Ui_InputCountry());

@@ -1,0 +1,54 @@
+// The desktop registration: the entry passes desktop-file-validate with the
+// program's path quoted, and the desktop names our type for a document
+// that has lost its extension (the rule on the signature).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "shell/file_types.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string run(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[1024];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+        if (pclose(p) != 0) out = "FAILED: " + out;
+    }
+    return out;
+}
+
+TEST(FileTypesTest, TheEntryIsValidAndTheTypeIsFoundByItsSignature) {
+    const fs::path share = fs::temp_directory_path() / ("jwdw-share-" + std::to_string(::getpid()));
+    fs::remove_all(share);
+    const std::string program = "/opt/my \"word\" $processor/jwdw";
+    ASSERT_TRUE(App_WriteDesktopFiles(program, share.string()));
+    const std::string entry = (share / "applications/jwdw.desktop").string();
+    EXPECT_EQ(run("desktop-file-validate '" + entry + "' 2>&1"), "");
+    std::ifstream in(entry);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(text.find("Exec=\"/opt/my \\\"word\\\" \\$processor/jwdw\" /n /o %F\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("/b %f"), std::string::npos);
+
+    ASSERT_EQ(run("update-mime-database '" + (share / "mime").string() + "' 2>/dev/null"), "");
+    const fs::path doc = share / "document-without-extension";
+    std::ofstream(doc, std::ios::binary) << "JWD Document File V3.00 \x1A\x01\x02\x03\x04\x05" << std::string(200, '\0');
+    std::ofstream(share / "page.jml", std::ios::binary) << "<!DOCTYPE DOVIZ SYSTEM []>\n<DOVIZ>";
+    const std::string env = "XDG_DATA_HOME='" + share.string() + "' XDG_DATA_DIRS='" + share.string() +
+                            ":/usr/share' ";
+    EXPECT_EQ(run(env + "xdg-mime query filetype '" + doc.string() + "'"), "application/x-jwd\n");
+    EXPECT_EQ(run(env + "xdg-mime query filetype '" + (share / "page.jml").string() + "'"),
+              "application/x-jml\n");
+    fs::remove_all(share);
+}
+
+}  // namespace
