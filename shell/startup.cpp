@@ -28,6 +28,7 @@
 #include "dialogs/field_dialogs.h"
 #include "dialogs/scrap_dialogs.h"
 #include "dialogs/key_define_dialog.h"
+#include "dialogs/macro_dialogs.h"
 #include "dialogs/statistics_dialog.h"
 #include "dialogs/system_options.h"
 #include "dialogs/text_code_dialogs.h"
@@ -456,6 +457,7 @@ void App_InstallModelHooks() {
     Dlg_InstallDocumentDialogs();
     Dlg_InstallStatistics();
     Dlg_InstallKeyDefineDialog();
+    Dlg_InstallMacroDialogs();
     Dlg_InstallFormatDialogs();
     App_InstallCommandHandlers();
     Files_InstallModelHooks();
