@@ -379,9 +379,10 @@ TEST_F(FrameTest, ClosingAChangedDocumentAsksAndQuittingAsksForEach) {
 
 TEST_F(FrameTest, EveryMenuIdMapsAsTheTableGivesAndReadOnlyRefusesWhatMayNotRun) {
     const auto& table = Menu_CommandTable();
-    EXPECT_EQ(table.size(), 374u);  // 373 rows and the end
+    // The table's 373 rows, the key-definition item, and the end.
+    EXPECT_EQ(table.size(), 375u);
     EXPECT_EQ(table.back().id, 0);
-    EXPECT_EQ(Menu_FindCommandRow(18000), 320);
+    EXPECT_EQ(Menu_FindCommandRow(18000), 321);
     struct Row {
         int id;
         int action;
@@ -389,7 +390,8 @@ TEST_F(FrameTest, EveryMenuIdMapsAsTheTableGivesAndReadOnlyRefusesWhatMayNotRun)
     // The first row of an id counts (20361 is listed twice).
     for (Row r : {Row{10010, 84}, Row{10025, 86}, Row{4088, 365}, Row{12900, 605}, Row{19099, 257},
                   Row{18000, 78}, Row{20361, 544}, Row{20431, 457}, Row{16202, 370},
-                  Row{16233, 377}, Row{16240, 380}, Row{16247, 385}, Row{16250, 373}}) {
+                  Row{16233, 377}, Row{16240, 380}, Row{16247, 385}, Row{16250, 373},
+                  Row{10101, 246}}) {
         const int at = Menu_FindCommandRow(r.id);
         ASSERT_GE(at, 0) << r.id;
         EXPECT_EQ(table[static_cast<std::size_t>(at)].action, r.action) << r.id;

@@ -121,17 +121,12 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"FromTemplate",
                  {"/t", "\"@my.jwt\""},
                  {"Cmd_Execute 559 4 @my.jwt", "Cmd_Execute 580 15"}},
-        // The macro player is not built yet: the macro asked for says so.
-        OpenCase{"Macro",
-                 {"/mrun.mac"},
-                 {"Cmd_Execute 559 13", "Cmd_Execute 580 15"},
-                 kErrFeatureUnavailable,
-                 "Macro_PlayFile"},
+        // A macro asked for plays only from a file that holds one; the
+        // document opens either way.
+        OpenCase{"Macro", {"/mrun.mac"}, {"Cmd_Execute 559 13", "Cmd_Execute 580 15"}},
         OpenCase{"MacroWithDocument",
                  {"/mrun.mac", "@x.jwd"},
-                 {"Cmd_Execute 85 4 @x.jwd", "Cmd_Execute 580 15"},
-                 kErrFeatureUnavailable,
-                 "Macro_PlayFile"}),
+                 {"Cmd_Execute 85 4 @x.jwd", "Cmd_Execute 580 15"}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // A relative name is the one in the folder the program was started in, as
