@@ -3,8 +3,13 @@
 // external_apps_stubs.cpp.
 #pragma once
 
+#include <string>
+
 void ExtApp_Load();
 void ExtApp_RunOnStart();
 void ExtApp_RunOnEnd();
 void ExtApp_Free();
 void ExtApp_Run(int index);
+// The name of external application `index` (its toolbar button's tip);
+// empty when there is none.
+std::string ExtApp_GetKey(int index);

@@ -52,7 +52,9 @@ void storeRecord(HWND hwnd, DocWndRec* rec) {
 
 void destroyChildren(DocWndRec* rec) {
     for (HWND child : {rec->edit, rec->prevPage, rec->nextPage, rec->vScroll, rec->hScroll,
-                       rec->vRuler, rec->hRuler, rec->view, rec->menuBar, rec->statusBar})
+                       rec->vRuler, rec->hRuler, rec->view, rec->menuBar, rec->statusBar,
+                       rec->standardBar, rec->drawBar, rec->tableBar, rec->formatBar,
+                       rec->internetBar})
         if (IsWindow(child)) DestroyWindow(child);
 }
 
@@ -77,6 +79,7 @@ bool makeChildren(DocWndRec* rec) {
     if (!rec->menuBar) return false;
     storeRecord(rec->menuBar, rec);
     if (!L20_CreateMenuBar(rec->menuBar, 1, Menu_FrameMenu(), MainWnd_Frame())) return false;
+    if (!Toolbar_CreateDockedCopies(*rec)) return false;
     rec->view = makeChild(w, "JwdViewWindow", "", kIdViewWindow, WS_BORDER, WS_EX_TOPMOST);
     if (!rec->view) return false;
     // The docked toolbars come with their own part (toolbars.h), before

@@ -70,6 +70,7 @@ int DocWnd_Layout(HWND window, int withBars) {
             hide(rec->menuBar);
         }
     }
+    if (withBars) y = Toolbar_LayoutDocked(*rec, W, y, &docked);
     if (const int h = Toolbar_EquationBarHeight(window)) {
         MoveWindow(rec->equationBar, 0, y, W, h, TRUE);
         y += h;

@@ -34,6 +34,7 @@
 #include "shell/shell_basics.h"
 #include "shell/status_bar.h"
 #include "shell/toolbars.h"
+#include "shell/toolbars/toolbar_hosts.h"
 #include "tools/add_ons.h"
 
 HWND g_appWnd = nullptr;
@@ -189,18 +190,6 @@ LRESULT onSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, WM_SYSCOMMAND, wParam, lParam);
 }
 
-// The bar hosts until the toolbars' own host procedure comes: they hand
-// commands to the frame and keep their bar control across their width.
-LRESULT toolHostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_COMMAND:
-            if (HWND f = MainWnd_Frame()) PostMessage(f, message, wParam, lParam);
-            return 0;
-        default:
-            return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-}
-
 ATOM registerClass(const char* name, WNDPROC proc, UINT style, int extra) {
     WNDCLASS wc;
     wc.style = style;
@@ -219,7 +208,7 @@ ScreenSize Shell_FullScreen() {
 
 int MainWnd_RegisterClasses(HINSTANCE) {
     return registerClass(kFrameClass, &MainWnd_FrameProc, CS_DBLCLKS, 0) != 0 &&
-           registerClass(kToolHostClass, &toolHostProc, CS_DBLCLKS, 16) != 0 &&
+           registerClass(kToolHostClass, &Toolbar_HostProc, CS_DBLCLKS, kToolHostExtraBytes) != 0 &&
            registerClass(kDocClass, &DocWnd_Proc, 0, 16) != 0 &&
            registerClass(kViewClass, &MainWnd_ViewClassProc, 0, 8) != 0;
 }
@@ -237,6 +226,7 @@ int MainWnd_Create(HINSTANCE instance, int showCommand) {
     if (!Ui_RegisterScrollClasses()) return 0;
     ScrollBar_InstallEditHook();
     DocWnd_InstallActions();
+    Toolbar_InstallActions();
     MainWnd_CreateFrame(instance, showCommand);
     if (!g_frameWnd) return 0;
     App_StartSecondTimer();
@@ -380,10 +370,11 @@ void MainWnd_PaintIcon(HWND frame) {
 int MainWnd_CreateMenuBar(HWND frame) {
     ToolbarState& state = Toolbar_State(Bar::Menu);
     if (state.state == 0) state.state = kBarDefaultState;
-    g_menuBarHost = CreateWindowEx(0, kToolHostClass, "PMB", WS_POPUP | WS_CLIPSIBLINGS, 0, 0, 0, 0,
-                                   frame, nullptr, nullptr, nullptr);
+    g_menuBarHost = CreateWindowEx(WS_EX_TOOLWINDOW, kToolHostClass, "PMB",
+                                   WS_POPUP | WS_CLIPSIBLINGS, 0, 0, 0, 0, frame, nullptr, nullptr,
+                                   nullptr);
     if (!g_menuBarHost) return 0;
-    SetWindowLongPtr(g_menuBarHost, 4, reinterpret_cast<LONG_PTR>(&state));
+    SetWindowLongPtr(g_menuBarHost, kHostLongState, reinterpret_cast<LONG_PTR>(&state));
     HWND bar = L20_CreateMenuBar(g_menuBarHost, state.menuControlId, frameMenu(), frame);
     if (!bar) return 0;
     const SIZE extent = L20_MenuBarExtent(bar, 0);

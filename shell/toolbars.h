@@ -1,24 +1,57 @@
 // The toolbars and pop-up pickers of the frame and the document windows,
-// with their combos and the commands of their buttons. Built: the equation
-// toolbar (equation_bar.cpp). Not built yet: the others
-// (toolbars_stubs.cpp); document windows are laid out without them.
+// with their combos and the commands of their buttons. Built: the bars,
+// their hosts, docking and floating, saved layouts and customisation
+// (toolbars/); the equation toolbar of the document windows
+// (equation_bar.cpp). Not built yet (toolbars_stubs.cpp): the buttons'
+// idle states, the combos' commands and the pickers.
 #pragma once
 
+#include <cstdint>
+
+#include "platform/ui/toolbar.h"
 #include "platform/ui/window.h"
 #include "shell/frame_settings.h"
 
-// Saves (1) or restores (0) the toolbars' layouts.
+struct DocWndRec;
+
+// Saves (1) or restores (0) the toolbars' button layouts ([ToolbarInfo]).
 void Toolbar_SaveRestoreLayouts(int save);
 // Refreshes the buttons' states from the button-state tables (idle pass).
 void Toolbar_UpdateButtonStates();
+// The combos' records, before the frame makes the bars.
 void Toolbar_SetupCombos();
-// Makes the frame's toolbars; 0 when one cannot be made.
+// Makes the frame's toolbars (their floating hosts); 0 when one cannot be
+// made.
 int Toolbar_CreateAll(HWND frame);
 void Toolbar_ActivateTooltipsAll(int on);
 void Picker_FreeTemplateImageLists();
 // The ids of the box tools, combos, toolbar and table-bar buttons, the
 // table pen's line type and the automation client's document close.
 void Menu_RouteToolCommand(int id, LPARAM lParam);
+
+// The class procedure of every bar host ("ToolCtrl").
+LRESULT Toolbar_HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+inline constexpr int kToolHostExtraBytes = 16;
+// A document window's docked copies of the bars; 0 when one cannot be made.
+int Toolbar_CreateDockedCopies(DocWndRec& rec);
+// Lays the docked copies out from `y` across `width`; answers the y below
+// them and sets *docked when one shows.
+int Toolbar_LayoutDocked(DocWndRec& rec, int width, int y, bool* docked);
+// The height of the bars docked at the top of the screen (0: the whole
+// stack), or the place of one bar's host on it.
+int Toolbar_TopDockedOffset(std::uint32_t barBit);
+// A bar control: `which` 2 the floating bar, 1 the docked copy in the
+// active document window, 0 the one in use. Null without a document.
+HWND Toolbar_GetBar(int kind, int which);
+// The button display mode of every bar (0 large, 1 small).
+void Toolbar_SetButtonMode(int mode);
+// An external application's button on the standard bar, after the built-in
+// rows; 0 when its image or the button could not be added.
+int Toolbar_AddUserButton(int id, const ToolImage& base, const ToolImage& second, int shown);
+void Toolbar_ResetUserButtons();
+int Toolbar_UserButtonCount();
+// The actions that show and hide the bars and customise them.
+void Toolbar_InstallActions();
 
 // Shows (1) or hides (0) a bar in a document window; only the equation
 // toolbar is built. Answers 0 when the bar cannot be made.

@@ -30,6 +30,7 @@ inline constexpr UINT WM_SETCURSOR = 0x0020;
 inline constexpr UINT WM_GETMINMAXINFO = 0x0024;  // lParam: MINMAXINFO*
 inline constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
 inline constexpr UINT WM_CANCELJOURNAL = 0x004B;
+inline constexpr UINT WM_NOTIFY = 0x004E;  // wParam: the sender's id, lParam: NMHDR* (or a record that starts with one)
 inline constexpr UINT WM_INPUTLANGCHANGEREQUEST = 0x0050;
 inline constexpr UINT WM_INPUTLANGCHANGE = 0x0051;
 inline constexpr UINT WM_HELP = 0x0053;  // F1 in a dialog
@@ -283,6 +284,13 @@ inline constexpr int IDC_HAND = 32649;
 inline constexpr UINT HELP_CONTEXT = 0x0001;
 inline constexpr UINT HELP_QUIT = 0x0002;
 inline constexpr UINT HELP_KEY = 0x0101;
+
+// The head of every WM_NOTIFY record: who sends it and what happened.
+struct NMHDR {
+    HWND hwndFrom = nullptr;
+    UINT_PTR idFrom = 0;
+    int code = 0;
+};
 
 // What a top-level window answers to WM_GETMINMAXINFO when it is made: the
 // sizes a person may give it. The layer fills in no limits first.
