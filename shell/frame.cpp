@@ -137,10 +137,17 @@ void onInitMenu() {
 LRESULT onWindowQuery(WPARAM wParam, LPARAM lParam) {
     if (wParam == 1) return g_docWinList.count + 1;
     if (wParam == 2) {
-        // The toolbars' controls come with the toolbars: none yet.
+        // Each window's docked standard bar, then the floating standard,
+        // drawing and equation bars.
         auto* windows = reinterpret_cast<HWND*>(lParam);
-        if (windows)
-            for (int i = 0; i < 11; ++i) windows[i] = nullptr;
+        if (!windows) return 1;
+        for (int i = 0; i < 11; ++i) windows[i] = nullptr;
+        int n = 0;
+        for (int i = 0; i < g_docWinList.count && n < 8; ++i)
+            if (const DocWndRec* rec = DocWnd_Record(Shell_Window(g_docWinList.recs[i].docWindow)))
+                windows[n++] = Toolbar_GetControl(rec->standardBar);
+        for (Bar bar : {Bar::Standard, Bar::Drawing, Bar::Equation})
+            windows[n++] = Toolbar_GetControl(Toolbar_FloatingHost(bar));
         return 1;
     }
     onInitMenu();
@@ -370,7 +377,7 @@ void MainWnd_PaintIcon(HWND frame) {
 int MainWnd_CreateMenuBar(HWND frame) {
     ToolbarState& state = Toolbar_State(Bar::Menu);
     if (state.state == 0) state.state = kBarDefaultState;
-    g_menuBarHost = CreateWindowEx(WS_EX_TOOLWINDOW, kToolHostClass, "PMB",
+    g_menuBarHost = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kToolHostClass, "PMB",
                                    WS_POPUP | WS_CLIPSIBLINGS, 0, 0, 0, 0, frame, nullptr, nullptr,
                                    nullptr);
     if (!g_menuBarHost) return 0;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/ui/toolbar.h"
 #include "platform/ui/window.h"
@@ -50,6 +51,15 @@ void Toolbar_SetButtonMode(int mode);
 int Toolbar_AddUserButton(int id, const ToolImage& base, const ToolImage& second, int shown);
 void Toolbar_ResetUserButtons();
 int Toolbar_UserButtonCount();
+// A combo's list from a resource text: one item a line, cut to 19 bytes,
+// and after a comma its value (an integer; for the size list points kept
+// as length units, 10.5 giving 262); 1 when the list has items.
+int Toolbar_LoadComboList(ComboRecord& combo, int textId);
+int Toolbar_LoadSizeList(ComboRecord& combo, int textId);
+// The lists of the floating formatting bar's list combos, and the
+// paragraph alignment of each alignment button (20320 + position).
+void Toolbar_LoadComboLists();
+const std::vector<int>& Toolbar_AlignValues();
 // The actions that show and hide the bars and customise them.
 void Toolbar_InstallActions();
 

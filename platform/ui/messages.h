@@ -204,6 +204,7 @@ inline constexpr DWORD WS_OVERLAPPEDWINDOW =
 inline constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 inline constexpr DWORD WS_EX_ACCEPTFILES = 0x00000010;
 inline constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
+inline constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;  // a click never takes the keyboard
 inline constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
 // A child window whose own children take part in its parent dialog's
 // keyboard navigation (the pages of a tabbed sheet).

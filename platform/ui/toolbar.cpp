@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QIcon>
 #include <QPainter>
@@ -456,6 +457,9 @@ LRESULT onQueryState(const BarModel& m, UINT message, WPARAM wParam) {
 LRESULT addImages(BarModel& m, std::vector<ToolImage>& set, WPARAM count, LPARAM lParam) {
     const auto* images = reinterpret_cast<const ToolImage*>(lParam);
     if (!images || count == 0 || count > 4096) return -1;
+    // An image with nothing to draw is refused: its button would be blank.
+    for (WPARAM i = 0; i < count; ++i)
+        if (images[i].themeName.empty() && images[i].svg.empty()) return -1;
     const auto first = static_cast<LRESULT>(set.size());
     for (WPARAM i = 0; i < count; ++i) set.push_back(images[i]);
     if (&set == &m.second && m.second.size() > m.images.size()) {
@@ -561,22 +565,21 @@ LRESULT tipsProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT toolbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    BarView* view = viewOf(hwnd);
-    if (!view) {
-        if (message == WM_NCDESTROY) return 0;
-        return DefWindowProc(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        // A window on its way out no longer counts as one: read the record
+        // without asking.
+        if (auto* dying = reinterpret_cast<BarView*>(GetWindowLongPtr(hwnd, 0))) {
+            auto& views = dying->model->views;
+            views.erase(std::remove(views.begin(), views.end(), hwnd), views.end());
+            delete dying;
+        }
+        SetWindowLongPtr(hwnd, 0, 0);
+        return 0;
     }
+    BarView* view = viewOf(hwnd);
+    if (!view) return DefWindowProc(hwnd, message, wParam, lParam);
     BarModel& m = *view->model;
     switch (message) {
-        case WM_NCDESTROY: {
-            auto& views = m.views;
-            views.erase(std::remove(views.begin(), views.end(), hwnd), views.end());
-            // A window on its way out no longer counts as one: read the
-            // record without asking.
-            delete reinterpret_cast<BarView*>(GetWindowLongPtr(hwnd, 0));
-            SetWindowLongPtr(hwnd, 0, 0);
-            return 0;
-        }
         case WM_SIZE:
             if (!view->building) rebuild(hwnd, *view);
             return 0;
@@ -897,9 +900,10 @@ class DragFrame : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         if (!halftone_) {
+            // The thin frame shows on light and dark faces alike.
             painter.fillRect(rect(), Qt::black);
             painter.setPen(Qt::white);
-            painter.drawRect(rect().adjusted(0, 0, -1, -1));
+            painter.drawRect(rect().adjusted(1, 1, -2, -2));
             return;
         }
         // The halftone of alternating dots.
@@ -943,4 +947,9 @@ RECT Ui_DragFrameRect(int* thickness, bool* halftone) {
     if (thickness) *thickness = f ? f->thickness() : 0;
     if (halftone) *halftone = f && f->halftone();
     return r.isEmpty() ? RECT{} : RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+int Ui_TextWidth(const std::string& utf8) {
+    if (!QApplication::instance()) return 0;
+    return QFontMetrics(QApplication::font()).horizontalAdvance(QString::fromStdString(utf8));
 }

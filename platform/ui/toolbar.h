@@ -206,3 +206,5 @@ void Ui_ShowDragFrame(const RECT& screen, int thickness, bool halftone);
 void Ui_HideDragFrame();
 // For tests: the rectangle and thickness the drag frame shows (empty when hidden).
 RECT Ui_DragFrameRect(int* thickness, bool* halftone);
+// The width of a text in the interface font, in pixels.
+int Ui_TextWidth(const std::string& utf8);

@@ -42,6 +42,7 @@ Qt::WindowFlags topLevelFlags(DWORD style, DWORD exStyle, bool owned) {
     if (exStyle & WS_EX_TOOLWINDOW) flags = Qt::Tool;
     if ((style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION) flags |= Qt::FramelessWindowHint;
     if (exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
+    if (exStyle & WS_EX_NOACTIVATE) flags |= Qt::WindowDoesNotAcceptFocus;
     return flags;
 }
 

@@ -12,6 +12,7 @@
 
 #include "commands/action_table.h"
 #include "files/open_dispatch.h"
+#include "layout/edit/caret.h"
 #include "layout/edit/edit_window.h"
 #include "layout/text/model_hooks.h"
 #include "layout/text/view_redraw.h"

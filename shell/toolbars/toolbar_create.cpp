@@ -81,7 +81,7 @@ HWND createFloating(Bar bar, HWND owner) {
     const ToolbarKindInfo* info = Toolbar_KindOfBar(bar);
     if (!info) return nullptr;
     const bool wide = bar == Bar::Standard || bar == Bar::Drawing || bar == Bar::Formatting;
-    HWND host = CreateWindowEx(WS_EX_TOOLWINDOW, kHostClass, info->hostName, kFloatingStyle, -100,
+    HWND host = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kHostClass, info->hostName, kFloatingStyle, -100,
                                -100, wide ? 640 : 1, 1, owner, nullptr, nullptr, nullptr);
     if (!host) return nullptr;
     ToolbarState& state = Toolbar_State(bar);
@@ -240,7 +240,7 @@ int Toolbar_CreateAll(HWND frame) {
 }
 
 int Toolbar_CreateExternalHost(HWND frame) {
-    HWND host = CreateWindowEx(WS_EX_TOOLWINDOW, kHostClass, "PEXTTB", kFloatingStyle, -100, -100,
+    HWND host = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kHostClass, "PEXTTB", kFloatingStyle, -100, -100,
                                1, 1, frame, nullptr, nullptr, nullptr);
     if (!host) return 0;
     ToolbarState& state = Toolbar_State(Bar::External);
@@ -372,7 +372,8 @@ int Toolbar_UserButtonCount() {
 }
 
 void Toolbar_SetupCombos() {
-    Toolbar_InitComboRecords(L20_GetCountryCode() == 82);
+    Toolbar_InitComboRecords(g_uiLang == kUiLangKorean);
+    Toolbar_LoadComboLists();
 }
 
 void Toolbar_SyncCheckButtons() {

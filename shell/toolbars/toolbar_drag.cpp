@@ -64,6 +64,7 @@ void drawFrame(ToolbarDrag& drag) {
         r.top += 1;
         r.right -= 1;
         r.bottom -= 1;
+        thickness = 3;
     } else {
         r = usesD(drag.floatStyleFlags) && drag.kind == 1 ? drag.d : drag.c;
         thickness = kFloatFrame;

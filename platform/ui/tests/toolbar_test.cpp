@@ -106,4 +106,247 @@ TEST_F(ToolbarTest, ADropDownThatCannotOpenLeavesItsButtonUp) {
     EXPECT_FALSE(UiTest_ToolButtonDown(bar_, 1));
 }
 
+// ---- The bar control with image buttons, groups, combos and copies --------------------------
+
+constexpr int kBold = 13032;
+constexpr int kItalic = 13031;
+constexpr int kLeft = 20320;
+constexpr int kCentre = 20321;
+constexpr int kRight = 20322;
+constexpr int kSpare = 15010;
+constexpr int kSize = 20303;
+
+ToolButton button(int id, std::uint8_t style, std::uint8_t state = kToolEnabled) {
+    ToolButton b;
+    b.id = id;
+    b.style = style;
+    b.state = state;
+    b.image = -1;
+    b.face = std::to_string(id % 100);
+    return b;
+}
+
+// A bar like the formatting bar, whose parent answers tooltips and the
+// default buttons as a bar host does.
+class BarControlTest : public UiTest {
+  protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        size_.items = {"9", "10", "12"};
+        size_.values = {225, 250, 300};
+        size_.text = "10";
+        size_.selected = 1;
+        size_.width = 50;
+        top_ = makeTopLevel(600, 200);
+        host_ = makeChild(top_, 40, 0, 0, 600, 60);
+        handlers()[host_] = [this](HWND, UINT m, WPARAM, LPARAM l, LRESULT* result) {
+            if (m != WM_NOTIFY) return false;
+            auto* hdr = reinterpret_cast<NMHDR*>(l);
+            if (hdr->code == kTbNotifyTooltip) {
+                tip_ = "tip " + std::to_string(hdr->idFrom);
+                reinterpret_cast<ToolTipRequest*>(hdr)->text = tip_.c_str();
+                *result = 0;
+                return true;
+            }
+            if (hdr->code == kTbNotifyDefaults) {
+                auto* request = reinterpret_cast<ToolDefaultsRequest*>(hdr);
+                ++defaultsAsked_;
+                const std::vector<ToolButton> rows = buttons();
+                request->count = std::min<int>(request->count, static_cast<int>(rows.size()));
+                for (int i = 0; i < request->count; ++i) request->rows[i] = rows[static_cast<std::size_t>(i)];
+                *result = 1;
+                return true;
+            }
+            return false;
+        };
+        ToolbarSpec spec;
+        spec.buttons = buttons();
+        bar_ = Ui_ToolbarCreateEx(host_, 2, WS_VISIBLE, spec);
+        ASSERT_NE(bar_, nullptr);
+        SendMessage(bar_, kTbAutoSize, 0, 0);
+        drain();
+    }
+    std::vector<ToolButton> buttons() {
+        ToolButton size = button(kSize, kToolList);
+        size.combo = &size_;
+        return {size,
+                button(0, kToolSeparator),
+                button(kBold, kToolCheck),
+                button(kItalic, kToolCheck),
+                button(1, kToolSeparator),
+                button(kLeft, kToolCheckGroup),
+                button(kCentre, kToolCheckGroup),
+                button(kRight, kToolCheckGroup),
+                button(kSpare, kToolButtonPlain, kToolHidden)};
+    }
+    LRESULT ask(UINT message, int id) { return SendMessage(bar_, message, static_cast<WPARAM>(id), 0); }
+    SIZE sizeFor(int length, int flags) {
+        ToolBarSize q;
+        q.length = length;
+        q.flags = flags;
+        EXPECT_EQ(SendMessage(bar_, kTbBarSize, 0, reinterpret_cast<LPARAM>(&q)), 1);
+        return {q.flags, q.height};
+    }
+
+    ComboRecord size_;
+    HWND top_ = nullptr;
+    HWND host_ = nullptr;
+    HWND bar_ = nullptr;
+    std::string tip_;
+    int defaultsAsked_ = 0;
+};
+
+TEST_F(BarControlTest, ButtonStatesAreSetAndAskedByCommand) {
+    struct Row {
+        UINT set;
+        UINT query;
+        int id;
+    };
+    for (const Row& row : {Row{kTbCheckButton, kTbIsChecked, kBold},
+                           Row{kTbPressButton, kTbIsPressed, kItalic},
+                           Row{kTbHideButton, kTbIsHidden, kRight}}) {
+        SCOPED_TRACE(row.set);
+        EXPECT_EQ(ask(row.query, row.id), 0);
+        EXPECT_EQ(SendMessage(bar_, row.set, static_cast<WPARAM>(row.id), MAKELPARAM(1, 0)), 1);
+        EXPECT_NE(ask(row.query, row.id), 0);
+        SendMessage(bar_, row.set, static_cast<WPARAM>(row.id), MAKELPARAM(0, 0));
+        EXPECT_EQ(ask(row.query, row.id), 0);
+    }
+    EXPECT_NE(ask(kTbIsEnabled, kBold), 0);
+    SendMessage(bar_, kTbEnableButton, kBold, 0);
+    EXPECT_EQ(ask(kTbIsEnabled, kBold), 0);
+    // An unknown command changes nothing and answers nothing.
+    EXPECT_EQ(SendMessage(bar_, kTbCheckButton, 999, 1), 0);
+    EXPECT_EQ(ask(kTbCommandToIndex, 999), -1);
+    EXPECT_EQ(ask(kTbCommandToIndex, kSpare), 8);
+}
+
+TEST_F(BarControlTest, ACheckFlipsAndAGroupMemberChecksItselfAlone) {
+    SendMessage(bar_, kMsgToolbarClicked, 2, 0);  // bold
+    EXPECT_NE(ask(kTbIsChecked, kBold), 0);
+    SendMessage(bar_, kMsgToolbarClicked, 2, 0);
+    EXPECT_EQ(ask(kTbIsChecked, kBold), 0);
+    SendMessage(bar_, kMsgToolbarClicked, 5, 0);  // left
+    SendMessage(bar_, kMsgToolbarClicked, 7, 0);  // right
+    EXPECT_EQ(ask(kTbIsChecked, kLeft), 0);
+    EXPECT_EQ(ask(kTbIsChecked, kCentre), 0);
+    EXPECT_NE(ask(kTbIsChecked, kRight), 0);
+    // Each click went to the parent as the command.
+    const auto commands = received(host_, WM_COMMAND);
+    ASSERT_EQ(commands.size(), 4u);
+    EXPECT_EQ(LOWORD(commands[3].wParam), kRight);
+    // A disabled button sends nothing.
+    SendMessage(bar_, kTbEnableButton, kBold, 0);
+    SendMessage(bar_, kMsgToolbarClicked, 2, 0);
+    EXPECT_EQ(received(host_, WM_COMMAND).size(), 4u);
+}
+
+TEST_F(BarControlTest, AComboChoiceUpdatesItsRecordAndSendsItsCommand) {
+    SendMessage(bar_, kMsgToolbarClicked, 0, 3);  // the third item
+    EXPECT_EQ(size_.selected, 2);
+    EXPECT_EQ(size_.text, "12");
+    const auto commands = received(host_, WM_COMMAND);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].wParam, static_cast<WPARAM>(kSize));  // notification code 0
+    EXPECT_EQ(Ui_ToolbarCombo(bar_, kSize), &size_);
+    EXPECT_EQ(Ui_ToolbarCombo(bar_, kBold), nullptr);
+}
+
+TEST_F(BarControlTest, ACopyMirrorsTheButtonsAndKeepsItsOwnComboRecords) {
+    HWND other = makeChild(top_, 41, 0, 80, 600, 60);
+    HWND copy = Ui_ToolbarCreateMirror(other, 2, WS_VISIBLE, bar_);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(Ui_ToolbarSource(copy), bar_);
+    SendMessage(copy, kTbCheckButton, kItalic, 1);
+    EXPECT_NE(ask(kTbIsChecked, kItalic), 0);
+    SendMessage(bar_, kTbHideButton, kBold, 1);
+    EXPECT_NE(SendMessage(copy, kTbIsHidden, kBold, 0), 0);
+    ComboRecord* own = Ui_ToolbarCombo(copy, kSize);
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, &size_);
+    EXPECT_EQ(own->text, "10");
+    SendMessage(copy, kMsgToolbarClicked, 0, 1);
+    EXPECT_EQ(own->text, "9");
+    EXPECT_EQ(size_.text, "10");
+    // The copy goes; the source keeps working.
+    DestroyWindow(other);
+    EXPECT_EQ(Ui_ToolbarSource(bar_), bar_);
+    EXPECT_EQ(SendMessage(bar_, kTbCheckButton, kBold, 1), 1);
+}
+
+TEST_F(BarControlTest, TheBarWrapsToAWidthAndFindsTheNarrowestLayoutForAHeight) {
+    const SIZE row = sizeFor(0, 16);
+    const SIZE wide = sizeFor(5000, 2);
+    EXPECT_EQ(row.cx, wide.cx);
+    EXPECT_EQ(row.cy, wide.cy);
+    // Half as wide: more rows, no wider than asked.
+    const SIZE half = sizeFor(row.cx / 2, 2);
+    EXPECT_LE(half.cx, row.cx / 2);
+    EXPECT_GT(half.cy, row.cy);
+    // For the height of two rows the bar is as narrow as two rows let it be.
+    const SIZE two = sizeFor(half.cy, 0x22);
+    EXPECT_LE(two.cy, half.cy);
+    EXPECT_LE(two.cx, half.cx);
+    // 0x42 makes a width the wrap width that 6 measures with.
+    const SIZE committed = sizeFor(half.cx, 0x42);
+    EXPECT_EQ(sizeFor(0, 6).cx, committed.cx);
+    EXPECT_EQ(sizeFor(0, 6).cy, committed.cy);
+}
+
+TEST_F(BarControlTest, TheLayoutTextKeepsOrderAndHiddenButtonsAndSkipsWhatItDoesNotKnow) {
+    EXPECT_EQ(Ui_ToolbarLayoutText(bar_), "20303,0,13032,13031,1,20320,20321,20322,-15010");
+    // Unknown ids, a repeated id, damaged items and a negative number are
+    // skipped; the buttons it does not name follow in their order.
+    const int applied = Ui_ToolbarApplyLayoutText(
+        bar_, "15010,-13032,99999,x1,,13031,15010,7-,-,20320,--3,2147483648");
+    EXPECT_EQ(applied, 4);
+    EXPECT_EQ(Ui_ToolbarLayoutText(bar_), "15010,-13032,13031,20320,20303,0,1,20321,20322");
+    EXPECT_EQ(ask(kTbIsHidden, kSpare), 0);
+    EXPECT_NE(ask(kTbIsHidden, kBold), 0);
+    // An empty text changes nothing.
+    EXPECT_EQ(Ui_ToolbarApplyLayoutText(bar_, ""), 0);
+    EXPECT_EQ(Ui_ToolbarLayoutText(bar_), "15010,-13032,13031,20320,20303,0,1,20321,20322");
+}
+
+TEST_F(BarControlTest, MovesInsertsAndResetToTheParentsDefaults) {
+    EXPECT_EQ(SendMessage(bar_, kTbMoveButton, kSpare, 0), 1);
+    EXPECT_EQ(ask(kTbCommandToIndex, kSpare), 0);
+    ToolButton added = button(10800, kToolButtonPlain);
+    EXPECT_EQ(SendMessage(bar_, kTbInsertButton, 99, reinterpret_cast<LPARAM>(&added)), 1);
+    EXPECT_EQ(ask(kTbCommandToIndex, 10800), 9);  // past the end: at the end
+    ToolButton read;
+    ASSERT_EQ(SendMessage(bar_, kTbGetButton, 9, reinterpret_cast<LPARAM>(&read)), 1);
+    EXPECT_EQ(read.id, 10800);
+    EXPECT_EQ(SendMessage(bar_, kTbGetButton, 10, reinterpret_cast<LPARAM>(&read)), 0);
+    SendMessage(bar_, kTbReset, 0, 0);
+    EXPECT_EQ(defaultsAsked_, 1);
+    EXPECT_EQ(ask(kTbCommandToIndex, kSpare), 8);
+    EXPECT_EQ(ask(kTbCommandToIndex, 10800), -1);
+    EXPECT_EQ(SendMessage(bar_, kTbButtonCount, 0, 0), 9);
+}
+
+TEST_F(BarControlTest, TooltipsComeFromTheParentAndGoWithTheTooltipControl) {
+    EXPECT_EQ(UiTest_ToolButtonTip(bar_, 0), "tip 13032");
+    auto tips = reinterpret_cast<HWND>(SendMessage(bar_, kTbGetTooltips, 0, 0));
+    ASSERT_NE(tips, nullptr);
+    SendMessage(tips, kTbEnableButton, 0, 0);
+    EXPECT_FALSE(Ui_ToolbarTooltipsOn(bar_));
+    EXPECT_EQ(UiTest_ToolButtonTip(bar_, 0), "");
+    SendMessage(tips, kTbEnableButton, 1, 0);
+    EXPECT_EQ(UiTest_ToolButtonTip(bar_, 0), "tip 13032");
+}
+
+TEST_F(BarControlTest, ImagesAddedLaterAnswerTheirFirstIndex) {
+    const ToolImage two[2] = {{"document-new", ""}, {"", "<svg/>"}};
+    EXPECT_EQ(SendMessage(bar_, kTbAddImages, 2, reinterpret_cast<LPARAM>(two)), 0);
+    EXPECT_EQ(SendMessage(bar_, kTbAddImages2, 1, reinterpret_cast<LPARAM>(two)), 0);
+    EXPECT_EQ(SendMessage(bar_, kTbAddImages2, 1, reinterpret_cast<LPARAM>(two)), 1);
+    EXPECT_EQ(SendMessage(bar_, kTbAddImages2, 0, reinterpret_cast<LPARAM>(two)), -1);
+    EXPECT_EQ(SendMessage(bar_, kTbSetImage, kBold, 1), 1);
+    EXPECT_EQ(ask(kTbGetImage, kBold), 1);
+    EXPECT_EQ(ask(kTbGetImage, 999), -1);
+    const ToolImage blank[1] = {{"", ""}};
+    EXPECT_EQ(SendMessage(bar_, kTbAddImages2, 1, reinterpret_cast<LPARAM>(blank)), -1);
+}
+
 }  // namespace
