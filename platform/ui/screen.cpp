@@ -90,17 +90,37 @@ int ShowCursor(BOOL show) {
     return g_cursorShown;
 }
 
-void Ui_KeepOnScreen(HWND hwnd) {
-    RECT r;
-    if (!GetWindowRect(hwnd, &r)) return;
-    const RECT area = Ui_WorkAreaAt(hwnd);
+namespace {
+
+// The rectangle moved inside the area; one larger than the area keeps its
+// top left corner in.
+RECT movedInto(const RECT& r, const RECT& area) {
     const auto inside = [](LONG from, LONG to, LONG areaFrom, LONG areaTo) {
         return std::max(areaFrom, std::min(from, areaTo - (to - from)));
     };
     const LONG left = inside(r.left, r.right, area.left, area.right);
     const LONG top = inside(r.top, r.bottom, area.top, area.bottom);
-    if (left != r.left || top != r.top)
-        SetWindowPos(hwnd, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return RECT{left, top, left + (r.right - r.left), top + (r.bottom - r.top)};
+}
+
+}  // namespace
+
+RECT Ui_KeepRectOnScreen(const RECT& r) {
+    // The screen that holds the rectangle's centre; a place on a screen that
+    // went away comes back onto the primary one.
+    const QPoint centre((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    QScreen* screen = QGuiApplication::screenAt(centre);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return movedInto(r, screen ? toRect(screen->availableGeometry()) : RECT{0, 0, 1024, 768});
+}
+
+void Ui_KeepOnScreen(HWND hwnd) {
+    RECT r;
+    if (!GetWindowRect(hwnd, &r)) return;
+    const RECT moved = movedInto(r, Ui_WorkAreaAt(hwnd));
+    if (moved.left != r.left || moved.top != r.top)
+        SetWindowPos(hwnd, nullptr, moved.left, moved.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int Ui_FontHeight() {

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QSvgRenderer>
 #include <QToolButton>
 
@@ -77,11 +79,30 @@ ComboRecord* comboOf(BarView& view, const ToolButton& b) {
     return it == view.ownCombos.end() ? nullptr : &it->second;
 }
 
+// A combo at least as wide as its record says, and wide enough that its
+// longest item and its shown text are read whole beside the arrow in the
+// combo's own font: the record's width was set for another font and for
+// shorter texts than some languages have.
+int comboWidth(const ComboRecord& r) {
+    const QFontMetrics metrics(QApplication::font("QComboBox"));
+    int text = metrics.horizontalAdvance(QString::fromStdString(r.text));
+    for (const std::string& item : r.items)
+        text = std::max(text, metrics.horizontalAdvance(QString::fromStdString(item)));
+    QStyleOptionComboBox option;
+    option.editable = true;  // an editable face leaves the text the least room
+    const QSize whole = QApplication::style()->sizeFromContents(
+        QStyle::CT_ComboBox, &option, QSize(text, metrics.height()), nullptr);
+    return std::max({r.width, whole.width(), 16});
+}
+
 int widthOf(BarView& view, const ToolButton& b) {
     if (b.style == kToolSeparator) return kSeparatorWidth;
     if (b.style == kToolCombo || b.style == kToolList) {
         const ComboRecord* r = comboOf(view, b);
-        return r ? std::max(r->width, 16) : 60;
+        if (!r) return 60;
+        // The program's own combos (styles, faces) hold long lists of names
+        // that may be cut; the short lists read from texts show whole.
+        return b.style == kToolList ? comboWidth(*r) : std::max(r->width, 16);
     }
     if (view.textFaces) return std::max(28, static_cast<int>(b.face.size()) * 7 + 10);
     return buttonWidth(*view.model);

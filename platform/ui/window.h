@@ -330,6 +330,10 @@ RECT Ui_WorkAreaAt(HWND hwnd);
 // Moves a top-level window that reaches past the work area of its screen
 // back inside it; one larger than the area keeps its top left corner in.
 void Ui_KeepOnScreen(HWND hwnd);
+// The same for a rectangle not yet given to a window (a window shown
+// already may take its new place late): moved inside the work area of the
+// screen that holds its centre, or of the primary screen when none does.
+RECT Ui_KeepRectOnScreen(const RECT& r);
 // The height of a line of the interface font, in pixels.
 int Ui_FontHeight();
 // The lines one notch of the mouse wheel scrolls, as the desktop sets it.

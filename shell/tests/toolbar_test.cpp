@@ -114,8 +114,7 @@ TEST_F(ToolbarTest, CopiesThatShareAChildIdAreKnownByTheirHandle) {
 
 // ---- The stack at the top of the screen ---------------------------------------------------
 
-// Not passing yet: being finished on this branch.
-TEST_F(ToolbarTest, DISABLED_TheTopDockedStackKeepsItsOrderAndTheFormattingBarStaysOut) {
+TEST_F(ToolbarTest, TheTopDockedStackKeepsItsOrderAndTheFormattingBarStaysOut) {
     struct Placed {
         Bar bar;
         std::uint32_t state;
@@ -173,8 +172,7 @@ TEST_F(ToolbarTest, PlacingBarsThatWereNeverPlaced) {
     EXPECT_EQ(s.width, kTopDockedWidthUnplaced);
 }
 
-// Not passing yet: being finished on this branch.
-TEST_F(ToolbarTest, DISABLED_AFloatingBarLeftOnAScreenThatWentAwayComesBack) {
+TEST_F(ToolbarTest, AFloatingBarLeftOnAScreenThatWentAwayComesBack) {
     Toolbar_ShowFloating(Bar::Internet, -5000, 9000);
     const RECT r = rectOf(Toolbar_FloatingHost(Bar::Internet));
     const RECT area = Ui_WorkAreaAt(nullptr);
@@ -388,8 +386,7 @@ TEST_F(ToolbarDragTest, ADropDocksInTheBandFloatsElsewhereAndCtrlForbidsDocking)
     }
 }
 
-// Not passing yet: being finished on this branch.
-TEST_F(ToolbarDragTest, DISABLED_EscapeTheRightButtonAndQuitCancelAndTheQuitIsPassedOn) {
+TEST_F(ToolbarDragTest, EscapeTheRightButtonAndQuitCancelAndTheQuitIsPassedOn) {
     openDocument();
     HWND copy = record().standardBar;
     const RECT from = rectOf(copy);
@@ -402,11 +399,14 @@ TEST_F(ToolbarDragTest, DISABLED_EscapeTheRightButtonAndQuitCancelAndTheQuitIsPa
                            Row{"quit", WM_QUIT, 3}}) {
         SCOPED_TRACE(row.what);
         queueMove(copy, POINT{from.left + 300, from.top + 400});
-        if (row.message == WM_QUIT)
+        // The quit comes once nothing else waits, as the window system
+        // hands it out: a release queued behind it would drop the bar first.
+        if (row.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(row.wParam));
-        else
+        } else {
             PostMessage(copy, row.message, row.wParam, 0);
-        queueRelease(copy);
+            queueRelease(copy);
+        }
         EXPECT_EQ(Drag_BeginForHost(copy, Bar::Standard, from.left + 5, from.top + 5), 0);
         EXPECT_EQ(Toolbar_State(Bar::Standard).state & kBarDocked, kBarDocked);
         EXPECT_EQ(GetCapture(), nullptr);
@@ -415,8 +415,9 @@ TEST_F(ToolbarDragTest, DISABLED_EscapeTheRightButtonAndQuitCancelAndTheQuitIsPa
             ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
             EXPECT_EQ(msg.wParam, 3u);
         }
-        // What the cancelled drag left queued goes.
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        // What the cancelled drag left queued goes (paints stay: they are
+        // handed out until painted, never taken off a queue).
+        while (PeekMessage(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
         }
     }
 }

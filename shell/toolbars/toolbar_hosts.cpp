@@ -421,7 +421,10 @@ int Toolbar_TopDockedOffset(std::uint32_t barBit) {
         if (barBit != 0 && s.barBit == barBit) return y;
         HWND host = Toolbar_FloatingHost(bar);
         if (!host) {
-            if (bar == Bar::External) continue;
+            // The external bar's host comes late, and the equation bar
+            // lives in the equation editor with no host here: neither
+            // stands on the stack, so the bars after them still count.
+            if (bar == Bar::External || bar == Bar::Equation) continue;
             return 0;
         }
         if (!(s.state & kBarTopDocked)) continue;
@@ -447,12 +450,10 @@ void Toolbar_ShowFloating(Bar bar, int x, int y) {
     if (!host || !control) return;
     ToolbarState& s = Toolbar_State(bar);
     const SIZE size = barSize(control, s.width, 6);
-    MoveWindow(host, x, y, size.cx + 2, size.cy + kCaptionExtra, TRUE);
-    ShowWindow(host, SW_SHOWNA);
     // A place on a screen that is gone comes back onto one that is there.
-    Ui_KeepOnScreen(host);
-    RECT r{};
-    GetWindowRect(host, &r);
+    const RECT r = Ui_KeepRectOnScreen(RECT{x, y, x + size.cx + 2, y + size.cy + kCaptionExtra});
+    MoveWindow(host, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    ShowWindow(host, SW_SHOWNA);
     s.x = r.left;
     s.y = r.top;
     s.floatX = r.left;

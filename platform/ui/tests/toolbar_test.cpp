@@ -3,6 +3,9 @@
 // pressed until the pop-up says it closed; no click takes the focus.
 #include "platform/ui/toolbar.h"
 
+#include <QComboBox>
+
+#include "platform/ui/host_widget.h"
 #include "platform/ui/tests/toolbar_support.h"
 #include "platform/ui/tests/ui_test_support.h"
 
@@ -250,6 +253,34 @@ TEST_F(BarControlTest, AComboChoiceUpdatesItsRecordAndSendsItsCommand) {
     EXPECT_EQ(commands[0].wParam, static_cast<WPARAM>(kSize));  // notification code 0
     EXPECT_EQ(Ui_ToolbarCombo(bar_, kSize), &size_);
     EXPECT_EQ(Ui_ToolbarCombo(bar_, kBold), nullptr);
+}
+
+TEST_F(BarControlTest, AListComboIsWideEnoughForItsLongestItemInEitherLanguage) {
+    struct Row {
+        const char* what;
+        std::vector<std::string> items;
+    };
+    const Row rows[] = {
+        {"English", {"All languages", "Korean", "Other languages"}},
+        {"Korean", {"\xEC\xAA\xBD \xEC\xA0\x84\xEC\xB2\xB4", "70%"}},  // "whole page"
+        {"digits only", {"1", "2"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        size_.items = row.items;
+        size_.values.assign(row.items.size(), 0);
+        size_.text = row.items.front();
+        size_.selected = 0;
+        size_.width = 32;
+        SendMessage(bar_, kTbRedrawCombo, kSize, 0);
+        SendMessage(bar_, kTbAutoSize, 0, 0);
+        drain();
+        auto* box = Ui_Widget(bar_)->findChild<QComboBox*>();
+        ASSERT_NE(box, nullptr);
+        // The box's own wish holds room for its widest item and the arrow.
+        EXPECT_GE(box->width(), box->sizeHint().width());
+        EXPECT_GE(box->width(), 32);
+    }
 }
 
 TEST_F(BarControlTest, ACopyMirrorsTheButtonsAndKeepsItsOwnComboRecords) {
