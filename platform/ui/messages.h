@@ -30,11 +30,12 @@ inline constexpr UINT WM_SETCURSOR = 0x0020;
 inline constexpr UINT WM_GETMINMAXINFO = 0x0024;  // lParam: MINMAXINFO*
 inline constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
 inline constexpr UINT WM_CANCELJOURNAL = 0x004B;
-inline constexpr UINT WM_NOTIFY = 0x004E;  // wParam: the sender's id, lParam: NMHDR* (or a record that starts with one)
+// wParam: the sender's id; lParam: NMHDR* (or a record that starts with one),
+// or a pop-up picker's PickerNotify record.
+inline constexpr UINT WM_NOTIFY = 0x004E;
 inline constexpr UINT WM_INPUTLANGCHANGEREQUEST = 0x0050;
 inline constexpr UINT WM_INPUTLANGCHANGE = 0x0051;
 inline constexpr UINT WM_HELP = 0x0053;  // F1 in a dialog
-inline constexpr UINT WM_NOTIFY = 0x004E;  // lParam: a PickerNotify record
 inline constexpr UINT WM_CONTEXTMENU = 0x007B;
 inline constexpr UINT WM_NCCREATE = 0x0081;
 inline constexpr UINT WM_NCDESTROY = 0x0082;
