@@ -8,8 +8,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/ini_access.h"
 #include "platform/resources/res_ids.h"
@@ -39,13 +39,7 @@ std::string keyMapFolder() {
 }
 
 bool readWhole(const std::string& path, std::vector<std::uint8_t>* bytes) {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxFileBytes) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    return File_ReadBytes(path, kMaxFileBytes, *bytes) == 0;
 }
 
 std::string userMapName() {

@@ -5,13 +5,12 @@
 #include <cstring>
 #include <initializer_list>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "platform/charcode/convert.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
@@ -53,13 +52,7 @@ std::string userFolder() {
 }
 
 bool readWhole(const std::string& path, std::vector<std::uint8_t>* bytes) {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxFileBytes) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    return File_ReadBytes(path, kMaxFileBytes, *bytes) == 0;
 }
 
 // Writes the bytes; a failed write leaves no partial file.

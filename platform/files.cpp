@@ -315,6 +315,28 @@ int File_ReadAll(const std::string& path, std::string& out) {
     return 0;
 }
 
+int File_ReadBytes(const std::string& path, std::uint64_t maxBytes,
+                   std::vector<std::uint8_t>& out) {
+    int fd = openRetrying(path.c_str(), O_RDONLY);
+    if (fd < 0 || refuseFolder(fd) < 0) return errno;
+    std::vector<std::uint8_t> data;
+    char chunk[16384];
+    for (;;) {
+        const std::int64_t got = readFully(fd, chunk, sizeof chunk);
+        if (got < 0 || data.size() + static_cast<std::uint64_t>(got) > maxBytes) {
+            const int err = got < 0 ? errno : EFBIG;
+            close(fd);
+            return err;
+        }
+        data.insert(data.end(), reinterpret_cast<const std::uint8_t*>(chunk),
+                    reinterpret_cast<const std::uint8_t*>(chunk) + got);
+        if (got < static_cast<std::int64_t>(sizeof chunk)) break;
+    }
+    close(fd);
+    out = std::move(data);
+    return 0;
+}
+
 int File_ReplaceContents(const std::string& path, std::string_view data, unsigned newMode) {
     const std::string target = resolveLink(path);
     struct stat st;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Open modes of L20_FileOpen.
 inline constexpr int kFileRead = 0;
@@ -78,6 +79,11 @@ FileIdentity L20_FileIdentity(const char* path);
 
 // Reads a whole file into out. Answers 0, or the errno of the failure.
 int File_ReadAll(const std::string& path, std::string& out);
+// Reads a whole file of at most maxBytes into out, without reading further
+// into a larger one. Answers 0, the errno of the failure, or EFBIG (out
+// left as it was) when the file is larger.
+int File_ReadBytes(const std::string& path, std::uint64_t maxBytes,
+                   std::vector<std::uint8_t>& out);
 
 // Replaces the file at path with data so that readers see either the old or
 // the new contents, never a mix: the data go to a temporary file in the same
