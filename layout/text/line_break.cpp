@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "layout/edit/caret.h"
 #include "layout/text/char_advance.h"
@@ -392,7 +393,13 @@ class LineBreaker {
         rec.height = clamp16(height);
         rec.gapHeight = clamp16(gap);
         rec.extraPerChar = kExtraNotComputed;
-        *y += Para_LineGap(gap, shape_.lineSpacing) + height;
+        // Sizes from a damaged file can be huge: the running y saturates
+        // instead of overflowing.
+        const std::int64_t next =
+            std::int64_t{*y} + Para_LineGap(gap, shape_.lineSpacing) + std::int64_t{height};
+        *y = static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(next, std::numeric_limits<std::int32_t>::min(),
+                                     std::numeric_limits<std::int32_t>::max()));
     }
 
     void storeTrailingHyphen(std::int32_t start, std::int32_t end) {

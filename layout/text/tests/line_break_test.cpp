@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "layout/text/char_advance.h"
 #include "layout/text/tests/layout_fixture.h"
 #include "model/controls.h"
@@ -140,6 +142,20 @@ TEST_F(LineBreakTest, ABlankCarriedToTheNextLineLeavesTheHeightOfTheLineBehind) 
         EXPECT_EQ(Para_GetLine(p, 0)->height, 250);
         EXPECT_EQ(Para_GetLine(p, 1)->height, 1000);
     }
+}
+
+// A damaged file can give a character any size: the lines are still
+// broken, and the running height saturates instead of overflowing.
+TEST_F(LineBreakTest, HugeSizesFromADamagedFileLeaveTheRunningHeightBounded) {
+    Paragraph* p = bodyOf(u"ab");
+    CharShape huge = *Para_GetCharShape(p, 0);
+    huge.size = std::numeric_limits<std::int32_t>::max();
+    ASSERT_EQ(Para_SetCharShapeAt(p, 0, Pool_Intern(huge)), 1);
+    ASSERT_EQ(Para_SetCharShapeAt(p, 1, Pool_Intern(huge)), 1);
+    editParaShape(p, [](ParaShape& s) { s.lineSpacing = 500; });
+    breakAll(p);
+    ASSERT_GE(p->lineCount, 1);
+    EXPECT_EQ(Para_GetLine(p, 0)->height, std::numeric_limits<std::int16_t>::max());
 }
 
 TEST_F(LineBreakTest, LetterSpacingWidensTheNarrowBlank) {
