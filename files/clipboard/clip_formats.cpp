@@ -39,6 +39,7 @@ void Clip_RegisterFormats() {
     g_clipFormats.internalMark = RegisterClipboardFormat("ZAM/JWD30 Internal");
     g_clipFormats.markup = RegisterClipboardFormat("Jwd Markup Language");
     g_clipFormats.rtf = RegisterClipboardFormat("Rich Text Format");
+    g_clipFormats.html = RegisterClipboardFormat("HTML Format");
 }
 
 // The markup leads both text lists: it keeps styles, shapes and objects;
@@ -151,6 +152,7 @@ void Clip_PublishScrap() {
                                        g_clipFormats.zam2Byte,
                                        g_clipFormats.zamKssm,
                                        g_clipFormats.rtf,
+                                       g_clipFormats.html,
                                        CF_UNICODETEXT,
                                        CF_TEXT};
     Clipboard_Offer(formats,

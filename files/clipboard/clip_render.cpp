@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "files/clipboard/clipboard.h"
+#include "files/html/html_export.h"
 #include "files/markup/jml_writer.h"
 #include "files/rtf/rtf_writer.h"
 #include "files/text/code_cursor.h"
@@ -108,6 +109,13 @@ std::vector<std::uint8_t> renderRtf(bool limit) {
     return out;
 }
 
+// The scrap as a web page: the desktop's HTML carries no terminating zero.
+std::vector<std::uint8_t> renderHtml() {
+    CurrentDocScope scrap(g_scrapDoc);
+    const std::string page = Html_RenderCopy();
+    return std::vector<std::uint8_t>(page.begin(), page.end());
+}
+
 int unicodeSelector() {
     const int code = Clip_CopyCode();
     return kUnicodeSelector | (code == kTextShiftJis ? kJapaneseFontBit : 0) |
@@ -125,6 +133,7 @@ std::vector<std::uint8_t> Clip_RenderFormat(UINT format, bool limit) {
     if (format == CF_TEXT || format == CF_OEMTEXT) return renderText(kCursorSystem, 0, limit);
     if (format == g_clipFormats.markup) return renderMarkup();
     if (format == g_clipFormats.rtf) return renderRtf(limit);
+    if (format == g_clipFormats.html) return renderHtml();
     if (format == g_clipFormats.internalMark) {
         int code = Clip_CopyCode();
         if (code == kTextUnicode) code = kSystemTextCode;

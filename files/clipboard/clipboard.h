@@ -21,6 +21,7 @@ struct ClipFormatIds {
     UINT internalMark = 0;  // "ZAM/JWD30 Internal": copied by this program
     UINT markup = 0;        // "Jwd Markup Language"
     UINT rtf = 0;           // "Rich Text Format"
+    UINT html = 0;          // "HTML Format": offered on copy, not pasted yet
 };
 extern ClipFormatIds g_clipFormats;
 

@@ -71,8 +71,8 @@ const char* charsetOf(int code) {
 
 class HtmlWriter {
   public:
-    HtmlWriter(const std::string& path, int code, int purpose)
-        : folder_(Path_Folder(path)), code_(code), purpose_(purpose) {
+    HtmlWriter(const std::string& path, int code, int purpose, bool clip = false)
+        : folder_(Path_Folder(path)), code_(code), purpose_(purpose), clip_(clip) {
         stem_ = fs::path(Path_Leaf(path)).stem().string().substr(0, 5);
         if (stem_.empty()) stem_ = "page";
     }
@@ -87,7 +87,13 @@ class HtmlWriter {
         }
         out_ = std::string("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"") + charsetOf(code_) +
                "\">\n<title>" + title + "</title>\n</head>\n<body>\n";
-        ring(g_docInfo->body, 0);
+        if (!clip_) {
+            ring(g_docInfo->body, 0);
+        } else {
+            // A copy's paragraphs follow the scrap's empty anchor.
+            Paragraph* body = g_docInfo->body;
+            for (Paragraph* p = body->next; p != body; p = p->next) paragraph(p, 0);
+        }
         out_ += "</body>\n</html>\n";
         return out_;
     }
@@ -116,7 +122,7 @@ class HtmlWriter {
     }
 
     void character(HChar ch, std::string* out) {
-        if (code_ == 3) {
+        if (code_ == kHtmlUtf8) {
             std::uint8_t b[4];
             const int n = Code_ToUtf8(ch, b);
             out->append(reinterpret_cast<const char*>(b), static_cast<std::size_t>(n));
@@ -220,6 +226,8 @@ class HtmlWriter {
     }
 
     void picture(FloatObj& o) {
+        // A copy has no folder to put its pictures in.
+        if (clip_) return;
         HtmlPicture entry;
         entry.kind = o.pic.source;
         if (o.pic.source == kPicEmbedded)
@@ -275,6 +283,7 @@ class HtmlWriter {
     std::string folder_;
     int code_;
     int purpose_;
+    bool clip_;
     std::string stem_;
     int counter_ = 0;
     std::string out_;
@@ -301,6 +310,11 @@ int Html_WritePictures(const std::vector<HtmlPicture>& pictures, int purpose) {
         if (ok && purpose == 2) TextFile_HtmlAddCreatedFile(p.output);
     }
     return 1;
+}
+
+std::string Html_RenderCopy() {
+    if (!g_docInfo || !g_docInfo->body) return {};
+    return HtmlWriter(std::string(), kHtmlUtf8, 3, true).run();
 }
 
 int Html_ExportDocument(const std::string& path, int code, int purpose) {

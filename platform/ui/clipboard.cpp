@@ -41,6 +41,7 @@ bool isText(UINT format) {
 
 std::string mimeOfName(const std::string& name) {
     if (name == "Rich Text Format") return "text/rtf";
+    if (name == "HTML Format") return "text/html";
     std::string slug;
     for (unsigned char c : name)
         slug.push_back(std::isalnum(c) ? static_cast<char>(std::tolower(c)) : '-');

@@ -5,9 +5,10 @@
 // On the desktop every format travels as a MIME type: Unicode text as
 // "text/plain;charset=utf-8" (and "text/plain", which X programs read as
 // UTF8_STRING), bitmaps as "image/png", RTF ("Rich Text Format") as
-// "text/rtf", any other registered name as "application/x-" and the name
-// in lower case with every other character than a letter or digit made
-// "-" ("ZAM/2Byte" is "application/x-zam-2byte").
+// "text/rtf", a web page ("HTML Format") as "text/html", any other
+// registered name as "application/x-" and the name in lower case with
+// every other character than a letter or digit made "-" ("ZAM/2Byte" is
+// "application/x-zam-2byte").
 //
 // Lines of the program's text end in CR LF; the desktop gets them ending
 // in LF. Text on this system is Unicode: CF_TEXT and CF_OEMTEXT are the same text

@@ -348,6 +348,15 @@ TEST_F(DesktopFrameTest, FormattedTextGoesBothWaysAsRtf) {
     ASSERT_TRUE(desktop::runProgram({"xclip", "-selection", "clipboard", "-o", "-t", "text/rtf"},
                                     "", &rtf));
     ASSERT_EQ(rtf.rfind("{\\rtf1 ", 0), 0u) << rtf;
+    // Programs that take web pages get the copy as HTML with its runs.
+    std::string targets, page;
+    ASSERT_TRUE(desktop::runProgram({"xclip", "-selection", "clipboard", "-o", "-t", "TARGETS"},
+                                    "", &targets));
+    EXPECT_NE(targets.find("text/html"), std::string::npos) << targets;
+    ASSERT_TRUE(desktop::runProgram({"xclip", "-selection", "clipboard", "-o", "-t", "text/html"},
+                                    "", &page));
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u) << page;
+    EXPECT_NE(page.find("보통 <b>굵게</b> <i>기울여</i>"), std::string::npos) << page;
     const std::string dir = ::testing::TempDir() + "rtf-desktop";
     ASSERT_EQ(system(("mkdir -p '" + dir + "'").c_str()), 0);
     {

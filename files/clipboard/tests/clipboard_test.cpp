@@ -8,6 +8,7 @@
 #include "files/text/tests/text_fixture.h"
 #include "files/text/text_links.h"
 #include "layout/edit/caret.h"
+#include "model/attr_pool.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/objects/float_obj.h"
@@ -111,6 +112,35 @@ TEST_F(ClipboardTest, CopyOffersItsFormatsAndRendersThemOnRequest) {
               std::string(reinterpret_cast<const char*>(units.data()), units.size() * 2) +
                   std::string("\0\0", 2));
     EXPECT_EQ(bytesOf(Clip_RenderFormat(CF_TEXT, false)), std::string("한글 text\r\n둘째") + '\0');
+}
+
+// A web page for programs that take HTML: the copied paragraphs in UTF-8
+// with their bold, without the scrap's empty anchor and without a zero.
+TEST_F(ClipboardTest, CopyOffersTheScrapAsAWebPage) {
+    setScrap({"한글 <text>", "둘째"});
+    {
+        CurrentDocScope scope(g_scrapDoc);
+        Paragraph* first = g_scrapDoc->info.body->next;
+        CharShape cs = *CharShape_Get(Para_CharShapeAt(first, 0));
+        cs.attrs = kAttrBold;
+        const std::int32_t bold = Pool_Intern(cs);
+        for (std::int32_t k = 0; k < 2; ++k) ASSERT_EQ(Para_SetCharShapeAt(first, k, bold), 1);
+        Para_CollapseCharShapes(first);
+    }
+    Clip_PublishScrap();
+    const std::vector<std::string> types = UiTest_ClipboardTypes();
+    EXPECT_NE(std::find(types.begin(), types.end(), "text/html"), types.end());
+    const std::string page = UiTest_ReadClipboard("text/html");
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u) << page;
+    EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos) << page;
+    const auto first = page.find("<body>\n<p>");
+    ASSERT_NE(first, std::string::npos) << page;
+    const std::string body = page.substr(first + 7);
+    EXPECT_EQ(body.find("<p></p>"), std::string::npos) << page;
+    EXPECT_NE(body.find("<b>한글</b>"), std::string::npos) << page;
+    EXPECT_NE(body.find(" &lt;text&gt;</"), std::string::npos) << page;
+    EXPECT_LT(body.find("&gt;"), body.find("둘째")) << page;
+    EXPECT_EQ(page.back(), '\n');
 }
 
 TEST_F(ClipboardTest, TheMarkHoldsTheCopyCode) {
