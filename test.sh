@@ -19,11 +19,12 @@ ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600
 # The fuzz targets after the tests, built together (and only what they
 # need), then each run from its committed seeds with a fixed seed and
 # count, so that every run tries the same inputs.
-"$root/scripts/fuzz.sh" --build native equations rtf markup templates keymaps automation
+"$root/scripts/fuzz.sh" --build native equations rtf markup templates keymaps macros automation
 "$root/scripts/fuzz.sh" native --runs 12000
 "$root/scripts/fuzz.sh" equations --runs 20000
 "$root/scripts/fuzz.sh" rtf --runs 20000
 "$root/scripts/fuzz.sh" markup --runs 5000
 "$root/scripts/fuzz.sh" templates --runs 20000
 "$root/scripts/fuzz.sh" keymaps --runs 20000
+"$root/scripts/fuzz.sh" macros --runs 20000
 "$root/scripts/fuzz.sh" automation --runs 20000

@@ -9,13 +9,14 @@
 #                                           runs nothing (CI builds all it runs first)
 # TARGET is native (the native loader), equations (equation scripts), rtf
 # (the RTF reader), markup (the SGML parser and the markup reader), templates
-# (drawing template files), keymaps (key-map files) or automation (command
+# (drawing template files), keymaps (key-map files), macros (the all-slots
+# and single-macro files of keyboard macros) or automation (command
 # texts of the automation interface). Findings land in
 # build/fuzz/TARGET-findings/; keep each one
 # as a named file beside the target's seeds (its regressions folder).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-usage="usage: fuzz.sh native|equations|rtf|markup|templates|keymaps|automation [seconds | --runs N] | --build TARGET..."
+usage="usage: fuzz.sh native|equations|rtf|markup|templates|keymaps|macros|automation [seconds | --runs N] | --build TARGET..."
 build="$root/build/fuzz"
 
 # The binary, seeds and options of a target.
@@ -38,6 +39,9 @@ describe() {
     keymaps)
         binary=commands/jw_key_map_fuzzer
         seeds=("$root/commands/tests/keymaps") ;;
+    macros)
+        binary=commands/jw_macro_file_fuzzer
+        seeds=("$root/commands/tests/macros") ;;
     automation)
         binary=interop/jw_command_text_fuzzer
         seeds=("$root/interop/automation/tests/commands")
