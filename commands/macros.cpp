@@ -9,6 +9,7 @@
 
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
+#include "layout/edit/status_line.h"
 #include "platform/charcode/convert.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -27,6 +28,8 @@ constexpr int kOkButton = RES_TEXT(5943);
 constexpr int kTextPlayFile = RES_TEXT(6068);  // %s the file
 constexpr int kPlayButton = RES_TEXT(6070);
 constexpr int kDontPlayButton = RES_TEXT(6071);
+constexpr int kNotePlaying = RES_TEXT(6066);
+constexpr int kNoteRecording = RES_TEXT(6054);
 // A file larger than this holds no macros: 40 slots of 100,000 events.
 constexpr std::uintmax_t kMaxFileBytes =
     kMacroAllHeaderBytes + kMacroEventBytes * 100000 * kMacroSlots;
@@ -88,6 +91,16 @@ void showBox(HWND owner, int textId) {
     askBox(owner, resText(textId), {kOkButton});
 }
 
+// The status line says a macro is being recorded or played until it ends.
+void showNote(int textId) {
+    const std::string note = resText(textId);
+    View_SetStatusMessage(note.c_str(), 0);
+}
+
+void clearNote() {
+    View_SetStatusMessage(nullptr, 0);
+}
+
 HWND windowOr(HWND owner) {
     return owner ? owner : GetFocus();
 }
@@ -136,6 +149,7 @@ void recordEnded(MacroRecord* record, int) {
     slot.flags |= kMacroChanged;
     s.recordSlot = -1;
     s.scratch.record.events.clear();
+    clearNote();
     Macro_WriteAll();
 }
 
@@ -146,11 +160,11 @@ MacroRecord* recordOf(int slot) {
 
 void passEnded(MacroRecord*, int error) {
     MacroState& s = state();
-    if (error != 0 || --s.repeat <= 0) {
+    if (error != 0 || --s.repeat <= 0 ||
+        !L20_MacroRunItem(recordOf(s.playing), s.playWindow, passEnded)) {
         s.repeat = 1;
-        return;
+        clearNote();
     }
-    if (!L20_MacroRunItem(recordOf(s.playing), s.playWindow, passEnded)) s.repeat = 1;
 }
 
 int startPlay(HWND owner, int slot, int repeat) {
@@ -164,6 +178,7 @@ int startPlay(HWND owner, int slot, int repeat) {
         s.repeat = 1;
         return 0;
     }
+    showNote(kNotePlaying);
     return 1;
 }
 
@@ -299,7 +314,12 @@ int Macro_StartRecording(HWND owner, int slot, HStringView name) {
         s.recordSlot = -1;
         return 0;
     }
+    showNote(kNoteRecording);
     return 1;
+}
+
+void Macro_ShowPlayingNote() {
+    if (L20_MacroState() == kMacroPlaying) showNote(kNotePlaying);
 }
 
 void Macro_StopRecording() {

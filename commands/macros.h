@@ -100,6 +100,8 @@ int Macro_PlaySlot(HWND owner, int slot);
 int Macro_PlaySlotRepeat(HWND owner, int slot, int repeat);
 // Reads a ".mcr" file into the scratch slot and plays it once.
 int Macro_PlayFile(HWND owner, const std::string& path);
+// While a play runs the status line says so; the recording key asks again.
+void Macro_ShowPlayingNote();
 
 // The keyed actions 447-457.
 void Macro_InstallActions();

@@ -356,7 +356,10 @@ void actRecord() {
         Cmd_SetResult(1);
         return;
     }
-    if (macroState != kMacroIdle) return;  // playing: a play is no time to record
+    if (macroState != kMacroIdle) {  // playing: a play is no time to record
+        Macro_ShowPlayingNote();
+        return;
+    }
     Macro_LoadAll();
     int slot = -1;
     HString name;

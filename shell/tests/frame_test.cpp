@@ -748,6 +748,25 @@ TEST_F(FrameTest, EveryMenuItemHasAnAccessLetterOfItsOwnInBothLanguages) {
     MainWnd_SetUiLanguage(kUiLangKorean);
 }
 
+// The short menu keeps the key definitions within reach: its File menu has
+// the full menu's item, under the same text, in both languages.
+TEST_F(FrameTest, TheShortMenuOffersDefineKeysAsTheFullMenuDoes) {
+    ASSERT_NE(open(), nullptr);
+    for (const int language : {kUiLangKorean, kUiLangEnglish}) {
+        MainWnd_SetUiLanguage(language);
+        std::string texts[2];
+        for (const int shortMenu : {0, 1}) {
+            ASSERT_EQ(Menu_Load(shortMenu), 1);
+            HMENU file = GetSubMenu(Menu_FrameMenu(), 0);
+            texts[shortMenu] = Menu_PlainText(Ui_MenuItemText(file, 10101, MF_BYCOMMAND));
+        }
+        EXPECT_FALSE(texts[0].empty()) << language;
+        EXPECT_EQ(texts[1], texts[0]) << language;
+    }
+    Menu_Load(0);
+    MainWnd_SetUiLanguage(kUiLangKorean);
+}
+
 // Dark pixels of a window's picture inside a rectangle of screen
 // coordinates.
 int darkPixels(HWND window, const RECT& screen) {

@@ -10,7 +10,8 @@
 // - the memory through an hour of idle passes.
 // - a part not built yet, named as the menu shows it in either language,
 //   and every menu item either working or naming what is missing;
-// - Insert > Table from its two-stroke key and from the menu.
+// - Insert > Table from its two-stroke key and from the menu;
+// - a keyboard macro recorded, stopped by its key and played three times.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
+#include "commands/macros.h"
 #include "dialogs/file_dialog_library.h"
 #include "dialogs/password_dialogs.h"
 #include "model/attr_pool.h"
@@ -567,6 +569,72 @@ TEST_F(ProgramTest, InsertTableAsksForItsSizeFromItsTwoStrokeKeyAndFromTheMenu) 
                 "dialog 527\nafter the menu: 1 window, 0 table\n"
                 "after the frame: 1 table\n"
                 "box: Save the changes to noname01.jwd\\?\nexit: 0\nend");
+}
+
+// ---- Keyboard macros -------------------------------------------------------------------------
+
+std::string statusNote() {
+    return Code_HStrToUtf8(g_edit->statusMessage);
+}
+
+std::string bodyText() {
+    return shelltest::bodyLines().front();
+}
+
+// Lets the messages through until a play or recording has ended.
+void pumpUntilMacroIdle() {
+    for (int i = 0; i < 200 && L20_MacroState() != kMacroIdle; ++i) shelltest::pumpMessages();
+}
+
+// Records two keys into the first keyed slot (the Korean input mode makes
+// a syllable of them), stops with the recording key (Alt+B), then plays the
+// macro three times. The status line says what goes on while it goes on.
+void recordAndPlay() {
+    MainWnd_SetUiLanguage(kUiLangEnglish);
+    HWND edit = shelltest::currentEditor();
+    check(edit != nullptr, "an editor");
+    SetFocus(edit);
+    Macro_LoadAll();
+    check(Macro_StartRecording(edit, 0, u"two letters") == 1, "the recording starts");
+    report("recording: " + statusNote());
+    shelltest::postKey(edit, VK_A, shelltest::kPlain);
+    shelltest::postKey(edit, VK_A + 1, shelltest::kPlain);
+    shelltest::postKey(edit, VK_A + 1, shelltest::kAlt);
+    shelltest::pumpMessages();
+    settle();
+    const std::string typed = bodyText();
+    const MacroSlot& slot = Macro_Slot(0);
+    check(L20_MacroState() == kMacroIdle, "Alt+B stops the recording");
+    report("typed: " + typed);
+    check(Code_HStrToUtf8(slot.name) == "two letters", "the slot keeps the name");
+    bool stopKeyKept = false;
+    int altDown = 0;
+    for (const MacroEvent& e : slot.record.events) {
+        stopKeyKept = stopKeyKept || (e.message == WM_SYSKEYDOWN && e.virtualKey == VK_A + 1);
+        if (e.virtualKey == VK_MENU) altDown += e.message == WM_SYSKEYDOWN ? 1 : -1;
+    }
+    check(!stopKeyKept, "the stroke that stopped the recording is not in the macro");
+    check(altDown == 0, "the Alt held for it is let go at the macro's end");
+    report("recorded: " + statusNote());
+
+    check(Macro_PlaySlotRepeat(edit, 0, 3) == 1, "the play starts");
+    report("playing: " + statusNote());
+    // The recording key during a play records nothing.
+    Cmd_Execute(357, kPhasePerform, nullptr, 0);
+    check(L20_MacroState() == kMacroPlaying, "a play is no time to record");
+    pumpUntilMacroIdle();
+    settle();
+    check(bodyText() == typed + typed + typed + typed,
+          "three plays type the letters three times more: \"" + bodyText() + "\"");
+    report("played: " + statusNote());
+    // The document is left unsaved when the program quits.
+    L20_SetMessageBoxHook([](const MessageBoxCall&) { return kMessageBoxFirst + 1; });
+}
+
+TEST_F(ProgramTest, AMacroRecordedAndStoppedByItsKeyPlaysThreeTimesWithAStatusNote) {
+    EXPECT_EXIT(runProgram({"/q"}, &recordAndPlay), ExitedWithCode(0),
+                "report:\nrecording: Macro recording: press the recording key again to stop.\n"
+                "typed: 뮤\nrecorded: \nplaying: Macro playing...\nplayed: \nexit: 0\nend");
 }
 
 }  // namespace
