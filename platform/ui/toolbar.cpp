@@ -313,10 +313,15 @@ void rebuild(HWND hwnd, BarView& view) {
     view.building = false;
 }
 
+void autoSize(HWND hwnd, BarView& view);
+
+// The buttons changed: every view takes the size they need in the room
+// its parent gives it, so that a copy sized for the old buttons does not
+// wrap the new ones out of sight.
 void rebuildAll(BarModel& m) {
     const std::vector<HWND> views = m.views;
     for (HWND v : views)
-        if (BarView* view = viewOf(v)) rebuild(v, *view);
+        if (BarView* view = viewOf(v)) autoSize(v, *view);
 }
 
 void restateAll(BarModel& m, std::size_t index) {

@@ -526,6 +526,60 @@ TEST_F(ToolbarTest, TheCustomisationDialogAddsRemovesMovesAndResetsLive) {
     EXPECT_EQ(indexOf(bar, 20202), 0);
 }
 
+// Every button a docked copy lays out in its own width lies inside the copy,
+// and the copy lies above the text.
+void expectDockedCopyShowsAllItsButtons(const DocWndRec& rec) {
+    HWND copy = rec.standardBar;
+    HWND bar = Toolbar_GetControl(copy);
+    const RECT host = rectOf(copy);
+    const RECT own = rectOf(bar);
+    ToolBarSize q;
+    q.length = own.right - own.left;
+    q.flags = 2;
+    ASSERT_EQ(SendMessage(bar, kTbBarSize, 0, reinterpret_cast<LPARAM>(&q)), 1);
+    EXPECT_LE(q.flags, own.right - own.left);
+    EXPECT_LE(q.height, own.bottom - own.top);
+    EXPECT_LE(own.bottom, host.bottom + 1);
+    EXPECT_LE(own.right, host.right);
+    EXPECT_LE(host.bottom, rectOf(rec.edit).top);
+}
+
+TEST_F(ToolbarTest, AButtonAddedInTheDialogShowsInTheDockedCopyWhateverItsWidth) {
+    openDocument();
+    ASSERT_EQ(Toolbar_State(Bar::Standard).state & kBarDocked, kBarDocked);
+    HWND window = record().window;
+    const RECT wide = rectOf(window);
+    std::string cut = L20_LoadResString(L20_CurrentResModule(), 11020);
+    cut = cut.substr(0, cut.find('\n'));  // a row shows the tip's first line
+    // Wide enough for one row, and so narrow that the bar takes several.
+    for (const int width : {static_cast<int>(wide.right - wide.left), 260}) {
+        SCOPED_TRACE(width);
+        MoveWindow(window, 0, 0, width, wide.bottom - wide.top, TRUE);
+        idleUntilQuiet();
+        ASSERT_TRUE(hidden(control(Bar::Standard), 11020));
+        const RECT before = rectOf(record().standardBar);
+        L20_SetDialogHook([&](DialogDriver& d) {
+            ASSERT_TRUE(d.select(1001, 0));
+            bool found = false;
+            for (int i = 0; i < d.itemCount(1003) && !found; ++i)
+                if (d.itemText(1003, i) == cut) found = d.select(1003, i);
+            ASSERT_TRUE(found);
+            ASSERT_TRUE(d.click(1004));
+            ASSERT_TRUE(d.click(1));
+        });
+        ASSERT_EQ(Cmd_Execute(435, kRunWithDialog, nullptr, 0), 1);
+        L20_SetDialogHook({});
+        idleUntilQuiet();
+        ASSERT_FALSE(hidden(control(Bar::Standard), 11020));
+        expectDockedCopyShowsAllItsButtons(record());
+        // The copy's height is one row more at most.
+        EXPECT_LE(rectOf(record().standardBar).bottom - rectOf(record().standardBar).top,
+                  before.bottom - before.top + Ui_ToolbarHeight(control(Bar::Standard)));
+        SendMessage(control(Bar::Standard), kTbHideButton, 11020, 1);
+        Toolbar_RefitBar(Bar::Standard);
+    }
+}
+
 // ---- Combo lists --------------------------------------------------------------------------
 
 TEST_F(ToolbarTest, ComboListsAreReadFromTheirTexts) {

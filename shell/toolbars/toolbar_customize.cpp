@@ -44,6 +44,7 @@ constexpr Bar kOffered[] = {Bar::Standard, Bar::Drawing, Bar::Internet, Bar::Tab
 // The dialog's binding: the bar and, for each list row, its button's index
 // on the bar.
 struct Binding {
+    Bar which = Bar::Standard;
     HWND bar = nullptr;
     std::vector<int> hidden;
     std::vector<int> shown;
@@ -83,6 +84,8 @@ int selectedIndex(HWND dialog, int list) {
 }
 
 void refresh(HWND dialog, int keepHidden, int keepShown) {
+    // The bar shows its new buttons at once, wherever it stands.
+    Toolbar_RefitBar(g_binding.which);
     for (int list : {kHiddenList, kShownList}) SendDlgItemMessage(dialog, list, kListReset, 0, 0);
     g_binding.hidden.clear();
     g_binding.shown.clear();
@@ -114,6 +117,7 @@ void bind(HWND dialog) {
     const int chosen = selection(dialog, kChooser);
     const Bar bar = kOffered[chosen >= 0 && chosen < static_cast<int>(std::size(kOffered)) ? chosen : 0];
     g_binding = Binding{};
+    g_binding.which = bar;
     g_binding.bar = Toolbar_GetControl(Toolbar_FloatingHost(bar));
     refresh(dialog, 0, 0);
     showHint(dialog, kHiddenList);

@@ -444,6 +444,17 @@ void Toolbar_RelayoutDocWindows() {
         DocWnd_Layout(Shell_Window(g_docWinList.recs[i].docWindow), 1);
 }
 
+void Toolbar_RefitBar(Bar bar) {
+    const ToolbarState& s = Toolbar_State(bar);
+    if (s.state & kBarHidden) return;
+    if (s.state & kBarFloating)
+        Toolbar_ShowFloating(bar, s.floatX, s.floatY);
+    else if (s.state & kBarTopDocked)
+        Toolbar_LayoutTopDocked();
+    else if (s.state & kBarDocked)
+        Toolbar_RelayoutDocWindows();
+}
+
 void Toolbar_ShowFloating(Bar bar, int x, int y) {
     HWND host = Toolbar_FloatingHost(bar);
     HWND control = Toolbar_GetControl(host);

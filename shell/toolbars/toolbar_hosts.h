@@ -61,6 +61,9 @@ SIZE Toolbar_MeasureBar(HWND control, bool autoSize = true);
 int Toolbar_ToggleBar(Bar bar);
 // Every document window laid out again, the last in the list first.
 void Toolbar_RelayoutDocWindows();
+// A bar whose buttons changed takes the size they need where it stands
+// (floating, at the top of the screen, or in the document windows).
+void Toolbar_RefitBar(Bar bar);
 
 LRESULT Toolbar_HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void Toolbar_PaintCaption(HWND host);
