@@ -209,6 +209,36 @@ LRESULT drawProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     return Dlg_EndOrHelp(d, id, "ondraw_opt_help", 0);
 }
 
+// ---- Ruler set-up -----------------------------------------------------------------------
+
+constexpr int kRulerTemplate = RES_DIALOG(556);
+constexpr int kUnitList = 1001;
+constexpr int kLineColumnBox = 1002;
+constexpr int kUnitTexts = RES_TEXT(5270);  // 5270..5274: units 0..4
+constexpr int kUnits = 5;
+
+LRESULT rulerProc(HWND d, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_INITDIALOG) {
+        SetWindowLongPtr(d, GWLP_USERDATA, l);
+        const auto* rec = reinterpret_cast<const RulerRecord*>(l);
+        for (int i = 0; i < kUnits; ++i) addItem(d, kUnitList, resText(kUnitTexts + i));
+        select(d, kUnitList, rec->unit >= 0 && rec->unit < kUnits ? rec->unit : 0);
+        check(d, kLineColumnBox, rec->lineColumn != 0);
+        SetFocus(GetDlgItem(d, kUnitList));
+        return 0;
+    }
+    if (m != WM_COMMAND) return 0;
+    const int id = LOWORD(w);
+    if (id == IDOK) {
+        auto* rec = recordOf<RulerRecord>(d);
+        rec->unit = std::clamp(selection(d, kUnitList), 0, kUnits - 1);
+        rec->lineColumn = checked(d, kLineColumnBox) ? 1 : 0;
+        L20_EndDialog(d, 1);
+        return 1;
+    }
+    return Dlg_EndOrHelp(d, id, "m_ruler", 0);
+}
+
 }  // namespace
 
 int DlgHanjaConv_Run(std::int32_t* bits) {
@@ -234,6 +264,14 @@ int DlgDrawOpt_Run(DrawOptRecord* record) {
     // The dialog edits a copy: Cancel leaves the caller's record as it was.
     DrawOptRecord work = *record;
     const int answer = Dlg_RunModal(kDrawTemplate, nullptr, drawProc, &work);
+    if (answer == 1) *record = work;
+    return oneOrZero(answer);
+}
+
+int DlgRuler_Run(RulerRecord* record) {
+    if (!record) return 0;
+    RulerRecord work = *record;
+    const int answer = Dlg_RunModal(kRulerTemplate, nullptr, rulerProc, &work);
     if (answer == 1) *record = work;
     return oneOrZero(answer);
 }

@@ -1,6 +1,7 @@
 // Small option dialogs, each on a short record for one command: what turns
 // into its Korean reading, what a format copy takes, which fields of a
-// dBASE file are read, and how new drawings and frames are anchored.
+// dBASE file are read, how new drawings and frames are anchored, and what
+// the rulers measure in.
 #pragma once
 
 #include <cstdint>
@@ -42,3 +43,15 @@ struct DrawOptRecord {
 static_assert(sizeof(DrawOptRecord) == 36);
 // 1 OK, 0 Cancel.
 int DlgDrawOpt_Run(DrawOptRecord* record);
+
+// Template 556 on the ruler record (8 bytes): the position unit of the
+// rulers and the status line (0 millimetres, 1 inches, 2-4 lines and
+// columns at 15, 12 and 10 characters an inch) and whether the status line
+// counts lines and columns whatever the unit.
+struct RulerRecord {
+    std::int32_t unit = 0;
+    std::int32_t lineColumn = 0;
+};
+static_assert(sizeof(RulerRecord) == 8);
+// 1 OK, 0 Cancel.
+int DlgRuler_Run(RulerRecord* record);

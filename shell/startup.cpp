@@ -14,6 +14,7 @@
 #include "dialogs/draw_template_gallery.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/find_dialogs.h"
+#include "dialogs/arrange_dialog.h"
 #include "dialogs/grid_dialog.h"
 #include "dialogs/help_boxes.h"
 #include "dialogs/object_dialogs.h"
@@ -513,6 +514,7 @@ void App_InstallFileActions() {
     Dlg_InstallFileDialogs();
     Dlg_InstallObjectDialogs();
     Dlg_InstallGridDialog();
+    Dlg_InstallArrangeDialog();
     Dlg_InstallPageBackgroundDialogs();
     Dlg_InstallCaptureDialog();
     Mru_InstallRecentFiles();

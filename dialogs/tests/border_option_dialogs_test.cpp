@@ -169,4 +169,30 @@ TEST_F(BorderOptionDialogsTest, DrawingOptionsTakeAnAnchorOutsideTheRangeAsThree
     EXPECT_EQ(rec.dragToCreateFrame, 1);
 }
 
+TEST_F(BorderOptionDialogsTest, RulerSetUpListsFiveUnitsAndCancelKeepsTheRecord) {
+    RulerRecord rec{9, 0};  // a unit out of range shows as the first
+    drive(556, [](DialogDriver& d) {
+        EXPECT_EQ(d.itemCount(1001), 5);
+        EXPECT_EQ(d.selection(1001), 0);
+        EXPECT_TRUE(d.select(1001, 3));
+        EXPECT_TRUE(d.setCheck(1002, 1));
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    EXPECT_EQ(DlgRuler_Run(&rec), 0);
+    EXPECT_EQ(rec.unit, 9);
+    EXPECT_EQ(rec.lineColumn, 0);
+
+    rec = {2, 1};
+    drive(556, [](DialogDriver& d) {
+        EXPECT_EQ(d.selection(1001), 2);
+        EXPECT_EQ(d.checkState(1002), 1);
+        EXPECT_TRUE(d.select(1001, 4));
+        EXPECT_TRUE(d.setCheck(1002, 0));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_EQ(DlgRuler_Run(&rec), 1);
+    EXPECT_EQ(rec.unit, 4);
+    EXPECT_EQ(rec.lineColumn, 0);
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
-// The drawing-grid set-up driven through its controls as a user would.
+// The drawing-grid set-up and the align-and-distribute dialog driven
+// through their controls as a user would.
 #include <gtest/gtest.h>
 
+#include "dialogs/arrange_dialog.h"
 #include "dialogs/grid_dialog.h"
 #include "platform/ui/dialogs/tests/dialog_test_support.h"
 
@@ -52,6 +54,57 @@ TEST_F(GridDialogTest, TheNearDistancesBelongToTheNearModeAndSpacingsStayAtLeast
     });
     EXPECT_EQ(DlgGridSetup_Run(&rec), 0);
     EXPECT_EQ(rec.mode, 2) << "Cancel changes nothing";
+}
+
+// ---- Align and distribute ----------------------------------------------------------------
+
+constexpr int kArrangeTemplate = 689;
+
+TEST_F(GridDialogTest, ArrangeButtonsSetTheRecordAsClickedAndSpacingNeedsThreeObjects) {
+    ArrangeRecord rec{32, 4, 0xC0};  // cleared when the dialog opens
+    L20_SetDialogHook([](DialogDriver& d) {
+        ASSERT_EQ(d.templateId(), kArrangeTemplate);
+        EXPECT_EQ(d.checkState(1006), 1) << "no vertical alignment to begin with";
+        EXPECT_EQ(d.checkState(1010), 1) << "no horizontal alignment to begin with";
+        for (int id : {1002, 1011, 1012}) EXPECT_FALSE(d.enabled(id)) << id << ": two objects";
+        EXPECT_TRUE(d.click(1004));
+        EXPECT_TRUE(d.click(1009));
+        EXPECT_EQ(d.tooltip(1006), d.tooltip(1010)) << "both no-alignment buttons say the same";
+        EXPECT_FALSE(d.tooltip(1003).empty());
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_EQ(DlgDrawArray_Run(&rec, 2), 1);
+    EXPECT_EQ(rec.vertical, 16);
+    EXPECT_EQ(rec.horizontal, 4);
+    EXPECT_EQ(rec.spacing, 0);
+}
+
+TEST_F(GridDialogTest, ArrangeSpacingBoxesKeepTheirOwnBitsAndCancelClearsAll) {
+    ArrangeRecord rec;
+    L20_SetDialogHook([](DialogDriver& d) {
+        for (int id : {1002, 1011, 1012}) EXPECT_TRUE(d.enabled(id)) << id << ": three objects";
+        EXPECT_TRUE(d.setCheck(1011, 1));
+        EXPECT_TRUE(d.setCheck(1012, 1));
+        EXPECT_TRUE(d.setCheck(1011, 0));
+        EXPECT_TRUE(d.click(1003));
+        EXPECT_TRUE(d.click(1006));  // and back to none
+        EXPECT_TRUE(d.click(1007));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_EQ(DlgDrawArray_Run(&rec, 3), 1);
+    EXPECT_EQ(rec.spacing, 0x40) << "unchecking one box leaves the other's bit";
+    EXPECT_EQ(rec.vertical, 0);
+    EXPECT_EQ(rec.horizontal, 1);
+
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_TRUE(d.click(1005));
+        EXPECT_TRUE(d.setCheck(1012, 1));
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    EXPECT_EQ(DlgDrawArray_Run(&rec, 4), 0);
+    EXPECT_EQ(rec.vertical, 0);
+    EXPECT_EQ(rec.horizontal, 0);
+    EXPECT_EQ(rec.spacing, 0);
 }
 
 }  // namespace

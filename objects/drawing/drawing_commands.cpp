@@ -30,6 +30,7 @@
 #include "objects/drawing/drawing_order.h"
 #include "objects/drawing/drawing_tools.h"
 #include "objects/drawing/drawing_text_edit.h"
+#include "objects/drawing/arrange_dialog_link.h"
 #include "objects/drawing/grid_dialog_link.h"
 #include "objects/drawing/shape_procs.h"
 #include "platform/errors.h"
@@ -162,14 +163,23 @@ void actFlip() {
     Cmd_SetResult(DrawObj_Flip(id == 383 ? 1u : id == 384 ? 2u : 4u));
 }
 
+// A caller's extra word says what to do at once (the alignment bits and the
+// spacing bits in one word); without it the dialog asks.
 void actArrange() {
-    if (!performsInBody()) return;
+    const int flags = Cmd_GetFlags();
     const int extra = Cmd_GetExtra();
-    int done = 0;
-    if (extra & 0x3F) done |= DrawObj_Align(extra & 0x3F);
-    if (extra & kSpaceAcross) done |= DrawObj_Distribute(kSpaceAcross);
-    if (extra & kSpaceDown) done |= DrawObj_Distribute(kSpaceDown);
-    Cmd_SetResult(done);
+    ArrangeRecord rec;
+    if (extra != 0) {
+        rec.vertical = extra & 0x38;
+        rec.horizontal = extra & 0x07;
+        rec.spacing = extra & (kSpaceAcross | kSpaceDown);
+    } else if ((flags & kPhaseDialog) &&
+               !g_arrangeDialog->arrange(&rec, static_cast<int>(DrawObj_Selected().size()))) {
+        Cmd_SetResult(0);
+        return;
+    }
+    if (!performsInBody()) return;
+    Cmd_SetResult(DrawObj_Arrange(rec.vertical, rec.horizontal, rec.spacing));
 }
 
 // ---- The grid ----
@@ -601,6 +611,22 @@ int DrawObj_Align(int value) {
 int DrawObj_Distribute(int bit) {
     return arrangeSelected(3, [bit](const std::vector<DrawRect>& frames) {
         return DrawOrder_Distribute(frames, bit);
+    });
+}
+
+// The steps work on the frames in turn and the objects move once: the
+// layout has not placed them anew between the steps.
+int DrawObj_Arrange(int vertical, int horizontal, int spacing) {
+    if (vertical == 0 && horizontal == 0 && (spacing & (kSpaceAcross | kSpaceDown)) == 0) return 0;
+    return arrangeSelected(2, [=](const std::vector<DrawRect>& frames) {
+        std::vector<DrawRect> out = frames;
+        if (vertical) out = DrawOrder_Align(out, vertical);
+        if (horizontal) out = DrawOrder_Align(out, horizontal);
+        if (out.size() >= 3) {
+            if (spacing & kSpaceAcross) out = DrawOrder_Distribute(out, kSpaceAcross);
+            if (spacing & kSpaceDown) out = DrawOrder_Distribute(out, kSpaceDown);
+        }
+        return out;
     });
 }
 

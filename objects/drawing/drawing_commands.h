@@ -19,6 +19,9 @@ int DrawObj_Ungroup();
 // Bits: 1 a quarter turn, 2 mirrored left-right, 4 top-bottom.
 int DrawObj_Flip(std::uint32_t bits);
 int DrawObj_Align(int value);
+// Aligns by the vertical value, then the horizontal one, then spaces the
+// objects across (0x40) and down (0x80) when three or more are selected.
+int DrawObj_Arrange(int vertical, int horizontal, int spacing);
 int DrawObj_Distribute(int bit);
 // Each selected drawing turned back level, its middle kept.
 int DrawObj_CancelRotation();

@@ -37,6 +37,7 @@
 #include "model/subtext.h"
 #include "model/text_edit.h"
 #include "model/view_link.h"
+#include "objects/drawing/arrange_dialog_link.h"
 #include "objects/drawing/box_insert.h"
 #include "objects/drawing/capture_link.h"
 #include "objects/drawing/draw_template_insert.h"
@@ -243,6 +244,51 @@ TEST_F(DrawingWindowTest, BringingForwardPassesTheNextOverlappingDrawing) {
     // The page lists follow: a lies behind the text now.
     EXPECT_FALSE(DrawObj_IsCommandEnabled(379));
     EXPECT_TRUE(DrawObj_IsCommandEnabled(378));
+}
+
+// The arrange command asks the dialog for the selection's count, then
+// aligns by both words and spaces the objects; a cancelled dialog moves
+// nothing.
+TEST_F(DrawingWindowTest, ArrangeAlignsAndSpacesWhatTheDialogChose) {
+    FloatObj* a = drawShape(kShapeRect, 1000, 1000, 2000, 1600);
+    FloatObj* b = drawShape(kShapeRect, 2600, 1400, 3200, 2400);
+    FloatObj* c = drawShape(kShapeRect, 5000, 1200, 6000, 1800);
+    ASSERT_TRUE(a && b && c);
+    Block_ClearAll(0);
+    for (FloatObj* o : {a, b, c}) Block_ObjSelect(o);
+    ASSERT_TRUE(DrawObj_IsCommandEnabled(524));
+
+    struct Chooser final : ArrangeDialog {
+        ArrangeRecord choice;
+        int answer = 1;
+        int seen = -1;
+        int arrange(ArrangeRecord* record, int selected) override {
+            seen = selected;
+            *record = choice;
+            return answer;
+        }
+    } chooser;
+    chooser.answer = 0;
+    chooser.choice = {8, 1, 0x40};
+    g_arrangeDialog.install(&chooser);
+    const TrackFrame before = frameOf(b), beforeA = frameOf(a), beforeC = frameOf(c);
+    ASSERT_LT(beforeA.top, before.top);
+    Cmd_Execute(524, kRunWithDialog, nullptr, 0);
+    EXPECT_EQ(chooser.seen, 3);
+    EXPECT_EQ(frameOf(b), before) << "cancelled";
+
+    chooser.answer = 1;
+    chooser.choice = {8, 0, 0x40};  // top edges, then equal gaps across
+    Cmd_Execute(524, kRunWithDialog, nullptr, 0);
+    settle();
+    g_arrangeDialog.install(nullptr);
+    const TrackFrame fa = frameOf(a), fb = frameOf(b), fc = frameOf(c);
+    EXPECT_EQ(fb.top, fa.top);
+    EXPECT_EQ(fc.top, fa.top);
+    EXPECT_EQ(fa.left, beforeA.left) << "the first stays";
+    EXPECT_EQ(fc.left, beforeC.left) << "the last stays";
+    EXPECT_NE(fb.left, before.left);
+    EXPECT_EQ(fb.left - fa.right, fc.left - fb.right) << "equal gaps";
 }
 
 // A drawing copied and pasted stacks above its source; anchored to the

@@ -7,6 +7,8 @@
 #include <span>
 
 #include "commands/action_table.h"
+#include "commands/dispatcher.h"
+#include "dialogs/option_dialogs.h"
 #include "model/document.h"
 #include "platform/draw/draw_context.h"
 #include "platform/resources/res_ids.h"
@@ -27,6 +29,7 @@ int g_classUses = 0;
 
 constexpr int kActToggleHRuler = 248;
 constexpr int kActToggleVRuler = 400;
+constexpr int kActRulerSetup = 401;
 
 // The view's units to its pixels: 18000 units (ten inches) as its surface
 // draws them.
@@ -68,6 +71,33 @@ void toggleHRuler() {
 }
 void toggleVRuler() {
     toggleView(kDcViewVRuler);
+}
+
+// The ruler set-up edits the position unit the rulers and the status line
+// measure in, and whether the status line counts lines and columns.
+void rulerSetup() {
+    if (!g_curDoc) return;
+    RulerRecord local;
+    auto* param = static_cast<RulerRecord*>(Cmd_GetParam());
+    RulerRecord* rec = param ? param : &local;
+    const int flags = Cmd_GetFlags();
+    if (flags & kPhaseDefaults) {
+        rec->unit = g_edit->positionUnit;
+        rec->lineColumn = g_edit->showLineColumn;
+    }
+    if ((flags & kPhaseDialog) && DlgRuler_Run(rec) != 1) {
+        Cmd_SetResult(0);
+        return;
+    }
+    Cmd_SetResult(1);
+    if (!(flags & kPhasePerform)) return;
+    const std::int32_t unit = rec->unit >= 0 && rec->unit <= 4 ? rec->unit : 0;
+    const std::int32_t lineColumn = rec->lineColumn != 0 ? 1 : 0;
+    if (unit == g_edit->positionUnit && lineColumn == g_edit->showLineColumn) return;
+    g_edit->positionUnit = unit;
+    g_edit->showLineColumn = lineColumn;
+    g_screen->statusDirty = true;
+    g_caret->deferred |= kUpdRulerPara | kUpdRulerPage;
 }
 
 }  // namespace
@@ -133,6 +163,7 @@ void Ruler_ShowPage(const RulerPageRec& rec) {
 void Ruler_InstallActions() {
     Cmd_InstallHandler(kActToggleHRuler, &toggleHRuler);
     Cmd_InstallHandler(kActToggleVRuler, &toggleVRuler);
+    Cmd_InstallHandler(kActRulerSetup, &rulerSetup, sizeof(RulerRecord));
 }
 
 bool Ruler_ReadOnly() {

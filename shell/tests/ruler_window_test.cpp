@@ -15,6 +15,7 @@
 #include "platform/ini_access.h"
 #include "platform/resources/res_ids.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/dialogs/dialog_driver.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/menus/menu.h"
 #include "shell/frame_settings.h"
@@ -281,6 +282,38 @@ TEST_F(RulerWindowTest, TheViewTogglesHideTheRulersAndAreKept) {
     pump();
     EXPECT_EQ(g_dcView & kDcViewHRuler, 0u);
     g_dcView = kDcViewDefault;
+}
+
+TEST_F(RulerWindowTest, TheSetUpChangesTheUnitOfRulersAndStatusLine) {
+    ASSERT_EQ(shown_.rec.unit, 0);
+    int opened = 0;
+    L20_SetDialogHook([&opened](DialogDriver& d) {
+        ++opened;
+        EXPECT_EQ(d.templateId(), 556);
+        EXPECT_EQ(d.selection(1001), 0);
+        EXPECT_TRUE(d.select(1001, 1));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    g_screen->statusDirty = false;
+    Menu_RouteCommand(MainWnd_Frame(), WM_COMMAND, 17122, 0);
+    pump();
+    L20_SetDialogHook(nullptr);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(g_edit->positionUnit, 1);
+    EXPECT_EQ(g_edit->showLineColumn, 0);
+    EXPECT_TRUE(g_screen->statusDirty) << "the status line is drawn again";
+    settle();
+    EXPECT_EQ(shown_.rec.unit, 1) << "the ruler measures in inches now";
+
+    // Cancel changes nothing.
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_TRUE(d.select(1001, 3));
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    Menu_RouteCommand(MainWnd_Frame(), WM_COMMAND, 17122, 0);
+    pump();
+    L20_SetDialogHook(nullptr);
+    EXPECT_EQ(g_edit->positionUnit, 1);
 }
 
 }  // namespace
