@@ -1,0 +1,138 @@
+// The toolbars with a real mouse under a window manager: a bar dragged off
+// its document window floats, its border dragged narrower wraps it, Escape
+// cancels a drag, its caption dragged back over the window docks it, and a
+// double click toggles.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/tests/desktop.h"
+#include "platform/ui/toolbar.h"
+#include "shell/tests/frame_fixture.h"
+#include "shell/toolbars/toolbar_drag.h"
+#include "shell/toolbars/toolbar_hosts.h"
+
+namespace {
+
+// The desktop environment is registered once for this program, in
+// desktop_test.cpp.
+
+RECT rectOf(HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    return r;
+}
+
+int height(const RECT& r) {
+    return r.bottom - r.top;
+}
+
+std::string str(long v) {
+    return std::to_string(v);
+}
+
+bool frameShown() {
+    return Ui_DragFrameRect(nullptr, nullptr).right != 0;
+}
+
+bool operator==(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// A press at `from`; once the drag's frame shows, a move to `to`; once the
+// frame followed, `last` (the release unless the test ends the drag
+// otherwise). The drag runs its own loop, which runs the script's steps.
+void dragWithTheMouse(POINT from, POINT to, desktop::Script::Step last = [] {
+    return desktop::xdotool({"mouseup", "1"});
+}) {
+    auto first = std::make_shared<RECT>();
+    desktop::Script script({
+        [from] { return desktop::xdotool({"mousemove", str(from.x), str(from.y), "mousedown", "1"}); },
+        desktop::waitFor("the drag frame shown",
+                         [first] {
+                             *first = Ui_DragFrameRect(nullptr, nullptr);
+                             return first->right != 0;
+                         }),
+        [to] { return desktop::xdotool({"mousemove", str(to.x), str(to.y)}); },
+        desktop::waitFor("the frame following the pointer",
+                         [first] {
+                             const RECT now = Ui_DragFrameRect(nullptr, nullptr);
+                             return now.right != 0 && !(now == *first);
+                         }),
+        std::move(last),
+    });
+    EXPECT_TRUE(desktop::runUntil([&] { return script.finished() && !frameShown(); }, 15000));
+}
+
+class DesktopToolbarTest : public FrameTest {
+  protected:
+    HWND openShown() {
+        HWND window = open();
+        return window && desktop::waitShown(window) ? window : nullptr;
+    }
+};
+
+TEST_F(DesktopToolbarTest, ABarIsDraggedOffWrappedAndDockedBackWithTheMouse) {
+    JW_REQUIRE_DESKTOP();
+    HWND window = openShown();
+    ASSERT_NE(window, nullptr);
+    DocWndRec* rec = DocWnd_Record(window);
+    ASSERT_NE(rec, nullptr);
+    ToolbarState& state = Toolbar_State(Bar::Standard);
+    ASSERT_EQ(state.state & kBarDocked, kBarDocked);
+
+    // Pressed on the bar's bare part, right of its buttons, and dropped
+    // over the text: the bar floats and leaves the window.
+    const RECT copy = rectOf(rec->standardBar);
+    const RECT buttons = rectOf(Toolbar_GetControl(rec->standardBar));
+    const POINT grab{buttons.right + 20, (copy.top + copy.bottom) / 2};
+    ASSERT_LT(grab.x, copy.right);
+    const RECT edit = rectOf(rec->edit);
+    dragWithTheMouse(grab, POINT{edit.left + 200, edit.top + 250});
+    ASSERT_TRUE(desktop::runUntil([&] { return state.state == kBarFloating; }, 5000))
+        << state.state;
+    HWND host = Toolbar_FloatingHost(Bar::Standard);
+    ASSERT_TRUE(desktop::runUntil([&] { return IsWindowVisible(host) != 0; }, 5000));
+    EXPECT_EQ(height(rectOf(rec->standardBar)), 0);
+
+    // Its right border dragged to half its width: it wraps, taller.
+    const RECT floating = rectOf(host);
+    const int middle = (floating.top + floating.bottom) / 2;
+    const int half = floating.left + (floating.right - floating.left) / 2;
+    dragWithTheMouse(POINT{floating.right - 2, middle}, POINT{half, middle});
+    ASSERT_TRUE(
+        desktop::runUntil([&] { return height(rectOf(host)) > height(floating); }, 5000))
+        << height(rectOf(host)) << " was " << height(floating);
+    EXPECT_LE(rectOf(host).right, half + 4);
+
+    // Escape during a drag leaves it where it was.
+    const RECT wrapped = rectOf(host);
+    const POINT caption{wrapped.left + 30, wrapped.top + 6};
+    dragWithTheMouse(caption, POINT{caption.x + 100, caption.y + 100}, [] {
+        return desktop::xdotool({"key", "Escape", "mouseup", "1"});
+    });
+    EXPECT_EQ(state.state, kBarFloating);
+    EXPECT_EQ(rectOf(host).left, wrapped.left);
+    EXPECT_EQ(rectOf(host).top, wrapped.top);
+
+    // Its caption dragged over the top of the window: docked again.
+    const RECT band = Drag_DockBand();
+    dragWithTheMouse(caption, POINT{band.left + 40, band.top + 4});
+    ASSERT_TRUE(desktop::runUntil([&] { return state.state == kBarDocked; }, 5000))
+        << state.state;
+    ASSERT_TRUE(desktop::runUntil([&] { return height(rectOf(rec->standardBar)) > 0; }, 5000));
+    EXPECT_FALSE(IsWindowVisible(host));
+
+    // A double click on it floats it.
+    const RECT docked = rectOf(rec->standardBar);
+    const RECT dockedButtons = rectOf(Toolbar_GetControl(rec->standardBar));
+    ASSERT_TRUE(desktop::xdotool({"mousemove", str(dockedButtons.right + 20),
+                                  str((docked.top + docked.bottom) / 2), "click", "--repeat", "2",
+                                  "--delay", "80", "1"}));
+    EXPECT_TRUE(desktop::runUntil([&] { return state.state == kBarFloating; }, 5000))
+        << state.state;
+}
+
+}  // namespace
