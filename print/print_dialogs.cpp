@@ -46,6 +46,7 @@ constexpr int kProgressPage = 1202;
 constexpr int kPrinterInfo = 1001, kFileList = 1002;
 constexpr int kAddFiles = 10001, kRemoveFiles = 10002, kCheckAll = 10003, kClearAll = 10004,
               kSetupButton = 10005;
+constexpr int kMenuAddFiles = 20001, kMenuRemoveFiles = 20003;
 
 std::string resText(int id) {
     return L20_LoadResString(L20_CurrentResModule(), id);
@@ -447,6 +448,17 @@ constexpr DlgTooltip kMultiTooltips[] = {{kAddFiles, RES_TEXT(9770)},
                                          {kClearAll, RES_TEXT(9773)},
                                          {kSetupButton, RES_TEXT(9774)}};
 
+// The list's context menu: add, remove, and whichever of check all and
+// clear all is shown as a button.
+bool multiContextMenu(HWND d, WPARAM w, LPARAM l) {
+    const bool checkAllShown = IsWindowVisible(GetDlgItem(d, kCheckAll)) != 0;
+    const int markButton = checkAllShown ? kCheckAll : kClearAll;
+    const DlgListMenuItem items[] = {{kMenuAddFiles, kAddFiles, false},
+                                     {kMenuRemoveFiles, kRemoveFiles, true},
+                                     {markButton, markButton, true}};
+    return Dlg_ListContextMenu(d, kFileList, w, l, items);
+}
+
 LRESULT multiProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_INITDIALOG) {
         g_list = reinterpret_cast<MultiPrintRecord*>(l);
@@ -464,12 +476,15 @@ LRESULT multiProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         Dlg_TrackActive(d, w);
         return 0;
     }
+    if (m == WM_CONTEXTMENU) return multiContextMenu(d, w, l) ? 1 : 0;
     if (m != WM_COMMAND) return 0;
     switch (LOWORD(w)) {
         case kAddFiles:
+        case kMenuAddFiles:
             addFiles(d);
             return 1;
         case kRemoveFiles:
+        case kMenuRemoveFiles:
             removeChecked(d);
             return 1;
         case kCheckAll:

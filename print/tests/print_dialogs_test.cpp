@@ -8,6 +8,7 @@
 
 #include "platform/ui/dialogs/tests/dialog_test_support.h"
 #include "platform/draw/print_output.h"
+#include "platform/ui/menus/menu.h"
 #include "print/print_dialogs.h"
 
 namespace {
@@ -161,6 +162,58 @@ TEST_F(PrintDialogsTest, TheDocumentListKeepsItsFilesAndTheirMarks) {
     EXPECT_EQ(DlgMultiPrint_Run(&list), 0);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes.front().find("No printer"), std::string::npos) << boxes.front();
+}
+
+// A right click on the list offers add, remove and whichever of check all
+// and clear all is a button now; what is chosen is done.
+TEST_F(PrintDialogsTest, TheDocumentListsContextMenuDoesWhatTheButtonsDo) {
+    struct Offer {
+        std::vector<std::string> texts;
+        std::vector<bool> greyed;
+    };
+    std::vector<Offer> offers;
+    UINT choice = 0;
+    Ui_SetMenuTrackHook([&](HMENU menu) -> UINT {
+        Offer offer;
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            const auto at = static_cast<UINT>(i);
+            offer.texts.push_back(Ui_MenuItemText(menu, at, MF_BYPOSITION));
+            offer.greyed.push_back((GetMenuState(menu, at, MF_BYPOSITION) & MF_GRAYED) != 0);
+        }
+        offers.push_back(offer);
+        return choice;
+    });
+    MultiPrintRecord list = listOf({});
+    L20_SetDialogHook([&choice](DialogDriver& d) {
+        const auto rightClick = [&d] {
+            SendMessage(d.dialog(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(d.item(1002)), 0);
+        };
+        rightClick();  // empty: only adding is offered usable
+        SendDlgItemMessage(d.dialog(), 1002, kListAddText, 0,
+                           reinterpret_cast<LPARAM>("/docs/a.jwd"));
+        SendDlgItemMessage(d.dialog(), 1002, kListAddText, 0,
+                           reinterpret_cast<LPARAM>("/docs/b.jwd"));
+        EXPECT_TRUE(d.toggleItem(1002, 1));
+        choice = 10003;  // check all, from the menu
+        rightClick();
+        EXPECT_FALSE(d.visible(10003));
+        EXPECT_TRUE(d.toggleItem(1002, 0));
+        choice = 20003;  // remove the checked line (b)
+        rightClick();
+        EXPECT_EQ(d.itemCount(1002), 1);
+        EXPECT_EQ(d.itemText(1002, 0), "/docs/a.jwd");
+        choice = 0;
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    EXPECT_EQ(DlgMultiPrint_Run(&list), 0);
+    Ui_SetMenuTrackHook(nullptr);
+    ASSERT_EQ(offers.size(), 3u);
+    EXPECT_EQ(offers[0].greyed, (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(offers[1].greyed, (std::vector<bool>{false, false, false}));
+    ASSERT_EQ(offers[2].texts.size(), 3u);
+    EXPECT_NE(offers[1].texts[2], offers[2].texts[2]) << "clear all takes check all's place";
+    ASSERT_EQ(list.count, 1);
+    EXPECT_EQ(list.entries[0].skip, 1);
 }
 
 }  // namespace
