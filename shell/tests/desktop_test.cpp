@@ -39,6 +39,9 @@
 #include "platform/ui/menus/menu.h"
 #include "platform/ui/tests/desktop.h"
 #include "shell/context_menus.h"
+#include "shell/doc_window.h"
+#include "shell/frame.h"
+#include "shell/frame_settings.h"
 #include "shell/menus.h"
 #include "shell/tests/frame_fixture.h"
 
@@ -117,6 +120,66 @@ TEST_F(DesktopFrameTest, AMenuUsedByKeysLeavesNoAltBehind) {
         EXPECT_EQ(g_docWinList.count, 1);
         EXPECT_EQ(g_caret->index, caret + 1);
         EXPECT_FALSE(GetKeyState(VK_MENU) & 0x8000);
+    }
+    L20_ImeSetMode(mode);
+}
+
+// Every menu of the bar opens with Alt and its access letter, although the
+// key map takes most Alt+letters; two titles that share a letter take
+// turns. The same letters work after Alt alone.
+TEST_F(DesktopFrameTest, EveryMenuOpensWithAltAndItsLetter) {
+    JW_REQUIRE_DESKTOP();
+    App_InstallCommandHandlers();
+    HWND window = openShown();
+    ASSERT_NE(window, nullptr);
+    const int mode = L20_ImeGetMode();
+    L20_ImeSetMode(kImeModeEnglish);
+    shelltest::MessageBoxRecorder boxes;
+    DocWndRec* rec = DocWnd_Record(window);
+    ASSERT_NE(rec, nullptr);
+    HWND bar = (Toolbar_State(Bar::Menu).state & kBarDocked) ? GetDlgItem(rec->menuBar, 1)
+                                                              : MainWnd_MenuBarControl();
+    ASSERT_NE(bar, nullptr);
+    const auto openTitle = [&](const std::string& title) {
+        return desktop::runUntil([&] { return Ui_MenuBarOpenTitle(bar) == title; }, 5000);
+    };
+    const auto closeMenus = [&] {
+        L20_CloseMenus();
+        return desktop::runUntil([&] { return Ui_MenuBarOpenTitle(bar).empty(); }, 5000);
+    };
+    struct Press {
+        std::vector<std::string> letters;  // each typed with Alt held, the menu open between
+        std::vector<std::string> titles;   // the menu open after each
+    };
+    const std::vector<Press> presses = {
+        {{"f", "f", "f"}, {"&File", "&Format", "&File"}},
+        {{"e", "e", "e"}, {"&Edit", "Vi&ew", "&Edit"}},
+        {{"u"}, {"Inp&ut"}},
+        {{"k"}, {"Insert (&K)"}},
+        {{"q"}, {"Tools (&Q)"}},
+        {{"j"}, {"Window (&J)"}},
+        {{"h"}, {"&Help"}},
+    };
+    for (const Press& press : presses) {
+        SCOPED_TRACE("alt+" + press.letters.front());
+        for (std::size_t i = 0; i < press.letters.size(); ++i) {
+            ASSERT_TRUE(desktop::typeHolding("alt", {press.letters[i]}));
+            EXPECT_TRUE(openTitle(press.titles[i]))
+                << "press " << i << ": " << Ui_MenuBarOpenTitle(bar);
+        }
+        ASSERT_TRUE(closeMenus());
+        // No Alt+letter of the key map ran instead (Alt+N makes a document).
+        EXPECT_EQ(g_docWinList.count, 1);
+    }
+    // After Alt alone or F10 the letter alone.
+    // (Not a letter the open menu's items have: Define &Keys of File.)
+    for (const char* first : {"F10", "Alt_L"}) {
+        SCOPED_TRACE(first);
+        ASSERT_TRUE(desktop::type({first}));
+        EXPECT_TRUE(openTitle("&File")) << Ui_MenuBarOpenTitle(bar);
+        ASSERT_TRUE(desktop::type({"q"}));
+        EXPECT_TRUE(openTitle("Tools (&Q)")) << Ui_MenuBarOpenTitle(bar);
+        ASSERT_TRUE(closeMenus());
     }
     L20_ImeSetMode(mode);
 }

@@ -43,6 +43,7 @@
 #include "platform/resources/res_records.h"
 #include "platform/tests/test_support.h"
 #include "platform/ui/dialogs/dialog_driver.h"
+#include "platform/input/key_codes.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/menus/menu.h"
 #include "platform/ui/message_box.h"
@@ -690,20 +691,38 @@ TEST_F(FrameTest, TheInterfaceLanguageSwitchesTheMenusTexts) {
     EXPECT_NE(Ui_MenuItemText(Menu_FrameMenu(), 0, MF_BYPOSITION), "&File");
 }
 
+// Whether the default key table binds Alt with the letter by itself.
+bool altLetterBound(char32_t letter) {
+    if (letter < 'A' || letter > 'Z') return false;
+    const std::uint32_t code =
+        Key_CodeOf(static_cast<std::uint32_t>(VK_A + (letter - 'A')), 0, kKeyAlt);
+    return std::any_of(std::begin(g_defaultKeyTable), std::end(g_defaultKeyTable),
+                       [code](const KeyBinding& b) { return b.first == code && b.second == 0; });
+}
+
 // Every item of a menu has an access letter that no other item of the same
 // menu has, so that a letter chooses an item at once. The window list and
-// the recent files carry their numbers and paths instead.
-std::vector<std::string> accessLetterFaults(HMENU menu, const std::string& where) {
+// the recent files carry their numbers and paths instead. The menu bar's
+// titles take letters whose Alt+letter the key table leaves free; as there
+// are fewer such letters than menus, View shares Edit's and Format File's
+// (the letter opens them in turn).
+std::vector<std::string> accessLetterFaults(HMENU menu, const std::string& where,
+                                            bool bar = false) {
     std::vector<std::string> faults;
     std::map<char32_t, std::string> taken;
+    int shared = 0;
     auto take = [&](const std::string& text) {
         const char32_t key = Res_AccessKey(text);
         if (key == 0) {
             faults.push_back(where + ": no access letter in \"" + text + "\"");
             return;
         }
+        if (bar && altLetterBound(key))
+            faults.push_back(where + ": the key table binds Alt with the letter of \"" + text +
+                             "\"");
         auto [at, fresh] = taken.emplace(key, text);
-        if (!fresh) faults.push_back(where + ": \"" + at->second + "\" and \"" + text + "\"");
+        if (!fresh && !(bar && (key == 'E' || key == 'F') && ++shared <= 2))
+            faults.push_back(where + ": \"" + at->second + "\" and \"" + text + "\"");
     };
     const int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {
@@ -741,7 +760,7 @@ TEST_F(FrameTest, EveryMenuItemHasAnAccessLetterOfItsOwnInBothLanguages) {
             SendMessage(MainWnd_Frame(), WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
             const std::string where = std::string(language == kUiLangKorean ? "ko" : "en") +
                                       (shortMenu ? " short" : " full");
-            EXPECT_EQ(accessLetterFaults(menu, where), std::vector<std::string>());
+            EXPECT_EQ(accessLetterFaults(menu, where, true), std::vector<std::string>());
         }
     }
     Menu_Load(0);

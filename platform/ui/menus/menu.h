@@ -121,6 +121,8 @@ HMENU L20_MenuBarMenu(HWND bar);
 SIZE L20_MenuBarExtent(HWND bar, int width);
 // Gives the keyboard to the bar: opens the pop-up whose title has the
 // access key (ASCII letters in either case), or the first one for 0.
+// Titles that share a key take turns: while one of them is open, the key
+// (Alt with it, typed in the open pop-up, as well) opens the next.
 // Answers false when the bar has no such pop-up.
 bool L20_MenuBarActivate(HWND bar, char32_t accessKey);
 // True while one of the bar's pop-ups is open.
@@ -133,6 +135,8 @@ void L20_CloseMenus();
 // Opens the bar's pop-ups down the path of positions, as clicks on their
 // titles would; true when they are all open.
 bool Ui_MenuBarOpen(HWND bar, std::initializer_list<int> path);
+// The title of the bar's open pop-up, empty when none is open.
+std::string Ui_MenuBarOpenTitle(HWND bar);
 // Chooses the command in the bar's open pop-ups (or opens the pop-ups that
 // hold it first) as a click would: false when the item is missing or
 // greyed in what the bar shows.

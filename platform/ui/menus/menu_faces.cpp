@@ -3,6 +3,7 @@
 // to the control (or store the chosen id of a tracked pop-up); the
 // control's procedure, run from our loop, tells the command target.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -70,8 +71,89 @@ void showState(QAction* action, const UiMenuItem& item) {
 
 void rebuild(QWidget* face, UiMenu* menu);
 
+// The bar's enabled pop-up titles with the access key (ASCII letters in
+// either case), in order; every one for 0.
+std::vector<QAction*> titlesWithKey(QMenuBar* bar, char32_t accessKey) {
+    const char32_t wanted = (accessKey >= 'a' && accessKey <= 'z') ? accessKey - 32 : accessKey;
+    std::vector<QAction*> out;
+    for (QAction* action : bar->actions()) {
+        if (!action->menu() || !action->isEnabled()) continue;
+        if (wanted != 0 && Res_AccessKey(action->text().toStdString()) != wanted) continue;
+        out.push_back(action);
+    }
+    return out;
+}
+
+// Opens the pop-up whose title has the access key. Titles that share a key
+// take turns: with one of them open, the key opens the next (the first
+// after the last), as desktop menu bars do.
+bool activateByKey(QMenuBar* bar, char32_t accessKey) {
+    const std::vector<QAction*> titles = titlesWithKey(bar, accessKey);
+    if (titles.empty()) return false;
+    QAction* next = titles.front();
+    const auto open = std::find_if(titles.begin(), titles.end(),
+                                   [](QAction* a) { return a->menu()->isVisible(); });
+    if (accessKey != 0 && open != titles.end() && open + 1 != titles.end()) next = *(open + 1);
+    bar->setActiveAction(next);
+    return true;
+}
+
+// An open pop-up of the bar has the keyboard: Alt with a title's access key
+// goes to the bar (the next title of a shared key), not to the pop-up's
+// own items; so does a letter alone that none of its items has, as after
+// Alt alone or F10. Qt closes a pop-up when Alt goes down, which would leave the
+// letter nothing to turn from: the pop-up closes only when Alt comes up
+// with nothing typed under it.
+class BarPopupKeys : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+        auto* menu = qobject_cast<QMenu*>(watched);
+        auto* bar = menu ? qobject_cast<QMenuBar*>(menu->parentWidget()) : nullptr;
+        if (!bar) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Alt) {
+            if (key->isAutoRepeat()) return true;
+            if (event->type() == QEvent::KeyPress) {
+                altAlone_ = true;
+            } else if (altAlone_) {
+                altAlone_ = false;
+                menu->hide();
+            }
+            return true;
+        }
+        if (event->type() != QEvent::KeyPress) return false;
+        altAlone_ = false;
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if ((mods != Qt::AltModifier && mods != Qt::NoModifier) || key->key() < Qt::Key_A ||
+            key->key() > Qt::Key_Z)
+            return false;
+        const auto letter = static_cast<char32_t>(key->key());
+        // A letter alone chooses the pop-up's own item first.
+        if (titlesWithKey(bar, letter).empty() || (mods == Qt::NoModifier && hasItemKey(menu, letter)))
+            return false;
+        activateByKey(bar, letter);
+        return true;
+    }
+
+    static bool hasItemKey(QMenu* menu, char32_t letter) {
+        const QList<QAction*> actions = menu->actions();
+        return std::any_of(actions.begin(), actions.end(), [letter](QAction* a) {
+            return a->isVisible() && !a->isSeparator() &&
+                   Res_AccessKey(a->text().toStdString()) == letter;
+        });
+    }
+
+  private:
+    bool altAlone_ = false;
+};
+
 QMenu* makePopupFace(QWidget* parent, HMENU popup, HWND control) {
     auto* face = new QMenu(parent);
+    if (qobject_cast<QMenuBar*>(parent)) face->installEventFilter(new BarPopupKeys(face));
     face->setProperty(kMenuProperty, QVariant::fromValue<void*>(popup));
     face->setProperty(kControlProperty, QVariant::fromValue<void*>(control));
     QObject::connect(face, &QMenu::aboutToShow, face, [face] {
@@ -384,15 +466,7 @@ SIZE L20_MenuBarExtent(HWND bar, int width) {
 
 bool L20_MenuBarActivate(HWND bar, char32_t accessKey) {
     QMenuBar* face = barFace(bar);
-    if (!face) return false;
-    const char32_t wanted = (accessKey >= 'a' && accessKey <= 'z') ? accessKey - 32 : accessKey;
-    for (QAction* action : face->actions()) {
-        if (!action->menu() || !action->isEnabled()) continue;
-        if (wanted != 0 && Res_AccessKey(action->text().toStdString()) != wanted) continue;
-        face->setActiveAction(action);
-        return true;
-    }
-    return false;
+    return face && activateByKey(face, accessKey);
 }
 
 bool L20_MenuBarIsOpen(HWND bar) {
@@ -445,6 +519,14 @@ UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
 }
 
 // ---- For tests -------------------------------------------------------------------------------
+
+std::string Ui_MenuBarOpenTitle(HWND bar) {
+    QMenuBar* face = barFace(bar);
+    if (!face) return {};
+    for (QAction* action : face->actions())
+        if (action->menu() && action->menu()->isVisible()) return action->text().toStdString();
+    return {};
+}
 
 bool Ui_MenuBarOpen(HWND bar, std::initializer_list<int> path) {
     QMenuBar* face = barFace(bar);
