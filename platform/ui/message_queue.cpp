@@ -218,6 +218,13 @@ void Ui_ForgetWindowMessages(HWND hwnd) {
     std::erase_if(ui.timers, [hwnd](const UiTimer& t) { return t.hwnd == hwnd; });
 }
 
+void Ui_PassQueuedKeys(HWND from, HWND to) {
+    if (!Ui_FindAlive(to)) return;
+    for (MSG& m : Ui_State().queue)
+        if (isKeyMessage(m.message) && m.hwnd && (m.hwnd == from || IsChild(from, m.hwnd)))
+            m.hwnd = to;
+}
+
 // Messages that must come before anything already queued: the characters
 // of a key being translated come before the next key.
 void Ui_QueueNext(const std::vector<MSG>& messages) {

@@ -159,6 +159,10 @@ QSize Ui_ClientSize(const UiWindow& w);
 
 // Messages that a destroyed window leaves behind are dropped; its timers go.
 void Ui_ForgetWindowMessages(HWND hwnd);
+// Keys typed ahead into a window that is going (a dialog closed by a key
+// while more keys followed it) go to the window that takes the keyboard
+// back: queued key messages of `from` and its children are given to `to`.
+void Ui_PassQueuedKeys(HWND from, HWND to);
 
 // Destroys every top-level window (at shutdown).
 void Ui_DestroyAllWindows();

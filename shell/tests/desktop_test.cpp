@@ -330,6 +330,60 @@ TEST_F(DesktopFrameTest, ADialogKeepsTheKeysWhenItsDocumentWindowIsClicked) {
     EXPECT_TRUE(IsWindowEnabled(window));
 }
 
+// Keys typed at once after Escape closes a dialog reach the document the
+// keyboard goes back to, none lost while the focus returns.
+TEST_F(DesktopFrameTest, KeysTypedRightAfterEscapeClosesADialogReachTheDocument) {
+    JW_REQUIRE_DESKTOP();
+    App_InstallCommandHandlers();  // typing, as the program has it
+    HWND window = openShown();
+    ASSERT_NE(window, nullptr);
+    const int mode = L20_ImeGetMode();
+    L20_ImeSetMode(kImeModeEnglish);
+    shelltest::MessageBoxRecorder boxes;
+    // The letters come with the Escape (queued for the dialog before it
+    // ends), or just after the dialog went (while the window manager gives
+    // the document window the keyboard back).
+    for (int round = 0; round < 4; ++round) {
+        const bool withEscape = round % 2 == 0;
+        SCOPED_TRACE("round " + std::to_string(round));
+        HWND dialog = nullptr;
+        desktop::Script script({
+            desktop::waitFor("the dialog shown and active",
+                             [&] {
+                                 dialog = activeDialog();
+                                 return dialog &&
+                                        desktop::activeWindow() == desktop::windowId(dialog);
+                             }),
+            [&] {
+                EXPECT_TRUE(withEscape ? desktop::keys({"Escape", "a", "b", "c"})
+                                       : desktop::keys({"Escape"}));
+                return true;
+            },
+            desktop::waitFor(
+                "the dialog closed by its key", [&] { return !IsWindow(dialog); }, 3000),
+            [&] {
+                if (IsWindow(dialog)) L20_EndDialog(dialog, 0);
+                if (!withEscape) {
+                    EXPECT_TRUE(desktop::keys({"a", "b", "c"}));
+                }
+                return true;
+            },
+        });
+        EXPECT_EQ(L20_DialogBoxParam(L20_CurrentResModule(), 544, MainWnd_Frame(), &endingProc, 0),
+                  IDCANCEL);
+        const auto typed = [] {
+            Paragraph* head = g_docInfo->body;
+            return Code_HStrToUtf8(
+                HStringView(Para_Text(head), static_cast<std::size_t>(head->length - 1)));
+        };
+        std::string expected;
+        for (int r = 0; r <= round; ++r) expected += "abc";
+        EXPECT_TRUE(desktop::runUntil([&] { return typed() == expected; }, 5000))
+            << "typed: \"" << typed() << "\"";
+    }
+    L20_ImeSetMode(mode);
+}
+
 // The document's paragraphs as UTF-8.
 std::vector<std::string> bodyTexts() {
     std::vector<std::string> out;

@@ -8,6 +8,7 @@
 #include "platform/ui/dialogs/dialog_internal.h"
 #include "platform/ui/host_widget.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/ui_internal.h"
 
 namespace {
 
@@ -80,9 +81,11 @@ int runModal(HWND dialog, HWND owner) {
     d = Dlg_State(dialog);
     const int result = (d && d->ended && how == ModalEnd::Done) ? d->result : kFailed;
     if (!d) L20_SetErrorText("A dialog was destroyed before it ended");
-    if (IsWindow(dialog)) DestroyWindow(dialog);
     // The keys go back where they were, as after a message box: without a
-    // window manager nothing else would activate the owner again.
+    // window manager nothing else would activate the owner again. Keys
+    // typed after the one that ended the dialog follow them there.
+    if (IsWindow(previousFocus)) Ui_PassQueuedKeys(dialog, previousFocus);
+    if (IsWindow(dialog)) DestroyWindow(dialog);
     if (IsWindow(previousFocus)) SetFocus(previousFocus);
     return result;
 }
