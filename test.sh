@@ -19,7 +19,7 @@ ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600
 # The fuzz targets after the tests, built together (and only what they
 # need), then each run from its committed seeds with a fixed seed and
 # count, so that every run tries the same inputs.
-"$root/scripts/fuzz.sh" --build native equations rtf markup templates keymaps macros automation
+"$root/scripts/fuzz.sh" --build native equations rtf markup templates keymaps macros automation html worksheets dbase
 "$root/scripts/fuzz.sh" native --runs 12000
 "$root/scripts/fuzz.sh" equations --runs 20000
 "$root/scripts/fuzz.sh" rtf --runs 20000
@@ -28,3 +28,6 @@ ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600
 "$root/scripts/fuzz.sh" keymaps --runs 20000
 "$root/scripts/fuzz.sh" macros --runs 20000
 "$root/scripts/fuzz.sh" automation --runs 20000
+"$root/scripts/fuzz.sh" html --runs 5000
+"$root/scripts/fuzz.sh" worksheets --runs 300000
+"$root/scripts/fuzz.sh" dbase --runs 300000

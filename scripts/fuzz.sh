@@ -10,13 +10,14 @@
 # TARGET is native (the native loader), equations (equation scripts), rtf
 # (the RTF reader), markup (the SGML parser and the markup reader), templates
 # (drawing template files), keymaps (key-map files), macros (the all-slots
-# and single-macro files of keyboard macros) or automation (command
-# texts of the automation interface). Findings land in
+# and single-macro files of keyboard macros), automation (command texts of
+# the automation interface), html (web pages read into a document),
+# worksheets (Lotus worksheets) or dbase (dBASE tables). Findings land in
 # build/fuzz/TARGET-findings/; keep each one
 # as a named file beside the target's seeds (its regressions folder).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-usage="usage: fuzz.sh native|equations|rtf|markup|templates|keymaps|macros|automation [seconds | --runs N] | --build TARGET..."
+usage="usage: fuzz.sh native|equations|rtf|markup|templates|keymaps|macros|automation|html|worksheets|dbase [seconds | --runs N] | --build TARGET..."
 build="$root/build/fuzz"
 
 # The binary, seeds and options of a target.
@@ -49,6 +50,18 @@ describe() {
     markup)
         binary=files/jw_markup_read_fuzzer
         seeds=("$root/files/markup/tests/fixtures" "$root/files/markup/tests/regressions") ;;
+    html)
+        binary=files/jw_html_import_fuzzer
+        seeds=("$root/files/html/tests/pages")
+        # Each page reaches much of the program; the entropic schedule's
+        # bookkeeping would cost five times the run.
+        extra=(-entropic=0) ;;
+    worksheets)
+        binary=files/jw_worksheet_fuzzer
+        seeds=("$root/files/worksheet/tests/sheets") ;;
+    dbase)
+        binary=files/jw_dbf_fuzzer
+        seeds=("$root/files/worksheet/tests/tables") ;;
     *)
         echo "fuzz.sh: unknown target '$1'" >&2
         exit 2 ;;

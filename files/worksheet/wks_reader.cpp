@@ -69,8 +69,11 @@ std::string withCommas(const std::string& s) {
 // Day numbers count from 1900-01-01 as 1, with the 29th of February 1900
 // that the sheet programs count (day 60).
 std::string dateText(double serial, int subtype) {
+    // Out of the calendar (NaN and huge values included) before the
+    // conversion, which is undefined past a long's range.
+    if (!(serial >= 1 && serial < 2958466))
+        return std::fabs(serial) >= kFixedLimit ? format('g', serial, 15) : format('f', serial, 0);
     const long day = static_cast<long>(std::floor(serial));
-    if (day < 1 || day > 2958465) return format('f', serial, 0);
     int y = 1900, m = 2, d = 29;
     if (day != 60) {
         // Days from 1970-01-01, then the civil calendar.

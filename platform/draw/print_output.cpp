@@ -153,6 +153,19 @@ bool saveImage(const QImage& image, const std::string& path, int bitsPerPixel) {
     return out.save(qs(path), format);
 }
 
+// The paper a queue job asks for: the sheet's size as a PWG media name (a
+// standard size when one is near, else a custom one), short side first, as
+// media names go; without it the queue prints on its own default paper.
+std::string mediaOf(const PrintJob& job) {
+    const auto hundredthsMm = [](std::int32_t units) {
+        return static_cast<int>(std::int64_t{units} * 2540 / kUnitsPerInch);
+    };
+    const int w = hundredthsMm(std::min(job.sheetWidth, job.sheetHeight));
+    const int h = hundredthsMm(std::max(job.sheetWidth, job.sheetHeight));
+    const pwg_media_t* media = pwgMediaForSize(w, h);
+    return media && media->pwg ? media->pwg : std::string();
+}
+
 void fail(std::uint32_t code, const std::string& detail) {
     L20_SetErrorStr(code, detail);
 }
@@ -355,6 +368,8 @@ int L20_PrintFinishDoc(HDC dc) {
     cups_option_t* options = nullptr;
     int count = 0;
     count = cupsAddOption("copies", std::to_string(job->copies).c_str(), count, &options);
+    if (const std::string media = mediaOf(*job); !media.empty())
+        count = cupsAddOption("media", media.c_str(), count, &options);
     if (job->copies > 1)
         count = cupsAddOption("multiple-document-handling",
                               job->collate ? "separate-documents-collated-copies"

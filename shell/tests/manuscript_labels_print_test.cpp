@@ -169,8 +169,9 @@ TEST_F(ManuscriptLabelsPrintTest, AnEssayPrintsOnManuscriptPaperOneCharacterACel
     EXPECT_GT(syllables, 40);
     EXPECT_TRUE(titleSeen);
 
-    // On the print server's queue that writes PDF files: one sheet (the
-    // queue puts it on its own paper: the job names no paper size).
+    // On the print server's queue that writes PDF files: one sheet, on
+    // the B5 paper the job asks for (the queue's own paper is A4; its
+    // driver turns the lying sheet upright and rounds B5 to whole points).
     const fs::path folder = test::testPrinterFolder();
     if (folder.empty()) GTEST_SKIP() << "no print server here (start it as root)";
     const std::string title = "manuscript-test-" + std::to_string(::getpid());
@@ -187,6 +188,7 @@ TEST_F(ManuscriptLabelsPrintTest, AnEssayPrintsOnManuscriptPaperOneCharacterACel
     ASSERT_FALSE(queued.empty());
     const std::string info = run("pdfinfo '" + queued.string() + "'");
     EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
+    EXPECT_NE(info.find("518 x 727"), std::string::npos) << info;
     fs::remove(queued);
 }
 

@@ -203,6 +203,9 @@ TEST_F(WorksheetTest, NumbersShowAsTheirFormatsSay) {
         {59, 0x72, false, "1900-02-28", kWksDecimal},
         {36526, 0x73, false, "01-01", kWksDecimal},
         {36526, 0x74, false, "2000-01", kWksDecimal},
+        // Out of the calendar: the number itself, huge ones bounded.
+        {-5, 0x72, false, "-5", kWksDecimal},
+        {-1.5e183, 0x72, false, "-1.5e+183", kWksDecimal},
         // Far beyond any fixed field: the exponent form, not 300 digits.
         {1e300, 0x02, false, "1e+300", kWksRight},
         {-1e300, 0x71, false, "-1e+300", kWksDecimal},
