@@ -8,6 +8,7 @@
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "dialogs/dialog_conventions.h"
+#include "dialogs/picture_file_dialog.h"
 #include "layout/text/paint_colors.h"
 #include "model/document.h"
 #include "platform/charcode/convert.h"
@@ -41,6 +42,7 @@ constexpr const char* kSection = "Label Paper List";
 constexpr const char* kLogoSection = "Label Logo File Name";
 constexpr int kLogoFile = 301, kLogoBrowse = 302, kFirstPosition = 303, kLogoMargins = 312;
 constexpr int kSameSize = 321, kPercent = 322;
+constexpr std::size_t kLogoPathBytes = 260;  // what the picture chooser fills
 constexpr std::int32_t kPositions[9] = {17, 33, 65, 18, 34, 66, 20, 36, 68};
 constexpr int kRecentLogos = 7;
 
@@ -460,8 +462,19 @@ LRESULT command(HWND d, int id, WORD code, LPARAM l) {
     }
 }
 
+// The alignment, fill and position buttons.
+constexpr DlgTooltip kEasyTips[] = {
+    {kLeftAlign, RES_TEXT(9674)},     {kLeftAlign + 1, RES_TEXT(9675)},
+    {kRightAlign, RES_TEXT(9676)},    {kFillAll, RES_TEXT(9957)},
+    {kFillSelected, RES_TEXT(9958)},  {kClearSelected, RES_TEXT(9959)},
+    {kTopPos, RES_TEXT(9671)},        {kTopPos + 1, RES_TEXT(9672)},
+    {kBottomPos, RES_TEXT(9673)},
+};
+
 LRESULT dialogProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     switch (m) {
+        case kDlgTooltipRequest:
+            return Dlg_AnswerTooltip(d, w, kEasyTips);
         case WM_INITDIALOG:
             g_dlg->itemPreview = Label_CreatePreview(d, kItemPreview, "LabelDisplayFrameClass", itemPreviewProc);
             g_dlg->sheetPreview =
@@ -521,7 +534,27 @@ std::int32_t fittingPercent(const LabelLogo& logo, const LabelPaper* paper) {
         std::min(w * 100 / logo.pictureWidth, h * 100 / logo.pictureHeight), 1));
 }
 
+// The nine position buttons, top left to bottom right.
+constexpr DlgTooltip kLogoTips[] = {
+    {kFirstPosition, RES_TEXT(6427)},     {kFirstPosition + 1, RES_TEXT(6428)},
+    {kFirstPosition + 2, RES_TEXT(6429)}, {kFirstPosition + 3, RES_TEXT(6430)},
+    {kFirstPosition + 4, RES_TEXT(6431)}, {kFirstPosition + 5, RES_TEXT(6432)},
+    {kFirstPosition + 6, RES_TEXT(6433)}, {kFirstPosition + 7, RES_TEXT(6434)},
+    {kFirstPosition + 8, RES_TEXT(6435)},
+};
+
+// Browsing sets the file field to the picture chosen; OK takes it as a
+// typed name is taken.
+void browseLogo(HWND d) {
+    char path[kLogoPathBytes] = {};
+    const std::string current = Dlg_ItemText(d, kLogoFile);
+    current.copy(path, sizeof path - 1);
+    std::int32_t kind = 0;
+    if (DlgUtil_AskPictureFile(d, path, nullptr, &kind, 1)) SetDlgItemText(d, kLogoFile, path);
+}
+
 LRESULT logoProc(HWND d, UINT m, WPARAM w, LPARAM) {
+    if (m == kDlgTooltipRequest) return Dlg_AnswerTooltip(d, w, kLogoTips);
     LabelLogo& g = g_logo->work;
     if (m == WM_INITDIALOG) {
         for (const std::string& f : recentLogos()) dlg::addItem(d, kLogoFile, f);
@@ -568,7 +601,10 @@ LRESULT logoProc(HWND d, UINT m, WPARAM w, LPARAM) {
         L20_EndDialog(d, 0);
         return 1;
     }
-    if (id == kLogoBrowse) return 1;
+    if (id == kLogoBrowse) {
+        browseLogo(d);
+        return 1;
+    }
     return Dlg_EndOrHelp(d, id, "LABEL_LOGO_HELP", 1);
 }
 

@@ -262,7 +262,11 @@ void finishSelect(HWND d) {
     L20_EndDialog(d, 0);
 }
 
+constexpr DlgTooltip kSelectTips[] = {
+    {kNew, RES_TEXT(9693)}, {kEdit, RES_TEXT(9694)}, {kDelete, RES_TEXT(9695)}};
+
 LRESULT selectProc(HWND d, UINT m, WPARAM w, LPARAM) {
+    if (m == kDlgTooltipRequest) return Dlg_AnswerTooltip(d, w, kSelectTips);
     if (m == WM_INITDIALOG) {
         if (!startPreview(d, "LabelDisplayFrameClassOfLabel", &g_select->preview)) return 0;
         initSelect(d);

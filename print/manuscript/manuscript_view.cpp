@@ -7,17 +7,22 @@
 #include <vector>
 
 #include "commands/dispatcher.h"
+#include "commands/shortcut_keys.h"
 #include "dialogs/dialog_conventions.h"
+#include "layout/edit/block.h"
 #include "layout/edit/caret.h"
+#include "layout/edit/typing.h"
 #include "model/document.h"
 #include "model/marks/click_here.h"
 #include "model/subtext.h"
 #include "platform/draw/draw_context.h"
 #include "platform/draw/print_output.h"
+#include "platform/instance/atom_table.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/dialogs/dialog_messages.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/menus/menu.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
 #include "print/manuscript/manuscript_layout.h"
@@ -38,14 +43,43 @@ constexpr int kActPrinterSetup = 251;
 constexpr int kZoomStep = 50, kZoomMin = 100, kZoomMax = 350;
 constexpr const char* kPageClass = "WgjDisplayWindowClass";
 constexpr const char* kHelpKey = "DEVAD_VIEW_HELP";
+constexpr int kPageMenu = RES_MENU(419);
+constexpr UINT kMenuZoomFirst = 4001, kMenuZoomLast = 4006;
+
+// The buttons whose tool tips are fixed texts, and the action whose key
+// each tip shows.
+struct FixedTip {
+    int id;
+    int text;
+    int keyAction;
+};
+constexpr FixedTip kFixedTips[] = {
+    {kPrint, RES_TEXT(5510), 93},        {kPrinterSetup, RES_TEXT(5511), 251},
+    {kZoomIn, RES_TEXT(5515), 499},      {kZoomOut, RES_TEXT(5516), 500},
+    {kFirstSheet, RES_TEXT(5518), 490},  {kLastSheet, RES_TEXT(5519), 492},
+    {kShowText, RES_TEXT(5520), 498},    {kClose, RES_TEXT(5522), 496},
+    {kHelp, RES_TEXT(5524), 211},
+};
+
+// The page menu's commands: the dialog command each sends and the action
+// whose key it shows.
+struct MenuCommand {
+    UINT id;
+    int command;
+    int keyAction;
+};
+constexpr MenuCommand kMenuCommands[] = {
+    {4031, kShowText, 498}, {4032, kClose, 496}, {10060, kPrint, 93}, {10080, kPrinterSetup, 251},
+};
 
 struct ViewState {
     HWND dialog = nullptr;
     HWND page = nullptr;
     std::int32_t scrollY = 0;  // units, above a zoom of 100
     std::int32_t scrollX = 0;
+    std::int32_t modeBefore = 0;  // the editing mode, back when the view closes
 };
-ViewState g_view;
+ViewState g_sheetView;
 std::string g_lastPath;  // the document the view showed last
 
 std::string resText(int id) {
@@ -120,8 +154,8 @@ void paintPage(HWND hwnd) {
         const std::int32_t viewH = L20_DcPixToLogH(dc, client.bottom);
         const std::int32_t inset = L20_DcPixToLogW(dc, 5);
         // Centred where the paper is smaller than the view, else 5 pixels in.
-        const std::int32_t x = paperW < viewW ? (viewW - paperW) / 2 : inset - g_view.scrollX;
-        const std::int32_t y = paperH < viewH ? (viewH - paperH) / 2 : inset - g_view.scrollY;
+        const std::int32_t x = paperW < viewW ? (viewW - paperW) / 2 : inset - g_sheetView.scrollX;
+        const std::int32_t y = paperH < viewH ? (viewH - paperH) / 2 : inset - g_sheetView.scrollY;
         L20_DcFillRect(dc, {x + 100, y + paperH, paperW, 100}, 0x000000);
         L20_DcFillRect(dc, {x + paperW, y + 100, 100, paperH}, 0x000000);
         L20_DcSetPen(dc, DcPenStyle::Solid, 0, 0x000000);
@@ -135,7 +169,7 @@ void paintPage(HWND hwnd) {
 }
 
 void redrawPage() {
-    if (g_view.page) InvalidateRect(g_view.page, nullptr, FALSE);
+    if (g_sheetView.page) InvalidateRect(g_sheetView.page, nullptr, FALSE);
 }
 
 void setZoom(int zoom) {
@@ -143,7 +177,7 @@ void setZoom(int zoom) {
     const int clamped = std::clamp(zoom, kZoomMin, kZoomMax);
     if (clamped == o.zoom) return;
     o.zoom = clamped;
-    if (o.zoom == kZoomMin) g_view.scrollX = g_view.scrollY = 0;
+    if (o.zoom == kZoomMin) g_sheetView.scrollX = g_sheetView.scrollY = 0;
 }
 
 void refresh(HWND d);
@@ -151,7 +185,7 @@ void refresh(HWND d);
 void showSheet(HWND d, std::int32_t sheet) {
     if (sheet < 0 || sheet > Wgj_LastSheetIndex()) return;
     Wgj_SetCurrentSheet(sheet);
-    g_view.scrollY = 0;
+    g_sheetView.scrollY = 0;
     refresh(d);
 }
 
@@ -164,7 +198,7 @@ void scrollBy(HWND d, std::int32_t units) {
     }
     std::int32_t paperW = 0, paperH = 0;
     Wgj_PaperExtent(&paperW, &paperH);
-    g_view.scrollY = std::clamp(g_view.scrollY + units, 0, paperH);
+    g_sheetView.scrollY = std::clamp(g_sheetView.scrollY + units, 0, paperH);
     refresh(d);
 }
 
@@ -172,8 +206,47 @@ void scrollAcross(HWND d, std::int32_t units) {
     if (Wgj_ViewOptions().zoom == kZoomMin) return;
     std::int32_t paperW = 0, paperH = 0;
     Wgj_PaperExtent(&paperW, &paperH);
-    g_view.scrollX = std::clamp(g_view.scrollX + units, 0, paperW);
+    g_sheetView.scrollX = std::clamp(g_sheetView.scrollX + units, 0, paperW);
     refresh(d);
+}
+
+void showKeys(HMENU menu) {
+    for (const MenuCommand& c : kMenuCommands) {
+        std::string key;
+        if (!Key_ActionKeyText(c.keyAction, &key) || key.empty()) continue;
+        const std::string text = Ui_MenuItemText(menu, c.id, MF_BYCOMMAND);
+        if (text.empty()) continue;
+        ModifyMenu(menu, c.id, MF_BYCOMMAND | MF_STRING, c.id,
+                   (text.substr(0, text.find('\t')) + '\t' + key).c_str());
+    }
+}
+
+// The page window's menu: the zoom steps, with the one in force checked,
+// and the commands of the dialog it stands for.
+void pageMenu(HWND hwnd, POINT p) {
+    HMENU menu = L20_LoadMenu(L20_CurrentResModule(), kPageMenu);
+    HMENU popup = menu ? GetSubMenu(menu, 0) : nullptr;
+    if (!popup) {
+        if (menu) DestroyMenu(menu);
+        return;
+    }
+    if (HMENU zoom = GetSubMenu(popup, 0))
+        CheckMenuItem(zoom, static_cast<UINT>((Wgj_ViewOptions().zoom - kZoomMin) / kZoomStep),
+                      MF_BYPOSITION | MF_CHECKED);
+    showKeys(popup);
+    POINT screen = p;
+    ClientToScreen(hwnd, &screen);
+    const UINT chosen =
+        TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, hwnd, nullptr);
+    DestroyMenu(menu);
+    HWND d = GetParent(hwnd);
+    if (chosen >= kMenuZoomFirst && chosen <= kMenuZoomLast) {
+        setZoom(kZoomMin + kZoomStep * static_cast<int>(chosen - kMenuZoomFirst));
+        refresh(d);
+        return;
+    }
+    for (const MenuCommand& c : kMenuCommands)
+        if (c.id == chosen) SendMessage(d, WM_COMMAND, static_cast<WPARAM>(c.command), 0);
 }
 
 LRESULT pageProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
@@ -185,6 +258,16 @@ LRESULT pageProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
             return 1;
         case WM_LBUTTONDOWN:
             SetFocus(hwnd);
+            return 0;
+        case WM_RBUTTONDOWN:
+            SetFocus(hwnd);
+            pageMenu(hwnd, {GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+            return 0;
+        case WM_GETDLGCODE:
+            // Every key is the view's, Tab and Escape included.
+            return DLGC_WANTALLKEYS;
+        case WM_CHAR:
+        case WM_SYSCHAR:
             return 0;
         case WM_MOUSEWHEEL: {
             const int delta = static_cast<std::int16_t>(HIWORD(static_cast<std::uint64_t>(w)));
@@ -231,8 +314,13 @@ LRESULT pageProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
                 default:
                     break;
             }
-            break;
+            [[fallthrough]];
         }
+        case WM_SYSKEYDOWN:
+            // Other keys are the editor's, so that shortcut keys reach
+            // their actions.
+            if (Edit_TranslateKey(static_cast<std::uint32_t>(w), l)) return 0;
+            break;
         default:
             break;
     }
@@ -291,8 +379,8 @@ void layoutChildren(HWND d) {
     if (HWND status = GetDlgItem(d, kStatus))
         MoveWindow(status, 4, client.bottom - statusHeight + 4, client.right - 8, statusHeight - 6,
                    TRUE);
-    if (g_view.page)
-        MoveWindow(g_view.page, 2, top + 2, client.right - 4, client.bottom - top - statusHeight - 4,
+    if (g_sheetView.page)
+        MoveWindow(g_sheetView.page, 2, top + 2, client.right - 4, client.bottom - top - statusHeight - 4,
                    TRUE);
 }
 
@@ -301,14 +389,15 @@ bool makePageWindow(HWND d) {
     wc.lpfnWndProc = pageProc;
     wc.lpszClassName = kPageClass;
     RegisterClass(&wc);
-    g_view.page = CreateWindow(kPageClass, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 10, 10, d,
+    g_sheetView.page = CreateWindow(kPageClass, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 10, 10, d,
                                ChildIdMenu(kPageWindowId), nullptr, nullptr);
-    return g_view.page != nullptr;
+    return g_sheetView.page != nullptr;
 }
 
 bool init(HWND d) {
-    g_view = ViewState{};
-    g_view.dialog = d;
+    g_sheetView = ViewState{};
+    g_sheetView.dialog = d;
+    g_sheetView.modeBefore = g_edit->mode;
     const std::string path = g_docInfo->path;
     if (path != g_lastPath) {
         g_lastPath = path;
@@ -321,12 +410,17 @@ bool init(HWND d) {
     placeDialog(d);
     layoutChildren(d);
     refresh(d);
-    SetFocus(g_view.page);
+    // The preview's mode: the keys of the page window are the preview's.
+    Block_SetMarkMode(3);
+    SetFocus(g_sheetView.page);
+    L20_SetActiveModeless(d);
     return true;
 }
 
 void finish(HWND d, int result) {
     Wgj_FreeAll();
+    Block_SetMarkMode(g_sheetView.modeBefore);
+    L20_ClearActiveModeless(d);
     L20_EndDialog(d, result);
 }
 
@@ -406,7 +500,7 @@ LRESULT command(HWND d, int id) {
                         finish(d, 0);
                         return 1;
                     }
-                    g_view.scrollX = g_view.scrollY = 0;
+                    g_sheetView.scrollX = g_sheetView.scrollY = 0;
                 }
                 refresh(d);
                 return 1;
@@ -416,7 +510,7 @@ LRESULT command(HWND d, int id) {
 }
 
 // The text number of a tool tip that follows the view's state.
-int tooltipText(int id) {
+int stateTooltipText(int id) {
     const WgjViewOptions& o = Wgj_ViewOptions();
     const int format = Wgj_FormatIndex();
     switch (id) {
@@ -441,6 +535,19 @@ int tooltipText(int id) {
     }
 }
 
+// A button's tool tip: its text, and the key of its action after a tab.
+std::string tooltipOf(int id) {
+    for (const FixedTip& t : kFixedTips) {
+        if (t.id != id) continue;
+        std::string text = resText(t.text);
+        std::string key;
+        if (Key_ActionKeyText(t.keyAction, &key) && !key.empty()) text += "\t" + key;
+        return text;
+    }
+    const int text = stateTooltipText(id);
+    return text ? resText(text) : std::string();
+}
+
 LRESULT viewProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     switch (m) {
         case WM_INITDIALOG:
@@ -454,13 +561,13 @@ LRESULT viewProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         case kDlgContextHelpKey:
             return Dlg_AnswerContextHelp(w, l, "JWDW_CHELP_WGJVIEW");
         case kDlgTooltipRequest: {
-            const int text = tooltipText(static_cast<int>(w));
-            if (!text) return 0;
-            const DlgTooltip row{static_cast<int>(w), text};
-            return Dlg_AnswerTooltip(d, w, std::span(&row, 1));
+            // Only while the view is the active window.
+            if (GetActiveWindow() != d) return 0;
+            const std::string text = tooltipOf(static_cast<int>(w));
+            return text.empty() ? 0 : static_cast<LRESULT>(L20_GlobalAddAtom(text));
         }
         case WM_DESTROY:
-            g_view = ViewState{};
+            g_sheetView = ViewState{};
             return 0;
         default:
             return 0;
@@ -496,6 +603,12 @@ int Wgj_ShowSheetText(std::int32_t sheet) {
     else
         Caret_DoSetPos(g_docInfo->body, 0);
     return 1;
+}
+
+bool Wgj_ViewCommand(int command) {
+    if (!g_sheetView.dialog || !IsWindow(g_sheetView.dialog)) return false;
+    SendMessage(g_sheetView.dialog, WM_COMMAND, static_cast<WPARAM>(command), 0);
+    return true;
 }
 
 int Wgj_ViewRun() {

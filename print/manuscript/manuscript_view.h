@@ -12,6 +12,9 @@ inline constexpr int kWgjViewPrint = 601;
 
 // Runs the view on the current document; 0 closed, kWgjViewPrint print.
 int Wgj_ViewRun();
+// Sends a command of the view's (its button ids) to the open view, as the
+// page keys of the preview mode do; false when no view is open.
+bool Wgj_ViewCommand(int command);
 // Makes the sheet current and puts the caret at the start of its first
 // row (the start of the body when it has none). 1 when the sheet exists.
 int Wgj_ShowSheetText(std::int32_t sheet);

@@ -1,10 +1,12 @@
 // The preview's key actions: in preview mode the editor's key table maps
-// its keys to these, and each hands its command to the open preview.
+// its keys to these, and each hands its command to the open preview, or
+// to the manuscript view, which shares the preview's command numbers.
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "model/action_phase.h"
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/window.h"
+#include "print/manuscript/manuscript_view.h"
 #include "print/preview/preview.h"
 #include "print/preview/preview_internal.h"
 
@@ -16,7 +18,10 @@ bool performing() {
 
 template <int kCommand>
 void sendCommand() {
-    if (performing()) Preview_Command(kCommand);
+    if (performing())
+        Preview_Command(kCommand);
+    else if (Cmd_GetFlags() & kPhasePerform)
+        Wgj_ViewCommand(kCommand);
     Cmd_SetResult(1);
 }
 

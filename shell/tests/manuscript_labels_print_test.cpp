@@ -27,7 +27,14 @@
 #include "platform/charcode/convert.h"
 #include "print/labels/label_paper.h"
 #include "print/labels/label_print.h"
+#include "commands/shortcut_keys.h"
+#include "platform/resources/res_module.h"
+#include "platform/ui/dialogs/dialog_driver.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/menus/menu.h"
 #include "print/manuscript/manuscript_layout.h"
+#include "print/manuscript/manuscript_view.h"
+#include "print/manuscript/sheet_drawing.h"
 #include "print/manuscript/title_block.h"
 #include "print/print_job.h"
 #include "print/print_jobs.h"
@@ -35,6 +42,7 @@
 #include "shell/file_types.h"
 #include "shell/tests/command_output.h"
 #include "shell/tests/program_frame_fixture.h"
+#include "shell/tests/window_driver.h"
 
 namespace {
 
@@ -245,6 +253,71 @@ TEST_F(ManuscriptLabelsPrintTest, AnAddressFillsEveryLabelOfA3By8Sheet) {
     EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
     EXPECT_NE(info.find("595 x 842"), std::string::npos) << info;
     fs::remove(queued);
+}
+
+// The view's buttons tell what they do and the key that does it; the page
+// window's menu zooms and closes; keys of the preview mode reach the view.
+TEST_F(ManuscriptLabelsPrintTest, TheViewsTipsMenuAndKeys) {
+    writeParagraphs({"봄날의 산책", "아침 일찍 집을 나서면 공기가 맑다."});
+    const auto text = [](int id) { return L20_LoadResString(L20_CurrentResModule(), id); };
+    const auto withKey = [&](int textId, int action) {
+        std::string key;
+        return Key_ActionKeyText(action, &key) && !key.empty() ? text(textId) + "\t" + key
+                                                               : text(textId);
+    };
+    Wgj_ViewOptions().zoom = 100;
+    std::vector<std::vector<UINT>> menus;
+    std::string printItem;
+    Ui_SetMenuTrackHook([&](HMENU popup) -> UINT {
+        std::vector<UINT> ids;
+        for (int k = 0; k < GetMenuItemCount(popup); ++k) ids.push_back(GetMenuItemID(popup, k));
+        menus.push_back(ids);
+        printItem = Ui_MenuItemText(popup, 10060, MF_BYCOMMAND);
+        // The zoom in force is checked in the zoom steps.
+        HMENU zoom = GetSubMenu(popup, 0);
+        const UINT step = static_cast<UINT>((Wgj_ViewOptions().zoom - 100) / 50);
+        EXPECT_TRUE(zoom && (GetMenuState(zoom, step, MF_BYPOSITION) & MF_CHECKED) != 0);
+        return menus.size() == 1 ? 4003 : 4032;  // 200 %, then close
+    });
+    int zoomAfterMenu = 0, zoomAfterKey = 0;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        // No tips for a window in the background: the user is on the view.
+        EXPECT_EQ(d.tooltip(151), "");
+        SetActiveWindow(d.dialog());
+        for (int k = 0; k < 200 && GetActiveWindow() != d.dialog(); ++k) shelltest::pumpMessages();
+        ASSERT_EQ(GetActiveWindow(), d.dialog());
+        const struct {
+            int control, text, action;
+        } tips[] = {{151, 5510, 93},  {152, 5511, 251}, {156, 5515, 499}, {157, 5516, 500},
+                    {159, 5518, 490}, {160, 5519, 492}, {161, 5520, 498}, {163, 5522, 496},
+                    {302, 5524, 211}};
+        for (const auto& t : tips) EXPECT_EQ(d.tooltip(t.control), withKey(t.text, t.action)) << t.control;
+        EXPECT_FALSE(d.tooltip(185).empty());  // the label position's, by its state
+        EXPECT_EQ(d.tooltip(171), "");         // the status line has none
+        HWND page = d.item(173);
+        ASSERT_NE(page, nullptr);
+        SendMessage(page, WM_RBUTTONDOWN, 0, MAKELPARAM(20, 20));
+        zoomAfterMenu = Wgj_ViewOptions().zoom;
+        // The keypad's minus is the preview's zoom-out key.
+        SendMessage(page, WM_KEYDOWN, VK_SUBTRACT, 0);
+        zoomAfterKey = Wgj_ViewOptions().zoom;
+        SendMessage(page, WM_RBUTTONDOWN, 0, MAKELPARAM(20, 20));
+    });
+    EXPECT_EQ(Wgj_ViewRun(), 0);
+    L20_SetDialogHook({});
+    Ui_SetMenuTrackHook({});
+    ASSERT_EQ(menus.size(), 2u);
+    for (const UINT id : {4031u, 4032u, 10060u, 10080u})
+        EXPECT_NE(std::find(menus[0].begin(), menus[0].end(), id), menus[0].end()) << id;
+    std::string printKey;
+    if (Key_ActionKeyText(93, &printKey) && !printKey.empty()) {
+        EXPECT_NE(printItem.find("\t" + printKey), std::string::npos) << printItem;
+    }
+    EXPECT_EQ(zoomAfterMenu, 200);
+    EXPECT_EQ(zoomAfterKey, 150);
+    // Closing gave the editing mode back.
+    EXPECT_NE(g_edit->mode, 3);
+    Wgj_ViewOptions().zoom = 100;
 }
 
 TEST_F(ManuscriptLabelsPrintTest, TheTitleBlockOpensTheDocumentAligned) {
