@@ -464,11 +464,11 @@ LRESULT command(HWND d, int id, WORD code, LPARAM l) {
 
 // The alignment, fill and position buttons.
 constexpr DlgTooltip kEasyTips[] = {
-    {kLeftAlign, RES_TEXT(9674)},     {kLeftAlign + 1, RES_TEXT(9675)},
-    {kRightAlign, RES_TEXT(9676)},    {kFillAll, RES_TEXT(9957)},
+    {kLeftAlign, RES_TEXT(6468)},     {kLeftAlign + 1, RES_TEXT(6469)},
+    {kRightAlign, RES_TEXT(6470)},    {kFillAll, RES_TEXT(9957)},
     {kFillSelected, RES_TEXT(9958)},  {kClearSelected, RES_TEXT(9959)},
-    {kTopPos, RES_TEXT(9671)},        {kTopPos + 1, RES_TEXT(9672)},
-    {kBottomPos, RES_TEXT(9673)},
+    {kTopPos, RES_TEXT(6471)},        {kTopPos + 1, RES_TEXT(6472)},
+    {kBottomPos, RES_TEXT(6473)},
 };
 
 LRESULT dialogProc(HWND d, UINT m, WPARAM w, LPARAM l) {

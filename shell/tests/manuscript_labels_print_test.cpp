@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
@@ -25,6 +26,8 @@
 #include "model/page_setup.h"
 #include "model/text_edit.h"
 #include "platform/charcode/convert.h"
+#include "dialogs/file_dialog_library.h"
+#include "print/labels/easy_labels.h"
 #include "print/labels/label_paper.h"
 #include "print/labels/label_print.h"
 #include "commands/shortcut_keys.h"
@@ -318,6 +321,56 @@ TEST_F(ManuscriptLabelsPrintTest, TheViewsTipsMenuAndKeys) {
     // Closing gave the editing mode back.
     EXPECT_NE(g_edit->mode, 3);
     Wgj_ViewOptions().zoom = 100;
+}
+
+// The easy labels' buttons and the logo's places tell what they are; the
+// logo's Browse button fills the file field with the picture chosen.
+TEST_F(ManuscriptLabelsPrintTest, LabelDialogsTipsAndTheLogosBrowseButton) {
+    const auto text = [](int id) { return L20_LoadResString(L20_CurrentResModule(), id); };
+    const auto activate = [](DialogDriver& d) {
+        SetActiveWindow(d.dialog());
+        for (int k = 0; k < 200 && GetActiveWindow() != d.dialog(); ++k) shelltest::pumpMessages();
+        return GetActiveWindow() == d.dialog();
+    };
+    int easySeen = 0;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        ++easySeen;
+        ASSERT_TRUE(activate(d));
+        const std::pair<int, int> tips[] = {{1005, 6468}, {1006, 6469}, {1007, 6470}, {1010, 9957},
+                                            {1011, 9958}, {1012, 9959}, {1013, 6471}, {1015, 6473}};
+        for (const auto& [control, id] : tips) EXPECT_EQ(d.tooltip(control), text(id)) << control;
+        EXPECT_EQ(d.tooltip(1001), "");  // the text field has none
+        d.click(IDCANCEL);
+    });
+    EasyLabelState state;
+    EXPECT_EQ(Label_EasyDialog(&state), 1);
+    EXPECT_EQ(easySeen, 1);
+
+    const std::string picture = (dir_ / "logo.png").string();
+    std::ofstream(picture) << "png";  // the chooser takes files that are there
+    std::string fieldAfterBrowse;
+    bool chooserSeen = false;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        if (d.templateId() != 685) {  // the picture chooser
+            chooserSeen = true;
+            EXPECT_TRUE(d.type(kFdFileName, picture));
+            d.click(IDOK);
+            return;
+        }
+        ASSERT_TRUE(activate(d));
+        EXPECT_EQ(d.tooltip(303), text(6427));
+        EXPECT_EQ(d.tooltip(307), text(6431));
+        EXPECT_EQ(d.tooltip(311), text(6435));
+        EXPECT_TRUE(d.click(302));
+        fieldAfterBrowse = d.text(301);
+        d.click(IDCANCEL);
+    });
+    LabelLogo logo;
+    EXPECT_EQ(Label_LogoDialog(&logo, nullptr), 1);
+    L20_SetDialogHook({});
+    EXPECT_TRUE(chooserSeen);
+    EXPECT_EQ(fieldAfterBrowse, picture);
+    EXPECT_TRUE(logo.file.empty());  // cancelled: the logo is as it was
 }
 
 TEST_F(ManuscriptLabelsPrintTest, TheTitleBlockOpensTheDocumentAligned) {
