@@ -8,6 +8,8 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QUrl>
+#include <QWindow>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 
@@ -29,6 +31,30 @@ LPARAM packSize(QSize s) {
 LPARAM packPos(QPoint p) {
     return MAKELPARAM(static_cast<WORD>(static_cast<std::int16_t>(p.x())),
                       static_cast<WORD>(static_cast<std::int16_t>(p.y())));
+}
+
+// A tool window (a floating bar) stays above the windows it belongs to. Its
+// owner may be a window never on the screen (the frame behind the document
+// windows): a window manager keeps a window above a hidden window it is
+// transient for no better than above none. Such a window is made transient
+// for the program's whole group instead (the root window, ICCCM's old
+// convention that window managers keep), so that it stays above every
+// document window; a visible owner stays its parent. Only X11 has groups.
+void keepToolAboveItsOwner(UiWindow& w) {
+    if (!w.owner || w.widget->windowType() != Qt::Tool) return;
+    const UiWindow* owner = Ui_FindAlive(w.owner);
+    if (owner && owner->visible) return;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return;
+    xcb_connection_t* connection = x11->connection();
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const xcb_screen_iterator_t screen = xcb_setup_roots_iterator(setup);
+    if (!screen.rem) return;
+    const auto window = static_cast<xcb_window_t>(w.widget->winId());
+    const xcb_window_t root = screen.data->root;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_TRANSIENT_FOR,
+                        XCB_ATOM_WINDOW, 32, 1, &root);
+    xcb_flush(connection);
 }
 
 }  // namespace
@@ -73,6 +99,8 @@ BOOL ShowWindow(HWND hwnd, int command) {
                 widget->show();
                 break;
         }
+        // After the show: Qt names the transient parent when it maps.
+        keepToolAboveItsOwner(*w);
     } else {
         widget->show();
     }

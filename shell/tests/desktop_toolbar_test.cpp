@@ -96,6 +96,14 @@ TEST_F(DesktopToolbarTest, ABarIsDraggedOffWrappedAndDockedBackWithTheMouse) {
     HWND host = Toolbar_FloatingHost(Bar::Standard);
     ASSERT_TRUE(desktop::runUntil([&] { return IsWindowVisible(host) != 0; }, 5000));
     EXPECT_EQ(height(rectOf(rec->standardBar)), 0);
+    // A click in the text keeps the floating bar above the window: its
+    // owner, the frame, is never on the screen.
+    ASSERT_TRUE(desktop::runUntil([&] { return desktop::windowId(host) != 0; }, 5000));
+    ASSERT_TRUE(desktop::click(edit.right - 40, edit.bottom - 40));
+    ASSERT_TRUE(desktop::runUntil(
+        [&] { return desktop::activeWindow() == desktop::windowId(window); }, 5000));
+    EXPECT_TRUE(desktop::runUntil([&] { return desktop::isAbove(host, window); }, 3000))
+        << "the floating bar fell behind its document window";
 
     // Its right border dragged to half its width: it wraps, taller.
     const RECT floating = rectOf(host);
