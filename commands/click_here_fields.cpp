@@ -18,6 +18,7 @@
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/document.h"
+#include "model/interop_link.h"
 #include "model/marks/click_here.h"
 #include "model/marks/field_names.h"
 #include "model/marks/fields.h"
@@ -120,6 +121,7 @@ void actInsertTemplateField() {
         const HString name = unitsOf(rec->name, kFieldRecordUnits);
         if (FieldObj* f = Field_Object(unit); f && !name.empty()) Field_SetDictName(0, *f, name);
     }
+    g_modelInterop->notifyFieldEvent(kFieldEventInserted);
     g_clickHere.caretMoved(0);
     Cmd_SetResult(1);
 }

@@ -13,3 +13,7 @@ void ExtApp_Run(int index);
 // The name of external application `index` (its toolbar button's tip);
 // empty when there is none.
 std::string ExtApp_GetKey(int index);
+// The menu items that the external application named like an automation
+// client's event service lists under "ClientDisableMenu": greyed (enable
+// false) while the client edits a document, enabled again after.
+void ExtApp_ClientDisableMenu(const std::string& clientService, bool enable);

@@ -6,6 +6,10 @@
 
 #include "platform/wiring.h"
 
+inline constexpr int kFieldEventInserted = 0;
+inline constexpr int kFieldEventDeleted = 1;
+inline constexpr int kFieldEventRenamed = 2;
+
 class ModelInterop {
   public:
     virtual ~ModelInterop() = default;
@@ -29,8 +33,8 @@ class ModelInterop {
     virtual void relayoutObjects() {}
     // 1 when the current document belongs to an automation client.
     virtual int isClientDocument() { return 0; }
-    // The client hears of a field deleted (0) and of a block cut (2) or
-    // deleted (1).
+    // The client hears of a field inserted (0), its text deleted (1) or
+    // renamed (2), and of a block pasted (0), deleted (1) or cut (2).
     virtual void notifyFieldEvent(int /*value*/) {}
     virtual void notifyBlockEvent(int /*value*/) {}
 };

@@ -429,7 +429,6 @@ int Scrap_CutCopyBlock(int flags, int publish) {
         ok = Scrap_TransferBlock(op, flags & kScrapKeepBlock);
     }
     if (ok && publish && (op == kScrapCopy || op == kScrapCut)) g_modelInterop->publishScrap();
-    if (ok && op != kScrapCopy) g_modelInterop->notifyBlockEvent(op == kScrapDelete ? 1 : 2);
     return ok;
 }
 

@@ -183,7 +183,7 @@ int Text_Delete(Paragraph* para, std::int32_t index, std::int32_t n, AnchorMode 
     if (scan.controls > 0) {
         CtrlRange range{para, index, n, freeMode, scan.bits};
         if (!Ctrl_DeleteRange(range)) return 0;
-        if (confirm == Confirm::kYes && scan.named == 1) g_modelInterop->notifyFieldEvent(0);
+        if (confirm == Confirm::kYes && scan.named == 1) g_modelInterop->notifyFieldEvent(kFieldEventDeleted);
     }
     if (!Para_RemoveUnits(para, index, n, anchor)) return 0;
     Mark_RestoreHalves(para, index);

@@ -6,6 +6,7 @@
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "files/actions/file_params.h"
+#include "files/actions/interop_link.h"
 #include "files/native/native_state.h"
 #include "files/open_dispatch.h"
 #include "layout/text/pagination.h"
@@ -45,6 +46,14 @@ std::unique_ptr<MultiPrintRecord> g_multiList;
 
 PrintSettingsRec* record() {
     return static_cast<PrintSettingsRec*>(Cmd_GetParam());
+}
+
+// An automation client's print, preview or printer set-up is posted with
+// this extra value; the client hears when it has run.
+constexpr std::int32_t kAutomationExtra = 1;
+
+void tellClientWhenItAsked() {
+    if (Cmd_GetExtra() == kAutomationExtra) g_automationClient->printDone();
 }
 
 // Action 93.
@@ -110,6 +119,7 @@ void actPrint() {
             break;
     }
     Cmd_SetResult(done);
+    tellClientWhenItAsked();
 }
 
 // Action 92: the print preview.
@@ -119,6 +129,7 @@ void actPreview() {
     Print_LoadSettings(&rec);
     Print_SaveSettings(&rec);
     Cmd_SetResult(Print_Run(kModePreview, &rec));
+    if (Cmd_GetFlags() & kPhasePerform) tellClientWhenItAsked();
 }
 
 // Action 251: the printer and its paper.
@@ -136,6 +147,7 @@ void actPrinterSetup() {
         Print_SaveSettings(rec);
         Cmd_SetResult(1);
         if (Preview_IsOpen()) Preview_Refresh();
+        tellClientWhenItAsked();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "shell/doc_window.h"
 #include "shell/frame.h"
 #include "shell/idle_work.h"
+#include "shell/menus.h"
 #include "shell/shell_basics.h"
 #include "shell/startup.h"
 
@@ -41,6 +42,15 @@ class ShellForAutomation final : public AutomationShell {
         return L20_GetError() != 0;
     }
     void endMessageLoop() override { PostQuitMessage(0); }
+    HMENU frameMenu() override { return Menu_FrameMenu(); }
+    void redrawMenuBars() override {
+        HMENU menu = Menu_FrameMenu();
+        if (HWND control = MainWnd_MenuBarControl()) L20_SetMenuBarMenu(control, menu);
+        for (int i = 0; i < g_docWinList.count; ++i)
+            if (DocWndRec* rec = DocWnd_Record(Shell_Window(g_docWinList.recs[i].docWindow)))
+                L20_SetMenuBarMenu(GetDlgItem(rec->menuBar, 1), menu);
+        DocWnd_LayoutAll();
+    }
 };
 
 }  // namespace

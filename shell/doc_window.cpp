@@ -19,6 +19,7 @@
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/menus/menu.h"
+#include "platform/ui/window_placing.h"
 #include "platform/ui/scroll_bar.h"
 #include "shell/config.h"
 #include "shell/frame.h"
@@ -209,6 +210,8 @@ void onActivate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
         CurrentDocScope scope(doc);
         Dde_NotifyActivated();
     }
+    // The frame shows this window's client menu, if it has one.
+    Api_InstallClientMenu(hwnd);
     if (rec && rec->edit && !IsIconic(hwnd)) {
         HWND focus = GetFocus();
         if (focus != rec->edit && !IsChild(rec->edit, focus)) SetFocus(rec->edit);
@@ -301,6 +304,7 @@ int DocWnd_CreateChildren(HWND window) {
     auto* rec = new DocWndRec;
     rec->window = window;
     storeRecord(window, rec);
+    Drop_CreateForWindow(window);
     if (makeChildren(rec)) return 1;
     destroyChildren(rec);
     DocWnd_FreeRecord(window);
@@ -308,6 +312,7 @@ int DocWnd_CreateChildren(HWND window) {
 }
 
 void DocWnd_FreeRecord(HWND window) {
+    Drop_DestroyForWindow(window);
     auto* rec = reinterpret_cast<DocWndRec*>(GetWindowLongPtr(window, 0));
     SetWindowLongPtr(window, 0, 0);
     delete rec;
@@ -324,6 +329,8 @@ HWND DocWnd_CreateWindow(const std::string& title) {
     }
     int x = 0, y = 0, w = 0, h = 0, show = kShowNormal;
     DocWnd_LoadPlacement(&x, &y, &w, &h, &show);
+    int zOrder = 0;
+    Dde_GetClientPlacement(&x, &y, &w, &h, &show, &zOrder);
     HWND window = CreateWindowEx(WS_EX_ACCEPTFILES, kDocClass, title.c_str(), kDocStyle, x, y, w, h,
                                  g_appWnd, nullptr, nullptr, nullptr);
     if (!window) return nullptr;
@@ -335,6 +342,7 @@ HWND DocWnd_CreateWindow(const std::string& title) {
                                                  : SW_SHOWNORMAL;
     SetWindowPlacement(window, &placement);
     if (!IsWindow(window)) return nullptr;
+    if (zOrder & 8) Ui_SetTopmost(window, TRUE);
     DocWnd_Layout(window, 1);
     UpdateWindow(window);
     if (show != kShowHidden && show != kShowMinimized) {

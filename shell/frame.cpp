@@ -130,7 +130,7 @@ void onInitMenu() {
     Caret_Hide();
     Menu_FillObjectVerbs();
     Menu_InitPopup(0);
-    Menu_SwapClientFileItem();
+    Menu_SwapClientFileItem(Menu_FrameMenu());
     Ime_FlushComposition(1);
 }
 

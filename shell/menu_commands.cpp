@@ -511,11 +511,13 @@ LRESULT Menu_RouteCommand(HWND, UINT, WPARAM wParam, LPARAM lParam) {
     } else if (const int kind = boxToolKind(id); kind >= 0) {
         Box_InsertByTool(kind,
                          Config_Current().DragToCreateFrame ? ObjectMode::kOn : ObjectMode::kOff);
-    } else if (id == 19210 || id == 20140 || inRange(id, 20300, 20336) ||
+    } else if (id == 20140) {
+        Dde_CloseClientDocument();
+    } else if (id == 19210 || inRange(id, 20300, 20336) ||
                inRange(id, 20460, 20492) || id == 10093 || id == 16124 || id == 20105 ||
                inRange(id, 20370, 20372)) {
-        // Toolbar combos and buttons, the table pen and the automation
-        // client's document come with their parts.
+        // Toolbar combos and buttons and the table pen come with their
+        // parts.
         Menu_RouteToolCommand(id, lParam);
     } else if (inRange(id, 21001, 22000) && Api_HasClientMenu()) {
         Dde_NotifyClientMenu(id - 21001);

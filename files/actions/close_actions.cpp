@@ -208,7 +208,11 @@ void FileCmd_Close() {
             Cmd_SetResult(0);
             return;
         }
-        if (lastWindow && g_specialViews->state() != 2) {
+        int clientQuits = 0;
+        if (lastWindow && g_automationClient->lastWindowQuits(&clientQuits)) {
+            // The client said what closing its last document does.
+            p->quit = clientQuits;
+        } else if (lastWindow && g_specialViews->state() != 2) {
             const int buttons[] = {kQuitButton, kNoButton};
             p->quit = !g_fileSettings->exitWithConfirm() ||
                               (emptyUntitled() &&

@@ -25,6 +25,16 @@ class AutomationClient {
     // true when the client asks the program to stay after Quit.
     virtual bool asksToStay() { return false; }
     virtual void sendQueuedEvents() {}
+    // The client of the current document hears of a field change (0 a
+    // click-here field inserted, 1 its text deleted, 2 renamed), of a block
+    // pasted (0), deleted (1) or cut (2), and of the end of a print,
+    // preview or printer set-up it asked for.
+    virtual void fieldChanged(int /*value*/) {}
+    virtual void blockChanged(int /*value*/) {}
+    virtual void printDone() {}
+    // For a client document that said what closing it as the last one
+    // does: true, with whether the program then quits.
+    virtual bool lastWindowQuits(int* /*quit*/) { return false; }
 };
 extern Wire<AutomationClient> g_automationClient;
 

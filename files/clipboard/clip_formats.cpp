@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "files/actions/interop_link.h"
 #include "files/clipboard/clip_internal.h"
 #include "files/text/text_links.h"
 #include "model/interop_link.h"
@@ -165,8 +166,9 @@ void Clip_FlushAtExit() {
 
 namespace {
 
-// The model's system clipboard; embedded objects and the automation client
-// keep the defaults until the interoperation layer is there.
+// The model's system clipboard, and its way to the automation client;
+// embedded objects keep the defaults until the interoperation layer is
+// there.
 class ClipboardForModel final : public ModelInterop {
   public:
     void publishScrap() override { Clip_PublishScrap(); }
@@ -175,6 +177,9 @@ class ClipboardForModel final : public ModelInterop {
     int pasteClipboard(int format, int asIcon, int option) override {
         return Clip_Paste(format > 0 ? format : -1, asIcon, option, nullptr, nullptr);
     }
+    int isClientDocument() override { return g_automationClient->isClientDocument() ? 1 : 0; }
+    void notifyFieldEvent(int value) override { g_automationClient->fieldChanged(value); }
+    void notifyBlockEvent(int value) override { g_automationClient->blockChanged(value); }
 };
 ClipboardForModel g_clipboardForModel;
 

@@ -10,14 +10,17 @@
 #include "files/native/file_names.h"
 #include "interop/automation.h"
 #include "interop/automation/api_stubs.h"
+#include "interop/automation/handler_support.h"
 #include "interop/automation/server.h"
 #include "interop/automation/shell_link.h"
+#include "interop/external_apps.h"
 #include "layout/edit/status_line.h"
 #include "model/action_phase.h"
 #include "model/doc_windows.h"
 #include "model/scrap.h"
 #include "platform/resources/res_ids.h"
 #include "platform/trace.h"
+#include "platform/ui/window.h"
 
 AutomationState g_automation;
 
@@ -136,6 +139,7 @@ void Dde_OnDisconnect(Conversation conversation) {
             if (slot.window && !slot.leave) closeSlotDocument(slot);
         g_automation.noEvents = noEvents;
     }
+    Dde_FreeClientLibraries(*client);
     if (g_automation.startMode != 1 && g_docWinList.count == 0 && g_automationShell->appWindowExists() &&
         !Dde_AnyClientStays())
         Dde_PostQuit(0);
@@ -193,7 +197,10 @@ bool Dde_ClientEditMode(int* quitWhenLast) {
     int slot = 0;
     ClientRec* client = Dde_FindClientOfCurrentDoc(&slot);
     if (!client) return false;
-    if (quitWhenLast) *quitWhenLast = client->slots[slot].lastWindowMode == 2 ? 1 : 0;
+    // The default mode leaves the question to the close command.
+    const int mode = client->slots[slot].lastWindowMode;
+    if (mode != 1 && mode != 2) return false;
+    if (quitWhenLast) *quitWhenLast = mode == 2 ? 1 : 0;
     return true;
 }
 
@@ -256,6 +263,7 @@ void Dde_OnDocumentClosing() {
             *free = slot.key;
             g_automation.eventsQueued = true;
         }
+        ExtApp_ClientDisableMenu(client->eventService, true);
     }
     freeSlot(slot);
 }
@@ -291,7 +299,11 @@ void Dde_NotifyPoint(int x, int y) {
     int slot = 0;
     ClientRec* client = Dde_FindClientOfCurrentDoc(&slot);
     if (!client) return;
-    Dde_SendEvent(*client, {11, x * 65536 + y, 0, 0, client->slots[slot].key}, kPointEventTimeoutMs);
+    POINT point{x, y};
+    for (int i = 0; i < g_docWinList.count; ++i)
+        if (g_docWinList.recs[i].docWindow == client->slots[slot].window && g_docWinList.recs[i].editWindow)
+            ScreenToClient(static_cast<HWND>(g_docWinList.recs[i].editWindow), &point);
+    Dde_SendEvent(*client, {11, point.x * 65536 + point.y, 0, 0, client->slots[slot].key}, kPointEventTimeoutMs);
 }
 
 namespace {
@@ -314,6 +326,53 @@ void notifyClientChoice(int number, int a) {
 
 void Dde_NotifyClientButton(int button) { notifyClientChoice(5, button); }
 void Dde_NotifyClientMenu(int item) { notifyClientChoice(6, item); }
+
+// ---- Client-edited documents ---------------------------------------------------------
+
+namespace {
+
+constexpr UINT kCloseItem = 10025;
+constexpr UINT kClientCloseItem = 20140;
+constexpr std::size_t kKeptCloseTextChars = 80;
+
+// The close item's own text while the client's item stands in its place.
+std::string g_keptCloseText;
+
+const DocSlot* clientEditSlot() {
+    int slot = 0;
+    const ClientRec* client = Dde_FindClientOfCurrentDoc(&slot);
+    if (!client) return nullptr;
+    const DocSlot& s = client->slots[slot];
+    return s.clientEditMode != 0 ? &s : nullptr;
+}
+
+bool hasItem(HMENU menu, UINT id) { return GetMenuState(menu, id, MF_BYCOMMAND) != kMenuNoItem; }
+
+}  // namespace
+
+void Menu_SwapClientFileItem(HMENU menu) {
+    if (!menu) return;
+    const DocSlot* slot = clientEditSlot();
+    if (slot && !slot->closeItemText.empty()) {
+        if (hasItem(menu, kCloseItem)) {
+            g_keptCloseText = Dde_FirstChars(Ui_MenuItemText(menu, kCloseItem, MF_BYCOMMAND), kKeptCloseTextChars);
+            ModifyMenu(menu, kCloseItem, MF_BYCOMMAND | MF_STRING, kClientCloseItem, slot->closeItemText.c_str());
+        } else if (hasItem(menu, kClientCloseItem)) {
+            // Another client document: its own text.
+            ModifyMenu(menu, kClientCloseItem, MF_BYCOMMAND | MF_STRING, kClientCloseItem,
+                       slot->closeItemText.c_str());
+        }
+        return;
+    }
+    if (hasItem(menu, kClientCloseItem))
+        ModifyMenu(menu, kClientCloseItem, MF_BYCOMMAND | MF_STRING, kCloseItem, g_keptCloseText.c_str());
+}
+
+void Dde_CloseClientDocument() {
+    const DocSlot* slot = clientEditSlot();
+    if (slot && slot->clientEditMode == 2) Dde_NotifyClosedByClient();
+    Cmd_Execute(kActFileClose, kRunWithDialog, nullptr, 0);
+}
 
 void Dde_NotifyClosedByClient() {
     int slot = 0;

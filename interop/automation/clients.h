@@ -50,7 +50,8 @@ enum class ClientTextMode : int { Binary = 0, Text = 1, TextReplies = 2 };
 
 struct ClientRec {
     std::array<DocSlot, kClientSlots> slots{};
-    std::array<std::int64_t, kClientLibraries> libraries{};  // 0 free
+    std::array<std::int64_t, kClientLibraries> libraries{};  // the handles given, 0 free
+    std::array<void*, kClientLibraries> modules{};           // what each handle loaded
     std::array<int, kQueuedKeys> queuedKeys{};                // -1 free
     bool sameInstance = false;
     int stay = 0;  // SetStayMode: the program stays when the last document closes
@@ -75,6 +76,15 @@ struct ClientRec {
     ClientRec() { queuedKeys.fill(-1); }
 };
 
+// What a client set for a document window.
+inline constexpr std::uint32_t kWindowHidden = 0x2;
+inline constexpr std::uint32_t kWindowTopmost = 0x4;
+inline constexpr std::uint32_t kWindowFocusing = 0x8;
+struct WindowState {
+    WindowHandle window = nullptr;
+    std::uint32_t flags = 0;  // kWindow* bits
+};
+
 // The process-wide values of the automation.
 struct AutomationState {
     std::vector<std::unique_ptr<ClientRec>> clients;  // newest first
@@ -93,6 +103,12 @@ struct AutomationState {
     std::string heldText;  // the command line, or a held OpenDocument text
     bool heldOpen = false;
     ClientRec* startingClient = nullptr;
+    std::int64_t libraryCounter = 0;  // handles are never reused
+    std::vector<void*> heldLibraries;  // of clients gone while a command ran
+    // The client's placement for a window OpenDocument creates (set only
+    // while it runs).
+    ClientPlacement pendingPlacement;
+    std::vector<WindowState> windowStates;
 };
 extern AutomationState g_automation;
 
@@ -137,10 +153,21 @@ int Dde_RegisterNewDocument();
 void Dde_ApplyClientUi();
 void Dde_NotifySaveEvent();
 void Dde_NotifyFieldEvent(int value);
-// A text in the drop format was dropped at (x, y) of the edit window.
+// A text in the drop format was dropped at (x, y) of the screen: the client
+// hears the point in the edit window's coordinates.
 void Dde_NotifyPoint(int x, int y);
 void Dde_NotifyBlockEvent(int value);
 void Dde_NotifyActivated();
+
+// Gives a document window the placement a client asked for (-1 keeps).
+void Dde_PlaceDocWindow(WindowHandle docWindow, const ClientPlacement& placement);
+// Notes in the window's state that it was created hidden or topmost.
+void Dde_NoteWindowPlacement(WindowHandle docWindow, const ClientPlacement& placement);
+
+// Frees the libraries the client loaded; while a command runs (one of
+// them may be running) they are held until the server stops.
+void Dde_FreeClientLibraries(ClientRec& client);
+void Dde_FreeHeldLibraries();
 
 // ---- Busy state and quitting ---------------------------------------------------
 

@@ -1,7 +1,6 @@
 // The automation functions a script needs to work on a document from start
 // to end: the start-up handshake, opening, reading and putting text,
-// saving, closing and quitting. The other functions of documents, windows
-// and text are not built yet (api_stubs.cpp).
+// saving, closing and quitting.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -11,10 +10,13 @@
 #include "commands/edit_actions.h"
 #include "files/actions/file_params.h"
 #include "files/actions/shell_link.h"
+#include "files/native/trailer.h"
 #include "interop/automation/api_stubs.h"
 #include "interop/automation/api_table.h"
 #include "interop/automation/errors.h"
+#include "interop/automation/handler_support.h"
 #include "interop/automation/shell_link.h"
+#include "interop/external_apps.h"
 #include "layout/edit/caret.h"
 #include "model/action_phase.h"
 #include "model/doc_windows.h"
@@ -29,65 +31,11 @@ constexpr int kActBlockBegin = 242;
 constexpr int kActMoveToPos = 589;
 constexpr int kActPasteFromScrap = 590;
 constexpr int kActCopyToBuffer = 591;
-constexpr std::uint32_t kErrFileNotFound = 0x20000041;
 constexpr std::uint32_t kEditProtectWords[] = {0x2, 0x4, 0x10, 0x100, 0x200};
 constexpr const char* kPreventWords[] = {"preventcopy", "preventsave", "preventctxmenu", "preventopen",
                                          "preventprint"};
 constexpr std::uint32_t kEditFormMode = 0x8;
 constexpr std::uint32_t kEditNoExit = 0x400;
-
-bool isOpen(const Document* doc) {
-    if (!doc) return false;
-    if (doc == g_scrapDoc) return true;
-    for (int i = 0; i < g_docWinList.count; ++i)
-        if (g_docWinList.recs[i].doc == doc) return true;
-    return false;
-}
-
-// Puts back the document that was current when the handler began, when it
-// still exists (a handler may have closed it).
-class RestoreCurrent {
-  public:
-    RestoreCurrent() : previous_(g_curDoc) {}
-    ~RestoreCurrent() {
-        if (isOpen(previous_)) Doc_SetCurrent(previous_);
-    }
-    RestoreCurrent(const RestoreCurrent&) = delete;
-    RestoreCurrent& operator=(const RestoreCurrent&) = delete;
-
-  private:
-    Document* previous_;
-};
-
-// Sets a process-wide value for the call and puts the old one back.
-template <typename T>
-class ForTheCall {
-  public:
-    ForTheCall(T& value, T during) : value_(value), kept_(value) { value_ = during; }
-    ~ForTheCall() { value_ = kept_; }
-    ForTheCall(const ForTheCall&) = delete;
-    ForTheCall& operator=(const ForTheCall&) = delete;
-
-  private:
-    T& value_;
-    T kept_;
-};
-
-// Options that combine several words: one string, each word searched for
-// in its lower-case text.
-struct OptionWords {
-    std::string text;
-    bool has(std::string_view word) const { return text.find(word) != std::string::npos; }
-};
-
-OptionWords optionWords(DdeArg& arg) {
-    OptionWords words;
-    if (arg.kind != ArgKind::String) return words;
-    words.text = Dde_ArgToText(arg);
-    std::ranges::transform(words.text, words.text.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return words;
-}
 
 bool startedByThisClient(const ClientRec& client) {
     return g_automation.startMode == 3 && g_automation.startingClient == &client;
@@ -101,12 +49,7 @@ DocSlot* slotOfCurrent(ClientRec& client) {
     return nullptr;
 }
 
-int openError() {
-    const std::uint32_t pending = L20_GetError();
-    if (pending == kErrTooManyWindows) return kApiNoWindow;
-    if (pending == kErrFileNotFound) return kApiNotFound;
-    return kApiFailed;
-}
+int openError() { return Dde_ErrorOfOpen(L20_GetError()); }
 
 constexpr int kJohabCode = 0;
 constexpr int kUnitsCode = 2;
@@ -211,9 +154,11 @@ int registerOpened(ApiCall& call, const OpenRequest& r) {
         slot->readOnly = g_curDoc && (g_curDoc->edit.flags & kEditReadOnly) != 0;
         if (r.clientEdit) {
             slot->clientEditMode = r.words.has("askclose") ? 2 : 1;
-            if (call.arg(4).kind == ArgKind::String) slot->closeItemText = Dde_ArgToSystem(call.arg(4));
+            if (call.arg(4).kind == ArgKind::String)
+                slot->closeItemText = Dde_FirstChars(Dde_ArgToSystem(call.arg(4)), kCloseItemTextChars);
         }
     }
+    if (r.clientEdit) ExtApp_ClientDisableMenu(call.client.eventService, false);
     if (call.arg(0).kind == ArgKind::String) Doc_SetTitleText(Dde_ArgToSystem(call.arg(0)));
     const ClientRec& client = call.client;
     if (call.arg(7).kind == ArgKind::Number || client.toolbarSet != -1 || client.menuSet != -1)
@@ -228,7 +173,7 @@ int registerOpened(ApiCall& call, const OpenRequest& r) {
 int Api_OpenDocument(ApiCall& call) {
     if (g_docWinList.count == 0 && !g_curDoc) Doc_SetCurrent(g_scrapDoc);
     OpenRequest r;
-    r.words = optionWords(call.arg(3));
+    r.words = Dde_OptionWords(call.arg(3));
     r.readOnly = r.words.has("readonly");
     r.clientEdit = r.words.has("clientedit");
     r.replace = r.words.has("replace");
@@ -253,12 +198,20 @@ int Api_OpenDocument(ApiCall& call) {
                             call.arg(7).kind == ArgKind::Number ? call.arg(7).number : s.pendingToolbarSet);
     r.associate = r.words.has("associate") && !r.replace && g_docWinList.count > 0 && !Dde_IsClientDocument();
     ForTheCall<bool> replacing(s.replacing, r.replace);
+    const ClientPlacement& placement = call.client.placement;
+    ForTheCall<ClientPlacement> pending(s.pendingPlacement, placement.set ? placement : ClientPlacement{});
+    const WindowHandle windowBefore = Dde_CurrentDocWindow();
 
     const int opened = call.arg(1).kind == ArgKind::String ? openFile(call, r) : openWithoutFile(r);
     if (!opened || L20_GetError() != 0) {
         call.error = openError();
         return -1;
     }
+    // A window the open made took the placement as it was created; one it
+    // reused takes it now.
+    const WindowHandle window = Dde_CurrentDocWindow();
+    if (window && window == windowBefore && placement.set && !r.replace) Dde_PlaceDocWindow(window, placement);
+    else if (window && window != windowBefore && placement.set) Dde_NoteWindowPlacement(window, placement);
     if (r.words.has("useform") && g_curDoc) g_curDoc->edit.flags |= kEditFormMode;
     if (r.words.has("preventexit") && g_curDoc) g_curDoc->edit.flags |= kEditNoExit;
     return registerOpened(call, r);
@@ -315,6 +268,36 @@ int Api_CloseDocument(ApiCall& call) {
     return 0;
 }
 
+namespace {
+
+// The writer's options and the document's password as they were before a
+// client's save changed them for that save alone.
+class SaveSettingsForTheCall {
+  public:
+    explicit SaveSettingsForTheCall(DocInfo* info) : options_(DocFile_SaveOptions()), info_(info) {
+        if (info_) password_ = info_->password;
+    }
+    ~SaveSettingsForTheCall() {
+        DocFile_SaveOptions() = options_;
+        if (info_) info_->password = password_;
+    }
+    SaveSettingsForTheCall(const SaveSettingsForTheCall&) = delete;
+    SaveSettingsForTheCall& operator=(const SaveSettingsForTheCall&) = delete;
+
+  private:
+    SaveOptions options_;
+    DocInfo* info_;
+    PasswordText password_;
+};
+
+// "compon"/"compoff" and the like: the first word of a pair wins.
+void applySwitch(const OptionWords& words, std::string_view on, std::string_view off, bool& value) {
+    if (words.has(on)) value = true;
+    else if (words.has(off)) value = false;
+}
+
+}  // namespace
+
 int Api_SaveDocument(ApiCall& call) {
     RestoreCurrent restore;
     if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
@@ -331,6 +314,19 @@ int Api_SaveDocument(ApiCall& call) {
     save.optionWord |= 3;
     Params_SetText(save.formatTag, format.kind == ArgKind::String ? Dde_ArgToText(format) : "JWD");
     if (file.kind == ArgKind::String) Params_SetText(save.fileName, Dde_ArgToSystem(file));
+    SaveSettingsForTheCall kept(g_docInfo);
+    const OptionWords words = Dde_OptionWords(call.arg(3));
+    SaveOptions& writer = DocFile_SaveOptions();
+    applySwitch(words, "compon", "compoff", writer.compress);
+    applySwitch(words, "prevon", "prevoff", writer.previews);
+    applySwitch(words, "backupon", "backupoff", writer.backups);
+    if (call.arg(4).kind == ArgKind::String && g_docInfo) {
+        // The password is never traced; its copies are wiped.
+        HString units = Dde_ArgToWide(call.arg(4));
+        g_docInfo->password.assign(units);
+        L20_WipeSecret(units.data(), units.size() * sizeof(HChar));
+        L20_WipeSecret(call.arg(4).bytes.data(), call.arg(4).bytes.size());
+    }
     ForTheCall<bool> noEvents(g_automation.noEvents, true);
     // A marked block would make the save write the block alone (PutText
     // leaves its text marked): the function saves the document.

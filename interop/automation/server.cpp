@@ -173,8 +173,12 @@ void Dde_Stop() {
     std::vector<std::unique_ptr<ClientRec>> clients = std::move(s.clients);
     s.clients.clear();
     s.startingClient = nullptr;
-    for (const auto& client : clients) g_serving->closeConversation(client->conversation);
+    for (const auto& client : clients) {
+        g_serving->closeConversation(client->conversation);
+        Dde_FreeClientLibraries(*client);
+    }
     clients.clear();
+    Dde_FreeHeldLibraries();
     g_serving->stop();
     g_serving = nullptr;
     Dde_SetBus(nullptr);

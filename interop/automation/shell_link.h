@@ -7,6 +7,7 @@
 #include <string>
 
 #include "model/document.h"
+#include "platform/ui/menus/menu.h"
 #include "platform/wiring.h"
 
 class AutomationShell {
@@ -27,5 +28,9 @@ class AutomationShell {
     virtual bool openHeldCommandLine(const std::string& /*line*/) { return false; }
     // Ends the message loop (the program then shuts down).
     virtual void endMessageLoop() {}
+    // The frame's menu, which shows the client menu of the active
+    // document; its menu bars are drawn again after a change.
+    virtual HMENU frameMenu() { return nullptr; }
+    virtual void redrawMenuBars() {}
 };
 extern Wire<AutomationShell> g_automationShell;

@@ -28,6 +28,10 @@ class Clients final : public AutomationClient {
     bool isClientDocument() override { return Dde_IsClientDocument(); }
     bool asksToStay() override { return Dde_AnyClientStays(); }
     void sendQueuedEvents() override { Dde_FlushQueuedEvents(); }
+    void fieldChanged(int value) override { Dde_NotifyFieldEvent(value); }
+    void blockChanged(int value) override { Dde_NotifyBlockEvent(value); }
+    void printDone() override { Dde_NotifyPrintEvent(); }
+    bool lastWindowQuits(int* quit) override { return Dde_ClientEditMode(quit); }
 };
 
 // Linked objects are the OLE container's to answer; it is not built yet,

@@ -6,6 +6,7 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
+#include "model/interop_link.h"
 #include "model/layout_link.h"
 #include "model/marks/click_here.h"
 #include "model/marks/field_names.h"
@@ -162,6 +163,7 @@ class NamedWalk {
             if (ClickHere_ShowsGuide(*f) || Field_ShownText(p, i).empty()) Field_RefreshAt(p, i);
         }
         Edit_SetModified();
+        g_modelInterop->notifyFieldEvent(kFieldEventRenamed);
         return true;
     }
 
@@ -207,6 +209,7 @@ class NamedWalk {
                 if (Field_SetCellName(0, cell, req.newName)) {
                     ++done_;
                     Edit_SetModified();
+                    g_modelInterop->notifyFieldEvent(kFieldEventRenamed);
                 }
             }
         }
@@ -304,6 +307,19 @@ int Field_NameHere(HString* name) {
         return 1;
     }
     return 0;
+}
+
+NamePlace Field_NamePlaceHere(HString* name) {
+    if (!g_curDoc) return NamePlace::kNone;
+    if (HChar* unit = Field_ClickHereAtCaret(nullptr)) {
+        if (name) *name = Field_DictName(0, *Field_Object(unit));
+        return NamePlace::kField;
+    }
+    if (TableCell* cell = editedCell()) {
+        if (name) *name = cell->nameId != 0 ? Field_CellName(0, *cell) : HString();
+        return NamePlace::kCell;
+    }
+    return NamePlace::kNone;
 }
 
 int Field_RenameHere(HStringView name) {

@@ -33,6 +33,9 @@ int Field_SetProps(const FieldProps& props, int refresh);
 // The name of the click-here field the caret is in, else of the table cell
 // it edits; 1 when there is one of them to name.
 int Field_NameHere(HString* name);
+// Where the caret stands for naming, with the name there (empty: none).
+enum class NamePlace : int { kNone = 0, kField = 1, kCell = 2 };
+NamePlace Field_NamePlaceHere(HString* name);
 // Names that field or cell (an empty name takes its name away). 0 when
 // there is none or the dictionary cannot take the name (the old one kept).
 int Field_RenameHere(HStringView name);

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -15,6 +16,7 @@
 
 #include "platform/ui/key_translate.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/text_drop.h"
 #include "platform/ui/ui_internal.h"
 
 namespace {
@@ -557,15 +559,45 @@ QVariant HostWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
     }
 }
 
+namespace {
+
+// A drop in the window's own text format: the drop answers "move".
+bool offersOwnText(HWND hwnd, const QMimeData* data) {
+    const std::string format = Ui_TextDropFormat(hwnd);
+    return !format.empty() && data && data->hasFormat(QString::fromStdString(format));
+}
+
+}  // namespace
+
 void HostWidget::dragEnterEvent(QDragEnterEvent* event) {
-    if (!Ui_LocalFilesOf(event->mimeData()).empty()) event->acceptProposedAction();
+    if (offersOwnText(hwnd_, event->mimeData())) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else if (!Ui_LocalFilesOf(event->mimeData()).empty()) {
+        event->acceptProposedAction();
+    }
 }
 
 void HostWidget::dragMoveEvent(QDragMoveEvent* event) {
-    if (!Ui_LocalFilesOf(event->mimeData()).empty()) event->acceptProposedAction();
+    if (offersOwnText(hwnd_, event->mimeData())) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else if (!Ui_LocalFilesOf(event->mimeData()).empty()) {
+        event->acceptProposedAction();
+    }
 }
 
 void HostWidget::dropEvent(QDropEvent* event) {
+    if (offersOwnText(hwnd_, event->mimeData())) {
+        const QByteArray bytes =
+            event->mimeData()->data(QString::fromStdString(Ui_TextDropFormat(hwnd_)));
+        const QPoint screen = mapToGlobal(event->position().toPoint());
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        Ui_DeliverTextDrop(hwnd_, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                           POINT{screen.x(), screen.y()});
+        return;
+    }
     std::vector<std::string> files = Ui_LocalFilesOf(event->mimeData());
     if (files.empty() || !Ui_FindAlive(hwnd_)) return;
     event->acceptProposedAction();

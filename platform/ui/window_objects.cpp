@@ -11,6 +11,7 @@
 
 #include "platform/errors.h"
 #include "platform/ui/host_widget.h"
+#include "platform/ui/window_placing.h"
 #include "platform/ui/ui_internal.h"
 #include "platform/utf8_cut.h"
 
@@ -662,4 +663,22 @@ int GetWindowTextLength(HWND hwnd) {
 std::string Ui_WindowText(HWND hwnd) {
     UiWindow* w = Ui_Find(hwnd);
     return w ? w->text : std::string();
+}
+
+BOOL Ui_SetTopmost(HWND hwnd, BOOL on) {
+    UiWindow* w = Ui_FindAlive(hwnd);
+    if (!w || !w->widget->isWindow()) return FALSE;
+    if (on) w->exStyle |= WS_EX_TOPMOST;
+    else w->exStyle &= ~WS_EX_TOPMOST;
+    if (w->widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != (on != FALSE)) {
+        // Changing a window's flags hides it: it is shown again as it was.
+        const bool visible = w->widget->isVisible();
+        w->widget->setWindowFlag(Qt::WindowStaysOnTopHint, on != FALSE);
+        if (visible) w->widget->show();
+    }
+    return TRUE;
+}
+
+bool Ui_CanPlaceWindows() {
+    return QGuiApplication::platformName() != QLatin1String("wayland");
 }

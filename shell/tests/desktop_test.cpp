@@ -11,6 +11,8 @@
 
 #include "commands/dispatcher.h"
 #include "files/clipboard/clipboard.h"
+#include "interop/automation/clients.h"
+#include "interop/automation/server.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/caret_display.h"
@@ -741,6 +743,50 @@ TEST_F(DesktopFrameTest, ACellIsClickedIntoAndItsBorderDragged) {
     EXPECT_TRUE(boxes.texts().empty());
     Doc_EnsureBodyText();
     Tbl_Uninstall();
+}
+
+// An automation client moves a document window: what lies off the screen
+// is brought onto it, a height below the caption's grows to it, and a
+// window the client keeps on top stays above one the user activates.
+TEST_F(DesktopFrameTest, AClientPlacesADocumentWindowOnTheScreenAndKeepsItOnTop) {
+    JW_REQUIRE_DESKTOP();
+    HWND other = openShown();
+    HWND placed = openShown();
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(placed, nullptr);
+    constexpr Conversation kClient = 7;
+    ASSERT_TRUE(Dde_OnConnectRequest(kClient, kServerName, kServerName));
+    const std::string key = std::to_string(Dde_AddClientDocSlot(*Dde_FindClient(kClient), true, 0, -1));
+    const auto run = [](const std::string& text) {
+        Dde_OnExecute(kClient, std::vector<std::uint8_t>(text.begin(), text.end()));
+        const auto reply = Dde_OnRequest(kClient, kReplyItem);
+        return reply && reply->size() >= 4 && (*reply)[0] == 0 && (*reply)[1] == 0;
+    };
+    const int screenW = GetSystemMetrics(SM_CXFULLSCREEN);
+    const int caption = GetSystemMetrics(SM_CYCAPTION);
+    ASSERT_TRUE(run("CMMoveDocumentWindow(" + key + ", -50, 40, 300, 1, restore)"));
+    WINDOWPLACEMENT placement;
+    ASSERT_TRUE(GetWindowPlacement(placed, &placement));
+    EXPECT_EQ(placement.rcNormalPosition.left, 0);
+    EXPECT_EQ(placement.rcNormalPosition.top, 40);
+    EXPECT_EQ(placement.rcNormalPosition.right, 300);
+    EXPECT_EQ(placement.rcNormalPosition.bottom - placement.rcNormalPosition.top, caption);
+    // The X server has it where the layer put it: inside the screen.
+    EXPECT_TRUE(desktop::runUntil([&] { return desktop::clientRect(placed).left >= 0; }, 8000));
+    ASSERT_TRUE(run("CMMoveDocumentWindow(" + key + ", 99999, 10, 99999, 300, restore)"));
+    ASSERT_TRUE(GetWindowPlacement(placed, &placement));
+    EXPECT_EQ(placement.rcNormalPosition.left, screenW - 1);
+    EXPECT_EQ(placement.rcNormalPosition.right - placement.rcNormalPosition.left, screenW);
+
+    ASSERT_TRUE(run("CMMoveDocumentWindow(" + key + ", 20, 20, 400, 300, restore)"));
+    ASSERT_TRUE(run("CMSetDocumentWindowPos(" + key + ", , topmost)"));
+    ASSERT_TRUE(desktop::activate(other));
+    EXPECT_TRUE(desktop::runUntil([&] { return desktop::isAbove(placed, other); }, 8000));
+    ASSERT_TRUE(run("CMSetDocumentWindowPos(" + key + ", , normal)"));
+    ASSERT_TRUE(desktop::activate(other));
+    EXPECT_TRUE(desktop::runUntil([&] { return desktop::isAbove(other, placed); }, 8000));
+    Dde_OnDisconnect(kClient);
+    g_automation = AutomationState{};
 }
 
 }  // namespace

@@ -2,132 +2,15 @@
 // command's errors are decided, one reply per conversation, the command
 // locks as menus and keys meet them, events and their time-outs, and what
 // a disconnect does to the client's documents.
-#include "interop/automation/server.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
-#include "commands/dispatcher.h"
-#include "commands/shortcut_keys.h"
-#include "files/actions/file_actions.h"
-#include "files/actions/file_params.h"
-#include "files/actions/tests/scripted_wires.h"
-#include "files/native/tests/native_fixture.h"
-#include "interop/automation.h"
-#include "interop/automation/api_table.h"
-#include "interop/automation/clients.h"
-#include "interop/automation/errors.h"
-#include "model/doc_windows.h"
-#include "platform/resources/res_module.h"
-#include "platform/ui/message_box.h"
-
-void Automation_InstallWires();
+#include "interop/automation/tests/automation_fixture.h"
+#include "platform/ui/menus/menu.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-// The transport's twin: it records events and answers them as told.
-class RecordingBus final : public AutomationBus {
-  public:
-    struct Sent {
-        std::string service;
-        std::string topic;
-        Bytes data;
-        int timeoutMs;
-    };
-    bool start(AutomationServer*) override { return true; }
-    void stop() override {}
-    void closeConversation(Conversation conversation) override { closed.push_back(conversation); }
-    EventOutcome sendEvent(std::string_view service, std::string_view topic, std::span<const std::uint8_t> data,
-                           int timeoutMs) override {
-        sent.push_back({std::string(service), std::string(topic), Bytes(data.begin(), data.end()), timeoutMs});
-        return outcome;
-    }
-
-    std::vector<Sent> sent;
-    std::vector<Conversation> closed;
-    EventOutcome outcome = EventOutcome::Delivered;
-};
-
-std::int64_t g_now = 0;
-std::int64_t testClock() { return g_now; }
-
-Bytes ints(std::initializer_list<std::int32_t> values) {
-    Bytes out;
-    for (const std::int32_t v : values)
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
-    return out;
-}
-
-Bytes event(std::int32_t number, std::int32_t a, std::int32_t key) { return ints({number, a, 0, 0, key}); }
-
-class AutomationServerTest : public test::NativeTest {
-  protected:
-    void SetUp() override {
-        NativeTest::SetUp();
-        L20_LoadResModule();
-        Res_SetLanguage(ResLanguage::English);
-        FileCmd_InstallHandlers();
-        Automation_InstallWires();
-        L20_SetMessageBoxHook([this](const MessageBoxCall& call) {
-            boxes_.push_back(call.text);
-            return kMessageBoxFirst + 1;  // "Don't save"
-        });
-        g_now = 0;
-        Dde_SetClock(&testClock);
-        ASSERT_TRUE(Dde_StartOn(bus_));
-        Cmd_Execute(kActNewFromGallery, kRunWithoutDialog, nullptr, 0);
-        ASSERT_EQ(g_docWinList.count, 1);
-    }
-
-    void TearDown() override {
-        Dde_Stop();
-        g_automation = AutomationState{};
-        Dde_SetClock(nullptr);
-        L20_SetMessageBoxHook({});
-        while (g_docWinList.count > 0) {
-            Document* d = g_docWinList.recs[0].doc;
-            Doc_SetCurrent(d);
-            FileCmd_CloseCleanup();
-            Doc_Destroy(d);
-        }
-        Doc_SetCurrent(doc_);
-        NativeTest::TearDown();
-    }
-
-    Conversation connect() {
-        const Conversation conversation = next_++;
-        EXPECT_TRUE(Dde_OnConnectRequest(conversation, kServerName, kServerName));
-        return conversation;
-    }
-
-    // Executes a command text and answers the binary reply.
-    Bytes run(Conversation conversation, std::string_view text) {
-        Dde_OnExecute(conversation, Bytes(text.begin(), text.end()));
-        return *Dde_OnRequest(conversation, kReplyItem);
-    }
-
-    // A new window whose document the client registers; answers the key.
-    // Without a window layer windows have no handle: each gets one here.
-    int addDocument(ClientRec& client, bool leave = false) {
-        EXPECT_EQ(Doc_NewWindow(nullptr, 0), 1);
-        for (int i = 0; i < g_docWinList.count; ++i)
-            if (g_docWinList.recs[i].doc == g_curDoc) g_docWinList.recs[i].docWindow = &handles_[handleCount_++];
-        return Dde_AddClientDocSlot(client, leave, 0, -1);
-    }
-
-    Document* documentOf(const ClientRec& client, int key) { return Doc_OfWindow(Dde_FindSlotByKey(client, key)); }
-
-    RecordingBus bus_;
-    test::ScriptedFileWires wires_;
-    std::vector<std::string> boxes_;
-    Conversation next_ = 1;
-    char handles_[kMaxDocWindows] = {};
-    int handleCount_ = 0;
-};
+using AutomationServerTest = test::AutomationTest;
+using test::Bytes;
+using test::event;
+using test::ints;
 
 TEST_F(AutomationServerTest, DecidesTheErrorsInTheirOrder) {
     const Conversation c = connect();
@@ -141,7 +24,7 @@ TEST_F(AutomationServerTest, DecidesTheErrorsInTheirOrder) {
         {"lower-case prefix", "cmSetStayMode", ints({-4, 0})},
         {"an eleventh argument", "CMSetStayMode(1,2,3,4,5,6,7,8,9,10,11)", ints({-4, 0})},
         {"between two rows", "CMOpenDocumenx", ints({-2, 0})},
-        {"a row not in this build", "CMGetVersion", ints({-2, -1})},
+        {"a row not in this build", "CMSplitTableRow", ints({-2, -1})},
         {"any case reaches the row", "CMsetstaymode(7)", ints({0, 0})},
         {"the handler's answer", "CMSETSTAYMODE", ints({0, 7})},
         {"a kind 0 row that fails answers 0", "CMEnableSession", ints({-7, 0})},
@@ -251,7 +134,7 @@ TEST_F(AutomationServerTest, AClientThatDoesNotAnswerCostsOneTimeOutAndIsShown) 
     // Further events are dropped unsent for a while, then tried briefly.
     for (int i = 0; i < 20; ++i) Dde_NotifySaveEvent();
     EXPECT_EQ(bus_.sent.size(), 1u);
-    g_now += 6000;
+    test::g_now += 6000;
     bus_.outcome = EventOutcome::Delivered;
     Dde_NotifySaveEvent();
     ASSERT_EQ(bus_.sent.size(), 2u);
@@ -335,6 +218,162 @@ TEST_F(AutomationServerTest, ServiceNamesAreCheckedAndBounded) {
     EXPECT_FALSE(Dde_OnConnectRequest(77, "JWD/WIN", "OTHER"));
     EXPECT_FALSE(Dde_OnConnectRequest(78, "", ""));
     EXPECT_EQ(Dde_FindClient(77), nullptr);
+}
+
+// What the user does to a client's document reaches the client once each:
+// a block cut, erased, deleted or pasted; a click-here field inserted or
+// renamed; a print, preview or printer set-up the client asked for.
+TEST_F(AutomationServerTest, EditsFieldsAndPrintsReachTheClientOnce) {
+    Cmd_InstallEditHandlers();
+    Cmd_InstallFieldHandlers();
+    Print_Install();
+    Clip_InstallModelHooks();
+    const Conversation c = connect();
+    ClientRec& client = *Dde_FindClient(c);
+    const int key = addDocument(client);
+    ASSERT_EQ(run(c, "CMSetServiceName(\"client\", \"events\")"), ints({0, 0}));
+    Paragraph* head = setBody({"abcdefgh"});
+    const auto eventsOf = [&](auto&& doIt) {
+        bus_.sent.clear();
+        doIt();
+        std::vector<Bytes> data;
+        for (const auto& sent : bus_.sent) data.push_back(sent.data);
+        return data;
+    };
+    struct Row {
+        const char* what;
+        int action;
+        bool block;
+        std::int32_t value;
+    };
+    const Row blockRows[] = {
+        {"cut", 97, true, 2}, {"erase", 100, true, 1}, {"delete key", 48, true, 1}, {"paste", 98, false, 0}};
+    Cmd_Execute(96, kRunWithoutDialog, nullptr, 0);  // something to paste
+    for (const Row& row : blockRows) {
+        if (row.block) selectBlock(head, 1, head, 3);
+        EXPECT_EQ(eventsOf([&] { Cmd_Execute(row.action, kRunWithoutDialog, nullptr, 0); }),
+                  std::vector<Bytes>{event(13, row.value, key)})
+            << row.what;
+    }
+    // Copying changes nothing the client hears of.
+    selectBlock(head, 1, head, 3);
+    EXPECT_TRUE(eventsOf([&] { Cmd_Execute(96, kRunWithoutDialog, nullptr, 0); }).empty());
+
+    FieldRecord field;
+    Cmd_Execute(432, kPhaseDefaults, &field, 0);
+    std::ranges::copy(std::u16string_view(u"town"), field.name);
+    EXPECT_EQ(eventsOf([&] { Cmd_Execute(432, kPhasePerform, &field, 0); }),
+              std::vector<Bytes>{event(12, 0, key)});
+    NamedCall rename;
+    rename.op = NamedOp::kRename;
+    rename.requests.push_back({});
+    rename.requests[0].name = u"town";
+    rename.requests[0].newName = u"city";
+    EXPECT_EQ(eventsOf([&] { Field_NamedOp(g_docInfo->body, rename); }), std::vector<Bytes>{event(12, 2, key)});
+
+    PrintSettingsRec settings{};
+    EXPECT_TRUE(eventsOf([&] { Cmd_Execute(kActPrinterSetup, kPhaseDefaults | kPhasePerform, &settings, 0); }).empty());
+    EXPECT_EQ(eventsOf([&] { Cmd_Execute(kActPrinterSetup, kPhaseDefaults | kPhasePerform, &settings, 1); }),
+              std::vector<Bytes>{event(3, 0, key)});
+
+    // While the client itself works with no-events set, it hears nothing.
+    g_automation.noEvents = true;
+    selectBlock(head, 1, head, 3);
+    EXPECT_TRUE(eventsOf([&] { Cmd_Execute(97, kRunWithoutDialog, nullptr, 0); }).empty());
+    g_automation.noEvents = false;
+}
+
+// A client that said what closing its last document does is obeyed; the
+// default leaves the close command to decide as for any document.
+TEST_F(AutomationServerTest, TheLastWindowModeDecidesWhetherClosingQuits) {
+    const Conversation c = connect();
+    ClientRec& client = *Dde_FindClient(c);
+    g_docWinList.recs[0].docWindow = &handles_[handleCount_++];
+    int quits = 0;
+    wires_.onEndApplication = [&] { ++quits; };
+    // Each row asks the opposite of what the setting alone would decide.
+    struct Row {
+        int mode;
+        bool confirmExit;
+        bool quits;
+    };
+    for (const Row row : {Row{1, false, false}, Row{2, true, true}}) {
+        // Clearing the window for the next document closed the last one's
+        // slot: each row registers the document again.
+        Dde_AddClientDocSlot(client, false, row.mode, -1);
+        wires_.confirmExit = row.confirmExit;
+        setBody({"filled by the client"});
+        g_docInfo->saved = 1;
+        Cmd_Execute(kActFileClose, kRunWithDialog, nullptr, 0);
+        EXPECT_EQ(quits, row.quits ? 1 : 0) << row.mode;
+        if (!row.quits) {
+            // Cleared for the next document instead.
+            ASSERT_EQ(g_docWinList.count, 1);
+            EXPECT_EQ(bodyTexts(), std::vector<std::string>{""});
+        }
+        if (g_docWinList.count == 0) break;
+    }
+}
+
+// A client's marked text dropped on its document tells it where; only the
+// point counts, and an empty text tells nothing.
+TEST_F(AutomationServerTest, ADropOfTheClientsTextTellsItThePoint) {
+    const Conversation c = connect();
+    ClientRec& client = *Dde_FindClient(c);
+    const int key = addDocument(client);
+    ASSERT_EQ(run(c, "CMSetServiceName(\"client\", \"events\")"), ints({0, 0}));
+    void* window = Dde_FindSlotByKey(client, key);
+    Doc_SetCurrent(g_docWinList.recs[g_docWinList.count - 1].doc);  // another document is current
+    bus_.sent.clear();
+    Drop_HandleText(window, "", POINT{30, 40});
+    EXPECT_TRUE(bus_.sent.empty());
+    Drop_HandleText(window, "first", POINT{30, 40});
+    Drop_HandleText(window, "second", POINT{30, 40});
+    ASSERT_EQ(bus_.sent.size(), 2u);
+    EXPECT_EQ(bus_.sent[0].data, event(11, 30 * 65536 + 40, key));
+    EXPECT_EQ(bus_.sent[1].data, bus_.sent[0].data);
+    EXPECT_EQ(bus_.sent[0].timeoutMs, 10);
+}
+
+// A client-edited document's File menu closes it with the client's own
+// item (20140) in place of Close; choosing it tells a client that asked,
+// and closes without a question.
+TEST_F(AutomationServerTest, AClientEditedDocumentHasTheClientsCloseItem) {
+    const Conversation c = connect();
+    ClientRec& client = *Dde_FindClient(c);
+    const int key = addDocument(client);
+    ASSERT_EQ(run(c, "CMSetServiceName(\"client\", \"events\")"), ints({0, 0}));
+    DocSlot& slot = client.slots[0];
+    slot.clientEditMode = 2;
+    slot.closeItemText = "편지로 돌아가기";
+    HMENU bar = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, 10010, "&New");
+    AppendMenu(file, MF_STRING, 10025, "&Close");
+    AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+
+    Menu_SwapClientFileItem(bar);
+    EXPECT_EQ(GetMenuState(bar, 10025, MF_BYCOMMAND), kMenuNoItem);
+    EXPECT_EQ(GetMenuItemID(file, 1), 20140u);
+    EXPECT_EQ(Ui_MenuItemText(bar, 20140, MF_BYCOMMAND), "편지로 돌아가기");
+    // Another document: the program's own item again.
+    Document* clientDoc = g_curDoc;
+    Doc_SetCurrent(g_docWinList.recs[g_docWinList.count - 1].doc);
+    Menu_SwapClientFileItem(bar);
+    EXPECT_EQ(GetMenuItemID(file, 1), 10025u);
+    EXPECT_EQ(Ui_MenuItemText(bar, 10025, MF_BYCOMMAND), "&Close");
+    DestroyMenu(bar);
+
+    Doc_SetCurrent(clientDoc);
+    setBody({"typed"});
+    g_docInfo->saved = 0;
+    bus_.sent.clear();
+    boxes_.clear();
+    Dde_CloseClientDocument();
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(Dde_FindSlotByKey(client, key), nullptr);
+    ASSERT_FALSE(bus_.sent.empty());
+    EXPECT_EQ(bus_.sent[0].data, event(8, 0, key));
 }
 
 }  // namespace

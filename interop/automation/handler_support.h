@@ -1,0 +1,66 @@
+// What the automation functions' handlers share: putting back the current
+// document and process-wide values when a handler returns, and reading a
+// string of option words.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "interop/automation/api_table.h"
+#include "interop/automation/errors.h"
+
+// Puts back the document that was current when the handler began, when it
+// still exists (a handler may have closed it).
+class RestoreCurrent {
+  public:
+    RestoreCurrent();
+    ~RestoreCurrent();
+    RestoreCurrent(const RestoreCurrent&) = delete;
+    RestoreCurrent& operator=(const RestoreCurrent&) = delete;
+
+  private:
+    Document* previous_;
+};
+
+// Sets a process-wide value for the call and puts the old one back.
+template <typename T>
+class ForTheCall {
+  public:
+    ForTheCall(T& value, T during) : value_(value), kept_(value) { value_ = during; }
+    ~ForTheCall() { value_ = kept_; }
+    ForTheCall(const ForTheCall&) = delete;
+    ForTheCall& operator=(const ForTheCall&) = delete;
+
+  private:
+    T& value_;
+    T kept_;
+};
+
+// Options that combine several words: one string, each word searched for
+// in its lower-case text.
+struct OptionWords {
+    std::string text;
+    bool has(std::string_view word) const { return text.find(word) != std::string::npos; }
+};
+// The words of a string argument; none for another kind.
+OptionWords Dde_OptionWords(DdeArg& arg);
+
+// The first `chars` characters of a UTF-8 text.
+std::string Dde_FirstChars(const std::string& text, std::size_t chars);
+// A client-edited document's close item shows at most this much of the
+// client's text.
+inline constexpr std::size_t kCloseItemTextChars = 80;
+
+// The document is open (in a window, or the paste buffer).
+bool Dde_IsOpenDocument(const Document* doc);
+
+// The automation error of an open or insert that left `pending`: -6 no
+// more windows, -14 no such file, else -1.
+int Dde_ErrorOfOpen(std::uint32_t pending);
+
+// Reports error -7 (a wrong kind or value) and answers -1.
+inline int Dde_BadArgument(ApiCall& call) {
+    call.error = kApiBadArgument;
+    return -1;
+}

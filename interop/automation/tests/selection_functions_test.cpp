@@ -1,0 +1,126 @@
+// Selecting, moving, finding and replacing as a client does; the find
+// functions leave the user's find settings byte for byte as they were.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "interop/automation/tests/automation_fixture.h"
+#include "layout/edit/caret.h"
+#include "layout/text/find.h"
+
+namespace {
+
+using test::Bytes;
+using test::ints;
+
+class SelectionFunctionsTest : public test::AutomationTest {
+  protected:
+    void SetUp() override {
+        AutomationTest::SetUp();
+        Cmd_InstallEditHandlers();
+        c_ = connect();
+        key_ = std::to_string(addDocument(*Dde_FindClient(c_)));
+    }
+
+    Bytes fx(const std::string& function, const std::string& args) {
+        return run(c_, "FX" + function + "(" + key_ + (args.empty() ? "" : ", " + args) + ")");
+    }
+
+    // The user's own search, as the find dialog left it.
+    static FindState usersSearch() {
+        FindState state{};
+        Find_SetField(state.pattern, u"user's word");
+        Find_SetField(state.replacement, u"user's replacement");
+        state.kind = kFindControl;
+        state.ctrlCode = 9;
+        state.flags = kFindMatchCase | kFindFixParticle;
+        state.direction = kFindBackward;
+        state.occurrence = 3;
+        return state;
+    }
+
+    static bool sameBytes(const FindState& a, const FindState& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+    Conversation c_ = 0;
+    std::string key_;
+};
+
+TEST_F(SelectionFunctionsTest, FindingLeavesTheUsersSettingsAsTheyWere) {
+    setBody({"one apple, two apples", "three pears"});
+    Find_Compile(usersSearch());
+    const FindState before = g_find;
+    EXPECT_EQ(fx("FindText", "\"apple\""), ints({0, 1}));
+    EXPECT_TRUE(sameBytes(g_find, before));
+    EXPECT_EQ(fx("FindText", "\"plum\", \"whole_word\""), ints({0, 0}));
+    EXPECT_TRUE(sameBytes(g_find, before));
+    EXPECT_EQ(fx("FindReplaceText", "\"apple\", \"사과\""), ints({0, 2}));
+    EXPECT_TRUE(sameBytes(g_find, before));
+    EXPECT_EQ(fx("FindReplaceText", "\"plum\", \"x\""), ints({0, 0}));
+    EXPECT_TRUE(sameBytes(g_find, before));
+    EXPECT_EQ(fx("FindText", "5"), ints({-7, -1}));
+    EXPECT_EQ(fx("FindReplaceText", "\"a\", \"b\", 3"), ints({-7, -1}));
+    EXPECT_TRUE(sameBytes(g_find, before));
+    const Paragraph* first = g_docInfo->body;
+    EXPECT_EQ(Code_HStrToUtf8(HStringView(Para_Text(first), first->length - 1)), "one 사과, two 사과s");
+}
+
+TEST_F(SelectionFunctionsTest, ALongFindTextSearchesForItsFirst79Characters) {
+    const std::string first79(79, 'x');
+    setBody({first79 + "y"});
+    Caret_DoSetPos(g_docInfo->body, 0);
+    EXPECT_EQ(fx("FindText", "\"" + first79 + "zzz\""), ints({0, 1}));
+}
+
+TEST_F(SelectionFunctionsTest, RangesAreSelectedAndTheCaretMoved) {
+    Paragraph* head = setBody({"first line", "second line"});
+    EXPECT_EQ(fx("SelectText", "range, 0, 6, 1, 6"), ints({0, 0}));
+    const Bytes text = fx("GetText", "selection");
+    const std::string selected(text.begin() + 4, text.end());
+    EXPECT_EQ(selected.substr(0, 4), "line");
+    EXPECT_NE(selected.find("second"), std::string::npos);
+    EXPECT_EQ(selected.find("first"), std::string::npos);
+    EXPECT_EQ(fx("SelectText", "range, 0, 6"), ints({-7, 0}));
+    EXPECT_EQ(fx("SelectText", "everything"), ints({-7, 0}));
+    EXPECT_EQ(fx("UnselectText", ""), ints({0, 0}));
+
+    struct Row {
+        std::string args;
+        Paragraph* para;
+        std::int32_t index;
+        Bytes reply;
+    };
+    const Row rows[] = {
+        {"somewhere, 1, 3", head->next, 3, ints({0, 0})},
+        {"topoffile", head, 0, ints({0, 0})},
+        {"endofpara", head, 10, ints({0, 0})},
+        {"main, 1", head->next, 0, ints({0, 0})},
+        {"leftofcell", head->next, 0, ints({0, 0})},  // no table: nothing moves
+        {"main, \"1\"", head->next, 0, ints({-7, 0})},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(fx("MovePos", row.args), row.reply) << row.args;
+        EXPECT_EQ(g_caret->para, row.para) << row.args;
+        EXPECT_EQ(g_caret->index, row.index) << row.args;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SelectionFunctionsTest, FindAndMarkMarksEachTextAndAnswersForTheLast) {
+    setBody({"red apple, green pear"});
+    Find_Compile(usersSearch());
+    const FindState before = g_find;
+    EXPECT_EQ(fx("FindTextEx", "\"apple\x02pear\""), ints({0, 1}));
+    EXPECT_EQ(fx("FindTextEx", "\"pear\x02plum\", , , red, white"), ints({0, 0}));
+    EXPECT_TRUE(sameBytes(g_find, before));
+    EXPECT_EQ(fx("FindTextEx", "5"), ints({-7, -1}));
+    // Both texts of the first call are marked: their characters took a
+    // shape of their own.
+    const Paragraph* para = g_docInfo->body;
+    EXPECT_NE(Para_CharShapeAt(para, 4), Para_CharShapeAt(para, 0));
+    EXPECT_NE(Para_CharShapeAt(para, 17), Para_CharShapeAt(para, 0));
+}
+
+}  // namespace
