@@ -2,6 +2,7 @@
 // the user while a client holds the program busy, the wait cursor, and the
 // application window, which decides whether a disconnect ends the program.
 #include "interop/automation/shell_link.h"
+#include "model/doc_windows.h"
 #include "platform/errors.h"
 #include "shell/command_line.h"
 #include "shell/doc_window.h"

@@ -39,30 +39,6 @@ constexpr int kPostDialogAndPerform = kPhaseDialog | kPhasePerform;
 // posted them.
 PrintSettingsRec g_postedPrint{};
 
-// The text in the client's encoding, as GetText answers it.
-void replyText(ApiCall& call, const std::string& utf8) {
-    std::string bytes;
-    switch (call.command.mode) {
-        case TextMode::ProgramBytes:
-            bytes = Code_HStrToBytes(TextCode::Johab, Code_Utf8ToHStr(utf8));
-            break;
-        case TextMode::System:
-            bytes = utf8;
-            break;
-        case TextMode::Wide: {
-            const HString units = Code_Utf8ToHStr(utf8);
-            for (const HChar u : units) {
-                bytes.push_back(static_cast<char>(u & 0xFF));
-                bytes.push_back(static_cast<char>(u >> 8));
-            }
-            break;
-        }
-    }
-    bytes.push_back('\0');
-    if (call.command.mode == TextMode::Wide || bytes.size() == 1) bytes.push_back('\0');
-    Dde_SetReply(call, Reply{ReplyKind::Handed, ReplyLayout::Text, 0, {bytes.begin(), bytes.end()}, {}, false});
-}
-
 }  // namespace
 
 int Api_GetVersion(ApiCall&) { return kVersion; }
@@ -70,7 +46,7 @@ int Api_GetVersion(ApiCall&) { return kVersion; }
 int Api_GetCaption(ApiCall& call) {
     RestoreCurrent restore;
     if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
-    replyText(call, g_curDoc ? g_docInfo->title : std::string());
+    Dde_ReplyText(call, Code_Utf8ToHStr(g_curDoc ? g_docInfo->title : std::string()));
     return 0;
 }
 
@@ -85,7 +61,7 @@ int Api_SetCaption(ApiCall& call) {
 int Api_GetFilename(ApiCall& call) {
     RestoreCurrent restore;
     if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
-    replyText(call, g_curDoc ? g_docInfo->path : std::string());
+    Dde_ReplyText(call, Code_Utf8ToHStr(g_curDoc ? g_docInfo->path : std::string()));
     return 0;
 }
 

@@ -78,25 +78,9 @@ std::vector<NamedRequest> requestsOf(DdeArg& names, std::int32_t defaultOccurren
     return requests;
 }
 
-// A name or text as the client reads it: its encoding's bytes, without
-// the terminator.
-std::string clientBytes(const HString& text, TextMode mode) {
-    switch (mode) {
-        case TextMode::ProgramBytes:
-            return Code_HStrToBytes(TextCode::Johab, text);
-        case TextMode::System:
-            return Code_HStrToUtf8(text);
-        case TextMode::Wide:
-            break;
-    }
-    std::string out;
-    for (const HChar u : text) out += {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
-    return out;
-}
-
 void replyList(ApiCall& call, const std::vector<HString>& items) {
     Reply reply{ReplyKind::StringList, ReplyLayout::Text, 0, {}, {}, call.command.mode == TextMode::Wide};
-    for (const HString& item : items) reply.strings.push_back(clientBytes(item, call.command.mode));
+    for (const HString& item : items) reply.strings.push_back(Dde_ClientText(item, call.command.mode));
     Dde_SetReply(call, std::move(reply));
 }
 
@@ -279,10 +263,7 @@ int Api_GetCurFieldName(ApiCall& call) {
     const NamePlace place = Field_NamePlaceHere(&name);
     const bool wanted = (place == NamePlace::kField && !(filter.has("cell") && !filter.has("exceptcell"))) ||
                         (place == NamePlace::kCell && !filter.has("exceptcell"));
-    std::string bytes = clientBytes(wanted ? name : HString(), call.command.mode);
-    bytes.push_back('\0');
-    if (call.command.mode == TextMode::Wide || bytes.size() == 1) bytes.push_back('\0');
-    Dde_SetReply(call, Reply{ReplyKind::Handed, ReplyLayout::Text, 0, {bytes.begin(), bytes.end()}, {}, false});
+    Dde_ReplyText(call, wanted ? name : HString());
     return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "model/doc_windows.h"
 #include "model/scrap.h"
+#include "platform/charcode/convert.h"
 #include "platform/errors.h"
 
 bool Dde_IsOpenDocument(const Document* doc) {
@@ -36,6 +37,27 @@ int Dde_ErrorOfOpen(std::uint32_t pending) {
     if (pending == kErrTooManyWindows) return kApiNoWindow;
     if (pending == kErrLibraryFileNotFound || pending == kErrFileNotFound) return kApiNotFound;
     return kApiFailed;
+}
+
+std::string Dde_ClientText(HStringView text, TextMode mode) {
+    switch (mode) {
+        case TextMode::ProgramBytes:
+            return Code_HStrToBytes(TextCode::Johab, text);
+        case TextMode::System:
+            return Code_HStrToUtf8(text);
+        case TextMode::Wide:
+            break;
+    }
+    std::string out;
+    for (const HChar u : text) out += {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+    return out;
+}
+
+void Dde_ReplyText(ApiCall& call, HStringView text) {
+    std::string bytes = Dde_ClientText(text, call.command.mode);
+    bytes.push_back('\0');
+    if (call.command.mode == TextMode::Wide || bytes.size() == 1) bytes.push_back('\0');
+    Dde_SetReply(call, Reply{ReplyKind::Handed, ReplyLayout::Text, 0, {bytes.begin(), bytes.end()}, {}, false});
 }
 
 OptionWords Dde_OptionWords(DdeArg& arg) {

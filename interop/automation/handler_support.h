@@ -9,6 +9,7 @@
 
 #include "interop/automation/api_table.h"
 #include "interop/automation/errors.h"
+#include "platform/hstring.h"
 
 // Puts back the document that was current when the handler began, when it
 // still exists (a handler may have closed it).
@@ -54,6 +55,13 @@ inline constexpr std::size_t kCloseItemTextChars = 80;
 
 // The document is open (in a window, or the paste buffer).
 bool Dde_IsOpenDocument(const Document* doc);
+
+// A text in the command's encoding, without a terminator: the program's
+// byte code for "CM", UTF-8 for "FX", 16-bit units for "2B".
+std::string Dde_ClientText(HStringView text, TextMode mode);
+// Stores a text reply as GetText answers one: the text with its terminator
+// (a zero 16-bit unit for "2B"); no text is one zero 16-bit unit.
+void Dde_ReplyText(ApiCall& call, HStringView text);
 
 // The automation error of an open or insert that left `pending`: -6 no
 // more windows, -14 no such file, else -1.
