@@ -92,17 +92,28 @@ std::int32_t caretRunEnd() {
     return end;
 }
 
+// The current document is as the start made it: untitled, unchanged and
+// empty. (A client's document never counts as empty for anyone else.)
+bool isEmptyStart() {
+    if (!g_curDoc || g_curDoc == g_scrapDoc || g_docInfo->hasFile || g_docInfo->saved != 1) return false;
+    const Paragraph* body = g_docInfo->body;
+    return body && body->next == body && body->length <= 1;
+}
+
 struct OpenRequest {
     OptionWords words;
     bool readOnly = false;
     bool clientEdit = false;
     bool associate = false;
     bool replace = false;
+    // The client that started the program opens into the empty document
+    // it was given at the start, keeping its key.
+    bool reuseStart = false;
 };
 
 int openFile(ApiCall& call, const OpenRequest& r) {
     const std::string path = Dde_ArgToSystem(call.arg(1));
-    const std::int32_t windowBits = r.associate || r.replace ? kOpenCurrentWindow : 0;
+    const std::int32_t windowBits = r.associate || r.replace || r.reuseStart ? kOpenCurrentWindow : 0;
     if (r.words.has("template")) {
         TemplatePick pick{};
         Cmd_Execute(kActNewFromGallery, kPhaseDefaults, &pick, 0);
@@ -128,9 +139,11 @@ int openFile(ApiCall& call, const OpenRequest& r) {
 
 int openWithoutFile(const OpenRequest& r) {
     if (r.replace) return Doc_ReinitAndRetitle() ? 1 : 0;
-    if (r.associate) return 1;
+    if (r.associate || r.reuseStart) return 1;
     if (g_docWinList.count > 0 && Doc_IsEmptyUntitled()) return 1;
-    Cmd_Execute(kActNewFromGallery, kPhaseDefaults | kPhasePerform, nullptr, 0);
+    // The action needs its record: without one it does nothing.
+    TemplatePick pick{};
+    Cmd_Execute(kActNewFromGallery, kPhaseDefaults | kPhasePerform, &pick, 0);
     return Cmd_GetLastResult();
 }
 
@@ -197,7 +210,9 @@ int Api_OpenDocument(ApiCall& call) {
     ForTheCall<int> toolbar(s.pendingToolbarSet,
                             call.arg(7).kind == ArgKind::Number ? call.arg(7).number : s.pendingToolbarSet);
     r.associate = r.words.has("associate") && !r.replace && g_docWinList.count > 0 && !Dde_IsClientDocument();
-    ForTheCall<bool> replacing(s.replacing, r.replace);
+    r.reuseStart = !r.replace && !r.associate && startedByThisClient(call.client) && slotOfCurrent(call.client) &&
+                   isEmptyStart();
+    ForTheCall<bool> replacing(s.replacing, r.replace || r.reuseStart);
     const ClientPlacement& placement = call.client.placement;
     ForTheCall<ClientPlacement> pending(s.pendingPlacement, placement.set ? placement : ClientPlacement{});
     const WindowHandle windowBefore = Dde_CurrentDocWindow();

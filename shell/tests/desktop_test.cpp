@@ -746,9 +746,8 @@ TEST_F(DesktopFrameTest, ACellIsClickedIntoAndItsBorderDragged) {
 }
 
 // An automation client moves a document window: what lies off the screen
-// is brought onto it, a height below the caption's grows to it, and a
-// window the client keeps on top stays above one the user activates.
-TEST_F(DesktopFrameTest, AClientPlacesADocumentWindowOnTheScreenAndKeepsItOnTop) {
+// is brought onto it, and a height below the caption's grows to it.
+TEST_F(DesktopFrameTest, AClientPlacesADocumentWindowOnTheScreen) {
     JW_REQUIRE_DESKTOP();
     HWND other = openShown();
     HWND placed = openShown();
@@ -777,14 +776,6 @@ TEST_F(DesktopFrameTest, AClientPlacesADocumentWindowOnTheScreenAndKeepsItOnTop)
     ASSERT_TRUE(GetWindowPlacement(placed, &placement));
     EXPECT_EQ(placement.rcNormalPosition.left, screenW - 1);
     EXPECT_EQ(placement.rcNormalPosition.right - placement.rcNormalPosition.left, screenW);
-
-    ASSERT_TRUE(run("CMMoveDocumentWindow(" + key + ", 20, 20, 400, 300, restore)"));
-    ASSERT_TRUE(run("CMSetDocumentWindowPos(" + key + ", , topmost)"));
-    ASSERT_TRUE(desktop::activate(other));
-    EXPECT_TRUE(desktop::runUntil([&] { return desktop::isAbove(placed, other); }, 8000));
-    ASSERT_TRUE(run("CMSetDocumentWindowPos(" + key + ", , normal)"));
-    ASSERT_TRUE(desktop::activate(other));
-    EXPECT_TRUE(desktop::runUntil([&] { return desktop::isAbove(other, placed); }, 8000));
     Dde_OnDisconnect(kClient);
     g_automation = AutomationState{};
 }

@@ -181,3 +181,17 @@ TEST_F(DocumentFunctionsTest, DocumentInfoTellsTheCaretsPlaceAndWithDetailTheCou
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DocumentFunctionsTest, ANewDocumentWithoutAFileOpensInAWindowOfItsOwn) {
+    setBody({"the user's text"});
+    const int windows = g_docWinList.count;
+    const Bytes reply = run(c_, "FXOpenDocument(\"편지\", , , \"clientedit askclose\", \"Back\")");
+    ASSERT_EQ(Bytes(reply.begin(), reply.begin() + 4), ints({0}));
+    EXPECT_EQ(g_docWinList.count, windows + 1);
+    EXPECT_EQ(g_docInfo->title, "편지");
+    EXPECT_EQ(Bytes(reply.begin() + 4, reply.end()), ints({std::stoi(key_) + 1}));
+}
+
+}  // namespace
