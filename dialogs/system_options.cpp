@@ -537,9 +537,10 @@ LRESULT sheetProc(HWND d, UINT m, WPARAM w, LPARAM) {
                        all || i == kOptUserInfo ? 1 : 0};
         }
         const int start = all ? std::clamp(g_startPage, 0, kPages - 1) : int{kOptUserInfo};
-        // The English edition's sheet is larger: its texts run longer.
+        // The English edition's sheet is larger: its texts run longer. Both
+        // are wide enough for all six tabs in a row.
         const bool wide = Res_GetLanguage() == ResLanguage::English;
-        if (!L20_TabDlgCreate(d, L20_CurrentResModule(), 0, start, 2, 2, wide ? 210 : 190,
+        if (!L20_TabDlgCreate(d, L20_CurrentResModule(), 0, start, 2, 2, wide ? 264 : 212,
                               wide ? 170 : 150, rows, kPages))
             L20_EndDialog(d, 0);
         return 0;

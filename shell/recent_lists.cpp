@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <optional>
 
+#include "dialogs/template_gallery.h"
 #include "files/actions/shell_link.h"
 #include "files/preview/file_summary.h"
 #include "platform/ini_access.h"
@@ -25,6 +27,15 @@ constexpr const char* kLangDirSections[] = {
     "Template Directories 97 CHN", "Template Directories 97 TWN"};
 constexpr const char* kTemplateSection = "Template";
 constexpr const char* kLangTypeKey = "CurrentTemplateLangType";
+constexpr const char* kLastCategoryKey = "LastCategory";
+constexpr std::size_t kLastCategoryBytes = 120;
+// The category of the templates the program ships, per template language
+// that has any: its folder under the shipped templates and its text.
+struct ShippedCategory {
+    const char* folder;
+    const char* description;
+};
+constexpr ShippedCategory kShippedCategories[] = {{"ko", "기본 서식"}, {"en", "Basic templates"}};
 constexpr std::size_t kSummaryDescriptionChars = 24;
 
 // A list read on first use; `tried` keeps a list that could not be made
@@ -156,6 +167,15 @@ int readDirs(const char* section, StrList* list) {
     return read;
 }
 
+// The folder of the templates the program ships: JWDW_TEMPLATE_DIR, else
+// the one the build made.
+std::string shippedTemplateFolder() {
+    const char* value = std::getenv("JWDW_TEMPLATE_DIR");
+    std::string folder = value && *value ? value : JWDW_DEFAULT_TEMPLATE_DIR;
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
 void loadDirs() {
     if (g_dirs.tried) return;
     g_dirs.tried = true;
@@ -167,6 +187,13 @@ void loadDirs() {
     // written back under the language's own section.
     if (read == 0) read = readDirs(kGenericDirSection, list.get());
     if (read < 0) return;
+    // With no category at all, the language's shipped templates are one.
+    if (read == 0 && g_langType >= 0 &&
+        g_langType < static_cast<int>(std::size(kShippedCategories))) {
+        const ShippedCategory& c = kShippedCategories[g_langType];
+        const std::string path = shippedTemplateFolder() + c.folder + "/*.jwt";
+        if (L20_StrListAdd(list.get(), path + "\t" + c.description) < 0) return;
+    }
     g_dirs.list = std::move(list);
 }
 
@@ -355,8 +382,56 @@ class ShellRecentFiles final : public RecentFiles {
 };
 ShellRecentFiles g_shellRecentFiles;
 
+TemplateList listOf(const StrList* list) {
+    TemplateList out;
+    for (int i = 0; i < L20_StrListCount(list); ++i)
+        out.push_back({std::string(L20_StrListGetColumn(list, i, 0)),
+                       std::string(L20_StrListGetColumn(list, i, 1))});
+    return out;
+}
+
+// The gallery's lists: the recent templates and the categories of the
+// current template language, kept in "JWDW.INI".
+class ShellTemplateLists final : public TemplateLists {
+  public:
+    TemplateList recent() override { return listOf(Mru_GetTemplateList()); }
+    void removeRecent(int n) override { Mru_RemoveTemplate(n); }
+    int language() override {
+        Config_TemplateLangInit();
+        return Config_TemplateLangType();
+    }
+    bool setLanguage(int language) override { return Config_TemplateLangSet(language) != 0; }
+    TemplateList categories() override { return listOf(Config_TemplateDirList()); }
+    void saveCategories(const TemplateList& list) override {
+        StrListPtr kept = L20_StrListNew();
+        if (!kept) return;
+        for (const TemplateListEntry& e : list)
+            if (L20_StrListAdd(kept.get(), e.path + "\t" + e.description) < 0) return;
+        // The next reading takes the saved list, shorter ones included.
+        for (int i = L20_StrListCount(Config_TemplateDirList()) - 1; i >= 0; --i)
+            Config_TemplateDirRemove(i);
+        for (int i = 0; i < L20_StrListCount(kept.get()); ++i)
+            Config_TemplateDirInsert(i, std::string(L20_StrListGetColumn(kept.get(), i, 0)),
+                                     std::string(L20_StrListGetColumn(kept.get(), i, 1)));
+        Config_TemplateDirSave(kept.get());
+    }
+    std::string lastCategory() override {
+        return iniText(Config_TemplateDirSection().c_str(), kLastCategoryKey, kLastCategoryBytes);
+    }
+    void setLastCategory(const std::string& description) override {
+        L20_WriteIniString(Config_TemplateDirSection().c_str(), kLastCategoryKey,
+                           cutBytes(description, kLastCategoryBytes).c_str(), kConfigFile);
+    }
+};
+ShellTemplateLists g_shellTemplateLists;
+
 }  // namespace
 
 void Mru_InstallRecentFiles() {
     g_recentFiles.install(&g_shellRecentFiles);
+    g_templateLists.install(&g_shellTemplateLists);
+}
+
+TemplateLists& Mru_TemplateLists() {
+    return g_shellTemplateLists;
 }

@@ -9,6 +9,8 @@
 
 #include "platform/string_list.h"
 
+class TemplateLists;
+
 inline constexpr int kRecentCapacity = 16;
 inline constexpr std::size_t kRecentPathBytes = 260;
 inline constexpr std::size_t kRecentEntryBytes = 380;  // with its ending zero
@@ -51,6 +53,8 @@ int Config_TemplateDirReplace(int n, const std::string& path, const std::string&
 int Config_TemplateDirRemove(int n);
 void Config_TemplateDirSave(const StrList* list);
 
-// Installs the lists as the file actions' and file dialogs' recent lists; the
-// File menu follows them.
+// Installs the lists as the file actions' and file dialogs' recent lists
+// and as the template gallery's lists; the File menu follows them.
 void Mru_InstallRecentFiles();
+// The template gallery's view of the lists (what the install gives it).
+TemplateLists& Mru_TemplateLists();

@@ -107,6 +107,17 @@ TEST_F(SystemOptionsTest, OnlyThePagesShownWriteBack) {
     EXPECT_EQ(a.LoadHtmlCodeType, 9);
 }
 
+TEST_F(SystemOptionsTest, AllSixTabsShowInBothLanguages) {
+    for (ResLanguage language : {ResLanguage::English, ResLanguage::Korean}) {
+        Res_SetLanguage(language);
+        EXPECT_EQ(run(0, [](DialogDriver& d) {
+                      EXPECT_TRUE(d.tabsFit()) << "the tab row scrolls";
+                      EXPECT_TRUE(d.click(IDCANCEL));
+                  }),
+                  0);
+    }
+}
+
 TEST_F(SystemOptionsTest, CancelHandsNothingBack) {
     startOnGeneralPage();
     ASSERT_EQ(run(0, [](DialogDriver& d) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/template_gallery.h"
 #include "platform/ini_access.h"
 #include "platform/tests/test_support.h"
 
@@ -83,6 +84,66 @@ TEST_F(RecentListsTest, TemplateFoldersFallBackToTheGenericSectionAndSaveUnderTh
               "/y/*.jwt");
     EXPECT_EQ(L20_GetIniString("Template Directories 97 JPN", "Path2", "?", "JWDW.INI"), "");
     EXPECT_EQ(L20_GetIniInt("Template", "CurrentTemplateLangType", -1, "JWDW.INI"), 2);
+}
+
+TEST_F(RecentListsTest, WithNothingSavedTheShippedTemplatesAreTheLanguagesCategory) {
+    home_.setEnv("JWDW_TEMPLATE_DIR", home_.path("shipped"));
+    ASSERT_EQ(Config_TemplateLangSet(0), 1);
+    EXPECT_EQ(column(Config_TemplateDirList(), 0),
+              std::vector<std::string>{home_.path("shipped") + "/ko/*.jwt"});
+    ASSERT_EQ(Config_TemplateLangSet(1), 1);
+    EXPECT_EQ(column(Config_TemplateDirList(), 0),
+              std::vector<std::string>{home_.path("shipped") + "/en/*.jwt"});
+    ASSERT_EQ(Config_TemplateLangSet(3), 1);
+    EXPECT_EQ(L20_StrListCount(Config_TemplateDirList()), 0) << "none shipped in Chinese";
+    Config_TemplateLangSet(0);
+}
+
+// The gallery's view of the lists: categories and the last one shown are
+// kept per language, and a shorter list saved stays shorter.
+TEST_F(RecentListsTest, TheGallerysListsKeepEachLanguagesCategories) {
+    TemplateLists& lists = Mru_TemplateLists();
+    ASSERT_TRUE(lists.setLanguage(0));
+    lists.saveCategories({{"/a/*.jwt", "A"}, {"/b/*.jwt", "B"}});
+    lists.setLastCategory("B");
+    ASSERT_TRUE(lists.setLanguage(1));
+    lists.saveCategories({{"/e/*.jwt", "E"}});
+    lists.setLastCategory("E");
+    ASSERT_TRUE(lists.setLanguage(0));
+    EXPECT_EQ(lists.categories(), (TemplateList{{"/a/*.jwt", "A"}, {"/b/*.jwt", "B"}}));
+    EXPECT_EQ(lists.lastCategory(), "B");
+    lists.saveCategories({{"/b/*.jwt", "B"}});
+    Mru_SaveAll();
+    ASSERT_TRUE(lists.setLanguage(0));
+    EXPECT_EQ(lists.categories(), (TemplateList{{"/b/*.jwt", "B"}}));
+    ASSERT_TRUE(lists.setLanguage(1));
+    EXPECT_EQ(lists.lastCategory(), "E");
+    Mru_AddTemplate("/t/memo.jwt", "Memo");
+    EXPECT_EQ(lists.recent(), (TemplateList{{"/t/memo.jwt", "Memo"}}));
+    lists.removeRecent(0);
+    EXPECT_TRUE(lists.recent().empty());
+}
+
+// The templates the build wrote from their sources open as templates and
+// carry their titles.
+TEST_F(RecentListsTest, TheShippedTemplatesAreReadableWithTheirTitles) {
+    const std::string folder = std::string(JWDW_TEST_TEMPLATE_DIR);
+    for (const auto& [language, titles] :
+         std::vector<std::pair<std::string, std::vector<std::string>>>{
+             {"ko", {"편지", "원고지", "메모", "보고서"}},
+             {"en", {"Letter", "Manuscript sheet", "Memo", "Report"}}}) {
+        const std::vector<TemplateFile> files =
+            DlgTemplateGallery_ListFolder(folder + "/" + language + "/", "*.jwt");
+        std::vector<std::string> names, seen;
+        for (const TemplateFile& f : files) {
+            EXPECT_TRUE(f.readable) << f.name;
+            names.push_back(f.name);
+            seen.push_back(f.description);
+        }
+        EXPECT_EQ(names, (std::vector<std::string>{"letter.jwt", "manuscript.jwt", "memo.jwt",
+                                                   "report.jwt"}));
+        EXPECT_EQ(seen, titles);
+    }
 }
 
 }  // namespace

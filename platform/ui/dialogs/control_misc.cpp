@@ -115,6 +115,8 @@ class TabBarControl : public Control {
     // before it adds its tabs, and an empty row has no height: a tab is
     // measured for a while.
     int rowHeight() const { return std::max(tabs_->sizeHint().height(), rowHeight_); }
+    // Whether every tab shows in the row without the scroll buttons.
+    bool rowFits() const { return tabs_->sizeHint().width() <= tabs_->width(); }
 
   private:
     QTabBar* tabs_;
@@ -134,4 +136,9 @@ std::unique_ptr<Control> Ctl_MakeTabBar(HWND hwnd) {
 int Ctl_TabRowHeight(HWND tabBar) {
     auto* bar = dynamic_cast<TabBarControl*>(Ctl_Of(tabBar));
     return bar ? bar->rowHeight() : 0;
+}
+
+bool Ctl_TabRowFits(HWND tabBar) {
+    auto* bar = dynamic_cast<TabBarControl*>(Ctl_Of(tabBar));
+    return bar && bar->rowFits();
 }

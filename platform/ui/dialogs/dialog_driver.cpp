@@ -193,6 +193,11 @@ bool DialogDriver::visible(int id) const {
     return h && IsWindowVisible(h);
 }
 
+bool DialogDriver::tabsFit() const {
+    DialogState* d = Dlg_State(dialog_);
+    return d && d->sheet && Ctl_TabRowFits(d->sheet->tabBar());
+}
+
 std::string DialogDriver::tooltip(int id) const {
     HWND h = item(id);
     return h ? Ctl_TooltipText(h) : std::string();

@@ -72,6 +72,8 @@ class DialogDriver {
     bool visible(int id) const;
     // The tooltip the dialog gives for a control (1567), empty for none.
     std::string tooltip(int id) const;
+    // A sheet: whether all its tabs show in their row, none scrolled away.
+    bool tabsFit() const;
     // The control's rectangle in dialog-client pixels.
     RECT itemRect(int id) const;
 

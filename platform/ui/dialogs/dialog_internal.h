@@ -163,6 +163,8 @@ std::unique_ptr<Control> Ctl_MakeTabBar(HWND hwnd);
 
 // The height of a sheet's tab row in pixels.
 int Ctl_TabRowHeight(HWND tabBar);
+// Whether all of a sheet's tabs show in its row, none scrolled away.
+bool Ctl_TabRowFits(HWND tabBar);
 
 // Asks the dialog for the control's tooltip (1567) and answers its text;
 // empty when the dialog gives none.
@@ -193,6 +195,7 @@ class TabSheet {
     void closePages();
     bool enabled(int index) const;
     int count() const { return static_cast<int>(rows_.size()); }
+    HWND tabBar() const { return tabBar_; }
 
   private:
     HWND makePage(int index);
