@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QIcon>
@@ -288,6 +289,28 @@ void setTip(QWidget* face, const std::string& tip, bool on) {
     if (face) face->setToolTip(on ? QString::fromStdString(tip) : QString());
 }
 
+// A tip is asked again each time it is about to show: its text may have
+// changed since the face was made (a macro button shows its macro's name).
+class TipAsker : public QObject {
+  public:
+    TipAsker(HWND bar, std::size_t index, QObject* parent)
+        : QObject(parent), bar_(bar), index_(index) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ToolTip) return false;
+        BarView* view = viewOf(bar_);
+        auto* face = qobject_cast<QWidget*>(watched);
+        if (view && face && index_ < view->model->buttons.size())
+            setTip(face, askTooltip(bar_, view->model->buttons[index_]), view->tipsOn);
+        return false;
+    }
+
+  private:
+    HWND bar_;
+    std::size_t index_;
+};
+
 // Makes the faces again from the model, as the layout changed.
 void rebuild(HWND hwnd, BarView& view) {
     if (view.building) return;
@@ -308,6 +331,7 @@ void rebuild(HWND hwnd, BarView& view) {
         face->setGeometry(p.rect);
         applyState(face, view.model->buttons[p.index], view, p.index);
         setTip(face, askTooltip(hwnd, view.model->buttons[p.index]), view.tipsOn);
+        face->installEventFilter(new TipAsker(hwnd, p.index, face));
         face->show();
     }
     view.building = false;

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "commands/dispatcher.h"
+#include "commands/macros.h"
+#include "platform/charcode/convert.h"
 #include "platform/ini_access.h"
 #include "platform/ui/dialogs/dialog_driver.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/tests/toolbar_support.h"
 #include "platform/ui/toolbar.h"
 #include "shell/tests/program_frame_fixture.h"
 #include "shell/toolbars.h"
@@ -266,6 +269,24 @@ TEST_F(MacroToolbarTest, MacroEnableShowsTheFirstTwoMacroButtonsAndTheirSeparato
     for (int id : {15091, 13072, 15010, 3077, 16026, 20103}) EXPECT_TRUE(hidden(bar, id)) << id;
     EXPECT_TRUE(hidden(control(Bar::Formatting), 20301));
     EXPECT_TRUE(hidden(control(Bar::Formatting), 20307));
+}
+
+TEST_F(MacroToolbarTest, AMacroButtonsTipEndsWithTheMacrosNameAsItIsNow) {
+    HWND bar = control(Bar::Standard);
+    SendMessage(bar, kTbHideButton, 20423, 0);
+    Macro_Slot(2).name = Code_Utf8ToHStr("first");
+    std::string text = L20_LoadResString(L20_CurrentResModule(), 20423);
+    text = text.substr(0, text.find('\n'));
+    int at = -1;
+    for (int i = 0; i < Ui_ToolbarButtonCount(bar) && at < 0; ++i)
+        if (UiTest_ToolButtonTip(bar, i) == text + " first") at = i;
+    ASSERT_GE(at, 0) << "no button shows the macro's name";
+    // Renamed after the button was made, the tip names it anew.
+    Macro_Slot(2).name = Code_Utf8ToHStr("second");
+    EXPECT_EQ(UiTest_ToolButtonTip(bar, at), text + " second");
+    // A slot without a name gives the whole text.
+    Macro_Slot(2).name.clear();
+    EXPECT_EQ(UiTest_ToolButtonTip(bar, at), L20_LoadResString(L20_CurrentResModule(), 20423));
 }
 
 // ---- Layouts and user buttons -------------------------------------------------------------

@@ -1,6 +1,9 @@
 #include "platform/ui/tests/toolbar_support.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 #include <QToolButton>
 
 #include "platform/ui/host_widget.h"
@@ -31,7 +34,12 @@ std::string UiTest_ToolButtonFace(HWND toolbar, int index) {
 
 std::string UiTest_ToolButtonTip(HWND toolbar, int index) {
     QToolButton* button = buttonOf(toolbar, index);
-    return button ? button->toolTip().toStdString() : std::string();
+    if (!button) return {};
+    // The tip as it shows: the pointer rests on the button.
+    QHelpEvent rest(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(button, &rest);
+    QToolTip::hideText();
+    return button->toolTip().toStdString();
 }
 
 bool UiTest_ToolButtonDown(HWND toolbar, int index) {
