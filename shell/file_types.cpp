@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "platform/folders.h"
 
@@ -10,11 +11,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A path as a desktop entry's Exec line takes it: quoted, with the
-// characters the quoting keeps special escaped.
+// A path as a desktop entry's Exec line takes it: as it is when it holds
+// none of the characters the entry's rules reserve (simple openers such as
+// xdg-open's own take the first word as it stands), else quoted, with
+// the characters the quoting keeps special escaped. A percent sign is
+// always doubled, so that it is never taken for a field code.
 std::string execArgument(const std::string& path) {
-    std::string out = "\"";
+    static constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
+    std::string doubled;
     for (char c : path) {
+        doubled += c;
+        if (c == '%') doubled += '%';
+    }
+    if (doubled.find_first_of(kReserved) == std::string::npos) return doubled;
+    std::string out = "\"";
+    for (char c : doubled) {
         if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
         out += c;
     }

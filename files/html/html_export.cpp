@@ -19,6 +19,7 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
+#include "model/page_background.h"
 #include "model/objects/float_obj.h"
 #include "model/paragraph.h"
 #include "model/shapes.h"
@@ -85,8 +86,6 @@ class HtmlWriter {
             for (int i = 0; i < kSummaryUnits && t[i]; ++i) units.push_back(t[i]);
             title = escape(units);
         }
-        out_ = std::string("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"") + charsetOf(code_) +
-               "\">\n<title>" + title + "</title>\n</head>\n<body>\n";
         if (!clip_) {
             ring(g_docInfo->body, 0);
         } else {
@@ -94,11 +93,34 @@ class HtmlWriter {
             Paragraph* body = g_docInfo->body;
             for (Paragraph* p = body->next; p != body; p = p->next) paragraph(p, 0);
         }
-        out_ += "</body>\n</html>\n";
+        // The page background comes after the body's pictures, as the
+        // last of the list.
+        const std::string background = clip_ ? std::string() : backgroundStyle();
+        out_ = std::string("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"") + charsetOf(code_) +
+               "\">\n<title>" + title + "</title>\n</head>\n<body" + background + ">\n" + out_ +
+               "</body>\n</html>\n";
         return out_;
     }
 
     const std::vector<HtmlPicture>& pictures() const { return pictures_; }
+
+    // A file name as a relative URL in an attribute: what a URL or the
+    // attribute would take for syntax is escaped.
+    static std::string urlOf(const std::string& name) {
+        static const char kHex[] = "0123456789ABCDEF";
+        std::string out;
+        for (const char c : name) {
+            const auto u = static_cast<unsigned char>(c);
+            if (std::isalnum(u) || u >= 0x80 || c == '.' || c == '-' || c == '_' || c == '~') {
+                out += c;
+            } else {
+                out += '%';
+                out += kHex[u >> 4];
+                out += kHex[u & 15];
+            }
+        }
+        return out;
+    }
 
   private:
     // Text in the page's code; what the code lacks as a character reference.
@@ -246,9 +268,35 @@ class HtmlWriter {
         }
         const int w = static_cast<int>(o.geom.innerWidth * kPixelsPerUnit);
         const int h = static_cast<int>(o.geom.innerHeight * kPixelsPerUnit);
-        out_ += "<img src=\"" + same->fileName + "\"";
+        out_ += "<img src=\"" + urlOf(same->fileName) + "\"";
         if (w > 0 && h > 0) out_ += " width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\"";
         out_ += " alt=\"\">";
+    }
+
+    // The body's style for the document's page background: its colour, and
+    // its picture written beside the page like the others (tiled, as a web
+    // page repeats it; the placements of paper pages do not carry over).
+    std::string backgroundStyle() {
+        const PageBackground bg = PageBg_Current();
+        std::string style;
+        if (bg.hasColour()) {
+            char colour[16];
+            const auto c = static_cast<std::uint32_t>(bg.colour);
+            std::snprintf(colour, sizeof colour, "#%02x%02x%02x", c & 0xFF, (c >> 8) & 0xFF,
+                          (c >> 16) & 0xFF);
+            style += std::string("background-color:") + colour + ";";
+        }
+        if (bg.hasPicture()) {
+            HtmlPicture entry;
+            entry.kind = bg.storage == kBgStorageKept ? kPicEmbedded : kPicLinked;
+            entry.source = PageBg_PictureFile(bg);
+            if (!entry.source.empty() && fs::exists(entry.source)) {
+                name(entry);
+                pictures_.push_back(entry);
+                style += "background-image:url(\"" + urlOf(entry.fileName) + "\");";
+            }
+        }
+        return style.empty() ? std::string() : " style=\"" + style + "\"";
     }
 
     // The output name: a GIF or JPEG keeps its own base name; any other

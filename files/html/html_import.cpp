@@ -8,7 +8,9 @@
 
 #include "files/markup/jml_format.h"
 #include "platform/charcode/convert.h"
+#include "platform/errors.h"
 #include "platform/html_tree.h"
+#include "platform/picture/picture.h"
 
 namespace {
 
@@ -281,6 +283,28 @@ class Converter {
         align_ = keptAlign;
     }
 
+    // A size the page leaves out comes from the picture's own, the other
+    // side kept in proportion; a picture never measured is never drawn.
+    // Only a plain file is read: a device named by a page is not.
+    static void sizeFromFile(const std::string& file, std::int32_t* w, std::int32_t* h) {
+        if (*w > 0 && *h > 0) return;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) return;
+        ErrorScope quiet;  // a picture that cannot be measured keeps no size
+        std::int32_t nw = 0, nh = 0;
+        if (!L20_PicMeasure(file, &nw, &nh) || nw <= 0 || nh <= 0) return;
+        if (*w > 0) {
+            *h = static_cast<std::int32_t>(std::int64_t{nh} * *w / nw);
+        } else if (*h > 0) {
+            *w = static_cast<std::int32_t>(std::int64_t{nw} * *h / nh);
+        } else {
+            *w = nw;
+            *h = nh;
+        }
+        *w = std::clamp(*w, 1, kMaxPictureUnits);
+        *h = std::clamp(*h, 1, kMaxPictureUnits);
+    }
+
     void picture(const HtmlNode& n) {
         const std::string file = pictureFile(n.attribute("src"), folder_);
         if (file.empty()) {
@@ -291,9 +315,12 @@ class Converter {
         }
         startParagraph();
         closeText();
-        std::string data = "<CTRLCODE ID=IMAGE>\n<DATA TYPE=0 ANCHOR=CHAR NAME=\"" + encode(file) + "\"";
-        const std::int32_t w = pixels(n.attribute("width"));
-        const std::int32_t h = pixels(n.attribute("height"));
+        // OPTION 2: shown as it is (the markup's bit for "not inverted").
+        std::string data = "<CTRLCODE ID=IMAGE>\n<DATA TYPE=0 ANCHOR=CHAR OPTION=2 NAME=\"" +
+                           encode(file) + "\"";
+        std::int32_t w = pixels(n.attribute("width"));
+        std::int32_t h = pixels(n.attribute("height"));
+        sizeFromFile(file, &w, &h);
         if (w > 0 && h > 0) data += " WIDTH=" + std::to_string(w) + " HEIGHT=" + std::to_string(h);
         *para_ += data + ">\n</CTRLCODE>\n";
         lineStart_ = false;

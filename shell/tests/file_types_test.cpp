@@ -38,6 +38,14 @@ TEST(FileTypesTest, TheEntryIsValidAndTheTypeIsFoundByItsSignature) {
     EXPECT_NE(text.find("Exec=\"/opt/my \\\"word\\\" \\$processor/jwdw\" /n /o %F\n"), std::string::npos)
         << text;
     EXPECT_NE(text.find("/b %f"), std::string::npos);
+    // A plain path stands as it is, for openers that take the first word
+    // as the program; a percent sign is never a field code.
+    for (const auto& [path, exec] : {std::pair<std::string, std::string>{"/opt/jwdw/bin/jwdw",
+                                                                         "Exec=/opt/jwdw/bin/jwdw /n /o %F\n"},
+                                     {"/opt/100%/jwdw", "Exec=/opt/100%%/jwdw /n /o %F\n"}}) {
+        const std::string plain = App_DesktopEntry(path);
+        EXPECT_NE(plain.find(exec), std::string::npos) << plain;
+    }
 
     ASSERT_EQ(run("update-mime-database '" + (share / "mime").string() + "' 2>/dev/null"), "");
     const fs::path doc = share / "document-without-extension";

@@ -11,6 +11,7 @@
 #include "files/open_dispatch.h"
 #include "files/text/tests/text_fixture.h"
 #include "layout/text/model_hooks.h"
+#include "model/page_background.h"
 #include "platform/picture/picture.h"
 
 namespace test {
@@ -110,6 +111,27 @@ TEST_F(HtmlExportTest, ATemporaryViewNamesItsPicturesAnewAndDeletesThemAtTheEnd)
     for (const auto& e : fs::directory_iterator(file("view")))
         if (e.path().extension() != ".htm") ++pictures;
     EXPECT_EQ(pictures, 0u);
+}
+
+// The page background's colour and picture come with the page, and a
+// picture's name that a URL would misread is escaped in the page.
+TEST_F(HtmlExportTest, TheBackgroundAndOddNamesComeWithThePage) {
+    fs::copy_file(file("in/photo.jpg"), file("in/my photo#1.jpg"));
+    openPage("<html><body><p>x<img src=\"my%20photo%231.jpg\"></p></body></html>");
+    PageBackground bg;
+    bg.colour = 0x00FF8040;  // blue 255, green 128, red 64
+    bg.path = file("in/red.png");
+    PageBg_SetCurrent(bg);
+    fs::create_directories(file("bg"));
+    ASSERT_EQ(Html_ExportDocument(file("bg/p.htm"), 1, 0), 1) << L20_GetErrorStr();
+    const std::string page = slurp(file("bg/p.htm"));
+    EXPECT_NE(page.find("<body style=\"background-color:#4080ff;background-image:url(\"p001.gif\");\">"),
+              std::string::npos)
+        << page;
+    EXPECT_EQ(slurp(file("bg/p001.gif")).substr(0, 3), "GIF");
+    EXPECT_NE(page.find("src=\"my%20photo%231.jpg\""), std::string::npos) << page;
+    EXPECT_EQ(slurp(file("bg/my photo#1.jpg")), slurp(file("in/photo.jpg")));
+    PageBg_Clear();
 }
 
 TEST_F(HtmlExportTest, AFailedWriteIsNoSuccess) {

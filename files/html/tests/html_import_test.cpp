@@ -12,6 +12,7 @@
 #include "layout/text/model_hooks.h"
 #include "model/control_codes.h"
 #include "objects/drawing/picture_tail.h"
+#include "platform/picture/picture.h"
 
 namespace test {
 namespace {
@@ -39,6 +40,11 @@ class HtmlImportTest : public TextTest {
 };
 
 TEST_F(HtmlImportTest, APandocPageKeepsItsTextTableAndPicture) {
+    PicBitmap red;
+    red.width = 40;
+    red.height = 30;
+    red.argb.assign(40 * 30, 0xFFC83C3Cu);
+    ASSERT_EQ(L20_PicWriteFile(file("pic.png"), red, "PNG", 90), 1);
     home_.write(file("page.md"),
                 "# 제목 하나\n\n첫 문단에 **굵은** 글.\n\n- 사과\n- 배\n\n"
                 "| 이름 | 값 |\n|---|---|\n| 가 | 1 |\n\n![그림](pic.png)\n");
@@ -66,6 +72,13 @@ TEST_F(HtmlImportTest, APandocPageKeepsItsTextTableAndPicture) {
     const auto pictures = objects(kCtrlImage);
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_EQ(Pic_SourceName(pictures[0]), file("pic.png"));
+    // Shown as it is, at its own size (the page gives none): a picture
+    // never measured would never be drawn.
+    EXPECT_EQ(pictures[0]->flags & (kPicInvertedBit | kPicNotMeasured), 0u);
+    std::int32_t naturalW = 0, naturalH = 0;
+    ASSERT_EQ(L20_PicMeasure(file("pic.png"), &naturalW, &naturalH), 1);
+    EXPECT_EQ(pictures[0]->geom.innerWidth, naturalW);
+    EXPECT_EQ(pictures[0]->geom.innerHeight, naturalH);
     // The figure's caption follows as text.
     EXPECT_EQ(paras.back(), "그림");
 }
@@ -89,6 +102,23 @@ TEST_F(HtmlImportTest, PagesInTheirDeclaredOrGuessedCode) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(openPage("code.htm", c.bytes), (std::vector<std::string>{"한글 본문"}));
     }
+}
+
+// A page that gives one side of a picture gets the other in proportion;
+// a name that is no plain file (a device) is not read for a size.
+TEST_F(HtmlImportTest, APicturesMissingSideFollowsItsOwnProportions) {
+    PicBitmap b;
+    b.width = 40;
+    b.height = 20;
+    b.argb.assign(40 * 20, 0xFF000000u);
+    ASSERT_EQ(L20_PicWriteFile(file("wide.png"), b, "PNG", 90), 1);
+    openPage("w.html", "<html><body><p><img src=\"wide.png\" width=\"96\">"
+                       "<img src=\"/dev/zero\"></p></body></html>");
+    const auto pictures = objects(kCtrlImage);
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[0]->geom.innerWidth, 1800);  // 96 pixels: an inch
+    EXPECT_EQ(pictures[0]->geom.innerHeight, 900);
+    EXPECT_NE(pictures[1]->flags & kPicNotMeasured, 0u);
 }
 
 TEST_F(HtmlImportTest, WhatIsNoTextStaysOut) {
