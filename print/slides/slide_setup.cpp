@@ -279,12 +279,11 @@ void editOwnBackground(HWND d) {
     if (embeds && !sameName(name, remembered)) ownPictureCopy(&scratch, name);
     Slide_OwnBackground() = scratch;
     Slide_WorkingRecord() = scratch;
-    dlg::check(d, kLightText, scratch.lightText != 0);
     repaintPreview();
     SetFocus(GetDlgItem(d, IDOK));
     // The copy the background no longer uses goes when the dialog is
     // confirmed: until then the document may still show it.
-    if (!remembered.empty() && (!embeds || Slide_PictureName(scratch) != remembered))
+    if (!remembered.empty() && (!embeds || !sameName(Slide_PictureName(scratch), remembered)))
         s.unused.push_back(remembered);
 }
 
