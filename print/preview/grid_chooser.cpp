@@ -222,14 +222,16 @@ HWND Picker_OpenGridChooser(HWND owner, int commandId, int x, int y) {
     const RECT area = Ui_WorkAreaAt(owner);
     x = std::clamp<int>(x, area.left, std::max<int>(area.right - size.cx, area.left));
     y = std::clamp<int>(y, area.top, std::max<int>(area.bottom - size.cy, area.top));
-    HWND hwnd = CreateWindowEx(WS_EX_TOPMOST, kClass, "", WS_POPUP | WS_BORDER, x, y, size.cx,
-                               size.cy, owner, nullptr, nullptr, nullptr);
+    // It never takes the activation: the preview keeps it, and closes the
+    // chooser when it loses it.
+    HWND hwnd = CreateWindowEx(WS_EX_TOPMOST | WS_EX_NOACTIVATE, kClass, "", WS_POPUP | WS_BORDER,
+                               x, y, size.cx, size.cy, owner, nullptr, nullptr, nullptr);
     if (!hwnd) return nullptr;
-    SendMessage(hwnd, kMsgSetOwner, static_cast<WPARAM>(commandId), reinterpret_cast<LPARAM>(owner));
+    SendMessage(hwnd, kMsgSetOwner, static_cast<WPARAM>(commandId),
+                reinterpret_cast<LPARAM>(owner));
     ShowWindow(hwnd, SW_SHOWNOACTIVATE);
     return hwnd;
 }
-
 
 void Picker_GridChooserKey(HWND hwnd, WPARAM key) {
     if (IsWindow(hwnd)) SendMessage(hwnd, WM_KEYDOWN, key, 0);

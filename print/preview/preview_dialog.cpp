@@ -280,6 +280,17 @@ int onInit(HWND d) {
     placeChildren(d);
     giveButtonsBitmaps(d);
 
+    s.startPath = g_docInfo->path;
+    g_startDoc = g_curDoc;
+    g_linked = 0;
+    DocFile_SetPresetPassword(g_docInfo->password.view());
+    // Printing hides the fields' guides: the pages are counted as they
+    // print, after that.
+    Print_Prepare(1, nullptr);
+    s.modeBefore = g_edit->mode;
+    Block_SetMarkMode(3);
+    Preview_ForgetPages();
+
     Caret_ScrollIntoViewEx(1, 0);
     Layout_Paginate(-1, Interruptible::kNo);
     Caret_ScrollIntoViewEx(1, 0);
@@ -288,15 +299,6 @@ int onInit(HWND d) {
     s.framedPage = -1;
     s.scrollPos = 0;
     queryPrinter();
-
-    s.startPath = g_docInfo->path;
-    g_startDoc = g_curDoc;
-    g_linked = 0;
-    DocFile_SetPresetPassword(g_docInfo->password.view());
-    Print_Prepare(1, nullptr);
-    s.modeBefore = g_edit->mode;
-    Block_SetMarkMode(3);
-    Preview_ForgetPages();
     takeLabelGrid();
 
     enableButtons();
@@ -557,6 +559,9 @@ LRESULT previewProc(HWND d, UINT m, WPARAM w, LPARAM l) {
             finish(d, 0);
             return 1;
         case WM_ACTIVATE:
+            // The grid chooser goes when the preview loses the activation
+            // (another program, a window of this one).
+            if (LOWORD(static_cast<std::uint64_t>(w)) == WA_INACTIVE) Preview_CloseChooser();
             Dlg_TrackActive(d, w);
             return 0;
         case kMsgTooltip:

@@ -352,7 +352,7 @@ void placeFrameChildren(HWND frame) {
     GetClientRect(frame, &c);
     const int w = c.right, h = c.bottom;
     if (HWND page = GetDlgItem(frame, kPvPageWindow))
-        MoveWindow(page, 4, 4, std::max(w - 20 - 4, 1), std::max(h - 20 - 4, 1), TRUE);
+        MoveWindow(page, 4, 4, std::max(w - 20, 1), std::max(h - 20, 1), TRUE);
     if (HWND v = GetDlgItem(frame, kVScrollId)) MoveWindow(v, w - kBar, 0, kBar, std::max(h - 47, 0), TRUE);
     if (HWND hb = GetDlgItem(frame, kHScrollId)) MoveWindow(hb, 0, h - kBar, std::max(w - 15, 0), kBar, TRUE);
     if (HWND prev = GetDlgItem(frame, kPvButtonPrev)) MoveWindow(prev, w - 15, h - kBar - 32, 15, 16, TRUE);

@@ -1,0 +1,133 @@
+// The print preview run as a user runs it, on documents opened as a user
+// opens them: its pages are the pages printing gives, to the last line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "layout/text/column_geometry.h"
+#include "layout/text/pagination.h"
+#include "model/marks/click_here.h"
+#include "model/marks/fields.h"
+#include "model/page_rec.h"
+#include "platform/charcode/convert.h"
+#include "print/preview/preview.h"
+#include "print/preview/preview_internal.h"
+#include "print/print_settings.h"
+#include "shell/tests/program_frame_fixture.h"
+#include "shell/tests/window_driver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace shelltest;
+
+class PrintPreviewTest : public ProgramFrameTest {
+  protected:
+    void SetUp() override {
+        ProgramFrameTest::SetUp();
+        Config_Current().LoadAscMode = 1;  // a guessed code is taken without asking
+        ASSERT_EQ(Doc_NewWindow(nullptr, 0), 1);
+        idleUntilQuiet();
+    }
+
+    // "line 1" .. "line n", one short line a line.
+    fs::path numberedLines(int n) {
+        const fs::path path = fs::path(home_.path("home")) / "lines.txt";
+        std::ofstream out(path, std::ios::binary);
+        for (int i = 1; i <= n; ++i) out << "line " << i << '\n';
+        return path;
+    }
+
+    // The text of a page's last line: the last paragraph of its column.
+    static std::string lastTextOn(std::int32_t page) {
+        const PageRec* rec = Page_GetRecord(page);
+        if (!rec || !rec->columns[0].lastPara) return {};
+        Paragraph* p = rec->columns[0].lastPara;
+        return Code_HStrToUtf8(HString(Para_Text(p), Para_Text(p) + p->length - 1));
+    }
+};
+
+TEST_F(PrintPreviewTest, TheLastPageOfALongTextHoldsItsLastLine) {
+    constexpr int kLines = 11999;
+    ASSERT_TRUE(openFile(numberedLines(kLines)));
+    ASSERT_GE(paragraphCount(), static_cast<std::size_t>(kLines));
+    int seen = 0;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        ++seen;
+        const PreviewState& s = Preview_State();
+        ASSERT_GT(Preview_CurrentPages().count(), 1);
+        SendMessage(d.dialog(), WM_COMMAND, kPvLastPage, 0);
+        EXPECT_EQ(s.currentPage, Preview_CurrentPages().last());
+        EXPECT_EQ(Preview_CurrentPages().count(), Layout_PageCount());
+        EXPECT_EQ(lastTextOn(s.currentPage), "line " + std::to_string(kLines));
+        // Nothing lies past the last page.
+        const std::int32_t last = s.currentPage;
+        SendMessage(d.dialog(), WM_COMMAND, kPvNextScreen, 0);
+        EXPECT_EQ(s.currentPage, last);
+        d.click(kPvCloseButton);
+    });
+    Cmd_Run(kActPrintPreview, kPhasePerform);
+    EXPECT_EQ(seen, 1);
+}
+
+// A click-here field shows its guide while the document is edited; printing
+// leaves it out, and the preview counts the pages as they print.
+TEST_F(PrintPreviewTest, ThePagesAreCountedWithoutTheGuidesPrintingLeavesOut) {
+    ASSERT_TRUE(openFile(numberedLines(60)));
+    Caret_DoSetPos(g_docInfo->body, 0);
+    ASSERT_EQ(Field_InsertPair(Field_Make(kFieldClickHere, 0, {}, {}, {}, {}, 0), {}, 0), 1);
+    FieldObj* field = Field_Object(Para_Text(g_docInfo->body));
+    ASSERT_NE(field, nullptr);
+    std::string guide = "guide";
+    for (int i = 0; i < 200; ++i) guide += "\r\nguide";
+    field->text = Code_Utf8ToHStr(guide);
+    ClickHere_SetGuideBit(*field, true);
+    ASSERT_EQ(Field_RefreshAt(g_docInfo->body, 0), 1);
+    Layout_Paginate(-1, Interruptible::kNo);
+    const std::int32_t editing = Layout_PageCount();
+    int seen = 0;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        ++seen;
+        EXPECT_LT(Layout_PageCount(), editing) << "the guide's lines are not printed";
+        EXPECT_EQ(Preview_CurrentPages().count(), Layout_PageCount());
+        SendMessage(d.dialog(), WM_COMMAND, kPvLastPage, 0);
+        EXPECT_EQ(lastTextOn(Preview_State().currentPage), "line 60");
+        d.click(kPvCloseButton);
+    });
+    Cmd_Run(kActPrintPreview, kPhasePerform);
+    EXPECT_EQ(seen, 1);
+    // Closed, the guide shows again.
+    Layout_Paginate(-1, Interruptible::kNo);
+    EXPECT_EQ(Layout_PageCount(), editing);
+}
+
+// The grid chooser runs a loop of its own; the preview losing the
+// activation (the user went to another window) ends it, the grid as it was.
+TEST_F(PrintPreviewTest, TheGridChooserGoesWhenThePreviewLosesTheActivation) {
+    ASSERT_TRUE(openFile(numberedLines(400)));
+    int seen = 0;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        ++seen;
+        const PreviewState& s = Preview_State();
+        if (!s.multiPage) SendMessage(d.dialog(), WM_COMMAND, kPvMultiPage, 0);
+        ASSERT_EQ(s.multiPage, 1);
+        const std::int32_t columns = s.gridColumns, rows = s.gridRows;
+        // Deactivated, then keys that would choose one page in a chooser
+        // still open (they reach it from the page window).
+        PostMessage(d.dialog(), WM_ACTIVATE, WA_INACTIVE, 0);
+        PostMessage(s.pageWindow, WM_KEYDOWN, VK_DOWN, 0);
+        PostMessage(s.pageWindow, WM_KEYDOWN, VK_RETURN, 0);
+        SendMessage(d.dialog(), WM_COMMAND, kPvChooseGrid, 0);
+        EXPECT_EQ(s.chooserOpen, 0);
+        EXPECT_EQ(s.multiPage, 1) << "the chooser was still open for the keys";
+        EXPECT_EQ(s.gridColumns, columns);
+        EXPECT_EQ(s.gridRows, rows);
+        d.click(kPvCloseButton);
+    });
+    Cmd_Run(kActPrintPreview, kPhasePerform);
+    EXPECT_EQ(seen, 1);
+}
+
+}  // namespace
