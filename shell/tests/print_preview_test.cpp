@@ -49,9 +49,21 @@ class PrintPreviewTest : public ProgramFrameTest {
     }
 };
 
+// Each look at the clock is 20 ms on: a long read listens to the user,
+// and the window shows its first page while the rest comes in.
+DWORD steppingClock() {
+    static DWORD now = 1000;
+    return now += 20;
+}
+
 TEST_F(PrintPreviewTest, TheLastPageOfALongTextHoldsItsLastLine) {
     constexpr int kLines = 11999;
-    ASSERT_TRUE(openFile(numberedLines(kLines)));
+    App_SetLongOpCallback(true);
+    App_SetIdleClock(&steppingClock);
+    const bool opened = openFile(numberedLines(kLines));
+    App_SetIdleClock(&testClock);
+    App_SetLongOpCallback(false);
+    ASSERT_TRUE(opened);
     ASSERT_GE(paragraphCount(), static_cast<std::size_t>(kLines));
     int seen = 0;
     L20_SetDialogHook([&](DialogDriver& d) {
@@ -75,13 +87,14 @@ TEST_F(PrintPreviewTest, TheLastPageOfALongTextHoldsItsLastLine) {
 // A click-here field shows its guide while the document is edited; printing
 // leaves it out, and the preview counts the pages as they print.
 TEST_F(PrintPreviewTest, ThePagesAreCountedWithoutTheGuidesPrintingLeavesOut) {
-    ASSERT_TRUE(openFile(numberedLines(60)));
+    ASSERT_TRUE(openFile(numberedLines(30)));
     Caret_DoSetPos(g_docInfo->body, 0);
     ASSERT_EQ(Field_InsertPair(Field_Make(kFieldClickHere, 0, {}, {}, {}, {}, 0), {}, 0), 1);
     FieldObj* field = Field_Object(Para_Text(g_docInfo->body));
     ASSERT_NE(field, nullptr);
+    // A guide of many wrapped lines.
     std::string guide = "guide";
-    for (int i = 0; i < 200; ++i) guide += "\r\nguide";
+    for (int i = 0; i < 1000; ++i) guide += " guide";
     field->text = Code_Utf8ToHStr(guide);
     ClickHere_SetGuideBit(*field, true);
     ASSERT_EQ(Field_RefreshAt(g_docInfo->body, 0), 1);
@@ -93,7 +106,7 @@ TEST_F(PrintPreviewTest, ThePagesAreCountedWithoutTheGuidesPrintingLeavesOut) {
         EXPECT_LT(Layout_PageCount(), editing) << "the guide's lines are not printed";
         EXPECT_EQ(Preview_CurrentPages().count(), Layout_PageCount());
         SendMessage(d.dialog(), WM_COMMAND, kPvLastPage, 0);
-        EXPECT_EQ(lastTextOn(Preview_State().currentPage), "line 60");
+        EXPECT_EQ(lastTextOn(Preview_State().currentPage), "line 30");
         d.click(kPvCloseButton);
     });
     Cmd_Run(kActPrintPreview, kPhasePerform);
