@@ -7,6 +7,7 @@
 #include "platform/input/ime.h"
 #include "shell/input_options.h"
 #include "shell/menus.h"
+#include "shell/toolbars.h"
 
 namespace {
 
@@ -101,9 +102,13 @@ class ShellOptions final : public SystemOptionsLink {
 };
 ShellOptions g_shellOptions;
 
+// A change of the button size switches every toolbar's buttons.
 void actOptions() {
+    const std::int32_t buttonSize = Config_Current().ToolBarSize;
     Doc_SubEditLeave(0);
     Cmd_SetResult(DlgSysOptions_Run(0));
+    const std::int32_t now = Config_Current().ToolBarSize;
+    if (now != buttonSize) Toolbar_SetButtonMode(now == 0 ? 1 : 0);
 }
 
 }  // namespace
@@ -134,6 +139,7 @@ int Options_Apply(const SysOptionsRecord& before, const SysOptionsRecord& after)
     if (after.HiColor1 != before.HiColor1 || after.HiColor2 != before.HiColor2)
         Doc_MarkAllForRedraw();
     if (after.MenuMode != before.MenuMode) Menu_Load(cfg.MenuMode);
+    Toolbar_ActivateTooltipsAll(cfg.BubbleHelp);
     return Config_SaveCurrent();
 }
 

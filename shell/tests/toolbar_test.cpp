@@ -631,4 +631,29 @@ TEST_F(ToolbarTest, ComboListsAreReadFromTheirTexts) {
     EXPECT_EQ(Toolbar_AlignValues().size(), 8u);
 }
 
+// The preferences' button size switches every toolbar's buttons on OK.
+TEST_F(ToolbarTest, ThePreferencesButtonSizeSwitchesTheButtons) {
+    openDocument();
+    HWND bar = control(Bar::Standard);
+    ASSERT_NE(bar, nullptr);
+    auto rowHeight = [bar] {
+        ToolBarSize q;
+        q.flags = 10;
+        SendMessage(bar, kTbBarSize, 0, reinterpret_cast<LPARAM>(&q));
+        return q.height;
+    };
+    const int before = rowHeight();
+    const int size = Config_Current().ToolBarSize;
+    L20_SetDialogHook([size](DialogDriver& d) {
+        ASSERT_TRUE(d.selectPage(5));
+        EXPECT_TRUE(d.page(5).setCheck(4004, size == 0 ? 1 : 0));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    Cmd_Execute(245, kRunWithDialog, nullptr, 0);
+    L20_SetDialogHook({});
+    idleUntilQuiet();
+    EXPECT_NE(Config_Current().ToolBarSize, size);
+    EXPECT_NE(rowHeight(), before) << "the buttons changed size";
+}
+
 }  // namespace
