@@ -164,6 +164,9 @@ void showForm(HWND d) {
 
 void initDate(HWND d) {
     g_date.record = *g_date.out;
+    // An empty form stands for the default one, as a date code shows it:
+    // the user's last choice or the country's form.
+    if (formOf(g_date.record).empty()) setForm(g_date.record, Num_DefaultDateFormat());
     g_date.sample = Num_LocalTime();
     for (int row = 0; row < kDatePresetCount; ++row) {
         const HString sample = sampleOf(presetForm(row));

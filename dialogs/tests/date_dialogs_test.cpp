@@ -3,6 +3,9 @@
 // form's tokens, and the file name or path.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "dialogs/date_dialogs.h"
 #include "dialogs/dialog_conventions.h"
 #include "model/marks/config_texts.h"
@@ -128,4 +131,44 @@ TEST_F(DateDialogsTest, TheFileNameOrItsPath) {
     EXPECT_EQ(choice, 1);
 }
 
+
+// A date dialog opened with an empty form (as the Date action opens it)
+// shows the default form and selects it: the last form chosen, else the
+// country's; never the first preset (an era form) by chance.
+TEST_F(DateDialogsTest, AnEmptyFormOpensOnTheDefaultForm) {
+    struct Case {
+        const char* locale;
+        int lastPreset;  // -1: none chosen yet
+        int row;
+        const char* sample;
+    };
+    const Case cases[] = {
+        {"ko_KR.UTF-8", -1, 9, "2026년 12월 15일"},
+        {"en_US.UTF-8", -1, 19, "December 15, 2026"},
+        {"ko_KR.UTF-8", 13, 13, "26/12/15"},
+    };
+    const char* saved = std::getenv("LC_ALL");
+    const std::string before = saved ? saved : "";
+    static const Case* current = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " last " + std::to_string(c.lastPreset));
+        setenv("LC_ALL", c.locale, 1);
+        Util_IniWriteHStr("User Date Style", "LastDateForm",
+                          c.lastPreset < 0 ? HString() : DlgDate_Preset(c.lastPreset),
+                          kDlgConfigFile);
+        DateFormatRecord rec = recordWith("", 1, 1);
+        current = &c;
+        L20_SetDialogHook([](DialogDriver& d) {
+            EXPECT_EQ(d.selection(1001), current->row);
+            EXPECT_EQ(d.text(1002), current->sample);
+            EXPECT_TRUE(d.click(IDOK));
+        });
+        ASSERT_EQ(DlgDate_Run(&rec), 1);
+        EXPECT_EQ(formOf(rec), DlgDate_Preset(c.row));
+    }
+    if (saved)
+        setenv("LC_ALL", before.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+}
 }  // namespace
