@@ -125,6 +125,10 @@ class AccessLetters : public QObject {
 void addButton(QHBoxLayout* row, HWND box, AccessLetters* letters, const QString& label, int id) {
     auto* button = new QPushButton(label);
     button->setAutoDefault(true);
+    // Room beyond the label's hint: a Korean label drawn in a fallback
+    // face, framed as the default button, lost its closing bracket.
+    button->setMinimumWidth(button->sizeHint().width() +
+                            2 * button->fontMetrics().averageCharWidth());
     QObject::connect(button, &QPushButton::clicked,
                      [box, id] { PostMessage(box, WM_COMMAND, static_cast<WPARAM>(id), 0); });
     row->addWidget(button);

@@ -9,6 +9,8 @@
 // same window and comes back to where the link was followed.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -24,6 +26,9 @@
 #include "files/actions/file_actions.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
+#include "layout/edit/caret_display.h"
+#include "layout/text/line_positions.h"
+#include "layout/text/view_geometry.h"
 #include "layout/text/view_redraw.h"
 #include "model/action_phase.h"
 #include "model/control_codes.h"
@@ -32,17 +37,18 @@
 #include "model/document.h"
 #include "model/marks/bookmarks.h"
 #include "model/marks/click_here.h"
-#include "model/marks/field_names.h"
 #include "model/marks/date_texts.h"
+#include "model/marks/field_names.h"
 #include "model/marks/fields.h"
 #include "model/marks/hyperlinks.h"
 #include "model/marks/outline_numbers.h"
 #include "model/marks/xrefs.h"
 #include "model/objects/float_obj.h"
-#include "objects/tables/hypertext_box.h"
 #include "model/subtext.h"
 #include "model/view_link.h"
+#include "objects/tables/hypertext_box.h"
 #include "platform/charcode/convert.h"
+#include "platform/draw/draw_context.h"
 #include "platform/input/ime.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/dialogs/dialog_driver.h"
@@ -504,6 +510,78 @@ TEST_F(DesktopMarksTest, AHyperlinkToAnotherDocumentOpensItAndComesBack) {
     EXPECT_EQ(g_caret->index, box);
     EXPECT_EQ(shownBody().at(0), "First line");
     EXPECT_EQ(boxes.calls().size(), 1u);
+}
+
+// The screen point over the left part of a character of the current text.
+POINT screenPointAt(Paragraph* para, std::int32_t index) {
+    std::int32_t x = 0, y = 0, page = 0;
+    Caret_PosToScreen(para, index, &x, &y, &page, 1);
+    y += Para_GetLine(para, Line_OfIndex(para, index))->height / 2;
+    x += Edit_PixelsToUnits(2);
+    auto* dc = static_cast<HDC>(g_screen->surface);
+    POINT p{L20_DcLogToPixX(dc, x), L20_DcLogToPixY(dc, y)};
+    ClientToScreen(static_cast<HWND>(g_screen->window), &p);
+    return p;
+}
+
+// A word dragged with the mouse onto a line that holds a hyperlink button:
+// the line shows as drawing it afresh shows it (no word missing, the
+// button not inverted), without being edited again.
+// FIXME: fails: after "beta " is dropped before "Go", the line is laid out
+// right (the button and "end" stand where they should) but "Go" is not
+// drawn and "beta" is cut at its last letter until the line is drawn again;
+// laying the dropped paragraphs out and asking for a whole redraw in
+// Mouse_DropText does not mend it, so something drawn after the drop (the
+// drop marker's removal?) wipes that stretch.
+TEST_F(DesktopMarksTest, DISABLED_AWordDraggedOntoALineWithALinkButtonShowsTheLineWhole) {
+    JW_REQUIRE_DESKTOP();
+    App_InstallTables();
+    shelltest::MessageBoxRecorder boxes;
+    HWND window = openShown();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(typeWord("alpha beta gamma"));
+    ASSERT_TRUE(desktop::type({"Return"}));
+    ASSERT_TRUE(typeWord("Go "));
+    HyperTextRecord rec{};
+    rec.look = 1;
+    std::snprintf(rec.target, sizeof rec.target, "%s", "https://example.org/");
+    rec.kind = 2;
+    ASSERT_NE(HyperText_InsertAtCaret(rec), nullptr);
+    ASSERT_TRUE(typeWord("Link"));
+    ASSERT_TRUE(desktop::type({"shift+Escape"}));
+    ASSERT_FALSE(Doc_InInnerText());
+    ASSERT_TRUE(desktop::type({"End"}));
+    ASSERT_TRUE(typeWord(" end"));
+    Paragraph* first = g_docInfo->body;
+    Paragraph* second = first->next;
+    ASSERT_NE(second, first);
+    View_DoInvalidate(kRedrawFull, nullptr, 0);
+    desktop::runUntil([] { return false; }, 300);
+
+    auto run = [](POINT at, std::vector<std::string> then) {
+        std::vector<std::string> a{"mousemove", std::to_string(at.x), std::to_string(at.y)};
+        a.insert(a.end(), then.begin(), then.end());
+        return desktop::xdotool(a);
+    };
+    // "beta " selected by a double click, then dragged before "Go".
+    ASSERT_TRUE(run(screenPointAt(first, 7), {"click", "--repeat", "2", "--delay", "80", "1"}));
+    ASSERT_TRUE(desktop::runUntil([] { return Block_HasTextBlock(); }, 3000));
+    desktop::settle(700);
+    const POINT word = screenPointAt(first, 8), drop = screenPointAt(second, 0);
+    ASSERT_TRUE(run(word, {"mousedown", "1", "sleep", "0.6", "mousemove",
+                           std::to_string(drop.x + 5), std::to_string(drop.y), "mousemove",
+                           std::to_string(drop.x), std::to_string(drop.y), "mouseup", "1"}));
+    ASSERT_TRUE(desktop::runUntil(
+        [&] { return shown(first) == "alpha gamma"; }, 5000))
+        << shown(first) << " / " << shown(second);
+    EXPECT_EQ(shown(second).rfind("beta Go ", 0), 0u) << shown(second);
+    // Whatever the drop left to draw is drawn.
+    desktop::runUntil([] { return false; }, 500);
+    const std::vector<std::uint32_t> after = shelltest::windowPicture();
+    View_DoInvalidate(kRedrawFull, nullptr, 0);
+    View_DoFlushRedraw(Interruptible::kNo);
+    const std::vector<std::uint32_t> fresh = shelltest::windowPicture();
+    EXPECT_TRUE(after == fresh) << "the window differs from a fresh drawing";
 }
 
 }  // namespace
