@@ -18,16 +18,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600
 # The fuzz targets after the tests, built together (and only what they
 # need), then each run from its committed seeds with a fixed seed and
-# count, so that every run tries the same inputs.
-"$root/scripts/fuzz.sh" --build native equations rtf markup templates keymaps macros automation html worksheets dbase
-"$root/scripts/fuzz.sh" native --runs 12000
-"$root/scripts/fuzz.sh" equations --runs 20000
-"$root/scripts/fuzz.sh" rtf --runs 20000
-"$root/scripts/fuzz.sh" markup --runs 5000
-"$root/scripts/fuzz.sh" templates --runs 20000
-"$root/scripts/fuzz.sh" keymaps --runs 20000
-"$root/scripts/fuzz.sh" macros --runs 20000
-"$root/scripts/fuzz.sh" automation --runs 20000
-"$root/scripts/fuzz.sh" html --runs 5000
-"$root/scripts/fuzz.sh" worksheets --runs 300000
-"$root/scripts/fuzz.sh" dbase --runs 300000
+# count, so that every run tries the same inputs; the runs go side by side,
+# one per core.
+"$root/scripts/fuzz.sh" --ci native:12000 equations:20000 rtf:20000 markup:5000 templates:20000 \
+    keymaps:20000 macros:20000 automation:20000 html:5000 worksheets:300000 dbase:300000

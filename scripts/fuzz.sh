@@ -6,7 +6,10 @@
 #        scripts/fuzz.sh TARGET --runs N    a repeatable run, as CI does: seed 1,
 #                                           N inputs, from the committed seeds only
 #        scripts/fuzz.sh --build TARGET...  builds those targets in one step and
-#                                           runs nothing (CI builds all it runs first)
+#                                           runs nothing
+#        scripts/fuzz.sh --ci TARGET:N...   builds them all, then runs each as
+#                                           --runs N does, as many at once as
+#                                           there are cores (what test.sh does)
 # TARGET is native (the native loader), equations (equation scripts), rtf
 # (the RTF reader), markup (the SGML parser and the markup reader), templates
 # (drawing template files), keymaps (key-map files), macros (the all-slots
@@ -17,7 +20,7 @@
 # as a named file beside the target's seeds (its regressions folder).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-usage="usage: fuzz.sh native|equations|rtf|markup|templates|keymaps|macros|automation|html|worksheets|dbase [seconds | --runs N] | --build TARGET..."
+usage="usage: fuzz.sh native|equations|rtf|markup|templates|keymaps|macros|automation|html|worksheets|dbase [seconds | --runs N] | --build TARGET... | --ci TARGET:N..."
 build="$root/build/fuzz"
 
 # The binary, seeds and options of a target.
@@ -78,14 +81,52 @@ build_targets() {
         names+=("$(basename "$binary")")
     done
     if [[ ! -f "$build/build.ninja" ]]; then
+        # Line tables are all a finding's stack needs, and they build in
+        # little more than half the time of full debug information.
         CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            -DJW_FUZZ=ON >/dev/null
+            "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" \
+            "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" -DJW_FUZZ=ON >/dev/null
     fi
     cmake --build "$build" --target "${names[@]}"
 }
 
+# The repeatable runs side by side: each one's output goes to its own log,
+# shown whole when the run fails; the answer is 1 when any failed.
+run_all() {
+    local names=() counts=() spec
+    for spec in "$@"; do
+        names+=("${spec%%:*}")
+        counts+=("${spec##*:}")
+    done
+    build_targets "${names[@]}"
+    local logs="$build/ci-logs" slots i failed=0
+    mkdir -p "$logs"
+    slots=$(nproc)
+    declare -A pids=()
+    for i in "${!names[@]}"; do
+        while (( $(jobs -rp | wc -l) >= slots )); do wait -n || true; done
+        JW_FUZZ_PREBUILT=1 "$0" "${names[$i]}" --runs "${counts[$i]}" >"$logs/${names[$i]}.log" 2>&1 &
+        pids[${names[$i]}]=$!
+    done
+    for i in "${!names[@]}"; do
+        if wait "${pids[${names[$i]}]}"; then
+            echo "fuzz ${names[$i]}: ${counts[$i]} runs, nothing found ($(grep -o 'in [0-9]* second(s)' "$logs/${names[$i]}.log" | tail -1))"
+        else
+            echo "fuzz ${names[$i]}: FAILED; its log ($logs/${names[$i]}.log):"
+            cat "$logs/${names[$i]}.log"
+            failed=1
+        fi
+    done
+    return "$failed"
+}
+
 target="${1:?$usage}"
 shift
+if [[ "$target" == "--ci" ]]; then
+    [[ $# -gt 0 ]] || { echo "$usage" >&2; exit 2; }
+    run_all "$@"
+    exit $?
+fi
 if [[ "$target" == "--build" ]]; then
     [[ $# -gt 0 ]] || { echo "$usage" >&2; exit 2; }
     build_targets "$@"
@@ -99,7 +140,9 @@ if [[ "${1:-}" == "--runs" ]]; then
 else
     seconds="${1:-60}"
 fi
-build_targets "$target"
+# Runs started by --ci find their binary built, and must not build the
+# same tree at once.
+[[ -n "${JW_FUZZ_PREBUILT:-}" ]] || build_targets "$target"
 describe "$target"
 findings="$build/$target-findings"
 mkdir -p "$findings"

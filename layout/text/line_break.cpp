@@ -393,13 +393,7 @@ class LineBreaker {
         rec.height = clamp16(height);
         rec.gapHeight = clamp16(gap);
         rec.extraPerChar = kExtraNotComputed;
-        // Sizes from a damaged file can be huge: the running y saturates
-        // instead of overflowing.
-        const std::int64_t next =
-            std::int64_t{*y} + Para_LineGap(gap, shape_.lineSpacing) + std::int64_t{height};
-        *y = static_cast<std::int32_t>(
-            std::clamp<std::int64_t>(next, std::numeric_limits<std::int32_t>::min(),
-                                     std::numeric_limits<std::int32_t>::max()));
+        *y = Layout_AddHeight(*y, std::int64_t{Para_LineGap(gap, shape_.lineSpacing)} + height);
     }
 
     void storeTrailingHyphen(std::int32_t start, std::int32_t end) {
@@ -535,6 +529,12 @@ LineWidth Layout_LineWidth(const ParaShape& shape, std::int32_t lineNo, std::int
     const std::int32_t width = rightLimit - leftLimit - indentL - indentR + 1;
     if (width < kMinLineWidth) return {0, kMinLineWidth, leftLimit};
     return {indentL, width, leftLimit + indentL};
+}
+
+std::int32_t Layout_AddHeight(std::int32_t y, std::int64_t amount) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        std::int64_t{y} + amount, std::numeric_limits<std::int32_t>::min(),
+        std::numeric_limits<std::int32_t>::max()));
 }
 
 int Layout_BreakLines(Paragraph* para, std::int32_t fromLine, std::int32_t page,

@@ -37,6 +37,10 @@ inline constexpr std::int32_t kMinLineWidth = 360;
 extern const HChar g_noLineEndChars[30];
 extern const HChar g_noLineStartChars[92];
 
+// A running height plus an amount, saturated: sizes from a damaged file
+// can be huge, and the sum must not overflow.
+std::int32_t Layout_AddHeight(std::int32_t y, std::int64_t amount);
+
 // Breaks `para` from line `fromLine` to its end. `y` is the running y of
 // the line tops, in and out. 1 when line geometry changed (a line's height,
 // gap height or limits, or the number of lines); 0 otherwise, and 0 with

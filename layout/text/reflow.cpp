@@ -60,9 +60,9 @@ void Layout_BreakText(Paragraph* first, NoWrap noWrap) {
     Paragraph* p = first;
     do {
         const ParaShape& shape = *Para_GetParaShape(p);
-        y += shape.spaceBefore;
+        y = Layout_AddHeight(y, shape.spaceBefore);
         Layout_BreakLines(p, 0, 0, 0, &y, noWrap);
-        y += shape.spaceAfter;
+        y = Layout_AddHeight(y, shape.spaceAfter);
         p = p->next;
     } while (p && p != first && p->number != 0);
 }

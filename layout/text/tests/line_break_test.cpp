@@ -156,6 +156,17 @@ TEST_F(LineBreakTest, HugeSizesFromADamagedFileLeaveTheRunningHeightBounded) {
     breakAll(p);
     ASSERT_GE(p->lineCount, 1);
     EXPECT_EQ(Para_GetLine(p, 0)->height, std::numeric_limits<std::int16_t>::max());
+    // The spaces around the paragraph add to a height already at its limit
+    // (the undefined-behaviour checker stops the test on an overflow).
+    editParaShape(p, [](ParaShape& s) {
+        s.spaceBefore = std::numeric_limits<std::int32_t>::max();
+        s.spaceAfter = std::numeric_limits<std::int32_t>::max();
+    });
+    Layout_BreakText(p, NoWrap::kNo);
+    EXPECT_EQ(Layout_AddHeight(std::numeric_limits<std::int32_t>::max(), 225),
+              std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(Layout_AddHeight(std::numeric_limits<std::int32_t>::min(), -1),
+              std::numeric_limits<std::int32_t>::min());
 }
 
 TEST_F(LineBreakTest, LetterSpacingWidensTheNarrowBlank) {
