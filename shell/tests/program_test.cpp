@@ -6,6 +6,7 @@
 // - the wiring after start-up against docs/WIRING.txt;
 // - a password-protected document opened from the command line and from
 //   the open dialog, with the right and a wrong password;
+// - a new password never traced nor written to standard error;
 // - faces the machine lacks, shown in their substitutes;
 // - the memory through an hour of idle passes.
 // - a part not built yet, named as the menu shows it in either language,
@@ -18,12 +19,16 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <new>
 #include <set>
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
@@ -42,6 +47,7 @@
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/tests/test_support.h"
+#include "platform/trace.h"
 #include "platform/ui/dialogs/dialog_driver.h"
 #include "platform/ui/menus/menu.h"
 #include "platform/ui/message_box.h"
@@ -316,6 +322,59 @@ TEST_F(ProgramTest, AProtectedDocumentOpensFromTheOpenDialogWithTheRightPassword
     EXPECT_EXIT(runProgram({"/q"}, &openFromTheDialog), ExitedWithCode(0),
                 "report:\nbox: The password is not correct. The document cannot be opened.\n"
                 "document: noname0[0-9].jwd \"\"\nexit: 0\nend");
+}
+
+// A new password set from File > Password goes into the document and
+// nowhere else: no trace line and nothing written to standard error holds
+// it, in 8-bit or in 16-bit form, with tracing on.
+constexpr const char* kSecret = "Wq7-never-shown";
+std::string g_traced;
+
+void setNewPassword(DialogDriver& d) {
+    check(d.templateId() == 596, "the password dialog, not " + std::to_string(d.templateId()));
+    for (int round = 0; round < 2; ++round)  // typed, then typed again
+        check(d.type(kPwdEdit, kSecret) && d.click(IDOK), "the password is typed");
+}
+
+bool holdsSecret(const std::string& text) {
+    std::string wide;
+    for (const char* c = kSecret; *c; ++c) wide += std::string{*c, '\0'};
+    return text.find(kSecret) != std::string::npos || text.find(wide) != std::string::npos;
+}
+
+void changePasswordWithTracesOn() {
+    L20_SetTraceSink([](std::string_view line) { g_traced.append(line).append("\n"); });
+    const std::string errPath = std::string(std::getenv("HOME")) + "/stderr.txt";
+    std::fflush(stderr);
+    const int savedErr = dup(2);
+    const int errFile = open(errPath.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
+    dup2(errFile, 2);
+    L20_DebugTrace("tracing on");
+    L20_SetDialogHook(&setNewPassword);
+    SendMessage(FindWindow("FClass", nullptr), WM_COMMAND, 10051, 0);  // File > Password
+    settle();
+    std::fflush(stderr);
+    dup2(savedErr, 2);
+    close(errFile);
+    close(savedErr);
+    L20_SetTraceSink({});
+    std::ifstream in(errPath, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    check(g_traced.find("tracing on") != std::string::npos, "the traces are seen");
+    check(written.find("tracing on") != std::string::npos, "standard error is seen");
+    check(Code_HStrToUtf8(g_docInfo->password.view()) == kSecret, "the document has the password");
+    check(!holdsSecret(g_traced), "no trace holds the password");
+    check(!holdsSecret(written), "standard error holds no password");
+    report("password set");
+    // The document is left unsaved when the program quits.
+    L20_SetMessageBoxHook([](const MessageBoxCall&) { return kMessageBoxFirst + 1; });
+}
+
+TEST_F(ProgramTest, ANewPasswordIsNeverTracedNorWrittenToStandardError) {
+    setenv("JWDW_TRACE", "1", 1);  // read once, by the child
+    EXPECT_EXIT(runProgram({"/q"}, &changePasswordWithTracesOn), ExitedWithCode(0),
+                "report:\npassword set\nexit: 0\nend");
+    unsetenv("JWDW_TRACE");
 }
 
 // ---- Faces the machine lacks -----------------------------------------------------------------

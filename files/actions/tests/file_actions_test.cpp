@@ -14,13 +14,16 @@
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "commands/shortcut_keys.h"
+#include "files/actions/document_dialogs_link.h"
 #include "files/actions/file_actions.h"
 #include "files/actions/tests/scripted_wires.h"
 #include "files/native/file_names.h"
+#include "files/native/native_state.h"
 #include "files/native/tests/native_fixture.h"
 #include "model/doc_windows.h"
 #include "model/model_texts.h"
 #include "model/styles.h"
+#include "platform/charcode/convert.h"
 #include "platform/child_process.h"
 #include "platform/error_codes.h"
 #include "platform/input/key_codes.h"
@@ -369,6 +372,53 @@ TEST_F(FileActionsTest, ClosingTheLastChangedEmptyUntitledDocumentAsksBothQuesti
     Cmd_Execute(kActFileClose, kRunWithDialog, nullptr, 0);
     EXPECT_EQ(boxes_.size(), 2u);
     EXPECT_EQ(ended, 1);
+}
+
+// ---- The document summary --------------------------------------------------------------------
+
+// The summary dialog's answer: the title given.
+class TitleAnswer final : public DocumentDialogs {
+  public:
+    HString title;
+    int askSummary(SummaryRecord* rec) override {
+        std::fill(std::begin(rec->texts[0]), std::end(rec->texts[0]), HChar{0});
+        std::copy(title.begin(), title.end(), rec->texts[0]);
+        return 1;
+    }
+};
+
+// The page set-up keeps the title's start in 24 bytes of the Korean 8-bit
+// code: as much as fits, never half a two-byte character.
+TEST_F(FileActionsTest, TheSummaryTitleKeptInThePageSetUpEndsOnAWholeCharacter) {
+    TitleAnswer answer;
+    g_documentDialogs.install(&answer);
+    struct Case {
+        std::string title;
+        std::string kept;
+    };
+    const std::string twelve = "가나다라마바사아자차카타";  // 24 bytes
+    const Case cases[] = {
+        {"abcdefghijklmnopqrstuvwxyz0123", "abcdefghijklmnopqrstuvwx"},
+        {twelve + "파", twelve},
+        {"a" + twelve, "a" + twelve.substr(0, twelve.size() - 3)},  // 23 bytes, not 25
+        {"ab" + twelve, "ab" + twelve.substr(0, twelve.size() - 3)},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        answer.title = Code_Utf8ToHStr(c.title);
+        Cmd_Execute(89, kRunWithDialog, nullptr, 0);
+        ASSERT_EQ(Cmd_GetLastResult(), 1) << c.title;
+        std::uint8_t field[24] = {};
+        Info_Comment(g_docInfo->pageSetup, field);
+        const std::string bytes(reinterpret_cast<const char*>(field),
+                                std::find(field, field + 24, 0) - field);
+        EXPECT_EQ(Code_HStrToUtf8(Code_BytesToHStr(TextCode::Ks, bytes)), c.kept) << c.title;
+        EXPECT_TRUE(std::all_of(field + bytes.size(), field + 24, [](std::uint8_t b) { return b == 0; }))
+            << c.title;
+        EXPECT_EQ(Code_HStrToUtf8(HStringView(g_docInfo->summary[0])), c.title)
+            << "the summary keeps the whole title";
+    }
+    g_documentDialogs.install(nullptr);
 }
 
 // ---- The document's password -------------------------------------------------------------------
