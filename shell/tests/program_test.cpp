@@ -19,16 +19,12 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <new>
 #include <set>
 #include <string>
 #include <tuple>
 #include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
@@ -344,22 +340,14 @@ bool holdsSecret(const std::string& text) {
 
 void changePasswordWithTracesOn() {
     L20_SetTraceSink([](std::string_view line) { g_traced.append(line).append("\n"); });
-    const std::string errPath = std::string(std::getenv("HOME")) + "/stderr.txt";
-    std::fflush(stderr);
-    const int savedErr = dup(2);
-    const int errFile = open(errPath.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
-    dup2(errFile, 2);
+    ::testing::internal::CaptureStderr();
     L20_DebugTrace("tracing on");
     L20_SetDialogHook(&setNewPassword);
     SendMessage(FindWindow("FClass", nullptr), WM_COMMAND, 10051, 0);  // File > Password
     settle();
     std::fflush(stderr);
-    dup2(savedErr, 2);
-    close(errFile);
-    close(savedErr);
+    const std::string written = ::testing::internal::GetCapturedStderr();
     L20_SetTraceSink({});
-    std::ifstream in(errPath, std::ios::binary);
-    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     check(g_traced.find("tracing on") != std::string::npos, "the traces are seen");
     check(written.find("tracing on") != std::string::npos, "standard error is seen");
     check(Code_HStrToUtf8(g_docInfo->password.view()) == kSecret, "the document has the password");
