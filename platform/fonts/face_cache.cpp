@@ -7,6 +7,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/charcode/internal_code.h"
@@ -159,8 +160,20 @@ std::uint32_t resolveThroughFallbacks(int group, int attrs, char32_t unicode) {
     return kNoFace << kAdvanceBits;
 }
 
+// The paragraph-end and blank marks are characters of the internal code
+// that no Unicode character stands for (the fonts made for it drew them):
+// they draw as the pilcrow and the middle dot, which every pinned face has.
+constexpr HChar kParagraphMark = 0x3149;
+constexpr HChar kBlankMark = 0x314A;
+
+std::optional<char32_t> glyphUnicode(HChar code) {
+    if (code == kParagraphMark) return U'\u00B6';
+    if (code == kBlankMark) return U'\u00B7';
+    return Code_TryToUnicode(code);
+}
+
 std::uint32_t resolve(int slot, int group, int attrs, HChar code) {
-    auto unicode = Code_TryToUnicode(code);
+    auto unicode = glyphUnicode(code);
     if (!unicode) return kNoFace << kAdvanceBits;
     if (slot >= 0) {
         int advance = designAdvance(*cache().variants[static_cast<std::size_t>(slot)], *unicode);
@@ -206,7 +219,7 @@ GlyphSource Font_ResolveGlyph(HChar code, int face, int attrs) {
     std::uint32_t owner = entry >> kAdvanceBits;
     if (owner == kNoFace) return source;
     source.face = &c.variants[owner - 1]->info;
-    source.unicode = Code_ToUnicode(code);
+    source.unicode = *glyphUnicode(code);
     source.designAdvance = static_cast<int>(entry & kAdvanceMask);
     return source;
 }

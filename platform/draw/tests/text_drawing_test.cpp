@@ -94,6 +94,29 @@ TEST_F(TextDrawing, KoreanTextLandsInItsGlyphBoxesAndSavesAsPng) {
     L20_DcDestroy(dc);
 }
 
+// The paragraph-end and blank marks are the program's own characters: no
+// Unicode character stands for them, yet they take room and leave ink.
+TEST_F(TextDrawing, TheParagraphAndBlankMarksDrawInkInTheirBoxes) {
+    for (const HChar mark : {HChar{0x3149}, HChar{0x314A}}) {
+        HDC dc = L20_DcCreateMem(200, 160, 192);
+        const int advance = L20_GetCharWidth815(mark, {0, 0, kSize, 100});
+        EXPECT_GT(advance, 0) << int{mark};
+        const std::int32_t x = 200;
+        const std::int32_t baseline = 900;
+        L20_DcSetTextColor(dc, 0);
+        ASSERT_EQ(L20_DcSetFonts(dc, DcFontSet{kSize, 0, {}, {100, 100, 100, 100, 100, 100, 100}}), 1);
+        const HChar text[] = {mark};
+        const std::int32_t xs[] = {x};
+        ASSERT_EQ(L20_DcTextOut(dc, baseline, text, xs), 1);
+        const QImage& image = test::imageOf(dc);
+        EXPECT_TRUE(inkInColumns(image, L20_DcLogToPixX(dc, x), L20_DcLogToPixX(dc, x + advance),
+                                 L20_DcLogToPixY(dc, baseline - kSize),
+                                 L20_DcLogToPixY(dc, baseline + kSize / 3)))
+            << int{mark};
+        L20_DcDestroy(dc);
+    }
+}
+
 // The design advances straight from Qt's own reading of the face, as a
 // second opinion on the advances that layout gets.
 int qtDesignWidth(const FaceVariant& face, char32_t unicode, int size) {
