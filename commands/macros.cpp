@@ -182,6 +182,17 @@ int startPlay(HWND owner, int slot, int repeat) {
     return 1;
 }
 
+bool isEmpty(const MacroSlot& s) {
+    return s.name.empty() && s.record.events.empty();
+}
+
+// The first place without a key after the last used one.
+int usedEnd(const MacroSlots& slots) {
+    int end = kMacroSlots;
+    while (end > kMacroKeyedSlots && isEmpty(slots[static_cast<std::size_t>(end - 1)])) --end;
+    return end;
+}
+
 void actPlaySlot() {
     Cmd_SetResult(Macro_PlaySlot(nullptr, Cmd_GetId() - kActPlay0));
 }
@@ -281,8 +292,18 @@ int Macro_RenameSlot(int slot, HStringView name, int keySlot) {
     MacroSlot& renamed = slots[static_cast<std::size_t>(slot)];
     renamed.name = HString(name.substr(0, kMacroNameMax));
     renamed.flags |= kMacroChanged;
-    const bool keepsPlace = keySlot < 0 || keySlot >= kMacroKeyedSlots || keySlot == slot;
-    if (keepsPlace) return slot;
+    if (keySlot < 0 || keySlot >= kMacroKeyedSlots) {
+        // No key: a keyed macro gives its key up and goes after the used
+        // places without a key; an unkeyed one stays.
+        if (slot >= kMacroKeyedSlots) return slot;
+        const int end = usedEnd(slots);
+        if (end >= kMacroSlots) return slot;  // no room: it keeps its key
+        slots[static_cast<std::size_t>(end)] = std::move(renamed);
+        renamed = MacroSlot{};
+        for (MacroSlot& s : slots) s.flags |= kMacroChanged;
+        return end;
+    }
+    if (keySlot == slot) return slot;
     // The macro at the keyed place makes room at the end of the used slots;
     // the renamed one takes the place, and the unkeyed slots close up.
     MacroSlot moving = std::move(renamed);
@@ -293,11 +314,8 @@ int Macro_RenameSlot(int slot, HStringView name, int keySlot) {
         std::move(slots.begin() + slot + 1, slots.end(), slots.begin() + slot);
         slots.back() = MacroSlot{};
     }
-    if (!displaced.name.empty() || !displaced.record.events.empty()) {
-        int end = kMacroSlots;
-        while (end > kMacroKeyedSlots && slots[static_cast<std::size_t>(end - 1)].name.empty() &&
-               slots[static_cast<std::size_t>(end - 1)].record.events.empty())
-            --end;
+    if (!isEmpty(displaced)) {
+        const int end = usedEnd(slots);
         if (end < kMacroSlots) slots[static_cast<std::size_t>(end)] = std::move(displaced);
     }
     for (MacroSlot& s : slots) s.flags |= kMacroChanged;

@@ -81,10 +81,11 @@ int Macro_LoadMcrIntoSlot(const std::string& path, int slot);
 // Deletes a slot's macro: above slot 10 the later slots move up by one.
 void Macro_DeleteSlot(int slot);
 // Renames a slot and moves it to the keyed slot `keySlot` (0-10), or
-// leaves it where it is (keySlot -1, or the slot itself, or both places
-// above slot 10). A macro at the keyed place goes to the end of the used
-// slots and the unkeyed slots close up behind the moved one. Answers the
-// slot the macro is in afterwards.
+// leaves it where it is (the slot itself, or both places above slot 10).
+// A macro at the keyed place goes to the end of the used slots and the
+// unkeyed slots close up behind the moved one. No key (-1) moves a keyed
+// macro to the end of the used slots, its key left free. Answers the slot
+// the macro is in afterwards.
 int Macro_RenameSlot(int slot, HStringView name, int keySlot);
 
 // ---- Recording and playing -------------------------------------------------------------

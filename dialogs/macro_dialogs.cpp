@@ -54,6 +54,8 @@ constexpr int kTextFileKind = RES_TEXT(6050);
 constexpr int kTextLoadFileTitle = RES_TEXT(6051);
 constexpr int kTextSaveFileTitle = RES_TEXT(6052);
 constexpr int kTextNoKey = RES_TEXT(6053);
+constexpr int kTextNotMacroFile = RES_TEXT(6055);  // %s the file
+constexpr int kTextNotSaved = RES_TEXT(6056);      // %s the file
 constexpr int kOkButton = RES_TEXT(5943);
 
 constexpr int kActRecord = 357;
@@ -76,6 +78,13 @@ int box(HWND d, const std::string& text, int title, std::initializer_list<int> b
 
 void tell(HWND d, int textId) {
     box(d, resText(textId), kTextTitle, {kOkButton});
+}
+
+// A message naming a file.
+void tellAbout(HWND d, int textId, const std::string& path) {
+    std::string text = resText(textId);
+    if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
+    box(d, text, kTextTitle, {kOkButton});
 }
 
 bool holdsMacro(const MacroSlot& s) {
@@ -277,7 +286,7 @@ void loadSlot(HWND d) {
         return;
     const std::string path = askMacroFile(d, false);
     if (path.empty()) return;
-    Macro_LoadMcrIntoSlot(path, slot);
+    if (!Macro_LoadMcrIntoSlot(path, slot)) tellAbout(d, kTextNotMacroFile, path);
     fillSlots(d);
     enableManage(d);
 }
@@ -286,7 +295,8 @@ void saveSlot(HWND d) {
     const int slot = selection(d, kSlotList);
     if (slot < 0 || !holdsMacro(Macro_Slot(slot))) return;
     const std::string path = askMacroFile(d, true);
-    if (!path.empty()) Macro_WriteMcrFile(path, Macro_Slot(slot));
+    if (!path.empty() && !Macro_WriteMcrFile(path, Macro_Slot(slot)))
+        tellAbout(d, kTextNotSaved, path);
 }
 
 LRESULT manageProc(HWND d, UINT m, WPARAM w, LPARAM l) {

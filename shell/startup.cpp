@@ -93,6 +93,7 @@
 #include "shell/options_action.h"
 #include "shell/view_option_actions.h"
 #include "tools/add_ons.h"
+#include "tools/conversion_actions.h"
 #include "tools/writing_tools.h"
 
 namespace {
@@ -459,6 +460,7 @@ void App_InstallModelHooks() {
     Dlg_InstallStatistics();
     Dlg_InstallKeyDefineDialog();
     Dlg_InstallMacroDialogs();
+    Tools_InstallConversionActions();
     Dlg_InstallFormatDialogs();
     App_InstallCommandHandlers();
     Files_InstallModelHooks();

@@ -1,7 +1,21 @@
 // Writing tools as the rest of the program reaches them: the quick-find
-// word index's list files and the idioms. Not built yet:
-// writing_tools_stubs.cpp.
+// word index's list files, the idioms and the character conversions of the
+// block. Not built yet: writing_tools_stubs.cpp.
 #pragma once
+
+#include <cstdint>
 
 void QuickFind_CheckLists();
 void Idiom_SaveAndFree();
+
+// The block's letters to a case: 0 upper, 1 lower, 2 swapped, 3 each
+// word's first letter, 4 each sentence's first letter, 5 the same with the
+// rest lower.
+void Conv_CaseSelection(std::int32_t kind);
+// Direction 1 to full width, 0 to half; class bits 1 digits, 2 letters,
+// 4 other signs.
+void Conv_WidthSelection(std::int32_t direction, std::int32_t classes);
+// 0 hiragana to katakana, 1 katakana to hiragana.
+void Conv_KanaSelection(std::int32_t direction);
+// Into Korean: bits 1 Hanja, 2 and 4 the two kana sets, 8 special codes.
+void Conv_HanjaKanaSelection(std::int32_t bits);

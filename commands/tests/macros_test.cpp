@@ -136,4 +136,17 @@ TEST_F(MacroSlotsTest, RenamingOntoAKeyMovesTheMacroThereAndTheDisplacedOneToThe
     EXPECT_EQ(nameAt(20), "");
 }
 
+TEST_F(MacroSlotsTest, RenamingAKeyedMacroToNoKeyFreesTheKeyAndMovesItToTheEnd) {
+    EXPECT_EQ(Macro_RenameSlot(4, h("Unkeyed"), -1), 20);
+    EXPECT_EQ(nameAt(4), "") << "the key is free";
+    EXPECT_TRUE(Macro_Slot(4).record.events.empty());
+    EXPECT_EQ(nameAt(19), "M19");
+    EXPECT_EQ(nameAt(20), "Unkeyed");
+    EXPECT_EQ(Macro_Slot(20).record.events.size(), 1u) << "the keys go with it";
+    // With every place used the macro keeps its key.
+    for (int i = 21; i < kMacroSlots; ++i) Macro_Slot(i) = macro(("N" + std::to_string(i)).c_str(), 1);
+    EXPECT_EQ(Macro_RenameSlot(5, h("Stays"), -1), 5);
+    EXPECT_EQ(nameAt(5), "Stays");
+}
+
 }  // namespace

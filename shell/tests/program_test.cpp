@@ -533,6 +533,49 @@ TEST_F(ProgramTest, EveryMenuItemWorksOrNamesWhatIsMissing) {
                 "report:\nwalked\nexit: 0\nend");
 }
 
+// The conversion commands ask first, as their dialogs do, and only then
+// name the conversion that is not built yet: Cancel ends them quietly.
+bool g_confirmConversion = false;
+
+void answerConversion(DialogDriver& d) {
+    report("dialog " + std::to_string(d.templateId()));
+    check(d.click(g_confirmConversion ? IDOK : IDCANCEL), "the conversion dialog's button");
+}
+
+void convertFromTheMenus() {
+    MainWnd_SetUiLanguage(kUiLangEnglish);
+    L20_SetDialogHook(&answerConversion);
+    HWND frame = FindWindow("FClass", nullptr);
+    // They work on a block.
+    HWND edit = shelltest::currentEditor();
+    check(edit != nullptr, "an editor");
+    SetFocus(edit);
+    shelltest::postKey(edit, VK_A, shelltest::kPlain);
+    shelltest::pumpMessages();
+    settle();
+    SendMessage(frame, WM_COMMAND, 11055, 0);  // Edit > Select All
+    for (const bool confirm : {false, true}) {
+        g_confirmConversion = confirm;
+        SendMessage(frame, WM_COMMAND, 11090, 0);  // Edit > Change Case
+        settle();
+        SendMessage(frame, WM_COMMAND, 11085, 0);  // Edit > Hanja to Korean
+        settle();
+    }
+    // The document is left unsaved when the program quits.
+    L20_SetMessageBoxHook([](const MessageBoxCall& call) {
+        if (call.text.find("not available") != std::string::npos) report("box: " + call.text);
+        return kMessageBoxFirst + 1;
+    });
+}
+
+TEST_F(ProgramTest, ConversionsAskFirstAndThenNameWhatIsMissing) {
+    EXPECT_EXIT(runProgram({"/q"}, &convertFromTheMenus), ExitedWithCode(0),
+                "report:\ndialog 617\ndialog 560\n"
+                "dialog 617\nbox: This feature is not available yet: Change Case\n"
+                "dialog 560\nbox: This feature is not available yet: Hanja to Korean\n"
+                "exit: 0\nend");
+}
+
 // Alt+I expands an idiom, which no menu item does.
 void pressIdiomKey() {
     MainWnd_SetUiLanguage(kUiLangEnglish);
