@@ -29,6 +29,7 @@
 #include "dialogs/field_dialogs.h"
 #include "dialogs/scrap_dialogs.h"
 #include "dialogs/key_define_dialog.h"
+#include "dialogs/char_map_dialog.h"
 #include "dialogs/macro_dialogs.h"
 #include "dialogs/statistics_dialog.h"
 #include "dialogs/system_options.h"
@@ -460,6 +461,7 @@ void App_InstallModelHooks() {
     Dlg_InstallStatistics();
     Dlg_InstallKeyDefineDialog();
     Dlg_InstallMacroDialogs();
+    Dlg_InstallCharMap();
     Tools_InstallConversionActions();
     Dlg_InstallFormatDialogs();
     App_InstallCommandHandlers();

@@ -266,6 +266,18 @@ LRESULT onImeLibMessage(WPARAM sub, LPARAM data) {
             std::copy(std::begin(shape->face), std::end(shape->face), q->faces);
             return 1;
         }
+        case kImeLibInsertResult: {
+            // A character chosen outside the keyboard (the character map,
+            // the calendar) is typed as a key would type it.
+            const HChar unit = static_cast<HChar>(data);
+            if (unit < 32) return 0;
+            Ime_FlushComposition(0);
+            if (!Edit_PrepareTyping() || (g_edit->flags & kEditReadOnly)) {
+                if (g_edit->flags & kEditReadOnly) Model_ErrReadOnly();
+                return 0;
+            }
+            return Text_InsertString(HStringView(&unit, 1), 0);
+        }
         case kImeLibCompCaret:
             if (data == 1 || data == 2) {
                 Paragraph* para = nullptr;

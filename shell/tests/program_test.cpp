@@ -727,4 +727,25 @@ TEST_F(ProgramTest, AMacroRecordedAndStoppedByItsKeyPlaysThreeTimesWithAStatusNo
                 "typed: 뮤\nrecorded: \nplaying: Macro playing...\nplayed: \nexit: 0\nend");
 }
 
+// Input > Character Map types the chosen character at the caret.
+void typeFromTheCharacterMap() {
+    MainWnd_SetUiLanguage(kUiLangEnglish);
+    L20_SetDialogHook([](DialogDriver& d) {
+        report("dialog " + std::to_string(d.templateId()));
+        check(d.select(1001, 2), "the full-width set");  // starts at U+FF01
+        check(d.click(IDOK), "the map's OK");
+    });
+    for (int i = 0; i < 2; ++i) {
+        SendMessage(FindWindow("FClass", nullptr), WM_COMMAND, 12040, 0);
+        settle();
+    }
+    report("typed: " + bodyText());
+    L20_SetMessageBoxHook([](const MessageBoxCall&) { return kMessageBoxFirst + 1; });
+}
+
+TEST_F(ProgramTest, TheCharacterMapTypesTheChosenCharacterAtTheCaret) {
+    EXPECT_EXIT(runProgram({"/q"}, &typeFromTheCharacterMap), ExitedWithCode(0),
+                "report:\ndialog 720\ndialog 720\ntyped: ！！\nexit: 0\nend");
+}
+
 }  // namespace
