@@ -25,6 +25,14 @@ Wire<FormatDialogs> g_formatDialogs("FormatDialogs");
 
 namespace {
 
+// Sets a record back to its defaults through a named value: GCC 12 fails
+// on assigning a large temporary when optimising.
+template <typename T>
+void resetRecord(T& record) {
+    const T fresh{};
+    record = fresh;
+}
+
 constexpr int kActStyleLoad = 138;
 constexpr int kStyleLoadExtra = 1;
 constexpr std::size_t kPathBytes = 260;
@@ -79,7 +87,7 @@ void runFormatAction(Defaults defaults, Ask ask, Apply apply) {
     const int flags = Cmd_GetFlags();
     const bool block = blockOrCells();
     if (flags & kPhaseDefaults) {
-        *rec = Record{};
+        resetRecord(*rec);
         defaults(&rec->set);
     }
     if (flags & kPhaseDialog) {
@@ -123,7 +131,7 @@ void actParaBorder() {
     ParaShapeDlgData* rec = recordOf(&local);
     const int flags = Cmd_GetFlags();
     if (flags & kPhaseDefaults) {
-        *rec = ParaShapeDlgData{};
+        resetRecord(*rec);
         ParaShape_GetCommon(rec, 0);
     }
     if ((flags & kPhaseDialog) && g_formatDialogs->askParaBorder(rec) != 1) {
@@ -154,7 +162,7 @@ void actStyleGallery() {
     GalleryRecord local;
     GalleryRecord* rec = recordOf(&local);
     const int flags = Cmd_GetFlags();
-    if (flags & kPhaseDefaults) *rec = GalleryRecord{};
+    if (flags & kPhaseDefaults) resetRecord(*rec);
     if ((flags & kPhaseDialog) && g_formatDialogs->askStyleGallery(rec->path) != 1) {
         Cmd_SetResult(0);
         return;

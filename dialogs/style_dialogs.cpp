@@ -21,6 +21,14 @@
 
 namespace {
 
+// Sets a record back to its defaults through a named value: GCC 12 fails
+// on assigning a large temporary when optimising.
+template <typename T>
+void resetRecord(T& record) {
+    const T fresh{};
+    record = fresh;
+}
+
 using namespace dlg;
 
 constexpr int kStyleTemplate = RES_DIALOG(521);
@@ -184,7 +192,7 @@ void selectLine(HWND d, int line) {
 // The selected style's values and sample.
 void showSelection(HWND d) {
     const int line = selection(d, kStyleList);
-    g_style.shown = StyleParamRec{};
+    resetRecord(g_style.shown);
     if (line >= 0) {
         setName(g_style.shown.name, lineName(d, line));
         run(kActModify, kPhaseDefaults, &g_style.shown);
@@ -591,12 +599,12 @@ int DlgStyleEdit_Run(HWND owner, const std::string& deleted, std::string* chosen
     g_replacement = Replacement{deleted, {}};
     const int answer = Dlg_RunModal(kReplaceTemplate, owner, editProc, nullptr);
     if (answer == 1) *chosen = g_replacement.chosen;
-    g_replacement = Replacement{};
+    resetRecord(g_replacement);
     return answer == 1 ? 1 : 2;
 }
 
 int DlgStyle_Run() {
-    g_style = StyleDialogState{};
+    resetRecord(g_style);
     const int answer = Dlg_RunExpandable(kStyleTemplate, kExtendKey, 0, nullptr, styleProc, nullptr);
     if (answer == 1) {
         const StyleListRec list = styleNames();
@@ -606,7 +614,7 @@ int DlgStyle_Run() {
             run(kActApply, kPhasePerform, &apply, kApplyToBlock);
         }
     }
-    g_style = StyleDialogState{};
+    resetRecord(g_style);
     if (answer == 1 || answer == 2) return answer;
     return 0;
 }
