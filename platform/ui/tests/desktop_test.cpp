@@ -173,8 +173,11 @@ TEST_F(DesktopTest, AFramelessPopupGetsTheMouseInItsOwnClientCoordinates) {
     RECT area{};
     ASSERT_TRUE(desktop::runUntil(
         [&] {
+            // The size can show before the place asked for (300, 250):
+            // under load the origin was read and the pointer sent there.
             area = desktop::clientRect(popup);
-            return area.right - area.left == 120 && area.bottom - area.top == 90;
+            return area.right - area.left == 120 && area.bottom - area.top == 90 &&
+                   area.left >= 300 && area.top >= 250;
         },
         8000));
     for (const POINT p : {POINT{30, 20}, POINT{100, 70}}) {
