@@ -327,16 +327,26 @@ int Api_ModifyMenu(ApiCall& call) {
     return 0;
 }
 
+// The current menu's entries of the item the call names; none (with the
+// call's error set) when the document, the number or the item is wrong.
+std::vector<std::pair<int, bool>*> namedEntries(ApiCall& call, WindowMenu*& menu) {
+    menu = nullptr;
+    if (!Dde_SelectDocArg(call, false, nullptr)) return {};
+    if (call.arg(1).kind != ArgKind::Number) {
+        Dde_BadArgument(call);
+        return {};
+    }
+    menu = currentMenu();
+    auto entries = menu ? entriesOf(*menu, call.arg(1).number) : std::vector<std::pair<int, bool>*>{};
+    if (entries.empty()) call.error = kApiFailed;
+    return entries;
+}
+
 int Api_EnableMenu(ApiCall& call) {
     RestoreCurrent restore;
-    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
-    if (call.arg(1).kind != ArgKind::Number) return Dde_BadArgument(call);
-    WindowMenu* menu = currentMenu();
-    const auto entries = menu ? entriesOf(*menu, call.arg(1).number) : std::vector<std::pair<int, bool>*>{};
-    if (entries.empty()) {
-        call.error = kApiFailed;
-        return -1;
-    }
+    WindowMenu* menu = nullptr;
+    const auto entries = namedEntries(call, menu);
+    if (entries.empty()) return -1;
     const bool enable = !Dde_IsWord(call.arg(2), "disable");
     for (auto* entry : entries) entry->second = enable;
     if (HMENU frame = g_automationShell->frameMenu(); frame && g_installedWindow == menu->window)
@@ -347,13 +357,8 @@ int Api_EnableMenu(ApiCall& call) {
 
 int Api_GetMenuState(ApiCall& call) {
     RestoreCurrent restore;
-    if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
-    if (call.arg(1).kind != ArgKind::Number) return Dde_BadArgument(call);
-    WindowMenu* menu = currentMenu();
-    const auto entries = menu ? entriesOf(*menu, call.arg(1).number) : std::vector<std::pair<int, bool>*>{};
-    if (entries.empty()) {
-        call.error = kApiFailed;
-        return -1;
-    }
+    WindowMenu* menu = nullptr;
+    const auto entries = namedEntries(call, menu);
+    if (entries.empty()) return -1;
     return entries.front()->second ? 1 : 0;
 }
