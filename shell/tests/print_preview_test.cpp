@@ -116,6 +116,32 @@ TEST_F(PrintPreviewTest, ThePagesAreCountedWithoutTheGuidesPrintingLeavesOut) {
     EXPECT_EQ(Layout_PageCount(), editing);
 }
 
+// A guide of several lines, each a paragraph of its own while it shows:
+// hiding it for printing joins them, and nothing may keep the ones gone.
+TEST_F(PrintPreviewTest, AGuideOfSeveralLinesIsHiddenAndShownAgainAroundThePreview) {
+    ASSERT_TRUE(openFile(numberedLines(30)));
+    Caret_DoSetPos(g_docInfo->body, 0);
+    ASSERT_EQ(Field_InsertPair(Field_Make(kFieldClickHere, 0, {}, {}, {}, {}, 0), {}, 0), 1);
+    FieldObj* field = Field_Object(Para_Text(g_docInfo->body));
+    ASSERT_NE(field, nullptr);
+    field->text = Code_Utf8ToHStr("first\rsecond\rthird\rfourth");
+    ClickHere_SetGuideBit(*field, true);
+    ASSERT_EQ(Field_RefreshAt(g_docInfo->body, 0), 1);
+    Layout_Paginate(-1, Interruptible::kNo);
+    const std::size_t editing = paragraphCount();
+    int seen = 0;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        ++seen;
+        SendMessage(d.dialog(), WM_COMMAND, kPvLastPage, 0);
+        EXPECT_EQ(lastTextOn(Preview_State().currentPage), "line 30");
+        d.click(kPvCloseButton);
+    });
+    Cmd_Run(kActPrintPreview, kPhasePerform);
+    EXPECT_EQ(seen, 1);
+    Layout_Paginate(-1, Interruptible::kNo);
+    EXPECT_EQ(paragraphCount(), editing) << "the guide's lines come back";
+}
+
 // The grid chooser runs a loop of its own; the preview losing the
 // activation (the user went to another window) ends it, the grid as it was.
 TEST_F(PrintPreviewTest, TheGridChooserGoesWhenThePreviewLosesTheActivation) {
