@@ -73,6 +73,19 @@ function(jw_tests target)
   endforeach()
 endfunction()
 
+# jw_fuzzer(<target> SOURCES ... [DEPENDS ...])
+# A libFuzzer target of the fuzz build (clang, JW_FUZZ), run by
+# scripts/fuzz.sh.
+function(jw_fuzzer target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  if(ARG_DEPENDS)
+    target_link_libraries(${target} PRIVATE ${ARG_DEPENDS})
+  endif()
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+endfunction()
+
 # jw_benchmark(<target> SOURCES ... DEPENDS ...)
 # Benchmarks are built everywhere; ctest runs each once, briefly, so that
 # they keep working. Their numbers only mean something in a release build.
