@@ -13,6 +13,13 @@ RtfReaderState g_rr;
 
 namespace {
 
+// A paragraph's space before or after, kept within what a page can hold
+// (about 18 inches): a damaged file's huge values would otherwise overflow
+// every height they are added to.
+std::int32_t paraSpace(std::int32_t units) {
+    return std::clamp<std::int32_t>(units, 0, 32767);
+}
+
 struct CharMapRow {
     std::uint8_t from;
     HChar to;
@@ -659,10 +666,10 @@ void RtfR_ParaWord() {
             ps.rightMargin = t;
             break;
         case 9:
-            ps.spaceBefore = t;
+            ps.spaceBefore = paraSpace(t);
             break;
         case 10:
-            ps.spaceAfter = t;
+            ps.spaceAfter = paraSpace(t);
             break;
         case 11: {
             s.pendingLineSpacing = 0;

@@ -39,8 +39,10 @@ std::int32_t paraListHeight(Paragraph* head) {
     Paragraph* p = head;
     do {
         const ParaShape& shape = *Para_GetParaShape(p);
-        height += shape.spaceBefore + shape.spaceAfter;
-        for (std::int32_t n = 0; n < p->lineCount; ++n) height += Para_LineAdvance(p, n);
+        // Saturating: a damaged file can give huge spaces and sizes.
+        height = Layout_AddHeight(height, std::int64_t{shape.spaceBefore} + shape.spaceAfter);
+        for (std::int32_t n = 0; n < p->lineCount; ++n)
+            height = Layout_AddHeight(height, Para_LineAdvance(p, n));
         p = p->next;
     } while (p != head);
     return height;
@@ -406,7 +408,7 @@ int Tbl_CreateGrid(FloatObj* box, std::int32_t kind, std::int32_t cols, std::int
     }
     for (std::int32_t i = 0; i < rows; ++i) {
         rowH[static_cast<std::size_t>(i)] = heights ? heights[i] : g.innerHeight / rows;
-        height += rowH[static_cast<std::size_t>(i)];
+        height = Layout_AddHeight(height, rowH[static_cast<std::size_t>(i)]);
     }
     g.innerWidth = width;
     g.innerHeight = height;
