@@ -128,9 +128,10 @@ std::int32_t Para_LineHeight(Paragraph* para, std::int32_t n) {
 std::int32_t Para_LineAdvance(Paragraph* para, std::int32_t n) {
     const ParaShape* ps = Para_GetParaShape(para);
     const std::int32_t h = Para_LineHeight(para, n);
-    std::int32_t advance = h + Para_LineGap(h, ps->lineSpacing);
+    // Saturating: a damaged file can give a box or a picture a huge height.
+    std::int64_t advance = std::int64_t{h} + Para_LineGap(h, ps->lineSpacing);
     if (n == para->lineCount - 1) advance += ps->spaceAfter;
-    return advance;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(advance, INT32_MIN, INT32_MAX));
 }
 
 std::int32_t Para_LineLength(const Paragraph* para, std::int32_t n) {

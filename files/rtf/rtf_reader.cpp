@@ -13,7 +13,8 @@ RtfReaderState g_rr;
 
 namespace {
 
-// A paragraph's space before or after, kept within what a page can hold
+// A paragraph's space before or after, or an exact line height, kept
+// within what a page can hold
 // (about 18 inches): a damaged file's huge values would otherwise overflow
 // every height they are added to.
 std::int32_t paraSpace(std::int32_t units) {
@@ -678,7 +679,7 @@ void RtfR_ParaWord() {
                 ps.lineSpacing = 120;
             else if (n < 0)
                 ps.lineSpacing = static_cast<std::int32_t>(
-                    0x80000000u | static_cast<std::uint32_t>(std::max<std::int32_t>(-t, 0)));
+                    0x80000000u | static_cast<std::uint32_t>(paraSpace(-t)));
             else
                 s.pendingLineSpacing = t;
             break;
