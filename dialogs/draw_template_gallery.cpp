@@ -228,24 +228,17 @@ DrawTplFileQuestion& fileQuestion() {
 
 std::string askFile(HWND owner, bool save) {
     if (fileQuestion()) return fileQuestion()(owner, save);
-    static const FileTypeRow kinds[] = {{"Drawing templates (*.dtm)", "*.dtm"}};
     char dir[1024] = {};
-    const std::string start = L20_GetDir(kDirDocuments) + "*.dtm";
-    std::snprintf(dir, sizeof dir, "%s", start.c_str());
-    char file[1024] = {};
-    FileDialogRecord r;
-    r.owner = owner;
-    r.module = L20_CurrentResModule();
-    r.kinds = kinds;
-    r.kindCount = 1;
-    r.dirPattern = dir;
-    r.dirPatternSize = sizeof dir;
-    r.fileBuffer = file;
-    r.fileBufferSize = sizeof file;
-    r.defaultExt = "dtm";
-    r.options = save ? kFdHideReadOnly : kFdMustExist | kFdHideReadOnly;
-    const int ok = save ? Dlg20_GetSaveFileName(owner, &r) : Dlg20_GetOpenFileName(owner, &r);
-    return ok ? std::string(file) : std::string();
+    std::snprintf(dir, sizeof dir, "%s", (L20_GetDir(kDirDocuments) + "*.dtm").c_str());
+    OneKindFileQuestion q;
+    q.owner = owner;
+    q.kind = "Drawing templates (*.dtm)";
+    q.pattern = "*.dtm";
+    q.dirPattern = dir;
+    q.defaultExt = "dtm";
+    q.options = save ? kFdHideReadOnly : kFdMustExist | kFdHideReadOnly;
+    q.save = save;
+    return Dlg20_AskOneKindFile(q);
 }
 
 // ---- Description dialog (652) ---------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -630,4 +631,26 @@ bool Dlg_AskDocumentFile(HWND owner, const char* helpKey, std::string* path) {
     if (Dlg20_GetOpenFileName(owner, &r) == 0) return false;
     *path = chosen;
     return !path->empty();
+}
+
+std::string Dlg20_AskOneKindFile(const OneKindFileQuestion& question) {
+    const FileTypeRow kinds[] = {{question.kind.c_str(), question.pattern}};
+    char file[1024] = {};
+    std::snprintf(file, sizeof file, "%s", question.suggested.c_str());
+    FileDialogRecord r;
+    r.owner = question.owner;
+    r.module = L20_CurrentResModule();
+    r.kinds = kinds;
+    r.kindCount = 1;
+    r.dirPattern = question.dirPattern.data();
+    r.dirPatternSize = static_cast<std::uint32_t>(question.dirPattern.size());
+    r.fileBuffer = file;
+    r.fileBufferSize = sizeof file;
+    r.title = question.title.empty() ? nullptr : question.title.c_str();
+    r.defaultExt = question.defaultExt;
+    r.options = question.options;
+    r.name = question.name;
+    const int ok = question.save ? Dlg20_GetSaveFileName(question.owner, &r)
+                                 : Dlg20_GetOpenFileName(question.owner, &r);
+    return ok ? std::string(file) : std::string();
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,24 @@ enum FileDialogOption : std::uint32_t {
 // 0 cancelled, else the result the dialog ended with (1 OK).
 int Dlg20_GetOpenFileName(HWND owner, FileDialogRecord* record);
 int Dlg20_GetSaveFileName(HWND owner, FileDialogRecord* record);
+
+// A file of one kind asked for with the open or save dialog: the chosen
+// path, or empty when none was chosen. The dialog starts in `dirPattern`
+// (the folder and the kind's pattern) and writes back the folder it ended
+// in, so a caller that keeps the buffer starts there next time.
+struct OneKindFileQuestion {
+    HWND owner = nullptr;
+    std::string kind;            // the kind's name as the list shows it
+    const char* pattern = nullptr;
+    std::span<char> dirPattern;
+    std::string suggested;       // a name to offer, when saving
+    std::string title;           // empty: the dialog's own
+    const char* defaultExt = nullptr;
+    std::uint32_t options = 0;
+    bool save = false;
+    const char* name = nullptr;  // the dialog's saved-state name
+};
+std::string Dlg20_AskOneKindFile(const OneKindFileQuestion& question);
 
 // A native document chosen with the open dialog, which starts in the
 // current document's folder and shows only what choosing a file needs;

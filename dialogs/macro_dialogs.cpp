@@ -221,27 +221,19 @@ struct ManageRecord {
 };
 
 std::string askMacroFile(HWND owner, bool save) {
-    const std::string kind = resText(kTextFileKind) + " (*.mcr)";
-    const FileTypeRow kinds[] = {{kind.c_str(), "*.mcr"}};
     char dir[1024] = {};
     std::snprintf(dir, sizeof dir, "%s", (L20_GetDir(kDirDocuments) + "*.mcr").c_str());
-    char file[1024] = {};
-    if (save) std::snprintf(file, sizeof file, "%s", "noname01.mcr");
-    const std::string title = resText(save ? kTextSaveFileTitle : kTextLoadFileTitle);
-    FileDialogRecord r;
-    r.owner = owner;
-    r.module = L20_CurrentResModule();
-    r.kinds = kinds;
-    r.kindCount = 1;
-    r.dirPattern = dir;
-    r.dirPatternSize = sizeof dir;
-    r.fileBuffer = file;
-    r.fileBufferSize = sizeof file;
-    r.title = title.c_str();
-    r.defaultExt = "mcr";
-    r.options = save ? kFdHideReadOnly | kFdConfirmOverwrite : kFdMustExist | kFdHideReadOnly;
-    const int ok = save ? Dlg20_GetSaveFileName(owner, &r) : Dlg20_GetOpenFileName(owner, &r);
-    return ok ? std::string(file) : std::string();
+    OneKindFileQuestion q;
+    q.owner = owner;
+    q.kind = resText(kTextFileKind) + " (*.mcr)";
+    q.pattern = "*.mcr";
+    q.dirPattern = dir;
+    if (save) q.suggested = "noname01.mcr";
+    q.title = resText(save ? kTextSaveFileTitle : kTextLoadFileTitle);
+    q.defaultExt = "mcr";
+    q.options = save ? kFdHideReadOnly | kFdConfirmOverwrite : kFdMustExist | kFdHideReadOnly;
+    q.save = save;
+    return Dlg20_AskOneKindFile(q);
 }
 
 void enableManage(HWND d) {

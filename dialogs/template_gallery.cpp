@@ -446,25 +446,18 @@ int askTemplateFile(TemplatePick* pick) {
     if (dirPattern[0] == 0)
         std::snprintf(dirPattern, sizeof dirPattern, "%s%s", L20_GetDir(kDirDocuments).c_str(),
                       kDefaultPattern);
-    const std::string kind = resText(kChooserKind);
-    const FileTypeRow kinds[] = {{kind.c_str(), kDefaultPattern}};
-    const std::string title = resText(kChooserTitle);
-    char file[kPathChars + 1] = {};
-    FileDialogRecord r;
-    r.owner = GetActiveWindow();
-    r.module = L20_CurrentResModule();
-    r.kinds = kinds;
-    r.kindCount = 1;
-    r.dirPattern = dirPattern;
-    r.dirPatternSize = sizeof dirPattern;
-    r.fileBuffer = file;
-    r.fileBufferSize = sizeof file;
-    r.title = title.c_str();
-    r.defaultExt = "jwt";
-    r.options = kFdMustExist | kFdHideReadOnly;
-    r.name = "TemplateOpen";
-    if (!Dlg20_GetOpenFileName(r.owner, &r)) return 0;
-    std::snprintf(pick->path, sizeof pick->path, "%s", file);
+    OneKindFileQuestion q;
+    q.owner = GetActiveWindow();
+    q.kind = resText(kChooserKind);
+    q.pattern = kDefaultPattern;
+    q.dirPattern = dirPattern;
+    q.title = resText(kChooserTitle);
+    q.defaultExt = "jwt";
+    q.options = kFdMustExist | kFdHideReadOnly;
+    q.name = "TemplateOpen";
+    const std::string path = Dlg20_AskOneKindFile(q);
+    if (path.empty()) return 0;
+    std::snprintf(pick->path, sizeof pick->path, "%s", path.c_str());
     return 1;
 }
 
