@@ -613,9 +613,11 @@ void RtfR_CharWord() {
             }
             break;
         case 10:
+            // RTF's own limit is 1638 points (\fs32767); beyond it a
+            // damaged file's size would only overflow the lines' heights.
             if (param() != kRtfNoParam && param() > 0)
                 cs.size = static_cast<std::int32_t>(
-                    std::min<std::int64_t>(std::int64_t{param()} * 25 / 2, 0x7FFFFFFF));
+                    std::min<std::int64_t>(std::int64_t{param()}, 32767) * 25 / 2);
             break;
         case 20:
         case 21: {

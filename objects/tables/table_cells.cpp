@@ -185,6 +185,9 @@ void Cell_UpdateHeight(TableCell* cell) {
         needed = Cell_TextHeight(cell) + ctx.marginV;
         if (needed == ctx.marginV) needed += kEmptyCellTextHeight;
     }
+    // A damaged document's text can saturate its height; the table's own
+    // sums of rows must stay far inside what a position holds.
+    needed = std::min(needed, kMaxCellTextHeight);
     if (needed == cell->neededHeight) return;
     cell->neededHeight = needed;
     cell->flags |= kCellChanged;

@@ -47,6 +47,9 @@ enum CellSide : int { kSideLeft = 0, kSideRight = 1, kSideTop = 2, kSideBottom =
 inline constexpr std::int32_t kMinCellWidthExtra =
     71;  // a cell is never narrower than marginH + 71
 inline constexpr std::int32_t kEmptyCellTextHeight = 250;
+// The most a cell's text asks of its row (about 145 inches, far more than a
+// page): a table of thousands of such rows still sums inside a position.
+inline constexpr std::int32_t kMaxCellTextHeight = 1 << 18;
 inline constexpr std::int32_t kNewColumnWidthExtra = 1276;
 inline constexpr std::int32_t kShrinkTrialStep = 17;
 

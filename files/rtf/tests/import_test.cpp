@@ -5,6 +5,7 @@
 // message; the page is taken from a file, not a paste.
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -635,6 +636,38 @@ TEST_F(RtfImportTest, BadInputIsRefusedWithTheReadersMessage) {
             << r.what << ": " << L20_GetErrorStr();
         L20_SetError(0);
     }
+}
+
+// Sizes past RTF's own limit (1638 points) are taken at that limit: a
+// damaged file's size overflowed every height it was added to.
+TEST_F(RtfImportTest, ACharacterSizeIsKeptWithinRtfsLimit) {
+    ASSERT_EQ(importMemory("{\\rtf1\\fs99999999999 x\\par\\fs24 y\\par}", 1),
+              1);
+    const CharShape* x = shapeOf("x");
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->size, 32767 * 25 / 2);
+    EXPECT_EQ(shapeOf("y")->size, 300);
+}
+
+// The damaged files kept from fuzzing import to an end or an error: the
+// sanitizer stops the test at any overflow on the way.
+TEST_F(RtfImportTest, DamagedFilesImportToAnEndOrAnError) {
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             test::sourcePath("files/rtf/tests/regressions"))) {
+        if (entry.path().extension() != ".rtf") continue;
+        SCOPED_TRACE(entry.path().string());
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        freshDocument();
+        const int ok = importMemory(all.str(), 1);
+        EXPECT_TRUE(ok == 0 || ok == 1);
+        EXPECT_FALSE(ok == 0 && L20_GetErrorStr().empty());
+        L20_SetError(0);
+        ++files;
+    }
+    EXPECT_GE(files, 9);
 }
 
 // A paragraph's units as UTF-8, tabs as "\t", other controls left out.
