@@ -9,6 +9,7 @@
 #include "commands/table_link.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
+#include "layout/edit/typing.h"
 #include "layout/text/box_glyphs.h"
 #include "layout/text/char_advance.h"
 #include "layout/text/column_geometry.h"
@@ -369,6 +370,9 @@ void actSelectAll() {
     SelectUnit unit = SelectUnit::kWholeText;
     if (Cmd_GetId() == 350) unit = SelectUnit::kLine;
     if (Cmd_GetId() == 351) unit = SelectUnit::kPara;
+    // A syllable being composed is finished where it stands first: a
+    // script runs this without the menu, which would have done it.
+    Ime_FlushComposition(0);
     Block_ClearByMask(6, 0);
     Block_SelectUnit(unit, kBlockKeepCaret);
     // An empty text leaves no empty block behind to swallow the next key.

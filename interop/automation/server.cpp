@@ -3,6 +3,7 @@
 #include "interop/automation.h"
 #include "interop/automation/api_table.h"
 #include "interop/automation/errors.h"
+#include "layout/edit/typing.h"
 #include "model/doc_windows.h"
 #include "model/scrap.h"
 #include "platform/errors.h"
@@ -75,6 +76,9 @@ class LiftedState {
 // Runs the handler; a function not in this build answers -2.
 int callHandler(const ApiEntry& entry, ApiCall& call) {
     ErrorScope scope;  // what the handler's actions leave waiting is dropped
+    // As before a menu command: a syllable being composed is finished
+    // where it stands before a function moves the caret or the text.
+    Ime_FlushComposition(0);
     const int answer = entry.handler(call);
     if (L20_GetError() == kErrFeatureUnavailable && call.error == 0) call.error = kApiUnknownName;
     return answer;

@@ -221,6 +221,11 @@ int Edit_InsertChar(int code, int kind, int advance) {
         ~Restore() { Caret_SetShapeFollow(follow); }
     } restore{follow};
 
+    // A syllable is replaced where it is being composed; where the caret
+    // stands on a control or the paragraph's end instead (it was moved
+    // under the composition), the syllable goes in before it.
+    const bool replacesControl = !isInsertKind(kind) && old < 32;
+    if (replacesControl) kind = kind == kImeRecompose ? kImeCompose : kImeInsert;
     if (isInsertKind(kind)) {
         const bool insert = g_edit->typingMode == 1 || old < 32;
         const int ok = insert ? Para_OpenGap(para, g_caret->line, index, 1)

@@ -222,6 +222,70 @@ TEST_F(EditWindowTest, TwoSetKoreanComposesInPlaceUnderTheBlockCursor) {
     EXPECT_LT(g_idle->caretRect[2], 250);  // nothing composing: the thin caret
 }
 
+// A script selects everything while a syllable is being composed (no menu
+// flushes first), and a menu command then commits the syllable: the
+// syllable stays where it was composed, and the paragraph keeps its end.
+TEST_F(EditWindowTest, SelectingAllWithoutAMenuWhileComposingKeepsTheSyllableInPlace) {
+    struct Case {
+        const char* name;
+        const char* before;  // typed in English first
+        int action;          // the selection run as a script runs it
+    };
+    const Case cases[] = {
+        {"whole text", "ab", 276},
+        {"the line", "ab", 350},
+        {"the paragraph", "ab", 351},
+        {"an empty text", "", 276},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        press(VK_PRIOR, kCtrlMod);
+        press(VK_NEXT, kCtrlMod | kShiftMod);
+        press(VK_DELETE);
+        L20_ImeSetMode(kImeModeEnglish);
+        type(c.before);
+        L20_ImeSetMode(kImeModeKorean2);
+        type("rk");  // 가, still composing
+        ASSERT_EQ(caretIndex(), static_cast<std::int32_t>(std::string_view(c.before).size()));
+        Cmd_Execute(c.action, kRunWithDialog, nullptr, 0);
+        Ime_FlushComposition(1);  // what a menu command does first
+        idle();
+        EXPECT_EQ(bodyText(), internal(c.before) + internal("가"));
+        Paragraph* para = g_docInfo->body;
+        EXPECT_EQ(Para_Text(para)[para->length - 1], kCtrlParaEnd);
+        // Typing goes on as usual: it replaces what is selected, if anything.
+        L20_ImeSetMode(kImeModeEnglish);
+        type("z");
+        idle();
+        EXPECT_EQ(Para_Text(para)[para->length - 1], kCtrlParaEnd);
+    }
+    L20_ImeSetMode(kImeModeEnglish);
+}
+
+// A result that replaces the composing character, met with the caret on
+// the paragraph's end, goes in before the end instead of over it.
+TEST_F(EditWindowTest, AReplacingResultNeverWritesOverTheParagraphEnd) {
+    struct Case {
+        int kind;
+        std::int32_t caretAfter;
+    };
+    const HChar ga = internal("가")[0];
+    for (const Case c : {Case{kImeFinish, 3}, Case{kImeReplace, 3}, Case{kImeRecompose, 2}}) {
+        SCOPED_TRACE(c.kind);
+        press(VK_PRIOR, kCtrlMod);
+        press(VK_NEXT, kCtrlMod | kShiftMod);
+        press(VK_DELETE);
+        type("ab");
+        ASSERT_EQ(caretIndex(), 2);
+        EXPECT_EQ(Edit_InsertChar(ga, c.kind, c.kind == kImeRecompose ? 0 : 1), 1);
+        idle();
+        EXPECT_EQ(bodyText(), internal("ab가"));
+        Paragraph* para = g_docInfo->body;
+        EXPECT_EQ(Para_Text(para)[para->length - 1], kCtrlParaEnd);
+        EXPECT_EQ(caretIndex(), c.caretAfter);
+    }
+}
+
 TEST_F(EditWindowTest, ThreeSetKoreanComposesToo) {
     L20_ImeSetMode(kImeModeKorean3);
     type("kf");
