@@ -216,11 +216,14 @@ bool Tbl_Draw(FloatObj* box, std::int32_t x, std::int32_t y, CellPaint mode, boo
         DcRect& was = entry->second;
         // What an earlier drawing left goes first: a table that got
         // smaller or moved leaves nothing behind.
-        // Only below the table's new top: what stands above was drawn
-        // before it in this pass.
+        // Only below and right of the table's new top left corner: what
+        // stands above, and the units before it on its line, were drawn
+        // before it in this pass (a button moved right by a word dropped
+        // before it would wipe that word).
         const std::int32_t top = std::max(was.y, now.y);
-        if (!first && was.y + was.h > top)
-            Paint_PageBackgroundFill(was.x, top, was.w, was.y + was.h - top, 0);
+        const std::int32_t left = std::max(was.x, now.x);
+        if (!first && was.y + was.h > top && was.x + was.w > left)
+            Paint_PageBackgroundFill(left, top, was.x + was.w - left, was.y + was.h - top, 0);
         Paint_PageBackgroundFill(now.x, now.y, now.w, now.h, 0);
         // The caret in the edited table follows the table to its new place.
         if ((was.x != x || was.y != y) && g_curDoc && box == CtrlData_Obj(g_curObj->obj))

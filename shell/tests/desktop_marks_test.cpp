@@ -27,6 +27,7 @@
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/caret_display.h"
+#include "layout/edit/mouse_modes.h"
 #include "layout/text/line_positions.h"
 #include "layout/text/view_geometry.h"
 #include "layout/text/view_redraw.h"
@@ -526,14 +527,10 @@ POINT screenPointAt(Paragraph* para, std::int32_t index) {
 
 // A word dragged with the mouse onto a line that holds a hyperlink button:
 // the line shows as drawing it afresh shows it (no word missing, the
-// button not inverted), without being edited again.
-// FIXME: fails: after "beta " is dropped before "Go", the line is laid out
-// right (the button and "end" stand where they should) but "Go" is not
-// drawn and "beta" is cut at its last letter until the line is drawn again;
-// laying the dropped paragraphs out and asking for a whole redraw in
-// Mouse_DropText does not mend it, so something drawn after the drop (the
-// drop marker's removal?) wipes that stretch.
-TEST_F(DesktopMarksTest, DISABLED_AWordDraggedOntoALineWithALinkButtonShowsTheLineWhole) {
+// button not inverted), without being edited again. The button moved right
+// by the dropped word once cleared its whole old place, over the text
+// before it drawn just earlier.
+TEST_F(DesktopMarksTest, AWordDraggedOntoALineWithALinkButtonShowsTheLineWhole) {
     JW_REQUIRE_DESKTOP();
     App_InstallTables();
     shelltest::MessageBoxRecorder boxes;
@@ -555,28 +552,31 @@ TEST_F(DesktopMarksTest, DISABLED_AWordDraggedOntoALineWithALinkButtonShowsTheLi
     Paragraph* first = g_docInfo->body;
     Paragraph* second = first->next;
     ASSERT_NE(second, first);
+    // "beta " marked, the window drawn whole: the button's place is known.
+    Block_Begin(kBlockLinear, first, 6, 0);
+    Block_Extend(first, 11, 0);
     View_DoInvalidate(kRedrawFull, nullptr, 0);
-    desktop::runUntil([] { return false; }, 300);
+    View_DoFlushRedraw(Interruptible::kNo);
+    ASSERT_TRUE(Block_HasTextBlock());
 
-    auto run = [](POINT at, std::vector<std::string> then) {
-        std::vector<std::string> a{"mousemove", std::to_string(at.x), std::to_string(at.y)};
-        a.insert(a.end(), then.begin(), then.end());
-        return desktop::xdotool(a);
-    };
-    // "beta " selected by a double click, then dragged before "Go".
-    ASSERT_TRUE(run(screenPointAt(first, 7), {"click", "--repeat", "2", "--delay", "80", "1"}));
-    ASSERT_TRUE(desktop::runUntil([] { return Block_HasTextBlock(); }, 3000));
-    desktop::settle(700);
     const POINT word = screenPointAt(first, 8), drop = screenPointAt(second, 0);
-    ASSERT_TRUE(run(word, {"mousedown", "1", "sleep", "0.6", "mousemove",
-                           std::to_string(drop.x + 5), std::to_string(drop.y), "mousemove",
-                           std::to_string(drop.x), std::to_string(drop.y), "mouseup", "1"}));
+    auto mouse = [](std::vector<std::string> args) { return desktop::xdotool(args); };
+    auto at = [](POINT p, int dx = 0) {
+        return std::vector<std::string>{"mousemove", std::to_string(p.x + dx),
+                                        std::to_string(p.y)};
+    };
+    ASSERT_TRUE(mouse(at(word)));
+    ASSERT_TRUE(mouse({"mousedown", "1"}));
+    ASSERT_TRUE(desktop::runUntil([] { return Mouse_DragState() != 0; }, 5000));
+    ASSERT_TRUE(mouse(at(drop, 5)));
+    ASSERT_TRUE(mouse(at(drop)));
+    ASSERT_TRUE(desktop::runUntil([] { return Mouse_DragState() == 2; }, 5000));
+    ASSERT_TRUE(mouse({"mouseup", "1"}));
     ASSERT_TRUE(desktop::runUntil(
-        [&] { return shown(first) == "alpha gamma"; }, 5000))
+        [&] { return Mouse_DragState() == 0 && shown(first) == "alpha gamma" && !g_view->redraw; },
+        5000))
         << shown(first) << " / " << shown(second);
     EXPECT_EQ(shown(second).rfind("beta Go ", 0), 0u) << shown(second);
-    // Whatever the drop left to draw is drawn.
-    desktop::runUntil([] { return false; }, 500);
     const std::vector<std::uint32_t> after = shelltest::windowPicture();
     View_DoInvalidate(kRedrawFull, nullptr, 0);
     View_DoFlushRedraw(Interruptible::kNo);
