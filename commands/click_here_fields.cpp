@@ -12,6 +12,7 @@
 #include "commands/edit_action_support.h"
 #include "layout/edit/block.h"
 #include "layout/edit/click_here_link.h"
+#include "layout/edit/field_marks.h"
 #include "layout/edit/status_line.h"
 #include "layout/text/line_break.h"
 #include "layout/text/view_redraw.h"
@@ -45,27 +46,18 @@ class ClickHereForEditing final : public ClickHereFields {
     void saveCaret() override { Field_SaveCaret(); }
     void caretMoved(int cleanup) override {
         Field_OnCaretMove(cleanup);
-        if (cleanup) return;
-        showHelp();
+        if (cleanup) {
+            Field_HideMarks();
+            return;
+        }
+        Field_ShowMarks();
     }
     bool canEditHere() override {
         if (!g_curDoc || (g_edit->flags & kEditFieldProtect)) return false;
         return Field_ClickHereAtCaret(nullptr) != nullptr || g_edit->textKind == kTextCell;
     }
     void refresh() override { Field_RestoreGuides(); }
-    void removeMarks() override {}
-
-  private:
-    // The help text of the field the caret is in; the line is cleared
-    // when the caret leaves the field whose help it showed.
-    void showHelp() {
-        const HString help = g_curDoc ? Field_HelpAtCaret() : HString{};
-        if (help == shown_) return;
-        shown_ = help;
-        View_SetStatusMessage(help.empty() ? nullptr : shown_.c_str(),
-                              help.empty() ? 0 : kStatusUnits);
-    }
-    HString shown_;
+    void removeMarks() override { Field_HideMarks(); }
 };
 
 ClickHereForEditing g_clickHere;

@@ -101,6 +101,13 @@ void deleteUnits(std::int32_t n) {
     if (n > 0) Text_DeleteAtCaret(n, 1, Reflow::kYes, AnchorMode::kOff);
 }
 
+// Deleting a click-here field's mark while the field shows its guide takes
+// the guide instead; otherwise the units go.
+void deleteUnitsOrGuide(std::int32_t n) {
+    if (n > 0 && Field_DeleteRange(n, 1)) return;
+    deleteUnits(n);
+}
+
 void actBreakPara() {
     if (!Cmd_Performs()) return;
     Act_BreakPara();
@@ -128,7 +135,7 @@ void actDelete() {
         if (Cmd_AtParaEnd(p))
             Edit_JoinNextPara();
         else
-            deleteUnits(unitLength(p));
+            deleteUnitsOrGuide(unitLength(p));
         return;
     }
     // Backspace: nothing at the very start of the text.
@@ -139,7 +146,7 @@ void actDelete() {
         return;
     }
     Cmd_CaretLeftStep();
-    deleteUnits(unitLength(Cmd_CaretPos()));
+    deleteUnitsOrGuide(unitLength(Cmd_CaretPos()));
 }
 
 // The run DeleteWord removes from `from` onwards.

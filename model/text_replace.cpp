@@ -10,6 +10,7 @@
 #include "model/layout_link.h"
 #include "model/model_errors.h"
 #include "model/shape_format.h"
+#include "model/tracked_positions.h"
 #include "model/text_edit.h"
 #include "model/text_internal.h"
 #include "model/tools_link.h"
@@ -152,7 +153,13 @@ int Text_ReplaceRangeByLines(Paragraph* head, Paragraph* fromPara, std::int32_t 
         return 0;
     Paragraph* second = toPara->next;
     if (!Para_SplitAt(head, fromPara, Text_LineOfIndex(fromPara, fromIndex), fromIndex)) return 0;
-    while (fromPara->next != second) Para_UnlinkFree(head, fromPara->next, 0);
+    // What points into the paragraphs that go (the pages, the view, the
+    // caret's line) points at the start of the rest instead.
+    while (fromPara->next != second) {
+        Paragraph* gone = fromPara->next;
+        Text_RepointParagraph(gone, second, -gone->length);
+        Para_UnlinkFree(head, gone, 0);
+    }
     Paragraph* cur = fromPara;
     std::size_t i = 0;
     bool more = true;

@@ -11,6 +11,7 @@
 #include "layout/edit/caret_display.h"
 #include "layout/edit/edit_window.h"
 #include "layout/edit/error_table.h"
+#include "layout/edit/field_marks.h"
 #include "layout/edit/mouse.h"
 #include "layout/edit/view_aids.h"
 #include "layout/text/view_state.h"

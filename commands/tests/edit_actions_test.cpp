@@ -4,6 +4,7 @@
 // dispatcher refuses for them, their phases, and the rows' handler states.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -12,14 +13,19 @@
 #include "commands/tests/editing_fixture.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
+#include "layout/edit/field_marks.h"
 #include "layout/edit/typing.h"
 #include "layout/text/line_break.h"
 #include "layout/text/line_positions.h"
 #include "layout/text/model_hooks.h"
 #include "layout/text/objects_link.h"
 #include "layout/text/pagination.h"
+#include "layout/text/view_geometry.h"
+#include "layout/text/view_overlays.h"
 #include "layout/text/view_state.h"
+#include "model/interop_link.h"
 #include "model/layout_link.h"
+#include "model/marks/click_here.h"
 #include "model/marks/date_texts.h"
 #include "model/marks/field_names.h"
 #include "model/marks/fields.h"
@@ -28,6 +34,7 @@
 #include "model/subtext.h"
 #include "model/tests/model_links.h"
 #include "platform/charcode/convert.h"
+#include "platform/draw/draw_context.h"
 #include "platform/fonts/char_width.h"
 #include "platform/input/ime.h"
 #include "platform/wiring.h"
@@ -834,6 +841,145 @@ TEST_F(EditActionsTest, AClickHereGuideGoesWhenTypedIntoAndComesBackWhenTheField
     ASSERT_EQ(run(0), 1);
     ASSERT_EQ(run(0), 1);
     EXPECT_EQ(textOf(head), "a{5}Z{5}b");
+}
+
+// Hears what the automation clients are told of fields.
+class FieldEvents final : public ModelInterop {
+  public:
+    void notifyFieldEvent(int value) override { told.push_back(value); }
+    std::vector<int> told;
+};
+
+TEST_F(EditActionsTest, DeletingAMarkOfAFieldShowingItsGuideTakesTheGuideAndTellsTheClients) {
+    const std::int32_t unit = Ctrl_UnitLength(kCtrlField);
+    const std::int32_t inside = 1 + unit;
+    const std::int32_t afterEnd = inside + 9 + unit;  // "Type here"
+    struct Case {
+        const char* name;
+        bool typeFirst;  // the field is filled before the deletion
+        std::int32_t caret;
+        int action;
+        std::string text;
+        std::int32_t caretAfter;
+        std::vector<int> told;
+    };
+    const std::vector<Case> cases = {
+        {"backspace after the end", false, afterEnd, 49, "a{5}{5}b", inside, {1}},
+        {"delete before the begin", false, 1, 48, "a{5}{5}b", inside, {1}},
+        // A filled field is the user's text: its marks go as usual, the
+        // partner with them, and the clients hear the field went.
+        {"backspace after a filled field", true, inside + 1 + unit, 49, "aKb", 2, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Paragraph* head = text({"ab"});
+        Caret_DoSetPos(head, 1);
+        ASSERT_EQ(run(432), 1);
+        ASSERT_EQ(textOf(head), "a{5}Type here{5}b");
+        if (c.typeFirst) {
+            ASSERT_EQ(Edit_PrepareTyping(), 1);
+            ASSERT_EQ(Edit_InsertChar('K', kImeInsert, 1), 1);
+            ASSERT_EQ(textOf(head), "a{5}K{5}b");
+        }
+        FieldEvents events;
+        const test::Installed<ModelInterop> hear(g_modelInterop, &events);
+        Caret_DoSetPos(head, c.caret);
+        ASSERT_EQ(run(c.action), 1);
+        EXPECT_EQ(textOf(head), c.text);
+        EXPECT_EQ(g_caret->index, c.caretAfter);
+        EXPECT_EQ(events.told, c.told);
+        if (c.typeFirst) continue;
+        // The field is empty with the caret inside; leaving it brings the
+        // guide back.
+        ASSERT_EQ(run(1), 1);
+        EXPECT_EQ(textOf(head), "a{5}Type here{5}b");
+    }
+}
+
+// The window's picture, one 0x00RRGGBB word a pixel.
+std::vector<std::uint32_t> pictureOf(HDC dc) {
+    std::vector<std::uint32_t> pixels;
+    int w = 0, h = 0;
+    L20_DcReadPixels(dc, &pixels, &w, &h);
+    return pixels;
+}
+
+TEST_F(EditActionsTest, AFieldShowsItsMarksAndHelpWhileTheCaretIsInsideIt) {
+    constexpr int kWidthPx = 400, kHeightPx = 200;
+    HDC dc = L20_DcCreateMem(kWidthPx, kHeightPx, 180);
+    ASSERT_NE(dc, nullptr);
+    g_screen->surface = dc;
+    struct DropSurface {
+        HDC dc;
+        ~DropSurface() {
+            g_screen->surface = nullptr;
+            L20_DcDestroy(dc);
+        }
+    } drop{dc};
+    const std::vector<std::uint32_t> blank = pictureOf(dc);
+
+    Paragraph* head = text({"ab"});
+    Caret_DoSetPos(head, 1);
+    ASSERT_EQ(Field_CreateClickHere(u"Type here", u"Your name"), 1);
+    const std::int32_t inside = 1 + Ctrl_UnitLength(kCtrlField);
+    ASSERT_EQ(g_caret->index, inside);
+    const std::int32_t end = inside + 9;
+
+    Field_ShowMarks();
+    View_OverlayShowAll();
+    TextPos begin, last;
+    ASSERT_TRUE(Field_MarkedRange(&begin, &last));
+    EXPECT_EQ(begin.index, inside);
+    EXPECT_EQ(last.index, end);
+    EXPECT_EQ(utf8(g_edit->statusMessage), "Your name");
+
+    // Every pixel that changed lies in one of the two marks: 6 x 8 pixels
+    // left of the begin point at the top of its line, and at the end
+    // point with its bottom on the bottom of the line; each has some.
+    const auto boxOf = [&](std::int32_t index, bool atBegin) {
+        std::int32_t x = 0, y = 0, page = 0;
+        Caret_PosToScreen(head, index, &x, &y, &page, 1);
+        const std::int32_t lineBottom = y + Para_GetLine(head, 0)->height;
+        const int px = L20_DcLogToPixX(dc, x), top = L20_DcLogToPixY(dc, y);
+        const int bottom = L20_DcLogToPixY(dc, lineBottom);
+        return atBegin ? std::array<int, 4>{px - 6, top, px, top + 8}
+                       : std::array<int, 4>{px, bottom - 8, px + 6, bottom};
+    };
+    const std::array<int, 4> boxes[2] = {boxOf(inside, true), boxOf(end, false)};
+    const std::vector<std::uint32_t> shown = pictureOf(dc);
+    int inBox[2] = {0, 0}, outside = 0;
+    for (int y = 0; y < kHeightPx; ++y)
+        for (int x = 0; x < kWidthPx; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * kWidthPx + x;
+            if (shown[i] == blank[i]) continue;
+            bool counted = false;
+            for (int b = 0; b < 2; ++b) {
+                const auto& r = boxes[b];
+                // A pixel of slack for the rounding of units to pixels.
+                if (x >= r[0] - 1 && x <= r[2] && y >= r[1] - 1 && y <= r[3]) {
+                    ++inBox[b];
+                    counted = true;
+                    break;
+                }
+            }
+            if (!counted) ++outside;
+        }
+    EXPECT_GT(inBox[0], 10);
+    EXPECT_GT(inBox[1], 10);
+    EXPECT_EQ(outside, 0);
+
+    // Asked again for the same field, the marks stay as they are (drawn
+    // twice they would erase themselves).
+    Field_ShowMarks();
+    View_OverlayShowAll();
+    EXPECT_EQ(pictureOf(dc), shown);
+
+    // The caret out of the field: the marks and the help go.
+    Caret_DoSetPos(head, 0);
+    Field_ShowMarks();
+    EXPECT_FALSE(Field_MarkedRange(nullptr, nullptr));
+    EXPECT_EQ(pictureOf(dc), blank);
+    EXPECT_TRUE(g_edit->statusMessage.empty());
 }
 
 // Answers the ruby dialog with a record of its own.

@@ -7,6 +7,7 @@
 #include "commands/tests/command_fixture.h"
 #include "layout/edit/caret.h"
 #include "layout/text/model_hooks.h"
+#include "layout/text/view_overlays.h"
 #include "platform/errors.h"
 #include "platform/fonts/char_width.h"
 
@@ -23,6 +24,8 @@ class EditingTest : public CommandTest {
         L20_SetError(0);
     }
     void TearDown() override {
+        // The marks of a field the caret was left in.
+        View_OverlayDestroyAll();
         CommandTest::TearDown();
         Font_SetMetricsSource(MetricsSource::Fonts);
     }

@@ -1,8 +1,7 @@
-// What the edit window shows or keeps besides the text: the field guides,
-// the layout of the sub-texts being edited (headers, notes) and
-// the keyboard's input country. Not built yet: view_aids_stubs.cpp.
+// What the edit window keeps besides the text: the layout of the sub-texts
+// being edited (headers, notes) and the keyboard's input country. Not
+// built yet: view_aids_stubs.cpp.
 #pragma once
 
-void Field_ShowMarks();
 void Doc_SubEditRelayout(int a, int b, int c);
 void Layout_SetInputCountry(bool known);

@@ -1,9 +1,13 @@
 #include "model/marks/click_here.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/document.h"
 #include "model/edit_link.h"
+#include "model/interop_link.h"
 #include "model/layout_link.h"
 #include "model/marks/field_pairs.h"
 #include "model/marks/fields.h"
@@ -138,6 +142,70 @@ int Field_IsBeingEdited(Paragraph* para, std::int32_t index) {
     if (!Field_ClickHereAround(para, index, 1, &b)) return 0;
     const FieldObj* f = Field_Object(Para_Text(b.para) + b.index);
     return f && ClickHere_ShowsGuide(*f) ? 1 : 0;
+}
+
+namespace {
+
+// The click-here field whose guide shows and which a deletion of n units
+// at (para, index) cuts: an end unit in the range whose begin lies before
+// it (looked for one paragraph back), else a begin unit in the range whose
+// end lies after it. Its begin; false when there is none or the range
+// takes whole fields only.
+bool guideFieldCut(Paragraph* para, std::int32_t index, std::int32_t n, TextPos* begin) {
+    const HChar* text = Para_Text(para);
+    const std::int32_t to = std::min(index + n, para->length);
+    std::int32_t firstLoneEnd = -1;  // an end whose begin lies before the range
+    std::vector<std::int32_t> begins;  // begins whose end is not in the range yet
+    for (std::int32_t i = index; i < to; i += text[i] == 0 ? 1 : Ctrl_UnitLength(text[i])) {
+        int isBegin = 0;
+        if (!Ctrl_IsControl(text[i]) || !Field_IsPaired(text + i, nullptr, &isBegin)) continue;
+        if (isBegin) {
+            begins.push_back(i);
+        } else if (!begins.empty()) {
+            begins.pop_back();
+        } else if (firstLoneEnd < 0) {
+            firstLoneEnd = i;
+        }
+    }
+    const std::int32_t lastOpenBegin = begins.empty() ? -1 : begins.back();
+    const auto showsGuide = [](const TextPos& b) {
+        const FieldObj* f = Field_Object(Para_Text(b.para) + b.index);
+        return f && f->kind == kFieldClickHere && ClickHere_ShowsGuide(*f);
+    };
+    TextPos b;
+    if (firstLoneEnd >= 0 && Field_FindPairBegin(para, firstLoneEnd, &b, 1) && showsGuide(b)) {
+        *begin = b;
+        return true;
+    }
+    TextPos end;
+    if (lastOpenBegin >= 0 && showsGuide({para, lastOpenBegin}) &&
+        Field_FindPairEnd(para, lastOpenBegin + kUnitLen, &end, -1)) {
+        *begin = {para, lastOpenBegin};
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int Field_DeleteRange(std::int32_t count, int /*typing*/) {
+    if (!g_caret || !g_caret->para || count <= 0) return 0;
+    Paragraph* para = g_caret->para;
+    if (!(para->ctrlBits & Ctrl_Bit(kCtrlField))) return 0;
+    TextPos begin;
+    if (!guideFieldCut(para, g_caret->index, count, &begin)) return 0;
+    // The guide is not the user's text: it goes instead of the field's
+    // marks, and the document stays as saved.
+    {
+        const KeepSavedState keep;
+        if (!Field_ReplaceDisplay(0, begin.para, begin.index, 1)) return 0;
+        if (FieldObj* f = Field_Object(Para_Text(begin.para) + begin.index))
+            ClickHere_SetGuideBit(*f, false);
+    }
+    g_modelLayout->reflowPara(begin.para, 0);
+    g_modelEditing->setCaret(begin.para, begin.index + kUnitLen);
+    g_modelInterop->notifyFieldEvent(kFieldEventDeleted);
+    return 1;
 }
 
 void Field_SaveCaret() {

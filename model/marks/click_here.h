@@ -33,6 +33,10 @@ int Field_CreateClickHere(HStringView guide, HStringView help);
 // Removes the guide of the field around the caret when it shows one, the
 // caret just inside the field; 1 when it did.
 int Field_LeaveClickHere();
+// A deletion of `count` units at the caret that cuts a field showing its
+// guide deletes the guide instead, the caret inside the emptied field, and
+// tells the automation clients; 1 when it did (0: delete as usual).
+int Field_DeleteRange(std::int32_t count, int typing);
 // 1 when the field around (para, index) shows its guide.
 int Field_IsBeingEdited(Paragraph* para, std::int32_t index);
 // Remembers the caret before an action; afterwards a field the caret left

@@ -272,8 +272,12 @@ bool replaceBetween(const TextPos& start, TextPos* end, HStringView text) {
         return true;
     }
     Paragraph* head = Text_HeadOf(start.para);
+    // The paragraphs a text of several lines brings are laid out as they
+    // come, so that the pages count their lines.
+    const Reflow reflow =
+        g_edit && head == g_edit->textHead ? Reflow::kYes : Reflow::kNo;
     const int joined = Text_ReplaceRangeByLines(head, start.para, start.index, end->para,
-                                                end->index, Reflow::kNo, text);
+                                                end->index, reflow, text);
     if (!joined) return false;
     return Field_FindPairEnd(start.para, start.index, end, -1) != 0;
 }

@@ -8,6 +8,7 @@
 #include "dialogs/dialog_conventions.h"
 #include "dialogs/user_info.h"
 #include "layout/edit/caret.h"
+#include "layout/edit/field_marks.h"
 #include "model/document.h"
 #include "model/marks/fields.h"
 #include "model/shape_format.h"
@@ -177,7 +178,10 @@ int Wgj_InsertQuoteField(const HString* initialText, HStringView fieldName) {
     const HString guide = Code_Utf8ToHStr(res ? L20_LoadResString(res, RES_TEXT(6142)) : "");
     const FieldObj begin = Field_Make(kFieldManuscript, 0, fieldName, text, guide, {}, 0);
     const int flags = initialText ? kPairRefresh | kPairCaretInside : kPairCaretInside;
-    return Field_InsertPair(begin, initialText ? HStringView(*initialText) : HStringView(), flags);
+    if (!Field_InsertPair(begin, initialText ? HStringView(*initialText) : HStringView(), flags))
+        return 0;
+    Field_ShowMarks();
+    return 1;
 }
 
 void Wgj_InstallTitleActions() {

@@ -23,7 +23,10 @@
 #include "layout/edit/caret.h"
 #include "layout/tests/long_documents.h"
 #include "layout/text/pagination.h"
+#include "layout/text/view_redraw.h"
 #include "model/doc_windows.h"
+#include "model/marks/click_here.h"
+#include "model/marks/fields.h"
 #include "model/page_setup.h"
 #include "model/text_edit.h"
 #include "platform/charcode/convert.h"
@@ -277,6 +280,45 @@ fs::path testPrinter() {
 
 fs::path waitForJobPdf(const fs::path& folder, const std::string& title) {
     return test::waitForQueuePdf(folder, title);
+}
+
+// A click-here guide of long lines broken by line ends, the caret inside
+// it: printing leaves the guide out (its paragraphs join while the pages
+// are made) and puts it back after, every page drawn from the text as it
+// stands.
+TEST_F(PrintOutputTest, AGuideOfSeveralWrappedLinesIsLeftOutOfThePrintAndComesBack) {
+    fillNumberedPages(3);
+    Caret_DoSetPos(g_docInfo->body->next, 0);
+    ASSERT_EQ(Field_InsertPair(Field_Make(kFieldClickHere, 0, {}, {}, {}, {}, 0), {}, 0), 1);
+    Paragraph* at = g_docInfo->body->next;
+    FieldObj* field = Field_Object(Para_Text(at));
+    ASSERT_NE(field, nullptr);
+    std::string guide;
+    for (int line = 0; line < 30; ++line) {
+        for (int word = 0; word < 40; ++word) guide += "guide" + std::to_string(line) + " ";
+        guide += "\r\n";
+    }
+    field->text = Code_Utf8ToHStr(guide);
+    ClickHere_SetGuideBit(*field, true);
+    ASSERT_EQ(Field_RefreshAt(at, 0), 1);
+    LongDoc_LayOut();
+    // The caret in the guide's twentieth line, the view showing it.
+    Paragraph* inGuide = Para_Nth(at, 20);
+    Caret_DoSetPos(inGuide, 5);
+    Caret_DoScrollIntoView();
+    View_DoFlushRedraw(Interruptible::kNo);
+    const std::int32_t editing = Layout_PageCount();
+
+    const fs::path pdf = dir_ / "guide.pdf";
+    PrintSettingsRec rec = toFile(pdf);
+    ASSERT_EQ(print(rec), 1);
+    EXPECT_EQ(pdfText(pdf).find("guide3"), std::string::npos) << "the guide is not printed";
+    EXPECT_GT(pdfPages(pdf), 0);
+    // Back in the window, the guide shows and the pages are made again.
+    View_DoFlushRedraw(Interruptible::kNo);
+    Layout_Paginate(-1, Interruptible::kNo);
+    EXPECT_EQ(Layout_PageCount(), editing);
+    EXPECT_NE(Code_HStrToUtf8(Field_ShownText(at, 0)).find("guide29"), std::string::npos);
 }
 
 TEST_F(PrintOutputTest, ADocumentPrintsOnAPrintQueue) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "layout/edit/caret.h"
 #include "layout/text/column_geometry.h"
 #include "layout/text/pagination.h"
 #include "model/marks/click_here.h"
@@ -117,17 +118,26 @@ TEST_F(PrintPreviewTest, ThePagesAreCountedWithoutTheGuidesPrintingLeavesOut) {
 }
 
 // A guide of several lines, each a paragraph of its own while it shows:
-// hiding it for printing joins them, and nothing may keep the ones gone.
+// hiding it for printing joins them, and nothing may keep the ones gone
+// (the pages that start inside the guide, the caret's line in it).
 TEST_F(PrintPreviewTest, AGuideOfSeveralLinesIsHiddenAndShownAgainAroundThePreview) {
     ASSERT_TRUE(openFile(numberedLines(30)));
     Caret_DoSetPos(g_docInfo->body, 0);
     ASSERT_EQ(Field_InsertPair(Field_Make(kFieldClickHere, 0, {}, {}, {}, {}, 0), {}, 0), 1);
     FieldObj* field = Field_Object(Para_Text(g_docInfo->body));
     ASSERT_NE(field, nullptr);
-    field->text = Code_Utf8ToHStr("first\rsecond\rthird\rfourth");
+    // Short lines, then lines that wrap, ended as a dialog's lines end.
+    std::string guide = "first\rsecond\rthird\rfourth\r";
+    for (int line = 0; line < 30; ++line) {
+        for (int word = 0; word < 40; ++word) guide += "wrapped" + std::to_string(line) + " ";
+        guide += "\r\n";
+    }
+    field->text = Code_Utf8ToHStr(guide);
     ClickHere_SetGuideBit(*field, true);
     ASSERT_EQ(Field_RefreshAt(g_docInfo->body, 0), 1);
     Layout_Paginate(-1, Interruptible::kNo);
+    Caret_DoSetPos(Para_Nth(g_docInfo->body, 24), 3);
+    Caret_DoScrollIntoView();
     const std::size_t editing = paragraphCount();
     int seen = 0;
     L20_SetDialogHook([&](DialogDriver& d) {

@@ -17,6 +17,7 @@
 #include "files/actions/tests/scripted_wires.h"
 #include "files/clipboard/clipboard.h"
 #include "files/native/tests/native_fixture.h"
+#include "layout/text/view_overlays.h"
 #include "interop/automation.h"
 #include "interop/automation/api_table.h"
 #include "interop/automation/clients.h"
@@ -99,6 +100,8 @@ class AutomationTest : public test::NativeTest {
             Document* d = g_docWinList.recs[0].doc;
             Doc_SetCurrent(d);
             FileCmd_CloseCleanup();
+            // The view's marks (those of a field the caret was left in).
+            View_OverlayDestroyAll();
             Doc_Destroy(d);
         }
         Doc_SetCurrent(doc_);
