@@ -28,6 +28,7 @@
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
 #include "objects/drawing/shape_procs.h"
+#include "objects/tables/table_layout.h"
 #include "platform/busy.h"
 #include "platform/charcode/convert.h"
 #include "platform/errors.h"
@@ -683,22 +684,34 @@ class Reader {
                 cell.height = std::clamp(num(n, "HHEIGHT", 1), 1, kJmlMaxLength);
                 o.box.cells.push_back(cell);
             }
-        } else if (!widthCells(cells, rowStarts, rowEnds, o)) {
+        }
+        bool gridded = false;
+        if (!cells.empty() && !absolute && !widthCells(cells, rowStarts, rowEnds, o)) {
             gridCells(cells, rowStarts, width, o);
+            gridded = true;
         }
         for (std::size_t i = 0; i < cells.size(); ++i)
             cellValues(cells[i], o.box.cells[i], o.box.kind, depth, &o.box.linkRecord);
         if (!o.box.linkRecord.empty()) o.flags |= kObjHasLinkRecord;
         gridIndexes(o.box.cells);
-        std::int32_t right = 0, bottom = 0;
-        for (const TableCell& cell : o.box.cells) {
-            right = std::max(right, cell.x + cell.width);
-            bottom = std::max(bottom, cell.y + cell.height);
-        }
-        o.geom.innerWidth = right;
-        o.geom.innerHeight = bottom;
+        const auto extent = [&o] {
+            std::int32_t right = 0, bottom = 0;
+            for (const TableCell& cell : o.box.cells) {
+                right = std::max(right, cell.x + cell.width);
+                bottom = std::max(bottom, cell.y + cell.height);
+            }
+            o.geom.innerWidth = right;
+            o.geom.innerHeight = bottom;
+        };
+        extent();
         caption(c, o, depth);
         Ctrl_ObjUpdateOuterSize(&o);
+        // Rows on a grid were given no height: they grow to their cells' text.
+        if (gridded && o.box.kind == kBoxTable) {
+            Tbl_RelayoutAllCells(&o);
+            extent();
+            Ctrl_ObjUpdateOuterSize(&o);
+        }
     }
 
     // Cells with widths and heights but no positions, when the first row
@@ -812,6 +825,8 @@ class Reader {
             cell.width = p.cols * columnWidth;
             cell.y = p.row * kRowHeight;
             cell.height = std::min(p.rows, rows - p.row) * kRowHeight;
+            // The least a row takes; its text may ask for more.
+            cell.keptHeight = cell.height;
             o.box.cells.push_back(cell);
         }
     }

@@ -1,10 +1,13 @@
 // GIF files written with giflib (Qt reads GIF but does not write it): the
 // pixels reduced to at most 256 colours by Qt, transparency kept as one
 // transparent colour.
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <QImage>
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <vector>
 
@@ -49,8 +52,16 @@ int L20_PicWriteGif(const std::string& path, const PicBitmap& bitmap) {
                                                 static_cast<GifByteType>(qGreen(table[i])),
                                                 static_cast<GifByteType>(qBlue(table[i]))};
     int error = 0;
-    std::unique_ptr<GifFileType, GifCloser> gif(EGifOpenFileName(path.c_str(), false, &error));
+    // giflib's own open makes the file readable by its owner alone; a
+    // picture beside a web page must be readable as the page is.
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        L20_SetErrorStr(Err_FromErrno(errno), path);
+        return 0;
+    }
+    std::unique_ptr<GifFileType, GifCloser> gif(EGifOpenFileHandle(fd, &error));
     if (!gif) {
+        close(fd);
         L20_SetErrorStr(Err_FromErrno(EIO), path);
         return 0;
     }

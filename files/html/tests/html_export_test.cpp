@@ -87,6 +87,9 @@ TEST_F(HtmlExportTest, ThePageShowsTheTextTableAndPicturesBesideIt) {
             ASSERT_EQ(L20_PicLoadBitmap(e.path().string(), &back), 1);
             EXPECT_EQ(back.width, 4);
             EXPECT_EQ(back.argb[0] >> 24, 0u);  // still transparent
+            // Readable by whoever may read the page.
+            EXPECT_EQ(fs::status(e.path()).permissions(),
+                      fs::status(file("out/saved.htm")).permissions());
         }
     }
     EXPECT_EQ(gifs, 1u);

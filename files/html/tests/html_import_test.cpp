@@ -158,6 +158,25 @@ TEST_F(HtmlImportTest, TablesInsideCellsReadAsText) {
     EXPECT_EQ(cells[1], "head");
 }
 
+// Rows grow to what their cells hold: a cell of three paragraphs makes its
+// row about three times as high as a row of one line.
+TEST_F(HtmlImportTest, RowsGrowToTheirCellsText) {
+    openPage("rows.html",
+             "<html><body><table><tr><td>one</td><td>line</td></tr>"
+             "<tr><td><p>first</p><p>second</p><p>third</p></td><td>x</td></tr>"
+             "</table></body></html>");
+    const auto tables = objects(kCtrlBox);
+    ASSERT_EQ(tables.size(), 1u);
+    const std::vector<TableCell>& cells = tables[0]->box.cells;
+    ASSERT_EQ(cells.size(), 4u);
+    const std::int32_t oneLine = cells[0].height;
+    const std::int32_t threeLines = cells[2].height;
+    EXPECT_GT(oneLine, 0);
+    EXPECT_GE(threeLines, 2 * oneLine) << oneLine << " " << threeLines;
+    EXPECT_EQ(cells[2].y, cells[0].y + oneLine);
+    EXPECT_GE(tables[0]->geom.innerHeight, oneLine + threeLines);
+}
+
 TEST_F(HtmlImportTest, RecognitionAndTheWebPageOpenersConversion) {
     struct Case {
         const char* name;
