@@ -271,7 +271,9 @@ LRESULT mapProc(HWND d, UINT m, WPARAM w, LPARAM l) {
 // library's result, and is typed there.
 void typeIntoDocument(HChar c) {
     if (!g_curDoc || !g_screen->window) return;
-    SendMessage(static_cast<HWND>(g_screen->window), kMsgEditImeLib, kImeLibInsertResult, c);
+    const HChar text[2] = {c, 0};
+    SendMessage(static_cast<HWND>(g_screen->window), kMsgEditImeLib, kImeLibInsertResult,
+                reinterpret_cast<LPARAM>(text));
 }
 
 void actCodeMap() {

@@ -29,6 +29,7 @@
 #include "dialogs/field_dialogs.h"
 #include "dialogs/scrap_dialogs.h"
 #include "dialogs/key_define_dialog.h"
+#include "dialogs/calendar_dialog.h"
 #include "dialogs/char_map_dialog.h"
 #include "dialogs/macro_dialogs.h"
 #include "dialogs/statistics_dialog.h"
@@ -462,6 +463,7 @@ void App_InstallModelHooks() {
     Dlg_InstallKeyDefineDialog();
     Dlg_InstallMacroDialogs();
     Dlg_InstallCharMap();
+    Dlg_InstallCalendar();
     Tools_InstallConversionActions();
     Dlg_InstallFormatDialogs();
     App_InstallCommandHandlers();

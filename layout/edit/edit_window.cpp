@@ -267,16 +267,20 @@ LRESULT onImeLibMessage(WPARAM sub, LPARAM data) {
             return 1;
         }
         case kImeLibInsertResult: {
-            // A character chosen outside the keyboard (the character map,
-            // the calendar) is typed as a key would type it.
-            const HChar unit = static_cast<HChar>(data);
-            if (unit < 32) return 0;
+            // Text chosen outside the keyboard (the character map, the
+            // calendar), zero-ended, is typed as keys would type it; control
+            // codes are no text here.
+            const auto* text = reinterpret_cast<const HChar*>(data);
+            if (!text) return 0;
+            const HStringView units(text, L20_HStrLen(text));
+            if (units.empty() || std::ranges::any_of(units, [](HChar c) { return c < 32; }))
+                return 0;
             Ime_FlushComposition(0);
             if (!Edit_PrepareTyping() || (g_edit->flags & kEditReadOnly)) {
                 if (g_edit->flags & kEditReadOnly) Model_ErrReadOnly();
                 return 0;
             }
-            return Text_InsertString(HStringView(&unit, 1), 0);
+            return Text_InsertString(units, 0);
         }
         case kImeLibCompCaret:
             if (data == 1 || data == 2) {

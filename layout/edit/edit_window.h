@@ -28,7 +28,7 @@ Document* Edit_DocumentOf(HWND editWindow);
 
 // Sub-codes of message 2362 (the input library's questions).
 enum ImeLibCode : WPARAM {
-    kImeLibInsertResult = 320,
+    kImeLibInsertResult = 320,  // lParam: a zero-ended text to type
     kImeLibCaretRect = 512,
     kImeLibTakeFlag = 513,
     kImeLibCompCaret = 514,

@@ -85,7 +85,12 @@ void reportStartedState() {
 
 class MainRoutineTest : public ::testing::Test {
   protected:
-    MainRoutineTest() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    MainRoutineTest() {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        // A user who has started the program before: the first-start
+        // notice has its own test.
+        L20_WriteIniInt("User Information String 97", "FirstStart", 1, kConfigFile);
+    }
     test::TestHome home_;
 };
 

@@ -31,10 +31,12 @@
 #include "model/text_edit.h"
 #include "platform/charcode/convert.h"
 #include "platform/draw/draw_context.h"
+#include "platform/ini_access.h"
 #include "platform/tests/test_support.h"
 #include "print/page_images.h"
 #include "print/print_job.h"
 #include "print/print_jobs.h"
+#include "shell/config.h"
 #include "shell/file_types.h"
 #include "shell/tests/command_output.h"
 #include "shell/tests/program_frame_fixture.h"
@@ -385,6 +387,8 @@ TEST_F(PrintOutputTest, TheDesktopEntrysPrintActionAndTheSwitchesPrint) {
     const fs::path doc = dir_ / ("desktop-" + std::to_string(::getpid()) + ".jwd");
     ASSERT_EQ(DocFile_SaveAs(doc.string(), "JWD", 0), 1);
     App_RegisterFileTypes(test::pathFromEnv("JW_PROGRAM"));
+    // A user who has started the program before: no first-start notice.
+    L20_WriteIniInt("User Information String 97", "FirstStart", 1, kConfigFile);
     std::ifstream entry(App_DesktopEntryPath());
     std::string line, exec;
     bool inPrint = false;

@@ -37,8 +37,10 @@
 #include "model/doc_windows.h"
 #include "model/document.h"
 #include "model/objects/float_obj.h"
+#include "model/marks/date_texts.h"
 #include "model/tests/model_fixture.h"
 #include "platform/font_table.h"
+#include "platform/ini_access.h"
 #include "platform/fonts/font_catalog.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
@@ -46,9 +48,11 @@
 #include "platform/trace.h"
 #include "platform/ui/dialogs/dialog_driver.h"
 #include "platform/ui/menus/menu.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window.h"
 #include "platform/wiring.h"
+#include "shell/config.h"
 #include "shell/frame_settings.h"
 #include "shell/idle_work.h"
 #include "shell/menus.h"
@@ -173,6 +177,9 @@ void onTimer(HWND, UINT, UINT_PTR id, DWORD) {
         report("box: " + call.text);
         return kMessageBoxFirst;
     });
+    // A user who has started the program before: the first-start notice
+    // has its own test.
+    L20_WriteIniInt("User Information String 97", "FirstStart", 1, kConfigFile);
     const int code = App_WinMain(args, SW_HIDE);
     report("exit: " + std::to_string(code));
     endChild(code);
@@ -746,6 +753,32 @@ void typeFromTheCharacterMap() {
 TEST_F(ProgramTest, TheCharacterMapTypesTheChosenCharacterAtTheCaret) {
     EXPECT_EXIT(runProgram({"/q"}, &typeFromTheCharacterMap), ExitedWithCode(0),
                 "report:\ndialog 720\ndialog 720\ntyped: ！！\nexit: 0\nend");
+}
+
+
+// Input > Date and Time > Calendar types the chosen day at the caret in the
+// date form in force there.
+void typeADateFromTheCalendar() {
+    MainWnd_SetUiLanguage(kUiLangEnglish);
+    Num_SetClock([] { return DateParts{2026, 12, 4, 17, 9, 30}; });
+    L20_SetDialogHook([](DialogDriver& d) {
+        report("dialog " + std::to_string(d.templateId()) + " " + d.text(1003));
+        check(d.pressKey(1010, VK_HOME), "the month's first day");
+        check(d.click(IDOK), "the calendar's OK");
+    });
+    SendMessage(FindWindow("FClass", nullptr), WM_COMMAND, 15094, 0);
+    settle();
+    report("typed: " + bodyText());
+    L20_SetDialogHook([](DialogDriver& d) { d.click(IDCANCEL); });
+    SendMessage(FindWindow("FClass", nullptr), WM_COMMAND, 15094, 0);
+    settle();
+    report("after cancel: " + bodyText());
+    L20_SetMessageBoxHook([](const MessageBoxCall&) { return kMessageBoxFirst + 1; });
+}
+
+TEST_F(ProgramTest, TheCalendarTypesTheChosenDayAtTheCaret) {
+    EXPECT_EXIT(runProgram({"/q"}, &typeADateFromTheCalendar), ExitedWithCode(0),
+                "report:\ndialog 721 December 2026\ntyped: December 1, 2026\nafter cancel: December 1, 2026\nexit: 0\nend");
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "files/actions/file_params.h"
 #include "platform/errors.h"
 #include "platform/ini_access.h"
+#include "platform/resources/res_module.h"
+#include "platform/ui/dialogs/dialog_driver.h"
 #include "platform/tests/test_support.h"
 #include "shell/command_line.h"
 #include "shell/config.h"
@@ -188,11 +190,32 @@ TEST(StartWithoutFileActionsTest, RunsNoneOfThemAndReportsNothing) {
     EXPECT_EQ(L20_GetError(), 0u);
 }
 
-TEST(FirstStartTest, TheNoticeCountsOnlyOnceShown) {
+TEST(FirstStartTest, TheNoticeAndTheUserPageShowOnceAndNeverAgain) {
     test::TestHome home;
+    L20_LoadResModule();
+    std::vector<int> dialogs;
+    L20_SetDialogHook([&dialogs](DialogDriver& d) {
+        dialogs.push_back(d.templateId());
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    {
+        shelltest::MessageBoxRecorder boxes;
+        App_FirstStartNotice();
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        const MessageBoxCall& box = boxes.calls()[0];
+        EXPECT_EQ(box.text, L20_LoadResString(L20_CurrentResModule(), 9355));
+        EXPECT_EQ(box.caption, L20_LoadResString(L20_CurrentResModule(), 9354));
+        EXPECT_EQ(box.style & MB_ICONINFORMATION, MB_ICONINFORMATION);
+        EXPECT_EQ(box.buttons, std::vector<std::string>{L20_LoadResString(L20_CurrentResModule(), 5943)});
+        EXPECT_TRUE(box.hasHelp);
+        EXPECT_EQ(dialogs, std::vector<int>{555});  // the options sheet, on its user page
+        EXPECT_EQ(L20_GetIniInt("User Information String 97", "FirstStart", 0, kConfigFile), 1);
+    }
+    shelltest::MessageBoxRecorder again;
     App_FirstStartNotice();
-    // The notice box cannot be shown yet: the next start tries again.
-    EXPECT_EQ(L20_GetIniInt("User Information String 97", "FirstStart", 0, kConfigFile), 0);
+    EXPECT_TRUE(again.calls().empty());
+    EXPECT_EQ(dialogs.size(), 1u);
+    L20_SetDialogHook({});
 }
 
 TEST(UserModeTest, AChangedModeSetsMenusToolbarsAndDialogsOnce) {
