@@ -24,6 +24,7 @@
 #include "model/styles.h"
 #include "model/text_edit.h"
 #include "model/tracked_positions.h"
+#include "objects/drawing/drawing_commands.h"
 #include "objects/drawing/picture_data.h"
 #include "platform/busy.h"
 #include "platform/charcode/code_library.h"
@@ -397,6 +398,7 @@ void rescan(LoadRun& run) {
         flags = kRescanJwt;
     Style_SetLoadMap(g_file.styleMap.data(), static_cast<std::int32_t>(g_file.styleMap.size()));
     Ctrl_RescanFrom(g_docInfo->body, flags, 255, 0);
+    DrawObj_RefreshSelectionOrder();
 }
 
 // The line records of a file were measured with the faces of the machine

@@ -395,6 +395,17 @@ bool DrawObj_IsCommandEnabled(int action) {
     }
 }
 
+void DrawObj_RefreshSelectionOrder() {
+    if (!g_curDoc) return;
+    std::vector<FloatObj*> all = documentDrawings();
+    sortByZOrder(&all);
+    std::vector<std::uint32_t> keys;
+    keys.reserve(all.size());
+    for (const FloatObj* obj : all) keys.push_back(obj->pic.drawing->zKey);
+    g_docExtra->zOrder = static_cast<std::int32_t>(DrawOrder_Renumber(keys, 0, {}));
+    for (std::size_t j = 0; j < all.size(); ++j) all[j]->pic.drawing->zKey = keys[j];
+}
+
 int DrawObj_ChangeOrder(int action) {
     std::vector<FloatObj*> sel = DrawObj_Selected();
     if (!allDrawings(sel)) return 0;

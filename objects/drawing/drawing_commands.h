@@ -11,6 +11,10 @@ struct FloatObj;
 bool DrawObj_IsCommandEnabled(int action);
 // Actions 374-379; 1 when the order changed.
 int DrawObj_ChangeOrder(int action);
+// After a load: every drawing of the document is numbered in its stacking
+// order from 0, and the next drawing made gets the number after the last,
+// so that it stands in front of them.
+void DrawObj_RefreshSelectionOrder();
 // The selected drawings (two or more, on one page) become one drawing
 // that holds them all. All or nothing: a failure changes nothing.
 int DrawObj_Group();

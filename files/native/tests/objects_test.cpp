@@ -261,7 +261,7 @@ TEST_F(DrawingsTest, EveryShapeKindComesBackFromEveryFormOfTheDocument) {
             setBody({"d"});
             FloatObj* pic = Ctrl_Obj(insertControl(body(), 0, kCtrlImage));
             MakeDrawingControl(pic, SampleDrawing());
-            pic->pic.drawing->zKey = kZKeyBehind | 4;
+            pic->pic.drawing->zKey = kZKeyBehind | 0;
             DocFile_SaveOptions().compress = compress;
             g_docInfo->password.assign(password);
             if (password[0]) passwords_.give(password);
@@ -270,7 +270,9 @@ TEST_F(DrawingsTest, EveryShapeKindComesBackFromEveryFormOfTheDocument) {
             ASSERT_NE(back->pic.drawing, nullptr);
             EXPECT_EQ(back->pic.source, kPicDrawing);
             EXPECT_EQ(plainBlock(back->pic.drawing), plainBlock(pic->pic.drawing));
-            EXPECT_EQ(back->pic.drawing->zKey, kZKeyBehind | 4);
+            // Opened, the drawings are numbered from 0 in their order; the
+            // place behind the text stays.
+            EXPECT_EQ(back->pic.drawing->zKey, kZKeyBehind | 0);
         }
     }
 }
@@ -290,7 +292,7 @@ std::vector<std::uint8_t> drawingBlock(const std::vector<std::uint8_t>& file, st
                                    static_cast<std::uint8_t>(key),
                                    static_cast<std::uint8_t>(key >> 8),
                                    static_cast<std::uint8_t>(key >> 16),
-                                   0};
+                                   static_cast<std::uint8_t>(key >> 24)};
     const auto at = std::search(file.begin(), file.end(), std::begin(header), std::end(header));
     const auto start = static_cast<std::size_t>(at - file.begin());
     if (at == file.end() || start < 348) return {};
@@ -306,7 +308,9 @@ std::vector<std::uint8_t> drawingBlock(const std::vector<std::uint8_t>& file, st
 TEST_F(DrawingsTest, ADrawingIsSavedAgainByteForByte) {
     setBody({"d"});
     DrawTree* tree = SampleDrawing();
-    tree->zKey = 0x3C2B1A;
+    // A lone drawing behind the text keeps its key when opened: numbered
+    // from 0, the place behind the text kept.
+    tree->zKey = kZKeyBehind;
     MakeDrawingControl(Ctrl_Obj(insertControl(body(), 0, kCtrlImage)), tree);
     DocFile_SaveOptions().compress = false;
     std::vector<std::vector<std::uint8_t>> blocks;
@@ -314,7 +318,7 @@ TEST_F(DrawingsTest, ADrawingIsSavedAgainByteForByte) {
         const std::string path = file("round" + std::to_string(round) + ".jwd");
         ASSERT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 0), 1)
             << L20_GetErrorStr();
-        blocks.push_back(drawingBlock(fileBytes(path), 0x3C2B1A));
+        blocks.push_back(drawingBlock(fileBytes(path), kZKeyBehind));
         freshDocument();
         ASSERT_EQ(DocFile_Open(path, "JWD", nullptr, kLoadOpen), 1) << L20_GetErrorStr();
     }
@@ -379,6 +383,34 @@ TEST_F(DrawingsTest, EmbeddedPictureFillsTravelInTheDocument) {
         EXPECT_FALSE(DrawObj_IsFillUnrenewed(read, i));
         EXPECT_EQ(TestHome::read(Pic_TempPath(name)), bytes[i]);
     }
+}
+
+// Opened, the drawings are numbered 0, 1, 2 in their stacking order and
+// the document's counter stands after them: a drawing made next goes in
+// front of all three.
+TEST_F(DrawingsTest, OpeningNumbersTheDrawingsInTheirOrderAndSetsTheCounterAfterThem) {
+    setBody({"abc"});
+    const std::uint32_t keys[3] = {9, kZKeyBehind | 5, 2};
+    for (int i = 0; i < 3; ++i) {
+        DrawTree* tree = SampleDrawing();
+        tree->zKey = keys[i];
+        FloatObj* obj = Ctrl_Obj(insertControl(body(), body()->length - 1, kCtrlImage));
+        MakeDrawingControl(obj, tree);
+        obj->anchor = kAnchorPara;  // stacked, not in the line
+    }
+    const std::string path = file("three.jwd");
+    ASSERT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 0), 1) << L20_GetErrorStr();
+    freshDocument();
+    g_docExtra->zOrder = 0;
+    ASSERT_EQ(DocFile_Open(path, "JWD", nullptr, kLoadOpen), 1) << L20_GetErrorStr();
+    // The keys in text order.
+    std::vector<std::uint32_t> back;
+    const HChar* text = Para_Text(body());
+    for (std::int32_t i = 0; i < body()->length - 1; i += Ctrl_UnitLength(text[i]))
+        if (text[i] == kCtrlImage) back.push_back(Ctrl_Obj(text + i)->pic.drawing->zKey);
+    // Behind the text first, then by key; the place behind the text kept.
+    EXPECT_EQ(back, (std::vector<std::uint32_t>{2, kZKeyBehind | 0, 1}));
+    EXPECT_EQ(g_docExtra->zOrder, 3);
 }
 
 TEST_F(DrawingsTest, ADamagedDrawingRecordRefusesTheDocument) {
