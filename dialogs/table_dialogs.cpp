@@ -210,24 +210,20 @@ LRESULT lineRangeProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     if (m != WM_COMMAND) return 0;
     const int id = LOWORD(w);
     switch (id) {
-        case 327:
-            CheckDlgButton(d, 325, 0);
-            if (outerAllChecked(d))
-                setAll(d, 0);
-            else
-                setOuter(d, 1);
+        // Outline and All set their lines, or clear every box when exactly
+        // those lines are set already: a table's cells come with all five,
+        // and Outline pressed there must leave the outline, not nothing.
+        case 327: {
+            const bool outlineOnly = outerAllChecked(d) && !checked(d, 325);
+            setAll(d, 0);
+            if (!outlineOnly) setOuter(d, 1);
             return 1;
-        case 328:
-            if (checked(d, 325)) {
-                setAll(d, 0);
-            } else {
-                CheckDlgButton(d, 325, 1);
-                if (outerAllChecked(d))
-                    setAll(d, 0);
-                else
-                    setOuter(d, 1);
-            }
+        }
+        case 328: {
+            const bool all = outerAllChecked(d) && checked(d, 325);
+            setAll(d, all ? 0 : 1);
             return 1;
+        }
         case 329:
             setAll(d, 0);
             return 1;

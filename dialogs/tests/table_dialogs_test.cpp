@@ -1,6 +1,8 @@
 // The table dialogs driven through their control ids as a user would.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "dialogs/table_dialogs.h"
 #include "platform/charcode/convert.h"
 #include "platform/ui/dialogs/tests/dialog_test_support.h"
@@ -76,22 +78,39 @@ TEST_F(TableDialogsTest, CellOptionsOfDifferingCellsChangeOnlyWhatWasTouched) {
     EXPECT_EQ(rec.shadePercent, 30);
 }
 
-TEST_F(TableDialogsTest, TheAllButtonClearsEveryBoxWhenTheOutlineWasAlreadyOn) {
-    LineRangeRecord rec{0xF, 2};
-    L20_SetDialogHook([](DialogDriver& d) {
-        EXPECT_EQ(d.selection(326), 2);
-        EXPECT_TRUE(d.click(328));
-        for (int id = 321; id <= 325; ++id) EXPECT_EQ(d.checkState(id), 0) << id;
-        EXPECT_TRUE(d.click(328));
-        for (int id = 321; id <= 325; ++id) EXPECT_EQ(d.checkState(id), 1) << id;
-        EXPECT_TRUE(d.click(327));
-        EXPECT_EQ(d.checkState(325), 0);
-        EXPECT_TRUE(d.select(326, 4));
-        EXPECT_TRUE(d.click(IDOK));
-    });
-    EXPECT_EQ(DlgLineRange_Run(&rec), 1);
-    EXPECT_EQ(rec.mask, 0);  // the outline was on: the outline button cleared it
-    EXPECT_EQ(rec.kind, 4);
+// Outline (327) and All (328) set their lines, or clear every box when
+// exactly their lines were set; None (329) clears every box. Masks: bits
+// 0-3 the outline, bit 4 the inside.
+TEST_F(TableDialogsTest, OutlineAndAllSetTheirLinesOrClearThemWhenAlreadySet) {
+    struct Case {
+        std::int32_t mask;
+        std::vector<int> presses;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {0x1F, {327}, 0x0F},       // all five: Outline leaves the outline
+        {0x0F, {327}, 0},          // the outline already: cleared
+        {0x10, {327}, 0x0F},       // the inside only: the outline instead
+        {0x03, {327}, 0x0F},       // part of the outline: completed
+        {0x0F, {328}, 0x1F},       // the outline: All adds the inside
+        {0x1F, {328}, 0},          // all five already: cleared
+        {0x10, {328}, 0x1F},       // the inside only: all five
+        {0x1F, {327, 327}, 0},     // Outline twice from all five
+        {0x00, {328, 327}, 0x0F},  // All, then Outline
+        {0x1F, {329}, 0},
+    };
+    for (const Case& c : cases) {
+        LineRangeRecord rec{c.mask, 2};
+        L20_SetDialogHook([&c](DialogDriver& d) {
+            EXPECT_EQ(d.selection(326), 2);
+            for (int id : c.presses) EXPECT_TRUE(d.click(id));
+            EXPECT_TRUE(d.select(326, 4));
+            EXPECT_TRUE(d.click(IDOK));
+        });
+        EXPECT_EQ(DlgLineRange_Run(&rec), 1);
+        EXPECT_EQ(rec.mask, c.expected) << "from " << c.mask << " after " << c.presses.size();
+        EXPECT_EQ(rec.kind, 4);
+    }
 }
 
 TEST_F(TableDialogsTest, InsertionOpensOnTheSecondPlaceAndRowsAreThePlacesAfterColumns) {
