@@ -31,6 +31,9 @@ constexpr std::int32_t kTableMargin = 35;
 constexpr std::int32_t kTableCellExtra = 71;
 constexpr std::int32_t kBoxMargin = 213;
 constexpr std::int32_t kButtonMargin = 14;
+// Above and below a button's text: its glyphs reach the top of their line,
+// and without room they touch the button's border.
+constexpr std::int32_t kButtonTextRoom = 57;
 constexpr std::int32_t kLeastBoxSize = 1800;
 constexpr std::int32_t kInnerTextShrink = 25;
 constexpr std::int32_t kLeastCellRoom = 142;
@@ -352,6 +355,7 @@ void Ctrl_ObjDialogInit(ObjDlgData* r, int kind, int fromPrevious) {
         case kObjButton:
         case kObjHyperText:
             r->inner[0] = r->inner[1] = r->outer[0] = r->outer[1] = kButtonMargin;
+            r->inner[2] = r->inner[3] = kButtonTextRoom;
             sizeButton(r);
             if (kind == kObjHyperText) {
                 r->button.link.kind = 0;

@@ -123,12 +123,16 @@ TEST_F(ObjectRecordTest, NewObjectsTakeTheirKindsDefaults) {
     Ctrl_ObjDialogInit(&r, kObjButton, 0);
     EXPECT_EQ(r.inner[0], 14);
     EXPECT_EQ(r.outer[1], 14);
-    EXPECT_EQ(r.inner[2], 0);
+    // Room above and below the text, which would touch the border.
+    EXPECT_EQ(r.inner[2], 57);
+    EXPECT_EQ(r.inner[3], 57);
     EXPECT_EQ(r.innerWidth, 1800 + 28);  // no block: 1800
-    EXPECT_EQ(r.innerHeight, charSize);
+    EXPECT_EQ(r.innerHeight, charSize + 114);
 
     Ctrl_ObjDialogInit(&r, kObjHyperText, 0);
     EXPECT_EQ(r.button.link.kind, 0);
+    EXPECT_EQ(r.inner[2], 57);
+    EXPECT_EQ(r.innerHeight, charSize + 114);
 
     Ctrl_ObjDialogInit(&r, kObjEquation, 0);
     EXPECT_EQ(r.outer[0], 14);
