@@ -4,11 +4,13 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "dialogs/dialog_conventions.h"
 #include "dialogs/file_dialog_library.h"
+#include "model/document.h"
 #include "objects/drawing/capture_link.h"
 #include "platform/folders.h"
 #include "platform/ini_access.h"
@@ -98,7 +100,22 @@ std::string extensionOf(const std::string& name) {
     return name.substr(dot + 1);
 }
 
+// The document the last picture was chosen for.
+std::string g_chosenFor;
+
+std::string documentPath() {
+    return g_docInfo ? g_docInfo->path : std::string{};
+}
+
 void fillStartPath(bool shared) {
+    // A saved document's pictures are looked for beside it, until one is
+    // chosen for it: then where that one came from.
+    const std::string doc = documentPath();
+    if (doc.find('/') != std::string::npos && doc != g_chosenFor) {
+        const std::string folder = std::filesystem::path(doc).parent_path().string();
+        std::snprintf(g_startPath, sizeof g_startPath, "%s/%s", folder.c_str(), "*.*");
+        return;
+    }
     if (g_startPath[0]) return;
     const std::string folder =
         shared ? L20_GetDir(kDirData) + "CLIPART/" : L20_GetDir(kDirDocuments);
@@ -157,6 +174,16 @@ int DlgUtil_AskPictureFile(HWND owner, char* path, const char* initial, std::int
         r.kindIndex = std::min<std::uint32_t>(g_lastType, r.kindCount - 1);
         result = Dlg20_GetOpenFileName(owner, &r);
         g_lastType = r.kindIndex;
+        if (result) {
+            // The next picture is looked for where this one came from, even
+            // when its name was typed with another folder's path.
+            g_chosenFor = documentPath();
+            const std::string folder = std::filesystem::path(path).parent_path().string();
+            const std::string pattern = std::filesystem::path(g_startPath).filename().string();
+            if (!folder.empty())
+                std::snprintf(g_startPath, sizeof g_startPath, "%s/%s", folder.c_str(),
+                              pattern.empty() ? "*.*" : pattern.c_str());
+        }
     } else {
         std::string format;
         if (!L20_PicFormatName(name, &format)) format = upper(extensionOf(name));

@@ -10,6 +10,7 @@
 #include "dialogs/folder_dialog.h"
 #include "dialogs/object_dialogs.h"
 #include "dialogs/picture_file_dialog.h"
+#include "model/document.h"
 #include "objects/drawing/picture_actions.h"
 #include "platform/ini_access.h"
 #include "platform/ui/dialogs/tests/dialog_test_support.h"
@@ -86,6 +87,46 @@ TEST_F(PictureDialogsTest, TheStartNameChoosesTheTypeShownFirst) {
     DlgUtil_AskPictureFile(nullptr, path, (folder_ + "old.TIF").c_str(), &kind, 1);
     EXPECT_EQ(shown, "BMP");
     EXPECT_EQ(kind, 0);
+}
+
+// Without a start name the dialog opens beside the saved document, then,
+// for that document, where the last picture was chosen; another saved
+// document opens beside itself again.
+TEST_F(PictureDialogsTest, ThePictureDialogStartsBesideTheDocumentThenWhereTheLastCameFrom) {
+    const std::string docs = home_.path("docs"), other = home_.path("other");
+    fs::create_directories(docs);
+    fs::create_directories(other);
+    fs::create_directories(folder_ + "more");
+    std::ofstream(folder_ + "more/logo.png") << "png";
+    DocInfo info;
+    DocInfo* const was = g_docInfo;
+    g_docInfo = &info;
+    std::string startedIn;
+    auto ask = [&](const std::string& choose) {
+        L20_SetDialogHook([&](DialogDriver& d) {
+            startedIn = d.text(kFdFolder);
+            if (choose.empty()) {
+                EXPECT_TRUE(d.click(IDCANCEL));
+            } else {
+                EXPECT_TRUE(d.type(kFdFileName, choose));
+                EXPECT_TRUE(d.click(IDOK));
+            }
+        });
+        char path[260] = {};
+        std::int32_t kind = 0;
+        DlgUtil_AskPictureFile(nullptr, path, nullptr, &kind, 1);
+        return std::string(path);
+    };
+    info.path = docs + "/letter.jwd";
+    ask("");
+    EXPECT_EQ(startedIn, docs + "/");
+    EXPECT_EQ(ask(folder_ + "more/logo.png"), folder_ + "more/logo.png");
+    ask("");
+    EXPECT_EQ(startedIn, folder_ + "more/");
+    info.path = other + "/report.jwd";
+    ask("");
+    EXPECT_EQ(startedIn, other + "/");
+    g_docInfo = was;
 }
 
 // Saving without a name shows nothing; saving a picture offers its own
