@@ -614,10 +614,20 @@ int Tbl_InsertRowOrColumn(std::int32_t position) {
     const TableContext& ctx = Tbl_Ctx();
     const int axis = position < 2 ? 0 : 1;
     const int cross = 1 - axis;
-    const std::int32_t band =
+    std::int32_t band =
         axis == 0 ? ctx.marginH + kNewColumnWidthExtra : Tbl_CaretCharSize() + ctx.marginV;
     const bool farSide = position == 1 || position == 3;
     const std::int32_t line = farSide ? Cell_End(*cur, axis) : Cell_Pos(*cur, axis);
+    // A new row is as high as the current cell's row (its lowest cell on
+    // the line): one character's height left it shorter than its
+    // neighbours, whose lines take their spacing.
+    if (axis == 1) {
+        std::int32_t beside = 0;
+        for (TableCell* c : Tbl_LiveCells())
+            if ((farSide ? Cell_End(*c, axis) : Cell_Pos(*c, axis)) == line)
+                beside = beside == 0 ? Cell_Size(*c, axis) : std::min(beside, Cell_Size(*c, axis));
+        band = std::max(band, beside);
+    }
     const std::int32_t extent = axis == 0 ? tableWidth() : tableHeight();
     std::set<std::int32_t> crossStarts;
     for (TableCell* c : Tbl_LiveCells()) crossStarts.insert(Cell_Pos(*c, cross));

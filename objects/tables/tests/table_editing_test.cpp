@@ -234,6 +234,56 @@ TEST_F(TableEditingTest, InsertingAndDeletingARowMovesTheRowsBelow) {
     EXPECT_EQ(box->box.cells[2].y, height);
 }
 
+// A new row is as high as the row of the cell it is inserted from, above
+// or below it, appended too: a row holding a line of text is higher than
+// one character, and the new row beside it was left shorter.
+TEST_F(TableEditingTest, ANewRowIsAsHighAsTheRowItIsInsertedFrom) {
+    FloatObj* box = table(3, 2);
+    type("a");
+    Tbl_FlushEditedLayout();
+    const std::int32_t textRow = box->box.cells[0].height, emptyRow = box->box.cells[2].height;
+    ASSERT_GT(textRow, emptyRow);
+    // The cell at a top, by its place: cell indexes change with each row.
+    auto cellAt = [&](std::int32_t y) {
+        for (std::size_t k = 0; k < box->box.cells.size(); ++k)
+            if (box->box.cells[k].inUse && box->box.cells[k].y == y && box->box.cells[k].x == 0)
+                return static_cast<std::int32_t>(k);
+        return -1;
+    };
+    struct Step {
+        const char* what;
+        bool fromTextRow;  // else from the last row
+        std::int32_t place;
+    };
+    const Step steps[] = {{"above the text row", true, 2},
+                          {"appended below the last row", false, 3},
+                          {"below the text row", true, 3}};
+    std::int32_t textTop = 0;
+    for (const Step& step : steps) {
+        std::int32_t top = textTop;
+        if (!step.fromTextRow)
+            for (const TableCell& c : box->box.cells) top = std::max(top, c.y);
+        const std::int32_t from = cellAt(top);
+        ASSERT_GE(from, 0) << step.what;
+        const std::int32_t height = box->box.cells[static_cast<std::size_t>(from)].height;
+        const std::int32_t newTop = step.place == 2 ? top : top + height;
+        const std::size_t before = box->box.cells.size();
+        Cell_Enter(from);
+        TableEditRecord rec{1, step.place, 0};
+        ASSERT_EQ(run(299, kPhasePerform, &rec), 1);
+        Tbl_FlushEditedLayout();
+        ASSERT_EQ(box->box.cells.size(), before + 2) << step.what;
+        int found = 0;
+        for (const TableCell& c : box->box.cells) {
+            if (!c.inUse || c.y != newTop) continue;
+            ++found;
+            EXPECT_EQ(c.height, step.fromTextRow ? textRow : emptyRow) << step.what;
+        }
+        EXPECT_EQ(found, 2) << step.what;
+        if (step.fromTextRow && step.place == 2) textTop += textRow;
+    }
+}
+
 TEST_F(TableEditingTest, ACopiedBlockPastedOverAnotherReplacesItsTexts) {
     table(3, 2);
     fillByTab({"a", "b", "c", "d", "e", "f"});
