@@ -96,6 +96,7 @@
 #include "shell/view_option_actions.h"
 #include "tools/add_ons.h"
 #include "tools/conversion_actions.h"
+#include "tools/hanja_key.h"
 #include "tools/writing_tools.h"
 
 namespace {
@@ -465,6 +466,7 @@ void App_InstallModelHooks() {
     Dlg_InstallCharMap();
     Dlg_InstallCalendar();
     Tools_InstallConversionActions();
+    Tools_InstallHanjaKey();
     Dlg_InstallFormatDialogs();
     App_InstallCommandHandlers();
     Files_InstallModelHooks();

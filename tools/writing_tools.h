@@ -1,6 +1,7 @@
 // Writing tools as the rest of the program reaches them: the quick-find
 // word index's list files, the idioms and the character conversions of the
-// block. Not built yet: writing_tools_stubs.cpp.
+// block (character_conversions.cpp). The quick-find lists are not built
+// yet: writing_tools_stubs.cpp.
 #pragma once
 
 #include <cstdint>

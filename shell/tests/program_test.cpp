@@ -39,6 +39,8 @@
 #include "model/objects/float_obj.h"
 #include "model/marks/date_texts.h"
 #include "model/tests/model_fixture.h"
+#include "model/text_edit.h"
+#include "platform/charcode/convert.h"
 #include "platform/font_table.h"
 #include "platform/ini_access.h"
 #include "platform/fonts/font_catalog.h"
@@ -542,6 +544,10 @@ TEST_F(ProgramTest, EveryMenuItemWorksOrNamesWhatIsMissing) {
 
 // The conversion commands ask first, as their dialogs do, and only then
 // name the conversion that is not built yet: Cancel ends them quietly.
+std::string bodyText() {
+    return shelltest::bodyLines().front();
+}
+
 bool g_confirmConversion = false;
 
 void answerConversion(DialogDriver& d) {
@@ -554,11 +560,7 @@ void convertFromTheMenus() {
     L20_SetDialogHook(&answerConversion);
     HWND frame = FindWindow("FClass", nullptr);
     // They work on a block.
-    HWND edit = shelltest::currentEditor();
-    check(edit != nullptr, "an editor");
-    SetFocus(edit);
-    shelltest::postKey(edit, VK_A, shelltest::kPlain);
-    shelltest::pumpMessages();
+    check(Text_InsertString(Code_Utf8ToHStr("a漢"), 0) == 1, "the text");
     settle();
     SendMessage(frame, WM_COMMAND, 11055, 0);  // Edit > Select All
     for (const bool confirm : {false, true}) {
@@ -567,6 +569,7 @@ void convertFromTheMenus() {
         settle();
         SendMessage(frame, WM_COMMAND, 11085, 0);  // Edit > Hanja to Korean
         settle();
+        report("text: " + bodyText());
     }
     // The document is left unsaved when the program quits.
     L20_SetMessageBoxHook([](const MessageBoxCall& call) {
@@ -575,11 +578,10 @@ void convertFromTheMenus() {
     });
 }
 
-TEST_F(ProgramTest, ConversionsAskFirstAndThenNameWhatIsMissing) {
+TEST_F(ProgramTest, ConversionsAskFirstAndThenConvertTheBlock) {
     EXPECT_EXIT(runProgram({"/q"}, &convertFromTheMenus), ExitedWithCode(0),
-                "report:\ndialog 617\ndialog 560\n"
-                "dialog 617\nbox: This feature is not available yet: Change Case\n"
-                "dialog 560\nbox: This feature is not available yet: Hanja to Korean\n"
+                "report:\ndialog 617\ndialog 560\ntext: a漢\n"
+                "dialog 617\ndialog 560\ntext: A한\n"
                 "exit: 0\nend");
 }
 
@@ -672,10 +674,6 @@ TEST_F(ProgramTest, InsertTableAsksForItsSizeFromItsTwoStrokeKeyAndFromTheMenu) 
 
 std::string statusNote() {
     return Code_HStrToUtf8(g_edit->statusMessage);
-}
-
-std::string bodyText() {
-    return shelltest::bodyLines().front();
 }
 
 // Lets the messages through until a play or recording has ended.

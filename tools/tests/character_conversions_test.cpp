@@ -1,0 +1,262 @@
+// The conversions of the block's characters (case, width, kana, Hanja and
+// special codes into Korean) and the Hanja key, on a document of the
+// model's fixture; the conversion dialog is driven as a user would.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "commands/action_table.h"
+#include "commands/dispatcher.h"
+#include "layout/edit/caret.h"
+#include "model/action_phase.h"
+#include "model/doc_windows.h"
+#include "model/document.h"
+#include "model/text_edit.h"
+#include "model/tests/model_fixture.h"
+#include "platform/charcode/convert.h"
+#include "platform/charcode/internal_code.h"
+#include "platform/resources/res_module.h"
+#include "platform/ui/dialogs/dialog_driver.h"
+#include "platform/ui/message_box.h"
+#include "tools/character_conversions.h"
+#include "tools/hanja_key.h"
+#include "tools/writing_tools.h"
+
+namespace {
+
+class UiEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        static char name[] = "jw_tools_tests";
+        static char* argv[] = {name, nullptr};
+        ASSERT_TRUE(Ui_Init(1, argv));
+        ASSERT_NE(L20_LoadResModule(), nullptr);
+    }
+    void TearDown() override { Ui_Shutdown(); }
+};
+const bool kUi = (::testing::AddGlobalTestEnvironment(new UiEnvironment), true);
+
+constexpr int kActHanjaConvert = 198;
+constexpr int kHanjaWord = 100;
+constexpr int kHanjaList = 101;
+constexpr int kHanjaSkip = 102;
+
+class ConversionTest : public test::ModelTest {
+  protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        // Actions run for a document with a window.
+        DocWinRec rec;
+        rec.docWindow = &docWindow_;
+        rec.editWindow = &editWindow_;
+        rec.doc = doc_;
+        ASSERT_EQ(DocWin_Register(rec), 1);
+        Tools_InstallHanjaKey();
+    }
+    void TearDown() override {
+        L20_SetDialogHook({});
+        L20_SetMessageBoxHook({});
+        ModelTest::TearDown();
+    }
+
+    // One paragraph of UTF-8 text, or of internal codes.
+    Paragraph* setText(const std::string& utf8) { return setUnits(Code_Utf8ToHStr(utf8)); }
+    Paragraph* setUnits(const HString& units) {
+        Paragraph* p = setBody({""});
+        EXPECT_EQ(Para_InsertUnits(p, 0, units.data(), static_cast<std::int32_t>(units.size())), 1);
+        return p;
+    }
+    HString units() const {
+        const Paragraph* p = g_docInfo->body;
+        return HString(Para_Text(p), static_cast<std::size_t>(p->length - 1));
+    }
+    std::string text() const { return Code_HStrToUtf8(units()); }
+    void selectAll() {
+        Paragraph* p = g_docInfo->body;
+        selectBlock(p, 0, p, p->length - 1);
+    }
+    void caretAt(std::int32_t index) { Caret_DoSetPos(g_docInfo->body, index); }
+    // The key's result: 1 when the text changed.
+    int hanjaKey() {
+        EXPECT_EQ(Cmd_Execute(kActHanjaConvert, kRunWithDialog, nullptr, 0), 1);
+        return Cmd_GetLastResult();
+    }
+
+    int docWindow_ = 0;
+    int editWindow_ = 0;
+};
+
+TEST_F(ConversionTest, CaseTypesChangeOnlyLetters) {
+    struct Row {
+        int kind;
+        const char* from;
+        const char* to;
+    };
+    const std::vector<Row> rows = {
+        {0, "aB1 ｘｙ", "AB1 ＸＹ"},
+        {1, "aB1 ＸＹ", "ab1 ｘｙ"},
+        {2, "aB1 ｘＹ", "Ab1 Ｘｙ"},
+        {3, "hello world-wide", "Hello World-Wide"},
+        {3, "hELLO", "Hello"},
+        {4, "hELLO. wORLD", "HELLO. WORLD"},
+        {5, "hELLO. wORLD", "Hello. World"},
+        {5, "one.two ? three", "One.two ? Three"},
+        {5, "a 1b", "A 1b"},  // a digit ends the sentence's start
+    };
+    for (const Row& r : rows) {
+        setText(r.from);
+        selectAll();
+        Conv_CaseSelection(r.kind);
+        EXPECT_EQ(text(), r.to) << r.kind << " " << r.from;
+    }
+    // The Latin letters 256-793 by their pair table.
+    setUnits({300, 301, 312, 793, 792});
+    selectAll();
+    Conv_CaseSelection(2);
+    EXPECT_EQ(units(), (HString{301, 300, 312, 792, 793}));
+}
+
+TEST_F(ConversionTest, WidthFollowsTheClassesAndKanaShiftStaysInItsBlock) {
+    struct Row {
+        int direction, classes;
+        const char* from;
+        const char* to;
+    };
+    const std::vector<Row> rows = {
+        {1, 7, "A1 !", "Ａ１　！"},
+        {1, 6, "A1", "Ａ1"},  // digits left as they are
+        {1, 1, "A1", "A１"},
+        {0, 7, "Ａ１　！", "A1 !"},
+        {0, 2, "Ａ１", "A１"},
+        {0, 7, "￦가", "￦가"},  // the full-width won sign is never converted
+    };
+    for (const Row& r : rows) {
+        setText(r.from);
+        selectAll();
+        Conv_WidthSelection(r.direction, r.classes);
+        EXPECT_EQ(text(), r.to) << r.direction << " " << r.classes << " " << r.from;
+    }
+    setUnits({0x1F01, 0x1F56, 0x1FB5, 'a'});
+    selectAll();
+    Conv_KanaSelection(0);
+    EXPECT_EQ(units(), (HString{0x1F61, 0x1FB6, 0x1FB5, 'a'}));
+    Conv_KanaSelection(1);
+    // 0x1FB4-0x1FB6 have no counterpart going back.
+    EXPECT_EQ(units(), (HString{0x1F01, 0x1FB6, 0x1FB5, 'a'}));
+}
+
+TEST_F(ConversionTest, HanjaBecomeTheirReadingsByTheReadingRules) {
+    struct Row {
+        const char* from;
+        const char* to;
+    };
+    const std::vector<Row> rows = {
+        {"大韓民國", "대한민국"},
+        {"先烈", "선열"},   // 렬 after ㄴ
+        {"羅列", "나열"},   // 라 at the start, 렬 after no final
+        {"樂園", "낙원"},   // 락 at the start
+        {"高麗", "고려"},   // only 렬 and 률 change inside a run
+        {"a 學生 b", "a 학생 b"},
+    };
+    for (const Row& r : rows) {
+        setText(r.from);
+        selectAll();
+        Conv_HanjaKanaSelection(0);  // 0 counts as Hanja
+        EXPECT_EQ(text(), r.to) << r.from;
+    }
+    // Special codes only with their flag.
+    setUnits({0x1D00, 0x1D03, 0x1E0D});
+    selectAll();
+    Conv_HanjaKanaSelection(1);
+    EXPECT_EQ(units(), (HString{0x1D00, 0x1D03, 0x1E0D}));
+    Conv_HanjaKanaSelection(8);
+    EXPECT_EQ(units(), (HString{0x8841, 0x8861, 0x1E0D}));
+}
+
+TEST_F(ConversionTest, TheHanjaKeyOffersTheWordBeforeTheCaretAndTurnsHanjaBack) {
+    setText("나는 학교");
+    caretAt(5);
+    std::vector<std::string> offered;
+    L20_SetDialogHook([&offered](DialogDriver& d) {
+        offered.push_back(d.text(kHanjaWord));
+        EXPECT_FALSE(d.enabled(kHanjaSkip));  // skipping belongs to a block
+        EXPECT_GT(d.itemCount(kHanjaList), 0);
+        EXPECT_EQ(d.itemText(kHanjaList, 0).substr(0, 6), "學校");
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    EXPECT_EQ(hanjaKey(), 1);
+    EXPECT_EQ(offered, std::vector<std::string>{"학교"});
+    EXPECT_EQ(text(), "나는 學校");
+    EXPECT_EQ(g_caret->index, 5);
+
+    // Pressed again after the Hanja: their reading, no dialog.
+    EXPECT_EQ(hanjaKey(), 1);
+    EXPECT_EQ(text(), "나는 학교");
+    EXPECT_EQ(offered.size(), 1u);
+
+    // A word the table lacks offers its longest end it knows.
+    setText("뷁학교");
+    caretAt(3);
+    EXPECT_EQ(hanjaKey(), 1);
+    EXPECT_EQ(offered.back(), "학교");
+    EXPECT_EQ(text(), "뷁學校");
+
+    // Cancel changes nothing.
+    setText("학교");
+    caretAt(2);
+    L20_SetDialogHook([](DialogDriver& d) { EXPECT_TRUE(d.click(IDCANCEL)); });
+    EXPECT_EQ(hanjaKey(), 0);
+    EXPECT_EQ(text(), "학교");
+}
+
+TEST_F(ConversionTest, NothingFoundAndTooLongARunShowTheBoxAndChangeNothing) {
+    std::vector<std::string> boxes;
+    L20_SetMessageBoxHook([&boxes](const MessageBoxCall& call) {
+        boxes.push_back(call.text);
+        return kMessageBoxFirst;
+    });
+    L20_SetDialogHook([](DialogDriver&) { ADD_FAILURE() << "no dialog expected"; });
+    setText("뷁");
+    caretAt(1);
+    EXPECT_EQ(hanjaKey(), 0);
+    EXPECT_EQ(text(), "뷁");
+    const std::string thirteen = "大韓民國大韓民國大韓民國大";
+    setText(thirteen);
+    caretAt(13);
+    EXPECT_EQ(hanjaKey(), 0);
+    EXPECT_EQ(text(), thirteen);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], L20_LoadResString(L20_CurrentResModule(), 5717));
+
+    // Twelve convert; after a single Hanja the caret steps over the next.
+    setText("大韓民國大韓民國大韓民國");
+    caretAt(12);
+    EXPECT_EQ(hanjaKey(), 1);
+    EXPECT_EQ(text(), "대한민국대한민국대한민국");
+    setText("大韓");
+    caretAt(1);
+    EXPECT_EQ(hanjaKey(), 1);
+    EXPECT_EQ(text(), "대韓");
+    EXPECT_EQ(g_caret->index, 2);
+    EXPECT_EQ(boxes.size(), 2u);
+}
+
+TEST_F(ConversionTest, InABlockEachKoreanRunIsOfferedAndTheUnconvertedRestAgain) {
+    setText("대한민국만세 a 학교");
+    selectAll();
+    std::vector<std::string> offered;
+    L20_SetDialogHook([&offered](DialogDriver& d) {
+        offered.push_back(d.text(kHanjaWord));
+        if (offered.size() == 2) {
+            EXPECT_TRUE(d.click(kHanjaSkip));  // 만세
+        } else {
+            EXPECT_TRUE(d.click(IDOK));
+        }
+    });
+    EXPECT_EQ(hanjaKey(), 1);
+    EXPECT_EQ(offered, (std::vector<std::string>{"대한민국", "만세", "학교"}));
+    EXPECT_EQ(text(), "大韓民國만세 a 學校");
+}
+
+}  // namespace
