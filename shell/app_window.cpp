@@ -9,6 +9,7 @@
 #include "shell/doc_window.h"
 #include "shell/frame.h"
 #include "shell/shell_basics.h"
+#include "shell/toolbars.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ void place(HWND w, int x, int y, int width, int height) {
 void tile(WPARAM code) {
     std::vector<HWND> windows = docWindows(false);
     if (windows.empty()) return;
-    const RECT area = Ui_WorkAreaAt(windows.front());
+    const RECT area = Toolbar_WorkArea(windows.front());
     const int n = static_cast<int>(windows.size());
     int columns = code == kWmTileAlternative ? n
                   : code == kWmTileRows      ? 1
@@ -52,7 +53,7 @@ void tile(WPARAM code) {
 void cascade() {
     std::vector<HWND> windows = docWindows(false);
     if (windows.empty()) return;
-    const RECT area = Ui_WorkAreaAt(windows.front());
+    const RECT area = Toolbar_WorkArea(windows.front());
     const int step = GetSystemMetrics(SM_CYCAPTION) + 4;
     const int width = (area.right - area.left) * 3 / 4;
     const int height = (area.bottom - area.top) * 3 / 4;

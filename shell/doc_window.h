@@ -9,6 +9,7 @@
 // where they were.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -50,6 +51,21 @@ enum DocWndFlag : int {
 // window.
 inline constexpr std::uint8_t kNotShownHere = 0x04;
 
+// What the formatting bar last showed of a window's caret: the character
+// values by the character dialog record's numbering (0 the face of all
+// languages, 3 the size, 4-10 the faces, 11-17 the width ratios, 18-24 the
+// letter spacings, 25 the shade colour, 26 the text colour) and the
+// paragraph's line spacing, its kind and alignment. Every word starts at
+// -1, so that the first show writes every combo.
+inline constexpr int kShownCharWords = 27;
+struct BarShownAttrs {
+    BarShownAttrs() { chars.fill(-1); }
+    std::array<std::int32_t, kShownCharWords> chars;
+    std::int32_t lineSpacing = -1;
+    std::int32_t lineSpacingKind = -1;
+    std::int32_t alignment = -1;
+};
+
 // One record per document window, in window long 0 of the window and of
 // its status bar, view window, menu-bar copy and edit window.
 struct DocWndRec {
@@ -88,6 +104,7 @@ struct DocWndRec {
     std::uint8_t shownVRuler = 0;
     void* dropTarget = nullptr;
     bool split = false;  // the view window is shown above the edit window
+    BarShownAttrs barShown;
 };
 
 // The record of a document window (or of one of its children that holds

@@ -193,9 +193,10 @@ void DocWnd_LoadPlacement(int* x, int* y, int* w, int* h, int* show) {
     const int c = caption + 4;
     const int n = g_docWinList.count;
     HWND current = DocWnd_OfDocument(g_curDoc);
-    RECT area = IsWindow(current) ? Ui_WorkAreaAt(current)
+    RECT area = IsWindow(current) ? Toolbar_WorkArea(current)
                                   : RECT{0, 0, GetSystemMetrics(SM_CXSCREEN),
                                          GetSystemMetrics(SM_CYSCREEN) + caption};
+    area.top = std::max<LONG>(area.top, Toolbar_StackBottom());
     const int defaultX = area.left + c * ((n % 4) + 1) + 9;
     const int defaultY = area.top + c * ((n % 4) + 1) + 9;
     *x = defaultX;

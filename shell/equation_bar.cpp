@@ -6,12 +6,15 @@
 #include "model/bars_link.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
+#include "model/shape_format.h"
+#include "model/text_edit.h"
 #include "platform/ui/toolbar.h"
 #include "shell/config.h"
 #include "shell/doc_window.h"
 #include "shell/rulers/rulers.h"
 #include "shell/shell_basics.h"
 #include "shell/toolbars.h"
+#include "shell/toolbars/toolbar_combos.h"
 
 namespace {
 
@@ -38,6 +41,26 @@ class ShellBars final : public ModelBars {
     void restoreObjectToolbar() override { DlgUtil_RestoreObjToolbar(); }
     void showRulerParagraph(const RulerParaRec& rec) override { Ruler_ShowParagraph(rec); }
     void showRulerPage(const RulerPageRec& rec) override { Ruler_ShowPage(rec); }
+    // The formatting bar follows the caret, and a block's common values.
+    void showCharShape(const CharShapeDlgData& rec) override {
+        TextPos start, end;
+        if (!Doc_BlockRange(&start, &end)) {
+            Toolbar_ShowCharAttr(rec);
+            return;
+        }
+        CharShapeDlgData common;
+        CharShape_GetCommon(&common, 0);
+        Toolbar_ShowCharAttr(common);
+    }
+    void showCharFlags(std::uint32_t bits) override { Toolbar_ShowCharFlags(bits); }
+    void showParaShape(const ParaShapeDlgData& rec) override { Toolbar_ShowParaAttr(rec); }
+    void refreshStyleList() override { Toolbar_RefreshStyleList(); }
+    void showStyle(const char* name) override { Toolbar_ShowStyle(name); }
+    void showColumnCount(std::int32_t count, std::int32_t, std::int32_t) override {
+        Toolbar_ShowColumnCount(count);
+    }
+    void showZoom(std::int32_t mode, std::int32_t percent) override { Toolbar_ShowZoom(mode, percent); }
+    void fontTableChanged() override { Toolbar_SetFontTable(); }
 };
 
 }  // namespace

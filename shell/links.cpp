@@ -15,6 +15,7 @@
 #include "shell/doc_window.h"
 #include "shell/idle_work.h"
 #include "shell/menus.h"
+#include "shell/toolbars/toolbar_combos.h"
 
 namespace {
 
@@ -33,6 +34,10 @@ class ShellForEditing final : public EditShell {
     void runIdleStages() override { App_IdleScheduler(); }
     void runIdleJob(Document* doc) override { App_RunDocIdleJob(doc); }
     std::string shownName(std::string_view codeName) override { return Menu_ShownName(codeName); }
+    bool zoomStep(bool in) override {
+        Toolbar_ZoomStep(in);
+        return true;
+    }
 };
 
 class ShellForCommands final : public CommandShell {

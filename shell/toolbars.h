@@ -26,6 +26,8 @@ void Toolbar_SetupCombos();
 int Toolbar_CreateAll(HWND frame);
 void Toolbar_ActivateTooltipsAll(int on);
 void Picker_FreeTemplateImageLists();
+// The internet bar's bookmark and style menus and its address box.
+void Toolbar_OpenInternetPopup(int id);
 // The ids of the box tools, combos, toolbar and table-bar buttons, the
 // table pen's line type and the automation client's document close.
 void Menu_RouteToolCommand(int id, LPARAM lParam);
@@ -41,6 +43,13 @@ int Toolbar_LayoutDocked(DocWndRec& rec, int width, int y, bool* docked);
 // The height of the bars docked at the top of the screen (0: the whole
 // stack), or the place of one bar's host on it.
 int Toolbar_TopDockedOffset(std::uint32_t barBit);
+// The bottom of the shown bars docked at the top of the screen, as the
+// window manager was told it (0: none); the work area of a window's screen
+// less that room; the document windows in their normal state moved out
+// from under the bars.
+int Toolbar_StackBottom();
+RECT Toolbar_WorkArea(HWND window);
+void Toolbar_KeepDocWindowsBelowStack();
 // A bar control: `which` 2 the floating bar, 1 the docked copy in the
 // active document window, 0 the one in use. Null without a document.
 HWND Toolbar_GetBar(int kind, int which);

@@ -231,7 +231,8 @@ void onWheel(HWND hwnd, WPARAM wParam) {
     const auto keys = LOWORD(wParam);
     const auto delta = static_cast<std::int16_t>(HIWORD(wParam));
     if (keys & MK_CONTROL) {
-        if (delta != 0) g_editCommands->runAction(delta > 0 ? kActViewZoomIn : kActViewZoomOut);
+        if (delta != 0 && !g_editShell->zoomStep(delta > 0))
+            g_editCommands->runAction(delta > 0 ? kActViewZoomIn : kActViewZoomOut);
         return;
     }
     if (keys != 0) return;

@@ -26,6 +26,9 @@ class EditShell {
     // The name the user knows an action or a part by, as the menus show it
     // in the interface language; empty when no menu shows it.
     virtual std::string shownName(std::string_view /*codeName*/) { return {}; }
+    // A notch of the wheel with Ctrl: the view zooms by a step (in or out);
+    // false when the shell leaves it to the zoom actions.
+    virtual bool zoomStep(bool /*in*/) { return false; }
 };
 extern Wire<EditShell> g_editShell;
 

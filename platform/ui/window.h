@@ -375,6 +375,12 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement);
 // window manager has not framed the window yet, the layer completes the
 // placement once it has.
 BOOL Ui_SetFramePlacement(HWND hwnd, const RECT& frame);
+// Reserves the top `height` pixels of the screen for a top-level window
+// (a bar docked across the top), across its own width: the window manager
+// keeps other windows' maximised and new places below it, and the work
+// area shrinks by it. 0 gives the room back. Only X11 window managers take
+// it; elsewhere nothing happens.
+void Ui_SetTopStrut(HWND top, int height);
 // Shows or hides the visible top-level windows that `owner` owns.
 BOOL ShowOwnedPopups(HWND owner, BOOL show);
 

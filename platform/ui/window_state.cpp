@@ -12,6 +12,9 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/ui/host_widget.h"
 #include "platform/ui/keys.h"
@@ -55,6 +58,15 @@ void keepToolAboveItsOwner(UiWindow& w) {
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_TRANSIENT_FOR,
                         XCB_ATOM_WINDOW, 32, 1, &root);
     xcb_flush(connection);
+}
+
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
 }
 
 }  // namespace
@@ -586,4 +598,35 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return proc ? proc(hwnd, message, wParam, lParam) : 0;
+}
+
+// ---- Room at the top of the screen ---------------------------------------------
+
+void Ui_SetTopStrut(HWND top, int height) {
+    UiWindow* w = Ui_FindAlive(top);
+    if (!w || !w->widget || !Ui_IsTopLevel(*w)) return;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return;
+    xcb_connection_t* connection = x11->connection();
+    const xcb_atom_t partial = internAtom(connection, "_NET_WM_STRUT_PARTIAL");
+    const xcb_atom_t plain = internAtom(connection, "_NET_WM_STRUT");
+    if (partial == XCB_ATOM_NONE || plain == XCB_ATOM_NONE) return;
+    const auto window = static_cast<xcb_window_t>(w->widget->winId());
+    if (height <= 0) {
+        xcb_delete_property(connection, window, partial);
+        xcb_delete_property(connection, window, plain);
+    } else {
+        // left, right, top, bottom, then each side's start and end: the top
+        // one runs along the window's own width.
+        const QRect g = w->widget->frameGeometry();
+        const auto x0 = static_cast<std::uint32_t>(std::max(g.left(), 0));
+        const auto x1 = static_cast<std::uint32_t>(std::max(g.right(), g.left()));
+        const std::uint32_t values[12] = {0, 0, static_cast<std::uint32_t>(height), 0, 0, 0,
+                                          0, 0, x0, x1, 0, 0};
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, partial,
+                            XCB_ATOM_CARDINAL, 32, 12, values);
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, plain, XCB_ATOM_CARDINAL,
+                            32, 4, values);
+    }
+    xcb_flush(connection);
 }

@@ -224,8 +224,11 @@ HWND Picker_OpenGridChooser(HWND owner, int commandId, int x, int y) {
     y = std::clamp<int>(y, area.top, std::max<int>(area.bottom - size.cy, area.top));
     // It never takes the activation: the preview keeps it, and closes the
     // chooser when it loses it.
+    // The program's own grid, when it registered the class, takes the
+    // preview's limits.
+    TableSizeLimits limits{10, 5, 5, 3};
     HWND hwnd = CreateWindowEx(WS_EX_TOPMOST | WS_EX_NOACTIVATE, kClass, "", WS_POPUP | WS_BORDER,
-                               x, y, size.cx, size.cy, owner, nullptr, nullptr, nullptr);
+                               x, y, size.cx, size.cy, owner, nullptr, nullptr, &limits);
     if (!hwnd) return nullptr;
     SendMessage(hwnd, kMsgSetOwner, static_cast<WPARAM>(commandId),
                 reinterpret_cast<LPARAM>(owner));

@@ -9,6 +9,16 @@
 
 #include "platform/ui/types.h"
 
+// The creation data of the class "TBLCellSelect": how many columns and
+// rows it allows and shows at first (the program's table size picker
+// starts with 35, 35, 5 and 4 without it).
+struct TableSizeLimits {
+    int maxColumns = 35;
+    int maxRows = 35;
+    int shownColumns = 5;
+    int shownRows = 4;
+};
+
 // Opens the chooser (5 x 3 squares shown, up to 10 x 5) with its top-left
 // corner at a screen point, shown without taking the activation; null
 // when it cannot be made. It closes itself after a choice, on Escape and

@@ -11,6 +11,7 @@
 #include "platform/ui/tests/desktop.h"
 #include "platform/ui/toolbar.h"
 #include "shell/tests/frame_fixture.h"
+#include "shell/toolbars.h"
 #include "shell/toolbars/toolbar_drag.h"
 #include "shell/toolbars/toolbar_hosts.h"
 
@@ -141,6 +142,47 @@ TEST_F(DesktopToolbarTest, ABarIsDraggedOffWrappedAndDockedBackWithTheMouse) {
                                   "--delay", "80", "1"}));
     EXPECT_TRUE(desktop::runUntil([&] { return state.state == kBarFloating; }, 5000))
         << state.state;
+}
+
+TEST_F(DesktopToolbarTest, BarsDockedAtTheTopOfTheScreenKeepTheDocumentWindowsBelowThem) {
+    JW_REQUIRE_DESKTOP();
+    HWND window = openShown();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(IsZoomed(window));
+    const RECT before = desktop::frameRect(window);
+
+    // The standard bar, hidden, was last at the top of the screen: shown
+    // again it goes there, and the maximised window makes room for it.
+    ToolbarState& state = Toolbar_State(Bar::Standard);
+    state.state = kBarHidden;
+    state.keptState = kBarTopDocked;
+    ASSERT_EQ(Toolbar_ToggleBar(Bar::Standard), 1);
+    HWND host = Toolbar_FloatingHost(Bar::Standard);
+    ASSERT_TRUE(desktop::runUntil([&] { return IsWindowVisible(host) != 0; }, 5000));
+    const int stack = Toolbar_TopDockedOffset(0);
+    ASSERT_GT(stack, 0);
+    EXPECT_TRUE(desktop::runUntil([&] { return desktop::frameRect(window).top >= stack; }, 8000))
+        << "the window's frame starts at " << desktop::frameRect(window).top
+        << ", under the bars down to " << stack;
+    EXPECT_LE(rectOf(host).top, 0);
+    EXPECT_TRUE(desktop::runUntil([&] { return Toolbar_WorkArea(window).top >= stack; }, 8000));
+
+    // A window in its normal place under the bars comes out from under them.
+    ShowWindow(window, SW_RESTORE);
+    ASSERT_TRUE(desktop::runUntil([&] { return !IsZoomed(window); }, 5000));
+    ASSERT_TRUE(Ui_SetFramePlacement(window, RECT{40, 0, 640, 400}));
+    ASSERT_TRUE(desktop::runUntil([&] { return desktop::frameRect(window).left == 40; }, 5000));
+    Toolbar_LayoutTopDocked();
+    EXPECT_TRUE(desktop::runUntil([&] { return desktop::frameRect(window).top >= stack; }, 8000))
+        << desktop::frameRect(window).top;
+
+    // Hidden again, the bar gives its room back.
+    ShowWindow(window, SW_SHOWMAXIMIZED);
+    ASSERT_TRUE(desktop::runUntil([&] { return IsZoomed(window) != 0; }, 5000));
+    ASSERT_EQ(Toolbar_ToggleBar(Bar::Standard), 1);
+    EXPECT_TRUE(
+        desktop::runUntil([&] { return desktop::frameRect(window).top == before.top; }, 8000))
+        << desktop::frameRect(window).top << " was " << before.top;
 }
 
 }  // namespace

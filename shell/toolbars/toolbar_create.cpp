@@ -15,7 +15,9 @@
 #include "shell/doc_window.h"
 #include "shell/frame.h"
 #include "shell/shell_basics.h"
+#include "shell/pickers/pickers.h"
 #include "shell/toolbars.h"
+#include "shell/toolbars/toolbar_combos.h"
 #include "shell/toolbars/toolbar_drag.h"
 #include "shell/toolbars/toolbar_hosts.h"
 #include "shell/toolbars/toolbar_internal.h"
@@ -222,9 +224,26 @@ LRESULT Toolbar_OnNotify(HWND host, NMHDR* hdr) {
     }
 }
 
+LRESULT Toolbar_OnPickerNotify(const PickerNotify& note, LPARAM lParam) {
+    HWND frame = MainWnd_Frame();
+    if (!frame) return 0;
+    switch (note.code) {
+        case kPickerChosen:
+        case kPickerFontColour:
+            // A picker's choice is its button's command, with the choice.
+            return SendMessage(frame, WM_COMMAND, static_cast<WPARAM>(static_cast<WORD>(note.id)), lParam);
+        case kPickerQuery:
+            // What the picker should show as chosen now.
+            return SendMessage(frame, kMsgToolbarForward1, static_cast<WPARAM>(note.id), note.value);
+        default:
+            return 1;
+    }
+}
+
 // ---- Creation ---------------------------------------------------------------------------------
 
 int Toolbar_CreateAll(HWND frame) {
+    if (!Picker_RegisterPopupClasses()) return 0;
     if (!Toolbar_CreateExternalHost(frame)) return 0;
     for (Bar bar : kCreated)
         if (!createFloating(bar, frame)) return 0;
@@ -236,6 +255,8 @@ int Toolbar_CreateAll(HWND frame) {
             ShowWindow(Toolbar_FloatingHost(bar), SW_SHOWNA);
     }
     Toolbar_SyncCheckButtons();
+    // The face list of the fonts found before the bars were made.
+    Toolbar_SetFontTable();
     return 1;
 }
 

@@ -1,5 +1,6 @@
 #include "shell/toolbars/toolbar_hosts.h"
 
+#include <algorithm>
 #include <array>
 
 #include "model/doc_windows.h"
@@ -11,6 +12,8 @@
 #include "shell/doc_window.h"
 #include "shell/frame.h"
 #include "shell/shell_basics.h"
+#include "shell/pickers/pickers.h"
+#include "shell/toolbars.h"
 #include "shell/toolbars/toolbar_drag.h"
 #include "shell/toolbars/toolbar_internal.h"
 #include "shell/toolbars/toolbar_tables.h"
@@ -25,6 +28,13 @@ constexpr int kCloseSide = 14;
 constexpr int kHiddenPos = -2000;
 
 std::array<HWND, kBarCount> g_hosts{};
+// The room each top-docked host keeps at the top of the screen (0: none),
+// as last told to the window manager for that host.
+struct Strut {
+    HWND host = nullptr;
+    int bottom = 0;
+};
+std::array<Strut, kBarCount> g_struts{};
 
 // The fixed order of the stack of top-docked bars.
 constexpr std::array<Bar, 7> kTopOrder = {Bar::Menu,    Bar::External, Bar::Standard,
@@ -88,11 +98,19 @@ void hideWindow(HWND w) {
         ShowWindow(w, SW_HIDE);
 }
 
+void setStrut(Bar bar, HWND host, int bottom) {
+    Strut& kept = g_struts[slot(bar)];
+    if (kept.host == host && kept.bottom == bottom) return;
+    kept = {host, bottom};
+    Ui_SetTopStrut(host, bottom);
+}
+
 void showTopDocked(Bar bar) {
     HWND host = Toolbar_FloatingHost(bar);
     if (!host) return;
     Toolbar_LayoutTopDocked();
     ShowWindow(host, SW_SHOWNA);
+    Toolbar_KeepDocWindowsBelowStack();
 }
 
 // Where a command of a host goes: the drawing bar's to the edit window's
@@ -404,12 +422,56 @@ void Toolbar_LayoutTopDocked() {
                                    ? (s.state & kBarTopDocked) != 0
                                    : s.state == kBarTopDocked;
         HWND host = Toolbar_FloatingHost(bar);
-        if (!takesPart || !host) continue;
+        if (!host) continue;
+        if (!takesPart) {
+            setStrut(bar, host, 0);
+            continue;
+        }
         int w = 0;
         int h = 0;
         Toolbar_SizeHost(host, s.barBit, s.state, &w, &h, true);
         MoveWindow(host, 0, y, w, h + 3, TRUE);
+        // The window manager keeps the document windows below the bar.
+        setStrut(bar, host, y + h);
         y += h - 1;
+    }
+    Toolbar_KeepDocWindowsBelowStack();
+}
+
+int Toolbar_StackBottom() {
+    int bottom = 0;
+    for (Bar bar : kTopOrder) {
+        const Strut& kept = g_struts[slot(bar)];
+        if (kept.host && kept.host == Toolbar_FloatingHost(bar) && IsWindowVisible(kept.host))
+            bottom = std::max(bottom, kept.bottom);
+    }
+    return bottom;
+}
+
+RECT Toolbar_WorkArea(HWND window) {
+    RECT area = Ui_WorkAreaAt(window);
+    // The window manager may not have taken the bars' room yet.
+    area.top = std::max<LONG>(area.top, Toolbar_StackBottom());
+    if (area.bottom < area.top) area.bottom = area.top;
+    return area;
+}
+
+void Toolbar_KeepDocWindowsBelowStack() {
+    const int bottom = Toolbar_StackBottom();
+    if (bottom <= 0) return;
+    for (int i = 0; i < g_docWinList.count; ++i) {
+        HWND w = Shell_Window(g_docWinList.recs[i].docWindow);
+        if (!IsWindow(w) || !IsWindowVisible(w) || IsIconic(w) || IsZoomed(w)) continue;
+        WINDOWPLACEMENT p;
+        if (!GetWindowPlacement(w, &p)) continue;
+        RECT r = p.rcNormalPosition;
+        // The title bar above the client area must come out from under
+        // the bars too.
+        const int caption = GetSystemMetrics(SM_CYCAPTION);
+        if (r.top - caption >= bottom) continue;
+        const RECT area = Toolbar_WorkArea(w);
+        const int height = std::min<int>(r.bottom - r.top + caption, area.bottom - area.top);
+        Ui_SetFramePlacement(w, RECT{r.left, area.top, r.right, area.top + height});
     }
 }
 
@@ -640,6 +702,7 @@ LRESULT Toolbar_HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
             return 0;
         }
         case WM_NOTIFY:
+            if (const PickerNotify* note = Picker_NotifyOf(lParam)) return Toolbar_OnPickerNotify(*note, lParam);
             return Toolbar_OnNotify(hwnd, reinterpret_cast<NMHDR*>(lParam));
         default:
             return DefWindowProc(hwnd, message, wParam, lParam);

@@ -1,5 +1,8 @@
 #include "shell/toolbars/toolbar_images.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -368,5 +371,69 @@ ToolImage Toolbar_ButtonImage(int commandId) {
         if (n.id == commandId) image.themeName = n.theme;
     // Our drawing stands in wherever the themes lack the name.
     image.svg = ownDrawing(commandId);
+    return image;
+}
+
+namespace {
+
+// The eight text colours by index, as the text shows them.
+constexpr std::array<const char*, 8> kTextColours = {"#000000", "#0000ff", "#008000", "#00ffff",
+                                                     "#ff0000", "#ff00ff", "#ffff00", "#ffffff"};
+
+// The table pen's line types, as the line-type picker shows them.
+std::string lineSample(int type) {
+    switch (type) {
+        case 0:
+            return "<path stroke=\"#babdb6\" d=\"M1 8h14\"/>";
+        case 1:
+            return "<path d=\"M1 8h14\"/>";
+        case 2:
+            return "<path stroke-dasharray=\"3 2\" d=\"M1 8h14\"/>";
+        case 3:
+            return "<path stroke-dasharray=\"1 1\" d=\"M1 8h14\"/>";
+        default:
+            return "<path d=\"M1 6.5h14M1 9.5h14\"/>";
+    }
+}
+
+}  // namespace
+
+int Toolbar_SwatchIndex(Swatch swatch, int value) {
+    switch (swatch) {
+        case Swatch::TextColour:
+            return kTextColourImages + std::clamp(value, 0, kColourSwatches - 1);
+        case Swatch::ShadeColour:
+            return kShadeColourImages + std::clamp(value, 0, kColourSwatches - 1);
+        case Swatch::LineType:
+            return kPenLineImages + std::clamp(value, 0, kLineSwatches - 1);
+        case Swatch::CellShade:
+            return kCellShadeImages + std::clamp(value, 0, kColourSwatches - 1);
+    }
+    return 0;
+}
+
+ToolImage Toolbar_SwatchImage(Swatch swatch, int value) {
+    ToolImage image;
+    const std::string colour =
+        kTextColours[static_cast<std::size_t>(std::clamp(value, 0, kColourSwatches - 1))];
+    switch (swatch) {
+        case Swatch::TextColour:
+            image.svg = svg("<path stroke-width=\"1.5\" d=\"M4 11L8 2l4 9M5.5 8h5\"/><rect x=\"1\" "
+                            "y=\"12.5\" width=\"14\" height=\"3\" stroke=\"#888a85\" fill=\"" +
+                            colour + "\"/>");
+            break;
+        case Swatch::ShadeColour:
+            image.svg = svg("<rect x=\"1\" y=\"1\" width=\"14\" height=\"11\" stroke=\"#888a85\" "
+                            "fill=\"" +
+                            colour + "\"/><path stroke-width=\"1.5\" d=\"M4 11L8 2l4 9M5.5 8h5\"/>");
+            break;
+        case Swatch::LineType:
+            image.svg = svg(lineSample(value));
+            break;
+        case Swatch::CellShade:
+            image.svg = svg("<rect x=\"1.5\" y=\"2.5\" width=\"13\" height=\"11\" fill=\"" + colour +
+                            "\"/><path d=\"M1.5 8h13M8 2.5v11\"/>");
+            break;
+    }
     return image;
 }

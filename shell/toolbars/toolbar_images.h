@@ -3,5 +3,6 @@
 #pragma once
 
 #include "platform/ui/toolbar.h"
+#include "shell/toolbars/toolbar_tables.h"
 
 ToolImage Toolbar_ButtonImage(int commandId);

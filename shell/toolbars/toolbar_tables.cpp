@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/resources/res_ids.h"
+#include "shell/pickers/pickers.h"
 #include "shell/toolbars/toolbar_images.h"
 
 namespace {
@@ -129,6 +130,19 @@ constexpr ComboStart kCombos[] = {
     {20307, 32, 184}, {20308, 67, 184}, {20309, 59, 184},  {20310, 59, 184},
 };
 
+struct Swatches {
+    int kind;
+    int first;
+    int count;
+    Swatch swatch;
+};
+constexpr Swatches kSwatches[] = {
+    {kKindFormatting, kTextColourImages, kColourSwatches, Swatch::TextColour},
+    {kKindFormatting, kShadeColourImages, kColourSwatches, Swatch::ShadeColour},
+    {kKindTable, kPenLineImages, kLineSwatches, Swatch::LineType},
+    {kKindTable, kCellShadeImages, kColourSwatches, Swatch::CellShade},
+};
+
 std::map<int, ComboRecord>& comboRecords() {
     static std::map<int, ComboRecord> records = [] {
         std::map<int, ComboRecord> init;
@@ -190,6 +204,7 @@ std::vector<ToolButton> Toolbar_DefaultButtons(int kind, int mode) {
         b.state = shownIn(row.shown, mode) ? kToolEnabled : kToolHidden;
         if (row.style == kToolCombo || row.style == kToolList)
             b.combo = Toolbar_FloatingComboRecord(row.id);
+        if (row.style == kToolButtonDropDown) b.dropDown = Picker_DropDownFor(row.id);
         out.push_back(b);
     }
     return out;
@@ -217,6 +232,13 @@ std::vector<ToolImage> Toolbar_Images(int kind) {
             static_cast<std::size_t>(row.image) >= images.size())
             continue;
         images[static_cast<std::size_t>(row.image)] = Toolbar_ButtonImage(row.id);
+    }
+    // The swatches the colour and line buttons show their current value
+    // with.
+    for (const Swatches& run : kSwatches) {
+        if (run.kind != kind) continue;
+        for (int i = 0; i < run.count && run.first + i < static_cast<int>(images.size()); ++i)
+            images[static_cast<std::size_t>(run.first + i)] = Toolbar_SwatchImage(run.swatch, i);
     }
     return images;
 }

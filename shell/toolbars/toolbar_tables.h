@@ -63,6 +63,21 @@ std::span<const ButtonRow> Toolbar_ButtonTable(int kind);
 std::vector<ToolButton> Toolbar_DefaultButtons(int kind, int mode);
 // The images of a kind, by image index.
 std::vector<ToolImage> Toolbar_Images(int kind);
+// The swatches after a bar's own images: the formatting bar's text and
+// shade colours (colour index + 32, + 40), the table bar's pen line types
+// (+ 32) and cell shades (+ 37).
+enum class Swatch { TextColour, ShadeColour, LineType, CellShade };
+inline constexpr int kTextColourImages = 32;
+inline constexpr int kShadeColourImages = 40;
+inline constexpr int kPenLineImages = 32;
+inline constexpr int kCellShadeImages = 37;
+inline constexpr int kColourSwatches = 8;
+inline constexpr int kLineSwatches = 5;
+ToolImage Toolbar_SwatchImage(Swatch swatch, int value);
+// The image a colour or line button shows for a value, kept inside the
+// bar's swatches (a mixed or damaged value shows the first).
+int Toolbar_SwatchIndex(Swatch swatch, int value);
+
 // The floating formatting bar's record of combo `id`; null for no combo.
 ComboRecord* Toolbar_FloatingComboRecord(int id);
 // The combo records' starting widths (the face and zoom combos are wider
