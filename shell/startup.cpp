@@ -97,6 +97,7 @@
 #include "tools/add_ons.h"
 #include "tools/conversion_actions.h"
 #include "tools/hanja_key.h"
+#include "tools/idioms.h"
 #include "tools/writing_tools.h"
 
 namespace {
@@ -467,6 +468,7 @@ void App_InstallModelHooks() {
     Dlg_InstallCalendar();
     Tools_InstallConversionActions();
     Tools_InstallHanjaKey();
+    Tools_InstallIdiomActions();
     Dlg_InstallFormatDialogs();
     App_InstallCommandHandlers();
     Files_InstallModelHooks();

@@ -4,4 +4,3 @@
 #include "platform/wiring.h"
 
 JW_STUB_QUIET(void, QuickFind_CheckLists, (), )
-JW_STUB_QUIET(void, Idiom_SaveAndFree, (), )

@@ -585,20 +585,31 @@ TEST_F(ProgramTest, ConversionsAskFirstAndThenConvertTheBlock) {
                 "exit: 0\nend");
 }
 
-// Alt+I expands an idiom, which no menu item does.
+// Alt+I registers the block as an idiom, and expands the idiom's key typed
+// before the caret: no menu item does either.
 void pressIdiomKey() {
     MainWnd_SetUiLanguage(kUiLangEnglish);
     HWND edit = shelltest::currentEditor();
     check(edit != nullptr, "an editor");
     SetFocus(edit);
-    shelltest::postKey(edit, VK_A + ('i' - 'a'), shelltest::kAlt);
-    shelltest::pumpMessages();
+    check(Text_InsertString(Code_Utf8ToHStr("hello"), 0) == 1, "the text");
     settle();
+    SendMessage(FindWindow("FClass", nullptr), WM_COMMAND, 11055, 0);  // Edit > Select All
+    const auto altI = [edit] {
+        shelltest::postKey(edit, VK_A + ('i' - 'a'), shelltest::kAlt);
+        shelltest::pumpMessages();
+        settle();
+    };
+    altI();
+    check(Text_InsertString(Code_Utf8ToHStr(" h"), 0) == 1, "the key typed");
+    altI();
+    report("text: " + shelltest::bodyLines().front());
+    L20_SetMessageBoxHook([](const MessageBoxCall&) { return kMessageBoxFirst + 1; });
 }
 
-TEST_F(ProgramTest, AnActionOnlyAKeyRunsIsNamedByThatKey) {
+TEST_F(ProgramTest, TheIdiomKeyRegistersABlockAndExpandsItsKey) {
     EXPECT_EXIT(runProgram({"/q"}, &pressIdiomKey), ExitedWithCode(0),
-                "report:\nbox: This feature is not available yet: @I\nexit: 0\nend");
+                "report:\ntext: hello hello\nexit: 0\nend");
 }
 
 constexpr int kTableSizeDialog = 527;
