@@ -670,6 +670,19 @@ bool Block_ExtentInPara(Paragraph* para, std::int32_t* from, std::int32_t* to, s
     return *from < *to;
 }
 
+namespace {
+
+// The height a line takes on the screen, cleared, drawn and marked: its
+// pitch. A spacing tighter than the text gives a negative gap, and the
+// line's whole height would wipe or mark the top of the next line's glyphs.
+std::int32_t screenLineHeight(Paragraph* para, std::int32_t line, const LineRec& rec) {
+    const std::int32_t gap =
+        Para_LineGap(Para_LineHeight(para, line), Para_GetParaShape(para)->lineSpacing);
+    return std::max(rec.height + std::min(gap, 0), 1) + std::max(gap, 0);
+}
+
+}  // namespace
+
 std::int32_t Paint_ScreenLine(std::int32_t page, Paragraph* para, std::int32_t line, std::int32_t y,
                               std::int32_t x0, std::int32_t x1, int clearFirst) {
     (void)page;
@@ -697,7 +710,8 @@ std::int32_t Paint_ScreenLine(std::int32_t page, Paragraph* para, std::int32_t l
             right = x0 + Layout_LineXOfIndex(para, line, to.index);
     }
     const std::int32_t top = line == 0 ? y - ps.spaceBefore : y;
-    const std::int32_t height = below + gap - top;
+    const std::int32_t pitch = screenLineHeight(para, line, rec);
+    const std::int32_t height = y + pitch - top;
     if (right <= left || !Paint_IsVisible(left, top, right - left, height)) return below;
     L20_DcClipPush(dc, {left, top, right - left, height});
     if (clearFirst) Paint_PageBackgroundFill(left, top, right - left, height, 0);
@@ -727,7 +741,7 @@ std::int32_t Paint_ScreenLine(std::int32_t page, Paragraph* para, std::int32_t l
             // block is shown inverted already.
             const std::int32_t bx = std::max(x0 + Layout_LineXOfIndex(para, line, from), left);
             const std::int32_t ex = std::min(x0 + Layout_LineXOfIndex(para, line, to), right);
-            if (bx < ex) L20_DcInvertRect(dc, {bx, y, ex - bx, rec.height + gap});
+            if (bx < ex) L20_DcInvertRect(dc, {bx, y, ex - bx, pitch});
         }
     }
     return below;

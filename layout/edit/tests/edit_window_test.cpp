@@ -23,6 +23,7 @@
 #include "layout/text/line_paint.h"
 #include "layout/text/model_hooks.h"
 #include "layout/text/pagination.h"
+#include "layout/text/view_geometry.h"
 #include "layout/text/view_redraw.h"
 #include "model/attr_pool.h"
 #include "model/doc_windows.h"
@@ -575,6 +576,50 @@ TEST_F(EditWindowTest, ABlockMarkedKeyByKeyShowsAsItWouldDrawnAtOnce) {
     press(VK_DOWN, kShiftMod);
     press(VK_LEFT, kShiftMod);
     EXPECT_TRUE(drawnAsAtOnce());
+}
+
+// With a fixed line spacing tighter than the text, a block on a line
+// covers that line's pitch only: the next line, from its top row down,
+// shows the same with the block as without it.
+TEST_F(EditWindowTest, ABlockOnTightlySpacedLinesLeavesTheNextLineUncovered) {
+    type("Hello world");
+    press(VK_RETURN);
+    type("second line");
+    Paragraph* first = g_edit->textHead;
+    Paragraph* second = first->next;
+    const std::int32_t height = Para_GetLine(first, 0)->height;
+    ASSERT_GT(height, 4);
+    for (Paragraph* p : {first, second}) {
+        ParaShape shape = *Para_GetParaShape(p);
+        shape.spaceBefore = shape.spaceAfter = 0;
+        shape.lineSpacing = static_cast<std::int32_t>(0x80000000u | static_cast<std::uint32_t>(height * 3 / 4));
+        ASSERT_EQ(Para_SetParaShape(p, shape), 1);
+    }
+    press(VK_UP);
+    press(VK_HOME);
+    // Laid out and drawn again in the new spacing (the window showed the
+    // old one: the answer says nothing here).
+    (void)drawnAsLaidOutAgain();
+    ASSERT_LT(Para_GetLine(second, 0)->top - Para_GetLine(first, 0)->top, height);
+    const std::vector<std::uint32_t> plain = shownPixels();
+    press(VK_END, kShiftMod);
+    EXPECT_TRUE(drawnAsAtOnce()) << "marking by key";
+    const std::vector<std::uint32_t> marked = shownPixels();
+    std::int32_t x = 0, top = 0, page = 0;
+    Caret_PosToScreen(second, 0, &x, &top, &page, 1);
+    std::vector<std::uint32_t> pixels;
+    int width = 0, rows = 0;
+    auto* dc = static_cast<HDC>(g_screen->surface);
+    L20_DcReadPixels(dc, &pixels, &width, &rows);
+    const int from = L20_DcLogToPixY(dc, top);
+    ASSERT_GT(from, 0);
+    ASSERT_LT(from, rows);
+    const auto at = static_cast<std::size_t>(from) * static_cast<std::size_t>(width);
+    EXPECT_TRUE(std::equal(plain.begin() + static_cast<std::ptrdiff_t>(at), plain.end(),
+                           marked.begin() + static_cast<std::ptrdiff_t>(at), marked.end()))
+        << "the block reaches below row " << from;
+    // The block shows on the first line.
+    EXPECT_NE(plain, marked);
 }
 
 TEST_F(EditWindowTest, ALineCutAsABlockShowsWhatMovedUp) {
