@@ -23,7 +23,3 @@ void Ui_SetInputOptions(int verticalBrackets) {
     g_uiOptions.verticalBrackets = verticalBrackets;
 }
 
-// Every keyboard the platform offers has a known input country.
-bool Ui_InputCountry() {
-    return true;
-}

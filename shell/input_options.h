@@ -1,6 +1,6 @@
 // The input code's options as the configuration sets them: the input-mode
-// bytes of the keyboard languages, toolbar tooltips and vertical brackets,
-// and whether a keyboard input country is known. The input automaton reads
+// bytes of the keyboard languages, toolbar tooltips and vertical brackets.
+// The input automaton reads
 // them from here; smart quotes are the input library's own option.
 #pragma once
 
@@ -16,4 +16,3 @@ struct UiOptions {
 const UiOptions& Ui_Options();
 void Ui_SetBubbleHelp(bool on);
 void Ui_SetInputOptions(int verticalBrackets);
-bool Ui_InputCountry();

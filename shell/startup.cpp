@@ -274,7 +274,6 @@ int App_Init(std::span<const std::string> argv) {
     }
     Draw_InstallPaintContexts();
     if (!App_OpenResModule()) fatal("Load JWD Module DLL not found. Please, Install properly...");
-    Layout_SetInputCountry(Ui_InputCountry());
     L20_SetError(0);
     // The pools look their default faces up in the font tables. Without
     // fontconfig the tables stay empty and the error waits to be shown.
