@@ -13,7 +13,7 @@
 #include "layout/edit/error_table.h"
 #include "layout/edit/field_marks.h"
 #include "layout/edit/mouse.h"
-#include "layout/edit/view_aids.h"
+#include "layout/edit/inner_relayout.h"
 #include "layout/text/view_state.h"
 #include "model/doc_windows.h"
 #include "model/document.h"

@@ -45,7 +45,6 @@
 #include "interop/external_apps.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/edit_window.h"
-#include "layout/edit/view_aids.h"
 #include "layout/text/char_advance.h"
 #include "layout/text/model_hooks.h"
 #include "layout/text/view_redraw.h"

@@ -12,6 +12,11 @@
 #include "model/layout_link.h"
 #include "model/marks/fields.h"
 #include "model/subtext.h"
+#include "commands/edit_actions.h"
+#include "layout/edit/typing.h"
+#include "layout/text/pagination.h"
+#include "objects/tables/table_cells.h"
+#include "platform/input/ime.h"
 #include "objects/tables/block_calc.h"
 #include "objects/tables/cell_clipboard.h"
 #include "objects/tables/table_cells.h"
@@ -23,6 +28,10 @@
 #include "platform/fonts/char_width.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
+#include "layout/edit/inner_relayout.h"
+#include "layout/edit/mouse.h"
+#include "layout/edit/mouse_modes.h"
+#include "model/subtext.h"
 
 namespace {
 
@@ -143,6 +152,58 @@ TEST_F(TableEditingTest, ASecondLineGrowsTheRowAndTakingItAwayShrinksItBack) {
     EXPECT_EQ(box->box.cells[1].height, oneLine);
     EXPECT_EQ(box->box.cells[2].y, oneLine);
     EXPECT_GE(oneLine, kept);
+}
+
+// Typing leaves the table's layout pending: the idle pass finishes it
+// (not while a border is dragged), and a full relayout paginates the text
+// around the grown table from the enclosing text, back in the cell after.
+TEST_F(TableEditingTest, TheIdleRelayoutFinishesTheTableAndAFullOnePaginatesAroundIt) {
+    // A table with a line of text after it.
+    Paragraph* head = setBody({"", "after"});
+    Layout_BreakText(head, NoWrap::kNo);
+    LayoutText_Reset();
+    Layout_Paginate(-1, Interruptible::kNo);
+    Caret_DoSetPos(head, 0);
+    TableSizeRecord size{2, 2};
+    ASSERT_EQ(run(260, kPhasePerform, &size), 1);
+    FloatObj* box = Tbl_Box();
+    type("a");
+    const std::int32_t oneLine = box->box.cells[0].height;
+    // A second line typed outside the dispatcher, which would finish the
+    // layout after the action.
+    Act_BreakPara();
+    Edit_InsertChar('b', kImeInsert, 1);
+    Tbl_Ctx().layoutDirty = true;
+    const MouseHandler was = Mouse_SetHandler(&Mouse_BorderMoveHandler);
+    Doc_SubEditRelayout(0, 0, -1);
+    Mouse_SetHandler(was);
+    EXPECT_EQ(box->box.cells[0].height, oneLine) << "nothing while a border is dragged";
+    Doc_SubEditRelayout(0, 0, -1);
+    EXPECT_GT(box->box.cells[0].height, oneLine);
+    EXPECT_FALSE(Tbl_Ctx().layoutDirty);
+
+    // The pages of the enclosing text, counted there.
+    const auto outerPages = [] {
+        Doc_PopCellContext();
+        const std::int32_t pages = Layout_PageCount();
+        Doc_ResumeInnerContext();
+        return pages;
+    };
+    for (int i = 0; i < 80; ++i) {
+        ASSERT_EQ(run(46), 1);
+        type("line");
+    }
+    const std::int32_t pagesBefore = outerPages();
+    const std::int32_t cell = Tbl_CurIndex();
+    g_view->redraw = 0;
+    Doc_SubEditRelayout(0, 1, -1);
+    // The grown table pushed the line after it to a second page; laid out
+    // again whole, the enclosing text agrees.
+    EXPECT_EQ(pagesBefore, 2);
+    EXPECT_EQ(outerPages(), pagesBefore);
+    EXPECT_EQ(g_edit->textKind, kTextCell);
+    EXPECT_EQ(Tbl_CurIndex(), cell);
+    EXPECT_NE(g_view->redraw & kRedrawEnclosing, 0u);
 }
 
 TEST_F(TableEditingTest, UpFromTheFirstRowLeavesTheTableAndTheRightKeyEntersItAgain) {
