@@ -220,7 +220,12 @@ std::string askTooltip(HWND hwnd, const ToolButton& b) {
     return request.text ? std::string(request.text) : std::string();
 }
 
+// What the bars redrew so far: faces restated, combos refilled, bars laid
+// out again.
+std::uint64_t g_redrawn = 0;
+
 void fillCombo(QComboBox* box, const ComboRecord& r) {
+    ++g_redrawn;
     const QSignalBlocker quiet(box);
     box->clear();
     for (const std::string& item : r.items) box->addItem(QString::fromStdString(item));
@@ -236,6 +241,7 @@ void fillCombo(QComboBox* box, const ComboRecord& r) {
 }
 
 void applyState(QWidget* face, const ToolButton& b, const BarView& view, std::size_t index) {
+    ++g_redrawn;
     if (!face) return;
     face->setEnabled((b.state & kToolEnabled) != 0);
     if (auto* button = qobject_cast<QToolButton*>(face)) {
@@ -313,6 +319,7 @@ class TipAsker : public QObject {
 
 // Makes the faces again from the model, as the layout changed.
 void rebuild(HWND hwnd, BarView& view) {
+    ++g_redrawn;
     if (view.building) return;
     view.building = true;
     for (auto& face : view.faces)
@@ -1002,4 +1009,8 @@ RECT Ui_DragFrameRect(int* thickness, bool* halftone) {
 int Ui_TextWidth(const std::string& utf8) {
     if (!QApplication::instance()) return 0;
     return QFontMetrics(QApplication::font()).horizontalAdvance(QString::fromStdString(utf8));
+}
+
+std::uint64_t Ui_ToolbarRedrawCount() {
+    return g_redrawn;
 }

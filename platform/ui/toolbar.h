@@ -206,5 +206,8 @@ void Ui_ShowDragFrame(const RECT& screen, int thickness, bool halftone);
 void Ui_HideDragFrame();
 // For tests: the rectangle and thickness the drag frame shows (empty when hidden).
 RECT Ui_DragFrameRect(int* thickness, bool* halftone);
+// How many times the bars redrew a button, a combo or their layout so
+// far (a steady bar redraws nothing).
+std::uint64_t Ui_ToolbarRedrawCount();
 // The width of a text in the interface font, in pixels.
 int Ui_TextWidth(const std::string& utf8);

@@ -144,6 +144,37 @@ TEST_F(DesktopToolbarTest, ABarIsDraggedOffWrappedAndDockedBackWithTheMouse) {
         << state.state;
 }
 
+TEST_F(DesktopToolbarTest, ABarGrabbedAtItsFarRightEndFloatsUnderTheMouse) {
+    JW_REQUIRE_DESKTOP();
+    HWND window = openShown();
+    ASSERT_NE(window, nullptr);
+    DocWndRec* rec = DocWnd_Record(window);
+    ASSERT_NE(rec, nullptr);
+    ToolbarState& state = Toolbar_State(Bar::Standard);
+    ASSERT_EQ(state.state & kBarDocked, kBarDocked);
+    const RECT copy = rectOf(rec->standardBar);
+    const POINT grab{copy.right - 3, (copy.top + copy.bottom) / 2};
+    const RECT edit = rectOf(rec->edit);
+    const POINT drop{edit.left + 150, edit.top + 200};
+    dragWithTheMouse(grab, drop);
+    ASSERT_TRUE(desktop::runUntil([&] { return state.state == kBarFloating; }, 5000)) << state.state;
+    HWND host = Toolbar_FloatingHost(Bar::Standard);
+    ASSERT_TRUE(desktop::runUntil([&] { return IsWindowVisible(host) != 0; }, 5000));
+    ASSERT_TRUE(desktop::runUntil([&] { return desktop::windowId(host) != 0; }, 5000));
+    // The bar lies under the pointer that let it go, away from the screen's
+    // edge it would have been pushed against.
+    EXPECT_TRUE(desktop::runUntil(
+        [&] {
+            const RECT r = desktop::frameRect(host);
+            return r.left > 0 && r.left <= drop.x && drop.x < r.right && r.top <= drop.y &&
+                   drop.y < r.bottom;
+        },
+        5000))
+        << "the bar floats at " << desktop::frameRect(host).left << ", " << desktop::frameRect(host).top
+        << " to " << desktop::frameRect(host).right << ", " << desktop::frameRect(host).bottom
+        << "; the mouse let go at " << drop.x << ", " << drop.y;
+}
+
 TEST_F(DesktopToolbarTest, BarsDockedAtTheTopOfTheScreenKeepTheDocumentWindowsBelowThem) {
     JW_REQUIRE_DESKTOP();
     HWND window = openShown();

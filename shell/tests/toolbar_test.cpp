@@ -480,6 +480,13 @@ TEST_F(ToolbarDragTest, TheBandTestTakesEitherCorner) {
     EXPECT_EQ(r.right, 151);
     EXPECT_EQ(r.bottom, 31);
     EXPECT_EQ(r.right - r.left, 100);
+    // The floating shape grabbed right of its end holds the pointer on its
+    // caption near the left; inside it keeps the pointer where it is.
+    const RECT beyond = Drag_FloatUnderPointer(RECT{0, 0, 100, 20}, POINT{700, 10});
+    EXPECT_EQ(beyond.left, 700 - 24);
+    EXPECT_EQ(beyond.right - beyond.left, 100);
+    const RECT within = Drag_FloatUnderPointer(RECT{0, 0, 100, 20}, POINT{60, 10});
+    EXPECT_EQ(within.left, 0);
 }
 
 // ---- Actions and the customisation dialog ------------------------------------------------

@@ -16,6 +16,8 @@ constexpr int kFloatFrame = 3;  // the thick frame's width
 // A band lower than this still takes a bar: without docked bars or a ruler
 // the room above the text would be too thin to aim at.
 constexpr int kMinBandHeight = 24;
+// Where the pointer holds a floating bar that was grabbed right of its end.
+constexpr int kGrabFromLeft = 24;
 
 std::array<ToolbarDrag, kBarCount>& records() {
     static std::array<ToolbarDrag, kBarCount> r = [] {
@@ -271,6 +273,19 @@ RECT Drag_ShiftToContain(RECT r, POINT p) {
     return r;
 }
 
+RECT Drag_FloatUnderPointer(RECT r, POINT p) {
+    if (p.x < r.right) return Drag_ShiftToContain(r, p);
+    // Grabbed right of where the floating bar ends (the bare part of a
+    // docked copy wider than its buttons): the pointer takes the caption
+    // near its left end, so that the bar lands under the mouse rather than
+    // reaching out to the left of it and being pushed against the screen's
+    // left edge.
+    const int w = width(r);
+    r.left = p.x - std::min(kGrabFromLeft, w - 1);
+    r.right = r.left + w;
+    return Drag_ShiftToContain(r, p);
+}
+
 RECT Drag_DockBand() {
     DocWndRec* rec = activeRecord();
     if (!rec || !IsWindow(rec->window)) return {};
@@ -327,7 +342,9 @@ int Drag_Begin(ToolbarDrag& drag, int x, int y) {
     floating.cy += kCaptionExtra;
     drag.c = sized(host.left, host.top, floating);
     drag.d = drag.c;
-    for (RECT* r : {&drag.a, &drag.b, &drag.c, &drag.d}) *r = Drag_ShiftToContain(*r, drag.last);
+    for (RECT* r : {&drag.a, &drag.b}) *r = Drag_ShiftToContain(*r, drag.last);
+    drag.c = Drag_FloatUnderPointer(drag.c, drag.last);
+    drag.d = drag.c;
     recompute(drag);
     return track(drag);
 }

@@ -55,6 +55,10 @@ RECT Drag_DockBand();
 bool Drag_InBand(const RECT& band, const RECT& r);
 // The rectangle moved just enough that the point lies inside it.
 RECT Drag_ShiftToContain(RECT r, POINT p);
+// The floating shape at the start of a move: shifted to contain the
+// pointer, or, when the pointer lies right of its end, placed with the
+// pointer on its caption near the left end.
+RECT Drag_FloatUnderPointer(RECT r, POINT p);
 // The resize step: the edge of A given by `hit` follows the pointer, and B
 // and C follow the bar's answer (w, h).
 void Drag_ApplyResize(ToolbarDrag& drag, SIZE answer);
