@@ -54,7 +54,12 @@ class ShellBars final : public ModelBars {
     }
     void showCharFlags(std::uint32_t bits) override { Toolbar_ShowCharFlags(bits); }
     void showParaShape(const ParaShapeDlgData& rec) override { Toolbar_ShowParaAttr(rec); }
-    void refreshStyleList() override { Toolbar_RefreshStyleList(); }
+    void refreshStyleList() override {
+        Toolbar_RefreshStyleList();
+        // A document shown afresh (new, opened, activated) shows its zoom
+        // too: the view tells it only when it changes.
+        if (g_curDoc && g_view) Toolbar_ShowZoom(g_view->zoom.mode, g_view->zoom.percent);
+    }
     void showStyle(const char* name) override { Toolbar_ShowStyle(name); }
     void showColumnCount(std::int32_t count, std::int32_t, std::int32_t) override {
         Toolbar_ShowColumnCount(count);

@@ -329,6 +329,9 @@ void choose(HWND hwnd, Picker& pk, int item) {
         case Kind::TableSize:
             notify(pk, hwnd, kPickerChosen, 0, Picker_TableSizeValue(pk.rows, pk.columns));
             break;
+        case Kind::TableLineType:
+            notify(pk, hwnd, kPickerChosen, item, 0);
+            break;
         default:
             notify(pk, hwnd, kPickerChosen, item, item);
             break;

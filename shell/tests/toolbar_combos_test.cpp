@@ -199,6 +199,9 @@ TEST_F(ToolbarCombosTest, TwentyFromTheSizeComboResizesTheBlockAndOtherOpensTheD
 }
 
 TEST_F(ToolbarCombosTest, ZoomStepsByTenWithinTenToTwoHundredFifty) {
+    // A new document shows its own zoom, not the list's first item.
+    ASSERT_TRUE(g_view->zoom.mode == kZoomRatio || g_view->zoom.mode == kZoomPreset);
+    EXPECT_EQ(combo(kCmdZoomCombo).text, std::to_string(g_view->zoom.percent) + "%");
     struct Row {
         int from;
         bool in;
