@@ -272,14 +272,18 @@ bool replaceBetween(const TextPos& start, TextPos* end, HStringView text) {
         return true;
     }
     Paragraph* head = Text_HeadOf(start.para);
-    // The paragraphs a text of several lines brings are laid out as they
-    // come, so that the pages count their lines.
-    const Reflow reflow =
-        g_edit && head == g_edit->textHead ? Reflow::kYes : Reflow::kNo;
     const int joined = Text_ReplaceRangeByLines(head, start.para, start.index, end->para,
-                                                end->index, reflow, text);
+                                                end->index, Reflow::kNo, text);
     if (!joined) return false;
-    return Field_FindPairEnd(start.para, start.index, end, -1) != 0;
+    if (!Field_FindPairEnd(start.para, start.index, end, -1)) return false;
+    // The paragraphs a text of several lines brings are laid out once they
+    // are numbered, so that the pages count their lines from the right place.
+    if (g_edit && head == g_edit->textHead) {
+        for (Paragraph* p = start.para->next; p != end->para->next && p != head; p = p->next)
+            g_modelLayout->reflowPara(p, 0);
+        g_modelLayout->markDirty(start.para, 0);
+    }
+    return true;
 }
 
 void shapeRange(const TextPos& start, const TextPos& end, std::int32_t shape) {

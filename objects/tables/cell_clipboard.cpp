@@ -9,6 +9,7 @@
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
+#include "model/interop_link.h"
 #include "model/paragraph.h"
 #include "model/scrap.h"
 #include "model/subtext.h"
@@ -263,9 +264,9 @@ int Tbl_CellBlockOperation(int op, bool publish) {
             Tbl_RefreshAfterEdit(7);
             return 0;
         }
-        // Offering the cells to the desktop's clipboard belongs to the
-        // clipboard formats; the paste buffer holds them either way.
-        (void)publish;
+        // Offered to the desktop's clipboard, the cells go as RTF rows, as
+        // tab-separated lines and in the program's own formats.
+        if (publish) g_modelInterop->publishScrap();
     }
     if (kind == kCellCopy && g_curDoc) g_docInfo->saved = saved;
     Tbl_RefreshAfterEdit(kind == kCellCopy && (op & kCellOpKeepBlock) ? 6 : 7);

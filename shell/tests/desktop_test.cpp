@@ -30,6 +30,7 @@
 #include "model/text_edit.h"
 #include "objects/tables/table_cells.h"
 #include "objects/tables/table_dialog_link.h"
+#include "objects/tables/table_editing.h"
 #include "objects/tables/table_install.h"
 #include "platform/charcode/convert.h"
 #include "platform/draw/draw_context.h"
@@ -513,6 +514,71 @@ TEST_F(DesktopFrameTest, FormattedTextGoesBothWaysAsRtf) {
     EXPECT_EQ(attrs(0), 0);
     EXPECT_EQ(attrs(6), kAttrBold);
     EXPECT_EQ(attrs(11), kAttrItalic);
+}
+
+// Cells copied in the program reach the desktop's clipboard as a table:
+// a text editor gets tab-separated lines (xclip), a word processor RTF rows
+// it reads as a table (AbiWord).
+TEST_F(DesktopFrameTest, CopiedCellsPasteElsewhereAsATableAndAsTabbedLines) {
+    JW_REQUIRE_DESKTOP();
+    App_InstallCommandHandlers();
+    Tbl_Install();
+    Clip_RegisterFormats();
+    HWND window = openShown();
+    ASSERT_NE(window, nullptr);
+    shelltest::MessageBoxRecorder boxes;  // a box nobody answers would hang the test
+    TableSizeRecord size{2, 2};
+    ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
+    ASSERT_EQ(g_edit->textKind, kTextCell);
+    const char* const texts[] = {"north", "east", "south", "west"};
+    for (int i = 0; i < 4; ++i) {
+        const HString word = Code_Utf8ToHStr(texts[i]);
+        ASSERT_EQ(Text_InsertString(HStringView(word.data(), word.size()), 0), 1);
+        if (i < 3) {
+            ASSERT_EQ(Cmd_Execute(47, kPhasePerform, nullptr, 0), 1);  // Tab
+        }
+    }
+    Cell_Enter(0);
+    for (const int action : {167, 305, 307, 309})  // the block over all four cells
+        ASSERT_EQ(Cmd_Execute(action, kPhasePerform, nullptr, 0), 1) << action;
+    ASSERT_EQ(Cmd_Execute(96, kRunWithoutDialog, nullptr, 0), 1);
+    ASSERT_EQ(Cmd_GetLastResult(), 1);
+
+    std::string text;
+    ASSERT_TRUE(desktop::runProgram(
+        {"xclip", "-selection", "clipboard", "-o", "-t", "text/plain;charset=utf-8"}, "", &text));
+    EXPECT_EQ(text, "north\teast\nsouth\twest") << text;
+
+    std::string rtf;
+    ASSERT_TRUE(desktop::runProgram({"xclip", "-selection", "clipboard", "-o", "-t", "text/rtf"},
+                                    "", &rtf));
+    ASSERT_EQ(rtf.rfind("{\\rtf1 ", 0), 0u) << rtf;
+    const std::string dir = ::testing::TempDir() + "rtf-cells";
+    ASSERT_EQ(system(("mkdir -p '" + dir + "'").c_str()), 0);
+    {
+        FILE* f = fopen((dir + "/cells.rtf").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fwrite(rtf.data(), 1, rtf.size(), f);
+        fclose(f);
+    }
+    std::string html;
+    ASSERT_TRUE(desktop::runProgram({"sh", "-c",
+                                     "HOME='" + dir + "' abiword --to=html --to-name=fd://1 '" +
+                                         dir + "/cells.rtf' 2>/dev/null"},
+                                    "", &html));
+    // One table of two rows, the words in reading order.
+    const auto table = html.find("<table");
+    ASSERT_NE(table, std::string::npos) << html;
+    EXPECT_EQ(html.find("<table", table + 1), std::string::npos) << html;
+    std::size_t rows = 0;
+    for (auto at = html.find("<tr", table); at != std::string::npos; at = html.find("<tr", at + 1))
+        ++rows;
+    EXPECT_EQ(rows, 2u) << html;
+    std::size_t at = table;
+    for (const char* word : texts) {
+        at = html.find(word, at);
+        ASSERT_NE(at, std::string::npos) << word << html;
+    }
 }
 
 // The screen point over the left part of a character of the current text.

@@ -12,6 +12,8 @@
 #include "model/layout_link.h"
 #include "model/marks/fields.h"
 #include "model/subtext.h"
+#include "model/interop_link.h"
+#include "model/tests/model_links.h"
 #include "commands/edit_actions.h"
 #include "layout/edit/typing.h"
 #include "layout/text/pagination.h"
@@ -363,6 +365,28 @@ TEST_F(TableEditingTest, ACopiedBlockPastedOverAnotherReplacesItsTexts) {
     over.cellPaste[0] = 1;
     ASSERT_EQ(run(98, kPhasePerform, &over), 1);
     EXPECT_EQ(cellTexts(), (std::vector<std::string>{"a", "b", "c", "d", "a", "b"}));
+}
+
+// Copied or cut cells go to the desktop's clipboard as well (as RTF rows
+// and tab-separated lines, rendered from the paste buffer); erased ones
+// do not.
+TEST_F(TableEditingTest, CopiedAndCutCellsAreOfferedToTheDesktopsClipboard) {
+    struct Offers final : ModelInterop {
+        void publishScrap() override { withCells.push_back(Tbl_CellClipboardHasCells()); }
+        std::vector<int> withCells;
+    } offers;
+    const test::Installed<ModelInterop> hear(g_modelInterop, &offers);
+    table(3, 2);
+    fillByTab({"a", "b", "c", "d", "e", "f"});
+    for (const int action : {96, 97, 100}) {
+        SCOPED_TRACE(action);
+        offers.withCells.clear();
+        Cell_Enter(0);
+        markBlock({307});
+        ASSERT_EQ(run(action), 1) << errors();
+        EXPECT_EQ(offers.withCells, action == 100 ? std::vector<int>{} : std::vector<int>{1});
+        run(304);
+    }
 }
 
 TEST_F(TableEditingTest, PastingBelowTheLastRowAppendsTheRows) {
