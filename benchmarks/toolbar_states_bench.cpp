@@ -1,8 +1,8 @@
 // The idle refresh of the bars' buttons on a steady document.
 //
-// The program's frame with its five bars and a document window showing a
-// page of text; the caret stays put, so every pass finds the buttons as
-// they are. Reported: one pass in microseconds, its share of one plain
+// The program's frame with its five bars and the window of a new
+// document; the caret stays put, so every pass finds the buttons as they
+// are. Reported: one pass in microseconds, its share of one plain
 // redraw of the document's view (the whole window drawn again), both
 // measured in this run, and the changes the passes sent and the redraws of
 // the bars they caused, which must both be 0.
@@ -46,7 +46,7 @@ void pump() {
     }
 }
 
-// The frame as start-up makes it, with one document of a few paragraphs.
+// The frame as start-up makes it, with one new document.
 void openProgram() {
     // The window layer as the program brings it up (not the edit window
     // stand-in of the other benchmarks: the program's own classes follow).
