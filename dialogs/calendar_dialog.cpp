@@ -111,13 +111,20 @@ void drawText(HDC dc, const HString& text, std::int32_t left, std::int32_t top, 
     DcFontSet fonts;
     fonts.size = h / 2;
     L20_DcSetFonts(dc, fonts);
+    // Near enough to centre a short text: Latin letters and digits take
+    // about two thirds of an em, Korean a whole one.
+    std::vector<std::int32_t> advances(text.size());
+    std::int32_t width = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        advances[i] = fonts.size * (text[i] < 0x80 ? 66 : 100) / 100;
+        width += advances[i];
+    }
     std::vector<std::int32_t> xs(text.size());
-    // Digits and Korean names alike: an em of the font for each unit is
-    // enough to centre a short text.
-    const std::int32_t advance = fonts.size * 55 / 100;
-    const std::int32_t width = advance * static_cast<std::int32_t>(text.size());
-    for (std::size_t i = 0; i < xs.size(); ++i)
-        xs[i] = left + (w - width) / 2 + advance * static_cast<std::int32_t>(i);
+    std::int32_t x = left + (w - width) / 2;
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        xs[i] = x;
+        x += advances[i];
+    }
     L20_DcTextOut(dc, top + h * 2 / 3, text, xs);
 }
 

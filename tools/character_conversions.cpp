@@ -20,6 +20,7 @@
 #include "model/words.h"
 #include "platform/charcode/internal_code.h"
 #include "platform/input/hanja_table.h"
+#include "platform/input/kana_korean.h"
 #include "tools/writing_tools.h"
 
 namespace {
@@ -242,6 +243,36 @@ std::int32_t Conv_HanjaRun(HChar* text, std::int32_t from, std::int32_t to) {
     return done;
 }
 
+std::int32_t Conv_KanaRun(Paragraph* para, std::int32_t from, std::int32_t to, std::int32_t flags) {
+    std::int32_t i = from;
+    while (i < to) {
+        const HChar c = Para_Text(para)[i];
+        const bool wanted = ((flags & 2) && c >= kKanaFirst && c <= kKanaLast) ||
+                            ((flags & 4) && c >= kKana2First && c <= kKana2Last);
+        int taken = 0;
+        const HChar k = wanted ? L20_KanaToKorean(HStringView(Para_Text(para) + i,
+                                                              static_cast<std::size_t>(to - i)),
+                                                  &taken)
+                               : HChar{0};
+        if (k == 0 || taken < 1) {
+            i += Ctrl_UnitLength(c);
+            continue;
+        }
+        Para_Text(para)[i] = k;
+        if (taken > 1) {
+            Para_RemoveUnits(para, i + 1, taken - 1, AnchorMode::kOff);
+            to -= taken - 1;
+            // The block's ends after the kana move back with the text.
+            if (g_block)
+                for (TextPos* end : {&g_block->start, &g_block->end})
+                    if (end->para == para && end->index > i)
+                        end->index = std::max(i + 1, end->index - (taken - 1));
+        }
+        ++i;
+    }
+    return to;
+}
+
 void Conv_CaseSelection(std::int32_t kind) {
     if (kind < 0 || kind > 5) return;
     // Types 4 and 5: where a sentence starts (each paragraph's part of the
@@ -308,16 +339,30 @@ void Conv_KanaSelection(std::int32_t direction) {
 void Conv_HanjaKanaSelection(std::int32_t flags) {
     if (flags == 0) flags = 1;
     const std::vector<Span> spans = blockSpans();
+    TextPos last{};
     for (const Span& s : spans) {
         HChar* text = Para_Text(s.para);
         bool any = false;
-        for (std::int32_t i = s.from; i < s.to;) {
+        std::int32_t to = s.to;
+        std::int32_t i = s.from;
+        for (; i < to;) {
             const HChar c = text[i];
             if ((flags & 1) && isHanja(c)) {
-                const std::int32_t n = Conv_HanjaRun(text, i, s.to);
+                const std::int32_t n = Conv_HanjaRun(text, i, to);
                 any |= n > 0;
                 i += std::max(n, 1);
-                while (i < s.to && isHanja(text[i]) && n == 0) ++i;
+                while (i < to && isHanja(text[i]) && n == 0) ++i;
+                continue;
+            }
+            if (((flags & 2) && c >= kKanaFirst && c <= kKanaLast) ||
+                ((flags & 4) && c >= kKana2First && c <= kKana2Last)) {
+                std::int32_t end = i + 1;
+                while (end < to && text[end] >= kKanaFirst && text[end] <= kKana2Last) ++end;
+                const std::int32_t after = Conv_KanaRun(s.para, i, end, flags);
+                to -= end - after;
+                text = Para_Text(s.para);
+                any |= after != i;
+                i = after;
                 continue;
             }
             if ((flags & 8) && c >= kSpecialFirst && c <= kSpecialLast) {
@@ -329,8 +374,9 @@ void Conv_HanjaKanaSelection(std::int32_t flags) {
             i += Ctrl_UnitLength(c);
         }
         if (any) changed(s.para);
+        last = {s.para, to};
     }
     if (spans.empty()) return;
     LayoutText_MarkDirty(spans.front().para, 0);
-    Caret_DoSetPos(spans.back().para, spans.back().to);
+    Caret_DoSetPos(last.para, last.index);
 }

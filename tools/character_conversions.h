@@ -18,3 +18,8 @@ HChar Hanja_ConvJamoCode(HChar code);
 // Converts the run of Hanja at text[from..to) into their readings, up to
 // the first Hanja without one; answers the units converted.
 std::int32_t Conv_HanjaRun(HChar* text, std::int32_t from, std::int32_t to);
+// Converts the kana of text [from, to) of `para` into Korean (flags 2: the
+// first kana block, 4: the second), a syllable with its small ya, yu, yo,
+// tsu or n taking their units; answers where the run now ends.
+struct Paragraph;
+std::int32_t Conv_KanaRun(Paragraph* para, std::int32_t from, std::int32_t to, std::int32_t flags);

@@ -79,6 +79,30 @@ void hanjaToReadingAtCaret() {
     if (at - start == 1 && isHanja(text[at])) Caret_DoSetPos(para, at + 1);
 }
 
+// ---- Kana into Korean ------------------------------------------------------------------------
+
+bool isKana(HChar c) {
+    return c >= 0x1F00 && c <= 0x1FFF;
+}
+
+void kanaToKoreanAtCaret() {
+    Paragraph* para = g_caret->para;
+    const std::int32_t at = g_caret->index;
+    const HChar* text = Para_Text(para);
+    std::int32_t start = at;
+    while (start > 0 && isKana(text[start - 1])) --start;
+    if (at - start > kLongestRun) {
+        Hanja_ConvShowNothingFound();
+        return;
+    }
+    const std::int32_t end = Conv_KanaRun(para, start, at, 6);
+    changed(para);
+    // The caret stays after the converted text, which combined kana made
+    // shorter.
+    Caret_DoSetPos(para, end);
+    Cmd_SetResult(1);
+}
+
 // ---- Korean into Hanja ------------------------------------------------------------------------
 
 HanjaConvRecord* recordOr(HanjaConvRecord* local) {
@@ -204,22 +228,22 @@ void actHanjaConvert() {
     if (!g_curDoc) return;
     const int flags = Cmd_GetFlags();
     if (Block_HasTextBlock()) {
-        // Hanja in the block become their reading; otherwise its Korean is
-        // offered in Hanja.
+        // Hanja and kana in the block become Korean; otherwise its Korean
+        // is offered in Hanja.
         TextPos start, end;
         Doc_BlockRange(&start, &end);
-        bool hanja = false;
-        for (Paragraph* p = start.para; p && !hanja; p = p->next) {
+        bool toKorean = false;
+        for (Paragraph* p = start.para; p && !toKorean; p = p->next) {
             const HChar* text = Para_Text(p);
             const std::int32_t from = p == start.para ? start.index : 0;
             const std::int32_t to = p == end.para ? end.index : p->length - 1;
-            for (std::int32_t i = from; i < to && !hanja; i += Ctrl_UnitLength(text[i]))
-                hanja = isHanja(text[i]);
+            for (std::int32_t i = from; i < to && !toKorean; i += Ctrl_UnitLength(text[i]))
+                toKorean = isHanja(text[i]) || isKana(text[i]);
             if (p == end.para) break;
         }
-        if (hanja) {
+        if (toKorean) {
             if (flags & kPhasePerform) {
-                Conv_HanjaKanaSelection(1);
+                Conv_HanjaKanaSelection(1 | 2 | 4);
                 Cmd_SetResult(1);
             }
         } else if (flags & kPhaseDialog) {
@@ -233,6 +257,8 @@ void actHanjaConvert() {
         koreanWordAtCaret(flags);
     } else if (isHanja(before)) {
         if (flags & kPhasePerform) hanjaToReadingAtCaret();
+    } else if (isKana(before)) {
+        if (flags & kPhasePerform) kanaToKoreanAtCaret();
     } else if (at > 0 || before == 0) {
         if (flags & kPhasePerform) Cmd_SetResult(Cmd_Execute(kActMoveRight, kRunWithoutDialog, nullptr, 0));
     }

@@ -174,6 +174,41 @@ TEST_F(ConversionTest, HanjaBecomeTheirReadingsByTheReadingRules) {
     EXPECT_EQ(units(), (HString{0x8841, 0x8861, 0x1E0D}));
 }
 
+TEST_F(ConversionTest, KanaBecomeKoreanByTheirBlockAndTheTextShrinksWithCombinations) {
+    struct Row {
+        int flags;
+        const char* from;
+        const char* to;
+    };
+    const std::vector<Row> rows = {
+        {2, "とうきょう 東", "도우교우 東"},
+        {2, "カラオケ", "カラオケ"},  // katakana want flag 4
+        {4, "カラオケ", "가라오게"},
+        {6, "きゃんぷ a ジャム", "갼푸 a 자무"},
+    };
+    for (const Row& r : rows) {
+        setText(r.from);
+        selectAll();
+        Conv_HanjaKanaSelection(r.flags);
+        EXPECT_EQ(text(), r.to) << r.flags << " " << r.from;
+    }
+    // The block ends where the shorter text ends.
+    setText("きゃ.");
+    selectBlock(g_docInfo->body, 0, g_docInfo->body, 2);
+    Conv_HanjaKanaSelection(2);
+    EXPECT_EQ(text(), "갸.");
+    EXPECT_EQ(g_block->end.index, 1);
+
+    // The Hanja key on kana before the caret, with no block.
+    g_block->mode = kBlockNone;
+    L20_SetDialogHook([](DialogDriver&) { ADD_FAILURE() << "no dialog expected"; });
+    setText("x とうきょう");
+    caretAt(7);
+    EXPECT_EQ(hanjaKey(), 1);
+    EXPECT_EQ(text(), "x 도우교우");
+    EXPECT_EQ(g_caret->index, 6);
+}
+
 TEST_F(ConversionTest, TheHanjaKeyOffersTheWordBeforeTheCaretAndTurnsHanjaBack) {
     setText("나는 학교");
     caretAt(5);
