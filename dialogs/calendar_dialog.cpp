@@ -238,16 +238,7 @@ HWND makeGrid(HWND d) {
     wc.lpfnWndProc = gridProc;
     wc.lpszClassName = kGridClass;
     RegisterClass(&wc);
-    const HWND frame = GetDlgItem(d, kGridFrame);
-    if (!frame) return nullptr;
-    RECT r{};
-    GetWindowRect(frame, &r);
-    POINT topLeft{r.left, r.top};
-    ScreenToClient(d, &topLeft);
-    return CreateWindowEx(0, kGridClass, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, topLeft.x + 1,
-                          topLeft.y + 1, std::max(0, static_cast<int>(r.right - r.left) - 2),
-                          std::max(0, static_cast<int>(r.bottom - r.top) - 2), d,
-                          ChildIdMenu(kGridId), nullptr, nullptr);
+    return dlg::windowOverFrame(d, kGridFrame, kGridClass, kGridId, WS_TABSTOP);
 }
 
 LRESULT calendarProc(HWND d, UINT m, WPARAM w, LPARAM l) {

@@ -176,17 +176,17 @@ void pushHistory(HWND d, int id, const HString& text, int count) {
         SendMessage(combo, kListDelete, static_cast<WPARAM>(count), 0);
 }
 
-HWND windowOverFrame(HWND d, int frameId, const char* className) {
+HWND windowOverFrame(HWND d, int frameId, const char* className, int childId, DWORD style) {
     const HWND frame = GetDlgItem(d, frameId);
     if (!frame) return nullptr;
     RECT r{};
     GetWindowRect(frame, &r);
     POINT topLeft{r.left, r.top};
     ScreenToClient(d, &topLeft);
-    return CreateWindowEx(0, className, "", WS_CHILD | WS_VISIBLE, topLeft.x + 1, topLeft.y + 1,
-                          std::max(0, static_cast<int>(r.right - r.left) - 2),
-                          std::max(0, static_cast<int>(r.bottom - r.top) - 2), d, ChildIdMenu(-1),
-                          nullptr, nullptr);
+    return CreateWindowEx(0, className, "", WS_CHILD | WS_VISIBLE | style, topLeft.x + 1,
+                          topLeft.y + 1, std::max(0, static_cast<int>(r.right - r.left) - 2),
+                          std::max(0, static_cast<int>(r.bottom - r.top) - 2), d,
+                          ChildIdMenu(childId), nullptr, nullptr);
 }
 
 }  // namespace dlg

@@ -127,7 +127,9 @@ void setComboHText(HWND d, int id, HStringView text);
 // Puts a text at the top of a history combo, once, keeping `count` entries.
 void pushHistory(HWND d, int id, const HString& text, int count);
 // A child window of `className` laid over a template's frame (a sample
-// painted by its class's procedure); null without the frame.
-HWND windowOverFrame(HWND d, int frameId, const char* className);
+// painted by its class's procedure), with `childId` as its control id and
+// `style` added; null without the frame.
+HWND windowOverFrame(HWND d, int frameId, const char* className, int childId = -1,
+                     DWORD style = 0);
 
 }  // namespace dlg
