@@ -225,7 +225,7 @@ int answerBox(HWND owner, MessageBoxCall call, const MessageBoxRequest* request)
     return showBox(owner, call, request);
 }
 
-std::string label(const char (&bytes)[20]) {
+std::string label(const char (&bytes)[kMessageBoxLabelBytes]) {
     return std::string(bytes, strnlen(bytes, sizeof bytes));
 }
 

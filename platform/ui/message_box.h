@@ -4,6 +4,7 @@
 // through a hook instead of showing them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,10 +19,14 @@ using HelpRoutine = int (*)(HWND owner, const char* helpFile, UINT command, int 
 // no label at all the box shows one button with the interface language's
 // "OK". A help routine adds a Help button that calls it with the file,
 // command and context below; the box stays open.
+// A label's bytes: twenty in the 2-byte code the record was made for hold
+// ten Korean letters, which take three bytes each in UTF-8 ("하나씩 묻기(&A)"
+// lost its closing bracket in twenty).
+inline constexpr std::size_t kMessageBoxLabelBytes = 64;
 struct MessageBoxRequest {
     std::int32_t pairFlag = 0;     // 0 one button, 1 two (kept for the callers' records)
     std::int32_t buttonCount = 0;  // 1 to kMessageBoxMaxButtons
-    char buttons[4][20] = {};
+    char buttons[4][kMessageBoxLabelBytes] = {};
     HelpRoutine helpRoutine = nullptr;
     const char* helpFile = nullptr;
     std::int32_t helpCommand = HELP_CONTEXT;

@@ -28,6 +28,7 @@
 #include "platform/error_codes.h"
 #include "platform/input/key_codes.h"
 #include "platform/lock/file_lock.h"
+#include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/message_box.h"
 
@@ -304,6 +305,30 @@ TEST_F(FileActionsTest, QuittingAsksForEachChangedDocumentOrSavesAll) {
     EXPECT_EQ(firstText(), "new a");
     ASSERT_EQ(open(b, kOpenNewWindow), 1);
     EXPECT_EQ(firstText(), "new b");
+}
+
+// In Korean the quit question's buttons carry their whole texts: three
+// bytes a letter overflowed the labels' twenty, and "하나씩 묻기(&A)" showed
+// without its closing bracket.
+TEST_F(FileActionsTest, TheKoreanQuitQuestionShowsItsButtonTextsWhole) {
+    const std::string a = makeDocument("ka.jwd", "a"), b = makeDocument("kb.jwd", "b");
+    for (const std::string& path : {a, b}) {
+        ASSERT_EQ(open(path, kOpenNewWindow), 1);
+        setBody({"changed"});
+        g_docInfo->saved = 0;
+    }
+    Res_SetLanguage(ResLanguage::Korean);
+    answer({kMessageBoxFirst + 3});  // Cancel
+    Cmd_Execute(kActQuit, kRunWithDialog, nullptr, 0);
+    Res_SetLanguage(ResLanguage::English);
+    ASSERT_EQ(boxes_.size(), 1u);
+    std::vector<std::string> expected;
+    Res_SetLanguage(ResLanguage::Korean);
+    for (int id : {5958, 5957, 5959, 5942})
+        expected.push_back(L20_LoadResString(L20_CurrentResModule(), RES_TEXT(id)));
+    Res_SetLanguage(ResLanguage::English);
+    EXPECT_EQ(expected[0], "하나씩 묻기(&A)");
+    EXPECT_EQ(boxes_[0].buttons, expected);
 }
 
 TEST_F(FileActionsTest, QuittingWithSaveAllSavesEveryChangedDocumentWithoutMoreQuestions) {

@@ -56,7 +56,7 @@ TEST_F(MessageBoxTest, TheHookAnswersWithoutShowing) {
     EXPECT_EQ(calls[0].buttons, (std::vector<std::string>{"Save", "Discard"}));
     EXPECT_TRUE(calls[0].hasHelp);
 
-    // No record: one OK button. A label filling its 20 bytes has no zero.
+    // No record: one OK button. A label filling its bytes has no zero.
     EXPECT_EQ(L20_MessageBox(nullptr, "x", "y", MB_ICONSTOP, nullptr), 101);
     EXPECT_EQ(calls.back().buttons, std::vector<std::string>{"OK"});
     MessageBoxRequest full;
@@ -67,7 +67,7 @@ TEST_F(MessageBoxTest, TheHookAnswersWithoutShowing) {
         return 101;
     });
     EXPECT_EQ(L20_MessageBox(nullptr, "x", "y", 0, &full), 101);
-    EXPECT_EQ(calls.back().buttons[0], std::string(20, 'A'));
+    EXPECT_EQ(calls.back().buttons[0], std::string(kMessageBoxLabelBytes, 'A'));
 }
 
 TEST_F(MessageBoxTest, AHookChoosingAMissingButtonGetsTheLastAndAnError) {
