@@ -4,7 +4,9 @@
 // release build only; the smoke run under the sanitizers moves 1 MB and
 // derives keys at the lowest cost, just to keep the benchmark working. The
 // encrypted timings include deriving the key at its full cost, as opening
-// and saving a protected document do.
+// and saving a protected document do; the time spent setting the password
+// (deriving the key, slow on purpose) is also reported apart, and the read
+// past it is set against the plain and the compressed reads.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -41,15 +43,21 @@ std::vector<std::uint8_t> documentBytes(std::size_t size) {
     return out;
 }
 
-void switchOn(Layers layers) {
-    if (layers == Layers::Plain) return;
+// Answers the seconds the password took to set: its key derivation.
+double switchOn(Layers layers) {
+    if (layers == Layers::Plain) return 0;
     L20_StreamControl(kStreamOpCompressOn);
-    if (layers == Layers::Encrypted) L20_StreamControl(kStreamOpPassword, kPassword);
+    if (layers != Layers::Encrypted) return 0;
+    return bench::timed([] {
+        if (L20_StreamControl(kStreamOpPassword, kPassword) != 1) std::abort();
+    });
 }
 
 struct Timing {
     double write = 0;
     double read = 0;
+    double writeKey = 0;
+    double readKey = 0;
     std::uintmax_t fileSize = 0;
 };
 
@@ -57,7 +65,7 @@ Timing runOnce(const std::string& path, const std::vector<std::uint8_t>& data, L
     Timing t;
     auto start = std::chrono::steady_clock::now();
     L20_StreamOpenWrite("", path.c_str(), kStreamDocumentBuffer);
-    switchOn(layers);
+    t.writeKey = switchOn(layers);
     for (std::size_t at = 0; at < data.size(); at += kPiece)
         L20_StreamWrite(data.data() + at, std::min(kPiece, data.size() - at));
     if (L20_StreamCloseRead() != 1) std::abort();
@@ -67,7 +75,7 @@ Timing runOnce(const std::string& path, const std::vector<std::uint8_t>& data, L
     std::vector<std::uint8_t> piece(kPiece);
     start = std::chrono::steady_clock::now();
     L20_StreamOpenRead("", path.c_str(), kStreamDocumentBuffer);
-    switchOn(layers);
+    t.readKey = switchOn(layers);
     std::uint64_t sum = 0;
     for (std::size_t at = 0; at < data.size(); at += kPiece) {
         const std::size_t n = std::min(kPiece, data.size() - at);
@@ -109,6 +117,16 @@ void BM_StreamLayersAgainstPlain(benchmark::State& state) {
     state.counters["compressed_read_over_plain"] = compressed.read / plain.read;
     state.counters["encrypted_write_over_plain"] = encrypted.write / plain.write;
     state.counters["encrypted_read_over_plain"] = encrypted.read / plain.read;
+    state.counters["plain_read_ms"] = plain.read * 1e3;
+    state.counters["key_derivation_read_ms"] = encrypted.readKey * 1e3;
+    state.counters["key_derivation_write_ms"] = encrypted.writeKey * 1e3;
+    // What decryption itself adds: the encrypted read past the key, against
+    // the plain read and against the compressed read it wraps.
+    const double pastKey = encrypted.read - encrypted.readKey;
+    state.counters["encrypted_read_past_key_over_plain"] = pastKey / plain.read;
+    state.counters["encrypted_read_past_key_over_compressed"] = pastKey / compressed.read;
+    state.counters["encrypted_write_past_key_over_compressed"] =
+        (encrypted.write - encrypted.writeKey) / compressed.write;
     state.counters["compressed_size_over_plain"] =
         static_cast<double>(compressed.fileSize) / static_cast<double>(plain.fileSize);
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <optional>
 
 #include "platform/errors.h"
@@ -58,11 +60,36 @@ int loadDocument(const std::string& path, std::string& bytes, IniDocument& doc) 
     return 0;
 }
 
+// Files edited while a batch is open: the document as edited, and the bytes
+// it was loaded from, so that the file is written once, at the end, and only
+// when the edits changed it.
+struct PendingFile {
+    std::string file;  // as the first edit named it, for the folder rule
+    std::string loaded;
+    IniDocument doc;
+};
+
+struct BatchState {
+    std::recursive_mutex mutex;
+    int depth = 0;
+    std::map<std::string, PendingFile> pending;  // by resolved path
+};
+
+BatchState& batch() {
+    static BatchState state;
+    return state;
+}
+
 // The document a read sees. An unreadable file reads as empty, since reads
 // answer defaults, but the trace says why.
 IniDocument readDocument(std::string_view file) {
     if (!usableFileName(file)) return {};
     const std::string path = Ini_ResolvePath(file);
+    {
+        BatchState& b = batch();
+        const std::lock_guard lock(b.mutex);
+        if (const auto it = b.pending.find(path); it != b.pending.end()) return it->second.doc;
+    }
     std::string bytes;
     IniDocument doc;
     if (const int err = loadDocument(path, bytes, doc); err != 0)
@@ -91,15 +118,10 @@ bool writableKey(std::string_view key) {
            key[first] != '#';
 }
 
-// Loads the file, applies the change and writes the file back when the
-// change altered it. A file that could not be read is never replaced.
-int editFile(std::string_view file, const std::function<void(IniDocument&)>& change) {
-    if (!usableFileName(file)) return failWrite(EINVAL, file);
-    const std::string path = Ini_ResolvePath(file);
-    std::string before;
-    IniDocument doc;
-    if (const int err = loadDocument(path, before, doc)) return failWrite(err, path);
-    change(doc);
+// Replaces the file with the document's bytes unless they are the ones it
+// was loaded from.
+int writeBack(std::string_view file, const std::string& path, const std::string& before,
+              const IniDocument& doc) {
     const std::string after = doc.serialize();
     if (after == before) return 1;
     if (isBareName(file)) {
@@ -109,6 +131,32 @@ int editFile(std::string_view file, const std::function<void(IniDocument&)>& cha
     if (const int err = File_ReplaceContents(path, after, kNewFileMode))
         return failWrite(err, path);
     return 1;
+}
+
+// Loads the file, applies the change and writes the file back when the
+// change altered it; inside a batch the write waits for the batch's end. A
+// file that could not be read is never replaced.
+int editFile(std::string_view file, const std::function<void(IniDocument&)>& change) {
+    if (!usableFileName(file)) return failWrite(EINVAL, file);
+    const std::string path = Ini_ResolvePath(file);
+    BatchState& b = batch();
+    const std::lock_guard lock(b.mutex);
+    if (b.depth > 0) {
+        auto it = b.pending.find(path);
+        if (it == b.pending.end()) {
+            PendingFile entry{std::string(file), {}, {}};
+            if (const int err = loadDocument(path, entry.loaded, entry.doc))
+                return failWrite(err, path);
+            it = b.pending.emplace(path, std::move(entry)).first;
+        }
+        change(it->second.doc);
+        return 1;
+    }
+    std::string before;
+    IniDocument doc;
+    if (const int err = loadDocument(path, before, doc)) return failWrite(err, path);
+    change(doc);
+    return writeBack(file, path, before, doc);
 }
 
 // An optional sign and leading decimal digits; anything after them is
@@ -126,6 +174,30 @@ int parseIniInt(std::string_view text) {
 }
 
 }  // namespace
+
+IniBatch::IniBatch() {
+    BatchState& b = batch();
+    const std::lock_guard lock(b.mutex);
+    ++b.depth;
+}
+
+IniBatch::~IniBatch() {
+    finish();
+}
+
+int IniBatch::finish() {
+    if (finished_) return 1;
+    finished_ = true;
+    BatchState& b = batch();
+    const std::lock_guard lock(b.mutex);
+    if (--b.depth > 0) return 1;
+    std::map<std::string, PendingFile> pending;
+    pending.swap(b.pending);
+    int ok = 1;
+    for (const auto& [path, entry] : pending)
+        ok &= writeBack(entry.file, path, entry.loaded, entry.doc);
+    return ok;
+}
 
 std::string Ini_ResolvePath(std::string_view file) {
     if (!isBareName(file)) return std::string(file);

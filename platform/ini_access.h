@@ -43,6 +43,26 @@ int L20_WriteIniString(std::string_view section, const char* key, const char* va
 int L20_DeleteIniKey(std::string_view section, std::string_view key, std::string_view file);
 int L20_DeleteIniSection(std::string_view section, std::string_view file);
 
+// While an IniBatch lives (batches nest), writes edit the files in memory
+// and reads of this process see the edits; when the outermost batch ends,
+// each changed file is replaced once, in the same safe step as a single
+// write. A write that fails then records its error as a single write does.
+// Loading a few hundred defaults thus costs one write instead of hundreds.
+class IniBatch {
+  public:
+    IniBatch();
+    ~IniBatch();
+    IniBatch(const IniBatch&) = delete;
+    IniBatch& operator=(const IniBatch&) = delete;
+
+    // Ends the batch now: 1, or 0 when a file could not be written. An
+    // inner batch leaves the writing to the outermost and answers 1.
+    int finish();
+
+  private:
+    bool finished_ = false;
+};
+
 // The path a file name stands for: the existing file that matches it, or the
 // new file's path in the configuration folder.
 std::string Ini_ResolvePath(std::string_view file);

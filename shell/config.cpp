@@ -261,6 +261,7 @@ void Config_LoadCurrent() {
 
 int Config_SaveCurrent() {
     const EnvConfig& cfg = g_envConfig;
+    IniBatch oneWrite;
     int ok = 1;
     for (const ConfigKey& key : kKeys)
         if (const auto number = std::visit(NumberOf{cfg}, key.field))
@@ -269,7 +270,7 @@ int Config_SaveCurrent() {
         if (const auto* t = std::get_if<ConfigText>(&key.field))
             ok &= Config_WriteText(key.name, cfg.*(t->field));
     KeyMap_Save();
-    return ok;
+    return ok & oneWrite.finish();
 }
 
 int DocFile_ApplyConfigDefaults() {

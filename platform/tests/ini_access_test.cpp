@@ -240,3 +240,63 @@ TEST_F(IniAccessTest, NamesThatWouldNotReadBackAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(IniAccessTest, ABatchWritesEachChangedFileOnceAtItsEnd) {
+    home_.write(configFile("JWDW.INI"), "; kept\n[A]\nk=1\n");
+    home_.write(configFile("label.ini"), "[C]\nt=1\n");
+    test::FolderReplacements writes(home_.home(".config/jwdw"));
+    {
+        IniBatch outer;
+        {
+            IniBatch inner;
+            for (int i = 0; i < 50; ++i)
+                ASSERT_EQ(L20_WriteIniInt("B", "n" + std::to_string(i), i, "JWDW.INI"), 1);
+            ASSERT_EQ(L20_DeleteIniKey("A", "k", "JWDW.INI"), 1);
+            ASSERT_EQ(L20_WriteIniString("S", "x", "1", "ZAM.INI"), 1);
+            // Reads see the edits before the file does.
+            EXPECT_EQ(L20_GetIniInt("B", "n49", -1, "JWDW.INI"), 49);
+            EXPECT_EQ(L20_GetIniInt("A", "k", -1, "JWDW.INI"), -1);
+            EXPECT_EQ(L20_GetIniKeys("S", "ZAM.INI"), std::vector<std::string>{"x"});
+            EXPECT_EQ(inner.finish(), 1);
+        }
+        EXPECT_EQ(writes.count("JWDW.INI"), 0) << "an inner batch leaves the writing";
+        EXPECT_EQ(TestHome::read(configFile("JWDW.INI")), "; kept\n[A]\nk=1\n");
+        // A file whose edits change nothing is not written.
+        ASSERT_EQ(L20_WriteIniInt("C", "t", 2, "label.ini"), 1);
+        ASSERT_EQ(L20_WriteIniInt("C", "t", 1, "label.ini"), 1);
+    }
+    EXPECT_EQ(writes.count("JWDW.INI"), 1);
+    EXPECT_EQ(writes.count("ZAM.INI"), 1);
+    EXPECT_EQ(writes.count("label.ini"), 0);
+    const std::string written = TestHome::read(configFile("JWDW.INI"));
+    EXPECT_EQ(written.rfind("; kept\n[A]\n", 0), 0u) << written;
+    EXPECT_EQ(written.find("k=1"), std::string::npos) << written;
+    EXPECT_NE(written.find("[B]\nn0=0\nn1=1\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("n49=49\n"), std::string::npos) << written;
+    EXPECT_EQ(folderEntries(home_.home(".config/jwdw")),
+              (std::vector<std::string>{"JWDW.INI", "ZAM.INI", "label.ini"}));
+    // After the batch, writes go straight to the file again.
+    ASSERT_EQ(L20_WriteIniInt("A", "k", 2, "JWDW.INI"), 1);
+    EXPECT_EQ(writes.count("JWDW.INI"), 2);
+}
+
+TEST_F(IniAccessTest, ABatchThatCannotWriteReportsItAndKeepsTheOldFile) {
+    const std::string path = home_.path("full/JWDW.INI");
+    const std::string old = "[A]\nk=1\n";
+    home_.write(path, old);
+    IniBatch batch;
+    ASSERT_EQ(L20_WriteIniString("A", "long", std::string(300, 'x').c_str(), path), 1);
+    {
+        FileSizeLimit limit(100);
+        EXPECT_EQ(batch.finish(), 0);
+    }
+    const auto errors = test::drainErrors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0], (test::Error{Err_FromErrno(EFBIG), path}));
+    EXPECT_EQ(TestHome::read(path), old);
+    EXPECT_EQ(L20_GetIniString("A", "long", "", path), "") << "the failed edits are dropped";
+}
+
+}  // namespace

@@ -3,13 +3,16 @@
 #pragma once
 
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -137,5 +140,41 @@ inline unsigned permissionsOf(const std::string& path) {
     stat(path.c_str(), &st);
     return st.st_mode & 07777;
 }
+
+// Counts the files that take the place of another (a safe save renames its
+// temporary file over the old one) in a folder, from creation to count().
+// The kernel queues the events, so nothing waits.
+class FolderReplacements {
+  public:
+    explicit FolderReplacements(const std::string& dir)
+        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        std::filesystem::create_directories(dir);
+        if (fd_ < 0 || inotify_add_watch(fd_, dir.c_str(), IN_MOVED_TO) < 0)
+            throw std::runtime_error("cannot watch " + dir);
+    }
+    ~FolderReplacements() { close(fd_); }
+    FolderReplacements(const FolderReplacements&) = delete;
+    FolderReplacements& operator=(const FolderReplacements&) = delete;
+
+    // The replacements of the file named `name` seen so far.
+    int count(std::string_view name) {
+        alignas(inotify_event) char buffer[65536];
+        for (;;) {
+            const ssize_t got = read(fd_, buffer, sizeof buffer);
+            if (got <= 0) break;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0) ++seen_[event->name];
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        const auto it = seen_.find(std::string(name));
+        return it == seen_.end() ? 0 : it->second;
+    }
+
+  private:
+    int fd_;
+    std::map<std::string, int> seen_;
+};
 
 }  // namespace test

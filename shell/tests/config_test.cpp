@@ -40,7 +40,10 @@ class ConfigTest : public ::testing::Test {
 };
 
 TEST_F(ConfigTest, FirstRunWritesEveryStoredKeyWithItsBuiltInValue) {
+    test::FolderReplacements writes(home_.home(".config/jwdw"));
     Config_LoadCurrent();
+    // All the defaults go to the file in one safe replacement, not one each.
+    EXPECT_EQ(writes.count("JWDW.INI"), 1);
 
     const std::vector<std::string> keys = L20_GetIniKeys(kConfigSection, kConfigFile);
     ASSERT_EQ(keys.size(), 129u);
@@ -155,10 +158,14 @@ TEST_F(ConfigTest, PaperKindsChooseTheSizesInUse) {
 
 TEST_F(ConfigTest, ChangesMadeDuringARunAreThereAtTheNextStart) {
     runOnce();
+    test::FolderReplacements writes(home_.home(".config/jwdw"));
+    ASSERT_EQ(Config_SaveCurrent(), 1);
+    EXPECT_EQ(writes.count("JWDW.INI"), 0) << "nothing changed, nothing is written";
     Config_Current().Author = "Kim";
     Config_Current().EtcShowRuller = 0;
     Config_Current().LoadHtmlMode = 2;
     ASSERT_EQ(Config_SaveCurrent(), 1);
+    EXPECT_EQ(writes.count("JWDW.INI"), 1);
 
     Config_Current() = EnvConfig{};
     Config_LoadCurrent();
