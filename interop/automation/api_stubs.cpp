@@ -10,7 +10,6 @@
 
 JW_STUB(int, Api_EnableToolbar, (ApiCall&), -1)
 JW_STUB(int, Api_EnterUserPointingMode, (ApiCall&), -1)
-JW_STUB(int, Api_GetTablePos, (ApiCall&), -1)
 JW_STUB(int, Api_InitToolbar, (ApiCall&), -1)
 JW_STUB(int, Api_InsertPicture, (ApiCall&), -1)
 JW_STUB(int, Api_IsToolbarEnabled, (ApiCall&), -1)
@@ -18,11 +17,7 @@ JW_STUB(int, Api_IsToolbarShown, (ApiCall&), -1)
 JW_STUB(int, Api_ModifyToolbar, (ApiCall&), -1)
 JW_STUB(int, Api_MoveToField, (ApiCall&), -1)
 JW_STUB(int, Api_MoveToGetNext, (ApiCall&), -1)
-JW_STUB(int, Api_SelectTable, (ApiCall&), -1)
-JW_STUB(int, Api_SetTablePos, (ApiCall&), -1)
-JW_STUB(int, Api_SetTableSpace, (ApiCall&), -1)
 JW_STUB(int, Api_ShowToolbar, (ApiCall&), -1)
-JW_STUB(int, Api_SplitTableRow, (ApiCall&), -1)
 
 // The client menus and toolbars, not built yet either.
 JW_STUB_QUIET(bool, Api_ToolSetHasButtons, (), false)

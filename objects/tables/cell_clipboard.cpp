@@ -5,6 +5,7 @@
 #include "commands/dispatcher.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
+#include "layout/text/column_geometry.h"
 #include "layout/text/line_break.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
@@ -441,8 +442,45 @@ int Tbl_CheckSplitJoin(bool showMessage, int checks) {
     return 0;
 }
 
-int Tbl_SplitTable() {
-    if (!Tbl_CheckSplitJoin(true, 0)) return 0;
+namespace {
+
+constexpr int kActLeaveCellBlock = 304;
+
+// A script's split starts at the first cell of its cell block, or with
+// `below` at the cell under the current one; false when there is none
+// (nothing to split).
+bool scriptSplitCell(bool below) {
+    const std::vector<std::int32_t> selected = Tbl_SelectionIndexes();
+    if (!selected.empty()) {
+        Cmd_Execute(kActLeaveCellBlock, kRunWithoutDialog, nullptr, 0);
+        Cell_Enter(selected.front());
+    }
+    if (!below) return true;
+    TableCell* next = Cell_Neighbour(Tbl_CurCell(), kKeyDown, true);
+    if (!next || next == Tbl_CurCell()) return false;
+    Cell_Enter(Tbl_IndexOf(next));
+    return true;
+}
+
+// The current row ends within the body of the page the table is on.
+bool rowEndsOnItsPage() {
+    const FloatObj* box = Tbl_Box();
+    const TableCell* cur = Tbl_CurCell();
+    std::int32_t bottom = cur->y + cur->height;
+    for (const TableCell* c : Tbl_LiveCells())
+        if (c->y == cur->y) bottom = std::max(bottom, c->y + c->height);
+    return box->y + Box_ContentTop(box) + bottom <= Layout_PageBodyHeight();
+}
+
+}  // namespace
+
+int Tbl_SplitTable(TableSplit how) {
+    if (how.fromScript) {
+        if (!g_curDoc || g_edit->textKind != kTextCell || !Tbl_CurCell()) return 0;
+        if (!scriptSplitCell(how.below)) return 1;
+    }
+    if (!Tbl_CheckSplitJoin(!how.fromScript, 0)) return 0;
+    if (how.checkPage && rowEndsOnItsPage()) return 1;
     ScrapAside buffer;
     if (!buffer.ok()) return 0;
     const std::int32_t cutY = Tbl_CurCell()->y;
@@ -466,7 +504,7 @@ int Tbl_SplitTable() {
     if (!ok) {
         L20_SetError(0);
         Tbl_ClearSelection(true);
-        refuse(kMsgTitleSplit, kMsgSplitRefused);
+        if (!how.fromScript) refuse(kMsgTitleSplit, kMsgSplitRefused);
         return 0;
     }
     // Leave the table, start a paragraph after it and paste the rows there

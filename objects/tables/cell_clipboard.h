@@ -52,7 +52,14 @@ int Cell_CopyFrom(TableCell* to, const TableCell* from, int toScrap);
 // Table restructuring.
 enum SplitJoinCheck : int { kCheckNotFirstRow = 1, kCheckAnchoredAsChar = 2 };
 int Tbl_CheckSplitJoin(bool showMessage, int checks);
-int Tbl_SplitTable();
+// How a split is asked for: the menu splits above the current row; a script
+// may split below it, and only where the row runs past its page's body.
+struct TableSplit {
+    bool fromScript = false;
+    bool below = false;
+    bool checkPage = false;
+};
+int Tbl_SplitTable(TableSplit how = {});
 int Tbl_JoinNextTable();
 int Tbl_FixVerticalMerges(FloatObj* box);
 int Cell_SetText(TableCell* cell, const HChar* text, std::int32_t length);
