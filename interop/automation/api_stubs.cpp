@@ -15,8 +15,6 @@ JW_STUB(int, Api_InsertPicture, (ApiCall&), -1)
 JW_STUB(int, Api_IsToolbarEnabled, (ApiCall&), -1)
 JW_STUB(int, Api_IsToolbarShown, (ApiCall&), -1)
 JW_STUB(int, Api_ModifyToolbar, (ApiCall&), -1)
-JW_STUB(int, Api_MoveToField, (ApiCall&), -1)
-JW_STUB(int, Api_MoveToGetNext, (ApiCall&), -1)
 JW_STUB(int, Api_ShowToolbar, (ApiCall&), -1)
 
 // The client menus and toolbars, not built yet either.

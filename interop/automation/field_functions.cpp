@@ -64,20 +64,6 @@ std::int32_t cutOccurrence(HString& name) {
     return n;
 }
 
-// The requests of a string of names; without a suffix a name means
-// `defaultOccurrence` (0 the first field, -1 every one).
-std::vector<NamedRequest> requestsOf(DdeArg& names, std::int32_t defaultOccurrence) {
-    std::vector<NamedRequest> requests;
-    for (HString& name : splitUnits(Dde_ArgToWide(names), false)) {
-        NamedRequest req;
-        const std::int32_t n = cutOccurrence(name);
-        req.occurrence = n >= 0 ? n : defaultOccurrence;
-        req.name = std::move(name);
-        requests.push_back(std::move(req));
-    }
-    return requests;
-}
-
 void replyList(ApiCall& call, const std::vector<HString>& items) {
     Reply reply{ReplyKind::StringList, ReplyLayout::Text, 0, {}, {}, call.command.mode == TextMode::Wide};
     for (const HString& item : items) reply.strings.push_back(Dde_ClientText(item, call.command.mode));
@@ -124,6 +110,18 @@ HString withSuffix(const HString& name, int n) {
 }
 
 }  // namespace
+
+std::vector<NamedRequest> Dde_FieldRequests(DdeArg& names, std::int32_t defaultOccurrence) {
+    std::vector<NamedRequest> requests;
+    for (HString& name : splitUnits(Dde_ArgToWide(names), false)) {
+        NamedRequest req;
+        const std::int32_t n = cutOccurrence(name);
+        req.occurrence = n >= 0 ? n : defaultOccurrence;
+        req.name = std::move(name);
+        requests.push_back(std::move(req));
+    }
+    return requests;
+}
 
 int Api_GetFieldList(ApiCall& call) {
     RestoreCurrent restore;
@@ -180,7 +178,7 @@ int Api_GetFieldText(ApiCall& call) {
     if (call.arg(1).kind != ArgKind::String) return Dde_BadArgument(call);
     NamedCall read;
     read.op = NamedOp::kRead;
-    read.requests = requestsOf(call.arg(1), 0);
+    read.requests = Dde_FieldRequests(call.arg(1), 0);
     runOnBody(read);
     if (matched(read) == 0) return noSuchField(call);
     std::vector<HString> texts;
@@ -195,7 +193,7 @@ int Api_PutFieldText(ApiCall& call) {
     if (call.arg(1).kind != ArgKind::String || call.arg(2).kind != ArgKind::String) return Dde_BadArgument(call);
     NamedCall write;
     write.op = NamedOp::kWrite;
-    write.requests = requestsOf(call.arg(1), -1);
+    write.requests = Dde_FieldRequests(call.arg(1), -1);
     const std::vector<HString> texts = splitUnits(Dde_ArgToWide(call.arg(2)), true);
     for (std::size_t i = 0; i < write.requests.size(); ++i)
         write.requests[i].text = i < texts.size() ? texts[i] : HString();
@@ -211,7 +209,7 @@ int Api_RenameField(ApiCall& call) {
         if (call.arg(i).kind != ArgKind::String && call.arg(i).kind != ArgKind::Absent) return Dde_BadArgument(call);
     NamedCall rename;
     rename.op = NamedOp::kRename;
-    rename.requests = requestsOf(call.arg(1), -1);
+    rename.requests = Dde_FieldRequests(call.arg(1), -1);
     const std::vector<HString> newNames = splitUnits(Dde_ArgToWide(call.arg(2)), true);
     const auto mismatch = [&call] {
         call.error = kApiNameMismatch;

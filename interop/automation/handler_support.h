@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "interop/automation/api_table.h"
 #include "interop/automation/errors.h"
+#include "model/marks/named_fields.h"
 #include "platform/hstring.h"
 
 // Puts back the document that was current when the handler began, when it
@@ -66,6 +68,11 @@ void Dde_ReplyText(ApiCall& call, HStringView text);
 // The automation error of an open or insert that left `pending`: -6 no
 // more windows, -14 no such file, else -1.
 int Dde_ErrorOfOpen(std::uint32_t pending);
+
+// The requests of a string of field names (separated by the character 2,
+// each with its "{{n}}" suffix read); without a suffix a name means
+// `defaultOccurrence` (0 the first field, -1 every one).
+std::vector<NamedRequest> Dde_FieldRequests(DdeArg& names, std::int32_t defaultOccurrence);
 
 // Reports error -7 (a wrong kind or value) and answers -1.
 inline int Dde_BadArgument(ApiCall& call) {

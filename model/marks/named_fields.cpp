@@ -95,8 +95,18 @@ class NamedWalk {
         for (std::int32_t i = 0; i < p->length - 1;) {
             const HChar* text = Para_Text(p);
             if (text[i] == kCtrlBox) {
-                if (FloatObj* obj = Ctrl_Obj(text + i))
-                    for (TableCell& cell : obj->box.cells) cellOp(cell);
+                if (FloatObj* obj = Ctrl_Obj(text + i)) {
+                    // Where the fields of a box of the body text stand.
+                    const bool outer = depth_ == 0;
+                    if (outer) boxPara_ = p, boxIndex_ = i;
+                    ++depth_;
+                    for (std::size_t c = 0; c < obj->box.cells.size(); ++c) {
+                        if (outer) cellIndex_ = static_cast<std::int32_t>(c);
+                        cellOp(obj->box.cells[c]);
+                    }
+                    --depth_;
+                    if (outer) boxPara_ = nullptr, cellIndex_ = -1;
+                }
             } else if (text[i] == kCtrlField && Field_IsBegin(text + i)) {
                 FieldObj* f = Field_Object(text + i);
                 if (f && f->kind == kFieldClickHere && ClickHere_NameId(*f) != 0) {
@@ -118,6 +128,10 @@ class NamedWalk {
     bool fieldOp(Paragraph* p, std::int32_t i, const TextPos& end) {
         FieldObj* f = Field_Object(Para_Text(p) + i);
         const HString name = Field_DictName(0, *f);
+        if (call_.op == NamedOp::kLocate) {
+            locate(name, false, {p, i}, end);
+            return false;
+        }
         if (call_.op == NamedOp::kCollect) {
             const bool current = (call_.options & kNamedMarkCurrent) && caretInside(p, i, end);
             collect(name, current ? kTypeCurrentField : kTypeField);
@@ -167,7 +181,22 @@ class NamedWalk {
         return true;
     }
 
+    // The first match of the first request, in reading order: a cell is
+    // met at the start of its text. Only the texts of the body and of the
+    // cells of its boxes can take the caret there.
+    void locate(const HString& name, bool isCell, TextPos begin, TextPos end) {
+        NamedPlace& place = call_.place;
+        if (place.found || depth_ > 1 || call_.requests.empty()) return;
+        if (Field_FindNameFrom(call_, 0, name) != 0) return;
+        place = {true, isCell, boxPara_, boxIndex_, cellIndex_, begin, end};
+    }
+
     void cellOp(TableCell& cell) {
+        if (call_.op == NamedOp::kLocate) {
+            if (cell.nameId != 0) locate(Field_CellName(0, cell), true, {}, {});
+            if (cell.text) ring(cell.text);
+            return;
+        }
         // Fields inside the cell first, then the cell itself.
         if (cell.text) ring(cell.text);
         const bool current = currentCell(cell) != nullptr;
@@ -234,6 +263,11 @@ class NamedWalk {
     NamedCall& call_;
     int done_ = 0;
     bool cellDone_ = false;
+    // The box of the body being walked, and its cell.
+    int depth_ = 0;
+    Paragraph* boxPara_ = nullptr;
+    std::int32_t boxIndex_ = 0;
+    std::int32_t cellIndex_ = -1;
 };
 
 }  // namespace
@@ -255,6 +289,7 @@ int Field_NamedOp(Paragraph* head, NamedCall& call) {
     }
     call.names.clear();
     call.types.clear();
+    call.place = {};
     NamedWalk walk(call);
     return walk.ring(head);
 }

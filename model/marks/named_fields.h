@@ -48,6 +48,19 @@ enum class NamedOp : int {
     kWrite = 2,     // fill them
     kRename = 3,    // give them new names (and guides and helps)
     kNameCell = 4,  // name the cell being edited
+    kLocate = 5,    // find where the first request's field or cell stands
+};
+
+// Where a located field or cell stands: a field from its begin code to its
+// end code, in the body or in a cell of the table at (boxPara, boxIndex)
+// of the body; a cell by its index in that table.
+struct NamedPlace {
+    bool found = false;
+    bool isCell = false;
+    Paragraph* boxPara = nullptr;  // null: the field is in the body itself
+    std::int32_t boxIndex = 0;
+    std::int32_t cellIndex = -1;
+    TextPos begin, end;
 };
 
 // One name asked for: which of its fields (0 the first, -1 every one),
@@ -76,6 +89,8 @@ struct NamedCall {
     // A collection's answer.
     std::vector<HString> names;
     std::vector<std::uint8_t> types;
+    // A location's answer.
+    NamedPlace place;
 };
 
 // Runs the call over every named click-here field and table cell of the

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "interop/automation/tests/automation_fixture.h"
+#include "layout/edit/block.h"
 #include "layout/edit/caret.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
@@ -137,6 +138,52 @@ TEST_F(FieldFunctionsTest, TheNameAtTheCaret) {
     EXPECT_EQ(run(c_, fx("SetCellFieldName", "\"cell\"")), ints({kApiFieldNames, 0}));
     Caret_DoSetPos(g_docInfo->body, g_docInfo->body->length - 1);
     EXPECT_EQ(run(c_, "CMCheckCurFieldState(" + key_ + ")"), ints({0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+class MoveToFieldTest : public FieldFunctionsTest {};
+
+// The caret goes to a field by name and occurrence: inside its codes or
+// around them, at its start or end, with its text selected on request.
+TEST_F(MoveToFieldTest, TheCaretGoesInsideOrAroundTheFieldNamed) {
+    form({"a", "b", "a"});
+    Paragraph* second = g_docInfo->body->next;
+    Paragraph* third = second->next;
+    const std::int32_t unit = Ctrl_UnitLength(kCtrlField);
+    // The end code stands just before the paragraph's end.
+    const std::int32_t endCode = second->length - 1 - unit;
+    struct Case {
+        const char* args;
+        Paragraph* para;
+        std::int32_t index;
+    };
+    for (const Case c : {Case{"\"B\"", second, unit}, Case{"\"b\", end", second, endCode},
+                         Case{"\"b\", code", second, 0}, Case{"\"b\", code, end", second, endCode + unit},
+                         Case{"\"a{{1}}\"", third, unit}}) {
+        SCOPED_TRACE(c.args);
+        Caret_DoSetPos(g_docInfo->body, 0);
+        ASSERT_EQ(run(c_, fx("MoveToField", c.args)), ints({0, 0}));
+        EXPECT_EQ(g_caret->para, c.para);
+        EXPECT_EQ(g_caret->index, c.index);
+        EXPECT_FALSE(Block_HasTextBlock());
+    }
+    ASSERT_EQ(run(c_, fx("MoveToField", "\"b\", select")), ints({0, 0}));
+    ASSERT_TRUE(Block_HasTextBlock());
+    EXPECT_EQ(g_block->start.para, second);
+    EXPECT_EQ(g_block->start.index, unit);
+    EXPECT_EQ(g_block->end.index, endCode);
+
+    // Nothing of the name: the caret stays.
+    Block_ClearAll(0);
+    Caret_DoSetPos(third, 0);
+    EXPECT_EQ(errorOf(run(c_, fx("MoveToField", "\"a{{2}}\""))), ints({kApiNoSuchField}));
+    EXPECT_EQ(g_caret->para, third);
+    EXPECT_EQ(g_caret->index, 0);
+    EXPECT_EQ(errorOf(run(c_, fx("MoveToField", "5"))), ints({kApiBadArgument}));
+    EXPECT_EQ(errorOf(run(c_, fx("MoveToField", "\"a\", \"end\""))), ints({kApiBadArgument}));
 }
 
 }  // namespace

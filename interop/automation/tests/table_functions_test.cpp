@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "interop/automation/tests/automation_fixture.h"
+#include "layout/edit/block.h"
+#include "layout/edit/caret.h"
+#include "model/text_edit.h"
+#include "objects/tables/cell_clipboard.h"
 #include "model/controls.h"
 #include "model/marks/field_names.h"
 #include "model/objects/float_obj.h"
@@ -219,6 +223,78 @@ TEST_F(TableFunctionsTest, WithCheckPageARowWithinItsPageIsNotSplit) {
     enter(1, 0);
     EXPECT_EQ(fx("SplitTableRow", "top, checkpage"), ints({0, 0}));
     EXPECT_EQ(tablesInBody(), 1);
+}
+
+// A named cell is found in reading order from the body's start and
+// entered, its whole text selected on request.
+TEST_F(TableFunctionsTest, MovingToANamedCellEntersItFromAnywhere) {
+    table(2, 2);
+    name(1, 1, "total");
+    enter(1, 1);
+    ASSERT_EQ(Text_InsertString(u"12,000", 0), 1);
+    Cmd_Execute(78, kRunWithDialog, nullptr, 0);
+    ASSERT_EQ(g_edit->textKind, kTextBody);
+    EXPECT_EQ(fx("MoveToField", "\"TOTAL\", end"), ints({0, 0}));
+    ASSERT_EQ(g_edit->textKind, kTextCell);
+    EXPECT_EQ(Tbl_CurCell(), cellAt(1, 1));
+    EXPECT_EQ(g_caret->index, 6);
+    enter(0, 0);
+    EXPECT_EQ(fx("MoveToField", "\"total\", select"), ints({0, 0}));
+    EXPECT_EQ(Tbl_CurCell(), cellAt(1, 1));
+    ASSERT_TRUE(Block_HasTextBlock());
+    EXPECT_EQ(g_block->start.index, 0);
+    EXPECT_EQ(g_block->end.index, 6);
+    EXPECT_EQ(errorOf("MoveToField", "\"total{{1}}\""), ints({kApiNoSuchField}));
+}
+
+// Stepping over the pieces of a paragraph: text, controls passed or
+// entered, the next paragraph, the end of an inner text and of the body.
+TEST_F(TableFunctionsTest, StepsGoOverOrIntoTheControlsAfterTheCaret) {
+    table(1, 2);
+    enter(0, 1);
+    ASSERT_EQ(Text_InsertString(u"y", 0), 1);
+    enter(0, 0);
+    ASSERT_EQ(Text_InsertString(u"x", 0), 1);
+    Cmd_Execute(78, kRunWithDialog, nullptr, 0);
+    // "ab", the table, "cd"; then a second paragraph "ef".
+    Paragraph* para = g_docInfo->body;
+    const std::int32_t at = 0;
+    ASSERT_EQ(Para_Text(para)[at], kCtrlBox);
+    const std::int32_t boxUnits = Ctrl_UnitLength(kCtrlBox);
+    Caret_DoSetPos(para, at + boxUnits);
+    ASSERT_EQ(Text_InsertString(u"cd", 0), 1);
+    ASSERT_EQ(Cmd_Execute(46, kRunWithDialog, nullptr, 0), 1);  // a new paragraph
+    ASSERT_EQ(Text_InsertString(u"ef", 0), 1);
+    Caret_DoSetPos(para, 0);
+    ASSERT_EQ(Text_InsertString(u"ab", 0), 1);
+    struct Step {
+        const char* args;
+        std::int32_t answer;
+        int textKind;
+    };
+    Caret_DoSetPos(para, 2);
+    for (const Step s : {Step{"skipctrl", 5, kTextBody}, Step{"skipctrl", 1, kTextBody}}) {
+        EXPECT_EQ(fx("MoveToGetNext", s.args), ints({0, s.answer})) << s.args;
+        EXPECT_EQ(g_edit->textKind, s.textKind);
+    }
+    EXPECT_EQ(g_caret->index, 2 + boxUnits);
+    Caret_DoSetPos(para, 2);
+    EXPECT_EQ(fx("MoveToGetNext", ""), ints({0, 3}));  // into the table's first cell
+    ASSERT_EQ(g_edit->textKind, kTextCell);
+    EXPECT_EQ(fx("MoveToGetNext", ""), ints({0, 1}));  // on its "x"
+    Caret_DoSetPos(g_caret->para, 1);
+    EXPECT_EQ(fx("MoveToGetNext", ""), ints({0, 3}));  // its end: the next cell
+    EXPECT_EQ(Tbl_CurCell(), cellAt(0, 1));
+    Caret_DoSetPos(g_caret->para, 1);
+    EXPECT_EQ(fx("MoveToGetNext", ""), ints({0, 4}));  // the last cell's end: out, past the table
+    ASSERT_EQ(g_edit->textKind, kTextBody);
+    EXPECT_EQ(g_caret->para, para);
+    EXPECT_EQ(g_caret->index, 2 + boxUnits);
+    Caret_DoSetPos(para, para->length - 1);
+    EXPECT_EQ(fx("MoveToGetNext", ""), ints({0, 2}));
+    EXPECT_EQ(g_caret->para, para->next);
+    Caret_DoSetPos(para->next, para->next->length - 1);
+    EXPECT_EQ(fx("MoveToGetNext", ""), ints({0, 0}));
 }
 
 }  // namespace
