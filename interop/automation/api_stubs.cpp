@@ -9,9 +9,7 @@
 #include "platform/wiring.h"
 
 JW_STUB(int, Api_EnableToolbar, (ApiCall&), -1)
-JW_STUB(int, Api_EnterUserPointingMode, (ApiCall&), -1)
 JW_STUB(int, Api_InitToolbar, (ApiCall&), -1)
-JW_STUB(int, Api_InsertPicture, (ApiCall&), -1)
 JW_STUB(int, Api_IsToolbarEnabled, (ApiCall&), -1)
 JW_STUB(int, Api_IsToolbarShown, (ApiCall&), -1)
 JW_STUB(int, Api_ModifyToolbar, (ApiCall&), -1)

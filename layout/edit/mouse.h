@@ -61,6 +61,8 @@ bool Mouse_ModeActive();
 // The next press starts a new count (the window lost the focus between).
 void Mouse_ForgetClicks();
 void Mouse_LastDownPointDoc(std::int32_t* x, std::int32_t* y);
+// The last press in the window's pixels.
+void Mouse_LastDownPixels(std::int32_t* x, std::int32_t* y);
 // The text position under the mouse pointer; 0 when it is not over text.
 int Mouse_TextPosUnderCursor(Paragraph** para, std::int32_t* index);
 

@@ -6,6 +6,7 @@
 #include "layout/edit/block.h"
 #include "layout/edit/hit_test.h"
 #include "layout/edit/mouse.h"
+#include "layout/edit/pointing_mode.h"
 #include "layout/edit/mouse_modes.h"
 #include "layout/edit/object_track_link.h"
 #include "layout/edit/status_line.h"
@@ -171,6 +172,11 @@ void Mouse_SetCursorForHit(std::int32_t x, std::int32_t y, int keys, int force, 
 
 void Mouse_UpdateCursor() {
     if (!g_curDoc || !g_screen || !g_screen->window) return;
+    // A script's pointing mode shows its own cursor everywhere.
+    if (HCURSOR pointing = Mouse_PointingCursor()) {
+        SetCursor(pointing);
+        return;
+    }
     const auto hwnd = static_cast<HWND>(g_screen->window);
     POINT p{};
     GetCursorPos(&p);

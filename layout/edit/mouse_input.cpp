@@ -487,6 +487,11 @@ void Mouse_ForgetClicks() {
     g_mouse.clicks = ClickCounter{};
 }
 
+void Mouse_LastDownPixels(std::int32_t* x, std::int32_t* y) {
+    *x = g_mouse.lastDownPx.x;
+    *y = g_mouse.lastDownPx.y;
+}
+
 void Mouse_LastDownPointDoc(std::int32_t* x, std::int32_t* y) {
     *x = g_mouse.downDocX;
     *y = g_mouse.downDocY;

@@ -197,6 +197,7 @@ QCursor drawnArrow(const QPolygonF& arrow, QPoint hotSpot) {
 // to the right, at the line beside it; the cell selection's points down
 // and to the right, into the cell.
 bool drawnCursor(int cursor, QCursor* out) {
+    if (Ui_FileCursor(cursor, out)) return true;
     if (cursor == 107) {
         *out = drawnArrow(
             QPolygonF({{18, 1}, {18, 17}, {14, 13}, {11, 20}, {8, 19}, {11, 12}, {6, 12}}),

@@ -22,6 +22,7 @@
 
 class HostWidget;
 class QMimeData;
+class QCursor;
 
 struct WindowClass {
     std::string name;
@@ -180,6 +181,8 @@ void Ui_QueueDroppedFiles(HWND hwnd, std::vector<std::string> paths, POINT point
 
 // Shows a cursor (IDC_*) over a widget.
 void Ui_ApplyCursor(HostWidget* widget, int cursor);
+// A cursor read from a file (file_cursors.cpp), by its id.
+bool Ui_FileCursor(int cursor, QCursor* out);
 
 // Remembers a top-level window's place when it is in its normal state and
 // the window manager's frame around it is known.

@@ -277,6 +277,12 @@ struct UiCursor;
 using HCURSOR = UiCursor*;
 HCURSOR LoadCursor(HINSTANCE instance, int cursorId);
 HCURSOR SetCursor(HCURSOR cursor);
+// A cursor read from an image file (a Windows cursor or icon file, or any
+// image the toolkit reads); a cursor file's own hot spot, else the image's
+// centre. Null when the file cannot be read. Ui_FreeFileCursor lets it go;
+// a window still showing it shows the arrow.
+HCURSOR Ui_LoadCursorFromFile(const std::string& path);
+void Ui_FreeFileCursor(HCURSOR cursor);
 
 // ---- The system input method -------------------------------------------------------------
 
