@@ -146,7 +146,12 @@ std::vector<HanjaCandidate> L20_HanjaCandidates(HStringView word) {
     if (word.empty()) return out;
     const std::string key = Code_HStrToUtf8(word);
     const Table& t = table();
-    const auto [first, last] = std::ranges::equal_range(t.entries, std::string_view(key), {}, &Entry::key);
+    // The classic form: clang's ranges reject libstdc++ 12's subrange here.
+    struct ByKey {
+        bool operator()(const Entry& e, std::string_view k) const { return e.key < k; }
+        bool operator()(std::string_view k, const Entry& e) const { return k < e.key; }
+    };
+    const auto [first, last] = std::equal_range(t.entries.begin(), t.entries.end(), std::string_view(key), ByKey{});
     for (auto it = first; it != last; ++it) {
         const std::u32string value = codePoints(it->value);
         if (value.size() != word.size()) continue;
