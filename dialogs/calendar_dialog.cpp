@@ -133,16 +133,11 @@ COLORREF inkOf(int column) {
 }
 
 void paintGrid(HWND hwnd) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    if (dc) {
-        const int px = L20_DcPixToLogW(dc, 1);
-        RECT client{};
-        GetClientRect(hwnd, &client);
-        const std::int32_t cellW = client.right / kColumns * px;
-        const std::int32_t cellH = client.bottom / kRows * px;
-        L20_DcFillRect(dc, DcRect{0, 0, client.right * px, client.bottom * px}, kPaper);
-        L20_DcFillRect(dc, DcRect{0, 0, client.right * px, cellH}, kNamesFill);
+    dlg::paintCellGrid(hwnd, kColumns, kRows, kPaper, [](const dlg::GridPaint& g) {
+        const HDC dc = g.dc;
+        const int px = g.px;
+        const std::int32_t cellW = g.cellW, cellH = g.cellH;
+        L20_DcFillRect(dc, DcRect{0, 0, g.width, cellH}, kNamesFill);
         std::string names = resText(kWeekdayNames);
         for (int col = 0; col < kColumns; ++col) {
             const auto blank = names.find(' ');
@@ -172,8 +167,7 @@ void paintGrid(HWND hwnd) {
             L20_DcSetTextColor(dc, inkOf(col));
             drawText(dc, Code_Utf8ToHStr(std::to_string(day)), box.x, box.y, box.w, box.h);
         }
-    }
-    EndPaint(hwnd, &ps);
+    });
 }
 
 // The day of the shown month under a point of the grid, or 0.

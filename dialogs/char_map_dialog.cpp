@@ -126,15 +126,9 @@ void drawChar(HDC dc, HChar c, std::int32_t left, std::int32_t top, std::int32_t
 }
 
 void paintGrid(HWND hwnd) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    if (dc) {
-        const int px = L20_DcPixToLogW(dc, 1);
-        RECT client{};
-        GetClientRect(hwnd, &client);
-        const std::int32_t cellW = client.right / kColumns * px;
-        const std::int32_t cellH = client.bottom / kRows * px;
-        L20_DcFillRect(dc, DcRect{0, 0, client.right * px, client.bottom * px}, 0xFFFFFF);
+    dlg::paintCellGrid(hwnd, kColumns, kRows, 0xFFFFFF, [](const dlg::GridPaint& g) {
+        const HDC dc = g.dc;
+        const std::int32_t cellW = g.cellW, cellH = g.cellH;
         const auto& codes = current();
         for (int r = 0; r < kRows; ++r)
             for (int col = 0; col < kColumns; ++col) {
@@ -145,8 +139,7 @@ void paintGrid(HWND hwnd) {
                 L20_DcSetTextColor(dc, 0x000000);
                 drawChar(dc, codes[static_cast<std::size_t>(i)], cell.x, cell.y, std::min(cellW, cellH));
             }
-    }
-    EndPaint(hwnd, &ps);
+    });
 }
 
 // The character under a point of the grid, or -1.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/charcode/convert.h"
+#include "platform/draw/draw_context.h"
 #include "platform/ini_access.h"
 #include "platform/instance/atom_table.h"
 #include "platform/resources/res_module.h"
@@ -187,6 +188,20 @@ HWND windowOverFrame(HWND d, int frameId, const char* className, int childId, DW
                           topLeft.y + 1, std::max(0, static_cast<int>(r.right - r.left) - 2),
                           std::max(0, static_cast<int>(r.bottom - r.top) - 2), d,
                           ChildIdMenu(childId), nullptr, nullptr);
+}
+
+void paintCellGrid(HWND grid, int columns, int rows, COLORREF paper,
+                   const std::function<void(const GridPaint&)>& draw) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(grid, &ps);
+    if (dc) {
+        const int px = L20_DcPixToLogW(dc, 1);
+        RECT client{};
+        GetClientRect(grid, &client);
+        L20_DcFillRect(dc, DcRect{0, 0, client.right * px, client.bottom * px}, paper);
+        draw(GridPaint{dc, px, client.right * px, client.right / columns * px, client.bottom / rows * px});
+    }
+    EndPaint(grid, &ps);
 }
 
 }  // namespace dlg

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -131,5 +132,16 @@ void pushHistory(HWND d, int id, const HString& text, int count);
 // `style` added; null without the frame.
 HWND windowOverFrame(HWND d, int frameId, const char* className, int childId = -1,
                      DWORD style = 0);
+
+// A grid sample's paint: the client filled with `paper`, then `draw` given
+// the context, one pixel's logical size, the client's logical width and a
+// cell's logical width and height for `columns` by `rows` cells.
+struct GridPaint {
+    HDC dc;
+    int px;
+    std::int32_t width, cellW, cellH;
+};
+void paintCellGrid(HWND grid, int columns, int rows, COLORREF paper,
+                   const std::function<void(const GridPaint&)>& draw);
 
 }  // namespace dlg
