@@ -93,16 +93,6 @@ int noSuchField(ApiCall& call) {
     return -1;
 }
 
-bool sameNoCase(const HString& a, const HString& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const HChar x = a[i] < 0x80 ? static_cast<HChar>(std::tolower(a[i])) : a[i];
-        const HChar y = b[i] < 0x80 ? static_cast<HChar>(std::tolower(b[i])) : b[i];
-        if (x != y) return false;
-    }
-    return true;
-}
-
 HString withSuffix(const HString& name, int n) {
     char suffix[24];
     std::snprintf(suffix, sizeof suffix, "{{%d}}", n);
@@ -150,7 +140,7 @@ int Api_GetFieldList(ApiCall& call) {
             if (names[i].empty()) continue;
             int count = 1;
             for (std::size_t j = i + 1; j < names.size(); ++j)
-                if (sameNoCase(names[i], names[j])) {
+                if (Field_SameName(names[i], names[j])) {
                     names[j].clear();
                     ++count;
                 }
@@ -159,7 +149,7 @@ int Api_GetFieldList(ApiCall& call) {
     } else if (mode == 1) {
         for (std::size_t i = 0; i < names.size(); ++i) {
             int before = 0;
-            for (std::size_t j = 0; j < i; ++j) before += sameNoCase(collect.names[i], collect.names[j]) ? 1 : 0;
+            for (std::size_t j = 0; j < i; ++j) before += Field_SameName(collect.names[i], collect.names[j]) ? 1 : 0;
             names[i] = withSuffix(names[i], before);
         }
         applyFilter();

@@ -54,16 +54,6 @@ class ReadOnlyLifted {
     std::uint32_t kept_ = 0;
 };
 
-bool sameNameNoCase(const HString& a, const HString& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const HChar x = a[i] < 0x80 ? static_cast<HChar>(std::tolower(a[i])) : a[i];
-        const HChar y = b[i] < 0x80 ? static_cast<HChar>(std::tolower(b[i])) : b[i];
-        if (x != y) return false;
-    }
-    return true;
-}
-
 HString cellName(const TableCell& cell) { return cell.nameId != 0 ? Field_CellName(0, cell) : HString(); }
 
 // The cells beside `from` in one direction that carry `name` without a
@@ -72,7 +62,7 @@ int runOfName(TableCell* from, int caretKey, const HString& name) {
     int count = 0;
     for (TableCell* c = Cell_Neighbour(from, caretKey, true); c && c != from;
          c = Cell_Neighbour(c, caretKey, true)) {
-        if (!sameNameNoCase(cellName(*c), name)) break;
+        if (!Field_SameName(cellName(*c), name)) break;
         ++count;
         from = c;
     }
@@ -82,7 +72,7 @@ int runOfName(TableCell* from, int caretKey, const HString& name) {
 // Selects the block of cells named `name` that starts at the current cell.
 void selectNamedCells(const HString& name) {
     HString here;
-    if (Field_NamePlaceHere(&here) != NamePlace::kCell || here.empty() || !sameNameNoCase(here, name)) return;
+    if (Field_NamePlaceHere(&here) != NamePlace::kCell || here.empty() || !Field_SameName(here, name)) return;
     TableCell* cell = Tbl_CurCell();
     if (!cell) return;
     run(kActCancelBlock);

@@ -26,13 +26,7 @@ constexpr std::uint8_t kTypeCell = 4;
 constexpr std::uint8_t kTypeCurrentCell = 6;
 
 bool sameNameNoCase(HStringView a, HStringView b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const HChar x = a[i] < 0x80 ? static_cast<HChar>(std::tolower(a[i])) : a[i];
-        const HChar y = b[i] < 0x80 ? static_cast<HChar>(std::tolower(b[i])) : b[i];
-        if (x != y) return false;
-    }
-    return true;
+    return Field_SameName(a, b);
 }
 
 TableCell* currentCell(TableCell& cell) {
@@ -370,4 +364,14 @@ int Field_RenameHere(HStringView name) {
         return 1;
     }
     return 0;
+}
+
+bool Field_SameName(HStringView a, HStringView b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const HChar x = a[i] < 0x80 ? static_cast<HChar>(std::tolower(a[i])) : a[i];
+        const HChar y = b[i] < 0x80 ? static_cast<HChar>(std::tolower(b[i])) : b[i];
+        if (x != y) return false;
+    }
+    return true;
 }

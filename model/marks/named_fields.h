@@ -23,6 +23,9 @@ struct FieldProps {
 };
 
 // The properties of the paired field at or around the caret. 1/0.
+// Whether two field or cell names are the same, ASCII letters in either case.
+bool Field_SameName(HStringView a, HStringView b);
+
 int Field_GetProps(FieldProps* props);
 // Gives the field at the caret the name, sub text and text, when its kind
 // and sub-kind are still those of `props`; with `refresh` it shows its new
