@@ -13,7 +13,9 @@ if(JW_FUZZ)
 endif()
 
 if(JW_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  # Line tables are all the sanitizers' reports need; full debug information
+  # made the test tree several times larger and its links slow.
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g1)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
