@@ -10,6 +10,8 @@
 #include "model/styles.h"
 #include "model/text_edit.h"
 #include "model/text_internal.h"
+#include "model/tools_link.h"
+#include "model/shape_format.h"
 
 namespace {
 
@@ -86,6 +88,12 @@ Paragraph* Para_CopyRangeAfter(Paragraph* src, Paragraph* after, std::int32_t fr
     if (ok)
         ok = Style_CopyBetweenDocs(src, q,
                                    toScrap ? StyleCarry::kIntoScrap : StyleCarry::kFromScrap) != 0;
+    // Misspelling marks belong to the text they were found in: a copy is
+    // checked again where it lands, and the scrap never carries them.
+    if (ok && g_modelTools->spellMarkShapes())
+        ok = CharShape_RemapPara(q, 0, q->length, [](std::int32_t shape) {
+                 return g_modelTools->shapeWithoutSpellMark(shape);
+             }) != 0;
     if (!ok) {
         q->prev->next = q->next;
         q->next->prev = q->prev;

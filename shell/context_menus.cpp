@@ -5,14 +5,20 @@
 #include "shell/context_menus.h"
 
 #include <array>
+#include <vector>
 
 #include "layout/edit/mouse_link.h"
+#include "platform/charcode/convert.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "shell/frame.h"
 #include "shell/menus.h"
+#include "tools/spell_background.h"
 
 namespace {
+
+constexpr UINT kFirstSuggestionId = 20352;
+constexpr UINT kAddWordId = 20350;
 
 constexpr std::array<int, 14> kContextMenus = {
     RES_MENU(460), RES_MENU(461), RES_MENU(462), RES_MENU(463), RES_MENU(464),
@@ -23,6 +29,24 @@ class ContextMenus final : public MouseMenus {
   public:
     void trackContextMenu(int set, int screenX, int screenY) override {
         Menu_TrackContextPopup(screenX, screenY, set);
+    }
+    void trackSpellingMenu(Paragraph* para, std::int32_t index, int screenX,
+                           int screenY) override {
+        const int count = Spell_BgPreparePopup(para, index);
+        std::vector<ContextMenuItem> items;
+        for (int n = 0; n < count; ++n)
+            items.push_back({menuText(Spell_BgSuggestion(n)), static_cast<UINT>(kFirstSuggestionId + n)});
+        Menu_TrackContextPopup(screenX, screenY, kSpellingMenuSet, items);
+    }
+
+  private:
+    static std::string menuText(const HString& text) {
+        std::string out;
+        for (const char c : Code_HStrToUtf8(text)) {
+            if (c == '&') out += '&';
+            out += c;
+        }
+        return out;
     }
 };
 
@@ -38,12 +62,24 @@ void Menu_GreyUnavailable(HMENU popup) {
     }
 }
 
-void Menu_TrackContextPopup(int x, int y, int set) {
+void Menu_TrackContextPopup(int x, int y, int set, std::span<const ContextMenuItem> items) {
     if (set < 0 || set >= static_cast<int>(kContextMenus.size())) return;
     HMENU menu = L20_LoadMenu(L20_CurrentResModule(), kContextMenus[static_cast<std::size_t>(set)]);
     if (!menu) return;
     HMENU popup = GetSubMenu(menu, 0);
+    if (set == kSpellingMenuSet) {
+        UINT at = 0;
+        for (const ContextMenuItem& item : items)
+            InsertMenu(popup, at++, MF_BYPOSITION | MF_STRING, item.id, item.text.c_str());
+        if (!items.empty()) InsertMenu(popup, at, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+    } else if (!items.empty()) {
+        AppendMenu(popup, MF_SEPARATOR, 0, nullptr);
+        for (const ContextMenuItem& item : items)
+            AppendMenu(popup, MF_STRING, item.id, item.text.c_str());
+    }
     Menu_GreyUnavailable(popup);
+    if (set == kSpellingMenuSet && !Spell_BgIsWordPlain())
+        EnableMenuItem(popup, kAddWordId, MF_BYCOMMAND | MF_GRAYED);
     const UINT chosen =
         TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, x, y, 0, g_frameWnd, nullptr);
     DestroyMenu(menu);

@@ -408,9 +408,9 @@ void MainWnd_InitMenuChecks() {
     MainWnd_CheckMenuItem(shown(Bar::Internet), 17180);
     MainWnd_CheckMenuItem(Tbl_GetDrawPenMode(), 16122);
     MainWnd_CheckMenuItem(Tbl_GetEraserMode(), 16123);
-    MainWnd_CheckMenuItem(g_commandSpeller->autoTextFlag(0), 15016);
-    MainWnd_CheckMenuItem(g_commandSpeller->autoTextFlag(2), 15017);
-    MainWnd_CheckMenuItem(g_commandSpeller->autoTextFlag(1), 15018);
+    MainWnd_CheckMenuItem(Spell_GetAutoTextFlag(0), 15016);
+    MainWnd_CheckMenuItem(Spell_GetAutoTextFlag(2), 15017);
+    MainWnd_CheckMenuItem(Spell_GetAutoTextFlag(1), 15018);
     MainWnd_CheckMenuItem(Ui_QuickCorrectToggle(), 15019);
     Menu_ResetEnableCache();
     Menu_FillRecentFiles();

@@ -3,11 +3,13 @@
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "model/doc_windows.h"
+#include "model/document.h"
 #include "model/subtext.h"
 #include "platform/input/ime.h"
 #include "shell/input_options.h"
 #include "shell/menus.h"
 #include "shell/toolbars.h"
+#include "tools/spell_background.h"
 
 namespace {
 
@@ -139,6 +141,15 @@ int Options_Apply(const SysOptionsRecord& before, const SysOptionsRecord& after)
     if (after.HiColor1 != before.HiColor1 || after.HiColor2 != before.HiColor2)
         Doc_MarkAllForRedraw();
     if (after.MenuMode != before.MenuMode) Menu_Load(cfg.MenuMode);
+    // The background check switched on looks at every open document again.
+    if (after.EnableTextAssistant != 0 && before.EnableTextAssistant == 0) {
+        Document* current = g_curDoc;
+        for (int i = 0; i < g_docWinList.count; ++i) {
+            Doc_SetCurrent(g_docWinList.recs[i].doc);
+            Spell_BgResetAll();
+        }
+        Doc_SetCurrent(current);
+    }
     Toolbar_ActivateTooltipsAll(cfg.BubbleHelp);
     return Config_SaveCurrent();
 }

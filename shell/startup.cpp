@@ -200,7 +200,7 @@ std::string driverFileName(std::string_view driver) {
 void App_RegisterEngineCallbacks() {
     // The common-dialog library's callback comes with the file dialogs
     // (Dlg_InstallFileDialogs).
-    Spell_SetCallbacks();
+    Spell_SetCallbacks(App_SpellCallbacks(), 1);
 }
 
 void App_InitSpeller() {
@@ -467,6 +467,7 @@ void App_InstallModelHooks() {
     Tools_InstallConversionActions();
     Tools_InstallHanjaKey();
     Tools_InstallIdiomActions();
+    Tools_InstallAddOnActions();
     Dlg_InstallFormatDialogs();
     App_InstallCommandHandlers();
     Files_InstallModelHooks();

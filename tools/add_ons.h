@@ -1,21 +1,22 @@
-// The bindings of the optional add-on libraries: the sound theme, the
-// speller with its background check and auto-text, the translator and the
-// address book. Not built yet: add_ons_stubs.cpp.
+// The bindings of the optional add-on libraries as the shell reaches them:
+// the sound theme, the speller with its background check and quick
+// correct (spell_binding.h, spell_background.h), the dictionaries, the
+// translator and the address book. Not built yet: add_ons_stubs.cpp.
 #pragma once
 
 #include <string_view>
 
-void Sound_PlayWaveKey(std::string_view key);
-void Sound_Unload();
+#include "tools/spell_background.h"
+#include "tools/spell_binding.h"
+#include "tools/sound_theme.h"
+
 void Spell_ClearDictionaryHandles();
-void Spell_SetCallbacks();
-void Spell_Init();
-void Spell_Close();
-void Spell_UnloadAutoText();
-// Starts (1) or goes on with (0) the background check; nonzero when it is
-// done.
-int Spell_BgIdleCheck(int start);
-int Spell_GetAutoTextFlag(int flag);
+// The state of the automatic Korean/English switch the quick-correct
+// add-on reports (the menu check of action 578); 0 when it reports none.
 int Ui_QuickCorrectToggle();
 void Trans_Shutdown(int mode);
 void Merge_AddressBookExit();
+
+// The spelling, quick-correct, dictionary and translator actions, and the
+// wires the command system asks the add-ons through.
+void Tools_InstallAddOnActions();

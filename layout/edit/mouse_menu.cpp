@@ -6,6 +6,7 @@
 #include "layout/edit/mouse_link.h"
 #include "layout/edit/mouse_modes.h"
 #include "layout/text/view_redraw.h"
+#include "model/attr_pool.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
@@ -38,6 +39,19 @@ int objectSet(const FloatObj* obj) {
     if (obj->code == kCtrlImage && obj->pic.source == kPicDrawing) return kMenuDrawing;
     if (obj->code == kCtrlBox && obj->box.kind == kBoxHyperText) return kMenuHyperText;
     return kMenuObject;
+}
+
+constexpr std::int32_t kAttrMisspelt = 0x40000000;
+
+// The character under a click in the text being edited, when the
+// background check marked it misspelt and nothing is selected.
+TextPos misspeltAt(const HitInfo& hit, int set) {
+    if (set != kMenuText && set != kMenuCell && set != kMenuBoxText) return {};
+    if (!Hit_IsText(&hit) || !Hit_IsInCurrentText(&hit, false, TextTest::kRequire)) return {};
+    const TextPos at = hit.pos2.para ? hit.pos2 : hit.pos;
+    if (!at.para || at.index < 0 || at.index >= at.para->length - 1) return {};
+    const CharShape* shape = Para_GetCharShape(at.para, at.index);
+    return shape && (shape->attrs & kAttrMisspelt) ? at : TextPos{};
 }
 
 }  // namespace
@@ -77,7 +91,10 @@ void Mouse_ContextMenu(const HitInfo& hit, MouseEvent* ev) {
     const int set = Mouse_ContextMenuSet(hit);
     POINT p{};
     GetCursorPos(&p);
-    g_mouseMenus->trackContextMenu(set, p.x, p.y);
+    if (const TextPos word = misspeltAt(hit, set); word.para)
+        g_mouseMenus->trackSpellingMenu(word.para, word.index, p.x, p.y);
+    else
+        g_mouseMenus->trackContextMenu(set, p.x, p.y);
     // The cursor was left to the menu while it was up.
     g_screen->mouseCursorDirty = true;
     View_DoFlushRedraw(Interruptible::kNo);

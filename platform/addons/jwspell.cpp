@@ -1,0 +1,370 @@
+// The speller and quick-correct add-on, loaded by the program from its
+// add-on folder. Spelling is hunspell's: Korean word units (runs of Hangul)
+// go to the Korean dictionary, Latin words to the English one, both in
+// UTF-8. Words the user adds are kept in the user's settings folder. The
+// quick-correct list maps typed words to their corrections.
+#include <hunspell.hxx>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/addons/speller_abi.h"
+
+#define JW_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+constexpr const char* kDictFolder = "/usr/share/hunspell/";
+constexpr const char* kUserWordsFile = "jwspell-user.dic";
+constexpr const char* kAutoTextFile = "autotext.txt";
+
+struct Dictionaries {
+    std::unique_ptr<Hunspell> korean;
+    std::unique_ptr<Hunspell> english;
+};
+
+struct AddOn {
+    SpellCallbackTable table{};
+    bool linked = false;
+    std::string dataDir;
+    std::string configDir;
+    std::shared_future<std::shared_ptr<Dictionaries>> loading;
+    bool loadingStarted = false;
+    // Quick-correct: typed word (UTF-16) to its correction.
+    std::map<std::u16string, std::u16string> autoText;
+    bool autoTextLoaded = false;
+    int autoTextFlags[3] = {1, 0, 1};
+};
+
+AddOn& addOn() {
+    static AddOn a;
+    return a;
+}
+
+enum class Script { None, Korean, Latin };
+
+Script scriptOf(char16_t u) {
+    if ((u >= 0xAC00 && u <= 0xD7A3) || (u >= 0x1100 && u <= 0x11FF) ||
+        (u >= 0x3130 && u <= 0x318F))
+        return Script::Korean;
+    if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= 0xC0 && u <= 0x24F && u != 0xD7 &&
+                                                              u != 0xF7))
+        return Script::Latin;
+    return Script::None;
+}
+
+std::string toUtf8(std::u16string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char32_t c = s[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
+            s[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::u16string fromUtf8(std::string_view s) {
+    std::u16string out;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
+            out += u'\uFFFD';
+            ++i;
+            continue;
+        }
+        char32_t c = extra == 0 ? b : b & (0x3F >> extra);
+        bool bad = false;
+        for (int k = 1; k <= extra; ++k) {
+            const auto t = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+            if ((t & 0xC0) != 0x80) bad = true;
+            c = (c << 6) | (t & 0x3F);
+        }
+        i += bad ? 1 : static_cast<std::size_t>(extra) + 1;
+        if (bad) c = 0xFFFD;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (c >> 10));
+            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+    }
+    return out;
+}
+
+std::unique_ptr<Hunspell> openDictionary(const std::string& name) {
+    const std::string base = std::string(kDictFolder) + name;
+    if (!std::ifstream(base + ".aff") || !std::ifstream(base + ".dic")) return nullptr;
+    return std::make_unique<Hunspell>((base + ".aff").c_str(), (base + ".dic").c_str());
+}
+
+std::vector<std::string> readLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+}
+
+std::shared_ptr<Dictionaries> loadDictionaries(std::string userWords) {
+    auto d = std::make_shared<Dictionaries>();
+    d->korean = openDictionary("ko_KR");
+    d->english = openDictionary("en_US");
+    for (const std::string& word : readLines(userWords)) {
+        if (d->korean) d->korean->add(word);
+        if (d->english) d->english->add(word);
+    }
+    return d;
+}
+
+// Loading the Korean dictionary takes a second or more: it runs beside
+// start-up, and the first check waits for it.
+void startLoading() {
+    AddOn& a = addOn();
+    if (a.loadingStarted) return;
+    a.loadingStarted = true;
+    a.loading = std::async(std::launch::async, loadDictionaries, a.configDir + kUserWordsFile).share();
+}
+
+// The dictionaries once loaded; null while they are still loading.
+Dictionaries* readyDictionaries() {
+    startLoading();
+    const auto& f = addOn().loading;
+    if (f.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
+    return f.get().get();
+}
+
+Dictionaries* dictionaries() {
+    startLoading();
+    return addOn().loading.get().get();
+}
+
+Hunspell* dictionaryFor(Dictionaries* d, Script s) {
+    if (!d) return nullptr;
+    return s == Script::Korean ? d->korean.get() : s == Script::Latin ? d->english.get() : nullptr;
+}
+
+bool isCorrect(Dictionaries* d, std::u16string_view word, Script s) {
+    Hunspell* h = dictionaryFor(d, s);
+    return !h || h->spell(toUtf8(word));
+}
+
+// The words of a text: runs of one script; an apostrophe between Latin
+// letters stays in the word.
+struct Word {
+    std::size_t start, end;
+    Script script;
+};
+
+std::vector<Word> wordsOf(std::u16string_view text) {
+    std::vector<Word> words;
+    for (std::size_t i = 0; i < text.size();) {
+        const Script s = scriptOf(text[i]);
+        if (s == Script::None) {
+            ++i;
+            continue;
+        }
+        std::size_t e = i + 1;
+        while (e < text.size()) {
+            if (scriptOf(text[e]) == s) {
+                ++e;
+            } else if (s == Script::Latin && (text[e] == u'\'' || text[e] == u'\u2019') &&
+                       e + 1 < text.size() && scriptOf(text[e + 1]) == s) {
+                e += 2;
+            } else {
+                break;
+            }
+        }
+        words.push_back({i, e, s});
+        i = e;
+    }
+    return words;
+}
+
+void loadAutoText() {
+    AddOn& a = addOn();
+    if (a.autoTextLoaded) return;
+    a.autoTextLoaded = true;
+    std::vector<std::string> lines = readLines(a.configDir + kAutoTextFile);
+    if (lines.empty()) lines = readLines(a.dataDir + "jwdw/" + kAutoTextFile);
+    for (const std::string& line : lines) {
+        if (line.front() == '#') continue;
+        const auto tab = line.find('\t');
+        if (tab == std::string::npos || tab == 0 || tab + 1 >= line.size()) continue;
+        a.autoText[fromUtf8(line.substr(0, tab))] = fromUtf8(line.substr(tab + 1));
+    }
+}
+
+}  // namespace
+
+// ---- Speller group ------------------------------------------------------------------------
+
+JW_EXPORT int LinkSpellDLL(const SpellHost* host, const SpellCallbackTable* table) {
+    if (!table) return 0;
+    AddOn& a = addOn();
+    a.table = *table;
+    if (host && host->version == kSpellHostVersion) {
+        if (host->dataDir) a.dataDir = host->dataDir;
+        if (host->configDir) a.configDir = host->configDir;
+    }
+    a.linked = true;
+    return 1;
+}
+
+// The dictionaries load at the first check, beside the program: until
+// they are there a check marks nothing and asks for the paragraph again.
+JW_EXPORT int ZAMTAInitSpeller() {
+    const std::string dir = kDictFolder;
+    if (!std::ifstream(dir + "ko_KR.dic") && !std::ifstream(dir + "en_US.dic")) return -1;
+    return 0;
+}
+
+// Ours, for tests and measurements: waits until the dictionaries are
+// loaded.
+JW_EXPORT int JwSpell_WaitReady() {
+    return dictionaries() ? 1 : 0;
+}
+
+JW_EXPORT int ZAMTACheckSpell(void* para, const char16_t* copy, int from, int /*from2*/, int to,
+                              int /*flag*/) {
+    AddOn& a = addOn();
+    if (!a.linked || !a.table.setMarkRange || !copy || to <= from) return -1;
+    Dictionaries* d = readyDictionaries();
+    if (!d) {
+        if (a.table.paraState) a.table.paraState(para, 1);
+        return -1;
+    }
+    const std::u16string_view text(copy, static_cast<std::size_t>(to - from));
+    std::size_t at = 0;
+    for (const Word& w : wordsOf(text)) {
+        if (w.start > at)
+            a.table.setMarkRange(para, from + static_cast<int>(at), from + static_cast<int>(w.start),
+                                 0, 0);
+        const bool wrong = !isCorrect(d, text.substr(w.start, w.end - w.start), w.script);
+        a.table.setMarkRange(para, from + static_cast<int>(w.start), from + static_cast<int>(w.end),
+                             wrong ? 1 : 0, 0);
+        at = w.end;
+    }
+    if (at < text.size())
+        a.table.setMarkRange(para, from + static_cast<int>(at), to, 0, 0);
+    return 0;
+}
+
+JW_EXPORT int ZAMTAGetSuggest(void* /*para*/, const char16_t* copy, int from, int wordStart,
+                              int wordLength, char16_t* buffer, int /*flag*/, int* count) {
+    if (count) *count = 0;
+    if (!copy || !buffer || wordLength <= 0 || wordStart < from) return -1;
+    const std::u16string_view word(copy + (wordStart - from), static_cast<std::size_t>(wordLength));
+    Hunspell* h = dictionaryFor(dictionaries(), scriptOf(word.front()));
+    if (!h) return 0;
+    const std::vector<std::string> found = h->suggest(toUtf8(word));
+    int n = 0;
+    for (const std::string& s : found) {
+        if (n == kSpellSuggestSlots) break;
+        const std::u16string u = fromUtf8(s);
+        char16_t* slot = buffer + n * kSpellSuggestUnits;
+        const std::size_t len = std::min<std::size_t>(u.size(), kSpellSuggestUnits - 1);
+        std::copy_n(u.begin(), len, slot);
+        slot[len] = 0;
+        ++n;
+    }
+    if (count) *count = n;
+    return n;
+}
+
+JW_EXPORT void ZAMTACloseSpeller() {
+    AddOn& a = addOn();
+    if (a.loadingStarted) a.loading.wait();
+}
+
+JW_EXPORT int ZAMTAAddDic(const char16_t* word, void* /*window*/) {
+    if (!word || !*word) return -1;
+    const std::string utf8 = toUtf8(std::u16string_view(word));
+    if (utf8.find('\n') != std::string::npos) return -1;
+    Dictionaries* d = dictionaries();
+    if (d->korean) d->korean->add(utf8);
+    if (d->english) d->english->add(utf8);
+    const std::string& dir = addOn().configDir;
+    if (dir.empty()) return -1;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::ofstream out(dir + kUserWordsFile, std::ios::app);
+    out << utf8 << '\n';
+    return out ? 0 : -1;
+}
+
+JW_EXPORT int ZAMTASKIPALL(int) { return 0; }
+
+// ---- Quick-correct group ----------------------------------------------------------------
+
+JW_EXPORT int IsOkAutoText(const char16_t* text, int length, char16_t* out, int* offset,
+                           int* outLength) {
+    if (!text || length <= 0 || !out) return 0;
+    loadAutoText();
+    const std::u16string_view typed(text, static_cast<std::size_t>(length));
+    const std::vector<Word> words = wordsOf(typed);
+    if (words.empty()) return 0;
+    const Word& last = words.back();
+    // Only a word that was just finished: blanks or marks may follow it.
+    for (std::size_t i = last.end; i < typed.size(); ++i)
+        if (scriptOf(typed[i]) != Script::None) return 0;
+    const auto it = addOn().autoText.find(std::u16string(typed.substr(last.start, last.end - last.start)));
+    if (it == addOn().autoText.end()) return 0;
+    const std::u16string replacement = it->second + std::u16string(typed.substr(last.end));
+    if (replacement.size() >= static_cast<std::size_t>(kAutoTextUnits)) return 0;
+    std::copy(replacement.begin(), replacement.end(), out);
+    out[replacement.size()] = 0;
+    if (offset) *offset = static_cast<int>(last.start);
+    if (outLength) *outLength = length - static_cast<int>(last.start);
+    return 1;
+}
+
+JW_EXPORT int PrepareAutoText() {
+    loadAutoText();
+    return static_cast<int>(addOn().autoText.size());
+}
+
+JW_EXPORT int GetAutoTextFlag(int flag) {
+    return flag >= 0 && flag < 3 ? addOn().autoTextFlags[flag] : 0;
+}
+
+JW_EXPORT void SetAutoTextFlag(int flag, int state) {
+    if (flag >= 0 && flag < 3) addOn().autoTextFlags[flag] = state ? 1 : 0;
+}
+
+JW_EXPORT void CloseAutoText() {
+    AddOn& a = addOn();
+    a.autoText.clear();
+    a.autoTextLoaded = false;
+}

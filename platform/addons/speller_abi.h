@@ -1,0 +1,89 @@
+// The binary interface between the program and its speller add-on
+// (libjwspell.so in the program's add-on folder): the callback table the
+// add-on reads and changes the document through, and the signatures of its
+// exports. Texts cross it as zero-terminated UTF-16 (Unicode), one unit for
+// each unit of the paragraph, so that offsets agree on both sides.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+
+// Slot 0's query record.
+struct SpellBlockQuery {
+    std::int32_t request;  // 0 block and caret to its start, 1 block mode, 2 caret
+    std::int32_t caretPara;
+    std::int32_t caretIndex;
+    std::int32_t startPara;
+    std::int32_t startIndex;
+    std::int32_t endPara;
+    std::int32_t endIndex;
+    std::int32_t blockMode;
+};
+
+// The 21 services of the program, in their slot order. Paragraph numbers
+// count from 0 in the current text; a paragraph handle is the program's
+// own and only handed back.
+struct SpellCallbackTable {
+    int (*blockQuery)(SpellBlockQuery* query);                         // 0
+    void (*selectRange)(int paraA, int indexA, int paraB, int indexB);  // 1
+    void (*clearBlock)();                                               // 2
+    void (*moveCaret)(int para, int index);                             // 3
+    int (*nextParagraph)();                                             // 4
+    int (*replaceWord)(const char16_t* text);                           // 5
+    void (*updateView)();                                               // 6
+    int (*caretParaId)();                                               // 7
+    int (*caretOffset)();                                               // 8
+    int (*paraLastIndex)();                                             // 9
+    void (*wordStart)();                                                // 10
+    void (*listStart)();                                                // 11
+    int (*textFromCaret)(char16_t* buffer, int capacity, int wordFlag);  // 12
+    int (*skipControls)(int enter, char16_t* code);                     // 13
+    int (*paraNumber)(int which);                                       // 14
+    void* (*getDialogWnd)();                                            // 15
+    void (*setDialogWnd)(void* window);                                 // 16
+    void (*pickSymbol)();                                               // 17
+    int (*dictionaryRequest)(char16_t* text, int count, int mode);      // 18
+    void (*setMarkRange)(void* para, int start, int end, int mark, int byNumber);  // 19
+    void (*paraState)(void* para, int request);                         // 20
+};
+
+// What the program tells the add-on when it links: where its installed
+// data and the user's settings live (each ending in '/').
+struct SpellHost {
+    std::int32_t version;  // kSpellHostVersion
+    const char* dataDir;
+    const char* configDir;
+};
+inline constexpr std::int32_t kSpellHostVersion = 1;
+
+// Suggestions: at most ten, each in a slot of 40 units.
+inline constexpr int kSpellSuggestSlots = 10;
+inline constexpr int kSpellSuggestUnits = 40;
+// The auto-text output buffer.
+inline constexpr int kAutoTextUnits = 4096;
+
+using SpellLinkFn = int (*)(const SpellHost* host, const SpellCallbackTable* table);
+using SpellCreateDialogFn = void* (*)(void* window);
+using SpellInitFn = int (*)();
+using SpellCheckFn = int (*)(void* para, const char16_t* copy, int from, int from2, int to,
+                             int flag);
+using SpellSuggestFn = int (*)(void* para, const char16_t* copy, int from, int wordStart,
+                               int wordLength, char16_t* buffer, int flag, int* count);
+using SpellCloseFn = void (*)();
+using SpellAddWordFn = int (*)(const char16_t* word, void* window);
+using SpellIntFn = int (*)(int);
+using SpellInt2Fn = int (*)(int, int);
+using SpellInt3Fn = int (*)(int, int, int);
+using SpellInt4Fn = int (*)(int, int, int, int);
+using SpellVoidIntFn = int (*)();
+using AutoTextUiFn = int (*)(void* window);
+using AutoTextCheckFn = int (*)(const char16_t* text, int length, char16_t* out, int* offset,
+                                int* outLength);
+using AutoTextChangeFn = int (*)(const char16_t* text, int length, int* count,
+                                 const char16_t* imeBuffer, int imeCount, int* outLength,
+                                 int imeState, int flag);
+using AutoTextSetFlagFn = void (*)(int flag, int state);
+using AutoTextLangFn = int (*)(int* mode, int* alternative);
+using AutoTextCloseFn = void (*)();
+}

@@ -1,0 +1,307 @@
+// The speller add-on's binding and the background check: the fallbacks
+// without the add-on, the words marked against hunspell's own list, the
+// limits of an idle pass, the suggestions and the user's dictionary.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "commands/dispatcher.h"
+#include "layout/edit/block.h"
+#include "layout/edit/caret.h"
+#include "model/action_phase.h"
+#include "model/doc_windows.h"
+#include "model/document.h"
+#include "model/tests/model_fixture.h"
+#include "platform/charcode/convert.h"
+#include "platform/tests/test_support.h"
+#include "tools/add_ons.h"
+#include "tools/spell_callbacks.h"
+
+namespace {
+
+constexpr int kActAddWord = 546;
+constexpr int kActFirstSuggestion = 548;
+
+std::string utf8(HStringView s) {
+    return Code_HStrToUtf8(s);
+}
+
+// What hunspell itself lists as misspelt in a text.
+std::vector<std::string> hunspellList(const std::string& folder, const std::string& dictionary,
+                                      const std::string& text) {
+    const std::string input = folder + "/hunspell-input.txt";
+    std::ofstream(input) << text << '\n';
+    const std::string command = "hunspell -d " + dictionary + " -l < '" + input + "'";
+    std::vector<std::string> words;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return words;
+    char line[512];
+    while (fgets(line, sizeof line, pipe)) {
+        std::string w = line;
+        while (!w.empty() && (w.back() == '\n' || w.back() == '\r')) w.pop_back();
+        if (!w.empty()) words.push_back(w);
+    }
+    pclose(pipe);
+    return words;
+}
+
+class SpellerTest : public test::ModelTest {
+  protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        DocWinRec rec;
+        rec.docWindow = &docWindow_;
+        rec.editWindow = &editWindow_;
+        rec.doc = doc_;
+        ASSERT_EQ(DocWin_Register(rec), 1);
+        Spell_UseLibraryForTests("libjwspell.so");
+        Tools_InstallAddOnActions();
+        ASSERT_EQ(Spell_SetCallbacks(App_SpellCallbacks(), 1), 1);
+        ASSERT_EQ(Spell_Init(), 0);
+        ASSERT_EQ(Spell_WaitReady(), 1);
+    }
+
+    Paragraph* setTexts(const std::vector<std::string>& texts) {
+        Paragraph* head = setBody(std::vector<std::string>(texts.size(), ""));
+        Paragraph* p = head;
+        for (const std::string& t : texts) {
+            const HString u = Code_Utf8ToHStr(t);
+            EXPECT_EQ(Para_InsertUnits(p, 0, u.data(), static_cast<std::int32_t>(u.size())), 1);
+            p = p->next;
+        }
+        Caret_DoSetPos(head, 0);
+        return head;
+    }
+
+    // The marked stretches of a paragraph, as text.
+    static std::vector<std::string> markedWords(const Paragraph* p) {
+        std::vector<std::string> words;
+        for (std::int32_t i = 0; i < p->length - 1;) {
+            if (!Spell_BgIsMarked(p, i)) {
+                ++i;
+                continue;
+            }
+            std::int32_t j = i;
+            while (j < p->length - 1 && Spell_BgIsMarked(p, j)) ++j;
+            words.push_back(utf8(HStringView(Para_Text(p) + i, static_cast<std::size_t>(j - i))));
+            i = j;
+        }
+        return words;
+    }
+
+    static int countChecked(Paragraph* head) {
+        int n = 0;
+        Paragraph* p = head;
+        do {
+            if (p->checkBits & kParaChecked) ++n;
+            p = p->next;
+        } while (p != head);
+        return n;
+    }
+
+    static std::string textOf(const Paragraph* p) {
+        return utf8(HStringView(Para_Text(p), static_cast<std::size_t>(p->length - 1)));
+    }
+
+    test::TestHome home_;
+    int docWindow_ = 0;
+    int editWindow_ = 0;
+};
+
+TEST(SpellerBinding, WithoutTheAddOnEveryWrapperAnswersItsFallback) {
+    Spell_UseLibraryForTests("libjwspell-absent.so");
+    HString suggestions[kSpellSuggestSlots];
+    int count = 7;
+    const struct {
+        const char* name;
+        std::function<long()> call;
+        long expected;
+    } cases[] = {
+        {"Spell_Init", [] { return Spell_Init(); }, -1},
+        {"Spell_Link", [] { return Spell_Link(); }, 0},
+        {"Spell_CreateDialog", [] { return Spell_CreateDialog() ? 1L : 0L; }, 0},
+        {"Spell_AddWord", [] { return Spell_AddWord(u"word", nullptr); }, -1},
+        {"Spell_SkipAll", [] { return Spell_SkipAll(1); }, -1},
+        {"Spell_StartCheck", [] { return Spell_StartCheck(); }, -1},
+        {"Spell_GetSuggest",
+         [&] { return Spell_GetSuggest(nullptr, 0, 0, 1, suggestions, 0, &count); }, -1},
+        {"Spell_TwoToThree", [] { return Spell_TwoToThree(1, 2, 3); }, 0},
+        {"Spell_SearchDicWithPosFour", [] { return Spell_SearchDicWithPosFour(1, 2, 3, 4); }, 0},
+        {"Spell_HanBaseStr", [] { return Spell_HanBaseStr(1, 2); }, 0},
+        {"Spell_DeleteUserEntryInHanja", [] { return Spell_DeleteUserEntryInHanja(1); }, 0},
+        {"Spell_PrepareAutoText", [] { return Spell_PrepareAutoText(); }, -1},
+        {"Spell_GetAutoTextFlag", [] { return Spell_GetAutoTextFlag(2); }, 0},
+        {"Spell_AutoTextUI", [] { return Spell_AutoTextUI(nullptr); }, 0},
+        {"Ui_QuickCorrectToggle", [] { return Ui_QuickCorrectToggle(); }, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.call(), c.expected) << c.name;
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(Spell_LoadLib(), 0);
+    EXPECT_EQ(Spell_LoadAutoTextLib(), 0);
+    // Only file names inside the add-on folder are loaded.
+    Spell_UseLibraryForTests("../addons/libjwspell.so");
+    EXPECT_EQ(Spell_LoadLib(), 0);
+    Spell_UseLibraryForTests("libjwspell.so");
+    EXPECT_EQ(Spell_LoadLib(), 1);
+}
+
+TEST_F(SpellerTest, WithoutTheAddOnThePassMarksNothingAndEndsAtOnce) {
+    Spell_UseLibraryForTests("libjwspell-absent.so");
+    Spell_SetCallbacks(App_SpellCallbacks(), 0);
+    Paragraph* head = setTexts({"teh cat"});
+    EXPECT_EQ(Spell_BgIdleCheck(0), 1);
+    EXPECT_EQ(countChecked(head), 0);
+    EXPECT_TRUE(markedWords(head).empty());
+}
+
+TEST_F(SpellerTest, ThePassMarksTheWordsHunspellListsAndNoOthers) {
+    const std::string english = "I recieve teh letters, and the cat's food.";
+    const std::string korean = "학교에 갔읍니다 맞춤뻡 검사를 합니다.";
+    Paragraph* head = setTexts({english, korean});
+    EXPECT_EQ(Spell_BgIdleCheck(0), 1);
+    EXPECT_EQ(markedWords(head), hunspellList(home_.path(""), "en_US", english));
+    EXPECT_EQ(markedWords(head->next), hunspellList(home_.path(""), "ko_KR", korean));
+    EXPECT_EQ(markedWords(head), (std::vector<std::string>{"recieve", "teh"}));
+    EXPECT_FALSE(markedWords(head->next).empty());
+    // Mending the word and checking again takes its mark away.
+    HString mended = Code_Utf8ToHStr("the");
+    ASSERT_EQ(Text_ReplaceRange(head, 10, 13, mended.data(), 3), 1);
+    Spell_BgParaState(head, 1);
+    Spell_BgIdleCheck(0);
+    EXPECT_EQ(markedWords(head), std::vector<std::string>{"recieve"});
+}
+
+TEST_F(SpellerTest, MarksLeaveTheModifiedStateAlone) {
+    Paragraph* head = setTexts({"teh cat"});
+    g_docInfo->saved = 1;
+    Spell_BgSetMarkRange(head, 0, 3, 1);
+    EXPECT_EQ(markedWords(head), std::vector<std::string>{"teh"});
+    Spell_BgSetMarkRange(head, 1, 2, 0);
+    EXPECT_EQ(markedWords(head), (std::vector<std::string>{"t", "h"}));
+    Spell_BgSetMarkRange(head, 3, 1, 1);  // an end before the start: nothing
+    EXPECT_EQ(markedWords(head), (std::vector<std::string>{"t", "h"}));
+    EXPECT_EQ(g_docInfo->saved, 1);
+}
+
+TEST_F(SpellerTest, TheCheckingCopyHasBlanksWhereControlsWereAtTheSameOffsets) {
+    Paragraph* head = setBody({"ab{9}cd{30}e"});
+    const std::u16string copy = Spell_CheckingCopy(head, 0, head->length - 1);
+    EXPECT_EQ(copy, u"ab    cd  e");
+    EXPECT_EQ(static_cast<std::int32_t>(copy.size()), head->length - 1);
+    // A tab stays inside the run it stands in: the misspelt word after it
+    // is found at its place.
+    head = setBody({"fine{9}teh"});
+    Spell_BgIdleCheck(0);
+    EXPECT_EQ(markedWords(head), std::vector<std::string>{"teh"});
+}
+
+TEST_F(SpellerTest, APassVisitsThirtyParagraphsAroundTheCaretAndLaterPassesFinishTheText) {
+    Paragraph* head = setBody(std::vector<std::string>(100, "word"));
+    Paragraph* caret = Para_Nth(head, 50);
+    Caret_DoSetPos(caret, 0);
+    EXPECT_EQ(Spell_BgIdleCheck(0), 0);
+    EXPECT_EQ(countChecked(head), 30);
+    EXPECT_FALSE(Para_Nth(head, 34)->checkBits & kParaChecked);
+    EXPECT_TRUE(Para_Nth(head, 35)->checkBits & kParaChecked);
+    EXPECT_TRUE(Para_Nth(head, 64)->checkBits & kParaChecked);
+    // Later passes go on after the caret, then from the text's start; a
+    // pass that reaches its end answers 1.
+    int passes = 1, before = 30;
+    std::vector<int> answers;
+    while (countChecked(head) < 100 && passes < 10) {
+        answers.push_back(Spell_BgIdleCheck(0));
+        ++passes;
+        const int now = countChecked(head);
+        EXPECT_LE(now - before, 30) << passes;
+        EXPECT_GT(now, before) << passes;
+        before = now;
+    }
+    EXPECT_EQ(countChecked(head), 100);
+    EXPECT_EQ(answers, (std::vector<int>{0, 1, 0, 1}));  // 65-94, 95-99, 0-29, 30-50
+}
+
+TEST_F(SpellerTest, WaitingInputStopsThePassAfterOneParagraph) {
+    Paragraph* head = setBody(std::vector<std::string>(10, "teh"));
+    links_.shell.inputPending = 1;
+    EXPECT_EQ(Spell_BgIdleCheck(0), 0);
+    EXPECT_EQ(countChecked(head), 1);
+    links_.shell.inputPending = 0;
+    EXPECT_EQ(Spell_BgIdleCheck(0), 1);
+    EXPECT_EQ(countChecked(head), 10);
+}
+
+TEST_F(SpellerTest, TheFirstPassOfAPauseChecksOnlyTheCaretParagraph) {
+    Paragraph* head = setBody({"teh", "teh", ""});
+    Caret_DoSetPos(head->next, 0);
+    EXPECT_EQ(Spell_BgIdleCheck(1), 0);
+    EXPECT_EQ(countChecked(head), 1);
+    EXPECT_EQ(markedWords(head->next), std::vector<std::string>{"teh"});
+    // A paragraph of its end alone is flagged checked all the same.
+    Caret_DoSetPos(head->next->next, 0);
+    Spell_BgIdleCheck(1);
+    EXPECT_TRUE(head->next->next->checkBits & kParaChecked);
+}
+
+TEST_F(SpellerTest, ASuggestionReplacesTheWordOnceAndAsksForANewCheck) {
+    Paragraph* head = setTexts({"a teh cat"});
+    Spell_BgIdleCheck(0);
+    ASSERT_EQ(markedWords(head), std::vector<std::string>{"teh"});
+    EXPECT_EQ(Spell_BgPreparePopup(head, 0), -1);  // "a" is not marked
+    const int count = Spell_BgPreparePopup(head, 3);
+    ASSERT_GT(count, 0);
+    EXPECT_LE(count, 10);
+    EXPECT_EQ(Spell_BgIsWordPlain(), 1);
+    int the = -1;
+    for (int n = 0; n < count; ++n)
+        if (Spell_BgSuggestion(n) == u"the") the = n;
+    ASSERT_GE(the, 0);
+    Cmd_Execute(kActFirstSuggestion + the, kRunWithoutDialog, nullptr, 0);
+    EXPECT_EQ(textOf(head), "a the cat");
+    EXPECT_TRUE(markedWords(head).empty());
+    EXPECT_FALSE(head->checkBits & kParaChecked);
+    EXPECT_EQ(g_caret->index, 5);
+    // The word is forgotten: the same command changes nothing again.
+    Cmd_Execute(kActFirstSuggestion + the, kRunWithoutDialog, nullptr, 0);
+    EXPECT_EQ(textOf(head), "a the cat");
+    EXPECT_EQ(Spell_BgIsWordPlain(), 0);
+}
+
+TEST_F(SpellerTest, AnAddedWordLosesItsMarkAndIsKeptInTheUsersDictionary) {
+    Paragraph* head = setTexts({"jwdwzq", "jwdwzq"});
+    Spell_BgIdleCheck(0);
+    ASSERT_EQ(markedWords(head), std::vector<std::string>{"jwdwzq"});
+    ASSERT_GE(Spell_BgPreparePopup(head, 2), 0);
+    Cmd_Execute(kActAddWord, kRunWithoutDialog, nullptr, 0);
+    EXPECT_TRUE(markedWords(head).empty());
+    EXPECT_NE(test::TestHome::read(home_.home(".config/jwdw/jwspell-user.dic")).find("jwdwzq\n"),
+              std::string::npos);
+    Spell_BgResetAll();
+    Spell_BgIdleCheck(0);
+    EXPECT_TRUE(markedWords(head->next).empty());
+}
+
+TEST_F(SpellerTest, ReplacingThroughTheAddOnLeavesABlockOverTwoParagraphsAlone) {
+    Paragraph* head = setTexts({"one teh", "two"});
+    const SpellCallbackTable table = App_SpellCallbacks();
+    table.selectRange(0, 4, 1, 2);
+    EXPECT_EQ(table.replaceWord(u"the"), 0);
+    EXPECT_EQ(textOf(head), "one teh");
+    table.selectRange(0, 4, 0, 7);
+    EXPECT_EQ(table.replaceWord(u"the"), 1);
+    EXPECT_EQ(textOf(head), "one the");
+    EXPECT_EQ(table.replaceWord(u""), 0);
+    // Stepping over controls: a character after a control answers 3, the
+    // end of the body 0.
+    setBody({"a{9}b"});
+    HChar code = 0;
+    EXPECT_EQ(App_StepOverControls(1, 0, 0, &code), 3);
+    EXPECT_EQ(code, 9);
+    EXPECT_EQ(g_caret->index, 5);
+    EXPECT_EQ(App_StepOverControls(6, 0, 0, &code), 0);
+}
+
+}  // namespace
