@@ -1,19 +1,64 @@
-// The registered external applications: loaded at start-up, their start
-// and end hooks, and running one from its menu item. Not built yet:
-// external_apps_stubs.cpp.
+// The registered external applications ("JWDWAPP.INI", section "External
+// Applications"): their menu items and toolbar buttons, running one on the
+// current document, and the runs at program start and end.
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "platform/ui/menus/menu.h"
+#include "platform/wiring.h"
+
+// What the external applications ask of the shell above them: the frame's
+// menu bar, the menu mode and the standard toolbar's user buttons.
+class ExternalAppsShell {
+  public:
+    virtual ~ExternalAppsShell() = default;
+    virtual HMENU frameMenu() { return nullptr; }
+    // 1 with the short menus, else 0.
+    virtual int menuMode() { return 0; }
+    // A button for command `id` on the standard toolbar, with the picture of
+    // `iconFile` (empty: the default picture); 1 when it was added.
+    virtual int addUserButton(int /*id*/, const std::string& /*iconFile*/, bool /*shown*/) { return 0; }
+    // Whether the button of `id` is shown; -1 when it has none.
+    virtual int userButtonShown(int /*id*/) { return -1; }
+};
+extern Wire<ExternalAppsShell> g_externalAppsShell;
+
+inline constexpr int kExtAppFirstId = 10800;
+inline constexpr const char* kExtAppIni = "JWDWAPP.INI";
+inline constexpr const char* kExtAppSection = "External Applications";
+
+// Reads the applications and adds their menu items and buttons; nothing in
+// a shared installation.
 void ExtApp_Load();
-void ExtApp_RunOnStart();
-void ExtApp_RunOnEnd();
+// Adds the menu items to a menu bar (called again whenever the menu bar is
+// rebuilt, then without buttons). 1 when something was added.
+int ExtApp_AddMenuItems(HMENU menuBar, bool withButtons);
+// `automationLaunch`: the program was started by an automation client
+// (/DDE); then no start-up application runs. Both answer the number of
+// programs started.
+int ExtApp_RunOnStart(bool automationLaunch);
+int ExtApp_RunOnEnd();
 void ExtApp_Free();
+// The menu or toolbar command of application `index` (1-based).
 void ExtApp_Run(int index);
 // The name of external application `index` (its toolbar button's tip);
 // empty when there is none.
 std::string ExtApp_GetKey(int index);
+// The value of key "<name>_<suffix>" of application `index`; empty when
+// absent.
+std::string ExtApp_GetKey(int index, const std::string& suffix);
+int ExtApp_GetCount();
+// The registered names, in order: runs of letters, digits and '_'.
+std::vector<std::string> ExtApp_SplitNames(const std::string& registered);
+// Writes each application's "AddToToolbar" from its button's state.
+void ExtApp_SaveToolbarFlags();
 // The menu items that the external application named like an automation
 // client's event service lists under "ClientDisableMenu": greyed (enable
 // false) while the client edits a document, enabled again after.
 void ExtApp_ClientDisableMenu(const std::string& clientService, bool enable);
+// The arguments of a run: `argText` split at blanks (double quotes group),
+// with the first "%f" replaced by `savedPath` inside its own argument, so a
+// path with blanks or shell characters stays one argument.
+std::vector<std::string> ExtApp_BuildArguments(const std::string& argText, const std::string& savedPath);

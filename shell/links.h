@@ -5,3 +5,4 @@
 void App_InstallLinks();
 // The shell's side of the automation (shell/automation_links.cpp).
 void App_InstallAutomationLinks();
+void App_InstallExternalAppsLink();

@@ -3,6 +3,8 @@
 // Window menu.
 #include <algorithm>
 
+#include "interop/external_apps.h"
+#include "interop/mail.h"
 #include "commands/dispatcher.h"
 #include "commands/shortcut_keys.h"
 #include "files/actions/file_params.h"
@@ -239,10 +241,12 @@ void Menu_InitPopup(int all) {
     setItemState(menu, 17040, Cmd_IsEnabledNoRefresh(363) != 0);
     if (Cmd_IsEnabledNoRefresh(112))
         setItemText(menu, 12025, g_block && g_block->mode ? RES_TEXT(9462) : RES_TEXT(9461));
-    // Mail and the shared installation's items have no counterpart here.
+    // The shared installation's item has no counterpart here; the mail
+    // items need the desktop's mail program.
     setItemState(menu, 10089, false);
-    setItemState(menu, 10096, false);
-    setItemState(menu, 10097, false);
+    const bool mail = Mail_ProgramExists();
+    setItemState(menu, 10096, mail && Cmd_IsEnabledNoRefresh(581));
+    setItemState(menu, 10097, mail && Cmd_IsEnabledNoRefresh(594));
     if (g_view && (g_view->displayFlags & 0x101) == 0x101) setItemState(menu, 10020, false);
     KeyMap_ShowMenuShortcuts(1, menu);
 }
@@ -269,6 +273,7 @@ int Menu_Load(int shortMenu) {
             L20_SetMenuBarMenu(GetDlgItem(rec->menuBar, 1), menu);
     if (old) DestroyMenu(old);
     Menu_FillRecentFiles();
+    ExtApp_AddMenuItems(menu, false);
     Menu_WindowListUpdate(4, nullptr);
     MainWnd_InitMenuChecks();
     KeyMap_ShowMenuShortcuts(1, menu);

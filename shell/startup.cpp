@@ -42,7 +42,11 @@
 #include "files/open_dispatch.h"
 #include "files/text/text_links.h"
 #include "interop/automation.h"
+#include "interop/bookmarks.h"
 #include "interop/external_apps.h"
+#include "interop/mail.h"
+#include "interop/web_pages.h"
+#include "interop/web_upload.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/edit_window.h"
 #include "layout/text/char_advance.h"
@@ -448,6 +452,7 @@ void App_InstallModelHooks() {
     Edit_InstallModelHooks();
     App_InstallLinks();
     App_InstallAutomationLinks();
+    App_InstallExternalAppsLink();
     Automation_InstallWires();
     Dlg_InstallScrapDialogs();
     Dlg_InstallFieldDialogs();
@@ -468,6 +473,10 @@ void App_InstallModelHooks() {
     Tools_InstallHanjaKey();
     Tools_InstallIdiomActions();
     Tools_InstallAddOnActions();
+    Mail_InstallActions();
+    Inet_InstallActions();
+    Ftp_InstallActions();
+    Inet_InstallBookmarkActions();
     Dlg_InstallFormatDialogs();
     App_InstallCommandHandlers();
     Files_InstallModelHooks();
@@ -558,7 +567,7 @@ int App_WinMain(std::span<const std::string> argv, int showCommand) {
         App_AcceptHandOvers();
         if (!g_modeChanged) Toolbar_SaveRestoreLayouts(0);
         ExtApp_Load();
-        ExtApp_RunOnStart();
+        ExtApp_RunOnStart(App_CmdLine().automationLaunch);
         // Started by an automation client (/DDE): it will connect and say
         // what to open, as an application that connects at start does.
         if (App_CmdLine().automationLaunch && Dde_StartMode() == 0) Dde_SetStartMode(1);

@@ -58,6 +58,11 @@ void Toolbar_SetButtonMode(int mode);
 // An external application's button on the standard bar, after the built-in
 // rows; 0 when its image or the button could not be added.
 int Toolbar_AddUserButton(int id, const ToolImage& base, const ToolImage& second, int shown);
+// The same with the picture of `iconFile` (a picture file; empty or
+// unreadable: a generic program picture).
+int Toolbar_AddExternalAppButton(int id, const std::string& iconFile, bool shown);
+// Whether the user button of `id` is shown on the standard bar; -1 none.
+int Toolbar_UserButtonShown(int id);
 void Toolbar_ResetUserButtons();
 int Toolbar_UserButtonCount();
 // A combo's list from a resource text: one item a line, cut to 19 bytes,

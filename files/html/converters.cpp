@@ -98,7 +98,7 @@ bool convert(std::string* markup) {
     L20_BusyBeginWait(1);
     *markup = Html_ToMarkup(
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-        folder.empty() || folder.back() == '/' ? folder : folder + "/");
+        folder.empty() || folder.back() == '/' ? folder : folder + "/", r.fetched);
     L20_BusyEnd();
     if (markup->empty()) r.message = r.source;
     return !markup->empty();
@@ -162,13 +162,15 @@ void Conv_SetOption(int value) {
 }
 
 int TextFile_HtmlImportText(const std::string& path, const std::string& output,
-                            const std::string* basePath, int* value) {
+                            const std::string* basePath, int* value,
+                            const std::map<std::string, std::string>* fetched) {
     ConversionScope conversion;
     if (!recognise(path)) {
         if (value) *value = 1;
         return 0;
     }
     if (basePath) g_conv->basePath = *basePath;
+    g_conv->fetched = fetched;
     g_conv->output = fullPath(output);
     std::string markup;
     if (!convert(&markup)) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "platform/password_text.h"
@@ -19,6 +20,7 @@ struct ConvRec {
     std::string source;      // full paths
     std::string output;
     std::string basePath;    // where a downloaded page's names are found
+    const std::map<std::string, std::string>* fetched = nullptr;  // pictures fetched for it
     int htmlCode = 1;        // 1 KS, 5 JIS, 6 SJIS, 8 GB, 9 BF
     int option = 0;
     int answer = 0;          // handed back to the web-page opener
@@ -40,9 +42,11 @@ int Conv_SetHtmlCodeByTag(const std::string& tag);
 void Conv_SetOption(int value);
 // The web-page opener's conversion of a downloaded page into a markup file
 // at `output`; names in the page are found under `basePath` when given.
-// `value` gets 1 when the page was not recognised. 1 on success.
+// `value` gets 1 when the page was not recognised. Pictures in `fetched`
+// take the local files given there. 1 on success.
 int TextFile_HtmlImportText(const std::string& path, const std::string& output,
-                            const std::string* basePath, int* value);
+                            const std::string* basePath, int* value,
+                            const std::map<std::string, std::string>* fetched = nullptr);
 
 // Deletes the files that saving as HTML for a temporary view made (pictures).
 void TextFile_HtmlAddCreatedFile(const std::string& name);

@@ -9,6 +9,7 @@
 #include "files/markup/jml_format.h"
 #include "platform/charcode/convert.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/html_tree.h"
 #include "platform/picture/picture.h"
 
@@ -69,6 +70,22 @@ std::string pictureFile(const std::string& src, const std::string& folder) {
     return std::filesystem::path(folder + s).lexically_normal().string();
 }
 
+// The markup's dump of a picture file's bytes; false when it cannot be read.
+bool imageDump(const std::string& path, std::string* out) {
+    std::string bytes;
+    if (File_ReadAll(path, bytes) != 0 || bytes.empty()) return false;
+    static constexpr char kHex[] = "0123456789abcdef";
+    *out = "<IMAGEDUMP SIZE=" + std::to_string(bytes.size()) + ">\n";
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        *out += kHex[b >> 4];
+        *out += kHex[b & 15];
+        if (i % 256 == 255) *out += '\n';
+    }
+    *out += "\n</IMAGEDUMP>\n";
+    return true;
+}
+
 std::int32_t pixels(const std::string& value) {
     if (value.empty() || !std::isdigit(static_cast<unsigned char>(value[0]))) return 0;
     if (value.find('%') != std::string::npos) return 0;
@@ -84,7 +101,8 @@ struct Style {
 
 class Converter {
   public:
-    explicit Converter(std::string folder) : folder_(std::move(folder)) {}
+    Converter(std::string folder, const HtmlPictureMap* fetched)
+        : folder_(std::move(folder)), fetched_(fetched) {}
 
     std::string run(const HtmlNode& root) {
         const HtmlNode* body = find(root, "body");
@@ -306,7 +324,16 @@ class Converter {
     }
 
     void picture(const HtmlNode& n) {
-        const std::string file = pictureFile(n.attribute("src"), folder_);
+        const std::string src = n.attribute("src");
+        std::string file;
+        bool embed = false;
+        if (fetched_) {
+            if (const auto it = fetched_->find(src); it != fetched_->end()) {
+                file = it->second;
+                embed = true;
+            }
+        }
+        if (file.empty()) file = pictureFile(src, folder_);
         if (file.empty()) {
             // A picture that is not here: its words, when it has them.
             const std::string alt = n.attribute("alt");
@@ -316,13 +343,17 @@ class Converter {
         startParagraph();
         closeText();
         // OPTION 2: shown as it is (the markup's bit for "not inverted").
-        std::string data = "<CTRLCODE ID=IMAGE>\n<DATA TYPE=0 ANCHOR=CHAR OPTION=2 NAME=\"" +
-                           encode(file) + "\"";
+        // A picture fetched from the network goes into the document itself:
+        // its file is a temporary one.
+        std::string dump;
+        if (embed && !imageDump(file, &dump)) embed = false;
+        std::string data = "<CTRLCODE ID=IMAGE>\n<DATA TYPE=" + std::string(embed ? "2" : "0") +
+                           " ANCHOR=CHAR OPTION=2 NAME=\"" + encode(file) + "\"";
         std::int32_t w = pixels(n.attribute("width"));
         std::int32_t h = pixels(n.attribute("height"));
         sizeFromFile(file, &w, &h);
         if (w > 0 && h > 0) data += " WIDTH=" + std::to_string(w) + " HEIGHT=" + std::to_string(h);
-        *para_ += data + ">\n</CTRLCODE>\n";
+        *para_ += data + ">\n" + dump + "</CTRLCODE>\n";
         lineStart_ = false;
     }
 
@@ -393,6 +424,7 @@ class Converter {
     };
 
     std::string folder_;
+    const HtmlPictureMap* fetched_ = nullptr;
     std::string out_;
     std::string* para_ = nullptr;
     bool open_ = false, inText_ = false, lineStart_ = true, anyParagraph_ = false, align_ = false;
@@ -413,9 +445,29 @@ bool Html_LooksLikePage(std::span<const std::uint8_t> head) {
            (s.rfind("<!--", 0) == 0 && s.find("<html") != std::string::npos);
 }
 
-std::string Html_ToMarkup(std::span<const std::uint8_t> page, const std::string& folder) {
+std::string Html_ToMarkup(std::span<const std::uint8_t> page, const std::string& folder,
+                          const HtmlPictureMap* fetched) {
     HtmlNode root;
     // A page without a declaration that is no UTF-8 is taken for KS (CP949).
     if (!Html_Parse(page, {}, "CP949", &root)) return {};
-    return Converter(folder).run(root);
+    return Converter(folder, fetched).run(root);
+}
+
+namespace {
+
+void collectPictures(const HtmlNode& n, std::vector<std::string>* out) {
+    if (n.element && n.name == "img") {
+        const std::string src = n.attribute("src");
+        if (!src.empty() && std::find(out->begin(), out->end(), src) == out->end()) out->push_back(src);
+    }
+    for (const HtmlNode& child : n.children) collectPictures(child, out);
+}
+
+}  // namespace
+
+std::vector<std::string> Html_PictureReferences(std::span<const std::uint8_t> page) {
+    HtmlNode root;
+    std::vector<std::string> refs;
+    if (Html_Parse(page, {}, "CP949", &root)) collectPictures(root, &refs);
+    return refs;
 }

@@ -4,13 +4,24 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <span>
 #include <string>
+#include <vector>
+
+// Pictures fetched for a page: its picture reference as written ("src")
+// to the local file that holds it.
+using HtmlPictureMap = std::map<std::string, std::string>;
 
 // The markup (in KS, other characters as references) of a page's bytes.
 // `folder` is where the page's relative picture names are found (ending
-// in "/"). Empty when the bytes hold no page at all.
-std::string Html_ToMarkup(std::span<const std::uint8_t> page, const std::string& folder);
+// in "/"); a reference in `fetched` takes the file given there. Empty when
+// the bytes hold no page at all.
+std::string Html_ToMarkup(std::span<const std::uint8_t> page, const std::string& folder,
+                          const HtmlPictureMap* fetched = nullptr);
+// The picture references of a page ("src" of its pictures), in order, each
+// once.
+std::vector<std::string> Html_PictureReferences(std::span<const std::uint8_t> page);
 
 // Whether the first bytes of a file look like a web page.
 bool Html_LooksLikePage(std::span<const std::uint8_t> head);

@@ -3,6 +3,9 @@
 // mode, tooltips, user buttons).
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "commands/macros.h"
 #include "interop/external_apps.h"
@@ -329,6 +332,7 @@ void Toolbar_SaveRestoreLayouts(int save) {
         key.key = row.key;
         SendMessage(control, kTbSaveRestore, save ? 1 : 0, reinterpret_cast<LPARAM>(&key));
     }
+    if (save) ExtApp_SaveToolbarFlags();
     if (!save) {
         Toolbar_LayoutTopDocked();
         for (Bar bar : kCreated) placeAtStart(bar);
@@ -382,6 +386,63 @@ int Toolbar_AddUserButton(int id, const ToolImage& base, const ToolImage& second
         return 0;
     ++g_userButtons;
     return 1;
+}
+
+namespace {
+
+std::string base64(const std::string& bytes) {
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
+                           (static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i + 2]);
+        for (int k = 3; k >= 0; --k) out += kDigits[(v >> (6 * k)) & 63];
+    }
+    if (i < bytes.size()) {
+        unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        out += kDigits[(v >> 18) & 63];
+        out += kDigits[(v >> 12) & 63];
+        out += i + 1 < bytes.size() ? kDigits[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+// A picture file drawn into the button's square; a generic program
+// picture when the file cannot be read.
+ToolImage externalAppImage(const std::string& iconFile) {
+    constexpr std::uintmax_t kIconBytesLimit = 1 << 20;
+    std::error_code ec;
+    if (!iconFile.empty() && std::filesystem::is_regular_file(iconFile, ec) &&
+        std::filesystem::file_size(iconFile, ec) <= kIconBytesLimit) {
+        std::ifstream in(iconFile, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!bytes.empty()) {
+            ToolImage image;
+            image.svg = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                        "width='32' height='32'><image width='32' height='32' xlink:href='data:image;base64," +
+                        base64(bytes) + "'/></svg>";
+            return image;
+        }
+    }
+    ToolImage image;
+    image.themeName = "application-x-executable";
+    return image;
+}
+
+}  // namespace
+
+int Toolbar_AddExternalAppButton(int id, const std::string& iconFile, bool shown) {
+    const ToolImage image = externalAppImage(iconFile);
+    return Toolbar_AddUserButton(id, image, image, shown ? 1 : 0);
+}
+
+int Toolbar_UserButtonShown(int id) {
+    HWND control = floatingControl(Bar::Standard);
+    if (!control || SendMessage(control, kTbCommandToIndex, static_cast<WPARAM>(id), 0) < 0) return -1;
+    return SendMessage(control, kTbIsHidden, static_cast<WPARAM>(id), 0) ? 0 : 1;
 }
 
 void Toolbar_ResetUserButtons() {

@@ -1,0 +1,18 @@
+#include "interop/save_copy.h"
+
+#include "files/actions/file_actions.h"
+#include "files/native/file_names.h"
+#include "model/document.h"
+#include "platform/errors.h"
+
+int Interop_SaveCopy(const std::string& path, const std::string& tag) {
+    if (!Doc_RequireCurrent()) return 0;
+    if (!DocFile_CanSaveTag(tag)) {
+        L20_SetErrorStr(kErrFeatureUnavailable, tag);
+        return 0;
+    }
+    const int keptSaved = g_docInfo->saved;
+    const int ok = DocFile_SaveAs(path, tag, 0);
+    g_docInfo->saved = keptSaved;
+    return ok;
+}

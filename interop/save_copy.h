@@ -1,0 +1,9 @@
+// A copy of the current document saved for another program (a mail
+// message, an external application, the browser): written in a format,
+// while the document keeps its own file, title and modified state.
+#pragma once
+
+#include <string>
+
+// 1, or 0 with the pending error.
+int Interop_SaveCopy(const std::string& path, const std::string& tag);
