@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ constexpr const char* kAutoTextFile = "autotext.txt";
 struct Dictionaries {
     std::unique_ptr<Hunspell> korean;
     std::unique_ptr<Hunspell> english;
+    // The user's words as written: the Korean dictionary reads words in
+    // decomposed form, which a word added to it at run time is not.
+    std::set<std::string> userWords;
 };
 
 struct AddOn {
@@ -142,7 +146,7 @@ std::shared_ptr<Dictionaries> loadDictionaries(std::string userWords) {
     d->korean = openDictionary("ko_KR");
     d->english = openDictionary("en_US");
     for (const std::string& word : readLines(userWords)) {
-        if (d->korean) d->korean->add(word);
+        d->userWords.insert(word);
         if (d->english) d->english->add(word);
     }
     return d;
@@ -177,7 +181,8 @@ Hunspell* dictionaryFor(Dictionaries* d, Script s) {
 
 bool isCorrect(Dictionaries* d, std::u16string_view word, Script s) {
     Hunspell* h = dictionaryFor(d, s);
-    return !h || h->spell(toUtf8(word));
+    const std::string utf8 = toUtf8(word);
+    return !h || d->userWords.count(utf8) || h->spell(utf8);
 }
 
 // The words of a text: runs of one script; an apostrophe between Latin
@@ -313,7 +318,7 @@ JW_EXPORT int ZAMTAAddDic(const char16_t* word, void* /*window*/) {
     const std::string utf8 = toUtf8(std::u16string_view(word));
     if (utf8.find('\n') != std::string::npos) return -1;
     Dictionaries* d = dictionaries();
-    if (d->korean) d->korean->add(utf8);
+    d->userWords.insert(utf8);
     if (d->english) d->english->add(utf8);
     const std::string& dir = addOn().configDir;
     if (dir.empty()) return -1;

@@ -271,17 +271,22 @@ TEST_F(SpellerTest, ASuggestionReplacesTheWordOnceAndAsksForANewCheck) {
 }
 
 TEST_F(SpellerTest, AnAddedWordLosesItsMarkAndIsKeptInTheUsersDictionary) {
-    Paragraph* head = setTexts({"jwdwzq", "jwdwzq"});
-    Spell_BgIdleCheck(0);
-    ASSERT_EQ(markedWords(head), std::vector<std::string>{"jwdwzq"});
-    ASSERT_GE(Spell_BgPreparePopup(head, 2), 0);
-    Cmd_Execute(kActAddWord, kRunWithoutDialog, nullptr, 0);
-    EXPECT_TRUE(markedWords(head).empty());
-    EXPECT_NE(test::TestHome::read(home_.home(".config/jwdw/jwspell-user.dic")).find("jwdwzq\n"),
-              std::string::npos);
-    Spell_BgResetAll();
-    Spell_BgIdleCheck(0);
-    EXPECT_TRUE(markedWords(head->next).empty());
+    // A Latin word and a Korean one (the Korean dictionary reads words
+    // decomposed into letters).
+    for (const std::string word : {"jwdwzq", "뷁휅뾻"}) {
+        SCOPED_TRACE(word);
+        Paragraph* head = setTexts({word, word});
+        Spell_BgIdleCheck(0);
+        ASSERT_EQ(markedWords(head), std::vector<std::string>{word});
+        ASSERT_GE(Spell_BgPreparePopup(head, 1), 0);
+        Cmd_Execute(kActAddWord, kRunWithoutDialog, nullptr, 0);
+        EXPECT_TRUE(markedWords(head).empty());
+        EXPECT_NE(test::TestHome::read(home_.home(".config/jwdw/jwspell-user.dic")).find(word + "\n"),
+                  std::string::npos);
+        Spell_BgResetAll();
+        Spell_BgIdleCheck(0);
+        EXPECT_TRUE(markedWords(head->next).empty());
+    }
 }
 
 TEST_F(SpellerTest, ReplacingThroughTheAddOnLeavesABlockOverTwoParagraphsAlone) {
