@@ -400,7 +400,10 @@ void initDialog(HWND d) {
     RegisterClass(&wc);
     g_char.sample = windowOverFrame(d, kSampleFrame, "CharAttrSample");
     L20_DialogInitDone(d);
-    SetFocus(GetDlgItem(d, kFaceList));
+    // Opened from a bar's "other" item: the field of that combo.
+    const int invoke = Toolbar_GetInvokeMode();
+    const int focus = invoke == 1 ? kSizeCombo : invoke == 2 ? kRatioSpin : invoke == 3 ? kSpacingSpin : kFaceList;
+    SetFocus(GetDlgItem(d, focus));
 }
 
 bool onCommand(HWND d, int id, WORD code) {
@@ -615,6 +618,9 @@ int DlgCharAttr_Run(CharShapeDlgData* record, int mode) {
     g_char = CharDialogState{};
     g_char.work = *record;
     g_char.mode = mode & 0x0F;
+    // The ratio and spacing fields live in the expanded part.
+    const int invoke = Toolbar_GetInvokeMode();
+    if (invoke == 2 || invoke == 3) Dlg_SetExtendState(kExtendKey, 1);
     const int answer =
         Dlg_RunExpandable(kTemplate, kExtendKey, 0, nullptr, charProc, &g_char.work);
     if (answer == 1 || answer == 50) *record = g_char.work;

@@ -53,6 +53,18 @@ int Dlg_RunExpandable(int templateId, const char* extendKey, int defaultState, H
     return result;
 }
 
+namespace {
+int g_invokeMode = 0;
+}  // namespace
+
+void Toolbar_SetInvokeMode(int mode) {
+    g_invokeMode = mode;
+}
+
+int Toolbar_GetInvokeMode() {
+    return g_invokeMode;
+}
+
 void Dlg_ShowHelp(HWND dialog, const char* topicKey) {
     L20_WinHelp(dialog, kDlgHelpFile, HELP_KEY, topicKey);
 }

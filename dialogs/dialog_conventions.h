@@ -39,6 +39,12 @@ int Dlg_RunExpandable(int templateId, const char* extendKey, int defaultState, H
 // The state an expandable dialog opens in, and setting it.
 int Dlg_ExtendState(const char* extendKey, int defaultState);
 void Dlg_SetExtendState(const char* extendKey, int state);
+// Nonzero while a dialog opened from a formatting bar's "other" item runs,
+// telling it which: 1 size, line spacing or zoom, 2 width ratio, 3 letter
+// spacing. The bar sets it around the dialog's action; the paragraph, the
+// character and the zoom dialogs read it to focus the field asked for.
+void Toolbar_SetInvokeMode(int mode);
+int Toolbar_GetInvokeMode();
 // Every "Dialog Extend" key of the program's two settings files: mode 0
 // sets them all to 1 (expanded), mode 1 to 0. Mode 2 only asks: 0 when all
 // are 0, 1 when none is, 2 when they differ (or there are none).

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "dialogs/colour_button.h"
 #include "dialogs/colour_list.h"
 #include "dialogs/dialog_conventions.h"
 #include "dialogs/dialog_history.h"
@@ -114,7 +115,6 @@ struct Sheet {
     PageBorderBackRecord* rec = nullptr;
     PageBackground bg;
     StrListPtr history;
-    ColourList colour;
     bool embeddedAtOpening = false;
 };
 Sheet* g_sheet = nullptr;
@@ -246,7 +246,7 @@ bool saveKeptCopy(HWND d) {
 void initBackPage(HWND d) {
     const PageBackground& bg = g_sheet->bg;
     g_sheet->history = Util_FileListLoad(GetDlgItem(d, kHistory), kHistorySection, true);
-    g_sheet->colour.setUp(d, kColour, bg.colour);
+    Picker_CreateColorButton(d, kColour, static_cast<COLORREF>(bg.colour));
     SendDlgItemMessage(d, kBrowse, kBtnSetImage, 0, 0);
     if (bg.hasPicture()) {
         if (bg.storage == kBgStorageKept) {
@@ -289,7 +289,7 @@ void applyBackPage(HWND d) {
         }
     }
     readLook(d, kSheetLook, &bg);
-    bg.colour = g_sheet->colour.value();
+    bg.colour = static_cast<std::int32_t>(SendDlgItemMessage(d, kColour, kColourButtonGet, 0, 0));
     PageBg_Write(bg, g_sheet->rec->background);
 }
 

@@ -322,7 +322,11 @@ void initDialog(HWND d) {
     initSpins(d);
     fillAlignments(d);
     fillTabList(d);
-    SetFocus(GetDlgItem(d, kLeftSpin));
+    // Opened from the line-spacing combo's "other" item: the spacing is
+    // what the user came to type.
+    const bool fromBar = Toolbar_GetInvokeMode() != 0;
+    if (fromBar) Toolbar_SetInvokeMode(0);
+    SetFocus(GetDlgItem(d, fromBar ? kLineSpacingSpin : kLeftSpin));
     Dlg_TraceExit("DlgParaAttr_InitDialog");
 }
 

@@ -35,6 +35,11 @@ void init(HWND d) {
     enable(d, kRatioSpin, false);
     const int kept = L20_GetIniInt(kConfigSection, kZoomUserTypeKey, 0, kDlgConfigFile);
     setSpin(d, kRatioSpin, kept != 0 ? kept : g_work.percent);
+    if (Toolbar_GetInvokeMode() != 0) {
+        // Opened from the zoom combo's "other" item: a ratio is to be typed.
+        Toolbar_SetInvokeMode(0);
+        g_work.mode = kZoomRatio;
+    }
     switch (g_work.mode) {
         case kZoomFitWidth:
             check(d, kPageWidth, true);

@@ -34,6 +34,7 @@
 #include "shell/shell_basics.h"
 #include "shell/status_bar.h"
 #include "shell/toolbars.h"
+#include "shell/toolbars/drawing_bar.h"
 #include "shell/toolbars/toolbar_hosts.h"
 #include "tools/add_ons.h"
 
@@ -332,11 +333,11 @@ LRESULT MainWnd_FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case kMsgWindowQuery:
             return onWindowQuery(wParam, lParam);
         case kMsgToolbarForward1:
+            // A drawing-bar picker asks what to show as chosen.
+            return g_docWinList.count > 0 ? Toolbar_OnDrawingQuery(LOWORD(wParam), lParam) : 0;
         case kMsgToolbarForward2:
-            if (g_docWinList.count > 0)
-                return SendMessage(Shell_Window(g_docWinList.recs[0].editWindow), message, wParam,
-                                   lParam);
-            return 0;
+            // A drawing-bar button or picker choice.
+            return g_docWinList.count > 0 ? Toolbar_OnDrawingCommand(LOWORD(wParam), lParam) : 0;
         case kMsgSecondInstance:
             MainWnd_HandleSecondInstance(wParam, lParam);
             return 0;

@@ -2,8 +2,8 @@
 // with their combos and the commands of their buttons. Built: the bars,
 // their hosts, docking and floating, saved layouts and customisation
 // (toolbars/); the equation toolbar of the document windows
-// (equation_bar.cpp). Not built yet (toolbars_stubs.cpp): the buttons'
-// idle states, the combos' commands and the pickers.
+// (equation_bar.cpp); the buttons' idle states, the combos' commands and
+// the pickers (pickers/).
 #pragma once
 
 #include <cstdint>
@@ -25,9 +25,12 @@ void Toolbar_SetupCombos();
 // made.
 int Toolbar_CreateAll(HWND frame);
 void Toolbar_ActivateTooltipsAll(int on);
+// At the end: the bullet and line pictures the template pickers keep.
 void Picker_FreeTemplateImageLists();
-// The internet bar's bookmark and style menus and its address box.
-void Toolbar_OpenInternetPopup(int id);
+// The internet bar's choices (lParam the picker's record): a bookmark
+// opens its address, a bullet or line picture goes in at the caret, a web
+// style applies. Other ids do nothing.
+void Toolbar_OpenInternetPopup(int id, LPARAM lParam);
 // The ids of the box tools, combos, toolbar and table-bar buttons, the
 // table pen's line type and the automation client's document close.
 void Menu_RouteToolCommand(int id, LPARAM lParam);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "dialogs/colour_button.h"
 #include "dialogs/file_dialog_library.h"
 #include "dialogs/page_background_dialogs.h"
 #include "dialogs/picture_file_dialog.h"
@@ -30,6 +31,37 @@ constexpr int kEffect = 2022, kWashout = 2023, kBright = 2026, kContrast = 2027;
 // Background picture dialog.
 constexpr int kPicCombo = 1000, kPicBrowse = 1001, kStretch = 1002, kPicColour = 10002;
 constexpr int kPicWashout = 10006, kPicBright = 10007, kPicContrast = 10009;
+
+// The program's colour picker stands outside the dialogs: a plain window
+// stands in for it, and the test makes its choice as the picker would
+// (the shell's tests click the real one).
+HWND g_standInPicker = nullptr;
+LRESULT standInProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
+    return DefWindowProc(hwnd, m, w, l);
+}
+HWND openStandIn(HWND owner, int x, int y) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = standInProc;
+    wc.lpszClassName = "StandInColourPicker";
+    RegisterClass(&wc);
+    g_standInPicker = CreateWindowEx(0, "StandInColourPicker", "", WS_POPUP, x, y, 10, 10, owner, nullptr,
+                                     nullptr, nullptr);
+    return g_standInPicker;
+}
+void pickColour(HWND button, COLORREF colour) {
+    Picker_SetColourPopupOpener(&openStandIn);
+    SendMessage(button, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    ASSERT_NE(g_standInPicker, nullptr) << "the click opened no picker";
+    PickerNotify note;
+    note.window = g_standInPicker;
+    note.code = kPickerChosen;
+    note.value = static_cast<int>(colour);
+    SendMessage(button, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note));
+    DestroyWindow(g_standInPicker);
+    g_standInPicker = nullptr;
+    Picker_SetColourPopupOpener(nullptr);
+    EXPECT_EQ(static_cast<COLORREF>(SendMessage(button, kColourButtonGet, 0, 0)), colour);
+}
 
 class PageBackgroundDialogsTest : public DialogTest {
   protected:
@@ -77,7 +109,8 @@ TEST_F(PageBackgroundDialogsTest, TheSheetEditsTheBorderAndTheBackground) {
         DialogDriver back = d.page(1);
         EXPECT_FALSE(back.enabled(kHistory)) << "no picture yet";
         EXPECT_EQ(back.checkState(kAllPages), 1);
-        EXPECT_TRUE(back.select(kColour, 3));  // the palette's third colour
+        EXPECT_EQ(static_cast<COLORREF>(SendMessage(back.item(kColour), kColourButtonGet, 0, 0)), kColourButtonNone);
+        pickColour(back.item(kColour), 0x0000FF);
         // The history is empty: the picture is asked for at once.
         EXPECT_TRUE(back.click(kUsePicture));
         EXPECT_TRUE(back.enabled(kHistory));

@@ -501,6 +501,16 @@ int DrawObj_Group() {
     return 1;
 }
 
+bool DrawObj_SingleSelectionIsShape() {
+    const std::vector<FloatObj*> sel = DrawObj_Selected();
+    if (sel.size() != 1) return false;
+    // Only a drawing of several shapes has anything to ungroup.
+    if (!isDrawing(sel[0])) return true;
+    const DrawShape* root = sel[0]->pic.drawing->root;
+    if (!root || root->next) return !root;
+    return root->type != kShapeGroup || !root->child || !root->child->next;
+}
+
 int DrawObj_Ungroup() {
     std::vector<FloatObj*> sel = DrawObj_Selected();
     if (!groupable(sel)) return 0;

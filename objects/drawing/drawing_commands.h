@@ -20,6 +20,9 @@ void DrawObj_RefreshSelectionOrder();
 int DrawObj_Group();
 // Each selected drawing of several shapes becomes one drawing a shape.
 int DrawObj_Ungroup();
+// True when exactly one object is selected and it holds nothing to
+// ungroup: a drawing of one plain shape, or no drawing at all.
+bool DrawObj_SingleSelectionIsShape();
 // Bits: 1 a quarter turn, 2 mirrored left-right, 4 top-bottom.
 int DrawObj_Flip(std::uint32_t bits);
 int DrawObj_Align(int value);

@@ -555,6 +555,22 @@ TEST_F(DrawingWindowTest, GroupingWhileATextBoxIsTypedInGroupsTheSelection) {
     EXPECT_TRUE(DrawObj_IsCommandEnabled(381));
 }
 
+TEST_F(DrawingWindowTest, OnlyAGroupOfShapesHasSomethingToUngroup) {
+    FloatObj* a = drawShape(kShapeRect, 1000, 1000, 2000, 2000);
+    FloatObj* b = drawShape(kShapeEllipse, 2500, 1500, 3500, 2500);
+    ASSERT_TRUE(a && b);
+    Block_ClearAll(0);
+    EXPECT_FALSE(DrawObj_SingleSelectionIsShape()) << "nothing selected";
+    Block_ObjSelect(a);
+    EXPECT_TRUE(DrawObj_SingleSelectionIsShape()) << "one plain rectangle";
+    Block_ObjSelect(b);
+    EXPECT_FALSE(DrawObj_SingleSelectionIsShape()) << "two selected";
+    ASSERT_EQ(DrawObj_Group(), 1);
+    settle();
+    ASSERT_EQ(DrawObj_Selected().size(), 1u);
+    EXPECT_FALSE(DrawObj_SingleSelectionIsShape()) << "one drawing of two shapes";
+}
+
 // A template file of the drawing's tree, one entry.
 std::string templateOf(const test::TestHome& home, FloatObj* obj, std::uint32_t options) {
     DrawTplFile store;

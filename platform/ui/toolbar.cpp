@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -13,6 +15,7 @@
 #include <QStyleOptionComboBox>
 #include <QSvgRenderer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 #include <charconv>
@@ -229,16 +232,141 @@ void fillCombo(QComboBox* box, const ComboRecord& r) {
     const QSignalBlocker quiet(box);
     box->clear();
     for (const std::string& item : r.items) box->addItem(QString::fromStdString(item));
-    if (r.selected >= 0 && r.selected < static_cast<int>(r.items.size()) &&
-        r.items[static_cast<std::size_t>(r.selected)] == r.text) {
+    const bool isItem = r.selected >= 0 && r.selected < static_cast<int>(r.items.size()) &&
+                        r.items[static_cast<std::size_t>(r.selected)] == r.text;
+    // A shown text that is no item (a size of 10.5, "mixed") needs the
+    // box's own text even where nothing may be typed.
+    if (r.editable || !isItem) box->setEditable(true);
+    if (QLineEdit* edit = box->lineEdit()) {
+        const QSignalBlocker quietEdit(edit);
+        edit->setReadOnly(!r.editable);
+    }
+    if (isItem) {
         box->setCurrentIndex(r.selected);
     } else {
-        // A shown text that is no item (a size of 10.5, "mixed").
-        box->setEditable(true);
         box->setCurrentIndex(-1);
         box->setEditText(QString::fromStdString(r.text));
     }
 }
+
+// The keyboard in a combo of a bar: where it came from, given back after
+// Enter or Escape. A floating bar's window never takes the keyboard of its
+// own accord; it does while a value is typed into it.
+class ComboTyping : public QObject {
+  public:
+    ComboTyping(HWND bar, int id, QComboBox* box) : QObject(box), bar_(bar), id_(id), box_(box) {
+        box->installEventFilter(this);
+        if (QLineEdit* edit = box->lineEdit()) edit->installEventFilter(this);
+        QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+            if (now && (now == box_ || now == box_->lineEdit()) && old && old != box_ && old != box_->lineEdit() &&
+                !before_)
+                before_ = old;
+        });
+    }
+
+    // Enter: the typed text goes to the program as the combo's command.
+    void commit(const QString& typed) {
+        BarView* view = viewOf(bar_);
+        const int index = view ? indexOfCommandIn(*view) : -1;
+        ComboRecord* r = index >= 0 ? comboOf(*view, view->model->buttons[static_cast<std::size_t>(index)]) : nullptr;
+        if (!r) return;
+        r->typedText = typed.toStdString();
+        r->typed = true;
+        giveBack();
+        const HWND bar = bar_;
+        const int id = id_;
+        SendMessage(GetParent(bar), WM_COMMAND, static_cast<WPARAM>(static_cast<WORD>(id)), reinterpret_cast<LPARAM>(bar));
+        // The command may have made the bar's faces again.
+        if (BarView* again = viewOf(bar)) {
+            const int i = indexOfCommandIn(*again, id);
+            if (i >= 0)
+                if (ComboRecord* after = comboOf(*again, again->model->buttons[static_cast<std::size_t>(i)])) {
+                    after->typed = false;
+                    // What the program made of it (or the value kept).
+                    if (QComboBox* box = i < static_cast<int>(again->faces.size())
+                                             ? qobject_cast<QComboBox*>(again->faces[static_cast<std::size_t>(i)].data())
+                                             : nullptr)
+                        fillCombo(box, *after);
+                }
+        }
+    }
+
+    // Escape, or the keyboard gone elsewhere: the box shows its record again.
+    void cancel() {
+        restore();
+        giveBack();
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress) takeKeyboard();
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                commit(box_->currentText());
+                return true;
+            }
+            if (key == Qt::Key_Escape) {
+                cancel();
+                return true;
+            }
+        }
+        if (event->type() == QEvent::FocusOut && watched == box_->lineEdit() && !givingBack_) restore();
+        return false;
+    }
+
+  private:
+    int indexOfCommandIn(const BarView& view, int id = 0) const {
+        const int wanted = id ? id : id_;
+        for (std::size_t i = 0; i < view.model->buttons.size(); ++i)
+            if (view.model->buttons[i].id == wanted) return static_cast<int>(i);
+        return -1;
+    }
+
+    void restore() {
+        BarView* view = viewOf(bar_);
+        const int index = view ? indexOfCommandIn(*view) : -1;
+        if (index < 0) return;
+        if (const ComboRecord* r = comboOf(*view, view->model->buttons[static_cast<std::size_t>(index)]))
+            fillCombo(box_, *r);
+    }
+
+    void takeKeyboard() {
+        QWidget* top = box_->window();
+        if (top->isActiveWindow()) return;
+        before_ = QApplication::focusWidget();
+        if (QWindow* handle = top->windowHandle()) {
+            lent_ = handle->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
+            handle->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+        }
+        top->activateWindow();
+        box_->setFocus(Qt::MouseFocusReason);
+    }
+
+    void giveBack() {
+        givingBack_ = true;
+        QPointer<QWidget> before = before_;
+        before_ = nullptr;
+        if (lent_) {
+            if (QWindow* handle = box_->window()->windowHandle()) handle->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+            lent_ = false;
+        }
+        if (before) {
+            before->window()->activateWindow();
+            before->setFocus(Qt::OtherFocusReason);
+        } else if (box_->hasFocus() || (box_->lineEdit() && box_->lineEdit()->hasFocus())) {
+            box_->clearFocus();
+        }
+        givingBack_ = false;
+    }
+
+    HWND bar_;
+    int id_;
+    QComboBox* box_;
+    QPointer<QWidget> before_;
+    bool lent_ = false;
+    bool givingBack_ = false;
+};
 
 void applyState(QWidget* face, const ToolButton& b, const BarView& view, std::size_t index) {
     ++g_redrawn;
@@ -268,7 +396,14 @@ QWidget* makeFace(HWND hwnd, BarView& view, std::size_t index) {
     if (b.style == kToolCombo || b.style == kToolList) {
         auto* box = new QComboBox(host);
         box->setFocusPolicy(Qt::NoFocus);
-        if (const ComboRecord* r = comboOf(view, b)) fillCombo(box, *r);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        const ComboRecord* r = comboOf(view, b);
+        if (r) fillCombo(box, *r);
+        if (r && r->editable) {
+            box->setFocusPolicy(Qt::ClickFocus);
+            if (QLineEdit* edit = box->lineEdit()) edit->setFocusPolicy(Qt::ClickFocus);
+            new ComboTyping(hwnd, b.id, box);
+        }
         QObject::connect(box, qOverload<int>(&QComboBox::activated), box, [hwnd, at](int item) {
             PostMessage(hwnd, kMsgToolbarClicked, at, static_cast<LPARAM>(item) + 1);
         });
@@ -1013,4 +1148,25 @@ int Ui_TextWidth(const std::string& utf8) {
 
 std::uint64_t Ui_ToolbarRedrawCount() {
     return g_redrawn;
+}
+
+bool Ui_ToolbarTypeInCombo(HWND toolbar, int id, const std::string& text, bool enter) {
+    BarView* view = viewOf(toolbar);
+    if (!view) return false;
+    for (std::size_t i = 0; i < view->model->buttons.size() && i < view->faces.size(); ++i) {
+        if (view->model->buttons[i].id != id) continue;
+        auto* box = qobject_cast<QComboBox*>(view->faces[i].data());
+        ComboTyping* typing = nullptr;
+        if (box)
+            for (QObject* child : box->children())
+                if (auto* t = dynamic_cast<ComboTyping*>(child)) typing = t;
+        if (!typing || !box->lineEdit() || box->lineEdit()->isReadOnly()) return false;
+        box->lineEdit()->setText(QString::fromStdString(text));
+        if (enter)
+            typing->commit(box->currentText());
+        else
+            typing->cancel();
+        return true;
+    }
+    return false;
 }

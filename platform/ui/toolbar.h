@@ -47,6 +47,13 @@ struct ComboRecord {
     std::vector<std::string> items;
     int widest = 20;  // the widest item text in the interface font
     std::vector<int> values;
+    // The user may type a value into the box: a click in it takes the
+    // keyboard, Enter sends the combo's command with `typed` set and the
+    // text in `typedText` (the record otherwise as it was), Escape drops
+    // it; both give the keyboard back where it was.
+    bool editable = false;
+    bool typed = false;
+    std::string typedText;
 };
 
 struct ToolButton;
@@ -187,6 +194,11 @@ std::string Ui_ToolbarLayoutText(HWND toolbar);
 // skipped; buttons the text does not name keep their state after the named
 // ones. Answers the number of items applied.
 int Ui_ToolbarApplyLayoutText(HWND toolbar, const std::string& text);
+
+// For tests: types `text` into an editable combo of this copy and ends with
+// Enter (or Escape), as a user at the keyboard would; false when the copy
+// shows no such editable combo.
+bool Ui_ToolbarTypeInCombo(HWND toolbar, int id, const std::string& text, bool enter);
 
 // The band a bar's host draws around its bar: a floating host's caption
 // (with its title and close box), a top-docked host's grip; drawn in the

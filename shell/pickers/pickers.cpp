@@ -6,12 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "dialogs/colour_button.h"
 #include "platform/draw/draw_context.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/trace.h"
 #include "print/preview/grid_chooser.h"
 #include "platform/ui/keys.h"
+#include "shell/pickers/internet_menus.h"
 
 namespace {
 
@@ -304,14 +306,7 @@ void paint(HWND hwnd) {
 // ---- Choosing and closing -----------------------------------------------------------------
 
 void notify(Picker& pk, HWND hwnd, int code, int index, int value) {
-    if (!IsWindow(pk.owner)) return;
-    g_note = PickerNotify{};
-    g_note.window = hwnd;
-    g_note.id = pk.id;
-    g_note.code = code;
-    g_note.index = index;
-    g_note.value = value;
-    SendMessage(pk.owner, WM_NOTIFY, static_cast<WPARAM>(pk.id), reinterpret_cast<LPARAM>(&g_note));
+    Picker_Notify(pk.owner, hwnd, pk.id, code, index, value);
 }
 
 void closePicker(HWND hwnd) {
@@ -558,7 +553,9 @@ LRESULT pickerProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
                                   ? -1
                                   : static_cast<int>(at - kPickerColors.begin());
             } else {
-                const int value = w != 0 ? askCurrent(hwnd, *pk, 0x40000) : static_cast<int>(l);
+                // The owner is asked what the line or the fill is now.
+                const int preset = pk->kind == Kind::Pattern ? 0x50000 : 0x40000;
+                const int value = w != 0 ? askCurrent(hwnd, *pk, preset) : static_cast<int>(l);
                 // Only an item of the picker is marked; -1 and any other
                 // answer mark nothing.
                 pk->current = value >= 0 && value < itemCount(pk->kind) ? value : -1;
@@ -713,6 +710,17 @@ const std::array<FontColor, 8> kFontColors = {{
     {0xFFFFFF, "White"},
 }};
 
+LRESULT Picker_Notify(HWND owner, HWND picker, int commandId, int code, int index, int value) {
+    if (!IsWindow(owner)) return 0;
+    g_note = PickerNotify{};
+    g_note.window = picker;
+    g_note.id = commandId;
+    g_note.code = code;
+    g_note.index = index;
+    g_note.value = value;
+    return SendMessage(owner, WM_NOTIFY, static_cast<WPARAM>(commandId), reinterpret_cast<LPARAM>(&g_note));
+}
+
 const PickerNotify* Picker_NotifyOf(LPARAM lParam) {
     return lParam == reinterpret_cast<LPARAM>(&g_note) ? &g_note : nullptr;
 }
@@ -819,7 +827,16 @@ HWND Picker_CreateTableSize(HWND parent, HWND owner, int x, int y, int commandId
 int Picker_RegisterPopupClasses() {
     for (const KindInfo& k : kKinds)
         if (!registerClass(k.className)) return 0;
+    // The dialogs' colour buttons open this colour picker.
+    Picker_SetColourPopupOpener(
+        [](HWND owner, int x, int y) { return Picker_CreateColorPopup(owner, owner, x, y, 0); });
     return 1;
+}
+
+// The pickers of other files, opened the same way.
+template <HWND (*Create)(HWND, HWND, int, int, int)>
+HWND dropDownOf(HWND toolbar, int x, int y, const ToolButton& button) {
+    return Create(toolbar, GetParent(toolbar), x, y, button.id);
 }
 
 ToolDropDown Picker_DropDownFor(int commandId) {
@@ -827,6 +844,20 @@ ToolDropDown Picker_DropDownFor(int commandId) {
         case 20213:
         case 20214:
             return &dropDown<Kind::Colour>;
+        case 20215:
+            return &dropDown<Kind::LineType>;
+        case 20216:
+            return &dropDown<Kind::Pattern>;
+        case 20209:
+            return &dropDownOf<&Picker_CreateDrawTemplatePopup>;
+        case 20370:
+            return &dropDownOf<&Picker_CreateBulletTemplatePopup>;
+        case 20371:
+            return &dropDownOf<&Picker_CreateLineTemplatePopup>;
+        case 20372:
+            return &dropDownOf<&Picker_CreateHtmlStyleMenu>;
+        case 10093:
+            return &dropDownOf<&Picker_CreateBookmarkMenu>;
         case 16124:
             return &dropDown<Kind::TableLineType>;
         case 20460:

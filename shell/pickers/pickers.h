@@ -42,6 +42,9 @@ extern const std::array<FontColor, 8> kFontColors;
 // The record behind a picker's notification when lParam is one; null for
 // any other value.
 const PickerNotify* Picker_NotifyOf(LPARAM lParam);
+// Fills that record and sends it to `owner` as WM_NOTIFY; the answer, 0
+// when the owner is gone.
+LRESULT Picker_Notify(HWND owner, HWND picker, int commandId, int code, int index, int value);
 
 // ---- Opening ---------------------------------------------------------------------------------
 
@@ -54,6 +57,12 @@ HWND Picker_CreatePatternPopup(HWND parent, HWND owner, int x, int y, int comman
 HWND Picker_CreateFontColorPopup(HWND parent, HWND owner, int x, int y, int commandId);
 HWND Picker_CreateTableLineType(HWND parent, HWND owner, int x, int y, int commandId);
 HWND Picker_CreateTableSize(HWND parent, HWND owner, int x, int y, int commandId);
+// The template pickers: recent drawing templates (and a last cell that
+// opens the gallery, notified as index -1), bullet and line pictures.
+enum class TemplateFamily { Drawing, Bullet, Line };
+HWND Picker_CreateDrawTemplatePopup(HWND parent, HWND owner, int x, int y, int commandId);
+HWND Picker_CreateBulletTemplatePopup(HWND parent, HWND owner, int x, int y, int commandId);
+HWND Picker_CreateLineTemplatePopup(HWND parent, HWND owner, int x, int y, int commandId);
 // Registers the pickers' window classes; 0 at the first refusal.
 int Picker_RegisterPopupClasses();
 // The picker a drop-down button of the bars opens; null for a button
@@ -81,6 +90,13 @@ RECT Picker_PlaceUnderButton(int x, int y, SIZE size, const RECT& work, const RE
 // at the cursor with its bottom on the work area's bottom, one pixel right
 // of the cursor or `leftStep` left of it when it would not fit.
 RECT Picker_PlaceInWorkArea(int x, int y, SIZE size, const RECT& work, POINT cursor, int leftStep);
+
+// A template picker's window, and its cell under a client point (-1
+// outside the grid); the cells an open one shows filled (-1 for another
+// window).
+SIZE Picker_TemplateWindowSize(TemplateFamily family);
+int Picker_TemplateHit(TemplateFamily family, int x, int y);
+int Picker_TemplateItemCount(HWND picker);
 
 // The table size picker's arithmetic: the window for c columns and r rows
 // (0 x 0 when either is not positive), and the choice {columns, rows} under

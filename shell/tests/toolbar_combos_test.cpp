@@ -8,20 +8,37 @@
 #include <bit>
 #include <string>
 
+#include "commands/action_table.h"
+#include "commands/dispatcher.h"
 #include "commands/page_dialogs_link.h"
+#include "dialogs/colour_button.h"
+#include "dialogs/draw_template_gallery.h"
 #include "dialogs/format_dialogs.h"
+#include "dialogs/page_dialogs.h"
+#include "dialogs/page_background_dialogs.h"
 #include "layout/edit/block.h"
+#include "objects/drawing/draw_template_insert.h"
+#include "objects/drawing/draw_templates.h"
+#include "objects/drawing/drawing_model.h"
+#include "objects/drawing/drawing_order.h"
+#include "objects/drawing/drawing_style.h"
+#include "objects/drawing/picture_install.h"
+#include "model/page_background.h"
 #include "model/text_edit.h"
 #include "objects/tables/table_cells.h"
 #include "objects/tables/table_editing.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/menus/menu.h"
 #include "platform/ui/toolbar.h"
+#include "shell/menus.h"
+#include "shell/pickers/internet_menus.h"
 #include "shell/pickers/pickers.h"
 #include "shell/table_settings.h"
 #include "shell/tests/program_frame_fixture.h"
 #include "shell/toolbars.h"
+#include "shell/toolbars/drawing_bar.h"
 #include "shell/toolbars/toolbar_combos.h"
 #include "shell/toolbars/toolbar_hosts.h"
 #include "shell/toolbars/toolbar_states.h"
@@ -42,6 +59,7 @@ class ToolbarCombosTest : public ProgramFrameTest {
     void installParts() override {
         Toolbar_InstallEquationBar();
         Dlg_InstallFormatDialogs();
+        Dlg_InstallPageDialogs();
         App_InstallTables();
     }
     static HWND formatBar(int which) { return Toolbar_GetBar(kKindFormatting, which); }
@@ -196,6 +214,109 @@ TEST_F(ToolbarCombosTest, TwentyFromTheSizeComboResizesTheBlockAndOtherOpensTheD
     EXPECT_EQ(Toolbar_GetInvokeMode(), 0);
     EXPECT_EQ(DocWnd_Record(DocWnd_OfDocument(g_curDoc))->barShown.chars[kCdSize], 500)
         << "the next show writes the size again";
+}
+
+// Each "other" item opens its dialog on the field the user came to type.
+TEST_F(ToolbarCombosTest, OtherItemsOpenTheirDialogsOnTheFieldAsked) {
+    typeLetters("words");
+    struct Row {
+        int combo;
+        int value;
+        int focus;       // the control that has the focus
+        int checkedBox;  // a radio the dialog checks for it (0: none)
+    };
+    for (const Row& row : {Row{kCmdSizeCombo, kOtherSizeItem, 1004, 0},
+                           Row{kCmdRatioCombo, kOtherItem, 10006, 0},
+                           Row{kCmdSpacingCombo, kOtherItem, 10007, 0},
+                           Row{kCmdLineSpacingCombo, kOtherItem, 1007, 0},
+                           Row{kCmdZoomCombo, kOtherItem, 1012, 1009}}) {
+        SCOPED_TRACE(row.combo);
+        const int item = Toolbar_ItemOfValue(combo(row.combo, 0), row.value);
+        ASSERT_GE(item, 0);
+        // A collapsed character dialog still opens expanded for the ratio
+        // and the spacing, which live in its expanded part.
+        Dlg_SetExtendState("CharAttr", 0);
+        bool seen = false;
+        L20_SetDialogHook([&](DialogDriver& d) {
+            seen = true;
+            HWND focus = GetFocus();
+            EXPECT_TRUE(focus == d.item(row.focus) || IsChild(d.item(row.focus), focus))
+                << "focus on " << GetDlgCtrlID(focus);
+            EXPECT_TRUE(d.enabled(row.focus));
+            if (row.checkedBox) {
+                EXPECT_EQ(d.checkState(row.checkedBox), 1);
+            }
+            d.click(IDCANCEL);
+        });
+        choose(row.combo, item);
+        L20_SetDialogHook({});
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(Toolbar_GetInvokeMode(), 0);
+    }
+    // Opened from the menu, the character dialog starts on the face.
+    L20_SetDialogHook([&](DialogDriver& d) {
+        EXPECT_EQ(GetFocus(), d.item(1002));
+        d.click(IDCANCEL);
+    });
+    Cmd_Execute(Menu_MapCommand(13010), kRunWithDialog, nullptr, 0);
+    L20_SetDialogHook({});
+}
+
+TEST(ToolbarTyping, TypedTextsBecomeValuesWithinTheirRanges) {
+    ComboRecord faces;
+    faces.items = {"Batang", "Gulim"};
+    faces.values = {0, 1};
+    struct Row {
+        int command;
+        const char* text;
+        bool ok;
+        int value;
+    };
+    for (const Row& row : {Row{kCmdSizeCombo, "12", true, 300}, Row{kCmdSizeCombo, " 10.5 ", true, 262},
+                           Row{kCmdSizeCombo, "12 pt", true, 300}, Row{kCmdSizeCombo, "0", false, 0},
+                           Row{kCmdSizeCombo, "128", false, 0}, Row{kCmdSizeCombo, "12x", false, 0},
+                           Row{kCmdSizeCombo, "", false, 0}, Row{kCmdZoomCombo, "120%", true, 120},
+                           Row{kCmdZoomCombo, "5", false, 0}, Row{kCmdZoomCombo, "251", false, 0},
+                           Row{kCmdSpacingCombo, "-5%", true, -5}, Row{kCmdRatioCombo, "49", false, 0},
+                           Row{kCmdLineSpacingCombo, "180", true, 180}, Row{kCmdFaceCombo, "gulim", true, 1},
+                           Row{kCmdFaceCombo, "Dotum", false, 0}}) {
+        SCOPED_TRACE(std::string(row.text) + " in " + std::to_string(row.command));
+        int value = 0;
+        EXPECT_EQ(Toolbar_TypedValue(row.command, faces, row.text, &value), row.ok);
+        if (row.ok) {
+            EXPECT_EQ(value, row.value);
+        }
+    }
+}
+
+// A value typed into a combo and Enter applies it; a value it cannot be,
+// or Escape, leaves the document and the combo as they were.
+TEST_F(ToolbarCombosTest, AValueTypedIntoACombosAppliesOnEnterOnly) {
+    typeLetters("words");
+    selectAll();
+    HWND bar = formatBar(0);
+    ASSERT_TRUE(Ui_ToolbarTypeInCombo(bar, kCmdSizeCombo, "10.5", true));
+    idleUntilQuiet();
+    for (std::int32_t i = 0; i < 5; ++i) EXPECT_EQ(Para_GetCharShape(paragraphAt(0), i)->size, 262) << i;
+    EXPECT_EQ(combo(kCmdSizeCombo, 0).text, "10.5");
+    EXPECT_EQ(combo(kCmdSizeCombo, 2).text, "10.5") << "the other copy shows it too";
+
+    for (auto [text, enter] : {std::pair{"big", true}, std::pair{"500", true}, std::pair{"20", false}}) {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(Ui_ToolbarTypeInCombo(bar, kCmdSizeCombo, text, enter));
+        idleUntilQuiet();
+        EXPECT_EQ(Para_GetCharShape(paragraphAt(0), 0)->size, 262);
+        EXPECT_EQ(combo(kCmdSizeCombo, 0).text, "10.5");
+    }
+
+    // A zoom the list does not hold is a ratio of its own.
+    ASSERT_TRUE(Ui_ToolbarTypeInCombo(bar, kCmdZoomCombo, "120", true));
+    idleUntilQuiet();
+    EXPECT_EQ(g_view->zoom.mode, kZoomRatio);
+    EXPECT_EQ(g_view->zoom.percent, 120);
+    EXPECT_EQ(combo(kCmdZoomCombo, 0).text, "120%");
+    // The language list takes no typing.
+    EXPECT_FALSE(Ui_ToolbarTypeInCombo(bar, kCmdLanguageCombo, "1", true));
 }
 
 TEST_F(ToolbarCombosTest, ZoomStepsByTenWithinTenToTwoHundredFifty) {
@@ -418,3 +539,263 @@ TEST_F(ToolbarCombosTest, TheFontColourPickerColoursTheBlockRed) {
 }
 
 }  // namespace
+
+// ---- The drawing bar, the templates and the internet bar -------------------------------------
+
+class ToolbarPickersTest : public ToolbarCombosTest {
+  protected:
+    // The drawing actions and the template gallery, as start-up installs them.
+    void installParts() override {
+        ToolbarCombosTest::installParts();
+        Pic_Install();
+        Dlg_InstallDrawTemplates();
+    }
+    // Clicks a drop-down button of a bar and answers the picker it opened.
+    static HWND openPicker(int kind, int id, const char* className) {
+        HWND bar = Toolbar_GetBar(kind, 0);
+        const int index = static_cast<int>(SendMessage(bar, kTbCommandToIndex, static_cast<WPARAM>(id), 0));
+        EXPECT_GE(index, 0) << id;
+        PostMessage(bar, kMsgToolbarClicked, static_cast<WPARAM>(index), 0);
+        pumpMessages();
+        return FindWindow(className, nullptr);
+    }
+    static void clickAt(HWND picker, int x, int y) {
+        const LPARAM at = MAKELPARAM(x, y);
+        SendMessage(picker, WM_MOUSEMOVE, 0, at);
+        SendMessage(picker, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessage(picker, WM_LBUTTONUP, 0, at);
+        idleUntilQuiet();
+    }
+};
+
+TEST_F(ToolbarPickersTest, TheDrawingBarsPickersSetTheLineAndFillOfTheShapesToCome) {
+    HWND picker = openPicker(kKindDrawing, 20214, "PopupSelectColor");
+    ASSERT_NE(picker, nullptr);
+    clickAt(picker, 5 + 3 * 10 + 4, 5 + 4);  // red, the fourth cell of the first row
+    EXPECT_FALSE(IsWindow(picker));
+    EXPECT_EQ(g_drawDefaults.faceColor, 0x000000FF);
+    EXPECT_EQ(Toolbar_OnDrawingQuery(20214, 0x30000), 0x000000FF);
+
+    picker = openPicker(kKindDrawing, 20215, "PopupSelectLineType");
+    ASSERT_NE(picker, nullptr);
+    clickAt(picker, 20, 4 + 2 * 16 + 8);  // the third width
+    EXPECT_EQ(g_drawDefaults.lineThick, 75);
+    picker = openPicker(kKindDrawing, 20215, "PopupSelectLineType");
+    ASSERT_NE(picker, nullptr);
+    clickAt(picker, 20, 144 + 2 * 16 + 8);  // arrowheads at both ends
+    EXPECT_EQ(g_drawDefaults.startKind, 1);
+    EXPECT_EQ(g_drawDefaults.endKind, 1);
+    EXPECT_EQ(g_drawDefaults.lineThick, 75) << "only the arrowheads changed";
+
+    picker = openPicker(kKindDrawing, 20216, "PopupSelectPatternType");
+    ASSERT_NE(picker, nullptr);
+    clickAt(picker, 20, 4 + 3 * 24 + 10);
+    EXPECT_EQ(g_drawDefaults.tileKind, kTileHatch | 2u);
+    // Opened again, the pattern picker marks the pattern in use.
+    picker = openPicker(kKindDrawing, 20216, "PopupSelectPatternType");
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(SendMessage(picker, kPickerGetValue, 0, 0), 3);
+    SendMessage(picker, WM_KEYDOWN, VK_ESCAPE, 0);
+    pumpMessages();
+    EXPECT_FALSE(IsWindow(picker));
+    EXPECT_EQ(Ui_ToolbarOpenDropDown(Toolbar_GetBar(kKindDrawing, 0)), -1) << "the button came up";
+}
+
+TEST_F(ToolbarPickersTest, TheDrawingBarsButtonsRunTheirActions) {
+    // The rectangle tool: its button goes pressed while the tool waits.
+    HWND bar = Toolbar_GetBar(kKindDrawing, 0);
+    const int index = static_cast<int>(SendMessage(bar, kTbCommandToIndex, 20202, 0));
+    ASSERT_GE(index, 0);
+    PostMessage(bar, kMsgToolbarClicked, static_cast<WPARAM>(index), 0);
+    idleUntilQuiet();
+    EXPECT_EQ(g_drawTool.shapeType, 2);
+    EXPECT_NE(g_drawTool.mode, 0);
+    Toolbar_UpdateButtonStates();
+    EXPECT_TRUE(SendMessage(bar, kTbIsPressed, 20202, 0) != 0 || SendMessage(bar, kTbIsChecked, 20202, 0) != 0);
+}
+
+TEST(PickerGeometry, TemplateGridsAndTheirCells) {
+    EXPECT_EQ(Picker_TemplateWindowSize(TemplateFamily::Drawing).cx, 36 * 5 + 6);
+    EXPECT_EQ(Picker_TemplateWindowSize(TemplateFamily::Drawing).cy, 36 * 3 + 27);
+    EXPECT_EQ(Picker_TemplateWindowSize(TemplateFamily::Line).cx, 164 * 2 + 6);
+    struct Row {
+        TemplateFamily family;
+        int x, y, cell;
+    };
+    for (const Row& row : {Row{TemplateFamily::Bullet, 4, 4, 0}, Row{TemplateFamily::Bullet, 3, 10, -1},
+                           Row{TemplateFamily::Bullet, 4 + 36, 4, 1}, Row{TemplateFamily::Bullet, 4, 4 + 36, 5},
+                           Row{TemplateFamily::Bullet, 4 + 5 * 36, 4, -1}, Row{TemplateFamily::Bullet, 4, 4 + 3 * 36, -1},
+                           Row{TemplateFamily::Line, 4 + 164, 4 + 36, 3}}) {
+        SCOPED_TRACE(std::to_string(row.x) + "," + std::to_string(row.y));
+        EXPECT_EQ(Picker_TemplateHit(row.family, row.x, row.y), row.cell);
+    }
+}
+
+TEST_F(ToolbarPickersTest, TheBulletPickerShowsTheShippedPicturesAndAnEmptyCellChoosesNothing) {
+    HWND picker = openPicker(kKindInternet, 20370, "PopupSelectBulletTemplate");
+    ASSERT_NE(picker, nullptr);
+    // The list's count names its last item; the one past it is not read.
+    EXPECT_EQ(Picker_TemplateItemCount(picker), DrawTpl_BulletCount());
+    ASSERT_GT(DrawTpl_BulletCount(), 0);
+    clickAt(picker, 4 + 4 * 36 + 10, 4 + 2 * 36 + 10);  // the last cell, empty
+    EXPECT_FALSE(IsWindow(picker));
+    EXPECT_EQ(Ui_ToolbarOpenDropDown(Toolbar_GetBar(kKindInternet, 0)), -1);
+}
+
+TEST_F(ToolbarPickersTest, WithoutRecentTemplatesTheDrawingPickerOffersTheGalleryAlone) {
+    HWND picker = openPicker(kKindDrawing, 20209, "PopupSelectDrawTemplate");
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(Picker_TemplateItemCount(picker), DrawTpl_RecentCount() + 1);
+    ASSERT_EQ(DlgDrawTpl_Gallery(), nullptr);
+    // The extra cell follows the templates.
+    const int extra = DrawTpl_RecentCount();
+    clickAt(picker, 4 + (extra % 5) * 36 + 10, 4 + (extra / 5) * 36 + 10);
+    EXPECT_FALSE(IsWindow(picker));
+    EXPECT_NE(DlgDrawTpl_Gallery(), nullptr) << "the extra item opens the gallery";
+    DlgDrawTpl_CloseGallery();
+}
+
+// Stands in for an action while a test runs, keeping what it was asked.
+std::int32_t g_styleAsked = 0;
+std::string g_addressOpened;
+void askedStyle() {
+    if ((Cmd_GetFlags() & kPhasePerform) && Cmd_GetParam())
+        g_styleAsked = *static_cast<const std::int32_t*>(Cmd_GetParam());
+    Cmd_SetResult(1);
+}
+void openedAddress() {
+    if ((Cmd_GetFlags() & kPhasePerform) && Cmd_GetParam()) g_addressOpened = static_cast<const char*>(Cmd_GetParam());
+    Cmd_SetResult(1);
+}
+class StandIn {
+  public:
+    StandIn(int action, ActionHandler handler) : action_(action), old_(Cmd_InstallHandler(action, handler, 4)) {}
+    ~StandIn() { Cmd_InstallHandler(action_, old_, 4); }
+
+  private:
+    int action_;
+    ActionHandler old_;
+};
+
+TEST_F(ToolbarPickersTest, TheInternetMenusNotifyTheStyleAndTheBookmarkChosen) {
+    StandIn style(542, &askedStyle), open(576, &openedAddress);
+    // The web styles: the menu lists twenty, the fourth is chosen.
+    std::vector<UINT> seen;
+    Ui_SetMenuTrackHook([&](HMENU menu) -> UINT {
+        seen.clear();
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) seen.push_back(GetMenuItemID(menu, i));
+        return 4;
+    });
+    g_styleAsked = 0;
+    openPicker(kKindInternet, 20372, "ToolbarPopupMenuHTMLStyle");
+    idleUntilQuiet();
+    EXPECT_EQ(seen.size(), 20u);
+    EXPECT_EQ(g_styleAsked, 4);
+    EXPECT_EQ(Ui_ToolbarOpenDropDown(Toolbar_GetBar(kKindInternet, 0)), -1) << "the button came up";
+
+    // Bookmarks: without any the placeholder stays.
+    openPicker(kKindInternet, 10093, "ToolbarPopupMenuInternetBookmark");
+    idleUntilQuiet();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], 1u) << "the placeholder";
+
+    // More than fit: the menu stops short of the limit and a "more" item
+    // ends it, which asks the chooser.
+    std::vector<BookmarkEntry> many;
+    for (int i = 0; i < 400; ++i)
+        many.push_back(
+            {BookmarkEntry::Kind::Link, "site " + std::to_string(i), "http://example.com/" + std::to_string(i)});
+    int chooserRuns = 0;
+    Toolbar_SetBookmarkSource({[&] { return many; }, [&](std::string* address) {
+                                   ++chooserRuns;
+                                   *address = "http://example.com/chosen";
+                                   return true;
+                               }});
+    Ui_SetMenuTrackHook([&](HMENU menu) -> UINT {
+        seen.clear();
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) seen.push_back(GetMenuItemID(menu, i));
+        return 2 + 3;  // the fourth bookmark
+    });
+    openPicker(kKindInternet, 10093, "ToolbarPopupMenuInternetBookmark");
+    idleUntilQuiet();
+    EXPECT_EQ(g_addressOpened, "http://example.com/3");
+    ASSERT_GT(seen.size(), 2u);
+    EXPECT_LT(seen.size(), 400u);
+    EXPECT_EQ(seen.front(), 2u) << "the placeholder went";
+    const UINT more = seen.back();
+    EXPECT_EQ(more, static_cast<UINT>(seen.size() - 1 + 3)) << "the more item follows the links";
+    Ui_SetMenuTrackHook([&](HMENU) -> UINT { return more; });
+    openPicker(kKindInternet, 10093, "ToolbarPopupMenuInternetBookmark");
+    idleUntilQuiet();
+    EXPECT_EQ(chooserRuns, 1);
+    EXPECT_EQ(Picker_BookmarkText(), kMoreBookmarks);
+    EXPECT_EQ(g_addressOpened, "http://example.com/chosen");
+    Ui_SetMenuTrackHook({});
+    Toolbar_SetBookmarkSource({});
+}
+
+// Folders become submenus whose items do not count towards the height.
+TEST(ToolbarBookmarks, FoldersBecomeSubmenusAndTheLinksKeepTheirOrder) {
+    using K = BookmarkEntry::Kind;
+    const std::vector<BookmarkEntry> entries = {
+        {K::Link, "one", "a"}, {K::Folder, "news", ""}, {K::Link, "two", "b"}, {K::Link, "three", "c"},
+        {K::FolderEnd, "", ""}, {K::Separator, "", ""}, {K::Link, "four", "d"}};
+    HMENU menu = CreatePopupMenu();
+    std::vector<std::string> addresses;
+    EXPECT_EQ(Toolbar_FillBookmarkMenu(menu, entries, 10000, &addresses), 4);
+    EXPECT_EQ(addresses, (std::vector<std::string>{"a", "b", "c", "d"}));
+    ASSERT_EQ(GetMenuItemCount(menu), 4);
+    HMENU folder = GetSubMenu(menu, 1);
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(GetMenuItemCount(folder), 2);
+    EXPECT_EQ(GetMenuItemID(folder, 1), 4u);
+    EXPECT_EQ(GetMenuItemID(menu, 3), 5u);
+    DestroyMenu(menu);
+    // A limit of two items keeps one and adds the more item (id 1 + 3).
+    menu = CreatePopupMenu();
+    addresses.clear();
+    EXPECT_EQ(Toolbar_FillBookmarkMenu(menu, entries, 2 * (Ui_FontHeight() + 6), &addresses), 1);
+    ASSERT_EQ(GetMenuItemCount(menu), 2);
+    EXPECT_EQ(GetMenuItemID(menu, 1), 4u);
+    DestroyMenu(menu);
+}
+
+TEST(ToolbarBookmarks, LongNamesAreCutOnACharacterWithDots) {
+    EXPECT_EQ(Toolbar_BookmarkItemText("short"), "short");
+    const std::string korean = "가나다라마바사아자차카";  // 33 bytes
+    const std::string cut = Toolbar_BookmarkItemText(korean);
+    EXPECT_EQ(cut, "가나다라마바사아자차...") << "30 bytes of whole letters";
+    EXPECT_EQ(Toolbar_BookmarkItemText(std::string(40, 'a')), std::string(31, 'a') + "...");
+}
+
+// A dialog's colour button opens the colour picker under it; a second
+// press closes the first picker before another opens; the colour picked
+// is the one the dialog reads back.
+TEST_F(ToolbarPickersTest, TheColourButtonOfTheBackgroundPageTakesAColourFromThePicker) {
+    PageBorderBackRecord rec;
+    rec.margins[0] = rec.margins[1] = rec.margins[2] = rec.margins[3] = 1000;
+    PageBackground bg;
+    bg.colour = kBgNoColour;
+    PageBg_Write(bg, rec.background);
+    L20_SetDialogHook([&](DialogDriver& d) {
+        ASSERT_TRUE(d.selectPage(1));
+        DialogDriver back = d.page(1);
+        HWND button = back.item(2002);
+        ASSERT_NE(button, nullptr);
+        SendMessage(button, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+        HWND first = FindWindow("PopupSelectColor", nullptr);
+        ASSERT_NE(first, nullptr) << "the press opened no picker";
+        SendMessage(button, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+        pumpMessages();
+        EXPECT_FALSE(IsWindow(first)) << "the first picker closed";
+        HWND picker = FindWindow("PopupSelectColor", nullptr);
+        ASSERT_NE(picker, nullptr);
+        clickAt(picker, 5 + 3 * 10 + 4, 5 + 4);  // red
+        EXPECT_FALSE(IsWindow(picker));
+        EXPECT_EQ(static_cast<COLORREF>(SendMessage(button, kColourButtonGet, 0, 0)), 0x0000FFu);
+        d.click(IDOK);
+    });
+    EXPECT_EQ(DlgPageBorderBack_Run(&rec), 1);
+    L20_SetDialogHook({});
+    EXPECT_EQ(PageBg_Read(rec.background).colour, 0x0000FF);
+}

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "commands/dispatcher.h"
 #include "commands/page_dialogs_link.h"
@@ -50,7 +53,6 @@ constexpr int kWordSpacing = kCdSpacing;
 constexpr int kWordShadeColour = kCdShadeColour;
 constexpr int kWordColour = kCdColour;
 
-int g_invokeMode = 0;
 
 // Both copies, the floating bar first.
 constexpr std::array<int, 2> kBothCopies = {2, 1};
@@ -260,11 +262,101 @@ void showFaceOfLanguage(int which, int language) {
 
 // ---- Commands ---------------------------------------------------------------------------------
 
+// A number typed into a combo ("12", "10.5", "120%", "12 pt"); false for
+// anything else.
+bool typedNumber(std::string text, double* out) {
+    const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
+    while (!text.empty() && blank(static_cast<unsigned char>(text.back()))) text.pop_back();
+    for (const char* unit : {"%", "pt", "PT", "Pt"})
+        if (text.size() > std::strlen(unit) && text.ends_with(unit)) {
+            text.resize(text.size() - std::strlen(unit));
+            break;
+        }
+    std::size_t start = 0;
+    while (start < text.size() && blank(static_cast<unsigned char>(text[start]))) ++start;
+    if (start == text.size()) return false;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str() + start, &end);
+    while (end && *end && blank(static_cast<unsigned char>(*end))) ++end;
+    if (!end || *end != '\0' || !std::isfinite(v)) return false;
+    *out = v;
+    return true;
+}
+
+bool sameText(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace
+
+bool Toolbar_TypedValue(int command, const ComboRecord& combo, const std::string& text, int* value) {
+    // Names: the item of that name, whatever its case.
+    if (command == kCmdFaceCombo || command == kCmdStyleCombo) {
+        for (std::size_t i = 0; i < combo.items.size() && i < combo.values.size(); ++i)
+            if (sameText(combo.items[i], text)) {
+                *value = combo.values[i];
+                return true;
+            }
+        return false;
+    }
+    double number = 0;
+    if (!typedNumber(text, &number)) return false;
+    struct Range {
+        int command;
+        double least, most, scale;
+    };
+    // Sizes in points (kept in length units), the rest in percent.
+    constexpr Range kRanges[] = {
+        {kCmdSizeCombo, 1, 127, 25},      {kCmdZoomCombo, 10, 250, 1},   {kCmdRatioCombo, 50, 200, 1},
+        {kCmdSpacingCombo, -50, 50, 1},  {kCmdLineSpacingCombo, 1, 500, 1}, {kCmdColumnsCombo, 1, 255, 1},
+    };
+    for (const Range& r : kRanges)
+        if (r.command == command) {
+            if (number < r.least || number > r.most) return false;
+            // Cut, not rounded: 10.5 points are the list's 262 units.
+            *value = static_cast<int>(std::trunc(number * r.scale));
+            return true;
+        }
+    return false;
+}
+
+namespace {
+
 // The combo of the bar in use, its selection copied to the other copy so
-// that both show the same; false without a document or combo.
+// that both show the same; false without a document or combo. A value
+// typed into it is taken as it says (or refused, the combo showing its
+// value again).
 bool readCombo(int command, int* index, int* value) {
     ComboRecord* used = Toolbar_GetFormatCombo(command, 0);
     if (!used || !g_curDoc) return false;
+    if (used->typed) {
+        used->typed = false;
+        const bool ok = Toolbar_TypedValue(command, *used, used->typedText, value);
+        if (ok) {
+            const auto at = std::find(used->values.begin(), used->values.end(), *value);
+            // A number shows as the list writes it; a name as the list has it.
+            if (at != used->values.end() && static_cast<std::size_t>(at - used->values.begin()) < used->items.size()) {
+                used->selected = static_cast<int>(at - used->values.begin());
+                used->text = used->items[static_cast<std::size_t>(used->selected)];
+            } else {
+                used->selected = -1;
+                used->text = command == kCmdSizeCombo ? Toolbar_SizeText(*value)
+                             : command == kCmdColumnsCombo ? std::to_string(*value)
+                                                           : percentText(*value);
+            }
+            const bool docked = (Toolbar_State(Bar::Formatting).state & kBarDocked) != 0;
+            if (ComboRecord* other = Toolbar_GetFormatCombo(command, docked ? 2 : 1); other && other != used) {
+                other->selected = used->selected;
+                other->text = used->text;
+                redraw(docked ? 2 : 1, command);
+            }
+        }
+        *index = used->selected;
+        redraw(0, command);
+        return ok;
+    }
     const bool docked = (Toolbar_State(Bar::Formatting).state & kBarDocked) != 0;
     if (ComboRecord* other = Toolbar_GetFormatCombo(command, docked ? 2 : 1); other && other != used) {
         other->selected = used->selected;
@@ -396,10 +488,16 @@ void onZoom() {
         return;
     }
     int mode = 0, percent = 0;
-    if (!Toolbar_ZoomOfValue(value, &mode, &percent)) return;
+    if (index < 0) {
+        // A ratio typed into the box.
+        mode = kZoomRatio;
+        percent = value;
+    } else if (!Toolbar_ZoomOfValue(value, &mode, &percent)) {
+        return;
+    }
     ZoomRec zoom = g_view->zoom;
     zoom.mode = mode;
-    if (mode == kZoomPreset) zoom.percent = percent;
+    if (mode == kZoomPreset || mode == kZoomRatio) zoom.percent = percent;
     g_view->zoom = zoom;
     Doc_AddCaretFlags(kUpdZoom);
 }
@@ -524,14 +622,6 @@ int Toolbar_PickedColour(const PickerNotify& note) {
 ComboRecord* Toolbar_GetFormatCombo(int command, int which) {
     HWND bar = formatBar(which);
     return bar ? Ui_ToolbarCombo(bar, command) : nullptr;
-}
-
-void Toolbar_SetInvokeMode(int mode) {
-    g_invokeMode = mode;
-}
-
-int Toolbar_GetInvokeMode() {
-    return g_invokeMode;
 }
 
 void Toolbar_ShowCharAttr(const CharShapeDlgData& rec) {

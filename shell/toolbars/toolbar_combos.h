@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dialogs/dialog_conventions.h"  // the invoke mode the bar sets
 #include "platform/ui/toolbar.h"
 #include "platform/ui/window.h"
 
@@ -61,11 +62,6 @@ void Toolbar_SetFontTable();
 void Toolbar_GetFontSelection(int* language, int* face, int* count);
 void Toolbar_SetFontSelection(int language, int face);
 
-// Nonzero while a dialog opened from a combo's "other" item runs: 1 size,
-// line spacing and zoom, 2 width ratio, 3 letter spacing.
-void Toolbar_SetInvokeMode(int mode);
-int Toolbar_GetInvokeMode();
-
 // ---- Commands ----------------------------------------------------------------------------
 
 // A command of the formatting or table bar (or a picker's choice for one,
@@ -85,6 +81,10 @@ std::string Toolbar_SizeText(std::int32_t units);
 int Toolbar_FirstNotBelow(const ComboRecord& combo, int value);
 // The first item of exactly that value, or -1.
 int Toolbar_ItemOfValue(const ComboRecord& combo, int value);
+// What a text typed into a combo asks for: a size in points (kept in
+// length units), a percent, a column count, or the item of a face or
+// style name; false for a text it cannot be or a value out of range.
+bool Toolbar_TypedValue(int command, const ComboRecord& combo, const std::string& text, int* value);
 // The percent a zoom step leads to.
 int Toolbar_ZoomStepPercent(int percent, bool in);
 // The zoom a zoom list value stands for (mode and percent); false for the

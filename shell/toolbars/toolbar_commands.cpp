@@ -3,11 +3,17 @@
 // first (phase 1) and then performed (phase 4), and the pickers' choices
 // that make a table or set the table pen's line.
 #include <algorithm>
+#include <array>
+#include <string>
 
 #include "commands/dispatcher.h"
+#include "model/action_phase.h"
+#include "objects/drawing/draw_template_insert.h"
 #include "objects/tables/cell_geometry.h"
 #include "objects/tables/table_dialog_link.h"
 #include "objects/tables/table_editing.h"
+#include "platform/utf8_cut.h"
+#include "shell/pickers/internet_menus.h"
 #include "shell/pickers/pickers.h"
 #include "shell/toolbars.h"
 #include "shell/toolbars/toolbar_combos.h"
@@ -142,7 +148,64 @@ void Menu_RouteToolCommand(int id, LPARAM lParam) {
             }
             return;
         default:
-            Toolbar_OpenInternetPopup(id);
+            Toolbar_OpenInternetPopup(id, lParam);
+            return;
+    }
+}
+
+// ---- The internet bar ---------------------------------------------------------------------
+
+namespace {
+
+constexpr int kActPictureInline = 540;
+constexpr int kActPictureParagraph = 541;
+constexpr int kActWebStyle = 542;
+constexpr int kActOpenAddress = 576;
+constexpr std::size_t kPathBytes = 264;
+constexpr std::size_t kAddressBytes = 260;
+
+// A bullet or line picture chosen: its file goes in at the caret.
+void insertPicture(int action, int (*pathOf)(int, std::string*), int index) {
+    std::array<char, kPathBytes> record{};
+    if (!Cmd_Execute(action, kPhaseDefaults, record.data(), 0)) return;
+    std::string path;
+    if (!pathOf(index, &path)) return;
+    Utf8_CopyCut(path, record.data(), record.size());
+    Cmd_Execute(action, kPhasePerform, record.data(), 0);
+}
+
+void openBookmark() {
+    std::string address = Picker_BookmarkText();
+    if (address == kMoreBookmarks) {
+        const BookmarkSource& source = Toolbar_BookmarkSource();
+        if (!source.choose || !source.choose(&address) || address.empty()) return;
+    }
+    std::array<char, kAddressBytes> buffer{};
+    Utf8_CopyCut(address, buffer.data(), buffer.size());
+    Cmd_Execute(kActOpenAddress, kPhasePerform, buffer.data(), 0);
+}
+
+}  // namespace
+
+void Toolbar_OpenInternetPopup(int id, LPARAM lParam) {
+    const PickerNotify* note = Picker_NotifyOf(lParam);
+    if (!note || note->code != kPickerChosen) return;
+    switch (id) {
+        case 10093:
+            openBookmark();
+            return;
+        case 20370:
+            insertPicture(kActPictureInline, &DrawTpl_BulletPath, note->index);
+            return;
+        case 20371:
+            insertPicture(kActPictureParagraph, &DrawTpl_LinePath, note->index);
+            return;
+        case 20372: {
+            std::int32_t style = note->value;
+            Cmd_Execute(kActWebStyle, kPhaseDialog | kPhasePerform, &style, 0);
+            return;
+        }
+        default:
             return;
     }
 }

@@ -22,6 +22,7 @@
 #include "shell/toolbars.h"
 #include "shell/toolbars/toolbar_combos.h"
 #include "shell/toolbars/toolbar_drag.h"
+#include "shell/toolbars/drawing_bar.h"
 #include "shell/toolbars/toolbar_hosts.h"
 #include "shell/toolbars/toolbar_internal.h"
 #include "shell/toolbars/toolbar_tables.h"
@@ -233,8 +234,10 @@ LRESULT Toolbar_OnPickerNotify(const PickerNotify& note, LPARAM lParam) {
     switch (note.code) {
         case kPickerChosen:
         case kPickerFontColour:
-            // A picker's choice is its button's command, with the choice.
-            return SendMessage(frame, WM_COMMAND, static_cast<WPARAM>(static_cast<WORD>(note.id)), lParam);
+            // A picker's choice is its button's command, with the choice;
+            // the drawing bar's go where its buttons go.
+            return SendMessage(frame, Toolbar_DrawingActionOf(note.id) >= 0 ? kMsgToolbarForward2 : WM_COMMAND,
+                               static_cast<WPARAM>(static_cast<WORD>(note.id)), lParam);
         case kPickerQuery:
             // What the picker should show as chosen now.
             return SendMessage(frame, kMsgToolbarForward1, static_cast<WPARAM>(note.id), note.value);

@@ -10,6 +10,7 @@
 #include "model/doc_windows.h"
 #include "model/document.h"
 #include "model/shape_format.h"
+#include "objects/drawing/drawing_commands.h"
 #include "objects/drawing/drawing_order.h"
 #include "objects/tables/cell_geometry.h"
 #include "objects/tables/table_editing.h"
@@ -120,7 +121,8 @@ void groupButtons(HWND bar, int id) {
     severalSelected(bar, id);
     // Ungrouping needs a group: several objects, or one that is not a
     // single plain shape.
-    Toolbar_EnableButton(bar, 20212, selectedObjects() >= 1);
+    const int count = selectedObjects();
+    Toolbar_EnableButton(bar, 20212, count > 1 || (count == 1 && !DrawObj_SingleSelectionIsShape()));
 }
 
 void penOn(HWND bar, int id) {

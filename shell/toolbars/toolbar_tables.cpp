@@ -150,6 +150,8 @@ std::map<int, ComboRecord>& comboRecords() {
             ComboRecord r;
             r.width = c.width;
             r.dropHeight = c.dropHeight;
+            // A value may be typed into every combo but the language list.
+            r.editable = c.id != 20301;
             init.emplace(c.id, r);
         }
         return init;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <map>
+
 #include "platform/tests/test_support.h"
 
 namespace {
@@ -217,6 +220,44 @@ TEST(ResSourceTest, MissingLanguageFolderIsAFault) {
     EXPECT_FALSE(ResSource_ReadAll(home.path("sources"), tables, faults));
     ASSERT_EQ(faults.size(), 1u);
     EXPECT_EQ(faults[0], home.path("sources/en/") + ": no such folder");
+}
+
+// The access key of a menu text: the letter after a single `&`, upper case;
+// 0 for none.
+char accessKey(const std::string& text) {
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&') continue;
+        if (text[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 1])));
+    }
+    return 0;
+}
+
+// A right click's menu is answered with one key: two items of one menu
+// sharing a key would take two presses and reach the wrong one first.
+TEST(ResSourceTest, TheContextMenusGiveEachItemAKeyOfItsOwnInBothLanguages) {
+    std::array<SourceTable, kResLanguageCount> tables;
+    Diagnostics faults;
+    ASSERT_TRUE(ResSource_ReadAll(test::sourcePath("data/resources"), tables, faults))
+        << (faults.empty() ? "" : faults[0]);
+    for (const SourceTable& table : tables)
+        for (int number = 460; number <= 473; ++number) {
+            const auto menu = table.table.menus.find(number);
+            ASSERT_NE(menu, table.table.menus.end()) << number;
+            for (const MenuItem& popup : menu->second.items) {
+                std::map<char, std::string> seen;
+                for (const MenuItem& item : popup.children) {
+                    const char key = accessKey(item.text);
+                    if (key == 0) continue;
+                    const auto [at, fresh] = seen.emplace(key, item.text);
+                    EXPECT_TRUE(fresh) << "menu " << number << ": \"" << at->second << "\" and \""
+                                       << item.text << "\"";
+                }
+            }
+        }
 }
 
 }  // namespace
