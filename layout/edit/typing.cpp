@@ -188,6 +188,10 @@ int Edit_TranslateKey(std::uint32_t vkey, std::int64_t keyData) {
             continue;
         }
         if (code == 0) break;
+        // A command key that ended a syllable (Alt+K while composing) is a
+        // key of its own: the syllable it finished must not keep the menu
+        // bar from opening.
+        g_editCommands->setLastAction(-1);
         std::uint32_t key = static_cast<std::uint32_t>(code);
         if (key == kKeyF1Alias) key = kKeyF1;
         if (key < 0x100) g_imeKeyPending = L20_KeyPrefixPending();

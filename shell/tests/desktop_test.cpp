@@ -184,6 +184,19 @@ TEST_F(DesktopFrameTest, EveryMenuOpensWithAltAndItsLetter) {
         EXPECT_TRUE(openTitle("Tools (&Q)")) << Ui_MenuBarOpenTitle(bar);
         ASSERT_TRUE(closeMenus());
     }
+    // Alt and a letter while a Korean syllable is being composed finish the
+    // syllable and still open the menu.
+    L20_ImeSetMode(kImeModeKorean2);
+    const auto firstLine = [] {
+        Paragraph* p = g_docInfo->body;
+        return Code_HStrToUtf8(HStringView(Para_Text(p), p->length - 1));
+    };
+    ASSERT_TRUE(desktop::type({"r", "k"}));
+    ASSERT_TRUE(desktop::runUntil([&] { return firstLine() == "\xEA\xB0\x80"; }, 3000)) << firstLine();  // 가
+    ASSERT_TRUE(desktop::typeHolding("alt", {"k"}));
+    EXPECT_TRUE(openTitle("Insert (&K)")) << Ui_MenuBarOpenTitle(bar);
+    ASSERT_TRUE(closeMenus());
+    EXPECT_EQ(firstLine(), "\xEA\xB0\x80") << "the syllable stays as typed";
     L20_ImeSetMode(mode);
 }
 
