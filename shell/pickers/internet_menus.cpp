@@ -20,7 +20,6 @@ constexpr int kHtmlStyles = 20;
 constexpr UINT kRunMenu = 0xFFFF;  // the command the window posts itself
 constexpr std::size_t kMaxBookmarkDepth = 256;
 constexpr std::size_t kItemTextBytes = 32;
-constexpr int kSeparatorHeight = 6;
 
 BookmarkSource g_source;
 std::string g_chosen;
@@ -70,7 +69,7 @@ void runMenu(HWND hwnd, MenuWindow& w) {
     HMENU menu = L20_LoadMenu(L20_CurrentResModule(), w.bookmarks ? kBookmarkMenu : kHtmlStyleMenu);
     HMENU popup = menu ? GetSubMenu(menu, 0) : nullptr;
     if (popup && w.bookmarks) {
-        const std::vector<BookmarkEntry> entries = g_source.list ? g_source.list() : std::vector<BookmarkEntry>{};
+        const std::vector<BookmarkEntry> entries = g_source.list ? g_source.list() : Inet_BookmarkList();
         w.count = Toolbar_FillBookmarkMenu(popup, entries, GetSystemMetrics(SM_CXSCREEN) * 7 / 10, &w.addresses);
         // The placeholder says there are none.
         if (w.count > 0) RemoveMenu(popup, 0, MF_BYPOSITION);
@@ -157,13 +156,13 @@ int Toolbar_FillBookmarkMenu(HMENU menu, const std::vector<BookmarkEntry>& entri
     int height = 0, count = 0;
     bool full = false;
     for (const BookmarkEntry& e : entries) {
-        if (e.kind == BookmarkEntry::Kind::FolderEnd) {
+        if (e.kind == BookmarkEntry::Kind::kFolderEnd) {
             if (open.size() > 1) open.pop_back();
             continue;
         }
         // Only the top menu's items count towards its height.
         if (open.size() == 1) {
-            height += e.kind == BookmarkEntry::Kind::Separator ? kSeparatorHeight : itemHeight;
+            height += itemHeight;
             if (height >= limit) {
                 full = true;
                 break;
@@ -172,10 +171,7 @@ int Toolbar_FillBookmarkMenu(HMENU menu, const std::vector<BookmarkEntry>& entri
         HMENU current = open.back();
         const std::string text = Toolbar_BookmarkItemText(e.name);
         switch (e.kind) {
-            case BookmarkEntry::Kind::Separator:
-                AppendMenu(current, MF_SEPARATOR, 0, nullptr);
-                break;
-            case BookmarkEntry::Kind::Folder: {
+            case BookmarkEntry::Kind::kFolder: {
                 if (open.size() >= kMaxBookmarkDepth) return count;
                 HMENU sub = CreatePopupMenu();
                 if (!sub) return count;
@@ -183,12 +179,12 @@ int Toolbar_FillBookmarkMenu(HMENU menu, const std::vector<BookmarkEntry>& entri
                 open.push_back(sub);
                 break;
             }
-            case BookmarkEntry::Kind::Link:
+            case BookmarkEntry::Kind::kLink:
                 AppendMenu(current, MF_STRING, static_cast<UINT_PTR>(kFirstBookmarkItem + count), text.c_str());
                 addresses->push_back(e.address);
                 ++count;
                 break;
-            case BookmarkEntry::Kind::FolderEnd:
+            case BookmarkEntry::Kind::kFolderEnd:
                 break;
         }
     }

@@ -8,22 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "interop/bookmarks.h"
 #include "platform/ui/menus/menu.h"
 #include "platform/ui/window.h"
 
-// One step of a walk over the user's bookmarks, in the order a bookmark
-// file lists them: a folder opens a submenu until its end.
-struct BookmarkEntry {
-    enum class Kind { Link, Folder, FolderEnd, Separator };
-    Kind kind = Kind::Link;
-    std::string name;     // UTF-8
-    std::string address;  // a link's
-};
-
-// Where the bookmark menu takes the bookmarks from, and the chooser its
-// "more" item runs (answering the address chosen). The readers of the
-// browsers' bookmarks install theirs; without one the menu keeps its
-// placeholder item.
+// Where the bookmark menu takes the bookmarks from (without a list of its
+// own: the user's bookmark file and Favorites, Inet_BookmarkList), and the
+// chooser its "more" item runs (answering the address chosen; without
+// one "more" opens nothing). Tests install their own.
 struct BookmarkSource {
     std::function<std::vector<BookmarkEntry>()> list;
     std::function<bool(std::string* address)> choose;
@@ -34,8 +26,9 @@ const BookmarkSource& Toolbar_BookmarkSource();
 // The text the bookmark menu's "more" item notifies.
 inline constexpr const char* kMoreBookmarks = "__MORE_BOOKMARK__";
 inline constexpr int kFirstBookmarkItem = 2;
-// Fills `menu` with the bookmarks: links get ids from 2 (their addresses
-// in `addresses`, in id order), folders become submenus. The menu's own
+// Fills `menu` with the bookmarks (a folder opens a submenu until its
+// end): links get ids from 2 (their addresses in `addresses`, in id
+// order). The menu's own
 // items stop once their height would reach `limit` pixels; then a "more"
 // item (id: the link count + 3) ends it. Answers the number of links.
 int Toolbar_FillBookmarkMenu(HMENU menu, const std::vector<BookmarkEntry>& entries, int limit,

@@ -694,6 +694,7 @@ TEST_F(ToolbarPickersTest, TheInternetMenusNotifyTheStyleAndTheBookmarkChosen) {
     EXPECT_EQ(Ui_ToolbarOpenDropDown(Toolbar_GetBar(kKindInternet, 0)), -1) << "the button came up";
 
     // Bookmarks: without any the placeholder stays.
+    Toolbar_SetBookmarkSource({[] { return std::vector<BookmarkEntry>{}; }, nullptr});
     openPicker(kKindInternet, 10093, "ToolbarPopupMenuInternetBookmark");
     idleUntilQuiet();
     ASSERT_EQ(seen.size(), 1u);
@@ -704,7 +705,7 @@ TEST_F(ToolbarPickersTest, TheInternetMenusNotifyTheStyleAndTheBookmarkChosen) {
     std::vector<BookmarkEntry> many;
     for (int i = 0; i < 400; ++i)
         many.push_back(
-            {BookmarkEntry::Kind::Link, "site " + std::to_string(i), "http://example.com/" + std::to_string(i)});
+            {BookmarkEntry::Kind::kLink, "site " + std::to_string(i), "http://example.com/" + std::to_string(i)});
     int chooserRuns = 0;
     Toolbar_SetBookmarkSource({[&] { return many; }, [&](std::string* address) {
                                    ++chooserRuns;
@@ -737,19 +738,19 @@ TEST_F(ToolbarPickersTest, TheInternetMenusNotifyTheStyleAndTheBookmarkChosen) {
 // Folders become submenus whose items do not count towards the height.
 TEST(ToolbarBookmarks, FoldersBecomeSubmenusAndTheLinksKeepTheirOrder) {
     using K = BookmarkEntry::Kind;
-    const std::vector<BookmarkEntry> entries = {
-        {K::Link, "one", "a"}, {K::Folder, "news", ""}, {K::Link, "two", "b"}, {K::Link, "three", "c"},
-        {K::FolderEnd, "", ""}, {K::Separator, "", ""}, {K::Link, "four", "d"}};
+    const std::vector<BookmarkEntry> entries = {{K::kLink, "one", "a"},   {K::kFolder, "news", ""},
+                                                {K::kLink, "two", "b"},   {K::kLink, "three", "c"},
+                                                {K::kFolderEnd, "", ""}, {K::kLink, "four", "d"}};
     HMENU menu = CreatePopupMenu();
     std::vector<std::string> addresses;
     EXPECT_EQ(Toolbar_FillBookmarkMenu(menu, entries, 10000, &addresses), 4);
     EXPECT_EQ(addresses, (std::vector<std::string>{"a", "b", "c", "d"}));
-    ASSERT_EQ(GetMenuItemCount(menu), 4);
+    ASSERT_EQ(GetMenuItemCount(menu), 3);
     HMENU folder = GetSubMenu(menu, 1);
     ASSERT_NE(folder, nullptr);
     EXPECT_EQ(GetMenuItemCount(folder), 2);
     EXPECT_EQ(GetMenuItemID(folder, 1), 4u);
-    EXPECT_EQ(GetMenuItemID(menu, 3), 5u);
+    EXPECT_EQ(GetMenuItemID(menu, 2), 5u);
     DestroyMenu(menu);
     // A limit of two items keeps one and adds the more item (id 1 + 3).
     menu = CreatePopupMenu();
