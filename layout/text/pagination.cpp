@@ -82,6 +82,14 @@ std::int32_t findResumePage(Cursor* start) {
     if (laidOut > 0 && pos.para) {
         Layout_LocatePosFast(&pos);
         page = std::min(pos.page, laidOut - 1);
+        // A page that begins at or after the dirty line is stale however it
+        // was found: text merged away leaves its pages pointing at the
+        // merged line, several pages at one line.
+        while (page > 0) {
+            const PageColumn& c = Page_GetRecord(page - 1)->columns[0];
+            if (c.firstPara && compareLines(c.firstPara, c.firstLine, pos.para, pos.line) < 0) break;
+            --page;
+        }
     }
     for (bool again = true; again && page > 0;) {
         again = false;

@@ -139,6 +139,7 @@ TEST_F(PrintPreviewTest, AGuideOfSeveralLinesIsHiddenAndShownAgainAroundThePrevi
     Caret_DoSetPos(Para_Nth(g_docInfo->body, 24), 3);
     Caret_DoScrollIntoView();
     const std::size_t editing = paragraphCount();
+    const std::int32_t editingPages = Layout_PageCount();
     int seen = 0;
     L20_SetDialogHook([&](DialogDriver& d) {
         ++seen;
@@ -150,6 +151,7 @@ TEST_F(PrintPreviewTest, AGuideOfSeveralLinesIsHiddenAndShownAgainAroundThePrevi
     EXPECT_EQ(seen, 1);
     Layout_Paginate(-1, Interruptible::kNo);
     EXPECT_EQ(paragraphCount(), editing) << "the guide's lines come back";
+    EXPECT_EQ(Layout_PageCount(), editingPages) << "and take the pages they took";
 }
 
 // The grid chooser runs a loop of its own; the preview losing the
