@@ -266,8 +266,11 @@ void actSubTextLeave() {
     if (g_edit->textKind == kTextBody) return;
     Paragraph* head = g_edit->textHead;
     const CtrlHandle ctrl = g_edit->editCtrl;
+    // A cell's text is only one of its table's: an empty cell leaves the
+    // table standing.
+    const bool cell = g_edit->textKind == kTextCell;
     Doc_SubEditLeave(0);
-    if (!head || head->next != head || head->length > 1 || ctrl == 0) return;
+    if (cell || !head || head->next != head || head->length > 1 || ctrl == 0) return;
     Paragraph* para = g_caret->para;
     const HChar* text = Para_Text(para);
     const std::int32_t at = g_caret->index;

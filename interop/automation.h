@@ -36,7 +36,11 @@ bool Api_HasClientMenu();
 // On a document window's activation: the frame shows its client menu, or
 // greys the one it shows when the window has none.
 void Api_InstallClientMenu(void* docWindow);
+// The current document's window has a client toolbar set with buttons.
 bool Api_ToolSetHasButtons();
+// The tooltip of a client button's command (22001..22101); empty when the
+// client gave none.
+std::string Api_ClientButtonText(int command);
 int Dde_CloseClientDocByCommand(int id);
 void Dde_NotifyClientMenu(int item);
 void Dde_NotifyClientButton(int button);

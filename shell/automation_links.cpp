@@ -11,6 +11,8 @@
 #include "shell/menus.h"
 #include "shell/shell_basics.h"
 #include "shell/startup.h"
+#include "shell/toolbars.h"
+#include "shell/toolbars/toolbar_hosts.h"
 
 namespace {
 
@@ -52,6 +54,29 @@ class ShellForAutomation final : public AutomationShell {
                 L20_SetMenuBarMenu(GetDlgItem(rec->menuBar, 1), menu);
         DocWnd_LayoutAll();
     }
+    bool setClientBar(WindowHandle docWindow, const std::vector<ToolImage>& images,
+                      const std::vector<ToolButton>& buttons, int width, int height) override {
+        DocWndRec* rec = DocWnd_Record(Shell_Window(docWindow));
+        return rec && Toolbar_SetDockedExternal(*rec, images, buttons, width, height);
+    }
+    void enableClientButton(WindowHandle docWindow, int command, bool enable) override {
+        const DocWndRec* rec = DocWnd_Record(Shell_Window(docWindow));
+        if (HWND control = rec ? Toolbar_GetControl(rec->toolSet.externalBar) : nullptr)
+            SendMessage(control, kTbEnableButton, static_cast<WPARAM>(command), enable ? 1 : 0);
+    }
+    void showClientBar(WindowHandle docWindow, bool show) override {
+        if (DocWndRec* rec = DocWnd_Record(Shell_Window(docWindow)))
+            rec->toolSet.flags = show ? rec->toolSet.flags & ~2 : rec->toolSet.flags | 2;
+    }
+    void setClientBarCaption(const std::string& caption) override { Toolbar_SetExternalCaption(caption); }
+    void hideUnusedClientBar() override { Toolbar_HideUnusedExternal(); }
+    bool setBarShown(WindowHandle docWindow, ClientBarKind bar, ClientBarAction action) override {
+        return Toolbar_ClientSetShown(Shell_Window(docWindow), bar, action);
+    }
+    int barShownCode(WindowHandle docWindow, ClientBarKind bar) override {
+        return Toolbar_ClientShownCode(Shell_Window(docWindow), bar);
+    }
+    void layoutDocWindows() override { DocWnd_LayoutAll(); }
 };
 
 }  // namespace

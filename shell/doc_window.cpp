@@ -55,7 +55,7 @@ void destroyChildren(DocWndRec* rec) {
     for (HWND child : {rec->edit, rec->prevPage, rec->nextPage, rec->vScroll, rec->hScroll,
                        rec->vRuler, rec->hRuler, rec->view, rec->menuBar, rec->statusBar,
                        rec->standardBar, rec->drawBar, rec->tableBar, rec->formatBar,
-                       rec->internetBar})
+                       rec->internetBar, rec->toolSet.externalBar})
         if (IsWindow(child)) DestroyWindow(child);
 }
 

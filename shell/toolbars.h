@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "interop/automation/shell_link.h"
 #include "platform/ui/toolbar.h"
 #include "platform/ui/window.h"
 #include "shell/frame_settings.h"
@@ -40,6 +41,19 @@ LRESULT Toolbar_HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 inline constexpr int kToolHostExtraBytes = 16;
 // A document window's docked copies of the bars; 0 when one cannot be made.
 int Toolbar_CreateDockedCopies(DocWndRec& rec);
+// The automation client's bar in a document window: made with the images
+// (each `width` x `height`) on the window's first set, its buttons
+// replaced later; shown docked in the document windows. 0 when it cannot
+// be made.
+int Toolbar_SetDockedExternal(DocWndRec& rec, std::vector<ToolImage> images, const std::vector<ToolButton>& buttons,
+                              int width, int height);
+// The client bar hides when no document window has a client set.
+void Toolbar_HideUnusedExternal();
+// A client shows or hides one of the program's bars or rulers in a
+// document window; true when anything changed. The code is what
+// IsToolbarShown answers: 16 switched off, 33 shown, 32 hidden there.
+bool Toolbar_ClientSetShown(HWND docWindow, ClientBarKind kind, ClientBarAction action);
+int Toolbar_ClientShownCode(HWND docWindow, ClientBarKind kind);
 // Lays the docked copies out from `y` across `width`; answers the y below
 // them and sets *docked when one shows.
 int Toolbar_LayoutDocked(DocWndRec& rec, int width, int y, bool* docked);

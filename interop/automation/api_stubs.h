@@ -1,4 +1,5 @@
-// The handlers of the automation functions not built yet (api_stubs.cpp).
+// The handlers of the automation functions, each in the file of what it
+// works on.
 #pragma once
 
 #include "interop/automation/api_table.h"
@@ -75,6 +76,9 @@ int Api_UpdateDocumentWindow(ApiCall& call);
 
 // Gives a document window a client's toolbar set and menu set (-1 none).
 void Api_ApplyClientSets(WindowHandle docWindow, int toolbarSet, int menuSet);
+void Api_ApplyClientToolSet(WindowHandle docWindow, int toolbarSet);
+// Forgets the client's bitmap, tooltips and sets (when the server stops).
+void Api_FreeClientButtons();
 
 // The handlers of document_functions.cpp.
 int Api_OpenDocument(ApiCall& call);

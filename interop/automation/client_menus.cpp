@@ -297,8 +297,8 @@ void Api_InstallClientMenu(void* window) {
         enableItems(frame, menuOf(g_installedWindow), true);
 }
 
-void Api_ApplyClientSets(WindowHandle docWindow, int /*toolbarSet*/, int menuSet) {
-    // Client toolbars are not built yet; the menu set is.
+void Api_ApplyClientSets(WindowHandle docWindow, int toolbarSet, int menuSet) {
+    Api_ApplyClientToolSet(docWindow, toolbarSet);
     if (docWindow && menuSet >= 0) loadMenuSet(docWindow, menuSet);
 }
 

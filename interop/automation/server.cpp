@@ -1,6 +1,7 @@
 #include "interop/automation/server.h"
 
 #include "interop/automation.h"
+#include "interop/automation/api_stubs.h"
 #include "interop/automation/api_table.h"
 #include "interop/automation/errors.h"
 #include "layout/edit/typing.h"
@@ -183,6 +184,7 @@ void Dde_Stop() {
     }
     clients.clear();
     Dde_FreeHeldLibraries();
+    Api_FreeClientButtons();
     g_serving->stop();
     g_serving = nullptr;
     Dde_SetBus(nullptr);

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -195,6 +196,13 @@ QIcon makeIcon(const ToolImage& image) {
         if (QIcon::hasThemeIcon(name)) return QIcon::fromTheme(name);
     }
     QIcon icon;
+    if (!image.argb.empty() && image.width > 0 && image.height > 0 &&
+        image.argb.size() == static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
+        const QImage pixels(reinterpret_cast<const uchar*>(image.argb.data()), image.width, image.height,
+                            image.width * 4, QImage::Format_ARGB32);
+        icon.addPixmap(QPixmap::fromImage(pixels.copy()));
+        return icon;
+    }
     if (!image.svg.empty())
         for (int scale : {1, 2}) {
             QPixmap p = renderSvg(image.svg, kIconSide * scale);
@@ -651,7 +659,7 @@ LRESULT addImages(BarModel& m, std::vector<ToolImage>& set, WPARAM count, LPARAM
     if (!images || count == 0 || count > 4096) return -1;
     // An image with nothing to draw is refused: its button would be blank.
     for (WPARAM i = 0; i < count; ++i)
-        if (images[i].themeName.empty() && images[i].svg.empty()) return -1;
+        if (images[i].empty()) return -1;
     const auto first = static_cast<LRESULT>(set.size());
     for (WPARAM i = 0; i < count; ++i) set.push_back(images[i]);
     if (&set == &m.second && m.second.size() > m.images.size()) {
@@ -809,6 +817,13 @@ LRESULT toolbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (!b) return 0;
             const std::size_t at = std::min<std::size_t>(wParam, m.buttons.size());
             m.buttons.insert(m.buttons.begin() + static_cast<std::ptrdiff_t>(at), *b);
+            rebuildAll(m);
+            return 1;
+        }
+        case kTbSetButtons: {
+            const auto* rows = reinterpret_cast<const ToolButton*>(lParam);
+            if (!rows && wParam > 0) return 0;
+            m.buttons.assign(rows, rows + wParam);
             rebuildAll(m);
             return 1;
         }

@@ -75,10 +75,16 @@ struct ToolButton {
 };
 
 // A button image: a name of the desktop's icon theme (tried first, then
-// the pinned theme) and an SVG drawing of our own for names no theme has.
+// the pinned theme) and an SVG drawing of our own for names no theme has;
+// or pixels of its own (a client's bitmap cut into buttons), row by row
+// from the top, one 0xAARRGGBB word each.
 struct ToolImage {
     std::string themeName;
     std::string svg;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> argb;
+    bool empty() const { return themeName.empty() && svg.empty() && argb.empty(); }
 };
 
 // Everything a bar starts with.
@@ -118,6 +124,7 @@ inline constexpr UINT kTbReset = 1098;         // the default buttons (asked of 
 inline constexpr UINT kTbSetMode = 1104;       // 0 large buttons, 1 small
 inline constexpr UINT kTbAddImages2 = 1105;    // count, ToolImage*: the second set's first new index, -1
 inline constexpr UINT kTbMoveButton = 1106;    // command, target index
+inline constexpr UINT kTbSetButtons = 1109;    // count, const ToolButton*: the bar's buttons replaced
 inline constexpr UINT kTbBarSize = 2088;       // 0, ToolBarSize*
 
 // wParam: button number; lParam: RECT* filled with the button's rectangle

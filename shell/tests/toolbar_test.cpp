@@ -10,6 +10,11 @@
 
 #include "commands/dispatcher.h"
 #include "commands/macros.h"
+#include "interop/automation.h"
+#include "interop/automation/clients.h"
+#include "interop/automation/server.h"
+#include "platform/automation/automation_bus.h"
+#include "platform/picture/picture.h"
 #include "platform/charcode/convert.h"
 #include "platform/ini_access.h"
 #include "platform/ui/dialogs/dialog_driver.h"
@@ -17,6 +22,7 @@
 #include "platform/ui/tests/toolbar_support.h"
 #include "platform/ui/toolbar.h"
 #include "shell/tests/program_frame_fixture.h"
+#include "shell/links.h"
 #include "shell/toolbars.h"
 #include "shell/toolbars/toolbar_drag.h"
 #include "shell/toolbars/toolbar_hosts.h"
@@ -661,6 +667,121 @@ TEST_F(ToolbarTest, ThePreferencesButtonSizeSwitchesTheButtons) {
     idleUntilQuiet();
     EXPECT_NE(Config_Current().ToolBarSize, size);
     EXPECT_NE(rowHeight(), before) << "the buttons changed size";
+}
+
+// ---- An automation client's menu and bar -------------------------------------------------
+
+// The client's end of the bus: the events it heard.
+class EventsHeard final : public AutomationBus {
+  public:
+    bool start(AutomationServer*) override { return true; }
+    void stop() override {}
+    void closeConversation(Conversation) override {}
+    EventOutcome sendEvent(std::string_view, std::string_view, std::span<const std::uint8_t> data, int) override {
+        events.emplace_back(data.begin(), data.end());
+        return EventOutcome::Delivered;
+    }
+    std::vector<std::vector<std::uint8_t>> events;
+};
+
+class ClientBarTest : public ToolbarTest {
+  protected:
+    void installParts() override {
+        App_InstallAutomationLinks();
+        Automation_InstallWires();
+    }
+    void SetUp() override {
+        ToolbarTest::SetUp();
+        ASSERT_TRUE(Dde_StartOn(bus_));
+        ASSERT_TRUE(Dde_OnConnectRequest(kClient, kServerName, kServerName));
+        openDocument();
+        key_ = std::to_string(Dde_AddClientDocSlot(*Dde_FindClient(kClient), false, 0, -1));
+        ASSERT_TRUE(run("CMSetServiceName(\"client\", \"events\")"));
+    }
+    void TearDown() override {
+        Dde_Stop();
+        g_automation = AutomationState{};
+        ToolbarTest::TearDown();
+    }
+    bool run(const std::string& text) {
+        Dde_OnExecute(kClient, std::vector<std::uint8_t>(text.begin(), text.end()));
+        const auto reply = Dde_OnRequest(kClient, kReplyItem);
+        return reply && reply->size() >= 4 && (*reply)[0] == 0 && (*reply)[1] == 0;
+    }
+    // The last event the client heard: its number and value.
+    std::pair<int, int> lastEvent() const {
+        if (bus_.events.empty() || bus_.events.back().size() < 8) return {-1, -1};
+        const auto& d = bus_.events.back();
+        return {d[0] | d[1] << 8, d[4] | d[5] << 8};
+    }
+    static int heightOf(HWND w) {
+        RECT r{};
+        GetClientRect(w, &r);
+        return r.bottom;
+    }
+
+    static constexpr Conversation kClient = 9;
+    EventsHeard bus_;
+    std::string key_;
+};
+
+TEST_F(ClientBarTest, TheClientsMenuAndBarShowInItsWindowAndTellTheClientWhatWasChosen) {
+    const std::string menus = home_.path("menus.ini");
+    const std::string bar = home_.path("bar.ini");
+    const std::string bitmap = home_.path("buttons.png");
+    home_.write(menus,
+                    "[Menu1]\nCOUNT=4\nITEM0=POPUP \"Letters\"\nITEM1=BEGIN\nITEM2=MENUITEM \"Fill in\", 12\n"
+                    "ITEM3=END\n");
+    home_.write(bar, "[Tooltips]\ntooltip0=Fill in\ntooltip1=Send\n[Button Sets]\nSet1=0,-1,1\n");
+    PicBitmap pixels;
+    pixels.width = 32;
+    pixels.height = 16;
+    pixels.argb.assign(32 * 16, 0xFF3060C0);
+    ASSERT_EQ(L20_PicWriteFile(bitmap, pixels, "PNG", 100), 1);
+    ASSERT_TRUE(run("FXInitMenu(\"" + menus + "\")"));
+    ASSERT_TRUE(run("CMModifyMenu(" + key_ + ", 1)"));
+    ASSERT_TRUE(run("FXInitToolbar(\"" + bitmap + "\", \"" + bar + "\", 2, \"Letters\")"));
+    ASSERT_TRUE(run("CMModifyToolbar(" + key_ + ", 1)"));
+    idleUntilQuiet();
+
+    // The bar stands above the window's standard bar, with the client's
+    // buttons and tips.
+    DocWndRec& rec = record();
+    HWND external = rec.toolSet.externalBar;
+    ASSERT_NE(external, nullptr);
+    HWND buttons = Toolbar_GetControl(external);
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_EQ(SendMessage(buttons, kTbButtonCount, 0, 0), 3);
+    EXPECT_GT(heightOf(external), 0);
+    EXPECT_LT(rectOf(external).top, rectOf(rec.standardBar).top);
+    EXPECT_EQ(Api_ClientButtonText(22002), "Send");
+
+    // The frame routes the client's commands to the client: event 6 for a
+    // menu item, 5 for a button.
+    HWND frame = MainWnd_Frame();
+    SendMessage(frame, WM_COMMAND, 21001 + 12, 0);
+    EXPECT_EQ(lastEvent(), std::make_pair(6, 12));
+    SendMessage(frame, WM_COMMAND, 22001 + 1, 0);
+    EXPECT_EQ(lastEvent(), std::make_pair(5, 1));
+    // A button greyed by the client greys on the bar.
+    ASSERT_TRUE(run("CMEnableToolbar(" + key_ + ", 1, disable)"));
+    EXPECT_EQ(SendMessage(buttons, kTbIsEnabled, 22002, 0), 0);
+
+    // Hidden by the client, the bar takes no room in the window; the
+    // window's standard bar hides and comes back by name.
+    ASSERT_TRUE(run("CMShowToolbar(" + key_ + ", hide)"));
+    EXPECT_EQ(heightOf(external), 0);
+    ASSERT_TRUE(run("CMShowToolbar(" + key_ + ", hide, \"standard\")"));
+    EXPECT_EQ(heightOf(rec.standardBar), 0);
+    EXPECT_NE(rec.shownStandard & kNotShownHere, 0);
+    ASSERT_TRUE(run("CMShowToolbar(" + key_ + ", show, \"standard external\")"));
+    EXPECT_GT(heightOf(rec.standardBar), 0);
+    EXPECT_GT(heightOf(external), 0);
+
+    // Closing the window hides the bar no window needs any more.
+    DocWnd_DestroyChild(rec.window);
+    Api_ToolSetHasButtons();
+    EXPECT_EQ(Toolbar_State(Bar::External).state, kBarHidden);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "commands/macros.h"
+#include "interop/automation.h"
 #include "interop/external_apps.h"
 #include "model/doc_windows.h"
 #include "platform/country.h"
@@ -37,6 +38,8 @@ constexpr int kTooltipBuffer = 100;
 constexpr int kFirstMacroButton = 20421;
 constexpr int kLastMacroButton = 20431;
 constexpr int kMacroSeparator = 8;
+constexpr int kFirstClientButton = 22001;
+constexpr int kLastClientButton = 22101;
 
 // The bars made with the frame, in the order the frame makes them.
 constexpr Bar kCreated[] = {Bar::Standard, Bar::Drawing, Bar::Table, Bar::Formatting,
@@ -155,6 +158,8 @@ const char* tooltipText(int id) {
     std::string text;
     if (id >= kFirstUserButton && id <= kLastUserButton) {
         text = ExtApp_GetKey(id - kFirstUserButton);
+    } else if (id >= kFirstClientButton && id <= kLastClientButton) {
+        text = Api_ClientButtonText(id);
     } else {
         text = L20_LoadResString(L20_CurrentResModule(), id);
         if (id >= kFirstMacroButton && id <= kLastMacroButton) {
@@ -284,6 +289,18 @@ int Toolbar_CreateDockedCopies(DocWndRec& rec) {
 }
 
 int Toolbar_LayoutDocked(DocWndRec& rec, int width, int y, bool* docked) {
+    // The client's bar comes first, while the window's set is shown.
+    if (HWND external = rec.toolSet.externalBar) {
+        if ((Toolbar_State(Bar::External).state & kBarDocked) && (rec.toolSet.flags & 3) == 1) {
+            const int h = std::max(Toolbar_MeasureBar(Toolbar_GetControl(external)).cy - 1, 1);
+            MoveWindow(external, 0, y, width, h, TRUE);
+            MoveWindow(Toolbar_GetControl(external), 0, 0, width, h + 1, TRUE);
+            y += h;
+            *docked = true;
+        } else {
+            MoveWindow(external, 0, 0, 0, 0, TRUE);
+        }
+    }
     for (Bar bar : {Bar::Standard, Bar::Drawing, Bar::Internet, Bar::Table, Bar::Formatting}) {
         HWND copy = Toolbar_DockedCopy(rec, bar);
         if (!copy) continue;

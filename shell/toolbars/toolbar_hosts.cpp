@@ -83,7 +83,10 @@ bool inside(const RECT& r, POINT p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
+std::string g_externalCaption;  // the automation client's, for its bar
+
 std::string captionOf(Bar bar) {
+    if (bar == Bar::External) return g_externalCaption;
     if (bar == Bar::Menu) return L20_LoadResString(L20_CurrentResModule(), kMenuCaptionText);
     const ToolbarKindInfo* info = Toolbar_KindOfBar(bar);
     return info && info->captionText ? L20_LoadResString(L20_CurrentResModule(), info->captionText)
@@ -212,6 +215,11 @@ int sizingHit(HWND host, POINT p) {
 }  // namespace
 
 // ---- Identity ---------------------------------------------------------------------------------
+
+void Toolbar_SetExternalCaption(const std::string& caption) {
+    g_externalCaption = caption;
+    if (HWND host = Toolbar_FloatingHost(Bar::External)) InvalidateRect(host, nullptr, TRUE);
+}
 
 bool Toolbar_BarOfBit(std::uint32_t bit, Bar* out) {
     if (bit == kNoBarBit) return false;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/ui/window.h"
 #include "shell/frame_settings.h"
@@ -30,6 +31,8 @@ inline constexpr int kTopDockedWidthUnplaced = 238;
 // so that a caller testing bits takes no branch.
 inline constexpr std::uint32_t kNoBarBit = 0;
 
+// The caption of the automation client's bar when it floats.
+void Toolbar_SetExternalCaption(const std::string& caption);
 // A bar by its bit; Bar::Menu for an unknown bit is never answered: false.
 bool Toolbar_BarOfBit(std::uint32_t bit, Bar* out);
 std::uint32_t Toolbar_BitOf(Bar bar);

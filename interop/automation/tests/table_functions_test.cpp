@@ -147,6 +147,20 @@ TEST_F(TableFunctionsTest, CellsAreSelectedByModeAndByTheRunOfANameFromTheCaret)
     EXPECT_EQ(errorOf("SelectTable", "field, \"\""), ints({kApiNameMismatch}));
 }
 
+// Leaving a table from an empty cell keeps the table (an empty text box
+// or note left the same way goes away: its only text is empty).
+TEST_F(TableFunctionsTest, LeavingAnEmptyCellKeepsTheTable) {
+    for (const auto [rows, cols] : {std::pair{2, 2}, std::pair{1, 1}}) {
+        SCOPED_TRACE(std::to_string(rows) + "x" + std::to_string(cols));
+        const int before = tablesInBody();
+        table(rows, cols);
+        ASSERT_EQ(tablesInBody(), before + 1);
+        ASSERT_EQ(Cmd_Execute(78, kRunWithDialog, nullptr, 0), 1);
+        EXPECT_EQ(g_edit->textKind, kTextBody);
+        EXPECT_EQ(tablesInBody(), before + 1);
+    }
+}
+
 TEST_F(TableFunctionsTest, ThePlacementIsReadAsItWasSet) {
     table(2, 2);
     // A table anchored to its paragraph, as the user makes it in its dialog.
