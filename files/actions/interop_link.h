@@ -42,9 +42,12 @@ extern Wire<AutomationClient> g_automationClient;
 class SpecialViews {
   public:
     virtual ~SpecialViews() = default;
-    // 1 a page view, 2 opened by an automation client; 0 a plain window.
+    // A document an automation client edits: 1 the client saves it (no
+    // save question), 2 the user is asked whether to tell the client; 0 a
+    // plain document.
     virtual int state() { return 0; }
-    // Bit 0x400: a window of several that closes on Quit.
+    // Bit 0x400: a window of several that closes on Quit (the client's
+    // "preventexit").
     virtual std::uint32_t flags() { return 0; }
 };
 extern Wire<SpecialViews> g_specialViews;

@@ -127,6 +127,9 @@ WindowHandle Dde_CurrentDocWindow();
 ClientRec* Dde_FindClientOfCurrentDoc(int* slot);
 int Dde_AddClientDocSlot(ClientRec& client, bool leave, int lastWindowMode, int command);
 WindowHandle Dde_FindSlotByKey(const ClientRec& client, int key);
+// The edit-protection bit of a client's "preventexit": Quit closes only
+// that document's window while others are open.
+inline constexpr std::uint32_t kEditNoExit = 0x400;
 bool Dde_IsClientDocument();
 bool Dde_AnyClientStays();
 // For a client document: the close command's quit-when-last value.

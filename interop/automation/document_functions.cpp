@@ -35,7 +35,6 @@ constexpr std::uint32_t kEditProtectWords[] = {0x2, 0x4, 0x10, 0x100, 0x200};
 constexpr const char* kPreventWords[] = {"preventcopy", "preventsave", "preventctxmenu", "preventopen",
                                          "preventprint"};
 constexpr std::uint32_t kEditFormMode = 0x8;
-constexpr std::uint32_t kEditNoExit = 0x400;
 
 bool startedByThisClient(const ClientRec& client) {
     return g_automation.startMode == 3 && g_automation.startingClient == &client;

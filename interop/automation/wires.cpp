@@ -5,6 +5,7 @@
 #include "interop/automation.h"
 #include "interop/automation/clients.h"
 #include "interop/automation/shell_link.h"
+#include "model/document.h"
 
 Wire<AutomationShell> g_automationShell("AutomationShell");
 
@@ -34,6 +35,20 @@ class Clients final : public AutomationClient {
     bool lastWindowQuits(int* quit) override { return Dde_ClientEditMode(quit); }
 };
 
+// A client-edited document (OpenDocument with "clientedit") is the
+// client's to save: mode 1 asks the user nothing, mode 2 ("askclose")
+// asks whether to tell the client. "preventexit" makes Quit close only that
+// document's window while others are open.
+class ClientViews final : public SpecialViews {
+  public:
+    int state() override {
+        int slot = 0;
+        const ClientRec* client = Dde_FindClientOfCurrentDoc(&slot);
+        return client ? client->slots[slot].clientEditMode : 0;
+    }
+    std::uint32_t flags() override { return g_curDoc ? g_curDoc->edit.flags & kEditNoExit : 0; }
+};
+
 // Linked objects are the OLE container's to answer; it is not built yet,
 // so the default (none) stands.
 class CommandLocks final : public CommandInterop {
@@ -42,6 +57,7 @@ class CommandLocks final : public CommandInterop {
 };
 
 Clients g_clients;
+ClientViews g_clientViews;
 CommandLocks g_commandLocks;
 
 }  // namespace
@@ -49,4 +65,5 @@ CommandLocks g_commandLocks;
 void Automation_InstallWires() {
     g_automationClient.install(&g_clients);
     g_commandInterop.install(&g_commandLocks);
+    g_specialViews.install(&g_clientViews);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "commands/action_table.h"
+#include "files/actions/interop_link.h"
 #include "interop/automation/tests/automation_fixture.h"
 #include "layout/edit/caret.h"
 
@@ -192,6 +193,35 @@ TEST_F(DocumentFunctionsTest, ANewDocumentWithoutAFileOpensInAWindowOfItsOwn) {
     EXPECT_EQ(g_docWinList.count, windows + 1);
     EXPECT_EQ(g_docInfo->title, "편지");
     EXPECT_EQ(Bytes(reply.begin() + 4, reply.end()), ints({std::stoi(key_) + 1}));
+}
+
+}  // namespace
+
+namespace {
+
+// A client-edited document is the client's to save: in mode 1 closing it
+// asks the user nothing, with "askclose" it asks whether to tell the
+// client; "preventexit" makes Quit close that window alone.
+TEST_F(DocumentFunctionsTest, AClientEditedDocumentAsksAsItsModeSays) {
+    struct Row {
+        const char* options;
+        int state;
+        std::uint32_t flags;
+        bool asks;
+    };
+    for (const Row row : {Row{"", 0, 0, true}, Row{"clientedit", 1, 0, false},
+                          Row{"clientedit askclose preventexit", 2, 0x400, true}}) {
+        SCOPED_TRACE(row.options);
+        const Bytes reply = run(c_, std::string("FXOpenDocument(\"letter\", , , \"") + row.options + "\")");
+        ASSERT_EQ(Bytes(reply.begin(), reply.begin() + 4), ints({0}));
+        EXPECT_EQ(g_specialViews->state(), row.state);
+        EXPECT_EQ(g_specialViews->flags(), row.flags);
+        setBody({"changed by the user"});
+        g_docInfo->saved = 0;
+        boxes_.clear();
+        EXPECT_EQ(FileCmd_QuerySave(nullptr), 1);  // the fixture's boxes answer "no"
+        EXPECT_EQ(!boxes_.empty(), row.asks);
+    }
 }
 
 }  // namespace
