@@ -166,6 +166,8 @@ void onDestroy(HWND hwnd) {
         DocWnd_Layout(Shell_Window(g_docWinList.recs[0].docWindow), 1);
     Menu_WindowListUpdate(1, hwnd);
     L20_ModelessAdd(0, hwnd);
+    // The client's bar hides when no window holds a set of it any more.
+    Toolbar_HideUnusedExternal();
 }
 
 // A minimised window hides the equation toolbar; brought back while its

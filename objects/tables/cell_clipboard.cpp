@@ -7,6 +7,7 @@
 #include "layout/edit/caret.h"
 #include "layout/text/column_geometry.h"
 #include "layout/text/line_break.h"
+#include "layout/text/view_redraw.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
@@ -15,6 +16,7 @@
 #include "model/scrap.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
+#include "model/walker.h"
 #include "objects/tables/cell_geometry.h"
 #include "objects/tables/table_config.h"
 #include "objects/tables/table_editing.h"
@@ -642,6 +644,33 @@ int Tbl_FixVerticalMerges(FloatObj* box) {
     return 1;
 }
 
+namespace {
+
+// The table a cell belongs to: the current one, or one found in the
+// document's texts; null for a cell of no table of the document.
+FloatObj* tableOf(const TableCell* cell) {
+    const auto holds = [cell](const FloatObj* box) {
+        if (!box || box->box.cells.empty()) return false;
+        const TableCell* first = box->box.cells.data();
+        return cell >= first && cell < first + box->box.cells.size();
+    };
+    if (holds(Tbl_Box())) return Tbl_Box();
+    if (!g_curDoc || !g_docInfo->body) return nullptr;
+    FloatObj* found = nullptr;
+    Doc_ForEachParagraphDeep(g_docInfo->body, [&](Paragraph* p) {
+        const HChar* t = Para_Text(p);
+        for (std::int32_t i = 0; i < p->length - 1; i += Ctrl_UnitLength(t[i]))
+            if (t[i] == kCtrlBox && holds(Ctrl_Obj(t + i))) {
+                found = Ctrl_Obj(t + i);
+                return 0;
+            }
+        return 1;
+    });
+    return found;
+}
+
+}  // namespace
+
 int Cell_SetText(TableCell* cell, const HChar* text, std::int32_t length) {
     if (!cell || length < 0) return 0;
     Paragraph* p = Tbl_NewCellText();
@@ -658,5 +687,15 @@ int Cell_SetText(TableCell* cell, const HChar* text, std::int32_t length) {
     cell->inUse = 1;
     cell->recheckHeight = 1;
     cell->flags |= kCellChanged | kCellImported;
+    // Set from outside the table too, the text is laid out in its cell and
+    // the table takes the cell's new height at once.
+    if (FloatObj* box = tableOf(cell)) {
+        TblCurrentGuard guard(box);
+        cell->flags |= kCellReflow;
+        Cell_ReflowText(cell);
+        Tbl_Ctx().layoutDirty = true;
+        Tbl_FlushLayout();
+        View_ObjectChanged(box, 1);
+    }
     return 1;
 }

@@ -780,7 +780,6 @@ TEST_F(ClientBarTest, TheClientsMenuAndBarShowInItsWindowAndTellTheClientWhatWas
 
     // Closing the window hides the bar no window needs any more.
     DocWnd_DestroyChild(rec.window);
-    Api_ToolSetHasButtons();
     EXPECT_EQ(Toolbar_State(Bar::External).state, kBarHidden);
 }
 

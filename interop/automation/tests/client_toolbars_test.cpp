@@ -160,7 +160,7 @@ TEST_F(ClientToolbarsTest, InitToolbarRefusesBadCountsAndMissingFiles) {
     ASSERT_EQ(run(c_, "FXInitToolbar(\"" + file("none.png") + "\", \"\", 2)"), ints({0, 0}));
     ASSERT_EQ(call("ModifyToolbar", ", 1"), ints({0, 0}));
     EXPECT_EQ(shell_.width, 32);
-    EXPECT_EQ(shell_.buttons.size(), 2u);  // button 3 is past the count
+    EXPECT_EQ(shell_.buttons.size(), 3u);  // 0, 1 and the separator: button 3 is past the count
 }
 
 TEST_F(ClientToolbarsTest, ButtonsAreEnabledByNumberWithinTheWindowsSet) {

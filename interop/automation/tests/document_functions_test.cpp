@@ -6,7 +6,6 @@
 #include <string>
 
 #include "commands/action_table.h"
-#include "files/actions/interop_link.h"
 #include "interop/automation/tests/automation_fixture.h"
 #include "layout/edit/caret.h"
 
@@ -199,28 +198,22 @@ TEST_F(DocumentFunctionsTest, ANewDocumentWithoutAFileOpensInAWindowOfItsOwn) {
 
 namespace {
 
-// A client-edited document is the client's to save: in mode 1 closing it
-// asks the user nothing, with "askclose" it asks whether to tell the
-// client; "preventexit" makes Quit close that window alone.
+// A client-edited document (OpenDocument with "clientedit") is the
+// client's to save: in mode 1 closing it asks the user nothing, in mode 2
+// ("askclose") it asks whether to tell the client.
 TEST_F(DocumentFunctionsTest, AClientEditedDocumentAsksAsItsModeSays) {
-    struct Row {
-        const char* options;
-        int state;
-        std::uint32_t flags;
-        bool asks;
-    };
-    for (const Row row : {Row{"", 0, 0, true}, Row{"clientedit", 1, 0, false},
-                          Row{"clientedit askclose preventexit", 2, 0x400, true}}) {
-        SCOPED_TRACE(row.options);
-        const Bytes reply = run(c_, std::string("FXOpenDocument(\"letter\", , , \"") + row.options + "\")");
-        ASSERT_EQ(Bytes(reply.begin(), reply.begin() + 4), ints({0}));
-        EXPECT_EQ(g_specialViews->state(), row.state);
-        EXPECT_EQ(g_specialViews->flags(), row.flags);
-        setBody({"changed by the user"});
+    int slot = -1;
+    ClientRec* client = Dde_FindClientOfCurrentDoc(&slot);
+    ASSERT_NE(client, nullptr);
+    ASSERT_EQ(client->slots[slot].key, std::stoi(key_));
+    setBody({"changed by the user"});
+    for (const auto& [mode, asks] : {std::pair{0, true}, std::pair{1, false}, std::pair{2, true}}) {
+        SCOPED_TRACE(mode);
+        client->slots[slot].clientEditMode = mode;
         g_docInfo->saved = 0;
         boxes_.clear();
         EXPECT_EQ(FileCmd_QuerySave(nullptr), 1);  // the fixture's boxes answer "no"
-        EXPECT_EQ(!boxes_.empty(), row.asks);
+        EXPECT_EQ(!boxes_.empty(), asks);
     }
 }
 

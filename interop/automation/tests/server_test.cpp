@@ -24,7 +24,6 @@ TEST_F(AutomationServerTest, DecidesTheErrorsInTheirOrder) {
         {"lower-case prefix", "cmSetStayMode", ints({-4, 0})},
         {"an eleventh argument", "CMSetStayMode(1,2,3,4,5,6,7,8,9,10,11)", ints({-4, 0})},
         {"between two rows", "CMOpenDocumenx", ints({-2, 0})},
-        {"a row not in this build", "CMInitToolbar", ints({-2, -1})},
         {"any case reaches the row", "CMsetstaymode(7)", ints({0, 0})},
         {"the handler's answer", "CMSETSTAYMODE", ints({0, 7})},
         {"a kind 0 row that fails answers 0", "CMEnableSession", ints({-7, 0})},

@@ -150,7 +150,7 @@ TEST_F(TableFunctionsTest, CellsAreSelectedByModeAndByTheRunOfANameFromTheCaret)
 // Leaving a table from an empty cell keeps the table (an empty text box
 // or note left the same way goes away: its only text is empty).
 TEST_F(TableFunctionsTest, LeavingAnEmptyCellKeepsTheTable) {
-    for (const auto [rows, cols] : {std::pair{2, 2}, std::pair{1, 1}}) {
+    for (const auto& [rows, cols] : {std::pair{2, 2}, std::pair{1, 1}}) {
         SCOPED_TRACE(std::to_string(rows) + "x" + std::to_string(cols));
         const int before = tablesInBody();
         table(rows, cols);
@@ -159,6 +159,32 @@ TEST_F(TableFunctionsTest, LeavingAnEmptyCellKeepsTheTable) {
         EXPECT_EQ(g_edit->textKind, kTextBody);
         EXPECT_EQ(tablesInBody(), before + 1);
     }
+}
+
+// A cell's text set from outside its table (as the worksheet reader does)
+// stands in the table at once, laid out, and the table stays whole.
+TEST_F(TableFunctionsTest, ACellsTextSetFromOutsideItsTableStandsInIt) {
+    table(2, 2);
+    TableCell* cell = cellAt(1, 1);
+    ASSERT_NE(cell, nullptr);
+    const std::int32_t height = cell->height;
+    ASSERT_EQ(Text_InsertString(u"x", 0), 1);
+    ASSERT_EQ(Cmd_Execute(78, kRunWithDialog, nullptr, 0), 1);
+    ASSERT_EQ(g_edit->textKind, kTextBody);
+    std::u16string text;
+    for (int i = 0; i < 12; ++i) text += u"a word or two ";
+    ASSERT_EQ(Cell_SetText(cell, reinterpret_cast<const HChar*>(text.data()), static_cast<std::int32_t>(text.size())),
+              1);
+    EXPECT_EQ(tablesInBody(), 1);
+    ASSERT_NE(cell->text, nullptr);
+    EXPECT_GT(cell->text->lineCount, 1);  // wrapped at the cell's width
+    EXPECT_GT(cell->height, height);
+    Cmd_Execute(11, kRunWithDialog, nullptr, 0);
+    ASSERT_EQ(Tbl_EnterAtCaret(0, 0), 1);
+    enter(1, 1);
+    EXPECT_EQ(Tbl_CurCell(), cell);
+    EXPECT_EQ(g_edit->textHead, cell->text);
+    EXPECT_EQ(g_edit->textHead->length, static_cast<std::int32_t>(text.size()) + 1);
 }
 
 TEST_F(TableFunctionsTest, ThePlacementIsReadAsItWasSet) {
@@ -182,6 +208,8 @@ TEST_F(TableFunctionsTest, ThePlacementIsReadAsItWasSet) {
     EXPECT_EQ(errorOf("SetTablePos", "-1, 1, 0"), ints({kApiBadArgument}));
     // Outside a table there is nothing to read.
     Cmd_Execute(78, kRunWithDialog, nullptr, 0);
+    Cmd_Execute(12, kRunWithDialog, nullptr, 0);
+    ASSERT_EQ(Cmd_Execute(46, kRunWithDialog, nullptr, 0), 1);
     EXPECT_EQ(errorOf("GetTablePos", ""), ints({kApiFailed}));
 }
 
