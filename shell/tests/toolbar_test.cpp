@@ -732,7 +732,7 @@ TEST_F(ClientBarTest, TheClientsMenuAndBarShowInItsWindowAndTellTheClientWhatWas
     home_.write(menus,
                     "[Menu1]\nCOUNT=4\nITEM0=POPUP \"Letters\"\nITEM1=BEGIN\nITEM2=MENUITEM \"Fill in\", 12\n"
                     "ITEM3=END\n");
-    home_.write(bar, "[Tooltips]\ntooltip0=Fill in\ntooltip1=Send\n[Button Sets]\nSet1=0,-1,1\n");
+    home_.write(bar, "[Tooltips]\ntooltip0=Fill in\ntooltip1=Send\n[Button Sets]\nSet1=0,-1,1\nSet2=1\n");
     PicBitmap pixels;
     pixels.width = 32;
     pixels.height = 16;
@@ -763,6 +763,10 @@ TEST_F(ClientBarTest, TheClientsMenuAndBarShowInItsWindowAndTellTheClientWhatWas
     EXPECT_EQ(lastEvent(), std::make_pair(6, 12));
     SendMessage(frame, WM_COMMAND, 22001 + 1, 0);
     EXPECT_EQ(lastEvent(), std::make_pair(5, 1));
+    // Another set replaces the buttons of the same bar.
+    ASSERT_TRUE(run("CMModifyToolbar(" + key_ + ", 2)"));
+    EXPECT_EQ(rec.toolSet.externalBar, external);
+    EXPECT_EQ(SendMessage(buttons, kTbButtonCount, 0, 0), 1);
     // A button greyed by the client greys on the bar.
     ASSERT_TRUE(run("CMEnableToolbar(" + key_ + ", 1, disable)"));
     EXPECT_EQ(SendMessage(buttons, kTbIsEnabled, 22002, 0), 0);
