@@ -83,7 +83,7 @@ struct ToolImage {
     std::string svg;
     int width = 0;
     int height = 0;
-    std::vector<std::uint32_t> argb;
+    std::vector<std::uint32_t> argb{};
     bool empty() const { return themeName.empty() && svg.empty() && argb.empty(); }
 };
 
