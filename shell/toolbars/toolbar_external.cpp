@@ -70,7 +70,9 @@ std::uint8_t* shownByteOf(DocWndRec& rec, ClientBarKind kind) {
 }
 
 std::uint32_t rulerBit(ClientBarKind kind) {
-    return kind == ClientBarKind::HRuler ? kDcViewHRuler : kind == ClientBarKind::VRuler ? kDcViewVRuler : 0;
+    if (kind == ClientBarKind::HRuler) return kDcViewHRuler;
+    if (kind == ClientBarKind::VRuler) return kDcViewVRuler;
+    return 0;
 }
 
 // The bar's show-or-hide command, as its menu item runs it.
