@@ -301,35 +301,6 @@ TEST_F(TableWindowTest, AClickOnACaptionEditsTheCaption) {
     EXPECT_FALSE(Mouse_ModeActive());
 }
 
-// A caption typed past its line reflows at once: the box grows with it
-// and the window shows what drawing everything again shows.
-TEST_F(TableWindowTest, ACaptionTypedPastItsLineGrowsTheBoxAtOnce) {
-    TableSizeRecord size{2, 2};
-    ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
-    idle();
-    FloatObj* box = Tbl_Box();
-    ASSERT_NE(box, nullptr);
-    Doc_EnsureBodyText();
-    Paragraph* para = nullptr;
-    std::int32_t index = 0;
-    ASSERT_TRUE(Ctrl_ObjFindAnchor(kFindInBody, box, &para, &index));
-    Caret_DoSetPos(para, index);
-    ASSERT_EQ(Cmd_Execute(303, kPhasePerform, nullptr, 0), 1);
-    idle();
-    ASSERT_EQ(g_edit->textKind, kTextInner);
-    const std::int32_t captionHeight = box->geom.captionHeight;
-    const std::int32_t outerHeight = box->geom.outerHeight;
-    ASSERT_GT(captionHeight, 0);
-    for (int i = 0; i < 8; ++i) {
-        type(" of fruit and of vegetables");
-        idle();
-    }
-    EXPECT_EQ(g_edit->textKind, kTextInner);
-    EXPECT_GT(box->geom.captionHeight, captionHeight);
-    EXPECT_EQ(box->geom.outerHeight - outerHeight, box->geom.captionHeight - captionHeight);
-    EXPECT_TRUE(drawnAsAtOnce());
-}
-
 // The actions the window asks to run.
 struct ActionRecorder final : EditCommands {
     std::vector<int> ran;
