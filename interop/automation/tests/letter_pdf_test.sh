@@ -87,17 +87,15 @@ for _ in $(seq 600); do
     sleep 0.2
 done
 [[ -n "$pdf" ]] || fail "the print queue wrote no PDF of the letter"
-/usr/bin/python3 - "$title" "$work/job.pdf" <<'PY' || fail "the print server holds no document of the letter's job"
-import sys, cups
-title, out = sys.argv[1], sys.argv[2]
-c = cups.Connection()
-jobs = c.getJobs(which_jobs="all", my_jobs=False, requested_attributes=["job-id", "job-name"])
-ids = [j for j, a in jobs.items() if a.get("job-name") == title]
-if not ids:
-    sys.exit(1)
-doc = c.getDocument("ipp://localhost/printers/JwdwTestPDF", max(ids), 1)
-import shutil
-shutil.move(doc["file"], out)
+# The queue names its file after the job's number.
+job="${pdf##*job_}"
+job="${job%.pdf}"
+[[ "$job" =~ ^[0-9]+$ ]] || fail "no job number in the queue's file name: $pdf"
+/usr/bin/python3 - "$job" "$work/job.pdf" <<'PY' || fail "the print server holds no document of job $job"
+import shutil, sys
+import cups
+doc = cups.Connection().getDocument("ipp://localhost/printers/JwdwTestPDF", int(sys.argv[1]), 1)
+shutil.move(doc["file"], sys.argv[2])
 PY
 text="$(pdftotext -layout "$work/job.pdf" - 2>/dev/null)"
 for value in "Dear Kim Minsu, your order:" "Fountain pen" "35,000 won"; do
