@@ -116,15 +116,6 @@ void choose(int index) {
     showChosen();
 }
 
-void drawChar(HDC dc, HChar c, std::int32_t left, std::int32_t top, std::int32_t size) {
-    DcFontSet fonts;
-    fonts.size = size * 3 / 4;
-    L20_DcSetFonts(dc, fonts);
-    const HChar one[1] = {c};
-    const std::int32_t xs[1] = {left + (size - fonts.size) / 2};
-    L20_DcTextOut(dc, top + size * 3 / 4, one, xs);
-}
-
 void paintGrid(HWND hwnd) {
     dlg::paintCellGrid(hwnd, kColumns, kRows, 0xFFFFFF, [](const dlg::GridPaint& g) {
         const HDC dc = g.dc;
@@ -137,7 +128,7 @@ void paintGrid(HWND hwnd) {
                 const DcRect cell{col * cellW, r * cellH, cellW, cellH};
                 if (i == g_map.index) L20_DcFillRect(dc, cell, 0xFFE0C0);
                 L20_DcSetTextColor(dc, 0x000000);
-                drawChar(dc, codes[static_cast<std::size_t>(i)], cell.x, cell.y, std::min(cellW, cellH));
+                drawCellChar(dc, codes[static_cast<std::size_t>(i)], cell.x, cell.y, std::min(cellW, cellH));
             }
     });
 }
@@ -202,7 +193,7 @@ LRESULT previewProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
         L20_DcFillRect(dc, DcRect{0, 0, client.right * px, client.bottom * px}, 0xFFFFFF);
         L20_DcSetTextColor(dc, 0x000000);
         if (const HChar c = chosenChar())
-            drawChar(dc, c, 0, 0, std::min(client.right, client.bottom) * px);
+            drawCellChar(dc, c, 0, 0, std::min(client.right, client.bottom) * px);
     }
     EndPaint(hwnd, &ps);
     return 0;

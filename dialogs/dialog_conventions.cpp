@@ -216,4 +216,13 @@ void paintCellGrid(HWND grid, int columns, int rows, COLORREF paper,
     EndPaint(grid, &ps);
 }
 
+void drawCellChar(HDC dc, HChar c, std::int32_t left, std::int32_t top, std::int32_t size) {
+    DcFontSet fonts;
+    fonts.size = size * 3 / 4;
+    L20_DcSetFonts(dc, fonts);
+    const HChar one[1] = {c};
+    const std::int32_t xs[1] = {left + (size - fonts.size) / 2};
+    L20_DcTextOut(dc, top + size * 3 / 4, one, xs);
+}
+
 }  // namespace dlg

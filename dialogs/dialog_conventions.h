@@ -149,5 +149,8 @@ struct GridPaint {
 };
 void paintCellGrid(HWND grid, int columns, int rows, COLORREF paper,
                    const std::function<void(const GridPaint&)>& draw);
+// One character drawn in the middle of a square cell of `size` (logical
+// units) whose top left is (left, top), three quarters of the cell high.
+void drawCellChar(HDC dc, HChar c, std::int32_t left, std::int32_t top, std::int32_t size);
 
 }  // namespace dlg

@@ -1,38 +1,40 @@
-// The document's statistics: counted over the body text, all of it laid
-// out first so that the page count is whole, and shown in dialog 538.
+// The statistics dialog (template 538): the four counters, the pages, the
+// manuscript sheets ("sheets.lines" while lines remain) and the objects.
+// It edits nothing; OK and Cancel only close it.
 #include "dialogs/statistics_dialog.h"
 
-#include <algorithm>
 #include <string>
 
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "dialogs/dialog_conventions.h"
-#include "layout/text/pagination.h"
-#include "model/control_codes.h"
+#include "model/action_phase.h"
 #include "model/document.h"
-#include "model/paragraph.h"
-#include "model/words.h"
 #include "platform/resources/res_ids.h"
 
 namespace {
 
 constexpr int kTemplate = RES_DIALOG(538);
-constexpr int kFirstValue = 1001;  // the eight values in the record's order
+constexpr int kCharacters = 1009, kWords = 1010, kLines = 1011, kParagraphs = 1012;
+constexpr int kPages = 1013, kSheets = 1014, kObjects = 1015;
 constexpr int kActStatistics = 90;
-constexpr int kWordClassKorean = 0, kWordClassHanja = 2;
 
-bool isBlank(HChar unit) {
-    return unit == ' ';
+void show(HWND d, int id, std::int32_t value) {
+    SetDlgItemText(d, id, std::to_string(value).c_str());
 }
 
 LRESULT proc(HWND d, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_INITDIALOG) {
-        const auto* rec = reinterpret_cast<const StatisticsRecord*>(l);
-        const std::int32_t values[] = {rec->pages,      rec->paragraphs, rec->lines,  rec->words,
-                                       rec->characters, rec->blanks,     rec->korean, rec->hanja};
-        for (int i = 0; i < 8; ++i)
-            SetDlgItemText(d, kFirstValue + i, std::to_string(values[i]).c_str());
+        const auto* rec = reinterpret_cast<const DocStatRecord*>(l);
+        show(d, kCharacters, rec->characters);
+        show(d, kWords, rec->words);
+        show(d, kLines, rec->lines);
+        show(d, kParagraphs, rec->paragraphs);
+        show(d, kPages, rec->pages);
+        std::string sheets = std::to_string(rec->sheets);
+        if (rec->sheetLines != 0) sheets += "." + std::to_string(rec->sheetLines);
+        SetDlgItemText(d, kSheets, sheets.c_str());
+        show(d, kObjects, rec->objects);
         return 1;
     }
     if (m != WM_COMMAND) return 0;
@@ -41,61 +43,28 @@ LRESULT proc(HWND d, UINT m, WPARAM w, LPARAM l) {
         L20_EndDialog(d, 1);
         return 1;
     }
-    return Dlg_EndOrHelp(d, id, "FILE_STATISTICS_HELP", 0);
+    return Dlg_EndOrHelp(d, id, "DOQ_SIZE_H", 0);
 }
 
 void actStatistics() {
+    Cmd_SetResult(0);
     if (!g_curDoc) return;
-    StatisticsRecord local;
-    auto* rec = static_cast<StatisticsRecord*>(Cmd_GetParam());
+    DocStatRecord local;
+    auto* rec = static_cast<DocStatRecord*>(Cmd_GetParam());
     if (!rec) rec = &local;
     const int flags = Cmd_GetFlags();
-    if (flags & kPhaseDefaults) {
-        if (g_edit->textKind == kTextBody) Layout_Paginate(-1, Interruptible::kNo);
-        *rec = Stats_Count(g_docInfo->body);
-        rec->pages = Layout_PageCount();
-    }
-    if (flags & kPhaseDialog) Dlg_RunModal(kTemplate, nullptr, &proc, rec);
+    if ((flags & kPhaseDefaults) && !DocStat_CountManuscriptSheets(rec)) return;
+    if (flags & kPhaseDialog) DlgDocStat_Run(rec);
     // Nothing to perform: the statistics are only shown.
     Cmd_SetResult(1);
 }
 
 }  // namespace
 
-StatisticsRecord Stats_Count(Paragraph* head) {
-    StatisticsRecord rec;
-    if (!head) return rec;
-    Paragraph* p = head;
-    do {
-        ++rec.paragraphs;
-        rec.lines += p->lineCount;
-        const HChar* text = Para_Text(p);
-        bool inWord = false;
-        for (std::int32_t i = 0; i < p->length;) {
-            const HChar unit = text[i];
-            if (Ctrl_IsControl(unit)) {
-                inWord = false;
-                i += std::max<std::int32_t>(Ctrl_UnitLength(unit), 1);
-                continue;
-            }
-            ++rec.characters;
-            if (isBlank(unit)) {
-                ++rec.blanks;
-                inWord = false;
-            } else {
-                if (!inWord) ++rec.words;
-                inWord = true;
-                const int cls = Text_WordClass(unit);
-                rec.korean += cls == kWordClassKorean;
-                rec.hanja += cls == kWordClassHanja;
-            }
-            ++i;
-        }
-        p = p->next;
-    } while (p && p != head);
-    return rec;
+int DlgDocStat_Run(DocStatRecord* rec) {
+    return Dlg_RunModal(kTemplate, nullptr, &proc, rec) == 1 ? 1 : 0;
 }
 
 void Dlg_InstallStatistics() {
-    Cmd_InstallHandler(kActStatistics, &actStatistics, sizeof(StatisticsRecord));
+    Cmd_InstallHandler(kActStatistics, &actStatistics, sizeof(DocStatRecord));
 }

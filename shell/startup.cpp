@@ -98,8 +98,10 @@
 #include "shell/options_action.h"
 #include "shell/view_option_actions.h"
 #include "tools/add_ons.h"
+#include "tools/block_sum.h"
 #include "tools/conversion_actions.h"
 #include "tools/hanja_key.h"
+#include "tools/hanja_radical.h"
 #include "tools/idioms.h"
 #include "tools/writing_tools.h"
 
@@ -471,6 +473,8 @@ void App_InstallModelHooks() {
     Dlg_InstallCalendar();
     Tools_InstallConversionActions();
     Tools_InstallHanjaKey();
+    Tools_InstallHanjaRadical();
+    Tools_InstallBlockSum();
     Tools_InstallIdiomActions();
     Tools_InstallAddOnActions();
     Mail_InstallActions();

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "dialogs/statistics_dialog.h"
+#include "dialogs/document_statistics.h"
 #include "interop/automation/api_stubs.h"
 #include "interop/automation/errors.h"
 #include "interop/automation/handler_support.h"
@@ -61,11 +61,11 @@ int Api_GetDocumentInfo(ApiCall& call) {
         fields[6] = countOf(textHead);
         fields[7] = View_StatusAreaKind();
         if (Dde_IsWord(call.arg(1), "detail")) {
-            const StatisticsRecord stats = Stats_Count(body);
+            Layout_Paginate(-1, Interruptible::kNo);
+            const DocStatRecord stats = DocStat_CountText(body, false);
             fields[8] = stats.characters;
             fields[9] = stats.words;
             fields[10] = stats.lines;
-            Layout_Paginate(-1, Interruptible::kNo);
             fields[11] = Layout_PageCount();
             fields[12] = g_caret->line;
             fields[13] = View_StatusPageNo();

@@ -389,60 +389,6 @@ void actBlockCalc() {
     Cmd_SetResult(done);
 }
 
-// --- Sums of a text block -------------------------------------------------------------
-
-constexpr int kActBlockSum = 186;
-constexpr int kActBlockAverage = 407;
-constexpr std::size_t kBlockTextUnits = 100;
-constexpr std::size_t kBlockResultBytes = 81;
-
-// The block's text, controls and paragraph ends as blanks, at most `most`
-// units.
-HString blockText(std::size_t most) {
-    HString out;
-    TextPos to;
-    Block_GetEnd(&to);
-    for (Paragraph* p = g_block->start.para; p && out.size() < most; p = p->next) {
-        const HChar* text = Para_Text(p);
-        const std::int32_t from = p == g_block->start.para ? g_block->start.index : 0;
-        const std::int32_t end = p == to.para ? to.index : p->length - 1;
-        for (std::int32_t i = from; i < end && out.size() < most;) {
-            const bool control = Ctrl_IsControl(text[i]);
-            out.push_back(control ? u' ' : text[i]);
-            i += control ? std::max(1, Ctrl_UnitLength(text[i])) : 1;
-        }
-        if (p == to.para) break;
-        out.push_back(u' ');
-    }
-    return out;
-}
-
-void actBlockSum() {
-    if (!(Cmd_GetFlags() & kPhasePerform)) {
-        Cmd_SetResult(1);
-        return;
-    }
-    if (!g_curDoc || !Block_HasTextBlock()) {
-        Cmd_SetResult(0);
-        return;
-    }
-    const std::vector<double> numbers = Calc_NumbersInText(blockText(kBlockTextUnits));
-    if (numbers.empty()) {
-        Cmd_SetResult(0);
-        return;
-    }
-    double value = 0;
-    for (double n : numbers) value += n;
-    if (Cmd_GetId() == kActBlockAverage) value /= static_cast<double>(numbers.size());
-    char result[kBlockResultBytes];
-    if (!Calc_FormatNumber(value, "%g", result, sizeof result)) {
-        Cmd_SetResult(0);
-        return;
-    }
-    Block_End(0);
-    Cmd_SetResult(Text_InsertString(Code_Utf8ToHStr(result), 0) ? 1 : 0);
-}
-
 void actRecalc() {
     if (Cmd_GetFlags() & kPhasePerform) Calc_RecalcFormulas(kCalcScopeUser);
     Cmd_SetResult(1);
@@ -475,7 +421,5 @@ int Calc_ClearCellFormula() {
 void Calc_InstallActions() {
     for (const CalcKind& k : kKinds) Cmd_InstallHandler(k.action, &actBlockCalc);
     Cmd_InstallHandler(kActTableRecalc, &actRecalc);
-    Cmd_InstallHandler(kActBlockSum, &actBlockSum);
-    Cmd_InstallHandler(kActBlockAverage, &actBlockSum);
     Calc_InstallFormulaFields();
 }

@@ -21,6 +21,7 @@
 #include "platform/ui/message_box.h"
 #include "tools/character_conversions.h"
 #include "tools/hanja_key.h"
+#include "tools/tests/tools_fixture.h"
 #include "tools/writing_tools.h"
 
 namespace {
@@ -42,22 +43,11 @@ constexpr int kHanjaWord = 100;
 constexpr int kHanjaList = 101;
 constexpr int kHanjaSkip = 102;
 
-class ConversionTest : public test::ModelTest {
+class ConversionTest : public toolstest::ToolsTest {
   protected:
     void SetUp() override {
-        ModelTest::SetUp();
-        // Actions run for a document with a window.
-        DocWinRec rec;
-        rec.docWindow = &docWindow_;
-        rec.editWindow = &editWindow_;
-        rec.doc = doc_;
-        ASSERT_EQ(DocWin_Register(rec), 1);
+        ToolsTest::SetUp();
         Tools_InstallHanjaKey();
-    }
-    void TearDown() override {
-        L20_SetDialogHook({});
-        L20_SetMessageBoxHook({});
-        ModelTest::TearDown();
     }
 
     // One paragraph of UTF-8 text, or of internal codes.
@@ -71,20 +61,15 @@ class ConversionTest : public test::ModelTest {
         const Paragraph* p = g_docInfo->body;
         return HString(Para_Text(p), static_cast<std::size_t>(p->length - 1));
     }
-    std::string text() const { return Code_HStrToUtf8(units()); }
     void selectAll() {
         Paragraph* p = g_docInfo->body;
         selectBlock(p, 0, p, p->length - 1);
     }
-    void caretAt(std::int32_t index) { Caret_DoSetPos(g_docInfo->body, index); }
     // The key's result: 1 when the text changed.
     int hanjaKey() {
         EXPECT_EQ(Cmd_Execute(kActHanjaConvert, kRunWithDialog, nullptr, 0), 1);
         return Cmd_GetLastResult();
     }
-
-    int docWindow_ = 0;
-    int editWindow_ = 0;
 };
 
 TEST_F(ConversionTest, CaseTypesChangeOnlyLetters) {

@@ -22,6 +22,7 @@
 #include "platform/ui/dialogs/dialog_driver.h"
 #include "platform/ui/message_box.h"
 #include "tools/idioms.h"
+#include "tools/tests/tools_fixture.h"
 #include "tools/writing_tools.h"
 
 namespace {
@@ -50,35 +51,17 @@ std::string phraseOf(const IdiomEntry& e) {
     return Code_HStrToUtf8(HString(e.phrase, n));
 }
 
-class IdiomTest : public test::ModelTest {
+class IdiomTest : public toolstest::ToolsTest {
   protected:
     void SetUp() override {
-        ModelTest::SetUp();
-        DocWinRec rec;
-        rec.docWindow = &docWindow_;
-        rec.editWindow = &editWindow_;
-        rec.doc = doc_;
-        ASSERT_EQ(DocWin_Register(rec), 1);
+        ToolsTest::SetUp();
         Tools_InstallIdiomActions();
         Idiom_Forget();
     }
     void TearDown() override {
         Idiom_Forget();
-        L20_SetDialogHook({});
-        L20_SetMessageBoxHook({});
-        ModelTest::TearDown();
+        ToolsTest::TearDown();
     }
-    Paragraph* setText(const std::string& utf8) {
-        Paragraph* p = setBody({""});
-        const HString u = Code_Utf8ToHStr(utf8);
-        EXPECT_EQ(Para_InsertUnits(p, 0, u.data(), static_cast<std::int32_t>(u.size())), 1);
-        return p;
-    }
-    std::string text() const {
-        const Paragraph* p = g_docInfo->body;
-        return Code_HStrToUtf8(HString(Para_Text(p), static_cast<std::size_t>(p->length - 1)));
-    }
-    void caretAt(std::int32_t i) { Caret_DoSetPos(g_docInfo->body, i); }
     void selectText(std::int32_t from, std::int32_t to) {
         selectBlock(g_docInfo->body, from, g_docInfo->body, to);
     }
@@ -99,8 +82,6 @@ class IdiomTest : public test::ModelTest {
     }
 
     test::TestHome home_;
-    int docWindow_ = 0;
-    int editWindow_ = 0;
 };
 
 TEST_F(IdiomTest, AnIdiomFileIsReadByItsRulesAndWrittenBack) {

@@ -657,27 +657,4 @@ TEST_F(TableCalcActionsTest, BlockSumsGoIntoTheResultLines) {
     EXPECT_EQ(dialogs_.kept, 1);
 }
 
-// The sum and the average of the numbers in a text block go in at its end.
-TEST_F(TableCalcActionsTest, ABlocksNumbersAreSummedAndAveraged) {
-    Paragraph* head = setBody({"a 1,200 b -3.5 c 10 d"});
-    Layout_BreakText(head, NoWrap::kNo);
-    Caret_DoSetPos(head, 0);
-    Block_Begin(kBlockLinear, head, 0, 0);
-    Block_Extend(head, 20, 0);
-    Caret_DoSetPos(head, 20);  // the caret at the block's moving end
-    ASSERT_EQ(run(186), 1);
-    EXPECT_EQ(test::textOf(head), "a 1,200 b -3.5 c 10 1206.5d");
-    Block_Begin(kBlockLinear, head, 0, 0);
-    Block_Extend(head, 6, 0);  // "a 1,20"
-    Caret_DoSetPos(head, 6);
-    ASSERT_EQ(run(407), 1);
-    EXPECT_EQ(test::textOf(head), "a 1,201200 b -3.5 c 10 1206.5d");
-    // A block without numbers writes nothing.
-    Block_Begin(kBlockLinear, head, 0, 0);
-    Block_Extend(head, 1, 0);
-    Caret_DoSetPos(head, 1);
-    EXPECT_EQ(run(186), 0);
-    EXPECT_EQ(test::textOf(head), "a 1,201200 b -3.5 c 10 1206.5d");
-}
-
 }  // namespace
