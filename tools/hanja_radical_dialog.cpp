@@ -9,6 +9,7 @@
 
 #include "dialogs/dialog_conventions.h"
 #include "platform/draw/draw_context.h"
+#include "platform/input/dictionary_module.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/keys.h"
@@ -35,6 +36,7 @@ constexpr UINT kGridNotify = 3038;    // (1, 0): notify the owner of changes
 constexpr WORD kGridSelChanged = 1, kGridDoubleClick = 2;
 // A key the grid hands to its dialog (Shift+F9 asks the dictionary).
 constexpr UINT kGridKeyToOwner = 2074;
+constexpr WPARAM kKeyF9 = 120;
 
 struct Grid {
     HWND window = nullptr;
@@ -244,6 +246,21 @@ void groupChosen(int group) {
     SendMessage(g_dlg.characters.window, kGridSelect, 0, 0);
 }
 
+// The character dictionary's entry, when its module can be read.
+DicJajunFn characterDictionary() {
+    const DicModule* module = L20_GetDicModule();
+    return module ? reinterpret_cast<DicJajunFn>(L20_DicEntry(module, "UIJajunDic")) : nullptr;
+}
+
+// The chosen character shown in the character dictionary.
+void showInDictionary() {
+    const DicJajunFn show = characterDictionary();
+    const Grid& g = g_dlg.characters;
+    if (!show || g.current < 0 || g.current >= static_cast<int>(g.items.size())) return;
+    HChar text[kDicTextUnits] = {g.items[static_cast<std::size_t>(g.current)], 0};
+    show(nullptr, text, 1, 1);
+}
+
 void initDialog(HWND d, RadicalSelection* rec) {
     g_dlg = RadicalDialog{};
     g_dlg.dialog = d;
@@ -263,8 +280,8 @@ void initDialog(HWND d, RadicalSelection* rec) {
     SendMessage(g_dlg.radicals.window, kGridSelect, static_cast<WPARAM>(g_dlg.sel.radical), 0);
     select(d, kGroupList, Hanja_RadicalStrokeGroupOf(g_dlg.sel.radical));
     fillGroups();
-    // No dictionary library is bound here: its button stays grey.
-    enable(d, kDictionaryButton, false);
+    // Without the dictionary module the button stays grey.
+    enable(d, kDictionaryButton, characterDictionary() != nullptr);
     if (g_dlg.characters.window) SetFocus(g_dlg.characters.window);
 }
 
@@ -285,7 +302,10 @@ LRESULT radicalProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         initDialog(d, reinterpret_cast<RadicalSelection*>(l));
         return 0;
     }
-    if (m == kGridKeyToOwner) return 0;  // the dictionary: none bound
+    if (m == kGridKeyToOwner) {
+        if (w == kKeyF9) showInDictionary();
+        return 1;
+    }
     if (m != WM_COMMAND) return 0;
     const int id = LOWORD(w);
     const WORD code = HIWORD(w);
@@ -311,6 +331,9 @@ LRESULT radicalProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         case kCharGrid:
             if (code == kGridSelChanged) g_dlg.sel.character = g_dlg.characters.current;
             if (code == kGridDoubleClick) finish(d);
+            return 1;
+        case kDictionaryButton:
+            showInDictionary();
             return 1;
         case IDOK:
             finish(d);

@@ -33,6 +33,8 @@ constexpr int kStrokeList = 1005, kGroupList = 1006, kRadicalGrid = 2001, kCharG
 constexpr UINT kGridItemText = 3027;
 constexpr UINT kGridCurrent = 3032;
 constexpr int kRadicalChild = 38;  // 子, radical 39
+// The character dictionary's list dialog: its headline.
+constexpr int kDictionaryHeadline = 1000;
 
 HChar hanja(char32_t u) {
     return Code_FromUnicode(u);
@@ -214,7 +216,6 @@ TEST_F(RadicalActionTest, FindsTheCharacterByRadicalAndStrokesAndInsertsItAtTheC
     L20_SetDialogHook([](DialogDriver& d) {
         EXPECT_EQ(d.itemCount(kGroupList), 17);
         EXPECT_EQ(d.selection(kGroupList), 0);
-        EXPECT_FALSE(d.enabled(1007));  // no dictionary bound
         // Radical 16 (down two rows of eight) has two strokes: the second
         // group name is chosen with it.
         ASSERT_TRUE(d.pressKey(kRadicalGrid, VK_DOWN));
@@ -248,6 +249,32 @@ TEST_F(RadicalActionTest, FindsTheCharacterByRadicalAndStrokesAndInsertsItAtTheC
     });
     EXPECT_EQ(run(kRunWithDialog), 0);
     EXPECT_EQ(text(), "가學나");
+}
+
+// The Dictionary button shows the chosen character in the character
+// dictionary, a dialog of its own; the radical dialog stays open.
+TEST_F(RadicalActionTest, TheDictionaryButtonShowsTheChosenCharacter) {
+    setText("", 0);
+    std::vector<int> opened;
+    std::string chosen, headline;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        opened.push_back(d.templateId());
+        if (d.templateId() != 642) {
+            headline = d.text(kDictionaryHeadline);
+            EXPECT_TRUE(d.click(IDCANCEL));
+            return;
+        }
+        ASSERT_TRUE(d.enabled(1007));
+        chosen = Code_HStrToUtf8(HString(1, gridItem(d, kCharGrid, gridCurrent(d, kCharGrid))));
+        EXPECT_TRUE(d.click(1007));
+        EXPECT_TRUE(d.isOpen());
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    EXPECT_EQ(run(kRunWithDialog), 0);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], 642);
+    EXPECT_FALSE(chosen.empty());
+    EXPECT_EQ(headline, chosen);
 }
 
 TEST_F(RadicalActionTest, AMissingFileStopsTheActionWithItsError) {
