@@ -16,6 +16,8 @@
 #include "model/doc_windows.h"
 #include "model/document.h"
 #include "model/tests/model_fixture.h"
+#include "tools/tests/ui_environment.h"
+#include "tools/tests/add_on_fixture.h"
 #include "platform/charcode/convert.h"
 #include "platform/folders.h"
 #include "platform/ini_access.h"
@@ -33,26 +35,12 @@ namespace {
 
 constexpr int kActTranslate = 526;
 
-class UiEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        static char name[] = "jw_translator_tests";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(Ui_Init(1, argv));
-        ASSERT_NE(L20_LoadResModule(), nullptr);
-    }
-    void TearDown() override { Ui_Shutdown(); }
-};
 
-class TranslatorTest : public test::ModelTest {
+class TranslatorTest : public test::AddOnTest<test::ModelTest> {
   protected:
     void SetUp() override {
         ModelTest::SetUp();
-        DocWinRec rec;
-        rec.docWindow = &docWindow_;
-        rec.editWindow = &editWindow_;
-        rec.doc = doc_;
-        ASSERT_EQ(DocWin_Register(rec), 1);
+        registerDocWindow();
         Cmd_InstallEditHandlers();
         Tools_InstallAddOnActions();
         Sound_UseLibraryForTests("libjwsound.so");
@@ -70,18 +58,6 @@ class TranslatorTest : public test::ModelTest {
     static void configure(const std::string& section, const std::string& dll) {
         L20_WriteIniString(kTransIniSection, "LXTranslator", section.c_str(), kTransIniFile);
         L20_WriteIniString(section, "DllName", dll.c_str(), kTransIniFile);
-    }
-
-    Paragraph* setTexts(const std::vector<std::string>& texts) {
-        Paragraph* head = setBody(std::vector<std::string>(texts.size(), ""));
-        Paragraph* p = head;
-        for (const std::string& t : texts) {
-            const HString u = Code_Utf8ToHStr(t);
-            EXPECT_EQ(Para_InsertUnits(p, 0, u.data(), static_cast<std::int32_t>(u.size())), 1);
-            p = p->next;
-        }
-        Caret_DoSetPos(head, 0);
-        return head;
     }
 
     std::vector<std::string> texts() {
@@ -104,8 +80,6 @@ class TranslatorTest : public test::ModelTest {
     }
 
     test::TestHome home_;
-    int docWindow_ = 0;
-    int editWindow_ = 0;
 };
 
 TEST(TranslatorConfig, TheChosenSectionGivesTheLibraryAndItsEntryNames) {
@@ -393,6 +367,5 @@ TEST_F(DictionaryTest, ASearchSendsOnlyTheKoreanPartAndOtherModesAnswerMinusOne)
     EXPECT_EQ(App_FindDictionaryWindow(), nullptr);
 }
 
-const bool kUi = (::testing::AddGlobalTestEnvironment(new UiEnvironment), true);
 
 }  // namespace

@@ -19,24 +19,13 @@
 #include "platform/resources/res_module.h"
 #include "platform/ui/dialogs/dialog_driver.h"
 #include "platform/ui/message_box.h"
+#include "tools/tests/ui_environment.h"
 #include "tools/character_conversions.h"
 #include "tools/hanja_key.h"
 #include "tools/tests/tools_fixture.h"
 #include "tools/writing_tools.h"
 
 namespace {
-
-class UiEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        static char name[] = "jw_tools_tests";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(Ui_Init(1, argv));
-        ASSERT_NE(L20_LoadResModule(), nullptr);
-    }
-    void TearDown() override { Ui_Shutdown(); }
-};
-const bool kUi = (::testing::AddGlobalTestEnvironment(new UiEnvironment), true);
 
 constexpr int kActHanjaConvert = 198;
 constexpr int kHanjaWord = 100;

@@ -21,23 +21,12 @@
 #include "platform/tests/test_support.h"
 #include "platform/ui/dialogs/dialog_driver.h"
 #include "platform/ui/message_box.h"
+#include "tools/tests/ui_environment.h"
 #include "tools/idioms.h"
 #include "tools/tests/tools_fixture.h"
 #include "tools/writing_tools.h"
 
 namespace {
-
-class UiEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        static char name[] = "jw_idiom_tests";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(Ui_Init(1, argv));
-        ASSERT_NE(L20_LoadResModule(), nullptr);
-    }
-    void TearDown() override { Ui_Shutdown(); }
-};
-const bool kUi = (::testing::AddGlobalTestEnvironment(new UiEnvironment), true);
 
 constexpr int kActIdiomList = 111;
 constexpr int kActIdiomExpand = 112;

@@ -9,6 +9,7 @@
 #include "commands/dispatcher.h"
 #include "commands/edit_actions.h"
 #include "files/native/tests/native_fixture.h"
+#include "tools/tests/add_on_fixture.h"
 #include "files/native/writer.h"
 #include "files/open_dispatch.h"
 #include "layout/edit/block.h"
@@ -20,15 +21,11 @@
 namespace test {
 namespace {
 
-class SpellMarkFilesTest : public NativeTest {
+class SpellMarkFilesTest : public AddOnTest<NativeTest> {
   protected:
     void SetUp() override {
         NativeTest::SetUp();
-        DocWinRec rec;
-        rec.docWindow = &docWindow_;
-        rec.editWindow = &editWindow_;
-        rec.doc = doc_;
-        ASSERT_EQ(DocWin_Register(rec), 1);
+        registerDocWindow();
         Cmd_InstallEditHandlers();
         Tools_InstallAddOnActions();
     }
@@ -55,8 +52,6 @@ class SpellMarkFilesTest : public NativeTest {
         } while (p != head);
         return n;
     }
-    int docWindow_ = 0;
-    int editWindow_ = 0;
 };
 
 TEST_F(SpellMarkFilesTest, NoFormKeepsTheMark) {

@@ -16,6 +16,7 @@
 #include "model/doc_windows.h"
 #include "model/document.h"
 #include "model/tests/model_fixture.h"
+#include "tools/tests/add_on_fixture.h"
 #include "platform/charcode/convert.h"
 #include "platform/tests/test_support.h"
 #include "tools/add_ons.h"
@@ -49,32 +50,16 @@ std::vector<std::string> hunspellList(const std::string& folder, const std::stri
     return words;
 }
 
-class SpellerTest : public test::ModelTest {
+class SpellerTest : public test::AddOnTest<test::ModelTest> {
   protected:
     void SetUp() override {
         ModelTest::SetUp();
-        DocWinRec rec;
-        rec.docWindow = &docWindow_;
-        rec.editWindow = &editWindow_;
-        rec.doc = doc_;
-        ASSERT_EQ(DocWin_Register(rec), 1);
+        registerDocWindow();
         Spell_UseLibraryForTests("libjwspell.so");
         Tools_InstallAddOnActions();
         ASSERT_EQ(Spell_SetCallbacks(App_SpellCallbacks(), 1), 1);
         ASSERT_EQ(Spell_Init(), 0);
         ASSERT_EQ(Spell_WaitReady(), 1);
-    }
-
-    Paragraph* setTexts(const std::vector<std::string>& texts) {
-        Paragraph* head = setBody(std::vector<std::string>(texts.size(), ""));
-        Paragraph* p = head;
-        for (const std::string& t : texts) {
-            const HString u = Code_Utf8ToHStr(t);
-            EXPECT_EQ(Para_InsertUnits(p, 0, u.data(), static_cast<std::int32_t>(u.size())), 1);
-            p = p->next;
-        }
-        Caret_DoSetPos(head, 0);
-        return head;
     }
 
     // The marked stretches of a paragraph, as text.
@@ -108,8 +93,6 @@ class SpellerTest : public test::ModelTest {
     }
 
     test::TestHome home_;
-    int docWindow_ = 0;
-    int editWindow_ = 0;
 };
 
 TEST(SpellerBinding, WithoutTheAddOnEveryWrapperAnswersItsFallback) {
