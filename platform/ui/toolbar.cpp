@@ -255,6 +255,8 @@ void fillCombo(QComboBox* box, const ComboRecord& r) {
         box->setCurrentIndex(-1);
         box->setEditText(QString::fromStdString(r.text));
     }
+    // A narrow box shows a long face name from its start.
+    if (QLineEdit* edit = box->lineEdit(); edit && !edit->hasFocus()) edit->setCursorPosition(0);
 }
 
 // The keyboard in a combo of a bar: where it came from, given back after

@@ -4,6 +4,7 @@
 #include "platform/ui/toolbar.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 
 #include "platform/ui/host_widget.h"
 #include "platform/ui/tests/toolbar_support.h"
@@ -253,6 +254,34 @@ TEST_F(BarControlTest, AComboChoiceUpdatesItsRecordAndSendsItsCommand) {
     EXPECT_EQ(commands[0].wParam, static_cast<WPARAM>(kSize));  // notification code 0
     EXPECT_EQ(Ui_ToolbarCombo(bar_, kSize), &size_);
     EXPECT_EQ(Ui_ToolbarCombo(bar_, kBold), nullptr);
+}
+
+// A combo the user may type into: Enter hands the text over as the combo's
+// command, Escape drops it; a long text shows from its start.
+TEST_F(BarControlTest, AnEditableComboSendsATypedValueOnEnterOnly) {
+    EXPECT_FALSE(Ui_ToolbarTypeInCombo(bar_, kSize, "11", true)) << "not editable yet";
+    size_.editable = true;
+    size_.text = "a name far longer than the box is wide";
+    size_.selected = -1;
+    SendMessage(bar_, kTbSetMode, 1, 0);  // the faces made again
+    drain();
+    auto* box = Ui_Widget(bar_)->findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isEditable());
+    EXPECT_EQ(box->lineEdit()->cursorPosition(), 0);
+
+    EXPECT_TRUE(Ui_ToolbarTypeInCombo(bar_, kSize, "11", false));
+    EXPECT_TRUE(received(host_, WM_COMMAND).empty());
+    EXPECT_EQ(box->currentText().toStdString(), size_.text) << "Escape shows the value again";
+
+    EXPECT_TRUE(Ui_ToolbarTypeInCombo(bar_, kSize, "11", true));
+    const auto commands = received(host_, WM_COMMAND);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].wParam, static_cast<WPARAM>(kSize));
+    EXPECT_EQ(size_.typedText, "11");
+    EXPECT_FALSE(size_.typed) << "only while the command runs";
+    EXPECT_EQ(size_.text, "a name far longer than the box is wide") << "the program decides what shows";
+    EXPECT_FALSE(Ui_ToolbarTypeInCombo(bar_, kBold, "1", true));
 }
 
 TEST_F(BarControlTest, AListComboIsWideEnoughForItsLongestItemInEitherLanguage) {
