@@ -237,7 +237,7 @@ int MainWnd_Create(HINSTANCE instance, int showCommand) {
     Toolbar_InstallActions();
     MainWnd_CreateFrame(instance, showCommand);
     if (!g_frameWnd) return 0;
-    App_StartSecondTimer();
+    App_InstallIdleHook();
     return 1;
 }
 
@@ -253,7 +253,7 @@ int MainWnd_CreateFrame(HINSTANCE instance, int) {
 }
 
 void MainWnd_Destroy() {
-    App_StopSecondTimer();
+    App_RemoveIdleHook();
     if (IsWindow(g_appWnd)) DestroyWindow(g_appWnd);
     g_appWnd = nullptr;
     g_frameWnd = nullptr;

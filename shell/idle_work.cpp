@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
@@ -51,6 +52,9 @@ constexpr int kTypingGap = 50;       // hundredths: keys closer than this count 
 constexpr int kFastTypingCount = 3;  // more keys than this in a row: fast typing
 constexpr int kSpellRepeat = 250;    // hundredths between background spell passes
 constexpr int kHundredthsPerMinute = 6000;
+// The caret blinks this long after the latest input, then stays shown, so
+// that an idle window takes no ticks at all.
+constexpr int kBlinkHundredths = 1000;
 
 DWORD (*g_clock)() = nullptr;
 
@@ -115,12 +119,46 @@ void runOneDisplayItem(Document& d) {
     }
 }
 
+// Timer 30 of each edit window that has it: the window's document, its
+// interval, and the interval it is set to now (0 while it sleeps). The timer
+// is killed while nothing is due, so that an idle document wakes nobody, and
+// set further off while only a backup is to come.
+struct IdleTimer {
+    Document* doc = nullptr;
+    UINT intervalMs = 0;
+    UINT elapseMs = 0;
+};
+std::map<HWND, IdleTimer> g_idleTimers;
+
+void setIdleTimer(HWND window, IdleTimer& timer, UINT elapse) {
+    const bool started = SetTimer(window, kIdleTimerId, elapse, nullptr) != 0;
+    if (timer.doc) timer.doc->screen.timer30Running = started;
+    timer.elapseMs = started ? elapse : 0;
+}
+
+void sleepIdleTimer(HWND window, IdleTimer& timer) {
+    KillTimer(window, kIdleTimerId);
+    if (timer.doc) timer.doc->screen.timer30Running = false;
+    timer.elapseMs = 0;
+}
+
 int startIdleTimer(HWND editWindow, UINT interval) {
-    Document* doc = Edit_DocumentOf(editWindow);
     KillTimer(editWindow, kIdleTimerId);
-    const bool started = SetTimer(editWindow, kIdleTimerId, interval, nullptr) != 0;
-    if (doc) doc->screen.timer30Running = started;
+    Document* doc = Edit_DocumentOf(editWindow);
+    // A document has one such window; windows gone keep no record.
+    std::erase_if(g_idleTimers, [doc](const auto& entry) {
+        return (doc && entry.second.doc == doc) || !IsWindow(entry.first);
+    });
+    IdleTimer& timer = g_idleTimers[editWindow];
+    timer = IdleTimer{doc, interval, 0};
+    setIdleTimer(editWindow, timer, interval);
     return 1;
+}
+
+// The edit window whose timer 30 serves this document.
+std::map<HWND, IdleTimer>::iterator idleTimerOf(const Document* doc) {
+    return std::find_if(g_idleTimers.begin(), g_idleTimers.end(),
+                        [doc](const auto& entry) { return entry.second.doc == doc; });
 }
 
 // A stage runs once per idle period, when its threshold has been reached.
@@ -130,11 +168,18 @@ bool stageDue(IdleState& idle, std::uint32_t bit, int t, int threshold) {
     return true;
 }
 
-void blinkBlockCursor(Document& d) {
+bool caretBlinks(const Document& d) {
     const bool columnBlock = (d.block.mode & 0x7F) == kBlockColumn;
-    if (d.idle.caretHideCount == 0 && d.idle.blockCursorShown && !columnBlock &&
-        (d.edit.mode == 0 || d.edit.mode == 1))
+    return d.idle.caretHideCount == 0 && d.idle.blockCursorShown && !columnBlock &&
+           (d.edit.mode == 0 || d.edit.mode == 1);
+}
+
+void blinkBlockCursor(Document& d, int t) {
+    if (!caretBlinks(d)) return;
+    if (t < kBlinkHundredths)
         Shell_CaretToggleBlockCursor(d.idle.blockCursorInverted ? 0 : 1);
+    else if (!d.idle.blockCursorInverted)
+        Shell_CaretToggleBlockCursor(1);  // done blinking: it stays shown
 }
 
 void runFocusedStages(Document& d, int t, DWORD now) {
@@ -182,6 +227,64 @@ bool backupDue(Document& d, int t, DWORD now) {
         }
     }
     return due;
+}
+
+bool textAssistantRuns(const Document& d) {
+    return d.screen.inputFlag && (d.edit.flags & kEditReadOnly) == 0 &&
+           Config_Current().EnableTextAssistant != 0;
+}
+
+// Hundredths from the latest input at which the scheduler next has
+// something to do for this document; -1 when nothing comes before the next
+// input. Once the caret stopped blinking and every stage of the idle period
+// ran, only the backups are still to come.
+long long nextDueAt(const Document& d, int t, DWORD now) {
+    const IdleState& idle = d.idle;
+    long long next = -1;
+    auto consider = [&next](long long at) {
+        if (next < 0 || at < next) next = at;
+    };
+    if (caretBlinks(d) && (t < kBlinkHundredths || !idle.blockCursorInverted)) consider(t);
+    std::uint32_t stages = kStageRefresh;
+    if (d.screen.inputFlag)
+        stages |= kStageFieldMarks | kStageObjectHandles | kStageFormulas | kStageCharts |
+                  kStageSubEditRelayout | kStageOverlays | kStagePaginate;
+    if (textAssistantRuns(d)) {
+        stages |= kStageSpellStart;
+        // The repeated pass only while the background spelling has work.
+        if ((d.edit.pendingWork & kWorkSpelling) != 0)
+            consider(t + kSpellRepeat - hundredthsBetween(idle.spellCheckBase, now));
+    }
+    if ((idle.stageBits & stages) != stages) consider(t);
+    const EnvConfig& cfg = Config_Current();
+    if (cfg.EtcbSaveInterval != 0 && cfg.EtcSaveInterval != 0 &&
+        (idle.stageBits & kStageIdleBackup) == 0)
+        consider((static_cast<long long>(cfg.EtcSaveInterval) + 1) * 100);
+    if (cfg.EtcbTimedSaveInterval != 0 && cfg.EtcTimedSaveInterval != 0 &&
+        (idle.stageBits & kStageTimedBackup) == 0) {
+        const int since = idle.timedBackupBase == 0 ? 0 : hundredthsBetween(idle.timedBackupBase, now);
+        consider(t + static_cast<long long>(cfg.EtcTimedSaveInterval) * kHundredthsPerMinute -
+                 since);
+    }
+    return next;
+}
+
+// Keeps timer 30 ticking while the blink or a stage is due within its
+// interval, sets it for the moment of a later backup, or lets it sleep.
+void rescheduleIdleTimer(Document& d, int t, DWORD now) {
+    const auto found = idleTimerOf(&d);
+    if (found == g_idleTimers.end()) return;
+    auto& [window, timer] = *found;
+    const long long next = nextDueAt(d, t, now);
+    if (next < 0) {
+        sleepIdleTimer(window, timer);
+        return;
+    }
+    const long long waitMs = std::max<long long>(next - t, 0) * 10;
+    const UINT elapse = waitMs <= timer.intervalMs
+                            ? timer.intervalMs
+                            : static_cast<UINT>(std::min<long long>(waitMs, 0x7FFFFFFF));
+    if (elapse != timer.elapseMs) setIdleTimer(window, timer, elapse);
 }
 
 }  // namespace
@@ -232,10 +335,9 @@ int App_StartIdleTimerUnfocused(HWND editWindow) {
 
 int App_StopIdleTimer(HWND editWindow) {
     Document* doc = Edit_DocumentOf(editWindow);
-    if (doc && doc->screen.timer30Running) {
-        KillTimer(editWindow, kIdleTimerId);
-        doc->screen.timer30Running = false;
-    }
+    KillTimer(editWindow, kIdleTimerId);
+    g_idleTimers.erase(editWindow);
+    if (doc) doc->screen.timer30Running = false;
     return 1;
 }
 
@@ -254,10 +356,11 @@ void App_IdleScheduler() {
     const DWORD tick = clockNow();
     const int t = hundredthsBetween(g_lastInputTime, tick);
     Document& d = *doc;
-    blinkBlockCursor(d);
+    blinkBlockCursor(d, t);
     if (d.screen.inputFlag) runFocusedStages(d, t, tick);
     if (stageDue(d.idle, kStageRefresh, t, 150) && d.view.redraw != 0) Doc_IdleRefresh();
     if (backupDue(d, t, tick)) Act_AutoSaveCheck();
+    if (g_curDoc == doc) rescheduleIdleTimer(d, t, clockNow());
 }
 
 void App_NoteInput(int countRate) {
@@ -267,6 +370,11 @@ void App_NoteInput(int countRate) {
     if (doc) {
         doc->idle.stageBits = 0;
         doc->idle.spellCheckBase = tick;
+        // A new idle period: a sleeping (or far-set) timer ticks again.
+        if (const auto found = idleTimerOf(doc); found != g_idleTimers.end()) {
+            auto& [window, timer] = *found;
+            if (timer.elapseMs != timer.intervalMs) setIdleTimer(window, timer, timer.intervalMs);
+        }
     }
     if (countRate != 1) return;
     if (doc) {

@@ -5,6 +5,7 @@
 #include "layout/edit/edit_window.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
+#include "platform/ui/idle_watch.h"
 #include "print/print_jobs.h"
 #include "shell/frame.h"
 #include "shell/hand_over.h"
@@ -15,11 +16,9 @@
 namespace {
 
 std::array<HWND, static_cast<std::size_t>(ModelessSlot::Count)> g_modeless{};
-UINT_PTR g_secondTimer = 0;
-bool g_secondTimerGuard = false;
-constexpr UINT kSecondTimerMs = 1000;
+bool g_idleHookGuard = false;
 
-// Steps 1 and 2 of the idle pass, shared with the one-second timer.
+// Steps 1 and 2 of the idle pass, shared with the idle hook of waiting loops.
 bool postWork() {
     bool posted = false;
     if (App_HasGlobalWork() && MainWnd_Frame())
@@ -32,11 +31,11 @@ bool postWork() {
     return posted;
 }
 
-void secondTimerProc(HWND, UINT, UINT_PTR, DWORD) {
-    if (g_secondTimerGuard || Print_IsPrinting()) return;
-    g_secondTimerGuard = true;
+void idleHook() {
+    if (g_idleHookGuard || Print_IsPrinting()) return;
+    g_idleHookGuard = true;
     postWork();
-    g_secondTimerGuard = false;
+    g_idleHookGuard = false;
 }
 
 }  // namespace
@@ -84,13 +83,12 @@ void MainWnd_NotifyModeless() {
         PostMessage(addOn, kMsgModelessNotice, 0, 0);
 }
 
-void App_StartSecondTimer() {
-    if (g_secondTimer == 0) g_secondTimer = SetTimer(nullptr, 0, kSecondTimerMs, &secondTimerProc);
+void App_InstallIdleHook() {
+    Ui_SetIdleHook(&idleHook);
 }
 
-void App_StopSecondTimer() {
-    if (g_secondTimer != 0) KillTimer(nullptr, g_secondTimer);
-    g_secondTimer = 0;
+void App_RemoveIdleHook() {
+    Ui_SetIdleHook(nullptr);
 }
 
 int App_IsInputPending() {

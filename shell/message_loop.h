@@ -1,6 +1,6 @@
 // The main message loop, its idle pass, the modeless windows it routes to,
-// and the one-second timer that keeps the idle work going while a dialog
-// runs its own loop.
+// and the hook that keeps the idle work going while a dialog runs its own
+// loop.
 #pragma once
 
 #include "platform/ui/window.h"
@@ -21,8 +21,11 @@ bool MainWnd_IsDialogMessage(MSG* msg);
 inline constexpr UINT kMsgModelessNotice = 2364;
 void MainWnd_NotifyModeless();
 
-void App_StartSecondTimer();
-void App_StopSecondTimer();
+// Every loop about to wait (a dialog's own included) first posts the idle
+// work it finds, as the main loop's idle pass does; nothing wakes an idle
+// program to look for work.
+void App_InstallIdleHook();
+void App_RemoveIdleHook();
 
 // 1 when user input waits; key-ups are taken out of the queue, modifier
 // presses and button releases do not count.

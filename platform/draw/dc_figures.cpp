@@ -248,9 +248,10 @@ int L20_DcInvertRect(HDC dc, const DcRect& rect) {
     c->log(Dc_LogLine("InvertRect", {rect.x, rect.y, rect.w, rect.h}));
     // Only images can be inverted; paper keeps what was printed.
     if (c->image() == nullptr) return 1;
-    QPainter* p = c->prepare(false);
-    QRect box = c->deviceRect(rect);
-    if (p == nullptr || box.isEmpty()) return 1;
+    const QRect box = c->deviceRect(rect);
+    if (box.isEmpty()) return 1;
+    QPainter* p = c->prepare(false, box);
+    if (p == nullptr) return 1;
     p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     p->fillRect(box, Qt::white);
     return 1;

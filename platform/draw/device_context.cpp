@@ -254,10 +254,11 @@ QBrush gradientBrush(const DcFill& fill, const QColor& from, const QColor& to) {
 
 }  // namespace
 
-QPainter* DeviceContext::prepare(bool withBrush) {
+QPainter* DeviceContext::prepare(bool withBrush, const QRect& bounds) {
     QPainter* p = painter();
     if (p == nullptr) return nullptr;
-    markDrawn(currentClip().boundingRect());
+    const QRect clip = currentClip().boundingRect();
+    markDrawn(bounds.isNull() ? clip : clip.intersected(bounds));
     p->setClipRegion(currentClip());
     p->setRenderHint(QPainter::Antialiasing, false);
     // Raster operations exist only on images; on paper Xor draws as Copy.

@@ -104,7 +104,10 @@ class DeviceContext {
     std::optional<QColor> color(COLORREF word) const;
     // Prepares the painter for a figure: clip, mode, pen and brush (in Xor
     // mode both white, so every covered pixel is inverted).
-    QPainter* prepare(bool withBrush);
+    // `bounds`, when given, is where the figure lies (device pixels): only
+    // that part of the clip is marked drawn, so that a small figure drawn at
+    // once (the caret) brings only its own pixels to the screen.
+    QPainter* prepare(bool withBrush, const QRect& bounds = QRect());
 
     // Raw fonts of the faces drawn so far, by face and pixel size in 1/64
     // (size -1: the face as read, which the sizes share).

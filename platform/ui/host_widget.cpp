@@ -292,9 +292,12 @@ void HostWidget::paintEvent(QPaintEvent* event) {
     if (!w || w->image.isNull() || !imageShown_) return;
     QPainter painter(this);
     const qreal ratio = w->image.devicePixelRatio();
+    UiWakeCounts& counts = Ui_State().wakeCounts;
+    ++counts.paints;
     for (const QRect& r : event->region()) {
         const QRectF source(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio);
         painter.drawImage(QRectF(r), w->image, source);
+        counts.paintedPixels += static_cast<std::uint64_t>(r.width()) * r.height();
     }
 }
 

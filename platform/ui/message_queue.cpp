@@ -13,6 +13,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/ui/idle_watch.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/ui_internal.h"
 
@@ -290,6 +291,7 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT remove) {
             if (take) {
                 t->due = now + std::chrono::milliseconds(t->elapse);
                 ui.lastMessageTime = msg->time;
+                ++ui.wakeCounts.timerMessages;
             }
             return TRUE;
         }
@@ -297,12 +299,19 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT remove) {
     return FALSE;
 }
 
+void Ui_SetIdleHook(void (*hook)()) {
+    Ui_State().idleHook = hook;
+}
+
 BOOL WaitMessage() {
     if (!QCoreApplication::instance()) return FALSE;
     takeQtEvents();
+    UiState& ui = Ui_State();
+    if (ui.idleHook && !somethingWaits()) ui.idleHook();
     while (!somethingWaits()) {
         armWakeTimer();
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ++ui.wakeCounts.waitWakeups;
         Ui_RethrowDeferred();
     }
     if (wakeTimer()) wakeTimer()->stop();
@@ -415,4 +424,18 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
     const auto before = timers.size();
     std::erase_if(timers, [&](const UiTimer& t) { return t.hwnd == hwnd && t.id == id; });
     return timers.size() != before ? TRUE : FALSE;
+}
+
+int Ui_TimerCount() {
+    return static_cast<int>(Ui_State().timers.size());
+}
+
+UINT Ui_TimerElapse(HWND hwnd, UINT_PTR id) {
+    for (const UiTimer& t : Ui_State().timers)
+        if (t.hwnd == hwnd && t.id == id) return t.elapse;
+    return 0;
+}
+
+UiWakeCounts Ui_WakeCounts() {
+    return Ui_State().wakeCounts;
 }

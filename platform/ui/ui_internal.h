@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/ui/backing.h"
+#include "platform/ui/idle_watch.h"
 #include "platform/ui/window.h"
 
 class HostWidget;
@@ -110,6 +111,8 @@ struct UiState {
     int quitCode = 0;
     std::vector<UiTimer> timers;
     UINT_PTR nextTimerId = 0x7F00;
+    void (*idleHook)() = nullptr;
+    UiWakeCounts wakeCounts;
     DWORD lastMessageTime = 0;
     std::array<unsigned char, 256> keyState{};  // bit 7 down, bit 0 toggled
     std::array<unsigned char, 256> asyncKeyState{};

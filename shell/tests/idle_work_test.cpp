@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -11,16 +12,19 @@
 #include "commands/dispatcher.h"
 #include "files/native/file_names.h"
 #include "layout/edit/edit_window.h"
+#include "layout/edit/shell_link.h"
 #include "model/attr_pool.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
 #include "model/scrap.h"
 #include "model/tests/model_links.h"
 #include "platform/errors.h"
+#include "platform/ui/idle_watch.h"
 #include "platform/tests/test_support.h"
 #include "shell/config.h"
 #include "shell/doc_window.h"
 #include "shell/frame.h"
+#include "shell/links.h"
 #include "shell/message_loop.h"
 #include "shell/startup.h"
 #include "shell/tests/shell_test_support.h"
@@ -431,6 +435,96 @@ TEST_F(IdlePassTest, PostsGlobalWorkToTheFrameAndDisplayWorkToTheEditWindow) {
     doc_->edit.idleJobRunning = true;
     EXPECT_FALSE(App_PostIdleWork());
     EXPECT_TRUE(shelltest::takeMessages(edit_, kMsgDocIdleJob).empty());
+}
+
+// Timer 30 ticks while the caret blinks or a stage of the idle period is
+// still to run, is set for the moment of a backup when only that is to
+// come, and sleeps when nothing is; input makes it tick again.
+TEST_F(IdlePassTest, TheIdleTimerSleepsWhenNothingIsDueAndInputWakesIt) {
+    auto elapse = [this] { return Ui_TimerElapse(edit_, kIdleTimerId); };
+    Config_Current().EtcbSaveInterval = 0;  // no backups until said below
+    Config_Current().EtcbTimedSaveInterval = 0;
+    doc_->screen.inputFlag = true;
+    ASSERT_EQ(App_StartIdleTimerFocused(edit_), 1);
+    EXPECT_EQ(elapse(), kIdleTimerFocusedMs);
+    for (const int t : {0, 40, 50, 100, 150, 200}) {
+        tickAt(t);
+        EXPECT_EQ(elapse(), kIdleTimerFocusedMs) << t;  // stages to come
+    }
+    tickAt(700);  // the last stage: only the blinking caret is left
+    doc_->idle.blockCursorShown = true;
+    doc_->idle.blockCursorInverted = true;  // the recorder leaves it as it is
+    tickAt(999);
+    EXPECT_EQ(elapse(), kIdleTimerFocusedMs);
+    tickAt(1000);
+    EXPECT_EQ(elapse(), 0u) << "done blinking, the caret shown: nothing is due";
+
+    // Hidden when the blink ended, the caret is shown once more first.
+    input();
+    for (const int t : {0, 40, 50, 100, 150, 200, 700}) tickAt(t);
+    doc_->idle.blockCursorInverted = false;
+    shelltest::calls().clear();
+    tickAt(1000);
+    EXPECT_EQ(count("Caret_ToggleBlockCursor 1"), 1);
+    EXPECT_EQ(elapse(), kIdleTimerFocusedMs);
+    doc_->idle.blockCursorInverted = true;
+    tickAt(1040);
+    EXPECT_EQ(elapse(), 0u);
+
+    // With the backups on, the timer waits for each, then sleeps.
+    Config_Current().EtcbSaveInterval = 1;
+    Config_Current().EtcSaveInterval = 30;  // after 31 whole seconds
+    Config_Current().EtcbTimedSaveInterval = 1;
+    Config_Current().EtcTimedSaveInterval = 1;  // every minute
+    input();
+    EXPECT_EQ(elapse(), kIdleTimerFocusedMs);
+    for (const int t : {0, 40, 50, 100, 150, 200, 700}) tickAt(t);
+    tickAt(1000);
+    EXPECT_EQ(elapse(), (3100u - 1000u) * 10u);
+    tickAt(3100);  // the idle backup: the timed one counts from here
+    const int timedAt = 3100 + 6000;
+    EXPECT_EQ(elapse(), static_cast<UINT>(timedAt - 3100) * 10u);
+    tickAt(timedAt);
+    EXPECT_EQ(elapse(), 0u);
+
+    // Losing the focus keeps the slower timer of an unfocused window.
+    input();
+    ASSERT_EQ(App_StartIdleTimerUnfocused(edit_), 1);
+    EXPECT_EQ(elapse(), kIdleTimerUnfocusedMs);
+    ASSERT_EQ(App_StopIdleTimer(edit_), 1);
+    EXPECT_EQ(elapse(), 0u);
+    input();
+    EXPECT_EQ(elapse(), 0u) << "a stopped timer stays stopped";
+}
+
+// The whole loop at rest: once the idle period's work is done nothing is
+// left that could wake the program, and work that appears is still posted
+// by a loop that is about to wait.
+TEST_F(IdlePassTest, AnIdleProgramKeepsNoTimerAndAWaitingLoopPostsTheWork) {
+    App_InstallLinks();  // the edit window's timer runs the idle stages
+    App_InstallIdleHook();
+    Config_Current().EtcbSaveInterval = 0;
+    Config_Current().EtcbTimedSaveInterval = 0;
+    doc_->screen.inputFlag = true;
+    ASSERT_EQ(App_StartIdleTimerFocused(edit_), 1);
+    g_fakeNow = lastInput_ + 2000 * 10;  // long after the latest input
+    const UiWakeCounts before = Ui_WakeCounts();
+    MSG msg;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Ui_TimerCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+        WaitMessage();
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    }
+    EXPECT_EQ(Ui_TimerCount(), 0) << "a timer is left to wake the idle program";
+    EXPECT_EQ(Ui_WakeCounts().timerMessages - before.timerMessages, 1u);
+
+    doc_->view.redraw = kRedrawLine;
+    EXPECT_TRUE(WaitMessage());  // returns at once: the hook posted the work
+    EXPECT_EQ(shelltest::takeMessages(edit_, kMsgDocIdleJob).size(), 1u);
+    doc_->view.redraw = 0;
+
+    App_RemoveIdleHook();
+    g_editShell.install(nullptr);
 }
 
 }  // namespace

@@ -20,11 +20,30 @@ struct FakeWindow {
     }
 };
 
+// The pixels where two images differ, as one rectangle.
+QRect changedArea(const QImage& before, const QImage& after) {
+    QRect area;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y)) area |= QRect(x, y, 1, 1);
+    return area;
+}
+
 TEST(WindowContext, DrawingOutsideAPassReachesTheScreenAtOnce) {
     FakeWindow window;
     HDC dc = window.context();
     ASSERT_NE(dc, nullptr);
-    L20_DcInvertRect(dc, {0, 0, 180, 180});  // a caret-like mark
+    // A caret-like mark inside the window: only its own pixels go to the
+    // screen, not the whole window.
+    const QImage before = window.image;
+    L20_DcInvertRect(dc, {900, 900, 40, 300});
+    ASSERT_EQ(window.flushed.size(), 1u);
+    EXPECT_FALSE(changedArea(before, window.image).isEmpty());
+    EXPECT_EQ(window.flushed[0], changedArea(before, window.image));
+    L20_DcInvertRect(dc, {900, 900, 40, 300});
+    window.flushed.clear();
+
+    L20_DcInvertRect(dc, {0, 0, 180, 180});
     ASSERT_EQ(window.flushed.size(), 1u);
     EXPECT_EQ(window.image.pixel(5, 5) & 0xFFFFFF, 0u) << "drawn into the window's own image";
     L20_DcInvertRect(dc, {0, 0, 180, 180});

@@ -159,6 +159,48 @@ TEST_F(QueueTest, SetTimerReplacesAndChoosesIds) {
     KillTimer(nullptr, b);
 }
 
+// A wait first runs the idle hook; work it posts ends the wait at once, and
+// a wait that already has a message runs no hook.
+TEST_F(QueueTest, AWaitRunsTheIdleHookOnlyWhenNothingWaits) {
+    static int hooked = 0;
+    static bool postWork = true;
+    hooked = 0;
+    HWND hwnd = makeTopLevel(50, 50, false);
+    drain();
+    static HWND target = nullptr;
+    target = hwnd;
+    Ui_SetIdleHook([] {
+        ++hooked;
+        if (postWork) PostMessage(target, kFirst, 0, 0);
+    });
+    ASSERT_TRUE(WaitMessage());
+    EXPECT_EQ(hooked, 1);
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, kFirst);
+    ASSERT_TRUE(WaitMessage());  // the posted message still waits
+    EXPECT_EQ(hooked, 1);
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+
+    // With nothing posted, the wait sleeps until its timer; the hook ran
+    // once, before it slept.
+    postWork = false;
+    const UiWakeCounts before = Ui_WakeCounts();
+    const UINT_PTR id = SetTimer(nullptr, 0, 30, nullptr);
+    EXPECT_EQ(Ui_TimerCount(), 1);
+    EXPECT_EQ(Ui_TimerElapse(nullptr, id), 30u);
+    ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+    EXPECT_EQ(msg.message, WM_TIMER);
+    EXPECT_EQ(hooked, 2);
+    EXPECT_EQ(Ui_WakeCounts().timerMessages - before.timerMessages, 1u);
+    EXPECT_GE(Ui_WakeCounts().waitWakeups - before.waitWakeups, 1u);
+    KillTimer(nullptr, id);
+    EXPECT_EQ(Ui_TimerElapse(nullptr, id), 0u);
+    EXPECT_EQ(Ui_TimerCount(), 0);
+    Ui_SetIdleHook(nullptr);
+    postWork = true;
+}
+
 // ---- The input-pending test ------------------------------------------------------
 
 class InputPendingTest : public UiTest {
