@@ -69,8 +69,10 @@ int Field_FindPairEnd(Paragraph* para, std::int32_t index, TextPos* out, std::in
     }
 }
 
+// Walking back, the search stops at the ring's head (the first paragraph
+// numbered 0) as it reaches it: finding the head first would walk back over
+// the whole text before the caret at every key.
 int Field_FindPairBegin(Paragraph* para, std::int32_t index, TextPos* out, std::int32_t paraLimit) {
-    Paragraph* head = Text_HeadOf(para);
     int depth = 0;
     std::int32_t walked = 0;
     for (Paragraph* p = para;;) {
@@ -83,7 +85,8 @@ int Field_FindPairBegin(Paragraph* para, std::int32_t index, TextPos* out, std::
                 return 1;
             }
         }
-        if (p == head || (paraLimit >= 0 && ++walked > paraLimit)) return 0;
+        if (p->number == 0 || p->prev == para || (paraLimit >= 0 && ++walked > paraLimit))
+            return 0;
         p = p->prev;
     }
 }
