@@ -1,11 +1,12 @@
 // What an idle program does: the frame and a new document's window, the
 // caret in it, left alone in the program's own message loop. Two stretches
 // of the same length: the first begins with the last input, while the
-// caret blinks; the second follows once the blink has ended. Reported for
-// each: the timer messages taken, the times the wait woke, the paint events
-// and the share of the document window's area they copied, and the
-// processor time as a share of the stretch. After the blink nothing should
-// wake the program at all.
+// caret blinks; the second follows once the blink has ended (a tenth of a
+// stretch later, so that the tick that ends the blink is not counted).
+// Reported for each: the timer messages taken, the times the wait woke,
+// the paint events and the share of the document window's area they
+// copied, and the processor time as a share of the stretch. After the
+// blink nothing should wake the program at all.
 //
 // Ten seconds a stretch in a release build; the smoke run under the
 // sanitizers takes half a second each and just keeps the benchmark working.
@@ -84,6 +85,7 @@ void BM_AnIdleDocumentWindow(benchmark::State& state) {
         SetFocus(rec->edit);
         App_NoteInput(0);
         const Stretch blinking = idleFor(stretchMs);
+        idleFor(stretchMs / 10);  // the tick that ends the blink, not counted
         const Stretch after = idleFor(stretchMs);
         state.SetIterationTime(stretchMs / 1000.0 * 2);
         report(state, "blinking", blinking, area);
