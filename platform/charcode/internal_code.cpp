@@ -71,7 +71,19 @@ constexpr HChar kExtraHanjaFirst = 0x5318;
 constexpr std::size_t kExtraHanjaCount = std::size(kExtraHanjaUnicode);
 static_assert(kExtraHanjaFirst + kExtraHanjaCount <= 0x7800);
 
+// Every window lies between these: Latin text and Korean syllables, most
+// of what is laid out, need no search.
+constexpr HChar kWindowsFirst = 0x0320;
+constexpr HChar kWindowsEnd = 0x8000;
+constexpr bool windowsInside() {
+    for (const Window& w : kWindows)
+        if (w.first < kWindowsFirst || w.first + w.count > kWindowsEnd) return false;
+    return kExtraHanjaFirst >= kWindowsFirst && kExtraHanjaFirst + kExtraHanjaCount <= kWindowsEnd;
+}
+static_assert(windowsInside());
+
 std::optional<char32_t> windowUnicode(HChar code) {
+    if (code < kWindowsFirst || code >= kWindowsEnd) return std::nullopt;
     for (const Window& w : kWindows)
         if (code >= w.first && code - w.first < w.count)
             return w.unicode + static_cast<char32_t>(code - w.first);
