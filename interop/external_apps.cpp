@@ -12,6 +12,7 @@
 #include "interop/save_copy.h"
 #include "interop/automation.h"
 #include "model/doc_windows.h"
+#include "model/document.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/ini_access.h"
@@ -75,6 +76,18 @@ void fillRecord(const std::string& name, HMENU menu, int id) {
     ExtAppRec* rec = recordOf(name);
     if (!rec) rec = &g_extApps.records.emplace_back();
     *rec = {name, menu, id};
+}
+
+// The Tools menu: the top-level pop-up holding the spelling command; a
+// menu bar without it (the short menus) takes the pop-up at the place the
+// menu mode gives.
+HMENU toolsMenu(HMENU menuBar) {
+    constexpr UINT kSpellingCommand = 15010;
+    for (int i = 0; i < GetMenuItemCount(menuBar); ++i) {
+        HMENU popup = GetSubMenu(menuBar, i);
+        if (popup && GetMenuState(popup, kSpellingCommand, MF_BYCOMMAND) != kMenuNoItem) return popup;
+    }
+    return GetSubMenu(menuBar, g_externalAppsShell->menuMode() == 1 ? 4 : 5);
 }
 
 // A start's failure as the pending error.
@@ -147,12 +160,17 @@ std::string saveForApplication(int index) {
         if (const std::string ext = extensionOfTag(tag); !ext.empty() && !name.empty())
             name = std::filesystem::path(name).replace_extension(ext).string();
     }
-    // An untitled document has no name of its own: it goes to the
-    // temporary folder as a temporary save does.
-    if (equalNoCase(ExtApp_GetKey(index, "DocFileSave"), "SaveAsTemp") || name.empty()) {
+    if (equalNoCase(ExtApp_GetKey(index, "DocFileSave"), "SaveAsTemp")) {
         const std::string temp = L20_GetDir(kDirTemp);
         if (temp.empty()) return {};
         name = temp + "$$$JWD" + DlgFile_ExtFromCodeType(Params_Text(save.formatTag));
+    } else if (!g_docInfo->hasFile || name.empty()) {
+        // An untitled document has no folder of its own: its copy goes to
+        // the temporary folder under its untitled name.
+        const std::string temp = L20_GetDir(kDirTemp);
+        if (temp.empty()) return {};
+        const std::string leaf = std::filesystem::path(name).filename().string();
+        name = temp + (leaf.empty() ? "$$$JWD" + DlgFile_ExtFromCodeType(Params_Text(save.formatTag)) : leaf);
     }
     if (!Interop_SaveCopy(name, Params_Text(save.formatTag))) return {};
     std::error_code ec;
@@ -226,7 +244,7 @@ void ExtApp_Load() {
 int ExtApp_AddMenuItems(HMENU menuBar, bool withButtons) {
     if (!g_extApps.loaded || !menuBar) return 0;
     HMENU file = GetSubMenu(menuBar, 0);
-    HMENU tools = GetSubMenu(menuBar, g_externalAppsShell->menuMode() == 1 ? 4 : 5);
+    HMENU tools = toolsMenu(menuBar);
     if (!file || !tools) return 0;
     g_extApps.records.clear();
     HMENU addOn = CreatePopupMenu();

@@ -24,6 +24,8 @@ class RecordingShell final : public ExternalAppsShell {
                 AppendMenu(popup, MF_STRING, 10100, "Print");
                 AppendMenu(popup, MF_STRING, 10105, "Exit");
             }
+            // The Tools menu is found by its spelling command.
+            if (i == 3) AppendMenu(popup, MF_STRING, 15010, "Spelling");
             AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), ("menu" + std::to_string(i)).c_str());
         }
     }
@@ -110,12 +112,12 @@ TEST_F(ExternalAppsTest, MenuItemsGoToTheFileMenuAndTheAddOnSubmenu) {
     HMENU file = GetSubMenu(shell_.bar, 0);
     EXPECT_EQ(itemIds(file), (std::vector<UINT>{10010, 10801, static_cast<UINT>(-1), 10100, 10105}));
     EXPECT_EQ(Ui_MenuItemText(file, 10801, MF_BYCOMMAND), "Run Alpha");
-    HMENU tools = GetSubMenu(shell_.bar, 5);
-    ASSERT_EQ(GetMenuItemCount(tools), 2);
-    HMENU addOn = GetSubMenu(tools, 1);
+    HMENU tools = GetSubMenu(shell_.bar, 3);
+    ASSERT_EQ(GetMenuItemCount(tools), 3);
+    HMENU addOn = GetSubMenu(tools, 2);
     ASSERT_NE(addOn, nullptr);
     EXPECT_EQ(itemIds(addOn), (std::vector<UINT>{10802, 10804}));
-    EXPECT_EQ(Ui_MenuItemText(tools, 1, MF_BYPOSITION), "&Add-on Programs");
+    EXPECT_EQ(Ui_MenuItemText(tools, 2, MF_BYPOSITION), "&Add-on Programs");
     EXPECT_EQ(shell_.buttons, (std::vector<std::pair<int, bool>>{{10801, true}, {10802, false}, {10804, false}}));
     EXPECT_EQ(ExtApp_GetCount(), 4);
     EXPECT_EQ(ExtApp_GetKey(2), "Beta program");
@@ -136,6 +138,7 @@ TEST_F(ExternalAppsTest, RunSavesTheDocumentAndPassesItsPathAsOneArgument) {
     const std::string document = file("my doc $(x) `id`.jwd");
     ASSERT_EQ(DocFile_SaveAs(document, "JWD", 0), 1);
     g_docInfo->path = document;
+    g_docInfo->hasFile = true;
     set("RegisteredApps", "Alpha,Temp");
     set("Alpha_Path", rec);
     set("Alpha_Arg", "/open %f \"$(id); rm -rf ~\" -x");
@@ -155,6 +158,14 @@ TEST_F(ExternalAppsTest, RunSavesTheDocumentAndPassesItsPathAsOneArgument) {
     // The document keeps its own file.
     EXPECT_EQ(g_docInfo->path, document);
 
+    // An untitled document's copy goes to the temporary folder.
+    g_docInfo->hasFile = false;
+    g_docInfo->path = "noname01.jwd";
+    std::filesystem::remove(rec + ".out");
+    ExtApp_Run(1);
+    EXPECT_EQ(recorded(rec), (std::vector<std::string>{"/open", L20_GetDir(kDirTemp) + "noname01.RTF",
+                                                       "$(id); rm -rf ~", "-x"}));
+
     ExtApp_Run(2);
     const std::string temp = L20_GetDir(kDirTemp) + "$$$JWD" + DlgFile_ExtFromCodeType("ASC/KS");
     EXPECT_EQ(recorded(file("temp recorder")), (std::vector<std::string>{temp}));
@@ -168,6 +179,7 @@ TEST_F(ExternalAppsTest, AFailedSaveOrStartIsAnErrorAndStartsNothing) {
     set("Save_Arg", "%f");
     set("Save_DocFileSave", "Yes");
     g_docInfo->path = file("no such folder/doc.jwd");
+    g_docInfo->hasFile = true;
     set("Missing_Path", file("missing program"));
     const std::string garbage = file("garbage");
     std::ofstream(garbage) << "\x7f" "ELF not really";
