@@ -15,12 +15,13 @@
 # (drawing template files), keymaps (key-map files), macros (the all-slots
 # and single-macro files of keyboard macros), automation (command texts of
 # the automation interface), html (web pages read into a document),
-# worksheets (Lotus worksheets) or dbase (dBASE tables). Findings land in
+# worksheets (Lotus worksheets), dbase (dBASE tables) or objects (the
+# object storage block of documents). Findings land in
 # build/fuzz/TARGET-findings/; keep each one
 # as a named file beside the target's seeds (its regressions folder).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-usage="usage: fuzz.sh native|equations|rtf|markup|templates|keymaps|macros|automation|html|worksheets|dbase [seconds | --runs N] | --build TARGET... | --ci TARGET:N..."
+usage="usage: fuzz.sh native|equations|rtf|markup|templates|keymaps|macros|automation|html|worksheets|dbase|objects [seconds | --runs N] | --build TARGET... | --ci TARGET:N..."
 build="$root/build/fuzz"
 
 # The binary, seeds and options of a target.
@@ -59,6 +60,9 @@ describe() {
         # Each page reaches much of the program; the entropic schedule's
         # bookkeeping would cost five times the run.
         extra=(-entropic=0) ;;
+    objects)
+        binary=objects/jw_storage_block_fuzzer
+        seeds=("$root/objects/ole/tests/blocks") ;;
     worksheets)
         binary=files/jw_worksheet_fuzzer
         seeds=("$root/files/worksheet/tests/sheets") ;;

@@ -45,6 +45,7 @@
 #include "interop/bookmarks.h"
 #include "interop/external_apps.h"
 #include "interop/mail.h"
+#include "interop/ole_container.h"
 #include "interop/web_pages.h"
 #include "interop/web_upload.h"
 #include "layout/edit/caret.h"
@@ -484,6 +485,8 @@ void App_InstallModelHooks() {
     Dlg_InstallFormatDialogs();
     App_InstallCommandHandlers();
     Files_InstallModelHooks();
+    // After the files layer: objects go on the clipboard before its formats.
+    Ole_InstallContainer();
     App_InstallTables();
     Pic_Install();
     Dlg_InstallDrawTemplates();

@@ -18,6 +18,7 @@
 #include "model/marks/field_names.h"
 #include "model/objects/float_obj.h"
 #include "objects/drawing/picture_data.h"
+#include "objects/ole/ole_storage_block.h"
 #include "platform/byte_buffer.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -175,6 +176,20 @@ bool writeEmbeddedBlock(std::span<const std::uint8_t> name16, std::span<const st
     return Out_Ok();
 }
 
+// --- Embedded objects --------------------------------------------------------------------------
+
+bool writeOleBlock(const std::vector<std::uint8_t>& compoundFile) {
+    if (compoundFile.size() > 0xFFFFFFFFu - 4) {
+        L20_SetError(kErrBlockTooLarge);
+        return false;
+    }
+    Out_U32(kBlockOle);
+    Out_U32(static_cast<std::uint32_t>(compoundFile.size() + 4));
+    Out_U32(kOleBlockMarker);
+    Out_Bytes(compoundFile.data(), compoundFile.size());
+    return Out_Ok();
+}
+
 // --- Hypertext buttons' links ------------------------------------------------------------------
 
 void writeLinkBlock() {
@@ -295,8 +310,15 @@ int DocFile_WriteTrailer(int kindAndFlags) {
         for (const Block& b : stash)
             if (b.id == kBlockEmbeddedPictures) writeBlock(b.id, b.bytes);
         writeLinkBlock();
-        for (const Block& b : stash)
-            if (b.id == kBlockOle) writeBlock(b.id, b.bytes);
+        std::vector<std::uint8_t> objects;
+        if (!Ole_BuildDocBlock(&objects)) return 0;
+        if (!objects.empty()) {
+            if (!writeOleBlock(objects)) return 0;
+        } else {
+            // A block this run could not read is written back as it came.
+            for (const Block& b : stash)
+                if (b.id == kBlockOle) writeBlock(b.id, b.bytes);
+        }
         if (g_slideSettings->ownsBlock()) {
             std::vector<std::uint8_t> slides;
             if (!g_slideSettings->write(&slides)) return 0;
@@ -370,6 +392,11 @@ bool readList(int kind, std::vector<Block>* stash) {
         if (id == kBlockPageBackground) {
             if (kind != 1 && !readBackground(b.bytes)) return false;
             continue;
+        }
+        if (id == kBlockOle) {
+            // A block whose objects cannot be read stays as it came, so that
+            // saving does not lose them; the rest of the document loads.
+            if (Ole_LoadDocBlock(b.bytes)) continue;
         }
         if (id == kBlockEmbeddedPictures) {
             bool taken = false;

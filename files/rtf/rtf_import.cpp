@@ -28,6 +28,9 @@
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
 #include "objects/drawing/shape_procs.h"
+#include "objects/ole/ole1_stream.h"
+#include "objects/ole/ole_object.h"
+#include "objects/ole/ole_presentation.h"
 #include "objects/tables/table_cells.h"
 #include "objects/tables/table_layout.h"
 #include "platform/charcode/code_library.h"
@@ -37,6 +40,7 @@
 #include "platform/font_table.h"
 #include "platform/picture/picture.h"
 #include "platform/stream/byte_stream.h"
+#include "platform/stream/compound_file.h"
 
 namespace {
 
@@ -77,6 +81,28 @@ std::int32_t lengthOf(std::int64_t twips) {
 
 constexpr std::int32_t kBoxMargin = 35;
 constexpr std::int32_t kPictureMargin = 213;
+
+// An object's result picture as the picture it caches: a metafile, or a
+// bitmap without its file head; none for other kinds.
+OlePresentation resultPresentation(const RtfPicture& pic) {
+    OlePresentation pres;
+    constexpr std::size_t kBmpFileHead = 14;
+    if (pic.kind == RtfPictKind::kWmf) {
+        pres.format = kCfMetafilePict;
+        pres.data = pic.data;
+    } else if (pic.kind == RtfPictKind::kBitmap && pic.data.size() > kBmpFileHead &&
+               pic.data[0] == 'B' && pic.data[1] == 'M') {
+        pres.format = kCfDib;
+        pres.data.assign(pic.data.begin() + kBmpFileHead, pic.data.end());
+    } else if (pic.kind == RtfPictKind::kEmf) {
+        pres.format = kCfEnhMetafile;
+        pres.data = pic.data;
+    }
+    // The goal size in twips as HIMETRIC.
+    pres.width = static_cast<std::int32_t>(std::int64_t{pic.goalW} * 2540 / 1440);
+    pres.height = static_cast<std::int32_t>(std::int64_t{pic.goalH} * 2540 / 1440);
+    return pres;
+}
 constexpr std::int32_t kDefaultRowHeight = 350;
 constexpr std::int32_t kMinCellWidth = 71;
 // Cells of one table; a longer run of rows goes on in a new table.
@@ -415,6 +441,57 @@ class RtfImport final : public RtfImportHooks {
         if (g.innerWidth <= 0) g.innerWidth = 1800;
         if (g.innerHeight <= 0) g.innerHeight = 1800;
         if (measured) Pic_SetNatural(o, naturalW, naturalH);
+        Ctrl_ObjUpdateOuterSize(o);
+        if (!insertControl(kCtrlImage, h)) return 0;
+        ++pictures_;
+        return 1;
+    }
+
+    // An object whose stream reads comes in as the object, its result
+    // picture its cached picture when it caches none; any other comes in
+    // as its picture.
+    int insertObject(RtfPicture& pic, RtfObject& object) override {
+        StorageNode storage;
+        std::string className;
+        if (!Ole_StorageFromOle1(object.data, &storage, &className)) return insertPicture(pic);
+        settleTable();
+        flush();
+        if (failed_) return 0;
+        const CtrlHandle h = CtrlData_New(kCtrlImage);
+        FloatObj* o = h ? CtrlData_Obj(h) : nullptr;
+        if (!o) {
+            failed_ = true;
+            return 0;
+        }
+        Pic_Head(o);
+        o->pic.source = kPicOle;
+        o->text = Para_NewEmpty();
+        const std::shared_ptr<OleObj> record = Ole_NewObjectRecord(o);
+        storage.name = record->storageName;
+        record->storage = std::move(storage);
+        OlePresentation pres;
+        if (!Ole_FindPresentation(*record, &pres)) {
+            pres = resultPresentation(pic);
+            if (!pres.data.empty())
+                record->storage.put("\x02OlePres000", false).data = Ole_WritePresentation(pres);
+        }
+        ObjGeom& g = o->geom;
+        g.outerLeft = g.outerRight = g.outerTop = g.outerBottom = kPictureMargin;
+        const auto scaled = [](std::int32_t goal, std::int32_t scale) {
+            const std::int64_t sc = scale > 0 ? scale : 100;
+            return lengthOf(std::int64_t{goal} * sc / 100);
+        };
+        if (pic.goalW > 0 && pic.goalH > 0) {
+            g.innerWidth = scaled(pic.goalW, pic.scaleX);
+            g.innerHeight = scaled(pic.goalH, pic.scaleY);
+            Ole_UnitsToHimetric(g.innerWidth, g.innerHeight, &record->extentCx, &record->extentCy);
+        } else if (pres.width > 0 && pres.height > 0) {
+            record->extentCx = pres.width;
+            record->extentCy = pres.height;
+            Ole_HimetricToUnits(pres.width, pres.height, &g.innerWidth, &g.innerHeight);
+        } else {
+            g.innerWidth = g.innerHeight = kOleDefaultFrame;
+        }
         Ctrl_ObjUpdateOuterSize(o);
         if (!insertControl(kCtrlImage, h)) return 0;
         ++pictures_;

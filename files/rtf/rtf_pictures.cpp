@@ -191,40 +191,69 @@ void RtfR_PictureDestination() {
     if (!g_rr.hooks->insertPicture(pic)) Rtf_SetError(kRtfErrPicture);
 }
 
-// An embedded object: there is no object server here to keep its data (and
-// a picture control has no place for data beside its picture), so its
-// result picture, when it has one, comes in as a picture at the object's
-// size; its words, data and text are passed over.
+// An embedded object: its class and its object stream are kept with its
+// result picture, so that the object itself comes in, not only its
+// picture; an object without a stream comes in as its picture.
 void RtfR_ObjectDestination() {
     int depth = 1;
-    std::int32_t width = 0, height = 0, scaleX = 100, scaleY = 100;
+    RtfObject object;
+    RtfPicture result;
+    // The group whose text is collected: \objclass or \objdata.
+    int collecting = 0, collectDepth = 0, high = -1;
     while (!g_rtf.error) {
-        const int cls = Rtf_GetToken(0);
+        // Braces one by one: \objclass and \objdata stand in ignorable
+        // groups, which the reader would pass over whole.
+        const int cls = Rtf_GetToken(1);
         const RtfToken& t = g_rtf.token;
         if (cls == kRtfEof) return;
         if (t.isGroup(kRtfBeginGroup)) {
             ++depth;
         } else if (t.isGroup(kRtfEndGroup)) {
+            if (collecting && depth == collectDepth) collecting = 0;
             if (--depth == 0) {
                 Rtf_UngetToken();
+                break;
+            }
+        } else if (cls == kRtfControl && t.major == kRtfObjAttr) {
+            if (t.minor == 4 || t.minor == 14) {
+                collecting = t.minor;
+                collectDepth = depth;
+                high = -1;
+            }
+            if (t.minor == 2) object.linked = true;  // \objlink
+            if (t.param == kRtfNoParam) continue;
+            if (t.minor == 8) object.width = t.param;
+            if (t.minor == 7) object.height = t.param;
+            if (t.minor == 12) object.scaleX = t.param;
+            if (t.minor == 13) object.scaleY = t.param;
+        } else if (cls == kRtfText && collecting == 4) {
+            if (object.className.size() < 256) object.className.push_back(static_cast<char>(t.major));
+        } else if (cls == kRtfText && collecting == 14) {
+            const int v = hexDigit(t.major);
+            if (v < 0) continue;
+            if (high < 0) {
+                high = v;
+                continue;
+            }
+            if (object.data.size() >= static_cast<std::size_t>(kRtfMaxBinary)) {
+                Rtf_SetError(kRtfErrBinaryLength);
                 return;
             }
-        } else if (cls == kRtfControl && t.major == kRtfObjAttr && t.param != kRtfNoParam) {
-            if (t.minor == 8) width = t.param;
-            if (t.minor == 7) height = t.param;
-            if (t.minor == 12) scaleX = t.param;
-            if (t.minor == 13) scaleY = t.param;
+            object.data.push_back(static_cast<std::uint8_t>(high * 16 + v));
+            high = -1;
         } else if (t.isWord(kRtfDestination, rtf_minor::kPict)) {
-            RtfPicture pic;
-            if (!RtfR_ReadPicture(pic)) return;
-            if (width > 0 && height > 0) {
-                pic.goalW = width;
-                pic.goalH = height;
-                pic.scaleX = scaleX > 0 ? scaleX : 100;
-                pic.scaleY = scaleY > 0 ? scaleY : 100;
-            }
-            g_rr.hooks->flush();
-            if (!g_rr.hooks->insertPicture(pic)) Rtf_SetError(kRtfErrPicture);
+            if (!RtfR_ReadPicture(result)) return;
         }
     }
+    if (g_rtf.error) return;
+    if (object.width > 0 && object.height > 0) {
+        result.goalW = object.width;
+        result.goalH = object.height;
+        result.scaleX = object.scaleX > 0 ? object.scaleX : 100;
+        result.scaleY = object.scaleY > 0 ? object.scaleY : 100;
+    }
+    g_rr.hooks->flush();
+    const int taken = object.data.empty() ? g_rr.hooks->insertPicture(result)
+                                          : g_rr.hooks->insertObject(result, object);
+    if (!taken) Rtf_SetError(kRtfErrPicture);
 }

@@ -62,6 +62,16 @@ struct RtfPicture {
     std::vector<std::uint8_t> data;  // a device-independent bitmap with its file header
 };
 
+// An embedded object of an \object group: its class name, its object
+// stream's bytes and its size (\objw, \objh in twips, scaled).
+struct RtfObject {
+    std::string className;
+    std::vector<std::uint8_t> data;
+    std::int32_t width = 0, height = 0;
+    std::int32_t scaleX = 100, scaleY = 100;
+    bool linked = false;
+};
+
 // A drawing shape of a \shp or \shpgrp group, or an older drawing object
 // (\do): its rectangle and position words, the numeric properties of its
 // instance by their keyword numbers, its outline, its picture fill and, for
@@ -180,6 +190,9 @@ class RtfImportHooks {
     virtual void endNote() {}
     // A picture read whole: 0 refuses it (the read fails).
     virtual int insertPicture(RtfPicture&) { return 1; }
+    // An embedded object: its class, its stream (\objdata) and its result
+    // picture (which may be empty). 0 refuses it.
+    virtual int insertObject(RtfPicture& result, RtfObject&) { return insertPicture(result); }
     // A drawing shape or drawing object, whole: 0 refuses it (the read
     // fails).
     virtual int insertShape(RtfShape&) { return 1; }

@@ -29,6 +29,8 @@
 #include "objects/drawing/picture_temp.h"
 #include "objects/drawing/rtf_shapes.h"
 #include "objects/equations/eqn_box.h"
+#include "objects/ole/ole1_stream.h"
+#include "objects/ole/ole_presentation.h"
 #include "objects/tables/cell_grid.h"
 #include "platform/charcode/byte_codes.h"
 #include "platform/charcode/code_library.h"
@@ -653,8 +655,25 @@ class RtfWriter {
         return true;
     }
 
+    // Bytes as lines of hexadecimal digits.
+    void hexLines(std::span<const std::uint8_t> bytes) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        std::string line;
+        for (std::size_t i = 0; i < bytes.size(); i += 256) {
+            line.clear();
+            const std::size_t end = std::min(bytes.size(), i + 256);
+            for (std::size_t k = i; k < end; ++k) {
+                line += kHex[bytes[k] >> 4];
+                line += kHex[bytes[k] & 15];
+            }
+            line += '\n';
+            out_.raw(line);
+        }
+    }
+
   private:
     void image(FloatObj& o);
+    void object(FloatObj& o);
 
     // What the character words in force say, kept across a group whose
     // "}" takes the reader back to them.
@@ -896,6 +915,10 @@ void RtfWriter::image(FloatObj& o) {
         DrawObj_WriteRtf(shapes, o, placed ? o.xOffset : 0, placed ? o.yOffset : 0);
         return;
     }
+    if (o.pic.source == kPicOle) {
+        object(o);
+        return;
+    }
     std::string path;
     if (o.pic.source == kPicEmbedded)
         path = Pic_EmbeddedPath(&o);
@@ -906,6 +929,31 @@ void RtfWriter::image(FloatObj& o) {
 }
 
 }  // namespace
+
+// An object: its class, its stream and its cached picture as the result,
+// so that a reader without the object's program still shows it.
+void RtfWriter::object(FloatObj& o) {
+    const std::int32_t w = unitsToTwips(o.geom.innerWidth), h = unitsToTwips(o.geom.innerHeight);
+    const std::string picture = Ole_PicturePath(&o);
+    std::vector<std::uint8_t> stream;
+    const OleObj* record = Ole_RecordOf(&o);
+    char progId[40] = {};
+    if (!record || !Ole_Ole1FromStorage(*record, &stream) || !Ole_GetProgIdText(&o, progId)) {
+        if (!picture.empty()) pictureFile(picture, w, h);
+        return;
+    }
+    out_.raw("{\\object\\objemb{\\*\\objclass ");
+    out_.raw(progId);
+    out_.format("}\\objw%d\\objh%d{\\*\\objdata\n", w, h);
+    hexLines(stream);
+    out_.raw("}");
+    if (!picture.empty()) {
+        out_.raw("{\\result ");
+        pictureFile(picture, w, h);
+        out_.raw("}");
+    }
+    out_.raw("}\n");
+}
 
 int RtfW_Render(const WriteRange& range, int code, std::string* out, RtfStyles styles) {
     out->clear();

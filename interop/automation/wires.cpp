@@ -6,6 +6,7 @@
 #include "interop/automation/clients.h"
 #include "interop/automation/shell_link.h"
 #include "model/document.h"
+#include "interop/ole/ole_links.h"
 
 Wire<AutomationShell> g_automationShell("AutomationShell");
 
@@ -49,10 +50,9 @@ class ClientViews final : public SpecialViews {
     std::uint32_t flags() override { return g_curDoc ? g_curDoc->edit.flags & kEditNoExit : 0; }
 };
 
-// Linked objects are the OLE container's to answer; it is not built yet,
-// so the default (none) stands.
 class CommandLocks final : public CommandInterop {
   public:
+    bool hasLinkedObjects() override { return Ole_HasLinkedObjects() != 0; }
     bool actionLocked(int action) override { return Api_IsCommandLocked(action); }
 };
 

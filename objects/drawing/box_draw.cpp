@@ -18,6 +18,7 @@
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
 #include "objects/equations/eqn_box.h"
+#include "objects/ole/ole_presentation.h"
 #include "objects/tables/table_paint.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -218,6 +219,21 @@ Contents drawFile(FloatObj* obj, const std::string& path, std::int32_t x, std::i
     return L20_PicDraw(dc, path, a) ? Contents::kDrawn : Contents::kFailed;
 }
 
+// The frame decides the size: the picture fills it.
+bool drawObjectPicture(HDC dc, const DcRect& clip, const std::string& path, std::int32_t x,
+                       std::int32_t y, const ObjGeom& g) {
+    PicDrawArgs a;
+    a.rect = {x, y, g.innerWidth, g.innerHeight};
+    a.naturalW = g.innerWidth;
+    a.naturalH = g.innerHeight;
+    a.flags = 1;
+    ErrorScope scope;
+    L20_DcClipPush(dc, clip);
+    const bool drawn = L20_PicDraw(dc, path, a) != 0;
+    L20_DcClipPop(dc);
+    return drawn;
+}
+
 Contents drawContents(FloatObj* obj, std::int32_t x, std::int32_t y) {
     HDC dc = Paint_Surface();
     if (!dc) return Contents::kFailed;
@@ -245,8 +261,14 @@ Contents drawContents(FloatObj* obj, std::int32_t x, std::int32_t y) {
             if (!Pic_ResolvePath(obj, &path)) return Contents::kMissing;
             settlePcxCheck(obj, path);
             break;
+        case kPicOle:
+            // An object shows the picture its server cached, over its frame.
+            path = Ole_PicturePath(obj);
+            if (path.empty()) return Contents::kFailed;
+            return drawObjectPicture(dc, clip, path, x, y, g) ? Contents::kDrawn
+                                                                : Contents::kFailed;
         default:
-            // Embedded objects and drawings are not picture files.
+            // Drawings are not picture files.
             return Contents::kFailed;
     }
     L20_DcClipPush(dc, clip);

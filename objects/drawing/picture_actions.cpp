@@ -24,6 +24,7 @@
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
 #include "objects/object_record.h"
+#include "objects/ole/ole_insert.h"
 #include "platform/error_codes.h"
 #include "platform/errors.h"
 #include "platform/picture/picture.h"
@@ -118,6 +119,8 @@ FloatObj* Pic_CreateAtCaret(const ObjDlgData& r) {
         L20_SetErrorStr(kErrNoSuchFile, name);
         return nullptr;
     }
+    // A file inserted as an object is packaged whole, whatever it holds.
+    if (r.picture.source == kPicOle) return Ole_InsertObjectFromFile(found);
     std::int32_t naturalW = 0, naturalH = 0;
     if (!L20_PicMeasure(found, &naturalW, &naturalH)) return nullptr;
     Paragraph* para = g_caret->para;

@@ -14,6 +14,7 @@
 #include "objects/drawing/drawing_model.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
+#include "objects/ole/ole_object.h"
 #include "platform/busy.h"
 #include "platform/error_codes.h"
 #include "platform/errors.h"
@@ -101,6 +102,7 @@ void Pic_FreeControlData(FloatObj* obj) {
         Pic_DeleteTempFile(Pic_SourceName(obj));
         Pic_SetSourceName(obj, "");
     }
+    Ole_ReleaseObjectOf(obj);
     obj->pic.data.clear();
 }
 
@@ -109,6 +111,8 @@ int Pic_CopyControlData(const FloatObj* src, FloatObj* dst, PicCopy mode) {
         case PicCopy::kMemory: {
             if (!Pic_IsPicture(dst)) return 1;
             Pic_SetMissing(dst, false);
+            // A copied object must not share the source's storage.
+            if (dst->pic.source == kPicOle) return Ole_CopyObject(dst);
             if (dst->pic.source != kPicEmbedded) return 1;
             const std::string from = Pic_SourceName(src);
             if (from.empty() || !Pic_IsTempName(from)) {

@@ -196,6 +196,7 @@ UINT RegisterClipboardFormat(const char* name) {
 std::string Clipboard_MimeType(UINT format) {
     if (isText(format)) return kUtf8Text.toStdString();
     if (format == CF_BITMAP) return kPng.toStdString();
+    if (format == CF_METAFILEPICT) return "image/x-wmf";
     const Registry& r = registry();
     if (format < kFirstPrivateFormat || format - kFirstPrivateFormat >= r.names.size()) return {};
     return mimeOfName(r.names[format - kFirstPrivateFormat]);

@@ -4,7 +4,8 @@
 //
 // On the desktop every format travels as a MIME type: Unicode text as
 // "text/plain;charset=utf-8" (and "text/plain", which X programs read as
-// UTF8_STRING), bitmaps as "image/png", RTF ("Rich Text Format") as
+// UTF8_STRING), bitmaps as "image/png", metafiles (CF_METAFILEPICT, the
+// metafile's own bytes) as "image/x-wmf", RTF ("Rich Text Format") as
 // "text/rtf", a web page ("HTML Format") as "text/html", any other
 // registered name as "application/x-" and the name in lower case with
 // every other character than a letter or digit made "-" ("ZAM/2Byte" is

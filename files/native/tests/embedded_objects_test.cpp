@@ -1,0 +1,322 @@
+// Embedded objects in native documents: their storages travel in one
+// compound file after the body, are held in memory while the document is
+// open, and are written back exactly as they came. What another reader
+// (olefile) lists of the compound file is the same after a round trip.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "files/native/tests/native_fixture.h"
+#include "model/control_codes.h"
+#include "model/controls.h"
+#include "model/ctrl_data.h"
+#include "objects/drawing/picture_data.h"
+#include "objects/drawing/picture_install.h"
+#include "objects/drawing/picture_tail.h"
+#include "objects/ole/charts.h"
+#include "objects/ole/ole_presentation.h"
+#include "objects/ole/ole_storage_block.h"
+#include "objects/ole/tests/ole_samples.h"
+#include "platform/stream/compound_file.h"
+
+namespace test {
+namespace {
+
+constexpr std::uint8_t kMarkerNew[4] = {0x68, 0x55, 0x99, 0xF8};
+
+class EmbeddedObjectsTest : public NativeTest {
+  protected:
+    void SetUp() override {
+        NativeTest::SetUp();
+        Pic_Install();
+        DocFile_SaveOptions().compress = false;
+        DocFile_SaveOptions().previews = false;
+    }
+
+    std::string save(const std::string& leaf) {
+        const std::string path = file(leaf);
+        EXPECT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 0), 1)
+            << L20_GetErrorStr();
+        return path;
+    }
+
+    void open(const std::string& path) {
+        freshDocument();
+        ASSERT_EQ(DocFile_Open(path, "JWD", nullptr, kLoadOpen), 1) << L20_GetErrorStr();
+    }
+
+    std::vector<FloatObj*> pictures() {
+        std::vector<FloatObj*> found;
+        for (Paragraph* p = body();;) {
+            const HChar* text = Para_Text(p);
+            for (std::int32_t i = 0; i < p->length; i += std::max(1, Ctrl_UnitLength(text[i])))
+                if (text[i] == kCtrlImage && Ctrl_Obj(text + i)) found.push_back(Ctrl_Obj(text + i));
+            p = p->next;
+            if (p == body()) return found;
+        }
+    }
+
+    // The document with a drawing object and a chart fed by table 7.
+    void twoObjects() {
+        setBody({"one two"});
+        // Made in text order: the objects are renamed in that order when read.
+        FloatObj* a = Ctrl_Obj(insertControl(body(), 1, kCtrlImage));
+        makeSampleObject(a, classIdOf(0x40), "Sample Drawing", "Sample.Drawing.1");
+        FloatObj* b = Ctrl_Obj(insertControl(body(), 7, kCtrlImage));
+        OleObj& chart = makeSampleObject(b, kChartClassId, "VCI First Impression Chart", "VCFI.VCFI.1");
+        ChartGrid grid;
+        Chart_GridSetCell(&grid, 0, 0, " ");
+        Chart_GridSetCell(&grid, 0, 1, "Sales");
+        Chart_GridSetCell(&grid, 1, 0, "2024");
+        Chart_GridSetCell(&grid, 1, 1, "42");
+        ChartRange range{0, 1, 2, 2, 3};
+        ASSERT_EQ(Chart_SetData(&chart, 7, &grid, range), 1);
+    }
+
+    // The compound file of a saved document's object block, and the block's
+    // place in the file.
+    static std::vector<std::uint8_t> blockOf(const std::string& bytes, std::size_t* at = nullptr) {
+        const std::size_t marker = bytes.find(std::string(reinterpret_cast<const char*>(kMarkerNew), 4));
+        if (marker == std::string::npos || marker < 8) return {};
+        std::uint32_t length = 0;
+        std::memcpy(&length, bytes.data() + marker - 4, 4);
+        if (at) *at = marker - 8;
+        if (length < 4 || marker + length > bytes.size()) return {};
+        return std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(marker) + 4,
+                                         bytes.begin() + static_cast<std::ptrdiff_t>(marker + length));
+    }
+
+    // What olefile lists of a compound file.
+    std::string listing(const std::vector<std::uint8_t>& compound, const std::string& leaf) {
+        const std::string cfb = file(leaf);
+        home_.write(cfb, std::string(compound.begin(), compound.end()));
+        const std::string out = file(leaf + ".txt");
+        const std::string command = std::string(JW_SYSTEM_PYTHON) + " " + JW_LIST_STORAGE + " '" +
+                                    cfb + "' > '" + out + "' 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << TestHome::read(out);
+        return TestHome::read(out);
+    }
+};
+
+TEST_F(EmbeddedObjectsTest, TwoObjectsRoundTripWhole) {
+    twoObjects();
+    const std::vector<std::uint8_t> first = blockOf(TestHome::read(save("two.jwd")));
+    ASSERT_FALSE(first.empty());
+    const std::string firstList = listing(first, "first.cfb");
+    // Both objects, with their class ids, the ".INF" streams and the chart's
+    // two streams, as another reader sees them.
+    EXPECT_NE(firstList.find("storage #0.OOO clsid="), std::string::npos) << firstList;
+    EXPECT_NE(firstList.find("storage #1.OOO clsid=5A721580-5AF0-11CE-8384-0020AF2337F2"),
+              std::string::npos)
+        << firstList;
+    EXPECT_NE(firstList.find("stream #0.INF size=128"), std::string::npos) << firstList;
+    EXPECT_NE(firstList.find("stream #1.OOO/ZURUduzu.Info size=128"), std::string::npos) << firstList;
+    EXPECT_NE(firstList.find("stream #1.OOO/ZURUduzu.Data size=16"), std::string::npos) << firstList;
+    EXPECT_NE(firstList.find("stream #0.OOO/CONTENTS size=5000"), std::string::npos) << firstList;
+
+    open(file("two.jwd"));
+    EXPECT_EQ(L20_GetError(), 0u) << L20_GetErrorStr();
+    const std::vector<FloatObj*> back = pictures();
+    ASSERT_EQ(back.size(), 2u);
+    for (FloatObj* pic : back) {
+        ASSERT_EQ(pic->pic.source, kPicOle);
+        const OleObj* r = Ole_RecordOf(pic);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(Pic_SourceName(pic), r->storageName);
+        EXPECT_EQ(r->extentCx, 2710);
+        EXPECT_EQ(r->extentCy, 1355);
+        // Each shows the picture its server cached.
+        const std::string path = Ole_PicturePath(pic);
+        ASSERT_FALSE(path.empty());
+        EXPECT_EQ(TestHome::read(path).substr(0, 4), std::string("\x01\x00\x09\x00", 4));
+    }
+    const OleObj* chart = Ole_RecordOf(back[1]);
+    EXPECT_EQ(Chart_IsChartObject(back[0]), 0);
+    EXPECT_EQ(Chart_IsChartObject(back[1]), 1);
+    EXPECT_EQ(chart->chartFlags, kChartHasData);
+    EXPECT_EQ(chart->chartTable, 7);
+    EXPECT_EQ(chart->chartDataLength, 16u);
+    EXPECT_EQ(Chart_RangeFrom(chart->chartRange).lastRow, 3);
+
+    const std::vector<std::uint8_t> second = blockOf(TestHome::read(save("again.jwd")));
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(listing(second, "second.cfb"), firstList);
+}
+
+TEST_F(EmbeddedObjectsTest, BothMarkersGiveTheSameObjects) {
+    twoObjects();
+    std::string bytes = TestHome::read(save("m.jwd"));
+    std::size_t at = 0;
+    ASSERT_FALSE(blockOf(bytes, &at).empty());
+    bytes[at + 8] = 0x67;
+    home_.write(file("old.jwd"), bytes);
+    open(file("old.jwd"));
+    const std::vector<FloatObj*> back = pictures();
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_NE(Ole_RecordOf(back[0]), nullptr);
+    EXPECT_NE(Ole_RecordOf(back[1]), nullptr);
+    EXPECT_EQ(Chart_IsChartObject(back[1]), 1);
+}
+
+TEST_F(EmbeddedObjectsTest, ADocumentWithoutObjectsHasNoBlock) {
+    setBody({"plain"});
+    FloatObj* pic = Ctrl_Obj(insertControl(body(), 2, kCtrlImage));
+    pic->pic.source = kPicLinked;
+    const std::string bytes = TestHome::read(save("none.jwd"));
+    EXPECT_TRUE(blockOf(bytes).empty());
+}
+
+// A storage the control names but the block lacks: that control becomes an
+// empty frame, the user hears of it once, and the other object loads.
+TEST_F(EmbeddedObjectsTest, ObjectsWithoutStorageBecomeEmptyFramesWithOneMessage) {
+    setBody({"abc"});
+    for (int k = 0; k < 3; ++k) {
+        FloatObj* pic = Ctrl_Obj(insertControl(body(), 1, kCtrlImage));
+        makeSampleObject(pic, classIdOf(static_cast<std::uint8_t>(k)), "T", "T.1");
+    }
+    std::string bytes = TestHome::read(save("lost.jwd"));
+    // Two records name storages that are not in the block.
+    const std::vector<FloatObj*> made = pictures();
+    for (int k = 0; k < 2; ++k) {
+        const std::string name = Pic_SourceName(made[static_cast<std::size_t>(k)]);
+        const std::size_t inBody = bytes.find(name);
+        ASSERT_NE(inBody, std::string::npos);
+        bytes[inBody] = 'X';
+    }
+    home_.write(file("lost.jwd"), bytes);
+    open(file("lost.jwd"));
+    std::uint32_t code = 0;
+    std::string detail;
+    int messages = 0;
+    if (L20_GetError() != 0) ++messages;
+    while (L20_ErrorNext(&code, &detail, true)) ++messages;
+    EXPECT_EQ(messages, 1);
+    L20_SetError(0);
+    const std::vector<FloatObj*> back = pictures();
+    ASSERT_EQ(back.size(), 3u);
+    int empty = 0;
+    for (FloatObj* pic : back) {
+        if (pic->pic.source == kPicOle) {
+            EXPECT_NE(Ole_RecordOf(pic), nullptr);
+        } else {
+            ++empty;
+            EXPECT_EQ(pic->pic.source, kPicLinked);
+            EXPECT_EQ(Pic_SourceName(pic), "");
+        }
+    }
+    EXPECT_EQ(empty, 2);
+}
+
+// A block whose compound file is damaged, or that is too short to hold one,
+// is kept as it came: the document opens, and saving writes the block back
+// so that the objects are not lost.
+TEST_F(EmbeddedObjectsTest, BlocksThatCannotBeReadAreWrittenBack) {
+    twoObjects();
+    const std::string good = TestHome::read(save("d.jwd"));
+    std::size_t at = 0;
+    const std::vector<std::uint8_t> cfb = blockOf(good, &at);
+    ASSERT_FALSE(cfb.empty());
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    std::string damaged = good;
+    // The compound file's directory sector number points past its end.
+    damaged[at + 12 + 48] = '\x7F';
+    damaged[at + 12 + 49] = '\x7F';
+    std::string unknownMarker = good;
+    unknownMarker[at + 8] = 0x11;
+    for (const Case& c : {Case{"damaged compound file", damaged}, Case{"unknown marker", unknownMarker}}) {
+        SCOPED_TRACE(c.what);
+        home_.write(file("bad.jwd"), c.bytes);
+        open(file("bad.jwd"));
+        L20_ErrorDiscard();
+        L20_SetError(0);
+        ASSERT_EQ(pictures().size(), 2u);
+        const std::string again = TestHome::read(save("bad-again.jwd"));
+        const std::size_t from = static_cast<std::size_t>(at) + 12;
+        const std::string original = c.bytes.substr(from, cfb.size());
+        EXPECT_NE(again.find(original), std::string::npos);
+    }
+}
+
+TEST_F(EmbeddedObjectsTest, AMarkerOnlyBlockIsNotRead) {
+    const std::vector<std::uint8_t> markerOnly = {0x68, 0x55, 0x99, 0xF8};
+    EXPECT_EQ(Ole_LoadDocBlock(markerOnly), 0);
+    EXPECT_EQ(Ole_LoadDocBlock({}), 0);
+}
+
+// A copied control has its own record: a new name, the same bytes, and
+// changing one leaves the other as it was.
+TEST_F(EmbeddedObjectsTest, ACopyOwnsItsStorage) {
+    setBody({"ab"});
+    FloatObj* pic = Ctrl_Obj(insertControl(body(), 1, kCtrlImage));
+    OleObj& source = makeSampleObject(pic, classIdOf(9), "T", "T.1");
+    FloatObj copy = *pic;
+    // Until the copy step, the copy only names the source's record.
+    EXPECT_EQ(Ole_RecordOf(&copy), nullptr);
+    ASSERT_EQ(Pic_CopyControlData(&copy, &copy, PicCopy::kMemory), 1);
+    EXPECT_EQ(Ole_RecordOf(pic), &source);
+    const OleObj* mine = Ole_RecordOf(&copy);
+    ASSERT_NE(mine, nullptr);
+    EXPECT_NE(mine, &source);
+    EXPECT_NE(mine->storageName, source.storageName);
+    EXPECT_EQ(Pic_SourceName(&copy), mine->storageName);
+    EXPECT_EQ(mine->storage.child("CONTENTS")->data, source.storage.child("CONTENTS")->data);
+    source.storage.child("CONTENTS")->data[0] = 1;
+    EXPECT_EQ(mine->storage.child("CONTENTS")->data[0], 0x5A);
+    Pic_FreeControlData(&copy);
+    EXPECT_EQ(Ole_RecordOf(&copy), nullptr);
+}
+
+// The fuzz target's seeds are blocks this writer made; they must stay
+// readable. JW_WRITE_OBJECT_SEEDS=<folder> writes them anew.
+TEST_F(EmbeddedObjectsTest, FuzzSeedsAreBlocksThatRead) {
+    twoObjects();
+    // The names the fuzz target's controls carry.
+    const std::vector<FloatObj*> made = pictures();
+    ASSERT_EQ(made.size(), 2u);
+    for (std::size_t k = 0; k < made.size(); ++k) {
+        const std::shared_ptr<OleObj> old = Ole_SharedRecordOf(made[k]);
+        ASSERT_NE(old, nullptr);
+        auto renamed = std::make_shared<OleObj>(*old);
+        Ole_ReleaseObjectOf(made[k]);
+        renamed->storageName = k == 0 ? "00000000.OOO" : "00000001.OOO";
+        renamed->storage.name = renamed->storageName;
+        Ole_AttachRecord(made[k], renamed);
+    }
+    std::vector<std::uint8_t> block = blockOf(TestHome::read(save("seed.jwd")));
+    ASSERT_FALSE(block.empty());
+    block.insert(block.begin(), std::begin(kMarkerNew), std::end(kMarkerNew));
+    std::vector<std::uint8_t> old = block;
+    old[0] = 0x67;
+    if (const char* folder = std::getenv("JW_WRITE_OBJECT_SEEDS")) {
+        home_.write(std::string(folder) + "/two-objects.bin", std::string(block.begin(), block.end()));
+        home_.write(std::string(folder) + "/old-marker.bin", std::string(old.begin(), old.end()));
+    }
+    for (const char* seed : {"two-objects.bin", "old-marker.bin"}) {
+        SCOPED_TRACE(seed);
+        const std::string bytes = TestHome::read(std::string(JW_OBJECT_SEEDS) + "/" + seed);
+        ASSERT_FALSE(bytes.empty());
+        Pic_ClearFileList();
+        FloatObj controls[2];
+        for (int k = 0; k < 2; ++k) {
+            controls[k].code = kCtrlImage;
+            controls[k].pic.source = kPicOle;
+            Pic_SetSourceName(&controls[k], k == 0 ? "00000000.OOO" : "00000001.OOO");
+            Pic_FileList().push_back(&controls[k]);
+        }
+        EXPECT_EQ(Ole_LoadDocBlock(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                             bytes.size())),
+                  1);
+        for (FloatObj& c : controls) {
+            EXPECT_NE(Ole_RecordOf(&c), nullptr);
+            Pic_FreeControlData(&c);
+        }
+        Pic_ClearFileList();
+    }
+}
+
+}  // namespace
+}  // namespace test

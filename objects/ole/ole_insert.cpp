@@ -1,0 +1,188 @@
+#include "objects/ole/ole_insert.h"
+
+#include <algorithm>
+
+#include "layout/edit/caret.h"
+#include "layout/text/line_break.h"
+#include "layout/text/pagination.h"
+#include "layout/text/view_redraw.h"
+#include "model/control_codes.h"
+#include "model/controls.h"
+#include "model/ctrl_data.h"
+#include "model/document.h"
+#include "model/text_edit.h"
+#include "objects/drawing/picture_actions.h"
+#include "objects/drawing/picture_tail.h"
+#include "objects/object_record.h"
+#include "objects/ole/ole_presentation.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/resources/res_ids.h"
+
+namespace {
+
+constexpr int kContextInsert = RES_TEXT(5994);
+// The packager's class, {0003000C-0000-0000-C000-000000000046}.
+constexpr ClassId kPackageClassId = {0x0C, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                     0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+// A package shows as a label 1.5 inches wide.
+constexpr std::int32_t kPackageExtentW = 3810, kPackageExtentH = 1270;
+
+void put16(std::vector<std::uint8_t>& b, std::uint32_t v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16);
+}
+void putText(std::vector<std::uint8_t>& b, const std::string& s) {
+    b.insert(b.end(), s.begin(), s.end());
+    b.push_back(0);
+}
+
+std::string leafOf(const std::string& path) {
+    const std::size_t cut = path.rfind('/');
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// The label as the package's ANSI fields hold it: letters outside ASCII
+// would need a code page the reader may not share.
+std::string ansiLabel(const std::string& name) {
+    std::string out;
+    for (const char c : name) out.push_back(static_cast<unsigned char>(c) < 0x80 ? c : '_');
+    return out;
+}
+
+std::vector<std::uint8_t> compObj() {
+    std::vector<std::uint8_t> b;
+    put32(b, 0xFFFE0001u);
+    put32(b, 0x00000A03u);
+    put32(b, 0xFFFFFFFFu);
+    b.insert(b.end(), kPackageClassId.begin(), kPackageClassId.end());
+    const auto text = [&](const std::string& s) {
+        put32(b, static_cast<std::uint32_t>(s.size() + 1));
+        putText(b, s);
+    };
+    text("Package");
+    put32(b, 0);
+    text("Package");
+    return b;
+}
+
+// A metafile that shows the label in a thin frame.
+std::vector<std::uint8_t> labelPicture(const std::string& label) {
+    std::vector<std::uint8_t> records;
+    const auto record = [&](std::uint16_t function, const std::vector<std::uint16_t>& params) {
+        put32(records, static_cast<std::uint32_t>(3 + params.size()));
+        put16(records, function);
+        for (std::uint16_t p : params) put16(records, p);
+    };
+    const std::string text = label.substr(0, 60);
+    record(0x020B, {0, 0});
+    record(0x020C, {500, 1500});
+    record(0x041B, {499, 1499, 0, 0});
+    std::vector<std::uint16_t> out = {static_cast<std::uint16_t>(text.size())};
+    for (std::size_t i = 0; i < text.size(); i += 2)
+        out.push_back(static_cast<std::uint16_t>(static_cast<unsigned char>(text[i]) |
+                                                 (i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) << 8 : 0)));
+    out.push_back(200);  // y
+    out.push_back(60);   // x
+    record(0x0521, out);  // TextOut(count, text, y, x)
+    record(0x0000, {});
+    std::vector<std::uint8_t> b;
+    put16(b, 1);
+    put16(b, 9);
+    put16(b, 0x0300);
+    put32(b, static_cast<std::uint32_t>((18 + records.size()) / 2));
+    put16(b, 0);
+    put32(b, static_cast<std::uint32_t>(3 + out.size()));
+    put16(b, 0);
+    b.insert(b.end(), records.begin(), records.end());
+    return b;
+}
+
+}  // namespace
+
+FloatObj* Ole_InsertPictureControl(const std::shared_ptr<OleObj>& record) {
+    if (!Doc_RequireCurrent() || !record) return nullptr;
+    ObjDlgData r;
+    Pic_RecordDefaults(&r);
+    r.picture.caption = 0;
+    Paragraph* para = g_caret->para;
+    const std::int32_t at = g_caret->index;
+    if (!Ctrl_InsertAtCaret(kCtrlImage)) return nullptr;
+    FloatObj* obj = Ctrl_Obj(Para_Text(para) + at);
+    if (!obj) return nullptr;
+    Pic_Head(obj);
+    obj->pic.source = kPicOle;
+    Ole_AttachRecord(obj, record);
+    ObjDlgData placed = r;
+    Obj_SetFieldText(placed.picture.path, record->storageName);
+    placed.picture.source = kPicOle;
+    if (record->extentCx == 0 || record->extentCy == 0) {
+        placed.innerWidth = placed.innerHeight = kOleDefaultFrame;
+    } else {
+        Ole_HimetricToUnits(record->extentCx, record->extentCy, &placed.innerWidth, &placed.innerHeight);
+    }
+    Ctrl_ObjDefaultSize(r, &placed.innerWidth, &placed.innerHeight,
+                        r.outer[0] + r.outer[1] + r.inner[0] + r.inner[1],
+                        r.outer[2] + r.outer[3] + r.inner[2] + r.inner[3], r.anchor, r.xOffset,
+                        r.yOffset);
+    Ctrl_ObjStore(obj, placed, kObjPicture);
+    obj->pic.source = kPicOle;
+    obj->page = -1;
+    Ctrl_ObjUpdateOuterSize(obj);
+    Ctrl_RescanAll();
+    Caret_DoSetPos(para, at + Ctrl_UnitLength(kCtrlImage));
+    LayoutText_ReflowPara(para, 0);
+    LayoutText_MarkDirty(para, 0);
+    View_DoInvalidate(kRedrawFull, nullptr, 0);
+    Edit_SetModified();
+    return obj;
+}
+
+std::shared_ptr<OleObj> Ole_PackageFile(const std::string& path) {
+    std::string data;
+    if (const int err = File_ReadAll(path, data)) {
+        L20_SetErrorStr(Err_FromErrno(err), path);
+        return nullptr;
+    }
+    const std::string label = ansiLabel(leafOf(path));
+    const std::string source = ansiLabel(path);
+    // The packager's native data: the label, the source path, the path the
+    // file is unpacked to, and the file itself.
+    std::vector<std::uint8_t> native;
+    put16(native, 2);
+    putText(native, label);
+    putText(native, source);
+    put16(native, 0);
+    put16(native, 3);
+    put32(native, static_cast<std::uint32_t>(source.size() + 1));
+    putText(native, source);
+    put32(native, static_cast<std::uint32_t>(data.size()));
+    native.insert(native.end(), data.begin(), data.end());
+    std::vector<std::uint8_t> stream;
+    put32(stream, static_cast<std::uint32_t>(native.size()));
+    stream.insert(stream.end(), native.begin(), native.end());
+
+    std::shared_ptr<OleObj> record = Ole_NewObjectRecord(nullptr);
+    record->storage.classId = kPackageClassId;
+    record->storage.put("\x01" "CompObj", false).data = compObj();
+    record->storage.put("\x01" "Ole10Native", false).data = std::move(stream);
+    OlePresentation pres;
+    pres.format = kCfMetafilePict;
+    pres.width = kPackageExtentW;
+    pres.height = kPackageExtentH;
+    pres.data = labelPicture(label);
+    record->storage.put("\x02" "OlePres000", false).data = Ole_WritePresentation(pres);
+    record->extentCx = kPackageExtentW;
+    record->extentCy = kPackageExtentH;
+    return record;
+}
+
+FloatObj* Ole_InsertObjectFromFile(const std::string& path) {
+    OleErrorContext context(kContextInsert);
+    const std::shared_ptr<OleObj> record = Ole_PackageFile(path);
+    return record ? Ole_InsertPictureControl(record) : nullptr;
+}

@@ -1,0 +1,24 @@
+// New object controls at the caret: a record made from a storage (pasted,
+// or a file packaged as an object) gets a picture control of its own, sized
+// from the object's extent.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "objects/ole/ole_object.h"
+
+// Inserts a picture control for the record at the caret, sized from its
+// extent (1418 x 1418 units when it has none), anchored as the record of a
+// new picture says. The control or null with a pending error; on failure
+// nothing stays behind.
+FloatObj* Ole_InsertPictureControl(const std::shared_ptr<OleObj>& record);
+
+// A record holding a file as a package object: the file's bytes in an
+// "\1Ole10Native" stream, its name as the label, and a cached picture that
+// shows the name. Null with a pending error when the file cannot be read.
+std::shared_ptr<OleObj> Ole_PackageFile(const std::string& path);
+// Inserts a file at the caret as a package object; the control or null
+// with a pending error.
+FloatObj* Ole_InsertObjectFromFile(const std::string& path);

@@ -1,0 +1,170 @@
+// Charts fed by tables: the grid of cell texts a chart is made from, its
+// range (a block, or the whole table that follows the table's growth),
+// the clamp when the table shrinks, the change test that asks the chart
+// library only for changed texts, detaching, and the chart library that
+// does not exist here.
+#include "objects/ole/charts.h"
+
+#include "objects/ole/tests/ole_samples.h"
+#include "objects/tables/table_calc.h"
+#include "objects/tables/tests/table_fixture.h"
+#include "platform/errors.h"
+
+namespace test {
+namespace {
+
+class ChartsTest : public TableTest {
+  protected:
+    // A 3 x 3 table: headings in the first row and column, numbers inside,
+    // the corner and one inner cell empty.
+    FloatObj* salesTable() {
+        FloatObj* t = makeTable({1000, 1000, 1000}, {300, 300, 300});
+        const char* texts[9] = {"", "Q1", "Q2", "North", "10", "", "South", "30", "40"};
+        for (std::size_t i = 0; i < 9; ++i) {
+            TableCell* c = const_cast<TableCell*>(Tbl_CellByIndex(t->box, static_cast<int>(i % 3),
+                                                                  static_cast<int>(i / 3)));
+            EXPECT_NE(c, nullptr);
+            if (c) setText(*c, texts[i]);
+        }
+        t->box.tableId = 5;
+        return t;
+    }
+
+    static std::vector<std::string> texts(const ChartGrid& g) {
+        std::vector<std::string> out;
+        for (int r = 0; r < g.rows; ++r)
+            for (int c = 0; c < g.columns; ++c) {
+                const std::size_t at = static_cast<std::size_t>(g.cells[static_cast<std::size_t>(r * kChartGridMax + c)]);
+                std::size_t offset = 0;
+                for (std::size_t k = 0; k < at; ++k)
+                    offset = std::find(g.textTable.begin() + static_cast<std::ptrdiff_t>(offset), g.textTable.end(), 0) -
+                             g.textTable.begin() + 1;
+                out.emplace_back(reinterpret_cast<const char*>(g.textTable.data() + offset));
+            }
+        return out;
+    }
+};
+
+TEST_F(ChartsTest, TheGridHoldsTheWholeTableWithBlankHeadings) {
+    FloatObj* t = salesTable();
+    ChartGrid grid;
+    ChartRange range;
+    ASSERT_EQ(Chart_GridFromTable(t->box, true, {}, &grid, &range), 1);
+    EXPECT_EQ(range.wholeTable, 1);
+    EXPECT_EQ(grid.columns, 3);
+    EXPECT_EQ(grid.rows, 3);
+    // Empty headings reach the library as a blank, empty inner cells empty.
+    EXPECT_EQ(texts(grid), (std::vector<std::string>{" ", "Q1", "Q2", "North", "10", "", "South", "30", "40"}));
+}
+
+TEST_F(ChartsTest, AStoredBlockIsClampedWhenTheTableShrinks) {
+    FloatObj* t = salesTable();
+    ChartRange range{0, 1, 1, 2, 2};
+    ChartGrid grid;
+    ASSERT_EQ(Chart_GridFromTable(t->box, false, {}, &grid, &range), 1);
+    EXPECT_EQ(texts(grid), (std::vector<std::string>{"10", " ", "30", "40"}));
+    // A block past the table's last column and row is cut to them.
+    ChartRange wide{0, 1, 1, 7, 9};
+    ASSERT_EQ(Chart_GridFromTable(t->box, false, {}, &grid, &wide), 1);
+    EXPECT_EQ(wide.lastCol, 2);
+    EXPECT_EQ(wide.lastRow, 2);
+    // A whole-table range is the table's range now.
+    ChartRange whole{1, 0, 0, 0, 0};
+    ASSERT_EQ(Chart_GridFromTable(t->box, false, {}, &grid, &whole), 1);
+    EXPECT_EQ(whole.lastCol, 2);
+    EXPECT_EQ(whole.lastRow, 2);
+}
+
+TEST_F(ChartsTest, TheGridHoldsAtMostFiftyColumnsAndRows) {
+    ChartGrid grid;
+    EXPECT_EQ(Chart_GridSetCell(&grid, 49, 49, "x"), 1);
+    EXPECT_EQ(Chart_GridSetCell(&grid, 50, 0, "x"), 0);
+    EXPECT_EQ(Chart_GridSetCell(&grid, 0, 50, "x"), 0);
+}
+
+TEST_F(ChartsTest, StoringAndDetachingData) {
+    FloatObj* t = salesTable();
+    OleObj record;
+    ChartGrid grid;
+    ChartRange range;
+    ASSERT_EQ(Chart_GridFromTable(t->box, true, {}, &grid, &range), 1);
+    ASSERT_EQ(Chart_SetData(&record, 5, &grid, range), 1);
+    EXPECT_EQ(record.chartFlags, kChartHasData | kChartDataInMemory);
+    EXPECT_EQ(record.chartTable, 5);
+    EXPECT_EQ(record.chartData, grid.textTable);
+    EXPECT_EQ(record.chartDataLength, grid.textTable.size());
+    EXPECT_EQ(Chart_RangeFrom(record.chartRange).lastRow, 2);
+    ASSERT_EQ(Chart_SetData(&record, -1, nullptr, {}), 1);
+    EXPECT_EQ(record.chartFlags, 0u);
+    EXPECT_TRUE(record.chartData.empty());
+}
+
+// The info and data streams of a chart's storage: written from the record,
+// read back into it; data that never came into memory stays the storage's.
+TEST_F(ChartsTest, TheChartStreamsRoundTrip) {
+    OleObj r;
+    r.storage.isStorage = true;
+    r.chartFlags = kChartHasData | kChartDataInMemory;
+    r.chartTable = 9;
+    r.chartRange = Chart_RangeBytes({0, 1, 2, 3, 4});
+    r.chartData = {'a', 0, 'b', 0};
+    r.chartDataLength = 4;
+    StorageNode written = r.storage;
+    Chart_SaveStreams(r, &written);
+    ASSERT_NE(written.child("ZURUduzu.Info"), nullptr);
+    EXPECT_EQ(written.child("ZURUduzu.Info")->data.size(), 128u);
+    EXPECT_EQ(written.child("ZURUduzu.Data")->data, r.chartData);
+
+    OleObj back;
+    back.storage = written;
+    Chart_LoadInfoStream(&back);
+    EXPECT_EQ(back.chartFlags, kChartHasData);
+    EXPECT_EQ(back.chartTable, 9);
+    EXPECT_EQ(Chart_RangeFrom(back.chartRange).lastRow, 4);
+    EXPECT_EQ(back.chartDataLength, 4u);
+    // Saved again without loading its data: the storage's stream stays.
+    StorageNode again = back.storage;
+    Chart_SaveStreams(back, &again);
+    EXPECT_EQ(again.child("ZURUduzu.Data")->data, r.chartData);
+    ASSERT_EQ(Chart_LoadDataStream(&back), 1);
+    EXPECT_EQ(back.chartData, r.chartData);
+    // A detached chart has no data stream.
+    back.chartFlags = 0;
+    Chart_SaveStreams(back, &again);
+    EXPECT_EQ(again.child("ZURUduzu.Data"), nullptr);
+}
+
+// Refreshing asks the chart library only when the cells' texts changed;
+// the library does not exist here, so the first such request ends every
+// later refresh, and inserting or editing a chart says it is unavailable.
+TEST_F(ChartsTest, OnlyChangedTextsAskTheLibraryWhichIsUnavailable) {
+    FloatObj* t = salesTable();
+    Paragraph* para = body();
+    HChar* unit = insertControl(para, para->length - 1, kCtrlImage);
+    FloatObj* chart = Ctrl_Obj(unit);
+    OleObj& r = makeSampleObject(chart, kChartClassId, "VCI First Impression Chart", "VCFI.VCFI.1");
+    Tbl_SetCurrent(t);
+    ChartGrid grid;
+    ChartRange range;
+    ASSERT_EQ(Chart_GridFromTable(t->box, true, {}, &grid, &range), 1);
+    ASSERT_EQ(Chart_SetData(&r, t->box.tableId, &grid, range), 1);
+    const int before = Chart_UpdateRequests();
+    EXPECT_EQ(Chart_UpdateFromTable(), 0);
+    EXPECT_EQ(Chart_UpdateRequests(), before);
+    setText(*const_cast<TableCell*>(Tbl_CellByIndex(t->box, 1, 1)), "11");
+    EXPECT_EQ(Chart_UpdateFromTable(), 0);
+    EXPECT_EQ(Chart_UpdateRequests(), before + 1);
+    // The chart keeps its storage and its picture.
+    EXPECT_FALSE(r.storage.children.empty());
+    {
+        ErrorScope scope;
+        EXPECT_EQ(Chart_InsertOrEdit(), 0);
+        EXPECT_EQ(L20_GetError(), kErrChartUnavailable);
+    }
+    // Handing the table's id to another table detaches the chart.
+    Chart_DetachFromTable(t->box.tableId);
+    EXPECT_EQ(r.chartFlags & kChartHasData, 0u);
+}
+
+}  // namespace
+}  // namespace test
