@@ -11,6 +11,7 @@
 #include "platform/draw/draw_context.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
+#include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/dialogs/dialog_messages.h"
 #include "platform/ui/window.h"
 
@@ -301,31 +302,94 @@ constexpr int kMarkCombo = 201;
 constexpr int kMarkHistory = 20;
 constexpr std::size_t kMergeNameMax = 10;
 
-LRESULT mergeProc(HWND d, UINT m, WPARAM w, LPARAM l) {
+// The field sheet: the address book's field names (page 0) or a name of
+// the merge marks used before (page 1). The page confirmed last opens
+// next time, and so does the name chosen last on page 0.
+constexpr int kFieldList = 101;
+constexpr int kFieldPageTemplate = RES_DIALOG(708);
+constexpr int kMarkPageTemplate = RES_DIALOG(709);
+constexpr int kFieldPageTitle = 21731, kMarkPageTitle = 21732;
+constexpr int kColumnNames = 21700, kColumnCount = 25;
+
+struct MergeSheet {
+    MergeFieldRecord* rec = nullptr;
+};
+MergeSheet* g_mergeSheet = nullptr;
+int g_lastMergePage = 0;
+int g_lastMergeField = 0;
+
+void putMergeName(const HString& name) {
+    MergeFieldRecord* rec = g_mergeSheet ? g_mergeSheet->rec : nullptr;
+    if (!rec) return;
+    std::fill(rec->units + 1, rec->units + 11, HChar{0});
+    std::copy(name.begin(), name.begin() + std::min(name.size(), kMergeNameMax), rec->units + 1);
+}
+
+bool pageIsCurrent(HWND page, int index) {
+    return L20_TabDlgGetPage(L20_TabDlgFromPage(page)) == index;
+}
+
+LRESULT mergeFieldPage(HWND d, UINT m, WPARAM, LPARAM) {
     if (m == WM_INITDIALOG) {
-        SetWindowLongPtr(d, GWLP_USERDATA, l);
+        for (int i = 0; i < kColumnCount; ++i)
+            addItem(d, kFieldList, L20_LoadResString(L20_CurrentResModule(), kColumnNames + i));
+        select(d, kFieldList, std::clamp(g_lastMergeField, 0, kColumnCount - 1));
+        return 0;
+    }
+    if (m == kTabPageApply && pageIsCurrent(d, 0)) {
+        const int row = selection(d, kFieldList);
+        if (row >= 0) {
+            putMergeName(Code_Utf8ToHStr(
+                L20_LoadResString(L20_CurrentResModule(), kColumnNames + row)));
+            g_lastMergeField = row;
+        }
+        return 1;
+    }
+    return m == kTabPageApply ? 1 : 0;
+}
+
+LRESULT mergeMarkPage(HWND d, UINT m, WPARAM, LPARAM) {
+    if (m == WM_INITDIALOG) {
         SendDlgItemMessage(d, kMarkCombo, kComboLimitText, kMergeNameMax, 0);
         if (Util_ComboLoadHistory(GetDlgItem(d, kMarkCombo), kDlgConfigFile, "MergeMarkString",
                                   "Mark", kMarkHistory) > 0)
             select(d, kMarkCombo, 0);
-        SetFocus(GetDlgItem(d, kMarkCombo));
+        return 0;
+    }
+    if (m != kTabPageApply) return 0;
+    if (pageIsCurrent(d, 1)) {
+        // The name goes to the top of the history, once.
+        const HString name = dlg::comboHText(d, kMarkCombo, kMergeNameMax);
+        dlg::pushHistory(d, kMarkCombo, name, kMarkHistory);
+        putMergeName(name);
+    }
+    Util_ComboSaveHistory(GetDlgItem(d, kMarkCombo), kDlgConfigFile, "MergeMarkString", "Mark",
+                          kMarkHistory);
+    return 1;
+}
+
+LRESULT mergeProc(HWND d, UINT m, WPARAM w, LPARAM) {
+    if (m == WM_INITDIALOG) {
+        static std::string titles[2];
+        titles[0] = L20_LoadResString(L20_CurrentResModule(), kFieldPageTitle);
+        titles[1] = L20_LoadResString(L20_CurrentResModule(), kMarkPageTitle);
+        const TabPageRow rows[2] = {
+            {titles[0].c_str(), &mergeFieldPage, 0, kFieldPageTemplate, -1, 1},
+            {titles[1].c_str(), &mergeMarkPage, 0, kMarkPageTemplate, -1, 1}};
+        if (!L20_TabDlgCreate(d, L20_CurrentResModule(), 0, std::clamp(g_lastMergePage, 0, 1), 2, 2,
+                              140, 110, rows, 2))
+            L20_EndDialog(d, 0);
         return 0;
     }
     if (m != WM_COMMAND) return 0;
     const int id = LOWORD(w);
     if (id == IDOK) {
-        const HString name = dlg::comboHText(d, kMarkCombo, kMergeNameMax);
-        dlg::pushHistory(d, kMarkCombo, name, kMarkHistory);
-        Util_ComboSaveHistory(GetDlgItem(d, kMarkCombo), kDlgConfigFile, "MergeMarkString", "Mark",
-                              kMarkHistory);
-        if (auto* rec = reinterpret_cast<MergeFieldRecord*>(GetWindowLongPtr(d, GWLP_USERDATA))) {
-            std::fill(rec->units + 1, rec->units + 11, HChar{0});
-            std::copy(name.begin(), name.end(), rec->units + 1);
-        }
+        // The pages have written the name (2376) by now.
+        g_lastMergePage = std::clamp(L20_TabDlgGetPage(d), 0, 1);
         L20_EndDialog(d, 1);
         return 1;
     }
-    return Dlg_EndOrHelp(d, id, "VELTAR_ADD_HELP", 0);
+    return Dlg_EndOrHelp(d, id, g_lastMergePage == 0 ? "VELTAR_ADD_HELP" : "MAIL_MERGE_HELP", 0);
 }
 
 // ---- Overlapped characters ------------------------------------------------------------------
@@ -533,7 +597,12 @@ int DlgPageNumPos_Run(PageNumPosRecord* rec) {
 
 int DlgMergeField_Run(MergeFieldRecord* rec) {
     if (!rec) return 1;
-    return oneOrZero(Dlg_RunModal(kMergeTemplate, nullptr, mergeProc, rec));
+    MergeSheet sheet{rec};
+    MergeSheet* outer = g_mergeSheet;
+    g_mergeSheet = &sheet;
+    const int answer = Dlg_RunModal(kMergeTemplate, nullptr, mergeProc, rec);
+    g_mergeSheet = outer;
+    return oneOrZero(answer);
 }
 
 int DlgCharCompose_Run(ComposeRecord* rec) {

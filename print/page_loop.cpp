@@ -16,12 +16,17 @@
 #include "print/print_commands.h"
 #include "print/print_dialogs.h"
 #include "print/print_job.h"
+#include "print/print_records.h"
 
 namespace {
 
 PrintJobState g_job;
 const PrintPageSource* g_pageSource = nullptr;
 const LabelLayout* g_labelLayout = nullptr;
+const PrintRecords* g_records = nullptr;
+// Whether a label of this job took a record already: every later label
+// steps to the next one.
+bool g_recordUsed = false;
 
 struct Progress {
     std::int32_t lastShown = 0;
@@ -163,11 +168,17 @@ int cellLoop() {
         firstCell = g_job.labelStartCell;
         g_job.labelStartCell = 0;
     }
+    const PrintRecords* records = g_job.labelMode ? g_records : nullptr;
+    // A merge onto labels ends with its records.
+    if (records && g_recordUsed && !records->advance()) return kDone;
+    std::int32_t recordCount = 0, sheetRecord = 0;
+    if (records && !records->range(&recordCount, &sheetRecord)) return kDone;
     if (!pauseCheck()) return kDone;
     if (!beginSheet()) return kStopped;
     PrintJobState peek = g_job;
     setupProgressPage(std::max(Print_TakeNextPage(peek), 0));
     bool stopped = false;
+    bool recordsOver = false;
     const std::int32_t cells = g_job.cellColumns * g_job.cellRows;
     PrintJobState atStart = g_job;
     g_job.bandIndex = 0;
@@ -176,20 +187,28 @@ int cellLoop() {
         g_job.nextPage = rememberedNext;
         g_job.copiesDone = rememberedCopies;
         g_job.labelsLeft = atStart.labelsLeft;
+        if (records && g_job.bandIndex > 0) records->set(sheetRecord);
+        recordsOver = false;
         for (std::int32_t i = firstCell; i < cells; ++i) {
+            if (records && i > firstCell && !records->advance()) {
+                recordsOver = true;
+                break;
+            }
             const std::int32_t page = Print_TakeNextPage(g_job);
             if (page < 0) break;
             if (!Print_DrawPageAt(page, 0, 0, i % g_job.cellColumns, i / g_job.cellColumns)) {
                 stopped = true;
                 break;
             }
+            g_recordUsed = records != nullptr;
         }
         ++g_job.bandIndex;
         if (stopped || L20_PrintBandDone(output())) break;
     }
     g_progress.base += 1000;
     if (!endSheet()) return kStopped;
-    return stopped ? kStopped : kMore;
+    if (stopped) return kStopped;
+    return recordsOver ? kDone : kMore;
 }
 
 }  // namespace
@@ -200,6 +219,15 @@ PrintJobState& Print_JobState() {
 
 void Print_UsePageSource(const PrintPageSource* source) {
     g_pageSource = source;
+}
+
+void Print_UseRecords(const PrintRecords* records) {
+    g_records = records;
+    g_recordUsed = false;
+}
+
+const PrintRecords* Print_Records() {
+    return g_records;
 }
 
 void Print_UseLabelLayout(const LabelLayout* label) {

@@ -21,13 +21,16 @@
 #include "model/page_rec.h"
 #include "model/page_setup.h"
 #include "model/view_link.h"
+#include "platform/draw/fax_output.h"
 #include "platform/draw/print_output.h"
 #include "platform/errors.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
+#include "print/fax.h"
 #include "print/print_commands.h"
 #include "print/print_dialogs.h"
 #include "print/print_jobs.h"
+#include "print/print_records.h"
 
 namespace {
 
@@ -204,9 +207,16 @@ int Print_CreateOutput(int mode, PrintSettingsRec* settings) {
         if (dc) L20_DcSetOrigin(dc, -request.offsetAcross, -request.offsetDown);
     } else if (mode == kModeImages) {
         dc = L20_PrintCreateImages(imageRequest(*settings));
-    } else {
-        // Faxes go through the external fax program, which is not here.
-        L20_SetErrorStr(kErrFeatureUnavailable, "Fax");
+    } else if (mode == kModeFax) {
+        FaxRequest request;
+        request.sheetWidth = settings->sheetWidth;
+        request.sheetHeight = settings->sheetHeight;
+        dc = L20_PrintCreateFax(request);
+        if (dc && !Fax_Send(dc)) {
+            L20_PrintDestroy(dc);
+            Fax_Finish(true);
+            return 0;
+        }
     }
     if (!dc) return 0;
     g_print->device = dc;
@@ -217,11 +227,12 @@ int Print_CreateOutput(int mode, PrintSettingsRec* settings) {
 void Print_ReleaseOutput(bool failed) {
     if (!g_curDoc) return;
     HDC dc = static_cast<HDC>(g_print->device);
+    const bool fax = g_edit->outputTarget == kModeFax;
     Print_SetOutputMode(kModeScreen);
     keepRecording(dc);
-    (void)failed;
     if (dc) L20_PrintDestroy(dc);
     g_print->device = nullptr;
+    if (fax) Fax_Finish(failed);
 }
 
 int Print_ShouldRotateFor(const PrintSettingsRec& s) {
@@ -281,6 +292,11 @@ int Print_ToDevice(int mode, PrintSettingsRec* settings) {
         HDC dc = Print_OutputContext();
         bool failed = !L20_PrintStartDoc(dc);
         for (int copy = 0; copy < g_chainRepeats && !failed; ++copy) failed = !Print_RunChain(0);
+        // A merge prints the document again for each further record; label
+        // jobs step their records label by label instead.
+        if (const PrintRecords* records = Print_Records(); records && !Print_JobState().labelMode)
+            while (!failed && records->advance())
+                failed = (mode == kModeFax && !Fax_StartRecordFile(dc)) || !Print_RunChain(0);
         if (!failed && !L20_PrintFinishDoc(dc)) failed = true;
         if (failed) {
             const bool cancelled = Dlg20_PrintCancelled() != 0;

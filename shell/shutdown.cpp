@@ -18,6 +18,7 @@
 #include "shell/recent_lists.h"
 #include "shell/startup.h"
 #include "tools/add_ons.h"
+#include "tools/mail_merge.h"
 #include "tools/writing_tools.h"
 
 namespace {

@@ -104,6 +104,7 @@
 #include "tools/hanja_key.h"
 #include "tools/hanja_radical.h"
 #include "tools/idioms.h"
+#include "tools/mail_merge.h"
 #include "tools/writing_tools.h"
 
 namespace {
@@ -482,6 +483,7 @@ void App_InstallModelHooks() {
     Inet_InstallActions();
     Ftp_InstallActions();
     Inet_InstallBookmarkActions();
+    Tools_InstallMailMerge();
     Dlg_InstallFormatDialogs();
     App_InstallCommandHandlers();
     Files_InstallModelHooks();

@@ -1,7 +1,7 @@
 // The bindings of the optional add-on libraries as the shell reaches them:
 // the sound theme, the speller with its background check and quick
-// correct (spell_binding.h, spell_background.h), the dictionaries, the
-// translator and the address book. Not built yet: add_ons_stubs.cpp.
+// correct (spell_binding.h, spell_background.h), the dictionaries and the
+// translator. The address book is the mail merge's (mail_merge.h).
 #pragma once
 
 #include <string_view>
@@ -15,8 +15,6 @@ void Spell_ClearDictionaryHandles();
 // add-on reports (the menu check of action 578); 0 when it reports none.
 int Ui_QuickCorrectToggle();
 void Trans_Shutdown(int mode);
-void Merge_AddressBookExit();
-
 // The spelling, quick-correct, dictionary and translator actions, and the
 // wires the command system asks the add-ons through.
 void Tools_InstallAddOnActions();

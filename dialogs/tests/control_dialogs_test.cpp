@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dialogs/control_dialogs.h"
+#include "platform/charcode/convert.h"
 #include "platform/charcode/internal_code.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/dialogs/tests/dialog_test_support.h"
@@ -13,6 +14,10 @@
 namespace {
 
 using namespace dlgtest;
+
+std::string fieldText(int id) {
+    return L20_LoadResString(L20_CurrentResModule(), id);
+}
 
 class ControlDialogsTest : public DialogTest {
   protected:
@@ -179,16 +184,46 @@ TEST_F(ControlDialogsTest, AnIndexKeyUsedAgainMovesToTheTopOfTheHistory) {
     EXPECT_EQ(DlgIndexMark_Run(&rec), 0);
 }
 
-TEST_F(ControlDialogsTest, AMergeNameIsReadFromItsCombo) {
+// The field sheet: a name typed on the marks page goes to the top of the
+// history (once); on the address-book page a field name is chosen; the
+// page confirmed last opens next time.
+TEST_F(ControlDialogsTest, AMergeNameComesFromTheMarksOrTheAddressBook) {
     MergeFieldRecord rec;
-    L20_SetDialogHook([](DialogDriver& d) {
-        EXPECT_TRUE(d.type(201, "city"));
-        EXPECT_TRUE(d.click(IDOK));
-    });
+    auto markPage = [](const std::string& name) {
+        return [name](DialogDriver& d) {
+            EXPECT_TRUE(d.selectPage(1));
+            EXPECT_TRUE(d.page(1).type(201, name));
+            EXPECT_TRUE(d.click(IDOK));
+        };
+    };
+    L20_SetDialogHook(markPage("city"));
     ASSERT_EQ(DlgMergeField_Run(&rec), 1);
     EXPECT_EQ(HString(rec.units + 1, 4), u"city");
     EXPECT_EQ(rec.units[5], 0);
     EXPECT_EQ(rec.units[11], 22);
+    L20_SetDialogHook(markPage("zip"));
+    ASSERT_EQ(DlgMergeField_Run(&rec), 1);
+    // "city" again: it moves to the top, not in twice.
+    L20_SetDialogHook(markPage("city"));
+    ASSERT_EQ(DlgMergeField_Run(&rec), 1);
+    L20_SetDialogHook([](DialogDriver& d) {
+        const DialogDriver marks = d.page(1);
+        EXPECT_EQ(marks.itemCount(201), 2);
+        EXPECT_EQ(marks.itemText(201, 0), "city");
+        EXPECT_EQ(marks.itemText(201, 1), "zip");
+        // The address book's 25 field names; the twelfth is the fax number.
+        EXPECT_TRUE(d.selectPage(0));
+        DialogDriver fields = d.page(0);
+        EXPECT_EQ(fields.itemCount(101), 25);
+        EXPECT_TRUE(fields.select(101, 11));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_EQ(DlgMergeField_Run(&rec), 1);
+    EXPECT_EQ(HString(rec.units + 1), Code_Utf8ToHStr(fieldText(21711)));
+    // Cancel leaves the record as it was.
+    L20_SetDialogHook([](DialogDriver& d) { EXPECT_TRUE(d.click(IDCANCEL)); });
+    EXPECT_EQ(DlgMergeField_Run(&rec), 0);
+    EXPECT_EQ(HString(rec.units + 1), Code_Utf8ToHStr(fieldText(21711)));
 }
 
 }  // namespace

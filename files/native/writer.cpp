@@ -14,6 +14,7 @@
 #include "files/native/native_errors.h"
 #include "files/native/native_state.h"
 #include "files/native/passwords.h"
+#include "files/native/record_writer.h"
 #include "files/native/tools_link.h"
 #include "files/native/trailer.h"
 #include "files/text/text_file.h"
@@ -224,6 +225,47 @@ int DocFile_Write(const std::string& path, int kindAndFlags, int sig, OutputOpen
         if (!Para_JoinAtBlock(&split)) ok = false;
         g_docInfo->saved = saved;
     }
+    L20_BusyEnd();
+    Pic_ClearFileList();
+    return ok && L20_GetError() == 0 ? 1 : 0;
+}
+
+int DocFile_WriteRecords(const std::string& path, int sig,
+                         const std::function<int(Paragraph*, std::int32_t)>& writePara,
+                         const std::function<bool()>& nextRecord) {
+    if (!Doc_RequireCurrent()) return 0;
+    ErrorScope scope;
+    scope.keep();
+    const std::int32_t saved = g_docInfo->saved;
+    Paragraph* first = g_docInfo->body;
+    g_blockFirst = first;
+    g_blockLast = first->prev;
+    L20_BusyBeginWait(1);
+    g_file = NativeFile{};
+    g_file.path = path;
+    Pic_ClearFileList();
+    Pic_TakeMissingAtSave();
+    // The copies use the shapes of the body they are made from.
+    buildFontMap(first, first->prev);
+    bool ok = Out_OpenFile(path) != 0;
+    if (ok) {
+        ok = DocFile_WriteHeader(kWriteDocument, sig, DocFile_SaveOptions().compress,
+                                 g_docInfo->password) != 0;
+        std::int32_t n = 0;
+        do {
+            Paragraph* p = first;
+            do {
+                ok = writePara(p, n++) != 0 && L20_GetError() == 0;
+                p = p->next;
+            } while (ok && p != first);
+        } while (ok && nextRecord());
+        // The records written stay a readable document.
+        DocFile_WriteEndRecord();
+        if (L20_GetError() == 0 && g_file.trailer) ok = DocFile_WriteTrailer(kWriteDocument) && ok;
+        ok = Out_Close() && ok;
+    }
+    g_file.hasFontMap = false;
+    g_docInfo->saved = saved;
     L20_BusyEnd();
     Pic_ClearFileList();
     return ok && L20_GetError() == 0 ? 1 : 0;

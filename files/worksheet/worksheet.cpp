@@ -242,7 +242,7 @@ int Dbf_ImportAsText(const std::string& path, int code, Paragraph* start) {
         L20_SetErrorStr(kErrDbfNotTable, path);
         return 0;
     }
-    if (const std::uint32_t failure = Dbf_ReadHeader(spanOf(bytes), &table)) {
+    if (const std::uint32_t failure = Dbf_ReadAnyHeader(spanOf(bytes), &table)) {
         L20_SetErrorStr(failure, path);
         return 0;
     }
@@ -260,6 +260,8 @@ int Dbf_ImportAsText(const std::string& path, int code, Paragraph* start) {
             for (DbfFieldInfo& f : table.fields) f.selected = true;
         codeSet = choice.option == 1 ? 0 : 1;
     }
+    // ".B" tables are always in the system's code.
+    if (table.bFormat) codeSet = 1;
     Paragraph* p = start;
     std::string line;
     for (std::uint32_t i = 0; Dbf_RecordLine(spanOf(bytes), table, i, &line); ++i) {

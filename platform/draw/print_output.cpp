@@ -23,6 +23,8 @@
 #include <memory>
 
 #include "platform/draw/device_context.h"
+#include "platform/draw/fax_output.h"
+#include "platform/draw/fax_pages.h"
 #include "platform/errors.h"
 
 namespace {
@@ -33,7 +35,7 @@ constexpr int kMaxPixels = 1 << 15;
 // How often a printer job asks whether its queue still exists.
 constexpr auto kQueueCheckEvery = std::chrono::seconds(1);
 
-enum class JobKind { Printer, PdfFile, Images, Recording };
+enum class JobKind { Printer, PdfFile, Images, Fax, Recording };
 
 struct PrintJob {
     JobKind kind = JobKind::Recording;
@@ -54,6 +56,8 @@ struct PrintJob {
     // Images.
     ImageRequest images;
     std::string nextImage;
+    // Fax pages.
+    std::unique_ptr<FaxPageFile> fax;
     std::chrono::steady_clock::time_point lastQueueCheck;
     std::unique_ptr<QTemporaryFile> temp;
 };
@@ -263,6 +267,42 @@ HDC L20_PrintCreateImages(const ImageRequest& request) {
     return hdc;
 }
 
+HDC L20_PrintCreateFax(const FaxRequest& request) {
+    const std::int64_t rows = std::int64_t{request.sheetHeight} * kFaxDpiDown / kUnitsPerInch;
+    if (request.sheetWidth <= 0 || rows <= 0 || rows > kMaxPixels) {
+        L20_SetError(Err_FromErrno(EINVAL));
+        return nullptr;
+    }
+    auto job = std::make_unique<PrintJob>();
+    job->kind = JobKind::Fax;
+    job->name = request.fileName;
+    job->sheetWidth = request.sheetWidth;
+    job->sheetHeight = request.sheetHeight;
+    job->fax = std::make_unique<FaxPageFile>();
+    if (!request.fileName.empty() && !job->fax->open(request.fileName)) {
+        L20_SetErrorStr(Err_FromErrno(EACCES), request.fileName);
+        return nullptr;
+    }
+    auto dc = std::make_unique<DeviceContext>(DcTarget::Image, kFaxWidthPx, static_cast<int>(rows),
+                                              kFaxDpiAcross, kFaxDpiDown);
+    return adopt(std::move(dc), std::move(job));
+}
+
+int L20_PrintSetOutputFile(HDC dc, const std::string& path) {
+    PrintJob* job = jobOf(dc);
+    if (!job || job->kind != JobKind::Fax || job->inPage) return 0;
+    if (job->fax->isOpen() && !job->fax->close()) {
+        fail(Err_FromErrno(EIO), job->name);
+        return 0;
+    }
+    if (!job->fax->open(path)) {
+        fail(Err_FromErrno(EACCES), path);
+        return 0;
+    }
+    job->name = path;
+    return 1;
+}
+
 void L20_PrintDestroy(HDC dc) {
     auto it = jobs().find(dc);
     if (it != jobs().end()) {
@@ -301,7 +341,8 @@ int L20_PrintBeginPage(HDC dc) {
         fail(Err_FromErrno(EIO), job->name);
         return 0;
     }
-    if (job->kind == JobKind::Images && c->image()) c->image()->fill(Qt::white);
+    if ((job->kind == JobKind::Images || job->kind == JobKind::Fax) && c->image())
+        c->image()->fill(Qt::white);
     c->log("BeginPage");
     job->inPage = true;
     job->bandGiven = false;
@@ -340,6 +381,13 @@ int L20_PrintFinishPage(HDC dc) {
         }
         job->nextImage = nextImageName(job->nextImage);
     }
+    if (job->kind == JobKind::Fax) {
+        c->closePainter();
+        if (!c->image() || !job->fax->addPage(*c->image())) {
+            fail(Err_FromErrno(EIO), job->name);
+            return 0;
+        }
+    }
     ++job->sheets;
     return 1;
 }
@@ -352,6 +400,11 @@ int L20_PrintFinishDoc(HDC dc) {
     c->log("FinishDoc");
     job->finished = true;
     if (job->kind == JobKind::Recording || job->kind == JobKind::Images) return 1;
+    if (job->kind == JobKind::Fax) {
+        if (job->fax->close()) return 1;
+        fail(Err_FromErrno(EIO), job->name);
+        return 0;
+    }
     // A PDF needs at least one page: an empty job writes a blank sheet.
     if (!c->painter()) {
         fail(Err_FromErrno(EIO), job->name);
@@ -399,6 +452,8 @@ int L20_PrintAbort(HDC dc) {
         std::error_code ignored;
         std::filesystem::remove(job->pdfPath, ignored);
     }
+    // The fax's page files are the fax job's to delete.
+    if (job->kind == JobKind::Fax) job->fax->close();
     return 1;
 }
 

@@ -1,6 +1,7 @@
-// The dBASE fuzz target: every input is read as a table, its header and
-// field table checked, then its records turned into lines, first with
-// every field and then with every other one. A hostile table must end in
+// The data-table fuzz target (dBASE and ".B" tables): every input is
+// read as a table, its header and field table checked, then its records
+// turned into lines, first with every field and then with every other
+// one (the lines format every field the merge takes). A hostile table must end in
 // its error or in lines, never a crash, a hang, a leak or a sanitizer
 // report.
 #include <cstddef>
@@ -24,7 +25,7 @@ void readLines(std::span<const std::uint8_t> bytes, const DbfTable& table) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
     DbfTable table;
-    if (Dbf_ReadHeader(bytes, &table) != 0) return 0;
+    if (Dbf_ReadAnyHeader(bytes, &table) != 0) return 0;
     readLines(bytes, table);
     for (std::size_t i = 0; i < table.fields.size(); i += 2) table.fields[i].selected = false;
     readLines(bytes, table);
