@@ -6,9 +6,9 @@
 
 #include "platform/ui/types.h"
 
-// Before WaitMessage blocks, with nothing waiting, it runs the idle hook
-// (when one is set), which posts the work the program finds; a wait that
-// then has a message does not block. Every loop that waits, nested ones
+// Before WaitMessage blocks, and after each time it woke, with nothing
+// waiting, it runs the idle hook (when one is set), which posts the work
+// the program finds; a wait that then has a message does not block. Every loop that waits, nested ones
 // included, so keeps the program's idle work going without a timer.
 void Ui_SetIdleHook(void (*hook)());
 

@@ -307,8 +307,11 @@ BOOL WaitMessage() {
     if (!QCoreApplication::instance()) return FALSE;
     takeQtEvents();
     UiState& ui = Ui_State();
-    if (ui.idleHook && !somethingWaits()) ui.idleHook();
-    while (!somethingWaits()) {
+    for (;;) {
+        // Qt's handlers (the automation bus, sockets) may have left work
+        // that no message announces: the hook looks after every wake.
+        if (ui.idleHook && !somethingWaits()) ui.idleHook();
+        if (somethingWaits()) break;
         armWakeTimer();
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         ++ui.wakeCounts.waitWakeups;
