@@ -43,7 +43,7 @@ enum TextKind : std::int32_t {
     kTextBody = 3,
 };
 
-// --- Part 0 ------------------------------------------------------------------
+// --- The document ------------------------------------------------------------
 
 struct DocInfo {
     std::string path;                                  // the file, or the untitled name
@@ -64,7 +64,7 @@ struct DocInfo {
     bool titleSet = false;
 };
 
-// --- Part 1 ------------------------------------------------------------------
+// --- Pagination --------------------------------------------------------------
 
 struct PageState {
     FloatObj* objects = nullptr;  // objects of the text in text order (link2)
@@ -85,7 +85,7 @@ struct PageState {
     PagedArray* pages = nullptr;   // the page-record array in use
 };
 
-// --- Part 2 ------------------------------------------------------------------
+// --- The caret ---------------------------------------------------------------
 
 // Deferred update bits of the caret, worked off at idle.
 enum CaretUpdate : std::uint32_t {
@@ -132,7 +132,7 @@ struct Caret {
     bool undeleteShown = false;  // an undelete candidate stands at the caret
 };
 
-// --- Part 3 ------------------------------------------------------------------
+// --- The view ----------------------------------------------------------------
 
 // Redraw request bits.
 enum RedrawBits : std::uint32_t {
@@ -227,7 +227,7 @@ enum ScrollFlag : std::uint32_t {
 inline constexpr std::uint32_t kDisplayControlMarks = 0x04;
 inline constexpr std::uint32_t kViewInputOption = 0x01;
 
-// --- Part 4 ------------------------------------------------------------------
+// --- The screen --------------------------------------------------------------
 
 struct ScreenState {
     std::int32_t width = 0;
@@ -279,7 +279,7 @@ struct ScreenState {
 // its second byte, the cursor index in its low byte.
 inline constexpr std::uint16_t kAutoScrollActive = 0x8000;
 
-// --- Part 5 ------------------------------------------------------------------
+// --- Editing -----------------------------------------------------------------
 
 enum EditFlag : std::uint32_t {
     kEditReadOnly = 0x01,
@@ -338,7 +338,7 @@ struct EditState {
     std::int32_t showLineColumn = 0;
 };
 
-// --- Part 6 ------------------------------------------------------------------
+// --- Styles ------------------------------------------------------------------
 
 inline constexpr int kStyleSlots = 64;
 // A style's name in memory: UTF-8 of a name whose stored form (Johab, 19
@@ -358,7 +358,7 @@ struct StyleTable {
     std::int32_t count = 0;
 };
 
-// --- Part 7 ------------------------------------------------------------------
+// --- The block ---------------------------------------------------------------
 
 enum BlockMode : std::int32_t { kBlockNone = 0, kBlockLinear = 1, kBlockColumn = 2 };
 
@@ -387,7 +387,7 @@ struct BlockState {
     Paragraph* textHead = nullptr;  // the text the block lives in
 };
 
-// --- Part 8 ------------------------------------------------------------------
+// --- Idle work ---------------------------------------------------------------
 
 // Clock values are the millisecond tick, which wraps: only differences count.
 struct IdleState {
@@ -405,7 +405,7 @@ struct IdleState {
     std::int32_t imeCompShape = 0;
 };
 
-// --- Part 9 ------------------------------------------------------------------
+// --- Page geometry -----------------------------------------------------------
 
 struct PageGeom {
     std::int32_t pageHeight = 0;  // in normal view the body height
@@ -426,7 +426,7 @@ struct PageGeom {
     std::int32_t screenPageHeight = 0;
 };
 
-// --- Part 10 -----------------------------------------------------------------
+// --- Tables ------------------------------------------------------------------
 
 // The table whose cells are current, as the table code keeps it: which box,
 // whether its rows wait for a layout, and the cell-block range.
@@ -450,7 +450,7 @@ struct CurObjState {
     TableContext table;
 };
 
-// --- Part 11 -----------------------------------------------------------------
+// --- Printing ----------------------------------------------------------------
 
 struct PrintState {
     void* device = nullptr;
@@ -458,7 +458,7 @@ struct PrintState {
     std::int32_t rect[4] = {};
 };
 
-// --- Part 12 -----------------------------------------------------------------
+// --- Undelete ----------------------------------------------------------------
 
 inline constexpr int kUndeleteSlots = 3;
 
