@@ -492,7 +492,7 @@ struct DocExtra {
     std::vector<HString> fieldNames;
 };
 
-// --- Parts 13 and 14 ---------------------------------------------------------
+// --- The text being edited --------------------------------------------------
 
 // The state of one text being edited, saved by value while an inner text is
 // current.
