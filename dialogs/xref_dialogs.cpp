@@ -382,18 +382,8 @@ HWND DlgGenProgress_Control(XrefProgressOp op, const XrefProgressRecord* rec) {
 }
 
 bool DlgGenProgress_PumpMessages() {
-    MSG msg;
-    for (int i = 0; i < 1000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-        if (msg.message == WM_QUIT) {
-            // The outer loop ends the program; the generation stops first.
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            g_progress.cancelled = true;
-            break;
-        }
-        if (g_progress.window && IsDialogMessage(g_progress.window, &msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
+    // A quit stops the generation first.
+    Ui_PumpWhileBusy(g_progress.window, &g_progress.cancelled);
     return g_progress.cancelled;
 }
 

@@ -150,18 +150,8 @@ void Inet_UpdateProgress(const InetProgress& record, int what) {
 }
 
 bool Inet_PumpProgress() {
-    MSG msg;
-    for (int i = 0; i < 1000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-        if (msg.message == WM_QUIT) {
-            // The outer loop ends the program; the transfer stops first.
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            g_progress.cancelled = true;
-            break;
-        }
-        if (g_progress.window && IsDialogMessage(g_progress.window, &msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
+    // A quit stops the transfer first.
+    Ui_PumpWhileBusy(g_progress.window, &g_progress.cancelled);
     return g_progress.window ? g_progress.cancelled : false;
 }
 

@@ -236,6 +236,20 @@ HWND Ui_EnabledPopupOf(HWND top) {
     return nullptr;
 }
 
+void Ui_PumpWhileBusy(HWND progress, bool* cancelled) {
+    MSG msg;
+    for (int i = 0; i < 1000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            *cancelled = true;
+            break;
+        }
+        if (progress && IsDialogMessage(progress, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+}
+
 BOOL IsDialogMessage(HWND dialog, MSG* msg) {
     if (!msg || !IsWindow(dialog) || !msg->hwnd) return FALSE;
     if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;

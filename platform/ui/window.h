@@ -173,6 +173,10 @@ HWND Ui_EnabledPopupOf(HWND top);
 // moves the focus among WS_TABSTOP children; other messages for it are
 // translated and dispatched. Answers FALSE for messages of other windows.
 BOOL IsDialogMessage(HWND dialog, MSG* msg);
+// Works off what waits (at most 1000 messages) while a long job runs under
+// the modeless window `progress` (null: none), its keys first. A quit sets
+// *cancelled and is queued again: the job stops, then the outer loop ends.
+void Ui_PumpWhileBusy(HWND progress, bool* cancelled);
 
 // The UI library's list of modeless windows: kind 1 registers `hwnd` for
 // dialog-message routing, kind 0 takes it out.
