@@ -19,6 +19,7 @@
 #include "files/actions/file_params.h"
 #include "files/actions/tests/scripted_wires.h"
 #include "files/native/tests/native_fixture.h"
+#include "interop/tests/document_windows.h"
 #include "layout/text/view_overlays.h"
 #include "model/doc_windows.h"
 #include "objects/drawing/picture_actions.h"
@@ -50,14 +51,7 @@ class InteropTest : public NativeTest {
     }
     void TearDown() override {
         L20_SetMessageBoxHook({});
-        while (g_docWinList.count > 0) {
-            Document* d = g_docWinList.recs[0].doc;
-            Doc_SetCurrent(d);
-            FileCmd_CloseCleanup();
-            View_OverlayDestroyAll();
-            Doc_Destroy(d);
-        }
-        Doc_SetCurrent(doc_);
+        closeEveryDocumentWindow(doc_);
         NativeTest::TearDown();
     }
 

@@ -17,6 +17,7 @@
 #include "files/actions/tests/scripted_wires.h"
 #include "files/clipboard/clipboard.h"
 #include "files/native/tests/native_fixture.h"
+#include "interop/tests/document_windows.h"
 #include "layout/text/view_overlays.h"
 #include "interop/automation.h"
 #include "interop/automation/api_table.h"
@@ -96,15 +97,7 @@ class AutomationTest : public test::NativeTest {
         g_automation = AutomationState{};
         Dde_SetClock(nullptr);
         L20_SetMessageBoxHook({});
-        while (g_docWinList.count > 0) {
-            Document* d = g_docWinList.recs[0].doc;
-            Doc_SetCurrent(d);
-            FileCmd_CloseCleanup();
-            // The view's marks (those of a field the caret was left in).
-            View_OverlayDestroyAll();
-            Doc_Destroy(d);
-        }
-        Doc_SetCurrent(doc_);
+        closeEveryDocumentWindow(doc_);
         NativeTest::TearDown();
     }
 
