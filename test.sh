@@ -21,4 +21,5 @@ ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600
 # count, so that every run tries the same inputs; the runs go side by side,
 # one per core.
 "$root/scripts/fuzz.sh" --ci native:12000 equations:20000 rtf:20000 markup:5000 templates:20000 \
-    keymaps:20000 macros:20000 automation:20000 html:5000 worksheets:300000 dbase:300000 objects:3000
+    keymaps:20000 macros:20000 automation:20000 html:5000 worksheets:300000 dbase:300000 objects:3000 \
+    quickfind:20000

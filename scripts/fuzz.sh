@@ -15,13 +15,14 @@
 # (drawing template files), keymaps (key-map files), macros (the all-slots
 # and single-macro files of keyboard macros), automation (command texts of
 # the automation interface), html (web pages read into a document),
-# worksheets (Lotus worksheets), dbase (dBASE tables) or objects (the
-# object storage block of documents). Findings land in
+# worksheets (Lotus worksheets), dbase (dBASE tables), objects (the
+# object storage block of documents) or quickfind (the quick-find word
+# index). Findings land in
 # build/fuzz/TARGET-findings/; keep each one
 # as a named file beside the target's seeds (its regressions folder).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-usage="usage: fuzz.sh native|equations|rtf|markup|templates|keymaps|macros|automation|html|worksheets|dbase|objects [seconds | --runs N] | --build TARGET... | --ci TARGET:N..."
+usage="usage: fuzz.sh native|equations|rtf|markup|templates|keymaps|macros|automation|html|worksheets|dbase|objects|quickfind [seconds | --runs N] | --build TARGET... | --ci TARGET:N..."
 build="$root/build/fuzz"
 
 # The binary, seeds and options of a target.
@@ -69,6 +70,9 @@ describe() {
     dbase)
         binary=files/jw_dbf_fuzzer
         seeds=("$root/files/worksheet/tests/tables") ;;
+    quickfind)
+        binary=tools/jw_quick_find_fuzzer
+        seeds=("$root/tools/tests/quick_find") ;;
     *)
         echo "fuzz.sh: unknown target '$1'" >&2
         exit 2 ;;

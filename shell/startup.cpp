@@ -105,6 +105,7 @@
 #include "tools/hanja_radical.h"
 #include "tools/idioms.h"
 #include "tools/mail_merge.h"
+#include "tools/quick_find_lists.h"
 #include "tools/writing_tools.h"
 
 namespace {
@@ -484,6 +485,7 @@ void App_InstallModelHooks() {
     Ftp_InstallActions();
     Inet_InstallBookmarkActions();
     Tools_InstallMailMerge();
+    Tools_InstallQuickFindLists();
     Dlg_InstallFormatDialogs();
     App_InstallCommandHandlers();
     Files_InstallModelHooks();

@@ -1,11 +1,12 @@
 // Writing tools as the rest of the program reaches them: the quick-find
-// word index's list files, the idioms and the character conversions of the
-// block (character_conversions.cpp). The quick-find lists are not built
-// yet: writing_tools_stubs.cpp.
+// word index's list files (quick_find_lists.cpp), the idioms and the
+// character conversions of the block (character_conversions.cpp).
 #pragma once
 
 #include <cstdint>
 
+// At start-up: remembers the lists of saved documents the quick-find
+// index is refreshed from, making its own list when missing.
 void QuickFind_CheckLists();
 void Idiom_SaveAndFree();
 
