@@ -15,6 +15,8 @@ constexpr int kNoColourText = RES_TEXT(9812);
 constexpr std::size_t kNoColourTextBytes = 10;
 
 ColourPopupOpener g_opener = nullptr;
+InDialogPickerMaker g_inDialogMaker = nullptr;
+constexpr const char* kFrameClass = "PopupFrame";
 
 struct ButtonState {
     COLORREF colour = kColourButtonNone;
@@ -106,6 +108,46 @@ LRESULT buttonProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
     }
 }
 
+// The host of a picker inside a dialog: it carries the dialog's control id
+// and passes the dialog's messages on to the picker it holds.
+LRESULT frameProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
+    switch (m) {
+        case kColourButtonSet:
+        case kColourButtonGet:
+        case 1130:
+        case 1131: {
+            HWND picker = GetWindow(hwnd, GW_CHILD);
+            return picker ? SendMessage(picker, m, w, l) : 0;
+        }
+        case WM_ERASEBKGND:
+            return 1;
+        default:
+            return DefWindowProc(hwnd, m, w, l);
+    }
+}
+
+bool registerFrame() {
+    WNDCLASS existing;
+    if (GetClassInfo(nullptr, kFrameClass, &existing)) return true;
+    WNDCLASS wc;
+    wc.lpfnWndProc = frameProc;
+    wc.cursor = IDC_ARROW;
+    wc.lpszClassName = kFrameClass;
+    return RegisterClass(&wc) != 0;
+}
+
+// The placeholder's rectangle in the dialog; the placeholder is hidden and
+// gives its id away.
+RECT takePlace(HWND d, HWND placeholder) {
+    RECT r{};
+    GetWindowRect(placeholder, &r);
+    POINT topLeft{r.left, r.top};
+    ScreenToClient(d, &topLeft);
+    ShowWindow(placeholder, SW_HIDE);
+    SetWindowLongPtr(placeholder, GWLP_ID, 0);
+    return {topLeft.x, topLeft.y, topLeft.x + (r.right - r.left), topLeft.y + (r.bottom - r.top)};
+}
+
 }  // namespace
 
 int Picker_RegisterColorButton() {
@@ -126,14 +168,9 @@ void Picker_UnregisterColorButton() {
 HWND Picker_CreateColorButton(HWND d, int placeholderId, COLORREF colour) {
     HWND placeholder = GetDlgItem(d, placeholderId);
     if (!placeholder || !Picker_RegisterColorButton()) return nullptr;
-    RECT r{};
-    GetWindowRect(placeholder, &r);
-    POINT topLeft{r.left, r.top};
-    ScreenToClient(d, &topLeft);
-    ShowWindow(placeholder, SW_HIDE);
     // The placeholder's id goes to the button: the dialog names it so.
-    SetWindowLongPtr(placeholder, GWLP_ID, 0);
-    HWND button = CreateWindowEx(0, kClass, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, topLeft.x, topLeft.y,
+    const RECT r = takePlace(d, placeholder);
+    HWND button = CreateWindowEx(0, kClass, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, r.left, r.top,
                                  static_cast<int>(r.right - r.left), static_cast<int>(r.bottom - r.top), d,
                                  ChildIdMenu(placeholderId), nullptr, nullptr);
     if (button) SendMessage(button, kColourButtonSet, 0, static_cast<LPARAM>(colour));
@@ -142,4 +179,29 @@ HWND Picker_CreateColorButton(HWND d, int placeholderId, COLORREF colour) {
 
 void Picker_SetColourPopupOpener(ColourPopupOpener open) {
     g_opener = open;
+}
+
+void Picker_SetInDialogMaker(InDialogPickerMaker make) {
+    g_inDialogMaker = make;
+}
+
+HWND Picker_CreateInDialog(HWND d, int placeholderId, const char* className) {
+    HWND placeholder = GetDlgItem(d, placeholderId);
+    if (!placeholder || !g_inDialogMaker || !registerFrame()) return nullptr;
+    const RECT r = takePlace(d, placeholder);
+    HWND host = CreateWindowEx(0, kFrameClass, "", WS_CHILD | WS_VISIBLE, r.left, r.top,
+                               static_cast<int>(r.right - r.left), static_cast<int>(r.bottom - r.top), d,
+                               ChildIdMenu(placeholderId), nullptr, nullptr);
+    if (!host) return nullptr;
+    HWND picker = g_inDialogMaker(host, className);
+    if (!picker) {
+        DestroyWindow(host);
+        return nullptr;
+    }
+    // The host takes the picker's size: its face is drawn whole.
+    RECT face{};
+    GetWindowRect(picker, &face);
+    MoveWindow(host, r.left, r.top, static_cast<int>(face.right - face.left),
+               static_cast<int>(face.bottom - face.top), TRUE);
+    return host;
 }

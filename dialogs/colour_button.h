@@ -30,3 +30,27 @@ HWND Picker_CreateColorButton(HWND d, int placeholderId, COLORREF colour);
 // one a click opens nothing.
 using ColourPopupOpener = HWND (*)(HWND owner, int x, int y);
 void Picker_SetColourPopupOpener(ColourPopupOpener open);
+
+// ---- Pickers inside a dialog -------------------------------------------------------------
+
+// A picker made inside a dialog stays open and tells the dialog of each
+// choice by WM_COMMAND with its control id: the colour picker with this
+// code and the colour in lParam, the pattern and gradation pickers with
+// kPickerInDialogChanged and lParam 0 (the dialog asks the item with 1125).
+inline constexpr WORD kPickerInDialogColour = 1128;
+inline constexpr WORD kPickerInDialogChanged = 1129;
+// The pickers' window classes a dialog may name.
+inline constexpr const char* kColourPickerClass = "PopupSelectColor";
+inline constexpr const char* kPatternPickerClass = "PopupSelectPatternType";
+inline constexpr const char* kGradationPickerClass = "PopupSelectGradationType";
+
+// Makes the picker of `className` inside the host window, at its top-left
+// corner; null when it cannot. The shell installs it.
+using InDialogPickerMaker = HWND (*)(HWND host, const char* className);
+void Picker_SetInDialogMaker(InDialogPickerMaker make);
+// A "PopupFrame" host over the placeholder control `placeholderId` of
+// dialog d, taking its id and holding the picker of `className`, sized to
+// it; the placeholder is hidden. The dialog talks to the host: messages
+// 1124, 1125, 1130 and 1131 go on to the picker. Null when there is no
+// placeholder or no picker could be made.
+HWND Picker_CreateInDialog(HWND d, int placeholderId, const char* className);

@@ -6,11 +6,10 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "dialogs/colour_list.h"
+#include "dialogs/colour_button.h"
 #include "dialogs/dialog_conventions.h"
 #include "dialogs/dialog_history.h"
 #include "dialogs/picture_file_dialog.h"
@@ -67,8 +66,8 @@ constexpr std::int32_t kLeastSize = 71;
 constexpr std::int32_t kMaxThickness = 1420;
 constexpr std::int32_t kMaxTextMargin = 7100;
 constexpr int kSpinModeUserLength = 71;
-// A colour combo with nothing chosen: the shapes disagree.
-constexpr std::int32_t kColourMixed = 0x20000000;
+// A colour button showing "?": the shapes disagree.
+constexpr std::int32_t kColourMixed = static_cast<std::int32_t>(kColourButtonUnknown);
 constexpr int kWatermarkBrightness = 70;
 constexpr int kWatermarkContrast = -50;
 
@@ -79,7 +78,6 @@ struct Sheet {
     std::int32_t naturalW = 0, naturalH = 0;
     int pages[kPropPages] = {};
     int pageCount = 0;
-    std::map<int, ColourList> colours;  // each colour combo with the values behind it
     StrListPtr pictureHistory, fillHistory, fileHistory, urlHistory;
     bool pictureEmbedded = false, fillEmbedded = false;
 };
@@ -156,15 +154,19 @@ std::string firstOf(const StrListPtr& list) {
     return s ? s : "";
 }
 
-// ---- Colour combos --------------------------------------------------------------------
+// ---- Colour buttons -------------------------------------------------------------------
 
-// Fills a colour combo and shows the value (kColourMixed: nothing chosen).
+// A colour button over the placeholder, showing the value ("?" for
+// kColourMixed: the shapes disagree).
 void setupColour(HWND d, int id, std::int32_t value) {
-    g_sheet->colours[id].setUp(d, id, value, value == kColourMixed);
+    HWND button = Picker_CreateColorButton(d, id, static_cast<COLORREF>(value));
+    if (button && value == kColourMixed) SendMessage(button, kColourButtonSetUnknown, 0, 0);
 }
 
-std::int32_t colourOf(HWND, int id) {
-    return g_sheet->colours[id].value(kColourMixed);
+// The button's colour; kColourMixed while the user left a "?" alone.
+std::int32_t colourOf(HWND d, int id) {
+    HWND button = GetDlgItem(d, id);
+    return button ? static_cast<std::int32_t>(SendMessage(button, kColourButtonGet, 0, 0)) : kColourMixed;
 }
 
 // ---- The sheet ------------------------------------------------------------------------

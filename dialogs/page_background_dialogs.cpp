@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "dialogs/colour_button.h"
-#include "dialogs/colour_list.h"
 #include "dialogs/dialog_conventions.h"
 #include "dialogs/dialog_history.h"
 #include "dialogs/line_type_list.h"
@@ -367,7 +366,7 @@ struct PictureDialog {
     PageBackground bg;
     std::int32_t storageAtOpening = 0;
     StrListPtr history;
-    ColourList colour;
+    HWND colour = nullptr;  // the colour picker inside the dialog
     std::string tempCopy;  // a kept copy the browse made
     bool keptShown = false;
 };
@@ -409,11 +408,21 @@ void promote(const std::string& path) {
         L20_StrListRemove(list, L20_StrListCount(list) - 1);
 }
 
+// The picker's colour; without a picker the record's colour stays.
+void setPickerColour(std::int32_t colour) {
+    g_pic->bg.colour = colour;
+    if (g_pic->colour) SendMessage(g_pic->colour, kColourButtonSet, 0, static_cast<LPARAM>(colour));
+}
+std::int32_t pickerColour() {
+    return g_pic->colour ? static_cast<std::int32_t>(SendMessage(g_pic->colour, kColourButtonGet, 0, 0))
+                         : g_pic->bg.colour;
+}
+
 void enablePictureControls(HWND d, bool on) {
     enable(d, kStretch, on);
     enableRange(d, 10003, 10010, on);
     enable(d, kPicColour, true);  // the colour stays choosable
-    if (on) g_pic->colour.set(kBgNoColour);
+    if (on) setPickerColour(kBgNoColour);
 }
 
 bool pictureChosen(HWND d) {
@@ -431,7 +440,8 @@ void initPicture(HWND d) {
     fillPictureCombo(d);
     select(d, kPicCombo, p.bg.hasPicture() ? 0 : noPictureEntry(d));
     check(d, kStretch, p.bg.placement == kBgOverText);
-    p.colour.setUp(d, kPicColour, p.bg.colour);
+    p.colour = Picker_CreateInDialog(d, kPicColour, kColourPickerClass);
+    setPickerColour(p.bg.colour);
     setUpLook(d, kPicLook, p.bg);
     enablePictureControls(d, pictureChosen(d));
 }
@@ -459,7 +469,7 @@ void browse(HWND d) {
     p.keptShown = p.bg.storage == kBgStorageKept;
     fillPictureCombo(d);
     select(d, kPicCombo, 0);
-    p.colour.set(kBgNoColour);
+    setPickerColour(kBgNoColour);
 }
 
 // A copy the browse made that the record does not end up naming goes.
@@ -487,7 +497,7 @@ void applyPicture(HWND d) {
     }
     p.bg.placement = checked(d, kStretch) ? kBgOverText : kBgTiled;
     readLook(d, kPicLook, &p.bg);
-    p.bg.colour = p.colour.value();
+    p.bg.colour = pickerColour();
     dropUnusedCopy();
     PageBg_Write(p.bg, p.rec);
 }
@@ -509,7 +519,8 @@ LRESULT pictureProc(HWND d, UINT m, WPARAM w, LPARAM) {
             browse(d);
             return 1;
         case kPicColour:
-            if (code == CBN_SELCHANGE && (g_pic->colour.value() & kBgNoColour) == 0) {
+            // A colour picked: no picture.
+            if (code == kPickerInDialogColour) {
                 select(d, kPicCombo, noPictureEntry(d));
                 enablePictureControls(d, false);
             }

@@ -1,5 +1,6 @@
 #include "interop/web_pages.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -15,13 +16,19 @@
 #include "interop/save_copy.h"
 #include "files/html/converters.h"
 #include "files/html/html_import.h"
+#include "layout/edit/caret.h"
 #include "interop/web_download.h"
 #include "model/action_phase.h"
+#include "model/control_codes.h"
+#include "model/controls.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
 #include "model/shape_format.h"
+#include "objects/drawing/box_draw.h"
 #include "objects/drawing/picture_actions.h"
+#include "objects/object_record.h"
 #include "platform/charcode/convert.h"
+#include "platform/error_codes.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -203,6 +210,71 @@ void browserRunHandler() {
 void sizeStepHandler() {
     if (!(Cmd_GetFlags() & kPhasePerform)) return;
     CharShape_SizeStep(Cmd_GetId() == kActCharSizeStepUp ? SizeStep::kGrow : SizeStep::kShrink, SizePreset::kNo);
+    Cmd_SetResult(1);
+}
+
+// Actions 540 and 541: a picture file (a bullet or a dividing line of the
+// internet bar's pickers) put in at the caret, without the picture dialog.
+constexpr int kActBreakPara = 46;
+constexpr int kActParaShapeByIndex = 527;
+// The paragraph shape a dividing line's paragraph takes.
+constexpr std::int32_t kLineParaShape = 3;
+constexpr std::size_t kPicturePathBytes = 264;
+
+// The picture at the caret with a new picture's defaults, but bare: no
+// caption, border or margins. `charSize` makes it as wide and as high as
+// the caret's characters. The caret ends after the picture. 1, or 0 with
+// the picture action's error.
+int insertBarePicture(const std::string& path, bool charSize) {
+    Paragraph* const para = g_caret->para;
+    const std::int32_t at = g_caret->index;
+    ObjDlgData rec;
+    if (!Cmd_Execute(kActInsertPicture, kPhaseDefaults, &rec, 0)) return 0;
+    Obj_SetFieldText(rec.picture.path, path);
+    rec.picture.caption = 0;
+    rec.picture.options[0] = 0;  // no border
+    rec.picture.naturalSize = 0;
+    std::fill(std::begin(rec.inner), std::end(rec.inner), 0);
+    std::fill(std::begin(rec.outer), std::end(rec.outer), 0);
+    rec.innerWidth = rec.innerHeight = 0;
+    if (charSize) {
+        CharShapeDlgData shape;
+        CharShape_GetCommon(&shape, 1);
+        rec.innerWidth = rec.innerHeight = shape.fields[kCdSize];
+    }
+    if (!Cmd_Execute(kActInsertPicture, kPhasePerform, &rec, 0) || Cmd_GetLastResult() != 1) return 0;
+    Caret_DoSetPos(para, at + Ctrl_UnitLength(kCtrlImage));
+    return 1;
+}
+
+void insertPictureHandler() {
+    auto* path = static_cast<char*>(Cmd_GetParam());
+    const int flags = Cmd_GetFlags();
+    if (!path) return;
+    if (flags & kPhaseDefaults) std::memset(path, 0, kPicturePathBytes);
+    if (!(flags & kPhasePerform) || path[0] == 0) return;
+    const std::string file(path, strnlen(path, kPicturePathBytes));
+    if (Cmd_GetId() == kActInsertPictureInline) {
+        Cmd_SetResult(insertBarePicture(file, true));
+        return;
+    }
+    // A line stands in a paragraph of its own; the text is split for it
+    // only when the picture is there to go in.
+    if (Pic_FindLinkedFile(file).empty()) {
+        L20_SetErrorStr(kErrNoSuchFile, file);
+        return;
+    }
+    if (g_caret->index > 0) Cmd_Execute(kActBreakPara, kPhasePerform, nullptr, 0);
+    if (!insertBarePicture(file, false)) return;
+    Cmd_Execute(kActBreakPara, kPhasePerform, nullptr, 0);
+    // The line's paragraph is the one before the caret now.
+    if (Paragraph* line = g_caret->para ? g_caret->para->prev : nullptr) {
+        Paragraph* const para = g_caret->para;
+        Caret_DoSetPos(line, 0);
+        std::int32_t shape = kLineParaShape;
+        Cmd_Execute(kActParaShapeByIndex, kPhasePerform, &shape, 0);
+        Caret_DoSetPos(para, 0);
+    }
     Cmd_SetResult(1);
 }
 
@@ -435,4 +507,6 @@ void Inet_InstallActions() {
     Cmd_InstallHandler(kActBrowserRun, &browserRunHandler);
     Cmd_InstallHandler(kActCharSizeStepUp, &sizeStepHandler);
     Cmd_InstallHandler(kActCharSizeStepDown, &sizeStepHandler);
+    Cmd_InstallHandler(kActInsertPictureInline, &insertPictureHandler, kPicturePathBytes);
+    Cmd_InstallHandler(kActInsertPictureParagraph, &insertPictureHandler, kPicturePathBytes);
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/objects/float_obj.h"
+#include "dialogs/tests/colour_stand_ins.h"
 #include "objects/drawing/drawing_style.h"
 #include "platform/errors.h"
 #include "platform/ui/dialogs/tests/dialog_test_support.h"
@@ -48,6 +49,10 @@ class ObjectSheetTest : public DialogTest {
         r.box.height = 2000;
         r.box.anchor = kAnchorPara;
         return r;
+    }
+
+    static COLORREF colourOf(const DialogDriver& page, int id) {
+        return static_cast<COLORREF>(SendMessage(page.item(id), kColourButtonGet, 0, 0));
     }
 
     // The number of pages a sheet shows: the last tab that can be chosen.
@@ -99,17 +104,17 @@ TEST_F(ObjectSheetTest, LineAndFillGoFromTheRecordToTheControlsAndBack) {
         DialogDriver line = d.page(0);
         EXPECT_EQ(line.selection(4007), 2);
         EXPECT_EQ(line.spinValue(4008), 100);
-        EXPECT_EQ(line.text(4002), "Red");
-        EXPECT_TRUE(line.select(4002, 5));  // blue
+        EXPECT_EQ(colourOf(line, 4002), 0x0000FFu);
+        pickColour(line.item(4002), 0xFF0000);  // blue
         EXPECT_TRUE(line.setSpin(4008, 200));
         EXPECT_TRUE(line.select(4010, 1));  // an end arrow
         ASSERT_TRUE(d.selectPage(1));
         DialogDriver fill = d.page(1);
         EXPECT_EQ(fill.checkState(5010), 1);
-        EXPECT_EQ(fill.text(5003), "Green");
+        EXPECT_EQ(colourOf(fill, 5003), 0x00FF00u);
         EXPECT_FALSE(fill.enabled(5034)) << "gradient values wait for a gradient";
         EXPECT_TRUE(fill.click(5014));  // the fourth pattern
-        EXPECT_TRUE(fill.select(5006, 1));
+        pickColour(fill.item(5006), 0x808080);
         EXPECT_TRUE(d.click(IDOK));
     });
     ASSERT_EQ(DlgObjProp_Run(&r, &context), 1);
@@ -119,7 +124,7 @@ TEST_F(ObjectSheetTest, LineAndFillGoFromTheRecordToTheControlsAndBack) {
     EXPECT_EQ(a.endKind, 1);
     EXPECT_EQ(a.tileKind, 0x1000003u);
     EXPECT_EQ(a.gradient.style, 0);
-    EXPECT_EQ(a.tileColor, 0x000000);
+    EXPECT_EQ(a.tileColor, 0x808080);
     EXPECT_EQ(a.faceColor, 0x00FF00);
     for (int f : {kFieldLineColor, kFieldLineThick, kFieldEndKind, kFieldFillKind, kFieldGradStyle,
                   kFieldTileColor, kFieldFaceColor})
@@ -139,7 +144,7 @@ TEST_F(ObjectSheetTest, DisagreeingShapesShowBlanksThatStayUnapplied) {
     context.caps = 0xFFFFFFFF;
     L20_SetDialogHook([&](DialogDriver& d) {
         DialogDriver line = d.page(0);
-        EXPECT_EQ(line.selection(4002), -1);
+        EXPECT_EQ(colourOf(line, 4002), kColourButtonUnknown) << "shows \"?\"";
         EXPECT_EQ(line.text(4008), "");
         EXPECT_EQ(line.checkState(4041), 2);
         ASSERT_TRUE(d.selectPage(1));
@@ -189,7 +194,7 @@ TEST_F(ObjectSheetTest, CancelChangesNothing) {
     L20_SetDialogHook([&](DialogDriver& d) {
         EXPECT_TRUE(d.page(0).setSpin(1003, 5000));
         ASSERT_TRUE(d.selectPage(2));
-        EXPECT_TRUE(d.page(2).select(4002, 1));
+        pickColour(d.page(2).item(4002), 0x123456);
         EXPECT_TRUE(d.click(IDCANCEL));
     });
     EXPECT_EQ(DlgObjProp_Run(&r, &context), 0);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dialogs/colour_button.h"
+#include "dialogs/tests/colour_stand_ins.h"
 #include "dialogs/file_dialog_library.h"
 #include "dialogs/page_background_dialogs.h"
 #include "dialogs/picture_file_dialog.h"
@@ -32,37 +33,6 @@ constexpr int kEffect = 2022, kWashout = 2023, kBright = 2026, kContrast = 2027;
 constexpr int kPicCombo = 1000, kPicBrowse = 1001, kStretch = 1002, kPicColour = 10002;
 constexpr int kPicWashout = 10006, kPicBright = 10007, kPicContrast = 10009;
 
-// The program's colour picker stands outside the dialogs: a plain window
-// stands in for it, and the test makes its choice as the picker would
-// (the shell's tests click the real one).
-HWND g_standInPicker = nullptr;
-LRESULT standInProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
-    return DefWindowProc(hwnd, m, w, l);
-}
-HWND openStandIn(HWND owner, int x, int y) {
-    WNDCLASS wc;
-    wc.lpfnWndProc = standInProc;
-    wc.lpszClassName = "StandInColourPicker";
-    RegisterClass(&wc);
-    g_standInPicker = CreateWindowEx(0, "StandInColourPicker", "", WS_POPUP, x, y, 10, 10, owner, nullptr,
-                                     nullptr, nullptr);
-    return g_standInPicker;
-}
-void pickColour(HWND button, COLORREF colour) {
-    Picker_SetColourPopupOpener(&openStandIn);
-    SendMessage(button, WM_LBUTTONDOWN, MK_LBUTTON, 0);
-    ASSERT_NE(g_standInPicker, nullptr) << "the click opened no picker";
-    PickerNotify note;
-    note.window = g_standInPicker;
-    note.code = kPickerChosen;
-    note.value = static_cast<int>(colour);
-    SendMessage(button, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note));
-    DestroyWindow(g_standInPicker);
-    g_standInPicker = nullptr;
-    Picker_SetColourPopupOpener(nullptr);
-    EXPECT_EQ(static_cast<COLORREF>(SendMessage(button, kColourButtonGet, 0, 0)), colour);
-}
-
 class PageBackgroundDialogsTest : public DialogTest {
   protected:
     void SetUp() override {
@@ -80,6 +50,11 @@ class PageBackgroundDialogsTest : public DialogTest {
         PageBackground bg;
         bg.colour = kBgNoColour;
         PageBg_Write(bg, rec_.background);
+        Picker_SetInDialogMaker(&makeStandInInDialog);
+    }
+    void TearDown() override {
+        Picker_SetInDialogMaker(nullptr);
+        DialogTest::TearDown();
     }
 
     PageBackground background() const { return PageBg_Read(rec_.background); }
@@ -246,8 +221,10 @@ TEST_F(PageBackgroundDialogsTest, ThePictureDialogKeepsFiveRecentPictures) {
         washout = d.checkState(kPicWashout) == 1;
         EXPECT_EQ(d.spinValue(kPicBright), 70);
         EXPECT_EQ(d.spinValue(kPicContrast), -50);
-        // A colour picked means no picture.
-        EXPECT_TRUE(d.select(kPicColour, 2));
+        // The picker shows no colour while there is a picture; a colour
+        // picked means no picture.
+        EXPECT_EQ(static_cast<COLORREF>(SendMessage(d.item(kPicColour), kColourButtonGet, 0, 0)), kBgNoColour);
+        pickInDialog(d, kPicColour, 0xFFFFFF);
         EXPECT_EQ(d.selection(kPicCombo), d.itemCount(kPicCombo) - 1);
         stretchEnabled = d.enabled(kStretch);
         EXPECT_TRUE(d.click(IDOK));

@@ -17,7 +17,7 @@
 
 namespace {
 
-enum class Kind { Colour, LineType, Pattern, FontColour, TableLineType, TableSize };
+enum class Kind { Colour, LineType, Pattern, Gradation, FontColour, TableLineType, TableSize };
 
 struct KindInfo {
     Kind kind;
@@ -29,6 +29,7 @@ constexpr KindInfo kKinds[] = {
     {Kind::Colour, "PopupSelectColor", {170, 154}},
     {Kind::LineType, "PopupSelectLineType", {133, 212}},
     {Kind::Pattern, "PopupSelectPatternType", {71, 178}},
+    {Kind::Gradation, "PopupSelectGradationType", {152, 32}},
     {Kind::FontColour, "FontColorSelect", {80, 40}},
     {Kind::TableLineType, "TableLineTyleSelect", {98, 80}},
     {Kind::TableSize, "TBLCellSelect", {0, 0}},
@@ -53,7 +54,11 @@ struct Picker {
     int current = -1;  // the item (colour: cell) marked as chosen
     int hot = -1;      // the item under the mouse
     COLORREF colour = kMixedColour;
+    COLORREF given = kMixedColour;  // the colour a dialog set
     bool pressed = false;  // a press inside came; only then a release chooses
+    // Inside a dialog's host control: the picker stays open and tells the
+    // dialog of each choice.
+    bool inDialog = false;
     // The table size grid.
     int columns = 0, rows = 0;
     int shownColumns = kStartColumns, shownRows = kStartRows;
@@ -82,6 +87,8 @@ int hitOf(const Picker& p, int x, int y) {
             return Picker_LineTypeHit(x, y);
         case Kind::Pattern:
             return Picker_PatternHit(x, y);
+        case Kind::Gradation:
+            return Picker_GradationHit(x, y);
         case Kind::FontColour:
             return Picker_FontColorHit(x, y);
         case Kind::TableLineType:
@@ -106,6 +113,8 @@ RECT itemRect(Kind kind, int i) {
         }
         case Kind::Pattern:
             return {4, 24 * i + 4, 66, 24 * i + 28};
+        case Kind::Gradation:
+            return {30 * i + 1, 1, 30 * i + 31, 31};
         case Kind::FontColour: {
             const int row = i / 4, column = i % 4;
             return {4 + 19 * column, 4 + 18 * row, 24 + 19 * column, 23 + 18 * row};
@@ -126,6 +135,8 @@ int itemCount(Kind kind) {
             return 12;
         case Kind::Pattern:
             return 7;
+        case Kind::Gradation:
+            return kGradationItems;
         case Kind::FontColour:
             return 8;
         case Kind::TableLineType:
@@ -158,6 +169,32 @@ struct Painter {
     }
     void outline(const RECT& r, COLORREF c) const { frame3d(r, c, c); }
 };
+
+constexpr COLORREF kBlue = 0xFF0000;
+
+// The gradation picker's items: no gradient, then the four gradient shapes
+// (the item is the gradient's style), each from blue in its top-left
+// corner to white.
+DcFill gradationFace(int item) {
+    DcFill f;
+    if (item == 0) {
+        f.kind = DcFillKind::Solid;
+        f.color = 0xFFE0C0;
+        return f;
+    }
+    f.kind = DcFillKind::Gradient;
+    f.color = kBlue;
+    f.gradientTo = 0xFFFFFF;
+    f.gradientShape = static_cast<DcGradient>(item);
+    f.gradientAngle = 45;
+    f.gradientCentreX = f.gradientCentreY = 0;
+    return f;
+}
+// The colour in an item's top-left corner: the plain colour or the
+// gradient's start.
+bool gradationCornerIsBlue(int item) {
+    return gradationFace(item).color == kBlue;
+}
 
 void paintLineSample(const Painter& p, const RECT& r, int kind) {
     const int y = (r.top + r.bottom) / 2;
@@ -224,6 +261,15 @@ void paintItems(const Picker& pk, const Painter& p, const RECT& client) {
                 p.outline(r, 0x000000);
             }
             break;
+        case Kind::Gradation:
+            for (int i = 0; i < kGradationItems; ++i) {
+                const RECT r = itemRect(pk.kind, i);
+                const DcRect d{p.u(r.left), p.v(r.top), p.u(r.right - r.left), p.v(r.bottom - r.top)};
+                L20_DcSetPen(p.dc, DcPenStyle::Null, 0, 0);
+                L20_DcSetFill(p.dc, gradationFace(i));
+                L20_DcRectangle(p.dc, d);
+            }
+            break;
         case Kind::FontColour:
             p.frame3d({2, 2, client.right - 2, client.bottom - 2}, shadow, light);
             for (int i = 0; i < 8; ++i) {
@@ -237,6 +283,16 @@ void paintItems(const Picker& pk, const Painter& p, const RECT& client) {
             break;
         case Kind::TableSize:
             break;
+    }
+    if (pk.kind == Kind::Gradation) {
+        // The chosen one in a 2-pixel frame, black where its corner is blue.
+        if (pk.current >= 0 && pk.current < kGradationItems) {
+            const RECT r = itemRect(pk.kind, pk.current);
+            const COLORREF ink = gradationCornerIsBlue(pk.current) ? 0x000000 : kBlue;
+            p.outline(r, ink);
+            p.outline({r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, ink);
+        }
+        return;
     }
     // The chosen item and the hot one, drawn inside the window.
     if (pk.current >= 0 && pk.current < itemCount(pk.kind) && pk.current != pk.hot) {
@@ -455,7 +511,72 @@ bool inside(HWND hwnd, POINT p) {
     return p.x >= 0 && p.y >= 0 && p.x < client.right && p.y < client.bottom;
 }
 
+// ---- Inside a dialog -----------------------------------------------------------------------
+
+// Tells the dialog (the host's parent) of a choice, by the host's id.
+void tellDialog(HWND hwnd, WORD code, LPARAM value) {
+    HWND host = GetParent(hwnd);
+    HWND dialog = host ? GetParent(host) : nullptr;
+    if (!dialog) return;
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(host)), code), value);
+}
+
+COLORREF hotColour(const Picker& pk) {
+    return pk.hot >= 0 ? kPickerColors[static_cast<std::size_t>(pk.hot)] : pk.colour;
+}
+
+// While the left button is held the mark follows the mouse; only the
+// release tells the dialog.
+void dialogTrack(HWND hwnd, Picker& pk, POINT p) {
+    const int hit = hitOf(pk, p.x, p.y);
+    if (hit < 0) return;
+    if (pk.kind == Kind::Colour) {
+        pk.hot = pk.current = hit;
+        pk.colour = kPickerColors[static_cast<std::size_t>(hit)];
+    } else {
+        pk.current = hit;
+    }
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void dialogRelease(HWND hwnd, Picker& pk, POINT p) {
+    if (!pk.pressed) return;
+    pk.pressed = false;
+    if (GetCapture() == hwnd) ReleaseCapture();
+    dialogTrack(hwnd, pk, p);
+    if (pk.kind == Kind::Colour)
+        tellDialog(hwnd, kPickerInDialogColour, static_cast<LPARAM>(hotColour(pk)));
+    else if (inside(hwnd, p))
+        tellDialog(hwnd, kPickerInDialogChanged, 0);
+}
+
+// What a dialog sets with 1124: a colour, a pattern from the fill value
+// (a pattern flag and its index), a gradation item.
+void setInDialog(Picker& pk, LPARAM l) {
+    switch (pk.kind) {
+        case Kind::Colour: {
+            const auto value = static_cast<COLORREF>(l);
+            pk.colour = pk.given = value;
+            const auto at = std::find(kPickerColors.begin(), kPickerColors.end(), value);
+            pk.hot = pk.current = at == kPickerColors.end() ? -1 : static_cast<int>(at - kPickerColors.begin());
+            return;
+        }
+        case Kind::Pattern:
+            pk.current = Picker_PatternItemOfFill(static_cast<std::int32_t>(l));
+            return;
+        default: {
+            const auto item = static_cast<int>(l);
+            pk.current = item >= 0 && item < itemCount(pk.kind) ? item : -1;
+            return;
+        }
+    }
+}
+
 void onMouseMove(HWND hwnd, Picker& pk, POINT p) {
+    if (pk.inDialog) {
+        if (pk.pressed) dialogTrack(hwnd, pk, p);
+        return;
+    }
     if (pk.kind == Kind::TableSize) {
         RECT client{};
         GetClientRect(hwnd, &client);
@@ -474,6 +595,12 @@ void onMouseMove(HWND hwnd, Picker& pk, POINT p) {
 }
 
 void onButtonDown(HWND hwnd, Picker& pk, POINT p) {
+    if (pk.inDialog) {
+        pk.pressed = true;
+        SetCapture(hwnd);
+        dialogTrack(hwnd, pk, p);
+        return;
+    }
     if (!inside(hwnd, p)) {
         closePicker(hwnd);
         return;
@@ -489,6 +616,10 @@ void onButtonDown(HWND hwnd, Picker& pk, POINT p) {
 }
 
 void onButtonUp(HWND hwnd, Picker& pk, POINT p) {
+    if (pk.inDialog) {
+        dialogRelease(hwnd, pk, p);
+        return;
+    }
     // The click that opened the picker is not a choice.
     if (!pk.pressed) return;
     if (pk.kind == Kind::TableSize) {
@@ -526,7 +657,7 @@ LRESULT pickerProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
         }
         case WM_NCDESTROY:
             if (GetCapture() == hwnd) ReleaseCapture();
-            if (pk && IsWindow(pk->parent))
+            if (pk && !pk->inDialog && IsWindow(pk->parent))
                 SendMessage(pk->parent, kMsgToolbarNotify, 0, kToolbarDropDownClosed);
             delete pk;
             SetWindowLongPtr(hwnd, 0, 0);
@@ -544,6 +675,11 @@ LRESULT pickerProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
             return 0;
         case kPickerSetValue:
             if (!pk) return 0;
+            if (pk->inDialog) {
+                setInDialog(*pk, l);
+                InvalidateRect(hwnd, nullptr, FALSE);
+                return 0;
+            }
             if (pk->kind == Kind::Colour) {
                 const int preset = pk->id == 20213 ? 0x20000 : 0x30000;
                 const auto value = static_cast<COLORREF>(w != 0 ? askCurrent(hwnd, *pk, preset) : l);
@@ -564,9 +700,7 @@ LRESULT pickerProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
             return 0;
         case kPickerGetValue:
             if (!pk) return 0;
-            if (pk->kind == Kind::Colour)
-                return pk->hot >= 0 ? static_cast<LRESULT>(kPickerColors[static_cast<std::size_t>(pk->hot)])
-                                    : static_cast<LRESULT>(pk->colour);
+            if (pk->kind == Kind::Colour) return static_cast<LRESULT>(hotColour(*pk));
             return pk->current;
         case kPickerForget:
             if (pk) pk->current = -1;
@@ -582,8 +716,11 @@ LRESULT pickerProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
         case WM_MOUSEMOVE:
             if (pk) onMouseMove(hwnd, *pk, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
             return 0;
-        case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
+            // A dialog's picker answers the left button only.
+            if (pk && pk->inDialog) return 0;
+            [[fallthrough]];
+        case WM_LBUTTONDOWN:
             if (pk) onButtonDown(hwnd, *pk, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
             return 0;
         case WM_LBUTTONUP:
@@ -593,12 +730,16 @@ LRESULT pickerProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
             if (!pk) return 0;
             if (pk->kind == Kind::TableSize)
                 tableSizeKey(hwnd, *pk, w);
-            else if (w == VK_ESCAPE)
+            else if (w == VK_ESCAPE && !pk->inDialog)
                 closePicker(hwnd);
             return 0;
         case WM_CAPTURECHANGED:
-            // Another window took the mouse: the picker is done.
-            if (reinterpret_cast<HWND>(l) != hwnd) closePicker(hwnd);
+            // Another window took the mouse: the picker is done (a
+            // dialog's stays, the drag ends).
+            if (pk && pk->inDialog)
+                pk->pressed = false;
+            else if (reinterpret_cast<HWND>(l) != hwnd)
+                closePicker(hwnd);
             return 0;
         case WM_CLOSE:
             DestroyWindow(hwnd);
@@ -658,6 +799,27 @@ HWND open(Kind kind, HWND parent, HWND owner, int x, int y, int commandId) {
 template <Kind K>
 HWND dropDown(HWND toolbar, int x, int y, const ToolButton& button) {
     return open(K, toolbar, GetParent(toolbar), x, y, button.id);
+}
+
+// The picker of a class inside a dialog's host control, at its top-left
+// corner, sized to its face.
+HWND makeInDialog(HWND host, const char* className) {
+    const KindInfo* info = nullptr;
+    for (const KindInfo& k : kKinds)
+        if (std::string_view(className) == k.className) info = &k;
+    // Only these serve inside dialogs.
+    if (!info || (info->kind != Kind::Colour && info->kind != Kind::Pattern && info->kind != Kind::Gradation))
+        return nullptr;
+    if (!registerClass(info->className)) return nullptr;
+    HWND hwnd = CreateWindowEx(0, info->className, "", WS_CHILD | WS_VISIBLE, 0, 0, info->size.cx,
+                               info->size.cy, host, ChildIdMenu(0), nullptr, nullptr);
+    if (!hwnd) return nullptr;
+    if (Picker* pk = pickerOf(hwnd)) {
+        pk->inDialog = true;
+        pk->parent = host;
+        pk->current = pk->hot = -1;
+    }
+    return hwnd;
 }
 
 }  // namespace
@@ -748,6 +910,17 @@ int Picker_PatternHit(int x, int y) {
     return std::min((y - 4) / 24, 6);
 }
 
+int Picker_GradationHit(int x, int y) {
+    if (x <= 0 || y <= 0 || y > 31) return -1;
+    const int item = (x - 1) / 30;
+    return item < kGradationItems ? item : -1;
+}
+
+int Picker_PatternItemOfFill(std::int32_t fill) {
+    if (!(fill & kFillPatternFlag)) return 0;
+    return std::min((fill & 0xFFFFFF) + 1, 6);
+}
+
 int Picker_FontColorHit(int x, int y) {
     if (x < 4 || y < 4) return -1;
     const int column = (x - 4) / 19, row = (y - 4) / 18;
@@ -830,6 +1003,7 @@ int Picker_RegisterPopupClasses() {
     // The dialogs' colour buttons open this colour picker.
     Picker_SetColourPopupOpener(
         [](HWND owner, int x, int y) { return Picker_CreateColorPopup(owner, owner, x, y, 0); });
+    Picker_SetInDialogMaker(&makeInDialog);
     return 1;
 }
 

@@ -78,6 +78,14 @@ int Picker_ColorHit(int x, int y);
 int Picker_LineTypeHit(int x, int y);
 // The pattern picker's item (0-6), -1 outside.
 int Picker_PatternHit(int x, int y);
+// The gradation picker's item (0-4: no gradient, then the gradient's
+// style), -1 outside.
+inline constexpr int kGradationItems = 5;
+int Picker_GradationHit(int x, int y);
+// The pattern item a fill value shows: with the pattern flag its index
+// plus one (at most the last pattern), else 0 (no pattern).
+inline constexpr std::int32_t kFillPatternFlag = 0x1000000;
+int Picker_PatternItemOfFill(std::int32_t fill);
 // The font-colour picker's button (0-7), -1 outside.
 int Picker_FontColorHit(int x, int y);
 // The table line-type picker's row (0-4), -1 outside.

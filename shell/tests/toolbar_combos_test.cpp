@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
@@ -419,11 +422,18 @@ TEST(PickerGeometry, HitTestsLeaveTheFramesOut) {
         {Picker_LineTypeHit, 10, 208, -1}, {Picker_PatternHit, 10, 4, 0}, {Picker_PatternHit, 10, 174, 6},
         {Picker_PatternHit, 68, 10, -1}, {Picker_FontColorHit, 4, 4, 0},  {Picker_FontColorHit, 70, 30, 7},
         {Picker_FontColorHit, 3, 10, -1}, {Picker_TableLineTypeHit, 5, 79, 4},
+        {Picker_GradationHit, 0, 10, -1}, {Picker_GradationHit, 1, 1, 0},   {Picker_GradationHit, 30, 10, 0},
+        {Picker_GradationHit, 31, 10, 1}, {Picker_GradationHit, 150, 31, 4}, {Picker_GradationHit, 151, 10, -1},
+        {Picker_GradationHit, 10, 0, -1}, {Picker_GradationHit, 10, 32, -1},
     };
     for (const Row& r : rows) EXPECT_EQ(r.hit(r.x, r.y), r.want) << r.x << ", " << r.y;
     EXPECT_EQ(kPickerColors[0], kNoColour);
     EXPECT_EQ(kPickerColors[16], 0xFFFFFFu);
     EXPECT_EQ(kPickerColors[31], 0x010101u);
+    // A fill value's pattern: none without the flag, its index plus one
+    // with it, never past the last pattern.
+    for (const auto& [fill, item] : {std::pair{0, 0}, {0x0000003, 0}, {0x1000000, 1}, {0x1000005, 6}, {0x10000FF, 6}})
+        EXPECT_EQ(Picker_PatternItemOfFill(fill), item) << std::hex << fill;
 }
 
 TEST(PickerGeometry, NearTheBottomAPickerOpensAboveItsButtonOrAtTheCursor) {
@@ -800,3 +810,152 @@ TEST_F(ToolbarPickersTest, TheColourButtonOfTheBackgroundPageTakesAColourFromThe
     L20_SetDialogHook({});
     EXPECT_EQ(PageBg_Read(rec.background).colour, 0x0000FF);
 }
+
+namespace {
+
+// ---- Pickers inside dialogs --------------------------------------------------------------
+
+// The background picture dialog holds the colour picker itself: a drag
+// across the grid marks the colour under the mouse without telling the
+// dialog; the release tells it, and a colour picked means no picture.
+TEST_F(ToolbarPickersTest, TheBackgroundPictureDialogsPickerTellsTheColourOnTheRelease) {
+    std::byte rec[kPageBgBytes];
+    PageBackground bg;
+    bg.path = home_.path("sky.png");
+    std::ofstream(bg.path) << "png";
+    bg.colour = 0x00FF00;
+    PageBg_Write(bg, rec);
+    constexpr int kPicCombo = 1000, kPicColour = 10002;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        HWND host = d.item(kPicColour);
+        ASSERT_NE(host, nullptr);
+        HWND picker = GetWindow(host, GW_CHILD);
+        ASSERT_NE(picker, nullptr);
+        char name[64] = {};
+        GetClassName(picker, name, sizeof name);
+        EXPECT_STREQ(name, "PopupSelectColor");
+        RECT face{};
+        GetClientRect(host, &face);
+        EXPECT_EQ(face.right, 170) << "the host takes the picker's size";
+        EXPECT_EQ(static_cast<COLORREF>(SendMessage(host, kColourButtonGet, 0, 0)), kNoColour)
+            << "with a picture the colour is none";
+        EXPECT_EQ(d.selection(kPicCombo), 0);
+        // Press on red, drag to blue: the mark follows, the dialog waits.
+        SendMessage(picker, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5 + 3 * 10 + 4, 5 + 4));
+        SendMessage(picker, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(5 + 6 * 10 + 4, 5 + 4));
+        EXPECT_EQ(static_cast<COLORREF>(SendMessage(host, kColourButtonGet, 0, 0)), 0xFF0000u);
+        EXPECT_EQ(d.selection(kPicCombo), 0) << "nothing told before the release";
+        // Released outside the grid: the colour under the mouse last counts.
+        SendMessage(picker, WM_LBUTTONUP, 0, MAKELPARAM(300, 300));
+        EXPECT_EQ(d.selection(kPicCombo), d.itemCount(kPicCombo) - 1) << "no picture now";
+        EXPECT_TRUE(IsWindow(picker)) << "the picker stays open";
+        EXPECT_FALSE(d.enabled(1002));
+        // Moving without the button marks nothing.
+        SendMessage(picker, WM_MOUSEMOVE, 0, MAKELPARAM(5 + 4, 5 + 9 + 4));
+        EXPECT_EQ(static_cast<COLORREF>(SendMessage(host, kColourButtonGet, 0, 0)), 0xFF0000u);
+        d.click(IDOK);
+    });
+    ASSERT_EQ(DlgBackPicture_Run(rec), 1);
+    L20_SetDialogHook({});
+    EXPECT_EQ(PageBg_Read(rec).colour, 0xFF0000);
+    EXPECT_EQ(PageBg_Read(rec).path, "");
+}
+
+// A window standing in for a dialog, with a placeholder control, that
+// keeps the commands its children send.
+std::vector<std::pair<WPARAM, LPARAM>>* g_commandLog = nullptr;
+LRESULT loggingDialogProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_COMMAND && g_commandLog) g_commandLog->emplace_back(w, l);
+    return DefWindowProc(hwnd, m, w, l);
+}
+
+class DialogPickersTest : public ToolbarPickersTest {
+  protected:
+    void SetUp() override {
+        ToolbarPickersTest::SetUp();
+        WNDCLASS wc;
+        wc.lpfnWndProc = loggingDialogProc;
+        wc.lpszClassName = "PickerTestDialog";
+        RegisterClass(&wc);
+        dialog_ = CreateWindowEx(0, "PickerTestDialog", "", WS_POPUP | WS_VISIBLE, 40, 40, 300, 200, nullptr,
+                                 nullptr, nullptr, nullptr);
+        ASSERT_NE(dialog_, nullptr);
+        g_commandLog = &commands_;
+    }
+    void TearDown() override {
+        g_commandLog = nullptr;
+        DestroyWindow(dialog_);
+        ToolbarPickersTest::TearDown();
+    }
+    // A picker of the class in place of a new placeholder with the id.
+    HWND pickerHost(int id, const char* className) {
+        CreateWindowEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 10, 10, 40, 20, dialog_, ChildIdMenu(id),
+                       nullptr, nullptr);
+        return Picker_CreateInDialog(dialog_, id, className);
+    }
+    static constexpr int kHostId = 321;
+    HWND dialog_ = nullptr;
+    std::vector<std::pair<WPARAM, LPARAM>> commands_;
+};
+
+// The gradation picker: the dialog sets and asks its item; the mark
+// follows the mouse only while the button is held, and the release tells
+// the dialog once, by the host's id.
+TEST_F(DialogPickersTest, TheGradationPickerFollowsADragAndTellsTheRelease) {
+    HWND host = pickerHost(kHostId, kGradationPickerClass);
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(GetDlgItem(dialog_, kHostId), host);
+    HWND picker = GetWindow(host, GW_CHILD);
+    SendMessage(host, kPickerSetValue, 0, 3);
+    EXPECT_EQ(SendMessage(host, kPickerGetValue, 0, 0), 3);
+    SendMessage(host, kPickerSetValue, 0, 9);
+    EXPECT_EQ(SendMessage(host, kPickerGetValue, 0, 0), -1) << "an item it has not marks nothing";
+    SendMessage(picker, WM_MOUSEMOVE, 0, MAKELPARAM(40, 10));
+    EXPECT_EQ(SendMessage(host, kPickerGetValue, 0, 0), -1) << "no button, no mark";
+    SendMessage(picker, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 10));
+    EXPECT_EQ(SendMessage(host, kPickerGetValue, 0, 0), 1);
+    SendMessage(picker, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(4 * 30 + 10, 10));
+    EXPECT_EQ(SendMessage(host, kPickerGetValue, 0, 0), 4);
+    EXPECT_TRUE(commands_.empty()) << "nothing told before the release";
+    SendMessage(picker, WM_LBUTTONUP, 0, MAKELPARAM(4 * 30 + 10, 10));
+    ASSERT_EQ(commands_.size(), 1u);
+    EXPECT_EQ(commands_[0].first, MAKEWPARAM(kHostId, kPickerInDialogChanged));
+    EXPECT_EQ(commands_[0].second, 0);
+    EXPECT_EQ(SendMessage(host, kPickerGetValue, 0, 0), 4);
+    EXPECT_TRUE(IsWindow(picker));
+}
+
+// The pattern picker inside a dialog shows a fill value's pattern; a
+// colour picker's release over a cell tells the colour in lParam; the
+// line-type picker serves popups only.
+TEST_F(DialogPickersTest, ThePatternAndColourPickersInsideADialog) {
+    HWND pattern = pickerHost(kHostId, kPatternPickerClass);
+    ASSERT_NE(pattern, nullptr);
+    SendMessage(pattern, kPickerSetValue, 0, 0x1000002);
+    EXPECT_EQ(SendMessage(pattern, kPickerGetValue, 0, 0), 3);
+    SendMessage(pattern, kPickerSetValue, 0, 0);
+    EXPECT_EQ(SendMessage(pattern, kPickerGetValue, 0, 0), 0);
+    HWND picker = GetWindow(pattern, GW_CHILD);
+    SendMessage(picker, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 4 + 5 * 24 + 5));
+    SendMessage(picker, WM_LBUTTONUP, 0, MAKELPARAM(20, 4 + 5 * 24 + 5));
+    ASSERT_EQ(commands_.size(), 1u);
+    EXPECT_EQ(commands_[0].first, MAKEWPARAM(kHostId, kPickerInDialogChanged));
+    EXPECT_EQ(SendMessage(pattern, kPickerGetValue, 0, 0), 5);
+
+    HWND colour = pickerHost(kHostId + 1, kColourPickerClass);
+    ASSERT_NE(colour, nullptr);
+    SendMessage(colour, kPickerSetValue, 0, 0x123456);
+    EXPECT_EQ(static_cast<COLORREF>(SendMessage(colour, kPickerGetValue, 0, 0)), 0x123456u)
+        << "a colour not in the palette is kept";
+    picker = GetWindow(colour, GW_CHILD);
+    commands_.clear();
+    SendMessage(picker, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5 + 4, 5 + 4));
+    SendMessage(picker, WM_LBUTTONUP, 0, MAKELPARAM(5 + 4, 5 + 4));
+    ASSERT_EQ(commands_.size(), 1u);
+    EXPECT_EQ(commands_[0].first, MAKEWPARAM(kHostId + 1, kPickerInDialogColour));
+    EXPECT_EQ(static_cast<COLORREF>(commands_[0].second), kNoColour) << "the first cell is no colour";
+
+    EXPECT_EQ(pickerHost(kHostId + 2, "PopupSelectLineType"), nullptr);
+}
+
+}  // namespace
