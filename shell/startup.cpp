@@ -104,6 +104,7 @@
 #include "tools/hanja_key.h"
 #include "tools/hanja_radical.h"
 #include "tools/idioms.h"
+#include "tools/line_drawing.h"
 #include "tools/mail_merge.h"
 #include "tools/quick_find_lists.h"
 #include "tools/writing_tools.h"
@@ -478,6 +479,7 @@ void App_InstallModelHooks() {
     Tools_InstallHanjaKey();
     Tools_InstallHanjaRadical();
     Tools_InstallBlockSum();
+    Tools_InstallLineDrawActions();
     Tools_InstallIdiomActions();
     Tools_InstallAddOnActions();
     Mail_InstallActions();

@@ -1,0 +1,547 @@
+// Line drawing mode. A stroke looks at the cell under the caret: which of
+// its strokes really join a neighbour (left and right in the line, up and
+// down at the same x in the lines around), adds or takes away the stroke of
+// the move, merges the pen's style with the cell's, and writes the piece
+// that joins exactly those directions.
+#include "tools/line_drawing.h"
+
+#include <algorithm>
+#include <array>
+
+#include "commands/action_table.h"
+#include "commands/dispatcher.h"
+#include "dialogs/conversion_dialogs.h"
+#include "layout/edit/block.h"
+#include "layout/edit/caret.h"
+#include "layout/edit/status_line.h"
+#include "layout/edit/typing.h"
+#include "layout/text/box_glyphs.h"
+#include "layout/text/char_advance.h"
+#include "layout/text/line_break.h"
+#include "layout/text/line_positions.h"
+#include "model/action_phase.h"
+#include "model/attr_pool.h"
+#include "model/control_codes.h"
+#include "model/controls.h"
+#include "model/document.h"
+#include "model/layout_link.h"
+#include "model/paragraph.h"
+#include "model/text_edit.h"
+
+namespace {
+
+constexpr int kActEnter = 113;
+constexpr int kActLeave = 326;
+constexpr int kActStyle = 327;
+constexpr int kActPenCycle = 328;
+constexpr int kActPenFirst = 329;  // 329-331: modes 0, 1, 2
+constexpr int kActPutFirst = 332;  // 332-335: mark characters
+constexpr int kActLeft = 336, kActRight = 337;
+constexpr int kActWordLeft = 338, kActWordRight = 339;
+constexpr int kActLineStart = 340, kActLineEnd = 341;
+constexpr int kActUp = 342, kActDown = 343;
+
+constexpr HChar kBlank = 32;
+constexpr HChar kFirstLineSet = 0x3013;
+constexpr int kGlyphs = 11;
+// The mark characters of actions 332-335: indexes 2, 1, 3 and 4.
+constexpr std::array<int, 4> kMarkIndex = {2, 1, 3, 4};
+constexpr HChar kMarkNarrowBase = 0x3000;
+constexpr HChar kMarkWideBase = 13381;
+constexpr HChar kWideFrom = 13313;
+// Long moves stop after this many cells at the latest.
+constexpr int kMostSteps = 2000;
+
+// Glyph of each mask 0-15 (-1: no piece).
+constexpr std::array<int, 16> kGlyphOfMask = {-1, -1, -1, 9, -1, 8, 6, 7, -1, 2, 0, 1, 10, 5, 3, 4};
+
+// Styles 8-14: the character of each glyph.
+constexpr HChar kSecondFamily[7][kGlyphs] = {
+    {0x35E3, 0x35E8, 0x35E4, 0x35E7, 0x35EB, 0x35E9, 0x35E6, 0x35EA, 0x35E5, 0x35E1, 0x35E2},
+    {0x35EE, 0x35F3, 0x35EF, 0x35F2, 0x35F6, 0x35F4, 0x35F1, 0x35F5, 0x35F0, 0x35EC, 0x35ED},
+    {0x3608, 0x35F8, 0x3602, 0x35FC, 0x35FB, 0x35FE, 0x3606, 0x35FA, 0x3604, 0x35EC, 0x35E2},
+    {0x37E9, 0x37EB, 0x37DB, 0x37EC, 0x37EE, 0x37D9, 0x37E8, 0x37EA, 0x37DC, 0x37ED, 0x37DA},
+    {0x3607, 0x35FD, 0x3601, 0x35F7, 0x3600, 0x35F9, 0x3605, 0x35FF, 0x3603, 0x35E1, 0x35ED},
+    {0x37F5, 0x37F1, 0x37D8, 0x37E6, 0x37F8, 0x37D5, 0x37F4, 0x37EF, 0x37DE, 0x37ED, 0x35E2},
+    {0x37F6, 0x37F2, 0x37D7, 0x37E7, 0x37F7, 0x37D6, 0x37F3, 0x37F0, 0x37DD, 0x35E1, 0x37DA},
+};
+
+// Stroke weights of each style; 7 cannot be combined.
+constexpr std::array<int, 16> kWeightH = {0, 2, 2, 1, 0, 1, 0, 7, 3, 5, 5, 4, 3, 4, 3, 7};
+constexpr std::array<int, 16> kWeightV = {0, 2, 0, 1, 2, 0, 1, 7, 3, 5, 3, 4, 5, 3, 4, 7};
+// The style of a horizontal and a vertical weight (0-2) together.
+constexpr int kMerged[3][3] = {{0, 6, 4}, {5, 3, 7}, {2, 7, 1}};
+
+constexpr int kHorizontal = kStrokeLeft | kStrokeRight;
+constexpr int kVertical = kStrokeUp | kStrokeDown;
+
+LineDrawState g_lineDraw;
+
+int opposite(int dir) {
+    switch (dir) {
+        case kStrokeLeft:
+            return kStrokeRight;
+        case kStrokeRight:
+            return kStrokeLeft;
+        case kStrokeUp:
+            return kStrokeDown;
+        default:
+            return kStrokeUp;
+    }
+}
+
+// --- The text around the caret ------------------------------------------------------
+
+HChar unitAt(const Paragraph* para, std::int32_t index) {
+    if (index < 0 || index >= para->length - 1) return 0;
+    return Para_Text(para)[index];
+}
+
+// A cell's character for joining: controls and the paragraph end are none.
+HChar cellChar(const Paragraph* para, std::int32_t index) {
+    const HChar u = unitAt(para, index);
+    return Ctrl_IsControl(u) ? HChar{0} : u;
+}
+
+std::int32_t lineStart(const Paragraph* para, std::int32_t line) {
+    const LineRec* rec = Para_GetLine(para, line);
+    return rec ? rec->start : 0;
+}
+
+std::int32_t lineOf(const Paragraph* para, std::int32_t index) {
+    return std::max(0, Line_OfIndex(para, index));
+}
+
+// The line before or after (para, line) in the current text.
+bool neighbourLine(int dir, Paragraph** para, std::int32_t* line) {
+    if (dir == kStrokeUp) {
+        if (*line > 0) {
+            --*line;
+            return true;
+        }
+        if (*para == Edit_TextFirst()) return false;
+        *para = (*para)->prev;
+        *line = std::max(0, (*para)->lineCount - 1);
+        return true;
+    }
+    if (*line + 1 < (*para)->lineCount) {
+        ++*line;
+        return true;
+    }
+    if (*para == Edit_TextLast()) return false;
+    *para = (*para)->next;
+    *line = 0;
+    return true;
+}
+
+// The character of the line above or below that stands at x.
+HChar charAtX(Paragraph* para, std::int32_t line, std::int32_t x) {
+    std::int32_t index = 0;
+    if (Layout_LineHitTest(kHitWholeUnit, x, para, line, &index) != 0) return 0;
+    if (Layout_LineXOfIndex(para, line, index) != x) return 0;
+    return cellChar(para, index);
+}
+
+// The connections of the caret's cell that really join a neighbour.
+int liveMask(Paragraph* para, std::int32_t index) {
+    const HChar here = cellChar(para, index);
+    const int mask = LineDraw_Mask(here);
+    if (mask == 0) return 0;
+    const std::int32_t line = lineOf(para, index);
+    int live = 0;
+    if ((mask & kStrokeLeft) && index > lineStart(para, line) &&
+        (LineDraw_Mask(cellChar(para, Layout_PrevCharIndex(Para_Text(para), index))) & kStrokeRight))
+        live |= kStrokeLeft;
+    if ((mask & kStrokeRight) && (LineDraw_Mask(cellChar(para, index + 1)) & kStrokeLeft))
+        live |= kStrokeRight;
+    const std::int32_t x = Layout_LineXOfIndex(para, line, index);
+    for (const int dir : {kStrokeUp, kStrokeDown}) {
+        Paragraph* p = para;
+        std::int32_t l = line;
+        if ((mask & dir) && neighbourLine(dir, &p, &l) &&
+            (LineDraw_Mask(charAtX(p, l, x)) & opposite(dir)))
+            live |= dir;
+    }
+    return live;
+}
+
+std::int32_t narrowCell(const CharShape& s) {
+    return std::max(1, s.size / 2 + Layout_LetterSpacing(kBlank, s.size / 2, s));
+}
+
+const CharShape& shapeAt(const Paragraph* para, std::int32_t index) {
+    static const CharShape plain;
+    const CharShape* shape = Para_GetCharShape(para, std::max(0, index));
+    return shape ? *shape : plain;
+}
+
+// How many narrow cells a character takes in the shape of the caret's
+// cell: its advance over the cell width (the line set is drawn full width
+// by our fonts, so its pieces take two cells like the second family's).
+int cellsOf(HChar code, const CharShape& shape) {
+    if (code == kBlank || code == 0) return 1;
+    const std::int32_t advance = Layout_CharAdvance(&code, shape);
+    const std::int32_t cell = narrowCell(shape);
+    return std::max(1, static_cast<int>((advance + cell / 2) / cell));
+}
+
+// Writes `code` into the cell at the caret; the caret stays before it.
+// A wider or narrower character keeps the cells of the line where they
+// were: blanks (copies of the piece when moving left) fill what a narrower
+// one leaves, and a wide one takes in the narrow neighbour it covers.
+void writeCell(HChar code, bool movingLeft) {
+    Paragraph* para = g_caret->para;
+    const std::int32_t at = g_caret->index;
+    const HChar old = unitAt(para, at);
+    if (at >= para->length - 1 || Ctrl_IsControl(old)) {
+        if (!Para_InsertUnits(para, at, &code, 1)) return;
+    } else {
+        const CharShape& shape = shapeAt(para, at);
+        const int oldCells = cellsOf(old, shape);
+        const int newCells = cellsOf(code, shape);
+        HString units(1, code);
+        std::int32_t end = at + 1;
+        if (newCells < oldCells)
+            units.append(static_cast<std::size_t>(oldCells - newCells), movingLeft ? code : kBlank);
+        else if (newCells > oldCells) {
+            // The narrow neighbour the wide piece covers goes.
+            const std::int32_t before = at - 1;
+            const HChar next = unitAt(para, at + 1);
+            if (movingLeft && before >= 0 && !Ctrl_IsControl(unitAt(para, before)) &&
+                cellsOf(unitAt(para, before), shape) == 1) {
+                if (Text_ReplaceRange(para, before, end, units.data(), 1))
+                    Caret_DoSetPos(para, before);
+                LayoutText_ReflowPara(para, 0);
+                return;
+            }
+            if (next != 0 && !Ctrl_IsControl(next) && cellsOf(next, shape) == 1) end = at + 2;
+        }
+        if (!Text_ReplaceRange(para, at, end, units.data(), static_cast<std::int32_t>(units.size())))
+            return;
+    }
+    Caret_DoSetPos(para, at);
+    LayoutText_ReflowPara(para, 0);
+    Edit_SetModified();
+}
+
+// One stroke of the pen at the caret's cell in direction `dir`, on a move
+// to the left or not.
+void stroke(int dir, bool movingLeft) {
+    Paragraph* para = g_caret->para;
+    const std::int32_t at = g_caret->index;
+    const HChar existing = cellChar(para, at);
+    const HChar written = LineDraw_StrokeChar(existing, liveMask(para, at), dir, g_lineDraw);
+    const HChar shown = existing == 0 ? kBlank : existing;
+    if (written == shown) return;
+    writeCell(written, movingLeft);
+}
+
+// The right edge of the caret's line, from the column's left edge.
+std::int32_t rightEdge(Paragraph* para, std::int32_t line) {
+    const LineRec* rec = Para_GetLine(para, line);
+    return rec ? rec->rightLimit : 0;
+}
+
+std::int32_t narrowCell(const Paragraph* para, std::int32_t index) {
+    return narrowCell(shapeAt(para, index));
+}
+
+// Whether one more cell of the pen's piece fits right of the caret's cell.
+bool roomToTheRight() {
+    Paragraph* para = g_caret->para;
+    const std::int32_t at = g_caret->index;
+    const std::int32_t line = lineOf(para, at);
+    const std::int32_t cell = narrowCell(para, at);
+    const HChar here = cellChar(para, at);
+    const std::int32_t width = here ? Layout_CharAdvanceAt(para, at) : cell;
+    const HChar piece = LineDraw_CharOf(g_lineDraw.style, 9, g_lineDraw.userChar);
+    const int penCells = cellsOf(piece, shapeAt(para, at));
+    return Layout_LineXOfIndex(para, line, at) + width + penCells * cell <= rightEdge(para, line) + 1;
+}
+
+bool stepHorizontal(int dir, bool draw) {
+    Paragraph* para = g_caret->para;
+    const std::int32_t at = g_caret->index;
+    if (dir == kStrokeLeft) {
+        if (at <= lineStart(para, lineOf(para, at))) return false;
+    } else if (!roomToTheRight()) {
+        return false;
+    }
+    const bool left = dir == kStrokeLeft;
+    if (draw) stroke(dir, left);
+    para = g_caret->para;
+    const std::int32_t from = g_caret->index;
+    const std::int32_t to = dir == kStrokeLeft ? Layout_PrevCharIndex(Para_Text(para), from)
+                                               : std::min(from + 1, para->length - 1);
+    if (to == from) return false;
+    Caret_DoSetPos(para, to);
+    if (draw) stroke(opposite(dir), left);
+    return true;
+}
+
+// Puts the caret at x in the line, with blanks added when the line is
+// shorter; false when x cannot be reached (left of where its text begins).
+bool placeAtX(Paragraph* para, std::int32_t line, std::int32_t x) {
+    const std::int32_t from = lineStart(para, line);
+    const bool last = line + 1 >= para->lineCount;
+    const std::int32_t end = last ? para->length - 1 : Layout_LineEnd(para, line);
+    if (Layout_LineXOfIndex(para, line, from) > x) return false;
+    std::int32_t previous = from;
+    for (std::int32_t i = from; i < end; i = Layout_NextCharIndex(para, i)) {
+        const std::int32_t ux = Layout_LineXOfIndex(para, line, i);
+        if (ux >= x) {
+            // Inside a wide unit the caret takes the unit that covers x.
+            Caret_DoSetPos(para, ux == x ? i : previous);
+            return true;
+        }
+        previous = i;
+    }
+    const std::int32_t endX = Layout_LineXOfIndex(para, line, end);
+    const std::int32_t cell = narrowCell(para, end);
+    const std::int32_t blanks = endX >= x ? 0 : (x - endX + cell - 1) / cell;
+    if (blanks > 0) {
+        if (!Para_InsertUnits(para, end, nullptr, blanks)) return false;
+        LayoutText_ReflowPara(para, 0);
+        Edit_SetModified();
+    }
+    Caret_DoSetPos(para, end + blanks);
+    return lineOf(para, g_caret->index) == line;
+}
+
+bool stepVertical(int dir, bool draw) {
+    Paragraph* para = g_caret->para;
+    const std::int32_t at = g_caret->index;
+    std::int32_t line = lineOf(para, at);
+    const std::int32_t x = Layout_LineXOfIndex(para, line, at);
+    if (dir == kStrokeDown && para == Edit_TextLast() && line + 1 >= para->lineCount) {
+        if (!Para_InsertNewAfter(para, 1, 1, WithShapes::kNo)) return false;
+        LayoutText_ReflowPara(para->next, 0);
+        Edit_SetModified();
+    }
+    Paragraph* target = para;
+    std::int32_t targetLine = line;
+    if (!neighbourLine(dir, &target, &targetLine)) return false;
+    if (draw) stroke(dir, false);
+    // The stroke may have re-broken the line: find the target again.
+    para = g_caret->para;
+    const std::int32_t back = g_caret->index;
+    line = lineOf(para, back);
+    target = para;
+    targetLine = line;
+    if (!neighbourLine(dir, &target, &targetLine) || !placeAtX(target, targetLine, x)) {
+        Caret_DoSetPos(para, back);
+        return false;
+    }
+    if (draw) stroke(opposite(dir), false);
+    return true;
+}
+
+// After every command the caret stands inside the right edge.
+void settle() {
+    Paragraph* para = g_caret->para;
+    std::int32_t at = g_caret->index;
+    const std::int32_t line = lineOf(para, at);
+    while (at > lineStart(para, line) &&
+           Layout_LineXOfIndex(para, line, at) > rightEdge(para, line))
+        at = Layout_PrevCharIndex(Para_Text(para), at);
+    Caret_DoSetPos(para, at);
+    g_lineDraw.skip = false;
+    Caret_DoScrollIntoView();
+}
+
+bool keepsStepping(HChar code) {
+    if (g_lineDraw.style == kStyleOwnChar) return code != g_lineDraw.userChar;
+    return code == 0 || code == kBlank || LineDraw_StyleOf(code) >= 0;
+}
+
+// --- The actions ----------------------------------------------------------------------
+
+bool inMode() {
+    return g_curDoc && g_edit->mode == 1;
+}
+
+void actEnter() {
+    if (!g_curDoc) return;
+    Ime_FlushComposition(0);
+    Block_SetMarkMode(1);
+    if (g_edit->mode == 1) LineDraw_Begin();
+    Cmd_SetResult(g_edit->mode == 1 ? 1 : 0);
+}
+
+void actLeave() {
+    if (!inMode()) return;
+    Ime_FlushComposition(0);
+    Block_SetMarkMode(0);
+    Cmd_SetResult(1);
+}
+
+void actStyle() {
+    LineDrawStyleRecord local;
+    auto* rec = static_cast<LineDrawStyleRecord*>(Cmd_GetParam());
+    if (!rec) rec = &local;
+    const int flags = Cmd_GetFlags();
+    if (flags & kPhaseDefaults) {
+        rec->kind = g_lineDraw.style;
+        rec->character = g_lineDraw.userChar;
+    }
+    if ((flags & kPhaseDialog) && DlgLineDrawStyle_Run(rec) != 1) {
+        Cmd_SetResult(0);
+        return;
+    }
+    if (flags & kPhasePerform) {
+        g_lineDraw.style = std::clamp(rec->kind, 0, kLineStyles - 1);
+        if (rec->character > kBlank) g_lineDraw.userChar = static_cast<HChar>(rec->character);
+    }
+    Cmd_SetResult(1);
+}
+
+void actPenMode() {
+    const int action = Cmd_GetId();
+    g_lineDraw.penMode = action == kActPenCycle ? (g_lineDraw.penMode + 1) % 3 : action - kActPenFirst;
+    if (g_curDoc) g_edit->penState = g_lineDraw.penMode;
+    View_MarkStatusDirty();
+    Cmd_SetResult(1);
+}
+
+void actPutChar() {
+    if (!inMode()) return;
+    const int index = kMarkIndex[static_cast<std::size_t>(std::clamp(Cmd_GetId() - kActPutFirst, 0, 3))];
+    const HChar here = unitAt(g_caret->para, g_caret->index);
+    const HChar mark = static_cast<HChar>((here >= kWideFrom ? kMarkWideBase : kMarkNarrowBase) + index);
+    writeCell(mark, false);
+    g_lineDraw.skip = true;
+    Cmd_SetResult(1);
+}
+
+// With the skip flag a move only moves the caret; answers whether it did.
+bool plainMove(int action) {
+    if (!g_lineDraw.skip) return false;
+    switch (action) {
+        case kActLeft:
+            stepHorizontal(kStrokeLeft, false);
+            break;
+        case kActRight:
+            stepHorizontal(kStrokeRight, false);
+            break;
+        case kActUp:
+            stepVertical(kStrokeUp, false);
+            break;
+        case kActDown:
+            stepVertical(kStrokeDown, false);
+            break;
+        default:
+            return false;
+    }
+    return true;
+}
+
+void actMoveHorz() {
+    if (!inMode()) return;
+    const int action = Cmd_GetId();
+    if (!plainMove(action)) {
+        const int dir = (action - kActLeft) % 2 == 0 ? kStrokeLeft : kStrokeRight;
+        if (action == kActLeft || action == kActRight) {
+            stepHorizontal(dir, true);
+        } else {
+            for (int n = 0; n < kMostSteps && stepHorizontal(dir, true); ++n) {
+                if (action == kActWordLeft || action == kActWordRight) {
+                    if (!keepsStepping(cellChar(g_caret->para, g_caret->index))) break;
+                }
+            }
+        }
+    }
+    settle();
+    Cmd_SetResult(1);
+}
+
+void actMoveVert() {
+    if (!inMode()) return;
+    const int action = Cmd_GetId();
+    if (!plainMove(action)) stepVertical(action == kActUp ? kStrokeUp : kStrokeDown, true);
+    settle();
+    Cmd_SetResult(1);
+}
+
+}  // namespace
+
+LineDrawState& LineDraw_State() {
+    return g_lineDraw;
+}
+
+int LineDraw_GlyphOfMask(int mask) {
+    return mask < 0 || mask > 15 ? -1 : kGlyphOfMask[static_cast<std::size_t>(mask)];
+}
+
+HChar LineDraw_CharOf(std::int32_t style, int glyph, HChar userChar) {
+    if (glyph < 0 || glyph >= kGlyphs || style < 0 || style >= kLineStyles) return kBlank;
+    if (style < kStyleOwnChar) return static_cast<HChar>(kFirstLineSet + kGlyphs * style + glyph);
+    if (style == kStyleOwnChar) return userChar;
+    return kSecondFamily[style - kStyleOwnChar - 1][glyph];
+}
+
+int LineDraw_Mask(HChar code) {
+    return Box_CharMask(code) & 0x0F;
+}
+
+std::int32_t LineDraw_StyleOf(HChar code) {
+    if (LineDraw_Mask(code) == 0) return -1;
+    return Box_LineStyle(code) - 1;
+}
+
+std::int32_t LineDraw_MergeStyles(HChar existing, int mask, int dir, std::int32_t penStyle) {
+    std::int32_t style = mask == 0 ? -1 : LineDraw_StyleOf(existing);
+    if (style < 0 || style >= 9) style = kStyleOwnChar;
+    const auto s = static_cast<std::size_t>(style);
+    int h = (mask & kHorizontal) ? kWeightH[s] : 7;
+    int v = (mask & kVertical) ? kWeightV[s] : 7;
+    const auto pen = static_cast<std::size_t>(std::clamp(penStyle, 0, kLineStyles - 1));
+    if (dir & kHorizontal)
+        h = kWeightH[pen];
+    else
+        v = kWeightV[pen];
+    if (h < 7 && v < 7 && (existing >= 0x3400 || (h != 2 && v != 2))) {
+        const int merged = kMerged[h % 3][v % 3];
+        if (merged != 7) return merged + (h >= 3 || v >= 3 ? 8 : 0);
+    }
+    return penStyle;
+}
+
+HChar LineDraw_StrokeChar(HChar existing, int mask, int dir, const LineDrawState& state) {
+    const bool draw = state.penMode == kPenDraw;
+    if (state.style == kStyleOwnChar) return draw ? state.userChar : kBlank;
+    int next = 0;
+    std::int32_t style = 0;
+    if (draw) {
+        next = mask == 0 ? ((dir & kHorizontal) ? kHorizontal : kVertical) : (mask | dir);
+        style = LineDraw_MergeStyles(existing, mask, dir, state.style);
+    } else {
+        next = mask & ~dir;
+        if (next == kStrokeLeft || next == kStrokeRight || next == kStrokeUp || next == kStrokeDown)
+            next = 0;
+        style = LineDraw_StyleOf(existing);
+        if (style < 0) style = state.style;
+    }
+    const int glyph = LineDraw_GlyphOfMask(next);
+    return glyph < 0 ? kBlank : LineDraw_CharOf(style, glyph, state.userChar);
+}
+
+void LineDraw_Begin() {
+    g_lineDraw.penMode = kPenDraw;
+    g_lineDraw.skip = false;
+    if (g_curDoc) {
+        g_edit->penState = kPenDraw;
+        const std::int32_t style = LineDraw_StyleOf(cellChar(g_caret->para, g_caret->index));
+        if (style >= 0) g_lineDraw.style = style;
+    }
+}
+
+void Tools_InstallLineDrawActions() {
+    Cmd_InstallHandler(kActEnter, &actEnter);
+    Cmd_InstallHandler(kActLeave, &actLeave);
+    Cmd_InstallHandler(kActStyle, &actStyle, sizeof(LineDrawStyleRecord));
+    for (int a = kActPenCycle; a <= kActPenFirst + 2; ++a) Cmd_InstallHandler(a, &actPenMode);
+    for (int a = kActPutFirst; a < kActPutFirst + 4; ++a) Cmd_InstallHandler(a, &actPutChar);
+    for (int a = kActLeft; a <= kActLineEnd; ++a) Cmd_InstallHandler(a, &actMoveHorz);
+    Cmd_InstallHandler(kActUp, &actMoveVert);
+    Cmd_InstallHandler(kActDown, &actMoveVert);
+}

@@ -1,0 +1,200 @@
+// Line drawing: the join rules of the pieces and the style merges, the join
+// table checked against the characters' own shapes, and boxes drawn with the
+// arrow-key actions on a laid-out document.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "commands/tests/editing_fixture.h"
+#include "layout/edit/caret.h"
+#include "layout/text/line_break.h"
+#include "model/document.h"
+#include "model/page_geometry.h"
+#include "tools/line_drawing.h"
+
+namespace {
+
+// Style 0's pieces by glyph.
+constexpr HChar kRightDown = 0x3013, kLeftDown = 0x3015, kLeftUpDown = 0x3018;
+constexpr HChar kAll = 0x3017, kRightUp = 0x3019, kLeftUp = 0x301B;
+constexpr HChar kAcross = 0x301C, kUpDown = 0x301D;
+constexpr HChar kStyle6UpDown = 0x3013 + 66 + 10;
+
+LineDrawState pen(std::int32_t style, std::int32_t mode = kPenDraw, HChar own = u'*') {
+    LineDrawState s;
+    s.style = style;
+    s.penMode = mode;
+    s.userChar = own;
+    return s;
+}
+
+TEST(LineDrawJoins, AStrokeWritesThePieceOfTheJoinedDirections) {
+    const struct {
+        const char* what;
+        HChar existing;
+        int mask;
+        int dir;
+        LineDrawState state;
+        HChar expected;
+    } cases[] = {
+        {"right from an empty cell", 0, 0, kStrokeRight, pen(0), kAcross},
+        {"down from an empty cell", u' ', 0, kStrokeDown, pen(0), kUpDown},
+        {"a line end turning down", kAcross, kStrokeLeft, kStrokeDown, pen(0), kLeftDown},
+        {"entering a vertical line", kUpDown, kStrokeUp | kStrokeDown, kStrokeLeft, pen(0),
+         kLeftUpDown},
+        {"going on across it", kLeftUpDown, 13, kStrokeRight, pen(0), kAll},
+        {"weight 1 across weight 1 combines", kStyle6UpDown, 12, kStrokeLeft, pen(5),
+         0x3013 + 33 + 5},
+        {"weight 2 of the first family does not", kStyle6UpDown, 12, kStrokeLeft, pen(2),
+         0x3013 + 22 + 5},
+        {"a second-family pen", 0, 0, kStrokeRight, pen(8), 0x35E1},
+        {"erasing the only stroke", kAcross, kStrokeLeft, kStrokeLeft, pen(0, 0), u' '},
+        {"erasing one of two leaves a blank", kAcross, 3, kStrokeRight, pen(0, 1), u' '},
+        {"erasing one arm of a cross keeps its style", 0x3013 + 11 + 4, 15, kStrokeRight,
+         pen(0, 0), 0x3013 + 11 + 5},
+        {"the user's character", kAcross, 3, kStrokeRight, pen(kStyleOwnChar), u'*'},
+        {"the user's character erased", u'*', 0, kStrokeRight, pen(kStyleOwnChar, 0), u' '},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LineDraw_StrokeChar(c.existing, c.mask, c.dir, c.state), c.expected) << c.what;
+}
+
+// The join table and the characters' own shapes agree: each style's piece
+// of a glyph connects exactly the glyph's directions, and is known to be of
+// that style where only one style uses it.
+TEST(LineDrawJoins, TheGlyphTableMatchesTheCharactersShapes) {
+    const int glyphMask[11] = {10, 11, 9, 14, 15, 13, 6, 7, 5, 3, 12};
+    for (int mask = 0; mask < 16; ++mask) {
+        const int glyph = LineDraw_GlyphOfMask(mask);
+        if (glyph < 0)
+            EXPECT_TRUE(mask == 0 || mask == 1 || mask == 2 || mask == 4 || mask == 8) << mask;
+        else
+            EXPECT_EQ(glyphMask[glyph], mask);
+    }
+    for (std::int32_t style = 0; style < kLineStyles; ++style) {
+        if (style == kStyleOwnChar) continue;
+        for (int glyph = 0; glyph < 11; ++glyph) {
+            const HChar c = LineDraw_CharOf(style, glyph, 0);
+            EXPECT_EQ(LineDraw_Mask(c), glyphMask[glyph]) << "style " << style << " glyph " << glyph;
+            int users = 0;
+            for (std::int32_t other = 8; other < kLineStyles; ++other)
+                for (int g = 0; g < 11; ++g) users += LineDraw_CharOf(other, g, 0) == c ? 1 : 0;
+            if (users <= 1) {
+                EXPECT_EQ(LineDraw_StyleOf(c), style) << "style " << style << " glyph " << glyph;
+            }
+        }
+    }
+    EXPECT_EQ(LineDraw_StyleOf(u'A'), -1);
+    EXPECT_EQ(LineDraw_StyleOf(u' '), -1);
+}
+
+TEST(LineDrawJoins, StylesMergeByTheirStrokeWeights) {
+    // Heavy (second family) weights combine into the second family.
+    const HChar heavyUpDown = LineDraw_CharOf(9, 10, 0);
+    EXPECT_EQ(LineDraw_MergeStyles(heavyUpDown, 12, kStrokeLeft, 8), 8);
+    const HChar lightUpDown = LineDraw_CharOf(8, 10, 0);
+    EXPECT_EQ(LineDraw_MergeStyles(lightUpDown, 12, kStrokeLeft, 10), 10);
+    // No connection: the pen's style.
+    EXPECT_EQ(LineDraw_MergeStyles(u'x', 0, kStrokeRight, 4), 4);
+    // A double vertical (style 4, weight 2) entered by a single horizontal
+    // pen: a weight of 2 in the first family does not combine.
+    EXPECT_EQ(LineDraw_MergeStyles(0x3013 + 44 + 10, 12, kStrokeRight, 0), 0);
+    // Single vertical (style 0) entered by a double horizontal pen (1, weights 2/2).
+    EXPECT_EQ(LineDraw_MergeStyles(kUpDown, 12, kStrokeRight, 1), 1);
+}
+
+class LineDrawTest : public cmdtest::EditingTest {
+  protected:
+    void SetUp() override {
+        cmdtest::EditingTest::SetUp();
+        Tools_InstallLineDrawActions();
+        LineDraw_State() = LineDrawState{};
+        setBody({""});
+        Caret_DoSetPos(g_docInfo->body, 0);
+        ASSERT_EQ(run(113), 1);
+        ASSERT_EQ(g_edit->mode, 1);
+    }
+    void TearDown() override {
+        run(326);
+        cmdtest::EditingTest::TearDown();
+    }
+    static int run(int action, int times = 1) {
+        int result = 1;
+        for (int i = 0; i < times; ++i)
+            if (!Cmd_Execute(action, kRunWithoutDialog, nullptr, 0) || Cmd_GetLastResult() != 1)
+                result = 0;
+        return result;
+    }
+    // The body's lines, trailing blanks dropped.
+    static std::vector<HString> lines() {
+        std::vector<HString> out;
+        const Paragraph* head = g_docInfo->body;
+        for (const Paragraph* p = head;; p = p->next) {
+            HString s(Para_Text(p), static_cast<std::size_t>(p->length - 1));
+            while (!s.empty() && s.back() == u' ') s.pop_back();
+            out.push_back(s);
+            if (p->next == head) break;
+        }
+        return out;
+    }
+};
+
+constexpr int kLeft = 336, kRight = 337, kUp = 342, kDown = 343, kPutMark = 332;
+
+TEST_F(LineDrawTest, ABoxDrawnWithTheArrowsJoinsAtItsCorners) {
+    ASSERT_EQ(run(kRight, 3), 1);
+    ASSERT_EQ(run(kDown, 2), 1);
+    ASSERT_EQ(run(kLeft, 3), 1);
+    ASSERT_EQ(run(kUp, 2), 1);
+    const std::vector<HString> expected = {
+        {kRightDown, kAcross, kAcross, kLeftDown},
+        // Our fonts draw the pieces two blanks wide.
+        {kUpDown, u' ', u' ', u' ', u' ', kUpDown},
+        {kRightUp, kAcross, kAcross, kLeftUp},
+    };
+    EXPECT_EQ(lines(), expected);
+    // The caret ends on the first corner.
+    EXPECT_EQ(g_caret->para, g_docInfo->body);
+    EXPECT_EQ(g_caret->index, 0);
+}
+
+TEST_F(LineDrawTest, ErasingTakesTheStrokesBack) {
+    ASSERT_EQ(run(kRight, 2), 1);
+    ASSERT_EQ(run(kDown, 1), 1);
+    ASSERT_EQ(lines()[0], (HString{kAcross, kAcross, kLeftDown}));
+    ASSERT_EQ(run(330), 1);  // pen mode 1: erase
+    ASSERT_EQ(run(kUp, 1), 1);
+    // The line below lost its only stroke, and the corner, left with a
+    // single stroke, became a blank.
+    const std::vector<HString> expected = {{kAcross, kAcross}, {}};
+    EXPECT_EQ(lines(), expected);
+}
+
+TEST_F(LineDrawTest, AfterAMarkTheNextArrowOnlyMovesAndTheRightEdgeStops) {
+    ASSERT_EQ(run(kPutMark), 1);
+    const HString marked = lines()[0];
+    ASSERT_EQ(marked, HString(1, HChar{0x3002}));
+    ASSERT_EQ(run(kRight), 1);
+    EXPECT_EQ(lines()[0], marked);  // moved without drawing
+    EXPECT_EQ(g_caret->index, 1);
+    // A narrow column: drawing right stops at its edge and then does nothing.
+    g_pageGeom->columnWidth = g_pageGeom->columnPitch = 1000;
+    LayoutText_ReflowPara(g_docInfo->body, 0);
+    ASSERT_EQ(run(kRight, 40), 1);
+    const HString full = lines()[0];
+    const std::int32_t index = g_caret->index;
+    EXPECT_LT(full.size(), 20u);
+    ASSERT_EQ(run(kRight), 1);
+    EXPECT_EQ(lines()[0], full);
+    EXPECT_EQ(g_caret->index, index);
+}
+
+TEST_F(LineDrawTest, MovingDownFromTheLastParagraphAddsOne) {
+    ASSERT_EQ(run(kDown), 1);
+    ASSERT_EQ(lines().size(), 2u);
+    EXPECT_EQ(lines()[1], HString(1, kUpDown));
+    EXPECT_EQ(g_caret->para, g_docInfo->body->next);
+}
+
+}  // namespace
