@@ -28,6 +28,7 @@
 #include "print/manuscript/manuscript_print.h"
 #include "print/manuscript/manuscript_view.h"
 #include "print/manuscript/title_block.h"
+#include "print/linked_chain.h"
 #include "print/page_images.h"
 #include "print/preview/preview.h"
 #include "print/print_dialogs.h"
@@ -96,6 +97,14 @@ void actPrint() {
     if (!(flags & kPhasePerform)) return;
     if (!Doc_RequireCurrent()) {
         Cmd_SetResult(0);
+        return;
+    }
+    // All pages follow the chain of linked documents: a broken chain is
+    // reported before anything is printed.
+    if (rec->rangeKind == kRangeAll &&
+        !Merge_CheckDocFileName(Info_ContinuationName(g_docInfo->pageSetup), false)) {
+        Cmd_SetResult(0);
+        tellClientWhenItAsked();
         return;
     }
     int done = 0;

@@ -27,6 +27,7 @@
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "print/fax.h"
+#include "print/linked_chain.h"
 #include "print/print_commands.h"
 #include "print/print_dialogs.h"
 #include "print/print_jobs.h"
@@ -115,7 +116,11 @@ std::string linkedPath() {
     const std::string name = Info_ContinuationName(g_docInfo->pageSetup);
     if (name.empty()) return {};
     std::string path;
-    if (!DocFile_FindFile(name, &path, std::string())) return {};
+    if (DocFile_FindFile(name, &path, std::string())) return path;
+    // Moved away since the chain was made: the user may say where it is.
+    std::string folder;
+    if (!Merge_AskChainPath(name, &path, &folder) || !DocFile_FindFile(path, &path, std::string()))
+        return {};
     return path;
 }
 

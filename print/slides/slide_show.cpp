@@ -6,6 +6,7 @@
 
 #include "dialogs/dialog_conventions.h"
 #include "files/native/file_names.h"
+#include "files/native/native_state.h"
 #include "files/native/passwords.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/menus/menu.h"
 #include "platform/ui/window.h"
+#include "print/linked_chain.h"
 #include "print/page_images.h"
 #include "print/print_commands.h"
 #include "print/print_job.h"
@@ -608,6 +610,9 @@ int Slide_StartCmd() {
     PrintSettingsRec settings;
     Print_LoadSettings(&settings);
     L20_SetError(0);
+    // The show goes on into the linked documents: a broken chain is told
+    // before the show starts.
+    if (!Merge_CheckDocFileName(Info_ContinuationName(g_docInfo->pageSetup), true)) return 0;
     Document* start = g_curDoc;
     const std::int32_t modeBefore = g_edit->mode;
     DocFile_SetPresetPassword(g_docInfo->password.view());

@@ -33,6 +33,7 @@
 #include "platform/draw/draw_context.h"
 #include "platform/ini_access.h"
 #include "platform/tests/test_support.h"
+#include "print/linked_chain.h"
 #include "print/page_images.h"
 #include "print/print_job.h"
 #include "print/print_jobs.h"
@@ -249,10 +250,84 @@ TEST_F(PrintOutputTest, AChainNeverWritesIntoAFileOfAnotherKind) {
     Info_SetContinuationName(g_docInfo->pageSetup, text.string());
     const fs::path pdf = dir_ / "alone.pdf";
     PrintSettingsRec rec = toFile(pdf);
-    print(rec);
+    // Refused before any output: the file is not a document.
+    EXPECT_EQ(print(rec), 0);
+    EXPECT_FALSE(fs::exists(pdf));
     std::ifstream in(text, std::ios::binary);
     const std::string after((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(after, std::string(200, 'x'));
+}
+
+// Printing all of a chain checks every link first: a chain that is broken
+// anywhere prints nothing and names the document that broke it, while the
+// document's own pages still print alone.
+TEST_F(PrintOutputTest, ABrokenChainIsReportedBeforeAnythingIsPrinted) {
+    const fs::path notes = dir_ / "notes.txt";
+    {
+        std::ofstream out(notes, std::ios::binary);
+        out << std::string(300, 'x');
+    }
+    // Saves a one-page document that links to `next` (none when empty).
+    auto save = [&](const fs::path& path, const std::string& next, const char16_t* password) {
+        ASSERT_EQ(Doc_NewWindow(nullptr, 0), 1);
+        LongDoc_FillPages(1, u"Latin");
+        Info_SetContinuationName(g_docInfo->pageSetup, next);
+        if (password) g_docInfo->password.assign(password);
+        ASSERT_EQ(DocFile_SaveAs(path.string(), "JWD", 0), 1);
+    };
+    save(dir_ / "sound-end.jwd", "", nullptr);
+    save(dir_ / "to-missing.jwd", "gone.jwd", nullptr);
+    save(dir_ / "to-notes.jwd", notes.string(), nullptr);
+    save(dir_ / "locked.jwd", "", u"secret");
+    save(dir_ / "loop-a.jwd", "loop-b.jwd", nullptr);
+    save(dir_ / "loop-b.jwd", "loop-a.jwd", nullptr);
+    struct Case {
+        std::string link;      // the printed document's link
+        std::string offender;  // what the message names
+        bool quietAccepts;     // a slide show still runs
+    };
+    const Case cases[] = {
+        {"gone.jwd", "gone.jwd", false},
+        {notes.string(), notes.string(), false},
+        // A link further down the chain breaks it just the same.
+        {"to-missing.jwd", "gone.jwd", false},
+        {"to-notes.jwd", notes.string(), false},
+        {"locked.jwd", (dir_ / "locked.jwd").string(), false},
+        // Back to a document already met: named as its link is written.
+        {"loop-a.jwd", "loop-a.jwd", true},
+    };
+    ASSERT_EQ(Doc_NewWindow(nullptr, 0), 1);
+    LongDoc_FillPages(2, u"Latin");
+    g_docInfo->path = (dir_ / "start.jwd").string();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        L20_SetError(0);
+        L20_ErrorDiscard();
+        Info_SetContinuationName(g_docInfo->pageSetup, c.link);
+        const fs::path pdf = dir_ / ("broken" + std::to_string(++n) + ".pdf");
+        PrintSettingsRec rec = toFile(pdf);
+        EXPECT_EQ(print(rec), 0);
+        EXPECT_EQ(L20_GetError(), 0x200000CAu);
+        EXPECT_NE(L20_GetErrorStr().find(c.offender), std::string::npos) << L20_GetErrorStr();
+        EXPECT_FALSE(fs::exists(pdf));
+        L20_SetError(0);
+        L20_ErrorDiscard();
+        EXPECT_EQ(Merge_CheckDocFileName(c.link, true), c.quietAccepts ? 1 : 0);
+        L20_SetError(0);
+        L20_ErrorDiscard();
+        // This document's pages alone do not follow the chain.
+        PrintSettingsRec own = toFile(pdf);
+        own.rangeKind = kRangeThisDoc;
+        EXPECT_EQ(print(own), 1);
+        EXPECT_GT(pdfPages(pdf), 0);
+    }
+    // A sound chain, the link found beside the document that names it.
+    Info_SetContinuationName(g_docInfo->pageSetup, "sound-end.jwd");
+    L20_SetError(0);
+    EXPECT_EQ(Merge_CheckDocFileName("sound-end.jwd", false), 1);
+    EXPECT_EQ(L20_GetError(), 0u);
+    EXPECT_EQ(Merge_CheckDocFileName("", false), 1);
 }
 
 TEST_F(PrintOutputTest, PageImagesAreWrittenOneFileAPage) {
