@@ -1,9 +1,13 @@
-// Opening a large UTF-8 Korean text file until its first page is laid out,
-// and until pagination ends, measured against converting the same file to
-// UTF-16 with the iconv program, in one run. The counters *_over_iconv are
-// the ratios (the aim: pagination within five times iconv's time). Numbers
-// are meaningful in a release build only; the smoke run under the
-// sanitizers uses a small file.
+// Opening a large UTF-8 Korean text file, measured against converting the
+// same file to UTF-16 with the iconv program, in one run: the moment the
+// first page is shown while the file is still being read (the reader hands
+// its first block to the display, which lays out and shows one page), the
+// read and the first page laid out, and pagination to the end. Each is
+// given in wall time and in processor time (user and system; iconv's as
+// the child's), and the counters *_over_iconv are the ratios (the aim:
+// pagination within five times iconv's processor time). Numbers are
+// meaningful in a release build only; the smoke run under the sanitizers
+// uses a small file.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -22,8 +26,10 @@
 #include "model/document.h"
 #include "model/frame_stack.h"
 #include "model/scrap.h"
+#include "platform/busy.h"
 #include "platform/folders.h"
 #include "platform/fonts/char_width.h"
+#include "platform/process_memory.h"
 
 namespace {
 
@@ -69,6 +75,35 @@ void open(const std::string& path) {
     if (!TextFile_InsertByTag(path, "ASC/ENG", 0)) std::abort();
 }
 
+// A clock of both kinds, wall and processor, read together.
+struct Moment {
+    double wall = 0, cpu = 0;
+    static Moment now() {
+        return {bench::seconds(std::chrono::steady_clock::now().time_since_epoch()),
+                Mem_ProcessorSeconds()};
+    }
+    Moment operator-(const Moment& o) const { return {wall - o.wall, cpu - o.cpu}; }
+};
+
+// The window's part while a file is read: when the reader says its first
+// block may be shown, the first page is laid out (as painting it would)
+// and the moment kept.
+class FirstPageDisplay final : public BusyDisplay {
+  public:
+    void showWork() override {
+        Layout_PaginateTo(1, Interruptible::kNo);
+        if (!shown_) shownAt_ = Moment::now();
+        shown_ = true;
+    }
+    void reset() { shown_ = false; }
+    bool shown() const { return shown_; }
+    Moment shownAt() const { return shownAt_; }
+
+  private:
+    bool shown_ = false;
+    Moment shownAt_;
+};
+
 void BM_OpenTextAgainstIconv(benchmark::State& state) {
     Font_SetMetricsSource(MetricsSource::Synthetic);
     Pool_Init();
@@ -78,28 +113,42 @@ void BM_OpenTextAgainstIconv(benchmark::State& state) {
     Scrap_Init("");
     Layout_InstallModelHooks();
     Files_InstallModelHooks();
+    FirstPageDisplay display;
+    g_busyDisplay.install(&display);
     const std::string path = L20_GetDir(kDirTemp) + "bench-korean.txt";
     writeKoreanText(path, fileBytes());
     const std::string command = "iconv -f utf-8 -t utf-16 '" + path + "' > /dev/null";
-    double iconv = 0, firstPage = 0, paginated = 0;
+    Moment iconv, shown, firstPage, paginated;
     for (auto _ : state) {
-        iconv = timed([&] {
+        const double childBefore = Mem_ChildrenProcessorSeconds();
+        iconv.wall = timed([&] {
             if (std::system(command.c_str()) != 0) std::abort();
         });
-        firstPage = timed([&] {
-            open(path);
-            LayoutText_Reset();
-            Layout_PaginateTo(1, Interruptible::kNo);
-        });
-        paginated = firstPage + timed([] { Layout_Paginate(-1, Interruptible::kNo); });
-        state.SetIterationTime(paginated);
+        iconv.cpu = Mem_ChildrenProcessorSeconds() - childBefore;
+        display.reset();
+        const Moment start = Moment::now();
+        open(path);
+        LayoutText_Reset();
+        Layout_PaginateTo(1, Interruptible::kNo);
+        firstPage = Moment::now() - start;
+        shown = display.shown() ? display.shownAt() - start : firstPage;
+        Layout_Paginate(-1, Interruptible::kNo);
+        paginated = Moment::now() - start;
+        state.SetIterationTime(paginated.wall);
         Doc_Destroy(g_curDoc);
     }
-    state.counters["iconv_ms"] = iconv * 1e3;
-    state.counters["first_page_ms"] = firstPage * 1e3;
-    state.counters["paginated_ms"] = paginated * 1e3;
-    state.counters["first_page_over_iconv"] = firstPage / iconv;
-    state.counters["paginated_over_iconv"] = paginated / iconv;
+    g_busyDisplay.install(nullptr);
+    const auto report = [&state, &iconv](const std::string& name, const Moment& m) {
+        state.counters[name + "_ms"] = m.wall * 1e3;
+        state.counters[name + "_cpu_ms"] = m.cpu * 1e3;
+        if (name == "iconv") return;
+        state.counters[name + "_over_iconv"] = m.wall / iconv.wall;
+        state.counters[name + "_cpu_over_iconv"] = m.cpu / iconv.cpu;
+    };
+    report("iconv", iconv);
+    report("first_shown", shown);
+    report("first_page", firstPage);
+    report("paginated", paginated);
     state.counters["file_mb"] = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
     std::filesystem::remove(path);
     Scrap_Shutdown();

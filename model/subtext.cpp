@@ -37,6 +37,10 @@ bool isCellOrDrawing(std::int32_t type) {
     return type == kSubCell || type == kSubDrawingText;
 }
 
+bool isCaption(std::int32_t type) {
+    return type == kSubFigureCaption || type == kSubTableCaption || type == kSubEquationCaption;
+}
+
 EditContext* newContext() {
     void* mem = L20_MemAlloc(sizeof(EditContext));
     if (!mem) {
@@ -412,8 +416,9 @@ int Doc_LeaveCellOrShapeText() {
     return 1;
 }
 
-int Doc_PopCellContext() {
-    if (!g_curDoc || (g_edit->textKind != kTextCell && g_edit->textKind != kTextDrawing)) return 0;
+namespace {
+
+void popToEnclosing() {
     Doc_SaveContext(&g_savedCtx->ctx, -1);
     if (EditContext* last = lastInChain()) {
         Doc_LoadContext(last->ctx);
@@ -425,6 +430,19 @@ int Doc_PopCellContext() {
     g_modelEditing->scrollCaretIntoView();
     g_modelLayout->locateCaret();
     *g_curObj = {};
+}
+
+}  // namespace
+
+int Doc_PopCellContext() {
+    if (!g_curDoc || (g_edit->textKind != kTextCell && g_edit->textKind != kTextDrawing)) return 0;
+    popToEnclosing();
+    return 1;
+}
+
+int Doc_PopCaptionContext() {
+    if (!g_curDoc || !g_subDoc->bodyHead || !isCaption(g_edit->subEditType)) return 0;
+    popToEnclosing();
     return 1;
 }
 

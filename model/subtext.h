@@ -55,7 +55,11 @@ int Doc_LeaveInnerText();
 // Leaves every inner text until the body is current.
 void Doc_EnsureBodyText();
 int Doc_LeaveCellOrShapeText();
+// Steps out of a cell's or a drawing's text (Doc_PopCaptionContext: out
+// of a caption) into the enclosing text for a while, without leaving it:
+// 0 when another text is current. Doc_ResumeInnerContext steps back in.
 int Doc_PopCellContext();
+int Doc_PopCaptionContext();
 void Doc_ResumeInnerContext();
 void Doc_SetTextHead(Paragraph* para);
 void Doc_HideEditToolWindow();

@@ -51,6 +51,8 @@ class RunningProgram {
     // `timeoutMs` without one or at the end of the output.
     std::string readLine(int timeoutMs);
     void stop();
+    // Its process id; -1 when none runs.
+    int pid() const { return pid_; }
 
   private:
     int pid_ = -1;

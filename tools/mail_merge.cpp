@@ -42,6 +42,7 @@
 #include "print/print_records.h"
 #include "print/print_settings.h"
 #include "tools/merge_data_file.h"
+#include "tools/sound_theme.h"
 
 namespace {
 
@@ -372,8 +373,13 @@ class MergeForModel final : public ModelTools {
     ModelTools* inner_ = nullptr;
 };
 
-class MergeForLayout final : public LayoutTools {
+// What layout asks of the tools: a merge field's value and the sound of a
+// status key.
+class ToolsForLayout final : public LayoutTools {
   public:
+    void playSound(const char* key) override {
+        if (key) Sound_PlayWaveKey(key);
+    }
     HString mergeFieldValue(const HChar* unit) override {
         HString value;
         // A field without a value shows nothing; the merge reports it
@@ -386,7 +392,7 @@ class MergeForLayout final : public LayoutTools {
 };
 
 MergeForModel g_forModel;
-MergeForLayout g_forLayout;
+ToolsForLayout g_forLayout;
 
 }  // namespace
 

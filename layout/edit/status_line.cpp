@@ -220,8 +220,7 @@ void View_SetStatusMessage(const void* text, int flags) {
         e.statusMessage.clear();
         e.stickyState = 0;
     } else {
-        if ((flags & kStatusSound) && !(flags & kStatusSoundOnly))
-            g_layoutTools->playSound(static_cast<const char*>(text));
+        if (flags & kStatusSound) g_layoutTools->playSound(static_cast<const char*>(text));
         HString message = (flags & kStatusUnits) ? HString(static_cast<const HChar*>(text))
                                                  : Code_Utf8ToHStr(static_cast<const char*>(text));
         if (message.size() > 119) message.resize(119);

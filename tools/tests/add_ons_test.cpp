@@ -12,6 +12,11 @@
 #include "commands/edit_actions.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
+#include "layout/edit/status_line.h"
+#include "layout/text/tools_link.h"
+#include "files/tools_link.h"
+#include "model/tools_link.h"
+#include "tools/mail_merge.h"
 #include "model/action_phase.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
@@ -295,6 +300,43 @@ TEST_F(TranslatorTest, TheTranslationsStatusKeysAreHeardThroughTheTheme) {
     Trans_TranslateSelection(&r);
     EXPECT_EQ(test::TestHome::read(played),
               "UT_TRANSLATE_START\t" + home_.path("a.wav") + "\nUT_TRANSLATE_END\t" + home_.path("b.wav") + "\n");
+}
+
+// Status keys given with the sound flag reach the theme's player: shown
+// and heard (flag 4), or heard only, the shown message kept (flags 12, as
+// printing announces itself); a plain message plays nothing.
+class StatusSoundTest : public TranslatorTest {
+  protected:
+    void SetUp() override {
+        TranslatorTest::SetUp();
+        Tools_InstallMailMerge();
+    }
+    void TearDown() override {
+        g_modelTools.install(nullptr);
+        g_layoutTools.install(nullptr);
+        g_mergeDataFiles.install(nullptr);
+        TranslatorTest::TearDown();
+    }
+};
+
+TEST_F(StatusSoundTest, StatusKeysWithTheSoundFlagArePlayedByTheTheme) {
+    const std::string theme = home_.path("s.thm");
+    const std::string played = home_.path("played.txt");
+    home_.write(theme, "[Player]\nBackend=record\nRecordFile=" + played +
+                           "\n[Keys]\nPR_Printing_End=end.wav\nUPLOADHTML_START=up.wav\n");
+    L20_WriteIniString(kSoundIniSection, "Theme", theme.c_str(), kSoundIniFile);
+    L20_WriteIniString(kSoundIniSection, "Enable", "TRUE", kSoundIniFile);
+    Sound_UseLibraryForTests("libjwsound.so");
+    const auto message = [] { return Code_HStrToUtf8(g_edit->statusMessage); };
+
+    View_SetStatusMessage("UPLOADHTML_START", kStatusSound);
+    EXPECT_EQ(message(), "UPLOADHTML_START");
+    View_SetStatusMessage("shown only", 0);
+    EXPECT_EQ(message(), "shown only");
+    View_SetStatusMessage("PR_Printing_End", kStatusSound | kStatusSoundOnly);
+    EXPECT_EQ(message(), "shown only");
+    EXPECT_EQ(test::TestHome::read(played), "UPLOADHTML_START\t" + home_.path("up.wav") +
+                                                "\nPR_PRINTING_END\t" + home_.path("end.wav") + "\n");
 }
 
 // ---- Dictionaries --------------------------------------------------------------------------

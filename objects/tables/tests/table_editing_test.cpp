@@ -208,6 +208,70 @@ TEST_F(TableEditingTest, TheIdleRelayoutFinishesTheTableAndAFullOnePaginatesArou
     EXPECT_NE(g_view->redraw & kRedrawEnclosing, 0u);
 }
 
+// Lines typed into a caption grow its table in the enclosing text at the
+// idle relayout, while the caption is still being edited: the table's line
+// grows and the paragraph after it moves down. Leaving changes no more.
+TEST_F(TableEditingTest, ACaptionThatGrowsLaysTheTextAroundItsTableOutBeforeItIsLeft) {
+    Paragraph* head = setBody({"", "after"});
+    Layout_BreakText(head, NoWrap::kNo);
+    LayoutText_Reset();
+    Layout_Paginate(-1, Interruptible::kNo);
+    Caret_DoSetPos(head, 0);
+    TableSizeRecord size{1, 1};
+    ASSERT_EQ(run(260, kPhasePerform, &size), 1);
+    FloatObj* box = Tbl_Box();
+    Doc_EnsureBodyText();
+    Paragraph* para = nullptr;
+    std::int32_t index = 0;
+    ASSERT_TRUE(Ctrl_ObjFindAnchor(kFindInBody, box, &para, &index));
+    Caret_DoSetPos(para, index);
+    ASSERT_EQ(run(303), 1);
+    ASSERT_EQ(g_edit->subEditType, kSubTableCaption);
+    Doc_SubEditRelayout(0, 0, -1);
+
+    // The table's line and the top of the line after it, read in the
+    // enclosing text.
+    struct Outer {
+        std::int32_t tableLine, afterTop, pages;
+    };
+    const auto outer = [&] {
+        const bool inCaption = Doc_PopCaptionContext() == 1;
+        const Outer o{Para_GetLine(head, 0)->height, Para_GetLine(head->next, 0)->top, Layout_PageCount()};
+        if (inCaption) Doc_ResumeInnerContext();
+        return o;
+    };
+    const Outer oneLine = outer();
+    const std::int32_t captionHeight = box->geom.captionHeight;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(run(46), 1);
+        type("caption line");
+    }
+    EXPECT_EQ(outer().afterTop, oneLine.afterTop) << "laid out before the relayout";
+    const Paragraph* caretPara = g_caret->para;
+    const std::int32_t caretIndex = g_caret->index;
+    Doc_SubEditRelayout(0, 0, -1);
+
+    EXPECT_EQ(g_edit->subEditType, kSubTableCaption);
+    EXPECT_EQ(g_caret->para, caretPara);
+    EXPECT_EQ(g_caret->index, caretIndex);
+    EXPECT_GT(box->geom.captionHeight, captionHeight);
+    const Outer grown = outer();
+    EXPECT_EQ(grown.tableLine - oneLine.tableLine, box->geom.captionHeight - captionHeight);
+    EXPECT_EQ(grown.afterTop - oneLine.afterTop, grown.tableLine - oneLine.tableLine);
+
+    // Enough lines push the text after the table to the next page.
+    for (int i = 0; i < 80; ++i) {
+        ASSERT_EQ(run(46), 1);
+        type("more");
+    }
+    Doc_SubEditRelayout(0, 0, -1);
+    const Outer tall = outer();
+    EXPECT_EQ(tall.pages, 2);
+    Doc_EnsureBodyText();
+    EXPECT_EQ(Layout_PageCount(), tall.pages);
+    EXPECT_EQ(Para_GetLine(head->next, 0)->top, tall.afterTop);
+}
+
 TEST_F(TableEditingTest, UpFromTheFirstRowLeavesTheTableAndTheRightKeyEntersItAgain) {
     table(2, 2);
     Cell_Enter(1);

@@ -1,0 +1,125 @@
+// The program's start, from the command to its first window on the screen:
+// the processor time (user and system) and the peak memory of the process
+// at the moment its window is mapped, for a first start in a new home and
+// for a start whose settings exist, measured beside AbiWord's start to its
+// first window on the same X server in the same run (the counters
+// *_over_abiword are the ratios). The program runs on an X server of the
+// benchmark's own (Xvfb), without a window manager; the window is waited
+// for with xdotool, the process stopped as soon as it is there.
+//
+// Meaningful in a release build; the smoke run under the sanitizers starts
+// the sanitizer build once and only keeps the benchmark working.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "benchmarks/bench_timing.h"
+#include "platform/process_memory.h"
+#include "platform/program_start.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A program that shows no window within this time has failed to start.
+constexpr int kWindowWaitSeconds = 120;
+
+// Xvfb on a display it chooses itself (-displayfd), ended with the object.
+class XServer {
+  public:
+    XServer() {
+        if (server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten",
+                                   "tcp"}) != 0)
+            return;
+        const std::string number = server_.readLine(30000);
+        if (!number.empty()) display_ = ":" + number;
+    }
+    const std::string& display() const { return display_; }
+
+  private:
+    RunningProgram server_;
+    std::string display_;
+};
+
+struct StartCost {
+    double cpu = 0;     // seconds, user and system
+    double peakMb = 0;  // the peak of its resident memory
+};
+
+// Starts a program on the X server with a home of its own and waits
+// (xdotool, no fixed pause) until it maps a window; what it had used then.
+std::optional<StartCost> startToFirstWindow(const std::string& program, const std::string& display,
+                                            const fs::path& home) {
+    RunningProgram started;
+    const std::vector<std::string> env{
+        "DISPLAY=" + display,
+        "HOME=" + home.string(),
+        "XDG_CONFIG_HOME=" + (home / ".config").string(),
+        "XDG_DATA_HOME=" + (home / ".local/share").string(),
+        "XDG_CACHE_HOME=" + (home / ".cache").string(),
+        "QT_QPA_PLATFORM=xcb",
+        "NO_AT_BRIDGE=1",
+        program};
+    if (started.start("env", env) != 0) return std::nullopt;
+    RunningProgram watcher;
+    if (watcher.start("env", {"DISPLAY=" + display, "timeout", std::to_string(kWindowWaitSeconds),
+                              "xdotool", "search", "--sync", "--onlyvisible", "--pid",
+                              std::to_string(started.pid())}) != 0)
+        return std::nullopt;
+    // xdotool names the window once there is one.
+    if (watcher.readLine((kWindowWaitSeconds + 5) * 1000).empty()) return std::nullopt;
+    ProcessUse use;
+    if (!Mem_ProcessUse(started.pid(), &use)) return std::nullopt;
+    return StartCost{use.processorSeconds, static_cast<double>(use.peakResidentBytes) / (1 << 20)};
+}
+
+fs::path freshHome(const std::string& name) {
+    const fs::path home = fs::temp_directory_path() / ("jw-startup-bench-" + name);
+    fs::remove_all(home);
+    fs::create_directories(home);
+    return home;
+}
+
+void BM_StartToFirstWindow(benchmark::State& state) {
+    const XServer x;
+    if (x.display().empty()) {
+        state.SkipWithError("no X server (Xvfb) could be started");
+        return;
+    }
+    const fs::path home = freshHome("jwdw");
+    const fs::path abiHome = freshHome("abiword");
+    std::optional<StartCost> first, again, abiword;
+    for (auto _ : state) {
+        first = startToFirstWindow(JW_PROGRAM, x.display(), home);
+        if (!first) break;
+        if (!bench::smokeRun()) {
+            again = startToFirstWindow(JW_PROGRAM, x.display(), home);
+            abiword = startToFirstWindow("abiword", x.display(), abiHome);
+        }
+        state.SetIterationTime(first->cpu);
+    }
+    fs::remove_all(home);
+    fs::remove_all(abiHome);
+    if (!first) {
+        state.SkipWithError("the program showed no window");
+        return;
+    }
+    state.counters["first_start_cpu_ms"] = first->cpu * 1e3;
+    state.counters["first_start_peak_mb"] = first->peakMb;
+    if (!again) return;
+    state.counters["start_cpu_ms"] = again->cpu * 1e3;
+    state.counters["start_peak_mb"] = again->peakMb;
+    if (!abiword || abiword->cpu <= 0) return;
+    state.counters["abiword_cpu_ms"] = abiword->cpu * 1e3;
+    state.counters["abiword_peak_mb"] = abiword->peakMb;
+    state.counters["start_cpu_over_abiword"] = again->cpu / abiword->cpu;
+    state.counters["start_peak_over_abiword"] = again->peakMb / abiword->peakMb;
+}
+BENCHMARK(BM_StartToFirstWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
