@@ -16,7 +16,7 @@ constexpr std::uint32_t kEsc = K(0x01), kBack = K(0x0E), kTab = K(0x0F), kEnter 
                         kSpace = K(0x39), kHome = K(0x47), kUp = K(0x48), kPgUp = K(0x49),
                         kLeft = K(0x4B), kCenter = K(0x4C), kRight = K(0x4D), kEnd = K(0x4F),
                         kDown = K(0x50), kPgDn = K(0x51), kIns = K(0x52), kDel = K(0x53),
-                        kF11 = K(0x57), kF12 = K(0x58), kNumMinus = K(0xCA), kNumPlus = K(0xCE);
+                        kF12 = K(0x58), kNumMinus = K(0xCA), kNumPlus = K(0xCE);
 constexpr std::uint32_t kF1 = K(0x3B), kF2 = K(0x3C), kF3 = K(0x3D), kF4 = K(0x3E), kF5 = K(0x3F),
                         kF6 = K(0x40), kF7 = K(0x41), kF8 = K(0x42), kF9 = K(0x43), kF10 = K(0x44);
 // A Shift key pressed and released alone is a stroke of its own.

@@ -50,7 +50,6 @@ constexpr OptionBox kOptionBoxes[] = {
     {10005, kFindWholeWord}, {10004, kFindMatchCase},   {10006, kFindWildcard},
     {10008, kFindHeaders},   {10007, kFindFixParticle},
 };
-constexpr int kParticleBox = 10007;
 
 constexpr int kDirectionTexts[] = {RES_TEXT(9447), RES_TEXT(9446), RES_TEXT(9448)};
 

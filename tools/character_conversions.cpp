@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr HChar kFullWidthOffset = 13472;
 constexpr HChar kFullBlank = 13504;
 constexpr HChar kFullWon = 13564;  // never converted
 constexpr HChar kFullUpperA = 13537, kFullUpperZ = 13562;

@@ -23,7 +23,6 @@
 namespace {
 
 constexpr int kParaHeadBytes = 12;
-constexpr int kLineRecordBytes = 14;
 constexpr int kBusyStepPerPara = 5;
 constexpr int kFirstStyleNameText = RES_TEXT(5991);
 // Style 0 is always stored under one fixed name of three characters.

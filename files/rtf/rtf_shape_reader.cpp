@@ -278,8 +278,8 @@ struct Primitive {
     std::size_t xs = 0, ys = 0;
 };
 
-constexpr int kDpArc = 11, kDpCallout = 12, kDpEllipse = 13, kDpLine = 14, kDpPolygon = 15,
-              kDpPolyline = 16, kDpRect = 17, kDpTextBox = 18;
+constexpr int kDpArc = 11, kDpEllipse = 13, kDpLine = 14, kDpPolygon = 15, kDpPolyline = 16,
+              kDpTextBox = 18;
 
 void setByte(std::uint32_t& colour, int shift, std::int32_t v) {
     colour = (colour & ~(0xFFu << shift)) |

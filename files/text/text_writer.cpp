@@ -187,8 +187,8 @@ struct LineState {
 
 class PlainWalk {
   public:
-    PlainWalk(CodeWriter& out, int code, LaidOut laidOut)
-        : out_(out), code_(code), laidOut_(laidOut == LaidOut::kYes) {}
+    PlainWalk(CodeWriter& out, LaidOut laidOut)
+        : out_(out), laidOut_(laidOut == LaidOut::kYes) {}
 
     WalkCallbacks callbacks() {
         WalkCallbacks cb;
@@ -265,6 +265,9 @@ class PlainWalk {
             out_.lineEnd();
             return;
         }
+        // The blanks kept with their words are still blanks: dropping them
+        // would join the words on either side.
+        if (ch == kCtrlKeepSpace1 || ch == kCtrlKeepSpace2) ch = kBlank;
         if (ch < kBlank) return;  // a control of one unit shows nothing
         if (laidOut_ && s.para) {
             if (ch == kBlank && s.afterNonBlank)
@@ -325,7 +328,6 @@ class PlainWalk {
     }
 
     CodeWriter& out_;
-    int code_;
     bool laidOut_;
     std::vector<LineState> lines_;
 };
@@ -379,7 +381,7 @@ int TextFile_WritePlain(const WriteRange& range, const std::string& path, int co
     return TextFile_WriteReplacing(path, [&](int fd) {
         CodeWriter out(fd, code);
         out.mark();
-        PlainWalk walk(out, code, laidOut);
+        PlainWalk walk(out, laidOut);
         WalkCtx ctx;
         ctx.fromPara = range.fromPara ? range.fromPara : g_docInfo->body;
         ctx.fromIndex = range.fromPara ? range.fromIndex : 0;

@@ -45,7 +45,6 @@ constexpr int kResReplacedTitle = RES_TEXT(5834);
 constexpr int kResReplacedCount = RES_TEXT(5835);
 
 constexpr HChar kSoftHyphen = kCtrlHyphen;
-constexpr HChar kBlank = 32;
 constexpr std::uint16_t kMaskFold = 0xFFDF;
 constexpr std::uint16_t kMaskExact = 0xFFFF;
 constexpr std::uint16_t kMaskAny = 0;

@@ -23,7 +23,6 @@ constexpr HChar johab(int initial, int medial, int final) {
 constexpr int kFillInitial = 1;
 constexpr int kFillMedial = 2;
 constexpr int kNoFinal = 1;
-constexpr int kVowelA = 3;
 // The fourteen basic consonants, as initials: g n d r m b s ng j ch k t p h.
 constexpr int kConsonants[14] = {2, 4, 5, 7, 8, 9, 11, 13, 14, 16, 17, 18, 19, 20};
 // The vowels of the rows after the first of syllable lists (a, eo, o, u,

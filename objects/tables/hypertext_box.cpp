@@ -32,8 +32,6 @@ constexpr int kActEditLink = 399;
 
 constexpr std::size_t kBookmarkAt = 256;
 constexpr std::size_t kKindAt = 613;
-constexpr std::int32_t kButtonMargin = 14;
-constexpr std::int32_t kLeastWidth = 1800;
 
 // The looks: a raised button (light shade, lit top and left borders,
 // shadowed bottom and right) or text underlined in the link colour.

@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr std::size_t kFillNameOffset = 120;  // within the fill
-constexpr std::size_t kFillTypeOffset = 381;
-
 // The gradients are start colour, end colour, kind, then angle, the two
 // centre values and the number of steps; colours 0x00BBGGRR.
 constexpr DrawGradient grad(std::int32_t from, std::int32_t to, std::int32_t kind, std::int32_t a,

@@ -355,6 +355,22 @@ TEST_F(TextFileTest, ACaptionsNumberIsWrittenWithItsText) {
     drainErrors();
 }
 
+// The blanks kept with their words separate them in the text as any blank
+// does, in both writers.
+TEST_F(TextFileTest, BlanksKeptWithTheirWordsAreBlanks) {
+    for (const char* tag : {"TYP/KS", "ASC/KS"}) {
+        for (const HChar blank : {HChar{kCtrlKeepSpace1}, HChar{kCtrlKeepSpace2}}) {
+            SCOPED_TRACE(std::string(tag) + " " + std::to_string(blank));
+            setUtf8Body({"a b"});
+            Para_Text(body())[1] = blank;
+            breakLines();
+            EXPECT_EQ(TextFile_SaveByTag(file("out.txt"), tag), 1);
+            EXPECT_EQ(slurp(file("out.txt")), "a b\r\n");
+        }
+    }
+    drainErrors();
+}
+
 TEST_F(TextFileTest, AnUnknownKindIsRefusedWithAWord) {
     setBody({"x"});
     EXPECT_EQ(TextFile_SaveByTag(file("out.txt"), "XYZ/KS"), 0);
