@@ -26,9 +26,11 @@
 #include "objects/drawing/drawing_order.h"
 #include "objects/drawing/drawing_style.h"
 #include "objects/drawing/picture_install.h"
+#include "model/action_phase.h"
 #include "model/page_background.h"
 #include "model/text_edit.h"
 #include "objects/tables/table_cells.h"
+#include "objects/tables/table_dialog_link.h"
 #include "objects/tables/table_editing.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
@@ -956,6 +958,58 @@ TEST_F(DialogPickersTest, ThePatternAndColourPickersInsideADialog) {
     EXPECT_EQ(static_cast<COLORREF>(commands_[0].second), kNoColour) << "the first cell is no colour";
 
     EXPECT_EQ(pickerHost(kHostId + 2, "PopupSelectLineType"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The table bar in a cell: its cell buttons come on with the caret in a
+// cell (those of a cell block stay off), and each reaches its action.
+TEST_F(ToolbarCombosTest, TheTableBarsButtonsLiveInCellsAndReachTheirActions) {
+    HWND table = Toolbar_GetBar(kKindTable, 0);
+    ASSERT_NE(table, nullptr);
+    Toolbar_UpdateButtonStates();
+    EXPECT_FALSE(enabled(table, 20471)) << "in the body text";
+    TableSizeRecord size;
+    size.rows = size.cols = 2;
+    Cmd_Execute(260, kPhasePerform, &size, 0);
+    ASSERT_NE(Tbl_Box(), nullptr) << "the caret went into the table";
+    idleUntilQuiet();
+    Toolbar_UpdateButtonStates();
+    for (int id : {20471, 20463, 20461, 20482, 20480, 20490, 20475})
+        EXPECT_TRUE(enabled(table, id)) << id << " in a cell";
+    EXPECT_FALSE(enabled(table, 16056)) << "a cell block's button without one";
+    const auto click = [table](int id) {
+        const int index = static_cast<int>(SendMessage(table, kTbCommandToIndex, static_cast<WPARAM>(id), 0));
+        ASSERT_GE(index, 0) << id;
+        PostMessage(table, kMsgToolbarClicked, static_cast<WPARAM>(index), 0);
+        idleUntilQuiet();
+    };
+    const auto props = [] {
+        CellProps p;
+        Cell_GetProperties(&p);
+        return p;
+    };
+    click(20471);
+    EXPECT_EQ(props().diagonalUp, 1);
+    EXPECT_EQ(props().diagonalDown, 0);
+    click(20464);
+    EXPECT_EQ(props().vAlign, 1);
+    click(20461);
+    click(20461);
+    EXPECT_EQ(props().shadePercent, 10);
+    const auto liveCells = [] {
+        int n = 0;
+        for (const TableCell& c : Tbl_Cells()) n += c.inUse ? 1 : 0;
+        return n;
+    };
+    click(20482);  // a row
+    EXPECT_EQ(liveCells(), 6);
+    click(20481);  // its column goes
+    EXPECT_EQ(liveCells(), 3);
+    Toolbar_UpdateButtonStates();
+    EXPECT_TRUE(checked(table, 20464)) << "the cell's alignment shows";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "model/doc_windows.h"
 #include "model/document.h"
 #include "model/shape_format.h"
+#include "model/subtext.h"
 #include "objects/drawing/drawing_commands.h"
 #include "objects/drawing/drawing_order.h"
 #include "objects/tables/cell_geometry.h"
@@ -28,13 +29,14 @@ std::uint64_t g_changes = 0;
 
 // ---- What the document and the tools say ------------------------------------------------------
 
+// Typing in a table cell itself: the cell is the text edited (not a
+// caption or a box inside it).
 bool inCell() {
-    return g_edit && g_edit->textKind == kTextCell && g_edit->subEditType < 0;
+    return g_edit && g_edit->textKind == kTextCell && g_edit->subEditType == kSubCell;
 }
 
 bool inBodyOrCell() {
-    return g_edit && (g_edit->textKind == kTextBody || g_edit->textKind == kTextCell) &&
-           g_edit->subEditType < 0;
+    return inCell() || (g_edit && g_edit->textKind == kTextBody && g_edit->subEditType < 0);
 }
 
 bool cellBlock() {
