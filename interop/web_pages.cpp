@@ -221,8 +221,8 @@ constexpr int kActParaShapeByIndex = 527;
 constexpr std::int32_t kLineParaShape = 3;
 constexpr std::size_t kPicturePathBytes = 264;
 
-// The picture at the caret with a new picture's defaults, but bare: no
-// caption, border or margins. `charSize` makes it as wide and as high as
+// The picture at the caret with a new picture's defaults, but bare and in
+// the line: no caption, border or margins, anchored to its character. `charSize` makes it as wide and as high as
 // the caret's characters. The caret ends after the picture. 1, or 0 with
 // the picture action's error.
 int insertBarePicture(const std::string& path, bool charSize) {
@@ -231,6 +231,9 @@ int insertBarePicture(const std::string& path, bool charSize) {
     ObjDlgData rec;
     if (!Cmd_Execute(kActInsertPicture, kPhaseDefaults, &rec, 0)) return 0;
     Obj_SetFieldText(rec.picture.path, path);
+    // A character of the text: a new picture's defaults would float it
+    // beside the paragraph.
+    rec.anchor = kAnchorChar;
     rec.picture.caption = 0;
     rec.picture.options[0] = 0;  // no border
     rec.picture.naturalSize = 0;

@@ -64,6 +64,7 @@ TEST_F(WebPicturesTest, ABulletIsACharacterOfTheTextsSizeAndTheCaretStepsPastIt)
     ASSERT_TRUE(isPicture(p, 1));
     const FloatObj* obj = Ctrl_Obj(Para_Text(p) + 1);
     ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(obj->anchor, kAnchorChar) << "it stands in the line, not beside the paragraph";
     // The default text is 10 points (250 units) high.
     EXPECT_EQ(obj->geom.innerWidth, 250);
     EXPECT_EQ(obj->geom.innerHeight, 250);
@@ -85,6 +86,7 @@ TEST_F(WebPicturesTest, ADividingLineStandsInAParagraphOfItsOwn) {
     Paragraph* rest = line->next;
     EXPECT_EQ(p->length, 3) << "\"ab\" and its end";
     EXPECT_TRUE(isPicture(line, 0));
+    EXPECT_EQ(Ctrl_Obj(Para_Text(line))->anchor, kAnchorChar);
     EXPECT_EQ(line->length, Ctrl_UnitLength(kCtrlImage) + 1) << "the line alone";
     EXPECT_EQ(rest->length, 3) << "\"cd\" and its end";
     EXPECT_EQ(g_caret->para, rest);
