@@ -325,9 +325,9 @@ LRESULT textToTableProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         const HString first = unitsOf(rec->firstText), second = unitsOf(rec->secondText);
         if (!first.empty()) L20_SetCtlHText(GetDlgItem(d, 10007), first.c_str());
         if (!second.empty()) L20_SetCtlHText(GetDlgItem(d, 10009), second.c_str());
-        CheckDlgButton(d, 10010, (rec->options & kConvKeepFirstRow) != 0);
-        CheckDlgButton(d, 10011, (rec->options & kConvJoinBlanks) != 0);
-        CheckDlgButton(d, 10012, (rec->options & kConvWidthsToFit) != 0);
+        CheckDlgButton(d, 10010, (rec->options & kConvKeepSeparators) != 0);
+        CheckDlgButton(d, 10011, (rec->options & kConvKeepBlanks) != 0);
+        CheckDlgButton(d, 10012, (rec->options & kConvSymbolBorders) != 0);
         const bool automatic = rec->options == 0 || (rec->options & kConvAutomatic);
         CheckDlgButton(d, automatic ? 1001 : 10002, 1);
         enableSeparators(d, !automatic);
@@ -356,9 +356,9 @@ LRESULT textToTableProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         }
         case IDOK: {
             std::int32_t options = 0;
-            if (checked(d, 10010)) options |= kConvKeepFirstRow;
-            if (checked(d, 10011)) options |= kConvJoinBlanks;
-            if (checked(d, 10012)) options |= kConvWidthsToFit;
+            if (checked(d, 10010)) options |= kConvKeepSeparators;
+            if (checked(d, 10011)) options |= kConvKeepBlanks;
+            if (checked(d, 10012)) options |= kConvSymbolBorders;
             if (checked(d, 1001)) {
                 options |= kConvAutomatic;
             } else {

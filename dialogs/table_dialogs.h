@@ -34,10 +34,10 @@ enum SeparatorFlag : std::int32_t {
     kSepSecondText = 0x10,
 };
 enum ConversionOption : std::int32_t {
-    kConvKeepFirstRow = 2,
-    kConvJoinBlanks = 4,
+    kConvKeepSeparators = 2,
+    kConvKeepBlanks = 4,
     kConvAutomatic = 8,
-    kConvWidthsToFit = 0x40,
+    kConvSymbolBorders = 0x40,
 };
 inline constexpr int kSeparatorUnits = 20;
 struct ConversionRecord {

@@ -106,6 +106,7 @@
 #include "tools/idioms.h"
 #include "tools/line_drawing.h"
 #include "tools/mail_merge.h"
+#include "tools/text_table.h"
 #include "tools/quick_find_lists.h"
 #include "tools/writing_tools.h"
 
@@ -480,6 +481,7 @@ void App_InstallModelHooks() {
     Tools_InstallHanjaRadical();
     Tools_InstallBlockSum();
     Tools_InstallLineDrawActions();
+    Tools_InstallTextTableActions();
     Tools_InstallIdiomActions();
     Tools_InstallAddOnActions();
     Mail_InstallActions();
