@@ -455,7 +455,7 @@ constexpr ActionInfo kActionInfo[kActionCount] = {
     {"Action411", ActionOwner::kNone},                  // 411
     {"ConvertWidth", ActionOwner::kMenu},               // 412
     {"ConvertKana", ActionOwner::kMenu},                // 413
-    {"SendMailMenu4", ActionOwner::kNone},              // 414
+    {"SendMailMenu4", ActionOwner::kInterop},           // 414
     {"InternetOpen", ActionOwner::kInterop},            // 415
     {"BrowserBookmarkOpen", ActionOwner::kInterop},     // 416
     {"ViewInBrowser", ActionOwner::kInterop},           // 417

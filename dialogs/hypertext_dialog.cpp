@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialogs/dialog_conventions.h"
@@ -58,6 +59,11 @@ struct HyperDialog {
 };
 HyperDialog* g_dlg = nullptr;
 
+UrlChooser& urlChooser() {
+    static UrlChooser chooser;
+    return chooser;
+}
+
 int count(HWND d, int id) {
     return static_cast<int>(SendDlgItemMessage(d, id, kListCount, 0, 0));
 }
@@ -77,8 +83,7 @@ void enableGroups(HWND d) {
     const bool doc = checked(d, kDocRadio);
     enableRange(d, 1010, 1015, doc);
     enableRange(d, 1020, 1023, !doc);
-    // No chooser of the browser's bookmarks exists here.
-    enable(d, kUrlBrowse, false);
+    enable(d, kUrlBrowse, !doc && DlgHyperText_HasUrlChooser());
 }
 
 // The bookmarks of the file (empty: this document), the first selected.
@@ -193,6 +198,9 @@ LRESULT proc(HWND d, UINT m, WPARAM w, LPARAM) {
             if (askDocumentFile(d, &path)) chooseFile(d, path);
             return 1;
         }
+        case kUrlBrowse:
+            DlgHyperText_ChooseUrl(d, kUrl);
+            return 1;
         case IDOK:
             if (!apply(d)) return 1;
             *g_dlg->out = g_dlg->copy;
@@ -209,6 +217,21 @@ LRESULT proc(HWND d, UINT m, WPARAM w, LPARAM) {
 }
 
 }  // namespace
+
+void DlgHyperText_SetUrlChooser(UrlChooser chooser) {
+    urlChooser() = std::move(chooser);
+}
+
+bool DlgHyperText_HasUrlChooser() {
+    return static_cast<bool>(urlChooser());
+}
+
+void DlgHyperText_ChooseUrl(HWND dialog, int urlId) {
+    std::string address;
+    if (!urlChooser() || urlChooser()(&address) != 1 || address.empty()) return;
+    SetDlgItemText(dialog, urlId, address.c_str());
+    SetFocus(GetDlgItem(dialog, urlId));
+}
 
 int DlgHyperText_Run(HyperTextRecord* record, int hide) {
     HyperTextRecord scratch{};

@@ -3,10 +3,12 @@
 // address; for a new box also its look.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/hstring.h"
+#include "platform/ui/window.h"
 
 struct HyperTextRecord;
 
@@ -18,3 +20,13 @@ int DlgHyperText_Run(HyperTextRecord* record, int hide);
 // path is empty or the current document's own); false when the file
 // cannot be read.
 bool DlgHyperText_Bookmarks(const std::string& path, std::vector<HString>* names);
+
+// The chooser of web bookmarks behind the address's browse button (the
+// internet part installs it; without one the button stays disabled): 1
+// with the address chosen.
+using UrlChooser = std::function<int(std::string* address)>;
+void DlgHyperText_SetUrlChooser(UrlChooser chooser);
+bool DlgHyperText_HasUrlChooser();
+// Runs the chooser; a non-empty address chosen replaces the text of the
+// dialog's address box `urlId`.
+void DlgHyperText_ChooseUrl(HWND dialog, int urlId);

@@ -12,6 +12,7 @@
 #include "dialogs/colour_button.h"
 #include "dialogs/dialog_conventions.h"
 #include "dialogs/dialog_history.h"
+#include "dialogs/hypertext_dialog.h"
 #include "dialogs/picture_file_dialog.h"
 #include "objects/drawing/picture_clipboard.h"
 #include "objects/drawing/picture_temp.h"
@@ -1099,9 +1100,9 @@ constexpr const char* kUrlHistory = "HyperText URL History";
 void enableLinkGroups(HWND d, bool doc, bool url) {
     enableRange(d, 6010, 6015, doc);
     enableRange(d, 6020, 6023, url);
-    // No file or browser-bookmark chooser exists here yet.
+    // No file chooser exists here yet.
     enable(d, kDocBrowse, false);
-    enable(d, kUrlBrowse, false);
+    enable(d, kUrlBrowse, url && DlgHyperText_HasUrlChooser());
 }
 
 void listBookmarks(HWND d, const char* file) {
@@ -1236,6 +1237,9 @@ LRESULT hyperTextProc(HWND d, UINT m, WPARAM w, LPARAM) {
             return 1;
         case kLinkNone:
             enableLinkGroups(d, false, false);
+            return 1;
+        case kUrlBrowse:
+            DlgHyperText_ChooseUrl(d, kUrl);
             return 1;
         case kDocFile: {
             if (HIWORD(w) != CBN_SELCHANGE) return 1;

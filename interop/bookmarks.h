@@ -50,3 +50,9 @@ std::vector<BookmarkEntry> Inet_BookmarkList();
 // the markup writer's rules); empty when neither source has anything.
 std::string Inet_BookmarksMarkup();
 void Inet_InstallBookmarkActions();
+
+// The bookmark chooser: the bookmark file's and the Favorites' folders and
+// links in a tree under two roots. 1 with the address of the link chosen
+// (OK, or a double click on a link; empty when a folder was selected), 0
+// on Cancel.
+int Inet_RunBookmarkDialog(std::string* address);

@@ -306,6 +306,7 @@ int ExtApp_AddMenuItems(HMENU menuBar, bool withButtons) {
 }
 
 void ExtApp_Free() {
+    ExtApp_RemoveButtons();
     // The add-on submenu belongs to the menu bar it was appended to.
     g_extApps = ExtAppState{};
 }
@@ -374,6 +375,12 @@ void ExtApp_SaveToolbarFlags() {
         if (shown < 0) continue;
         L20_WriteIniString(kExtAppSection, (r.name + "_AddToToolbar").c_str(), shown ? "Yes" : "No", kExtAppIni);
     }
+}
+
+int ExtApp_RemoveButtons() {
+    int removed = 0;
+    for (const ExtAppRec& r : g_extApps.records) removed += g_externalAppsShell->removeUserButton(r.id);
+    return removed;
 }
 
 void ExtApp_ClientDisableMenu(const std::string& clientService, bool enable) {

@@ -22,6 +22,8 @@ class ExternalAppsShell {
     virtual int addUserButton(int /*id*/, const std::string& /*iconFile*/, bool /*shown*/) { return 0; }
     // Whether the button of `id` is shown; -1 when it has none.
     virtual int userButtonShown(int /*id*/) { return -1; }
+    // Deletes the button of `id` from the standard toolbar; 1 when it had one.
+    virtual int removeUserButton(int /*id*/) { return 0; }
 };
 extern Wire<ExternalAppsShell> g_externalAppsShell;
 
@@ -40,6 +42,7 @@ int ExtApp_AddMenuItems(HMENU menuBar, bool withButtons);
 // programs started.
 int ExtApp_RunOnStart(bool automationLaunch);
 int ExtApp_RunOnEnd();
+// Removes the applications' buttons and forgets them.
 void ExtApp_Free();
 // The menu or toolbar command of application `index` (1-based).
 void ExtApp_Run(int index);
@@ -54,6 +57,11 @@ int ExtApp_GetCount();
 std::vector<std::string> ExtApp_SplitNames(const std::string& registered);
 // Writes each application's "AddToToolbar" from its button's state.
 void ExtApp_SaveToolbarFlags();
+// Deletes the applications' buttons from the standard toolbar (before its
+// layout is saved, and when the applications are unloaded or read again),
+// so that a saved layout holds only built-in buttons. Answers how many
+// went.
+int ExtApp_RemoveButtons();
 // The menu items that the external application named like an automation
 // client's event service lists under "ClientDisableMenu": greyed (enable
 // false) while the client edits a document, enabled again after.

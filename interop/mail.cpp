@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 
 #include "commands/action_table.h"
@@ -92,7 +93,38 @@ bool copyText(bool chooseCode) {
     return copied;
 }
 
+// The copy Simple MAPI mails of a changed or untitled document: in a
+// folder of its own in the temporary folder, so the attachment keeps the
+// document's name. Empty when it could not be written.
+std::string mapiCopy() {
+    const std::string temp = L20_GetDir(kDirTemp);
+    if (temp.empty()) return {};
+    const std::filesystem::path folder = std::filesystem::path(temp) / "MAPIMail";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    FileSaveParams save{};
+    Cmd_Execute(kActFileSaveAs, kPhaseDefaults, &save, 0);
+    std::string tag = Params_Text(save.formatTag);
+    if (tag.empty()) tag = "JWD";
+    const std::string name = g_docInfo->hasFile ? std::filesystem::path(g_docInfo->path).filename().string()
+                                                : std::string("MAPIMail.jwd");
+    const std::string copy = (folder / name).string();
+    return Interop_SaveCopy(copy, tag) ? copy : std::string();
+}
+
 }  // namespace
+
+void Mail_SendBySimpleMapi() {
+    if (!(Cmd_GetFlags() & kPhasePerform) || !g_docInfo) return;
+    const bool current = g_docInfo->hasFile && g_docInfo->saved != 0;
+    const std::string path = current ? g_docInfo->path : mapiCopy();
+    // A copy that could not be written mails nothing; the save says why.
+    if (path.empty()) return;
+    const int err = L20_StartProgram(kMailProgram, Mail_Arguments({}, path));
+    // The mail program shows its own failures; ours end silently.
+    if (err) L20_DebugTrace(std::string(kMailProgram) + " did not start: " + std::strerror(err) + "\n");
+    Cmd_SetResult(err == 0 ? 1 : 0);
+}
 
 bool Mail_ProgramExists() {
     return !L20_FindProgram(kMailProgram).empty();
@@ -167,6 +199,7 @@ void Mail_SendByMailProgram() {
 void Mail_InstallActions() {
     for (const int action : {kActSendMail, kActSendMail2, kActSendMail3})
         Cmd_InstallHandler(action, &Mail_SendByMailProgram);
+    Cmd_InstallHandler(kActSendMailMapi, &Mail_SendBySimpleMapi);
 }
 
 const char* Api_SummaryItemKey(int index) {

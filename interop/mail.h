@@ -9,13 +9,20 @@
 
 #include "platform/hstring.h"
 
+inline constexpr int kActSendMailMapi = 414;
 inline constexpr int kActSendMail = 581;
 inline constexpr int kActSendMail2 = 594;
 inline constexpr int kActSendMail3 = 603;
 inline constexpr const char* kMailProgram = "xdg-email";
 
-// Installs the handlers of the three actions.
+// Installs the handlers of the mail actions.
 void Mail_InstallActions();
+// Action 414: the document as an attachment of a new message in the
+// desktop's mail program, without a subject. A changed or untitled
+// document goes as a copy in the temporary folder (under its own file name,
+// "MAPIMail.jwd" when untitled) and stays as it was; a saved one goes as
+// its file. The mail program's own failures are not reported.
+void Mail_SendBySimpleMapi();
 // The handler of the three actions (it reads the running action's number).
 void Mail_SendByMailProgram();
 // Whether the mail program is there (its menu items are greyed without it).

@@ -219,8 +219,8 @@ std::string Inet_AddScheme(const std::string& text) {
 
 std::string Inet_NormalizeUrl(const std::string& url) {
     std::string out = Inet_AddScheme(url);
-    if (startsNoCase(out, "file:///")) out.erase(0, 8);
-    else if (startsNoCase(out, "file://")) out.erase(0, 7);
+    // A local address leaves its path: "file:///home/a.htm" is /home/a.htm.
+    if (startsNoCase(out, "file://")) out.erase(0, 7);
     if (out.empty() || out.back() == '/') return out;
     // The path's last segment: after the host for an address.
     std::size_t from = 0;

@@ -45,7 +45,7 @@ std::string Inet_CombineUrl(const std::string& base, const std::string& relative
 // A text without a scheme gets "ftp://" when it begins with "ftp",
 // "gopher://" for "gopher", else "http://".
 std::string Inet_AddScheme(const std::string& text);
-// Inet_AddScheme; a leading "file:///" or "file://" removed; a "/" added
+// Inet_AddScheme; a leading "file://" removed (the path stays absolute); a "/" added
 // after a path without an extension that does not end in "/".
 std::string Inet_NormalizeUrl(const std::string& url);
 // The address without scheme, host and "#" fragment: what picture

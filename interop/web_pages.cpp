@@ -12,7 +12,10 @@
 #include "commands/dispatcher.h"
 #include "dialogs/dialog_conventions.h"
 #include "dialogs/dialog_history.h"
+#include "dialogs/hypertext_dialog.h"
 #include "files/actions/file_params.h"
+#include "interop/bookmarks.h"
+#include "interop/internet_commands.h"
 #include "interop/save_copy.h"
 #include "files/html/converters.h"
 #include "files/html/html_import.h"
@@ -45,6 +48,7 @@ namespace {
 
 constexpr int kOpenUrlTemplate = RES_DIALOG(670);
 constexpr int kAddressBox = 1001;
+constexpr int kBookmarkButton = 1002;
 constexpr int kShowInBrowser = 1003;
 constexpr int kOpenAsDocument = 1004;
 constexpr int kLoadPictures = 1006;
@@ -301,6 +305,14 @@ LRESULT openUrlProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         }
         case WM_COMMAND: {
             const int id = LOWORD(w);
+            if (id == kBookmarkButton) {
+                std::string address;
+                if (Inet_RunBookmarkDialog(&address) == 1 && !address.empty()) {
+                    SetDlgItemText(d, kAddressBox, address.c_str());
+                    SetFocus(GetDlgItem(d, IDOK));
+                }
+                return 1;
+            }
             if (id == kShowInBrowser || id == kOpenAsDocument) {
                 const bool on = id == kOpenAsDocument;
                 dlg::enable(d, kLoadPictures, on);
@@ -409,7 +421,8 @@ int Inet_ViewAsHtml() {
 
 int Inet_OpenUrl(const UrlRequest& request) {
     std::string url = Params_Text(request.url);
-    if (Inet_IsRelative(url)) {
+    // A local file (a "file://" address) is not resolved against the page.
+    if (Inet_IsRelative(url) && !std::filesystem::is_regular_file(url)) {
         const std::string base = Inet_GetBaseUrl();
         if (!base.empty()) url = Inet_CombineUrl(base, url);
     }
@@ -512,4 +525,7 @@ void Inet_InstallActions() {
     Cmd_InstallHandler(kActCharSizeStepDown, &sizeStepHandler);
     Cmd_InstallHandler(kActInsertPictureInline, &insertPictureHandler, kPicturePathBytes);
     Cmd_InstallHandler(kActInsertPictureParagraph, &insertPictureHandler, kPicturePathBytes);
+    Inet_InstallCommandActions();
+    // The hyperlink dialogs' browse button for a web address.
+    DlgHyperText_SetUrlChooser(&Inet_RunBookmarkDialog);
 }

@@ -16,6 +16,7 @@ class ShellForExternalApps final : public ExternalAppsShell {
         return Toolbar_AddExternalAppButton(id, iconFile, shown);
     }
     int userButtonShown(int id) override { return Toolbar_UserButtonShown(id); }
+    int removeUserButton(int id) override { return Toolbar_RemoveUserButton(id); }
 };
 
 }  // namespace

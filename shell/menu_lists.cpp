@@ -241,10 +241,9 @@ void Menu_InitPopup(int all) {
     setItemState(menu, 17040, Cmd_IsEnabledNoRefresh(363) != 0);
     if (Cmd_IsEnabledNoRefresh(112))
         setItemText(menu, 12025, g_block && g_block->mode ? RES_TEXT(9462) : RES_TEXT(9461));
-    // The shared installation's item has no counterpart here; the mail
-    // items need the desktop's mail program.
-    setItemState(menu, 10089, false);
+    // The mail items need the desktop's mail program.
     const bool mail = Mail_ProgramExists();
+    setItemState(menu, 10089, mail && Cmd_IsEnabledNoRefresh(414));
     setItemState(menu, 10096, mail && Cmd_IsEnabledNoRefresh(581));
     setItemState(menu, 10097, mail && Cmd_IsEnabledNoRefresh(594));
     if (g_view && (g_view->displayFlags & 0x101) == 0x101) setItemState(menu, 10020, false);

@@ -80,6 +80,8 @@ int Toolbar_AddUserButton(int id, const ToolImage& base, const ToolImage& second
 int Toolbar_AddExternalAppButton(int id, const std::string& iconFile, bool shown);
 // Whether the user button of `id` is shown on the standard bar; -1 none.
 int Toolbar_UserButtonShown(int id);
+// Deletes the user button of `id` from the standard bar; 1 when it was there.
+int Toolbar_RemoveUserButton(int id);
 void Toolbar_ResetUserButtons();
 int Toolbar_UserButtonCount();
 // A combo's list from a resource text: one item a line, cut to 19 bytes,

@@ -98,4 +98,37 @@ TEST_F(HyperTextDialogTest, ThisDocumentGivesAnEmptyTargetAndTheAddressIsRemembe
     EXPECT_EQ(rec_.bookmark[0], 0);
 }
 
+TEST_F(HyperTextDialogTest, TheBrowseButtonTakesAnAddressFromTheBookmarkChooser) {
+    // Without a chooser the button stays off.
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_TRUE(d.click(1001));
+        EXPECT_FALSE(d.enabled(1023));
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    EXPECT_EQ(DlgHyperText_Run(&rec_, 0), 0);
+
+    int asked = 0;
+    DlgHyperText_SetUrlChooser([&asked](std::string* address) {
+        // The first time the user cancels; then a bookmark is chosen.
+        if (++asked == 1) return 0;
+        *address = "https://bookmark.example/page";
+        return 1;
+    });
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_FALSE(d.enabled(1023)) << "a link to a document";
+        EXPECT_TRUE(d.click(1001));
+        ASSERT_TRUE(d.enabled(1023));
+        EXPECT_TRUE(d.type(1022, "https://typed.example/"));
+        EXPECT_TRUE(d.click(1023));
+        EXPECT_EQ(d.text(1022), "https://typed.example/");
+        EXPECT_TRUE(d.click(1023));
+        EXPECT_EQ(d.text(1022), "https://bookmark.example/page");
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_EQ(DlgHyperText_Run(&rec_, 0), 1);
+    DlgHyperText_SetUrlChooser({});
+    EXPECT_EQ(asked, 2);
+    EXPECT_STREQ(rec_.target, "https://bookmark.example/page");
+}
+
 }  // namespace

@@ -7,6 +7,8 @@
 #include "files/markup/jml_format.h"
 #include "platform/charcode/convert.h"
 #include "platform/folders.h"
+#include "platform/ui/dialogs/dialog_driver.h"
+#include "platform/ui/dialogs/tree_control.h"
 
 namespace {
 
@@ -77,6 +79,57 @@ TEST_F(BookmarksTest, TheFileAndTheFavoritesInOrder) {
               "  Wiki -> http://wiki.example/\n"
               "end\n"
               "Search -> https://search.example/\n");
+}
+
+TEST_F(BookmarksTest, TheChooserShowsBothSourcesInATreeAndGivesTheChosenAddress) {
+    bookmarkFile(kBookmarkFile);
+    const std::string longAddress = "https://search.example/" + std::string(60, 'q');
+    shortcut("Work/Wiki.url", "http://wiki.example/");
+    shortcut("Search.URL", longAddress);
+    struct Seen {
+        std::vector<std::string> texts;
+        std::vector<int> parents;
+    } seen;
+    auto look = [&](DialogDriver& d) {
+        for (int i = 0; i < d.itemCount(130); ++i) {
+            seen.texts.push_back(d.itemText(130, i));
+            seen.parents.push_back(static_cast<int>(SendDlgItemMessage(d.dialog(), 130, kTreeGetParent, i, 0)));
+        }
+    };
+    L20_SetDialogHook([&](DialogDriver& d) {
+        look(d);
+        EXPECT_TRUE(d.enabled(IDOK));
+        // A folder shows no address; a link its own, a long one shortened.
+        ASSERT_TRUE(d.select(130, 4));
+        EXPECT_EQ(d.text(131), "");
+        ASSERT_TRUE(d.select(130, 9));
+        EXPECT_NE(d.text(131), longAddress);
+        EXPECT_NE(d.text(131).find("..."), std::string::npos);
+        ASSERT_TRUE(d.select(130, 5));
+        EXPECT_EQ(d.text(131), "https://deep.example/");
+        d.click(IDOK);
+    });
+    std::string address;
+    EXPECT_EQ(Inet_RunBookmarkDialog(&address), 1);
+    EXPECT_EQ(address, "https://deep.example/");
+    EXPECT_EQ(seen.texts, (std::vector<std::string>{"Favorites", "Netscape Bookmarks", "News & Weather", "Daily <News>",
+                                                    "Deeper", "Deep", "\x1b$B<a\x1b(B name", "Work", "Wiki", "Search"}));
+    EXPECT_EQ(seen.parents, (std::vector<int>{-1, -1, 1, 2, 2, 4, 1, 0, 7, 0}));
+
+    // A double click on a link takes it at once, the long address whole;
+    // Cancel gives nothing.
+    L20_SetDialogHook([&](DialogDriver& d) { d.doubleClick(130, 9); });
+    EXPECT_EQ(Inet_RunBookmarkDialog(&address), 1);
+    EXPECT_EQ(address, longAddress);
+    L20_SetDialogHook([&](DialogDriver& d) {
+        d.doubleClick(130, 2);
+        EXPECT_TRUE(d.isOpen()) << "a folder is not chosen";
+        d.click(IDCANCEL);
+    });
+    address = "kept";
+    EXPECT_EQ(Inet_RunBookmarkDialog(&address), 0);
+    EXPECT_EQ(address, "kept");
+    L20_SetDialogHook({});
 }
 
 TEST_F(BookmarksTest, ACallbackAnsweringZeroEndsTheWalk) {

@@ -3,6 +3,7 @@
 // of a start, and the runs at program start and end.
 #include "interop/external_apps.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "interop/automation.h"
@@ -33,10 +34,18 @@ class RecordingShell final : public ExternalAppsShell {
     HMENU frameMenu() override { return bar; }
     int addUserButton(int id, const std::string&, bool shown) override {
         buttons.push_back({id, shown});
+        onBar.push_back(id);
+        return 1;
+    }
+    int removeUserButton(int id) override {
+        const auto at = std::find(onBar.begin(), onBar.end(), id);
+        if (at == onBar.end()) return 0;
+        onBar.erase(at);
         return 1;
     }
     HMENU bar;
     std::vector<std::pair<int, bool>> buttons;
+    std::vector<int> onBar;  // the buttons the toolbar holds now
 };
 
 std::vector<UINT> itemIds(HMENU menu) {
@@ -130,6 +139,26 @@ TEST_F(ExternalAppsTest, MenuItemsGoToTheFileMenuAndTheAddOnSubmenu) {
     EXPECT_FALSE(GetMenuState(addOn, 10802, MF_BYCOMMAND) & MF_GRAYED);
     ExtApp_ClientDisableMenu("Beta", true);
     EXPECT_FALSE(GetMenuState(file, 10801, MF_BYCOMMAND) & MF_GRAYED);
+}
+
+TEST_F(ExternalAppsTest, ButtonsGoBeforeTheLayoutIsSavedAndWhenTheApplicationsAreReadAgain) {
+    set("RegisteredApps", "Alpha,Beta");
+    set("Alpha_MenuString", "Run Alpha");
+    set("Beta_MenuString", "Run Beta");
+    ExtApp_Load();
+    EXPECT_EQ(shell_.onBar, (std::vector<int>{10801, 10802}));
+    EXPECT_EQ(ExtApp_RemoveButtons(), 2);
+    EXPECT_TRUE(shell_.onBar.empty());
+    EXPECT_EQ(ExtApp_RemoveButtons(), 0);
+
+    // Read again after the file changed: the old buttons go, the new list's
+    // come, each once.
+    ExtApp_Load();
+    set("RegisteredApps", "Beta");
+    ExtApp_Load();
+    EXPECT_EQ(shell_.onBar, (std::vector<int>{10801}));
+    ExtApp_Free();
+    EXPECT_TRUE(shell_.onBar.empty());
 }
 
 TEST_F(ExternalAppsTest, RunSavesTheDocumentAndPassesItsPathAsOneArgument) {

@@ -100,6 +100,36 @@ TEST_F(MailTest, AFailedSaveMailsNothing) {
     EXPECT_FALSE(std::filesystem::exists(mailer_ + ".out"));
 }
 
+TEST_F(MailTest, SimpleMapiAttachesTheFileOrACopyUnderTheDocumentsName) {
+    setBody({"mapi text"});
+    const std::string path = savedDocument();
+    Cmd_Execute(kActSendMailMapi, kRunWithoutDialog, nullptr, 0);
+    EXPECT_EQ(Cmd_GetLastResult(), 1);
+    EXPECT_EQ(mailed(), (std::vector<std::string>{"--utf8", "--attach", path}));
+
+    // Changed: a copy goes, under the file's name; the document keeps its
+    // file and stays changed.
+    g_docInfo->saved = 0;
+    Cmd_Execute(kActSendMailMapi, kRunWithoutDialog, nullptr, 0);
+    const std::string copy = L20_GetDir(kDirTemp) + "MAPIMail/report.jwd";
+    EXPECT_EQ(mailed(), (std::vector<std::string>{"--utf8", "--attach", copy}));
+    EXPECT_TRUE(std::filesystem::exists(copy));
+    EXPECT_EQ(g_docInfo->saved, 0);
+    EXPECT_EQ(g_docInfo->path, path);
+
+    g_docInfo->hasFile = false;
+    Cmd_Execute(kActSendMailMapi, kRunWithoutDialog, nullptr, 0);
+    EXPECT_EQ(mailed(), (std::vector<std::string>{"--utf8", "--attach", L20_GetDir(kDirTemp) + "MAPIMail/MAPIMail.jwd"}));
+    EXPECT_FALSE(g_docInfo->hasFile);
+
+    // Without a mail program nothing is reported, and nothing counts as sent.
+    std::filesystem::remove(mailer_);
+    setenv("PATH", file("bin").c_str(), 1);
+    Cmd_Execute(kActSendMailMapi, kRunWithoutDialog, nullptr, 0);
+    EXPECT_EQ(Cmd_GetLastResult(), 0);
+    EXPECT_EQ(L20_GetError(), 0u);
+}
+
 TEST_F(MailTest, TheSubjectComesFromTheFirstParagraphWithText) {
     setBody({"", "   ", "   Quarterly  report", "later"});
     EXPECT_EQ(Mail_Subject(), u"Quarterly  report");

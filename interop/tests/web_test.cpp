@@ -90,7 +90,8 @@ TEST(WebAddresses, SchemesNormalisingAndKeys) {
         {"http://host/dir/", "http://host/dir/"},
         {"https://host", "https://host/"},
         {"http://host/search?q=x", "http://host/search?q=x"},
-        {"file:///home/me/page.htm", "home/me/page.htm"},
+        {"file:///home/me/page.htm", "/home/me/page.htm"},
+        {"FILE:///tmp/a b.html", "/tmp/a b.html"},
     };
     for (const auto& c : cases) EXPECT_EQ(Inet_NormalizeUrl(c.in), c.normal) << c.in;
     EXPECT_TRUE(Inet_IsRelative("pics/a.gif"));

@@ -822,6 +822,16 @@ LRESULT toolbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             rebuildAll(m);
             return 1;
         }
+        case kTbDeleteButton: {
+            if (wParam >= m.buttons.size()) return 0;
+            // An open drop-down's index would name another button after the
+            // shift: it closes first.
+            for (HWND v : m.views)
+                if (BarView* other = viewOf(v); other && other->openDropDown >= 0) setOpen(v, *other, -1);
+            m.buttons.erase(m.buttons.begin() + static_cast<std::ptrdiff_t>(wParam));
+            rebuildAll(m);
+            return 1;
+        }
         case kTbSetButtons: {
             const auto* rows = reinterpret_cast<const ToolButton*>(lParam);
             if (!rows && wParam > 0) return 0;

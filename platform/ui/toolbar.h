@@ -108,6 +108,7 @@ inline constexpr UINT kTbIsHidden = 1036;
 inline constexpr UINT kTbIsLeftAlone = 1037;  // id: non-zero when idle refresh must not change it
 inline constexpr UINT kTbAddImages = 1043;    // count, ToolImage*: answers the first new index
 inline constexpr UINT kTbInsertButton = 1045;  // index, const ToolButton*
+inline constexpr UINT kTbDeleteButton = 1046;  // index: 1, or 0 for no such button
 inline constexpr UINT kTbButtonCount = 1048;
 inline constexpr UINT kTbGetButton = 1047;       // index, ToolButton* out
 inline constexpr UINT kTbCommandToIndex = 1049;  // command: the index, -1 none

@@ -15,7 +15,8 @@
 // Where the bookmark menu takes the bookmarks from (without a list of its
 // own: the user's bookmark file and Favorites, Inet_BookmarkList), and the
 // chooser its "more" item runs (answering the address chosen; without
-// one "more" opens nothing). Tests install their own.
+// one the bookmark chooser dialog, Inet_RunBookmarkDialog). Tests install
+// their own.
 struct BookmarkSource {
     std::function<std::vector<BookmarkEntry>()> list;
     std::function<bool(std::string* address)> choose;

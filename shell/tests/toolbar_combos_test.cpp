@@ -676,7 +676,9 @@ void askedStyle() {
     Cmd_SetResult(1);
 }
 void openedAddress() {
-    if ((Cmd_GetFlags() & kPhasePerform) && Cmd_GetParam()) g_addressOpened = static_cast<const char*>(Cmd_GetParam());
+    // The record holds a pointer to the address.
+    if ((Cmd_GetFlags() & kPhasePerform) && Cmd_GetParam())
+        g_addressOpened = *static_cast<const char* const*>(Cmd_GetParam());
     Cmd_SetResult(1);
 }
 class StandIn {

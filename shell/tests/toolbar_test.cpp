@@ -344,6 +344,18 @@ TEST_F(ToolbarTest, UserButtonsFollowTheBuiltInRowsAndSurviveAReset) {
     EXPECT_FALSE(hidden(bar, 10010));
     EXPECT_EQ(indexOf(bar, 10800), kStandardRows);
     EXPECT_EQ(indexOf(bar, 10805), kStandardRows + 1);
+
+    // Removing one moves the next up, and a button added after it goes
+    // right behind the user buttons left; built-in buttons are not removed.
+    EXPECT_EQ(Toolbar_RemoveUserButton(10010), 0);
+    EXPECT_NE(indexOf(bar, 10010), -1);
+    EXPECT_EQ(Toolbar_RemoveUserButton(10800), 1);
+    EXPECT_EQ(Toolbar_RemoveUserButton(10800), 0);
+    EXPECT_EQ(indexOf(bar, 10800), -1);
+    EXPECT_EQ(indexOf(bar, 10805), kStandardRows);
+    EXPECT_EQ(Toolbar_UserButtonCount(), 1);
+    ASSERT_EQ(Toolbar_AddUserButton(10806, image, image, 1), 1);
+    EXPECT_EQ(indexOf(bar, 10806), kStandardRows + 1);
     Toolbar_ResetUserButtons();
     EXPECT_EQ(Toolbar_UserButtonCount(), 0);
 }

@@ -177,12 +177,17 @@ void insertPicture(int action, int (*pathOf)(int, std::string*), int index) {
 void openBookmark() {
     std::string address = Picker_BookmarkText();
     if (address == kMoreBookmarks) {
+        // The chooser with every bookmark, unless the bar has its own.
         const BookmarkSource& source = Toolbar_BookmarkSource();
-        if (!source.choose || !source.choose(&address) || address.empty()) return;
+        address.clear();
+        const bool chosen = source.choose ? source.choose(&address) : Inet_RunBookmarkDialog(&address) == 1;
+        if (!chosen || address.empty()) return;
     }
     std::array<char, kAddressBytes> buffer{};
     Utf8_CopyCut(address, buffer.data(), buffer.size());
-    Cmd_Execute(kActOpenAddress, kPhasePerform, buffer.data(), 0);
+    // The action's record holds the address's pointer, not its text.
+    const char* record = buffer.data();
+    Cmd_Execute(kActOpenAddress, kPhasePerform, &record, 0);
 }
 
 }  // namespace

@@ -336,6 +336,12 @@ HWND Toolbar_GetBar(int kind, int which) {
 // ---- All bars at once -------------------------------------------------------------------------
 
 void Toolbar_SaveRestoreLayouts(int save) {
+    // The applications' flags come from their buttons, which then go: the
+    // saved layouts hold only built-in buttons.
+    if (save) {
+        ExtApp_SaveToolbarFlags();
+        ExtApp_RemoveButtons();
+    }
     struct Row {
         Bar bar;
         const char* key;
@@ -352,7 +358,6 @@ void Toolbar_SaveRestoreLayouts(int save) {
         key.key = row.key;
         SendMessage(control, kTbSaveRestore, save ? 1 : 0, reinterpret_cast<LPARAM>(&key));
     }
-    if (save) ExtApp_SaveToolbarFlags();
     if (!save) {
         Toolbar_LayoutTopDocked();
         for (Bar bar : kCreated) placeAtStart(bar);
@@ -463,6 +468,15 @@ int Toolbar_UserButtonShown(int id) {
     HWND control = floatingControl(Bar::Standard);
     if (!control || SendMessage(control, kTbCommandToIndex, static_cast<WPARAM>(id), 0) < 0) return -1;
     return SendMessage(control, kTbIsHidden, static_cast<WPARAM>(id), 0) ? 0 : 1;
+}
+
+int Toolbar_RemoveUserButton(int id) {
+    HWND control = floatingControl(Bar::Standard);
+    if (!control || id < kFirstUserButton || id > kLastUserButton) return 0;
+    const LRESULT index = SendMessage(control, kTbCommandToIndex, static_cast<WPARAM>(id), 0);
+    if (index < 0 || !SendMessage(control, kTbDeleteButton, static_cast<WPARAM>(index), 0)) return 0;
+    if (g_userButtons > 0) --g_userButtons;
+    return 1;
 }
 
 void Toolbar_ResetUserButtons() {

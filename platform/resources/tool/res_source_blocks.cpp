@@ -12,9 +12,9 @@ using namespace ressrc;
 
 namespace {
 
-constexpr std::array<std::string_view, 10> kControlClasses = {
-    "button", "checklist", "combobox",  "edit", "historycombo",
-    "hotkey", "listbox",   "scrollbar", "spin", "static"};
+constexpr std::array<std::string_view, 11> kControlClasses = {
+    "button", "checklist", "combobox",  "edit",   "historycombo",
+    "hotkey", "listbox",   "scrollbar", "spin",   "static", "tree"};
 
 constexpr std::int64_t kMaxDialogUnits = 32767;
 

@@ -145,6 +145,7 @@ const ClassRow kClasses[] = {
     {"historycombo", "HistoryCombo", controlProc<makeHistoryCombo>},
     {"checklist", "CheckList", controlProc<makeCheckList>},
     {"hotkey", "HotKey", controlProc<Ctl_MakeEdit>},
+    {"tree", "TreeView", controlProc<Ctl_MakeTree>},
     {nullptr, "TabSheet", controlProc<Ctl_MakeTabBar>},
 };
 

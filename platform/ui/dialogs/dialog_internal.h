@@ -133,7 +133,7 @@ class Control {
 Control* Ctl_Of(HWND hwnd);
 // Registers the control classes once: "Button", "Edit", "Static",
 // "ListBox", "ComboBox", "ScrollBar", "Spin", "HistoryCombo", "CheckList",
-// "HotKey", and the sheet's "TabSheet".
+// "HotKey", "TreeView", and the sheet's "TabSheet".
 void Ctl_RegisterClasses();
 // The window class of a template's control class name ("button" ...);
 // null for an unknown one.
@@ -160,6 +160,7 @@ std::unique_ptr<Control> Ctl_MakeCombo(HWND hwnd, bool history);
 std::unique_ptr<Control> Ctl_MakeSpin(HWND hwnd);
 std::unique_ptr<Control> Ctl_MakeScrollBar(HWND hwnd);
 std::unique_ptr<Control> Ctl_MakeTabBar(HWND hwnd);
+std::unique_ptr<Control> Ctl_MakeTree(HWND hwnd);
 
 // The height of a sheet's tab row in pixels.
 int Ctl_TabRowHeight(HWND tabBar);

@@ -385,6 +385,22 @@ TEST_F(BarControlTest, MovesInsertsAndResetToTheParentsDefaults) {
     EXPECT_EQ(SendMessage(bar_, kTbButtonCount, 0, 0), 9);
 }
 
+TEST_F(BarControlTest, DeletesAButtonByIndexAndRefusesAnIndexPastTheEnd) {
+    ToolButton added = button(10801, kToolButtonPlain);
+    ASSERT_EQ(SendMessage(bar_, kTbInsertButton, 2, reinterpret_cast<LPARAM>(&added)), 1);
+    const std::string before = Ui_ToolbarLayoutText(bar_);
+    const LRESULT count = SendMessage(bar_, kTbButtonCount, 0, 0);
+    EXPECT_EQ(SendMessage(bar_, kTbDeleteButton, static_cast<WPARAM>(count), 0), 0);
+    EXPECT_EQ(Ui_ToolbarLayoutText(bar_), before);
+    const LRESULT at = ask(kTbCommandToIndex, 10801);
+    ASSERT_EQ(at, 2);
+    EXPECT_EQ(SendMessage(bar_, kTbDeleteButton, static_cast<WPARAM>(at), 0), 1);
+    EXPECT_EQ(ask(kTbCommandToIndex, 10801), -1);
+    EXPECT_EQ(SendMessage(bar_, kTbButtonCount, 0, 0), count - 1);
+    // The buttons after it moved up, in their order.
+    EXPECT_EQ(Ui_ToolbarLayoutText(bar_), "20303,0,13032,13031,1,20320,20321,20322,-15010");
+}
+
 TEST_F(BarControlTest, TooltipsComeFromTheParentAndGoWithTheTooltipControl) {
     EXPECT_EQ(UiTest_ToolButtonTip(bar_, 0), "tip 13032");
     auto tips = reinterpret_cast<HWND>(SendMessage(bar_, kTbGetTooltips, 0, 0));

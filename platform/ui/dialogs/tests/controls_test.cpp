@@ -1,10 +1,16 @@
 // The controls and their messages: what a user's action changes and
 // notifies, what the program's messages change (without notifying), and
 // the 16-bit texts of the program's own code.
+#include <cstdint>
 #include <vector>
+
+#include <QTreeWidget>
 
 #include "platform/charcode/convert.h"
 #include "platform/ui/dialogs/tests/dialog_test_support.h"
+#include "platform/ui/dialogs/tree_control.h"
+#include "platform/ui/host_widget.h"
+#include "platform/ui/ui_internal.h"
 
 namespace {
 
@@ -143,6 +149,61 @@ TEST_F(ControlsTest, ListsKeepTheirItemsAndSelection) {
     EXPECT_EQ(send(106, kListGetSel), -1);
     const int stops[] = {20, 130};
     EXPECT_EQ(send(106, kListSetTabStops, 2, reinterpret_cast<LPARAM>(stops)), TRUE);
+}
+
+TEST_F(ControlsTest, TreesKeepTheirHierarchyOrderAndSelection) {
+    // A tree put on the dialog as a template would (template class "tree").
+    ASSERT_NE(CreateWindowEx(0, "TreeView", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, 10, 250, 120, 80,
+                             dialog_, ChildIdMenu(113), nullptr, nullptr),
+              nullptr);
+    DialogDriver driver(dialog_);
+    auto insert = [&](int parent, int after, const char* text, TreeItemRecord::Picture picture, LPARAM data) {
+        TreeItemRecord r{parent, after, text, picture, data};
+        return send(113, kTreeInsert, 0, reinterpret_cast<LPARAM>(&r));
+    };
+    EXPECT_EQ(insert(-1, kTreeLast, "Favorites", TreeItemRecord::Folder, -1), 0);
+    EXPECT_EQ(insert(-1, kTreeLast, "Netscape", TreeItemRecord::Folder, -1), 1);
+    EXPECT_EQ(insert(1, kTreeLast, "b-link", TreeItemRecord::Link, 7), 2);
+    EXPECT_EQ(insert(1, kTreeFirst, "a-folder", TreeItemRecord::Folder, -1), 3);
+    EXPECT_EQ(insert(1, 3, "after-a", TreeItemRecord::Link, 8), 4);
+    EXPECT_EQ(insert(3, kTreeLast, "한글 링크", TreeItemRecord::Link, 9), 5);
+    // A parent that does not exist takes nothing.
+    EXPECT_EQ(insert(42, kTreeLast, "lost", TreeItemRecord::Link, 1), -1);
+    EXPECT_EQ(send(113, kListCount), 6);
+    EXPECT_EQ(driver.itemText(113, 5), "한글 링크");
+    EXPECT_EQ(send(113, kTreeGetData, 4), 8);
+    EXPECT_EQ(send(113, kTreeGetData, 6), -1);
+    EXPECT_EQ(send(113, kTreeGetParent, 5), 3);
+    EXPECT_EQ(send(113, kTreeGetParent, 0), -1);
+
+    // What the widget shows: the siblings in the order asked for.
+    auto* tree = Ui_Widget(GetDlgItem(dialog_, 113))->findChild<QTreeWidget*>();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    const QTreeWidgetItem* netscape = tree->topLevelItem(1);
+    ASSERT_EQ(netscape->childCount(), 3);
+    EXPECT_EQ(netscape->child(0)->text(0).toStdString(), "a-folder");
+    EXPECT_EQ(netscape->child(1)->text(0).toStdString(), "after-a");
+    EXPECT_EQ(netscape->child(2)->text(0).toStdString(), "b-link");
+    EXPECT_EQ(netscape->child(0)->child(0)->text(0).toStdString(), "한글 링크");
+
+    // The program's selection does not notify; the user's does, once per
+    // change; a double click always does.
+    EXPECT_EQ(send(113, kTreeSelect, 2), 2);
+    EXPECT_EQ(driver.selection(113), 2);
+    EXPECT_TRUE(take(113).empty());
+    ASSERT_TRUE(driver.select(113, 5));
+    ASSERT_TRUE(driver.select(113, 5));
+    ASSERT_TRUE(driver.doubleClick(113, 4));
+    EXPECT_EQ(take(113), (std::vector<int>{LBN_SELCHANGE, LBN_DBLCLK}));
+    EXPECT_EQ(driver.selection(113), 4);
+    EXPECT_EQ(tree->currentItem()->text(0).toStdString(), "after-a");
+    EXPECT_FALSE(driver.select(113, 6));
+
+    send(113, kTreeReset);
+    EXPECT_EQ(send(113, kListCount), 0);
+    EXPECT_EQ(send(113, kListGetSel), -1);
+    EXPECT_EQ(tree->topLevelItemCount(), 0);
 }
 
 TEST_F(ControlsTest, CheckedListsCheckItems) {
