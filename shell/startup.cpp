@@ -100,6 +100,7 @@
 #include "shell/view_option_actions.h"
 #include "tools/add_ons.h"
 #include "tools/block_sum.h"
+#include "tools/contents.h"
 #include "tools/conversion_actions.h"
 #include "tools/hanja_key.h"
 #include "tools/hanja_radical.h"
@@ -482,6 +483,7 @@ void App_InstallModelHooks() {
     Tools_InstallBlockSum();
     Tools_InstallLineDrawActions();
     Tools_InstallTextTableActions();
+    Tools_InstallContentsActions();
     Tools_InstallIdiomActions();
     Tools_InstallAddOnActions();
     Mail_InstallActions();

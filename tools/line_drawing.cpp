@@ -19,6 +19,7 @@
 #include "layout/text/char_advance.h"
 #include "layout/text/line_break.h"
 #include "layout/text/line_positions.h"
+#include "platform/charcode/internal_code.h"
 #include "model/action_phase.h"
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
@@ -230,7 +231,10 @@ void stroke(int dir, bool movingLeft) {
     Paragraph* para = g_caret->para;
     const std::int32_t at = g_caret->index;
     const HChar existing = cellChar(para, at);
-    const HChar written = LineDraw_StrokeChar(existing, liveMask(para, at), dir, g_lineDraw);
+    HChar written = LineDraw_StrokeChar(existing, liveMask(para, at), dir, g_lineDraw);
+    // A wide cell emptied stays wide, so the columns after it stay put.
+    if (written == kBlank && existing != 0 && cellsOf(existing, shapeAt(para, at)) == 2)
+        written = kWideBlank;
     const HChar shown = existing == 0 ? kBlank : existing;
     if (written == shown) return;
     writeCell(written, movingLeft);
@@ -297,10 +301,16 @@ bool placeAtX(Paragraph* para, std::int32_t line, std::int32_t x) {
         previous = i;
     }
     const std::int32_t endX = Layout_LineXOfIndex(para, line, end);
-    const std::int32_t cell = narrowCell(para, end);
+    // Padded with blanks as wide as the pen's pieces, so that the cells of
+    // the lines stay on one grid.
+    const CharShape& shape = shapeAt(para, end);
+    const HChar piece = LineDraw_CharOf(g_lineDraw.style, 9, g_lineDraw.userChar);
+    const HChar filler = cellsOf(piece, shape) >= 2 ? kWideBlank : kBlank;
+    const std::int32_t cell = std::max(1, Layout_CharAdvance(&filler, shape));
     const std::int32_t blanks = endX >= x ? 0 : (x - endX + cell - 1) / cell;
     if (blanks > 0) {
-        if (!Para_InsertUnits(para, end, nullptr, blanks)) return false;
+        const HString fill(static_cast<std::size_t>(blanks), filler);
+        if (!Para_InsertUnits(para, end, fill.data(), blanks)) return false;
         LayoutText_ReflowPara(para, 0);
         Edit_SetModified();
     }
@@ -351,7 +361,7 @@ void settle() {
 
 bool keepsStepping(HChar code) {
     if (g_lineDraw.style == kStyleOwnChar) return code != g_lineDraw.userChar;
-    return code == 0 || code == kBlank || LineDraw_StyleOf(code) >= 0;
+    return code == 0 || code == kBlank || code == kWideBlank || LineDraw_StyleOf(code) >= 0;
 }
 
 // --- The actions ----------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct Paragraph;
 
@@ -17,3 +18,8 @@ struct Paragraph;
 int DocFile_WriteRecords(const std::string& path, int sig,
                          const std::function<int(Paragraph*, std::int32_t)>& writePara,
                          const std::function<bool()>& nextRecord);
+
+// A new document of these paragraphs (generated lists, exported notes):
+// the current document's header and font map, each paragraph in turn, the
+// end record and the trailing blocks. 1 when no error is pending at the end.
+int DocFile_WriteParagraphList(const std::string& path, const std::vector<Paragraph*>& paras);

@@ -271,6 +271,39 @@ int DocFile_WriteRecords(const std::string& path, int sig,
     return ok && L20_GetError() == 0 ? 1 : 0;
 }
 
+int DocFile_WriteParagraphList(const std::string& path, const std::vector<Paragraph*>& paras) {
+    if (!Doc_RequireCurrent()) return 0;
+    ErrorScope scope;
+    scope.keep();
+    const std::int32_t saved = g_docInfo->saved;
+    Paragraph* first = g_docInfo->body;
+    g_blockFirst = first;
+    g_blockLast = first->prev;
+    L20_BusyBeginWait(1);
+    g_file = NativeFile{};
+    g_file.path = path;
+    Pic_ClearFileList();
+    buildFontMap(first, first->prev);
+    bool ok = Out_OpenFile(path) != 0;
+    if (ok) {
+        ok = DocFile_WriteHeader(kWriteDocument, kSigDoc300, DocFile_SaveOptions().compress,
+                                 g_docInfo->password) != 0;
+        std::int32_t n = 0;
+        for (Paragraph* p : paras) {
+            if (!ok) break;
+            ok = Native_WritePara(p, n++) != 0 && L20_GetError() == 0;
+        }
+        DocFile_WriteEndRecord();
+        if (L20_GetError() == 0 && g_file.trailer) ok = DocFile_WriteTrailer(kWriteDocument) && ok;
+        ok = Out_Close() && ok;
+    }
+    g_file.hasFontMap = false;
+    g_docInfo->saved = saved;
+    L20_BusyEnd();
+    Pic_ClearFileList();
+    return ok && L20_GetError() == 0 ? 1 : 0;
+}
+
 // --- Safe saving -----------------------------------------------------------------------------
 
 namespace {

@@ -460,19 +460,19 @@ TEST_F(ProgramTest, AnHourOfIdlePassesKeepsNoMemory) {
 
 // ---- Parts not built yet ---------------------------------------------------------------------
 
-void chooseContents() {
+void chooseTextArt() {
     for (const int language : {kUiLangEnglish, kUiLangKorean}) {
         MainWnd_SetUiLanguage(language);
-        // Tools > Contents and Index
-        SendMessage(FindWindow("FClass", nullptr), WM_COMMAND, 15040, 0);
+        // Insert > Text Art
+        SendMessage(FindWindow("FClass", nullptr), WM_COMMAND, 16020, 0);
         settle();
     }
 }
 
 TEST_F(ProgramTest, APartNotBuiltYetIsNamedAsTheMenuShowsItInTheInterfaceLanguage) {
-    EXPECT_EXIT(runProgram({"/q"}, &chooseContents), ExitedWithCode(0),
-                "report:\nbox: This feature is not available yet: Contents and Index\n"
-                "box: 이 기능은 아직 쓸 수 없습니다: 차례와 찾아보기 만들기\nexit: 0\nend");
+    EXPECT_EXIT(runProgram({"/q"}, &chooseTextArt), ExitedWithCode(0),
+                "report:\nbox: This feature is not available yet: Text Art\n"
+                "box: 이 기능은 아직 쓸 수 없습니다: 글맵시\nexit: 0\nend");
 }
 
 // Every item of the menus and context menus of a fresh document, in both

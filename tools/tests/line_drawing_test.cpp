@@ -11,6 +11,7 @@
 #include "layout/text/line_break.h"
 #include "model/document.h"
 #include "model/page_geometry.h"
+#include "platform/charcode/internal_code.h"
 #include "tools/line_drawing.h"
 
 namespace {
@@ -132,7 +133,7 @@ class LineDrawTest : public cmdtest::EditingTest {
         const Paragraph* head = g_docInfo->body;
         for (const Paragraph* p = head;; p = p->next) {
             HString s(Para_Text(p), static_cast<std::size_t>(p->length - 1));
-            while (!s.empty() && s.back() == u' ') s.pop_back();
+            while (!s.empty() && (s.back() == u' ' || s.back() == kWideBlank)) s.pop_back();
             out.push_back(s);
             if (p->next == head) break;
         }
@@ -149,8 +150,8 @@ TEST_F(LineDrawTest, ABoxDrawnWithTheArrowsJoinsAtItsCorners) {
     ASSERT_EQ(run(kUp, 2), 1);
     const std::vector<HString> expected = {
         {kRightDown, kAcross, kAcross, kLeftDown},
-        // Our fonts draw the pieces two blanks wide.
-        {kUpDown, u' ', u' ', u' ', u' ', kUpDown},
+        // Padded with wide blanks, as wide as the pieces.
+        {kUpDown, kWideBlank, kWideBlank, kUpDown},
         {kRightUp, kAcross, kAcross, kLeftUp},
     };
     EXPECT_EQ(lines(), expected);
@@ -166,7 +167,7 @@ TEST_F(LineDrawTest, ErasingTakesTheStrokesBack) {
     ASSERT_EQ(run(330), 1);  // pen mode 1: erase
     ASSERT_EQ(run(kUp, 1), 1);
     // The line below lost its only stroke, and the corner, left with a
-    // single stroke, became a blank.
+    // single stroke, became a (wide) blank.
     const std::vector<HString> expected = {{kAcross, kAcross}, {}};
     EXPECT_EQ(lines(), expected);
 }
