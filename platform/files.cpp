@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <mntent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "platform/errors.h"
@@ -377,4 +379,26 @@ std::string File_PathAbsolute(const std::string& path, const std::string& folder
     const fs::path target(path), base(folder);
     if (path.empty() || target.is_absolute() || !base.is_absolute()) return path;
     return (base / target).lexically_normal().string();
+}
+
+std::vector<MountPoint> File_MountPoints() {
+    std::vector<MountPoint> out;
+    FILE* table = setmntent("/proc/self/mounts", "r");
+    if (!table) return out;
+    mntent entry{};
+    char buffer[4096];
+    while (getmntent_r(table, &entry, buffer, sizeof buffer))
+        out.push_back({entry.mnt_dir ? entry.mnt_dir : "", entry.mnt_type ? entry.mnt_type : ""});
+    endmntent(table);
+    return out;
+}
+
+bool File_IsPseudoFileSystem(const std::string& type) {
+    static const std::set<std::string> pseudo = {
+        "proc",      "sysfs",      "tmpfs",    "devtmpfs",  "devpts",   "cgroup",
+        "cgroup2",   "overlay",    "securityfs", "pstore",  "debugfs",  "tracefs",
+        "mqueue",    "hugetlbfs",  "fusectl",  "configfs",  "bpf",      "autofs",
+        "binfmt_misc", "nsfs",     "ramfs",    "rpc_pipefs", "efivarfs", "selinuxfs",
+        "squashfs",  "fuse.gvfsd-fuse", "fuse.portal", "nfsd"};
+    return pseudo.contains(type);
 }

@@ -103,3 +103,15 @@ std::string File_PathAbsolute(const std::string& path, const std::string& folder
 // Creates the folder and any missing parents with the given mode. Answers 0,
 // or the errno of the failure.
 int File_MakeDirs(const std::string& path, unsigned mode);
+
+// The file systems mounted on this machine, in the order the system lists
+// them: each one's mount point and type ("ext4", "proc", "tmpfs"...).
+// Empty when the list cannot be read.
+struct MountPoint {
+    std::string path;
+    std::string type;
+};
+std::vector<MountPoint> File_MountPoints();
+// Whether a file system type holds no user files: the kernel's own
+// (proc, sysfs, cgroup...), memory ones (tmpfs) and container overlays.
+bool File_IsPseudoFileSystem(const std::string& type);

@@ -102,6 +102,7 @@
 #include "tools/block_sum.h"
 #include "tools/contents.h"
 #include "tools/conversion_actions.h"
+#include "tools/find_documents.h"
 #include "tools/hanja_key.h"
 #include "tools/hanja_radical.h"
 #include "tools/idioms.h"
@@ -492,6 +493,7 @@ void App_InstallModelHooks() {
     Inet_InstallBookmarkActions();
     Tools_InstallMailMerge();
     Tools_InstallQuickFindLists();
+    Tools_InstallFindDocuments();
     Dlg_InstallFormatDialogs();
     App_InstallCommandHandlers();
     Files_InstallModelHooks();
