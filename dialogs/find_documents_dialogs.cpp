@@ -14,6 +14,7 @@
 #include "dialogs/dialog_history.h"
 #include "files/preview/file_summary.h"
 #include "platform/charcode/convert.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/ini_access.h"
 #include "platform/resources/res_ids.h"
@@ -851,8 +852,11 @@ void DlgFindDocProgress_Create(FindDocProgress* progress) {
     DlgFindDocProgress_Destroy();
     g_progress = {};
     g_progress.record = progress;
+    // Without its window the search runs all the same, uncancellable.
+    L20_ErrorPush();
     g_progress.window = L20_CreateDialogParam(L20_CurrentResModule(), kProgressTemplate,
                                               GetActiveWindow(), progressProc, 0);
+    L20_ErrorPop();
     if (g_progress.window) L20_ModelessAdd(1, g_progress.window);
 }
 
@@ -881,4 +885,8 @@ void DlgFindDocProgress_Destroy() {
         DestroyWindow(g_progress.window);
     }
     g_progress.window = nullptr;
+}
+
+HWND DlgFindDocProgress_Window() {
+    return g_progress.window;
 }

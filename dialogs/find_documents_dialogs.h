@@ -8,6 +8,7 @@
 
 #include "model/utilities.h"
 #include "platform/hstring.h"
+#include "platform/ui/window.h"
 
 inline constexpr int kFindQueryUnits = 50;
 inline constexpr int kFindPathBytes = 260;
@@ -86,3 +87,5 @@ void DlgFindDocProgress_Finish();
 // Lets the window handle what waits; answers the cancel flag.
 bool DlgFindDocProgress_PumpMessages();
 void DlgFindDocProgress_Destroy();
+// The window while it is up, else null.
+HWND DlgFindDocProgress_Window();
