@@ -864,15 +864,15 @@ void actQuickFind() {
                 rec->indexMode = 0;
                 // The build counts its files in the record; the list keeps
                 // the results of the last search.
-                const std::int32_t results = rec->count;
+                const std::int32_t listed = rec->count;
                 if (index == kAnswerOpen) {
                     const int built = QuickFind_BuildIndex(*rec);
-                    rec->count = results;
+                    rec->count = listed;
                     if (built && L20_GetError() != 0) continue;
                     showMessage(built ? kIndexBuiltText : kIndexBuildFailedText);
                 } else if (index == kAnswerRefresh) {
                     const int refreshed = QuickFind_RefreshIndex(*rec);
-                    rec->count = results;
+                    rec->count = listed;
                     if (refreshed && L20_GetError() != 0) continue;
                     showMessage(refreshed ? kIndexRefreshedText : kIndexRefreshFailedText);
                 } else if (index == kAnswerCancel) {
