@@ -13,6 +13,7 @@
 #include "layout/edit/block.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
+#include "model/quick_correction.h"
 #include "model/interop_link.h"
 #include "model/marks/hyperlinks.h"
 #include "model/objects/float_obj.h"
@@ -115,8 +116,8 @@ bool ownCase(int action, const DocState& s) {
         case 93:   // Print
         case 604:  // SendFax
             return !bothSet(s.viewFlags, kViewReadOnly, kViewNoPrint);
-        case 95:  // EditUndo
-            return g_docExtra && g_docExtra->undeleteCount > 0;
+        case 95:  // EditUndo: a deleted block, or the correction just made
+            return (g_docExtra && g_docExtra->undeleteCount > 0) || Text_CanRevertAutoText();
         case 96:  // EditCopy
             return !(s.viewFlags & kViewNoCopy);
         case 98:  // EditPaste

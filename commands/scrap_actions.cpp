@@ -296,6 +296,11 @@ void dropCandidate() {
 void actUndo() {
     if (!Cmd_Performs()) return;
     const std::int32_t count = g_docExtra->undeleteCount;
+    // Right after a quick correction, undo takes the correction back.
+    if (!candidateShown() && !(g_edit->flags & kEditReadOnly) && Text_RevertAutoText()) {
+        Cmd_SetResult(1);
+        return;
+    }
     if (!candidateShown()) {
         Block_ClearAll(0);
         if (count == 0) return;

@@ -104,8 +104,14 @@ void Para_MoveUnits(Paragraph* src, std::int32_t from, Paragraph* dst, std::int3
 
 [[nodiscard]] int Text_ReplaceRange(Paragraph* para, std::int32_t start, std::int32_t end,
                                     const HChar* units, std::int32_t n);
+// Asks the quick-correct add-on about the word before the caret (typing
+// runs it when a blank ends a word) and puts its correction in place.
 void Text_AutoTextCheck();
 void Text_AutoChangeCheck(std::int32_t typedFrom);
+// Undo right after a correction: the typed word comes back in its place,
+// while the caret still stands at the correction's end or after the one
+// character typed next. 0 when there is nothing to take back.
+int Text_RevertAutoText();
 
 // --- Positions and metrics -----------------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include "model/edit_link.h"
 #include "model/layout_link.h"
 #include "model/model_errors.h"
+#include "model/quick_correction.h"
 #include "model/shape_format.h"
 #include "model/tracked_positions.h"
 #include "model/text_edit.h"
@@ -83,6 +84,21 @@ int Text_ReplaceRange(Paragraph* para, std::int32_t start, std::int32_t end, con
     return 1;
 }
 
+namespace {
+
+// The last correction, for an undo that follows it at once. Compared by
+// address only, never followed unless it is the caret's paragraph.
+struct LastCorrection {
+    const void* doc = nullptr;
+    Paragraph* para = nullptr;
+    std::int32_t start = 0;
+    HString typed;
+    HString replacement;
+};
+LastCorrection g_lastCorrection;
+
+}  // namespace
+
 void Text_AutoTextCheck() {
     if (!g_curDoc || g_edit->equation || g_caret->index == 0) return;
     Paragraph* para = g_caret->para;
@@ -104,10 +120,48 @@ void Text_AutoTextCheck() {
         replacement.resize(kAutoTextMax);
     replaced = std::clamp(replaced, 0, g_caret->index - from);
     const std::int32_t start = g_caret->index - replaced;
+    HString typed(text + start, text + g_caret->index);
     if (!Text_ReplaceRange(para, start, g_caret->index, replacement.data(),
                            static_cast<std::int32_t>(replacement.size())))
         return;
     g_modelEditing->setCaret(para, start + static_cast<std::int32_t>(replacement.size()));
+    g_lastCorrection = {g_curDoc, para, start, std::move(typed), std::move(replacement)};
+}
+
+namespace {
+
+// How far the caret stands past the last correction (0 or 1), or -1 when
+// that correction can no longer be taken back.
+std::int32_t caretPastCorrection() {
+    const LastCorrection& c = g_lastCorrection;
+    if (!g_curDoc || c.doc != g_curDoc || c.para != g_caret->para || c.replacement.empty())
+        return -1;
+    const auto end = c.start + static_cast<std::int32_t>(c.replacement.size());
+    const std::int32_t after = g_caret->index - end;
+    const bool stillThere =
+        end < c.para->length &&
+        std::equal(c.replacement.begin(), c.replacement.end(), Para_Text(c.para) + c.start);
+    return stillThere && after >= 0 && after <= 1 ? after : -1;
+}
+
+}  // namespace
+
+bool Text_CanRevertAutoText() {
+    return caretPastCorrection() >= 0;
+}
+
+int Text_RevertAutoText() {
+    LastCorrection& c = g_lastCorrection;
+    const std::int32_t after = caretPastCorrection();
+    if (after < 0) return 0;
+    Paragraph* para = c.para;
+    const auto end = c.start + static_cast<std::int32_t>(c.replacement.size());
+    if (!Text_ReplaceRange(para, c.start, end, c.typed.data(),
+                           static_cast<std::int32_t>(c.typed.size())))
+        return 0;
+    g_modelEditing->setCaret(para, c.start + static_cast<std::int32_t>(c.typed.size()) + after);
+    c = LastCorrection{};
+    return 1;
 }
 
 void Text_AutoChangeCheck(std::int32_t typedFrom) {

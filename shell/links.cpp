@@ -15,6 +15,7 @@
 #include "shell/doc_window.h"
 #include "shell/idle_work.h"
 #include "shell/menus.h"
+#include "shell/message_loop.h"
 #include "shell/toolbars/toolbar_combos.h"
 
 namespace {
@@ -24,12 +25,14 @@ class ShellForEditing final : public EditShell {
     void noteInput(int countRate) override { App_NoteInput(countRate); }
     void setIdleTimer(void* window, int focused) override {
         auto* hwnd = static_cast<HWND>(window);
-        if (focused > 0)
+        if (focused > 0) {
             App_StartIdleTimerFocused(hwnd);
-        else if (focused == 0)
+            MainWnd_NotifyModeless();
+        } else if (focused == 0) {
             App_StartIdleTimerUnfocused(hwnd);
-        else
+        } else {
             App_StopIdleTimer(hwnd);
+        }
     }
     void runIdleStages() override { App_IdleScheduler(); }
     void runIdleJob(Document* doc) override { App_RunDocIdleJob(doc); }

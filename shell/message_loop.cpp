@@ -10,6 +10,7 @@
 #include "shell/frame.h"
 #include "shell/hand_over.h"
 #include "shell/idle_work.h"
+#include "tools/spell_binding.h"
 #include "shell/shell_basics.h"
 #include "shell/toolbars.h"
 
@@ -78,9 +79,11 @@ bool MainWnd_IsDialogMessage(MSG* msg) {
     return false;
 }
 
+// The add-on's slot is the speller's own (the get and set entries of its
+// callback table).
 void MainWnd_NotifyModeless() {
-    if (HWND addOn = App_Modeless(ModelessSlot::AddOn))
-        PostMessage(addOn, kMsgModelessNotice, 0, 0);
+    if (auto* addOn = static_cast<HWND>(App_SpellCallbacks().getDialogWnd()))
+        PostMessage(addOn, kMsgSpellerNotice, 0, 0);
 }
 
 void App_InstallIdleHook() {

@@ -18,7 +18,6 @@ HWND App_Modeless(ModelessSlot slot);
 // Offers a message to the find, replace and gallery windows in that order.
 bool MainWnd_IsDialogMessage(MSG* msg);
 // Tells the add-on's window that an edit window gained the focus.
-inline constexpr UINT kMsgModelessNotice = 2364;
 void MainWnd_NotifyModeless();
 
 // Every loop about to wait (a dialog's own included) first posts the idle

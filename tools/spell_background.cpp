@@ -18,6 +18,8 @@
 #include "model/text_edit.h"
 #include "model/tools_link.h"
 #include "model/walker.h"
+#include "objects/tables/table_cells.h"
+#include "objects/tables/table_editing.h"
 #include "platform/ui/window.h"
 #include "tools/spell_binding.h"
 #include "tools/spell_callbacks.h"
@@ -101,12 +103,45 @@ Paragraph* lastOf(Paragraph* head) {
     return head->prev ? head->prev : head;
 }
 
+// In a table every cell is walked, in the order of the table's array,
+// with no limits; a walk that stops on input ends the pass.
+void checkTable() {
+    if (!Tbl_Box()) return;
+    bool anyChecked = false;
+    for (std::size_t i = 0; i < Tbl_Cells().size(); ++i) {
+        TableCell& cell = Tbl_Cells()[i];
+        if (!cell.inUse || !cell.text) continue;
+        Walk w;
+        const bool reached = checkRun(w, cell.text, lastOf(cell.text));
+        anyChecked = anyChecked || w.checked > 0;
+        if (anyChecked) Tbl_Cells()[i].flags |= kCellChanged;
+        if (!reached) break;
+    }
+    if (anyChecked) Tbl_RequestRedraw();
+}
+
 // Back to the kept word's text: its cell, or out of a box that is not
 // being edited.
-void returnToWord() {
-    if (g_edit->textKind == kTextBody) return;
-    if (g_word.box == reinterpret_cast<void*>(static_cast<std::intptr_t>(g_edit->editCtrl))) return;
-    Doc_LeaveCellOrShapeText();
+// A word of a table cell is gone back to even from the body: its
+// paragraph may only change while its text is the one being edited.
+// False when its table is gone.
+bool returnToWord() {
+    const auto boxOf = [](CtrlHandle ctrl) {
+        return reinterpret_cast<void*>(static_cast<std::intptr_t>(ctrl));
+    };
+    const bool inBox = g_edit->textKind != kTextBody;
+    if (!g_word.box) {
+        if (inBox) Doc_LeaveCellOrShapeText();
+        return true;
+    }
+    if (!inBox || g_word.box != boxOf(g_edit->editCtrl)) {
+        if (inBox) Doc_LeaveCellOrShapeText();
+        const auto ctrl = static_cast<CtrlHandle>(reinterpret_cast<std::intptr_t>(g_word.box));
+        if (!g_word.cell || !Tbl_Enter(ctrl, 0, 0, kKeyRight)) return false;
+    }
+    const auto index = static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(g_word.cell)) - 1;
+    if (g_word.cell && Tbl_Box() && index != Tbl_CurIndex()) Cell_Enter(index);
+    return true;
 }
 
 void forgetWord() {
@@ -123,8 +158,7 @@ void actAddWord() {
 
 void actCheckFromWord() {
     if (!Cmd_Performs()) return;
-    if (g_word.start >= 0 && g_word.para) {
-        returnToWord();
+    if (g_word.start >= 0 && g_word.para && returnToWord()) {
         Caret_DoSetPos(g_word.para, std::min(g_word.start, g_word.para->length - 1));
     }
     Cmd_Execute(kActSpellCheck, 15, nullptr, 0);
@@ -138,7 +172,10 @@ void actUseSuggestion() {
     if (n < 0 || n >= kSpellSuggestSlots || g_word.start < 0 || !g_word.para) return;
     const HString text = g_suggestions[static_cast<std::size_t>(n)];
     if (text.empty()) return;
-    returnToWord();
+    if (!returnToWord()) {
+        forgetWord();
+        return;
+    }
     Paragraph* para = g_word.para;
     const std::int32_t start = g_word.start;
     const std::int32_t end = std::min(g_word.end, para->length - 1);
@@ -159,7 +196,6 @@ class SpellModelTools final : public ModelTools {
     int spellMarkShapes() override { return 1; }
     std::int32_t shapeWithoutSpellMark(std::int32_t shape) override { return withMark(shape, false); }
     int autoText(const HString& text, HString* replacement, std::int32_t* replaced) override {
-        if (!Spell_GetAutoTextFlag(2)) return 0;
         int offset = 0, length = 0;
         const int n = static_cast<int>(text.size());
         if (!Spell_IsOkAutoText(text.data(), n, replacement, &offset, &length)) return 0;
@@ -245,11 +281,15 @@ int Spell_BgIdleCheck(int focusOnly) {
     Paragraph* caret = g_caret->para;
     if (!head || !caret) return 1;
     Walk w;
-    if (focusOnly || g_edit->textKind == kTextDrawing || g_edit->textKind == kTextCell) {
+    if (focusOnly || g_edit->textKind == kTextDrawing) {
         if (g_edit->textKind == kTextCell || g_edit->textKind == kTextDrawing)
             checkRun(w, head, lastOf(head));
         else if (!isChecked(caret))
             checkStep(w, caret);
+        return 0;
+    }
+    if (g_edit->textKind == kTextCell) {
+        checkTable();
         return 0;
     }
     // The region around the caret first: from up to 15 paragraphs before it.
@@ -309,7 +349,12 @@ int Spell_BgPreparePopup(Paragraph* para, std::int32_t index) {
         ++end;
     const bool inner = g_edit->textKind != kTextBody;
     void* box = inner ? reinterpret_cast<void*>(static_cast<std::intptr_t>(g_edit->editCtrl)) : nullptr;
-    Spell_BgSetCurrentWord(para, box, nullptr, start, end,
+    // The cell is kept by its place in the table (plus one: null is none),
+    // which stays while the table's array moves.
+    void* cell = g_edit->textKind == kTextCell && Tbl_Box()
+                     ? reinterpret_cast<void*>(static_cast<std::intptr_t>(Tbl_CurIndex() + 1))
+                     : nullptr;
+    Spell_BgSetCurrentWord(para, box, cell, start, end,
                            HString(Para_Text(para) + start, Para_Text(para) + end));
     for (HString& s : g_suggestions) s.clear();
     HString found[kSpellSuggestSlots];

@@ -235,7 +235,7 @@ int Spell_Link() {
     if (!fn) return 0;
     b.dataDir = L20_GetDir(kDirData);
     b.configDir = L20_GetConfigDir();
-    b.host = {kSpellHostVersion, b.dataDir.c_str(), b.configDir.c_str()};
+    b.host = {kSpellHostVersion, b.dataDir.c_str(), b.configDir.c_str(), &Spell_HostUi()};
     if (!fn(&b.host, &b.table)) return 0;
     b.linked = true;
     return 1;

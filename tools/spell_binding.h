@@ -64,6 +64,11 @@ int Spell_AddWord(const HString& word, void* focus);
 int Spell_SkipAll(int n);
 int Spell_StartCheck();
 
+// The program's windows for the add-on's dialog (spell_dialog_host.cpp),
+// and the message an edit window's focus sends that dialog.
+const SpellHostUi& Spell_HostUi();
+inline constexpr unsigned kMsgSpellerNotice = 2364;
+
 // Keeps the program's callback table (and links at once with `link`).
 int Spell_SetCallbacks(const SpellCallbackTable& table, int link);
 // The program's own table (spell_callbacks.cpp).

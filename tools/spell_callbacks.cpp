@@ -8,12 +8,17 @@
 #include "layout/edit/caret.h"
 #include "layout/text/view_redraw.h"
 #include "model/control_codes.h"
+#include "model/controls.h"
+#include "model/ctrl_data.h"
+#include "model/ctrl_handle.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
 #include "model/paragraph.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
 #include "model/words.h"
+#include "objects/tables/table_cells.h"
+#include "objects/tables/table_editing.h"
 #include "tools/spell_background.h"
 #include "tools/spell_binding.h"
 #include "tools/spell_callbacks.h"
@@ -198,6 +203,18 @@ void cbParaState(void* para, int request) {
         Spell_BgParaState(static_cast<Paragraph*>(para), request);
 }
 
+// Enters a table or a text box at a control (not an equation): its first
+// cell becomes the current text.
+bool enterBox(Paragraph* para, std::int32_t index) {
+    HChar* unit = Para_Text(para) + index;
+    if (*unit != kCtrlBox) return false;
+    const FloatObj* box = Ctrl_Obj(unit);
+    if (!box || box->box.kind == kBoxEquation || box->box.cells.empty()) return false;
+    const CtrlHandle handle = Ctrl_HandleAt(unit);
+    Caret_DoSetPos(para, index);
+    return Tbl_Enter(handle, 0, 0, 0) != 0;
+}
+
 }  // namespace
 
 int App_ReplaceWord(const HString& text) {
@@ -221,19 +238,18 @@ int App_ReplaceWord(const HString& text) {
     return 1;
 }
 
-int App_StepOverControls(std::int32_t scan, int /*enter*/, int /*force*/, HChar* code) {
+int App_StepOverControls(std::int32_t scan, int enter, int force, HChar* code) {
     Paragraph* para = g_caret->para;
-    const HChar* text = Para_Text(para);
     std::int32_t i = clampIndex(para, scan);
     bool passed = false;
     while (i < para->length - 1) {
-        const HChar u = text[i];
+        const HChar u = Para_Text(para)[i];
         if (!Ctrl_IsControl(u)) {
             Caret_DoSetPos(para, i);
             return passed ? 3 : 1;
         }
         if (code) *code = u;
-        // Inner texts are not entered: our add-on reads the body only.
+        if (enter && enterBox(para, i)) return 4;
         i += std::max(1, Ctrl_UnitLength(u));
         passed = true;
     }
@@ -241,7 +257,15 @@ int App_StepOverControls(std::int32_t scan, int /*enter*/, int /*force*/, HChar*
         Caret_DoSetPos(para->next, 0);
         return 2;
     }
-    return 0;
+    if (!enter || g_edit->textKind == kTextBody) return 0;
+    // The end of an inner text: a table goes on in its next cell in use;
+    // after the last the walk steps out past the table.
+    if (g_edit->textKind == kTextCell && Tbl_Box() && Tbl_Box()->box.kind == kBoxTable &&
+        Cell_GotoNext(force != 0))
+        return 4;
+    Doc_SubEditLeaveSelect(0);
+    Cmd_CaretRightStep();
+    return 5;
 }
 
 SpellCallbackTable App_SpellCallbacks() {

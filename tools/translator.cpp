@@ -12,6 +12,7 @@
 #include "dialogs/dialog_conventions.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
+#include "layout/edit/status_line.h"
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
 #include "model/doc_windows.h"
@@ -20,7 +21,9 @@
 #include "model/styles.h"
 #include "model/text_edit.h"
 #include "platform/addon_folder.h"
+#include "platform/busy.h"
 #include "platform/charcode/code_library.h"
+#include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/ini_access.h"
 #include "platform/resources/res_ids.h"
@@ -59,10 +62,29 @@ Translator& translator() {
     return t;
 }
 
-// The status keys are played as sounds by their names.
+// Each status key is played as a sound by its name and shown in the
+// status bar as its text.
 void status(const char* key) {
     translator().statusKeys.emplace_back(key);
     Sound_PlayWaveKey(key);
+    static constexpr std::pair<std::string_view, int> kTexts[] = {
+        {"UT_Translate_Start", RES_TEXT(9521)},     {"UT_Translate_Inited", RES_TEXT(9521)},
+        {"UT_Translate_Converting", RES_TEXT(9522)}, {"UT_Translate_ResultInsert", RES_TEXT(9523)},
+        {"UT_Translate_Cancel", RES_TEXT(9524)},     {"UT_Translate_End", RES_TEXT(9525)},
+        {"UT_Translate_Uninit", RES_TEXT(9526)},
+    };
+    if (!g_curDoc) return;
+    // A stopped translation says so when it ends.
+    const auto& keys = translator().statusKeys;
+    if (std::string_view(key) == "UT_Translate_End" &&
+        std::find(keys.begin(), keys.end(), "UT_Translate_Cancel") != keys.end())
+        key = "UT_Translate_Cancel";
+    for (const auto& [name, text] : kTexts) {
+        // Shown when the bar is next brought up to date: the text is in
+        // flux meanwhile, and the busy panel shows the progress.
+        if (name == key)
+            View_SetStatusMessage(L20_LoadResString(L20_CurrentResModule(), text).c_str(), 0);
+    }
 }
 
 std::string iniString(std::string_view section, std::string_view key) {
@@ -203,6 +225,12 @@ bool bySentences(const TranslateRecord& r, std::vector<TransResult>& results) {
     Translator& t = translator();
     const int kind = textKind(t.exchange.flags);
     bool cancelled = false;
+    // The progress counts the range's units, sentence by sentence.
+    long long total = 0, done = 0;
+    walkRange(r, [&](Paragraph*, std::int32_t from, std::int32_t to) {
+        total += to - from;
+        return true;
+    });
     walkRange(r, [&](Paragraph* p, std::int32_t from, std::int32_t to) {
         if (g_modelShell->isInputPending()) {
             status("UT_Translate_Cancel");
@@ -210,6 +238,16 @@ bool bySentences(const TranslateRecord& r, std::vector<TransResult>& results) {
             return false;
         }
         for (const auto& [a, b] : Trans_Sentences(p, from, to)) {
+            L20_BusyProgress(done + (b - from), total);
+            // A stop the user asked for is no error to report.
+            L20_ErrorPush();
+            const bool goOn = L20_BusyStep(1) != 0;
+            L20_ErrorPop();
+            if (!goOn) {
+                status("UT_Translate_Cancel");
+                cancelled = true;
+                return false;
+            }
             std::int32_t units = 0;
             std::string text = sourceText(p, a, b, kind, &units);
             text.append(2, '\0');
@@ -233,6 +271,7 @@ bool bySentences(const TranslateRecord& r, std::vector<TransResult>& results) {
             }
             results.push_back(std::move(result));
         }
+        done += to - from;
         return true;
     });
     return !cancelled;
@@ -482,6 +521,8 @@ int Trans_TranslateSelection(TranslateRecord* record) {
     t.statusKeys.clear();
     if (record->mode == 0) record->mode = 1;
     status("UT_Translate_Start");
+    // The status bar's busy panel shows how far the work has come.
+    L20_BusyBegin(2);
     std::vector<TransResult> results;
     if (prepare()) {
         status("UT_Translate_Converting");
@@ -494,6 +535,7 @@ int Trans_TranslateSelection(TranslateRecord* record) {
         insertResults(*record, results);
     }
     Trans_Shutdown(0);
+    L20_BusyEnd();
     status("UT_Translate_End");
     return 1;
 }

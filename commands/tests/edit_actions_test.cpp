@@ -33,6 +33,7 @@
 #include "model/objects/date_controls.h"
 #include "model/subtext.h"
 #include "model/tests/model_links.h"
+#include "model/tools_link.h"
 #include "platform/charcode/convert.h"
 #include "platform/draw/draw_context.h"
 #include "platform/fonts/char_width.h"
@@ -841,6 +842,46 @@ TEST_F(EditActionsTest, AClickHereGuideGoesWhenTypedIntoAndComesBackWhenTheField
     ASSERT_EQ(run(0), 1);
     ASSERT_EQ(run(0), 1);
     EXPECT_EQ(textOf(head), "a{5}Z{5}b");
+}
+
+// ---- Quick correction while typing ----------------------------------------------------
+
+// A blank typed after a word hands the word to the quick-correct add-on,
+// whose correction stands before the blank; Undo (95) right after brings
+// the typed word back, and an Undo with nothing to take back goes on to
+// the deleted blocks as before.
+TEST_F(EditActionsTest, ABlankAfterAWordPutsItsCorrectionInAndUndoTakesItBack) {
+    class QuickCorrect : public ModelTools {
+      public:
+        int autoText(const HString& text, HString* replacement, std::int32_t* replaced) override {
+            asked.push_back(text);
+            if (text.size() < 3 || HString(text.end() - 3, text.end()) != u"teh") return 0;
+            *replacement = u"the";
+            *replaced = 3;
+            return 1;
+        }
+        std::vector<HString> asked;
+    } tools;
+    test::Installed<ModelTools> use(g_modelTools, &tools);
+    Paragraph* head = text({""});
+    for (const char c : std::string("in teh box ")) {
+        ASSERT_EQ(Edit_PrepareTyping(), 1);
+        ASSERT_EQ(Edit_InsertChar(c, kImeInsert, 1), 1);
+    }
+    EXPECT_EQ(textOf(head), "in the box ");
+    // Asked once a blank, about the words before it; letters ask nothing.
+    EXPECT_EQ(tools.asked, (std::vector<HString>{u"in", u"in teh", u"the box"}));
+
+    // Too late for the box: the caret left the correction behind.
+    EXPECT_EQ(run(95), 0);
+    EXPECT_EQ(textOf(head), "in the box ");
+
+    head = text({""});
+    for (const char c : std::string("teh ")) ASSERT_EQ(Edit_InsertChar(c, kImeInsert, 1), 1);
+    EXPECT_EQ(textOf(head), "the ");
+    EXPECT_EQ(run(95), 1);
+    EXPECT_EQ(textOf(head), "teh ");
+    EXPECT_EQ(g_caret->index, 4);
 }
 
 // Hears what the automation clients are told of fields.

@@ -213,6 +213,9 @@ int Edit_InsertChar(int code, int kind, int advance) {
         if (readOnly() && code >= 32) Model_ErrReadOnly();
         return 0;
     }
+    // A blank ends a word: the quick-correct add-on may put its correction
+    // in place before the blank goes in after it.
+    if (kind == kImeInsert && code == ' ') Text_AutoTextCheck();
     HChar unit = static_cast<HChar>(code);
     if (kind == kImeInsert) unit = smartQuote(unit);
     Paragraph* para = g_caret->para;

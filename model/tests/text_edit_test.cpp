@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -420,6 +421,62 @@ TEST_F(TextEditTest, AutoTextReplacesWhatTheAddOnProposes) {
     Text_AutoTextCheck();
     EXPECT_EQ(textOf(body()), "say thanks");
     EXPECT_EQ(g_caret->index, 10);
+}
+
+// Undo takes a correction back only while it is the last thing done at
+// the caret: the caret at its end or one character on, its text unchanged.
+TEST_F(TextEditTest, UndoRightAfterACorrectionBringsTheTypedWordBack) {
+    class AutoText : public ModelTools {
+      public:
+        int autoText(const HString& text, HString* replacement, std::int32_t* replaced) override {
+            if (text.size() < 3 || HString(text.end() - 3, text.end()) != u"teh") return 0;
+            *replacement = u"the";
+            *replaced = 3;
+            return 1;
+        }
+    } tools;
+    test::Installed<ModelTools> use(g_modelTools, &tools);
+    struct Case {
+        const char* name;
+        std::function<void(Paragraph*)> after;  // what happens between the correction and undo
+        const char* text;                       // the paragraph after undo
+        std::int32_t caret;                     // -1: undo refuses
+    };
+    const std::vector<Case> cases = {
+        {"at once", [](Paragraph*) {}, "so teh", 6},
+        {"after the blank typed next",
+         [](Paragraph* p) {
+             ASSERT_EQ(Para_InsertChar(p, 6, ' '), 1);
+             g_modelEditing->setCaret(p, 7);
+         },
+         "so teh ", 7},
+        {"the caret moved on",
+         [](Paragraph* p) {
+             ASSERT_EQ(Para_InsertChar(p, 6, ' '), 1);
+             ASSERT_EQ(Para_InsertChar(p, 7, 'x'), 1);
+             g_modelEditing->setCaret(p, 8);
+         },
+         "so the x", -1},
+        {"the correction edited",
+         [](Paragraph* p) { ASSERT_EQ(Text_ReplaceRange(p, 3, 6, HString(u"THE").data(), 3), 1); },
+         "so THE", -1},
+        {"the caret moved back before it",
+         [](Paragraph* p) { g_modelEditing->setCaret(p, 1); }, "so the", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setBody({"so teh"});
+        g_modelEditing->setCaret(body(), 6);
+        Text_AutoTextCheck();
+        ASSERT_EQ(textOf(body()), "so the");
+        c.after(body());
+        EXPECT_EQ(Text_RevertAutoText(), c.caret >= 0 ? 1 : 0);
+        EXPECT_EQ(textOf(body()), c.text);
+        if (c.caret >= 0) {
+            EXPECT_EQ(g_caret->index, c.caret);
+            EXPECT_EQ(Text_RevertAutoText(), 0) << "only once";
+        }
+    }
 }
 
 }  // namespace

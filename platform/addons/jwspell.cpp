@@ -37,6 +37,8 @@ struct Dictionaries {
 
 struct AddOn {
     SpellCallbackTable table{};
+    SpellHostUi ui{};
+    bool hasUi = false;
     bool linked = false;
     std::string dataDir;
     std::string configDir;
@@ -179,10 +181,17 @@ Hunspell* dictionaryFor(Dictionaries* d, Script s) {
     return s == Script::Korean ? d->korean.get() : s == Script::Latin ? d->english.get() : nullptr;
 }
 
+// Words the user chose to skip everywhere, for this run.
+std::set<std::u16string>& skippedWords() {
+    static std::set<std::u16string> words;
+    return words;
+}
+
 bool isCorrect(Dictionaries* d, std::u16string_view word, Script s) {
     Hunspell* h = dictionaryFor(d, s);
+    if (!h || skippedWords().count(std::u16string(word))) return true;
     const std::string utf8 = toUtf8(word);
-    return !h || d->userWords.count(utf8) || h->spell(utf8);
+    return d->userWords.count(utf8) || h->spell(utf8);
 }
 
 // The words of a text: runs of one script; an apostrophe between Latin
@@ -239,10 +248,12 @@ JW_EXPORT int LinkSpellDLL(const SpellHost* host, const SpellCallbackTable* tabl
     if (!table) return 0;
     AddOn& a = addOn();
     a.table = *table;
-    if (host && host->version == kSpellHostVersion) {
+    if (host && host->version >= 1) {
         if (host->dataDir) a.dataDir = host->dataDir;
         if (host->configDir) a.configDir = host->configDir;
     }
+    a.hasUi = host && host->version >= 2 && host->ui && host->ui->createDialog;
+    if (a.hasUi) a.ui = *host->ui;
     a.linked = true;
     return 1;
 }
@@ -331,11 +342,292 @@ JW_EXPORT int ZAMTAAddDic(const char16_t* word, void* /*window*/) {
 
 JW_EXPORT int ZAMTASKIPALL(int) { return 0; }
 
+// ---- The speller's dialog -------------------------------------------------------------
+//
+// It walks the current text from the caret through the program's services:
+// the run up to the next control (slot 12), the word checked, a misspelt
+// one marked as a block (slot 1) and shown with its suggestions; past the
+// run the walk steps over the controls (slot 13), into a table's cells and
+// out again, and on to the next paragraph, until the end of the text.
+
+namespace {
+
+constexpr int kRunUnits = 8192;
+
+struct SpellDialog {
+    void* window = nullptr;
+    std::u16string word;  // the word shown; empty when none
+    std::map<std::u16string, std::u16string> replaceAll;
+};
+
+SpellDialog& dialog() {
+    static SpellDialog d;
+    return d;
+}
+
+std::u16string itemText(std::int32_t id) {
+    AddOn& a = addOn();
+    std::string text(1024, '\0');
+    const std::int32_t n = a.ui.getText(dialog().window, id, text.data(), static_cast<std::int32_t>(text.size()));
+    text.resize(static_cast<std::size_t>(std::clamp<std::int32_t>(n, 0, 1023)));
+    return fromUtf8(text);
+}
+
+void setItem(std::int32_t id, std::u16string_view text) {
+    addOn().ui.setText(dialog().window, id, toUtf8(text).c_str());
+}
+
+void showHostText(std::int32_t number) {
+    AddOn& a = addOn();
+    a.ui.setText(dialog().window, kSpellItemStatus, a.ui.text(number));
+}
+
+void enableWalk(bool on) {
+    AddOn& a = addOn();
+    for (std::int32_t id : {kSpellItemReplace, kSpellItemReplaceAll, kSpellItemSkip,
+                            kSpellItemSkipAll, kSpellItemAdd, kSpellItemChange, kSpellItemList})
+        a.ui.enable(dialog().window, id, on ? 1 : 0);
+}
+
+std::vector<std::u16string> suggestionsFor(std::u16string_view word, Script s) {
+    std::vector<std::u16string> out;
+    Hunspell* h = dictionaryFor(dictionaries(), s);
+    if (!h) return out;
+    for (const std::string& found : h->suggest(toUtf8(word))) {
+        if (static_cast<int>(out.size()) == kSpellSuggestSlots) break;
+        out.push_back(fromUtf8(found));
+    }
+    return out;
+}
+
+void showWord(std::u16string_view word, Script s) {
+    AddOn& a = addOn();
+    SpellDialog& d = dialog();
+    d.word = std::u16string(word);
+    enableWalk(true);
+    setItem(kSpellItemWord, word);
+    a.ui.listReset(d.window, kSpellItemList);
+    const std::vector<std::u16string> found = suggestionsFor(word, s);
+    for (const std::u16string& f : found) a.ui.listAdd(d.window, kSpellItemList, toUtf8(f).c_str());
+    if (!found.empty()) a.ui.listSelect(d.window, kSpellItemList, 0);
+    setItem(kSpellItemChange, found.empty() ? std::u16string(word) : found.front());
+    a.ui.setText(d.window, kSpellItemStatus, "");
+}
+
+void showDone() {
+    AddOn& a = addOn();
+    SpellDialog& d = dialog();
+    d.word.clear();
+    setItem(kSpellItemWord, u"");
+    setItem(kSpellItemChange, u"");
+    a.ui.listReset(d.window, kSpellItemList);
+    enableWalk(false);
+    showHostText(kSpellTextDone);
+    a.ui.focus(d.window, kSpellItemClose);
+}
+
+// From the caret to the next misspelt word, which is left marked; false
+// at the end of the text. Words to be replaced everywhere are replaced on
+// the way.
+bool findNext() {
+    AddOn& a = addOn();
+    const SpellCallbackTable& t = a.table;
+    Dictionaries* dicts = dictionaries();
+    std::u16string run(kRunUnits, u'\0');
+    // Each turn either finds a word, replaces one, or moves the caret on;
+    // a text has fewer units than this.
+    for (long turn = 0; turn < 50'000'000; ++turn) {
+        const int para = t.caretParaId();
+        const int from = t.caretOffset();
+        t.textFromCaret(run.data(), kRunUnits, 0);
+        const std::u16string_view text(run.data(), std::char_traits<char16_t>::length(run.data()));
+        const std::vector<Word> words = wordsOf(text);
+        // A run cut by the buffer goes on from its last word.
+        if (static_cast<int>(text.size()) >= kRunUnits - 17 && words.size() > 1 &&
+            words.back().end == text.size()) {
+            const std::size_t last = words.back().start;
+            bool found = false;
+            for (const Word& w : words) {
+                if (w.start >= last) break;
+                if (!isCorrect(dicts, text.substr(w.start, w.end - w.start), w.script)) found = true;
+            }
+            if (!found) {
+                t.moveCaret(para, from + static_cast<int>(last));
+                continue;
+            }
+        }
+        bool replaced = false;
+        for (const Word& w : words) {
+            const std::u16string_view word = text.substr(w.start, w.end - w.start);
+            if (isCorrect(dicts, word, w.script)) continue;
+            const int start = from + static_cast<int>(w.start);
+            const int end = from + static_cast<int>(w.end);
+            t.selectRange(para, start, para, end);
+            const auto all = dialog().replaceAll.find(std::u16string(word));
+            if (all != dialog().replaceAll.end()) {
+                t.replaceWord(all->second.c_str());
+                replaced = true;
+                break;
+            }
+            t.updateView();
+            showWord(word, w.script);
+            return true;
+        }
+        if (replaced) continue;
+        char16_t code = 0;
+        if (t.skipControls(1, &code) == 0) break;
+    }
+    t.clearBlock();
+    t.updateView();
+    return false;
+}
+
+void walkOn() {
+    showHostText(kSpellTextChecking);
+    if (!findNext()) showDone();
+}
+
+// Whether the shown word still stands marked: the user may have clicked
+// into the text meanwhile.
+bool wordMarked() {
+    SpellBlockQuery q{};
+    q.request = 1;
+    return !dialog().word.empty() && addOn().table.blockQuery(&q) != 0;
+}
+
+void replaceShown(bool everywhere) {
+    const std::u16string change = itemText(kSpellItemChange);
+    if (wordMarked() && !change.empty()) {
+        if (everywhere) dialog().replaceAll[dialog().word] = change;
+        addOn().table.replaceWord(change.c_str());
+    } else {
+        addOn().table.clearBlock();
+    }
+    walkOn();
+}
+
+void closeDialog() {
+    AddOn& a = addOn();
+    SpellDialog& d = dialog();
+    void* window = d.window;
+    d = SpellDialog{};
+    a.table.clearBlock();
+    a.table.setDialogWnd(nullptr);
+    if (window) a.ui.destroyDialog(window);
+}
+
+void onCommand(std::int32_t id, std::int32_t notification) {
+    AddOn& a = addOn();
+    SpellDialog& d = dialog();
+    switch (id) {
+        case kSpellItemReplace:
+            replaceShown(false);
+            break;
+        case kSpellItemReplaceAll:
+            replaceShown(true);
+            break;
+        case kSpellItemSkip:
+            a.table.clearBlock();
+            walkOn();
+            break;
+        case kSpellItemSkipAll:
+            if (!d.word.empty()) {
+                skippedWords().insert(d.word);
+                // Its marks elsewhere go at the next checks.
+                a.table.paraState(nullptr, 0);
+            }
+            a.table.clearBlock();
+            walkOn();
+            break;
+        case kSpellItemAdd:
+            if (!d.word.empty() && ZAMTAAddDic(d.word.c_str(), nullptr) != 0) {
+                showHostText(kSpellTextAddFailed);
+                break;
+            }
+            a.table.paraState(nullptr, 0);
+            a.table.clearBlock();
+            walkOn();
+            break;
+        case kSpellItemList: {
+            const std::int32_t n = a.ui.listSelection(d.window, kSpellItemList);
+            if (n < 0) break;
+            const std::vector<std::u16string> found =
+                suggestionsFor(d.word, d.word.empty() ? Script::None : scriptOf(d.word.front()));
+            if (static_cast<std::size_t>(n) < found.size()) setItem(kSpellItemChange, found[n]);
+            if (notification == 2) replaceShown(false);  // a double click takes it
+            break;
+        }
+        case kSpellItemClose:
+            closeDialog();
+            break;
+        default:
+            break;
+    }
+}
+
+void dialogProc(void* window, std::int32_t event, std::int32_t a, std::int32_t b) {
+    SpellDialog& d = dialog();
+    switch (event) {
+        case kSpellDlgInit:
+            d.window = window;
+            break;
+        case kSpellDlgCommand:
+            if (window == d.window) onCommand(a, b);
+            break;
+        case kSpellDlgClose:
+            if (window == d.window) closeDialog();
+            break;
+        case kSpellDlgGone:
+            if (window == d.window) {
+                d = SpellDialog{};
+                addOn().table.setDialogWnd(nullptr);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// The walk begins at the block's start, else at the start of the word the
+// caret stands in.
+void startWalk() {
+    const SpellCallbackTable& t = addOn().table;
+    SpellBlockQuery q{};
+    q.request = 0;
+    if (t.blockQuery(&q)) t.clearBlock();
+    else t.wordStart();
+    walkOn();
+}
+
+}  // namespace
+
+JW_EXPORT void* CreateSpellerDialog(void* owner) {
+    AddOn& a = addOn();
+    if (!a.linked || !a.hasUi) return nullptr;
+    SpellDialog& d = dialog();
+    if (d.window) return d.window;
+    void* window = a.ui.createDialog(owner, &dialogProc);
+    if (!window) return nullptr;
+    d.window = window;
+    startWalk();
+    // The first word may have ended the walk already and closed nothing:
+    // the window stays for the user to read.
+    return d.window;
+}
+
+// Starts the walk again from the caret in the open dialog.
+JW_EXPORT int ZAMTAStartSpellCheck() {
+    if (!dialog().window) return -1;
+    if (dialog().word.empty()) startWalk();
+    return 0;
+}
+
 // ---- Quick-correct group ----------------------------------------------------------------
 
 JW_EXPORT int IsOkAutoText(const char16_t* text, int length, char16_t* out, int* offset,
                            int* outLength) {
-    if (!text || length <= 0 || !out) return 0;
+    // Flag 0 is the user's "use quick correct" switch.
+    if (!text || length <= 0 || !out || !addOn().autoTextFlags[0]) return 0;
     loadAutoText();
     const std::u16string_view typed(text, static_cast<std::size_t>(length));
     const std::vector<Word> words = wordsOf(typed);

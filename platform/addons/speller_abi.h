@@ -48,14 +48,65 @@ struct SpellCallbackTable {
     void (*paraState)(void* para, int request);                         // 20
 };
 
+// What the program's speller dialog tells the add-on's procedure.
+enum SpellDialogEvent : std::int32_t {
+    kSpellDlgInit = 1,     // made and filled from its template
+    kSpellDlgCommand = 2,  // a: the control's id, b: its notification (1 a list's choice changed)
+    kSpellDlgNotice = 3,   // an edit window got the focus
+    kSpellDlgClose = 4,    // the window system or Esc asks it to close
+    kSpellDlgGone = 5,     // destroyed by the program (its owner went)
+};
+using SpellDialogProc = void (*)(void* dialog, std::int32_t event, std::int32_t a, std::int32_t b);
+
+// The controls of the speller dialog's template.
+enum SpellDialogItem : std::int32_t {
+    kSpellItemWord = 1001,     // the word not found (read only)
+    kSpellItemChange = 1002,   // what it becomes
+    kSpellItemList = 1003,     // the suggestions
+    kSpellItemStatus = 1004,   // a line of state
+    kSpellItemReplace = 1010,
+    kSpellItemReplaceAll = 1011,
+    kSpellItemSkip = 1012,
+    kSpellItemSkipAll = 1013,
+    kSpellItemAdd = 1014,
+    kSpellItemClose = 2,
+};
+
+// The program's texts the add-on shows, by number.
+enum SpellHostText : std::int32_t {
+    kSpellTextDone = 9527,      // the walk reached the end of the text
+    kSpellTextChecking = 9528,  // while it looks for the next word
+    kSpellTextAddFailed = 9529,
+};
+
+// The program's windows as the add-on reaches them: its dialog is the
+// program's template, in the interface language, driven by the add-on's
+// procedure. Texts are UTF-8.
+struct SpellHostUi {
+    void* (*createDialog)(void* owner, SpellDialogProc proc);  // null when it cannot
+    void (*destroyDialog)(void* dialog);
+    void (*setText)(void* dialog, std::int32_t id, const char* text);
+    // Copies at most size - 1 bytes and a zero; answers the bytes copied.
+    std::int32_t (*getText)(void* dialog, std::int32_t id, char* text, std::int32_t size);
+    void (*enable)(void* dialog, std::int32_t id, std::int32_t on);
+    void (*listReset)(void* dialog, std::int32_t id);
+    void (*listAdd)(void* dialog, std::int32_t id, const char* text);
+    std::int32_t (*listSelection)(void* dialog, std::int32_t id);  // -1 none
+    void (*listSelect)(void* dialog, std::int32_t id, std::int32_t index);
+    void (*focus)(void* dialog, std::int32_t id);
+    const char* (*text)(std::int32_t number);  // valid until the next call
+};
+
 // What the program tells the add-on when it links: where its installed
-// data and the user's settings live (each ending in '/').
+// data and the user's settings live (each ending in '/'), and from
+// version 2 its windows.
 struct SpellHost {
     std::int32_t version;  // kSpellHostVersion
     const char* dataDir;
     const char* configDir;
+    const SpellHostUi* ui;  // version 2
 };
-inline constexpr std::int32_t kSpellHostVersion = 1;
+inline constexpr std::int32_t kSpellHostVersion = 2;
 
 // Suggestions: at most ten, each in a slot of 40 units.
 inline constexpr int kSpellSuggestSlots = 10;

@@ -1,12 +1,16 @@
 // The writing tools as a person uses them, through the X server under
 // openbox: Ctrl+F9 opens Hanja by radical, the radical 子 is found by its
 // stroke count and clicked, its 13-stroke group chosen, and a double click
-// on 學 types it into the document.
+// on 學 types it into the document. A word typed wrong is corrected when
+// the blank after it is typed, and Ctrl+Z takes the correction back; F8
+// opens the spelling dialog, which walks the misspelt words from the caret
+// through the body and into a table's cells.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "layout/edit/block.h"
 #include "layout/edit/caret.h"
 #include "model/text_edit.h"
 #include "platform/charcode/convert.h"
@@ -16,7 +20,14 @@
 #include "platform/ui/tests/desktop.h"
 #include "shell/startup.h"
 #include "shell/tests/frame_fixture.h"
+#include "objects/tables/table_cells.h"
+#include "objects/tables/table_dialog_link.h"
+#include "objects/tables/table_install.h"
+#include "platform/input/ime.h"
+#include "platform/resources/res_ids.h"
+#include "tools/add_ons.h"
 #include "tools/hanja_radical.h"
+#include "tools/spell_callbacks.h"
 
 namespace {
 
@@ -31,6 +42,15 @@ class DesktopToolsTest : public FrameTest {
     HWND openShown() {
         HWND window = open();
         return window && desktop::waitShown(window) ? window : nullptr;
+    }
+
+    // The speller add-on linked as start-up links it, its dictionaries
+    // loaded.
+    static void linkSpeller() {
+        Tools_InstallAddOnActions();
+        ASSERT_EQ(Spell_SetCallbacks(App_SpellCallbacks(), 1), 1);
+        ASSERT_EQ(Spell_Init(), 0);
+        ASSERT_EQ(Spell_WaitReady(), 1);
     }
 
     static std::string bodyText() {
@@ -136,6 +156,102 @@ TEST_F(DesktopToolsTest, HanjaByRadicalFindsAndTypesACharacter) {
     EXPECT_TRUE(desktop::runUntil([&] { return script.finished(); }, 60000));
     EXPECT_TRUE(desktop::runUntil([&] { return bodyText() == "學"; }, 5000))
         << "typed: \"" << bodyText() << "\"";
+}
+
+// The quick-correct list mends "teh" and "됬다" when the blank after them
+// is typed; Ctrl+Z right after brings the typed word back.
+TEST_F(DesktopToolsTest, AWordTypedWrongIsCorrectedAtItsEndAndCtrlZBringsItBack) {
+    JW_REQUIRE_DESKTOP();
+    App_InstallCommandHandlers();
+    linkSpeller();
+    const int imeMode = L20_ImeGetMode();
+    L20_ImeSetMode(kImeModeEnglish);
+    ASSERT_NE(openShown(), nullptr);
+    ASSERT_TRUE(desktop::type({"t", "e", "h", "space"}));
+    EXPECT_TRUE(desktop::runUntil([] { return bodyText() == "the "; }, 5000))
+        << "typed: \"" << bodyText() << "\"";
+    ASSERT_TRUE(desktop::type({"ctrl+z"}));
+    EXPECT_TRUE(desktop::runUntil([] { return bodyText() == "teh "; }, 5000))
+        << "after undo: \"" << bodyText() << "\"";
+    // 됬다 in the two-set layout: ㄷ ㅗ ㅣ ㅆ, ㄷ ㅏ.
+    L20_ImeSetMode(kImeModeKorean2);
+    ASSERT_TRUE(desktop::type({"e", "h", "l", "T", "e", "k", "space"}));
+    EXPECT_TRUE(desktop::runUntil([] { return bodyText() == "teh 됐다 "; }, 5000))
+        << "typed: \"" << bodyText() << "\"";
+    L20_ImeSetMode(imeMode);
+}
+
+// The centre of a dialog's control on the screen.
+POINT itemCentre(HWND dialog, int id) {
+    const RECT r = DialogDriver(dialog).itemRect(id);
+    POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(dialog, &at);
+    return at;
+}
+
+// F8 from the start of the text: the misspelt words one after another,
+// in the body and in the cells of a table, each marked in the text while
+// the dialog shows it; Replace, Skip and the end of the walk as clicked.
+TEST_F(DesktopToolsTest, TheSpellingDialogWalksThroughTheBodyAndATablesCells) {
+    JW_REQUIRE_DESKTOP();
+    App_InstallCommandHandlers();
+    Tbl_Install();
+    linkSpeller();
+    HWND window = openShown();
+    ASSERT_NE(window, nullptr);
+    shelltest::MessageBoxRecorder boxes;  // a box nobody answers would hang the test
+    const auto put = [](const char* text) {
+        const HString units = Code_Utf8ToHStr(text);
+        return Text_InsertString(HStringView(units.data(), units.size()), 0) == 1;
+    };
+    ASSERT_TRUE(put("Good mornin "));
+    TableSizeRecord size{2, 1};
+    ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
+    ASSERT_EQ(g_edit->textKind, kTextCell);
+    ASSERT_TRUE(put("frend"));
+    ASSERT_EQ(Cmd_Execute(47, kPhasePerform, nullptr, 0), 1);  // Tab: the next cell
+    ASSERT_TRUE(put("zorbl"));
+    ASSERT_EQ(Cmd_Execute(78, kPhasePerform, nullptr, 0), 1);  // back to the body
+    ASSERT_EQ(g_edit->textKind, kTextBody);
+    Caret_DoSetPos(g_docInfo->body, 0);
+
+    HWND dialog = nullptr;
+    const auto shows = [&](const char* word) {
+        return [&dialog, word] {
+            dialog = static_cast<HWND>(App_SpellCallbacks().getDialogWnd());
+            return dialog && IsWindow(dialog) && DialogDriver(dialog).text(1001) == word;
+        };
+    };
+    const auto clickButton = [&](int id) {
+        const POINT at = itemCentre(dialog, id);
+        return desktop::click(at.x, at.y);
+    };
+    ASSERT_TRUE(desktop::type({"F8"}));
+    ASSERT_TRUE(desktop::runUntil(shows("mornin"), 15000)) << "no dialog showing the first word";
+    EXPECT_EQ(Dlg_TemplateId(dialog), 730);
+    EXPECT_TRUE(desktop::runUntil(
+        [&] { return desktop::activeWindow() == desktop::windowId(dialog); }, 8000));
+    ASSERT_TRUE(DialogDriver(dialog).type(1002, "morning"));
+    ASSERT_TRUE(clickButton(1010));  // Replace
+    EXPECT_TRUE(desktop::runUntil(shows("frend"), 8000));
+    EXPECT_EQ(g_edit->textKind, kTextCell);
+    EXPECT_EQ(Tbl_CurIndex(), 0);
+    EXPECT_TRUE(Block_HasTextBlock());
+    ASSERT_TRUE(clickButton(1012));  // Skip
+    EXPECT_TRUE(desktop::runUntil(shows("zorbl"), 8000));
+    EXPECT_EQ(Tbl_CurIndex(), 1);
+    ASSERT_TRUE(clickButton(1012));
+    EXPECT_TRUE(desktop::runUntil(
+        [&] {
+            return DialogDriver(dialog).text(1004) ==
+                   L20_LoadResString(L20_CurrentResModule(), RES_TEXT(9527));
+        },
+        8000));
+    EXPECT_EQ(g_edit->textKind, kTextBody);
+    EXPECT_EQ(bodyText().rfind("Good morning ", 0), 0u) << bodyText();
+    ASSERT_TRUE(clickButton(2));  // Close
+    EXPECT_TRUE(desktop::runUntil([&] { return !IsWindow(dialog); }, 5000));
+    EXPECT_EQ(App_SpellCallbacks().getDialogWnd(), nullptr);
 }
 
 }  // namespace

@@ -21,9 +21,11 @@
 #include "model/doc_windows.h"
 #include "model/document.h"
 #include "model/tests/model_fixture.h"
+#include "model/tests/model_links.h"
 #include "tools/tests/ui_environment.h"
 #include "tools/tests/add_on_fixture.h"
 #include "platform/charcode/convert.h"
+#include "platform/busy.h"
 #include "platform/folders.h"
 #include "platform/ini_access.h"
 #include "platform/resources/res_ids.h"
@@ -139,6 +141,50 @@ TEST_F(TranslatorTest, EachTranslationFollowsItsSourceParagraph) {
               (std::vector<std::string>{"UT_Translate_Start", "UT_Translate_Inited",
                                         "UT_Translate_Converting", "UT_Translate_ResultInsert",
                                         "UT_Translate_End"}));
+}
+
+// What the busy state tells the status bar's panel while a translation
+// runs; it stops the work at the sentence `stopAt` (0: never).
+class ProgressRecorder final : public BusyDisplay {
+  public:
+    void begin(int kind) override { kinds.push_back(kind); }
+    void end() override { ++ended; }
+    bool cancelled(long units) override { return stopAt != 0 && units >= stopAt; }
+    void progress(long long done, long long total) override { shown.emplace_back(done, total); }
+    std::vector<int> kinds;
+    int ended = 0;
+    long stopAt = 0;
+    std::vector<std::pair<long long, long long>> shown;
+};
+
+TEST_F(TranslatorTest, TheBusyPanelFollowsTheSentencesAndTheStatusBarSaysWhatIsDone) {
+    configure("Reverse", "libjwtrans-reverse.so");
+    setTexts({"one two. three four!", "five six"});
+    ProgressRecorder panel;
+    test::Installed<BusyDisplay> use(g_busyDisplay, &panel);
+    TranslateRecord r = wholeText(1, 8, 1);
+    EXPECT_EQ(Trans_TranslateSelection(&r), 1);
+    EXPECT_EQ(panel.kinds, std::vector<int>{2});
+    EXPECT_EQ(panel.ended, 1);
+    // 20 units in the first paragraph, 8 in the second: each sentence
+    // moves the gauge on to where it ends.
+    using Shown = std::vector<std::pair<long long, long long>>;
+    EXPECT_EQ(panel.shown, (Shown{{8, 28}, {20, 28}, {28, 28}}));
+    const ResModule* res = L20_CurrentResModule();
+    EXPECT_EQ(Code_HStrToUtf8(g_edit->statusMessage), L20_LoadResString(res, RES_TEXT(9525)));
+    EXPECT_FALSE(g_edit->statusMessage.empty());
+
+    // Stopped from the panel at the second sentence: what was translated
+    // before goes in, the rest does not, and the status bar says it stopped.
+    setTexts({"one two. three four!", "five six"});
+    panel = ProgressRecorder{};
+    panel.stopAt = 2;
+    r = wholeText(1, 8, 1);
+    EXPECT_EQ(Trans_TranslateSelection(&r), 1);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"one two. three four!", "two one.", "five six"}));
+    EXPECT_EQ(Trans_StatusKeysForTests().back(), "UT_Translate_End");
+    EXPECT_EQ(Code_HStrToUtf8(g_edit->statusMessage), L20_LoadResString(res, RES_TEXT(9524)));
+    EXPECT_EQ(panel.ended, 1);
 }
 
 TEST_F(TranslatorTest, AfterTheRangeTwoParagraphsBecomeTwoNewParagraphs) {

@@ -14,17 +14,28 @@
 #include "layout/edit/caret.h"
 #include "model/action_phase.h"
 #include "model/doc_windows.h"
+#include "model/ctrl_data.h"
 #include "model/document.h"
+#include "objects/tables/table_cells.h"
 #include "model/tests/model_fixture.h"
 #include "tools/tests/add_on_fixture.h"
 #include "platform/charcode/convert.h"
+#include "platform/resources/res_ids.h"
+#include "platform/resources/res_module.h"
 #include "platform/tests/test_support.h"
+#include "platform/ui/dialogs/dialog_driver.h"
+#include "tools/tests/ui_environment.h"
 #include "tools/add_ons.h"
 #include "tools/spell_callbacks.h"
 
 namespace {
 
 constexpr int kActAddWord = 546;
+constexpr int kActSpellCheck = 255;
+// The speller dialog's controls.
+constexpr int kShownWord = 1001, kChangeTo = 1002, kSuggestions = 1003, kStatusLine = 1004;
+constexpr int kReplace = 1010, kReplaceAll = 1011, kSkip = 1012, kSkipAll = 1013, kAddWord = 1014;
+constexpr int kClose = 2;
 constexpr int kActFirstSuggestion = 548;
 
 std::string utf8(HStringView s) {
@@ -270,6 +281,128 @@ TEST_F(SpellerTest, AnAddedWordLosesItsMarkAndIsKeptInTheUsersDictionary) {
         Spell_BgIdleCheck(0);
         EXPECT_TRUE(markedWords(head->next).empty());
     }
+}
+
+// While a table's cell is edited, a pass checks every cell of the table,
+// with no limits, and asks for the table to be drawn again.
+TEST_F(SpellerTest, InATableCellAPassChecksEveryCellOfTheTable) {
+    setTexts({"x"});
+    FloatObj* box = Ctrl_Obj(insertControl(body(), 0, kCtrlBox));
+    ASSERT_NE(box, nullptr);
+    const std::int32_t widths[] = {2000, 2000}, heights[] = {500, 500};
+    ASSERT_EQ(Tbl_CreateGrid(box, kBoxTable, 2, 2, widths, heights), 1);
+    const char* const texts[] = {"teh cat", "fine", "I recieve", "dog"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const HString u = Code_Utf8ToHStr(texts[i]);
+        ASSERT_EQ(Para_InsertUnits(box->box.cells[i].text, 0, u.data(), static_cast<std::int32_t>(u.size())), 1);
+    }
+    Tbl_SetCurrent(box);
+    Tbl_SetCurrentIndex(3);
+    g_edit->textKind = kTextCell;
+    g_edit->textHead = box->box.cells[3].text;
+    Caret_DoSetPos(g_edit->textHead, 0);
+    EXPECT_EQ(Spell_BgIdleCheck(0), 0);
+    std::vector<std::vector<std::string>> marked;
+    for (const TableCell& c : box->box.cells) {
+        EXPECT_TRUE(c.text->checkBits & kParaChecked);
+        EXPECT_TRUE(c.flags & kCellChanged);
+        marked.push_back(markedWords(c.text));
+    }
+    using Words = std::vector<std::string>;
+    EXPECT_EQ(marked, (std::vector<Words>{{"teh"}, {}, {"recieve"}, {}}));
+    EXPECT_FALSE(body()->checkBits & kParaChecked);  // the body waits for its own pass
+    g_edit->textKind = kTextBody;
+    g_edit->textHead = body();
+    Tbl_SetCurrent(nullptr);
+}
+
+// The speller's dialog (action 255) walks the misspelt words from the
+// caret's word on: each is marked as the block and shown with the add-on's
+// suggestions. Replace puts the change in, Replace All also changes the
+// word wherever it comes later, Skip passes it, Skip All passes it
+// everywhere, Add Word takes it into the user's dictionary; at the end the
+// dialog says the check is done and Close takes it away.
+TEST_F(SpellerTest, TheSpellingDialogWalksTheMisspeltWordsFromTheCaret) {
+    Paragraph* head = setTexts({"Good mornin, teh frend.", "Vrolqe teh plorkwen, Vrolqe.",
+                                "Last 맞춤뻡 plorkwen zorbl"});
+    Caret_DoSetPos(head, 8);  // inside "mornin": the walk starts at that word
+    ASSERT_EQ(Cmd_Execute(kActSpellCheck, kRunWithoutDialog, nullptr, 0), 1);
+    auto* window = static_cast<HWND>(App_SpellCallbacks().getDialogWnd());
+    ASSERT_NE(window, nullptr);
+    DialogDriver dialog(window);
+    EXPECT_EQ(dialog.templateId(), 730);
+    const auto marked = [] {
+        TextPos a, b;
+        if (!Doc_BlockRange(&a, &b) || a.para != b.para) return std::string();
+        return utf8(HStringView(Para_Text(a.para) + a.index, static_cast<std::size_t>(b.index - a.index)));
+    };
+    const auto shown = [&] { return dialog.text(kShownWord); };
+    EXPECT_EQ(shown(), "mornin");
+    EXPECT_EQ(marked(), "mornin");
+    int morning = -1;
+    for (int i = 0; i < dialog.itemCount(kSuggestions); ++i)
+        if (dialog.itemText(kSuggestions, i) == "morning") morning = i;
+    ASSERT_GE(morning, 0);
+    ASSERT_TRUE(dialog.select(kSuggestions, morning));
+    EXPECT_EQ(dialog.text(kChangeTo), "morning");
+    ASSERT_TRUE(dialog.click(kReplace));
+    EXPECT_EQ(textOf(head), "Good morning, teh frend.");
+
+    EXPECT_EQ(shown(), "teh");
+    ASSERT_TRUE(dialog.type(kChangeTo, "the"));
+    ASSERT_TRUE(dialog.click(kReplaceAll));
+    EXPECT_EQ(textOf(head), "Good morning, the frend.");
+    EXPECT_EQ(shown(), "frend");
+    ASSERT_TRUE(dialog.click(kSkip));
+    EXPECT_EQ(shown(), "Vrolqe");
+    EXPECT_EQ(marked(), "Vrolqe");
+    ASSERT_TRUE(dialog.click(kSkipAll));
+    // The later "teh" was replaced on the way; the second "Vrolqe" passed.
+    EXPECT_EQ(textOf(head->next), "Vrolqe the plorkwen, Vrolqe.");
+    EXPECT_EQ(shown(), "plorkwen");
+    ASSERT_TRUE(dialog.click(kAddWord));
+    EXPECT_NE(test::TestHome::read(home_.home(".config/jwdw/jwspell-user.dic")).find("plorkwen\n"),
+              std::string::npos);
+    // Korean words are walked alike; the added word is not shown again.
+    EXPECT_EQ(shown(), "맞춤뻡");
+    EXPECT_GT(dialog.itemCount(kSuggestions), 0);
+    ASSERT_TRUE(dialog.click(kSkip));
+    EXPECT_EQ(shown(), "zorbl");
+    ASSERT_TRUE(dialog.click(kSkip));
+
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(dialog.text(kStatusLine), L20_LoadResString(L20_CurrentResModule(), RES_TEXT(9527)));
+    EXPECT_FALSE(dialog.enabled(kReplace));
+    EXPECT_FALSE(Block_HasTextBlock());
+    EXPECT_EQ(textOf(head->next->next), "Last 맞춤뻡 plorkwen zorbl");
+    // F8 while it is open only brings it forward.
+    ASSERT_EQ(Cmd_Execute(kActSpellCheck, kRunWithoutDialog, nullptr, 0), 1);
+    EXPECT_EQ(App_SpellCallbacks().getDialogWnd(), window);
+    ASSERT_TRUE(dialog.click(kClose));
+    EXPECT_EQ(App_SpellCallbacks().getDialogWnd(), nullptr);
+    EXPECT_FALSE(IsWindow(window));
+}
+
+// Opened on a block, the walk begins at the block's start; a text without
+// misspelt words ends the walk at once.
+TEST_F(SpellerTest, TheSpellingDialogBeginsAtTheBlockAndSaysWhenNothingIsWrong) {
+    Paragraph* head = setTexts({"qworpen one", "two qworpen"});
+    const SpellCallbackTable table = App_SpellCallbacks();
+    table.selectRange(1, 0, 1, 3);
+    ASSERT_EQ(Cmd_Execute(kActSpellCheck, kRunWithoutDialog, nullptr, 0), 1);
+    DialogDriver dialog(static_cast<HWND>(table.getDialogWnd()));
+    EXPECT_EQ(dialog.text(kShownWord), "qworpen");
+    TextPos a, b;
+    ASSERT_TRUE(Doc_BlockRange(&a, &b));
+    EXPECT_EQ(a.para, head->next);
+    ASSERT_TRUE(dialog.click(kClose));
+
+    setTexts({"All is well."});
+    ASSERT_EQ(Cmd_Execute(kActSpellCheck, kRunWithoutDialog, nullptr, 0), 1);
+    DialogDriver done(static_cast<HWND>(table.getDialogWnd()));
+    EXPECT_EQ(done.text(kShownWord), "");
+    EXPECT_EQ(done.text(kStatusLine), L20_LoadResString(L20_CurrentResModule(), RES_TEXT(9527)));
+    ASSERT_TRUE(done.click(kClose));
 }
 
 TEST_F(SpellerTest, ReplacingThroughTheAddOnLeavesABlockOverTwoParagraphsAlone) {
