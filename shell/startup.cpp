@@ -109,6 +109,7 @@
 #include "tools/line_drawing.h"
 #include "tools/mail_merge.h"
 #include "tools/text_table.h"
+#include "tools/sort.h"
 #include "tools/quick_find_lists.h"
 #include "tools/writing_tools.h"
 
@@ -482,6 +483,7 @@ void App_InstallModelHooks() {
     Tools_InstallHanjaKey();
     Tools_InstallHanjaRadical();
     Tools_InstallBlockSum();
+    Tools_InstallSort();
     Tools_InstallLineDrawActions();
     Tools_InstallTextTableActions();
     Tools_InstallContentsActions();

@@ -63,15 +63,46 @@ bool inLowerColumn(HChar c) {
     return c > 0 && std::ranges::binary_search(upperColumn(), static_cast<HChar>(c - 1));
 }
 
+// Latin letters the table's codes do not hold: Latin-1's below 256, and
+// those the internal code keeps at their KS places (Æ, Ł, Œ...). Their
+// case goes by their Unicode values: Latin-1's pairs lie 32 apart (ÿ pairs
+// with Ÿ), Latin Extended's by the pair table, whose codes are their
+// Unicode values.
+char32_t latinCase(char32_t u, bool upper) {
+    if (upper) {
+        if (u >= 0xE0 && u <= 0xFE && u != 0xF7) return u - 0x20;
+        if (u == 0xFF) return 0x178;
+    } else {
+        if (u >= 0xC0 && u <= 0xDE && u != 0xD7) return u + 0x20;
+        if (u == 0x178) return 0xFF;
+    }
+    if (u >= 256 && u <= 0x21F) {
+        const auto code = static_cast<HChar>(u);
+        if (upper && inLowerColumn(code)) return u - 1;
+        if (!upper && inUpperColumn(code)) return u + 1;
+    }
+    return u;
+}
+HChar otherLatinCase(HChar c, bool upper) {
+    if (c < 0x80) return c;
+    const auto u = Code_TryToUnicode(c);
+    if (!u || *u < 0xC0 || *u > 0x21F) return c;
+    const char32_t mapped = latinCase(*u, upper);
+    if (mapped == *u) return c;
+    return Code_TryFromUnicode(mapped).value_or(c);
+}
+
 bool isUpper(HChar c) {
     if (c >= 'A' && c <= 'Z') return true;
     if (c >= kFullUpperA && c <= kFullUpperZ) return true;
-    return c >= 256 && c <= 793 && inUpperColumn(c);
+    if (c >= 256 && c <= 793 && inUpperColumn(c)) return true;
+    return otherLatinCase(c, false) != c;
 }
 bool isLower(HChar c) {
     if (c >= 'a' && c <= 'z') return true;
     if (c >= kFullLowerA && c <= kFullLowerZ) return true;
-    return c >= 256 && c <= 793 && inLowerColumn(c);
+    if (c >= 256 && c <= 793 && inLowerColumn(c)) return true;
+    return otherLatinCase(c, true) != c;
 }
 bool isLetter(HChar c) {
     return isUpper(c) || isLower(c);
@@ -81,13 +112,13 @@ HChar toUpper(HChar c) {
     if (c >= 'a' && c <= 'z') return static_cast<HChar>(c - 32);
     if (c >= kFullLowerA && c <= kFullLowerZ) return static_cast<HChar>(c - 32);
     if (c >= 256 && c <= 793 && inLowerColumn(c)) return static_cast<HChar>(c - 1);
-    return c;
+    return otherLatinCase(c, true);
 }
 HChar toLower(HChar c) {
     if (c >= 'A' && c <= 'Z') return static_cast<HChar>(c + 32);
     if (c >= kFullUpperA && c <= kFullUpperZ) return static_cast<HChar>(c + 32);
     if (c >= 256 && c <= 793 && inUpperColumn(c)) return static_cast<HChar>(c + 1);
-    return c;
+    return otherLatinCase(c, false);
 }
 
 // ---- Walking the block -------------------------------------------------------------------
@@ -314,7 +345,8 @@ void Conv_CaseSelection(std::int32_t kind) {
 void Conv_WidthSelection(std::int32_t direction, std::int32_t classes) {
     rewriteBlock([&](const HChar* text, std::int32_t i, const Span&) -> HChar {
         const HChar c = text[i];
-        if (!widthCandidate(c)) return c;
+        // A full-width form kept among KS's symbols (～) goes back as well.
+        if (!widthCandidate(c) && !(direction == 0 && halfWidthOf(c))) return c;
         const std::optional<HChar> half = direction == 1 ? std::optional<HChar>(c) : halfWidthOf(c);
         if (!half) return c;
         const bool digit = *half >= '0' && *half <= '9';

@@ -3,7 +3,12 @@
 // model's fixture; the conversion dialog is driven as a user would.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/action_table.h"
@@ -118,6 +123,68 @@ TEST_F(ConversionTest, WidthFollowsTheClassesAndKanaShiftStaysInItsBlock) {
     Conv_KanaSelection(1);
     // 0x1FB4-0x1FB6 have no counterpart going back.
     EXPECT_EQ(units(), (HString{0x1F01, 0x1FB6, 0x1FB5, 'a'}));
+}
+
+// What ICU's transform `id` makes of each character, one a line.
+std::vector<std::string> icuEach(const std::string& id, const std::vector<std::string>& chars) {
+    std::string lines;
+    for (const std::string& c : chars) lines += c + "\n";
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("jw-icu-" + std::to_string(std::random_device{}()));
+    std::ofstream(path, std::ios::binary) << lines;
+    std::vector<std::string> out;
+    const std::string command =
+        "uconv -f UTF-8 -t UTF-8 -x '" + id + "' < '" + path.string() + "'";
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        std::string all;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) all.append(buffer, n);
+        pclose(pipe);
+        for (std::size_t at = 0, end; (end = all.find('\n', at)) != std::string::npos; at = end + 1)
+            out.push_back(all.substr(at, end - at));
+    }
+    std::filesystem::remove(path);
+    return out;
+}
+
+// The width and case maps of every character they touch, against ICU's
+// transforms.
+TEST_F(ConversionTest, WidthAndCaseMapsAgreeWithIcu) {
+    std::vector<std::string> ascii;
+    for (char c = '!'; c <= '~'; ++c) ascii.push_back(std::string(1, c));
+    const std::vector<std::string> wide = icuEach("Halfwidth-Fullwidth", ascii);
+    ASSERT_EQ(wide.size(), ascii.size()) << "uconv (icu-devtools) is needed";
+    for (std::size_t i = 0; i < ascii.size(); ++i) {
+        setText(ascii[i]);
+        selectAll();
+        Conv_WidthSelection(1, 7);
+        EXPECT_EQ(text(), wide[i]) << ascii[i];
+        Conv_WidthSelection(0, 7);
+        EXPECT_EQ(text(), ascii[i]) << "back from " << wide[i];
+    }
+    const std::vector<std::string> narrow = icuEach("Fullwidth-Halfwidth", wide);
+    ASSERT_EQ(narrow, ascii);
+
+    // Latin letters of one case and the other, typed as the program keeps
+    // them (some at their KS places), where ICU maps them to one letter (ß
+    // and ŉ become two). The pair table pairs ı with İ, and keeps ſ.
+    std::vector<std::string> letters;
+    for (char32_t u = 0x41; u <= 0x17F; ++u) {
+        if ((u > 0x5A && u < 0x61) || (u > 0x7A && u < 0xC0) || u == 0xD7 || u == 0xF7) continue;
+        if (u == 0x131 || u == 0x17F) continue;
+        letters.push_back(Code_HStrToUtf8(HString(1, Code_FromUnicode(u))));
+    }
+    for (const auto& [kind, id] : {std::pair{0, "Upper"}, std::pair{1, "Lower"}}) {
+        const std::vector<std::string> mapped = icuEach(id, letters);
+        ASSERT_EQ(mapped.size(), letters.size());
+        for (std::size_t i = 0; i < letters.size(); ++i) {
+            if (Code_Utf8ToHStr(mapped[i]).size() != 1) continue;
+            setText(letters[i]);
+            selectAll();
+            Conv_CaseSelection(kind);
+            EXPECT_EQ(text(), mapped[i]) << id << " " << letters[i];
+        }
+    }
 }
 
 TEST_F(ConversionTest, HanjaBecomeTheirReadingsByTheReadingRules) {
