@@ -181,6 +181,9 @@ TableCell* Tbl_FindNeighbour(int caretKey, std::int32_t* x, std::int32_t* y, boo
             std::swap(wx, wy);
             break;
         case kKeyColumnTop:
+            // Already at the top: the column's top is this cell, not the
+            // nearest cell of another column.
+            if (cur->y <= 0) return cur;
             py = 0;
             dy = -1;
             hasStep = false;
@@ -192,6 +195,7 @@ TableCell* Tbl_FindNeighbour(int caretKey, std::int32_t* x, std::int32_t* y, boo
             std::swap(wx, wy);
             break;
         case kKeyColumnBottom:
+            if (cur->y + cur->height >= height) return cur;
             py = height - 1;
             dy = 1;
             hasStep = false;

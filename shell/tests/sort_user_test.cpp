@@ -183,9 +183,9 @@ TEST_F(SortUserTest, AFiftyRowTableSortsByItsSecondColumnBothWays) {
     }
     ASSERT_EQ(rows(), typed);
 
-    // Into the second column (a row's first cell, then Tab), then the
-    // whole column marked in the cell-block mode.
-    enterCell(5, 0);
+    // Into the second column (the first row's first cell, then Tab), then
+    // the whole column marked in the cell-block mode.
+    enterCell(0, 0);
     ASSERT_EQ(act(kActTab), 1);
     ASSERT_EQ(act(kActCellBlockMode), 1);
     ASSERT_EQ(act(kActSelectColumn), 1);

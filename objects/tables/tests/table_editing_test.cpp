@@ -127,7 +127,9 @@ TEST_F(TableEditingTest, TheCaretKeysFindTheNeighbouringCell) {
     };
     for (Row r : {Row{kKeyLeft, 4, 3}, Row{kKeyRight, 4, 5}, Row{kKeyUp, 4, 1}, Row{kKeyDown, 4, 7},
                   Row{kKeyRowStart, 5, 3}, Row{kKeyRowEnd, 3, 5}, Row{kKeyColumnTop, 7, 1},
-                  Row{kKeyColumnBottom, 1, 7}, Row{kKeyRight, 2, 3}, Row{kKeyLeft, 3, 2}}) {
+                  Row{kKeyColumnBottom, 1, 7}, Row{kKeyRight, 2, 3}, Row{kKeyLeft, 3, 2},
+                  // At the column's end already: the cell stays.
+                  Row{kKeyColumnTop, 1, 1}, Row{kKeyColumnBottom, 7, 7}}) {
         Cell_Enter(r.from);
         ASSERT_EQ(Cell_MoveCaretToNeighbour(r.key), 1);
         EXPECT_EQ(current(), r.want) << r.key << " from " << r.from;
