@@ -13,6 +13,7 @@
 
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
+#include "files/native/native_state.h"
 #include "files/native/record_writer.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/status_line.h"
@@ -35,6 +36,7 @@
 #include "platform/charcode/internal_code.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "print/linked_chain.h"
 
 namespace {
 
@@ -403,6 +405,9 @@ int writeIndex(const IndexGenRecord& record) {
 
 int Toc_Generate(const IndexGenRecord& record) {
     if (!g_curDoc) return 0;
+    // A broken chain of linked documents is named before anything is
+    // written.
+    if (!Merge_CheckDocFileName(Info_ContinuationName(g_docInfo->pageSetup), false)) return 0;
     int ok = 1;
     if (record.flags & (kGenHeadings | kGenTables | kGenFigures)) ok = writeContents(record);
     if (ok && (record.flags & kGenIndex)) ok = writeIndex(record);

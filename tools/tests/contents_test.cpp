@@ -10,6 +10,7 @@
 
 #include "commands/tests/editing_fixture.h"
 #include "files/native/loader.h"
+#include "files/native/native_state.h"
 #include "layout/text/line_break.h"
 #include "layout/text/pagination.h"
 #include "model/controls.h"
@@ -252,6 +253,26 @@ TEST_F(ContentsTest, GeneratedDocumentsReadBackAndNoMarksMakeNoIndex) {
     while (!texts.empty() && texts.back().empty()) texts.pop_back();
     EXPECT_EQ(texts, (std::vector<std::string>{"<제목차례>", number + "Only heading\t2", "",
                                                "<표차례>"}));
+    L20_FileDelete(rec.contentsPath);
+}
+
+TEST_F(ContentsTest, ABrokenChainOfLinkedDocumentsWritesNothing) {
+    heading(2, 0, "Only heading");
+    layOut();
+    IndexGenRecord rec;
+    rec.flags = kGenHeadings;
+    std::snprintf(rec.contentsPath, sizeof rec.contentsPath, "%sunchained.jwd",
+                  L20_GetDir(kDirTemp).c_str());
+    Info_SetContinuationName(g_docInfo->pageSetup, "no-such-document.jwd");
+    EXPECT_EQ(Toc_Generate(rec), 0);
+    EXPECT_EQ(L20_GetError(), 0x200000CAu);
+    EXPECT_NE(L20_GetErrorStr().find("no-such-document.jwd"), std::string::npos);
+    EXPECT_EQ(L20_FileExists(rec.contentsPath), 0);
+    L20_SetError(0);
+    L20_ErrorDiscard();
+    Info_SetContinuationName(g_docInfo->pageSetup, "");
+    EXPECT_EQ(Toc_Generate(rec), 1) << L20_GetErrorStr();
+    EXPECT_EQ(L20_FileExists(rec.contentsPath), 1);
     L20_FileDelete(rec.contentsPath);
 }
 
