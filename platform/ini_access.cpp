@@ -35,6 +35,8 @@ bool usableFileName(std::string_view file) {
 std::optional<std::string> findNameInFolder(const std::string& dir, std::string_view name) {
     std::optional<std::string> best;
     std::error_code ec;
+    // The exact name needs no look through the folder.
+    if (std::filesystem::exists(dir + std::string(name), ec)) return std::string(name);
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
         std::string candidate = entry.path().filename().string();
         if (candidate == name) return candidate;
@@ -73,6 +75,8 @@ struct BatchState {
     std::recursive_mutex mutex;
     int depth = 0;
     std::map<std::string, PendingFile> pending;  // by resolved path
+    int readScopes = 0;
+    std::map<std::string, IniDocument> kept;  // read in a read scope, by resolved path
 };
 
 BatchState& batch() {
@@ -80,21 +84,32 @@ BatchState& batch() {
     return state;
 }
 
-// The document a read sees. An unreadable file reads as empty, since reads
-// answer defaults, but the trace says why.
-IniDocument readDocument(std::string_view file) {
-    if (!usableFileName(file)) return {};
-    const std::string path = Ini_ResolvePath(file);
-    {
-        BatchState& b = batch();
-        const std::lock_guard lock(b.mutex);
-        if (const auto it = b.pending.find(path); it != b.pending.end()) return it->second.doc;
-    }
+// A file as a read sees it. An unreadable file reads as empty, since
+// reads answer defaults, but the trace says why.
+IniDocument loadForRead(const std::string& path) {
     std::string bytes;
     IniDocument doc;
     if (const int err = loadDocument(path, bytes, doc); err != 0)
         L20_DebugTrace(path + ": cannot be read (errno " + std::to_string(err) + ")");
     return doc;
+}
+
+// Answers `ask` about the document a read sees: the batch's edits, the
+// reading kept in a read scope, or the file.
+template <class Ask>
+auto askDocument(std::string_view file, Ask&& ask) {
+    if (!usableFileName(file)) return ask(IniDocument{});
+    const std::string path = Ini_ResolvePath(file);
+    BatchState& b = batch();
+    std::unique_lock lock(b.mutex);
+    if (const auto it = b.pending.find(path); it != b.pending.end()) return ask(it->second.doc);
+    if (b.readScopes > 0) {
+        auto kept = b.kept.find(path);
+        if (kept == b.kept.end()) kept = b.kept.emplace(path, loadForRead(path)).first;
+        return ask(kept->second);
+    }
+    lock.unlock();
+    return ask(loadForRead(path));
 }
 
 int failWrite(int err, std::string_view path) {
@@ -141,6 +156,7 @@ int editFile(std::string_view file, const std::function<void(IniDocument&)>& cha
     const std::string path = Ini_ResolvePath(file);
     BatchState& b = batch();
     const std::lock_guard lock(b.mutex);
+    b.kept.erase(path);
     if (b.depth > 0) {
         auto it = b.pending.find(path);
         if (it == b.pending.end()) {
@@ -199,6 +215,18 @@ int IniBatch::finish() {
     return ok;
 }
 
+IniReadScope::IniReadScope() {
+    BatchState& b = batch();
+    const std::lock_guard lock(b.mutex);
+    ++b.readScopes;
+}
+
+IniReadScope::~IniReadScope() {
+    BatchState& b = batch();
+    const std::lock_guard lock(b.mutex);
+    if (--b.readScopes == 0) b.kept.clear();
+}
+
 std::string Ini_ResolvePath(std::string_view file) {
     if (!isBareName(file)) return std::string(file);
     const std::string dir = L20_GetConfigDir();
@@ -207,14 +235,15 @@ std::string Ini_ResolvePath(std::string_view file) {
 
 int L20_GetIniInt(std::string_view section, std::string_view key, int defaultValue,
                   std::string_view file) {
-    const auto value = readDocument(file).get(section, key);
+    const auto value = askDocument(file, [&](const IniDocument& doc) { return doc.get(section, key); });
     if (!value || value->empty()) return defaultValue;
     return parseIniInt(*value);
 }
 
 std::string L20_GetIniString(std::string_view section, std::string_view key,
                              std::string_view defaultValue, std::string_view file) {
-    return readDocument(file).get(section, key).value_or(std::string(defaultValue));
+    return askDocument(file, [&](const IniDocument& doc) { return doc.get(section, key); })
+        .value_or(std::string(defaultValue));
 }
 
 int L20_GetIniString(std::string_view section, std::string_view key, std::string_view defaultValue,
@@ -224,7 +253,7 @@ int L20_GetIniString(std::string_view section, std::string_view key, std::string
 }
 
 std::vector<std::string> L20_GetIniKeys(std::string_view section, std::string_view file) {
-    return readDocument(file).keys(section);
+    return askDocument(file, [&](const IniDocument& doc) { return doc.keys(section); });
 }
 
 int L20_WriteIniInt(std::string_view section, std::string_view key, int value,

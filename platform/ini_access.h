@@ -63,6 +63,19 @@ class IniBatch {
     bool finished_ = false;
 };
 
+// While an IniReadScope lives (scopes nest), each file is read and parsed
+// once and its later reads answer from that: loading a few hundred
+// settings a key at a time costs one read. A write of this process drops
+// the file's kept reading; the last scope's end drops them all, so that
+// later reads see what other programs wrote meanwhile.
+class IniReadScope {
+  public:
+    IniReadScope();
+    ~IniReadScope();
+    IniReadScope(const IniReadScope&) = delete;
+    IniReadScope& operator=(const IniReadScope&) = delete;
+};
+
 // The path a file name stands for: the existing file that matches it, or the
 // new file's path in the configuration folder.
 std::string Ini_ResolvePath(std::string_view file);

@@ -246,7 +246,11 @@ int Config_WriteText(std::string_view key, std::string_view value) {
 void Config_LoadCurrent() {
     EnvConfig& cfg = g_envConfig;
     if (sectionIsEmpty()) Config_SaveCurrent();
-    for (const ConfigKey& key : kKeys) std::visit(KeyReader{key, cfg}, key.field);
+    {
+        // Hundreds of keys, a file read once.
+        const IniReadScope oneRead;
+        for (const ConfigKey& key : kKeys) std::visit(KeyReader{key, cfg}, key.field);
+    }
     cfg.EtcFgColor = 0;
     cfg.EtcBgColor = 15;
 

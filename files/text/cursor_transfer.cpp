@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
+#include <vector>
 
 #include "files/text/code_cursor.h"
 #include "files/text/code_types.h"
@@ -36,6 +37,15 @@ bool isSeparator(const CodeCursor* c, std::uint32_t value) {
     return false;
 }
 
+// The largest separator: a value above it ends nothing, which spares most
+// characters the look through the list.
+std::uint32_t largestSeparator(const CodeCursor* c) {
+    std::uint32_t largest = 0;
+    for (int i = 0; i < kSeparatorUnits && c->separators[i] != 0; ++i)
+        largest = std::max<std::uint32_t>(largest, c->separators[i]);
+    return largest;
+}
+
 // The input as bytes: limit bytes, or up to the zero of the unit's size.
 std::span<const std::uint8_t> inputBytes(const void* text, std::int32_t limit, int unitBytes) {
     const auto* p = static_cast<const std::uint8_t*>(text);
@@ -68,7 +78,7 @@ bool countsWithoutValues(const CodeCursor* c) {
 }
 
 // Decodes the text by the cursor's rules, handing each unit it yields to
-// put. Both passes of an insertion run this, so that they agree unit for
+// put. Counting and inserting both run this, so that they agree unit for
 // unit.
 template <class Put>
 WalkResult walkText(const CodeCursor* c, std::span<const std::uint8_t> bytes, JisShift& shift,
@@ -79,11 +89,12 @@ WalkResult walkText(const CodeCursor* c, std::span<const std::uint8_t> bytes, Ji
         ++r.units;
     };
     const bool shapeOnly = pass == Pass::kCount && countsWithoutValues(c);
+    const std::uint32_t largest = largestSeparator(c);
     while (r.used < bytes.size()) {
         const auto rest = bytes.subspan(r.used);
         const DecodedValue v = shapeOnly ? Cursor_DecodeShape(c->code, rest, shift)
                                          : Cursor_DecodeOne(c->code, rest, shift);
-        if (v.value == 0 || isSeparator(c, v.value)) break;
+        if (v.value == 0 || (v.value <= largest && isSeparator(c, v.value))) break;
         r.used += v.used;
         if (v.bad) ++r.replaced;
         if (v.unheld) ++r.unheld;
@@ -133,8 +144,14 @@ std::int32_t CodeCursor_Insert(CodeCursor* c, const void* text, std::int32_t lim
     if (!L20_BusyStep(kBusyStep)) return -1;
     const auto bytes = inputBytes(text, limit, Cursor_UnitBytes(c->code));
     CursorDocScope scope(c);
+    // The text is decoded once, into units held here until the paragraph
+    // has room for them.
     JisShift shift = c->shift;
-    const WalkResult counted = walkText(c, bytes, shift, Pass::kCount, [](std::int32_t, HChar) {});
+    std::vector<HChar> units;
+    units.reserve(bytes.size());
+    const WalkResult decoded = walkText(c, bytes, shift, Pass::kWrite,
+                                        [&units](std::int32_t, HChar unit) { units.push_back(unit); });
+    const auto count = static_cast<std::int32_t>(units.size());
     const std::int32_t from = Cursor_ResolvePos(c, start);
     const std::int32_t to = std::max(from, Cursor_ResolvePos(c, end));
     Paragraph* p = c->para;
@@ -142,32 +159,24 @@ std::int32_t CodeCursor_Insert(CodeCursor* c, const void* text, std::int32_t lim
     if (to > from &&
         !Text_Delete(p, from, to - from, AnchorMode::kOff, Confirm::kNo, onScrap(c) ? 1 : 0))
         return -1;
-    if (counted.units == 0) {
+    if (count == 0) {
         // Bytes that made no unit (dropped controls) are still used up, so
         // that a caller stepping through a text goes on past them.
         c->shift = shift;
         c->pos = from;
-        return static_cast<std::int32_t>(counted.used);
+        return static_cast<std::int32_t>(decoded.used);
     }
-    if (!Para_OpenGap(p, -1, from, counted.units)) return -1;
-    HChar* gap = Para_Text(p) + from;
-    const WalkResult written = walkText(c, bytes, c->shift, Pass::kWrite,
-                                        [gap](std::int32_t at, HChar unit) { gap[at] = unit; });
-    if (written.units != counted.units) {
-        // Both passes read the same bytes by the same rules; a difference is
-        // a fault of this code, and the gap must not keep stray blanks.
-        Para_RemoveUnits(p, from, counted.units, AnchorMode::kOff);
-        L20_SetErrorText("Internal error: the text cursor's passes disagree.");
-        return -1;
-    }
-    if (written.tabs) p->ctrlBits |= Ctrl_Bit(kTab);
-    c->replaced += written.replaced;
-    c->unheld += written.unheld;
-    shapeInserted(c, from, written.units, endReplaced);
-    c->pos = from + written.units;
+    if (!Para_OpenGap(p, -1, from, count)) return -1;
+    c->shift = shift;
+    std::copy(units.begin(), units.end(), Para_Text(p) + from);
+    if (decoded.tabs) p->ctrlBits |= Ctrl_Bit(kTab);
+    c->replaced += decoded.replaced;
+    c->unheld += decoded.unheld;
+    shapeInserted(c, from, count, endReplaced);
+    c->pos = from + count;
     if (!(c->options & kCursorNoReflow)) LayoutText_ReflowPara(p, Layout_LineOfIndex(p, from));
     c->line = Layout_LineOfIndex(p, c->pos);
-    return static_cast<std::int32_t>(written.used);
+    return static_cast<std::int32_t>(decoded.used);
 }
 
 // ---- Extraction ---------------------------------------------------------------------------

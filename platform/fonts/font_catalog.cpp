@@ -42,31 +42,33 @@ bool supportsLang(FcPattern* font, const char* lang) {
 // The characters a face of a group must have all of, so that text set in
 // it never falls back to another face in the middle of a word: printable
 // ASCII for Latin, every KS Hanja, every foreign letter of the KS rows.
+// Kept as fontconfig's sets, which compare a face's set a block at a time.
 struct GroupCharacters {
-    std::vector<char32_t> latin, hanja, etc;
+    fc::CharSet latin, hanja, etc;
 };
 
 const GroupCharacters& groupCharacters() {
     static const GroupCharacters chars = [] {
-        GroupCharacters out;
-        for (char32_t c = 0x20; c < 0x7F; ++c) out.latin.push_back(c);
+        GroupCharacters out{fc::CharSet(FcCharSetCreate()), fc::CharSet(FcCharSetCreate()),
+                            fc::CharSet(FcCharSetCreate())};
+        for (char32_t c = 0x20; c < 0x7F; ++c) FcCharSetAddChar(out.latin.get(), c);
         for (std::uint32_t code = 0; code <= 0xFFFF; ++code) {
+            const auto unit = static_cast<HChar>(code);
+            const int group = L20_GetFontGroup(unit);
+            if (group != kHanja && group != kEtc) continue;
             // The extension's characters come through the fallback faces.
-            if (Code_IsExtension(static_cast<HChar>(code))) continue;
-            auto unicode = Code_TryToUnicode(static_cast<HChar>(code));
+            if (Code_IsExtension(unit)) continue;
+            const auto unicode = Code_TryToUnicode(unit);
             if (!unicode) continue;
-            int group = L20_GetFontGroup(static_cast<HChar>(code));
-            if (group == kHanja) out.hanja.push_back(*unicode);
-            if (group == kEtc) out.etc.push_back(*unicode);
+            FcCharSetAddChar((group == kHanja ? out.hanja : out.etc).get(), *unicode);
         }
         return out;
     }();
     return chars;
 }
 
-bool coversAll(FcCharSet* chars, const std::vector<char32_t>& wanted) {
-    return std::all_of(wanted.begin(), wanted.end(),
-                       [&](char32_t c) { return FcCharSetHasChar(chars, c) != FcFalse; });
+bool coversAll(FcCharSet* chars, const fc::CharSet& wanted) {
+    return wanted && FcCharSetIsSubset(wanted.get(), chars) != FcFalse;
 }
 
 std::bitset<kFontGroupCount> groupsOf(FcPattern* font) {

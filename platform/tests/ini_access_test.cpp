@@ -282,6 +282,28 @@ TEST_F(IniAccessTest, ABatchWritesEachChangedFileOnceAtItsEnd) {
     EXPECT_EQ(writes.count("JWDW.INI"), 2);
 }
 
+// While a read scope lives a file is read once: another program's change
+// shows after the scope, while this process's writes show at once.
+TEST_F(IniAccessTest, AReadScopeReadsAFileOnceAndSeesItsOwnWrites) {
+    home_.write(configFile("JWDW.INI"), "[A]\nk=1\nm=2\n");
+    {
+        const IniReadScope outer;
+        EXPECT_EQ(L20_GetIniInt("A", "k", -1, "JWDW.INI"), 1);
+        home_.write(configFile("JWDW.INI"), "[A]\nk=5\nm=6\n");
+        {
+            const IniReadScope inner;
+            EXPECT_EQ(L20_GetIniInt("A", "m", -1, "jwdw.ini"), 2);
+        }
+        EXPECT_EQ(L20_GetIniString("A", "k", "", "JWDW.INI"), "1") << "an inner scope keeps the reading";
+        ASSERT_EQ(L20_WriteIniInt("A", "n", 3, "JWDW.INI"), 1);
+        EXPECT_EQ(L20_GetIniInt("A", "n", -1, "JWDW.INI"), 3);
+        EXPECT_EQ(L20_GetIniInt("A", "k", -1, "JWDW.INI"), 5) << "the write read the file anew";
+        EXPECT_EQ(L20_GetIniKeys("A", "JWDW.INI"), (std::vector<std::string>{"k", "m", "n"}));
+    }
+    home_.write(configFile("JWDW.INI"), "[A]\nk=7\n");
+    EXPECT_EQ(L20_GetIniInt("A", "k", -1, "JWDW.INI"), 7);
+}
+
 TEST_F(IniAccessTest, ABatchThatCannotWriteReportsItAndKeepsTheOldFile) {
     const std::string path = home_.path("full/JWDW.INI");
     const std::string old = "[A]\nk=1\n";
