@@ -62,8 +62,9 @@ bool wideUnicode(char32_t u) {
 }  // namespace
 
 int L20_GetFontGroup(HChar code) {
-    if (Code_IsExtension(code)) return groupOfUnicode(Code_ToUnicode(code));
+    // Korean syllables, asked for most, lie above every extension code.
     if (code >= 0x8000) return kKor;
+    if (Code_IsExtension(code)) return groupOfUnicode(Code_ToUnicode(code));
     if (code >= 0x4000) return kHanja;
     if (code >= kKsRowBase && code < kKsRowsEnd) return groupOfKsRow(code);
     if (code >= 0x3013 && code <= 0x305F) return kSpecial;
@@ -73,6 +74,7 @@ int L20_GetFontGroup(HChar code) {
 }
 
 bool Font_IsFullWidth(HChar code) {
+    if (code >= 0x8000) return true;  // Korean syllables, above every extension code
     if (Code_IsExtension(code)) return wideUnicode(Code_ToUnicode(code));
     return code >= 0x4000 || (code >= kKsRowBase && code < kKsRowsEnd) ||
            (code >= 0x3013 && code <= 0x305F) || (code >= 0x1F00 && code <= 0x1FBF);
