@@ -26,6 +26,8 @@ namespace fs = std::filesystem;
 
 // A program that shows no window within this time has failed to start.
 constexpr int kWindowWaitSeconds = 120;
+// How often the wait looks whether the program still runs.
+constexpr int kPollMs = 250;
 
 // Xvfb on a display it chooses itself (-displayfd), ended with the object.
 class XServer {
@@ -62,6 +64,9 @@ std::optional<StartCost> startToFirstWindow(const std::string& program, const st
         "XDG_CACHE_HOME=" + (home / ".cache").string(),
         "QT_QPA_PLATFORM=xcb",
         "NO_AT_BRIDGE=1",
+        // A sanitizer build: the X keyboard library's strings end without
+        // a zero, which the strict string checks take for overflows.
+        "ASAN_OPTIONS=detect_leaks=0",
         program};
     if (started.start("env", env) != 0) return std::nullopt;
     RunningProgram watcher;
@@ -69,8 +74,14 @@ std::optional<StartCost> startToFirstWindow(const std::string& program, const st
                               "xdotool", "search", "--sync", "--onlyvisible", "--pid",
                               std::to_string(started.pid())}) != 0)
         return std::nullopt;
-    // xdotool names the window once there is one.
-    if (watcher.readLine((kWindowWaitSeconds + 5) * 1000).empty()) return std::nullopt;
+    // xdotool names the window once there is one; a program that ended
+    // first showed none.
+    bool shown = false;
+    for (bool last = false; !shown && !last;) {
+        last = !started.running() || !watcher.running();
+        shown = !watcher.readLine(kPollMs).empty();
+    }
+    if (!shown) return std::nullopt;
     ProcessUse use;
     if (!Mem_ProcessUse(started.pid(), &use)) return std::nullopt;
     return StartCost{use.processorSeconds, static_cast<double>(use.peakResidentBytes) / (1 << 20)};

@@ -185,6 +185,14 @@ std::string RunningProgram::readLine(int timeoutMs) {
     return {};
 }
 
+bool RunningProgram::running() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+    pid_ = -1;
+    return false;
+}
+
 void RunningProgram::stop() {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);

@@ -53,6 +53,8 @@ class RunningProgram {
     void stop();
     // Its process id; -1 when none runs.
     int pid() const { return pid_; }
+    // Whether it still runs (one that ended is waited for here).
+    bool running();
 
   private:
     int pid_ = -1;
