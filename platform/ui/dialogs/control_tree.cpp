@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QSignalBlocker>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 #include <map>
@@ -97,10 +98,11 @@ class TreeControl : public Control {
         if (action != UserAction::Select && action != UserAction::DoubleClick) return;
         const bool changed = sel_ != i;
         sel_ = i;
-        refresh();
-        // Qt reports the current item again after a rebuild: a choice that
-        // changes nothing tells the dialog nothing, unless it is a double
-        // click.
+        // The widget is not rebuilt under the user's hand: a rebuild between
+        // the two presses of a double click would lose it.
+        showSelection();
+        // A choice that changes nothing tells the dialog nothing, unless it
+        // is a double click.
         if (action == UserAction::Select && changed) notify(LBN_SELCHANGE);
         if (action == UserAction::DoubleClick) notify(LBN_DBLCLK);
     }
@@ -151,6 +153,16 @@ class TreeControl : public Control {
             addChildren(node, i);
             node->setExpanded(item.open);
             if (i == sel_) current_ = node;
+        }
+    }
+
+    // Makes the selected item the widget's current one, quietly.
+    void showSelection() {
+        const QSignalBlocker quiet(tree_);
+        for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
+            if ((*it)->data(0, kRoleItem).toInt() != sel_) continue;
+            if (tree_->currentItem() != *it) tree_->setCurrentItem(*it);
+            return;
         }
     }
 

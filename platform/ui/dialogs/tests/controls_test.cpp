@@ -192,8 +192,13 @@ TEST_F(ControlsTest, TreesKeepTheirHierarchyOrderAndSelection) {
     EXPECT_EQ(send(113, kTreeSelect, 2), 2);
     EXPECT_EQ(driver.selection(113), 2);
     EXPECT_TRUE(take(113).empty());
+    // The user's choice leaves the widget's items as they are: one rebuilt
+    // between the presses of a double click would lose it.
+    const QTreeWidgetItem* shown = tree->topLevelItem(1)->child(0);
     ASSERT_TRUE(driver.select(113, 5));
     ASSERT_TRUE(driver.select(113, 5));
+    EXPECT_EQ(tree->topLevelItem(1)->child(0), shown);
+    EXPECT_EQ(tree->currentItem(), shown->child(0));
     ASSERT_TRUE(driver.doubleClick(113, 4));
     EXPECT_EQ(take(113), (std::vector<int>{LBN_SELCHANGE, LBN_DBLCLK}));
     EXPECT_EQ(driver.selection(113), 4);
