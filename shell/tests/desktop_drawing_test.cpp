@@ -403,6 +403,31 @@ TEST_F(DesktopDrawingTest, ATablesCaptionShowsAndIsKept) {
     L20_ImeSetMode(imeMode);
 }
 
+// The first Korean key typed in a new table's first cell composes its
+// syllable there: what the typing drew is what the whole view draws, with
+// nothing left over the body's first line.
+TEST_F(DesktopDrawingTest, AKoreanKeyInANewTablesFirstCellDrawsInTheCell) {
+    JW_REQUIRE_DESKTOP();
+    App_InstallTables();
+    const int imeMode = L20_ImeGetMode();
+    L20_ImeSetMode(kImeModeEnglish);
+    ASSERT_NE(openShown(), nullptr);
+    ASSERT_TRUE(desktop::type({"f", "i", "r", "s", "t", "Return"}));
+    TableSizeRecord size{2, 2};
+    ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
+    ASSERT_TRUE(desktop::runUntil([] { return g_edit->textKind == kTextCell; }, 5000));
+    L20_ImeSetMode(kImeModeKorean2);
+    Paragraph* cell = g_caret->para;
+    ASSERT_TRUE(desktop::type({"r"}));
+    ASSERT_TRUE(desktop::runUntil([&] { return cell->length > 1 && Para_Text(cell)[0] >= 0x80; }, 5000));
+    View_DoFlushRedraw(Interruptible::kNo);
+    const auto typed = shelltest::windowPicture();
+    View_DoInvalidate(kRedrawFull, nullptr, 0);
+    View_DoFlushRedraw(Interruptible::kNo);
+    EXPECT_TRUE(shelltest::windowPicture() == typed);
+    L20_ImeSetMode(imeMode);
+}
+
 // A click inside a line's rectangle but away from its stroke reaches the
 // text under it; a click on the stroke takes the line.
 TEST_F(DesktopDrawingTest, AClickBesideALinesStrokeReachesTheTextUnderIt) {

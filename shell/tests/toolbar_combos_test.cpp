@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -28,6 +29,7 @@
 #include "objects/drawing/picture_install.h"
 #include "model/action_phase.h"
 #include "model/page_background.h"
+#include "model/styles.h"
 #include "model/text_edit.h"
 #include "objects/tables/table_cells.h"
 #include "objects/tables/table_dialog_link.h"
@@ -358,6 +360,37 @@ TEST_F(ToolbarCombosTest, ZoomStepsByTenWithinTenToTwoHundredFifty) {
     choose(kCmdZoomCombo, whole);
     EXPECT_EQ(g_view->zoom.mode, kZoomFitPage);
     EXPECT_EQ(combo(kCmdZoomCombo).selected, whole);
+}
+
+// The style list cuts names to fit its box; a style of a longer name is
+// still the one applied, and shown as its item.
+TEST_F(ToolbarCombosTest, AStyleOfALongNameAppliesFromTheStyleCombo) {
+    typeLetters("styled");
+    StyleEntry e;
+    const std::string longName = "Quotation of a long name";  // longer than the box
+    std::strncpy(e.name, longName.c_str(), kStyleNameBytes - 1);
+    e.paraShape = Pool_Intern(g_defParaShape);
+    e.charShape = Pool_Intern(g_defCharShape);
+    const std::int32_t added = Style_AddOrReplace(g_curDoc, e, StyleAddMode::kKeepExisting);
+    ParaShape_Release(e.paraShape);
+    ASSERT_GT(added, 0);
+    Toolbar_RefreshStyleList();
+    idleUntilQuiet();
+    const ComboRecord& styles = combo(kCmdStyleCombo, 0);
+    ASSERT_EQ(styles.items.size(), static_cast<std::size_t>(Style_Count()));
+    const std::string& item = styles.items[static_cast<std::size_t>(added)];
+    ASSERT_LT(item.size(), longName.size()) << "the list keeps names short";
+
+    L20_SetDialogHook([](DialogDriver& d) { d.click(IDYES); });
+    choose(kCmdStyleCombo, added);
+    L20_SetDialogHook({});
+    EXPECT_EQ(g_docInfo->body->style, added);
+
+    Toolbar_ShowStyle(Style_Name(added));
+    for (int which : {1, 2}) {
+        EXPECT_EQ(combo(kCmdStyleCombo, which).selected, added) << which;
+        EXPECT_EQ(combo(kCmdStyleCombo, which).text, item) << which;
+    }
 }
 
 TEST_F(ToolbarCombosTest, AReadOnlyDocumentIgnoresTheCombos) {

@@ -476,7 +476,13 @@ void onStyle() {
     ComboRecord* used = Toolbar_GetFormatCombo(kCmdStyleCombo, 0);
     int index = 0, value = 0;
     if (!used || !readCombo(kCmdStyleCombo, &index, &value) || readOnly()) return;
-    const std::string name = used->text;
+    // The list cuts names to fit the box, so a chosen item names its style
+    // by its whole name; the shown text would miss a long one.
+    std::string name = used->text;
+    const char* whole = value >= 0 && value < Style_Count() ? Style_Name(value) : nullptr;
+    if (whole && index >= 0 && static_cast<std::size_t>(index) < used->items.size() &&
+        cut(whole) == used->items[static_cast<std::size_t>(index)])
+        name = whole;
     Style_ApplyByName(name.c_str(), AskUser::kYes);
 }
 
