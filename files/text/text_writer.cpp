@@ -265,9 +265,6 @@ class PlainWalk {
             out_.lineEnd();
             return;
         }
-        // The blanks kept with their words are still blanks: dropping them
-        // would join the words on either side.
-        if (ch == kCtrlKeepSpace1 || ch == kCtrlKeepSpace2) ch = kBlank;
         if (ch < kBlank) return;  // a control of one unit shows nothing
         if (laidOut_ && s.para) {
             if (ch == kBlank && s.afterNonBlank)
@@ -285,6 +282,12 @@ class PlainWalk {
             } else {
                 out_.plain('\t');
             }
+            return;
+        }
+        // The blanks kept with their words are still blanks: dropping them
+        // would join the words on either side.
+        if (code == kCtrlKeepSpace1 || code == kCtrlKeepSpace2) {
+            charUnit(s, kBlank);
             return;
         }
         const HString text = controlText(code, unit);

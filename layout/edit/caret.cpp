@@ -16,6 +16,7 @@
 #include "model/subtext.h"
 #include "model/text_edit.h"
 #include "platform/errors.h"
+#include "platform/ui/window.h"
 
 int g_caretShapeFollow = 1;
 
@@ -89,18 +90,36 @@ std::int32_t clampVertical(std::int32_t origin, std::int32_t y, std::int32_t hei
     return std::max(origin, 0);
 }
 
+// A window of ours over the text (the find dialog) must not hide the line
+// it just moved to: the line goes 500 units above that window, or as far
+// below it when there is no room above.
+std::int32_t clearOfCover(std::int32_t origin, std::int32_t y, std::int32_t height) {
+    auto* edit = static_cast<HWND>(g_screen->window);
+    RECT cover;
+    if (!edit || !Ui_CoveringWindow(edit, &cover)) return origin;
+    POINT clientTop{0, 0};
+    ClientToScreen(edit, &clientTop);
+    const std::int32_t above = Edit_PixelsToUnits(cover.top - clientTop.y);
+    const std::int32_t below = Edit_PixelsToUnits(cover.bottom - clientTop.y);
+    if (y + height <= origin + above || y >= origin + below) return origin;
+    if (above >= height + kCoverGap) return y + height + kCoverGap - above;
+    return y - kCoverGap - below;
+}
+
 std::int32_t verticalOrigin(std::int32_t y, std::int32_t height, std::int32_t advance,
                             std::int32_t page) {
     const ViewState& v = *g_view;
     const std::int32_t client = g_screen->height;
     const std::int32_t origin = v.scrollY;
     const std::uint32_t flags = v.scrollRequest;
-    if (flags & kScrollCentre) return clampVertical(y + (height - client) / 2, y, height);
-    if (flags & kScrollKeepOrigin) {
+    // Moving clear of a covering window comes before the other requests.
+    const bool cover = (flags & (kScrollAvoidCover | kScrollAddOnCover)) != 0;
+    if (!cover && (flags & kScrollCentre)) return clampVertical(y + (height - client) / 2, y, height);
+    if (!cover && (flags & kScrollKeepOrigin)) {
         if (y < origin || y + height > origin + client) return clampVertical(y, y, height);
         return origin;
     }
-    if ((flags & kScrollPageTop) && g_edit->textKind == kTextBody) {
+    if (!cover && (flags & kScrollPageTop) && g_edit->textKind == kTextBody) {
         std::int32_t top = 0, pageTop = 0;
         View_PagePosToScreen(&top, &pageTop, page);
         return clampVertical(pageTop - g_pageGeom->topPlusHeader - g_pageGeom->screenTop, y,
@@ -121,6 +140,7 @@ std::int32_t verticalOrigin(std::int32_t y, std::int32_t height, std::int32_t ad
             }
         }
     }
+    if (cover) result = clearOfCover(result, y, height);
     return clampVertical(result, y, height);
 }
 

@@ -309,6 +309,26 @@ void L20_ClearActiveModeless(HWND hwnd) {
     if (ui.activeModeless == hwnd) ui.activeModeless = nullptr;
 }
 
+HWND Ui_CoveringWindow(HWND window, RECT* cover) {
+    RECT area;
+    if (!IsWindow(window) || !IsWindowVisible(window) || !GetWindowRect(window, &area))
+        return nullptr;
+    const UiState& ui = Ui_State();
+    std::vector<HWND> candidates;
+    if (IsWindow(ui.activeModeless)) candidates.push_back(ui.activeModeless);
+    for (const auto& entry : ui.modeless) candidates.push_back(entry.first);
+    for (HWND w : candidates) {
+        RECT r;
+        if (w == window || !IsWindow(w) || !IsWindowVisible(w) || !GetWindowRect(w, &r)) continue;
+        if (r.left < area.right && area.left < r.right && r.top < area.bottom &&
+            area.top < r.bottom) {
+            *cover = r;
+            return w;
+        }
+    }
+    return nullptr;
+}
+
 int L20_Query1815(MSG* msg) {
     UiState& ui = Ui_State();
     if (IsWindow(ui.activeModeless) && IsDialogMessage(ui.activeModeless, msg)) return 1;

@@ -183,6 +183,10 @@ void Ui_PumpWhileBusy(HWND progress, bool* cancelled);
 void L20_ModelessAdd(int kind, HWND hwnd);
 void L20_SetActiveModeless(HWND hwnd);
 void L20_ClearActiveModeless(HWND hwnd);
+// The first shown modeless window of that list lying over `window` on the
+// screen (a find dialog over the text), with its screen rectangle; null
+// when none covers it or `window` is not shown.
+HWND Ui_CoveringWindow(HWND window, RECT* cover);
 // The UI library's claim on a message: answers 1 when the active modeless
 // window or a registered one took it through IsDialogMessage.
 int L20_Query1815(MSG* msg);

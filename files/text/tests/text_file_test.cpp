@@ -361,8 +361,9 @@ TEST_F(TextFileTest, BlanksKeptWithTheirWordsAreBlanks) {
     for (const char* tag : {"TYP/KS", "ASC/KS"}) {
         for (const HChar blank : {HChar{kCtrlKeepSpace1}, HChar{kCtrlKeepSpace2}}) {
             SCOPED_TRACE(std::string(tag) + " " + std::to_string(blank));
-            setUtf8Body({"a b"});
-            Para_Text(body())[1] = blank;
+            setUtf8Body({"ab"});
+            Caret_DoSetPos(body(), 1);
+            ASSERT_EQ(Ctrl_InsertAtCaret(blank), 1);
             breakLines();
             EXPECT_EQ(TextFile_SaveByTag(file("out.txt"), tag), 1);
             EXPECT_EQ(slurp(file("out.txt")), "a b\r\n");

@@ -866,6 +866,81 @@ TEST_F(EditWindowTest, TheScreenTopAndBottomKeysKeepTheViewWhereItIs) {
     EXPECT_TRUE(drawnAsAtOnce());
 }
 
+// A line a search moves to is not left under a window of ours over the text
+// (the find dialog): it goes 500 units above that window, or below it when
+// there is no room above.
+TEST_F(EditWindowTest, AFoundLineMovesClearOfAWindowOverTheText) {
+    for (int line = 0; line < 60; ++line) {
+        ASSERT_EQ(Text_InsertString(internal("line"), 0), 1);
+        press(VK_RETURN);
+    }
+    WNDCLASS wc;
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "CoverTest";
+    RegisterClass(&wc);
+    RECT area;
+    ASSERT_TRUE(GetWindowRect(edit_, &area));
+    POINT clientTop{0, 0};
+    ClientToScreen(edit_, &clientTop);
+    const int half = (area.bottom - clientTop.y) / 2;
+    // From the text's end, up to the line about `pixels` below the client's
+    // top, the view staying; then the search's request to show it.
+    auto findLineAt = [&](int pixels) {
+        press(VK_NEXT, kCtrlMod);
+        const std::int32_t origin = g_view->scrollY;
+        ASSERT_GT(origin, 0);
+        for (int n = 0; n < 80 && g_view->caretY - origin > Edit_PixelsToUnits(pixels); ++n)
+            press(VK_UP);
+        ASSERT_LE(g_view->caretY - origin, Edit_PixelsToUnits(pixels));
+        ASSERT_EQ(g_view->scrollY, origin);
+    };
+    auto search = [] {
+        Caret_DoSetPos(g_caret->para, 1);
+        g_view->scrollRequest |= kScrollAddOnCover;
+        idle();
+        pump();  // the window's paint draws what scrolled into view
+    };
+    findLineAt(half + 30);
+    search();
+    const std::int32_t uncovered = g_view->scrollY;
+    press(VK_NEXT, kCtrlMod);
+    EXPECT_EQ(uncovered, g_view->scrollY) << "nothing covers the line: the view stays";
+
+    const struct {
+        const char* what;
+        int top, bottom;  // the covering window, client pixels
+        int line;         // the line searched for, client pixels
+        bool above;
+    } covers[] = {
+        {"over the lower half", half, half + 300, half + 30, true},
+        {"over the top", -50, 100, 60, false},
+    };
+    for (const auto& c : covers) {
+        SCOPED_TRACE(c.what);
+        findLineAt(c.line);
+        HWND cover = CreateWindowEx(0, "CoverTest", "", WS_POPUP | WS_VISIBLE, area.left,
+                                    clientTop.y + c.top, area.right - area.left, c.bottom - c.top,
+                                    nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(cover);
+        L20_ModelessAdd(1, cover);
+        pump();
+        RECT seen;
+        ASSERT_EQ(Ui_CoveringWindow(edit_, &seen), cover);
+        search();
+        const std::int32_t coverTop = g_view->scrollY + Edit_PixelsToUnits(c.top);
+        const std::int32_t coverBottom = g_view->scrollY + Edit_PixelsToUnits(c.bottom);
+        if (c.above)
+            EXPECT_LE(g_view->caretY + g_view->caretHeight, coverTop - 400);
+        else
+            EXPECT_GE(g_view->caretY, coverBottom + 400);
+        EXPECT_TRUE(drawnAsAtOnce());
+        L20_ModelessAdd(0, cover);
+        DestroyWindow(cover);
+        SetFocus(edit_);  // back from the covering window, as after a search
+        pump();
+    }
+}
+
 TEST_F(EditWindowTest, TextScrolledBackIntoTheWindowIsDrawnAgain) {
     for (int line = 0; line < 40; ++line) {
         type("line");
