@@ -19,11 +19,6 @@ void Menu_RemoveObjectVerbs();
 int Ole_VerbMenuText(std::string* title, std::vector<std::string>* verbs);
 // The verbs of an object; 0 here.
 int Ole_GetVerbNames(const FloatObj* control, std::vector<std::string>* verbs);
-// Runs a verb of the control's object; an object is never run here, so
-// this reports that its program was not found. 1 when the control holds
-// no object.
-int Ole_RunVerb(FloatObj* control, int verb);
-int Ole_DoVerb(FloatObj* control);
 
 // Installs the object actions: the verbs (344), the links (359) and the
 // charts (482); and the clipboard's object formats.

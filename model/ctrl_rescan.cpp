@@ -272,7 +272,7 @@ struct RescanPass {
             while (used.count(candidate)) ++candidate;
             o->box.tableId = candidate;
             used.insert(candidate);
-            g_modelObjects->updateCharts(candidate);
+            g_modelObjects->detachCharts(candidate);
         }
     }
 

@@ -28,8 +28,9 @@ class ModelObjects {
     virtual void leaveCell(FloatObj*) {}
     // The table drawing modes end.
     virtual void cancelTableModes() {}
-    // The charts of a table show its values again.
-    virtual void updateCharts(std::int32_t /*tableId*/) {}
+    // A table was given an id: charts that claim that id were made from
+    // another table and let go of it.
+    virtual void detachCharts(std::int32_t /*tableId*/) {}
 
     // Pictures: their own data beyond the record (1 when copied), freed,
     // and the temporary files of a document's embedded pictures.

@@ -14,6 +14,8 @@
 #include "objects/drawing/grid_paint.h"
 #include "objects/equations/eqn_box.h"
 #include "objects/equations/equations.h"
+#include "objects/ole/charts.h"
+#include "objects/ole/ole_object.h"
 #include "objects/tables/table_cells.h"
 #include "objects/tables/table_editing.h"
 #include "objects/tables/table_install.h"
@@ -65,6 +67,16 @@ class ObjectsForLayout final : public LayoutObjects {
     }
     void paintEquationPreview() override { Eqn_PaintPreviewPane(); }
     int openObject(FloatObj* obj) override {
+        // An embedded object runs its primary verb; a chart opens through
+        // the chart command. Either reports its failure as an error.
+        if (Ole_RecordOf(obj)) {
+            Block_ObjSelect(obj);
+            if (Chart_IsChartObject(obj))
+                Chart_InsertOrEdit();
+            else
+                Ole_DoVerb(obj);
+            return 1;
+        }
         // A drawing or a picture opens its property sheet, a line its dialog.
         if (obj && (obj->code == kCtrlImage || obj->code == kCtrlLine)) {
             const bool drawing = obj->code == kCtrlImage && obj->pic.source == kPicDrawing;

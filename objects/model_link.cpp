@@ -6,6 +6,7 @@
 #include "objects/drawing/picture_data.h"
 #include "objects/drawing/shape_procs.h"
 #include "objects/equations/eqn_box.h"
+#include "objects/ole/charts.h"
 #include "objects/tables/formulas.h"
 #include "objects/tables/table_cells.h"
 #include "objects/tables/table_editing.h"
@@ -26,6 +27,7 @@ class ObjectsForModel final : public ModelObjects {
         if (box && box->box.kind == kBoxTable && width > 0) Tbl_FitWidths({box, width});
     }
     void relayoutTable(FloatObj* box) override { Tbl_RelayoutBox(box); }
+    void detachCharts(std::int32_t tableId) override { Chart_DetachFromTable(tableId); }
     void typesetEquation(FloatObj* box) override { static_cast<void>(Eqn_Format(box, false)); }
     void leaveCell(FloatObj* box) override {
         if (!box) return;

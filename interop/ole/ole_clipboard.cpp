@@ -2,6 +2,7 @@
 
 #include "files/clipboard/clipboard.h"
 #include "interop/automation/clients.h"
+#include "interop/ole/ole_links.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
@@ -132,6 +133,7 @@ class ObjectClipboard final : public ModelInterop {
         if (Ole_ClipboardHasObject() && (format <= 0 || format == kClipOleObject)) return Ole_PasteObject();
         return Clip_Paste(format > 0 ? format : -1, asIcon, option, nullptr, nullptr);
     }
+    void updateLinks() override { Ole_UpdateLinksDialog(); }
     int isClientDocument() override { return Dde_IsClientDocument() ? 1 : 0; }
     void notifyFieldEvent(int value) override { Dde_NotifyFieldEvent(value); }
     void notifyBlockEvent(int value) override { Dde_NotifyBlockEvent(value); }

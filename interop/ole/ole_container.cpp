@@ -8,6 +8,7 @@
 #include "model/action_phase.h"
 #include "model/doc_windows.h"
 #include "model/object_selection.h"
+#include "objects/ole/ole_insert.h"
 #include "objects/ole/ole_object.h"
 #include "platform/errors.h"
 #include "platform/resources/res_ids.h"
@@ -17,8 +18,6 @@
 namespace {
 
 constexpr int kTextObjectMenu = RES_TEXT(5923);
-constexpr int kTextProgramNotFound = RES_TEXT(5920);
-constexpr int kContextVerb = RES_TEXT(5995);
 constexpr int kActObjectVerb = 344;
 constexpr int kActInvokeChart = 482;
 constexpr UINT kFirstVerbId = 11100;
@@ -46,6 +45,18 @@ void actObjectVerb() {
             Cmd_SetResult(Ole_RunVerb(control, index));
             return;
         }
+    }
+    Cmd_SetResult(1);
+}
+
+// The known servers' insert commands (272, 402-404).
+void actInsertServerObject() {
+    if (Cmd_GetFlags() & kPhasePerform) {
+        for (int i = 0; i < kKnownServers; ++i)
+            if (Ole_KnownServer(i).action == Cmd_GetId()) {
+                Cmd_SetResult(Ole_InsertServerObject(i));
+                return;
+            }
     }
     Cmd_SetResult(1);
 }
@@ -94,17 +105,6 @@ int Ole_VerbMenuText(std::string* title, std::vector<std::string>* verbs) {
     return count;
 }
 
-int Ole_RunVerb(FloatObj* control, int) {
-    if (!Ole_RecordOf(control)) return 1;
-    OleErrorContext context(kContextVerb);
-    Ole_ReportFailure(kTextProgramNotFound);
-    return 0;
-}
-
-int Ole_DoVerb(FloatObj* control) {
-    return Ole_RunVerb(control, 0);
-}
-
 void Menu_FillObjectVerbs() {
     HMENU frame = frameMenu();
     if (!frame) return;
@@ -136,6 +136,8 @@ void Menu_RemoveObjectVerbs() {
 void Ole_InstallContainer() {
     Cmd_InstallHandler(kActObjectVerb, &actObjectVerb);
     Cmd_InstallHandler(kActInvokeChart, &actInvokeChart);
+    for (int i = 0; i < kKnownServers; ++i)
+        Cmd_InstallHandler(Ole_KnownServer(i).action, &actInsertServerObject);
     Ole_InstallLinks();
     Ole_InstallClipboard();
 }

@@ -1,5 +1,7 @@
 #include "interop/ole/ole_links.h"
 
+#include <cstdio>
+
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "model/action_phase.h"
@@ -9,6 +11,7 @@
 #include "model/document.h"
 #include "model/walker.h"
 #include "platform/byte_buffer.h"
+#include "platform/country.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/message_box.h"
@@ -18,6 +21,11 @@ namespace {
 
 constexpr int kActLinks = 359;
 constexpr int kTextTitle = RES_TEXT(6263);
+constexpr int kTextTitleOther = RES_TEXT(6264);
+constexpr int kTextCannotUpdate = RES_TEXT(6268);
+constexpr int kTextLinksButton = RES_TEXT(6269);
+constexpr int kTextCloseButton = RES_TEXT(6270);
+constexpr int kCountryKorea = 82;
 constexpr int kTextNoLinks = RES_TEXT(6266);
 constexpr int kTextNotUpdated = RES_TEXT(6267);
 constexpr std::uint32_t kOleStreamLinked = 0x1;
@@ -72,19 +80,19 @@ std::string monikerText(ByteReader& r, int depth) {
     return {};
 }
 
+// The dialogs' title by the system's country.
+std::string title() {
+    return resText(L20_GetCountryCode() == kCountryKorea ? kTextTitle : kTextTitleOther);
+}
+
 void actLinks() {
-    if (!(Cmd_GetFlags() & kPhasePerform)) {
-        Cmd_SetResult(1);
-        return;
-    }
-    const std::string text = Ole_LinksText(Ole_ListLinks());
-    MessageBox(nullptr, text.c_str(), resText(kTextTitle).c_str(), MB_OK | MB_ICONINFORMATION);
+    if (Cmd_GetFlags() & kPhasePerform) Ole_EditLinksDialog();
     Cmd_SetResult(1);
 }
 
 }  // namespace
 
-int Ole_ReadLinkSource(const OleObj& record, std::string* source) {
+int Ole_ReadLinkSource(const OleObj& record, std::string* source, std::uint32_t* updateOption) {
     source->clear();
     const StorageNode* s = record.storage.child("\x01" "Ole");
     if (!s || s->isStorage) return 0;
@@ -92,7 +100,8 @@ int Ole_ReadLinkSource(const OleObj& record, std::string* source) {
     r.u32();  // version
     const std::uint32_t flags = r.u32();
     if (!r.ok() || !(flags & kOleStreamLinked)) return 0;
-    r.u32();  // update option
+    const std::uint32_t option = r.u32();
+    if (updateOption) *updateOption = option;
     r.u32();
     const std::uint32_t reserved = r.u32();
     r.skip(reserved);
@@ -117,7 +126,9 @@ std::vector<LinkInfo> Ole_ListLinks() {
         FloatObj* obj = Ctrl_Obj(unit);
         OleObj* r = Ole_RecordOf(obj);
         std::string source;
-        if (r && Ole_ReadLinkSource(*r, &source)) links.push_back({Ole_UserTypeOf(*r), source});
+        std::uint32_t option = kLinkUpdateOnCall;
+        if (r && Ole_ReadLinkSource(*r, &source, &option))
+            links.push_back({Ole_UserTypeOf(*r), source, option});
         return kWalkContinue | kWalkDescend;
     };
     int result = 0;
@@ -135,6 +146,29 @@ std::string Ole_LinksText(const std::vector<LinkInfo>& links) {
     for (const LinkInfo& l : links)
         text += (l.type.empty() ? std::string("?") : l.type) + ": " + (l.source.empty() ? "?" : l.source) + "\n";
     return text + "\n" + resText(kTextNotUpdated);
+}
+
+void Ole_EditLinksDialog() {
+    const std::string text = Ole_LinksText(Ole_ListLinks());
+    MessageBox(nullptr, text.c_str(), title().c_str(), MB_OK | MB_ICONINFORMATION);
+}
+
+int Ole_UpdateLinksDialog() {
+    int automatic = 0;
+    for (const LinkInfo& link : Ole_ListLinks())
+        if (link.updateOption == kLinkUpdateAlways) ++automatic;
+    if (automatic == 0) return 0;
+    // Updating needs each source's program; none runs here, so every
+    // update fails and the cannot-update prompt follows at once.
+    MessageBoxRequest buttons;
+    buttons.buttonCount = 2;
+    std::snprintf(buttons.buttons[0], kMessageBoxLabelBytes, "%s", resText(kTextLinksButton).c_str());
+    std::snprintf(buttons.buttons[1], kMessageBoxLabelBytes, "%s", resText(kTextCloseButton).c_str());
+    const std::string text = resText(kTextCannotUpdate);
+    if (L20_MessageBox(nullptr, text.c_str(), title().c_str(), MB_ICONWARNING, &buttons) ==
+        kMessageBoxFirst)
+        Ole_EditLinksDialog();
+    return automatic;
 }
 
 void Ole_InstallLinks() {

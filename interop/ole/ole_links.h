@@ -3,20 +3,27 @@
 // up to date here: its source's program cannot run.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "objects/ole/ole_object.h"
 
+// How a link is brought up to date: with its source, or when asked.
+inline constexpr std::uint32_t kLinkUpdateAlways = 1;
+inline constexpr std::uint32_t kLinkUpdateOnCall = 3;
+
 struct LinkInfo {
     std::string type;    // the object's user type
     std::string source;  // the source's path (and item), empty when unknown
+    std::uint32_t updateOption = kLinkUpdateOnCall;
 };
 
 // 1 when the storage's "\1Ole" stream says the object is a link; the
 // source's path from its absolute moniker (a file moniker, or a composite
 // that begins with one) into *source.
-int Ole_ReadLinkSource(const OleObj& record, std::string* source);
+int Ole_ReadLinkSource(const OleObj& record, std::string* source,
+                       std::uint32_t* updateOption = nullptr);
 // The linked objects of the current document's body text, in text order.
 std::vector<LinkInfo> Ole_ListLinks();
 // 1 when the current document has a linked object (the enable test of the
@@ -24,4 +31,11 @@ std::vector<LinkInfo> Ole_ListLinks();
 int Ole_HasLinkedObjects();
 // The dialog's text: one line per link, or a line saying there is none.
 std::string Ole_LinksText(const std::vector<LinkInfo>& links);
+// The links dialog (action 359).
+void Ole_EditLinksDialog();
+// After a document's objects were loaded: when it has links that follow
+// their sources, they would be brought up to date now. That cannot be
+// done here, so the user is told, and may open the links dialog. The
+// number of such links.
+int Ole_UpdateLinksDialog();
 void Ole_InstallLinks();

@@ -18,10 +18,20 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/resources/res_ids.h"
+#include "platform/resources/res_module.h"
 
 namespace {
 
 constexpr int kContextInsert = RES_TEXT(5994);
+constexpr int kContextServer = RES_TEXT(5993);
+constexpr int kTextProgramNotFound = RES_TEXT(5920);
+
+constexpr KnownServer kServers[kKnownServers] = {
+    {272, RES_TEXT(6538), "VORDAN"},
+    {402, RES_TEXT(6012), "QDraw.Document.2"},
+    {403, RES_TEXT(6011), "Lotus123.Workbook"},
+    {404, RES_TEXT(6539), "FLWPresentation"},
+};
 // The packager's class, {0003000C-0000-0000-C000-000000000046}.
 constexpr ClassId kPackageClassId = {0x0C, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00,
                                      0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
@@ -185,4 +195,25 @@ FloatObj* Ole_InsertObjectFromFile(const std::string& path) {
     OleErrorContext context(kContextInsert);
     const std::shared_ptr<OleObj> record = Ole_PackageFile(path);
     return record ? Ole_InsertPictureControl(record) : nullptr;
+}
+
+const KnownServer& Ole_KnownServer(int index) {
+    return kServers[std::clamp(index, 0, kKnownServers - 1)];
+}
+
+int Ole_ServerAvailable(int index) {
+    // No program registers object classes on this system; the maker's own
+    // server is listed without a lookup.
+    return index == 0 ? 1 : 0;
+}
+
+int Ole_InsertServerObject(int index) {
+    const KnownServer& server = Ole_KnownServer(index);
+    Ole_Init();
+    const std::string name = L20_LoadResString(L20_CurrentResModule(), server.nameText);
+    OleErrorContext context(kContextServer, name);
+    // The class lookup by ProgID is where a missing server shows: nothing
+    // is inserted, so no control needs removing.
+    Ole_ReportFailure(kTextProgramNotFound);
+    return 0;
 }

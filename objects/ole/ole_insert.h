@@ -22,3 +22,21 @@ std::shared_ptr<OleObj> Ole_PackageFile(const std::string& path);
 // Inserts a file at the caret as a package object; the control or null
 // with a pending error.
 FloatObj* Ole_InsertObjectFromFile(const std::string& path);
+
+// The four known object servers of the insert commands (actions 272, 402,
+// 403 and 404), by index 0-3.
+inline constexpr int kKnownServers = 4;
+struct KnownServer {
+    int action;
+    int nameText;  // resource text of its name
+    const char* progId;
+};
+const KnownServer& Ole_KnownServer(int index);
+// Inserts a new object of a known server at the caret. Its class is never
+// registered on this system, so this fails as the lookup of an unknown
+// class does: a pending error naming the server and why, nothing
+// inserted. 0.
+int Ole_InsertServerObject(int index);
+// 1 when the server's class was found (only such rows are offered on the
+// Insert menu, the first one always); the lookup never succeeds here.
+int Ole_ServerAvailable(int index);

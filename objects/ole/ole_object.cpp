@@ -22,6 +22,9 @@ constexpr std::uint32_t kErrOle = 0x200000DC;
 constexpr int kTextFailedIn = RES_TEXT(5915);
 constexpr int kTextFailed = RES_TEXT(5916);
 constexpr std::size_t kMaxContexts = 10;
+constexpr int kTextProgramNotFound = RES_TEXT(5920);
+constexpr int kContextVerb = RES_TEXT(5995);
+constexpr int kVerbPrimary = 0;
 
 bool g_initialised = false;
 // The records by their storage names: a control names its record in its
@@ -29,7 +32,7 @@ bool g_initialised = false;
 // tells the control it belongs to from a stray copy of that name.
 std::map<std::string, std::shared_ptr<OleObj>> g_records;
 std::uint32_t g_objectCounter = 0;
-std::vector<int> g_contexts;
+std::vector<std::string> g_contexts;
 
 std::string resText(int id) {
     return L20_LoadResString(L20_CurrentResModule(), id);
@@ -217,9 +220,33 @@ int Ole_IsLinkedObject(const FloatObj* control) {
     return r && r->linked ? 1 : 0;
 }
 
-void Ole_PushErrorContext(int textId) {
+int Ole_RunVerb(FloatObj* control, int) {
+    if (!Ole_RecordOf(control)) return 1;
+    OleErrorContext context(kContextVerb);
+    Ole_ReportFailure(kTextProgramNotFound);
+    return 0;
+}
+
+int Ole_DoVerb(FloatObj* control) {
+    return Ole_RunVerb(control, kVerbPrimary);
+}
+
+namespace {
+
+std::string fillIn(const std::string& format, const std::string& argument) {
+    const std::size_t at = format.find("%s");
+    return at == std::string::npos ? format : format.substr(0, at) + argument + format.substr(at + 2);
+}
+
+}  // namespace
+
+void Ole_PushErrorContext(int textId, const std::string& argument) {
     if (g_contexts.size() >= kMaxContexts) App_FatalExit("Internal error: OLE error context stack full");
-    g_contexts.push_back(textId);
+    g_contexts.push_back(fillIn(resText(textId), argument));
+}
+
+void Ole_PushErrorContext(int textId) {
+    Ole_PushErrorContext(textId, {});
 }
 
 void Ole_PopErrorContext() {
@@ -230,10 +257,7 @@ void Ole_PopErrorContext() {
 void Ole_ReportFailure(int detailTextId) {
     std::string text;
     if (!g_contexts.empty()) {
-        const std::string format = resText(kTextFailedIn);
-        const std::string context = resText(g_contexts.back());
-        const std::size_t at = format.find("%s");
-        text = at == std::string::npos ? format : format.substr(0, at) + context + format.substr(at + 2);
+        text = fillIn(resText(kTextFailedIn), g_contexts.back());
     } else {
         text = resText(kTextFailed);
     }

@@ -119,9 +119,18 @@ int Ole_IsVordanObject(const FloatObj* control);
 // 1 when the control holds a linked object.
 int Ole_IsLinkedObject(const FloatObj* control);
 
+// Runs a verb of the control's object. No object server runs here, so
+// this fails as a server that is not installed does (the pending error
+// names the program missing). 1 when the control holds no object.
+int Ole_RunVerb(FloatObj* control, int verb);
+// The primary verb, which a double click runs.
+int Ole_DoVerb(FloatObj* control);
+
 // Error contexts of object operations: a resource text stays pushed for
 // the duration of the operation, and is the text of its failures.
 void Ole_PushErrorContext(int textId);
+// A context text with one "%s" filled in (a server's name).
+void Ole_PushErrorContext(int textId, const std::string& argument);
 void Ole_PopErrorContext();
 // Sets the pending error 0x200000DC with the current context's text (and
 // the given detail text id, 0 none).
@@ -132,6 +141,9 @@ void Ole_QueueText(int textId);
 class OleErrorContext {
   public:
     explicit OleErrorContext(int textId) { Ole_PushErrorContext(textId); }
+    OleErrorContext(int textId, const std::string& argument) {
+        Ole_PushErrorContext(textId, argument);
+    }
     ~OleErrorContext() { Ole_PopErrorContext(); }
     OleErrorContext(const OleErrorContext&) = delete;
     OleErrorContext& operator=(const OleErrorContext&) = delete;

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "model/document.h"
 #include "model/objects/float_obj.h"
 #include "objects/drawing/picture_data.h"
 #include "objects/drawing/picture_tail.h"
@@ -148,6 +149,8 @@ int Ole_LoadDocBlock(std::span<const std::uint8_t> block) {
             makeEmptyFrame(control);
         }
         control = nullptr;
+        // Once the document is shown, its links are looked at.
+        if (g_caret) g_caret->deferred |= kUpdOleLinks;
     }
     return 1;
 }

@@ -20,6 +20,7 @@
 #include "platform/draw/device_context.h"
 #include "platform/error_codes.h"
 #include "platform/errors.h"
+#include "platform/picture/emf_player.h"
 #include "platform/picture/pcx_reader.h"
 #include "platform/picture/picture_look.h"
 #include "platform/picture/wmf_player.h"
@@ -32,7 +33,11 @@ constexpr int kQtAllocationLimitMb = 400;
 constexpr std::size_t kHeadBytes = 128;
 constexpr std::int32_t kUnitsPerInch = 1800;
 
-enum class Kind { kQt, kPcx, kWmf };
+enum class Kind { kQt, kPcx, kWmf, kEmf };
+
+bool isMetafileKind(Kind k) {
+    return k == Kind::kWmf || k == Kind::kEmf;
+}
 
 // What tells one state of a picture file from another.
 struct FileId {
@@ -120,6 +125,7 @@ Kind sniff(const OpenFile& file) {
     if (head.size() >= 6 && (head[0] == 1 || head[0] == 2) && head[1] == 0 && head[2] == 9 &&
         head[3] == 0 && (head[5] == 1 || head[5] == 3))
         return Kind::kWmf;
+    if (Emf_Sniff(head)) return Kind::kEmf;
     if (Pcx_ReadSize(head, nullptr, nullptr)) return Kind::kPcx;
     return Kind::kQt;
 }
@@ -163,18 +169,21 @@ bool sizeAllowed(QSize s) {
 
 struct Metafile {
     std::vector<std::uint8_t> bytes;
+    bool enhanced = false;
     WmfFrame frame;
+    EmfFrame emf;
 };
 
 std::unordered_map<std::string, Metafile> g_metafiles;
 constexpr std::size_t kMaxMetafilesKept = 32;
 
-const Metafile* loadMetafile(const OpenFile& file) {
+const Metafile* loadMetafile(const OpenFile& file, Kind kind) {
     const std::string key = file.id().key(file.path());
     if (const auto it = g_metafiles.find(key); it != g_metafiles.end()) return &it->second;
     Metafile m;
+    m.enhanced = kind == Kind::kEmf;
     if (!file.readAll(&m.bytes)) return nullptr;
-    if (!Wmf_Check(m.bytes, &m.frame)) {
+    if (m.enhanced ? !Emf_Check(m.bytes, &m.emf) : !Wmf_Check(m.bytes, &m.frame)) {
         damaged(file.path());
         return nullptr;
     }
@@ -182,7 +191,14 @@ const Metafile* loadMetafile(const OpenFile& file) {
     return &g_metafiles.emplace(key, std::move(m)).first->second;
 }
 
-void metafileSize(const WmfFrame& f, std::int32_t* w, std::int32_t* h) {
+void metafileSize(const Metafile& m, std::int32_t* w, std::int32_t* h) {
+    if (m.enhanced) {
+        // Hundredths of a millimetre.
+        *w = static_cast<std::int32_t>(std::int64_t{m.emf.widthHmm} * kUnitsPerInch / 2540);
+        *h = static_cast<std::int32_t>(std::int64_t{m.emf.heightHmm} * kUnitsPerInch / 2540);
+        return;
+    }
+    const WmfFrame& f = m.frame;
     if (f.placeable) {
         *w = static_cast<std::int32_t>(std::abs(std::int64_t{f.width}) * kUnitsPerInch /
                                        f.unitsPerInch);
@@ -192,6 +208,13 @@ void metafileSize(const WmfFrame& f, std::int32_t* w, std::int32_t* h) {
         *w = std::abs(f.width) * kPicUnitsPerPixel;
         *h = std::abs(f.height) * kPicUnitsPerPixel;
     }
+}
+
+void playMetafile(QPainter& p, const Metafile& m, const QRectF& target, const WmfColorMap& colors) {
+    if (m.enhanced)
+        Emf_Play(p, m.bytes, m.emf, target, colors);
+    else
+        Wmf_Play(p, m.bytes, m.frame, target, colors);
 }
 
 WmfColorMap colorMapFor(const PicLook& look) {
@@ -316,10 +339,10 @@ std::string cacheKey(const OpenFile& file, QSize size, const PicLook& look) {
 }
 
 bool measureOpen(const OpenFile& file, Kind kind, std::int32_t* w, std::int32_t* h) {
-    if (kind == Kind::kWmf) {
-        const Metafile* m = loadMetafile(file);
+    if (isMetafileKind(kind)) {
+        const Metafile* m = loadMetafile(file, kind);
         if (!m) return false;
-        metafileSize(m->frame, w, h);
+        metafileSize(*m, w, h);
         return true;
     }
     QSize s;
@@ -352,6 +375,7 @@ bool measureOpen(const OpenFile& file, Kind kind, std::int32_t* w, std::int32_t*
 
 std::string formatOf(const OpenFile& file, Kind kind) {
     if (kind == Kind::kWmf) return "WMF";
+    if (kind == Kind::kEmf) return "EMF";
     if (kind == Kind::kPcx) return "PCX";
     QtReader qt(file);
     const QByteArray f = qt.reader().format().toLower();
@@ -412,13 +436,13 @@ int L20_PicDraw(HDC dc, const std::string& path, const PicDrawArgs& args) {
     }
     const QRect box = c->deviceRect(args.rect);
     const PicLook look = lookOf(args);
-    if (kind == Kind::kWmf) {
-        const Metafile* m = loadMetafile(file);
+    if (isMetafileKind(kind)) {
+        const Metafile* m = loadMetafile(file, kind);
         if (!m) return 0;
         QPainter* p = c->prepare(false);
         if (p == nullptr || box.isEmpty()) return 1;
         p->setRenderHint(QPainter::Antialiasing, true);
-        Wmf_Play(*p, m->bytes, m->frame, QRectF(box), colorMapFor(look));
+        playMetafile(*p, *m, QRectF(box), colorMapFor(look));
         p->setRenderHint(QPainter::Antialiasing, false);
         return 1;
     }
@@ -463,7 +487,7 @@ int L20_PicIsOpaque(const std::string& path) {
     if (!file.ok()) return 0;
     const Kind kind = sniff(file);
     if (kind == Kind::kPcx) return 1;
-    if (kind == Kind::kWmf) return 0;
+    if (isMetafileKind(kind)) return 0;
     const std::string format = formatOf(file, kind);
     if (format == "GIF" || format == "ICO") return 0;
     QtReader qt(file);
@@ -477,11 +501,11 @@ int L20_PicLoadBitmap(const std::string& path, PicBitmap* out) {
     if (!file.ok()) return 0;
     const Kind kind = sniff(file);
     QImage image;
-    if (kind == Kind::kWmf) {
-        const Metafile* m = loadMetafile(file);
+    if (isMetafileKind(kind)) {
+        const Metafile* m = loadMetafile(file, kind);
         if (!m) return 0;
         std::int32_t w = 0, h = 0;
-        metafileSize(m->frame, &w, &h);
+        metafileSize(*m, &w, &h);
         const QSize px(std::max(1, w / kPicUnitsPerPixel), std::max(1, h / kPicUnitsPerPixel));
         if (!sizeAllowed(px)) {
             L20_SetErrorStr(kErrNoMemory, path);
@@ -490,7 +514,7 @@ int L20_PicLoadBitmap(const std::string& path, PicBitmap* out) {
         image = QImage(px, QImage::Format_ARGB32);
         image.fill(Qt::white);
         QPainter p(&image);
-        Wmf_Play(p, m->bytes, m->frame, QRectF(QPointF(0, 0), QSizeF(px)), {});
+        playMetafile(p, *m, QRectF(QPointF(0, 0), QSizeF(px)), {});
     } else {
         image = decodeRaster(file, kind, QSize());
     }
@@ -530,10 +554,10 @@ int L20_PicMetafileOf(const std::string& path, PicMetafile* out) {
         damaged(path);
         return 0;
     }
-    const Metafile* m = loadMetafile(file);
+    const Metafile* m = loadMetafile(file, Kind::kWmf);
     if (!m) return 0;
     std::int32_t w = 0, h = 0;
-    metafileSize(m->frame, &w, &h);
+    metafileSize(*m, &w, &h);
     out->mapMode = 8;
     out->widthHmm = static_cast<std::int32_t>(std::int64_t{w} * 2540 / kUnitsPerInch);
     out->heightHmm = static_cast<std::int32_t>(std::int64_t{h} * 2540 / kUnitsPerInch);

@@ -162,9 +162,11 @@ struct DcState {
     std::optional<QPainterPath> clip;
 };
 
+}  // namespace
+
 // A DIB of a record as a picture: Qt's BMP reader takes it once it has
 // the file header that a DIB in memory lacks.
-QImage dibImage(std::span<const std::uint8_t> dib) {
+QImage Wmf_DibImage(std::span<const std::uint8_t> dib) {
     if (dib.size() < 40) return {};
     Params p(dib);
     const std::uint32_t headerSize = p.u32();
@@ -204,6 +206,12 @@ QImage dibImage(std::span<const std::uint8_t> dib) {
     QImage image;
     image.loadFromData(file, "BMP");
     return image;
+}
+
+namespace {
+
+QImage dibImage(std::span<const std::uint8_t> dib) {
+    return Wmf_DibImage(dib);
 }
 
 class Player {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPainter>
 #include <QRectF>
 
@@ -27,6 +28,10 @@ int Wmf_Check(std::span<const std::uint8_t> bytes, WmfFrame* frame);
 // Every colour the metafile names passes through this on its way to the
 // painter (brightness, contrast and the colour effects).
 using WmfColorMap = std::function<QColor(QColor)>;
+
+// A device-independent bitmap (header, colours, pixels) as a picture;
+// null when it is damaged or larger than the players allow.
+QImage Wmf_DibImage(std::span<const std::uint8_t> dib);
 
 // Plays a metafile Wmf_Check accepted onto a painter. The painter's
 // clipping and state are restored afterwards.

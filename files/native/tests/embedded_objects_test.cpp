@@ -18,7 +18,9 @@
 #include "objects/ole/ole_presentation.h"
 #include "objects/ole/ole_storage_block.h"
 #include "objects/ole/tests/ole_samples.h"
+#include "platform/picture/picture.h"
 #include "platform/stream/compound_file.h"
+#include "platform/tests/test_support.h"
 
 namespace test {
 namespace {
@@ -117,6 +119,8 @@ TEST_F(EmbeddedObjectsTest, TwoObjectsRoundTripWhole) {
 
     open(file("two.jwd"));
     EXPECT_EQ(L20_GetError(), 0u) << L20_GetErrorStr();
+    // Once shown, the document's links are looked at.
+    EXPECT_NE(g_caret->deferred & kUpdOleLinks, 0u);
     const std::vector<FloatObj*> back = pictures();
     ASSERT_EQ(back.size(), 2u);
     for (FloatObj* pic : back) {
@@ -291,11 +295,27 @@ TEST_F(EmbeddedObjectsTest, FuzzSeedsAreBlocksThatRead) {
     block.insert(block.begin(), std::begin(kMarkerNew), std::end(kMarkerNew));
     std::vector<std::uint8_t> old = block;
     old[0] = 0x67;
+    // The first object again, its cached picture an enhanced metafile.
+    {
+        OleObj* first = Ole_RecordOf(made[0]);
+        const std::string emf = TestHome::read(test::sourcePath("platform/picture/tests/fixtures/shapes.emf"));
+        ASSERT_FALSE(emf.empty());
+        OlePresentation pres;
+        pres.format = kCfEnhMetafile;
+        pres.width = 5000;
+        pres.height = 2500;
+        pres.data.assign(emf.begin(), emf.end());
+        first->storage.put("\x02" "OlePres000", false).data = Ole_WritePresentation(pres);
+    }
+    std::vector<std::uint8_t> enhanced = blockOf(TestHome::read(save("seed-emf.jwd")));
+    ASSERT_FALSE(enhanced.empty());
+    enhanced.insert(enhanced.begin(), std::begin(kMarkerNew), std::end(kMarkerNew));
     if (const char* folder = std::getenv("JW_WRITE_OBJECT_SEEDS")) {
         home_.write(std::string(folder) + "/two-objects.bin", std::string(block.begin(), block.end()));
         home_.write(std::string(folder) + "/old-marker.bin", std::string(old.begin(), old.end()));
+        home_.write(std::string(folder) + "/emf-object.bin", std::string(enhanced.begin(), enhanced.end()));
     }
-    for (const char* seed : {"two-objects.bin", "old-marker.bin"}) {
+    for (const char* seed : {"two-objects.bin", "old-marker.bin", "emf-object.bin"}) {
         SCOPED_TRACE(seed);
         const std::string bytes = TestHome::read(std::string(JW_OBJECT_SEEDS) + "/" + seed);
         ASSERT_FALSE(bytes.empty());
@@ -312,6 +332,11 @@ TEST_F(EmbeddedObjectsTest, FuzzSeedsAreBlocksThatRead) {
                   1);
         for (FloatObj& c : controls) {
             EXPECT_NE(Ole_RecordOf(&c), nullptr);
+            // Each draws from its cached picture (the fuzz target measures it).
+            const std::string picture = Ole_PicturePath(&c);
+            EXPECT_FALSE(picture.empty());
+            std::int32_t w = 0, h = 0;
+            EXPECT_EQ(L20_PicMeasure(picture, &w, &h), 1) << L20_GetErrorStr();
             Pic_FreeControlData(&c);
         }
         Pic_ClearFileList();

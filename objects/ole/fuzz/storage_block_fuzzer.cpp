@@ -1,12 +1,13 @@
 // The object storage block's fuzz target: each input is a block's bytes
 // after its id and length (the marker, then a compound file), read for
 // three object controls named as the seeds name their storages. Whatever
-// was read is drawn from (its cached picture made a file) and written
-// again; a damaged input must end in a pending error, never a crash, a
+// was read is drawn from (its cached picture made a file and measured,
+// which checks every record of a metafile) and written again; a damaged input must end in a pending error, never a crash, a
 // hang, a leak or a sanitizer report.
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "model/objects/float_obj.h"
@@ -15,6 +16,7 @@
 #include "objects/ole/ole_presentation.h"
 #include "objects/ole/ole_storage_block.h"
 #include "platform/errors.h"
+#include "platform/picture/picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FloatObj controls[3];
@@ -31,7 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (Ole_LoadDocBlock(std::span(data, size))) {
         Pic_ClearFileList();
         for (FloatObj& c : controls) {
-            Ole_PicturePath(&c);
+            // The picture player checks every record of the cached picture.
+            const std::string path = Ole_PicturePath(&c);
+            std::int32_t w = 0, h = 0;
+            if (!path.empty()) L20_PicMeasure(path, &w, &h);
             Pic_FileList().push_back(&c);
         }
         std::vector<std::uint8_t> again;

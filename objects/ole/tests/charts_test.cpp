@@ -5,6 +5,7 @@
 // does not exist here.
 #include "objects/ole/charts.h"
 
+#include "objects/model_link.h"
 #include "objects/ole/tests/ole_samples.h"
 #include "objects/tables/table_calc.h"
 #include "objects/tables/tests/table_fixture.h"
@@ -161,8 +162,29 @@ TEST_F(ChartsTest, OnlyChangedTextsAskTheLibraryWhichIsUnavailable) {
         EXPECT_EQ(Chart_InsertOrEdit(), 0);
         EXPECT_EQ(L20_GetError(), kErrChartUnavailable);
     }
-    // Handing the table's id to another table detaches the chart.
-    Chart_DetachFromTable(t->box.tableId);
+}
+
+// A chart whose table is gone keeps its id; a new table that is given
+// that id by the control rescan does not take the chart over.
+TEST_F(ChartsTest, ATableGivenTheChartsIdDetachesTheChart) {
+    Obj_InstallModelLink();
+    FloatObj* t = salesTable();
+    Paragraph* para = body();
+    FloatObj* chart = Ctrl_Obj(insertControl(para, para->length - 1, kCtrlImage));
+    OleObj& r = makeSampleObject(chart, kChartClassId, "VCI First Impression Chart", "VCFI.VCFI.1");
+    ChartGrid grid;
+    ChartRange range;
+    ASSERT_EQ(Chart_GridFromTable(t->box, true, {}, &grid, &range), 1);
+    ASSERT_EQ(Chart_SetData(&r, 1, &grid, range), 1);
+    // The rescan keeps ids in use: an attached chart stays attached.
+    t->box.tableId = 1;
+    Ctrl_RescanAll();
+    EXPECT_EQ(r.chartFlags & kChartHasData, kChartHasData);
+    // The table lost its id (a table that came in without one): it is
+    // given the lowest free id, 1, and the chart lets go.
+    t->box.tableId = 0;
+    Ctrl_RescanAll();
+    EXPECT_EQ(t->box.tableId, 1);
     EXPECT_EQ(r.chartFlags & kChartHasData, 0u);
 }
 

@@ -245,6 +245,39 @@ TEST_F(PictureTest, OpensRegularFilesOnly) {
     ::unlink(fifo.c_str());
 }
 
+// An enhanced metafile is measured by its frame (50 x 25 mm), named by its
+// contents, drawn into a drawing context, and refused when cut short.
+TEST_F(PictureTest, EnhancedMetafilesGoThroughEveryOperation) {
+    const std::vector<std::uint8_t> emf = FixtureBytes("shapes.emf");
+    const QByteArray bytes(reinterpret_cast<const char*>(emf.data()), static_cast<qsizetype>(emf.size()));
+    const std::string path = file("object.dat", bytes);
+    std::int32_t w = 0, h = 0;
+    ASSERT_EQ(L20_PicMeasure(path, &w, &h), 1) << L20_GetErrorStr();
+    EXPECT_EQ(w, 5000 * 1800 / 2540);
+    EXPECT_EQ(h, 2500 * 1800 / 2540);
+    std::string name;
+    ASSERT_EQ(L20_PicFormatName(path, &name), 1);
+    EXPECT_EQ(name, "EMF");
+    EXPECT_EQ(L20_PicIsOpaque(path), 0);
+    HDC dc = L20_DcCreateMem(200, 100, 120);
+    PicDrawArgs a;
+    a.rect = {0, 0, 3000, 1500};  // 200 x 100 pixels
+    ASSERT_EQ(L20_PicDraw(dc, path, a), 1) << L20_GetErrorStr();
+    std::vector<std::uint32_t> px;
+    int pw = 0, ph = 0;
+    L20_DcReadPixels(dc, &px, &pw, &ph);
+    // The red square's middle and the empty corner.
+    EXPECT_EQ(px[static_cast<std::size_t>(25 * pw + 25)], 0xFF0000u);
+    EXPECT_EQ(px[static_cast<std::size_t>(95 * pw + 170)], 0xFFFFFFu);
+    PicBitmap bitmap;
+    ASSERT_EQ(L20_PicLoadBitmap(path, &bitmap), 1);
+    EXPECT_EQ(bitmap.width, w / kPicUnitsPerPixel);
+    const std::string cut = file("cut.emf", bytes.left(bytes.size() - 20));
+    EXPECT_EQ(L20_PicDraw(dc, cut, a), 0);
+    EXPECT_EQ(L20_GetError(), kErrDamagedData);
+    L20_DcDestroy(dc);
+}
+
 TEST_F(PictureTest, BitmapAndMetafileForms) {
     PicBitmap bitmap;
     ASSERT_EQ(L20_PicLoadBitmap(Fixture("pal8.pcx"), &bitmap), 1);

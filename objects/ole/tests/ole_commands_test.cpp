@@ -1,0 +1,108 @@
+// The object commands that need an object server or the chart library:
+// a double click on an object (its primary verb, or the chart command for
+// a chart) and the insert commands of the known servers. Neither exists
+// on this system: each says so through its error and changes nothing.
+#include <gtest/gtest.h>
+
+#include "layout/edit/hit_test.h"
+#include "layout/edit/mouse.h"
+#include "layout/edit/mouse_modes.h"
+#include "layout/text/tests/layout_fixture.h"
+#include "model/controls.h"
+#include "model/ctrl_data.h"
+#include "objects/layout_link.h"
+#include "objects/ole/charts.h"
+#include "objects/ole/ole_insert.h"
+#include "objects/ole/tests/ole_samples.h"
+#include "platform/errors.h"
+#include "platform/resources/res_module.h"
+
+namespace test {
+namespace {
+
+class OleCommandsTest : public LayoutTest {
+  protected:
+    void SetUp() override {
+        LayoutTest::SetUp();
+        ASSERT_NE(L20_LoadResModule(), nullptr);
+        Res_SetLanguage(ResLanguage::English);
+    }
+};
+
+std::string text(int id) {
+    std::string t = L20_LoadResString(L20_CurrentResModule(), id);
+    EXPECT_FALSE(t.empty()) << id;
+    return t;
+}
+
+TEST_F(OleCommandsTest, ADoubleClickRunsTheVerbOrTheChartCommandAndReportsWhyNot) {
+    Obj_InstallLayoutLink();
+    struct Case {
+        const char* what;
+        ClassId classId;
+        const char* type;
+        std::uint32_t error;
+        int detail;  // a text the error holds, 0 none
+    };
+    const Case cases[] = {
+        {"a spreadsheet object", classIdOf(7), "Sheet", 0x200000DC, 5920},
+        {"a chart", kChartClassId, "VCI First Impression Chart", kErrChartUnavailable, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setBody({"ab"});
+        FloatObj* pic = Ctrl_Obj(insertControl(body(), 1, kCtrlImage));
+        ASSERT_NE(pic, nullptr);
+        OleObj& r = makeSampleObject(pic, c.classId, c.type, "X.1");
+        const std::size_t streams = r.storage.children.size();
+        ErrorScope scope;
+        HitInfo hit;
+        hit.object = pic;
+        MouseEvent doubleClick;
+        doubleClick.type = kMouseLeftDown;
+        doubleClick.clicks = 1;
+        Mouse_ObjectClick(hit, &doubleClick);
+        EXPECT_EQ(L20_GetError(), c.error);
+        if (c.detail) {
+            const std::string message = L20_GetErrorStr();
+            EXPECT_NE(message.find(text(c.detail)), std::string::npos) << message;
+            // The context of the verb names what failed.
+            const std::string context = text(5995);
+            EXPECT_NE(message.find(context), std::string::npos) << message;
+        }
+        EXPECT_EQ(Ole_RecordOf(pic), &r);
+        EXPECT_EQ(r.storage.children.size(), streams);
+    }
+}
+
+TEST_F(OleCommandsTest, TheVerbOfAControlWithoutAnObjectDoesNothing) {
+    setBody({"ab"});
+    FloatObj* pic = Ctrl_Obj(insertControl(body(), 1, kCtrlImage));
+    ErrorScope scope;
+    EXPECT_EQ(Ole_DoVerb(pic), 1);
+    EXPECT_EQ(L20_GetError(), 0u);
+}
+
+TEST_F(OleCommandsTest, KnownServersCannotInsertAndSayWhichAndWhy) {
+    setBody({"ab"});
+    const std::int32_t length = body()->length;
+    for (int i = 0; i < kKnownServers; ++i) {
+        SCOPED_TRACE(i);
+        ErrorScope scope;
+        EXPECT_EQ(Ole_InsertServerObject(i), 0);
+        EXPECT_EQ(L20_GetError(), 0x200000DCu);
+        const std::string message = L20_GetErrorStr();
+        const std::string name = text(Ole_KnownServer(i).nameText);
+        ASSERT_FALSE(name.empty());
+        EXPECT_NE(message.find(name), std::string::npos) << message;
+        EXPECT_NE(message.find(text(5920)), std::string::npos) << message;
+        // Only the first server is offered without a class lookup.
+        EXPECT_EQ(Ole_ServerAvailable(i), i == 0 ? 1 : 0);
+    }
+    EXPECT_EQ(body()->length, length);
+    EXPECT_EQ(Ole_KnownServer(0).action, 272);
+    EXPECT_EQ(Ole_KnownServer(3).action, 404);
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,724 @@
+// The enhanced metafile player. As with the older metafiles, one walk over
+// the records serves both the check (no painter: every record's fields are
+// measured against its length) and the playing.
+#include "platform/picture/emf_player.h"
+
+#include <QBrush>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainterPath>
+#include <QPen>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "platform/error_codes.h"
+#include "platform/errors.h"
+
+namespace {
+
+constexpr std::uint32_t kSignature = 0x464D4520;  // " EMF"
+constexpr std::size_t kMinHeaderBytes = 88;
+constexpr std::size_t kMaxSavedStates = 256;
+constexpr std::uint32_t kStockFlag = 0x80000000u;
+constexpr std::uint64_t kRecordHead = 8;
+
+enum Record : std::uint32_t {
+    kHeader = 1,
+    kPolygon = 3,
+    kPolyline = 4,
+    kPolylineTo = 6,
+    kPolyPolyline = 7,
+    kPolyPolygon = 8,
+    kSetWindowExt = 9,
+    kSetWindowOrg = 10,
+    kSetViewportExt = 11,
+    kSetViewportOrg = 12,
+    kEof = 14,
+    kSetMapMode = 17,
+    kSetBkMode = 18,
+    kSetPolyFillMode = 19,
+    kSetTextAlign = 22,
+    kSetTextColor = 24,
+    kSetBkColor = 25,
+    kMoveTo = 27,
+    kSaveDc = 33,
+    kRestoreDc = 34,
+    kSelectObject = 37,
+    kCreatePen = 38,
+    kCreateBrush = 39,
+    kDeleteObject = 40,
+    kEllipse = 42,
+    kRectangle = 43,
+    kRoundRect = 44,
+    kLineTo = 54,
+    kStretchDiBits = 81,
+    kCreateFont = 82,
+    kExtTextOutW = 84,
+    kPolygon16 = 86,
+    kPolyline16 = 87,
+    kPolylineTo16 = 89,
+    kPolyPolyline16 = 90,
+    kPolyPolygon16 = 91,
+    kExtCreatePen = 95,
+};
+
+// Fields of one record, read with their bounds checked: a read past the
+// record's end answers 0 and marks the record bad.
+class Fields {
+  public:
+    explicit Fields(std::span<const std::uint8_t> b) : b_(b) {}
+    std::uint32_t u32() {
+        if (b_.size() - std::min(at_, b_.size()) < 4) return failed();
+        const std::uint32_t v = static_cast<std::uint32_t>(b_[at_]) |
+                                (static_cast<std::uint32_t>(b_[at_ + 1]) << 8) |
+                                (static_cast<std::uint32_t>(b_[at_ + 2]) << 16) |
+                                (static_cast<std::uint32_t>(b_[at_ + 3]) << 24);
+        at_ += 4;
+        return v;
+    }
+    std::int32_t s32() { return static_cast<std::int32_t>(u32()); }
+    std::int16_t s16() {
+        if (b_.size() - std::min(at_, b_.size()) < 2) return static_cast<std::int16_t>(failed());
+        const auto v = static_cast<std::int16_t>(b_[at_] | (b_[at_ + 1] << 8));
+        at_ += 2;
+        return v;
+    }
+    std::uint8_t u8() {
+        if (at_ >= b_.size()) return static_cast<std::uint8_t>(failed());
+        return b_[at_++];
+    }
+    void skip(std::size_t n) {
+        if (n > remaining())
+            failed();
+        else
+            at_ += n;
+    }
+    // A part of the record by offset from the record's start (its 8-byte
+    // head is not among the fields) and length, both from the file; empty
+    // and bad when it does not lie inside the record.
+    std::span<const std::uint8_t> at(std::uint64_t offset, std::uint64_t length) {
+        if (offset < kRecordHead || offset - kRecordHead > b_.size() ||
+            length > b_.size() - (offset - kRecordHead)) {
+            failed();
+            return {};
+        }
+        return b_.subspan(static_cast<std::size_t>(offset - kRecordHead),
+                          static_cast<std::size_t>(length));
+    }
+    std::size_t remaining() const { return b_.size() - std::min(at_, b_.size()); }
+    bool ok() const { return ok_; }
+
+  private:
+    std::uint32_t failed() {
+        ok_ = false;
+        at_ = b_.size();
+        return 0;
+    }
+    std::span<const std::uint8_t> b_;
+    std::size_t at_ = 0;
+    bool ok_ = true;
+};
+
+struct PenObj {
+    std::uint32_t style = 0;
+    double width = 0;
+    std::uint32_t color = 0;
+};
+struct BrushObj {
+    std::uint32_t style = 0;  // 0 solid, 1 none, 2 hatched
+    std::uint32_t color = 0;
+    std::uint32_t hatch = 0;
+};
+struct FontObj {
+    std::int32_t height = 12;
+    std::int32_t escapement = 0;
+    std::int32_t weight = 400;
+    bool italic = false, underline = false, strikeOut = false;
+    QString face;
+};
+using GdiObj = std::variant<PenObj, BrushObj, FontObj>;
+
+struct DcState {
+    PenObj pen{0, 0, 0};
+    BrushObj brush{0, 0xFFFFFF, 0};
+    FontObj font;
+    std::uint32_t textColor = 0;
+    std::uint32_t bkColor = 0xFFFFFF;
+    std::uint32_t bkMode = 2;
+    std::uint32_t polyFill = 1;
+    std::uint32_t textAlign = 0;
+    std::uint32_t mapMode = 1;
+    QPointF current;  // in device units
+    double winOrgX = 0, winOrgY = 0, winExtX = 1, winExtY = 1;
+    double vpOrgX = 0, vpOrgY = 0, vpExtX = 1, vpExtY = 1;
+};
+
+// The stock objects a record may select by number with the high bit set.
+std::optional<GdiObj> stockObject(std::uint32_t n) {
+    switch (n) {
+        case 0: return BrushObj{0, 0xFFFFFF, 0};
+        case 1: return BrushObj{0, 0xC0C0C0, 0};
+        case 2: return BrushObj{0, 0x808080, 0};
+        case 3: return BrushObj{0, 0x404040, 0};
+        case 4: return BrushObj{0, 0x000000, 0};
+        case 5: return BrushObj{1, 0, 0};
+        case 6: return PenObj{0, 0, 0xFFFFFF};
+        case 7: return PenObj{0, 0, 0x000000};
+        case 8: return PenObj{5, 0, 0};
+        case 10: case 11: case 12: case 13: case 14: case 16: case 17: return FontObj{};
+        default: return std::nullopt;
+    }
+}
+
+QColor colorOf(std::uint32_t ref) {
+    return QColor(static_cast<int>(ref & 0xFF), static_cast<int>((ref >> 8) & 0xFF),
+                  static_cast<int>((ref >> 16) & 0xFF));
+}
+
+class Player {
+  public:
+    Player(QPainter* painter, const QRectF& target, const EmfFrame& frame,
+           const WmfColorMap* colors, double pxPerMmX, double pxPerMmY)
+        : painter_(painter), target_(target), frame_(frame), colors_(colors),
+          pxPerMmX_(pxPerMmX), pxPerMmY_(pxPerMmY) {}
+
+    void setObjectCount(std::size_t n) { objects_.assign(n, std::nullopt); }
+    bool record(std::uint32_t type, Fields& f);
+
+  private:
+    // --- mapping: logical units to the reference device, then to the target
+    QPointF toDevice(double x, double y) const {
+        const DcState& s = state_;
+        double dx = x - s.winOrgX, dy = y - s.winOrgY;
+        switch (s.mapMode) {
+            case 7:
+            case 8:
+                dx = dx * s.vpExtX / s.winExtX;
+                dy = dy * s.vpExtY / s.winExtY;
+                break;
+            case 2: dx *= pxPerMmX_ / 10; dy *= -pxPerMmY_ / 10; break;      // 0.1 mm
+            case 3: dx *= pxPerMmX_ / 100; dy *= -pxPerMmY_ / 100; break;    // 0.01 mm
+            case 4: dx *= pxPerMmX_ * 0.254; dy *= -pxPerMmY_ * 0.254; break;  // 0.01 in
+            case 5: dx *= pxPerMmX_ * 0.0254; dy *= -pxPerMmY_ * 0.0254; break;
+            case 6: dx *= pxPerMmX_ * 25.4 / 1440; dy *= -pxPerMmY_ * 25.4 / 1440; break;
+            default: break;
+        }
+        return {dx + s.vpOrgX, dy + s.vpOrgY};
+    }
+    QPointF deviceToTarget(QPointF d) const {
+        return {target_.x() + (d.x() - frame_.left) * target_.width() / frame_.width,
+                target_.y() + (d.y() - frame_.top) * target_.height() / frame_.height};
+    }
+    QPointF map(double x, double y) const { return deviceToTarget(toDevice(x, y)); }
+    QRectF mapRect(double l, double t, double r, double b) const {
+        return QRectF(map(l, t), map(r, b)).normalized();
+    }
+    // Length of one logical unit on the target.
+    double scaleX() const {
+        const QPointF a = map(0, 0), b = map(1, 0);
+        return std::abs(b.x() - a.x());
+    }
+    double scaleY() const {
+        const QPointF a = map(0, 0), b = map(0, 1);
+        return std::abs(b.y() - a.y());
+    }
+
+    QColor color(std::uint32_t ref) const {
+        const QColor c = colorOf(ref);
+        return colors_ && *colors_ ? (*colors_)(c) : c;
+    }
+
+    // --- objects
+    bool create(std::uint32_t index, GdiObj obj) {
+        if (index >= objects_.size()) return true;  // outside the table: ignored
+        objects_[index] = std::move(obj);
+        return true;
+    }
+    void select(std::uint32_t index) {
+        std::optional<GdiObj> o;
+        if (index & kStockFlag)
+            o = stockObject(index & ~kStockFlag);
+        else if (index < objects_.size())
+            o = objects_[index];
+        if (!o) return;
+        if (const auto* pen = std::get_if<PenObj>(&*o)) state_.pen = *pen;
+        if (const auto* brush = std::get_if<BrushObj>(&*o)) state_.brush = *brush;
+        if (const auto* font = std::get_if<FontObj>(&*o)) state_.font = *font;
+    }
+
+    // --- painter state
+    QPen pen() const {
+        const std::uint32_t style = state_.pen.style & 0x0F;
+        if (style == 5) return Qt::NoPen;
+        QPen pen(color(state_.pen.color));
+        const double w = state_.pen.width * scaleX();
+        pen.setWidthF(w < 1 ? 0 : w);
+        static constexpr Qt::PenStyle kStyles[] = {Qt::SolidLine,   Qt::DashLine,       Qt::DotLine,
+                                                   Qt::DashDotLine, Qt::DashDotDotLine, Qt::NoPen,
+                                                   Qt::SolidLine};
+        pen.setStyle(style < 7 ? kStyles[style] : Qt::SolidLine);
+        return pen;
+    }
+    QBrush brush() const {
+        const BrushObj& b = state_.brush;
+        if (b.style == 1) return Qt::NoBrush;
+        if (b.style == 2) {
+            static constexpr Qt::BrushStyle kHatches[] = {Qt::HorPattern,   Qt::VerPattern,
+                                                          Qt::FDiagPattern, Qt::BDiagPattern,
+                                                          Qt::CrossPattern, Qt::DiagCrossPattern};
+            return QBrush(color(b.color), b.hatch < 6 ? kHatches[b.hatch] : Qt::SolidPattern);
+        }
+        return QBrush(color(b.color));
+    }
+    void prepare(bool filled) {
+        painter_->setPen(pen());
+        painter_->setBrush(filled ? brush() : QBrush(Qt::NoBrush));
+    }
+    Qt::FillRule fillRule() const {
+        return state_.polyFill == 2 ? Qt::WindingFill : Qt::OddEvenFill;
+    }
+
+    // --- records
+    template <bool kShort>
+    bool points(Fields& f, std::uint64_t count, QPolygonF* out) {
+        if (count * (kShort ? 4 : 8) > f.remaining()) return false;
+        out->reserve(static_cast<qsizetype>(count));
+        for (std::uint64_t i = 0; i < count; ++i) {
+            const double x = kShort ? f.s16() : f.s32();
+            const double y = kShort ? f.s16() : f.s32();
+            out->append(map(x, y));
+        }
+        return f.ok();
+    }
+    template <bool kShort>
+    bool poly(std::uint32_t type, Fields& f);
+    template <bool kShort>
+    bool polyPoly(bool closed, Fields& f);
+    bool text(Fields& f);
+    bool stretchDib(Fields& f);
+    bool font(Fields& f);
+
+    QPainter* painter_;
+    QRectF target_;
+    EmfFrame frame_;
+    const WmfColorMap* colors_;
+    double pxPerMmX_, pxPerMmY_;
+    DcState state_;
+    std::vector<DcState> saved_;
+    std::vector<std::optional<GdiObj>> objects_;
+};
+
+template <bool kShort>
+bool Player::poly(std::uint32_t type, Fields& f) {
+    f.skip(16);  // bounds
+    const std::uint32_t count = f.u32();
+    QPolygonF pts;
+    if (!f.ok() || !points<kShort>(f, count, &pts)) return false;
+    if (!painter_ || pts.isEmpty()) {
+        if (!pts.isEmpty() && (type == kPolylineTo || type == kPolylineTo16))
+            state_.current = pts.back();
+        return true;
+    }
+    if (type == kPolygon || type == kPolygon16) {
+        prepare(true);
+        painter_->drawPolygon(pts, fillRule());
+    } else {
+        if (type == kPolylineTo || type == kPolylineTo16) {
+            pts.prepend(state_.current);
+            state_.current = pts.back();
+        }
+        prepare(false);
+        painter_->drawPolyline(pts);
+    }
+    return true;
+}
+
+template <bool kShort>
+bool Player::polyPoly(bool closed, Fields& f) {
+    f.skip(16);  // bounds
+    const std::uint64_t polys = f.u32();
+    const std::uint64_t total = f.u32();
+    if (!f.ok() || polys * 4 > f.remaining()) return false;
+    std::vector<std::uint64_t> counts(static_cast<std::size_t>(polys));
+    std::uint64_t sum = 0;
+    for (auto& c : counts) sum += (c = f.u32());
+    if (!f.ok() || sum != total || total * (kShort ? 4 : 8) > f.remaining()) return false;
+    QPainterPath path;
+    path.setFillRule(fillRule());
+    for (const std::uint64_t c : counts) {
+        QPolygonF pts;
+        if (!points<kShort>(f, c, &pts)) return false;
+        if (closed) {
+            path.addPolygon(pts);
+            path.closeSubpath();
+        } else if (!pts.isEmpty()) {
+            path.moveTo(pts.front());
+            for (qsizetype i = 1; i < pts.size(); ++i) path.lineTo(pts[i]);
+        }
+    }
+    if (painter_) {
+        prepare(closed);
+        painter_->drawPath(path);
+    }
+    return true;
+}
+
+bool Player::font(Fields& f) {
+    const std::uint32_t index = f.u32();
+    FontObj font;
+    font.height = f.s32();
+    f.s32();  // width
+    font.escapement = f.s32();
+    f.s32();  // orientation
+    font.weight = f.s32();
+    font.italic = f.u8() != 0;
+    font.underline = f.u8() != 0;
+    font.strikeOut = f.u8() != 0;
+    f.skip(5);  // character set, precisions, quality, pitch
+    std::u16string face;
+    for (int i = 0; i < 32 && f.ok(); ++i) {
+        const auto ch = static_cast<char16_t>(static_cast<std::uint16_t>(f.s16()));
+        if (ch == 0) break;
+        face.push_back(ch);
+    }
+    if (!f.ok()) return false;
+    font.face = QString::fromUtf16(face.data(), static_cast<qsizetype>(face.size()));
+    return create(index, font);
+}
+
+bool Player::text(Fields& f) {
+    f.skip(16);  // bounds
+    f.u32();     // graphics mode
+    f.skip(8);   // scales
+    const double x = f.s32(), y = f.s32();
+    const std::uint64_t chars = f.u32();
+    const std::uint64_t offset = f.u32();
+    if (!f.ok()) return false;
+    const std::span<const std::uint8_t> raw = f.at(offset, chars * 2);
+    if (!f.ok()) return false;
+    if (!painter_ || raw.empty()) return true;
+    std::u16string units(raw.size() / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<char16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
+    const QString s = QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size()));
+    const FontObj& fo = state_.font;
+    QFont qf(fo.face.isEmpty() ? QStringLiteral("DejaVu Sans") : fo.face);
+    qf.setPixelSize(std::max(1, static_cast<int>(std::lround(std::abs(fo.height) * scaleY()))));
+    qf.setWeight(fo.weight >= 600 ? QFont::Bold : QFont::Normal);
+    qf.setItalic(fo.italic);
+    qf.setUnderline(fo.underline);
+    qf.setStrikeOut(fo.strikeOut);
+    const QPointF at = (state_.textAlign & 1) ? deviceToTarget(state_.current) : map(x, y);
+    painter_->save();
+    painter_->setFont(qf);
+    painter_->setPen(color(state_.textColor));
+    const QFontMetricsF m(qf);
+    const double width = m.horizontalAdvance(s);
+    double dx = 0;
+    if ((state_.textAlign & 6) == 6)
+        dx = -width / 2;
+    else if (state_.textAlign & 2)
+        dx = -width;
+    double dy = m.ascent();
+    if ((state_.textAlign & 24) == 24)
+        dy = 0;
+    else if (state_.textAlign & 8)
+        dy = -m.descent();
+    painter_->translate(at);
+    if (fo.escapement) painter_->rotate(-fo.escapement / 10.0);
+    if (state_.bkMode == 2)
+        painter_->fillRect(QRectF(dx, dy - m.ascent(), width, m.height()), color(state_.bkColor));
+    painter_->drawText(QPointF(dx, dy), s);
+    painter_->restore();
+    return true;
+}
+
+bool Player::stretchDib(Fields& f) {
+    f.skip(16);  // bounds
+    const double x = f.s32(), y = f.s32();
+    const double srcX = f.s32(), srcY = f.s32(), srcW = f.s32(), srcH = f.s32();
+    const std::uint64_t offBmi = f.u32(), cbBmi = f.u32(), offBits = f.u32(), cbBits = f.u32();
+    f.u32();  // colour usage
+    f.u32();  // raster operation
+    const double w = f.s32(), h = f.s32();
+    if (!f.ok()) return false;
+    const std::span<const std::uint8_t> bmi = f.at(offBmi, cbBmi);
+    const std::span<const std::uint8_t> bits = f.at(offBits, cbBits);
+    if (!f.ok()) return false;
+    if (!painter_ || bmi.empty()) return true;
+    std::vector<std::uint8_t> dib(bmi.begin(), bmi.end());
+    dib.insert(dib.end(), bits.begin(), bits.end());
+    QImage image = Wmf_DibImage(dib);
+    if (image.isNull()) return true;
+    if (colors_ && *colors_) {
+        image = image.convertToFormat(QImage::Format_ARGB32);
+        for (int row = 0; row < image.height(); ++row) {
+            auto* px = reinterpret_cast<QRgb*>(image.scanLine(row));
+            for (int col = 0; col < image.width(); ++col) {
+                const QColor c = (*colors_)(QColor::fromRgb(px[col]));
+                px[col] = qRgba(c.red(), c.green(), c.blue(), qAlpha(px[col]));
+            }
+        }
+    }
+    const QRectF source(srcX, srcY, std::abs(srcW), std::abs(srcH));
+    painter_->drawImage(mapRect(x, y, x + w, y + h), image, source);
+    return true;
+}
+
+bool Player::record(std::uint32_t type, Fields& f) {
+    switch (type) {
+        case kPolygon:
+        case kPolyline:
+        case kPolylineTo:
+            return poly<false>(type, f);
+        case kPolygon16:
+        case kPolyline16:
+        case kPolylineTo16:
+            return poly<true>(type, f);
+        case kPolyPolygon:
+        case kPolyPolyline:
+            return polyPoly<false>(type == kPolyPolygon, f);
+        case kPolyPolygon16:
+        case kPolyPolyline16:
+            return polyPoly<true>(type == kPolyPolygon16, f);
+        case kSetWindowExt:
+        case kSetViewportExt: {
+            const double x = f.s32(), y = f.s32();
+            if (!f.ok()) return false;
+            // An extent of zero would divide by zero; it keeps the last one.
+            if (x != 0 && y != 0) {
+                (type == kSetWindowExt ? state_.winExtX : state_.vpExtX) = x;
+                (type == kSetWindowExt ? state_.winExtY : state_.vpExtY) = y;
+            }
+            return true;
+        }
+        case kSetWindowOrg:
+        case kSetViewportOrg: {
+            const double x = f.s32(), y = f.s32();
+            (type == kSetWindowOrg ? state_.winOrgX : state_.vpOrgX) = x;
+            (type == kSetWindowOrg ? state_.winOrgY : state_.vpOrgY) = y;
+            return f.ok();
+        }
+        case kSetMapMode: state_.mapMode = f.u32(); return f.ok();
+        case kSetBkMode: state_.bkMode = f.u32(); return f.ok();
+        case kSetPolyFillMode: state_.polyFill = f.u32(); return f.ok();
+        case kSetTextAlign: state_.textAlign = f.u32(); return f.ok();
+        case kSetTextColor: state_.textColor = f.u32(); return f.ok();
+        case kSetBkColor: state_.bkColor = f.u32(); return f.ok();
+        case kMoveTo: {
+            const double x = f.s32(), y = f.s32();
+            state_.current = toDevice(x, y);
+            return f.ok();
+        }
+        case kLineTo: {
+            const double x = f.s32(), y = f.s32();
+            if (!f.ok()) return false;
+            const QPointF to = toDevice(x, y);
+            if (painter_) {
+                prepare(false);
+                painter_->drawLine(deviceToTarget(state_.current), deviceToTarget(to));
+            }
+            state_.current = to;
+            return true;
+        }
+        case kSaveDc:
+            if (saved_.size() < kMaxSavedStates) saved_.push_back(state_);
+            return true;
+        case kRestoreDc: {
+            const std::int32_t n = f.s32();
+            if (!f.ok()) return false;
+            // Negative: that many states back; positive: that state.
+            std::size_t keep = saved_.size();
+            if (n < 0 && static_cast<std::size_t>(-static_cast<std::int64_t>(n)) <= keep)
+                keep -= static_cast<std::size_t>(-static_cast<std::int64_t>(n));
+            else if (n > 0 && static_cast<std::size_t>(n) <= keep)
+                keep = static_cast<std::size_t>(n - 1);
+            else
+                return true;
+            state_ = saved_[keep];
+            saved_.resize(keep);
+            return true;
+        }
+        case kSelectObject:
+            select(f.u32());
+            return f.ok();
+        case kDeleteObject: {
+            const std::uint32_t i = f.u32();
+            if (i < objects_.size()) objects_[i].reset();
+            return f.ok();
+        }
+        case kCreatePen: {
+            const std::uint32_t index = f.u32();
+            PenObj pen;
+            pen.style = f.u32();
+            pen.width = f.s32();
+            f.s32();
+            pen.color = f.u32();
+            return f.ok() && create(index, pen);
+        }
+        case kExtCreatePen: {
+            const std::uint32_t index = f.u32();
+            f.skip(16);  // the pattern bitmap's place, unused
+            PenObj pen;
+            pen.style = f.u32();
+            pen.width = f.u32();
+            const std::uint32_t brushStyle = f.u32();
+            pen.color = f.u32();
+            if (!f.ok()) return false;
+            // A pen of the empty brush draws nothing; a cosmetic one is thin.
+            if (brushStyle == 1) pen.style = 5;
+            if (!(pen.style & 0x10000)) pen.width = 0;
+            return create(index, pen);
+        }
+        case kCreateBrush: {
+            const std::uint32_t index = f.u32();
+            BrushObj brush;
+            brush.style = f.u32();
+            brush.color = f.u32();
+            brush.hatch = f.u32();
+            return f.ok() && create(index, brush);
+        }
+        case kCreateFont:
+            return font(f);
+        case kRectangle:
+        case kEllipse:
+        case kRoundRect: {
+            const double l = f.s32(), t = f.s32(), r = f.s32(), b = f.s32();
+            double cw = 0, ch = 0;
+            if (type == kRoundRect) {
+                cw = f.s32();
+                ch = f.s32();
+            }
+            if (!f.ok()) return false;
+            if (painter_) {
+                prepare(true);
+                const QRectF box = mapRect(l, t, r, b);
+                if (type == kRectangle)
+                    painter_->drawRect(box);
+                else if (type == kEllipse)
+                    painter_->drawEllipse(box);
+                else
+                    painter_->drawRoundedRect(box, cw * scaleX() / 2, ch * scaleY() / 2);
+            }
+            return true;
+        }
+        case kExtTextOutW:
+            return text(f);
+        case kStretchDiBits:
+            return stretchDib(f);
+        default:
+            // Records that change nothing shown here (palettes, comments,
+            // paths, clipping, transforms) are passed over.
+            return true;
+    }
+}
+
+int fail() {
+    L20_SetError(kErrDamagedData);
+    return 0;
+}
+
+struct Layout {
+    std::size_t recordsAt = 0;
+    std::size_t objects = 0;
+    EmfFrame frame;
+    double pxPerMmX = 1, pxPerMmY = 1;
+};
+
+std::uint32_t u32At(std::span<const std::uint8_t> b, std::size_t at) {
+    Fields f(b.subspan(std::min(at, b.size())));
+    return f.u32();
+}
+
+bool readHeader(std::span<const std::uint8_t> bytes, Layout* out) {
+    if (!Emf_Sniff(bytes) || bytes.size() < kMinHeaderBytes) return false;
+    const std::uint32_t size = u32At(bytes, 4);
+    if (size < kMinHeaderBytes || size > bytes.size() || size % 4 != 0) return false;
+    Fields f(bytes.subspan(8, size - 8));
+    const std::int32_t bl = f.s32(), bt = f.s32(), br = f.s32(), bb = f.s32();
+    const std::int32_t fl = f.s32(), ft = f.s32(), fr = f.s32(), fb = f.s32();
+    f.skip(12);  // signature, version, total bytes
+    f.u32();     // record count
+    const std::uint32_t handles = f.u32() & 0xFFFF;
+    f.skip(12);  // description and palette
+    const std::int32_t devX = f.s32(), devY = f.s32(), mmX = f.s32(), mmY = f.s32();
+    if (!f.ok()) return false;
+    out->objects = handles;
+    out->recordsAt = size;
+    if (devX > 0 && devY > 0 && mmX > 0 && mmY > 0) {
+        out->pxPerMmX = static_cast<double>(devX) / mmX;
+        out->pxPerMmY = static_cast<double>(devY) / mmY;
+    }
+    EmfFrame& fr2 = out->frame;
+    fr2.widthHmm = static_cast<std::int32_t>(std::abs(std::int64_t{fr} - fl));
+    fr2.heightHmm = static_cast<std::int32_t>(std::abs(std::int64_t{fb} - ft));
+    // The frame (in hundredths of a millimetre) on the reference device;
+    // the drawn bounds when it gives none.
+    if (fr2.widthHmm > 0 && fr2.heightHmm > 0) {
+        fr2.left = fl * out->pxPerMmX / 100;
+        fr2.top = ft * out->pxPerMmY / 100;
+        fr2.width = fr2.widthHmm * out->pxPerMmX / 100;
+        fr2.height = fr2.heightHmm * out->pxPerMmY / 100;
+    } else if (br > bl && bb > bt) {
+        fr2.left = bl;
+        fr2.top = bt;
+        fr2.width = static_cast<double>(br) - bl + 1;
+        fr2.height = static_cast<double>(bb) - bt + 1;
+        fr2.widthHmm = static_cast<std::int32_t>(fr2.width * 100 / out->pxPerMmX);
+        fr2.heightHmm = static_cast<std::int32_t>(fr2.height * 100 / out->pxPerMmY);
+    } else {
+        return false;
+    }
+    return fr2.width > 0 && fr2.height > 0;
+}
+
+// Walks every record; with a painter it plays them. False when one does
+// not hold together or the records end without their end record.
+bool walk(std::span<const std::uint8_t> bytes, const Layout& layout, Player& player) {
+    player.setObjectCount(layout.objects);
+    std::size_t at = layout.recordsAt;
+    for (;;) {
+        if (bytes.size() - at < 8) return false;
+        const std::uint32_t type = u32At(bytes, at);
+        const std::uint32_t size = u32At(bytes, at + 4);
+        if (size < 8 || size % 4 != 0 || size > bytes.size() - at) return false;
+        if (type == kEof) return true;
+        if (type == kHeader) return false;  // a second header
+        Fields fields(bytes.subspan(at + 8, size - 8));
+        if (!player.record(type, fields)) return false;
+        at += size;
+    }
+}
+
+}  // namespace
+
+int Emf_Sniff(std::span<const std::uint8_t> head) {
+    return head.size() >= 44 && u32At(head, 0) == kHeader && u32At(head, 40) == kSignature ? 1 : 0;
+}
+
+int Emf_Check(std::span<const std::uint8_t> bytes, EmfFrame* frame) {
+    Layout layout;
+    if (!readHeader(bytes, &layout)) return fail();
+    Player checker(nullptr, QRectF(0, 0, 1, 1), layout.frame, nullptr, layout.pxPerMmX,
+                   layout.pxPerMmY);
+    if (!walk(bytes, layout, checker)) return fail();
+    if (frame) *frame = layout.frame;
+    return 1;
+}
+
+void Emf_Play(QPainter& painter, std::span<const std::uint8_t> bytes, const EmfFrame& frame,
+              const QRectF& target, const WmfColorMap& colors) {
+    Layout layout;
+    if (!readHeader(bytes, &layout)) return;
+    layout.frame = frame;
+    painter.save();
+    painter.setClipRect(target, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    Player player(&painter, target, frame, &colors, layout.pxPerMmX, layout.pxPerMmY);
+    walk(bytes, layout, player);
+    painter.restore();
+}

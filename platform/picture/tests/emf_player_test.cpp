@@ -1,0 +1,232 @@
+#include "platform/picture/emf_player.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <cstring>
+#include <memory>
+
+#include "platform/error_codes.h"
+#include "platform/errors.h"
+#include "platform/picture/tests/fixture_files.h"
+
+namespace {
+
+// Text needs the font database, which needs an application object.
+class GuiEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        if (QGuiApplication::instance()) return;
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        static char name[] = "jw_picture_tests";
+        static char* argv[] = {name, nullptr};
+        static int argc = 1;
+        app_ = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    void TearDown() override { app_.reset(); }
+
+  private:
+    std::unique_ptr<QGuiApplication> app_;
+};
+const auto* const g_gui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+// shapes.emf is written by fixtures/make_emf.py; its comment says where
+// each shape lies in the 2000 x 1000 logical space.
+QImage play(const std::vector<std::uint8_t>& emf, QSize size) {
+    EmfFrame frame;
+    EXPECT_EQ(Emf_Check(emf, &frame), 1);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    Emf_Play(p, emf, frame, QRectF(QPointF(0, 0), QSizeF(size)), {});
+    p.end();
+    return image;
+}
+
+// A logical point of the fixture on a 400 x 200 picture.
+QRgb at(const QImage& image, int x, int y) {
+    return image.pixel(x * 400 / 2000, y * 200 / 1000);
+}
+
+TEST(EmfPlayer, FrameFromTheHeader) {
+    EmfFrame frame;
+    ASSERT_EQ(Emf_Check(FixtureBytes("shapes.emf"), &frame), 1);
+    EXPECT_EQ(frame.widthHmm, 5000);
+    EXPECT_EQ(frame.heightHmm, 2500);
+    // 50 x 25 mm at 4 pixels a millimetre.
+    EXPECT_DOUBLE_EQ(frame.width, 200);
+    EXPECT_DOUBLE_EQ(frame.height, 100);
+    // Without a frame the drawn bounds (pixels, both edges inside) serve.
+    auto noFrame = FixtureBytes("shapes.emf");
+    for (std::size_t at = 24; at < 40; ++at) noFrame[at] = 0;
+    ASSERT_EQ(Emf_Check(noFrame, &frame), 1);
+    EXPECT_DOUBLE_EQ(frame.width, 200);
+    EXPECT_EQ(frame.widthHmm, 5000);
+    // With neither the metafile has no size.
+    for (std::size_t at = 8; at < 24; ++at) noFrame[at] = 0;
+    EXPECT_EQ(Emf_Check(noFrame, &frame), 0);
+    L20_ErrorDiscard();
+}
+
+TEST(EmfPlayer, PlaysEachShapeWhereItsRecordsPutIt) {
+    const QImage image = play(FixtureBytes("shapes.emf"), QSize(400, 200));
+    struct Probe {
+        const char* what;
+        int x, y;
+        QRgb color;
+    };
+    const Probe probes[] = {
+        {"rectangle", 250, 250, qRgb(255, 0, 0)},
+        {"ellipse after its brush slot was reused", 800, 200, qRgb(0, 0, 255)},
+        {"ellipse's corner stays empty", 610, 10, qRgb(255, 255, 255)},
+        {"16-bit polyline with a wide pen", 1000, 800, qRgb(0, 255, 0)},
+        {"32-bit polygon", 1550, 250, qRgb(255, 255, 0)},
+        {"stretched bitmap", 1100, 600, qRgb(0, 255, 255)},
+        {"first square of the poly-polygon", 1375, 700, qRgb(255, 0, 255)},
+        {"second square", 1675, 700, qRgb(255, 0, 255)},
+        {"between the squares", 1525, 700, qRgb(255, 255, 255)},
+        {"brush restored with the saved state", 1875, 900, qRgb(128, 128, 128)},
+        {"nothing drawn", 1700, 950, qRgb(255, 255, 255)},
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.what);
+        EXPECT_EQ(at(image, p.x, p.y), p.color);
+    }
+    // The text "AB" leaves dark pixels below the line.
+    int dark = 0;
+    for (int y = 172; y < 200; ++y)
+        for (int x = 18; x < 90; ++x) dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+    EXPECT_GT(dark, 20);
+}
+
+TEST(EmfPlayer, DrawsOnlyInsideItsTarget) {
+    const auto emf = FixtureBytes("shapes.emf");
+    EmfFrame frame;
+    ASSERT_EQ(Emf_Check(emf, &frame), 1);
+    QImage image(QSize(600, 300), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    Emf_Play(p, emf, frame, QRectF(100, 50, 400, 200), {});
+    p.end();
+    EXPECT_EQ(image.pixel(150, 100), qRgb(255, 0, 0));
+    for (const QPoint outside : {QPoint(50, 100), QPoint(550, 200), QPoint(300, 20)})
+        EXPECT_EQ(image.pixel(outside), qRgb(255, 255, 255));
+}
+
+// --- Damaged metafiles ------------------------------------------------------------------------
+
+void put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+    for (std::size_t k = 0; k < 4; ++k) b[at + k] = static_cast<std::uint8_t>(v >> (8 * k));
+}
+
+std::uint32_t get32(const std::vector<std::uint8_t>& b, std::size_t at) {
+    std::uint32_t v = 0;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;
+}
+
+// The offset of the nth (from 0) record of a type in the fixture.
+std::size_t findRecord(const std::vector<std::uint8_t>& b, std::uint32_t type, int nth = 0) {
+    for (std::size_t at = 0; at + 8 <= b.size(); at += get32(b, at + 4)) {
+        if (get32(b, at) == type && nth-- == 0) return at;
+        if (get32(b, at + 4) == 0) break;
+    }
+    ADD_FAILURE() << "no record " << type;
+    return 0;
+}
+
+bool accepted(const std::vector<std::uint8_t>& b) {
+    L20_ErrorDiscard();
+    const int ok = Emf_Check(b, nullptr);
+    if (!ok) {
+        EXPECT_EQ(L20_GetError(), kErrDamagedData);
+    }
+    L20_ErrorDiscard();
+    return ok == 1;
+}
+
+struct Damage {
+    const char* what;
+    std::uint32_t record;  // 0: the header
+    std::size_t field;     // byte offset inside the record
+    std::uint32_t value;
+};
+
+const Damage kDamaged[] = {
+    {"a header longer than the file", 1, 4, 0x7FFFFFF0},
+    {"a header shorter than its fields", 1, 4, 40},
+    {"a record size not a multiple of four", 43, 4, 25},
+    {"a record longer than the file", 43, 4, 0x7FFFFFF0},
+    {"a record shorter than its own head", 43, 4, 4},
+    {"a polygon claiming more points than it holds", 3, 24, 0x40000000},
+    {"a 16-bit polyline claiming more points than it holds", 87, 24, 1000},
+    {"poly-polygons whose counts do not add up", 91, 28, 9},
+    {"poly-polygons claiming a huge count", 91, 32, 0xFFFFFFFF},
+    {"text whose offset lies past its record", 84, 48, 0x10000},
+    {"text longer than its record", 84, 44, 0x7FFFFFFF},
+    {"a bitmap header past its record", 81, 48, 0xFFFFFFF0},
+    {"bitmap bits longer than the record", 81, 60, 0x1000},
+    {"a bitmap offset inside the record head", 81, 48, 4},
+    {"a second header", 43, 0, 1},
+};
+
+TEST(EmfPlayer, RefusesDamagedRecords) {
+    const auto good = FixtureBytes("shapes.emf");
+    ASSERT_TRUE(accepted(good));
+    for (const Damage& d : kDamaged) {
+        SCOPED_TRACE(d.what);
+        auto b = good;
+        const std::size_t at = d.record == 1 ? 0 : findRecord(b, d.record);
+        put32(b, at + d.field, d.value);
+        EXPECT_FALSE(accepted(b));
+    }
+}
+
+TEST(EmfPlayer, RefusesAMetafileCutShort) {
+    const auto b = FixtureBytes("shapes.emf");
+    for (const std::size_t keep : {std::size_t{10}, std::size_t{60}, std::size_t{100}, b.size() / 2,
+                                   b.size() - 4}) {
+        SCOPED_TRACE(keep);
+        std::vector<std::uint8_t> cut(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(keep));
+        EXPECT_FALSE(accepted(cut));
+    }
+}
+
+// Objects outside the handle table, a zero extent, a restore past the
+// saved states and unknown records change nothing and divide by nothing.
+TEST(EmfPlayer, OddButWellFormedRecordsPlay) {
+    auto b = FixtureBytes("shapes.emf");
+    // The window extent becomes 0 x 0: the default one stays.
+    put32(b, findRecord(b, 9) + 8, 0);
+    put32(b, findRecord(b, 9) + 12, 0);
+    // The restore goes 50 states back, more than were saved.
+    put32(b, findRecord(b, 34) + 8, static_cast<std::uint32_t>(-50));
+    // The red brush is made in slot 9000, past the table, and selected.
+    const std::size_t red = findRecord(b, 39, 1);
+    const std::size_t select = red + get32(b, red + 4);
+    ASSERT_EQ(get32(b, select), 37u);
+    put32(b, red + 8, 9000);
+    put32(b, select + 8, 9000);
+    // An unknown record type.
+    put32(b, findRecord(b, 70), 0x7777);
+    ASSERT_TRUE(accepted(b));
+    const QImage image = play(b, QSize(400, 200));
+    // The brush outside the table was never made, so the rectangle takes
+    // the grey one selected before; with the window extent left at one
+    // unit it covers the whole picture (no division by zero left it out).
+    EXPECT_EQ(image.pixel(200, 100), qRgb(128, 128, 128));
+    EXPECT_EQ(image.pixel(5, 195), qRgb(128, 128, 128));
+}
+
+TEST(EmfPlayer, SniffsOnlyTheHeaderAndSignature) {
+    const auto b = FixtureBytes("shapes.emf");
+    EXPECT_EQ(Emf_Sniff(b), 1);
+    auto other = b;
+    other[41] = 'X';
+    EXPECT_EQ(Emf_Sniff(other), 0);
+    EXPECT_EQ(Emf_Sniff(std::span(b).first(40)), 0);
+}
+
+}  // namespace
