@@ -201,7 +201,8 @@ void actPaste() {
     int ok = 0;
     switch (way) {
         case PasteWay::kClipboardCommand:
-            ok = g_modelInterop->pasteClipboard(0, 0, 0);
+            // The clipboard's own formats to choose from (paste special).
+            ok = Scrap_PasteCmd(1, nullptr, nullptr, 1);
             break;
         case PasteWay::kCells:
             Block_ObjDeselectAll();

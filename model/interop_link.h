@@ -24,8 +24,9 @@ class ModelInterop {
     // Pastes the system clipboard (format, index, flags); 0 when nothing
     // was pasted and the scrap is to be pasted instead.
     virtual int pasteClipboard(int /*format*/, int /*index*/, int /*flags*/) { return 0; }
-    // The paste-special dialog; 0 when cancelled.
-    virtual int pasteSpecialDialog() { return 0; }
+    // The paste-special dialog: 0 when cancelled, else 1 with the format
+    // chosen (as pasteClipboard takes it) and whether as an icon.
+    virtual int pasteSpecialDialog(int* /*format*/, int* /*asIcon*/) { return 0; }
     // Embedded objects: the one shown in place lets go of the view, links
     // are brought up to date, objects are laid out again.
     virtual void releaseViewObject() {}

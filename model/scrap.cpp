@@ -655,9 +655,10 @@ int Scrap_PasteCmd(int special, TextPos* start, TextPos* end, int useClipboard) 
     if (!Doc_RequireCurrent()) return 0;
     if (useClipboard && g_modelInterop->clipboardCanPaste()) {
         Scrap_SetKind(1);
-        if (special && !g_modelInterop->pasteSpecialDialog()) return 0;
+        int format = 0, asIcon = 0;
+        if (special && !g_modelInterop->pasteSpecialDialog(&format, &asIcon)) return 0;
         deletePendingBlock();
-        if (g_modelInterop->pasteClipboard(0, 0, 0)) return 1;
+        if (g_modelInterop->pasteClipboard(format, asIcon, 0)) return 1;
     } else if (useClipboard && g_modelInterop->clipboardRefusesPaste()) {
         // What another program copied last is what the user means to
         // paste; an older copy of ours is not put in its place.

@@ -26,10 +26,12 @@
 #include "objects/drawing/box_draw.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
+#include "objects/ole/ole_presentation.h"
 #include "platform/charcode/code_library.h"
 #include "platform/charcode/internal_code.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/picture/picture.h"
 
 namespace {
@@ -256,6 +258,8 @@ class HtmlWriter {
             entry.source = Pic_EmbeddedPath(&o);
         else if (o.pic.source == kPicLinked)
             entry.source = Pic_FindLinkedFile(Pic_SourceName(&o));
+        else if (o.pic.source == kPicOle)
+            entry.source = objectBitmap(o);
         if (entry.source.empty()) return;  // a picture that cannot be found is left out
         // Two pictures of one file make one entry.
         auto same = std::find_if(pictures_.begin(), pictures_.end(), [&](const HtmlPicture& p) {
@@ -271,6 +275,16 @@ class HtmlWriter {
         out_ += "<img src=\"" + urlOf(same->fileName) + "\"";
         if (w > 0 && h > 0) out_ += " width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\"";
         out_ += " alt=\"\">";
+    }
+
+    // An embedded object as a bitmap of its frame, drawn from its cached
+    // picture into the private temporary folder; empty when it has none.
+    std::string objectBitmap(FloatObj& o) {
+        char leaf[32];
+        std::snprintf(leaf, sizeof leaf, "$$DR%04d.BMP", ++drawings_);
+        const std::string path = L20_GetDir(kDirTemp) + leaf;
+        ErrorScope quiet;  // an object that cannot be drawn is left out
+        return Ole_DrawPicture(&o, path) ? path : std::string();
     }
 
     // The body's style for the document's page background: its colour, and
@@ -334,6 +348,7 @@ class HtmlWriter {
     bool clip_;
     std::string stem_;
     int counter_ = 0;
+    int drawings_ = 0;
     std::string out_;
     std::vector<HtmlPicture> pictures_;
 };
@@ -342,6 +357,7 @@ class HtmlWriter {
 
 int Html_WritePictures(const std::vector<HtmlPicture>& pictures, int purpose) {
     if (purpose == 3) return 1;
+    std::error_code gone;
     for (const HtmlPicture& p : pictures) {
         ErrorScope quiet;  // a picture that cannot be written is left out
         const std::string ext = extensionOf(p.source);
@@ -356,6 +372,8 @@ int Html_WritePictures(const std::vector<HtmlPicture>& pictures, int purpose) {
             ok = L20_PicLoadBitmap(p.source, &bitmap) && L20_PicWriteGif(p.output, bitmap);
         }
         if (ok && purpose == 2) TextFile_HtmlAddCreatedFile(p.output);
+        // An object's bitmap was made for this page only.
+        if (p.kind == kPicOle) fs::remove(p.source, gone);
     }
     return 1;
 }

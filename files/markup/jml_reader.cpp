@@ -28,6 +28,9 @@
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
 #include "objects/drawing/shape_procs.h"
+#include "objects/ole/ole1_stream.h"
+#include "objects/ole/ole_object.h"
+#include "objects/ole/ole_presentation.h"
 #include "objects/tables/table_layout.h"
 #include "platform/busy.h"
 #include "platform/charcode/convert.h"
@@ -901,6 +904,8 @@ class Reader {
             embedded(child(c, "IMAGEDUMP"), label, o);
         } else if (source == kPicLinked && !label.empty()) {
             Pic_SetSourceName(&o, label);
+        } else if (source == kPicOle) {
+            object(child(c, "OBJECT"), o);
         } else if (source == kPicDrawing) {
             // A drawing that is missing or holds nothing stands as an
             // empty linked picture.
@@ -917,6 +922,34 @@ class Reader {
         }
         caption(c, o, depth);
         Ctrl_ObjUpdateOuterSize(&o);
+    }
+
+    // An object from its older object stream; one whose stream is missing
+    // or does not read stands as an empty linked picture.
+    void object(SgmlNode* element, FloatObj& o) {
+        std::vector<std::uint8_t> bytes;
+        if (!element || !hexBytes(child(element, "STREAM"), bytes)) return;
+        StorageNode storage;
+        std::string className;
+        if (!Ole_StorageFromOle1(bytes, &storage, &className)) return;
+        Pic_Head(&o);
+        o.pic.source = kPicOle;
+        const std::shared_ptr<OleObj> record = Ole_NewObjectRecord(&o);
+        storage.name = record->storageName;
+        record->storage = std::move(storage);
+        // The frame the markup gives is the object's extent; else the
+        // cached picture's.
+        OlePresentation pres;
+        if (o.geom.innerWidth > 0 && o.geom.innerHeight > 0) {
+            Ole_UnitsToHimetric(o.geom.innerWidth, o.geom.innerHeight, &record->extentCx, &record->extentCy);
+        } else if (Ole_FindPresentation(*record, &pres) && pres.width > 0 && pres.height > 0) {
+            record->extentCx = pres.width;
+            record->extentCy = pres.height;
+            Ole_HimetricToUnits(pres.width, pres.height, &o.geom.innerWidth, &o.geom.innerHeight);
+        } else {
+            o.geom.innerWidth = o.geom.innerHeight = kOleDefaultFrame;
+        }
+        o.flags &= ~kPicNotMeasured;
     }
 
     // The dump goes to a new temporary file of our own name; the name in

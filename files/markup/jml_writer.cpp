@@ -20,6 +20,8 @@
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
 #include "objects/drawing/shape_procs.h"
+#include "objects/ole/ole1_stream.h"
+#include "objects/ole/ole_object.h"
 #include "platform/busy.h"
 #include "platform/charcode/convert.h"
 #include "platform/error_codes.h"
@@ -653,8 +655,7 @@ class Writer {
         if (source == kPicDrawing) {
             attr("TYPE", 3);
         } else if (source == kPicOle) {
-            // The program keeps an object's storage in a temporary file of
-            // its own; neither its name nor an OLE 1 stream can be given.
+            attrText("NAME", Code_Utf8ToHStr(Pic_SourceName(o)));
             attr("TYPE", kPicOle);
         } else {
             attrText("NAME", Code_Utf8ToHStr(Pic_SourceName(o)));
@@ -667,6 +668,7 @@ class Writer {
         out_ += ">\n";
         margins(o->geom, kJmlPictureOuterMargin, 0);
         if (source == kPicEmbedded) imageDump(*o);
+        if (source == kPicOle) object(*o);
         if (source == kPicDrawing) drawing(*o, depth);
         caption(*o, depth);
     }
@@ -833,15 +835,34 @@ class Writer {
         const std::string path = Pic_EmbeddedPath(&o);
         std::string bytes;
         if (path.empty() || File_ReadAll(path, bytes) != 0) return;
-        out_ += "<IMAGEDUMP SIZE=" + std::to_string(bytes.size()) + ">\n";
+        hexDump("IMAGEDUMP", std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    }
+
+    // An embedded object as the older object stream, with its class's
+    // ProgID when it has one; an object that cannot be written so is left
+    // out (its frame stays).
+    void object(const FloatObj& o) {
+        const OleObj* r = Ole_RecordOf(&o);
+        std::vector<std::uint8_t> stream;
+        if (!r || !Ole_Ole1FromStorage(*r, &stream)) return;
+        out_ += "<OBJECT";
+        char progId[40];
+        if (Ole_GetProgIdText(&o, progId)) attrText("CLASSNAME", Code_Utf8ToHStr(progId));
+        attrText("OBJECTNAME", Code_Utf8ToHStr(r->storageName));
+        out_ += ">\n";
+        hexDump("STREAM", stream);
+        out_ += "</OBJECT>\n";
+    }
+
+    void hexDump(const char* element, std::span<const std::uint8_t> bytes) {
+        out_ += std::string("<") + element + " SIZE=" + std::to_string(bytes.size()) + ">\n";
         static constexpr char kHex[] = "0123456789abcdef";
         for (std::size_t i = 0; i < bytes.size(); ++i) {
-            const auto b = static_cast<unsigned char>(bytes[i]);
-            out_ += kHex[b >> 4];
-            out_ += kHex[b & 15];
+            out_ += kHex[bytes[i] >> 4];
+            out_ += kHex[bytes[i] & 15];
             if (i % 256 == 255) out_ += '\n';
         }
-        out_ += "\n</IMAGEDUMP>\n";
+        out_ += std::string("\n</") + element + ">\n";
     }
 
     JmlCodeSet code_;

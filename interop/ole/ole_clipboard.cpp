@@ -3,6 +3,7 @@
 #include "files/clipboard/clipboard.h"
 #include "interop/automation/clients.h"
 #include "interop/ole/ole_links.h"
+#include "interop/ole/ole_paste_special.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
@@ -130,8 +131,12 @@ class ObjectClipboard final : public ModelInterop {
     }
     int clipboardRefusesPaste() override { return Ole_ClipboardHasObject() ? 0 : Clip_RefusePaste(); }
     int pasteClipboard(int format, int asIcon, int option) override {
-        if (Ole_ClipboardHasObject() && (format <= 0 || format == kClipOleObject)) return Ole_PasteObject();
+        if (Ole_ClipboardHasObject() && (format <= 0 || format == kClipOleObject)) return Ole_PasteObject(asIcon);
         return Clip_Paste(format > 0 ? format : -1, asIcon, option, nullptr, nullptr);
+    }
+    int pasteSpecialDialog(int* format, int* asIcon) override {
+        int link = 0;
+        return Ole_PasteSpecialDialog(format, &link, asIcon);
     }
     void updateLinks() override { Ole_UpdateLinksDialog(); }
     int isClientDocument() override { return Dde_IsClientDocument() ? 1 : 0; }
@@ -224,7 +229,11 @@ std::vector<std::uint8_t> Ole_ObjectDescriptor(const FloatObj* control) {
     return b;
 }
 
-int Ole_PasteObject() {
+UINT Ole_EmbeddedObjectFormat() {
+    return g_formats.embeddedObject;
+}
+
+int Ole_PasteObject(int asIcon) {
     OleErrorContext context(kContextPaste);
     std::vector<std::uint8_t> bytes;
     if (!Clipboard_GetData(g_formats.embeddedObject, &bytes)) return 0;
@@ -255,6 +264,9 @@ int Ole_PasteObject() {
         record->extentCy = pres.height;
     }
     if (record->extentCx < 0 || record->extentCy < 0) record->extentCx = record->extentCy = 0;
+    // As an icon: the aspect switches; the icon's picture is the object's
+    // to cache, and until it does the content picture shows.
+    if (asIcon) record->aspect = kAspectIcon;
     return Ole_InsertPictureControl(record) ? 1 : 0;
 }
 

@@ -37,8 +37,11 @@ std::vector<std::uint8_t> Ole_RenderFormat(UINT format, bool flushing);
 void Ole_FlushObjectOffer();
 // 1 when the clipboard holds an object this program can make.
 int Ole_ClipboardHasObject();
-// Makes the clipboard's object at the caret. 1/0.
-int Ole_PasteObject();
+// Makes the clipboard's object at the caret, shown as an icon when asked.
+// 1/0.
+int Ole_PasteObject(int asIcon = 0);
+// The registered "Embedded Object" format.
+UINT Ole_EmbeddedObjectFormat();
 // The object descriptor of an object: its class, aspect, extent and type.
 std::vector<std::uint8_t> Ole_ObjectDescriptor(const FloatObj* control);
 

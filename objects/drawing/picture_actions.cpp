@@ -114,6 +114,9 @@ void Pic_RecordDefaults(ObjDlgData* r) {
 FloatObj* Pic_CreateAtCaret(const ObjDlgData& r) {
     if (!Doc_RequireCurrent()) return nullptr;
     const std::string name = Obj_FieldText(r.picture.path);
+    // An object without a file is made by the object dialog, which does
+    // not exist here.
+    if (r.picture.source == kPicOle && name.empty()) return Ole_InsertObjectDialog();
     const std::string found = Pic_FindLinkedFile(name);
     if (found.empty()) {
         L20_SetErrorStr(kErrNoSuchFile, name);

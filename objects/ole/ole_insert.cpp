@@ -15,6 +15,7 @@
 #include "objects/drawing/picture_tail.h"
 #include "objects/object_record.h"
 #include "objects/ole/ole_presentation.h"
+#include "platform/error_codes.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/resources/res_ids.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr int kContextInsert = RES_TEXT(5994);
 constexpr int kContextServer = RES_TEXT(5993);
 constexpr int kTextProgramNotFound = RES_TEXT(5920);
+constexpr int kTextNoObjectDialogs = RES_TEXT(6260);
 
 constexpr KnownServer kServers[kKnownServers] = {
     {272, RES_TEXT(6538), "VORDAN"},
@@ -195,6 +197,11 @@ FloatObj* Ole_InsertObjectFromFile(const std::string& path) {
     OleErrorContext context(kContextInsert);
     const std::shared_ptr<OleObj> record = Ole_PackageFile(path);
     return record ? Ole_InsertPictureControl(record) : nullptr;
+}
+
+FloatObj* Ole_InsertObjectDialog() {
+    L20_SetErrorStr(kErrMessageText, L20_LoadResString(L20_CurrentResModule(), kTextNoObjectDialogs));
+    return nullptr;
 }
 
 const KnownServer& Ole_KnownServer(int index) {

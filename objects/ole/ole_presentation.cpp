@@ -5,11 +5,16 @@
 #include "model/objects/float_obj.h"
 #include "objects/drawing/picture_temp.h"
 #include "platform/byte_buffer.h"
+#include "platform/draw/draw_context.h"
 #include "platform/errors.h"
+#include "platform/picture/picture.h"
 
 namespace {
 
 constexpr std::string_view kPresPrefix = "\x02OlePres";
+// The bitmaps of objects: 1800 units an inch at 120 pixels an inch.
+constexpr int kPixelsPerInch = 120;
+constexpr int kUnitsPerPixel = 15;
 
 void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
     for (int k = 0; k < 4; ++k) b.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
@@ -168,6 +173,27 @@ std::string Ole_PicturePath(FloatObj* control) {
         }
     }
     return r->pictureFile.empty() ? std::string() : Pic_TempPath(r->pictureFile);
+}
+
+int Ole_DrawPicture(FloatObj* control, const std::string& path) {
+    const std::string picture = Ole_PicturePath(control);
+    if (picture.empty()) return 0;
+    const int w = control->geom.innerWidth / kUnitsPerPixel;
+    const int h = control->geom.innerHeight / kUnitsPerPixel;
+    if (w <= 0 || h <= 0 || static_cast<std::int64_t>(w) * h > kPicMaxPixels) return 0;
+    HDC dc = L20_DcCreateMem(w, h, kPixelsPerInch);
+    if (!dc) return 0;
+    PicDrawArgs args;
+    args.rect = {0, 0, w * kUnitsPerPixel, h * kUnitsPerPixel};
+    PicBitmap bitmap;
+    std::vector<std::uint32_t> pixels;
+    const bool drawn = L20_PicDraw(dc, picture, args) &&
+                       L20_DcReadPixels(dc, &pixels, &bitmap.width, &bitmap.height);
+    L20_DcDestroy(dc);
+    if (!drawn) return 0;
+    bitmap.argb.reserve(pixels.size());
+    for (const std::uint32_t px : pixels) bitmap.argb.push_back(px | 0xFF000000u);
+    return L20_PicWriteFile(path, bitmap, "BMP", -1);
 }
 
 void Ole_InvalidatePicture(OleObj* record) {

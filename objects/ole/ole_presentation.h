@@ -37,6 +37,11 @@ int Ole_PresentationFile(const OlePresentation& pres, std::vector<std::uint8_t>*
 // The path of the file the control's object is drawn from, made on first
 // use; empty when the object caches no picture that can be drawn.
 std::string Ole_PicturePath(FloatObj* control);
+// Writes the object as a bitmap file (BMP) for the HTML export: its cached
+// picture drawn on white at 120 pixels an inch over the control's frame
+// (frame width / 15 by frame height / 15 pixels). 1/0; 0 also for an
+// object that caches no picture.
+int Ole_DrawPicture(FloatObj* control, const std::string& path);
 // Drops the object's drawn picture, so that the next drawing takes it
 // from the storage again.
 void Ole_InvalidatePicture(OleObj* record);

@@ -2,7 +2,8 @@
 // another program lists it, and the object travelling whole through the
 // clipboard to a program that is not the one that copied it (xclip holds
 // the bytes, as a second instance of ours would read them) and pasted
-// back from there.
+// back from there; and a second running instance of the program copying
+// an object that this one pastes, plainly and through paste special.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "commands/dispatcher.h"
 #include "files/clipboard/clipboard.h"
+#include "files/native/writer.h"
 #include "interop/ole_container.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
@@ -20,9 +22,13 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "objects/ole/tests/ole_samples.h"
+#include "platform/country.h"
+#include "platform/ini_access.h"
 #include "platform/stream/compound_file.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/dialogs/dialog_driver.h"
 #include "platform/ui/tests/desktop.h"
+#include "shell/config.h"
 #include "shell/tests/frame_fixture.h"
 
 namespace {
@@ -104,6 +110,111 @@ TEST_F(DesktopObjectsTest, ACopiedObjectTravelsWholeThroughTheDesktopClipboard) 
     EXPECT_EQ(pasted->storage.classId, original.classId);
     EXPECT_EQ(pasted->storage.child("CONTENTS")->data, original.child("CONTENTS")->data);
     EXPECT_EQ(Ole_UserTypeOf(*pasted), "Sample Drawing");
+}
+
+// The program started as a user starts it, with a document, on this
+// test's display; ended at the end of its scope.
+class OtherInstance {
+  public:
+    explicit OtherInstance(const std::string& document) {
+        std::string out;
+        if (desktop::runProgram({"sh", "-c", "\"$0\" \"$1\" > /dev/null 2>&1 & echo $!", JW_PROGRAM_PATH, document},
+                                "", &out))
+            pid_ = out.substr(0, out.find('\n'));
+    }
+    ~OtherInstance() {
+        std::string out;
+        if (!pid_.empty()) desktop::runProgram({"kill", pid_}, "", &out);
+    }
+    OtherInstance(const OtherInstance&) = delete;
+    OtherInstance& operator=(const OtherInstance&) = delete;
+    bool started() const { return !pid_.empty(); }
+    // Its visible windows as xdotool finds them, one id a line.
+    std::string windows() const {
+        std::string out;
+        desktop::runProgram({"xdotool", "search", "--onlyvisible", "--pid", pid_}, "", &out);
+        return out;
+    }
+
+  private:
+    std::string pid_;
+};
+
+bool clipboardOffers(const std::string& type) {
+    std::string out;
+    return desktop::runProgram({"xclip", "-selection", "clipboard", "-o", "-t", "TARGETS"}, "", &out) &&
+           out.find(type) != std::string::npos;
+}
+
+TEST_F(DesktopObjectsTest, AnObjectCopiedInAnotherRunningInstancePastesWholeHere) {
+    JW_REQUIRE_DESKTOP();
+    if (system("command -v xclip > /dev/null 2>&1") != 0) GTEST_SKIP() << "xclip is missing";
+    App_InstallCommandHandlers();
+    Clip_RegisterFormats();
+    Ole_InstallContainer();
+    HWND window = open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(desktop::waitShown(window));
+    shelltest::MessageBoxRecorder boxes;
+    // The document the other instance opens: one object, saved by us.
+    Paragraph* head = g_docInfo->body;
+    Caret_DoSetPos(head, 0);
+    ASSERT_EQ(Ctrl_InsertAtCaret(kCtrlImage), 1);
+    FloatObj* source = Ctrl_Obj(Para_Text(head));
+    test::makeSampleObject(source, test::classIdOf(0x70), "Sample Sheet", "Sample.Sheet.1");
+    const StorageNode original = Ole_RecordOf(source)->storage;
+    const std::string document = home_.path("object.jwd");
+    ASSERT_EQ(DocFile_SaveByTag(document, "JWD", Overwrite::kNoQuestion, 0), 1) << L20_GetErrorStr();
+    // A user who has started the program before: no first-start notice.
+    L20_WriteIniInt("User Information String 97", "FirstStart", 1, kConfigFile);
+
+    OtherInstance other(document);
+    ASSERT_TRUE(other.started());
+    ASSERT_TRUE(desktop::runUntil([&] { return !other.windows().empty(); }, 60000)) << "no window";
+    std::string ids = other.windows();
+    // Its document window has the keyboard: the object is the first unit.
+    std::string top = ids.substr(0, ids.find('\n'));
+    ASSERT_TRUE(desktop::xdotool({"windowactivate", "--sync", top}));
+    desktop::settle(500);
+    ASSERT_TRUE(desktop::xdotool({"key", "--clearmodifiers", "ctrl+Home", "shift+Right", "ctrl+c"}));
+    ASSERT_TRUE(desktop::runUntil([] { return clipboardOffers("application/x-embedded-object"); }, 30000))
+        << "the other instance offers no object";
+    EXPECT_FALSE(Clipboard_HoldsOwnOffer());
+
+    // Pasted here it is the same object under a name of our own.
+    Caret_DoSetPos(head, head->length - 1);
+    ASSERT_EQ(Cmd_Execute(98, kRunWithoutDialog, nullptr, 0), 1);
+    EXPECT_EQ(Cmd_GetLastResult(), 1);
+    std::vector<FloatObj*> now = objects();
+    ASSERT_EQ(now.size(), 2u);
+    const OleObj* pasted = Ole_RecordOf(now[1]);
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_NE(pasted->storageName, Ole_RecordOf(source)->storageName);
+    EXPECT_EQ(pasted->storage.classId, original.classId);
+    ASSERT_NE(pasted->storage.child("CONTENTS"), nullptr);
+    EXPECT_EQ(pasted->storage.child("CONTENTS")->data, original.child("CONTENTS")->data);
+    EXPECT_EQ(pasted->aspect, kAspectContent);
+    EXPECT_EQ(pasted->extentCx, Ole_RecordOf(source)->extentCx);
+
+    // Paste special lists the object first; as an icon it pastes so.
+    std::vector<std::string> listed;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        for (int i = 0; i < d.itemCount(1004); ++i) listed.push_back(d.itemText(1004, i));
+        d.select(1004, 0);
+        d.setCheck(1005, 1);
+        d.click(IDOK);
+    });
+    Caret_DoSetPos(head, head->length - 1);
+    ASSERT_EQ(Cmd_Execute(99, kRunWithDialog, nullptr, 0), 1);
+    L20_SetDialogHook({});
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed[0], L20_LoadResString(L20_CurrentResModule(), L20_GetCountryCode() == 82 ? 6220 : 6240));
+    now = objects();
+    ASSERT_EQ(now.size(), 3u);
+    const OleObj* icon = Ole_RecordOf(now[2]);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->aspect, kAspectIcon);
+    EXPECT_EQ(icon->storage.child("CONTENTS")->data, original.child("CONTENTS")->data);
 }
 
 }  // namespace

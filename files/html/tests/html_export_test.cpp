@@ -12,6 +12,10 @@
 #include "files/text/tests/text_fixture.h"
 #include "layout/text/model_hooks.h"
 #include "model/page_background.h"
+#include "model/controls.h"
+#include "model/ctrl_data.h"
+#include "objects/ole/tests/ole_samples.h"
+#include "platform/folders.h"
 #include "platform/picture/picture.h"
 
 namespace test {
@@ -95,6 +99,47 @@ TEST_F(HtmlExportTest, ThePageShowsTheTextTableAndPicturesBesideIt) {
     EXPECT_EQ(gifs, 1u);
     EXPECT_EQ(slurp(file("out/photo.jpg")), slurp(file("in/photo.jpg")));
     EXPECT_NE(page.find("src=\"photo.jpg\""), std::string::npos);
+}
+
+// An embedded object goes beside the page as a bitmap of its frame (120
+// pixels an inch) drawn from its cached picture, converted to GIF like
+// every other picture; the bitmap made on the way does not stay.
+TEST_F(HtmlExportTest, AnObjectGoesBesideThePageAsAPictureOfItsFrame) {
+    freshDocument();
+    setBody({"ab"});
+    FloatObj* pic = Ctrl_Obj(insertControl(body(), 1, kCtrlImage));
+    ASSERT_NE(pic, nullptr);
+    makeSampleObject(pic, classIdOf(5), "Sheet", "Sheet.1");
+    pic->geom.innerWidth = 1800;  // 120 x 60 pixels
+    pic->geom.innerHeight = 900;
+    const std::string temp = L20_GetDir(kDirTemp);
+    fs::create_directories(file("out"));
+    L20_SetError(0);
+    ASSERT_EQ(DocFile_SaveByTag(file("out/object.htm"), "HTM/KS", Overwrite::kNoQuestion, 0), 1)
+        << L20_GetErrorStr();
+    const std::string page = slurp(file("out/object.htm"));
+    std::vector<std::string> gifs;
+    for (const auto& e : fs::directory_iterator(file("out")))
+        if (e.path().extension() == ".gif") gifs.push_back(e.path().filename().string());
+    ASSERT_EQ(gifs.size(), 1u);
+    EXPECT_NE(page.find("<img src=\"" + gifs[0] + "\""), std::string::npos) << page;
+    PicBitmap back;
+    ASSERT_EQ(L20_PicLoadBitmap(file("out/" + gifs[0]), &back), 1);
+    EXPECT_EQ(back.width, 120);
+    EXPECT_EQ(back.height, 60);
+    // The sample's metafile outlines its left half in black; the right
+    // half stays white.
+    const auto dark = [&](int x0, int x1) {
+        int n = 0;
+        for (int y = 0; y < back.height; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += (back.argb[static_cast<std::size_t>(y * back.width + x)] & 0xFFu) < 128 ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(dark(0, 64), 60);
+    EXPECT_EQ(dark(70, 120), 0);
+    for (const auto& e : fs::directory_iterator(temp))
+        EXPECT_EQ(e.path().filename().string().rfind("$$DR", 0), std::string::npos) << e.path();
 }
 
 TEST_F(HtmlExportTest, ATemporaryViewNamesItsPicturesAnewAndDeletesThemAtTheEnd) {

@@ -21,6 +21,7 @@
 #include "objects/drawing/picture_install.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
+#include "objects/ole/tests/ole_samples.h"
 #include "platform/charcode/code_library.h"
 #include "platform/charcode/convert.h"
 #include "platform/files.h"
@@ -930,33 +931,57 @@ TEST_F(MarkupDrawingTest, HandWrittenDrawingsAreBounded) {
     EXPECT_LT(deepTree->shapeCount, kJmlMaxShapes);
 }
 
-// The program has no OLE container: an object keeps its place and size
-// as an empty picture, and its private file's name is not written.
-TEST_F(MarkupTest, OleObjectsKeepTheirPlaceAndSize) {
+// An object travels as the older object stream: written with its class
+// and name, read back as the same object (its storage, class and cached
+// picture); a stream that does not read leaves the object's place and
+// size as an empty picture.
+TEST_F(MarkupTest, ObjectsTravelAsObjectStreams) {
     setBody({""});
-    const std::string markup =
+    FloatObj* made = Ctrl_Obj(insertControl(body(), 0, kCtrlImage));
+    ASSERT_NE(made, nullptr);
+    made->anchor = kAnchorPara;
+    const OleObj& source = makeSampleObject(made, classIdOf(9), "Sample Sheet", "Sample.Sheet.1");
+    const std::int32_t width = made->geom.innerWidth;
+    const std::string out = write();
+    EXPECT_NE(out.find("<DATA NAME=\"" + source.storageName + "\" TYPE=1"), std::string::npos) << out;
+    EXPECT_NE(out.find("<OBJECT CLASSNAME=\"Sample.Sheet.1\" OBJECTNAME=\"" + source.storageName + "\">"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("<STREAM SIZE="), std::string::npos) << out;
+
+    setBody({""});
+    ASSERT_EQ(read(out), 1) << L20_GetErrorStr();
+    FloatObj* back = Ctrl_Obj(Para_Text(body()));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->pic.source, kPicOle);
+    const OleObj* r = Ole_RecordOf(back);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->storage.classId, classIdOf(9));
+    const StorageNode* contents = r->storage.child("CONTENTS");
+    ASSERT_NE(contents, nullptr);
+    EXPECT_EQ(contents->data, std::vector<std::uint8_t>(5000, 0x5A));
+    EXPECT_EQ(Ole_UserTypeOf(*r), "Sample Sheet");
+    OlePresentation pres;
+    ASSERT_EQ(Ole_FindPresentation(*r, &pres), 1);
+    EXPECT_EQ(pres.data, sampleMetafile());
+    EXPECT_EQ(back->geom.innerWidth, width);
+    EXPECT_EQ(back->anchor, kAnchorPara);
+
+    setBody({""});
+    const std::string damaged =
         "<DOVIZ><BODY><P><CTRLCODE ID=IMAGE><DATA TYPE=1 NAME=\"Sheet\" ANCHOR=PARA WIDTH=3000 "
         "HEIGHT=2000><MARGIN><OBJECT CLASSNAME=\"Excel.Sheet.8\" OBJECTNAME=\"Sheet\"><STREAM "
         "SIZE=4>01020304</STREAM></OBJECT><CAPTION><P><TEXT>cap</TEXT></P></CAPTION></CTRLCODE>"
         "</P></BODY></DOVIZ>";
-    ASSERT_EQ(read(markup), 1) << L20_GetErrorStr();
+    ASSERT_EQ(read(damaged), 1) << L20_GetErrorStr();
     FloatObj* o = Ctrl_Obj(Para_Text(body()));
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(o->pic.source, kPicLinked);
+    EXPECT_EQ(Ole_RecordOf(o), nullptr);
     EXPECT_EQ(Pic_SourceName(o), "");
     EXPECT_EQ(o->anchor, kAnchorPara);
     EXPECT_EQ(o->geom.innerWidth, 3000);
     EXPECT_EQ(textOf(o->text), "cap");
-
-    o->pic.source = kPicOle;
-    std::string name;
-    const std::vector<std::uint8_t> storage = {1, 2, 3};
-    ASSERT_EQ(Pic_BytesToTempFile(&name, TempExt::kFromSource, "x.ole", storage), 1);
-    Pic_SetSourceName(o, name);
-    const std::string out = write();
-    EXPECT_NE(out.find("<DATA TYPE=1 ANCHOR=PARA WIDTH=3000 HEIGHT=2000>"), std::string::npos)
-        << out;
-    EXPECT_EQ(out.find(name), std::string::npos) << out;
 }
 
 TEST_F(MarkupDrawingTest, HandWrittenDrawingOpens) {

@@ -10,6 +10,8 @@
 #include "layout/text/tests/layout_fixture.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
+#include "layout/edit/caret.h"
+#include "objects/drawing/picture_actions.h"
 #include "objects/layout_link.h"
 #include "objects/ole/charts.h"
 #include "objects/ole/ole_insert.h"
@@ -102,6 +104,22 @@ TEST_F(OleCommandsTest, KnownServersCannotInsertAndSayWhichAndWhy) {
     EXPECT_EQ(body()->length, length);
     EXPECT_EQ(Ole_KnownServer(0).action, 272);
     EXPECT_EQ(Ole_KnownServer(3).action, 404);
+}
+
+// An object without a file would come from the system's insert-object
+// dialog, whose library does not exist here.
+TEST_F(OleCommandsTest, AnObjectWithoutAFileSaysTheObjectDialogIsMissing) {
+    setBody({"ab"});
+    Caret_DoSetPos(body(), 1);
+    const std::int32_t length = body()->length;
+    ObjDlgData r;
+    Pic_RecordDefaults(&r);
+    r.picture.source = kPicOle;
+    ErrorScope scope;
+    EXPECT_EQ(Pic_CreateAtCaret(r), nullptr);
+    EXPECT_EQ(L20_GetError(), 0x200000CAu);
+    EXPECT_EQ(L20_GetErrorStr(), text(6260));
+    EXPECT_EQ(body()->length, length);
 }
 
 }  // namespace
