@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "commands/dispatcher.h"
+#include "dialogs/colour_button.h"
 #include "dialogs/draw_template_gallery.h"
 #include "files/actions/file_actions.h"
 #include "layout/edit/block.h"
@@ -220,7 +221,9 @@ TEST_F(DesktopDrawingTest, DrawnWithTheMouseSavedAndReopenedTheSame) {
     // The property sheet on the group: a blue line and a patterned fill
     // for both its shapes.
     L20_SetDialogHook([](DialogDriver& d) {
-        EXPECT_TRUE(d.page(0).select(4002, 5));  // blue
+        // The line colour is a colour button: set as its picker sets it.
+        ASSERT_NE(d.page(0).item(4002), nullptr);
+        SendMessage(d.page(0).item(4002), kColourButtonSet, 0, 0xFF0000);  // blue
         ASSERT_TRUE(d.selectPage(1));
         EXPECT_TRUE(d.page(1).click(5014));  // the fourth pattern
         EXPECT_TRUE(d.click(IDOK));
