@@ -17,6 +17,7 @@
 #include "platform/resources/res_module.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/key_state.h"
 #include "platform/ui/messages.h"
 
 namespace {
@@ -174,6 +175,8 @@ int startPlay(HWND owner, int slot, int repeat) {
     s.repeat = std::clamp(repeat, 1, kMacroRepeatMax);
     s.playing = slot;
     s.playWindow = windowOr(owner);
+    // The keys that started the macro are not held for the keys it plays.
+    Key_ClearModifierState();
     if (L20_MacroRunItem(record, s.playWindow, passEnded) != 1) {
         s.repeat = 1;
         return 0;

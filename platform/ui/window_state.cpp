@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/ui/key_state.h"
 #include "platform/ui/host_widget.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/ui_internal.h"
@@ -302,6 +303,13 @@ HWND WindowFromPoint(POINT screenPt) {
 short GetKeyState(int virtualKey) {
     const unsigned char s = Ui_State().keyState[static_cast<unsigned>(virtualKey) & 0xFF];
     return static_cast<short>(((s & 0x80) ? 0x8000 : 0) | (s & 1));
+}
+
+void Key_ClearModifierState() {
+    auto& state = Ui_State().keyState;
+    for (const unsigned vk : {VK_SHIFT, VK_CONTROL, VK_MENU, VK_LSHIFT, VK_RSHIFT, VK_LCONTROL,
+                              VK_RCONTROL, VK_LMENU, VK_RMENU})
+        state[vk] &= static_cast<unsigned char>(~0x80);
 }
 
 short GetAsyncKeyState(int virtualKey) {

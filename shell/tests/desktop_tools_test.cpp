@@ -4,7 +4,8 @@
 // on 學 types it into the document. A word typed wrong is corrected when
 // the blank after it is typed, and Ctrl+Z takes the correction back; F8
 // opens the spelling dialog, which walks the misspelt words from the caret
-// through the body and into a table's cells.
+// through the body and into a table's cells; Alt+D and the arrow keys
+// draw a box.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,6 +28,7 @@
 #include "platform/resources/res_ids.h"
 #include "tools/add_ons.h"
 #include "tools/hanja_radical.h"
+#include "tools/line_drawing.h"
 #include "tools/spell_callbacks.h"
 
 namespace {
@@ -252,6 +254,44 @@ TEST_F(DesktopToolsTest, TheSpellingDialogWalksThroughTheBodyAndATablesCells) {
     ASSERT_TRUE(clickButton(2));  // Close
     EXPECT_TRUE(desktop::runUntil([&] { return !IsWindow(dialog); }, 5000));
     EXPECT_EQ(App_SpellCallbacks().getDialogWnd(), nullptr);
+}
+
+// The body's paragraphs, trailing blanks (narrow and wide) dropped.
+std::vector<HString> bodyLines() {
+    std::vector<HString> out;
+    Paragraph* head = g_docInfo->body;
+    for (Paragraph* p = head;; p = p->next) {
+        HString s(Para_Text(p), static_cast<std::size_t>(p->length - 1));
+        while (!s.empty() && (s.back() == u' ' || s.back() == kWideBlank)) s.pop_back();
+        out.push_back(s);
+        if (p->next == head) break;
+    }
+    return out;
+}
+
+TEST_F(DesktopToolsTest, ABoxDrawnWithTheArrowKeysJoinsAtItsCorners) {
+    JW_REQUIRE_DESKTOP();
+    App_InstallCommandHandlers();
+    Tools_InstallLineDrawActions();
+    HWND window = openShown();
+    ASSERT_NE(window, nullptr);
+    // Alt+D: line drawing; three steps right, two down, three left, two up.
+    ASSERT_TRUE(desktop::type({"alt+d"}));
+    ASSERT_TRUE(desktop::runUntil([] { return g_edit->mode == 1; }, 8000));
+    ASSERT_TRUE(desktop::type({"Right", "Right", "Right", "Down", "Down", "Left", "Left", "Left",
+                               "Up", "Up"}));
+    const HChar rightDown = 0x3013, leftDown = 0x3015, rightUp = 0x3019, leftUp = 0x301B;
+    const HChar across = 0x301C, upDown = 0x301D;
+    const std::vector<HString> box = {
+        {rightDown, across, across, leftDown},
+        {upDown, kWideBlank, kWideBlank, upDown},
+        {rightUp, across, across, leftUp},
+    };
+    EXPECT_TRUE(desktop::runUntil([&] { return bodyLines() == box; }, 20000))
+        << "drawn: " << Code_HStrToUtf8(bodyLines().front());
+    // Esc ends the mode.
+    ASSERT_TRUE(desktop::type({"Escape"}));
+    EXPECT_TRUE(desktop::runUntil([] { return g_edit->mode == 0; }, 8000));
 }
 
 }  // namespace

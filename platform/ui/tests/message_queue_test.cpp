@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "platform/ui/key_state.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/host_widget.h"
 #include "platform/ui/tests/ui_test_support.h"
@@ -282,6 +283,23 @@ TEST_F(InputPendingTest, KeyStateFollowsTakenMessages) {
     QTest::keyRelease(widget, Qt::Key_Shift);
     drain();
     EXPECT_FALSE(GetKeyState(VK_SHIFT) & 0x8000);
+}
+
+TEST_F(InputPendingTest, ClearingTheModifiersLetsGoOfThemOnly) {
+    QTest::keyPress(widget, Qt::Key_Control);
+    QTest::keyPress(widget, Qt::Key_Shift);
+    QTest::keyPress(widget, Qt::Key_A);
+    drain();
+    ASSERT_TRUE(GetKeyState(VK_CONTROL) & 0x8000);
+    ASSERT_TRUE(GetKeyState(VK_SHIFT) & 0x8000);
+    Key_ClearModifierState();
+    EXPECT_FALSE(GetKeyState(VK_CONTROL) & 0x8000);
+    EXPECT_FALSE(GetKeyState(VK_SHIFT) & 0x8000);
+    EXPECT_TRUE(GetKeyState('A') & 0x8000);  // other keys stay held
+    QTest::keyRelease(widget, Qt::Key_A);
+    QTest::keyRelease(widget, Qt::Key_Shift);
+    QTest::keyRelease(widget, Qt::Key_Control);
+    drain();
 }
 
 // ---- Nested loops ----------------------------------------------------------------------
