@@ -19,6 +19,8 @@
 //                      without it the client asks for text replies and events
 //   --linger MS        after the last command, go on printing events until
 //                      the program leaves the bus or MS milliseconds pass
+//   --retry-busy MS    send a command the program refused as busy (printing,
+//                      a dialog open) again until MS milliseconds pass
 //
 // Exit status: 0 when every command answered error 0, 1 when one did not,
 // 2 when the program could not be reached.
@@ -49,6 +51,7 @@ struct Options {
     int waitMs = 10000;
     bool binary = false;
     int lingerMs = 0;
+    int retryBusyMs = 0;
     std::vector<std::string> commands;
 };
 
@@ -65,6 +68,8 @@ bool parseOptions(int argc, char** argv, Options& out) {
             out.waitMs = std::atoi(argv[++i]);
         } else if (arg == "--linger" && hasValue) {
             out.lingerMs = std::atoi(argv[++i]);
+        } else if (arg == "--retry-busy" && hasValue) {
+            out.retryBusyMs = std::atoi(argv[++i]);
         } else if (arg == "--binary") {
             out.binary = true;
         } else if (arg.starts_with("--")) {
@@ -118,13 +123,19 @@ bool isTextReply(const std::vector<std::uint8_t>& reply) {
     return true;
 }
 
+// A reply's error: its first int, or its first eight hexadecimal digits.
+std::int32_t replyError(const std::vector<std::uint8_t>& reply, bool binary) {
+    if (!binary && isTextReply(reply))
+        return static_cast<std::int32_t>(
+            std::stoul(std::string(reply.begin(), reply.begin() + 8), nullptr, 16));
+    return reply.size() >= 4 ? intAt(reply, 0) : 0;
+}
+
 // A reply as a line; answers its error.
 std::int32_t printReply(const std::vector<std::uint8_t>& reply, bool binary) {
     std::string line;
-    std::int32_t error = 0;
     if (!binary && isTextReply(reply)) {
         line.assign(reply.begin(), reply.end() - 1);
-        error = static_cast<std::int32_t>(std::stoul(line.substr(0, 8), nullptr, 16));
     } else {
         char field[12];
         for (std::size_t at = 0; at + 4 <= reply.size(); at += 4) {
@@ -135,10 +146,9 @@ std::int32_t printReply(const std::vector<std::uint8_t>& reply, bool binary) {
             std::snprintf(field, sizeof field, " %02x", reply[at]);
             line += field;
         }
-        if (reply.size() >= 4) error = intAt(reply, 0);
     }
     std::cout << line << std::endl;
-    return error;
+    return replyError(reply, binary);
 }
 
 void printEvent(std::span<const std::uint8_t> data, void*) {
@@ -165,7 +175,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::cerr << "usage: jwdw-call [--start PROGRAM [--arg ARG]...] [--wait MS] [--binary] "
-                     "[--linger MS] [COMMAND...]\n";
+                     "[--linger MS] [--retry-busy MS] [COMMAND...]\n";
         return 2;
     }
     QCoreApplication app(argc, argv);
@@ -191,7 +201,15 @@ int main(int argc, char** argv) {
     const auto run = [&](const std::string& command) {
         if (command.empty() || command.starts_with("#")) return;
         link.execute(commandBytes(command));
-        const auto reply = link.request("ReturnValue");
+        auto reply = link.request("ReturnValue");
+        constexpr int kBusy = -10, kRetryPauseMs = 200;
+        for (int waited = 0; reply && replyError(*reply, options.binary) == kBusy &&
+                             waited < options.retryBusyMs;
+             waited += kRetryPauseMs) {
+            link.waitForEvents(kRetryPauseMs, nullptr, nullptr);
+            link.execute(commandBytes(command));
+            reply = link.request("ReturnValue");
+        }
         if (!reply) {
             std::cout << "(no reply)" << std::endl;
             allOk = false;

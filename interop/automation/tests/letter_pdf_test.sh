@@ -27,7 +27,9 @@ mkdir -p "$XDG_CONFIG_HOME/jwdw"
 printf '[User Information String 97]\nFirstStart=1\n' > "$XDG_CONFIG_HOME/jwdw/JWDW.INI"
 
 fail() { echo "letter_pdf_test: $*" >&2; exit 1; }
-run() { "$call" --start "$program" --linger 60000 < "$1" > "$work/out" 2> "$work/err" || { cat "$work/out" "$work/err" >&2; fail "jwdw-call failed ($1)"; }; }
+# A command refused while the program prints (the quit after the print) is
+# sent again, as a script does on a busy machine.
+run() { "$call" --start "$program" --linger 60000 --retry-busy 300000 < "$1" > "$work/out" 2> "$work/err" || { cat "$work/out" "$work/err" >&2; fail "jwdw-call failed ($1)"; }; }
 
 # A one-row table of two cells, as another program would write it.
 printf '{\\rtf1\\trowd\\cellx2000\\cellx5000\\pard\\intbl -\\cell -\\cell\\row\\pard}' > "$work/table.rtf"
