@@ -27,6 +27,7 @@
 #include "model/document.h"
 #include "model/layout_link.h"
 #include "model/paragraph.h"
+#include "model/styles.h"
 #include "model/text_edit.h"
 
 namespace {
@@ -374,7 +375,12 @@ void actEnter() {
     if (!g_curDoc) return;
     Ime_FlushComposition(0);
     Block_SetMarkMode(1);
-    if (g_edit->mode == 1) LineDraw_Begin();
+    if (g_edit->mode == 1) {
+        // The caret's paragraph takes the drawing style (its faces set the
+        // pieces' widths) before the first piece is drawn.
+        Style_ApplyBuiltin(-2, 1, 0);
+        LineDraw_Begin();
+    }
     Cmd_SetResult(g_edit->mode == 1 ? 1 : 0);
 }
 

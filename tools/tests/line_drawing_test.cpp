@@ -12,6 +12,9 @@
 #include "model/document.h"
 #include "model/page_geometry.h"
 #include "platform/charcode/internal_code.h"
+#include "model/model_texts.h"
+#include "model/styles.h"
+#include "platform/resources/res_ids.h"
 #include "tools/line_drawing.h"
 
 namespace {
@@ -158,6 +161,10 @@ TEST_F(LineDrawTest, ABoxDrawnWithTheArrowsJoinsAtItsCorners) {
     // The caret ends on the first corner.
     EXPECT_EQ(g_caret->para, g_docInfo->body);
     EXPECT_EQ(g_caret->index, 0);
+    // Entering the mode gave the paragraph the drawing style.
+    const StyleEntry* style = Style_Get(g_docInfo->body->style);
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->name, Model_Text(RES_TEXT(5838), "Memo"));
 }
 
 TEST_F(LineDrawTest, ErasingTakesTheStrokesBack) {
