@@ -230,9 +230,12 @@ int DocFile_Write(const std::string& path, int kindAndFlags, int sig, OutputOpen
     return ok && L20_GetError() == 0 ? 1 : 0;
 }
 
-int DocFile_WriteRecords(const std::string& path, int sig,
-                         const std::function<int(Paragraph*, std::int32_t)>& writePara,
-                         const std::function<bool()>& nextRecord) {
+namespace {
+
+// A whole document file around the paragraphs `writeBody` writes, with the
+// shapes of the current body: the header, the end record and the trailer.
+int writeDocumentFile(const std::string& path, int sig, bool takeMissingPictures,
+                      const std::function<bool()>& writeBody) {
     if (!Doc_RequireCurrent()) return 0;
     ErrorScope scope;
     scope.keep();
@@ -244,21 +247,13 @@ int DocFile_WriteRecords(const std::string& path, int sig,
     g_file = NativeFile{};
     g_file.path = path;
     Pic_ClearFileList();
-    Pic_TakeMissingAtSave();
-    // The copies use the shapes of the body they are made from.
+    if (takeMissingPictures) Pic_TakeMissingAtSave();
     buildFontMap(first, first->prev);
     bool ok = Out_OpenFile(path) != 0;
     if (ok) {
         ok = DocFile_WriteHeader(kWriteDocument, sig, DocFile_SaveOptions().compress,
-                                 g_docInfo->password) != 0;
-        std::int32_t n = 0;
-        do {
-            Paragraph* p = first;
-            do {
-                ok = writePara(p, n++) != 0 && L20_GetError() == 0;
-                p = p->next;
-            } while (ok && p != first);
-        } while (ok && nextRecord());
+                                 g_docInfo->password) != 0 &&
+             writeBody();
         // The records written stay a readable document.
         DocFile_WriteEndRecord();
         if (L20_GetError() == 0 && g_file.trailer) ok = DocFile_WriteTrailer(kWriteDocument) && ok;
@@ -271,37 +266,34 @@ int DocFile_WriteRecords(const std::string& path, int sig,
     return ok && L20_GetError() == 0 ? 1 : 0;
 }
 
-int DocFile_WriteParagraphList(const std::string& path, const std::vector<Paragraph*>& paras) {
-    if (!Doc_RequireCurrent()) return 0;
-    ErrorScope scope;
-    scope.keep();
-    const std::int32_t saved = g_docInfo->saved;
-    Paragraph* first = g_docInfo->body;
-    g_blockFirst = first;
-    g_blockLast = first->prev;
-    L20_BusyBeginWait(1);
-    g_file = NativeFile{};
-    g_file.path = path;
-    Pic_ClearFileList();
-    buildFontMap(first, first->prev);
-    bool ok = Out_OpenFile(path) != 0;
-    if (ok) {
-        ok = DocFile_WriteHeader(kWriteDocument, kSigDoc300, DocFile_SaveOptions().compress,
-                                 g_docInfo->password) != 0;
+}  // namespace
+
+int DocFile_WriteRecords(const std::string& path, int sig,
+                         const std::function<int(Paragraph*, std::int32_t)>& writePara,
+                         const std::function<bool()>& nextRecord) {
+    return writeDocumentFile(path, sig, true, [&] {
+        // The copies use the shapes of the body they are made from.
+        Paragraph* first = g_docInfo->body;
         std::int32_t n = 0;
-        for (Paragraph* p : paras) {
-            if (!ok) break;
-            ok = Native_WritePara(p, n++) != 0 && L20_GetError() == 0;
-        }
-        DocFile_WriteEndRecord();
-        if (L20_GetError() == 0 && g_file.trailer) ok = DocFile_WriteTrailer(kWriteDocument) && ok;
-        ok = Out_Close() && ok;
-    }
-    g_file.hasFontMap = false;
-    g_docInfo->saved = saved;
-    L20_BusyEnd();
-    Pic_ClearFileList();
-    return ok && L20_GetError() == 0 ? 1 : 0;
+        bool ok = true;
+        do {
+            Paragraph* p = first;
+            do {
+                ok = writePara(p, n++) != 0 && L20_GetError() == 0;
+                p = p->next;
+            } while (ok && p != first);
+        } while (ok && nextRecord());
+        return ok;
+    });
+}
+
+int DocFile_WriteParagraphList(const std::string& path, const std::vector<Paragraph*>& paras) {
+    return writeDocumentFile(path, kSigDoc300, false, [&] {
+        std::int32_t n = 0;
+        for (Paragraph* p : paras)
+            if (Native_WritePara(p, n++) == 0 || L20_GetError() != 0) return false;
+        return true;
+    });
 }
 
 // --- Safe saving -----------------------------------------------------------------------------
