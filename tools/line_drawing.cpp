@@ -187,14 +187,34 @@ int cellsOf(HChar code, const CharShape& shape) {
     return std::max(1, static_cast<int>((advance + cell / 2) / cell));
 }
 
-// Writes `code` into the cell at the caret; the caret stays before it.
+// The neighbouring cell a wide piece may take in: a character of the same
+// line (never a control, nor a character of the line above or below); -1
+// when there is none.
+std::int32_t cellBeforeInLine(Paragraph* para, std::int32_t index) {
+    if (index <= lineStart(para, lineOf(para, index))) return -1;
+    const std::int32_t before = Layout_PrevCharIndex(Para_Text(para), index);
+    return Ctrl_IsControl(unitAt(para, before)) ? -1 : before;
+}
+
+std::int32_t cellAfterInLine(Paragraph* para, std::int32_t index) {
+    const std::int32_t after = index + 1;
+    if (after >= para->length - 1 || Ctrl_IsControl(unitAt(para, after)) ||
+        lineOf(para, after) != lineOf(para, index))
+        return -1;
+    return after;
+}
+
+// Writes `code` into the cell at the caret; the caret stays on it.
 // A wider or narrower character keeps the cells of the line where they
 // were: blanks (copies of the piece when moving left) fill what a narrower
-// one leaves, and a wide one takes in the narrow neighbour it covers.
+// one leaves, and a wide one takes in the narrow neighbour it covers. Moving
+// left onto a wide neighbour, the piece takes that neighbour's right half
+// and a blank keeps its left half.
 void writeCell(HChar code, bool movingLeft) {
     Paragraph* para = g_caret->para;
     const std::int32_t at = g_caret->index;
     const HChar old = unitAt(para, at);
+    std::int32_t caretAt = at;
     if (at >= para->length - 1 || Ctrl_IsControl(old)) {
         if (!Para_InsertUnits(para, at, &code, 1)) return;
     } else {
@@ -202,26 +222,27 @@ void writeCell(HChar code, bool movingLeft) {
         const int oldCells = cellsOf(old, shape);
         const int newCells = cellsOf(code, shape);
         HString units(1, code);
+        std::int32_t start = at;
         std::int32_t end = at + 1;
-        if (newCells < oldCells)
+        if (newCells < oldCells) {
             units.append(static_cast<std::size_t>(oldCells - newCells), movingLeft ? code : kBlank);
-        else if (newCells > oldCells) {
-            // The narrow neighbour the wide piece covers goes.
-            const std::int32_t before = at - 1;
-            const HChar next = unitAt(para, at + 1);
-            if (movingLeft && before >= 0 && !Ctrl_IsControl(unitAt(para, before)) &&
-                cellsOf(unitAt(para, before), shape) == 1) {
-                if (Text_ReplaceRange(para, before, end, units.data(), 1))
-                    Caret_DoSetPos(para, before);
-                LayoutText_ReflowPara(para, 0);
-                return;
+        } else if (newCells > oldCells && movingLeft) {
+            const std::int32_t before = cellBeforeInLine(para, at);
+            if (before >= 0) {
+                const int covered = oldCells + cellsOf(unitAt(para, before), shape);
+                const int blanks = std::max(0, covered - newCells);
+                units.insert(0, static_cast<std::size_t>(blanks), kBlank);
+                start = before;
+                caretAt = before + blanks;
             }
-            if (next != 0 && !Ctrl_IsControl(next) && cellsOf(next, shape) == 1) end = at + 2;
+        } else if (newCells > oldCells) {
+            const std::int32_t after = cellAfterInLine(para, at);
+            if (after >= 0 && cellsOf(unitAt(para, after), shape) == 1) end = after + 1;
         }
-        if (!Text_ReplaceRange(para, at, end, units.data(), static_cast<std::int32_t>(units.size())))
+        if (!Text_ReplaceRange(para, start, end, units.data(), static_cast<std::int32_t>(units.size())))
             return;
     }
-    Caret_DoSetPos(para, at);
+    Caret_DoSetPos(para, caretAt);
     LayoutText_ReflowPara(para, 0);
     Edit_SetModified();
 }
@@ -276,6 +297,8 @@ bool stepHorizontal(int dir, bool draw) {
     if (draw) stroke(dir, left);
     para = g_caret->para;
     const std::int32_t from = g_caret->index;
+    // The stroke may have taken in the cell before, up to the line start.
+    if (left && from <= lineStart(para, lineOf(para, from))) return false;
     const std::int32_t to = dir == kStrokeLeft ? Layout_PrevCharIndex(Para_Text(para), from)
                                                : std::min(from + 1, para->length - 1);
     if (to == from) return false;
@@ -528,7 +551,10 @@ HChar LineDraw_StrokeChar(HChar existing, int mask, int dir, const LineDrawState
     int next = 0;
     std::int32_t style = 0;
     if (draw) {
-        next = mask == 0 ? ((dir & kHorizontal) ? kHorizontal : kVertical) : (mask | dir);
+        next = mask | dir;
+        // A lone stroke is a straight piece: so is a line's end that the pen
+        // goes back along, which would otherwise become a blank.
+        if (next == dir) next = (dir & kHorizontal) ? kHorizontal : kVertical;
         style = LineDraw_MergeStyles(existing, mask, dir, state.style);
     } else {
         next = mask & ~dir;

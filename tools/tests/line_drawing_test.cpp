@@ -8,10 +8,15 @@
 
 #include "commands/tests/editing_fixture.h"
 #include "layout/edit/caret.h"
+#include "layout/text/char_advance.h"
 #include "layout/text/line_break.h"
+#include "layout/text/line_positions.h"
+#include "model/text_edit.h"
 #include "model/document.h"
 #include "model/page_geometry.h"
+#include "platform/charcode/convert.h"
 #include "platform/charcode/internal_code.h"
+#include "platform/fonts/font_groups.h"
 #include "model/model_texts.h"
 #include "model/styles.h"
 #include "platform/resources/res_ids.h"
@@ -20,7 +25,7 @@
 namespace {
 
 // Style 0's pieces by glyph.
-constexpr HChar kRightDown = 0x3013, kLeftDown = 0x3015, kLeftUpDown = 0x3018;
+constexpr HChar kRightDown = 0x3013, kLeftRightDown = 0x3014, kLeftDown = 0x3015, kLeftUpDown = 0x3018;
 constexpr HChar kAll = 0x3017, kRightUp = 0x3019, kLeftUp = 0x301B;
 constexpr HChar kAcross = 0x301C, kUpDown = 0x301D;
 constexpr HChar kStyle6UpDown = 0x3013 + 66 + 10;
@@ -53,6 +58,9 @@ TEST(LineDrawJoins, AStrokeWritesThePieceOfTheJoinedDirections) {
         {"weight 2 of the first family does not", kStyle6UpDown, 12, kStrokeLeft, pen(2),
          0x3013 + 22 + 5},
         {"a second-family pen", 0, 0, kStrokeRight, pen(8), 0x35E1},
+        {"going back along a line's end keeps it", kAcross, kStrokeLeft, kStrokeLeft, pen(0),
+         kAcross},
+        {"and up along a vertical one", kUpDown, kStrokeUp, kStrokeUp, pen(0), kUpDown},
         {"erasing the only stroke", kAcross, kStrokeLeft, kStrokeLeft, pen(0, 0), u' '},
         {"erasing one of two leaves a blank", kAcross, 3, kStrokeRight, pen(0, 1), u' '},
         {"erasing one arm of a cross keeps its style", 0x3013 + 11 + 4, 15, kStrokeRight,
@@ -196,6 +204,102 @@ TEST_F(LineDrawTest, AfterAMarkTheNextArrowOnlyMovesAndTheRightEdgeStops) {
     ASSERT_EQ(run(kRight), 1);
     EXPECT_EQ(lines()[0], full);
     EXPECT_EQ(g_caret->index, index);
+}
+
+TEST_F(LineDrawTest, GoingBackAlongALineKeepsIt) {
+    ASSERT_EQ(run(kRight, 3), 1);
+    ASSERT_EQ(run(kLeft, 2), 1);
+    ASSERT_EQ(run(kDown), 1);
+    const std::vector<HString> expected = {{kAcross, kLeftRightDown, kAcross, kAcross},
+                                           {kWideBlank, kUpDown}};
+    EXPECT_EQ(lines(), expected);
+}
+
+// One step left onto cells narrower or wider than the pen's pieces: the
+// piece takes the cells it needs from its neighbour in the line, so the
+// columns right of it stay where they were.
+TEST_F(LineDrawTest, AStepLeftKeepsTheColumnsOfTheLine) {
+    const HChar syllable = Code_FromUnicode(U'\uAC00');
+    ASSERT_TRUE(Font_IsFullWidth(syllable));
+    const struct {
+        const char* what;
+        HString line;
+        std::int32_t caret;
+        LineDrawState state;
+        HString expected;
+        std::int32_t caretAfter;
+        int cellsGrown;
+    } cases[] = {
+        {"two narrow cells become one piece", {u'a', u'b', kAcross}, 2, pen(0),
+         {kAcross, kAcross}, 0, 0},
+        {"a syllable left of the narrow cell keeps its left half as a blank",
+         {u'x', syllable, u'b', kAcross}, 3, pen(0), {u'x', u' ', kAcross, kAcross}, 2, 0},
+        {"so does the wide blank of a padded line", {kWideBlank, u'b', kAcross}, 2, pen(0),
+         {u' ', kAcross, kAcross}, 1, 0},
+        {"leaving a narrow cell next to a syllable", {u'x', syllable, u'b'}, 2, pen(0),
+         {kAcross, kAcross}, 0, 0},
+        {"at the line start nothing is taken in", {u'b', kAcross}, 1, pen(0), {kAcross, kAcross},
+         0, 1},
+        {"a narrow own character copied over wide cells", {kAcross, kAcross}, 1,
+         pen(kStyleOwnChar), {u'*', u'*', u'*', u'*'}, 0, 0},
+        {"a wide own character over a syllable and a narrow cell",
+         {u'x', syllable, u'b', u'c'}, 3, pen(kStyleOwnChar, kPenDraw, syllable),
+         {u'x', syllable, syllable}, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Paragraph* para = g_docInfo->body;
+        ASSERT_EQ(Text_ReplaceRange(para, 0, para->length - 1, c.line.data(),
+                                    static_cast<std::int32_t>(c.line.size())),
+                  1);
+        LayoutText_ReflowPara(para, 0);
+        Caret_DoSetPos(para, c.caret);
+        const std::int32_t width = Layout_LineXOfIndex(para, 0, para->length - 1);
+        const HChar blank = u' ';
+        const std::int32_t cell = Layout_CharAdvance(&blank, *Para_GetCharShape(para, 0));
+        LineDraw_State() = c.state;
+        ASSERT_EQ(run(kLeft), 1);
+        EXPECT_EQ(HString(Para_Text(para), static_cast<std::size_t>(para->length - 1)), c.expected);
+        EXPECT_EQ(g_caret->index, c.caretAfter);
+        EXPECT_EQ(Layout_LineXOfIndex(para, 0, para->length - 1), width + c.cellsGrown * cell);
+    }
+}
+
+// In a paragraph broken into lines a step left stops at its line's start,
+// and takes in no character of the line above.
+TEST_F(LineDrawTest, AStepLeftStaysInItsLine) {
+    Paragraph* para = g_docInfo->body;
+    // A full first line: the second starts at 7 whatever comes after it.
+    const HString first = u"aaaaaa ";
+    const HString text = first + u"bbbb";
+    ASSERT_EQ(Text_ReplaceRange(para, 0, para->length - 1, text.data(),
+                                static_cast<std::int32_t>(text.size())),
+              1);
+    const std::int32_t narrow = Layout_CharAdvance(&text[0], *Para_GetCharShape(para, 0));
+    g_pageGeom->columnWidth = g_pageGeom->columnPitch = 7 * narrow;
+    LayoutText_ReflowPara(para, 0);
+    ASSERT_EQ(para->lineCount, 2);
+    ASSERT_EQ(Para_GetLine(para, 1)->start, 7);
+    // The second line, and the caret in it: the cell left is a piece, or
+    // a narrow cell that takes in the first one of the line.
+    const struct {
+        HString secondLine;
+        std::int32_t caret;
+    } cases[] = {{{u'b', kAcross}, 8}, {{u'b', u'b'}, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Code_HStrToUtf8(c.secondLine));
+        const HString units = first + c.secondLine;
+        ASSERT_EQ(Text_ReplaceRange(para, 0, para->length - 1, units.data(),
+                                    static_cast<std::int32_t>(units.size())),
+                  1);
+        LayoutText_ReflowPara(para, 0);
+        ASSERT_EQ(Para_GetLine(para, 1)->start, 7);
+        Caret_DoSetPos(para, c.caret);
+        ASSERT_EQ(run(kLeft), 1);
+        EXPECT_EQ(HString(Para_Text(para), first.size()), first);
+        EXPECT_EQ(g_caret->index, 7);
+        EXPECT_EQ(Para_Text(para)[7], kAcross);
+    }
 }
 
 TEST_F(LineDrawTest, MovingDownFromTheLastParagraphAddsOne) {
