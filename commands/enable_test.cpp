@@ -82,7 +82,7 @@ bool canPaste(const DocState& s) {
         g_commandObjects->cellClipboardHasCells())
         return true;
     return s.mode == kModeNormal &&
-           ((g_curDoc && !Scrap_Text().empty()) || g_modelInterop->clipboardCanPaste());
+           ((g_curDoc && !Scrap_IsEmpty()) || g_modelInterop->clipboardCanPaste());
 }
 
 bool isHanja(HChar ch) {

@@ -650,6 +650,9 @@ std::string Dlg20_AskOneKindFile(const OneKindFileQuestion& question) {
     r.defaultExt = question.defaultExt;
     r.options = question.options;
     r.name = question.name;
+    // Finding, summaries, passwords and embedding are the file commands'
+    // own; a file asked for by anything else shows none of them.
+    r.hook = &documentFileHook;
     const int ok = question.save ? Dlg20_GetSaveFileName(question.owner, &r)
                                  : Dlg20_GetOpenFileName(question.owner, &r);
     return ok ? std::string(file) : std::string();

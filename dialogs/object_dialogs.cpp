@@ -1,10 +1,13 @@
 #include "dialogs/object_dialogs.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "dialogs/dialog_conventions.h"
+#include "dialogs/file_dialog_library.h"
 #include "dialogs/folder_dialog.h"
 #include "dialogs/hypertext_dialog.h"
 #include "dialogs/object_sheet.h"
@@ -20,6 +23,7 @@
 #include "objects/drawing/picture_tail.h"
 #include "objects/object_record.h"
 #include "objects/tables/hypertext_box.h"
+#include "platform/folders.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/dialogs/dialog.h"
@@ -33,6 +37,8 @@ using dlg::selection;
 using dlg::addItem;
 
 constexpr int kPicPathTitle = RES_TEXT(5755);
+constexpr int kObjectFileTitle = RES_TEXT(6271);
+constexpr int kAllFilesKind = RES_TEXT(6541);
 constexpr int kLineTemplate = RES_DIALOG(543);
 constexpr int kFirstAnchorText = RES_TEXT(5140);
 constexpr int kAnchorKinds = 4;
@@ -52,6 +58,7 @@ class ObjectDialogs final : public PictureDialogs {
     int askFolder(const std::string& fileName, std::string* folder, int* changeLink) override {
         return DlgPic_AskPath(fileName, folder, changeLink);
     }
+    int insertObjectFile(std::string* path) override { return DlgObj_AskObjectFile(path); }
 };
 ObjectDialogs g_objectDialogs;
 
@@ -456,6 +463,22 @@ int DlgPic_AskPath(const std::string& fileName, std::string* folder, int* change
     const std::string title = L20_LoadResString(L20_CurrentResModule(), kPicPathTitle);
     const int answer = Dlg20_BrowseDir(title, fileName, folder, "PIC_PATH_HELP", changeLink);
     return answer == 0 ? -1 : answer;
+}
+
+int DlgObj_AskObjectFile(std::string* path) {
+    // The chooser starts where the last object's file was found.
+    static char folder[1024] = {};
+    if (!folder[0])
+        std::snprintf(folder, sizeof folder, "%s*.*", L20_GetDir(kDirDocuments).c_str());
+    OneKindFileQuestion q;
+    q.kind = L20_LoadResString(L20_CurrentResModule(), kAllFilesKind);
+    q.pattern = "*.*";
+    q.dirPattern = std::span<char>(folder, sizeof folder);
+    q.title = L20_LoadResString(L20_CurrentResModule(), kObjectFileTitle);
+    q.options = kFdMustExist | kFdHideReadOnly;
+    q.name = "InsertObjectFile";
+    *path = Dlg20_AskOneKindFile(q);
+    return path->empty() ? 2 : 1;
 }
 
 void Dlg_InstallObjectDialogs() {

@@ -43,6 +43,9 @@ int DlgObjProp_RunForLine(LineDlgRecord* record, ObjDlgContext& context);
 // The folder of a linked picture's missing file (the library's folder
 // chooser): as PictureDialogs::askFolder.
 int DlgPic_AskPath(const std::string& fileName, std::string* folder, int* changeLink);
+// The file a new embedded object is made from: as
+// PictureDialogs::insertObjectFile.
+int DlgObj_AskObjectFile(std::string* path);
 
 // Makes these the picture code's dialogs; start-up runs it once.
 void Dlg_InstallObjectDialogs();

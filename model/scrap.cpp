@@ -440,6 +440,11 @@ HString Scrap_Text() {
     return out;
 }
 
+bool Scrap_IsEmpty() {
+    const Paragraph* body = scrapBody();
+    return !body || body->next == body;
+}
+
 std::int32_t Scrap_CopyCmd(int flags, std::string* buffer, int code) {
     if (!g_curDoc || g_block->selectedCount > 0) return 0;
     if (!Scrap_CutCopyBlock(flags, 0)) return 0;

@@ -81,6 +81,9 @@ class ScrapAside {
 };
 // The scrap's text as 16-bit units, paragraphs separated by 13 10.
 HString Scrap_Text();
+// Whether nothing was copied into the scrap (an object copied alone has
+// no text, yet is something to paste).
+bool Scrap_IsEmpty();
 
 // --- The undelete ring ---------------------------------------------------------------
 

@@ -23,6 +23,7 @@
 #include "layout/text/view_geometry.h"
 #include "layout/text/view_overlays.h"
 #include "layout/text/view_state.h"
+#include "model/controls.h"
 #include "model/interop_link.h"
 #include "model/layout_link.h"
 #include "model/marks/click_here.h"
@@ -31,6 +32,7 @@
 #include "model/marks/fields.h"
 #include "model/marks/named_fields.h"
 #include "model/objects/date_controls.h"
+#include "model/scrap.h"
 #include "model/subtext.h"
 #include "model/tests/model_links.h"
 #include "model/tools_link.h"
@@ -704,6 +706,28 @@ TEST_F(EditActionsTest, PasteSpecialAsksHowAndPastesAColumnBlock) {
     ASSERT_EQ(run(99), 1);
     EXPECT_EQ(textOf(head->next), "cad");
     EXPECT_EQ(errors(), "EditPasteSpecial;");
+}
+
+// An object copied alone holds no text, yet the scrap is not empty: Paste
+// is offered and brings the object.
+TEST_F(EditActionsTest, AnObjectCopiedAloneCanBePasted) {
+    Paragraph* head = text({"ab"});
+    ASSERT_EQ(run(73), 1);  // ScrapClear
+    EXPECT_EQ(Cmd_IsEnabled(98), 0);
+    Caret_DoSetPos(head, 1);
+    ASSERT_EQ(Ctrl_InsertAtCaret(kCtrlImage), 1);
+    const std::int32_t unit = Ctrl_UnitLength(kCtrlImage);
+    selectBlock(head, 1, head, 1 + unit);
+    ASSERT_EQ(run(96), 1);
+    g_block->mode = kBlockNone;
+    EXPECT_TRUE(Scrap_Text().empty());
+    EXPECT_EQ(Cmd_IsEnabled(98), 1);
+    EXPECT_EQ(Cmd_IsEnabled(99), 1);
+    const std::int32_t length = head->length;
+    Caret_DoSetPos(head, length - 1);
+    ASSERT_EQ(run(98, kRunWithoutDialog), 1);
+    EXPECT_EQ(head->length, length + unit);
+    EXPECT_EQ(Para_Text(head)[length - 1], kCtrlImage);
 }
 
 TEST_F(EditActionsTest, TheCodedCopyAndPasteRememberTheCodeAsked) {

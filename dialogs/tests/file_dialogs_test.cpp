@@ -3,9 +3,11 @@
 // preview of a native document's summary and text, the expandable part.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 
 #include "commands/dispatcher.h"
 #include "dialogs/file_dialog_library.h"
@@ -529,6 +531,35 @@ TEST_F(FileDialogsTest, SaveAsWritesEveryKindItOffersAndEachOpensAgain) {
         FileCmd_CloseCleanup();
         Doc_Destroy(d);
     }
+}
+
+// A file of one kind asked for by anything but the file commands (an
+// object's file, a template, a macro file) shows none of their buttons.
+TEST_F(FileDialogsTest, AOneKindQuestionShowsOnlyWhatChoosingAFileNeeds) {
+    const std::string file = folder_ + "notes.txt";
+    std::ofstream(file) << "hello";
+    char dir[1024] = {};
+    std::snprintf(dir, sizeof dir, "%s*.*", folder_.c_str());
+    OneKindFileQuestion q;
+    q.kind = "All files (*.*)";
+    q.pattern = "*.*";
+    q.dirPattern = std::span<char>(dir, sizeof dir);
+    q.title = "Insert Object from a File";
+    q.options = kFdMustExist | kFdHideReadOnly;
+    bool shown = false;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        shown = true;
+        for (const int id : {11001, 11002, 11003, 11005, 11006, 11007, 11008, 12000})
+            EXPECT_FALSE(d.visible(id)) << id;
+        EXPECT_TRUE(d.visible(kFdFileList));
+        EXPECT_GE(indexOf(d, kFdFileList, "notes.txt"), 0);
+        EXPECT_TRUE(d.type(kFdFileName, "notes.txt"));
+        d.click(IDOK);
+    });
+    const std::string chosen = Dlg20_AskOneKindFile(q);
+    L20_SetDialogHook({});
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(chosen, file);
 }
 
 TEST(FileDialogLibraryTest, PatternsAndTheirExtensions) {

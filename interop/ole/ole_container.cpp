@@ -87,7 +87,8 @@ int Ole_GetVerbNames(const FloatObj*, std::vector<std::string>* verbs) {
 }
 
 int Ole_VerbMenuText(std::string* title, std::vector<std::string>* verbs) {
-    static const std::string menuText = L20_LoadResString(L20_CurrentResModule(), kTextObjectMenu);
+    // Loaded each time: the interface language may have changed since.
+    const std::string menuText = L20_LoadResString(L20_CurrentResModule(), kTextObjectMenu);
     verbs->clear();
     *title = menuText;
     FloatObj* control = Block_ObjFirstSelected();

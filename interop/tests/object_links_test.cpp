@@ -9,6 +9,7 @@
 #include "model/document.h"
 #include "model/doc_windows.h"
 #include "objects/ole/tests/ole_samples.h"
+#include "platform/resources/res_module.h"
 
 namespace test {
 namespace {
@@ -85,6 +86,23 @@ TEST_F(ObjectLinksTest, ClosingThePromptOpensNothingAndLinksOnCallBringNoPrompt)
     afterLoad();
     EXPECT_TRUE(boxes_.empty());
     EXPECT_EQ(Ole_UpdateLinksDialog(), 0);
+}
+
+// The Edit menu's object item is built afresh for each menu: after the
+// interface language changed it reads in the new one.
+TEST_F(ObjectLinksTest, TheObjectMenuTitleFollowsTheInterfaceLanguage) {
+    std::vector<std::string> titles;
+    for (const ResLanguage language : {ResLanguage::English, ResLanguage::Korean}) {
+        Res_SetLanguage(language);
+        std::string title;
+        std::vector<std::string> verbs;
+        EXPECT_EQ(Ole_VerbMenuText(&title, &verbs), 0);
+        EXPECT_TRUE(verbs.empty());
+        EXPECT_EQ(title, L20_LoadResString(L20_CurrentResModule(), 5923));
+        titles.push_back(title);
+    }
+    Res_SetLanguage(ResLanguage::English);
+    EXPECT_NE(titles[0], titles[1]);
 }
 
 }  // namespace

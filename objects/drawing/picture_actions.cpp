@@ -175,6 +175,22 @@ FloatObj* Pic_CreateAtCaret(const ObjDlgData& r) {
     return obj;
 }
 
+namespace {
+
+void insertObject() {
+    if (!(Cmd_GetFlags() & kPhasePerform)) return;
+    // A picture of object source with no file: the object dialog makes it.
+    ObjDlgData r;
+    if (!Cmd_Execute(kActInsertPicture, kPhaseDefaults, &r, 0)) return;
+    r.picture.source = kPicOle;
+    Obj_SetFieldText(r.picture.path, "");
+    if (!Cmd_Execute(kActInsertPicture, kPhasePerform, &r, 0)) return;
+    Cmd_SetResult(Cmd_GetLastResult());
+}
+
+}  // namespace
+
 void Pic_InstallActions() {
     Cmd_InstallHandler(kActInsertPicture, &insertPicture, sizeof(ObjDlgData));
+    Cmd_InstallHandler(kActInsertObject, &insertObject);
 }

@@ -1,5 +1,6 @@
 // The picture actions: inserting a picture file at the caret (action 264)
-// with the defaults of a new picture, sized to fit where it stands.
+// with the defaults of a new picture, sized to fit where it stands, and an
+// embedded object through the object dialog (action 165).
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include "objects/object_record.h"
 
 inline constexpr int kActInsertPicture = 264;
+inline constexpr int kActInsertObject = 165;
 // The defaults of a new picture at the caret (the object record's, from
 // the picture before it), with a numbered caption below it.
 void Pic_RecordDefaults(ObjDlgData* record);

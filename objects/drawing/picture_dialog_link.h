@@ -1,5 +1,5 @@
 // What the picture code asks the dialogs: the picture file of a new
-// picture. The dialogs install it at start-up.
+// picture, and the file of a new object. The dialogs install it at start-up.
 #pragma once
 
 #include <string>
@@ -22,6 +22,10 @@ class PictureDialogs {
                           int* /*changeLink*/) {
         return -1;
     }
+    // Asks for the file a new embedded object is made from (the object
+    // dialog's "from a file"): 1 with the path, 2 cancelled, -1 when there
+    // is no dialog.
+    virtual int insertObjectFile(std::string* /*path*/) { return -1; }
 };
 inline constexpr int kAskSkip = 52;
 inline constexpr int kAskSkipAll = 53;

@@ -1,5 +1,7 @@
 #include "objects/ole/ole1_stream.h"
 
+#include <limits>
+
 #include "platform/byte_buffer.h"
 #include "platform/stream/compound_file.h"
 
@@ -60,6 +62,13 @@ std::string progIdOf(const StorageNode& storage) {
     return progId;
 }
 
+// A stored extent's size (heights are stored negative); the one value
+// without a positive counterpart counts as unknown.
+std::int32_t magnitude(std::int32_t v) {
+    if (v == std::numeric_limits<std::int32_t>::min()) return 0;
+    return v < 0 ? -v : v;
+}
+
 // The picture after the object: a metafile (with the 8-byte head of its
 // mapping mode and extent) or a bitmap.
 void readPresentation(ByteReader& r, StorageNode* storage) {
@@ -72,8 +81,8 @@ void readPresentation(ByteReader& r, StorageNode* storage) {
     if (!r.ok() || size > r.remaining()) return;
     std::span<const std::uint8_t> data = r.view(size);
     OlePresentation pres;
-    pres.width = width < 0 ? -width : width;
-    pres.height = height < 0 ? -height : height;
+    pres.width = magnitude(width);
+    pres.height = magnitude(height);
     if (kind == "METAFILEPICT" && data.size() > 8) {
         pres.format = kCfMetafilePict;
         data = data.subspan(8);

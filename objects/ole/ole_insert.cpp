@@ -12,6 +12,7 @@
 #include "model/document.h"
 #include "model/text_edit.h"
 #include "objects/drawing/picture_actions.h"
+#include "objects/drawing/picture_dialog_link.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/object_record.h"
 #include "objects/ole/ole_presentation.h"
@@ -82,24 +83,40 @@ std::vector<std::uint8_t> compObj() {
     return b;
 }
 
-// A metafile that shows the label in a thin frame.
+// A metafile that shows the label in a thin frame, in letters as large as
+// fit: without a font of its own the player's default is a pixel high.
 std::vector<std::uint8_t> labelPicture(const std::string& label) {
     std::vector<std::uint8_t> records;
+    std::size_t largest = 0;
     const auto record = [&](std::uint16_t function, const std::vector<std::uint16_t>& params) {
+        largest = std::max(largest, 3 + params.size());
         put32(records, static_cast<std::uint32_t>(3 + params.size()));
         put16(records, function);
         for (std::uint16_t p : params) put16(records, p);
     };
     const std::string text = label.substr(0, 60);
-    record(0x020B, {0, 0});
-    record(0x020C, {500, 1500});
-    record(0x041B, {499, 1499, 0, 0});
+    constexpr int kWide = 1500, kHigh = 500, kMargin = 60;
+    // Letters are about half as wide as high.
+    const int height = std::clamp(
+        (kWide - 2 * kMargin) * 2 / std::max<int>(1, static_cast<int>(text.size())), 40, 200);
+    record(0x020B, {0, 0});           // SetWindowOrg
+    record(0x020C, {kHigh, kWide});   // SetWindowExt
+    record(0x041B, {kHigh - 1, kWide - 1, 0, 0});  // Rectangle
+    std::vector<std::uint16_t> font = {static_cast<std::uint16_t>(-height), 0, 0, 0, 400,
+                                       0, 0, 0, 0};  // LOGFONT: height .. charset, 4 bytes more
+    const std::string face = "Arial";
+    for (std::size_t i = 0; i <= face.size(); i += 2)
+        font.push_back(static_cast<std::uint16_t>(
+            (i < face.size() ? static_cast<unsigned char>(face[i]) : 0) |
+            (i + 1 < face.size() ? static_cast<unsigned char>(face[i + 1]) << 8 : 0)));
+    record(0x02FB, font);  // CreateFontIndirect
+    record(0x012D, {0});   // SelectObject
     std::vector<std::uint16_t> out = {static_cast<std::uint16_t>(text.size())};
     for (std::size_t i = 0; i < text.size(); i += 2)
         out.push_back(static_cast<std::uint16_t>(static_cast<unsigned char>(text[i]) |
                                                  (i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) << 8 : 0)));
-    out.push_back(200);  // y
-    out.push_back(60);   // x
+    out.push_back(static_cast<std::uint16_t>((kHigh - height) / 2));  // y
+    out.push_back(kMargin);                                            // x
     record(0x0521, out);  // TextOut(count, text, y, x)
     record(0x0000, {});
     std::vector<std::uint8_t> b;
@@ -107,8 +124,8 @@ std::vector<std::uint8_t> labelPicture(const std::string& label) {
     put16(b, 9);
     put16(b, 0x0300);
     put32(b, static_cast<std::uint32_t>((18 + records.size()) / 2));
-    put16(b, 0);
-    put32(b, static_cast<std::uint32_t>(3 + out.size()));
+    put16(b, 1);  // one object: the font
+    put32(b, static_cast<std::uint32_t>(largest));
     put16(b, 0);
     b.insert(b.end(), records.begin(), records.end());
     return b;
@@ -200,8 +217,18 @@ FloatObj* Ole_InsertObjectFromFile(const std::string& path) {
 }
 
 FloatObj* Ole_InsertObjectDialog() {
-    L20_SetErrorStr(kErrMessageText, L20_LoadResString(L20_CurrentResModule(), kTextNoObjectDialogs));
-    return nullptr;
+    // Of the system's object dialog only its "from a file" can work here
+    // (no server creates a new object): the program's own file chooser
+    // stands in for it.
+    std::string path;
+    const int answer = g_pictureDialogs->insertObjectFile(&path);
+    if (answer < 0) {
+        L20_SetErrorStr(kErrMessageText,
+                        L20_LoadResString(L20_CurrentResModule(), kTextNoObjectDialogs));
+        return nullptr;
+    }
+    if (answer != 1 || path.empty()) return nullptr;
+    return Ole_InsertObjectFromFile(path);
 }
 
 const KnownServer& Ole_KnownServer(int index) {

@@ -19,9 +19,9 @@ FloatObj* Ole_InsertPictureControl(const std::shared_ptr<OleObj>& record);
 // "\1Ole10Native" stream, its name as the label, and a cached picture that
 // shows the name. Null with a pending error when the file cannot be read.
 std::shared_ptr<OleObj> Ole_PackageFile(const std::string& path);
-// A new object of a kind chosen in the system's insert-object dialog. That
-// dialog's library does not exist here: null with error 0x200000CA and
-// text 6260, which says so.
+// A new object made in the object dialog: the file the user chooses,
+// packaged. Null when cancelled (no error) or failed; with no dialog
+// installed, error 0x200000CA with text 6260 (the dialogs are missing).
 FloatObj* Ole_InsertObjectDialog();
 // Inserts a file at the caret as a package object; the control or null
 // with a pending error.

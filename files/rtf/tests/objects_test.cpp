@@ -1,6 +1,7 @@
 // Embedded objects in RTF: an \object with its \objdata comes in as the
 // object (its storage, its class, its picture), not only as its result
 // picture, and goes out again as an \object the next reader takes whole.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "model/ctrl_data.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/ole/ole1_stream.h"
+#include "objects/ole/ole_presentation.h"
 #include "objects/ole/tests/ole_samples.h"
 #include "platform/charcode/code_library.h"
 #include "platform/errors.h"
@@ -32,7 +34,8 @@ std::string hex(const std::vector<std::uint8_t>& bytes) {
 }
 
 // An OLE1 stream: the head, the native data and a metafile picture.
-std::vector<std::uint8_t> ole1Stream(const std::string& className, const std::vector<std::uint8_t>& native) {
+std::vector<std::uint8_t> ole1Stream(const std::string& className, const std::vector<std::uint8_t>& native,
+                                     std::int32_t width = 2540, std::int32_t height = -1270) {
     std::vector<std::uint8_t> b;
     put32(b, 0x0501);
     put32(b, 2);
@@ -49,8 +52,8 @@ std::vector<std::uint8_t> ole1Stream(const std::string& className, const std::ve
     put32(b, 0x0501);
     put32(b, 5);
     text("METAFILEPICT");
-    put32(b, 2540);
-    put32(b, static_cast<std::uint32_t>(-1270));
+    put32(b, static_cast<std::uint32_t>(width));
+    put32(b, static_cast<std::uint32_t>(height));
     put32(b, static_cast<std::uint32_t>(wmf.size() + 8));
     for (int k = 0; k < 8; ++k) b.push_back(0);
     b.insert(b.end(), wmf.begin(), wmf.end());
@@ -160,6 +163,32 @@ TEST_F(RtfObjectsTest, AnOlderObjectKeepsItsNativeData) {
     ASSERT_GE(out.size(), head);
     EXPECT_EQ(std::vector<std::uint8_t>(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(head)),
               std::vector<std::uint8_t>(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(head)));
+}
+
+// The picture's extent comes from outside: heights are stored negative,
+// and the one value with no positive counterpart is taken as unknown.
+TEST_F(RtfObjectsTest, AnExtentOfAnyValueReadsAsASize) {
+    struct Case {
+        std::int32_t width, height, wantWidth, wantHeight;
+    };
+    const Case cases[] = {
+        {2540, -1270, 2540, 1270},
+        {-2540, 1270, 2540, 1270},
+        {INT32_MIN, INT32_MIN, 0, 0},
+        {INT32_MAX, -INT32_MAX, INT32_MAX, INT32_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        StorageNode storage;
+        std::string className;
+        ASSERT_EQ(Ole_StorageFromOle1(ole1Stream("PBrush", {1, 2}, c.width, c.height), &storage, &className), 1);
+        OleObj r;
+        r.storage = storage;
+        OlePresentation pres;
+        ASSERT_EQ(Ole_FindPresentation(r, &pres), 1);
+        EXPECT_EQ(pres.width, c.wantWidth);
+        EXPECT_EQ(pres.height, c.wantHeight);
+    }
 }
 
 // A stream that does not read leaves the result picture, as before.

@@ -11,13 +11,17 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "layout/edit/caret.h"
+#include "commands/action_table.h"
+#include "commands/dispatcher.h"
 #include "objects/drawing/picture_actions.h"
+#include "objects/drawing/picture_dialog_link.h"
 #include "objects/layout_link.h"
 #include "objects/ole/charts.h"
 #include "objects/ole/ole_insert.h"
 #include "objects/ole/tests/ole_samples.h"
 #include "platform/errors.h"
 #include "platform/resources/res_module.h"
+#include "platform/tests/test_support.h"
 
 namespace test {
 namespace {
@@ -120,6 +124,99 @@ TEST_F(OleCommandsTest, AnObjectWithoutAFileSaysTheObjectDialogIsMissing) {
     EXPECT_EQ(L20_GetError(), 0x200000CAu);
     EXPECT_EQ(L20_GetErrorStr(), text(6260));
     EXPECT_EQ(body()->length, length);
+}
+
+// An object that knows no extent gets a frame of 1418 units each way,
+// while its extent counts as 5000 HIMETRIC (2767 units).
+TEST_F(OleCommandsTest, AnObjectWithoutAnExtentGetsTheDefaultFrame) {
+    setBody({"ab"});
+    Caret_DoSetPos(body(), 1);
+    const std::shared_ptr<OleObj> record = Ole_NewObjectRecord(nullptr);
+    ASSERT_EQ(record->extentCx, 0);
+    FloatObj* pic = Ole_InsertPictureControl(record);
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(Ole_RecordOf(pic), record.get());
+    EXPECT_EQ(pic->geom.innerWidth, kOleDefaultFrame);
+    EXPECT_EQ(pic->geom.innerHeight, kOleDefaultFrame);
+    std::int32_t w = 0, h = 0;
+    Ole_ObjectExtent(pic, &w, &h);
+    EXPECT_EQ(w, 2767);
+    EXPECT_EQ(h, 2767);
+}
+
+// The object dialog as the user answers it, through the Insert menu's
+// Object command (action 165).
+class ObjectFileAnswer final : public PictureDialogs {
+  public:
+    ObjectFileAnswer(int answer, std::string path) : answer_(answer), path_(std::move(path)) {}
+    int insertObjectFile(std::string* path) override {
+        ++asked;
+        *path = path_;
+        return answer_;
+    }
+    int asked = 0;
+
+  private:
+    int answer_;
+    std::string path_;
+};
+
+TEST_F(OleCommandsTest, InsertObjectPackagesTheChosenFileOrChangesNothing) {
+    Pic_InstallActions();
+    TestHome home;
+    const std::string file = home.path("notes.txt");
+    home.write(file, "hello object");
+    struct Case {
+        const char* what;
+        int answer;
+        std::string path;
+        bool inserted;
+        bool error;
+    };
+    const Case cases[] = {
+        {"a chosen file", 1, file, true, false},
+        {"cancelled", 2, "", false, false},
+        {"a file gone meanwhile", 1, home.path("gone.txt"), false, true},
+    };
+    PictureDialogs* before = g_pictureDialogs.object();
+    // No document window here: both actions run as if one were shown.
+    const std::uint32_t objectBits = Cmd_SetEnableBits(kActInsertObject, kEnWithoutWindow);
+    const std::uint32_t pictureBits = Cmd_SetEnableBits(kActInsertPicture, kEnWithoutWindow);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setBody({"ab"});
+        Caret_DoSetPos(body(), 1);
+        const std::int32_t length = body()->length;
+        ObjectFileAnswer answer(c.answer, c.path);
+        g_pictureDialogs.install(&answer);
+        ErrorScope scope;
+        ASSERT_EQ(Cmd_Execute(kActInsertObject, kPhasePerform, nullptr, 0), 1);
+        g_pictureDialogs.install(before);
+        EXPECT_EQ(answer.asked, 1);
+        EXPECT_EQ(Cmd_GetLastResult(), c.inserted ? 1 : 0);
+        if (c.error) {
+            EXPECT_NE(L20_GetError(), 0u);
+        } else {
+            EXPECT_EQ(L20_GetError(), 0u) << L20_GetErrorStr();
+        }
+        if (!c.inserted) {
+            EXPECT_EQ(body()->length, length);
+            continue;
+        }
+        ASSERT_EQ(Para_Text(body())[1], kCtrlImage);
+        FloatObj* pic = Ctrl_Obj(Para_Text(body()) + 1);
+        const OleObj* r = Ole_RecordOf(pic);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(pic->pic.source, kPicOle);
+        EXPECT_EQ(Ole_UserTypeOf(*r), "Package");
+        const StorageNode* native = r->storage.child("\x01Ole10Native");
+        ASSERT_NE(native, nullptr);
+        const std::string stream(native->data.begin(), native->data.end());
+        EXPECT_EQ(stream.substr(stream.size() - 12), "hello object");
+        EXPECT_GT(pic->geom.innerWidth, 0);
+    }
+    Cmd_SetEnableBits(kActInsertObject, objectBits);
+    Cmd_SetEnableBits(kActInsertPicture, pictureBits);
 }
 
 }  // namespace

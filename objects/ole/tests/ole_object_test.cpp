@@ -10,10 +10,24 @@
 #include "objects/ole/ole_presentation.h"
 #include "objects/ole/tests/ole_samples.h"
 #include "platform/errors.h"
+#include "platform/picture/picture.h"
 #include "platform/tests/test_support.h"
+#include "platform/ui/window.h"
 
 namespace test {
 namespace {
+
+// Pictures with text are drawn by the window layer.
+class UiEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        static char name[] = "jw_ole_tests";
+        static char* argv[] = {name, nullptr};
+        ASSERT_TRUE(Ui_Init(1, argv));
+    }
+    void TearDown() override { Ui_Shutdown(); }
+};
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
 
 TEST(OleObject, NamesAreTheCounterInEightUpperCaseHexDigits) {
     const std::uint32_t next = Ole_PeekObjectCounter();
@@ -131,6 +145,20 @@ TEST(OlePresentation, PicturesThatCannotBeFilesAreRefused) {
     }
 }
 
+// Contexts come in pairs: an eleventh one, or a pop of none, is a fault of
+// the program, which ends with the text that says which.
+TEST(OleObjectDeathTest, TheErrorContextStackHoldsTenAndNeverUnderflows) {
+    EXPECT_DEATH(
+        {
+            for (int i = 0; i < 11; ++i) Ole_PushErrorContext(5994);
+        },
+        "Internal error: OLE error context stack full");
+    EXPECT_DEATH(Ole_PopErrorContext(), "Internal error: OLE error context stack underflow");
+    // Ten are allowed (the process would end here otherwise).
+    for (int i = 0; i < 10; ++i) Ole_PushErrorContext(5994);
+    for (int i = 0; i < 10; ++i) Ole_PopErrorContext();
+}
+
 // A file inserted as an object is packaged: its bytes behind the label
 // and paths, the packager's type, and a picture showing its name.
 TEST(OlePackage, AFileIsPackagedWhole) {
@@ -151,7 +179,23 @@ TEST(OlePackage, AFileIsPackagedWhole) {
     EXPECT_EQ(pres.format, kCfMetafilePict);
     std::vector<std::uint8_t> file;
     std::string extension;
-    EXPECT_EQ(Ole_PresentationFile(pres, &file, &extension), 1);
+    ASSERT_EQ(Ole_PresentationFile(pres, &file, &extension), 1);
+    // The picture shows the name in letters a reader can see: dark pixels
+    // inside the frame on a good part of its rows, not a dot.
+    const std::string picturePath = home.path("label" + extension);
+    home.write(picturePath, std::string(file.begin(), file.end()));
+    PicBitmap bitmap;
+    ASSERT_EQ(L20_PicLoadBitmap(picturePath, &bitmap), 1);
+    ASSERT_GT(bitmap.width, 20);
+    ASSERT_GT(bitmap.height, 10);
+    int rowsWithInk = 0;
+    for (int y = 2; y < bitmap.height - 2; ++y) {
+        bool ink = false;
+        for (int x = 2; x < bitmap.width - 2; ++x)
+            ink = ink || (bitmap.argb[static_cast<std::size_t>(y * bitmap.width + x)] & 0xFF) < 0x80;
+        rowsWithInk += ink ? 1 : 0;
+    }
+    EXPECT_GE(rowsWithInk, bitmap.height / 5) << bitmap.width << " x " << bitmap.height;
     // A file that is not there is an error.
     ErrorScope scope;
     EXPECT_EQ(Ole_PackageFile(home.path("missing.txt")), nullptr);
