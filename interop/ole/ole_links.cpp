@@ -10,7 +10,6 @@
 #include "model/ctrl_data.h"
 #include "model/document.h"
 #include "model/walker.h"
-#include "platform/byte_buffer.h"
 #include "platform/country.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
@@ -28,56 +27,9 @@ constexpr int kTextCloseButton = RES_TEXT(6270);
 constexpr int kCountryKorea = 82;
 constexpr int kTextNoLinks = RES_TEXT(6266);
 constexpr int kTextNotUpdated = RES_TEXT(6267);
-constexpr std::uint32_t kOleStreamLinked = 0x1;
-
-using Guid = std::array<std::uint8_t, 16>;
-// {00000303-0000-0000-C000-000000000046} and {00000309-...}.
-constexpr Guid kFileMoniker = {0x03, 0x03, 0, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
-constexpr Guid kCompositeMoniker = {0x09, 0x03, 0, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
-constexpr Guid kItemMoniker = {0x04, 0x03, 0, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
 
 std::string resText(int id) {
     return L20_LoadResString(L20_CurrentResModule(), id);
-}
-
-Guid guidOf(ByteReader& r) {
-    Guid g{};
-    r.take(g.data(), g.size());
-    return g;
-}
-
-std::string ansiText(ByteReader& r) {
-    const std::uint32_t n = r.u32();
-    if (!r.ok() || n > r.remaining()) {
-        r.fail();
-        return {};
-    }
-    const auto v = r.view(n);
-    std::string s(reinterpret_cast<const char*>(v.data()), v.size());
-    if (const std::size_t z = s.find('\0'); z != std::string::npos) s.resize(z);
-    return s;
-}
-
-// One moniker of a stream: a file moniker's path or an item moniker's
-// name; composites are read part by part ("path!item").
-std::string monikerText(ByteReader& r, int depth) {
-    const Guid kind = guidOf(r);
-    if (!r.ok() || depth > 4) return {};
-    if (kind == kFileMoniker) {
-        r.u16();  // anti count
-        return ansiText(r);
-    }
-    if (kind == kItemMoniker) {
-        ansiText(r);  // the delimiter
-        return "!" + ansiText(r);
-    }
-    if (kind == kCompositeMoniker) {
-        const std::uint32_t count = r.u32();
-        std::string text;
-        for (std::uint32_t i = 0; i < count && i < 8 && r.ok(); ++i) text += monikerText(r, depth + 1);
-        return text;
-    }
-    return {};
 }
 
 // The dialogs' title by the system's country.
@@ -92,32 +44,6 @@ void actLinks() {
 
 }  // namespace
 
-int Ole_ReadLinkSource(const OleObj& record, std::string* source, std::uint32_t* updateOption) {
-    source->clear();
-    const StorageNode* s = record.storage.child("\x01" "Ole");
-    if (!s || s->isStorage) return 0;
-    ByteReader r(s->data);
-    r.u32();  // version
-    const std::uint32_t flags = r.u32();
-    if (!r.ok() || !(flags & kOleStreamLinked)) return 0;
-    const std::uint32_t option = r.u32();
-    if (updateOption) *updateOption = option;
-    r.u32();
-    const std::uint32_t reserved = r.u32();
-    r.skip(reserved);
-    // The relative moniker, then the absolute one, each after its size.
-    for (int k = 0; k < 2 && r.ok(); ++k) {
-        const std::uint32_t size = r.u32();
-        if (!r.ok() || size > r.remaining()) break;
-        ByteReader moniker(r.view(size));
-        if (size == 0) continue;
-        const std::string text = monikerText(moniker, 0);
-        // The absolute path wins over a relative one.
-        if (!text.empty() && (k == 1 || source->empty())) *source = text;
-    }
-    return 1;
-}
-
 std::vector<LinkInfo> Ole_ListLinks() {
     std::vector<LinkInfo> links;
     if (!g_curDoc) return links;
@@ -127,7 +53,7 @@ std::vector<LinkInfo> Ole_ListLinks() {
         OleObj* r = Ole_RecordOf(obj);
         std::string source;
         std::uint32_t option = kLinkUpdateOnCall;
-        if (r && Ole_ReadLinkSource(*r, &source, &option))
+        if (r && Ole_ReadLinkSource(r->storage, &source, &option))
             links.push_back({Ole_UserTypeOf(*r), source, option});
         return kWalkContinue | kWalkDescend;
     };

@@ -7,11 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "objects/ole/ole_link_stream.h"
 #include "objects/ole/ole_object.h"
-
-// How a link is brought up to date: with its source, or when asked.
-inline constexpr std::uint32_t kLinkUpdateAlways = 1;
-inline constexpr std::uint32_t kLinkUpdateOnCall = 3;
 
 struct LinkInfo {
     std::string type;    // the object's user type
@@ -19,11 +16,6 @@ struct LinkInfo {
     std::uint32_t updateOption = kLinkUpdateOnCall;
 };
 
-// 1 when the storage's "\1Ole" stream says the object is a link; the
-// source's path from its absolute moniker (a file moniker, or a composite
-// that begins with one) into *source.
-int Ole_ReadLinkSource(const OleObj& record, std::string* source,
-                       std::uint32_t* updateOption = nullptr);
 // The linked objects of the current document's body text, in text order.
 std::vector<LinkInfo> Ole_ListLinks();
 // 1 when the current document has a linked object (the enable test of the

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "objects/ole/ole_link_stream.h"
 #include "platform/byte_buffer.h"
 #include "platform/stream/compound_file.h"
 
@@ -96,74 +97,8 @@ void readPresentation(ByteReader& r, StorageNode* storage) {
         storage->put("\x02" "OlePres000", false).data = Ole_WritePresentation(pres);
 }
 
-}  // namespace
-
-int Ole_StorageFromOle1(std::span<const std::uint8_t> stream, StorageNode* storage,
-                        std::string* className) {
-    ByteReader r(stream);
-    const std::uint32_t version = r.u32();
-    const std::uint32_t format = r.u32();
-    std::string topic, item;
-    if (!r.ok() || (version & 0xFFFF) != (kOle1Version & 0xFFFF) ||
-        (format != kFormatEmbedded && format != kFormatLinked))
-        return 0;
-    if (!readText(r, className) || !readText(r, &topic) || !readText(r, &item)) return 0;
-    // A link names its source and carries no native data of its own.
-    std::vector<std::uint8_t> native;
-    if (format == kFormatEmbedded) {
-        const std::uint32_t size = r.u32();
-        if (!r.ok() || size > r.remaining()) return 0;
-        const auto v = r.view(size);
-        native.assign(v.begin(), v.end());
-    } else {
-        std::string network;
-        if (!readText(r, &network)) return 0;
-        r.u32();
-        r.u32();  // update option and version
-    }
-    *storage = StorageNode{};
-    storage->isStorage = true;
-    if (format == kFormatEmbedded && Cfb_HasSignature(native) && Cfb_Read(native, storage)) {
-        // A newer object wrapped for the older form.
-    } else {
-        *storage = StorageNode{};
-        storage->isStorage = true;
-        storage->put("\x01" "CompObj", false).data = compObj(*className);
-        std::vector<std::uint8_t> ole10;
-        put32(ole10, static_cast<std::uint32_t>(native.size()));
-        ole10.insert(ole10.end(), native.begin(), native.end());
-        if (format == kFormatEmbedded) storage->put("\x01" "Ole10Native", false).data = std::move(ole10);
-        else storage->put("\x01" "Ole10ItemName", false).data.assign(item.begin(), item.end());
-    }
-    readPresentation(r, storage);
-    return 1;
-}
-
-int Ole_Ole1FromStorage(const OleObj& record, std::vector<std::uint8_t>* stream) {
-    stream->clear();
-    const StorageNode& storage = record.storage;
-    std::string className = progIdOf(storage);
-    if (className.empty()) className = Ole_UserTypeOf(record);
-    if (className.empty()) return 0;
-    std::vector<std::uint8_t> native;
-    const StorageNode* ole10 = storage.child("\x01" "Ole10Native");
-    if (ole10 && !ole10->isStorage && ole10->data.size() >= 4) {
-        ByteReader r(ole10->data);
-        const std::uint32_t size = r.u32();
-        const auto v = r.view(std::min<std::size_t>(size, r.remaining()));
-        native.assign(v.begin(), v.end());
-    } else {
-        StorageNode root = storage;
-        root.name = "Root Entry";
-        if (!Cfb_Write(root, &native)) return 0;
-    }
-    put32(*stream, kOle1Version);
-    put32(*stream, kFormatEmbedded);
-    putText(*stream, className);
-    putText(*stream, "");
-    putText(*stream, "");
-    put32(*stream, static_cast<std::uint32_t>(native.size()));
-    stream->insert(stream->end(), native.begin(), native.end());
+// The cached metafile after the object, or the mark of none.
+void putPresentation(const OleObj& record, std::vector<std::uint8_t>* stream) {
     OlePresentation pres;
     if (Ole_FindPresentation(record, &pres) && pres.format == kCfMetafilePict) {
         put32(*stream, kOle1Version);
@@ -188,5 +123,100 @@ int Ole_Ole1FromStorage(const OleObj& record, std::vector<std::uint8_t>* stream)
         put32(*stream, kOle1Version);
         put32(*stream, 0);
     }
+}
+
+}  // namespace
+
+int Ole_StorageFromOle1(std::span<const std::uint8_t> stream, StorageNode* storage,
+                        std::string* className) {
+    ByteReader r(stream);
+    const std::uint32_t version = r.u32();
+    const std::uint32_t format = r.u32();
+    std::string topic, item;
+    if (!r.ok() || (version & 0xFFFF) != (kOle1Version & 0xFFFF) ||
+        (format != kFormatEmbedded && format != kFormatLinked))
+        return 0;
+    if (!readText(r, className) || !readText(r, &topic) || !readText(r, &item)) return 0;
+    // A link names its source and carries no native data of its own.
+    std::vector<std::uint8_t> native;
+    std::uint32_t updateOption = kLinkUpdateOnCall;
+    if (format == kFormatEmbedded) {
+        const std::uint32_t size = r.u32();
+        if (!r.ok() || size > r.remaining()) return 0;
+        const auto v = r.view(size);
+        native.assign(v.begin(), v.end());
+    } else {
+        std::string network;
+        if (!readText(r, &network)) return 0;
+        r.u32();  // reserved
+        updateOption = r.u32();
+        if (!r.ok()) return 0;
+    }
+    *storage = StorageNode{};
+    storage->isStorage = true;
+    if (format == kFormatEmbedded && Cfb_HasSignature(native) && Cfb_Read(native, storage)) {
+        // A newer object wrapped for the older form.
+    } else {
+        *storage = StorageNode{};
+        storage->isStorage = true;
+        storage->put("\x01" "CompObj", false).data = compObj(*className);
+        std::vector<std::uint8_t> ole10;
+        put32(ole10, static_cast<std::uint32_t>(native.size()));
+        ole10.insert(ole10.end(), native.begin(), native.end());
+        if (format == kFormatEmbedded) {
+            storage->put("\x01" "Ole10Native", false).data = std::move(ole10);
+        } else {
+            // The source's file (the topic) and the item in it, as a
+            // container keeps a link.
+            storage->put("\x01" "Ole10ItemName", false).data.assign(item.begin(), item.end());
+            storage->put("\x01" "Ole", false).data = Ole_LinkStream(topic, item, updateOption);
+        }
+    }
+    readPresentation(r, storage);
+    return 1;
+}
+
+int Ole_Ole1FromStorage(const OleObj& record, std::vector<std::uint8_t>* stream) {
+    stream->clear();
+    const StorageNode& storage = record.storage;
+    std::string className = progIdOf(storage);
+    if (className.empty()) className = Ole_UserTypeOf(record);
+    if (className.empty()) return 0;
+    std::string source;
+    std::uint32_t updateOption = kLinkUpdateOnCall;
+    if (Ole_ReadLinkSource(storage, &source, &updateOption)) {
+        // A link names its source's file and the item in it.
+        const std::size_t bang = source.find('!');
+        put32(*stream, kOle1Version);
+        put32(*stream, kFormatLinked);
+        putText(*stream, className);
+        putText(*stream, source.substr(0, bang));
+        putText(*stream, bang == std::string::npos ? std::string() : source.substr(bang + 1));
+        putText(*stream, "");  // no network name
+        put32(*stream, 0);
+        put32(*stream, updateOption);
+        putPresentation(record, stream);
+        return 1;
+    }
+    std::vector<std::uint8_t> native;
+    const StorageNode* ole10 = storage.child("\x01" "Ole10Native");
+    if (ole10 && !ole10->isStorage && ole10->data.size() >= 4) {
+        ByteReader r(ole10->data);
+        const std::uint32_t size = r.u32();
+        const auto v = r.view(std::min<std::size_t>(size, r.remaining()));
+        native.assign(v.begin(), v.end());
+    } else {
+        StorageNode root = storage;
+        root.name = "Root Entry";
+        if (!Cfb_Write(root, &native)) return 0;
+    }
+    put32(*stream, kOle1Version);
+    put32(*stream, kFormatEmbedded);
+    putText(*stream, className);
+    putText(*stream, "");
+    putText(*stream, "");
+    put32(*stream, static_cast<std::uint32_t>(native.size()));
+    stream->insert(stream->end(), native.begin(), native.end());
+    putPresentation(record, stream);
     return 1;
 }

@@ -8,6 +8,7 @@
 #include "model/shell_link.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
+#include "objects/ole/ole_link_stream.h"
 #include "platform/byte_buffer.h"
 #include "platform/errors.h"
 #include "platform/resources/res_ids.h"
@@ -217,7 +218,7 @@ int Ole_IsVordanObject(const FloatObj* control) {
 
 int Ole_IsLinkedObject(const FloatObj* control) {
     const OleObj* r = Ole_RecordOf(control);
-    return r && r->linked ? 1 : 0;
+    return r && Ole_ReadLinkSource(r->storage, nullptr) ? 1 : 0;
 }
 
 int Ole_RunVerb(FloatObj* control, int) {

@@ -55,7 +55,6 @@ struct OleObj {
     std::int32_t extentChanged = 0;
     // The object's storage: what its server saved, class id included.
     StorageNode storage;
-    bool linked = false;  // the storage holds a link, not the object
     // Charts fed by tables.
     std::uint32_t chartFlags = 0;
     std::int32_t chartTable = 0;
@@ -116,7 +115,8 @@ std::string Ole_UserTypeOf(const OleObj& record);
 int Ole_GetProgIdText(const FloatObj* control, char out[40]);
 // 1 for an object of the maker's chart and drawing server (by user type).
 int Ole_IsVordanObject(const FloatObj* control);
-// 1 when the control holds a linked object.
+// 1 when the control holds a linked object (its storage's "\1Ole" stream
+// says so).
 int Ole_IsLinkedObject(const FloatObj* control);
 
 // Runs a verb of the control's object. No object server runs here, so

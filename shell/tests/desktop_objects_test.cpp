@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "commands/dispatcher.h"
+#include "dialogs/file_dialog_library.h"
 #include "files/clipboard/clipboard.h"
 #include "files/native/writer.h"
 #include "interop/ole_container.h"
@@ -21,6 +22,8 @@
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
+#include "model/object_selection.h"
+#include "objects/ole/ole_presentation.h"
 #include "objects/ole/tests/ole_samples.h"
 #include "platform/country.h"
 #include "platform/ini_access.h"
@@ -215,6 +218,68 @@ TEST_F(DesktopObjectsTest, AnObjectCopiedInAnotherRunningInstancePastesWholeHere
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->aspect, kAspectIcon);
     EXPECT_EQ(icon->storage.child("CONTENTS")->data, original.child("CONTENTS")->data);
+}
+
+// The walk of a user with a file: Insert > Object (Ctrl+N, Ctrl+O) asks for
+// it, the package shows its name; the object clicked alone and copied can
+// be pasted (the scrap holds no text, only the object); the object menu
+// names no verb, and a double click says why.
+TEST_F(DesktopObjectsTest, AFileInsertedAsAnObjectIsCopiedAndPastedAlone) {
+    JW_REQUIRE_DESKTOP();
+    if (system("command -v xclip > /dev/null 2>&1") != 0) GTEST_SKIP() << "xclip is missing";
+    App_InstallCommandHandlers();
+    Clip_RegisterFormats();
+    Ole_InstallContainer();
+    HWND window = open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(desktop::waitShown(window));
+    shelltest::MessageBoxRecorder boxes;
+    const std::string file = home_.path("minutes.txt");
+    home_.write(file, "the minutes of the meeting");
+    int asked = 0;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        ++asked;
+        EXPECT_EQ(d.templateId(), kFdTemplate);
+        EXPECT_FALSE(d.visible(11001));  // no Find... of the open command
+        EXPECT_TRUE(d.type(kFdFileName, file));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_TRUE(desktop::type({"ctrl+n", "ctrl+o"}));
+    ASSERT_TRUE(desktop::runUntil([&] { return objects().size() == 1; }, 10000)) << "no object";
+    L20_SetDialogHook({});
+    EXPECT_EQ(asked, 1);
+    FloatObj* inserted = objects()[0];
+    const OleObj* record = Ole_RecordOf(inserted);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(Ole_UserTypeOf(*record), "Package");
+    EXPECT_FALSE(Ole_PicturePath(inserted).empty());
+
+    // Chosen alone, as a click chooses it, and copied: the clipboard has
+    // the object, and Paste is offered although no text was copied.
+    Block_ObjSelect(inserted);
+    ASSERT_TRUE(desktop::type({"ctrl+c"}));
+    ASSERT_TRUE(desktop::runUntil([] { return clipboardOffers("application/x-embedded-object"); }, 10000));
+    Block_ObjDeselectAll();
+    Caret_DoSetPos(g_docInfo->body, g_docInfo->body->length - 1);
+    EXPECT_EQ(Cmd_IsEnabled(98), 1);
+    EXPECT_EQ(Cmd_IsEnabled(99), 1);
+    ASSERT_TRUE(desktop::type({"ctrl+v"}));
+    ASSERT_TRUE(desktop::runUntil([&] { return objects().size() == 2; }, 10000)) << "nothing pasted";
+    const OleObj* pasted = Ole_RecordOf(objects()[1]);
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_NE(pasted->storageName, record->storageName);
+    EXPECT_EQ(pasted->storage.child("\x01Ole10Native")->data, record->storage.child("\x01Ole10Native")->data);
+
+    // No verb can run here: the object item has none, and a double click
+    // on the object says the object's program is missing.
+    std::string menuTitle;
+    std::vector<std::string> verbs;
+    Block_ObjSelect(inserted);
+    EXPECT_EQ(Ole_VerbMenuText(&menuTitle, &verbs), 0);
+    Block_ObjDeselectAll();
+    EXPECT_EQ(Ole_DoVerb(inserted), 0);
+    EXPECT_NE(L20_GetErrorStr().find(L20_LoadResString(L20_CurrentResModule(), 5920)), std::string::npos)
+        << L20_GetErrorStr();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "model/ctrl_data.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/ole/ole1_stream.h"
+#include "objects/ole/ole_link_stream.h"
 #include "objects/ole/ole_presentation.h"
 #include "objects/ole/tests/ole_samples.h"
 #include "platform/charcode/code_library.h"
@@ -189,6 +190,47 @@ TEST_F(RtfObjectsTest, AnExtentOfAnyValueReadsAsASize) {
         EXPECT_EQ(pres.width, c.wantWidth);
         EXPECT_EQ(pres.height, c.wantHeight);
     }
+}
+
+// A link in the older form names its source's file and an item in it: it
+// comes in as a link the links dialog lists, and goes out as a link with
+// the same source, not as an embedded copy of nothing.
+TEST_F(RtfObjectsTest, ALinkKeepsItsSourceBothWays) {
+    std::vector<std::uint8_t> link;
+    put32(link, 0x0501);
+    put32(link, 1);  // linked
+    for (const std::string& text : {std::string("Sheet.8"), std::string("C:\\data\\sales.xls"),
+                                    std::string("R1C1:R4C2"), std::string("")}) {
+        const auto t = lengthPrefixed(text);
+        link.insert(link.end(), t.begin(), t.end());
+    }
+    put32(link, 0);
+    put32(link, 1);  // updated with its source
+    put32(link, 0x0501);
+    put32(link, 0);  // no picture
+    std::string rtf = "{\\rtf1\\ansi {\\object\\objlink{\\*\\objclass Sheet.8}\\objw1440\\objh720{\\*\\objdata\n" +
+                      hex(link) + "}{\\result{\\pict\\wmetafile8\\picwgoal1440\\pichgoal720\n" +
+                      hex(sampleMetafile()) + "}}} after\\par}";
+    ASSERT_EQ(importMemory(rtf), 1) << L20_GetErrorStr();
+    std::vector<FloatObj*> found = pictures();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(Ole_IsLinkedObject(found[0]), 1);
+    std::string source;
+    std::uint32_t option = 0;
+    ASSERT_EQ(Ole_ReadLinkSource(Ole_RecordOf(found[0])->storage, &source, &option), 1);
+    EXPECT_EQ(source, "C:\\data\\sales.xls!R1C1:R4C2");
+    EXPECT_EQ(option, kLinkUpdateAlways);
+
+    std::string written;
+    ASSERT_EQ(RtfW_Render(WriteRange{}, kTextKs, &written), 1);
+    EXPECT_NE(written.find("{\\object\\objlink{\\*\\objclass Sheet.8}"), std::string::npos) << written;
+    setBody({""});
+    ASSERT_EQ(importMemory(written), 1) << L20_GetErrorStr();
+    found = pictures();
+    ASSERT_EQ(found.size(), 1u);
+    ASSERT_EQ(Ole_ReadLinkSource(Ole_RecordOf(found[0])->storage, &source, &option), 1);
+    EXPECT_EQ(source, "C:\\data\\sales.xls!R1C1:R4C2");
+    EXPECT_EQ(option, kLinkUpdateAlways);
 }
 
 // A stream that does not read leaves the result picture, as before.

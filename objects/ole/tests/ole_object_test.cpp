@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "objects/ole/ole_insert.h"
+#include "objects/ole/ole_link_stream.h"
 #include "objects/ole/ole_object.h"
 #include "objects/ole/ole_presentation.h"
 #include "objects/ole/tests/ole_samples.h"
@@ -68,6 +69,44 @@ TEST(OleObject, AZeroExtentCountsAsFiveThousand) {
     EXPECT_EQ(w, 2767);
     EXPECT_EQ(h, 1500);
     Ole_ReleaseObjectOf(&pic);
+}
+
+// A link is told by the flags of the "\1Ole" stream its container wrote.
+TEST(OleObject, ALinkIsToldByItsOleStream) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> stream;  // empty: none
+        int linked;
+    };
+    const Case cases[] = {
+        {"no stream", {}, 0},
+        {"embedded", {1, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0}, 0},
+        {"linked", {1, 0, 0, 2, 1, 0, 0, 0, 1, 0, 0, 0}, 1},
+        {"cut short", {1, 0, 0, 2, 1, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FloatObj pic;
+        pic.code = 11;
+        OleObj& r = makeSampleObject(&pic, classIdOf(2), "Sheet", "Sheet.1");
+        if (!c.stream.empty()) r.storage.put("\x01" "Ole", false).data = c.stream;
+        EXPECT_EQ(Ole_IsLinkedObject(&pic), c.linked);
+        Ole_ReleaseObjectOf(&pic);
+    }
+    // The stream a link from the older form gets: the file moniker's
+    // Unicode tail is read past, so the item after it is the item.
+    StorageNode storage;
+    storage.isStorage = true;
+    storage.put("\x01" "Ole", false).data = Ole_LinkStream("C:\\data\\sales.xls", "R1C1:R4C2", kLinkUpdateAlways);
+    std::string source;
+    std::uint32_t option = 0;
+    ASSERT_EQ(Ole_ReadLinkSource(storage, &source, &option), 1);
+    EXPECT_EQ(source, "C:\\data\\sales.xls!R1C1:R4C2");
+    EXPECT_EQ(option, kLinkUpdateAlways);
+    storage.put("\x01" "Ole", false).data = Ole_LinkStream("D:\\plan.doc", "", kLinkUpdateOnCall);
+    ASSERT_EQ(Ole_ReadLinkSource(storage, &source, &option), 1);
+    EXPECT_EQ(source, "D:\\plan.doc");
+    EXPECT_EQ(option, kLinkUpdateOnCall);
 }
 
 TEST(OleObject, TypeNamesComeFromTheStorage) {

@@ -1,0 +1,163 @@
+#include "objects/ole/ole_link_stream.h"
+
+#include <array>
+
+#include "platform/byte_buffer.h"
+
+namespace {
+
+constexpr std::uint32_t kOleStreamVersion = 0x02000001;
+constexpr std::uint32_t kOleStreamLinked = 0x1;
+// Composites nest; deeper ones are not links a container writes.
+constexpr int kMaxMonikerDepth = 4;
+constexpr std::uint32_t kMaxComposite = 8;
+
+using Guid = std::array<std::uint8_t, 16>;
+// {00000303-0000-0000-C000-000000000046}, {00000304-...}, {00000309-...}.
+constexpr Guid kFileMoniker = {0x03, 0x03, 0, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
+constexpr Guid kItemMoniker = {0x04, 0x03, 0, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
+constexpr Guid kCompositeMoniker = {0x09, 0x03, 0, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
+// A file moniker's path may be followed by its Unicode form.
+constexpr std::uint16_t kEndServer = 0xFFFF, kFileMonikerVersion = 0xDEAD;
+
+void put16(std::vector<std::uint8_t>& b, std::uint32_t v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16);
+}
+void putText(std::vector<std::uint8_t>& b, const std::string& s) {
+    put32(b, static_cast<std::uint32_t>(s.size() + 1));
+    b.insert(b.end(), s.begin(), s.end());
+    b.push_back(0);
+}
+void putGuid(std::vector<std::uint8_t>& b, const Guid& g) {
+    b.insert(b.end(), g.begin(), g.end());
+}
+
+Guid guidOf(ByteReader& r) {
+    Guid g{};
+    r.take(g.data(), g.size());
+    return g;
+}
+
+std::string ansiText(ByteReader& r) {
+    const std::uint32_t n = r.u32();
+    if (!r.ok() || n > r.remaining()) {
+        r.fail();
+        return {};
+    }
+    const auto v = r.view(n);
+    std::string s(reinterpret_cast<const char*>(v.data()), v.size());
+    if (const std::size_t z = s.find('\0'); z != std::string::npos) s.resize(z);
+    return s;
+}
+
+// A file moniker's path, past the Unicode part that may follow it (so
+// that a composite's next moniker starts where it should).
+std::string fileMonikerText(ByteReader& r) {
+    r.u16();  // anti count
+    std::string path = ansiText(r);
+    if (r.remaining() >= 4) {
+        ByteReader peek = r;
+        if (peek.u16() == kEndServer && peek.u16() == kFileMonikerVersion) {
+            r.skip(4 + 16);
+            const std::uint32_t unicodeBytes = r.u32();
+            if (r.ok() && unicodeBytes <= r.remaining()) r.skip(unicodeBytes);
+            else r.fail();
+        }
+    }
+    return path;
+}
+
+// One moniker: a file's path or an item's name; composites part by part.
+std::string monikerText(ByteReader& r, int depth) {
+    const Guid kind = guidOf(r);
+    if (!r.ok() || depth > kMaxMonikerDepth) return {};
+    if (kind == kFileMoniker) return fileMonikerText(r);
+    if (kind == kItemMoniker) {
+        ansiText(r);  // the delimiter
+        return "!" + ansiText(r);
+    }
+    if (kind == kCompositeMoniker) {
+        const std::uint32_t count = r.u32();
+        std::string text;
+        for (std::uint32_t i = 0; i < count && i < kMaxComposite && r.ok(); ++i)
+            text += monikerText(r, depth + 1);
+        return r.ok() ? text : std::string();
+    }
+    return {};
+}
+
+std::vector<std::uint8_t> fileMoniker(const std::string& path) {
+    std::vector<std::uint8_t> m;
+    putGuid(m, kFileMoniker);
+    put16(m, 0);  // anti count
+    putText(m, path);
+    put16(m, kEndServer);
+    put16(m, kFileMonikerVersion);
+    m.resize(m.size() + 16, 0);
+    put32(m, 0);  // no Unicode form: the path is plain ANSI
+    return m;
+}
+
+}  // namespace
+
+int Ole_ReadLinkSource(const StorageNode& storage, std::string* source, std::uint32_t* updateOption) {
+    if (source) source->clear();
+    const StorageNode* s = storage.child("\x01" "Ole");
+    if (!s || s->isStorage) return 0;
+    ByteReader r(s->data);
+    r.u32();  // version
+    const std::uint32_t flags = r.u32();
+    if (!r.ok() || !(flags & kOleStreamLinked)) return 0;
+    const std::uint32_t option = r.u32();
+    if (updateOption) *updateOption = option;
+    r.u32();
+    const std::uint32_t reserved = r.u32();
+    r.skip(reserved);
+    // The relative moniker, then the absolute one, each after its size.
+    for (int k = 0; k < 2 && r.ok() && source; ++k) {
+        const std::uint32_t size = r.u32();
+        if (!r.ok() || size > r.remaining()) break;
+        ByteReader moniker(r.view(size));
+        if (size == 0) continue;
+        const std::string text = monikerText(moniker, 0);
+        // The absolute path wins over a relative one.
+        if (!text.empty() && (k == 1 || source->empty())) *source = text;
+    }
+    return 1;
+}
+
+std::vector<std::uint8_t> Ole_LinkStream(const std::string& path, const std::string& item,
+                                         std::uint32_t updateOption) {
+    std::vector<std::uint8_t> moniker;
+    if (item.empty()) {
+        moniker = fileMoniker(path);
+    } else {
+        putGuid(moniker, kCompositeMoniker);
+        put32(moniker, 2);
+        const std::vector<std::uint8_t> file = fileMoniker(path);
+        moniker.insert(moniker.end(), file.begin(), file.end());
+        putGuid(moniker, kItemMoniker);
+        putText(moniker, "!");
+        putText(moniker, item);
+    }
+    std::vector<std::uint8_t> b;
+    put32(b, kOleStreamVersion);
+    put32(b, kOleStreamLinked);
+    put32(b, updateOption);
+    put32(b, 0);  // reserved
+    put32(b, 0);  // no reserved moniker
+    put32(b, 0);  // no relative moniker
+    put32(b, static_cast<std::uint32_t>(moniker.size()));
+    b.insert(b.end(), moniker.begin(), moniker.end());
+    put32(b, 0xFFFFFFFFu);  // the class id that follows is not known
+    b.resize(b.size() + 16, 0);
+    put32(b, 0);  // an empty display name
+    put32(b, 0);
+    b.resize(b.size() + 3 * 8, 0);  // the three update times, unknown
+    return b;
+}
