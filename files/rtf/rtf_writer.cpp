@@ -942,7 +942,8 @@ void RtfWriter::object(FloatObj& o) {
         if (!picture.empty()) pictureFile(picture, w, h);
         return;
     }
-    out_.raw(Ole_IsLinkedObject(&o) ? "{\\object\\objlink{\\*\\objclass " : "{\\object\\objemb{\\*\\objclass ");
+    out_.raw(Ole_IsLinkedObject(&o) ? "{\\object\\objlink{\\*\\objclass "
+                                    : "{\\object\\objemb{\\*\\objclass ");
     out_.raw(progId);
     out_.format("}\\objw%d\\objh%d{\\*\\objdata\n", w, h);
     hexLines(stream);

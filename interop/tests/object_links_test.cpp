@@ -6,8 +6,8 @@
 
 #include "interop/ole_container.h"
 #include "interop/tests/interop_fixture.h"
-#include "model/document.h"
 #include "model/doc_windows.h"
+#include "model/document.h"
 #include "objects/ole/tests/ole_samples.h"
 #include "platform/resources/res_module.h"
 

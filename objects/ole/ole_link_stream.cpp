@@ -65,8 +65,10 @@ std::string fileMonikerText(ByteReader& r) {
         if (peek.u16() == kEndServer && peek.u16() == kFileMonikerVersion) {
             r.skip(4 + 16);
             const std::uint32_t unicodeBytes = r.u32();
-            if (r.ok() && unicodeBytes <= r.remaining()) r.skip(unicodeBytes);
-            else r.fail();
+            if (r.ok() && unicodeBytes <= r.remaining())
+                r.skip(unicodeBytes);
+            else
+                r.fail();
         }
     }
     return path;
@@ -105,7 +107,8 @@ std::vector<std::uint8_t> fileMoniker(const std::string& path) {
 
 }  // namespace
 
-int Ole_ReadLinkSource(const StorageNode& storage, std::string* source, std::uint32_t* updateOption) {
+int Ole_ReadLinkSource(const StorageNode& storage, std::string* source,
+                       std::uint32_t* updateOption) {
     if (source) source->clear();
     const StorageNode* s = storage.child("\x01" "Ole");
     if (!s || s->isStorage) return 0;

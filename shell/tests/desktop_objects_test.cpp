@@ -258,17 +258,20 @@ TEST_F(DesktopObjectsTest, AFileInsertedAsAnObjectIsCopiedAndPastedAlone) {
     // the object, and Paste is offered although no text was copied.
     Block_ObjSelect(inserted);
     ASSERT_TRUE(desktop::type({"ctrl+c"}));
-    ASSERT_TRUE(desktop::runUntil([] { return clipboardOffers("application/x-embedded-object"); }, 10000));
+    ASSERT_TRUE(
+        desktop::runUntil([] { return clipboardOffers("application/x-embedded-object"); }, 10000));
     Block_ObjDeselectAll();
     Caret_DoSetPos(g_docInfo->body, g_docInfo->body->length - 1);
     EXPECT_EQ(Cmd_IsEnabled(98), 1);
     EXPECT_EQ(Cmd_IsEnabled(99), 1);
     ASSERT_TRUE(desktop::type({"ctrl+v"}));
-    ASSERT_TRUE(desktop::runUntil([&] { return objects().size() == 2; }, 10000)) << "nothing pasted";
+    ASSERT_TRUE(desktop::runUntil([&] { return objects().size() == 2; }, 10000))
+        << "nothing pasted";
     const OleObj* pasted = Ole_RecordOf(objects()[1]);
     ASSERT_NE(pasted, nullptr);
     EXPECT_NE(pasted->storageName, record->storageName);
-    EXPECT_EQ(pasted->storage.child("\x01Ole10Native")->data, record->storage.child("\x01Ole10Native")->data);
+    EXPECT_EQ(pasted->storage.child("\x01Ole10Native")->data,
+              record->storage.child("\x01Ole10Native")->data);
 
     // No verb can run here: the object item has none, and a double click
     // on the object says the object's program is missing.
@@ -278,7 +281,8 @@ TEST_F(DesktopObjectsTest, AFileInsertedAsAnObjectIsCopiedAndPastedAlone) {
     EXPECT_EQ(Ole_VerbMenuText(&menuTitle, &verbs), 0);
     Block_ObjDeselectAll();
     EXPECT_EQ(Ole_DoVerb(inserted), 0);
-    EXPECT_NE(L20_GetErrorStr().find(L20_LoadResString(L20_CurrentResModule(), 5920)), std::string::npos)
+    EXPECT_NE(L20_GetErrorStr().find(L20_LoadResString(L20_CurrentResModule(), 5920)),
+              std::string::npos)
         << L20_GetErrorStr();
 }
 

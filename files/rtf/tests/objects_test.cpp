@@ -35,7 +35,8 @@ std::string hex(const std::vector<std::uint8_t>& bytes) {
 }
 
 // An OLE1 stream: the head, the native data and a metafile picture.
-std::vector<std::uint8_t> ole1Stream(const std::string& className, const std::vector<std::uint8_t>& native,
+std::vector<std::uint8_t> ole1Stream(const std::string& className,
+                                     const std::vector<std::uint8_t>& native,
                                      std::int32_t width = 2540, std::int32_t height = -1270) {
     std::vector<std::uint8_t> b;
     put32(b, 0x0501);
@@ -182,7 +183,9 @@ TEST_F(RtfObjectsTest, AnExtentOfAnyValueReadsAsASize) {
         SCOPED_TRACE(c.width);
         StorageNode storage;
         std::string className;
-        ASSERT_EQ(Ole_StorageFromOle1(ole1Stream("PBrush", {1, 2}, c.width, c.height), &storage, &className), 1);
+        ASSERT_EQ(Ole_StorageFromOle1(ole1Stream("PBrush", {1, 2}, c.width, c.height), &storage,
+                                      &className),
+                  1);
         OleObj r;
         r.storage = storage;
         OlePresentation pres;
@@ -208,9 +211,11 @@ TEST_F(RtfObjectsTest, ALinkKeepsItsSourceBothWays) {
     put32(link, 1);  // updated with its source
     put32(link, 0x0501);
     put32(link, 0);  // no picture
-    std::string rtf = "{\\rtf1\\ansi {\\object\\objlink{\\*\\objclass Sheet.8}\\objw1440\\objh720{\\*\\objdata\n" +
-                      hex(link) + "}{\\result{\\pict\\wmetafile8\\picwgoal1440\\pichgoal720\n" +
-                      hex(sampleMetafile()) + "}}} after\\par}";
+    std::string rtf =
+        "{\\rtf1\\ansi {\\object\\objlink{\\*\\objclass "
+        "Sheet.8}\\objw1440\\objh720{\\*\\objdata\n" +
+        hex(link) + "}{\\result{\\pict\\wmetafile8\\picwgoal1440\\pichgoal720\n" +
+        hex(sampleMetafile()) + "}}} after\\par}";
     ASSERT_EQ(importMemory(rtf), 1) << L20_GetErrorStr();
     std::vector<FloatObj*> found = pictures();
     ASSERT_EQ(found.size(), 1u);
@@ -223,7 +228,8 @@ TEST_F(RtfObjectsTest, ALinkKeepsItsSourceBothWays) {
 
     std::string written;
     ASSERT_EQ(RtfW_Render(WriteRange{}, kTextKs, &written), 1);
-    EXPECT_NE(written.find("{\\object\\objlink{\\*\\objclass Sheet.8}"), std::string::npos) << written;
+    EXPECT_NE(written.find("{\\object\\objlink{\\*\\objclass Sheet.8}"), std::string::npos)
+        << written;
     setBody({""});
     ASSERT_EQ(importMemory(written), 1) << L20_GetErrorStr();
     found = pictures();

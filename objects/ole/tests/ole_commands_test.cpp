@@ -4,15 +4,15 @@
 // on this system: each says so through its error and changes nothing.
 #include <gtest/gtest.h>
 
+#include "commands/action_table.h"
+#include "commands/dispatcher.h"
+#include "layout/edit/caret.h"
 #include "layout/edit/hit_test.h"
 #include "layout/edit/mouse.h"
 #include "layout/edit/mouse_modes.h"
 #include "layout/text/tests/layout_fixture.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
-#include "layout/edit/caret.h"
-#include "commands/action_table.h"
-#include "commands/dispatcher.h"
 #include "objects/drawing/picture_actions.h"
 #include "objects/drawing/picture_dialog_link.h"
 #include "objects/layout_link.h"

@@ -97,7 +97,8 @@ TEST(OleObject, ALinkIsToldByItsOleStream) {
     // Unicode tail is read past, so the item after it is the item.
     StorageNode storage;
     storage.isStorage = true;
-    storage.put("\x01" "Ole", false).data = Ole_LinkStream("C:\\data\\sales.xls", "R1C1:R4C2", kLinkUpdateAlways);
+    storage.put("\x01" "Ole", false).data =
+        Ole_LinkStream("C:\\data\\sales.xls", "R1C1:R4C2", kLinkUpdateAlways);
     std::string source;
     std::uint32_t option = 0;
     ASSERT_EQ(Ole_ReadLinkSource(storage, &source, &option), 1);
@@ -231,7 +232,8 @@ TEST(OlePackage, AFileIsPackagedWhole) {
     for (int y = 2; y < bitmap.height - 2; ++y) {
         bool ink = false;
         for (int x = 2; x < bitmap.width - 2; ++x)
-            ink = ink || (bitmap.argb[static_cast<std::size_t>(y * bitmap.width + x)] & 0xFF) < 0x80;
+            ink = ink || (bitmap.argb[static_cast<std::size_t>(y * bitmap.width + x)] & 0xFF) <
+                             0x80;
         rowsWithInk += ink ? 1 : 0;
     }
     EXPECT_GE(rowsWithInk, bitmap.height / 5) << bitmap.width << " x " << bitmap.height;
