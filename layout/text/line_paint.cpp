@@ -584,9 +584,11 @@ void Paint_Decorations(std::int32_t x, std::int32_t y, std::int32_t bottom, Para
         const COLORREF shadeColour = Paint_TextRGB(s.shadeColor);
         if (shade.from >= 0 && shade.key != shadeKey) endShade(i);
         if (shade.from < 0) shade = {i, shadeKey, shadeColour};
-        const std::int32_t underKey = (onWindow && (s.attrs & kAttrWavy))        ? 2
-                                      : (s.attrs & (kAttrUnderline | kAttrWavy)) ? 1
-                                                                                 : 0;
+        // The wavy mark flags a misspelt word for the writer: paper shows
+        // only the underline the text itself asks for.
+        const std::int32_t underKey = (onWindow && (s.attrs & kAttrWavy)) ? 2
+                                      : (s.attrs & kAttrUnderline)        ? 1
+                                                                          : 0;
         const COLORREF colour = underKey == 2 ? COLORREF{0x0000FF} : lineColour(s);
         if (under.from >= 0 && (under.key != underKey || under.colour != colour)) endUnder(i);
         if (under.from < 0) under = {i, underKey, colour};

@@ -114,18 +114,23 @@ TEST_F(LinePaintTest, UnderlineRunsFollowTheLineColour) {
               (std::vector<std::string>{"Line 0 200 200 200", "Line 200 200 400 200"}));
 }
 
+// The wavy mark flags misspelt words: the window shows it (over an
+// underline), paper shows neither it nor a line in its place, only the
+// underline of the text's own format.
 TEST_F(LinePaintTest, WavyMarksShowOnTheWindowOnly) {
-    Paragraph* p = line("AB");
+    Paragraph* p = line("ABCD");
     CharShape s = baseShape(p);
     s.attrs |= 0x40000000;
     reshape(p, 0, 2, s);
+    s.attrs |= kAttrUnderline;
+    reshape(p, 2, 4, s);
     Paint_Line(p, 0, 0, 0, 100000);
-    EXPECT_EQ(logOf({"WavyLine", "Line "}), std::vector<std::string>{"WavyLine 0 200 200 255"});
+    EXPECT_EQ(logOf({"WavyLine", "Line "}), std::vector<std::string>{"WavyLine 0 400 200 255"});
     clearLog();
     g_print->device = dc_;
     g_edit->outputTarget = 1;
     Paint_Line(p, 0, 0, 0, 100000);
-    EXPECT_EQ(logOf({"WavyLine", "Line "}), std::vector<std::string>{"Line 0 200 200 200"});
+    EXPECT_EQ(logOf({"WavyLine", "Line "}), std::vector<std::string>{"Line 200 200 400 200"});
 }
 
 TEST_F(LinePaintTest, AutomaticColourIsTheWindowTextOnScreenAndBlackOnPaper) {
