@@ -11,6 +11,7 @@
 #include "layout/text/view_redraw.h"
 #include "model/document.h"
 #include "model/object_selection.h"
+#include "model/page_geometry.h"
 #include "model/text_edit.h"
 #include "model/view_link.h"
 
@@ -274,7 +275,11 @@ void Block_SetMarkMode(std::int32_t mode) {
     if (mode == 2 && (g_edit->textKind != kTextCell || g_edit->mode != 0)) return;
     Ime_FlushComposition(0);
     Block_ClearAll(kBlockKeepCaret);
+    const bool wholePagesChange = (g_edit->mode == 3) != (mode == 3);
     g_edit->mode = mode;
+    // The preview's mode measures whole pages, margins and all; the
+    // window's own measures come back when it ends.
+    if (wholePagesChange) Doc_UpdatePageGeom();
     Caret_DoSetPos(g_caret->para, g_caret->index);
     finishChange();
 }

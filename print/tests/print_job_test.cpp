@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "layout/edit/block.h"
 #include "layout/tests/long_documents.h"
 #include "layout/text/pagination.h"
 #include "layout/text/tests/layout_fixture.h"
@@ -74,6 +75,26 @@ class PrintJobTest : public test::LayoutTest {
     PrintSettingsRec settings_{};
     int pages_ = 0;
 };
+
+// The preview's mode measures whole pages, and pages drawn for it keep
+// those measures; when the mode ends the window's measures come back (the
+// normal view has no margin above its text).
+TEST_F(PrintJobTest, TheWindowsPageMeasuresComeBackWhenThePreviewEnds) {
+    g_view->pageView = 0;
+    ASSERT_EQ(Doc_UpdatePageGeom(), 1);
+    const PageGeom window = *g_pageGeom;
+    ASSERT_EQ(window.topPlusHeader, 0);
+    Block_SetMarkMode(3);
+    Print_SetOutputMode(kModePreview);  // a page drawn for the preview
+    Print_SetOutputMode(0);
+    EXPECT_EQ(g_pageGeom->topPlusHeader,
+              g_docInfo->pageSetup[kPsTopMargin] + g_docInfo->pageSetup[kPsHeaderHeight]);
+    ASSERT_NE(g_pageGeom->topPlusHeader, 0);
+    Block_SetMarkMode(0);
+    EXPECT_EQ(g_pageGeom->topPlusHeader, 0);
+    EXPECT_EQ(g_pageGeom->pageHeight, window.pageHeight);
+    EXPECT_EQ(g_pageGeom->screenTop, window.screenTop);
+}
 
 TEST_F(PrintJobTest, CopiesAreMadeAsPassesByTheDeviceOrPageByPage) {
     struct Case {
