@@ -51,9 +51,10 @@ void actSummary() {
     if (Cmd_GetFlags() & kPhaseDefaults) {
         *rec = SummaryRecord{};
         std::memcpy(rec->texts, g_docInfo->summary, sizeof rec->texts);
-        if (g_docInfo->hasFile)
-            copyName(std::filesystem::path(g_docInfo->path).filename().string(), rec->fileName,
-                     sizeof rec->fileName);
+        // An untitled document's path is its untitled name, which the
+        // dialog's title shows as it shows a file's.
+        copyName(std::filesystem::path(g_docInfo->path).filename().string(), rec->fileName,
+                 sizeof rec->fileName);
     }
     if (!askThenPerform([&] { return g_documentDialogs->askSummary(rec); })) return;
     // Every text ends inside its field, whatever the record's writer put there.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -443,6 +444,26 @@ TEST_F(FileActionsTest, TheSummaryTitleKeptInThePageSetUpEndsOnAWholeCharacter) 
         EXPECT_EQ(Code_HStrToUtf8(HStringView(g_docInfo->summary[0])), c.title)
             << "the summary keeps the whole title";
     }
+    g_documentDialogs.install(nullptr);
+}
+
+// The summary dialog's title names the document, a file's leaf or, before
+// its first save, the untitled name its window shows.
+TEST_F(FileActionsTest, TheSummaryDialogIsGivenTheDocumentsName) {
+    struct NameAnswer final : DocumentDialogs {
+        std::string name;
+        int askSummary(SummaryRecord* rec) override {
+            name.assign(rec->fileName, strnlen(rec->fileName, sizeof rec->fileName));
+            return 0;
+        }
+    } answer;
+    g_documentDialogs.install(&answer);
+    ASSERT_FALSE(g_docInfo->hasFile);
+    Cmd_Execute(89, kRunWithDialog, nullptr, 0);
+    EXPECT_EQ(answer.name, "noname01.jwd");
+    ASSERT_EQ(open(makeDocument("summary name.jwd", "text")), 1);
+    Cmd_Execute(89, kRunWithDialog, nullptr, 0);
+    EXPECT_EQ(answer.name, "summary name.jwd");
     g_documentDialogs.install(nullptr);
 }
 
