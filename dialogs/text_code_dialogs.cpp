@@ -69,7 +69,11 @@ void checkOnly(HWND d, int first, int last, int id) {
 
 // Opening (steps 1-4): the file's name, the tag's code and kind.
 void initCodeDialog(HWND d) {
-    const std::string name = Params_Text(g_code.record->fileName);
+    // The start of a whole path names only folders: the file's own name
+    // tells the user which file is asked about.
+    std::string name = Params_Text(g_code.record->fileName);
+    if (const std::size_t slash = name.rfind('/'); slash != std::string::npos)
+        name.erase(0, slash + 1);
     std::string shown = name.substr(0, kShownNameChars);
     while (!shown.empty() && shown.size() < name.size() &&
            (static_cast<unsigned char>(name[shown.size()]) & 0xC0) == 0x80)

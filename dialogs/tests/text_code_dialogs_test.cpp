@@ -79,11 +79,38 @@ TEST_F(TextCodeDialogsTest, TheOpenDialogStartsOnTheRecordsTagOrTheSavedOrTheCou
             EXPECT_EQ(d.checkState(c.kind), 1) << c.locale;
             EXPECT_EQ(d.enabled(kTcKindText), c.kindsEnabled) << c.locale;
             EXPECT_EQ(d.enabled(kTcKindRejoin), c.kindsEnabled) << c.locale;
-            EXPECT_EQ(d.text(kTcFileName), "/home/someone/documents/a-r");
+            EXPECT_EQ(d.text(kTcFileName), "a-rather-long-name.txt");
             d.click(IDCANCEL);
         });
         EXPECT_EQ(DlgTextCodeOpen_Run(nullptr, &p), 0);
         EXPECT_EQ(Params_Text(p.formatTag), c.recordTag);
+    }
+}
+
+// The dialog names the file by its own name, cut to what its field holds
+// and never inside a character.
+TEST_F(TextCodeDialogsTest, TheOpenDialogNamesTheFileNotItsFolders) {
+    struct Case {
+        const char* path;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"/work/shared/fixtures/native/four-paragraphs.txt", "four-paragraphs.txt"},
+        {"plain.txt", "plain.txt"},
+        {"/a/abcdefghijklmnopqrstuvwxyz0123.txt", "abcdefghijklmnopqrstuvwxyz0"},
+        // 27 bytes end inside the tenth syllable: nine are shown.
+        {"/문서/가나다라마바사아자차카.txt", "가나다라마바사아자"},
+    };
+    for (const Case& c : cases) {
+        FileOpenParams p = record("");
+        Params_SetText(p.fileName, c.path);
+        std::string shown;
+        L20_SetDialogHook([&](DialogDriver& d) {
+            shown = d.text(kTcFileName);
+            d.click(IDCANCEL);
+        });
+        DlgTextCodeOpen_Run(nullptr, &p);
+        EXPECT_EQ(shown, c.shown) << c.path;
     }
 }
 
