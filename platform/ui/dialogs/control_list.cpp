@@ -2,6 +2,7 @@
 // selection are ours; the Qt widget is rebuilt from them after a change.
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -449,6 +450,29 @@ class ListControl : public ItemControl {
     int columnWidth_ = 0;
 };
 
+// A combo that can be typed in marks its whole text when the focus comes
+// to it from the keyboard or the program, so that typing replaces what it
+// showed (the last text of a history); a click places the caret instead.
+// The filter watches the combo, which hands its focus to the field
+// without passing the field's filters.
+class SelectOnFocus : public QObject {
+  public:
+    explicit SelectOnFocus(QLineEdit* edit) : QObject(edit), edit_(edit) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason)
+                edit_->selectAll();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QLineEdit* edit_;
+};
+
 class ComboControl : public ItemControl {
   public:
     ComboControl(HWND hwnd, bool history) : ItemControl(hwnd), history_(history) {
@@ -458,9 +482,11 @@ class ComboControl : public ItemControl {
         combo_->setInsertPolicy(QComboBox::NoInsert);
         QObject::connect(combo_, &QComboBox::activated, combo_,
                          [this](int index) { post(UserAction::Select, index); });
-        if (QLineEdit* edit = combo_->lineEdit())
+        if (QLineEdit* edit = combo_->lineEdit()) {
             QObject::connect(edit, &QLineEdit::textEdited, edit,
                              [this] { post(UserAction::TextEdited); });
+            combo_->installEventFilter(new SelectOnFocus(edit));
+        }
         embed(combo_);
         fitClosedHeight();
     }

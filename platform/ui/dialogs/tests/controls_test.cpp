@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTreeWidget>
 
 #include "platform/charcode/convert.h"
@@ -259,6 +262,29 @@ TEST_F(ControlsTest, CombosTypeChooseAndKeepHistories) {
     send(107, kComboLimitText, 3);
     ASSERT_TRUE(driver.type(107, "abcdef"));
     EXPECT_EQ(driver.text(107), "abc");
+}
+
+// Focus that comes to a combo from the program or the keyboard marks its
+// whole text, so that typing replaces what its history showed (the find
+// dialog's last text); focus from a click leaves the caret where it is.
+TEST_F(ControlsTest, FocusMarksTheWholeTextOfACombo) {
+    QWidget* window = Ui_Widget(dialog_);
+    window->activateWindow();
+    for (int i = 0; i < 1000 && !window->isActiveWindow(); ++i) QApplication::processEvents();
+    ASSERT_TRUE(window->isActiveWindow());
+    for (int id : {107, 109}) {
+        SetDlgItemText(dialog_, id, "last words");
+        auto* combo = Ui_Widget(GetDlgItem(dialog_, id))->findChild<QComboBox*>();
+        ASSERT_NE(combo, nullptr);
+        SetFocus(GetDlgItem(dialog_, 100));
+        SetFocus(GetDlgItem(dialog_, id));
+        EXPECT_EQ(combo->lineEdit()->selectedText().toStdString(), "last words") << id;
+        combo->lineEdit()->deselect();
+        SetFocus(GetDlgItem(dialog_, 100));
+        combo->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(combo->hasFocus()) << id;
+        EXPECT_FALSE(combo->lineEdit()->hasSelectedText()) << id;
+    }
 }
 
 TEST_F(ControlsTest, EditsLimitSelectAndCarry16BitTexts) {
