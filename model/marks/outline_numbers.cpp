@@ -40,8 +40,11 @@ constexpr std::uint8_t kBuiltinStyles[3][kOutlineLevels] = {
 };
 
 // Bullet rows of formats 129-132.
+// The first row's third and fourth bullets were symbols of the original
+// program's own fonts, which no character code holds; the small black and
+// white squares stand in for them, between the circles and the squares.
 constexpr HChar kBulletRows[4][kOutlineLevels] = {
-    {0x2219, 0x2218, 0x3150, 0x3170, 0x3441, 0x3440, 0x2043},
+    {0x2219, 0x2218, 0x25AA, 0x25AB, 0x3441, 0x3440, 0x2043},
     {0x2219, 0x2218, 0x3441, 0x3440, 0x3443, 0x3442, 0x2043},
     {0x343F, 0x343E, 0x3441, 0x3440, 0x343C, 0x343B, 0x2043},
     {0x2219, 0x343C, 0x2218, 0x343B, 0x3441, 0x3440, 0x2043},

@@ -15,6 +15,7 @@
 #include "model/text_edit.h"
 #include "model/tests/model_fixture.h"
 #include "platform/charcode/convert.h"
+#include "platform/charcode/internal_code.h"
 #include "platform/ini_access.h"
 #include "platform/tests/test_support.h"
 
@@ -113,6 +114,19 @@ TEST(OutlineText, BulletsAndSamples) {
     OutlineRecord definition = numberRecord(1, 0, {3});
     definition[kOutlineRole] = kOutlineRoleStyle;
     EXPECT_TRUE(Num_OutlineText(definition.data()).empty());
+}
+
+// Every bullet of the four rows is a character of Unicode, which the
+// numbering dialog, the screen and the other formats can show.
+TEST(OutlineText, EveryBulletIsAShowableCharacter) {
+    for (int format = 129; format <= 132; ++format) {
+        const HStringView row = Num_BulletSet(format);
+        ASSERT_EQ(row.size(), 7u) << format;
+        for (std::size_t level = 0; level < row.size(); ++level)
+            EXPECT_TRUE(Code_TryToUnicode(row[level]).has_value())
+                << format << " level " << level << " code " << static_cast<int>(row[level]);
+    }
+    EXPECT_EQ(utf8(Num_BulletSet(129)), "∙∘▪▫■□⁃");
 }
 
 TEST(OutlineNumbering, TheStateCarriesCountersThroughTheText) {
