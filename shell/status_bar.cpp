@@ -28,11 +28,11 @@ struct PaneSpec {
 constexpr std::array<PaneSpec, kStatusPanes> kPaneSpecs = {{
     {110, UiAlign::Left, 12100},
     {72, UiAlign::Right, 11075},
-    {96, UiAlign::Right, 17122},
+    {120, UiAlign::Right, 17122},  // two places of three digits in the interface font
     {35, UiAlign::Centre, 18001},
     {15, UiAlign::Centre, 10030},
     {80, UiAlign::Right, 18000},
-    {120, UiAlign::Right, 3075},
+    {96, UiAlign::Right, 3075},  // what the caret's place took, so the scroll bar stays
 }};
 constexpr int kPaneGap = 3;
 // The size grip's corner.

@@ -64,9 +64,9 @@ TEST_F(StatusBarTest, SevenPanesInARowEachWithItsCommand) {
     struct Case {
         int left, right, command;
     };
-    const std::vector<Case> cases = {{0, 110, 12100},  {113, 185, 11075}, {188, 284, 17122},
-                                     {287, 322, 18001}, {325, 340, 10030}, {343, 423, 18000},
-                                     {426, 546, 3075}};
+    const std::vector<Case> cases = {{0, 110, 12100},  {113, 185, 11075}, {188, 308, 17122},
+                                     {311, 346, 18001}, {349, 364, 10030}, {367, 447, 18000},
+                                     {450, 546, 3075}};
     ASSERT_EQ(StatusBar_Panes().size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(StatusBar_Panes()[i].left, cases[i].left) << i;
@@ -76,6 +76,15 @@ TEST_F(StatusBarTest, SevenPanesInARowEachWithItsCommand) {
     EXPECT_EQ(StatusBar_PaneAt(111), -1);
     EXPECT_EQ(StatusBar_PaneAt(113), 1);
     EXPECT_EQ(StatusBar_PaneAt(600), -1);
+}
+
+// The caret's place shows two lengths of three digits (an A4 page is
+// 297 mm long) side by side, each whole in the interface font.
+TEST_F(StatusBarTest, TheCaretPaneHoldsTwoThreeDigitLengths) {
+    const StatusPane& p = StatusBar_Panes()[2];
+    const int inside = p.right - p.left - 2 - 4;  // frame and margins
+    const int gap = 4;
+    EXPECT_GE(inside, 2 * (Ui_TextWidth("888mm") + 2) + gap);
 }
 
 TEST_F(StatusBarTest, TheModeAnUpdateLeaves) {
@@ -147,7 +156,7 @@ TEST_F(StatusBarTest, ADoubleClickOnAPaneRunsItsCommandInPaneModeOnly) {
         int command;  // 0: nothing
     };
     const int bottom = Ui_FontHeight() + 6;
-    const std::vector<Case> cases = {{150, 8, 11075}, {330, 8, 10030}, {500, 8, 3075},
+    const std::vector<Case> cases = {{150, 8, 11075}, {355, 8, 10030}, {500, 8, 3075},
                                      {111, 8, 0},     {150, 1, 0},     {150, bottom + 1, 0}};
     for (const Case& c : cases) {
         SendMessage(bar_, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(c.x, c.y));
