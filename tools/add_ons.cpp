@@ -8,6 +8,8 @@
 #include "commands/edit_action_support.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
+#include "platform/error_codes.h"
+#include "platform/errors.h"
 #include "platform/ui/window.h"
 #include "tools/dictionary.h"
 #include "tools/translator.h"
@@ -37,6 +39,13 @@ void actSpellCheck() {
 
 void actQuickCorrect() {
     if (!Cmd_Performs() || !g_curDoc) return;
+    // Without the add-on's window for its list the menu item would do
+    // nothing at all; it says that it is not available instead.
+    if (!Spell_HasAutoTextUI()) {
+        L20_SetErrorStr(kErrFeatureUnavailable, "QuickCorrect");
+        Cmd_SetResult(0);
+        return;
+    }
     void* view = g_docWinList.count > 0 ? g_docWinList.recs[0].editWindow : nullptr;
     Cmd_SetResult(Spell_AutoTextUI(view));
 }

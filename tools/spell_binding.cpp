@@ -173,6 +173,10 @@ int Spell_AutoTextUI(void* window) {
     return fn ? fn(window) : 0;
 }
 
+bool Spell_HasAutoTextUI() {
+    return autoTextFn<AutoTextUiFn>(kUIAutoText) != nullptr;
+}
+
 int Spell_IsOkAutoText(const HChar* text, int length, HString* out, int* offset, int* outLength) {
     auto fn = autoTextFn<AutoTextCheckFn>(kIsOkAutoText);
     if (!fn || !text || length < 0) return 0;

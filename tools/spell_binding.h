@@ -19,6 +19,8 @@ struct Paragraph;
 
 int Spell_LoadAutoTextLib();
 int Spell_AutoTextUI(void* window);
+// Whether the add-on has a window for its quick-correct list.
+bool Spell_HasAutoTextUI();
 // Text from the start of the word before the caret, `length` units up to
 // the caret. Non-zero: replace `*outLength` units from start + `*offset`
 // by `*out`.

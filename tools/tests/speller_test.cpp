@@ -20,6 +20,8 @@
 #include "model/tests/model_fixture.h"
 #include "tools/tests/add_on_fixture.h"
 #include "platform/charcode/convert.h"
+#include "platform/error_codes.h"
+#include "platform/errors.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/tests/test_support.h"
@@ -141,6 +143,22 @@ TEST(SpellerBinding, WithoutTheAddOnEveryWrapperAnswersItsFallback) {
     EXPECT_EQ(Spell_LoadLib(), 0);
     Spell_UseLibraryForTests("libjwspell.so");
     EXPECT_EQ(Spell_LoadLib(), 1);
+}
+
+
+// The shipped add-on keeps its quick-correct list in a file and has no
+// window for it, nor has a missing add-on: Tools, Quick Correct says that
+// it is not available rather than doing nothing.
+TEST_F(SpellerTest, QuickCorrectWithoutTheAddOnsWindowSaysItIsNotAvailable) {
+    for (const char* library : {"libjwspell.so", "libjwspell-absent.so"}) {
+        Spell_UseLibraryForTests(library);
+        L20_SetError(0);
+        Cmd_Execute(275, kRunWithoutDialog, nullptr, 0);
+        EXPECT_EQ(Cmd_GetLastResult(), 0) << library;
+        EXPECT_EQ(L20_GetError(), kErrFeatureUnavailable) << library;
+        L20_SetError(0);
+    }
+    Spell_UseLibraryForTests("libjwspell.so");
 }
 
 TEST_F(SpellerTest, WithoutTheAddOnThePassMarksNothingAndEndsAtOnce) {
