@@ -98,8 +98,10 @@ TEST_F(TextCodeDialogsTest, TheOpenDialogNamesTheFileNotItsFolders) {
         {"/work/shared/fixtures/native/four-paragraphs.txt", "four-paragraphs.txt"},
         {"plain.txt", "plain.txt"},
         {"/a/abcdefghijklmnopqrstuvwxyz0123.txt", "abcdefghijklmnopqrstuvwxyz0"},
-        // 27 bytes end inside the tenth syllable: nine are shown.
+        // 27 bytes hold nine syllables; after a letter they end inside the
+        // ninth, which is left out whole.
         {"/문서/가나다라마바사아자차카.txt", "가나다라마바사아자"},
+        {"/문서/a가나다라마바사아자차카.txt", "a가나다라마바사아"},
     };
     for (const Case& c : cases) {
         FileOpenParams p = record("");
