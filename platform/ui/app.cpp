@@ -1,5 +1,6 @@
 // The Qt application object and the layer's language.
 #include <QApplication>
+#include <QSessionManager>
 
 #include <clocale>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "platform/ui/help.h"
+#include "platform/ui/session.h"
 #include "platform/ui/ui_internal.h"
 
 namespace {
@@ -31,7 +33,25 @@ std::string languageOfLocale() {
     return "en";
 }
 
+// Before the desktop logs the user out: the program may ask to save its
+// documents, and a cancelled question keeps the session. Questions need
+// the session manager's leave; without it nothing is asked.
+void commitSessionData(QSessionManager& manager) {
+    if (!manager.allowsInteraction()) return;
+    if (!Ui_QueryEndSession()) manager.cancel();
+    manager.release();
+}
+
 }  // namespace
+
+bool Ui_QueryEndSession() {
+    std::vector<HWND> topLevels;
+    for (auto& [serial, w] : Ui_State().windows)
+        if (Ui_IsTopLevel(*w) && !w->destroying) topLevels.push_back(w.get());
+    for (HWND hwnd : topLevels)
+        if (Ui_FindAlive(hwnd) && SendMessage(hwnd, WM_QUERYENDSESSION, 0, 0) == 0) return false;
+    return true;
+}
 
 bool Ui_Init(int argc, char** argv) {
     Application& a = application();
@@ -50,6 +70,7 @@ bool Ui_Init(int argc, char** argv) {
     // and text handling expects the plain C locale.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(a.app.get(), &QGuiApplication::commitDataRequest, &commitSessionData);
     Ui_CreateWakeTimer();
     return true;
 }

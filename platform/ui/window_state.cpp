@@ -19,6 +19,7 @@
 #include "platform/ui/key_state.h"
 #include "platform/ui/host_widget.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/session.h"
 #include "platform/ui/ui_internal.h"
 #include "platform/utf8_cut.h"
 
@@ -537,6 +538,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!w) return 0;
     switch (message) {
         case WM_NCCREATE:
+        case WM_QUERYENDSESSION:
             return TRUE;
         case WM_CLOSE:
             DestroyWindow(hwnd);

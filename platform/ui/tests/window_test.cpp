@@ -16,6 +16,7 @@
 #include "platform/tests/test_support.h"
 #include "platform/ui/backing.h"
 #include "platform/ui/host_widget.h"
+#include "platform/ui/session.h"
 #include "platform/ui/tests/ui_test_support.h"
 #include "platform/ui/ui_internal.h"
 
@@ -141,6 +142,48 @@ TEST_F(WindowTest, CreateAndDestroyMessagesInOrder) {
     EXPECT_FALSE(IsWindow(frame));
     EXPECT_FALSE(IsWindow(grandchild));
     EXPECT_FALSE(DestroyWindow(frame));
+}
+
+// The end of the desktop session asks the top-level windows in the order
+// they were made; the first that answers 0 keeps the session and the rest
+// are not asked. A window that an earlier answer destroyed is passed over.
+TEST_F(WindowTest, TheEndOfTheSessionAsksEachTopLevelWindowUntilOneKeepsIt) {
+    HWND a = makeTopLevel();
+    HWND b = makeTopLevel();
+    HWND c = makeTopLevel(200, 100, false);  // hidden windows are asked too
+    HWND child = makeChild(a, 1);
+    ASSERT_TRUE(a && b && c && child);
+    const auto asked = [](HWND h) { return received(h, WM_QUERYENDSESSION).size(); };
+
+    EXPECT_TRUE(Ui_QueryEndSession());  // the default answer lets the session end
+    EXPECT_EQ(asked(a), 1u);
+    EXPECT_EQ(asked(b), 1u);
+    EXPECT_EQ(asked(c), 1u);
+    EXPECT_EQ(asked(child), 0u);
+
+    log().clear();
+    handlers()[b] = [](HWND, UINT m, WPARAM, LPARAM, LRESULT* r) {
+        if (m != WM_QUERYENDSESSION) return false;
+        *r = 0;
+        return true;
+    };
+    EXPECT_FALSE(Ui_QueryEndSession());
+    EXPECT_EQ(asked(a), 1u);
+    EXPECT_EQ(asked(b), 1u);
+    EXPECT_EQ(asked(c), 0u);
+
+    // a closes b as it answers (a program quitting closes its windows).
+    log().clear();
+    handlers()[a] = [b](HWND, UINT m, WPARAM, LPARAM, LRESULT* r) {
+        if (m != WM_QUERYENDSESSION) return false;
+        DestroyWindow(b);
+        *r = TRUE;
+        return true;
+    };
+    EXPECT_TRUE(Ui_QueryEndSession());
+    EXPECT_FALSE(IsWindow(b));
+    EXPECT_EQ(asked(b), 0u);
+    EXPECT_EQ(asked(c), 1u);
 }
 
 TEST_F(WindowTest, CreateAnsweringMinusOneMakesNoWindow) {
