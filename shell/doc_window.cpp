@@ -21,6 +21,7 @@
 #include "platform/ui/menus/menu.h"
 #include "platform/ui/window_placing.h"
 #include "platform/ui/scroll_bar.h"
+#include "platform/ui/session.h"
 #include "shell/config.h"
 #include "shell/frame.h"
 #include "shell/frame_settings.h"
@@ -279,6 +280,13 @@ LRESULT onClose(HWND hwnd) {
     return 0;
 }
 
+// The desktop session ends: the program quits as from its menu, asking to
+// save changed documents; a cancelled question, or a quit that cannot run
+// now, keeps the session.
+LRESULT onQueryEndSession() {
+    return Cmd_Run(kActQuitProgram, kRunWithDialog) != 0 && Cmd_GetLastResult() != 0 ? TRUE : 0;
+}
+
 }  // namespace
 
 DocWndRec* DocWnd_Record(HWND window) {
@@ -408,6 +416,8 @@ LRESULT DocWnd_Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_CLOSE:
             return onClose(hwnd);
+        case WM_QUERYENDSESSION:
+            return onQueryEndSession();
         case WM_COMMAND:
             if (HWND child = GetDlgItem(hwnd, kIdCommandChild))
                 SendMessage(child, message, wParam, lParam);

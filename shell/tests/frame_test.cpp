@@ -47,6 +47,7 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/menus/menu.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/session.h"
 #include "shell/config.h"
 #include "shell/context_menus.h"
 #include "shell/frame_settings.h"
@@ -370,6 +371,39 @@ TEST_F(FrameTest, ClosingAChangedDocumentAsksAndQuittingAsksForEach) {
     boxes.clear();
     answers = {kMessageBoxFirst, kMessageBoxFirst + 1, kMessageBoxFirst + 1};
     SendMessage(MainWnd_Frame(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(g_docWinList.count, 0);
+    EXPECT_EQ(MainWnd_Frame(), nullptr);
+    MSG quit{};
+    EXPECT_TRUE(PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    L20_SetMessageBoxHook({});
+}
+
+// The end of the desktop session quits as the program's own quit does: a
+// cancelled question keeps the session and every window; not saving lets
+// the session end with the program gone.
+TEST_F(FrameTest, TheEndOfTheSessionAsksToSaveAndACancelKeepsTheSession) {
+    HWND a = open();
+    HWND b = open();
+    ASSERT_TRUE(a && b);
+    for (HWND w : {a, b}) Doc_OfWindow(w)->info.saved = 0;
+    std::vector<MessageBoxCall> boxes;
+    std::vector<int> answers;
+    L20_SetMessageBoxHook([&](const MessageBoxCall& call) {
+        boxes.push_back(call);
+        const int answer = answers.empty() ? kMessageBoxFirst : answers.front();
+        if (!answers.empty()) answers.erase(answers.begin());
+        return answer;
+    });
+    answers = {kMessageBoxFirst, kMessageBoxFirst + 2};  // ask for each; cancel the first
+    EXPECT_FALSE(Ui_QueryEndSession());
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(g_docWinList.count, 2);
+    EXPECT_NE(MainWnd_Frame(), nullptr);
+
+    boxes.clear();
+    answers = {kMessageBoxFirst, kMessageBoxFirst + 1, kMessageBoxFirst + 1};
+    EXPECT_TRUE(Ui_QueryEndSession());
     EXPECT_EQ(boxes.size(), 3u);
     EXPECT_EQ(g_docWinList.count, 0);
     EXPECT_EQ(MainWnd_Frame(), nullptr);
