@@ -226,8 +226,9 @@ void CurrentDocScope::forget(const Document* doc) {
 
 void Edit_SetModified() {
     if (!g_docInfo) return;
-    // A changed cell may change what the table's formulas show.
-    if (g_edit && g_edit->textKind == kTextCell) g_edit->pendingWork |= kWorkFormulas;
+    // A changed cell may change what the table's formulas and the charts
+    // fed by the table show.
+    if (g_edit && g_edit->textKind == kTextCell) g_edit->pendingWork |= kWorkFormulas | kWorkCharts;
     // The view sees the flag as it was, to tell the status line when it
     // changes.
     g_modelView->documentModified();

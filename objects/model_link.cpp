@@ -40,6 +40,10 @@ class ObjectsForModel final : public ModelObjects {
             Calc_RecalcTable(box, 0);
         }
         TblCurrentGuard guard(box);
+        // The charts fed by the table see the cells as they are left, not
+        // as they were at the last pause.
+        if (g_curDoc && (g_edit->pendingWork & kWorkCharts) && box->box.kind == kBoxTable)
+            Chart_UpdateFromTable();
         Tbl_FlushLayout();
         Tbl_Compact();
     }

@@ -94,9 +94,13 @@ int Chart_GridFromTable(const BoxTail& table, bool isNew, const std::vector<std:
         range->lastRow = std::min(range->lastRow, Tbl_MaxIndex(1, table));
     }
     if (range->wholeTable) *range = {1, 0, 0, Tbl_MaxIndex(0, table), Tbl_MaxIndex(1, table)};
+    // A stored range comes from the document file: one that starts before
+    // the table or ends before it starts holds no cells.
+    if (range->firstCol < 0 || range->firstRow < 0 || range->lastCol < range->firstCol ||
+        range->lastRow < range->firstRow)
+        return 0;
     grid->columns = range->lastCol - range->firstCol + 1;
     grid->rows = range->lastRow - range->firstRow + 1;
-    if (grid->columns <= 0 || grid->rows <= 0) return 0;
     for (int c = 0; c < grid->columns; ++c) {
         for (int r = 0; r < grid->rows; ++r) {
             char text[256] = {};
@@ -138,6 +142,10 @@ int Chart_LoadLibrary() {
     return 0;
 }
 
+void Chart_UnloadLibrary() {
+    g_libraryFailed = false;
+}
+
 int Chart_UpdateRequests() {
     return g_updateRequests;
 }
@@ -145,7 +153,8 @@ int Chart_UpdateRequests() {
 int Chart_UpdateFromTable() {
     int changed = 0;
     FloatObj* table = Tbl_Box();
-    if (!g_curDoc || !table || g_libraryFailed) {
+    const bool inCell = g_curDoc && g_edit->textKind == kTextCell;
+    if (!inCell || !table || g_libraryFailed) {
         if (g_edit) g_edit->pendingWork &= ~std::uint32_t{kWorkCharts};
         return 0;
     }

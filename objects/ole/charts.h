@@ -60,8 +60,12 @@ int Chart_UpdateFromTable();
 void Chart_DetachFromTable(std::int32_t tableId);
 // Inserting or editing a chart (action 482).
 int Chart_InsertOrEdit();
-// 1 once the chart library was bound; 0 here, where it cannot be.
+// 1 once the chart library was bound; 0 here, where it cannot be. After
+// one failure it is not tried again until the library is unloaded.
 int Chart_LoadLibrary();
+// Lets go of the chart library and forgets that binding it failed: the
+// objects' shutdown ends the run's use of it.
+void Chart_UnloadLibrary();
 // Times the chart library was asked to update a chart (tests see from it
 // that unchanged texts ask for nothing).
 int Chart_UpdateRequests();

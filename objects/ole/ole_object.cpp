@@ -8,6 +8,7 @@
 #include "model/shell_link.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
+#include "objects/ole/charts.h"
 #include "objects/ole/ole_link_stream.h"
 #include "platform/byte_buffer.h"
 #include "platform/errors.h"
@@ -92,6 +93,7 @@ bool Ole_IsInitialised() {
 }
 
 void Ole_ShutdownObjects() {
+    Chart_UnloadLibrary();
     g_initialised = false;
     g_contexts.clear();
     g_records.clear();

@@ -19,6 +19,7 @@
 #include "model/marks/field_pairs.h"
 #include "model/marks/fields.h"
 #include "model/text_edit.h"
+#include "objects/ole/charts.h"
 #include "objects/tables/formula_eval.h"
 #include "objects/tables/formulas.h"
 #include "objects/tables/table_calc.h"
@@ -390,7 +391,11 @@ void actBlockCalc() {
 }
 
 void actRecalc() {
-    if (Cmd_GetFlags() & kPhasePerform) Calc_RecalcFormulas(kCalcScopeUser);
+    if (Cmd_GetFlags() & kPhasePerform) {
+        Calc_RecalcFormulas(kCalcScopeUser);
+        // The recalculated cells feed the table's charts.
+        Chart_UpdateFromTable();
+    }
     Cmd_SetResult(1);
 }
 

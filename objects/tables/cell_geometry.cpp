@@ -134,7 +134,7 @@ int Tbl_RemoveStrip(int axis, std::int32_t at, std::int32_t length, Pass pass, b
     }
     if (pass == Pass::kApply) {
         Tbl_RequestRedraw();
-        if (g_edit) g_edit->pendingWork |= 1;
+        if (g_edit) g_edit->pendingWork |= kWorkFormulas | kWorkCharts;
     }
     return 1;
 }

@@ -674,7 +674,7 @@ int Tbl_InsertRowOrColumn(std::int32_t position) {
         Cell_UpdateHeight(made);
     }
     Tbl_NumberCells(Tbl_Box());
-    if (g_edit) g_edit->pendingWork |= 1;
+    if (g_edit) g_edit->pendingWork |= kWorkFormulas | kWorkCharts;
     markModified();
     return 1;
 }
