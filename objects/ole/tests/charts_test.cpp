@@ -5,6 +5,8 @@
 // does not exist here.
 #include "objects/ole/charts.h"
 
+#include <cstdint>
+
 #include "objects/model_link.h"
 #include "objects/ole/tests/ole_samples.h"
 #include "objects/tables/table_calc.h"
@@ -16,6 +18,27 @@ namespace {
 
 class ChartsTest : public TableTest {
   protected:
+    // Each test is a run of its own: the chart library was not tried yet.
+    void SetUp() override {
+        TableTest::SetUp();
+        Ole_ShutdownObjects();
+    }
+    void TearDown() override {
+        if (g_edit) g_edit->textKind = kTextBody;
+        TableTest::TearDown();
+        Ole_ShutdownObjects();
+    }
+
+    // The caret in a cell of the table: refreshes run only there.
+    static void caretInCellOf(FloatObj* table) {
+        Tbl_SetCurrent(table);
+        g_edit->textKind = kTextCell;
+    }
+
+    static std::int32_t indexOf(const FloatObj* table, int col, int row) {
+        return static_cast<std::int32_t>(Tbl_CellByIndex(table->box, col, row) - table->box.cells.data());
+    }
+
     // A 3 x 3 table: headings in the first row and column, numbers inside,
     // the corner and one inner cell empty.
     FloatObj* salesTable() {
@@ -74,6 +97,48 @@ TEST_F(ChartsTest, AStoredBlockIsClampedWhenTheTableShrinks) {
     ASSERT_EQ(Chart_GridFromTable(t->box, false, {}, &grid, &whole), 1);
     EXPECT_EQ(whole.lastCol, 2);
     EXPECT_EQ(whole.lastRow, 2);
+}
+
+// A chart made with a cell block remembers the block; empty cells of the
+// block's first row or column are its headings, inner ones stay empty.
+TEST_F(ChartsTest, ANewChartTakesTheSelectedBlock) {
+    FloatObj* t = salesTable();
+    const std::vector<std::int32_t> block = {indexOf(t, 1, 0), indexOf(t, 2, 0), indexOf(t, 1, 1),
+                                             indexOf(t, 2, 1)};
+    ChartGrid grid;
+    ChartRange range;
+    ASSERT_EQ(Chart_GridFromTable(t->box, true, block, &grid, &range), 1);
+    EXPECT_EQ(range.wholeTable, 0);
+    EXPECT_EQ(range.firstCol, 1);
+    EXPECT_EQ(range.firstRow, 0);
+    EXPECT_EQ(range.lastCol, 2);
+    EXPECT_EQ(range.lastRow, 1);
+    EXPECT_EQ(texts(grid), (std::vector<std::string>{"Q1", "Q2", "10", ""}));
+}
+
+// A range read from a document file that holds no cells of the table
+// builds no grid, whatever its numbers.
+TEST_F(ChartsTest, AStoredRangeWithoutCellsBuildsNoGrid) {
+    FloatObj* t = salesTable();
+    struct Case {
+        const char* what;
+        ChartRange range;
+    };
+    const Case cases[] = {
+        {"starts before the first column", {0, -1, 0, 2, 2}},
+        {"starts before the first row", {0, 0, -3, 2, 2}},
+        {"the lowest first column there is", {0, INT32_MIN, 0, 2, 2}},
+        {"the lowest first row there is", {0, 0, INT32_MIN, 2, 2}},
+        {"ends before it starts", {0, 2, 1, 1, 2}},
+        {"lies past the table's last column", {0, 5, 0, 9, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChartRange range = c.range;
+        ChartGrid grid;
+        EXPECT_EQ(Chart_GridFromTable(t->box, false, {}, &grid, &range), 0);
+        EXPECT_TRUE(grid.textTable.empty());
+    }
 }
 
 TEST_F(ChartsTest, TheGridHoldsAtMostFiftyColumnsAndRows) {
@@ -144,7 +209,7 @@ TEST_F(ChartsTest, OnlyChangedTextsAskTheLibraryWhichIsUnavailable) {
     HChar* unit = insertControl(para, para->length - 1, kCtrlImage);
     FloatObj* chart = Ctrl_Obj(unit);
     OleObj& r = makeSampleObject(chart, kChartClassId, "VCI First Impression Chart", "VCFI.VCFI.1");
-    Tbl_SetCurrent(t);
+    caretInCellOf(t);
     ChartGrid grid;
     ChartRange range;
     ASSERT_EQ(Chart_GridFromTable(t->box, true, {}, &grid, &range), 1);
@@ -153,6 +218,15 @@ TEST_F(ChartsTest, OnlyChangedTextsAskTheLibraryWhichIsUnavailable) {
     EXPECT_EQ(Chart_UpdateFromTable(), 0);
     EXPECT_EQ(Chart_UpdateRequests(), before);
     setText(*const_cast<TableCell*>(Tbl_CellByIndex(t->box, 1, 1)), "11");
+    // Only with the caret in the table's cell.
+    g_edit->textKind = kTextBody;
+    EXPECT_EQ(Chart_UpdateFromTable(), 0);
+    EXPECT_EQ(Chart_UpdateRequests(), before);
+    caretInCellOf(t);
+    EXPECT_EQ(Chart_UpdateFromTable(), 0);
+    EXPECT_EQ(Chart_UpdateRequests(), before + 1);
+    // The library could not be had: later changes ask nothing in this run.
+    setText(*const_cast<TableCell*>(Tbl_CellByIndex(t->box, 1, 1)), "12");
     EXPECT_EQ(Chart_UpdateFromTable(), 0);
     EXPECT_EQ(Chart_UpdateRequests(), before + 1);
     // The chart keeps its storage and its picture.
