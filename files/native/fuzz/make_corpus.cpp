@@ -32,6 +32,10 @@
 #include "objects/drawing/picture_install.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
+#include "objects/ole/charts.h"
+#include "objects/ole/tests/ole_samples.h"
+#include "objects/tables/table_calc.h"
+#include "objects/tables/table_cells.h"
 #include "objects/tests/drawing_samples.h"
 #include "platform/errors.h"
 #include "platform/font_table.h"
@@ -307,6 +311,48 @@ bool writeButtonsAndCellsSeed(const std::string& path) {
     return ok != 0;
 }
 
+// A table of sales and a chart fed by the whole of it: the object block
+// with the chart's storage (its cached picture and its two chart streams)
+// and its ".INF" stream.
+bool writeChartSeed(const std::string& path) {
+    Document* doc = Doc_Create(nullptr, nullptr);
+    Doc_SetCurrent(doc);
+    Paragraph* p = g_docInfo->body;
+    text(p, u"Sales by quarter");
+    Paragraph* q = Para_InsertNewAfter(p, 1, 1, WithShapes::kNo);
+    Caret_DoSetPos(q, q->length - 1);
+    if (!Ctrl_InsertAtCaret(kCtrlBox)) return false;
+    FloatObj* table = Ctrl_Obj(Para_Text(q) + q->length - 1 - Ctrl_UnitLength(kCtrlBox));
+    const std::int32_t widths[] = {1500, 1500, 1500};
+    const std::int32_t heights[] = {400, 400};
+    if (!table || !Tbl_CreateGrid(table, kBoxTable, 3, 2, widths, heights)) return false;
+    table->box.tableId = 1;
+    const char16_t* texts[] = {u"", u"Q1", u"Q2", u"North", u"10", u"20"};
+    for (int k = 0; k < 6; ++k) {
+        auto* cell = const_cast<TableCell*>(Tbl_CellByIndex(table->box, k % 3, k / 3));
+        if (!cell || !cell->text) return false;
+        text(cell->text, texts[k]);
+    }
+    Paragraph* r = Para_InsertNewAfter(q, 1, 1, WithShapes::kNo);
+    Caret_DoSetPos(r, r->length - 1);
+    if (!Ctrl_InsertAtCaret(kCtrlImage)) return false;
+    FloatObj* pic = Ctrl_Obj(Para_Text(r) + r->length - 1 - Ctrl_UnitLength(kCtrlImage));
+    if (!pic) return false;
+    OleObj& chart =
+        test::makeSampleObject(pic, kChartClassId, "VCI First Impression Chart", "VCFI.VCFI.1");
+    Ctrl_ObjUpdateOuterSize(pic);
+    ChartGrid grid;
+    ChartRange range;
+    if (!Chart_GridFromTable(table->box, true, {}, &grid, &range) ||
+        !Chart_SetData(&chart, table->box.tableId, &grid, range))
+        return false;
+    Para_Renumber(p, p);
+    DocFile_SaveOptions().compress = false;
+    const int ok = DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 1);
+    Doc_Destroy(doc);
+    return ok != 0;
+}
+
 // Outline numbers three levels deep after their style definition, a date
 // code holding its date and format beside a date format, and the name of a
 // linked document that goes on with the page and footnote numbers.
@@ -439,6 +485,10 @@ int main(int argc, char** argv) {
     }
     if (!writeButtonsAndCellsSeed(dir + "doc300-links-cells.jwd")) {
         std::fprintf(stderr, "could not write doc300-links-cells.jwd: %s\n", L20_GetErrorStr().c_str());
+        ++failed;
+    }
+    if (!writeChartSeed(dir + "doc300-chart.jwd")) {
+        std::fprintf(stderr, "could not write doc300-chart.jwd: %s\n", L20_GetErrorStr().c_str());
         ++failed;
     }
     return failed ? 1 : 0;

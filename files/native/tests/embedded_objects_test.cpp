@@ -249,6 +249,67 @@ TEST_F(EmbeddedObjectsTest, AMarkerOnlyBlockIsNotRead) {
     const std::vector<std::uint8_t> markerOnly = {0x68, 0x55, 0x99, 0xF8};
     EXPECT_EQ(Ole_LoadDocBlock(markerOnly), 0);
     EXPECT_EQ(Ole_LoadDocBlock({}), 0);
+    EXPECT_EQ(L20_GetError(), 0u);
+    // A marker of neither kind says so by its own error.
+    std::vector<std::uint8_t> unknown(600, 0);
+    unknown[0] = 0x66;
+    EXPECT_EQ(Ole_LoadDocBlock(unknown), 0);
+    EXPECT_EQ(L20_GetError(), 0x20000047u);
+    L20_SetError(0);
+}
+
+// The ".INF" stream beside each storage gives the object's extent and
+// aspect; without a whole one the control's frame gives the extent.
+TEST_F(EmbeddedObjectsTest, TheInfoStreamOrTheFrameGivesTheExtent) {
+    const auto info = [](std::int32_t cx, std::int32_t cy, std::int32_t aspect, std::size_t size) {
+        std::vector<std::uint8_t> b;
+        for (const std::int32_t v : {cx, cy, aspect}) test::put32(b, static_cast<std::uint32_t>(v));
+        b.resize(size, 0);
+        return b;
+    };
+    struct Case {
+        const char* what;
+        bool hasInfo;
+        std::vector<std::uint8_t> bytes;
+        std::int32_t cx, cy, aspect;
+    };
+    // The frame is 1500 x 750 units: 2710 x 1355 HIMETRIC at 271/150.
+    const Case cases[] = {
+        {"a whole stream", true, info(4000, 3000, 4, 128), 4000, 3000, 4},
+        {"no stream", false, {}, 2710, 1355, 1},
+        {"a stream cut short", true, info(4000, 3000, 4, 8), 2710, 1355, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StorageNode root;
+        root.isStorage = true;
+        StorageNode& sub = root.put("00000000.OOO", true);
+        sub.classId = classIdOf(0x40);
+        sub.put("CONTENTS", false).data = {1, 2, 3};
+        if (c.hasInfo) root.put("00000000.INF", false).data = c.bytes;
+        std::vector<std::uint8_t> block(std::begin(kMarkerNew), std::end(kMarkerNew));
+        std::vector<std::uint8_t> cfb;
+        ASSERT_EQ(Cfb_Write(root, &cfb), 1);
+        block.insert(block.end(), cfb.begin(), cfb.end());
+
+        Pic_ClearFileList();
+        FloatObj control;
+        control.code = kCtrlImage;
+        control.pic.source = kPicOle;
+        control.geom.innerWidth = 1500;
+        control.geom.innerHeight = 750;
+        Pic_SetSourceName(&control, "00000000.OOO");
+        Pic_FileList().push_back(&control);
+        ASSERT_EQ(Ole_LoadDocBlock(block), 1) << L20_GetErrorStr();
+        const OleObj* r = Ole_RecordOf(&control);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->extentCx, c.cx);
+        EXPECT_EQ(r->extentCy, c.cy);
+        EXPECT_EQ(r->aspect, c.aspect);
+        EXPECT_EQ(r->storage.child("CONTENTS")->data, (std::vector<std::uint8_t>{1, 2, 3}));
+        Pic_FreeControlData(&control);
+        Pic_ClearFileList();
+    }
 }
 
 // A copied control has its own record: a new name, the same bytes, and
