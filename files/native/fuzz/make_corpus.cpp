@@ -33,6 +33,8 @@
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
 #include "objects/ole/charts.h"
+#include "objects/ole/ole_insert.h"
+#include "objects/ole/ole_presentation.h"
 #include "objects/ole/tests/ole_samples.h"
 #include "objects/tables/table_calc.h"
 #include "objects/tables/table_cells.h"
@@ -335,16 +337,26 @@ bool writeChartSeed(const std::string& path) {
     }
     Paragraph* r = Para_InsertNewAfter(q, 1, 1, WithShapes::kNo);
     Caret_DoSetPos(r, r->length - 1);
-    if (!Ctrl_InsertAtCaret(kCtrlImage)) return false;
-    FloatObj* pic = Ctrl_Obj(Para_Text(r) + r->length - 1 - Ctrl_UnitLength(kCtrlImage));
-    if (!pic) return false;
-    OleObj& chart =
-        test::makeSampleObject(pic, kChartClassId, "VCI First Impression Chart", "VCFI.VCFI.1");
-    Ctrl_ObjUpdateOuterSize(pic);
+    // The chart as inserting an object makes it: its storage with the
+    // control's class and type names and a cached picture of its own.
+    const std::shared_ptr<OleObj> chart = Ole_NewObjectRecord(nullptr);
+    chart->storage.classId = kChartClassId;
+    chart->storage.put("\x01" "CompObj", false).data =
+        test::compObjStream("VCI First Impression Chart", "VCFI.VCFI.1");
+    OlePresentation pres;
+    pres.format = kCfMetafilePict;
+    pres.width = 5420;
+    pres.height = 2710;
+    pres.data = test::sampleMetafile();
+    chart->storage.put("\x02" "OlePres000", false).data = Ole_WritePresentation(pres);
+    chart->storage.put("CONTENTS", false).data = std::vector<std::uint8_t>(64, 0x5A);
+    chart->extentCx = pres.width;
+    chart->extentCy = pres.height;
+    if (!Ole_InsertPictureControl(chart)) return false;
     ChartGrid grid;
     ChartRange range;
     if (!Chart_GridFromTable(table->box, true, {}, &grid, &range) ||
-        !Chart_SetData(&chart, table->box.tableId, &grid, range))
+        !Chart_SetData(chart.get(), table->box.tableId, &grid, range))
         return false;
     Para_Renumber(p, p);
     DocFile_SaveOptions().compress = false;
