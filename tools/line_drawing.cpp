@@ -19,6 +19,7 @@
 #include "layout/text/char_advance.h"
 #include "layout/text/line_break.h"
 #include "layout/text/line_positions.h"
+#include "layout/text/pagination.h"
 #include "platform/charcode/internal_code.h"
 #include "model/action_phase.h"
 #include "model/attr_pool.h"
@@ -342,16 +343,29 @@ bool placeAtX(Paragraph* para, std::int32_t line, std::int32_t x) {
     return lineOf(para, g_caret->index) == line;
 }
 
+// An empty paragraph after the last one, as Enter at the end of the text
+// makes it: numbered in the ring (the layout takes a paragraph numbered 0
+// for the head of the text and stops there, so an unnumbered one was
+// neither paginated nor redrawn) and laid out, its page marked for the
+// pagination.
+bool appendParagraph(Paragraph* last) {
+    Paragraph* added = Para_InsertNewAfter(last, 1, 1, WithShapes::kNo);
+    if (!added) return false;
+    Para_Renumber(g_edit->textHead, last);
+    LayoutText_ReflowPara(added, 0);
+    LayoutText_MarkDirty(last, std::max(0, last->lineCount - 1));
+    Edit_SetModified();
+    return true;
+}
+
 bool stepVertical(int dir, bool draw) {
     Paragraph* para = g_caret->para;
     const std::int32_t at = g_caret->index;
     std::int32_t line = lineOf(para, at);
     const std::int32_t x = Layout_LineXOfIndex(para, line, at);
-    if (dir == kStrokeDown && para == Edit_TextLast() && line + 1 >= para->lineCount) {
-        if (!Para_InsertNewAfter(para, 1, 1, WithShapes::kNo)) return false;
-        LayoutText_ReflowPara(para->next, 0);
-        Edit_SetModified();
-    }
+    if (dir == kStrokeDown && para == Edit_TextLast() && line + 1 >= para->lineCount &&
+        !appendParagraph(para))
+        return false;
     Paragraph* target = para;
     std::int32_t targetLine = line;
     if (!neighbourLine(dir, &target, &targetLine)) return false;

@@ -8,6 +8,7 @@
 // draw a box.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,9 @@
 #include "platform/ui/dialogs/dialog_driver.h"
 #include "platform/ui/tests/desktop.h"
 #include "shell/startup.h"
+#include "shell/idle_work.h"
 #include "shell/tests/frame_fixture.h"
+#include "shell/tests/window_driver.h"
 #include "objects/tables/table_cells.h"
 #include "objects/tables/table_dialog_link.h"
 #include "objects/tables/table_install.h"
@@ -292,6 +295,76 @@ TEST_F(DesktopToolsTest, ABoxDrawnWithTheArrowKeysJoinsAtItsCorners) {
     // Esc ends the mode.
     ASSERT_TRUE(desktop::type({"Escape"}));
     EXPECT_TRUE(desktop::runUntil([] { return g_edit->mode == 0; }, 8000));
+}
+
+// Runs the program's loop, with its idle work, as it runs while the user
+// waits, until the edits are laid out on the pages and drawn (the caret's
+// blink is work that never ends, so "no work left" cannot be waited for).
+bool untilDrawn() {
+    bool queued = false;
+    const bool drawn = desktop::runUntil(
+        [&] {
+            MSG msg;
+            queued = PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+            if (queued) return false;
+            // What the loop posts to the editor when nothing waits, run
+            // here: the fixture's editors have no link to the shell.
+            App_DoGlobalWork();
+            if (App_DocHasIdleWork(g_curDoc)) App_RunDocIdleJob(g_curDoc);
+            return g_view->redraw == 0 && !g_view->fullRedrawPending && g_caret->deferred == 0 &&
+                   g_pageState->repaginate == 0;
+        },
+        20000);
+    if (!drawn)
+        ADD_FAILURE() << "still to do: messages " << queued << ", redraw " << g_view->redraw
+                      << ", caret " << g_caret->deferred << ", pagination "
+                      << g_pageState->repaginate;
+    return drawn;
+}
+
+// A box drawn under a line of text, in lines the drawer adds to the text:
+// the screen shows it as Alt+R and the saved document opened again do.
+TEST_F(DesktopToolsTest, ABoxDrawnBelowTheTextShowsAsTheSavedDocument) {
+    JW_REQUIRE_DESKTOP();
+    App_InstallCommandHandlers();
+    Tools_InstallLineDrawActions();
+    const int imeMode = L20_ImeGetMode();
+    L20_ImeSetMode(kImeModeEnglish);
+    ASSERT_NE(openShown(), nullptr);
+    ASSERT_TRUE(desktop::type({"T", "e", "x", "t", "Return", "alt+d"}));
+    ASSERT_TRUE(desktop::runUntil([] { return g_edit->mode == 1; }, 8000));
+    ASSERT_TRUE(desktop::type({"Right", "Right", "Right", "Down", "Down", "Left", "Left", "Left",
+                               "Up", "Up"}));
+    const HChar rightDown = 0x3013, leftDown = 0x3015, rightUp = 0x3019, leftUp = 0x301B;
+    const HChar across = 0x301C, upDown = 0x301D;
+    const std::vector<HString> drawn = {
+        Code_Utf8ToHStr("Text"),
+        {rightDown, across, across, leftDown},
+        {upDown, kWideBlank, kWideBlank, upDown},
+        {rightUp, across, across, leftUp},
+    };
+    ASSERT_TRUE(desktop::runUntil([&] { return bodyLines() == drawn; }, 20000))
+        << "drawn: " << Code_HStrToUtf8(bodyLines().back());
+    ASSERT_TRUE(untilDrawn());
+    const std::vector<std::uint32_t> shown = shelltest::windowPicture();
+    ASSERT_TRUE(desktop::type({"Escape"}));
+    ASSERT_TRUE(desktop::runUntil([] { return g_edit->mode == 0; }, 8000));
+    ASSERT_TRUE(untilDrawn());
+    EXPECT_TRUE(shelltest::windowPicture() == shown) << "leaving the mode changed the picture";
+    // Alt+R draws the view again from the laid-out pages.
+    ASSERT_TRUE(desktop::type({"alt+r"}));
+    ASSERT_TRUE(untilDrawn());
+    EXPECT_TRUE(shelltest::windowPicture() == shown) << "Alt+R shows another picture";
+
+    const std::filesystem::path path = std::filesystem::path(home_.path("home")) / "box.jwd";
+    ASSERT_EQ(DocFile_SaveAs(path.string(), "JWD", 0), 1);
+    shelltest::closeCurrent();
+    ASSERT_TRUE(shelltest::openFile(path));
+    ASSERT_TRUE(desktop::waitShown(DocWnd_OfDocument(g_curDoc)));
+    ASSERT_EQ(bodyLines(), drawn);
+    ASSERT_TRUE(untilDrawn());
+    EXPECT_TRUE(shelltest::windowPicture() == shown) << "the saved box shows another picture";
+    L20_ImeSetMode(imeMode);
 }
 
 }  // namespace

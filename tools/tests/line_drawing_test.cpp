@@ -11,6 +11,8 @@
 #include "layout/text/char_advance.h"
 #include "layout/text/line_break.h"
 #include "layout/text/line_positions.h"
+#include "layout/text/page_paint.h"
+#include "layout/text/pagination.h"
 #include "model/text_edit.h"
 #include "model/document.h"
 #include "model/page_geometry.h"
@@ -307,6 +309,30 @@ TEST_F(LineDrawTest, MovingDownFromTheLastParagraphAddsOne) {
     ASSERT_EQ(lines().size(), 2u);
     EXPECT_EQ(lines()[1], HString(1, kUpDown));
     EXPECT_EQ(g_caret->para, g_docInfo->body->next);
+}
+
+// The paragraphs added below the text are laid out on the page with it,
+// and the drawing of the page, which walks the text line by line, reaches
+// them: an added paragraph the ring did not count was taken for the end
+// of the text, and the box below the first line was never drawn again.
+TEST_F(LineDrawTest, LinesAddedBelowTheTextAreLaidOutAndDrawn) {
+    ASSERT_EQ(run(kRight, 2), 1);
+    ASSERT_EQ(run(kDown, 2), 1);
+    ASSERT_EQ(run(kLeft, 2), 1);
+    ASSERT_EQ(lines().size(), 3u);
+    Paragraph* body = g_docInfo->body;
+    Layout_Paginate(-1, Interruptible::kNo);
+    Paragraph* first = nullptr;
+    Paragraph* last = nullptr;
+    ASSERT_EQ(LayoutText_PageColumn(0, 0, &first, &last), 1);
+    EXPECT_EQ(first, body);
+    EXPECT_EQ(last, body->prev);
+    std::vector<Paragraph*> walked = {body};
+    Paragraph* para = body;
+    std::int32_t line = 0;
+    while (walked.size() < 10 && Paint_NextColumnLine(&para, &line) && para != body)
+        if (line == 0) walked.push_back(para);
+    EXPECT_EQ(walked, (std::vector<Paragraph*>{body, body->next, body->prev}));
 }
 
 }  // namespace

@@ -95,13 +95,19 @@ void endChild(pid_t& pid) {
     pid = 0;
 }
 
-// Xvfb picks a free display itself and writes its number to the pipe.
+// Xvfb picks a free display itself and writes its number to the pipe;
+// JW_DESKTOP_DISPLAY (a number) names the display instead, for machines
+// where each user of the X servers keeps to displays of their own.
 bool startServer(Session& s, const std::string& xvfb, std::string* display) {
     int fds[2];
     if (pipe(fds) != 0) return false;
-    s.server = spawnTied({xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x900x24",
-                          "-nolisten", "tcp"},
-                         fds[1]);
+    std::vector<std::string> args = {xvfb};
+    if (const char* chosen = std::getenv("JW_DESKTOP_DISPLAY"); chosen && *chosen)
+        args.push_back(std::string(":") + chosen);
+    for (const char* arg : {"-screen", "0", "1280x900x24", "-nolisten", "tcp", "-displayfd"})
+        args.emplace_back(arg);
+    args.push_back(std::to_string(fds[1]));
+    s.server = spawnTied(args, fds[1]);
     close(fds[1]);
     std::string number;
     const auto end = Clock::now() + std::chrono::seconds(20);
