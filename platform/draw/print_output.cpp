@@ -12,8 +12,6 @@
 #include <QPrinterInfo>
 #include <QTemporaryFile>
 
-#include <cups/cups.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -26,6 +24,8 @@
 #include "platform/draw/fax_output.h"
 #include "platform/draw/fax_pages.h"
 #include "platform/errors.h"
+#include "platform/modules.h"
+#include "platform/modules/print_server_module.h"
 
 namespace {
 
@@ -115,12 +115,14 @@ void applyScale(HDC dc, const PrintJob& job) {
         L20_DcSetScale(dc, job.scaleAcross, 100, job.scaleDown, 100);
 }
 
+// The print server's client, loaded with the first printer asked for.
+const PrintServerModule* printServer(std::string* why = nullptr) {
+    return L20_Module<PrintServerModule>(why);
+}
+
 bool queueExists(const std::string& printer) {
-    cups_dest_t* dests = nullptr;
-    const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-    const bool found = cupsGetDest(printer.c_str(), nullptr, n, dests) != nullptr;
-    cupsFreeDests(n, dests);
-    return found;
+    const PrintServerModule* server = printServer();
+    return server && server->queueExists(printer);
 }
 
 // The file of the image after `path`: the last run of digits in its name
@@ -166,8 +168,8 @@ std::string mediaOf(const PrintJob& job) {
     };
     const int w = hundredthsMm(std::min(job.sheetWidth, job.sheetHeight));
     const int h = hundredthsMm(std::max(job.sheetWidth, job.sheetHeight));
-    const pwg_media_t* media = pwgMediaForSize(w, h);
-    return media && media->pwg ? media->pwg : std::string();
+    const PrintServerModule* server = L20_Module<PrintServerModule>(nullptr);
+    return server ? server->mediaName(w, h) : std::string();
 }
 
 void fail(std::uint32_t code, const std::string& detail) {
@@ -210,6 +212,11 @@ HDC L20_PrintCreate(PrinterRequest* request) {
         }
     } else {
         job->kind = JobKind::Printer;
+        std::string why;
+        if (!printServer(&why)) {
+            fail(kErrMessageText, why);
+            return nullptr;
+        }
         job->printer = request->printer.empty() ? L20_DefaultPrinter() : request->printer;
         job->name = job->printer;
         if (job->printer.empty() || !queueExists(job->printer)) {
@@ -418,23 +425,18 @@ int L20_PrintFinishDoc(HDC dc) {
         return 1;
     }
     if (job->kind == JobKind::PdfFile) return 1;
-    cups_option_t* options = nullptr;
-    int count = 0;
-    count = cupsAddOption("copies", std::to_string(job->copies).c_str(), count, &options);
-    if (const std::string media = mediaOf(*job); !media.empty())
-        count = cupsAddOption("media", media.c_str(), count, &options);
+    std::vector<std::pair<std::string, std::string>> options{{"copies", std::to_string(job->copies)}};
+    if (const std::string media = mediaOf(*job); !media.empty()) options.emplace_back("media", media);
     if (job->copies > 1)
-        count = cupsAddOption("multiple-document-handling",
-                              job->collate ? "separate-documents-collated-copies"
-                                           : "separate-documents-uncollated-copies",
-                              count, &options);
-    const int id = cupsPrintFile2(CUPS_HTTP_DEFAULT, job->printer.c_str(), job->pdfPath.c_str(),
-                                  job->title.c_str(), count, options);
-    cupsFreeOptions(count, options);
+        options.emplace_back("multiple-document-handling", job->collate ? "separate-documents-collated-copies"
+                                                                        : "separate-documents-uncollated-copies");
+    std::string error;
+    const PrintServerModule* server = printServer(&error);
+    const int id = server ? server->printFile(job->printer, job->pdfPath, job->title, options, &error) : 0;
     std::error_code ignored;
     std::filesystem::remove(job->pdfPath, ignored);
     if (id == 0) {
-        fail(kErrMessageText, job->printer + ": " + cupsLastErrorString());
+        fail(kErrMessageText, job->printer + ": " + error);
         return 0;
     }
     return 1;
@@ -473,12 +475,8 @@ int L20_PrintSheetCount(HDC dc) {
 }
 
 std::vector<std::string> L20_PrinterNames() {
-    std::vector<std::string> names;
-    cups_dest_t* dests = nullptr;
-    const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-    for (int i = 0; i < n; ++i)
-        if (dests[i].instance == nullptr) names.emplace_back(dests[i].name);
-    cupsFreeDests(n, dests);
+    const PrintServerModule* server = printServer();
+    std::vector<std::string> names = server ? server->queues() : std::vector<std::string>();
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
@@ -488,12 +486,8 @@ std::string L20_DefaultPrinter() {
     // $PRINTER and $LPDEST come before the server's default, as lp does.
     for (const char* var : {"PRINTER", "LPDEST"})
         if (const char* v = std::getenv(var); v && *v && queueExists(v)) return v;
-    cups_dest_t* dests = nullptr;
-    const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-    std::string name;
-    if (cups_dest_t* d = cupsGetDest(nullptr, nullptr, n, dests)) name = d->name;
-    cupsFreeDests(n, dests);
-    return name;
+    const PrintServerModule* server = printServer();
+    return server ? server->defaultQueue() : std::string();
 }
 
 int L20_PrinterPaper(const std::string& printer, std::int32_t* width, std::int32_t* height) {

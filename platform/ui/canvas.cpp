@@ -1,7 +1,9 @@
 #include "platform/ui/canvas.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
@@ -24,11 +26,19 @@ void UiImageDeleter::operator()(UiImage* image) const {
     delete image;
 }
 
+bool Ui_DecodePng(std::span<const std::byte> png, QImage* image) {
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(png.data()),
+                                               static_cast<qsizetype>(png.size()));
+    QBuffer device(&bytes);
+    if (!device.open(QIODevice::ReadOnly)) return false;
+    QImageReader reader(&device, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read(image);
+}
+
 UiImagePtr Ui_ImageFromPng(std::span<const std::byte> png) {
     auto image = UiImagePtr(new UiImage);
-    if (!image->picture.loadFromData(reinterpret_cast<const uchar*>(png.data()),
-                                     static_cast<qsizetype>(png.size()), "PNG"))
-        return nullptr;
+    if (!Ui_DecodePng(png, &image->picture)) return nullptr;
     return image;
 }
 

@@ -308,10 +308,9 @@ bool Ui_ScrollBarDragging(HWND hwnd) {
 void Ui_MarkButtonSetImage(HWND hwnd, std::span<const std::byte> png) {
     MarkButton* button = buttonOf(hwnd);
     if (!button || !button->face) return;
-    QPixmap picture;
-    if (!picture.loadFromData(reinterpret_cast<const uchar*>(png.data()),
-                              static_cast<uint>(png.size()), "PNG"))
-        return;
+    QImage image;
+    if (!Ui_DecodePng(png, &image)) return;
+    const QPixmap picture = QPixmap::fromImage(image);
     button->face->setIcon(QIcon(picture));
     button->face->setIconSize(picture.size());
 }

@@ -4,6 +4,7 @@
 // with the program's exit code, or with 1 when a check inside it failed.
 //
 // - the wiring after start-up against docs/WIRING.txt;
+// - the libraries of features reached later left unloaded by the start;
 // - a password-protected document opened from the command line and from
 //   the open dialog, with the right and a wrong password;
 // - a new password never traced nor written to standard error;
@@ -266,6 +267,32 @@ void checkWiring() {
 
 TEST_F(ProgramTest, AfterStartUpTheWiringIsWhatDocsWiringListSays) {
     EXPECT_EXIT(runProgram({"/q"}, &checkWiring), ExitedWithCode(0), "report:\nexit: 0\nend");
+}
+
+// ---- What the start loads -------------------------------------------------------------------
+
+// The libraries of features reached later are left out of the start: the
+// network, the secret store, the print server and compound files come in
+// modules loaded on first use, and the pictures of the start are read
+// without Qt's image plug-ins (each with libraries of its own).
+void checkNothingLoadedForLater() {
+    std::ifstream maps("/proc/self/maps");
+    check(maps.good(), "the process's map can be read");
+    std::set<std::string> files;
+    for (std::string line; std::getline(maps, line);)
+        if (const std::size_t slash = line.rfind('/'); slash != std::string::npos)
+            files.insert(line.substr(slash + 1));
+    check(std::any_of(files.begin(), files.end(), [](const std::string& f) { return f.starts_with("libQt6Gui"); }),
+          "the map names the libraries loaded");
+    for (const char* later : {"libcurl", "libsecret-1", "libcups", "libgsf-1", "libjwnet", "libjwsecret",
+                              "libjwcups", "libjwcfb", "libqtiff", "libqjpeg", "libqwebp"})
+        check(std::none_of(files.begin(), files.end(),
+                           [later](const std::string& f) { return f.starts_with(later); }),
+              std::string("loaded by the start: ") + later);
+}
+
+TEST_F(ProgramTest, TheStartLoadsNoLibraryOfAFeatureReachedLater) {
+    EXPECT_EXIT(runProgram({"/q"}, &checkNothingLoadedForLater), ExitedWithCode(0), "report:\nexit: 0\nend");
 }
 
 // ---- Protected documents ---------------------------------------------------------------------
