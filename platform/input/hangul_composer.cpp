@@ -20,35 +20,43 @@ HangulInputContext* newContext(const std::string& keyboard) {
 
 }  // namespace
 
-HangulComposer::HangulComposer() : keyboard_("2"), context_(newContext("2"), hangul_ic_delete) {}
+// The library's context is made with the first key: reading its keyboard
+// files is no work for the program's start.
+HangulComposer::HangulComposer() : keyboard_("2"), context_(nullptr, hangul_ic_delete) {}
 
 HangulComposer::~HangulComposer() = default;
 
 void HangulComposer::selectKeyboard(const std::string& id) {
     if (id == keyboard_) return;
+    keyboard_ = id;
+    if (!context_) return;
     hangul_ic_reset(context_.get());
     hangul_ic_select_keyboard(context_.get(), id.c_str());
-    keyboard_ = id;
 }
 
 HangulComposer::Step HangulComposer::process(char ascii) {
-    return collect(hangul_ic_process(context_.get(), static_cast<unsigned char>(ascii)));
+    return collect(hangul_ic_process(context(), static_cast<unsigned char>(ascii)));
 }
 
 HangulComposer::Step HangulComposer::backspace() {
-    return collect(hangul_ic_backspace(context_.get()));
+    return collect(hangul_ic_backspace(context()));
 }
 
 std::u32string HangulComposer::flush() {
-    return toText(hangul_ic_flush(context_.get()));
+    return context_ ? toText(hangul_ic_flush(context_.get())) : std::u32string();
 }
 
 void HangulComposer::reset() {
-    hangul_ic_reset(context_.get());
+    if (context_) hangul_ic_reset(context_.get());
 }
 
 bool HangulComposer::composing() const {
-    return !hangul_ic_is_empty(context_.get());
+    return context_ && !hangul_ic_is_empty(context_.get());
+}
+
+_HangulInputContext* HangulComposer::context() {
+    if (!context_) context_.reset(newContext(keyboard_));
+    return context_.get();
 }
 
 HangulComposer::Step HangulComposer::collect(bool consumed) {

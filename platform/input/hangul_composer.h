@@ -38,6 +38,8 @@ class HangulComposer {
     bool composing() const;
 
   private:
+    // The library's context, made on first use.
+    _HangulInputContext* context();
     Step collect(bool consumed);
 
     std::string keyboard_;

@@ -48,12 +48,27 @@ struct BarModel {
     std::vector<HWND> views;
 };
 
+// What a face was made from: a face whose button still matches is moved
+// rather than made again.
+struct FaceKey {
+    int id = 0;
+    int image = -1;
+    std::uint8_t style = 0;
+    ComboRecord* combo = nullptr;
+    ToolDropDown dropDown = nullptr;
+    std::string face;
+    bool textFaces = false;
+    bool editable = false;  // a combo typed into is made with the typing's watcher
+    bool operator==(const FaceKey&) const = default;
+};
+
 // One window showing a model.
 struct BarView {
     std::shared_ptr<BarModel> model;
     bool mirror = false;
     bool textFaces = false;  // the equation bar: text on the buttons
     std::vector<QPointer<QWidget>> faces;  // by button index; null for hidden buttons
+    std::vector<FaceKey> faceKeys;         // what each face was made from
     std::map<int, ComboRecord> ownCombos;  // a mirror's own records
     int openDropDown = -1;
     bool tipsOn = true;
@@ -203,8 +218,11 @@ QIcon makeIcon(const ToolImage& image) {
         icon.addPixmap(QPixmap::fromImage(pixels.copy()));
         return icon;
     }
+    // The sharper drawing only where a screen shows it: drawing it costs as
+    // much as the rest of a bar's faces.
+    const int scales = qGuiApp && qGuiApp->devicePixelRatio() > 1.0 ? 2 : 1;
     if (!image.svg.empty())
-        for (int scale : {1, 2}) {
+        for (int scale = 1; scale <= scales; ++scale) {
             QPixmap p = renderSvg(image.svg, kIconSide * scale);
             if (p.isNull()) continue;
             p.setDevicePixelRatio(scale);
@@ -462,14 +480,33 @@ class TipAsker : public QObject {
     std::size_t index_;
 };
 
-// Makes the faces again from the model, as the layout changed.
+FaceKey keyOf(BarView& view, const ToolButton& b) {
+    const ComboRecord* r = comboOf(view, b);
+    return FaceKey{b.id, b.image, b.style, b.combo, b.dropDown, b.face, view.textFaces, r && r->editable};
+}
+
+// A face kept from the last layout takes the record's values again, as a
+// new one would; a combo being typed into keeps what is typed.
+void refresh(BarView& view, QWidget* face, const ToolButton& b) {
+    auto* box = qobject_cast<QComboBox*>(face);
+    if (!box) return;
+    const ComboRecord* r = comboOf(view, b);
+    const QWidget* focused = QApplication::focusWidget();
+    if (r && focused != box && (!box->lineEdit() || focused != box->lineEdit())) fillCombo(box, *r);
+}
+
+// Lays the faces out again from the model, as the layout changed: a face
+// whose button is unchanged is moved (making a face, a combo box above all,
+// costs far more than moving it), the others are made anew.
 void rebuild(HWND hwnd, BarView& view) {
     ++g_redrawn;
     if (view.building) return;
     view.building = true;
-    for (auto& face : view.faces)
-        if (face) delete face.data();
-    view.faces.assign(view.model->buttons.size(), nullptr);
+    std::vector<QPointer<QWidget>> old = std::move(view.faces);
+    std::vector<FaceKey> oldKeys = std::move(view.faceKeys);
+    const std::size_t count = view.model->buttons.size();
+    view.faces.assign(count, nullptr);
+    view.faceKeys.assign(count, FaceKey{});
     if (view.mirror)
         for (const ToolButton& b : view.model->buttons)
             if ((b.style == kToolCombo || b.style == kToolList) && b.combo &&
@@ -478,14 +515,27 @@ void rebuild(HWND hwnd, BarView& view) {
     HostWidget* host = Ui_Widget(hwnd);
     const int wrap = host && host->width() > 0 ? host->width() : view.model->wrapWidth;
     for (const Placed& p : layOut(view, wrap, nullptr)) {
-        QWidget* face = makeFace(hwnd, view, p.index);
+        const ToolButton& b = view.model->buttons[p.index];
+        const FaceKey key = keyOf(view, b);
+        QWidget* face = nullptr;
+        if (p.index < old.size() && old[p.index] && oldKeys[p.index] == key) {
+            face = old[p.index].data();
+            old[p.index] = nullptr;
+            refresh(view, face, b);
+        } else {
+            face = makeFace(hwnd, view, p.index);
+            face->installEventFilter(new TipAsker(hwnd, p.index, face));
+        }
         view.faces[p.index] = face;
+        view.faceKeys[p.index] = key;
         face->setGeometry(p.rect);
-        applyState(face, view.model->buttons[p.index], view, p.index);
-        setTip(face, askTooltip(hwnd, view.model->buttons[p.index]), view.tipsOn);
-        face->installEventFilter(new TipAsker(hwnd, p.index, face));
+        applyState(face, b, view, p.index);
+        setTip(face, askTooltip(hwnd, b), view.tipsOn);
         face->show();
     }
+    // The faces of buttons gone or no longer placed.
+    for (auto& face : old)
+        if (face) delete face.data();
     view.building = false;
 }
 

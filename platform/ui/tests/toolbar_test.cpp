@@ -5,6 +5,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
 
 #include "platform/ui/host_widget.h"
 #include "platform/ui/tests/toolbar_support.h"
@@ -282,6 +284,44 @@ TEST_F(BarControlTest, AnEditableComboSendsATypedValueOnEnterOnly) {
     EXPECT_FALSE(size_.typed) << "only while the command runs";
     EXPECT_EQ(size_.text, "a name far longer than the box is wide") << "the program decides what shows";
     EXPECT_FALSE(Ui_ToolbarTypeInCombo(bar_, kBold, "1", true));
+}
+
+// Laid out again (a new width, another mode), a bar moves the faces whose
+// buttons did not change, showing their records' values; a button that
+// changed, or a combo now typed into, gets a new face.
+TEST_F(BarControlTest, ALayoutAgainKeepsTheUnchangedFacesAndMakesTheChangedOnes) {
+    QWidget* bar = Ui_Widget(bar_);
+    QPointer<QComboBox> box = bar->findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr);
+    const QList<QToolButton*> before = bar->findChildren<QToolButton*>();
+    ASSERT_FALSE(before.isEmpty());
+    size_.items = {"8", "9"};
+    size_.values = {200, 225};
+    size_.text = "9";
+    size_.selected = 1;
+    MoveWindow(bar_, 0, 0, 180, 60, TRUE);  // narrower: the buttons wrap
+    SendMessage(bar_, kTbSetMode, 1, 0);
+    drain();
+    EXPECT_EQ(bar->findChild<QComboBox*>(), box.data());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->count(), 2);
+    EXPECT_EQ(box->currentText().toStdString(), "9");
+    EXPECT_EQ(bar->findChildren<QToolButton*>(), before);
+    EXPECT_EQ(bar->findChildren<QComboBox*>().size(), 1);
+
+    // The hidden button shown: a face is made for it, the others stay.
+    SendMessage(bar_, kTbHideButton, kSpare, MAKELPARAM(0, 0));
+    drain();
+    const QList<QToolButton*> after = bar->findChildren<QToolButton*>();
+    EXPECT_EQ(after.size(), before.size() + 1);
+    for (QToolButton* kept : before) EXPECT_TRUE(after.contains(kept));
+
+    size_.editable = true;
+    SendMessage(bar_, kTbSetMode, 1, 0);
+    drain();
+    EXPECT_TRUE(box.isNull()) << "the combo typed into is made anew";
+    EXPECT_TRUE(Ui_ToolbarTypeInCombo(bar_, kSize, "11", true));
+    EXPECT_EQ(size_.typedText, "11");
 }
 
 TEST_F(BarControlTest, AListComboIsWideEnoughForItsLongestItemInEitherLanguage) {
