@@ -15,6 +15,7 @@
 
 #include "platform/ui/backing.h"
 #include "platform/ui/host_widget.h"
+#include "platform/ui/png_image.h"
 #include "platform/ui/ui_internal.h"
 
 class UiImage {

@@ -14,6 +14,7 @@
 #include <deque>
 
 #include "platform/ui/host_widget.h"
+#include "platform/ui/png_image.h"
 #include "platform/ui/ui_internal.h"
 
 namespace {

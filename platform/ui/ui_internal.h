@@ -13,7 +13,6 @@
 #include <exception>
 #include <map>
 #include <memory>
-#include <span>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -23,11 +22,6 @@
 #include "platform/ui/window.h"
 
 class HostWidget;
-
-// Decodes PNG bytes with Qt's own reader, never asking the image format
-// plug-ins first: asked with a format, Qt's reader otherwise loads every
-// plug-in (and the libraries under them) to ask whether it reads PNG.
-bool Ui_DecodePng(std::span<const std::byte> png, QImage* image);
 class QMimeData;
 class QCursor;
 
