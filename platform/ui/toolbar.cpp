@@ -59,6 +59,9 @@ struct FaceKey {
     std::string face;
     bool textFaces = false;
     bool editable = false;  // a combo typed into is made with the typing's watcher
+    // A combo box keeps the size it first wanted for its items: other
+    // items need a new box.
+    std::vector<std::string> items;
     bool operator==(const FaceKey&) const = default;
 };
 
@@ -482,7 +485,9 @@ class TipAsker : public QObject {
 
 FaceKey keyOf(BarView& view, const ToolButton& b) {
     const ComboRecord* r = comboOf(view, b);
-    return FaceKey{b.id, b.image, b.style, b.combo, b.dropDown, b.face, view.textFaces, r && r->editable};
+    return FaceKey{b.id,           b.image,        b.style,
+                   b.combo,        b.dropDown,     b.face,
+                   view.textFaces, r && r->editable, r ? r->items : std::vector<std::string>()};
 }
 
 // A face kept from the last layout takes the record's values again, as a

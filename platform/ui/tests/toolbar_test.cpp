@@ -288,26 +288,23 @@ TEST_F(BarControlTest, AnEditableComboSendsATypedValueOnEnterOnly) {
 
 // Laid out again (a new width, another mode), a bar moves the faces whose
 // buttons did not change, showing their records' values; a button that
-// changed, or a combo now typed into, gets a new face.
+// changed, a combo with other items or one now typed into gets a new face.
 TEST_F(BarControlTest, ALayoutAgainKeepsTheUnchangedFacesAndMakesTheChangedOnes) {
     QWidget* bar = Ui_Widget(bar_);
     QPointer<QComboBox> box = bar->findChild<QComboBox*>();
     ASSERT_NE(box, nullptr);
     const QList<QToolButton*> before = bar->findChildren<QToolButton*>();
     ASSERT_FALSE(before.isEmpty());
-    size_.items = {"8", "9"};
-    size_.values = {200, 225};
-    size_.text = "9";
-    size_.selected = 1;
+    size_.text = "12";
+    size_.selected = 2;
     MoveWindow(bar_, 0, 0, 180, 60, TRUE);  // narrower: the buttons wrap
     SendMessage(bar_, kTbSetMode, 1, 0);
     drain();
     EXPECT_EQ(bar->findChild<QComboBox*>(), box.data());
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->count(), 2);
-    EXPECT_EQ(box->currentText().toStdString(), "9");
+    ASSERT_FALSE(box.isNull());
+    EXPECT_EQ(box->count(), 3);
+    EXPECT_EQ(box->currentText().toStdString(), "12");
     EXPECT_EQ(bar->findChildren<QToolButton*>(), before);
-    EXPECT_EQ(bar->findChildren<QComboBox*>().size(), 1);
 
     // The hidden button shown: a face is made for it, the others stay.
     SendMessage(bar_, kTbHideButton, kSpare, MAKELPARAM(0, 0));
@@ -315,6 +312,18 @@ TEST_F(BarControlTest, ALayoutAgainKeepsTheUnchangedFacesAndMakesTheChangedOnes)
     const QList<QToolButton*> after = bar->findChildren<QToolButton*>();
     EXPECT_EQ(after.size(), before.size() + 1);
     for (QToolButton* kept : before) EXPECT_TRUE(after.contains(kept));
+
+    size_.items = {"8", "9"};
+    size_.values = {200, 225};
+    size_.text = "9";
+    size_.selected = 1;
+    SendMessage(bar_, kTbSetMode, 1, 0);
+    drain();
+    EXPECT_TRUE(box.isNull()) << "other items: a box sized for them";
+    box = bar->findChild<QComboBox*>();
+    ASSERT_FALSE(box.isNull());
+    EXPECT_EQ(box->count(), 2);
+    EXPECT_EQ(box->currentText().toStdString(), "9");
 
     size_.editable = true;
     SendMessage(bar_, kTbSetMode, 1, 0);
