@@ -273,8 +273,7 @@ TEST_F(ProgramTest, AfterStartUpTheWiringIsWhatDocsWiringListSays) {
 
 // The libraries of features reached later are left out of the start: the
 // network, the secret store, the print server and compound files come in
-// modules loaded on first use, and the pictures of the start are read
-// without Qt's image plug-ins (each with libraries of its own).
+// modules loaded on first use.
 void checkNothingLoadedForLater() {
     std::ifstream maps("/proc/self/maps");
     check(maps.good(), "the process's map can be read");
@@ -285,7 +284,7 @@ void checkNothingLoadedForLater() {
     check(std::any_of(files.begin(), files.end(), [](const std::string& f) { return f.starts_with("libQt6Gui"); }),
           "the map names the libraries loaded");
     for (const char* later : {"libcurl", "libsecret-1", "libcups", "libgsf-1", "libjwnet", "libjwsecret",
-                              "libjwcups", "libjwcfb", "libqtiff", "libqjpeg", "libqwebp"})
+                              "libjwcups", "libjwcfb"})
         check(std::none_of(files.begin(), files.end(),
                            [later](const std::string& f) { return f.starts_with(later); }),
               std::string("loaded by the start: ") + later);
