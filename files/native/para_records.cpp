@@ -349,6 +349,21 @@ struct ParaHead {
     std::uint8_t style = 0;
 };
 
+// A paragraph for `length` units read from a file, with room for its saved
+// lines. The text and its shapes are held to the paragraph limit; the line
+// records are not, as when lines are broken: a paragraph whose lines grew
+// after its last edit was saved whole and reads back whole.
+Paragraph* newReadPara(Paragraph* after, std::int32_t length, std::int32_t lines,
+                       WithShapes shapes) {
+    Paragraph* para = Para_NewAfter(after, length, 1, shapes);
+    if (!para || lines <= 1) return para;
+    if (!Para_Realloc(para, 0, lines, WithShapes::kNo, CheckLimit::kNo)) {
+        Para_UnlinkFree(nullptr, para, 0);
+        return nullptr;
+    }
+    return para;
+}
+
 ParaHead readHead() {
     ParaHead h;
     h.sameShape = In_U8();
@@ -500,8 +515,8 @@ Paragraph* growV20(Paragraph* para) {
     }
     moved[static_cast<std::size_t>(para->length)] = static_cast<std::int32_t>(units.size());
     if (static_cast<std::int32_t>(units.size()) == para->length) return para;
-    Paragraph* grown = Para_NewAfter(para, static_cast<std::int32_t>(units.size()), para->lineCount,
-                                     shapes ? WithShapes::kYes : WithShapes::kNo);
+    Paragraph* grown = newReadPara(para, static_cast<std::int32_t>(units.size()), para->lineCount,
+                                   shapes ? WithShapes::kYes : WithShapes::kNo);
     if (!grown) return nullptr;
     std::copy(units.begin(), units.end(), Para_Text(grown));
     if (std::uint16_t* s = Para_Shapes(grown)) std::copy(unitShapes.begin(), unitShapes.end(), s);
@@ -555,8 +570,8 @@ int Native_ReadPara(Paragraph* after) {
     if (!head.perChar && (charIndex = Pool_Intern(cs)) < 0) return 0;
     if (!head.sameShape && (ps.tabSet = Pool_Intern(tabs)) < 0) return 0;
 
-    Paragraph* para = Para_NewAfter(after, head.length, std::max<int>(head.lines, 1),
-                                    head.perChar ? WithShapes::kYes : WithShapes::kNo);
+    Paragraph* para =
+        newReadPara(after, head.length, head.lines, head.perChar ? WithShapes::kYes : WithShapes::kNo);
     if (!para) return 0;
     para->charShape = charIndex;
     if (head.sameShape)

@@ -56,6 +56,7 @@
 #include "objects/drawing/picture_dialog_link.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/shape_procs.h"
+#include "objects/tables/table_config.h"
 #include "objects/tables/table_dialog_link.h"
 #include "objects/tables/table_install.h"
 #include "objects/tables/table_pen.h"
@@ -1264,7 +1265,7 @@ TEST_F(FrameToolTest, ATableFrameMakesTheAskedTableFillingTheFrame) {
     FloatObj* box = made[0];
     EXPECT_EQ(box->code, kCtrlBox);
     EXPECT_EQ(box->box.kind, kBoxTable);
-    EXPECT_EQ(box->anchor, kAnchorPara);
+    EXPECT_EQ(box->anchor, kAnchorPaper) << "as the settings say by default";
     EXPECT_EQ(box->box.cells.size(), 6u) << "two rows of three";
     const std::int32_t slack = 2 * unitsPerPixel();
     EXPECT_NEAR(box->geom.innerWidth, 6000, slack);
@@ -1422,6 +1423,68 @@ TEST_F(FrameToolTest, TheTablePenOutsideATableDrawsANewOnesFrame) {
     // Choosing a drawing tool puts the pen away.
     Cmd_Execute(370, kPhasePerform, nullptr, kShapeRect);
     EXPECT_EQ(Tbl_DrawTool(), 0);
+}
+
+// The frame's anchor as the settings say.
+class FrameAnchorSetting final : public TableSettings {
+  public:
+    explicit FrameAnchorSetting(std::int32_t anchor) : anchor_(anchor) {}
+    std::int32_t frameObjectAnchor() override { return anchor_; }
+
+  private:
+    std::int32_t anchor_;
+};
+
+// A table drawn with the pen stays on the page where it was drawn while
+// lines are typed above it, unless the settings anchor new frames to their
+// paragraph: then it goes down with its line, as any table in the text.
+TEST_F(FrameToolTest, APenTableMovesWithTypingAboveItOnlyWhenAnchoredToItsParagraph) {
+    struct Row {
+        std::int32_t setting;
+        std::int32_t anchor;
+        bool moves;
+    };
+    const Row rows[] = {
+        {1, kAnchorPara, true},
+        {2, kAnchorPage, false},
+        {3, kAnchorPaper, false},
+        {0, kAnchorPaper, false},  // a value out of range counts as the paper
+        {7, kAnchorPaper, false},
+    };
+    const std::int32_t slack = 2 * unitsPerPixel();
+    std::int32_t left = 300;  // each table beside the last, so the pen never lands in one
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.setting);
+        FrameAnchorSetting setting(row.setting);
+        TableSettings* previous = g_tableSettings.object();
+        g_tableSettings.install(&setting);
+        const std::vector<FloatObj*> before = objects();
+        ASSERT_EQ(Cmd_Execute(537, kRunWithDialog, nullptr, 0), 1);
+        drag(pagePx(left, 3000), pagePx(left + 1200, 4000));
+        Cmd_CancelTableDrawModes();
+        g_tableSettings.install(previous);
+        left += 1700;
+        std::vector<FloatObj*> made = objects();
+        ASSERT_EQ(made.size(), before.size() + 1);
+        std::erase_if(made, [&](FloatObj* o) { return std::ranges::count(before, o) != 0; });
+        FloatObj* table = made.front();
+        EXPECT_EQ(table->box.kind, kBoxTable);
+        EXPECT_EQ(table->anchor, row.anchor);
+        const TrackFrame drawn = frameOf(table);
+        EXPECT_NEAR(drawn.top, 3000, slack) << "it stands where it was drawn";
+
+        // Three lines typed at the top of the text, above the table.
+        Doc_EnsureBodyText();
+        Caret_DoSetPos(g_docInfo->body, 0);
+        for (int i = 0; i < 3; ++i) key(VK_RETURN);
+        const TrackFrame after = frameOf(table);
+        EXPECT_EQ(after.left, drawn.left);
+        if (row.moves) {
+            EXPECT_GT(after.top, drawn.top + slack);
+        } else {
+            EXPECT_EQ(after.top, drawn.top);
+        }
+    }
 }
 
 TEST_F(FrameToolTest, ATextBoxShapeIsTypedIntoAtOnce) {

@@ -181,3 +181,70 @@ TEST_F(NativeTest, TwoHundredFormGrowsMailMergeAndOutlineControls) {
 
 }  // namespace
 }  // namespace test
+
+namespace test {
+namespace {
+
+// A paragraph of many characters, every other one bold, about the
+// paragraph's limit: 30,720 units for its text, its shapes and ten for each
+// line. Its text and shapes fit, and breaking it grows its lines past the
+// limit, unchecked as lines are: saved, it opens whole. One whose text and
+// shapes alone pass the limit could not have been typed here: it is
+// refused with the reason and the file's name, and the document it was to
+// replace stays as it was.
+TEST_F(NativeTest, ALongParagraphWithAShapePerCharacterOpensWholeOrSaysWhyNot) {
+    struct Row {
+        std::int32_t chars;
+        bool opens;
+    };
+    // With its end the text is one unit longer: 2 × 15,355 + 10 = 30,720.
+    const Row rows[] = {{12000, true},  {15000, true},  {15353, true},
+                        {15354, true},  {15355, false}, {15500, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.chars);
+        freshDocument();
+        const std::int32_t plain = Pool_Intern(shapeWith(0, 1000, 0));
+        const std::int32_t bold = Pool_Intern(shapeWith(0, 1000, 1));
+        setBody({std::string(static_cast<std::size_t>(row.chars), 'x')});
+        Paragraph* p = body();
+        ASSERT_EQ(Para_EnsureShapeArray(p), row.opens ? 1 : 0)
+            << "the text and its shapes fit only below the limit";
+        L20_SetError(0);
+        if (!row.opens) {
+            // Made as another program's writer could: past the limit.
+            ASSERT_EQ(Para_Realloc(p, 0, 0, WithShapes::kYes, CheckLimit::kNo), 1);
+        }
+        for (std::int32_t i = 0; i < row.chars; ++i)
+            ASSERT_EQ(Para_SetCharShapeAt(p, i, i % 2 ? bold : plain), 1);
+        breakLines();
+        ASSERT_GT(TextBlock_Units(p->capacity, p->lineCount, WithShapes::kYes, CheckLimit::kNo),
+                  kMaxBlockUnits)
+            << "its lines take it past the limit";
+        const std::string path = file("long.jwd");
+        ASSERT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 0), 1)
+            << L20_GetErrorStr();
+        const std::string saved = describeDocument();
+
+        freshDocument();
+        setBody({"keep me", "second"});
+        const std::string kept = describeDocument();
+        const int opened = DocFile_Open(path, "JWD", nullptr, kLoadOpen);
+        const auto errors = drainErrors();
+        if (row.opens) {
+            ASSERT_EQ(opened, 1);
+            EXPECT_TRUE(errors.empty());
+            EXPECT_EQ(firstDifference(describeDocument(), saved), "") << "whole, shapes and all";
+            EXPECT_EQ(Para_Shapes(body())[row.chars - 1], row.chars % 2 == 0 ? bold : plain);
+        } else {
+            EXPECT_EQ(opened, 0);
+            ASSERT_FALSE(errors.empty());
+            EXPECT_EQ(errors.front().first, kErrBlockTooLarge);
+            EXPECT_NE(errors.front().second.find("long.jwd"), std::string::npos)
+                << errors.front().second;
+            EXPECT_EQ(firstDifference(describeDocument(), kept), "") << "nothing changed";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace test
