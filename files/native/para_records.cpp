@@ -570,8 +570,8 @@ int Native_ReadPara(Paragraph* after) {
     if (!head.perChar && (charIndex = Pool_Intern(cs)) < 0) return 0;
     if (!head.sameShape && (ps.tabSet = Pool_Intern(tabs)) < 0) return 0;
 
-    Paragraph* para =
-        newReadPara(after, head.length, head.lines, head.perChar ? WithShapes::kYes : WithShapes::kNo);
+    Paragraph* para = newReadPara(after, head.length, head.lines,
+                                  head.perChar ? WithShapes::kYes : WithShapes::kNo);
     if (!para) return 0;
     para->charShape = charIndex;
     if (head.sameShape)

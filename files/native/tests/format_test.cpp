@@ -198,8 +198,8 @@ TEST_F(NativeTest, ALongParagraphWithAShapePerCharacterOpensWholeOrSaysWhyNot) {
         bool opens;
     };
     // With its end the text is one unit longer: 2 × 15,355 + 10 = 30,720.
-    const Row rows[] = {{12000, true},  {15000, true},  {15353, true},
-                        {15354, true},  {15355, false}, {15500, false}};
+    const Row rows[] = {{12000, true}, {15000, true},  {15353, true},
+                        {15354, true}, {15355, false}, {15500, false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.chars);
         freshDocument();
