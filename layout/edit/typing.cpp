@@ -233,10 +233,19 @@ int Edit_InsertChar(int code, int kind, int advance) {
     // under the composition), the syllable goes in before it.
     const bool replacesControl = !isInsertKind(kind) && old < 32;
     if (replacesControl) kind = kind == kImeRecompose ? kImeCompose : kImeInsert;
+    std::int32_t shape = -1;
     if (isInsertKind(kind)) {
+        shape = Caret_CommitCharShape();
+        if (unit == 9 || isAsciiPunctuation(unit))
+            shape = g_modelTools->shapeWithoutSpellMark(shape);
+        // A character of another shape needs the paragraph's shape array:
+        // made first, so that a paragraph too long for it refuses the key
+        // rather than take the character in the wrong shape.
+        const bool needsShapes = shape != para->charShape && !Para_Shapes(para);
         const bool insert = g_edit->typingMode == 1 || old < 32;
-        const int ok = insert ? Para_OpenGap(para, g_caret->line, index, 1)
-                              : overwriteRoom(unit, &layoutChanged);
+        const int ok = (!needsShapes || Para_EnsureShapeArray(para)) &&
+                       (insert ? Para_OpenGap(para, g_caret->line, index, 1)
+                               : overwriteRoom(unit, &layoutChanged));
         if (!ok) {
             Ime_CancelComposition(0);
             return 0;
@@ -244,12 +253,7 @@ int Edit_InsertChar(int code, int kind, int advance) {
     }
     Para_Text(para)[index] = unit;
     para->checkBits &= ~3u;
-    if (isInsertKind(kind)) {
-        std::int32_t shape = Caret_CommitCharShape();
-        if (unit == 9 || isAsciiPunctuation(unit))
-            shape = g_modelTools->shapeWithoutSpellMark(shape);
-        Para_SetCharShapeAt(para, index, shape);
-    }
+    if (isInsertKind(kind)) Para_SetCharShapeAt(para, index, shape);
     Edit_SetModified();
     relayout(para, index, layoutChanged);
     if (kind == kImeInsert || kind == kImeReplace || kind == kImeFinish)

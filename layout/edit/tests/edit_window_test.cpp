@@ -287,6 +287,38 @@ TEST_F(EditWindowTest, AReplacingResultNeverWritesOverTheParagraphEnd) {
     }
 }
 
+// A paragraph whose text fits the paragraph's limit but whose text and a
+// shape per character would not: a key in another shape is refused with
+// the reason and changes nothing (it does not go in in the paragraph's
+// shape); a key in the paragraph's own shape still goes in.
+TEST_F(EditWindowTest, AKeyInAShapeTheLongParagraphCannotHoldIsRefusedWhole) {
+    constexpr std::int32_t kChars = 18000;  // 2 × 18,001 units pass 30,720
+    Paragraph* para = g_docInfo->body;
+    const HString xs(static_cast<std::size_t>(kChars), HChar{'x'});
+    ASSERT_EQ(Para_InsertUnits(para, 0, xs.data(), kChars), 1);
+    LayoutText_ReflowPara(para, 0);
+    LayoutText_MarkDirty(para, 0);
+    Caret_DoSetPos(para, kChars);
+    idle();
+    ASSERT_EQ(Para_Shapes(para), nullptr);
+
+    press(VK_A + ('b' - 'a'), kAltMod | kShiftMod);  // bold from the caret on
+    press(VK_A);
+    EXPECT_EQ(L20_GetError(), kErrBlockTooLarge) << "the reason is given";
+    EXPECT_EQ(para->length, kChars + 1) << "the key is refused whole";
+    EXPECT_EQ(Para_Shapes(para), nullptr);
+    EXPECT_EQ(caretIndex(), kChars);
+    L20_SetError(0);
+
+    press(VK_A + ('b' - 'a'), kAltMod | kShiftMod);  // bold off again
+    press(VK_A);
+    EXPECT_EQ(L20_GetError(), 0u);
+    ASSERT_EQ(para->length, kChars + 2);
+    EXPECT_EQ(Para_Text(para)[kChars], HChar{'a'});
+    EXPECT_EQ(Para_GetCharShape(para, kChars)->attrs & kAttrBold, 0);
+    EXPECT_EQ(caretIndex(), kChars + 1);
+}
+
 TEST_F(EditWindowTest, ThreeSetKoreanComposesToo) {
     L20_ImeSetMode(kImeModeKorean3);
     type("kf");
