@@ -201,8 +201,12 @@ void commitPlace(FloatObj* obj, const Placed& p) {
     obj->y = p.y;
     obj->page = Page_EnsureCount(p.page) ? p.page : -1;
     if (changed) {
+        // Every object that moved is drawn again with the whole view: the
+        // lines redrawn after an edit above an object anchored to a
+        // paragraph did not cover where it stood, so its old picture stayed
+        // in part over the text and its new place was left empty.
         obj->moved |= kMovedRedraw;
-        if (obj->anchor != kAnchorPara) View_DoInvalidate(kRedrawFull, nullptr, 0);
+        View_DoInvalidate(kRedrawFull, nullptr, 0);
     }
     Layout_UpdateObjSpan(obj);
 }

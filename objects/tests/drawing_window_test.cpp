@@ -1425,6 +1425,21 @@ TEST_F(FrameToolTest, TheTablePenOutsideATableDrawsANewOnesFrame) {
     EXPECT_EQ(Tbl_DrawTool(), 0);
 }
 
+// Whether the window shows what drawing it again from nothing shows.
+bool drawnAsAtOnce() {
+    Caret_Hide();
+    auto* dc = static_cast<HDC>(g_screen->surface);
+    std::vector<std::uint32_t> shown, again;
+    int w = 0, h = 0;
+    if (!L20_DcReadPixels(dc, &shown, &w, &h)) return false;
+    Paint_PageBackgroundFill(g_view->scrollX, g_view->scrollY, g_screen->width, g_screen->height,
+                             0);
+    View_DoInvalidate(kRedrawFull, g_view->shownText, 0);
+    View_DoFlushRedraw(Interruptible::kNo);
+    if (!L20_DcReadPixels(dc, &again, &w, &h)) return false;
+    return shown == again;
+}
+
 // The frame's anchor as the settings say.
 class FrameAnchorSetting final : public TableSettings {
   public:
@@ -1437,7 +1452,8 @@ class FrameAnchorSetting final : public TableSettings {
 
 // A table drawn with the pen stays on the page where it was drawn while
 // lines are typed above it, unless the settings anchor new frames to their
-// paragraph: then it goes down with its line, as any table in the text.
+// paragraph: then it goes down with its line, as any table in the text,
+// and the window shows it there, borders and all.
 TEST_F(FrameToolTest, APenTableMovesWithTypingAboveItOnlyWhenAnchoredToItsParagraph) {
     struct Row {
         std::int32_t setting;
@@ -1478,6 +1494,7 @@ TEST_F(FrameToolTest, APenTableMovesWithTypingAboveItOnlyWhenAnchoredToItsParagr
         Caret_DoSetPos(g_docInfo->body, 0);
         for (int i = 0; i < 3; ++i) key(VK_RETURN);
         const TrackFrame after = frameOf(table);
+        EXPECT_TRUE(drawnAsAtOnce()) << "the window shows the table where it now stands";
         EXPECT_EQ(after.left, drawn.left);
         if (row.moves) {
             EXPECT_GT(after.top, drawn.top + slack);
