@@ -198,15 +198,17 @@ TEST_F(NativeTest, ALongParagraphWithAShapePerCharacterOpensWholeOrSaysWhyNot) {
         bool opens;
     };
     // With its end the text is one unit longer: 2 × 15,355 + 10 = 30,720.
-    const Row rows[] = {{12000, true}, {15000, true},  {15353, true},
-                        {15354, true}, {15355, false}, {15500, false}};
+    const Row rows[] = {
+        {14000, true}, {15000, true}, {15354, true}, {15355, false}, {15500, false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.chars);
         freshDocument();
-        const std::int32_t plain = Pool_Intern(shapeWith(0, 1000, 0));
-        const std::int32_t bold = Pool_Intern(shapeWith(0, 1000, 1));
+        // Large letters, so that the lines add thousands of units.
+        const std::int32_t plain = Pool_Intern(shapeWith(0, 2000, 0));
+        const std::int32_t bold = Pool_Intern(shapeWith(0, 2000, kAttrBold));
         setBody({std::string(static_cast<std::size_t>(row.chars), 'x')});
         Paragraph* p = body();
+        ASSERT_EQ(p->lineCount, 1) << "not broken yet";
         ASSERT_EQ(Para_EnsureShapeArray(p), row.opens ? 1 : 0)
             << "the text and its shapes fit only below the limit";
         L20_SetError(0);
