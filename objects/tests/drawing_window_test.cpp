@@ -1489,8 +1489,11 @@ TEST_F(FrameToolTest, APenTableMovesWithTypingAboveItOnlyWhenAnchoredToItsParagr
         const TrackFrame drawn = frameOf(table);
         EXPECT_NEAR(drawn.top, 3000, slack) << "it stands where it was drawn";
 
-        // Three lines typed at the top of the text, above the table.
+        // Three lines typed at the top of the text, above the table (let
+        // go first, so that typing does not replace it).
         Doc_EnsureBodyText();
+        Block_ClearAll(0);
+        DrawObj_SyncTrackers();
         Caret_DoSetPos(g_docInfo->body, 0);
         for (int i = 0; i < 3; ++i) key(VK_RETURN);
         const TrackFrame after = frameOf(table);
