@@ -361,6 +361,7 @@ Paragraph* newReadPara(Paragraph* after, std::int32_t length, std::int32_t lines
         Para_UnlinkFree(nullptr, para, 0);
         return nullptr;
     }
+    para->lineCount = lines;
     return para;
 }
 
