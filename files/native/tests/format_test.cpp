@@ -192,6 +192,12 @@ namespace {
 // shapes alone pass the limit could not have been typed here: it is
 // refused with the reason and the file's name, and the document it was to
 // replace stays as it was.
+std::string bodyDescription() {
+    std::string out;
+    describeRing(out, g_docInfo->body, 0);
+    return out;
+}
+
 TEST_F(NativeTest, ALongParagraphWithAShapePerCharacterOpensWholeOrSaysWhyNot) {
     struct Row {
         std::int32_t chars;
@@ -225,7 +231,7 @@ TEST_F(NativeTest, ALongParagraphWithAShapePerCharacterOpensWholeOrSaysWhyNot) {
         const std::string path = file("long.jwd");
         ASSERT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 0), 1)
             << L20_GetErrorStr();
-        const std::string saved = describeDocument();
+        const std::string saved = bodyDescription();
 
         freshDocument();
         setBody({"keep me", "second"});
@@ -235,8 +241,12 @@ TEST_F(NativeTest, ALongParagraphWithAShapePerCharacterOpensWholeOrSaysWhyNot) {
         if (row.opens) {
             ASSERT_EQ(opened, 1);
             EXPECT_TRUE(errors.empty());
-            EXPECT_EQ(firstDifference(describeDocument(), saved), "") << "whole, shapes and all";
-            EXPECT_EQ(Para_Shapes(body())[row.chars - 1], row.chars % 2 == 0 ? bold : plain);
+            EXPECT_EQ(firstDifference(bodyDescription(), saved), "") << "whole, shapes and all";
+            EXPECT_EQ(body()->length, row.chars + 1);
+            EXPECT_EQ(Para_GetCharShape(body(), 0)->attrs & kAttrBold, 0);
+            EXPECT_EQ(Para_GetCharShape(body(), 1)->attrs & kAttrBold, kAttrBold);
+            EXPECT_EQ(Para_GetCharShape(body(), row.chars - 1)->attrs & kAttrBold,
+                      row.chars % 2 == 0 ? kAttrBold : 0);
         } else {
             EXPECT_EQ(opened, 0);
             ASSERT_FALSE(errors.empty());
