@@ -233,8 +233,10 @@ TEST_F(NativeTest, ALongParagraphWithAShapePerCharacterOpensWholeOrSaysWhyNot) {
             << L20_GetErrorStr();
         const std::string saved = bodyDescription();
 
+        // A refused file must leave a document with text in it as it was;
+        // a file that opens is read into an empty one, as the open does.
         freshDocument();
-        setBody({"keep me", "second"});
+        if (!row.opens) setBody({"keep me", "second"});
         const std::string kept = describeDocument();
         const int opened = DocFile_Open(path, "JWD", nullptr, kLoadOpen);
         const auto errors = drainErrors();
