@@ -56,7 +56,6 @@
 #include "objects/drawing/picture_dialog_link.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/shape_procs.h"
-#include "objects/tables/table_config.h"
 #include "objects/tables/table_dialog_link.h"
 #include "objects/tables/table_install.h"
 #include "objects/tables/table_pen.h"
@@ -1265,7 +1264,7 @@ TEST_F(FrameToolTest, ATableFrameMakesTheAskedTableFillingTheFrame) {
     FloatObj* box = made[0];
     EXPECT_EQ(box->code, kCtrlBox);
     EXPECT_EQ(box->box.kind, kBoxTable);
-    EXPECT_EQ(box->anchor, kAnchorPaper) << "as the settings say by default";
+    EXPECT_EQ(box->anchor, kAnchorPara);
     EXPECT_EQ(box->box.cells.size(), 6u) << "two rows of three";
     const std::int32_t slack = 2 * unitsPerPixel();
     EXPECT_NEAR(box->geom.innerWidth, 6000, slack);
@@ -1423,88 +1422,6 @@ TEST_F(FrameToolTest, TheTablePenOutsideATableDrawsANewOnesFrame) {
     // Choosing a drawing tool puts the pen away.
     Cmd_Execute(370, kPhasePerform, nullptr, kShapeRect);
     EXPECT_EQ(Tbl_DrawTool(), 0);
-}
-
-// Whether the window shows what drawing it again from nothing shows.
-bool drawnAsAtOnce() {
-    Caret_Hide();
-    auto* dc = static_cast<HDC>(g_screen->surface);
-    std::vector<std::uint32_t> shown, again;
-    int w = 0, h = 0;
-    if (!L20_DcReadPixels(dc, &shown, &w, &h)) return false;
-    Paint_PageBackgroundFill(g_view->scrollX, g_view->scrollY, g_screen->width, g_screen->height,
-                             0);
-    View_DoInvalidate(kRedrawFull, g_view->shownText, 0);
-    View_DoFlushRedraw(Interruptible::kNo);
-    if (!L20_DcReadPixels(dc, &again, &w, &h)) return false;
-    return shown == again;
-}
-
-// The frame's anchor as the settings say.
-class FrameAnchorSetting final : public TableSettings {
-  public:
-    explicit FrameAnchorSetting(std::int32_t anchor) : anchor_(anchor) {}
-    std::int32_t frameObjectAnchor() override { return anchor_; }
-
-  private:
-    std::int32_t anchor_;
-};
-
-// A table drawn with the pen stays on the page where it was drawn while
-// lines are typed above it, unless the settings anchor new frames to their
-// paragraph: then it goes down with its line, as any table in the text,
-// and the window shows it there, borders and all.
-TEST_F(FrameToolTest, APenTableMovesWithTypingAboveItOnlyWhenAnchoredToItsParagraph) {
-    struct Row {
-        std::int32_t setting;
-        std::int32_t anchor;
-        bool moves;
-    };
-    const Row rows[] = {
-        {1, kAnchorPara, true},
-        {2, kAnchorPage, false},
-        {3, kAnchorPaper, false},
-        {0, kAnchorPaper, false},  // a value out of range counts as the paper
-        {7, kAnchorPaper, false},
-    };
-    const std::int32_t slack = 2 * unitsPerPixel();
-    std::int32_t left = 300;  // each table beside the last, so the pen never lands in one
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.setting);
-        FrameAnchorSetting setting(row.setting);
-        TableSettings* previous = g_tableSettings.object();
-        g_tableSettings.install(&setting);
-        const std::vector<FloatObj*> before = objects();
-        ASSERT_EQ(Cmd_Execute(537, kRunWithDialog, nullptr, 0), 1);
-        drag(pagePx(left, 3000), pagePx(left + 1200, 4000));
-        Cmd_CancelTableDrawModes();
-        g_tableSettings.install(previous);
-        left += 1700;
-        std::vector<FloatObj*> made = objects();
-        ASSERT_EQ(made.size(), before.size() + 1);
-        std::erase_if(made, [&](FloatObj* o) { return std::ranges::count(before, o) != 0; });
-        FloatObj* table = made.front();
-        EXPECT_EQ(table->box.kind, kBoxTable);
-        EXPECT_EQ(table->anchor, row.anchor);
-        const TrackFrame drawn = frameOf(table);
-        EXPECT_NEAR(drawn.top, 3000, slack) << "it stands where it was drawn";
-
-        // Three lines typed at the top of the text, above the table (let
-        // go first, so that typing does not replace it).
-        Doc_EnsureBodyText();
-        Block_ClearAll(0);
-        DrawObj_SyncTrackers();
-        Caret_DoSetPos(g_docInfo->body, 0);
-        for (int i = 0; i < 3; ++i) key(VK_RETURN);
-        const TrackFrame after = frameOf(table);
-        EXPECT_TRUE(drawnAsAtOnce()) << "the window shows the table where it now stands";
-        EXPECT_EQ(after.left, drawn.left);
-        if (row.moves) {
-            EXPECT_GT(after.top, drawn.top + slack);
-        } else {
-            EXPECT_EQ(after.top, drawn.top);
-        }
-    }
 }
 
 TEST_F(FrameToolTest, ATextBoxShapeIsTypedIntoAtOnce) {
