@@ -95,7 +95,7 @@ TEST_F(TextCodeDialogsTest, TheOpenDialogNamesTheFileNotItsFolders) {
         const char* shown;
     };
     const Case cases[] = {
-        {"/work/shared/fixtures/native/four-paragraphs.txt", "four-paragraphs.txt"},
+        {"/home/user/documents/native/four-paragraphs.txt", "four-paragraphs.txt"},
         {"plain.txt", "plain.txt"},
         {"/a/abcdefghijklmnopqrstuvwxyz0123.txt", "abcdefghijklmnopqrstuvwxyz0"},
         // 27 bytes hold nine syllables; after a letter they end inside the
