@@ -13,6 +13,7 @@
 
 #include "commands/dispatcher.h"
 #include "dialogs/file_dialog_library.h"
+#include "dialogs/object_dialogs.h"
 #include "files/clipboard/clipboard.h"
 #include "files/native/writer.h"
 #include "interop/ole_container.h"
@@ -23,6 +24,7 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/object_selection.h"
+#include "objects/drawing/picture_install.h"
 #include "objects/ole/ole_presentation.h"
 #include "objects/ole/tests/ole_samples.h"
 #include "platform/country.h"
@@ -224,14 +226,16 @@ TEST_F(DesktopObjectsTest, AnObjectCopiedInAnotherRunningInstancePastesWholeHere
 // it, the package shows its name; the object clicked alone and copied can
 // be pasted (the scrap holds no text, only the object); the object menu
 // names no verb, and a double click says why.
-// Disabled: under the test's desktop the file question of Ctrl+N, Ctrl+O
-// never shows (the unit tests of the insertion pass); open fault.
-TEST_F(DesktopObjectsTest, DISABLED_AFileInsertedAsAnObjectIsCopiedAndPastedAlone) {
+TEST_F(DesktopObjectsTest, AFileInsertedAsAnObjectIsCopiedAndPastedAlone) {
     JW_REQUIRE_DESKTOP();
     if (system("command -v xclip > /dev/null 2>&1") != 0) GTEST_SKIP() << "xclip is missing";
     App_InstallCommandHandlers();
     Clip_RegisterFormats();
     Ole_InstallContainer();
+    // The picture actions (Insert Object among them) and the file
+    // question, as the program's start installs them.
+    Pic_Install();
+    Dlg_InstallObjectDialogs();
     HWND window = open();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(desktop::waitShown(window));
