@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <string>
 #include <vector>
 
 class ByteReader {
@@ -50,6 +51,19 @@ class ByteReader {
         const auto v = bytes_.subspan(pos_, n);
         pos_ += n;
         return v;
+    }
+    // A text after its 32-bit length (which counts its ending zero), cut at
+    // the first zero; a length past the end fails the reader.
+    std::string lengthPrefixedText() {
+        const std::uint32_t n = u32();
+        if (!ok() || n > remaining()) {
+            fail();
+            return {};
+        }
+        const auto v = view(n);
+        std::string s(reinterpret_cast<const char*>(v.data()), v.size());
+        if (const std::size_t z = s.find('\0'); z != std::string::npos) s.resize(z);
+        return s;
     }
     void fail() { ok_ = false; }
     void skip(std::size_t n) {

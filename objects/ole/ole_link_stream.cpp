@@ -43,23 +43,11 @@ Guid guidOf(ByteReader& r) {
     return g;
 }
 
-std::string ansiText(ByteReader& r) {
-    const std::uint32_t n = r.u32();
-    if (!r.ok() || n > r.remaining()) {
-        r.fail();
-        return {};
-    }
-    const auto v = r.view(n);
-    std::string s(reinterpret_cast<const char*>(v.data()), v.size());
-    if (const std::size_t z = s.find('\0'); z != std::string::npos) s.resize(z);
-    return s;
-}
-
 // A file moniker's path, past the Unicode part that may follow it (so
 // that a composite's next moniker starts where it should).
 std::string fileMonikerText(ByteReader& r) {
     r.u16();  // anti count
-    std::string path = ansiText(r);
+    std::string path = r.lengthPrefixedText();
     if (r.remaining() >= 4) {
         ByteReader peek = r;
         if (peek.u16() == kEndServer && peek.u16() == kFileMonikerVersion) {
@@ -80,8 +68,8 @@ std::string monikerText(ByteReader& r, int depth) {
     if (!r.ok() || depth > kMaxMonikerDepth) return {};
     if (kind == kFileMoniker) return fileMonikerText(r);
     if (kind == kItemMoniker) {
-        ansiText(r);  // the delimiter
-        return "!" + ansiText(r);
+        r.lengthPrefixedText();  // the delimiter
+        return "!" + r.lengthPrefixedText();
     }
     if (kind == kCompositeMoniker) {
         const std::uint32_t count = r.u32();

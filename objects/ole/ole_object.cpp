@@ -40,19 +40,6 @@ std::string resText(int id) {
     return L20_LoadResString(L20_CurrentResModule(), id);
 }
 
-// A text of the CompObj stream: a 32-bit length with its ending zero.
-std::string lengthPrefixed(ByteReader& r) {
-    const std::uint32_t n = r.u32();
-    if (!r.ok() || n > r.remaining()) {
-        r.fail();
-        return {};
-    }
-    const auto v = r.view(n);
-    std::string s(reinterpret_cast<const char*>(v.data()), v.size());
-    if (const std::size_t z = s.find('\0'); z != std::string::npos) s.resize(z);
-    return s;
-}
-
 // The CompObj stream: a 28-byte head, the user type, the clipboard format
 // (a marker with a number, or a text), then the ProgID.
 struct CompObj {
@@ -66,13 +53,13 @@ CompObj readCompObj(const OleObj& record) {
     if (!s || s->isStorage) return c;
     ByteReader r(s->data);
     r.skip(28);
-    c.userType = lengthPrefixed(r);
+    c.userType = r.lengthPrefixedText();
     const std::uint32_t marker = r.u32();
     if (marker == 0xFFFFFFFFu || marker == 0xFFFFFFFEu)
         r.u32();
     else if (marker > 0)
         r.skip(marker);
-    std::string progId = lengthPrefixed(r);
+    std::string progId = r.lengthPrefixedText();
     if (r.ok()) c.progId = std::move(progId);
     return c;
 }
