@@ -8,6 +8,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ByteReader {
@@ -104,13 +105,27 @@ class ByteWriter {
         const auto* p = static_cast<const std::uint8_t*>(src);
         bytes_.insert(bytes_.end(), p, p + n);
     }
+    void put(std::span<const std::uint8_t> src) { put(src.data(), src.size()); }
     void zeros(std::size_t n) { bytes_.insert(bytes_.end(), n, 0); }
+    // A text and its ending zero.
+    void text(const std::string& s) {
+        put(s.data(), s.size());
+        u8(0);
+    }
+    // A text after its 32-bit length, which counts the ending zero (what
+    // ByteReader::lengthPrefixedText reads).
+    void lengthPrefixedText(const std::string& s) {
+        u32(static_cast<std::uint32_t>(s.size() + 1));
+        text(s);
+    }
     // Overwrites bytes already written (fixed-size heads filled out of order).
     void patch16(std::size_t at, std::uint32_t v) {
         bytes_[at] = static_cast<std::uint8_t>(v);
         bytes_[at + 1] = static_cast<std::uint8_t>(v >> 8);
     }
     std::vector<std::uint8_t>& bytes() { return bytes_; }
+    // The bytes written, handed over; the writer is empty after.
+    std::vector<std::uint8_t> release() { return std::exchange(bytes_, {}); }
     std::size_t size() const { return bytes_.size(); }
 
   private:

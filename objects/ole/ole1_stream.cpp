@@ -15,16 +15,6 @@ constexpr std::uint32_t kFormatPresentation = 5;
 // A stream is at most what its RTF group could hold.
 constexpr std::uint32_t kMaxText = 1 << 16;
 
-void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    for (int k = 0; k < 4; ++k) b.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
-}
-
-void putText(std::vector<std::uint8_t>& b, const std::string& s) {
-    put32(b, static_cast<std::uint32_t>(s.size() + 1));
-    b.insert(b.end(), s.begin(), s.end());
-    b.push_back(0);
-}
-
 bool readText(ByteReader& r, std::string* out) {
     const std::uint32_t n = r.u32();
     if (!r.ok() || n > r.remaining() || n > kMaxText) return false;
@@ -32,18 +22,6 @@ bool readText(ByteReader& r, std::string* out) {
     out->assign(reinterpret_cast<const char*>(v.data()), v.size());
     if (const std::size_t z = out->find('\0'); z != std::string::npos) out->resize(z);
     return true;
-}
-
-std::vector<std::uint8_t> compObj(const std::string& className) {
-    std::vector<std::uint8_t> b;
-    put32(b, 0xFFFE0001u);
-    put32(b, 0x00000A03u);
-    put32(b, 0xFFFFFFFFu);
-    b.resize(28, 0);
-    putText(b, className);
-    put32(b, 0);
-    putText(b, className);
-    return b;
 }
 
 // The ProgID a storage's CompObj stream names (its third text).
@@ -98,30 +76,24 @@ void readPresentation(ByteReader& r, StorageNode* storage) {
 }
 
 // The cached metafile after the object, or the mark of none.
-void putPresentation(const OleObj& record, std::vector<std::uint8_t>* stream) {
+void putPresentation(const OleObj& record, ByteWriter& w) {
     OlePresentation pres;
     if (Ole_FindPresentation(record, &pres) && pres.format == kCfMetafilePict) {
-        put32(*stream, kOle1Version);
-        put32(*stream, kFormatPresentation);
-        putText(*stream, "METAFILEPICT");
-        put32(*stream, static_cast<std::uint32_t>(pres.width));
-        put32(*stream, static_cast<std::uint32_t>(-pres.height));
-        put32(*stream, static_cast<std::uint32_t>(pres.data.size() + 8));
+        w.u32(kOle1Version);
+        w.u32(kFormatPresentation);
+        w.lengthPrefixedText("METAFILEPICT");
+        w.u32(static_cast<std::uint32_t>(pres.width));
+        w.u32(static_cast<std::uint32_t>(-pres.height));
+        w.u32(static_cast<std::uint32_t>(pres.data.size() + 8));
         // The head of a metafile picture: anisotropic, at its extent.
-        std::vector<std::uint8_t> head;
-        head.push_back(8);
-        head.push_back(0);
-        head.push_back(static_cast<std::uint8_t>(pres.width));
-        head.push_back(static_cast<std::uint8_t>(pres.width >> 8));
-        head.push_back(static_cast<std::uint8_t>(pres.height));
-        head.push_back(static_cast<std::uint8_t>(pres.height >> 8));
-        head.push_back(0);
-        head.push_back(0);
-        stream->insert(stream->end(), head.begin(), head.end());
-        stream->insert(stream->end(), pres.data.begin(), pres.data.end());
+        w.u16(8);
+        w.u16(static_cast<std::uint32_t>(pres.width));
+        w.u16(static_cast<std::uint32_t>(pres.height));
+        w.u16(0);
+        w.put(pres.data);
     } else {
-        put32(*stream, kOle1Version);
-        put32(*stream, 0);
+        w.u32(kOle1Version);
+        w.u32(0);
     }
 }
 
@@ -159,12 +131,12 @@ int Ole_StorageFromOle1(std::span<const std::uint8_t> stream, StorageNode* stora
     } else {
         *storage = StorageNode{};
         storage->isStorage = true;
-        storage->put("\x01" "CompObj", false).data = compObj(*className);
-        std::vector<std::uint8_t> ole10;
-        put32(ole10, static_cast<std::uint32_t>(native.size()));
-        ole10.insert(ole10.end(), native.begin(), native.end());
+        storage->put("\x01" "CompObj", false).data = Ole_CompObjStream(ClassId{}, *className);
         if (format == kFormatEmbedded) {
-            storage->put("\x01" "Ole10Native", false).data = std::move(ole10);
+            ByteWriter ole10;
+            ole10.u32(static_cast<std::uint32_t>(native.size()));
+            ole10.put(native);
+            storage->put("\x01" "Ole10Native", false).data = ole10.release();
         } else {
             // The source's file (the topic) and the item in it, as a
             // container keeps a link.
@@ -187,15 +159,17 @@ int Ole_Ole1FromStorage(const OleObj& record, std::vector<std::uint8_t>* stream)
     if (Ole_ReadLinkSource(storage, &source, &updateOption)) {
         // A link names its source's file and the item in it.
         const std::size_t bang = source.find('!');
-        put32(*stream, kOle1Version);
-        put32(*stream, kFormatLinked);
-        putText(*stream, className);
-        putText(*stream, source.substr(0, bang));
-        putText(*stream, bang == std::string::npos ? std::string() : source.substr(bang + 1));
-        putText(*stream, "");  // no network name
-        put32(*stream, 0);
-        put32(*stream, updateOption);
-        putPresentation(record, stream);
+        ByteWriter w;
+        w.u32(kOle1Version);
+        w.u32(kFormatLinked);
+        w.lengthPrefixedText(className);
+        w.lengthPrefixedText(source.substr(0, bang));
+        w.lengthPrefixedText(bang == std::string::npos ? std::string() : source.substr(bang + 1));
+        w.lengthPrefixedText("");  // no network name
+        w.u32(0);
+        w.u32(updateOption);
+        putPresentation(record, w);
+        *stream = w.release();
         return 1;
     }
     std::vector<std::uint8_t> native;
@@ -210,13 +184,15 @@ int Ole_Ole1FromStorage(const OleObj& record, std::vector<std::uint8_t>* stream)
         root.name = "Root Entry";
         if (!Cfb_Write(root, &native)) return 0;
     }
-    put32(*stream, kOle1Version);
-    put32(*stream, kFormatEmbedded);
-    putText(*stream, className);
-    putText(*stream, "");
-    putText(*stream, "");
-    put32(*stream, static_cast<std::uint32_t>(native.size()));
-    stream->insert(stream->end(), native.begin(), native.end());
-    putPresentation(record, stream);
+    ByteWriter w;
+    w.u32(kOle1Version);
+    w.u32(kFormatEmbedded);
+    w.lengthPrefixedText(className);
+    w.lengthPrefixedText("");
+    w.lengthPrefixedText("");
+    w.u32(static_cast<std::uint32_t>(native.size()));
+    w.put(native);
+    putPresentation(record, w);
+    *stream = w.release();
     return 1;
 }

@@ -16,6 +16,7 @@
 #include "objects/drawing/picture_tail.h"
 #include "objects/object_record.h"
 #include "objects/ole/ole_presentation.h"
+#include "platform/byte_buffer.h"
 #include "platform/error_codes.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -41,19 +42,6 @@ constexpr ClassId kPackageClassId = {0x0C, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0
 // A package shows as a label 1.5 inches wide.
 constexpr std::int32_t kPackageExtentW = 3810, kPackageExtentH = 1270;
 
-void put16(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    put16(b, v & 0xFFFF);
-    put16(b, v >> 16);
-}
-void putText(std::vector<std::uint8_t>& b, const std::string& s) {
-    b.insert(b.end(), s.begin(), s.end());
-    b.push_back(0);
-}
-
 std::string leafOf(const std::string& path) {
     const std::size_t cut = path.rfind('/');
     return cut == std::string::npos ? path : path.substr(cut + 1);
@@ -67,32 +55,16 @@ std::string ansiLabel(const std::string& name) {
     return out;
 }
 
-std::vector<std::uint8_t> compObj() {
-    std::vector<std::uint8_t> b;
-    put32(b, 0xFFFE0001u);
-    put32(b, 0x00000A03u);
-    put32(b, 0xFFFFFFFFu);
-    b.insert(b.end(), kPackageClassId.begin(), kPackageClassId.end());
-    const auto text = [&](const std::string& s) {
-        put32(b, static_cast<std::uint32_t>(s.size() + 1));
-        putText(b, s);
-    };
-    text("Package");
-    put32(b, 0);
-    text("Package");
-    return b;
-}
-
 // A metafile that shows the label in a thin frame, in letters as large as
 // fit: without a font of its own the player's default is a pixel high.
 std::vector<std::uint8_t> labelPicture(const std::string& label) {
-    std::vector<std::uint8_t> records;
+    ByteWriter records;
     std::size_t largest = 0;
     const auto record = [&](std::uint16_t function, const std::vector<std::uint16_t>& params) {
         largest = std::max(largest, 3 + params.size());
-        put32(records, static_cast<std::uint32_t>(3 + params.size()));
-        put16(records, function);
-        for (std::uint16_t p : params) put16(records, p);
+        records.u32(static_cast<std::uint32_t>(3 + params.size()));
+        records.u16(function);
+        for (std::uint16_t p : params) records.u16(p);
     };
     const std::string text = label.substr(0, 60);
     constexpr int kWide = 1500, kHigh = 500, kMargin = 60;
@@ -119,16 +91,16 @@ std::vector<std::uint8_t> labelPicture(const std::string& label) {
     out.push_back(kMargin);                                            // x
     record(0x0521, out);  // TextOut(count, text, y, x)
     record(0x0000, {});
-    std::vector<std::uint8_t> b;
-    put16(b, 1);
-    put16(b, 9);
-    put16(b, 0x0300);
-    put32(b, static_cast<std::uint32_t>((18 + records.size()) / 2));
-    put16(b, 1);  // one object: the font
-    put32(b, static_cast<std::uint32_t>(largest));
-    put16(b, 0);
-    b.insert(b.end(), records.begin(), records.end());
-    return b;
+    ByteWriter w;
+    w.u16(1);
+    w.u16(9);
+    w.u16(0x0300);
+    w.u32(static_cast<std::uint32_t>((18 + records.size()) / 2));
+    w.u16(1);  // one object: the font
+    w.u32(static_cast<std::uint32_t>(largest));
+    w.u16(0);
+    w.put(records.bytes());
+    return w.release();
 }
 
 }  // namespace
@@ -181,24 +153,24 @@ std::shared_ptr<OleObj> Ole_PackageFile(const std::string& path) {
     const std::string source = ansiLabel(path);
     // The packager's native data: the label, the source path, the path the
     // file is unpacked to, and the file itself.
-    std::vector<std::uint8_t> native;
-    put16(native, 2);
-    putText(native, label);
-    putText(native, source);
-    put16(native, 0);
-    put16(native, 3);
-    put32(native, static_cast<std::uint32_t>(source.size() + 1));
-    putText(native, source);
-    put32(native, static_cast<std::uint32_t>(data.size()));
-    native.insert(native.end(), data.begin(), data.end());
-    std::vector<std::uint8_t> stream;
-    put32(stream, static_cast<std::uint32_t>(native.size()));
-    stream.insert(stream.end(), native.begin(), native.end());
+    ByteWriter native;
+    native.u16(2);
+    native.text(label);
+    native.text(source);
+    native.u16(0);
+    native.u16(3);
+    native.lengthPrefixedText(source);
+    native.u32(static_cast<std::uint32_t>(data.size()));
+    native.put(data.data(), data.size());
+    ByteWriter stream;
+    stream.u32(static_cast<std::uint32_t>(native.size()));
+    stream.put(native.bytes());
 
     std::shared_ptr<OleObj> record = Ole_NewObjectRecord(nullptr);
     record->storage.classId = kPackageClassId;
-    record->storage.put("\x01" "CompObj", false).data = compObj();
-    record->storage.put("\x01" "Ole10Native", false).data = std::move(stream);
+    record->storage.put("\x01" "CompObj", false).data =
+        Ole_CompObjStream(kPackageClassId, "Package");
+    record->storage.put("\x01" "Ole10Native", false).data = stream.release();
     OlePresentation pres;
     pres.format = kCfMetafilePict;
     pres.width = kPackageExtentW;

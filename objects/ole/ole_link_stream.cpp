@@ -20,23 +20,6 @@ constexpr Guid kCompositeMoniker = {0x09, 0x03, 0, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0,
 // A file moniker's path may be followed by its Unicode form.
 constexpr std::uint16_t kEndServer = 0xFFFF, kFileMonikerVersion = 0xDEAD;
 
-void put16(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    put16(b, v & 0xFFFF);
-    put16(b, v >> 16);
-}
-void putText(std::vector<std::uint8_t>& b, const std::string& s) {
-    put32(b, static_cast<std::uint32_t>(s.size() + 1));
-    b.insert(b.end(), s.begin(), s.end());
-    b.push_back(0);
-}
-void putGuid(std::vector<std::uint8_t>& b, const Guid& g) {
-    b.insert(b.end(), g.begin(), g.end());
-}
-
 Guid guidOf(ByteReader& r) {
     Guid g{};
     r.take(g.data(), g.size());
@@ -81,16 +64,14 @@ std::string monikerText(ByteReader& r, int depth) {
     return {};
 }
 
-std::vector<std::uint8_t> fileMoniker(const std::string& path) {
-    std::vector<std::uint8_t> m;
-    putGuid(m, kFileMoniker);
-    put16(m, 0);  // anti count
-    putText(m, path);
-    put16(m, kEndServer);
-    put16(m, kFileMonikerVersion);
-    m.resize(m.size() + 16, 0);
-    put32(m, 0);  // no Unicode form: the path is plain ANSI
-    return m;
+void putFileMoniker(ByteWriter& w, const std::string& path) {
+    w.put(kFileMoniker);
+    w.u16(0);  // anti count
+    w.lengthPrefixedText(path);
+    w.u16(kEndServer);
+    w.u16(kFileMonikerVersion);
+    w.zeros(16);
+    w.u32(0);  // no Unicode form: the path is plain ANSI
 }
 
 }  // namespace
@@ -124,31 +105,30 @@ int Ole_ReadLinkSource(const StorageNode& storage, std::string* source,
 
 std::vector<std::uint8_t> Ole_LinkStream(const std::string& path, const std::string& item,
                                          std::uint32_t updateOption) {
-    std::vector<std::uint8_t> moniker;
+    ByteWriter moniker;
     if (item.empty()) {
-        moniker = fileMoniker(path);
+        putFileMoniker(moniker, path);
     } else {
-        putGuid(moniker, kCompositeMoniker);
-        put32(moniker, 2);
-        const std::vector<std::uint8_t> file = fileMoniker(path);
-        moniker.insert(moniker.end(), file.begin(), file.end());
-        putGuid(moniker, kItemMoniker);
-        putText(moniker, "!");
-        putText(moniker, item);
+        moniker.put(kCompositeMoniker);
+        moniker.u32(2);
+        putFileMoniker(moniker, path);
+        moniker.put(kItemMoniker);
+        moniker.lengthPrefixedText("!");
+        moniker.lengthPrefixedText(item);
     }
-    std::vector<std::uint8_t> b;
-    put32(b, kOleStreamVersion);
-    put32(b, kOleStreamLinked);
-    put32(b, updateOption);
-    put32(b, 0);  // reserved
-    put32(b, 0);  // no reserved moniker
-    put32(b, 0);  // no relative moniker
-    put32(b, static_cast<std::uint32_t>(moniker.size()));
-    b.insert(b.end(), moniker.begin(), moniker.end());
-    put32(b, 0xFFFFFFFFu);  // the class id that follows is not known
-    b.resize(b.size() + 16, 0);
-    put32(b, 0);  // an empty display name
-    put32(b, 0);
-    b.resize(b.size() + 3 * 8, 0);  // the three update times, unknown
-    return b;
+    ByteWriter w;
+    w.u32(kOleStreamVersion);
+    w.u32(kOleStreamLinked);
+    w.u32(updateOption);
+    w.u32(0);  // reserved
+    w.u32(0);  // no reserved moniker
+    w.u32(0);  // no relative moniker
+    w.u32(static_cast<std::uint32_t>(moniker.size()));
+    w.put(moniker.bytes());
+    w.u32(0xFFFFFFFFu);  // the class id that follows is not known
+    w.zeros(16);
+    w.u32(0);  // an empty display name
+    w.u32(0);
+    w.zeros(3 * 8);  // the three update times, unknown
+    return w.release();
 }

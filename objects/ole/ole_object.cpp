@@ -190,6 +190,18 @@ std::string Ole_UserTypeOf(const OleObj& record) {
     return readCompObj(record).userType;
 }
 
+std::vector<std::uint8_t> Ole_CompObjStream(const ClassId& classId, const std::string& name) {
+    ByteWriter w;
+    w.u32(0xFFFE0001u);
+    w.u32(0x00000A03u);
+    w.u32(0xFFFFFFFFu);
+    w.put(classId);
+    w.lengthPrefixedText(name);
+    w.u32(0);  // no clipboard format
+    w.lengthPrefixedText(name);
+    return w.release();
+}
+
 int Ole_GetProgIdText(const FloatObj* control, char out[40]) {
     out[0] = 0;
     const OleObj* r = Ole_RecordOf(control);

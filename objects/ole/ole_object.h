@@ -111,6 +111,9 @@ int Chart_IsChartObject(const FloatObj* control);
 // The object's user type and ProgID, as its storage's CompObj stream
 // names them; empty when it has none.
 std::string Ole_UserTypeOf(const OleObj& record);
+// A CompObj stream for a storage of the class, whose user type and ProgID
+// are both the name.
+std::vector<std::uint8_t> Ole_CompObjStream(const ClassId& classId, const std::string& name);
 // The ProgID into at most 40 bytes (with the ending zero). 1/0.
 int Ole_GetProgIdText(const FloatObj* control, char out[40]);
 // 1 for an object of the maker's chart and drawing server (by user type).

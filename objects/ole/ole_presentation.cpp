@@ -16,10 +16,6 @@ constexpr std::string_view kPresPrefix = "\x02OlePres";
 constexpr int kPixelsPerInch = 120;
 constexpr int kUnitsPerPixel = 15;
 
-void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    for (int k = 0; k < 4; ++k) b.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
-}
-
 std::uint32_t get32(std::span<const std::uint8_t> b, std::size_t at) {
     if (at + 4 > b.size()) return 0;
     return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
@@ -62,13 +58,13 @@ bool dibToBmp(std::span<const std::uint8_t> dib, std::vector<std::uint8_t>* out)
     }
     const std::uint64_t offset = 14 + headerSize + table;
     if (offset > dib.size() + 14) return false;
-    out->clear();
-    out->push_back('B');
-    out->push_back('M');
-    put32(*out, static_cast<std::uint32_t>(dib.size() + 14));
-    put32(*out, 0);
-    put32(*out, static_cast<std::uint32_t>(offset));
-    out->insert(out->end(), dib.begin(), dib.end());
+    ByteWriter w;
+    w.put("BM", 2);
+    w.u32(static_cast<std::uint32_t>(dib.size() + 14));
+    w.u32(0);
+    w.u32(static_cast<std::uint32_t>(offset));
+    w.put(dib);
+    *out = w.release();
     return true;
 }
 
@@ -99,19 +95,19 @@ int Ole_ReadPresentation(std::span<const std::uint8_t> stream, OlePresentation* 
 }
 
 std::vector<std::uint8_t> Ole_WritePresentation(const OlePresentation& pres) {
-    std::vector<std::uint8_t> b;
-    put32(b, 0xFFFFFFFFu);
-    put32(b, pres.format);
-    put32(b, 4);
-    put32(b, static_cast<std::uint32_t>(pres.aspect));
-    put32(b, 0xFFFFFFFFu);
-    put32(b, 0);
-    put32(b, 0);
-    put32(b, static_cast<std::uint32_t>(pres.width));
-    put32(b, static_cast<std::uint32_t>(pres.height));
-    put32(b, static_cast<std::uint32_t>(pres.data.size()));
-    b.insert(b.end(), pres.data.begin(), pres.data.end());
-    return b;
+    ByteWriter w;
+    w.u32(0xFFFFFFFFu);
+    w.u32(pres.format);
+    w.u32(4);
+    w.u32(static_cast<std::uint32_t>(pres.aspect));
+    w.u32(0xFFFFFFFFu);
+    w.u32(0);
+    w.u32(0);
+    w.u32(static_cast<std::uint32_t>(pres.width));
+    w.u32(static_cast<std::uint32_t>(pres.height));
+    w.u32(static_cast<std::uint32_t>(pres.data.size()));
+    w.put(pres.data);
+    return w.release();
 }
 
 int Ole_FindPresentation(const OleObj& record, OlePresentation* out) {
