@@ -4,8 +4,6 @@
 #include "platform/picture/emf_player.h"
 
 #include <QBrush>
-#include <QFont>
-#include <QFontMetricsF>
 #include <QPainterPath>
 #include <QPen>
 #include <QPolygonF>
@@ -13,17 +11,16 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <variant>
 #include <vector>
 
 #include "platform/error_codes.h"
 #include "platform/errors.h"
+#include "platform/picture/gdi_state.h"
 
 namespace {
 
 constexpr std::uint32_t kSignature = 0x464D4520;  // " EMF"
 constexpr std::size_t kMinHeaderBytes = 88;
-constexpr std::size_t kMaxSavedStates = 256;
 constexpr std::uint32_t kStockFlag = 0x80000000u;
 constexpr std::uint64_t kRecordHead = 8;
 
@@ -124,60 +121,34 @@ class Fields {
     bool ok_ = true;
 };
 
-struct PenObj {
-    std::uint32_t style = 0;
-    double width = 0;
-    std::uint32_t color = 0;
-};
-struct BrushObj {
-    std::uint32_t style = 0;  // 0 solid, 1 none, 2 hatched
-    std::uint32_t color = 0;
-    std::uint32_t hatch = 0;
-};
-struct FontObj {
-    std::int32_t height = 12;
-    std::int32_t escapement = 0;
-    std::int32_t weight = 400;
-    bool italic = false, underline = false, strikeOut = false;
-    QString face;
-};
-using GdiObj = std::variant<PenObj, BrushObj, FontObj>;
+// A font before any is selected, and the stock fonts.
+GdiFont defaultFont() {
+    GdiFont font;
+    font.height = 12;
+    return font;
+}
 
-struct DcState {
-    PenObj pen{0, 0, 0};
-    BrushObj brush{0, 0xFFFFFF, 0};
-    FontObj font;
-    std::uint32_t textColor = 0;
-    std::uint32_t bkColor = 0xFFFFFF;
-    std::uint32_t bkMode = 2;
-    std::uint32_t polyFill = 1;
-    std::uint32_t textAlign = 0;
+struct DcState : GdiState {
+    DcState() { font = defaultFont(); }
     std::uint32_t mapMode = 1;
-    QPointF current;  // in device units
-    double winOrgX = 0, winOrgY = 0, winExtX = 1, winExtY = 1;
     double vpOrgX = 0, vpOrgY = 0, vpExtX = 1, vpExtY = 1;
 };
 
 // The stock objects a record may select by number with the high bit set.
-std::optional<GdiObj> stockObject(std::uint32_t n) {
+std::optional<GdiObject> stockObject(std::uint32_t n) {
     switch (n) {
-        case 0: return BrushObj{0, 0xFFFFFF, 0};
-        case 1: return BrushObj{0, 0xC0C0C0, 0};
-        case 2: return BrushObj{0, 0x808080, 0};
-        case 3: return BrushObj{0, 0x404040, 0};
-        case 4: return BrushObj{0, 0x000000, 0};
-        case 5: return BrushObj{1, 0, 0};
-        case 6: return PenObj{0, 0, 0xFFFFFF};
-        case 7: return PenObj{0, 0, 0x000000};
-        case 8: return PenObj{5, 0, 0};
-        case 10: case 11: case 12: case 13: case 14: case 16: case 17: return FontObj{};
+        case 0: return GdiBrush{0, 0xFFFFFF, 0, {}};
+        case 1: return GdiBrush{0, 0xC0C0C0, 0, {}};
+        case 2: return GdiBrush{0, 0x808080, 0, {}};
+        case 3: return GdiBrush{0, 0x404040, 0, {}};
+        case 4: return GdiBrush{0, 0x000000, 0, {}};
+        case 5: return GdiBrush{1, 0, 0, {}};
+        case 6: return GdiPen{0, 0, 0xFFFFFF};
+        case 7: return GdiPen{0, 0, 0x000000};
+        case 8: return GdiPen{5, 0, 0};
+        case 10: case 11: case 12: case 13: case 14: case 16: case 17: return defaultFont();
         default: return std::nullopt;
     }
-}
-
-QColor colorOf(std::uint32_t ref) {
-    return QColor(static_cast<int>(ref & 0xFF), static_cast<int>((ref >> 8) & 0xFF),
-                  static_cast<int>((ref >> 16) & 0xFF));
 }
 
 class Player {
@@ -228,56 +199,25 @@ class Player {
         return std::abs(b.y() - a.y());
     }
 
-    QColor color(std::uint32_t ref) const {
-        const QColor c = colorOf(ref);
-        return colors_ && *colors_ ? (*colors_)(c) : c;
-    }
-
     // --- objects
-    bool create(std::uint32_t index, GdiObj obj) {
+    bool create(std::uint32_t index, GdiObject obj) {
         if (index >= objects_.size()) return true;  // outside the table: ignored
         objects_[index] = std::move(obj);
         return true;
     }
     void select(std::uint32_t index) {
-        std::optional<GdiObj> o;
+        std::optional<GdiObject> o;
         if (index & kStockFlag)
             o = stockObject(index & ~kStockFlag);
         else if (index < objects_.size())
             o = objects_[index];
-        if (!o) return;
-        if (const auto* pen = std::get_if<PenObj>(&*o)) state_.pen = *pen;
-        if (const auto* brush = std::get_if<BrushObj>(&*o)) state_.brush = *brush;
-        if (const auto* font = std::get_if<FontObj>(&*o)) state_.font = *font;
+        if (o) state_.select(*o);
     }
 
     // --- painter state
-    QPen pen() const {
-        const std::uint32_t style = state_.pen.style & 0x0F;
-        if (style == 5) return Qt::NoPen;
-        QPen pen(color(state_.pen.color));
-        const double w = state_.pen.width * scaleX();
-        pen.setWidthF(w < 1 ? 0 : w);
-        static constexpr Qt::PenStyle kStyles[] = {Qt::SolidLine,   Qt::DashLine,       Qt::DotLine,
-                                                   Qt::DashDotLine, Qt::DashDotDotLine, Qt::NoPen,
-                                                   Qt::SolidLine};
-        pen.setStyle(style < 7 ? kStyles[style] : Qt::SolidLine);
-        return pen;
-    }
-    QBrush brush() const {
-        const BrushObj& b = state_.brush;
-        if (b.style == 1) return Qt::NoBrush;
-        if (b.style == 2) {
-            static constexpr Qt::BrushStyle kHatches[] = {Qt::HorPattern,   Qt::VerPattern,
-                                                          Qt::FDiagPattern, Qt::BDiagPattern,
-                                                          Qt::CrossPattern, Qt::DiagCrossPattern};
-            return QBrush(color(b.color), b.hatch < 6 ? kHatches[b.hatch] : Qt::SolidPattern);
-        }
-        return QBrush(color(b.color));
-    }
     void prepare(bool filled) {
-        painter_->setPen(pen());
-        painter_->setBrush(filled ? brush() : QBrush(Qt::NoBrush));
+        painter_->setPen(Gdi_Pen(state_.pen, scaleX(), colors_));
+        painter_->setBrush(filled ? Gdi_Brush(state_.brush, colors_) : QBrush(Qt::NoBrush));
     }
     Qt::FillRule fillRule() const {
         return state_.polyFill == 2 ? Qt::WindingFill : Qt::OddEvenFill;
@@ -309,8 +249,8 @@ class Player {
     const WmfColorMap* colors_;
     double pxPerMmX_, pxPerMmY_;
     DcState state_;
-    std::vector<DcState> saved_;
-    std::vector<std::optional<GdiObj>> objects_;
+    GdiSavedStates<DcState> saved_;
+    std::vector<std::optional<GdiObject>> objects_;
 };
 
 template <bool kShort>
@@ -370,7 +310,7 @@ bool Player::polyPoly(bool closed, Fields& f) {
 
 bool Player::font(Fields& f) {
     const std::uint32_t index = f.u32();
-    FontObj font;
+    GdiFont font;
     font.height = f.s32();
     f.s32();  // width
     font.escapement = f.s32();
@@ -406,35 +346,8 @@ bool Player::text(Fields& f) {
     for (std::size_t i = 0; i < units.size(); ++i)
         units[i] = static_cast<char16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
     const QString s = QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size()));
-    const FontObj& fo = state_.font;
-    QFont qf(fo.face.isEmpty() ? QStringLiteral("DejaVu Sans") : fo.face);
-    qf.setPixelSize(std::max(1, static_cast<int>(std::lround(std::abs(fo.height) * scaleY()))));
-    qf.setWeight(fo.weight >= 600 ? QFont::Bold : QFont::Normal);
-    qf.setItalic(fo.italic);
-    qf.setUnderline(fo.underline);
-    qf.setStrikeOut(fo.strikeOut);
     const QPointF at = (state_.textAlign & 1) ? deviceToTarget(state_.current) : map(x, y);
-    painter_->save();
-    painter_->setFont(qf);
-    painter_->setPen(color(state_.textColor));
-    const QFontMetricsF m(qf);
-    const double width = m.horizontalAdvance(s);
-    double dx = 0;
-    if ((state_.textAlign & 6) == 6)
-        dx = -width / 2;
-    else if (state_.textAlign & 2)
-        dx = -width;
-    double dy = m.ascent();
-    if ((state_.textAlign & 24) == 24)
-        dy = 0;
-    else if (state_.textAlign & 8)
-        dy = -m.descent();
-    painter_->translate(at);
-    if (fo.escapement) painter_->rotate(-fo.escapement / 10.0);
-    if (state_.bkMode == 2)
-        painter_->fillRect(QRectF(dx, dy - m.ascent(), width, m.height()), color(state_.bkColor));
-    painter_->drawText(QPointF(dx, dy), s);
-    painter_->restore();
+    Gdi_DrawText(*painter_, state_, s, at, scaleY(), colors_);
     return true;
 }
 
@@ -455,16 +368,7 @@ bool Player::stretchDib(Fields& f) {
     dib.insert(dib.end(), bits.begin(), bits.end());
     QImage image = Wmf_DibImage(dib);
     if (image.isNull()) return true;
-    if (colors_ && *colors_) {
-        image = image.convertToFormat(QImage::Format_ARGB32);
-        for (int row = 0; row < image.height(); ++row) {
-            auto* px = reinterpret_cast<QRgb*>(image.scanLine(row));
-            for (int col = 0; col < image.width(); ++col) {
-                const QColor c = (*colors_)(QColor::fromRgb(px[col]));
-                px[col] = qRgba(c.red(), c.green(), c.blue(), qAlpha(px[col]));
-            }
-        }
-    }
+    Gdi_Recolor(&image, colors_);
     const QRectF source(srcX, srcY, std::abs(srcW), std::abs(srcH));
     painter_->drawImage(mapRect(x, y, x + w, y + h), image, source);
     return true;
@@ -527,21 +431,12 @@ bool Player::record(std::uint32_t type, Fields& f) {
             return true;
         }
         case kSaveDc:
-            if (saved_.size() < kMaxSavedStates) saved_.push_back(state_);
+            saved_.save(state_);
             return true;
         case kRestoreDc: {
             const std::int32_t n = f.s32();
             if (!f.ok()) return false;
-            // Negative: that many states back; positive: that state.
-            std::size_t keep = saved_.size();
-            if (n < 0 && static_cast<std::size_t>(-static_cast<std::int64_t>(n)) <= keep)
-                keep -= static_cast<std::size_t>(-static_cast<std::int64_t>(n));
-            else if (n > 0 && static_cast<std::size_t>(n) <= keep)
-                keep = static_cast<std::size_t>(n - 1);
-            else
-                return true;
-            state_ = saved_[keep];
-            saved_.resize(keep);
+            saved_.restore(n, &state_);
             return true;
         }
         case kSelectObject:
@@ -554,7 +449,7 @@ bool Player::record(std::uint32_t type, Fields& f) {
         }
         case kCreatePen: {
             const std::uint32_t index = f.u32();
-            PenObj pen;
+            GdiPen pen;
             pen.style = f.u32();
             pen.width = f.s32();
             f.s32();
@@ -564,7 +459,7 @@ bool Player::record(std::uint32_t type, Fields& f) {
         case kExtCreatePen: {
             const std::uint32_t index = f.u32();
             f.skip(16);  // the pattern bitmap's place, unused
-            PenObj pen;
+            GdiPen pen;
             pen.style = f.u32();
             pen.width = f.u32();
             const std::uint32_t brushStyle = f.u32();
@@ -577,7 +472,7 @@ bool Player::record(std::uint32_t type, Fields& f) {
         }
         case kCreateBrush: {
             const std::uint32_t index = f.u32();
-            BrushObj brush;
+            GdiBrush brush;
             brush.style = f.u32();
             brush.color = f.u32();
             brush.hatch = f.u32();

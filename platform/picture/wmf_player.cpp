@@ -5,7 +5,6 @@
 #include "platform/picture/wmf_player.h"
 
 #include <QBrush>
-#include <QFont>
 #include <QImage>
 #include <QPainterPath>
 #include <QPen>
@@ -17,18 +16,17 @@
 #include <numbers>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "platform/error_codes.h"
 #include "platform/errors.h"
+#include "platform/picture/gdi_state.h"
 
 namespace {
 
 constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr std::size_t kPlaceableBytes = 22;
 constexpr std::size_t kHeaderBytes = 18;
-constexpr std::size_t kMaxSavedStates = 256;
 // Bitmaps inside a metafile are held to this many pixels.
 constexpr std::int64_t kMaxDibPixels = 64LL * 1024 * 1024;
 
@@ -121,44 +119,7 @@ class Params {
     bool ok_ = true;
 };
 
-QColor colorOf(std::uint32_t ref) {
-    return QColor(static_cast<int>(ref & 0xFF), static_cast<int>((ref >> 8) & 0xFF),
-                  static_cast<int>((ref >> 16) & 0xFF));
-}
-
-struct PenObj {
-    int style = 0;
-    int width = 0;
-    std::uint32_t color = 0;
-};
-struct BrushObj {
-    int style = 0;  // 0 solid, 1 none, 2 hatched, 3 pattern
-    std::uint32_t color = 0;
-    int hatch = 0;
-    QImage pattern;
-};
-struct FontObj {
-    int height = 0;
-    int escapement = 0;
-    int weight = 400;
-    bool italic = false, underline = false, strikeOut = false;
-    int charset = 0;
-    QString face;
-};
-struct OtherObj {};
-using GdiObj = std::variant<PenObj, BrushObj, FontObj, OtherObj>;
-
-struct DcState {
-    PenObj pen{0, 0, 0};
-    BrushObj brush{0, 0xFFFFFF, 0, {}};
-    FontObj font;
-    std::uint32_t textColor = 0;
-    std::uint32_t bkColor = 0xFFFFFF;
-    int bkMode = 2;
-    int polyFill = 1;
-    int textAlign = 0;
-    QPointF current;
-    double winOrgX = 0, winOrgY = 0, winExtX = 1, winExtY = 1;
+struct DcState : GdiState {
     std::optional<QPainterPath> clip;
 };
 
@@ -247,13 +208,10 @@ class Player {
         return QRectF(map(l, t), map(r, b)).normalized();
     }
 
-    QColor color(std::uint32_t ref) const {
-        const QColor c = colorOf(ref);
-        return colors_ && *colors_ ? (*colors_)(c) : c;
-    }
+    QColor color(std::uint32_t ref) const { return Gdi_Color(ref, colors_); }
 
     // --- objects ----------------------------------------------------------------
-    void create(GdiObj obj) {
+    void create(GdiObject obj) {
         for (auto& slot : objects_)
             if (!slot) {
                 slot = std::move(obj);
@@ -262,38 +220,12 @@ class Player {
     }
     void select(std::size_t index) {
         if (index >= objects_.size() || !objects_[index]) return;
-        const GdiObj& o = *objects_[index];
-        if (const auto* pen = std::get_if<PenObj>(&o)) state_.pen = *pen;
-        if (const auto* brush = std::get_if<BrushObj>(&o)) state_.brush = *brush;
-        if (const auto* font = std::get_if<FontObj>(&o)) state_.font = *font;
+        state_.select(*objects_[index]);
     }
 
     // --- painter state ----------------------------------------------------------
-    QPen pen() const {
-        const int style = state_.pen.style & 0x0F;
-        if (style == 5) return Qt::NoPen;
-        QPen pen(color(state_.pen.color));
-        const double w = state_.pen.width * scaleX();
-        pen.setWidthF(w < 1 ? 0 : w);
-        static constexpr Qt::PenStyle kStyles[] = {Qt::SolidLine,   Qt::DashLine,       Qt::DotLine,
-                                                   Qt::DashDotLine, Qt::DashDotDotLine, Qt::NoPen,
-                                                   Qt::SolidLine};
-        pen.setStyle(style < 7 ? kStyles[style] : Qt::SolidLine);
-        return pen;
-    }
-    QBrush brush() const {
-        const BrushObj& b = state_.brush;
-        if (b.style == 1) return Qt::NoBrush;
-        if (b.style == 2) {
-            static constexpr Qt::BrushStyle kHatches[] = {Qt::HorPattern,   Qt::VerPattern,
-                                                          Qt::FDiagPattern, Qt::BDiagPattern,
-                                                          Qt::CrossPattern, Qt::DiagCrossPattern};
-            return QBrush(color(b.color),
-                          b.hatch >= 0 && b.hatch < 6 ? kHatches[b.hatch] : Qt::SolidPattern);
-        }
-        if (b.style == 3 && !b.pattern.isNull()) return QBrush(b.pattern);
-        return QBrush(color(b.color));
-    }
+    QPen pen() const { return Gdi_Pen(state_.pen, scaleX(), colors_); }
+    QBrush brush() const { return Gdi_Brush(state_.brush, colors_); }
     void prepare(bool filled) {
         painter_->setPen(pen());
         painter_->setBrush(filled ? brush() : QBrush(Qt::NoBrush));
@@ -332,8 +264,8 @@ class Player {
     QRectF target_;
     const WmfColorMap* colors_;
     DcState state_;
-    std::vector<DcState> saved_;
-    std::vector<std::optional<GdiObj>> objects_;
+    GdiSavedStates<DcState> saved_;
+    std::vector<std::optional<GdiObject>> objects_;
     bool sawWindowExt_ = false;
     QRectF firstWindow_;
     std::optional<QPainterPath> base_;
@@ -424,36 +356,11 @@ bool Player::text(Params& p, bool extended) {
     }
     if (!p.ok()) return false;
     if (!painter_ || chars.empty()) return true;
-    const FontObj& f = state_.font;
-    QFont font(f.face.isEmpty() ? QStringLiteral("DejaVu Sans") : f.face);
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(std::abs(f.height) * scaleY()))));
-    font.setWeight(f.weight >= 600 ? QFont::Bold : QFont::Normal);
-    font.setItalic(f.italic);
-    font.setUnderline(f.underline);
-    font.setStrikeOut(f.strikeOut);
-    const QString s = decodeText(chars, f.charset);
+    const QString s = decodeText(chars, state_.font.charset);
     const QPointF at = (state_.textAlign & 1) ? state_.current : map(x, y);
     painter_->save();
     applyClip();
-    painter_->setFont(font);
-    painter_->setPen(color(state_.textColor));
-    const QFontMetricsF m(font);
-    const double width = m.horizontalAdvance(s);
-    double dx = 0;
-    if ((state_.textAlign & 6) == 6)
-        dx = -width / 2;
-    else if (state_.textAlign & 2)
-        dx = -width;
-    double dy = m.ascent();
-    if ((state_.textAlign & 24) == 24)
-        dy = 0;
-    else if (state_.textAlign & 8)
-        dy = -m.descent();
-    painter_->translate(at);
-    if (f.escapement) painter_->rotate(-f.escapement / 10.0);
-    if (state_.bkMode == 2)
-        painter_->fillRect(QRectF(dx, dy - m.ascent(), width, m.height()), color(state_.bkColor));
-    painter_->drawText(QPointF(dx, dy), s);
+    const double width = Gdi_DrawText(*painter_, state_, s, at, scaleY(), colors_);
     painter_->restore();
     if (state_.textAlign & 1) state_.current.rx() += width;
     return true;
@@ -482,16 +389,7 @@ bool Player::bitmap(std::uint16_t function, Params& p) {
     if (!painter_) return true;
     QImage image = dibImage(dib);
     if (image.isNull()) return true;
-    if (colors_ && *colors_) {
-        image = image.convertToFormat(QImage::Format_ARGB32);
-        for (int row = 0; row < image.height(); ++row) {
-            auto* px = reinterpret_cast<QRgb*>(image.scanLine(row));
-            for (int col = 0; col < image.width(); ++col) {
-                const QColor c = (*colors_)(QColor::fromRgb(px[col]));
-                px[col] = qRgba(c.red(), c.green(), c.blue(), qAlpha(px[col]));
-            }
-        }
-    }
+    Gdi_Recolor(&image, colors_);
     applyClip();
     const QRectF source(srcX, srcY, std::abs(srcW), std::abs(srcH));
     painter_->drawImage(mapRect(x, y, x + w, y + h), image, source);
@@ -516,21 +414,11 @@ bool Player::clipRect(Params& p, bool intersect) {
 bool Player::record(std::uint16_t function, Params& p) {
     switch (function) {
         case kSaveDc:
-            if (saved_.size() < kMaxSavedStates) saved_.push_back(state_);
+            saved_.save(state_);
             return true;
-        case kRestoreDc: {
-            const int n = p.s16();
-            std::size_t keep = saved_.size();
-            if (n < 0 && static_cast<std::size_t>(-n) <= keep)
-                keep -= static_cast<std::size_t>(-n);
-            else if (n > 0 && static_cast<std::size_t>(n) <= keep)
-                keep = static_cast<std::size_t>(n - 1);
-            else
-                return p.ok();
-            state_ = saved_[keep];
-            saved_.resize(keep);
+        case kRestoreDc:
+            saved_.restore(p.s16(), &state_);
             return p.ok();
-        }
         case kSetBkMode:
             state_.bkMode = p.u16();
             return p.ok();
@@ -604,7 +492,7 @@ bool Player::record(std::uint16_t function, Params& p) {
             return true;
         }
         case kCreatePenIndirect: {
-            PenObj pen;
+            GdiPen pen;
             pen.style = p.u16();
             pen.width = p.s16();
             p.s16();
@@ -614,7 +502,7 @@ bool Player::record(std::uint16_t function, Params& p) {
             return true;
         }
         case kCreateBrushIndirect: {
-            BrushObj brush;
+            GdiBrush brush;
             brush.style = p.u16();
             brush.color = p.u32();
             brush.hatch = p.u16();
@@ -625,7 +513,7 @@ bool Player::record(std::uint16_t function, Params& p) {
         case kDibCreatePatternBrush: {
             p.u16();
             p.u16();
-            BrushObj brush;
+            GdiBrush brush;
             brush.style = 3;
             const std::span<const std::uint8_t> dib = p.take(p.remaining());
             if (!p.ok()) return false;
@@ -635,7 +523,7 @@ bool Player::record(std::uint16_t function, Params& p) {
             return true;
         }
         case kCreateFontIndirect: {
-            FontObj font;
+            GdiFont font;
             font.height = p.s16();
             p.s16();
             font.escapement = p.s16();
@@ -658,7 +546,7 @@ bool Player::record(std::uint16_t function, Params& p) {
         case kCreatePalette:
         case kCreatePatternBrush:
         case kCreateRegion:
-            create(OtherObj{});
+            create(GdiOther{});
             return true;
         case kSelectObject:
             select(p.u16());
