@@ -10,6 +10,7 @@
 #include "commands/control_dialogs_link.h"
 #include "commands/dispatcher.h"
 #include "commands/edit_action_support.h"
+#include "commands/handler_steps.h"
 #include "layout/edit/caret.h"
 #include "model/controls.h"
 #include "model/document.h"
@@ -35,37 +36,13 @@ int run(int action, int flags, void* param, int extra = 0) {
     return Cmd_Execute(action, flags, param, extra) == 1 ? Cmd_GetLastResult() : 0;
 }
 
-// The record of a shape-A action: the caller's, or one of the handler's
-// own for a caller that gave none.
-template <class Rec>
-Rec* recordOf(Rec* local) {
-    auto* param = static_cast<Rec*>(Cmd_GetParam());
-    return param ? param : local;
-}
-
-// Runs the dialog phase; false when the action ends there (cancelled, or
-// nothing to perform).
-template <class Ask>
-bool askThenPerform(Ask ask) {
-    const int flags = Cmd_GetFlags();
-    if ((flags & kPhaseDialog) && ask() != 1) {
-        Cmd_SetResult(0);
-        return false;
-    }
-    if (!(flags & kPhasePerform)) {
-        Cmd_SetResult(1);
-        return false;
-    }
-    return true;
-}
-
 // --- Headers, footers, comments and captions ---------------------------------------------
 
 void actHeaderFooter() {
     HeadFootRecord local;
-    HeadFootRecord* rec = recordOf(&local);
+    HeadFootRecord* rec = Cmd_ParamOr(&local);
     if (Cmd_GetFlags() & kPhaseDefaults) *rec = HeadFootRecord{};
-    if (!askThenPerform([&] { return g_controlDialogs->askHeadFoot(rec); })) return;
+    if (!Cmd_AskThenPerform([&] { return g_controlDialogs->askHeadFoot(rec); })) return;
     Cmd_SetResult(Ctrl_InsertHeaderFooter(rec->kind, rec->pages, 1));
 }
 
@@ -83,7 +60,7 @@ void actCaptionEdit() {
 
 void actPageNumPosition() {
     PageNumPosRecord local;
-    PageNumPosRecord* rec = recordOf(&local);
+    PageNumPosRecord* rec = Cmd_ParamOr(&local);
     const bool edit = Cmd_GetId() == 254;
     Cmd_SetResult(0);
     if (Cmd_GetFlags() & kPhaseDefaults) {
@@ -97,14 +74,14 @@ void actPageNumPosition() {
             rec->dash = units[2] / 3 != 0;
         }
     }
-    if (!askThenPerform([&] { return g_controlDialogs->askPageNumPos(rec); })) return;
+    if (!Cmd_AskThenPerform([&] { return g_controlDialogs->askPageNumPos(rec); })) return;
     const auto units = Ctrl_PageNumPosRecord(rec->position, rec->format, rec->dash);
     Cmd_SetResult(Ctrl_PutRecord(edit ? 0 : 1, units.data(), kPageNumUnits));
 }
 
 void actPageNumHide() {
     PageNumCtrlRecord local;
-    PageNumCtrlRecord* rec = recordOf(&local);
+    PageNumCtrlRecord* rec = Cmd_ParamOr(&local);
     const bool dialog = Cmd_GetId() == 156;
     if (Cmd_GetFlags() & kPhaseDefaults) {
         *rec = PageNumCtrlRecord{};
@@ -113,7 +90,7 @@ void actPageNumHide() {
             units[1] == kPageNumHide)
             rec->value = units[2];
     }
-    if (!askThenPerform([&] {
+    if (!Cmd_AskThenPerform([&] {
             if (!dialog) return 1;
             rec->kind = kPageNumHide;
             return g_controlDialogs->askPageHide(&rec->value);
@@ -138,13 +115,13 @@ std::uint16_t presetKind(int action) {
 
 void actNewNumber() {
     NewNumRecord local;
-    NewNumRecord* rec = recordOf(&local);
+    NewNumRecord* rec = Cmd_ParamOr(&local);
     const bool editing = Cmd_GetExtra() == kEditAtCaret;
     if ((Cmd_GetFlags() & kPhaseDefaults) && !editing) {
         *rec = NewNumRecord{};
         rec->kind = presetKind(Cmd_GetId());
     }
-    if (!askThenPerform([&] { return g_controlDialogs->askNewNumber(rec); })) return;
+    if (!Cmd_AskThenPerform([&] { return g_controlDialogs->askNewNumber(rec); })) return;
     if (rec->kind == kNewNumOddPageKind && !editing) {
         // The odd-page start is a page-number control, not a new number.
         PageNumCtrlRecord odd{kPageNumOddPage, 0};
@@ -163,10 +140,10 @@ void actNewNumber() {
 
 void actMergeField() {
     MergeFieldRecord local;
-    MergeFieldRecord* rec = recordOf(&local);
+    MergeFieldRecord* rec = Cmd_ParamOr(&local);
     const bool editing = Cmd_GetExtra() == kEditAtCaret;
     if ((Cmd_GetFlags() & kPhaseDefaults) && !editing) *rec = MergeFieldRecord{};
-    if (!askThenPerform([&] { return g_controlDialogs->askMergeField(rec); })) return;
+    if (!Cmd_AskThenPerform([&] { return g_controlDialogs->askMergeField(rec); })) return;
     CtrlRecord<kMergeUnits> units;
     if (!Ctrl_MergeRecord(Ctrl_MergeName(rec->units), &units)) {
         Cmd_SetResult(0);
@@ -177,10 +154,10 @@ void actMergeField() {
 
 void actCompose() {
     ComposeRecord local;
-    ComposeRecord* rec = recordOf(&local);
+    ComposeRecord* rec = Cmd_ParamOr(&local);
     const bool editing = Cmd_GetExtra() == kEditAtCaret;
     if ((Cmd_GetFlags() & kPhaseDefaults) && !editing) *rec = ComposeRecord{};
-    if (!askThenPerform([&] { return g_controlDialogs->askCompose(rec); })) return;
+    if (!Cmd_AskThenPerform([&] { return g_controlDialogs->askCompose(rec); })) return;
     CtrlRecord<kComposeUnits> units;
     // Both parts must be given: one character alone overlaps nothing.
     if (rec->chars[0] == 0 || rec->chars[1] == 0 ||
@@ -198,7 +175,7 @@ void actTocMark() {
 
 void actIndexMark() {
     IndexMarkRecord local;
-    IndexMarkRecord* rec = recordOf(&local);
+    IndexMarkRecord* rec = Cmd_ParamOr(&local);
     int onMark = 0;
     if (Cmd_GetFlags() & kPhaseDefaults) {
         CtrlRecord<kIndexMarkUnits> units;
@@ -208,7 +185,7 @@ void actIndexMark() {
         int code = 0;
         onMark = Ctrl_AtCaret(&code) && code == kCtrlIndex;
     }
-    if (!askThenPerform([&] { return g_controlDialogs->askIndexMark(rec); })) return;
+    if (!Cmd_AskThenPerform([&] { return g_controlDialogs->askIndexMark(rec); })) return;
     const auto units =
         Ctrl_IndexMarkRecord(Ctrl_IndexMarkKey(rec->units, 0), Ctrl_IndexMarkKey(rec->units, 1));
     if (units[1] == 0) {

@@ -10,6 +10,7 @@
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "commands/edit_action_support.h"
+#include "commands/handler_steps.h"
 #include "commands/format_dialogs_link.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
@@ -36,13 +37,6 @@ void resetRecord(T& record) {
 constexpr int kActStyleLoad = 138;
 constexpr int kStyleLoadExtra = 1;
 constexpr std::size_t kPathBytes = 260;
-
-// The record of a shape-A action: the caller's, or the handler's own.
-template <class Rec>
-Rec* recordOf(Rec* local) {
-    auto* param = static_cast<Rec*>(Cmd_GetParam());
-    return param ? param : local;
-}
 
 bool blockOrCells() {
     return Block_IsActive() != 0;
@@ -83,7 +77,7 @@ int askWithSecondPass(Data* set, Data* match, std::int32_t* matchUsed, bool bloc
 template <typename Record, typename Defaults, typename Ask, typename Apply>
 void runFormatAction(Defaults defaults, Ask ask, Apply apply) {
     Record local;
-    Record* rec = recordOf(&local);
+    Record* rec = Cmd_ParamOr(&local);
     const int flags = Cmd_GetFlags();
     const bool block = blockOrCells();
     if (flags & kPhaseDefaults) {
@@ -128,7 +122,7 @@ void actParaAttr() {
 
 void actParaBorder() {
     ParaShapeDlgData local;
-    ParaShapeDlgData* rec = recordOf(&local);
+    ParaShapeDlgData* rec = Cmd_ParamOr(&local);
     const int flags = Cmd_GetFlags();
     if (flags & kPhaseDefaults) {
         resetRecord(*rec);
@@ -160,7 +154,7 @@ void actStyleGallery() {
         char path[kPathBytes] = {};
     };
     GalleryRecord local;
-    GalleryRecord* rec = recordOf(&local);
+    GalleryRecord* rec = Cmd_ParamOr(&local);
     const int flags = Cmd_GetFlags();
     if (flags & kPhaseDefaults) resetRecord(*rec);
     if ((flags & kPhaseDialog) && g_formatDialogs->askStyleGallery(rec->path) != 1) {
@@ -283,7 +277,7 @@ std::int32_t faceNumberOf(const CharShape& s) {
 
 void actFontStep() {
     FontStepRecord local;
-    FontStepRecord* rec = recordOf(&local);
+    FontStepRecord* rec = Cmd_ParamOr(&local);
     const int flags = Cmd_GetFlags();
     if (!Doc_RequireCurrent()) return;
     if (flags & kPhaseDefaults) {
@@ -318,7 +312,7 @@ void actFontStep() {
 
 void actParaShapeByIndex() {
     std::int32_t local = 0;
-    std::int32_t* index = recordOf(&local);
+    std::int32_t* index = Cmd_ParamOr(&local);
     const int flags = Cmd_GetFlags();
     if (!Doc_RequireCurrent()) return;
     if (flags & kPhaseDefaults) *index = g_caret->para->paraShape;

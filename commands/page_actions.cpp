@@ -6,6 +6,7 @@
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "commands/edit_action_support.h"
+#include "commands/handler_steps.h"
 #include "commands/page_dialogs_link.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/typing.h"
@@ -29,30 +30,6 @@ constexpr int kActColumnBreak = 162;
 constexpr int kActSectionBreak = 163;
 constexpr int kActFootnoteOptions = 144;
 
-// The record of a shape-A action: the caller's, or one of the handler's
-// own for a caller that gave none.
-template <class Rec>
-Rec* recordOf(Rec* local) {
-    auto* param = static_cast<Rec*>(Cmd_GetParam());
-    return param ? param : local;
-}
-
-// Runs the dialog phase; false when the action ends there (cancelled, or
-// nothing to perform).
-template <class Ask>
-bool askThenPerform(Ask ask) {
-    const int flags = Cmd_GetFlags();
-    if ((flags & kPhaseDialog) && ask() != 1) {
-        Cmd_SetResult(0);
-        return false;
-    }
-    if (!(flags & kPhasePerform)) {
-        Cmd_SetResult(1);
-        return false;
-    }
-    return true;
-}
-
 bool readOnly() {
     return (g_edit->flags & kEditReadOnly) != 0;
 }
@@ -62,13 +39,13 @@ bool readOnly() {
 void actPageSetup() {
     if (!g_curDoc) return;
     PageSetupRec local;
-    PageSetupRec* rec = recordOf(&local);
+    PageSetupRec* rec = Cmd_ParamOr(&local);
     if (Cmd_GetFlags() & kPhaseDefaults) {
         *rec = PageSetupRec{};
         Doc_GetPageSetup(rec);
         std::fill(std::begin(rec->given), std::end(rec->given), std::uint8_t{1});
     }
-    if (!askThenPerform([&] { return g_pageDialogs->askPageSetup(rec); })) return;
+    if (!Cmd_AskThenPerform([&] { return g_pageDialogs->askPageSetup(rec); })) return;
     Doc_ApplyPageSetup(*rec);
     Cmd_SetResult(1);
 }
@@ -96,9 +73,9 @@ void columnDefaults(ColumnSetupRecord* rec) {
 void actColumns() {
     if (!g_curDoc) return;
     ColumnSetupRecord local;
-    ColumnSetupRecord* rec = recordOf(&local);
+    ColumnSetupRecord* rec = Cmd_ParamOr(&local);
     if (Cmd_GetFlags() & kPhaseDefaults) columnDefaults(rec);
-    if (!askThenPerform([&] { return g_pageDialogs->askColumns(rec); })) return;
+    if (!Cmd_AskThenPerform([&] { return g_pageDialogs->askColumns(rec); })) return;
     ColumnsRec change;
     change.count = std::clamp(rec->count, 1, kMaxColumnCount);
     change.kind = std::clamp(rec->lineType, 0, kColumnLineTypes - 1);
@@ -148,14 +125,14 @@ constexpr std::int32_t kSuffixCloseParen = 41;
 void actFootnoteOptions() {
     if (!g_curDoc) return;
     FootnoteOptionsRecord local;
-    FootnoteOptionsRecord* rec = recordOf(&local);
+    FootnoteOptionsRecord* rec = Cmd_ParamOr(&local);
     PageSetup& ps = g_docInfo->pageSetup;
     if (Cmd_GetFlags() & kPhaseDefaults) {
         for (int i = 0; i < 3; ++i) rec->spacing[i] = ps[kNoteSpacingValues[i]];
         rec->separator = ps[kPsNoteSeparator];
         rec->option = ps[kPsFootnoteOption] & 1;
     }
-    if (!askThenPerform([&] { return g_pageDialogs->askFootnoteOptions(rec); })) return;
+    if (!Cmd_AskThenPerform([&] { return g_pageDialogs->askFootnoteOptions(rec); })) return;
     for (int i = 0; i < 3; ++i)
         ps[kNoteSpacingValues[i]] = std::clamp(rec->spacing[i], 0, kMaxNoteSpacing);
     ps[kPsNoteSeparator] = std::clamp(rec->separator, 0, kNoteSeparatorKinds - 1);

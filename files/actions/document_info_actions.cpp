@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "commands/action_table.h"
+#include "commands/handler_steps.h"
 #include "files/actions/action_record.h"
 #include "files/actions/document_dialogs_link.h"
 #include "files/native/native_state.h"
@@ -25,21 +26,6 @@ constexpr std::size_t kCommentBytes = 24;
 constexpr std::uint32_t kRescanSummary = 1025;
 constexpr int kNameTooLongText = RES_TEXT(9698);
 
-// Runs the dialog phase; false when the action ends there.
-template <class Ask>
-bool askThenPerform(Ask ask) {
-    const int flags = Cmd_GetFlags();
-    if ((flags & kPhaseDialog) && ask() != 1) {
-        Cmd_SetResult(0);
-        return false;
-    }
-    if (!(flags & kPhasePerform)) {
-        Cmd_SetResult(1);
-        return false;
-    }
-    return true;
-}
-
 void copyName(const std::string& from, char* to, std::size_t size) {
     std::memset(to, 0, size);
     std::memcpy(to, from.data(), std::min(from.size(), size - 1));
@@ -56,7 +42,7 @@ void actSummary() {
         copyName(std::filesystem::path(g_docInfo->path).filename().string(), rec->fileName,
                  sizeof rec->fileName);
     }
-    if (!askThenPerform([&] { return g_documentDialogs->askSummary(rec); })) return;
+    if (!Cmd_AskThenPerform([&] { return g_documentDialogs->askSummary(rec); })) return;
     // Every text ends inside its field, whatever the record's writer put there.
     for (auto& text : rec->texts) text[kSummaryChars] = 0;
     std::memcpy(g_docInfo->summary, rec->texts, sizeof g_docInfo->summary);
@@ -84,7 +70,7 @@ void actDocLink() {
         rec->continuePages = Info_ContinuesPageNumbers(ps) ? 1 : 0;
         rec->continueNotes = Info_ContinuesFootnoteNumbers(ps) ? 1 : 0;
     }
-    if (!askThenPerform([&] { return g_documentDialogs->askDocLink(rec); })) return;
+    if (!Cmd_AskThenPerform([&] { return g_documentDialogs->askDocLink(rec); })) return;
     const std::string name(rec->name, strnlen(rec->name, sizeof rec->name));
     const std::string kept = DocLink_KeptName(name);
     if (!name.empty() && kept.empty()) {
