@@ -8,6 +8,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "layout/text/tests/paint_fixture.h"
@@ -43,17 +44,7 @@ class DrawingTest : public PaintTest {
     // A shape of a type made from insertion points as the tools make it,
     // with its frame at the origin.
     DrawShape* make(int type, DrawPoint first, DrawPoint second, DrawAttrs attrs = g_drawDefaults) {
-        DrawInsertParams p;
-        p.type = type;
-        p.attrs = attrs;
-        p.first = first;
-        p.second = second;
-        DrawRect origin{};
-        ShapeCreateArgs c{&p, {}};
-        Shape_SendType(type, ShapeMsg_InsertBounds, &c);
-        origin = c.origin;
-        if (type == kShapeLine || type == kShapeArc) origin.x = origin.y = 0;
-        DrawShape* s = DrawObj_CreateShape(&p, {0, 0, origin.w, origin.h});
+        DrawShape* s = SampleShape(type, first, second, attrs);
         EXPECT_NE(s, nullptr);
         return s;
     }
@@ -62,20 +53,7 @@ class DrawingTest : public PaintTest {
     }
     DrawShape* makePoly(int type, std::vector<DrawPoint> vertices, std::vector<std::uint8_t> kinds,
                         bool closed, DrawAttrs attrs = g_drawDefaults) {
-        DrawInsertParams p;
-        p.type = type;
-        p.attrs = attrs;
-        std::int32_t x0 = vertices[0].x, y0 = vertices[0].y, x1 = x0, y1 = y0;
-        for (const DrawPoint& v : vertices) {
-            x0 = std::min(x0, v.x);
-            y0 = std::min(y0, v.y);
-            x1 = std::max(x1, v.x);
-            y1 = std::max(y1, v.y);
-        }
-        p.vertices = std::move(vertices);
-        p.kinds = std::move(kinds);
-        p.closed = closed;
-        DrawShape* s = DrawObj_CreateShape(&p, {x0, y0, x1 - x0 + 1, y1 - y0 + 1});
+        DrawShape* s = SamplePoly(type, std::move(vertices), std::move(kinds), closed, attrs);
         EXPECT_NE(s, nullptr);
         return s;
     }
@@ -93,23 +71,10 @@ class DrawingTest : public PaintTest {
         return t;
     }
     static DrawShape* group(std::vector<DrawShape*> children) {
-        DrawShape* g = DrawObj_NewShape(kShapeGroup, 0, 0);
-        DrawShape** tail = &g->child;
-        std::int32_t w = 0, h = 0;
-        for (DrawShape* s : children) {
-            *tail = s;
-            tail = &s->next;
-            w = std::max(w, s->posX + s->width);
-            h = std::max(h, s->posY + s->height);
-        }
-        DrawObj_ResetFrame(g, w, h);
-        g->attrs.centre = {w / 2, h / 2};
-        return g;
+        return SampleGroup(std::move(children));
     }
     static DrawShape* at(DrawShape* s, std::int32_t x, std::int32_t y) {
-        s->posX = x;
-        s->posY = y;
-        return s;
+        return SampleAt(s, x, y);
     }
 
     std::vector<std::uint8_t> write(DrawTree* t, const std::vector<std::byte>& link = {}) {
