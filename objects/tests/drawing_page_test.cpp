@@ -11,7 +11,7 @@
 #include "objects/drawing/drawing_install.h"
 #include "objects/tests/drawing_samples.h"
 #include "platform/draw/draw_context.h"
-#include "platform/draw/tests/picture_compare.h"
+#include "platform/draw/tests/golden_picture.h"
 #include "platform/fonts/char_width.h"
 #include "platform/fonts/font_catalog.h"
 #include "platform/tests/test_support.h"
@@ -63,30 +63,11 @@ class DrawingPageTest : public test::ModelTest {
     DrawTree* tree_ = nullptr;
 };
 
-std::vector<std::uint32_t> golden(int* w, int* h) {
-    std::vector<std::uint32_t> pixels;
-    EXPECT_EQ(Dc_ReadPictureFile(goldenPath(), &pixels, w, h), 1) << goldenPath();
-    return pixels;
-}
-
 TEST_F(DrawingPageTest, TheDrawingMatchesItsPicture) {
     HDC image = L20_DcCreateMem(360, 240, kDpi);
     ASSERT_NE(image, nullptr);
     drawOn(image, true);
-    int w = 0, h = 0;
-    std::vector<std::uint32_t> drawn;
-    ASSERT_EQ(L20_DcReadPixels(image, &drawn, &w, &h), 1);
-    if (std::getenv("JW_UPDATE_GOLDEN")) {
-        ASSERT_EQ(L20_DcSavePng(image, goldenPath()), 1);
-    }
-    L20_DcDestroy(image);
-    int gw = 0, gh = 0;
-    const std::vector<std::uint32_t> expected = golden(&gw, &gh);
-    ASSERT_EQ(gw, w);
-    ASSERT_EQ(gh, h);
-    const test::PixelComparison diff = test::comparePixels(drawn, expected);
-    EXPECT_GT(diff.inked, 10000u);
-    EXPECT_LE(diff.differing, drawn.size() / 200) << diff.differing << " pixels differ";
+    ASSERT_NO_FATAL_FAILURE(test::expectMatchesGolden(image, goldenPath(), 10000));
 }
 
 TEST_F(DrawingPageTest, TheSameDrawingInAPdfFileReadsBackAsThePicture) {
@@ -96,14 +77,8 @@ TEST_F(DrawingPageTest, TheSameDrawingInAPdfFileReadsBackAsThePicture) {
     ASSERT_NE(pdf, nullptr);
     drawOn(pdf, true);
     L20_DcDestroy(pdf);
-    std::vector<std::uint32_t> read;
-    int w = 0, h = 0;
-    ASSERT_EQ(Dc_RenderPdfPage(path, 0, kDpi, &read, &w, &h), 1);
-    int gw = 0, gh = 0;
-    const std::vector<std::uint32_t> expected = golden(&gw, &gh);
-    ASSERT_EQ(w, gw);
-    ASSERT_EQ(h, gh);
-    const test::BlockComparison diff = test::compareBlocks(read, expected, w, h);
+    test::BlockComparison diff;
+    ASSERT_NO_FATAL_FAILURE(test::comparePdfWithGolden(path, kDpi, goldenPath(), &diff));
     // Thin slanted lines are smoothed differently in the PDF renderer.
     EXPECT_GT(diff.inked, 100);
     EXPECT_LE(diff.differing, 16) << "worst block differs by " << diff.worst;

@@ -21,7 +21,7 @@
 #include "model/objects/float_obj.h"
 #include "model/page_background.h"
 #include "platform/charcode/convert.h"
-#include "platform/draw/tests/picture_compare.h"
+#include "platform/draw/tests/golden_picture.h"
 #include "platform/fonts/font_catalog.h"
 #include "platform/picture/picture.h"
 #include "platform/tests/test_support.h"
@@ -566,25 +566,10 @@ TEST_F(GoldenPageTest, TwoColumnPageMatchesItsPicture) {
     ASSERT_NE(image, nullptr);
     printTo(image);
     ASSERT_EQ(Paint_Page(0, 0, {}, 600), 0);
-    std::vector<std::uint32_t> drawn;
-    int w = 0, h = 0;
-    ASSERT_EQ(L20_DcReadPixels(image, &drawn, &w, &h), 1);
-    const std::string path = goldenPath("two_column_page.png");
-    if (std::getenv("JW_UPDATE_GOLDEN")) {
-        ASSERT_EQ(L20_DcSavePng(image, path), 1);
-    }
-    L20_DcDestroy(image);
     g_print->device = nullptr;
-    std::vector<std::uint32_t> golden;
-    int gw = 0, gh = 0;
-    ASSERT_EQ(Dc_ReadPictureFile(path, &golden, &gw, &gh), 1) << path;
-    ASSERT_EQ(gw, w);
-    ASSERT_EQ(gh, h);
-    // Anti-aliased edges may differ a little between font builds: a pixel
-    // counts as different past 64 in a channel, and at most 0.5 % may.
-    const test::PixelComparison cmp = test::comparePixels(drawn, golden);
-    EXPECT_GT(cmp.inked, 500u);  // the page is not blank
-    EXPECT_LE(cmp.differing, drawn.size() / 200) << cmp.differing << " pixels differ";
+    // More than 500 pixels: the page is not blank.
+    ASSERT_NO_FATAL_FAILURE(
+        test::expectMatchesGolden(image, goldenPath("two_column_page.png"), 500));
 }
 
 TEST_F(GoldenPageTest, TheSamePageInAPdfFileReadsBackAsThePicture) {
@@ -599,16 +584,9 @@ TEST_F(GoldenPageTest, TheSamePageInAPdfFileReadsBackAsThePicture) {
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
-    std::vector<std::uint32_t> read;
-    int w = 0, h = 0;
-    const int rendered = Dc_RenderPdfPage(path, 0, kGoldenDpi, &read, &w, &h);
-    ASSERT_EQ(rendered, 1);
-    std::vector<std::uint32_t> golden;
-    int gw = 0, gh = 0;
-    ASSERT_EQ(Dc_ReadPictureFile(goldenPath("two_column_page.png"), &golden, &gw, &gh), 1);
-    ASSERT_EQ(w, gw);
-    ASSERT_EQ(h, gh);
-    const test::BlockComparison cmp = test::compareBlocks(read, golden, w, h);
+    test::BlockComparison cmp;
+    ASSERT_NO_FATAL_FAILURE(
+        test::comparePdfWithGolden(path, kGoldenDpi, goldenPath("two_column_page.png"), &cmp));
     EXPECT_GT(cmp.inked, 40);
     EXPECT_LE(cmp.differing, 3) << "worst block differs by " << cmp.worst;
 }

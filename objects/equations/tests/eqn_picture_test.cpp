@@ -13,7 +13,7 @@
 #include "objects/equations/eqn_format.h"
 #include "objects/equations/tests/eqn_test_support.h"
 #include "platform/draw/draw_context.h"
-#include "platform/draw/tests/picture_compare.h"
+#include "platform/draw/tests/golden_picture.h"
 #include "platform/fonts/char_width.h"
 #include "platform/fonts/font_catalog.h"
 #include "platform/tests/test_support.h"
@@ -91,21 +91,7 @@ TEST(EqnPictureTest, APageOfEquationsMatchesItsPicture) {
     HDC image = L20_DcCreateMem(kWidthPx, kHeightPx, kDpi);
     ASSERT_NE(image, nullptr);
     drawPage(image);
-    std::vector<std::uint32_t> drawn;
-    int w = 0, hgt = 0;
-    ASSERT_EQ(L20_DcReadPixels(image, &drawn, &w, &hgt), 1);
-    if (std::getenv("JW_UPDATE_GOLDEN")) {
-        ASSERT_EQ(L20_DcSavePng(image, goldenPath()), 1);
-    }
-    L20_DcDestroy(image);
-    std::vector<std::uint32_t> golden;
-    int gw = 0, gh = 0;
-    ASSERT_EQ(Dc_ReadPictureFile(goldenPath(), &golden, &gw, &gh), 1);
-    ASSERT_EQ(gw, w);
-    ASSERT_EQ(gh, hgt);
-    const test::PixelComparison cmp = test::comparePixels(drawn, golden);
-    EXPECT_GT(cmp.inked, 3000u);
-    EXPECT_LE(cmp.differing, drawn.size() / 200);
+    ASSERT_NO_FATAL_FAILURE(test::expectMatchesGolden(image, goldenPath(), 3000));
 }
 
 TEST(EqnPictureTest, TheSamePageInAPdfFileReadsBackAsThePicture) {
@@ -115,15 +101,8 @@ TEST(EqnPictureTest, TheSamePageInAPdfFileReadsBackAsThePicture) {
     ASSERT_NE(pdf, nullptr);
     drawPage(pdf);
     L20_DcDestroy(pdf);
-    std::vector<std::uint32_t> read;
-    int w = 0, hgt = 0;
-    ASSERT_EQ(Dc_RenderPdfPage(path, 0, kDpi, &read, &w, &hgt), 1);
-    std::vector<std::uint32_t> golden;
-    int gw = 0, gh = 0;
-    ASSERT_EQ(Dc_ReadPictureFile(goldenPath(), &golden, &gw, &gh), 1);
-    ASSERT_EQ(w, gw);
-    ASSERT_EQ(hgt, gh);
-    const test::BlockComparison cmp = test::compareBlocks(read, golden, w, hgt);
+    test::BlockComparison cmp;
+    ASSERT_NO_FATAL_FAILURE(test::comparePdfWithGolden(path, kDpi, goldenPath(), &cmp));
     EXPECT_GT(cmp.inked, 100);
     EXPECT_LE(cmp.differing, 4);
 }

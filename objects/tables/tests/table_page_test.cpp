@@ -18,7 +18,7 @@
 #include "objects/tables/table_paint.h"
 #include "platform/charcode/convert.h"
 #include "platform/draw/draw_context.h"
-#include "platform/draw/tests/picture_compare.h"
+#include "platform/draw/tests/golden_picture.h"
 #include "platform/fonts/char_width.h"
 #include "platform/fonts/font_catalog.h"
 #include "platform/tests/test_support.h"
@@ -119,20 +119,7 @@ TEST_F(TablePageTest, TheTableMatchesItsPicture) {
     HDC image = L20_DcCreateMem(300, 400, kDpi);
     ASSERT_NE(image, nullptr);
     drawOn(image, true);
-    int w = 0, h = 0;
-    const std::vector<std::uint32_t> drawn = pixelsOf(image, &w, &h);
-    if (std::getenv("JW_UPDATE_GOLDEN")) {
-        ASSERT_EQ(L20_DcSavePng(image, goldenPath()), 1);
-    }
-    L20_DcDestroy(image);
-    std::vector<std::uint32_t> golden;
-    int gw = 0, gh = 0;
-    ASSERT_EQ(Dc_ReadPictureFile(goldenPath(), &golden, &gw, &gh), 1) << goldenPath();
-    ASSERT_EQ(gw, w);
-    ASSERT_EQ(gh, h);
-    const test::PixelComparison cmp = test::comparePixels(drawn, golden);
-    EXPECT_GT(cmp.inked, 1000u);
-    EXPECT_LE(cmp.differing, drawn.size() / 200) << cmp.differing << " pixels differ";
+    ASSERT_NO_FATAL_FAILURE(test::expectMatchesGolden(image, goldenPath(), 1000));
 }
 
 TEST_F(TablePageTest, TheSameTableInAPdfFileReadsBackAsThePicture) {
@@ -142,15 +129,8 @@ TEST_F(TablePageTest, TheSameTableInAPdfFileReadsBackAsThePicture) {
     ASSERT_NE(pdf, nullptr);
     drawOn(pdf, true);
     L20_DcDestroy(pdf);
-    std::vector<std::uint32_t> read;
-    int w = 0, h = 0;
-    ASSERT_EQ(Dc_RenderPdfPage(path, 0, kDpi, &read, &w, &h), 1);
-    std::vector<std::uint32_t> golden;
-    int gw = 0, gh = 0;
-    ASSERT_EQ(Dc_ReadPictureFile(goldenPath(), &golden, &gw, &gh), 1);
-    ASSERT_EQ(w, gw);
-    ASSERT_EQ(h, gh);
-    const test::BlockComparison cmp = test::compareBlocks(read, golden, w, h);
+    test::BlockComparison cmp;
+    ASSERT_NO_FATAL_FAILURE(test::comparePdfWithGolden(path, kDpi, goldenPath(), &cmp));
     EXPECT_GT(cmp.inked, 20);
     EXPECT_LE(cmp.differing, 3) << "worst block differs by " << cmp.worst;
 }

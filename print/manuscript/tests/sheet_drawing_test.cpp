@@ -12,7 +12,7 @@
 #include "model/document.h"
 #include "platform/charcode/convert.h"
 #include "platform/draw/draw_context.h"
-#include "platform/draw/tests/picture_compare.h"
+#include "platform/draw/tests/golden_picture.h"
 #include "platform/fonts/char_width.h"
 #include "platform/tests/test_support.h"
 #include "platform/ui/tests/ui_fonts_environment.h"
@@ -92,22 +92,8 @@ TEST_F(SheetDrawingTest, EachFormatMatchesItsPicture) {
     for (const int control : {181, 182, 183}) {
         HDC dc = drawSheet(control);
         ASSERT_NE(dc, nullptr);
-        std::vector<std::uint32_t> drawn;
-        int w = 0, h = 0;
-        ASSERT_EQ(L20_DcReadPixels(dc, &drawn, &w, &h), 1);
         const std::string path = goldenPath("sheet_" + std::to_string(Wgj_Format().cells) + ".png");
-        if (std::getenv("JW_UPDATE_GOLDEN")) {
-            ASSERT_EQ(L20_DcSavePng(dc, path), 1);
-        }
-        L20_DcDestroy(dc);
-        std::vector<std::uint32_t> golden;
-        int gw = 0, gh = 0;
-        ASSERT_EQ(Dc_ReadPictureFile(path, &golden, &gw, &gh), 1) << path;
-        ASSERT_EQ(gw, w);
-        ASSERT_EQ(gh, h);
-        const test::PixelComparison cmp = test::comparePixels(drawn, golden);
-        EXPECT_GT(cmp.inked, 2000u) << path;
-        EXPECT_LE(cmp.differing, drawn.size() / 200) << path << ": " << cmp.differing;
+        ASSERT_NO_FATAL_FAILURE(test::expectMatchesGolden(dc, path, 2000));
     }
 }
 
