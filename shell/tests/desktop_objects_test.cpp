@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,58 @@ namespace {
 
 class DesktopObjectsTest : public FrameTest {
   protected:
-    std::vector<FloatObj*> objects() {
+    // The clipboard's other side is xclip, a program that is not this one;
+    // without it, or without a desktop, the tests are skipped.
+    void SetUp() override {
+        FrameTest::SetUp();
+        if (HasFatalFailure()) return;
+        JW_REQUIRE_DESKTOP();
+        if (system("command -v xclip > /dev/null 2>&1") != 0) GTEST_SKIP() << "xclip is missing";
+        App_InstallCommandHandlers();
+        Clip_RegisterFormats();
+        Ole_InstallContainer();
+    }
+    void TearDown() override {
+        boxes_.reset();
+        FrameTest::TearDown();
+    }
+    // A document window shown on the desktop; message boxes are recorded
+    // (and answered) from then on.
+    void openShown() {
+        HWND window = open();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(desktop::waitShown(window));
+        boxes_.emplace();
+    }
+    // An object of a made-up class as the document's first unit.
+    void insertSampleAtStart(std::uint8_t classByte, const std::string& userType,
+                             const std::string& progId, FloatObj** object) {
+        Paragraph* head = g_docInfo->body;
+        Caret_DoSetPos(head, 0);
+        ASSERT_EQ(Ctrl_InsertAtCaret(kCtrlImage), 1);
+        *object = Ctrl_Obj(Para_Text(head));
+        ASSERT_NE(*object, nullptr);
+        test::makeSampleObject(*object, test::classIdOf(classByte), userType, progId);
+    }
+    // Pastes at the end of the document: the second object there holds
+    // the storage the source's object had when copied, under a storage
+    // name of its own.
+    void pasteCopyAtEnd(const FloatObj* source, const StorageNode& original,
+                        const OleObj** pasted) {
+        Paragraph* head = g_docInfo->body;
+        Caret_DoSetPos(head, head->length - 1);
+        ASSERT_EQ(Cmd_Execute(98, kRunWithoutDialog, nullptr, 0), 1);
+        EXPECT_EQ(Cmd_GetLastResult(), 1);
+        const std::vector<FloatObj*> now = objects();
+        ASSERT_EQ(now.size(), 2u);
+        *pasted = Ole_RecordOf(now[1]);
+        ASSERT_NE(*pasted, nullptr);
+        EXPECT_NE((*pasted)->storageName, Ole_RecordOf(source)->storageName);
+        EXPECT_EQ((*pasted)->storage.classId, original.classId);
+        ASSERT_NE((*pasted)->storage.child("CONTENTS"), nullptr);
+        EXPECT_EQ((*pasted)->storage.child("CONTENTS")->data, original.child("CONTENTS")->data);
+    }
+    std::vector<FloatObj*> objects() const {
         std::vector<FloatObj*> found;
         Paragraph* head = g_docInfo->body;
         for (Paragraph* p = head;;) {
@@ -52,23 +104,16 @@ class DesktopObjectsTest : public FrameTest {
             if (p == head) return found;
         }
     }
+
+    std::optional<shelltest::MessageBoxRecorder> boxes_;
 };
 
 TEST_F(DesktopObjectsTest, ACopiedObjectTravelsWholeThroughTheDesktopClipboard) {
-    JW_REQUIRE_DESKTOP();
-    if (system("command -v xclip > /dev/null 2>&1") != 0) GTEST_SKIP() << "xclip is missing";
-    App_InstallCommandHandlers();
-    Clip_RegisterFormats();
-    Ole_InstallContainer();
-    HWND window = open();
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(desktop::waitShown(window));
-    shelltest::MessageBoxRecorder boxes;
+    ASSERT_NO_FATAL_FAILURE(openShown());
+    FloatObj* source = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        insertSampleAtStart(0x60, "Sample Drawing", "Sample.Drawing.1", &source));
     Paragraph* head = g_docInfo->body;
-    Caret_DoSetPos(head, 0);
-    ASSERT_EQ(Ctrl_InsertAtCaret(kCtrlImage), 1);
-    FloatObj* source = Ctrl_Obj(Para_Text(head));
-    test::makeSampleObject(source, test::classIdOf(0x60), "Sample Drawing", "Sample.Drawing.1");
     const StorageNode original = Ole_RecordOf(source)->storage;
 
     Block_Begin(kBlockLinear, head, 0, kBlockKeepCaret);
@@ -104,16 +149,8 @@ TEST_F(DesktopObjectsTest, ACopiedObjectTravelsWholeThroughTheDesktopClipboard) 
     ASSERT_TRUE(desktop::runProgram(
         {"xclip", "-selection", "clipboard", "-t", "application/x-embedded-object", "-i"}, bytes, &out));
     ASSERT_TRUE(desktop::runUntil([] { return !Clipboard_HoldsOwnOffer(); }, 5000));
-    Caret_DoSetPos(head, head->length - 1);
-    ASSERT_EQ(Cmd_Execute(98, kRunWithoutDialog, nullptr, 0), 1);
-    EXPECT_EQ(Cmd_GetLastResult(), 1);
-    const std::vector<FloatObj*> now = objects();
-    ASSERT_EQ(now.size(), 2u);
-    const OleObj* pasted = Ole_RecordOf(now[1]);
-    ASSERT_NE(pasted, nullptr);
-    EXPECT_NE(pasted->storageName, Ole_RecordOf(source)->storageName);
-    EXPECT_EQ(pasted->storage.classId, original.classId);
-    EXPECT_EQ(pasted->storage.child("CONTENTS")->data, original.child("CONTENTS")->data);
+    const OleObj* pasted = nullptr;
+    ASSERT_NO_FATAL_FAILURE(pasteCopyAtEnd(source, original, &pasted));
     EXPECT_EQ(Ole_UserTypeOf(*pasted), "Sample Drawing");
 }
 
@@ -152,21 +189,11 @@ bool clipboardOffers(const std::string& type) {
 }
 
 TEST_F(DesktopObjectsTest, AnObjectCopiedInAnotherRunningInstancePastesWholeHere) {
-    JW_REQUIRE_DESKTOP();
-    if (system("command -v xclip > /dev/null 2>&1") != 0) GTEST_SKIP() << "xclip is missing";
-    App_InstallCommandHandlers();
-    Clip_RegisterFormats();
-    Ole_InstallContainer();
-    HWND window = open();
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(desktop::waitShown(window));
-    shelltest::MessageBoxRecorder boxes;
+    ASSERT_NO_FATAL_FAILURE(openShown());
     // The document the other instance opens: one object, saved by us.
+    FloatObj* source = nullptr;
+    ASSERT_NO_FATAL_FAILURE(insertSampleAtStart(0x70, "Sample Sheet", "Sample.Sheet.1", &source));
     Paragraph* head = g_docInfo->body;
-    Caret_DoSetPos(head, 0);
-    ASSERT_EQ(Ctrl_InsertAtCaret(kCtrlImage), 1);
-    FloatObj* source = Ctrl_Obj(Para_Text(head));
-    test::makeSampleObject(source, test::classIdOf(0x70), "Sample Sheet", "Sample.Sheet.1");
     const StorageNode original = Ole_RecordOf(source)->storage;
     const std::string document = home_.path("object.jwd");
     ASSERT_EQ(DocFile_SaveByTag(document, "JWD", Overwrite::kNoQuestion, 0), 1) << L20_GetErrorStr();
@@ -187,17 +214,8 @@ TEST_F(DesktopObjectsTest, AnObjectCopiedInAnotherRunningInstancePastesWholeHere
     EXPECT_FALSE(Clipboard_HoldsOwnOffer());
 
     // Pasted here it is the same object under a name of our own.
-    Caret_DoSetPos(head, head->length - 1);
-    ASSERT_EQ(Cmd_Execute(98, kRunWithoutDialog, nullptr, 0), 1);
-    EXPECT_EQ(Cmd_GetLastResult(), 1);
-    std::vector<FloatObj*> now = objects();
-    ASSERT_EQ(now.size(), 2u);
-    const OleObj* pasted = Ole_RecordOf(now[1]);
-    ASSERT_NE(pasted, nullptr);
-    EXPECT_NE(pasted->storageName, Ole_RecordOf(source)->storageName);
-    EXPECT_EQ(pasted->storage.classId, original.classId);
-    ASSERT_NE(pasted->storage.child("CONTENTS"), nullptr);
-    EXPECT_EQ(pasted->storage.child("CONTENTS")->data, original.child("CONTENTS")->data);
+    const OleObj* pasted = nullptr;
+    ASSERT_NO_FATAL_FAILURE(pasteCopyAtEnd(source, original, &pasted));
     EXPECT_EQ(pasted->aspect, kAspectContent);
     EXPECT_EQ(pasted->extentCx, Ole_RecordOf(source)->extentCx);
 
@@ -214,7 +232,7 @@ TEST_F(DesktopObjectsTest, AnObjectCopiedInAnotherRunningInstancePastesWholeHere
     L20_SetDialogHook({});
     ASSERT_FALSE(listed.empty());
     EXPECT_EQ(listed[0], L20_LoadResString(L20_CurrentResModule(), L20_GetCountryCode() == 82 ? 6220 : 6240));
-    now = objects();
+    const std::vector<FloatObj*> now = objects();
     ASSERT_EQ(now.size(), 3u);
     const OleObj* icon = Ole_RecordOf(now[2]);
     ASSERT_NE(icon, nullptr);
@@ -227,19 +245,11 @@ TEST_F(DesktopObjectsTest, AnObjectCopiedInAnotherRunningInstancePastesWholeHere
 // be pasted (the scrap holds no text, only the object); the object menu
 // names no verb, and a double click says why.
 TEST_F(DesktopObjectsTest, AFileInsertedAsAnObjectIsCopiedAndPastedAlone) {
-    JW_REQUIRE_DESKTOP();
-    if (system("command -v xclip > /dev/null 2>&1") != 0) GTEST_SKIP() << "xclip is missing";
-    App_InstallCommandHandlers();
-    Clip_RegisterFormats();
-    Ole_InstallContainer();
     // The picture actions (Insert Object among them) and the file
     // question, as the program's start installs them.
     Pic_Install();
     Dlg_InstallObjectDialogs();
-    HWND window = open();
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(desktop::waitShown(window));
-    shelltest::MessageBoxRecorder boxes;
+    ASSERT_NO_FATAL_FAILURE(openShown());
     const std::string file = home_.path("minutes.txt");
     home_.write(file, "the minutes of the meeting");
     int asked = 0;
