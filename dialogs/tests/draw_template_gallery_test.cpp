@@ -10,6 +10,7 @@
 #include "commands/dispatcher.h"
 #include "dialogs/dialog_conventions.h"
 #include "dialogs/draw_template_gallery.h"
+#include "dialogs/tests/document_dialog_fixture.h"
 #include "model/action_phase.h"
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
@@ -68,23 +69,14 @@ std::vector<FloatObj*> bodyDrawings() {
     return out;
 }
 
-class DrawTemplateGalleryTest : public DialogTest {
+class DrawTemplateGalleryTest : public DocumentDialogTest {
   protected:
     void SetUp() override {
-        DialogTest::SetUp();
+        DocumentDialogTest::SetUp();
         Res_SetLanguage(ResLanguage::English);
-        links_.install();
-        Pool_Init();
-        Scrap_Init("");
+        startModel();
         DrawObj_InstallModelHooks();
-        doc_ = Doc_Create(nullptr, nullptr);
-        ASSERT_NE(doc_, nullptr);
-        Doc_SetCurrent(doc_);
-        DocWinRec rec;
-        rec.docWindow = &docWindow_;
-        rec.editWindow = &editWindow_;
-        rec.doc = doc_;
-        ASSERT_EQ(DocWin_Register(rec), 1);
+        ASSERT_NO_FATAL_FAILURE(openDocument());
         DrawTpl_InstallActions();
         Dlg_InstallDrawTemplates();
         DrawTpl_ForgetLists();
@@ -107,12 +99,8 @@ class DrawTemplateGalleryTest : public DialogTest {
         DlgDrawTpl_CloseGallery();
         DlgDrawTpl_SetFileQuestion(nullptr);
         DrawTpl_FreeAll();
-        while (g_docWinList.count > 0) DocWin_Unregister(g_docWinList.recs[0].docWindow);
-        Doc_Destroy(doc_);
-        Scrap_Shutdown();
-        test::resetModelWires();
-        Pool_Shutdown();
-        DialogTest::TearDown();
+        closeDocumentAndModel();
+        DocumentDialogTest::TearDown();
     }
 
     struct Item {
@@ -149,10 +137,6 @@ class DrawTemplateGalleryTest : public DialogTest {
         return DialogDriver(d);
     }
 
-    test::ModelLinks links_;
-    Document* doc_ = nullptr;
-    int docWindow_ = 0;
-    int editWindow_ = 0;
     std::string shapes_, lines_;
     std::vector<std::string> boxes_;
     int boxAnswer_ = 0;

@@ -11,6 +11,7 @@
 #include "commands/dispatcher.h"
 #include "dialogs/dialog_conventions.h"
 #include "dialogs/find_dialogs.h"
+#include "dialogs/tests/document_dialog_fixture.h"
 #include "layout/edit/block.h"
 #include "model/attr_pool.h"
 #include "model/doc_windows.h"
@@ -40,23 +41,14 @@ void recordFind() {
         g_find = *static_cast<FindState*>(Cmd_GetParam());
 }
 
-class FindDialogsTest : public DialogTest {
+class FindDialogsTest : public DocumentDialogTest {
   protected:
     void SetUp() override {
-        DialogTest::SetUp();
+        DocumentDialogTest::SetUp();
         ASSERT_NE(L20_LoadResModule(), nullptr);
         Res_SetLanguage(ResLanguage::English);
-        links_.install();
-        Pool_Init();
-        Scrap_Init("");
-        doc_ = Doc_Create(nullptr, nullptr);
-        ASSERT_NE(doc_, nullptr);
-        Doc_SetCurrent(doc_);
-        DocWinRec rec;
-        rec.docWindow = &docWindow_;
-        rec.editWindow = &editWindow_;
-        rec.doc = doc_;
-        ASSERT_EQ(DocWin_Register(rec), 1);
+        startModel();
+        ASSERT_NO_FATAL_FAILURE(openDocument());
         for (int a : {101, 103, 104, 105, 106})
             old_.push_back({a, Cmd_InstallHandler(a, &recordFind, sizeof(FindState))});
         ran().clear();
@@ -69,13 +61,9 @@ class FindDialogsTest : public DialogTest {
         while (Cmd_TakePosted(1, &a, &f, &p, &e)) {
         }
         for (const auto& [action, handler] : old_) Cmd_InstallHandler(action, handler);
-        while (g_docWinList.count > 0) DocWin_Unregister(g_docWinList.recs[0].docWindow);
-        Doc_Destroy(doc_);
-        Scrap_Shutdown();
-        test::resetModelWires();
-        Pool_Shutdown();
+        closeDocumentAndModel();
         g_find = FindState{};
-        DialogTest::TearDown();
+        DocumentDialogTest::TearDown();
     }
 
     static std::vector<int> actions() {
@@ -90,10 +78,6 @@ class FindDialogsTest : public DialogTest {
         return Code_HStrToUtf8(HString(s.replacement, Find_FieldLength(s.replacement)));
     }
 
-    test::ModelLinks links_;
-    Document* doc_ = nullptr;
-    int docWindow_ = 0;
-    int editWindow_ = 0;
     std::vector<std::pair<int, ActionHandler>> old_;
 };
 

@@ -8,6 +8,7 @@
 #include "commands/dispatcher.h"
 #include "commands/edit_actions.h"
 #include "dialogs/find_dialogs.h"
+#include "dialogs/tests/document_dialog_fixture.h"
 #include "layout/edit/caret.h"
 #include "layout/text/model_hooks.h"
 #include "model/attr_pool.h"
@@ -24,22 +25,13 @@ namespace {
 
 using namespace dlgtest;
 
-class FindFormatTest : public DialogTest {
+class FindFormatTest : public DocumentDialogTest {
   protected:
     void SetUp() override {
-        DialogTest::SetUp();
+        DocumentDialogTest::SetUp();
         Font_SetMetricsSource(MetricsSource::Synthetic);
-        links_.install();
-        Pool_Init();
-        Scrap_Init("");
-        doc_ = Doc_Create(nullptr, nullptr);
-        ASSERT_NE(doc_, nullptr);
-        Doc_SetCurrent(doc_);
-        DocWinRec rec;
-        rec.docWindow = &docWindow_;
-        rec.editWindow = &editWindow_;
-        rec.doc = doc_;
-        ASSERT_EQ(DocWin_Register(rec), 1);
+        startModel();
+        ASSERT_NO_FATAL_FAILURE(openDocument());
         Layout_InstallModelHooks();
         Edit_InstallModelHooks();
         Cmd_InstallEditHandlers();
@@ -52,20 +44,11 @@ class FindFormatTest : public DialogTest {
         void* p = nullptr;
         while (Cmd_TakePosted(1, &a, &f, &p, &e)) {
         }
-        while (g_docWinList.count > 0) DocWin_Unregister(g_docWinList.recs[0].docWindow);
-        Doc_Destroy(doc_);
-        Scrap_Shutdown();
-        test::resetModelWires();
-        Pool_Shutdown();
+        closeDocumentAndModel();
         g_find = FindState{};
         Font_SetMetricsSource(MetricsSource::Fonts);
-        DialogTest::TearDown();
+        DocumentDialogTest::TearDown();
     }
-
-    Document* doc_ = nullptr;
-    int docWindow_ = 0;
-    int editWindow_ = 0;
-    test::ModelLinks links_;
 };
 
 TEST_F(FindFormatTest, ReplacingBoldTextOnlyLeavesTheRestAsItWas) {

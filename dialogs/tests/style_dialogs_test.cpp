@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/tests/document_dialog_fixture.h"
 #include "files/actions/file_actions.h"
 #include "dialogs/style_file_dialogs.h"
 #include "model/attr_pool.h"
@@ -41,22 +42,13 @@ constexpr int kDownButton = 10021;
 constexpr int kNameEdit = 202;
 constexpr int kCharButton = 205;
 
-class StyleDialogsTest : public DialogTest {
+class StyleDialogsTest : public DocumentDialogTest {
   protected:
     void SetUp() override {
-        DialogTest::SetUp();
+        DocumentDialogTest::SetUp();
         Res_SetLanguage(ResLanguage::English);
-        links_.install();
-        Pool_Init();
-        Scrap_Init("");
-        doc_ = Doc_Create(nullptr, nullptr);
-        ASSERT_NE(doc_, nullptr);
-        Doc_SetCurrent(doc_);
-        DocWinRec rec;
-        rec.docWindow = &docWindow_;
-        rec.editWindow = &editWindow_;
-        rec.doc = doc_;
-        ASSERT_EQ(DocWin_Register(rec), 1);
+        startModel();
+        ASSERT_NO_FATAL_FAILURE(openDocument());
         addStyle("Heading", [](CharShape& c, ParaShape&) { c.size = 400; });
         addStyle("Quote", [](CharShape&, ParaShape& p) { p.leftMargin = 900; });
         test::drainErrors();
@@ -67,12 +59,8 @@ class StyleDialogsTest : public DialogTest {
     }
     void TearDown() override {
         L20_SetMessageBoxHook(nullptr);
-        while (g_docWinList.count > 0) DocWin_Unregister(g_docWinList.recs[0].docWindow);
-        Doc_Destroy(doc_);
-        Scrap_Shutdown();
-        test::resetModelWires();
-        Pool_Shutdown();
-        DialogTest::TearDown();
+        closeDocumentAndModel();
+        DocumentDialogTest::TearDown();
     }
 
     void addStyle(const char* name, const std::function<void(CharShape&, ParaShape&)>& change) {
@@ -107,10 +95,6 @@ class StyleDialogsTest : public DialogTest {
         EXPECT_TRUE(d.type(kNameEdit, name));
     }
 
-    Document* doc_ = nullptr;
-    int docWindow_ = 0;
-    int editWindow_ = 0;
-    test::ModelLinks links_;
     std::function<void(DialogDriver&)> nested_;
     std::vector<std::string> boxes_;
     int answer_ = kMessageBoxFirst;
