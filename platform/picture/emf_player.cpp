@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/byte_buffer.h"
 #include "platform/error_codes.h"
 #include "platform/errors.h"
 #include "platform/picture/gdi_state.h"
@@ -65,60 +66,26 @@ enum Record : std::uint32_t {
 };
 
 // Fields of one record, read with their bounds checked: a read past the
-// record's end answers 0 and marks the record bad.
-class Fields {
+// record's end answers 0 and fails the record.
+class Fields : public ByteReader {
   public:
-    explicit Fields(std::span<const std::uint8_t> b) : b_(b) {}
-    std::uint32_t u32() {
-        if (b_.size() - std::min(at_, b_.size()) < 4) return failed();
-        const std::uint32_t v = static_cast<std::uint32_t>(b_[at_]) |
-                                (static_cast<std::uint32_t>(b_[at_ + 1]) << 8) |
-                                (static_cast<std::uint32_t>(b_[at_ + 2]) << 16) |
-                                (static_cast<std::uint32_t>(b_[at_ + 3]) << 24);
-        at_ += 4;
-        return v;
-    }
+    explicit Fields(std::span<const std::uint8_t> b) : ByteReader(b), bytes_(b) {}
     std::int32_t s32() { return static_cast<std::int32_t>(u32()); }
-    std::int16_t s16() {
-        if (b_.size() - std::min(at_, b_.size()) < 2) return static_cast<std::int16_t>(failed());
-        const auto v = static_cast<std::int16_t>(b_[at_] | (b_[at_ + 1] << 8));
-        at_ += 2;
-        return v;
-    }
-    std::uint8_t u8() {
-        if (at_ >= b_.size()) return static_cast<std::uint8_t>(failed());
-        return b_[at_++];
-    }
-    void skip(std::size_t n) {
-        if (n > remaining())
-            failed();
-        else
-            at_ += n;
-    }
     // A part of the record by offset from the record's start (its 8-byte
     // head is not among the fields) and length, both from the file; empty
-    // and bad when it does not lie inside the record.
+    // and failed when it does not lie inside the record.
     std::span<const std::uint8_t> at(std::uint64_t offset, std::uint64_t length) {
-        if (offset < kRecordHead || offset - kRecordHead > b_.size() ||
-            length > b_.size() - (offset - kRecordHead)) {
-            failed();
+        if (offset < kRecordHead || offset - kRecordHead > bytes_.size() ||
+            length > bytes_.size() - (offset - kRecordHead)) {
+            fail();
             return {};
         }
-        return b_.subspan(static_cast<std::size_t>(offset - kRecordHead),
-                          static_cast<std::size_t>(length));
+        return bytes_.subspan(static_cast<std::size_t>(offset - kRecordHead),
+                              static_cast<std::size_t>(length));
     }
-    std::size_t remaining() const { return b_.size() - std::min(at_, b_.size()); }
-    bool ok() const { return ok_; }
 
   private:
-    std::uint32_t failed() {
-        ok_ = false;
-        at_ = b_.size();
-        return 0;
-    }
-    std::span<const std::uint8_t> b_;
-    std::size_t at_ = 0;
-    bool ok_ = true;
+    std::span<const std::uint8_t> bytes_;
 };
 
 // A font before any is selected, and the stock fonts.

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/byte_buffer.h"
 #include "platform/error_codes.h"
 #include "platform/errors.h"
 #include "platform/picture/gdi_state.h"
@@ -76,48 +77,8 @@ enum Function : std::uint16_t {
 };
 
 // The parameters of one record, read with their bounds checked: a read
-// past the record's end answers 0 and marks the record bad.
-class Params {
-  public:
-    explicit Params(std::span<const std::uint8_t> b) : b_(b) {}
-    std::int16_t s16() { return static_cast<std::int16_t>(u16()); }
-    std::uint16_t u16() {
-        if (at_ + 2 > b_.size()) return failed();
-        const auto v = static_cast<std::uint16_t>(b_[at_] | (b_[at_ + 1] << 8));
-        at_ += 2;
-        return v;
-    }
-    std::uint32_t u32() {
-        const std::uint32_t lo = u16();
-        return lo | (static_cast<std::uint32_t>(u16()) << 16);
-    }
-    std::uint8_t u8() {
-        if (at_ + 1 > b_.size()) return static_cast<std::uint8_t>(failed());
-        return b_[at_++];
-    }
-    std::span<const std::uint8_t> take(std::size_t n) {
-        if (n > b_.size() - std::min(at_, b_.size())) {
-            failed();
-            return {};
-        }
-        auto s = b_.subspan(at_, n);
-        at_ += n;
-        return s;
-    }
-    void skip(std::size_t n) { take(n); }
-    std::size_t remaining() const { return b_.size() - std::min(at_, b_.size()); }
-    bool ok() const { return ok_; }
-
-  private:
-    std::uint16_t failed() {
-        ok_ = false;
-        at_ = b_.size();
-        return 0;
-    }
-    std::span<const std::uint8_t> b_;
-    std::size_t at_ = 0;
-    bool ok_ = true;
-};
+// past the record's end answers 0 and fails the record.
+using Params = ByteReader;
 
 struct DcState : GdiState {
     std::optional<QPainterPath> clip;
@@ -345,11 +306,11 @@ bool Player::text(Params& p, bool extended) {
         const std::size_t count = p.u16();
         const std::uint16_t options = p.u16();
         if (options & 0x0006) p.skip(8);
-        chars = p.take(count);
+        chars = p.view(count);
         if (count & 1) p.skip(1);
     } else {
         const std::size_t count = p.u16();
-        chars = p.take(count);
+        chars = p.view(count);
         if (count & 1) p.skip(1);
         y = p.s16();
         x = p.s16();
@@ -384,7 +345,7 @@ bool Player::bitmap(std::uint16_t function, Params& p) {
         srcW = w;
         srcH = h;
     }
-    const std::span<const std::uint8_t> dib = p.take(p.remaining());
+    const std::span<const std::uint8_t> dib = p.view(p.remaining());
     if (!p.ok()) return false;
     if (!painter_) return true;
     QImage image = dibImage(dib);
@@ -515,7 +476,7 @@ bool Player::record(std::uint16_t function, Params& p) {
             p.u16();
             GdiBrush brush;
             brush.style = 3;
-            const std::span<const std::uint8_t> dib = p.take(p.remaining());
+            const std::span<const std::uint8_t> dib = p.view(p.remaining());
             if (!p.ok()) return false;
             if (painter_) brush.pattern = dibImage(dib);
             if (brush.pattern.isNull()) brush.style = 0;
@@ -536,7 +497,7 @@ bool Player::record(std::uint16_t function, Params& p) {
             p.skip(4);
             if (!p.ok()) return false;
             const std::span<const std::uint8_t> face =
-                p.take(std::min<std::size_t>(32, p.remaining()));
+                p.view(std::min<std::size_t>(32, p.remaining()));
             const auto end = std::find(face.begin(), face.end(), 0);
             font.face =
                 decodeText(face.first(static_cast<std::size_t>(end - face.begin())), font.charset);
