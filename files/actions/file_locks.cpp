@@ -44,21 +44,6 @@ std::string upperExtension(const std::string& path) {
     return ext;
 }
 
-// "%s" markers of a text filled in order.
-std::string fill(std::string format, std::initializer_list<std::string> args) {
-    std::string out;
-    auto arg = args.begin();
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's') {
-            if (arg != args.end()) out += *arg++;
-            ++i;
-        } else {
-            out += format[i];
-        }
-    }
-    return out;
-}
-
 std::string holderName(const std::array<char, 80>& field) {
     return std::string(field.data(), strnlen(field.data(), field.size()));
 }
@@ -66,14 +51,14 @@ std::string holderName(const std::array<char, 80>& field) {
 std::string inUseText(const std::string& path, const LockHolder& h, bool question) {
     const std::string shortPath = File_ShortenPath(path);
     if (h.noName)
-        return fill(File_Text(question ? kInUseQuestion : kInUseText,
-                              question ? "%s is in use by another user.\nOpen it read-only?"
-                                       : "%s is in use by another user."),
-                    {shortPath});
-    return fill(File_Text(question ? kInUseNamedQuestion : kInUseNamedText,
-                          question ? "%s is in use by %s on %s.\nOpen it read-only?"
-                                   : "%s is in use by %s on %s."),
-                {shortPath, holderName(h.user), holderName(h.machine)});
+        return DocFile_FormatText(question ? kInUseQuestion : kInUseText,
+                                  question ? "%s is in use by another user.\nOpen it read-only?"
+                                           : "%s is in use by another user.",
+                                  {shortPath});
+    return DocFile_FormatText(
+        question ? kInUseNamedQuestion : kInUseNamedText,
+        question ? "%s is in use by %s on %s.\nOpen it read-only?" : "%s is in use by %s on %s.",
+        {shortPath, holderName(h.user), holderName(h.machine)});
 }
 
 // A yes-or-no question; true for yes.
@@ -187,10 +172,10 @@ int FileLock_CheckBeforeOpen(CheckPass pass, OpenCheck& c) {
     if (Doc_FindByFile(c.path)) {
         if (c.reuseCurrentForOwnFile) return 1;
         if (questions && !c.readOnly) {
-            const std::string text =
-                fill(File_Text(kAlreadyOpenQuestion,
-                               "%s is already open in another window.\nOpen it again read-only?"),
-                     {File_ShortenPath(c.path)});
+            const std::string text = DocFile_FormatText(
+                kAlreadyOpenQuestion,
+                "%s is already open in another window.\nOpen it again read-only?",
+                {File_ShortenPath(c.path)});
             if (!askYes(text, kAlreadyOpenTitle, kYesButton)) return 0;
         }
         c.readOnly = true;
@@ -201,9 +186,9 @@ int FileLock_CheckBeforeOpen(CheckPass pass, OpenCheck& c) {
     L20_ErrorPop();
     if (fd < 0) {
         if (questions && !c.readOnly) {
-            const std::string text =
-                fill(File_Text(kNotWritableQuestion, "%s cannot be written.\nOpen it read-only?"),
-                     {File_ShortenPath(c.path)});
+            const std::string text = DocFile_FormatText(kNotWritableQuestion,
+                                                        "%s cannot be written.\nOpen it read-only?",
+                                                        {File_ShortenPath(c.path)});
             if (!askYes(text, kNotWritableTitle, kYesButton)) return 0;
         }
         c.readOnly = true;

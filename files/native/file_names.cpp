@@ -363,8 +363,7 @@ void DocFile_RaiseKindNotBuilt(const std::string& tag) {
 
 std::string DocFile_FormatText(int id, const char* fallback,
                                std::initializer_list<std::string> args) {
-    std::string format = L20_LoadResString(L20_CurrentResModule(), id);
-    if (format.empty()) format = fallback;
+    const std::string format = File_Text(id, fallback);
     std::string out;
     auto arg = args.begin();
     for (std::size_t i = 0; i < format.size(); ++i) {
