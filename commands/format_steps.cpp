@@ -2,8 +2,9 @@
 // letter spacing and attribute bits of the characters (actions 123-132,
 // 283, 284, 366, 367, 521), the caret's shape back to the style's (60),
 // margins, indents, alignment and line spacing of the paragraphs (63-72,
-// 293, 294), the superscript cycle (197), keeping paragraphs together (157-160)
-// and the document walked again without spelling marks (522).
+// 293, 294) and the document walked again without spelling marks (522).
+// The superscript cycle (197) and keeping paragraphs together (157-160)
+// are format_actions.cpp's.
 #include <algorithm>
 #include <array>
 
@@ -145,20 +146,6 @@ void actCharStep() {
     }
     const bool on = !toggle || (caretShape().attrs & toggle->bit) != toggle->bit;
     stepAtCaret(action, on);
-    Cmd_SetResult(1);
-}
-
-// Normal, superscript, subscript and normal again, for the next typed
-// characters.
-void actSuperSubCycle() {
-    if (!Cmd_Performs()) return;
-    CharShape s = caretShape();
-    const std::int32_t bits = kAttrSuperscript | kAttrSubscript;
-    const std::int32_t next = (s.attrs & kAttrSuperscript) ? kAttrSubscript
-                              : (s.attrs & kAttrSubscript) ? 0
-                                                           : kAttrSuperscript;
-    s.attrs = (s.attrs & ~bits) | next;
-    setCaretShape(s);
     Cmd_SetResult(1);
 }
 
@@ -322,31 +309,11 @@ void Act_DocRewalkLayout() {
     g_docInfo->saved = saved;
 }
 
-namespace {
-
-// Keeping the block's or the caret's paragraphs together on a page
-// (157, 158), and widow and orphan control (159, 160).
-void actBreakProtect() {
-    if (!Cmd_Performs()) return;
-    const int action = Cmd_GetId();
-    const WidowOrphan kind = action >= 159 ? WidowOrphan::kYes : WidowOrphan::kNo;
-    if (action == 157 || action == 159)
-        Para_SetBreakProtect(kind);
-    else
-        Para_ClearBreakProtect(kind);
-    Caret_DoSetPos(g_caret->para, g_caret->index);
-    Cmd_SetResult(1);
-}
-
-}  // namespace
-
 void Cmd_InstallFormatStepHandlers() {
     for (int action : {123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 283, 284, 366, 367, 521})
         Cmd_InstallHandler(action, &actCharStep);
     for (int action : {63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 293, 294})
         Cmd_InstallHandler(action, &actParaStep);
     Cmd_InstallHandler(60, &actCharStyleReset);
-    Cmd_InstallHandler(197, &actSuperSubCycle);
-    for (int action : {157, 158, 159, 160}) Cmd_InstallHandler(action, &actBreakProtect);
     Cmd_InstallHandler(522, &actDocRewalkLayout);
 }
