@@ -15,6 +15,7 @@
 
 #include <map>
 
+#include "platform/instance/app_thread.h"
 #include "platform/instance/instance_link.h"
 
 namespace {
@@ -32,19 +33,6 @@ std::span<const std::uint8_t> spanOf(const QByteArray& bytes) {
 
 QByteArray bytesOf(std::span<const std::uint8_t> data) {
     return QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
-}
-
-bool isApplicationThread() {
-    const QCoreApplication* app = QCoreApplication::instance();
-    return app == nullptr || QThread::currentThread() == app->thread();
-}
-
-template <typename Work>
-void onApplicationThread(Work work) {
-    if (isApplicationThread())
-        work();
-    else
-        QMetaObject::invokeMethod(QCoreApplication::instance(), work, Qt::QueuedConnection);
 }
 
 // The served object: Connect, Execute, Poke, Request, Disconnect. The
@@ -79,7 +67,7 @@ class ServedObject : public QDBusVirtualObject {
     // application's thread, where the program runs.
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
         if (message.type() != QDBusMessage::MethodCallMessage) return false;
-        onApplicationThread([this, message, connection] { answer(message, connection); });
+        Bus_OnApplicationThread([this, message, connection] { answer(message, connection); });
         return true;
     }
 

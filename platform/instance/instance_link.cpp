@@ -16,6 +16,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/instance/app_thread.h"
+
 namespace {
 
 constexpr int kCallTimeoutMs = 10000;
@@ -55,22 +57,8 @@ void deliverWaiting() {
     }
 }
 
-bool isApplicationThread() {
-    const QCoreApplication* app = QCoreApplication::instance();
-    return app == nullptr || QThread::currentThread() == app->thread();
-}
-
-// Runs work on the application's thread: at once when already there.
-template <typename Work>
-void onApplicationThread(Work work) {
-    if (isApplicationThread())
-        work();
-    else
-        QMetaObject::invokeMethod(QCoreApplication::instance(), work, Qt::QueuedConnection);
-}
-
 void scheduleDelivery() {
-    onApplicationThread(&deliverWaiting);
+    Bus_OnApplicationThread(&deliverWaiting);
 }
 
 bool isAcceptableLine(const std::string& line) {
@@ -98,7 +86,7 @@ class HandOverObject : public QDBusVirtualObject {
         if (message.type() != QDBusMessage::MethodCallMessage ||
             message.member() != QLatin1String(kHandOverMember))
             return false;
-        onApplicationThread([message, connection] { answer(message, connection); });
+        Bus_OnApplicationThread([message, connection] { answer(message, connection); });
         return true;
     }
 
