@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -130,6 +131,67 @@ TEST_F(ObjectSheetTest, LineAndFillGoFromTheRecordToTheControlsAndBack) {
                   kFieldTileColor, kFieldFaceColor})
         EXPECT_EQ(r.draw.state[static_cast<std::size_t>(f)], kAttrShared) << f;
     EXPECT_EQ(r.draw.state[kFieldStartKind], kAttrMixed) << "untouched and not shared";
+}
+
+// The picture page: a file chosen from the history is linked, not
+// embedded, and choosing no effect clears the brightness, the contrast and
+// the watermark; the fill page's effect list does the same and marks both
+// values to be applied.
+TEST_F(ObjectSheetTest, NoEffectClearsTheLookAndAFileFromTheHistoryIsLinked) {
+    ObjPropRecord pictureRecord = drawingRecord(kPropPicture);
+    ObjPropPicture& p = pictureRecord.picture;
+    std::strcpy(p.fileName, "/pictures/photo.png");
+    p.effect = 1;
+    p.brightness = 70;  // the watermark's look
+    p.contrast = -50;
+    ObjPropContext context;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        ASSERT_TRUE(d.selectPage(2));
+        DialogDriver page = d.page(2);
+        EXPECT_EQ(page.selection(3032), 1);
+        EXPECT_EQ(page.checkState(3033), 1) << "the watermark's look";
+        EXPECT_TRUE(page.setCheck(3003, 1));  // embed
+        EXPECT_TRUE(page.select(3001, 0));    // the record's file, first in the history
+        EXPECT_EQ(page.checkState(3003), 0) << "a file from the history is linked";
+        EXPECT_TRUE(page.select(3032, 0));
+        EXPECT_EQ(page.spinValue(3036), 0);
+        EXPECT_EQ(page.spinValue(3037), 0);
+        EXPECT_EQ(page.checkState(3033), 0);
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_EQ(DlgObjProp_Run(&pictureRecord, &context), 1);
+    EXPECT_EQ(p.source, 0);
+    EXPECT_STREQ(p.fileName, "/pictures/photo.png");
+    EXPECT_EQ(p.effect, 0);
+    EXPECT_EQ(p.brightness, 0);
+    EXPECT_EQ(p.contrast, 0);
+
+    ObjPropRecord shapes = drawingRecord(kPropShapes);
+    // Filled with a picture: its look can be chosen.
+    shapes.draw.attrs.tileKind = kTilePicture;
+    const std::string tile = "/pictures/tile.png";
+    std::copy(tile.begin(), tile.end(), shapes.draw.attrs.fill.name.begin());
+    shapes.draw.attrs.fill.effect = 2;
+    shapes.draw.attrs.fill.brightness = 30;
+    shapes.draw.attrs.fill.contrast = 40;
+    // Shapes that disagree on the look: it is applied once chosen.
+    for (int f : {kFieldEffect, kFieldBrightness, kFieldContrast})
+        shapes.draw.state[static_cast<std::size_t>(f)] = kAttrMixed;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        ASSERT_TRUE(d.selectPage(1));
+        DialogDriver fill = d.page(1);
+        EXPECT_TRUE(fill.select(5072, 0));
+        EXPECT_EQ(fill.spinValue(5076), 0);
+        EXPECT_EQ(fill.spinValue(5077), 0);
+        EXPECT_EQ(fill.checkState(5073), 0);
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_EQ(DlgObjProp_Run(&shapes, &context), 1);
+    EXPECT_EQ(shapes.draw.attrs.fill.effect, 0);
+    EXPECT_EQ(shapes.draw.attrs.fill.brightness, 0);
+    EXPECT_EQ(shapes.draw.attrs.fill.contrast, 0);
+    for (int f : {kFieldEffect, kFieldBrightness, kFieldContrast})
+        EXPECT_EQ(shapes.draw.state[static_cast<std::size_t>(f)], kAttrShared) << f;
 }
 
 // Shapes that disagree: their controls start blank, and a field left so is
