@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -547,6 +548,24 @@ void setEffects(HWND d, int list, int watermark, int bright, int contrast, int e
     check(d, watermark, b == kWatermarkBrightness && c == kWatermarkContrast);
 }
 
+// The effect list set back to none: no brightness, contrast or watermark.
+void clearEffects(HWND d, int watermark, int bright, int contrast) {
+    setSpin(d, bright, 0);
+    setSpin(d, contrast, 0);
+    check(d, watermark, false);
+}
+
+// The file chosen in a combo of file names, moved to the top of its
+// history; none when the choice names no file of the history.
+std::optional<std::string> promoteChosen(HWND d, int combo, StrList* history) {
+    const int sel = selection(d, combo);
+    const char* path = sel >= 0 ? L20_StrListGet(history, sel) : nullptr;
+    if (!path) return std::nullopt;
+    std::string chosen = path;
+    Util_FileListPromote(GetDlgItem(d, combo), history, chosen);
+    return chosen;
+}
+
 void setWatermark(HWND d, int watermark, int bright, int contrast) {
     const bool on = checked(d, watermark);
     setSpin(d, bright, on ? kWatermarkBrightness : 0);
@@ -664,16 +683,12 @@ LRESULT pictureProc(HWND d, UINT m, WPARAM w, LPARAM) {
     switch (id) {
         case kPicFile:
             if (code == CBN_SELCHANGE && !g_sheet->pictureEmbedded) {
-                const int sel = selection(d, kPicFile);
-                const char* path = sel >= 0 ? L20_StrListGet(g_sheet->pictureHistory.get(), sel)
-                                            : nullptr;
-                if (path) {
-                    const std::string chosen = path;
-                    Util_FileListPromote(GetDlgItem(d, kPicFile), g_sheet->pictureHistory.get(),
-                                         chosen);
+                const std::optional<std::string> chosen =
+                    promoteChosen(d, kPicFile, g_sheet->pictureHistory.get());
+                if (chosen) {
                     check(d, kPicEmbed, false);
                     r.picture.source = 0;
-                    measure(chosen);
+                    measure(*chosen);
                 }
             }
             return 1;
@@ -699,11 +714,8 @@ LRESULT pictureProc(HWND d, UINT m, WPARAM w, LPARAM) {
             }
             return 1;
         case kPicEffect:
-            if (code == CBN_SELCHANGE && selection(d, kPicEffect) == 0) {
-                setSpin(d, kPicBright, 0);
-                setSpin(d, kPicContrast, 0);
-                check(d, kPicWatermark, false);
-            }
+            if (code == CBN_SELCHANGE && selection(d, kPicEffect) == 0)
+                clearEffects(d, kPicWatermark, kPicBright, kPicContrast);
             return 1;
         case kPicWatermark:
             setWatermark(d, kPicWatermark, kPicBright, kPicContrast);
@@ -1035,14 +1047,7 @@ LRESULT fillProc(HWND d, UINT m, WPARAM w, LPARAM) {
             return 1;
         case kFillFile:
             if (code == CBN_SELCHANGE && !g_sheet->fillEmbedded) {
-                const int sel = selection(d, kFillFile);
-                const char* path =
-                    sel >= 0 ? L20_StrListGet(g_sheet->fillHistory.get(), sel) : nullptr;
-                if (path) {
-                    const std::string chosen = path;
-                    Util_FileListPromote(GetDlgItem(d, kFillFile), g_sheet->fillHistory.get(),
-                                         chosen);
-                }
+                promoteChosen(d, kFillFile, g_sheet->fillHistory.get());
                 check(d, kFillEmbed, false);
                 flag(kFieldPictureFill) = kAttrShared;
             }
@@ -1068,9 +1073,7 @@ LRESULT fillProc(HWND d, UINT m, WPARAM w, LPARAM) {
             if (code != CBN_SELCHANGE) return 1;
             flag(kFieldEffect) = kAttrShared;
             if (selection(d, kFillEffect) == 0) {
-                setSpin(d, kFillBright, 0);
-                setSpin(d, kFillContrast, 0);
-                check(d, kFillWatermark, false);
+                clearEffects(d, kFillWatermark, kFillBright, kFillContrast);
                 flag(kFieldBrightness) = flag(kFieldContrast) = kAttrShared;
             }
             return 1;
