@@ -60,6 +60,10 @@ struct PaperInit {
 } g_paperInit;
 }  // namespace
 
+PaperOrigin PageSetup_TextOrigin(const PageSetup& ps) {
+    return {ps[kPsLeftMargin], ps[kPsTopMargin] + ps[kPsHeaderHeight]};
+}
+
 std::int32_t Paper_Length(std::int32_t kind) {
     return kind >= 0 && kind < kPaperKinds ? g_paperSizes[kind] : 0;
 }

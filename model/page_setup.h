@@ -60,6 +60,18 @@ extern std::int32_t g_paperSizes[20];
 std::int32_t Paper_Length(std::int32_t kind);
 std::int32_t Paper_Width(std::int32_t kind);
 
+// Where a page's text area begins on its paper: right of the left margin,
+// below the top margin and the header's room. Objects anchored to the
+// paper keep their offsets from the paper's edge, and are placed and drawn
+// from the text area's corner; this is the one step between the two. The
+// view does not change it: the normal view hides the margins on the
+// screen, not on the paper.
+struct PaperOrigin {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+PaperOrigin PageSetup_TextOrigin(const PageSetup& ps);
+
 // The limits of a paper of the user's own size.
 inline constexpr std::int32_t kPaperMinExtent = 1418;
 inline constexpr std::int32_t kPaperMaxExtent = 31905;

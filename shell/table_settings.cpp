@@ -21,6 +21,7 @@ class ShellTableSettings final : public TableSettings {
     std::int32_t guideColour() override { return Config_Current().HiColor1; }
     bool showGuides() override { return Config_Current().EtcShowTblGridLine != 0; }
     bool dragToCreateFrame() override { return Config_Current().DragToCreateFrame != 0; }
+    std::int32_t frameObjectAnchor() override { return Config_Current().DefaultFrameObjectAnchor; }
     bool inputWaiting() override { return App_IsInputPending() != 0; }
     void tableDefaultSize(std::int32_t* rows, std::int32_t* cols) override {
         if (!sizeRead_) {

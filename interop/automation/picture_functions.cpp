@@ -164,9 +164,11 @@ int Api_InsertPicture(ApiCall& call) {
         at.x = p.x;
         at.y = p.y;
         if (paper) {
-            // Page points run from the text's origin on the paper.
-            at.x -= setup[kPsLeftMargin];
-            at.y -= g_pageGeom->topPlusHeader;
+            // Page points run from the text's origin on the paper, in
+            // every view.
+            const PaperOrigin origin = PageSetup_TextOrigin(setup);
+            at.x -= origin.x;
+            at.y -= origin.y;
         } else {
             rec.anchor = kAnchorPage;
         }

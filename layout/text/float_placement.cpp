@@ -173,10 +173,9 @@ Placed placeOnPage(FloatObj* obj, std::int32_t page, std::int32_t bodyHeight) {
     const PageSetup& ps = g_docInfo->pageSetup;
     const std::int32_t paperHeight =
         (ps[kPsOrientation] & kPsLandscape) ? ps[kPsWidth] : ps[kPsLength];
-    return {
-        Layout_AlignOffset(obj->xOffset, Layout_PageTextRight(), w) - ps[kPsLeftMargin],
-        Layout_AlignOffset(obj->yOffset, paperHeight, h) - ps[kPsTopMargin] - ps[kPsHeaderHeight],
-        page};
+    const PaperOrigin origin = PageSetup_TextOrigin(ps);
+    return {Layout_AlignOffset(obj->xOffset, Layout_PageTextRight(), w) - origin.x,
+            Layout_AlignOffset(obj->yOffset, paperHeight, h) - origin.y, page};
 }
 
 // A page-level object that lands left of the column or above the text
@@ -195,8 +194,15 @@ int checkPageObject(const PlacementContext& ctx, FloatObj* obj, Placed& p) {
     return 0;
 }
 
-void commitPlace(FloatObj* obj, const Placed& p) {
-    const bool changed = obj->x != p.x || obj->y != p.y || Layout_ObjPage(obj) != p.page;
+// Where the object stood before this placement: placing it beside other
+// objects writes its place as it goes, so the end result is compared with
+// this.
+Placed placeBefore(const FloatObj* obj) {
+    return {obj->x, obj->y, Layout_ObjPage(obj)};
+}
+
+void commitPlace(FloatObj* obj, const Placed& before, const Placed& p) {
+    const bool changed = before.x != p.x || before.y != p.y || before.page != p.page;
     obj->x = p.x;
     obj->y = p.y;
     obj->page = Page_EnsureCount(p.page) ? p.page : -1;
@@ -261,9 +267,10 @@ std::int32_t Layout_XInLine(Paragraph* para, std::int32_t line, std::int32_t ind
 int Layout_PlaceObject(PlacementContext& ctx, FloatObj* obj, Paragraph* para, std::int32_t line,
                        std::int32_t index, int pass) {
     obj->anchorPage = ctx.page;
+    const Placed before = placeBefore(obj);
     if (obj->anchor == kAnchorChar) {
         if (pass != kPassAllObjects) return 0;
-        commitPlace(obj, placeAsChar(ctx, obj, para, line, index));
+        commitPlace(obj, before, placeAsChar(ctx, obj, para, line, index));
         return 0;
     }
     const int ownPass = obj->anchor == kAnchorPara ? kPassParaObjects : kPassPageObjects;
@@ -277,11 +284,11 @@ int Layout_PlaceObject(PlacementContext& ctx, FloatObj* obj, Paragraph* para, st
     } else {
         p = placeOnPage(obj, ctx.page, ctx.bodyHeight);
         if (checkPageObject(ctx, obj, p)) {
-            commitPlace(obj, p);
+            commitPlace(obj, before, p);
             return 1;
         }
     }
-    commitPlace(obj, p);
+    commitPlace(obj, before, p);
     return 0;
 }
 

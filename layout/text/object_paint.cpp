@@ -66,8 +66,12 @@ void Paint_PageObjects(std::int32_t page, unsigned which, int draw, int clear) {
 bool Paint_FrontObjectAt(std::int32_t page, const DcRect& rect) {
     const PageRec* rec = Paint_Pages().pageRecord(page);
     if (!rec) return false;
+    // Objects that keep their room are clipped out of the lines' clearing;
+    // only those the text flows over are wiped by it.
     for (FloatObj* obj = rec->objectsFront; obj; obj = obj->link3)
-        if (obj->anchor != kAnchorChar && overlaps(View_ObjectRect(obj), rect)) return true;
+        if (obj->anchor != kAnchorChar && obj->flow == kFlowIgnore &&
+            overlaps(View_ObjectRect(obj), rect))
+            return true;
     return false;
 }
 

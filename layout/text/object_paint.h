@@ -23,8 +23,9 @@ enum ObjectLayers : unsigned {
 // objects anchored as characters are their line's. With clear, an object's
 // area is cleared first unless text flows over it.
 void Paint_PageObjects(std::int32_t page, unsigned which, int draw, int clear);
-// Whether an object in front of the text covers a window rectangle (then
-// a line cannot be redrawn partially).
+// Whether an object in front of the text, over which the text flows,
+// covers a window rectangle (then a line cannot be redrawn partially:
+// clearing the line wipes that part of the object).
 bool Paint_FrontObjectAt(std::int32_t page, const DcRect& rect);
 // An object's window rectangle on its page.
 DcRect View_ObjectRect(const FloatObj* obj);

@@ -8,6 +8,7 @@
 #include "layout/text/inner_text_link.h"
 #include "layout/text/line_paint.h"
 #include "layout/text/line_positions.h"
+#include "layout/text/object_paint.h"
 #include "layout/text/page_paint.h"
 #include "layout/text/view_geometry.h"
 #include "layout/text/view_overlays.h"
@@ -54,6 +55,18 @@ LinePos lineStartPos(Paragraph* para, std::int32_t line) {
 
 bool cellBlockShown() {
     return g_edit->textKind == kTextCell && g_edit->mode == 2;
+}
+
+// Whether the lines a partial request draws lie under an object the text
+// flows over: clearing them wipes part of it, and only a whole redraw
+// draws such objects again.
+bool dirtyUnderFrontObject() {
+    DcRect rect;
+    if (!View_DirtyDocRect(&rect)) return false;
+    const std::int32_t last = View_PageOfY(rect.y + rect.h - 1);
+    for (std::int32_t page = std::max(View_PageOfY(rect.y), 0); page <= last; ++page)
+        if (Paint_FrontObjectAt(page, rect)) return true;
+    return false;
 }
 
 }  // namespace
@@ -301,6 +314,10 @@ void View_DoFlushRedraw(Interruptible interruptible) {
     View_OverlayHideAll();
     L20_DcBegin(dc);
     int stopped = 0;
+    if (g_edit->textKind == kTextBody && v.redraw < kRedrawView && dirtyUnderFrontObject()) {
+        v.redraw |= kRedrawView | kRedrawFromTop;
+        v.firstDirty = {shownText(), 0, 0, 0};
+    }
     if (ownPages || (v.redraw & kRedrawEnclosing)) {
         const bool echo = (v.redraw & kRedrawRange) && v.echo;
         stopped = Paint_PageViewLoop(v.firstDirty, interruptible == Interruptible::kYes && !echo);

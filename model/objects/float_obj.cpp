@@ -11,6 +11,7 @@
 #include "model/layout_link.h"
 #include "model/object_link.h"
 #include "model/object_selection.h"
+#include "model/page_setup.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
 #include "model/text_internal.h"
@@ -301,10 +302,14 @@ void Ctrl_ObjSetRelativePos(FromPoint fromPoint, FloatObj* obj, Paragraph* para,
             }
             break;
         }
-        case kAnchorPaper:
-            refX = -g_docInfo->pageSetup[kPsLeftMargin];
-            refY = -g_pageGeom->topPlusHeader;
+        case kAnchorPaper: {
+            // From the page set-up, not the view's geometry: the normal view
+            // shows no margins, yet layout counts them on the paper.
+            const PaperOrigin origin = PageSetup_TextOrigin(g_docInfo->pageSetup);
+            refX = -origin.x;
+            refY = -origin.y;
             break;
+        }
         default:
             break;
     }

@@ -1,6 +1,7 @@
 #include "model/objects/float_obj.h"
 #include "model/edit_link.h"
 #include "model/object_selection.h"
+#include "model/page_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -146,10 +147,43 @@ TEST_F(FloatObjTest, OffsetsRelativeToTheAnchor) {
     EXPECT_EQ(box->yOffset, 1100);
     Ctrl_ObjSetRelativePos(FromPoint::kNo, box, body(), 0, 100, 100);
     EXPECT_EQ(box->yOffset, 0);  // never negative
-    box->anchor = kAnchorPaper;
-    Ctrl_ObjSetRelativePos(FromPoint::kNo, box, body(), 0, 100, 100);
-    EXPECT_EQ(box->xOffset, 100 + g_docInfo->pageSetup[kPsLeftMargin]);
-    EXPECT_EQ(box->yOffset, 100 + g_pageGeom->topPlusHeader);
+}
+
+// Offsets from the paper's edge are counted from the page set-up's
+// margins, also in the normal view, whose geometry shows no margins: layout
+// places a paper-anchored object by the set-up, and a frame drawn there
+// must come back where it was drawn.
+TEST_F(FloatObjTest, PaperOffsetsCountThePageSetUpsMarginsInEveryView) {
+    setBody({"abc"});
+    FloatObj* box = Ctrl_Obj(insertControl(body(), 0, kCtrlBox));
+    PageSetup& ps = g_docInfo->pageSetup;
+    ps[kPsLeftMargin] = 2126;
+    ps[kPsTopMargin] = 1417;
+    ps[kPsHeaderHeight] = 1063;
+    struct Row {
+        std::int32_t anchor;
+        std::int32_t viewTop;  // the view's top margin and header: 0 in the normal view
+        std::int32_t x, y;
+    };
+    const Row rows[] = {
+        {kAnchorPaper, 0, 100 + 2126, 100 + 1417 + 1063},
+        {kAnchorPaper, 1417 + 1063, 100 + 2126, 100 + 1417 + 1063},
+        {kAnchorPage, 0, 100, 100},
+        {kAnchorPage, 1417 + 1063, 100, 100},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "anchor " << row.anchor << ", view top " << row.viewTop);
+        g_pageGeom->topPlusHeader = row.viewTop;
+        box->anchor = row.anchor;
+        Ctrl_ObjSetRelativePos(FromPoint::kNo, box, body(), 0, 100, 100);
+        EXPECT_EQ(box->xOffset, row.x);
+        EXPECT_EQ(box->yOffset, row.y);
+        // And back: the offsets less the reference give the point.
+        Ctrl_ObjSetRelativePos(FromPoint::kYes, box, body(), 0, row.x, row.y);
+        const bool paper = row.anchor == kAnchorPaper;
+        EXPECT_EQ(box->xOffset, paper ? 100 : row.x);
+        EXPECT_EQ(box->yOffset, paper ? 100 : row.y);
+    }
 }
 
 TEST_F(FloatObjTest, APagePointFindsALineStartThatIsNoObject) {

@@ -27,6 +27,7 @@
 #include "objects/tables/cell_geometry.h"
 #include "objects/tables/table_actions.h"
 #include "objects/tables/table_cells.h"
+#include "objects/tables/table_config.h"
 #include "objects/tables/table_dialog_link.h"
 #include "objects/tables/table_editing.h"
 #include "objects/tables/table_pen.h"
@@ -76,7 +77,15 @@ int enterBox(FloatObj* box) {
     return ctrl ? Tbl_Enter(ctrl, 0, 0, 0) : 0;
 }
 
-// A box filling a frame drawn on the page, anchored to the paragraph there;
+// What an object made in a frame is anchored to, as the settings say: it
+// stays on the page where it was drawn (page or paper) unless the user
+// asked for the paragraph. Other values count as the paper.
+std::int32_t frameAnchor() {
+    const std::int32_t anchor = g_tableSettings->frameObjectAnchor();
+    return anchor >= kAnchorPara && anchor <= kAnchorPaper ? anchor : kAnchorPaper;
+}
+
+// A box filling a frame drawn on the page, anchored as the settings say;
 // its margins lie around the frame.
 FloatObj* boxInFrame(int kind, std::span<const std::uint8_t> record, const BoxFrame& f,
                      std::int32_t w, std::int32_t h);
@@ -129,7 +138,7 @@ FloatObj* Box_CreateInFrame(std::int32_t toolType, std::span<const std::uint8_t>
     switch (kind) {
         case kToolPicture: {
             ObjDlgData pic = recordOf<ObjDlgData>(record);
-            pic.anchor = kAnchorPara;
+            pic.anchor = frameAnchor();
             pic.picture.naturalSize = 0;
             pic.innerWidth = w - pic.inner[0] - pic.inner[1];
             pic.innerHeight = h - pic.inner[2] - pic.inner[3];
@@ -142,7 +151,7 @@ FloatObj* Box_CreateInFrame(std::int32_t toolType, std::span<const std::uint8_t>
             const bool rx = (f.dir & 1) != 0, ry = (f.dir & 2) != 0;
             ObjDlgData r;
             Ctrl_ObjDialogInit(&r, kObjLine, 0);
-            r.line.anchor = r.anchor = kAnchorPara;
+            r.line.anchor = r.anchor = frameAnchor();
             r.line.x1 = rx ? w : 0;
             r.line.y1 = ry ? h : 0;
             r.line.x2 = rx ? 0 : w;
@@ -158,11 +167,14 @@ FloatObj* Box_CreateInFrame(std::int32_t toolType, std::span<const std::uint8_t>
     // margins lie around it.
     const std::int32_t x = kind == kToolLine ? f.left : f.left - obj->geom.outerLeft;
     const std::int32_t y = kind == kToolLine ? f.top : f.top - obj->geom.outerTop;
-    obj->anchor = kAnchorPara;
+    obj->anchor = frameAnchor();
     Ctrl_ObjSetRelativePos(FromPoint::kNo, obj, para, index, x, y);
     if (kind == kToolLine) {
-        // A line's place is its ends': they move by the offsets found.
-        const std::int32_t dx = obj->xOffset, dy = obj->yOffset;
+        // A line's place is its ends': they go to the offsets found. A solid
+        // line's ends were moved there already; moved again they stood
+        // twice the offsets away from the anchor.
+        const std::int32_t dx = obj->xOffset - std::min(obj->captionPos, obj->x2);
+        const std::int32_t dy = obj->yOffset - std::min(obj->number, obj->y2);
         obj->captionPos += dx;
         obj->x2 += dx;
         obj->number += dy;
@@ -192,7 +204,7 @@ FloatObj* boxInFrame(int kind, std::span<const std::uint8_t> record, const BoxFr
         r.table.cols = std::clamp(size.cols, 1, kTableMaxCount);
         r.table.sizeFromColumn = 0;
     }
-    r.anchor = kAnchorPara;
+    r.anchor = frameAnchor();
     r.innerWidth = w;
     r.innerHeight = h;
     r.createMode = kCreateNothing;

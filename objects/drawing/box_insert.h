@@ -38,7 +38,8 @@ struct BoxFrame {
     int dir = 0;
 };
 // Makes the object of a frame tool in a frame drawn on the page: its
-// content fills the frame, anchored to the paragraph there. A table or a
+// content fills the frame, anchored as the settings say (to the paragraph
+// there, or to its page or its paper). A table or a
 // picture takes the settings asked before the frame was drawn (the
 // record). A text box or button is entered at once (`entered`). Null
 // when nothing was made.

@@ -1527,12 +1527,13 @@ TrackFrame clampArea(const FloatObj* obj) {
     const bool landscape = (ps[kPsOrientation] & kPsLandscape) != 0;
     const std::int32_t paperW = landscape ? ps[kPsLength] : ps[kPsWidth];
     const std::int32_t paperH = landscape ? ps[kPsWidth] : ps[kPsLength];
-    const std::int32_t top = ps[kPsTopMargin] + ps[kPsHeaderHeight];
+    const PaperOrigin origin = PageSetup_TextOrigin(ps);
+    const std::int32_t top = origin.y;
     TrackFrame a;
     if (obj->anchor == kAnchorPaper) {
-        a.left = -ps[kPsLeftMargin];
+        a.left = -origin.x;
         a.top = -top;
-        a.right = paperW - ps[kPsLeftMargin];
+        a.right = paperW - origin.x;
         a.bottom = paperH - top;
     } else {
         a.right = paperW - ps[kPsLeftMargin] - ps[kPsRightMargin] - ps[kPsGutter];

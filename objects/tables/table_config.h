@@ -34,6 +34,9 @@ class TableSettings {
     virtual void setTableDefaultSize(std::int32_t /*rows*/, std::int32_t /*cols*/) {}
     // "DragToCreateFrame": new objects are placed by a frame drawn with the mouse.
     virtual bool dragToCreateFrame() { return false; }
+    // "DefaultFrameObjectAnchor": what an object made in a drawn frame is
+    // anchored to (1 the paragraph, 2 the page, 3 the paper).
+    virtual std::int32_t frameObjectAnchor() { return 3; }
 };
 extern Wire<TableSettings> g_tableSettings;
 

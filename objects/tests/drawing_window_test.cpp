@@ -33,6 +33,7 @@
 #include "model/object_selection.h"
 #include "model/objects/float_obj.h"
 #include "model/page_background.h"
+#include "model/page_geometry.h"
 #include "model/scrap.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
@@ -56,6 +57,7 @@
 #include "objects/drawing/picture_dialog_link.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/shape_procs.h"
+#include "objects/tables/table_config.h"
 #include "objects/tables/table_dialog_link.h"
 #include "objects/tables/table_install.h"
 #include "objects/tables/table_pen.h"
@@ -1264,7 +1266,7 @@ TEST_F(FrameToolTest, ATableFrameMakesTheAskedTableFillingTheFrame) {
     FloatObj* box = made[0];
     EXPECT_EQ(box->code, kCtrlBox);
     EXPECT_EQ(box->box.kind, kBoxTable);
-    EXPECT_EQ(box->anchor, kAnchorPara);
+    EXPECT_EQ(box->anchor, kAnchorPaper) << "as the settings say by default";
     EXPECT_EQ(box->box.cells.size(), 6u) << "two rows of three";
     const std::int32_t slack = 2 * unitsPerPixel();
     EXPECT_NEAR(box->geom.innerWidth, 6000, slack);
@@ -1422,6 +1424,169 @@ TEST_F(FrameToolTest, TheTablePenOutsideATableDrawsANewOnesFrame) {
     // Choosing a drawing tool puts the pen away.
     Cmd_Execute(370, kPhasePerform, nullptr, kShapeRect);
     EXPECT_EQ(Tbl_DrawTool(), 0);
+}
+
+// What new frames are anchored to as the settings say, for as long as it
+// lives; the settings before come back after.
+class FrameAnchorSetting final : public TableSettings {
+  public:
+    explicit FrameAnchorSetting(std::int32_t anchor)
+        : anchor_(anchor), previous_(g_tableSettings.object()) {
+        g_tableSettings.install(this);
+    }
+    ~FrameAnchorSetting() override { g_tableSettings.install(previous_); }
+    FrameAnchorSetting(const FrameAnchorSetting&) = delete;
+    FrameAnchorSetting& operator=(const FrameAnchorSetting&) = delete;
+    std::int32_t frameObjectAnchor() override { return anchor_; }
+
+  private:
+    std::int32_t anchor_;
+    TableSettings* previous_;
+};
+
+class FrameAnchorTest : public FrameToolTest {
+  protected:
+    // The page view or the normal view, switched as the view menu does.
+    void showPages(bool on) {
+        g_view->pageView = on;
+        Doc_UpdatePageGeom();
+        g_caret->deferred |= kUpdZoom;
+        Doc_RefreshRulers();
+        LayoutText_MarkDirty(g_docInfo->body, 0);
+        View_DoInvalidate(kRedrawFull, g_edit->textHead, 0);
+        settle();
+    }
+    // The object the drawing made, beside those there before.
+    static FloatObj* madeSince(const std::vector<FloatObj*>& before) {
+        for (FloatObj* obj : objects())
+            if (std::ranges::count(before, obj) == 0) return obj;
+        return nullptr;
+    }
+    // Lines typed at the top of the text, above everything drawn (the
+    // object let go first, so that typing does not replace it).
+    void typeLinesAtTheTop(int n) {
+        Doc_EnsureBodyText();
+        Block_ClearAll(0);
+        DrawObj_SyncTrackers();
+        Caret_DoSetPos(g_docInfo->body, 0);
+        for (int i = 0; i < n; ++i) key(VK_RETURN);
+    }
+    void removeLinesAtTheTop(int n) {
+        Caret_DoSetPos(g_docInfo->body, 0);
+        for (int i = 0; i < n; ++i) key(VK_DELETE);
+    }
+    // The object selected and deleted, leaving its place to the next one.
+    void deleteObject(FloatObj* obj) {
+        Doc_EnsureBodyText();
+        Block_ClearAll(0);
+        Block_ObjSelect(obj);
+        key(VK_DELETE);
+        ASSERT_EQ(std::ranges::count(objects(), obj), 0);
+    }
+    // The window's picture without the caret.
+    static std::vector<std::uint32_t> shownPixels() {
+        Caret_Hide();
+        std::vector<std::uint32_t> pixels;
+        int w = 0, h = 0;
+        L20_DcReadPixels(static_cast<HDC>(g_screen->surface), &pixels, &w, &h);
+        return pixels;
+    }
+    // Whether the window shows what drawing it again from nothing shows.
+    static bool drawnAsAtOnce() {
+        const std::vector<std::uint32_t> shown = shownPixels();
+        Paint_PageBackgroundFill(g_view->scrollX, g_view->scrollY, g_screen->width,
+                                 g_screen->height, 0);
+        View_DoInvalidate(kRedrawFull, g_view->shownText, 0);
+        View_DoFlushRedraw(Interruptible::kNo);
+        const std::vector<std::uint32_t> again = shownPixels();
+        return !shown.empty() && shown == again;
+    }
+};
+
+// An object made in a drawn frame stands where the frame was drawn,
+// whatever the settings anchor it to and whichever view shows the page:
+// the offsets taken from the frame are the ones layout reads back. Lines
+// typed above then move it only when it is anchored to its paragraph.
+TEST_F(FrameAnchorTest, AFrameObjectStandsWhereItWasDrawnWithEveryAnchorInEitherView) {
+    enum class Tool { kTablePen, kTextBox, kLine };
+    struct Row {
+        const char* what;
+        Tool tool;
+        std::int32_t setting;
+        std::int32_t anchor;
+        bool pageView;
+    };
+    const Row rows[] = {
+        {"pen table, paper, normal view", Tool::kTablePen, 3, kAnchorPaper, false},
+        {"pen table, paper, page view", Tool::kTablePen, 3, kAnchorPaper, true},
+        {"pen table, page, normal view", Tool::kTablePen, 2, kAnchorPage, false},
+        {"pen table, page, page view", Tool::kTablePen, 2, kAnchorPage, true},
+        {"pen table, paragraph, normal view", Tool::kTablePen, 1, kAnchorPara, false},
+        {"pen table, paragraph, page view", Tool::kTablePen, 1, kAnchorPara, true},
+        {"out of range counts as the paper", Tool::kTablePen, 0, kAnchorPaper, false},
+        {"text box, paper", Tool::kTextBox, 7, kAnchorPaper, false},
+        {"line, paper", Tool::kLine, 3, kAnchorPaper, false},
+        {"line, paragraph", Tool::kLine, 1, kAnchorPara, true},
+    };
+    const std::int32_t slack = 2 * unitsPerPixel();
+    const std::int32_t left = 1200, top = 2500;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        showPages(row.pageView);
+        const std::vector<FloatObj*> before = objects();
+        {
+            FrameAnchorSetting setting(row.setting);
+            const int kind = row.tool == Tool::kLine ? kToolLine : kToolTextBox;
+            if (row.tool == Tool::kTablePen)
+                ASSERT_EQ(Cmd_Execute(537, kRunWithDialog, nullptr, 0), 1);
+            else
+                ASSERT_EQ(DrawObj_SelectTool(kToolOnce, kFrameToolKind | kind, nullptr, 0), 1);
+            drag(pagePx(left, top), pagePx(left + 2400, top + 900));
+            Cmd_CancelTableDrawModes();
+        }
+        FloatObj* obj = madeSince(before);
+        ASSERT_NE(obj, nullptr);
+        EXPECT_EQ(obj->anchor, row.anchor);
+        Doc_EnsureBodyText();
+        settle();
+        const TrackFrame drawn = frameOf(obj);
+        EXPECT_NEAR(drawn.left, left, slack) << "it stands where it was drawn";
+        EXPECT_NEAR(drawn.top, top, slack);
+
+        typeLinesAtTheTop(3);
+        const TrackFrame after = frameOf(obj);
+        EXPECT_TRUE(drawnAsAtOnce()) << "the window shows it where it now stands";
+        EXPECT_EQ(after.left, drawn.left);
+        if (row.anchor == kAnchorPara)
+            EXPECT_GT(after.top, drawn.top + slack) << "down with its paragraph";
+        else
+            EXPECT_EQ(after.top, drawn.top) << "it stays on its page";
+        removeLinesAtTheTop(3);
+        EXPECT_EQ(frameOf(obj).top, drawn.top);
+        deleteObject(obj);
+    }
+}
+
+// A table anchored to a paragraph that moves down is drawn again where it
+// now stands: redrawing only the lines from the edit on left its old
+// picture half over the text (its top border gone, a line shown twice) and
+// its new place empty.
+TEST_F(FrameAnchorTest, ATableMovedByTypingAboveItIsDrawnAgainWhole) {
+    FrameAnchorSetting setting(kAnchorPara);
+    const std::vector<FloatObj*> before = objects();
+    ASSERT_EQ(Cmd_Execute(537, kRunWithDialog, nullptr, 0), 1);
+    drag(pagePx(1500, 2500), pagePx(6000, 4000));
+    Cmd_CancelTableDrawModes();
+    FloatObj* table = madeSince(before);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->anchor, kAnchorPara);
+    Doc_EnsureBodyText();
+    settle();
+    const TrackFrame drawn = frameOf(table);
+    ASSERT_TRUE(drawnAsAtOnce());
+    typeLinesAtTheTop(1);
+    ASSERT_GT(frameOf(table).top, drawn.top) << "the table went down a line";
+    EXPECT_TRUE(drawnAsAtOnce());
 }
 
 TEST_F(FrameToolTest, ATextBoxShapeIsTypedIntoAtOnce) {

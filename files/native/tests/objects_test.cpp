@@ -9,6 +9,8 @@
 
 #include "files/native/native_errors.h"
 #include "layout/text/char_advance.h"
+#include "layout/text/float_placement.h"
+#include "layout/text/pagination.h"
 #include "objects/drawing/drawing_records.h"
 #include "objects/drawing/picture_temp.h"
 #include "objects/tests/drawing_samples.h"
@@ -52,6 +54,44 @@ TEST_F(ObjectsTest, AHypertextButtonKeepsItsKindWhereTheFormCanHoldIt) {
         FloatObj* back = reopenFirstObject(tag);
         ASSERT_NE(back, nullptr) << tag;
         EXPECT_EQ(back->box.kind, std::string(tag) == "JWD" ? kBoxHyperText : kBoxButton) << tag;
+    }
+}
+
+// A file keeps the offsets of an object anchored to the paper from the
+// paper's edge; opened, the object stands that far from the edge, in the
+// page view and in the normal view (which hides the margins on the screen
+// only): left of the text by the left margin, above the body by the top
+// margin and the header's room.
+TEST_F(ObjectsTest, AnObjectAnchoredToThePaperOpensAsFarFromThePapersEdgeInEitherView) {
+    setBody({"p"});
+    PageSetup& ps = g_docInfo->pageSetup;
+    ps[kPsLeftMargin] = 2000;
+    ps[kPsTopMargin] = 1500;
+    ps[kPsHeaderHeight] = 1000;
+    FloatObj* box = Ctrl_Obj(insertControl(body(), 0, kCtrlBox));
+    box->box.kind = kBoxTextBox;
+    box->anchor = kAnchorPaper;
+    box->flow = kFlowIgnore;
+    box->xOffset = 5000;
+    box->yOffset = 7000;
+    box->geom.innerWidth = 1800;
+    box->geom.innerHeight = 900;
+    Ctrl_ObjUpdateOuterSize(box);
+    FloatObj* back = reopenFirstObject("JWD");
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->anchor, kAnchorPaper);
+    EXPECT_EQ(back->xOffset, 5000);
+    EXPECT_EQ(back->yOffset, 7000);
+    for (const bool pageView : {false, true}) {
+        SCOPED_TRACE(pageView ? "page view" : "normal view");
+        g_view->pageView = pageView;
+        breakLines();
+        LayoutText_Reset();
+        Layout_FlagToPlace(back);
+        Layout_Paginate(-1, Interruptible::kNo);
+        EXPECT_EQ(Layout_ObjPage(back), 0);
+        EXPECT_EQ(back->x, 5000 - 2000);
+        EXPECT_EQ(back->y, 7000 - 1500 - 1000);
     }
 }
 

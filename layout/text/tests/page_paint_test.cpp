@@ -287,8 +287,12 @@ TEST_F(PagePaintTest, ObjectsStandOnTheWindowFromTheirPageOrigin) {
     const DcRect r = View_ObjectRect(&obj);
     EXPECT_EQ(r.x, 842);
     EXPECT_EQ(r.y, 1242);
+    obj.flow = kFlowIgnore;
     EXPECT_TRUE(Paint_FrontObjectAt(0, {1800, 1700, 10, 10}));
     EXPECT_FALSE(Paint_FrontObjectAt(0, {1900, 1700, 10, 10}));
+    // One that keeps its room is clipped out of the lines drawn.
+    obj.flow = kFlowBlock;
+    EXPECT_FALSE(Paint_FrontObjectAt(0, {1800, 1700, 10, 10}));
 }
 
 TEST(NoteSeparator, LengthKinds) {
