@@ -87,8 +87,9 @@ struct RescanPass {
                       std::int32_t width) {
         if (!ring) return false;
         const bool changed = Ctrl_Rescan(ring, flags, nestedKind, nestedNumber, nullptr) != 0;
-        if (changed && !(flags & kRescanNoLayout))
-            g_modelLayout->reflowParaList(ring, width, NoWrap::kNo);
+        // Without layout only pagination waits: the lines are broken anew
+        // all the same, or a full relayout would keep the old widths.
+        if (changed) g_modelLayout->reflowParaList(ring, width, NoWrap::kNo);
         return changed;
     }
 
@@ -289,8 +290,7 @@ struct RescanPass {
             if (visitParagraph(p)) {
                 anyChanged = true;
                 if (!firstChanged) firstChanged = p;
-                if (kind == kRescanKindReflow && !(flags & kRescanNoLayout))
-                    g_modelLayout->reflowPara(p, 0);
+                if (kind == kRescanKindReflow) g_modelLayout->reflowPara(p, 0);
             }
             L20_BusyStep(kRescanBusyStep);
             p = p->next;

@@ -16,6 +16,7 @@
 #include "model/ctrl_data.h"
 #include "model/layout_link.h"
 #include "model/objects/float_obj.h"
+#include "model/page_geometry.h"
 #include "model/page_setup.h"
 
 namespace test {
@@ -519,6 +520,29 @@ TEST_F(PaginationTest, DrawingMeasuresAndFindsPagesThroughLayout) {
     EXPECT_EQ(rec->columns[0].firstPara, Para_Nth(body(), 2));
     EXPECT_EQ(Paint_Pages().pageRecord(3), nullptr);
     EXPECT_EQ(Layout_PageBodyHeight(), 2000);
+}
+
+// A new paper width or orientation breaks every paragraph's lines for the
+// new text width, not only the one being typed in.
+TEST_F(PaginationTest, PageSetupOfAnotherWidthBreaksEveryParagraphAgain) {
+    bodyOfSyllables({200, 200});
+    Doc_UpdatePageGeom();
+    breakAllParagraphs();
+    const std::int32_t portraitWidth = g_pageGeom->columnWidth;
+    const std::int32_t portraitLines = Para_Nth(body(), 1)->lineCount;
+    ASSERT_GT(portraitLines, 1);
+    PageSetupRec rec;
+    Doc_GetPageSetup(&rec);
+    rec.orientation = kPsLandscape;
+    rec.given[1] = 1;
+    Doc_ApplyPageSetup(rec);
+    const std::int32_t perLine = g_pageGeom->columnWidth / 250;
+    ASSERT_GT(g_pageGeom->columnWidth, portraitWidth);
+    for (const Paragraph* p : {body(), Para_Nth(body(), 1)}) {
+        EXPECT_EQ(Para_GetLine(p, 1)->start, perLine);
+        EXPECT_EQ(p->lineCount, (200 + perLine - 1) / perLine);
+    }
+    EXPECT_LT(Para_Nth(body(), 1)->lineCount, portraitLines);
 }
 
 TEST_F(PaginationTest, AlignedOffsets) {
