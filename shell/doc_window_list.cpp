@@ -80,10 +80,15 @@ void activateMenuBar() {
 }  // namespace
 
 void DocWnd_ListFromZOrder(HWND) {
+    const auto firstBefore = g_docWinList.count > 0 ? g_docWinList.recs[0].docWindow : nullptr;
     reorder(docWindowsInZOrder(nullptr));
     if (g_docWinList.count == 0) return;
     Menu_WindowListUpdate(3, Shell_Window(g_docWinList.recs[0].docWindow));
     Doc_FirstWindowCurrent();
+    // The copies of the formatting bar share their buttons: the window that
+    // comes first shows its own caret's alignment and attributes on them.
+    if (g_docWinList.recs[0].docWindow != firstBefore && g_caret)
+        g_caret->deferred |= kUpdCharShape | kUpdParaShape;
 }
 
 void DocWnd_ListRemove(HWND window) {

@@ -29,6 +29,7 @@
 #include "objects/drawing/picture_install.h"
 #include "model/action_phase.h"
 #include "model/page_background.h"
+#include "model/shape_format.h"
 #include "model/styles.h"
 #include "model/text_edit.h"
 #include "objects/tables/table_cells.h"
@@ -160,6 +161,50 @@ TEST_F(ToolbarCombosTest, MixedFacesShowTheirTextAndFixedLineSpacingShowsNoItem)
     Toolbar_ShowParaAttr(para);
     EXPECT_EQ(spacing.text, "170%");
     EXPECT_EQ(spacing.items[static_cast<std::size_t>(spacing.selected)], "180%");
+}
+
+// Every document window has its own copy of the bar and remembers what it
+// showed there. A document changed while its window is in the background
+// (a recovered or loading document, an automation command) shows its values
+// on its own bar, not on the bar in sight, and the switches between the
+// windows show each its own caret's alignment.
+TEST_F(ToolbarCombosTest, EachWindowsBarShowsItsOwnAlignmentWhenAnotherIsActive) {
+    constexpr int kJustifyButton = 20323, kCentreButton = 20321;
+    typeLetters("first");
+    Document* first = g_curDoc;
+    HWND firstBar = formatBar(1);
+    ASSERT_TRUE(checked(firstBar, kJustifyButton));
+    ASSERT_EQ(Doc_NewWindow(nullptr, 0), 1);
+    idleUntilQuiet();
+    typeLetters("second");
+    HWND secondBar = formatBar(1);
+    ASSERT_NE(secondBar, firstBar);
+    ASSERT_TRUE(checked(secondBar, kJustifyButton));
+    {
+        CurrentDocScope background(first);
+        ASSERT_EQ(ParaShape_ApplyOne(3), 1);  // centre
+        // What the first window's idle work shows while it is behind.
+        ParaShapeDlgData shown;
+        ParaShape_GetCommon(&shown, 1);
+        Toolbar_ShowParaAttr(shown);
+        Toolbar_ShowCharFlags(1);  // bold
+    }
+    idleUntilQuiet();
+    EXPECT_TRUE(checked(secondBar, kJustifyButton));
+    EXPECT_FALSE(checked(secondBar, kCentreButton));
+    EXPECT_FALSE(checked(secondBar, 13032));
+    for (int round = 0; round < 2; ++round) {
+        DocWnd_ActivateNext(-1);
+        idleUntilQuiet();
+        ASSERT_EQ(g_curDoc, first);
+        EXPECT_TRUE(checked(formatBar(1), kCentreButton)) << round;
+        EXPECT_FALSE(checked(formatBar(1), kJustifyButton)) << round;
+        DocWnd_ActivateNext(-1);
+        idleUntilQuiet();
+        ASSERT_NE(g_curDoc, first);
+        EXPECT_TRUE(checked(formatBar(1), kJustifyButton)) << round;
+        EXPECT_FALSE(checked(formatBar(1), kCentreButton)) << round;
+    }
 }
 
 TEST_F(ToolbarCombosTest, TheCombosAndButtonsFollowTheCaretIntoBoldLargeTextOfAnotherFace) {

@@ -59,8 +59,16 @@ constexpr std::array<int, 2> kBothCopies = {2, 1};
 
 // The floating bar exists from start-up on, before any document: its
 // lists are filled then, and the docked copies take them over.
+// The docked copy is the one in the current document's own window, where
+// that window remembers what its bar shows (BarShownAttrs): a document at
+// work in the background (its idle redraw, a recovery, an automation
+// command) must not write its values on the bar of the window in sight.
 HWND formatBar(int which) {
-    if (which == 2) return Toolbar_GetControl(Toolbar_FloatingHost(Bar::Formatting));
+    HWND floating = Toolbar_GetControl(Toolbar_FloatingHost(Bar::Formatting));
+    if (which == 2 || (which == 0 && !(Toolbar_State(Bar::Formatting).state & kBarDocked)))
+        return floating;
+    if (const DocWndRec* rec = DocWnd_Record(DocWnd_OfDocument(g_curDoc)))
+        return Toolbar_GetControl(Toolbar_DockedCopy(*rec, Bar::Formatting));
     return Toolbar_GetBar(kKindFormatting, which);
 }
 
@@ -100,6 +108,12 @@ std::string resText(int id) {
 BarShownAttrs* shownAttrs() {
     DocWndRec* rec = DocWnd_Record(DocWnd_OfDocument(g_curDoc));
     return rec ? &rec->barShown : nullptr;
+}
+
+// Whether the current document is the one of the window in sight (the
+// first of the activation list).
+bool activeDocument() {
+    return g_docWinList.count > 0 && g_docWinList.recs[0].doc == g_curDoc;
 }
 
 bool readOnly() {
@@ -653,6 +667,22 @@ void Toolbar_ShowCharAttr(const CharShapeDlgData& rec) {
     if (updated) shown->chars = now;
 }
 
+namespace {
+
+void showAlignment(HWND bar, std::int32_t align) {
+    const std::vector<int>& values = Toolbar_AlignValues();
+    const auto at = std::find(values.begin(), values.end(), align);
+    const int j = at == values.end() ? -1 : static_cast<int>(at - values.begin());
+    for (int k = 0; k <= kCmdLastAlign - kCmdFirstAlign; ++k) {
+        const WPARAM id = static_cast<WPARAM>(kCmdFirstAlign + k);
+        const bool on = k == j;
+        if ((SendMessage(bar, kTbIsChecked, id, 0) != 0) != on)
+            SendMessage(bar, kTbCheckButton, id, on ? 1 : 0);
+    }
+}
+
+}  // namespace
+
 void Toolbar_ShowParaAttr(const ParaShapeDlgData& rec) {
     BarShownAttrs* shown = shownAttrs();
     if (!shown) return;
@@ -662,13 +692,10 @@ void Toolbar_ShowParaAttr(const ParaShapeDlgData& rec) {
     for (int which : kBothCopies) {
         HWND bar = formatBar(which);
         if (!bar) continue;
-        if (align != shown->alignment) {
-            const std::vector<int>& values = Toolbar_AlignValues();
-            const auto at = std::find(values.begin(), values.end(), align);
-            const int j = at == values.end() ? -1 : static_cast<int>(at - values.begin());
-            for (int k = 0; k <= kCmdLastAlign - kCmdFirstAlign; ++k)
-                SendMessage(bar, kTbCheckButton, static_cast<WPARAM>(kCmdFirstAlign + k), k == j ? 1 : 0);
-        }
+        // The copies of a bar share their buttons, while each window
+        // remembers its own alignment: only the window in sight sets them,
+        // comparing them as they stand (a switch shows its own again).
+        if (activeDocument()) showAlignment(bar, align);
         ComboRecord* combo = Toolbar_GetFormatCombo(kCmdLineSpacingCombo, which);
         if (combo && (spacing != shown->lineSpacing || kind != shown->lineSpacingKind)) {
             if (spacing == kMixed) {
@@ -692,6 +719,8 @@ void Toolbar_ShowParaAttr(const ParaShapeDlgData& rec) {
 }
 
 void Toolbar_ShowCharFlags(std::uint32_t bits) {
+    // Shared buttons: a document behind another window leaves them alone.
+    if (!activeDocument()) return;
     constexpr std::array<int, 5> kIds = {13032, 13031, 13033, 13034, 13035};
     for (int which : {1, 2}) {
         HWND bar = formatBar(which);
