@@ -408,19 +408,6 @@ void Menu_ShowWindowSwitch() {
 
 namespace {
 
-// The item's text with `shortcut` after a tab in place of what followed
-// one; its state stays.
-void setShortcutText(HMENU menu, int position, UINT id, const std::string& shortcut) {
-    const std::string text = Ui_MenuItemText(menu, static_cast<UINT>(position), MF_BYPOSITION);
-    const std::string base = text.substr(0, text.find('\t'));
-    const std::string wanted = shortcut.empty() ? base : base + '\t' + shortcut;
-    if (wanted == text) return;
-    const UINT state = GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION) &
-                       (MF_GRAYED | MF_DISABLED | MF_CHECKED);
-    ModifyMenu(menu, static_cast<UINT>(position), MF_BYPOSITION | MF_STRING | state, id,
-               wanted.c_str());
-}
-
 void showShortcuts(HMENU menu, bool show) {
     const int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {
@@ -434,7 +421,7 @@ void showShortcuts(HMENU menu, bool show) {
         std::string shortcut;
         if (show && row >= 0)
             Key_ActionKeyText(Menu_CommandTable()[static_cast<std::size_t>(row)].action, &shortcut);
-        if (row >= 0) setShortcutText(menu, i, id, shortcut);
+        if (row >= 0) Ui_SetMenuItemShortcut(menu, static_cast<UINT>(i), MF_BYPOSITION, shortcut);
     }
 }
 

@@ -213,11 +213,8 @@ void scrollAcross(HWND d, std::int32_t units) {
 void showKeys(HMENU menu) {
     for (const MenuCommand& c : kMenuCommands) {
         std::string key;
-        if (!Key_ActionKeyText(c.keyAction, &key) || key.empty()) continue;
-        const std::string text = Ui_MenuItemText(menu, c.id, MF_BYCOMMAND);
-        if (text.empty()) continue;
-        ModifyMenu(menu, c.id, MF_BYCOMMAND | MF_STRING, c.id,
-                   (text.substr(0, text.find('\t')) + '\t' + key).c_str());
+        if (Key_ActionKeyText(c.keyAction, &key) && !key.empty())
+            Ui_SetMenuItemShortcut(menu, c.id, MF_BYCOMMAND, key);
     }
 }
 

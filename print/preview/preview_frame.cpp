@@ -227,12 +227,8 @@ constexpr MenuCommand kMenuCommands[] = {
 void showKeys(HMENU menu) {
     for (const MenuCommand& c : kMenuCommands) {
         std::string key;
-        if (!Key_ActionKeyText(c.keyAction, &key) || key.empty()) continue;
-        const std::string text = Ui_MenuItemText(menu, c.id, MF_BYCOMMAND);
-        if (text.empty()) continue;
-        const UINT st = GetMenuState(menu, c.id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED | MF_CHECKED);
-        ModifyMenu(menu, c.id, MF_BYCOMMAND | MF_STRING | st, c.id,
-                   (text.substr(0, text.find('\t')) + '\t' + key).c_str());
+        if (Key_ActionKeyText(c.keyAction, &key) && !key.empty())
+            Ui_SetMenuItemShortcut(menu, c.id, MF_BYCOMMAND, key);
     }
 }
 

@@ -77,6 +77,10 @@ HMENU GetSubMenu(HMENU menu, int position);
 UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 // The item's text with its '&' marks; empty when there is no such item.
 std::string Ui_MenuItemText(HMENU menu, UINT item, UINT flags);
+// The item's text with `shortcut` after a tab in place of what followed
+// one (an empty shortcut: the text alone); its id and state stay. An item
+// without text is left as it is.
+void Ui_SetMenuItemShortcut(HMENU menu, UINT item, UINT flags, const std::string& shortcut);
 
 // Inserts before `position` (by position; past the end appends; by
 // command: before the item with that id, appending when there is none).

@@ -183,6 +183,18 @@ std::string Ui_MenuItemText(HMENU menu, UINT item, UINT flags) {
                      : std::string();
 }
 
+void Ui_SetMenuItemShortcut(HMENU menu, UINT item, UINT flags, const std::string& shortcut) {
+    const std::string text = Ui_MenuItemText(menu, item, flags);
+    if (text.empty()) return;
+    const std::string base = text.substr(0, text.find('\t'));
+    const std::string wanted = shortcut.empty() ? base : base + '\t' + shortcut;
+    if (wanted == text) return;
+    const UINT by = flags & MF_BYPOSITION;
+    const UINT id = by ? GetMenuItemID(menu, static_cast<int>(item)) : item;
+    const UINT state = GetMenuState(menu, item, by) & (MF_GRAYED | MF_DISABLED | MF_CHECKED);
+    ModifyMenu(menu, item, by | MF_STRING | state, id, wanted.c_str());
+}
+
 BOOL InsertMenu(HMENU handle, UINT position, UINT flags, UINT_PTR idOrPopup, const char* text) {
     UiMenu* menu = Menu_Find(handle);
     if (!menu) return FALSE;

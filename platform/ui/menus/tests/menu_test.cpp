@@ -105,6 +105,46 @@ TEST_F(MenuTest, ItemsAreFoundByPositionAndByCommandThroughThePopups) {
     menu_ = nullptr;
 }
 
+// A shortcut after a tab replaces the one before it, an empty one takes
+// it away; the item keeps its id and its state, found by command (through
+// the pop-ups) or by position.
+TEST_F(MenuTest, AShortcutReplacesWhatFollowsTheTabAndKeepsTheItemsState) {
+    menu_ = makeSample();
+    HMENU file = GetSubMenu(menu_, 0);
+    HMENU edit = GetSubMenu(menu_, 1);
+    CheckMenuItem(menu_, kOpen, MF_BYCOMMAND | MF_CHECKED);
+    EnableMenuItem(menu_, kCut, MF_BYCOMMAND | MF_GRAYED);
+    struct Case {
+        const char* what;
+        HMENU menu;
+        UINT item, flags;
+        const char* shortcut;
+        HMENU holder;  // where the item stands
+        int position;
+        const char* text;
+        UINT state, id;
+    };
+    const Case cases[] = {
+        {"by command", menu_, kOpen, MF_BYCOMMAND, "Ctrl+O", file, 2, "&Open...\tCtrl+O",
+         MF_CHECKED, kOpen},
+        {"replaced", menu_, kOpen, MF_BYCOMMAND, "Alt+O", file, 2, "&Open...\tAlt+O", MF_CHECKED,
+         kOpen},
+        {"by position", edit, 0, MF_BYPOSITION, "Ctrl+X", edit, 0, "Cu&t\tCtrl+X", MF_GRAYED, kCut},
+        {"taken away", edit, 0, MF_BYPOSITION, "", edit, 0, "Cu&t", MF_GRAYED, kCut},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ui_SetMenuItemShortcut(c.menu, c.item, c.flags, c.shortcut);
+        EXPECT_EQ(Ui_MenuItemText(c.holder, static_cast<UINT>(c.position), MF_BYPOSITION), c.text);
+        EXPECT_EQ(GetMenuState(c.holder, static_cast<UINT>(c.position), MF_BYPOSITION), c.state);
+        EXPECT_EQ(GetMenuItemID(c.holder, c.position), c.id);
+    }
+    // A separator has no text to carry one.
+    Ui_SetMenuItemShortcut(file, 1, MF_BYPOSITION, "Ctrl+S");
+    EXPECT_EQ(GetMenuState(file, 1, MF_BYPOSITION), MF_SEPARATOR);
+    EXPECT_EQ(Ui_MenuItemText(file, 1, MF_BYPOSITION), "");
+}
+
 TEST_F(MenuTest, MenusLoadFromTheBundleInItsLanguage) {
     const ResModule* module = L20_LoadResModule();
     ASSERT_NE(module, nullptr);
