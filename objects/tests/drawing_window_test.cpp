@@ -20,6 +20,7 @@
 #include "layout/edit/mouse.h"
 #include "layout/edit/object_track_link.h"
 #include "layout/edit/status_line.h"
+#include "layout/edit/tests/edit_host_environment.h"
 #include "layout/edit/tests/edit_window_host.h"
 #include "layout/text/line_paint.h"
 #include "layout/text/object_paint.h"
@@ -74,17 +75,7 @@
 
 namespace {
 
-class UiEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        static char name[] = "jw_drawing_window_tests";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(Ui_Init(1, argv));
-        ASSERT_TRUE(EditHost_RegisterClass());
-    }
-    void TearDown() override { Ui_Shutdown(); }
-};
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
+const bool kEnvironment = test::AddEditHostEnvironment("jw_drawing_window_tests");
 
 
 TEST_F(DrawingWindowTest, ARectangleDraggedWithTheToolIsMadeThereAndSelected) {

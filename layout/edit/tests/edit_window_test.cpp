@@ -16,6 +16,7 @@
 #include "layout/edit/caret_display.h"
 #include "layout/edit/edit_window.h"
 #include "layout/edit/status_line.h"
+#include "layout/edit/tests/edit_host_environment.h"
 #include "layout/edit/tests/edit_window_host.h"
 #include "layout/edit/typing.h"
 #include "layout/text/find.h"
@@ -42,17 +43,7 @@
 
 namespace {
 
-class UiEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        static char name[] = "jw_edit_window_tests";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(Ui_Init(1, argv));
-        ASSERT_TRUE(EditHost_RegisterClass());
-    }
-    void TearDown() override { Ui_Shutdown(); }
-};
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
+const bool kEnvironment = test::AddEditHostEnvironment("jw_edit_window_tests");
 
 HString internal(std::string_view utf8) {
     return Code_Utf8ToHStr(utf8);

@@ -14,6 +14,7 @@
 #include "layout/edit/mouse.h"
 #include "layout/edit/mouse_modes.h"
 #include "layout/edit/status_line.h"
+#include "layout/edit/tests/edit_host_environment.h"
 #include "layout/edit/tests/edit_window_host.h"
 #include "layout/text/float_placement.h"
 #include "layout/text/line_paint.h"
@@ -43,17 +44,7 @@
 
 namespace {
 
-class UiEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        static char name[] = "jw_table_window_tests";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(Ui_Init(1, argv));
-        ASSERT_TRUE(EditHost_RegisterClass());
-    }
-    void TearDown() override { Ui_Shutdown(); }
-};
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
+const bool kEnvironment = test::AddEditHostEnvironment("jw_table_window_tests");
 
 class TableWindowTest : public ::testing::Test {
   protected:
