@@ -21,6 +21,7 @@
 #include "model/subtext.h"
 #include "objects/object_record.h"
 #include "objects/tables/table_install.h"
+#include "objects/tables/tests/table_command_fixture.h"
 #include "platform/charcode/convert.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -55,18 +56,9 @@ std::vector<std::string> shownLines(const std::vector<TocLine>& lines) {
     return out;
 }
 
-class ContentsTest : public cmdtest::EditingTest {
+// On the table commands' fixture: headings in table cells and tables' captions count too.
+class ContentsTest : public tbltest::TableCommandTest {
   protected:
-    void SetUp() override {
-        cmdtest::EditingTest::SetUp();
-        Tbl_Install();
-        g_pageGeom->columnWidth = g_pageGeom->columnPitch = 9000;
-    }
-    void TearDown() override {
-        Doc_EnsureBodyText();
-        Tbl_Uninstall();
-        cmdtest::EditingTest::TearDown();
-    }
 
     // Page k (1..30) is paragraph k-1, ended by a page break.
     void thirtyPages() {
