@@ -454,6 +454,23 @@ TEST_F(DesktopFrameTest, TextGoesBothWaysThroughTheDesktopClipboard) {
 // Bold and italic travel as RTF: AbiWord opens what another program reads
 // from our copy with them, and RTF another program puts there pastes with
 // them.
+// RTF as another program reads it: AbiWord, in a home of its own, turns
+// it into HTML.
+void asAbiWordHtml(const std::string& rtf, const std::string& folder, std::string* html) {
+    const std::string dir = ::testing::TempDir() + folder;
+    ASSERT_EQ(system(("mkdir -p '" + dir + "'").c_str()), 0);
+    {
+        FILE* f = fopen((dir + "/copy.rtf").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fwrite(rtf.data(), 1, rtf.size(), f);
+        fclose(f);
+    }
+    ASSERT_TRUE(desktop::runProgram({"sh", "-c",
+                                     "HOME='" + dir + "' abiword --to=html --to-name=fd://1 '" +
+                                         dir + "/copy.rtf' 2>/dev/null"},
+                                    "", html));
+}
+
 TEST_F(DesktopFrameTest, FormattedTextGoesBothWaysAsRtf) {
     JW_REQUIRE_DESKTOP();
     App_InstallCommandHandlers();
@@ -490,19 +507,8 @@ TEST_F(DesktopFrameTest, FormattedTextGoesBothWaysAsRtf) {
                                     "", &page));
     EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u) << page;
     EXPECT_NE(page.find("보통 <b>굵게</b> <i>기울여</i>"), std::string::npos) << page;
-    const std::string dir = ::testing::TempDir() + "rtf-desktop";
-    ASSERT_EQ(system(("mkdir -p '" + dir + "'").c_str()), 0);
-    {
-        FILE* f = fopen((dir + "/copy.rtf").c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        fwrite(rtf.data(), 1, rtf.size(), f);
-        fclose(f);
-    }
     std::string html;
-    ASSERT_TRUE(desktop::runProgram({"sh", "-c",
-                                     "HOME='" + dir + "' abiword --to=html --to-name=fd://1 '" +
-                                         dir + "/copy.rtf' 2>/dev/null"},
-                                    "", &html));
+    ASSERT_NO_FATAL_FAILURE(asAbiWordHtml(rtf, "rtf-desktop", &html));
     const auto boldAt = html.find("굵게");
     const auto italicAt = html.find("기울여");
     ASSERT_NE(boldAt, std::string::npos) << html;
@@ -566,19 +572,8 @@ TEST_F(DesktopFrameTest, CopiedCellsPasteElsewhereAsATableAndAsTabbedLines) {
     ASSERT_TRUE(desktop::runProgram({"xclip", "-selection", "clipboard", "-o", "-t", "text/rtf"},
                                     "", &rtf));
     ASSERT_EQ(rtf.rfind("{\\rtf1 ", 0), 0u) << rtf;
-    const std::string dir = ::testing::TempDir() + "rtf-cells";
-    ASSERT_EQ(system(("mkdir -p '" + dir + "'").c_str()), 0);
-    {
-        FILE* f = fopen((dir + "/cells.rtf").c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        fwrite(rtf.data(), 1, rtf.size(), f);
-        fclose(f);
-    }
     std::string html;
-    ASSERT_TRUE(desktop::runProgram({"sh", "-c",
-                                     "HOME='" + dir + "' abiword --to=html --to-name=fd://1 '" +
-                                         dir + "/cells.rtf' 2>/dev/null"},
-                                    "", &html));
+    ASSERT_NO_FATAL_FAILURE(asAbiWordHtml(rtf, "rtf-cells", &html));
     // One table of two rows, the words in reading order.
     const auto table = html.find("<table");
     ASSERT_NE(table, std::string::npos) << html;
