@@ -11,6 +11,7 @@
 #include "layout/text/view_redraw.h"
 #include "model/document.h"
 #include "model/object_selection.h"
+#include "model/page_geometry.h"
 #include "platform/draw/draw_context.h"
 #include "platform/input/ime.h"
 #include "platform/resources/res_ids.h"
@@ -93,8 +94,11 @@ void actShowGuides() {
 void actPageView() {
     if (!g_curDoc) return;
     g_view->pageView = !g_view->pageView;
+    // The page's margins come and go: the page geometry and then the view's
+    // are computed again. Left to the zoom update alone, the page view kept
+    // the normal view's geometry, with no margins.
+    Doc_UpdatePageGeom();
     LayoutText_MarkDirty(g_docInfo->body, 0);
-    // The page's margins come and go: the view's geometry is computed again.
     g_caret->deferred |= kUpdZoom;
     viewChanged();
     Cmd_SetResult(1);

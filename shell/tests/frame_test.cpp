@@ -30,6 +30,7 @@
 #include "model/action_phase.h"
 #include "model/attr_pool.h"
 #include "model/doc_windows.h"
+#include "model/page_setup.h"
 #include "model/scrap.h"
 #include "model/subtext.h"
 #include "model/tests/ring_check.h"
@@ -497,6 +498,25 @@ TEST_F(FrameTest, OpeningAMenuEnablesItemsAndChecksTheDisplayOptions) {
     ASSERT_TRUE(Ui_MenuBarChoose(GetDlgItem(rec->menuBar, 1), 11055));
     pump();
     EXPECT_EQ(GetMenuState(menu, 1067, MF_BYCOMMAND) & MF_CHECKED, 0u);
+}
+
+// The page layout command shows the page's margins and the normal view
+// hides them again: the page geometry follows the view at once.
+TEST_F(FrameTest, ThePageLayoutCommandBringsThePagesMarginsAndTakesThemAway) {
+    ASSERT_NE(open(), nullptr);
+    Shell_InstallViewOptionActions();
+    const PageSetup& ps = g_docInfo->pageSetup;
+    const std::int32_t top = ps[kPsTopMargin] + ps[kPsHeaderHeight];
+    ASSERT_GT(top, 0);
+    ASSERT_FALSE(g_view->pageView);
+    ASSERT_EQ(g_pageGeom->topPlusHeader, 0);
+    ASSERT_EQ(Cmd_Execute(240, kRunWithDialog, nullptr, 0), 1);
+    EXPECT_TRUE(g_view->pageView);
+    EXPECT_EQ(g_pageGeom->topPlusHeader, top);
+    EXPECT_GT(g_pageGeom->screenLeft, ps[kPsLeftMargin]) << "the page stands in from the edge";
+    ASSERT_EQ(Cmd_Execute(240, kRunWithDialog, nullptr, 0), 1);
+    EXPECT_FALSE(g_view->pageView);
+    EXPECT_EQ(g_pageGeom->topPlusHeader, 0);
 }
 
 TEST_F(FrameTest, ArrangementCommandsGoToTheApplicationWindow) {
