@@ -12,6 +12,7 @@
 
 #include "dialogs/colour_button.h"
 #include "dialogs/dialog_conventions.h"
+#include "dialogs/picture_look.h"
 #include "dialogs/dialog_history.h"
 #include "dialogs/hypertext_dialog.h"
 #include "dialogs/picture_file_dialog.h"
@@ -70,8 +71,6 @@ constexpr std::int32_t kMaxTextMargin = 7100;
 constexpr int kSpinModeUserLength = 71;
 // A colour button showing "?": the shapes disagree.
 constexpr std::int32_t kColourMixed = static_cast<std::int32_t>(kColourButtonUnknown);
-constexpr int kWatermarkBrightness = 70;
-constexpr int kWatermarkContrast = -50;
 
 // What the sheet and its pages share while it runs.
 struct Sheet {
@@ -515,6 +514,7 @@ constexpr int kPicFile = 3001, kPicBrowse = 3002, kPicEmbed = 3003;
 constexpr int kHScaleSpin = 3013, kVScaleSpin = 3014, kLength1 = 3023, kLength2 = 3024;
 constexpr int kPicOption1 = 3041, kPicOption2 = 3042, kPicEffect = 3032, kPicWatermark = 3033;
 constexpr int kPicBright = 3036, kPicContrast = 3037;
+constexpr dlg::PictureLook kPicLook{kPicEffect, kPicWatermark, kPicBright, kPicContrast};
 constexpr int kEmbeddedText = RES_TEXT(5974);
 constexpr const char* kPictureHistory = "Insert Picture File History";
 constexpr const char* kFillHistory = "Fill Picture File History";
@@ -537,24 +537,6 @@ void showEmbedded(HWND d, int id) {
     select(d, id, 0);
 }
 
-void setEffects(HWND d, int list, int watermark, int bright, int contrast, int effect, int b,
-                int c) {
-    for (int t = 5324; t <= 5326; ++t) addItem(d, list, text(t));
-    select(d, list, effect);
-    plainSpin(d, bright, -100, 100);
-    plainSpin(d, contrast, -100, 100);
-    setSpin(d, bright, b);
-    setSpin(d, contrast, c);
-    check(d, watermark, b == kWatermarkBrightness && c == kWatermarkContrast);
-}
-
-// The effect list set back to none: no brightness, contrast or watermark.
-void clearEffects(HWND d, int watermark, int bright, int contrast) {
-    setSpin(d, bright, 0);
-    setSpin(d, contrast, 0);
-    check(d, watermark, false);
-}
-
 // The file chosen in a combo of file names, moved to the top of its
 // history; none when the choice names no file of the history.
 std::optional<std::string> promoteChosen(HWND d, int combo, StrList* history) {
@@ -564,12 +546,6 @@ std::optional<std::string> promoteChosen(HWND d, int combo, StrList* history) {
     std::string chosen = path;
     Util_FileListPromote(GetDlgItem(d, combo), history, chosen);
     return chosen;
-}
-
-void setWatermark(HWND d, int watermark, int bright, int contrast) {
-    const bool on = checked(d, watermark);
-    setSpin(d, bright, on ? kWatermarkBrightness : 0);
-    setSpin(d, contrast, on ? kWatermarkContrast : 0);
 }
 
 // Unchecking the embed box of an embedded picture saves its copy as a file
@@ -621,8 +597,8 @@ void initPicture(HWND d) {
         Util_FileListPromote(GetDlgItem(d, kPicFile), g_sheet->pictureHistory.get(),
                              pathOf(p.fileName, sizeof p.fileName));
     }
-    setEffects(d, kPicEffect, kPicWatermark, kPicBright, kPicContrast, std::clamp(p.effect, 0, 2),
-               std::clamp(p.brightness, -100, 100), std::clamp(p.contrast, -100, 100));
+    dlg::setUpLook(d, kPicLook, std::clamp(p.effect, 0, 2), std::clamp(p.brightness, -100, 100),
+                   std::clamp(p.contrast, -100, 100));
 }
 
 int scaleOf(std::int32_t size, std::int32_t natural) {
@@ -713,19 +689,8 @@ LRESULT pictureProc(HWND d, UINT m, WPARAM w, LPARAM) {
                 }
             }
             return 1;
-        case kPicEffect:
-            if (code == CBN_SELCHANGE && selection(d, kPicEffect) == 0)
-                clearEffects(d, kPicWatermark, kPicBright, kPicContrast);
-            return 1;
-        case kPicWatermark:
-            setWatermark(d, kPicWatermark, kPicBright, kPicContrast);
-            return 1;
-        case kPicBright:
-        case kPicContrast:
-            if (code == kSpinValueChanged) check(d, kPicWatermark, false);
-            return 1;
         default:
-            return 0;
+            return dlg::lookCommand(d, kPicLook, id, code) ? 1 : 0;
     }
 }
 
@@ -846,6 +811,7 @@ constexpr int kCentreX = 5034, kCentreY = 5035, kAngle = 5036, kSteps = 5037;
 constexpr int kPictureFill = 5040, kFillFile = 5051, kFillBrowse = 5052, kFillEmbed = 5053;
 constexpr int kFitShape = 5062, kOwnSize = 5063;
 constexpr int kFillEffect = 5072, kFillWatermark = 5073, kFillBright = 5076, kFillContrast = 5077;
+constexpr dlg::PictureLook kFillLook{kFillEffect, kFillWatermark, kFillBright, kFillContrast};
 
 // The pair of colours the fill kind uses: a gradient's two ends, or the
 // fill and the pattern colour.
@@ -883,9 +849,8 @@ void initFill(HWND d) {
     setupColour(d, kPatternColour, colour(kFieldTileColor, a.tileColor));
     setupColour(d, kGradTo, colour(kFieldGradTo, a.gradient.toColor));
     SendDlgItemMessage(d, kFillBrowse, kBtnSetImage, 0, 0);
-    setEffects(d, kFillEffect, kFillWatermark, kFillBright, kFillContrast,
-               unknown(kFieldEffect) ? -1 : std::min<int>(a.fill.effect, 2), a.fill.brightness,
-               a.fill.contrast);
+    dlg::setUpLook(d, kFillLook, unknown(kFieldEffect) ? -1 : std::min<int>(a.fill.effect, 2),
+                   a.fill.brightness, a.fill.contrast);
     if (unknown(kFieldBrightness)) blankSpin(d, kFillBright);
     if (unknown(kFieldContrast)) blankSpin(d, kFillContrast);
     gradientSpin(d, kCentreX, true, 100, a.gradient.centreX, kFieldGradCentreX);
@@ -1073,12 +1038,12 @@ LRESULT fillProc(HWND d, UINT m, WPARAM w, LPARAM) {
             if (code != CBN_SELCHANGE) return 1;
             flag(kFieldEffect) = kAttrShared;
             if (selection(d, kFillEffect) == 0) {
-                clearEffects(d, kFillWatermark, kFillBright, kFillContrast);
+                dlg::clearLook(d, kFillLook);
                 flag(kFieldBrightness) = flag(kFieldContrast) = kAttrShared;
             }
             return 1;
         case kFillWatermark:
-            setWatermark(d, kFillWatermark, kFillBright, kFillContrast);
+            dlg::followWatermark(d, kFillLook);
             flag(kFieldBrightness) = flag(kFieldContrast) = kAttrShared;
             return 1;
         case kFillBright:

@@ -9,6 +9,7 @@
 
 #include "dialogs/colour_button.h"
 #include "dialogs/dialog_conventions.h"
+#include "dialogs/picture_look.h"
 #include "dialogs/dialog_history.h"
 #include "dialogs/line_type_list.h"
 #include "dialogs/picture_file_dialog.h"
@@ -38,21 +39,13 @@ constexpr int kBackPageTemplate = RES_DIALOG(695);
 constexpr int kPictureTemplate = RES_DIALOG(690);
 constexpr int kBorderTitle = RES_TEXT(9696);
 constexpr int kBackTitle = RES_TEXT(9697);
-constexpr int kFirstEffectName = RES_TEXT(5324);
 constexpr int kEmbeddedText = RES_TEXT(5974);
 constexpr int kNoPictureText = RES_TEXT(9631);
 constexpr const char* kHistorySection = "Background Picture History";
 constexpr const char* kExtendKey = "BackGroundPicture";
-constexpr int kWashoutBrightness = 70;
-constexpr int kWashoutContrast = -50;
 
 std::string text(int id) {
     return L20_LoadResString(L20_CurrentResModule(), id);
-}
-void plainSpin(HWND d, int id, int low, int high) {
-    SendDlgItemMessage(d, id, kSpinSetDisplayMode, 0, kSpinModePlain);
-    SendDlgItemMessage(d, id, kSpinSetRange, static_cast<WPARAM>(kUnitNone),
-                       MAKELPARAM(static_cast<WORD>(low), static_cast<WORD>(high)));
 }
 void lengthSpin(HWND d, int id, int high) {
     SendDlgItemMessage(d, id, kSpinSetDisplayMode, 0, kSpinModeLength);
@@ -65,44 +58,12 @@ std::string firstOf(const StrList* list) {
     return s ? s : "";
 }
 
-// The effect list, the washout box and the two spins, as both dialogs
-// have them.
-struct LookControls {
-    int list, washout, brightness, contrast;
-};
-void setUpLook(HWND d, const LookControls& c, const PageBackground& bg) {
-    for (int t = 0; t < 3; ++t) addItem(d, c.list, text(kFirstEffectName + t));
-    select(d, c.list, std::clamp(bg.effect, 0, 2));
-    plainSpin(d, c.brightness, -100, 100);
-    plainSpin(d, c.contrast, -100, 100);
-    const int b = std::clamp(bg.brightness, -100, 100), k = std::clamp(bg.contrast, -100, 100);
-    setSpin(d, c.brightness, b);
-    setSpin(d, c.contrast, k);
-    check(d, c.washout, b == kWashoutBrightness && k == kWashoutContrast);
+// The look as both dialogs show it, from the record.
+void showLook(HWND d, const dlg::PictureLook& c, const PageBackground& bg) {
+    dlg::setUpLook(d, c, std::clamp(bg.effect, 0, 2), std::clamp(bg.brightness, -100, 100),
+                   std::clamp(bg.contrast, -100, 100));
 }
-// A control of the look changed: 1 when it was one of them.
-bool lookCommand(HWND d, const LookControls& c, int id, WORD code) {
-    if (id == c.list) {
-        if (code == CBN_SELCHANGE && selection(d, c.list) == 0) {
-            setSpin(d, c.brightness, 0);
-            setSpin(d, c.contrast, 0);
-            check(d, c.washout, false);
-        }
-        return true;
-    }
-    if (id == c.washout) {
-        const bool on = checked(d, c.washout);
-        setSpin(d, c.brightness, on ? kWashoutBrightness : 0);
-        setSpin(d, c.contrast, on ? kWashoutContrast : 0);
-        return true;
-    }
-    if (id == c.brightness || id == c.contrast) {
-        if (code == kSpinValueChanged) check(d, c.washout, false);
-        return true;
-    }
-    return false;
-}
-void readLook(HWND d, const LookControls& c, PageBackground* bg) {
+void readLook(HWND d, const dlg::PictureLook& c, PageBackground* bg) {
     bg->effect = std::max(selection(d, c.list), 0);
     bg->brightness = spinValue(d, c.brightness);
     bg->contrast = spinValue(d, c.contrast);
@@ -179,7 +140,7 @@ constexpr int kPlacementRadios[4] = {2015, 2014, 2016, 2017};
 // The page radios and their values.
 constexpr int kPagesRadios[4] = {2031, 2032, 2044, 2033};
 constexpr std::int32_t kPagesValues[4] = {kBgAllPages, kBgFirstPageOnly, kBgEvenPages, kBgOddPages};
-constexpr LookControls kSheetLook{2022, 2023, 2026, 2027};
+constexpr dlg::PictureLook kSheetLook{2022, 2023, 2026, 2027};
 
 void enablePicture(HWND d, bool on) {
     enableRange(d, 2010, 2017, on);
@@ -258,7 +219,7 @@ void initBackPage(HWND d) {
         check(d, kUsePicture, true);
     }
     enablePicture(d, bg.hasPicture());
-    setUpLook(d, kSheetLook, bg);
+    showLook(d, kSheetLook, bg);
     for (int i = 0; i < 4; ++i) {
         check(d, kPagesRadios[i], bg.pages == kPagesValues[i]);
         check(d, kPlacementRadios[i], bg.placement == i);
@@ -310,7 +271,7 @@ LRESULT backPageProc(HWND d, UINT m, WPARAM w, LPARAM) {
     }
     const int id = LOWORD(w);
     const WORD code = HIWORD(w);
-    if (lookCommand(d, kSheetLook, id, code)) return 1;
+    if (dlg::lookCommand(d, kSheetLook, id, code)) return 1;
     switch (id) {
         case kUsePicture:
             if (!checked(d, kUsePicture)) {
@@ -357,7 +318,7 @@ LRESULT backPageProc(HWND d, UINT m, WPARAM w, LPARAM) {
 // ---- The background picture dialog --------------------------------------------------------
 
 constexpr int kPicCombo = 1000, kPicBrowse = 1001, kStretch = 1002, kPicColour = 10002;
-constexpr LookControls kPicLook{10005, 10006, 10007, 10009};
+constexpr dlg::PictureLook kPicLook{10005, 10006, 10007, 10009};
 constexpr int kMostRecent = 5;
 constexpr int kShownChars = 50;
 
@@ -442,7 +403,7 @@ void initPicture(HWND d) {
     check(d, kStretch, p.bg.placement == kBgOverText);
     p.colour = Picker_CreateInDialog(d, kPicColour, kColourPickerClass);
     setPickerColour(p.bg.colour);
-    setUpLook(d, kPicLook, p.bg);
+    showLook(d, kPicLook, p.bg);
     enablePictureControls(d, pictureChosen(d));
 }
 
@@ -510,7 +471,7 @@ LRESULT pictureProc(HWND d, UINT m, WPARAM w, LPARAM) {
     if (m != WM_COMMAND) return 0;
     const int id = LOWORD(w);
     const WORD code = HIWORD(w);
-    if (lookCommand(d, kPicLook, id, code)) return 1;
+    if (dlg::lookCommand(d, kPicLook, id, code)) return 1;
     switch (id) {
         case kPicCombo:
             if (code == CBN_SELCHANGE) enablePictureControls(d, pictureChosen(d));
