@@ -63,6 +63,14 @@ void Paint_PageObjects(std::int32_t page, unsigned which, int draw, int clear) {
     }
 }
 
+bool Paint_BehindObjectAt(std::int32_t page, const DcRect& rect) {
+    const PageRec* rec = Paint_Pages().pageRecord(page);
+    if (!rec) return false;
+    for (FloatObj* obj = rec->objectsBehind; obj; obj = obj->link3)
+        if (obj->anchor != kAnchorChar && overlaps(View_ObjectRect(obj), rect)) return true;
+    return false;
+}
+
 bool Paint_FrontObjectAt(std::int32_t page, const DcRect& rect) {
     const PageRec* rec = Paint_Pages().pageRecord(page);
     if (!rec) return false;

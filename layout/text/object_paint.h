@@ -27,6 +27,9 @@ void Paint_PageObjects(std::int32_t page, unsigned which, int draw, int clear);
 // covers a window rectangle (then a line cannot be redrawn partially:
 // clearing the line wipes that part of the object).
 bool Paint_FrontObjectAt(std::int32_t page, const DcRect& rect);
+// Whether an object behind the text covers a window rectangle: it is drawn
+// with its whole page only, and a line cleared there wipes it.
+bool Paint_BehindObjectAt(std::int32_t page, const DcRect& rect);
 // An object's window rectangle on its page.
 DcRect View_ObjectRect(const FloatObj* obj);
 void View_ObjectToScreen(const FloatObj* obj, std::int32_t* x, std::int32_t* y);

@@ -57,15 +57,15 @@ bool cellBlockShown() {
     return g_edit->textKind == kTextCell && g_edit->mode == 2;
 }
 
-// Whether the lines a partial request draws lie under an object the text
-// flows over: clearing them wipes part of it, and only a whole redraw
-// draws such objects again.
-bool dirtyUnderFrontObject() {
+// Whether the lines a partial request draws cross an object the text
+// flows over, in front of it or behind it: clearing them wipes part of
+// it, and only a whole redraw draws such objects again.
+bool dirtyCrossesObjectOverText() {
     DcRect rect;
     if (!View_DirtyDocRect(&rect)) return false;
     const std::int32_t last = View_PageOfY(rect.y + rect.h - 1);
     for (std::int32_t page = std::max(View_PageOfY(rect.y), 0); page <= last; ++page)
-        if (Paint_FrontObjectAt(page, rect)) return true;
+        if (Paint_FrontObjectAt(page, rect) || Paint_BehindObjectAt(page, rect)) return true;
     return false;
 }
 
@@ -314,7 +314,7 @@ void View_DoFlushRedraw(Interruptible interruptible) {
     View_OverlayHideAll();
     L20_DcBegin(dc);
     int stopped = 0;
-    if (g_edit->textKind == kTextBody && v.redraw < kRedrawView && dirtyUnderFrontObject()) {
+    if (g_edit->textKind == kTextBody && v.redraw < kRedrawView && dirtyCrossesObjectOverText()) {
         v.redraw |= kRedrawView | kRedrawFromTop;
         v.firstDirty = {shownText(), 0, 0, 0};
     }

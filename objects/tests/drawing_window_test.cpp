@@ -1558,6 +1558,35 @@ TEST_F(FrameAnchorTest, AFrameObjectStandsWhereItWasDrawnWithEveryAnchorInEither
     }
 }
 
+// A drawing the text flows over, in front of the text or behind it, stays
+// on the window while the lines under it are typed in and moved: clearing
+// those lines wiped the part of it they crossed.
+TEST_F(FrameAnchorTest, ADrawingOverTheTextStaysWhileTheLinesUnderItChange) {
+    FloatObj* rect = drawShape(kShapeRect, 500, 300, 4000, 2500);
+    ASSERT_NE(rect, nullptr);
+    ASSERT_EQ(rect->flow, kFlowIgnore);
+    for (const bool behind : {false, true}) {
+        SCOPED_TRACE(behind ? "behind the text" : "in front of the text");
+        if (behind) {
+            Block_ClearAll(0);
+            Block_ObjSelect(rect);
+            Cmd_Execute(379, kPhasePerform, nullptr, 0);
+            ASSERT_EQ(DrawObj_GetLayer(*rect), -1);
+        }
+        Doc_EnsureBodyText();
+        Block_ClearAll(0);
+        settle();
+        ASSERT_TRUE(drawnAsAtOnce());
+        // A letter typed in the second line, under the drawing.
+        Caret_DoSetPos(g_docInfo->body->next, 2);
+        key(VK_A + ('x' - 'a'));
+        EXPECT_TRUE(drawnAsAtOnce()) << "a letter typed under it";
+        typeLinesAtTheTop(1);
+        EXPECT_TRUE(drawnAsAtOnce()) << "the lines under it moved down";
+        removeLinesAtTheTop(1);
+    }
+}
+
 // A table anchored to a paragraph that moves down is drawn again where it
 // now stands: redrawing only the lines from the edit on left its old
 // picture half over the text (its top border gone, a line shown twice) and

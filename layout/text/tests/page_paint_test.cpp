@@ -293,6 +293,13 @@ TEST_F(PagePaintTest, ObjectsStandOnTheWindowFromTheirPageOrigin) {
     // One that keeps its room is clipped out of the lines drawn.
     obj.flow = kFlowBlock;
     EXPECT_FALSE(Paint_FrontObjectAt(0, {1800, 1700, 10, 10}));
+    EXPECT_FALSE(Paint_BehindObjectAt(0, {1800, 1700, 10, 10}));
+    // Behind the text, any object is wiped by a line cleared over it.
+    page_.objectsFront = nullptr;
+    page_.objectsBehind = &obj;
+    EXPECT_TRUE(Paint_BehindObjectAt(0, {1800, 1700, 10, 10}));
+    EXPECT_FALSE(Paint_BehindObjectAt(0, {1900, 1700, 10, 10}));
+    EXPECT_FALSE(Paint_FrontObjectAt(0, {1800, 1700, 10, 10}));
 }
 
 TEST(NoteSeparator, LengthKinds) {
