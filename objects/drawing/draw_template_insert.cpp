@@ -30,6 +30,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/ini_access.h"
+#include "platform/resources/res_module.h"
 
 namespace {
 
@@ -469,12 +470,20 @@ struct PictureList {
 constexpr PictureList kBullets{"JWDWBULL.INI", "Bullet Template", "BulletItems", "Bullet"};
 constexpr PictureList kLines{"JWDWLINE.INI", "Line Template", "LineItems", "Line"};
 
+// The pictures of both lists, shared by the languages.
 std::string listFolder() {
     return L20_GetDir(kDirData) + "jwdw/";
 }
 
+// The list of the interface's language, whose descriptions the user reads;
+// else one list for all (an installation that ships no language lists).
+std::string listFile(const PictureList& l) {
+    const std::string own = listFolder() + Res_LanguageFolder() + "/" + l.file;
+    return L20_FileExists(own.c_str()) ? own : listFolder() + l.file;
+}
+
 int itemCount(const PictureList& l) {
-    return L20_GetIniInt(l.section, l.countKey, 0, listFolder() + l.file) - 1;
+    return L20_GetIniInt(l.section, l.countKey, 0, listFile(l)) - 1;
 }
 
 std::string itemKey(const PictureList& l, int i, const char* what) {
@@ -483,8 +492,7 @@ std::string itemKey(const PictureList& l, int i, const char* what) {
 
 int itemPath(const PictureList& l, int i, std::string* path) {
     if (i < 0 || i >= itemCount(l)) return 0;
-    const std::string stored =
-        L20_GetIniString(l.section, itemKey(l, i, "Path"), "", listFolder() + l.file);
+    const std::string stored = L20_GetIniString(l.section, itemKey(l, i, "Path"), "", listFile(l));
     if (stored.empty()) return 0;
     if (stored.find('/') != std::string::npos && L20_FileExists(stored.c_str())) {
         *path = stored;
@@ -498,7 +506,7 @@ int itemPath(const PictureList& l, int i, std::string* path) {
 
 std::string itemDesc(const PictureList& l, int i) {
     if (i < 0 || i >= itemCount(l)) return {};
-    return L20_GetIniString(l.section, itemKey(l, i, "Desc"), "", listFolder() + l.file);
+    return L20_GetIniString(l.section, itemKey(l, i, "Desc"), "", listFile(l));
 }
 
 }  // namespace

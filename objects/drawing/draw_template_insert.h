@@ -74,8 +74,9 @@ void DrawTpl_InstallActions();
 
 // ---- Bullet and line pictures ---------------------------------------------------------
 
-// The items of "jwdw/JWDWBULL.INI" and "jwdw/JWDWLINE.INI" of the data
-// folder: -1 when there is no list.
+// The items of "JWDWBULL.INI" and "JWDWLINE.INI" in the data folder's
+// "jwdw/<language>/" (the interface's, so that the descriptions are in its
+// language), else in "jwdw/": -1 when there is no list.
 int DrawTpl_BulletCount();
 int DrawTpl_LineCount();
 // The picture file of item i: the stored path when it names a file that

@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/ini_access.h"
+#include "platform/resources/res_module.h"
 
 namespace {
 
@@ -540,7 +541,7 @@ void DrawTpl_NoteUse(const std::string& path, int entry) {
 }
 
 std::string DrawTpl_ShippedFolder() {
-    return L20_GetDir(kDirData) + "drawtpl/";
+    return L20_GetDir(kDirData) + "drawtpl/" + Res_LanguageFolder() + "/";
 }
 
 const std::vector<DrawTplCategory>& DrawTpl_Categories() {

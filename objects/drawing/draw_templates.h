@@ -155,10 +155,11 @@ int DrawTpl_SaveCategories(const std::vector<DrawTplCategory>& list, std::string
 
 // The program's category list, read from the configuration at first use.
 // A configuration that never held one starts with the template files the
-// program ships (the "drawtpl" folder of its data), so that the gallery is
-// not empty on a fresh machine.
+// program ships (the "drawtpl/<language>" folder of its data, in the
+// interface's language), so that the gallery is not empty on a fresh
+// machine.
 const std::vector<DrawTplCategory>& DrawTpl_Categories();
-// The folder of the shipped template files.
+// The folder of the shipped template files of the interface's language.
 std::string DrawTpl_ShippedFolder();
 // Each change writes the whole list back. Adding without a description
 // takes the file's own; setting a description rewrites the file's header

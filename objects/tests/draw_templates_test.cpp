@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "platform/error_codes.h"
 #include "platform/errors.h"
 #include "platform/ini_access.h"
+#include "platform/resources/res_module.h"
 #include "platform/tests/test_support.h"
 
 namespace {
@@ -43,6 +46,22 @@ void putU32(Bytes* b, std::size_t at, std::uint32_t v) {
         (*b)[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Whether a UTF-8 text holds a Hangul syllable (U+AC00..U+D7A3).
+bool hasHangul(const std::string& text) {
+    for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+        const auto b = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+        if ((b(0) & 0xF0) != 0xE0) continue;
+        const unsigned c = (b(0) & 0x0Fu) << 12 | (b(1) & 0x3Fu) << 6 | (b(2) & 0x3Fu);
+        if (c >= 0xAC00 && c <= 0xD7A3) return true;
+    }
+    return false;
+}
+
 class DrawTemplates : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -51,6 +70,7 @@ class DrawTemplates : public ::testing::Test {
         home_.setEnv("JWDW_DATA_DIR", home_.path("data"));
     }
     void TearDown() override {
+        Res_SetLanguage(ResLanguage::Korean);
         DrawTpl_ForgetLists();
         L20_SetError(0);
         L20_ErrorDiscard();
@@ -336,23 +356,61 @@ TEST_F(DrawTemplates, CopyingAFileTakesEveryEntryUnderANewDescription) {
 }
 
 TEST_F(DrawTemplates, AFreshConfigurationStartsWithTheShippedCategories) {
-    std::filesystem::create_directories(home_.path("data/drawtpl"));
-    write("data/drawtpl/b.dtm", fileOf("Signs", {entry("s", 1)}));
-    write("data/drawtpl/a.dtm", fileOf("Arrows", {entry("r", 1)}));
-    write("data/drawtpl/broken.dtm", Bytes(60, 0));
-    write("data/drawtpl/notes.txt", {});
+    Res_SetLanguage(ResLanguage::English);
+    write("data/drawtpl/en/b.dtm", fileOf("Signs", {entry("s", 1)}));
+    write("data/drawtpl/en/a.dtm", fileOf("Arrows", {entry("r", 1)}));
+    write("data/drawtpl/en/broken.dtm", Bytes(60, 0));
+    write("data/drawtpl/en/notes.txt", {});
+    write("data/drawtpl/ko/a.dtm", fileOf("화살표", {entry("오른쪽", 1)}));
     const std::vector<DrawTplCategory>& list = DrawTpl_Categories();
     ASSERT_EQ(list.size(), 2u) << "the damaged file and other files are left out";
     EXPECT_EQ(list[0].description, "Arrows");
-    EXPECT_EQ(list[1].path, home_.path("data/drawtpl/b.dtm"));
+    EXPECT_EQ(list[1].path, home_.path("data/drawtpl/en/b.dtm"));
     EXPECT_EQ(L20_GetError(), 0u);
 
     // Every change writes the list; one emptied by the user stays empty.
     ASSERT_EQ(DrawTpl_RemoveCategory(0, false), 1);
     ASSERT_EQ(DrawTpl_RemoveCategory(0, false), 1);
-    EXPECT_TRUE(std::filesystem::exists(home_.path("data/drawtpl/a.dtm")));
+    EXPECT_TRUE(std::filesystem::exists(home_.path("data/drawtpl/en/a.dtm")));
     DrawTpl_ForgetLists();
     EXPECT_TRUE(DrawTpl_Categories().empty());
+}
+
+// The shipped categories, their templates and the bullet and line lists
+// are named in the interface's language.
+TEST_F(DrawTemplates, TheShippedListsSpeakTheInterfacesLanguage) {
+    home_.setEnv("JWDW_DATA_DIR", test::sourcePath("data"));
+    struct Case {
+        ResLanguage language;
+        const char* category;  // of arrows.dtm
+        const char* firstTemplate;
+        const char* firstBullet;
+        const char* firstLine;
+    };
+    const Case cases[] = {
+        {ResLanguage::Korean, "화살표", "오른쪽 화살표", "점", "실선"},
+        {ResLanguage::English, "Arrows", "Right arrow", "Dot", "Plain"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.category);
+        Res_SetLanguage(c.language);
+        DrawTpl_ForgetLists();
+        const std::vector<DrawTplCategory>& list = DrawTpl_Categories();
+        ASSERT_FALSE(list.empty());
+        const auto arrows = std::find_if(list.begin(), list.end(), [](const DrawTplCategory& k) {
+            return std::filesystem::path(k.path).filename() == "arrows.dtm";
+        });
+        ASSERT_NE(arrows, list.end());
+        EXPECT_EQ(arrows->description, c.category);
+        auto store = DrawTpl_OpenFile(arrows->path);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(DrawTpl_EntryName(*store, 0), c.firstTemplate);
+        EXPECT_EQ(DrawTpl_BulletDesc(0), c.firstBullet);
+        EXPECT_EQ(DrawTpl_LineDesc(0), c.firstLine);
+        std::string path;
+        ASSERT_EQ(DrawTpl_BulletPath(0, &path), 1);
+        EXPECT_EQ(path, test::sourcePath("data/jwdw/bullet_dot.png")) << "one picture for both";
+    }
 }
 
 TEST_F(DrawTemplates, CategoriesAreAddedRenamedAndRemovedInTheConfiguration) {
@@ -453,6 +511,7 @@ TEST_F(DrawTemplates, PreviewsAreEightBitBitmapsAndDamagedOnesShowNothing) {
 }
 
 TEST_F(DrawTemplates, BulletAndLineListsCountFromOneAndFindTheirPictures) {
+    // One list for every language, as another installation keeps it.
     home_.write(home_.path("data/jwdw/JWDWBULL.INI"),
                 "[Bullet Template]\nBulletItems=5\nBullet1Path=C:\\JWDW\\dot.png\nBullet1Desc=Dot\n"
                 "Bullet4Path=" + home_.path("own.png") + "\nBullet4Desc=Own\n");
@@ -469,66 +528,113 @@ TEST_F(DrawTemplates, BulletAndLineListsCountFromOneAndFindTheirPictures) {
     EXPECT_EQ(DrawTpl_BulletPath(-1, &path), 0);
     EXPECT_EQ(DrawTpl_LineCount(), -1) << "no list";
     EXPECT_EQ(DrawTpl_LinePath(0, &path), 0);
+
+    // The list of the interface's language takes its place; its pictures
+    // are still those of the common folder.
+    Res_SetLanguage(ResLanguage::Korean);
+    home_.write(home_.path("data/jwdw/ko/JWDWBULL.INI"),
+                "[Bullet Template]\nBulletItems=2\nBullet1Path=dot.png\nBullet1Desc=점\n");
+    EXPECT_EQ(DrawTpl_BulletCount(), 1);
+    EXPECT_EQ(DrawTpl_BulletDesc(0), "점");
+    ASSERT_EQ(DrawTpl_BulletPath(0, &path), 1);
+    EXPECT_EQ(path, home_.path("data/jwdw/dot.png"));
+    Res_SetLanguage(ResLanguage::English);
+    EXPECT_EQ(DrawTpl_BulletDesc(0), "Dot");
 }
 
 // The shipped files: each category loads whole, each drawing reads back,
 // and the files are what the generator makes now (drawings and names; the
-// previews follow the drawing library's rendering).
+// previews follow the drawing library's rendering). Each language holds the
+// same drawings under its own names.
 TEST_F(DrawTemplates, TheShippedTemplatesLoadAndAreWhatTheGeneratorMakes) {
-    const std::string shipped = test::sourcePath("data/drawtpl/");
     const std::string fresh = home_.path("made");
     const std::string command =
         test::pathFromEnv("JW_MAKE_TEMPLATES") + " '" + fresh + "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    int files = 0;
-    for (const auto& f : std::filesystem::directory_iterator(shipped)) {
-        SCOPED_TRACE(f.path().string());
-        ++files;
-        auto store = DrawTpl_OpenFile(f.path().string());
-        ASSERT_TRUE(store);
-        auto made = DrawTpl_OpenFile(fresh + "/drawtpl/" + f.path().filename().string());
-        ASSERT_TRUE(made) << "the generator no longer makes it";
-        EXPECT_FALSE(store->description.empty());
-        ASSERT_GT(DrawTpl_Count(*store), 0);
-        ASSERT_EQ(DrawTpl_Count(*made), DrawTpl_Count(*store));
-        for (int i = 0; i < DrawTpl_Count(*store); ++i) {
-            const DrawTplEntry* e = DrawTpl_LoadEntry(*store, i, kTplAllParts);
-            ASSERT_TRUE(e);
-            const DrawTplEntry* m = DrawTpl_LoadEntry(*made, i, kTplAllParts);
-            ASSERT_TRUE(m);
-            EXPECT_EQ(e->name, m->name);
-            EXPECT_EQ(e->data, m->data) << e->name;
-            EXPECT_EQ(e->options, m->options);
-            int w = 0, h = 0;
-            const std::vector<std::uint32_t> px = DrawTpl_PreviewPixels(e->preview, &w, &h);
-            EXPECT_EQ(w, kTplPreviewSide) << e->name;
-            EXPECT_GT(std::count_if(px.begin(), px.end(),
-                                    [](std::uint32_t p) { return (p & 0xFFFFFF) != 0xFFFFFF; }),
-                      20)
-                << e->name << ": the picture shows the drawing";
-            DrawTree* tree = DrawTpl_TreeFromData(e->data);
-            ASSERT_NE(tree, nullptr) << e->name;
-            EXPECT_GT(tree->shapeCount, 0);
-            DrawObj_FreeDrawing(tree);
+    std::vector<std::string> names[2];
+    for (int language = 0; language < 2; ++language) {
+        const std::string folder = language == 0 ? "ko/" : "en/";
+        const std::string shipped = test::sourcePath("data/drawtpl/" + folder);
+        std::vector<std::filesystem::path> files;
+        for (const auto& f : std::filesystem::directory_iterator(shipped))
+            files.push_back(f.path());
+        std::sort(files.begin(), files.end());
+        EXPECT_GE(files.size(), 3u) << folder;
+        for (const auto& f : files) {
+            SCOPED_TRACE(f.string());
+            auto store = DrawTpl_OpenFile(f.string());
+            ASSERT_TRUE(store);
+            auto made = DrawTpl_OpenFile(fresh + "/drawtpl/" + folder + f.filename().string());
+            ASSERT_TRUE(made) << "the generator no longer makes it";
+            auto other = DrawTpl_OpenFile(test::sourcePath("data/drawtpl/") +
+                                          (language == 0 ? "en/" : "ko/") + f.filename().string());
+            ASSERT_TRUE(other) << "the other language lacks it";
+            EXPECT_FALSE(store->description.empty());
+            EXPECT_EQ(store->description, made->description);
+            names[language].push_back(store->description);
+            ASSERT_GT(DrawTpl_Count(*store), 0);
+            ASSERT_EQ(DrawTpl_Count(*made), DrawTpl_Count(*store));
+            ASSERT_EQ(DrawTpl_Count(*other), DrawTpl_Count(*store));
+            for (int i = 0; i < DrawTpl_Count(*store); ++i) {
+                const DrawTplEntry* e = DrawTpl_LoadEntry(*store, i, kTplAllParts);
+                ASSERT_TRUE(e);
+                const DrawTplEntry* m = DrawTpl_LoadEntry(*made, i, kTplAllParts);
+                ASSERT_TRUE(m);
+                const DrawTplEntry* o = DrawTpl_LoadEntry(*other, i, kTplAllParts);
+                ASSERT_TRUE(o);
+                EXPECT_EQ(e->name, m->name);
+                EXPECT_EQ(e->data, m->data) << e->name;
+                EXPECT_EQ(e->data, o->data) << e->name << ": the same drawing in both languages";
+                EXPECT_EQ(e->options, m->options);
+                names[language].push_back(e->name);
+                int w = 0, h = 0;
+                const std::vector<std::uint32_t> px = DrawTpl_PreviewPixels(e->preview, &w, &h);
+                EXPECT_EQ(w, kTplPreviewSide) << e->name;
+                EXPECT_GT(std::count_if(px.begin(), px.end(),
+                                        [](std::uint32_t p) { return (p & 0xFFFFFF) != 0xFFFFFF; }),
+                          20)
+                    << e->name << ": the picture shows the drawing";
+                DrawTree* tree = DrawTpl_TreeFromData(e->data);
+                ASSERT_NE(tree, nullptr) << e->name;
+                EXPECT_GT(tree->shapeCount, 0);
+                DrawObj_FreeDrawing(tree);
+            }
         }
     }
-    EXPECT_GE(files, 3);
     EXPECT_EQ(L20_GetError(), 0u);
 
-    // The bullet and line lists name pictures that are there.
+    // The bullet and line lists of each language name pictures that are
+    // there, and what the generator writes.
     home_.setEnv("JWDW_DATA_DIR", test::sourcePath("data"));
-    ASSERT_GT(DrawTpl_BulletCount(), 0);
-    ASSERT_GT(DrawTpl_LineCount(), 0);
-    std::string path;
-    for (int i = 0; i < DrawTpl_BulletCount(); ++i) {
-        ASSERT_EQ(DrawTpl_BulletPath(i, &path), 1);
-        EXPECT_TRUE(std::filesystem::exists(path)) << path;
-        EXPECT_FALSE(DrawTpl_BulletDesc(i).empty());
+    for (const ResLanguage language : {ResLanguage::Korean, ResLanguage::English}) {
+        Res_SetLanguage(language);
+        const std::string folder = Res_LanguageFolder() + "/";
+        for (const char* list : {"JWDWBULL.INI", "JWDWLINE.INI"})
+            EXPECT_EQ(readFile(test::sourcePath("data/jwdw/" + folder + list)),
+                      readFile(fresh + "/jwdw/" + folder + list))
+                << folder << list;
+        ASSERT_GT(DrawTpl_BulletCount(), 0);
+        ASSERT_GT(DrawTpl_LineCount(), 0);
+        std::string path;
+        for (int i = 0; i < DrawTpl_BulletCount(); ++i) {
+            ASSERT_EQ(DrawTpl_BulletPath(i, &path), 1);
+            EXPECT_TRUE(std::filesystem::exists(path)) << path;
+            names[language == ResLanguage::Korean ? 0 : 1].push_back(DrawTpl_BulletDesc(i));
+        }
+        for (int i = 0; i < DrawTpl_LineCount(); ++i) {
+            ASSERT_EQ(DrawTpl_LinePath(i, &path), 1);
+            EXPECT_TRUE(std::filesystem::exists(path)) << path;
+            names[language == ResLanguage::Korean ? 0 : 1].push_back(DrawTpl_LineDesc(i));
+        }
     }
-    for (int i = 0; i < DrawTpl_LineCount(); ++i) {
-        ASSERT_EQ(DrawTpl_LinePath(i, &path), 1);
-        EXPECT_TRUE(std::filesystem::exists(path)) << path;
-        EXPECT_FALSE(DrawTpl_LineDesc(i).empty());
+
+    // Every Korean name is written in Hangul, every English one in Latin
+    // letters: no list was left in the other language.
+    ASSERT_EQ(names[0].size(), names[1].size());
+    for (const std::string& n : names[0]) EXPECT_TRUE(hasHangul(n)) << n;
+    for (const std::string& n : names[1]) {
+        EXPECT_FALSE(n.empty());
+        EXPECT_FALSE(hasHangul(n)) << n;
     }
 }
 

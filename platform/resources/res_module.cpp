@@ -88,6 +88,10 @@ ResLanguage Res_LanguageFromSetting(int setting) {
     return Res_LanguageFromLocale();
 }
 
+std::string Res_LanguageFolder() {
+    return g_language == ResLanguage::Korean ? "ko" : "en";
+}
+
 std::string Res_BundlePath() {
     if (const char* path = envOrNull("JWDW_RES_FILE")) return path;
     return JWDW_DEFAULT_RES_FILE;

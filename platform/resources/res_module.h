@@ -39,6 +39,10 @@ ResLanguage Res_LanguageFromLocale();
 // value (unknown, "other") follows the locale.
 ResLanguage Res_LanguageFromSetting(int setting);
 
+// The data files' folder of the chosen language ("ko" or "en"): shipped
+// lists whose names the user sees come in one folder per language.
+std::string Res_LanguageFolder();
+
 // Where the bundle is read from: $JWDW_RES_FILE when set, else the file the
 // build made (JW_RES_FILE in CMake).
 std::string Res_BundlePath();

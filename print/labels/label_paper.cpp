@@ -14,6 +14,7 @@
 #include "platform/charcode/convert.h"
 #include "platform/folders.h"
 #include "platform/ini_access.h"
+#include "platform/resources/res_module.h"
 
 namespace {
 
@@ -53,7 +54,12 @@ void Label_EnsureCatalogue() {
     std::error_code ec;
     const fs::path own = Ini_ResolvePath(kLabelIni);
     if (fs::exists(own, ec)) return;
-    const fs::path shipped = fs::path(L20_GetDir(kDirData)) / "jwdw" / kLabelIni;
+    // The catalogue of the interface's language, whose company names the
+    // user reads; else one for all (an installation without language
+    // folders).
+    const fs::path folder = fs::path(L20_GetDir(kDirData)) / "jwdw";
+    fs::path shipped = folder / Res_LanguageFolder() / kLabelIni;
+    if (!fs::exists(shipped, ec)) shipped = folder / kLabelIni;
     if (!fs::exists(shipped, ec)) return;
     fs::create_directories(own.parent_path(), ec);
     fs::copy_file(shipped, own, ec);

@@ -167,7 +167,9 @@ TEST_F(MailMergePrintTest, AHundredLettersPrintOneAPageInTheTablesOrder) {
 
 TEST_F(MailMergePrintTest, AHundredNamesFillLabelsOfA3By8SheetInOrder) {
     LabelPaper paper;
-    for (const LabelPaper& p : Label_ReadCompanyPapers("Generic"))
+    // The shipped company, named in the interface's language.
+    ASSERT_FALSE(Label_Companies().empty());
+    for (const LabelPaper& p : Label_ReadCompanyPapers(Label_Companies().front()))
         if (p.rows == 8 && p.columns == 3) paper = p;
     ASSERT_EQ(paper.rows, 8);
     ASSERT_EQ(Label_MakeDocument(paper), 1);

@@ -206,7 +206,9 @@ TEST_F(ManuscriptLabelsPrintTest, AnEssayPrintsOnManuscriptPaperOneCharacterACel
 TEST_F(ManuscriptLabelsPrintTest, AnAddressFillsEveryLabelOfA3By8Sheet) {
     // A label document of the shipped 3 x 8 paper, an address typed in.
     LabelPaper paper;
-    for (const LabelPaper& p : Label_ReadCompanyPapers("Generic"))
+    // The shipped company, named in the interface's language.
+    ASSERT_FALSE(Label_Companies().empty());
+    for (const LabelPaper& p : Label_ReadCompanyPapers(Label_Companies().front()))
         if (p.rows == 8 && p.columns == 3) paper = p;
     ASSERT_EQ(paper.rows, 8);
     ASSERT_EQ(Label_MakeDocument(paper), 1);

@@ -1,10 +1,13 @@
 // Writes the drawing templates, bullet pictures and line pictures the
 // program ships, all drawn here, so that the gallery and the picture lists
 // are not empty on a fresh machine; and the template fuzz target's seeds.
+// The names the user reads come in Korean and in English, one folder a
+// language; the pictures are shared.
 // Usage: jw_make_draw_templates <data folder> [<seed folder>]
-//   <data folder>/drawtpl/*.dtm       one template file a category
-//   <data folder>/jwdw/JWDWBULL.INI   the bullet list, with its PNG pictures
-//   <data folder>/jwdw/JWDWLINE.INI   the line list, with its PNG pictures
+//   <data folder>/drawtpl/<ko|en>/*.dtm       one template file a category
+//   <data folder>/jwdw/<ko|en>/JWDWBULL.INI   the bullet list
+//   <data folder>/jwdw/<ko|en>/JWDWLINE.INI   the line list
+//   <data folder>/jwdw/*.png                  the lists' pictures
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -54,8 +57,20 @@ DrawTree* treeOf(DrawShape* root) {
     return tree;
 }
 
+// A name in each language the program speaks.
+struct Names {
+    const char* ko;
+    const char* en;
+};
+
+struct Language {
+    const char* folder;
+    const char* Names::*name;
+};
+constexpr Language kLanguages[] = {{"ko", &Names::ko}, {"en", &Names::en}};
+
 struct Template {
-    const char* name;
+    Names name;
     DrawTree* (*make)();
     std::uint32_t options;
 };
@@ -148,32 +163,32 @@ DrawTree* noEntry() {
 
 struct Category {
     const char* file;
-    const char* description;
+    Names description;
     std::vector<Template> templates;
 };
 
 const std::vector<Category>& categories() {
     static const std::vector<Category> all = {
         {"arrows.dtm",
-         "Arrows",
-         {{"Right arrow", rightArrow, 0},
-          {"Left arrow", leftArrow, 0},
-          {"Up arrow", upArrow, 0},
-          {"Double arrow", doubleArrow, kTplTakeLine},
-          {"Bent arrow", bentArrow, kTplTakeLine}}},
+         {"화살표", "Arrows"},
+         {{{"오른쪽 화살표", "Right arrow"}, rightArrow, 0},
+          {{"왼쪽 화살표", "Left arrow"}, leftArrow, 0},
+          {{"위쪽 화살표", "Up arrow"}, upArrow, 0},
+          {{"양쪽 화살표", "Double arrow"}, doubleArrow, kTplTakeLine},
+          {{"굽은 화살표", "Bent arrow"}, bentArrow, kTplTakeLine}}},
         {"frames.dtm",
-         "Frames",
-         {{"Rounded frame", roundedFrame, 0},
-          {"Double frame", doubleFrame, 0},
-          {"Oval frame", ovalFrame, 0},
-          {"Shadow box", shadowBox, kTplTakeFill}}},
+         {"테두리", "Frames"},
+         {{{"둥근 테두리", "Rounded frame"}, roundedFrame, 0},
+          {{"이중 테두리", "Double frame"}, doubleFrame, 0},
+          {{"타원 테두리", "Oval frame"}, ovalFrame, 0},
+          {{"그림자 상자", "Shadow box"}, shadowBox, kTplTakeFill}}},
         {"signs.dtm",
-         "Signs",
-         {{"Star", star, 0},
-          {"Check mark", checkMark, 0},
-          {"Cross", crossMark, 0},
-          {"Warning", warning, 0},
-          {"No entry", noEntry, 0}}},
+         {"기호", "Signs"},
+         {{{"별", "Star"}, star, 0},
+          {{"확인 표시", "Check mark"}, checkMark, 0},
+          {{"가위표", "Cross"}, crossMark, 0},
+          {{"경고", "Warning"}, warning, 0},
+          {{"진입 금지", "No entry"}, noEntry, 0}}},
     };
     return all;
 }
@@ -209,7 +224,7 @@ bool writePicture(DrawTree* tree, int w, int h, int dpi, const std::string& path
 
 struct Picture {
     const char* file;
-    const char* desc;
+    Names desc;
     DrawTree* (*make)();
 };
 
@@ -246,18 +261,47 @@ DrawTree* doubleLine() {
                                SampleAt(SampleShape(kShapeLine, {0, 0}, {1900, 0}, a), 0, 80)}));
 }
 
-bool writeList(const std::string& folder, const char* ini, const char* section, const char* countKey,
-               const char* prefix, const std::vector<Picture>& pictures, int w, int h) {
-    const std::string iniPath = folder + ini;
+bool writePictures(const std::string& folder, const std::vector<Picture>& pictures, int w, int h) {
+    bool ok = true;
+    for (const Picture& p : pictures) ok &= writePicture(p.make(), w, h, 96, folder + p.file);
+    return ok;
+}
+
+// The list of one language, naming the pictures of the folder above it.
+bool writeList(const std::string& folder, const Language& language, const char* ini,
+               const char* section, const char* countKey, const char* prefix,
+               const std::vector<Picture>& pictures) {
+    const std::string own = folder + language.folder + "/";
+    std::filesystem::create_directories(own);
+    const std::string iniPath = own + ini;
     std::filesystem::remove(iniPath);
     bool ok = L20_WriteIniInt(section, countKey, static_cast<int>(pictures.size()) + 1, iniPath) != 0;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const std::string n = prefix + std::to_string(i + 1);
-        ok &= writePicture(pictures[i].make(), w, h, 96, folder + pictures[i].file);
         ok &= L20_WriteIniString(section, (n + "Path").c_str(), pictures[i].file, iniPath) != 0;
-        ok &= L20_WriteIniString(section, (n + "Desc").c_str(), pictures[i].desc, iniPath) != 0;
+        ok &= L20_WriteIniString(section, (n + "Desc").c_str(), pictures[i].desc.*language.name,
+                                 iniPath) != 0;
     }
     return ok;
+}
+
+const std::vector<Picture>& bullets() {
+    static const std::vector<Picture> all = {
+        {"bullet_dot.png", {"점", "Dot"}, dot},
+        {"bullet_square.png", {"사각형", "Square"}, square},
+        {"bullet_diamond.png", {"마름모", "Diamond"}, diamond},
+        {"bullet_star.png", {"별", "Star"}, smallStar},
+        {"bullet_pointer.png", {"가리킴표", "Pointer"}, pointer}};
+    return all;
+}
+
+const std::vector<Picture>& lines() {
+    static const std::vector<Picture> all = {{"line_plain.png", {"실선", "Plain"}, plainLine},
+                                             {"line_thick.png", {"굵은 선", "Thick"}, thickLine},
+                                             {"line_dashed.png", {"파선", "Dashed"}, dashedLine},
+                                             {"line_dotted.png", {"점선", "Dotted"}, dottedLine},
+                                             {"line_double.png", {"이중선", "Double"}, doubleLine}};
+    return all;
 }
 
 }  // namespace
@@ -275,47 +319,43 @@ int main(int argc, char** argv) {
     Doc_SetCurrent(doc);
     int failed = 0;
 
-    std::filesystem::create_directories(data + "drawtpl");
-    for (const Category& c : categories()) {
-        DrawTplFile store;
-        store.description = c.description;
-        for (const Template& t : c.templates) {
-            DrawTree* tree = t.make();
-            DrawTplEntry e;
-            if (!DrawTpl_EntryFromTree(*tree, t.name, t.options, &e)) {
-                std::fprintf(stderr, "could not write %s\n", t.name);
-                ++failed;
+    for (const Language& language : kLanguages) {
+        const std::string folder = data + "drawtpl/" + language.folder + "/";
+        std::filesystem::create_directories(folder);
+        for (const Category& c : categories()) {
+            DrawTplFile store;
+            store.description = c.description.*language.name;
+            for (const Template& t : c.templates) {
+                DrawTree* tree = t.make();
+                DrawTplEntry e;
+                if (!DrawTpl_EntryFromTree(*tree, t.name.*language.name, t.options, &e)) {
+                    std::fprintf(stderr, "could not write %s\n", t.name.en);
+                    ++failed;
+                }
+                DrawObj_FreeDrawing(tree);
+                store.entries.push_back(std::move(e));
             }
-            DrawObj_FreeDrawing(tree);
-            store.entries.push_back(std::move(e));
+            if (!writeBytes(folder + c.file, DrawTpl_Serialize(store))) ++failed;
         }
-        if (!writeBytes(data + "drawtpl/" + c.file, DrawTpl_Serialize(store))) ++failed;
     }
 
     const std::string jwdw = data + "jwdw/";
     std::filesystem::create_directories(jwdw);
-    if (!writeList(jwdw, "JWDWBULL.INI", "Bullet Template", "BulletItems", "Bullet",
-                   {{"bullet_dot.png", "Dot", dot},
-                    {"bullet_square.png", "Square", square},
-                    {"bullet_diamond.png", "Diamond", diamond},
-                    {"bullet_star.png", "Star", smallStar},
-                    {"bullet_pointer.png", "Pointer", pointer}},
-                   16, 16))
-        ++failed;
-    if (!writeList(jwdw, "JWDWLINE.INI", "Line Template", "LineItems", "Line",
-                   {{"line_plain.png", "Plain", plainLine},
-                    {"line_thick.png", "Thick", thickLine},
-                    {"line_dashed.png", "Dashed", dashedLine},
-                    {"line_dotted.png", "Dotted", dottedLine},
-                    {"line_double.png", "Double", doubleLine}},
-                   160, 12))
-        ++failed;
+    if (!writePictures(jwdw, bullets(), 16, 16) || !writePictures(jwdw, lines(), 160, 12)) ++failed;
+    for (const Language& language : kLanguages) {
+        if (!writeList(jwdw, language, "JWDWBULL.INI", "Bullet Template", "BulletItems", "Bullet",
+                       bullets()))
+            ++failed;
+        if (!writeList(jwdw, language, "JWDWLINE.INI", "Line Template", "LineItems", "Line",
+                       lines()))
+            ++failed;
+    }
 
     // The fuzz seeds: the shipped files and a small one of every shape kind.
     if (argc == 3) {
         const std::string seeds = std::string(argv[2]) + "/";
         for (const Category& c : categories())
-            std::filesystem::copy_file(data + "drawtpl/" + c.file, seeds + "shipped_" + c.file,
+            std::filesystem::copy_file(data + "drawtpl/en/" + c.file, seeds + "shipped_" + c.file,
                                        std::filesystem::copy_options::overwrite_existing);
         DrawTplFile store;
         store.description = "Every kind";

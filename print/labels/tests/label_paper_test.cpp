@@ -10,6 +10,7 @@
 
 #include "model/tests/model_fixture.h"
 #include "platform/ini_access.h"
+#include "platform/resources/res_module.h"
 #include "platform/tests/test_support.h"
 #include "print/labels/label_paper.h"
 #include "print/labels/label_print.h"
@@ -89,6 +90,14 @@ TEST(LabelSheets, LabelsSheetsAndTheFirstLabel) {
 
 class LabelCatalogueTest : public test::ModelTest {
   protected:
+    void SetUp() override {
+        test::ModelTest::SetUp();
+        Res_SetLanguage(ResLanguage::English);
+    }
+    void TearDown() override {
+        Res_SetLanguage(ResLanguage::Korean);
+        test::ModelTest::TearDown();
+    }
     static std::string iniText(const char* file) {
         std::ifstream in(Ini_ResolvePath(file));
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -110,6 +119,25 @@ TEST_F(LabelCatalogueTest, TheShippedCatalogueComesFirst) {
         if (p.rows == 8 && p.columns == 3) threeByEight = true;
     }
     EXPECT_TRUE(threeByEight);
+}
+
+// The shipped companies are named in the interface's language; the
+// papers are the same.
+TEST_F(LabelCatalogueTest, TheShippedCatalogueSpeaksTheInterfacesLanguage) {
+    const std::vector<LabelPaper> english = Label_ReadCompanyPapers("Generic");
+    ASSERT_FALSE(english.empty());
+    std::filesystem::remove(Ini_ResolvePath(kLabelIni));
+    Res_SetLanguage(ResLanguage::Korean);
+    ASSERT_EQ(Label_Companies(), std::vector<std::string>{"일반"});
+    const std::vector<LabelPaper> korean = Label_ReadCompanyPapers("일반");
+    ASSERT_EQ(korean.size(), english.size());
+    for (std::size_t i = 0; i < korean.size(); ++i) {
+        EXPECT_EQ(std::string(korean[i].name), english[i].name);
+        EXPECT_EQ(Label_FormatValues(korean[i]), Label_FormatValues(english[i]));
+    }
+    // The user's copy, once made, stays as it is in either language.
+    Res_SetLanguage(ResLanguage::English);
+    EXPECT_EQ(Label_Companies(), std::vector<std::string>{"일반"});
 }
 
 TEST_F(LabelCatalogueTest, UserPapersUnnamedNamesAndRecentPapers) {
