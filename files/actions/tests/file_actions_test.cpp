@@ -1075,6 +1075,42 @@ TEST_F(FileActionsTest, ATemplateGivesItsSummaryTextsButTheAuthorAndDate) {
     }
 }
 
+// A document made from a template is a new, untouched one: untitled, its
+// window named as a new document, and closed without a question; the
+// template file itself is not bound to it.
+TEST_F(FileActionsTest, ADocumentFromATemplateIsUntitledAndClosesWithoutAQuestion) {
+    const std::string form = makeDocument("letter.jwt", "Dear");
+    ASSERT_EQ(Doc_NewWindow(nullptr, 0), 1);  // a second window, so closing does not quit
+    TemplatePick pick{};
+    Cmd_Execute(kActNewFromGallery, kPhaseDefaults, &pick, 0);
+    Params_SetText(pick.path, form);
+    pick.windowBits = kOpenNewWindow;
+    Cmd_Execute(kActNewFromGallery, kPhasePerform, &pick, 0);
+    ASSERT_EQ(Cmd_GetLastResult(), 1);
+    ASSERT_EQ(g_docWinList.count, 3);
+    EXPECT_EQ(firstText(), "Dear");
+    EXPECT_EQ(g_docInfo->saved, 1);
+    EXPECT_TRUE(DocFile_IsUntitled(fs::path(g_docInfo->path).filename().string()))
+        << g_docInfo->path;
+    EXPECT_EQ(Doc_FindByFile(form), nullptr);
+    EXPECT_FALSE(fs::exists(FChk_LockFileName(form)));
+
+    Cmd_Execute(kActFileClose, kRunWithDialog, nullptr, 0);
+    EXPECT_EQ(Cmd_GetLastResult(), 1);
+    EXPECT_TRUE(boxes_.empty()) << "asked: " << boxes_.front().text;
+    EXPECT_EQ(g_docWinList.count, 2);
+
+    // Typed into, it asks as any changed document does.
+    Cmd_Execute(kActNewFromGallery, kPhasePerform, &pick, 0);
+    ASSERT_EQ(Cmd_GetLastResult(), 1);
+    Edit_SetModified();
+    answer({kMessageBoxFirst + 2});
+    Cmd_Execute(kActFileClose, kRunWithDialog, nullptr, 0);
+    EXPECT_EQ(Cmd_GetLastResult(), 0);
+    EXPECT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(g_docWinList.count, 3);
+}
+
 // ---- The selection of the open dialog -----------------------------------------------------------
 
 TEST(NextSelectedFileTest, OnePathOrAFolderWithNames) {
