@@ -13,6 +13,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/input/ime.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/dialogs/dialog_messages.h"
@@ -90,10 +91,12 @@ bool takePath(HWND d, int edit, char (&field)[kGenPathBytes]) {
     return true;
 }
 
+// A path field: its text, and the input mode of file names.
 void showPath(HWND d, int edit, const char (&field)[kGenPathBytes]) {
     const std::string stored = fieldText(field);
     const std::string shown = stored.empty() ? DlgGen_DefaultName(documentPath()) : stored;
     SetDlgItemText(d, edit, shown.c_str());
+    SendDlgItemMessage(d, edit, kEditSetInputMode, 0, L20_ImeFileNameMode());
 }
 
 // --- 507 ---------------------------------------------------------------------------

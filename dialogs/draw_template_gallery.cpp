@@ -229,7 +229,8 @@ DrawTplFileQuestion& fileQuestion() {
 std::string askFile(HWND owner, bool save) {
     if (fileQuestion()) return fileQuestion()(owner, save);
     char dir[1024] = {};
-    std::snprintf(dir, sizeof dir, "%s", (L20_GetDir(kDirDocuments) + "*.dtm").c_str());
+    std::snprintf(dir, sizeof dir, "%s",
+                  (Dlg20_StartFolder("DTOpen", L20_GetDir(kDirDocuments)) + "*.dtm").c_str());
     OneKindFileQuestion q;
     q.owner = owner;
     q.kind = "Drawing templates (*.dtm)";
@@ -238,6 +239,7 @@ std::string askFile(HWND owner, bool save) {
     q.defaultExt = "dtm";
     q.options = save ? kFdHideReadOnly : kFdMustExist | kFdHideReadOnly;
     q.save = save;
+    q.name = "DTOpen";
     return Dlg20_AskOneKindFile(q);
 }
 

@@ -10,8 +10,10 @@
 #include "dialogs/dialog_conventions.h"
 #include "files/native/file_names.h"
 #include "model/document.h"
-#include "platform/resources/res_module.h"
+#include "platform/ini_access.h"
+#include "platform/input/ime.h"
 #include "platform/resources/res_ids.h"
+#include "platform/resources/res_module.h"
 #include "platform/ui/help.h"
 #include "platform/ui/message_box.h"
 
@@ -26,6 +28,9 @@ constexpr int kReplaceTitle = RES_TEXT(9409);
 constexpr int kReplaceButton = RES_TEXT(5955);
 constexpr int kNoButton = RES_TEXT(5946);
 constexpr const char* kStateProp = "Dlg20State";
+// The folder each named dialog ended in, kept from run to run.
+constexpr const char* kFolderSection = "File Dialog Folders";
+constexpr const char* kIni = "JWDW.INI";
 constexpr int kHelpButton = 3;
 
 // The library's controls of the files page and of the program's page.
@@ -209,15 +214,19 @@ bool giveSelection(HWND dialog, const std::string& selection, const std::string&
     return true;
 }
 
-void endWithSelection(HWND dialog) {
+// Ends with OK; `folder` is the chosen files' folder, where the dialog
+// starts next time.
+void endWithSelection(HWND dialog, const std::string& chosenFolder) {
     LibraryState* s = stateOf(dialog);
+    const std::string folder = fs::path(chosenFolder).lexically_normal().string();
     FileDialogRecord& r = *s->record;
     if (!(r.options & kFdHideReadOnly) || !s->save)
         r.options =
             (r.options & ~kFdReadOnly) | (IsDlgButtonChecked(dialog, kFdReadOnlyBox) ? 1 : 0);
-    const std::string keep = s->folder + kindPattern(r);
+    const std::string keep = folder + kindPattern(r);
     if (r.dirPattern && r.dirPatternSize > keep.size())
         std::snprintf(r.dirPattern, r.dirPatternSize, "%s", keep.c_str());
+    if (r.name && r.name[0]) L20_WriteIniString(kFolderSection, r.name, folder.c_str(), kIni);
     notifyHook(dialog, kFdnClosing, 0);
     L20_EndDialog(dialog, 1);
 }
@@ -234,7 +243,7 @@ bool acceptSeveral(HWND dialog, const std::vector<std::string>& names) {
         }
     }
     if (!giveSelection(dialog, selectionOf(s->folder, names), s->folder)) return false;
-    endWithSelection(dialog);
+    endWithSelection(dialog, s->folder);
     return true;
 }
 
@@ -284,7 +293,7 @@ bool accept(HWND dialog) {
     // A name cut to the caller's buffer would be another file's: it is
     // refused instead.
     if (!giveSelection(dialog, path + '\0', path)) return false;
-    endWithSelection(dialog);
+    endWithSelection(dialog, Path_Folder(path));
     return true;
 }
 
@@ -354,6 +363,7 @@ void initialise(HWND dialog, FileDialogRecord* r, bool save) {
     SendDlgItemMessage(dialog, kFdKinds, kListSetSel, r->kindIndex, 0);
     const std::string suggested = r->fileBuffer ? r->fileBuffer : "";
     SetDlgItemText(dialog, kFdFileName, save ? Path_Leaf(suggested).c_str() : "");
+    SendDlgItemMessage(dialog, kFdFileName, kEditSetInputMode, 0, L20_ImeFileNameMode());
     CheckDlgButton(dialog, kFdReadOnlyBox, (r->options & kFdReadOnly) ? 1 : 0);
     if (save || (r->options & kFdHideReadOnly))
         ShowWindow(GetDlgItem(dialog, kFdReadOnlyBox), SW_HIDE);
@@ -364,6 +374,7 @@ void initialise(HWND dialog, FileDialogRecord* r, bool save) {
                        reinterpret_cast<LPARAM>(kColumnStops));
     std::string folder = Path_Folder(dirPattern);
     std::error_code ec;
+    if (folder.empty()) folder = Dlg20_RememberedFolder(r->name);
     if (folder.empty() || !fs::is_directory(folder, ec)) folder = fs::current_path(ec).string();
     setFolder(dialog, folder);
     showPage(dialog, 0);
@@ -544,6 +555,19 @@ int Dlg20_GetOpenFileName(HWND owner, FileDialogRecord* record) {
 
 int Dlg20_GetSaveFileName(HWND owner, FileDialogRecord* record) {
     return run(owner, record, &saveProc);
+}
+
+std::string Dlg20_RememberedFolder(const char* name) {
+    if (!name || !name[0]) return {};
+    const std::string folder = L20_GetIniString(kFolderSection, name, "", kIni);
+    std::error_code ec;
+    return !folder.empty() && folder.front() == '/' && fs::is_directory(folder, ec) ? folder
+                                                                                    : std::string();
+}
+
+std::string Dlg20_StartFolder(const char* name, const std::string& fallback) {
+    const std::string remembered = Dlg20_RememberedFolder(name);
+    return remembered.empty() ? fallback : remembered;
 }
 
 std::string Dlg20_GetFilterExt(const std::string& pattern) {

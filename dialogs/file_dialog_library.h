@@ -54,9 +54,17 @@ enum FileDialogOption : std::uint32_t {
     kFdMustExist = 0x1000,
 };
 
-// 0 cancelled, else the result the dialog ended with (1 OK).
+// 0 cancelled, else the result the dialog ended with (1 OK). A dialog with
+// a name keeps the folder it ended in with OK under that name in the
+// settings, from run to run; one started without a folder starts there.
 int Dlg20_GetOpenFileName(HWND owner, FileDialogRecord* record);
 int Dlg20_GetSaveFileName(HWND owner, FileDialogRecord* record);
+// The folder kept under a dialog's name ("/a/b/"); empty when none is kept
+// or it is no folder any more.
+std::string Dlg20_RememberedFolder(const char* name);
+// Where a chooser with that name starts when its caller has no folder of
+// its own yet: the kept folder, else `fallback`.
+std::string Dlg20_StartFolder(const char* name, const std::string& fallback);
 
 // A file of one kind asked for with the open or save dialog: the chosen
 // path, or empty when none was chosen. The dialog starts in `dirPattern`

@@ -153,11 +153,12 @@ std::string lower(std::string s) {
     return s;
 }
 
-// The shared buffer: the documents folder when empty, and the kind's
-// pattern as its file part.
-void preparePattern(const std::string& pattern) {
+// The shared buffer: when empty, the folder the dialog named `name` ended
+// in last time, else the documents folder; the kind's pattern as its file
+// part.
+void preparePattern(const std::string& pattern, const char* name) {
     std::string folder = Path_Folder(g_dirPattern);
-    if (folder.empty()) folder = L20_GetDir(kDirDocuments);
+    if (folder.empty()) folder = Dlg20_StartFolder(name, L20_GetDir(kDirDocuments));
     if (!folder.empty() && folder.back() != '/') folder += '/';
     std::snprintf(g_dirPattern, sizeof g_dirPattern, "%s%s", folder.c_str(), pattern.c_str());
 }
@@ -523,7 +524,7 @@ int DlgFileOpen_Run(HWND owner, FileOpenParams* params, const std::string& title
     r.hook = &openHook;
     r.helpKey = insertMode ? "M_RETRIEVE_FILE" : "FILE_BOX_HELP";
     r.name = "Open";
-    preparePattern(kOpenKindRows[g_openKind].pattern);
+    preparePattern(kOpenKindRows[g_openKind].pattern, "Open");
     int expand = L20_GetIniInt(kExtendSection, "Open", 0, kIni);
     r.expandState = &expand;
     const int result = Dlg20_GetOpenFileName(owner, &r);
@@ -561,7 +562,7 @@ int DlgFileSaveAs_Run(HWND owner, char* name, char* tag, int block) {
         g_saveKind = 0;
     r.kindIndex = g_saveKind;
     std::string suggested = name;
-    if (g_dirPattern[0] == 0) preparePattern("*.jwd");
+    if (g_dirPattern[0] == 0) preparePattern("*.jwd", "SaveAs");
     const std::string folder = Path_Folder(suggested);
     if (!folder.empty() && lower(folder) != lower(Path_Folder(g_dirPattern)))
         std::snprintf(g_dirPattern, sizeof g_dirPattern, "%s%s", folder.c_str(),
@@ -569,7 +570,7 @@ int DlgFileSaveAs_Run(HWND owner, char* name, char* tag, int block) {
     const std::string pattern = g_savePatterns[g_saveKind];
     if (const std::string ext = Dlg20_GetFilterExt(pattern); !ext.empty())
         DocFile_ReplaceExt(suggested, &suggested, nullptr, ext.c_str());
-    preparePattern(pattern);
+    preparePattern(pattern, "SaveAs");
     char buffer[kPathBytes] = {};
     std::snprintf(buffer, sizeof buffer, "%s", Path_Leaf(suggested).c_str());
     r.fileBuffer = buffer;

@@ -222,7 +222,8 @@ struct ManageRecord {
 
 std::string askMacroFile(HWND owner, bool save) {
     char dir[1024] = {};
-    std::snprintf(dir, sizeof dir, "%s", (L20_GetDir(kDirDocuments) + "*.mcr").c_str());
+    std::snprintf(dir, sizeof dir, "%s",
+                  (Dlg20_StartFolder("MacroOpen", L20_GetDir(kDirDocuments)) + "*.mcr").c_str());
     OneKindFileQuestion q;
     q.owner = owner;
     q.kind = resText(kTextFileKind) + " (*.mcr)";
@@ -233,6 +234,7 @@ std::string askMacroFile(HWND owner, bool save) {
     q.defaultExt = "mcr";
     q.options = save ? kFdHideReadOnly | kFdConfirmOverwrite : kFdMustExist | kFdHideReadOnly;
     q.save = save;
+    q.name = "MacroOpen";
     return Dlg20_AskOneKindFile(q);
 }
 

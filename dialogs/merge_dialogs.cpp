@@ -103,8 +103,10 @@ int outputRadio(int kind) {
 }
 
 std::string askFile(HWND d, bool save, const std::string& start) {
+    const char* name = save ? "MergeOutput" : "MergeData";
     char dir[1024] = {};
-    std::snprintf(dir, sizeof dir, "%s", (L20_GetDir(kDirDocuments) + (save ? "*.jwd" : "*.dbf")).c_str());
+    const std::string folder = Dlg20_StartFolder(name, L20_GetDir(kDirDocuments));
+    std::snprintf(dir, sizeof dir, "%s", (folder + (save ? "*.jwd" : "*.dbf")).c_str());
     OneKindFileQuestion q;
     q.owner = d;
     q.kind = save ? "jwdw documents (*.jwd)" : "Data tables (*.dbf; *.b)";
@@ -114,7 +116,7 @@ std::string askFile(HWND d, bool save, const std::string& start) {
     q.defaultExt = save ? "jwd" : "dbf";
     q.options = save ? kFdHideReadOnly : kFdMustExist | kFdHideReadOnly;
     q.save = save;
-    q.name = save ? "MergeOutput" : "MergeData";
+    q.name = name;
     return Dlg20_AskOneKindFile(q);
 }
 

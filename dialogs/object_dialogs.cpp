@@ -469,7 +469,8 @@ int DlgObj_AskObjectFile(std::string* path) {
     // The chooser starts where the last object's file was found.
     static char folder[1024] = {};
     if (!folder[0])
-        std::snprintf(folder, sizeof folder, "%s*.*", L20_GetDir(kDirDocuments).c_str());
+        std::snprintf(folder, sizeof folder, "%s*.*",
+                      Dlg20_StartFolder("InsertObjectFile", L20_GetDir(kDirDocuments)).c_str());
     OneKindFileQuestion q;
     q.kind = L20_LoadResString(L20_CurrentResModule(), kAllFilesKind);
     q.pattern = "*.*";

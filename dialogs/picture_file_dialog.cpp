@@ -117,8 +117,8 @@ void fillStartPath(bool shared) {
         return;
     }
     if (g_startPath[0]) return;
-    const std::string folder =
-        shared ? L20_GetDir(kDirData) + "CLIPART/" : L20_GetDir(kDirDocuments);
+    const std::string folder = shared ? L20_GetDir(kDirData) + "CLIPART/"
+                                      : Dlg20_StartFolder(kStateKey, L20_GetDir(kDirDocuments));
     std::snprintf(g_startPath, sizeof g_startPath, "%s%s", folder.c_str(), "*.*");
 }
 

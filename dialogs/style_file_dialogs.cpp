@@ -81,8 +81,9 @@ int askStyleFile(HWND owner, char* path, bool save) {
     const FileTypeRow kinds[] = {{styles.c_str(), "*.sty"}, {all.c_str(), "*.*"}};
     // A later call starts where the last one ended.
     if (chooser.dirPattern[0] == 0)
-        std::snprintf(chooser.dirPattern, sizeof chooser.dirPattern, "%s*.sty",
-                      L20_GetDir(kDirProgram).c_str());
+        std::snprintf(
+            chooser.dirPattern, sizeof chooser.dirPattern, "%s*.sty",
+            Dlg20_StartFolder(save ? "StyleSave" : "StyleOpen", L20_GetDir(kDirProgram)).c_str());
     const std::string title = resText(save ? kSaveTitle : kOpenTitle);
     char file[kPathChars + 1] = {};
     std::snprintf(file, sizeof file, "%s", path);

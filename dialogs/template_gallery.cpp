@@ -444,7 +444,8 @@ LRESULT sheetProc(HWND d, UINT m, WPARAM w, LPARAM) {
 int askTemplateFile(TemplatePick* pick) {
     static char dirPattern[kPathChars + 1] = {};
     if (dirPattern[0] == 0)
-        std::snprintf(dirPattern, sizeof dirPattern, "%s%s", L20_GetDir(kDirDocuments).c_str(),
+        std::snprintf(dirPattern, sizeof dirPattern, "%s%s",
+                      Dlg20_StartFolder("TemplateOpen", L20_GetDir(kDirDocuments)).c_str(),
                       kDefaultPattern);
     OneKindFileQuestion q;
     q.owner = GetActiveWindow();

@@ -146,6 +146,7 @@ std::string askFile(HWND d, bool save) {
     q.defaultExt = "ido";
     q.options = save ? kFdHideReadOnly | kFdConfirmOverwrite : kFdMustExist | kFdHideReadOnly;
     q.save = save;
+    q.name = save ? "IdiomSave" : "IdiomOpen";
     return Dlg20_AskOneKindFile(q);
 }
 

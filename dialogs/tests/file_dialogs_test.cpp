@@ -562,6 +562,89 @@ TEST_F(FileDialogsTest, AOneKindQuestionShowsOnlyWhatChoosingAFileNeeds) {
     EXPECT_EQ(chosen, file);
 }
 
+// A named chooser starts the next run in the folder it last ended in with
+// OK: its caller's buffer is empty again then, as at every start. Cancel
+// keeps nothing; each name keeps its own folder; a folder that is gone is
+// forgotten.
+TEST_F(FileDialogsTest, ANamedChooserStartsTheNextRunWhereItLastEnded) {
+    const std::string first = home_.path("first") + "/", second = home_.path("second") + "/";
+    fs::create_directories(first);
+    fs::create_directories(second);
+    std::ofstream(second + "kept.txt") << "x";
+    // One run's question: the caller's buffer is empty until the chooser
+    // fills it (as a caller's static buffer is at start).
+    auto ask = [&](const char* name, const std::string& pick, int button) {
+        char dir[1024] = {};
+        std::string shown;
+        OneKindFileQuestion q;
+        q.kind = "All files (*.*)";
+        q.pattern = "*.*";
+        q.dirPattern = std::span<char>(dir, sizeof dir);
+        q.name = name;
+        L20_SetDialogHook([&](DialogDriver& d) {
+            shown = d.text(kFdFolder);
+            if (!pick.empty()) {
+                EXPECT_TRUE(d.type(kFdFileName, pick));
+            }
+            d.click(button);
+        });
+        Dlg20_AskOneKindFile(q);
+        L20_SetDialogHook({});
+        return shown;
+    };
+    const std::string start = fs::current_path().string();
+
+    EXPECT_EQ(Dlg20_RememberedFolder("Chosen"), "");
+    EXPECT_EQ(ask("Chosen", second + "kept.txt", IDOK).rfind(start, 0), 0u)
+        << "nothing kept yet: the current folder";
+    EXPECT_EQ(Dlg20_RememberedFolder("Chosen"), second);
+    EXPECT_EQ(L20_GetIniString("File Dialog Folders", "Chosen", "", "JWDW.INI"), second);
+
+    struct Case {
+        const char* what;
+        const char* name;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"the kept folder", "Chosen", second},
+        {"another name keeps nothing of it", "Other", start},
+        {"no name keeps nothing", nullptr, start},
+    };
+    // Folders as shown, without the '/' at their end.
+    auto bare = [](std::string f) {
+        while (f.size() > 1 && f.back() == '/') f.pop_back();
+        return f;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(bare(ask(c.name, "", IDCANCEL)), bare(c.expected));
+    }
+    EXPECT_EQ(Dlg20_RememberedFolder("Chosen"), second) << "Cancel keeps the folder as it was";
+    EXPECT_EQ(Dlg20_StartFolder("Chosen", first), second);
+    EXPECT_EQ(Dlg20_StartFolder("Other", first), first);
+
+    // A caller's own folder comes first.
+    char dir[1024] = {};
+    std::snprintf(dir, sizeof dir, "%s*.*", first.c_str());
+    OneKindFileQuestion q;
+    q.kind = "All files (*.*)";
+    q.pattern = "*.*";
+    q.dirPattern = std::span<char>(dir, sizeof dir);
+    q.name = "Chosen";
+    std::string shown;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        shown = d.text(kFdFolder);
+        d.click(IDCANCEL);
+    });
+    Dlg20_AskOneKindFile(q);
+    L20_SetDialogHook({});
+    EXPECT_EQ(shown, first);
+
+    fs::remove_all(second);
+    EXPECT_EQ(Dlg20_RememberedFolder("Chosen"), "") << "the folder is gone";
+    EXPECT_EQ(Dlg20_StartFolder("Chosen", first), first);
+}
+
 TEST(FileDialogLibraryTest, PatternsAndTheirExtensions) {
     EXPECT_TRUE(Dlg20_MatchesPattern("Report.JWD", "*.jwd;*.frm"));
     EXPECT_TRUE(Dlg20_MatchesPattern("a.frm", "*.jwd;*.frm"));

@@ -91,6 +91,15 @@ class DialogFieldTyping final : public FieldTyping {
 
     std::u16string finish() override { return toUtf16(composer_.flush()); }
 
+    int mode() const override { return L20_ImeGetMode(); }
+
+    bool setMode(int mode) override {
+        const int before = L20_ImeGetMode();
+        if (!L20_ImeIsKnownMode(mode) || !L20_ImeSetMode(mode)) return false;
+        if (onChange && mode != before) onChange(before, mode);
+        return true;
+    }
+
     FieldModeChanged onChange = nullptr;
 
   private:

@@ -349,6 +349,16 @@ std::span<std::uint8_t, 10> L20_VarImeModeTable() {
     return automaton().modeTable;
 }
 
+int L20_ImeFileNameMode() {
+    // The side of the pair that composes nothing (a table kept in the
+    // other order has it second).
+    const auto& table = automaton().modeTable;
+    for (const int mode : {int{table[0]}, int{table[1]}})
+        if (L20_ImeIsKnownMode(mode) && !Ime_KeyboardOf(mode) && mode != kImeModeSystem)
+            return mode;
+    return kImeModeEnglish;
+}
+
 int L20_ImeToggleMode(int pair) {
     Automaton& a = automaton();
     if (pair == 0 || pair == 1) {

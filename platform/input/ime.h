@@ -78,6 +78,9 @@ int L20_ImeDefaultMode(int script, int fallback);
 // (English, three-set), bytes 4-9 the modes of the input-mode menu ids
 // 12200-12205 (0 where there is none).
 std::span<std::uint8_t, 10> L20_VarImeModeTable();
+// The mode a file-name field of a dialog starts in: the English side of
+// the Korean/English pair, as names of files are typed in Latin letters.
+int L20_ImeFileNameMode();
 // Switches within a pair of the table (0: bytes 0/1, 1: bytes 2/3): to the
 // second mode when the current one is the first, else to the first.
 // Answers the new mode.

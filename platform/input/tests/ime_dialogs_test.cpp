@@ -10,10 +10,11 @@
 
 #include "platform/charcode/convert.h"
 #include "platform/input/ime.h"
-#include "platform/ui/dialogs/dialog_internal.h"
-#include "platform/ui/dialogs/field_typing.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/dialogs/dialog_driver.h"
+#include "platform/ui/dialogs/dialog_internal.h"
+#include "platform/ui/dialogs/dialog_messages.h"
+#include "platform/ui/dialogs/field_typing.h"
 #include "platform/ui/dialogs/tests/dialog_test_support.h"
 #include "platform/ui/tests/ui_test_support.h"
 
@@ -198,6 +199,61 @@ TEST_F(FieldTypingTest, BackspaceTakesBackAJamoAndEnglishTypesTheKeys) {
     ASSERT_EQ(L20_ImeKeyboardPad(nullptr, &text), 1);
     EXPECT_EQ(text, HString(u"tkrhk"));
     EXPECT_TRUE(g_switches.empty());
+}
+
+// A file-name field starts in English while the program types Korean; a
+// switch made in it stays its own, and leaving it (or its dialog ending)
+// gives the program back its mode. Other fields type in the program's mode.
+TEST_F(FieldTypingTest, AFileNameFieldTypesInEnglishAndGivesTheModeBack) {
+    HWND dialog = L20_CreateDialogParam(
+        dlgtest::testModule(), dlgtest::kControlsDialog, nullptr,
+        [](HWND, UINT m, WPARAM, LPARAM) -> LRESULT { return m == WM_INITDIALOG ? 1 : 0; }, 0);
+    ASSERT_NE(dialog, nullptr);
+    ShowWindow(dialog, SW_SHOW);
+    EXPECT_EQ(L20_ImeFileNameMode(), kImeModeEnglish);
+    SendDlgItemMessage(dialog, 100, kEditSetInputMode, 0, L20_ImeFileNameMode());
+    DialogDriver driver(dialog);
+    QWidget* name = fieldOf(driver, 100);
+    QWidget* other = fieldOf(driver, 107);
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(other, nullptr);
+    name->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(name->window()));
+    auto focus = [](QWidget* w) {
+        w->setFocus();
+        return w->hasFocus();
+    };
+
+    ASSERT_TRUE(focus(name));
+    EXPECT_EQ(L20_ImeGetMode(), kImeModeEnglish);
+    QTest::keyClicks(name, "tkrhk.jwd");
+    EXPECT_EQ(driver.text(100), "tkrhk.jwd");
+
+    ASSERT_TRUE(focus(other));
+    EXPECT_EQ(L20_ImeGetMode(), kImeModeKorean2) << "the program's mode back";
+    QTest::keyClicks(other, "tkrhk");
+    EXPECT_EQ(driver.text(107), "사과");
+
+    // Switched to Korean in the name field, it stays Korean there.
+    ASSERT_TRUE(focus(name));
+    EXPECT_EQ(L20_ImeGetMode(), kImeModeEnglish);
+    SetDlgItemText(dialog, 100, "");
+    QTest::sendKeyEvent(QTest::Click, name, Qt::Key_Hangul, QString(), Qt::NoModifier);
+    QTest::keyClicks(name, "qo");
+    ASSERT_TRUE(focus(other));
+    EXPECT_EQ(driver.text(100), "배");
+    EXPECT_EQ(L20_ImeGetMode(), kImeModeKorean2);
+    L20_ImeSetMode(kImeModeKorean3);  // the program's mode changes meanwhile
+    ASSERT_TRUE(focus(name));
+    EXPECT_EQ(L20_ImeGetMode(), kImeModeKorean2) << "the field's own Korean";
+
+    // The dialog ends while the name field has the focus.
+    DestroyWindow(dialog);
+    EXPECT_EQ(L20_ImeGetMode(), kImeModeKorean3);
+    // Each switch was told, as a switch by key is.
+    ASSERT_GE(g_switches.size(), 2u);
+    EXPECT_EQ(g_switches.front(), (std::pair{kImeModeKorean2, kImeModeEnglish}));
+    EXPECT_EQ(g_switches.back().second, kImeModeKorean3);
 }
 
 }  // namespace

@@ -170,7 +170,7 @@ class EditControl : public Control {
                 if (multi_) multi_->setReadOnly(w != 0);
                 return TRUE;
             case kEditSetInputMode:
-                // Every field types in the program's current input mode.
+                Ctl_SetFieldInputMode(inner(), static_cast<int>(l));
                 return 0;
             case kEditSetHText:
                 return setHText(l);

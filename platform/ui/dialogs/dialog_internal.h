@@ -145,6 +145,10 @@ void Ctl_AttachFieldTyping(QWidget* face);
 // Puts the syllable being composed in a field into its text, so that the
 // text replaced is what the user sees.
 void Ctl_FinishFieldTyping(QWidget* field);
+// Gives a field an input mode of its own (0: none, it types in the
+// program's mode): the mode it takes while it has the focus, the program's
+// mode coming back when the focus leaves it.
+void Ctl_SetFieldInputMode(QWidget* field, int mode);
 // A field's text as the user sees it, with the syllable being composed in
 // its place, which goes on being composed: a dialog reads its field at
 // every change (the find dialog does), and finishing the syllable there

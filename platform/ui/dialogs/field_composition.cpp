@@ -63,16 +63,28 @@ void useInputMethodOfMode(QWidget* field) {
 class FieldComposition : public QObject {
   public:
     explicit FieldComposition(QWidget* field) : QObject(field), field_(field) {}
+    // A field destroyed with the focus (its dialog ended) gives the
+    // program its mode back all the same.
+    ~FieldComposition() override { leaveOwnMode(); }
+
+    void setOwnMode(int mode) {
+        const bool inside = outer_ != 0;
+        if (inside) leaveOwnMode();
+        own_ = mode;
+        if (inside || field_->hasFocus()) enterOwnMode();
+    }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != field_) return false;
         switch (event->type()) {
             case QEvent::FocusIn:
+                enterOwnMode();
                 useInputMethodOfMode(field_);
                 return false;
             case QEvent::FocusOut:
                 Ctl_FinishFieldTyping(field_);
+                leaveOwnMode();
                 return false;
             case QEvent::KeyPress:
             case QEvent::KeyRelease:
@@ -106,7 +118,25 @@ class FieldComposition : public QObject {
         return r.taken;
     }
 
+    void enterOwnMode() {
+        if (own_ == 0 || outer_ != 0 || !g_typing) return;
+        const int outer = g_typing->mode();
+        if (outer != own_ && !g_typing->setMode(own_)) return;
+        outer_ = outer;
+    }
+
+    // The mode the user switched to in the field is its mode from now on,
+    // as each field of the desktop keeps its own.
+    void leaveOwnMode() {
+        if (outer_ == 0 || !g_typing) return;
+        own_ = g_typing->mode();
+        if (own_ != outer_) g_typing->setMode(outer_);
+        outer_ = 0;
+    }
+
     QWidget* field_;
+    int own_ = 0;    // the field's own mode, 0 for none
+    int outer_ = 0;  // the program's mode while the field has its own, else 0
 };
 
 // The fields of a control's face: an edit's own widget, an editable
@@ -142,6 +172,16 @@ void Ctl_AttachFieldTyping(QWidget* face) {
         if (auto* combo = qobject_cast<QComboBox*>(w)) combo->setCompleter(nullptr);
         useInputMethodOfMode(w);
     }
+}
+
+void Ctl_SetFieldInputMode(QWidget* field, int mode) {
+    if (!field) return;
+    if (auto* combo = qobject_cast<QComboBox*>(field); combo && !combo->isEditable()) return;
+    for (QObject* child : field->children())
+        if (auto* composition = dynamic_cast<FieldComposition*>(child)) {
+            composition->setOwnMode(mode);
+            return;
+        }
 }
 
 QString Ctl_ShownFieldText(QWidget* field) {

@@ -30,6 +30,10 @@ class FieldTyping {
     virtual FieldKeyResult release(UINT vkey, LPARAM keyData) = 0;
     // Ends the composition and answers its syllable (empty when none).
     virtual std::u16string finish() = 0;
+    // The input mode now, and a switch to another (for a field with a mode
+    // of its own, Ctl_SetFieldInputMode); false for a mode that is not one.
+    virtual int mode() const = 0;
+    virtual bool setMode(int mode) = 0;
 };
 
 // Installs the typing of every dialog field; null leaves the fields to
