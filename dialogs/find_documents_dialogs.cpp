@@ -17,6 +17,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/ini_access.h"
+#include "platform/input/ime.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/dialogs/dialog_messages.h"
@@ -446,6 +447,7 @@ LRESULT findDocProc(HWND d, UINT m, WPARAM w, LPARAM) {
             initDates(d, q);
             dlg::check(d, kWholeWord, q.wholeWord != 0);
             loadHistory(d, kTextBox, "FindDocString");
+            SendDlgItemMessage(d, kNameBox, kComboSetInputMode, 0, L20_ImeFileNameMode());
             loadHistory(d, kNameBox, "FindDocName");
             showKind(d);
             focus(d, q.kind == kFindDocName ? kNameBox : kTextBox);

@@ -247,6 +247,16 @@ TEST_F(FieldTypingTest, AFileNameFieldTypesInEnglishAndGivesTheModeBack) {
     ASSERT_TRUE(focus(name));
     EXPECT_EQ(L20_ImeGetMode(), kImeModeKorean2) << "the field's own Korean";
 
+    // An editable combo takes a mode of its own the same way.
+    SendDlgItemMessage(dialog, 109, kComboSetInputMode, 0, L20_ImeFileNameMode());
+    QWidget* history = fieldOf(driver, 109);
+    ASSERT_NE(history, nullptr);
+    ASSERT_TRUE(focus(history));
+    EXPECT_EQ(L20_ImeGetMode(), kImeModeEnglish);
+    QTest::keyClicks(history, "tkrhk");
+    EXPECT_EQ(driver.text(109), "tkrhk");
+    ASSERT_TRUE(focus(name));
+
     // The dialog ends while the name field has the focus.
     DestroyWindow(dialog);
     EXPECT_EQ(L20_ImeGetMode(), kImeModeKorean3);

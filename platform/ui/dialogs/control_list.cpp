@@ -522,6 +522,9 @@ class ComboControl : public ItemControl {
                 if (QLineEdit* edit = combo_->lineEdit())
                     edit->setMaxLength(w > 0 ? static_cast<int>(w) : 32767);
                 return TRUE;
+            case kComboSetInputMode:
+                Ctl_SetFieldInputMode(combo_, static_cast<int>(l));
+                return 0;
             case kHistoryFind:
             case kHistoryPutHText:
             case kHistoryPutText:

@@ -74,6 +74,8 @@ inline constexpr UINT kListSetChosen = 2147;
 inline constexpr UINT kComboSetHText = 2068;    // (0, 16-bit text): combo and static text
 inline constexpr UINT kComboGetHText = 2070;    // (size in units, HChar*); answer the length
 inline constexpr UINT kComboLimitText = 2176;   // (characters, 0)
+// An editable combo's own input mode (0, mode byte), as 2233 for an edit.
+inline constexpr UINT kComboSetInputMode = 2178;
 // Spins.
 inline constexpr UINT kSpinSetRange = 2181;        // (unit or -1, MAKELPARAM(min, max))
 inline constexpr UINT kSpinGetRange = 2182;        // answer MAKELPARAM(min, max)
