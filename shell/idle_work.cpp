@@ -6,7 +6,7 @@
 
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
-#include "files/native/writer.h"
+#include "files/actions/file_actions.h"
 #include "interop/automation.h"
 #include "interop/ole_container.h"
 #include "layout/edit/caret_display.h"
@@ -516,7 +516,7 @@ int App_ModalDepth() {
 
 void Act_AutoSaveCheck() {
     const bool composing = g_curDoc && L20_ImeSystemActive() && g_idle->imeComposing;
-    if (g_modalDepth == 0 && Ui_ModalDepth() == 0 && !composing) DocFile_AutosaveAll();
+    if (g_modalDepth == 0 && Ui_ModalDepth() == 0 && !composing) FileCmd_AutosaveAll();
     if (g_curDoc) g_curDoc->idle.timedBackupBase = clockNow();
 }
 

@@ -52,6 +52,11 @@ void FileCmd_ForgetDiskState(const Document* doc);
 // The autosave copy a document was recovered from goes: the document was
 // saved, or closed after the save question.
 void FileCmd_DropRecoveredCopy(const Document* doc);
+// Autosaves every changed document (DocFile_AutosaveAll). A recovered
+// document autosaved under a name of its own then drops the copy it was
+// recovered from: that copy holds nothing its own copy lacks, and left in
+// place it would come back as a second document after the next crash.
+void FileCmd_AutosaveAll();
 
 // The extension a format tag saves with: ".2b", ".txt", ".qwp", ".jml",
 // ".htm", ".rtf", ".frm" or ".jwd".

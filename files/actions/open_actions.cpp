@@ -19,6 +19,7 @@
 #include "files/actions/shell_link.h"
 #include "files/native/file_names.h"
 #include "files/native/native_state.h"
+#include "files/native/writer.h"
 #include "files/open_dispatch.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
@@ -372,6 +373,20 @@ void FileCmd_DropRecoveredCopy(const Document* doc) {
     if (it == recoveredCopies().end()) return;
     DocFile_DeleteAutosaveCopy(it->second);
     recoveredCopies().erase(it);
+}
+
+void FileCmd_AutosaveAll() {
+    DocFile_AutosaveAll();
+    auto& copies = recoveredCopies();
+    for (auto it = copies.begin(); it != copies.end();) {
+        const std::string own = DocFile_AutosaveName(it->first->info.path);
+        if (own != it->second && DocFile_AutosaveCopyIsOwn(own) && fileExists(own)) {
+            DocFile_DeleteAutosaveCopy(it->second);
+            it = copies.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 // ---- The selection ---------------------------------------------------------------------

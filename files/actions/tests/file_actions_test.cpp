@@ -595,6 +595,41 @@ TEST_F(FileActionsTest, UntitledWorkOfAKilledRunIsRecovered) {
     EXPECT_EQ(g_docInfo->saved, 0);
 }
 
+// A recovered document autosaved again under its new name leaves one copy:
+// the next crash brings the work back once, not once per crash before it.
+TEST_F(FileActionsTest, ARecoveredDocumentAutosavedAgainLeavesOneCopy) {
+    const auto copies = [] {
+        std::vector<std::string> found;
+        for (const auto& e : fs::directory_iterator(DocFile_AutosaveDir()))
+            if (e.path().extension() == ".ASV") found.push_back(e.path().string());
+        return found;
+    };
+    const ChildResult killed = L20_RunInChild([&] {
+        forgetInheritedDocuments();
+        if (g_docInfo->path != "noname01.jwd") return 1;
+        setBody({"untitled work"});
+        g_docInfo->saved = 0;
+        DocFile_AutosaveAll();
+        L20_KillSelf();
+    });
+    ASSERT_TRUE(killed.killed);
+    ASSERT_EQ(copies().size(), 1u);
+    const std::string first = copies().front();
+    Cmd_Execute(kActAutoSaveRecover, kRunWithDialog, nullptr, 0);
+    ASSERT_EQ(Cmd_GetLastResult(), 1);
+    L20_SetError(0);
+    ASSERT_EQ(firstText(), "untitled work");
+    // Before its own copy exists the recovered one is all there is.
+    EXPECT_TRUE(fs::exists(first));
+    setBody({"untitled work, more"});
+    g_docInfo->saved = 0;
+    FileCmd_AutosaveAll();
+    const std::vector<std::string> left = copies();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_NE(left.front(), first);
+    EXPECT_FALSE(fs::exists(first + ".info"));
+}
+
 TEST_F(FileActionsTest, CopiesBeyondTheLastWindowWaitForTheNextStart) {
     const std::string doc = makeDocument("some.jwd", "kept work");
     fs::create_directories(DocFile_AutosaveDir());
