@@ -174,6 +174,38 @@ TEST_F(FieldTypingTest, AComboKeepsTheComposedWordBesideALongerOneInItsList) {
     DestroyWindow(dialog);
 }
 
+// The find dialog's Replace All, pressed by its Alt key while a syllable
+// is still being composed, puts both texts into the histories of their
+// combos first. Filling the list again ends the syllable into the field
+// (a desktop's input method would put it there itself, and the syllable
+// finished later came in a second time): the field keeps the word once,
+// and a key typed after it starts a syllable of its own.
+TEST_F(FieldTypingTest, AHistoryPutWhileComposingKeepsTheSyllableOnce) {
+    HWND dialog = L20_CreateDialogParam(
+        dlgtest::testModule(), dlgtest::kControlsDialog, nullptr,
+        [](HWND, UINT m, WPARAM, LPARAM) -> LRESULT { return m == WM_INITDIALOG ? 1 : 0; }, 0);
+    ASSERT_NE(dialog, nullptr);
+    ShowWindow(dialog, SW_SHOW);
+    DialogDriver driver(dialog);
+    QWidget* field = fieldOf(driver, 109);
+    ASSERT_NE(field, nullptr);
+    field->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(field->window()));
+    field->setFocus();
+    QTest::keyClicks(field, "skfk");  // 나라, its 라 still being composed
+    ASSERT_EQ(driver.text(109), "나라");
+    for (const char* word : {"대한민국", "나라"}) {
+        const HString units = Code_Utf8ToHStr(word);
+        SendDlgItemMessage(dialog, 109, kHistoryPutHText, 0,
+                           reinterpret_cast<LPARAM>(units.c_str()));
+        EXPECT_EQ(driver.text(109), "나라") << word;
+    }
+    QTest::keyClick(field, Qt::Key_R);  // ㄱ: no 락
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_EQ(driver.text(109), "나라ㄱ");
+    DestroyWindow(dialog);
+}
+
 TEST_F(FieldTypingTest, BackspaceTakesBackAJamoAndEnglishTypesTheKeys) {
     HString text;
     L20_SetDialogHook([](DialogDriver& d) {

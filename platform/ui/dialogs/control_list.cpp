@@ -565,6 +565,10 @@ class ComboControl : public ItemControl {
 
   protected:
     void refresh() override {
+        // Emptying the list empties the field: the syllable being composed
+        // is finished into the typed text first, or the field would take
+        // it in once more when it is finished later.
+        Ctl_FinishFieldTyping(combo_);
         const QSignalBlocker quiet(combo_);
         const QString typed = combo_->currentText();
         combo_->clear();
