@@ -1,8 +1,10 @@
 // Pictures decoded from bytes and drawn scaled.
+#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 
 #include <cerrno>
+#include <cstring>
 #include <limits>
 
 #include "platform/draw/device_context.h"
@@ -14,11 +16,42 @@ class DcImage {
     QImage image;
 };
 
-DcImage* L20_DcImageFromBytes(std::span<const std::byte> bytes) {
+namespace {
+
+// The formats Qt reads itself, told by their signatures: bytes of these
+// are read as such, since a reader left to find the format loads every
+// image plug-in (and the libraries under them) to ask each whether the
+// bytes are its own.
+const char* builtinFormatOf(std::span<const std::byte> bytes) {
+    static constexpr unsigned char kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() >= sizeof kPng && std::memcmp(bytes.data(), kPng, sizeof kPng) == 0) return "png";
+    if (bytes.size() >= 2 && bytes[0] == std::byte{'B'} && bytes[1] == std::byte{'M'}) return "bmp";
+    return nullptr;
+}
+
+QImage decode(std::span<const std::byte> bytes) {
     QImage decoded;
-    if (!bytes.empty() && bytes.size() <= static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        decoded.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
-                             static_cast<int>(bytes.size()));
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return decoded;
+    const auto* data = reinterpret_cast<const char*>(bytes.data());
+    const auto size = static_cast<int>(bytes.size());
+    if (const char* format = builtinFormatOf(bytes)) {
+        QByteArray raw = QByteArray::fromRawData(data, size);
+        QBuffer device(&raw);
+        if (device.open(QIODevice::ReadOnly)) {
+            QImageReader reader(&device, format);
+            reader.setAutoDetectImageFormat(false);
+            if (reader.read(&decoded)) return decoded;
+        }
+    }
+    // Other formats, and bytes their signature misnamed, as the plug-ins read them.
+    decoded.loadFromData(reinterpret_cast<const uchar*>(data), size);
+    return decoded;
+}
+
+}  // namespace
+
+DcImage* L20_DcImageFromBytes(std::span<const std::byte> bytes) {
+    QImage decoded = decode(bytes);
     if (decoded.isNull()) {
         L20_SetError(Err_FromErrno(EINVAL));
         return nullptr;

@@ -1,5 +1,9 @@
 // The Qt application object and the layer's language.
 #include <QApplication>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QSessionManager>
 
 #include <clocale>
@@ -42,6 +46,53 @@ void commitSessionData(QSessionManager& manager) {
     manager.release();
 }
 
+// A standard icon asked of the style only when it is drawn. Qt's own
+// icons are picture files whose format Qt learns by asking every image
+// plug-in in turn; the menu bar takes its overflow arrow at its making,
+// though the arrow shows only when the titles do not fit.
+class LateStandardIcon : public QIconEngine {
+  public:
+    LateStandardIcon(QStyle* style, QStyle::StandardPixmap which) : style_(style), which_(which) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return icon().availableSizes(mode, state);
+    }
+    QIconEngine* clone() const override { return new LateStandardIcon(*this); }
+    QString key() const override { return QStringLiteral("LateStandardIcon"); }
+
+  private:
+    const QIcon& icon() {
+        if (!made_) {
+            made_ = true;
+            if (style_) icon_ = style_->standardIcon(which_);
+        }
+        return icon_;
+    }
+    QPointer<QStyle> style_;
+    QStyle::StandardPixmap which_;
+    bool made_ = false;
+    QIcon icon_;
+};
+
+// The desktop's style, with the bars' overflow arrows made when drawn.
+class ProgramStyle : public QProxyStyle {
+  public:
+    explicit ProgramStyle(const QString& base) : QProxyStyle(base) {}
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override {
+        if (which == SP_ToolBarHorizontalExtensionButton || which == SP_ToolBarVerticalExtensionButton)
+            return QIcon(new LateStandardIcon(baseStyle(), which));
+        return QProxyStyle::standardIcon(which, option, widget);
+    }
+};
+
 }  // namespace
 
 bool Ui_QueryEndSession() {
@@ -69,6 +120,7 @@ bool Ui_Init(int argc, char** argv) {
     // Qt sets the C locale from the environment; the program's own number
     // and text handling expects the plain C locale.
     std::setlocale(LC_NUMERIC, "C");
+    QApplication::setStyle(new ProgramStyle(QApplication::style()->name()));
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(a.app.get(), &QGuiApplication::commitDataRequest, &commitSessionData);
     Ui_CreateWakeTimer();

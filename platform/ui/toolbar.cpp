@@ -77,6 +77,10 @@ struct BarView {
     bool tipsOn = true;
     HWND tips = nullptr;
     bool building = false;
+    // The faces wait until the bar shows: a bar out of sight (a hidden
+    // floating original, a docked copy given no room) would make them for
+    // nobody, and a combo box costs more than the rest of a bar.
+    bool facesPending = false;
 };
 
 struct Placed {
@@ -500,23 +504,44 @@ void refresh(BarView& view, QWidget* face, const ToolButton& b) {
     if (r && focused != box && (!box->lineEdit() || focused != box->lineEdit())) fillCombo(box, *r);
 }
 
+// A mirror copies the source's records of the combos it does not hold
+// yet; the records exist whether or not the faces do.
+void takeOwnCombos(BarView& view) {
+    if (!view.mirror) return;
+    for (const ToolButton& b : view.model->buttons)
+        if ((b.style == kToolCombo || b.style == kToolList) && b.combo && !view.ownCombos.count(b.id))
+            view.ownCombos.emplace(b.id, *b.combo);
+}
+
+// Whether the bar is on the screen: shown with every window above it, and
+// for a docked copy in a host given room (a copy of a bar docked elsewhere
+// or hidden sits in a host of no size).
+bool onScreen(HWND hwnd, const BarView& view) {
+    const HostWidget* host = Ui_Widget(hwnd);
+    if (!host || !host->isVisible()) return false;
+    if (!view.mirror) return true;
+    RECT room{};
+    GetClientRect(GetParent(hwnd), &room);
+    return room.right > room.left && room.bottom > room.top;
+}
+
 // Lays the faces out again from the model, as the layout changed: a face
 // whose button is unchanged is moved (making a face, a combo box above all,
-// costs far more than moving it), the others are made anew.
-void rebuild(HWND hwnd, BarView& view) {
+// costs far more than moving it), the others are made anew. A bar out of
+// sight is laid out when it shows (`force`: at once, for a caller that
+// needs its faces).
+void rebuild(HWND hwnd, BarView& view, bool force = false) {
     ++g_redrawn;
     if (view.building) return;
+    takeOwnCombos(view);
+    view.facesPending = !force && !onScreen(hwnd, view);
+    if (view.facesPending) return;
     view.building = true;
     std::vector<QPointer<QWidget>> old = std::move(view.faces);
     std::vector<FaceKey> oldKeys = std::move(view.faceKeys);
     const std::size_t count = view.model->buttons.size();
     view.faces.assign(count, nullptr);
     view.faceKeys.assign(count, FaceKey{});
-    if (view.mirror)
-        for (const ToolButton& b : view.model->buttons)
-            if ((b.style == kToolCombo || b.style == kToolList) && b.combo &&
-                !view.ownCombos.count(b.id))
-                view.ownCombos.emplace(b.id, *b.combo);
     HostWidget* host = Ui_Widget(hwnd);
     const int wrap = host && host->width() > 0 ? host->width() : view.model->wrapWidth;
     for (const Placed& p : layOut(view, wrap, nullptr)) {
@@ -543,6 +568,29 @@ void rebuild(HWND hwnd, BarView& view) {
         if (face) delete face.data();
     view.building = false;
 }
+
+// For a caller that reads the faces themselves (their places on the
+// screen, their sizes, typing into them): a bar still waiting makes them now.
+void ensureFaces(HWND hwnd, BarView& view) {
+    if (view.facesPending) rebuild(hwnd, view, true);
+}
+
+// The bar waiting for its faces makes them as it shows, before the screen
+// draws it.
+class ShowWatch : public QObject {
+  public:
+    ShowWatch(HWND bar, QObject* parent) : QObject(parent), bar_(bar) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (BarView* view = viewOf(bar_); view && view->facesPending) rebuild(bar_, *view);
+        return false;
+    }
+
+  private:
+    HWND bar_;
+};
 
 void autoSize(HWND hwnd, BarView& view);
 
@@ -575,7 +623,8 @@ int indexOfNumber(const BarModel& m, int number) {
     return -1;
 }
 
-bool buttonRect(HWND hwnd, const BarView& view, std::size_t index, RECT* out) {
+bool buttonRect(HWND hwnd, BarView& view, std::size_t index, RECT* out) {
+    ensureFaces(hwnd, view);
     if (index >= view.faces.size() || !view.faces[index]) return false;
     const QRect g = view.faces[index]->geometry();
     POINT topLeft{g.left(), g.top()};
@@ -987,7 +1036,10 @@ HWND createView(HWND parent, int id, DWORD style, std::shared_ptr<BarModel> mode
     view->mirror = mirror;
     view->textFaces = textFaces;
     SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(view));
-    if (HostWidget* host = Ui_Widget(hwnd)) host->setImageShown(false);
+    if (HostWidget* host = Ui_Widget(hwnd)) {
+        host->setImageShown(false);
+        host->installEventFilter(new ShowWatch(hwnd, host));
+    }
     view->model->views.push_back(hwnd);
     view->tips = CreateWindowEx(0, kTipsClass, "", WS_CHILD, 0, 0, 0, 0, hwnd, ChildIdMenu(0),
                                 nullptr, nullptr);
@@ -1022,6 +1074,7 @@ HWND Ui_ToolbarCreate(HWND parent, int id, const std::vector<ToolButton>& button
 int Ui_ToolbarHeight(HWND toolbar) {
     BarView* view = viewOf(toolbar);
     if (!view) return Ui_FontHeight() + 10;
+    ensureFaces(toolbar, *view);
     int h = sizeAt(*view, kNoWrap).height();
     for (const auto& face : view->faces)
         if (face) h = std::max(h, face->sizeHint().height() + 2);
@@ -1235,6 +1288,7 @@ std::uint64_t Ui_ToolbarRedrawCount() {
 bool Ui_ToolbarTypeInCombo(HWND toolbar, int id, const std::string& text, bool enter) {
     BarView* view = viewOf(toolbar);
     if (!view) return false;
+    ensureFaces(toolbar, *view);
     for (std::size_t i = 0; i < view->model->buttons.size() && i < view->faces.size(); ++i) {
         if (view->model->buttons[i].id != id) continue;
         auto* box = qobject_cast<QComboBox*>(view->faces[i].data());
