@@ -383,6 +383,74 @@ TEST_F(BarControlTest, ACopyMirrorsTheButtonsAndKeepsItsOwnComboRecords) {
     EXPECT_EQ(SendMessage(bar_, kTbCheckButton, kBold, 1), 1);
 }
 
+// The faces of a bar: its buttons, and whether the bold one shows checked.
+struct Faces {
+    int buttons = 0;
+    int combos = 0;
+    bool boldChecked = false;
+};
+
+Faces facesOf(HWND bar) {
+    Faces out;
+    QWidget* widget = Ui_Widget(bar);
+    for (QToolButton* b : widget->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+        ++out.buttons;
+        if (b->text() == "32") out.boldChecked = b->isChecked();
+    }
+    out.combos = static_cast<int>(widget->findChildren<QComboBox*>(Qt::FindDirectChildrenOnly).size());
+    return out;
+}
+
+TEST_F(BarControlTest, ABarOutOfSightMakesItsFacesWhenItShows) {
+    const Faces shown = facesOf(bar_);
+    ASSERT_GT(shown.buttons, 0);
+    ASSERT_EQ(shown.combos, 1);
+
+    // A source bar in a hidden window keeps its buttons and their states;
+    // its faces wait until it shows, and then are those of a shown bar.
+    HWND hidden = makeTopLevel(600, 100, false);
+    ToolbarSpec spec;
+    spec.buttons = buttons();
+    HWND waiting = Ui_ToolbarCreateEx(hidden, 3, WS_VISIBLE, spec);
+    ASSERT_NE(waiting, nullptr);
+    SendMessage(waiting, kTbAutoSize, 0, 0);
+    EXPECT_EQ(facesOf(waiting).buttons, 0);
+    EXPECT_EQ(facesOf(waiting).combos, 0);
+    SendMessage(waiting, kTbCheckButton, kBold, 1);
+    SendMessage(waiting, kTbHideButton, kSpare, MAKELPARAM(0, 0));
+    EXPECT_NE(SendMessage(waiting, kTbIsChecked, kBold, 0), 0);
+    EXPECT_EQ(Ui_ToolbarLayoutText(waiting), "20303,0,13032,13031,1,20320,20321,20322,15010");
+    EXPECT_EQ(facesOf(waiting).buttons, 0);
+    ShowWindow(hidden, SW_SHOW);
+    const Faces after = facesOf(waiting);
+    EXPECT_EQ(after.buttons, shown.buttons + 1) << "the spare button shown while out of sight";
+    EXPECT_EQ(after.combos, 1);
+    EXPECT_TRUE(after.boldChecked);
+
+    // A copy in a host of no size (a bar docked elsewhere) has its own
+    // records but no faces, until the host is given room.
+    HWND none = makeChild(top_, 42, 0, 80, 0, 0);
+    HWND copy = Ui_ToolbarCreateMirror(none, 2, WS_VISIBLE, bar_);
+    ASSERT_NE(copy, nullptr);
+    SendMessage(copy, kTbAutoSize, 0, 0);
+    EXPECT_EQ(facesOf(copy).buttons, 0);
+    ASSERT_NE(Ui_ToolbarCombo(copy, kSize), nullptr);
+    EXPECT_NE(Ui_ToolbarCombo(copy, kSize), &size_);
+    MoveWindow(none, 0, 80, 600, 60, TRUE);
+    SendMessage(copy, kTbAutoSize, 0, 0);
+    EXPECT_EQ(facesOf(copy).buttons, shown.buttons);
+
+    // A caller that needs a face's place gets it from a bar out of sight.
+    HWND alsoHidden = makeTopLevel(600, 100, false);
+    spec.buttons = buttons();
+    HWND asked = Ui_ToolbarCreateEx(alsoHidden, 4, WS_VISIBLE, spec);
+    SendMessage(asked, kTbAutoSize, 0, 0);
+    RECT r{};
+    ASSERT_EQ(SendMessage(asked, kMsgToolbarButtonRect, 0, reinterpret_cast<LPARAM>(&r)), 1);
+    EXPECT_GT(r.right, r.left);
+    EXPECT_EQ(facesOf(asked).combos, 1);
+}
+
 TEST_F(BarControlTest, TheBarWrapsToAWidthAndFindsTheNarrowestLayoutForAHeight) {
     const SIZE row = sizeFor(0, 16);
     const SIZE wide = sizeFor(5000, 2);

@@ -3,8 +3,13 @@
 // choosing items, keyboard access and tracked pop-ups.
 #include <QApplication>
 #include <QMenu>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+
+#include <memory>
 
 #include "platform/ui/keys.h"
 #include "platform/ui/host_widget.h"
@@ -204,6 +209,27 @@ TEST_F(MenuTest, TheBarShowsEveryChangeOfItsMenu) {
     EXPECT_GT(L20_MenuBarExtent(bar, 400).cy, 0);
     DestroyMenu(other);
     EXPECT_FALSE(Ui_MenuBarItemFace(bar, 60, &face));
+}
+
+// The bar's overflow arrow is made only when drawn: it is still the
+// desktop style's own picture, on the bar and asked of the style.
+TEST_F(MenuTest, TheOverflowArrowIsTheStylesOwnPicture) {
+    const auto* program = qobject_cast<const QProxyStyle*>(QApplication::style());
+    ASSERT_NE(program, nullptr);
+    const std::unique_ptr<QStyle> desktop(QStyleFactory::create(program->baseStyle()->name()));
+    ASSERT_NE(desktop, nullptr);
+    for (const auto which : {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+        SCOPED_TRACE(which);
+        const QImage expected = desktop->standardIcon(which).pixmap(16).toImage();
+        ASSERT_FALSE(expected.isNull());
+        EXPECT_EQ(QApplication::style()->standardIcon(which).pixmap(16).toImage(), expected);
+    }
+    HWND bar = makeWindowWithBar();
+    ASSERT_NE(bar, nullptr);
+    const auto* arrow = Ui_Widget(bar)->findChild<QToolButton*>("qt_menubar_ext_button");
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->icon().pixmap(16).toImage(),
+              desktop->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).pixmap(16).toImage());
 }
 
 TEST_F(MenuTest, OpeningAndClosingThePopupsNotifyTheTarget) {
