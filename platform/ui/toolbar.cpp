@@ -865,7 +865,8 @@ LRESULT tipsProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     const bool on = wParam != 0;
     if (view->tipsOn == on) return 1;
     view->tipsOn = on;
-    for (std::size_t i = 0; i < view->faces.size(); ++i)
+    // A bar waiting to show may hold faces of more buttons than it has now.
+    for (std::size_t i = 0; i < view->faces.size() && i < view->model->buttons.size(); ++i)
         if (view->faces[i]) setTip(view->faces[i], askTooltip(bar, view->model->buttons[i]), on);
     return 1;
 }
@@ -1283,6 +1284,13 @@ int Ui_TextWidth(const std::string& utf8) {
 
 std::uint64_t Ui_ToolbarRedrawCount() {
     return g_redrawn;
+}
+
+void Ui_ToolbarMakeFaces(HWND toolbar) {
+    // Callers pass other controls with buttons of Qt too.
+    char name[32] = {};
+    if (GetClassName(toolbar, name, sizeof name) <= 0 || std::string_view(name) != kToolbarClass) return;
+    if (BarView* view = viewOf(toolbar)) ensureFaces(toolbar, *view);
 }
 
 bool Ui_ToolbarTypeInCombo(HWND toolbar, int id, const std::string& text, bool enter) {

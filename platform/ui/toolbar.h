@@ -203,6 +203,11 @@ std::string Ui_ToolbarLayoutText(HWND toolbar);
 // ones. Answers the number of items applied.
 int Ui_ToolbarApplyLayoutText(HWND toolbar, const std::string& text);
 
+// A bar out of sight makes its faces when it shows; a caller that reads
+// the faces themselves (a test clicking or reading a button) has them
+// made now. Any other window is left alone.
+void Ui_ToolbarMakeFaces(HWND toolbar);
+
 // For tests: types `text` into an editable combo of this copy and ends with
 // Enter (or Escape), as a user at the keyboard would; false when the copy
 // shows no such editable combo.

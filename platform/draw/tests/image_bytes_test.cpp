@@ -29,7 +29,8 @@ QByteArray encoded(const char* format) {
 }
 
 DcImage* decode(const QByteArray& bytes) {
-    return L20_DcImageFromBytes(std::as_bytes(std::span(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+    return L20_DcImageFromBytes(
+        std::as_bytes(std::span(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
 }
 
 // The decoded picture drawn at its own size: at 1800 pixels an inch a
@@ -73,8 +74,8 @@ TEST(ImageBytes, BytesThatAreNoPictureAreRefusedWithAnError) {
     cutPng.truncate(20);  // the signature and half a header
     QByteArray cutBmp = encoded("bmp");
     cutBmp.truncate(10);
-    const QByteArray rows[] = {cutPng, cutBmp, QByteArray("BM is no picture"), QByteArray("\x89PNG\r\n\x1a\n"),
-                               QByteArray()};
+    const QByteArray rows[] = {cutPng, cutBmp, QByteArray("BM is no picture"),
+                               QByteArray("\x89PNG\r\n\x1a\n"), QByteArray()};
     for (const QByteArray& bytes : rows) {
         SCOPED_TRACE(bytes.size());
         L20_ErrorDiscard();

@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "platform/ui/host_widget.h"
+#include "platform/ui/toolbar.h"
 #include "platform/ui/ui_internal.h"
 
 namespace {
@@ -14,6 +15,7 @@ namespace {
 QToolButton* buttonOf(HWND toolbar, int index) {
     HostWidget* host = Ui_Widget(toolbar);
     if (!host || index < 0) return nullptr;
+    Ui_ToolbarMakeFaces(toolbar);
     const auto buttons = host->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly);
     return index < buttons.size() ? buttons[index] : nullptr;
 }
