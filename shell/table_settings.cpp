@@ -22,6 +22,9 @@ class ShellTableSettings final : public TableSettings {
     bool showGuides() override { return Config_Current().EtcShowTblGridLine != 0; }
     bool dragToCreateFrame() override { return Config_Current().DragToCreateFrame != 0; }
     std::int32_t frameObjectAnchor() override { return Config_Current().DefaultFrameObjectAnchor; }
+    std::int32_t drawingObjectAnchor() override {
+        return Config_Current().DefaultDrawingObjectAnchor;
+    }
     bool inputWaiting() override { return App_IsInputPending() != 0; }
     void tableDefaultSize(std::int32_t* rows, std::int32_t* cols) override {
         if (!sizeRead_) {

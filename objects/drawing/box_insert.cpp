@@ -109,7 +109,7 @@ FloatObj* Box_CreateInFrame(std::int32_t toolType, std::span<const std::uint8_t>
     if (toolType == kFrameToolTemplate) {
         DrawTplInsertParams p;
         p.pagePoint = 1;
-        p.anchor = kAnchorPara;
+        p.anchor = DrawObj_ConfiguredAnchor();
         p.page = f.page;
         p.x = f.left;
         p.y = f.top;

@@ -198,7 +198,7 @@ void actInsert() {
             std::memcpy(rec->path, path.data(), path.size());
             rec->entry = entry;
         }
-        rec->anchor = g_curDoc && Doc_InBodyText() ? kAnchorPara : 0;
+        rec->anchor = g_curDoc && Doc_InBodyText() ? DrawObj_ConfiguredAnchor() : 0;
         rec->keepSize = 1;
     }
     last = *rec;

@@ -7,6 +7,9 @@
 #include <cstdint>
 
 void DrawTpl_FreeAll();
+// What a new drawing in the body text is anchored to, as the settings say;
+// values other than the paragraph, the page or the paper count as the paper.
+std::int32_t DrawObj_ConfiguredAnchor();
 void Paint_ObjectHandles(int on);
 // Arms a drawing tool (mode 1) of a type; a frame tool keeps the record
 // the new object is made from. 0 when there is no such tool.

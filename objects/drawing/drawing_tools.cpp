@@ -48,6 +48,7 @@
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/shape_procs.h"
 #include "objects/object_record.h"
+#include "objects/tables/table_config.h"
 #include "objects/tables/table_dialog_link.h"
 #include "platform/draw/draw_context.h"
 #include "platform/errors.h"
@@ -1206,6 +1207,11 @@ FloatObj* DrawObj_PlaceDrawing(DrawTree* tree, Paragraph* para, std::int32_t ind
     return obj;
 }
 
+std::int32_t DrawObj_ConfiguredAnchor() {
+    const std::int32_t anchor = g_tableSettings->drawingObjectAnchor();
+    return anchor >= kAnchorPara && anchor <= kAnchorPaper ? anchor : kAnchorPaper;
+}
+
 FloatObj* DrawObj_InsertDrawing(DrawTree* tree, std::int32_t page, DrawRect r) {
     Paragraph* para = nullptr;
     std::int32_t index = 0;
@@ -1215,7 +1221,7 @@ FloatObj* DrawObj_InsertDrawing(DrawTree* tree, std::int32_t page, DrawRect r) {
         DrawObj_FreeDrawing(tree);
         return nullptr;
     }
-    FloatObj* obj = DrawObj_PlaceDrawing(tree, para, index, kAnchorPara, r);
+    FloatObj* obj = DrawObj_PlaceDrawing(tree, para, index, DrawObj_ConfiguredAnchor(), r);
     if (!obj) return nullptr;
     LayoutText_ReflowPara(g_caret->para, 0);
     LayoutText_MarkDirty(g_caret->para, 0);

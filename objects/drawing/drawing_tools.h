@@ -55,8 +55,8 @@ bool DrawObj_PageFrame(const FloatObj* obj, TrackFrame* frame);
 // freed) when the control cannot be made.
 FloatObj* DrawObj_PlaceDrawing(DrawTree* tree, Paragraph* para, std::int32_t index,
                                std::int32_t anchor, DrawRect r);
-// A new drawing of one tree, anchored to the paragraph under a point of a
-// page with its content at that point; null (nothing inserted, the tree
+// A new drawing of one tree, anchored as the settings say at the paragraph
+// under a point of a page, with its content at that point; null (nothing inserted, the tree
 // freed) on failure. The drawing takes the document's next stacking key.
 FloatObj* DrawObj_InsertDrawing(DrawTree* tree, std::int32_t page, DrawRect pageRect);
 // A shape of a tool type from the corners of a drag (page units, with the

@@ -37,6 +37,9 @@ class TableSettings {
     // "DefaultFrameObjectAnchor": what an object made in a drawn frame is
     // anchored to (1 the paragraph, 2 the page, 3 the paper).
     virtual std::int32_t frameObjectAnchor() { return 3; }
+    // "DefaultDrawingObjectAnchor": what a shape or a drawing template drawn
+    // with the mouse is anchored to (1 the paragraph, 2 the page, 3 the paper).
+    virtual std::int32_t drawingObjectAnchor() { return 3; }
 };
 extern Wire<TableSettings> g_tableSettings;
 

@@ -876,6 +876,26 @@ TEST_F(DrawingAttributesTest, APlacementResizesTheDrawingWithItsShapes) {
 
 }  // namespace
 
+// The anchors the settings give new frames and new drawings, for as long
+// as it lives; the settings before come back after.
+class AnchorSettings final : public TableSettings {
+  public:
+    AnchorSettings(std::int32_t frame, std::int32_t drawing)
+        : frame_(frame), drawing_(drawing), previous_(g_tableSettings.object()) {
+        g_tableSettings.install(this);
+    }
+    ~AnchorSettings() override { g_tableSettings.install(previous_); }
+    AnchorSettings(const AnchorSettings&) = delete;
+    AnchorSettings& operator=(const AnchorSettings&) = delete;
+    std::int32_t frameObjectAnchor() override { return frame_; }
+    std::int32_t drawingObjectAnchor() override { return drawing_; }
+
+  private:
+    std::int32_t frame_;
+    std::int32_t drawing_;
+    TableSettings* previous_;
+};
+
 // ---- Point editing, the point commands, and the keys on selected objects ----------------
 
 class DrawingPointsTest : public DrawingWindowTest {
@@ -1002,6 +1022,8 @@ TEST_F(DrawingPointsTest, CancellingARotationLevelsTheDrawingAboutItsMiddle) {
 }
 
 TEST_F(DrawingPointsTest, TabCyclesTheFloatingObjectsAndArrowsNudgeTheSelection) {
+    // Anchored to their paragraphs, the drawings keep to the text area.
+    const AnchorSettings settings(kAnchorPaper, kAnchorPara);
     FloatObj* a = drawShape(kShapeRect, 1000, 1000, 2000, 1500);
     FloatObj* b = drawShape(kShapeRect, 1000, 3000, 2000, 3500);
     FloatObj* c = drawShape(kShapeRect, 1000, 5000, 2000, 5500);
@@ -1417,24 +1439,6 @@ TEST_F(FrameToolTest, TheTablePenOutsideATableDrawsANewOnesFrame) {
     EXPECT_EQ(Tbl_DrawTool(), 0);
 }
 
-// What new frames are anchored to as the settings say, for as long as it
-// lives; the settings before come back after.
-class FrameAnchorSetting final : public TableSettings {
-  public:
-    explicit FrameAnchorSetting(std::int32_t anchor)
-        : anchor_(anchor), previous_(g_tableSettings.object()) {
-        g_tableSettings.install(this);
-    }
-    ~FrameAnchorSetting() override { g_tableSettings.install(previous_); }
-    FrameAnchorSetting(const FrameAnchorSetting&) = delete;
-    FrameAnchorSetting& operator=(const FrameAnchorSetting&) = delete;
-    std::int32_t frameObjectAnchor() override { return anchor_; }
-
-  private:
-    std::int32_t anchor_;
-    TableSettings* previous_;
-};
-
 class FrameAnchorTest : public FrameToolTest {
   protected:
     // The page view or the normal view, switched as the view menu does.
@@ -1494,12 +1498,13 @@ class FrameAnchorTest : public FrameToolTest {
     }
 };
 
-// An object made in a drawn frame stands where the frame was drawn,
-// whatever the settings anchor it to and whichever view shows the page:
-// the offsets taken from the frame are the ones layout reads back. Lines
-// typed above then move it only when it is anchored to its paragraph.
-TEST_F(FrameAnchorTest, AFrameObjectStandsWhereItWasDrawnWithEveryAnchorInEitherView) {
-    enum class Tool { kTablePen, kTextBox, kLine };
+// An object made in a drawn frame, or a shape drawn with a tool, stands
+// where it was drawn, whatever the settings anchor it to and whichever view
+// shows the page: the offsets taken from the frame are the ones layout
+// reads back. Lines typed above then move it only when it is anchored to
+// its paragraph.
+TEST_F(FrameAnchorTest, WhatIsDrawnStandsWhereItWasDrawnWithEveryAnchorInEitherView) {
+    enum class Tool { kTablePen, kTextBox, kLine, kRectangle };
     struct Row {
         const char* what;
         Tool tool;
@@ -1518,6 +1523,9 @@ TEST_F(FrameAnchorTest, AFrameObjectStandsWhereItWasDrawnWithEveryAnchorInEither
         {"text box, paper", Tool::kTextBox, 7, kAnchorPaper, false},
         {"line, paper", Tool::kLine, 3, kAnchorPaper, false},
         {"line, paragraph", Tool::kLine, 1, kAnchorPara, true},
+        {"drawn rectangle, paper, normal view", Tool::kRectangle, 3, kAnchorPaper, false},
+        {"drawn rectangle, page, page view", Tool::kRectangle, 2, kAnchorPage, true},
+        {"drawn rectangle, paragraph", Tool::kRectangle, 1, kAnchorPara, false},
     };
     const std::int32_t slack = 2 * unitsPerPixel();
     const std::int32_t left = 1200, top = 2500;
@@ -1526,10 +1534,12 @@ TEST_F(FrameAnchorTest, AFrameObjectStandsWhereItWasDrawnWithEveryAnchorInEither
         showPages(row.pageView);
         const std::vector<FloatObj*> before = objects();
         {
-            FrameAnchorSetting setting(row.setting);
+            const AnchorSettings settings(row.setting, row.setting);
             const int kind = row.tool == Tool::kLine ? kToolLine : kToolTextBox;
             if (row.tool == Tool::kTablePen)
                 ASSERT_EQ(Cmd_Execute(537, kRunWithDialog, nullptr, 0), 1);
+            else if (row.tool == Tool::kRectangle)
+                Cmd_Execute(370, kPhasePerform, nullptr, kShapeRect);
             else
                 ASSERT_EQ(DrawObj_SelectTool(kToolOnce, kFrameToolKind | kind, nullptr, 0), 1);
             drag(pagePx(left, top), pagePx(left + 2400, top + 900));
@@ -1592,7 +1602,7 @@ TEST_F(FrameAnchorTest, ADrawingOverTheTextStaysWhileTheLinesUnderItChange) {
 // picture half over the text (its top border gone, a line shown twice) and
 // its new place empty.
 TEST_F(FrameAnchorTest, ATableMovedByTypingAboveItIsDrawnAgainWhole) {
-    FrameAnchorSetting setting(kAnchorPara);
+    const AnchorSettings settings(kAnchorPara, kAnchorPara);
     const std::vector<FloatObj*> before = objects();
     ASSERT_EQ(Cmd_Execute(537, kRunWithDialog, nullptr, 0), 1);
     drag(pagePx(1500, 2500), pagePx(6000, 4000));
