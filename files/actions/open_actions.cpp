@@ -492,10 +492,10 @@ void FileCmd_NewFromGallery() {
         ok = DocFile_Open(path, "JWD", nullptr, kLoadOpen | kLoadTemplate);
         if (ok) {
             g_recentFiles->addTemplate(path, nullptr);
-            // A new document that nobody has touched yet: closing it asks
-            // nothing, as closing an empty new document asks nothing.
+            // Marked changed, so that the new document is not lost on close
+            // without a question.
             Doc_SetTitle(g_docInfo->path, 0);
-            g_docInfo->saved = 1;
+            g_docInfo->saved = 0;
         }
     }
     g_automationClient->applyClientUi();

@@ -1110,10 +1110,9 @@ TEST_F(FileActionsTest, ATemplateGivesItsSummaryTextsButTheAuthorAndDate) {
     }
 }
 
-// A document made from a template is a new, untouched one: untitled, its
-// window named as a new document, and closed without a question; the
-// template file itself is not bound to it.
-TEST_F(FileActionsTest, ADocumentFromATemplateIsUntitledAndClosesWithoutAQuestion) {
+// A document made from a template is untitled, not bound to the template
+// file, and marked changed: closing it asks whether to save the new document.
+TEST_F(FileActionsTest, ADocumentFromATemplateIsUntitledAndAsksToBeSaved) {
     const std::string form = makeDocument("letter.jwt", "Dear");
     ASSERT_EQ(Doc_NewWindow(nullptr, 0), 1);  // a second window, so closing does not quit
     TemplatePick pick{};
@@ -1124,21 +1123,13 @@ TEST_F(FileActionsTest, ADocumentFromATemplateIsUntitledAndClosesWithoutAQuestio
     ASSERT_EQ(Cmd_GetLastResult(), 1);
     ASSERT_EQ(g_docWinList.count, 3);
     EXPECT_EQ(firstText(), "Dear");
-    EXPECT_EQ(g_docInfo->saved, 1);
+    EXPECT_EQ(g_docInfo->saved, 0);
     EXPECT_TRUE(DocFile_IsUntitled(fs::path(g_docInfo->path).filename().string()))
         << g_docInfo->path;
     EXPECT_EQ(Doc_FindByFile(form), nullptr);
     EXPECT_FALSE(fs::exists(FChk_LockFileName(form)));
 
-    Cmd_Execute(kActFileClose, kRunWithDialog, nullptr, 0);
-    EXPECT_EQ(Cmd_GetLastResult(), 1);
-    EXPECT_TRUE(boxes_.empty()) << "asked: " << boxes_.front().text;
-    EXPECT_EQ(g_docWinList.count, 2);
-
-    // Typed into, it asks as any changed document does.
-    Cmd_Execute(kActNewFromGallery, kPhasePerform, &pick, 0);
-    ASSERT_EQ(Cmd_GetLastResult(), 1);
-    Edit_SetModified();
+    // Cancel at the save question keeps the window.
     answer({kMessageBoxFirst + 2});
     Cmd_Execute(kActFileClose, kRunWithDialog, nullptr, 0);
     EXPECT_EQ(Cmd_GetLastResult(), 0);
