@@ -88,20 +88,13 @@ class Fields : public ByteReader {
     std::span<const std::uint8_t> bytes_;
 };
 
-// A font before any is selected, and the stock fonts.
-GdiFont defaultFont() {
-    GdiFont font;
-    font.height = 12;
-    return font;
-}
-
 struct DcState : GdiState {
-    DcState() { font = defaultFont(); }
     std::uint32_t mapMode = 1;
     double vpOrgX = 0, vpOrgY = 0, vpExtX = 1, vpExtY = 1;
 };
 
-// The stock objects a record may select by number with the high bit set.
+// The stock objects a record may select by number with the high bit set;
+// the stock fonts are the device's default one (height 0).
 std::optional<GdiObject> stockObject(std::uint32_t n) {
     switch (n) {
         case 0: return GdiBrush{0, 0xFFFFFF, 0, {}};
@@ -113,7 +106,7 @@ std::optional<GdiObject> stockObject(std::uint32_t n) {
         case 6: return GdiPen{0, 0, 0xFFFFFF};
         case 7: return GdiPen{0, 0, 0x000000};
         case 8: return GdiPen{5, 0, 0};
-        case 10: case 11: case 12: case 13: case 14: case 16: case 17: return defaultFont();
+        case 10: case 11: case 12: case 13: case 14: case 16: case 17: return GdiFont{};
         default: return std::nullopt;
     }
 }
@@ -164,6 +157,11 @@ class Player {
     double scaleY() const {
         const QPointF a = map(0, 0), b = map(0, 1);
         return std::abs(b.y() - a.y());
+    }
+    // The reference device's default font on the target.
+    double defaultFontPixels() const {
+        return kGdiDefaultFontPoints / 72 * 25.4 * pxPerMmY_ * std::abs(target_.height()) /
+               frame_.height;
     }
 
     // --- objects
@@ -314,7 +312,7 @@ bool Player::text(Fields& f) {
         units[i] = static_cast<char16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
     const QString s = QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size()));
     const QPointF at = (state_.textAlign & 1) ? deviceToTarget(state_.current) : map(x, y);
-    Gdi_DrawText(*painter_, state_, s, at, scaleY(), colors_);
+    Gdi_DrawText(*painter_, state_, s, at, scaleY(), defaultFontPixels(), colors_);
     return true;
 }
 

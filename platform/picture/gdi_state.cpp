@@ -59,9 +59,14 @@ void Gdi_Recolor(QImage* image, const WmfColorMap* colors) {
 
 namespace {
 
-QFont qtFont(const GdiFont& f, double scaleY) {
+// A font is never drawn taller than this many pixels, whatever the
+// metafile's numbers multiply to.
+constexpr double kMostFontPixels = 16384;
+
+QFont qtFont(const GdiFont& f, double scaleY, double defaultPixels) {
     QFont font(f.face.isEmpty() ? QStringLiteral("DejaVu Sans") : f.face);
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(std::abs(f.height) * scaleY))));
+    const double pixels = f.height == 0 ? defaultPixels : std::abs(f.height) * scaleY;
+    font.setPixelSize(static_cast<int>(std::lround(std::clamp(pixels, 1.0, kMostFontPixels))));
     font.setWeight(f.weight >= 600 ? QFont::Bold : QFont::Normal);
     font.setItalic(f.italic);
     font.setUnderline(f.underline);
@@ -72,8 +77,8 @@ QFont qtFont(const GdiFont& f, double scaleY) {
 }  // namespace
 
 double Gdi_DrawText(QPainter& painter, const GdiState& state, const QString& text, QPointF at,
-                    double scaleY, const WmfColorMap* colors) {
-    const QFont font = qtFont(state.font, scaleY);
+                    double scaleY, double defaultPixels, const WmfColorMap* colors) {
+    const QFont font = qtFont(state.font, scaleY, defaultPixels);
     painter.save();
     painter.setFont(font);
     painter.setPen(Gdi_Color(state.textColor, colors));

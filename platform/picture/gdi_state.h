@@ -29,7 +29,7 @@ struct GdiBrush {
     QImage pattern;
 };
 struct GdiFont {
-    std::int32_t height = 0;
+    std::int32_t height = 0;  // 0: the device's default size
     std::int32_t escapement = 0;  // tenths of a degree
     std::int32_t weight = 400;
     bool italic = false, underline = false, strikeOut = false;
@@ -94,10 +94,14 @@ QPen Gdi_Pen(const GdiPen& pen, double scaleX, const WmfColorMap* colors);
 QBrush Gdi_Brush(const GdiBrush& brush, const WmfColorMap* colors);
 // Every pixel of the bitmap through the colour map (none: as it is).
 void Gdi_Recolor(QImage* image, const WmfColorMap* colors);
+// The device's default font, which text takes with no font selected, a
+// font of height 0 or a stock font: 12 points.
+inline constexpr double kGdiDefaultFontPoints = 12;
+
 // Draws the text at a target point in the state's font (scaleY: the
-// height of one logical unit on the target), aligned as the state says,
-// turned by the font's escapement, on the background colour when the
-// background is opaque. The painter is left as it was. Answers the
-// text's width.
+// height of one logical unit on the target; defaultPixels: the size of
+// the device's default font there), aligned as the state says, turned by
+// the font's escapement, on the background colour when the background is
+// opaque. The painter is left as it was. Answers the text's width.
 double Gdi_DrawText(QPainter& painter, const GdiState& state, const QString& text, QPointF at,
-                    double scaleY, const WmfColorMap* colors);
+                    double scaleY, double defaultPixels, const WmfColorMap* colors);

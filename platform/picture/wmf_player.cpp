@@ -22,6 +22,7 @@
 #include "platform/error_codes.h"
 #include "platform/errors.h"
 #include "platform/picture/gdi_state.h"
+#include "platform/picture/picture.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ class Player {
   public:
     Player(QPainter* painter, const QRectF& target, const WmfFrame& frame,
            const WmfColorMap* colors)
-        : painter_(painter), target_(target), colors_(colors) {
+        : painter_(painter), target_(target), frame_(frame), colors_(colors) {
         state_.winOrgX = frame.left;
         state_.winOrgY = frame.top;
         state_.winExtX = frame.width ? frame.width : 1;
@@ -167,6 +168,16 @@ class Player {
     double scaleY() const { return std::abs(target_.height() / state_.winExtY); }
     QRectF mapRect(double l, double t, double r, double b) const {
         return QRectF(map(l, t), map(r, b)).normalized();
+    }
+    // The device's default font on the target: 12 points at the picture's
+    // own scale, a placeable frame measured by its units to the inch, any
+    // other counting a logical unit a pixel of the picture.
+    double defaultFontPixels() const {
+        const double perInch = frame_.placeable && frame_.unitsPerInch > 0
+                                   ? frame_.unitsPerInch
+                                   : 1800.0 / kPicUnitsPerPixel;
+        const double frameInches = std::abs(frame_.height ? frame_.height : 1) / perInch;
+        return std::abs(target_.height()) * kGdiDefaultFontPoints / 72 / frameInches;
     }
 
     QColor color(std::uint32_t ref) const { return Gdi_Color(ref, colors_); }
@@ -223,6 +234,7 @@ class Player {
 
     QPainter* painter_;
     QRectF target_;
+    WmfFrame frame_;
     const WmfColorMap* colors_;
     DcState state_;
     GdiSavedStates<DcState> saved_;
@@ -321,7 +333,8 @@ bool Player::text(Params& p, bool extended) {
     const QPointF at = (state_.textAlign & 1) ? state_.current : map(x, y);
     painter_->save();
     applyClip();
-    const double width = Gdi_DrawText(*painter_, state_, s, at, scaleY(), colors_);
+    const double width =
+        Gdi_DrawText(*painter_, state_, s, at, scaleY(), defaultFontPixels(), colors_);
     painter_->restore();
     if (state_.textAlign & 1) state_.current.rx() += width;
     return true;

@@ -11,6 +11,7 @@
 #include "platform/error_codes.h"
 #include "platform/errors.h"
 #include "platform/picture/tests/fixture_files.h"
+#include "platform/picture/tests/text_ink.h"
 
 namespace {
 
@@ -227,6 +228,75 @@ TEST(EmfPlayer, SniffsOnlyTheHeaderAndSignature) {
     other[41] = 'X';
     EXPECT_EQ(Emf_Sniff(other), 0);
     EXPECT_EQ(Emf_Sniff(std::span(b).first(40)), 0);
+}
+
+// --- Text without a font of its own ---------------------------------------------------------
+
+using Record = std::vector<std::uint32_t>;  // the type, then the fields; the size is added
+
+// A small enhanced metafile of our own: a 50 x 25 mm frame on a device of
+// 4 pixels a millimetre (200 x 100 pixels), the records, the end record.
+std::vector<std::uint8_t> enhanced(std::vector<Record> records) {
+    records.push_back({14, 0, 16, 20});
+    std::vector<std::uint32_t> w = {
+        1,          88,                   // the header record and its size
+        0,          0,       199,  99,    // bounds in device pixels
+        0,          0,       5000, 2500,  // frame in hundredths of a millimetre
+        0x464D4520, 0x10000,              // signature and version
+        0,          0,                    // bytes and records, filled below
+        4,          0,       0,    0,     // handles, description and palette
+        1000,       1000,    250,  250};  // the device in pixels and millimetres
+    for (const Record& r : records) {
+        w.push_back(r[0]);
+        w.push_back(static_cast<std::uint32_t>(4 + 4 * r.size()));
+        w.insert(w.end(), r.begin() + 1, r.end());
+    }
+    w[12] = static_cast<std::uint32_t>(4 * w.size());
+    w[13] = static_cast<std::uint32_t>(records.size() + 1);
+    std::vector<std::uint8_t> b(4 * w.size());
+    for (std::size_t i = 0; i < w.size(); ++i) put32(b, 4 * i, w[i]);
+    return b;
+}
+
+// A font in slot 1 of the given height (no face: the player's default), selected.
+Record fontOfHeight(std::int32_t height) {
+    Record r = {82, 1, static_cast<std::uint32_t>(height), 0, 0, 0, 400, 0, 0};
+    r.resize(r.size() + 16, 0);  // an empty face name
+    return r;
+}
+const Record kSelectFont = {37, 1};
+// SYSTEM_FONT among the stock objects.
+const Record kSelectStockFont = {37, 0x80000000u | 13};
+// "HH" at (10, 10) on the device, its top there: the bounds, the graphics
+// mode, scales of 1.0, the point, 2 characters at offset 76, no options,
+// no clipping rectangle, no advances, the characters.
+const Record kTextHH = {84, 0, 0, 0, 0, 1, 0x3F800000, 0x3F800000,       10, 10, 2,
+                        76, 0, 0, 0, 0, 0, 0,          'H' | ('H' << 16)};
+
+// Text drawn with no font selected, a font of height 0 or a stock font
+// takes the device's default font, 12 points (a height of 0 drew it one
+// pixel high); a font's own height is kept.
+TEST(EmfPlayer, TextWithoutAFontTakesTheDefaultSize) {
+    // On a 400 x 200 target a device pixel is two: 12 points, 4.23 mm, are
+    // 16.9 device pixels and 33.9 target pixels.
+    const struct {
+        const char* what;
+        std::vector<Record> records;
+        int emPixels;
+    } cases[] = {
+        {"no font selected", {kTextHH}, 34},
+        {"a font of height 0", {fontOfHeight(0), kSelectFont, kTextHH}, 34},
+        {"a stock font", {kSelectStockFont, kTextHH}, 34},
+        {"a font of its own height", {fontOfHeight(-20), kSelectFont, kTextHH}, 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto emf = enhanced(c.records);
+        ASSERT_TRUE(accepted(emf));
+        const QImage image = play(emf, QSize(400, 200));
+        const double expected = ExpectedInkHeight(QStringLiteral("HH"), c.emPixels);
+        EXPECT_NEAR(InkHeight(image), expected, std::max(2.0, expected / 10));
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/error_codes.h"
 #include "platform/errors.h"
 #include "platform/picture/tests/fixture_files.h"
+#include "platform/picture/tests/text_ink.h"
 
 namespace {
 
@@ -160,6 +161,66 @@ TEST(WmfPlayer, OddButWellFormedRecordsPlay) {
     // The red brush filled the rectangle from 10 to 90 of 100.
     EXPECT_EQ(image.pixel(25, 25), qRgb(255, 0, 0));
     EXPECT_EQ(image.pixel(2, 2), qRgb(255, 255, 255));
+}
+
+// --- Text without a font of its own ---------------------------------------------------------
+
+// The same metafile behind a placeable header of the given frame (0, 0,
+// right, bottom) and units to the inch.
+std::vector<std::uint8_t> placeable(std::vector<std::uint8_t> wmf, std::uint16_t right,
+                                    std::uint16_t bottom, std::uint16_t unitsPerInch) {
+    const std::uint16_t head[11] = {0xCDD7, 0x9AC6, 0, 0, 0, right, bottom, unitsPerInch, 0, 0, 0};
+    std::vector<std::uint8_t> b;
+    for (const std::uint16_t v : head) {
+        b.push_back(static_cast<std::uint8_t>(v));
+        b.push_back(static_cast<std::uint8_t>(v >> 8));
+    }
+    b.insert(b.end(), wmf.begin(), wmf.end());
+    return b;
+}
+
+// A font of the given height (no face: the player's default face), and its
+// selection into the first slot.
+const std::vector<std::uint16_t> kSelectFirst = {4, 0, 0x012D, 0};
+std::vector<std::uint16_t> fontOfHeight(std::int16_t height) {
+    std::vector<std::uint16_t> r = {
+        0, 0, 0x02FB, static_cast<std::uint16_t>(height), 0, 0, 0, 400, 0, 0, 0, 0};
+    r.resize(r.size() + 16, 0);  // an empty face name
+    r[0] = static_cast<std::uint16_t>(r.size());
+    return r;
+}
+// "HH" at (10, 10), its top there.
+const std::vector<std::uint16_t> kTextHH = {7, 0, 0x0521, 2, 'H' | ('H' << 8), 10, 10};
+
+// Text drawn with no font selected, or with a font of height 0, takes the
+// device's default font, 12 points at the picture's own scale (it was
+// drawn one pixel high); a font's own height is kept.
+TEST(WmfPlayer, TextWithoutAFontTakesTheDefaultSize) {
+    const std::vector<std::uint16_t> window1440 = {5, 0, 0x020C, 1440, 1440};
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> wmf;
+        int target;    // a square of this many pixels
+        int emPixels;  // the font's size there
+    } cases[] = {
+        // A logical unit is a pixel of 1/120 inch: 12 points are 20 of the
+        // 100 units, a fifth of the 400 pixels.
+        {"no font selected", metafile({kWindowExt, kTextHH}), 400, 80},
+        {"a font of height 0", metafile({kWindowExt, fontOfHeight(0), kSelectFirst, kTextHH}), 400,
+         80},
+        // One inch of 1440 units: 12 points are a sixth of the 300 pixels.
+        {"a placeable frame of one inch",
+         placeable(metafile({window1440, kTextHH}), 1440, 1440, 1440), 300, 50},
+        {"a font of its own height",
+         metafile({kWindowExt, fontOfHeight(-30), kSelectFirst, kTextHH}), 400, 120},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(accepted(c.wmf));
+        const QImage image = play(c.wmf, QSize(c.target, c.target));
+        const double expected = ExpectedInkHeight(QStringLiteral("HH"), c.emPixels);
+        EXPECT_NEAR(InkHeight(image), expected, std::max(2.0, expected / 10));
+    }
 }
 
 }  // namespace
