@@ -7,6 +7,8 @@
 //   0x1F01-0x1F56  hiragana (KS row 10 at 0x1F00 + column; 0x1F54-0x1F56
 //                  are the hiragana of the last three katakana)
 //   0x1F61-0x1FB6  katakana (KS row 11 at 0x1F60 + column)
+//   0x3001-0x3004  line drawing's marks: the arrows right, left, up, down
+//                  (the KS arrows 0x3446-0x3449 are their Unicode's code)
 //   0x3013-0x305F  the line-drawing set: 7 styles x 11 pieces
 //   0x3401-0x387E  KS X 1001 symbol rows 1-12 at 0x3400 + (row - 1) * 0x60
 //                  + column, except rows 10 and 11 and the jamo of row 4

@@ -49,7 +49,9 @@ int L20_GetCharWidth815(HChar code, const WidthRequest& request) {
     if (request.size <= 0) return 0;
     if (g_source == MetricsSource::Synthetic) return Font_SyntheticWidth(code, request);
     GlyphSource glyph = Font_ResolveGlyph(code, request.face, request.attrs);
-    if (glyph.face == nullptr) return Font_SyntheticWidth(code, request);
+    // A code without a character keeps the width it always had; only its
+    // stand-in sign is drawn.
+    if (glyph.face == nullptr || glyph.standIn) return Font_SyntheticWidth(code, request);
     std::int64_t size =
         std::min<std::int64_t>(Font_GlyphSize(request.size, request.attrs), kMaxSize);
     if (size <= 0) return 0;

@@ -166,22 +166,36 @@ std::uint32_t resolveThroughFallbacks(int group, int attrs, char32_t unicode) {
 constexpr HChar kParagraphMark = 0x3149;
 constexpr HChar kBlankMark = 0x314A;
 
-std::optional<char32_t> glyphUnicode(HChar code) {
-    if (code == kParagraphMark) return U'\u00B6';
-    if (code == kBlankMark) return U'\u00B7';
-    return Code_TryToUnicode(code);
+// Any other code of no Unicode character (one no table assigns, read from
+// a file) draws as a small white square, so that it shows rather than
+// vanishing from the line.
+constexpr char32_t kNoCharacterSign = U'\u25AB';
+constexpr HChar kFirstCharacter = 32;
+
+struct GlyphChar {
+    char32_t unicode = 0;
+    bool standIn = false;
+};
+
+std::optional<GlyphChar> glyphChar(HChar code) {
+    if (code == kParagraphMark) return GlyphChar{U'\u00B6'};
+    if (code == kBlankMark) return GlyphChar{U'\u00B7'};
+    if (auto unicode = Code_TryToUnicode(code)) return GlyphChar{*unicode};
+    if (code >= kFirstCharacter) return GlyphChar{kNoCharacterSign, true};
+    return std::nullopt;
 }
 
 std::uint32_t resolve(int slot, int group, int attrs, HChar code) {
-    auto unicode = glyphUnicode(code);
-    if (!unicode) return kNoFace << kAdvanceBits;
+    const auto glyph = glyphChar(code);
+    if (!glyph) return kNoFace << kAdvanceBits;
+    const char32_t unicode = glyph->unicode;
     if (slot >= 0) {
-        int advance = designAdvance(*cache().variants[static_cast<std::size_t>(slot)], *unicode);
+        int advance = designAdvance(*cache().variants[static_cast<std::size_t>(slot)], unicode);
         if (advance >= 0)
             return (static_cast<std::uint32_t>(slot + 1) << kAdvanceBits) |
                    static_cast<std::uint32_t>(advance);
     }
-    return resolveThroughFallbacks(group, attrs, *unicode);
+    return resolveThroughFallbacks(group, attrs, unicode);
 }
 
 // Resolution is cached in the slot's variant (or, for a group without
@@ -219,7 +233,9 @@ GlyphSource Font_ResolveGlyph(HChar code, int face, int attrs) {
     std::uint32_t owner = entry >> kAdvanceBits;
     if (owner == kNoFace) return source;
     source.face = &c.variants[owner - 1]->info;
-    source.unicode = *glyphUnicode(code);
+    const GlyphChar glyph = *glyphChar(code);
+    source.unicode = glyph.unicode;
+    source.standIn = glyph.standIn;
     source.designAdvance = static_cast<int>(entry & kAdvanceMask);
     return source;
 }

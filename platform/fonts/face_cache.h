@@ -34,6 +34,9 @@ struct GlyphSource {
     const FaceVariant* face = nullptr;
     char32_t unicode = 0;
     int designAdvance = 0;  // in the face's design units
+    // The code has no character: `unicode` is the sign drawn in its place,
+    // and its advance stays the synthetic one.
+    bool standIn = false;
 };
 
 // The variant of a family and style, opened on first use; never null.

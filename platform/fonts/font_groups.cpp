@@ -15,6 +15,13 @@ int ksRow(HChar code) {
     return (code - kKsRowBase) / kKsRowSpan + 1;
 }
 
+// The program's line-drawing signs: the marks 0x3001-0x3004 and the line
+// set 0x3013-0x305F. The marks take the face and width of the pieces they
+// stand among.
+bool isLineDrawingSign(HChar code) {
+    return code >= 0x3001 && code <= 0x305F;
+}
+
 bool isExtraBoxSet(HChar code) {
     return code >= 0x37D5 && code <= 0x37F8;
 }
@@ -67,7 +74,7 @@ int L20_GetFontGroup(HChar code) {
     if (Code_IsExtension(code)) return groupOfUnicode(Code_ToUnicode(code));
     if (code >= 0x4000) return kHanja;
     if (code >= kKsRowBase && code < kKsRowsEnd) return groupOfKsRow(code);
-    if (code >= 0x3013 && code <= 0x305F) return kSpecial;
+    if (isLineDrawingSign(code)) return kSpecial;
     if (code >= 0x1F00 && code <= 0x1FBF) return kJapan;
     if (code < 0x0080 || (code >= 0x00A0 && code <= 0x0319)) return kEng;
     return kEtc;
@@ -76,6 +83,6 @@ int L20_GetFontGroup(HChar code) {
 bool Font_IsFullWidth(HChar code) {
     if (code >= 0x8000) return true;  // Korean syllables, above every extension code
     if (Code_IsExtension(code)) return wideUnicode(Code_ToUnicode(code));
-    return code >= 0x4000 || (code >= kKsRowBase && code < kKsRowsEnd) ||
-           (code >= 0x3013 && code <= 0x305F) || (code >= 0x1F00 && code <= 0x1FBF);
+    return code >= 0x4000 || (code >= kKsRowBase && code < kKsRowsEnd) || isLineDrawingSign(code) ||
+           (code >= 0x1F00 && code <= 0x1FBF);
 }

@@ -274,6 +274,19 @@ void AddLineDrawingSet(Table& t) {
     }
 }
 
+// The mark characters line drawing puts among the pieces of the line set
+// (0x3000 + index, index 1-4): the arrows right, left, up and down, the
+// same as the marks it puts among wide characters, KS A1E5 + index (read
+// back, Unicode's arrows become those KS codes).
+void AddLineDrawingMarks(Table& t, ByteCode& ks) {
+    for (unsigned index = 1; index <= 4; ++index) {
+        const int trail = 0xE5 + static_cast<int>(index);
+        auto u = ks.decode(Pair(0xA1, trail));
+        if (!u) throw std::runtime_error("KS lacks the arrow at A1" + Table::Hex(0xE5 + index));
+        t.add(0x3000 + index, *u, Rank::Other);
+    }
+}
+
 // The extra box-drawing set: the IBM PC's bytes 0xB5-0xD8 at 0x3720 + byte,
 // keeping only the double-line pieces (the others are in KS row 6).
 void AddExtraBoxSet(Table& t) {
@@ -386,6 +399,7 @@ int Run(const std::string& outPath, const std::string& comparePath) {
     AddHanja(table, ks);
     AddJohabJamo(table, johab);
     AddLineDrawingSet(table);
+    AddLineDrawingMarks(table, ks);
     AddExtraBoxSet(table);
     const std::string text = Render(table, ExtraHanja(table));
 

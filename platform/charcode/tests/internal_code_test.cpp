@@ -363,6 +363,41 @@ TEST(BoxDrawing, LineDrawingSetShowsEachStyleAndPiece) {
     }
 }
 
+// Line drawing puts the marks 0x3000 + index among the narrow pieces and
+// 0x3445 + index (KS A1E5 + index) among wide characters, index 1-4: the
+// arrows right, left, up and down. Unicode's arrows come back as the KS
+// codes, which are marks of line drawing as well.
+TEST(BoxDrawing, LineDrawingMarksAreTheArrows) {
+    const struct {
+        HChar narrow;
+        HChar wide;
+        char32_t unicode;
+    } marks[] = {{0x3001, 0x3446, U'\u2192'},
+                 {0x3002, 0x3447, U'\u2190'},
+                 {0x3003, 0x3448, U'\u2191'},
+                 {0x3004, 0x3449, U'\u2193'}};
+    for (const auto& m : marks) {
+        EXPECT_EQ(Code_ToUnicode(m.narrow), m.unicode) << Hex(m.narrow);
+        EXPECT_EQ(Code_ToUnicode(m.wide), m.unicode) << Hex(m.wide);
+        EXPECT_EQ(Code_FromUnicode(m.unicode), m.wide) << Hex(m.narrow);
+    }
+}
+
+// The program's signs below the KS rows: the marks and the line set show a
+// character, which comes back to a code showing the same one; the codes
+// between them, which nothing writes, show none.
+TEST(BoxDrawing, EveryLineDrawingSignShowsACharacterThatComesBack) {
+    for (HChar code = 0x3000; code <= 0x305F; ++code) {
+        const bool sign = (code >= 0x3001 && code <= 0x3004) || code >= 0x3013;
+        const auto unicode = Code_TryToUnicode(code);
+        ASSERT_EQ(unicode.has_value(), sign) << Hex(code);
+        if (!unicode) continue;
+        const auto back = Code_TryFromUnicode(*unicode);
+        ASSERT_TRUE(back) << Hex(code);
+        EXPECT_EQ(Code_ToUnicode(*back), *unicode) << Hex(code);
+    }
+}
+
 TEST(BoxDrawing, ExtraSetIsTheIbmPcDoublePieces) {
     for (int i = 0; i < 36; ++i) {
         const auto code = static_cast<HChar>(0x37D5 + i);

@@ -94,10 +94,12 @@ TEST_F(TextDrawing, KoreanTextLandsInItsGlyphBoxesAndSavesAsPng) {
     L20_DcDestroy(dc);
 }
 
-// The paragraph-end and blank marks are the program's own characters: no
-// Unicode character stands for them, yet they take room and leave ink.
-TEST_F(TextDrawing, TheParagraphAndBlankMarksDrawInkInTheirBoxes) {
-    for (const HChar mark : {HChar{0x3149}, HChar{0x314A}}) {
+// The program's own signs take room and leave ink: the paragraph-end and
+// blank marks, which no Unicode character stands for, line drawing's
+// marks (they drew nothing), and a code no table assigns, read from a file.
+TEST_F(TextDrawing, TheProgramsSignsDrawInkInTheirBoxes) {
+    for (const HChar mark : {HChar{0x3149}, HChar{0x314A}, HChar{0x3001}, HChar{0x3002},
+                             HChar{0x3003}, HChar{0x3004}, HChar{0x3005}, HChar{0x0080}}) {
         HDC dc = L20_DcCreateMem(200, 160, 192);
         const int advance = L20_GetCharWidth815(mark, {0, 0, kSize, 100});
         EXPECT_GT(advance, 0) << int{mark};

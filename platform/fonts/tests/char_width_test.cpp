@@ -170,11 +170,17 @@ TEST_F(FontAdvances, FaceIndexOutsideTheTableTakesFaceZero) {
               L20_GetCharWidth815(kGa, {0, 0, 250, 100}));
 }
 
-TEST_F(FontAdvances, ACodeWithoutACharacterTakesTheSyntheticAdvance) {
+// A code without a character keeps its synthetic advance, and draws a
+// small white square in its place rather than nothing.
+TEST_F(FontAdvances, ACodeWithoutACharacterTakesTheSyntheticAdvanceAndAStandIn) {
     const HChar unassigned = 0x3761;  // KS row 10 space: kana live elsewhere
     ASSERT_FALSE(Code_TryToUnicode(unassigned).has_value());
-    EXPECT_EQ(Font_ResolveGlyph(unassigned, 0, 0).face, nullptr);
+    const GlyphSource glyph = Font_ResolveGlyph(unassigned, 0, 0);
+    ASSERT_NE(glyph.face, nullptr);
+    EXPECT_TRUE(glyph.standIn);
+    EXPECT_EQ(glyph.unicode, U'\u25AB');
     EXPECT_EQ(L20_GetCharWidth815(unassigned, {0, 0, 250, 100}), 250);
+    EXPECT_FALSE(Font_ResolveGlyph(kGa, 0, 0).standIn);
 }
 
 TEST_F(FontAdvances, ChangingATableChangesTheAnswer) {

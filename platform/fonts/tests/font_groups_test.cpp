@@ -52,6 +52,8 @@ constexpr GroupRow kRows[] = {
     {0x36A1, kSpecial, true, "KS row 8"},
     {0x3013, kSpecial, true, "first of the line-drawing set"},
     {0x305F, kSpecial, true, "last of the line-drawing set"},
+    {0x3001, kSpecial, true, "line drawing's first mark, as wide as the pieces"},
+    {0x3004, kSpecial, true, "line drawing's last mark"},
     {0x37D5, kSpecial, true, "first of the extra box set"},
     {0x37F8, kSpecial, true, "last of the extra box set"},
     {0x3581, kEtc, true, "KS row 5 (Roman numerals, Greek)"},
