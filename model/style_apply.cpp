@@ -148,7 +148,7 @@ std::int32_t Style_ApplyBuiltin(int kind, int noAsk, int level) {
             name = Model_Text(RES_TEXT(5978), "Caption");
             break;
         case -2:
-            name = Model_Text(RES_TEXT(5838), "Memo");
+            name = Model_Text(RES_TEXT(5838), "Line art");
             break;
         case -1: {
             name = Model_Text(RES_TEXT(5984), "Outline %d");

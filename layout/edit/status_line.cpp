@@ -134,6 +134,8 @@ void positionTexts(StatusInfo* info, const PagePos& pos) {
 
 std::string areaName() {
     const EditState& e = *g_edit;
+    // Line drawing names its mode by the drawing style it writes with.
+    if (e.mode == 1) return resText(RES_TEXT(5838), "Line art");
     if (e.mode == 2) return resText(RES_TEXT(5839), "Cell block");
     switch (e.textKind) {
         case kTextBody:
@@ -160,7 +162,21 @@ std::string areaName() {
     }
 }
 
+// What line drawing's pen does: lifted (the arrows only move), erasing,
+// drawing.
+std::string penText(std::int32_t pen) {
+    switch (pen) {
+        case 0:
+            return resText(RES_TEXT(5851), "Move");
+        case 1:
+            return resText(RES_TEXT(5852), "Erase");
+        default:
+            return resText(RES_TEXT(5853), "Draw");
+    }
+}
+
 std::string characterText() {
+    if (g_edit->mode == 1) return penText(g_edit->penState);
     const HChar* text = Para_Text(g_caret->para);
     const HChar unit = text[g_caret->index];
     if (unit >= 32 || unit == 13) return " ";

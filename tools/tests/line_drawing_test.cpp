@@ -8,20 +8,22 @@
 
 #include "commands/tests/editing_fixture.h"
 #include "layout/edit/caret.h"
+#include "layout/edit/status_line.h"
 #include "layout/text/char_advance.h"
 #include "layout/text/line_break.h"
 #include "layout/text/line_positions.h"
 #include "layout/text/page_paint.h"
 #include "layout/text/pagination.h"
-#include "model/text_edit.h"
 #include "model/document.h"
+#include "model/model_texts.h"
 #include "model/page_geometry.h"
+#include "model/styles.h"
+#include "model/text_edit.h"
 #include "platform/charcode/convert.h"
 #include "platform/charcode/internal_code.h"
 #include "platform/fonts/font_groups.h"
-#include "model/model_texts.h"
-#include "model/styles.h"
 #include "platform/resources/res_ids.h"
+#include "platform/resources/res_module.h"
 #include "tools/line_drawing.h"
 
 namespace {
@@ -174,7 +176,53 @@ TEST_F(LineDrawTest, ABoxDrawnWithTheArrowsJoinsAtItsCorners) {
     // Entering the mode gave the paragraph the drawing style.
     const StyleEntry* style = Style_Get(g_docInfo->body->style);
     ASSERT_NE(style, nullptr);
-    EXPECT_EQ(style->name, Model_Text(RES_TEXT(5838), "Memo"));
+    EXPECT_EQ(style->name, Model_Text(RES_TEXT(5838), "Line art"));
+}
+
+// While line drawing is on, the status line names it by its drawing style
+// and says what the pen does, in either language; every pen change marks
+// it for the refresh. Leaving the mode names the body again.
+TEST_F(LineDrawTest, TheStatusLineNamesTheModeAndWhatThePenDoes) {
+    const bool loaded = L20_CurrentResModule() != nullptr;
+    ASSERT_NE(L20_LoadResModule(), nullptr);
+    const ResLanguage before = Res_GetLanguage();
+    const struct {
+        ResLanguage language;
+        const char* area;
+        const char* pen[3];  // lifted, erasing, drawing
+        const char* body;
+    } languages[] = {
+        {ResLanguage::Korean, "선 그리기", {"이동", "지우기", "그리기"}, "본문"},
+        {ResLanguage::English, "Line art", {"Move", "Erase", "Draw"}, "Body"},
+    };
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.area);
+        Res_SetLanguage(l.language);
+        StatusInfo status;
+        View_BuildStatus(&status);
+        EXPECT_STREQ(status.area, l.area);
+        EXPECT_STREQ(status.character, l.pen[2]);  // entering the mode draws
+        // Actions 329-331 set the pen; 328 cycles it on from drawing.
+        const struct {
+            int action;
+            int pen;
+        } steps[] = {{329, 0}, {330, 1}, {331, 2}, {328, 0}, {328, 1}};
+        for (const auto& step : steps) {
+            g_screen->statusDirty = false;
+            ASSERT_EQ(run(step.action), 1);
+            EXPECT_TRUE(g_screen->statusDirty) << step.action;
+            View_BuildStatus(&status);
+            EXPECT_STREQ(status.character, l.pen[step.pen]) << step.action;
+            EXPECT_STREQ(status.area, l.area) << step.action;
+        }
+        ASSERT_EQ(run(326), 1);
+        View_BuildStatus(&status);
+        EXPECT_STREQ(status.area, l.body);
+        EXPECT_STREQ(status.character, " ");
+        ASSERT_EQ(run(113), 1);
+    }
+    Res_SetLanguage(before);
+    if (!loaded) L20_FreeResModule();
 }
 
 TEST_F(LineDrawTest, ErasingTakesTheStrokesBack) {
