@@ -39,9 +39,6 @@ std::int32_t toUnits(std::int64_t twips) {
     return unitsOf(twips);
 }
 
-// RTF's page offsets of shapes placed on the page, in twips.
-constexpr std::int32_t kLeftOffset = 1701;
-constexpr std::int32_t kTopOffset = 1985;
 // A free form's geometry box when it states none.
 constexpr std::int32_t kGeoSize = 21600;
 
@@ -523,19 +520,19 @@ CtrlHandle RtfI_MakeDrawing(const RtfShape& shape, bool* failed) {
     o->pic.source = kPicDrawing;
     o->pic.drawing = tree;
     o->text = Para_NewEmpty();
-    // On the page, the file's place is taken from RTF's page offsets to
-    // this page's margins; by its paragraph, as it stands.
+    // RTF counts a shape's place from the page, the margins or the column;
+    // ours on the paper from the paper's edge, by its paragraph from the
+    // text area. The text area's corner on the paper is the step between.
+    const PaperOrigin origin =
+        g_docInfo ? PageSetup_TextOrigin(g_docInfo->pageSetup) : PaperOrigin{};
     std::int32_t x = ox, y = oy;
-    if (shape.hAnchor == kRtfAnchorPage) x -= unitsOf(kLeftOffset);
-    if (shape.vAnchor == kRtfAnchorPage) y -= unitsOf(kTopOffset);
     if (shape.vAnchor == kRtfAnchorText) {
         o->anchor = kAnchorPara;
+        if (shape.hAnchor == kRtfAnchorPage) x -= origin.x;
     } else {
         o->anchor = kAnchorPaper;
-        if (g_docInfo) {
-            x += g_docInfo->pageSetup[kPsLeftMargin];
-            y += g_docInfo->pageSetup[kPsTopMargin];
-        }
+        if (shape.hAnchor != kRtfAnchorPage) x += origin.x;
+        if (shape.vAnchor != kRtfAnchorPage) y += origin.y;
     }
     o->xOffset = x;
     o->yOffset = y;

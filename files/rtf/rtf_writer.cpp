@@ -21,6 +21,7 @@
 #include "model/ctrl_data.h"
 #include "model/document.h"
 #include "model/font_map.h"
+#include "model/page_setup.h"
 #include "model/paragraph.h"
 #include "model/styles.h"
 #include "model/walker.h"
@@ -912,6 +913,14 @@ void RtfWriter::image(FloatObj& o) {
     if (o.pic.source == kPicDrawing) {
         ShapeOut shapes(*this);
         const bool placed = o.anchor != kAnchorChar;
+        if (o.anchor == kAnchorPaper) {
+            // Offsets from the paper's edge; the shape counts from the
+            // text area's corner on this page.
+            const PaperOrigin origin = PageSetup_TextOrigin(g_docInfo->pageSetup);
+            DrawObj_WriteRtf(shapes, o, o.xOffset - origin.x, o.yOffset - origin.y,
+                             {unitsToTwips(origin.x), unitsToTwips(origin.y)});
+            return;
+        }
         DrawObj_WriteRtf(shapes, o, placed ? o.xOffset : 0, placed ? o.yOffset : 0);
         return;
     }

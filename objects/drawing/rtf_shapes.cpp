@@ -14,9 +14,11 @@ namespace {
 
 std::int32_t g_rtfShapeId = 0;
 
-// RTF's page offsets of shapes, in twips.
-constexpr std::int32_t kRtfLeftOffset = 1701;
-constexpr std::int32_t kRtfTopOffset = 1985;
+// The offsets of the group coordinates shapes in a group are written in,
+// in twips; only the frame of those coordinates, they need not follow the
+// page.
+constexpr std::int32_t kRtfLeftOffset = RtfPageOrigin{}.left;
+constexpr std::int32_t kRtfTopOffset = RtfPageOrigin{}.top;
 
 __attribute__((format(printf, 1, 2))) std::string format(const char* fmt, ...) {
     char buf[160];
@@ -440,7 +442,8 @@ std::int32_t wrapOf(std::int32_t flow) {
 
 }  // namespace
 
-int DrawObj_WriteRtf(RtfShapeWriter& w, const FloatObj& obj, std::int32_t x, std::int32_t y) {
+int DrawObj_WriteRtf(RtfShapeWriter& w, const FloatObj& obj, std::int32_t x, std::int32_t y,
+                     RtfPageOrigin page) {
     const DrawTree* tree = DrawObj_TreeOf(&obj);
     if (!tree || !tree->root) return 1;
     DrawShape* top = tree->root;
@@ -451,11 +454,13 @@ int DrawObj_WriteRtf(RtfShapeWriter& w, const FloatObj& obj, std::int32_t x, std
     w.write("{\\*\\shpinst ");
     DrawRect rect{}, flat{};
     const std::int32_t angle = DrawObj_RtfPlacement(*top, &rect, &flat, 0);
-    const std::int32_t left = twips(x + rect.x), topY = twips(y + rect.y) + kRtfTopOffset;
+    const std::int32_t left = twips(x + rect.x), topY = twips(y + rect.y) + page.top;
     const std::int32_t rightX = twips(x + right(rect)),
-                       bottomY = twips(y + bottom(rect)) + kRtfTopOffset;
+                       bottomY = twips(y + bottom(rect)) + page.top;
     w.write(format("\\shpleft%d\\shptop%d\\shpright%d\\shpbottom%d", left, topY, rightX, bottomY));
-    w.placement = {left + kRtfLeftOffset, topY, rightX + kRtfLeftOffset, bottomY};
+    // The placement is only the frame of the group's own coordinates.
+    w.placement = {left + kRtfLeftOffset, twips(y + rect.y) + kRtfTopOffset,
+                   rightX + kRtfLeftOffset, twips(y + bottom(rect)) + kRtfTopOffset};
     w.write("\\shpfhdr0\\shpbxcolumn\\shpbypage");
     w.write(format("\\shpwr%d\\shpwrk0\\shpfplwtxt%d\\shpz%d\\shplid%d", wrapOf(obj.flow),
                    behind ? 1 : 0, key, DrawObj_NextShapeId()));
@@ -478,10 +483,10 @@ int DrawObj_WriteRtf(RtfShapeWriter& w, const FloatObj& obj, std::int32_t x, std
     w.write(format("%d", height));
     ShapeRtfArgs old{&w, 0};
     Shape_Send(top, ShapeMsg_RtfOld, &old);
-    const std::int32_t tx = twips(x), ty = twips(y) + kRtfTopOffset;
+    const std::int32_t tx = twips(x), ty = twips(y) + page.top;
     w.write(format("\\dpx%d\\dpy%d\\dpxsize%d\\dpysize%d", tx, ty,
                    twips(x + obj.geom.innerWidth) - twips(x),
-                   twips(y + obj.geom.innerHeight) + kRtfTopOffset - ty));
+                   twips(y + obj.geom.innerHeight) + page.top - ty));
     w.write("}\n");
     w.write("}\n");
     w.write("}\n");

@@ -66,9 +66,18 @@ void RtfShape_FreeForm(RtfShapeWriter& w, std::span<const DrawPoint> points, std
 // The pattern picture property of a hatch kind 0..5, as written.
 std::string RtfShape_HatchBlip(int kind);
 
-// The whole shape group of a drawing control at (x, y); 0 when a shape's
-// text cannot be written.
-int DrawObj_WriteRtf(RtfShapeWriter& w, const FloatObj& obj, std::int32_t x, std::int32_t y);
+// Where the text area starts on RTF's page, in twips: a drawing's offsets
+// count from it, and RTF's page offsets add it. Without a page set-up to
+// take it from, the default paper's.
+struct RtfPageOrigin {
+    std::int32_t left = 1701;
+    std::int32_t top = 1985;
+};
+
+// The whole shape group of a drawing control at (x, y) from the text
+// area's corner; 0 when a shape's text cannot be written.
+int DrawObj_WriteRtf(RtfShapeWriter& w, const FloatObj& obj, std::int32_t x, std::int32_t y,
+                     RtfPageOrigin page = {});
 // A shape's placement rectangle (unrotated, or with width and height
 // exchanged when it stands turned by about 90 degrees against its parent);
 // answers the shape's angle in whole degrees.

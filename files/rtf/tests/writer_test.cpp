@@ -23,6 +23,7 @@
 #include "model/ctrl_data.h"
 #include "model/document.h"
 #include "model/objects/float_obj.h"
+#include "model/page_setup.h"
 #include "objects/drawing/drawing_install.h"
 #include "objects/drawing/drawing_model.h"
 #include "objects/drawing/drawing_style.h"
@@ -612,6 +613,72 @@ TEST_F(RtfWriterTest, DrawingsComeBackThroughTheirShapeGroups) {
     const std::string text = run("mkdir -p '" + home + "' && HOME='" + home +
                                  "' abiword --to=txt --to-name=fd://1 '" + path + "' 2>/dev/null");
     EXPECT_NE(text.find("ab"), std::string::npos) << text;
+}
+
+// A shape placed on the page lands where the file says on a paper whose
+// text area starts below a header, and our writer keeps that place.
+TEST_F(RtfWriterTest, AShapeOnThePageKeepsItsPlaceOnThePaper) {
+    DrawObj_InstallModelHooks();
+    g_drawDefaults = DrawObj_BuiltInDefaults();
+    freshDocument();
+    PageSetup ps = g_docInfo->pageSetup;
+    ps[kPsLeftMargin] = 2000;
+    ps[kPsTopMargin] = 1000;
+    ps[kPsHeaderHeight] = 1500;
+    Doc_SetPageSetup(ps);
+    const PaperOrigin origin = PageSetup_TextOrigin(g_docInfo->pageSetup);
+    ASSERT_EQ(origin.x, 2000);
+    ASSERT_EQ(origin.y, 2500);
+    // Twips as the file gives them; units from the paper's edge.
+    struct Case {
+        std::string rtf;
+        std::int32_t x, y;
+    };
+    const auto shape = [](const std::string& words, int left, int top) {
+        return "{\\shp{\\*\\shpinst" + words + "\\shpleft" + std::to_string(left) +
+               "\\shptop" + std::to_string(top) + "\\shpright" + std::to_string(left + 1440) +
+               "\\shpbottom" + std::to_string(top + 720) + "{\\sp{\\sn shapeType}{\\sv 1}}}}";
+    };
+    const auto older = [](const std::string& words, int left, int top) {
+        return "{\\*\\do" + words + "\\dprect\\dpx" + std::to_string(left) + "\\dpy" +
+               std::to_string(top) + "\\dpxsize1440\\dpysize720}";
+    };
+    const Case cases[] = {
+        {shape("\\shpbxcolumn\\shpbypage", 400, 3000), 500 + 2000, 3750},
+        {older("\\dobxpage\\dobypage", 2000, 3000), 2500, 3750},
+        {older("\\dobxmargin\\dobymargin", 400, 800), 500 + 2000, 1000 + 2500},
+    };
+    std::string shapes;
+    for (const Case& c : cases) shapes += c.rtf;
+    const std::string in = "{\\rtf1 a" + shapes + "b}";
+    CodeCursor c;
+    CodeCursor_Open(&c, kCursorNoRenumber, body(), body());
+    ASSERT_EQ(Rtf_Import(&c, kRtfFromMemory, in.data(), in.size(), 1), 1) << L20_GetErrorStr();
+    CodeCursor_Close(&c);
+    const auto read = objects(kCtrlImage);
+    ASSERT_EQ(read.size(), std::size(cases));
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        SCOPED_TRACE(cases[i].rtf);
+        EXPECT_EQ(read[i]->anchor, kAnchorPaper);
+        EXPECT_EQ(read[i]->xOffset, cases[i].x);
+        EXPECT_EQ(read[i]->yOffset, cases[i].y);
+    }
+
+    // Written, each counts from the page down and from the column across.
+    const std::string rtf = written();
+    EXPECT_NE(rtf.find("\\shpleft400\\shptop3000\\shpright1840\\shpbottom3720"), std::string::npos)
+        << rtf;
+    const auto paras = open(rtf, "RTF");
+    ASSERT_FALSE(paras.empty());
+    EXPECT_EQ(PageSetup_TextOrigin(g_docInfo->pageSetup).y, origin.y);
+    const auto again = objects(kCtrlImage);
+    ASSERT_EQ(again.size(), std::size(cases));
+    for (std::size_t i = 0; i < again.size(); ++i) {
+        SCOPED_TRACE(cases[i].rtf);
+        EXPECT_EQ(again[i]->anchor, kAnchorPaper);
+        EXPECT_NEAR(again[i]->xOffset, cases[i].x, 2);
+        EXPECT_NEAR(again[i]->yOffset, cases[i].y, 2);
+    }
 }
 
 // Notes, captions and equations go out as other programs read them: a
