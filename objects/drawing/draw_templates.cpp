@@ -371,7 +371,7 @@ void DrawTplRecent::load(std::string_view iniFile) {
         const std::size_t comma = value.find(',');
         if (comma == std::string::npos) continue;
         DrawTplRecentRow row;
-        row.path = value.substr(0, comma);
+        row.path = DrawTpl_ResolveStoredPath(value.substr(0, comma));
         row.entry = std::atoi(value.c_str() + comma + 1);
         // Rows whose file is no template, or whose entry it lacks, go.
         ErrorScope quiet;
@@ -403,6 +403,7 @@ std::vector<DrawTplCategory> DrawTpl_LoadCategories(std::string_view iniFile) {
         DrawTplCategory c;
         c.path = L20_GetIniString(kCategorySection, "Path" + n, "", iniFile);
         if (c.path.empty()) break;
+        c.path = DrawTpl_ResolveStoredPath(c.path);
         c.description = L20_GetIniString(kCategorySection, "Description" + n, "", iniFile);
         if (c.description.size() > 120) c.description.resize(120);
         out.push_back(std::move(c));
@@ -542,6 +543,14 @@ void DrawTpl_NoteUse(const std::string& path, int entry) {
 
 std::string DrawTpl_ShippedFolder() {
     return L20_GetDir(kDirData) + "drawtpl/" + Res_LanguageFolder() + "/";
+}
+
+std::string DrawTpl_ResolveStoredPath(const std::string& path) {
+    if (L20_FileExists(path.c_str())) return path;
+    const std::filesystem::path old(path);
+    if (old.parent_path().filename() != "drawtpl") return path;
+    const std::string shipped = DrawTpl_ShippedFolder() + old.filename().string();
+    return L20_FileExists(shipped.c_str()) ? shipped : path;
 }
 
 const std::vector<DrawTplCategory>& DrawTpl_Categories() {

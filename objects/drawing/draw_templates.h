@@ -161,6 +161,11 @@ int DrawTpl_SaveCategories(const std::vector<DrawTplCategory>& list, std::string
 const std::vector<DrawTplCategory>& DrawTpl_Categories();
 // The folder of the shipped template files of the interface's language.
 std::string DrawTpl_ShippedFolder();
+// A template path stored in the user's settings, as it stands today. The
+// shipped files once lay in "drawtpl" itself: such a path that no longer
+// names a file but whose file name is shipped in the interface's language
+// gives that file; any other path is kept.
+std::string DrawTpl_ResolveStoredPath(const std::string& path);
 // Each change writes the whole list back. Adding without a description
 // takes the file's own; setting a description rewrites the file's header
 // first. 1/0.

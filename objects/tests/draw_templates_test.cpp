@@ -16,6 +16,7 @@
 #include "objects/drawing/drawing_model.h"
 #include "platform/error_codes.h"
 #include "platform/errors.h"
+#include "platform/folders.h"
 #include "platform/ini_access.h"
 #include "platform/resources/res_module.h"
 #include "platform/tests/test_support.h"
@@ -267,6 +268,46 @@ TEST_F(DrawTemplates, TheRecentListIsSavedAndLoadedWithoutBrokenRows) {
     EXPECT_EQ(loaded.rows()[0].path, tpl);
     EXPECT_EQ(loaded.rows()[0].entry, 1);
     EXPECT_EQ(L20_GetError(), 0u) << "errors of the check are dropped";
+}
+
+// Settings of a build that shipped the templates in "drawtpl" itself name
+// files that moved to a folder per language.
+TEST_F(DrawTemplates, StoredPathsOfTheOldShippedFolderFindTheMovedFiles) {
+    const std::string oldFolder = L20_GetDir(kDirData) + "drawtpl/";
+    for (const char* language : {"ko", "en"})
+        for (const char* name : {"arrows.dtm", "signs.dtm", "frames.dtm"})
+            write(std::string("data/drawtpl/") + language + "/" + name,
+                  fileOf(language, {entry("a", 1)}));
+    const std::string user = write("mine.dtm", fileOf("m", {entry("a", 1)}));
+    const std::string ini = home_.path("jwdw.ini");
+    const char* recent = "Recently Used Drawing Templates";
+    ASSERT_EQ(L20_WriteIniString(recent, "Item0", (oldFolder + "arrows.dtm,0").c_str(), ini), 1);
+    ASSERT_EQ(L20_WriteIniString(recent, "Item1", (oldFolder + "gone.dtm,0").c_str(), ini), 1);
+    ASSERT_EQ(L20_WriteIniString(recent, "Item2", (user + ",0").c_str(), ini), 1);
+    const std::vector<DrawTplCategory> stored = {
+        {oldFolder + "signs.dtm", "S"},
+        {oldFolder + "gone.dtm", "G"},         // shipped by no build: kept as it stands
+        {home_.path("frames.dtm"), "F"},       // the user's own, gone: not a shipped one
+        {user, "M"},
+    };
+    ASSERT_EQ(DrawTpl_SaveCategories(stored, ini), 1);
+    for (const ResLanguage language : {ResLanguage::Korean, ResLanguage::English}) {
+        Res_SetLanguage(language);
+        const std::string folder = oldFolder + Res_LanguageFolder() + "/";
+        SCOPED_TRACE(folder);
+
+        DrawTplRecent r;
+        r.load(ini);
+        ASSERT_EQ(r.rows().size(), 2u);
+        EXPECT_EQ(r.rows()[0].path, folder + "arrows.dtm");
+        EXPECT_EQ(r.rows()[1].path, user);
+
+        const std::vector<DrawTplCategory> back = DrawTpl_LoadCategories(ini);
+        ASSERT_EQ(back.size(), stored.size());
+        EXPECT_EQ(back[0].path, folder + "signs.dtm");
+        EXPECT_EQ(back[0].description, "S");
+        for (std::size_t i = 1; i < stored.size(); ++i) EXPECT_EQ(back[i].path, stored[i].path);
+    }
 }
 
 TEST_F(DrawTemplates, TheCategoryListEndsWithAnEmptyPair) {
