@@ -5,6 +5,8 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusError>
 #include <QDBusReply>
 #include <QDBusVirtualObject>
 #include <QDeadlineTimer>
@@ -85,10 +87,21 @@ struct AutomationClientLink::State {
         QDBusMessage message = QDBusMessage::createMethodCall(server, qs(kAutomationPath),
                                                               qs(kAutomationInterface), member);
         message.setArguments(args);
-        // Events arrive through this thread's event loop, also while a call waits.
-        const QDBusMessage reply = bus.call(message, QDBus::BlockWithGui, kCallTimeoutMs);
+        // The reply is waited for by polling with a deadline of our own: a
+        // blocking call that waits on this thread's event loop was seen to
+        // miss its reply now and then and wait for ever, past its timeout.
+        // Events are taken on Qt's D-Bus thread meanwhile and handed on here.
+        QDBusPendingCall pending = bus.asyncCall(message, kCallTimeoutMs);
+        const QDeadlineTimer deadline(kCallTimeoutMs + 1000);
+        while (!pending.isFinished() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            deliverEvents();
+            if (!pending.isFinished()) QThread::msleep(2);
+        }
         deliverEvents();
-        return reply;
+        if (!pending.isFinished())
+            return message.createErrorReply(QDBusError::Timeout, QStringLiteral("no reply from the program"));
+        return pending.reply();
     }
 };
 
