@@ -97,6 +97,19 @@ class FileActionsTest : public test::NativeTest {
         ASSERT_EQ(Doc_NewWindow(nullptr, 0), 1);
     }
 
+    // A run killed after autosaving its untitled document "untitled work".
+    bool killARunWithUntitledWork() {
+        const ChildResult killed = L20_RunInChild([&] {
+            forgetInheritedDocuments();
+            if (g_docInfo->path != "noname01.jwd") return 1;
+            setBody({"untitled work"});
+            g_docInfo->saved = 0;
+            DocFile_AutosaveAll();
+            L20_KillSelf();
+        });
+        return killed.killed;
+    }
+
     // Answers the next boxes with these buttons (101 the first).
     void answer(std::vector<int> answers) { answers_ = std::move(answers); }
 
@@ -576,15 +589,7 @@ TEST_F(FileActionsTest, AutosavedCopiesOfAKilledRunAreRecoveredAtTheNextStart) {
 // An untitled document's copy comes back beside the new run's own empty
 // untitled document, though both runs called theirs "noname01.jwd".
 TEST_F(FileActionsTest, UntitledWorkOfAKilledRunIsRecovered) {
-    const ChildResult killed = L20_RunInChild([&] {
-        forgetInheritedDocuments();
-        if (g_docInfo->path != "noname01.jwd") return 1;
-        setBody({"untitled work"});
-        g_docInfo->saved = 0;
-        DocFile_AutosaveAll();
-        L20_KillSelf();
-    });
-    ASSERT_TRUE(killed.killed);
+    ASSERT_TRUE(killARunWithUntitledWork());
     ASSERT_EQ(g_docInfo->path, "noname01.jwd");
     Cmd_Execute(kActAutoSaveRecover, kRunWithDialog, nullptr, 0);
     ASSERT_EQ(Cmd_GetLastResult(), 1);
@@ -604,15 +609,7 @@ TEST_F(FileActionsTest, ARecoveredDocumentAutosavedAgainLeavesOneCopy) {
             if (e.path().extension() == ".ASV") found.push_back(e.path().string());
         return found;
     };
-    const ChildResult killed = L20_RunInChild([&] {
-        forgetInheritedDocuments();
-        if (g_docInfo->path != "noname01.jwd") return 1;
-        setBody({"untitled work"});
-        g_docInfo->saved = 0;
-        DocFile_AutosaveAll();
-        L20_KillSelf();
-    });
-    ASSERT_TRUE(killed.killed);
+    ASSERT_TRUE(killARunWithUntitledWork());
     ASSERT_EQ(copies().size(), 1u);
     const std::string first = copies().front();
     Cmd_Execute(kActAutoSaveRecover, kRunWithDialog, nullptr, 0);
