@@ -110,6 +110,22 @@ class FieldTypingTest : public ImeDialogsTest {
         Dlg_SetFieldTyping(nullptr);
         ImeDialogsTest::TearDown();
     }
+
+    // The test module's dialog of every control kind, shown, without a
+    // procedure of its own.
+    static HWND shownControlsDialog() {
+        HWND dialog = L20_CreateDialogParam(
+            dlgtest::testModule(), dlgtest::kControlsDialog, nullptr,
+            [](HWND, UINT m, WPARAM, LPARAM) -> LRESULT { return m == WM_INITDIALOG ? 1 : 0; }, 0);
+        if (dialog) ShowWindow(dialog, SW_SHOW);
+        return dialog;
+    }
+
+    // The field's window made the active one, as a person's is.
+    static bool activated(QWidget* field) {
+        field->window()->activateWindow();
+        return QTest::qWaitForWindowActive(field->window());
+    }
 };
 
 TEST_F(FieldTypingTest, KoreanKeysComposeInADialogFieldAndTheSameKeysSwitchTheMode) {
@@ -143,11 +159,8 @@ TEST_F(FieldTypingTest, KoreanKeysComposeInADialogFieldAndTheSameKeysSwitchTheMo
 // the find dialog does) sees the syllable being composed without ending
 // it, which would take it apart at the next key.
 TEST_F(FieldTypingTest, AComboKeepsTheComposedWordBesideALongerOneInItsList) {
-    HWND dialog = L20_CreateDialogParam(
-        dlgtest::testModule(), dlgtest::kControlsDialog, nullptr,
-        [](HWND, UINT m, WPARAM, LPARAM) -> LRESULT { return m == WM_INITDIALOG ? 1 : 0; }, 0);
+    HWND dialog = shownControlsDialog();
     ASSERT_NE(dialog, nullptr);
-    ShowWindow(dialog, SW_SHOW);
     for (const char* word : {"사과나무", "사고"}) {
         const HString units = Code_Utf8ToHStr(word);
         SendDlgItemMessage(dialog, 109, kHistoryPutHText, 0,
@@ -157,8 +170,7 @@ TEST_F(FieldTypingTest, AComboKeepsTheComposedWordBesideALongerOneInItsList) {
     QWidget* field = fieldOf(driver, 109);
     ASSERT_NE(field, nullptr);
     // The combo completes only in an active window, as a person's is.
-    field->window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(field->window()));
+    ASSERT_TRUE(activated(field));
     field->setFocus();
     // Key by key, the field read after each as the find dialog reads it at
     // every change.
@@ -181,16 +193,12 @@ TEST_F(FieldTypingTest, AComboKeepsTheComposedWordBesideALongerOneInItsList) {
 // finished later came in a second time): the field keeps the word once,
 // and a key typed after it starts a syllable of its own.
 TEST_F(FieldTypingTest, AHistoryPutWhileComposingKeepsTheSyllableOnce) {
-    HWND dialog = L20_CreateDialogParam(
-        dlgtest::testModule(), dlgtest::kControlsDialog, nullptr,
-        [](HWND, UINT m, WPARAM, LPARAM) -> LRESULT { return m == WM_INITDIALOG ? 1 : 0; }, 0);
+    HWND dialog = shownControlsDialog();
     ASSERT_NE(dialog, nullptr);
-    ShowWindow(dialog, SW_SHOW);
     DialogDriver driver(dialog);
     QWidget* field = fieldOf(driver, 109);
     ASSERT_NE(field, nullptr);
-    field->window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(field->window()));
+    ASSERT_TRUE(activated(field));
     field->setFocus();
     QTest::keyClicks(field, "skfk");  // 나라, its 라 still being composed
     ASSERT_EQ(driver.text(109), "나라");
@@ -237,11 +245,8 @@ TEST_F(FieldTypingTest, BackspaceTakesBackAJamoAndEnglishTypesTheKeys) {
 // switch made in it stays its own, and leaving it (or its dialog ending)
 // gives the program back its mode. Other fields type in the program's mode.
 TEST_F(FieldTypingTest, AFileNameFieldTypesInEnglishAndGivesTheModeBack) {
-    HWND dialog = L20_CreateDialogParam(
-        dlgtest::testModule(), dlgtest::kControlsDialog, nullptr,
-        [](HWND, UINT m, WPARAM, LPARAM) -> LRESULT { return m == WM_INITDIALOG ? 1 : 0; }, 0);
+    HWND dialog = shownControlsDialog();
     ASSERT_NE(dialog, nullptr);
-    ShowWindow(dialog, SW_SHOW);
     EXPECT_EQ(L20_ImeFileNameMode(), kImeModeEnglish);
     SendDlgItemMessage(dialog, 100, kEditSetInputMode, 0, L20_ImeFileNameMode());
     DialogDriver driver(dialog);
@@ -249,8 +254,7 @@ TEST_F(FieldTypingTest, AFileNameFieldTypesInEnglishAndGivesTheModeBack) {
     QWidget* other = fieldOf(driver, 107);
     ASSERT_NE(name, nullptr);
     ASSERT_NE(other, nullptr);
-    name->window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(name->window()));
+    ASSERT_TRUE(activated(name));
     auto focus = [](QWidget* w) {
         w->setFocus();
         return w->hasFocus();
