@@ -521,14 +521,20 @@ int storeLines(Paragraph* para, std::int32_t fromLine, LineRec* made, std::int32
 
 LineWidth Layout_LineWidth(const ParaShape& shape, std::int32_t lineNo, std::int32_t leftLimit,
                            std::int32_t rightLimit, std::int32_t colWidth) {
-    std::int32_t indentL = shape.leftMargin + (lineNo == 0 ? shape.indent : 0);
-    if (leftLimit > 0) indentL = std::max(indentL - leftLimit, 0);
-    std::int32_t indentR = shape.rightMargin;
-    if (const std::int32_t gapR = colWidth - rightLimit - 1; gapR > 0)
-        indentR = std::max(indentR - gapR, 0);
-    const std::int32_t width = rightLimit - leftLimit - indentL - indentR + 1;
+    // Margins come from files: sum in 64 bits so that extreme ones give the narrowest line,
+    // never an overflow.
+    std::int64_t indentL = std::int64_t{shape.leftMargin} + (lineNo == 0 ? shape.indent : 0);
+    if (leftLimit > 0) indentL = std::max<std::int64_t>(indentL - leftLimit, 0);
+    std::int64_t indentR = shape.rightMargin;
+    if (const std::int64_t gapR = std::int64_t{colWidth} - rightLimit - 1; gapR > 0)
+        indentR = std::max<std::int64_t>(indentR - gapR, 0);
+    const std::int64_t width = std::int64_t{rightLimit} - leftLimit - indentL - indentR + 1;
     if (width < kMinLineWidth) return {0, kMinLineWidth, leftLimit};
-    return {indentL, width, leftLimit + indentL};
+    const auto fit = [](std::int64_t v) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    };
+    return {fit(indentL), fit(width), fit(leftLimit + indentL)};
 }
 
 std::int32_t Layout_AddHeight(std::int32_t y, std::int64_t amount) {

@@ -270,6 +270,17 @@ TEST_F(LineBreakTest, LineWidthRules) {
     w = Layout_LineWidth(shape, 1, 1500, 1800, 2000);
     EXPECT_EQ(w.width, 360);
     EXPECT_EQ(w.textLeft, 1500);
+    // Margins read from a damaged file at the ends of the range give the
+    // narrowest or the widest line, never an overflow.
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    for (const std::int32_t m : {kMax, -kMax, std::numeric_limits<std::int32_t>::min()}) {
+        shape.leftMargin = shape.rightMargin = shape.indent = m;
+        w = Layout_LineWidth(shape, 0, 250, 1899, 2000);
+        EXPECT_GE(w.width, 360) << m;
+        if (m > 0) {
+            EXPECT_EQ(w.width, 360) << m;
+        }
+    }
 }
 
 TEST_F(LineBreakTest, TabsOfEveryKindWithLeaders) {
