@@ -145,6 +145,11 @@ class Player {
         return {target_.x() + (d.x() - frame_.left) * target_.width() / frame_.width,
                 target_.y() + (d.y() - frame_.top) * target_.height() / frame_.height};
     }
+    QPointF targetToDevice(QPointF t) const {
+        const double sx = target_.width() != 0 ? frame_.width / target_.width() : 0;
+        const double sy = target_.height() != 0 ? frame_.height / target_.height() : 0;
+        return {frame_.left + (t.x() - target_.x()) * sx, frame_.top + (t.y() - target_.y()) * sy};
+    }
     QPointF map(double x, double y) const { return deviceToTarget(toDevice(x, y)); }
     QRectF mapRect(double l, double t, double r, double b) const {
         return QRectF(map(l, t), map(r, b)).normalized();
@@ -224,19 +229,17 @@ bool Player::poly(std::uint32_t type, Fields& f) {
     const std::uint32_t count = f.u32();
     QPolygonF pts;
     if (!f.ok() || !points<kShort>(f, count, &pts)) return false;
-    if (!painter_ || pts.isEmpty()) {
-        if (!pts.isEmpty() && (type == kPolylineTo || type == kPolylineTo16))
-            state_.current = pts.back();
-        return true;
+    // The current position is kept on the device, the points on the target.
+    const bool fromCurrent = type == kPolylineTo || type == kPolylineTo16;
+    if (fromCurrent && !pts.isEmpty()) {
+        pts.prepend(deviceToTarget(state_.current));
+        state_.current = targetToDevice(pts.back());
     }
+    if (!painter_ || pts.isEmpty()) return true;
     if (type == kPolygon || type == kPolygon16) {
         prepare(true);
         painter_->drawPolygon(pts, fillRule());
     } else {
-        if (type == kPolylineTo || type == kPolylineTo16) {
-            pts.prepend(state_.current);
-            state_.current = pts.back();
-        }
         prepare(false);
         painter_->drawPolyline(pts);
     }
@@ -312,7 +315,13 @@ bool Player::text(Fields& f) {
         units[i] = static_cast<char16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
     const QString s = QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size()));
     const QPointF at = (state_.textAlign & 1) ? deviceToTarget(state_.current) : map(x, y);
-    Gdi_DrawText(*painter_, state_, s, at, scaleY(), defaultFontPixels(), colors_);
+    const double width =
+        Gdi_DrawText(*painter_, state_, s, at, scaleY(), defaultFontPixels(), colors_);
+    // The current position is kept on the device; the width is the
+    // target's.
+    if ((state_.textAlign & 1) && target_.width() != 0)
+        state_.current.rx() +=
+            Gdi_TextAdvance(state_.textAlign, width) * frame_.width / target_.width();
     return true;
 }
 

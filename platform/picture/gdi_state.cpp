@@ -105,3 +105,8 @@ double Gdi_DrawText(QPainter& painter, const GdiState& state, const QString& tex
     painter.restore();
     return width;
 }
+
+double Gdi_TextAdvance(std::uint32_t textAlign, double width) {
+    if ((textAlign & 6) == 6) return 0;
+    return (textAlign & 2) ? -width : width;
+}

@@ -105,3 +105,8 @@ inline constexpr double kGdiDefaultFontPoints = 12;
 // opaque. The painter is left as it was. Answers the text's width.
 double Gdi_DrawText(QPainter& painter, const GdiState& state, const QString& text, QPointF at,
                     double scaleY, double defaultPixels, const WmfColorMap* colors);
+// How far text of the given width drawn at the current position (the
+// update-position alignment, bit 1) moves that position along the line:
+// past its end when it starts there, back to its start when it ends there;
+// centred text leaves the position where it was.
+double Gdi_TextAdvance(std::uint32_t textAlign, double width);

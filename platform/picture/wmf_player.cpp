@@ -336,7 +336,7 @@ bool Player::text(Params& p, bool extended) {
     const double width =
         Gdi_DrawText(*painter_, state_, s, at, scaleY(), defaultFontPixels(), colors_);
     painter_->restore();
-    if (state_.textAlign & 1) state_.current.rx() += width;
+    if (state_.textAlign & 1) state_.current.rx() += Gdi_TextAdvance(state_.textAlign, width);
     return true;
 }
 

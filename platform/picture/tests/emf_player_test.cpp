@@ -299,4 +299,106 @@ TEST(EmfPlayer, TextWithoutAFontTakesTheDefaultSize) {
     }
 }
 
+// --- The current position ------------------------------------------------------------------
+
+// Text of up to four characters at (x, y) on the device, in the form of
+// kTextHH.
+Record textAt(std::int32_t x, std::int32_t y, std::u16string_view chars) {
+    Record r = {84, 0, 0, 0, 0, 1, 0x3F800000, 0x3F800000, static_cast<std::uint32_t>(x),
+                static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(chars.size()), 76,
+                0, 0, 0, 0, 0, 0};
+    for (std::size_t i = 0; i < chars.size(); i += 2)
+        r.push_back(chars[i] | (i + 1 < chars.size() ? std::uint32_t{chars[i + 1]} << 16 : 0u));
+    return r;
+}
+Record moveTo(std::int32_t x, std::int32_t y) {
+    return {27, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)};
+}
+Record textAlign(std::uint32_t align) {
+    return {22, align};
+}
+
+// The first and last columns holding a dark pixel; {-1, -1} when none does.
+std::pair<int, int> inkColumns(const QImage& image) {
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) < 128) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+// Text drawn at the current position moves it, as a metafile that writes a
+// line in pieces expects: two pieces stand where the whole line would,
+// forwards from the start, backwards from the end; centred pieces stay on
+// the same place. The point each record states is not used.
+TEST(EmfPlayer, TextAtTheCurrentPositionMovesIt) {
+    const struct {
+        const char* what;
+        std::uint32_t align;
+        std::vector<Record> pieces, whole;
+    } cases[] = {
+        {"left",
+         1,
+         {moveTo(20, 40), textAt(150, 0, u"HH"), textAt(150, 0, u"HH")},
+         {textAt(20, 40, u"HHHH")}},
+        {"right",
+         1 | 2,
+         {moveTo(180, 40), textAt(0, 0, u"HH"), textAt(0, 0, u"HH")},
+         {textAlign(2), textAt(180, 40, u"HHHH")}},
+        {"centred",
+         1 | 6,
+         {moveTo(100, 40), textAt(0, 0, u"HH"), textAt(0, 0, u"HH")},
+         {textAlign(6), textAt(100, 40, u"HH")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Record> pieces = {textAlign(c.align)};
+        pieces.insert(pieces.end(), c.pieces.begin(), c.pieces.end());
+        const auto emf = enhanced(pieces);
+        ASSERT_TRUE(accepted(emf));
+        const auto [first, last] = inkColumns(play(emf, QSize(400, 200)));
+        const auto [wholeFirst, wholeLast] = inkColumns(play(enhanced(c.whole), QSize(400, 200)));
+        ASSERT_GE(wholeFirst, 0);
+        EXPECT_NEAR(first, wholeFirst, 2);
+        EXPECT_NEAR(last, wholeLast, 2);
+    }
+}
+
+// A line drawn on from the current position starts where the position is:
+// after a move, after text, and after a line drawn on before it.
+TEST(EmfPlayer, LinesGoOnFromTheCurrentPosition) {
+    const Record polylineTo16 = {89, 0, 0, 0, 0, 1, 100u | (20u << 16)};
+    const Record lineTo = {54, 100, 80};
+    const QImage image = play(enhanced({moveTo(20, 20), polylineTo16, lineTo}), QSize(400, 200));
+    // One device pixel is two here.
+    EXPECT_LT(qGray(image.pixel(120, 40)), 128);   // on the line from (20, 20) to (100, 20)
+    EXPECT_LT(qGray(image.pixel(200, 100)), 128);  // on the one from (100, 20) down to (100, 80)
+    EXPECT_EQ(qGray(image.pixel(120, 60)), 255);
+
+    // After "HH" drawn from (20, 40) the line starts at the text's end.
+    const auto [textFirst, textLast] =
+        inkColumns(play(enhanced({textAt(20, 40, u"HH")}), QSize(400, 200)));
+    const QImage after =
+        play(enhanced({textAlign(1), moveTo(20, 40), textAt(0, 0, u"HH"), Record{54, 0, 95}}),
+             QSize(400, 200));
+    // The line runs from the text's end down to the left edge: at the
+    // bottom row of the device it has reached x 0, and just below the text
+    // it stands near the text's right edge.
+    int lineAt = -1;
+    for (int x = 0; x < 400; ++x)
+        if (qGray(after.pixel(x, 130)) < 128) {
+            lineAt = x;
+            break;
+        }
+    ASSERT_GE(textFirst, 0);
+    ASSERT_GE(lineAt, 0);
+    // From (xEnd, 80) to (0, 190) on the target: at row 130 the line is
+    // at xEnd * 60 / 110.
+    EXPECT_NEAR(lineAt, (textLast + 1) * 60 / 110, 4);
+}
+
 }  // namespace

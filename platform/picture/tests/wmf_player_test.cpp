@@ -223,4 +223,51 @@ TEST(WmfPlayer, TextWithoutAFontTakesTheDefaultSize) {
     }
 }
 
+// Text at the current position moves it past the text's end, or back to
+// its start when the text ends there; centred text leaves it: two pieces
+// stand where the whole line would. The point a record states is unused.
+TEST(WmfPlayer, TextAtTheCurrentPositionMovesIt) {
+    using Words = std::vector<std::uint16_t>;
+    const auto align = [](std::uint16_t a) { return Words{4, 0, 0x012E, a}; };
+    const auto moveTo = [](std::uint16_t x, std::uint16_t y) { return Words{5, 0, 0x0214, y, x}; };
+    const Words hhAnywhere = {7, 0, 0x0521, 2, 'H' | ('H' << 8), 0, 90};
+    const auto hhhhAt = [](std::uint16_t x, std::uint16_t y) {
+        return Words{8, 0, 0x0521, 4, 'H' | ('H' << 8), 'H' | ('H' << 8), y, x};
+    };
+    const auto hhAt = [](std::uint16_t x, std::uint16_t y) {
+        return Words{7, 0, 0x0521, 2, 'H' | ('H' << 8), y, x};
+    };
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> pieces, whole;
+    } cases[] = {
+        {"left", metafile({kWindowExt, align(1), moveTo(10, 40), hhAnywhere, hhAnywhere}),
+         metafile({kWindowExt, hhhhAt(10, 40)})},
+        {"right", metafile({kWindowExt, align(3), moveTo(90, 40), hhAnywhere, hhAnywhere}),
+         metafile({kWindowExt, align(2), hhhhAt(90, 40)})},
+        {"centred", metafile({kWindowExt, align(7), moveTo(50, 40), hhAnywhere, hhAnywhere}),
+         metafile({kWindowExt, align(6), hhAt(50, 40)})},
+    };
+    const auto inkColumns = [](const QImage& image) {
+        int first = -1, last = -1;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qGray(image.pixel(x, y)) < 128) {
+                    if (first < 0) first = x;
+                    last = x;
+                    break;
+                }
+        return std::pair{first, last};
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(accepted(c.pieces));
+        const auto [first, last] = inkColumns(play(c.pieces, QSize(400, 400)));
+        const auto [wholeFirst, wholeLast] = inkColumns(play(c.whole, QSize(400, 400)));
+        ASSERT_GE(wholeFirst, 0);
+        EXPECT_NEAR(first, wholeFirst, 3);
+        EXPECT_NEAR(last, wholeLast, 3);
+    }
+}
+
 }  // namespace
