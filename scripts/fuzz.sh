@@ -63,7 +63,7 @@ describe() {
         extra=(-entropic=0) ;;
     objects)
         binary=objects/jw_storage_block_fuzzer
-        seeds=("$root/objects/ole/tests/blocks") ;;
+        seeds=("$root/objects/ole/tests/blocks" "$root/objects/ole/tests/regressions") ;;
     worksheets)
         binary=files/jw_worksheet_fuzzer
         seeds=("$root/files/worksheet/tests/sheets") ;;

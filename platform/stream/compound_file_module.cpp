@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/stream/compound_file_module.h"
 #include "platform/modules/module_entry.h"
@@ -104,8 +105,42 @@ bool writeNode(GsfOutfile* parent, const StorageNode& node) {
     return gsf_output_close(out.get()) && ok;
 }
 
+std::uint32_t le32(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
+           static_cast<std::uint32_t>(bytes[at + 2]) << 16 |
+           static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+}
+
+// Where the root entry's two sibling links are (the first entry of the
+// directory's first sector), or 0 when the header does not say.
+std::size_t rootSiblingsAt(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t kShiftAt = 0x1E, kDirectoryAt = 0x30, kSiblingsAt = 0x44;
+    if (bytes.size() < 512) return 0;
+    const unsigned shift = bytes[kShiftAt] | static_cast<unsigned>(bytes[kShiftAt + 1]) << 8;
+    if (shift != 9 && shift != 12) return 0;
+    // The header fills sector -1.
+    const std::uint64_t entry = (std::uint64_t{le32(bytes, kDirectoryAt)} + 1) << shift;
+    if (entry + kSiblingsAt + 8 > bytes.size()) return 0;
+    return static_cast<std::size_t>(entry + kSiblingsAt);
+}
+
+// The root entry has no siblings in a sound file. The library reads any it is
+// given as entries outside every storage and never frees them, and those
+// entries then go missing from the tree: a copy with the links cleared
+// reads as the file should.
+std::vector<std::uint8_t> withoutRootSiblings(std::span<const std::uint8_t> bytes) {
+    constexpr std::uint32_t kNoEntry = 0xFFFFFFFF;
+    const std::size_t at = rootSiblingsAt(bytes);
+    if (at == 0 || (le32(bytes, at) == kNoEntry && le32(bytes, at + 4) == kNoEntry)) return {};
+    std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
+    std::fill_n(copy.begin() + static_cast<std::ptrdiff_t>(at), 8, std::uint8_t{0xFF});
+    return copy;
+}
+
 bool read(std::span<const std::uint8_t> bytes, StorageNode* root) {
     initLibrary();
+    const std::vector<std::uint8_t> mended = withoutRootSiblings(bytes);
+    if (!mended.empty()) bytes = mended;
     GPtr<GsfInput> input(gsf_input_memory_new(bytes.data(), static_cast<gsf_off_t>(bytes.size()), FALSE));
     GError* err = nullptr;
     GPtr<GsfInfile> file(input ? gsf_infile_msole_new(input.get(), &err) : nullptr);

@@ -92,6 +92,35 @@ TEST(CompoundFile, DamagedFilesAreRefused) {
     }
 }
 
+// A damaged root entry with sibling links (which only entries inside a
+// storage have) reads as the sound file it came from: the entries those
+// links name stay in their places in the tree, and nothing is lost or leaked.
+TEST(CompoundFile, RootEntrySiblingsAreIgnored) {
+    const StorageNode tree = sampleTree();
+    std::vector<std::uint8_t> bytes;
+    ASSERT_EQ(Cfb_Write(tree, &bytes), 1);
+    const auto le = [&](std::size_t at, int n) {
+        std::uint32_t v = 0;
+        for (int i = n - 1; i >= 0; --i) v = v << 8 | bytes.at(at + static_cast<std::size_t>(i));
+        return v;
+    };
+    const std::size_t root = (le(0x30, 4) + 1) << le(0x1E, 2);
+    ASSERT_EQ(le(root + 0x44, 4), 0xFFFFFFFFu);
+    // Entries 1 and 2 are also in the tree below the root.
+    for (const auto& [left, right] :
+         {std::pair{1u, 0xFFFFFFFFu}, std::pair{0xFFFFFFFFu, 1u}, std::pair{2u, 1u}}) {
+        std::vector<std::uint8_t> damaged = bytes;
+        for (int i = 0; i < 4; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            damaged.at(root + 0x44 + at) = static_cast<std::uint8_t>(left >> (8 * i));
+            damaged.at(root + 0x48 + at) = static_cast<std::uint8_t>(right >> (8 * i));
+        }
+        StorageNode back;
+        ASSERT_EQ(Cfb_Read(damaged, &back), 1) << left << " " << right;
+        expectSame(tree, back);
+    }
+}
+
 TEST(CompoundFile, NamesTheFormatCannotHoldAreNotWritten) {
     for (const char* name : {"", "a/b", "this name is far too long for the format to hold"}) {
         ErrorScope scope;
