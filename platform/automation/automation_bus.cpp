@@ -11,6 +11,7 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVirtualObject>
 #include <QMetaObject>
+#include <QPointer>
 #include <QThread>
 
 #include <map>
@@ -172,9 +173,14 @@ class SessionBus final : public AutomationBus {
         }
         watcher_ = new QDBusServiceWatcher(QString(), bus, QDBusServiceWatcher::WatchForUnregistration);
         served_->watcher = watcher_;
-        ServedObject* served = served_;
-        QObject::connect(watcher_, &QDBusServiceWatcher::serviceUnregistered,
-                         [served](const QString& peer) { served->peerLeft(peer); });
+        // Through the application thread's hand-over, as the calls: a peer
+        // that leaves while the program only looks for input is let go later.
+        const QPointer<ServedObject> served = served_;
+        QObject::connect(watcher_, &QDBusServiceWatcher::serviceUnregistered, [served](const QString& peer) {
+            Bus_OnApplicationThread([served, peer] {
+                if (served) served->peerLeft(peer);
+            });
+        });
         return true;
     }
 

@@ -7,17 +7,23 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include "platform/held_work.h"
+
 // True on the application's thread, and before there is an application.
 inline bool Bus_IsApplicationThread() {
     const QCoreApplication* app = QCoreApplication::instance();
     return app == nullptr || QThread::currentThread() == app->thread();
 }
 
-// Runs work on the application's thread: at once when already there.
+// Runs work on the application's thread: at once when already there, unless
+// the program is only looking whether input waits; then it is queued again
+// for the next pump (Qt leaves what is posted during a pass to the next one).
 template <typename Work>
 void Bus_OnApplicationThread(Work work) {
-    if (Bus_IsApplicationThread())
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || (Bus_IsApplicationThread() && !Platform_IsWorkHeld())) {
         work();
-    else
-        QMetaObject::invokeMethod(QCoreApplication::instance(), work, Qt::QueuedConnection);
+        return;
+    }
+    QMetaObject::invokeMethod(app, [work] { Bus_OnApplicationThread(work); }, Qt::QueuedConnection);
 }

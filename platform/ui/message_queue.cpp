@@ -13,6 +13,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/held_work.h"
 #include "platform/ui/idle_watch.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/ui_internal.h"
@@ -364,7 +365,12 @@ LRESULT DispatchMessage(const MSG* msg) {
 }
 
 bool Ui_IsInputPending() {
-    takeQtEvents();
+    {
+        // Only input is looked for: an automation command run from here
+        // would change documents in the middle of their drawing.
+        const HeldWorkScope held;
+        takeQtEvents();
+    }
     auto& queue = Ui_State().queue;
     for (auto it = queue.begin(); it != queue.end();) {
         const UINT m = it->message;

@@ -3,7 +3,10 @@
 #include <QTest>
 
 #include <stdexcept>
+#include <thread>
 
+#include "platform/held_work.h"
+#include "platform/instance/app_thread.h"
 #include "platform/ui/key_state.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/host_widget.h"
@@ -258,6 +261,38 @@ TEST_F(InputPendingTest, Rules) {
     QTest::mouseRelease(widget, Qt::MiddleButton, {}, QPoint(7, 7));
     EXPECT_TRUE(Ui_IsInputPending());
     drain();
+}
+
+// Work the session bus hands to the application's thread (an automation
+// command that may close a document) does not run while the drawing only
+// asks whether input waits; the next pump runs it. It may come from Qt's
+// D-Bus thread or from a signal on the application's own.
+TEST_F(InputPendingTest, HandedOverWorkWaitsForThePumpNotTheInputCheck) {
+    struct Origin {
+        const char* name;
+        bool otherThread;
+    };
+    for (const Origin origin : {Origin{"another thread", true}, Origin{"the application's thread", false}}) {
+        int ran = 0;
+        auto work = [&ran] { ++ran; };
+        if (origin.otherThread) {
+            std::thread([&] { Bus_OnApplicationThread(work); }).join();
+        } else {
+            const HeldWorkScope held;  // as inside the input check's own pass
+            Bus_OnApplicationThread(work);
+        }
+        EXPECT_EQ(ran, 0) << origin.name;
+        EXPECT_FALSE(Ui_IsInputPending()) << origin.name;
+        EXPECT_FALSE(Ui_IsInputPending()) << origin.name;
+        EXPECT_EQ(ran, 0) << origin.name << ": ran inside the input check";
+        EXPECT_TRUE(runUntil([&] { return ran > 0; })) << origin.name << ": never ran";
+        drain();
+        EXPECT_EQ(ran, 1) << origin.name;
+    }
+    // Outside a check, work on the application's thread runs at once.
+    int ran = 0;
+    Bus_OnApplicationThread([&ran] { ++ran; });
+    EXPECT_EQ(ran, 1);
 }
 
 TEST_F(InputPendingTest, KeyTranslationQueuesCharactersBeforeTheNextKey) {
