@@ -1,8 +1,10 @@
 // Print jobs over Qt's PDF writer and the print server (CUPS): sheets are
-// written into one PDF (the file asked for, or a temporary one that the
-// print server gets whole at the end), page images into numbered files.
+// written into one PDF (a part file beside the file asked for, which takes
+// its place when the job ends well, or a temporary one that the print
+// server gets whole at the end), page images into numbered files.
 #include "platform/draw/print_output.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -39,9 +41,10 @@ enum class JobKind { Printer, PdfFile, Images, Fax, Recording };
 
 struct PrintJob {
     JobKind kind = JobKind::Recording;
-    std::string name;     // the printer or the file, for messages
-    std::string printer;  // the queue of a printer job
-    std::string pdfPath;  // the PDF being written
+    std::string name;      // the printer or the file, for messages
+    std::string printer;   // the queue of a printer job
+    std::string pdfPath;   // the PDF being written
+    std::string filePath;  // a PDF file job: the file asked for
     std::string title;
     int copies = 1;
     bool collate = false;
@@ -176,6 +179,33 @@ void fail(std::uint32_t code, const std::string& detail) {
     L20_SetErrorStr(code, detail);
 }
 
+// The part file a PDF file job writes: hidden beside the file asked for,
+// so that it takes the file's place in one rename.
+std::string partFileFor(const std::string& path) {
+    static int counter = 0;
+    const std::filesystem::path target(path);
+    const std::string leaf = "." + target.filename().string() + "." +
+                             std::to_string(QCoreApplication::applicationPid()) + "-" +
+                             std::to_string(++counter) + ".part";
+    return (target.parent_path() / leaf).string();
+}
+
+// The finished part file becomes the file asked for, with the permissions
+// of the file it replaces.
+bool putPartInPlace(const PrintJob& job) {
+    std::error_code ec;
+    const auto old = std::filesystem::status(job.filePath, ec);
+    if (!ec && std::filesystem::exists(old))
+        std::filesystem::permissions(job.pdfPath, old.permissions(), ec);
+    ec.clear();
+    std::filesystem::rename(job.pdfPath, job.filePath, ec);
+    if (!ec) return true;
+    std::error_code ignored;
+    std::filesystem::remove(job.pdfPath, ignored);
+    fail(Err_FromErrno(ec.value()), job.filePath);
+    return false;
+}
+
 }  // namespace
 
 HDC L20_PrintCreate(PrinterRequest* request) {
@@ -204,9 +234,14 @@ HDC L20_PrintCreate(PrinterRequest* request) {
                                              300, 300);
     } else if (!request->outputFile.empty()) {
         job->kind = JobKind::PdfFile;
-        job->name = job->pdfPath = request->outputFile;
+        job->name = job->filePath = request->outputFile;
+        // A file already there stays as it was until the job has ended
+        // well: a cancelled, failed or empty job leaves it alone.
+        job->pdfPath = partFileFor(request->outputFile);
         dc = pdfContext(job->pdfPath, *job);
         if (!dc) {
+            std::error_code ignored;
+            std::filesystem::remove(job->pdfPath, ignored);
             fail(Err_FromErrno(EACCES), request->outputFile);
             return nullptr;
         }
@@ -313,8 +348,8 @@ int L20_PrintSetOutputFile(HDC dc, const std::string& path) {
 void L20_PrintDestroy(HDC dc) {
     auto it = jobs().find(dc);
     if (it != jobs().end()) {
-        if (it->second->started && !it->second->finished && !it->second->aborted)
-            L20_PrintAbort(dc);
+        // A job never finished leaves no output behind, started or not.
+        if (!it->second->finished && !it->second->aborted) L20_PrintAbort(dc);
         jobs().erase(it);
     }
     L20_DcDestroy(dc);
@@ -424,15 +459,19 @@ int L20_PrintFinishDoc(HDC dc) {
         std::filesystem::remove(job->pdfPath, ignored);
         return 1;
     }
-    if (job->kind == JobKind::PdfFile) return 1;
-    std::vector<std::pair<std::string, std::string>> options{{"copies", std::to_string(job->copies)}};
-    if (const std::string media = mediaOf(*job); !media.empty()) options.emplace_back("media", media);
+    if (job->kind == JobKind::PdfFile) return putPartInPlace(*job) ? 1 : 0;
+    std::vector<std::pair<std::string, std::string>> options{
+        {"copies", std::to_string(job->copies)}};
+    if (const std::string media = mediaOf(*job); !media.empty())
+        options.emplace_back("media", media);
     if (job->copies > 1)
-        options.emplace_back("multiple-document-handling", job->collate ? "separate-documents-collated-copies"
-                                                                        : "separate-documents-uncollated-copies");
+        options.emplace_back("multiple-document-handling",
+                             job->collate ? "separate-documents-collated-copies"
+                                          : "separate-documents-uncollated-copies");
     std::string error;
     const PrintServerModule* server = printServer(&error);
-    const int id = server ? server->printFile(job->printer, job->pdfPath, job->title, options, &error) : 0;
+    const int id =
+        server ? server->printFile(job->printer, job->pdfPath, job->title, options, &error) : 0;
     std::error_code ignored;
     std::filesystem::remove(job->pdfPath, ignored);
     if (id == 0) {

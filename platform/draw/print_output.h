@@ -8,8 +8,9 @@
 // (NextBand until it answers 0; BandDone answers 1 after the last band),
 // FinishPage; then FinishDoc, or Abort; PrintDestroy releases it. Sheets go
 // to a printer as one PDF, handed to the print server at FinishDoc, so an
-// abandoned job never reaches the paper and a PDF file that was not
-// finished is removed.
+// abandoned job never reaches the paper. A PDF file is written beside the
+// file asked for and takes its place at FinishDoc: a job abandoned, failed
+// or without sheets leaves a file already there as it was.
 #pragma once
 
 #include <cstdint>
@@ -76,8 +77,8 @@ int L20_PrintFinishPage(HDC dc);
 // picture saved. 0 with a pending error when that fails (the printer went
 // away, the file could not be written).
 int L20_PrintFinishDoc(HDC dc);
-// Abandons the job: nothing reaches the printer; an unfinished file is
-// removed.
+// Abandons the job: nothing reaches the printer or the file asked for;
+// what was written so far is removed.
 int L20_PrintAbort(HDC dc);
 // 1 once the job was abandoned or its printer went away.
 int L20_PrintIsAborted(HDC dc);

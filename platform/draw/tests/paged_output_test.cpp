@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "platform/charcode/convert.h"
 #include "platform/draw/draw_context.h"
+#include "platform/draw/print_output.h"
 #include "platform/draw/tests/draw_test_support.h"
 #include "platform/errors.h"
 
@@ -87,6 +89,70 @@ TEST(PagedOutput, AFileThatCannotBeMadeIsAnError) {
     EXPECT_EQ(L20_DcCreatePdf("x.pdf", 0, kA4Height, 300), nullptr);
     L20_SetError(0);
     L20_ErrorDiscard();
+}
+
+// A print job into a PDF file changes the file asked for only when it ends
+// with sheets; a file there before keeps its contents otherwise, and its
+// permissions when it is replaced. Nothing of the job stays beside it.
+TEST(PagedOutput, APdfFileIsReplacedOnlyByAJobThatEndsWithSheets) {
+    enum class End { Finish, Abort, Release };
+    struct Case {
+        const char* what;
+        int sheets;
+        End end;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"finished", 2, End::Finish, true},
+        {"cancelled", 1, End::Abort, false},
+        {"released unfinished", 1, End::Release, false},
+        {"finished without sheets", 0, End::Finish, false},
+    };
+    namespace fs = std::filesystem;
+    constexpr auto kOwnPermissions =
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempFolder folder;
+        const std::string path = folder.file("out.pdf");
+        std::ofstream(path) << "the earlier file";
+        fs::permissions(path, kOwnPermissions);
+        PrinterRequest request;
+        request.outputFile = path;
+        request.sheetWidth = kA4Width;
+        request.sheetHeight = kA4Height;
+        HDC dc = L20_PrintCreate(&request);
+        ASSERT_NE(dc, nullptr);
+        ASSERT_EQ(L20_PrintStartDoc(dc), 1);
+        for (int i = 0; i < c.sheets; ++i) {
+            ASSERT_EQ(L20_PrintBeginPage(dc), 1);
+            DcRect band;
+            while (L20_PrintNextBand(dc, &band)) {
+                drawPage(dc, "쪽");
+                if (L20_PrintBandDone(dc)) break;
+            }
+            ASSERT_EQ(L20_PrintFinishPage(dc), 1);
+        }
+        if (c.end == End::Finish) {
+            EXPECT_EQ(L20_PrintFinishDoc(dc), 1);
+        } else if (c.end == End::Abort) {
+            L20_PrintAbort(dc);
+        }
+        L20_PrintDestroy(dc);
+        const std::string now = readFile(path);
+        if (c.replaced) {
+            EXPECT_EQ(now.substr(0, 5), "%PDF-");
+            EXPECT_EQ(countPages(now), c.sheets);
+            EXPECT_EQ(fs::status(path).permissions(), kOwnPermissions);
+        } else {
+            EXPECT_EQ(now, "the earlier file");
+        }
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"out.pdf"});
+    }
+    L20_SetError(0);
 }
 
 }  // namespace
