@@ -1,5 +1,6 @@
 #include "print/print_job.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -124,6 +125,19 @@ std::string linkedPath() {
     return path;
 }
 
+// Paths compared as the files they name ("./a.jwd" and "a.jwd" are one).
+std::string sameFileKey(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::weakly_canonical(path, ec);
+    return ec ? path : p.string();
+}
+
+bool amongFiles(const std::string& path, const std::vector<std::string>& files) {
+    const std::string key = sameFileKey(path);
+    return std::any_of(files.begin(), files.end(),
+                       [&](const std::string& f) { return sameFileKey(f) == key; });
+}
+
 // The numbers the current document hands on.
 struct Carried {
     std::int32_t lastPage = 0;
@@ -146,6 +160,9 @@ Carried carriedNumbers() {
 bool openLinkedNext(const std::string& path, const Carried& carried) {
     if (!Doc_PushTemp()) return false;
     if (!DocFile_Open(path, "JWD", nullptr, kLoadOpen | kLoadPresetPwd)) return false;
+    // The document is that file: its own link is found beside it, and the
+    // preview names it.
+    g_docInfo->path = path;
     PageSetup& ps = g_docInfo->pageSetup;
     const std::int32_t page = Info_ContinuesPageNumbers(ps) ? carried.lastPage + 1 : 1;
     const std::int32_t note =
@@ -328,6 +345,7 @@ int Print_RunChain(int chainMode) {
     DocFile_SetPresetPassword(g_docInfo->password.view());
     bool failed = false;
     int depth = 0;  // linked documents read in
+    std::vector<std::string> printed{g_docInfo->path};
     for (;;) {
         Print_Prepare(chainMode, settings);
         if (chainMode == 0 && !Print_Document()) failed = true;
@@ -340,7 +358,8 @@ int Print_RunChain(int chainMode) {
             break;
         }
         // A chain that comes back to a document it printed stops there.
-        if (depth >= 9 || next == g_docInfo->path) break;
+        if (depth >= 9 || amongFiles(next, printed)) break;
+        printed.push_back(next);
         const Carried carried = carriedNumbers();
         void* device = g_print->device;
         const std::int32_t mode = g_edit->outputTarget;
@@ -362,11 +381,13 @@ int Print_RunChain(int chainMode) {
     return failed || L20_GetError() != 0 ? 0 : 1;
 }
 
-int Print_OpenLinkedNext() {
+int Print_OpenLinkedNext(const std::vector<std::string>& shownBefore) {
     if (!g_curDoc) return 0;
     const std::string next = linkedPath();
-    // A link back to the document itself opens nothing.
-    if (next.empty() || next == g_docInfo->path) return 0;
+    // A link back to the document itself, or to one shown before it,
+    // opens nothing: the chain ends there.
+    if (next.empty() || amongFiles(next, shownBefore) || amongFiles(next, {g_docInfo->path}))
+        return 0;
     const Carried carried = carriedNumbers();
     const int depth = Doc_TempDepth();
     if (!openLinkedNext(next, carried)) {

@@ -45,9 +45,10 @@ int Print_RunChain(int chainMode);
 // The current document's linked document read into a document of its own
 // (Doc_PushTemp), made current and laid out, its page and footnote numbers
 // going on from the current one's when it says so; the caller pops it. 1,
-// or 0 when the document links to none or it could not be opened (the one
-// before stays current).
-int Print_OpenLinkedNext();
+// or 0 when the document links to none, links back to itself or to one of
+// `shownBefore` (a chain that comes back on itself ends there), or it
+// could not be opened (the one before stays current).
+int Print_OpenLinkedNext(const std::vector<std::string>& shownBefore = {});
 // 1 when the job is to stop: the device aborted, or Cancel was pressed.
 int Print_PollAbort();
 // 1 when the other sheet orientation fits the pages better.

@@ -52,7 +52,7 @@ constexpr const char* kHelpKey = "PRINT_PREVIEW_INPUT";
 constexpr const char* kContextHelpKey = "JWDW_CHELP_PREVIEW";
 constexpr UINT kMsgTooltip = 1456;
 constexpr UINT kMsgFocusPage = 2081;
-constexpr int kButtonRow = 50;   // pixels above the frame's border area
+constexpr int kButtonRow = 50;  // pixels above the frame's border area
 constexpr int kStatusHeight = 24;
 constexpr int kStatusInset = 6;  // pixels between the dialog's edge and the status text
 
@@ -84,8 +84,9 @@ constexpr Button kButtons[] = {
 };
 
 PreviewPages g_pages;
-int g_linked = 0;               // linked documents read in while the preview runs
-Document* g_startDoc = nullptr;  // the document the preview began with
+int g_linked = 0;                       // linked documents read in while the preview runs
+std::vector<std::string> g_shownPaths;  // the documents of the chain shown so far
+Document* g_startDoc = nullptr;         // the document the preview began with
 
 // Fills the %d and %s markers of a resource format in order; %% is a %.
 std::string fillFormat(const std::string& format, std::initializer_list<std::string> args) {
@@ -179,17 +180,17 @@ std::string statusText() {
                 last = spread.right >= 0 ? spread.right : spread.left;
             }
             last = std::min(last, pages.last());
-            return fillFormat(resText(kStatusRange),
-                              {number(pages.numberOf(s.currentPage)), number(pages.numberOf(first)),
-                               number(pages.numberOf(last)), count, s.setupPaperName,
-                               s.printerPaperName});
+            return fillFormat(
+                resText(kStatusRange),
+                {number(pages.numberOf(s.currentPage)), number(pages.numberOf(first)),
+                 number(pages.numberOf(last)), count, s.setupPaperName, s.printerPaperName});
         }
         return fillFormat(resText(kStatusPages), {number(pages.numberOf(s.currentPage)), count,
                                                   s.setupPaperName, s.printerPaperName});
     }
-    return fillFormat(resText(kStatusSingle), {number(pages.numberOf(s.firstPage)), count,
-                                               s.setupPaperName, s.printerPaperName,
-                                               number(s.zoom)});
+    return fillFormat(resText(kStatusSingle),
+                      {number(pages.numberOf(s.firstPage)), count, s.setupPaperName,
+                       s.printerPaperName, number(s.zoom)});
 }
 
 // --- Layout of the dialog ------------------------------------------------------------------------
@@ -204,12 +205,13 @@ void placeChildren(HWND d) {
     // down its strip: the control draws its text from its own corner.
     if (HWND status = GetDlgItem(d, kPvStatus)) {
         const int line = std::min(Ui_FontHeight() + 2, kStatusHeight);
-        MoveWindow(status, kStatusInset, std::max(h - kStatusHeight + (kStatusHeight - line) / 2, 0),
+        MoveWindow(status, kStatusInset,
+                   std::max(h - kStatusHeight + (kStatusHeight - line) / 2, 0),
                    std::max(w - 2 * kStatusInset, 0), line, TRUE);
     }
     if (HWND frame = GetDlgItem(d, kPvFrame))
-        MoveWindow(frame, 2, kButtonRow + 2, std::max(w - 4, 0),
-                   std::max(h - kButtonRow - 30, 0), TRUE);
+        MoveWindow(frame, 2, kButtonRow + 2, std::max(w - 4, 0), std::max(h - kButtonRow - 30, 0),
+                   TRUE);
 }
 
 void giveButtonsBitmaps(HWND d) {
@@ -218,8 +220,8 @@ void giveButtonsBitmaps(HWND d) {
         ButtonImageRequest request;
         request.bitmap = Res_FindBitmap(module, b.bitmap);
         request.flags = b.toggle ? kImageToggle : 0;
-        if (request.bitmap) SendDlgItemMessage(d, b.id, kBtnSetImage, 0,
-                                               reinterpret_cast<LPARAM>(&request));
+        if (request.bitmap)
+            SendDlgItemMessage(d, b.id, kBtnSetImage, 0, reinterpret_cast<LPARAM>(&request));
     }
 }
 
@@ -283,6 +285,7 @@ int onInit(HWND d) {
     s.startPath = g_docInfo->path;
     g_startDoc = g_curDoc;
     g_linked = 0;
+    g_shownPaths = {g_docInfo->path};
     DocFile_SetPresetPassword(g_docInfo->password.view());
     // Printing hides the fields' guides: the pages are counted as they
     // print, after that.
@@ -418,16 +421,19 @@ void openChooser(HWND d) {
     if (IsWindow(s.pageWindow)) SetFocus(s.pageWindow);
 }
 
-// --- Paging ---------------------------------------------------------------------------------------
+// --- Paging
+// ---------------------------------------------------------------------------------------
 
 // On past the last page: the next document of the chain.
 bool openNextDocument(HWND d) {
     Print_Finish(1, nullptr);
-    if (!Print_OpenLinkedNext()) {
+    // A chain that comes back on itself ends at its last new document.
+    if (!Print_OpenLinkedNext(g_shownPaths)) {
         Print_Prepare(1, nullptr);
         return false;
     }
     ++g_linked;
+    g_shownPaths.push_back(g_docInfo->path);
     Block_SetMarkMode(3);
     Print_Prepare(1, nullptr);
     Caret_ScrollIntoViewEx(1, 0);
@@ -442,7 +448,8 @@ bool openNextDocument(HWND d) {
 
 void move(HWND d, int command) {
     PreviewState& s = Preview_State();
-    int moved = Preview_MoveState(s, command, g_pages, Preview_PitchOf(Preview_ViewOf(s.pageWindow)));
+    int moved =
+        Preview_MoveState(s, command, g_pages, Preview_PitchOf(Preview_ViewOf(s.pageWindow)));
     if (moved == kPvPastEnd) moved = openNextDocument(d) ? kPvScreen : kPvNothing;
     if (moved == kPvNothing) return;
     Preview_SetupScrollBars();

@@ -53,7 +53,8 @@ std::int32_t Preview_ScreenStart(const PreviewState& s, const PreviewPages& page
     return n * (std::max<std::int32_t>(page, 0) / n);
 }
 
-// --- Paging ----------------------------------------------------------------------------------------
+// --- Paging
+// ----------------------------------------------------------------------------------------
 
 namespace {
 
@@ -69,11 +70,12 @@ void stepSpread(PreviewState& s, const PreviewPages& pages, int step) {
     s.firstPage = s.currentPage = pages.spreadAt(k);
 }
 
-bool atLastPage(const PreviewState& s, const PreviewPages& pages) {
+// Whether a move forward goes on past the document.
+bool atLastPage(const PreviewState& s, const PreviewPages& pages, int command) {
     const std::int32_t last = pages.last();
-    // A spread shows its last page beside its first: the last spread is
-    // the last page.
-    if (Preview_Facing(s))
+    // A spread shows its last page beside its first: for the next screen
+    // the last spread is the last page; the next page first walks to it.
+    if (Preview_Facing(s) && command == kPvNextScreen)
         return Preview_ScreenStart(s, pages, s.firstPage) == pages.spreadStart(last);
     return s.currentPage >= last;
 }
@@ -89,7 +91,7 @@ int Preview_MoveState(PreviewState& s, int command, const PreviewPages& pages,
     // The frame's page buttons page by pages in a grid, by screens otherwise.
     if (command == kPvButtonPrev) command = multi ? kPvPrevPage : kPvPrevScreen;
     if (command == kPvButtonNext) command = multi ? kPvNextPage : kPvNextScreen;
-    if ((command == kPvNextPage || command == kPvNextScreen) && atLastPage(s, pages))
+    if ((command == kPvNextPage || command == kPvNextScreen) && atLastPage(s, pages, command))
         return kPvPastEnd;
 
     const std::int32_t oldStart = Preview_ScreenStart(s, pages, s.firstPage);
@@ -151,7 +153,8 @@ int Preview_MoveState(PreviewState& s, int command, const PreviewPages& pages,
     return kPvScreen;
 }
 
-// --- Scale and places ------------------------------------------------------------------------------
+// --- Scale and places
+// ------------------------------------------------------------------------------
 
 std::int32_t Preview_ScaleFor(const PreviewState& s, const PreviewView& v, int kind) {
     std::int64_t w = v.widthPx - 10;
@@ -207,9 +210,9 @@ PreviewSlot Preview_ZoomSlot(const PreviewState& s, std::int32_t vw, std::int32_
     return {s.firstPage, vw > pw ? (vw - pw) / 2 : gap, vh > ph ? (vh - ph) / 2 : gap};
 }
 
-PaperPlacement Preview_PaperSlot(const PreviewState& s, const PreviewPages& pages,
-                                 std::int32_t vw, std::int32_t vh, std::int32_t pw,
-                                 std::int32_t ph, bool cropMarks) {
+PaperPlacement Preview_PaperSlot(const PreviewState& s, const PreviewPages& pages, std::int32_t vw,
+                                 std::int32_t vh, std::int32_t pw, std::int32_t ph,
+                                 bool cropMarks) {
     const std::int32_t paperW = s.paperWidth > 0 ? s.paperWidth : pw;
     const std::int32_t paperH = s.paperHeight > 0 ? s.paperHeight : ph;
     PaperPlacement out;
@@ -225,19 +228,19 @@ PaperPlacement Preview_PaperSlot(const PreviewState& s, const PreviewPages& page
     return out;
 }
 
-std::int32_t Preview_HitSlots(std::span<const PreviewSlot> slots, std::int32_t pw,
-                              std::int32_t ph, std::int32_t x, std::int32_t y) {
+std::int32_t Preview_HitSlots(std::span<const PreviewSlot> slots, std::int32_t pw, std::int32_t ph,
+                              std::int32_t x, std::int32_t y) {
     for (const PreviewSlot& slot : slots)
         if (slot.page >= 0 && x >= slot.x && x < slot.x + pw && y >= slot.y && y < slot.y + ph)
             return slot.page;
     return -1;
 }
 
-// --- Scroll bars ----------------------------------------------------------------------------------
+// --- Scroll bars
+// ----------------------------------------------------------------------------------
 
 PreviewBars Preview_BarsFor(const PreviewState& s, const PreviewPages& pages, std::int32_t vw,
-                            std::int32_t vh, std::int32_t pw, std::int32_t ph,
-                            std::int32_t gap10) {
+                            std::int32_t vh, std::int32_t pw, std::int32_t ph, std::int32_t gap10) {
     PreviewBars bars;
     bars.horizontal = {0, 1, 0};
     const std::int32_t last = pages.last();
@@ -265,8 +268,7 @@ PreviewBars Preview_BarsFor(const PreviewState& s, const PreviewPages& pages, st
             bars.vertical = {0, 1, 0};
             bars.resetVertical = true;
         } else {
-            bars.vertical = {std::int64_t{last + 1} * pitch, vh,
-                             std::int64_t{s.firstPage} * pitch};
+            bars.vertical = {std::int64_t{last + 1} * pitch, vh, std::int64_t{s.firstPage} * pitch};
         }
     }
     return bars;
@@ -331,9 +333,8 @@ std::int64_t Preview_ScrollZoomed(PreviewState& s, const PreviewPages& pages, in
     const std::int64_t stack = std::int64_t{pages.last() + 1} * std::max(pitch, 1);
     const std::int64_t maximum = std::max<std::int64_t>(stack - viewHeight, 0);
     const std::int64_t line = std::int64_t{kPreviewLine} * std::max(repeat, 1);
-    const std::int64_t pos =
-        std::clamp<std::int64_t>(target(s.scrollPos, code, thumb, line, viewHeight, maximum), 0,
-                                 maximum);
+    const std::int64_t pos = std::clamp<std::int64_t>(
+        target(s.scrollPos, code, thumb, line, viewHeight, maximum), 0, maximum);
     s.scrollPos = static_cast<std::int32_t>(pos);
     s.firstPage = s.currentPage =
         static_cast<std::int32_t>(std::min<std::int64_t>(pos / std::max(pitch, 1), pages.last()));
@@ -343,6 +344,6 @@ std::int64_t Preview_ScrollZoomed(PreviewState& s, const PreviewPages& pages, in
 std::int64_t Preview_ScrollAcross(std::int64_t position, int code, std::int64_t thumb,
                                   std::int64_t range, std::int32_t viewWidth) {
     const std::int64_t maximum = std::max<std::int64_t>(range - viewWidth + 1, 0);
-    return std::clamp<std::int64_t>(
-        target(position, code, thumb, kPreviewLine, viewWidth, maximum), 0, maximum);
+    return std::clamp<std::int64_t>(target(position, code, thumb, kPreviewLine, viewWidth, maximum),
+                                    0, maximum);
 }

@@ -89,8 +89,8 @@ TEST(PreviewLayoutTest, PagingMovesTheCurrentAndTheFirstPage) {
         {"grid PgUp on the first screen", grid(3, 2, 2, 2), kPvPrevScreen, kPvNothing, 2, 2,
          "0 1 2 3 4 5"},
         // The last screen (18, 19): PgDn first takes the current page to the end.
-        {"grid PgDn on the last screen", grid(3, 2, 18, 18), kPvNextScreen, kPvCurrentOnly, 18,
-         19, "18 19"},
+        {"grid PgDn on the last screen", grid(3, 2, 18, 18), kPvNextScreen, kPvCurrentOnly, 18, 19,
+         "18 19"},
         {"grid PgDn at the last page", grid(3, 2, 19, 19), kPvNextScreen, kPvPastEnd, 19, 19,
          "18 19"},
         {"grid Right within the screen", grid(3, 2, 6, 7), kPvNextPage, kPvCurrentOnly, 8, 8,
@@ -137,6 +137,14 @@ TEST(PreviewLayoutTest, FacingPagesPageBySpreads) {
     EXPECT_EQ(Preview_MoveState(s, kPvLastPage, pages), kPvNothing);
     EXPECT_EQ(Preview_MoveState(s, kPvFirstPage, pages), kPvScreen);
     EXPECT_EQ(shown(s, pages), "- 0");
+    // Right on the left page of the last spread walks to its right page
+    // before going on past the document.
+    const PreviewPages five = numbered(5);  // [ |1] [2|3] [4|5]
+    PreviewState end = grid(2, 1, 3, 3);
+    end.facingPages = 1;
+    EXPECT_EQ(Preview_MoveState(end, kPvNextPage, five), kPvCurrentOnly);
+    EXPECT_EQ(end.currentPage, 4);
+    EXPECT_EQ(Preview_MoveState(end, kPvNextPage, five), kPvPastEnd);
     // Facing pages need a 2 x 1 grid.
     s.gridColumns = 3;
     EXPECT_FALSE(Preview_Facing(s));

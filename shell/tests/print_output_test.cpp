@@ -35,6 +35,7 @@
 #include "platform/tests/test_support.h"
 #include "print/linked_chain.h"
 #include "print/page_images.h"
+#include "print/print_commands.h"
 #include "print/print_job.h"
 #include "print/print_jobs.h"
 #include "shell/config.h"
@@ -328,6 +329,39 @@ TEST_F(PrintOutputTest, ABrokenChainIsReportedBeforeAnythingIsPrinted) {
     EXPECT_EQ(Merge_CheckDocFileName("sound-end.jwd", false), 1);
     EXPECT_EQ(L20_GetError(), 0u);
     EXPECT_EQ(Merge_CheckDocFileName("", false), 1);
+}
+
+// Printed without the check before it (the document list, a client's
+// print), a chain that comes back on itself prints each of its documents
+// once; the preview's paging on stops where it would come back.
+TEST_F(PrintOutputTest, AChainThatComesBackOnItselfPrintsEachDocumentOnce) {
+    const fs::path a = dir_ / "loop-a.jwd", b = dir_ / "loop-b.jwd";
+    ASSERT_EQ(Doc_NewWindow(nullptr, 0), 1);
+    fillNumberedPages(2);
+    const std::int32_t bPages = Layout_PageCount();
+    Info_SetContinuationName(g_docInfo->pageSetup, "loop-a.jwd");
+    ASSERT_EQ(DocFile_SaveAs(b.string(), "JWD", 0), 1);
+    ASSERT_EQ(Doc_NewWindow(nullptr, 0), 1);
+    fillNumberedPages(3);
+    const std::int32_t aPages = Layout_PageCount();
+    // The way back is written another way: it names the same file.
+    Info_SetContinuationName(g_docInfo->pageSetup, "./loop-b.jwd");
+    ASSERT_EQ(DocFile_SaveAs(a.string(), "JWD", 0), 1);
+    g_docInfo->path = a.string();
+    g_docInfo->hasFile = true;
+    const fs::path pdf = dir_ / "loop.pdf";
+    PrintSettingsRec rec = toFile(pdf);
+    ASSERT_EQ(Print_Run(kModePrinter, &rec), 1);
+    EXPECT_EQ(pdfPages(pdf), aPages + bPages);
+    EXPECT_EQ(g_docInfo->path, a.string());
+
+    const int depth = Doc_TempDepth();
+    ASSERT_EQ(Print_OpenLinkedNext({a.string()}), 1);
+    EXPECT_EQ(fs::path(g_docInfo->path).filename(), b.filename());
+    EXPECT_EQ(Print_OpenLinkedNext({a.string(), g_docInfo->path}), 0);
+    EXPECT_EQ(Doc_TempDepth(), depth + 1);
+    while (Doc_TempDepth() > depth) Doc_PopTemp();
+    EXPECT_EQ(g_docInfo->path, a.string());
 }
 
 TEST_F(PrintOutputTest, PageImagesAreWrittenOneFileAPage) {
