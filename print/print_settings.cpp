@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "files/native/native_state.h"
 #include "model/controls.h"
@@ -80,7 +81,9 @@ bool Print_ValidateSettings(PrintSettingsRec* rec) {
     rec->copies = std::clamp(rec->copies, 1, kCopiesMax);
     if (rec->rangeKind < kRangeAll || rec->rangeKind > kRangeThisDoc) rec->rangeKind = kRangeAll;
     rec->rangeFrom = std::max<std::uint32_t>(rec->rangeFrom, 1);
-    rec->rangeTo = std::max(rec->rangeTo, rec->rangeFrom);
+    rec->rangeTo = std::max<std::uint32_t>(rec->rangeTo, 1);
+    // Pages typed last to first name the same pages.
+    if (rec->rangeTo < rec->rangeFrom) std::swap(rec->rangeFrom, rec->rangeTo);
     if (rec->pageFilter > 2) rec->pageFilter = 0;
     rec->pauseEvery = std::max(rec->pauseEvery, 0);
     if (rec->outputKind < kOutPrinter || rec->outputKind > kOutFax) rec->outputKind = kOutPrinter;
@@ -110,8 +113,10 @@ void Print_LoadSettings(PrintSettingsRec* rec) {
         const PageSetup& ps = g_docInfo->pageSetup;
         landscape = ps[kPsOrientation] & kPsLandscape;
         rec->document = g_docInfo;
-        rec->firstPageNumber = static_cast<std::uint32_t>(std::max(ps[kPsPageStart], 1));
-        rec->firstFootnoteNumber = static_cast<std::uint32_t>(std::max(ps[kPsFootnoteStart], 1));
+        // Taken as the document has them, so that saving the settings back
+        // changes nothing in a document that numbers from 0.
+        rec->firstPageNumber = static_cast<std::uint32_t>(ps[kPsPageStart]);
+        rec->firstFootnoteNumber = static_cast<std::uint32_t>(ps[kPsFootnoteStart]);
         Print_SetText(rec->linkedDocument, Info_ContinuationName(ps));
         rec->continuePages = Info_ContinuesPageNumbers(ps) ? 1 : 0;
         rec->continueFootnotes = Info_ContinuesFootnoteNumbers(ps) ? 1 : 0;

@@ -139,7 +139,8 @@ int Print_ShouldRotate(const PrintJobState& s, std::uint32_t options, std::int32
     const std::int32_t n2 =
         Print_ComputeSheetLayout(b, options & (kOptMergePages | kOptSplitPage), false, nullptr);
     if (options & kOptMergePages) {
-        const std::int32_t cells = a.cellMode ? n : 0, cells2 = b.cellMode ? n2 : 0;
+        // A sheet without cells holds one page, as a sheet of one cell does.
+        const std::int32_t cells = a.cellMode ? n : 1, cells2 = b.cellMode ? n2 : 1;
         if (std::int64_t{cells} * cells2 > 1) return cells < cells2 ? 1 : 0;
     }
     if (options & kOptSplitPage) {

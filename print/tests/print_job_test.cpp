@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "files/native/native_state.h"
 #include "layout/edit/block.h"
 #include "layout/tests/long_documents.h"
 #include "layout/text/pagination.h"
 #include "layout/text/tests/layout_fixture.h"
 #include "model/page_geometry.h"
 #include "model/page_rec.h"
+#include "model/page_setup.h"
 #include "print/print_commands.h"
 #include "print/print_job.h"
 #include "print/print_jobs.h"
@@ -94,6 +96,43 @@ TEST_F(PrintJobTest, TheWindowsPageMeasuresComeBackWhenThePreviewEnds) {
     EXPECT_EQ(g_pageGeom->topPlusHeader, 0);
     EXPECT_EQ(g_pageGeom->pageHeight, window.pageHeight);
     EXPECT_EQ(g_pageGeom->screenTop, window.screenTop);
+}
+
+// The preview and the print action load the settings and save them back:
+// a document's own numbers, whatever they are, and its link written in
+// other letters leave it unchanged; new numbers mark it changed.
+TEST_F(PrintJobTest, SettingsSavedBackUnchangedLeaveTheDocumentUnchanged) {
+    struct Case {
+        std::int32_t pageStart, footnoteStart;
+        const char* link;            // the document's link
+        const char* typedLink;       // the link the record brings back
+        std::uint32_t newPageStart;  // 0: as loaded
+        bool changed;
+    };
+    const Case cases[] = {
+        {1, 1, "", "", 0, false},
+        {0, 0, "", "", 0, false},  // a document numbering from 0
+        {12, 4, "next.jwd", "NEXT.JWD", 0, false},
+        {1, 1, "next.jwd", "other.jwd", 0, true},
+        {1, 1, "", "", 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pageStart << " " << c.link << " " << c.typedLink);
+        PageSetup& ps = g_docInfo->pageSetup;
+        ps[kPsPageStart] = c.pageStart;
+        ps[kPsFootnoteStart] = c.footnoteStart;
+        Info_SetContinuationName(ps, c.link);
+        g_docInfo->saved = 1;
+        PrintSettingsRec rec;
+        Print_LoadSettings(&rec);
+        Print_SetText(rec.linkedDocument, c.typedLink);
+        if (c.newPageStart) rec.firstPageNumber = c.newPageStart;
+        Print_SaveSettings(&rec);
+        EXPECT_EQ(g_docInfo->saved == 0, c.changed);
+        EXPECT_EQ(ps[kPsPageStart],
+                  c.newPageStart ? static_cast<std::int32_t>(c.newPageStart) : c.pageStart);
+    }
+    Print_DefaultSettings() = Print_InitialSettings();
 }
 
 TEST_F(PrintJobTest, CopiesAreMadeAsPassesByTheDeviceOrPageByPage) {

@@ -175,6 +175,10 @@ TEST(SheetLayout, TheSheetTurnsWhenMorePagesFitOnIt) {
     // Half size: four upright, two turned: no turn.
     PrintJobState half = job(kA4W, kA4H, kA4W, kA4H, 50, 50);
     EXPECT_EQ(Print_ShouldRotate(half, kOptMergePages, 0, 3), 0);
+    // A wide, low page too wide for the upright sheet (one page, cut off)
+    // fits twice, one above the other, on the turned sheet.
+    PrintJobState banner = job(kA4W * 6 / 5, kA4W * 2 / 5, kA4W, kA4H, 100, 100);
+    EXPECT_EQ(Print_ShouldRotate(banner, kOptMergePages, 0, 3), 1);
     // Split pages: fewer tiles on the turned sheet.
     PrintJobState wide = job(kA4H * 2, kA4W, kA4W, kA4H, 100, 100);
     EXPECT_EQ(Print_ShouldRotate(wide, kOptSplitPage, 0, 3), 1);
@@ -209,7 +213,11 @@ TEST(PrintSettings, ValuesOutOfRangeAreBroughtIntoRange) {
     rec.copies = 0;
     rec.rangeKind = 9;
     rec.pauseEvery = -3;
+    rec.rangeFrom = 9;  // typed last to first
+    rec.rangeTo = 4;
     EXPECT_FALSE(Print_ValidateSettings(&rec));
+    EXPECT_EQ(rec.rangeFrom, 4u);
+    EXPECT_EQ(rec.rangeTo, 9u);
     EXPECT_EQ(rec.scaleAcross, kScaleMin);
     EXPECT_EQ(rec.scaleDown, kScaleMax);
     EXPECT_EQ(rec.copies, 1);
