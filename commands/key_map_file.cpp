@@ -34,8 +34,11 @@ bool KeyMap_ParseFile(std::span<const std::uint8_t> bytes, std::string_view mapN
     const std::size_t realLength = strnlen(name, kNameField);
     if (realLength == kNameField || storedLength != realLength) return false;
     if (!mapName.empty() && std::string_view(name, realLength) != mapName) return false;
-    // A map holds at least two rows, and its table no more than the file has.
-    if (tableBytes <= kRowBytes || tableBytes > bytes.size() - kKeyMapHeaderBytes) return false;
+    // A map holds at least two whole rows (a size of 13 to 23 bytes holds one,
+    // which written again would be refused), and its table no more than the
+    // file has.
+    if (tableBytes / kRowBytes < kKeyMapMinRows || tableBytes > bytes.size() - kKeyMapHeaderBytes)
+        return false;
     const std::size_t count = tableBytes / kRowBytes;
     rows->reserve(count);
     for (std::size_t i = 0; i < count; ++i) {

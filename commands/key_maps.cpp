@@ -92,7 +92,8 @@ int KeyMap_ReadFile(bool fromUserDir, const std::string& file, const std::string
 }
 
 int KeyMap_WriteUserFile(const std::string& mapName, std::span<const KeyBinding> rows) {
-    if (rows.empty() || L20_IsSharedInstall()) return 0;
+    // A map of one row would be written and then never read.
+    if (rows.size() < kKeyMapMinRows || L20_IsSharedInstall()) return 0;
     const std::string path = L20_GetDir(kDirProgram) + kUserKeyMapFile;
     const std::vector<std::uint8_t> bytes = KeyMap_FileBytes(mapName, rows);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

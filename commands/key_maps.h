@@ -19,10 +19,12 @@
 
 inline constexpr std::size_t kKeyMapHeaderBytes = 89;
 inline constexpr std::size_t kKeyMapNameMax = 64;
+// Fewer rows are not a map: the reader refuses them, so the writer does too.
+inline constexpr std::size_t kKeyMapMinRows = 2;
 inline constexpr const char* kUserKeyMapFile = "USER.JKM";
 
 // What a key-map file holds: the rows when its header is sound, the name
-// matches and the table is larger than one row; `mapName` empty accepts any
+// matches and the table holds at least two whole rows; `mapName` empty accepts any
 // name. Nothing is allocated before the table's size is checked against the
 // bytes the file has.
 bool KeyMap_ParseFile(std::span<const std::uint8_t> bytes, std::string_view mapName,

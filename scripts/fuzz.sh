@@ -44,7 +44,7 @@ describe() {
         seeds=("$root/objects/tests/templates") ;;
     keymaps)
         binary=commands/jw_key_map_fuzzer
-        seeds=("$root/commands/tests/keymaps") ;;
+        seeds=("$root/commands/tests/keymaps" "$root/commands/tests/keymap-regressions") ;;
     macros)
         binary=commands/jw_macro_file_fuzzer
         seeds=("$root/commands/tests/macros") ;;

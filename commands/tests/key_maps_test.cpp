@@ -59,6 +59,11 @@ TEST(KeyMapFile, RefusesWhatIsNotASoundMap) {
              putU32At(b, 85, 12);
              b.resize(89 + 12);
          }},
+        {"a table of one row and a part (size 23)",
+         [](auto& b) {
+             putU32At(b, 85, 23);
+             b.resize(89 + 23);
+         }},
         {"a table size larger than the file", [](auto& b) { putU32At(b, 85, 0x7ffffff0); }},
         {"a table cut short", [](auto& b) { b.resize(b.size() - 1); }},
         {"a header cut short", [](auto& b) { b.resize(60); }},
@@ -109,6 +114,9 @@ TEST_F(KeyMapLoadTest, TheUsersOwnMapBecomesTheActiveTableAndAMissingOneFallsBac
     EXPECT_EQ(L20_GetIniInt("User Key Define", "KeyMapType", 9, "JWDW.INI"), 0);
     EXPECT_EQ(Key_ActiveMapType(), 0);
 
+    // One row would make a file that is never read back: it is not written.
+    ASSERT_EQ(KeyMap_WriteUserFile("My keys", std::span(kRows).first(1)), 0);
+    EXPECT_FALSE(std::filesystem::exists(L20_GetDir(kDirProgram) + kUserKeyMapFile));
     ASSERT_EQ(KeyMap_WriteUserFile("My keys", kRows), 1);
     L20_WriteIniInt("User Key Define", "KeyMapType", 1, "JWDW.INI");
     EXPECT_EQ(KeyMap_Load(), 1);
