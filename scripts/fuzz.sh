@@ -50,7 +50,7 @@ describe() {
         seeds=("$root/commands/tests/macros") ;;
     automation)
         binary=interop/jw_command_text_fuzzer
-        seeds=("$root/interop/automation/tests/commands")
+        seeds=("$root/interop/automation/tests/commands" "$root/interop/automation/tests/command-regressions")
         extra=(-max_len=8400) ;;
     markup)
         binary=files/jw_markup_read_fuzzer

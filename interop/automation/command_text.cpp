@@ -173,6 +173,12 @@ class Tokenizer {
             if (arg.bytes.size() + bytes.size() > kStringMaxBytes) return false;
             arg.bytes.append(bytes.begin(), bytes.end());
         }
+        // Converted to the program's code a string may grow (a stray UTF-8
+        // byte becomes a two-byte character): it must still fit the work area.
+        if (mode_ != TextMode::ProgramBytes) {
+            DdeArg converted = arg;
+            if (Dde_ArgToText(converted).size() > kStringMaxBytes) return false;
+        }
         return true;
     }
 

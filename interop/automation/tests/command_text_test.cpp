@@ -120,6 +120,18 @@ TEST(CommandText, RefusesStringsLongerThanTheWorkArea) {
     ASSERT_EQ(Dde_ParseCommand(bytes("CMf(\"" + fits + "\")"), command), 0);
     EXPECT_EQ(command.args[0].bytes.size(), kStringMaxBytes);
     EXPECT_EQ(Dde_ParseCommand(bytes("CMf(\"" + fits + "b\")"), command), kApiMalformed);
+    // The work area holds the string in the program's code: UTF-8 Hangul
+    // shrinks (three bytes to two), stray bytes grow (one byte to two).
+    std::string hangul;
+    for (std::size_t i = 0; i + 3 <= kStringMaxBytes; i += 3) hangul += "\xEA\xB0\x80";
+    ASSERT_EQ(Dde_ParseCommand(bytes("FXf(\"" + hangul + "\")"), command), 0);
+    EXPECT_EQ(Dde_ArgToText(command.args[0]).size(), hangul.size() / 3 * 2);
+    const std::string halfStray =
+        std::string(kStringMaxBytes / 2, 'a') + std::string(kStringMaxBytes / 4, '\xFF');
+    ASSERT_EQ(Dde_ParseCommand(bytes("FXf(\"" + halfStray + "\")"), command), 0);
+    EXPECT_LE(Dde_ArgToText(command.args[0]).size(), kStringMaxBytes);
+    const std::string stray(kStringMaxBytes, '\xFF');
+    EXPECT_EQ(Dde_ParseCommand(bytes("FXf(\"" + stray + "\")"), command), kApiMalformed);
 }
 
 TEST(CommandText, ReadsSixteenBitTexts) {
