@@ -468,6 +468,59 @@ class Builder {
     }
 };
 
+// An offset that would read as one of our alignments (-3 to -1) is moved
+// by a unit or two: the file meant a place, not an alignment.
+std::int32_t plainOffset(std::int32_t v) {
+    if (v > kAlignNear || v < kAlignCentred) return v;
+    return v == kAlignCentred ? kAlignCentred - 1 : 0;
+}
+
+// RTF counts a shape's place across from the page, the margins or the
+// column, and down from the page, the margins or the paragraph. Ours
+// counts on the paper from its edge, on the page from the text area's
+// corner, and by the paragraph from the column and the paragraph; the
+// text area's corner on the paper is the step between them. A column is
+// taken as the first one: which column holds the shape is known only
+// once the text is laid out.
+void placeAsTheFileSays(FloatObj& o, const RtfShape& shape, std::int32_t x, std::int32_t y) {
+    if (prop(shape, kRtfPropPseudoInline, 0) != 0) {
+        o.anchor = kAnchorChar;
+        o.xOffset = o.yOffset = 0;
+        return;
+    }
+    const PaperOrigin origin =
+        g_docInfo ? PageSetup_TextOrigin(g_docInfo->pageSetup) : PaperOrigin{};
+    const bool acrossPage = shape.hAnchor == kRtfAnchorPage;
+    if (shape.vAnchor == kRtfAnchorText) {
+        o.anchor = kAnchorPara;
+        if (acrossPage) x -= origin.x;
+    } else if (shape.vAnchor == kRtfAnchorMargin && !acrossPage) {
+        o.anchor = kAnchorPage;
+    } else {
+        o.anchor = kAnchorPaper;
+        if (!acrossPage) x += origin.x;
+        if (shape.vAnchor != kRtfAnchorPage) y += origin.y;
+    }
+    o.xOffset = plainOffset(x);
+    o.yOffset = plainOffset(y);
+}
+
+// \shpwr: 1 text above and below only, 2 text around the shape (4 and 5
+// around its outline, which ours keeps as its box), 3 none (in front or
+// behind).
+std::int32_t flowOf(std::int32_t wrap) {
+    switch (wrap) {
+        case 2:
+        case 4:
+        case 5:
+            return kFlowBeside;
+        case 3:
+            return kFlowIgnore;
+        default:
+            return kFlowBlock;
+    }
+}
+
 }  // namespace
 
 bool RtfI_PictureFile(RtfPicture& pic, std::string* name) {
@@ -520,25 +573,8 @@ CtrlHandle RtfI_MakeDrawing(const RtfShape& shape, bool* failed) {
     o->pic.source = kPicDrawing;
     o->pic.drawing = tree;
     o->text = Para_NewEmpty();
-    // RTF counts a shape's place from the page, the margins or the column;
-    // ours on the paper from the paper's edge, by its paragraph from the
-    // text area. The text area's corner on the paper is the step between.
-    const PaperOrigin origin =
-        g_docInfo ? PageSetup_TextOrigin(g_docInfo->pageSetup) : PaperOrigin{};
-    std::int32_t x = ox, y = oy;
-    if (shape.vAnchor == kRtfAnchorText) {
-        o->anchor = kAnchorPara;
-        if (shape.hAnchor == kRtfAnchorPage) x -= origin.x;
-    } else {
-        o->anchor = kAnchorPaper;
-        if (shape.hAnchor != kRtfAnchorPage) x += origin.x;
-        if (shape.vAnchor != kRtfAnchorPage) y += origin.y;
-    }
-    o->xOffset = x;
-    o->yOffset = y;
-    // \shpwr: 2 text around it, 3 none (in front or behind), else the
-    // lines it stands on.
-    o->flow = shape.wrap == 3 ? kFlowIgnore : shape.wrap == 2 ? kFlowBeside : kFlowBlock;
+    placeAsTheFileSays(*o, shape, ox, oy);
+    o->flow = flowOf(shape.wrap);
     o->geom.innerWidth = std::max(1, root->width);
     o->geom.innerHeight = std::max(1, root->height);
     Ctrl_ObjUpdateOuterSize(o);

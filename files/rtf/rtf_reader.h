@@ -77,7 +77,7 @@ struct RtfObject {
 // instance by their keyword numbers, its outline, its picture fill and, for
 // a group, its shapes. A drawing object is read into the same form, its
 // words turned into the properties a shape would carry.
-inline constexpr std::size_t kRtfShapeProps = 46;
+inline constexpr std::size_t kRtfShapeProps = 49;
 enum RtfShapeProp : int {
     kRtfPropShapeType = 0,
     kRtfPropGroupLeft = 1,
@@ -120,6 +120,13 @@ enum RtfShapeProp : int {
     kRtfPropOwnSteps = 43,
     kRtfPropAdjustValue = 44,
     kRtfPropBehindDocument = 45,
+    // What a shape whose position words say "ignore" counts from:
+    // posRelH 0 the margin, 1 the page, 2 the column, 3 the character;
+    // posRelV 0 the margin, 1 the page, 2 the paragraph, 3 the line.
+    kRtfPropPosRelH = 46,
+    kRtfPropPosRelV = 47,
+    // A shape standing in the line as a character.
+    kRtfPropPseudoInline = 48,
 };
 // Shapes of one drawing, groups inside groups, and the points of one
 // outline: a file cannot ask for more.
@@ -129,6 +136,8 @@ inline constexpr std::size_t kRtfMaxShapePoints = 16384;
 inline constexpr std::uint32_t kRtfHatch = 0x1000000;
 // Anchors: page, margin, column (horizontal) or paragraph (vertical).
 enum RtfAnchor : std::int32_t { kRtfAnchorPage = 0, kRtfAnchorMargin = 1, kRtfAnchorText = 2 };
+// A shape's position words that hand its anchor to posRelH or posRelV.
+enum RtfAnchorIgnored : std::uint8_t { kRtfIgnoreH = 1, kRtfIgnoreV = 2 };
 struct RtfPoint {
     std::int32_t x = 0, y = 0;
     friend bool operator==(const RtfPoint&, const RtfPoint&) = default;
@@ -138,6 +147,7 @@ struct RtfShape {
     std::int32_t wrap = 0, z = 0;
     bool behind = false;  // \shpfplwtxt
     std::int32_t hAnchor = kRtfAnchorText, vAnchor = kRtfAnchorText;
+    std::uint8_t ignored = 0;  // RtfAnchorIgnored bits
     bool group = false;
     bool drawObject = false;
     std::array<std::optional<std::int32_t>, kRtfShapeProps> props{};

@@ -20,7 +20,7 @@
 namespace {
 
 // Properties numbered up to this take a decimal value.
-constexpr int kNumericProperties = 45;
+constexpr int kNumericProperties = 48;
 constexpr int kPropFillBlip = 60;
 constexpr int kPropVertices = 62;
 constexpr int kPropSegments = 63;
@@ -105,7 +105,8 @@ void positionWord(RtfShape& shape, const RtfToken& t) {
         case 5:
             shape.wrap = p;
             break;
-        case 7:
+        case 7:   // our own older spelling
+        case 10:  // \shpfblwtxt
             shape.behind = p != 0;
             break;
         case 8:
@@ -117,9 +118,43 @@ void positionWord(RtfShape& shape, const RtfToken& t) {
         case 12:
             shape.vAnchor = kRtfAnchorPage;
             break;
+        case 13:
+            shape.hAnchor = kRtfAnchorPage;
+            break;
+        case 14:
+            shape.hAnchor = kRtfAnchorMargin;
+            break;
+        case 15:
+            shape.ignored |= kRtfIgnoreH;
+            break;
+        case 16:
+            shape.vAnchor = kRtfAnchorText;
+            break;
+        case 17:
+            shape.vAnchor = kRtfAnchorMargin;
+            break;
+        case 18:
+            shape.ignored |= kRtfIgnoreV;
+            break;
         default:
             break;
     }
+}
+
+// posRelH and posRelV as anchors: the margin, the page, the column or
+// paragraph; a character or line counts as its column or paragraph.
+std::int32_t anchorOfPosRel(std::int32_t v) {
+    return v == 0 ? kRtfAnchorMargin : v == 1 ? kRtfAnchorPage : kRtfAnchorText;
+}
+
+// A shape whose position words are to be ignored counts from where its
+// properties say (by default its column and paragraph).
+void resolveAnchors(RtfShape& shape) {
+    const auto& p = shape.props;
+    if (shape.ignored & kRtfIgnoreH)
+        shape.hAnchor = anchorOfPosRel(p[kRtfPropPosRelH].value_or(2));
+    if (shape.ignored & kRtfIgnoreV)
+        shape.vAnchor = anchorOfPosRel(p[kRtfPropPosRelV].value_or(2));
 }
 
 // The group after fillBlip's \sv: a picture becomes the fill; anything
@@ -523,6 +558,7 @@ void RtfR_ShapeDestination() {
     if (!readShape(shape, 0, budget) || g_rtf.error) return;
     // The closing brace belongs to the group that holds the shape.
     Rtf_UngetToken();
+    resolveAnchors(shape);
     insert(shape, kRtfErrShape);
 }
 

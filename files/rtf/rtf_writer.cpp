@@ -906,22 +906,35 @@ class ShapeOut final : public RtfShapeWriter {
     RtfWriter& w_;
 };
 
+// A drawing's shape group, placed from what its anchor counts from: on
+// the paper from the page's edge, on the page from the margins, by its
+// paragraph from the column and the paragraph. One in the line stands at
+// its paragraph's start for readers that place shapes by themselves.
+void drawing(ShapeOut& shapes, const FloatObj& o) {
+    using enum RtfShapeFrom;
+    switch (o.anchor) {
+        case kAnchorPaper:
+            DrawObj_WriteRtf(shapes, o, o.xOffset, o.yOffset, {kPage, kPage, 0});
+            return;
+        case kAnchorPage:
+            DrawObj_WriteRtf(shapes, o, o.xOffset, o.yOffset, {kMargin, kMargin, 0});
+            return;
+        case kAnchorPara:
+            DrawObj_WriteRtf(shapes, o, o.xOffset, o.yOffset, {kColumn, kParagraph, 0});
+            return;
+        default:
+            DrawObj_WriteRtf(shapes, o, 0, 0, {kColumn, kParagraph, 0, true});
+            return;
+    }
+}
+
 // A drawing as its shape group; a picture of a file as a \pict group at
 // its size. A linked picture whose file is gone is left out.
 void RtfWriter::image(FloatObj& o) {
     beforeCharacter(kBlank);
     if (o.pic.source == kPicDrawing) {
         ShapeOut shapes(*this);
-        const bool placed = o.anchor != kAnchorChar;
-        if (o.anchor == kAnchorPaper) {
-            // Offsets from the paper's edge; the shape counts from the
-            // text area's corner on this page.
-            const PaperOrigin origin = PageSetup_TextOrigin(g_docInfo->pageSetup);
-            DrawObj_WriteRtf(shapes, o, o.xOffset - origin.x, o.yOffset - origin.y,
-                             {unitsToTwips(origin.x), unitsToTwips(origin.y)});
-            return;
-        }
-        DrawObj_WriteRtf(shapes, o, placed ? o.xOffset : 0, placed ? o.yOffset : 0);
+        drawing(shapes, o);
         return;
     }
     if (o.pic.source == kPicOle) {

@@ -17,8 +17,8 @@ std::int32_t g_rtfShapeId = 0;
 // The offsets of the group coordinates shapes in a group are written in,
 // in twips; only the frame of those coordinates, they need not follow the
 // page.
-constexpr std::int32_t kRtfLeftOffset = RtfPageOrigin{}.left;
-constexpr std::int32_t kRtfTopOffset = RtfPageOrigin{}.top;
+constexpr std::int32_t kRtfLeftOffset = 1701;
+constexpr std::int32_t kRtfTopOffset = 1985;
 
 __attribute__((format(printf, 1, 2))) std::string format(const char* fmt, ...) {
     char buf[160];
@@ -429,21 +429,49 @@ bool writeShapesInGroup(RtfShapeWriter& w, DrawShape* shape, std::int32_t x, std
     return true;
 }
 
+// \shpwr as RTF means it: 1 text above and below only, 2 text around
+// the shape, 3 text over or under it.
 std::int32_t wrapOf(std::int32_t flow) {
     switch (flow) {
         case kFlowBlock:
-            return 2;
+            return 1;
         case kFlowIgnore:
             return 3;
         default:
-            return 1;
+            return 2;
+    }
+}
+
+// The position words of a shape and of its older drawing object.
+struct AnchorWords {
+    const char* shape;
+    const char* old;
+};
+AnchorWords acrossWords(RtfShapeFrom from) {
+    switch (from) {
+        case RtfShapeFrom::kPage:
+            return {"\\shpbxpage", "\\dobxpage"};
+        case RtfShapeFrom::kMargin:
+            return {"\\shpbxmargin", "\\dobxmargin"};
+        default:
+            return {"\\shpbxcolumn", "\\dobxcolumn"};
+    }
+}
+AnchorWords downWords(RtfShapeFrom from) {
+    switch (from) {
+        case RtfShapeFrom::kMargin:
+            return {"\\shpbymargin", "\\dobymargin"};
+        case RtfShapeFrom::kParagraph:
+            return {"\\shpbypara", "\\dobypara"};
+        default:
+            return {"\\shpbypage", "\\dobypage"};
     }
 }
 
 }  // namespace
 
 int DrawObj_WriteRtf(RtfShapeWriter& w, const FloatObj& obj, std::int32_t x, std::int32_t y,
-                     RtfPageOrigin page) {
+                     RtfShapeAnchor anchor) {
     const DrawTree* tree = DrawObj_TreeOf(&obj);
     if (!tree || !tree->root) return 1;
     DrawShape* top = tree->root;
@@ -454,20 +482,24 @@ int DrawObj_WriteRtf(RtfShapeWriter& w, const FloatObj& obj, std::int32_t x, std
     w.write("{\\*\\shpinst ");
     DrawRect rect{}, flat{};
     const std::int32_t angle = DrawObj_RtfPlacement(*top, &rect, &flat, 0);
-    const std::int32_t left = twips(x + rect.x), topY = twips(y + rect.y) + page.top;
+    const std::int32_t left = twips(x + rect.x), topY = twips(y + rect.y) + anchor.top;
     const std::int32_t rightX = twips(x + right(rect)),
-                       bottomY = twips(y + bottom(rect)) + page.top;
+                       bottomY = twips(y + bottom(rect)) + anchor.top;
     w.write(format("\\shpleft%d\\shptop%d\\shpright%d\\shpbottom%d", left, topY, rightX, bottomY));
     // The placement is only the frame of the group's own coordinates.
     w.placement = {left + kRtfLeftOffset, twips(y + rect.y) + kRtfTopOffset,
                    rightX + kRtfLeftOffset, twips(y + bottom(rect)) + kRtfTopOffset};
-    w.write("\\shpfhdr0\\shpbxcolumn\\shpbypage");
-    w.write(format("\\shpwr%d\\shpwrk0\\shpfplwtxt%d\\shpz%d\\shplid%d", wrapOf(obj.flow),
+    const AnchorWords across = acrossWords(anchor.across), down = downWords(anchor.down);
+    w.write("\\shpfhdr0");
+    w.write(across.shape);
+    w.write(down.shape);
+    w.write(format("\\shpwr%d\\shpwrk0\\shpfblwtxt%d\\shpz%d\\shplid%d", wrapOf(obj.flow),
                    behind ? 1 : 0, key, DrawObj_NextShapeId()));
     if (top->type == kShapeGroup)
         w.placement = {twips(x + flat.x) + kRtfLeftOffset, twips(y + flat.y) + kRtfTopOffset,
                        twips(x + right(flat)) + kRtfLeftOffset,
                        twips(y + bottom(flat)) + kRtfTopOffset};
+    if (anchor.inLine) RtfShape_Prop(w, "fPseudoInline", 1);
     ShapeRtfArgs args{&w, 0};
     Shape_Send(top, ShapeMsg_RtfProps, &args, 0);
     if (!(top->type != kShapeGroup && group)) {
@@ -478,15 +510,18 @@ int DrawObj_WriteRtf(RtfShapeWriter& w, const FloatObj& obj, std::int32_t x, std
     }
     w.write("}\n");
     w.write("{\\shprslt ");
-    w.write("\n{\\*\\do\\dobxcolumn\\dobypage\\dodhgt");
+    w.write("\n{\\*\\do");
+    w.write(across.old);
+    w.write(down.old);
+    w.write("\\dodhgt");
     const std::int32_t height = !behind ? key + 8192 : (key >= 8192 ? 8191 : key);
     w.write(format("%d", height));
     ShapeRtfArgs old{&w, 0};
     Shape_Send(top, ShapeMsg_RtfOld, &old);
-    const std::int32_t tx = twips(x), ty = twips(y) + page.top;
+    const std::int32_t tx = twips(x), ty = twips(y) + anchor.top;
     w.write(format("\\dpx%d\\dpy%d\\dpxsize%d\\dpysize%d", tx, ty,
                    twips(x + obj.geom.innerWidth) - twips(x),
-                   twips(y + obj.geom.innerHeight) + page.top - ty));
+                   twips(y + obj.geom.innerHeight) + anchor.top - ty));
     w.write("}\n");
     w.write("}\n");
     w.write("}\n");

@@ -66,18 +66,24 @@ void RtfShape_FreeForm(RtfShapeWriter& w, std::span<const DrawPoint> points, std
 // The pattern picture property of a hatch kind 0..5, as written.
 std::string RtfShape_HatchBlip(int kind);
 
-// Where the text area starts on RTF's page, in twips: a drawing's offsets
-// count from it, and RTF's page offsets add it. Without a page set-up to
-// take it from, the default paper's.
-struct RtfPageOrigin {
-    std::int32_t left = 1701;
+// What a drawing's offsets count from in RTF, across and down: the page,
+// the margins, the column (across) or the paragraph (down); and the twips
+// RTF's top adds to them. By default the column and the page with the
+// default paper's top margin, as older writers placed every drawing.
+enum class RtfShapeFrom { kPage, kMargin, kColumn, kParagraph };
+struct RtfShapeAnchor {
+    RtfShapeFrom across = RtfShapeFrom::kColumn;
+    RtfShapeFrom down = RtfShapeFrom::kPage;
     std::int32_t top = 1985;
+    // Standing in the line as a character: the shape says so to readers
+    // that place it by itself.
+    bool inLine = false;
 };
 
-// The whole shape group of a drawing control at (x, y) from the text
-// area's corner; 0 when a shape's text cannot be written.
+// The whole shape group of a drawing control at (x, y) from where the
+// anchor counts; 0 when a shape's text cannot be written.
 int DrawObj_WriteRtf(RtfShapeWriter& w, const FloatObj& obj, std::int32_t x, std::int32_t y,
-                     RtfPageOrigin page = {});
+                     RtfShapeAnchor anchor = {});
 // A shape's placement rectangle (unrotated, or with width and height
 // exchanged when it stands turned by about 90 degrees against its parent);
 // answers the shape's angle in whole degrees.

@@ -182,7 +182,7 @@ TEST_F(RtfShapesTest, AWholeRectangleDrawing) {
     ASSERT_EQ(DrawObj_WriteRtf(w, obj, 900, 1800), 1);
     const std::string expected =
         "\n{\\shp {\\*\\shpinst \\shpleft720\\shptop3425\\shpright2159\\shpbottom4144"
-        "\\shpfhdr0\\shpbxcolumn\\shpbypage\\shpwr1\\shpwrk0\\shpfplwtxt0\\shpz3\\shplid" +
+        "\\shpfhdr0\\shpbxcolumn\\shpbypage\\shpwr2\\shpwrk0\\shpfblwtxt0\\shpz3\\shplid" +
         std::to_string(id) +
         "{\\sp{\\sn shapeType}{\\sv 1}}{\\sp{\\sn lineWidth}{\\sv 25400}}}\n"
         "{\\shprslt \n{\\*\\do\\dobxcolumn\\dobypage\\dodhgt8195\\dprect"

@@ -615,9 +615,12 @@ TEST_F(RtfWriterTest, DrawingsComeBackThroughTheirShapeGroups) {
     EXPECT_NE(text.find("ab"), std::string::npos) << text;
 }
 
-// A shape placed on the page lands where the file says on a paper whose
-// text area starts below a header, and our writer keeps that place.
-TEST_F(RtfWriterTest, AShapeOnThePageKeepsItsPlaceOnThePaper) {
+// A shape lands where its position words put it, on a paper whose text
+// area starts below a header: across from the page, the margin or the
+// column, down from the page, the margin or the paragraph (or where its
+// properties say when the words are to be ignored). Written again, each
+// keeps its anchor, its place and its wrapping through our own reader.
+TEST_F(RtfWriterTest, ShapesLandWhereTheirPositionWordsSayAndKeepTheirPlace) {
     DrawObj_InstallModelHooks();
     g_drawDefaults = DrawObj_BuiltInDefaults();
     freshDocument();
@@ -629,24 +632,53 @@ TEST_F(RtfWriterTest, AShapeOnThePageKeepsItsPlaceOnThePaper) {
     const PaperOrigin origin = PageSetup_TextOrigin(g_docInfo->pageSetup);
     ASSERT_EQ(origin.x, 2000);
     ASSERT_EQ(origin.y, 2500);
-    // Twips as the file gives them; units from the paper's edge.
-    struct Case {
-        std::string rtf;
-        std::int32_t x, y;
-    };
-    const auto shape = [](const std::string& words, int left, int top) {
-        return "{\\shp{\\*\\shpinst" + words + "\\shpleft" + std::to_string(left) +
-               "\\shptop" + std::to_string(top) + "\\shpright" + std::to_string(left + 1440) +
+    // Each shape stands 400 twips (500 units) across and 800 twips (1000
+    // units) down from what it counts from; offsets in units, on the paper
+    // from its edge, on the page from the text area's corner (2000, 2500),
+    // by the paragraph from the column and the paragraph.
+    const auto shape = [](const std::string& words, int left = 400, int top = 800) {
+        return "{\\shp{\\*\\shpinst" + words + "\\shpleft" + std::to_string(left) + "\\shptop" +
+               std::to_string(top) + "\\shpright" + std::to_string(left + 1440) +
                "\\shpbottom" + std::to_string(top + 720) + "{\\sp{\\sn shapeType}{\\sv 1}}}}";
     };
-    const auto older = [](const std::string& words, int left, int top) {
-        return "{\\*\\do" + words + "\\dprect\\dpx" + std::to_string(left) + "\\dpy" +
-               std::to_string(top) + "\\dpxsize1440\\dpysize720}";
+    const auto ignored = [&](const std::string& words, int relH, int relV) {
+        return shape(words + "\\shpbxignore\\shpbyignore{\\sp{\\sn posrelh}{\\sv " +
+                     std::to_string(relH) + "}}{\\sp{\\sn posrelv}{\\sv " +
+                     std::to_string(relV) + "}}");
+    };
+    const auto older = [](const std::string& words) {
+        return "{\\*\\do" + words + "\\dprect\\dpx400\\dpy800\\dpxsize1440\\dpysize720}";
+    };
+    struct Case {
+        std::string rtf;
+        std::int32_t anchor, x, y;
     };
     const Case cases[] = {
-        {shape("\\shpbxcolumn\\shpbypage", 400, 3000), 500 + 2000, 3750},
-        {older("\\dobxpage\\dobypage", 2000, 3000), 2500, 3750},
-        {older("\\dobxmargin\\dobymargin", 400, 800), 500 + 2000, 1000 + 2500},
+        {shape(""), kAnchorPara, 500, 1000},
+        {shape("\\shpbxcolumn\\shpbypara"), kAnchorPara, 500, 1000},
+        {shape("\\shpbxmargin\\shpbypara"), kAnchorPara, 500, 1000},
+        {shape("\\shpbxpage\\shpbypara"), kAnchorPara, 500 - 2000, 1000},
+        {shape("\\shpbxpage\\shpbypage"), kAnchorPaper, 500, 1000},
+        {shape("\\shpbxcolumn\\shpbypage"), kAnchorPaper, 500 + 2000, 1000},
+        {shape("\\shpbxmargin\\shpbypage"), kAnchorPaper, 500 + 2000, 1000},
+        {shape("\\shpbxmargin\\shpbymargin"), kAnchorPage, 500, 1000},
+        {shape("\\shpbxcolumn\\shpbymargin"), kAnchorPage, 500, 1000},
+        {shape("\\shpbxpage\\shpbymargin"), kAnchorPaper, 500, 1000 + 2500},
+        // The words are ignored for the properties: 0 the margin, 1 the
+        // page, 2 the column or paragraph, 3 the character or line; without
+        // them the column and the paragraph.
+        {ignored("\\shpbxpage\\shpbypage", 0, 0), kAnchorPage, 500, 1000},
+        {ignored("\\shpbxcolumn\\shpbypara", 1, 1), kAnchorPaper, 500, 1000},
+        {ignored("\\shpbxpage\\shpbypage", 2, 3), kAnchorPara, 500, 1000},
+        {shape("\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore"), kAnchorPara, 500, 1000},
+        // Standing in the line: no offsets of its own.
+        {shape("\\shpbxcolumn\\shpbypara{\\sp{\\sn fPseudoInline}{\\sv 1}}"), kAnchorChar, 0, 0},
+        // Three twips left of the margin would read as an alignment.
+        {shape("\\shpbxmargin\\shpbymargin", -3, 800), kAnchorPage, 0, 1000},
+        {older("\\dobxpage\\dobypage"), kAnchorPaper, 500, 1000},
+        {older("\\dobxmargin\\dobymargin"), kAnchorPage, 500, 1000},
+        {older("\\dobxpage\\dobypara"), kAnchorPara, 500 - 2000, 1000},
+        {older("\\dobxcolumn\\dobypage"), kAnchorPaper, 500 + 2000, 1000},
     };
     std::string shapes;
     for (const Case& c : cases) shapes += c.rtf;
@@ -659,15 +691,28 @@ TEST_F(RtfWriterTest, AShapeOnThePageKeepsItsPlaceOnThePaper) {
     ASSERT_EQ(read.size(), std::size(cases));
     for (std::size_t i = 0; i < read.size(); ++i) {
         SCOPED_TRACE(cases[i].rtf);
-        EXPECT_EQ(read[i]->anchor, kAnchorPaper);
+        EXPECT_EQ(read[i]->anchor, cases[i].anchor);
         EXPECT_EQ(read[i]->xOffset, cases[i].x);
         EXPECT_EQ(read[i]->yOffset, cases[i].y);
     }
 
-    // Written, each counts from the page down and from the column across.
+    // Written, each counts from what its anchor counts from, in twips.
     const std::string rtf = written();
-    EXPECT_NE(rtf.find("\\shpleft400\\shptop3000\\shpright1840\\shpbottom3720"), std::string::npos)
+    for (const char* words : {"\\shpbxpage\\shpbypage", "\\shpbxmargin\\shpbymargin",
+                              "\\shpbxcolumn\\shpbypara"}) {
+        EXPECT_NE(rtf.find(words), std::string::npos) << words;
+    }
+    EXPECT_NE(rtf.find("\\shpleft400\\shptop800\\shpright1840\\shpbottom1520\\shpfhdr0"
+                       "\\shpbxpage\\shpbypage"),
+              std::string::npos)
         << rtf;
+    EXPECT_NE(rtf.find("\\shpleft400\\shptop800\\shpright1840\\shpbottom1520\\shpfhdr0"
+                       "\\shpbxmargin\\shpbymargin"),
+              std::string::npos);
+    EXPECT_NE(rtf.find("\\shpleft400\\shptop800\\shpright1840\\shpbottom1520\\shpfhdr0"
+                       "\\shpbxcolumn\\shpbypara"),
+              std::string::npos);
+    EXPECT_NE(rtf.find("{\\sp{\\sn fPseudoInline}{\\sv 1}}"), std::string::npos);
     const auto paras = open(rtf, "RTF");
     ASSERT_FALSE(paras.empty());
     EXPECT_EQ(PageSetup_TextOrigin(g_docInfo->pageSetup).y, origin.y);
@@ -675,10 +720,58 @@ TEST_F(RtfWriterTest, AShapeOnThePageKeepsItsPlaceOnThePaper) {
     ASSERT_EQ(again.size(), std::size(cases));
     for (std::size_t i = 0; i < again.size(); ++i) {
         SCOPED_TRACE(cases[i].rtf);
-        EXPECT_EQ(again[i]->anchor, kAnchorPaper);
+        EXPECT_EQ(again[i]->anchor, cases[i].anchor);
         EXPECT_NEAR(again[i]->xOffset, cases[i].x, 2);
         EXPECT_NEAR(again[i]->yOffset, cases[i].y, 2);
     }
+}
+
+// \shpwr says how text goes past a shape and \shpfblwtxt whether it lies
+// behind the text; both come back from our own files as they were.
+TEST_F(RtfWriterTest, ShapesKeepHowTextGoesPastThem) {
+    DrawObj_InstallModelHooks();
+    g_drawDefaults = DrawObj_BuiltInDefaults();
+    freshDocument();
+    struct Case {
+        std::string words;
+        std::int32_t flow;
+        bool behind;
+    };
+    const Case cases[] = {
+        {"\\shpwr1", kFlowBlock, false},
+        {"\\shpwr2\\shpfblwtxt0", kFlowBeside, false},
+        {"\\shpwr3\\shpfblwtxt1", kFlowIgnore, true},
+        {"\\shpwr4", kFlowBeside, false},
+        {"\\shpwr5", kFlowBeside, false},
+        // Our older files spelt the behind word so.
+        {"\\shpwr3\\shpfplwtxt1", kFlowIgnore, true},
+        {"\\shpwr3{\\sp{\\sn fBehindDocument}{\\sv 1}}", kFlowIgnore, true},
+    };
+    std::string shapes;
+    for (const Case& c : cases)
+        shapes += "{\\shp{\\*\\shpinst\\shpbxpage\\shpbypage" + c.words +
+                  "\\shpleft0\\shptop0\\shpright1440\\shpbottom720"
+                  "{\\sp{\\sn shapeType}{\\sv 1}}}}";
+    readIn("{\\rtf1 a" + shapes + "b}");
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const auto read = objects(kCtrlImage);
+        ASSERT_EQ(read.size(), std::size(cases));
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            SCOPED_TRACE(cases[i].words);
+            EXPECT_EQ(read[i]->flow, cases[i].flow);
+            const DrawTree* t = DrawObj_TreeOf(read[i]);
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ((t->zKey & kZKeyBehind) != 0, cases[i].behind);
+        }
+    };
+    check("read");
+    const std::string rtf = written();
+    EXPECT_NE(rtf.find("\\shpwr1\\shpwrk0\\shpfblwtxt0"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\shpwr2\\shpwrk0\\shpfblwtxt0"), std::string::npos);
+    EXPECT_NE(rtf.find("\\shpwr3\\shpwrk0\\shpfblwtxt1"), std::string::npos);
+    ASSERT_FALSE(open(rtf, "RTF").empty());
+    check("written and read again");
 }
 
 // Notes, captions and equations go out as other programs read them: a
