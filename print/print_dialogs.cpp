@@ -10,6 +10,7 @@
 #include "model/document.h"
 #include "platform/draw/print_output.h"
 #include "platform/errors.h"
+#include "platform/input/ime.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/dialogs/dialog.h"
@@ -110,6 +111,9 @@ void initPrintDialog(HWND d, PrintSettingsRec* rec) {
     // Without the printer choice (an automation client's print).
     if (!(g_dialog.optionWord & 0x2)) enable(d, kPrinterCombo, false);
     SetDlgItemText(d, kOutputFile, Print_Text(rec->outputFile).c_str());
+    // Names of files are typed in Latin letters.
+    for (int field : {kOutputFile, kImageFile})
+        SendDlgItemMessage(d, field, kEditSetInputMode, 0, L20_ImeFileNameMode());
     const int range = std::clamp<int>(rec->rangeKind, kRangeAll, kRangeThisDoc);
     CheckDlgButton(d, kFirstRange + range, 1);
     setupSpin(d, kRangeFrom, 1, 10000, static_cast<int>(rec->rangeFrom));

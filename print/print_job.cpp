@@ -212,6 +212,10 @@ PrintSettingsRec* Print_SettingsInForce() {
 void Print_SetOutputMode(int mode) {
     if (!g_curDoc) return;
     g_edit->outputTarget = mode;
+    // What the output draws with its contents (pictures, drawings, the
+    // page background): the settings in force say, else the defaults.
+    const PrintSettingsRec* settings = Print_StateSettings();
+    g_print->settings = (settings ? settings : &Print_DefaultSettings())->objectBits;
     Doc_UpdatePageGeom();
 }
 

@@ -135,6 +135,26 @@ TEST_F(PrintJobTest, SettingsSavedBackUnchangedLeaveTheDocumentUnchanged) {
     Print_DefaultSettings() = Print_InitialSettings();
 }
 
+// Pictures, drawings and the page background are drawn on the output
+// with their contents as the settings in force say, while every sheet is
+// drawn; a page drawn with no job running follows the defaults.
+TEST_F(PrintJobTest, TheOutputDrawsWhatTheSettingsObjectBitsSay) {
+    for (const std::uint32_t bits : {7u, 0u, 5u}) {
+        SCOPED_TRACE(bits);
+        settings_.objectBits = bits;
+        std::vector<std::uint32_t> seen;
+        Print_SetSheetHook([&seen](int) { seen.push_back(g_print->settings); });
+        ASSERT_EQ(print(), 1);
+        Print_SetSheetHook({});
+        ASSERT_EQ(seen.size(), static_cast<std::size_t>(pages_));
+        for (const std::uint32_t s : seen) EXPECT_EQ(s, bits);
+    }
+    g_print->settings = 0;
+    Print_SetOutputMode(kModePreview);
+    EXPECT_EQ(g_print->settings, Print_DefaultSettings().objectBits);
+    Print_SetOutputMode(kModeScreen);
+}
+
 TEST_F(PrintJobTest, CopiesAreMadeAsPassesByTheDeviceOrPageByPage) {
     struct Case {
         bool collate, takesCopies;
