@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/tests/test_support.h"
 
 namespace {
@@ -104,6 +107,53 @@ TEST_F(ResModuleTest, ReadsADialogTemplate) {
     EXPECT_EQ(frame->height, 55u);
     EXPECT_EQ(Res_FindDialog(module, 1), nullptr);
     EXPECT_EQ(Res_FindDialog(nullptr, 544), nullptr);
+}
+
+// The controls a user clicks or types into (buttons, check boxes, radio
+// buttons, edits) never cover one another in a shipped dialog of either
+// language: a check box laid over an edit or a button cannot be reached
+// whole. Controls on exactly the same place are alternatives shown one at
+// a time (Check All / Clear All), and the file dialog keeps one place for
+// the check box of each mode.
+TEST_F(ResModuleTest, ShippedDialogsKeepTheirControlsApart) {
+    const ResModule* module = L20_LoadResModule();
+    ASSERT_NE(module, nullptr) << L20_GetErrorStr();
+    constexpr int kFileDialog = 1000;
+    const std::vector<int> fileDialogModeControls = {1047, 11001, 11007, 12000};
+    const auto reached = [](const DialogControl& c) {
+        constexpr std::uint32_t kGroupBox = 7;
+        if (c.className == "edit") return true;
+        return c.className == "button" && (c.style & 0xF) != kGroupBox;
+    };
+    const auto overlap = [](const DialogControl& a, const DialogControl& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+               b.y < a.y + a.height;
+    };
+    const auto samePlace = [](const DialogControl& a, const DialogControl& b) {
+        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+    };
+    const auto modeControl = [&](int dialog, const DialogControl& c) {
+        return dialog == kFileDialog && std::find(fileDialogModeControls.begin(), fileDialogModeControls.end(),
+                                                  c.id) != fileDialogModeControls.end();
+    };
+    int dialogsSeen = 0;
+    for (const ResTable& table : module->bundle().languages) {
+        for (const auto& [id, dialog] : table.dialogs) {
+            ++dialogsSeen;
+            const std::vector<DialogControl>& cs = dialog.controls;
+            for (std::size_t i = 0; i < cs.size(); ++i) {
+                for (std::size_t j = i + 1; j < cs.size(); ++j) {
+                    const DialogControl& a = cs[i];
+                    const DialogControl& b = cs[j];
+                    if (!reached(a) || !reached(b) || !overlap(a, b) || samePlace(a, b)) continue;
+                    if (modeControl(id, a) && modeControl(id, b)) continue;
+                    ADD_FAILURE() << "dialog " << id << " (" << dialog.caption << "): control " << a.id
+                                  << " \"" << a.text << "\" covers control " << b.id << " \"" << b.text << "\"";
+                }
+            }
+        }
+    }
+    EXPECT_GT(dialogsSeen, 100);
 }
 
 TEST_F(ResModuleTest, LookupsFollowTheLanguageAndFallBackToTheOther) {
