@@ -54,7 +54,7 @@ DocState currentState() {
     s.objects = g_block->selectedCount > 0;
     s.textKind = g_edit->textKind;
     s.viewFlags = g_edit->flags;
-    s.pen = g_edit->penState;
+    s.pen = g_edit->lineDraw.penMode;
     return s;
 }
 

@@ -302,7 +302,18 @@ enum EditChange : std::uint32_t {
 
 inline constexpr int kHelpKeyStackDepth = 9;
 
+// Line drawing's pen and style, kept by each document: entering the mode
+// in one document leaves the pen and style of another as they were.
+struct LineDrawState {
+    std::int32_t penMode = 2;  // 2 draws, 1 and 0 erase (0 also lifts the pen)
+    std::int32_t style = 0;    // 0-14
+    HChar userChar = 0x3013 + 9;  // the piece of style 7
+    bool skip = false;            // the next move only moves the caret
+};
+
 struct EditState {
+    // The pen word first, as the enabling of the pen actions reads it.
+    LineDrawState lineDraw;
     std::uint32_t flags = 0;
     std::uint32_t options = 0;
     std::int32_t textKind = kTextBody;
@@ -324,7 +335,6 @@ struct EditState {
     std::int32_t linesChanged = 0;  // set by line breaking, cleared by its readers
     std::int32_t reflowed = 0;      // a paragraph was broken again since the last idle pass
     std::int32_t outputTarget = 0;
-    std::int32_t penState = 0;
     // Typing: 1 insert, any other value overwrites; with bit 1 (2 and 3)
     // the overwrite checks character classes first.
     std::int32_t typingMode = 1;

@@ -78,7 +78,10 @@ constexpr int kMerged[3][3] = {{0, 6, 4}, {5, 3, 7}, {2, 7, 1}};
 constexpr int kHorizontal = kStrokeLeft | kStrokeRight;
 constexpr int kVertical = kStrokeUp | kStrokeDown;
 
-LineDrawState g_lineDraw;
+// The current document's pen; only called with a document current.
+LineDrawState& pen() {
+    return g_edit->lineDraw;
+}
 
 int opposite(int dir) {
     switch (dir) {
@@ -254,7 +257,7 @@ void stroke(int dir, bool movingLeft) {
     Paragraph* para = g_caret->para;
     const std::int32_t at = g_caret->index;
     const HChar existing = cellChar(para, at);
-    HChar written = LineDraw_StrokeChar(existing, liveMask(para, at), dir, g_lineDraw);
+    HChar written = LineDraw_StrokeChar(existing, liveMask(para, at), dir, pen());
     // A wide cell emptied stays wide, so the columns after it stay put.
     if (written == kBlank && existing != 0 && cellsOf(existing, shapeAt(para, at)) == 2)
         written = kWideBlank;
@@ -281,7 +284,7 @@ bool roomToTheRight() {
     const std::int32_t cell = narrowCell(para, at);
     const HChar here = cellChar(para, at);
     const std::int32_t width = here ? Layout_CharAdvanceAt(para, at) : cell;
-    const HChar piece = LineDraw_CharOf(g_lineDraw.style, 9, g_lineDraw.userChar);
+    const HChar piece = LineDraw_CharOf(pen().style, 9, pen().userChar);
     const int penCells = cellsOf(piece, shapeAt(para, at));
     return Layout_LineXOfIndex(para, line, at) + width + penCells * cell <= rightEdge(para, line) + 1;
 }
@@ -329,7 +332,7 @@ bool placeAtX(Paragraph* para, std::int32_t line, std::int32_t x) {
     // Padded with blanks as wide as the pen's pieces, so that the cells of
     // the lines stay on one grid.
     const CharShape& shape = shapeAt(para, end);
-    const HChar piece = LineDraw_CharOf(g_lineDraw.style, 9, g_lineDraw.userChar);
+    const HChar piece = LineDraw_CharOf(pen().style, 9, pen().userChar);
     const HChar filler = cellsOf(piece, shape) >= 2 ? kWideBlank : kBlank;
     const std::int32_t cell = std::max(1, Layout_CharAdvance(&filler, shape));
     const std::int32_t blanks = endX >= x ? 0 : (x - endX + cell - 1) / cell;
@@ -393,12 +396,12 @@ void settle() {
            Layout_LineXOfIndex(para, line, at) > rightEdge(para, line))
         at = Layout_PrevCharIndex(Para_Text(para), at);
     Caret_DoSetPos(para, at);
-    g_lineDraw.skip = false;
+    pen().skip = false;
     Caret_DoScrollIntoView();
 }
 
 bool keepsStepping(HChar code) {
-    if (g_lineDraw.style == kStyleOwnChar) return code != g_lineDraw.userChar;
+    if (pen().style == kStyleOwnChar) return code != pen().userChar;
     return code == 0 || code == kBlank || code == kWideBlank || LineDraw_StyleOf(code) >= 0;
 }
 
@@ -429,29 +432,31 @@ void actLeave() {
 }
 
 void actStyle() {
+    // The style is the current document's: without one there is none to set.
+    if (!g_curDoc) return;
     LineDrawStyleRecord local;
     auto* rec = static_cast<LineDrawStyleRecord*>(Cmd_GetParam());
     if (!rec) rec = &local;
     const int flags = Cmd_GetFlags();
     if (flags & kPhaseDefaults) {
-        rec->kind = g_lineDraw.style;
-        rec->character = g_lineDraw.userChar;
+        rec->kind = pen().style;
+        rec->character = pen().userChar;
     }
     if ((flags & kPhaseDialog) && DlgLineDrawStyle_Run(rec) != 1) {
         Cmd_SetResult(0);
         return;
     }
     if (flags & kPhasePerform) {
-        g_lineDraw.style = std::clamp(rec->kind, 0, kLineStyles - 1);
-        if (rec->character > kBlank) g_lineDraw.userChar = static_cast<HChar>(rec->character);
+        pen().style = std::clamp(rec->kind, 0, kLineStyles - 1);
+        if (rec->character > kBlank) pen().userChar = static_cast<HChar>(rec->character);
     }
     Cmd_SetResult(1);
 }
 
 void actPenMode() {
+    if (!g_curDoc) return;
     const int action = Cmd_GetId();
-    g_lineDraw.penMode = action == kActPenCycle ? (g_lineDraw.penMode + 1) % 3 : action - kActPenFirst;
-    if (g_curDoc) g_edit->penState = g_lineDraw.penMode;
+    pen().penMode = action == kActPenCycle ? (pen().penMode + 1) % 3 : action - kActPenFirst;
     View_MarkStatusDirty();
     Cmd_SetResult(1);
 }
@@ -462,13 +467,13 @@ void actPutChar() {
     const HChar here = unitAt(g_caret->para, g_caret->index);
     const HChar mark = static_cast<HChar>((here >= kWideFrom ? kMarkWideBase : kMarkNarrowBase) + index);
     writeCell(mark, false);
-    g_lineDraw.skip = true;
+    pen().skip = true;
     Cmd_SetResult(1);
 }
 
 // With the skip flag a move only moves the caret; answers whether it did.
 bool plainMove(int action) {
-    if (!g_lineDraw.skip) return false;
+    if (!pen().skip) return false;
     switch (action) {
         case kActLeft:
             stepHorizontal(kStrokeLeft, false);
@@ -516,10 +521,6 @@ void actMoveVert() {
 }
 
 }  // namespace
-
-LineDrawState& LineDraw_State() {
-    return g_lineDraw;
-}
 
 int LineDraw_GlyphOfMask(int mask) {
     return mask < 0 || mask > 15 ? -1 : kGlyphOfMask[static_cast<std::size_t>(mask)];
@@ -582,13 +583,11 @@ HChar LineDraw_StrokeChar(HChar existing, int mask, int dir, const LineDrawState
 }
 
 void LineDraw_Begin() {
-    g_lineDraw.penMode = kPenDraw;
-    g_lineDraw.skip = false;
-    if (g_curDoc) {
-        g_edit->penState = kPenDraw;
-        const std::int32_t style = LineDraw_StyleOf(cellChar(g_caret->para, g_caret->index));
-        if (style >= 0) g_lineDraw.style = style;
-    }
+    if (!g_curDoc) return;
+    pen().penMode = kPenDraw;
+    pen().skip = false;
+    const std::int32_t style = LineDraw_StyleOf(cellChar(g_caret->para, g_caret->index));
+    if (style >= 0) pen().style = style;
 }
 
 void Tools_InstallLineDrawActions() {

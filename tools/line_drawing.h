@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "model/document.h"
 #include "platform/hstring.h"
 
 // Connection bits of a cell.
@@ -24,15 +25,9 @@ inline constexpr std::int32_t kPenDraw = 2;
 inline constexpr std::int32_t kStyleOwnChar = 7;
 inline constexpr std::int32_t kLineStyles = 15;
 
-// The state of line drawing: the pen, the style with its own character, and
-// whether the next move only moves the caret.
-struct LineDrawState {
-    std::int32_t penMode = kPenDraw;
-    std::int32_t style = 0;
-    HChar userChar = 0x3013 + 9;
-    bool skip = false;
-};
-LineDrawState& LineDraw_State();
+// The state of line drawing (the pen, the style with its own character,
+// whether the next move only moves the caret) is the current document's:
+// EditState::lineDraw.
 
 // Glyph index 0-10 of a connection mask, -1 for masks without a piece
 // (none or a single stroke).
@@ -51,7 +46,7 @@ std::int32_t LineDraw_MergeStyles(HChar existing, int mask, int dir, std::int32_
 // it away; a blank when nothing is left.
 HChar LineDraw_StrokeChar(HChar existing, int mask, int dir, const LineDrawState& state);
 
-// Start of mode 1: the pen draws, and a box-drawing character at the caret
-// gives the style.
+// Start of mode 1 in the current document: the pen draws, and a
+// box-drawing character at the caret gives the style.
 void LineDraw_Begin();
 void Tools_InstallLineDrawActions();

@@ -111,13 +111,13 @@ TEST_F(DispatcherTest, EnableBitsAndTheActionsOwnCases) {
         {"pen down",
          [] {
              g_edit->mode = 1;
-             g_edit->penState = 1;
+             g_edit->lineDraw.penMode = 1;
          },
          336, 1},
         {"pen down",
          [] {
              g_edit->mode = 1;
-             g_edit->penState = 1;
+             g_edit->lineDraw.penMode = 1;
          },
          kMoveLeft, 0},
         {"nothing selected", [] {}, 591, 0},

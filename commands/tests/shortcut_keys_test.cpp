@@ -124,7 +124,7 @@ TEST_F(ShortcutTest, TheFirstEnabledRowWins) {
         {"line drawing, pen down",
          [] {
              g_edit->mode = 1;
-             g_edit->penState = 1;
+             g_edit->lineDraw.penMode = 1;
          },
          kLeft, 336},
         {"preview", [] { g_edit->mode = 3; }, kLeft, 494},

@@ -176,7 +176,7 @@ std::string penText(std::int32_t pen) {
 }
 
 std::string characterText() {
-    if (g_edit->mode == 1) return penText(g_edit->penState);
+    if (g_edit->mode == 1) return penText(g_edit->lineDraw.penMode);
     const HChar* text = Para_Text(g_caret->para);
     const HChar unit = text[g_caret->index];
     if (unit >= 32 || unit == 13) return " ";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/tests/editing_fixture.h"
+#include "dialogs/conversion_dialogs.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/status_line.h"
 #include "layout/text/char_advance.h"
@@ -125,7 +126,7 @@ class LineDrawTest : public cmdtest::EditingTest {
     void SetUp() override {
         cmdtest::EditingTest::SetUp();
         Tools_InstallLineDrawActions();
-        LineDraw_State() = LineDrawState{};
+        g_edit->lineDraw = LineDrawState{};
         setBody({""});
         Caret_DoSetPos(g_docInfo->body, 0);
         ASSERT_EQ(run(113), 1);
@@ -225,6 +226,68 @@ TEST_F(LineDrawTest, TheStatusLineNamesTheModeAndWhatThePenDoes) {
     if (!loaded) L20_FreeResModule();
 }
 
+// Each document keeps its own pen, style, own character and skip flag:
+// entering the mode, setting the style or the pen in one leaves the other's
+// as they were, and the status line and the pieces drawn follow the
+// document that is current.
+TEST_F(LineDrawTest, EachDocumentKeepsItsOwnPenAndStyle) {
+    Document* first = g_curDoc;
+    // The first document: style 8 (the second family's light line), an
+    // own character, erasing, and a mark put so that its next move skips.
+    LineDrawStyleRecord heavy{8, u'#'};
+    ASSERT_EQ(Cmd_Execute(327, kPhasePerform, &heavy, 0), 1);
+    ASSERT_EQ(run(kPutMark), 1);
+    ASSERT_EQ(run(330), 1);
+    const LineDrawState firstPen = g_edit->lineDraw;
+    ASSERT_EQ(firstPen.style, 8);
+    ASSERT_EQ(firstPen.userChar, u'#');
+    ASSERT_EQ(firstPen.penMode, 1);
+    ASSERT_TRUE(firstPen.skip);
+
+    Document* second = extraDoc();
+    ASSERT_NE(second, nullptr);
+    Doc_SetCurrent(second);
+    // A new document starts with the pen's defaults, not the first's.
+    EXPECT_EQ(g_edit->mode, 0);
+    EXPECT_EQ(g_edit->lineDraw.style, 0);
+    EXPECT_EQ(g_edit->lineDraw.penMode, kPenDraw);
+    EXPECT_FALSE(g_edit->lineDraw.skip);
+    Caret_DoSetPos(g_docInfo->body, 0);
+    ASSERT_EQ(run(113), 1);
+    LineDrawStyleRecord doubled{1, 0};
+    ASSERT_EQ(Cmd_Execute(327, kPhasePerform, &doubled, 0), 1);
+    ASSERT_EQ(run(328), 1);  // draw -> lift
+    ASSERT_EQ(run(331), 1);  // and draw again
+    ASSERT_EQ(run(kRight), 1);
+    // Drawn in the second document's own style, with no move skipped.
+    EXPECT_EQ(lines()[0], (HString{LineDraw_CharOf(1, 9, 0), LineDraw_CharOf(1, 9, 0)}));
+    ASSERT_EQ(run(329), 1);  // lifted
+    StatusInfo status;
+    View_BuildStatus(&status);
+    EXPECT_STREQ(status.character, Model_Text(RES_TEXT(5851), "Move").c_str());
+
+    Doc_SetCurrent(first);
+    EXPECT_EQ(g_edit->mode, 1);
+    EXPECT_EQ(g_edit->lineDraw.style, firstPen.style);
+    EXPECT_EQ(g_edit->lineDraw.userChar, firstPen.userChar);
+    EXPECT_EQ(g_edit->lineDraw.penMode, firstPen.penMode);
+    EXPECT_TRUE(g_edit->lineDraw.skip);
+    View_BuildStatus(&status);
+    EXPECT_STREQ(status.character, Model_Text(RES_TEXT(5852), "Erase").c_str());
+    // The first document's skip flag holds: its next move writes nothing.
+    const std::vector<HString> before = lines();
+    ASSERT_EQ(run(kRight), 1);
+    EXPECT_EQ(lines(), before);
+    EXPECT_FALSE(g_edit->lineDraw.skip);
+
+    // Leaving the mode in the second document leaves the first in it.
+    Doc_SetCurrent(second);
+    ASSERT_EQ(run(326), 1);
+    EXPECT_EQ(g_edit->mode, 0);
+    Doc_SetCurrent(first);
+    EXPECT_EQ(g_edit->mode, 1);
+}
+
 TEST_F(LineDrawTest, ErasingTakesTheStrokesBack) {
     ASSERT_EQ(run(kRight, 2), 1);
     ASSERT_EQ(run(kDown, 1), 1);
@@ -307,7 +370,7 @@ TEST_F(LineDrawTest, AStepLeftKeepsTheColumnsOfTheLine) {
         const std::int32_t width = Layout_LineXOfIndex(para, 0, para->length - 1);
         const HChar blank = u' ';
         const std::int32_t cell = Layout_CharAdvance(&blank, *Para_GetCharShape(para, 0));
-        LineDraw_State() = c.state;
+        g_edit->lineDraw = c.state;
         ASSERT_EQ(run(kLeft), 1);
         EXPECT_EQ(HString(Para_Text(para), static_cast<std::size_t>(para->length - 1)), c.expected);
         EXPECT_EQ(g_caret->index, c.caretAfter);
