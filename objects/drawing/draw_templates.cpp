@@ -459,7 +459,10 @@ namespace {
 
 struct Lists {
     bool recentLoaded = false;
-    bool categoriesLoaded = false;
+    // The interface language the category list was read in (empty: not
+    // read): the shipped categories are named in it, so a change of
+    // language reads the list again.
+    std::string categoriesLanguage;
     std::vector<DrawTplCategory> categories;
 };
 Lists& lists() {
@@ -555,8 +558,9 @@ std::string DrawTpl_ResolveStoredPath(const std::string& path) {
 
 const std::vector<DrawTplCategory>& DrawTpl_Categories() {
     Lists& l = lists();
-    if (l.categoriesLoaded) return l.categories;
-    l.categoriesLoaded = true;
+    const std::string language = Res_LanguageFolder();
+    if (l.categoriesLanguage == language) return l.categories;
+    l.categoriesLanguage = language;
     l.categories = DrawTpl_LoadCategories(kTplIniFile);
     // "Path0" written, even empty, means the user keeps a list of their own.
     const std::vector<std::string> keys = L20_GetIniKeys(kCategorySection, kTplIniFile);

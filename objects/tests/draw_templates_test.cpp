@@ -454,6 +454,40 @@ TEST_F(DrawTemplates, TheShippedListsSpeakTheInterfacesLanguage) {
     }
 }
 
+// A change of interface language while the program runs shows in the
+// shipped category list at once, with nothing forgotten by hand; a list
+// the user keeps in the settings stays as written.
+TEST_F(DrawTemplates, TheShippedCategoriesFollowALanguageChange) {
+    write("data/drawtpl/ko/a.dtm", fileOf("화살표", {entry("오른쪽", 1)}));
+    write("data/drawtpl/en/a.dtm", fileOf("Arrows", {entry("Right", 1)}));
+    const struct {
+        ResLanguage language;
+        const char* description;
+        const char* folder;
+    } steps[] = {
+        {ResLanguage::Korean, "화살표", "data/drawtpl/ko/a.dtm"},
+        {ResLanguage::English, "Arrows", "data/drawtpl/en/a.dtm"},
+        {ResLanguage::Korean, "화살표", "data/drawtpl/ko/a.dtm"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.description);
+        Res_SetLanguage(step.language);
+        const std::vector<DrawTplCategory>& list = DrawTpl_Categories();
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].description, step.description);
+        EXPECT_EQ(list[0].path, home_.path(step.folder));
+    }
+    // The user's own list (written by a change) is the same in both.
+    const std::string mine = write("mine.dtm", fileOf("Mine", {}));
+    ASSERT_EQ(DrawTpl_AddCategory(1, mine), 1);
+    Res_SetLanguage(ResLanguage::English);
+    const std::vector<DrawTplCategory>& kept = DrawTpl_Categories();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].path, home_.path("data/drawtpl/ko/a.dtm"));
+    EXPECT_EQ(kept[0].description, "화살표");
+    EXPECT_EQ(kept[1].path, mine);
+}
+
 TEST_F(DrawTemplates, CategoriesAreAddedRenamedAndRemovedInTheConfiguration) {
     const std::string a = write("a.dtm", fileOf("First", {entry("x", 1)}));
     const std::string b = write("b.dtm", fileOf("Second", {}));

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "platform/ui/toolbar.h"
 #include "platform/ui/window.h"
@@ -105,6 +106,9 @@ RECT Picker_PlaceInWorkArea(int x, int y, SIZE size, const RECT& work, POINT cur
 SIZE Picker_TemplateWindowSize(TemplateFamily family);
 int Picker_TemplateHit(TemplateFamily family, int x, int y);
 int Picker_TemplateItemCount(HWND picker);
+// The name a template picker shows under its grid for item i; empty
+// outside its items.
+std::string Picker_TemplateItemName(HWND picker, int i);
 
 // The table size picker's arithmetic: the window for c columns and r rows
 // (0 x 0 when either is not positive), and the choice {columns, rows} under

@@ -1,7 +1,7 @@
 // The template pickers: a grid of the recent drawing templates (with an
 // extra cell that opens the gallery), of the bullet pictures and of the
 // line pictures, with the hot item's name in a strip below the grid. The
-// bullet and line images are read once and kept until the program ends.
+// bullet and line images are read once per interface language and kept.
 #include <algorithm>
 #include <cstddef>
 #include <memory>
@@ -55,9 +55,11 @@ struct Item {
 };
 using ImageList = std::vector<Item>;
 
-// Kept between openings; the drawing templates' list is made afresh.
+// Kept between openings while the interface language stays (the
+// descriptions are in it; empty: not read); the drawing templates' list is
+// made afresh.
 ImageList g_bullets, g_lines;
-bool g_bulletsRead = false, g_linesRead = false;
+std::string g_bulletsLanguage, g_linesLanguage;
 
 Image imageOfFile(const std::string& path) {
     std::string bytes;
@@ -303,13 +305,14 @@ HWND open(TemplateFamily family, HWND parent, HWND owner, int x, int y, int comm
         wc.lpszClassName = f.className;
         if (!RegisterClass(&wc)) return nullptr;
     }
-    if (family == TemplateFamily::Bullet && !g_bulletsRead) {
+    const std::string language = Res_LanguageFolder();
+    if (family == TemplateFamily::Bullet && g_bulletsLanguage != language) {
         g_bullets = readPictures(&DrawTpl_BulletCount, &DrawTpl_BulletPath, &DrawTpl_BulletDesc);
-        g_bulletsRead = true;
+        g_bulletsLanguage = language;
     }
-    if (family == TemplateFamily::Line && !g_linesRead) {
+    if (family == TemplateFamily::Line && g_linesLanguage != language) {
         g_lines = readPictures(&DrawTpl_LineCount, &DrawTpl_LinePath, &DrawTpl_LineDesc);
-        g_linesRead = true;
+        g_linesLanguage = language;
     }
     const SIZE size = Picker_TemplateWindowSize(family);
     const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -354,6 +357,12 @@ int Picker_TemplateItemCount(HWND picker) {
     return pk ? pk->cells() : -1;
 }
 
+std::string Picker_TemplateItemName(HWND picker, int i) {
+    const TemplatePicker* pk = IsWindow(picker) ? pickerOf(picker) : nullptr;
+    if (!pk || i < 0 || static_cast<std::size_t>(i) >= pk->items().size()) return {};
+    return pk->items()[static_cast<std::size_t>(i)].name;
+}
+
 HWND Picker_CreateDrawTemplatePopup(HWND parent, HWND owner, int x, int y, int commandId) {
     return open(TemplateFamily::Drawing, parent, owner, x, y, commandId);
 }
@@ -367,5 +376,6 @@ HWND Picker_CreateLineTemplatePopup(HWND parent, HWND owner, int x, int y, int c
 void Picker_FreeTemplateImageLists() {
     g_bullets.clear();
     g_lines.clear();
-    g_bulletsRead = g_linesRead = false;
+    g_bulletsLanguage.clear();
+    g_linesLanguage.clear();
 }

@@ -732,6 +732,44 @@ TEST_F(ToolbarPickersTest, TheBulletPickerShowsTheShippedPicturesAndAnEmptyCellC
     EXPECT_EQ(Ui_ToolbarOpenDropDown(Toolbar_GetBar(kKindInternet, 0)), -1);
 }
 
+// The bullet and line pickers name their pictures in the interface
+// language of the moment: a change while the program runs shows at the
+// next opening.
+TEST_F(ToolbarPickersTest, TheBulletAndLinePickersFollowALanguageChange) {
+    const ResLanguage before = Res_GetLanguage();
+    const struct {
+        ResLanguage language;
+        const char* bullet;
+        const char* line;
+    } steps[] = {
+        {ResLanguage::Korean, "점", "실선"},
+        {ResLanguage::English, "Dot", "Plain"},
+        {ResLanguage::Korean, "점", "실선"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.line);
+        Res_SetLanguage(step.language);
+        const struct {
+            int kind, id;
+            const char* className;
+            const char* first;
+            int emptyX, emptyY;  // a cell past the list's items
+        } pickers[] = {
+            {kKindInternet, 20370, "PopupSelectBulletTemplate", step.bullet, 4 + 4 * 36 + 10, 4 + 2 * 36 + 10},
+            {kKindInternet, 20371, "PopupSelectLineTemplate", step.line, 4 + 164 + 10, 4 + 7 * 36 + 10},
+        };
+        for (const auto& p : pickers) {
+            HWND picker = openPicker(p.kind, p.id, p.className);
+            ASSERT_NE(picker, nullptr) << p.className;
+            EXPECT_EQ(Picker_TemplateItemName(picker, 0), p.first) << p.className;
+            EXPECT_EQ(Picker_TemplateItemName(picker, Picker_TemplateItemCount(picker)), "");
+            clickAt(picker, p.emptyX, p.emptyY);
+            ASSERT_FALSE(IsWindow(picker)) << p.className;
+        }
+    }
+    Res_SetLanguage(before);
+}
+
 TEST_F(ToolbarPickersTest, WithoutRecentTemplatesTheDrawingPickerOffersTheGalleryAlone) {
     HWND picker = openPicker(kKindDrawing, 20209, "PopupSelectDrawTemplate");
     ASSERT_NE(picker, nullptr);
