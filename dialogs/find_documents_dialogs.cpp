@@ -308,9 +308,15 @@ std::string firstFolder(const QuickFindQuery& q) {
     return withSlash(std::filesystem::path(folder).lexically_normal().string());
 }
 
+// A folder typed by hand counts only when it exists: the search or the
+// index over a misspelt one found nothing and said it had done its work.
+bool isFolder(const std::string& folder) {
+    if (folder.empty() || folder[0] != '/') return false;
+    return L20_DirExists(std::filesystem::path(folder).lexically_normal().c_str()) != 0;
+}
+
 void updateOk(HWND d, int okId, const QuickFindQuery& q) {
-    const std::string folder = itemText(d, kFolderEdit);
-    dlg::enable(d, okId, q.scope == kFindScopeAll || (!folder.empty() && folder[0] == '/'));
+    dlg::enable(d, okId, q.scope == kFindScopeAll || isFolder(itemText(d, kFolderEdit)));
 }
 
 void initFolder(HWND d, QuickFindQuery& q, int okId) {
@@ -364,7 +370,7 @@ bool folderCommand(HWND d, int id, int code, QuickFindQuery& q, int okId) {
 // The folder typed or chosen; empty when there is none.
 std::string chosenFolder(HWND d) {
     std::string folder = itemText(d, kFolderEdit);
-    if (folder.empty() || folder[0] != '/') return {};
+    if (!isFolder(folder)) return {};
     return withSlash(std::filesystem::path(folder).lexically_normal().string());
 }
 

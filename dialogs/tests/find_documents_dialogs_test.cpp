@@ -58,6 +58,10 @@ TEST_F(FindDocumentsDialogsTest, FindQueryGivesKindFolderAndTextOnlyWithAFolder)
             EXPECT_FALSE(d.enabled(1));
             EXPECT_FALSE(d.click(1)) << "no folder: OK is refused";
             EXPECT_TRUE(d.isOpen());
+            EXPECT_TRUE(d.type(1023, folder_ + "missing/"));
+            EXPECT_FALSE(d.enabled(1)) << "a folder that does not exist is no folder";
+            EXPECT_FALSE(d.click(1));
+            EXPECT_TRUE(d.isOpen());
             EXPECT_TRUE(d.type(1023, folder_ + "sub/.."));
             EXPECT_TRUE(d.click(1));
             EXPECT_FALSE(d.isOpen());
@@ -159,6 +163,10 @@ TEST_F(FindDocumentsDialogsTest, WordIndexAnswersNewOrUpdateAndRemembersTheChoic
     L20_SetDialogHook([&](DialogDriver& d) {
         EXPECT_EQ(d.checkState(10003), 1) << "the choice of the last time";
         EXPECT_TRUE(d.click(10002));
+        EXPECT_TRUE(d.type(1023, "/no/such/folder/"));
+        EXPECT_FALSE(d.enabled(1)) << "no index is made of a folder that does not exist";
+        EXPECT_FALSE(d.click(1));
+        EXPECT_TRUE(d.isOpen());
         EXPECT_TRUE(d.type(1023, ""));
         EXPECT_FALSE(d.enabled(1));
         EXPECT_TRUE(d.select(1021, 3));  // every disk needs no folder
