@@ -266,7 +266,7 @@ Contents drawContents(FloatObj* obj, std::int32_t x, std::int32_t y) {
             path = Ole_PicturePath(obj);
             if (path.empty()) return Contents::kFailed;
             return drawObjectPicture(dc, clip, path, x, y, g) ? Contents::kDrawn
-                                                                : Contents::kFailed;
+                                                              : Contents::kFailed;
         default:
             // Drawings are not picture files.
             return Contents::kFailed;
@@ -386,7 +386,9 @@ void Box_Draw(FloatObj* obj, int paintMode, std::int32_t pageX, std::int32_t pag
     HDC dc = Paint_Surface();
     if (!obj || !dc) return;
     const int editMode = g_edit ? g_edit->mode : 0;
-    if (editMode == 0 && g_view && (g_view->displayFlags & kShowControlCodes)) return;
+    // The window showing control codes shows no objects; paper shows them.
+    if (!printing() && editMode == 0 && g_view && (g_view->displayFlags & kShowControlCodes))
+        return;
     if (obj->code == kCtrlLine) {
         drawLine(obj, pageX, pageY);
         return;

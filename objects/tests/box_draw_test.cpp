@@ -145,6 +145,35 @@ TEST_F(BoxDrawTest, PlaceholdersAndMissingFilesAreOutlined) {
     EXPECT_EQ(Pic_ResolvePath(obj_, &path), 0);
 }
 
+// On paper a picture is drawn with its contents when the output's object
+// bits ask for pictures, else as an empty crossed frame; the window's
+// showing of control codes, which hides objects there, has no say on paper.
+TEST_F(BoxDrawTest, OnPaperTheObjectBitsDecideAndTheWindowsCodesDoNot) {
+    struct Case {
+        std::uint32_t objectBits;
+        std::uint32_t display;
+        bool contents;
+    };
+    const Case cases[] = {{0x01, 0, true}, {0x00, 0, false}, {0x01, 0x04, true}};
+    // Paper is the output's context.
+    g_print->device = dc_;
+    g_edit->outputTarget = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.objectBits << " " << c.display);
+        g_print->settings = c.objectBits;
+        g_view->displayFlags = c.display;
+        const std::vector<std::string> log = draw();
+        EXPECT_EQ(find(log, "DrawPicture").empty(), !c.contents);
+        EXPECT_EQ(!find(log, "Rectangle").empty(), !c.contents) << "a placeholder is outlined";
+    }
+    g_edit->outputTarget = 0;
+    g_print->device = nullptr;
+    g_print->settings = 0;
+    // The window with control codes shown draws no object.
+    EXPECT_TRUE(draw().empty());
+    g_view->displayFlags = 0;
+}
+
 // A missing linked file met while printing asks for its folder: a folder
 // holding it is taken (and becomes the link when asked to), Cancel asks
 // again next time, Skip marks the pictures of that path missing and Skip
