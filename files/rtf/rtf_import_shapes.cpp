@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -475,6 +476,22 @@ std::int32_t plainOffset(std::int32_t v) {
     return v == kAlignCentred ? kAlignCentred - 1 : 0;
 }
 
+// posh and posv as our alignments; none for a shape placed by its offset.
+std::optional<std::int32_t> alignmentOf(std::int32_t pos) {
+    switch (pos) {
+        case 1:
+        case 4:
+            return kAlignNear;
+        case 2:
+            return kAlignCentred;
+        case 3:
+        case 5:
+            return kAlignFar;
+        default:
+            return std::nullopt;
+    }
+}
+
 // RTF counts a shape's place across from the page, the margins or the
 // column, and down from the page, the margins or the paragraph. Ours
 // counts on the paper from its edge, on the page from the text area's
@@ -501,8 +518,10 @@ void placeAsTheFileSays(FloatObj& o, const RtfShape& shape, std::int32_t x, std:
         if (!acrossPage) x += origin.x;
         if (shape.vAnchor != kRtfAnchorPage) y += origin.y;
     }
-    o.xOffset = plainOffset(x);
-    o.yOffset = plainOffset(y);
+    o.xOffset = alignmentOf(prop(shape, kRtfPropPosH, 0)).value_or(plainOffset(x));
+    // By its paragraph a shape stands at its offset down.
+    const auto down = alignmentOf(prop(shape, kRtfPropPosV, 0));
+    o.yOffset = o.anchor != kAnchorPara && down ? *down : plainOffset(y);
 }
 
 // \shpwr: 1 text above and below only, 2 text around the shape (4 and 5

@@ -471,6 +471,8 @@ RtfKeyword g_keywords[] = {
     {22, 46, "POSRELH", 0},
     {22, 47, "POSRELV", 0},
     {22, 48, "FPSEUDOINLINE", 0},
+    {22, 49, "POSH", 0},
+    {22, 50, "POSV", 0},
     {22, 60, "FILLBLIP", 0},
     {22, 61, "FILLBLIPNAME", 0},
     {22, 62, "PVERTICIES", 0},

@@ -77,7 +77,7 @@ struct RtfObject {
 // instance by their keyword numbers, its outline, its picture fill and, for
 // a group, its shapes. A drawing object is read into the same form, its
 // words turned into the properties a shape would carry.
-inline constexpr std::size_t kRtfShapeProps = 49;
+inline constexpr std::size_t kRtfShapeProps = 51;
 enum RtfShapeProp : int {
     kRtfPropShapeType = 0,
     kRtfPropGroupLeft = 1,
@@ -127,6 +127,11 @@ enum RtfShapeProp : int {
     kRtfPropPosRelV = 47,
     // A shape standing in the line as a character.
     kRtfPropPseudoInline = 48,
+    // A shape aligned where it counts from instead of placed by its
+    // offset: 1 left or top, 2 centred, 3 right or bottom, 4 inside, 5
+    // outside (taken as left or top and right or bottom).
+    kRtfPropPosH = 49,
+    kRtfPropPosV = 50,
 };
 // Shapes of one drawing, groups inside groups, and the points of one
 // outline: a file cannot ask for more.

@@ -20,7 +20,7 @@
 namespace {
 
 // Properties numbered up to this take a decimal value.
-constexpr int kNumericProperties = 48;
+constexpr int kNumericProperties = 50;
 constexpr int kPropFillBlip = 60;
 constexpr int kPropVertices = 62;
 constexpr int kPropSegments = 63;

@@ -906,26 +906,48 @@ class ShapeOut final : public RtfShapeWriter {
     RtfWriter& w_;
 };
 
+// posh and posv of one of our alignments; 0 for a plain offset.
+std::int32_t alignmentWord(std::int32_t offset) {
+    switch (offset) {
+        case kAlignNear:
+            return 1;
+        case kAlignCentred:
+            return 2;
+        case kAlignFar:
+            return 3;
+        default:
+            return 0;
+    }
+}
+
 // A drawing's shape group, placed from what its anchor counts from: on
 // the paper from the page's edge, on the page from the margins, by its
 // paragraph from the column and the paragraph. One in the line stands at
-// its paragraph's start for readers that place shapes by themselves.
+// its paragraph's start for readers that place shapes by themselves. An
+// aligned drawing says so (posh, posv) and stands at the edge it counts
+// from for readers that know only offsets.
 void drawing(ShapeOut& shapes, const FloatObj& o) {
     using enum RtfShapeFrom;
+    RtfShapeAnchor anchor{kColumn, kParagraph, 0};
     switch (o.anchor) {
         case kAnchorPaper:
-            DrawObj_WriteRtf(shapes, o, o.xOffset, o.yOffset, {kPage, kPage, 0});
-            return;
+            anchor = {kPage, kPage, 0, false, 0, 0, 1, 1};
+            break;
         case kAnchorPage:
-            DrawObj_WriteRtf(shapes, o, o.xOffset, o.yOffset, {kMargin, kMargin, 0});
-            return;
+            anchor = {kMargin, kMargin, 0, false, 0, 0, 0, 0};
+            break;
         case kAnchorPara:
-            DrawObj_WriteRtf(shapes, o, o.xOffset, o.yOffset, {kColumn, kParagraph, 0});
-            return;
+            break;
         default:
-            DrawObj_WriteRtf(shapes, o, 0, 0, {kColumn, kParagraph, 0, true});
+            anchor.inLine = true;
+            DrawObj_WriteRtf(shapes, o, 0, 0, anchor);
             return;
     }
+    anchor.posH = alignmentWord(o.xOffset);
+    // By its paragraph a drawing stands at its offset down.
+    anchor.posV = o.anchor == kAnchorPara ? 0 : alignmentWord(o.yOffset);
+    DrawObj_WriteRtf(shapes, o, anchor.posH ? 0 : o.xOffset,
+                     anchor.posV || alignmentWord(o.yOffset) ? 0 : o.yOffset, anchor);
 }
 
 // A drawing as its shape group; a picture of a file as a \pict group at

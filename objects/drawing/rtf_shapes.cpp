@@ -500,6 +500,14 @@ int DrawObj_WriteRtf(RtfShapeWriter& w, const FloatObj& obj, std::int32_t x, std
                        twips(x + right(flat)) + kRtfLeftOffset,
                        twips(y + bottom(flat)) + kRtfTopOffset};
     if (anchor.inLine) RtfShape_Prop(w, "fPseudoInline", 1);
+    if (anchor.posH) {
+        RtfShape_Prop(w, "posh", anchor.posH);
+        RtfShape_Prop(w, "posrelh", anchor.posRelH);
+    }
+    if (anchor.posV) {
+        RtfShape_Prop(w, "posv", anchor.posV);
+        RtfShape_Prop(w, "posrelv", anchor.posRelV);
+    }
     ShapeRtfArgs args{&w, 0};
     Shape_Send(top, ShapeMsg_RtfProps, &args, 0);
     if (!(top->type != kShapeGroup && group)) {

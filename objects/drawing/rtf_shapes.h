@@ -78,6 +78,11 @@ struct RtfShapeAnchor {
     // Standing in the line as a character: the shape says so to readers
     // that place it by itself.
     bool inLine = false;
+    // Aligned instead of placed by an offset (posh, posv: 1 left or top,
+    // 2 centred, 3 right or bottom; 0 by the offset), within what
+    // posRelH and posRelV name.
+    std::int32_t posH = 0, posV = 0;
+    std::int32_t posRelH = 2, posRelV = 2;
 };
 
 // The whole shape group of a drawing control at (x, y) from where the

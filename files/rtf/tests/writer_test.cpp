@@ -638,13 +638,13 @@ TEST_F(RtfWriterTest, ShapesLandWhereTheirPositionWordsSayAndKeepTheirPlace) {
     // by the paragraph from the column and the paragraph.
     const auto shape = [](const std::string& words, int left = 400, int top = 800) {
         return "{\\shp{\\*\\shpinst" + words + "\\shpleft" + std::to_string(left) + "\\shptop" +
-               std::to_string(top) + "\\shpright" + std::to_string(left + 1440) +
-               "\\shpbottom" + std::to_string(top + 720) + "{\\sp{\\sn shapeType}{\\sv 1}}}}";
+               std::to_string(top) + "\\shpright" + std::to_string(left + 1440) + "\\shpbottom" +
+               std::to_string(top + 720) + "{\\sp{\\sn shapeType}{\\sv 1}}}}";
     };
     const auto ignored = [&](const std::string& words, int relH, int relV) {
         return shape(words + "\\shpbxignore\\shpbyignore{\\sp{\\sn posrelh}{\\sv " +
-                     std::to_string(relH) + "}}{\\sp{\\sn posrelv}{\\sv " +
-                     std::to_string(relV) + "}}");
+                     std::to_string(relH) + "}}{\\sp{\\sn posrelv}{\\sv " + std::to_string(relV) +
+                     "}}");
     };
     const auto older = [](const std::string& words) {
         return "{\\*\\do" + words + "\\dprect\\dpx400\\dpy800\\dpxsize1440\\dpysize720}";
@@ -673,6 +673,13 @@ TEST_F(RtfWriterTest, ShapesLandWhereTheirPositionWordsSayAndKeepTheirPlace) {
         {shape("\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore"), kAnchorPara, 500, 1000},
         // Standing in the line: no offsets of its own.
         {shape("\\shpbxcolumn\\shpbypara{\\sp{\\sn fPseudoInline}{\\sv 1}}"), kAnchorChar, 0, 0},
+        // Aligned where they count from (1 left or top, 2 centred, 3 right
+        // or bottom); by the paragraph a shape stands at its offset down.
+        {shape("\\shpbxmargin\\shpbymargin{\\sp{\\sn posh}{\\sv 2}}{\\sp{\\sn posv}{\\sv 3}}"),
+         kAnchorPage, kAlignCentred, kAlignFar},
+        {shape("\\shpbxpage\\shpbypage{\\sp{\\sn posh}{\\sv 1}}"), kAnchorPaper, kAlignNear, 1000},
+        {shape("\\shpbxcolumn\\shpbypara{\\sp{\\sn posh}{\\sv 3}}{\\sp{\\sn posv}{\\sv 1}}"),
+         kAnchorPara, kAlignFar, 1000},
         // Three twips left of the margin would read as an alignment.
         {shape("\\shpbxmargin\\shpbymargin", -3, 800), kAnchorPage, 0, 1000},
         {older("\\dobxpage\\dobypage"), kAnchorPaper, 500, 1000},
@@ -698,8 +705,8 @@ TEST_F(RtfWriterTest, ShapesLandWhereTheirPositionWordsSayAndKeepTheirPlace) {
 
     // Written, each counts from what its anchor counts from, in twips.
     const std::string rtf = written();
-    for (const char* words : {"\\shpbxpage\\shpbypage", "\\shpbxmargin\\shpbymargin",
-                              "\\shpbxcolumn\\shpbypara"}) {
+    for (const char* words :
+         {"\\shpbxpage\\shpbypage", "\\shpbxmargin\\shpbymargin", "\\shpbxcolumn\\shpbypara"}) {
         EXPECT_NE(rtf.find(words), std::string::npos) << words;
     }
     EXPECT_NE(rtf.find("\\shpleft400\\shptop800\\shpright1840\\shpbottom1520\\shpfhdr0"
@@ -713,6 +720,9 @@ TEST_F(RtfWriterTest, ShapesLandWhereTheirPositionWordsSayAndKeepTheirPlace) {
                        "\\shpbxcolumn\\shpbypara"),
               std::string::npos);
     EXPECT_NE(rtf.find("{\\sp{\\sn fPseudoInline}{\\sv 1}}"), std::string::npos);
+    EXPECT_NE(rtf.find("{\\sp{\\sn posh}{\\sv 2}}{\\sp{\\sn posrelh}{\\sv 0}}"
+                       "{\\sp{\\sn posv}{\\sv 3}}{\\sp{\\sn posrelv}{\\sv 0}}"),
+              std::string::npos);
     const auto paras = open(rtf, "RTF");
     ASSERT_FALSE(paras.empty());
     EXPECT_EQ(PageSetup_TextOrigin(g_docInfo->pageSetup).y, origin.y);
@@ -721,8 +731,10 @@ TEST_F(RtfWriterTest, ShapesLandWhereTheirPositionWordsSayAndKeepTheirPlace) {
     for (std::size_t i = 0; i < again.size(); ++i) {
         SCOPED_TRACE(cases[i].rtf);
         EXPECT_EQ(again[i]->anchor, cases[i].anchor);
-        EXPECT_NEAR(again[i]->xOffset, cases[i].x, 2);
-        EXPECT_NEAR(again[i]->yOffset, cases[i].y, 2);
+        // An alignment comes back as it was; an offset within rounding.
+        const auto aligned = [](std::int32_t v) { return v >= kAlignCentred && v <= kAlignNear; };
+        EXPECT_NEAR(again[i]->xOffset, cases[i].x, aligned(cases[i].x) ? 0 : 2);
+        EXPECT_NEAR(again[i]->yOffset, cases[i].y, aligned(cases[i].y) ? 0 : 2);
     }
 }
 
