@@ -396,9 +396,8 @@ void onIndentRadio(HWND d, int id) {
 void chooseAlignButton(HWND d, int id) {
     const int position = id - kFirstAlignButton;
     checkAlignButton(d, position);
-    // The entry for values left as they are goes once one is chosen.
-    if (SendDlgItemMessage(d, kAlignList, kListCount, 0, 0) > kAlignNotGiven)
-        SendDlgItemMessage(d, kAlignList, kListDelete, kAlignNotGiven, 0);
+    // The entry for alignments left as they are stays: a person may go back
+    // to it after trying a button.
     select(d, kAlignList, position);
     g_para.work.given[kPgValue + 7] = 1;
 }

@@ -90,11 +90,15 @@ TEST_F(ParaAttrDialogTest, MixedValuesOpenBlankAndStayUnsetOnOk) {
     EXPECT_EQ(rec.given[kPgValue + 7], 0);
     EXPECT_EQ(rec.given[kPgValue + 1], 1);
 
-    // Choosing the blank alignment entry leaves alignments as they are.
+    // Choosing the blank alignment entry leaves alignments as they are,
+    // also after a button was tried.
     ASSERT_EQ(run(&rec, context(1),
                   [](DialogDriver& d) {
                       EXPECT_TRUE(d.select(kAlignList, 3));
+                      EXPECT_TRUE(d.click(kCentreButton));
+                      EXPECT_EQ(d.selection(kAlignList), 2);
                       EXPECT_TRUE(d.select(kAlignList, 8));
+                      EXPECT_EQ(d.checkState(kCentreButton), 0);
                       EXPECT_TRUE(d.click(kMatchButton));
                   }),
               50);

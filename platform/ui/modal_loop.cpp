@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/ui/dialogs/dialog_messages.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/host_widget.h"
 #include "platform/ui/ui_internal.h"
@@ -68,29 +69,55 @@ void collectControls(HWND parent, std::vector<HWND>& out) {
     }
 }
 
-std::vector<HWND> tabStops(HWND dialog) {
-    std::vector<HWND> all;
-    collectControls(dialog, all);
-    std::vector<HWND> out;
-    for (HWND c : all)
-        if (c->style & WS_TABSTOP) out.push_back(c);
-    return out;
+bool isRadio(HWND c) {
+    return (SendMessage(c, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) != 0;
 }
 
-void moveDialogFocus(HWND dialog, bool backwards) {
-    std::vector<HWND> stops = tabStops(dialog);
-    if (stops.empty()) return;
-    HWND focus = GetFocus();
-    auto it = std::find_if(stops.begin(), stops.end(),
-                           [focus](HWND c) { return c == focus || IsChild(c, focus); });
-    std::size_t index = 0;
-    if (it != stops.end()) {
-        const std::size_t at = static_cast<std::size_t>(it - stops.begin());
-        index = backwards ? (at + stops.size() - 1) % stops.size() : (at + 1) % stops.size();
-    } else if (backwards) {
-        index = stops.size() - 1;
+// The control that starts the group of `at` (the nearest WS_GROUP at or
+// before it).
+std::size_t groupStart(const std::vector<HWND>& all, std::size_t at) {
+    while (at > 0 && !(all[at]->style & WS_GROUP)) --at;
+    return at;
+}
+
+// Entering a group of radio buttons lands on the checked one, as a person
+// expects the arrows to go on from the choice shown.
+HWND checkedRadioOfGroup(const std::vector<HWND>& all, std::size_t at) {
+    if (!isRadio(all[at])) return all[at];
+    for (std::size_t i = groupStart(all, at); i < all.size(); ++i) {
+        if (i > at && (all[i]->style & WS_GROUP)) break;
+        if (isRadio(all[i]) && SendMessage(all[i], kBtnGetCheck, 0, 0) == 1) return all[i];
     }
-    SetFocus(stops[index]);
+    return all[at];
+}
+
+// Tab goes from the focused control, tab stop or not (the radio buttons of
+// a group after its first have none), to the next tab stop in creation
+// order; Shift+Tab to the tab stop before, from a radio button the one
+// before its group.
+void moveDialogFocus(HWND dialog, bool backwards) {
+    std::vector<HWND> all;
+    collectControls(dialog, all);
+    if (std::none_of(all.begin(), all.end(), [](HWND c) { return (c->style & WS_TABSTOP) != 0; }))
+        return;
+    HWND focus = GetFocus();
+    const auto it = std::find_if(all.begin(), all.end(),
+                                 [focus](HWND c) { return c == focus || IsChild(c, focus); });
+    const std::size_t n = all.size();
+    std::size_t at = 0;
+    if (it == all.end()) {
+        at = backwards ? 0 : n - 1;
+    } else {
+        at = static_cast<std::size_t>(it - all.begin());
+        if (backwards && isRadio(all[at])) at = groupStart(all, at);
+    }
+    for (std::size_t step = 1; step <= n; ++step) {
+        const std::size_t i = backwards ? (at + n - step) % n : (at + step) % n;
+        if (all[i]->style & WS_TABSTOP) {
+            SetFocus(checkedRadioOfGroup(all, i));
+            return;
+        }
+    }
 }
 
 // The arrow keys move among the radio buttons of one group (from a

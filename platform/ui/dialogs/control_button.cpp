@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcutEvent>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -32,6 +33,29 @@ Family familyOf(DWORD kind) {
             return Family::Push;
     }
 }
+
+// A button whose access key clicks it at once. Qt animates that click and
+// sends it 100 ms later: an Enter typed right after the access key pressed
+// OK first, and the choice was lost.
+template <class Base>
+class KeyClickedButton : public Base {
+  public:
+    using Base::Base;
+
+  protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::Shortcut && this->isEnabled() &&
+            !static_cast<QShortcutEvent*>(e)->isAmbiguous()) {
+            // As Qt does: a box or radio button takes the focus, a push
+            // button leaves it where it is.
+            if (this->isCheckable() && (this->focusPolicy() & Qt::ClickFocus))
+                this->setFocus(Qt::ShortcutFocusReason);
+            this->click();
+            return true;
+        }
+        return Base::event(e);
+    }
+};
 
 // The radio buttons of the group `radio` belongs to: from the last
 // WS_GROUP control before it to the next one, in creation order.
@@ -125,13 +149,13 @@ class ButtonControl : public Control {
             case Family::Group:
                 return new QGroupBox(Ctl_WithoutMarks(Ui_WindowText(hwnd())));
             case Family::Check:
-                widget = new QCheckBox(label);
+                widget = new KeyClickedButton<QCheckBox>(label);
                 break;
             case Family::Radio:
-                widget = new QRadioButton(label);
+                widget = new KeyClickedButton<QRadioButton>(label);
                 break;
             case Family::Push:
-                widget = new QPushButton(label);
+                widget = new KeyClickedButton<QPushButton>(label);
                 break;
         }
         auto* button = static_cast<QAbstractButton*>(widget);

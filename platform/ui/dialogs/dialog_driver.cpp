@@ -124,12 +124,14 @@ bool DialogDriver::setSpinUnit(int id, int unit) {
     return act(id, static_cast<int>(UserAction::ChooseUnit), unit);
 }
 
-bool DialogDriver::pressKey(int id, int virtualKey) {
+bool DialogDriver::pressKey(int id, int virtualKey, Shift shift) {
     HWND target = id == 0 ? dialog_ : reachable(id);
     if (!target || !isOpen()) return false;
     if (target != dialog_) SetFocus(target);
+    if (shift == Shift::Down) Ui_QueueInput(target, WM_KEYDOWN, VK_SHIFT, 0);
     Ui_QueueInput(target, WM_KEYDOWN, static_cast<WPARAM>(virtualKey), 0);
     Ui_QueueInput(target, WM_KEYUP, static_cast<WPARAM>(virtualKey), 0);
+    if (shift == Shift::Down) Ui_QueueInput(target, WM_KEYUP, VK_SHIFT, 0);
     Dlg_Pump();
     return true;
 }

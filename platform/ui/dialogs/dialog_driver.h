@@ -55,8 +55,10 @@ class DialogDriver {
     bool stepSpin(int id, int steps);
     bool setSpinUnit(int id, int unit);
     // A key pressed while `id` (0: the dialog) has the focus, routed as the
-    // modal loop routes it (Enter, Escape, Tab, F1, arrows...).
-    bool pressKey(int id, int virtualKey);
+    // modal loop routes it (Enter, Escape, Tab, F1, arrows...); with
+    // Shift held when `shift` says so.
+    enum class Shift { Up, Down };
+    bool pressKey(int id, int virtualKey, Shift shift = Shift::Up);
     // A tab of a sheet chosen; the driver of a page (made when shown).
     bool selectPage(int index);
     DialogDriver page(int index) const;

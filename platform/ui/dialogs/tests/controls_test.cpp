@@ -7,9 +7,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "platform/charcode/convert.h"
+#include "platform/ui/dialogs/dialog_internal.h"
 #include "platform/ui/dialogs/tests/dialog_test_support.h"
 #include "platform/ui/dialogs/tree_control.h"
 #include "platform/ui/host_widget.h"
@@ -285,6 +287,21 @@ TEST_F(ControlsTest, FocusMarksTheWholeTextOfACombo) {
         ASSERT_TRUE(combo->hasFocus()) << id;
         EXPECT_FALSE(combo->lineEdit()->hasSelectedText()) << id;
     }
+}
+
+// An access key clicks its box at once, so that an Enter typed right after
+// it finds the choice made (Qt's own click comes 100 ms later).
+TEST_F(ControlsTest, AnAccessKeyClicksAtOnce) {
+    QWidget* window = Ui_Widget(dialog_);
+    window->activateWindow();
+    for (int i = 0; i < 1000 && !window->isActiveWindow(); ++i) QApplication::processEvents();
+    ASSERT_TRUE(window->isActiveWindow());
+    SetFocus(GetDlgItem(dialog_, 100));
+    QTest::keyClick(window, Qt::Key_B, Qt::AltModifier);
+    Dlg_Pump();
+    EXPECT_EQ(DialogDriver(dialog_).checkState(101), 1);
+    EXPECT_EQ(take(101), std::vector<int>{BN_CLICKED});
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog_, 101)) << "a box takes the focus";
 }
 
 TEST_F(ControlsTest, EditsLimitSelectAndCarry16BitTexts) {

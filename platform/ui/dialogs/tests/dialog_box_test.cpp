@@ -346,6 +346,18 @@ TEST_F(DialogBoxTest, TabAndArrowsMoveTheFocusAmongReachableControls) {
         EXPECT_TRUE(driver.pressKey(104, VK_UP));
         EXPECT_TRUE(driver.pressKey(103, VK_UP));  // wraps to the last of the group
         EXPECT_EQ(driver.checkState(105), 1);
+        // Tab leaves the group from a radio button that is no tab stop of
+        // its own; Shift+Tab comes back onto the checked one, and so does
+        // Tab from the control before the group.
+        EXPECT_EQ(GetFocus(), driver.item(105));
+        EXPECT_TRUE(driver.pressKey(105, VK_TAB));
+        EXPECT_EQ(GetFocus(), driver.item(112));
+        EXPECT_TRUE(driver.pressKey(112, VK_TAB, DialogDriver::Shift::Down));
+        EXPECT_EQ(GetFocus(), driver.item(105));
+        EXPECT_TRUE(driver.pressKey(105, VK_TAB, DialogDriver::Shift::Down));
+        EXPECT_EQ(GetFocus(), driver.item(102));
+        EXPECT_TRUE(driver.pressKey(102, VK_TAB));
+        EXPECT_EQ(GetFocus(), driver.item(105));
         // A disabled control is skipped by Tab and out of the driver's reach.
         EnableWindow(driver.item(101), FALSE);
         EXPECT_FALSE(driver.click(101));
