@@ -105,6 +105,9 @@ TEST_F(PageDialogsTest, ACustomSizeTakesTheLastShownSizeAndItsOwnLimits) {
         EXPECT_EQ(rangeOf(d, kWidth).low, 1418);
         EXPECT_EQ(rangeOf(d, kWidth).high, 31905);
         EXPECT_EQ(rangeOf(d, kTopMargin).high, 7090);
+        // Typed beyond the range (500 mm), a margin stops at its end.
+        EXPECT_TRUE(d.type(kTopMargin, "500"));
+        EXPECT_EQ(d.spinValue(kTopMargin), 7090);
         EXPECT_TRUE(d.setSpin(kWidth, 12000));
         EXPECT_TRUE(d.setSpin(kHeight, 40000));
         EXPECT_TRUE(d.click(kLandscape));
@@ -116,6 +119,7 @@ TEST_F(PageDialogsTest, ACustomSizeTakesTheLastShownSizeAndItsOwnLimits) {
     EXPECT_EQ(rec.length, 31905);
     EXPECT_EQ(rec.orientation & kPsLandscape, kPsLandscape);
     EXPECT_EQ(rec.margins[6], 100);
+    EXPECT_EQ(rec.margins[0], 7090);
     // The given bytes stay as the action set them.
     for (std::uint8_t g : rec.given) EXPECT_EQ(g, 1);
 }

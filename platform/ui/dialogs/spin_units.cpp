@@ -73,9 +73,9 @@ std::optional<double> takeNumber(std::string_view& s) {
     double number = 0;
     int digits = 0;
     while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
-        number = number * 10 + (s[i++] - '0');
+        // Far beyond any spin's range the number only needs to stay large.
+        number = std::min(number * 10 + (s[i++] - '0'), 1e9);
         ++digits;
-        if (number > 1e9) return std::nullopt;
     }
     if (i < s.size() && s[i] == '.') {
         ++i;
@@ -156,8 +156,11 @@ std::optional<SpinTyped> Spin_ParseTyped(std::string_view text, int unit,
         if (*named != typedUnit && !switchable) return std::nullopt;
         typedUnit = *named;
     }
-    const double value = std::round(*number * infoOrPlain(typedUnit).unitsPerShown);
-    if (std::fabs(value) > kValueLimit) return std::nullopt;
+    // A value beyond what spins carry stands at its end, which the spin's
+    // range then brings within: "500" in a field of at most 100 mm is 100 mm,
+    // not the "50" typed on the way.
+    const double value =
+        std::clamp(std::round(*number * infoOrPlain(typedUnit).unitsPerShown), -kValueLimit, kValueLimit);
     return SpinTyped{static_cast<int>(value), typedUnit};
 }
 

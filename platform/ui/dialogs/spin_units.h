@@ -33,8 +33,8 @@ std::string Spin_FormatNumber(int value, int unit);
 // `unit`. A spin showing lengths may switch to another length unit by the
 // suffix; a plain or percent spin takes only its own, unless
 // `percentAmongUnits` lets it switch between the percentage and lengths.
-// Nothing when the text is no such number or its value lies beyond the
-// 16-bit range the spins carry.
+// Nothing when the text is no such number; a value beyond the 16-bit range
+// the spins carry is brought to its end.
 struct SpinTyped {
     int value = 0;  // internal units or percent, rounded
     int unit = kUnitNone;

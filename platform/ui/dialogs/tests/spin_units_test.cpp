@@ -56,8 +56,11 @@ TEST(SpinUnits, ReadsTypedValuesAndUnitSwitches) {
         {"1.2.3", kUnitMm, std::nullopt, 0},
         {"12 furlongs", kUnitMm, std::nullopt, 0},
         {"-", kUnitMm, std::nullopt, 0},
-        {"500mm", kUnitMm, std::nullopt, 0},  // beyond the 16-bit values spins carry
-        {"99999999999999999999", kUnitNone, std::nullopt, 0},
+        // Beyond the 16-bit values spins carry: their end, which the
+        // spin's range brings within it.
+        {"500mm", kUnitMm, 32767, kUnitMm},
+        {"-500mm", kUnitMm, -32767, kUnitMm},
+        {"99999999999999999999", kUnitNone, 32767, kUnitNone},
     };
     for (const ParseCase& c : cases) {
         const std::optional<SpinTyped> typed = Spin_ParseTyped(c.typed, c.unit);
