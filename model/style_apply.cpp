@@ -50,8 +50,8 @@ void forBlockParagraphs(Fn fn) {
 }
 
 // Runs a rescan step over the body and everything nested in it.
-int rescanBody(std::uint32_t flags) {
-    return Ctrl_RescanFrom(g_docInfo->body, kRescanDeep | flags, 0, 0);
+int rescanBody(std::uint32_t flags, int kind = 0) {
+    return Ctrl_RescanFrom(g_docInfo->body, kRescanDeep | flags, kind, 0);
 }
 
 std::vector<Paragraph*> selectedDrawingTexts() {
@@ -296,7 +296,9 @@ int Style_CmdDelete(int phase, StyleParamRec& rec) {
     const bool caretUsedIt = g_caret->para->style == i;
     Style_SetChange(g_styles->entries[i], g_styles->entries[replacement], i);
     Style_SetDeleteMap(i, replacement > i ? replacement - 1 : replacement);
-    rescanBody(kStyleFixDelete);
+    // The paragraphs that take the replacement's shapes are laid out again:
+    // their lines still stood where the deleted style's shapes put them.
+    rescanBody(kStyleFixDelete, kRescanKindReflow);
     ParaShape_Release(g_styles->entries[i].paraShape);
     std::move(g_styles->entries + i + 1, g_styles->entries + g_styles->count,
               g_styles->entries + i);

@@ -120,6 +120,9 @@ TEST_F(StylesTest, DeletingAStyleGivesItsParagraphsTheReplacementAndShiftsIndexe
     Style_ResetPara(body(), 1, AskUser::kNo);
     Style_ResetPara(nth(1), 2, AskUser::kNo);
     Style_ResetPara(nth(2), 3, AskUser::kNo);
+    // A mark in the lines as the deleted style's shapes left them; the test
+    // layout makes one line starting at 0 of a paragraph it lays out again.
+    for (Paragraph* p : {body(), nth(1), nth(2)}) Para_GetLine(p, 0)->start = 1;
     StyleParamRec rec;
     std::strcpy(rec.name, "Two");
     std::strcpy(rec.newName, "Three");
@@ -131,6 +134,8 @@ TEST_F(StylesTest, DeletingAStyleGivesItsParagraphsTheReplacementAndShiftsIndexe
     EXPECT_EQ(nth(1)->style, 2);
     EXPECT_EQ(nth(2)->style, 2);
     EXPECT_EQ(Para_GetParaShape(nth(1))->leftMargin, 300);
+    EXPECT_EQ(Para_GetLine(nth(1), 0)->start, 0) << "the paragraph that changed is laid out again";
+    EXPECT_EQ(Para_GetLine(body(), 0)->start, 1) << "the others are left as they were";
 }
 
 TEST_F(StylesTest, AStyleUsedOnlyInsideANoteCountsAsUsed) {
