@@ -140,14 +140,19 @@ class SpinControl : public Control {
   private:
     // 2181: the unit (or -1 to keep it) and the range as two signed 16-bit
     // halves, so that the negative ranges of some spins survive; the value
-    // is brought into the new range.
+    // is brought into the new range. The field is written again only when
+    // what it shows changes: dialogs re-limit their spins on every change,
+    // and rewriting the text being typed put the next digit after the
+    // suffix ("9ch9"), where it was lost.
     void setRange(int unit, LPARAM l) {
+        const int shownBefore = shownUnit();
+        const int valueBefore = value_;
         if (unit != kSpinKeepUnit && unit != kUnitNone && Spin_UnitInfo(unit)) unit_ = unit;
         min_ = static_cast<std::int16_t>(LOWORD(static_cast<std::uint64_t>(l)));
         max_ = static_cast<std::int16_t>(HIWORD(static_cast<std::uint64_t>(l)));
         if (min_ > max_) std::swap(min_, max_);
         value_ = Spin_Clamp(value_, min_, max_);
-        show();
+        if (shownUnit() != shownBefore || value_ != valueBefore) show();
     }
 
     void changeValue(int value, bool reshow) {

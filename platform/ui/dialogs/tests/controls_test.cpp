@@ -371,6 +371,28 @@ TEST_F(ControlsTest, SpinsHoldLengthsAndShowThemInTheChosenUnit) {
     EXPECT_EQ(driver.text(111), "20pts");
 }
 
+// A dialog re-limits its spins on every change of one, as the paragraph
+// dialog does with its indent: the digits typed one after the other all
+// reach the field.
+TEST_F(ControlsTest, ASpinLimitedAgainWhileTypedKeepsTheTypedDigits) {
+    DialogDriver driver(dialog_);
+    send(111, kSpinSetRange, kUnitChar, MAKELPARAM(0, 10000));
+    send(111, kSpinSetValue, 0);
+    QLineEdit* field = Ui_Widget(GetDlgItem(dialog_, 111))->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    field->clear();
+    for (const Qt::Key digit : {Qt::Key_1, Qt::Key_2}) {
+        QTest::keyClick(field, digit);
+        Dlg_Pump();
+        send(111, kSpinSetRange, static_cast<WPARAM>(kSpinKeepUnit), MAKELPARAM(0, 10000));
+    }
+    EXPECT_EQ(driver.spinValue(111), 12 * 250);
+    EXPECT_EQ(field->text().toStdString(), "12");
+    // A range that moves the value shows it at once.
+    send(111, kSpinSetRange, static_cast<WPARAM>(kSpinKeepUnit), MAKELPARAM(0, 2500));
+    EXPECT_EQ(driver.text(111), "10ch");
+}
+
 TEST_F(ControlsTest, SpinsCarryNegativeRangesPercentagesAndPlainNumbers) {
     DialogDriver driver(dialog_);
     send(111, kSpinSetRange, static_cast<WPARAM>(kSpinKeepUnit),
