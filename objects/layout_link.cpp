@@ -16,6 +16,7 @@
 #include "objects/equations/equations.h"
 #include "objects/ole/charts.h"
 #include "objects/ole/ole_object.h"
+#include "objects/tables/formula_eval.h"
 #include "objects/tables/table_cells.h"
 #include "objects/tables/table_editing.h"
 #include "objects/tables/table_install.h"
@@ -52,6 +53,11 @@ class ObjectsForLayout final : public LayoutObjects {
         // neighbours instead.
         if (Tbl_ResizeStep(mode, axis, delta)) return 1;
         return mode == 1 ? Tbl_ResizeStep(2, axis, delta) : 0;
+    }
+    std::string currentCellName() override {
+        if (!Tbl_EditedTable()) return {};
+        const TableCell* cell = Tbl_CurCell();
+        return cell ? Calc_CellName(cell->col, cell->row) : std::string();
     }
     int tableDrawMode() override { return Tbl_DrawTool(); }
     void cancelTableDrawModes() override { Cmd_CancelTableDrawModes(); }

@@ -7,6 +7,7 @@
 
 #include "layout/edit/caret.h"
 #include "layout/text/column_geometry.h"
+#include "layout/text/objects_link.h"
 #include "layout/text/pagination.h"
 #include "layout/text/tools_link.h"
 #include "layout/text/view_geometry.h"
@@ -14,6 +15,8 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
+#include "model/marks/field_pairs.h"
+#include "model/marks/fields.h"
 #include "model/objects/float_obj.h"
 #include "platform/charcode/convert.h"
 #include "platform/errors.h"
@@ -132,11 +135,24 @@ void positionTexts(StatusInfo* info, const PagePos& pos) {
     put(info->horizontal, std::to_string(x / (1800 / perInch) + 1) + "C");
 }
 
+// The kind of box whose cell is edited (0 table .. 4 hypertext).
+std::int32_t boxKind() {
+    ErrorScope quiet;
+    const CtrlHandle ctrl = g_edit->editCtrl;
+    const FloatObj* box = ctrl ? CtrlData_Obj(ctrl) : nullptr;
+    return box && box->code == kCtrlBox ? std::clamp<std::int32_t>(box->box.kind, 0, 4) : 0;
+}
+
 std::string areaName() {
     const EditState& e = *g_edit;
     // Line drawing names its mode by the drawing style it writes with.
     if (e.mode == 1) return resText(RES_TEXT(5838), "Line art");
-    if (e.mode == 2) return resText(RES_TEXT(5839), "Cell block");
+    // A table's cell is named by its place ("A1") after the mode or kind.
+    const auto withCell = [](std::string text) {
+        const std::string cell = g_layoutObjects->currentCellName();
+        return cell.empty() ? text : text + " " + cell;
+    };
+    if (e.mode == 2) return withCell(resText(RES_TEXT(5839), "Cell block"));
     switch (e.textKind) {
         case kTextBody:
             return resText(RES_TEXT(5985), "Body");
@@ -147,11 +163,9 @@ std::string areaName() {
                                                      "Hypertext"};
             static constexpr int kTexts[] = {RES_TEXT(5590), RES_TEXT(5591), RES_TEXT(5592),
                                              RES_TEXT(5593), RES_TEXT(5594)};
-            ErrorScope quiet;
-            const FloatObj* box = e.editCtrl ? CtrlData_Obj(e.editCtrl) : nullptr;
-            const std::int32_t kind =
-                box && box->code == kCtrlBox ? std::clamp<std::int32_t>(box->box.kind, 0, 4) : 0;
-            return resText(kTexts[kind], kKinds[kind]);
+            const std::int32_t kind = boxKind();
+            const std::string name = resText(kTexts[kind], kKinds[kind]);
+            return kind == kBoxTable ? withCell(name) : name;
         }
         case kTextDrawing:
             return resText(RES_TEXT(5595), "Drawing");
@@ -175,10 +189,43 @@ std::string penText(std::int32_t pen) {
     }
 }
 
+// A field's own words go no further than this.
+constexpr std::size_t kFieldTextBytes = 39;
+// Fields are looked for this many paragraphs back from the caret.
+constexpr std::int32_t kFieldSearchParas = 30;
+
+// What the field around the caret is: a formula's expression (without its
+// number format after "??"), else the field kind's name. Empty outside one.
+std::string fieldText() {
+    TextPos begin{};
+    if (!Field_FindPairBegin(g_caret->para, g_caret->index, &begin, kFieldSearchParas)) return {};
+    const HChar* unit = Para_Text(begin.para) + begin.index;
+    const FieldObj* field = Field_Object(unit);
+    if (!field) return {};
+    if (field->kind == kFieldFormula) {
+        std::string formula;
+        for (const char c : Code_HStrToUtf8(field->subText))
+            if (static_cast<unsigned char>(c) >= 32) formula.push_back(c);
+        formula.resize(std::min(formula.find("??"), formula.size()));
+        std::size_t n = std::min(formula.size(), kFieldTextBytes);
+        while (n > 0 && n < formula.size() && (static_cast<unsigned char>(formula[n]) & 0xC0) == 0x80)
+            --n;
+        return formula.substr(0, n);
+    }
+    // The display name ends with " {" on a begin: the kind's name alone.
+    HString name = Ctrl_DisplayName(unit, 0);
+    if (name.size() >= 2) name.resize(name.size() - 2);
+    return Code_HStrToUtf8(name);
+}
+
 std::string characterText() {
     if (g_edit->mode == 1) return penText(g_edit->lineDraw.penMode);
     const HChar* text = Para_Text(g_caret->para);
     const HChar unit = text[g_caret->index];
+    if (unit >= 32) {
+        std::string field = fieldText();
+        if (!field.empty()) return field;
+    }
     if (unit >= 32 || unit == 13) return " ";
     return Code_HStrToUtf8(Ctrl_DisplayName(text + g_caret->index, 0));
 }
@@ -260,7 +307,7 @@ std::int32_t View_StatusAreaKind() {
         case kTextBody:
             return 1;
         case kTextCell:
-            return 4;
+            return 4 + boxKind();
         case kTextDrawing:
             return 19;
         default:

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/draw/draw_context.h"
 #include "platform/wiring.h"
@@ -49,6 +50,9 @@ class LayoutObjects {
     // mode 0 the cell alone, 1 its whole border line, 2 with its
     // neighbours; axis 0 the width, 1 the height. 1 when something changed.
     virtual int resizeCells(int /*mode*/, int /*axis*/, std::int32_t /*delta*/) { return 0; }
+    // The name of the edited table's current cell ("A1", "B3"), empty
+    // outside a table.
+    virtual std::string currentCellName() { return {}; }
     // The table tools: 1 while the pen is on, 2 while the eraser is, else 0.
     virtual int tableDrawMode() { return 0; }
     // Turns the table pen and eraser off.

@@ -28,6 +28,7 @@
 #include "layout/text/view_redraw.h"
 #include "model/attr_pool.h"
 #include "model/doc_windows.h"
+#include "model/marks/fields.h"
 #include "model/scrap.h"
 #include "model/tests/ring_check.h"
 #include "model/text_edit.h"
@@ -1043,6 +1044,36 @@ TEST_F(EditWindowTest, TheStatusLineShowsPositionModeAndMessages) {
     EXPECT_TRUE(g_screen->statusDirty);  // a caret move changes the position shown
     View_UpdateStatusBar();              // a sticky message stays through the next refresh
     EXPECT_EQ(HString(Edit_LastStatus().message), internal("saved"));
+}
+
+// Inside a field the character pane names the field: a formula by its
+// expression (the number format after "??" left out, at most 39 bytes),
+// another field by its kind.
+TEST_F(EditWindowTest, TheStatusLineNamesTheFieldAroundTheCaret) {
+    struct Case {
+        int kind;
+        const char* subText;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {kFieldFormula, "=SUM(A1:A3)??%g", "=SUM(A1:A3)"},
+        {kFieldFormula, "=A1+A2+A3+A4+A5+A6+A7+A8+A9+B1+B2+B3+B4??%g",
+         "=A1+A2+A3+A4+A5+A6+A7+A8+A9+B1+B2+B3+B4"},
+        {kFieldFormula, "=A1+A2+A3+A4+A5+A6+A7+A8+A9+B1+B2+B3+B4+B5??%g",
+         "=A1+A2+A3+A4+A5+A6+A7+A8+A9+B1+B2+B3+B4"},
+        {kFieldPairedValue, "", "Paired value field"},
+    };
+    for (const Case& c : cases) {
+        type("a");
+        const FieldObj field = Field_Make(c.kind, 0, {}, {}, internal(c.subText), {}, 0);
+        ASSERT_EQ(Field_InsertPair(field, internal("12"), kPairCaretInside), 1);
+        View_UpdateStatusBar();
+        EXPECT_STREQ(Edit_LastStatus().character, c.shown) << c.subText;
+        press(VK_END);  // after the field: a letter again
+        View_UpdateStatusBar();
+        EXPECT_STREQ(Edit_LastStatus().character, " ") << c.subText;
+        press(VK_RETURN);
+    }
 }
 
 // The first change after a save puts the modified mark back in the status

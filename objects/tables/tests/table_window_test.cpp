@@ -346,6 +346,29 @@ TEST_F(TableWindowTest, AClickOnAHypertextButtonFollowsItsLinkInLinkMode) {
     StatusInfo status;
     View_BuildStatus(&status);
     EXPECT_STREQ(status.area, "Hypertext") << "the status line names the box the caret is in";
+    EXPECT_EQ(View_StatusAreaKind(), 4 + kBoxHyperText);
+}
+
+// In a table the status line names the cell the caret is in, also while
+// a block of cells is marked (the current cell, where the block ends).
+TEST_F(TableWindowTest, TheStatusLineNamesTheCurrentCell) {
+    TableSizeRecord size{3, 3};
+    ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
+    idle();
+    const auto area = [] {
+        StatusInfo status;
+        View_BuildStatus(&status);
+        return std::string(status.area);
+    };
+    EXPECT_EQ(area(), "Table A1");
+    EXPECT_EQ(View_StatusAreaKind(), 4);
+    Cell_MoveCaretToNeighbour(kKeyRight);
+    Cell_MoveCaretToNeighbour(kKeyDown);
+    EXPECT_EQ(area(), "Table B2");
+    const DcPoint o = cellOrigin();
+    drag(middleOf(Tbl_Cells()[0], o), middleOf(Tbl_Cells()[5], o));
+    ASSERT_EQ(g_edit->mode, 2);
+    EXPECT_EQ(area(), "Cell block C2");
 }
 
 // Dragging a vertical border moves the whole border line by default; a
