@@ -438,6 +438,8 @@ void Doc_ApplyZoom(ZoomRec& rec) {
     const std::int32_t zoom = Doc_ComputeZoom(rec);
     g_modelSurfaces->setScale(g_screen->surface, zoom);
     g_view->scale = zoom;
+    // The rulers measure in the view's pixels.
+    g_caret->deferred |= kUpdRulerPara | kUpdRulerPage;
     g_modelView->updateMetrics();
     ScrollBar_RequestUpdate(1, 0);
     if (g_block->selectedCount > 0)

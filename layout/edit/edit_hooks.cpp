@@ -1,9 +1,12 @@
 // The model's calls into the caret, the block, the composition and the
 // drawing surface of a document's window, routed to the editing code.
+#include <algorithm>
+
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/status_line.h"
 #include "layout/edit/typing.h"
+#include "model/doc_windows.h"
 #include "model/document.h"
 #include "model/edit_link.h"
 #include "model/surface_link.h"
@@ -44,6 +47,29 @@ class SurfacesForModel final : public ModelSurfaces {
     }
     void destroy(void* surface) override {
         if (surface) L20_DcDestroy(static_cast<HDC>(surface));
+    }
+    // An extent of the current view in 1/120 inch as it would be at 100 %
+    // (what the zoom that fits the page divides).
+    std::int32_t toLogicalWidth(std::int32_t w) override { return at100(w); }
+    std::int32_t toLogicalHeight(std::int32_t h) override { return at100(h); }
+    // The zoom draws the view larger or smaller: the window then holds
+    // another length of the document.
+    void setScale(void* surface, std::int32_t scale) override {
+        auto* dc = static_cast<HDC>(surface);
+        if (!dc || scale <= 0) return;
+        L20_DcSetScale(dc, scale, kScaleOne, scale, kScaleOne);
+        int widthPx = 0, heightPx = 0;
+        L20_DcGetPixelSize(dc, &widthPx, &heightPx);
+        if (g_curDoc && g_screen->surface == surface)
+            Doc_OnResize(L20_DcPixToLogW(dc, widthPx), L20_DcPixToLogH(dc, heightPx));
+    }
+
+  private:
+    static constexpr int kScaleOne = 10000;
+    // Units of the view at its zoom, back at 100 %, in 1/120 inch.
+    static std::int32_t at100(std::int32_t extent) {
+        const std::int32_t scale = g_curDoc ? std::max<std::int32_t>(g_view->scale, 1) : kScaleOne;
+        return static_cast<std::int32_t>(std::int64_t{extent} * scale / kScaleOne / 15);
     }
 };
 

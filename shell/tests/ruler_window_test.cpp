@@ -86,6 +86,39 @@ TEST_F(RulerWindowTest, TheRulersShowTheCaretsParagraphAndPage) {
     EXPECT_EQ(Ui_WindowPixel(rec_->hRuler, px(marks().textLeft) + 30, 5), 0xFFFFFF);
 }
 
+// At every zoom the ruler's text edges stand over the view's, and a drag
+// moves the indent by what the pixels dragged measure in the view.
+TEST_F(RulerWindowTest, TheRulerFollowsTheZoom) {
+    for (const int percent : {200, 50}) {
+        g_view->zoom.mode = 3;
+        g_view->zoom.percent = percent;
+        Doc_AddCaretFlags(kUpdZoom);
+        settle();
+        auto* dc = static_cast<HDC>(g_screen->surface);
+        int dpiX = 0, dpiY = 0;
+        L20_DcGetResolution(dc, &dpiX, &dpiY);
+        ASSERT_EQ(L20_DcLogToPixW(dc, 18000), dpiX * 10 * percent / 100) << percent;
+        EXPECT_EQ(px(1800), L20_DcLogToPixW(dc, 1800)) << percent;
+        for (const std::int32_t edge : {g_pageGeom->screenLeft,
+                                        g_pageGeom->screenLeft + g_pageGeom->columnWidth}) {
+            POINT view{L20_DcLogToPixX(dc, edge), 0};
+            ClientToScreen(rec_->edit, &view);
+            const std::int32_t onRuler =
+                edge == g_pageGeom->screenLeft ? marks().textLeft : marks().textRight;
+            POINT ruler{px(onRuler), 0};
+            ClientToScreen(rec_->hRuler, &ruler);
+            EXPECT_NEAR(ruler.x, view.x, 1) << percent;
+        }
+        const std::int32_t before = caretShape().leftMargin;
+        const int from = px(marks().leftIndent);
+        mouse(WM_LBUTTONDOWN, from, 12);
+        mouse(WM_MOUSEMOVE, from + 40, 12);
+        mouse(WM_LBUTTONUP, from + 40, 12, 0);
+        EXPECT_NEAR(caretShape().leftMargin - before, L20_DcPixToLogW(dc, 40), 30) << percent;
+        settle();
+    }
+}
+
 TEST_F(RulerWindowTest, DraggingTheLeftIndentMovesTheParagraph) {
     const int from = px(marks().leftIndent);
     mouse(WM_LBUTTONDOWN, from, 12);

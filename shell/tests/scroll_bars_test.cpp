@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "layout/tests/long_documents.h"
+#include "commands/page_dialogs_link.h"
 #include "layout/text/pagination.h"
 #include "model/doc_windows.h"
+#include "model/page_geometry.h"
 #include "platform/draw/draw_context.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/scroll_bar.h"
@@ -279,6 +281,48 @@ TEST_F(ScrollBarsTest, LongDocumentsPastThirtyTwoBitsKeepTheirRange) {
     EXPECT_EQ(L20_GetScrollMax(rec_->vScroll, kScrollCtl), expected);
     g_pageState->lastPage = lastPage;
     ScrollBar_RequestUpdate(0, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A zoom draws the document larger: the window holds less of it, so the
+// vertical range stays the document's length while the thumb (the view's
+// length) shrinks; the horizontal bar reaches the text's right edge and
+// scrolling right stays within it.
+TEST_F(ScrollBarsTest, AZoomChangesWhatTheWindowHoldsAndTheBarsFollow) {
+    openWindow(900, 600);
+    LongDoc_FillPages(6, u"Word");
+    settle();
+    const std::int32_t width100 = g_screen->width;
+    const std::int32_t height100 = g_screen->height;
+    const std::int64_t length100 = vertical().maximum;
+    struct Row {
+        int percent;
+    };
+    for (const Row row : {Row{250}, Row{50}, Row{100}}) {
+        g_view->zoom.mode = kZoomRatio;
+        g_view->zoom.percent = row.percent;
+        Doc_AddCaretFlags(kUpdZoom);
+        settle();
+        EXPECT_EQ(g_view->scale, row.percent * 100) << row.percent;
+        EXPECT_NEAR(g_screen->width, width100 * 100 / row.percent, 20) << row.percent;
+        EXPECT_NEAR(g_screen->height, height100 * 100 / row.percent, 20) << row.percent;
+        EXPECT_EQ(vertical().maximum, length100) << row.percent;
+        EXPECT_EQ(vertical().page, g_screen->height) << row.percent;
+    }
+    g_view->zoom.percent = 250;
+    Doc_AddCaretFlags(kUpdZoom);
+    settle();
+    const ScreenState::ScrollBarValues& h = g_screen->bars[1];
+    ASSERT_GT(Doc_TextRight(), g_screen->width) << "at 250 % the text is wider than the window";
+    EXPECT_EQ(h.maximum, Doc_TextRight());
+    for (int i = 0; i < 40; ++i) ScrollBar_HandleRequest(1, kScrollLineDown, 0);
+    settle();
+    EXPECT_EQ(g_view->scrollX, Doc_TextRight() + 1 - g_screen->width);
+    EXPECT_EQ(h.maximum, Doc_TextRight());
+    EXPECT_EQ(h.position, g_view->scrollX);
 }
 
 }  // namespace
