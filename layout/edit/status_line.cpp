@@ -113,8 +113,17 @@ void positionTexts(StatusInfo* info, const PagePos& pos) {
         return;
     }
     if (e.positionUnit == 0 || e.positionUnit == 1) {
-        std::int32_t px = x + pos.column * g_pageGeom->columnPitch;
+        const PageGeom& g = *g_pageGeom;
+        std::int32_t px = x + pos.column * g.columnPitch;
         std::int32_t py = Para_GetLine(g_caret->para, g_caret->line)->top;
+        if (e.textKind == kTextCell || e.textKind == kTextDrawing) {
+            // A cell's or a drawing's lines stand in their box: the caret's
+            // place on the screen, from the text's origin on its page.
+            px = g_view->caretX - g.screenLeft;
+            py = static_cast<std::int32_t>(g_view->caretY -
+                                           (std::int64_t{pos.page} * g.screenPageHeight +
+                                            g.screenTop + g.topPlusHeader));
+        }
         if (g_view->pageView) {
             px += g_docInfo->pageSetup[kPsLeftMargin];
             if (pos.page % 2 == 1) px += g_docInfo->pageSetup[kPsGutter];

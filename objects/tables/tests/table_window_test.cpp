@@ -349,6 +349,32 @@ TEST_F(TableWindowTest, AClickOnAHypertextButtonFollowsItsLinkInLinkMode) {
     EXPECT_EQ(View_StatusAreaKind(), 4 + kBoxHyperText);
 }
 
+// The caret's place in a cell is its place on the page: below the lines
+// above the table and right of the cells before it.
+TEST_F(TableWindowTest, TheStatusLinePlacesACellsCaretOnItsPage) {
+    for (int i = 0; i < 6; ++i) key(VK_RETURN);
+    g_edit->positionUnit = 0;  // millimetres
+    const auto place = [] {
+        StatusInfo status;
+        View_BuildStatus(&status);
+        return std::pair{std::atoi(status.vertical), std::atoi(status.horizontal)};
+    };
+    const auto [bodyY, bodyX] = place();
+    ASSERT_GT(bodyY, 20) << "six lines down";
+    TableSizeRecord size{3, 2};
+    ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
+    idle();
+    const auto [cellY, cellX] = place();
+    EXPECT_GE(cellY, bodyY);
+    EXPECT_LT(cellY, bodyY + 10);
+    EXPECT_LT(std::abs(cellX - bodyX), 5);
+    Cell_MoveCaretToNeighbour(kKeyRight);
+    Cell_MoveCaretToNeighbour(kKeyDown);
+    const auto [nextY, nextX] = place();
+    EXPECT_GT(nextY, cellY);
+    EXPECT_GT(nextX, cellX + 20) << "a cell of a third of the width further right";
+}
+
 // In a table the status line names the cell the caret is in, also while
 // a block of cells is marked (the current cell, where the block ends).
 TEST_F(TableWindowTest, TheStatusLineNamesTheCurrentCell) {
