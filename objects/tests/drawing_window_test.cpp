@@ -1289,7 +1289,7 @@ TEST_F(FrameToolTest, ATableFrameMakesTheAskedTableFillingTheFrame) {
     ASSERT_EQ(g_edit->textKind, kTextCell);
     StatusInfo status;
     View_BuildStatus(&status);
-    EXPECT_STREQ(status.area, "Table");
+    EXPECT_STREQ(status.area, "Table A1");
     key(VK_A + ('o' - 'a'));
     key(VK_A + ('k' - 'a'));
     Paragraph* cell = box->box.cells[0].text;
