@@ -3,6 +3,7 @@
 // does not wrap, how far its blanks and characters are squeezed.
 #include <algorithm>
 
+#include "layout/text/box_glyphs.h"
 #include "layout/text/char_advance.h"
 #include "layout/text/line_break.h"
 #include "model/attr_pool.h"
@@ -117,6 +118,13 @@ void Layout_JustifyLine(Paragraph* para, std::int32_t line, NoWrap noWrap) {
         if (noWrap == NoWrap::kYes) squeeze(rec, c, slack);
         return;
     }
-    if (stretches && c.innerBlanks == 0 && c.gaps > 0 && !lastLine)
+    if (stretches && c.innerBlanks == 0 && c.gaps > 0 && !lastLine &&
+        !Layout_HoldsBoxPieces(text, rec.start, to))
         rec.extraPerChar = clamp16(slack / c.gaps);
+}
+
+bool Layout_HoldsBoxPieces(const HChar* text, std::int32_t from, std::int32_t to) {
+    for (std::int32_t i = from; i < to; i += std::max(Ctrl_UnitLength(text[i]), 1))
+        if (text[i] > 32 && (Box_CharMask(text[i]) & 0x0F) != 0) return true;
+    return false;
 }

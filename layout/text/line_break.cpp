@@ -382,7 +382,7 @@ class LineBreaker {
     void finishLine(std::int32_t start, std::int32_t end, bool paraEnded, LineRec& rec,
                     std::int32_t* y) {
         storeTrailingHyphen(start, end);
-        applyAlignment(rec, paraEnded);
+        applyAlignment(rec, paraEnded, Layout_HoldsBoxPieces(text_, start, end));
         std::int32_t height = tallest_;
         if (heightFlags_ & kHasMetrics) {
             std::int32_t ascent = 0;
@@ -405,9 +405,11 @@ class LineBreaker {
         content_ += w;
     }
 
-    void applyAlignment(LineRec& rec, bool lastLine) {
+    // A line of a drawing (one holding box-drawing pieces) is not spread
+    // to the column by the stretching alignments.
+    void applyAlignment(LineRec& rec, bool lastLine, bool drawing) {
         const std::int32_t spare = width_ - content_;
-        switch (align_) {
+        switch (drawing && align_ >= kAlignWord ? kAlignNone : align_) {
             case kAlignRight:
                 if (spare > 0) rec.textLeft = clamp16(rec.textLeft + spare);
                 break;

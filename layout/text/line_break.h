@@ -68,6 +68,11 @@ std::int32_t Layout_LatinRunStart(const HChar* text, std::int32_t index);
 // Computes the line's extra per character and, for an overfull fitted line,
 // its extra per blank and the fitted flag.
 void Layout_JustifyLine(Paragraph* para, std::int32_t line, NoWrap noWrap);
+// Whether text[from, to) holds a box-drawing piece. Such a line is never
+// stretched to the column: its pieces stand on the grid of the drawing's
+// other lines, and a stretched line (before an inline picture that went on
+// to the next line, say) would tear its box apart.
+bool Layout_HoldsBoxPieces(const HChar* text, std::int32_t from, std::int32_t to);
 
 // What the model's layout link reflows (model/layout_link.h, installed by
 // Layout_InstallModelHooks).

@@ -17,6 +17,7 @@
 #include "layout/text/pagination.h"
 #include "model/document.h"
 #include "model/model_texts.h"
+#include "model/objects/float_obj.h"
 #include "model/page_geometry.h"
 #include "model/styles.h"
 #include "model/text_edit.h"
@@ -447,3 +448,42 @@ TEST_F(LineDrawTest, LinesAddedBelowTheTextAreLaidOutAndDrawn) {
 }
 
 }  // namespace
+
+// A picture anchored as a character put at the end of a box's top line
+// leaves the pieces of that line where they were, whether it fits in the
+// line or goes on to a line of its own.
+TEST_F(LineDrawTest, APictureAfterABoxLineLeavesItsPiecesInPlace) {
+    ASSERT_EQ(run(kRight, 3), 1);
+    ASSERT_EQ(run(kDown, 2), 1);
+    ASSERT_EQ(run(kLeft, 3), 1);
+    ASSERT_EQ(run(kUp, 2), 1);
+    ASSERT_EQ(run(326), 1);
+    Paragraph* top = g_docInfo->body;
+    const std::int32_t pieces = top->length - 1;
+    std::vector<std::int32_t> before;
+    for (std::int32_t i = 0; i <= pieces; ++i) before.push_back(Layout_LineXOfIndex(top, 0, i));
+    const std::int32_t room = g_pageGeom->columnWidth - before.back();
+    const struct {
+        const char* what;
+        std::int32_t width;
+        std::int32_t lines;
+    } cases[] = {
+        {"a picture that fits", room / 2, 1},
+        {"a picture wider than the room left", room + 500, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FloatObj* pic = Ctrl_Obj(insertControl(top, pieces, kCtrlImage));
+        ASSERT_NE(pic, nullptr);
+        pic->anchor = kAnchorChar;
+        pic->geom.innerWidth = pic->geom.outerWidth = c.width;
+        pic->geom.innerHeight = pic->geom.outerHeight = 400;
+        LayoutText_ReflowPara(top, 0);
+        EXPECT_EQ(top->lineCount, c.lines);
+        for (std::int32_t i = 0; i < pieces; ++i)
+            EXPECT_EQ(Layout_LineXOfIndex(top, 0, i), before[static_cast<std::size_t>(i)]) << i;
+        ASSERT_EQ(Para_Text(top)[pieces], kCtrlImage);
+        ASSERT_TRUE(Para_FreeAndRemove(top, pieces, pieces + Ctrl_UnitLength(kCtrlImage), 0));
+        LayoutText_ReflowPara(top, 0);
+    }
+}

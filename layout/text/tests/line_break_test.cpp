@@ -234,6 +234,34 @@ TEST_F(LineBreakTest, LineWithoutBlanksGetsAnExtraPerCharacter) {
     EXPECT_EQ(Para_GetLine(p, 1)->extraPerChar, 0);
 }
 
+// A line of a drawing keeps its pieces on the grid of the drawing's other
+// lines: when the paragraph goes on past it (a long word or a picture
+// wrapped), neither its characters nor its blanks are stretched to the
+// column, whichever stretching alignment the paragraph has.
+TEST_F(LineBreakTest, ALineOfBoxPiecesIsNotStretched) {
+    constexpr HChar kAcross = 0x301C;
+    const HString longWord = ascii("bbbbbbbbbbbbbbb");  // 15 x 125: fits a line of its own
+    const struct {
+        const char* what;
+        HString text;
+    } cases[] = {
+        {"pieces alone", repeat(kAcross, 4) + ascii(" ") + longWord},
+        {"pieces with blanks between", HString{kAcross, u' ', kAcross, u' ', kAcross, u' '} + longWord},
+    };
+    for (const auto& c : cases) {
+        for (const std::int32_t align : {kAlignJustified, kAlignWord, kAlignDistributed}) {
+            SCOPED_TRACE(std::string(c.what) + " align " + std::to_string(align));
+            Paragraph* p = bodyOf(c.text);
+            setAlign(p, align);
+            breakAll(p);
+            ASSERT_EQ(p->lineCount, 2) << ::testing::PrintToString(lineStarts(p));
+            EXPECT_EQ(Para_GetLine(p, 0)->extraPerBlank, 0);
+            EXPECT_EQ(Para_GetLine(p, 0)->extraPerChar, 0);
+            EXPECT_EQ(Layout_CharAdvanceInLine(p, 0, 0, nullptr), Layout_CharAdvanceAt(p, 0));
+        }
+    }
+}
+
 TEST_F(LineBreakTest, AlignmentMovesTheTextLeft) {
     Paragraph* p = bodyOf(ascii("abcd"));
     setAlign(p, kAlignRight);
