@@ -232,13 +232,24 @@ int DocFile_Write(const std::string& path, int kindAndFlags, int sig, OutputOpen
 
 namespace {
 
-// A whole document file around the paragraphs `writeBody` writes, with the
-// shapes of the current body: the header, the end record and the trailer.
+// A whole document file around the paragraphs `writeBody` writes (it
+// counts them in `written`), with the shapes of the current body: the
+// header, the end record and the trailer. The file is made beside the
+// target and takes its name only when it is whole: a failure (a merge
+// field the data lacks) left a file the program itself called damaged,
+// in place of any file of that name.
 int writeDocumentFile(const std::string& path, int sig, bool takeMissingPictures,
-                      const std::function<bool()>& writeBody) {
+                      const std::function<bool(std::int32_t& written)>& writeBody) {
     if (!Doc_RequireCurrent()) return 0;
     ErrorScope scope;
     scope.keep();
+    std::string temp;
+    const int fd = L20_FileCreateUnique(DocFile_TempPrefix(path), &temp);
+    if (fd < 0) {
+        DocFile_ExplainSaveFailure(path);
+        return 0;
+    }
+    L20_FileClose(fd);
     const std::int32_t saved = g_docInfo->saved;
     Paragraph* first = g_docInfo->body;
     g_blockFirst = first;
@@ -249,15 +260,28 @@ int writeDocumentFile(const std::string& path, int sig, bool takeMissingPictures
     Pic_ClearFileList();
     if (takeMissingPictures) Pic_TakeMissingAtSave();
     buildFontMap(first, first->prev);
-    bool ok = Out_OpenFile(path) != 0;
+    std::int32_t written = 0;
+    bool ok = Out_OpenFile(temp) != 0;
+    bool usable = false;
     if (ok) {
         ok = DocFile_WriteHeader(kWriteDocument, sig, DocFile_SaveOptions().compress,
                                  g_docInfo->password) != 0 &&
-             writeBody();
-        // The records written stay a readable document.
-        DocFile_WriteEndRecord();
-        if (L20_GetError() == 0 && g_file.trailer) ok = DocFile_WriteTrailer(kWriteDocument) && ok;
-        ok = Out_Close() && ok;
+             writeBody(written);
+        if (ok) DocFile_WriteEndRecord();
+        if (ok && L20_GetError() == 0 && g_file.trailer) ok = DocFile_WriteTrailer(kWriteDocument) != 0;
+        ok = Out_Close() && ok && L20_GetError() == 0;
+        usable = ok;
+    }
+    if (usable) {
+        usable = L20_FileModeLike(temp.c_str(), L20_FileExists(path.c_str()) == 1 ? path.c_str() : nullptr,
+                                  0666) == 0 &&
+                 L20_FileRename(temp.c_str(), path.c_str()) == 0;
+        if (!usable) DocFile_ExplainSaveFailure(path);
+        ok = usable && ok;
+    }
+    if (!usable) {
+        ErrorScope dropped;
+        L20_FileDelete(temp.c_str());
     }
     g_file.hasFontMap = false;
     g_docInfo->saved = saved;
@@ -271,15 +295,15 @@ int writeDocumentFile(const std::string& path, int sig, bool takeMissingPictures
 int DocFile_WriteRecords(const std::string& path, int sig,
                          const std::function<int(Paragraph*, std::int32_t)>& writePara,
                          const std::function<bool()>& nextRecord) {
-    return writeDocumentFile(path, sig, true, [&] {
+    return writeDocumentFile(path, sig, true, [&](std::int32_t& n) {
         // The copies use the shapes of the body they are made from.
         Paragraph* first = g_docInfo->body;
-        std::int32_t n = 0;
         bool ok = true;
         do {
             Paragraph* p = first;
             do {
-                ok = writePara(p, n++) != 0 && L20_GetError() == 0;
+                ok = writePara(p, n) != 0 && L20_GetError() == 0;
+                if (ok) ++n;
                 p = p->next;
             } while (ok && p != first);
         } while (ok && nextRecord());
@@ -288,10 +312,11 @@ int DocFile_WriteRecords(const std::string& path, int sig,
 }
 
 int DocFile_WriteParagraphList(const std::string& path, const std::vector<Paragraph*>& paras) {
-    return writeDocumentFile(path, kSigDoc300, false, [&] {
-        std::int32_t n = 0;
-        for (Paragraph* p : paras)
-            if (Native_WritePara(p, n++) == 0 || L20_GetError() != 0) return false;
+    return writeDocumentFile(path, kSigDoc300, false, [&](std::int32_t& n) {
+        for (Paragraph* p : paras) {
+            if (Native_WritePara(p, n) == 0 || L20_GetError() != 0) return false;
+            ++n;
+        }
         return true;
     });
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -196,6 +197,26 @@ TEST_F(MailMergeTest, AMissingTableOrFieldIsReported) {
     EXPECT_EQ(Merge_Run(toFile(path, file("out.jwd"))), 1);
     EXPECT_EQ(L20_GetError(), kErrDbfNoField);
     EXPECT_EQ(Merge_ActiveSource(), 0);
+    // A merge that fails on a field makes no document the program would
+    // call damaged, and a file of that name stays as it was, whether the
+    // field stood in the first paragraph or a later one.
+    EXPECT_FALSE(std::filesystem::exists(file("out.jwd")));
+    home_.write(file("kept.jwd"), "the user's own file");
+    L20_SetError(0);
+    EXPECT_EQ(Merge_Run(toFile(path, file("kept.jwd"))), 1);
+    EXPECT_EQ(L20_GetError(), kErrDbfNoField);
+    EXPECT_EQ(home_.read(file("kept.jwd")), "the user's own file");
+    setBody({"{22} lives here"});
+    nameField(body(), 0, "CITY");
+    Para_Renumber(body(), body());
+    L20_SetError(0);
+    EXPECT_EQ(Merge_Run(toFile(path, file("new.jwd"))), 1);
+    EXPECT_EQ(L20_GetError(), kErrDbfNoField);
+    EXPECT_FALSE(std::filesystem::exists(file("new.jwd")));
+    for (const auto& entry : std::filesystem::directory_iterator(file("")))
+        EXPECT_EQ(entry.path().filename().string().find("$$$"), std::string::npos)
+            << "left behind: " << entry.path();
+    L20_SetError(0);
 }
 
 // A field document: its first paragraph says how many values a record
