@@ -305,7 +305,8 @@ inline constexpr int kHelpKeyStackDepth = 9;
 // Line drawing's pen and style, kept by each document: entering the mode
 // in one document leaves the pen and style of another as they were.
 struct LineDrawState {
-    std::int32_t penMode = 2;  // 2 draws, 1 and 0 erase (0 also lifts the pen)
+    // 2 draws, 1 erases, 0 lifts the pen; 0 until the mode is first entered.
+    std::int32_t penMode = 0;
     std::int32_t style = 0;    // 0-14
     HChar userChar = 0x3013 + 9;  // the piece of style 7
     bool skip = false;            // the next move only moves the caret

@@ -251,10 +251,11 @@ TEST_F(LineDrawTest, EachDocumentKeepsItsOwnPenAndStyle) {
     // A new document starts with the pen's defaults, not the first's.
     EXPECT_EQ(g_edit->mode, 0);
     EXPECT_EQ(g_edit->lineDraw.style, 0);
-    EXPECT_EQ(g_edit->lineDraw.penMode, kPenDraw);
+    EXPECT_EQ(g_edit->lineDraw.penMode, 0);
     EXPECT_FALSE(g_edit->lineDraw.skip);
     Caret_DoSetPos(g_docInfo->body, 0);
     ASSERT_EQ(run(113), 1);
+    EXPECT_EQ(g_edit->lineDraw.penMode, kPenDraw);
     LineDrawStyleRecord doubled{1, 0};
     ASSERT_EQ(Cmd_Execute(327, kPhasePerform, &doubled, 0), 1);
     ASSERT_EQ(run(328), 1);  // draw -> lift
