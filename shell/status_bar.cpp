@@ -27,12 +27,12 @@ struct PaneSpec {
 };
 constexpr std::array<PaneSpec, kStatusPanes> kPaneSpecs = {{
     {110, UiAlign::Left, 12100},
-    {72, UiAlign::Right, 11075},
+    {84, UiAlign::Right, 11075},   // "p.431, col 3" in the interface font
     {120, UiAlign::Right, 17122},  // two places of three digits in the interface font
     {35, UiAlign::Centre, 18001},
     {15, UiAlign::Centre, 10030},
     {80, UiAlign::Right, 18000},
-    {96, UiAlign::Right, 3075},  // what the caret's place took, so the scroll bar stays
+    {84, UiAlign::Right, 3075},  // what the caret's and page's places took: the scroll bar stays
 }};
 constexpr int kPaneGap = 3;
 // The size grip's corner.

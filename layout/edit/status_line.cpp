@@ -256,7 +256,7 @@ void View_BuildStatus(StatusInfo* info) {
     Layout_LocatePos(&pos);
     const std::int32_t pageNo = View_StatusPageNo();
     if (g_pageGeom->columnCount > 1)
-        put(info->page, fill(resText(RES_TEXT(5847), "Page %d, col %d"),
+        put(info->page, fill(resText(RES_TEXT(5847), "p.%d, col %d"),
                              {std::to_string(pageNo), std::to_string(pos.column + 1)}));
     else
         put(info->page, fill(resText(RES_TEXT(5846), "Page %d"), {std::to_string(pageNo)}));

@@ -64,9 +64,9 @@ TEST_F(StatusBarTest, SevenPanesInARowEachWithItsCommand) {
     struct Case {
         int left, right, command;
     };
-    const std::vector<Case> cases = {{0, 110, 12100},  {113, 185, 11075}, {188, 308, 17122},
-                                     {311, 346, 18001}, {349, 364, 10030}, {367, 447, 18000},
-                                     {450, 546, 3075}};
+    const std::vector<Case> cases = {{0, 110, 12100},  {113, 197, 11075}, {200, 320, 17122},
+                                     {323, 358, 18001}, {361, 376, 10030}, {379, 459, 18000},
+                                     {462, 546, 3075}};
     ASSERT_EQ(StatusBar_Panes().size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(StatusBar_Panes()[i].left, cases[i].left) << i;
@@ -156,7 +156,7 @@ TEST_F(StatusBarTest, ADoubleClickOnAPaneRunsItsCommandInPaneModeOnly) {
         int command;  // 0: nothing
     };
     const int bottom = Ui_FontHeight() + 6;
-    const std::vector<Case> cases = {{150, 8, 11075}, {355, 8, 10030}, {500, 8, 3075},
+    const std::vector<Case> cases = {{150, 8, 11075}, {368, 8, 10030}, {500, 8, 3075},
                                      {111, 8, 0},     {150, 1, 0},     {150, bottom + 1, 0}};
     for (const Case& c : cases) {
         SendMessage(bar_, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(c.x, c.y));
