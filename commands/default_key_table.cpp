@@ -327,7 +327,6 @@ const KeyBinding g_defaultKeyTable[kDefaultKeyRows] = {
     {kIns, 0, 299},                             // Ins: TableInsertRowCol
     {kDel, 0, 300},                             // Del: TableDeleteRowCol
     {kCtrl | Key('A'), 0, 197},                 // Ctrl+A: CharSuperSubCycle
-    {kCtrl | Key('A'), 0, 276},                 // Ctrl+A in an equation's script: SelectAll
     {kShift | kUp, 0, 376},                     // Shift+Up: DrawObjBringForward
     {kShift | kDown, 0, 377},                   // Shift+Down: DrawObjSendBackward
     {kShift | kPgUp, 0, 374},                   // Shift+PgUp: DrawObjBringToFront
@@ -361,6 +360,9 @@ const KeyBinding g_defaultKeyTable[kDefaultKeyRows] = {
     {kAlt | kEnter, 0, 436},                    // Alt+Enter: WindowMaximize
     {kCtrl | kAlt | Key('C'), 0, 438},          // Ctrl+Alt+C: FileNewReplace
     {kCtrl | kAlt | Key('A'), 0, 276},          // Ctrl+Alt+A: SelectAll
+    // After the row of the text, so that the menu names the key that
+    // selects all there.
+    {kCtrl | Key('A'), 0, 276},                 // Ctrl+A in an equation's script: SelectAll
     {kAlt | kShift | Key('F'), 0, 480},         // Alt+Shift+F: FontNext
     {kAlt | kShift | Key('G'), 0, 481},         // Alt+Shift+G: FontPrev
     {kF7, 0, 485},                              // F7: CellBlockToColEnd

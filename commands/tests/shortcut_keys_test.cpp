@@ -387,6 +387,10 @@ TEST(KeyNames, TwoStrokeShortcutsAndTheActionsFirstBinding) {
     EXPECT_EQ(text, "^KD");
     EXPECT_EQ(Key_ActionKeyText(94, &text), 1);  // Quit: the first of Alt+X and Alt+F4
     EXPECT_EQ(text, "@X");
+    // SelectAll: Ctrl+Alt+A in the text; Ctrl+A selects all only in an
+    // equation's script, and is the superscript key in the text.
+    EXPECT_EQ(Key_ActionKeyText(276, &text), 1);
+    EXPECT_EQ(text, "^@A");
     EXPECT_EQ(Key_ActionKeyText(245, &text), 0);  // Options has no key
     EXPECT_EQ(text, "");
 }
