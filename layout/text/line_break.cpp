@@ -531,7 +531,11 @@ LineWidth Layout_LineWidth(const ParaShape& shape, std::int32_t lineNo, std::int
     if (const std::int64_t gapR = std::int64_t{colWidth} - rightLimit - 1; gapR > 0)
         indentR = std::max<std::int64_t>(indentR - gapR, 0);
     const std::int64_t width = std::int64_t{rightLimit} - leftLimit - indentL - indentR + 1;
-    if (width < kMinLineWidth) return {0, kMinLineWidth, leftLimit};
+    // The floor keeps a narrowed line usable, but never makes it wider than
+    // its column: an inner text (a narrow picture's caption, a thin cell) is
+    // drawn within the column, and what lay beyond it was lost.
+    const std::int32_t floor = colWidth > 0 ? std::min(colWidth, kMinLineWidth) : kMinLineWidth;
+    if (width < floor) return {0, floor, leftLimit};
     const auto fit = [](std::int64_t v) {
         return static_cast<std::int32_t>(std::clamp<std::int64_t>(
             v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));

@@ -30,7 +30,8 @@ inline constexpr std::uint16_t kLineFitted = 0x8000;
 // paragraph keeps at most this many lines.
 inline constexpr std::int32_t kMaxWordUnits = 3968;
 inline constexpr std::int32_t kMaxLines = 758;
-// A line narrower than this is laid out this wide from its left limit.
+// A line narrower than this is laid out this wide from its left limit
+// (a column narrower than this gives its own width).
 inline constexpr std::int32_t kMinLineWidth = 360;
 
 // Characters that may not end, and may not start, a line (0-terminated).

@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "layout/text/char_advance.h"
+#include "layout/text/line_break.h"
 
 #include "model/controls.h"
 #include "model/ctrl_data.h"
@@ -20,6 +24,7 @@
 #include "objects/tests/drawing_samples.h"
 #include "platform/draw/draw_context.h"
 #include "platform/folders.h"
+#include "platform/fonts/char_width.h"
 #include "platform/picture/picture.h"
 
 namespace {
@@ -101,6 +106,84 @@ TEST_F(BoxDrawTest, CaptionsAtTheirNinePositions) {
         const std::vector<std::string> log = draw();
         EXPECT_EQ(find(log, "DrawPicture").rfind(c.picture, 0), 0u) << find(log, "DrawPicture");
         EXPECT_NE(std::find(log.begin(), log.end(), c.caption), log.end()) << c.caption;
+    }
+}
+
+// One text drawn on the recording: "TextOut y x1,x2,... "text"".
+struct DrawnText {
+    std::int32_t y = 0;
+    std::vector<std::int32_t> xs;
+    std::string text;
+};
+
+DrawnText parseTextOut(const std::string& line) {
+    DrawnText d;
+    std::istringstream in(line.substr(line.find(' ') + 1));
+    std::string xs;
+    in >> d.y >> xs;
+    std::istringstream list(xs);
+    for (std::string x; std::getline(list, x, ',');) d.xs.push_back(std::stoi(x));
+    const std::size_t open = line.find('"');
+    d.text = line.substr(open + 1, line.rfind('"') - open - 1);
+    return d;
+}
+
+// A caption below a picture narrower than two characters wraps after
+// each character; every one of them is drawn, whole, inside the clips in
+// force (the caption's and its line's). Laid out wider than the picture,
+// the second character of each line fell outside and was lost.
+TEST_F(BoxDrawTest, ANarrowPicturesCaptionKeepsEveryCharacter) {
+    struct Metrics {
+        MetricsSource previous = Font_GetMetricsSource();
+        Metrics() { Font_SetMetricsSource(MetricsSource::Synthetic); }
+        ~Metrics() { Font_SetMetricsSource(previous); }
+    } metrics;
+    fill(obj_->text, "Picture 1");
+    obj_->captionPos = 2;
+    const std::int32_t advance = Layout_CharAdvanceAt(obj_->text, 0);
+    // Room for one character and not two, for two, for less than one.
+    for (const std::int32_t width : {advance + advance / 2, 2 * advance + 50, advance - 20}) {
+        SCOPED_TRACE(width);
+        obj_->geom.innerWidth = width;
+        Ctrl_ObjUpdateOuterSize(obj_);
+        Layout_ReflowBoxText(obj_);
+        ASSERT_GT(obj_->geom.textHeight, 0);
+        std::vector<DcRect> clips;
+        std::string shown;
+        std::int32_t index = 0;
+        for (const std::string& line : draw()) {
+            if (line.rfind("ClipPush ", 0) == 0) {
+                DcRect r;
+                std::istringstream(line.substr(9)) >> r.x >> r.y >> r.w >> r.h;
+                clips.push_back(r);
+            } else if (line == "ClipPop" && !clips.empty()) {
+                clips.pop_back();
+            }
+            if (line.rfind("TextOut ", 0) != 0) continue;
+            const DrawnText d = parseTextOut(line);
+            ASSERT_EQ(d.xs.size(), d.text.size()) << line;
+            for (std::size_t i = 0; i < d.xs.size(); ++i) {
+                if (d.text[i] == ' ') continue;  // a blank shows nothing to lose
+                // Its place in the text: undrawn blanks lie between.
+                const HChar* text = Para_Text(obj_->text);
+                while (index < obj_->text->length && text[index] != static_cast<HChar>(d.text[i]))
+                    ++index;
+                ASSERT_LT(index, obj_->text->length) << line;
+                // A character wider than the whole caption cannot be kept
+                // whole; it keeps the caption's width.
+                const std::int32_t right =
+                    d.xs[i] + std::min(Layout_CharAdvanceAt(obj_->text, index++), width);
+                for (const DcRect& c : clips) {
+                    EXPECT_GE(d.xs[i], c.x) << line;
+                    EXPECT_LE(right, c.x + c.w) << line;
+                    EXPECT_LT(d.y, c.y + c.h) << line;
+                }
+            }
+            shown += d.text;
+        }
+        // A blank at the end of a full line may hang undrawn in the margin.
+        shown.erase(std::remove(shown.begin(), shown.end(), ' '), shown.end());
+        EXPECT_EQ(shown, "Picture1");
     }
 }
 

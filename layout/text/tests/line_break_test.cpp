@@ -298,6 +298,11 @@ TEST_F(LineBreakTest, LineWidthRules) {
     w = Layout_LineWidth(shape, 1, 1500, 1800, 2000);
     EXPECT_EQ(w.width, 360);
     EXPECT_EQ(w.textLeft, 1500);
+    // A column narrower than that (a narrow picture's caption) is the
+    // floor itself: the line never reaches past the column.
+    w = Layout_LineWidth(shape, 1, 0, 239, 240);
+    EXPECT_EQ(w.width, 240);
+    EXPECT_EQ(w.textLeft, 0);
     // Margins read from a damaged file at the ends of the range give the
     // narrowest or the widest line, never an overflow.
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
@@ -307,6 +312,25 @@ TEST_F(LineBreakTest, LineWidthRules) {
         EXPECT_GE(w.width, 360) << m;
         if (m > 0) {
             EXPECT_EQ(w.width, 360) << m;
+        }
+    }
+}
+
+// A column of 240 (a narrow picture's caption) holds one character of 125
+// a line, whatever the alignment, and centres within its own width.
+TEST_F(LineBreakTest, AColumnNarrowerThanTheFloorKeepsItsLinesInside) {
+    setColumnWidth(240);
+    for (const std::int32_t align : {kAlignLeft, kAlignJustified, kAlignCenter}) {
+        SCOPED_TRACE(align);
+        Paragraph* p = bodyOf(ascii("Picture 1"));
+        setAlign(p, align);
+        breakAll(p);
+        // "e" keeps its blank; "1" goes down.
+        EXPECT_EQ(lineStarts(p), (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5, 6, 8}));
+        for (std::int32_t n = 0; n < p->lineCount; ++n) {
+            const LineRec& line = *Para_GetLine(p, n);
+            EXPECT_EQ(line.extraPerChar, 0) << n;
+            EXPECT_EQ(line.textLeft, align == kAlignCenter ? (240 - 125) / 2 : 0) << n;
         }
     }
 }
