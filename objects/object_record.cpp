@@ -175,19 +175,6 @@ const FloatObj* previousOfKind(int kind) {
     return Ctrl_Obj(Para_Text(found.para) + found.index);
 }
 
-std::int32_t alignChoice(std::int32_t offset) {
-    switch (offset) {
-        case kAlignNear:
-            return 1;
-        case kAlignCentred:
-            return 2;
-        case kAlignFar:
-            return 3;
-        default:
-            return 0;
-    }
-}
-
 std::int32_t storedOffset(std::int32_t choice, std::int32_t offset) {
     switch (choice) {
         case 1:
@@ -407,9 +394,9 @@ int Ctrl_ObjLoadFrom(const FloatObj* obj, ObjDlgData* r, int kind) {
     marginsOf(g, obj->code == kCtrlBox, r->inner, r->outer);
     r->anchor = obj->anchor;
     r->flow = obj->flow;
-    r->hAlign = alignChoice(obj->xOffset);
+    r->hAlign = Obj_AlignChoice(obj->xOffset);
     r->xOffset = r->hAlign ? 0 : obj->xOffset;
-    r->vAlign = alignChoice(obj->yOffset);
+    r->vAlign = Obj_AlignChoice(obj->yOffset);
     r->yOffset = r->vAlign ? 0 : obj->yOffset;
     // Beside its paragraph an object stands at an offset below it only.
     if (obj->anchor == kAnchorPara && r->vAlign != 0) r->vAlign = 0;

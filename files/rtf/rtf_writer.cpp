@@ -906,20 +906,6 @@ class ShapeOut final : public RtfShapeWriter {
     RtfWriter& w_;
 };
 
-// posh and posv of one of our alignments; 0 for a plain offset.
-std::int32_t alignmentWord(std::int32_t offset) {
-    switch (offset) {
-        case kAlignNear:
-            return 1;
-        case kAlignCentred:
-            return 2;
-        case kAlignFar:
-            return 3;
-        default:
-            return 0;
-    }
-}
-
 // A drawing's shape group, placed from what its anchor counts from: on
 // the paper from the page's edge, on the page from the margins, by its
 // paragraph from the column and the paragraph. One in the line stands at
@@ -943,11 +929,11 @@ void drawing(ShapeOut& shapes, const FloatObj& o) {
             DrawObj_WriteRtf(shapes, o, 0, 0, anchor);
             return;
     }
-    anchor.posH = alignmentWord(o.xOffset);
+    anchor.posH = Obj_AlignChoice(o.xOffset);
     // By its paragraph a drawing stands at its offset down.
-    anchor.posV = o.anchor == kAnchorPara ? 0 : alignmentWord(o.yOffset);
+    anchor.posV = o.anchor == kAnchorPara ? 0 : Obj_AlignChoice(o.yOffset);
     DrawObj_WriteRtf(shapes, o, anchor.posH ? 0 : o.xOffset,
-                     anchor.posV || alignmentWord(o.yOffset) ? 0 : o.yOffset, anchor);
+                     anchor.posV || Obj_AlignChoice(o.yOffset) ? 0 : o.yOffset, anchor);
 }
 
 // A drawing as its shape group; a picture of a file as a \pict group at

@@ -31,6 +31,21 @@ inline constexpr std::int32_t kAlignNear = -1;
 inline constexpr std::int32_t kAlignFar = -2;
 inline constexpr std::int32_t kAlignCentred = -3;
 
+// The choice an offset's alignment code stands for: 1 near, 2 centred,
+// 3 far; 0 for a plain offset.
+constexpr std::int32_t Obj_AlignChoice(std::int32_t offset) {
+    switch (offset) {
+        case kAlignNear:
+            return 1;
+        case kAlignCentred:
+            return 2;
+        case kAlignFar:
+            return 3;
+        default:
+            return 0;
+    }
+}
+
 // FloatObj::flags bits owned by the model.
 inline constexpr std::uint32_t kObjWidthFollowsLine = 0x04;
 inline constexpr std::uint32_t kObjHasLinkRecord = 0x10;

@@ -318,19 +318,6 @@ Record textAlign(std::uint32_t align) {
     return {22, align};
 }
 
-// The first and last columns holding a dark pixel; {-1, -1} when none does.
-std::pair<int, int> inkColumns(const QImage& image) {
-    int first = -1, last = -1;
-    for (int x = 0; x < image.width(); ++x)
-        for (int y = 0; y < image.height(); ++y)
-            if (qGray(image.pixel(x, y)) < 128) {
-                if (first < 0) first = x;
-                last = x;
-                break;
-            }
-    return {first, last};
-}
-
 // Text drawn at the current position moves it, as a metafile that writes a
 // line in pieces expects: two pieces stand where the whole line would,
 // forwards from the start, backwards from the end; centred pieces stay on
@@ -360,8 +347,8 @@ TEST(EmfPlayer, TextAtTheCurrentPositionMovesIt) {
         pieces.insert(pieces.end(), c.pieces.begin(), c.pieces.end());
         const auto emf = enhanced(pieces);
         ASSERT_TRUE(accepted(emf));
-        const auto [first, last] = inkColumns(play(emf, QSize(400, 200)));
-        const auto [wholeFirst, wholeLast] = inkColumns(play(enhanced(c.whole), QSize(400, 200)));
+        const auto [first, last] = InkColumns(play(emf, QSize(400, 200)));
+        const auto [wholeFirst, wholeLast] = InkColumns(play(enhanced(c.whole), QSize(400, 200)));
         ASSERT_GE(wholeFirst, 0);
         EXPECT_NEAR(first, wholeFirst, 2);
         EXPECT_NEAR(last, wholeLast, 2);
@@ -381,7 +368,7 @@ TEST(EmfPlayer, LinesGoOnFromTheCurrentPosition) {
 
     // After "HH" drawn from (20, 40) the line starts at the text's end.
     const auto [textFirst, textLast] =
-        inkColumns(play(enhanced({textAt(20, 40, u"HH")}), QSize(400, 200)));
+        InkColumns(play(enhanced({textAt(20, 40, u"HH")}), QSize(400, 200)));
     const QImage after =
         play(enhanced({textAlign(1), moveTo(20, 40), textAt(0, 0, u"HH"), Record{54, 0, 95}}),
              QSize(400, 200));

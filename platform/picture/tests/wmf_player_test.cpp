@@ -248,22 +248,11 @@ TEST(WmfPlayer, TextAtTheCurrentPositionMovesIt) {
         {"centred", metafile({kWindowExt, align(7), moveTo(50, 40), hhAnywhere, hhAnywhere}),
          metafile({kWindowExt, align(6), hhAt(50, 40)})},
     };
-    const auto inkColumns = [](const QImage& image) {
-        int first = -1, last = -1;
-        for (int x = 0; x < image.width(); ++x)
-            for (int y = 0; y < image.height(); ++y)
-                if (qGray(image.pixel(x, y)) < 128) {
-                    if (first < 0) first = x;
-                    last = x;
-                    break;
-                }
-        return std::pair{first, last};
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(accepted(c.pieces));
-        const auto [first, last] = inkColumns(play(c.pieces, QSize(400, 400)));
-        const auto [wholeFirst, wholeLast] = inkColumns(play(c.whole, QSize(400, 400)));
+        const auto [first, last] = InkColumns(play(c.pieces, QSize(400, 400)));
+        const auto [wholeFirst, wholeLast] = InkColumns(play(c.whole, QSize(400, 400)));
         ASSERT_GE(wholeFirst, 0);
         EXPECT_NEAR(first, wholeFirst, 3);
         EXPECT_NEAR(last, wholeLast, 3);
