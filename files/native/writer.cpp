@@ -232,14 +232,13 @@ int DocFile_Write(const std::string& path, int kindAndFlags, int sig, OutputOpen
 
 namespace {
 
-// A whole document file around the paragraphs `writeBody` writes (it
-// counts them in `written`), with the shapes of the current body: the
-// header, the end record and the trailer. The file is made beside the
-// target and takes its name only when it is whole: a failure (a merge
-// field the data lacks) left a file the program itself called damaged,
-// in place of any file of that name.
+// A whole document file around the paragraphs `writeBody` writes, with the
+// shapes of the current body: the header, the end record and the trailer.
+// The file is made beside the target and takes its name only when it is
+// whole: a failure (a merge field the data lacks) left a file the program
+// itself called damaged, in place of any file of that name.
 int writeDocumentFile(const std::string& path, int sig, bool takeMissingPictures,
-                      const std::function<bool(std::int32_t& written)>& writeBody) {
+                      const std::function<bool()>& writeBody) {
     if (!Doc_RequireCurrent()) return 0;
     ErrorScope scope;
     scope.keep();
@@ -260,13 +259,12 @@ int writeDocumentFile(const std::string& path, int sig, bool takeMissingPictures
     Pic_ClearFileList();
     if (takeMissingPictures) Pic_TakeMissingAtSave();
     buildFontMap(first, first->prev);
-    std::int32_t written = 0;
     bool ok = Out_OpenFile(temp) != 0;
     bool usable = false;
     if (ok) {
         ok = DocFile_WriteHeader(kWriteDocument, sig, DocFile_SaveOptions().compress,
                                  g_docInfo->password) != 0 &&
-             writeBody(written);
+             writeBody();
         if (ok) DocFile_WriteEndRecord();
         if (ok && L20_GetError() == 0 && g_file.trailer) ok = DocFile_WriteTrailer(kWriteDocument) != 0;
         ok = Out_Close() && ok && L20_GetError() == 0;
@@ -295,15 +293,15 @@ int writeDocumentFile(const std::string& path, int sig, bool takeMissingPictures
 int DocFile_WriteRecords(const std::string& path, int sig,
                          const std::function<int(Paragraph*, std::int32_t)>& writePara,
                          const std::function<bool()>& nextRecord) {
-    return writeDocumentFile(path, sig, true, [&](std::int32_t& n) {
+    return writeDocumentFile(path, sig, true, [&] {
         // The copies use the shapes of the body they are made from.
         Paragraph* first = g_docInfo->body;
+        std::int32_t n = 0;
         bool ok = true;
         do {
             Paragraph* p = first;
             do {
-                ok = writePara(p, n) != 0 && L20_GetError() == 0;
-                if (ok) ++n;
+                ok = writePara(p, n++) != 0 && L20_GetError() == 0;
                 p = p->next;
             } while (ok && p != first);
         } while (ok && nextRecord());
@@ -312,11 +310,10 @@ int DocFile_WriteRecords(const std::string& path, int sig,
 }
 
 int DocFile_WriteParagraphList(const std::string& path, const std::vector<Paragraph*>& paras) {
-    return writeDocumentFile(path, kSigDoc300, false, [&](std::int32_t& n) {
-        for (Paragraph* p : paras) {
-            if (Native_WritePara(p, n) == 0 || L20_GetError() != 0) return false;
-            ++n;
-        }
+    return writeDocumentFile(path, kSigDoc300, false, [&] {
+        std::int32_t n = 0;
+        for (Paragraph* p : paras)
+            if (Native_WritePara(p, n++) == 0 || L20_GetError() != 0) return false;
         return true;
     });
 }
