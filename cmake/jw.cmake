@@ -6,9 +6,11 @@ if(JW_WERROR)
 endif()
 
 # The fuzz build (clang) instruments everything for libFuzzer and builds
-# only the fuzz targets: no tests, no benchmarks.
+# only the fuzz targets: no tests, no benchmarks. Undefined behaviour ends
+# the run, as in the test build: in recover mode it only printed a report
+# and the run passed.
 if(JW_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

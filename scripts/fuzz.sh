@@ -17,7 +17,8 @@
 # the automation interface), html (web pages read into a document),
 # worksheets (Lotus worksheets), dbase (dBASE tables), objects (the
 # object storage block of documents) or quickfind (the quick-find word
-# index). Findings land in
+# index). --ci first checks that undefined behaviour stops a run (target
+# undefined, cmake/tests/undefined_behaviour_fuzzer.cpp). Findings land in
 # build/fuzz/TARGET-findings/; keep each one
 # as a named file beside the target's seeds (its regressions folder).
 set -euo pipefail
@@ -73,6 +74,10 @@ describe() {
     quickfind)
         binary=tools/jw_quick_find_fuzzer
         seeds=("$root/tools/tests/quick_find") ;;
+    undefined)
+        # Not a reader: the check that undefined behaviour stops a run.
+        binary=jw_undefined_behaviour_fuzzer
+        seeds=("$root/cmake/tests/undefined_behaviour") ;;
     *)
         echo "fuzz.sh: unknown target '$1'" >&2
         exit 2 ;;
@@ -98,6 +103,25 @@ build_targets() {
     cmake --build "$build" --target "${names[@]}"
 }
 
+# The build must stop on undefined behaviour whatever UBSAN_OPTIONS says:
+# the check's one seed overflows an integer, and its run must fail with the
+# sanitizer's report. Answers 1 (and shows the log) when it passed.
+check_stops_on_undefined_behaviour() {
+    local log="$1/undefined.log"
+    describe undefined
+    if UBSAN_OPTIONS=halt_on_error=0:print_stacktrace=1 "$build/$binary" "${seeds[0]}/overflow" >"$log" 2>&1; then
+        echo "fuzz: undefined behaviour did not stop its run: the fuzz build recovers from it ($log):"
+        cat "$log"
+        return 1
+    fi
+    if ! grep -q 'runtime error:' "$log"; then
+        echo "fuzz: the undefined-behaviour check failed without the sanitizer's report ($log):"
+        cat "$log"
+        return 1
+    fi
+    echo "fuzz: undefined behaviour stops a run"
+}
+
 # The repeatable runs side by side: each one's output goes to its own log,
 # shown whole when the run fails; the answer is 1 when any failed.
 run_all() {
@@ -106,9 +130,10 @@ run_all() {
         names+=("${spec%%:*}")
         counts+=("${spec##*:}")
     done
-    build_targets "${names[@]}"
+    build_targets undefined "${names[@]}"
     local logs="$build/ci-logs" slots i failed=0
     mkdir -p "$logs"
+    check_stops_on_undefined_behaviour "$logs" || failed=1
     slots=$(nproc)
     declare -A pids=()
     for i in "${!names[@]}"; do
