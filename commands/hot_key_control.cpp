@@ -124,7 +124,7 @@ void keyDown(HWND h, HotKeyState* s, WPARAM vkey, LPARAM keyData) {
         return;
     }
     const std::uint32_t key = HotKey_NormaliseKey(code);
-    if (HotKey_KeyName(key, KeyNameForm::kLong).empty()) {
+    if (HotKey_KeyName(key).empty()) {
         beep(s);
         return;
     }

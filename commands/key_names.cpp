@@ -48,24 +48,22 @@ std::string_view lookup(std::span<const Name> names, std::uint32_t key) {
     return {};
 }
 
-std::string_view keyName(std::uint32_t code, KeyNameForm form) {
+std::string_view keyName(std::uint32_t code) {
     if (code & kKeyKeypad) {
         const std::uint32_t key = code & 0xff;
         // The keypad names the same with the key bit or without; the two
         // language keys only without it.
         if ((code & kKeyFlag) && (key == 0xf1 || key == 0xf2)) return {};
-        if (form == KeyNameForm::kMenu && key == 0xca) return "Minus";
-        if (form == KeyNameForm::kMenu && key == 0xce) return "Plus";
         return lookup(kKeypadNames, key);
     }
     return lookup(kKeyNames, code & 0x1ff);
 }
 
-std::string typedName(std::uint32_t code, KeyNameForm form) {
+std::string typedName(std::uint32_t code) {
     const std::uint32_t c = code & 0xff;
     if (c == ' ') return "Space";
     if (const auto at = kShifted.find(static_cast<char>(c)); at != std::string_view::npos)
-        return (form == KeyNameForm::kLong ? "Shift+" : "~") + std::string(1, kUnshifted[at]);
+        return "Shift+" + std::string(1, kUnshifted[at]);
     if (c > ' ' && c < 0x7f) {
         const char ch = static_cast<char>(c);
         return std::string(1, ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch);
@@ -79,29 +77,26 @@ bool ctrlOnly(std::uint32_t code) {
 
 }  // namespace
 
-std::string HotKey_KeyName(std::uint32_t code, KeyNameForm form) {
-    if (!(code & (kKeyKeypad | kKeyFlag))) return typedName(code, form);
-    const bool menu = form == KeyNameForm::kMenu;
+std::string HotKey_KeyName(std::uint32_t code) {
+    if (!(code & (kKeyKeypad | kKeyFlag))) return typedName(code);
+    const std::string_view name = keyName(code);
+    if (name.empty()) return {};
     std::string out;
-    if (code & kKeyCtrl) out += menu ? "^" : "Ctrl+";
-    if (code & kKeyAlt) out += menu ? "@" : "Alt+";
-    if (code & kKeyShift) out += menu ? "~" : "Shift+";
-    const std::string_view name = keyName(code, form);
-    if (name.empty()) return menu ? out : std::string();
+    if (code & kKeyCtrl) out += "Ctrl+";
+    if (code & kKeyAlt) out += "Alt+";
+    if (code & kKeyShift) out += "Shift+";
     return out + std::string(name);
 }
 
 std::string HotKey_FormatKeyPair(std::uint32_t first, std::uint32_t second) {
-    std::string out = HotKey_KeyName(first, KeyNameForm::kLong);
-    if (second != 0 && !out.empty()) out += ", " + HotKey_KeyName(second, KeyNameForm::kLong);
+    std::string out = HotKey_KeyName(first);
+    if (second != 0 && !out.empty()) out += ", " + HotKey_KeyName(second);
     return out;
 }
 
 std::string HotKey_FormatShortcut(bool dropCtrl, std::uint32_t first, std::uint32_t second) {
-    std::string out = HotKey_KeyName(first, KeyNameForm::kMenu);
-    if (second == 0) return out;
     if (dropCtrl && (second & kKeyFlag) && ctrlOnly(first) && ctrlOnly(second)) second &= ~kKeyCtrl;
-    return out + HotKey_KeyName(second, KeyNameForm::kMenu);
+    return HotKey_FormatKeyPair(first, second);
 }
 
 std::uint32_t HotKey_NormaliseKey(std::uint32_t code) {

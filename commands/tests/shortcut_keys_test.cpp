@@ -344,53 +344,52 @@ namespace {
 
 struct NameCase {
     std::uint32_t code;
-    const char* longForm;
-    const char* menuForm;
+    const char* name;
 };
 
-TEST(KeyNames, StrokesAreNamedWithTheirModifiersInBothForms) {
+TEST(KeyNames, StrokesAreNamedWithTheirModifiers) {
     const NameCase cases[] = {
-        {0x14B, "Left", "Left"},         // a key
-        {0xD3F, "Ctrl+Alt+F5", "^@F5"},  // prefixes in the order Ctrl, Alt, Shift
-        {0xB30, "Alt+Shift+B", "@~B"},
-        {0x5CA, "Ctrl+Num-", "^Minus"},  // keypad, with or without the key bit
-        {0x3CE, "Shift+Num+", "~Plus"},
-        {0x0B7, "Num*", "Num*"},
-        {0xF2, "Tarvon", "Tarvon"},
-        {0x1F2, "", ""},  // the language keys are named only without the key bit
-        {0x129, "`", "`"},
-        {0x55A, "", "^"},          // a key without a name
-        {0x20, "Space", "Space"},  // typed characters: no prefixes
-        {'!', "Shift+1", "~1"},
-        {':', "Shift+;", "~;"},
-        {'l', "L", "L"},
-        {0x7F, "", ""},
+        {0x14B, "Left"},         // a key
+        {0xD3F, "Ctrl+Alt+F5"},  // prefixes in the order Ctrl, Alt, Shift
+        {0xB30, "Alt+Shift+B"},
+        {0x5CA, "Ctrl+Num-"},  // keypad, with or without the key bit
+        {0x3CE, "Shift+Num+"},
+        {0x0B7, "Num*"},
+        {0xF2, "Tarvon"},
+        {0x1F2, ""},  // the language keys are named only without the key bit
+        {0x129, "`"},
+        {0x55A, ""},      // a key without a name
+        {0x20, "Space"},  // typed characters: no prefixes
+        {'!', "Shift+1"},
+        {':', "Shift+;"},
+        {'l', "L"},
+        {0x7F, ""},
     };
-    for (const NameCase& c : cases) {
-        EXPECT_EQ(HotKey_KeyName(c.code, KeyNameForm::kLong), c.longForm) << std::hex << c.code;
-        EXPECT_EQ(HotKey_KeyName(c.code, KeyNameForm::kMenu), c.menuForm) << std::hex << c.code;
-    }
+    for (const NameCase& c : cases) EXPECT_EQ(HotKey_KeyName(c.code), c.name) << std::hex << c.code;
 }
 
+// Menus write keys as the desktop does; the built-in table's second
+// stroke, taken with Ctrl held or not, is written without it.
 TEST(KeyNames, TwoStrokeShortcutsAndTheActionsFirstBinding) {
     const std::uint32_t ctrlD = 0x520;
     EXPECT_EQ(HotKey_FormatKeyPair(kCtrlK, ctrlD), "Ctrl+K, Ctrl+D");
     EXPECT_EQ(HotKey_FormatKeyPair(0x55A, ctrlD), "");  // nothing after a nameless first stroke
-    EXPECT_EQ(HotKey_FormatShortcut(true, kCtrlK, ctrlD), "^KD");
-    EXPECT_EQ(HotKey_FormatShortcut(false, kCtrlK, ctrlD), "^K^D");
-    EXPECT_EQ(HotKey_FormatShortcut(true, kCtrlK, kAlt | key(0x20)), "^K@D");
+    EXPECT_EQ(HotKey_FormatShortcut(true, kCtrlK, ctrlD), "Ctrl+K, D");
+    EXPECT_EQ(HotKey_FormatShortcut(false, kCtrlK, ctrlD), "Ctrl+K, Ctrl+D");
+    EXPECT_EQ(HotKey_FormatShortcut(true, kCtrlK, kAlt | key(0x20)), "Ctrl+K, Alt+D");
+    EXPECT_EQ(HotKey_FormatShortcut(true, 0x5CE, 0), "Ctrl+Num+");
 
     std::string text;
     EXPECT_EQ(Key_ActionKeyText(84, &text), 1);  // FileNew: Alt+N
-    EXPECT_EQ(text, "@N");
+    EXPECT_EQ(text, "Alt+N");
     EXPECT_EQ(Key_ActionKeyText(173, &text), 1);  // InsertDateText: Ctrl+K, Ctrl+D
-    EXPECT_EQ(text, "^KD");
+    EXPECT_EQ(text, "Ctrl+K, D");
     EXPECT_EQ(Key_ActionKeyText(94, &text), 1);  // Quit: the first of Alt+X and Alt+F4
-    EXPECT_EQ(text, "@X");
+    EXPECT_EQ(text, "Alt+X");
     // SelectAll: Ctrl+Alt+A in the text; Ctrl+A selects all only in an
     // equation's script, and is the superscript key in the text.
     EXPECT_EQ(Key_ActionKeyText(276, &text), 1);
-    EXPECT_EQ(text, "^@A");
+    EXPECT_EQ(text, "Ctrl+Alt+A");
     EXPECT_EQ(Key_ActionKeyText(245, &text), 0);  // Options has no key
     EXPECT_EQ(text, "");
 }

@@ -304,7 +304,7 @@ void View_SetStatusMessage(const void* text, int flags) {
 
 void View_ShowUndeleteHint() {
     const std::string hint =
-        fill(resText(RES_TEXT(9889), "%s: next  %s: keep  %s: drop"), {"^Z", "Enter", "Esc"});
+        fill(resText(RES_TEXT(9889), "%s: next  %s: keep  %s: drop"), {"Ctrl+Z", "Enter", "Esc"});
     View_SetStatusMessage(hint.c_str(), kStatusSticky);
 }
 

@@ -481,7 +481,7 @@ TEST_F(FrameTest, OpeningAMenuEnablesItemsAndChecksTheDisplayOptions) {
     // what it does.
     EXPECT_EQ(GetMenuState(menu, 17050, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
     EXPECT_EQ(Ui_MenuItemText(menu, 17030, MF_BYCOMMAND),
-              L20_LoadResString(L20_CurrentResModule(), 9459) + "\t^WM");
+              L20_LoadResString(L20_CurrentResModule(), 9459) + "\tCtrl+W, M");
     // The bar shows what the menu holds, and closing it clears the flag.
     MenuItemFace face;
     DocWndRec* rec = DocWnd_Record(window);
@@ -584,18 +584,33 @@ TEST_F(FrameTest, MenuItemsShowTheShortcutsOfTheActiveKeyTable) {
     ASSERT_NE(open(), nullptr);
     MainWnd_SetUiLanguage(kUiLangEnglish);
     HMENU menu = Menu_FrameMenu();
-    auto text = [menu](UINT id) { return Ui_MenuItemText(menu, id, MF_BYCOMMAND); };
-    EXPECT_EQ(text(10010), "&New\t@N");
-    EXPECT_EQ(text(10105), "E&xit\t@X");
+    auto text = [&menu](UINT id) { return Ui_MenuItemText(menu, id, MF_BYCOMMAND); };
+    auto key = [](UINT id) {
+        const std::string item = Ui_MenuItemText(Menu_FrameMenu(), id, MF_BYCOMMAND);
+        return item.substr(item.find('\t') + 1);
+    };
+    EXPECT_EQ(text(10010), "&New\tAlt+N");
+    EXPECT_EQ(text(10105), "E&xit\tAlt+X");
+    // Written as the desktop writes keys, in both languages; the second
+    // stroke of the built-in table is taken with Ctrl or without.
+    for (const int language : {kUiLangEnglish, kUiLangKorean}) {
+        MainWnd_SetUiLanguage(language);
+        EXPECT_EQ(key(13010), "Alt+L");
+        EXPECT_EQ(key(3072), "Ctrl+N, H");
+        EXPECT_EQ(key(2079), "Ctrl+K, O");
+        EXPECT_EQ(key(11055), "Ctrl+Alt+A");
+    }
+    MainWnd_SetUiLanguage(kUiLangEnglish);
+    menu = Menu_FrameMenu();
     KeyMap_ShowMenuShortcuts(0, menu);  // the built-in table's keys stay
-    EXPECT_EQ(text(10010), "&New\t@N");
+    EXPECT_EQ(text(10010), "&New\tAlt+N");
 
     // A user map's keys replace them; taking them out leaves the texts bare.
     const KeyBinding mine[] = {{0x531, 0, 84}};  // Ctrl+N: FileNew
     Key_SetUserTable(mine);
     Key_SelectTable(2, 0);
     KeyMap_ShowMenuShortcuts(1, menu);
-    EXPECT_EQ(text(10010), "&New\t^N");
+    EXPECT_EQ(text(10010), "&New\tCtrl+N");
     EXPECT_EQ(text(10105), "E&xit");  // no key in this map
     KeyMap_ShowMenuShortcuts(0, menu);
     EXPECT_EQ(text(10010), "&New");
@@ -738,7 +753,7 @@ TEST_F(FrameTest, TheInterfaceLanguageSwitchesTheMenusTexts) {
     DocWndRec* rec = DocWnd_Record(window);
     MenuItemFace face;
     ASSERT_TRUE(Ui_MenuBarItemFace(GetDlgItem(rec->menuBar, 1), 10010, &face));
-    EXPECT_EQ(face.text, "&New\t@N");  // with its shortcut key
+    EXPECT_EQ(face.text, "&New\tAlt+N");  // with its shortcut key
     // The window list survives the new menu.
     EXPECT_NE(GetMenuState(Menu_FrameMenu(), 17060, MF_BYCOMMAND), kMenuNoItem);
     MainWnd_SetUiLanguage(kUiLangKorean);
