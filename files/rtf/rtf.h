@@ -19,10 +19,13 @@ inline constexpr int kRtfFromStream = 2;
 int Rtf_Import(CodeCursor* cursor, int sourceKind, const void* data, std::size_t size,
                int keepPage);
 // What the last import met that its caller tells the user: the text ended
-// inside a picture (what came before it was read, the picture left out),
-// and how many of its characters the internal code lacks.
+// inside a picture (what came before it was read, the picture left out)
+// or with groups still open, and how many of its characters the internal
+// code lacks.
 struct RtfImportReport {
     bool cutShort = false;
+    bool unclosed = false;
+    bool ended = false;  // the whole input was read (a failure there is a cut)
     std::int64_t unheld = 0;  // characters the internal code lacks, shown as 〓
 };
 const RtfImportReport& Rtf_LastImportReport();

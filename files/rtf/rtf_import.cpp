@@ -813,6 +813,8 @@ int Rtf_Import(CodeCursor* cursor, int sourceKind, const void* data, std::size_t
                                                     : RtfR_Run(&streamByte, nullptr);
     import.finish();
     g_importReport.cutShort = g_rtf.cutShort;
+    g_importReport.unclosed = g_rtf.unclosed;
+    g_importReport.ended = g_rtf.ended;
     g_importReport.unheld = RtfR_Unheld() + import.unheld();
     if (!parsed) {
         char message[kMessageBytes];

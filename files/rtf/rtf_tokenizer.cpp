@@ -48,6 +48,7 @@ int readByte() {
         if (byte >= 32 || byte == '\r' || byte == '\n' || byte == '\t') return byte;
         if (++controls > kMaxControlBytes) return -1;
     }
+    g_rtf.ended = true;
     return -1;
 }
 
@@ -434,6 +435,8 @@ int Rtf_Parse(RtfByteSource source, void* context) {
     g_rtf.sourceContext = context;
     g_rtf.error = kRtfErrNone;
     g_rtf.cutShort = false;
+    g_rtf.unclosed = false;
+    g_rtf.ended = false;
     if (!g_rtf.block) return 0;
     if (!Rtf_GetToken(0) || !g_rtf.token.isGroup(kRtfBeginGroup)) {
         Rtf_SetError(kRtfErrNoOpenBrace);
@@ -458,6 +461,7 @@ int Rtf_Parse(RtfByteSource source, void* context) {
             --depth;
         }
     }
+    if (depth > 0 && !g_rtf.error) g_rtf.unclosed = true;
     return g_rtf.error == kRtfErrNone ? 1 : 0;
 }
 

@@ -151,6 +151,10 @@ struct RtfReader {
     // The input ended inside a picture or a \bin block: what came before
     // it is kept, the picture is left out, and the reader says so.
     bool cutShort = false;
+    // The input ended with groups still open: a text cut short.
+    bool unclosed = false;
+    // The source gave its last byte.
+    bool ended = false;
     // Offered the words the keyword table does not know before the filtered
     // reader drops them.
     RtfHandler unknownWord = nullptr;

@@ -89,6 +89,7 @@ struct TextReadReport {
     bool oddLength = false;   // a 16-bit code with a byte left over
     bool shownEarly = false;  // pages were laid out before the read ended
     bool cutShort = false;    // an RTF file ended inside a picture
+    bool unclosed = false;    // an RTF file ended with groups still open
 };
 const TextReadReport& TextFile_LastReadReport();
 // Starts the report of a read anew, for the readers that fill it.

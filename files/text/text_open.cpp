@@ -32,6 +32,10 @@ constexpr int kTextNotText = RES_TEXT(40300);
 constexpr int kTextUnknownKind = RES_TEXT(40303);
 constexpr int kTextCutShort = RES_TEXT(40305);
 constexpr int kTextUnheld = RES_TEXT(40306);
+constexpr int kTextUnclosed = RES_TEXT(40311);
+constexpr int kTextNothingRead = RES_TEXT(40312);
+constexpr int kTextNotRtf = RES_TEXT(40313);
+constexpr std::uint32_t kErrRtfRead = 0x20000065;
 constexpr std::uint32_t kRescanInsert = 35;
 constexpr std::uint32_t kRescanOpen = 2;
 constexpr int kRescanAll = 255;
@@ -118,6 +122,12 @@ void reportDropped(const std::string& path) {
                                                "%s ends in the middle of a picture: the file was "
                                                "cut short. What came before it was read; the "
                                                "picture was left out."),
+                                    path, 0));
+    else if (r.unclosed)
+        L20_SetErrorText(formatText(Model_Text(kTextUnclosed,
+                                               "%s ends before its groups are closed: the file "
+                                               "was cut short. What it holds up to the cut was "
+                                               "read."),
                                     path, 0));
     // Bytes that are no text, and characters this program's code lacks,
     // are told apart: the first may mean the wrong code was chosen.
@@ -220,15 +230,43 @@ int TextFile_InsertByTag(const std::string& path, const std::string& tag, int mo
 int Rtf_ReadFile(const std::string& path, int code, Paragraph* start, int inserting) {
     TextReadReport& report = TextFile_NewReadReport();
     if (L20_StreamOpenRead(nullptr, path.c_str(), kStreamDocumentBuffer) < 0) return 0;
+    Paragraph* const after = start->next;
     CodeCursor cursor;
     CodeCursor_Open(&cursor, kCursorNoRenumber, g_docInfo->body, start);
     CodeCursor_SetMode(&cursor, TextCode_ToCursorCode(code), kConvForInsert, 0);
     const int ok = Rtf_Import(&cursor, kRtfFromStream, nullptr, 0, inserting ? 1 : 0);
     report.cutShort = Rtf_LastImportReport().cutShort;
+    report.unclosed = Rtf_LastImportReport().unclosed;
     report.unheld = Rtf_LastImportReport().unheld;
     report.replaced = report.unheld;
     CodeCursor_Close(&cursor);
     L20_StreamCloseRead();
+    // A file cut before its text, whether the reader stopped at the cut
+    // or found nothing before it, is no document: an empty one would look
+    // like what the file holds.
+    const bool nothing = start->length <= 1 && start->next == after;
+    const bool readerFailed = !ok && L20_GetError() == kErrRtfRead;
+    if ((readerFailed && Rtf_LastImportReport().ended) ||
+        (ok && (report.unclosed || report.cutShort) && nothing)) {
+        L20_SetError(0);
+        L20_SetErrorText(formatText(Model_Text(kTextNothingRead,
+                                               "%s was cut short before any of its text: nothing "
+                                               "could be read."),
+                                    path, 0));
+        return 0;
+    }
+    // The reader's reason alone does not say which file it was.
+    if (readerFailed) {
+        const std::string reason = L20_GetErrorStr();
+        L20_SetError(0);
+        std::string text = Model_Text(kTextNotRtf, "%s cannot be read as RTF: %s");
+        // The second marker first, so that neither text is searched again.
+        const auto first = text.find("%s");
+        const auto second = first == std::string::npos ? first : text.find("%s", first + 2);
+        if (second != std::string::npos) text.replace(second, 2, reason);
+        if (first != std::string::npos) text.replace(first, 2, path);
+        L20_SetErrorText(text);
+    }
     return ok && L20_GetError() == 0 ? 1 : 0;
 }
 

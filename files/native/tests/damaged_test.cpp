@@ -2,10 +2,13 @@
 // document they were to go into stays as it was.
 #include "files/native/tests/native_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
 #include "files/native/native_errors.h"
+#include "files/open_dispatch.h"
+#include "files/text/tests/text_fixture.h"
 #include "layout/edit/caret.h"
 #include "model/ctrl_data.h"
 #include "platform/byte_buffer.h"
@@ -187,6 +190,66 @@ TEST_F(DamagedTest, AnUnknownSignatureIsRefusedWithAnError) {
     home_.write(path, bad);
     EXPECT_EQ(DocFile_Load(path, kLoadOpen), 0);
     EXPECT_EQ(drainErrors().front().first, kErrBadDocFile);
+}
+
+// Files of other formats cut short or damaged: each opens with what could
+// be read and a notice naming it, or is refused with a message naming it;
+// none opens as an empty document with success.
+class DamagedForeignTest : public TextTest {
+  protected:
+    enum class Outcome { kWhole, kNotice, kRefused };
+    struct Row {
+        const char* name;
+        std::string bytes;
+        Outcome outcome;
+        const char* text;    // a paragraph the document must hold after the open
+        const char* reason;  // words the message must hold
+    };
+
+    void check(const Row& r) {
+        SCOPED_TRACE(r.name);
+        freshDocument();
+        setBody({"keep me"});
+        const std::string before = describeDocument();
+        const std::string path = file(r.name);
+        home_.write(path, r.bytes);
+        const int ok = DocFile_Open(path, "", nullptr, kLoadOpen);
+        const auto errors = drainErrors();
+        std::string said;
+        for (const auto& e : errors) said += e.second + "\n";
+        if (r.outcome == Outcome::kRefused) {
+            EXPECT_EQ(ok, 0) << said;
+            EXPECT_EQ(firstDifference(describeDocument(), before), "");
+        } else {
+            EXPECT_EQ(ok, 1) << said;
+            const auto paras = utf8Paragraphs(body());
+            EXPECT_NE(std::find(paras.begin(), paras.end(), r.text), paras.end())
+                << testing::PrintToString(paras);
+        }
+        if (r.outcome == Outcome::kWhole) {
+            EXPECT_TRUE(errors.empty()) << said;
+            return;
+        }
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(said.find(r.name), std::string::npos) << said;
+        EXPECT_NE(said.find(r.reason), std::string::npos) << said;
+    }
+};
+
+TEST_F(DamagedForeignTest, ACutFileGivesWhatItHoldsWithANoticeOrIsRefusedByName) {
+    const std::string letter =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Times New Roman;}}"
+        "{\\colortbl;\\red255\\green0\\blue0;}\\pard First paragraph\\par Second {\\b bold";
+    const Row rows[] = {
+        {"header20.rtf", letter.substr(0, 20), Outcome::kRefused, "", "cut short"},
+        {"header40.rtf", letter.substr(0, 40), Outcome::kRefused, "", "cut short"},
+        {"header70.rtf", letter.substr(0, 70), Outcome::kRefused, "", "cut short"},
+        {"header90.rtf", letter.substr(0, 90), Outcome::kRefused, "", "cut short"},
+        {"open.rtf", letter, Outcome::kNotice, "Second bold", "cut short"},
+        {"deep.rtf", "{\\rtf1 " + std::string(100000, '{') + "x", Outcome::kRefused, "",
+         "nested too deeply"},
+    };
+    for (const Row& r : rows) check(r);
 }
 
 }  // namespace
