@@ -19,6 +19,7 @@
 #include "model/scrap.h"
 #include "model/text_edit.h"
 #include "model/utilities.h"
+#include "objects/tables/formula_eval.h"
 #include "objects/tables/table_cells.h"
 #include "platform/charcode/convert.h"
 #include "platform/errors.h"
@@ -49,6 +50,13 @@ class Summer {
         while (i < to && text[i] != kCtrlParaEnd) {
             i = nextNumber(text, i, to);
             if (i >= to || text[i] == kCtrlParaEnd) break;
+            // The digits of a word ("Q1", "A3") are no number of the block.
+            if (const auto end = static_cast<std::int32_t>(Calc_WordDigitsEnd(
+                    HStringView(text, static_cast<std::size_t>(to)), static_cast<std::size_t>(i)));
+                end != i) {
+                i = end;
+                continue;
+            }
             const HChar c = text[i];
             if (c == '+' || c == '-' || c == '.' || isDigit(c)) checkSeparators(text, i, to);
             DecimalNumber number;
@@ -87,7 +95,8 @@ class Summer {
                 if (Field_Kind(text + i, &sub) != kFieldFormula) break;
                 i += unitLength(c);
             } else if (c == '(') {
-                while (i < to && text[i] != ')' && text[i] != kCtrlParaEnd) i += unitLength(text[i]);
+                while (i < to && text[i] != ')' && text[i] != kCtrlParaEnd)
+                    i += unitLength(text[i]);
                 if (i < to && text[i] == ')') ++i;
             } else {
                 break;
@@ -173,7 +182,8 @@ void actBlockSum() {
         return;
     }
     HString units = Code_Utf8ToHStr(result);
-    std::replace_if(units.begin(), units.end(), [](HChar c) { return c < ' '; }, HChar{' '});
+    std::replace_if(
+        units.begin(), units.end(), [](HChar c) { return c < ' '; }, HChar{' '});
     Cmd_SetResult(Scrap_PasteText(units, 0, 1));
 }
 

@@ -565,7 +565,8 @@ std::string Calc_RemapReferences(std::string_view text, const std::vector<int>& 
         }
         const std::string_view word = text.substr(i, j - i);
         int col = 0, row = 0;
-        if (!isDigit(word[0]) && Calc_ParseCellRef(word, &col, &row) == static_cast<int>(word.size()))
+        if (!isDigit(word[0]) &&
+            Calc_ParseCellRef(word, &col, &row) == static_cast<int>(word.size()))
             out += Calc_CellName(moved(col, columns), moved(row, rows));
         else
             out += word;
@@ -641,11 +642,39 @@ void Calc_To8Bit(HStringView text, char* out, std::size_t capacity) {
     out[n] = '\0';
 }
 
+namespace {
+
+bool startsNumber(HChar u) {
+    return (u >= '0' && u <= '9') || u == '+' || u == '-' || u == '.';
+}
+
+// Letters of words: Latin and the other alphabets the internal code keeps
+// at their Unicode values, Hanja and Hangul.
+bool isWordLetter(HChar u) {
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
+           (u >= 0xC0 && u < 0x1D00 && u != 0xD7 && u != 0xF7) || (u >= 0x4000 && u <= 0x7FFF) ||
+           u >= 0x8000;
+}
+
+}  // namespace
+
+std::size_t Calc_WordDigitsEnd(HStringView text, std::size_t at) {
+    if (at == 0 || at >= text.size() || !startsNumber(text[at]) || !isWordLetter(text[at - 1]))
+        return at;
+    std::size_t k = at + 1;
+    while (k < text.size() && (startsNumber(text[k]) || text[k] == ',')) ++k;
+    return k;
+}
+
 int Calc_NumberInText(HStringView text, double* value) {
     *value = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const HChar u = text[i];
-        if (!(u >= '0' && u <= '9') && u != '+' && u != '-' && u != '.') continue;
+        if (!startsNumber(u)) continue;
+        if (const std::size_t end = Calc_WordDigitsEnd(text, i); end != i) {
+            i = end - 1;
+            continue;
+        }
         char buffer[kCalcCellTextBytes];
         Calc_To8Bit(text.substr(i, kCalcCellTextUnits), buffer, sizeof buffer);
         char* end = nullptr;
@@ -665,6 +694,10 @@ std::vector<double> Calc_NumbersInText(HStringView text) {
         const HChar u = text[i];
         if (!digit(u) && u != '+' && u != '-' && u != '.') {
             ++i;
+            continue;
+        }
+        if (const std::size_t end = Calc_WordDigitsEnd(text, i); end != i) {
+            i = end;
             continue;
         }
         // A sign, then digits with points and commas (commas are dropped).

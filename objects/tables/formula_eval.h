@@ -105,8 +105,14 @@ void Calc_To8Bit(HStringView text, char* out, std::size_t capacity);
 inline constexpr std::size_t kCalcCellTextUnits = 254;
 inline constexpr std::size_t kCalcCellTextBytes = 2 * kCalcCellTextUnits + 1;
 
+// A digit, sign or point glued to the letter before it belongs to that
+// word ("Q1", "A3", "제2", "COVID-19") and is no number: answers where the
+// word's run of digits, signs, points and commas ends, or `at` itself when
+// no such run starts there.
+std::size_t Calc_WordDigitsEnd(HStringView text, std::size_t at);
 // The first number of a cell's text: the first digit, "+", "-" or "."
-// starts it; commas are dropped. Answers 1 with the value, or 0.
+// that does not continue a word starts it; commas are dropped. Answers 1
+// with the value, or 0: a heading such as "Q1" holds no number.
 int Calc_NumberInText(HStringView text, double* value);
 // Every number of a text in turn, read as Calc_NumberInText reads the
 // first.

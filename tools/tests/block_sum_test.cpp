@@ -48,6 +48,9 @@ TEST(BlockSum, ReadsTheNumbersOfAText) {
         {"10 -10", "0", "0"},
         {"1.2.3", "4.2", "2.1"},                  // a second point ends the number
         {"가격 3,000원, 세금 300원", "3,300", "1,650"},
+        {"Q1 120 45.5", "165.5", "82.75"},        // the digit of a word is no number
+        {"COVID-19 cases: 4", "4", "4"},
+        {"제2장 10 A3-B4", "10", "10"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(compute(c.text, kSum), c.sum) << c.text;

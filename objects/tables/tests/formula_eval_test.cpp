@@ -274,6 +274,14 @@ TEST(CellTextTest, KoreanUnitsTakeTwoBytesAndAreNeverCut) {
     EXPECT_EQ(Calc_NumberInText(Code_Utf8ToHStr("합계 -3.5"), &value), 1);
     EXPECT_DOUBLE_EQ(value, -3.5);
     EXPECT_EQ(Calc_NumberInText(Code_Utf8ToHStr("없음 - 끝"), &value), 0);
+    // A heading's digit belongs to its word: the cell holds no number.
+    for (const char* heading : {"Q1", "A3", "제2장", "COVID-19", "Q1-Q2"})
+        EXPECT_EQ(Calc_NumberInText(Code_Utf8ToHStr(heading), &value), 0) << heading;
+    EXPECT_EQ(Calc_NumberInText(Code_Utf8ToHStr("Q1 total 7"), &value), 1);
+    EXPECT_DOUBLE_EQ(value, 7);
+    // A unit after the figure keeps it a number.
+    EXPECT_EQ(Calc_NumberInText(Code_Utf8ToHStr("3,000원"), &value), 1);
+    EXPECT_DOUBLE_EQ(value, 3000);
 }
 
 // Every number of a text: signs and points start one, commas inside are
@@ -284,6 +292,7 @@ TEST(NumbersInText, EveryNumberInTurn) {
         {"합계 12개와 .5", {12, 0.5}},
         {"no numbers - here", {}},
         {"3-4", {3, -4}},
+        {"Q1 12 A3", {12}},
     };
     for (const auto& [text, numbers] : cases)
         EXPECT_EQ(Calc_NumbersInText(Code_Utf8ToHStr(text)), numbers) << text;
