@@ -66,10 +66,12 @@ bool isAutosaveCopy(const std::string& path) {
 }
 
 // The first characters of the body text: controls left out, blanks kept
-// only once something was taken, at most n characters.
-HString leadingText(std::size_t n) {
+// only once something was taken, at most n characters; paragraphs joined
+// by a blank, or only the first that holds any text.
+HString leadingText(std::size_t n, bool firstParagraph = false) {
     HString out;
     for (Paragraph* p = g_docInfo->body; p && out.size() < n;) {
+        if (firstParagraph && !out.empty()) break;
         const HChar* text = Para_Text(p);
         for (std::int32_t i = 0; i < p->length - 1 && out.size() < n;) {
             const HChar c = text[i];
@@ -87,10 +89,11 @@ HString leadingText(std::size_t n) {
 }
 
 // A file name from the first words: letters, digits and syllables, runs of
-// blanks as one blank, at most 95 units, no blank at the end.
+// blanks as one blank, at most 95 units, no blank at the end. The words
+// end with their paragraph: a title and the line under it are no one name.
 std::string nameFromText() {
     HString name;
-    for (const HChar c : leadingText(kNameFromTextUnits * 2)) {
+    for (const HChar c : leadingText(kNameFromTextUnits * 2, true)) {
         const bool letter =
             (c < 128 && std::isalnum(c)) || c >= 0x8000 || (c >= 0x4000 && c < 0x8000);
         if (letter) {

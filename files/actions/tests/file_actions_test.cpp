@@ -217,7 +217,8 @@ TEST_F(FileActionsTest, SaveAsNamesTheDocumentLocksItAndSaveWritesWithoutAsking)
     // Start-up's empty document has no file: its first save asks.
     EXPECT_FALSE(g_docInfo->hasFile);
     EXPECT_EQ(g_docInfo->path, "noname01.jwd");
-    setBody({"first words here"});
+    // A title and the line under it: the name comes from the title alone.
+    setBody({"first words here", "by the author"});
     g_docInfo->saved = 0;
     std::string offered;
     wires_.onSaveAs = [&](char* name, char* tag, int) {
@@ -236,7 +237,8 @@ TEST_F(FileActionsTest, SaveAsNamesTheDocumentLocksItAndSaveWritesWithoutAsking)
     EXPECT_EQ(g_docInfo->saved, 1);
     EXPECT_GE(g_docInfo->lockHandle, 0);
     EXPECT_EQ(recent, std::vector<std::string>{file("named.jwd")});
-    EXPECT_EQ(Model_FromH(HStringView(g_docInfo->summary[kSumTitle])), "first words here");
+    EXPECT_EQ(Model_FromH(HStringView(g_docInfo->summary[kSumTitle])),
+              "first words here by the author");
 
     // A second save keeps the lock and asks nothing.
     wires_.onSaveAs = [](char*, char*, int) { return ADD_FAILURE(), 0; };
