@@ -108,8 +108,10 @@ HChar upper(HChar c) {
     return c >= 'a' && c <= 'z' ? static_cast<HChar>(c - 'a' + 'A') : c;
 }
 
+// The stored record's length unit first: only a record of the same length
+// is known to lie whole inside its block.
 bool sameWord(const std::uint16_t* units, const std::vector<std::uint16_t>& record) {
-    return std::equal(record.begin(), record.end(), units);
+    return units[0] == record[0] && std::equal(record.begin(), record.end(), units);
 }
 
 }  // namespace

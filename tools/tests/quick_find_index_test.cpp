@@ -347,6 +347,27 @@ TEST_F(QuickFindIndexTest, DamagedIndexIsRefusedNeverWalkedForEver) {
     }
 }
 
+TEST_F(QuickFindIndexTest, AShortLastWordOfAFullBlockIsComparedInsideTheBlock) {
+    ASSERT_EQ(addFile("/d/a.jwd", {"alpha"}), 1);
+    index_.close();
+    auto b = bytes();
+    const std::size_t at = (headOf(b, "ALPHA") + 1) * 1024;
+    // ALPHA's entry, a filler of 495 list units, then a one-letter word
+    // whose record ends on the block's last unit.
+    std::vector<unsigned> units = {0, 510, 2, 1, 6, 'A', 'L', 'P', 'H', 'A', 495};
+    units.resize(units.size() + 494, 0);
+    for (unsigned u : {3u, unsigned{'Z'}, unsigned{'Z'}, 2u, 1u, 2u, unsigned{'Q'}})
+        units.push_back(u);
+    ASSERT_EQ(units.size(), 512u);
+    for (std::size_t i = 0; i < units.size(); ++i) put16(b, at + 2 * i, units[i]);
+    writeBytes(b);
+    reopen();
+    // The walk passes the short word on its way: its six units would lie
+    // past the block.
+    EXPECT_EQ(index_.addPosting(h("ALPHA"), 2), 1);
+    EXPECT_EQ(L20_GetError(), 0u);
+}
+
 TEST_F(QuickFindIndexTest, NoBlockPastTheBoundAndTheIndexStaysValid) {
     ASSERT_EQ(addFile("/d/a.jwd", {"alpha"}), 1);
     index_.close();
