@@ -2,24 +2,40 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
+#include "layout/edit/caret.h"
+#include "layout/text/column_geometry.h"
+#include "layout/text/line_break.h"
+#include "layout/text/pagination.h"
+#include "layout/text/view_redraw.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
+#include "model/object_selection.h"
 #include "model/objects/float_obj.h"
+#include "model/subtext.h"
 #include "model/walker.h"
+#include "objects/ole/chart_library.h"
+#include "objects/ole/ole_insert.h"
+#include "objects/ole/ole_presentation.h"
 #include "objects/tables/block_calc.h"
 #include "objects/tables/table_calc.h"
 #include "objects/tables/table_cells.h"
 #include "platform/byte_buffer.h"
+#include "platform/charcode/convert.h"
 #include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 
 namespace {
 
 constexpr const char* kInfoStream = "ZURUduzu.Info";
 constexpr const char* kDataStream = "ZURUduzu.Data";
 constexpr std::size_t kInfoBytes = 128;
+// A chart made in a table stands this far below it.
+constexpr std::int32_t kChartGap = 71;
 
 bool g_libraryFailed = false;
 int g_updateRequests = 0;
@@ -37,6 +53,119 @@ std::vector<FloatObj*> chartControls() {
         FloatObj* obj = Ctrl_Obj(unit);
         if (obj && Chart_IsChartObject(obj)) found.push_back(obj);
         return kWalkContinue | kWalkDescend;
+    };
+    int result = 0;
+    Doc_WalkTextRange(visit, &result, nullptr);
+    return found;
+}
+
+// A cell's text from the 8-bit form (units from 0x8000 as two bytes) to
+// the system's code, in which the library reads it.
+std::string systemText(const char* eightBit) {
+    HString units;
+    for (const char* c = eightBit; *c; ++c) {
+        const auto b = static_cast<unsigned char>(*c);
+        if (b >= 0x80 && c[1]) {
+            units.push_back(static_cast<HChar>((b << 8) | static_cast<unsigned char>(c[1])));
+            ++c;
+        } else {
+            units.push_back(b);
+        }
+    }
+    return Code_HStrToUtf8(units);
+}
+
+// The compound file the chart passed through, gone after the call.
+void dropFile(const std::string& path) {
+    if (L20_FileExists(path.c_str()) == 1) L20_FileDelete(path.c_str());
+}
+
+std::string tempPath() {
+    return L20_GetDir(4) + "chart$$$.$$$";
+}
+
+// A request of the chart library, the library bound first (error
+// 0x20000132 when it cannot be).
+std::unique_ptr<ChartRecordAbi> prepareRecord(std::int32_t mode) {
+    if (!Chart_LoadLibrary()) {
+        L20_SetError(kErrChartUnavailable);
+        return nullptr;
+    }
+    auto record = std::make_unique<ChartRecordAbi>();
+    std::memset(record.get(), 0, sizeof *record);
+    record->mode = mode;
+    const std::string path = tempPath();
+    if (path.size() >= sizeof record->tempPath) {
+        L20_SetError(kErrChartUnavailable);
+        return nullptr;
+    }
+    path.copy(record->tempPath, path.size());
+    return record;
+}
+
+// The compound file the library wrote, as a storage tree. 1/0.
+int readChartFile(const std::string& path, StorageNode* root) {
+    std::vector<std::uint8_t> bytes;
+    if (const int err = File_ReadBytes(path, 64u << 20, bytes)) {
+        L20_SetErrorStr(Err_FromErrno(err), path);
+        return 0;
+    }
+    *root = StorageNode{};
+    root->isStorage = true;
+    return Cfb_Read(bytes, root);
+}
+
+// The object's extent as its picture gives it (none: the default).
+void takeExtent(OleObj* record) {
+    OlePresentation pres;
+    if (Ole_FindPresentation(*record, &pres) && pres.width > 0 && pres.height > 0) {
+        record->extentCx = pres.width;
+        record->extentCy = pres.height;
+    } else {
+        record->extentCx = record->extentCy = kOleDefaultExtent;
+    }
+}
+
+// The new chart's control at the caret. Made in a table, it goes after the
+// table, anchored to the page just below it (above it when there is no
+// room below).
+FloatObj* placeNewChart(const std::string& path, FloatObj* table) {
+    std::shared_ptr<OleObj> record = Ole_NewObjectRecord(nullptr);
+    if (!readChartFile(path, &record->storage)) return nullptr;
+    takeExtent(record.get());
+    OlePlacement placement;
+    std::int32_t tableTop = 0, tableHeight = 0;
+    if (table) {
+        Doc_SubEditLeave(0);
+        tableTop = table->y;
+        tableHeight = table->geom.outerHeight;
+        const HChar* text = Para_Text(g_caret->para);
+        if (g_caret->index < g_caret->para->length && Ctrl_IsControl(text[g_caret->index]))
+            Caret_DoSetPos(g_caret->para, g_caret->index + Ctrl_UnitLength(text[g_caret->index]));
+        placement = {kAnchorPage, 0, tableTop + tableHeight + kChartGap};
+    }
+    FloatObj* control = Ole_InsertPictureControl(record, table ? &placement : nullptr);
+    if (!control || !table) return control;
+    if (control->yOffset + control->geom.outerHeight > Layout_PageBodyHeight()) {
+        control->yOffset = std::max(0, tableTop - control->geom.outerHeight - kChartGap);
+        LayoutText_ReflowPara(g_caret->para, 0);
+        LayoutText_MarkDirty(g_caret->para, 0);
+    }
+    return control;
+}
+
+// The table of the current text whose id a chart claims, or null.
+FloatObj* tableOfId(std::int32_t id) {
+    FloatObj* found = nullptr;
+    if (id == 0) return nullptr;
+    const auto visit = [&](int code, HChar* unit, Paragraph*, std::int32_t) {
+        if (code != kCtrlBox) return kWalkContinue;
+        FloatObj* obj = Ctrl_Obj(unit);
+        if (obj && obj->box.kind != kBoxEquation && obj->box.tableId == id) {
+            found = obj;
+            return 0;
+        }
+        return kWalkContinue;
     };
     int result = 0;
     Doc_WalkTextRange(visit, &result, nullptr);
@@ -107,7 +236,7 @@ int Chart_GridFromTable(const BoxTail& table, bool isNew, const std::vector<std:
             if (const TableCell* cell =
                     Tbl_CellByIndex(table, range->firstCol + c, range->firstRow + r))
                 Calc_GetCellText(*cell, text, sizeof text);
-            std::string t = text;
+            std::string t = systemText(text);
             // The library takes an empty heading for a missing one.
             if (t.empty() && (r == 0 || c == 0)) t = " ";
             if (!Chart_GridSetCell(grid, r, c, t)) {
@@ -136,13 +265,14 @@ int Chart_SetData(OleObj* record, std::int32_t tableId, const ChartGrid* grid,
 }
 
 int Chart_LoadLibrary() {
-    // The chart library and its control ("zuruduzu.dll", "vcfi32.ocx")
-    // are components of another system: binding them always fails, once.
+    if (g_libraryFailed) return 0;
+    if (ChartLib_Bind()) return 1;
     g_libraryFailed = true;
     return 0;
 }
 
 void Chart_UnloadLibrary() {
+    ChartLib_Unbind();
     g_libraryFailed = false;
 }
 
@@ -170,6 +300,11 @@ int Chart_UpdateFromTable() {
             continue;
         ++g_updateRequests;
         if (!Chart_LoadLibrary()) break;
+        if (ChartLib_Update(&r->storage, grid)) {
+            changed = 1;
+            Ole_InvalidatePicture(r);
+            View_DoInvalidate(kRedrawFull, nullptr, 0);
+        }
         if (!Chart_SetData(r, table->box.tableId, &grid, range)) break;
     }
     if (g_edit) g_edit->pendingWork &= ~std::uint32_t{kWorkCharts};
@@ -184,12 +319,91 @@ void Chart_DetachFromTable(std::int32_t tableId) {
     }
 }
 
-int Chart_InsertOrEdit() {
-    if (!Chart_LoadLibrary()) {
-        L20_SetError(kErrChartUnavailable);
+int Chart_Insert() {
+    std::unique_ptr<ChartRecordAbi> record = prepareRecord(0);
+    if (!record) return 0;
+    FloatObj* table = g_edit && g_edit->textKind == kTextCell ? Tbl_Box() : nullptr;
+    ChartGrid grid;
+    ChartRange range;
+    if (table) {
+        const std::vector<std::int32_t> block =
+            Tbl_InCellBlockMode() ? Tbl_SelectionIndexes() : std::vector<std::int32_t>{};
+        if (!Chart_GridFromTable(table->box, true, block, &grid, &range)) return 0;
+        ChartLib_GridOf(grid, &record->grid);
+    }
+    const std::string path = record->tempPath;
+    if (!ChartLib_Dialog(record.get())) {
+        dropFile(path);
+        if (record->status == 0) L20_SetError(kErrChartUnavailable);
         return 0;
     }
-    return 0;
+    FloatObj* control = placeNewChart(path, table);
+    dropFile(path);
+    if (!control) return 0;
+    OleObj* made = Ole_RecordOf(control);
+    if (table)
+        Chart_SetData(made, table->box.tableId, &grid, range);
+    else
+        Chart_SetData(made, -1, nullptr, {});
+    return 1;
+}
+
+int Chart_Edit(FloatObj* control) {
+    OleObj* r = Ole_RecordOf(control);
+    if (!r) return 0;
+    std::unique_ptr<ChartRecordAbi> record = prepareRecord(1);
+    if (!record) return 0;
+    // A chart whose table is gone is detached; one whose table is there
+    // also hands the library its cells as they are now.
+    ChartGrid grid;
+    ChartRange range;
+    std::int32_t tableId = -1;
+    if (r->chartFlags & kChartHasData) {
+        if (FloatObj* table = tableOfId(r->chartTable)) {
+            record->sourceKnown = 1;
+            range = Chart_RangeFrom(r->chartRange);
+            if (Chart_GridFromTable(table->box, false, {}, &grid, &range)) {
+                ChartLib_GridOf(grid, &record->grid);
+                tableId = table->box.tableId;
+            }
+        } else {
+            Chart_SetData(r, -1, nullptr, {});
+        }
+    }
+    const std::string path = record->tempPath;
+    std::vector<std::uint8_t> bytes;
+    if (!Cfb_Write(r->storage, &bytes)) return 0;
+    if (const int err = File_ReplaceContents(
+            path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+            0600)) {
+        L20_SetErrorStr(Err_FromErrno(err), path);
+        return 0;
+    }
+    if (!ChartLib_Dialog(record.get())) {
+        dropFile(path);
+        return 0;
+    }
+    StorageNode fresh;
+    const int read = readChartFile(path, &fresh);
+    dropFile(path);
+    if (!read) return 0;
+    // The snapshot may still be the old storage's stream: it is taken into
+    // memory before that storage goes. The control keeps its size.
+    if ((r->chartFlags & kChartHasData) && !(r->chartFlags & kChartDataInMemory) &&
+        !Chart_LoadDataStream(r))
+        Chart_SetData(r, -1, nullptr, {});
+    r->storage = std::move(fresh);
+    Ole_InvalidatePicture(r);
+    Edit_SetModified();
+    if (tableId != -1) Chart_SetData(r, tableId, &grid, range);
+    View_DoInvalidate(kRedrawFull, nullptr, 0);
+    return 1;
+}
+
+int Chart_InsertOrEdit() {
+    FloatObj* first = Block_ObjFirstSelected();
+    if (first && Chart_IsChartObject(first)) return Chart_Edit(first);
+    return Chart_Insert();
 }
 
 void Chart_SaveStreams(const OleObj& r, StorageNode* storage) {

@@ -1,8 +1,9 @@
 // Chart objects fed by tables. A chart made in a table remembers the table
 // and a cell range of it, with a snapshot of the cells' texts; when the
 // texts change the chart library is asked to update the chart. The chart
-// library and its control are outside components that do not exist on
-// this system: inserting or editing a chart says so (error 0x20000132),
+// library is the program's own add-on: it makes a chart's object, draws
+// its picture into the object's storage and redraws it from new texts.
+// Without it, inserting or editing a chart says so (error 0x20000132),
 // while existing charts keep their storage and draw from their cached
 // pictures.
 #pragma once
@@ -58,9 +59,14 @@ int Chart_SetData(OleObj* record, std::int32_t tableId, const ChartGrid* grid,
 int Chart_UpdateFromTable();
 // Detaches every chart of the current text that claims the table id.
 void Chart_DetachFromTable(std::int32_t tableId);
-// Inserting or editing a chart (action 482).
+// Inserting or editing a chart (action 482): the first selected object
+// when it is a chart is edited, else a new chart is made (from the table
+// the caret is in, placed below it). 1/0 with a pending error, none when
+// the user cancelled.
 int Chart_InsertOrEdit();
-// 1 once the chart library was bound; 0 here, where it cannot be. After
+int Chart_Insert();
+int Chart_Edit(FloatObj* control);
+// 1 once the chart library (the program's chart add-on) was bound. After
 // one failure it is not tried again until the library is unloaded.
 int Chart_LoadLibrary();
 // Lets go of the chart library and forgets that binding it failed: the

@@ -105,11 +105,18 @@ std::vector<std::uint8_t> labelPicture(const std::string& label) {
 
 }  // namespace
 
-FloatObj* Ole_InsertPictureControl(const std::shared_ptr<OleObj>& record) {
+FloatObj* Ole_InsertPictureControl(const std::shared_ptr<OleObj>& record,
+                                   const OlePlacement* placement) {
     if (!Doc_RequireCurrent() || !record) return nullptr;
     ObjDlgData r;
     Pic_RecordDefaults(&r);
     r.picture.caption = 0;
+    if (placement) {
+        r.anchor = placement->anchor;
+        r.hAlign = r.vAlign = 0;
+        r.xOffset = placement->xOffset;
+        r.yOffset = placement->yOffset;
+    }
     Paragraph* para = g_caret->para;
     const std::int32_t at = g_caret->index;
     if (!Ctrl_InsertAtCaret(kCtrlImage)) return nullptr;

@@ -9,11 +9,18 @@
 
 #include "objects/ole/ole_object.h"
 
+// Where a new object's control is anchored, when not as a new picture's.
+struct OlePlacement {
+    std::int32_t anchor = 0;
+    std::int32_t xOffset = 0, yOffset = 0;
+};
+
 // Inserts a picture control for the record at the caret, sized from its
-// extent (1418 x 1418 units when it has none), anchored as the record of a
-// new picture says. The control or null with a pending error; on failure
-// nothing stays behind.
-FloatObj* Ole_InsertPictureControl(const std::shared_ptr<OleObj>& record);
+// extent (1418 x 1418 units when it has none), anchored as the placement
+// or else the record of a new picture says. The control or null with a
+// pending error; on failure nothing stays behind.
+FloatObj* Ole_InsertPictureControl(const std::shared_ptr<OleObj>& record,
+                                   const OlePlacement* placement = nullptr);
 
 // A record holding a file as a package object: the file's bytes in an
 // "\1Ole10Native" stream, its name as the label, and a cached picture that

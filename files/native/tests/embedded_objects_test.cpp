@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "files/native/tests/native_fixture.h"
+#include "layout/edit/caret.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
@@ -19,8 +20,11 @@
 #include "objects/ole/ole_storage_block.h"
 #include "objects/ole/tests/ole_samples.h"
 #include "platform/picture/picture.h"
+#include "platform/resources/res_module.h"
 #include "platform/stream/compound_file.h"
 #include "platform/tests/test_support.h"
+#include "platform/ui/dialogs/dialog_driver.h"
+#include "platform/ui/window.h"
 
 namespace test {
 namespace {
@@ -146,6 +150,60 @@ TEST_F(EmbeddedObjectsTest, TwoObjectsRoundTripWhole) {
     const std::vector<std::uint8_t> second = blockOf(TestHome::read(save("again.jwd")));
     ASSERT_FALSE(second.empty());
     EXPECT_EQ(listing(second, "second.cfb"), firstList);
+}
+
+// A chart the chart add-on made keeps its picture, its own stream and its
+// tie to a table through a save and a reopening, and is drawn from the
+// picture there; another reader finds the picture stream beside them.
+TEST_F(EmbeddedObjectsTest, AChartOfTheChartAddOnTravelsWithItsPicture) {
+    // The add-on paints with the program's application.
+    ASSERT_TRUE(Ui_Init(0, nullptr));
+    struct Shutdown {
+        ~Shutdown() { Ui_Shutdown(); }
+    } shutdown;
+    ASSERT_NE(L20_LoadResModule(), nullptr);
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_TRUE(d.select(1001, 3));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    setBody({"chart"});
+    Caret_DoSetPos(body(), 2);
+    const int made = Chart_InsertOrEdit();
+    L20_SetDialogHook({});
+    ASSERT_EQ(made, 1) << L20_GetErrorStr();
+    ASSERT_EQ(pictures().size(), 1u);
+    OleObj& chart = *Ole_RecordOf(pictures()[0]);
+    ChartGrid grid;
+    Chart_GridSetCell(&grid, 0, 0, " ");
+    Chart_GridSetCell(&grid, 0, 1, "Sales");
+    ASSERT_EQ(Chart_SetData(&chart, 3, &grid, ChartRange{}), 1);
+    OlePresentation before;
+    ASSERT_EQ(Ole_FindPresentation(chart, &before), 1);
+    const std::vector<std::uint8_t> own = chart.storage.child("JwChart")->data;
+
+    const std::vector<std::uint8_t> block = blockOf(TestHome::read(save("chart.jwd")));
+    const std::string list = listing(block, "chart.cfb");
+    EXPECT_NE(list.find("OlePres000"), std::string::npos) << list;
+    open(file("chart.jwd"));
+    ASSERT_EQ(pictures().size(), 1u);
+    FloatObj* control = pictures()[0];
+    const OleObj& again = *Ole_RecordOf(control);
+    EXPECT_EQ(Chart_IsChartObject(control), 1);
+    OlePresentation after;
+    ASSERT_EQ(Ole_FindPresentation(again, &after), 1);
+    EXPECT_EQ(after.format, kCfDib);
+    EXPECT_EQ(after.data, before.data);
+    ASSERT_NE(again.storage.child("JwChart"), nullptr);
+    EXPECT_EQ(again.storage.child("JwChart")->data, own);
+    EXPECT_EQ(again.chartTable, 3);
+    EXPECT_EQ(again.chartFlags & kChartHasData, kChartHasData);
+    // Drawn (and printed) from that picture.
+    const std::string bmp = file("chart.bmp");
+    ASSERT_EQ(Ole_DrawPicture(control, bmp), 1);
+    PicBitmap drawn;
+    ASSERT_EQ(L20_PicLoadBitmap(bmp, &drawn), 1);
+    EXPECT_NE(std::count(drawn.argb.begin(), drawn.argb.end(), 0xFFFFFFFFu),
+              static_cast<std::ptrdiff_t>(drawn.argb.size()));
 }
 
 TEST_F(EmbeddedObjectsTest, BothMarkersGiveTheSameObjects) {

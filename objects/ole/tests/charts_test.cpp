@@ -1,8 +1,7 @@
 // Charts fed by tables: the grid of cell texts a chart is made from, its
 // range (a block, or the whole table that follows the table's growth),
 // the clamp when the table shrinks, the change test that asks the chart
-// library only for changed texts, detaching, and the chart library that
-// does not exist here.
+// library only for changed texts, and detaching.
 #include "objects/ole/charts.h"
 
 #include <cstdint>
@@ -11,6 +10,7 @@
 #include "objects/ole/tests/ole_samples.h"
 #include "objects/tables/table_calc.h"
 #include "objects/tables/tests/table_fixture.h"
+#include "platform/charcode/convert.h"
 #include "platform/errors.h"
 
 namespace test {
@@ -200,15 +200,16 @@ TEST_F(ChartsTest, TheChartStreamsRoundTrip) {
     EXPECT_EQ(again.child("ZURUduzu.Data"), nullptr);
 }
 
-// Refreshing asks the chart library only when the cells' texts changed;
-// the library does not exist here, so the first such request ends every
-// later refresh, and inserting or editing a chart says it is unavailable.
-TEST_F(ChartsTest, OnlyChangedTextsAskTheLibraryWhichIsUnavailable) {
+// Refreshing asks the chart library only when the cells' texts changed.
+// A chart of another maker's control is not the library's to draw: it
+// keeps its storage and its picture, while its snapshot follows the cells.
+TEST_F(ChartsTest, OnlyChangedTextsAskTheLibraryAndAForeignChartIsKept) {
     FloatObj* t = salesTable();
     Paragraph* para = body();
     HChar* unit = insertControl(para, para->length - 1, kCtrlImage);
     FloatObj* chart = Ctrl_Obj(unit);
     OleObj& r = makeSampleObject(chart, kChartClassId, "VCI First Impression Chart", "VCFI.VCFI.1");
+    const StorageNode storage = r.storage;
     caretInCellOf(t);
     ChartGrid grid;
     ChartRange range;
@@ -223,19 +224,33 @@ TEST_F(ChartsTest, OnlyChangedTextsAskTheLibraryWhichIsUnavailable) {
     EXPECT_EQ(Chart_UpdateFromTable(), 0);
     EXPECT_EQ(Chart_UpdateRequests(), before);
     caretInCellOf(t);
+    const std::vector<std::uint8_t> snapshot = r.chartData;
     EXPECT_EQ(Chart_UpdateFromTable(), 0);
     EXPECT_EQ(Chart_UpdateRequests(), before + 1);
-    // The library could not be had: later changes ask nothing in this run.
-    setText(*const_cast<TableCell*>(Tbl_CellByIndex(t->box, 1, 1)), "12");
+    EXPECT_NE(r.chartData, snapshot);
     EXPECT_EQ(Chart_UpdateFromTable(), 0);
     EXPECT_EQ(Chart_UpdateRequests(), before + 1);
     // The chart keeps its storage and its picture.
-    EXPECT_FALSE(r.storage.children.empty());
-    {
-        ErrorScope scope;
-        EXPECT_EQ(Chart_InsertOrEdit(), 0);
-        EXPECT_EQ(L20_GetError(), kErrChartUnavailable);
-    }
+    EXPECT_EQ(r.storage.children.size(), storage.children.size());
+    EXPECT_EQ(r.storage.child("JwChart"), nullptr);
+    EXPECT_EQ(L20_GetError(), 0u);
+}
+
+// Cell texts reach the library in the system's code, headings and all.
+TEST_F(ChartsTest, KoreanCellTextsReachTheLibraryAsUtf8) {
+    FloatObj* t = makeTable({1000, 1000}, {300, 300});
+    TableCell* heading = const_cast<TableCell*>(Tbl_CellByIndex(t->box, 1, 0));
+    Para_FreeList(heading->text, 0);
+    heading->text = Tbl_NewCellText();
+    const HString units = Code_Utf8ToHStr("매출, 1분기");
+    ASSERT_EQ(
+        Para_InsertUnits(heading->text, 0, units.data(), static_cast<std::int32_t>(units.size())),
+        1);
+    ChartGrid grid;
+    ChartRange range;
+    ASSERT_EQ(Chart_GridFromTable(t->box, true, {}, &grid, &range), 1);
+    // The evaluator's 8-bit form drops commas; the heading keeps the rest.
+    EXPECT_EQ(texts(grid)[1], "매출 1분기");
 }
 
 // A chart whose table is gone keeps its id; a new table that is given

@@ -1,7 +1,7 @@
-// The object commands that need an object server or the chart library:
-// a double click on an object (its primary verb, or the chart command for
-// a chart) and the insert commands of the known servers. Neither exists
-// on this system: each says so through its error and changes nothing.
+// The object commands: a double click on an object (its primary verb, or
+// the chart dialog for a chart) and the insert commands of the known
+// servers. No object server exists on this system: each of those says so
+// through its error and changes nothing.
 #include <gtest/gtest.h>
 
 #include "commands/action_table.h"
@@ -22,6 +22,7 @@
 #include "platform/errors.h"
 #include "platform/resources/res_module.h"
 #include "platform/tests/test_support.h"
+#include "platform/ui/dialogs/dialog_driver.h"
 
 namespace test {
 namespace {
@@ -52,7 +53,6 @@ TEST_F(OleCommandsTest, ADoubleClickRunsTheVerbOrTheChartCommandAndReportsWhyNot
     };
     const Case cases[] = {
         {"a spreadsheet object", classIdOf(7), "Sheet", 0x200000DC, 5920},
-        {"a chart", kChartClassId, "VCI First Impression Chart", kErrChartUnavailable, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -79,6 +79,35 @@ TEST_F(OleCommandsTest, ADoubleClickRunsTheVerbOrTheChartCommandAndReportsWhyNot
         EXPECT_EQ(Ole_RecordOf(pic), &r);
         EXPECT_EQ(r.storage.children.size(), streams);
     }
+}
+
+// A chart opens the chart dialog; cancelled, the chart stays as it was
+// and nothing is said.
+TEST_F(OleCommandsTest, ADoubleClickOnAChartOpensTheChartDialog) {
+    Obj_InstallLayoutLink();
+    setBody({"ab"});
+    FloatObj* pic = Ctrl_Obj(insertControl(body(), 1, kCtrlImage));
+    ASSERT_NE(pic, nullptr);
+    OleObj& r = makeSampleObject(pic, kChartClassId, "VCI First Impression Chart", "VCFI.VCFI.1");
+    const std::size_t streams = r.storage.children.size();
+    int shown = 0;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        ++shown;
+        EXPECT_EQ(d.templateId(), 731);
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    ErrorScope scope;
+    HitInfo hit;
+    hit.object = pic;
+    MouseEvent doubleClick;
+    doubleClick.type = kMouseLeftDown;
+    doubleClick.clicks = 1;
+    Mouse_ObjectClick(hit, &doubleClick);
+    L20_SetDialogHook({});
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(L20_GetError(), 0u);
+    EXPECT_EQ(Ole_RecordOf(pic), &r);
+    EXPECT_EQ(r.storage.children.size(), streams);
 }
 
 TEST_F(OleCommandsTest, TheVerbOfAControlWithoutAnObjectDoesNothing) {
