@@ -275,6 +275,11 @@ TEST_F(MacroToolbarTest, MacroEnableShowsTheFirstTwoMacroButtonsAndTheirSeparato
     for (int id : {15091, 13072, 15010, 3077, 16026, 20103}) EXPECT_TRUE(hidden(bar, id)) << id;
     EXPECT_TRUE(hidden(control(Bar::Formatting), 20301));
     EXPECT_TRUE(hidden(control(Bar::Formatting), 20307));
+    // A reset asks for the defaults, which show them too.
+    SendMessage(bar, kTbHideButton, 20421, 1);
+    SendMessage(bar, kTbReset, 0, 0);
+    for (int id : {20421, 20422, 8}) EXPECT_FALSE(hidden(bar, id)) << id;
+    EXPECT_TRUE(hidden(bar, 20423));
 }
 
 TEST_F(MacroToolbarTest, AMacroButtonsTipEndsWithTheMacrosNameAsItIsNow) {

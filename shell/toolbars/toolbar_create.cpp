@@ -180,7 +180,9 @@ LRESULT onDefaults(ToolDefaultsRequest& request) {
         request.count = 0;
         return 1;
     }
-    const std::vector<ToolButton> rows = Toolbar_DefaultButtons(kind, currentMode());
+    std::vector<ToolButton> rows = Toolbar_DefaultButtons(kind, currentMode());
+    // A reset gives the bar as it was made, the macro choice included.
+    if (kind == kKindStandard) applyMacroEnable(rows);
     const int n = std::max(request.count, 0);
     int filled = std::min<int>(n, static_cast<int>(rows.size()));
     for (int i = 0; i < filled; ++i) request.rows[i] = rows[static_cast<std::size_t>(i)];
