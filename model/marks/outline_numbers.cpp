@@ -384,6 +384,21 @@ int Num_InsertOutline(const OutlineRecord& record) {
     return 1;
 }
 
+namespace {
+
+// Where a new number of a paragraph goes: its start, after the style
+// definitions that lead it.
+std::int32_t numberPlace(const Paragraph* para) {
+    const HChar* text = Para_Text(para);
+    std::int32_t i = 0;
+    while (i + kOutlineUnits < para->length && text[i] == kCtrlOutline &&
+           text[i + kOutlineRole] == kOutlineRoleStyle)
+        i += kOutlineUnits;
+    return i;
+}
+
+}  // namespace
+
 int Num_ApplyUserStyle(const OutlineRecord* given) {
     if (!g_curDoc || !g_caret->para) return 0;
     OutlineRecord record;
@@ -401,9 +416,17 @@ int Num_ApplyUserStyle(const OutlineRecord* given) {
     }
     Paragraph* para = g_caret->para;
     const std::int32_t at = g_caret->index;
-    if (!Num_InsertOutline(record)) return 0;
     const bool number = record[kOutlineRole] == kOutlineRoleNumber;
-    if (number) g_modelEditing->setCaret(para, at + kOutlineUnits);
+    // A number stands at the start of its paragraph wherever the caret is
+    // (after a style definition there, which numbers it), and the caret
+    // stays on its character.
+    const std::int32_t place = number ? numberPlace(para) : at;
+    g_modelEditing->setCaret(para, place);
+    if (!Num_InsertOutline(record)) {
+        g_modelEditing->setCaret(para, at);
+        return 0;
+    }
+    if (number) g_modelEditing->setCaret(para, at >= place ? at + kOutlineUnits : at);
     if (number) {
         afterNumberChange(para, Num_Level(record.data()));
     } else {

@@ -16,6 +16,7 @@
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/document.h"
+#include "model/marks/outline_numbers.h"
 #include "model/paragraph.h"
 #include "model/text_edit.h"
 #include "objects/tables/table_calc.h"
@@ -33,22 +34,29 @@ namespace {
 
 // The desktop comes up once for the program, in desktop_test.cpp.
 
-// The characters of a paragraph ring, controls left out (a field shows
-// its result between its ends).
-std::string plainText(Paragraph* head) {
+// The characters of a paragraph, controls left out (a field shows its
+// result between its ends).
+std::string paraText(const Paragraph* p) {
+    std::string out;
+    const HChar* text = Para_Text(p);
+    for (std::int32_t i = 0; i < p->length - 1;) {
+        const HChar u = text[i];
+        if (Ctrl_IsControl(u)) {
+            i += std::max(1, Ctrl_UnitLength(u));
+            continue;
+        }
+        out += Code_HStrToUtf8(HStringView(text + i, 1));
+        ++i;
+    }
+    return out;
+}
+
+// The same of a ring of paragraphs (a cell's text), one line each.
+std::string ringText(Paragraph* head) {
     std::string out;
     Paragraph* p = head;
     do {
-        const HChar* text = Para_Text(p);
-        for (std::int32_t i = 0; i < p->length - 1;) {
-            const HChar u = text[i];
-            if (Ctrl_IsControl(u)) {
-                i += std::max(1, Ctrl_UnitLength(u));
-                continue;
-            }
-            out += Code_HStrToUtf8(HStringView(text + i, 1));
-            ++i;
-        }
+        out += paraText(p);
         p = p->next;
         if (p != head) out += '\n';
     } while (p != head);
@@ -117,12 +125,44 @@ TEST_F(DesktopReportTest, TotalsUnderHeaderTextCountOnlyTheFigures) {
     ASSERT_NE(table, nullptr);
     const auto shown = [&](int col, int row) {
         const TableCell* cell = Tbl_CellByIndex(table->box, col, row);
-        return cell ? plainText(cell->text) : std::string("(none)");
+        return cell ? ringText(cell->text) : std::string("(none)");
     };
     EXPECT_TRUE(desktop::runUntil([&] { return shown(2, 3) == "100"; }, 5000)) << shown(2, 3);
     EXPECT_EQ(shown(0, 3), "165.5");
     EXPECT_EQ(shown(1, 3), "5.00");
     EXPECT_EQ(shown(2, 3), "100");
+    EXPECT_TRUE(boxes.calls().empty());
+}
+
+// Format > Outline > Apply (Ctrl+Ins) puts the number at the start of the
+// paragraph wherever the caret stands in it, and the caret stays on its
+// character: in the middle of a word, at the paragraph's end.
+TEST_F(DesktopReportTest, AnOutlineNumberGoesToTheStartOfItsParagraph) {
+    JW_REQUIRE_DESKTOP();
+    ASSERT_NE(openShown(), nullptr);
+    shelltest::MessageBoxRecorder boxes;
+    ASSERT_TRUE(typeWord("Results overview"));
+    ASSERT_TRUE(desktop::type({"Left", "Left", "Left", "Left", "ctrl+Insert"}));
+    Paragraph* first = g_caret->para;
+    ASSERT_TRUE(typeWord("X"));
+    ASSERT_TRUE(desktop::type({"End", "Return"}));
+    ASSERT_TRUE(typeWord("ABC"));
+    ASSERT_TRUE(desktop::type({"ctrl+Insert"}));
+    ASSERT_TRUE(typeWord("D"));
+    Paragraph* second = g_caret->para;
+    ASSERT_NE(second, first);
+    for (Paragraph* p : {first, second}) {
+        ASSERT_EQ(Para_Text(p)[0], kCtrlOutline) << paraText(p);
+        std::int32_t numbers = 0;
+        for (std::int32_t i = 0; i < p->length - 1;
+             i += std::max(1, Ctrl_UnitLength(Para_Text(p)[i])))
+            numbers += Para_Text(p)[i] == kCtrlOutline;
+        EXPECT_EQ(numbers, 1) << paraText(p);
+    }
+    EXPECT_EQ(paraText(first), "Results overXview");
+    EXPECT_EQ(paraText(second), "ABCD");
+    EXPECT_EQ(Code_HStrToUtf8(Num_OutlineText(Para_Text(first))), "1.");
+    EXPECT_EQ(Code_HStrToUtf8(Num_OutlineText(Para_Text(second))), "2.");
     EXPECT_TRUE(boxes.calls().empty());
 }
 
