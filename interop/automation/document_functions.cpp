@@ -17,6 +17,7 @@
 #include "interop/automation/handler_support.h"
 #include "interop/automation/shell_link.h"
 #include "interop/external_apps.h"
+#include "layout/edit/block.h"
 #include "layout/edit/caret.h"
 #include "model/action_phase.h"
 #include "model/doc_windows.h"
@@ -372,7 +373,15 @@ int Api_GetText(ApiCall& call) {
     if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
     const DdeArg& mode = call.arg(1);
     const bool selection = Dde_IsWord(mode, "selection");
-    if (Dde_IsWord(mode, "range")) {
+    if (Dde_IsWord(mode, "word")) {
+        // The word at the caret; none there leaves nothing selected.
+        Cmd_Execute(kActCancelBlock, kRunWithDialog, nullptr, 0);
+        TextPos from, to;
+        Block_UnitAround(SelectUnit::kWord, {g_caret->para, g_caret->index}, &from, &to);
+        Block_SelectUnit(SelectUnit::kWord, 1);
+        if (from.para == to.para && from.index == to.index)
+            Cmd_Execute(kActCancelBlock, kRunWithDialog, nullptr, 0);
+    } else if (Dde_IsWord(mode, "range")) {
         for (std::size_t i = 2; i <= 5; ++i)
             if (call.arg(i).kind != ArgKind::Number) {
                 call.error = kApiBadArgument;

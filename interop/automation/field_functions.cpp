@@ -21,6 +21,7 @@
 #include "model/document.h"
 #include "model/marks/fields.h"
 #include "model/marks/named_fields.h"
+#include "model/text_edit.h"
 #include "objects/tables/cell_clipboard.h"
 #include "platform/charcode/convert.h"
 
@@ -82,6 +83,15 @@ int runOnBody(NamedCall& call) {
     return done;
 }
 
+// Whether a place of the body lies in the text block marked there.
+bool inBodyBlock(const TextPos& at) {
+    if (!Block_HasTextBlock() || g_block->textHead != g_docInfo->body || !at.para) return false;
+    TextPos start = g_block->start, end;
+    Block_GetEnd(&end);
+    if (Text_ComparePosRec(end, start) < 0) std::swap(start, end);
+    return Text_ComparePosRec(at, start) >= 0 && Text_ComparePosRec(at, end) < 0;
+}
+
 int matched(const NamedCall& call) {
     int n = 0;
     for (const NamedRequest& req : call.requests) n += req.found ? 1 : 0;
@@ -122,6 +132,7 @@ int Api_GetFieldList(ApiCall& call) {
     const OptionWords filter = Dde_OptionWords(call.arg(2));
     const bool cellsOnly = !filter.has("exceptcell") && filter.has("cell");
     const bool fieldsOnly = filter.has("exceptcell");
+    const bool blockOnly = filter.has("block");
 
     NamedCall collect;
     collect.op = NamedOp::kCollect;
@@ -132,6 +143,7 @@ int Api_GetFieldList(ApiCall& call) {
         for (std::size_t i = 0; i < names.size(); ++i) {
             const bool cell = (collect.types[i] & kCellBit) != 0;
             if ((cellsOnly && !cell) || (fieldsOnly && cell)) names[i].clear();
+            if (blockOnly && !inBodyBlock(collect.places[i])) names[i].clear();
         }
     };
     if (mode == 2) {

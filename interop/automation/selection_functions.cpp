@@ -14,6 +14,7 @@
 #include "interop/automation/errors.h"
 #include "interop/automation/handler_support.h"
 #include "layout/edit/block.h"
+#include "layout/edit/mouse.h"
 #include "layout/text/find.h"
 #include "model/action_phase.h"
 #include "model/document.h"
@@ -210,10 +211,14 @@ int Api_MovePos(ApiCall& call) {
             return 0;
         }
     if (Dde_IsWord(target, "scrpos")) {
-        // Pointing at the screen needs the view's hit test, which clients
-        // reach through the pointing mode.
-        call.error = kApiFailed;
-        return -1;
+        // A point of the view in pixels: x in the high, y in the low 16
+        // bits, each signed.
+        const DdeArg& point = call.arg(2);
+        if (point.kind != ArgKind::Number) return Dde_BadArgument(call);
+        const auto packed = static_cast<std::uint32_t>(point.number);
+        Mouse_ClickTextAtPixel(static_cast<std::int16_t>(packed >> 16),
+                               static_cast<std::int16_t>(packed & 0xFFFF));
+        return 0;
     }
     const DdeArg& a = call.arg(2);
     const DdeArg& b = call.arg(3);

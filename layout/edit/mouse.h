@@ -65,6 +65,9 @@ void Mouse_LastDownPointDoc(std::int32_t* x, std::int32_t* y);
 void Mouse_LastDownPixels(std::int32_t* x, std::int32_t* y);
 // The text position under the mouse pointer; 0 when it is not over text.
 int Mouse_TextPosUnderCursor(Paragraph** para, std::int32_t* index);
+// A click on the text at a point of the view in pixels, as a client
+// points at the screen: 1 when the point hit text and the caret went there.
+int Mouse_ClickTextAtPixel(std::int32_t px, std::int32_t py);
 
 void Mouse_DefaultHandler(MouseEvent* ev);
 

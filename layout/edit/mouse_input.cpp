@@ -511,6 +511,15 @@ int Mouse_TextPosUnderCursor(Paragraph** para, std::int32_t* index) {
     return 1;
 }
 
+int Mouse_ClickTextAtPixel(std::int32_t px, std::int32_t py) {
+    if (!g_curDoc) return 0;
+    HitInfo hit;
+    Hit_Test(&hit, docX(px), docY(py), kHitResolveAnchor, kLayerTextOnly | kLayerNoNested);
+    if (!Hit_IsText(&hit)) return 0;
+    Mouse_ClickText(hit);
+    return 1;
+}
+
 void Mouse_DefaultHandler(MouseEvent* ev) {
     if (!g_curDoc || g_edit->mode == 1) return;
     switch (ev->type) {

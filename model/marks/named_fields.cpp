@@ -128,7 +128,7 @@ class NamedWalk {
         }
         if (call_.op == NamedOp::kCollect) {
             const bool current = (call_.options & kNamedMarkCurrent) && caretInside(p, i, end);
-            collect(name, current ? kTypeCurrentField : kTypeField);
+            collect(name, current ? kTypeCurrentField : kTypeField, {p, i});
             return false;
         }
         bool changed = false;
@@ -209,8 +209,9 @@ class NamedWalk {
         if (cell.nameId == 0) return;
         const HString name = Field_CellName(0, cell);
         if (call_.op == NamedOp::kCollect) {
-            collect(name, current && (call_.options & kNamedMarkCurrent) ? kTypeCurrentCell
-                                                                        : kTypeCell);
+            collect(name,
+                    current && (call_.options & kNamedMarkCurrent) ? kTypeCurrentCell : kTypeCell,
+                    {});
             return;
         }
         for (int r = Field_FindNameFrom(call_, 0, name); r >= 0;
@@ -238,9 +239,11 @@ class NamedWalk {
         }
     }
 
-    void collect(const HString& name, std::uint8_t type) {
+    void collect(const HString& name, std::uint8_t type, TextPos at) {
         call_.names.push_back(name);
         if (call_.options & (kNamedMarkCurrent | kNamedWithTypes)) call_.types.push_back(type);
+        if (call_.options & kNamedWithTypes)
+            call_.places.push_back(boxPara_ ? TextPos{boxPara_, boxIndex_} : at);
         ++done_;
     }
 

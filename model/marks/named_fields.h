@@ -92,6 +92,10 @@ struct NamedCall {
     // A collection's answer.
     std::vector<HString> names;
     std::vector<std::uint8_t> types;
+    // With kNamedWithTypes, where each name stands in the walked text: the
+    // field's start, or for a name inside a box (a cell's, or a field in
+    // a cell) the box's control.
+    std::vector<TextPos> places;
     // A location's answer.
     NamedPlace place;
 };

@@ -91,6 +91,16 @@ TEST_F(FieldFunctionsTest, NamesAreListedPlainlyNumberedOrCounted) {
               (List{"Name{{0}}", "Name{{1}}", "name{{2}}", "도시{{0}}"}));
     EXPECT_EQ(errorOf(run(c_, fx("GetFieldList", ", \"cell\""))), ints({kApiNoSuchField}));
     EXPECT_EQ(errorOf(run(c_, fx("GetFieldList", "5"))), ints({kApiBadArgument}));
+    // "block": only the names inside the marked block, numbered as in the
+    // whole text; none marked, none listed.
+    EXPECT_EQ(errorOf(run(c_, fx("GetFieldList", ", \"block\""))), ints({kApiNoSuchField}));
+    Paragraph* second = g_docInfo->body->next;
+    Block_Begin(1, second, 0, 0);
+    Block_Extend(second->next->next, 0, 0);
+    EXPECT_EQ(listOf(run(c_, fx("GetFieldList", ", \"block\""))), (List{"Name", "name"}));
+    EXPECT_EQ(listOf(run(c_, fx("GetFieldList", "number, \"block\""))),
+              (List{"Name{{1}}", "name{{2}}"}));
+    EXPECT_EQ(errorOf(run(c_, fx("GetFieldList", ", \"block cell\""))), ints({kApiNoSuchField}));
 }
 
 TEST_F(FieldFunctionsTest, TextsAreWrittenAndReadByNameAndOccurrence) {

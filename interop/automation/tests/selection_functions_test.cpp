@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "interop/automation/tests/automation_fixture.h"
+#include "layout/edit/block.h"
 #include "layout/edit/caret.h"
 #include "layout/text/find.h"
+#include "layout/text/page_paint.h"
+#include "layout/text/pagination.h"
 
 namespace {
 
@@ -102,6 +105,33 @@ TEST_F(SelectionFunctionsTest, RangesAreSelectedAndTheCaretMoved) {
         EXPECT_EQ(g_caret->para, row.para) << row.args;
         EXPECT_EQ(g_caret->index, row.index) << row.args;
     }
+}
+
+// "word" reads the word at the caret; in an empty paragraph it reads
+// nothing.
+TEST_F(SelectionFunctionsTest, GetTextReadsTheWordAtTheCaret) {
+    setBody({"alpha beta  gamma", ""});
+    Caret_DoSetPos(g_docInfo->body, 7);
+    const Bytes word = fx("GetText", "word");
+    EXPECT_EQ(std::string(word.begin() + 4, word.end()).substr(0, 4), "beta");
+    EXPECT_FALSE(Block_HasTextBlock());
+    Caret_DoSetPos(g_docInfo->body->next, 0);
+    const Bytes none = fx("GetText", "word");
+    EXPECT_EQ(std::string(none.begin() + 4, none.end()), std::string(2, '\0'));
+}
+
+// "scrpos" clicks the text at a point of the view (x high, y low).
+TEST_F(SelectionFunctionsTest, MovePosToAPointOfTheViewClicksTheTextThere) {
+    Paragraph* head = setBody({"first line", "second line"});
+    Layout_Paginate(-1, Interruptible::kNo);
+    std::int32_t paperX = 0, bodyY = 0, x0 = 0, y0 = 0;
+    View_PageOrigin(0, &paperX, &bodyY, &x0, &y0);
+    Caret_DoSetPos(head->next, 6);
+    const std::int32_t point = (x0 + 5) * 65536 + bodyY + 5;
+    EXPECT_EQ(fx("MovePos", "scrpos, " + std::to_string(point)), ints({0, 0}));
+    EXPECT_EQ(g_caret->para, head);
+    EXPECT_EQ(g_caret->index, 0);
+    EXPECT_EQ(fx("MovePos", "scrpos, \"here\""), ints({-7, 0}));
 }
 
 }  // namespace
