@@ -108,7 +108,7 @@ void Dde_SetClock(std::int64_t (*clock)()) { g_clock = clock ? clock : &steadyCl
 // ---- Clients and slots ------------------------------------------------------------
 
 ClientRec* Dde_OnConnect(Conversation conversation) {
-    auto client = std::make_unique<ClientRec>();
+    auto client = std::make_shared<ClientRec>();
     client->conversation = conversation;
     ClientRec* record = client.get();
     g_automation.clients.insert(g_automation.clients.begin(), std::move(client));
@@ -116,9 +116,13 @@ ClientRec* Dde_OnConnect(Conversation conversation) {
 }
 
 ClientRec* Dde_FindClient(Conversation conversation) {
+    return Dde_HoldClient(conversation).get();
+}
+
+std::shared_ptr<ClientRec> Dde_HoldClient(Conversation conversation) {
     if (conversation == 0) return nullptr;
     for (const auto& client : g_automation.clients)
-        if (client->conversation == conversation) return client.get();
+        if (client->conversation == conversation) return client;
     return nullptr;
 }
 
@@ -126,10 +130,11 @@ void Dde_OnDisconnect(Conversation conversation) {
     auto& clients = g_automation.clients;
     const auto it = std::ranges::find_if(clients, [&](const auto& c) { return c->conversation == conversation; });
     if (it == clients.end()) return;
+    L20_DebugTrace("automation: conversation " + std::to_string(conversation) + " ended");
     liftBusyCompletely();
     // Unlinked first: its documents are no longer a client's, so closing
     // them asks as closing any document does.
-    const std::unique_ptr<ClientRec> client = std::move(*it);
+    const std::shared_ptr<ClientRec> client = std::move(*it);
     clients.erase(it);
     if (g_automation.startingClient == client.get()) g_automation.startingClient = nullptr;
     if (!Dde_IsBlocked() && g_docWinList.count > 0) {

@@ -87,7 +87,10 @@ struct WindowState {
 
 // The process-wide values of the automation.
 struct AutomationState {
-    std::vector<std::unique_ptr<ClientRec>> clients;  // newest first
+    // Newest first. Shared: a command keeps its client's record alive while
+    // it runs, so that a client that leaves meanwhile (during a dialog the
+    // command opened) takes nothing from under it.
+    std::vector<std::shared_ptr<ClientRec>> clients;
     int keyCounter = 0;
     bool noEvents = false;
     bool replacing = false;
@@ -120,6 +123,8 @@ AutomationBus* Dde_Bus();
 
 ClientRec* Dde_OnConnect(Conversation conversation);
 ClientRec* Dde_FindClient(Conversation conversation);
+// The record itself, for a command to hold while it runs; null when none.
+std::shared_ptr<ClientRec> Dde_HoldClient(Conversation conversation);
 void Dde_OnDisconnect(Conversation conversation);
 // The window of the current document, or null.
 WindowHandle Dde_CurrentDocWindow();

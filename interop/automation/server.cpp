@@ -135,7 +135,10 @@ bool Dde_OnConnectRequest(Conversation conversation, std::string_view service, s
 void Dde_OnExecute(Conversation conversation, std::span<const std::uint8_t> data) {
     AutomationState& s = g_automation;
     const bool wasInRequest = s.inRequest;
-    ClientRec* client = Dde_FindClient(conversation);
+    // Held for the whole command: a handler may wait for the user while the
+    // client leaves, and goes on with the record all the same (a document
+    // it opens then belongs to no client).
+    const std::shared_ptr<ClientRec> client = Dde_HoldClient(conversation);
     int error = kApiBusy;
     if (!Dde_IsBlocked()) {
         s.inRequest = true;
@@ -175,7 +178,7 @@ void Dde_Stop() {
     AutomationState& s = g_automation;
     const bool wasInRequest = s.inRequest;
     s.inRequest = true;  // no execute runs meanwhile
-    std::vector<std::unique_ptr<ClientRec>> clients = std::move(s.clients);
+    std::vector<std::shared_ptr<ClientRec>> clients = std::move(s.clients);
     s.clients.clear();
     s.startingClient = nullptr;
     for (const auto& client : clients) {
