@@ -1,6 +1,7 @@
-// The program's side of the speller add-on's dialog: the template (730,
-// in the interface language) made as a modeless dialog, its controls
-// reached by id, and what happens to it told to the add-on's procedure.
+// The program's side of the speller add-on's dialogs: the spelling
+// template (730, in the interface language) made as a modeless dialog, the
+// quick-correct list (732) run modally, their controls reached by id, and
+// what happens to them told to the add-on's procedure.
 #include <map>
 #include <string>
 
@@ -13,6 +14,7 @@
 namespace {
 
 constexpr int kTemplate = RES_DIALOG(730);
+constexpr int kQuickCorrectTemplate = RES_DIALOG(732);
 
 // One procedure per open dialog; the one being made waits in `g_making`
 // until its WM_INITDIALOG.
@@ -59,6 +61,31 @@ void* createDialog(void*, SpellDialogProc proc) {
     g_making = nullptr;
     if (d) L20_ModelessAdd(1, d);
     return d;
+}
+
+std::int32_t runDialog(void* owner, std::int32_t templateKind, SpellDialogProc proc) {
+    if (!proc || templateKind != kSpellTemplateQuickCorrect) return -1;
+    g_making = proc;
+    const int answer = L20_DialogBoxParam(L20_CurrentResModule(), kQuickCorrectTemplate,
+                                          static_cast<HWND>(owner), &dialogProc, 0);
+    g_making = nullptr;
+    return answer;
+}
+
+void endDialog(void* dialog, std::int32_t code) {
+    L20_EndDialog(windowOf(dialog), code);
+}
+
+std::int32_t checked(void* dialog, std::int32_t id) {
+    return IsDlgButtonChecked(windowOf(dialog), id);
+}
+
+void check(void* dialog, std::int32_t id, std::int32_t on) {
+    CheckDlgButton(windowOf(dialog), id, on);
+}
+
+void listDelete(void* dialog, std::int32_t id, std::int32_t index) {
+    SendDlgItemMessage(windowOf(dialog), id, kListDelete, static_cast<WPARAM>(index), 0);
 }
 
 void destroyDialog(void* dialog) {
@@ -120,8 +147,9 @@ const char* text(std::int32_t number) {
 }  // namespace
 
 const SpellHostUi& Spell_HostUi() {
-    static const SpellHostUi ui{&createDialog, &destroyDialog, &setText,   &getText,
-                                &enable,       &listReset,     &listAdd,   &listSelection,
-                                &listSelect,   &focus,         &text};
+    static const SpellHostUi ui{&createDialog, &destroyDialog, &setText, &getText,
+                                &enable,       &listReset,     &listAdd, &listSelection,
+                                &listSelect,   &focus,         &text,    &runDialog,
+                                &endDialog,    &checked,       &check,   &listDelete};
     return ui;
 }

@@ -39,6 +39,7 @@ struct AddOn {
     SpellCallbackTable table{};
     SpellHostUi ui{};
     bool hasUi = false;
+    bool hasModal = false;  // the host runs the quick-correct list
     bool linked = false;
     std::string dataDir;
     std::string configDir;
@@ -240,6 +241,126 @@ void loadAutoText() {
     }
 }
 
+// The list as the user's own file: written whole beside, then put in
+// place, so that a failure leaves the old list.
+bool saveAutoText() {
+    AddOn& a = addOn();
+    if (a.configDir.empty()) return false;
+    const std::string path = a.configDir + kAutoTextFile;
+    const std::string temporary = path + ".new";
+    std::error_code made;
+    std::filesystem::create_directories(a.configDir, made);
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << "# The quick-correct list: a typed word, a tab, what it becomes.\n";
+        for (const auto& [typed, becomes] : a.autoText)
+            out << toUtf8(typed) << '\t' << toUtf8(becomes) << '\n';
+        if (!out.flush()) return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    return !ec;
+}
+
+// ---- The quick-correct list's window --------------------------------------------------------
+
+struct QuickCorrectEdit {
+    std::map<std::u16string, std::u16string> list;
+    bool on = true;
+};
+
+QuickCorrectEdit& quickEdit() {
+    static QuickCorrectEdit e;
+    return e;
+}
+
+std::string pairText(const std::u16string& typed, const std::u16string& becomes) {
+    return toUtf8(typed) + "  \u2192  " + toUtf8(becomes);
+}
+
+void fillQuickList(void* d) {
+    const SpellHostUi& ui = addOn().ui;
+    ui.listReset(d, kQuickItemList);
+    for (const auto& [typed, becomes] : quickEdit().list)
+        ui.listAdd(d, kQuickItemList, pairText(typed, becomes).c_str());
+}
+
+std::u16string fieldText(void* d, std::int32_t id) {
+    std::string text(256, '\0');
+    const std::int32_t n =
+        addOn().ui.getText(d, id, text.data(), static_cast<std::int32_t>(text.size()));
+    text.resize(static_cast<std::size_t>(std::max(0, n)));
+    // Blanks around a word are no part of it.
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    return fromUtf8(text);
+}
+
+void quickCorrectProc(void* d, std::int32_t event, std::int32_t a, std::int32_t b) {
+    const SpellHostUi& ui = addOn().ui;
+    QuickCorrectEdit& e = quickEdit();
+    if (event == kSpellDlgInit) {
+        fillQuickList(d);
+        ui.check(d, kQuickItemOn, e.on ? 1 : 0);
+        return;
+    }
+    if (event == kSpellDlgClose) {
+        ui.endDialog(d, 0);
+        return;
+    }
+    if (event != kSpellDlgCommand) return;
+    switch (a) {
+        case kQuickItemList: {
+            // Choosing a pair shows it in the fields, to change or delete.
+            const std::int32_t at = ui.listSelection(d, kQuickItemList);
+            if (b != 1 || at < 0 || static_cast<std::size_t>(at) >= e.list.size()) return;
+            const auto it = std::next(e.list.begin(), at);
+            ui.setText(d, kQuickItemTyped, toUtf8(it->first).c_str());
+            ui.setText(d, kQuickItemBecomes, toUtf8(it->second).c_str());
+            return;
+        }
+        case kQuickItemAdd: {
+            const std::u16string typed = fieldText(d, kQuickItemTyped);
+            const std::u16string becomes = fieldText(d, kQuickItemBecomes);
+            // A pair needs both words, and a word that changes.
+            if (typed.empty() || becomes.empty() || typed == becomes ||
+                typed.find(u'\t') != std::u16string::npos ||
+                becomes.find(u'\t') != std::u16string::npos)
+                return;
+            e.list[typed] = becomes;
+            fillQuickList(d);
+            ui.listSelect(
+                d, kQuickItemList,
+                static_cast<std::int32_t>(std::distance(e.list.begin(), e.list.find(typed))));
+            ui.setText(d, kQuickItemTyped, "");
+            ui.setText(d, kQuickItemBecomes, "");
+            ui.focus(d, kQuickItemTyped);
+            return;
+        }
+        case kQuickItemDelete: {
+            const std::int32_t at = ui.listSelection(d, kQuickItemList);
+            if (at < 0 || static_cast<std::size_t>(at) >= e.list.size()) return;
+            e.list.erase(std::next(e.list.begin(), at));
+            ui.listDelete(d, kQuickItemList, at);
+            if (!e.list.empty())
+                ui.listSelect(
+                    d, kQuickItemList,
+                    std::min<std::int32_t>(at, static_cast<std::int32_t>(e.list.size()) - 1));
+            return;
+        }
+        case kQuickItemOk:
+            e.on = ui.checked(d, kQuickItemOn) != 0;
+            ui.endDialog(d, 1);
+            return;
+        case kQuickItemCancel:
+            ui.endDialog(d, 0);
+            return;
+        default:
+            return;
+    }
+}
+
 }  // namespace
 
 // ---- Speller group ------------------------------------------------------------------------
@@ -254,6 +375,7 @@ JW_EXPORT int LinkSpellDLL(const SpellHost* host, const SpellCallbackTable* tabl
     }
     a.hasUi = host && host->version >= 2 && host->ui && host->ui->createDialog;
     if (a.hasUi) a.ui = *host->ui;
+    a.hasModal = a.hasUi && host->version >= 3 && a.ui.runDialog && a.ui.endDialog;
     a.linked = true;
     return 1;
 }
@@ -644,6 +766,20 @@ JW_EXPORT int IsOkAutoText(const char16_t* text, int length, char16_t* out, int*
     out[replacement.size()] = 0;
     if (offset) *offset = static_cast<int>(last.start);
     if (outLength) *outLength = length - static_cast<int>(last.start);
+    return 1;
+}
+
+// The list's window: the pairs, add and delete, and the switch (flag 0).
+// OK keeps the changes and writes the list to the user's settings.
+JW_EXPORT int UIAutoText(void* window) {
+    AddOn& a = addOn();
+    if (!a.hasModal) return 0;
+    loadAutoText();
+    quickEdit() = {a.autoText, a.autoTextFlags[0] != 0};
+    if (a.ui.runDialog(window, kSpellTemplateQuickCorrect, &quickCorrectProc) != 1) return 0;
+    a.autoText = quickEdit().list;
+    a.autoTextFlags[0] = quickEdit().on ? 1 : 0;
+    saveAutoText();
     return 1;
 }
 

@@ -95,18 +95,43 @@ struct SpellHostUi {
     void (*listSelect)(void* dialog, std::int32_t id, std::int32_t index);
     void (*focus)(void* dialog, std::int32_t id);
     const char* (*text)(std::int32_t number);  // valid until the next call
+    // From version 3: the program's other templates, run modally over the
+    // owner (-1 when it cannot be shown, else what end was given), and
+    // the check boxes and list items of a dialog.
+    std::int32_t (*runDialog)(void* owner, std::int32_t templateKind, SpellDialogProc proc);
+    void (*endDialog)(void* dialog, std::int32_t code);
+    std::int32_t (*checked)(void* dialog, std::int32_t id);
+    void (*check)(void* dialog, std::int32_t id, std::int32_t on);
+    void (*listDelete)(void* dialog, std::int32_t id, std::int32_t index);
+};
+
+// The templates of runDialog.
+enum SpellTemplateKind : std::int32_t {
+    kSpellTemplateQuickCorrect = 1,  // the quick-correct list
+};
+
+// The controls of the quick-correct list's template.
+enum QuickCorrectItem : std::int32_t {
+    kQuickItemTyped = 1101,    // the word as typed
+    kQuickItemBecomes = 1102,  // what it becomes
+    kQuickItemList = 1103,     // the pairs, one a line
+    kQuickItemAdd = 1104,      // adds (or changes) the pair of the two fields
+    kQuickItemDelete = 1105,   // deletes the chosen pair
+    kQuickItemOn = 1106,       // the switch: correct while typing
+    kQuickItemOk = 1,
+    kQuickItemCancel = 2,
 };
 
 // What the program tells the add-on when it links: where its installed
-// data and the user's settings live (each ending in '/'), and from
-// version 2 its windows.
+// data and the user's settings live (each ending in '/'), from version 2
+// its windows, and from version 3 its modal dialogs.
 struct SpellHost {
     std::int32_t version;  // kSpellHostVersion
     const char* dataDir;
     const char* configDir;
     const SpellHostUi* ui;  // version 2
 };
-inline constexpr std::int32_t kSpellHostVersion = 2;
+inline constexpr std::int32_t kSpellHostVersion = 3;
 
 // Suggestions: at most ten, each in a slot of 40 units.
 inline constexpr int kSpellSuggestSlots = 10;

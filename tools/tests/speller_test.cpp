@@ -145,19 +145,67 @@ TEST(SpellerBinding, WithoutTheAddOnEveryWrapperAnswersItsFallback) {
     EXPECT_EQ(Spell_LoadLib(), 1);
 }
 
+// Tools, Quick Correct: the add-on's list window shows the pairs; a pair
+// is added and one deleted, the switch turned off; OK keeps it all and
+// writes the user's list. Without the add-on the command says that it is
+// not available rather than doing nothing.
+TEST_F(SpellerTest, TheQuickCorrectListAddsDeletesAndSwitchesOff) {
+    int shown = 0;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        ++shown;
+        EXPECT_EQ(d.templateId(), 732);
+        const int pairs = d.itemCount(1103);
+        EXPECT_GT(pairs, 5);
+        EXPECT_EQ(d.checkState(1106), 1);
+        EXPECT_TRUE(d.type(1101, "wrod"));
+        EXPECT_TRUE(d.type(1102, "word"));
+        EXPECT_TRUE(d.click(1104));
+        EXPECT_EQ(d.itemCount(1103), pairs + 1);
+        // The first pair ("adn") chosen shows in the fields, and goes.
+        EXPECT_TRUE(d.select(1103, 0));
+        EXPECT_EQ(d.text(1101), "adn");
+        EXPECT_TRUE(d.click(1105));
+        EXPECT_EQ(d.itemCount(1103), pairs);
+        EXPECT_TRUE(d.setCheck(1106, 0));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    Cmd_Execute(275, kRunWithoutDialog, nullptr, 0);
+    EXPECT_EQ(Cmd_GetLastResult(), 1) << L20_GetErrorStr();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(Spell_GetAutoTextFlag(0), 0);
+    const std::string saved = test::TestHome::read(home_.home(".config/jwdw/autotext.txt"));
+    EXPECT_NE(saved.find("wrod\tword\n"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("adn\t"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("teh\tthe\n"), std::string::npos) << saved;
+    // The switch on again, the new pair corrects what is typed.
+    Spell_SetAutoTextFlag(0, 1);
+    const HString typed = Code_Utf8ToHStr("a wrod ");
+    HString out;
+    int offset = 0, length = 0;
+    ASSERT_EQ(
+        Spell_IsOkAutoText(typed.data(), static_cast<int>(typed.size()), &out, &offset, &length),
+        1);
+    EXPECT_EQ(utf8(out), "word ");
+    EXPECT_EQ(offset, 2);
 
-// The shipped add-on keeps its quick-correct list in a file and has no
-// window for it, nor has a missing add-on: Tools, Quick Correct says that
-// it is not available rather than doing nothing.
-TEST_F(SpellerTest, QuickCorrectWithoutTheAddOnsWindowSaysItIsNotAvailable) {
-    for (const char* library : {"libjwspell.so", "libjwspell-absent.so"}) {
-        Spell_UseLibraryForTests(library);
-        L20_SetError(0);
-        Cmd_Execute(275, kRunWithoutDialog, nullptr, 0);
-        EXPECT_EQ(Cmd_GetLastResult(), 0) << library;
-        EXPECT_EQ(L20_GetError(), kErrFeatureUnavailable) << library;
-        L20_SetError(0);
-    }
+    // Cancel keeps the list as it was.
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_TRUE(d.type(1101, "zzz"));
+        EXPECT_TRUE(d.type(1102, "yyy"));
+        EXPECT_TRUE(d.click(1104));
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    Cmd_Execute(275, kRunWithoutDialog, nullptr, 0);
+    EXPECT_EQ(Cmd_GetLastResult(), 0);
+    EXPECT_EQ(test::TestHome::read(home_.home(".config/jwdw/autotext.txt")), saved);
+    L20_SetDialogHook({});
+
+    Spell_UseLibraryForTests("libjwspell-absent.so");
+    L20_SetError(0);
+    Cmd_Execute(275, kRunWithoutDialog, nullptr, 0);
+    EXPECT_EQ(Cmd_GetLastResult(), 0);
+    EXPECT_EQ(L20_GetError(), kErrFeatureUnavailable);
+    L20_SetError(0);
     Spell_UseLibraryForTests("libjwspell.so");
 }
 
