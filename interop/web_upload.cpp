@@ -394,15 +394,22 @@ void uploadHandler() {
         Params_SetText(job->remoteName, Ftp_RemotePageName(g_docInfo->hasFile ? g_docInfo->path : std::string()));
     }
     if (flags & kPhaseDialog) {
+        // Each upload's further files are picked for it alone: files picked
+        // for an earlier one never go up unseen with this one.
+        Ftp_ExtraFiles() = {};
         if (Ftp_RunUploadSettingsDialog(job) != 1) {
+            Ftp_ExtraFiles() = {};
             wipe(job);
             Cmd_SetResult(0);
             return;
         }
         Cmd_SetResult(1);
     }
-    if (flags & kPhasePerform) perform(*job);
-    if (flags & kPhasePerform) wipe(job);
+    if (flags & kPhasePerform) {
+        perform(*job);
+        Ftp_ExtraFiles() = {};
+        wipe(job);
+    }
 }
 
 }  // namespace

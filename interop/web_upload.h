@@ -41,7 +41,10 @@ std::string Ftp_RemotePageName(const std::string& documentPath);
 // A five-letter stem (A to Z only) made from the remote page name; the
 // page's pictures are named after it.
 std::string Ftp_HashName5(std::string_view name);
-// The further files the user picked (all listed, and those checked).
+// The further files the user picked in the file-list dialog for the
+// upload under way (all listed, and those checked: these are sent). The
+// settings dialog starts with none; Cancel and the end of the upload clear
+// them.
 struct ExtraFiles {
     std::vector<std::string> listed;
     std::vector<std::string> checked;

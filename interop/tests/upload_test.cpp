@@ -1,16 +1,18 @@
 // Saving to a web server by FTP, against pyftpdlib on the loopback
 // address: the page, its picture and a further file arrive byte for byte
 // in folders the upload makes, also on a server that words its replies
-// its own way; failures say which step failed; no password is written.
+// its own way; a further file goes up with its own upload only; failures
+// say which step failed; no password is written.
 #include <gtest/gtest.h>
 
+#include "files/html/html_export.h"
 #include "interop/tests/interop_fixture.h"
 #include "interop/web_upload.h"
-#include "files/html/html_export.h"
 #include "objects/drawing/picture_actions.h"
 #include "platform/files.h"
 #include "platform/ini_access.h"
 #include "platform/program_start.h"
+#include "platform/ui/dialogs/dialog_driver.h"
 
 namespace {
 
@@ -130,6 +132,61 @@ TEST_F(UploadTest, ThePageItsPictureAndAFurtherFileArriveInNewFolders) {
         EXPECT_EQ(read(Ini_ResolvePath("JWDW.INI")).find("s3cret"), std::string::npos);
         server_.stop();
     }
+}
+
+// Two uploads in a row, the first with a further file, the second without:
+// the server holds the file once, from the first. The second's file list
+// shows nothing, as nothing more is sent; Cancel forgets what was picked.
+TEST_F(UploadTest, AFurtherFileGoesUpWithItsOwnUploadOnly) {
+    makeDocument();
+    const std::string server = startServer(false);
+    const std::string notes = file("notes.txt");
+    std::ofstream(notes, std::ios::binary) << "picked for the first upload";
+    Ftp_ExtraFiles().listed = Ftp_ExtraFiles().checked = {notes};
+    UploadJob first = job(server, "s3cret word");
+    Cmd_Execute(kActUploadWeb, kPhasePerform, &first, 0);
+    ASSERT_EQ(Cmd_GetLastResult(), 1) << L20_GetErrorStr();
+    EXPECT_EQ(read(root_ + "/new folder/sub/notes.txt"), read(notes));
+
+    // The second, into another folder, through its dialogs.
+    L20_WriteIniString(kUploadSection, "Directory", "second", "JWDW.INI");
+    int listShown = -1;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        if (d.templateId() == 656) {
+            listShown = d.itemCount(1002);
+            d.click(IDOK);
+            return;
+        }
+        d.type(102, "s3cret word");
+        d.click(10001);
+        d.click(IDOK);
+    });
+    Cmd_Execute(kActUploadWeb, kRunWithDialog, nullptr, 0);
+    L20_SetDialogHook({});
+    EXPECT_EQ(Cmd_GetLastResult(), 1) << L20_GetErrorStr();
+    EXPECT_EQ(listShown, 0);
+    // The dialog takes the index page the settings ask for.
+    EXPECT_TRUE(std::filesystem::exists(root_ + "/second/index.html"));
+    EXPECT_FALSE(std::filesystem::exists(root_ + "/second/notes.txt"));
+    EXPECT_TRUE(Ftp_ExtraFiles().listed.empty() && Ftp_ExtraFiles().checked.empty());
+
+    // Files picked and then cancelled are forgotten with the dialog.
+    Ftp_ExtraFiles().listed = Ftp_ExtraFiles().checked = {notes};
+    L20_SetDialogHook([&](DialogDriver& d) {
+        if (d.templateId() == 656) {
+            listShown = d.itemCount(1002);
+            d.click(IDCANCEL);
+            return;
+        }
+        d.click(10001);
+        d.click(IDCANCEL);
+    });
+    UploadJob cancelled{};
+    Cmd_Execute(kActUploadWeb, kPhaseDefaults | kPhaseDialog, &cancelled, 0);
+    L20_SetDialogHook({});
+    EXPECT_EQ(Cmd_GetLastResult(), 0);
+    EXPECT_EQ(listShown, 0);
+    EXPECT_TRUE(Ftp_ExtraFiles().listed.empty() && Ftp_ExtraFiles().checked.empty());
 }
 
 TEST_F(UploadTest, FailuresNameTheirStep) {
