@@ -157,6 +157,10 @@ std::int32_t Ctrl_NameWidth(const HChar* unit, std::int32_t charSize);
 // given, formats the date into it (at most max units with the zero).
 void Ctrl_DateText(HChar* dateUnits, HChar* out, std::int32_t max);
 HString Ctrl_NumberText(int code, std::int32_t number);
+// The text a control stands for in a document written as text of another
+// kind (RTF, a web page): a caption's or a note's number, a date, an
+// outline number, a blank kept with its words; empty for the others.
+HString Ctrl_WrittenText(const HChar* unit);
 HChar Para_DisplayChar(const Paragraph* para, std::int32_t index);
 std::int32_t Para_CharDisplayWidth(Paragraph* para, std::int32_t index, int halfEnd);
 HString Ctrl_MarkText(const HChar* unit);

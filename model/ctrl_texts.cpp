@@ -11,6 +11,7 @@
 #include "model/layout_link.h"
 #include "model/marks/date_texts.h"
 #include "model/marks/field_pairs.h"
+#include "model/marks/outline_numbers.h"
 #include "model/model_texts.h"
 #include "platform/resources/res_ids.h"
 
@@ -216,6 +217,23 @@ HString Ctrl_NumberText(int code, std::int32_t number) {
         if (const std::int32_t suffix = g_docInfo->pageSetup[kPsFootnoteSuffix]; suffix > 0)
             return Model_ToH(text) + static_cast<HChar>(suffix);
     return Model_ToH(text);
+}
+
+HString Ctrl_WrittenText(const HChar* unit) {
+    switch (unit[0]) {
+        case kCtrlAutoNum:
+            // A page number has no page outside the layout.
+            return unit[1] == 0 ? HString() : Ctrl_NumberText(kCtrlAutoNum, unit[2]);
+        case kCtrlDateCode:
+            return Num_DateCodeText(unit);
+        case kCtrlOutline:
+            return Num_OutlineText(unit);
+        case kCtrlKeepSpace1:
+        case kCtrlKeepSpace2:
+            return HString(1, u' ');
+        default:
+            return {};
+    }
 }
 
 HChar Para_DisplayChar(const Paragraph* para, std::int32_t index) {

@@ -285,6 +285,7 @@ RtfKeyword g_keywords[] = {
     {11, 58, "nowwrap", 0},
     {11, 59, "nocwrap", 0},
     {11, 60, "nooverflow", 0},
+    {11, 61, "slmult", 0},
     {12, 0, "plain", 0},
     {12, 1, "b", 0},
     {12, 2, "i", 0},

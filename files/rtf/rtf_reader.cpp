@@ -639,6 +639,7 @@ void RtfR_ParaWord() {
     switch (minor) {
         case 0:
             ps = Rtf_Base().paraShape;
+            s.pendingLineTwips = 0;
             break;
         case 1: {
             const std::int32_t n = param();
@@ -681,11 +682,20 @@ void RtfR_ParaWord() {
                 ps.lineSpacing = 120;
             else if (n < 0)
                 ps.lineSpacing = static_cast<std::int32_t>(
-                    0x80000000u | static_cast<std::uint32_t>(paraSpace(-t)));
+                    0x80000000u |
+                    static_cast<std::uint32_t>(paraSpace(Rtf_TwipsToUnits(-std::int64_t{n}))));
             else
                 s.pendingLineSpacing = t;
+            s.pendingLineTwips = n > 0 && n < 1000 ? n : 0;
             break;
         }
+        case 61:
+            // A multiple of the single line, which is 120 percent here.
+            if (param() == 1 && s.pendingLineTwips > 0) {
+                ps.lineSpacing = std::max(1, s.pendingLineTwips / 2);
+                s.pendingLineSpacing = 0;
+            }
+            break;
         case 12:
             RtfR_InTable();
             break;

@@ -17,6 +17,7 @@ struct RtfGroupState {
     CharShape charShape;
     ParaShape paraShape;
     std::int32_t pendingLineSpacing = 0;
+    std::int32_t pendingLineTwips = 0;  // the \sl that \slmult1 takes as a multiple
     TabSet tabs;
     std::int32_t tabKind = 0;
     std::int32_t tabLeader = 0;
@@ -73,6 +74,8 @@ struct RtfReaderState {
     bool kisKind = false;
     std::int32_t defaultTabUnits = 1000;
     std::int32_t defaultFont = 0;
+    // The program's style of each style number read (\s n), 0 for the
+    // numbers the sheet leaves out; styleCount is the highest number + 1.
     std::array<std::int32_t, kRtfStyleMap> styleMap{};
     int styleCount = 0;
     // Document attributes (twips) and section attributes.

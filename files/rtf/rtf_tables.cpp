@@ -375,8 +375,12 @@ void RtfR_StyleAdded(RtfStyle& style) {
     RtfGroupState& s = *g_rr.cur;
     style.index =
         g_rr.hooks->findStyle(programName.empty() ? name : programName, s.charShape, s.paraShape);
-    if (g_rr.styleCount < kRtfStyleMap)
-        g_rr.styleMap[static_cast<std::size_t>(g_rr.styleCount++)] = style.index;
+    // \s n names the style by its number, which need not be its place in
+    // the sheet (a sheet may leave numbers out).
+    if (style.number >= 0 && style.number < kRtfStyleMap) {
+        g_rr.styleMap[static_cast<std::size_t>(style.number)] = style.index;
+        g_rr.styleCount = std::max(g_rr.styleCount, style.number + 1);
+    }
     if (style.number == 0 && normal) {
         Rtf_Base().charShape = s.charShape;
         Rtf_Base().paraShape = s.paraShape;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "model/ctrl_data.h"
 #include "model/document.h"
 #include "model/font_map.h"
+#include "model/page_background.h"
 #include "model/page_setup.h"
 #include "model/paragraph.h"
 #include "model/styles.h"
@@ -43,6 +45,7 @@
 #include "platform/fonts/font_catalog.h"
 #include "platform/fonts/font_groups.h"
 #include "platform/fonts/font_substitution.h"
+#include "platform/picture/picture.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 
@@ -100,13 +103,28 @@ int codeOfCharset(int charset, int fallback) {
     }
 }
 
+// The colour table's entry (\cf) of each text colour: the table lists
+// the sixteen colours after the automatic entry 0, and each text colour
+// takes the entry of the colour it is drawn in (0, black, as automatic).
+constexpr int kColourEntryOf[16] = {0, 2, 11, 3, 6, 5, 7, 8, 15, 2, 11, 3, 6, 5, 7, 8};
+
+int colourEntry(std::int32_t textColour) {
+    return kColourEntryOf[static_cast<std::size_t>(textColour) & 15];
+}
+
 std::int32_t unitsToTwips(std::int64_t units) {
     return static_cast<std::int32_t>(units * 1440 / 1800);
 }
 
 class RtfOut {
   public:
-    explicit RtfOut(std::string& out) : out_(out) {}
+    explicit RtfOut(std::string& out) : out_(&out) {}
+
+    // Goes on writing into another text, at the start of a line.
+    void to(std::string& out) {
+        out_ = &out;
+        column_ = 0;
+    }
 
     // Bytes with the top bit set as hexadecimal escapes; a new line before
     // a string that would cross the column limit.
@@ -114,18 +132,18 @@ class RtfOut {
         if (s.empty()) return;
         if (s.back() == '\n' || s.back() == '\r') column_ = 0;
         if (breaking && column_ + s.size() > kLineColumns && column_ > 0) {
-            out_ += '\n';
+            *out_ += '\n';
             column_ = 0;
         }
         column_ += s.size();
         for (const char ch : s) {
             const auto b = static_cast<unsigned char>(ch);
             if (b < 0x80) {
-                out_ += ch;
+                *out_ += ch;
             } else {
                 char hex[5];
                 std::snprintf(hex, sizeof hex, "\\'%02x", b);
-                out_ += hex;
+                *out_ += hex;
             }
         }
         if (s.back() == '\n') column_ = 0;
@@ -142,14 +160,14 @@ class RtfOut {
     }
 
   private:
-    std::string& out_;
+    std::string* out_;
     std::size_t column_ = 0;
 };
 
 class RtfWriter {
   public:
     RtfWriter(std::string& out, int code, RtfStyles styles)
-        : out_(out), code_(code), codes_(codesFor(code)), styles_(styles) {}
+        : text_(out), out_(out), code_(code), codes_(codesFor(code)), styles_(styles) {}
 
     int write(const WriteRange& range) {
         if (!g_curDoc || !g_docInfo) return 0;
@@ -157,6 +175,13 @@ class RtfWriter {
         toPara_ = range.toPara ? range.toPara : fromPara_->prev;
         collectFonts();
         header();
+        // The style sheet lists the styles the text uses: it is written
+        // once the text is.
+        std::string rest;
+        out_.to(rest);
+        page();
+        out_.raw("\\plain\n");
+        groupInForce_ = codes_.defaultGroup;
         WalkCtx ctx;
         ctx.fromPara = fromPara_;
         ctx.fromIndex = range.fromPara ? range.fromIndex : 0;
@@ -166,6 +191,11 @@ class RtfWriter {
         ctx.cb = callbacks();
         Doc_WalkRun(ctx);
         out_.raw("}\n");
+        std::string sheet;
+        out_.to(sheet);
+        styleSheet();
+        text_ += sheet;
+        text_ += rest;
         return L20_GetError() == 0 ? 1 : 0;
     }
 
@@ -194,6 +224,12 @@ class RtfWriter {
                 if (o) caption(*o);
             } else if (code == kCtrlFootnote) {
                 note(unit);
+            } else {
+                shapeChange(ctx.curShape);
+                for (const HChar ch : Ctrl_WrittenText(unit)) {
+                    beforeCharacter(ch);
+                    writeChar(ch);
+                }
             }
             return 1;
         };
@@ -271,10 +307,6 @@ class RtfWriter {
             if (k % 6 == 5) out_.raw("\n");
         }
         out_.raw("}\n");
-        styleSheet();
-        page();
-        out_.raw("\\plain\n");
-        groupInForce_ = codes_.defaultGroup;
     }
 
     // The normal style's name: the program's own in Korean output, the
@@ -285,12 +317,17 @@ class RtfWriter {
         return name.empty() ? "Normal" : name;
     }
 
-    // Every style of the document for the clipboard; a file gets the sheet
-    // without entries.
+    // Every style of the document for the clipboard; for a file the normal
+    // style and the styles its text uses.
     void styleSheet() {
         out_.raw("{\\stylesheet\n");
-        const std::int32_t count = styles_ == RtfStyles::kAll && g_styles ? g_styles->count : 0;
+        const std::int32_t count = g_styles ? g_styles->count : 0;
+        const auto listed = [&](std::int32_t i) {
+            return i >= 0 && i < count &&
+                   (i == 0 || styles_ == RtfStyles::kAll || usedStyles_.contains(i));
+        };
         for (std::int32_t i = 0; i < count; ++i) {
+            if (!listed(i)) continue;
             const StyleEntry& st = g_styles->entries[i];
             const ParaShape* ps = ParaShape_Get(st.paraShape);
             const CharShape* cs = CharShape_Get(st.charShape);
@@ -315,6 +352,7 @@ class RtfWriter {
         if (cs.attrs & kAttrBold) out_.put("\\b ");
         if (cs.attrs & kAttrItalic) out_.put("\\i ");
         if (cs.attrs & kAttrUnderline) out_.put("\\ul ");
+        if (colourEntry(cs.color) != 0) out_.format("\\cf%d ", colourEntry(cs.color));
     }
 
     // The document's comment as the RTF title.
@@ -381,6 +419,46 @@ class RtfWriter {
         if (ps[kPsHeaderHeight] || ps[kPsFooterHeight])
             out_.format("\\sectd\\headery%d\\footery%d\n", unitsToTwips(ps[kPsHeaderHeight]),
                         unitsToTwips(ps[kPsFooterHeight]));
+        pageBorder(ps);
+        background();
+    }
+
+    // The page border: a line of its kind on all four sides, its distances
+    // from the text in points.
+    void pageBorder(const PageSetup& ps) {
+        static constexpr const char* kKinds[] = {"\\brdrs\\brdrw10", "\\brdrs\\brdrw30",
+                                                 "\\brdrdot\\brdrw10", "\\brdrdb\\brdrw10"};
+        const std::int32_t kind = ps[kPsBorderKind];
+        if (kind < 1 || kind > 4) return;
+        out_.raw("\\pgbrdropt32");
+        static constexpr std::pair<const char*, int> kSides[] = {
+            {"\\pgbrdrl", 0}, {"\\pgbrdrr", 1}, {"\\pgbrdrt", 2}, {"\\pgbrdrb", 3}};
+        for (const auto& [word, side] : kSides)
+            out_.format("%s%s\\brsp%d", word, kKinds[kind - 1],
+                        std::clamp(ps[kPsBorderDistance + side] / 25, 0, 31));
+        out_.raw("\n");
+    }
+
+    // The page background as the document's background shape: its colour
+    // and its picture, tiled or stretched over the page.
+    void background() {
+        const PageBackground bg = PageBg_Current();
+        const std::string picture = bg.hasPicture() ? PageBg_PictureFile(bg) : std::string();
+        if (!bg.hasColour() && picture.empty()) return;
+        out_.raw("\\viewbksp1\n{\\*\\background{\\shp{\\*\\shpinst");
+        if (bg.hasColour()) out_.format("{\\sp{\\sn fillColor}{\\sv %d}}", bg.colour);
+        if (!picture.empty()) {
+            out_.format("{\\sp{\\sn fillType}{\\sv %d}}", bg.placement == kBgTiled ? 2 : 3);
+            out_.raw("{\\sp{\\sn fillBlip}{\\sv ");
+            std::int32_t w = 0, h = 0;
+            {
+                ErrorScope quiet;  // a picture that cannot be measured takes a page's size
+                L20_PicMeasure(picture, &w, &h);
+            }
+            pictureFile(picture, unitsToTwips(w > 0 ? w : 1800), unitsToTwips(h > 0 ? h : 1800));
+            out_.raw("}}");
+        }
+        out_.raw("{\\sp{\\sn fFilled}{\\sv 1}}}}}\n");
     }
 
     // ---- Paragraphs ---------------------------------------------------------------------------
@@ -428,12 +506,22 @@ class RtfWriter {
         if (ps.indent) out_.format("\\fi%d ", unitsToTwips(ps.indent));
         if (ps.leftMargin) out_.format("\\li%d ", unitsToTwips(ps.leftMargin));
         if (ps.rightMargin) out_.format("\\ri%d ", unitsToTwips(ps.rightMargin));
-        if (ps.lineSpacing & 0x80000000) {
-            const std::int32_t twips = unitsToTwips(ps.lineSpacing & 0x7FFFFFFF);
-            if (twips < 1000) out_.format("\\sl%d ", twips);
-        }
+        lineSpacingWords(ps.lineSpacing);
         if (ps.spaceBefore) out_.format("\\sb%d ", unitsToTwips(ps.spaceBefore));
         if (ps.spaceAfter) out_.format("\\sa%d ", unitsToTwips(ps.spaceAfter));
+    }
+
+    // A fixed height as \sl (a negative one, exactly that height, from
+    // 1000 twips on, where readers take a positive one for automatic); a
+    // percent of the character size as a multiple of RTF's single line,
+    // which readers take as 120 percent: 200 percent is \sl400\slmult1.
+    void lineSpacingWords(std::int32_t spacing) {
+        if (spacing & 0x80000000) {
+            const std::int32_t twips = unitsToTwips(spacing & 0x7FFFFFFF);
+            if (twips > 0) out_.format("\\sl%d ", twips < 1000 ? twips : -twips);
+        } else if (spacing > 0) {
+            out_.format("\\sl%d\\slmult1 ", spacing * 2);
+        }
     }
 
     // ---- Characters -------------------------------------------------------------------------
@@ -452,6 +540,8 @@ class RtfWriter {
         if (!shapeSet_ || bit(kAttrBold) != bold_) boldChanged_ = true;
         if (!shapeSet_ || bit(kAttrItalic) != italic_) italicChanged_ = true;
         if (!shapeSet_ || bit(kAttrUnderline) != underline_) underlineChanged_ = true;
+        if (!shapeSet_ || colourEntry(cs->color) != colour_) colourChanged_ = true;
+        colour_ = colourEntry(cs->color);
         bold_ = bit(kAttrBold);
         italic_ = bit(kAttrItalic);
         underline_ = bit(kAttrUnderline);
@@ -472,13 +562,21 @@ class RtfWriter {
         if (boldChanged_) out_.put(bold_ ? "\\b " : "\\b0 ");
         if (italicChanged_) out_.put(italic_ ? "\\i " : "\\i0 ");
         if (underlineChanged_) out_.put(underline_ ? "\\ul " : "\\ul0 ");
-        boldChanged_ = italicChanged_ = underlineChanged_ = false;
+        if (colourChanged_) out_.format("\\cf%d ", colour_);
+        boldChanged_ = italicChanged_ = underlineChanged_ = colourChanged_ = false;
     }
 
     void beforeCharacter(HChar c) {
+        if (c == kCr)
+            captionOpen_ = false;
+        else
+            closeCaption();
         if (charsInPara_ == 0 && (paraFormat_ || styleFlag_)) {
             out_.put(tableDepth_ > 0 ? "\\pard \\intbl " : "\\pard ");
-            if (styleFlag_ && styleInForce_ > 0) out_.format("\\s%d ", styleInForce_);
+            if (styleFlag_ && styleInForce_ > 0) {
+                out_.format("\\s%d ", styleInForce_);
+                usedStyles_.insert(styleInForce_);
+            }
             paraWords();
             paraFormat_ = styleFlag_ = false;
         }
@@ -638,7 +736,8 @@ class RtfWriter {
         }
         if (bytes.size() <= skip) return false;
         out_.raw("{\\pict" + word);
-        out_.format("\\picwgoal%d\\pichgoal%d\n", w, h);
+        const auto [picW, picH] = pictureExtent(path, word == "\\wmetafile8", w, h);
+        out_.format("\\picw%d\\pich%d\\picwgoal%d\\pichgoal%d\n", picW, picH, w, h);
         static constexpr char kHex[] = "0123456789abcdef";
         std::string line;
         for (std::size_t i = skip; i < bytes.size(); i += 256) {
@@ -654,6 +753,31 @@ class RtfWriter {
         }
         out_.raw("}\n");
         return true;
+    }
+
+    // The picture's own size as \picw and \pich give it: a metafile's in
+    // hundredths of a millimetre, any other's in pixels; measured from the
+    // file, else from the size it is shown at (96 pixels to the inch).
+    static std::pair<std::int32_t, std::int32_t> pictureExtent(const std::string& path,
+                                                               bool metafile, std::int32_t goalW,
+                                                               std::int32_t goalH) {
+        std::int32_t w = 0, h = 0;
+        {
+            ErrorScope quiet;  // a picture that cannot be measured keeps its shown size
+            if (!L20_PicMeasure(path, &w, &h)) w = h = 0;
+        }
+        if (w <= 0 || h <= 0) {
+            w = static_cast<std::int32_t>(std::int64_t{goalW} * 1800 / 1440);
+            h = static_cast<std::int32_t>(std::int64_t{goalH} * 1800 / 1440);
+            if (!metafile) {
+                w = w * 96 / 1800 * kPicUnitsPerPixel;
+                h = h * 96 / 1800 * kPicUnitsPerPixel;
+            }
+        }
+        if (metafile)
+            return {static_cast<std::int32_t>(std::int64_t{w} * 2540 / 1800),
+                    static_cast<std::int32_t>(std::int64_t{h} * 2540 / 1800)};
+        return {std::max(1, w / kPicUnitsPerPixel), std::max(1, h / kPicUnitsPerPixel)};
     }
 
     // Bytes as lines of hexadecimal digits.
@@ -684,12 +808,13 @@ class RtfWriter {
         bool shapeSet;
         std::int32_t size;
         bool bold, italic, underline;
+        int colour;
         int group;
         int uc;
     };
     CharState charState() const {
-        return {shapeIndex_, shape_, shapeSet_, size_, bold_, italic_, underline_, groupInForce_,
-                ucInForce_};
+        return {shapeIndex_, shape_,     shapeSet_, size_,         bold_,
+                italic_,     underline_, colour_,   groupInForce_, ucInForce_};
     }
     void restoreCharState(const CharState& c) {
         shapeIndex_ = c.shapeIndex;
@@ -699,6 +824,7 @@ class RtfWriter {
         bold_ = c.bold;
         italic_ = c.italic;
         underline_ = c.underline;
+        colour_ = c.colour;
         groupInForce_ = c.group;
         ucInForce_ = c.uc;
     }
@@ -753,23 +879,30 @@ class RtfWriter {
         }
     }
 
-    // An object's caption goes in paragraphs of its own after the object.
+    // An object's caption goes in paragraphs of its own after the object:
+    // the object's paragraph ends before it (a table's \row has ended it
+    // already), and what follows in the paragraph starts a new one.
     void caption(FloatObj& o) {
         Paragraph* ring = o.text;
         if (!ring || (ring->next == ring && ring->length <= 1)) return;
-        const bool afterTable = swallowEnd_;
-        if (!afterTable) out_.raw("\\par\n");
+        if (!swallowEnd_) out_.raw("\\par\n");
+        swallowEnd_ = false;
         paraFormat_ = true;
         charsInPara_ = 0;
         writeRing(ring);
-        if (afterTable) {
-            // The table's paragraph end now ends the caption.
-            swallowEnd_ = false;
-            return;
-        }
-        out_.raw("\\par\n");
+        // The paragraph's own end ends the caption's last paragraph.
+        captionOpen_ = true;
+        charsInPara_ = 1;
         paraFormat_ = true;
+    }
+
+    // More of the paragraph after a caption: the caption's paragraph ends.
+    void closeCaption() {
+        if (!captionOpen_) return;
+        captionOpen_ = false;
+        out_.raw("\\par\n");
         charsInPara_ = 0;
+        paraFormat_ = true;
     }
 
     // A table row by row from its cell grid: each row's definition (merge
@@ -778,6 +911,7 @@ class RtfWriter {
     void table(FloatObj& box) {
         TableGrid* grid = Tbl_GridCreate(&box);
         if (!grid) return;
+        closeCaption();
         if (charsInPara_ > 0) out_.raw("\n");
         ++tableDepth_;
         std::int32_t right = 0;
@@ -858,10 +992,12 @@ class RtfWriter {
     }
 
   private:
+    std::string& text_;
     RtfOut out_;
     int code_;
     WriterCodes codes_;
     RtfStyles styles_;
+    std::set<std::int32_t> usedStyles_;
     Paragraph* fromPara_ = nullptr;
     Paragraph* toPara_ = nullptr;
     std::vector<int> faces_[kGroups];
@@ -883,10 +1019,13 @@ class RtfWriter {
     std::int32_t size_ = 0;
     bool bold_ = false, italic_ = false, underline_ = false;
     bool boldChanged_ = false, italicChanged_ = false, underlineChanged_ = false;
+    int colour_ = 0;
+    bool colourChanged_ = false;
     bool sizeFlag_ = false, fontFlag_ = false, charFormat_ = true;
     int ucInForce_ = 1;
     int tableDepth_ = 0;
     bool swallowEnd_ = false;
+    bool captionOpen_ = false;  // a caption's last paragraph waits for its end
 
     friend class ShapeOut;
 };
@@ -1017,6 +1156,6 @@ int writeReplacing(const std::string& path, const std::string& text) {
 
 int RtfW_WriteFile(const WriteRange& range, const std::string& path, int code) {
     std::string text;
-    if (!RtfW_Render(range, code, &text, RtfStyles::kNone)) return 0;
+    if (!RtfW_Render(range, code, &text, RtfStyles::kUsed)) return 0;
     return writeReplacing(path, text);
 }

@@ -6,9 +6,9 @@
 
 #include "files/text/text_file.h"
 
-// Which styles the style sheet lists: none for a file, every style of the
-// document for the clipboard.
-enum class RtfStyles { kNone, kAll };
+// Which styles the style sheet lists: for a file the normal style and
+// those its text uses, for the clipboard every style of the document.
+enum class RtfStyles { kUsed, kAll };
 // The range as RTF in a text code. 1 when no error is pending.
 int RtfW_Render(const WriteRange& range, int code, std::string* out,
                 RtfStyles styles = RtfStyles::kAll);

@@ -102,9 +102,14 @@ TEST_F(Reader, LineSpacingCases) {
     const Case cases[] = {
         {"\\sl200", 120},
         {"\\sl240", static_cast<std::int32_t>(0x80000000u | 300)},
-        {"\\sl-240", static_cast<std::int32_t>(0x80000000u | 299)},
+        {"\\sl-240", static_cast<std::int32_t>(0x80000000u | 300)},
         {"\\sl0", 120},
         {"\\sl1000", 120},
+        // A multiple of the single line, which is 120 percent.
+        {"\\sl240\\slmult1", 120},
+        {"\\sl400\\slmult1", 200},
+        {"\\sl480\\slmult0", static_cast<std::int32_t>(0x80000000u | 600)},
+        {"\\sl-480\\slmult1", static_cast<std::int32_t>(0x80000000u | 600)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.words);
@@ -219,6 +224,17 @@ TEST_F(Reader, StylesAndTheNormalStyle) {
     EXPECT_EQ(rec.paraShapes[0].align, kAlignCenter);
     // \s1 is the second style read; \s7 is beyond the sheet and selects 0.
     EXPECT_EQ(rec.selected, (std::vector<std::int32_t>{2, 0}));
+}
+
+// \s n names the style numbered n, wherever the sheet lists it and
+// whatever numbers it leaves out.
+TEST_F(Reader, AStyleIsFoundByItsNumber) {
+    ASSERT_EQ(read("{\\rtf1{\\stylesheet{Normal;}{\\s5 Quote;}{\\s2 Heading;}}"
+                   "\\pard\\s2 x\\par\\pard\\s5 y\\par\\pard\\s3 z}"),
+              1);
+    ASSERT_EQ(rec.styles.size(), 3u);
+    // The hook answers 1, 2, 3 for Normal, Quote and Heading.
+    EXPECT_EQ(rec.selected, (std::vector<std::int32_t>{3, 2, 0}));
 }
 
 TEST_F(Reader, TabStopsTakeThePendingKind) {

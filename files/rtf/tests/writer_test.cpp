@@ -5,17 +5,19 @@
 // trip through our own reader, AbiWord and pandoc.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "files/text/code_cursor.h"
-
+#include "files/markup/jml_reader.h"
 #include "files/native/native_state.h"
 #include "files/rtf/rtf.h"
 #include "files/rtf/rtf_reader.h"
 #include "files/rtf/rtf_writer.h"
+#include "files/text/code_cursor.h"
 #include "files/text/tests/text_fixture.h"
 #include "layout/edit/caret.h"
 #include "model/attr_pool.h"
@@ -23,7 +25,9 @@
 #include "model/ctrl_data.h"
 #include "model/document.h"
 #include "model/objects/float_obj.h"
+#include "model/page_background.h"
 #include "model/page_setup.h"
+#include "model/styles.h"
 #include "objects/drawing/drawing_install.h"
 #include "objects/drawing/drawing_model.h"
 #include "objects/drawing/drawing_style.h"
@@ -162,17 +166,22 @@ TEST_F(RtfWriterTest, TheSkipCountIsStatedAgainAfterAParagraphEnd) {
     EXPECT_NE(rtf.find("\\uc1\\u", end), std::string::npos) << rtf;
 }
 
-// A file's style sheet has no entries; the clipboard's lists every style,
-// the first under the normal style's name.
-TEST_F(RtfWriterTest, TheClipboardListsEveryStyleAndAFileNone) {
+// The style sheet of the text of a range: from "{\stylesheet" to its own
+// closing line.
+std::string styleSheetOf(const std::string& rtf) {
+    const std::size_t at = rtf.find("{\\stylesheet\n");
+    if (at == std::string::npos) return {};
+    return rtf.substr(at, rtf.find("\n}\n", at) + 1 - at);
+}
+
+// The clipboard's style sheet lists every style, the first under the
+// normal style's name.
+TEST_F(RtfWriterTest, TheClipboardListsEveryStyle) {
     setUtf8Body({"text"});
-    EXPECT_NE(written().find("{\\stylesheet\n}\n"), std::string::npos);
     std::string rtf;
     ASSERT_EQ(RtfW_Render(WriteRange{}, kTextKs, &rtf), 1);
-    const std::size_t at = rtf.find("{\\stylesheet\n");
-    ASSERT_NE(at, std::string::npos) << rtf;
-    // The sheet ends with its own line "}".
-    const std::string sheet = rtf.substr(at, rtf.find("\n}\n", at) + 1 - at);
+    const std::string sheet = styleSheetOf(rtf);
+    ASSERT_FALSE(sheet.empty()) << rtf;
     EXPECT_EQ(count(sheet, ";}\n"), static_cast<std::size_t>(g_styles->count)) << sheet;
     EXPECT_EQ(sheet.find("\\s0 "), std::string::npos) << "style 0 has no number";
     if (g_styles->count > 1) {
@@ -278,23 +287,35 @@ TEST_F(RtfWriterTest, ParagraphWordsAndTheirCases) {
     setParaShape(p->next->next, proportional);
     ParaShape plain;
     plain.align = kAlignLeft;
+    plain.lineSpacing = 120;  // RTF's single line
     setParaShape(p->next->next->next, plain);
     const std::string rtf = written();
     EXPECT_NE(rtf.find("\\pard \\qc \\shading2500 \\brdrb\\brdrt\\brdrth \\fi288 \\li1440 \\ri720 "
                        "\\sl300 \\sb180 \\sa360 "),
               std::string::npos)
         << rtf;
-    // Fixed spacing of 1000 twips and more, and proportional spacing, give
-    // no \sl.
+    // Fixed spacing of 1000 twips and more goes as exactly that height
+    // (a negative \sl, as readers take a large positive one for single);
+    // a percent as a multiple of the single line, which is 120 percent.
     EXPECT_NE(rtf.find("\\pard \\qc \\shading2500 \\brdrb\\brdrt\\brdrth \\fi288 \\li1440 \\ri720 "
-                       "\\sb180 \\sa360 two"),
+                       "\\sl-1000 \\sb180 \\sa360 two"),
               std::string::npos)
         << rtf;
-    EXPECT_NE(rtf.find("\\pard \\qr \\shading2500 \\fi288 \\li1440 \\ri720 \\sb180 \\sa360 three"),
-              std::string::npos)
+    EXPECT_NE(
+        rtf.find("\\pard \\qr \\shading2500 \\fi288 \\li1440 \\ri720 \\sl400\\slmult1 \\sb180 "
+                 "\\sa360 three"),
+        std::string::npos)
         << rtf;
-    EXPECT_NE(rtf.find("\\pard \\ql four"), std::string::npos) << rtf;
-    EXPECT_EQ(count(rtf, "\\sl"), 1u) << rtf;
+    EXPECT_NE(rtf.find("\\pard \\ql \\sl240\\slmult1 four"), std::string::npos) << rtf;
+    // Each spacing comes back from our own reader.
+    readIn(rtf);
+    const std::int32_t spacings[] = {static_cast<std::int32_t>(0x80000000u | 375),
+                                     static_cast<std::int32_t>(0x80000000u | 1250), 200, 120};
+    p = body();
+    for (const std::int32_t spacing : spacings) {
+        EXPECT_EQ(Para_GetParaShape(p)->lineSpacing, spacing) << utf8Of(p);
+        p = p->next;
+    }
 }
 
 TEST_F(RtfWriterTest, TheFontTableFollowsTheOutputCode) {
@@ -455,11 +476,16 @@ TEST_F(RtfWriterTest, PicturesAreWrittenAsTheirOwnKinds) {
            "}b{\\pict\\wmetafile8\\picwgoal1440\\pichgoal1440 0100090000030c00}c}");
     ASSERT_EQ(objects(kCtrlImage).size(), 2u);
     const std::string rtf = written();
-    EXPECT_NE(rtf.find("{\\pict\\pngblip\\picwgoal720\\pichgoal360\n" + png + "\n}"),
-              std::string::npos)
+    // Pictures too short to measure give their size in pixels at 96 to the
+    // inch (720 twips, half an inch, is 48 pixels), a metafile its size in
+    // hundredths of a millimetre (an inch is 2540).
+    EXPECT_NE(
+        rtf.find("{\\pict\\pngblip\\picw48\\pich24\\picwgoal720\\pichgoal360\n" + png + "\n}"),
+        std::string::npos)
         << rtf;
     // The metafile without the placeable header its file has.
-    EXPECT_NE(rtf.find("{\\pict\\wmetafile8\\picwgoal1440\\pichgoal1440\n0100090000030c00\n}"),
+    EXPECT_NE(rtf.find("{\\pict\\wmetafile8\\picw2540\\pich2540\\picwgoal1440\\pichgoal1440\n"
+                       "0100090000030c00\n}"),
               std::string::npos)
         << rtf;
     const auto paras = open(rtf, "RTF");
@@ -491,9 +517,9 @@ TEST_F(RtfWriterTest, MetafilesAndBitmapsByTheirExtensions) {
         obj->geom.innerWidth = 1800;
         obj->geom.innerHeight = 900;
         const std::string rtf = written();
-        EXPECT_NE(
-            rtf.find(std::string("{\\pict") + c.word + "\\picwgoal1440\\pichgoal720\n010203\n}"),
-            std::string::npos)
+        EXPECT_NE(rtf.find(std::string("{\\pict") + c.word +
+                           "\\picw96\\pich48\\picwgoal1440\\pichgoal720\n010203\n}"),
+                  std::string::npos)
             << rtf;
     }
 }
@@ -905,6 +931,163 @@ TEST_F(RtfWriterTest, AbiWordAndPandocReadOurTablesAsTables) {
     const std::string pandoc = run("pandoc -f rtf -t html '" + path + "'");
     EXPECT_NE(pandoc.find("<table"), std::string::npos) << pandoc;
     EXPECT_NE(pandoc.find("<td><p>한</p></td>"), std::string::npos) << pandoc;
+}
+
+// Text colours go out as the colour table's entries of the colours they
+// are drawn in, black as automatic, and come back from our own reader.
+TEST_F(RtfWriterTest, TextColoursAreWrittenAndReadBack) {
+    setUtf8Body({"plain red green blue"});
+    const auto colour = [&](std::int32_t from, std::int32_t to, std::int32_t c) {
+        CharShape cs = *CharShape_Get(Para_CharShapeAt(body(), from));
+        cs.color = c;
+        const std::int32_t index = Pool_Intern(cs);
+        for (std::int32_t k = from; k < to; ++k)
+            ASSERT_EQ(Para_SetCharShapeAt(body(), k, index), 1);
+        Para_CollapseCharShapes(body());
+    };
+    colour(6, 9, 4);
+    colour(10, 15, 2);
+    colour(16, 20, 1);
+    const std::string rtf = written();
+    EXPECT_NE(rtf.find("\\cf6 red"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\cf11 green"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\cf2 blue"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\cf0  "), std::string::npos) << rtf;
+    readIn(rtf);
+    const auto at = [&](std::int32_t i) {
+        return CharShape_Get(Para_CharShapeAt(body(), i))->color;
+    };
+    EXPECT_EQ(at(0), 0);
+    EXPECT_EQ(at(6), 4);
+    EXPECT_EQ(at(10), 2);
+    EXPECT_EQ(at(16), 1);
+}
+
+// A letter with named styles, colours, line spacing, a note, a captioned
+// picture and a captioned table, read from our markup.
+class RtfLetterTest : public RtfWriterTest {
+  protected:
+    void openLetter(const std::string& markup) {
+        freshDocument();
+        JmlReadRequest request;
+        request.bytes = std::span<const std::uint8_t>(
+            reinterpret_cast<const std::uint8_t*>(markup.data()), markup.size());
+        request.head = JmlHead::kApply;
+        ASSERT_EQ(Jml_ReadDocument(request), 1) << L20_GetErrorStr();
+    }
+    static std::string letter() {
+        return slurp(test::sourcePath("files/rtf/tests/fixtures/letter.jml"));
+    }
+    std::string abiword(const std::string& to, const std::string& path) {
+        const std::string home = file("abihome");
+        return run("mkdir -p '" + home + "' && HOME='" + home + "' abiword --to=" + to +
+                   " --to-name=fd://1 '" + path + "' 2>/dev/null");
+    }
+};
+
+// A file's style sheet lists the normal style and the styles its text
+// uses, under their names, so that they come back; the clipboard's lists
+// every style.
+TEST_F(RtfLetterTest, AFilesStyleSheetListsTheStylesItsTextUses) {
+    openLetter(letter());
+    const std::string rtf = written();
+    const std::string sheet = styleSheetOf(rtf);
+    EXPECT_EQ(count(sheet, ";}\n"), 3u) << sheet;
+    for (const char* name : {"Letter Title;}", "Closing;}"}) {
+        const std::size_t at = sheet.find(name);
+        ASSERT_NE(at, std::string::npos) << sheet;
+        // The number the entry gives is the one its paragraphs name.
+        const std::size_t number = sheet.rfind("{\\s", at);
+        const std::string word = sheet.substr(number + 1, sheet.find(' ', number) - number);
+        EXPECT_NE(rtf.find("\\pard " + word), std::string::npos) << word;
+    }
+    EXPECT_EQ(sheet.find("Unused"), std::string::npos) << sheet;
+    std::string copy;
+    ASSERT_EQ(RtfW_Render(WriteRange{}, kTextKs, &copy), 1);
+    EXPECT_NE(styleSheetOf(copy).find("Unused;}"), std::string::npos);
+    readIn(rtf);
+    EXPECT_STREQ(Style_Name(body()->style), "Letter Title");
+    EXPECT_STREQ(Style_Name(body()->prev->style), "Closing");
+}
+
+// Captions keep their numbers and stand in paragraphs of their own after
+// their objects, in the objects' order, whatever else the paragraph holds.
+TEST_F(RtfLetterTest, CaptionsKeepTheirNumbersAndTheirOwnParagraphs) {
+    openLetter(letter());
+    std::string rtf = written();
+    EXPECT_NE(rtf.find("Figure 1 A red square"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("Table 1 Numbers"), std::string::npos) << rtf;
+    readIn(rtf);
+    EXPECT_EQ(utf8Paragraphs(body()),
+              (std::vector<std::string>{"Dear friend",
+                                        "Plain words and red words and green words with a note "
+                                        "here.",
+                                        "", "Figure 1 A red square", "", "Table 1 Numbers",
+                                        "Yours truly"}));
+    // The table and the picture in one paragraph: the picture after the
+    // table's caption, in a paragraph of its own.
+    std::string markup = letter();
+    const auto image = markup.find("<CTRLCODE ID=IMAGE>");
+    const auto imageEnd = markup.find("</CTRLCODE>\n</P>", image) + 12;
+    const std::string picture = markup.substr(image, imageEnd - image);
+    markup.erase(image, imageEnd - image);
+    markup.insert(markup.find("</CTRLCODE>\n</P>\n<P STYLEID=2>") + 12, picture);
+    openLetter(markup);
+    rtf = written();
+    readIn(rtf);
+    const auto paras = utf8Paragraphs(body());
+    const auto table = std::find(paras.begin(), paras.end(), "Table 1 Numbers");
+    ASSERT_NE(table, paras.end()) << rtf;
+    ASSERT_GE(paras.end() - table, 3);
+    EXPECT_EQ(table[1], "") << "the picture's own paragraph";
+    EXPECT_EQ(table[2], "Figure 1 A red square");
+    EXPECT_EQ(objects(kCtrlImage).size(), 1u);
+}
+
+// The letter's formatting goes out: colours, line spacing, the page border
+// and background, a picture's own size; AbiWord keeps the colours, the
+// named styles, the note and the captions, pandoc the note and the
+// captions, unrtf reads the picture's size.
+TEST_F(RtfLetterTest, OtherProgramsKeepTheLettersFormatting) {
+    openLetter(letter());
+    g_docInfo->pageSetup[kPsBorderKind] = 4;
+    for (int i = 0; i < 4; ++i) g_docInfo->pageSetup[kPsBorderDistance + i] = 500;
+    PageBackground bg = PageBg_Current();
+    bg.colour = 0xE0F0FF;
+    PageBg_SetCurrent(bg);
+    const std::string path = file("letter.rtf");
+    ASSERT_EQ(RtfW_WriteFile(WriteRange{}, path, kTextKs), 1) << L20_GetErrorStr();
+    const std::string rtf = slurp(path);
+    EXPECT_NE(rtf.find("\\sl400\\slmult1 "), std::string::npos) << "200 percent";
+    EXPECT_NE(rtf.find("\\pgbrdropt32\\pgbrdrl\\brdrdb\\brdrw10\\brsp20"), std::string::npos);
+    EXPECT_NE(rtf.find("{\\*\\background{\\shp{\\*\\shpinst{\\sp{\\sn fillColor}{\\sv " +
+                       std::to_string(0xE0F0FF) + "}}"),
+              std::string::npos);
+    EXPECT_NE(rtf.find("\\pngblip\\picw16\\pich16\\picwgoal1440\\pichgoal1440"), std::string::npos);
+
+    const std::string abw = abiword("abw", path);
+    EXPECT_NE(abw.find("color:ff0000"), std::string::npos) << abw;
+    EXPECT_NE(abw.find("color:007f00"), std::string::npos) << abw;
+    EXPECT_NE(abw.find("name=\"Letter Title\""), std::string::npos) << abw;
+    EXPECT_NE(abw.find("name=\"Closing\""), std::string::npos) << abw;
+    // 200 percent is 400 / 240 of a single line.
+    EXPECT_NE(abw.find("line-height:1.666667"), std::string::npos) << abw;
+    const std::string html = abiword("html", path);
+    EXPECT_NE(html.find("footnote"), std::string::npos) << html;
+    const std::string text = abiword("txt", path);
+    for (const char* kept : {"The note text.", "Figure 1 A red square", "Table 1 Numbers"})
+        EXPECT_NE(text.find(kept), std::string::npos) << kept << " in " << text;
+
+    const std::string pandoc = run("pandoc -f rtf -t html '" + path + "'");
+    EXPECT_NE(pandoc.find("class=\"footnote-ref\""), std::string::npos) << pandoc;
+    for (const char* kept : {"The note text.", "Figure 1 A red square", "Table 1 Numbers"})
+        EXPECT_NE(pandoc.find(kept), std::string::npos) << kept << " in " << pandoc;
+
+    if (std::system("command -v unrtf >/dev/null 2>&1") == 0) {
+        // unrtf writes the pictures it finds into the folder it runs in.
+        const std::string unrtf = run("cd '" + file("") + "' && unrtf --html '" + path + "' 2>&1");
+        EXPECT_NE(unrtf.find("picture dimensions are 16 by 16"), std::string::npos) << unrtf;
+    }
 }
 
 }  // namespace
