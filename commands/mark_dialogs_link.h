@@ -35,7 +35,8 @@ class MarkDialogs {
     // (the current document alone is walked) or when the chain cannot be
     // made (the error pending).
     virtual std::unique_ptr<XrefChain> xrefChain() { return nullptr; }
-    // Generation settled: the user is told.
-    virtual void xrefsGenerated() {}
+    // Generation settled: the user is told, with the number of references
+    // that still show "?" (a missing target, or one without that number).
+    virtual void xrefsGenerated(int /*unresolved*/) {}
 };
 extern Wire<MarkDialogs> g_markDialogs;

@@ -90,7 +90,8 @@ void actGenerate() {
         return;
     }
     if (!chain) chain = std::make_unique<CurrentDocument>();
-    const int settled = Xref_Generate(*chain);
+    int unresolved = 0;
+    const int settled = Xref_Generate(*chain, &unresolved);
     // Linked documents are closed and the progress window goes.
     chain.reset();
     g_markDialogs->xrefProgress(0, 0, 0);
@@ -100,7 +101,7 @@ void actGenerate() {
         if (p) Caret_DoSetPos(p, std::min(caretIndex, p->length - 1));
     }
     View_DoInvalidate(kRedrawFull, g_edit->textHead, 0);
-    if (settled) g_markDialogs->xrefsGenerated();
+    if (settled) g_markDialogs->xrefsGenerated(unresolved);
     Cmd_SetResult(settled);
 }
 

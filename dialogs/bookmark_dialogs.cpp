@@ -384,10 +384,20 @@ class MarkQuestions final : public MarkDialogs {
         }
         return DlgXref_MakeChain(std::move(paths));
     }
-    void xrefsGenerated() override {
+    // Said as it is: references left showing "?" are counted, not claimed
+    // to show their numbers.
+    void xrefsGenerated(int unresolved) override {
         const int buttons[] = {kOkButton};
         const MessageBoxRequest request = Dlg_BoxRequest(buttons);
-        const std::string text = resText(RES_TEXT(5876)) + "\n" + resText(RES_TEXT(5877));
+        std::string text = resText(RES_TEXT(5876)) + "\n";
+        if (unresolved > 0) {
+            std::string count = resText(RES_TEXT(9976));
+            if (const auto at = count.find("%d"); at != std::string::npos)
+                count.replace(at, 2, std::to_string(unresolved));
+            text += count;
+        } else {
+            text += resText(RES_TEXT(5877));
+        }
         L20_MessageBox(nullptr, text.c_str(), resText(RES_TEXT(5728)).c_str(), MB_ICONINFORMATION,
                        &request);
     }

@@ -50,11 +50,12 @@ class Pass {
         : chain_(chain), table_(table), number_(number) {}
 
     std::uint32_t document() {
+        unresolved_ = 0;
         Paragraph* head = g_docInfo ? g_docInfo->body : nullptr;
         if (!head) return 0;
         Paragraph* p = head;
         do {
-            paragraph(p, -1, true);
+            paragraph(p, -1, true, {});
             p = p->next;
         } while (p != head);
         return bits_;
@@ -62,12 +63,13 @@ class Pass {
 
   private:
     // page -1: a paragraph of the body, whose controls have pages of their
-    // own; otherwise the page of the outermost control holding it.
-    void paragraph(Paragraph* p, std::int32_t page, bool outermost) {
-        if (!(p->ctrlBits & (Ctrl_Bit(kCtrlReference) | Ctrl_Bit(kCtrlBox) | Ctrl_Bit(kCtrlImage) |
-                             Ctrl_Bit(kCtrlLine) | Ctrl_Bit(kCtrlHiddenComment) |
-                             Ctrl_Bit(kCtrlHeadFoot) | Ctrl_Bit(kCtrlFootnote) |
-                             Ctrl_Bit(kCtrlBookmark))))
+    // own; otherwise the page of the outermost control holding it. `owner`:
+    // the caption's object or the note whose text this is.
+    void paragraph(Paragraph* p, std::int32_t page, bool outermost, XrefOwner owner) {
+        if (!(p->ctrlBits &
+              (Ctrl_Bit(kCtrlReference) | Ctrl_Bit(kCtrlBox) | Ctrl_Bit(kCtrlImage) |
+               Ctrl_Bit(kCtrlLine) | Ctrl_Bit(kCtrlHiddenComment) | Ctrl_Bit(kCtrlHeadFoot) |
+               Ctrl_Bit(kCtrlFootnote) | Ctrl_Bit(kCtrlBookmark))))
             return;
         HChar* text = Para_Text(p);
         for (std::int32_t i = 0; i < p->length - 1;) {
@@ -77,13 +79,14 @@ class Pass {
                 const std::int32_t here = page >= 0 ? page : chain_.pageOf(p, i);
                 if (u == kCtrlReference) {
                     if (auto* x = Ctrl_DataAs<XrefData>(text + i))
-                        evaluate(*x, p, i + len, here, outermost);
+                        evaluate(*x, p, i + len, here, outermost, owner);
                 } else if (u == kCtrlBookmark) {
                     const auto* mark = Ctrl_DataAs<BookmarkData>(text + i);
                     if (mark && mark->kind != kMarkBlockEnd) {
                         const std::string name =
                             Xref_BookmarkName(mark->name, std::size(mark->name));
-                        if (!name.empty()) record(bookmarkKey(name), valuesAt(p, i + len, here));
+                        if (!name.empty())
+                            record(bookmarkKey(name), valuesAt(p, i + len, here, owner));
                     }
                 } else {
                     nested(text + i, here);
@@ -93,11 +96,11 @@ class Pass {
         }
     }
 
-    void ring(Paragraph* head, std::int32_t page) {
+    void ring(Paragraph* head, std::int32_t page, XrefOwner owner = {}) {
         if (!head) return;
         Paragraph* p = head;
         do {
-            paragraph(p, page, false);
+            paragraph(p, page, false, owner);
             p = p->next;
         } while (p != head);
     }
@@ -107,15 +110,17 @@ class Pass {
         if (!data) return;
         if (auto* obj = std::get_if<FloatObj>(data)) {
             for (TableCell& cell : obj->box.cells) ring(cell.text, page);
-            ring(obj->text, page);
+            ring(obj->text, page, Xref_OwnerOf(unit[0], data));
             return;
         }
-        if (Paragraph** own = CtrlData_OwnText(data)) ring(*own, page);
+        if (Paragraph** own = CtrlData_OwnText(data)) ring(*own, page, Xref_OwnerOf(unit[0], data));
     }
 
-    XrefValues valuesAt(Paragraph* p, std::int32_t after, std::int32_t page) {
+    XrefValues valuesAt(Paragraph* p, std::int32_t after, std::int32_t page, XrefOwner owner) {
         XrefValues v;
         v.numbers[kXrefPage] = page;
+        // A target in a caption or a note's text marks what owns that text.
+        if (owner.what > kXrefPage) v.numbers[owner.what] = owner.number;
         if (after >= p->length - 1) return v;
         const HChar* unit = Para_Text(p) + after;
         switch (unit[0]) {
@@ -158,17 +163,18 @@ class Pass {
         ++row.next;
     }
 
-    void evaluate(XrefData& x, Paragraph* p, std::int32_t after, std::int32_t page,
-                  bool outermost) {
+    void evaluate(XrefData& x, Paragraph* p, std::int32_t after, std::int32_t page, bool outermost,
+                  XrefOwner owner) {
         const std::string name = nameOf(x);
         if (x.role == 0) {
-            record(name, valuesAt(p, after, page));
+            record(name, valuesAt(p, after, page, owner));
             return;
         }
         auto found = table_.find(name);
         if (found == table_.end()) found = table_.find(bookmarkKey(name));
         const HString shown = Xref_ReferenceText(
             found == table_.end() ? std::vector<XrefValues>{} : found->second.values, x.what);
+        if (shown.find(u'?') != HString::npos) ++unresolved_;
         if (shown == x.text) return;
         const bool wider = shown.size() != x.text.size();
         x.text = shown;
@@ -179,10 +185,16 @@ class Pass {
         if (wider) bits_ |= outermost ? kXrefReflow : kXrefRelayout;
     }
 
+  public:
+    // References of the document that show "?" for some value.
+    int unresolved() const { return unresolved_; }
+
+  private:
     XrefChain& chain_;
     std::map<std::string, Row>& table_;
     int number_;
     std::uint32_t bits_ = 0;
+    int unresolved_ = 0;
 };
 
 std::string canonical(const std::string& path) {
@@ -232,7 +244,8 @@ HString Xref_ReferenceText(const std::vector<XrefValues>& values, int what) {
     return out;
 }
 
-int Xref_Generate(XrefChain& chain) {
+int Xref_Generate(XrefChain& chain, int* unresolved) {
+    if (unresolved) *unresolved = 0;
     std::map<std::string, Row> table;
     const int docs = chain.count();
     bool changed = true;
@@ -240,6 +253,7 @@ int Xref_Generate(XrefChain& chain) {
     while (changed && pass < kXrefMaxPasses) {
         ++pass;
         changed = false;
+        int unresolvedInPass = 0;
         for (int d = 0; d < docs; ++d) {
             if (chain.progress(pass, d, docs)) {
                 chain.leave();
@@ -253,6 +267,7 @@ int Xref_Generate(XrefChain& chain) {
             }
             Pass evaluation(chain, table, pass);
             const std::uint32_t bits = evaluation.document();
+            unresolvedInPass += evaluation.unresolved();
             if (bits & (kXrefRelayout | kXrefReflow)) chain.relayout(bits);
             if (bits) changed = true;
             if (d > 0 && (bits || chain.renumbered()) && !chain.saveChanged(d)) {
@@ -263,6 +278,7 @@ int Xref_Generate(XrefChain& chain) {
         chain.leave();
         for (auto& [name, row] : table) row.next = 0;
         if (L20_GetError() != 0) return 0;
+        if (unresolved) *unresolved = unresolvedInPass;
     }
     if (changed) {
         L20_SetErrorStr(kErrXrefUnsettled,

@@ -62,7 +62,7 @@ HString Xref_ReferenceText(const std::vector<XrefValues>& values, int what);
 // Runs the passes over the chain. 1 when the references settled; 0 with
 // the pending error (cancelled, a document that could not be entered or
 // saved, or kErrXrefUnsettled after the last pass).
-int Xref_Generate(XrefChain& chain);
+int Xref_Generate(XrefChain& chain, int* unresolved = nullptr);
 
 // The chain of linked documents after `first`: each document's next one
 // (`nextOf`, empty at the end) until the chain ends. A document met twice

@@ -10,7 +10,9 @@
 #include "model/edit_link.h"
 #include "model/layout_link.h"
 #include "model/marks/text_marks.h"
+#include "model/objects/float_obj.h"
 #include "model/paged_array.h"
+#include "model/subtext.h"
 #include "model/text_edit.h"
 #include "model/walker.h"
 #include "platform/charcode/convert.h"
@@ -139,7 +141,32 @@ std::vector<XrefTarget> Xref_TargetsFromRecords(const std::vector<std::uint8_t>&
     return out;
 }
 
+XrefOwner Xref_OwnerOf(int code, CtrlData* data) {
+    if (!data) return {};
+    if (auto* note = std::get_if<NoteBlock>(data)) {
+        if (code != kCtrlFootnote) return {};
+        return {note->kind == kNoteEndnote ? kXrefEndnote : kXrefFootnote, note->number};
+    }
+    auto* obj = std::get_if<FloatObj>(data);
+    if (!obj) return {};
+    if (code == kCtrlImage) return {kXrefPicture, obj->number};
+    if (code != kCtrlBox) return {};
+    if (obj->box.kind == kBoxTable) return {kXrefTable, obj->number};
+    if (obj->box.kind == kBoxEquation) return {kXrefEquation, obj->number};
+    return {};
+}
+
 std::int16_t Xref_WhatAtCaret() {
+    // A caption's or a note's text: the target names what owns it.
+    if (g_edit && g_edit->editCtrl) {
+        const std::int32_t type = g_edit->subEditType;
+        if ((type >= kSubFootnote && type <= kSubEndnote) ||
+            (type >= kSubFigureCaption && type <= kSubEquationCaption)) {
+            const XrefOwner owner =
+                Xref_OwnerOf(CtrlData_Code(g_edit->editCtrl), CtrlData_GetAny(g_edit->editCtrl));
+            if (owner.what >= 0) return owner.what;
+        }
+    }
     if (!g_caret || !g_caret->para || g_caret->index >= g_caret->para->length - 1) return kXrefPage;
     const HChar* unit = Para_Text(g_caret->para) + g_caret->index;
     switch (unit[0]) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/ctrl_data.h"
 #include "platform/hstring.h"
 
 inline constexpr std::size_t kXrefNameMax = 36;        // bytes of a control's name
@@ -63,8 +64,17 @@ std::string Xref_BookmarkName(const HChar* units, std::size_t count);
 void Xref_AddBookmarkTargets(std::vector<XrefTarget>* targets,
                              const std::vector<MarkEntry>& bookmarks);
 
+// What a target inside the inner text of a control marks: a caption its
+// picture, table or equation, a note's text the note; with that one's
+// number. `what` is -1 for any other control's text.
+struct XrefOwner {
+    std::int16_t what = -1;
+    std::int32_t number = -1;
+};
+XrefOwner Xref_OwnerOf(int code, CtrlData* data);
+
 // The kind of object a target put at the caret would mark: from the unit
-// at the caret.
+// at the caret, or in a caption or a note's text the object that owns it.
 std::int16_t Xref_WhatAtCaret();
 // Inserts a target (role 0; it joins the list, and a name listed already
 // is refused) or a reference (role 1, showing "?" until references are

@@ -6,24 +6,32 @@
 // box.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "commands/dispatcher.h"
+#include "dialogs/bookmark_dialogs.h"
+#include "dialogs/file_dialog_library.h"
 #include "layout/edit/caret.h"
 #include "model/action_phase.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/document.h"
 #include "model/marks/outline_numbers.h"
+#include "model/marks/xrefs.h"
 #include "model/paragraph.h"
+#include "model/subtext.h"
 #include "model/text_edit.h"
+#include "objects/drawing/picture_install.h"
 #include "objects/tables/table_calc.h"
 #include "objects/tables/table_cells.h"
 #include "objects/tables/table_dialog_link.h"
 #include "platform/charcode/convert.h"
 #include "platform/input/ime.h"
+#include "platform/picture/picture.h"
+#include "platform/ui/dialogs/dialog_driver.h"
 #include "platform/ui/tests/desktop.h"
 #include "shell/startup.h"
 #include "shell/table_settings.h"
@@ -31,6 +39,8 @@
 #include "shell/tests/window_driver.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // The desktop comes up once for the program, in desktop_test.cpp.
 
@@ -164,6 +174,85 @@ TEST_F(DesktopReportTest, AnOutlineNumberGoesToTheStartOfItsParagraph) {
     EXPECT_EQ(Code_HStrToUtf8(Num_OutlineText(Para_Text(first))), "1.");
     EXPECT_EQ(Code_HStrToUtf8(Num_OutlineText(Para_Text(second))), "2.");
     EXPECT_TRUE(boxes.calls().empty());
+}
+
+// The references of a paragraph in order: what each shows.
+std::vector<std::string> referencesShown(Paragraph* p) {
+    std::vector<std::string> out;
+    const HChar* text = Para_Text(p);
+    for (std::int32_t i = 0; i < p->length - 1; i += std::max(1, Ctrl_UnitLength(text[i])))
+        if (text[i] == kCtrlReference)
+            if (const auto* x = Ctrl_DataAs<XrefData>(text + i); x && x->role == 1)
+                out.push_back(Code_HStrToUtf8(x->text));
+    return out;
+}
+
+// A target named in a picture's caption (Ctrl+N, Ctrl+C into the caption,
+// Ctrl+K, Ctrl+S) marks the picture: a reference showing its picture
+// number shows the caption's number once references are updated, and one
+// asking for a number the picture has not keeps "?", which the message
+// then counts instead of saying that every reference shows its number.
+TEST_F(DesktopReportTest, ATargetNamedInACaptionMarksItsPicture) {
+    JW_REQUIRE_DESKTOP();
+    Pic_Install();
+    Dlg_InstallMarkDialogs();
+    ASSERT_NE(openShown(), nullptr);
+    shelltest::MessageBoxRecorder boxes;
+    const fs::path png = fs::path(home_.path("home")) / "figure.png";
+    PicBitmap bitmap{60, 30, std::vector<std::uint32_t>(60 * 30, 0xFF2040C0u)};
+    ASSERT_EQ(L20_PicWriteFile(png.string(), bitmap, "PNG", -1), 1);
+
+    ASSERT_TRUE(typeWord("Figure"));
+    L20_SetDialogHook([&](DialogDriver& d) {
+        EXPECT_TRUE(d.type(kFdFileName, png.string()));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_TRUE(desktop::type({"ctrl+n", "ctrl+i"}));
+    L20_SetDialogHook({});
+    Paragraph* para = g_docInfo->body;
+    const HChar* text = Para_Text(para);
+    std::int32_t at = -1;
+    for (std::int32_t i = 0; i < para->length - 1; i += std::max(1, Ctrl_UnitLength(text[i])))
+        if (text[i] == kCtrlImage) at = i;
+    ASSERT_GE(at, 0) << "no picture";
+    ASSERT_FALSE(Doc_InInnerText());
+    Caret_DoSetPos(para, at);
+    // Into the caption, and the target named there.
+    ASSERT_TRUE(desktop::type({"ctrl+n", "ctrl+c"}));
+    ASSERT_TRUE(desktop::runUntil([] { return g_edit->subEditType == kSubFigureCaption; }, 5000));
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_EQ(d.templateId(), 565);
+        EXPECT_TRUE(d.type(1004, "fig2"));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_TRUE(desktop::type({"ctrl+k", "ctrl+s"}));
+    L20_SetDialogHook({});
+    ASSERT_EQ(Xref_FindTarget("fig2"), 0);
+    EXPECT_EQ(Xref_Target(0).what, kXrefPicture);
+    ASSERT_TRUE(desktop::type({"shift+Escape", "ctrl+End"}));
+    ASSERT_FALSE(Doc_InInnerText());
+
+    // Two references to it: its picture number, and a table number it has
+    // not.
+    for (const std::int16_t what : {kXrefPicture, kXrefTable}) {
+        ASSERT_TRUE(typeWord(" see "));
+        L20_SetDialogHook([what](DialogDriver& d) {
+            EXPECT_EQ(d.templateId(), 566);
+            EXPECT_EQ(d.itemText(1007, 0), "fig2");
+            EXPECT_TRUE(d.select(1007, 0));
+            EXPECT_TRUE(d.select(1008, what));
+            EXPECT_TRUE(d.click(IDOK));
+        });
+        ASSERT_TRUE(desktop::type({"ctrl+k", "ctrl+r"}));
+        L20_SetDialogHook({});
+    }
+    ASSERT_EQ(referencesShown(g_caret->para), (std::vector<std::string>{"?", "?"}));
+    ASSERT_TRUE(boxes.calls().empty());
+    Cmd_Execute(398, kRunWithDialog, nullptr, 0);  // Insert > Update Cross-References
+    ASSERT_EQ(Cmd_GetLastResult(), 1);
+    EXPECT_EQ(referencesShown(g_caret->para), (std::vector<std::string>{"1", "?"}));
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_NE(boxes.calls()[0].text.find("still show"), std::string::npos) << boxes.calls()[0].text;
 }
 
 }  // namespace
