@@ -382,6 +382,28 @@ int Pic_DrawContents(FloatObj* obj, std::int32_t x, std::int32_t y) {
     }
 }
 
+namespace {
+
+// The view's redraw request is 128 (the whole view) for the time an
+// object is drawn, and what was pending comes back after, with what the
+// drawing itself asked for.
+class ViewRequestWhileDrawn {
+  public:
+    ViewRequestWhileDrawn() : saved_(g_view ? g_view->redraw : 0) {
+        if (g_view) g_view->redraw = kRedrawView;
+    }
+    ~ViewRequestWhileDrawn() {
+        if (g_view) g_view->redraw = saved_ | (g_view->redraw & ~std::uint32_t{kRedrawView});
+    }
+    ViewRequestWhileDrawn(const ViewRequestWhileDrawn&) = delete;
+    ViewRequestWhileDrawn& operator=(const ViewRequestWhileDrawn&) = delete;
+
+  private:
+    std::uint32_t saved_;
+};
+
+}  // namespace
+
 void Box_Draw(FloatObj* obj, int paintMode, std::int32_t pageX, std::int32_t pageY, int interrupt) {
     HDC dc = Paint_Surface();
     if (!obj || !dc) return;
@@ -399,6 +421,10 @@ void Box_Draw(FloatObj* obj, int paintMode, std::int32_t pageX, std::int32_t pag
     bounds.y += pageY - obj->y;
     if (!Paint_IsVisible(bounds.x, bounds.y, bounds.w, bounds.h)) return;
     const Frames f = framesOf(obj, pageX, pageY);
+    // While an object is drawn the view asks for itself whole: the inner
+    // texts' own drawing paths then draw everything, and take no request
+    // that is still pending away.
+    const ViewRequestWhileDrawn whileDrawn;
     if (obj->code == kCtrlBox) {
         // A box clears its place first, so its caption comes after it.
         Box_DrawContents(obj, pageX, pageY);
@@ -408,8 +434,13 @@ void Box_Draw(FloatObj* obj, int paintMode, std::int32_t pageX, std::int32_t pag
     const bool picture = obj->code == kCtrlImage;
     const bool placeholder = isPlaceholder(obj);
     if (picture && obj->anchor != kAnchorChar && !placeholder &&
-        (obj->pic.source == kPicLinked || obj->pic.source == kPicEmbedded)) {
-        std::string path = obj->pic.source == kPicEmbedded ? Pic_EmbeddedPath(obj) : std::string();
+        (obj->pic.source == kPicLinked || obj->pic.source == kPicEmbedded ||
+         obj->pic.source == kPicOle)) {
+        // An object is drawn from the picture cached in its storage, which
+        // is as opaque as that picture.
+        std::string path = obj->pic.source == kPicEmbedded ? Pic_EmbeddedPath(obj)
+                           : obj->pic.source == kPicOle    ? Ole_PicturePath(obj)
+                                                           : std::string();
         if (obj->pic.source == kPicLinked && !Pic_IsMissing(obj))
             path = Pic_FindLinkedFile(Pic_SourceName(obj));
         if (!path.empty() && !L20_PicIsOpaque(path))

@@ -21,6 +21,8 @@
 #include "objects/drawing/picture_clipboard.h"
 #include "objects/drawing/picture_dialog_link.h"
 #include "objects/drawing/picture_tail.h"
+#include "objects/ole/ole_presentation.h"
+#include "objects/ole/tests/ole_samples.h"
 #include "objects/tests/drawing_samples.h"
 #include "platform/draw/draw_context.h"
 #include "platform/folders.h"
@@ -318,6 +320,80 @@ TEST_F(BoxDrawTest, AMissingLinkedFileAsksForItsFolder) {
     EXPECT_EQ(asker.asked.size(), questions);
 
     g_edit->outputTarget = 0;
+    g_pictureDialogs.install(before);
+}
+
+// A floating object whose cached picture is not opaque (a metafile) has
+// its place erased first, as a picture file does; one cached as a bitmap
+// does not. While it is drawn the view's request is the whole view, and
+// what was pending comes back after.
+TEST_F(BoxDrawTest, AnObjectNotOpaqueIsErasedFirstAndTheViewAsksForItselfWhileDrawn) {
+    // The object's record and its drawn picture go with the test.
+    struct Records {
+        ~Records() { Ole_ShutdownObjects(); }
+    } records;
+    OleObj& record = test::makeSampleObject(obj_, test::classIdOf(9), "Sample", "Sample.1");
+    obj_->geom.innerWidth = 3000;
+    obj_->geom.innerHeight = 2000;
+    Ctrl_ObjUpdateOuterSize(obj_);
+    const auto erased = [](const std::vector<std::string>& log) {
+        const auto fill = std::find_if(log.begin(), log.end(), [](const std::string& l) {
+            return l.rfind("FillRect", 0) == 0;
+        });
+        const auto picture = std::find_if(log.begin(), log.end(), [](const std::string& l) {
+            return l.rfind("DrawPicture", 0) == 0;
+        });
+        EXPECT_NE(picture, log.end());
+        return fill != log.end() && fill < picture;
+    };
+    obj_->anchor = kAnchorPara;
+    EXPECT_TRUE(erased(draw()));
+    // As a character it stands on its line, which was erased with it.
+    obj_->anchor = kAnchorChar;
+    EXPECT_FALSE(erased(draw()));
+    // A bitmap covers its place.
+    obj_->anchor = kAnchorPara;
+    OlePresentation pres;
+    pres.format = kCfDib;
+    pres.width = 2710;
+    pres.height = 1355;
+    pres.data = {40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0,    0,    4,    0,
+                 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0x20, 0x40, 0xC0, 0};
+    record.storage
+        .put(
+            "\x02"
+            "OlePres000",
+            false)
+        .data = Ole_WritePresentation(pres);
+    Ole_InvalidatePicture(&record);
+    EXPECT_FALSE(erased(draw()));
+
+    // The question a missing file asks while printing comes while the
+    // object is drawn.
+    struct Asker final : PictureDialogs {
+        std::uint32_t request = 0;
+        int askFolder(const std::string&, std::string*, int*) override {
+            request = g_view->redraw;
+            return 2;
+        }
+    } asker;
+    PictureDialogs* before = g_pictureDialogs.object();
+    g_pictureDialogs.install(&asker);
+    FloatObj* linked = Ctrl_Obj(insertControl(body(), 0, kCtrlImage));
+    linked->pic.source = kPicLinked;
+    Pic_SetSourceName(linked, "/nowhere/gone.png");
+    linked->geom = obj_->geom;
+    g_print->device = dc_;
+    g_print->settings = 0x01;
+    g_edit->outputTarget = 1;
+    g_view->redraw = kRedrawPara;
+    Box_Draw(linked, 0, kX, kY, 0);
+    EXPECT_EQ(asker.request, static_cast<std::uint32_t>(kRedrawView));
+    EXPECT_EQ(g_view->redraw, static_cast<std::uint32_t>(kRedrawPara));
+    g_edit->outputTarget = 0;
+    g_print->device = nullptr;
+    g_print->settings = 0;
+    g_view->redraw = 0;
     g_pictureDialogs.install(before);
 }
 
