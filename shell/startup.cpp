@@ -407,6 +407,10 @@ int App_PrintTo(std::string_view printer, std::string_view driver, std::string_v
 void App_FirstStartNotice() {
     constexpr const char* kSection = "User Information String 97";
     if (L20_GetIniInt(kSection, "FirstStart", 0, kConfigFile) != 0) return;
+    // A program started for a script (/DDE) has nobody to read it, and the
+    // box would hold the script's first command: the user sees it at the
+    // next start of their own.
+    if (App_CmdLine().automationLaunch) return;
     // Only a notice that was shown counts: until the box can be shown, the
     // next start tries again.
     if (Util_MessageBoxHelp(9355, 9354, MB_ICONINFORMATION, 0) == 0) return;

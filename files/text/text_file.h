@@ -100,6 +100,10 @@ TextReadReport& TextFile_NewReadReport();
 // says (g_textFileLink). 0 when the dialog is refused or the file cannot
 // be read.
 int TextFile_ChooseOpenTag(const std::string& path, std::string* tag);
+// The tag a text file is opened with when nobody is there to be asked (a
+// script opening it): the fixed code of the settings, else the code the
+// file's bytes show, else the system's code.
+std::string TextFile_OpenTagWithoutAsking(const std::string& path);
 
 // The RTF reader on a file, through the text cursor.
 int Rtf_ReadFile(const std::string& path, int code, Paragraph* start, int inserting);

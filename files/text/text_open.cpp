@@ -272,6 +272,18 @@ int Rtf_ReadFile(const std::string& path, int code, Paragraph* start, int insert
 
 // ---- The code of a file being opened -------------------------------------------------------
 
+std::string TextFile_OpenTagWithoutAsking(const std::string& path) {
+    TextFileLink& link = *g_textFileLink;
+    if (link.loadMode() == 2) {
+        const std::string fixed =
+            "ASC/" + TextFile_CodeName(TextFile_CodeFromName("", link.loadCode()));
+        if (fixed.size() > 4) return fixed;
+    }
+    const int guess = TextFile_GuessCode(path);
+    const std::string guessed = guess < 0 ? std::string() : tagOfGuess(guess);
+    return guessed.empty() ? "ASC/" + TextFile_CodeName(kSystemTextCode) : guessed;
+}
+
 int TextFile_ChooseOpenTag(const std::string& path, std::string* tag) {
     TextFileLink& link = *g_textFileLink;
     const int mode = link.loadMode();

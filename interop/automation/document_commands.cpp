@@ -122,7 +122,8 @@ int Api_InsertDocument(ApiCall& call) {
     FileOpenParams insert{};
     Cmd_Execute(kActFileBlockRead, kPhaseDefaults, &insert, 0);
     if (file.kind == ArgKind::String) Params_SetText(insert.fileName, Dde_ArgToSystem(file));
-    Params_SetText(insert.formatTag, format.kind == ArgKind::String ? Dde_ArgToText(format) : "JWD");
+    const std::string tag = format.kind == ArgKind::String ? Dde_ArgToText(format) : "JWD";
+    Params_SetText(insert.formatTag, Dde_OpenFormatTag(tag, Params_Text(insert.fileName)));
     const OptionWords words = Dde_OptionWords(call.arg(3));
     if (words.has("top")) Cmd_Execute(kActMoveDocBegin, kRunWithDialog, nullptr, 0);
     else if (words.has("bottom")) Cmd_Execute(kActMoveDocEnd, kRunWithDialog, nullptr, 0);

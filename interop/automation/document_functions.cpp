@@ -77,8 +77,7 @@ std::int32_t caretParagraphNumber() {
 }
 
 void moveTo(std::int32_t para, std::int32_t index) {
-    MoveToPosParams to{1, para, index};
-    Cmd_Execute(kActMoveToPos, kPhasePerform, &to, 0);
+    Dde_MoveInCurrentText(para, index);
 }
 
 // The end of the plain text after the caret in its paragraph: up to the
@@ -126,7 +125,10 @@ int openFile(ApiCall& call, const OpenRequest& r) {
     Cmd_Execute(kActFileOpen, kPhaseDefaults, &open, 0);
     Params_SetText(open.fileName, path);
     open.options = (open.options & ~kOpenWindowBits) | windowBits | (r.clientEdit ? 3 : 0);
-    Params_SetText(open.formatTag, call.arg(2).kind == ArgKind::String ? Dde_ArgToText(call.arg(2)) : "");
+    Params_SetText(
+        open.formatTag,
+        Dde_OpenFormatTag(call.arg(2).kind == ArgKind::String ? Dde_ArgToText(call.arg(2)) : "",
+                          path));
     open.openWord = (r.readOnly ? kOpenReadOnly : 0) | kOpenInUseReadOnly |
                     (r.words.has("gototop") ? kOpenMoveToStart : 0);
     Cmd_Execute(kActFileOpen, kPhasePerform, &open, 0);
@@ -383,7 +385,7 @@ int Api_GetText(ApiCall& call) {
             Cmd_Execute(kActCancelBlock, kRunWithDialog, nullptr, 0);
     } else if (Dde_IsWord(mode, "range")) {
         for (std::size_t i = 2; i <= 5; ++i)
-            if (call.arg(i).kind != ArgKind::Number) {
+            if (call.arg(i).kind != ArgKind::Number || call.arg(i).number < 0) {
                 call.error = kApiBadArgument;
                 return -1;
             }
@@ -427,5 +429,12 @@ int Api_PutText(ApiCall& call) {
     paste.length = static_cast<std::int32_t>(units.size());
     paste.select = 1;
     Cmd_Execute(kActPasteFromScrap, kPhasePerform, &paste, 0);
+    // The text stays marked with the caret after it, so that texts put one
+    // after another stand in their order.
+    if (Cmd_GetLastResult() && Block_HasTextBlock()) {
+        TextPos end;
+        Block_GetEnd(&end);
+        if (end.para) Caret_DoSetPos(end.para, end.index);
+    }
     return 0;
 }

@@ -2,11 +2,22 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
+#include "commands/dispatcher.h"
+#include "commands/edit_actions.h"
+#include "files/text/text_file.h"
+#include "interop/automation/command_text.h"
+#include "layout/edit/caret.h"
+#include "model/action_phase.h"
 #include "model/doc_windows.h"
 #include "model/scrap.h"
 #include "platform/charcode/convert.h"
 #include "platform/errors.h"
+
+namespace {
+constexpr int kActMoveToPosition = 589;
+}  // namespace
 
 bool Dde_IsOpenDocument(const Document* doc) {
     if (!doc) return false;
@@ -67,4 +78,22 @@ OptionWords Dde_OptionWords(DdeArg& arg) {
     std::ranges::transform(words.text, words.text.begin(),
                            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return words;
+}
+
+std::string Dde_OpenFormatTag(const std::string& given, const std::string& path) {
+    if (!given.empty() && Dde_CompareNoCase(given, "ASC") != 0) return given;
+    return TextFile_OpenTagWithoutAsking(path);
+}
+
+void Dde_MoveInCurrentText(std::int32_t para, std::int32_t index) {
+    const Paragraph* first = Edit_TextFirst();
+    std::int32_t last = 0;
+    for (const Paragraph* p = first; p && p->next != first; p = p->next) ++last;
+    if (para > last) {
+        para = last;
+        index =
+            std::numeric_limits<std::int32_t>::max();  // the action keeps it within the paragraph
+    }
+    MoveToPosParams to{1, para, index};
+    Cmd_Execute(kActMoveToPosition, kPhasePerform, &to, 0);
 }

@@ -69,6 +69,16 @@ void Dde_ReplyText(ApiCall& call, HStringView text);
 // more windows, -14 no such file, else -1.
 int Dde_ErrorOfOpen(std::uint32_t pending);
 
+// Moves the caret to (paragraph, index) of the text being edited, as the
+// position action does; a place past the text's end is its end, so that a
+// range running past the text selects up to the end instead of nothing.
+void Dde_MoveInCurrentText(std::int32_t para, std::int32_t index);
+
+// The format tag an open or insert for a client takes: the one given, but a
+// text file without its code ("ASC" or no tag at all) is read in the code
+// its bytes show, without the text-code dialog: nobody is there to answer.
+std::string Dde_OpenFormatTag(const std::string& given, const std::string& path);
+
 // The requests of a string of field names (separated by the character 2,
 // each with its "{{n}}" suffix read); without a suffix a name means
 // `defaultOccurrence` (0 the first field, -1 every one).

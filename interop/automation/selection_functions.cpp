@@ -145,11 +145,12 @@ int Api_SelectText(ApiCall& call) {
     if (mode.kind == ArgKind::Absent || Dde_IsWord(mode, "selection")) return 0;
     if (!Dde_IsWord(mode, "range")) return Dde_BadArgument(call);
     for (std::size_t i = 2; i <= 5; ++i)
-        if (call.arg(i).kind != ArgKind::Number) return Dde_BadArgument(call);
+        if (call.arg(i).kind != ArgKind::Number || call.arg(i).number < 0)
+            return Dde_BadArgument(call);
     run(kActCancelBlock);
-    moveTo(1, call.arg(2).number, call.arg(3).number);
+    Dde_MoveInCurrentText(call.arg(2).number, call.arg(3).number);
     run(kActBlockBegin);
-    moveTo(1, call.arg(4).number, call.arg(5).number);
+    Dde_MoveInCurrentText(call.arg(4).number, call.arg(5).number);
     return 0;
 }
 

@@ -21,6 +21,7 @@
 //                      the program leaves the bus or MS milliseconds pass
 //   --retry-busy MS    send a command the program refused as busy (printing,
 //                      a dialog open) again until MS milliseconds pass
+//                      (60000; 0 sends each command once)
 //
 // Exit status: 0 when every command answered error 0, 1 when one did not,
 // 2 when the program could not be reached.
@@ -51,7 +52,9 @@ struct Options {
     int waitMs = 10000;
     bool binary = false;
     int lingerMs = 0;
-    int retryBusyMs = 0;
+    // A script's next command must not run before the one the program
+    // was too busy for: it is sent again for a while by default.
+    int retryBusyMs = 60000;
     std::vector<std::string> commands;
 };
 
@@ -88,7 +91,9 @@ pid_t startProgram(const Options& options) {
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, options.program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return 0;
+    // A name without a folder is looked for on PATH, as a shell would.
+    if (posix_spawnp(&pid, options.program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+        return 0;
     return pid;
 }
 
@@ -215,7 +220,15 @@ int main(int argc, char** argv) {
             allOk = false;
             return;
         }
-        if (printReply(*reply, options.binary) != 0) allOk = false;
+        const std::int32_t error = printReply(*reply, options.binary);
+        if (error == kBusy)
+            std::cerr << "jwdw-call: the program was busy (printing, or a dialog or question is "
+                         "open) and did not "
+                         "run \""
+                      << command
+                      << "\": send it again when the program is free (--retry-busy MS "
+                         "waits longer)\n";
+        if (error != 0) allOk = false;
     };
     if (options.commands.empty()) {
         for (std::string line; std::getline(std::cin, line);) run(line);

@@ -139,7 +139,8 @@ wait_lines "^00000000/" 2 "$work/changer.out"
 leave
 window "Jwdw"
 before="$(ends)"
-start_client "FXOpenDocument(, \"$work/secret.jwd\", , \"readonly\")"
+"$call" --retry-busy 0 "FXOpenDocument(, \"$work/secret.jwd\", , \"readonly\")" > "$work/client.out" 2>&1 &
+client=$!
 wait "$client" || true
 grep -q "^fffffff6/" "$work/client.out" || fail "a command while the question is open: $(cat "$work/client.out")"
 wait_lines "automation: conversation .* ended" $((before + 1)) "$work/program.err"

@@ -39,7 +39,7 @@ run <<SCRIPT
 CMInitDocument
 FXPutText(1, , "Notes")
 FXOpenDocument(, "$work/letter.jwd")
-FXGetText(2)
+FXGetText(2, range, 0, 0, 99999, 0)
 FXPutText(2, , "한글 ")
 FXSaveDocument(2, , "$work/copy.jwd")
 CMCloseDocument(2)
