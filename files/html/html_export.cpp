@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
+#include <utility>
 
 #include "files/html/converters.h"
 #include "files/native/file_names.h"
@@ -19,8 +21,9 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
-#include "model/page_background.h"
 #include "model/objects/float_obj.h"
+#include "model/page_background.h"
+#include "model/page_setup.h"
 #include "model/paragraph.h"
 #include "model/shapes.h"
 #include "objects/drawing/box_draw.h"
@@ -72,6 +75,69 @@ const char* charsetOf(int code) {
     }
 }
 
+// The colour each text colour is drawn in, as RGB: black, blue, green,
+// cyan, red, magenta, yellow, white, and grey and the bright ones again.
+constexpr std::uint32_t kTextRgb[16] = {0x000000, 0x0000FF, 0x008000, 0x00FFFF, 0xFF0000, 0xFF00FF,
+                                        0xFFFF00, 0xFFFFFF, 0x808080, 0x0000FF, 0x008000, 0x00FFFF,
+                                        0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+
+std::string cssColour(std::uint32_t rgb) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06x", rgb & 0xFFFFFF);
+    return text;
+}
+
+// Lengths in points (1800 units to the inch, 72 points).
+std::string points(std::int32_t units) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%gpt", units / 25.0);
+    return text;
+}
+
+// A style's name as a class name: letters, digits (any script), "-" and
+// "_"; every other character becomes "_".
+std::string className(const std::string& utf8) {
+    std::string out;
+    for (const char c : utf8) {
+        const auto u = static_cast<unsigned char>(c);
+        out += std::isalnum(u) || u >= 0x80 || c == '-' || c == '_' ? c : '_';
+    }
+    if (out.empty() || std::isdigit(static_cast<unsigned char>(out[0])) || out[0] == '-')
+        out.insert(0, "s_");
+    return out;
+}
+
+// A paragraph shape as CSS: alignment, margins, indent, spacing, line
+// spacing and border.
+std::string paraCss(const ParaShape& ps) {
+    std::string css;
+    if (ps.align == kAlignCenter) css += "text-align:center;";
+    if (ps.align == kAlignRight) css += "text-align:right;";
+    if (ps.align == kAlignJustified || ps.align == kAlignDistributed) css += "text-align:justify;";
+    if (ps.leftMargin) css += "margin-left:" + points(ps.leftMargin) + ";";
+    if (ps.rightMargin) css += "margin-right:" + points(ps.rightMargin) + ";";
+    if (ps.indent) css += "text-indent:" + points(ps.indent) + ";";
+    css += "margin-top:" + points(ps.spaceBefore) + ";";
+    css += "margin-bottom:" + points(ps.spaceAfter) + ";";
+    if (ps.lineSpacing & 0x80000000)
+        css += "line-height:" + points(ps.lineSpacing & 0x7FFFFFFF) + ";";
+    else if (ps.lineSpacing > 0)
+        css += "line-height:" + std::to_string(ps.lineSpacing) + "%;";
+    if (ps.borderLine) {
+        static constexpr const char* kKinds[] = {"1px solid", "2px solid", "1px dotted",
+                                                 "3px double"};
+        const std::string line = std::string(kKinds[(ps.borderLine - 1) % 4]) + " #000000;";
+        static constexpr std::pair<int, const char*> kSides[] = {{0x40, "border-top:"},
+                                                                 {0x80, "border-bottom:"},
+                                                                 {0x10, "border-left:"},
+                                                                 {0x20, "border-right:"}};
+        const bool anySide = (ps.borderBits & 0xF0) != 0;
+        for (const auto& [bit, side] : kSides)
+            if (!anySide || (ps.borderBits & bit)) css += side + line;
+    }
+    return css;
+}
+
 class HtmlWriter {
   public:
     HtmlWriter(const std::string& path, int code, int purpose, bool clip = false)
@@ -93,14 +159,16 @@ class HtmlWriter {
         } else {
             // A copy's paragraphs follow the scrap's empty anchor.
             Paragraph* body = g_docInfo->body;
-            for (Paragraph* p = body->next; p != body; p = p->next) paragraph(p, 0);
+            for (Paragraph* p = body->next; p != body; p = p->next) styledParagraph(p, 0);
+            closeStyle();
         }
+        notes();
         // The page background comes after the body's pictures, as the
         // last of the list.
         const std::string background = clip_ ? std::string() : backgroundStyle();
         out_ = std::string("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"") + charsetOf(code_) +
-               "\">\n<title>" + title + "</title>\n</head>\n<body" + background + ">\n" + out_ +
-               "</body>\n</html>\n";
+               "\">\n<title>" + title + "</title>\n" + styleSheet() + "</head>\n<body" +
+               background + ">\n" + out_ + "</body>\n</html>\n";
         return out_;
     }
 
@@ -165,19 +233,72 @@ class HtmlWriter {
             *out += "?";
     }
 
-    void ring(Paragraph* head, int depth) {
+    void ring(Paragraph* head, int depth, const char* cls = nullptr) {
+        const std::string keptStyle = std::exchange(styleOpen_, std::string());
         for (Paragraph* p = head; p;) {
-            paragraph(p, depth);
+            styledParagraph(p, depth, cls);
             p = p->next == head ? nullptr : p->next;
         }
+        closeStyle();
+        styleOpen_ = keptStyle;
     }
 
-    void paragraph(Paragraph* p, int depth) {
+    // Paragraphs of a named style stand in a division of the style's
+    // class, which readers that know no style sheet keep as a name.
+    void styledParagraph(Paragraph* p, int depth, const char* cls = nullptr) {
+        const std::string name = styleClass(p->style);
+        if (name != styleOpen_) {
+            closeStyle();
+            if (!name.empty()) out_ += "<div class=\"" + name + "\">\n";
+            styleOpen_ = name;
+        }
+        paragraph(p, depth, cls);
+    }
+
+    void closeStyle() {
+        if (!styleOpen_.empty()) out_ += "</div>\n";
+        styleOpen_.clear();
+    }
+
+    // The class of a style other than the normal one; empty for that.
+    std::string styleClass(std::int32_t style) {
+        if (style <= 0 || !g_styles || style >= g_styles->count) return {};
+        usedStyles_.insert(style);
+        return className(std::string(g_styles->entries[style].name));
+    }
+
+    // The styles the text uses, each as its class's rules.
+    std::string styleSheet() const {
+        if (usedStyles_.empty()) return {};
+        std::string css = "<style>\n";
+        for (const std::int32_t i : usedStyles_) {
+            const StyleEntry& st = g_styles->entries[i];
+            css += "." + className(std::string(st.name)) + " p {";
+            if (const ParaShape* ps = ParaShape_Get(st.paraShape)) css += paraCss(*ps);
+            if (const CharShape* cs = CharShape_Get(st.charShape)) css += charCss(*cs);
+            css += "}\n";
+        }
+        return css + "</style>\n";
+    }
+
+    static std::string charCss(const CharShape& cs) {
+        std::string css;
+        if (cs.size > 0) css += "font-size:" + points(cs.size) + ";";
+        if (cs.attrs & kAttrBold) css += "font-weight:bold;";
+        if (cs.attrs & kAttrItalic) css += "font-style:italic;";
+        if (cs.attrs & kAttrUnderline) css += "text-decoration:underline;";
+        if (cs.color != 0) css += "color:" + cssColour(kTextRgb[cs.color & 15]) + ";";
+        return css;
+    }
+
+    void paragraph(Paragraph* p, int depth, const char* cls = nullptr) {
         const ParaShape* ps = Para_GetParaShape(p);
         std::string open = "<p";
-        if (ps->align == kAlignCenter) open += " style=\"text-align:center\"";
-        if (ps->align == kAlignRight) open += " style=\"text-align:right\"";
-        out_ += open + ">";
+        if (cls) open += std::string(" class=\"") + cls + "\"";
+        if (const std::string css = paraCss(*ps); !css.empty()) open += " style=\"" + css + "\"";
+        // The paragraph opens with its first content: one that holds only a
+        // table or a captioned picture leaves no empty paragraph behind.
+        const ParaState outer = std::exchange(para_, ParaState{open + ">"});
         const HChar* text = Para_Text(p);
         HString run;
         int runShape = -1;
@@ -185,10 +306,11 @@ class HtmlWriter {
             if (run.empty()) return;
             const CharShape* cs = CharShape_Get(runShape);
             std::string o, c;
-            if (cs->size != 250 && cs->size > 0) {
-                char buf[64];
-                std::snprintf(buf, sizeof buf, "<span style=\"font-size:%gpt\">", cs->size / 25.0);
-                o += buf;
+            std::string css;
+            if (cs->size != 250 && cs->size > 0) css += "font-size:" + points(cs->size) + ";";
+            if (cs->color != 0) css += "color:" + cssColour(kTextRgb[cs->color & 15]) + ";";
+            if (!css.empty()) {
+                o += "<span style=\"" + css + "\">";
                 c = "</span>" + c;
             }
             for (const auto& [bit, tag] : {std::pair{kAttrBold, "b"}, {kAttrItalic, "i"}, {kAttrUnderline, "u"}})
@@ -196,6 +318,7 @@ class HtmlWriter {
                     o += std::string("<") + tag + ">";
                     c = std::string("</") + tag + ">" + c;
                 }
+            openParagraph();
             out_ += o + escape(run) + c;
             run.clear();
         };
@@ -206,6 +329,12 @@ class HtmlWriter {
                 if (ch == 9) run.push_back(' ');
                 if ((ch == kCtrlBox || ch == kCtrlImage) && depth < 4)
                     if (FloatObj* o = Ctrl_Obj(text + i)) object(*o, depth);
+                if (ch == kCtrlFootnote && depth < 4) noteMark(text + i);
+                if (const HString shown = Ctrl_WrittenText(text + i); !shown.empty()) {
+                    runShape = Para_CharShapeAt(p, i);
+                    run += shown;
+                    flush();
+                }
                 i += std::max(1, Ctrl_UnitLength(ch));
                 continue;
             }
@@ -218,23 +347,87 @@ class HtmlWriter {
             ++i;
         }
         flush();
-        out_ += "</p>\n";
+        if (para_.written || !para_.objects) {
+            openParagraph();
+            out_ += "</p>\n";
+        }
+        para_ = outer;
+    }
+
+    // What is written of the paragraph being written.
+    struct ParaState {
+        std::string open;      // its start tag
+        bool written = false;  // the start tag is out, the end tag not yet
+        bool objects = false;  // a table or a caption ended it on the way
+    };
+
+    void openParagraph() {
+        if (para_.written) return;
+        out_ += para_.open;
+        para_.written = true;
+    }
+
+    // A table or a caption ends the paragraph's text so far; the rest of
+    // it opens again.
+    void breakParagraph() {
+        if (para_.written) out_ += "</p>\n";
+        para_.written = false;
+        para_.objects = true;
+    }
+
+    // A note's mark, a link to its text at the end of the page.
+    void noteMark(const HChar* unit) {
+        const NoteBlock* n = Ctrl_DataAs<NoteBlock>(unit);
+        if (!n || !n->text) return;
+        notes_.push_back(n);
+        const std::string id = std::to_string(notes_.size());
+        openParagraph();
+        out_ += "<sup><a href=\"#fn" + id + "\" id=\"fnref" + id + "\">" +
+                escape(Ctrl_NumberText(kCtrlFootnote, n->number)) + "</a></sup>";
+    }
+
+    // The notes' texts after the text, each linked back to its mark.
+    void notes() {
+        if (notes_.empty()) return;
+        out_ += "<div class=\"footnotes\">\n<hr>\n<ol>\n";
+        // A note's text may hold notes of its own: they join the list.
+        for (std::size_t k = 0; k < notes_.size(); ++k) {
+            const std::string id = std::to_string(k + 1);
+            out_ += "<li id=\"fn" + id + "\">\n";
+            ring(notes_[k]->text, 1);
+            out_ += "<p><a href=\"#fnref" + id + "\">&#8617;</a></p>\n</li>\n";
+        }
+        out_ += "</ol>\n</div>\n";
+    }
+
+    // An object's caption: paragraphs of their own after it.
+    void caption(FloatObj& o, int depth) {
+        Paragraph* text = o.text;
+        if (!text || (text->next == text && text->length <= 1)) return;
+        breakParagraph();
+        ring(text, depth + 1, "caption");
     }
 
     void object(FloatObj& o, int depth) {
         if (o.code == kCtrlImage) {
             picture(o);
+            caption(o, depth);
             return;
         }
         if (o.box.kind != kBoxTable) {
-            if (o.text) ring(o.text, depth + 1);
+            // A text box's text, then its caption.
+            breakParagraph();
+            for (const TableCell& c : o.box.cells)
+                if (c.text) ring(c.text, depth + 1);
+            caption(o, depth);
             return;
         }
         // Rows by the cells' tops, cells left to right.
         std::map<std::int32_t, std::vector<const TableCell*>> rows;
         for (const TableCell& c : o.box.cells)
             if (c.inUse) rows[c.y].push_back(&c);
-        out_ += "</p>\n<table border=\"1\" style=\"border-collapse:collapse\">\n";
+        breakParagraph();
+        out_ += "<table border=\"1\" style=\"border-collapse:collapse\">\n";
         for (auto& [y, cells] : rows) {
             std::sort(cells.begin(), cells.end(),
                       [](const TableCell* a, const TableCell* b) { return a->x < b->x; });
@@ -246,7 +439,8 @@ class HtmlWriter {
             }
             out_ += "</tr>\n";
         }
-        out_ += "</table>\n<p>";
+        out_ += "</table>\n";
+        caption(o, depth);
     }
 
     void picture(FloatObj& o) {
@@ -270,6 +464,7 @@ class HtmlWriter {
             pictures_.push_back(entry);
             same = pictures_.end() - 1;
         }
+        openParagraph();
         const int w = static_cast<int>(o.geom.innerWidth * kPixelsPerUnit);
         const int h = static_cast<int>(o.geom.innerHeight * kPixelsPerUnit);
         out_ += "<img src=\"" + urlOf(same->fileName) + "\"";
@@ -293,6 +488,15 @@ class HtmlWriter {
     std::string backgroundStyle() {
         const PageBackground bg = PageBg_Current();
         std::string style;
+        // The page border around the text, at its distances from it.
+        if (const std::int32_t kind = g_docInfo->pageSetup[kPsBorderKind]; kind >= 1 && kind <= 4) {
+            static constexpr const char* kKinds[] = {"1px solid", "2px solid", "1px dotted",
+                                                     "3px double"};
+            style += std::string("border:") + kKinds[kind - 1] + " #000000;padding:";
+            for (const int side : {2, 1, 3, 0})
+                style +=
+                    points(g_docInfo->pageSetup[kPsBorderDistance + side]) + (side ? " " : ";");
+        }
         if (bg.hasColour()) {
             char colour[16];
             const auto c = static_cast<std::uint32_t>(bg.colour);
@@ -351,6 +555,10 @@ class HtmlWriter {
     int drawings_ = 0;
     std::string out_;
     std::vector<HtmlPicture> pictures_;
+    ParaState para_;
+    std::string styleOpen_;  // the class of the division open for a style
+    std::set<std::int32_t> usedStyles_;
+    std::vector<const NoteBlock*> notes_;
 };
 
 }  // namespace

@@ -133,7 +133,7 @@ TEST_F(ClipboardTest, CopyOffersTheScrapAsAWebPage) {
     const std::string page = UiTest_ReadClipboard("text/html");
     EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u) << page;
     EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos) << page;
-    const auto first = page.find("<body>\n<p>");
+    const auto first = page.find("<body>\n<p");
     ASSERT_NE(first, std::string::npos) << page;
     const std::string body = page.substr(first + 7);
     EXPECT_EQ(body.find("<p></p>"), std::string::npos) << page;
@@ -141,6 +141,26 @@ TEST_F(ClipboardTest, CopyOffersTheScrapAsAWebPage) {
     EXPECT_NE(body.find(" &lt;text&gt;</"), std::string::npos) << page;
     EXPECT_LT(body.find("&gt;"), body.find("둘째")) << page;
     EXPECT_EQ(page.back(), '\n');
+}
+
+// The web-page copy keeps a note: its mark links to its text after the
+// copied text.
+TEST_F(ClipboardTest, TheWebPageCopyKeepsNotes) {
+    setScrap({"A note here"});
+    {
+        CurrentDocScope scope(g_scrapDoc);
+        HChar* note = insertControl(g_scrapDoc->info.body->next, 6, kCtrlFootnote);
+        fill(Ctrl_DataAs<NoteBlock>(note)->text, "The note's own text");
+    }
+    Clip_PublishScrap();
+    const std::string page = UiTest_ReadClipboard("text/html");
+    const auto mark = page.find("<sup><a href=\"#fn1\" id=\"fnref1\">");
+    const auto text = page.find("The note&#39;s own text");
+    const auto ownText = text == std::string::npos ? page.find("The note's own text") : text;
+    ASSERT_NE(mark, std::string::npos) << page;
+    ASSERT_NE(ownText, std::string::npos) << page;
+    EXPECT_LT(page.find("A note"), mark) << page;
+    EXPECT_LT(mark, ownText) << page;
 }
 
 TEST_F(ClipboardTest, TheMarkHoldsTheCopyCode) {

@@ -8,12 +8,14 @@
 
 #include "files/html/converters.h"
 #include "files/html/html_export.h"
+#include "files/markup/jml_reader.h"
 #include "files/open_dispatch.h"
 #include "files/text/tests/text_fixture.h"
 #include "layout/text/model_hooks.h"
-#include "model/page_background.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
+#include "model/page_background.h"
+#include "model/page_setup.h"
 #include "objects/ole/tests/ole_samples.h"
 #include "platform/folders.h"
 #include "platform/picture/picture.h"
@@ -188,6 +190,61 @@ TEST_F(HtmlExportTest, AFailedWriteIsNoSuccess) {
     EXPECT_EQ(DocFile_SaveByTag(file("missing/out.htm"), "HTM/KS", Overwrite::kNoQuestion, 0), 0);
     EXPECT_NE(L20_GetError(), 0u);
     L20_SetError(0);
+}
+
+// A letter with named styles, colours, line spacing, a note, captioned
+// picture and table, a page border and background: the page says each,
+// and AbiWord and pandoc keep its colours, style names, note and captions.
+TEST_F(HtmlExportTest, TheLettersFormattingGoesToThePage) {
+    freshDocument();
+    JmlReadRequest request;
+    request.path = test::sourcePath("files/rtf/tests/fixtures/letter.jml");
+    request.head = JmlHead::kApply;
+    ASSERT_EQ(Jml_ReadDocument(request), 1) << L20_GetErrorStr();
+    g_docInfo->pageSetup[kPsBorderKind] = 1;
+    for (int i = 0; i < 4; ++i) g_docInfo->pageSetup[kPsBorderDistance + i] = 500;
+    fs::create_directories(file("out"));
+    const std::string path = file("out/letter.html");
+    ASSERT_EQ(Html_ExportDocument(path, kHtmlUtf8, 0), 1) << L20_GetErrorStr();
+    const std::string page = slurp(path);
+    EXPECT_NE(page.find("<span style=\"color:#ff0000;\">red words</span>"), std::string::npos)
+        << page;
+    EXPECT_NE(page.find("line-height:200%"), std::string::npos) << page;
+    EXPECT_NE(page.find("border:1px solid #000000;padding:20pt 20pt 20pt 20pt;"), std::string::npos)
+        << page;
+    EXPECT_NE(page.find("<div class=\"Letter_Title\">"), std::string::npos) << page;
+    EXPECT_NE(page.find(".Letter_Title p {"), std::string::npos) << page;
+    EXPECT_NE(page.find("<div class=\"Closing\">"), std::string::npos) << page;
+    EXPECT_NE(page.find("<sup><a href=\"#fn1\" id=\"fnref1\">1"), std::string::npos) << page;
+    EXPECT_NE(page.find("<li id=\"fn1\">"), std::string::npos) << page;
+    EXPECT_LT(page.find("<img "), page.find("Figure 1 A red square")) << page;
+    EXPECT_LT(page.find("</table>"), page.find("Table 1 Numbers")) << page;
+    // A paragraph that holds only a table or a captioned picture leaves no
+    // empty paragraph beside it.
+    EXPECT_EQ(page.find(";\"></p>"), std::string::npos) << page;
+    EXPECT_EQ(page.find("<p></p>"), std::string::npos) << page;
+
+    const std::string home = file("abihome");
+    const auto abiword = [&](const std::string& to) {
+        return run("mkdir -p '" + home + "' && HOME='" + home + "' abiword --to=" + to +
+                   " --to-name=fd://1 '" + path + "' 2>/dev/null");
+    };
+    const std::string abw = abiword("abw");
+    EXPECT_NE(abw.find("color:ff0000"), std::string::npos) << abw;
+    EXPECT_NE(abw.find("line-height:2.0"), std::string::npos) << abw;
+    const std::string text = abiword("txt");
+    for (const char* kept :
+         {"red words", "The note text.", "Figure 1 A red square", "Table 1 Numbers", "Yours truly"})
+        EXPECT_NE(text.find(kept), std::string::npos) << kept << " in " << text;
+
+    const std::string pandoc = run("pandoc -f html -t html '" + path + "'");
+    EXPECT_NE(pandoc.find("<span style=\"color:#ff0000;\">red words</span>"), std::string::npos)
+        << pandoc;
+    EXPECT_NE(pandoc.find("<div class=\"Letter_Title\">"), std::string::npos) << pandoc;
+    EXPECT_NE(pandoc.find("<div class=\"Closing\">"), std::string::npos) << pandoc;
+    for (const char* kept :
+         {"href=\"#fn1\"", "The note text.", "Figure 1 A red square", "Table 1 Numbers"})
+        EXPECT_NE(pandoc.find(kept), std::string::npos) << kept << " in " << pandoc;
 }
 
 }  // namespace
