@@ -2,6 +2,7 @@
 // page a sheet, several in cells, or one over several tiles; bands, crop
 // marks, the pause every N sheets and the progress window.
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "layout/edit/status_line.h"
@@ -13,6 +14,7 @@
 #include "model/page_rec.h"
 #include "model/page_setup.h"
 #include "platform/draw/print_output.h"
+#include "print/fax.h"
 #include "print/print_commands.h"
 #include "print/print_dialogs.h"
 #include "print/print_job.h"
@@ -71,7 +73,13 @@ void setupProgressPage(std::int32_t page) {
     g_progress.textLeft = textLeftOf(page);
     g_progress.columnPitch = std::max(g.columnPitch, 1);
     g_progress.columns = std::max(g.columnCount, 1);
-    g_progress.pageShown = g_job.mergeCount ? g_job.mergeIndex + 1 : Print_PageNumberOf(page);
+    // A merge counts its records, a label job its sheets.
+    if (g_job.mergeCount)
+        g_progress.pageShown = g_job.mergeIndex + 1;
+    else if (g_job.labelMode)
+        g_progress.pageShown = g_job.progressPage;
+    else
+        g_progress.pageShown = Print_PageNumberOf(page);
     g_progress.skips = 0;
     g_progress.perColumn = 1000 / g_progress.columns;
     g_progress.perTile = 1000 / std::max(g_job.tilesPerPage, 1);
@@ -159,10 +167,33 @@ bool pagesLeft() {
     return Print_TakeNextPage(probe) >= 0;
 }
 
+enum class RecordStep { kNone, kNext, kFailed };
+
+// A merge goes on with its next record: the document laid out for it, its
+// pages from the first again; a fax begins the record's own file.
+RecordStep nextRecord() {
+    if (g_job.mergeCount == 0 || !g_records || !g_records->advance()) return RecordStep::kNone;
+    g_records->range(&g_job.mergeCount, &g_job.mergeIndex);
+    g_job.lastPage = std::max(Layout_PageCount() - 1, 0);
+    g_job.nextPage = 0;
+    g_job.copiesDone = 0;
+    if (g_edit->outputTarget == kModeFax && !Fax_StartRecordFile(output()))
+        return RecordStep::kFailed;
+    return RecordStep::kNext;
+}
+
 int cellLoop() {
+    const bool merge = g_job.mergeCount > 0;
+    // A sheet begins with the next record when this one's pages are done.
+    if (merge && !pagesLeft()) {
+        const RecordStep step = nextRecord();
+        if (step == RecordStep::kFailed) return kStopped;
+        if (step == RecordStep::kNone) return kDone;
+    }
+    if (!pagesLeft() && !(g_job.labelMode && g_job.labelsLeft >= 2)) return kDone;
     const std::int32_t rememberedNext = g_job.nextPage;
     const std::int32_t rememberedCopies = g_job.copiesDone;
-    if (!pagesLeft() && !(g_job.labelMode && g_job.labelsLeft >= 2)) return kDone;
+    const std::int32_t sheetMergeIndex = g_job.mergeIndex, sheetLastPage = g_job.lastPage;
     std::int32_t firstCell = 0;
     if (g_job.labelMode) {
         firstCell = g_job.labelStartCell;
@@ -177,24 +208,43 @@ int cellLoop() {
     if (!beginSheet()) return kStopped;
     PrintJobState peek = g_job;
     setupProgressPage(std::max(Print_TakeNextPage(peek), 0));
+    if (g_job.labelMode) {
+        Print_ShowProgress(g_job.progressPage, g_job.progressValue);
+        g_progress.lastShown = std::max(g_progress.lastShown, g_job.progressValue);
+    }
     bool stopped = false;
     bool recordsOver = false;
     const std::int32_t cells = g_job.cellColumns * g_job.cellRows;
     PrintJobState atStart = g_job;
     g_job.bandIndex = 0;
     while (nextBand()) {
-        // Every band draws the same cells from the same page.
+        // Every band draws the same cells from the same page and record.
         g_job.nextPage = rememberedNext;
         g_job.copiesDone = rememberedCopies;
         g_job.labelsLeft = atStart.labelsLeft;
         if (records && g_job.bandIndex > 0) records->set(sheetRecord);
+        if (merge && g_job.mergeIndex != sheetMergeIndex) {
+            g_records->set(sheetMergeIndex);
+            g_job.mergeIndex = sheetMergeIndex;
+            g_job.lastPage = sheetLastPage;
+        }
         recordsOver = false;
         for (std::int32_t i = firstCell; i < cells; ++i) {
             if (records && i > firstCell && !records->advance()) {
                 recordsOver = true;
                 break;
             }
-            const std::int32_t page = Print_TakeNextPage(g_job);
+            std::int32_t page = Print_TakeNextPage(g_job);
+            // The next record's pages follow in the cells left; a fax's
+            // record begins a sheet of its own.
+            if (page < 0 && merge && g_edit->outputTarget != kModeFax) {
+                const RecordStep step = nextRecord();
+                if (step == RecordStep::kFailed) {
+                    stopped = true;
+                    break;
+                }
+                if (step == RecordStep::kNext) page = Print_TakeNextPage(g_job);
+            }
             if (page < 0) break;
             if (!Print_DrawPageAt(page, 0, 0, i % g_job.cellColumns, i / g_job.cellColumns)) {
                 stopped = true;
@@ -205,10 +255,23 @@ int cellLoop() {
         ++g_job.bandIndex;
         if (stopped || L20_PrintBandDone(output())) break;
     }
+    if (g_job.labelMode) {
+        g_job.progressValue += 1000;
+        Print_ShowProgress(g_job.progressPage, g_job.progressValue);
+        g_progress.lastShown = std::max(g_progress.lastShown, g_job.progressValue);
+        ++g_job.progressPage;
+    }
     g_progress.base += 1000;
     if (!endSheet()) return kStopped;
     if (stopped) return kStopped;
     return recordsOver ? kDone : kMore;
+}
+
+// Sheets a label job takes: its labels from the first sheet's start cell.
+std::int32_t labelSheets() {
+    const std::int32_t perSheet = std::max(g_job.cellColumns * g_job.cellRows, 1);
+    const std::int32_t labels = std::max(g_job.labelsLeft - 1, 0);
+    return std::max((g_job.labelStartCell + labels - 1) / perSheet + 1, 1);
 }
 
 }  // namespace
@@ -244,7 +307,9 @@ std::int32_t Print_PageFilter(std::int32_t page) {
     const PrintSettingsRec* s = Print_StateSettings();
     const std::int32_t n = Print_PageNumberOf(page);
     if (!s || n < 0) return -1;
-    const std::int32_t caretPage = g_caret->pos.page;
+    // Pages of another source (manuscript sheets) know which of theirs
+    // holds the caret; the body page would name another sheet.
+    const std::int32_t caretPage = g_pageSource ? g_pageSource->caretPage : g_caret->pos.page;
     bool accepted = true;
     switch (s->rangeKind) {
         case kRangeToCaret:
@@ -297,10 +362,25 @@ void Print_InitJobState(std::uint32_t options) {
 int Print_Document() {
     const PrintSettingsRec* s = Print_StateSettings();
     if (!g_curDoc || !s) return 0;
-    Print_InitJobState(s->options);
+    // A merge's records go into cells in their order (a label job gives
+    // each label a record of its own instead).
+    std::int32_t mergeCount = 0, mergeIndex = 0;
+    const bool merge = g_records && !g_labelLayout && !g_pageSource &&
+                       g_records->range(&mergeCount, &mergeIndex) && mergeCount > 0;
+    std::uint32_t options = s->options;
+    if (merge) options = (options & ~kOptReverse) | kOptMergePages;
+    Print_InitJobState(options);
     g_job.lastPage = std::max((g_pageSource ? g_pageSource->count : Layout_PageCount()) - 1, 0);
     g_job.filter = &Print_PageFilter;
     g_job.nextPage = 0;
+    if (merge) {
+        g_job.mergeCount = mergeCount;
+        g_job.mergeIndex = mergeIndex;
+        g_job.cellMode = 1;
+        g_job.cellColumns = std::max(g_job.cellColumns, 1);
+        g_job.cellRows = std::max(g_job.cellRows, 1);
+        g_job.tilesAcross = g_job.tilesDown = g_job.tilesPerPage = 1;
+    }
     // The range shown in the progress window.
     std::int32_t count = 0, first = -1, last = -1;
     for (std::int32_t p = 0; p <= g_job.lastPage; ++p)
@@ -313,9 +393,25 @@ int Print_Document() {
     if (g_job.options & kOptReverse) std::swap(first, last);
     g_progress = Progress{};
     g_progress.bodyHeight = g_pageSource ? 1 : std::max(Layout_PageBodyHeight(), 1);
-    const std::int32_t total = Print_SheetsFor(g_job, count) * g_job.copiesPerPage * 1000;
+    std::int32_t firstShown = Print_PageNumberOf(first), lastShown = Print_PageNumberOf(last);
+    std::int64_t total = 0;
+    if (g_job.labelMode) {
+        firstShown = 1;
+        lastShown = labelSheets();
+        total = std::int64_t{lastShown} * 1000;
+    } else if (merge) {
+        // Every record still to print takes the pages of this one.
+        const std::int32_t records = mergeCount - mergeIndex;
+        firstShown = 1;
+        lastShown = mergeCount;
+        total = std::int64_t{Print_SheetsFor(g_job, count * std::max(records, 1))} *
+                g_job.copiesPerPage * 1000;
+    } else {
+        total = std::int64_t{Print_SheetsFor(g_job, count)} * g_job.copiesPerPage * 1000;
+    }
     View_SetStatusMessage("PR_Printing_Start", kStatusSound | kStatusSoundOnly);
-    Print_StartProgress(Print_PageNumberOf(first), Print_PageNumberOf(last), total);
+    Print_StartProgress(firstShown, lastShown,
+                        static_cast<std::int32_t>(std::min<std::int64_t>(total, INT32_MAX)));
     g_job.progressPage = 1;
     g_job.progressValue = 0;
     int answer = kMore;

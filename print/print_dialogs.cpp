@@ -305,17 +305,28 @@ void Print_StartProgress(std::int32_t firstShown, std::int32_t lastShown, std::i
         g_progressWin.window = L20_CreateDialogParam(L20_CurrentResModule(), kProgressTemplate,
                                                      GetActiveWindow(), progressProc, 0);
     }
+    // Recordings say what the window was given.
+    if (Print_Recording())
+        L20_DcNote(Print_OutputContext(), "progress " + std::to_string(firstShown) + "-" +
+                                              std::to_string(lastShown) + " of " +
+                                              std::to_string(total));
     if (g_progressWin.window) {
         L20_ModelessAdd(1, g_progressWin.window);
-        std::string range = resText(RES_TEXT(40430));
+        // A label job counts sheets, not the document's pages.
+        const bool sheets = Print_JobState().labelMode != 0;
+        std::string range = resText(sheets ? RES_TEXT(40435) : RES_TEXT(40430));
         range = format1(range, std::to_string(firstShown) + " - " + std::to_string(lastShown));
         SetDlgItemText(g_progressWin.window, kProgressText, range.c_str());
     }
 }
 
 void Print_ShowProgress(std::int32_t page, std::int32_t value) {
+    if (Print_Recording())
+        L20_DcNote(Print_OutputContext(),
+                   "shown " + std::to_string(page) + " " + std::to_string(value));
     if (!g_progressWin.window) return;
-    std::string text = format1(resText(RES_TEXT(40431)), std::to_string(page));
+    const int format = Print_JobState().labelMode ? RES_TEXT(40434) : RES_TEXT(40431);
+    std::string text = format1(resText(format), std::to_string(page));
     if (g_progressWin.total > 0)
         text += "  (" + std::to_string(std::int64_t{value} * 100 / g_progressWin.total) + "%)";
     SetDlgItemText(g_progressWin.window, kProgressPage, text.c_str());

@@ -308,6 +308,14 @@ int Print_ToDevice(int mode, PrintSettingsRec* settings) {
     }
     PrintSettingsRec* saved = Print_StateSettings();
     Print_SetStateSettings(&passSettings);
+    // The page loop steps a merge's records; every copy made as a whole
+    // goes through them again from the first.
+    const PrintRecords* records = Print_Records();
+    std::int32_t recordCount = 0, firstRecord = 0;
+    if (records && !records->range(&recordCount, &firstRecord)) records = nullptr;
+    const auto fromFirstRecord = [&](int copy) {
+        if (records && copy > 0) records->set(firstRecord);
+    };
     g_printBusy = true;
     int ok = 1;
     for (int pass = 0; pass < passes; ++pass) {
@@ -317,12 +325,10 @@ int Print_ToDevice(int mode, PrintSettingsRec* settings) {
         }
         HDC dc = Print_OutputContext();
         bool failed = !L20_PrintStartDoc(dc);
-        for (int copy = 0; copy < g_chainRepeats && !failed; ++copy) failed = !Print_RunChain(0);
-        // A merge prints the document again for each further record; label
-        // jobs step their records label by label instead.
-        if (const PrintRecords* records = Print_Records(); records && !Print_JobState().labelMode)
-            while (!failed && records->advance())
-                failed = (mode == kModeFax && !Fax_StartRecordFile(dc)) || !Print_RunChain(0);
+        for (int copy = 0; copy < g_chainRepeats && !failed; ++copy) {
+            fromFirstRecord(pass + copy);
+            failed = !Print_RunChain(0);
+        }
         if (!failed && !L20_PrintFinishDoc(dc)) failed = true;
         if (failed) {
             const bool cancelled = Dlg20_PrintCancelled() != 0;
@@ -354,7 +360,9 @@ int Print_RunChain(int chainMode) {
         Print_Prepare(chainMode, settings);
         if (chainMode == 0 && !Print_Document()) failed = true;
         Print_Finish(chainMode, settings);
-        if (failed || (chainMode == 0 && settings->rangeKind != kRangeAll)) break;
+        // A merge prints the document for its records, not its chain.
+        if (failed || Print_Records() || (chainMode == 0 && settings->rangeKind != kRangeAll))
+            break;
         const std::string next = linkedPath();
         if (next.empty()) break;
         if (Print_PollAbort()) {

@@ -65,6 +65,8 @@ PrintJobState& Print_JobState();
 struct PrintPageSource {
     std::int32_t count = 0;
     std::int32_t width = 0, height = 0;
+    // The page holding the caret, for the ranges that start or end there.
+    std::int32_t caretPage = 0;
     std::function<void(HDC dc, std::int32_t x, std::int32_t y, std::int32_t page)> draw;
 };
 void Print_UsePageSource(const PrintPageSource* source);

@@ -72,7 +72,9 @@ std::int32_t Print_SheetsFor(const PrintJobState& s, std::int32_t pages) {
 
 std::int32_t Print_TakeNextPage(PrintJobState& s) {
     if (s.labelMode) {
-        if (s.labelsLeft != 0 && --s.labelsLeft == 0) {
+        // Every label printed: the pages do not start again.
+        if (s.labelsLeft == 0) return -1;
+        if (--s.labelsLeft == 0) {
             s.nextPage = s.lastPage + 1;
             return -1;
         }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "layout/text/control_texts.h"
 #include "layout/text/line_break.h"
@@ -729,6 +731,33 @@ std::int32_t Wgj_CurrentSheet() {
 
 void Wgj_SetCurrentSheet(std::int32_t index) {
     g_wgj.current = std::clamp<std::int32_t>(index, 0, Wgj_LastSheetIndex());
+}
+
+std::int32_t Wgj_SheetHolding(const Paragraph* para, std::int32_t index) {
+    if (!g_curDoc || !para || g_wgj.sheets.empty()) return 0;
+    // Paragraphs in text order: rows hold their start as (paragraph, index).
+    std::unordered_map<const Paragraph*, std::int32_t> order;
+    Paragraph* const body = g_docInfo->body;
+    std::int32_t n = 0;
+    for (Paragraph* p = body; p; p = p->next) {
+        order.emplace(p, n++);
+        if (p == g_wgj.lastBody || p->next == body) break;
+    }
+    const auto at = order.find(para);
+    if (at == order.end()) return 0;
+    const std::pair<std::int32_t, std::int32_t> position{at->second, index};
+    std::int32_t holding = 0;
+    for (const WgjSheet& sheet : g_wgj.sheets) {
+        if (sheet.kind != WgjSheetKind::kText) break;
+        for (std::int32_t k = 0; k < sheet.used; ++k) {
+            const WgjLine& line = sheet.slots[static_cast<std::size_t>(k)];
+            const auto start = order.find(line.para);
+            if (start == order.end()) continue;
+            if (std::pair{start->second, line.index} > position) return holding;
+            holding = sheet.number;
+        }
+    }
+    return holding;
 }
 
 const std::vector<WgjRef>& Wgj_Refs(int list) {

@@ -150,6 +150,9 @@ std::int32_t Wgj_GridHeight();
 const std::vector<WgjSheet>& Wgj_Sheets();
 std::int32_t Wgj_CurrentSheet();
 void Wgj_SetCurrentSheet(std::int32_t index);
+// The text sheet (0-based) whose rows hold a body position: the last
+// sheet with a row starting at or before it.
+std::int32_t Wgj_SheetHolding(const Paragraph* para, std::int32_t index);
 const std::vector<WgjRef>& Wgj_Refs(int list);
 const std::vector<WgjLine>& Wgj_Lines();
 // A cursor ready to draw row `line` from its start (its generated text

@@ -1,5 +1,6 @@
 #include "print/manuscript/manuscript_print.h"
 
+#include "model/document.h"
 #include "platform/error_codes.h"
 #include "platform/errors.h"
 #include "print/manuscript/manuscript_layout.h"
@@ -20,6 +21,7 @@ int Wgj_PrintSheets(int mode, PrintSettingsRec* settings) {
     source.count = static_cast<std::int32_t>(Wgj_Sheets().size());
     source.width = width;
     source.height = height;
+    source.caretPage = Wgj_SheetHolding(g_caret->para, g_caret->index);
     source.draw = [width, height](HDC dc, std::int32_t x, std::int32_t y, std::int32_t page) {
         Wgj_DrawSheet(dc, x, y, width, height, page);
     };

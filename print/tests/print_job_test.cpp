@@ -8,15 +8,18 @@
 
 #include "files/native/native_state.h"
 #include "layout/edit/block.h"
+#include "layout/edit/caret.h"
 #include "layout/tests/long_documents.h"
 #include "layout/text/pagination.h"
 #include "layout/text/tests/layout_fixture.h"
 #include "model/page_geometry.h"
 #include "model/page_rec.h"
 #include "model/page_setup.h"
+#include "print/manuscript/manuscript_layout.h"
 #include "print/print_commands.h"
 #include "print/print_job.h"
 #include "print/print_jobs.h"
+#include "print/print_records.h"
 
 namespace {
 
@@ -31,6 +34,37 @@ std::vector<std::vector<int>> sheetsOf(const std::vector<std::string>& log) {
             sheets.back().push_back(std::stoi(line.substr(10)));
     }
     return sheets;
+}
+
+// What the progress window was given: its range and total, then each
+// page and value shown.
+struct ProgressSeen {
+    std::string opened;
+    std::vector<std::pair<int, int>> shown;
+    int maxValue() const {
+        int m = 0;
+        for (const auto& [page, value] : shown) m = std::max(m, value);
+        return m;
+    }
+    std::vector<int> pages() const {
+        std::vector<int> out;
+        for (const auto& [page, value] : shown)
+            if (out.empty() || out.back() != page) out.push_back(page);
+        return out;
+    }
+};
+
+std::vector<ProgressSeen> progressOf(const std::vector<std::string>& log) {
+    std::vector<ProgressSeen> windows;
+    for (const std::string& line : log) {
+        if (line.rfind("Note progress ", 0) == 0) windows.push_back({line.substr(14), {}});
+        if (line.rfind("Note shown ", 0) == 0 && !windows.empty()) {
+            int page = 0, value = 0;
+            std::sscanf(line.c_str() + 11, "%d %d", &page, &value);
+            windows.back().shown.emplace_back(page, value);
+        }
+    }
+    return windows;
 }
 
 std::string startDocOf(const std::vector<std::string>& log) {
@@ -265,6 +299,171 @@ TEST_F(PrintJobTest, AFileThatCannotBeWrittenFailsWithItsName) {
     Print_SetText(settings_.outputFile, "/nonexistent-folder-for-tests/out.pdf");
     EXPECT_EQ(print(), 0);
     EXPECT_NE(L20_GetError(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A label job counts its sheets: 30 labels from the fourth cell of a
+// 2 x 7 sheet take three sheets, and the window runs from sheet 1 to 3
+// without passing its total.
+TEST_F(PrintJobTest, ALabelJobsProgressCountsItsSheets) {
+    LabelLayout grid;
+    grid.columns = 2;
+    grid.rows = 7;
+    grid.count = 30;
+    grid.firstCell = 3;
+    settings_.options = kOptMergePages;
+    Print_UseLabelLayout(&grid);
+    const int printed = print();
+    Print_UseLabelLayout(nullptr);
+    ASSERT_EQ(printed, 1);
+    const auto& log = recording_.passes.at(0);
+    EXPECT_EQ(sheetsOf(log).size(), 3u);
+    const auto windows = progressOf(log);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0].opened, "1-3 of 3000");
+    EXPECT_EQ(windows[0].pages(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(windows[0].maxValue(), 3000);
+}
+
+// Three records of a merge, each printing pages 1 and 2 of the letter.
+class MergeRecords {
+  public:
+    explicit MergeRecords(std::int32_t records) : count_(records) {
+        records_.advance = [this] {
+            if (index_ + 1 >= count_) return 0;
+            ++index_;
+            return 1;
+        };
+        records_.range = [this](std::int32_t* count, std::int32_t* index) {
+            *count = count_;
+            *index = index_;
+            return 1;
+        };
+        records_.set = [this](std::int32_t index) {
+            index_ = index;
+            return 1;
+        };
+        Print_UseRecords(&records_);
+    }
+    ~MergeRecords() { Print_UseRecords(nullptr); }
+    std::int32_t index() const { return index_; }
+
+  private:
+    std::int32_t count_ = 0, index_ = 0;
+    PrintRecords records_;
+};
+
+// A merge is one job through every record: records in cells in their
+// order (reverse order does not apply), the window counting records 1..3
+// with a total for all of them.
+TEST_F(PrintJobTest, AMergePrintsEveryRecordInOneJobCountingRecords) {
+    struct Case {
+        std::uint32_t scale;
+        std::vector<std::vector<int>> sheets;
+        const char* opened;
+    };
+    const Case cases[] = {
+        {100, {{0}, {1}, {0}, {1}, {0}, {1}}, "1-3 of 6000"},
+        {50, {{0, 1, 0, 1}, {0, 1}}, "1-3 of 2000"},  // four cells a sheet
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        recording_ = PrintRecording{};
+        const MergeRecords merge(3);
+        settings_.rangeKind = kRangeNumbers;
+        settings_.rangeFrom = 1;
+        settings_.rangeTo = 2;
+        settings_.options = kOptReverse;
+        settings_.scaleAcross = settings_.scaleDown = c.scale;
+        settings_.autoOrientation = 0;
+        ASSERT_EQ(print(), 1);
+        ASSERT_EQ(recording_.passes.size(), 1u);
+        const auto& log = recording_.passes[0];
+        EXPECT_EQ(sheetsOf(log), c.sheets);
+        const auto windows = progressOf(log);
+        ASSERT_EQ(windows.size(), 1u);
+        EXPECT_EQ(windows[0].opened, c.opened);
+        EXPECT_EQ(windows[0].pages().front(), 1);
+        EXPECT_EQ(windows[0].pages().back(), 3);
+        EXPECT_LE(windows[0].maxValue(), static_cast<int>(c.sheets.size()) * 1000);
+        EXPECT_EQ(merge.index(), 2);
+    }
+}
+
+// Collated copies of a merge go through every record each time.
+TEST_F(PrintJobTest, EveryCollatedCopyOfAMergeStartsAtTheFirstRecord) {
+    const MergeRecords merge(2);
+    settings_.rangeKind = kRangeNumbers;
+    settings_.rangeFrom = settings_.rangeTo = 1;
+    settings_.copies = 2;
+    settings_.collate = 1;
+    ASSERT_EQ(print(), 1);
+    ASSERT_EQ(recording_.passes.size(), 2u);
+    for (const auto& pass : recording_.passes) {
+        EXPECT_EQ(sheetsOf(pass), (std::vector<std::vector<int>>{{0}, {0}}));
+        const auto windows = progressOf(pass);
+        ASSERT_EQ(windows.size(), 1u);
+        EXPECT_EQ(windows[0].pages(), (std::vector<int>{1, 2}));
+    }
+}
+
+// On manuscript paper the ranges of the caret take the sheet holding the
+// caret: a body page holds several sheets.
+TEST_F(PrintJobTest, ManuscriptRangesTakeTheSheetHoldingTheCaret) {
+    Wgj_Reset();
+    ASSERT_EQ(Wgj_SelectFormat(183), 1);  // 1000 cells a sheet
+    // A paragraph a third of the way through, on a later body page.
+    std::vector<Paragraph*> paras;
+    Paragraph* body = g_docInfo->body;
+    for (Paragraph* p = body;; p = p->next) {
+        paras.push_back(p);
+        if (p->next == body) break;
+    }
+    Paragraph* para = paras[paras.size() / 3];
+    const std::int32_t index = 100;
+    Caret_DoSetPos(para, index);
+    const std::int32_t bodyPage = g_caret->pos.page;
+    // The sheet whose row takes in the caret's character, found row by row.
+    Wgj_SelectPaper();
+    ASSERT_EQ(Wgj_LayoutPages(), 1);
+    std::int32_t sheet = -1, sheets = 0;
+    for (const WgjSheet& s : Wgj_Sheets()) {
+        if (s.kind != WgjSheetKind::kText) continue;
+        ++sheets;
+        for (std::int32_t k = 0; k < s.used; ++k) {
+            const WgjLine& row = s.slots[static_cast<std::size_t>(k)];
+            if (row.para == para && row.index <= index) sheet = s.number;
+        }
+    }
+    Wgj_FreeAll();
+    ASSERT_GE(sheet, 0);
+    ASSERT_NE(sheet, bodyPage) << "the case must tell the two apart";
+    struct Case {
+        std::int32_t range;
+        std::int32_t first, last;
+    };
+    const Case cases[] = {{kRangeCaretPage, sheet, sheet},
+                          {kRangeToCaret, 0, sheet},
+                          {kRangeFromCaret, sheet, sheets - 1}};
+    Print_ManuscriptMode() = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.range);
+        recording_ = PrintRecording{};
+        settings_.rangeKind = c.range;
+        ASSERT_EQ(print(), 1);
+        const std::vector<int> printed = flat(sheetsOf(recording_.passes.at(0)));
+        ASSERT_FALSE(printed.empty());
+        EXPECT_EQ(printed.front(), c.first);
+        EXPECT_GE(printed.back(), c.last);
+        if (c.range != kRangeFromCaret) {
+            EXPECT_EQ(printed.back(), c.last);
+        }
+    }
+    Print_ManuscriptMode() = false;
+    Wgj_Reset();
 }
 
 }  // namespace

@@ -163,7 +163,12 @@ TEST(SheetLayout, ALabelJobRepeatsThePagesUntilItsLabelsAreDone) {
     label.firstCell = 3;
     Print_ComputeSheetLayout(s, kOptMergePages, false, &label);
     EXPECT_EQ(s.cellColumns * s.cellRows, 21);
-    EXPECT_EQ(takeAll(s).size(), 30u);
+    std::size_t labels = 0;
+    while (Print_TakeNextPage(s) >= 0) ++labels;
+    EXPECT_EQ(labels, 30u);
+    // The labels done, the pages never start again (a last sheet only
+    // partly used ends the job).
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(Print_TakeNextPage(s), -1);
     // 3 empty cells and 30 labels on 21-label sheets: two sheets.
     EXPECT_EQ((label.firstCell + label.count - 1) / 21 + 1, 2);
 }
