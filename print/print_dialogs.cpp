@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "dialogs/dialog_conventions.h"
 #include "dialogs/file_dialogs.h"
 #include "files/actions/dialogs_link.h"
 #include "files/actions/file_actions.h"
 #include "model/document.h"
+#include "model/page_setup.h"
 #include "platform/draw/print_output.h"
 #include "platform/errors.h"
 #include "platform/input/ime.h"
@@ -40,6 +42,9 @@ constexpr int kReverse = 1125, kMergePages = 1126, kSplitPage = 1127, kCropMarks
 constexpr int kOutputKind = 1129;
 constexpr int kImageFile = 1130;
 constexpr int kPauseEvery = 1131;
+constexpr int kPagesPerSheet = 1132;
+// The counts the pages-a-sheet list offers.
+constexpr int kSheetCounts[] = {1, 2, 4, 8, 16};
 // Progress window.
 constexpr int kProgressText = 1201;
 constexpr int kProgressPage = 1202;
@@ -79,8 +84,61 @@ struct PrintDialogState {
     PrintSettingsRec* rec = nullptr;
     std::vector<std::string> printers;
     int optionWord = 0x7F;
+    bool filling = false;  // the dialog sets its own fields
 };
 PrintDialogState g_dialog;
+
+// The page the document prints, as it lies; without a document the sheet.
+void pageExtent(const PrintSettingsRec& rec, std::int32_t* width, std::int32_t* height) {
+    *width = rec.sheetWidth;
+    *height = rec.sheetHeight;
+    const DocInfo* doc = rec.document ? rec.document : (g_curDoc ? g_docInfo : nullptr);
+    if (!doc) return;
+    const PageSetup& ps = doc->pageSetup;
+    const bool landscape = (ps[kPsOrientation] & kPsLandscape) != 0;
+    if (ps[kPsWidth] > 0 && ps[kPsLength] > 0) {
+        *width = landscape ? ps[kPsLength] : ps[kPsWidth];
+        *height = landscape ? ps[kPsWidth] : ps[kPsLength];
+    }
+}
+
+// The pages a sheet takes with the scales shown: the list shows that
+// count (nothing when it offers none such).
+void showPagesPerSheet(HWND d) {
+    const PrintSettingsRec& rec = *g_dialog.rec;
+    std::int32_t w = 0, h = 0;
+    pageExtent(rec, &w, &h);
+    int pages = 1;
+    if (IsDlgButtonChecked(d, kMergePages) == 1)
+        pages = Print_CellsPerSheet(
+            w, h, rec.sheetWidth, rec.sheetHeight, std::max(spinValue(d, kScaleAcross), 1),
+            std::max(spinValue(d, kScaleDown), 1), rec.autoOrientation != 0);
+    int entry = -1;
+    for (int i = 0; i < static_cast<int>(std::size(kSheetCounts)); ++i)
+        if (kSheetCounts[i] == pages) entry = i;
+    g_dialog.filling = true;
+    SendDlgItemMessage(d, kPagesPerSheet, kListSetSel, static_cast<WPARAM>(entry), 0);
+    g_dialog.filling = false;
+}
+
+// A count chosen from the list sets the scale that fits that many pages
+// on the sheet, and the pages-a-sheet box with it.
+void choosePagesPerSheet(HWND d) {
+    const int entry = dlg::selection(d, kPagesPerSheet);
+    if (entry < 0 || entry >= static_cast<int>(std::size(kSheetCounts))) return;
+    const PrintSettingsRec& rec = *g_dialog.rec;
+    std::int32_t w = 0, h = 0;
+    pageExtent(rec, &w, &h);
+    const int pages = kSheetCounts[entry];
+    const int scale =
+        Print_ScaleForCells(w, h, rec.sheetWidth, rec.sheetHeight, pages, rec.autoOrientation != 0);
+    g_dialog.filling = true;
+    SendDlgItemMessage(d, kScaleAcross, kSpinSetValue, static_cast<WPARAM>(scale), 0);
+    SendDlgItemMessage(d, kScaleDown, kSpinSetValue, static_cast<WPARAM>(scale), 0);
+    CheckDlgButton(d, kMergePages, pages > 1 ? 1 : 0);
+    g_dialog.filling = false;
+    showPagesPerSheet(d);
+}
 
 // The printer list ends with the entry that prints into a PDF file.
 int pdfEntry() {
@@ -139,6 +197,8 @@ void initPrintDialog(HWND d, PrintSettingsRec* rec) {
                        0);
     SetDlgItemText(d, kImageFile, Print_Text(rec->imageFile).c_str());
     setupSpin(d, kPauseEvery, 0, 9999, rec->pauseEvery);
+    for (const int count : kSheetCounts) addItem(d, kPagesPerSheet, std::to_string(count));
+    showPagesPerSheet(d);
     updatePrintControls(d);
 }
 
@@ -205,6 +265,11 @@ LRESULT printProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         return 1;
     }
     if (id != IDHELP) {
+        if (g_dialog.filling) return 1;
+        if (id == kPagesPerSheet && HIWORD(w) == CBN_SELCHANGE)
+            choosePagesPerSheet(d);
+        else if (id == kScaleAcross || id == kScaleDown || id == kMergePages)
+            showPagesPerSheet(d);
         updatePrintControls(d);
         return 1;
     }

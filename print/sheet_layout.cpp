@@ -155,6 +155,33 @@ int Print_ShouldRotate(const PrintJobState& s, std::uint32_t options, std::int32
     return s.scaleAcross == 70 && s.scaleDown == 70 ? 1 : 0;
 }
 
+std::int32_t Print_CellsPerSheet(std::int32_t pageWidth, std::int32_t pageHeight,
+                                 std::int32_t sheetWidth, std::int32_t sheetHeight,
+                                 std::int32_t scaleAcross, std::int32_t scaleDown, bool turn) {
+    const auto cells = [&](std::int32_t across, std::int32_t down) {
+        PrintJobState s;
+        s.scaledWidth = static_cast<std::int32_t>(std::int64_t{pageWidth} * scaleAcross / 100);
+        s.scaledHeight = static_cast<std::int32_t>(std::int64_t{pageHeight} * scaleDown / 100);
+        s.sheetWidth = across;
+        s.sheetHeight = down;
+        const std::int32_t n = Print_ComputeSheetLayout(s, kOptMergePages, false, nullptr);
+        return s.cellMode ? n : 1;
+    };
+    const std::int32_t upright = cells(sheetWidth, sheetHeight);
+    return turn ? std::max(upright, cells(sheetHeight, sheetWidth)) : upright;
+}
+
+std::int32_t Print_ScaleForCells(std::int32_t pageWidth, std::int32_t pageHeight,
+                                 std::int32_t sheetWidth, std::int32_t sheetHeight,
+                                 std::int32_t pages, bool turn) {
+    if (pages <= 1) return 100;
+    for (std::int32_t scale = 100; scale > 1; --scale)
+        if (Print_CellsPerSheet(pageWidth, pageHeight, sheetWidth, sheetHeight, scale, scale,
+                                turn) >= pages)
+            return scale;
+    return 1;
+}
+
 void Print_ReduceRatio(std::int32_t a, std::int32_t b, std::int32_t* outA, std::int32_t* outB) {
     if (a == 0) {
         *outA = 0;

@@ -91,6 +91,17 @@ PagePlacement Print_PlacePage(const PrintJobState& s, std::int32_t number, std::
 int Print_ShouldRotate(const PrintJobState& s, std::uint32_t options, std::int32_t printerPaperKind,
                        std::int32_t pagePaperKind);
 
+// Pages a sheet holds in cells at the scales (at least 1); with `turn`
+// the sheet lies the way that holds more, as automatic orientation lays it.
+std::int32_t Print_CellsPerSheet(std::int32_t pageWidth, std::int32_t pageHeight,
+                                 std::int32_t sheetWidth, std::int32_t sheetHeight,
+                                 std::int32_t scaleAcross, std::int32_t scaleDown, bool turn);
+// The largest scale in whole percent (at most 100) at which a sheet holds
+// at least `pages` pages; 100 for one page, 1 when no scale does.
+std::int32_t Print_ScaleForCells(std::int32_t pageWidth, std::int32_t pageHeight,
+                                 std::int32_t sheetWidth, std::int32_t sheetHeight,
+                                 std::int32_t pages, bool turn);
+
 // A ratio reduced by the greatest common divisor, then by tens while both
 // terms exceed 1000.
 void Print_ReduceRatio(std::int32_t a, std::int32_t b, std::int32_t* outA, std::int32_t* outB);

@@ -90,6 +90,56 @@ TEST_F(PrintDialogsTest, EveryFieldOfTheRecordIsSetInTheDialog) {
     EXPECT_EQ(rec.outputKind, static_cast<std::uint32_t>(kOutImages));
 }
 
+// The number of pages a sheet sets the scales that fit that many A4
+// pages on an A4 sheet (two side by side on the turned sheet), and the
+// scales shown give the number back.
+TEST_F(PrintDialogsTest, PagesASheetSetTheScalesAndTheScalesShowThem) {
+    PrintSettingsRec rec = Print_InitialSettings();
+    rec.sheetWidth = 14882;
+    rec.sheetHeight = 21047;
+    Print_SetText(rec.outputFile, "/tmp/pages.pdf");
+    L20_SetDialogHook([](DialogDriver& d) {
+        ASSERT_EQ(d.itemCount(1132), 5);
+        EXPECT_EQ(d.itemText(1132, 1), "2");
+        EXPECT_EQ(d.selection(1132), 0) << "one page a sheet";
+        struct Choice {
+            int entry, scale;
+        };
+        for (const Choice c : {Choice{1, 70}, Choice{2, 50}, Choice{3, 35}, Choice{4, 25}}) {
+            EXPECT_TRUE(d.select(1132, c.entry));
+            EXPECT_EQ(d.spinValue(1122), c.scale) << c.entry;
+            EXPECT_EQ(d.spinValue(1123), c.scale) << c.entry;
+            EXPECT_EQ(d.checkState(1126), 1);
+            EXPECT_EQ(d.selection(1132), c.entry);
+        }
+        // Scales typed show the pages they fit; none offered shows none.
+        EXPECT_TRUE(d.setSpin(1122, 50));
+        EXPECT_TRUE(d.setSpin(1123, 50));
+        EXPECT_EQ(d.selection(1132), 2);
+        EXPECT_TRUE(d.setSpin(1123, 30));
+        EXPECT_EQ(d.selection(1132), -1) << "two across and three down";
+        EXPECT_TRUE(d.setCheck(1126, 0));
+        EXPECT_EQ(d.selection(1132), 0);
+        EXPECT_TRUE(d.select(1132, 1));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_EQ(Dlg20_PrintDialog(&rec, "Print", 0x7F), 1);
+    EXPECT_EQ(rec.scaleAcross, 70u);
+    EXPECT_EQ(rec.scaleDown, 70u);
+    EXPECT_EQ(rec.options & kOptMergePages, static_cast<std::uint32_t>(kOptMergePages));
+    // One page a sheet again: the actual size, the box cleared.
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_EQ(d.selection(1132), 1);
+        EXPECT_TRUE(d.select(1132, 0));
+        EXPECT_EQ(d.spinValue(1122), 100);
+        EXPECT_EQ(d.checkState(1126), 0);
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_EQ(Dlg20_PrintDialog(&rec, "Print", 0x7F), 1);
+    EXPECT_EQ(rec.scaleAcross, 100u);
+    EXPECT_EQ(rec.options & kOptMergePages, 0u);
+}
+
 MultiPrintRecord listOf(const std::vector<std::pair<std::string, int>>& entries) {
     MultiPrintRecord list;
     std::memset(&list, 0, sizeof list);

@@ -526,3 +526,96 @@ TEST_F(PrintOutputTest, TheDesktopEntrysPrintActionAndTheSwitchesPrint) {
 }
 
 }  // namespace
+
+namespace {
+
+// Dark pixels of a page image inside a box (pixels).
+int darkIn(const std::vector<std::uint32_t>& px, int width, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = std::max(y0, 0); y < y1; ++y)
+        for (int x = std::max(x0, 0); x < x1 && x < width; ++x) {
+            const std::uint32_t p = px[static_cast<std::size_t>(y * width + x)];
+            if (((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3 < 128) ++n;
+        }
+    return n;
+}
+
+// Two pages a sheet and crop marks chosen in the print dialog, as a user
+// chooses them: both pages side by side on a turned sheet, the corners
+// where they meet marked above and below, into a PDF file and onto the
+// queue.
+TEST_F(PrintOutputTest, PagesASheetAndCropMarksChosenInTheDialogPrint) {
+    fillNumberedPages(4);
+    const std::int32_t pages = Layout_PageCount();
+    ASSERT_GE(pages, 3);
+    const fs::path pdf = dir_ / "two-up.pdf";
+    std::string printer;  // empty: the PDF file
+    L20_SetDialogHook([&](DialogDriver& d) {
+        const int entries = d.itemCount(1101);
+        int entry = entries - 1;
+        for (int i = 0; i < entries; ++i)
+            if (!printer.empty() && d.itemText(1101, i) == printer) entry = i;
+        EXPECT_TRUE(d.select(1101, entry));
+        if (printer.empty()) {
+            EXPECT_TRUE(d.type(1102, pdf.string()));
+        }
+        EXPECT_TRUE(d.select(1132, 1));  // two pages a sheet
+        EXPECT_TRUE(d.setCheck(1128, 1));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    const auto printThroughDialog = [this] {
+        PrintSettingsRec rec = settings();
+        Cmd_Run(kActPrint, kPhaseDialog | kPhasePerform, &rec);
+        return Cmd_GetLastResult();
+    };
+    ASSERT_EQ(printThroughDialog(), 1) << std::hex << L20_GetError();
+    ASSERT_EQ(pdfPages(pdf), (pages + 1) / 2);
+    EXPECT_NE(run("pdfinfo " + quoted(pdf)).find("842 x 595"), std::string::npos);
+    const std::string first = pdfText(pdf, 1);
+    EXPECT_NE(first.find("- 1 -"), std::string::npos) << first;
+    EXPECT_NE(first.find("- 2 -"), std::string::npos) << first;
+    // The marks at 70 %: where the pages meet (417 points across) a stroke
+    // down from the sheet's top, and strokes along the pages' foot (589
+    // points down), in the margins the pages leave white.
+    run("pdftoppm -r 72 -f 1 -l 1 -png " + quoted(pdf) + " " + quoted(dir_ / "two-up"));
+    std::vector<std::uint32_t> px;
+    int w = 0, h = 0;
+    ASSERT_EQ(Dc_ReadPictureFile((dir_ / "two-up-1.png").string(), &px, &w, &h), 1);
+    ASSERT_EQ(w, 842);
+    EXPECT_GE(darkIn(px, w, 414, 0, 420, 14), 8) << "the mark between the pages' tops";
+    EXPECT_GE(darkIn(px, w, 400, 586, 434, 592), 10) << "the mark at their feet";
+    EXPECT_GE(darkIn(px, w, 0, 586, 16, 592), 8) << "the mark at the first page's foot";
+
+    // The same on the print queue.
+    const fs::path folder = testPrinter();
+    if (folder.empty()) GTEST_SKIP() << "no print server here (start it as root)";
+    const std::string title = "two-up-" + std::to_string(::getpid());
+    Doc_SetTitleText(title);
+    printer = "JwdwTestPDF";
+    ASSERT_EQ(printThroughDialog(), 1) << std::hex << L20_GetError();
+    const fs::path queued = waitForJobPdf(folder, title);
+    ASSERT_FALSE(queued.empty());
+    EXPECT_EQ(pdfPages(queued), (pages + 1) / 2);
+    // The queue lays the turned sheet on its A4 paper as it feeds it.
+    const std::string info = run("pdfinfo " + quoted(queued) + " 2>/dev/null");
+    EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
+    fs::remove(queued);
+}
+
+// A document with nothing in it has one empty page: it prints one empty
+// sheet, alone or two a sheet.
+TEST_F(PrintOutputTest, AnEmptyDocumentPrintsItsOneEmptyPage) {
+    ASSERT_EQ(Layout_PageCount(), 1);
+    for (const std::uint32_t options : {0u, static_cast<std::uint32_t>(kOptMergePages)}) {
+        SCOPED_TRACE(options);
+        const fs::path pdf = dir_ / ("empty-" + std::to_string(options) + ".pdf");
+        PrintSettingsRec rec = toFile(pdf);
+        rec.options = options;
+        rec.scaleAcross = rec.scaleDown = options ? 70 : 100;
+        rec.cropMarks = 1;
+        ASSERT_EQ(print(rec), 1);
+        EXPECT_EQ(pdfPages(pdf), 1);
+    }
+}
+
+}  // namespace
