@@ -82,6 +82,8 @@ void actPrint() {
         if (labelDoc && !Print_ManuscriptMode()) {
             answer = Label_PrintDialog(&Label_PrintParams());
             if (answer) {
+                // The printer the dialog's set-up chose.
+                Print_LoadSettings(rec);
                 Label_SetRecordForLabels(rec, labels, Label_PrintParams().cropMarks);
                 rec->outputKind = kOutPrinter;
             }

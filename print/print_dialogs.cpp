@@ -45,6 +45,8 @@ constexpr int kPauseEvery = 1131;
 constexpr int kPagesPerSheet = 1132;
 // The counts the pages-a-sheet list offers.
 constexpr int kSheetCounts[] = {1, 2, 4, 8, 16};
+// Shown for the printer when there is none.
+constexpr int kNoPrinterText = RES_TEXT(40433);
 // Progress window.
 constexpr int kProgressText = 1201;
 constexpr int kProgressPage = 1202;
@@ -297,6 +299,8 @@ LRESULT setupProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         if (printer >= 0 && printer < static_cast<int>(g_dialog.printers.size())) {
             Print_SetText(g_dialog.rec->printer,
                           g_dialog.printers[static_cast<std::size_t>(printer)]);
+            // A printer chosen is where printing goes, not the file of before.
+            Print_SetText(g_dialog.rec->outputFile, "");
             std::int32_t w2 = 0, h2 = 0;
             if (L20_PrinterPaper(Print_Text(g_dialog.rec->printer), &w2, &h2) == 0) {
                 if (g_dialog.rec->landscape & 1) std::swap(w2, h2);
@@ -352,10 +356,14 @@ int Dlg20_PrinterSetup(PrintSettingsRec* rec) {
     return Dlg_RunModal(kSetupTemplate, nullptr, &setupProc, rec) == 1 ? 1 : 0;
 }
 
-void Dlg20_FillPrinterInfo(HWND control, const PrintSettingsRec* rec) {
+std::string Print_OutputName(const PrintSettingsRec* rec) {
     std::string name = rec ? Print_Text(rec->printer) : std::string();
     if (rec && rec->outputFile[0]) name = Print_Text(rec->outputFile);
-    SetWindowText(control, name.empty() ? "No default driver" : name.c_str());
+    return name.empty() ? resText(kNoPrinterText) : name;
+}
+
+void Dlg20_FillPrinterInfo(HWND control, const PrintSettingsRec* rec) {
+    SetWindowText(control, Print_OutputName(rec).c_str());
 }
 
 void Print_StartProgress(std::int32_t firstShown, std::int32_t lastShown, std::int32_t total) {
@@ -585,7 +593,7 @@ LRESULT multiProc(HWND d, UINT m, WPARAM w, LPARAM l) {
             return 1;
         }
         case IDOK: {
-            if (Dlg_ItemText(d, kPrinterInfo) == "No default driver") {
+            if (Dlg_ItemText(d, kPrinterInfo) == resText(kNoPrinterText)) {
                 const int buttons[] = {RES_TEXT(5943)};
                 const MessageBoxRequest request = Dlg_BoxRequest(buttons);
                 L20_MessageBox(d, resText(RES_TEXT(5782)).c_str(), resText(RES_TEXT(5781)).c_str(),

@@ -14,8 +14,10 @@
 int Dlg20_PrintDialog(PrintSettingsRec* rec, const std::string& title, int optionWord);
 // The printer and its paper. 1 OK, 0 Cancel.
 int Dlg20_PrinterSetup(PrintSettingsRec* rec);
-// Shows the record's printer ("No default driver" without one) in a
-// control.
+// Where the record prints: its PDF file, else its printer, else the text
+// that says there is no printer (in the interface's language).
+std::string Print_OutputName(const PrintSettingsRec* rec);
+// Shows that name in a control.
 void Dlg20_FillPrinterInfo(HWND control, const PrintSettingsRec* rec);
 // The multi-document print list (template 551). 1 OK, 0 Cancel; either
 // way the list is written back.

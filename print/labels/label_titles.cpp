@@ -5,6 +5,7 @@
 
 #include "platform/draw/print_output.h"
 #include "platform/ui/window.h"
+#include "print/print_dialogs.h"
 #include "print/print_settings.h"
 
 namespace {
@@ -29,10 +30,9 @@ void Label_SetPrinterTitle(HWND dialog) {
             --n;
         at->second = title.substr(0, n);
     }
-    std::string printer = Print_Text(Print_DefaultSettings().printer);
-    if (printer.empty()) printer = L20_DefaultPrinter();
-    const std::string shown = printer.empty() ? "No default driver" : printer;
-    SetWindowText(dialog, (at->second + " - " + shown).c_str());
+    PrintSettingsRec where = Print_DefaultSettings();
+    if (!where.printer[0]) Print_SetText(where.printer, L20_DefaultPrinter());
+    SetWindowText(dialog, (at->second + " - " + Print_OutputName(&where)).c_str());
 }
 
 void Label_ForgetTitle(HWND dialog) {

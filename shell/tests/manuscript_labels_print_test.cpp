@@ -31,7 +31,10 @@
 #include "print/labels/label_paper.h"
 #include "print/labels/label_print.h"
 #include "commands/shortcut_keys.h"
+#include "platform/draw/print_output.h"
+#include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
+#include "platform/ui/window.h"
 #include "platform/ui/dialogs/dialog_driver.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/menus/menu.h"
@@ -252,6 +255,77 @@ TEST_F(ManuscriptLabelsPrintTest, AnAddressFillsEveryLabelOfA3By8Sheet) {
     Print_SetText(rec.outputFile, "");
     Cmd_Run(kActPrint, kPhasePerform, &rec);
     ASSERT_EQ(Cmd_GetLastResult(), 1);
+    const fs::path queued = test::waitForQueuePdf(folder, title);
+    ASSERT_FALSE(queued.empty());
+    const std::string info = run("pdfinfo '" + queued.string() + "'");
+    EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
+    EXPECT_NE(info.find("595 x 842"), std::string::npos) << info;
+    fs::remove(queued);
+}
+
+// A label document printed as a user prints it, without a default
+// printer: the print action's label dialog names no printer in the
+// interface's language, its Setup chooses the queue, and Print prints
+// there; five labels on the first sheet of 2 x 7.
+TEST_F(ManuscriptLabelsPrintTest, ALabelDocumentPrintsOnThePrinterItsSetUpChose) {
+    LabelPaper paper;
+    ASSERT_FALSE(Label_Companies().empty());
+    for (const LabelPaper& p : Label_ReadCompanyPapers(Label_Companies().front()))
+        if (p.rows == 7 && p.columns == 2) paper = p;
+    ASSERT_EQ(paper.rows, 7);
+    ASSERT_EQ(Label_MakeDocument(paper), 1);
+    writeParagraphs({"서울시 종로구 세종대로 1", "홍길동 님"});
+    // No printer chosen yet, and none is the default.
+    PrintSettingsRec none = Print_InitialSettings();
+    Print_WriteSettingsStore(&none);
+    Print_DefaultSettings() = Print_InitialSettings();
+    const bool noDefault = L20_DefaultPrinter().empty();
+
+    // The title in the interface's language, in either language.
+    for (const ResLanguage language : {ResLanguage::Korean, ResLanguage::English}) {
+        Res_SetLanguage(language);
+        std::string title;
+        L20_SetDialogHook([&title](DialogDriver& d) {
+            title = Ui_WindowText(d.dialog());
+            EXPECT_TRUE(d.click(IDCANCEL));
+        });
+        PrintSettingsRec rec = Print_InitialSettings();
+        Cmd_Run(kActPrint, kPhaseDefaults | kPhaseDialog, &rec);
+        const std::string noPrinter =
+            L20_LoadResString(L20_CurrentResModule(), RES_TEXT(40433));
+        if (noDefault) {
+            EXPECT_EQ(title.substr(title.size() - noPrinter.size()), noPrinter) << title;
+        }
+        if (language == ResLanguage::Korean) {
+            EXPECT_EQ(title.find("No default driver"), std::string::npos) << title;
+        }
+    }
+    Res_SetLanguage(ResLanguage::Korean);
+
+    const fs::path folder = test::testPrinterFolder();
+    if (folder.empty()) GTEST_SKIP() << "no print server here (start it as root)";
+    const std::string title = "label-setup-" + std::to_string(::getpid());
+    Doc_SetTitleText(title);
+    std::string titleAfterSetup;
+    L20_SetDialogHook([&titleAfterSetup](DialogDriver& d) {
+        if (d.templateId() == 1004) {  // the printer set-up
+            for (int i = 0; i < d.itemCount(1101); ++i)
+                if (d.itemText(1101, i) == "JwdwTestPDF") {
+                    EXPECT_TRUE(d.select(1101, i));
+                }
+            EXPECT_TRUE(d.click(IDOK));
+            return;
+        }
+        EXPECT_TRUE(d.setSpin(3001, 5));
+        EXPECT_TRUE(d.click(10006));
+        titleAfterSetup = Ui_WindowText(d.dialog());
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    PrintSettingsRec rec = Print_InitialSettings();
+    Cmd_Run(kActPrint, kPhaseDefaults | kPhaseDialog | kPhasePerform, &rec);
+    EXPECT_EQ(Cmd_GetLastResult(), 1) << std::hex << L20_GetError() << " " << L20_GetErrorStr();
+    EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+    EXPECT_NE(titleAfterSetup.find("JwdwTestPDF"), std::string::npos) << titleAfterSetup;
     const fs::path queued = test::waitForQueuePdf(folder, title);
     ASSERT_FALSE(queued.empty());
     const std::string info = run("pdfinfo '" + queued.string() + "'");
