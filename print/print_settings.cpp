@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <utility>
+#include <vector>
 
 #include "files/native/native_state.h"
 #include "model/controls.h"
@@ -14,12 +15,6 @@
 Wire<PrintConfig> g_printConfig("PrintConfig");
 
 namespace {
-
-// The printer chosen last in this run; empty: the default queue.
-std::string& currentPrinter() {
-    static std::string name;
-    return name;
-}
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -95,12 +90,23 @@ bool Print_ValidateSettings(PrintSettingsRec* rec) {
 void Print_ReadSettingsStore(PrintSettingsRec* rec) {
     // A printer named on the command line stays as it was given.
     if (rec->useNamedPrinter && rec->printer[0]) return;
-    const std::string name = currentPrinter().empty() ? L20_DefaultPrinter() : currentPrinter();
+    // The printer chosen last (in an earlier run too), while the print
+    // server has it; else the default queue.
+    std::string name = g_printConfig->read().printQueue;
+    if (!name.empty()) {
+        const std::vector<std::string> queues = L20_PrinterNames();
+        if (std::find(queues.begin(), queues.end(), name) == queues.end()) name.clear();
+    }
+    if (name.empty()) name = L20_DefaultPrinter();
     Print_SetText(rec->printer, name);
 }
 
 void Print_WriteSettingsStore(const PrintSettingsRec* rec) {
-    currentPrinter() = Print_Text(rec->printer);
+    PrintConfigKeys keys = g_printConfig->read();
+    const std::string name = Print_Text(rec->printer);
+    if (keys.printQueue == name) return;
+    keys.printQueue = name;
+    g_printConfig->write(keys);
 }
 
 void Print_LoadSettings(PrintSettingsRec* rec) {

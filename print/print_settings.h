@@ -115,6 +115,7 @@ struct PrintConfigKeys {
     std::int32_t eachNPaper = 0;       // EtcEachNPaper
     std::int32_t paperWidth = 14882;   // PhyPaperWid
     std::int32_t paperLength = 19772;  // PhyPaperLen
+    std::string printQueue;            // EtcPrintQueue: the printer chosen last
 };
 
 class PrintConfig {
@@ -138,8 +139,9 @@ void Print_LoadSettings(PrintSettingsRec* rec);
 // name, continuation bits, first numbers) and writes the configuration's
 // keys. A record with values out of range is brought into range first.
 void Print_SaveSettings(PrintSettingsRec* rec);
-// The printer part of the record: the current printer (the one chosen last
-// in this run, else the default queue).
+// The printer part of the record: the current printer (the one chosen
+// last, kept in the configuration from run to run, while the print server
+// still has it; else the default queue). Writing stores the record's.
 void Print_ReadSettingsStore(PrintSettingsRec* rec);
 void Print_WriteSettingsStore(const PrintSettingsRec* rec);
 // Brings scales, copies, range and pause into their ranges; true when the

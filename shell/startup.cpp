@@ -536,6 +536,7 @@ class ConfigPrintKeys final : public PrintConfig {
         k.eachNPaper = c.EtcEachNPaper;
         k.paperWidth = c.PhyPaperWid;
         k.paperLength = c.PhyPaperLen;
+        k.printQueue = c.EtcPrintQueue;
         return k;
     }
     void write(const PrintConfigKeys& k) override {
@@ -545,6 +546,8 @@ class ConfigPrintKeys final : public PrintConfig {
         c.EtcMergePage = k.mergePage ? 1 : 0;
         c.EtcSplitPage = k.splitPage ? 1 : 0;
         c.EtcEachNPaper = k.eachNPaper;
+        // The key holds 47 bytes: a longer name is not kept at all.
+        c.EtcPrintQueue = k.printQueue.size() < 48 ? k.printQueue : std::string();
     }
 };
 ConfigPrintKeys g_configPrintKeys;

@@ -143,10 +143,19 @@ void queryPrinter() {
     s.scaleDown = static_cast<std::int32_t>(settings.scaleDown);
     std::int32_t w = 0, h = 0;
     const std::string printer = Print_Text(settings.printer);
-    const bool known = !printer.empty() && L20_PrinterPaper(printer, &w, &h) == 1 && w > 0 && h > 0;
+    const bool landscape = (settings.landscape & 1) != 0;
+    bool known = false;
+    if (settings.outputFile[0]) {
+        // A PDF file's sheet is the one the settings give it (the
+        // document's own paper), as the job will print it.
+        w = landscape ? settings.sheetHeight : settings.sheetWidth;
+        h = landscape ? settings.sheetWidth : settings.sheetHeight;
+        known = w > 0 && h > 0;
+    } else if (!printer.empty()) {
+        known = L20_PrinterPaper(printer, &w, &h) != -1 && w > 0 && h > 0;
+    }
     L20_SetError(0);
     if (known) {
-        const bool landscape = (settings.landscape & 1) != 0;
         s.paperWidth = landscape ? h : w;
         s.paperHeight = landscape ? w : h;
         s.paperOrientation = landscape ? 1 : 0;

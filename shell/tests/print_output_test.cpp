@@ -618,4 +618,35 @@ TEST_F(PrintOutputTest, AnEmptyDocumentPrintsItsOneEmptyPage) {
     }
 }
 
+// The printer chosen in the print dialog is kept in the configuration: a
+// new run's print dialog comes back on it (here the only queue, and no
+// default one).
+TEST_F(PrintOutputTest, ThePrinterChosenLastComesBackInTheNextRun) {
+    if (testPrinter().empty()) GTEST_SKIP() << "no print server here (start it as root)";
+    L20_SetDialogHook([](DialogDriver& d) {
+        for (int i = 0; i < d.itemCount(1101); ++i)
+            if (d.itemText(1101, i) == "JwdwTestPDF") {
+                EXPECT_TRUE(d.select(1101, i));
+            }
+        EXPECT_TRUE(d.click(IDCANCEL));  // the choice is kept all the same
+    });
+    PrintSettingsRec rec = settings();
+    Cmd_Run(kActPrint, kPhaseDialog, &rec);
+    // The next run: the configuration read back from its file, the
+    // program-wide defaults as a start makes them.
+    ASSERT_EQ(Config_SaveCurrent(), 1);
+    Config_Current() = EnvConfig{};
+    Print_DefaultSettings() = Print_InitialSettings();
+    Config_LoadCurrent();
+    EXPECT_EQ(Config_Current().EtcPrintQueue, "JwdwTestPDF");
+    std::string shown;
+    L20_SetDialogHook([&shown](DialogDriver& d) {
+        shown = d.itemText(1101, d.selection(1101));
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    PrintSettingsRec again = settings();
+    Cmd_Run(kActPrint, kPhaseDialog, &again);
+    EXPECT_EQ(shown, "JwdwTestPDF");
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 // opens them: its pages are the pages printing gives, to the last line.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,10 +11,16 @@
 #include "layout/edit/caret.h"
 #include "layout/text/column_geometry.h"
 #include "layout/text/pagination.h"
+#include "model/attr_pool.h"
+#include "model/controls.h"
 #include "model/marks/click_here.h"
 #include "model/marks/fields.h"
+#include "model/page_background.h"
 #include "model/page_rec.h"
+#include "model/text_edit.h"
 #include "platform/charcode/convert.h"
+#include "platform/draw/draw_context.h"
+#include "platform/draw/print_output.h"
 #include "print/preview/preview.h"
 #include "print/preview/preview_internal.h"
 #include "print/print_settings.h"
@@ -179,6 +187,47 @@ TEST_F(PrintPreviewTest, TheGridChooserGoesWhenThePreviewLosesTheActivation) {
     });
     Cmd_Run(kActPrintPreview, kPhasePerform);
     EXPECT_EQ(seen, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The status line names the printer's paper by its size: the queue's,
+// or for a PDF file the sheet it prints on (the document's paper); only
+// without either does it say there is no printer.
+TEST_F(PrintPreviewTest, TheStatusLineNamesThePrintersPaper) {
+    Res_SetLanguage(ResLanguage::English);
+    std::string status;
+    L20_SetDialogHook([&status](DialogDriver& d) {
+        status = d.text(kPvStatus);
+        d.click(kPvCloseButton);
+    });
+    const auto statusWith = [&](const char* printer, const char* file) {
+        PrintSettingsRec rec = Print_InitialSettings();
+        Print_SetText(rec.printer, printer);
+        Print_WriteSettingsStore(&rec);
+        Print_DefaultSettings() = Print_InitialSettings();
+        Print_SetText(Print_DefaultSettings().outputFile, file);
+        status.clear();
+        Cmd_Run(kActPrintPreview, kPhasePerform);
+        return status;
+    };
+    EXPECT_NE(statusWith("", "/tmp/out.pdf").find("Printer paper: 210 x 297 mm"), std::string::npos)
+        << status;
+    if (L20_DefaultPrinter().empty()) {
+        EXPECT_NE(statusWith("", "").find("Printer paper: No printer"), std::string::npos)
+            << status;
+    }
+    std::int32_t w = 0, h = 0;
+    if (L20_PrinterPaper("JwdwTestPDF", &w, &h) != -1) {
+        const std::string size = std::to_string(std::lround(w * 25.4 / 1800)) + " x " +
+                                 std::to_string(std::lround(h * 25.4 / 1800)) + " mm";
+        EXPECT_NE(statusWith("JwdwTestPDF", "").find("Printer paper: " + size), std::string::npos)
+            << status;
+    }
+    Print_DefaultSettings() = Print_InitialSettings();
+    Res_SetLanguage(ResLanguage::Korean);
 }
 
 }  // namespace
