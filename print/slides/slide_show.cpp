@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "dialogs/dialog_conventions.h"
 #include "files/native/file_names.h"
@@ -10,11 +12,13 @@
 #include "files/native/passwords.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
+#include "layout/text/line_paint.h"
 #include "layout/text/paint_colors.h"
 #include "layout/text/pagination.h"
 #include "layout/text/view_redraw.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
+#include "model/page_background.h"
 #include "model/page_setup.h"
 #include "model/view_link.h"
 #include "objects/drawing/drawing_style.h"
@@ -43,6 +47,8 @@ constexpr int kCursorBar = 117, kCursorShow = 129, kCursorPen = 130;
 constexpr int kBarInset = 10;     // pixels from the window's left and bottom edges
 constexpr int kMoveToShow = 50;   // pixels the mouse moves to bring the bar back
 constexpr int kPenColourMenu = 7;  // the pop-up's sub-menu of pen colours
+// The lightness from which white text cannot be read.
+constexpr int kLightFrom = 128;
 
 // Menu commands.
 enum : UINT {
@@ -77,6 +83,8 @@ struct Show {
     POINT last{};  // the stroke's last point
     bool pointerHidden = false;
     int linked = 0;  // linked documents read in for the show
+    // Background pictures met in the show: light or not.
+    std::map<std::string, bool> lightPictures;
 };
 Show* g_show = nullptr;
 
@@ -123,10 +131,63 @@ void drawBar() {
                      L20_DcPixToLogW(s.dc, b.right - b.left), L20_DcPixToLogH(s.dc, b.bottom - b.top)});
 }
 
+// How light a colour (0x00BBGGRR, or a picture's 0x00RRGGBB, the same
+// weights either way round for this purpose) looks, 0..255.
+int lightnessOf(std::uint32_t c) {
+    const int a = static_cast<int>(c & 0xFF), g = static_cast<int>((c >> 8) & 0xFF),
+              b = static_cast<int>((c >> 16) & 0xFF);
+    return (a * 3 + g * 6 + b) / 10;
+}
+
+// Whether a picture file is light on the whole (its mean); a running show
+// keeps the answer, as every slide asks again.
+bool pictureIsLight(const std::string& file) {
+    std::map<std::string, bool> none;
+    std::map<std::string, bool>& seen = g_show ? g_show->lightPictures : none;
+    if (const auto at = seen.find(file); at != seen.end()) return at->second;
+    std::vector<std::uint32_t> pixels;
+    int w = 0, h = 0;
+    bool light = false;
+    {
+        ErrorScope quiet;
+        if (Dc_ReadPictureFile(file, &pixels, &w, &h) && !pixels.empty()) {
+            std::int64_t sum = 0;
+            for (const std::uint32_t p : pixels) sum += lightnessOf(p);
+            light = sum / static_cast<std::int64_t>(pixels.size()) >= kLightFrom;
+        }
+    }
+    seen.emplace(file, light);
+    return light;
+}
+
+// Whether the page's own background, drawn behind its text, is light: a
+// colour, or a picture over the text, the paper or tiled over it.
+bool pageBackgroundIsLight(std::int32_t slide) {
+    if (!PageBg_Any() || Paint_BackgroundSuppressed(slide)) return false;
+    const PageBackground bg = PageBg_Current();
+    if (bg.hasColour()) return lightnessOf(static_cast<std::uint32_t>(bg.colour)) >= kLightFrom;
+    const bool picturesDrawn = (Print_DefaultSettings().objectBits & kObjBackground) != 0;
+    if (!bg.hasPicture() || !picturesDrawn || bg.placement == kBgAtPosition) return false;
+    const std::string file = PageBg_PictureFile(bg);
+    return !file.empty() && pictureIsLight(file);
+}
+
+}  // namespace
+
+bool Slide_LightTextOn(std::int32_t slide) {
+    if (!g_curDoc || !Slide_Get(*g_curDoc).lightText) return false;
+    return !pageBackgroundIsLight(slide);
+}
+
+namespace {
+
 // The background, then the slide scaled to fit the window and centred.
 void drawSlide() {
     Show& s = *g_show;
     if (!g_curDoc || !L20_DcIsValid(s.dc)) return;
+    // Light text is for the show's own background: on a light page
+    // background text in the automatic colour stays dark.
+    Paint_SetPaperMode(Slide_LightTextOn(s.slide) ? 1 : 0);
     const OutputGridOff gridOff;
     L20_DcBegin(s.dc);
     L20_DcClipReset(s.dc);

@@ -21,6 +21,10 @@ HDC Slide_CreateContext(HWND window);
 // found leaves the area as it was.
 void Slide_DrawBackground(HDC dc, HWND window, const PresentationRec& rec);
 
+// Whether text in the automatic colour shows white on a slide: when the
+// presentation asks for light text, unless the page's own background
+// behind the text is light.
+bool Slide_LightTextOn(std::int32_t slide);
 // While a show runs: its window and the slide shown (tests).
 HWND Slide_ShowWindow();
 std::int32_t Slide_CurrentSlide();

@@ -24,6 +24,8 @@
 #include "print/preview/preview.h"
 #include "print/preview/preview_internal.h"
 #include "print/print_settings.h"
+#include "print/slides/presentation.h"
+#include "print/slides/slide_show.h"
 #include "shell/tests/program_frame_fixture.h"
 #include "shell/tests/window_driver.h"
 
@@ -228,6 +230,80 @@ TEST_F(PrintPreviewTest, TheStatusLineNamesThePrintersPaper) {
     }
     Print_DefaultSettings() = Print_InitialSettings();
     Res_SetLanguage(ResLanguage::Korean);
+}
+
+// The slide show on a yellow page: black text (the automatic colour)
+// stays dark, where the show's light text would be white on yellow; on a
+// page without a background of its own the text shows white on the
+// show's dark background.
+TEST_F(PrintPreviewTest, TheSlideShowKeepsTextDarkOnALightPage) {
+    HString text;
+    for (int i = 0; i < 12; ++i) text += u"WWWWWWWWWWWWWWWW ";
+    ASSERT_EQ(
+        Para_InsertUnits(g_docInfo->body, 0, text.data(), static_cast<std::int32_t>(text.size())),
+        1);
+    CharShape big = *CharShape_Get(g_docInfo->body->charShape);
+    big.size = 25 * 40;  // 40 points
+    g_docInfo->body->charShape = Pool_Intern(big);
+    Doc_Relayout();
+    Layout_Paginate(-1, Interruptible::kNo);
+    ASSERT_EQ(Slide_Get(*g_curDoc).lightText, 1);
+    struct Seen {
+        int dark = 0, white = 0;
+    };
+    const auto show = [&]() {
+        Seen seen;
+        const fs::path picture = fs::path(home_.path("home")) / "slide.png";
+        L20_SetDialogHook([&](DialogDriver& d) {
+            HWND window = Slide_ShowWindow();
+            ASSERT_NE(window, nullptr);
+            UpdateWindow(window);
+            pumpMessages();
+            ASSERT_TRUE(d.savePicture(picture.string()));
+            SendMessage(window, WM_KEYDOWN, VK_ESCAPE, 0);
+        });
+        Cmd_Run(195, kPhasePerform);
+        std::vector<std::uint32_t> px;
+        int w = 0, h = 0;
+        EXPECT_EQ(Dc_ReadPictureFile(picture.string(), &px, &w, &h), 1);
+        // Inside the page (its yellow or white area's box): dark and white
+        // pixels of the text.
+        int left = w, right = -1, top = h, bottom = -1;
+        const auto rgb = [](std::uint32_t p) {
+            return std::array<int, 3>{static_cast<int>(p >> 16 & 0xFF),
+                                      static_cast<int>(p >> 8 & 0xFF), static_cast<int>(p & 0xFF)};
+        };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const auto [r, g, b] = rgb(px[static_cast<std::size_t>(y * w + x)]);
+                if (r > 240 && g > 240) {  // yellow or white: the page
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x) {
+                const auto [r, g, b] = rgb(px[static_cast<std::size_t>(y * w + x)]);
+                if (r + g + b < 200) ++seen.dark;
+                if (r > 240 && g > 240 && b > 240) ++seen.white;
+            }
+        return seen;
+    };
+    PageBackground yellow;
+    yellow.colour = 0x0000FFFF;  // 0x00BBGGRR
+    PageBg_SetCurrent(yellow);
+    ASSERT_FALSE(Slide_LightTextOn(0));
+    const Seen onYellow = show();
+    EXPECT_GT(onYellow.dark, 200) << "the text drawn dark";
+    EXPECT_LT(onYellow.white, 50) << "no white text on the yellow page";
+    PageBackground darkBlue;
+    darkBlue.colour = 0x00800000;
+    PageBg_SetCurrent(darkBlue);
+    EXPECT_TRUE(Slide_LightTextOn(0)) << "white text on a dark page";
+    PageBg_SetCurrent(PageBackground{});
+    EXPECT_TRUE(Slide_LightTextOn(0));
 }
 
 }  // namespace
