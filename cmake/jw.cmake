@@ -21,13 +21,34 @@ if(JW_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The test build links its programs against shared libraries of the
+# subsystems, and links with lld where it is installed (as the fuzz build
+# does): each test program linked statically by the system linker held the
+# whole word processor again, took over a GB of memory to link, and the
+# links of a cold build cost more than its compiling on a small machine
+# could spare. The release build stays as it is: static, the system linker.
+option(JW_SHARED_SUBSYSTEMS "Build the subsystem libraries as shared libraries" ${JW_SANITIZE})
+if(JW_SHARED_SUBSYSTEMS AND NOT JW_FUZZ)
+  set(JW_SUBSYSTEM_KIND SHARED)
+else()
+  set(JW_SUBSYSTEM_KIND STATIC)
+endif()
+set(JW_LINKER_IS_LLD OFF)
+if(JW_SANITIZE OR JW_FUZZ)
+  find_program(JW_LLD ld.lld)
+  if(JW_LLD)
+    add_link_options(-fuse-ld=lld)
+    set(JW_LINKER_IS_LLD ON)
+  endif()
+endif()
+
 # jw_subsystem(<target> [SOURCES ...] [DEPENDS ...] [PRIVATE_DEPENDS ...])
 # One library per subsystem folder. Without sources it is an interface
 # library that only records where the subsystem stands in the layering.
 function(jw_subsystem target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
   if(ARG_SOURCES)
-    add_library(${target} STATIC ${ARG_SOURCES})
+    add_library(${target} ${JW_SUBSYSTEM_KIND} ${ARG_SOURCES})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_compile_options(${target} PRIVATE ${JW_WARNINGS})
     target_link_libraries(${target} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
