@@ -1,5 +1,6 @@
 #include "platform/ui/toolbar.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -260,11 +261,20 @@ std::string askTooltip(HWND hwnd, const ToolButton& b) {
 // out again.
 std::uint64_t g_redrawn = 0;
 
+// The list drops down as wide as its longest item, however narrow the box
+// (a face's name is read whole there).
+void fitListToItems(QComboBox* box) {
+    QAbstractItemView* list = box->view();
+    const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() + scrollBar);
+}
+
 void fillCombo(QComboBox* box, const ComboRecord& r) {
     ++g_redrawn;
     const QSignalBlocker quiet(box);
     box->clear();
     for (const std::string& item : r.items) box->addItem(QString::fromStdString(item));
+    fitListToItems(box);
     const bool isItem = r.selected >= 0 && r.selected < static_cast<int>(r.items.size()) &&
                         r.items[static_cast<std::size_t>(r.selected)] == r.text;
     // A shown text that is no item (a size of 10.5, "mixed") needs the
@@ -284,9 +294,11 @@ void fillCombo(QComboBox* box, const ComboRecord& r) {
     if (QLineEdit* edit = box->lineEdit(); edit && !edit->hasFocus()) edit->setCursorPosition(0);
 }
 
-// The keyboard in a combo of a bar: where it came from, given back after
-// Enter or Escape. A floating bar's window never takes the keyboard of its
-// own accord; it does while a value is typed into it.
+// The keyboard in a combo of a bar: the bar holds the focus while it is
+// there, and it goes back where it came from after Enter, Escape or a
+// choice from the list (the text keeps no keyboard of a box it left). A
+// floating bar's window never takes the keyboard of its own accord; it
+// does while a value is typed into it.
 class ComboTyping : public QObject {
   public:
     ComboTyping(HWND bar, int id, QComboBox* box) : QObject(box), bar_(bar), id_(id), box_(box) {
@@ -297,6 +309,13 @@ class ComboTyping : public QObject {
                 !before_)
                 before_ = old;
         });
+        QObject::connect(box, qOverload<int>(&QComboBox::activated), this, [this] { giveBack(); });
+        // The list closed without a choice (Escape, a click elsewhere) gives
+        // it back as well.
+        if (QWidget* list = box->view()->parentWidget()) {
+            list_ = list;
+            list->installEventFilter(this);
+        }
     }
 
     // Enter: the typed text goes to the program as the combo's command.
@@ -334,7 +353,12 @@ class ComboTyping : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == list_) {
+            if (event->type() == QEvent::Hide) giveBack();
+            return false;
+        }
         if (event->type() == QEvent::MouseButtonPress) takeKeyboard();
+        if (event->type() == QEvent::FocusIn && !givingBack_) Ui_NoteFocusMoved(bar_);
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -389,6 +413,8 @@ class ComboTyping : public QObject {
         if (before) {
             before->window()->activateWindow();
             before->setFocus(Qt::OtherFocusReason);
+            if (auto* window = dynamic_cast<HostWidget*>(before.data()))
+                Ui_NoteFocusMoved(window->hwnd());
         } else if (box_->hasFocus() || (box_->lineEdit() && box_->lineEdit()->hasFocus())) {
             box_->clearFocus();
         }
@@ -399,6 +425,7 @@ class ComboTyping : public QObject {
     int id_;
     QComboBox* box_;
     QPointer<QWidget> before_;
+    QObject* list_ = nullptr;
     bool lent_ = false;
     bool givingBack_ = false;
 };
@@ -1291,6 +1318,15 @@ void Ui_ToolbarMakeFaces(HWND toolbar) {
     char name[32] = {};
     if (GetClassName(toolbar, name, sizeof name) <= 0 || std::string_view(name) != kToolbarClass) return;
     if (BarView* view = viewOf(toolbar)) ensureFaces(toolbar, *view);
+}
+
+QWidget* Ui_ToolbarFace(HWND toolbar, int id) {
+    BarView* view = viewOf(toolbar);
+    if (!view) return nullptr;
+    ensureFaces(toolbar, *view);
+    for (std::size_t i = 0; i < view->model->buttons.size() && i < view->faces.size(); ++i)
+        if (view->model->buttons[i].id == id) return view->faces[i].data();
+    return nullptr;
 }
 
 bool Ui_ToolbarTypeInCombo(HWND toolbar, int id, const std::string& text, bool enter) {

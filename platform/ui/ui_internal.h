@@ -22,6 +22,7 @@
 #include "platform/ui/window.h"
 
 class HostWidget;
+class QWidget;
 class QMimeData;
 class QCursor;
 
@@ -152,6 +153,16 @@ bool Ui_IsTopLevel(const UiWindow& w);
 void Ui_QueueInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD lPrivate = 0);
 // The macro recorder sees every message dispatched (macro_recorder.cpp).
 void Ui_MacroTap(const MSG& msg);
+
+// Qt's keyboard went to a face of ours (a control, a combo of a bar) by a
+// click or a key: `now` holds the focus from here on. The window that had
+// it hears WM_KILLFOCUS and `now` WM_SETFOCUS, both queued, so that a Qt
+// handler may call this.
+void Ui_NoteFocusMoved(HWND now);
+
+// The face of a bar's button with command `id` (its combo box, its
+// button), made now when the bar waits to make its faces; null when none.
+QWidget* Ui_ToolbarFace(HWND toolbar, int id);
 
 // Queues messages ahead of everything waiting, in the order given.
 void Ui_QueueNext(const std::vector<MSG>& messages);

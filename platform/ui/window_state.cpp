@@ -179,6 +179,15 @@ HWND SetFocus(HWND hwnd) {
     return previous;
 }
 
+void Ui_NoteFocusMoved(HWND now) {
+    UiState& ui = Ui_State();
+    if (ui.focus == now || !Ui_FindAlive(now)) return;
+    HWND previous = Ui_FindAlive(ui.focus) ? ui.focus : nullptr;
+    ui.focus = now;
+    if (previous) Ui_QueueInput(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(now), 0);
+    Ui_QueueInput(now, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+}
+
 HWND GetFocus() {
     HWND focus = Ui_State().focus;
     return Ui_FindAlive(focus) ? focus : nullptr;

@@ -8,10 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "commands/dispatcher.h"
+#include "dialogs/file_dialogs.h"
+#include "model/shape_format.h"
+#include "platform/fonts/font_catalog.h"
+#include "platform/input/ime.h"
+#include "platform/ui/dialogs/dialog_driver.h"
 #include "platform/ui/tests/desktop.h"
+#include "platform/ui/tests/toolbar_support.h"
 #include "platform/ui/toolbar.h"
+#include "shell/frame_settings.h"
 #include "shell/tests/frame_fixture.h"
+#include "shell/tests/window_driver.h"
 #include "shell/toolbars.h"
+#include "shell/toolbars/toolbar_combos.h"
 #include "shell/toolbars/toolbar_drag.h"
 #include "shell/toolbars/toolbar_hosts.h"
 
@@ -214,6 +224,90 @@ TEST_F(DesktopToolbarTest, BarsDockedAtTheTopOfTheScreenKeepTheDocumentWindowsBe
     EXPECT_TRUE(
         desktop::runUntil([&] { return desktop::frameRect(window).top == before.top; }, 8000))
         << desktop::frameRect(window).top << " was " << before.top;
+}
+
+// The formatting bar's face and size boxes keep no keyboard: after a choice
+// from their list the keys type into the text again, and a click into the
+// text takes the keyboard back from a box clicked into. Their lists drop
+// down as wide as their longest item.
+TEST_F(DesktopToolbarTest, TheFormattingBarsBoxesGiveTheKeyboardBackToTheText) {
+    JW_REQUIRE_DESKTOP();
+    App_InstallCommandHandlers();  // typing, as the program has it
+    Dlg_InstallFileDialogs();
+    L20_FontInit();  // the installed faces, as start-up finds them
+    CharShape_LoadFontTables();
+    Toolbar_SetFontTable();
+    // The Korean interface, whose face box is the narrower.
+    MainWnd_SetUiLanguage(kUiLangKorean);
+    Toolbar_SetupCombos();
+    HWND window = openShown();
+    ASSERT_NE(window, nullptr);
+    DocWndRec* rec = DocWnd_Record(window);
+    ASSERT_NE(rec, nullptr);
+    ASSERT_EQ(Toolbar_State(Bar::Formatting).state & kBarDocked, kBarDocked);
+    HWND bar = Toolbar_GetControl(rec->formatBar);
+    constexpr int kFace = 20302, kSize = 20303;
+    const int mode = L20_ImeGetMode();
+    L20_ImeSetMode(kImeModeEnglish);
+    shelltest::MessageBoxRecorder boxes;
+    const auto text = [] { return shelltest::bodyLines().front(); };
+    const auto chooseNext = [&](int id) {
+        const RECT box = UiTest_ComboRect(bar, id);
+        EXPECT_TRUE(desktop::click(box.right - 6, (box.top + box.bottom) / 2));
+        EXPECT_TRUE(desktop::runUntil([&] { return UiTest_ComboListShown(bar, id); }, 5000));
+        const int listWidth = UiTest_ComboListWidth(bar, id);
+        EXPECT_TRUE(desktop::type({"Down", "Return"}));
+        EXPECT_TRUE(desktop::runUntil([&] { return !UiTest_ComboListShown(bar, id); }, 5000));
+        return listWidth;
+    };
+
+    // A size chosen from the list: the next keys type into the text.
+    const std::string sizeBefore = Toolbar_GetFormatCombo(kSize, 0)->text;
+    chooseNext(kSize);
+    ASSERT_TRUE(desktop::runUntil(
+        [&] { return Toolbar_GetFormatCombo(kSize, 0)->text != sizeBefore; }, 5000));
+    const std::string size = Toolbar_GetFormatCombo(kSize, 0)->text;
+    ASSERT_TRUE(desktop::type({"7"}));
+    EXPECT_TRUE(desktop::runUntil([&] { return text() == "7"; }, 5000)) << text();
+    EXPECT_EQ(Toolbar_GetFormatCombo(kSize, 0)->text, size);
+
+    // The list dropped down and closed with Escape: no choice, and the
+    // keyboard back in the text all the same.
+    const RECT sizeArrow = UiTest_ComboRect(bar, kSize);
+    ASSERT_TRUE(desktop::click(sizeArrow.right - 6, (sizeArrow.top + sizeArrow.bottom) / 2));
+    ASSERT_TRUE(desktop::runUntil([&] { return UiTest_ComboListShown(bar, kSize); }, 5000));
+    ASSERT_TRUE(desktop::type({"Escape"}));
+    ASSERT_TRUE(desktop::runUntil([&] { return !UiTest_ComboListShown(bar, kSize); }, 5000));
+    EXPECT_TRUE(desktop::runUntil([&] { return !UiTest_ComboHasKeyboard(bar, kSize); }, 5000));
+
+    // Clicked into the size box's text, then into the document's text.
+    const RECT sizeBox = UiTest_ComboRect(bar, kSize);
+    ASSERT_TRUE(desktop::click(sizeBox.left + 8, (sizeBox.top + sizeBox.bottom) / 2));
+    ASSERT_TRUE(desktop::runUntil([&] { return UiTest_ComboHasKeyboard(bar, kSize); }, 5000));
+    const RECT edit = rectOf(rec->edit);
+    ASSERT_TRUE(desktop::click(edit.left + 400, edit.top + 200));
+    EXPECT_TRUE(desktop::runUntil([&] { return !UiTest_ComboHasKeyboard(bar, kSize); }, 5000));
+    ASSERT_TRUE(desktop::type({"7"}));
+    EXPECT_TRUE(desktop::runUntil([&] { return text() == "77"; }, 5000)) << text();
+
+    // A face chosen: the list was wide enough for every name, however
+    // narrow the box, and Alt+V is Save As again.
+    const int widest = UiTest_ComboWidestItem(bar, kFace);
+    const RECT faceBox = UiTest_ComboRect(bar, kFace);
+    ASSERT_GT(widest, faceBox.right - faceBox.left)
+        << "a face name longer than the box shows the fault";
+    EXPECT_GT(chooseNext(kFace), widest);
+    std::vector<int> dialogs;
+    L20_SetDialogHook([&dialogs](DialogDriver& d) {
+        dialogs.push_back(d.templateId());
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    ASSERT_TRUE(desktop::type({"alt+v"}));
+    EXPECT_TRUE(desktop::runUntil([&] { return !dialogs.empty(); }, 5000))
+        << "Save As did not open";
+    L20_SetDialogHook({});
+    EXPECT_EQ(text(), "77");
+    L20_ImeSetMode(mode);
 }
 
 }  // namespace

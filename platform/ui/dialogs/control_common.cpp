@@ -28,7 +28,7 @@ class ControlEvents : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!Ui_FindAlive(hwnd_)) return QObject::eventFilter(watched, event);
-        if (event->type() == QEvent::FocusIn) noteFocus();
+        if (event->type() == QEvent::FocusIn) Ui_NoteFocusMoved(hwnd_);
         if (event->type() == QEvent::ToolTip) {
             const QPoint at = static_cast<QHelpEvent*>(event)->globalPos();
             Ui_QueueInput(hwnd_, kCtlUserAction, static_cast<WPARAM>(UserAction::Tooltip),
@@ -39,15 +39,6 @@ class ControlEvents : public QObject {
     }
 
   private:
-    void noteFocus() {
-        UiState& ui = Ui_State();
-        if (ui.focus == hwnd_) return;
-        HWND previous = Ui_FindAlive(ui.focus) ? ui.focus : nullptr;
-        ui.focus = hwnd_;
-        if (previous) Ui_QueueInput(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd_), 0);
-        Ui_QueueInput(hwnd_, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
-    }
-
     HWND hwnd_;
 };
 

@@ -1,10 +1,14 @@
 #include "platform/ui/tests/toolbar_support.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QTest>
-#include <QToolTip>
 #include <QToolButton>
+#include <QToolTip>
 
 #include "platform/ui/host_widget.h"
 #include "platform/ui/toolbar.h"
@@ -18,6 +22,10 @@ QToolButton* buttonOf(HWND toolbar, int index) {
     Ui_ToolbarMakeFaces(toolbar);
     const auto buttons = host->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly);
     return index < buttons.size() ? buttons[index] : nullptr;
+}
+
+QComboBox* comboOf(HWND toolbar, int id) {
+    return qobject_cast<QComboBox*>(Ui_ToolbarFace(toolbar, id));
 }
 
 }  // namespace
@@ -47,4 +55,37 @@ std::string UiTest_ToolButtonTip(HWND toolbar, int index) {
 bool UiTest_ToolButtonDown(HWND toolbar, int index) {
     QToolButton* button = buttonOf(toolbar, index);
     return button && button->isDown();
+}
+
+bool UiTest_ComboListShown(HWND toolbar, int id) {
+    QComboBox* box = comboOf(toolbar, id);
+    return box && box->view()->isVisible();
+}
+
+int UiTest_ComboListWidth(HWND toolbar, int id) {
+    QComboBox* box = comboOf(toolbar, id);
+    return box && box->view()->isVisible() ? box->view()->window()->width() : 0;
+}
+
+int UiTest_ComboWidestItem(HWND toolbar, int id) {
+    QComboBox* box = comboOf(toolbar, id);
+    if (!box) return 0;
+    const QFontMetrics metrics(box->view()->font());
+    int widest = 0;
+    for (int i = 0; i < box->count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(box->itemText(i)));
+    return widest;
+}
+
+bool UiTest_ComboHasKeyboard(HWND toolbar, int id) {
+    QComboBox* box = comboOf(toolbar, id);
+    QWidget* focus = QApplication::focusWidget();
+    return box && focus && (focus == box || focus == static_cast<QWidget*>(box->lineEdit()));
+}
+
+RECT UiTest_ComboRect(HWND toolbar, int id) {
+    QComboBox* box = comboOf(toolbar, id);
+    if (!box) return RECT{};
+    const QPoint at = box->mapToGlobal(QPoint(0, 0));
+    return RECT{at.x(), at.y(), at.x() + box->width(), at.y() + box->height()};
 }

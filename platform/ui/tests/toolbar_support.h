@@ -12,3 +12,15 @@ bool UiTest_ClickToolButton(HWND toolbar, int index);
 std::string UiTest_ToolButtonFace(HWND toolbar, int index);
 std::string UiTest_ToolButtonTip(HWND toolbar, int index);
 bool UiTest_ToolButtonDown(HWND toolbar, int index);
+
+// The combo of command `id`: whether its list is dropped down, the width
+// of the dropped list (0 when it is not), and the width its widest item's
+// text takes in the list's font.
+bool UiTest_ComboListShown(HWND toolbar, int id);
+int UiTest_ComboListWidth(HWND toolbar, int id);
+int UiTest_ComboWidestItem(HWND toolbar, int id);
+// Whether Qt's keyboard is in the combo of command `id` (its box or the
+// text field of an editable one).
+bool UiTest_ComboHasKeyboard(HWND toolbar, int id);
+// The screen rectangle of the combo of command `id`; empty when there is none.
+RECT UiTest_ComboRect(HWND toolbar, int id);
