@@ -19,6 +19,7 @@
 #include "files/native/native_state.h"
 #include "files/text/text_file.h"
 #include "model/document.h"
+#include "model/model_texts.h"
 #include "platform/busy.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -31,6 +32,7 @@ constexpr std::size_t kHeadBytes = 1024;
 // Pages larger than this are no pages a document takes.
 constexpr std::size_t kMaxPageBytes = 256u << 20;
 constexpr int kTextNoPage = RES_TEXT(40620);
+constexpr int kTextUnheld = RES_TEXT(40306);
 
 // The conversion under way, if any.
 std::optional<ConvRec> g_conv;
@@ -96,9 +98,10 @@ bool convert(std::string* markup) {
     }
     const std::string folder = r.basePath.empty() ? Path_Folder(r.source) : r.basePath;
     L20_BusyBeginWait(1);
-    *markup = Html_ToMarkup(
-        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-        folder.empty() || folder.back() == '/' ? folder : folder + "/", r.fetched);
+    *markup = Html_ToMarkup(std::span<const std::uint8_t>(
+                                reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                            folder.empty() || folder.back() == '/' ? folder : folder + "/",
+                            r.fetched, &r.unheld);
     L20_BusyEnd();
     if (markup->empty()) r.message = r.source;
     return !markup->empty();
@@ -138,7 +141,20 @@ int Conv_ImportFile(const std::string& path, int format, std::int32_t loadFlags)
     request.bytes = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(markup.data()),
                                                   markup.size());
     request.head = Kind_OfFlags(loadFlags) == kLoadOpen ? JmlHead::kApply : JmlHead::kKeepTarget;
-    return Jml_ReadDocument(request);
+    if (!Jml_ReadDocument(request)) return 0;
+    // Characters this program cannot keep are said once the text is in, as
+    // a text file's are.
+    if (const std::size_t unheld = g_conv->unheld; unheld > 0) {
+        std::string text = Model_Text(kTextUnheld,
+                                      "%s holds %d characters that this program cannot keep; "
+                                      "each is shown as \xE3\x80\x93.");
+        // The number first, so that the file's name is never searched.
+        if (const auto at = text.find("%d"); at != std::string::npos)
+            text.replace(at, 2, std::to_string(unheld));
+        if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
+        L20_SetErrorText(text);
+    }
+    return 1;
 }
 
 void Conv_SetHtmlCode(int code) {

@@ -26,6 +26,7 @@ struct ConvRec {
     int answer = 0;          // handed back to the web-page opener
     PasswordText password;   // wiped when the record goes
     std::string message;     // what a failed conversion says
+    std::size_t unheld = 0;  // characters of the page the internal code lacks
 };
 
 // 1 when the converter recognises the file, with its description and

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -96,8 +98,82 @@ std::int32_t pixels(const std::string& value) {
 struct Style {
     bool bold = false, italic = false, underline = false;
     std::int32_t size = 0;  // 0: the paragraph's
+    std::string colour;     // the markup's colour value; empty: the paragraph's
     bool pre = false;
 };
+
+// A CSS or HTML colour as the markup's RGB colour value ("H_#RRGGBB"):
+// "#rgb", "#rrggbb", "rgb(r, g, b)" and the named colours of HTML; empty
+// for anything else.
+std::string colourValue(std::string v) {
+    v = lower(v);
+    v.erase(0, v.find_first_not_of(" \t"));
+    v.erase(v.find_last_not_of(" \t") + 1);
+    int r = -1, g = -1, b = -1;
+    const auto hex = [](const std::string& h) { return std::stoi(h, nullptr, 16); };
+    const bool hexDigits =
+        v.size() > 1 && v[0] == '#' &&
+        std::all_of(v.begin() + 1, v.end(), [](unsigned char c) { return std::isxdigit(c); });
+    if (hexDigits && v.size() == 7) {
+        r = hex(v.substr(1, 2)), g = hex(v.substr(3, 2)), b = hex(v.substr(5, 2));
+    } else if (hexDigits && v.size() == 4) {
+        r = hex(v.substr(1, 1)) * 17, g = hex(v.substr(2, 1)) * 17, b = hex(v.substr(3, 1)) * 17;
+    } else if (v.rfind("rgb", 0) == 0 && v.find('(') != std::string::npos) {
+        int* parts[3] = {&r, &g, &b};
+        std::size_t at = v.find('(') + 1;
+        for (int* part : parts) {
+            char* end = nullptr;
+            const long n = std::strtol(v.c_str() + at, &end, 10);
+            if (end == v.c_str() + at) return {};
+            *part = static_cast<int>(std::clamp(n, 0L, 255L));
+            at = static_cast<std::size_t>(end - v.c_str());
+            if (at < v.size() && v[at] == '%') {
+                *part = static_cast<int>(std::clamp(n, 0L, 100L) * 255 / 100);
+                ++at;
+            }
+            at = v.find_first_not_of(" ,", at);
+            if (at == std::string::npos) break;
+        }
+    } else {
+        static constexpr std::pair<std::string_view, std::uint32_t> kNames[] = {
+            {"black", 0x000000},   {"silver", 0xC0C0C0}, {"gray", 0x808080},
+            {"grey", 0x808080},    {"white", 0xFFFFFF},  {"maroon", 0x800000},
+            {"red", 0xFF0000},     {"purple", 0x800080}, {"fuchsia", 0xFF00FF},
+            {"magenta", 0xFF00FF}, {"green", 0x008000},  {"lime", 0x00FF00},
+            {"olive", 0x808000},   {"yellow", 0xFFFF00}, {"navy", 0x000080},
+            {"blue", 0x0000FF},    {"teal", 0x008080},   {"aqua", 0x00FFFF},
+            {"cyan", 0x00FFFF},    {"orange", 0xFFA500}};
+        for (const auto& [name, rgb] : kNames)
+            if (v == name) {
+                r = static_cast<int>(rgb >> 16), g = static_cast<int>(rgb >> 8 & 0xFF),
+                b = static_cast<int>(rgb & 0xFF);
+            }
+    }
+    if (r < 0 || g < 0 || b < 0) return {};
+    char out[16];
+    std::snprintf(out, sizeof out, "H_#%02X%02X%02X", r, g, b);
+    return out;
+}
+
+// The colour a style attribute gives its text ("color", not
+// "background-color"); empty when it gives none.
+std::string styleColour(const std::string& style) {
+    std::size_t at = 0;
+    std::string found;
+    while (at < style.size()) {
+        const std::size_t end = std::min(style.find(';', at), style.size());
+        const std::string item = style.substr(at, end - at);
+        const std::size_t colon = item.find(':');
+        if (colon != std::string::npos) {
+            std::string key = lower(item.substr(0, colon));
+            key.erase(0, key.find_first_not_of(" \t\r\n"));
+            key.erase(key.find_last_not_of(" \t\r\n") + 1);
+            if (key == "color") found = colourValue(item.substr(colon + 1));
+        }
+        at = end + 1;
+    }
+    return found;
+}
 
 class Converter {
   public:
@@ -158,10 +234,18 @@ class Converter {
         return out;
     }
 
-    static std::string encode(const std::string& utf8) {
-        return Jml_EncodeText(Code_Utf8ToHStr(utf8), kKs);
+    // Characters the internal code lacks become 〓 and are counted.
+    std::string encode(const std::string& utf8) {
+        CodeStats stats;
+        const HString text = Code_Utf8ToHStr(utf8, &stats);
+        unheld_ += stats.unheld;
+        return Jml_EncodeText(text, kKs);
     }
 
+  public:
+    std::size_t unheld() const { return unheld_; }
+
+  private:
     // --- Paragraphs ------------------------------------------------------------------------
 
     void startParagraph() {
@@ -201,8 +285,11 @@ class Converter {
             inText_ = true;
         }
         std::string open, close;
-        if (st.size > 0) {
-            open += "<CHAR SIZE=" + std::to_string(st.size) + ">";
+        if (st.size > 0 || !st.colour.empty()) {
+            open += "<CHAR";
+            if (st.size > 0) open += " SIZE=" + std::to_string(st.size);
+            if (!st.colour.empty()) open += " COLOR=" + st.colour;
+            open += ">";
             close = "</CHAR>" + close;
         }
         for (const auto& [on, tag] : {std::pair{st.bold, "B"}, {st.italic, "I"}, {st.underline, "U"}}) {
@@ -275,6 +362,11 @@ class Converter {
         if (name == "i" || name == "em" || name == "cite" || name == "var") st.italic = true;
         if (name == "u" || name == "ins") st.underline = true;
         if (name == "pre") st.pre = true;
+        // Colours of a font element and of any element's style reach the
+        // text inside.
+        if (name == "font")
+            if (std::string c = colourValue(n.attribute("color")); !c.empty()) st.colour = c;
+        if (std::string c = styleColour(n.attribute("style")); !c.empty()) st.colour = c;
         if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6') {
             st.bold = true;
             st.size = kHeadingSizes[name[1] - '1'];
@@ -405,6 +497,7 @@ class Converter {
         anyParagraph_ = false;
         Style cs = st;
         if (cell.name == "th") cs.bold = true;
+        if (std::string c = styleColour(cell.attribute("style")); !c.empty()) cs.colour = c;
         for (const HtmlNode& c : cell.children) walk(c, cs);
         endParagraph();
         if (!anyParagraph_) inner = "<P><TEXT></TEXT></P>\n";
@@ -432,6 +525,7 @@ class Converter {
     std::string prefix_;
     std::vector<List> lists_;
     std::size_t tableDepth_ = 0;
+    std::size_t unheld_ = 0;
 };
 
 }  // namespace
@@ -446,11 +540,14 @@ bool Html_LooksLikePage(std::span<const std::uint8_t> head) {
 }
 
 std::string Html_ToMarkup(std::span<const std::uint8_t> page, const std::string& folder,
-                          const HtmlPictureMap* fetched) {
+                          const HtmlPictureMap* fetched, std::size_t* unheld) {
     HtmlNode root;
     // A page without a declaration that is no UTF-8 is taken for KS (CP949).
     if (!Html_Parse(page, {}, "CP949", &root)) return {};
-    return Converter(folder, fetched).run(root);
+    Converter converter(folder, fetched);
+    std::string markup = converter.run(root);
+    if (unheld) *unheld = converter.unheld();
+    return markup;
 }
 
 namespace {

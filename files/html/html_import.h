@@ -16,9 +16,10 @@ using HtmlPictureMap = std::map<std::string, std::string>;
 // The markup (in KS, other characters as references) of a page's bytes.
 // `folder` is where the page's relative picture names are found (ending
 // in "/"); a reference in `fetched` takes the file given there. Empty when
-// the bytes hold no page at all.
+// the bytes hold no page at all. `unheld`, when given, gets the number of
+// characters the internal code lacks (each is 〓 in the markup).
 std::string Html_ToMarkup(std::span<const std::uint8_t> page, const std::string& folder,
-                          const HtmlPictureMap* fetched = nullptr);
+                          const HtmlPictureMap* fetched = nullptr, std::size_t* unheld = nullptr);
 // The picture references of a page ("src" of its pictures), in order, each
 // once.
 std::vector<std::string> Html_PictureReferences(std::span<const std::uint8_t> page);

@@ -10,6 +10,7 @@
 #include "files/open_dispatch.h"
 #include "files/text/tests/text_fixture.h"
 #include "layout/text/model_hooks.h"
+#include "model/attr_pool.h"
 #include "model/control_codes.h"
 #include "objects/drawing/picture_tail.h"
 #include "platform/picture/picture.h"
@@ -210,6 +211,47 @@ TEST_F(HtmlImportTest, RecognitionAndTheWebPageOpenersConversion) {
     EXPECT_EQ(value, 1);
     // No conversion is under way once they end.
     EXPECT_EQ(Conv_SetHtmlCodeByTag("HTM/JIS"), 0);
+}
+
+// Colours come in from a span's or a paragraph's style, a font element
+// and a cell's style, each as the nearest of the program's text colours.
+TEST_F(HtmlImportTest, ColoursComeInWhereverThePageGivesThem) {
+    const auto paras = openPage(
+        "colours.html",
+        "<html><body><p>plain <span style=\"font-weight:bold; color:#ff0000\">red</span> "
+        "<font color=\"blue\">blue</font> <span style=\"color: rgb(0, 128, 0)\">green</span> "
+        "<span style=\"background-color:#ff0000\">back</span></p>"
+        "<p style=\"color:#f0f\">all magenta</p>"
+        "<table><tr><td style=\"color:red\">cell</td></tr></table></body></html>");
+    ASSERT_GE(paras.size(), 2u);
+    EXPECT_EQ(paras[0], "plain red blue green back");
+    const auto colourAt = [](const Paragraph* p, std::int32_t i) {
+        return CharShape_Get(Para_CharShapeAt(p, i))->color;
+    };
+    const Paragraph* first = body();
+    EXPECT_EQ(colourAt(first, 0), 0);
+    EXPECT_EQ(colourAt(first, 6), 4);
+    EXPECT_EQ(colourAt(first, 10), 1);
+    EXPECT_EQ(colourAt(first, 15), 2);
+    EXPECT_EQ(colourAt(first, 21), 0) << "a background is no text colour";
+    EXPECT_EQ(colourAt(first->next, 0), 5);
+    const auto tables = objects(kCtrlBox);
+    ASSERT_EQ(tables.size(), 1u);
+    ASSERT_NE(tables[0]->box.cells[0].text, nullptr);
+    EXPECT_EQ(colourAt(tables[0]->box.cells[0].text, 0), 4);
+}
+
+// Characters the program's code lacks are shown as 〓 and counted, as a
+// text file's are.
+TEST_F(HtmlImportTest, CharactersTheProgramCannotKeepAreCounted) {
+    const auto paras = openPage(
+        "faces.html", "<html><body><p>a \xF0\x9D\x84\xA2 b \xF0\x9D\x84\x9E</p></body></html>");
+    ASSERT_FALSE(paras.empty());
+    EXPECT_EQ(paras[0], "a \xE3\x80\x93 b \xE3\x80\x93");
+    const auto errors = drainErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].second.find(file("faces.html")), std::string::npos) << errors[0].second;
+    EXPECT_NE(errors[0].second.find(" 2 "), std::string::npos) << errors[0].second;
 }
 
 }  // namespace
