@@ -70,6 +70,11 @@ bool isLatin(HChar u) {
            (u >= 0x3880 && u <= 0x397F) || (u >= 0x3EF0 && u <= 0x3EFF);
 }
 
+// A unit of a Latin run, as Layout_LatinRunStart steps over them.
+bool latinRunUnit(HChar u) {
+    return isLatin(u) || (u <= 32 && (g_breakClass[u] & kBreakLatinRun));
+}
+
 bool isKeepSpacingObject(const HChar* unit) {
     if (unit[0] != kCtrlBox && unit[0] != kCtrlImage) return false;
     const FloatObj* obj = Ctrl_Obj(unit);
@@ -290,6 +295,12 @@ class LineBreaker {
                 if (isLatin(u) || (u <= 32 && (g_breakClass[u] & kBreakJoinsWord)))
                     at = Layout_LatinRunStart(text_, over);
                 at = Layout_KinsokuBreak(text_, at);
+                // Stepping back off a mark that may not start a line (a note
+                // mark, a closing mark) must not cut the Latin word before
+                // it: the word goes down whole with its mark.
+                if (at > 0 && latinRunUnit(text_[Layout_PrevCharIndex(text_, at)]) &&
+                    latinRunUnit(text_[at]))
+                    at = Layout_LatinRunStart(text_, at);
                 break;
             }
             default:

@@ -15,7 +15,11 @@
 #include "dialogs/bookmark_dialogs.h"
 #include "dialogs/file_dialog_library.h"
 #include "layout/edit/caret.h"
+#include "layout/text/char_advance.h"
+#include "layout/text/line_break.h"
+#include "layout/text/line_positions.h"
 #include "model/action_phase.h"
+#include "model/attr_pool.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/document.h"
@@ -253,6 +257,43 @@ TEST_F(DesktopReportTest, ATargetNamedInACaptionMarksItsPicture) {
     EXPECT_EQ(referencesShown(g_caret->para), (std::vector<std::string>{"1", "?"}));
     ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_NE(boxes.calls()[0].text.find("still show"), std::string::npos) << boxes.calls()[0].text;
+}
+
+// A sentence ending in a footnote mark, its paragraph narrowed so that
+// the mark is the first unit past the line's end (as two columns made it):
+// the last word goes to the next line whole with its period and its mark,
+// where the line was cut inside the word ("...of the yea" / "r.1)").
+TEST_F(DesktopReportTest, AFootnoteMarkTakesItsWordToTheNextLineWhole) {
+    JW_REQUIRE_DESKTOP();
+    ASSERT_NE(openShown(), nullptr);
+    shelltest::MessageBoxRecorder boxes;
+    ASSERT_TRUE(typeWord("This report describes the results of the year."));
+    ASSERT_TRUE(desktop::type({"ctrl+n", "ctrl+n"}));
+    ASSERT_TRUE(Doc_InInnerText());
+    ASSERT_TRUE(typeWord("Source"));
+    ASSERT_TRUE(desktop::type({"shift+Escape"}));
+    ASSERT_FALSE(Doc_InInnerText());
+    Paragraph* para = g_docInfo->body;
+    const std::string typed = "This report describes the results of the year.";
+    const auto mark = static_cast<std::int32_t>(typed.size());
+    ASSERT_EQ(Para_Text(para)[mark], kCtrlFootnote);
+    ASSERT_EQ(para->lineCount, 1);
+    // The line's end put inside the mark.
+    const LineRec& line = *Para_GetLine(para, 0);
+    const std::int32_t markX = Layout_LineXOfIndex(para, 0, mark) - line.textLeft;
+    const std::int32_t markWidth = Layout_CharAdvanceAt(para, mark);
+    ASSERT_GT(markWidth, 1);
+    ParaShape shape = *Para_GetParaShape(para);
+    ASSERT_EQ(shape.align, kAlignJustified);
+    shape.rightMargin =
+        g_pageGeom->columnWidth - line.textLeft - shape.leftMargin - (markX + markWidth / 2);
+    ASSERT_EQ(Para_SetParaShape(para, shape), 1);
+    LayoutText_ReflowPara(para, 0);
+    shelltest::idleUntilQuiet();
+    ASSERT_EQ(para->lineCount, 2);
+    EXPECT_EQ(Para_GetLine(para, 1)->start, static_cast<std::int32_t>(typed.rfind("year.")))
+        << paraText(para);
+    EXPECT_TRUE(boxes.calls().empty());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "layout/text/char_advance.h"
 #include "layout/text/tests/layout_fixture.h"
 #include "model/controls.h"
+#include "model/ctrl_data.h"
 #include "model/layout_link.h"
 
 namespace test {
@@ -87,6 +88,33 @@ TEST_F(LineBreakTest, ProhibitedCharactersStayOffLineStartsAndEnds) {
     p = bodyOf(text);
     breakAll(p);
     EXPECT_EQ(lineStarts(p), (std::vector<std::int32_t>{0, 6}));
+}
+
+// A unit that may not start a line after a Latin word (a note mark, a
+// full-width closing mark) takes the whole word down with it when it
+// overflows: the prohibition rule's steps back never cut the word.
+TEST_F(LineBreakTest, AMarkThatMayNotStartALineTakesItsWholeWordAlong) {
+    // "aaaa bbbbbbbbbb." fills the 2000 units; the note mark after it
+    // overflows.
+    Paragraph* p = bodyOf(ascii("aaaa bbbbbbbbbb. c"));
+    HChar* unit = insertControl(p, 16, kCtrlFootnote);
+    ASSERT_NE(Ctrl_DataAs<NoteBlock>(unit), nullptr);
+    Ctrl_DataAs<NoteBlock>(unit)->number = 1;
+    for (std::int32_t align : {kAlignJustified, kAlignDistributed, kAlignLeft}) {
+        setAlign(p, align);
+        breakAll(p);
+        EXPECT_EQ(lineStarts(p), (std::vector<std::int32_t>{0, 5})) << align;
+    }
+    // A full-width closing mark right after the word.
+    p = bodyOf(ascii("aaaa bbbbbbbbbb") + HString(1, 0x3402) + ascii(" c"));
+    setAlign(p, kAlignJustified);
+    breakAll(p);
+    EXPECT_EQ(lineStarts(p), (std::vector<std::int32_t>{0, 5}));
+    // Korean text still breaks between syllables before the mark.
+    p = bodyOf(repeat(kHan, 8) + HString(1, 0x3402) + repeat(kHan, 2));
+    setAlign(p, kAlignJustified);
+    breakAll(p);
+    EXPECT_EQ(lineStarts(p), (std::vector<std::int32_t>{0, 7}));
 }
 
 TEST_F(LineBreakTest, KinsokuAndLatinRunsDirectly) {
