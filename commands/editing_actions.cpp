@@ -10,6 +10,7 @@
 #include "commands/edit_actions.h"
 #include "commands/shell_link.h"
 #include "commands/shortcut_keys.h"
+#include "commands/table_link.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/commands_link.h"
@@ -418,12 +419,33 @@ void Cmd_CaretRightStep() {
     if (Cmd_StepRight(&p)) Caret_DoSetPos(p.para, p.index);
 }
 
+namespace {
+
+// A line move that lands on a table standing as a character in the body
+// enters it at the remembered x, from its top going down and from its
+// bottom going up; typing then goes into the cell under the caret rather
+// than beside the table.
+void lineMove(LineDir dir, int caretKey) {
+    // A move out of a cell ends beside its table, which it must not enter
+    // again.
+    const bool fromBody = Doc_InBodyText() != 0;
+    const TextPos before = Cmd_CaretPos();
+    Caret_MoveLines(1, dir, 1, caretKey);
+    const TextPos after = Cmd_CaretPos();
+    if (!fromBody || Block_HasTextBlock() || !Doc_InBodyText() ||
+        (after.para == before.para && after.index == before.index))
+        return;
+    g_caretTables->enterAtCaret(caretKey, g_caret->rememberX);
+}
+
+}  // namespace
+
 void Cmd_CaretLineUp() {
-    Caret_MoveLines(1, LineDir::kUp, 1, 328);
+    lineMove(LineDir::kUp, 328);
 }
 
 void Cmd_CaretLineDown() {
-    Caret_MoveLines(1, LineDir::kDown, 1, 336);
+    lineMove(LineDir::kDown, 336);
 }
 
 void Act_BreakPara() {

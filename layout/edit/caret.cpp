@@ -215,7 +215,7 @@ void Caret_ScrollCore(ScrollView scroll, int force, int clearFlags) {
     g_scrollRunning = true;
     Caret& c = *g_caret;
     PagePos pos{c.para, c.line, 0, 0};
-    Layout_LocatePos(&pos);
+    View_LocateShown(&pos);
     noteChanges(pos);
     c.pos = pos;
     const LineRec* line = Para_GetLine(c.para, c.line);

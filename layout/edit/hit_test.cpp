@@ -15,6 +15,7 @@
 #include "layout/text/pagination.h"
 #include "layout/text/view_geometry.h"
 #include "model/attr_pool.h"
+#include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
@@ -175,6 +176,16 @@ ObjRect inlineRect(const FloatObj* obj, Paragraph* para, std::int32_t index, std
     return r;
 }
 
+// Whether y lies below the line's own height under an object anchored as a
+// character at the index (objects stand on the line's bottom).
+bool belowObjectAt(Paragraph* para, std::int32_t line, std::int32_t index, std::int32_t y) {
+    const HChar unit = Para_Text(para)[index];
+    if (unit != kCtrlBox && unit != kCtrlImage && unit != kCtrlLine) return false;
+    const FloatObj* obj = Ctrl_Obj(Para_Text(para) + index);
+    const LineRec* rec = Para_GetLine(para, line);
+    return obj && obj->anchor == kAnchorChar && y >= rec->top + rec->height;
+}
+
 void setTextLocation(HitInfo* hit) {
     hit->location = EditLocation{};
     if (hit->kind == kHitInner) Edit_CtxSave(&hit->location);
@@ -316,7 +327,11 @@ int Hit_TextPosInLines(int mode, Paragraph* firstPara, std::int32_t firstLine, P
     // The caret goes before the character whose nearer half holds x.
     std::int32_t index = Para_GetLine(candPara, candLine)->start;
     const std::int32_t r = Layout_LineHitTest(0, x, candPara, candLine, &index);
-    if (candResult == 1 || r == 1) {
+    if (candResult == 0 && belowObjectAt(candPara, candLine, candIndex, y)) {
+        // Under an object standing in the line (a table, a picture) lies
+        // what follows it in the text: the caret goes after it.
+        index = candIndex + Ctrl_UnitLength(Para_Text(candPara)[candIndex]);
+    } else if (candResult == 1 || r == 1) {
         index = Layout_LineEnd(candPara, candLine);
         // The end of a line that wraps lies before the next line's first unit.
         if (!(mode & 1) && candLine + 1 < candPara->lineCount &&
@@ -578,8 +593,9 @@ int hitAt(HitInfo* hit, std::int32_t x, std::int32_t y, int layerMask) {
     *hit = HitInfo{};
     if (!g_curDoc || !g_pageState) return 0;
     std::int32_t px = x, py = y, page = View_PageOfY(y);
-    // The page under the point is laid out first, unless a cell is edited.
-    if (g_edit->textKind != kTextCell && page > View_LastPage())
+    // The page under the point is laid out first, unless a cell's or a
+    // drawing's text is edited: its pages are not the ones shown.
+    if (g_edit->textKind != kTextCell && g_edit->textKind != kTextDrawing && page > View_LastPage())
         Layout_PaginateTo(page, Interruptible::kNo);
     View_ScreenToPageRec(&px, &py, &page);
     hit->x = px;

@@ -96,6 +96,16 @@ std::int32_t lineNumber(const PagePos& pos) {
     return g_caret->line + 1;
 }
 
+// The columns of the page the caret stands on: in a cell or a drawing's
+// text, the enclosing text's page, not the one column of the inner text.
+std::int32_t shownColumnCount(std::int32_t page) {
+    if (g_edit->textKind != kTextCell && g_edit->textKind != kTextDrawing)
+        return g_pageGeom->columnCount;
+    ColumnValues cols;
+    Layout_PageColumns(PageSource::kEnclosing, page, &cols);
+    return cols.count;
+}
+
 std::string inches(std::int32_t v) {
     const std::int32_t hundredths = (v + 9) / 18 % 100;
     std::string text = std::to_string((v + 9) / 1800) + ".";
@@ -253,9 +263,9 @@ void View_BuildStatus(StatusInfo* info) {
     Caret_ScrollIntoViewEx(0, 0);
     put(info->mode, modeText());
     PagePos pos{g_caret->para, g_caret->line, 0, 0};
-    Layout_LocatePos(&pos);
+    View_LocateShown(&pos);
     const std::int32_t pageNo = View_StatusPageNo();
-    if (g_pageGeom->columnCount > 1)
+    if (shownColumnCount(pos.page) > 1)
         put(info->page, fill(resText(RES_TEXT(5847), "p.%d, col %d"),
                              {std::to_string(pageNo), std::to_string(pos.column + 1)}));
     else
@@ -326,8 +336,8 @@ std::int32_t View_StatusAreaKind() {
 
 std::int32_t View_StatusPageNo() {
     PagePos pos{g_caret->para, g_caret->line, 0, 0};
-    Layout_LocatePos(&pos);
-    const PageRec* rec = Page_GetRecord(pos.page);
+    View_LocateShown(&pos);
+    const PageRec* rec = Page_GetOuterRecord(pos.page);
     return rec && rec->pageNumber > 0 ? rec->pageNumber : pos.page + 1;
 }
 

@@ -662,11 +662,26 @@ std::int32_t Paint_LineText(Paragraph* para, std::int32_t line, std::int32_t y, 
     return y + rec.height;
 }
 
+namespace {
+
+// Paragraphs are numbered within their own text: a cell's paragraph, or
+// the body's, may carry a number inside a block of another text. It lies
+// in the block's text when going back from it by the difference of the
+// numbers reaches the block's first paragraph.
+bool sameTextAfter(const Paragraph* para, const Paragraph* start) {
+    const Paragraph* p = para;
+    for (std::int32_t steps = para->number - start->number; steps > 0 && p; --steps) p = p->prev;
+    return p == start;
+}
+
+}  // namespace
+
 bool Block_ExtentInPara(Paragraph* para, std::int32_t* from, std::int32_t* to, std::int32_t mode) {
     (void)mode;
     TextPos start, end;
     if (!g_block || !Doc_BlockRange(&start, &end)) return false;
     if (para->number < start.para->number || para->number > end.para->number) return false;
+    if (para != end.para && !sameTextAfter(para, start.para)) return false;
     *from = para == start.para ? start.index : 0;
     *to = para == end.para ? end.index : para->length;
     return *from < *to;

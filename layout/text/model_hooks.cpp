@@ -6,6 +6,7 @@
 #include "layout/text/line_break.h"
 #include "layout/text/line_positions.h"
 #include "layout/text/pagination.h"
+#include "layout/text/view_geometry.h"
 #include "model/document.h"
 #include "model/layout_link.h"
 
@@ -55,7 +56,7 @@ class LayoutForModel final : public ModelLayout {
         return Layout_CharAdvanceAt(para, index);
     }
     void locateCaret() override {
-        if (g_caret && g_caret->para) Layout_LocatePos(&g_caret->pos);
+        if (g_caret && g_caret->para) View_LocateShown(&g_caret->pos);
     }
 };
 

@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "layout/edit/click_here_link.h"
+#include "layout/text/column_geometry.h"
 #include "layout/text/drawn_pages.h"
 #include "layout/text/inner_text_link.h"
 #include "layout/text/line_positions.h"
 #include "layout/text/view_redraw.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
+#include "model/subtext.h"
 #include "platform/draw/draw_context.h"
 #include "platform/ui/window.h"
 
@@ -33,7 +35,10 @@ std::int32_t floorMod(std::int32_t a, std::int32_t b) {
 }  // namespace
 
 std::int32_t View_LastPage() {
-    return g_pageState ? std::max(g_pageState->lastPage, 0) : 0;
+    // While a cell's or a drawing's text is edited the window still shows
+    // the enclosing text's pages, not the single page of the inner text.
+    const PageState* shown = Doc_OuterPageState();
+    return shown ? std::max(shown->lastPage, 0) : 0;
 }
 
 void View_DoUpdateMetrics() {
@@ -178,4 +183,16 @@ void Caret_PosToScreen(Paragraph* para, std::int32_t index, std::int32_t* x, std
     *y = Para_GetLine(para, line)->top;
     *page = pos.page;
     if (toScreen) View_PagePosToScreen(x, y, pos.page);
+}
+
+void View_LocateShown(PagePos* pos) {
+    Layout_LocatePos(pos);
+    if (g_edit->textKind != kTextCell && g_edit->textKind != kTextDrawing) return;
+    std::int32_t x = 0, y = 0;
+    if (!pos->para || !g_innerTextView->textOrigin(&x, &y)) return;
+    y += Para_GetLine(pos->para, pos->line)->top;
+    View_ScreenToPage(&x, &y, &pos->page);
+    ColumnValues cols;
+    Layout_PageColumns(PageSource::kEnclosing, pos->page, &cols);
+    pos->column = cols.pitch > 0 ? std::clamp(x / cols.pitch, 0, cols.count - 1) : 0;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct Paragraph;
+struct PagePos;
 
 // The model's view link (model/view_link.h) comes here for its metrics and
 // scrolls once the view is installed (View_InstallModelHooks).
@@ -40,5 +41,9 @@ void View_ClampPage(std::int32_t* y, std::int32_t* page);
 // offset, y its line's top; in window units when toScreen.
 void Caret_PosToScreen(Paragraph* para, std::int32_t index, std::int32_t* x, std::int32_t* y,
                        std::int32_t* page, int toScreen);
-// The last page laid out (at least 0).
+// Locates a line of the current text on the pages the window shows: a
+// line of a cell's or a drawing's text stands on the page and in the
+// column of the enclosing text where its box stands.
+void View_LocateShown(PagePos* pos);
+// The last page laid out of the text the window shows (at least 0).
 std::int32_t View_LastPage();

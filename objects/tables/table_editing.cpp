@@ -252,9 +252,15 @@ void Cell_LeaveTable(int caretKey) {
         case kKeyUp:
             Cmd_Execute(2, kRunWithoutDialog, nullptr, 0);
             break;
-        case kKeyDown:
+        case kKeyDown: {
             Cmd_Execute(3, kRunWithoutDialog, nullptr, 0);
+            // With no line below, the caret goes after the table rather
+            // than back before it, where typing would push it down.
+            const HChar* unit = Para_Text(g_caret->para) + g_caret->index;
+            if (!Doc_InInnerText() && *unit == kCtrlBox)
+                Caret_DoSetPos(g_caret->para, g_caret->index + Ctrl_UnitLength(*unit));
             break;
+        }
         case kKeyRight:
             Cmd_Execute(1, kRunWithoutDialog, nullptr, 0);
             break;

@@ -3,12 +3,16 @@
 // inner-text view for the edited cell, and the table actions.
 #include "objects/tables/table_install.h"
 
+#include <algorithm>
+
 #include "commands/edit_actions.h"
 #include "commands/objects_link.h"
 #include "commands/table_link.h"
 #include "layout/edit/block.h"
+#include "layout/edit/hit_test.h"
 #include "layout/text/inner_text_link.h"
 #include "layout/text/line_paint.h"
+#include "layout/text/line_positions.h"
 #include "layout/text/objects_link.h"
 #include "layout/text/paint_colors.h"
 #include "model/controls.h"
@@ -64,7 +68,22 @@ EditedCellView g_cellView;
 
 class TablesForCaret final : public CaretTables {
   public:
-    int enterAtCaret(int caretKey) override { return Tbl_EnterAtCaret(0, caretKey); }
+    int enterAtCaret(int caretKey, std::int32_t columnX) override {
+        return Tbl_EnterAtCaret(cellsX(columnX), caretKey);
+    }
+
+  private:
+    // A column x as an x from the left of the cells of the table at the
+    // caret.
+    static std::int32_t cellsX(std::int32_t columnX) {
+        const HChar* unit = Para_Text(g_caret->para) + g_caret->index;
+        const FloatObj* box = *unit == kCtrlBox ? Ctrl_Obj(unit) : nullptr;
+        if (!box) return 0;
+        std::int32_t ox = 0, oy = 0;
+        Hit_CellOrigin(box, &ox, &oy);
+        const std::int32_t at = Layout_LineXOfIndex(g_caret->para, g_caret->line, g_caret->index);
+        return std::max(columnX - at - ox, 0);
+    }
 };
 TablesForCaret g_tablesForCaret;
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "commands/dispatcher.h"
+#include "layout/edit/block.h"
 #include "layout/edit/caret_display.h"
 #include "layout/edit/commands_link.h"
 #include "layout/edit/hit_test.h"
@@ -188,6 +189,26 @@ TEST_F(TableWindowTest, TypingAndMovingShowAsTheTableDrawnAtOnce) {
     idle();
     EXPECT_TRUE(drawnAsAtOnce());
     EXPECT_GT(Tbl_Cells()[1].height, Tbl_Cells()[0].keptHeight);
+}
+
+// A block in one cell is shown in that cell: the other cells' paragraphs,
+// numbered from 0 as its own, and the body's are not part of it.
+TEST_F(TableWindowTest, ABlockInACellIsShownInThatCellOnly) {
+    TableSizeRecord size{2, 2};
+    ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
+    type("abc");
+    Cell_MoveCaretToNeighbour(kKeyRight);
+    type("def");
+    Cell_Enter(0);
+    Paragraph* a1 = g_edit->textHead;
+    Block_Begin(kBlockLinear, a1, 0, 0);
+    Block_Extend(a1, 2, 0);
+    std::int32_t from = 0, to = 0;
+    EXPECT_TRUE(Block_ExtentInPara(a1, &from, &to, g_block->mode));
+    EXPECT_EQ(to - from, 2);
+    EXPECT_FALSE(Block_ExtentInPara(Tbl_Cells()[1].text, &from, &to, g_block->mode));
+    EXPECT_FALSE(Block_ExtentInPara(g_subDoc->bodyHead, &from, &to, g_block->mode));
+    Block_End(0);
 }
 
 // Leaving a cell with its last letters not yet shown (a syllable finished
