@@ -368,27 +368,15 @@ LRESULT codeTypePage(HWND d, UINT m, WPARAM w, LPARAM) {
 // ---- Page 4: HTML and markup --------------------------------------------------------------
 
 constexpr int kShapes = 6007, kLinks = 6005, kReadCode = 1046, kDrawings = 6008;
-constexpr int kTables = 6002, kBackImages = 6003, kColourGroup = 6012;
-constexpr int kFirstColour = 6021, kFirstShade = 6031, kFirstPercent = 6041;
+constexpr int kTables = 6002, kBackImages = 6003;
 constexpr int kMarkupCode = 6055, kDocInfo = 6051, kCharFont = 6052, kCharAttr = 6053;
 constexpr int kLinkTexts = RES_TEXT(9700), kReadCodeTexts = RES_TEXT(9946);
-constexpr int kGroupTexts = RES_TEXT(9710);
 constexpr int kMarkupCodeTexts[5] = {RES_TEXT(9570), RES_TEXT(9571), RES_TEXT(9573),
                                      RES_TEXT(9574), RES_TEXT(9575)};
 // The HTML read codes after "the system code" and "detect".
 constexpr int kHtmlReadCodes[6] = {1, 2, 5, 6, 8, 9};
 
-void showColourGroup(HWND d, int group) {
-    for (int i = 0; i < 5; ++i)
-        ShowWindow(GetDlgItem(d, kFirstColour + i), i == group ? SW_SHOW : SW_HIDE);
-    const int shade = std::max(group - 2, 0);
-    for (int i = 0; i < 3; ++i) {
-        ShowWindow(GetDlgItem(d, kFirstShade + i), i == shade ? SW_SHOW : SW_HIDE);
-        ShowWindow(GetDlgItem(d, kFirstPercent + i), i == shade ? SW_SHOW : SW_HIDE);
-    }
-}
-
-LRESULT htmlPage(HWND d, UINT m, WPARAM w, LPARAM) {
+LRESULT htmlPage(HWND d, UINT m, WPARAM, LPARAM) {
     SysOptionsRecord& r = g_sheet->work;
     switch (m) {
         case WM_INITDIALOG:
@@ -400,27 +388,12 @@ LRESULT htmlPage(HWND d, UINT m, WPARAM w, LPARAM) {
             check(d, kDrawings, r.HtmlDrawConv != 0);
             check(d, kTables, r.HtmlTableConv != 0);
             check(d, kBackImages, r.HtmlBackgrImgConv != 0);
-            fillTexts(d, kColourGroup, kGroupTexts, kGroupTexts + 4);
-            select(d, kColourGroup, 0);
-            for (int i = 0; i < 5; ++i)
-                fillColours(d, kFirstColour + i, r.htmlColours[static_cast<std::size_t>(i)]);
-            for (int i = 0; i < 3; ++i) {
-                fillColours(d, kFirstShade + i, r.htmlShadeColours[static_cast<std::size_t>(i)]);
-                plainSpin(d, kFirstPercent + i, 0, 100, 0);
-                setSpin(d, kFirstPercent + i,
-                        std::clamp(r.htmlShadePercents[static_cast<std::size_t>(i)], 0, 100));
-            }
-            showColourGroup(d, 0);
             for (int name : kMarkupCodeTexts) addItem(d, kMarkupCode, text(name));
             select(d, kMarkupCode, std::clamp(r.DovizConvCodeType, 0, 4));
             check(d, kDocInfo, r.DovizConvDocInfo == 1);
             check(d, kCharFont, r.DovizConvCharFont == 1);
             check(d, kCharAttr, r.DovizConvCharAttr == 1);
             return 0;
-        case WM_COMMAND:
-            if (LOWORD(w) != kColourGroup || HIWORD(w) != CBN_SELCHANGE) return 0;
-            showColourGroup(d, chosen(d, kColourGroup, 5));
-            return 1;
         case kTabPageApply: {
             r.HtmlShapeConv = checked(d, kShapes);
             r.HtmlLinkConv = chosen(d, kLinks, 3);
@@ -431,13 +404,6 @@ LRESULT htmlPage(HWND d, UINT m, WPARAM w, LPARAM) {
             r.HtmlDrawConv = checked(d, kDrawings);
             r.HtmlTableConv = checked(d, kTables);
             r.HtmlBackgrImgConv = checked(d, kBackImages);
-            for (int i = 0; i < 5; ++i)
-                r.htmlColours[static_cast<std::size_t>(i)] = chosen(d, kFirstColour + i, 8);
-            for (int i = 0; i < 3; ++i) {
-                r.htmlShadeColours[static_cast<std::size_t>(i)] = chosen(d, kFirstShade + i, 8);
-                r.htmlShadePercents[static_cast<std::size_t>(i)] =
-                    std::clamp(spinValue(d, kFirstPercent + i), 0, 100);
-            }
             r.DovizConvCodeType = chosen(d, kMarkupCode, 5);
             r.DovizConvDocInfo = checked(d, kDocInfo);
             r.DovizConvCharFont = checked(d, kCharFont);

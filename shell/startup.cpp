@@ -446,6 +446,14 @@ class ConfigTextLink final : public TextFileLink {
     void readRuns(bool on) override { App_SetLongOpInterruptible(on); }
     int copyCode() override { return Config_Current().ToClibAscCodeType; }
     int pasteCode() override { return Config_Current().PasteAscCodeType; }
+    // LoadHtmlMode: 1 the system's code, 2 LoadHtmlCodeType, else (0, and
+    // -1 before the first choice) detected.
+    int htmlLoadMode() override {
+        const int mode = Config_Current().LoadHtmlMode;
+        return mode == 1 || mode == 2 ? mode : 0;
+    }
+    int htmlLoadCode() override { return Config_Current().LoadHtmlCodeType; }
+    int htmlTables() override { return Config_Current().HtmlTableConv; }
 };
 
 }  // namespace

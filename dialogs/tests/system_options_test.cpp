@@ -139,6 +139,10 @@ TEST_F(SystemOptionsTest, TheHtmlReadCodeSurvivesTheCodePage) {
                   EXPECT_TRUE(codes.select(kSaveCode, 7));    // UTF-8
                   ASSERT_TRUE(d.selectPage(kOptHtml));
                   EXPECT_TRUE(d.page(kOptHtml).select(kReadCode, 6));  // GB
+                  // No colours of an HTML source are offered: nothing shows
+                  // a page's source.
+                  EXPECT_EQ(d.page(kOptHtml).item(6012), nullptr);
+                  EXPECT_EQ(d.page(kOptHtml).item(6021), nullptr);
                   EXPECT_TRUE(d.click(IDOK));
               }),
               1);
@@ -148,6 +152,8 @@ TEST_F(SystemOptionsTest, TheHtmlReadCodeSurvivesTheCodePage) {
     EXPECT_EQ(a.LoadHtmlMode, 2);
     EXPECT_EQ(a.LoadHtmlCodeType, 8);
     EXPECT_EQ(a.HtmlReadHtmlCodeType, 6);
+    // The stored colours stay as they were.
+    EXPECT_EQ(a.htmlColours, SysOptionsRecord{}.htmlColours);
 }
 
 TEST_F(SystemOptionsTest, PaperKindsFixTheirSizeAndOwnSizesTakeTheSpins) {

@@ -18,6 +18,7 @@
 #include "files/native/native_errors.h"
 #include "files/native/native_state.h"
 #include "files/text/text_file.h"
+#include "files/text/text_links.h"
 #include "model/document.h"
 #include "model/model_texts.h"
 #include "platform/busy.h"
@@ -84,6 +85,36 @@ bool recognise(const std::string& path) {
     return true;
 }
 
+// The code of a page, by the text-code numbers of the settings and the
+// HTML code prompt, as iconv names it. The internal code has no byte form
+// a page could be written in: such a page is read as KS.
+std::string codeName(int code) {
+    switch (code) {
+        case kTextJis:
+            return "ISO-2022-JP";
+        case kTextShiftJis:
+            return "CP932";
+        case kTextGb:
+            return "GBK";
+        case kTextBig5:
+            return "CP950";
+        default:
+            return "CP949";
+    }
+}
+
+// How the page is read: a code chosen for it, else the settings' code for
+// pages that declare none; tables as the settings say.
+HtmlReadOptions readOptions(const ConvRec& r) {
+    HtmlReadOptions o;
+    if (r.htmlCodeChosen) o.encoding = codeName(r.htmlCode);
+    const int mode = g_textFileLink->htmlLoadMode();
+    if (mode == 1) o.fallback = "UTF-8";
+    if (mode == 2) o.fallback = codeName(g_textFileLink->htmlLoadCode());
+    o.tables = g_textFileLink->htmlTables() != 0;
+    return o;
+}
+
 // Step two: the page as markup.
 bool convert(std::string* markup) {
     ConvRec& r = *g_conv;
@@ -101,7 +132,7 @@ bool convert(std::string* markup) {
     *markup = Html_ToMarkup(std::span<const std::uint8_t>(
                                 reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
                             folder.empty() || folder.back() == '/' ? folder : folder + "/",
-                            r.fetched, &r.unheld);
+                            r.fetched, &r.unheld, readOptions(r));
     L20_BusyEnd();
     if (markup->empty()) r.message = r.source;
     return !markup->empty();
@@ -158,7 +189,9 @@ int Conv_ImportFile(const std::string& path, int format, std::int32_t loadFlags)
 }
 
 void Conv_SetHtmlCode(int code) {
-    if (g_conv) g_conv->htmlCode = code;
+    if (!g_conv) return;
+    g_conv->htmlCode = code;
+    g_conv->htmlCodeChosen = true;
 }
 
 int Conv_SetHtmlCodeByTag(const std::string& tag) {
@@ -169,7 +202,7 @@ int Conv_SetHtmlCodeByTag(const std::string& tag) {
     static constexpr std::pair<const char*, int> kCodes[] = {
         {"HTM/KS", 1}, {"HTM/JIS", 5}, {"HTM/SJIS", 6}, {"HTM/GB", 8}, {"HTM/BF", 9}};
     for (const auto& [name, code] : kCodes)
-        if (t == name) g_conv->htmlCode = code;
+        if (t == name) Conv_SetHtmlCode(code);
     return 1;
 }
 

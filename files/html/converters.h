@@ -22,6 +22,7 @@ struct ConvRec {
     std::string basePath;    // where a downloaded page's names are found
     const std::map<std::string, std::string>* fetched = nullptr;  // pictures fetched for it
     int htmlCode = 1;        // 1 KS, 5 JIS, 6 SJIS, 8 GB, 9 BF
+    bool htmlCodeChosen = false;  // set for this page: it overrides the page's own
     int option = 0;
     int answer = 0;          // handed back to the web-page opener
     PasswordText password;   // wiped when the record goes

@@ -177,8 +177,8 @@ std::string styleColour(const std::string& style) {
 
 class Converter {
   public:
-    Converter(std::string folder, const HtmlPictureMap* fetched)
-        : folder_(std::move(folder)), fetched_(fetched) {}
+    Converter(std::string folder, const HtmlPictureMap* fetched, std::size_t maxTableDepth)
+        : folder_(std::move(folder)), fetched_(fetched), maxTableDepth_(maxTableDepth) {}
 
     std::string run(const HtmlNode& root) {
         const HtmlNode* body = find(root, "body");
@@ -351,7 +351,7 @@ class Converter {
             return;
         }
         if (name == "table") {
-            if (tableDepth_ < kMaxTableDepth) {
+            if (tableDepth_ < maxTableDepth_) {
                 table(n, st);
                 return;
             }
@@ -526,6 +526,7 @@ class Converter {
     std::vector<List> lists_;
     std::size_t tableDepth_ = 0;
     std::size_t unheld_ = 0;
+    std::size_t maxTableDepth_ = kMaxTableDepth;
 };
 
 }  // namespace
@@ -540,11 +541,11 @@ bool Html_LooksLikePage(std::span<const std::uint8_t> head) {
 }
 
 std::string Html_ToMarkup(std::span<const std::uint8_t> page, const std::string& folder,
-                          const HtmlPictureMap* fetched, std::size_t* unheld) {
+                          const HtmlPictureMap* fetched, std::size_t* unheld,
+                          const HtmlReadOptions& options) {
     HtmlNode root;
-    // A page without a declaration that is no UTF-8 is taken for KS (CP949).
-    if (!Html_Parse(page, {}, "CP949", &root)) return {};
-    Converter converter(folder, fetched);
+    if (!Html_Parse(page, options.encoding, options.fallback, &root)) return {};
+    Converter converter(folder, fetched, options.tables ? kMaxTableDepth : 0);
     std::string markup = converter.run(root);
     if (unheld) *unheld = converter.unheld();
     return markup;

@@ -30,6 +30,13 @@ class TextFileLink {
     virtual void readRuns(bool on) { (void)on; }
     virtual int copyCode() { return kSystemTextCode; }
     virtual int pasteCode() { return kSystemTextCode; }
+    // Web pages read: how the code of a page that declares none is taken
+    // (0 detected, 1 the system's code, 2 the fixed code below: 1 KS, 2
+    // the internal code, 5 JIS, 6 Shift-JIS, 8 GB, 9 Big Five), and whether
+    // tables are read as tables (else as text).
+    virtual int htmlLoadMode() { return 0; }
+    virtual int htmlLoadCode() { return 1; }
+    virtual int htmlTables() { return 1; }
 };
 
 extern Wire<TextFileLink> g_textFileLink;

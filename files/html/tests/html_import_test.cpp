@@ -9,6 +9,7 @@
 #include "files/html/html_import.h"
 #include "files/open_dispatch.h"
 #include "files/text/tests/text_fixture.h"
+#include "files/text/text_links.h"
 #include "layout/text/model_hooks.h"
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
@@ -103,6 +104,44 @@ TEST_F(HtmlImportTest, PagesInTheirDeclaredOrGuessedCode) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(openPage("code.htm", c.bytes), (std::vector<std::string>{"한글 본문"}));
     }
+}
+
+// The settings of the options' HTML page: a page that declares no code
+// is read in the code chosen there (else detected), and tables are read
+// as text when they are not to be converted.
+TEST_F(HtmlImportTest, TheHtmlSettingsChooseTheCodeAndTheTables) {
+    struct Settings final : TextFileLink {
+        int mode = 0, code = kTextKs, tables = 1;
+        int htmlLoadMode() override { return mode; }
+        int htmlLoadCode() override { return code; }
+        int htmlTables() override { return tables; }
+    } settings;
+    TextFileLink* before = g_textFileLink.object();
+    g_textFileLink.install(&settings);
+    const std::string sjis = inCode("日本語", kTextShiftJis);
+    const std::string page = "<html><body><p>" + sjis + "</p></body></html>";
+    EXPECT_NE(openPage("sjis.htm", page), (std::vector<std::string>{"日本語"}));
+    settings.mode = 2;
+    settings.code = kTextShiftJis;
+    EXPECT_EQ(openPage("sjis.htm", page), (std::vector<std::string>{"日本語"}));
+    // A page's own declaration still holds.
+    const std::string ks = inCode("한글", kTextKs);
+    EXPECT_EQ(openPage("ks.htm", "<html><head><meta charset=\"euc-kr\"></head><body><p>" + ks +
+                                     "</p></body></html>"),
+              (std::vector<std::string>{"한글"}));
+
+    const std::string table =
+        "<html><body><table><tr><td>a1</td><td>b1</td></tr></table></body></html>";
+    openPage("table.htm", table);
+    EXPECT_EQ(objects(kCtrlBox).size(), 1u);
+    settings.tables = 0;
+    const std::vector<std::string> text = openPage("table.htm", table);
+    EXPECT_TRUE(objects(kCtrlBox).empty());
+    std::string all;
+    for (const std::string& t : text) all += t + "|";
+    EXPECT_NE(all.find("a1"), std::string::npos) << all;
+    EXPECT_NE(all.find("b1"), std::string::npos) << all;
+    g_textFileLink.install(before);
 }
 
 // A page that gives one side of a picture gets the other in proportion;
