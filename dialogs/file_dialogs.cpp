@@ -20,6 +20,7 @@
 #include "files/native/file_names.h"
 #include "files/preview/file_summary.h"
 #include "files/preview/preview_lookup.h"
+#include "model/document.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/ini_access.h"
@@ -556,9 +557,13 @@ int DlgFileSaveAs_Run(HWND owner, char* name, char* tag, int block) {
     r.kinds = g_saveTable.data();
     r.kindCount = kSaveKinds;
     // A kind whose writer is not built yet is not offered again: the
-    // dialog comes back on the document's own kind.
-    if (g_saveKind > 10 || !DocFile_CanSaveTag(DlgFile_CodeForIndex(static_cast<int>(g_saveKind), 0,
-                                                                    g_save.lineBreak)))
+    // dialog comes back on the document's own kind. So does a document
+    // bound to no native file yet (never saved, or only exported): the
+    // kind a Save As chose for another document would drop its formatting.
+    const bool unnamed = !block && g_docInfo && !g_docInfo->hasFile;
+    if (g_saveKind > 10 || unnamed ||
+        !DocFile_CanSaveTag(
+            DlgFile_CodeForIndex(static_cast<int>(g_saveKind), 0, g_save.lineBreak)))
         g_saveKind = 0;
     r.kindIndex = g_saveKind;
     std::string suggested = name;

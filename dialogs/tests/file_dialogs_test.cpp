@@ -533,6 +533,80 @@ TEST_F(FileDialogsTest, SaveAsWritesEveryKindItOffersAndEachOpensAgain) {
     }
 }
 
+// A document that was never saved is offered its own kind, whatever kind
+// the last Save As chose: Enter there keeps its formatting. A document
+// saved as a native file starts Save As on the kind chosen last.
+TEST_F(FileDialogsTest, ADocumentNeverSavedIsOfferedTheNativeKind) {
+    FileCmd_InstallHandlers();
+    L20_SetMessageBoxHook([](const MessageBoxCall&) { return kMessageBoxFirst; });
+    const auto newDocument = [](const char* text) {
+        Cmd_Execute(kActNewFromGallery, kRunWithoutDialog, nullptr, 0);
+        ASSERT_EQ(Cmd_GetLastResult(), 1);
+        const HString t = Code_Utf8ToHStr(text);
+        ASSERT_EQ(
+            Para_InsertUnits(g_docInfo->body, 0, t.data(), static_cast<std::int32_t>(t.size())), 1);
+    };
+    const auto saveAs = [this](int action, int kind, const std::string& name, int* shownKind) {
+        L20_SetDialogHook([&](DialogDriver& d) {
+            *shownKind = d.selection(kFdKinds);
+            if (kind >= 0) {
+                EXPECT_TRUE(d.select(kFdKinds, kind));
+            }
+            EXPECT_TRUE(d.type(kFdFileName, folder_ + name));
+            EXPECT_TRUE(d.click(IDOK));
+        });
+        Cmd_Execute(action, kRunWithDialog, nullptr, 0);
+        EXPECT_EQ(Cmd_GetLastResult(), 1) << L20_GetErrorStr();
+    };
+    const auto signature = [this](const std::string& name) {
+        std::ifstream in(folder_ + name, std::ios::binary);
+        std::string head(18, '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        return head;
+    };
+    const auto saveNew = [&](const char* text, const std::string& name) {
+        ASSERT_NO_FATAL_FAILURE(newDocument(text));
+        int shown = -1;
+        L20_SetDialogHook([&](DialogDriver& d) {
+            shown = d.selection(kFdKinds);
+            EXPECT_TRUE(d.text(kFdFileName).ends_with(".jwd")) << d.text(kFdFileName);
+            EXPECT_TRUE(d.type(kFdFileName, folder_ + name));
+            EXPECT_TRUE(d.click(IDOK));
+        });
+        Cmd_Execute(kActFileSave, kRunWithDialog, nullptr, 0);
+        EXPECT_EQ(Cmd_GetLastResult(), 1) << L20_GetErrorStr();
+        EXPECT_EQ(shown, 0) << "the kind offered";
+        EXPECT_EQ(signature(name), "JWD Document File ");
+    };
+    ASSERT_NO_FATAL_FAILURE(saveNew("Letter", "letter.jwd"));
+    int shown = -1;
+    saveAs(kActFileSaveAs, 2, "letter.txt", &shown);
+    EXPECT_EQ(shown, 0);
+
+    // A native document opened starts Save As on the kind chosen last, as a
+    // series of exports wants.
+    FileOpenParams open{};
+    Cmd_Execute(kActFileOpen, kPhaseDefaults, &open, 0);
+    Params_SetText(open.fileName, folder_ + "letter.jwd");
+    Cmd_Execute(kActFileOpen, kPhasePerform, &open, 0);
+    ASSERT_EQ(Cmd_GetLastResult(), 1) << L20_GetErrorStr();
+    saveAs(kActFileSaveAs, -1, "letter2.txt", &shown);
+    EXPECT_EQ(shown, 2);
+
+    // A new document's Save (the status bar's pane, Alt+S): the native kind
+    // and a native name, not the text of the last Save As.
+    ASSERT_NO_FATAL_FAILURE(saveNew("Memo", "memo.jwd"));
+    L20_SetMessageBoxHook({});
+    L20_SetDialogHook({});
+    L20_SetError(0);
+    while (g_docWinList.count > 0) {
+        Document* d = g_docWinList.recs[0].doc;
+        Doc_SetCurrent(d);
+        FileCmd_CloseCleanup();
+        Doc_Destroy(d);
+    }
+}
+
 // A file of one kind asked for by anything but the file commands (an
 // object's file, a template, a macro file) shows none of their buttons.
 TEST_F(FileDialogsTest, AOneKindQuestionShowsOnlyWhatChoosingAFileNeeds) {
