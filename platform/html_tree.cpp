@@ -69,6 +69,14 @@ void copyTree(xmlNode* first, HtmlNode* into) {
     }
 }
 
+// The code a byte-order mark names, or empty.
+std::string markedEncoding(std::span<const std::uint8_t> b) {
+    if (b.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) return "UTF-8";
+    if (b.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE) return "UTF-16LE";
+    if (b.size() >= 2 && b[0] == 0xFE && b[1] == 0xFF) return "UTF-16BE";
+    return {};
+}
+
 }  // namespace
 
 std::string HtmlNode::attribute(std::string_view key) const {
@@ -96,6 +104,13 @@ bool Html_Parse(std::span<const std::uint8_t> bytes, const std::string& encoding
     root->element = true;
     root->name = "#document";
     std::string code = encoding;
+    // A byte-order mark says the code whatever the page declares.
+    if (code.empty()) {
+        if (const std::string marked = markedEncoding(bytes); !marked.empty()) {
+            code = marked;
+            bytes = bytes.subspan(marked == "UTF-8" ? 3 : 2);
+        }
+    }
     if (code.empty()) code = Html_DeclaredEncoding(bytes);
     if (code.empty()) code = validUtf8(bytes) ? "UTF-8" : fallback;
     if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return false;

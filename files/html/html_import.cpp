@@ -534,6 +534,13 @@ class Converter {
 bool Html_LooksLikePage(std::span<const std::uint8_t> head) {
     std::string s = lower(std::string(reinterpret_cast<const char*>(head.data()),
                                       std::min<std::size_t>(head.size(), 1024)));
+    // A page in UTF-16 after its byte-order mark: its ASCII, byte by byte.
+    if (s.size() >= 2 && (s.rfind("\xFF\xFE", 0) == 0 || s.rfind("\xFE\xFF", 0) == 0)) {
+        const std::size_t low = s[0] == '\xFF' ? 2 : 3;
+        std::string ascii;
+        for (std::size_t i = low; i < s.size(); i += 2) ascii += s[i];
+        s = ascii;
+    }
     if (s.rfind("\xEF\xBB\xBF", 0) == 0) s.erase(0, 3);
     s.erase(0, s.find_first_not_of(" \t\r\n"));
     return s.rfind("<!doctype html", 0) == 0 || s.rfind("<html", 0) == 0 ||

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
 
 #include "files/markup/jml_format.h"
 #include "files/markup/sgml_parser.h"
+#include "files/native/file_names.h"
 #include "files/native/native_errors.h"
 #include "layout/edit/caret.h"
 #include "layout/text/line_break.h"
@@ -19,6 +21,7 @@
 #include "model/document.h"
 #include "model/layout_link.h"
 #include "model/marks/hyperlinks.h"
+#include "model/model_texts.h"
 #include "model/page_geometry.h"
 #include "model/page_setup.h"
 #include "model/styles.h"
@@ -37,6 +40,7 @@
 #include "platform/errors.h"
 #include "platform/font_table.h"
 #include "platform/fonts/missing_faces.h"
+#include "platform/resources/res_ids.h"
 
 namespace {
 
@@ -44,6 +48,10 @@ constexpr std::uint32_t kRescanOpen = 0x402;
 constexpr std::uint32_t kRescanInsert = 0x423;
 // Inner texts (cells, captions, notes) nest at most this deep.
 constexpr int kMaxNesting = 20;
+constexpr int kTextNothingRead = RES_TEXT(40312);
+constexpr int kTextCut = RES_TEXT(40314);
+constexpr int kTextEndTag = RES_TEXT(40315);
+constexpr int kTextTooLarge = RES_TEXT(40316);
 constexpr std::size_t kMaxAncestors = 100;
 
 std::int32_t clampLength(std::int32_t v) {
@@ -65,20 +73,43 @@ struct ParaBuild {
 };
 
 class Reader {
+    bool cut_ = false;
+    bool cutBeforeText_ = false;
+
   public:
     explicit Reader(SgmlTree& tree) : t_(tree) {}
 
-    bool read(JmlHead headMode, Paragraph* before, Paragraph** last) {
+    // cutInTag: the input ended inside a tag, which was dropped.
+    bool read(JmlHead headMode, Paragraph* before, Paragraph** last, bool cutInTag) {
         SgmlNode* doviz = nullptr;
         findTagInSGML(t_, t_.root(), &doviz, "DOVIZ", SgmlFrom::kStart, nullptr);
         if (!doviz) return false;
         code_ = Jml_CodeSetOfName(Sgml_GetAttribute(t_, doviz, "CODE")).number;
-        if (!head(doviz, headMode)) return false;
         SgmlNode* body = nullptr;
         findTagInSGML(t_, doviz, &body, "BODY", SgmlFrom::kAfterStart, nullptr);
+        // A text cut before its body has nothing to give: the document
+        // stays as it was, its head too.
+        if (!body && (doviz->empty || cutInTag)) {
+            cutBeforeText_ = true;
+            return false;
+        }
+        if (!head(doviz, headMode)) return false;
         *last = before;
-        return !body || paraList(body, before, last, 0);
+        if (!body) return true;
+        // An end tag missing from the document or its body: the text was
+        // cut, and the paragraphs read so far follow the body's start tag.
+        cut_ = cutInTag || doviz->empty || body->empty;
+        if (!body->empty) return paraList(body, before, last, 0);
+        for (SgmlNode* p = body->next; p; p = p->next) {
+            if (p->kind != SgmlKind::kElement || t_.name(p) != "P") continue;
+            if (has(p, "CLEAR") && num(p, "CLEAR", 0) == 1 && !p->firstChild) continue;
+            if (!para(p, last, 0)) return false;
+        }
+        return true;
     }
+
+    bool cut() const { return cut_; }
+    bool cutBeforeText() const { return cutBeforeText_; }
 
   private:
     // --- Values -----------------------------------------------------------------------------
@@ -1242,6 +1273,42 @@ bool join(Paragraph* before, Paragraph* after, TextPos* end) {
     return ok;
 }
 
+// A message of the markup's texts: "%d" takes the number, then "%s" the
+// name, so that neither is searched again.
+std::string markupText(int id, const char* fallback, const std::string& name, long long n) {
+    std::string text = Model_Text(id, fallback);
+    if (const auto at = text.find("%d"); at != std::string::npos)
+        text.replace(at, 2, std::to_string(n));
+    if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, name);
+    return text;
+}
+
+// Input that ends inside a tag (a "<" that starts markup and no ">"
+// after it) was cut there: the part of the tag is dropped.
+bool dropCutTag(std::string& bytes) {
+    const std::size_t open = bytes.rfind('<');
+    if (open == std::string::npos || bytes.find('>', open) != std::string::npos) return false;
+    const char next = open + 1 < bytes.size() ? bytes[open + 1] : '/';
+    if (!std::isalpha(static_cast<unsigned char>(next)) && next != '/' && next != '!') return false;
+    bytes.resize(open);
+    return true;
+}
+
+// Why the parse failed, with the file's name.
+void raiseParseFailure(const std::string& what, const SgmlTree& tree) {
+    if (tree.errorCode == 18) {
+        L20_SetErrorText(markupText(kTextEndTag,
+                                    "%s cannot be read as markup: the end tag on line %d closes "
+                                    "no element open there.",
+                                    what, tree.errorLine));
+        return;
+    }
+    L20_SetErrorText(markupText(kTextTooLarge,
+                                "%s cannot be read as markup: it is larger than this program "
+                                "reads.",
+                                what, 0));
+}
+
 std::unique_ptr<SgmlStream> openInput(const JmlReadRequest& request) {
     if (!request.path.empty()) return SgmlStream_OpenFile(request.path);
     return SgmlStream_FromMemory(request.bytes);
@@ -1263,15 +1330,21 @@ bool Jml_IsMarkup(std::span<const std::uint8_t> start) {
 int Jml_ReadDocument(const JmlReadRequest& request) {
     if (!Doc_RequireCurrent()) return 0;
     const std::string what = request.path.empty() ? std::string("markup") : request.path;
-    auto stream = openInput(request);
-    if (!stream) {
+    auto opened = openInput(request);
+    if (!opened) {
         Sgml_ReportError(35, 2, "in Main", "", 0);
-        L20_SetErrorStr(kErrBadDocFile, what);
+        if (!request.path.empty())
+            DocFile_ExplainReadFailure(request.path);
+        else
+            L20_SetErrorStr(kErrBadDocFile, what);
         return 0;
     }
+    std::string bytes = opened->takeBytes();
+    const bool cutInTag = dropCutTag(bytes);
+    SgmlStream stream(std::move(bytes));
     SgmlTree tree;
-    if (!Sgml_ParseStream(*stream, tree, SgmlMode::kStrict)) {
-        L20_SetErrorStr(kErrBadDocFile, what);
+    if (!Sgml_ParseStream(stream, tree, SgmlMode::kStrict)) {
+        raiseParseFailure(what, tree);
         return 0;
     }
     L20_BusyBeginWait(1);
@@ -1282,13 +1355,23 @@ int Jml_ReadDocument(const JmlReadRequest& request) {
         Paragraph* after = before->next;
         Paragraph* last = before;
         Reader reader(tree);
-        ok = reader.read(request.head, before, &last);
+        ok = reader.read(request.head, before, &last, cutInTag);
         if (!ok) {
             dropRead(before, after);
             // The caret's paragraph was split from itself: it fits again.
             static_cast<void>(Para_MergeNextMain(before, 0));
+            if (reader.cutBeforeText())
+                L20_SetErrorText(markupText(kTextNothingRead,
+                                            "%s was cut short before any of its text: nothing "
+                                            "could be read.",
+                                            what, 0));
             if (!L20_GetError()) L20_SetErrorStr(kErrBadDocFile, what);
         } else {
+            if (reader.cut())
+                L20_SetErrorText(markupText(kTextCut,
+                                            "%s ends before its markup is closed: the file was "
+                                            "cut short. What it holds up to the cut was read.",
+                                            what, 0));
             TextPos end;
             // Text read stays even when a paragraph could not take what
             // followed the caret; the model said why.

@@ -222,9 +222,11 @@ class DamagedForeignTest : public TextTest {
             EXPECT_EQ(firstDifference(describeDocument(), before), "");
         } else {
             EXPECT_EQ(ok, 1) << said;
+            // The text read joins the document's own paragraph.
             const auto paras = utf8Paragraphs(body());
-            EXPECT_NE(std::find(paras.begin(), paras.end(), r.text), paras.end())
-                << testing::PrintToString(paras);
+            EXPECT_TRUE(std::any_of(paras.begin(), paras.end(), [&](const std::string& p) {
+                return p.find(r.text) == 0;
+            })) << testing::PrintToString(paras);
         }
         if (r.outcome == Outcome::kWhole) {
             EXPECT_TRUE(errors.empty()) << said;
@@ -248,6 +250,45 @@ TEST_F(DamagedForeignTest, ACutFileGivesWhatItHoldsWithANoticeOrIsRefusedByName)
         {"open.rtf", letter, Outcome::kNotice, "Second bold", "cut short"},
         {"deep.rtf", "{\\rtf1 " + std::string(100000, '{') + "x", Outcome::kRefused, "",
          "nested too deeply"},
+    };
+    for (const Row& r : rows) check(r);
+}
+
+// The markup of a letter of five paragraphs cut at 90 percent, in its
+// head, and just before its last end tag; a web page in UTF-16 with its
+// byte-order mark, and one cut in its middle.
+TEST_F(DamagedForeignTest, CutMarkupAndWebPagesGiveWhatTheyHold) {
+    std::string letter =
+        "<!DOCTYPE DOVIZ SYSTEM []>\n<DOVIZ VER=\"DOVIZ1.1\" CODE=KS>\n<HEAD>\n<SUMMATION>\n"
+        "<TITLE>Five</TITLE>\n</SUMMATION>\n</HEAD>\n<BODY>\n";
+    for (const char* words : {"one", "two", "three", "four", "five"})
+        letter += std::string("<P>\n<TEXT>paragraph ") + words + "</TEXT>\n</P>\n";
+    letter +=
+        "<P>\n<TEXT>the sixth and last paragraph of the letter</TEXT>\n</P>\n</BODY>\n</DOVIZ>\n";
+    // UTF-16 named ".txt": it is known as a page by its start.
+    const std::string utf16 = "\xFF\xFE" + [] {
+        std::string out;
+        for (const char c : std::string("<html><body><p>sixteen bits</p></body></html>")) {
+            out += c;
+            out += '\0';
+        }
+        return out;
+    }();
+    const std::string page =
+        "<html><body><p>first words</p><p>second words and more</p></body></html>";
+    const Row rows[] = {
+        {"cut.jml", letter.substr(0, letter.size() * 9 / 10), Outcome::kNotice, "paragraph five",
+         "cut short"},
+        {"head.jml", letter.substr(0, 80), Outcome::kRefused, "", "cut short"},
+        {"end.jml", letter.substr(0, letter.size() - 4), Outcome::kNotice,
+         "the sixth and last paragraph of the letter", "cut short"},
+        {"utf16.html", utf16, Outcome::kWhole, "sixteen bits", ""},
+        {"utf16.txt", utf16, Outcome::kWhole, "sixteen bits", ""},
+        {"cut.html", page.substr(0, 42), Outcome::kWhole, "first words", ""},
+        // An end tag that closes nothing open is refused with its line.
+        {"tags.jml",
+         "<!DOCTYPE DOVIZ SYSTEM []>\n<DOVIZ>\n<BODY>\n<P><TEXT>x</P>\n</TEXT></BODY>\n</DOVIZ>\n",
+         Outcome::kRefused, "", "line 5"},
     };
     for (const Row& r : rows) check(r);
 }
