@@ -183,7 +183,7 @@ class Converter {
     std::string run(const HtmlNode& root) {
         const HtmlNode* body = find(root, "body");
         const HtmlNode* title = find(root, "title");
-        out_ = "<!DOCTYPE DOVIZ SYSTEM []>\n<DOVIZ VER=\"DOVIZ1.1\" CODE=KS>\n<HEAD>\n";
+        out_ = std::string(kJmlDocTypeLine) + "<DOVIZ VER=\"DOVIZ1.1\" CODE=KS>\n<HEAD>\n";
         if (title) {
             std::string t;
             textOf(*title, &t);

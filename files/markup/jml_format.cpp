@@ -1,5 +1,6 @@
 #include "files/markup/jml_format.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "objects/drawing/drawing_model.h"
 #include "platform/charcode/code_library.h"
 #include "platform/charcode/convert.h"
+#include "platform/charcode/internal_code.h"
 
 namespace {
 
@@ -283,6 +285,34 @@ bool isEntityStop(char c) {
     return c == ';' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+// A Unicode character as the internal code has it; 〓 when it has none.
+HChar unicodeChar(std::uint64_t value) {
+    if (value > 0x10FFFF) return kInternalReplacement;
+    return Code_FromUnicode(static_cast<char32_t>(value));
+}
+
+// A numeric reference: "&#n;" is the internal code n, as the format has
+// always written it; a number beyond 16 bits can be no internal code and
+// is the Unicode character it names, as "&#xhhhh;" (hexadecimal) is.
+HChar numberedChar(std::string_view digits) {
+    const bool hex = !digits.empty() && (digits[0] == 'x' || digits[0] == 'X');
+    if (hex) digits.remove_prefix(1);
+    const bool plain = !digits.empty() && std::all_of(digits.begin(), digits.end(), [&](char c) {
+        return hex ? std::isxdigit(static_cast<unsigned char>(c)) != 0 : c >= '0' && c <= '9';
+    });
+    if (!plain) return static_cast<HChar>(Jml_Number(digits) & 0xFFFF);
+    std::uint64_t value = 0;
+    for (const char c : digits) {
+        const int d = std::isdigit(static_cast<unsigned char>(c))
+                          ? c - '0'
+                          : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+        value = std::min<std::uint64_t>(value * (hex ? 16 : 10) + static_cast<std::uint64_t>(d),
+                                        0x110000);
+    }
+    if (hex || value > 0xFFFF) return unicodeChar(value);
+    return static_cast<HChar>(value);
+}
+
 // The entity after '&' at bytes[at]; appends its value and answers where
 // reading goes on.
 std::size_t decodeEntity(std::string_view bytes, std::size_t at, HString& out) {
@@ -293,7 +323,7 @@ std::size_t decodeEntity(std::string_view bytes, std::size_t at, HString& out) {
     if (name.empty()) {
         out += u'&';
     } else if (name[0] == '#') {
-        out += static_cast<HChar>(Jml_Number(name.substr(1)) & 0xFFFF);
+        out += numberedChar(name.substr(1));
     } else if (equalsNoCase(name, "LT")) {
         out += u'<';
     } else if (equalsNoCase(name, "GT")) {

@@ -97,8 +97,18 @@ std::span<const JmlFlagName> Jml_DrawFlagNames();
 
 // --- Text ---------------------------------------------------------------------------------
 
+// The document type line the writers put first. Its public identifier
+// says what the format's character numbers are: "&#n;" is the internal
+// code n, not Unicode (a number beyond 16 bits, and "&#xhhhh;", are
+// Unicode).
+inline constexpr std::string_view kJmlDocTypeLine =
+    "<!DOCTYPE DOVIZ PUBLIC \"-//JWDW//DTD DOVIZ 1.1, character numbers of the internal "
+    "16-bit code//KO\" []>\n";
+
 // Character data of a code set to 16-bit text: entities, one-byte control
-// bytes as blanks, JIS two-byte runs between their shifts.
+// bytes as blanks, JIS two-byte runs between their shifts; "&#n;" is the
+// internal code n, a larger number or "&#xhhhh;" a Unicode character (〓
+// when the internal code lacks it).
 HString Jml_DecodeText(std::string_view bytes, int codeSet);
 // One character as the writer writes it: the escapes, its bytes in the code
 // set when it has a form there, else "&#n;" with its internal code.

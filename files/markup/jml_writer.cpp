@@ -120,7 +120,8 @@ class Writer {
     // --- Head -----------------------------------------------------------------------------
 
     void header() {
-        out_ += "<!DOCTYPE DOVIZ SYSTEM []>\n<DOVIZ VER=\"DOVIZ1.1\" CODE=";
+        out_ += kJmlDocTypeLine;
+        out_ += "<DOVIZ VER=\"DOVIZ1.1\" CODE=";
         out_ += code_.name;
         out_ += ">\n";
     }

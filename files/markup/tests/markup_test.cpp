@@ -24,11 +24,12 @@
 #include "objects/ole/tests/ole_samples.h"
 #include "platform/charcode/code_library.h"
 #include "platform/charcode/convert.h"
+#include "platform/charcode/internal_code.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/font_table.h"
 #include "platform/fonts/font_catalog.h"
 #include "platform/fonts/missing_faces.h"
-#include "platform/folders.h"
 #include "platform/tests/test_support.h"
 #include "platform/utf8_cut.h"
 
@@ -255,7 +256,38 @@ TEST_F(MarkupTest, HeadDefaultsAreLeftOutAndNamesAreQuotedAndEscaped) {
     const std::string out = write();
     EXPECT_NE(out.find("<INFORMATION>\n<PAPERMARGIN>\n"), std::string::npos) << out;
     EXPECT_NE(out.find("NAME=\"Style &quot;1&quot;\">"), std::string::npos) << out;
-    EXPECT_EQ(out.rfind("<!DOCTYPE DOVIZ SYSTEM []>\n<DOVIZ VER=\"DOVIZ1.1\" CODE=KS>\n", 0), 0u);
+    EXPECT_EQ(out.rfind(std::string(kJmlDocTypeLine) + "<DOVIZ VER=\"DOVIZ1.1\" CODE=KS>\n", 0),
+              0u);
+}
+
+// The document type says what the character numbers are: "&#n;" is the
+// internal code n, as the writer writes every character its code set
+// lacks; a number beyond 16 bits and "&#xhhhh;" are Unicode. Simplified
+// Chinese, a pictograph and a Hangul syllable Shift-JIS lacks survive a
+// save and a reopen in each code set.
+TEST_F(MarkupTest, CharacterNumbersAreInternalCodesAndLargerOnesUnicode) {
+    EXPECT_NE(kJmlDocTypeLine.find("internal 16-bit code"), std::string_view::npos);
+    const HChar jian = Code_FromUnicode(0x7B80), ti = Code_FromUnicode(0x4F53);
+    const HChar smile = Code_FromUnicode(0x1F600);
+    ASSERT_NE(jian, kInternalReplacement);
+    ASSERT_NE(smile, kInternalReplacement);
+    EXPECT_EQ(Jml_DecodeText("&#x7B80;&#X4f53;", 1), (HString{jian, ti}));
+    EXPECT_EQ(Jml_DecodeText("&#128512;", 1), HString(1, smile));
+    EXPECT_EQ(Jml_DecodeText("&#31616;", 1), HString(1, HChar{31616}));
+    EXPECT_EQ(Jml_DecodeText("&#x110000;&#x;", 1), (HString{kInternalReplacement, 0}));
+    const HString text = {jian, ti, u' ', smile, u' ', HChar{0xB765}};
+    for (const int codeType : {0, 1, 2, 3, 4}) {
+        SCOPED_TRACE(codeType);
+        Paragraph* p = setBody({""});
+        ASSERT_EQ(Para_InsertUnits(p, 0, text.data(), static_cast<std::int32_t>(text.size())), 1);
+        std::string out;
+        JmlWriteOptions options;
+        options.codeType = codeType;
+        ASSERT_EQ(JmlW_WriteToMemory(body(), JmlRange::kWholeRing, out, options), 1);
+        freshDocument();
+        ASSERT_EQ(read(out), 1) << out;
+        EXPECT_EQ(HString(Para_Text(body()), Para_Text(body()) + body()->length - 1), text) << out;
+    }
 }
 
 TEST_F(MarkupTest, NegativeMarginsTravelAsUnsignedAndReadBack) {
