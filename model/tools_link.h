@@ -19,6 +19,9 @@ class ModelTools {
     virtual int mergeActive() { return 0; }
     // Fills the merge fields of a paragraph; 1 when it changed.
     virtual int mergeFillParagraph(Paragraph*) { return 0; }
+    // Steps the running merge on to its next record, the document laid out
+    // again for printing it; 0 when there is none.
+    virtual int mergeAdvance() { return 0; }
     // The automatic text for what was typed before the caret: the
     // replacement and how many units it replaces; 0 when none.
     virtual int autoText(const HString& /*text*/, HString* /*replacement*/,

@@ -355,6 +355,7 @@ class MergeForModel final : public ModelTools {
         if (inner != this) inner_ = inner;
     }
     int mergeActive() override { return Merge_ActiveSource() != kSourceNone ? 1 : 0; }
+    int mergeAdvance() override { return Merge_AdvanceRecord(); }
     int mergeFillParagraph(Paragraph* p) override {
         return inner_ ? inner_->mergeFillParagraph(p) : 0;
     }

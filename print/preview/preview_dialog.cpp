@@ -17,6 +17,7 @@
 #include "layout/text/find.h"
 #include "layout/text/pagination.h"
 #include "layout/text/view_redraw.h"
+#include "model/tools_link.h"
 #include "model/action_phase.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
@@ -455,11 +456,26 @@ bool openNextDocument(HWND d) {
     return true;
 }
 
+// On past the last page during a merge: the next record, from its first
+// page.
+bool showNextRecord() {
+    if (!g_modelTools->mergeAdvance()) return false;
+    Preview_ReadPages();
+    Preview_ForgetPages();
+    PreviewState& s = Preview_State();
+    s.firstPage = s.currentPage = 0;
+    s.framedPage = -1;
+    return true;
+}
+
 void move(HWND d, int command) {
     PreviewState& s = Preview_State();
     int moved =
         Preview_MoveState(s, command, g_pages, Preview_PitchOf(Preview_ViewOf(s.pageWindow)));
-    if (moved == kPvPastEnd) moved = openNextDocument(d) ? kPvScreen : kPvNothing;
+    if (moved == kPvPastEnd && g_modelTools->mergeActive())
+        moved = showNextRecord() ? kPvScreen : kPvNothing;
+    else if (moved == kPvPastEnd)
+        moved = openNextDocument(d) ? kPvScreen : kPvNothing;
     if (moved == kPvNothing) return;
     Preview_SetupScrollBars();
     if (moved == kPvCurrentOnly) {

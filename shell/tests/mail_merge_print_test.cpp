@@ -31,9 +31,13 @@
 #include "print/labels/label_print.h"
 #include "print/print_commands.h"
 #include "print/print_job.h"
+#include "print/preview/preview.h"
+#include "print/preview/preview_internal.h"
 #include "print/print_settings.h"
+#include "platform/ui/dialogs/dialog_driver.h"
 #include "shell/tests/command_output.h"
 #include "shell/tests/program_frame_fixture.h"
+#include "dialogs/merge_dialogs.h"
 #include "tools/mail_merge.h"
 
 namespace {
@@ -162,6 +166,40 @@ TEST_F(MailMergePrintTest, AHundredLettersPrintOneAPageInTheTablesOrder) {
         EXPECT_NE(pages[i].find(std::to_string(i + 1)), std::string::npos);
     }
     // The letter shows its fields again after the merge.
+    EXPECT_EQ(Merge_ActiveSource(), 0);
+}
+
+// The merge shown in the preview first: paging on past the letter's last
+// page shows the next record's letter, from its first page; past the last
+// record nothing moves.
+TEST_F(MailMergePrintTest, ThePreviewPagesOnIntoTheNextRecords) {
+    writeParagraphs({"{NAME} 님께", "안녕하십니까."});
+    const fs::path table = makeTable();
+    MergeRequest r;
+    r.outputKind = kMergePreviewFirst;
+    r.sourceKind = kMergeFromDataFile;
+    r.codeConversion = 1;
+    std::snprintf(r.dataFile, sizeof r.dataFile, "%s", table.c_str());
+    PrintSettingsRec settings = Print_InitialSettings();
+    int seen = 0;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        ++seen;
+        std::int32_t count = 0, index = -1;
+        ASSERT_EQ(Merge_GetRecordRange(&count, &index), 1);
+        EXPECT_EQ(count, 100);
+        EXPECT_EQ(index, 0);
+        for (int record = 1; record <= 2; ++record) {
+            SendMessage(d.dialog(), WM_COMMAND, kPvLastPage, 0);
+            SendMessage(d.dialog(), WM_COMMAND, kPvNextScreen, 0);
+            ASSERT_EQ(Merge_GetRecordRange(&count, &index), 1);
+            EXPECT_EQ(index, record);
+            EXPECT_EQ(Preview_State().currentPage, 0);
+        }
+        d.click(kPvCloseButton);
+    });
+    EXPECT_EQ(Merge_Run(r, &settings), 1) << L20_GetErrorStr();
+    L20_SetDialogHook({});
+    EXPECT_EQ(seen, 1);
     EXPECT_EQ(Merge_ActiveSource(), 0);
 }
 
