@@ -57,6 +57,7 @@ constexpr int kRemoveCategory = 10005;
 constexpr int kRegCategory = 1001;
 constexpr int kRegName = 1003;
 constexpr int kRegPreview = 10002;
+constexpr int kRegIcon = 10003;
 constexpr int kRegTakeLine = 10005;
 constexpr int kRegTakeFill = 10006;
 constexpr int kRegNewCategory = 10007;
@@ -83,6 +84,7 @@ constexpr int kDescriptionUsed = RES_TEXT(9341);
 constexpr int kDescriptionEmpty = RES_TEXT(6215);
 constexpr int kRemoveQuestion = RES_TEXT(6216);
 constexpr int kNoTemplateFile = RES_TEXT(6207);
+constexpr int kNoIcon = RES_TEXT(6206);
 constexpr int kOkRegister = RES_TEXT(6217);
 constexpr int kOkChange = RES_TEXT(6218);
 constexpr int kOkCopy = RES_TEXT(6219);
@@ -243,6 +245,23 @@ std::string askFile(HWND owner, bool save) {
     return Dlg20_AskOneKindFile(q);
 }
 
+// An icon file for a template's preview.
+std::string askIconFile(HWND owner) {
+    if (fileQuestion()) return fileQuestion()(owner, false);
+    char dir[1024] = {};
+    std::snprintf(dir, sizeof dir, "%s",
+                  (Dlg20_StartFolder("DTIconOpen", L20_GetDir(kDirDocuments)) + "*.ico").c_str());
+    OneKindFileQuestion q;
+    q.owner = owner;
+    q.kind = "Icons (*.ico)";
+    q.pattern = "*.ico";
+    q.dirPattern = dir;
+    q.defaultExt = "ico";
+    q.options = kFdMustExist | kFdHideReadOnly;
+    q.name = "DTIconOpen";
+    return Dlg20_AskOneKindFile(q);
+}
+
 // ---- Description dialog (652) ---------------------------------------------------------
 
 struct DescriptionRequest {
@@ -374,6 +393,7 @@ struct RegisterState {
     EditRequest* edit = nullptr;
     int mode = 0;  // 0 register the selection, 1 change in place, 2 copy to another category
     std::vector<std::uint8_t> preview;
+    bool previewChanged = false;  // taken from an icon file
     DrawTree* tree = nullptr;  // mode 0: the selected drawing (not owned)
 };
 RegisterState g_reg;
@@ -416,20 +436,24 @@ bool registerOk(HWND d) {
         return false;
     }
     bool ok = false;
+    // The preview is written only where an icon gave a new one.
+    const auto newPreview = [&](int at) {
+        return !g_reg.previewChanged || DrawTpl_SetPreview(*store, at, g_reg.preview);
+    };
     if (g_reg.mode == 0) {
         DrawTplEntry e;
-        ok = g_reg.tree && DrawTpl_EntryFromTree(*g_reg.tree, name, options, &e) &&
-             DrawTpl_InsertEntry(*store, DrawTpl_Count(*store), e);
+        ok = g_reg.tree && DrawTpl_EntryFromTree(*g_reg.tree, name, options, &e);
+        if (ok && g_reg.previewChanged) e.preview = g_reg.preview;
+        ok = ok && DrawTpl_InsertEntry(*store, DrawTpl_Count(*store), e);
     } else if (g_reg.mode == 1) {
         const int i = g_reg.edit->entry;
-        ok = DrawTpl_SetPreview(*store, i, g_reg.preview) &&
-             (name.empty() || DrawTpl_SetName(*store, i, name)) &&
+        ok = newPreview(i) && (name.empty() || DrawTpl_SetName(*store, i, name)) &&
              DrawTpl_SetOptions(*store, i, options);
     } else {
         std::unique_ptr<DrawTplFile> from = DrawTpl_OpenFile(categoryPath(g_reg.edit->category));
         const int at = DrawTpl_Count(*store);
         ok = from && DrawTpl_MoveEntry(*from, g_reg.edit->entry, *store, at, false) &&
-             (name.empty() || DrawTpl_SetName(*store, at, name)) &&
+             newPreview(at) && (name.empty() || DrawTpl_SetName(*store, at, name)) &&
              DrawTpl_SetOptions(*store, at, options);
     }
     ok = DrawTpl_Close(std::move(store)) && ok;
@@ -482,6 +506,19 @@ LRESULT registerProc(HWND d, UINT message, WPARAM wParam, LPARAM lParam) {
                     if (HIWORD(wParam) == CBN_SELCHANGE && g_reg.edit)
                         setRegisterMode(d, selection(d, kRegCategory) == g_reg.edit->category ? 1 : 2);
                     return 1;
+                case kRegIcon: {
+                    const std::string path = askIconFile(d);
+                    if (path.empty()) return 1;
+                    std::vector<std::uint8_t> preview = DrawTpl_IconPreview(path);
+                    if (preview.empty()) {
+                        tell(d, format(kNoIcon, path));
+                        return 1;
+                    }
+                    g_reg.preview = std::move(preview);
+                    g_reg.previewChanged = true;
+                    showPreview(d, kRegPreview, g_reg.preview);
+                    return 1;
+                }
                 case kRegNewCategory:
                     if (runCategory(d, selection(d, kRegCategory))) {
                         fillCategories(d, kRegCategory,

@@ -25,13 +25,14 @@
 #include "model/tests/model_links.h"
 #include "objects/drawing/box_insert.h"
 #include "objects/drawing/draw_template_insert.h"
-#include "objects/drawing/drawing_order.h"
 #include "objects/drawing/draw_templates.h"
 #include "objects/drawing/drawing_install.h"
 #include "objects/drawing/drawing_model.h"
+#include "objects/drawing/drawing_order.h"
 #include "objects/drawing/drawing_style.h"
 #include "objects/tests/drawing_samples.h"
 #include "platform/ini_access.h"
+#include "platform/picture/picture.h"
 #include "platform/ui/dialogs/tests/dialog_test_support.h"
 #include "platform/ui/message_box.h"
 
@@ -366,6 +367,65 @@ TEST_F(DrawTemplateGalleryTest, TheCopyDialogRenamesATemplateThroughTheEditDialo
     ASSERT_TRUE(store);
     EXPECT_EQ(DrawTpl_LoadEntry(*store, 1, kTplOptions)->options, kTplTakeLine);
     EXPECT_EQ(g.itemText(kTemplateList, 1), "Circle");
+}
+
+// The register dialog's Icon button: an icon file's first picture becomes
+// the template's preview (a file without one says so and changes nothing);
+// a preview not taken from an icon stays as it was.
+TEST_F(DrawTemplateGalleryTest, AnIconFileGivesTheTemplatesPreview) {
+    const std::string icon = home_.path("red.ico");
+    PicBitmap red{16, 16, std::vector<std::uint32_t>(256, 0xFFFF0000u)};
+    ASSERT_EQ(L20_PicWriteFile(icon, red, "ICO", -1), 1);
+    const std::string notIcon = home_.path("note.ico");
+    home_.write(notIcon, "no picture here");
+    std::string answer;
+    DlgDrawTpl_SetFileQuestion([&](HWND, bool) { return answer; });
+    const auto previewOf = [&](int entry) {
+        auto store = DrawTpl_OpenFile(shapes_);
+        const DrawTplEntry* e = store ? DrawTpl_LoadEntry(*store, entry, kTplPreview) : nullptr;
+        return e ? e->preview : std::vector<std::uint8_t>();
+    };
+    const std::vector<std::uint8_t> before = previewOf(1);
+    Dlg_SetExtendState("DrawTemplate", 1);
+    DialogDriver g = gallery();
+    L20_SetDialogHook([&](DialogDriver& d) {
+        if (d.templateId() == 659) {
+            ASSERT_TRUE(d.select(1004, 1));
+            ASSERT_TRUE(d.click(10002));
+            d.click(IDCANCEL);
+            return;
+        }
+        EXPECT_EQ(d.templateId(), 651);
+        answer = notIcon;
+        EXPECT_TRUE(d.click(10003));
+        answer = icon;
+        EXPECT_TRUE(d.click(10003));
+        d.click(IDOK);
+    });
+    ASSERT_TRUE(g.click(10004));
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_NE(boxes_[0].find("note.ico"), std::string::npos) << boxes_[0];
+    const std::vector<std::uint8_t> after = previewOf(1);
+    EXPECT_NE(after, before);
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> pixels = DrawTpl_PreviewPixels(after, &w, &h);
+    ASSERT_EQ(w, 32);
+    ASSERT_EQ(h, 32);
+    EXPECT_EQ(pixels[16 * 32 + 16] & 0xFFFFFFu, 0xFF0000u);
+    // Renamed only, another template keeps its picture.
+    const std::vector<std::uint8_t> ring = previewOf(2);
+    L20_SetDialogHook([&](DialogDriver& d) {
+        if (d.templateId() == 659) {
+            ASSERT_TRUE(d.select(1004, 2));
+            ASSERT_TRUE(d.click(10002));
+            d.click(IDCANCEL);
+            return;
+        }
+        d.type(1003, "Line");
+        d.click(IDOK);
+    });
+    ASSERT_TRUE(g.click(10004));
+    EXPECT_EQ(previewOf(2), ring);
 }
 
 TEST_F(DrawTemplateGalleryTest, ASelectedDrawingIsRegisteredAsANewTemplate) {

@@ -30,6 +30,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/ini_access.h"
+#include "platform/picture/picture.h"
 #include "platform/resources/res_module.h"
 
 namespace {
@@ -349,6 +350,35 @@ std::vector<std::uint8_t> DrawTpl_MakePreview(DrawTree& tree) {
                     0xFF000000u | px[static_cast<std::size_t>(y * w + x)];
             }
     }
+    return DrawTpl_PreviewFromPixels(canvas);
+}
+
+std::vector<std::uint8_t> DrawTpl_IconPreview(const std::string& path) {
+    constexpr int side = kTplPreviewSide;
+    PicBitmap icon;
+    {
+        ErrorScope quiet;
+        if (!L20_PicLoadBitmap(path, &icon) || icon.width <= 0 || icon.height <= 0) return {};
+    }
+    // Fitted by its larger side and centred, each pixel taken from the
+    // icon's nearest one and laid over white by its alpha.
+    const int larger = std::max(icon.width, icon.height);
+    const int w = std::max(1, icon.width * side / larger),
+              h = std::max(1, icon.height * side / larger);
+    const int ox = (side - w) / 2, oy = (side - h) / 2;
+    std::vector<std::uint32_t> canvas(static_cast<std::size_t>(side * side), 0xFFFFFFFF);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = icon.argb[static_cast<std::size_t>(
+                y * icon.height / h * icon.width + x * icon.width / w)];
+            const std::uint32_t a = p >> 24;
+            std::uint32_t out = 0xFF000000u;
+            for (int shift : {0, 8, 16}) {
+                const std::uint32_t c = (p >> shift) & 0xFF;
+                out |= ((c * a + 255 * (255 - a)) / 255) << shift;
+            }
+            canvas[static_cast<std::size_t>((oy + y) * side + ox + x)] = out;
+        }
     return DrawTpl_PreviewFromPixels(canvas);
 }
 

@@ -40,6 +40,9 @@ std::vector<std::uint32_t> DrawTpl_PreviewPixels(std::span<const std::uint8_t> d
 // The drawing scaled to fit 32 x 32 by its larger side and centred along
 // the smaller one, on white. A white picture when it cannot be drawn.
 std::vector<std::uint8_t> DrawTpl_MakePreview(DrawTree& tree);
+// A preview from an icon file: its first picture fitted into the 32 x 32
+// square on white; empty when the file holds no picture that can be read.
+std::vector<std::uint8_t> DrawTpl_IconPreview(const std::string& path);
 // An entry of a drawing (all parts loaded): its block, name, preview and
 // option bits; 0 when the drawing cannot be written.
 int DrawTpl_EntryFromTree(DrawTree& tree, const std::string& name, std::uint32_t options,
