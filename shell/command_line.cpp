@@ -1,5 +1,6 @@
 #include "shell/command_line.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/files.h"
@@ -203,6 +204,43 @@ int Cmd_FindDocumentArgument(std::span<const std::string> argv) {
     for (std::size_t i = 1; i < argv.size(); ++i)
         if (!isSwitch(argv[i])) return static_cast<int>(i);
     return 0;
+}
+
+std::vector<int> Cmd_DocumentArguments(std::span<const std::string> argv) {
+    std::vector<int> out;
+    const bool printToNamed = Cmd_ParseArguments(argv, "").printToNamed;
+    for (std::size_t i = 1; i < argv.size(); ++i) {
+        if (isSwitch(argv[i])) continue;
+        out.push_back(static_cast<int>(i));
+        if (printToNamed) break;
+    }
+    return out;
+}
+
+std::vector<JoinedLine> Cmd_HandOverLines(
+    std::span<const std::string> argv,
+    const std::function<std::string(const std::string&)>& prepare) {
+    const std::vector<int> documents = Cmd_DocumentArguments(argv);
+    if (documents.empty()) return {Cmd_JoinHandOverLine(argv, 0, "")};
+    std::vector<JoinedLine> lines;
+    for (std::size_t n = 0; n < documents.size(); ++n) {
+        const bool last = n + 1 == documents.size();
+        std::vector<std::string> own{argv.empty() ? std::string() : argv[0]};
+        int index = 0;
+        for (std::size_t i = 1; i < argv.size(); ++i) {
+            const int at = static_cast<int>(i);
+            if (at == documents[n]) index = static_cast<int>(own.size());
+            const bool otherDocument =
+                at != documents[n] &&
+                std::find(documents.begin(), documents.end(), at) != documents.end();
+            const bool macro = isSwitch(argv[i]) && switchLetter(argv[i]) == 'M';
+            if (otherDocument || (macro && !last)) continue;
+            own.push_back(argv[i]);
+        }
+        lines.push_back(Cmd_JoinHandOverLine(
+            own, index, prepare(argv[static_cast<std::size_t>(documents[n])])));
+    }
+    return lines;
 }
 
 ForwardedSwitches MainWnd_ParseForwardedSwitches(std::span<const std::string> argv) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -93,6 +94,20 @@ std::vector<std::string> Cmd_SplitLine(std::string_view line, std::string_view p
 // The first argument after the program name that is not a switch; 0 when
 // there is none.
 int Cmd_FindDocumentArgument(std::span<const std::string> argv);
+// Every document argument, in order: each argument after the program name
+// that is not a switch, except that with /P only the first is one (the
+// printer, driver and port follow it).
+std::vector<int> Cmd_DocumentArguments(std::span<const std::string> argv);
+
+// The lines a second start hands over, one for each document argument:
+// the switches (with /P the printer texts too) and that document alone,
+// written as `prepare` makes it; one line of the switches when no document
+// is named. A macro switch travels with the last line only, so that the
+// macro plays once, after every document opened. Each line fits the bound
+// of one hand-over, however many documents the command line names.
+std::vector<JoinedLine> Cmd_HandOverLines(
+    std::span<const std::string> argv,
+    const std::function<std::string(const std::string&)>& prepare);
 
 // The switches a second start hands over: /B print mode 1, /P print mode 2,
 // /T template, /M<file> macro, /R pick list; other letters are ignored.

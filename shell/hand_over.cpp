@@ -94,20 +94,32 @@ void printForwarded(const ForwardedSwitches& s, const std::vector<std::string>& 
 
 HandOverOutcome App_HandOverToFirstInstance(std::span<const std::string> argv) {
     if (Instance_Claim() != InstanceRole::Second) return HandOverOutcome::RunHere;
-    const int doc = Cmd_FindDocumentArgument(argv);
-    const std::string prepared = doc ? absolutePath(Cmd_ResolveDocumentName(argv[doc])) : "";
-    const JoinedLine line = Cmd_JoinHandOverLine(argv, doc, prepared);
-    if (line.failure == JoinFailure::TooLong) {
-        complain("the command line is too long to hand to the running word processor");
+    // One line for each document named, so that every one opens there.
+    const std::vector<JoinedLine> lines = Cmd_HandOverLines(argv, [](const std::string& document) {
+        return absolutePath(Cmd_ResolveDocumentName(document));
+    });
+    for (const JoinedLine& line : lines) {
+        if (line.failure == JoinFailure::TooLong) {
+            complain("the command line is too long to hand to the running word processor");
+            return HandOverOutcome::Failed;
+        }
+        if (line.failure == JoinFailure::Unrepresentable) {
+            complain(
+                "an argument holds a double quote or a control character; it cannot be handed "
+                "to the running word processor");
+            return HandOverOutcome::Failed;
+        }
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const HandOverOutcome outcome = handOver(lines[i].text);
+        if (outcome == HandOverOutcome::TakenOver) continue;
+        // The running copy ended before it took anything: this one opens it all.
+        if (outcome == HandOverOutcome::RunHere && i == 0) return outcome;
+        if (outcome == HandOverOutcome::RunHere)
+            complain("the running word processor ended before it took every document");
         return HandOverOutcome::Failed;
     }
-    if (line.failure == JoinFailure::Unrepresentable) {
-        complain(
-            "an argument holds a double quote or a control character; it cannot be handed "
-            "to the running word processor");
-        return HandOverOutcome::Failed;
-    }
-    return handOver(line.text);
+    return HandOverOutcome::TakenOver;
 }
 
 void App_AcceptHandOvers() {

@@ -195,16 +195,36 @@ void openFromTemplate(const std::string& templatePath) {
     Cmd_Run(kActNewDocument, kPhasePerform, &pick);
 }
 
-// Prints the just opened document as /B or /P asked, then quits.
-int printAndQuit(const CmdLineOptions& options, std::span<const std::string> argv) {
+// Prints the just opened document as /B or /P asked.
+void printOpened(const CmdLineOptions& options, std::span<const std::string> argv) {
     Shell_FlushRedraw(Interruptible::kNo);
     if (options.printAndQuit)
         Cmd_Run(kActPrint, kRunWithoutDialog);
     else
         App_PrintTo(argv.size() > 3 ? argv[3] : "", argv.size() > 4 ? argv[4] : "",
                     argv.size() > 5 ? argv[5] : "");
-    Cmd_Run(kActQuitProgram, kRunWithDialog);
-    return 1;
+}
+
+// Opens a document named after the first one on the command line, in a
+// window of its own; false when it did not open.
+bool openFurther(const std::string& path) {
+    FileOpenParams open;
+    Cmd_Run(kActFileOpen, kPhaseDefaults, &open);
+    open.openWord |= kOpenAskQuestions;
+    Params_SetText(open.fileName, path);
+    Cmd_Run(kActFileOpen, kPhasePerform, &open);
+    return Cmd_GetLastResult() != 0;
+}
+
+// The documents named after the first that exist; each missing one leaves
+// the pending error naming it.
+std::vector<std::string> furtherDocuments(std::span<const std::string> argv) {
+    std::vector<std::string> out;
+    const std::vector<int> documents = Cmd_DocumentArguments(argv);
+    for (std::size_t n = 1; n < documents.size(); ++n)
+        if (auto path = existingDocument(argv[static_cast<std::size_t>(documents[n])]))
+            out.push_back(std::move(*path));
+    return out;
 }
 
 std::string driverFileName(std::string_view driver) {
@@ -332,10 +352,15 @@ int App_OpenCommandLineDocuments(std::span<const std::string> argv) {
     }
     const int index = options.documentIndex;
     const bool hasDocument = index > 0 && static_cast<std::size_t>(index) < argv.size();
+    // Every document named opens (a desktop's "open with" hands over
+    // several), where the first start once took only the first.
+    std::vector<std::string> further =
+        hasDocument ? furtherDocuments(argv) : std::vector<std::string>();
 
     if (options.templateStart) {
         if (hasDocument) {
             openFromTemplate(App_Unquote(argv[index]));
+            for (const std::string& path : further) openFromTemplate(path);
         } else {
             newEmptyDocument();
             Cmd_Run(kActNewDocument, kRunWithDialog);
@@ -357,18 +382,29 @@ int App_OpenCommandLineDocuments(std::span<const std::string> argv) {
         } else if (auto path = existingDocument(argv[index])) {
             Params_SetText(open.fileName, *path);
             documentSurvives = true;
+        } else if (!further.empty()) {
+            // The first is missing: the next that exists takes its place.
+            Params_SetText(open.fileName, further.front());
+            further.erase(further.begin());
+            documentSurvives = true;
         }
         if (!options.noNewDocument && !options.playMacro) App_FirstStartNotice();
     }
 
     if (documentSurvives) {
         Cmd_Run(kActFileOpen, performFlags, &open);
-        if (performFlags == kPhasePerform && (options.printAndQuit || options.printToNamed))
-            return printAndQuit(options, argv);
+        if (performFlags == kPhasePerform && (options.printAndQuit || options.printToNamed)) {
+            printOpened(options, argv);
+            for (const std::string& path : further)
+                if (openFurther(path)) printOpened(options, argv);
+            Cmd_Run(kActQuitProgram, kRunWithDialog);
+            return 1;
+        }
+        bool opened = Cmd_GetLastResult() != 0;
+        for (const std::string& path : further) opened = openFurther(path) || opened;
         // A refused open (a file someone else holds) makes no window: the
         // program must not go on running with nothing on the screen.
-        if (Cmd_GetLastResult() == 0 && g_docWinList.count == 0 && !options.noNewDocument &&
-            !options.playMacro)
+        if (!opened && g_docWinList.count == 0 && !options.noNewDocument && !options.playMacro)
             newEmptyDocument();
     }
     if (options.playMacro) {

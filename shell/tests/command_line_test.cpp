@@ -178,6 +178,35 @@ INSTANTIATE_TEST_SUITE_P(
                  "/\xEB\xB3\xB4.jwd",
                  "\"/\xEB\xB3\xB4.jwd\" "}));
 
+// Every document of a command line travels, each in a line of its own
+// that fits the bound, with the switches; the printer texts of /P are no
+// documents, and a macro plays once, after the last.
+TEST(HandOverLineTest, EachDocumentTravelsInALineOfItsOwn) {
+    const auto prepare = [](const std::string& d) { return "/home/u/" + d; };
+    const auto texts = [&](const Args& args) {
+        std::vector<std::string> out;
+        for (const JoinedLine& line : Cmd_HandOverLines(withProgram(args), prepare)) {
+            EXPECT_FALSE(line.failure);
+            out.push_back(line.text);
+        }
+        return out;
+    };
+    EXPECT_EQ(Cmd_DocumentArguments(withProgram({"a", "/b", "b", "c"})),
+              (std::vector<int>{1, 3, 4}));
+    EXPECT_EQ(Cmd_DocumentArguments(withProgram({"/p", "d", "lp", "drv", "port"})),
+              std::vector<int>{2});
+    EXPECT_EQ(texts({}), Args{""});
+    EXPECT_EQ(texts({"/r"}), Args{"/r "});
+    EXPECT_EQ(texts({"a.jwd", "/b", "b.jwd", "c.jwd"}),
+              (Args{"\"/home/u/a.jwd\" /b ", "/b \"/home/u/b.jwd\" ", "/b \"/home/u/c.jwd\" "}));
+    EXPECT_EQ(texts({"/Mrun.mac", "a", "b"}), (Args{"\"/home/u/a\" ", "/Mrun.mac \"/home/u/b\" "}));
+    EXPECT_EQ(texts({"/p", "d", "lp", "drv", "port"}), Args{"/p \"/home/u/d\" lp drv port "});
+    // Eight long paths, too long for one line together, each fit one.
+    Args many;
+    for (int i = 0; i < 8; ++i) many.push_back(std::string(60, static_cast<char>('a' + i)));
+    EXPECT_EQ(texts(many).size(), 8u);
+}
+
 TEST(HandOverLineTest, TheBoundIsCountedInCharacters) {
     const std::string name(251, 'a');  // 251 + 2 quotes + 1 blank: 254
     const Args argv = {"jwdw", "x"};
