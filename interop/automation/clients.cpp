@@ -33,6 +33,8 @@ constexpr std::int64_t kRetryIntervalMs = 5000;
 constexpr int kRetryTimeoutMs = 200;
 constexpr int kNotAnsweringText = RES_TEXT(40700);
 constexpr int kPointEventTimeoutMs = 10;
+// Events a client may leave unanswered before the rest are dropped.
+constexpr int kMostUnansweredEvents = 32;
 
 AutomationBus* g_bus = nullptr;
 
@@ -227,32 +229,49 @@ std::vector<std::uint8_t> Dde_EventBytes(const DdeEvent& event, ClientTextMode m
     return out;
 }
 
+namespace {
+
+// What became of an event sent to the client of that conversation.
+void eventAnswered(Conversation conversation, EventOutcome outcome) {
+    ClientRec* client = Dde_FindClient(conversation);
+    if (!client) return;
+    if (client->unansweredEvents > 0) --client->unansweredEvents;
+    if (outcome == EventOutcome::TimedOut) {
+        if (!client->notAnswering) showNotAnswering(*client);
+        client->notAnswering = true;
+    } else if (outcome == EventOutcome::Delivered) {
+        client->notAnswering = false;
+    }
+}
+
+}  // namespace
+
 bool Dde_SendEvent(ClientRec& client, const DdeEvent& event, int timeoutMs) {
     if (client.eventService.empty() || client.eventTopic.empty()) return true;
     if (!g_bus) return false;
     int timeout = timeoutMs < 0 ? client.timeoutMs : timeoutMs;
     const std::int64_t now = g_clock();
+    // A client that does not read its events is dropped from them: they
+    // would only pile up.
+    if (client.unansweredEvents >= kMostUnansweredEvents) {
+        if (!client.notAnswering) showNotAnswering(client);
+        client.notAnswering = true;
+        return false;
+    }
     if (client.notAnswering) {
         if (now - client.lastTryMs < kRetryIntervalMs) return false;  // dropped unsent
         timeout = std::min(timeout, kRetryTimeoutMs);
     }
     client.lastTryMs = now;
     client.eventConversationOpen = true;
-    // The queued-event flush must not start inside the send.
-    const bool queued = g_automation.eventsQueued;
-    g_automation.eventsQueued = false;
-    const EventOutcome outcome =
-        g_bus->sendEvent(client.eventService, client.eventTopic, Dde_EventBytes(event, client.textMode), timeout);
-    L20_DebugTrace("automation: event " + std::to_string(event.number) + " to " + client.eventService +
-                   ": " + std::to_string(static_cast<int>(outcome)));
-    g_automation.eventsQueued = queued;
-    if (outcome == EventOutcome::TimedOut) {
-        if (!client.notAnswering) showNotAnswering(client);
-        client.notAnswering = true;
-    } else if (outcome == EventOutcome::Delivered) {
-        client.notAnswering = false;
-    }
-    return outcome == EventOutcome::Delivered;
+    ++client.unansweredEvents;
+    const Conversation conversation = client.conversation;
+    L20_DebugTrace("automation: event " + std::to_string(event.number) + " to " +
+                   client.eventService);
+    g_bus->sendEvent(
+        client.eventService, client.eventTopic, Dde_EventBytes(event, client.textMode), timeout,
+        [conversation](EventOutcome outcome) { eventAnswered(conversation, outcome); });
+    return true;
 }
 
 void Dde_OnDocumentClosing() {
@@ -319,11 +338,9 @@ void notifyClientChoice(int number, int a) {
     int slot = 0;
     ClientRec* client = Dde_FindClientOfCurrentDoc(&slot);
     if (!client || Dde_IsBlocked()) return;
-    const bool otherProcess = !client->sameInstance;
-    if (otherProcess) Dde_SetBusy(1, 1);
-    const Conversation conversation = client->conversation;
+    // The event is not waited for, so the user is not held away from the
+    // document meanwhile.
     Dde_SendEvent(*client, {number, a, 0, 0, client->slots[slot].key});
-    if (otherProcess && Dde_FindClient(conversation)) Dde_SetBusy(0, 1);
     if (!g_automationShell->appWindowExists()) g_automationShell->endMessageLoop();
 }
 

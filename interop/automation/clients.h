@@ -68,10 +68,12 @@ struct ClientRec {
     bool noActivationEvents = false;
     // This conversation's reply: clients never read each other's results.
     ReplyState reply;
-    // Events to a client that stopped answering are not waited for in
-    // full again: see Dde_SendEvent.
+    // Events to a client that stopped answering are dropped for a while:
+    // see Dde_SendEvent.
     bool notAnswering = false;
     std::int64_t lastTryMs = 0;
+    // Events sent and not yet answered (nor timed out).
+    int unansweredEvents = 0;
 
     ClientRec() { queuedKeys.fill(-1); }
 };
@@ -152,6 +154,8 @@ struct DdeEvent {
 // The record as sent: five little-endian ints, or their "%08x/..." text
 // with its terminator for clients in a text mode.
 std::vector<std::uint8_t> Dde_EventBytes(const DdeEvent& event, ClientTextMode mode);
+// Sends an event without waiting for the client; false when it was
+// dropped (the client does not answer, or leaves too many unanswered).
 bool Dde_SendEvent(ClientRec& client, const DdeEvent& event, int timeoutMs = -1);
 
 void Dde_OnDocumentClosing();

@@ -7,6 +7,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVirtualObject>
@@ -159,6 +160,20 @@ class ServedObject : public QDBusVirtualObject {
     Conversation next_ = 1;
 };
 
+EventOutcome outcomeOf(const QDBusMessage& reply) {
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        return reply.arguments().value(0).toBool() ? EventOutcome::Delivered
+                                                   : EventOutcome::Refused;
+    const QString error = reply.errorName();
+    if (error == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
+        error == QLatin1String("org.freedesktop.DBus.Error.Timeout"))
+        return EventOutcome::TimedOut;
+    if (error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
+        error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
+        return EventOutcome::Unreachable;
+    return EventOutcome::Refused;
+}
+
 class SessionBus final : public AutomationBus {
   public:
     bool start(AutomationServer* server) override {
@@ -197,31 +212,31 @@ class SessionBus final : public AutomationBus {
         if (served_) served_->forget(conversation);
     }
 
-    EventOutcome sendEvent(std::string_view service, std::string_view topic,
-                           std::span<const std::uint8_t> data, int timeoutMs) override {
+    void sendEvent(std::string_view service, std::string_view topic,
+                   std::span<const std::uint8_t> data, int timeoutMs,
+                   std::function<void(EventOutcome)> done) override {
         QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected()) return EventOutcome::Unreachable;
+        if (!bus.isConnected()) return done(EventOutcome::Unreachable);
         // The call goes to the owner whose user was checked.
         const QDBusReply<QString> owner = bus.interface()->serviceOwner(qs(service));
-        if (!owner.isValid()) return EventOutcome::Unreachable;
+        if (!owner.isValid()) return done(EventOutcome::Unreachable);
         const QDBusReply<uint> uid = bus.interface()->serviceUid(owner.value());
-        if (!uid.isValid()) return EventOutcome::Unreachable;
-        if (!AutoBus_PeerAllowed(uid.value())) return EventOutcome::OtherUser;
+        if (!uid.isValid()) return done(EventOutcome::Unreachable);
+        if (!AutoBus_PeerAllowed(uid.value())) return done(EventOutcome::OtherUser);
         QDBusMessage call = QDBusMessage::createMethodCall(owner.value(), qs(kAutomationClientPath),
                                                            qs(kAutomationClientInterface),
                                                            QStringLiteral("Event"));
         call << qs(topic) << bytesOf(data);
-        const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
-        if (reply.type() == QDBusMessage::ReplyMessage)
-            return reply.arguments().value(0).toBool() ? EventOutcome::Delivered : EventOutcome::Refused;
-        const QString error = reply.errorName();
-        if (error == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
-            error == QLatin1String("org.freedesktop.DBus.Error.Timeout"))
-            return EventOutcome::TimedOut;
-        if (error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
-            error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
-            return EventOutcome::Unreachable;
-        return EventOutcome::Refused;
+        // Not waited for: a client that reads late, or never, holds nobody.
+        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, timeoutMs),
+                                                    QCoreApplication::instance());
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
+                         [done](QDBusPendingCallWatcher* finished) {
+                             const QDBusMessage reply = finished->reply();
+                             finished->deleteLater();
+                             const EventOutcome outcome = outcomeOf(reply);
+                             Bus_OnApplicationThread([done, outcome] { done(outcome); });
+                         });
     }
 
   private:

@@ -6,7 +6,7 @@
 // or Poke, reads the reply with Request and ends with Disconnect; a client
 // that leaves the bus is disconnected as well. Events go the other way: a
 // call of method Event on object kAutomationClientPath of the bus name the
-// client gave, with the client's time-out. docs/AUTOMATION.md has the
+// client gave, with the client's time-out, never waited for. docs/AUTOMATION.md has the
 // methods and their signatures.
 //
 // Every peer is checked: a connect, and the target of every event, must
@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -67,8 +68,13 @@ class AutomationBus {
     virtual void stop() = 0;
     // Ends a conversation from the server's side (the server stopping).
     virtual void closeConversation(Conversation conversation) = 0;
-    virtual EventOutcome sendEvent(std::string_view service, std::string_view topic,
-                                   std::span<const std::uint8_t> data, int timeoutMs) = 0;
+    // Sends an event and returns at once: the program never waits for a
+    // client. `done` hears how it went (at once when the client cannot be
+    // reached, else when the client answers or the time-out passes), on
+    // the application's thread.
+    virtual void sendEvent(std::string_view service, std::string_view topic,
+                           std::span<const std::uint8_t> data, int timeoutMs,
+                           std::function<void(EventOutcome)> done) = 0;
 };
 
 // The session-bus transport of the program.

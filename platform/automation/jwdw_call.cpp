@@ -25,6 +25,7 @@
 //
 // Exit status: 0 when every command answered error 0, 1 when one did not,
 // 2 when the program could not be reached.
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +34,7 @@
 #include <QDBusConnectionInterface>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -169,6 +171,47 @@ void printEvent(std::span<const std::uint8_t> data, void*) {
     std::cout << "event " << text << std::endl;
 }
 
+// The lines of the standard input, read while the program's events go on
+// being printed: a script that holds its input open between commands
+// still takes its events as they come.
+class InputLines {
+  public:
+    explicit InputLines(AutomationClientLink& link) : link_(link) {}
+
+    bool next(std::string& line) {
+        for (;;) {
+            if (const auto end = buffered_.find('\n'); end != std::string::npos) {
+                line = buffered_.substr(0, end);
+                buffered_.erase(0, end + 1);
+                return true;
+            }
+            if (ended_) {
+                if (buffered_.empty()) return false;
+                line = std::move(buffered_);
+                buffered_.clear();
+                return true;
+            }
+            link_.waitForEvents(-1, &readable, nullptr);
+            char chunk[4096];
+            const ssize_t got = read(STDIN_FILENO, chunk, sizeof chunk);
+            if (got > 0)
+                buffered_.append(chunk, static_cast<std::size_t>(got));
+            else if (got == 0 || errno != EINTR)
+                ended_ = true;
+        }
+    }
+
+  private:
+    static bool readable(void*) {
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        return poll(&input, 1, 0) != 0;
+    }
+
+    AutomationClientLink& link_;
+    std::string buffered_;
+    bool ended_ = false;
+};
+
 bool programLeft(void*) {
     return !QDBusConnection::sessionBus().interface()->isServiceRegistered(
         QString::fromUtf8(kInstanceService.data(), static_cast<qsizetype>(kInstanceService.size())));
@@ -231,7 +274,8 @@ int main(int argc, char** argv) {
         if (error != 0) allOk = false;
     };
     if (options.commands.empty()) {
-        for (std::string line; std::getline(std::cin, line);) run(line);
+        InputLines input(link);
+        for (std::string line; input.next(line);) run(line);
     } else {
         for (const std::string& command : options.commands) run(command);
     }

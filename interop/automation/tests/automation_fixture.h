@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,15 +51,29 @@ class RecordingBus final : public AutomationBus {
     bool start(AutomationServer*) override { return true; }
     void stop() override {}
     void closeConversation(Conversation conversation) override { closed.push_back(conversation); }
-    EventOutcome sendEvent(std::string_view service, std::string_view topic, std::span<const std::uint8_t> data,
-                           int timeoutMs) override {
+    void sendEvent(std::string_view service, std::string_view topic,
+                   std::span<const std::uint8_t> data, int timeoutMs,
+                   std::function<void(EventOutcome)> done) override {
         sent.push_back({std::string(service), std::string(topic), Bytes(data.begin(), data.end()), timeoutMs});
-        return outcome;
+        if (holdAnswers)
+            unanswered.push_back(std::move(done));
+        else
+            done(outcome);
+    }
+    // The client answers the events held so far.
+    void answerHeld(EventOutcome how) {
+        std::vector<std::function<void(EventOutcome)>> held = std::move(unanswered);
+        unanswered.clear();
+        for (auto& done : held) done(how);
     }
 
     std::vector<Sent> sent;
     std::vector<Conversation> closed;
     EventOutcome outcome = EventOutcome::Delivered;
+    // A client that does not read: its answers come only when the test
+    // gives them.
+    bool holdAnswers = false;
+    std::vector<std::function<void(EventOutcome)>> unanswered;
 };
 
 inline std::int64_t g_now = 0;

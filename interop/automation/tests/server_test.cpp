@@ -143,6 +143,34 @@ TEST_F(AutomationServerTest, AClientThatDoesNotAnswerCostsOneTimeOutAndIsShown) 
     EXPECT_EQ(bus_.sent[2].timeoutMs, kDefaultEventTimeoutMs);
 }
 
+// Events are never waited for: a client that does not read them has them
+// pile up only to a bound, then the rest are dropped and the user is told;
+// once it answers again it hears of what comes next.
+TEST_F(AutomationServerTest, AClientThatDoesNotReadHoldsNobody) {
+    const Conversation c = connect();
+    ClientRec& client = *Dde_FindClient(c);
+    const int key = addDocument(client);
+    ASSERT_EQ(run(c, "CMSetServiceName(\"client\", \"events\")"), ints({0, 0}));
+    bus_.holdAnswers = true;
+    for (int i = 0; i < 100; ++i) Dde_NotifySaveEvent();
+    const std::size_t sent = bus_.sent.size();
+    EXPECT_GT(sent, 1u);
+    EXPECT_LT(sent, 100u);
+    EXPECT_EQ(bus_.unanswered.size(), sent);
+    EXPECT_NE(g_curDoc->edit.statusMessage.find(u"client"), HString::npos);
+    // Its commands still run meanwhile.
+    EXPECT_EQ(run(c, "CMCheckModified(" + std::to_string(key) + ")"), ints({0, 0}));
+    // It reads them all at last: the next event goes out after a while.
+    bus_.holdAnswers = false;
+    bus_.answerHeld(EventOutcome::Delivered);
+    test::g_now += 6000;
+    Dde_NotifySaveEvent();
+    ASSERT_EQ(bus_.sent.size(), sent + 1);
+    Dde_NotifySaveEvent();
+    ASSERT_EQ(bus_.sent.size(), sent + 2);
+    EXPECT_EQ(bus_.sent.back().timeoutMs, kDefaultEventTimeoutMs);
+}
+
 TEST_F(AutomationServerTest, ADisconnectAsksBeforeClosingChangedDocuments) {
     Document* first = g_curDoc;  // the user's own document stays
     const Conversation c = connect();
