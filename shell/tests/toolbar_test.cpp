@@ -694,9 +694,10 @@ class EventsHeard final : public AutomationBus {
     bool start(AutomationServer*) override { return true; }
     void stop() override {}
     void closeConversation(Conversation) override {}
-    EventOutcome sendEvent(std::string_view, std::string_view, std::span<const std::uint8_t> data, int) override {
+    void sendEvent(std::string_view, std::string_view, std::span<const std::uint8_t> data, int,
+                   std::function<void(EventOutcome)> done) override {
         events.emplace_back(data.begin(), data.end());
-        return EventOutcome::Delivered;
+        done(EventOutcome::Delivered);
     }
     std::vector<std::vector<std::uint8_t>> events;
 };
