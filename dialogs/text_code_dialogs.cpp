@@ -50,6 +50,7 @@ struct CodeState {
     FileOpenParams* record = nullptr;
     int code = 111;
     int kind = kTcKindText;
+    std::string note;  // another code the file may be in
 };
 CodeState g_code;
 
@@ -79,6 +80,7 @@ void initCodeDialog(HWND d) {
            (static_cast<unsigned char>(name[shown.size()]) & 0xC0) == 0x80)
         shown.pop_back();  // never half a character
     SetDlgItemText(d, kTcFileName, shown.c_str());
+    if (exists(d, kTcNote)) SetDlgItemText(d, kTcNote, g_code.note.c_str());
     std::string tag = Params_Text(g_code.record->formatTag);
     if (tag.empty()) tag = DlgTextCode_SavedTag();
     g_code.code = DlgTextCode_IdFromName(tag.size() > 4 ? tag.substr(4) : std::string());
@@ -141,10 +143,12 @@ LRESULT codeProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     }
 }
 
-int runCodeDialog(CodeDialog which, int templateId, HWND owner, FileOpenParams* record) {
+int runCodeDialog(CodeDialog which, int templateId, HWND owner, FileOpenParams* record,
+                  const std::string& note = {}) {
     const CodeState kept = g_code;
     g_code = CodeState{};
     g_code.which = which;
+    g_code.note = note;
     const int answer = Dlg_RunModal(templateId, owner, codeProc, record);
     g_code = kept;
     return answer == 1 ? 1 : 0;
@@ -251,8 +255,8 @@ std::string DlgTextCode_SavedTag() {
     return L20_GetIniString(kSection, kKey, fallback, kDlgConfigFile);
 }
 
-int DlgTextCodeOpen_Run(HWND owner, FileOpenParams* record) {
-    return runCodeDialog(CodeDialog::kTextOpen, kDlgTextCodeOpen, owner, record);
+int DlgTextCodeOpen_Run(HWND owner, FileOpenParams* record, const std::string& note) {
+    return runCodeDialog(CodeDialog::kTextOpen, kDlgTextCodeOpen, owner, record, note);
 }
 
 int DlgHtmlCode_Run(HWND owner, FileOpenParams* record) {

@@ -25,6 +25,7 @@ inline constexpr int kTcFirstCode = 110;    // 110..118, see DlgTextCode_IdFromN
 inline constexpr int kTcCodeEnglish = 113;  // the system's code: tag "ENG/"
 inline constexpr int kTcLastCode = 119;
 inline constexpr int kTcFileName = 122;
+inline constexpr int kTcNote = 123;  // another code the file may be in
 // Controls of the paste-type dialog.
 inline constexpr int kPtLinear = 1001;
 inline constexpr int kPtColumn = 1002;
@@ -33,7 +34,8 @@ inline constexpr int kPtColumn = 1002;
 // chosen in any of them, "OpenSaveAs"/"CodeType" of "JWDW.INI") and, on
 // OK, write the chosen one back there and into the record. 1 on OK, 0 on
 // Cancel.
-int DlgTextCodeOpen_Run(HWND owner, FileOpenParams* record);
+// The text dialog shows `note` below its choices (empty: nothing).
+int DlgTextCodeOpen_Run(HWND owner, FileOpenParams* record, const std::string& note = {});
 int DlgHtmlCode_Run(HWND owner, FileOpenParams* record);
 int DlgTextCodeSave_Run(HWND owner, FileOpenParams* record);
 // The code of copied or pasted text (a text-code number). 1 on OK.

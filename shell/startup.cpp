@@ -471,11 +471,11 @@ class ConfigTextLink final : public TextFileLink {
   public:
     int loadMode() override { return Config_Current().LoadAscMode; }
     int loadCode() override { return Config_Current().LoadAscCodeType; }
-    int askOpenCode(const std::string& path, std::string* tag) override {
+    int askOpenCode(const std::string& path, std::string* tag, const std::string& note) override {
         FileOpenParams record{};
         Params_SetText(record.fileName, path);
         Params_SetText(record.formatTag, *tag);
-        if (!DlgTextCodeOpen_Run(nullptr, &record)) return 0;
+        if (!DlgTextCodeOpen_Run(nullptr, &record, note)) return 0;
         *tag = Params_Text(record.formatTag);
         return 1;
     }

@@ -116,6 +116,21 @@ TEST_F(TextCodeDialogsTest, TheOpenDialogNamesTheFileNotItsFolders) {
     }
 }
 
+// The dialog says which other code the file may be in, when the guess
+// found one; else the line stays empty.
+TEST_F(TextCodeDialogsTest, TheOpenDialogSaysWhichOtherCodeTheFileMayBeIn) {
+    for (const char* note : {"The file may also be in Chinese (GB).", ""}) {
+        FileOpenParams p = record("ASC/KS");
+        std::string shown = "unset";
+        L20_SetDialogHook([&](DialogDriver& d) {
+            shown = d.text(kTcNote);
+            d.click(IDCANCEL);
+        });
+        DlgTextCodeOpen_Run(nullptr, &p, note);
+        EXPECT_EQ(shown, note);
+    }
+}
+
 TEST_F(TextCodeDialogsTest, TheOpenDialogGivesTheChosenTagAndRemembersIt) {
     struct Choice {
         std::vector<int> clicks;

@@ -3,10 +3,15 @@
 // and the share of kana where both KS and EUC-JP pass.
 #include "files/text/code_guess.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
+#include <optional>
 #include <vector>
 
 #include "files/text/text_file.h"
+#include "platform/charcode/convert.h"
+#include "platform/charcode/internal_code.h"
 #include "platform/files.h"
 
 namespace {
@@ -93,11 +98,15 @@ bool johabLine(const std::vector<std::uint8_t>& line) {
 
 // KS is read and written as CP949, its superset: the syllables KS lacks
 // are pairs of its extension (leads 0x81-0xC6, trails of letters or
-// 0x81-0xFE), and a file of ours may hold them.
+// 0x81-0xFE), and a file of ours may hold them. A pair of the ranges that
+// CP949 leaves empty (rows 0xAD-0xAF, the user rows 0xC9 and 0xFE, the
+// ends of the symbol rows) is no KS: Chinese GB text has its characters
+// there.
 bool ksPair(std::uint8_t a, std::uint8_t b) {
-    if (a >= 0xA1 && a <= 0xFE && b >= 0xA1 && b <= 0xFE) return true;
     const bool trailOk = (b >= 0x41 && b <= 0x5A) || (b >= 0x61 && b <= 0x7A) || b >= 0x81;
-    return a >= 0x81 && a <= 0xC6 && trailOk && b != 0xFF;
+    const bool inRange = (a >= 0xA1 && a <= 0xFE && b >= 0xA1 && b <= 0xFE) ||
+                         (a >= 0x81 && a <= 0xC6 && trailOk && b != 0xFF);
+    return inRange && Code_ByteFormUnicode(TextCode::Ks, unsigned{a} << 8 | b).has_value();
 }
 
 bool ksLine(const std::vector<std::uint8_t>& line) {
@@ -124,17 +133,34 @@ bool controlsLine(const std::vector<std::uint8_t>& line) {
 // KS gives to Hanja and runs its words together; Big Five read as
 // Shift-JIS is mostly half-width katakana, which Japanese text hardly
 // uses. (Big Five fails the KS test soon: its trail bytes 0x40-0x7E.)
+// The KS codes of syllables Korean writes in nearly every sentence (이, 의,
+// 는, 을, 가, 다, 에, 하 ...), chosen among those whose GB characters
+// Chinese hardly writes.
+constexpr std::uint16_t kFrequentSyllables[] = {
+    0xC0CC, 0xC0C7, 0xB4C2, 0xC0BB, 0xB0A1, 0xB4D9, 0xBFA1, 0xC7CF, 0xB0ED, 0xBCAD,
+    0xC1F6, 0xB1E2, 0xB7CE, 0xBBE7, 0xC7D1, 0xB3AA, 0xC0DA, 0xB4EB, 0xB5B5, 0xBCF6,
+    0xBEEE, 0xC0BA, 0xB5E9, 0xBDC3, 0xC7D8, 0xC0CE, 0xB0D4, 0xB8A6, 0xB6F3, 0xC0B8,
+    0xBFE4, 0xC7DF, 0xB0CD, 0xB4CF, 0xB1D7, 0xB8E9, 0xC1A4};
+
 struct PairTally {
     std::uint64_t ksPairs = 0;
+    std::uint64_t ksFrequent = 0;   // pairs of kFrequentSyllables
     std::uint64_t ksHanjaRows = 0;  // leads 0xCA-0xFE: Hanja in KS, Hanzi in GB
     std::uint64_t ksSpaced = 0;     // pairs after blanks after a pair
     std::uint64_t sjisChars = 0;
     std::uint64_t sjisHalfKana = 0;
-    // A few kanji alone tell nothing: they stay KS.
-    bool chinese() const {
-        return ksPairs >= 4 && ksHanjaRows * 2 >= ksPairs && ksSpaced * 10 < ksPairs;
-    }
+    std::uint64_t gbPairs = 0;
+    std::uint64_t gbLowTrails = 0;  // trails below 0xA1: most Big Five, rare GBK
+    // Korean spaces its words and writes its particles and endings in
+    // nearly every sentence, where Chinese runs its words together and has
+    // a good part of its characters in the rows KS gives to Hanja. A few
+    // kanji alone tell nothing: they stay KS.
+    bool koreanLook() const { return ksFrequent * 8 >= ksPairs || ksSpaced * 10 >= ksPairs; }
+    bool chinese() const { return ksPairs >= 4 && ksHanjaRows * 5 >= ksPairs && !koreanLook(); }
     bool halfKanaText() const { return sjisChars > 0 && sjisHalfKana * 2 >= sjisChars; }
+    // Big Five writes two characters in five with a trail below 0xA1,
+    // GBK's everyday characters (GB2312) none.
+    bool bigFiveText() const { return gbPairs > 0 && gbLowTrails * 5 >= gbPairs; }
 };
 
 void tallyKs(const std::vector<std::uint8_t>& line, PairTally& tally) {
@@ -149,6 +175,10 @@ void tallyKs(const std::vector<std::uint8_t>& line, PairTally& tally) {
         }
         ++tally.ksPairs;
         if (a >= 0xCA) ++tally.ksHanjaRows;
+        const unsigned pair = unsigned{a} << 8 | line[i + 1];
+        if (std::find(std::begin(kFrequentSyllables), std::end(kFrequentSyllables), pair) !=
+            std::end(kFrequentSyllables))
+            ++tally.ksFrequent;
         if (blank) ++tally.ksSpaced;
         afterPair = true;
         blank = false;
@@ -168,11 +198,17 @@ bool shiftJisLine(const std::vector<std::uint8_t>& line, PairTally& tally) {
     });
 }
 
-// GB2312 (EUC-CN): rows 0xA1-0xF7 but the empty 0xAA-0xAF.
-bool gbLine(const std::vector<std::uint8_t>& line) {
-    return eachPair(line, [](std::uint8_t a, std::uint8_t b, bool last) {
+// GBK (CP936), which the GB code reads: GB2312's rows 0xA1-0xF7 and the
+// extension around them (leads 0x81-0xFE, trails 0x40-0x7E and
+// 0x80-0xFE), the cells the code gives a character; its user areas (where
+// KS has its kana and Big Five its punctuation) are none.
+bool gbLine(const std::vector<std::uint8_t>& line, PairTally& tally) {
+    return eachPair(line, [&](std::uint8_t a, std::uint8_t b, bool last) {
         if (b < 0x20 && last) return true;  // a lead byte before the line end
-        return a >= 0xA1 && a <= 0xF7 && (a < 0xAA || a > 0xAF) && b >= 0xA1 && b <= 0xFE;
+        ++tally.gbPairs;
+        if (b < 0xA1) ++tally.gbLowTrails;
+        const std::optional<char32_t> u = Code_ByteFormUnicode(TextCode::Gb, unsigned{a} << 8 | b);
+        return u && (*u < 0xE000 || *u > 0xF8FF);
     });
 }
 
@@ -328,13 +364,56 @@ bool isUtf8Text(int fd) {
     return check.validWithNonAscii();
 }
 
+// Whether a 16-bit unit is text as UTF-16 writes it: the controls of
+// text, and characters of the blocks text is written in (scripts,
+// punctuation, symbols, CJK, Hangul, the full-width forms), surrogates
+// to be paired.
+bool textUnit(unsigned u) {
+    static constexpr std::pair<unsigned, unsigned> kBlocks[] = {
+        {0x0020, 0x007E}, {0x00A0, 0x06FF}, {0x0E00, 0x0E7F}, {0x1100, 0x11FF}, {0x1E00, 0x1FFF},
+        {0x2000, 0x27BF}, {0x2E80, 0x2FDF}, {0x3000, 0x9FFF}, {0xAC00, 0xD7A3}, {0xD800, 0xDFFF},
+        {0xF900, 0xFAFF}, {0xFE30, 0xFE4F}, {0xFF00, 0xFFEF}};
+    if (u == 9 || u == 10 || u == 12 || u == 13) return true;
+    for (const auto& [from, to] : kBlocks)
+        if (u >= from && u <= to) return true;
+    return false;
+}
+
+// Whether a little-endian unit reads as this program's own 16-bit code:
+// ASCII, a syllable, or another code that shows a character.
+bool internalUnit(unsigned u) {
+    return u < 0x80 || Code_IsSyllable(static_cast<HChar>(u)) ||
+           Code_TryToUnicode(static_cast<HChar>(u)).has_value();
+}
+
+struct Utf16Guess {
+    bool utf16 = false;
+    // Also this program's own 16-bit code (little-endian too), whose
+    // Korean lies at 0x8841-0xD3BD.
+    bool alsoInternal = false;
+};
+
+// Units in a byte order: all text, surrogates paired.
+bool allTextUnits(const std::vector<std::uint8_t>& all, bool bigEndian) {
+    bool highPending = false;
+    for (std::size_t i = 0; i + 1 < all.size(); i += 2) {
+        const unsigned unit = bigEndian ? (all[i] << 8 | all[i + 1]) : (all[i + 1] << 8 | all[i]);
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (low != highPending || !textUnit(unit)) return false;
+        highPending = high;
+    }
+    return !highPending;
+}
+
 // UTF-16 without a mark: no byte code's text holds a NUL byte, while
-// UTF-16 holds one in every ASCII character. The NULs must fall on one
-// side of the units, and the units must pair their surrogates. Little-
-// endian units are also this program's own 16-bit code, whose Korean lies
-// at 0x8841-0xD3BD: a file with units of 0x8000-0xABFF (where UTF-16 has
-// ideographs, and this code 가, 나, 다...) is left to the other tests.
-bool looksUtf16(int fd) {
+// UTF-16 holds one in every ASCII character and in a line end. The byte
+// order is the one whose line ends (0A 00 or 00 0A at a unit's start) the
+// file holds, else the side most NULs fall on (three to one at least),
+// else the one order whose units are all text. Every unit must be text
+// as UTF-16 writes it. A little-endian file whose units all read as this
+// program's own code too is said to be both.
+Utf16Guess looksUtf16(int fd) {
     std::vector<std::uint8_t> block(kReadBlockBytes);
     std::uint64_t nulEven = 0, nulOdd = 0, bytes = 0;
     std::vector<std::uint8_t> all;
@@ -348,24 +427,38 @@ bool looksUtf16(int fd) {
         if (all.size() < kReadBlockBytes)
             all.insert(all.end(), block.begin(), block.begin() + got);
     }
-    if (bytes < 2 || bytes % 2 != 0 || nulEven + nulOdd == 0) return false;
-    // ASCII puts its NUL on one side; a letter such as 글 (U+AE00) may put
-    // one on the other.
-    const bool bigEndian = nulEven > nulOdd;
-    if ((bigEndian ? nulOdd : nulEven) * 3 > (bigEndian ? nulEven : nulOdd)) return false;
-    bool highPending = false;
+    if (bytes < 2 || bytes % 2 != 0 || nulEven + nulOdd == 0) return {};
+    std::uint64_t endsLe = 0, endsBe = 0;
     for (std::size_t i = 0; i + 1 < all.size(); i += 2) {
-        const unsigned unit = bigEndian ? (all[i] << 8 | all[i + 1]) : (all[i + 1] << 8 | all[i]);
-        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
-        // Text: no controls but tab and line ends, no surrogate alone.
-        const bool control = (unit < 0x20 && unit != 9 && unit != 10 && unit != 12 && unit != 13) ||
-                             (unit >= 0x7F && unit <= 0x9F);
-        if (low != highPending || control) return false;
-        if (!bigEndian && unit >= 0x8000 && unit < 0xAC00) return false;
-        highPending = high;
+        const bool lineEndLow = all[i] == 10 || all[i] == 13;
+        const bool lineEndHigh = all[i + 1] == 10 || all[i + 1] == 13;
+        if (lineEndLow && all[i + 1] == 0) ++endsLe;
+        if (all[i] == 0 && lineEndHigh) ++endsBe;
     }
-    return true;
+    bool bigEndian;
+    if ((endsLe > 0) != (endsBe > 0)) {
+        bigEndian = endsBe > 0;
+    } else if (nulEven >= 3 * nulOdd || nulOdd >= 3 * nulEven) {
+        // ASCII puts its NUL on one side; a letter such as 글 (U+AE00) may
+        // put one on the other.
+        bigEndian = nulEven > nulOdd;
+    } else {
+        const bool le = allTextUnits(all, false), be = allTextUnits(all, true);
+        if (le == be) return {};
+        bigEndian = be;
+    }
+    if (!allTextUnits(all, bigEndian)) return {};
+    Utf16Guess guess{true, false};
+    if (!bigEndian) {
+        bool allInternal = true, beyondAscii = false;
+        for (std::size_t i = 0; i + 1 < all.size() && allInternal; i += 2) {
+            const unsigned unit = all[i + 1] << 8 | all[i];
+            beyondAscii = beyondAscii || unit >= 0x80;
+            allInternal = internalUnit(unit);
+        }
+        guess.alsoInternal = allInternal && beyondAscii;
+    }
+    return guess;
 }
 
 bool hasUnicodeMark(int fd) {
@@ -375,7 +468,7 @@ bool hasUnicodeMark(int fd) {
     return two && (v == 0xFEFF || v == 0xFFFE);
 }
 
-int eliminate(int fd) {
+TextCodeGuess eliminate(int fd) {
     enum Mark { kJohab, kKs, kControls, kShiftJis, kGb, kBig5, kEucJp, kMarks };
     std::array<bool, kMarks> alive;
     alive.fill(true);
@@ -390,7 +483,7 @@ int eliminate(int fd) {
         if (alive[kControls]) alive[kControls] = controlsLine(line);
         if (alive[kKs]) tallyKs(line, pairs);
         if (alive[kShiftJis]) alive[kShiftJis] = shiftJisLine(line, pairs);
-        if (alive[kGb]) alive[kGb] = gbLine(line);
+        if (alive[kGb]) alive[kGb] = gbLine(line, pairs);
         if (alive[kBig5]) alive[kBig5] = big5Line(line);
         if (alive[kEucJp]) alive[kEucJp] = eucJpLine(line, kana);
         if (!alive[kJohab] && !alive[kKs] && !alive[kControls] && !alive[kShiftJis] &&
@@ -400,19 +493,29 @@ int eliminate(int fd) {
             source.pushBack(line.back());
     }
     // Japanese text whose every pair is also Johab or KS is still Japanese.
-    if (alive[kEucJp] && kana.looksJapanese()) return kTextEucJp;
-    if (alive[kJohab]) return kTextJohab;
+    if (alive[kEucJp] && kana.looksJapanese()) return {kTextEucJp};
+    if (alive[kJohab]) return {kTextJohab};
+    // Where KS and GB both fit every pair, the text tells which it is; the
+    // other stays possible.
+    const bool anyPairs = pairs.gbPairs > 0;
     if (alive[kKs]) {
-        if (alive[kGb] && pairs.chinese()) return kTextGb;
-        return kTextKs;
+        if (!alive[kGb] || !anyPairs) return {kTextKs};
+        // Clearly Chinese, or clearly Korean; else KS, and GB stays possible.
+        if (pairs.chinese()) return {kTextGb, pairs.ksPairs < 8 ? kTextKs : -1};
+        if (pairs.koreanLook()) return {kTextKs};
+        return {kTextKs, kTextGb};
     }
-    if (alive[kEucJp] && !alive[kShiftJis] && kana.pairs > 0) return kTextEucJp;
-    if (alive[kShiftJis] && !(alive[kBig5] && pairs.halfKanaText())) return kTextShiftJis;
-    if (alive[kGb]) return kTextGb;
-    if (alive[kBig5]) return kTextBig5;
-    if (alive[kShiftJis]) return kTextShiftJis;
-    if (alive[kControls]) return kTextSystem;
-    return kTextInternal;
+    if (alive[kEucJp] && !alive[kShiftJis] && kana.pairs > 0) return {kTextEucJp};
+    if (alive[kShiftJis] && !(alive[kBig5] && pairs.halfKanaText())) return {kTextShiftJis};
+    // GBK's ranges hold Big Five's: trails below 0xA1 tell Big Five.
+    if (alive[kGb] && alive[kBig5] && anyPairs)
+        return pairs.bigFiveText() ? TextCodeGuess{kTextBig5, kTextGb}
+                                   : TextCodeGuess{kTextGb, kTextBig5};
+    if (alive[kGb]) return {kTextGb};
+    if (alive[kBig5]) return {kTextBig5};
+    if (alive[kShiftJis]) return {kTextShiftJis};
+    if (alive[kControls]) return {kTextSystem};
+    return {kTextInternal};
 }
 
 }  // namespace
@@ -424,20 +527,20 @@ int TextFile_EndsInLeadByte(const std::uint8_t* bytes, std::size_t length) {
     return i == length - 1 && bytes[i] >= 0x80 ? 1 : 0;
 }
 
-int TextFile_GuessCode(const std::string& path) {
+TextCodeGuess TextFile_GuessCodes(const std::string& path) {
     const int fd = L20_FileOpen(path.c_str(), kFileRead);
-    if (fd < 0) return -1;
-    int answer;
+    if (fd < 0) return {-1};
+    TextCodeGuess answer;
     if (hasUnicodeMark(fd)) {
-        answer = kTextUnicode;
+        answer = {kTextUnicode};
     } else {
         L20_FileSeek(fd, 0, kSeekSet);
-        const bool utf16 = looksUtf16(fd);
+        const Utf16Guess utf16 = looksUtf16(fd);
         L20_FileSeek(fd, 0, kSeekSet);
-        if (utf16) {
-            answer = kTextUnicode;
+        if (utf16.utf16) {
+            answer = {kTextUnicode, utf16.alsoInternal ? kTextInternal : -1};
         } else if (isUtf8Text(fd)) {
-            answer = kTextSystem;
+            answer = {kTextSystem};
         } else {
             L20_FileSeek(fd, 0, kSeekSet);
             answer = eliminate(fd);
@@ -445,4 +548,8 @@ int TextFile_GuessCode(const std::string& path) {
     }
     L20_FileClose(fd);
     return answer;
+}
+
+int TextFile_GuessCode(const std::string& path) {
+    return TextFile_GuessCodes(path).code;
 }

@@ -15,6 +15,15 @@
 // (the error is pending).
 int TextFile_GuessCode(const std::string& path);
 
+// The guess with the code the file may be in as well, where two fit every
+// test and only the text's look tells them apart (KS and GB, GB and Big
+// Five, UTF-16 and the program's own 16-bit code); -1 when none.
+struct TextCodeGuess {
+    int code = -1;
+    int other = -1;
+};
+TextCodeGuess TextFile_GuessCodes(const std::string& path);
+
 // 1 when the run's last byte is the first byte of a two-byte character
 // that the run does not finish, walking from its start (a byte of 0x80 or
 // more starts a pair).

@@ -95,6 +95,9 @@ const TextReadReport& TextFile_LastReadReport();
 // Starts the report of a read anew, for the readers that fill it.
 TextReadReport& TextFile_NewReadReport();
 
+// The name of a text code as the user knows it ("Korean (KS)").
+std::string TextFile_CodeDisplayName(int code);
+
 // The tag a text file being opened without one is read with: the fixed
 // code, the guess, or the text-code dialog's answer, as "Current Config"
 // says (g_textFileLink). 0 when the dialog is refused or the file cannot

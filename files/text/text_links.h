@@ -16,11 +16,13 @@ class TextFileLink {
     // guess is offered), 1 guess, 2 the fixed code below.
     virtual int loadMode() { return 1; }
     virtual int loadCode() { return kSystemTextCode; }
-    // The text-code dialog for a file being opened, starting on *tag;
-    // non-zero and the chosen tag on OK.
-    virtual int askOpenCode(const std::string& path, std::string* tag) {
+    // The text-code dialog for a file being opened, starting on *tag and
+    // showing `note` (empty: none), which names another code the file may
+    // be in; non-zero and the chosen tag on OK.
+    virtual int askOpenCode(const std::string& path, std::string* tag, const std::string& note) {
         (void)path;
         (void)tag;
+        (void)note;
         return 0;
     }
     // The codes of text copied to and pasted from the clipboard; -1 or 3

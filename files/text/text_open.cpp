@@ -1,6 +1,8 @@
 // Format tags and code names, reading a text file into the document, and
 // choosing the code of a text file being opened.
+#include <initializer_list>
 #include <string_view>
+#include <utility>
 
 #include "files/native/native_errors.h"
 #include "files/rtf/rtf.h"
@@ -35,6 +37,8 @@ constexpr int kTextUnheld = RES_TEXT(40306);
 constexpr int kTextUnclosed = RES_TEXT(40311);
 constexpr int kTextNothingRead = RES_TEXT(40312);
 constexpr int kTextNotRtf = RES_TEXT(40313);
+constexpr int kTextReadAs = RES_TEXT(40317);
+constexpr int kTextAlsoIn = RES_TEXT(40318);
 constexpr std::uint32_t kErrRtfRead = 0x20000065;
 constexpr std::uint32_t kRescanInsert = 35;
 constexpr std::uint32_t kRescanOpen = 2;
@@ -161,6 +165,18 @@ int readByKind(const std::string& path, const std::string& tag, const InsertPoin
     L20_SetErrorText(
         formatText(Model_Text(kTextUnknownKind, "%s cannot be read as text."), path, 0));
     return 0;
+}
+
+// Fills the "%s" markers of a text in order; what goes in is not searched
+// again.
+void fillMarkers(std::string& text, std::initializer_list<std::string> args) {
+    std::size_t from = 0;
+    for (const std::string& arg : args) {
+        const std::size_t at = text.find("%s", from);
+        if (at == std::string::npos) return;
+        text.replace(at, 2, arg);
+        from = at + arg.size();
+    }
 }
 
 std::string tagOfGuess(int code) {
@@ -291,14 +307,40 @@ int TextFile_ChooseOpenTag(const std::string& path, std::string* tag) {
         *tag = "ASC/" + TextFile_CodeName(TextFile_CodeFromName("", link.loadCode()));
         if (tag->size() > 4) return 1;
     }
-    const int guess = TextFile_GuessCode(path);
-    if (guess < 0) return 0;
-    std::string guessed = tagOfGuess(guess);
+    const TextCodeGuess guess = TextFile_GuessCodes(path);
+    if (guess.code < 0) return 0;
+    std::string guessed = tagOfGuess(guess.code);
+    // Where another code fits as well, the user hears of it: in the
+    // dialog, or once the file is read in the code guessed.
     if (mode == 1 && !guessed.empty()) {
         *tag = guessed;
+        if (guess.other >= 0) {
+            std::string text = Model_Text(kTextReadAs,
+                                          "%s was read as %s; its text may also be in %s. "
+                                          "If it looks wrong, open it again in that code.");
+            fillMarkers(text, {path, TextFile_CodeDisplayName(guess.code),
+                               TextFile_CodeDisplayName(guess.other)});
+            L20_SetErrorText(text);
+        }
         return 1;
     }
-    if (!link.askOpenCode(path, &guessed)) return 0;
+    std::string note;
+    if (guess.other >= 0) {
+        note = Model_Text(kTextAlsoIn, "The file may also be in %s.");
+        fillMarkers(note, {TextFile_CodeDisplayName(guess.other)});
+    }
+    if (!link.askOpenCode(path, &guessed, note)) return 0;
     *tag = guessed;
     return 1;
+}
+
+std::string TextFile_CodeDisplayName(int code) {
+    static constexpr std::pair<int, int> kNames[] = {
+        {kTextJohab, RES_TEXT(9570)},    {kTextKs, RES_TEXT(9571)},
+        {kTextInternal, RES_TEXT(9572)}, {kTextShiftJis, RES_TEXT(9573)},
+        {kTextGb, RES_TEXT(9574)},       {kTextBig5, RES_TEXT(9575)},
+        {kTextSystem, RES_TEXT(9576)},   {kTextUnicode, RES_TEXT(9577)}};
+    for (const auto& [number, text] : kNames)
+        if (number == code) return Model_Text(text, TextFile_CodeName(code).c_str());
+    return TextFile_CodeName(code);
 }

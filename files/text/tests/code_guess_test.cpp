@@ -45,6 +45,12 @@ TEST_F(CodeGuessTest, EveryCodesFiles) {
         {"UTF-16 big-endian without a mark", iconvProgram(korean, "UTF-8", "UTF-16BE", file("be")),
          kTextUnicode},
         {"UTF-16 little-endian without a mark", inCode(korean, kTextUnicode), kTextUnicode},
+        // Without blanks its NULs are few: its line end tells it, and Hanja
+        // beyond U+8000 are text as well.
+        {"UTF-16 syllables alone", inCode("가나다라마바사\n", kTextUnicode), kTextUnicode},
+        {"UTF-16 Hanja", inCode("大韓民國 憲法\n", kTextUnicode), kTextUnicode},
+        {"UTF-16 big-endian syllables",
+         iconvProgram("가나다라마바사\n", "UTF-8", "UTF-16BE", file("be")), kTextUnicode},
         // GB2312's pairs pass as KS too, but Chinese spreads over the rows
         // KS gives to Hanja; Big Five passes as Shift-JIS, but as half-width
         // katakana, which Japanese hardly writes.
@@ -55,7 +61,19 @@ TEST_F(CodeGuessTest, EveryCodesFiles) {
          iconvProgram("中文繁體字測試，這是一個句子。\r\n第二行文字\r\n", "UTF-8", "BIG5",
                       file("b5")),
          kTextBig5},
-        {"Korean with Hanja stays KS", inCode("大韓民國의 憲法은 國民이 定한다.\n", kTextKs), kTextKs},
+        {"Korean with Hanja stays KS", inCode("大韓民國의 憲法은 國民이 定한다.\n", kTextKs),
+         kTextKs},
+        // GBK prose: a pair KS leaves empty (row 0xC9: 生), or the rows KS
+        // gives to Hanja without Korean's blanks and endings; GBK's own
+        // characters fit no other code.
+        {"GBK prose",
+         inCode("我们的生活很美好。今天天气不错，我们去公园散步吧。\n他说这是一个很好的例子。\n",
+                kTextGb),
+         kTextGb},
+        {"GBK prose in KS's cells", inCode("中华人民共和国是世界上人口最多的国家之一。\n", kTextGb),
+         kTextGb},
+        {"GBK's own characters", inCode("喆犇骉羴猋麤\n", kTextGb), kTextGb},
+        {"Korean without blanks stays KS", inCode("사과를\n먹었다\n포도는\n", kTextKs), kTextKs},
         {"EUC-JP", inCode(japanese, kTextEucJp), kTextEucJp},
         {"ASCII with CR LF", "plain text\r\nsecond line\r\n", kTextJohab},
         {"ASCII with ESC", "escape \x1B[1m here\n", kTextJohab},
@@ -183,7 +201,7 @@ TEST_F(CodeGuessTest, TheLoadModeDecidesWhoChoosesTheCode) {
         std::string answer;
         int loadMode() override { return mode; }
         int loadCode() override { return fixed; }
-        int askOpenCode(const std::string&, std::string* tag) override {
+        int askOpenCode(const std::string&, std::string* tag, const std::string&) override {
             offered = *tag;
             if (answer.empty()) return 0;
             *tag = answer;
@@ -220,6 +238,61 @@ TEST_F(CodeGuessTest, TheLoadModeDecidesWhoChoosesTheCode) {
     home_.write(file("b.bin"), std::string("\x00\x80\x01\xFF", 4));
     ASSERT_EQ(TextFile_ChooseOpenTag(file("b.bin"), &tag), 1);
     EXPECT_EQ(link.offered, "");
+    g_textFileLink.install(nullptr);
+}
+
+// Where two codes fit every test and only the text's look tells them
+// apart, the guess names the other: the dialog says so, and a guess that
+// asks nobody tells it once the file is read.
+TEST_F(CodeGuessTest, WhereTwoCodesFitTheOtherIsSaid) {
+    struct Row {
+        const char* what;
+        std::string bytes;
+        int code, other;
+    };
+    const Row rows[] = {
+        {"short Chinese in KS's cells", inCode("中文文本\n", kTextGb), kTextGb, kTextKs},
+        {"Hangul without blanks or endings", inCode("봄꽃향내\n풍경소리\n", kTextKs), kTextKs,
+         kTextGb},
+        {"Korean prose", inCode("한글 문서입니다.\n둘째 줄\n", kTextKs), kTextKs, -1},
+        {"Big Five", iconvProgram("中文繁體字測試，這是一個句子。\n", "UTF-8", "BIG5", file("b5")),
+         kTextBig5, -1},
+        {"this program's own 16-bit code", std::string("\x61\x88\x20\x00\x61\x90\x0A\x00", 8),
+         kTextUnicode, kTextInternal},
+        {"ASCII", "plain words\n", kTextJohab, -1},
+    };
+    for (const Row& r : rows) {
+        home_.write(file("two.txt"), r.bytes);
+        const TextCodeGuess g = TextFile_GuessCodes(file("two.txt"));
+        EXPECT_EQ(g.code, r.code) << r.what;
+        EXPECT_EQ(g.other, r.other) << r.what;
+    }
+    struct Link final : TextFileLink {
+        int mode = 0;
+        std::string note;
+        int loadMode() override { return mode; }
+        int askOpenCode(const std::string&, std::string*, const std::string& n) override {
+            note = n;
+            return 1;
+        }
+    } link;
+    g_textFileLink.install(&link);
+    home_.write(file("gb.txt"), rows[0].bytes);
+    std::string tag;
+    ASSERT_EQ(TextFile_ChooseOpenTag(file("gb.txt"), &tag), 1);
+    EXPECT_NE(link.note.find(TextFile_CodeDisplayName(kTextKs)), std::string::npos) << link.note;
+    EXPECT_TRUE(drainErrors().empty());
+    link.mode = 1;
+    ASSERT_EQ(TextFile_ChooseOpenTag(file("gb.txt"), &tag), 1);
+    EXPECT_EQ(tag, "ASC/GB");
+    const auto said = drainErrors();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].second.find(file("gb.txt")), std::string::npos) << said[0].second;
+    EXPECT_NE(said[0].second.find(TextFile_CodeDisplayName(kTextKs)), std::string::npos)
+        << said[0].second;
+    home_.write(file("ko.txt"), rows[2].bytes);
+    ASSERT_EQ(TextFile_ChooseOpenTag(file("ko.txt"), &tag), 1);
+    EXPECT_TRUE(drainErrors().empty());
     g_textFileLink.install(nullptr);
 }
 
