@@ -177,6 +177,7 @@ void actInsertRuby() {
     Block_End(0);
     if (!Field_RubyInsert(ruby)) return;
     L20_WriteIniInt("Dutmal", "PosType", rec->position, "JWDW.INI");
+    L20_WriteIniInt("Dutmal", "StyleNo", rec->style, "JWDW.INI");
     Cmd_SetResult(1);
 }
 

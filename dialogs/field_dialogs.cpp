@@ -8,6 +8,7 @@
 #include "dialogs/dialog_conventions.h"
 #include "dialogs/field_info_sheet.h"
 #include "dialogs/table_dialogs.h"
+#include "model/styles.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/dialogs/dialog.h"
@@ -20,6 +21,8 @@ constexpr int kRubyTemplate = RES_DIALOG(605);
 constexpr int kMainEdit = 1001;
 constexpr int kAnnotationEdit = 1002;
 constexpr int kAboveRadio = 1003;  // 1004: below
+constexpr int kStyleList = 1009;
+constexpr int kNoStyleText = RES_TEXT(9568);
 // The kind of a click-here field, as the record gives it.
 constexpr std::int32_t kFieldKindClickHere = 4;
 constexpr std::int32_t kFieldKindFormula = 2;
@@ -50,6 +53,14 @@ LRESULT rubyProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         setText(d, kMainEdit, rec->main);
         setText(d, kAnnotationEdit, rec->annotation);
         CheckDlgButton(d, kAboveRadio + (rec->position == 1 ? 1 : 0), 1);
+        // No style, then every style of the document, by its index.
+        dlg::addItem(d, kStyleList, L20_LoadResString(L20_CurrentResModule(), kNoStyleText));
+        const std::int32_t styles = Style_Count();
+        for (std::int32_t i = 0; i < styles; ++i) {
+            const char* name = Style_Name(i);
+            dlg::addItem(d, kStyleList, name ? name : "");
+        }
+        dlg::select(d, kStyleList, rec->style >= 0 && rec->style < styles ? rec->style + 1 : 0);
         // With the main text taken from a block, the annotation is what is
         // left to type.
         SetFocus(GetDlgItem(d, rec->main[0] ? kAnnotationEdit : kMainEdit));
@@ -67,6 +78,7 @@ LRESULT rubyProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         store(rec->main, main);
         store(rec->annotation, editText(d, kAnnotationEdit));
         rec->position = IsDlgButtonChecked(d, kAboveRadio + 1) == 1 ? 1 : 0;
+        rec->style = std::max(dlg::selection(d, kStyleList), 0) - 1;
         L20_EndDialog(d, 1);
         return 1;
     }

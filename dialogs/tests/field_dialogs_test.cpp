@@ -3,6 +3,8 @@
 
 #include "commands/dialogs_link.h"
 #include "dialogs/field_dialogs.h"
+#include "dialogs/tests/document_dialog_fixture.h"
+#include "model/styles.h"
 #include "platform/ui/dialogs/tests/dialog_test_support.h"
 
 namespace {
@@ -44,6 +46,50 @@ TEST_F(FieldDialogsTest, TheRubyDialogShowsTheBlocksTextAndTakesTheAnnotation) {
     });
     EXPECT_EQ(DlgRuby_Run(&rec), 0);
     EXPECT_EQ(std::u16string(rec.main), u"base");
+}
+
+class RubyStyleTest : public DocumentDialogTest {
+  protected:
+    void SetUp() override {
+        DocumentDialogTest::SetUp();
+        ASSERT_NE(L20_LoadResModule(), nullptr);
+        Res_SetLanguage(ResLanguage::English);
+        startModel();
+        ASSERT_NO_FATAL_FAILURE(openDocument());
+    }
+    void TearDown() override {
+        closeDocumentAndModel();
+        DocumentDialogTest::TearDown();
+    }
+};
+
+// The annotation's style: "no style", then the document's styles in their
+// order; the record's style is chosen, and the choice comes back.
+TEST_F(RubyStyleTest, TheStyleListOffersNoStyleAndTheDocumentsStyles) {
+    const int styles = Style_Count();
+    ASSERT_GE(styles, 1);
+    RubyRecord rec;
+    rec.main[0] = u'a';
+    rec.style = -1;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        EXPECT_EQ(d.itemCount(1009), styles + 1);
+        EXPECT_EQ(d.itemText(1009, 0), "(No style)");
+        EXPECT_EQ(d.itemText(1009, styles), Style_Name(styles - 1));
+        EXPECT_EQ(d.selection(1009), 0);
+        EXPECT_TRUE(d.select(1009, styles));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_EQ(DlgRuby_Run(&rec), 1);
+    EXPECT_EQ(rec.style, styles - 1);
+    // The record's style is chosen when the dialog opens; "no style" gives -1.
+    L20_SetDialogHook([&](DialogDriver& d) {
+        EXPECT_EQ(d.selection(1009), styles);
+        EXPECT_TRUE(d.select(1009, 0));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_EQ(DlgRuby_Run(&rec), 1);
+    EXPECT_EQ(rec.style, -1);
+    L20_SetDialogHook({});
 }
 
 // The field dialog shows a click-here field's guide and help, a value
