@@ -397,6 +397,9 @@ void Doc_ProcessDeferred() {
 void Doc_RefreshRulers() {
     if (!g_curDoc || !(g_caret->deferred & kUpdZoom)) return;
     Doc_ApplyZoom(g_view->zoom);
+    // The zoom box follows here too: this takes the update away from the
+    // display work that would otherwise show it.
+    g_modelBars->showZoom(g_view->zoom.mode, g_view->zoom.percent);
     g_caret->deferred &= ~kUpdZoom;
 }
 

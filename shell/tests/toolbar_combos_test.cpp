@@ -18,20 +18,21 @@
 #include "dialogs/colour_button.h"
 #include "dialogs/draw_template_gallery.h"
 #include "dialogs/format_dialogs.h"
-#include "dialogs/page_dialogs.h"
 #include "dialogs/page_background_dialogs.h"
+#include "dialogs/page_dialogs.h"
 #include "layout/edit/block.h"
+#include "layout/text/view_redraw.h"
+#include "model/action_phase.h"
+#include "model/page_background.h"
+#include "model/shape_format.h"
+#include "model/styles.h"
+#include "model/text_edit.h"
 #include "objects/drawing/draw_template_insert.h"
 #include "objects/drawing/draw_templates.h"
 #include "objects/drawing/drawing_model.h"
 #include "objects/drawing/drawing_order.h"
 #include "objects/drawing/drawing_style.h"
 #include "objects/drawing/picture_install.h"
-#include "model/action_phase.h"
-#include "model/page_background.h"
-#include "model/shape_format.h"
-#include "model/styles.h"
-#include "model/text_edit.h"
 #include "objects/tables/table_cells.h"
 #include "objects/tables/table_dialog_link.h"
 #include "objects/tables/table_editing.h"
@@ -391,6 +392,14 @@ TEST_F(ToolbarCombosTest, ZoomStepsByTenWithinTenToTwoHundredFifty) {
         idleUntilQuiet();
         EXPECT_EQ(combo(kCmdZoomCombo).text, std::to_string(row.to) + "%");
     }
+    // A zoom set with the whole view to be drawn again (as a script sets
+    // it) shows in the box as well.
+    g_view->zoom.mode = kZoomRatio;
+    g_view->zoom.percent = 230;
+    g_caret->deferred |= kUpdZoom;
+    View_DoInvalidate(kRedrawFull, g_edit->textHead, 0);
+    idleUntilQuiet();
+    EXPECT_EQ(combo(kCmdZoomCombo).text, "230%");
     // The combo's values: the known ones set the zoom, others change nothing.
     int mode = 0, percent = 0;
     EXPECT_TRUE(Toolbar_ZoomOfValue(150, &mode, &percent));
