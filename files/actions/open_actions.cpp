@@ -141,10 +141,27 @@ Recovery askRecovery(const std::string& path) {
     }
 }
 
+// Whether a recovered copy may take its document's file again: a native
+// document, or none left where one was, that nobody else holds.
+bool bindsToItsFile(const std::string& document, int lock) {
+    if (lock == kLockInUse) return false;
+    if (!fileExists(document)) {
+        std::string ext = std::filesystem::path(document).extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return ext == ".jwd";
+    }
+    DetectResult detected;
+    ErrorScope dropped;
+    return DocFile_DetectType(document, "", &detected) == 1 &&
+           detected.kind == FileKind::kDocument && FileLock_IsLockable(document, detected.tag);
+}
+
 // An opened autosave copy takes its document's name again (an untitled
-// document a new untitled name): changed and unnamed, so that Save asks,
-// offering the document's own path. Its document is locked as when it is
-// opened itself.
+// document a new untitled name), changed. A copy of a native document is
+// that document again, locked as when it is opened itself: Save writes it
+// there, as the notice of its recovery says to, and asks nothing. Any
+// other stays unnamed, so that Save asks, offering the document's path.
 void nameRecoveredDocument(const std::string& copy) {
     AutosaveNote note;
     recoveredCopies()[g_curDoc] = copy;
@@ -162,7 +179,7 @@ void nameRecoveredDocument(const std::string& copy) {
         FileLock_Release(g_docInfo->lockHandle);
         g_docInfo->lockHandle = lock;
     }
-    Doc_SetTitle(note.document, 0);
+    Doc_SetTitle(note.document, bindsToItsFile(note.document, lock) ? 1 : 0);
 }
 
 int openOneFile(const FileOpenParams& p, const std::string& path, bool askQuestions);

@@ -122,6 +122,18 @@ std::string firstText() {
     return test::textsOf(g_docInfo->body).front();
 }
 
+// The first paragraph of a native file, read into a document of its own.
+std::string firstTextOf(const std::string& path) {
+    Document* d = Doc_Create(nullptr, nullptr);
+    std::string text;
+    {
+        CurrentDocScope scope(d);
+        if (DocFile_Open(path, "", nullptr, kLoadOpen) == 1) text = firstText();
+    }
+    Doc_Destroy(d);
+    return text;
+}
+
 // ---- Locks between two running copies -----------------------------------------------------------
 
 TEST_F(FileActionsTest, ADocumentHeldByAnotherCopyOpensReadOnlyAfterTheQuestion) {
@@ -567,20 +579,22 @@ TEST_F(FileActionsTest, AutosavedCopiesOfAKilledRunAreRecoveredAtTheNextStart) {
     L20_SetError(0);
     EXPECT_EQ(firstText(), "unsaved work");
     EXPECT_EQ(g_docInfo->saved, 0);
-    // The recovered document shows its own name; saving asks, offering it.
+    // The recovered document is its own document again: Save writes it
+    // there and asks nothing (no name, no question to replace its own file).
     EXPECT_EQ(g_docInfo->path, path);
-    EXPECT_FALSE(g_docInfo->hasFile);
+    EXPECT_TRUE(g_docInfo->hasFile);
     const std::string copy = DocFile_AutosaveName(path);
     EXPECT_TRUE(fs::exists(copy));
-    std::string offered;
-    wires_.onSaveAs = [&](char* name, char*, int) {
-        offered = name;
-        std::snprintf(name, kPathBytes, "%s", file("rescued.jwd").c_str());
-        return 1;
+    bool asked = false;
+    wires_.onSaveAs = [&](char*, char*, int) {
+        asked = true;
+        return 0;
     };
     Cmd_Execute(kActFileSave, kRunWithDialog, nullptr, 0);
-    EXPECT_EQ(Cmd_GetLastResult(), 1);
-    EXPECT_EQ(offered, path);
+    EXPECT_EQ(Cmd_GetLastResult(), 1) << L20_GetErrorStr();
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(g_docInfo->saved, 1);
+    EXPECT_EQ(firstTextOf(path), "unsaved work");
     EXPECT_FALSE(fs::exists(copy));
     EXPECT_FALSE(fs::exists(copy + ".info"));
     // Nothing is left to offer.
