@@ -90,6 +90,7 @@ struct TextReadReport {
     bool shownEarly = false;  // pages were laid out before the read ended
     bool cutShort = false;    // an RTF file ended inside a picture
     bool unclosed = false;    // an RTF file ended with groups still open
+    bool cutRecord = false;   // a table's last record was cut short
 };
 const TextReadReport& TextFile_LastReadReport();
 // Starts the report of a read anew, for the readers that fill it.

@@ -39,6 +39,7 @@ constexpr int kTextNothingRead = RES_TEXT(40312);
 constexpr int kTextNotRtf = RES_TEXT(40313);
 constexpr int kTextReadAs = RES_TEXT(40317);
 constexpr int kTextAlsoIn = RES_TEXT(40318);
+constexpr int kTextRecordCut = RES_TEXT(40319);
 constexpr std::uint32_t kErrRtfRead = 0x20000065;
 constexpr std::uint32_t kRescanInsert = 35;
 constexpr std::uint32_t kRescanOpen = 2;
@@ -126,6 +127,11 @@ void reportDropped(const std::string& path) {
                                                "%s ends in the middle of a picture: the file was "
                                                "cut short. What came before it was read; the "
                                                "picture was left out."),
+                                    path, 0));
+    else if (r.cutRecord)
+        L20_SetErrorText(formatText(Model_Text(kTextRecordCut,
+                                               "%s ends in the middle of a record: the file was "
+                                               "cut short. The records up to the cut were read."),
                                     path, 0));
     else if (r.unclosed)
         L20_SetErrorText(formatText(Model_Text(kTextUnclosed,
@@ -230,6 +236,8 @@ int TextFile_InsertByTag(const std::string& path, const std::string& tag, int mo
     InsertPoint at;
     if (!prepare(mode, &at)) return 0;
     View_DoInvalidate(kRedrawPara, at.before, 0);
+    // Each reader says what it met; none hears of the last one's.
+    TextFile_NewReadReport();
     L20_BusyBegin(2);
     g_textFileLink->readRuns(true);
     const int ok = readByKind(path, tag, at, mode) && L20_GetError() == 0;

@@ -218,6 +218,31 @@ std::span<const std::uint8_t> Dbf_Record(std::span<const std::uint8_t> bytes,
     return bytes.subspan(start, std::min(table.recordLength, bytes.size() - start));
 }
 
+bool Dbf_IsDeleted(std::span<const std::uint8_t> record, const DbfTable& table) {
+    return !table.bFormat && !record.empty() && record[0] == '*';
+}
+
+bool Dbf_RecordCutShort(std::span<const std::uint8_t> bytes, const DbfTable& table,
+                        std::uint32_t i) {
+    const auto record = Dbf_Record(bytes, table, i);
+    return !record.empty() && record.size() < table.recordLength;
+}
+
+bool Dbf_HeaderCutShort(std::span<const std::uint8_t> bytes) {
+    const bool bTable = Dbf_IsBSignature(bytes);
+    if (!bTable && !Dbf_IsDbaseSignature(bytes)) return false;
+    if (bytes.size() < kDescriptor) return true;
+    const std::uint32_t records = u32At(bytes, 4);
+    const std::size_t header = bTable ? u32At(bytes, 12) : u16At(bytes, 8);
+    const std::size_t length = bTable ? u16At(bytes, 10) + 1 : u16At(bytes, 10);
+    if (header > bytes.size()) return header <= kMaxHeader;
+    DbfTable t;
+    t.records = records;
+    t.headerLength = header;
+    t.recordLength = length;
+    return records > 0 && length > 0 && !recordsFit(bytes.size(), t);
+}
+
 std::string Dbf_FieldText(std::span<const std::uint8_t> record, const DbfTable& table,
                           const DbfFieldInfo& field) {
     const auto raw = fieldBytes(record, field);

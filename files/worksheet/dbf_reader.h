@@ -58,6 +58,16 @@ std::span<const std::uint8_t> Dbf_Record(std::span<const std::uint8_t> bytes,
 std::string Dbf_FieldText(std::span<const std::uint8_t> record, const DbfTable& table,
                           const DbfFieldInfo& field);
 
+// Whether a record is marked deleted (a dBASE record whose status byte is
+// "*"): dBASE's own tools leave such records out.
+bool Dbf_IsDeleted(std::span<const std::uint8_t> record, const DbfTable& table);
+// Whether record i is cut short by the file's end.
+bool Dbf_RecordCutShort(std::span<const std::uint8_t> bytes, const DbfTable& table,
+                        std::uint32_t i);
+// Whether the bytes start as a table whose header claims more than the
+// file holds (its fields or its records): a table cut short.
+bool Dbf_HeaderCutShort(std::span<const std::uint8_t> bytes);
+
 // The line of record i: the selected fields padded to their widths, joined
 // by blanks while the line stays within 260 bytes, trailing blanks cut.
 // False past the records' end (or at the end-of-data mark).

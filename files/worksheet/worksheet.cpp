@@ -8,6 +8,7 @@
 
 #include "files/native/file_names.h"
 #include "files/native/native_errors.h"
+#include "files/text/text_file.h"
 #include "files/worksheet/dbf_reader.h"
 #include "files/worksheet/wks_reader.h"
 #include "layout/edit/caret.h"
@@ -33,6 +34,9 @@ Wire<WorksheetDialogs> g_worksheetDialogs("WorksheetDialogs");
 namespace {
 
 constexpr int kTextNotWorksheet = RES_TEXT(40610);
+constexpr int kTextTableCut = RES_TEXT(40320);
+constexpr int kTextNotTable = RES_TEXT(40321);
+constexpr int kTextNoRecords = RES_TEXT(40322);
 constexpr int kMaxTable = 30;
 constexpr std::int32_t kCharUnits = 125;
 constexpr std::int32_t kRowUnits = 350;
@@ -66,6 +70,8 @@ HString unitsOf(const std::string& bytes, int codeSet, std::size_t limit) {
             const auto trail = static_cast<std::uint8_t>(bytes[i + 1]);
             out.push_back(Code_MBToChar16(b << 8 | trail, codeSet));
             ++i;
+        } else if (b >= 0x80) {
+            // A lead byte whose trail a cut took: half a character is none.
         } else if (b >= 0x20 || b == '\t') {
             out.push_back(b);
         }
@@ -219,6 +225,25 @@ int Wks_ImportAsTable(const std::string& path, int /*code*/, Paragraph* start) {
     return L20_GetError() == 0 ? 1 : 0;
 }
 
+namespace {
+
+// Why a table could not be read, naming it.
+void refuseTable(const std::string& path, std::uint32_t failure, const std::string& bytes) {
+    if (Dbf_HeaderCutShort(spanOf(bytes))) {
+        L20_SetErrorText(DocFile_FormatText(kTextTableCut,
+                                            "%s was cut short: its header promises more than the "
+                                            "file holds. Nothing could be read.",
+                                            {path}));
+    } else if (failure == kErrDbfNoRecords) {
+        L20_SetErrorText(DocFile_FormatText(kTextNoRecords, "%s holds no records.", {path}));
+    } else {
+        L20_SetErrorText(DocFile_FormatText(
+            kTextNotTable, "%s is no dBASE table, or its header is damaged.", {path}));
+    }
+}
+
+}  // namespace
+
 int Dbf_IsDbase(const std::string& path) {
     std::string ext = Path_Leaf(path);
     const std::size_t dot = ext.rfind('.');
@@ -235,15 +260,17 @@ int Dbf_IsDbase(const std::string& path) {
 }
 
 int Dbf_ImportAsText(const std::string& path, int code, Paragraph* start) {
+    TextReadReport& report = TextFile_NewReadReport();
     std::string bytes;
     if (!readFile(path, &bytes)) return 0;
     DbfTable table;
     if (bytes.size() > kMaxFileBytes) {
-        L20_SetErrorStr(kErrDbfNotTable, path);
+        L20_SetErrorText(DocFile_FormatText(
+            kTextNotTable, "%s is no dBASE table, or its header is damaged.", {path}));
         return 0;
     }
     if (const std::uint32_t failure = Dbf_ReadAnyHeader(spanOf(bytes), &table)) {
-        L20_SetErrorStr(failure, path);
+        refuseTable(path, failure, bytes);
         return 0;
     }
     int codeSet = code == 0 ? 0 : 1;
@@ -264,11 +291,17 @@ int Dbf_ImportAsText(const std::string& path, int code, Paragraph* start) {
     if (table.bFormat) codeSet = 1;
     Paragraph* p = start;
     std::string line;
+    bool first = true;
     for (std::uint32_t i = 0; Dbf_RecordLine(spanOf(bytes), table, i, &line); ++i) {
-        if (i > 0) {
+        // A record marked deleted is no record of the table, as dBASE
+        // shows it.
+        if (Dbf_IsDeleted(Dbf_Record(spanOf(bytes), table, i), table)) continue;
+        if (Dbf_RecordCutShort(spanOf(bytes), table, i)) report.cutRecord = true;
+        if (!first) {
             p = Para_InsertNewAfter(p, 1, 1, WithShapes::kNo);
             if (!p) return 0;
         }
+        first = false;
         const HString units = unitsOf(line, codeSet, line.size());
         if (!units.empty() &&
             !Para_InsertUnits(p, 0, units.data(), static_cast<std::int32_t>(units.size())))

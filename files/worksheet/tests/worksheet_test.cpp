@@ -431,6 +431,60 @@ TEST_F(WorksheetTest, DbaseRecordsOpenAsTheLinesDbfdumpShows) {
     EXPECT_EQ(lines[2], " 서울");
 }
 
+// Records marked deleted are left out, as dBASE shows the table; a table
+// cut in a record gives the records up to the cut and says so; one cut in
+// its header is refused, saying so; none says more than it met.
+TEST_F(WorksheetTest, DeletedRecordsStayOutAndCutTablesSaySo) {
+    const std::string path = file("deleted.dbf");
+    const std::string make = "dbfcreate '" + path + "' -s NAME 12 -n QTY 5 0 && " + "dbfadd '" +
+                             path + "' apple 12 && dbfadd '" + path + "' 'pear tree' 7 && " +
+                             "dbfadd '" + path + "' '" + inCode("김철수", kTextKs) + "' 1234";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    std::string bytes = slurp(path);
+    DbfTable table;
+    ASSERT_EQ(Dbf_ReadHeader(spanOf(bytes), &table), 0u);
+    bytes[table.headerLength + table.recordLength] = '*';  // the second record
+    home_.write(path, bytes);
+    freshDocument();
+    dialogs_.selected = {};
+    ASSERT_EQ(TextFile_InsertByTag(path, "DBF", 0), 1) << L20_GetErrorStr();
+    auto lines = utf8Paragraphs(body());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].find(" apple"), 0u);
+    EXPECT_EQ(lines[1].find(" 김철수"), 0u);
+    EXPECT_TRUE(drainErrors().empty());
+
+    // Cut at 90 percent, inside the last record's name: the records before
+    // it whole, the cut one as far as it goes, and a notice naming the file.
+    const std::string cutPath = file("cut.dbf");
+    const std::size_t last = table.headerLength + 2 * table.recordLength;
+    home_.write(cutPath, bytes.substr(0, last + 4));
+    freshDocument();
+    ASSERT_EQ(TextFile_InsertByTag(cutPath, "DBF", 0), 1) << L20_GetErrorStr();
+    lines = utf8Paragraphs(body());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], " " + std::string("김"));
+    auto said = drainErrors();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].second.find(cutPath), std::string::npos) << said[0].second;
+    EXPECT_NE(said[0].second.find("cut short"), std::string::npos) << said[0].second;
+
+    // Cut inside its field descriptors: refused, saying why.
+    home_.write(cutPath, bytes.substr(0, 40));
+    freshDocument();
+    EXPECT_EQ(TextFile_InsertByTag(cutPath, "DBF", 0), 0);
+    said = drainErrors();
+    ASSERT_FALSE(said.empty());
+    EXPECT_NE(said[0].second.find(cutPath), std::string::npos) << said[0].second;
+    EXPECT_NE(said[0].second.find("cut short"), std::string::npos) << said[0].second;
+    // Not a table at all.
+    home_.write(cutPath, std::string(100, 'x'));
+    EXPECT_EQ(TextFile_InsertByTag(cutPath, "DBF", 0), 0);
+    said = drainErrors();
+    ASSERT_FALSE(said.empty());
+    EXPECT_NE(said[0].second.find("no dBASE table"), std::string::npos) << said[0].second;
+}
+
 TEST_F(WorksheetTest, DamagedDbaseFilesAreRefused) {
     std::string header(32, '\0');
     header[0] = 0x03;
