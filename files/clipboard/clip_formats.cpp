@@ -44,11 +44,13 @@ void Clip_RegisterFormats() {
 }
 
 // The markup leads both text lists: it keeps styles, shapes and objects;
-// RTF follows, so that another program's formatting comes along. Bitmaps
-// and metafiles make the object list once their readers exist.
+// RTF and then a web page follow, so that another program's formatting
+// comes along. Bitmaps and metafiles make the object list once their
+// readers exist.
 std::vector<int> Clip_PasteOrderUnicode() {
     return {static_cast<int>(g_clipFormats.markup),
             static_cast<int>(g_clipFormats.rtf),
+            static_cast<int>(g_clipFormats.html),
             static_cast<int>(g_clipFormats.zam2Byte),
             static_cast<int>(g_clipFormats.zamKssm),
             static_cast<int>(CF_UNICODETEXT),
@@ -59,6 +61,7 @@ std::vector<int> Clip_PasteOrderUnicode() {
 std::vector<int> Clip_PasteOrderText() {
     return {static_cast<int>(g_clipFormats.markup),
             static_cast<int>(g_clipFormats.rtf),
+            static_cast<int>(g_clipFormats.html),
             static_cast<int>(g_clipFormats.zam2Byte),
             static_cast<int>(g_clipFormats.zamKssm),
             static_cast<int>(CF_TEXT),

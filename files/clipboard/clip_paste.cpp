@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "files/html/html_import.h"
 #include "files/markup/jml_reader.h"
 #include "files/rtf/rtf.h"
 #include "files/text/code_cursor.h"
@@ -11,10 +12,10 @@
 #include "layout/edit/caret.h"
 #include "model/controls.h"
 #include "model/document.h"
+#include "model/model_texts.h"
 #include "model/paragraph.h"
 #include "model/scrap.h"
 #include "model/shape_format.h"
-#include "model/model_texts.h"
 #include "model/styles.h"
 #include "platform/errors.h"
 #include "platform/resources/res_ids.h"
@@ -107,7 +108,7 @@ int textIntoScrap(const std::uint8_t* data, std::size_t size, int cursorCode) {
     return ok;
 }
 
-enum class Route { kScrap, kDocument, kMarkup, kNone };
+enum class Route { kScrap, kDocument, kMarkup, kWebPage, kNone };
 
 Route routeOf(int format) {
     const UINT f = static_cast<UINT>(format);
@@ -116,6 +117,7 @@ Route routeOf(int format) {
         return Route::kScrap;
     if (f == g_clipFormats.rtf) return Route::kDocument;
     if (f == g_clipFormats.markup) return Route::kMarkup;
+    if (f == g_clipFormats.html) return Route::kWebPage;
     return Route::kNone;
 }
 
@@ -164,15 +166,24 @@ int Clip_Paste(int format, int, int, TextPos* start, TextPos* end) {
         textIntoScrap(data.data(), data.size(), cursorCodeOf(format));
         return 0;
     }
-    if (route == Route::kMarkup) {
+    if (route == Route::kMarkup || route == Route::kWebPage) {
         // The markup goes in at the caret; the document keeps its own page
-        // set-up and summary, as with RTF.
+        // set-up and summary, as with RTF. A web page goes in as its
+        // markup; it has no folder, so pictures named relative to one stay
+        // out (their words stand in).
         if (!Doc_RequireCurrent()) return 0;
+        std::size_t unheld = 0;
+        if (route == Route::kWebPage) {
+            const std::string markup = Html_ToMarkup(data, std::string(), nullptr, &unheld);
+            if (markup.empty()) return 0;
+            data.assign(markup.begin(), markup.end());
+        }
         if (start) *start = {g_caret->para, g_caret->index};
         JmlReadRequest request;
         request.bytes = data;
         request.head = JmlHead::kKeepTarget;
         if (!Jml_ReadDocument(request)) return 0;
+        if (unheld > 0) reportUnheld(static_cast<std::int64_t>(unheld));
     } else if (!rtfIntoDocument(data, start)) {
         return 0;
     }

@@ -21,7 +21,7 @@ struct ClipFormatIds {
     UINT internalMark = 0;  // "ZAM/JWD30 Internal": copied by this program
     UINT markup = 0;        // "Jwd Markup Language"
     UINT rtf = 0;           // "Rich Text Format"
-    UINT html = 0;          // "HTML Format": offered on copy, not pasted yet
+    UINT html = 0;          // "HTML Format": a web page, offered on copy and pasted
 };
 extern ClipFormatIds g_clipFormats;
 

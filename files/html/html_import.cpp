@@ -69,6 +69,8 @@ std::string pictureFile(const std::string& src, const std::string& folder) {
         return {};
     s = unescapeUrl(s);
     if (s.front() == '/') return s;
+    // A page without a folder (the clipboard's) finds no relative name.
+    if (folder.empty()) return {};
     return std::filesystem::path(folder + s).lexically_normal().string();
 }
 

@@ -236,6 +236,14 @@ TEST_F(ClipboardTest, ThePastePriorityList) {
          {CF_UNICODETEXT, g_clipFormats.rtf, g_clipFormats.markup},
          kTextUnicode,
          g_clipFormats.markup},
+        {"a web page before the internal code",
+         {CF_TEXT, two, g_clipFormats.html},
+         kTextKs,
+         g_clipFormats.html},
+        {"RTF before a web page",
+         {CF_UNICODETEXT, g_clipFormats.html, g_clipFormats.rtf},
+         kTextUnicode,
+         g_clipFormats.rtf},
         {"bitmaps wait for pictures", {CF_BITMAP}, kTextKs, 0},
     };
     for (const Row& r : rows) {
@@ -424,22 +432,31 @@ TEST_F(ClipboardTest, CopiedTextCarriesTablesCellsAndEquationsScripts) {
 
 // A clipboard that holds only another program's data of no kind paste
 // takes says what it holds and pastes nothing, not an older copy.
-TEST_F(ClipboardTest, AClipboardOfAWebPageOnlySaysWhatItHolds) {
+// A web page on the clipboard pastes with its formatting, before the
+// plain text beside it; a picture alone pastes nothing and says what the
+// clipboard holds.
+TEST_F(ClipboardTest, AWebPagePastesWithItsFormatting) {
     setBody({"text"});
     setScrap({"an older copy"});
-    UiTest_SetForeignClipboard({{"text/html", "<p>page</p>"}});
-    EXPECT_EQ(Clip_CanPasteExternal(), 0);
-    EXPECT_EQ(Scrap_PasteCmd(0, nullptr, nullptr, 1), 0);
-    EXPECT_EQ(textsOf(body()), (std::vector<std::string>{"text"}));
-    const auto errors = drainErrors();
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].second.find("HTML"), std::string::npos) << errors[0].second;
-    // Text beside it is pasted as before.
-    UiTest_SetForeignClipboard({{"text/html", "<p>page</p>"}, {"text/plain;charset=utf-8", "page"}});
+    UiTest_SetForeignClipboard({{"text/html",
+                                 "<p>new <b>bold</b> <span style=\"color:red\">red</span></p>"
+                                 "<p><img src=\"beside.png\" alt=\"a picture\"></p>"},
+                                {"text/plain;charset=utf-8", "plain"}});
+    EXPECT_EQ(Clip_CanPasteExternal(), 1);
+    EXPECT_EQ(Clip_BestTextFormat(), static_cast<int>(g_clipFormats.html));
     Caret_DoSetPos(body(), 4);
     EXPECT_EQ(Scrap_PasteCmd(0, nullptr, nullptr, 1), 1);
-    EXPECT_EQ(textsOf(body()), (std::vector<std::string>{"textpage"}));
+    EXPECT_EQ(textsOf(body()), (std::vector<std::string>{"textnew bold red", "[a picture]"}));
+    Paragraph* p = body();
+    EXPECT_NE(CharShape_Get(Para_CharShapeAt(p, 8))->attrs & kAttrBold, 0);
+    EXPECT_EQ(CharShape_Get(Para_CharShapeAt(p, 13))->color, 4);
     EXPECT_TRUE(drainErrors().empty());
+    UiTest_SetForeignClipboard({{"image/png", std::string("\x89PNG", 4)}});
+    EXPECT_EQ(Clip_CanPasteExternal(), 0);
+    EXPECT_EQ(Scrap_PasteCmd(0, nullptr, nullptr, 1), 0);
+    const auto errors = drainErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].second.find("picture"), std::string::npos) << errors[0].second;
 }
 
 TEST_F(ClipboardTest, TheScrapAsATextBuffer) {
