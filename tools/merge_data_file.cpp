@@ -169,7 +169,14 @@ int Merge_DataFileFieldByNumber(std::int32_t index, HString* out, std::size_t ca
         t.record.empty() || capacity == 0)
         return 1;
     const DbfFieldInfo& f = t.table.fields[static_cast<std::size_t>(index)];
-    *out = unitsOf(boundedValue(Dbf_FieldText(t.record, t.table, f), capacity - 1), t.codeSet);
+    std::string value = boundedValue(Dbf_FieldText(t.record, t.table, f), capacity - 1);
+    // A number stands right-aligned in its field: a letter takes the number,
+    // not the blanks that pad it ("Amount: 89896", not "Amount:    89896").
+    if (f.type == 'N' || f.type == 'F') {
+        const std::size_t first = value.find_first_not_of(' ');
+        value.erase(0, first == std::string::npos ? value.size() : first);
+    }
+    *out = unitsOf(value, t.codeSet);
     return 1;
 }
 

@@ -142,11 +142,10 @@ TEST_F(MailMergeTest, AHundredLettersFromADbaseTableOfKoreanNames) {
     for (std::size_t i = 0; i < addresses.size(); ++i) {
         SCOPED_TRACE("letter " + std::to_string(i + 1));
         const Address& a = addresses[i];
-        char number[32];
-        std::snprintf(number, sizeof number, "%4zu", i + 1);
         EXPECT_EQ(paras[4 * i], "To " + a.name);
         EXPECT_EQ(paras[4 * i + 1], a.street + " " + a.town + ", " + a.zip);
-        EXPECT_EQ(paras[4 * i + 2], std::string("Letter no.") + number);
+        // The number without the blanks that pad it in its field.
+        EXPECT_EQ(paras[4 * i + 2], "Letter no." + std::to_string(i + 1));
         EXPECT_EQ(paras[4 * i + 3], "With kind regards.");
         // Each letter ends its page, and only there.
         EXPECT_FALSE(breaks[4 * i] || breaks[4 * i + 1] || breaks[4 * i + 2]);

@@ -147,8 +147,10 @@ TEST_F(MergeDataFileTest, DbaseFieldsReadAsDbfdumpShowsThem) {
     Merge_DataFileRecordCount();
     EXPECT_EQ(valueNamed("name"), "apple");
     EXPECT_EQ(valueNamed("City"), "Seoul");
-    // Numbers keep the blanks before them; blanks after a value are cut.
-    EXPECT_EQ(valueNamed("QTY"), "   12");
+    // Numbers lose the blanks that right-align them in their fields (a
+    // letter takes "12", not "   12"); blanks after a value are cut.
+    EXPECT_EQ(valueNamed("QTY"), "12");
+    EXPECT_EQ(valueNamed("PRICE"), "3.50");
     EXPECT_EQ(Merge_DataFileNextRecord(), 0);
     EXPECT_EQ(valueNamed("CITY"), "서울 강남");
     // Past the last record, and a name no field has.
@@ -199,12 +201,12 @@ TEST_F(MergeDataFileTest, BTablesFormatTheirNumbersAndDates) {
     ASSERT_EQ(Merge_DataFileRecordCount(), 2);
     EXPECT_EQ(valueNamed("NAME"), "apple");
     EXPECT_EQ(valueNamed("AMOUNT"), "1,234,567");
-    EXPECT_EQ(valueNamed("PRICE"), "   9,876.50");
+    EXPECT_EQ(valueNamed("PRICE"), "9,876.50");  // without the blanks that align it
     EXPECT_EQ(valueNamed("BORN"), "99.03.15");
     ASSERT_EQ(Merge_DataFileNextRecord(), 0);
     EXPECT_EQ(valueNamed("NAME"), "pear");
-    EXPECT_EQ(valueNamed("AMOUNT"), "        0");  // zero shown
-    EXPECT_EQ(valueNamed("PRICE"), "");            // zero not shown: blanks, cut
+    EXPECT_EQ(valueNamed("AMOUNT"), "0");  // zero shown
+    EXPECT_EQ(valueNamed("PRICE"), "");    // zero not shown: blanks, cut
     EXPECT_EQ(valueNamed("BORN"), "20.24.0101");
     EXPECT_EQ(Merge_DataFileNextRecord(), 2);
 
