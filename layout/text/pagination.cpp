@@ -310,10 +310,12 @@ class PaginationPass {
     // out again. Sets *narrowed when an object narrowed or moved the line.
     bool placeObjectsBefore(PlacementContext& ctx, Paragraph* para, std::int32_t line,
                             std::int32_t* y, bool* narrowed) {
-        if (!(para->ctrlBits & kObjectCtrlBits) && !g_pageState->objects) return false;
         if (para->ctrlBits & kObjectCtrlBits)
             if (Layout_PlaceParaObjects(ctx, para, line, kPassPageObjects)) return true;
         if (!inBody()) return false;
+        // The limits are compared on every line, objects or not: a line
+        // broken for another column width (columns, margins or paper
+        // changed since) is broken again for this one.
         for (int round = 0; round < kMaxLimitRounds; ++round) {
             LineRec& rec = *Para_GetLine(para, line);
             const LineRec before = rec;

@@ -3,24 +3,41 @@
 // page 2 types into that cell, the line keys go into a table and out of
 // it, a click in the empty area under a table puts the caret after it, and
 // the status line and the vertical ruler name the page a cell or a text
-// box stands on.
+// box stands on. And every change of the text's width (columns, margins,
+// paper, orientation, a style's indents) lays out again every line it
+// touches.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "commands/dispatcher.h"
+#include "commands/page_dialogs_link.h"
 #include "layout/edit/caret.h"
+#include "layout/edit/caret_display.h"
 #include "layout/edit/mouse.h"
 #include "layout/edit/status_line.h"
+#include "layout/text/char_advance.h"
+#include "layout/text/column_geometry.h"
+#include "layout/text/line_break.h"
+#include "layout/text/line_paint.h"
+#include "layout/text/line_positions.h"
+#include "layout/text/pagination.h"
 #include "layout/text/view_geometry.h"
+#include "layout/text/view_redraw.h"
 #include "model/action_phase.h"
 #include "model/control_codes.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
+#include "model/page_setup.h"
+#include "model/styles.h"
 #include "model/subtext.h"
+#include "model/text_edit.h"
 #include "objects/tables/formula_eval.h"
 #include "objects/tables/table_cells.h"
 #include "objects/tables/table_dialog_link.h"
@@ -30,7 +47,9 @@
 #include "platform/draw/draw_context.h"
 #include "platform/input/ime.h"
 #include "platform/ui/tests/desktop.h"
+#include "shell/idle_work.h"
 #include "shell/tests/frame_fixture.h"
+#include "tools/spell_background.h"
 
 namespace {
 
@@ -285,6 +304,198 @@ TEST_F(DesktopPagesTest, TheStatusLineNamesThePageOfATextBoxOnPageThree) {
     const int mm = statusMillimetres();
     EXPECT_GT(mm, 20);
     EXPECT_LT(mm, 100);
+}
+
+// Where each line of the body starts, paragraph by paragraph.
+std::vector<std::vector<std::int32_t>> lineStarts() {
+    std::vector<std::vector<std::int32_t>> out;
+    Paragraph* p = g_docInfo->body;
+    do {
+        std::vector<std::int32_t>& starts = out.emplace_back();
+        for (std::int32_t n = 0; n < p->lineCount; ++n) starts.push_back(Para_GetLine(p, n)->start);
+        p = p->next;
+    } while (p != g_docInfo->body);
+    return out;
+}
+
+// A width change: the lines the window shows are the lines the paragraphs
+// break into anew for their pages, and none reaches past its column.
+TEST_F(DesktopPagesTest, EveryChangeOfTheTextWidthLaysTheLinesOutAgain) {
+    ASSERT_NO_FATAL_FAILURE(openInPageView());
+    for (int i = 0; i < 12; ++i) {
+        const HString words = Code_Utf8ToHStr(
+            "Paragraph " + std::to_string(i + 1) +
+            " of a letter long enough to wrap over more than one line of the page when it is "
+            "set in one column, and over several lines in each of two.");
+        ASSERT_EQ(Text_InsertString(HStringView(words.data(), words.size()), 0), 1);
+        if (i < 11) {
+            ASSERT_EQ(Cmd_Execute(46, kPhasePerform, nullptr, 0), 1);  // Enter
+        }
+    }
+    ASSERT_TRUE(settle());
+    const auto oneColumn = lineStarts();
+
+    const auto columns = [](int count) {
+        ColumnSetupRecord rec;
+        rec.count = count;
+        rec.gap = 567;  // 8 mm
+        rec.lineType = 1;
+        rec.changed[0] = rec.changed[1] = rec.changed[2] = 1;
+        return Cmd_Execute(164, kPhasePerform, &rec, 0) == 1;
+    };
+    const auto pageSetup = [](auto change) {
+        PageSetupRec rec;
+        Doc_GetPageSetup(&rec);
+        change(rec);
+        std::fill(std::begin(rec.given), std::end(rec.given), std::uint8_t{1});
+        return Cmd_Execute(241, kPhasePerform, &rec, 0) == 1;
+    };
+    const auto styleIndents = [](std::int32_t left, std::int32_t right) {
+        StyleParamRec rec;
+        std::snprintf(rec.name, sizeof rec.name, "%s", Style_Name(0));
+        if (!Style_CmdModify(kPhaseDefaults, rec)) return false;
+        rec.paraDlg.values[0] = left;
+        rec.paraDlg.values[1] = right;
+        return Style_CmdModify(kPhasePerform, rec) == 1;
+    };
+    struct Change {
+        const char* what;
+        std::function<bool()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"two columns", [&] { return columns(2); }},
+        {"three columns", [&] { return columns(3); }},
+        {"one column again", [&] { return columns(1); }},
+        {"wider margins",
+         [&] {
+             return pageSetup([](PageSetupRec& r) {
+                 r.margins[2] += 2000;
+                 r.margins[3] += 1500;
+             });
+         }},
+        {"landscape", [&] { return pageSetup([](PageSetupRec& r) { r.orientation |= 1; }); }},
+        {"two columns in landscape", [&] { return columns(2); }},
+        {"a style's indents", [&] { return styleIndents(1500, 900); }},
+        {"A5 paper",
+         [&] {
+             return pageSetup([](PageSetupRec& r) {
+                 r.kind = 5;
+                 r.orientation &= ~1;
+             });
+         }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.apply());
+        ASSERT_TRUE(settle());
+        Layout_Paginate(-1, Interruptible::kNo);
+        const auto shown = lineStarts();
+        // Each paragraph broken anew where it stands gives the same lines.
+        Paragraph* q = g_docInfo->body;
+        do {
+            LayoutText_ReflowPara(q, 0);
+            q = q->next;
+        } while (q != g_docInfo->body);
+        EXPECT_EQ(shown, lineStarts());
+        for (Paragraph* r = g_docInfo->body;;) {
+            for (std::int32_t n = 0; n < r->lineCount; ++n) {
+                // Blanks at a line's end may hang past the column.
+                std::int32_t last = Layout_LineEnd(r, n);
+                while (last > Para_GetLine(r, n)->start && Para_Text(r)[last - 1] == ' ') --last;
+                EXPECT_LE(Layout_LineXOfIndex(r, n, last), g_pageGeom->columnWidth)
+                    << textOf(r) << " line " << n;
+            }
+            r = r->next;
+            if (r == g_docInfo->body) break;
+        }
+        if (std::string(c.what) == "one column again") {
+            EXPECT_EQ(shown, oneColumn);
+        }
+    }
+}
+
+// What the window shows once its idle work is done, without the caret.
+std::vector<std::uint32_t> windowPixels(int* width = nullptr) {
+    for (int i = 0; i < 1000 && App_DocHasIdleWork(g_curDoc); ++i) App_RunDocIdleJob(g_curDoc);
+    Caret_Hide();
+    std::vector<std::uint32_t> pixels;
+    int w = 0, h = 0;
+    L20_DcReadPixels(static_cast<HDC>(g_screen->surface), &pixels, &w, &h);
+    if (width) *width = w;
+    return pixels;
+}
+
+// Red pixels (the wavy mark's colour) between two window x's (document
+// units) below the first page's top margin.
+int redPixelsBetween(std::int32_t fromX, std::int32_t toX) {
+    int width = 0;
+    const std::vector<std::uint32_t> pixels = windowPixels(&width);
+    auto* dc = static_cast<HDC>(g_screen->surface);
+    const int x0 = L20_DcLogToPixX(dc, fromX - g_view->scrollX);
+    const int x1 = L20_DcLogToPixX(dc, toX - g_view->scrollX);
+    const int y0 =
+        L20_DcLogToPixY(dc, g_pageGeom->screenTop + g_pageGeom->topPlusHeader - g_view->scrollY);
+    int red = 0;
+    for (std::size_t i = 0; width > 0 && i < pixels.size(); ++i) {
+        const int x = static_cast<int>(i % static_cast<std::size_t>(width));
+        const int y = static_cast<int>(i / static_cast<std::size_t>(width));
+        const std::uint32_t p = pixels[i];
+        const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        if (x >= x0 && x < x1 && y >= y0 && r > 150 && g < 110 && b < 110) ++red;
+    }
+    return red;
+}
+
+// The spelling marks of a text laid out again in two columns stand where
+// its words now stand: the checker marking a word again after the change
+// draws its paragraph in its new lines, and the window shows what drawing
+// it anew shows.
+TEST_F(DesktopPagesTest, SpellingMarksMoveWithTheLinesOfANewLayout) {
+    ASSERT_NO_FATAL_FAILURE(openInPageView());
+    std::vector<Paragraph*> paras;
+    for (int i = 0; i < 3; ++i) {
+        const HString words = Code_Utf8ToHStr(
+            "Thiss is paragrph of the leter, long enouhg to wrapp over more than one line of the "
+            "pagge when it is sett in one colum.");
+        ASSERT_EQ(Text_InsertString(HStringView(words.data(), words.size()), 0), 1);
+        paras.push_back(g_caret->para);
+        ASSERT_EQ(Cmd_Execute(46, kPhasePerform, nullptr, 0), 1);
+    }
+    const auto markWords = [&](int mark) {
+        for (Paragraph* p : paras) {
+            const std::string text = textOf(p);
+            for (const char* word : {"Thiss", "paragrph", "enouhg", "wrapp", "pagge", "colum"}) {
+                const auto at = static_cast<std::int32_t>(text.find(word));
+                Spell_BgSetMarkRange(p, at, at + static_cast<std::int32_t>(std::strlen(word)),
+                                     mark);
+            }
+        }
+    };
+    markWords(1);
+    ASSERT_TRUE(settle());
+    ColumnSetupRecord rec;
+    rec.count = 2;
+    rec.gap = 567;
+    rec.changed[0] = rec.changed[2] = 1;
+    ASSERT_EQ(Cmd_Execute(164, kPhasePerform, &rec, 0), 1);
+    ASSERT_TRUE(settle());
+    // The checker goes over the paragraphs again and marks them anew.
+    markWords(0);
+    markWords(1);
+    ASSERT_TRUE(settle());
+    // The text fills part of the first column: right of it, in the gap and
+    // the second column, no mark is left.
+    ColumnValues cols;
+    Layout_PageColumns(PageSource::kCurrent, 0, &cols);
+    ASSERT_EQ(cols.count, 2);
+    const std::int32_t columnRight = g_pageGeom->screenLeft + cols.width;
+    EXPECT_EQ(redPixelsBetween(columnRight + 50, columnRight + cols.pitch), 0);
+    const std::vector<std::uint32_t> shown = windowPixels();
+    Paint_PageBackgroundFill(g_view->scrollX, g_view->scrollY, g_screen->width, g_screen->height,
+                             0);
+    View_DoInvalidate(kRedrawFull, g_view->shownText, 0);
+    View_DoFlushRedraw(Interruptible::kNo);
+    EXPECT_TRUE(shown == windowPixels()) << "marks left where the lines were before";
 }
 
 }  // namespace

@@ -144,6 +144,10 @@ TEST_F(NativeTest, TwoPointXFormsDropExtendedControlsAndMoveLineStarts) {
     insertControl(p, 4, kCtrlField);
     insertControl(p, 2, kCtrlBookmark);
     ASSERT_EQ(textOf(p), "ab{6}cd{5}ef");
+    // Laid out for its page first: pagination before the save breaks again
+    // any line not broken for its column.
+    Layout_Paginate(-1, Interruptible::kNo);
+    ASSERT_EQ(p->lineCount, 1);
     ASSERT_TRUE(Para_Realloc(p, 0, 2, WithShapes::kNo, CheckLimit::kNo));
     p->lineCount = 2;
     *Para_GetLine(p, 1) = *Para_GetLine(p, 0);

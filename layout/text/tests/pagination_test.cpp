@@ -137,8 +137,10 @@ TEST_F(PaginationTest, ColumnBreakMovesToTheNextColumn) {
     head->breakFlags |= kBreakColumn;
     paginateAll();
     ASSERT_EQ(Layout_PageCount(), 1);
-    EXPECT_EQ(span(0, 0), "0:0-0:0");
-    EXPECT_EQ(span(0, 1), "1:0-2:0");
+    // Columns of 900 hold three syllables a line: each paragraph breaks
+    // into two lines for them.
+    EXPECT_EQ(span(0, 0), "0:0-0:1");
+    EXPECT_EQ(span(0, 1), "1:0-2:1");
     EXPECT_EQ(g_pageGeom->columnWidth, (2000 - 200) / 2);
     EXPECT_EQ(Para_GetLine(Para_Nth(body(), 1), 0)->flags & kLinePageStartMask, kLineFirstOfColumn);
 }
@@ -381,20 +383,26 @@ TEST_F(PaginationTest, LocatingPositionsFindsPageAndColumn) {
     Paragraph* head = bodyOfSyllables({32, 32, 32});
     setColumns(head, 2, 0);
     paginateAll();
-    // Ten lines per page in two columns: paragraph 1 line 2 is the seventh
-    // line, in column 1 of page 0; paragraph 2 line 3 on page 1.
-    PagePos pos{Para_Nth(body(), 1), 2, 0, 0};
+    // Columns of 1000 hold four syllables a line, so each paragraph takes
+    // eight lines; five lines go in a column, ten on a page. Paragraph 1
+    // line 1 is the tenth line, at the foot of column 1 of page 0;
+    // paragraph 2 line 3 the twentieth, at the foot of column 1 of page 1.
+    PagePos pos{Para_Nth(body(), 1), 1, 0, 0};
     Layout_LocatePosFast(&pos);
     EXPECT_EQ(pos.page, 0);
     EXPECT_EQ(pos.column, 1);
-    pos = {Para_Nth(body(), 2), 3, 0, 0};
+    pos = {Para_Nth(body(), 1), 2, 0, 0};
     Layout_LocatePosFast(&pos);
     EXPECT_EQ(pos.page, 1);
     EXPECT_EQ(pos.column, 0);
-    EXPECT_EQ(LayoutText_LineColumn(Para_Nth(body(), 1), 2), 1);
+    pos = {Para_Nth(body(), 2), 3, 0, 0};
+    Layout_LocatePosFast(&pos);
+    EXPECT_EQ(pos.page, 1);
+    EXPECT_EQ(pos.column, 1);
+    EXPECT_EQ(LayoutText_LineColumn(Para_Nth(body(), 1), 1), 1);
     Paragraph* first = nullptr;
     Paragraph* last = nullptr;
-    EXPECT_EQ(LayoutText_PageColumn(0, 1, &first, &last), 1);
+    EXPECT_EQ(LayoutText_PageColumn(1, 0, &first, &last), 1);
     EXPECT_EQ(first, Para_Nth(body(), 1));
     EXPECT_EQ(LayoutText_PageColumn(5, 0, &first, &last), 0);
 }
