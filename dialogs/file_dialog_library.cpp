@@ -252,7 +252,11 @@ bool acceptSeveral(HWND dialog, const std::vector<std::string>& names) {
 bool accept(HWND dialog) {
     LibraryState* s = stateOf(dialog);
     FileDialogRecord& r = *s->record;
-    if (s->page == 1) {
+    // The program's page opens its selected entry; a name in the name field
+    // (typed, or the entry's own, which a click puts there) opens as on the
+    // files page.
+    if (s->page == 1 && typedPath(dialog).empty() &&
+        SendDlgItemMessage(dialog, kFdRecentList, kListGetSel, 0, 0) >= 0) {
         notifyHook(dialog, kFdnItemEnter, kFdRecentList);
         return !IsWindow(dialog) || !Dlg_IsDialog(dialog);
     }
@@ -260,7 +264,12 @@ bool accept(HWND dialog) {
         names.size() > 1 && multiple(*s))
         return acceptSeveral(dialog, names);
     std::string path = typedPath(dialog);
-    if (path.empty()) return false;
+    if (path.empty()) {
+        // Nothing chosen and nothing typed: the name field takes the keys.
+        MessageBeep(0);
+        SetFocus(GetDlgItem(dialog, kFdFileName));
+        return false;
+    }
     std::error_code ec;
     if (fs::is_directory(path, ec)) {
         setFolder(dialog, path);
@@ -425,6 +434,12 @@ LRESULT handleHookMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
             return 1;
         }
         case kFdEndDialog:
+            // A file chosen on the program's page: its folder is where the
+            // dialog starts next, as for a file chosen in the files list.
+            if (wParam == 1 && s->record->fileBuffer && s->record->fileBuffer[0] == '/') {
+                endWithSelection(dialog, Path_Folder(s->record->fileBuffer));
+                return 1;
+            }
             notifyHook(dialog, kFdnClosing, 0);
             L20_EndDialog(dialog, static_cast<int>(wParam));
             return 1;

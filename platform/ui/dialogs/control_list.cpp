@@ -324,7 +324,9 @@ class ListControl : public ItemControl {
                 sel_ = row;
                 for (std::size_t i = 0; i < items_.size(); ++i)
                     items_[i].chosen = static_cast<int>(i) == row;
-                refresh();
+                // Only the selection is shown again: rows made anew between
+                // the two clicks of a double click would lose it.
+                showSelection();
                 notify(LBN_SELCHANGE);
                 break;
             case UserAction::SelectMany:
@@ -399,9 +401,15 @@ class ListControl : public ItemControl {
                 row->setCheckState(item.checked ? Qt::Checked : Qt::Unchecked);
             }
         }
+        showSelection();
+    }
+
+    void showSelection() {
+        const QSignalBlocker quiet(list_);
         if (multiple_) {
             for (std::size_t i = 0; i < items_.size(); ++i)
-                list_->item(static_cast<int>(i))->setSelected(items_[i].chosen);
+                if (QListWidgetItem* row = list_->item(static_cast<int>(i)))
+                    row->setSelected(items_[i].chosen);
             if (valid(sel_)) list_->setCurrentRow(sel_, QItemSelectionModel::NoUpdate);
         } else {
             list_->setCurrentRow(sel_);
