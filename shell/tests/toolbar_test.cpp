@@ -530,6 +530,28 @@ TEST_F(ToolbarTest, TheViewMenusTogglesHideAndShowTheBars) {
     EXPECT_EQ(Toolbar_State(Bar::Internet).state & kBarHidden, 0u);
 }
 
+// The equation bar has a floating host of its own, hidden at start, with
+// the symbol palettes; its command (582) floats it and hides it again.
+TEST_F(ToolbarTest, TheEquationBarFloatsOnAndOffByItsCommand) {
+    openDocument();
+    HWND host = Toolbar_FloatingHost(Bar::Equation);
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(Toolbar_State(Bar::Equation).state & kBarHidden, kBarHidden);
+    EXPECT_FALSE(IsWindowVisible(host));
+    HWND bar = control(Bar::Equation);
+    EXPECT_EQ(indexOf(bar, 20400), 0);
+    EXPECT_GE(indexOf(bar, 20412), 12);
+    ASSERT_EQ(Cmd_Execute(582, kRunWithDialog, nullptr, 0), 1);
+    EXPECT_EQ(Toolbar_State(Bar::Equation).state & kBarHidden, 0u);
+    EXPECT_EQ(Toolbar_State(Bar::Equation).state & kBarFloating, kBarFloating);
+    EXPECT_TRUE(IsWindowVisible(host));
+    ASSERT_EQ(Cmd_Execute(582, kRunWithDialog, nullptr, 0), 1);
+    EXPECT_EQ(Toolbar_State(Bar::Equation).state, kBarHidden);
+    EXPECT_FALSE(IsWindowVisible(host));
+    // The other bars stand where they stood.
+    EXPECT_EQ(Toolbar_State(Bar::Standard).state & kBarHidden, 0u);
+}
+
 TEST_F(ToolbarTest, TheCustomisationDialogAddsRemovesMovesAndResetsLive) {
     openDocument();
     HWND bar = control(Bar::Drawing);

@@ -17,6 +17,7 @@ constexpr int kActFormatting = 250;
 constexpr int kActDrawing = 386;
 constexpr int kActInternet = 545;
 constexpr int kActTable = 593;
+constexpr int kActEquation = 582;
 constexpr int kActCustomize = 435;
 constexpr std::uint32_t kDcViewFormatting = 0x2000;
 
@@ -28,7 +29,7 @@ struct Toggle {
 constexpr Toggle kToggles[] = {
     {kActStandard, Bar::Standard, 17150}, {kActFormatting, Bar::Formatting, 17170},
     {kActDrawing, Bar::Drawing, 17160},   {kActInternet, Bar::Internet, 17180},
-    {kActTable, Bar::Table, 17182},
+    {kActTable, Bar::Table, 17182},       {kActEquation, Bar::Equation, 17181},
 };
 
 void toggle() {

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "commands/macros.h"
+#include "dialogs/symbols_palette.h"
 #include "interop/automation.h"
 #include "interop/external_apps.h"
 #include "model/doc_windows.h"
@@ -18,12 +19,12 @@
 #include "shell/config.h"
 #include "shell/doc_window.h"
 #include "shell/frame.h"
-#include "shell/shell_basics.h"
 #include "shell/pickers/pickers.h"
+#include "shell/shell_basics.h"
 #include "shell/toolbars.h"
+#include "shell/toolbars/drawing_bar.h"
 #include "shell/toolbars/toolbar_combos.h"
 #include "shell/toolbars/toolbar_drag.h"
-#include "shell/toolbars/drawing_bar.h"
 #include "shell/toolbars/toolbar_hosts.h"
 #include "shell/toolbars/toolbar_internal.h"
 #include "shell/toolbars/toolbar_tables.h"
@@ -76,7 +77,10 @@ void applyMacroEnable(std::vector<ToolButton>& buttons) {
 HWND createControl(HWND host, const ToolbarKindInfo& info) {
     ToolbarSpec spec;
     spec.images = Toolbar_Images(info.kind);
-    spec.buttons = Toolbar_DefaultButtons(info.kind, currentMode());
+    // The equation bar's buttons are the symbol palettes, as on the bar of a
+    // window that edits an equation.
+    spec.buttons = info.kind == kKindEquation ? DlgSymbols_EquationBarButtons()
+                                              : Toolbar_DefaultButtons(info.kind, currentMode());
     if (info.kind == kKindStandard) applyMacroEnable(spec.buttons);
     HWND control = Ui_ToolbarCreateEx(host, info.kind, WS_VISIBLE, std::move(spec));
     if (!control) return nullptr;
@@ -260,6 +264,9 @@ int Toolbar_CreateAll(HWND frame) {
     if (!Toolbar_CreateExternalHost(frame)) return 0;
     for (Bar bar : kCreated)
         if (!createFloating(bar, frame)) return 0;
+    // The equation bar's floating host, hidden at start; it has no docked
+    // copies (a window editing an equation shows a bar of its own).
+    if (!createFloating(Bar::Equation, frame)) return 0;
     Toolbar_LayoutTopDocked();
     for (Bar bar : kCreated) {
         placeAtStart(bar);

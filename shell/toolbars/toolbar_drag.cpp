@@ -312,6 +312,8 @@ bool Drag_InBand(const RECT& band, const RECT& r) {
 }
 
 int Drag_DockTarget(const ToolbarDrag& drag) {
+    // The equation bar has no docked copies to dock into: it only floats.
+    if (drag.bar == Bar::Equation) return 0;
     const RECT band = Drag_DockBand();
     if (width(band) <= 0) return 0;
     return Drag_InBand(band, drag.a) ? kDropDocks : 0;

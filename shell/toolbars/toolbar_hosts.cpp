@@ -592,6 +592,14 @@ int Toolbar_SetBarVisible(HWND floatingHost, HWND dockedCopy, bool show) {
 int Toolbar_ToggleBar(Bar bar) {
     HWND host = Toolbar_FloatingHost(bar);
     if (!host) return 0;
+    if (bar == Bar::Equation) {
+        // The equation bar has no docked copy: shown, it floats or stands
+        // on the top stack.
+        ToolbarState& s = Toolbar_State(bar);
+        if ((s.state & ~kLowBits) == kBarHidden && !(s.keptState & (kBarTopDocked | kBarFloating)))
+            s.keptState = kBarFloating;
+        return Toolbar_ToggleVisible(host, nullptr);
+    }
     HWND copy = nullptr;
     if (g_docWinList.count > 0)
         if (const DocWndRec* rec = DocWnd_Record(Shell_Window(g_docWinList.recs[0].docWindow)))
@@ -695,7 +703,8 @@ LRESULT Toolbar_HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
             return 0;
         case WM_LBUTTONDBLCLK: {
             Bar bar = Bar::Menu;
-            if (barOfHost(hwnd, &bar) && bar != Bar::External)
+            // The equation bar only floats: it has no docked copies.
+            if (barOfHost(hwnd, &bar) && bar != Bar::External && bar != Bar::Equation)
                 if (ToolbarDrag* drag = Drag_RecordOf(bar)) {
                     Drag_Bind(*drag, hwnd);
                     Drag_ToggleDock(*drag);
