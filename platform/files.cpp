@@ -297,6 +297,11 @@ int L20_IsRegularFile(const char* path) {
     return path != nullptr && stat(path, &st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
 }
 
+int L20_IsLinkLoop(const char* path) {
+    struct stat st;
+    return path != nullptr && stat(path, &st) != 0 && errno == ELOOP ? 1 : 0;
+}
+
 int File_ReadAll(const std::string& path, std::string& out) {
     int fd = openRetrying(path.c_str(), O_RDONLY);
     if (fd < 0 || refuseFolder(fd) < 0) return errno;

@@ -62,6 +62,9 @@ int L20_DirExists(const char* path);
 // 1 when path is a regular file (through symbolic links), else 0; nothing
 // is recorded.
 int L20_IsRegularFile(const char* path);
+// 1 when the path cannot be followed because its links lead round in a
+// loop.
+int L20_IsLinkLoop(const char* path);
 
 // What tells one state of a file on disk from another: a file that another
 // program wrote since has a new size, time or file number. Records nothing.

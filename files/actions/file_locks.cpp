@@ -156,7 +156,13 @@ void FileLock_RaiseInUse(const std::string& path, const LockHolder& holder) {
 int FileLock_CheckBeforeOpen(CheckPass pass, OpenCheck& c) {
     const bool questions = pass == CheckPass::kQuestions;
     g_pending = kLockNone;
-    if (!L20_FileExists(c.path.c_str())) {
+    const int exists = L20_FileExists(c.path.c_str());
+    if (exists < 0) {
+        // The name leads nowhere the system can follow (a loop of links).
+        DocFile_ExplainReadFailure(c.path);
+        return 0;
+    }
+    if (exists == 0) {
         L20_SetErrorStr(kErrNoSuchFile, c.path);
         return 0;
     }
@@ -166,6 +172,14 @@ int FileLock_CheckBeforeOpen(CheckPass pass, OpenCheck& c) {
     }
     if (!L20_IsRegularFile(c.path.c_str())) {
         DocFile_RaiseNotAFile(c.path);
+        return 0;
+    }
+    // A file that cannot be read is refused with the reason before any
+    // question about writing it.
+    if (const int fd = L20_FileOpen(c.path.c_str(), kFileRead); fd >= 0) {
+        L20_FileClose(fd);
+    } else {
+        DocFile_ExplainReadFailure(c.path);
         return 0;
     }
     if (c.options & 0x1) return 1;

@@ -424,7 +424,13 @@ void DocFile_RaiseNotAFile(const std::string& path) {
 
 void DocFile_ExplainReadFailure(const std::string& path) {
     const std::uint32_t code = L20_GetError();
-    if (code == Err_FromErrno(EISDIR)) {
+    // The system's error for a loop of links is a plain input error here.
+    if (L20_IsLinkLoop(path.c_str())) {
+        replacePending(DocFile_FormatText(RES_TEXT(7049),
+                                          "%s cannot be opened: it is a link that leads back "
+                                          "to itself through a loop of links.",
+                                          {path}));
+    } else if (code == Err_FromErrno(EISDIR)) {
         replacePending(DocFile_FormatText(RES_TEXT(7041), "%s is a folder, not a document.", {path}));
     } else if (code == Err_FromErrno(ENXIO)) {
         L20_SetError(0);
@@ -435,6 +441,7 @@ void DocFile_ExplainReadFailure(const std::string& path) {
     } else if (code == Err_FromErrno(EACCES) || code == Err_FromErrno(EPERM)) {
         replacePending(DocFile_FormatText(
             RES_TEXT(7047), "%s cannot be read: there is no permission to read it.", {path}));
+
     } else {
         replacePending(DocFile_FormatText(
             RES_TEXT(7048), "%s cannot be read: the system reported an error while reading it.",

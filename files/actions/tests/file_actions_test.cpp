@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "commands/shortcut_keys.h"
@@ -1005,13 +1008,23 @@ TEST_F(FileActionsTest, FileMessagesNameTheFileAndTheReason) {
 TEST_F(FileActionsTest, PipesAndUnreadableFilesAreRefusedWithTheirNames) {
     const std::string pipe = file("pipe.rtf");
     ASSERT_EQ(std::system(("mkfifo '" + pipe + "'").c_str()), 0);
+    // Two links that lead to each other; a file nobody may read (the
+    // superuser reads every file, so it is left out then).
+    const std::string loop = file("loop.jwd");
+    ASSERT_EQ(::symlink(file("loop2.jwd").c_str(), loop.c_str()), 0);
+    ASSERT_EQ(::symlink(loop.c_str(), file("loop2.jwd").c_str()), 0);
+    const std::string locked = makeDocument("locked.jwd", "secret");
+    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
     setBody({"mine"});
     Document* mine = g_curDoc;
     struct Case {
         std::string path;
         const char* reason;
     };
-    for (const Case& c : {Case{pipe, "pipe"}, Case{"/proc/self/mem", "cannot be read"}}) {
+    std::vector<Case> cases = {Case{pipe, "pipe"}, Case{"/proc/self/mem", "cannot be read"},
+                               Case{loop, "loop of links"}};
+    if (::geteuid() != 0) cases.push_back(Case{locked, "no permission to read"});
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         for (const std::int32_t window : {std::int32_t{kOpenNewWindow}, std::int32_t{0}}) {
             L20_SetError(0);
