@@ -12,9 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "commands/shortcut_keys.h"
@@ -1011,10 +1008,10 @@ TEST_F(FileActionsTest, PipesAndUnreadableFilesAreRefusedWithTheirNames) {
     // Two links that lead to each other; a file nobody may read (the
     // superuser reads every file, so it is left out then).
     const std::string loop = file("loop.jwd");
-    ASSERT_EQ(::symlink(file("loop2.jwd").c_str(), loop.c_str()), 0);
-    ASSERT_EQ(::symlink(loop.c_str(), file("loop2.jwd").c_str()), 0);
+    std::filesystem::create_symlink(file("loop2.jwd"), loop);
+    std::filesystem::create_symlink(loop, file("loop2.jwd"));
     const std::string locked = makeDocument("locked.jwd", "secret");
-    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
     setBody({"mine"});
     Document* mine = g_curDoc;
     struct Case {
@@ -1023,7 +1020,7 @@ TEST_F(FileActionsTest, PipesAndUnreadableFilesAreRefusedWithTheirNames) {
     };
     std::vector<Case> cases = {Case{pipe, "pipe"}, Case{"/proc/self/mem", "cannot be read"},
                                Case{loop, "loop of links"}};
-    if (::geteuid() != 0) cases.push_back(Case{locked, "no permission to read"});
+    if (!std::ifstream(locked)) cases.push_back(Case{locked, "no permission to read"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         for (const std::int32_t window : {std::int32_t{kOpenNewWindow}, std::int32_t{0}}) {
