@@ -64,7 +64,9 @@ constexpr int kPhaseIndexing = 3;
 constexpr std::uint32_t kErrCancelledQuietly = 0x20000047;
 constexpr std::uint32_t kErrNotFoundQuietly = 0x200000c1;
 
-constexpr int kIndexBuiltText = RES_TEXT(21800);
+constexpr int kIndexBuiltCountText = RES_TEXT(21839);
+constexpr int kIndexNoDocumentText = RES_TEXT(21840);
+constexpr int kIndexNoFileText = RES_TEXT(21841);
 constexpr int kIndexRefreshedText = RES_TEXT(21801);
 constexpr int kIndexBuildFailedText = RES_TEXT(21802);
 constexpr int kIndexRefreshFailedText = RES_TEXT(21803);
@@ -678,6 +680,19 @@ int QuickFind_RunSearch(QuickFindQuery& q) {
 
 // --- Building and refreshing the index -----------------------------------------------------
 
+std::string QuickFind_IndexMadeText(std::int32_t documents, std::int32_t files) {
+    std::string text;
+    if (documents > 0)
+        text = resText(kIndexBuiltCountText);
+    else if (files > 0)
+        text = resText(kIndexNoDocumentText);
+    else
+        text = resText(kIndexNoFileText);
+    if (const std::size_t at = text.find("%d"); at != std::string::npos)
+        text.replace(at, 2, std::to_string(documents > 0 ? documents : files));
+    return text;
+}
+
 int QuickFind_BuildIndex(QuickFindQuery& q) {
     QuickFindIndex& index = QuickFind_Index();
     const std::string path(q.indexPath[0] ? q.indexPath : QuickFind_IndexPath().c_str());
@@ -768,14 +783,26 @@ int QuickFind_RefreshIndex(QuickFindQuery& q) {
 
 namespace {
 
-void showMessage(int text) {
+void showText(const std::string& text) {
     MessageBoxRequest request;
     request.buttonCount = 1;
     const std::string ok = resText(kMessageButtonText);
     std::strncpy(request.buttons[0], ok.c_str(), sizeof request.buttons[0] - 1);
     request.helpFile = "JWDW97.ZHP";
-    L20_MessageBox(GetActiveWindow(), resText(text).c_str(), resText(kMessageTitleText).c_str(), 0,
+    L20_MessageBox(GetActiveWindow(), text.c_str(), resText(kMessageTitleText).c_str(), 0,
                    &request);
+}
+
+void showMessage(int text) {
+    showText(resText(text));
+}
+
+// The list after the index changed: its results were found in the old
+// index, and the next search fills it from the new one. Answers the count.
+std::int32_t emptiedList(QuickFindQuery& q) {
+    q.count = 0;
+    QuickFind_SaveResults(q);
+    return 0;
 }
 
 // Each action keeps its record, and its result list, between runs.
@@ -867,12 +894,16 @@ void actQuickFind() {
                 const std::int32_t listed = rec->count;
                 if (index == kAnswerOpen) {
                     const int built = QuickFind_BuildIndex(*rec);
-                    rec->count = listed;
+                    const std::int32_t documents = rec->count;
+                    rec->count = built ? emptiedList(*rec) : listed;
                     if (built && L20_GetError() != 0) continue;
-                    showMessage(built ? kIndexBuiltText : kIndexBuildFailedText);
+                    if (built)
+                        showText(QuickFind_IndexMadeText(documents, g_findDocProgress.total));
+                    else
+                        showMessage(kIndexBuildFailedText);
                 } else if (index == kAnswerRefresh) {
                     const int refreshed = QuickFind_RefreshIndex(*rec);
-                    rec->count = listed;
+                    rec->count = refreshed ? emptiedList(*rec) : listed;
                     if (refreshed && L20_GetError() != 0) continue;
                     showMessage(refreshed ? kIndexRefreshedText : kIndexRefreshFailedText);
                 } else if (index == kAnswerCancel) {

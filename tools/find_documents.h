@@ -35,6 +35,9 @@ int QuickFind_RunSearch(QuickFindQuery& query);
 // Builds the index from the record's folder and scope; refreshes it from
 // its own entries and the list of documents saved since. 1/0.
 int QuickFind_BuildIndex(QuickFindQuery& query);
+// What the user is told when an index was made of `documents` documents
+// out of the `files` files looked at: how many went in, or why none did.
+std::string QuickFind_IndexMadeText(std::int32_t documents, std::int32_t files);
 int QuickFind_RefreshIndex(QuickFindQuery& query);
 
 // The folders a scope starts from: the folder itself; the mount point

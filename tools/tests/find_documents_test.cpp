@@ -13,12 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "commands/dispatcher.h"
 #include "files/native/writer.h"
+#include "model/action_phase.h"
 #include "model/document.h"
 #include "model/tests/model_fixture.h"
 #include "platform/charcode/convert.h"
 #include "platform/errors.h"
+#include "platform/resources/res_module.h"
 #include "platform/tests/test_support.h"
+#include "platform/ui/dialogs/dialog_driver.h"
+#include "platform/ui/message_box.h"
 #include "tools/find_documents.h"
 #include "tools/quick_find_lists.h"
 #include "tools/writing_tools.h"
@@ -211,6 +216,62 @@ TEST_F(FindDocumentsTest, IndexBuiltFromAFolderAndRefreshedFromTheSavedList) {
     ASSERT_EQ(QuickFind_RefreshIndex(refresh), 1);
     EXPECT_FALSE(fs::exists(list));
     EXPECT_EQ(found(query(kFindDocIndexWord, "학교", kFindScopeTree)), std::set<std::string>{"sub/c.jwd"});
+}
+
+// Quick find, as the user runs it: an index made of a folder of plain text
+// files says that no document went in and why; the list of the last search
+// goes with the old index instead of standing under the new one until
+// Search is pressed. Made with all files, the index says how many went in.
+TEST_F(FindDocumentsTest, AMadeIndexSaysWhatWentInAndDropsTheOldList) {
+    L20_LoadResModule();
+    Res_SetLanguage(ResLanguage::English);
+    Tools_InstallFindDocuments();
+    for (const char* name : {"one.txt", "two.txt", "three.txt"})
+        writeFile(name, "plain words in a file\n");
+    // The list an earlier search left.
+    QuickFindQuery earlier = query(kFindDocIndexWord, "old", kFindScopeTree);
+    earlier.count = 1;
+    Util_NamedListSet(&earlier.results[0], (root_ + "gone.jwd").c_str(), "old", "26/12/17 10:00");
+    ASSERT_EQ(QuickFind_SaveResults(earlier), 1);
+
+    std::vector<std::string> said;
+    L20_SetMessageBoxHook([&](const MessageBoxCall& call) {
+        said.push_back(call.text);
+        return kMessageBoxFirst;
+    });
+    int quickShown = 0, indexShown = 0;
+    std::vector<int> listed;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        if (d.templateId() == 503) {
+            listed.push_back(d.itemCount(2004));
+            d.click(++quickShown == 1 ? 10017 : IDCANCEL);
+            return;
+        }
+        if (++indexShown > 1) {
+            d.click(IDCANCEL);
+            return;
+        }
+        d.click(10002);
+        d.type(1023, root_);
+        d.click(IDOK);
+    });
+    Cmd_Execute(365, kRunWithDialog, nullptr, 0);
+    L20_SetDialogHook({});
+    L20_SetMessageBoxHook({});
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("no document went in"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("All files"), std::string::npos) << said[0];
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0], 1) << "the earlier list, before the index is made";
+    EXPECT_EQ(listed[1], 0) << "no list of the old index under the new one";
+
+    // With all files the three texts go in, and the user hears how many.
+    QuickFindQuery all = query(kFindDocIndexWord, "", kFindScopeTree, true);
+    ASSERT_EQ(QuickFind_BuildIndex(all), 1);
+    EXPECT_EQ(all.count, 3);
+    EXPECT_EQ(QuickFind_IndexMadeText(all.count, 3),
+              "The word index is made: 3 documents went in.");
+    EXPECT_NE(QuickFind_IndexMadeText(0, 2).find("none of the 2 files"), std::string::npos);
 }
 
 TEST_F(FindDocumentsTest, ADamagedIndexIsDeletedByTheSearch) {
