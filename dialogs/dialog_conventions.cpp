@@ -130,7 +130,8 @@ void Dlg_TrackActive(HWND dialog, WPARAM activateWParam) {
 
 MessageBoxRequest Dlg_BoxRequest(std::span<const int> buttonTextIds) {
     MessageBoxRequest request;
-    const std::size_t count = std::min<std::size_t>(buttonTextIds.size(), 3);
+    const std::size_t count = std::min<std::size_t>(
+        buttonTextIds.size(), static_cast<std::size_t>(kMessageBoxMaxButtons));
     request.pairFlag = count > 1 ? 1 : 0;
     request.buttonCount = static_cast<std::int32_t>(count);
     for (std::size_t i = 0; i < count; ++i)

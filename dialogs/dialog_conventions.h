@@ -86,7 +86,7 @@ bool Dlg_ListContextMenu(HWND dialog, int listId, WPARAM list, LPARAM screenPos,
 void Dlg_TrackActive(HWND dialog, WPARAM activateWParam);
 
 // A message-box request with the buttons of these text numbers (one to
-// three) and the program's help file; the answer is 101 for the first.
+// four) and the program's help file; the answer is 101 for the first.
 MessageBoxRequest Dlg_BoxRequest(std::span<const int> buttonTextIds);
 
 // The traces some dialogs write: "enter Name()\n" and "exit Name()\n".

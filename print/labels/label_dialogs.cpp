@@ -545,6 +545,9 @@ int Label_OfferForms(const LabelPaper& paper) {
     const std::vector<LabelForm> forms = Label_ReadForms(paper);
     std::vector<int> buttons = {RES_TEXT(6453), RES_TEXT(6454)};
     if (!forms.empty()) buttons.push_back(RES_TEXT(6457));
+    // A Cancel last, which Escape and the close box choose too: with the
+    // choices alone, Escape chose the last of them and made a new document.
+    buttons.push_back(RES_TEXT(5942));
     const MessageBoxRequest request = Dlg_BoxRequest(buttons);
     const std::string text = resText(forms.empty() ? RES_TEXT(6456) : RES_TEXT(9802));
     const int answer = L20_MessageBox(nullptr, text.c_str(), resText(RES_TEXT(6455)).c_str(),
@@ -557,6 +560,7 @@ int Label_OfferForms(const LabelPaper& paper) {
         case 102:
             return Cmd_Execute(kActNewFromGallery, 13, nullptr, 0);
         case 103: {
+            if (forms.empty()) return 0;  // Cancel
             GalleryState state;
             state.forms = &forms;
             GalleryState* outer = g_gallery;

@@ -449,6 +449,37 @@ TEST_F(ManuscriptLabelsPrintTest, LabelDialogsTipsAndTheLogosBrowseButton) {
     EXPECT_TRUE(logo.file.empty());  // cancelled: the logo is as it was
 }
 
+// The question that makes a label document of the current one has a
+// Cancel, last, which Escape and the close box choose too: the document
+// stays as it was. Its first answer makes the label document.
+TEST_F(ManuscriptLabelsPrintTest, TheLabelDocumentQuestionHasACancel) {
+    const auto text = [](int id) { return L20_LoadResString(L20_CurrentResModule(), id); };
+    L20_SetDialogHook([](DialogDriver& d) { d.click(IDOK); });  // the label paper offered first
+    std::vector<MessageBoxCall> asked;
+    int answer = 0;
+    L20_SetMessageBoxHook([&](const MessageBoxCall& call) {
+        asked.push_back(call);
+        return answer == 0 ? kMessageBoxFirst + static_cast<int>(call.buttons.size()) - 1 : answer;
+    });
+    Cmd_Execute(519, kRunWithDialog, nullptr, 0);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].buttons, (std::vector<std::string>{text(6453), text(6454), text(5942)}));
+    EXPECT_EQ(Cmd_GetLastResult(), 0);
+    EXPECT_EQ(Label_GetCurrentLayout(nullptr), 0);
+    EXPECT_EQ(g_docWinList.count, 1);
+
+    answer = kMessageBoxFirst;  // the current document
+    Cmd_Execute(519, kRunWithDialog, nullptr, 0);
+    EXPECT_EQ(Cmd_GetLastResult(), 1);
+    EXPECT_EQ(Label_GetCurrentLayout(nullptr), 1);
+    EXPECT_EQ(g_docWinList.count, 1);
+    L20_SetDialogHook({});
+    L20_SetMessageBoxHook([this](const MessageBoxCall& call) {
+        boxes_.push_back(call.text);
+        return kMessageBoxFirst;
+    });
+}
+
 TEST_F(ManuscriptLabelsPrintTest, TheTitleBlockOpensTheDocumentAligned) {
     struct Case {
         WgjTitleTexts texts;
