@@ -3,6 +3,7 @@
 // limits of an idle pass, the suggestions and the user's dictionary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -220,13 +221,15 @@ TEST_F(SpellerTest, WithoutTheAddOnThePassMarksNothingAndEndsAtOnce) {
 
 TEST_F(SpellerTest, ThePassMarksTheWordsHunspellListsAndNoOthers) {
     const std::string english = "I recieve teh letters, and the cat's food.";
-    const std::string korean = "학교에 갔읍니다 맞춤뻡 검사를 합니다.";
+    // "금새" for "금세", a word hunspell's Korean list flags on its own.
+    const std::string korean = "학교에 갔읍니다 맞춤뻡 검사를 금새 합니다.";
     Paragraph* head = setTexts({english, korean});
     EXPECT_EQ(Spell_BgIdleCheck(0), 1);
     EXPECT_EQ(markedWords(head), hunspellList(home_.path(""), "en_US", english));
     EXPECT_EQ(markedWords(head->next), hunspellList(home_.path(""), "ko_KR", korean));
     EXPECT_EQ(markedWords(head), (std::vector<std::string>{"recieve", "teh"}));
-    EXPECT_FALSE(markedWords(head->next).empty());
+    const std::vector<std::string> koreanMarks = markedWords(head->next);
+    EXPECT_NE(std::find(koreanMarks.begin(), koreanMarks.end(), "금새"), koreanMarks.end());
     // Mending the word and checking again takes its mark away.
     HString mended = Code_Utf8ToHStr("the");
     ASSERT_EQ(Text_ReplaceRange(head, 10, 13, mended.data(), 3), 1);
