@@ -912,7 +912,9 @@ class RtfWriter {
         TableGrid* grid = Tbl_GridCreate(&box);
         if (!grid) return;
         closeCaption();
-        if (charsInPara_ > 0) out_.raw("\n");
+        // What stands before the table in its paragraph ends there: readers
+        // (pandoc) put an unended paragraph into the table's first cell.
+        if (charsInPara_ > 0) out_.raw("\\par\n");
         ++tableDepth_;
         std::int32_t right = 0;
         for (const TableCell& c : box.box.cells) right = std::max(right, c.x + c.width);

@@ -1090,5 +1090,35 @@ TEST_F(RtfLetterTest, OtherProgramsKeepTheLettersFormatting) {
     }
 }
 
+// A picture followed by a table in one paragraph stays above the table:
+// what stands before a table ends its paragraph there, where pandoc would
+// take it into the table's first cell.
+TEST_F(RtfLetterTest, APictureBeforeATableInItsParagraphStaysAboveIt) {
+    std::string markup = letter();
+    const auto table = markup.find("<CTRLCODE ID=BOX>");
+    const auto tableEnd = markup.find("</CTRLCODE>\n</P>", table) + 12;
+    const std::string box = markup.substr(table, tableEnd - table);
+    markup.erase(table, tableEnd - table);
+    const auto image = markup.find("<CTRLCODE ID=IMAGE>");
+    markup.insert(markup.find("</CTRLCODE>\n</P>", image) + 12, box);
+    markup.insert(image, "<TEXT>lead text </TEXT>\n");
+    // The picture without its caption, which would end the paragraph.
+    const auto caption = markup.find("<CAPTION>", image);
+    markup.erase(caption, markup.find("</CAPTION>", caption) + 11 - caption);
+    openLetter(markup);
+    const std::string path = file("above.rtf");
+    ASSERT_EQ(RtfW_WriteFile(WriteRange{}, path, kTextKs), 1) << L20_GetErrorStr();
+    const std::string pandoc = run("pandoc -f rtf -t html '" + path + "'");
+    const auto img = pandoc.find("<img");
+    ASSERT_NE(img, std::string::npos) << pandoc;
+    EXPECT_LT(img, pandoc.find("<table")) << pandoc;
+    EXPECT_LT(pandoc.find("lead text"), pandoc.find("<table")) << pandoc;
+    const std::string html = abiword("html", path);
+    EXPECT_LT(html.find("<img"), html.find("<table")) << html;
+    readIn(slurp(path));
+    EXPECT_EQ(objects(kCtrlImage).size(), 1u);
+    EXPECT_EQ(objects(kCtrlBox).size(), 1u);
+}
+
 }  // namespace
 }  // namespace test
