@@ -69,6 +69,23 @@ std::vector<std::int32_t> unitStarts(const HString& u) {
     return starts;
 }
 
+// Lines of values separated by commas and by nothing the automatic
+// separators take (no tab, no run of three blanks): every line that holds
+// text holds a comma.
+bool commaSeparatedOnly(const std::vector<TextTableRow>& rows) {
+    bool any = false;
+    for (const TextTableRow& r : rows) {
+        const HString& u = r.units;
+        if (u.find(kCtrlTab) != HString::npos || u.find(HString(3, kBlank)) != HString::npos)
+            return false;
+        const bool text = std::any_of(u.begin(), u.end(), [](HChar c) { return c > kBlank; });
+        if (!text) continue;
+        if (u.find(kComma) == HString::npos && u.find(kWideComma) == HString::npos) return false;
+        any = true;
+    }
+    return any;
+}
+
 bool symbolsOnly(const HString& u) {
     bool any = false;
     for (std::size_t i = 0; i < u.size(); i += static_cast<std::size_t>(unitLength(u[i]))) {
@@ -314,6 +331,9 @@ TextTablePlan TextTable_Plan(const std::vector<TextTableRow>& rows, const TextTa
         if (symbolRows > 1) {
             opts = (opts & ~kConvAutomatic) | kConvSymbolBorders;
             seps = kSepTab;
+        } else if (commaSeparatedOnly(rows)) {
+            // Tabs and blanks would make one column of such lines.
+            seps = kSepComma;
         }
     }
     if (seps & (kSepTab | kSepBlank)) opts |= kConvPositions;

@@ -108,6 +108,28 @@ TEST(TextTablePlan, EachSeparatorCutsTheRowWhereItShould) {
     }
 }
 
+// The automatic separators take commas when every line of text has one and
+// no line has a tab or three blanks; otherwise commas stay in the text.
+TEST(TextTablePlan, AutomaticSeparatorsTakeTheCommasOfCommaSeparatedLines) {
+    const struct {
+        const char* what;
+        std::vector<const char*> lines;
+        std::vector<Cells> expected;
+    } cases[] = {
+        {"comma-separated lines",
+         {"a1,b1,c1", "a2,b2,c2"},
+         {{"a1", "b1", "c1"}, {"a2", "b2", "c2"}}},
+        {"an empty line among them", {"a1,b1", "", "a2,b2"}, {{"a1", "b1"}, {""}, {"a2", "b2"}}},
+        {"a line without a comma", {"Seoul, Korea", "Busan"}, {{"Seoul, Korea"}, {"Busan"}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<TextTableRow> rows;
+        for (const char* line : c.lines) rows.push_back(row(line));
+        const TextTablePlan plan = TextTable_Plan(rows, opts(0, kConvAutomatic), 20000);
+        EXPECT_EQ(texts(rows, plan), c.expected) << c.what;
+    }
+}
+
 TEST(TextTablePlan, TheFullWidthCommaOfTheInternalCodeSeparates) {
     TextTableRow r = row("ab");
     r.units.insert(r.units.begin() + 1, HChar{13516});
