@@ -9,6 +9,7 @@
 #include "files/native/native_errors.h"
 #include "files/open_dispatch.h"
 #include "files/text/tests/text_fixture.h"
+#include "files/worksheet/worksheet.h"
 #include "layout/edit/caret.h"
 #include "model/ctrl_data.h"
 #include "platform/byte_buffer.h"
@@ -197,6 +198,19 @@ TEST_F(DamagedTest, AnUnknownSignatureIsRefusedWithAnError) {
 // none opens as an empty document with success.
 class DamagedForeignTest : public TextTest {
   protected:
+    // A dBASE table's field dialog that takes every field.
+    struct EveryField final : WorksheetDialogs {
+        bool dbfFields(DbfChoice*) override { return true; }
+    } everyField_;
+    void SetUp() override {
+        TextTest::SetUp();
+        g_worksheetDialogs.install(&everyField_);
+    }
+    void TearDown() override {
+        g_worksheetDialogs.install(nullptr);
+        TextTest::TearDown();
+    }
+
     enum class Outcome { kWhole, kNotice, kRefused };
     struct Row {
         const char* name;
@@ -225,7 +239,7 @@ class DamagedForeignTest : public TextTest {
             // The text read joins the document's own paragraph.
             const auto paras = utf8Paragraphs(body());
             EXPECT_TRUE(std::any_of(paras.begin(), paras.end(), [&](const std::string& p) {
-                return p.find(r.text) == 0;
+                return p.find(r.text) != std::string::npos;
             })) << testing::PrintToString(paras);
         }
         if (r.outcome == Outcome::kWhole) {
@@ -276,6 +290,16 @@ TEST_F(DamagedForeignTest, CutMarkupAndWebPagesGiveWhatTheyHold) {
     }();
     const std::string page =
         "<html><body><p>first words</p><p>second words and more</p></body></html>";
+    std::string header(32, '\0');
+    header[0] = 0x03;
+    header[4] = 2;   // two records
+    header[8] = 65;  // one field
+    header[10] = 6;  // record length
+    std::string field(32, '\0');
+    field.replace(0, 4, "NAME");
+    field[11] = 'C';
+    field[16] = 5;
+    const std::string table = header + field + "\x0D" + " apple pear ";
     const Row rows[] = {
         {"cut.jml", letter.substr(0, letter.size() * 9 / 10), Outcome::kNotice, "paragraph five",
          "cut short"},
@@ -285,6 +309,9 @@ TEST_F(DamagedForeignTest, CutMarkupAndWebPagesGiveWhatTheyHold) {
         {"utf16.html", utf16, Outcome::kWhole, "sixteen bits", ""},
         {"utf16.txt", utf16, Outcome::kWhole, "sixteen bits", ""},
         {"cut.html", page.substr(0, 42), Outcome::kWhole, "first words", ""},
+        // A dBASE table of two records cut in its second, and in its header.
+        {"cut.dbf", table.substr(0, table.size() - 3), Outcome::kNotice, " apple", "cut short"},
+        {"head.dbf", table.substr(0, 40), Outcome::kRefused, "", "cut short"},
         // An end tag that closes nothing open is refused with its line.
         {"tags.jml",
          "<!DOCTYPE DOVIZ SYSTEM []>\n<DOVIZ>\n<BODY>\n<P><TEXT>x</P>\n</TEXT></BODY>\n</DOVIZ>\n",
