@@ -212,7 +212,8 @@ bool Layout_ObjectsOverlap(const FloatObj* a, const FloatObj* b) {
            Layout_RangesOverlap(a->geom.topY, a->geom.bottomY, b->geom.topY, b->geom.bottomY);
 }
 
-int Layout_LineLimits(std::int32_t page, std::int32_t column, std::int32_t* y, LineRec* line) {
+int Layout_LineLimits(std::int32_t page, std::int32_t column, std::int32_t* y, LineRec* line,
+                      std::int32_t firstUnit) {
     if (!g_edit || g_edit->textKind != kTextBody || layoutFrozen() || !g_pageState) return 0;
     const PageGeom& g = *g_pageGeom;
     const std::int32_t colLeft = column * g.columnPitch;
@@ -237,9 +238,10 @@ int Layout_LineLimits(std::int32_t page, std::int32_t column, std::int32_t* y, L
         narrowed = 1;
         const std::int32_t leftRoom = objLeft - left;
         const std::int32_t rightRoom = right - objRight;
-        if (rightRoom <= leftRoom && leftRoom > kMinLineWidth) {
+        const std::int32_t need = std::max(kMinLineWidth, firstUnit);
+        if (rightRoom <= leftRoom && leftRoom > kMinLineWidth && leftRoom >= need) {
             right = objLeft - 1;
-        } else if (rightRoom >= kMinLineWidth) {
+        } else if (rightRoom >= need) {
             left = objRight + 1;
         } else {
             // No room beside it: the line goes below the object and the

@@ -65,8 +65,11 @@ void Layout_LocatePos(PagePos* pos);
 // The room floating objects leave line `line` of column `column` of page
 // `page` whose top is *y: fills its leftLimit and rightLimit (from the
 // column's left edge) and may move *y down below an object. 1 when an
-// object narrowed or moved the line.
-int Layout_LineLimits(std::int32_t page, std::int32_t column, std::int32_t* y, LineRec* line);
+// object narrowed or moved the line. A side beside an object must hold the
+// line's first unit (`firstUnit` wide: a table or a picture standing as a
+// character cannot be broken), else the line goes below the object.
+int Layout_LineLimits(std::int32_t page, std::int32_t column, std::int32_t* y, LineRec* line,
+                      std::int32_t firstUnit = 0);
 
 // Horizontal extent of a placed object (widened to whole columns when text
 // may not stand beside it), and overlap tests.

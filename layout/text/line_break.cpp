@@ -188,7 +188,7 @@ class LineBreaker {
         rec.rightLimit = clamp16(colWidth_ - 1);
         rec.height = clamp16(Layout_CharHeight(text_ + start, shapeAt(start)));
         rec.top = clamp16(*y);
-        if (limits_) Layout_LineLimits(page_, column_, y, &rec);
+        if (limits_) Layout_LineLimits(page_, column_, y, &rec, Layout_CharAdvanceAt(para_, start));
         rec.top = clamp16(*y);
         const LineWidth lw =
             Layout_LineWidth(shape_, lineNo, rec.leftLimit, rec.rightLimit, colWidth_);

@@ -647,9 +647,18 @@ void Paint_Line(Paragraph* para, std::int32_t line, std::int32_t x, std::int32_t
     if (!Paint_IsVisible(x + rec.leftLimit, y, rec.rightLimit - rec.leftLimit + 1,
                          rec.height + gap))
         return;
+    // Cut at the line's edges as on the window: what does not fit in its
+    // column (a table or picture standing as a character wider than it)
+    // ends at the column's edge on paper too.
+    HDC dc = Paint_Surface();
+    const std::int32_t reach = std::max<std::int32_t>(rec.height + gap, rec.height) * 2;
+    if (dc)
+        L20_DcClipPush(
+            dc, {x + rec.leftLimit, y - reach, rec.rightLimit - rec.leftLimit + 1, 3 * reach});
     Paint_ParaBorder(x, y, y + rec.height + gap, para, line, rec);
     Paint_Decorations(x, y, y + rec.height, para, line);
     paintUnits(para, line, x, y, maxX);
+    if (dc) L20_DcClipPop(dc);
 }
 
 std::int32_t Paint_LineText(Paragraph* para, std::int32_t line, std::int32_t y, std::int32_t x0,

@@ -413,6 +413,13 @@ int Paint_Page(std::int32_t y, int interruptible, PagePos pagePos, std::int32_t 
         g_view->rangeEnd.para->number < rec->columns[0].firstPara->number)
         return 0;
     if (!Paint_IsVisible(g_paintPage.paperX, y, g.pageWidth, g.pageHeight)) return 0;
+    // Nothing of a page leaves its paper: an object wider or taller than
+    // the paper is cut at its edge, on the window as on paper.
+    L20_DcClipPush(dc, {g_paintPage.paperX, y, g.pageWidth, g.pageHeight});
+    struct PaperClip {
+        HDC dc;
+        ~PaperClip() { L20_DcClipPop(dc); }
+    } paperClip{dc};
     const bool full = !window || word >= kRedrawView;
     // A typing echo draws only the changed part of its line.
     const bool echo = window && (word & kRedrawRange) && g_view->echo;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "layout/text/char_advance.h"
 #include "layout/text/column_geometry.h"
 #include "layout/text/float_placement.h"
 #include "layout/text/line_break.h"
@@ -316,14 +317,16 @@ class PaginationPass {
         // The limits are compared on every line, objects or not: a line
         // broken for another column width (columns, margins or paper
         // changed since) is broken again for this one.
+        const std::int32_t firstUnit = Layout_CharAdvanceAt(para, Para_GetLine(para, line)->start);
         for (int round = 0; round < kMaxLimitRounds; ++round) {
             LineRec& rec = *Para_GetLine(para, line);
             const LineRec before = rec;
             std::int32_t top = *y;
-            if (Layout_LineLimits(ctx.page, ctx.column, &top, &rec)) *narrowed = true;
+            if (Layout_LineLimits(ctx.page, ctx.column, &top, &rec, firstUnit)) *narrowed = true;
             if (para->ctrlBits & kObjectCtrlBits) {
                 Layout_PlaceParaObjects(ctx, para, line, kPassParaObjects);
-                if (Layout_LineLimits(ctx.page, ctx.column, &top, &rec)) *narrowed = true;
+                if (Layout_LineLimits(ctx.page, ctx.column, &top, &rec, firstUnit))
+                    *narrowed = true;
             }
             const bool changed = rec.leftLimit != before.leftLimit ||
                                  rec.rightLimit != before.rightLimit || g_modelTools->mergeActive();

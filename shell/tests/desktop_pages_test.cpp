@@ -5,7 +5,8 @@
 // the status line and the vertical ruler name the page a cell or a text
 // box stands on. And every change of the text's width (columns, margins,
 // paper, orientation, a style's indents) lays out again every line it
-// touches.
+// touches. Objects wider than their room stay in their column and on the
+// paper, in the window as on paper.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,6 +19,7 @@
 
 #include "commands/dispatcher.h"
 #include "commands/page_dialogs_link.h"
+#include "dialogs/file_dialog_library.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/caret_display.h"
 #include "layout/edit/mouse.h"
@@ -32,12 +34,16 @@
 #include "layout/text/view_redraw.h"
 #include "model/action_phase.h"
 #include "model/control_codes.h"
+#include "model/ctrl_data.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
+#include "model/objects/float_obj.h"
 #include "model/page_setup.h"
 #include "model/styles.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
+#include "objects/drawing/picture_install.h"
+#include "objects/object_record.h"
 #include "objects/tables/formula_eval.h"
 #include "objects/tables/table_cells.h"
 #include "objects/tables/table_dialog_link.h"
@@ -46,6 +52,8 @@
 #include "platform/charcode/convert.h"
 #include "platform/draw/draw_context.h"
 #include "platform/input/ime.h"
+#include "platform/picture/picture.h"
+#include "platform/ui/dialogs/dialog_driver.h"
 #include "platform/ui/tests/desktop.h"
 #include "shell/idle_work.h"
 #include "shell/tests/frame_fixture.h"
@@ -63,6 +71,7 @@ class DesktopPagesTest : public FrameTest {
         JW_REQUIRE_DESKTOP();
         App_InstallCommandHandlers();
         Tbl_Install();
+        Pic_Install();
         mode_ = L20_ImeGetMode();
     }
     void TearDown() override {
@@ -496,6 +505,97 @@ TEST_F(DesktopPagesTest, SpellingMarksMoveWithTheLinesOfANewLayout) {
     View_DoInvalidate(kRedrawFull, g_view->shownText, 0);
     View_DoFlushRedraw(Interruptible::kNo);
     EXPECT_TRUE(shown == windowPixels()) << "marks left where the lines were before";
+}
+
+// The objects of the body standing as characters or anchored elsewhere,
+// in text order.
+std::vector<FloatObj*> bodyObjects() {
+    std::vector<FloatObj*> out;
+    Paragraph* p = g_docInfo->body;
+    do {
+        const HChar* t = Para_Text(p);
+        for (std::int32_t i = 0; i < p->length - 1; i += std::max(1, Ctrl_UnitLength(t[i])))
+            if (t[i] == kCtrlBox || t[i] == kCtrlImage) out.push_back(Ctrl_Obj(t + i));
+        p = p->next;
+    } while (p != g_docInfo->body);
+    return out;
+}
+
+// Red-dominant or yellow pixels of the window right of a window x.
+int pictureInkRightOf(std::int32_t x) {
+    int width = 0;
+    const std::vector<std::uint32_t> pixels = windowPixels(&width);
+    const int from = L20_DcLogToPixX(static_cast<HDC>(g_screen->surface), x - g_view->scrollX);
+    int ink = 0;
+    for (std::size_t i = 0; width > 0 && i < pixels.size(); ++i) {
+        if (static_cast<int>(i % static_cast<std::size_t>(width)) < from) continue;
+        const std::uint32_t p = pixels[i] & 0xFFFFFF;
+        ink += p == 0xF0D000 || p == 0x3070B0;
+    }
+    return ink;
+}
+
+// A 3 x 3 table on page 2, then a picture of 200 x 100 pixels put in at
+// the end: the table goes below the picture rather than beside it and out
+// of the column; the picture made 381 mm wide ends at the paper's edge.
+TEST_F(DesktopPagesTest, WideObjectsStayInTheirColumnAndOnThePaper) {
+    ASSERT_NO_FATAL_FAILURE(openInPageView());
+    ASSERT_TRUE(typeText("Page one text."));
+    ASSERT_TRUE(desktop::type({"ctrl+Return"}));
+    ASSERT_TRUE(typeText("Page two text."));
+    TableSizeRecord size{3, 3};
+    ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
+    ASSERT_TRUE(typeText("cell"));
+    Doc_EnsureBodyText();
+    ASSERT_EQ(Cmd_Execute(12, kPhasePerform, nullptr, 0), 1);  // Ctrl+End
+    const std::string png = home_.path("wide.png");
+    PicBitmap bitmap{200, 100, {}};
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            bitmap.argb.push_back(0xFF000000u | (x < 100 ? 0x3070B0u : 0xF0D000u));
+    ASSERT_EQ(L20_PicWriteFile(png, bitmap, "PNG", -1), 1);
+    bool asked = false;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        asked = true;
+        EXPECT_TRUE(d.type(kFdFileName, png));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    Cmd_Execute(264, kRunWithDialog, nullptr, 0);  // Ctrl+N, Ctrl+I
+    L20_SetDialogHook({});
+    ASSERT_TRUE(asked);
+    ASSERT_TRUE(settle());
+    Layout_Paginate(-1, Interruptible::kNo);
+    const std::vector<FloatObj*> objects = bodyObjects();
+    ASSERT_EQ(objects.size(), 2u);
+    FloatObj* table = objects[0];
+    FloatObj* picture = objects[1];
+    ASSERT_EQ(table->code, kCtrlBox);
+    ASSERT_EQ(picture->code, kCtrlImage);
+    EXPECT_EQ(table->page & 0x7FFFFFFF, 1);
+    EXPECT_EQ(picture->page & 0x7FFFFFFF, 1);
+    // The table stands whole in the column, clear of the picture.
+    EXPECT_GE(table->x, 0);
+    EXPECT_LE(table->x + table->geom.outerWidth, g_pageGeom->columnWidth);
+    const bool apart = table->y >= picture->y + picture->geom.outerHeight ||
+                       picture->y >= table->y + table->geom.outerHeight ||
+                       table->x >= picture->x + picture->geom.outerWidth ||
+                       picture->x >= table->x + table->geom.outerWidth;
+    EXPECT_TRUE(apart) << "table at " << table->x << "," << table->y << " picture at " << picture->x
+                       << "," << picture->y;
+
+    // Made 381 mm wide (the dialog's limit), the picture is cut at the
+    // paper's right edge: nothing of it shows beside the page.
+    ObjDlgData rec;
+    ASSERT_EQ(Ctrl_ObjLoadFrom(picture, &rec, kObjPicture), 1);
+    rec.innerWidth = 27000;
+    ASSERT_EQ(Ctrl_ObjModify(picture, &rec, kObjPicture), 1);
+    ASSERT_TRUE(settle());
+    Caret_DoSetPos(g_docInfo->body->next, 0);
+    Caret_DoScrollIntoView();
+    const std::int32_t paperRight =
+        g_pageGeom->screenLeft - g_docInfo->pageSetup[kPsLeftMargin] + g_pageGeom->pageWidth;
+    EXPECT_GT(pictureInkRightOf(g_pageGeom->screenLeft), 1000) << "the picture shows";
+    EXPECT_EQ(pictureInkRightOf(paperRight + 30), 0) << "the picture left the paper";
 }
 
 }  // namespace
