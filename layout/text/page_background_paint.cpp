@@ -185,11 +185,24 @@ void Paint_PageBackgroundFill(std::int32_t x, std::int32_t y, std::int32_t w, st
     const std::int32_t page = any ? pageOfRect(y) : 0;
     const bool shown = any && !Paint_BackgroundSuppressed(page);
     const PageBackground bg = shown ? PageBg_Current() : PageBackground{};
+    const COLORREF plain =
+        Paint_OnWindow() ? g_viewColours->systemColour(SysColor::Window) : COLORREF{0xFFFFFF};
+    // Without page view the window shows no paper: the page's background
+    // stands behind the text's width only, the window's colour beside it.
+    std::int32_t left = x, right = x + w;
+    if (Paint_OnWindow() && g_view && !g_view->pageView && (bg.hasColour() || bg.hasPicture())) {
+        left = std::clamp(g_pageGeom->screenLeft, x, x + w);
+        right = std::clamp(g_pageGeom->screenLeft + Layout_ColumnTextWidth(), left, x + w);
+        if (!onlyIfSet) {
+            if (left > x) L20_DcFillRect(dc, {x, y, left - x, h}, plain);
+            if (x + w > right) L20_DcFillRect(dc, {right, y, x + w - right, h}, plain);
+        }
+        if (right <= left) return;
+    }
+    const std::int32_t width = right - left;
     if (bg.hasColour())
-        L20_DcFillRect(dc, {x, y, w, h}, static_cast<COLORREF>(bg.colour) & 0xFFFFFFu);
+        L20_DcFillRect(dc, {left, y, width, h}, static_cast<COLORREF>(bg.colour) & 0xFFFFFFu);
     else if (!onlyIfSet)
-        L20_DcFillRect(
-            dc, {x, y, w, h},
-            Paint_OnWindow() ? g_viewColours->systemColour(SysColor::Window) : COLORREF{0xFFFFFF});
-    if (bg.hasPicture() && pictureShown()) Paint_BackgroundPicture(dc, page, x, y, w, h);
+        L20_DcFillRect(dc, {left, y, width, h}, plain);
+    if (bg.hasPicture() && pictureShown()) Paint_BackgroundPicture(dc, page, left, y, width, h);
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "model/attr_pool.h"
 #include "platform/hstring.h"
 #include "shell/rulers/tab_table.h"
 
@@ -173,7 +174,10 @@ RulerDragEnd Ruler_EndDrag(const RulerParaRec& rec, const RulerView& v,
         case kDragNewTab: {
             const int result = Tab_Insert(tabs, at - m.textLeft, drag.newTabKind % 4,
                                           static_cast<std::int16_t>(drag.newTabKind > 3 ? 1 : 0));
-            if (result >= 0) end.rec.changed[kRulerChangedTabs] = 1;
+            if (result >= 0) {
+                Tab_DropDefaultsBefore(tabs, g_defTabSet, at - m.textLeft);
+                end.rec.changed[kRulerChangedTabs] = 1;
+            }
             end.tableFull = result == kTabFull;
             break;
         }

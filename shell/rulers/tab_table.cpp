@@ -34,6 +34,14 @@ int Tab_Move(TabSet& tabs, std::int32_t position, int index) {
     return Tab_Insert(tabs, position, moved.kind, moved.leader);
 }
 
+void Tab_DropDefaultsBefore(TabSet& tabs, const TabSet& defaults, std::int32_t position) {
+    const auto isDefault = [&](const TabStop& stop) {
+        return std::ranges::find(defaults.stops, stop) != std::end(defaults.stops);
+    };
+    for (int i = Tab_Count(tabs) - 1; i >= 0; --i)
+        if (tabs.stops[i].pos < position && isDefault(tabs.stops[i])) Tab_Remove(tabs, i);
+}
+
 void Tab_ClearFrom(TabSet& tabs, std::int32_t position) {
     for (TabStop& stop : tabs.stops)
         if (stop.pos != 0 && stop.pos >= position) stop = TabStop{};

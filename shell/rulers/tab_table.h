@@ -19,6 +19,10 @@ void Tab_Remove(TabSet& tabs, int index);
 // Moves stop `index` to a position, keeping its kind and leader; answers
 // as Tab_Insert (the stop is gone when another stands there).
 int Tab_Move(TabSet& tabs, std::int32_t position, int index);
+// Removes the stops left of a position that are stops of the default table
+// (`defaults`): a stop set on the ruler is the next one for Tab from the
+// text's start, the default stops going on only after it.
+void Tab_DropDefaultsBefore(TabSet& tabs, const TabSet& defaults, std::int32_t position);
 // Clears every stop at or right of the position.
 void Tab_ClearFrom(TabSet& tabs, std::int32_t position);
 void Tab_ClearAll(TabSet& tabs);

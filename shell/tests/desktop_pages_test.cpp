@@ -38,6 +38,7 @@
 #include "model/doc_windows.h"
 #include "model/document.h"
 #include "model/objects/float_obj.h"
+#include "model/page_background.h"
 #include "model/page_setup.h"
 #include "model/styles.h"
 #include "model/subtext.h"
@@ -596,6 +597,55 @@ TEST_F(DesktopPagesTest, WideObjectsStayInTheirColumnAndOnThePaper) {
         g_pageGeom->screenLeft - g_docInfo->pageSetup[kPsLeftMargin] + g_pageGeom->pageWidth;
     EXPECT_GT(pictureInkRightOf(g_pageGeom->screenLeft), 1000) << "the picture shows";
     EXPECT_EQ(pictureInkRightOf(paperRight + 30), 0) << "the picture left the paper";
+}
+
+// Without page view no paper shows: a yellow page background stands behind
+// the text's width, and the window keeps its own colour left and right of
+// it. In page view it fills the paper.
+TEST_F(DesktopPagesTest, InDraftViewThePageBackgroundStandsBehindTheTextOnly) {
+    ASSERT_NO_FATAL_FAILURE(openInPageView());
+    ASSERT_TRUE(typeText("Yellow pages."));
+    PageBackground bg;
+    bg.colour = 0x00FFFF;  // yellow, as 0x00BBGGRR
+    PageBg_SetCurrent(bg);
+    const auto yellowBetween = [](std::int32_t from, std::int32_t to) {
+        int width = 0;
+        const std::vector<std::uint32_t> pixels = windowPixels(&width);
+        auto* dc = static_cast<HDC>(g_screen->surface);
+        const int x0 = std::max(L20_DcLogToPixX(dc, from - g_view->scrollX), 0);
+        const int x1 = std::min(L20_DcLogToPixX(dc, to - g_view->scrollX), width);
+        int yellow = 0, all = 0;
+        for (std::size_t i = 0; width > 0 && i < pixels.size(); ++i) {
+            const int x = static_cast<int>(i % static_cast<std::size_t>(width));
+            if (x < x0 || x >= x1) continue;
+            ++all;
+            yellow += (pixels[i] & 0xFFFFFF) == 0xFFFF00;
+        }
+        return all == 0 ? 0.0 : static_cast<double>(yellow) / all;
+    };
+    for (const bool pageView : {false, true}) {
+        SCOPED_TRACE(pageView ? "page view" : "draft view");
+        if ((g_view->pageView != 0) != pageView) {
+            ASSERT_TRUE(desktop::type({"ctrl+g", "ctrl+l"}));
+            ASSERT_TRUE(
+                desktop::runUntil([&] { return (g_view->pageView != 0) == pageView; }, 3000));
+        }
+        View_DoInvalidate(kRedrawFull, g_view->shownText, 0);
+        const std::int32_t textLeft = g_pageGeom->screenLeft;
+        const std::int32_t textRight = textLeft + g_pageGeom->columnWidth;
+        EXPECT_GT(yellowBetween(textLeft + 200, textRight - 200), 0.8) << "behind the text";
+        const std::int32_t paperLeft =
+            textLeft - (pageView ? g_docInfo->pageSetup[kPsLeftMargin] : 0);
+        if (paperLeft > g_view->scrollX + 300) {
+            EXPECT_LT(yellowBetween(g_view->scrollX, paperLeft - 100), 0.05) << "left of the page";
+        }
+        const std::int32_t paperRight = pageView ? paperLeft + g_pageGeom->pageWidth : textRight;
+        if (paperRight + 300 < g_view->scrollX + g_screen->width) {
+            EXPECT_LT(yellowBetween(paperRight + 100, g_view->scrollX + g_screen->width), 0.05)
+                << "right of the page";
+        }
+    }
+    PageBg_Clear();
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 // the hints, and the view toggles with their saved setting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "layout/edit/status_line.h"
+#include "layout/text/line_break.h"
 #include "model/attr_pool.h"
+#include "model/controls.h"
 #include "model/model_texts.h"
 #include "model/text_edit.h"
 #include "platform/charcode/convert.h"
@@ -182,6 +185,33 @@ TEST_F(RulerWindowTest, AClickSetsAStopAndADragOffTheRulerRemovesIt) {
     mouse(WM_MOUSEMOVE, at, 40);
     mouse(WM_LBUTTONUP, at, 40, 0);
     EXPECT_EQ(Tab_Count(*TabSet_Get(caretShape().tabSet)), 0);
+}
+
+// On a paragraph with the default stops, a stop clicked on the ruler is
+// where Tab goes from the text's start: the default stops before it go,
+// those after it stay.
+TEST_F(RulerWindowTest, AStopSetOnTheRulerIsTheNextStopForTab) {
+    ASSERT_EQ(*TabSet_Get(caretShape().tabSet), g_defTabSet);
+    const int x = (px(marks().firstLine) + px(marks().rightIndent)) / 2;
+    mouse(WM_LBUTTONDOWN, x, 5);
+    mouse(WM_LBUTTONUP, x, 5, 0);
+    settle();
+    const TabSet& tabs = *TabSet_Get(caretShape().tabSet);
+    const std::int32_t stop = scale().toUnits(x) - marks().textLeft;
+    ASSERT_GT(stop, 3000);
+    for (const TabStop& s : tabs.stops)
+        if (s.pos != 0) {
+            EXPECT_GE(s.pos + 20, stop) << "a default stop before the new one";
+        }
+    EXPECT_TRUE(std::ranges::any_of(tabs.stops, [&](const TabStop& s) { return s.pos > stop + 500; }))
+        << "the default stops after it went too";
+    // Tab at the paragraph's start reaches the new stop.
+    Caret_DoSetPos(g_caret->para, 0);
+    Paragraph* para = g_caret->para;
+    ASSERT_EQ(Ctrl_InsertAtCaret(kCtrlTab), 1);
+    LayoutText_ReflowPara(para, 0);
+    ASSERT_EQ(Para_Text(para)[0], kCtrlTab);
+    EXPECT_NEAR(Para_Text(para)[1], stop, 20) << "the tab's width";
 }
 
 TEST_F(RulerWindowTest, ADragThatLosesItsButtonUpEnds) {
