@@ -76,6 +76,9 @@ std::int32_t TextFile_LastMissing();
 int TextFile_InsertByTag(const std::string& path, const std::string& tag, int mode);
 
 enum class TextLayout { kParagraphPerLine, kRejoinLines };
+// The most text a paragraph takes from one line of a file; a longer line
+// goes on in new paragraphs.
+inline constexpr std::int32_t kTextLongLineUnits = 8192;
 // The text reader: the file's text in the code, after `start` (an empty
 // paragraph that receives it). 1 when no error is pending.
 int TextFile_ReadPlain(const std::string& path, int code, Paragraph* start, TextLayout layout);
@@ -83,14 +86,15 @@ int TextFile_ReadPlain(const std::string& path, int code, Paragraph* start, Text
 // What the last TextFile_ReadPlain met that is no text of its code: bytes
 // dropped (NUL and other control bytes) and characters replaced.
 struct TextReadReport {
-    std::int64_t dropped = 0;   // control bytes left out
-    std::int64_t replaced = 0;  // values shown as the replacement mark
-    std::int64_t unheld = 0;    // of those, characters the internal code lacks
-    bool oddLength = false;   // a 16-bit code with a byte left over
-    bool shownEarly = false;  // pages were laid out before the read ended
-    bool cutShort = false;    // an RTF file ended inside a picture
-    bool unclosed = false;    // an RTF file ended with groups still open
-    bool cutRecord = false;   // a table's last record was cut short
+    std::int64_t dropped = 0;     // control bytes left out
+    std::int64_t replaced = 0;    // values shown as the replacement mark
+    std::int64_t unheld = 0;      // of those, characters the internal code lacks
+    std::int64_t linesSplit = 0;  // lines too long for one paragraph, each split into several
+    bool oddLength = false;       // a 16-bit code with a byte left over
+    bool shownEarly = false;      // pages were laid out before the read ended
+    bool cutShort = false;        // an RTF file ended inside a picture
+    bool unclosed = false;        // an RTF file ended with groups still open
+    bool cutRecord = false;       // a table's last record was cut short
 };
 const TextReadReport& TextFile_LastReadReport();
 // Starts the report of a read anew, for the readers that fill it.

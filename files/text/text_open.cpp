@@ -40,6 +40,7 @@ constexpr int kTextNotRtf = RES_TEXT(40313);
 constexpr int kTextReadAs = RES_TEXT(40317);
 constexpr int kTextAlsoIn = RES_TEXT(40318);
 constexpr int kTextRecordCut = RES_TEXT(40319);
+constexpr int kTextLinesSplit = RES_TEXT(40325);
 constexpr std::uint32_t kErrRtfRead = 0x20000065;
 constexpr std::uint32_t kRescanInsert = 35;
 constexpr std::uint32_t kRescanOpen = 2;
@@ -152,6 +153,12 @@ void reportDropped(const std::string& path) {
                                                "%s holds %d characters that this program cannot "
                                                "keep; each is shown as \xE3\x80\x93."),
                                     path, r.unheld));
+    if (r.linesSplit > 0)
+        L20_SetErrorText(formatText(Model_Text(kTextLinesSplit,
+                                               "%s holds %d lines too long for one paragraph: "
+                                               "each was split into paragraphs of at most 8192 "
+                                               "characters."),
+                                    path, r.linesSplit));
 }
 
 int readByKind(const std::string& path, const std::string& tag, const InsertPoint& at, int mode) {

@@ -30,8 +30,6 @@ constexpr std::uint8_t kFormFeed = 12;
 constexpr std::uint8_t kEndOfFile = 26;
 constexpr std::uint8_t kEsc = 27;
 constexpr HChar kLineSeparators[] = {13, 10, 0};
-// The most text a paragraph takes from one line of a file.
-constexpr std::int32_t kLongLineUnits = 8192;
 
 TextReadReport g_report;
 
@@ -271,6 +269,7 @@ class TextImport {
                               kPosCursor) < 0)
             return false;
         afterLineEnd_ = why == Flush::kLine;
+        if (afterLineEnd_) lineSplit_ = false;
         std::memmove(buffer_.data(), buffer_.data() + n, length_ - n);
         length_ -= n;
         return true;
@@ -281,11 +280,14 @@ class TextImport {
     // its laid-out lines, and those grow with a narrow column.
     bool makeRoomFor(std::size_t bytes) {
         constexpr std::int32_t kUnitsPerByteAtMost = 4;  // a tab becomes four
-        const std::int32_t room = kLongLineUnits - cursor_.para->length;
+        const std::int32_t room = kTextLongLineUnits - cursor_.para->length;
         if (static_cast<std::int64_t>(bytes) * kUnitsPerByteAtMost < room) return true;
         const std::int32_t units =
             Cursor_CountUnits(&cursor_, buffer_.data(), static_cast<std::int32_t>(bytes));
         if (units < room) return true;
+        // Counted once a line, however many paragraphs it fills.
+        if (!lineSplit_) ++g_report.linesSplit;
+        lineSplit_ = true;
         return CodeCursor_NewParagraph(&cursor_) != 0;
     }
 
@@ -297,6 +299,7 @@ class TextImport {
     std::vector<std::uint8_t> buffer_;
     std::size_t length_ = 0;
     bool afterLineEnd_ = false;
+    bool lineSplit_ = false;  // the line being read went on in a new paragraph
     bool swap_ = false;
     int pendingByte_ = -1;
     HChar prevUnit_ = 0;

@@ -161,14 +161,54 @@ TEST_F(TextFileTest, WhatIsNoTextIsLeftOutAndSaid) {
     }
 }
 
-TEST_F(TextFileTest, ALineLongerThanAParagraphGoesOnInTheNext) {
-    const std::string line(20000, 'z');
-    const Paras paras = open(line + "\nafter\n", "ASC/KS");
-    ASSERT_GE(paras.size(), 3u);
-    std::string whole;
-    for (std::size_t i = 0; i + 1 < paras.size(); ++i) whole += paras[i];
-    EXPECT_EQ(whole, line);
-    EXPECT_EQ(paras.back(), "after");
+// A line longer than a paragraph takes goes on in new paragraphs, in both
+// layouts and in byte and 16-bit codes, and the open says so: the whole
+// text is there, no paragraph passes the limit, and the next line keeps
+// its own paragraph.
+TEST_F(TextFileTest, ALineLongerThanAParagraphIsSplitAndTheOpenSaysSo) {
+    struct Row {
+        const char* name;
+        std::string line;
+        const char* tag;
+        int code;
+    };
+    // About 1.8 M characters, as a text of one paragraph a user may open.
+    const std::string sentence = "한국어 문서를 위한 text. ";
+    std::string huge, korean;
+    while (huge.size() < 3'000'000) huge += sentence;
+    while (korean.size() < 40'000) korean += sentence;
+    const Row rows[] = {
+        {"20,000 letters, KS", std::string(20000, 'z'), "ASC/KS", kTextKs},
+        {"1.8 M characters, UTF-8", huge, "ASC/ENG", kTextSystem},
+        {"rejoined lines", korean, "TYP/ENG", kTextSystem},
+        {"UTF-16", korean, "ASC/UCS", kTextUnicode},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        L20_SetError(0);
+        L20_ErrorDiscard();
+        const Paras paras = open(inCode(r.line + "\nafter\n", r.code), r.tag);
+        ASSERT_GE(paras.size(), 3u);
+        std::string whole;
+        Paragraph* p = body();
+        for (std::size_t i = 0; i + 1 < paras.size(); ++i, p = p->next) {
+            whole += paras[i];
+            EXPECT_LE(p->length, kTextLongLineUnits + 1);
+        }
+        EXPECT_EQ(whole, r.line);
+        EXPECT_EQ(paras.back(), "after");
+        EXPECT_EQ(TextFile_LastReadReport().linesSplit, 1);
+        // The only message is the one that says the line was split.
+        std::vector<std::string> messages;
+        if (L20_GetError() != 0) messages.push_back(L20_GetErrorStr());
+        std::uint32_t code = 0;
+        std::string detail;
+        while (L20_ErrorNext(&code, &detail, true)) messages.push_back(detail);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find("1 lines too long for one paragraph"), std::string::npos)
+            << messages[0];
+        L20_SetError(0);
+    }
 }
 
 TEST_F(TextFileTest, InsertingAtTheCaretSplitsItsParagraph) {
