@@ -168,6 +168,18 @@ bool stageDue(IdleState& idle, std::uint32_t bit, int t, int threshold) {
     return true;
 }
 
+// The speller's dictionaries load at its first check: never before the
+// document's window has shown it (a document without an edit window has
+// nothing to wait for).
+bool firstScreenShown(const Document& d) {
+    for (int i = 0; i < g_docWinList.count; ++i) {
+        const DocWinRec& rec = g_docWinList.recs[i];
+        if (rec.doc == &d && rec.editWindow)
+            return Edit_HasPainted(static_cast<HWND>(rec.editWindow));
+    }
+    return true;
+}
+
 bool caretBlinks(const Document& d) {
     const bool columnBlock = (d.block.mode & 0x7F) == kBlockColumn;
     return d.idle.caretHideCount == 0 && d.idle.blockCursorShown && !columnBlock &&
@@ -202,6 +214,7 @@ void runFocusedStages(Document& d, int t, DWORD now) {
     if (stageDue(idle, kStagePaginate, t, 700) && d.pageState.repaginate != 0) Shell_Paginate();
 
     if ((d.edit.flags & kEditReadOnly) != 0 || Config_Current().EnableTextAssistant == 0) return;
+    if (!firstScreenShown(d)) return;
     if (stageDue(idle, kStageSpellStart, t, 50)) Spell_BgIdleCheck(1);
     if (hundredthsBetween(idle.spellCheckBase, now) >= kSpellRepeat) {
         idle.spellCheckBase = now;
@@ -231,7 +244,7 @@ bool backupDue(Document& d, int t, DWORD now) {
 
 bool textAssistantRuns(const Document& d) {
     return d.screen.inputFlag && (d.edit.flags & kEditReadOnly) == 0 &&
-           Config_Current().EnableTextAssistant != 0;
+           Config_Current().EnableTextAssistant != 0 && firstScreenShown(d);
 }
 
 // Hundredths from the latest input at which the scheduler next has

@@ -72,6 +72,9 @@ void replaceComposition(const HString& text) {
     LayoutText_ReflowPara(para, Line_OfIndex(para, start));
 }
 
+// Set on the window by its first paint.
+constexpr const char* kPaintedProp = "EditPainted";
+
 void onPaint(HWND hwnd) {
     PAINTSTRUCT ps;
     Caret_Hide();
@@ -82,6 +85,12 @@ void onPaint(HWND hwnd) {
     View_DoFlushRedraw(Interruptible::kNo);
     g_view->redraw = 0;
     EndPaint(hwnd, &ps);
+    if (!Edit_HasPainted(hwnd)) {
+        SetProp(hwnd, kPaintedProp, reinterpret_cast<HANDLE>(1));
+        // The idle timer may have gone to sleep with the background
+        // spelling still to start.
+        if (g_screen->inputFlag) g_editShell->setIdleTimer(hwnd, 1);
+    }
 }
 
 void onSize(int widthPx, int heightPx) {
@@ -460,6 +469,10 @@ LRESULT View_ViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
             break;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+bool Edit_HasPainted(HWND editWindow) {
+    return GetProp(editWindow, kPaintedProp) != nullptr;
 }
 
 void Ime_ShowComposition(const std::u16string& preedit, int cursor) {

@@ -25,6 +25,9 @@ LRESULT View_ViewWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The document of an edit window, or null.
 Document* Edit_DocumentOf(HWND editWindow);
+// Whether the edit window has painted its document once: work the first
+// screen does not need (the background spelling's dictionaries) waits.
+bool Edit_HasPainted(HWND editWindow);
 
 // Sub-codes of message 2362 (the input library's questions).
 enum ImeLibCode : WPARAM {

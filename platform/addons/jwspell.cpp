@@ -3,6 +3,8 @@
 // go to the Korean dictionary, Latin words to the English one, both in
 // UTF-8. Words the user adds are kept in the user's settings folder. The
 // quick-correct list maps typed words to their corrections.
+#include <sys/resource.h>
+#include <unistd.h>
 #include <hunspell.hxx>
 
 #include <algorithm>
@@ -26,6 +28,8 @@ namespace {
 constexpr const char* kDictFolder = "/usr/share/hunspell/";
 constexpr const char* kUserWordsFile = "jwspell-user.dic";
 constexpr const char* kAutoTextFile = "autotext.txt";
+// The niceness of the thread that loads the dictionaries.
+constexpr int kLoaderNice = 19;
 
 struct Dictionaries {
     std::unique_ptr<Hunspell> korean;
@@ -145,6 +149,8 @@ std::vector<std::string> readLines(const std::string& path) {
 }
 
 std::shared_ptr<Dictionaries> loadDictionaries(std::string userWords) {
+    // The load is background work: the thread yields to the window's.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kLoaderNice);
     auto d = std::make_shared<Dictionaries>();
     d->korean = openDictionary("ko_KR");
     d->english = openDictionary("en_US");
@@ -155,8 +161,10 @@ std::shared_ptr<Dictionaries> loadDictionaries(std::string userWords) {
     return d;
 }
 
-// Loading the Korean dictionary takes a second or more: it runs beside
-// start-up, and the first check waits for it.
+// Loading the Korean dictionary takes about a second of processor time
+// and 55 MB: it runs in a thread of its own, started by the first check
+// (which the host makes once the document is on the screen); checks mark
+// nothing until it is there. One load serves every document.
 void startLoading() {
     AddOn& a = addOn();
     if (a.loadingStarted) return;

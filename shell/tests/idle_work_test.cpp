@@ -437,6 +437,21 @@ TEST_F(IdlePassTest, PostsGlobalWorkToTheFrameAndDisplayWorkToTheEditWindow) {
     EXPECT_TRUE(shelltest::takeMessages(edit_, kMsgDocIdleJob).empty());
 }
 
+// The background spelling, whose first check loads the dictionaries, waits
+// until the document's window has painted it; that paint wakes the timer.
+TEST_F(IdlePassTest, BackgroundSpellingWaitsForTheWindowsFirstPaint) {
+    App_InstallLinks();
+    doc_->screen.inputFlag = true;
+    ASSERT_EQ(App_StartIdleTimerFocused(edit_), 1);
+    for (const int t : {0, 50, 300, 700, 1000}) tickAt(t);
+    EXPECT_FALSE(ran(kStageSpellStart));
+    SendMessage(edit_, WM_PAINT, 0, 0);
+    EXPECT_EQ(Ui_TimerElapse(edit_, kIdleTimerId), kIdleTimerFocusedMs);
+    tickAt(1001);
+    EXPECT_TRUE(ran(kStageSpellStart));
+    g_editShell.install(nullptr);
+}
+
 // Timer 30 ticks while the caret blinks or a stage of the idle period is
 // still to run, is set for the moment of a backup when only that is to
 // come, and sleeps when nothing is; input makes it tick again.
