@@ -1,10 +1,12 @@
 // The Qt application object and the layer's language.
 #include <QApplication>
+#include <QEvent>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QSessionManager>
+#include <QTimer>
 
 #include <clocale>
 #include <cstdlib>
@@ -17,11 +19,54 @@
 
 namespace {
 
+// The text boxes' carets (Qt's) blink as long as the document's does, ten
+// seconds after the latest input, then stay shown: a program left alone
+// with a dialog open wakes nobody. Input makes them blink again.
+class CaretBlinkLimit : public QObject {
+  public:
+    static constexpr int kBlinkMs = 10000;
+
+    explicit CaretBlinkLimit(QApplication* app) : flashMs_(QApplication::cursorFlashTime()) {
+        timer_.setSingleShot(true);
+        timer_.setInterval(kBlinkMs);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            stopped_ = true;
+            QApplication::setCursorFlashTime(0);
+        });
+        app->installEventFilter(this);
+        timer_.start();
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::MouseButtonPress:
+            case QEvent::InputMethod:
+            case QEvent::Wheel:
+                if (stopped_) {
+                    stopped_ = false;
+                    QApplication::setCursorFlashTime(flashMs_);
+                }
+                timer_.start();
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+  private:
+    QTimer timer_;
+    int flashMs_;
+    bool stopped_ = false;
+};
+
 struct Application {
     int argc = 0;
     std::vector<std::string> args;
     std::vector<char*> argv;
     std::unique_ptr<QApplication> app;
+    std::unique_ptr<CaretBlinkLimit> blinkLimit;
 };
 
 Application& application() {
@@ -123,6 +168,7 @@ bool Ui_Init(int argc, char** argv) {
     QApplication::setStyle(new ProgramStyle(QApplication::style()->name()));
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(a.app.get(), &QGuiApplication::commitDataRequest, &commitSessionData);
+    a.blinkLimit = std::make_unique<CaretBlinkLimit>(a.app.get());
     Ui_CreateWakeTimer();
     return true;
 }
@@ -138,6 +184,7 @@ void Ui_Shutdown() {
     ui.imeCompositions.clear();
     ui.quitPosted = false;
     Ui_DestroyWakeTimer();
+    a.blinkLimit.reset();
     a.app.reset();
 }
 
