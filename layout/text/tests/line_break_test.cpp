@@ -239,6 +239,18 @@ TEST_F(LineBreakTest, JustifiedBlankExtraSpreadsTheSlack) {
     EXPECT_EQ(Para_GetLine(q, 0)->extraPerBlank, 0);
 }
 
+// A Korean run cut at the line's end keeps its first syllables on the
+// line, so the blank before it stands inside the line and takes the slack:
+// "가가 " + ten syllables keeps five of them (2 + 1 + 5 units = 1875 of
+// 2000), and the one blank gets the 125 left.
+TEST_F(LineBreakTest, TheBlankBeforeACutRunIsStretched) {
+    Paragraph* p = bodyOf(repeat(kHan, 2) + ascii(" ") + repeat(kHan, 10));
+    breakAll(p);
+    ASSERT_EQ(lineStarts(p), (std::vector<std::int32_t>{0, 8}));
+    EXPECT_EQ(Para_GetLine(p, 0)->extraPerBlank, 125);
+    EXPECT_EQ(Para_GetLine(p, 0)->extraPerChar, 0);
+}
+
 TEST_F(LineBreakTest, LeadingBlankGetsNoExtraUnlessTheLineIsFitted) {
     Paragraph* p = bodyOf(ascii(" a b"));
     breakAll(p);
