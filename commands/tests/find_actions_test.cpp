@@ -18,7 +18,9 @@
 #include "layout/text/model_hooks.h"
 #include "layout/text/pagination.h"
 #include "model/attr_pool.h"
+#include "model/controls.h"
 #include "model/layout_link.h"
+#include "model/subtext.h"
 #include "platform/fonts/char_width.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/message_box.h"
@@ -549,6 +551,42 @@ TEST_F(FindTest, GoToPageAndLine) {
     };
     run(108);
     EXPECT_EQ(g_caret->para, Para_Nth(head, 122));
+}
+
+// The go-to dialog counts the body's lines wherever the caret stands, so
+// a line chosen from inside a note is the body's line, as a page is.
+TEST_F(FindTest, GoToLineFromANoteGoesToTheBodysLine) {
+    std::vector<std::string> texts(40, "line");
+    Paragraph* head = paras(texts);
+    HChar* unit = insertControl(head, 0, kCtrlFootnote);
+    Paragraph* note = *Ctrl_OwnText(unit);
+    layOut(head);
+    ASSERT_EQ(Doc_SubEditSwitch(kSubFootnote, Ctrl_HandleAt(unit), nullptr, 0), 1);
+    ASSERT_EQ(Edit_TextFirst(), note);
+    DialogsSeen dialogs;
+    g_findDialogs.install(&dialogs);
+    GotoRecord seen;
+    dialogs.goTo_ = [&](GotoRecord* r) {
+        seen = *r;
+        r->kind = kGotoLine;
+        r->line = 23;
+        return 1;
+    };
+    EXPECT_EQ(run(108), 1);
+    EXPECT_EQ(seen.lastLine, 40);
+    EXPECT_TRUE(Doc_InBodyText());
+    EXPECT_EQ(g_caret->para, Para_Nth(head, 22));
+
+    // A line the body lacks leaves the caret where it was.
+    ASSERT_EQ(Doc_SubEditSwitch(kSubFootnote, Ctrl_HandleAt(Para_Text(head)), nullptr, 0), 1);
+    dialogs.goTo_ = [](GotoRecord* r) {
+        r->kind = kGotoLine;
+        r->line = 41;
+        return 1;
+    };
+    EXPECT_EQ(run(108), 0);
+    EXPECT_EQ(Edit_TextFirst(), note);
+    Doc_EnsureBodyText();
 }
 
 TEST_F(FindTest, CaretGoesToAPageByIndex) {

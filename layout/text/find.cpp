@@ -1075,13 +1075,16 @@ void Find_LineInfo(std::int32_t* total, std::int32_t* current) {
 }
 
 int Find_GoToLine(std::int32_t n) {
-    if (!g_curDoc || n < 1) return 0;
-    Paragraph* head = Edit_TextFirst();
+    if (!g_curDoc || n < 1 || !g_docInfo->body) return 0;
+    // Lines are the body's, as the dialog counts them and as pages are,
+    // wherever the caret stands; a line the body lacks leaves it there.
+    Paragraph* head = g_docInfo->body;
     Paragraph* p = head;
     std::int32_t left = n - 1;
     do {
         const std::int32_t lines = std::max(p->lineCount, 1);
         if (left < lines) {
+            Doc_EnsureBodyText();
             g_view->scrollRequest |= kScrollCentre;
             Caret_DoSetPos(p, p->lineCount > 0 ? Para_GetLine(p, left)->start : 0);
             return 1;

@@ -156,7 +156,8 @@ struct GotoRecord {
 int Caret_GoToPage(std::int32_t n);
 // The first laid-out page carrying number `number`; 1 when the caret went.
 int Find_GoToPageNumber(std::int32_t number);
-// The n-th line (from 1) over the paragraphs of the current text.
+// The n-th line (from 1) over the paragraphs of the body text, leaving an
+// inner text for it; 0 with the caret kept when the body has no such line.
 int Find_GoToLine(std::int32_t n);
 // The lowest and highest page numbers and the caret page's number, after
 // completing pagination.
