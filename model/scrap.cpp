@@ -101,10 +101,15 @@ void emptyScrap() {
     if (Paragraph* body = scrapBody()) Para_FreeListTail(body, 1);
 }
 
-// Drops field marks of the scrap whose partner is not in the scrap;
-// answers whether any was dropped.
-bool dropUnpairedFieldMarks(Paragraph* head) {
-    bool dropped = false;
+// Field marks of the scrap dropped for want of their partner there.
+struct DroppedMarks {
+    int begins = 0;
+    int ends = 0;
+};
+
+// Drops field marks of the scrap whose partner is not in the scrap.
+DroppedMarks dropUnpairedFieldMarks(Paragraph* head) {
+    DroppedMarks dropped;
     for (Paragraph* p = head->next; p != head; p = p->next) {
         if (!(p->ctrlBits & Ctrl_Bit(kCtrlField))) continue;
         HChar* text = Para_Text(p);
@@ -117,7 +122,7 @@ bool dropUnpairedFieldMarks(Paragraph* head) {
                                         : Field_FindPairBegin(p, i, &partner, -1);
                 if (!found) {
                     Para_FreeAndRemove(p, i, i + len, 1);
-                    dropped = true;
+                    ++(begin ? dropped.begins : dropped.ends);
                     continue;
                 }
             }
@@ -141,6 +146,24 @@ void columnUnits(Paragraph* p, std::int32_t leftX, std::int32_t rightX, std::int
                  std::int32_t* to) {
     *from = g_modelLayout->indexAtX(p, 0, leftX, nullptr);
     *to = std::max(*from, g_modelLayout->indexAtX(p, 0, rightX, nullptr));
+}
+
+// A cut took away field marks whose partners stay in the text: those
+// partners go too. The partners of the begins that left are the first ends
+// without a begin after the cut point, those of the ends the first begins
+// without an end before it (a field around the whole cut keeps its marks,
+// which lie further out).
+void dropPartnersAtCut(const DroppedMarks& dropped) {
+    for (int k = 0; k < dropped.begins; ++k) {
+        TextPos end;
+        if (!Field_FindPairEnd(g_caret->para, g_caret->index, &end, -1)) break;
+        if (!Ctrl_DeleteAt(end.para, end.index, 0, AnchorMode::kOff)) break;
+    }
+    for (int k = 0; k < dropped.ends; ++k) {
+        TextPos begin;
+        if (!Field_FindPairBegin(g_caret->para, g_caret->index, &begin, -1)) break;
+        if (!Ctrl_DeleteAt(begin.para, begin.index, 0, AnchorMode::kOff)) break;
+    }
 }
 
 struct TransferState {
@@ -355,7 +378,13 @@ int Scrap_TransferBlock(int op, int keepBlock) {
             g_modelView->invalidate(kRedrawFull, head, 0);
     }
     if (op != kScrapDelete) g_scrapKind = std::max(kind, 1);
-    if (op != kScrapDelete) dropUnpairedFieldMarks(scrapBody());
+    if (op != kScrapDelete) {
+        const DroppedMarks dropped = dropUnpairedFieldMarks(scrapBody());
+        if (op == kScrapCut && (dropped.begins || dropped.ends)) {
+            dropPartnersAtCut(dropped);
+            Ctrl_RescanAll();
+        }
+    }
     if (op == kScrapCopy) {
         g_modelLayout->markDirty(start.para, 0);
         if (g_caret->para) g_modelEditing->setCaret(g_caret->para, g_caret->index);

@@ -118,6 +118,41 @@ TEST_F(ScrapTest, CuttingInsideAParagraphJoinsTheRest) {
     EXPECT_EQ(g_caret->index, 2);
 }
 
+// A cut that takes one mark of a field pair takes the other too: the
+// scrap holds no half field, and neither does the text. A field around the
+// whole cut keeps both its marks.
+TEST_F(ScrapTest, CuttingHalfAFieldPairDropsItsOtherHalf) {
+    auto mark = [&](std::int32_t at, bool begin) {
+        HChar* unit = insertControl(body(), at, kCtrlField);
+        FieldObj* f = Ctrl_DataAs<FieldObj>(unit);
+        f->kind = 3;
+        f->position = begin ? 1 : 0;
+    };
+    struct Case {
+        std::int32_t from, to;
+        std::string text, scrap;
+    };
+    // "x{5}a{5}bc{5}d{5}y": an outer field around a..d, an inner one around bc.
+    const Case cases[] = {
+        // "a" and the inner begin: the inner end goes, the outer field stays.
+        {5, 10, "x{5}bcd{5}y", "a"},
+        // "c", the inner end and "d": the inner begin goes.
+        {11, 17, "x{5}ab{5}y", "cd"},
+    };
+    for (const Case& c : cases) {
+        setBody({"xabcdy"});
+        mark(5, false);  // outer end, after d
+        mark(4, false);  // inner end, after c
+        mark(2, true);   // inner begin, before b
+        mark(1, true);   // outer begin, before a
+        ASSERT_EQ(test::textOf(body()), "x{5}a{5}bc{5}d{5}y");
+        selectBlock(body(), c.from, body(), c.to);
+        ASSERT_EQ(cut(), 1);
+        EXPECT_EQ(test::textOf(body()), c.text) << c.from;
+        EXPECT_EQ(scrapTexts(), std::vector<std::string>{c.scrap}) << c.from;
+    }
+}
+
 TEST_F(ScrapTest, CuttingFromTheTextStartKeepsTheHead) {
     setBody({"abc", "def"});
     Paragraph* head = body();
