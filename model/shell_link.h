@@ -38,9 +38,10 @@ class ModelShell {
     // A window joins (op 0) the Window menu's list.
     virtual void windowListChanged(int /*op*/, void* /*window*/) {}
     // A question with up to three buttons: 101, 102 or 103 for the button
-    // pressed, 0 when nobody answered.
+    // pressed, 0 when nobody answered. The first button says resource text
+    // firstButton ("Yes" unless the question names its own answer).
     virtual int askQuestion(const std::string& /*text*/, const std::string& /*caption*/,
-                            int /*buttons*/) {
+                            int /*buttons*/, int /*firstButton*/) {
         return 0;
     }
 };

@@ -27,6 +27,7 @@ namespace {
 constexpr int kResetAskText = RES_TEXT(5747);
 constexpr int kResetAskTitle = RES_TEXT(5740);
 constexpr int kFirstButton = 101;
+constexpr int kReplaceButton = RES_TEXT(5955);
 
 std::int32_t g_savedCharShape = -1;
 std::int32_t g_savedParaShape = -1;
@@ -86,7 +87,7 @@ int Style_ResetPara(Paragraph* para, std::int32_t i, AskUser ask) {
     if (ask == AskUser::kYes &&
         g_modelShell->askQuestion(
             Model_Text(kResetAskText, "Give the paragraph the style's own shapes?"),
-            Model_Text(kResetAskTitle, "Style"), 2) != kFirstButton)
+            Model_Text(kResetAskTitle, "Style"), 2, kReplaceButton) != kFirstButton)
         return 0;
     ParaShape s = mine;
     for (int v = 0; v < kParaShapeValues; ++v)

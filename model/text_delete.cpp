@@ -20,6 +20,7 @@
 #include "model/text_internal.h"
 #include "model/tracked_positions.h"
 #include "platform/resources/res_ids.h"
+#include "platform/resources/res_module.h"
 
 int g_deleteToUndelete = 0;
 
@@ -31,7 +32,12 @@ constexpr int kConfirmText = RES_TEXT(5769);
 constexpr int kConfirmTitle = RES_TEXT(5770);
 constexpr int kConfirmFewMore = RES_TEXT(5772);
 constexpr int kConfirmManyMore = RES_TEXT(5771);
+constexpr int kConfirmParticle = RES_TEXT(9591);
+constexpr HChar kNoFinalConsonant = 1;             // the final field of a syllable without one
+constexpr HChar kParticleAfterVowel = 0x9F69;      // 를
+constexpr HChar kParticleAfterConsonant = 0xB769;  // 을
 constexpr int kFirstButton = 101;
+constexpr int kYesButton = RES_TEXT(5945);
 
 // Whether [index, index + n) lies inside the text before its end and cuts
 // no control.
@@ -83,13 +89,33 @@ int removeKeepingAnchor(Paragraph* para, std::int32_t index, std::int32_t n, std
     return 1;
 }
 
-std::string formatNames(const HString& names) {
-    std::string text = Model_Text(kConfirmText, "Delete %s?");
-    const std::string name = Model_FromH(names);
-    if (auto at = text.find("%s"); at != std::string::npos)
-        text.replace(at, 2, name);
-    else
-        text += " " + name;
+// The object particle after a name: in Korean the one its last syllable
+// takes (을 after a final consonant, 를 after a vowel); otherwise, or after
+// anything but a syllable, the language's own text.
+std::string objectParticle(HStringView names) {
+    const HChar last = names.empty() ? 0 : names.back();
+    if (Res_GetLanguage() == ResLanguage::Korean && last >= 0x8000) {
+        const bool endsInVowel = (last & 0x1F) == kNoFinalConsonant;
+        return Model_FromH(endsInVowel ? HString(1, kParticleAfterVowel)
+                                       : HString(1, kParticleAfterConsonant));
+    }
+    return Model_Text(kConfirmParticle, "");
+}
+
+// The question's text: the names (with what says more follow), then the
+// particle, each put in for its own "%s".
+std::string deleteQuestion(HString names, std::int32_t count) {
+    if (count >= 2)
+        names += Model_HText(count < 4 ? kConfirmFewMore : kConfirmManyMore,
+                             count < 4 ? " and more" : " and many more");
+    std::string text = Model_Text(kConfirmText, "Delete %s%s?");
+    std::size_t from = 0;
+    for (const std::string& part : {Model_FromH(names), objectParticle(names)}) {
+        const std::size_t at = text.find("%s", from);
+        if (at == std::string::npos) break;
+        text.replace(at, 2, part);
+        from = at + part.size();
+    }
     return text;
 }
 
@@ -137,11 +163,9 @@ int Para_FreeAndRemove(Paragraph* para, std::int32_t from, std::int32_t to, int 
 
 int Ctrl_ConfirmDeleteNamed(const HString& names, std::int32_t count) {
     if (count <= 0) return 1;
-    std::string text = formatNames(names);
-    if (count >= 2)
-        text += count < 4 ? Model_Text(kConfirmFewMore, " and more")
-                          : Model_Text(kConfirmManyMore, " and many more");
-    return g_modelShell->askQuestion(text, Model_Text(kConfirmTitle, "Delete"), 2) == kFirstButton;
+    return g_modelShell->askQuestion(deleteQuestion(names, count),
+                                     Model_Text(kConfirmTitle, "Delete"), 2,
+                                     kYesButton) == kFirstButton;
 }
 
 int Ctrl_ConfirmDelete(const HChar* unit) {

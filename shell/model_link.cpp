@@ -39,11 +39,12 @@ class ShellForModel final : public ModelShell {
     }
     // The model's yes-or-no questions (deleting a control, resetting a
     // paragraph to its style) in the window layer's question box.
-    int askQuestion(const std::string& text, const std::string& caption, int buttons) override {
+    int askQuestion(const std::string& text, const std::string& caption, int buttons,
+                    int firstButton) override {
         MessageBoxRequest request;
         request.buttonCount = std::clamp(buttons, 1, 2);
         request.pairFlag = request.buttonCount == 2 ? 1 : 0;
-        const int labels[2] = {RES_TEXT(5945), RES_TEXT(5946)};
+        const int labels[2] = {firstButton, RES_TEXT(5946)};
         for (int i = 0; i < request.buttonCount; ++i)
             L20_LoadResString(L20_CurrentResModule(), labels[i], request.buttons[i],
                               sizeof request.buttons[i]);

@@ -176,8 +176,9 @@ class PlainEditing : public ModelEditing {
 // says otherwise) and kept.
 class AnsweringShell : public ModelShell {
   public:
-    int askQuestion(const std::string& text, const std::string&, int) override {
+    int askQuestion(const std::string& text, const std::string&, int, int firstButton) override {
         questions.push_back(text);
+        firstButtons.push_back(firstButton);
         return answer;
     }
     int isInputPending() override { return inputPending; }
@@ -185,6 +186,7 @@ class AnsweringShell : public ModelShell {
     int answer = 101;
     int inputPending = 0;
     std::vector<std::string> questions;
+    std::vector<int> firstButtons;
 };
 
 // New documents are named "noname" and a number.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/tests/model_fixture.h"
+#include "platform/resources/res_ids.h"
 
 namespace {
 
@@ -257,6 +258,9 @@ TEST_F(StylesTest, ApplyingAStyleAsksBeforeOverwritingHandMadeShapes) {
     answerQuestions(102);
     EXPECT_EQ(Style_ResetPara(body(), i, AskUser::kYes), 0);
     EXPECT_EQ(body()->style, 0);
+    // The answer that overwrites says so: "Replace", not "Yes".
+    ASSERT_EQ(links_.shell.firstButtons.size(), 1u);
+    EXPECT_EQ(links_.shell.firstButtons[0], RES_TEXT(5955));
     answerQuestions(101);
     EXPECT_EQ(Style_ResetPara(body(), i, AskUser::kYes), 1);
     EXPECT_EQ(body()->style, i);

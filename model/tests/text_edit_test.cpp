@@ -10,6 +10,7 @@
 #include "model/marks/field_pairs.h"
 #include "model/tests/model_fixture.h"
 #include "platform/charcode/code_library.h"
+#include "platform/resources/res_module.h"
 
 namespace {
 
@@ -279,6 +280,40 @@ TEST_F(TextEditTest, ConfirmationGuardsNamedControls) {
     EXPECT_EQ(Text_Delete(body(), 0, 1, AnchorMode::kOff, Confirm::kYes, 0), 1);
     EXPECT_EQ(links_.shell.questions.size(), 1u);
     EXPECT_EQ(Ctrl_ConfirmDeleteNamed(u"", 0), 1);
+}
+
+// The question names what goes: the names with what says more follow,
+// then, in Korean, the particle the last syllable takes.
+TEST_F(TextEditTest, DeleteQuestionNamesTheControls) {
+    ASSERT_NE(L20_LoadResModule(), nullptr);
+    struct Case {
+        ResLanguage language;
+        int footnotes;
+        int pictures;
+        std::string question;
+    };
+    const Case cases[] = {
+        {ResLanguage::English, 1, 0, "Delete Footnote?"},
+        {ResLanguage::English, 3, 0, "Delete Footnote, Footnote, Footnote and more?"},
+        {ResLanguage::English, 2, 3, "Delete Footnote, Footnote, Picture and many more?"},
+        {ResLanguage::Korean, 1, 0, "각주를 지울까요?"},
+        {ResLanguage::Korean, 0, 1, "그림을 지울까요?"},
+        {ResLanguage::Korean, 2, 0, "각주, 각주 등을 지울까요?"},
+    };
+    for (const Case& c : cases) {
+        Res_SetLanguage(c.language);
+        setBody({"ab"});
+        for (int k = 0; k < c.pictures; ++k) insertControl(body(), 1, kCtrlImage);
+        for (int k = 0; k < c.footnotes; ++k) insertControl(body(), 1, kCtrlFootnote);
+        links_.shell.questions.clear();
+        links_.shell.answer = 102;
+        EXPECT_EQ(Text_Delete(body(), 0, body()->length - 1, AnchorMode::kOff, Confirm::kYes, 0),
+                  0);
+        ASSERT_EQ(links_.shell.questions.size(), 1u);
+        EXPECT_EQ(links_.shell.questions[0], c.question);
+    }
+    Res_SetLanguage(ResLanguage::Korean);
+    L20_FreeResModule();
 }
 
 TEST_F(TextEditTest, AnchorModeTypingConsumesBlanksBeforeTheAnchor) {
