@@ -164,4 +164,7 @@ HString Ctrl_WrittenText(const HChar* unit);
 HChar Para_DisplayChar(const Paragraph* para, std::int32_t index);
 std::int32_t Para_CharDisplayWidth(Paragraph* para, std::int32_t index, int halfEnd);
 HString Ctrl_MarkText(const HChar* unit);
+// What a mail-merge field (code 22) shows while no merge runs: its name,
+// kept in units 1..10, in braces. Empty for other controls; while a merge
+// runs the merge supplies the value shown instead.
 HString Ctrl_EquationText(const HChar* unit);

@@ -70,6 +70,10 @@ struct CommentBlock {
     Paragraph* text = nullptr;  // owned ring
     std::int32_t values[4] = {};
 };
+// A hidden comment with content shows this mark while bit 0 of its first
+// value is set.
+inline constexpr std::int32_t kCommentShown = 0x01;
+inline constexpr HChar kCommentMark = 0x3384;
 
 // Code 16.
 struct HeadFootBlock {

@@ -13,6 +13,7 @@
 #include "model/marks/field_pairs.h"
 #include "model/marks/outline_numbers.h"
 #include "model/model_texts.h"
+#include "model/objects/small_controls.h"
 #include "platform/resources/res_ids.h"
 
 namespace {
@@ -256,6 +257,13 @@ std::int32_t Para_CharDisplayWidth(Paragraph* para, std::int32_t index, int half
 }
 
 HString Ctrl_MarkText(const HChar* unit) {
+    if (unit[0] == kCtrlHiddenComment) {
+        const auto* comment = Ctrl_DataAs<CommentBlock>(unit);
+        const Paragraph* text = comment ? comment->text : nullptr;
+        const bool hasContent = text && (text->next != text || text->length > 1);
+        if (hasContent && (comment->values[0] & kCommentShown)) return HString(1, kCommentMark);
+        return {};
+    }
     if (unit[0] == kCtrlField)
         if (const FieldObj* f = Ctrl_DataAs<FieldObj>(unit);
             f && !f->name.empty() && (f->flags & 0x1))
@@ -264,15 +272,8 @@ HString Ctrl_MarkText(const HChar* unit) {
 }
 
 HString Ctrl_EquationText(const HChar* unit) {
-    const FloatObj* obj = Ctrl_Obj(unit);
-    if (!obj || obj->box.kind != kBoxEquation || obj->box.cells.empty()) return {};
-    HString script;
-    for (Paragraph* p = obj->box.cells[0].text; p;) {
-        const HChar* text = Para_Text(p);
-        for (std::int32_t i = 0; i < p->length - 1; ++i)
-            if (!Ctrl_IsControl(text[i])) script += text[i];
-        p = p->next;
-        if (p == obj->box.cells[0].text) break;
-    }
-    return u"{{ " + script + u" }";
+    if (unit[0] != kCtrlMailMerge) return {};
+    HString name;
+    for (std::int32_t i = 1; i <= kMergeNameUnits && unit[i] != 0; ++i) name += unit[i];
+    return u"{{ " + name + u" }";
 }

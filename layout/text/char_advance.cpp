@@ -42,8 +42,6 @@ namespace {
 constexpr std::int32_t kAttrMeasureBlank = 0x80;
 // Composed characters keep up to three component codes after their code.
 constexpr int kComposeParts = 3;
-// A hidden comment shows its mark while bit 0 of its flags is set.
-constexpr std::int32_t kCommentShown = 0x01;
 // A unit without metrics of its own rises this share of its height.
 constexpr std::int32_t kAscentPercent = 85;
 
@@ -64,15 +62,9 @@ std::int32_t objectWidth(const HChar* unit) {
     return obj->geom.outerWidth != 0 ? obj->geom.outerWidth : obj->geom.innerWidth;
 }
 
-bool ringHasContent(const Paragraph* head) {
-    return head && (head->next != head || head->length > 1);
-}
-
 std::int32_t commentWidth(const HChar* unit, const CharShape& shape) {
-    const auto* comment = Ctrl_DataAs<CommentBlock>(unit);
-    if (!comment || !(comment->values[0] & kCommentShown) || !ringHasContent(comment->text))
-        return 0;
-    return glyphWidth(kCommentMark, shape);
+    const HString mark = Ctrl_MarkText(unit);
+    return mark.empty() ? 0 : glyphWidth(mark[0], shape);
 }
 
 std::int32_t composedWidth(const HChar* unit, const CharShape& shape) {
@@ -91,8 +83,7 @@ std::int32_t noteMarkWidth(const HChar* unit, const CharShape& shape) {
 std::int32_t mergeWidth(const HChar* unit, const CharShape& shape) {
     if (g_modelTools->mergeActive())
         return Layout_CtrlTextWidth(kCtrlMailMerge, shape, g_layoutTools->mergeFieldValue(unit));
-    const HString shown = u"{{ " + Merge_FieldName(unit) + u" }";
-    return Layout_CtrlTextWidth(kCtrlMailMerge, shape, shown);
+    return Layout_CtrlTextWidth(kCtrlMailMerge, shape, Ctrl_EquationText(unit));
 }
 
 std::int32_t referenceWidth(const HChar* unit, const CharShape& shape) {

@@ -25,9 +25,6 @@ extern std::array<std::uint8_t, 33> g_breakClass;
 // Start-up: sets g_breakClass to the classes it holds from the start.
 void Layout_InitBreakClasses();
 
-// The comment mark shown for a hidden comment.
-inline constexpr HChar kCommentMark = 0x3384;
-
 // A blank for line breaking: tab, paragraph end, 31, 32 and the wide blank.
 inline bool Layout_IsBreakBlank(HChar code) {
     return code == kWideBlank || (code <= 32 && (g_breakClass[code] & kBreakBlank) != 0);

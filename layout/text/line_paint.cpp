@@ -146,7 +146,7 @@ HString controlText(const HChar* unit) {
             return Num_DateCodeText(unit);
         case kCtrlMailMerge:
             return g_modelTools->mergeActive() ? g_layoutTools->mergeFieldValue(unit)
-                                               : u"{{ " + Merge_FieldName(unit) + u" }";
+                                               : Ctrl_EquationText(unit);
         case kCtrlOutline:
             return Num_OutlineText(unit);
         case kCtrlReference:

@@ -35,6 +35,7 @@ std::string asAscii(HStringView cell) {
         if (u == kHan) out += '#';
         else if (u == 129) out += '<';
         else if (u == 130) out += '>';
+        else if (u == kCommentMark) out += '*';
         else out += static_cast<char>(u);
     }
     return out;
@@ -273,6 +274,23 @@ TEST_F(ManuscriptLayoutTest, ATabLeavesAnEmptyCell) {
     const std::vector<Row> r = rows();
     ASSERT_FALSE(r.empty());
     EXPECT_EQ(r[0].cells, (Cells{"", "A", "", "B"}));
+}
+
+// A hidden comment with content shows its mark in a cell of its own
+// while it is set to show; otherwise it takes no cell.
+TEST_F(ManuscriptLayoutTest, AShownHiddenCommentTakesACellWithItsMark) {
+    for (const bool shown : {true, false}) {
+        setParas({"AB"});
+        HChar* unit = insertControl(body(), 1, kCtrlHiddenComment);
+        auto* comment = Ctrl_DataAs<CommentBlock>(unit);
+        ASSERT_NE(comment, nullptr);
+        ASSERT_EQ(Para_InsertChar(comment->text, 0, 'x'), 1);
+        comment->values[0] = shown ? kCommentShown : 0;
+        const std::vector<Row> r = rows();
+        ASSERT_FALSE(r.empty());
+        EXPECT_EQ(r[0].cells, shown ? (Cells{"", "A", "*", "B"}) : (Cells{"", "A", "B"}))
+            << (shown ? "shown" : "hidden");
+    }
 }
 
 TEST_F(ManuscriptLayoutTest, NotesGoToNoteSheetsAndThePageSetUpStaysAsItWas) {
