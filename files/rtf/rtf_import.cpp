@@ -20,6 +20,7 @@
 #include "model/ctrl_handle.h"
 #include "model/document.h"
 #include "model/objects/float_obj.h"
+#include "model/page_background.h"
 #include "model/page_setup.h"
 #include "model/paragraph.h"
 #include "model/text_edit.h"
@@ -235,7 +236,36 @@ class RtfImport final : public RtfImportHooks {
         setup[kPsHeaderHeight] = page.header;
         setup[kPsFooterHeight] = page.footer;
         setup[kPsGutter] = page.gutter;
+        if (page.borderKind > 0) {
+            setup[kPsBorderKind] = page.borderKind;
+            for (int side = 0; side < 4; ++side)
+                setup[kPsBorderDistance + side] =
+                    page.borderDistance[static_cast<std::size_t>(side)];
+        }
         Doc_SetPageSetup(setup);
+    }
+
+    // The background shape's fill colour and picture become the pages'
+    // background; a picture is kept with the document, tiled as a texture
+    // fill or stretched over the paper as a picture fill.
+    void setBackground(RtfShape& shape) override {
+        if (keepPage_ || !g_docInfo || failed_) return;
+        const auto prop = [&](RtfShapeProp p) { return shape.props[static_cast<std::size_t>(p)]; };
+        if (prop(kRtfPropFilled).value_or(1) == 0) return;
+        PageBackground bg;
+        if (const auto colour = prop(kRtfPropFillColor)) bg.colour = *colour & 0xFFFFFF;
+        const std::int32_t fillType = prop(kRtfPropFillType).value_or(0);
+        if (shape.fill && (fillType == 2 || fillType == 3)) {
+            std::string name;
+            if (!RtfI_PictureFile(*shape.fill, &name)) {
+                failed_ = true;
+                return;
+            }
+            bg.path = name;
+            bg.storage = kBgStorageKept;
+            bg.placement = fillType == 2 ? kBgTiled : kBgOverPaper;
+        }
+        if (bg.hasColour() || bg.hasPicture()) PageBg_SetCurrent(bg);
     }
 
     int findFace(int group, bool retry, const std::string& name) override {

@@ -46,6 +46,10 @@ constexpr CharMapRow kAnsiMap[] = {
     {0x98, 0x02DC}, {0x99, 0x2122}, {0x9A, 0x0161}, {0x9B, 0x203A}, {0x9C, 0x0153},
     {0x9E, 0x017E}, {0x9F, 0x0178}};
 
+// The border words' numbers among the paragraph words.
+constexpr std::int32_t kBorderSingle = 30, kBorderThick = 31, kBorderDouble = 33,
+                       kBorderDotted = 34, kBorderHairline = 35, kBorderSpace = 36;
+
 HChar mapByte(unsigned x) {
     if (x > 160 && g_rr.charSet != RtfCharSet::kMac) return static_cast<HChar>(x);
     if (g_rr.charSet == RtfCharSet::kNone || g_rr.charSet == RtfCharSet::kAnsi) {
@@ -95,6 +99,14 @@ void fillTabs(TabSet& tabs, std::int32_t distance) {
         tabs.stops[k] = {kTabLeft, 0, static_cast<std::int32_t>(pos)};
 }
 
+// The page set-up's border kind of a side's border word and width.
+std::int32_t pageBorderKindOf(std::int32_t word, std::int32_t width) {
+    if (word == kBorderThick || (word == kBorderSingle && width >= 30)) return 2;
+    if (word == kBorderDotted) return 3;
+    if (word == kBorderDouble) return 4;
+    return word != 0 ? 1 : 0;
+}
+
 void handPageOn() {
     RtfPage page;
     page.width = Rtf_TwipsToUnits(g_rr.paperW);
@@ -112,6 +124,16 @@ void handPageOn() {
     page.top = Rtf_TwipsToUnits(g_rr.margT) - page.header;
     page.bottom = Rtf_TwipsToUnits(g_rr.margB) - page.footer;
     page.gutter = Rtf_TwipsToUnits(g_rr.gutter);
+    // One border kind serves the page's four sides: the first side's that
+    // has one. A single line 1.5 points wide or more is the thick one.
+    for (int side = 0; side < 4 && page.borderKind == 0; ++side) {
+        const std::int32_t word = g_rr.pageBorderKind[static_cast<std::size_t>(side)];
+        const std::int32_t width = g_rr.pageBorderWidth[static_cast<std::size_t>(side)];
+        page.borderKind = pageBorderKindOf(word, width);
+    }
+    // \brsp is in points, at most 31 as the writer writes it.
+    for (std::size_t side = 0; side < 4; ++side)
+        page.borderDistance[side] = std::clamp(g_rr.pageBorderSpace[side], 0, 31) * 25;
     g_rr.hooks->setPage(page);
 }
 
@@ -192,15 +214,56 @@ void groupHandler() {
     g_rr.textCode = g_rr.cur->savedTextCode;
 }
 
-// Words the keyword table does not hold: lists' words, and the mark of
-// an endnote among notes.
+// A page border's words: \pgbrdrl, r, t or b names the side the border
+// words after it describe (\brdrw, a width the keyword table lacks, among
+// them).
+bool pageBorderWord() {
+    const std::string_view w = g_rtf.token.view();
+    static constexpr std::string_view kSides[] = {"\\pgbrdrl", "\\pgbrdrr", "\\pgbrdrt",
+                                                  "\\pgbrdrb"};
+    for (int side = 0; side < 4; ++side)
+        if (w == kSides[side]) {
+            g_rr.pageBorderSide = side;
+            g_rr.pageChanged = true;
+            return true;
+        }
+    if (g_rr.pageBorderSide < 0 || !w.starts_with("\\brdrw")) return false;
+    g_rr.pageBorderWidth[static_cast<std::size_t>(g_rr.pageBorderSide)] =
+        param() == kRtfNoParam ? 0 : param();
+    return true;
+}
+
+// A border word after a page border's side word is the page's; any other
+// word ends the side's words.
+bool takenByPageBorder() {
+    if (g_rr.pageBorderSide < 0) return false;
+    const RtfToken& t = g_rtf.token;
+    if (t.major != kRtfParAttr || t.minor < kBorderSingle || t.minor > kBorderSpace) {
+        g_rr.pageBorderSide = -1;
+        return false;
+    }
+    const auto side = static_cast<std::size_t>(g_rr.pageBorderSide);
+    if (t.minor == kBorderSpace)
+        g_rr.pageBorderSpace[side] = param() == kRtfNoParam ? 0 : param();
+    else if (t.minor <= kBorderHairline)
+        g_rr.pageBorderKind[side] = t.minor;
+    return true;
+}
+
+// Words the keyword table does not hold: lists' words, the page border's,
+// and the mark of an endnote among notes.
 void listWord() {
-    if (RtfR_ListWord()) return;
+    if (RtfR_ListWord() || pageBorderWord()) return;
     if (g_rr.noteLevel != 0 && g_rtf.token.view() == "\\ftnalt") g_rr.hooks->noteIsEndnote();
 }
 
-// An ignorable group the reader takes: a paragraph's numbering.
+// The ignorable groups the reader takes: a paragraph's numbering and the
+// document's background.
 bool ignorableWord(std::string_view word) {
+    if (word == "\\background") {
+        RtfR_ReadBackground();
+        return true;
+    }
     if (word != "\\pn") return false;
     RtfR_ReadNumbering(false);
     return true;
@@ -405,6 +468,7 @@ void controlWordHandler() {
         if (t.major == kRtfSpecialChar) return;
     }
     RtfR_FlushLead();
+    if (takenByPageBorder()) return;
     if (t.inPlaceOfBrace) {
         // A drawing shape's group: not inserted yet, read to its end.
         Rtf_SkipGroup();

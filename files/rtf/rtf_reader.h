@@ -20,6 +20,11 @@ struct RtfPage {
     std::int32_t left = 0, right = 0, top = 0, bottom = 0, gutter = 0;
     std::int32_t header = 0, footer = 0;
     bool landscape = false;
+    // The page border (\pgbrdr...): the page set-up's kind (0 none, 1
+    // single, 2 thick, 3 dotted, 4 double) and its distances from the text
+    // on the left, right, top and bottom.
+    std::int32_t borderKind = 0;
+    std::array<std::int32_t, 4> borderDistance{};
 };
 
 // One table row as \trowd and the cell words define it.
@@ -179,6 +184,9 @@ class RtfImportHooks {
     virtual void setParaShape(const ParaShape&, const TabSet&) {}
     virtual void selectStyle(std::int32_t) {}
     virtual void setPage(const RtfPage&) {}
+    // The document's background shape ({\*\background}): its fill colour
+    // and picture.
+    virtual void setBackground(RtfShape&) {}
     // A face of a language group for a font name (UTF-8), or -1. With
     // retry a name not found is tried again without its last character.
     virtual int findFace(int, bool, const std::string&) { return -1; }

@@ -651,3 +651,26 @@ void RtfR_DrawObjectDestination() {
     top.behind = z < 8192;
     insert(top, kRtfErrDrawObject);
 }
+
+// The background's group holds one shape, whose fill is the page's: it is
+// read whole and the rest of the group passed over.
+void RtfR_ReadBackground() {
+    RtfShape shape;
+    bool found = false;
+    Budget budget;
+    int depth = 1;
+    while (depth > 0 && !g_rtf.error) {
+        if (Rtf_NextToken() == kRtfEof) return;
+        const RtfToken& t = g_rtf.token;
+        if (t.isGroup(kRtfBeginGroup)) {
+            ++depth;
+        } else if (t.isGroup(kRtfEndGroup)) {
+            --depth;
+        } else if (!found && t.isWord(kRtfDestination, rtf_minor::kShp)) {
+            if (!readShape(shape, 0, budget)) return;
+            found = true;
+            --depth;  // the shape's closing brace
+        }
+    }
+    if (found && !g_rtf.error) g_rr.hooks->setBackground(shape);
+}

@@ -84,6 +84,11 @@ struct RtfReaderState {
     std::int32_t defTab = 0;
     bool landscape = false;
     std::int32_t headerY = 0, footerY = 0;
+    // The page border: the side whose border words are being read (-1
+    // none), each side's kind (the border words' numbers) and width, and
+    // the distances (\brsp, points).
+    int pageBorderSide = -1;
+    std::array<std::int32_t, 4> pageBorderKind{}, pageBorderWidth{}, pageBorderSpace{};
     // Characters still to drop after a \u.
     std::int32_t unicodeSkipLeft = 0;
     // The row being defined and whether its table is in the document.
@@ -146,6 +151,9 @@ void RtfR_ObjectDestination();
 // Drawing shapes and the older drawing objects (rtf_shape_reader.cpp).
 void RtfR_ShapeDestination();
 void RtfR_DrawObjectDestination();
+// The document's background ({\*\background{\shp ...}}), read after its
+// word to the group's end and handed to the import.
+void RtfR_ReadBackground();
 
 // Table rows (rtf_rows.cpp).
 void RtfR_ReadRowDef();

@@ -14,6 +14,7 @@
 
 #include "files/markup/jml_reader.h"
 #include "files/native/native_state.h"
+#include "files/open_dispatch.h"
 #include "files/rtf/rtf.h"
 #include "files/rtf/rtf_reader.h"
 #include "files/rtf/rtf_writer.h"
@@ -1118,6 +1119,69 @@ TEST_F(RtfLetterTest, APictureBeforeATableInItsParagraphStaysAboveIt) {
     readIn(slurp(path));
     EXPECT_EQ(objects(kCtrlImage).size(), 1u);
     EXPECT_EQ(objects(kCtrlBox).size(), 1u);
+}
+
+// A document saved with a page border and a background opens with them
+// again: the border's kind and distances, the background's colour, and
+// its picture kept with the document, tiled or stretched as it was; a
+// paste of the same RTF leaves the document's own page alone.
+TEST_F(RtfLetterTest, ThePageBorderAndBackgroundComeBackWhenTheFileIsOpened) {
+    struct Case {
+        const char* what;
+        std::int32_t kind;
+        std::int32_t distance;
+        std::int32_t placement;
+    };
+    const Case cases[] = {
+        {"double, tiled", 4, 500, kBgTiled},
+        {"thick, stretched", 2, 250, kBgOverPaper},
+        {"dotted, stretched over the text", 3, 0, kBgOverText},
+        {"single, tiled, spaced beyond RTF's limit", 1, 750, kBgTiled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openLetter(letter());
+        const auto images = objects(kCtrlImage);
+        ASSERT_EQ(images.size(), 1u);
+        const std::string picture = Pic_EmbeddedPath(images.front());
+        ASSERT_FALSE(picture.empty());
+        const std::string red = slurp(picture);
+        g_docInfo->pageSetup[kPsBorderKind] = c.kind;
+        for (int i = 0; i < 4; ++i)
+            g_docInfo->pageSetup[kPsBorderDistance + i] = c.distance + 25 * i;
+        PageBackground bg;
+        bg.colour = 0xE0F0FF;
+        bg.path = picture;  // linked by its full path
+        bg.placement = c.placement;
+        PageBg_SetCurrent(bg);
+        const std::string path = file("bordered.rtf");
+        ASSERT_EQ(RtfW_WriteFile(WriteRange{}, path, kTextKs), 1) << L20_GetErrorStr();
+        const std::string rtf = slurp(path);
+
+        freshDocument();
+        std::string tag;
+        ASSERT_EQ(DocFile_Open(path, "RTF", &tag, kLoadOpen), 1) << L20_GetErrorStr();
+        const PageSetup& ps = g_docInfo->pageSetup;
+        EXPECT_EQ(ps[kPsBorderKind], c.kind);
+        // RTF's border spaces stop at 31 points.
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(ps[kPsBorderDistance + i], std::min(c.distance + 25 * i, 31 * 25)) << i;
+        const PageBackground back = PageBg_Current();
+        EXPECT_EQ(back.colour, 0xE0F0FF);
+        ASSERT_TRUE(back.hasPicture()) << rtf.substr(rtf.find("\\viewbksp"), 200);
+        EXPECT_EQ(back.storage, kBgStorageKept);
+        // RTF knows tiled and stretched pictures: the rest come back
+        // stretched over the paper.
+        EXPECT_EQ(back.placement, c.placement == kBgTiled ? kBgTiled : kBgOverPaper);
+        EXPECT_EQ(slurp(PageBg_PictureFile(back)), red);
+        // The border's words are the page's, not the first paragraph's.
+        EXPECT_EQ(ParaShape_Get(body()->paraShape)->borderLine, 0);
+
+        // A paste brings text, never the page.
+        readIn(rtf);
+        EXPECT_EQ(g_docInfo->pageSetup[kPsBorderKind], 0);
+        EXPECT_FALSE(PageBg_Any());
+    }
 }
 
 }  // namespace
