@@ -6,12 +6,17 @@
 // box stands on. And every change of the text's width (columns, margins,
 // paper, orientation, a style's indents) lays out again every line it
 // touches. Objects wider than their room stay in their column and on the
-// paper, in the window as on paper.
+// paper, in the window as on paper. And a document of two columns over
+// several pages, with a header, a footnote, a page border and a table and
+// a picture on page 3, shows the same pages in page view, in the preview
+// and in the printed PDF.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +34,7 @@
 #include "layout/text/line_break.h"
 #include "layout/text/line_paint.h"
 #include "layout/text/line_positions.h"
+#include "layout/text/page_paint.h"
 #include "layout/text/pagination.h"
 #include "layout/text/view_geometry.h"
 #include "layout/text/view_redraw.h"
@@ -38,6 +44,7 @@
 #include "model/doc_windows.h"
 #include "model/document.h"
 #include "model/objects/float_obj.h"
+#include "model/objects/inner_texts.h"
 #include "model/page_background.h"
 #include "model/page_setup.h"
 #include "model/styles.h"
@@ -54,9 +61,14 @@
 #include "platform/draw/draw_context.h"
 #include "platform/input/ime.h"
 #include "platform/picture/picture.h"
+#include "platform/tests/test_support.h"
 #include "platform/ui/dialogs/dialog_driver.h"
 #include "platform/ui/tests/desktop.h"
+#include "print/page_images.h"
+#include "print/print_settings.h"
 #include "shell/idle_work.h"
+#include "shell/shell_basics.h"
+#include "shell/tests/command_output.h"
 #include "shell/tests/frame_fixture.h"
 #include "tools/spell_background.h"
 
@@ -441,10 +453,9 @@ int redPixelsBetween(std::int32_t fromX, std::int32_t toX) {
     int width = 0;
     const std::vector<std::uint32_t> pixels = windowPixels(&width);
     auto* dc = static_cast<HDC>(g_screen->surface);
-    const int x0 = L20_DcLogToPixX(dc, fromX - g_view->scrollX);
-    const int x1 = L20_DcLogToPixX(dc, toX - g_view->scrollX);
-    const int y0 =
-        L20_DcLogToPixY(dc, g_pageGeom->screenTop + g_pageGeom->topPlusHeader - g_view->scrollY);
+    const int x0 = L20_DcLogToPixX(dc, fromX);
+    const int x1 = L20_DcLogToPixX(dc, toX);
+    const int y0 = L20_DcLogToPixY(dc, g_pageGeom->screenTop + g_pageGeom->topPlusHeader);
     int red = 0;
     for (std::size_t i = 0; width > 0 && i < pixels.size(); ++i) {
         const int x = static_cast<int>(i % static_cast<std::size_t>(width));
@@ -526,7 +537,7 @@ std::vector<FloatObj*> bodyObjects() {
 int pictureInkRightOf(std::int32_t x) {
     int width = 0;
     const std::vector<std::uint32_t> pixels = windowPixels(&width);
-    const int from = L20_DcLogToPixX(static_cast<HDC>(g_screen->surface), x - g_view->scrollX);
+    const int from = L20_DcLogToPixX(static_cast<HDC>(g_screen->surface), x);
     int ink = 0;
     for (std::size_t i = 0; width > 0 && i < pixels.size(); ++i) {
         if (static_cast<int>(i % static_cast<std::size_t>(width)) < from) continue;
@@ -612,8 +623,8 @@ TEST_F(DesktopPagesTest, InDraftViewThePageBackgroundStandsBehindTheTextOnly) {
         int width = 0;
         const std::vector<std::uint32_t> pixels = windowPixels(&width);
         auto* dc = static_cast<HDC>(g_screen->surface);
-        const int x0 = std::max(L20_DcLogToPixX(dc, from - g_view->scrollX), 0);
-        const int x1 = std::min(L20_DcLogToPixX(dc, to - g_view->scrollX), width);
+        const int x0 = std::max(L20_DcLogToPixX(dc, from), 0);
+        const int x1 = std::min(L20_DcLogToPixX(dc, to), width);
         int yellow = 0, all = 0;
         for (std::size_t i = 0; width > 0 && i < pixels.size(); ++i) {
             const int x = static_cast<int>(i % static_cast<std::size_t>(width));
@@ -646,6 +657,349 @@ TEST_F(DesktopPagesTest, InDraftViewThePageBackgroundStandsBehindTheTextOnly) {
         }
     }
     PageBg_Clear();
+}
+
+// A line the layout put on a page: its first word and its box on the
+// paper, in points from the paper's top-left corner.
+struct LaidLine {
+    std::string firstWord;
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+double points(std::int32_t units) {
+    return units / 25.0;
+}
+
+// The body's lines of a page as the layout placed them.
+std::vector<LaidLine> laidLines(std::int32_t page) {
+    std::vector<LaidLine> out;
+    const PageRec* rec = Page_GetRecord(page);
+    if (!rec) return out;
+    ColumnValues cols;
+    Layout_PageColumns(PageSource::kCurrent, page, &cols);
+    const PageGeom& g = *g_pageGeom;
+    const std::int32_t textLeft = g_docInfo->pageSetup[kPsLeftMargin];
+    for (int c = 0; c < cols.count; ++c) {
+        const PageColumn& col = rec->columns[c];
+        if (!col.firstPara || (c > 0 && col.usedHeight == 0)) continue;
+        Paragraph* p = col.firstPara;
+        std::int32_t line = col.firstLine;
+        for (int guard = 0; guard < 10000; ++guard) {
+            const LineRec& lr = *Para_GetLine(p, line);
+            std::string word;
+            for (std::int32_t i = lr.start;
+                 i < p->length && Para_Text(p)[i] > 32 && Para_Text(p)[i] < 127 && word.size() < 40;
+                 ++i)
+                word += static_cast<char>(Para_Text(p)[i]);
+            if (word.size() >= 3) {
+                const std::int32_t x = textLeft + c * cols.pitch;
+                out.push_back({word, points(x + lr.textLeft), points(g.topPlusHeader + lr.top),
+                               points(x + cols.width),
+                               points(g.topPlusHeader + lr.top + lr.height)});
+            }
+            if (p == col.lastPara && line >= col.lastLine) break;
+            if (++line >= p->lineCount) {
+                p = p->next;
+                line = 0;
+                if (p == g_docInfo->body) break;
+            }
+        }
+    }
+    return out;
+}
+
+// A word of a PDF page with its box in points, from pdftotext -bbox.
+struct PdfWord {
+    std::string text;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+
+double attribute(const std::string& tag, const char* name) {
+    const auto at = tag.find(std::string(name) + "=\"");
+    return at == std::string::npos ? -1 : std::atof(tag.c_str() + at + std::strlen(name) + 2);
+}
+
+std::vector<PdfWord> pdfWords(const std::string& pdf, int page, double* width, double* height) {
+    const std::string html =
+        test::commandOutput("pdftotext -bbox -f " + std::to_string(page) + " -l " +
+                            std::to_string(page) + " '" + pdf + "' - 2>/dev/null");
+    std::vector<PdfWord> out;
+    if (const auto p = html.find("<page "); p != std::string::npos) {
+        const std::string tag = html.substr(p, html.find('>', p) - p);
+        *width = attribute(tag, "width");
+        *height = attribute(tag, "height");
+    }
+    for (auto at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
+        const auto close = html.find('>', at);
+        const auto end = html.find("</word>", close);
+        if (close == std::string::npos || end == std::string::npos) break;
+        const std::string tag = html.substr(at, close - at);
+        out.push_back({html.substr(close + 1, end - close - 1), attribute(tag, "xMin"),
+                       attribute(tag, "yMin"), attribute(tag, "xMax"), attribute(tag, "yMax")});
+    }
+    return out;
+}
+
+// A picture of a page, with the rectangles of its text regions in pixels.
+struct PagePicture {
+    std::vector<std::uint32_t> pixels;
+    int width = 0, height = 0;
+};
+
+// The bands of ink a region shows from top to bottom: each run of rows
+// holding dark pixels, with its leftmost and rightmost dark pixel. Lines
+// of text, a table's rows and a picture each make one; antialiasing and
+// the rasteriser's hinting move none of them by more than a pixel.
+struct Band {
+    int top = 0, bottom = 0, left = 0, right = 0;
+};
+std::vector<Band> inkBands(const PagePicture& p, int x0, int y0, int x1, int y1) {
+    const auto dark = [](std::uint32_t px) {
+        return ((px >> 16 & 0xFF) + (px >> 8 & 0xFF) + (px & 0xFF)) / 3 < 160;
+    };
+    std::vector<Band> out;
+    bool open = false;
+    for (int y = std::max(y0, 0); y < std::min(y1, p.height); ++y) {
+        int left = -1, right = -1;
+        for (int x = std::max(x0, 0); x < std::min(x1, p.width); ++x)
+            if (dark(p.pixels[static_cast<std::size_t>(y * p.width + x)])) {
+                if (left < 0) left = x;
+                right = x;
+            }
+        if (left < 0) {
+            open = false;
+            continue;
+        }
+        if (!open) out.push_back({y, y, left, right});
+        Band& b = out.back();
+        b.bottom = y;
+        b.left = std::min(b.left, left);
+        b.right = std::max(b.right, right);
+        open = true;
+    }
+    return out;
+}
+
+// Two regions show the same lines in the same places: as many bands, each
+// within two pixels of the other's top and bottom and three of its ends.
+std::string sameBands(const std::vector<Band>& a, const std::vector<Band>& b) {
+    if (a.size() != b.size())
+        return std::to_string(a.size()) + " bands against " + std::to_string(b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const Band& x = a[i];
+        const Band& y = b[i];
+        if (std::abs(x.top - y.top) > 2 || std::abs(x.bottom - y.bottom) > 2 ||
+            std::abs(x.left - y.left) > 3 || std::abs(x.right - y.right) > 3)
+            return "band " + std::to_string(i) + " at " + std::to_string(x.left) + "," +
+                   std::to_string(x.top) + "-" + std::to_string(x.right) + "," +
+                   std::to_string(x.bottom) + " against " + std::to_string(y.left) + "," +
+                   std::to_string(y.top) + "-" + std::to_string(y.right) + "," +
+                   std::to_string(y.bottom);
+    }
+    return {};
+}
+
+// The regions of a page in pixels of a picture at `dpi` whose corner is the
+// paper's: the header's band and each column of the body.
+std::vector<std::array<int, 4>> textRegions(std::int32_t page, int dpi) {
+    const auto px = [dpi](std::int32_t units) { return units * dpi / 1800; };
+    const PageGeom& g = *g_pageGeom;
+    ColumnValues cols;
+    Layout_PageColumns(PageSource::kCurrent, page, &cols);
+    const std::int32_t left = g_docInfo->pageSetup[kPsLeftMargin];
+    std::vector<std::array<int, 4>> out;
+    out.push_back(
+        {px(left), px(g.topMargin), px(left + Layout_ColumnTextWidth()), px(g.topPlusHeader) - 1});
+    for (int c = 0; c < cols.count; ++c)
+        out.push_back({px(left + c * cols.pitch), px(g.topPlusHeader),
+                       px(left + c * cols.pitch + cols.width),
+                       px(g.topPlusHeader + Layout_PageBodyHeight())});
+    return out;
+}
+
+// Every text region of two pictures of a page shows the same bands.
+std::string samePage(std::int32_t page, int dpi, const PagePicture& a, const PagePicture& b) {
+    std::string out;
+    int region = 0;
+    for (const auto& r : textRegions(page, dpi)) {
+        const std::string d =
+            sameBands(inkBands(a, r[0], r[1], r[2], r[3]), inkBands(b, r[0], r[1], r[2], r[3]));
+        if (!d.empty()) out += " region " + std::to_string(region) + ": " + d;
+        ++region;
+    }
+    return out;
+}
+
+// The walk's document: two columns of text over several pages, a header,
+// a footnote on page 1, a page border, and a table and a picture on page 3;
+// printed into a PDF file. In page view the window shows each page as the
+// preview draws it, the preview draws it as the PDF has it, and the PDF's
+// words stand where the layout put its lines; nothing of a page shows
+// outside its paper.
+TEST_F(DesktopPagesTest, TheScreenThePreviewAndThePaperShowTheSamePages) {
+    ASSERT_NO_FATAL_FAILURE(openInPageView());
+    // At 100 %, the window draws at the preview's whole resolution.
+    g_view->zoom.mode = kZoomRatio;
+    g_view->zoom.percent = 100;
+    Doc_AddCaretFlags(kUpdZoom);
+    windowPixels();
+    Doc_ProcessDeferred();
+    const auto type = [](const std::string& text) {
+        const HString u = Code_Utf8ToHStr(text);
+        return Text_InsertString(HStringView(u.data(), u.size()), 0) == 1;
+    };
+    // The header, then the text.
+    ASSERT_EQ(Ctrl_InsertHeaderFooter(kHeadFootHeader, kPagesAll, 1), 1);
+    ASSERT_TRUE(type("Quarterly letter header"));
+    Doc_EnsureBodyText();
+    ASSERT_TRUE(type("Opening paragraph with a note"));
+    ASSERT_EQ(Cmd_Execute(142, kRunWithoutDialog, nullptr, 0), 1);  // a footnote
+    ASSERT_TRUE(type(" Footnote text for the reader."));
+    Doc_EnsureBodyText();
+    ASSERT_EQ(Cmd_Execute(20, kPhasePerform, nullptr, 0), 1);  // to the paragraph's end
+    for (int i = 1; i <= 90; ++i) {
+        ASSERT_EQ(Cmd_Execute(46, kPhasePerform, nullptr, 0), 1);
+        ASSERT_TRUE(type("Paragraph" + std::to_string(i) +
+                         " of the letter runs over several lines in its column, so that the "
+                         "text fills two columns on each of several pages."));
+    }
+    ColumnSetupRecord cols;
+    cols.count = 2;
+    cols.gap = 567;
+    cols.lineType = 1;
+    cols.changed[0] = cols.changed[1] = cols.changed[2] = 1;
+    ASSERT_EQ(Cmd_Execute(164, kPhasePerform, &cols, 0), 1);
+    PageExtraRec extra;
+    Doc_GetPageExtra(&extra);
+    for (int i = 0; i < 4; ++i) extra.border[i] = 400;
+    extra.border[4] = 1;
+    Doc_SetPageExtra(extra);
+    Layout_Paginate(-1, Interruptible::kNo);
+    ASSERT_GE(Layout_PageCount(), 4);
+
+    // A table and a picture at the end of page 3's first paragraph.
+    const PageRec* third = Page_GetRecord(2);
+    ASSERT_NE(third, nullptr);
+    Paragraph* anchor = third->columns[0].firstPara->next;
+    Caret_DoSetPos(anchor, anchor->length - 1);
+    TableSizeRecord size{2, 2};
+    ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
+    ASSERT_TRUE(type("Cell text"));
+    Doc_EnsureBodyText();
+    const std::string png = home_.path("page3.png");
+    PicBitmap bitmap{120, 60, {}};
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 120; ++x)
+            bitmap.argb.push_back(0xFF000000u | (x < 60 ? 0x2040C0u : 0xD02020u));
+    ASSERT_EQ(L20_PicWriteFile(png, bitmap, "PNG", -1), 1);
+    L20_SetDialogHook([&](DialogDriver& d) {
+        EXPECT_TRUE(d.type(kFdFileName, png));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    Cmd_Execute(264, kRunWithDialog, nullptr, 0);
+    L20_SetDialogHook({});
+    Doc_EnsureBodyText();
+    Layout_Paginate(-1, Interruptible::kNo);
+    const std::vector<FloatObj*> objects = bodyObjects();
+    ASSERT_EQ(objects.size(), 2u);
+    for (FloatObj* obj : objects) EXPECT_EQ(obj->page & 0x7FFFFFFF, 2) << "on page 3";
+    const std::int32_t pages = Layout_PageCount();
+
+    // Printed into a PDF file.
+    const std::string pdf = home_.path("pages.pdf");
+    PrintSettingsRec print = Print_InitialSettings();
+    Cmd_Run(kActPrint, kPhaseDefaults, &print);
+    Print_SetText(print.outputFile, pdf);
+    Cmd_Run(kActPrint, kPhasePerform, &print);
+    ASSERT_EQ(Cmd_GetLastResult(), 1) << L20_GetErrorStr();
+
+    auto* dc = static_cast<HDC>(g_screen->surface);
+    const int dpi = L20_DcLogToPixX(dc, 1800);
+    ASSERT_EQ(dpi * 1800, L20_DcLogToPixX(dc, 1800 * 1800)) << "the window's resolution is whole";
+    for (std::int32_t page = 0; page < pages; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page + 1));
+        // The PDF's words against the layout's lines.
+        double width = 0, height = 0;
+        const std::vector<PdfWord> words = pdfWords(pdf, page + 1, &width, &height);
+        EXPECT_NEAR(width, points(g_pageGeom->pageWidth), 1.0);
+        EXPECT_NEAR(height, points(g_pageGeom->pageHeight), 1.0);
+        for (const PdfWord& w : words) {
+            EXPECT_GE(w.xMin, -0.5) << w.text;
+            EXPECT_LE(w.xMax, width + 0.5) << w.text;
+        }
+        const std::vector<LaidLine> lines = laidLines(page);
+        EXPECT_GT(lines.size(), 5u);
+        for (const LaidLine& line : lines) {
+            const bool found = std::ranges::any_of(words, [&](const PdfWord& w) {
+                const double midY = (w.yMin + w.yMax) / 2;
+                return w.text == line.firstWord && std::abs(w.xMin - line.left) < 3 &&
+                       midY > line.top - 2 && midY < line.bottom + 2;
+            });
+            EXPECT_TRUE(found) << "\"" << line.firstWord << "\" at " << line.left << ","
+                               << line.top;
+        }
+
+        // The preview's picture against the PDF's, at the window's resolution.
+        const std::string previewPng = home_.path("preview" + std::to_string(page) + ".png");
+        ASSERT_EQ(Preview_RenderToFile(page, dpi, 100, previewPng, 0), 1);
+        PagePicture preview, printed;
+        ASSERT_EQ(Dc_ReadPictureFile(previewPng, &preview.pixels, &preview.width, &preview.height),
+                  1);
+        ASSERT_EQ(
+            Dc_RenderPdfPage(pdf, page, dpi, &printed.pixels, &printed.width, &printed.height), 1);
+        EXPECT_EQ(samePage(page, dpi, preview, printed), "") << "preview and paper";
+        const int pw = preview.width, ph = preview.height;
+        if (const char* dump = std::getenv("JW_PAGES_PICTURES")) {
+            L20_DcSavePng(dc, std::string(dump) + "/window" + std::to_string(page) + ".png");
+            std::filesystem::copy_file(
+                previewPng, std::string(dump) + "/preview" + std::to_string(page) + ".png",
+                std::filesystem::copy_options::overwrite_existing);
+            PicBitmap out{printed.width, printed.height, {}};
+            for (const std::uint32_t px : printed.pixels) out.argb.push_back(0xFF000000u | px);
+            L20_PicWriteFile(std::string(dump) + "/printed" + std::to_string(page) + ".png", out,
+                             "PNG", -1);
+            std::filesystem::copy_file(pdf, std::string(dump) + "/pages.pdf",
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+
+        // The window in page view, scrolled to the page, against the preview.
+        const PageColumn& first = Page_GetRecord(page)->columns[0];
+        g_view->scrollRequest |= kScrollPageTop;
+        Caret_DoSetPos(first.firstPara, Para_GetLine(first.firstPara, first.firstLine)->start);
+        Caret_DoScrollIntoView();
+        View_DoInvalidate(kRedrawFull, g_view->shownText, 0);
+        std::int32_t paperX = 0, bodyY = 0, x0 = 0, y0 = 0;
+        View_PageOrigin(page, &paperX, &bodyY, &x0, &y0);
+        int ww = 0;
+        const std::vector<std::uint32_t> window = windowPixels(&ww);
+        const int wh = ww > 0 ? static_cast<int>(window.size()) / ww : 0;
+        const int left = L20_DcLogToPixX(dc, paperX);
+        const int top = L20_DcLogToPixY(dc, y0);
+        // The part of the paper the window shows, cut from both pictures.
+        const int fromCol = std::max(0, -left), fromRow = std::max(0, -top);
+        const int w = std::min(pw, ww - left) - fromCol, h = std::min(ph, wh - top) - fromRow;
+        ASSERT_GT(w, 100);
+        ASSERT_GT(h, 100);
+        // The window's part of the paper, white where it does not reach.
+        PagePicture shown{std::vector<std::uint32_t>(preview.pixels.size(), 0xFFFFFFu), pw, ph};
+        PagePicture drawn{std::vector<std::uint32_t>(preview.pixels.size(), 0xFFFFFFu), pw, ph};
+        for (int row = fromRow; row < fromRow + h; ++row)
+            for (int col = fromCol; col < fromCol + w; ++col) {
+                const auto at = static_cast<std::size_t>(row * pw + col);
+                shown.pixels[at] = window[static_cast<std::size_t>((top + row) * ww + left + col)];
+                drawn.pixels[at] = preview.pixels[at];
+            }
+        EXPECT_EQ(samePage(page, dpi, shown, drawn), "") << "window and preview";
+        // Beside the paper the window shows the gap's colour and the
+        // paper's frame only: nothing of the page.
+        const int firstRow = std::max(top, 0);
+        const std::uint32_t gap = window[static_cast<std::size_t>(firstRow * ww + 2)];
+        int stray = 0;
+        for (int row = firstRow; row < std::min(top + fromRow + h, wh); ++row)
+            for (int col = 0; col < left - 4; ++col)
+                stray += window[static_cast<std::size_t>(row * ww + col)] != gap;
+        EXPECT_EQ(stray, 0) << "left of the paper";
+    }
 }
 
 }  // namespace
