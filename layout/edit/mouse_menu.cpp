@@ -14,6 +14,7 @@
 #include "model/objects/float_obj.h"
 #include "model/paged_array.h"
 #include "model/view_link.h"
+#include "platform/draw/draw_context.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -89,8 +90,14 @@ void Mouse_ContextMenu(const HitInfo& hit, MouseEvent* ev) {
         Mouse_ObjectClick(hit, &click);
     }
     const int set = Mouse_ContextMenuSet(hit);
-    POINT p{};
-    GetCursorPos(&p);
+    // The menu stands where the button went down: under the pointer for a
+    // click, at the caret when the keyboard sent the press there.
+    auto* dc = static_cast<HDC>(g_screen->surface);
+    POINT p{dc ? L20_DcLogToPixX(dc, ev->x) : 0, dc ? L20_DcLogToPixY(dc, ev->y) : 0};
+    if (auto* window = static_cast<HWND>(g_screen->window))
+        ClientToScreen(window, &p);
+    else
+        GetCursorPos(&p);
     if (const TextPos word = misspeltAt(hit, set); word.para)
         g_mouseMenus->trackSpellingMenu(word.para, word.index, p.x, p.y);
     else

@@ -15,6 +15,7 @@
 #include "layout/edit/commands_link.h"
 #include "layout/edit/hit_test.h"
 #include "layout/edit/mouse.h"
+#include "layout/edit/mouse_link.h"
 #include "layout/edit/mouse_modes.h"
 #include "layout/edit/tests/edit_window_host.h"
 #include "layout/text/line_paint.h"
@@ -497,6 +498,36 @@ TEST_F(MouseWindowTest, AClickPlacesTheCaretAtTheCharacter) {
     EXPECT_FALSE(Block_HasTextBlock());
     EXPECT_FALSE(Mouse_ModeActive());
     EXPECT_EQ(Mouse_CurrentHandler(), &Mouse_DefaultHandler);
+}
+
+// The context menu opens where the right button went down, under the
+// pointer for a click and at the caret when the keyboard asks for it
+// (Shift+F10 and the menu key send the press there), wherever the real
+// pointer stands.
+TEST_F(MouseWindowTest, TheContextMenuOpensWhereTheRightButtonWentDown) {
+    struct MenuRecorder final : MouseMenus {
+        std::vector<POINT> shown;
+        void trackContextMenu(int, int x, int y) override { shown.push_back({x, y}); }
+    } menus;
+    MouseMenus* previous = g_mouseMenus.object();
+    g_mouseMenus.install(&menus);
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    for (POINT at : {pointOf(1, 3), pointOf(2, 1)}) {
+        SCOPED_TRACE(at.x);
+        mouse(WM_RBUTTONDOWN, at, MK_RBUTTON);
+        mouse(WM_RBUTTONUP, at);
+        ASSERT_EQ(menus.shown.size(), 1u);
+        POINT screen = at;
+        ClientToScreen(host_->window(), &screen);
+        EXPECT_EQ(menus.shown[0].x, screen.x);
+        EXPECT_EQ(menus.shown[0].y, screen.y);
+        menus.shown.clear();
+    }
+    g_mouseMenus.install(previous);
+    POINT after{};
+    GetCursorPos(&after);
+    EXPECT_EQ(after.x, pointer.x);  // the real pointer stayed where it was
 }
 
 TEST_F(MouseWindowTest, AClickBelowTheLastLineLandsOnThatLine) {
