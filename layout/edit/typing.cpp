@@ -25,6 +25,7 @@
 #include "platform/errors.h"
 #include "platform/input/ime.h"
 #include "platform/input/key_codes.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -37,6 +38,8 @@ bool g_cancelling = false;
 
 constexpr std::uint32_t kKeyF1Alias = 827;
 constexpr std::uint32_t kKeyF1 = 315;
+// The context menu at the caret, which Shift+F10 also runs.
+constexpr int kActContextMenu = 57;
 
 class Guard {
   public:
@@ -198,6 +201,12 @@ int Edit_TranslateKey(std::uint32_t vkey, std::int64_t keyData) {
         if (g_editCommands->dispatchKey(key) == 0) {
             L20_SetKeyPrefixPending(0);
             g_imeKeyPending = 0;
+            // The menu key, unless a key map gave it an action, opens the
+            // context menu at the caret.
+            if (vkey == VK_APPS) {
+                g_editCommands->runAction(kActContextMenu);
+                return 1;
+            }
             return 0;
         }
         if (!more) return 1;

@@ -14,6 +14,7 @@
 #include "commands/edit_actions.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/caret_display.h"
+#include "layout/edit/commands_link.h"
 #include "layout/edit/edit_window.h"
 #include "layout/edit/status_line.h"
 #include "layout/edit/tests/edit_host_environment.h"
@@ -1013,6 +1014,25 @@ TEST_F(EditWindowTest, ATypedCharacterOrAShortcutKeepsAltFromTheMenuBar) {
     L20_ImeSetMode(kImeModeEnglish);
     press(VK_END);
     EXPECT_GT(Cmd_GetLastId(), 0);
+}
+
+// The menu key opens the context menu at the caret, as Shift+F10 does,
+// and types nothing.
+TEST_F(EditWindowTest, TheMenuKeyOpensTheContextMenuAtTheCaret) {
+    struct Recorder final : EditCommands {
+        EditCommands* inner = nullptr;
+        std::vector<int> ran;
+        int dispatchKey(std::uint32_t code) override { return inner->dispatchKey(code); }
+        void setLastAction(int action) override { inner->setLastAction(action); }
+        void runAction(int action) override { ran.push_back(action); }
+    } recorder;
+    recorder.inner = g_editCommands.object();
+    g_editCommands.install(&recorder);
+    type("ab");
+    press(VK_APPS);
+    g_editCommands.install(recorder.inner);
+    EXPECT_EQ(recorder.ran, std::vector<int>{57});
+    EXPECT_EQ(ascii(bodyText()), "ab");
 }
 
 TEST_F(EditWindowTest, ReadOnlyDocumentsTakeNoTyping) {
