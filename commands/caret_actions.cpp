@@ -1,6 +1,7 @@
 // Caret movement and keyboard selection (actions 0-45, 584-588, 188).
 #include <algorithm>
 
+#include "commands/action_ids.h"
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "commands/edit_action_support.h"
@@ -406,16 +407,16 @@ void Act_MoveDown() {
 }
 
 void Cmd_InstallCaretHandlers() {
-    Cmd_InstallHandler(0, &actMoveLeft);
-    Cmd_InstallHandler(1, &actMoveRight);
+    Cmd_InstallHandler(act::MoveLeft, &actMoveLeft);
+    Cmd_InstallHandler(act::MoveRight, &actMoveRight);
     for (int action : {2,  3,  4,  5,  6,  7,  8,  9,   10,  11,  12,  13,
                        14, 19, 20, 21, 22, 23, 24, 584, 585, 586, 587, 588})
         Cmd_InstallHandler(action, &actMove);
     for (int action = 15; action <= 18; ++action) Cmd_InstallHandler(action, &actScroll);
     for (int action = 25; action <= 45; ++action) Cmd_InstallHandler(action, &actSelectMove);
-    Cmd_InstallHandler(188, &actBackToPrev);
-    Cmd_InstallHandler(242, &actBlockBegin);
-    Cmd_InstallHandler(243, &actBlockBegin);
-    Cmd_InstallHandler(244, &actCancel);
+    Cmd_InstallHandler(act::GotoPrevPos, &actBackToPrev);
+    Cmd_InstallHandler(act::BlockBegin, &actBlockBegin);
+    Cmd_InstallHandler(act::BlockBeginColumn, &actBlockBegin);
+    Cmd_InstallHandler(act::Cancel, &actCancel);
     for (int action : {276, 350, 351}) Cmd_InstallHandler(action, &actSelectAll);
 }

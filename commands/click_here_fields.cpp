@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "commands/action_ids.h"
 #include "commands/action_table.h"
 #include "commands/dialogs_link.h"
 #include "commands/dispatcher.h"
@@ -293,9 +294,9 @@ bool Cmd_CanEditClickHere() {
 
 void Cmd_InstallFieldHandlers() {
     g_clickHereFields.install(&g_clickHere);
-    Cmd_InstallHandler(432, &actInsertTemplateField);
+    Cmd_InstallHandler(act::InsertTemplateField, &actInsertTemplateField);
     Cmd_InstallHandler(kActInsertRuby, &actInsertRuby, sizeof(RubyRecord));
     Cmd_InstallHandler(kActFormulaField, &actFieldProperties, sizeof(FieldRecord));
     Cmd_InstallHandler(kActFieldDialog, &actFieldProperties, sizeof(FieldRecord));
-    Cmd_InstallHandler(592, &actFieldName, kFieldNameRecordUnits * sizeof(HChar));
+    Cmd_InstallHandler(act::TextEditDialog, &actFieldName, kFieldNameRecordUnits * sizeof(HChar));
 }

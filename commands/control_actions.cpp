@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "commands/action_ids.h"
 #include "commands/action_table.h"
 #include "commands/control_dialogs_link.h"
 #include "commands/dispatcher.h"
@@ -327,20 +328,20 @@ void actControlEdit() {
 }  // namespace
 
 void Cmd_InstallControlHandlers() {
-    Cmd_InstallHandler(115, &actCompose, sizeof(ComposeRecord));
-    Cmd_InstallHandler(146, &actInsertComment);
-    Cmd_InstallHandler(153, &actPageNumHide, sizeof(PageNumCtrlRecord));
-    Cmd_InstallHandler(154, &actNewNumber, sizeof(NewNumRecord));
-    Cmd_InstallHandler(155, &actPageNumPosition, sizeof(PageNumPosRecord));
-    Cmd_InstallHandler(156, &actPageNumHide, sizeof(PageNumCtrlRecord));
-    Cmd_InstallHandler(166, &actControlEdit);
+    Cmd_InstallHandler(act::ComposeChar, &actCompose, sizeof(ComposeRecord));
+    Cmd_InstallHandler(act::InsertComment, &actInsertComment);
+    Cmd_InstallHandler(act::PageNumHide, &actPageNumHide, sizeof(PageNumCtrlRecord));
+    Cmd_InstallHandler(act::NewNumberPage, &actNewNumber, sizeof(NewNumRecord));
+    Cmd_InstallHandler(act::PageNumPosition, &actPageNumPosition, sizeof(PageNumPosRecord));
+    Cmd_InstallHandler(act::PageNumHideDialog, &actPageNumHide, sizeof(PageNumCtrlRecord));
+    Cmd_InstallHandler(act::ControlEdit, &actControlEdit);
     for (int action = 177; action <= 179; ++action) Cmd_InstallHandler(action, &actTocMark);
-    Cmd_InstallHandler(181, &actIndexMark, sizeof(IndexMarkRecord));
-    Cmd_InstallHandler(183, &actMergeField, sizeof(MergeFieldRecord));
-    Cmd_InstallHandler(253, &actDateFormatEdit);
-    Cmd_InstallHandler(254, &actPageNumPosition, sizeof(PageNumPosRecord));
+    Cmd_InstallHandler(act::IndexMarkDialog, &actIndexMark, sizeof(IndexMarkRecord));
+    Cmd_InstallHandler(act::InsertMergeField, &actMergeField, sizeof(MergeFieldRecord));
+    Cmd_InstallHandler(act::DateFormatEdit, &actDateFormatEdit);
+    Cmd_InstallHandler(act::PageNumPositionEdit, &actPageNumPosition, sizeof(PageNumPosRecord));
     for (int action = 287; action <= 292; ++action)
         Cmd_InstallHandler(action, &actNewNumber, sizeof(NewNumRecord));
-    Cmd_InstallHandler(301, &actHeaderFooter, sizeof(HeadFootRecord));
-    Cmd_InstallHandler(303, &actCaptionEdit);
+    Cmd_InstallHandler(act::HeaderFooter, &actHeaderFooter, sizeof(HeadFootRecord));
+    Cmd_InstallHandler(act::CaptionEdit, &actCaptionEdit);
 }

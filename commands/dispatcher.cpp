@@ -112,7 +112,7 @@ void upkeepAfterPerform() {
 void runPostSteps(std::uint32_t bits, PrePostState& s) {
     if (!s.keptBlock && (bits & kPreTrackField)) Cmd_ClickHereCaretMoved(0);
     if (s.outer) returnToInnerText(s);
-    if ((bits & kPostImeNotice) && !blockBeingMarked()) L20_ImeOp1673(0);
+    if ((bits & kPostImeNotice) && !blockBeingMarked()) L20_ImeEditPositionMoved(0);
     if (s.keptBlock) Block_Extend(g_caret->para, g_caret->index, 0);
     upkeepAfterPerform();
 }

@@ -4,10 +4,11 @@
 // caret steps the handlers share.
 #include <algorithm>
 
+#include "commands/action_ids.h"
 #include "commands/action_table.h"
 #include "commands/edit_action_support.h"
-#include "commands/page_dialogs_link.h"
 #include "commands/edit_actions.h"
+#include "commands/page_dialogs_link.h"
 #include "commands/shell_link.h"
 #include "commands/shortcut_keys.h"
 #include "commands/table_link.h"
@@ -494,24 +495,24 @@ void Act_InsertTab() {
 }
 
 void Cmd_InstallEditingHandlers() {
-    Cmd_InstallHandler(46, &actBreakPara);
-    Cmd_InstallHandler(47, &actInsertTab);
-    Cmd_InstallHandler(48, &actDelete);
-    Cmd_InstallHandler(49, &actDelete);
-    Cmd_InstallHandler(50, &actDeleteWord);
-    Cmd_InstallHandler(51, &actDeleteWordBack);
-    Cmd_InstallHandler(52, &actDeleteLineEnd);
-    Cmd_InstallHandler(53, &actDeleteLine);
-    Cmd_InstallHandler(54, &actToggleInsertMode);
-    Cmd_InstallHandler(55, &actToggleLineProtect);
-    Cmd_InstallHandler(61, &actRecalcDocControls);
-    Cmd_InstallHandler(62, &actScreenRefresh);
+    Cmd_InstallHandler(act::BreakPara, &actBreakPara);
+    Cmd_InstallHandler(act::InsertTab, &actInsertTab);
+    Cmd_InstallHandler(act::DeleteChar, &actDelete);
+    Cmd_InstallHandler(act::DeleteBack, &actDelete);
+    Cmd_InstallHandler(act::DeleteWord, &actDeleteWord);
+    Cmd_InstallHandler(act::DeleteWordBack, &actDeleteWordBack);
+    Cmd_InstallHandler(act::DeleteLineEnd, &actDeleteLineEnd);
+    Cmd_InstallHandler(act::DeleteLine, &actDeleteLine);
+    Cmd_InstallHandler(act::ToggleInsertMode, &actToggleInsertMode);
+    Cmd_InstallHandler(act::ToggleLineProtect, &actToggleLineProtect);
+    Cmd_InstallHandler(act::RecalcDocControls, &actRecalcDocControls);
+    Cmd_InstallHandler(act::ScreenRefresh, &actScreenRefresh);
     for (int action : {76, 77, 79}) Cmd_InstallHandler(action, &actInsertControl);
-    Cmd_InstallHandler(78, &actSubTextLeave);
+    Cmd_InstallHandler(act::SubTextLeave, &actSubTextLeave);
     for (int action : {80, 81, 82, 83, 597, 598, 599, 600})
         Cmd_InstallHandler(action, &actTableCellMove);
-    Cmd_InstallHandler(410, &actDeleteBackWord2);
-    Cmd_InstallHandler(120, &actNoEffect);
+    Cmd_InstallHandler(act::DeleteBackWord2, &actDeleteBackWord2);
+    Cmd_InstallHandler(act::Action120, &actNoEffect);
 }
 
 namespace {

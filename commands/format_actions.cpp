@@ -7,11 +7,12 @@
 #include <array>
 #include <cstring>
 
+#include "commands/action_ids.h"
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "commands/edit_action_support.h"
-#include "commands/handler_steps.h"
 #include "commands/format_dialogs_link.h"
+#include "commands/handler_steps.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/typing.h"
@@ -363,15 +364,15 @@ ParaDlgContext Cmd_ParaDlgContext(std::int32_t mode) {
 }
 
 void Cmd_InstallFormatHandlers() {
-    Cmd_InstallHandler(117, &actCharAttr, sizeof(CharAttrRecord));
-    Cmd_InstallHandler(118, &actParaAttr, sizeof(ParaAttrRecord));
-    Cmd_InstallHandler(121, &actParaBorder, sizeof(ParaShapeDlgData));
-    Cmd_InstallHandler(141, &actStyleDialog);
-    Cmd_InstallHandler(561, &actStyleGallery, kPathBytes);
-    Cmd_InstallHandler(285, &actTypeCopy);
-    Cmd_InstallHandler(197, &actSuperSubCycle);
-    Cmd_InstallHandler(480, &actFontStep, sizeof(FontStepRecord));
-    Cmd_InstallHandler(481, &actFontStep, sizeof(FontStepRecord));
-    Cmd_InstallHandler(527, &actParaShapeByIndex, sizeof(std::int32_t));
+    Cmd_InstallHandler(act::CharAttr, &actCharAttr, sizeof(CharAttrRecord));
+    Cmd_InstallHandler(act::ParaAttr, &actParaAttr, sizeof(ParaAttrRecord));
+    Cmd_InstallHandler(act::ParaBorder, &actParaBorder, sizeof(ParaShapeDlgData));
+    Cmd_InstallHandler(act::StyleDialog, &actStyleDialog);
+    Cmd_InstallHandler(act::StyleGallery, &actStyleGallery, kPathBytes);
+    Cmd_InstallHandler(act::TypeCopy, &actTypeCopy);
+    Cmd_InstallHandler(act::CharSuperSubCycle, &actSuperSubCycle);
+    Cmd_InstallHandler(act::FontNext, &actFontStep, sizeof(FontStepRecord));
+    Cmd_InstallHandler(act::FontPrev, &actFontStep, sizeof(FontStepRecord));
+    Cmd_InstallHandler(act::ParaShapeApplyIndex, &actParaShapeByIndex, sizeof(std::int32_t));
     for (int action = 157; action <= 160; ++action) Cmd_InstallHandler(action, &actParaProtect);
 }

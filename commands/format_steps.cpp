@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 
+#include "commands/action_ids.h"
 #include "commands/action_table.h"
 #include "commands/edit_action_support.h"
 #include "commands/edit_actions.h"
@@ -314,6 +315,6 @@ void Cmd_InstallFormatStepHandlers() {
         Cmd_InstallHandler(action, &actCharStep);
     for (int action : {63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 293, 294})
         Cmd_InstallHandler(action, &actParaStep);
-    Cmd_InstallHandler(60, &actCharStyleReset);
-    Cmd_InstallHandler(522, &actDocRewalkLayout);
+    Cmd_InstallHandler(act::CharStyleReset, &actCharStyleReset);
+    Cmd_InstallHandler(act::DocRewalkLayout, &actDocRewalkLayout);
 }

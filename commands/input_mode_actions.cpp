@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "commands/action_ids.h"
 #include "commands/action_table.h"
 #include "commands/edit_action_support.h"
 #include "commands/edit_actions.h"
@@ -132,13 +133,13 @@ void Cmd_InputSetDefaultLayout() {
 }
 
 void Cmd_InstallInputModeHandlers() {
-    Cmd_InstallHandler(58, &actToggle);
-    Cmd_InstallHandler(59, &actToggle);
-    Cmd_InstallHandler(605, &actSetMode, sizeof(InputModeParams));
-    Cmd_InstallHandler(109, &actChooseMode);
-    Cmd_InstallHandler(210, &actChooseMode);
-    Cmd_InstallHandler(408, &actImeSwitch);
-    Cmd_InstallHandler(347, &actKeyboardText, sizeof(KeyboardTextParams));
+    Cmd_InstallHandler(act::InputModeToggle, &actToggle);
+    Cmd_InstallHandler(act::InputModeToggle2, &actToggle);
+    Cmd_InstallHandler(act::InputModeSet, &actSetMode, sizeof(InputModeParams));
+    Cmd_InstallHandler(act::InputMethodSelect, &actChooseMode);
+    Cmd_InstallHandler(act::InputLayoutChoose, &actChooseMode);
+    Cmd_InstallHandler(act::InputImeSwitch, &actImeSwitch);
+    Cmd_InstallHandler(act::InputKeyboardText, &actKeyboardText, sizeof(KeyboardTextParams));
     // The keyboard set-up rows have no effect.
     for (int action : {110, 215}) Cmd_InstallHandler(action, [] { Cmd_SetResult(1); });
     // A switch made in a dialog's field is the document's switch too.

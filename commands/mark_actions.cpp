@@ -1,6 +1,7 @@
 // The actions of outline numbers and dates.
 #include <algorithm>
 
+#include "commands/action_ids.h"
 #include "commands/action_table.h"
 #include "commands/dialogs_link.h"
 #include "commands/dispatcher.h"
@@ -165,20 +166,20 @@ void actInsertNote() {
 }  // namespace
 
 void Cmd_InstallMarkHandlers() {
-    Cmd_InstallHandler(142, &actInsertNote);
-    Cmd_InstallHandler(143, &actInsertNote);
-    Cmd_InstallHandler(168, &actOutlineStyle);
-    Cmd_InstallHandler(169, &actOutlineApply);
-    Cmd_InstallHandler(170, &actOutlineLevelUp);
-    Cmd_InstallHandler(171, &actOutlineLevelDown);
-    Cmd_InstallHandler(173, &actInsertDateText);
-    Cmd_InstallHandler(174, &actInsertDateCode);
+    Cmd_InstallHandler(act::InsertFootnote, &actInsertNote);
+    Cmd_InstallHandler(act::InsertEndnote, &actInsertNote);
+    Cmd_InstallHandler(act::OutlineStyle, &actOutlineStyle);
+    Cmd_InstallHandler(act::OutlineApply, &actOutlineApply);
+    Cmd_InstallHandler(act::OutlineLevelUp, &actOutlineLevelUp);
+    Cmd_InstallHandler(act::OutlineLevelDown, &actOutlineLevelDown);
+    Cmd_InstallHandler(act::InsertDateText, &actInsertDateText);
+    Cmd_InstallHandler(act::InsertDateCode, &actInsertDateCode);
     Cmd_InstallFieldHandlers();
-    Cmd_InstallHandler(175, &actDateFormat);
-    Cmd_InstallHandler(176, &actUpdateDateCodes);
+    Cmd_InstallHandler(act::DateFormat, &actDateFormat);
+    Cmd_InstallHandler(act::UpdateDateCodes, &actUpdateDateCodes);
     Cmd_InstallBookmarkHandlers();
     Cmd_InstallXrefHandlers();
     Cmd_InstallLinkHandlers();
-    Cmd_InstallHandler(274, &actInsertNumber);
-    Cmd_InstallHandler(282, &actDateFileName);
+    Cmd_InstallHandler(act::InsertNumber, &actInsertNumber);
+    Cmd_InstallHandler(act::DateFileName, &actDateFileName);
 }

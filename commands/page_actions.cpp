@@ -3,6 +3,7 @@
 // footnotes and endnotes (145), and the zoom of the view (239, 349, 353, 354, 468, 469).
 #include <algorithm>
 
+#include "commands/action_ids.h"
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "commands/edit_action_support.h"
@@ -223,8 +224,9 @@ void Cmd_InstallPageHandlers() {
     for (int a : {kActPageBreak, kActColumnBreak, kActSectionBreak})
         Cmd_InstallHandler(a, &actBreak);
     Cmd_InstallHandler(kActFootnoteOptions, &actFootnoteOptions, sizeof(FootnoteOptionsRecord));
-    Cmd_InstallHandler(145, &actSwitchNotes);
-    Cmd_InstallHandler(239, &actViewZoom);
-    for (int a : {349, 468, 469}) Cmd_InstallHandler(a, &actZoomFixed);
-    for (int a : {353, 354}) Cmd_InstallHandler(a, &actZoomStep);
+    Cmd_InstallHandler(act::FootnoteEndnoteSwitch, &actSwitchNotes);
+    Cmd_InstallHandler(act::ViewZoom, &actViewZoom);
+    for (int a : {act::ViewZoomFit2, act::ViewZoomFit1, act::ViewZoom100})
+        Cmd_InstallHandler(a, &actZoomFixed);
+    for (int a : {act::ViewZoomIn, act::ViewZoomOut}) Cmd_InstallHandler(a, &actZoomStep);
 }

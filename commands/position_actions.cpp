@@ -3,6 +3,7 @@
 // run of text at the caret (525).
 #include <algorithm>
 
+#include "commands/action_ids.h"
 #include "commands/action_table.h"
 #include "commands/edit_action_support.h"
 #include "commands/edit_actions.h"
@@ -154,8 +155,8 @@ void actInsertTextRun() {
 }  // namespace
 
 void Cmd_InstallPositionHandlers() {
-    Cmd_InstallHandler(189, &actGotoPos, sizeof(GotoPosParams));
-    Cmd_InstallHandler(589, &actMoveToPos, sizeof(MoveToPosParams));
-    Cmd_InstallHandler(190, &actGetDocRange, sizeof(TextRange));
-    Cmd_InstallHandler(525, &actInsertTextRun, sizeof(InsertTextRunParams));
+    Cmd_InstallHandler(act::GotoPos, &actGotoPos, sizeof(GotoPosParams));
+    Cmd_InstallHandler(act::MoveToPos, &actMoveToPos, sizeof(MoveToPosParams));
+    Cmd_InstallHandler(act::GetDocRange, &actGetDocRange, sizeof(TextRange));
+    Cmd_InstallHandler(act::InsertTextRun, &actInsertTextRun, sizeof(InsertTextRunParams));
 }

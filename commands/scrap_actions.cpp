@@ -1,6 +1,7 @@
 // Copy, cut and paste through the scrap document and the clipboard, and
 // taking deleted text back (actions 73-75, 95-100, 355, 356, 590, 591,
 // 601, 602).
+#include "commands/action_ids.h"
 #include "commands/action_table.h"
 #include "commands/dialogs_link.h"
 #include "commands/edit_action_support.h"
@@ -10,14 +11,14 @@
 #include "layout/edit/caret.h"
 #include "layout/edit/status_line.h"
 #include "layout/edit/typing.h"
-#include "model/controls.h"
-#include "model/subtext.h"
 #include "model/control_codes.h"
+#include "model/controls.h"
 #include "model/document.h"
 #include "model/interop_link.h"
 #include "model/model_errors.h"
 #include "model/object_selection.h"
 #include "model/scrap.h"
+#include "model/subtext.h"
 #include "model/text_edit.h"
 #include "platform/charcode/convert.h"
 #include "platform/errors.h"
@@ -371,19 +372,19 @@ int Cmd_TextOfRecord(const void* data, std::int32_t encoding, std::int32_t lengt
 }
 
 void Cmd_InstallScrapHandlers() {
-    Cmd_InstallHandler(73, &actScrapClear);
-    Cmd_InstallHandler(74, &actScrapUnit);
-    Cmd_InstallHandler(75, &actScrapUnit);
-    Cmd_InstallHandler(95, &actUndo);
-    Cmd_InstallHandler(96, &actCopy, sizeof(CopyParams));
-    Cmd_InstallHandler(601, &actCopy, sizeof(CopyParams));
-    Cmd_InstallHandler(97, &actCut);
-    Cmd_InstallHandler(100, &actCut);
-    Cmd_InstallHandler(98, &actPaste, sizeof(PasteParams));
-    Cmd_InstallHandler(602, &actPaste, sizeof(PasteParams));
-    Cmd_InstallHandler(99, &actPasteSpecial);
-    Cmd_InstallHandler(355, &actUndeleteKeep);
-    Cmd_InstallHandler(356, &actUndeleteCancel);
-    Cmd_InstallHandler(590, &actPasteFromScrap, sizeof(PasteFromScrapParams));
-    Cmd_InstallHandler(591, &actCopyToBuffer, sizeof(CopyToBufferParams));
+    Cmd_InstallHandler(act::ScrapClear, &actScrapClear);
+    Cmd_InstallHandler(act::ScrapCutUnit, &actScrapUnit);
+    Cmd_InstallHandler(act::ScrapCopyUnit, &actScrapUnit);
+    Cmd_InstallHandler(act::EditUndo, &actUndo);
+    Cmd_InstallHandler(act::EditCopy, &actCopy, sizeof(CopyParams));
+    Cmd_InstallHandler(act::EditCopyCode, &actCopy, sizeof(CopyParams));
+    Cmd_InstallHandler(act::EditCut, &actCut);
+    Cmd_InstallHandler(act::EditErase, &actCut);
+    Cmd_InstallHandler(act::EditPaste, &actPaste, sizeof(PasteParams));
+    Cmd_InstallHandler(act::EditPasteCode, &actPaste, sizeof(PasteParams));
+    Cmd_InstallHandler(act::EditPasteSpecial, &actPasteSpecial);
+    Cmd_InstallHandler(act::UndeleteRestore, &actUndeleteKeep);
+    Cmd_InstallHandler(act::UndeleteCancel, &actUndeleteCancel);
+    Cmd_InstallHandler(act::PasteFromScrap, &actPasteFromScrap, sizeof(PasteFromScrapParams));
+    Cmd_InstallHandler(act::CopyToBuffer, &actCopyToBuffer, sizeof(CopyToBufferParams));
 }

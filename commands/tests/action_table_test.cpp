@@ -1,4 +1,5 @@
 #include "commands/action_table.h"
+#include "commands/action_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -144,17 +145,17 @@ void otherHandler() {}
 
 TEST(ActionTable, HandlersOfHigherLayersAreInstalledIntoTheirRows) {
     const ActionHandler standIn = g_actionTable[85].handler;
-    EXPECT_EQ(Cmd_InstallHandler(85, &otherHandler, 4096), standIn);
+    EXPECT_EQ(Cmd_InstallHandler(act::FileOpen, &otherHandler, 4096), standIn);
     EXPECT_EQ(g_actionTable[85].state, HandlerState::kBuilt);
     EXPECT_EQ(g_actionTable[85].recordBytes, 4096u);
-    EXPECT_EQ(Cmd_InstallHandler(85, standIn), &otherHandler);
+    EXPECT_EQ(Cmd_InstallHandler(act::FileOpen, standIn), &otherHandler);
     EXPECT_EQ(g_actionTable[85].state, HandlerState::kPending);
 
-    EXPECT_EQ(Cmd_InstallHandler(114, &otherHandler), nullptr);  // no handler by design
+    EXPECT_EQ(Cmd_InstallHandler(act::Action114, &otherHandler), nullptr);  // no handler by design
     EXPECT_EQ(g_actionTable[114].state, HandlerState::kEmpty);
     EXPECT_EQ(Cmd_InstallHandler(-1, &otherHandler), nullptr);
     EXPECT_EQ(Cmd_InstallHandler(kActionCount, &otherHandler), nullptr);
-    EXPECT_EQ(Cmd_InstallHandler(85, nullptr), nullptr);
+    EXPECT_EQ(Cmd_InstallHandler(act::FileOpen, nullptr), nullptr);
     EXPECT_EQ(g_actionTable[85].handler, standIn);
 }
 
