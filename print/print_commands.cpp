@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "commands/action_ids.h"
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "files/actions/file_params.h"
@@ -14,9 +15,9 @@
 #include "model/action_phase.h"
 #include "model/controls.h"
 #include "model/doc_windows.h"
-#include "model/page_geometry.h"
 #include "model/document.h"
 #include "model/marks/click_here.h"
+#include "model/page_geometry.h"
 #include "model/view_link.h"
 #include "objects/drawing/drawing_tools.h"
 #include "platform/errors.h"
@@ -25,10 +26,10 @@
 #include "print/labels/easy_labels.h"
 #include "print/labels/label_dialogs.h"
 #include "print/labels/label_print.h"
+#include "print/linked_chain.h"
 #include "print/manuscript/manuscript_print.h"
 #include "print/manuscript/manuscript_view.h"
 #include "print/manuscript/title_block.h"
-#include "print/linked_chain.h"
 #include "print/page_images.h"
 #include "print/preview/preview.h"
 #include "print/print_dialogs.h"
@@ -224,7 +225,7 @@ void Print_Install() {
     Cmd_InstallHandler(kActPrint, &actPrint, sizeof(PrintSettingsRec));
     Cmd_InstallHandler(kActPrintPreview, &actPreview, sizeof(PrintSettingsRec));
     Cmd_InstallHandler(kActPrinterSetup, &actPrinterSetup, sizeof(PrintSettingsRec));
-    Cmd_InstallHandler(277, &actMultiDocPrint, sizeof(MultiPrintRecord));
+    Cmd_InstallHandler(act::MultiDocPrint, &actMultiDocPrint, sizeof(MultiPrintRecord));
     Cmd_InstallHandler(kActManuscriptView, &actManuscriptView, sizeof(PrintSettingsRec));
     Cmd_InstallHandler(kActManuscriptPrint, &actManuscriptPrint, sizeof(PrintSettingsRec));
     Cmd_InstallHandler(kActFax, &actFax);
@@ -261,13 +262,13 @@ void Print_SetRenderInterrupted(int seen) {
     g_renderInterrupted = seen;
 }
 
-int Print_Cmd(int mode) {
+int Print_Cmd(PrintMode mode) {
     PrintSettingsRec rec;
     Cmd_Execute(kActPrint, kPhaseDefaults, &rec, 0);
     return Print_Run(mode, &rec);
 }
 
-int Print_Run(int mode, PrintSettingsRec* rec) {
+int Print_Run(PrintMode mode, PrintSettingsRec* rec) {
     if (!g_curDoc || !rec) return 0;
     PrintSettingsRec* previous = g_settingsInForce;
     g_settingsInForce = rec;
@@ -293,18 +294,21 @@ int Print_Run(int mode, PrintSettingsRec* rec) {
     return result;
 }
 
-void Print_Prepare(int mode, PrintSettingsRec* rec) {
+// Both modes take the fields' being-edited marks away for the output and
+// give them back after it; the passes of a merge or an index, which keep
+// them, are no chain modes here.
+void Print_Prepare(ChainMode, PrintSettingsRec* rec) {
     if (!rec) rec = &Print_DefaultSettings();
-    if ((mode == 0 || mode == 1) && !rec->keepFieldMarks) Field_ClearEditFlags();
+    if (!rec->keepFieldMarks) Field_ClearEditFlags();
     if (g_pageState->repaginate || g_pageState->resumeValid)
         Layout_Paginate(-1, Interruptible::kNo);
     // Pages must exist to the end before they are counted.
     Layout_Paginate(-1, Interruptible::kNo);
 }
 
-void Print_Finish(int mode, PrintSettingsRec* rec) {
+void Print_Finish(ChainMode, PrintSettingsRec* rec) {
     if (!rec) rec = &Print_DefaultSettings();
-    if ((mode == 0 || mode == 1) && !rec->keepFieldMarks) {
+    if (!rec->keepFieldMarks) {
         const std::int32_t saved = g_docInfo->saved;
         Field_RestoreGuides();
         g_docInfo->saved = saved;

@@ -12,11 +12,12 @@
 void Print_Install();
 
 // Runs action 93's defaults into a local record, then Print_Run(mode).
-int Print_Cmd(int mode);
-// 1 preview, 2 printer, 3 fax, 4 image files.
-int Print_Run(int mode, PrintSettingsRec* rec);
-void Print_Prepare(int mode, PrintSettingsRec* rec);
-void Print_Finish(int mode, PrintSettingsRec* rec);
+int Print_Cmd(PrintMode mode);
+// Sends the document to the preview, printer, fax or image files.
+int Print_Run(PrintMode mode, PrintSettingsRec* rec);
+// Readies the current document for being printed or shown, and undoes it.
+void Print_Prepare(ChainMode mode, PrintSettingsRec* rec);
+void Print_Finish(ChainMode mode, PrintSettingsRec* rec);
 // The automation interface asks for a print without the printer choice.
 void Print_SetAutomationFlag();
 

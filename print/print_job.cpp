@@ -327,7 +327,7 @@ int Print_ToDevice(int mode, PrintSettingsRec* settings) {
         bool failed = !L20_PrintStartDoc(dc);
         for (int copy = 0; copy < g_chainRepeats && !failed; ++copy) {
             fromFirstRecord(pass + copy);
-            failed = !Print_RunChain(0);
+            failed = !Print_RunChain(ChainMode::kPrint);
         }
         if (!failed && !L20_PrintFinishDoc(dc)) failed = true;
         if (failed) {
@@ -350,7 +350,7 @@ int Print_ToDevice(int mode, PrintSettingsRec* settings) {
     return ok;
 }
 
-int Print_RunChain(int chainMode) {
+int Print_RunChain(ChainMode chainMode) {
     PrintSettingsRec* settings = Print_StateSettings();
     DocFile_SetPresetPassword(g_docInfo->password.view());
     bool failed = false;
@@ -358,10 +358,11 @@ int Print_RunChain(int chainMode) {
     std::vector<std::string> printed{g_docInfo->path};
     for (;;) {
         Print_Prepare(chainMode, settings);
-        if (chainMode == 0 && !Print_Document()) failed = true;
+        if (chainMode == ChainMode::kPrint && !Print_Document()) failed = true;
         Print_Finish(chainMode, settings);
         // A merge prints the document for its records, not its chain.
-        if (failed || Print_Records() || (chainMode == 0 && settings->rangeKind != kRangeAll))
+        if (failed || Print_Records() ||
+            (chainMode == ChainMode::kPrint && settings->rangeKind != kRangeAll))
             break;
         const std::string next = linkedPath();
         if (next.empty()) break;

@@ -20,15 +20,6 @@
 #include "print/print_settings.h"
 #include "print/sheet_layout.h"
 
-// Output modes of the edit state.
-enum PrintMode : int {
-    kModeScreen = 0,
-    kModePreview = 1,
-    kModePrinter = 2,
-    kModeFax = 3,
-    kModeImages = 4,
-};
-
 // Runs the whole job of a filled record on the printer (2), fax (3) or
 // image files (4). 1 when every pass went through; 0 with the pending
 // error (printing failed, naming the output) otherwise.
@@ -39,9 +30,8 @@ void Print_ReleaseOutput(bool failed);
 // Points the document's drawing at the output context (1-4) or back at
 // its window (0), and recomputes the page geometry.
 void Print_SetOutputMode(int mode);
-// The documents of the chain in turn (0 print, 1 preparation only). 1 when
-// everything went through.
-int Print_RunChain(int chainMode);
+// The documents of the chain in turn. 1 when everything went through.
+int Print_RunChain(ChainMode chainMode);
 // The current document's linked document read into a document of its own
 // (Doc_PushTemp), made current and laid out, its page and footnote numbers
 // going on from the current one's when it says so; the caller pops it. 1,

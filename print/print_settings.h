@@ -21,6 +21,24 @@ inline constexpr int kActManuscriptView = 511;
 inline constexpr int kActManuscriptPrint = 512;
 inline constexpr int kActFax = 604;
 
+// Output modes of the edit state: where Print_Run sends a document.
+enum PrintMode : int {
+    kModeScreen = 0,
+    kModePreview = 1,
+    kModePrinter = 2,
+    kModeFax = 3,
+    kModeImages = 4,
+};
+
+// What a document is readied for (Print_Prepare, Print_Finish and the
+// chain of linked documents): printed, or only shown, in the preview or a
+// slide show. Not an output mode: a print readies with kPrint whatever
+// its output.
+enum class ChainMode : int {
+    kPrint = 0,
+    kPreview = 1,
+};
+
 // Range kinds.
 enum PrintRange : std::int32_t {
     kRangeAll = 0,        // every page, and the linked documents after it

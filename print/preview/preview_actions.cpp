@@ -1,6 +1,7 @@
 // The preview's key actions: in preview mode the editor's key table maps
 // its keys to these, and each hands its command to the open preview, or
 // to the manuscript view, which shares the preview's command numbers.
+#include "commands/action_ids.h"
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "model/action_phase.h"
@@ -80,20 +81,20 @@ void actRight() {
 }  // namespace
 
 void Preview_InstallActions() {
-    Cmd_InstallHandler(486, &sendCommand<kPvPaper>);
-    Cmd_InstallHandler(487, &sendCommand<kPvGuides>);
-    Cmd_InstallHandler(488, &actUp);
-    Cmd_InstallHandler(489, &actDown);
-    Cmd_InstallHandler(490, &sendCommand<kPvFirstPage>);
-    Cmd_InstallHandler(491, &sendCommand<kPvPrevScreen>);
-    Cmd_InstallHandler(492, &sendCommand<kPvLastPage>);
-    Cmd_InstallHandler(493, &sendCommand<kPvNextScreen>);
-    Cmd_InstallHandler(494, &actLeft);
-    Cmd_InstallHandler(495, &actRight);
-    Cmd_InstallHandler(496, &sendCommand<kPvClose>);
-    Cmd_InstallHandler(497, &sendCommand<kPvMultiPageKey>);
-    Cmd_InstallHandler(498, &sendCommand<kPvGoToPage>);
-    Cmd_InstallHandler(499, &sendCommand<kPvZoomIn>);
-    Cmd_InstallHandler(500, &sendCommand<kPvZoomOut>);
-    Cmd_InstallHandler(583, &sendCommand<kPvFacing>);
+    Cmd_InstallHandler(act::PreviewKeyComma, &sendCommand<kPvPaper>);
+    Cmd_InstallHandler(act::PreviewKeyPeriod, &sendCommand<kPvGuides>);
+    Cmd_InstallHandler(act::PreviewUp, &actUp);
+    Cmd_InstallHandler(act::PreviewDown, &actDown);
+    Cmd_InstallHandler(act::PreviewFirstPage, &sendCommand<kPvFirstPage>);
+    Cmd_InstallHandler(act::PreviewPageUp, &sendCommand<kPvPrevScreen>);
+    Cmd_InstallHandler(act::PreviewLastPage, &sendCommand<kPvLastPage>);
+    Cmd_InstallHandler(act::PreviewPageDown, &sendCommand<kPvNextScreen>);
+    Cmd_InstallHandler(act::PreviewLeft, &actLeft);
+    Cmd_InstallHandler(act::PreviewRight, &actRight);
+    Cmd_InstallHandler(act::PreviewClose, &sendCommand<kPvClose>);
+    Cmd_InstallHandler(act::PreviewKeyTab, &sendCommand<kPvMultiPageKey>);
+    Cmd_InstallHandler(act::PreviewKeyCtrlEnter, &sendCommand<kPvGoToPage>);
+    Cmd_InstallHandler(act::PreviewKeyPlus, &sendCommand<kPvZoomIn>);
+    Cmd_InstallHandler(act::PreviewKeyMinus, &sendCommand<kPvZoomOut>);
+    Cmd_InstallHandler(act::PreviewKeyCtrlTab, &sendCommand<kPvFacing>);
 }

@@ -299,7 +299,7 @@ int onInit(HWND d) {
     DocFile_SetPresetPassword(g_docInfo->password.view());
     // Printing hides the fields' guides: the pages are counted as they
     // print, after that.
-    Print_Prepare(1, nullptr);
+    Print_Prepare(ChainMode::kPreview, nullptr);
     s.modeBefore = g_edit->mode;
     Block_SetMarkMode(3);
     Preview_ForgetPages();
@@ -333,7 +333,7 @@ void finish(HWND d, int answer) {
     PreviewState& s = Preview_State();
     Preview_CloseChooser();
     restoreGrid();
-    Print_Finish(1, nullptr);
+    Print_Finish(ChainMode::kPreview, nullptr);
     dropLinked();
     if (g_curDoc == g_startDoc) Block_SetMarkMode(s.modeBefore);
     L20_ClearActiveModeless(d);
@@ -436,16 +436,16 @@ void openChooser(HWND d) {
 
 // On past the last page: the next document of the chain.
 bool openNextDocument(HWND d) {
-    Print_Finish(1, nullptr);
+    Print_Finish(ChainMode::kPreview, nullptr);
     // A chain that comes back on itself ends at its last new document.
     if (!Print_OpenLinkedNext(g_shownPaths)) {
-        Print_Prepare(1, nullptr);
+        Print_Prepare(ChainMode::kPreview, nullptr);
         return false;
     }
     ++g_linked;
     g_shownPaths.push_back(g_docInfo->path);
     Block_SetMarkMode(3);
-    Print_Prepare(1, nullptr);
+    Print_Prepare(ChainMode::kPreview, nullptr);
     Caret_ScrollIntoViewEx(1, 0);
     Preview_ReadPages();
     Preview_ForgetPages();

@@ -234,15 +234,15 @@ bool openLinked() {
     PrintSettingsRec settings;
     Print_LoadSettings(&settings);
     L20_SetError(0);
-    Print_Finish(1, nullptr);
+    Print_Finish(ChainMode::kPreview, nullptr);
     if (!Print_OpenLinkedNext()) {
-        Print_Prepare(1, nullptr);
+        Print_Prepare(ChainMode::kPreview, nullptr);
         return false;
     }
     ++s.linked;
     Paint_SetPaperMode(Slide_Get(*g_curDoc).lightText ? 1 : 0);
     Block_SetMarkMode(3);
-    Print_Prepare(1, nullptr);
+    Print_Prepare(ChainMode::kPreview, nullptr);
     Caret_ScrollIntoViewEx(1, 0);
     s.slide = 0;
     return true;
@@ -407,7 +407,7 @@ int onCreate(HWND hwnd) {
     Layout_Paginate(-1, Interruptible::kNo);
     Caret_ScrollIntoViewEx(1, 0);
     s.slide = std::clamp(g_caret->pos.page, 0, std::max(Layout_PageCount() - 1, 0));
-    Print_Prepare(1, nullptr);
+    Print_Prepare(ChainMode::kPreview, nullptr);
     makePen(rec.penColour);
     if (const BitmapRes* bitmap = Res_FindBitmap(L20_CurrentResModule(), kBarBitmap)) {
         ErrorScope quiet;
@@ -430,7 +430,7 @@ void onDestroy() {
     if (s.bar) L20_DcImageFree(s.bar);
     s.bar = nullptr;
     showPointer();
-    Print_Finish(1, nullptr);
+    Print_Finish(ChainMode::kPreview, nullptr);
     s.window = nullptr;
 }
 

@@ -93,7 +93,7 @@ class PrintJobTest : public test::LayoutTest {
         LayoutTest::TearDown();
     }
 
-    int print() { return Print_Run(2, &settings_); }
+    int print() { return Print_Run(kModePrinter, &settings_); }
 
     std::vector<int> allPages(int copiesEach = 1) const {
         std::vector<int> pages;
