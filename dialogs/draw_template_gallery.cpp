@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/action_ids.h"
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "dialogs/dialog_conventions.h"
@@ -18,8 +19,8 @@
 #include "objects/drawing/box_insert.h"
 #include "objects/drawing/draw_template_insert.h"
 #include "objects/drawing/draw_templates.h"
-#include "objects/drawing/drawing_objects.h"
 #include "objects/drawing/drawing_model.h"
+#include "objects/drawing/drawing_objects.h"
 #include "objects/drawing/drawing_order.h"
 #include "objects/drawing/drawing_tools.h"
 #include "platform/errors.h"
@@ -985,5 +986,5 @@ void DlgDrawTpl_SetFileQuestion(DrawTplFileQuestion question) {
 }
 
 void Dlg_InstallDrawTemplates() {
-    Cmd_InstallHandler(472, &actGallery);
+    Cmd_InstallHandler(act::DrawTemplate, &actGallery);
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "commands/action_ids.h"
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "layout/edit/block.h"
@@ -25,14 +26,14 @@
 #include "model/scrap.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
-#include "objects/drawing/drawing_attrs.h"
-#include "objects/drawing/drawing_commands.h"
-#include "objects/drawing/drawing_objects.h"
 #include "objects/drawing/box_draw.h"
 #include "objects/drawing/box_insert.h"
+#include "objects/drawing/drawing_attrs.h"
+#include "objects/drawing/drawing_commands.h"
 #include "objects/drawing/drawing_model.h"
-#include "objects/drawing/picture_tail.h"
+#include "objects/drawing/drawing_objects.h"
 #include "objects/drawing/picture_actions.h"
+#include "objects/drawing/picture_tail.h"
 #include "objects/equations/eqn_box.h"
 #include "objects/object_record.h"
 #include "objects/tables/hypertext_box.h"
@@ -495,7 +496,7 @@ void actInsertLine() {
 }  // namespace
 
 void Obj_InstallRecordActions() {
-    Cmd_InstallHandler(261, &actInsertTextBox, sizeof(ObjDlgData));
-    Cmd_InstallHandler(262, &actInsertButton, sizeof(ObjDlgData));
-    Cmd_InstallHandler(265, &actInsertLine, sizeof(ObjDlgData));
+    Cmd_InstallHandler(act::InsertTextBox, &actInsertTextBox, sizeof(ObjDlgData));
+    Cmd_InstallHandler(act::InsertButton, &actInsertButton, sizeof(ObjDlgData));
+    Cmd_InstallHandler(act::InsertLine, &actInsertLine, sizeof(ObjDlgData));
 }

@@ -2,6 +2,7 @@
 // window actions of the Window menu and its keys.
 #include <vector>
 
+#include "commands/action_ids.h"
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "model/doc_windows.h"
@@ -165,13 +166,13 @@ void DocWnd_UpdateWindows(Document* doc) {
 
 void DocWnd_InstallActions() {
     Cmd_InstallHandler(kActActivateMenuBar, &windowAction<activateMenuBar>);
-    Cmd_InstallHandler(345, &windowAction<previousWindow>);
-    Cmd_InstallHandler(346, &windowAction<nextWindow>);
-    Cmd_InstallHandler(360, &windowAction<arrangeAll>);
-    Cmd_InstallHandler(361, &windowAction<cascade>);
-    Cmd_InstallHandler(362, &windowAction<minimizeAll>);
-    Cmd_InstallHandler(363, &windowAction<hideAll>);
-    Cmd_InstallHandler(364, &windowAction<switchWindow>);
-    Cmd_InstallHandler(507, &windowAction<tileColumns>);
-    Cmd_InstallHandler(508, &windowAction<tileRows>);
+    Cmd_InstallHandler(act::WindowPrev, &windowAction<previousWindow>);
+    Cmd_InstallHandler(act::WindowNext, &windowAction<nextWindow>);
+    Cmd_InstallHandler(act::WindowArrangeAll, &windowAction<arrangeAll>);
+    Cmd_InstallHandler(act::WindowCascade, &windowAction<cascade>);
+    Cmd_InstallHandler(act::WindowMinimizeAll, &windowAction<minimizeAll>);
+    Cmd_InstallHandler(act::WindowHideAll, &windowAction<hideAll>);
+    Cmd_InstallHandler(act::WindowSwitch, &windowAction<switchWindow>);
+    Cmd_InstallHandler(act::WindowCommand19102, &windowAction<tileColumns>);
+    Cmd_InstallHandler(act::WindowCommand19101, &windowAction<tileRows>);
 }

@@ -4,6 +4,7 @@
 // keyboard and the help topics.
 #include "shell/view_option_actions.h"
 
+#include "commands/action_ids.h"
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "layout/text/pagination.h"
@@ -181,28 +182,29 @@ void actHelpAbout() {
 }  // namespace
 
 void Shell_InstallViewOptionActions() {
-    Cmd_InstallHandler(217, &actShowControls);
-    Cmd_InstallHandler(218, &actShowParaMarks);
-    Cmd_InstallHandler(219, &actShowPictures);
-    Cmd_InstallHandler(220, &actShowGuides);
-    Cmd_InstallHandler(240, &actPageView);
-    Cmd_InstallHandler(172, &flipOption<&EnvConfig::EtcOutlineNoInsertTab>);
-    Cmd_InstallHandler(221, &flipOption<&EnvConfig::EtcSkipTbl>);
-    Cmd_InstallHandler(224, &flipOption<&EnvConfig::EtcSmartQuot>);
-    Cmd_InstallHandler(225, &flipOption<&EnvConfig::EtcUseVBracket>);
-    Cmd_InstallHandler(226, &flipOption<&EnvConfig::EtcInsModeLock>);
-    Cmd_InstallHandler(227, &flipOption<&EnvConfig::EtcPageMoveKeyReplace>);
-    Cmd_InstallHandler(228, &flipOption<&EnvConfig::EtcUse24HanjaFnt>);
-    Cmd_InstallHandler(230, &flipOption<&EnvConfig::EtcShowMenu>);
-    Cmd_InstallHandler(231, &flipOption<&EnvConfig::ShortMenu>);
-    Cmd_InstallHandler(232, &flipOption<&EnvConfig::EtcTimerOn>);
-    Cmd_InstallHandler(236, &flipOption<&EnvConfig::EtcDoBackUp>);
-    Cmd_InstallHandler(237, &flipOption<&EnvConfig::FileCompress>);
-    Cmd_InstallHandler(436, &actMaximize);
-    Cmd_InstallHandler(57, &actContextMenu);
-    Cmd_InstallHandler(211, &actHelpContext);
-    Cmd_InstallHandler(258, &helpAt<1>);
-    Cmd_InstallHandler(259, &helpAt<513>);
-    Cmd_InstallHandler(194, &helpAt<5>);
-    Cmd_InstallHandler(257, &actHelpAbout);
+    Cmd_InstallHandler(act::SetScreenShowCtrl, &actShowControls);
+    Cmd_InstallHandler(act::SetScreenShowPara, &actShowParaMarks);
+    Cmd_InstallHandler(act::SetScreenShowPicture, &actShowPictures);
+    Cmd_InstallHandler(act::SetScreenShowGrid, &actShowGuides);
+    Cmd_InstallHandler(act::SetPageView, &actPageView);
+    Cmd_InstallHandler(act::ToggleOutlineNoInsertTab,
+                       &flipOption<&EnvConfig::EtcOutlineNoInsertTab>);
+    Cmd_InstallHandler(act::ToggleSkipTable, &flipOption<&EnvConfig::EtcSkipTbl>);
+    Cmd_InstallHandler(act::ToggleSmartQuotes, &flipOption<&EnvConfig::EtcSmartQuot>);
+    Cmd_InstallHandler(act::ToggleVertBracket, &flipOption<&EnvConfig::EtcUseVBracket>);
+    Cmd_InstallHandler(act::ToggleInsModeLock, &flipOption<&EnvConfig::EtcInsModeLock>);
+    Cmd_InstallHandler(act::TogglePageMoveKeys, &flipOption<&EnvConfig::EtcPageMoveKeyReplace>);
+    Cmd_InstallHandler(act::ToggleHanja24Font, &flipOption<&EnvConfig::EtcUse24HanjaFnt>);
+    Cmd_InstallHandler(act::ToggleShowMenu, &flipOption<&EnvConfig::EtcShowMenu>);
+    Cmd_InstallHandler(act::ToggleShortMenu, &flipOption<&EnvConfig::ShortMenu>);
+    Cmd_InstallHandler(act::ToggleTimer, &flipOption<&EnvConfig::EtcTimerOn>);
+    Cmd_InstallHandler(act::ToggleBackup, &flipOption<&EnvConfig::EtcDoBackUp>);
+    Cmd_InstallHandler(act::ToggleFileCompress, &flipOption<&EnvConfig::FileCompress>);
+    Cmd_InstallHandler(act::WindowMaximize, &actMaximize);
+    Cmd_InstallHandler(act::ContextMenu, &actContextMenu);
+    Cmd_InstallHandler(act::HelpContext, &actHelpContext);
+    Cmd_InstallHandler(act::HelpContents, &helpAt<1>);
+    Cmd_InstallHandler(act::HelpIndex, &helpAt<513>);
+    Cmd_InstallHandler(act::HelpTopic5, &helpAt<5>);
+    Cmd_InstallHandler(act::HelpAbout, &actHelpAbout);
 }

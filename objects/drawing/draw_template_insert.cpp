@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "commands/action_ids.h"
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "layout/edit/block.h"
@@ -477,7 +478,7 @@ FloatObj* DrawTpl_Insert(const DrawTplInsertParams& params) {
 }
 
 void DrawTpl_InstallActions() {
-    Cmd_InstallHandler(479, &actInsert, sizeof(DrawTplInsertParams));
+    Cmd_InstallHandler(act::DrawTemplateInsert, &actInsert, sizeof(DrawTplInsertParams));
 }
 
 void DrawTpl_FreeAll() {

@@ -6,18 +6,19 @@
 #include <cstring>
 #include <string>
 
+#include "commands/action_ids.h"
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "model/action_phase.h"
 #include "model/controls.h"
 #include "model/objects/float_obj.h"
 #include "objects/drawing/drawing_commands.h"
-#include "objects/object_record.h"
 #include "objects/drawing/drawing_style.h"
 #include "objects/drawing/drawing_tools.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
 #include "objects/drawing/shape_procs.h"
+#include "objects/object_record.h"
 #include "objects/tables/table_layout.h"
 #include "platform/error_codes.h"
 #include "platform/errors.h"
@@ -601,7 +602,7 @@ void actModify() {
 }  // namespace
 
 void DrawObj_InstallAttributeActions() {
-    Cmd_InstallHandler(373, &actAttributes, sizeof(DrawAttrDlg));
+    Cmd_InstallHandler(act::DrawObjProperties, &actAttributes, sizeof(DrawAttrDlg));
     for (int action : {266, 267, 268, 270, 271})
         Cmd_InstallHandler(action, &actModify, sizeof(ObjDlgData));
 }

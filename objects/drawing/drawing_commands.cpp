@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "commands/action_ids.h"
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "layout/edit/block.h"
@@ -25,12 +26,12 @@
 #include "model/objects/float_obj.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
+#include "objects/drawing/arrange_dialog_link.h"
 #include "objects/drawing/box_insert.h"
 #include "objects/drawing/drawing_attrs.h"
 #include "objects/drawing/drawing_order.h"
-#include "objects/drawing/drawing_tools.h"
 #include "objects/drawing/drawing_text_edit.h"
-#include "objects/drawing/arrange_dialog_link.h"
+#include "objects/drawing/drawing_tools.h"
 #include "objects/drawing/grid_dialog_link.h"
 #include "objects/drawing/shape_procs.h"
 #include "platform/errors.h"
@@ -708,19 +709,19 @@ int DrawObj_AddText() {
 }
 
 void DrawObj_InstallActions() {
-    Cmd_InstallHandler(370, &actShapeTool);
-    Cmd_InstallHandler(371, &actSelectTool);
-    Cmd_InstallHandler(372, &actCaptureTool);
+    Cmd_InstallHandler(act::DrawToolShape, &actShapeTool);
+    Cmd_InstallHandler(act::DrawToolSelect, &actSelectTool);
+    Cmd_InstallHandler(act::DrawToolCapture, &actCaptureTool);
     for (int a = kZToFront; a <= kZBehindText; ++a) Cmd_InstallHandler(a, &actZOrder);
-    Cmd_InstallHandler(380, &actGroup);
-    Cmd_InstallHandler(381, &actUngroup);
-    for (int a = 383; a <= 385; ++a) Cmd_InstallHandler(a, &actFlip);
-    Cmd_InstallHandler(524, &actArrange);
-    Cmd_InstallHandler(382, &actEditPoints);
-    Cmd_InstallHandler(470, &actToggleGrid);
-    Cmd_InstallHandler(471, &actGridSetup);
-    Cmd_InstallHandler(539, &actCancelRotation);
-    Cmd_InstallHandler(558, &actOpenPolygon);
-    Cmd_InstallHandler(579, &actAddText);
+    Cmd_InstallHandler(act::DrawObjGroup, &actGroup);
+    Cmd_InstallHandler(act::DrawObjUngroup, &actUngroup);
+    for (int a = act::DrawObjTurn90; a <= act::DrawObjMirrorV; ++a) Cmd_InstallHandler(a, &actFlip);
+    Cmd_InstallHandler(act::DrawObjArray, &actArrange);
+    Cmd_InstallHandler(act::DrawObjEditPoints, &actEditPoints);
+    Cmd_InstallHandler(act::ToggleGrid, &actToggleGrid);
+    Cmd_InstallHandler(act::GridSetup, &actGridSetup);
+    Cmd_InstallHandler(act::DrawObjCancelRotate, &actCancelRotation);
+    Cmd_InstallHandler(act::DrawObjOpenPolygon, &actOpenPolygon);
+    Cmd_InstallHandler(act::DrawObjToTextBox, &actAddText);
     DrawObj_InstallAttributeActions();
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "commands/action_ids.h"
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "commands/edit_action_support.h"
@@ -345,31 +346,34 @@ void actInsertTable() {
 }  // namespace
 
 void Tbl_InstallActions() {
-    Cmd_InstallHandler(167, &actCellBlockMode);
-    Cmd_InstallHandler(204, &actCellBlockBegin);
-    Cmd_InstallHandler(305, &actCellBlockBegin);
-    Cmd_InstallHandler(304, &actCellBlockEnd);
-    for (int a = 306; a <= 313; ++a) Cmd_InstallHandler(a, &actCellBlockMove);
-    for (int a = 314; a <= 325; ++a) Cmd_InstallHandler(a, &actResize);
-    Cmd_InstallHandler(295, &actCellOptions, sizeof(CellProps));
-    Cmd_InstallHandler(296, &actLineRange, sizeof(LineRangeRecord));
-    Cmd_InstallHandler(297, &actSplitCells, sizeof(TableEditRecord));
-    Cmd_InstallHandler(298, &actMergeCells);
-    Cmd_InstallHandler(299, &actInsertRowCol, sizeof(TableEditRecord));
-    Cmd_InstallHandler(300, &actDeleteRowCol, sizeof(TableEditRecord));
-    Cmd_InstallHandler(484, &actSelectRow);
-    Cmd_InstallHandler(485, &actSelectColumn);
-    Cmd_InstallHandler(530, &actInsertRowBelow);
-    Cmd_InstallHandler(531, &actRemoveRow);
-    Cmd_InstallHandler(534, &actFitWidths, sizeof(FitWidthParams));
-    Cmd_InstallHandler(572, &actEqualise);
-    Cmd_InstallHandler(573, &actEqualise);
-    Cmd_InstallHandler(405, &actSplitTable);
-    Cmd_InstallHandler(406, &actJoinTables);
-    for (int a : {532, 533, 535, 536}) Cmd_InstallHandler(a, &actNothing);
-    Cmd_InstallHandler(260, &actInsertTable, sizeof(TableSizeRecord));
-    Cmd_InstallHandler(537, &actDrawPen);
-    Cmd_InstallHandler(538, &actEraser);
-    const ActionHandler previous = Cmd_InstallHandler(47, &actTab);
+    Cmd_InstallHandler(act::CellBlockMode, &actCellBlockMode);
+    Cmd_InstallHandler(act::CellBlockModeBegin, &actCellBlockBegin);
+    Cmd_InstallHandler(act::CellBlockBegin, &actCellBlockBegin);
+    Cmd_InstallHandler(act::CellBlockEnd, &actCellBlockEnd);
+    for (int a = act::CellBlockLeft; a <= act::CellBlockColBottom; ++a)
+        Cmd_InstallHandler(a, &actCellBlockMove);
+    for (int a = act::CellResizeLeft; a <= act::CellResizeDown2; ++a)
+        Cmd_InstallHandler(a, &actResize);
+    Cmd_InstallHandler(act::TableCellOptions, &actCellOptions, sizeof(CellProps));
+    Cmd_InstallHandler(act::TableLineRange, &actLineRange, sizeof(LineRangeRecord));
+    Cmd_InstallHandler(act::TableSplitCell, &actSplitCells, sizeof(TableEditRecord));
+    Cmd_InstallHandler(act::TableMergeCells, &actMergeCells);
+    Cmd_InstallHandler(act::TableInsertRowCol, &actInsertRowCol, sizeof(TableEditRecord));
+    Cmd_InstallHandler(act::TableDeleteRowCol, &actDeleteRowCol, sizeof(TableEditRecord));
+    Cmd_InstallHandler(act::CellBlockToRowEnd, &actSelectRow);
+    Cmd_InstallHandler(act::CellBlockToColEnd, &actSelectColumn);
+    Cmd_InstallHandler(act::TableInsertRow, &actInsertRowBelow);
+    Cmd_InstallHandler(act::TableDeleteRow, &actRemoveRow);
+    Cmd_InstallHandler(act::TableFitWidth, &actFitWidths, sizeof(FitWidthParams));
+    Cmd_InstallHandler(act::TableEqualHeight, &actEqualise);
+    Cmd_InstallHandler(act::TableEqualWidth, &actEqualise);
+    Cmd_InstallHandler(act::TableSplit, &actSplitTable);
+    Cmd_InstallHandler(act::TableJoin, &actJoinTables);
+    for (int a : {act::Action532, act::Action533, act::Action535, act::Action536})
+        Cmd_InstallHandler(a, &actNothing);
+    Cmd_InstallHandler(act::InsertTable, &actInsertTable, sizeof(TableSizeRecord));
+    Cmd_InstallHandler(act::TableDrawPen, &actDrawPen);
+    Cmd_InstallHandler(act::TableDrawEraser, &actEraser);
+    const ActionHandler previous = Cmd_InstallHandler(act::InsertTab, &actTab);
     if (previous != &actTab) g_plainTab = previous;
 }

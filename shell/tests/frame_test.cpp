@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+#include "commands/action_ids.h"
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
 #include "commands/shortcut_keys.h"
@@ -40,11 +41,11 @@
 #include "platform/charcode/convert.h"
 #include "platform/draw/draw_context.h"
 #include "platform/ini_access.h"
+#include "platform/input/key_codes.h"
 #include "platform/resources/res_module.h"
 #include "platform/resources/res_records.h"
 #include "platform/tests/test_support.h"
 #include "platform/ui/dialogs/dialog_driver.h"
-#include "platform/input/key_codes.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/menus/menu.h"
 #include "platform/ui/message_box.h"
@@ -449,7 +450,7 @@ TEST_F(FrameTest, EveryMenuIdMapsAsTheTableGivesAndReadOnlyRefusesWhatMayNotRun)
     static int ran = 0;
     static std::uint32_t flags = 0;
     ran = 0;
-    Cmd_InstallHandler(117, [] {
+    Cmd_InstallHandler(act::CharAttr, [] {
         ++ran;
         flags = Cmd_GetFlags();
         Cmd_SetResult(1);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "commands/action_ids.h"
 #include "commands/action_table.h"
 #include "interop/automation/tests/automation_fixture.h"
 #include "layout/edit/caret.h"
@@ -123,7 +124,7 @@ void countToggle() {
 }
 
 TEST_F(DocumentFunctionsTest, DisplayTogglesRunOnlyWhenTheStateDiffers) {
-    const ActionHandler kept = Cmd_InstallHandler(218, &countToggle);
+    const ActionHandler kept = Cmd_InstallHandler(act::SetScreenShowPara, &countToggle);
     g_toggles = 0;
     EXPECT_EQ(run(c_, "CMSetEnvironment(" + key_ + ", paramark, 1)"), ints({0, 0}));
     EXPECT_EQ(run(c_, "CMSetEnvironment(" + key_ + ", paramark, 5)"), ints({0, 0}));
@@ -135,7 +136,7 @@ TEST_F(DocumentFunctionsTest, DisplayTogglesRunOnlyWhenTheStateDiffers) {
     EXPECT_EQ(run(c_, "CMSetEnvironment(" + key_ + ", paramark, on)"), ints({-7, 0}));
     EXPECT_EQ(run(c_, "CMGetEnvironment(" + key_ + ", nothing)"), ints({0, 0}));
     EXPECT_EQ(g_toggles, 2);
-    Cmd_InstallHandler(218, kept);
+    Cmd_InstallHandler(act::SetScreenShowPara, kept);
 }
 
 TEST_F(DocumentFunctionsTest, ActionsRunByNumberArePostedAndChecked) {
