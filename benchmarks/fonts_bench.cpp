@@ -33,7 +33,7 @@ long long measure(const HString& page) {
     long long total = 0;
     for (HChar code : page) {
         WidthRequest request{0, 0, 250, 100};
-        total += L20_GetCharWidth815(code, request);
+        total += L20_GetCharWidth(code, request);
     }
     return total;
 }

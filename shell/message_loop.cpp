@@ -48,7 +48,7 @@ int App_MessageLoop() {
             if (msg.message == WM_QUIT) return static_cast<int>(msg.wParam);
             // A message the window layer's modeless dialogs took is done:
             // dispatching it again would run every key twice.
-            if (L20_Query1815(&msg) != 0 || MainWnd_IsDialogMessage(&msg)) continue;
+            if (L20_ModelessClaimsMessage(&msg) != 0 || MainWnd_IsDialogMessage(&msg)) continue;
             TranslateMessage(&msg);
             DispatchMessage(&msg);
         }

@@ -335,7 +335,7 @@ std::size_t decodeEntity(std::string_view bytes, std::size_t at, HString& out) {
     } else if (std::isalpha(static_cast<unsigned char>(name[0]))) {
         HChar value = u' ';
         for (const auto& e : kLatin1)
-            if (name == e.name) value = e.code == 32 ? u' ' : Code_Op406(e.code, 0x10101);
+            if (name == e.name) value = e.code == 32 ? u' ' : Code_UnicodeToChar(e.code, 0x10101);
         out += value;
     } else {
         out += u'&';

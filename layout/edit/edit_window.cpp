@@ -388,7 +388,7 @@ LRESULT withDocument(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Docu
             return 0;
         case WM_TIMER:
             if (wParam == kEditIdleTimer) g_editShell->runIdleStages();
-            if (wParam == kMouseDragTimer) Mouse_OnTimer31();
+            if (wParam == kMouseDragTimer) Mouse_OnDragTimer();
             return 0;
         case kMsgEditImeLib:
             return onImeLibMessage(wParam, lParam);

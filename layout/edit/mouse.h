@@ -49,7 +49,7 @@ MouseHandler Mouse_CurrentHandler();
 // The edit window's mouse messages (WM_MOUSEMOVE, buttons down and up).
 void Mouse_OnMessage(HWND hwnd, UINT message, WPARAM keyFlags, LPARAM lParam);
 // Timer kMouseDragTimer: a drag that left the window goes on.
-void Mouse_OnTimer31();
+void Mouse_OnDragTimer();
 // A modifier key went down or up: the mode sees the new keys at once.
 void Mouse_OnModifierKey();
 void Mouse_ReleaseCapture();

@@ -432,7 +432,7 @@ void Mouse_OnMessage(HWND hwnd, UINT message, WPARAM keyFlags, LPARAM lParam) {
     if (ev.type == kMouseLeftDown) g_mouse.clicks.count = ev.clicks;
 }
 
-void Mouse_OnTimer31() {
+void Mouse_OnDragTimer() {
     if (!g_mouse.buttonHeld) {
         stopDragTimer();
         return;

@@ -8,5 +8,5 @@ int Glyph_Group(HChar code) {
 }
 
 std::int32_t Glyph_Width(HChar code, int face, int attrs, int size, int ratio) {
-    return L20_GetCharWidth815(code, WidthRequest{face, attrs, size, ratio});
+    return L20_GetCharWidth(code, WidthRequest{face, attrs, size, ratio});
 }

@@ -64,7 +64,7 @@ void View_DoScrollTo(std::int32_t x, std::int32_t y, int force) {
     g_view->scrollY = y;
     View_DoUpdateMetrics();
     if (auto* dc = static_cast<HDC>(g_screen->surface)) {
-        if (!L20_DcScrollTo687(dc, x, y, force ? 0 : kScrollStep))
+        if (!L20_DcScrollTo(dc, x, y, force ? 0 : kScrollStep))
             View_DoInvalidate(kRedrawFull, g_view->shownText, 0);
         else if (auto* window = static_cast<HWND>(g_screen->window))
             // As a scrolled window does, the strips that came into view

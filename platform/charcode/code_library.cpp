@@ -106,15 +106,15 @@ HChar Code_MBToChar16(int code, int codeSet) {
     return Code_CharFromByteForm(CodeSet(codeSet), form).value_or(kInternalReplacement);
 }
 
-HChar Code_ConvertChar14(unsigned char byte) {
+HChar Code_SystemByteToChar(unsigned char byte) {
     return Code_FromUnicode(byte);
 }
 
-HChar Code_Op406(char16_t unicode, int /*selector*/) {
+HChar Code_UnicodeToChar(char16_t unicode, int /*selector*/) {
     return Code_FromUnicode(unicode);
 }
 
-char16_t Code_Op404(HChar ch, int /*selector*/) {
+char16_t Code_CharToUnicode(HChar ch, int /*selector*/) {
     if (ch <= 32) return ch;
     // Every Unicode value of the internal code lies in the 16-bit plane.
     return static_cast<char16_t>(Code_ToUnicode(ch));
@@ -146,19 +146,19 @@ int Code_AsciiToHStr(const char* text, std::span<HChar> out) {
     return DecodeTerminated(CodeSet(Code_GetMode()), ByteText(text, -1), out);
 }
 
-int Code_ConvertArray110(std::span<char> out, HStringView source, int codeSet) {
+int Code_ConvertArrayToSet(std::span<char> out, HStringView source, int codeSet) {
     return ConvertArray(CodeSet(codeSet), out, source);
 }
 
-int Code_ConvertArray204(std::span<char> out, HStringView source) {
+int Code_ConvertArrayToGb(std::span<char> out, HStringView source) {
     return ConvertArray(TextCode::Gb, out, source);
 }
 
-int Code_ConvertArray304(std::span<char> out, HStringView source) {
+int Code_ConvertArrayToBig5(std::span<char> out, HStringView source) {
     return ConvertArray(TextCode::Big5, out, source);
 }
 
-int Code_ConvertN29(HStringView text, std::span<char> out, int maxBytes) {
+int Code_MenuTextToUtf8(HStringView text, std::span<char> out, int maxBytes) {
     if (out.empty()) return 0;
     const std::size_t limit =
         std::min(static_cast<std::size_t>(std::max(maxBytes, 0)), out.size() - 1);

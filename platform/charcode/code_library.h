@@ -47,14 +47,14 @@ int Code_Char16ToMB(HChar ch, int codeSet);
 HChar Code_MBToChar16(int code, int codeSet);
 
 // A byte of the one-byte system code. Bytes from 0x80 are read as Latin-1.
-HChar Code_ConvertChar14(unsigned char byte);
+HChar Code_SystemByteToChar(unsigned char byte);
 
 // Unicode unit to internal character and back. The selector (0x10701,
 // 0x10101; 0x10501 or 0x10301 for Japanese or Chinese fonts) is accepted
 // for the callers' sake: one table serves every font. Characters up to 32
-// pass through Code_Op404 as they are; U+FFFD when there is no Unicode.
-HChar Code_Op406(char16_t unicode, int selector);
-char16_t Code_Op404(HChar ch, int selector);
+// pass through Code_CharToUnicode as they are; U+FFFD when there is no Unicode.
+HChar Code_UnicodeToChar(char16_t unicode, int selector);
+char16_t Code_CharToUnicode(HChar ch, int selector);
 
 // The current mode: the code set of Code_IsSpecialChar, Code_CharToBytes
 // and Code_AsciiToHStr. Exporters save it, set 0 or 1 and restore it.
@@ -74,12 +74,12 @@ int Code_AsciiToHStr(const char* text, std::span<HChar> out);
 
 // Array converters: the byte forms of source's characters one after the
 // other, without terminator, as far as out holds whole characters. Answer
-// the characters converted. 110 takes code set 5, 6 or 10; 204 writes GB,
-// 304 Big Five.
-int Code_ConvertArray110(std::span<char> out, HStringView source, int codeSet);
-int Code_ConvertArray204(std::span<char> out, HStringView source);
-int Code_ConvertArray304(std::span<char> out, HStringView source);
+// the characters converted. ToSet takes code set 5, 6 or 10; ToGb writes
+// GB, ToBig5 Big Five.
+int Code_ConvertArrayToSet(std::span<char> out, HStringView source, int codeSet);
+int Code_ConvertArrayToGb(std::span<char> out, HStringView source);
+int Code_ConvertArrayToBig5(std::span<char> out, HStringView source);
 
 // A menu item: 16-bit text to zero-ended UTF-8 of at most maxBytes bytes
 // (and out's size less one), never splitting a character. Answers the bytes.
-int Code_ConvertN29(HStringView text, std::span<char> out, int maxBytes = 40);
+int Code_MenuTextToUtf8(HStringView text, std::span<char> out, int maxBytes = 40);

@@ -202,7 +202,7 @@ void shiftImage(QImage& image, int dx, int dy) {
 
 }  // namespace
 
-int L20_DcScrollTo687(HDC dc, int x, int y, int step) {
+int L20_DcScrollTo(HDC dc, int x, int y, int step) {
     DcCall c(dc);
     if (!c) return 0;
     c->log(Dc_LogLine("ScrollTo", {x, y, step}));

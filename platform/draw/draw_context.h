@@ -151,7 +151,7 @@ int L20_DcSetOrigin(HDC dc, int x, int y);
 // image could be moved, 0 when the move is a whole view or more (the
 // caller redraws everything). The step is accepted for callers that pass
 // one; scrolling is immediate.
-int L20_DcScrollTo687(HDC dc, int x, int y, int step);
+int L20_DcScrollTo(HDC dc, int x, int y, int step);
 // A window's or an image's new size in pixels (the image keeps its top-left
 // part, the rest is white).
 int L20_DcSetSize(HDC dc, int widthPx, int heightPx);

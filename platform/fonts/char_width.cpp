@@ -45,7 +45,7 @@ int Font_SyntheticWidth(HChar code, const WidthRequest& request) {
     return roundedQuotient(em * effectiveRatio(request.ratio), 100);
 }
 
-int L20_GetCharWidth815(HChar code, const WidthRequest& request) {
+int L20_GetCharWidth(HChar code, const WidthRequest& request) {
     if (request.size <= 0) return 0;
     if (g_source == MetricsSource::Synthetic) return Font_SyntheticWidth(code, request);
     GlyphSource glyph = Font_ResolveGlyph(code, request.face, request.attrs);

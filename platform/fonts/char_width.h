@@ -23,9 +23,9 @@ struct WidthRequest {
 // installed; superscript and subscript are set at two thirds of the size.
 // A size of 0 or less answers 0; a ratio of 0 or less counts as 100.
 // A character that no installed face has takes the synthetic advance.
-int L20_GetCharWidth815(HChar code, const WidthRequest& request);
+int L20_GetCharWidth(HChar code, const WidthRequest& request);
 
-// Which source answers L20_GetCharWidth815.
+// Which source answers L20_GetCharWidth.
 enum class MetricsSource {
     Fonts,      // the installed faces' design advances
     Synthetic,  // full-width codes 1 em, every other code 1/2 em

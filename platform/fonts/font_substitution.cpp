@@ -206,7 +206,7 @@ FontSubstitute Font_Substitute(int group, std::string_view name) {
     return {0, SubstituteRule::GroupDefault};
 }
 
-int L20_Op830(int group, std::string_view name) {
+int L20_StandInFace(int group, std::string_view name) {
     return Font_Substitute(group, name).face;
 }
 

@@ -32,7 +32,7 @@ FontSubstitute Font_Substitute(int group, std::string_view name);
 
 // The face index that stands in for a stored face name that the group's
 // table lacks; 0 when nothing better is known.
-int L20_Op830(int group, std::string_view name);
+int L20_StandInFace(int group, std::string_view name);
 
 // The look of a well-known face name, or of a name built on a well-known
 // face word, if it is one.

@@ -402,7 +402,7 @@ int L20_ImeSmartQuotes() {
     return automaton().smartQuotes ? 1 : 0;
 }
 
-void L20_ImeOp1673(int) {
+void L20_ImeEditPositionMoved(int) {
     automaton().forgetPlace();
 }
 

@@ -153,7 +153,7 @@ int L20_ImeSmartQuotes();
 // the caret was put elsewhere; op 1: text was deleted): results of a key
 // still waiting belong to the old place and are dropped, and a Shift key
 // held since before is no longer a stroke of its own when released.
-void L20_ImeOp1673(int op);
+void L20_ImeEditPositionMoved(int op);
 // The library's view of Shift, Ctrl and Alt after an action or the release
 // of one of them: a Shift key pressed before is no stroke of its own.
 void L20_ImeModifierKey(int released);

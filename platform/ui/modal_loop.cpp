@@ -356,7 +356,7 @@ HWND Ui_CoveringWindow(HWND window, RECT* cover) {
     return nullptr;
 }
 
-int L20_Query1815(MSG* msg) {
+int L20_ModelessClaimsMessage(MSG* msg) {
     UiState& ui = Ui_State();
     if (IsWindow(ui.activeModeless) && IsDialogMessage(ui.activeModeless, msg)) return 1;
     const auto list = ui.modeless;  // a dialog may take itself out while routing

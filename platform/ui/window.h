@@ -189,7 +189,7 @@ void L20_ClearActiveModeless(HWND hwnd);
 HWND Ui_CoveringWindow(HWND window, RECT* cover);
 // The UI library's claim on a message: answers 1 when the active modeless
 // window or a registered one took it through IsDialogMessage.
-int L20_Query1815(MSG* msg);
+int L20_ModelessClaimsMessage(MSG* msg);
 
 // ---- Window state ----------------------------------------------------------------------
 

@@ -51,7 +51,7 @@ bool loopUntil(const std::function<bool()>& until, int ms) {
                 PostQuitMessage(static_cast<int>(msg.wParam));
                 return until();
             }
-            if (L20_Query1815(&msg) != 0 || MainWnd_IsDialogMessage(&msg)) continue;
+            if (L20_ModelessClaimsMessage(&msg) != 0 || MainWnd_IsDialogMessage(&msg)) continue;
             TranslateMessage(&msg);
             DispatchMessage(&msg);
         } else {

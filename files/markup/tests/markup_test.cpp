@@ -89,7 +89,7 @@ TEST(MarkupValues, EntitiesAndEscapes) {
     EXPECT_EQ(Jml_DecodeText("& b", 1), u"& b");
     EXPECT_EQ(Jml_DecodeText("&;", 1), u"&");
     EXPECT_EQ(Jml_DecodeText("&nbsp;", 1), u" ");
-    EXPECT_EQ(Jml_DecodeText("&eacute;", 1), HString(1, Code_Op406(0xE9, 0x10101)));
+    EXPECT_EQ(Jml_DecodeText("&eacute;", 1), HString(1, Code_UnicodeToChar(0xE9, 0x10101)));
     EXPECT_EQ(Jml_DecodeText("a\x01"
                              "b\tc",
                              1),
@@ -110,7 +110,7 @@ TEST(MarkupValues, JisTwoByteRunsAndOneByteEntities) {
     const HString text = Jml_DecodeText("x\x1b$B\x24\x22\x1b(B&amp;", 5);
     ASSERT_EQ(text.size(), 3u);
     EXPECT_EQ(text[0], u'x');
-    EXPECT_EQ(Code_Op404(text[1], 0x10101), 0x3042);
+    EXPECT_EQ(Code_CharToUnicode(text[1], 0x10101), 0x3042);
     EXPECT_EQ(text[2], u'&');
 }
 

@@ -161,17 +161,17 @@ TEST(CodeLibrary, OneCharacterForms) {
 }
 
 TEST(CodeLibrary, SystemBytesAndUnicodeUnits) {
-    EXPECT_EQ(Code_ConvertChar14('A'), 'A');
-    EXPECT_EQ(Code_ConvertChar14(0xE9), 0x00E9);                // é, not in KS
-    EXPECT_EQ(Code_ConvertChar14(0xB0), Internal("°")[0]);      // the KS degree sign
-    EXPECT_EQ(Code_ConvertChar14(0x85), kInternalReplacement);  // a C1 control
+    EXPECT_EQ(Code_SystemByteToChar('A'), 'A');
+    EXPECT_EQ(Code_SystemByteToChar(0xE9), 0x00E9);                // é, not in KS
+    EXPECT_EQ(Code_SystemByteToChar(0xB0), Internal("°")[0]);      // the KS degree sign
+    EXPECT_EQ(Code_SystemByteToChar(0x85), kInternalReplacement);  // a C1 control
 
-    EXPECT_EQ(Code_Op406(0xC740, 0x10701), 0xB765);
-    EXPECT_EQ(Code_Op404(0xB765, 0x10101), 0xC740);
-    EXPECT_EQ(Code_Op404(0xB765, 0x10501), 0xC740);
-    EXPECT_EQ(Code_Op404(13, 0x10101), 13);
-    EXPECT_EQ(Code_Op404(0x3012, 0x10101), 0xFFFD);
-    EXPECT_EQ(Code_Op406(0xD83D, 0x10701), kInternalReplacement);
+    EXPECT_EQ(Code_UnicodeToChar(0xC740, 0x10701), 0xB765);
+    EXPECT_EQ(Code_CharToUnicode(0xB765, 0x10101), 0xC740);
+    EXPECT_EQ(Code_CharToUnicode(0xB765, 0x10501), 0xC740);
+    EXPECT_EQ(Code_CharToUnicode(13, 0x10101), 13);
+    EXPECT_EQ(Code_CharToUnicode(0x3012, 0x10101), 0xFFFD);
+    EXPECT_EQ(Code_UnicodeToChar(0xD83D, 0x10701), kInternalReplacement);
 }
 
 class ModeScope {
@@ -245,11 +245,11 @@ TEST(CodeLibrary, ArrayConvertersStopBeforeACharacterThatDoesNotFit) {
         const auto out = buf.first(c.size);
         int n = 0;
         if (c.which == 110)
-            n = Code_ConvertArray110(out, text, c.codeSet);
+            n = Code_ConvertArrayToSet(out, text, c.codeSet);
         else if (c.which == 204)
-            n = Code_ConvertArray204(out, text);
+            n = Code_ConvertArrayToGb(out, text);
         else
-            n = Code_ConvertArray304(out, text);
+            n = Code_ConvertArrayToBig5(out, text);
         EXPECT_EQ(n, c.converted) << c.which << "/" << c.codeSet << " in " << c.size;
         EXPECT_EQ(std::string(buf.data.data(), c.bytes.size()), c.bytes);
         EXPECT_TRUE(buf.untouchedFrom(c.size));
@@ -259,17 +259,17 @@ TEST(CodeLibrary, ArrayConvertersStopBeforeACharacterThatDoesNotFit) {
 TEST(CodeLibrary, MenuItemsAreAtMostFortyBytesOfUtf8) {
     const HString item(30, Internal("한")[0]);  // three bytes each in UTF-8
     ByteBuffer buf;
-    EXPECT_EQ(Code_ConvertN29(item, buf.first(64)), 39);
+    EXPECT_EQ(Code_MenuTextToUtf8(item, buf.first(64)), 39);
     EXPECT_EQ(buf.data[39], '\0');
     EXPECT_TRUE(buf.untouchedFrom(40));
 
     ByteBuffer small;
-    EXPECT_EQ(Code_ConvertN29(item, small.first(8)), 6);
+    EXPECT_EQ(Code_MenuTextToUtf8(item, small.first(8)), 6);
     EXPECT_EQ(small.text(), std::string("\xED\x95\x9C\xED\x95\x9C"));
     EXPECT_TRUE(small.untouchedFrom(8));
 
     ByteBuffer ascii;
-    EXPECT_EQ(Code_ConvertN29(u"Open", ascii.first(64)), 4);
+    EXPECT_EQ(Code_MenuTextToUtf8(u"Open", ascii.first(64)), 4);
     EXPECT_EQ(ascii.text(), "Open");
 }
 

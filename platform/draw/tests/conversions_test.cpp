@@ -39,7 +39,7 @@ TEST(DrawConversions, UnitsToPixels) {
         Context c(L20_DcCreateRecording(100, 100, row.dpi));
         L20_DcSetScale(c.dc, row.nx, row.dx, row.nx, row.dx);
         L20_DcSetOrigin(c.dc, row.origin, row.origin);
-        L20_DcScrollTo687(c.dc, row.scroll, row.scroll, 20);
+        L20_DcScrollTo(c.dc, row.scroll, row.scroll, 20);
         EXPECT_EQ(L20_DcLogToPixX(c.dc, row.units), row.pixels) << row.what;
         EXPECT_EQ(L20_DcLogToPixY(c.dc, row.units), row.pixels) << row.what;
         // Back again lands within half a pixel.
@@ -184,14 +184,14 @@ TEST(DrawConversions, ScrollingMovesThePicture) {
     L20_DcFillRect(c.dc, {900, 0, 90, 1800}, 0);  // a black stripe at pixel 48
     const QImage& image = test::imageOf(c.dc);
     ASSERT_EQ(image.pixel(48, 10) & 0xFFFFFF, 0u);
-    EXPECT_EQ(L20_DcScrollTo687(c.dc, 450, 0, 20), 1);
+    EXPECT_EQ(L20_DcScrollTo(c.dc, 450, 0, 20), 1);
     EXPECT_EQ(image.pixel(24, 10) & 0xFFFFFF, 0u) << "moved left by a quarter inch";
     EXPECT_EQ(image.pixel(48, 10) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(image.pixel(95, 10) & 0xFFFFFF, 0xFFFFFFu)
         << "the strip that came into view is white";
     // Drawing at the same units after the scroll lands on the moved picture.
     EXPECT_EQ(L20_DcLogToPixX(c.dc, 900), 24);
-    EXPECT_EQ(L20_DcScrollTo687(c.dc, 450 + 1800, 0, 20), 0) << "a whole view: redraw instead";
+    EXPECT_EQ(L20_DcScrollTo(c.dc, 450 + 1800, 0, 20), 0) << "a whole view: redraw instead";
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ Line layOut(const char* utf8, std::int32_t x) {
     Line line;
     line.text = Code_Utf8ToHStr(utf8);
     for (HChar code : line.text) {
-        int advance = L20_GetCharWidth815(code, {0, 0, kSize, 100});
+        int advance = L20_GetCharWidth(code, {0, 0, kSize, 100});
         line.xs.push_back(x);
         line.advances.push_back(advance);
         x += advance;
@@ -101,7 +101,7 @@ TEST_F(TextDrawing, TheProgramsSignsDrawInkInTheirBoxes) {
     for (const HChar mark : {HChar{0x3149}, HChar{0x314A}, HChar{0x3001}, HChar{0x3002},
                              HChar{0x3003}, HChar{0x3004}, HChar{0x3005}, HChar{0x0080}}) {
         HDC dc = L20_DcCreateMem(200, 160, 192);
-        const int advance = L20_GetCharWidth815(mark, {0, 0, kSize, 100});
+        const int advance = L20_GetCharWidth(mark, {0, 0, kSize, 100});
         EXPECT_GT(advance, 0) << int{mark};
         const std::int32_t x = 200;
         const std::int32_t baseline = 900;
@@ -169,7 +169,7 @@ TEST_F(TextDrawing, AttributesAndRatios) {
     fonts.ratios[0] = 200;
     L20_DcSetFonts(dc, fonts);
     HChar ga = 0x8861;
-    int advance = L20_GetCharWidth815(ga, {0, fonts.attrs, kSize, 200});
+    int advance = L20_GetCharWidth(ga, {0, fonts.attrs, kSize, 200});
     std::int32_t x = 100;
     L20_DcTextOut(dc, 800, {&ga, 1}, {&x, 1});
     const QImage& image = test::imageOf(dc);

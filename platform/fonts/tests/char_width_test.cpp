@@ -56,11 +56,11 @@ TEST_F(SyntheticMetrics, FullWidthIsOneEmAndTheRestHalf) {
         {kGa, {0, 0, 250, -20}, 250, "negative ratio counts as 100"},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(L20_GetCharWidth815(row.code, row.request), row.width) << row.what;
+        EXPECT_EQ(L20_GetCharWidth(row.code, row.request), row.width) << row.what;
 }
 
 TEST_F(SyntheticMetrics, HugeValuesDoNotOverflow) {
-    EXPECT_GT(L20_GetCharWidth815(kGa, {0, 0, std::numeric_limits<int>::max(), 100000}), 0);
+    EXPECT_GT(L20_GetCharWidth(kGa, {0, 0, std::numeric_limits<int>::max(), 100000}), 0);
 }
 
 // The advance a face's hmtx table gives, read here straight from the file
@@ -120,7 +120,7 @@ TEST_F(FontAdvances, ComeFromTheFacesDesignUnits) {
         int upem = 0;
         int advance = hmtxAdvance(row.family, Code_ToUnicode(row.code), &upem);
         ASSERT_GT(advance, 0) << row.family;
-        EXPECT_EQ(L20_GetCharWidth815(row.code, {0, 0, row.size, row.ratio}),
+        EXPECT_EQ(L20_GetCharWidth(row.code, {0, 0, row.size, row.ratio}),
                   expectedWidth(advance, upem, row.size, row.ratio))
             << row.family << " " << int{row.code};
     }
@@ -133,17 +133,16 @@ TEST_F(FontAdvances, BoldTakesTheBoldFacesAdvances) {
     ASSERT_NE(bold, regular);
     int sans = L20_FindFont("DejaVu Sans", 1);
     ASSERT_GE(sans, 0);
-    EXPECT_EQ(L20_GetCharWidth815('m', {sans, kFontAttrBold, 2048, 100}),
+    EXPECT_EQ(L20_GetCharWidth('m', {sans, kFontAttrBold, 2048, 100}),
               expectedWidth(bold, upem, 2048, 100));
-    EXPECT_EQ(L20_GetCharWidth815('m', {sans, 0, 2048, 100}),
-              expectedWidth(regular, upem, 2048, 100));
+    EXPECT_EQ(L20_GetCharWidth('m', {sans, 0, 2048, 100}), expectedWidth(regular, upem, 2048, 100));
 }
 
 TEST_F(FontAdvances, ScaleWithSizeAndRatio) {
-    int small = L20_GetCharWidth815(kGa, {0, 0, 250, 100});
-    EXPECT_NEAR(L20_GetCharWidth815(kGa, {0, 0, 2500, 100}), small * 10, 5);
-    EXPECT_NEAR(L20_GetCharWidth815(kGa, {0, 0, 250, 200}), small * 2, 1);
-    EXPECT_EQ(L20_GetCharWidth815(kGa, {0, kFontAttrSuperscript, 375, 100}), small);
+    int small = L20_GetCharWidth(kGa, {0, 0, 250, 100});
+    EXPECT_NEAR(L20_GetCharWidth(kGa, {0, 0, 2500, 100}), small * 10, 5);
+    EXPECT_NEAR(L20_GetCharWidth(kGa, {0, 0, 250, 200}), small * 2, 1);
+    EXPECT_EQ(L20_GetCharWidth(kGa, {0, kFontAttrSuperscript, 375, 100}), small);
 }
 
 TEST_F(FontAdvances, AFaceWithoutTheGlyphFallsBackToThePinnedFaces) {
@@ -152,7 +151,7 @@ TEST_F(FontAdvances, AFaceWithoutTheGlyphFallsBackToThePinnedFaces) {
     GlyphSource glyph = Font_ResolveGlyph(kHanja, 0, 0);
     ASSERT_NE(glyph.face, nullptr);
     EXPECT_EQ(glyph.face->family, "Noto Serif CJK KR");
-    EXPECT_EQ(L20_GetCharWidth815(kHanja, {0, 0, 250, 100}), 250);
+    EXPECT_EQ(L20_GetCharWidth(kHanja, {0, 0, 250, 100}), 250);
 }
 
 TEST_F(FontAdvances, AFaceThatIsNotInstalledFallsBack) {
@@ -164,10 +163,8 @@ TEST_F(FontAdvances, AFaceThatIsNotInstalledFallsBack) {
 }
 
 TEST_F(FontAdvances, FaceIndexOutsideTheTableTakesFaceZero) {
-    EXPECT_EQ(L20_GetCharWidth815(kGa, {9999, 0, 250, 100}),
-              L20_GetCharWidth815(kGa, {0, 0, 250, 100}));
-    EXPECT_EQ(L20_GetCharWidth815(kGa, {-1, 0, 250, 100}),
-              L20_GetCharWidth815(kGa, {0, 0, 250, 100}));
+    EXPECT_EQ(L20_GetCharWidth(kGa, {9999, 0, 250, 100}), L20_GetCharWidth(kGa, {0, 0, 250, 100}));
+    EXPECT_EQ(L20_GetCharWidth(kGa, {-1, 0, 250, 100}), L20_GetCharWidth(kGa, {0, 0, 250, 100}));
 }
 
 // A code without a character keeps its synthetic advance, and draws a
@@ -179,16 +176,16 @@ TEST_F(FontAdvances, ACodeWithoutACharacterTakesTheSyntheticAdvanceAndAStandIn) 
     ASSERT_NE(glyph.face, nullptr);
     EXPECT_TRUE(glyph.standIn);
     EXPECT_EQ(glyph.unicode, U'\u25AB');
-    EXPECT_EQ(L20_GetCharWidth815(unassigned, {0, 0, 250, 100}), 250);
+    EXPECT_EQ(L20_GetCharWidth(unassigned, {0, 0, 250, 100}), 250);
     EXPECT_FALSE(Font_ResolveGlyph(kGa, 0, 0).standIn);
 }
 
 TEST_F(FontAdvances, ChangingATableChangesTheAnswer) {
-    int serif = L20_GetCharWidth815('m', {0, 0, 2500, 100});
+    int serif = L20_GetCharWidth('m', {0, 0, 2500, 100});
     L20_SetFontTable(1, {"DejaVu Sans Mono"});
-    int mono = L20_GetCharWidth815('m', {0, 0, 2500, 100});
+    int mono = L20_GetCharWidth('m', {0, 0, 2500, 100});
     EXPECT_NE(serif, mono);
-    EXPECT_EQ(mono, L20_GetCharWidth815('i', {0, 0, 2500, 100}));
+    EXPECT_EQ(mono, L20_GetCharWidth('i', {0, 0, 2500, 100}));
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST_F(FontSubstitution, StoredNamesFindInstalledFaces) {
         EXPECT_EQ(L20_FontTable(row.group).at(static_cast<std::size_t>(found.face)), row.face)
             << row.name;
         EXPECT_EQ(found.rule, row.rule) << row.name;
-        EXPECT_EQ(L20_Op830(row.group, row.name), found.face) << row.name;
+        EXPECT_EQ(L20_StandInFace(row.group, row.name), found.face) << row.name;
     }
 }
 
@@ -79,8 +79,8 @@ TEST_F(FontSubstitution, UnknownNamesTakeTheGroupDefault) {
             EXPECT_EQ(found.rule, SubstituteRule::GroupDefault) << group << " " << name;
         }
     }
-    EXPECT_EQ(L20_Op830(7, "NanumGothic"), 0);
-    EXPECT_EQ(L20_Op830(-1, "NanumGothic"), 0);
+    EXPECT_EQ(L20_StandInFace(7, "NanumGothic"), 0);
+    EXPECT_EQ(L20_StandInFace(-1, "NanumGothic"), 0);
 }
 
 TEST_F(FontSubstitution, WellKnownStyles) {

@@ -57,13 +57,13 @@ TEST_F(MissingFaces, AKeptFaceMeasuresAsItsStandIn) {
     ASSERT_TRUE(Font_IsMissingFace(kept, 1));
     for (const char c : {'i', 'W', 'm'}) {
         const auto code = static_cast<HChar>(c);
-        EXPECT_EQ(L20_GetCharWidth815(code, {kept, 0, 250, 100}),
-                  L20_GetCharWidth815(code, {mono, 0, 250, 100}))
+        EXPECT_EQ(L20_GetCharWidth(code, {kept, 0, 250, 100}),
+                  L20_GetCharWidth(code, {mono, 0, 250, 100}))
             << c;
     }
     // Not face 0's advances, which is what an unknown face once got.
-    EXPECT_NE(L20_GetCharWidth815(static_cast<HChar>('i'), {kept, 0, 250, 100}),
-              L20_GetCharWidth815(static_cast<HChar>('i'), {0, 0, 250, 100}));
+    EXPECT_NE(L20_GetCharWidth(static_cast<HChar>('i'), {kept, 0, 250, 100}),
+              L20_GetCharWidth(static_cast<HChar>('i'), {0, 0, 250, 100}));
 }
 
 TEST_F(MissingFaces, NamesThatCannotBeKeptGetTheirStandIn) {

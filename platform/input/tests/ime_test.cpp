@@ -528,8 +528,8 @@ TEST_F(ImeTest, SmartQuotesTypeTheProgramsOpeningQuotesWhileTheOptionIsOn) {
 
 TEST_F(ImeTest, AShiftHeldWhileTheCaretMovedOrAnActionRanIsNoStroke) {
     for (const auto& [what, forget] :
-         {std::pair<const char*, void (*)()>{"caret moved", [] { L20_ImeOp1673(0); }},
-          {"text deleted", [] { L20_ImeOp1673(1); }},
+         {std::pair<const char*, void (*)()>{"caret moved", [] { L20_ImeEditPositionMoved(0); }},
+          {"text deleted", [] { L20_ImeEditPositionMoved(1); }},
           {"action ran", [] { L20_ImeModifierKey(0); }}}) {
         SCOPED_TRACE(what);
         Editor editor(kImeModeKorean2);

@@ -411,31 +411,31 @@ TEST_F(ModalTest, ModelessDialogsTakeTheirMessages) {
     MSG msg{};
     msg.hwnd = outside;
     msg.message = kFirst;
-    EXPECT_EQ(L20_Query1815(&msg), 0);  // nothing registered
+    EXPECT_EQ(L20_ModelessClaimsMessage(&msg), 0);  // nothing registered
 
     L20_ModelessAdd(1, dialog);
-    EXPECT_EQ(L20_Query1815(&msg), 0);  // not the dialog's
+    EXPECT_EQ(L20_ModelessClaimsMessage(&msg), 0);  // not the dialog's
     msg.hwnd = edit;
     msg.message = WM_KEYDOWN;
     msg.wParam = VK_ESCAPE;
-    EXPECT_EQ(L20_Query1815(&msg), 1);
+    EXPECT_EQ(L20_ModelessClaimsMessage(&msg), 1);
     auto commands = received(dialog, WM_COMMAND);
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0].wParam, static_cast<WPARAM>(IDCANCEL));
 
     SetFocus(edit);
     msg.wParam = VK_TAB;
-    EXPECT_EQ(L20_Query1815(&msg), 1);
+    EXPECT_EQ(L20_ModelessClaimsMessage(&msg), 1);
     EXPECT_EQ(GetFocus(), button);
-    EXPECT_EQ(L20_Query1815(&msg), 1);
+    EXPECT_EQ(L20_ModelessClaimsMessage(&msg), 1);
     EXPECT_EQ(GetFocus(), edit);  // wraps around
 
     msg.message = kSecond;
-    EXPECT_EQ(L20_Query1815(&msg), 1);  // dispatched to the control
+    EXPECT_EQ(L20_ModelessClaimsMessage(&msg), 1);  // dispatched to the control
     EXPECT_EQ(received(edit, kSecond).size(), 1u);
 
     L20_ModelessAdd(0, dialog);
-    EXPECT_EQ(L20_Query1815(&msg), 0);
+    EXPECT_EQ(L20_ModelessClaimsMessage(&msg), 0);
 }
 
 }  // namespace

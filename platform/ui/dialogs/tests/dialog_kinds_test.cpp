@@ -244,7 +244,7 @@ TEST_F(DialogKindsTest, ModelessDialogsTakeTheirKeysThroughTheMainLoop) {
     const auto turn = [] {
         MSG msg;
         while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (L20_Query1815(&msg)) continue;
+            if (L20_ModelessClaimsMessage(&msg)) continue;
             TranslateMessage(&msg);
             DispatchMessage(&msg);
         }
