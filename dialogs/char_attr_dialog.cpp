@@ -66,9 +66,10 @@ constexpr std::int32_t kMaxSize = 3175;
 constexpr double kUnitsPerPoint = 25;
 
 constexpr DlgTooltip kTooltips[] = {
-    {1007, RES_TEXT(9917)},  {1008, RES_TEXT(9916)},  {1009, RES_TEXT(9918)},
-    {1010, RES_TEXT(9919)},  {1011, RES_TEXT(9920)},  {10010, RES_TEXT(9921)},
-    {10011, RES_TEXT(9922)}, {10012, RES_TEXT(9923)},
+    {kFirstAttrBox, RES_TEXT(9917)},     {kFirstAttrBox + 1, RES_TEXT(9916)},
+    {kFirstAttrBox + 2, RES_TEXT(9918)}, {kFirstAttrBox + 3, RES_TEXT(9919)},
+    {kFirstAttrBox + 4, RES_TEXT(9920)}, {kNormalRadio, RES_TEXT(9921)},
+    {kSuperRadio, RES_TEXT(9922)},       {kSubRadio, RES_TEXT(9923)},
 };
 
 // The dialog's statics: one character dialog runs at a time.

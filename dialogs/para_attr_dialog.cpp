@@ -44,7 +44,7 @@ constexpr int kMenuAdd = 20001;
 constexpr int kMenuModify = 20002;
 constexpr int kMenuDelete = 20003;
 constexpr DlgListMenuItem kTabMenu[] = {
-    {kMenuAdd, 10012, false}, {kMenuModify, 10013, true}, {kMenuDelete, 10014, true}};
+    {kMenuAdd, kAddTab, false}, {kMenuModify, kModifyTab, true}, {kMenuDelete, kDeleteTab, true}};
 
 constexpr int kTitles[3] = {RES_TEXT(6278), RES_TEXT(6279), RES_TEXT(6280)};
 constexpr int kAlignTexts = RES_TEXT(5300);  // 5300..5307, 5308 none given
@@ -59,9 +59,14 @@ constexpr std::int32_t kShrinkMax = 75;
 constexpr std::int32_t kDefaultLineHeight = 250;
 
 constexpr DlgTooltip kTooltips[] = {
-    {1002, RES_TEXT(9794)},  {1003, RES_TEXT(9795)},  {1004, RES_TEXT(9796)},
-    {1005, RES_TEXT(9797)},  {10012, RES_TEXT(9798)}, {10013, RES_TEXT(9799)},
-    {10014, RES_TEXT(9800)}, {10015, RES_TEXT(9801)},
+    {kFirstAlignButton, RES_TEXT(9794)},
+    {kFirstAlignButton + 1, RES_TEXT(9795)},
+    {kFirstAlignButton + 2, RES_TEXT(9796)},
+    {kFirstAlignButton + 3, RES_TEXT(9797)},
+    {kAddTab, RES_TEXT(9798)},
+    {kModifyTab, RES_TEXT(9799)},
+    {kDeleteTab, RES_TEXT(9800)},
+    {kRepeatTab, RES_TEXT(9801)},
 };
 
 // The alignment by list position.

@@ -96,9 +96,10 @@ constexpr int kNoText = RES_TEXT(5946);
 constexpr int kRedefineText = RES_TEXT(5965);
 
 constexpr DlgTooltip kTooltips[] = {
-    {10011, RES_TEXT(9657)}, {10012, RES_TEXT(9658)}, {10013, RES_TEXT(9659)},
-    {10015, RES_TEXT(9660)}, {10020, RES_TEXT(9661)}, {10021, RES_TEXT(9662)},
-    {10025, RES_TEXT(9664)}, {10026, RES_TEXT(9663)},
+    {kAddButton, RES_TEXT(9657)},    {kDefineButton, RES_TEXT(9658)},
+    {kDeleteButton, RES_TEXT(9659)}, {kRedefineButton, RES_TEXT(9660)},
+    {kUpButton, RES_TEXT(9661)},     {kDownButton, RES_TEXT(9662)},
+    {kSaveButton, RES_TEXT(9664)},   {kLoadButton, RES_TEXT(9663)},
 };
 
 std::string resText(int id) {

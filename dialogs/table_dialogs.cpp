@@ -182,11 +182,17 @@ LRESULT cellOptProc(HWND d, UINT m, WPARAM w, LPARAM l) {
 
 // --- Border lines ------------------------------------------------------------------
 
+// The boxes of the four outer lines (left, top, right, bottom) and then of
+// the inner lines, in the bits of the record's mask.
 constexpr int kSideBoxes[5] = {321, 322, 323, 324, 325};
+constexpr int kInnerBox = 325;
+constexpr int kLineKindList = 326;
+constexpr int kOutlineButton = 327, kAllButton = 328, kNoneButton = 329;
 constexpr int kFirstLineKindName = RES_TEXT(5194);
 
 bool outerAllChecked(HWND d) {
-    return checked(d, 321) && checked(d, 322) && checked(d, 323) && checked(d, 324);
+    return checked(d, kSideBoxes[0]) && checked(d, kSideBoxes[1]) && checked(d, kSideBoxes[2]) &&
+           checked(d, kSideBoxes[3]);
 }
 
 void setOuter(HWND d, int state) {
@@ -202,9 +208,9 @@ LRESULT lineRangeProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_INITDIALOG) {
         rec = reinterpret_cast<LineRangeRecord*>(l);
         for (int i = 0; i < 5; ++i) CheckDlgButton(d, kSideBoxes[i], (rec->mask >> i) & 1);
-        for (int k = 0; k < 5; ++k) addItem(d, 326, text(kFirstLineKindName + k));
-        select(d, 326, std::clamp(rec->kind, 0, 4));
-        focus(d, 321);
+        for (int k = 0; k < 5; ++k) addItem(d, kLineKindList, text(kFirstLineKindName + k));
+        select(d, kLineKindList, std::clamp(rec->kind, 0, 4));
+        focus(d, kSideBoxes[0]);
         return 0;
     }
     if (m != WM_COMMAND) return 0;
@@ -213,18 +219,18 @@ LRESULT lineRangeProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         // Outline and All set their lines, or clear every box when exactly
         // those lines are set already: a table's cells come with all five,
         // and Outline pressed there must leave the outline, not nothing.
-        case 327: {
-            const bool outlineOnly = outerAllChecked(d) && !checked(d, 325);
+        case kOutlineButton: {
+            const bool outlineOnly = outerAllChecked(d) && !checked(d, kInnerBox);
             setAll(d, 0);
             if (!outlineOnly) setOuter(d, 1);
             return 1;
         }
-        case 328: {
-            const bool all = outerAllChecked(d) && checked(d, 325);
+        case kAllButton: {
+            const bool all = outerAllChecked(d) && checked(d, kInnerBox);
             setAll(d, all ? 0 : 1);
             return 1;
         }
-        case 329:
+        case kNoneButton:
             setAll(d, 0);
             return 1;
         case IDOK: {
@@ -232,7 +238,7 @@ LRESULT lineRangeProc(HWND d, UINT m, WPARAM w, LPARAM l) {
             for (int i = 0; i < 5; ++i)
                 if (checked(d, kSideBoxes[i])) mask |= 1 << i;
             rec->mask = mask;
-            rec->kind = std::clamp(selection(d, 326), 0, 4);
+            rec->kind = std::clamp(selection(d, kLineKindList), 0, 4);
             L20_EndDialog(d, 1);
             return 1;
         }
@@ -243,11 +249,15 @@ LRESULT lineRangeProc(HWND d, UINT m, WPARAM w, LPARAM l) {
 
 // --- Rows and columns --------------------------------------------------------------
 
+constexpr int kRowsRadio = 411, kColumnsRadio = 412;
+constexpr int kPlaceList = 413;  // above or below, left or right
+constexpr int kCountSpin = 414;
+
 void fillPlaces(HWND d, bool rows) {
-    SendDlgItemMessage(d, 413, kListReset, 0, 0);
+    SendDlgItemMessage(d, kPlaceList, kListReset, 0, 0);
     const int first = rows ? RES_TEXT(5192) : RES_TEXT(5190);
-    addItem(d, 413, text(first));
-    addItem(d, 413, text(first + 1));
+    addItem(d, kPlaceList, text(first));
+    addItem(d, kPlaceList, text(first + 1));
 }
 
 struct RowColState {
@@ -261,29 +271,29 @@ LRESULT rowColProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_INITDIALOG) {
         s.rec = reinterpret_cast<TableEditRecord*>(l);
         const bool rows = s.rec->first == 1;
-        CheckDlgButton(d, rows ? 411 : 412, 1);
+        CheckDlgButton(d, rows ? kRowsRadio : kColumnsRadio, 1);
         if (s.type == 0) {
             fillPlaces(d, rows);
-            select(d, 413, std::clamp(s.rec->second % 2, 0, 1));
+            select(d, kPlaceList, std::clamp(s.rec->second % 2, 0, 1));
         }
-        if (s.type == 2) setupSpin(d, 414, 2, 10, std::clamp(s.rec->third, 2, 10));
-        focus(d, rows ? 411 : 412);
+        if (s.type == 2) setupSpin(d, kCountSpin, 2, 10, std::clamp(s.rec->third, 2, 10));
+        focus(d, rows ? kRowsRadio : kColumnsRadio);
         // The insertion always offers its second place first.
-        if (s.type == 0) select(d, 413, 1);
+        if (s.type == 0) select(d, kPlaceList, 1);
         return 0;
     }
     if (m != WM_COMMAND) return 0;
     const int id = LOWORD(w);
-    if ((id == 411 || id == 412) && s.type == 0) {
-        fillPlaces(d, id == 411);
-        select(d, 413, 1);
+    if ((id == kRowsRadio || id == kColumnsRadio) && s.type == 0) {
+        fillPlaces(d, id == kRowsRadio);
+        select(d, kPlaceList, 1);
         return 1;
     }
     if (id == IDOK) {
-        const bool rows = checked(d, 411);
+        const bool rows = checked(d, kRowsRadio);
         s.rec->first = rows ? 1 : 0;
-        if (s.type == 0) s.rec->second = std::max(selection(d, 413), 0) + (rows ? 2 : 0);
-        if (s.type == 2) s.rec->third = std::clamp(spinValue(d, 414), 2, 10);
+        if (s.type == 0) s.rec->second = std::max(selection(d, kPlaceList), 0) + (rows ? 2 : 0);
+        if (s.type == 2) s.rec->third = std::clamp(spinValue(d, kCountSpin), 2, 10);
         L20_EndDialog(d, 1);
         return 1;
     }
@@ -292,6 +302,17 @@ LRESULT rowColProc(HWND d, UINT m, WPARAM w, LPARAM l) {
 }
 
 // --- Conversions -------------------------------------------------------------------
+
+// The text-to-table dialog: how the text's cells are told apart. Each
+// text box is followed by the edit of its own separator.
+constexpr int kAutomaticRadio = 1001, kSeparatorsRadio = 10002;
+constexpr int kTabBox = 10003, kCommaBox = 10004, kBlankBox = 10005;
+constexpr int kFirstTextBox = 10006, kFirstTextEdit = 10007;
+constexpr int kSecondTextBox = 10008, kSecondTextEdit = 10009;
+constexpr int kKeepSeparatorsBox = 10010, kKeepBlanksBox = 10011, kSymbolBordersBox = 10012;
+// The table-to-text dialog: one separator, the last one typed in its edit.
+constexpr int kTabRadio = 1002, kCommaRadio = 1003, kBlankRadio = 1004, kTextRadio = 1005;
+constexpr int kTextEdit = 1006;
 
 HString unitsOf(const HChar* units) {
     HString out;
@@ -307,9 +328,9 @@ void readUnits(HWND d, int id, HChar* out) {
 }
 
 void enableSeparators(HWND d, bool on) {
-    for (int id : {10003, 10004, 10005, 10006, 10008}) enable(d, id, on);
-    enable(d, 10007, on && checked(d, 10006));
-    enable(d, 10009, on && checked(d, 10008));
+    for (int id : {kTabBox, kCommaBox, kBlankBox, kFirstTextBox, kSecondTextBox}) enable(d, id, on);
+    enable(d, kFirstTextEdit, on && checked(d, kFirstTextBox));
+    enable(d, kSecondTextEdit, on && checked(d, kSecondTextBox));
 }
 
 LRESULT textToTableProc(HWND d, UINT m, WPARAM w, LPARAM l) {
@@ -317,38 +338,38 @@ LRESULT textToTableProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_INITDIALOG) {
         rec = reinterpret_cast<ConversionRecord*>(l);
         const std::int32_t f = rec->separators;
-        CheckDlgButton(d, 10003, (f & kSepTab) != 0);
-        CheckDlgButton(d, 10005, (f & kSepBlank) != 0);
-        CheckDlgButton(d, 10004, (f & kSepComma) != 0);
-        CheckDlgButton(d, 10006, (f & kSepFirstText) != 0);
-        CheckDlgButton(d, 10008, (f & kSepSecondText) != 0);
+        CheckDlgButton(d, kTabBox, (f & kSepTab) != 0);
+        CheckDlgButton(d, kBlankBox, (f & kSepBlank) != 0);
+        CheckDlgButton(d, kCommaBox, (f & kSepComma) != 0);
+        CheckDlgButton(d, kFirstTextBox, (f & kSepFirstText) != 0);
+        CheckDlgButton(d, kSecondTextBox, (f & kSepSecondText) != 0);
         const HString first = unitsOf(rec->firstText), second = unitsOf(rec->secondText);
-        if (!first.empty()) L20_SetCtlHText(GetDlgItem(d, 10007), first.c_str());
-        if (!second.empty()) L20_SetCtlHText(GetDlgItem(d, 10009), second.c_str());
-        CheckDlgButton(d, 10010, (rec->options & kConvKeepSeparators) != 0);
-        CheckDlgButton(d, 10011, (rec->options & kConvKeepBlanks) != 0);
-        CheckDlgButton(d, 10012, (rec->options & kConvSymbolBorders) != 0);
+        if (!first.empty()) L20_SetCtlHText(GetDlgItem(d, kFirstTextEdit), first.c_str());
+        if (!second.empty()) L20_SetCtlHText(GetDlgItem(d, kSecondTextEdit), second.c_str());
+        CheckDlgButton(d, kKeepSeparatorsBox, (rec->options & kConvKeepSeparators) != 0);
+        CheckDlgButton(d, kKeepBlanksBox, (rec->options & kConvKeepBlanks) != 0);
+        CheckDlgButton(d, kSymbolBordersBox, (rec->options & kConvSymbolBorders) != 0);
         const bool automatic = rec->options == 0 || (rec->options & kConvAutomatic);
-        CheckDlgButton(d, automatic ? 1001 : 10002, 1);
+        CheckDlgButton(d, automatic ? kAutomaticRadio : kSeparatorsRadio, 1);
         enableSeparators(d, !automatic);
-        focus(d, automatic ? 1001 : 10002);
+        focus(d, automatic ? kAutomaticRadio : kSeparatorsRadio);
         return 0;
     }
     if (m == kDlgExtendState && w == 0) {
-        CheckDlgButton(d, 1001, 1);
-        CheckDlgButton(d, 10002, 0);
+        CheckDlgButton(d, kAutomaticRadio, 1);
+        CheckDlgButton(d, kSeparatorsRadio, 0);
         enableSeparators(d, false);
         return 1;
     }
     if (m != WM_COMMAND) return 0;
     const int id = LOWORD(w);
     switch (id) {
-        case 1001:
-        case 10002:
-            enableSeparators(d, id == 10002);
+        case kAutomaticRadio:
+        case kSeparatorsRadio:
+            enableSeparators(d, id == kSeparatorsRadio);
             return 1;
-        case 10006:
-        case 10008: {
+        case kFirstTextBox:
+        case kSecondTextBox: {
             const int edit = id + 1;
             enable(d, edit, checked(d, id));
             if (checked(d, id)) focus(d, edit);
@@ -356,23 +377,23 @@ LRESULT textToTableProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         }
         case IDOK: {
             std::int32_t options = 0;
-            if (checked(d, 10010)) options |= kConvKeepSeparators;
-            if (checked(d, 10011)) options |= kConvKeepBlanks;
-            if (checked(d, 10012)) options |= kConvSymbolBorders;
-            if (checked(d, 1001)) {
+            if (checked(d, kKeepSeparatorsBox)) options |= kConvKeepSeparators;
+            if (checked(d, kKeepBlanksBox)) options |= kConvKeepBlanks;
+            if (checked(d, kSymbolBordersBox)) options |= kConvSymbolBorders;
+            if (checked(d, kAutomaticRadio)) {
                 options |= kConvAutomatic;
             } else {
                 std::int32_t f = 0;
-                if (checked(d, 10003)) f |= kSepTab;
-                if (checked(d, 10005)) f |= kSepBlank;
-                if (checked(d, 10004)) f |= kSepComma;
-                if (checked(d, 10006)) {
+                if (checked(d, kTabBox)) f |= kSepTab;
+                if (checked(d, kBlankBox)) f |= kSepBlank;
+                if (checked(d, kCommaBox)) f |= kSepComma;
+                if (checked(d, kFirstTextBox)) {
                     f |= kSepFirstText;
-                    readUnits(d, 10007, rec->firstText);
+                    readUnits(d, kFirstTextEdit, rec->firstText);
                 }
-                if (checked(d, 10008)) {
+                if (checked(d, kSecondTextBox)) {
                     f |= kSepSecondText;
-                    readUnits(d, 10009, rec->secondText);
+                    readUnits(d, kSecondTextEdit, rec->secondText);
                 }
                 rec->separators = f;
             }
@@ -389,45 +410,46 @@ LRESULT tableToTextProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     static ConversionRecord* rec = nullptr;
     if (m == WM_INITDIALOG) {
         rec = reinterpret_cast<ConversionRecord*>(l);
-        int radio = 1002;
+        int radio = kTabRadio;
         const std::int32_t f = rec->separators;
         if (f & kSepTab)
-            radio = 1002;
+            radio = kTabRadio;
         else if (f & kSepComma)
-            radio = 1003;
+            radio = kCommaRadio;
         else if (f & kSepBlank)
-            radio = 1004;
+            radio = kBlankRadio;
         else if (f & kSepFirstText)
-            radio = 1005;
+            radio = kTextRadio;
         CheckDlgButton(d, radio, 1);
-        if (radio == 1005) L20_SetCtlHText(GetDlgItem(d, 1006), unitsOf(rec->firstText).c_str());
-        enable(d, 1006, radio == 1005);
-        focus(d, radio == 1005 ? 1006 : radio);
+        if (radio == kTextRadio)
+            L20_SetCtlHText(GetDlgItem(d, kTextEdit), unitsOf(rec->firstText).c_str());
+        enable(d, kTextEdit, radio == kTextRadio);
+        focus(d, radio == kTextRadio ? kTextEdit : radio);
         return 0;
     }
     if (m != WM_COMMAND) return 0;
     const int id = LOWORD(w);
-    if (id >= 1002 && id <= 1005) {
-        enable(d, 1006, id == 1005);
-        if (id == 1005) focus(d, 1006);
+    if (id >= kTabRadio && id <= kTextRadio) {
+        enable(d, kTextEdit, id == kTextRadio);
+        if (id == kTextRadio) focus(d, kTextEdit);
         return 1;
     }
     if (id == IDOK) {
         rec->separators = 0;
         std::fill(std::begin(rec->firstText), std::end(rec->firstText), HChar{0});
         std::fill(std::begin(rec->secondText), std::end(rec->secondText), HChar{0});
-        if (checked(d, 1002)) {
+        if (checked(d, kTabRadio)) {
             rec->separators = kSepTab;
             rec->firstText[0] = 9;
-        } else if (checked(d, 1003)) {
+        } else if (checked(d, kCommaRadio)) {
             rec->separators = kSepComma;
             rec->firstText[0] = 44;
-        } else if (checked(d, 1004)) {
+        } else if (checked(d, kBlankRadio)) {
             rec->separators = kSepBlank;
             rec->firstText[0] = 32;
         } else {
             rec->separators = kSepFirstText;
-            readUnits(d, 1006, rec->firstText);
+            readUnits(d, kTextEdit, rec->firstText);
         }
         L20_EndDialog(d, 1);
         return 1;
