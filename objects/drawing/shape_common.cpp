@@ -244,6 +244,29 @@ int ShapeProc_Common(int type, DrawShape* shape, int msg, void* arg, int flags) 
     }
 }
 
+// --- Shapes with text ---------------------------------------------------------------------
+
+std::optional<int> Shape_TextListMessage(Paragraph*& text, DrawShape* shape, int msg, void* arg,
+                                         int flags) {
+    switch (msg) {
+        case ShapeMsg_FreeData:
+            Para_FreeList(text, flags);
+            text = nullptr;
+            return 0;
+        case ShapeMsg_TextArea:
+            *static_cast<DrawRect*>(arg) = Shape_TextArea(shape);
+            return 1;
+        case ShapeMsg_GetText:
+            *static_cast<Paragraph**>(arg) = text;
+            return 1;
+        case ShapeMsg_SetText:
+            text = static_cast<Paragraph*>(arg);
+            return 0;
+        default:
+            return std::nullopt;
+    }
+}
+
 // --- ShapeProc_WithText -----------------------------------------------------------------
 
 namespace {
@@ -260,6 +283,7 @@ int ShapeProc_WithText(int type, DrawShape* shape, int msg, void* arg, int flags
         return ShapeProc_Common(type, shape, msg, arg, flags);
     }
     auto& text = shape->attrs.text;
+    if (const auto answer = Shape_TextListMessage(text, shape, msg, arg, flags)) return *answer;
     switch (msg) {
         case ShapeMsg_Create:
             text = Para_NewEmpty();
@@ -292,19 +316,6 @@ int ShapeProc_WithText(int type, DrawShape* shape, int msg, void* arg, int flags
             text = Para_CopyList(src->attrs.text, CopyMode::kMemory, flags);
             return text ? 1 : 0;
         }
-        case ShapeMsg_FreeData:
-            Para_FreeList(text, flags);
-            text = nullptr;
-            return 0;
-        case ShapeMsg_TextArea:
-            *static_cast<DrawRect*>(arg) = Shape_TextArea(shape);
-            return 1;
-        case ShapeMsg_GetText:
-            *static_cast<Paragraph**>(arg) = text;
-            return 1;
-        case ShapeMsg_SetText:
-            text = static_cast<Paragraph*>(arg);
-            return 0;
         case ShapeMsg_AttrMask:
             return 0xC00300;
         default:

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "objects/drawing/drawing_model.h"
@@ -154,6 +155,11 @@ extern const ShapeProc g_shapeProcs[kShapeTypes];
 
 int ShapeProc_Common(int type, DrawShape* shape, int msg, void* arg, int flags);
 int ShapeProc_WithText(int type, DrawShape* shape, int msg, void* arg, int flags);
+// The messages every shape with a text list answers alike, whichever field
+// holds the list: free it, give its area, give it (1: a list is given),
+// take a new one. Nothing for the other messages.
+std::optional<int> Shape_TextListMessage(Paragraph*& text, DrawShape* shape, int msg, void* arg,
+                                         int flags);
 int ShapeProc_Group(int type, DrawShape* shape, int msg, void* arg, int flags);
 int ShapeProc_Line(int type, DrawShape* shape, int msg, void* arg, int flags);
 int ShapeProc_Rect(int type, DrawShape* shape, int msg, void* arg, int flags);

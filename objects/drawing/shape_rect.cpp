@@ -172,6 +172,7 @@ int ShapeProc_TextBox(int type, DrawShape* shape, int msg, void* arg, int flags)
     // Messages before a shape exists have only the common behaviour.
     if (!shape) return ShapeProc_Common(type, shape, msg, arg, flags);
     Paragraph*& text = shape->data.boxText;
+    if (const auto answer = Shape_TextListMessage(text, shape, msg, arg, flags)) return *answer;
     switch (msg) {
         case ShapeMsg_Create:
             text = Para_NewEmpty();
@@ -202,19 +203,6 @@ int ShapeProc_TextBox(int type, DrawShape* shape, int msg, void* arg, int flags)
             return writeBoxText(shape);
         case ShapeMsg_ReadData:
             return readBoxText(shape);
-        case ShapeMsg_FreeData:
-            Para_FreeList(text, flags);
-            text = nullptr;
-            return 0;
-        case ShapeMsg_TextArea:
-            *static_cast<DrawRect*>(arg) = Shape_TextArea(shape);
-            return 1;
-        case ShapeMsg_GetText:
-            *static_cast<Paragraph**>(arg) = text;
-            return 0;
-        case ShapeMsg_SetText:
-            text = static_cast<Paragraph*>(arg);
-            return 0;
         case ShapeMsg_Flip:
             ShapeProc_Common(type, shape, msg, arg, flags);
             reflowBox(shape);

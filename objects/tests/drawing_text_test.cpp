@@ -46,6 +46,36 @@ class DrawingTextTest : public DrawingTest {
     }
 };
 
+// Every shape that holds a text list gives it with the same answer,
+// whichever field holds the list; a shape without text gives none.
+TEST_F(DrawingTextTest, ShapesWithTextGiveTheirListAlike) {
+    DrawAttrs withText = g_drawDefaults;
+    withText.etc |= kEtcHasText;
+    DrawAttrs withoutText = g_drawDefaults;
+    withoutText.etc &= ~static_cast<std::uint32_t>(kEtcHasText);
+    struct Row {
+        const char* name;
+        int type;
+        DrawAttrs attrs;
+        int answer;
+        bool givesList;
+    };
+    const Row rows[] = {
+        {"text box", kShapeTextBox, withoutText, 1, true},
+        {"rectangle with text", kShapeRect, withText, 1, true},
+        {"ellipse with text", kShapeEllipse, withText, 1, true},
+        {"rectangle without text", kShapeRect, withoutText, 0, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DrawShape* s = make(row.type, {0, 0}, {1800, 900}, row.attrs);
+        Paragraph* given = nullptr;
+        EXPECT_EQ(Shape_Send(s, ShapeMsg_GetText, &given), row.answer);
+        EXPECT_EQ(given != nullptr, row.givesList);
+        DrawObj_FreeShapes(s, 0);
+    }
+}
+
 TEST_F(DrawingTextTest, AnRtfBoxBecomesTheShapesFrame) {
     DrawShape* s = makeBox(kShapeRect, 500, 500);
     // 1 inch by half an inch, 2 inches right and down of the reference.
