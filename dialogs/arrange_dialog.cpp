@@ -65,7 +65,9 @@ void setFromButton(ArrangeRecord& r, int id, bool checkedNow) {
     }
 }
 
-LRESULT arrangeProc(HWND d, UINT m, WPARAM w, LPARAM) {
+LRESULT arrangeProc(HWND d, UINT m, WPARAM w, LPARAM l) {
+    if (const auto answer = Dlg_AnswerStandard(d, m, w, l, {kTooltips, nullptr, true}))
+        return *answer;
     switch (m) {
         case WM_INITDIALOG: {
             const bool spacing = g_arrange.selected > 2;
@@ -75,11 +77,6 @@ LRESULT arrangeProc(HWND d, UINT m, WPARAM w, LPARAM) {
             CheckDlgButton(d, kNoHorizontal, 1);
             return 1;
         }
-        case WM_ACTIVATE:
-            Dlg_TrackActive(d, w);
-            return 0;
-        case kDlgTooltipRequest:
-            return Dlg_AnswerTooltip(d, w, kTooltips);
         case WM_COMMAND:
             break;
         default:

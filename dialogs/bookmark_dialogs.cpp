@@ -199,15 +199,12 @@ void listActivity(HWND d, WORD code) {
 }
 
 LRESULT bookmarkProc(HWND d, UINT m, WPARAM w, LPARAM l) {
+    if (const auto answer = Dlg_AnswerStandard(d, m, w, l, {kTooltips, nullptr, true}))
+        return *answer;
     switch (m) {
         case WM_INITDIALOG:
             initBookmark(d);
             return 0;
-        case WM_ACTIVATE:
-            Dlg_TrackActive(d, w);
-            return 0;
-        case kDlgTooltipRequest:
-            return Dlg_AnswerTooltip(d, w, kTooltips);
         case WM_COMMAND:
             break;
         default:

@@ -243,7 +243,7 @@ LRESULT borderProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         initDialog(d);
         return 0;
     }
-    if (m == kDlgContextHelpKey) return Dlg_AnswerContextHelp(w, l, kHelpKey);
+    if (const auto answer = Dlg_AnswerStandard(d, m, w, l, {{}, kHelpKey})) return *answer;
     if (m != WM_COMMAND) return 0;
     const int id = LOWORD(w);
     const WORD code = HIWORD(w);

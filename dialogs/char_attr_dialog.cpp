@@ -478,17 +478,12 @@ bool onCommand(HWND d, int id, WORD code) {
 }
 
 LRESULT charProc(HWND d, UINT m, WPARAM w, LPARAM l) {
+    if (const auto answer = Dlg_AnswerStandard(d, m, w, l, {kTooltips, kHelpKey, true}))
+        return *answer;
     switch (m) {
         case WM_INITDIALOG:
             initDialog(d);
             return 0;
-        case WM_ACTIVATE:
-            Dlg_TrackActive(d, w);
-            return 0;
-        case kDlgTooltipRequest:
-            return Dlg_AnswerTooltip(d, w, kTooltips);
-        case kDlgContextHelpKey:
-            return Dlg_AnswerContextHelp(w, l, kHelpKey);
         case kDlgExtendChanged:
             // Expanding shows every control of the lower part; the second
             // pass stays offered on a block alone.

@@ -128,6 +128,19 @@ void Dlg_TrackActive(HWND dialog, WPARAM activateWParam) {
         L20_SetActiveModeless(dialog);
 }
 
+std::optional<LRESULT> Dlg_AnswerStandard(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
+                                          const DlgStandard& standard) {
+    if (message == WM_ACTIVATE && standard.tracksActive) {
+        Dlg_TrackActive(dialog, wParam);
+        return 0;
+    }
+    if (message == kDlgTooltipRequest && !standard.tooltips.empty())
+        return Dlg_AnswerTooltip(dialog, wParam, standard.tooltips);
+    if (message == kDlgContextHelpKey && standard.contextHelpKey)
+        return Dlg_AnswerContextHelp(wParam, lParam, standard.contextHelpKey);
+    return std::nullopt;
+}
+
 MessageBoxRequest Dlg_BoxRequest(std::span<const int> buttonTextIds) {
     MessageBoxRequest request;
     const std::size_t count = std::min<std::size_t>(

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -84,6 +85,19 @@ bool Dlg_ListContextMenu(HWND dialog, int listId, WPARAM list, LPARAM screenPos,
 // WM_ACTIVATE of dialogs that route their keys through the library while
 // active.
 void Dlg_TrackActive(HWND dialog, WPARAM activateWParam);
+
+// What a dialog answers to the messages every dialog answers alike: its
+// tooltips (1567), its context-help key (2363), and whether it routes its
+// keys through the library while active (WM_ACTIVATE).
+struct DlgStandard {
+    std::span<const DlgTooltip> tooltips;
+    const char* contextHelpKey = nullptr;
+    bool tracksActive = false;
+};
+// The answer to one of those messages, from what the dialog gave; nothing
+// for the others, which the dialog answers itself.
+std::optional<LRESULT> Dlg_AnswerStandard(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
+                                          const DlgStandard& standard);
 
 // A message-box request with the buttons of these text numbers (one to
 // four) and the program's help file; the answer is 101 for the first.

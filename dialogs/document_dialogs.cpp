@@ -60,7 +60,8 @@ LRESULT summaryProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         if (auto* rec = reinterpret_cast<SummaryRecord*>(l)) initSummary(d, *rec);
         return 0;
     }
-    if (m == kDlgContextHelpKey) return Dlg_AnswerContextHelp(w, l, "JWDW_CHELP_DOCINFO");
+    if (const auto answer = Dlg_AnswerStandard(d, m, w, l, {{}, "JWDW_CHELP_DOCINFO"}))
+        return *answer;
     if (m != WM_COMMAND) return 0;
     const int id = LOWORD(w);
     if (id == IDOK) {

@@ -371,7 +371,8 @@ void applyPosition(HWND d) {
     b.yOffset = spinValue(d, kYSpin);
 }
 
-LRESULT positionProc(HWND d, UINT m, WPARAM w, LPARAM) {
+LRESULT positionProc(HWND d, UINT m, WPARAM w, LPARAM l) {
+    if (const auto answer = Dlg_AnswerStandard(d, m, w, l, {kPositionTips})) return *answer;
     switch (m) {
         case WM_INITDIALOG:
             initPosition(d);
@@ -386,8 +387,6 @@ LRESULT positionProc(HWND d, UINT m, WPARAM w, LPARAM) {
         case kTabPageApply:
             applyPosition(d);
             return 1;
-        case kDlgTooltipRequest:
-            return Dlg_AnswerTooltip(d, w, kPositionTips);
         case WM_COMMAND:
             break;
         default:

@@ -435,17 +435,12 @@ void onOk(HWND d, int id) {
 }
 
 LRESULT paraProc(HWND d, UINT m, WPARAM w, LPARAM l) {
+    if (const auto answer = Dlg_AnswerStandard(d, m, w, l, {kTooltips, kHelpKey, true}))
+        return *answer;
     switch (m) {
         case WM_INITDIALOG:
             initDialog(d);
             return 0;
-        case WM_ACTIVATE:
-            Dlg_TrackActive(d, w);
-            return 0;
-        case kDlgTooltipRequest:
-            return Dlg_AnswerTooltip(d, w, kTooltips);
-        case kDlgContextHelpKey:
-            return Dlg_AnswerContextHelp(w, l, kHelpKey);
         case kDlgExtendChanged:
             ShowWindow(GetDlgItem(d, kMatchButton), g_para.context.mode == 1 ? SW_SHOW : SW_HIDE);
             return 0;
@@ -548,7 +543,7 @@ LRESULT tabProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         initTabDialog(d);
         return 0;
     }
-    if (m == kDlgContextHelpKey) return Dlg_AnswerContextHelp(w, l, kTabContextKey);
+    if (const auto answer = Dlg_AnswerStandard(d, m, w, l, {{}, kTabContextKey})) return *answer;
     if (m != WM_COMMAND) return 0;
     const int id = LOWORD(w);
     if (HIWORD(w) == kSpinUnitChanged && (id == kPositionSpin || id == kIntervalSpin)) {

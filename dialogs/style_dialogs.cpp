@@ -365,17 +365,12 @@ bool styleCommand(HWND d, int id, WORD code) {
 }
 
 LRESULT styleProc(HWND d, UINT m, WPARAM w, LPARAM l) {
+    if (const auto answer = Dlg_AnswerStandard(d, m, w, l, {kTooltips, kStyleHelp, true}))
+        return *answer;
     switch (m) {
         case WM_INITDIALOG:
             initStyleDialog(d);
             return 0;
-        case WM_ACTIVATE:
-            Dlg_TrackActive(d, w);
-            return 0;
-        case kDlgTooltipRequest:
-            return Dlg_AnswerTooltip(d, w, kTooltips);
-        case kDlgContextHelpKey:
-            return Dlg_AnswerContextHelp(w, l, kStyleHelp);
         case WM_CONTEXTMENU:
             return Dlg_ListContextMenu(d, kStyleList, w, l, kStyleMenu) ? 1 : 0;
         case WM_COMMAND:

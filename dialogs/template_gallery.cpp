@@ -368,7 +368,8 @@ void focusCurrentList() {
     if (page) SetFocus(GetDlgItem(page, kTemplateList));
 }
 
-LRESULT sheetProc(HWND d, UINT m, WPARAM w, LPARAM) {
+LRESULT sheetProc(HWND d, UINT m, WPARAM w, LPARAM l) {
+    if (const auto answer = Dlg_AnswerStandard(d, m, w, l, {kSheetTooltips})) return *answer;
     Gallery& g = *g_gallery;
     switch (m) {
         case WM_INITDIALOG: {
@@ -391,8 +392,6 @@ LRESULT sheetProc(HWND d, UINT m, WPARAM w, LPARAM) {
                 L20_EndDialog(d, 0);
             return 0;
         }
-        case kDlgTooltipRequest:
-            return Dlg_AnswerTooltip(d, w, kSheetTooltips);
         case WM_COMMAND:
             break;
         default:
@@ -549,12 +548,11 @@ constexpr DlgListMenuItem kManagerMenu[] = {{kMenuNew, kNewCategory, false},
                                             {kMenuDelete, kDeleteCategory, true}};
 
 LRESULT managerProc(HWND d, UINT m, WPARAM w, LPARAM l) {
+    if (const auto answer = Dlg_AnswerStandard(d, m, w, l, {kManagerTooltips})) return *answer;
     switch (m) {
         case WM_INITDIALOG:
             fillManager(d, 0);
             return 0;
-        case kDlgTooltipRequest:
-            return Dlg_AnswerTooltip(d, w, kManagerTooltips);
         case WM_CONTEXTMENU:
             Dlg_ListContextMenu(d, kManagerList, w, l, kManagerMenu);
             return 1;
