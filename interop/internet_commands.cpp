@@ -4,7 +4,6 @@
 #include "interop/internet_commands.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -13,6 +12,7 @@
 #include "commands/dispatcher.h"
 #include "dialogs/dialog_conventions.h"
 #include "files/actions/file_params.h"
+#include "files/html/web_styles.h"
 #include "interop/bookmarks.h"
 #include "interop/web_download.h"
 #include "interop/web_pages.h"
@@ -24,107 +24,26 @@
 #include "model/shape_format.h"
 #include "model/styles.h"
 #include "platform/errors.h"
-#include "platform/font_table.h"
 #include "platform/ini_access.h"
-#include "platform/resources/res_ids.h"
-#include "platform/resources/res_module.h"
 #include "platform/utf8_cut.h"
 
 namespace {
 
 constexpr int kActStyleApplyByName = 133;
 constexpr int kActStyleAdd = 134;
-// Style n's name is text 9850 + n.
-constexpr int kStyleNameFirst = RES_TEXT(9851);
-constexpr int kFallbackFont = RES_TEXT(9423);
 constexpr const char* kInfoSection = "InternetInfo";
 
 std::string offered;
 BookmarkChooser g_chooser = &Inet_RunBookmarkDialog;
 
-std::string resText(int id) {
-    return L20_LoadResString(L20_CurrentResModule(), id);
-}
-
-// One of the twenty web-page styles.
-struct HtmlStyleTemplate {
-    std::int32_t size;
-    int body;   // font of groups 0 and 2 to 5
-    int latin;  // font of group 1
-    std::int32_t attrs;
-    std::int32_t leftMargin;
-    std::int32_t spaceAfter;
-};
-
-// Serif body text and headings; code in a fixed-pitch face. Bit 0x80 has
-// blanks measured in the face, as a web page sets them.
-constexpr int kSerif = RES_TEXT(9423), kSerifLatin = RES_TEXT(9880);
-constexpr int kFixed = RES_TEXT(9424), kFixedLatin = RES_TEXT(9881);
-constexpr int kSymbols = RES_TEXT(9421);
-constexpr std::array<HtmlStyleTemplate, kHtmlStyleCount> kHtmlStyles = {{
-    {500, kSerif, kSerifLatin, 0x82, 0, 125},     // heading 1
-    {375, kSerif, kSerifLatin, 0x82, 0, 125},     // heading 2
-    {300, kSerif, kSerifLatin, 0x82, 0, 125},     // heading 3
-    {250, kSerif, kSerifLatin, 0x82, 0, 125},     // heading 4
-    {200, kSerif, kSerifLatin, 0x82, 0, 125},     // heading 5
-    {150, kSerif, kSerifLatin, 0x82, 0, 125},     // heading 6
-    {250, kSerif, kSerifLatin, 0x80, 0, 0},       // normal
-    {250, kSerif, kSerifLatin, 0x80, 625, 0},     // definition term
-    {250, kSerif, kSerifLatin, 0x80, 1250, 0},    // definition
-    {250, kSerif, kSerifLatin, 0x80, 625, 0},     // lists
-    {250, kSerif, kSerifLatin, 0x80, 1250, 0},
-    {250, kSerif, kSerifLatin, 0x80, 1875, 0},
-    {250, kSerif, kSerifLatin, 0x80, 625, 0},     // numbered lists
-    {250, kSerif, kSerifLatin, 0x80, 1250, 0},
-    {250, kSerif, kSerifLatin, 0x80, 1875, 0},
-    {250, kFixed, kFixedLatin, 0x80, 0, 0},       // preformatted
-    {250, kFixed, kFixedLatin, 0x80, 0, 0},       // code
-    {150, kFixed, kFixedLatin, 0x80, 0, 0},       // small code
-    {250, kSerif, kSerifLatin, 0x81, 0, 0},       // address
-    {250, kSerif, kSerifLatin, 0x80, 625, 0},     // block quote
-}};
-
-// A face of a group by the name a text holds: the name, else the name
-// without its last two characters (a face named with a script suffix),
-// else the fallback face, else face 0.
-std::int32_t faceOf(int textId, int group) {
-    const std::string name = resText(textId);
-    if (const int f = L20_FindFont(name, group); f >= 0) return f;
-    if (name.size() > 2)
-        if (const int f = L20_FindFont(name.substr(0, name.size() - 2), group); f >= 0) return f;
-    if (const int f = L20_FindFont(resText(kFallbackFont), group); f >= 0) return f;
-    return 0;
-}
-
-CharShape htmlCharShape(const HtmlStyleTemplate& t) {
-    CharShape c;
-    c.size = t.size;
-    for (int g = 0; g < kFontGroups; ++g) {
-        const int text = g == kGroupEng ? t.latin : g == kFontGroups - 1 ? kSymbols : t.body;
-        c.face[g] = faceOf(text, g);
-    }
-    c.attrs = t.attrs;
-    return c;
-}
-
-ParaShape htmlParaShape(const HtmlStyleTemplate& t) {
-    ParaShape p;
-    p.leftMargin = t.leftMargin;
-    p.lineSpacing = 130;
-    p.spaceAfter = t.spaceAfter;
-    p.align = kAlignLeft;
-    p.blankBorrow = 0;
-    return p;
-}
-
 // Phase 2: the style is made when the document lacks it.
-bool makeHtmlStyle(const HtmlStyleTemplate& t, const std::string& name) {
+bool makeHtmlStyle(int number, const std::string& name) {
     if (Style_FindByName(Style_CutName(name).c_str()) >= 0) return true;
     StyleParamRec rec;
     Cmd_Execute(kActStyleAdd, kPhaseDefaults, &rec, 0);
     Utf8_CopyCut(name, rec.name, sizeof rec.name);
-    CharShape_ToDialog(htmlCharShape(t), &rec.charDlg);
-    ParaShape_ToDialog(htmlParaShape(t), &rec.paraDlg);
+    CharShape_ToDialog(WebStyle_CharShape(number), &rec.charDlg);
+    ParaShape_ToDialog(WebStyle_ParaShape(number), &rec.paraDlg);
     Cmd_Execute(kActStyleAdd, kPhasePerform, &rec, 0);
     return Cmd_GetLastResult() != 0;
 }
@@ -139,10 +58,9 @@ void applyHtmlStyleHandler() {
         return;
     }
     if (!Doc_RequireCurrent()) return;
-    const std::string name = resText(kStyleNameFirst + number - 1);
+    const std::string name = WebStyle_Name(number);
     if (name.empty()) return;
-    const HtmlStyleTemplate& t = kHtmlStyles[static_cast<std::size_t>(number - 1)];
-    if ((flags & kPhaseDialog) && !makeHtmlStyle(t, name)) return;
+    if ((flags & kPhaseDialog) && !makeHtmlStyle(number, name)) return;
     if (!(flags & kPhasePerform)) {
         Cmd_SetResult(number);
         return;

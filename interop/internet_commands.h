@@ -6,10 +6,12 @@
 #include <functional>
 #include <string>
 
+#include "files/html/web_styles.h"
+
 inline constexpr int kActApplyHtmlStyle = 542;
 inline constexpr int kActInternetInfoFirst = 562;
 inline constexpr int kInternetInfoLinks = 10;
-inline constexpr int kHtmlStyleCount = 20;
+inline constexpr int kHtmlStyleCount = kWebStyleCount;
 
 // The address a bookmark choice leaves for action 416 to open; taking it
 // clears it.

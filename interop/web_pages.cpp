@@ -14,22 +14,25 @@
 #include "dialogs/dialog_history.h"
 #include "dialogs/hypertext_dialog.h"
 #include "files/actions/file_params.h"
+#include "files/html/converters.h"
+#include "files/html/html_import.h"
 #include "interop/bookmarks.h"
 #include "interop/internet_commands.h"
 #include "interop/save_copy.h"
-#include "files/html/converters.h"
-#include "files/html/html_import.h"
-#include "layout/edit/caret.h"
 #include "interop/web_download.h"
+#include "layout/edit/caret.h"
 #include "model/action_phase.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
+#include "model/marks/hyperlinks.h"
 #include "model/shape_format.h"
+#include "model/walker.h"
 #include "objects/drawing/box_draw.h"
 #include "objects/drawing/picture_actions.h"
 #include "objects/object_record.h"
+#include "objects/tables/hypertext_box.h"
 #include "platform/charcode/convert.h"
 #include "platform/error_codes.h"
 #include "platform/errors.h"
@@ -419,6 +422,37 @@ int Inet_ViewAsHtml() {
     return Inet_OpenInBrowser("file://" + path, true);
 }
 
+namespace {
+
+// Every hyperlink box of the current document whose address is relative
+// gets it combined with the page's; one that would not fit whole is left
+// as it is (a cut address would lead elsewhere).
+void makeLinksAbsolute(const std::string& pageUrl) {
+    int changed = 0;
+    int result = 0;
+    Doc_WalkTextRange(
+        [&](int code, HChar* unit, Paragraph*, std::int32_t) {
+            FloatObj* box = code == kCtrlBox ? Ctrl_Obj(unit) : nullptr;
+            HyperTextRecord rec{};
+            if (!box || !HyperText_Load(*box, &rec) || rec.kind != kLinkAddress)
+                return kWalkContinue | kWalkDescend;
+            const std::string address(rec.target, strnlen(rec.target, sizeof rec.target));
+            if (address.empty() || !Inet_IsRelative(address)) return kWalkContinue | kWalkDescend;
+            const std::string full = Inet_CombineUrl(pageUrl, address);
+            if (full.empty() || full == address || full.size() >= sizeof rec.target)
+                return kWalkContinue | kWalkDescend;
+            std::memset(rec.target, 0, sizeof rec.target);
+            std::memcpy(rec.target, full.data(), full.size());
+            HyperText_Store(box, rec);
+            ++changed;
+            return kWalkContinue | kWalkDescend;
+        },
+        &result, nullptr);
+    if (changed) Edit_SetModified();
+}
+
+}  // namespace
+
 int Inet_OpenUrl(const UrlRequest& request) {
     std::string url = Params_Text(request.url);
     // A local file (a "file://" address) is not resolved against the page.
@@ -511,6 +545,7 @@ int Inet_OpenUrl(const UrlRequest& request) {
     }
     // The document holds its own copies of the pictures now.
     removeFiles(pictures);
+    if (request.absoluteLinks) makeLinksAbsolute(url);
     Inet_SetBaseUrl(url);
     if (pictureProblem) L20_SetErrorStr(pictureProblem, pictureMessage);
     return 1;

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <utility>
 
 #include "files/html/converters.h"
+#include "files/html/web_styles.h"
 #include "files/native/file_names.h"
 #include "files/native/native_errors.h"
 #include "files/text/code_types.h"
@@ -21,6 +23,7 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
+#include "model/marks/hyperlinks.h"
 #include "model/objects/float_obj.h"
 #include "model/page_background.h"
 #include "model/page_setup.h"
@@ -31,6 +34,7 @@
 #include "objects/drawing/picture_temp.h"
 #include "objects/ole/ole_presentation.h"
 #include "platform/charcode/code_library.h"
+#include "platform/charcode/convert.h"
 #include "platform/charcode/internal_code.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -161,6 +165,7 @@ class HtmlWriter {
             Paragraph* body = g_docInfo->body;
             for (Paragraph* p = body->next; p != body; p = p->next) styledParagraph(p, 0);
             closeStyle();
+            closeLists();
         }
         notes();
         // The page background comes after the body's pictures, as the
@@ -235,24 +240,123 @@ class HtmlWriter {
 
     void ring(Paragraph* head, int depth, const char* cls = nullptr) {
         const std::string keptStyle = std::exchange(styleOpen_, std::string());
+        auto keptLists = std::exchange(lists_, {});
         for (Paragraph* p = head; p;) {
             styledParagraph(p, depth, cls);
             p = p->next == head ? nullptr : p->next;
         }
         closeStyle();
+        closeLists();
         styleOpen_ = keptStyle;
+        lists_ = std::move(keptLists);
     }
 
     // Paragraphs of a named style stand in a division of the style's
-    // class, which readers that know no style sheet keep as a name.
+    // class, which readers that know no style sheet keep as a name; those
+    // of a web style are the heading or list item the style stands for.
     void styledParagraph(Paragraph* p, int depth, const char* cls = nullptr) {
+        const int web = webStyleOf(p->style);
+        if (WebStyle_ListDepth(web) > 0) {
+            closeStyle();
+            listItem(p, web, depth);
+            return;
+        }
+        closeLists();
+        if (WebStyle_IsHeading(web)) {
+            closeStyle();
+            const std::string tag = "h" + std::to_string(web - kWebHeading1 + 1);
+            paragraph(p, depth, {"<" + tag + alignAttr(p) + ">", "</" + tag + ">\n", 0, true});
+            return;
+        }
         const std::string name = styleClass(p->style);
         if (name != styleOpen_) {
             closeStyle();
             if (!name.empty()) out_ += "<div class=\"" + name + "\">\n";
             styleOpen_ = name;
         }
-        paragraph(p, depth, cls);
+        std::string open = "<p";
+        if (cls) open += std::string(" class=\"") + cls + "\"";
+        if (const std::string css = paraCss(*Para_GetParaShape(p)); !css.empty())
+            open += " style=\"" + css + "\"";
+        paragraph(p, depth, {open + ">", "</p>\n"});
+    }
+
+    // The web style a paragraph's style is (by its name), 0 for none.
+    int webStyleOf(std::int32_t style) {
+        if (style <= 0 || !g_styles || style >= g_styles->count) return kWebNone;
+        const auto known = webStyles_.find(style);
+        if (known != webStyles_.end()) return known->second;
+        const StyleEntry& e = g_styles->entries[style];
+        const int n = WebStyle_OfName(std::string(e.name, strnlen(e.name, sizeof e.name)));
+        webStyles_[style] = n;
+        return n;
+    }
+
+    // A heading's or an item's alignment, the one thing its tag does not say.
+    static std::string alignAttr(const Paragraph* p) {
+        const ParaShape* ps = Para_GetParaShape(p);
+        if (ps->align == kAlignCenter) return " style=\"text-align:center;\"";
+        if (ps->align == kAlignRight) return " style=\"text-align:right;\"";
+        return {};
+    }
+
+    // --- Lists ------------------------------------------------------------------------------
+
+    struct OpenList {
+        bool numbered;
+        bool itemOpen;
+    };
+
+    // The bullet or number an item's text starts with (the web page's
+    // own, which the list draws again): its length, and the number.
+    static std::int32_t marker(const Paragraph* p, bool numbered, long* number) {
+        const HChar* text = Para_Text(p);
+        const std::int32_t n = p->length - 1;
+        if (!numbered) return n >= 2 && text[0] == 0x2022 && text[1] == ' ' ? 2 : 0;
+        std::int32_t i = 0;
+        long value = 0;
+        while (i < n && i < 6 && text[i] >= '0' && text[i] <= '9')
+            value = value * 10 + (text[i++] - '0');
+        if (i == 0 || i + 1 >= n || text[i] != '.' || text[i + 1] != ' ') return 0;
+        *number = value;
+        return i + 2;
+    }
+
+    void closeList() {
+        if (lists_.back().itemOpen) out_ += "</li>\n";
+        out_ += lists_.back().numbered ? "</ol>\n" : "</ul>\n";
+        lists_.pop_back();
+    }
+
+    void closeLists() {
+        while (!lists_.empty()) closeList();
+    }
+
+    // An item of a web list style: the lists around it opened or closed to
+    // its depth, its bullet or number left to the list.
+    void listItem(Paragraph* p, int web, int depth) {
+        const auto level = static_cast<std::size_t>(WebStyle_ListDepth(web));
+        const bool numbered = WebStyle_IsNumbered(web);
+        long number = 1;
+        const std::int32_t skip = marker(p, numbered, &number);
+        while (lists_.size() > level) closeList();
+        if (lists_.size() == level && lists_.back().numbered != numbered) closeList();
+        while (lists_.size() < level) {
+            if (!lists_.empty() && !lists_.back().itemOpen) {
+                out_ += "<li>";
+                lists_.back().itemOpen = true;
+            }
+            std::string open = numbered ? "<ol" : "<ul";
+            if (numbered && lists_.size() + 1 == level && number != 1)
+                open += " start=\"" + std::to_string(number) + "\"";
+            out_ += open + ">\n";
+            lists_.push_back({numbered, false});
+        }
+        if (lists_.back().itemOpen) out_ += "</li>\n";
+        lists_.back().itemOpen = true;
+        // The item stays open for a list inside it.
+        out_ += "<li" + alignAttr(p) + ">";
+        paragraph(p, depth, {"", "", skip, true});
     }
 
     void closeStyle() {
@@ -291,38 +395,71 @@ class HtmlWriter {
         return css;
     }
 
-    void paragraph(Paragraph* p, int depth, const char* cls = nullptr) {
-        const ParaShape* ps = Para_GetParaShape(p);
-        std::string open = "<p";
-        if (cls) open += std::string(" class=\"") + cls + "\"";
-        if (const std::string css = paraCss(*ps); !css.empty()) open += " style=\"" + css + "\"";
+    // How a paragraph goes out: its start and end tags, the units of its
+    // start left out, and whether its style's look is the tag's.
+    struct ParaTags {
+        std::string open;
+        std::string close;
+        std::int32_t skip = 0;
+        bool styled = false;
+    };
+
+    void paragraph(Paragraph* p, int depth, const ParaTags& tags) {
         // The paragraph opens with its first content: one that holds only a
         // table or a captioned picture leaves no empty paragraph behind.
-        const ParaState outer = std::exchange(para_, ParaState{open + ">"});
+        const ParaState outer = std::exchange(para_, ParaState{tags.open, tags.close});
+        const CharShape* base = nullptr;
+        if (tags.styled) base = CharShape_Get(g_styles->entries[p->style].charShape);
+        runs(p, depth, {tags.skip, base, false});
+        if (para_.written || !para_.objects) {
+            openParagraph();
+            out_ += para_.close;
+        }
+        para_ = outer;
+    }
+
+    // What a paragraph's runs say: the units left out at its start, the
+    // look its tag gives already (a web style's), and whether they are a
+    // link's words, whose colour and underline are the link's look.
+    struct RunContext {
+        std::int32_t skip = 0;
+        const CharShape* base = nullptr;
+        bool link = false;
+    };
+
+    // A run's look as tags: what differs from the base (or from plain
+    // text).
+    static std::pair<std::string, std::string> runTags(const CharShape& cs, const RunContext& rc) {
+        std::string o, c, css;
+        const std::int32_t plainSize = rc.base ? rc.base->size : 250;
+        const std::int32_t given = rc.base ? rc.base->attrs : 0;
+        if (cs.size != plainSize && cs.size > 0) css += "font-size:" + points(cs.size) + ";";
+        if (cs.color != 0 && !rc.link) css += "color:" + cssColour(kTextRgb[cs.color & 15]) + ";";
+        if (!css.empty()) {
+            o += "<span style=\"" + css + "\">";
+            c = "</span>" + c;
+        }
+        for (const auto& [bit, tag] :
+             {std::pair{kAttrBold, "b"}, {kAttrItalic, "i"}, {kAttrUnderline, "u"}}) {
+            if (!(cs.attrs & bit) || (given & bit) || (rc.link && bit == kAttrUnderline)) continue;
+            o += std::string("<") + tag + ">";
+            c = std::string("</") + tag + ">" + c;
+        }
+        return {o, c};
+    }
+
+    void runs(Paragraph* p, int depth, const RunContext& rc) {
         const HChar* text = Para_Text(p);
         HString run;
         int runShape = -1;
         auto flush = [&]() {
             if (run.empty()) return;
-            const CharShape* cs = CharShape_Get(runShape);
-            std::string o, c;
-            std::string css;
-            if (cs->size != 250 && cs->size > 0) css += "font-size:" + points(cs->size) + ";";
-            if (cs->color != 0) css += "color:" + cssColour(kTextRgb[cs->color & 15]) + ";";
-            if (!css.empty()) {
-                o += "<span style=\"" + css + "\">";
-                c = "</span>" + c;
-            }
-            for (const auto& [bit, tag] : {std::pair{kAttrBold, "b"}, {kAttrItalic, "i"}, {kAttrUnderline, "u"}})
-                if (cs->attrs & bit) {
-                    o += std::string("<") + tag + ">";
-                    c = std::string("</") + tag + ">" + c;
-                }
+            const auto [o, c] = runTags(*CharShape_Get(runShape), rc);
             openParagraph();
             out_ += o + escape(run) + c;
             run.clear();
         };
-        for (std::int32_t i = 0; i < p->length - 1;) {
+        for (std::int32_t i = std::max(0, rc.skip); i < p->length - 1;) {
             const HChar ch = text[i];
             if (Ctrl_IsControl(ch)) {
                 flush();
@@ -347,16 +484,12 @@ class HtmlWriter {
             ++i;
         }
         flush();
-        if (para_.written || !para_.objects) {
-            openParagraph();
-            out_ += "</p>\n";
-        }
-        para_ = outer;
     }
 
     // What is written of the paragraph being written.
     struct ParaState {
         std::string open;      // its start tag
+        std::string close = "</p>\n";
         bool written = false;  // the start tag is out, the end tag not yet
         bool objects = false;  // a table or a caption ended it on the way
     };
@@ -370,7 +503,7 @@ class HtmlWriter {
     // A table or a caption ends the paragraph's text so far; the rest of
     // it opens again.
     void breakParagraph() {
-        if (para_.written) out_ += "</p>\n";
+        if (para_.written) out_ += para_.close;
         para_.written = false;
         para_.objects = true;
     }
@@ -410,7 +543,17 @@ class HtmlWriter {
 
     void object(FloatObj& o, int depth) {
         if (o.code == kCtrlImage) {
-            picture(o);
+            // A caption's words are also the picture's, for whoever cannot
+            // see it.
+            if (const std::string img = pictureTag(o); !img.empty()) {
+                openParagraph();
+                out_ += img;
+            }
+            caption(o, depth);
+            return;
+        }
+        if (o.box.kind == kBoxHyperText) {
+            link(o, depth);
             caption(o, depth);
             return;
         }
@@ -443,9 +586,56 @@ class HtmlWriter {
         caption(o, depth);
     }
 
-    void picture(FloatObj& o) {
+    // A hyperlink box: its words (and pictures) in the line, as a link to
+    // its address, or to its document and bookmark.
+    void link(FloatObj& o, int depth) {
+        const std::string href = linkAddress(o);
+        openParagraph();
+        if (!href.empty()) out_ += "<a href=\"" + href + "\">";
+        bool first = true;
+        for (const TableCell& c : o.box.cells) {
+            for (Paragraph* q = c.text; q; q = q->next == c.text ? nullptr : q->next) {
+                if (!first) out_ += ' ';
+                first = false;
+                runs(q, depth + 1, {0, nullptr, true});
+            }
+        }
+        if (!href.empty()) out_ += "</a>";
+    }
+
+    // The link's target as a URL in an attribute: an address as it is
+    // (what a URL cannot hold escaped), a document beside the page by its
+    // name and any other by its file URL, a bookmark after "#".
+    std::string linkAddress(const FloatObj& o) const {
+        LinkRec rec;
+        if (!Mark_LinkOf(o, &rec)) return {};
+        std::string target;
+        if (rec.kind == kLinkAddress) {
+            target = rec.path;
+        } else if (!rec.path.empty()) {
+            target = Path_Folder(rec.path) == folder_ ? Path_Leaf(rec.path) : "file://" + rec.path;
+        }
+        if (rec.kind != kLinkAddress && !rec.bookmark.empty())
+            target += "#" + Code_HStrToUtf8(rec.bookmark);
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        std::string out;
+        for (const char c : target) {
+            const auto u = static_cast<unsigned char>(c);
+            if (c == '&')
+                out += "&amp;";
+            else if (u <= ' ' || u >= 0x7F || c == '"' || c == '<' || c == '>')
+                out += std::string("%") + kHex[u >> 4] + kHex[u & 15];
+            else
+                out += c;
+        }
+        return out;
+    }
+
+    // The picture's element, its caption's words as its words; empty when
+    // the picture cannot be written.
+    std::string pictureTag(FloatObj& o) {
         // A copy has no folder to put its pictures in.
-        if (clip_) return;
+        if (clip_) return {};
         HtmlPicture entry;
         entry.kind = o.pic.source;
         if (o.pic.source == kPicEmbedded)
@@ -454,7 +644,7 @@ class HtmlWriter {
             entry.source = Pic_FindLinkedFile(Pic_SourceName(&o));
         else if (o.pic.source == kPicOle)
             entry.source = objectBitmap(o);
-        if (entry.source.empty()) return;  // a picture that cannot be found is left out
+        if (entry.source.empty()) return {};  // a picture that cannot be found is left out
         // Two pictures of one file make one entry.
         auto same = std::find_if(pictures_.begin(), pictures_.end(), [&](const HtmlPicture& p) {
             return upper(p.source) == upper(entry.source);
@@ -464,12 +654,35 @@ class HtmlWriter {
             pictures_.push_back(entry);
             same = pictures_.end() - 1;
         }
-        openParagraph();
         const int w = static_cast<int>(o.geom.innerWidth * kPixelsPerUnit);
         const int h = static_cast<int>(o.geom.innerHeight * kPixelsPerUnit);
-        out_ += "<img src=\"" + urlOf(same->fileName) + "\"";
-        if (w > 0 && h > 0) out_ += " width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\"";
-        out_ += " alt=\"\">";
+        std::string tag = "<img src=\"" + urlOf(same->fileName) + "\"";
+        if (w > 0 && h > 0)
+            tag += " width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\"";
+        return tag + " alt=\"" + escape(captionWords(o)) + "\">";
+    }
+
+    // A caption's words on one line: its paragraphs' texts and the texts
+    // its controls show (a number), paragraphs joined by a blank.
+    static HString captionWords(const FloatObj& o) {
+        HString words;
+        Paragraph* head = o.text;
+        for (Paragraph* q = head; q; q = q->next == head ? nullptr : q->next) {
+            if (q != head && !words.empty()) words.push_back(' ');
+            const HChar* text = Para_Text(q);
+            for (std::int32_t i = 0; i < q->length - 1;) {
+                const HChar ch = text[i];
+                if (!Ctrl_IsControl(ch)) {
+                    words.push_back(ch);
+                    ++i;
+                    continue;
+                }
+                if (ch == 9) words.push_back(' ');
+                words += Ctrl_WrittenText(text + i);
+                i += std::max(1, Ctrl_UnitLength(ch));
+            }
+        }
+        return words;
     }
 
     // An embedded object as a bitmap of its frame, drawn from its cached
@@ -557,6 +770,8 @@ class HtmlWriter {
     std::vector<HtmlPicture> pictures_;
     ParaState para_;
     std::string styleOpen_;  // the class of the division open for a style
+    std::vector<OpenList> lists_;            // the web lists open, outermost first
+    std::map<std::int32_t, int> webStyles_;  // style index to web style
     std::set<std::int32_t> usedStyles_;
     std::vector<const NoteBlock*> notes_;
 };

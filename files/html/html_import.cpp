@@ -5,13 +5,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string_view>
 #include <vector>
 
+#include "files/html/web_styles.h"
 #include "files/markup/jml_format.h"
+#include "layout/text/char_advance.h"
+#include "model/attr_pool.h"
 #include "platform/charcode/convert.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/font_table.h"
 #include "platform/html_tree.h"
 #include "platform/picture/picture.h"
 
@@ -21,8 +26,14 @@ constexpr int kKs = 1;
 // Pixels of a page (96 to the inch) in 1/1800 inch.
 constexpr double kUnitsPerPixel = 1800.0 / 96.0;
 constexpr std::int32_t kMaxPictureUnits = 1000000;
-constexpr std::int32_t kHeadingSizes[6] = {600, 450, 350, 300, 250, 250};  // 1/25 point
 constexpr std::size_t kMaxTableDepth = 1;  // tables inside a cell's table read as text
+// A link's address as a hyperlink holds it, with its zero.
+constexpr std::size_t kMaxLinkBytes = 255;
+// The hyperlink box's margins around its text, as the bookmark list makes
+// them, and a little room so that the text measured here fits on one line
+// however the faces round.
+constexpr std::int32_t kLinkSideMargin = 14;
+constexpr std::int32_t kLinkSlack = 40;
 
 bool isBlock(std::string_view n) {
     static constexpr std::string_view kBlocks[] = {
@@ -185,22 +196,18 @@ class Converter {
     std::string run(const HtmlNode& root) {
         const HtmlNode* body = find(root, "body");
         const HtmlNode* title = find(root, "title");
-        out_ = std::string(kJmlDocTypeLine) + "<DOVIZ VER=\"DOVIZ1.1\" CODE=KS>\n<HEAD>\n";
+        std::string head =
+            std::string(kJmlDocTypeLine) + "<DOVIZ VER=\"DOVIZ1.1\" CODE=KS>\n<HEAD>\n";
         if (title) {
             std::string t;
             textOf(*title, &t);
-            t = collapse(t);
-            if (!t.empty() && t.front() == ' ') t.erase(0, 1);
-            if (!t.empty() && t.back() == ' ') t.pop_back();
-            out_ += "<SUMMATION><TITLE>" + encode(t) + "</TITLE></SUMMATION>\n";
+            head += "<SUMMATION><TITLE>" + encode(trimmed(collapse(t))) + "</TITLE></SUMMATION>\n";
         }
-        out_ += "</HEAD>\n<BODY>\n";
         para_ = &out_;
         walk(body ? *body : root, Style{});
         endParagraph();
         if (!anyParagraph_) out_ += "<P><TEXT></TEXT></P>\n";
-        out_ += "</BODY>\n</DOVIZ>\n";
-        return out_;
+        return head + styleHead() + "</HEAD>\n<BODY>\n" + out_ + "</BODY>\n</DOVIZ>\n";
     }
 
   private:
@@ -218,6 +225,12 @@ class Converter {
     static void textOf(const HtmlNode& n, std::string* out) {
         if (!n.element) *out += n.text;
         for (const HtmlNode& c : n.children) textOf(c, out);
+    }
+
+    static std::string trimmed(std::string t) {
+        if (!t.empty() && t.front() == ' ') t.erase(0, 1);
+        if (!t.empty() && t.back() == ' ') t.pop_back();
+        return t;
     }
 
     static std::string collapse(const std::string& s) {
@@ -244,6 +257,64 @@ class Converter {
         return Jml_EncodeText(text, kKs);
     }
 
+    // --- Web styles --------------------------------------------------------------------------
+
+    // The web styles the page's paragraphs took, with the faces they name:
+    // the reader makes them in the document as the internet bar would.
+    std::string styleHead() const {
+        if (usedStyles_.empty()) return {};
+        std::vector<CharShape> shapes;
+        std::vector<std::int32_t> faces[kFontGroups];
+        for (const int n : usedStyles_) {
+            shapes.push_back(WebStyle_CharShape(n));
+            for (int g = 0; g < kFontGroups; ++g)
+                if (std::find(faces[g].begin(), faces[g].end(), shapes.back().face[g]) ==
+                    faces[g].end())
+                    faces[g].push_back(shapes.back().face[g]);
+        }
+        const auto faceId = [&](int g, std::int32_t face) {
+            return std::find(faces[g].begin(), faces[g].end(), face) - faces[g].begin();
+        };
+        std::string out = "<FONTLIST>\n";
+        for (int g = 0; g < kFontGroups; ++g) {
+            const std::string group = std::string(Jml_GroupName(g)) + "FONT";
+            const auto& table = L20_FontTable(g);
+            out += "<" + group + ">\n";
+            for (std::size_t id = 0; id < faces[g].size(); ++id) {
+                const auto face = static_cast<std::size_t>(faces[g][id]);
+                out +=
+                    "<FONT ID=" + std::to_string(id) + ">" +
+                    (face < table.size() ? Jml_EncodeText(Code_Utf8ToHStr(table[face]), kKs) : "") +
+                    "</FONT>\n";
+            }
+            out += "</" + group + ">\n";
+        }
+        out += "</FONTLIST>\n<STYLELIST>\n";
+        std::size_t k = 0;
+        for (const int n : usedStyles_) {
+            const CharShape& cs = shapes[k++];
+            const ParaShape ps = WebStyle_ParaShape(n);
+            out += "<STYLE ID=" + std::to_string(n) + " NAME=\"" +
+                   Jml_EncodeText(Code_Utf8ToHStr(WebStyle_Name(n)), kKs) +
+                   "\">\n<CSTYLE SIZE=" + std::to_string(cs.size) + " ATTR=\"";
+            bool first = true;
+            for (int b = 0; b < kJmlAttrElements; ++b)
+                if (cs.attrs & (1 << b)) {
+                    out += (first ? "" : ",") + std::string(Jml_AttrName(b));
+                    first = false;
+                }
+            out += "\">\n<FONTID";
+            for (int g = 0; g < kFontGroups; ++g)
+                out += std::string(" ") + Jml_GroupName(g) + "=" +
+                       std::to_string(faceId(g, cs.face[g]));
+            out += ">\n</CSTYLE>\n<PSTYLE LMARGIN=" + std::to_string(ps.leftMargin) +
+                   " LSPACE=" + std::to_string(ps.lineSpacing) +
+                   " PSPACE=" + std::to_string(ps.spaceAfter) +
+                   " ALIGN=" + Jml_AlignName(ps.align) + ">\n</STYLE>\n";
+        }
+        return out + "</STYLELIST>\n";
+    }
+
   public:
     std::size_t unheld() const { return unheld_; }
 
@@ -255,7 +326,13 @@ class Converter {
         open_ = true;
         lineStart_ = true;
         blankPending_ = false;
-        *para_ += "<P>";
+        *para_ += "<P";
+        // A style without a name (no texts loaded) cannot be made.
+        if (paraStyle_ != kWebNone && !WebStyle_Name(paraStyle_).empty()) {
+            *para_ += " STYLEID=" + std::to_string(paraStyle_);
+            usedStyles_.insert(paraStyle_);
+        }
+        *para_ += ">";
         if (align_) *para_ += "<PSTYLE ALIGN=CENTER>";
         *para_ += "\n";
         if (!prefix_.empty()) {
@@ -281,6 +358,7 @@ class Converter {
 
     void run(const std::string& utf8, const Style& st) {
         if (utf8.empty()) return;
+        caption_.target = nullptr;  // words came after the picture
         startParagraph();
         if (!inText_) {
             *para_ += "<TEXT>";
@@ -334,6 +412,12 @@ class Converter {
         blankPending_ = trailing;
     }
 
+    // A blank between words and an object in the line stays before it.
+    void pendingBlank() {
+        if (blankPending_ && open_ && !lineStart_) run(" ", Style{});
+        blankPending_ = false;
+    }
+
     // --- Elements ---------------------------------------------------------------------------
 
     void walk(const HtmlNode& n, Style st) {
@@ -350,6 +434,16 @@ class Converter {
         }
         if (name == "img") {
             picture(n);
+            return;
+        }
+        if (name == "a" && linkable(n.attribute("href"))) {
+            link(n, st);
+            return;
+        }
+        // A figure's caption is its picture's, once the picture has it.
+        if (name == "figcaption" && &n == figureCaption_) return;
+        if (caption_.target == para_ && isBlock(name) && hasClass(n, "caption")) {
+            attachCaption(n);
             return;
         }
         if (name == "table") {
@@ -369,30 +463,164 @@ class Converter {
         if (name == "font")
             if (std::string c = colourValue(n.attribute("color")); !c.empty()) st.colour = c;
         if (std::string c = styleColour(n.attribute("style")); !c.empty()) st.colour = c;
-        if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6') {
-            st.bold = true;
-            st.size = kHeadingSizes[name[1] - '1'];
-        }
+        // Headings and list items take the web styles of the internet bar;
+        // an item keeps its bullet or number as text, as the style draws
+        // none, and its depth is the style's margin.
+        const int keptStyle = paraStyle_;
+        if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6')
+            paraStyle_ = kWebHeading1 + (name[1] - '1');
         if (name == "ul" || name == "ol") {
-            lists_.push_back({name == "ol", 0});
+            std::int32_t start = 1;
+            if (name == "ol") {
+                const std::string given = n.attribute("start");
+                if (!given.empty() && std::isdigit(static_cast<unsigned char>(given[0])))
+                    start = static_cast<std::int32_t>(
+                        std::clamp(std::strtol(given.c_str(), nullptr, 10), 0L, 99999L));
+            }
+            lists_.push_back({name == "ol", start - 1});
         } else if (name == "li") {
             std::string marker = "\xE2\x80\xA2 ";  // bullet
+            bool numbered = false;
             if (!lists_.empty()) {
                 auto& list = lists_.back();
                 ++list.count;
-                if (list.ordered) marker = std::to_string(list.count) + ". ";
-                marker = std::string((lists_.size() - 1) * 2, ' ') + marker;
+                numbered = list.ordered;
+                if (numbered) marker = std::to_string(list.count) + ". ";
             }
             prefix_ = marker;
+            paraStyle_ = WebStyle_ListItem(
+                numbered, static_cast<int>(std::max<std::size_t>(lists_.size(), 1)));
         }
         const bool centred = name == "center" || lower(n.attribute("align")) == "center";
         const bool keptAlign = align_;
         if (block && centred) align_ = true;
+        const HtmlNode* keptSole = std::exchange(soleImage_, soleImage(n));
+        const HtmlNode* keptCaption = figureCaption_;
+        if (name == "figure") figureCaption_ = find(n, "img") ? child(n, "figcaption") : nullptr;
         for (const HtmlNode& c : n.children) walk(c, st);
+        soleImage_ = keptSole;
+        figureCaption_ = keptCaption;
         if (name == "li") prefix_.clear();
         if (name == "ul" || name == "ol") lists_.pop_back();
         if (block) endParagraph();
         align_ = keptAlign;
+        paraStyle_ = keptStyle;
+    }
+
+    static const HtmlNode* child(const HtmlNode& n, std::string_view name) {
+        for (const HtmlNode& c : n.children)
+            if (c.element && c.name == name) return &c;
+        return nullptr;
+    }
+
+    static bool blank(const HtmlNode& n) {
+        return !n.element && n.text.find_first_not_of(" \t\r\n\f") == std::string::npos;
+    }
+
+    // The picture that is all an element holds (through a link around it):
+    // it stands alone, so its words can be its caption.
+    static const HtmlNode* soleImage(const HtmlNode& n) {
+        const HtmlNode* only = nullptr;
+        for (const HtmlNode& c : n.children) {
+            if (blank(c)) continue;
+            if (only) return nullptr;
+            only = &c;
+        }
+        if (!only || !only->element) return nullptr;
+        if (only->name == "a") return soleImage(*only);
+        return only->name == "img" ? only : nullptr;
+    }
+
+    // --- Links ------------------------------------------------------------------------------
+
+    // An address a hyperlink can hold: one that is there and fits whole (a
+    // cut address would lead elsewhere).
+    static bool linkable(const std::string& href) {
+        return !href.empty() && href.size() <= kMaxLinkBytes &&
+               href.find_first_of("\r\n") == std::string::npos;
+    }
+
+    // The width the link's words and pictures take in the shape its text
+    // will have.
+    std::int32_t linkWidth(const HtmlNode& n, const Style& st) const {
+        CharShape cs = paraStyle_ != kWebNone ? WebStyle_CharShape(paraStyle_) : *CharShape_Get(0);
+        if (st.size > 0) cs.size = st.size;
+        if (st.bold) cs.attrs |= kAttrBold;
+        std::string words;
+        textOf(n, &words);
+        const HString text = Code_Utf8ToHStr(trimmed(collapse(words)));
+        std::int32_t width = text.empty() ? 0 : Layout_TextWidth(text.c_str(), cs);
+        std::vector<const HtmlNode*> stack{&n};
+        while (!stack.empty()) {
+            const HtmlNode* c = stack.back();
+            stack.pop_back();
+            if (c->element && c->name == "img") width += pixels(c->attribute("width"));
+            for (const HtmlNode& k : c->children) stack.push_back(&k);
+        }
+        return std::clamp(width + 2 * kLinkSideMargin + kLinkSlack, 1, kJmlDefaultTableWidth);
+    }
+
+    // A link: a hyperlink box in the line, as the bookmark list makes them,
+    // holding the link's words (blue and underlined) and pictures; its
+    // address as the page gives it (made absolute by the opener on request).
+    void link(const HtmlNode& n, const Style& st) {
+        Style inner = st;
+        inner.underline = true;
+        inner.colour = "BLUE";
+        std::string cell;
+        bool trailingBlank = false;
+        // The box's text has the size of a heading around it, but no list
+        // item's margin.
+        const int keptStyle = paraStyle_;
+        if (!WebStyle_IsHeading(paraStyle_)) paraStyle_ = kWebNone;
+        inside(&cell, [&] {
+            for (const HtmlNode& c : n.children) walk(c, inner);
+            trailingBlank = blankPending_;
+        });
+        paraStyle_ = keptStyle;
+        if (cell.empty()) return;  // a link that shows nothing
+        pendingBlank();
+        startParagraph();
+        closeText();
+        caption_.target = nullptr;
+        *para_ +=
+            "<CTRLCODE ID=BOX>\n<BOX TYPE=HYPERTEXT MAXWIDTH=" + std::to_string(linkWidth(n, st)) +
+            ">\n<MARGIN OUTLEFT=14 OUTRIGHT=14 OUTTOP=0 OUTBOTTOM=0 INLEFT=14 INRIGHT=14 INTOP=0 "
+            "INBOTTOM=0>\n<CELL LLINE=0 RLINE=0 TLINE=0 BLINE=0 HYPERTYPE=2 HID=\"[HTML]\" "
+            "HREF=\"" +
+            encode(n.attribute("href")) + "\">\n" + cell + "</CELL>\n</CTRLCODE>\n";
+        lineStart_ = false;
+        blankPending_ = trailingBlank;
+    }
+
+    // Paragraphs written into an inner text (a cell, a link) and not the
+    // text around it; `into` stays empty when they hold nothing.
+    template <typename Walk>
+    void inside(std::string* into, Walk&& walkInner) {
+        std::string* const outer = para_;
+        const bool keptOpen = open_, keptInText = inText_, keptAny = anyParagraph_;
+        const bool keptStart = lineStart_, keptBlank = blankPending_, keptAlign = align_;
+        const std::string keptPrefix = std::exchange(prefix_, std::string());
+        const PendingCaption keptCaption = std::exchange(caption_, PendingCaption{});
+        auto keptLists = std::move(lists_);
+        lists_.clear();
+        para_ = into;
+        open_ = inText_ = false;
+        anyParagraph_ = false;
+        align_ = false;
+        walkInner();
+        endParagraph();
+        if (!anyParagraph_) into->clear();
+        para_ = outer;
+        open_ = keptOpen;
+        inText_ = keptInText;
+        anyParagraph_ = keptAny;
+        lineStart_ = keptStart;
+        blankPending_ = keptBlank;
+        align_ = keptAlign;
+        prefix_ = keptPrefix;
+        caption_ = keptCaption;
+        lists_ = std::move(keptLists);
     }
 
     // A size the page leaves out comes from the picture's own, the other
@@ -429,11 +657,20 @@ class Converter {
         }
         if (file.empty()) file = pictureFile(src, folder_);
         if (file.empty()) {
-            // A picture that is not here: its words, when it has them.
+            // A picture that is not here: its figure's caption, else its
+            // words, when it has them.
+            if (figureCaption_ && figureCaption_ != takenCaption_) {
+                takenCaption_ = figureCaption_;
+                endParagraph();
+                for (const HtmlNode& c : figureCaption_->children) walk(c, Style{});
+                endParagraph();
+                return;
+            }
             const std::string alt = n.attribute("alt");
             if (!alt.empty()) text("[" + alt + "]", Style{});
             return;
         }
+        pendingBlank();
         startParagraph();
         closeText();
         // OPTION 2: shown as it is (the markup's bit for "not inverted").
@@ -447,8 +684,79 @@ class Converter {
         std::int32_t h = pixels(n.attribute("height"));
         sizeFromFile(file, &w, &h);
         if (w > 0 && h > 0) data += " WIDTH=" + std::to_string(w) + " HEIGHT=" + std::to_string(h);
-        *para_ += data + ">\n" + dump + "</CTRLCODE>\n";
+        *para_ += data + ">\n" + dump;
+        caption_ = captionOf(n);
+        caption_.target = para_;
+        caption_.at = para_->size();
+        *para_ += captionBlock(caption_.inner);
+        caption_.length = para_->size() - caption_.at;
+        *para_ += "</CTRLCODE>\n";
         lineStart_ = false;
+    }
+
+    // The caption of the picture last read, while nothing has come after
+    // it: paragraphs of the class "caption" that follow (as saving writes
+    // a caption) become its caption.
+    struct PendingCaption {
+        std::string* target = nullptr;   // the text the picture is in
+        std::size_t at = 0, length = 0;  // where its caption stands there
+        std::string inner;               // the caption's paragraphs
+        bool fromAlt = false;            // made of the picture's words
+    };
+
+    static std::string captionBlock(const std::string& inner) {
+        return inner.empty() ? std::string() : "<CAPTION>\n" + inner + "</CAPTION>\n";
+    }
+
+    static bool hasClass(const HtmlNode& n, std::string_view cls) {
+        const std::string all = n.attribute("class");
+        std::size_t at = 0;
+        while (at < all.size()) {
+            const std::size_t end = std::min(all.find_first_of(" \t\r\n\f", at), all.size());
+            if (std::string_view(all).substr(at, end - at) == cls) return true;
+            at = end + 1;
+        }
+        return false;
+    }
+
+    void attachCaption(const HtmlNode& n) {
+        PendingCaption pending = caption_;
+        std::string inner;
+        const int keptStyle = std::exchange(paraStyle_, kWebNone);
+        inside(&inner, [&] {
+            for (const HtmlNode& c : n.children) walk(c, Style{});
+        });
+        paraStyle_ = keptStyle;
+        if (!inner.empty()) {
+            if (pending.fromAlt) pending.inner.clear();
+            pending.fromAlt = false;
+            pending.inner += inner;
+            const std::string block = captionBlock(pending.inner);
+            pending.target->replace(pending.at, pending.length, block);
+            pending.length = block.size();
+        }
+        caption_ = pending;
+    }
+
+    // A picture's caption: its figure's caption, else the words that stand
+    // for it when it stands alone in its paragraph. A picture among words
+    // keeps none: a caption there would break the line.
+    PendingCaption captionOf(const HtmlNode& n) {
+        PendingCaption found;
+        std::string& inner = found.inner;
+        if (figureCaption_ && figureCaption_ != takenCaption_) {
+            takenCaption_ = figureCaption_;
+            const int keptStyle = std::exchange(paraStyle_, kWebNone);
+            inside(&inner, [&] {
+                for (const HtmlNode& c : figureCaption_->children) walk(c, Style{});
+            });
+            paraStyle_ = keptStyle;
+        } else if (&n == soleImage_) {
+            const std::string alt = trimmed(collapse(n.attribute("alt")));
+            if (!alt.empty()) inner = "<P><TEXT>" + encode(alt) + "</TEXT></P>\n";
+            found.fromAlt = true;
+        }
+        return found;
     }
 
     // Rows of th/td cells, from thead, tbody and tfoot alike.
@@ -469,6 +777,7 @@ class Converter {
         endParagraph();
         startParagraph();
         closeText();
+        caption_.target = nullptr;
         ++tableDepth_;
         *para_ += "<CTRLCODE ID=BOX>\n<BOX TYPE=TABLE>\n<MARGIN>\n";
         for (const HtmlNode* row : rows) {
@@ -489,27 +798,16 @@ class Converter {
     // A cell's paragraphs, written into the cell and not the body.
     void cellText(const HtmlNode& cell, const Style& st) {
         std::string inner;
-        std::string* const outer = para_;
-        const bool keptOpen = open_, keptInText = inText_, keptAny = anyParagraph_;
-        const bool keptStart = lineStart_, keptBlank = blankPending_;
-        auto keptLists = std::move(lists_);
-        lists_.clear();
-        para_ = &inner;
-        open_ = inText_ = false;
-        anyParagraph_ = false;
         Style cs = st;
         if (cell.name == "th") cs.bold = true;
         if (std::string c = styleColour(cell.attribute("style")); !c.empty()) cs.colour = c;
-        for (const HtmlNode& c : cell.children) walk(c, cs);
-        endParagraph();
-        if (!anyParagraph_) inner = "<P><TEXT></TEXT></P>\n";
-        para_ = outer;
-        open_ = keptOpen;
-        inText_ = keptInText;
-        anyParagraph_ = keptAny;
-        lineStart_ = keptStart;
-        blankPending_ = keptBlank;
-        lists_ = std::move(keptLists);
+        // A cell's paragraphs are no list items or headings of the text around.
+        const int keptStyle = std::exchange(paraStyle_, kWebNone);
+        inside(&inner, [&] {
+            for (const HtmlNode& c : cell.children) walk(c, cs);
+        });
+        paraStyle_ = keptStyle;
+        if (inner.empty()) inner = "<P><TEXT></TEXT></P>\n";
         *para_ += "<CELL>\n" + inner + "</CELL>\n";
     }
 
@@ -526,6 +824,12 @@ class Converter {
     bool blankPending_ = false;
     std::string prefix_;
     std::vector<List> lists_;
+    int paraStyle_ = kWebNone;  // the web style of paragraphs started now
+    std::set<int> usedStyles_;
+    const HtmlNode* soleImage_ = nullptr;      // the picture its block holds alone
+    const HtmlNode* figureCaption_ = nullptr;  // the caption of the figure walked
+    const HtmlNode* takenCaption_ = nullptr;   // the last caption a picture took
+    PendingCaption caption_;
     std::size_t tableDepth_ = 0;
     std::size_t unheld_ = 0;
     std::size_t maxTableDepth_ = kMaxTableDepth;

@@ -1,6 +1,7 @@
 // Web pages turned into the program's markup, which the markup reader then
-// reads: paragraphs and headings, bold, italic and underlined runs, lists,
-// tables and pictures (files beside the page, linked).
+// reads: paragraphs, headings and lists (in the web styles), bold, italic
+// and underlined runs, links (hyperlink boxes), tables and pictures (files
+// beside the page, linked; their words as a lone picture's caption).
 #pragma once
 
 #include <cstdint>

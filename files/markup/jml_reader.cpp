@@ -740,8 +740,9 @@ class Reader {
         extent();
         caption(c, o, depth);
         Ctrl_ObjUpdateOuterSize(&o);
-        // Rows on a grid were given no height: they grow to their cells' text.
-        if (gridded && o.box.kind == kBoxTable) {
+        // Rows on a grid were given no height: they grow to their cells' text
+        // (a hyperlink's words too, which may be a heading's).
+        if (gridded && (o.box.kind == kBoxTable || o.box.kind == kBoxHyperText)) {
             Tbl_RelayoutAllCells(&o);
             extent();
             Ctrl_ObjUpdateOuterSize(&o);

@@ -9,7 +9,11 @@
 #include "interop/tests/interop_fixture.h"
 #include "interop/web_download.h"
 #include "interop/web_pages.h"
+#include "model/control_codes.h"
+#include "model/controls.h"
+#include "model/marks/hyperlinks.h"
 #include "model/paragraph.h"
+#include "model/walker.h"
 #include "platform/charcode/convert.h"
 #include "platform/files.h"
 #include "platform/program_start.h"
@@ -184,6 +188,44 @@ TEST_F(WebTest, APageOpensAsADocumentWithItsPictureAndBaseAddress) {
     Cmd_Execute(kActInternetOpen, kPhasePerform, &r, 0);
     EXPECT_EQ(Cmd_GetLastResult(), 1) << L20_GetErrorStr();
     EXPECT_EQ(g_docWinList.count, windows + 2);
+}
+
+// A page's links come in as hyperlink boxes; with "absolute links" their
+// relative addresses are made whole against the page's, else kept.
+TEST_F(WebTest, APagesRelativeLinksAreMadeAbsoluteOnRequest) {
+    write(root_ + "/links.html",
+          "<html><body><p><a href=\"pics/dot.gif\">dot</a> <a href=\"http://example.com/x\">far</a>"
+          "</p><table><tr><td><a href=\"../up.html\">up</a></td></tr></table></body></html>");
+    const auto addresses = [] {
+        std::vector<std::string> out;
+        int result = 0;
+        Doc_WalkTextRange(
+            [&](int code, HChar* unit, Paragraph*, std::int32_t) {
+                LinkRec link;
+                if (FloatObj* box = code == kCtrlBox ? Ctrl_Obj(unit) : nullptr;
+                    box && Mark_LinkOf(*box, &link))
+                    out.push_back(link.path);
+                return kWalkContinue | kWalkDescend;
+            },
+            &result, nullptr);
+        return out;
+    };
+    for (const int absolute : {0, 1}) {
+        SCOPED_TRACE(absolute);
+        UrlRequest r{};
+        Cmd_Execute(kActInternetOpen, kPhaseDefaults, &r, 0);
+        Params_SetText(r.url, server_->url("/links.html"));
+        r.absoluteLinks = absolute;
+        r.mode = kUrlAsDocument;
+        Cmd_Execute(kActInternetOpen, kPhasePerform, &r, 0);
+        ASSERT_EQ(Cmd_GetLastResult(), 1) << L20_GetErrorStr();
+        const std::vector<std::string> want =
+            absolute
+                ? std::vector<std::string>{server_->url("/pics/dot.gif"), "http://example.com/x",
+                                           server_->url("/up.html")}
+                : std::vector<std::string>{"pics/dot.gif", "http://example.com/x", "../up.html"};
+        EXPECT_EQ(addresses(), want);
+    }
 }
 
 TEST_F(WebTest, TheBaseAddressLivesBesideTheSummaryText) {

@@ -14,11 +14,13 @@
 #include "layout/text/model_hooks.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
+#include "model/marks/hyperlinks.h"
 #include "model/page_background.h"
 #include "model/page_setup.h"
 #include "objects/ole/tests/ole_samples.h"
 #include "platform/folders.h"
 #include "platform/picture/picture.h"
+#include "platform/resources/res_module.h"
 
 namespace test {
 namespace {
@@ -41,6 +43,9 @@ class HtmlExportTest : public TextTest {
     void SetUp() override {
         TextTest::SetUp();
         Layout_InstallModelHooks();
+        // The web styles' names are texts of the running language.
+        L20_LoadResModule();
+        Res_SetLanguage(ResLanguage::English);
         PicBitmap bitmap;
         bitmap.width = 4;
         bitmap.height = 3;
@@ -245,6 +250,68 @@ TEST_F(HtmlExportTest, TheLettersFormattingGoesToThePage) {
     for (const char* kept :
          {"href=\"#fn1\"", "The note text.", "Figure 1 A red square", "Table 1 Numbers"})
         EXPECT_NE(pandoc.find(kept), std::string::npos) << kept << " in " << pandoc;
+}
+
+// A page with a link, headings, a list inside a list and a picture with
+// its words, opened and saved as a web page: the link, headings and lists
+// are HTML's own again (pandoc reads them so, AbiWord keeps their words),
+// the picture keeps its words, and opening the saved page gives the same
+// document.
+TEST_F(HtmlExportTest, LinksHeadingsListsAndPictureWordsGoOutAgain) {
+    openPage(
+        "<html><body><h1>Title</h1>"
+        "<p>See <a href=\"https://example.com/a?b=1&amp;c=2\">the site</a> now.</p>"
+        "<ul><li>one</li><li>two<ol><li>inner</li></ol></li></ul><h2>Next</h2>"
+        "<p><img src=\"red.png\" alt=\"A red square\"></p></body></html>");
+    const auto shape = [] {
+        std::vector<std::string> out;
+        for (Paragraph* p = g_docInfo->body; p;) {
+            out.push_back((p->style > 0 ? std::string(g_styles->entries[p->style].name) : "") +
+                          "|" + utf8Of(p));
+            p = p->next == g_docInfo->body ? nullptr : p->next;
+        }
+        return out;
+    };
+    const std::vector<std::string> opened = shape();
+    fs::create_directories(file("out"));
+    const std::string path = file("out/round.htm");
+    ASSERT_EQ(DocFile_SaveByTag(path, "HTM/KS", Overwrite::kNoQuestion, 0), 1) << L20_GetErrorStr();
+    const std::string page = slurp(path);
+    for (const char* part :
+         {"<h1>Title</h1>", "<a href=\"https://example.com/a?b=1&amp;c=2\">the site</a>",
+          "<ul>\n<li>one</li>\n<li>two<ol>\n<li>inner</li>\n</ol>\n</li>\n</ul>", "<h2>Next</h2>",
+          "alt=\"A red square\""})
+        EXPECT_NE(page.find(part), std::string::npos) << part << " in " << page;
+    EXPECT_EQ(page.find("&#8226;"), std::string::npos) << page;
+
+    const std::string markdown = run("pandoc -f html -t markdown '" + path + "'");
+    for (const char* part : {"# Title", "[the site](https://example.com/a?b=1&c=2)", "-   one",
+                             "-   two", "1.  inner", "## Next", "A red square"})
+        EXPECT_NE(markdown.find(part), std::string::npos) << part << " in " << markdown;
+    const std::string home = file("abihome");
+    const std::string text = run("mkdir -p '" + home + "' && HOME='" + home +
+                                 "' abiword --to=txt --to-name=fd://1 '" + path + "' 2>/dev/null");
+    for (const char* part : {"Title", "the site", "one", "inner", "Next"})
+        EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+
+    freshDocument();
+    ASSERT_EQ(DocFile_Open(path, "", nullptr, 0), 1) << L20_GetErrorStr();
+    EXPECT_EQ(shape(), opened);
+    std::vector<FloatObj*> boxes, pictures;
+    for (Paragraph* p = g_docInfo->body; p;) {
+        const HChar* units = Para_Text(p);
+        for (std::int32_t i = 0; i < p->length - 1; i += std::max(1, Ctrl_UnitLength(units[i])))
+            if (FloatObj* o = Ctrl_IsControl(units[i]) ? Ctrl_Obj(units + i) : nullptr)
+                (units[i] == kCtrlBox ? boxes : pictures).push_back(o);
+        p = p->next == g_docInfo->body ? nullptr : p->next;
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    LinkRec link;
+    ASSERT_TRUE(Mark_LinkOf(*boxes[0], &link));
+    EXPECT_EQ(link.path, "https://example.com/a?b=1&c=2");
+    ASSERT_EQ(pictures.size(), 1u);
+    ASSERT_NE(pictures[0]->text, nullptr);
+    EXPECT_EQ(utf8Paragraphs(pictures[0]->text), std::vector<std::string>{"A red square"});
 }
 
 }  // namespace

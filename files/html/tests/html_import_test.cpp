@@ -10,11 +10,16 @@
 #include "files/open_dispatch.h"
 #include "files/text/tests/text_fixture.h"
 #include "files/text/text_links.h"
+#include "layout/text/char_advance.h"
 #include "layout/text/model_hooks.h"
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
+#include "model/marks/hyperlinks.h"
+#include "model/styles.h"
 #include "objects/drawing/picture_tail.h"
+#include "platform/charcode/convert.h"
 #include "platform/picture/picture.h"
+#include "platform/resources/res_module.h"
 
 namespace test {
 namespace {
@@ -24,6 +29,9 @@ class HtmlImportTest : public TextTest {
     void SetUp() override {
         TextTest::SetUp();
         Layout_InstallModelHooks();
+        // The web styles' names are texts of the running language.
+        L20_LoadResModule();
+        Res_SetLanguage(ResLanguage::English);
     }
 
     std::vector<std::string> openPage(const std::string& name, const std::string& bytes) {
@@ -81,8 +89,10 @@ TEST_F(HtmlImportTest, APandocPageKeepsItsTextTableAndPicture) {
     ASSERT_EQ(L20_PicMeasure(file("pic.png"), &naturalW, &naturalH), 1);
     EXPECT_EQ(pictures[0]->geom.innerWidth, naturalW);
     EXPECT_EQ(pictures[0]->geom.innerHeight, naturalH);
-    // The figure's caption follows as text.
-    EXPECT_EQ(paras.back(), "그림");
+    // The figure's caption is the picture's, not a paragraph of the text.
+    ASSERT_NE(pictures[0]->text, nullptr);
+    EXPECT_EQ(utf8Of(pictures[0]->text), "그림");
+    EXPECT_NE(paras.back(), "그림");
 }
 
 TEST_F(HtmlImportTest, PagesInTheirDeclaredOrGuessedCode) {
@@ -177,7 +187,7 @@ TEST_F(HtmlImportTest, WhatIsNoTextStaysOut) {
                                            "b",
                                            "1. one",
                                            "2. two",
-                                           "  • inner",
+                                           "• inner",
                                            "[far]",
                                            "bbi"};
     EXPECT_EQ(std::vector<std::string>(paras.begin(), paras.begin() + std::min(paras.size(), want.size())),
@@ -291,6 +301,75 @@ TEST_F(HtmlImportTest, CharactersTheProgramCannotKeepAreCounted) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].second.find(file("faces.html")), std::string::npos) << errors[0].second;
     EXPECT_NE(errors[0].second.find(" 2 "), std::string::npos) << errors[0].second;
+}
+
+// A page's links come in as hyperlink boxes holding their words, its
+// headings and list items with the web styles of the internet bar (an item
+// keeping its bullet or number), and a picture that stands alone in its
+// paragraph with its words as its caption.
+TEST_F(HtmlImportTest, LinksHeadingsListsAndPictureWordsComeIn) {
+    PicBitmap red;
+    red.width = 8;
+    red.height = 8;
+    red.argb.assign(64, 0xFFC83C3Cu);
+    ASSERT_EQ(L20_PicWriteFile(file("pic.png"), red, "PNG", 90), 1);
+    const std::string tooLong = "http://example.com/" + std::string(300, 'x');
+    const auto paras =
+        openPage("links.html",
+                 "<html><body><h1>Title <a href=\"https://example.com/a?b=1&amp;c=2\">here</a></h1>"
+                 "<p>See <a href=\"docs/guide.html\">the guide</a> now.</p>"
+                 "<ul><li>one</li><li>two<ol><li>inner</li></ol></li></ul>"
+                 "<ol start=\"3\"><li>three</li></ol><h3>Small</h3>"
+                 "<p><img src=\"pic.png\" alt=\"A red square\"></p>"
+                 "<p>text <img src=\"pic.png\" alt=\"inline\"> more</p>"
+                 "<p><a href=\"\">empty</a> <a href=\"" +
+                     tooLong + "\">long</a></p></body></html>");
+    const std::vector<std::string> want = {"Title ",     "See  now.", "• one", "• two",
+                                           "1. inner",   "3. three",  "Small", "",
+                                           "text  more", "empty long"};
+    ASSERT_EQ(paras, want);
+
+    const auto styleOf = [](const Paragraph* p) {
+        return p->style > 0 ? std::string(g_styles->entries[p->style].name) : std::string();
+    };
+    const std::vector<std::string> styles = {
+        "Heading 1", "", "List 1", "List 1", "Numbered 2", "Numbered 1", "Heading 3", "", "", ""};
+    const Paragraph* p = body();
+    for (const std::string& style : styles) {
+        EXPECT_EQ(styleOf(p), style) << utf8Of(p);
+        p = p->next;
+    }
+    EXPECT_EQ(Para_GetCharShape(body(), 0)->size, 500);
+    EXPECT_TRUE(Para_GetCharShape(body(), 0)->attrs & kAttrBold);
+    EXPECT_EQ(Para_GetParaShape(body()->next->next)->leftMargin, 625);
+
+    const auto boxes = objects(kCtrlBox);
+    ASSERT_EQ(boxes.size(), 2u);
+    const std::pair<std::string, std::string> links[] = {{"https://example.com/a?b=1&c=2", "here"},
+                                                         {"docs/guide.html", "the guide"}};
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        SCOPED_TRACE(links[i].second);
+        EXPECT_EQ(boxes[i]->box.kind, kBoxHyperText);
+        LinkRec link;
+        ASSERT_TRUE(Mark_LinkOf(*boxes[i], &link));
+        EXPECT_EQ(link.kind, kLinkAddress);
+        EXPECT_EQ(link.path, links[i].first);
+        ASSERT_EQ(boxes[i]->box.cells.size(), 1u);
+        EXPECT_EQ(utf8Of(boxes[i]->box.cells[0].text), links[i].second);
+        // The words fit the box on one line, of the heading's size there.
+        const Paragraph* words = boxes[i]->box.cells[0].text;
+        EXPECT_EQ(Para_GetCharShape(words, 0)->size, i == 0 ? 500 : 250);
+        EXPECT_GE(boxes[i]->box.cells[0].width,
+                  Layout_TextWidth(Code_Utf8ToHStr(links[i].second).c_str(),
+                                   *Para_GetCharShape(words, 0)));
+        EXPECT_LT(boxes[i]->box.cells[0].width, 4000);
+    }
+
+    const auto pictures = objects(kCtrlImage);
+    ASSERT_EQ(pictures.size(), 2u);
+    ASSERT_NE(pictures[0]->text, nullptr);
+    EXPECT_EQ(utf8Of(pictures[0]->text), "A red square");
+    EXPECT_TRUE(pictures[1]->text == nullptr || utf8Of(pictures[1]->text).empty());
 }
 
 }  // namespace
