@@ -24,10 +24,13 @@ const KoreanCodeTable& KoreanCodeTable::Get(TextCode code) {
     return ks;
 }
 
-KoreanCodeTable::KoreanCodeTable(TextCode code)
-    : code_(code), pairToInternal_(0x8000, 0), internalToBytes_(0x10000, 0) {
+KoreanCodeTable::KoreanCodeTable(TextCode code) : code_(code), pairToInternal_(0x8000, 0) {
     buildDecoding();
-    buildEncoding();
+}
+
+const std::vector<std::uint16_t>& KoreanCodeTable::encoding() const {
+    std::call_once(encodingBuilt_, [this] { buildEncoding(); });
+    return internalToBytes_;
 }
 
 void KoreanCodeTable::buildDecoding() {
@@ -46,7 +49,8 @@ void KoreanCodeTable::buildDecoding() {
     }
 }
 
-void KoreanCodeTable::buildEncoding() {
+void KoreanCodeTable::buildEncoding() const {
+    internalToBytes_.assign(0x10000, 0);
     IconvDescriptor cd(ByteCode_IconvName(code_), kIconvUtf32);
     if (!cd.valid()) return;
     for (unsigned ch = kFirstNonAscii; ch <= 0xFFFF; ++ch) {
@@ -82,6 +86,7 @@ HString KoreanCodeTable::decode(std::string_view bytes, std::size_t& replaced) c
 }
 
 std::string KoreanCodeTable::encode(HStringView text, std::size_t& replaced) const {
+    encoding();
     std::string out;
     out.reserve(text.size() * 2);
     for (HChar ch : text) {
@@ -101,8 +106,9 @@ std::string KoreanCodeTable::encode(HStringView text, std::size_t& replaced) con
 
 std::optional<unsigned> KoreanCodeTable::byteForm(HChar ch) const {
     if (ch < kFirstNonAscii) return ch;
-    if (internalToBytes_[ch] == 0) return std::nullopt;
-    return internalToBytes_[ch];
+    const std::vector<std::uint16_t>& table = encoding();
+    if (table[ch] == 0) return std::nullopt;
+    return table[ch];
 }
 
 std::optional<HChar> KoreanCodeTable::fromByteForm(unsigned form) const {

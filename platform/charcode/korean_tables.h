@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,11 +29,15 @@ class KoreanCodeTable {
   private:
     explicit KoreanCodeTable(TextCode code);
     void buildDecoding();
-    void buildEncoding();
+    void buildEncoding() const;
+    // The encoding table, built at its first use: opening a document only
+    // decodes, and the encoding asks iconv for each of 65,000 characters.
+    const std::vector<std::uint16_t>& encoding() const;
 
     TextCode code_;
     // Indexed by (lead - 0x80) << 8 | trail; 0 where no character is.
     std::vector<std::uint16_t> pairToInternal_;
     // Indexed by internal code from 0x80 up; 0 where the code has no form.
-    std::vector<std::uint16_t> internalToBytes_;
+    mutable std::vector<std::uint16_t> internalToBytes_;
+    mutable std::once_flag encodingBuilt_;
 };
