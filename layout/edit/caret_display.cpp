@@ -3,6 +3,7 @@
 #include "layout/edit/caret.h"
 #include "layout/edit/mouse.h"
 #include "layout/text/char_advance.h"
+#include "layout/text/inner_text_link.h"
 #include "layout/text/objects_link.h"
 #include "layout/text/view_geometry.h"
 #include "platform/draw/draw_context.h"
@@ -34,8 +35,22 @@ bool composing() {
     return L20_ImeTakePending() != 0 || (g_idle->imeComposing && g_idle->imeCompLength == 1);
 }
 
+// While cells are marked in a table, the caret stands over the current
+// cell, a pixel in from its borders (none where the cell is too small).
+bool cellCaretRect(DcRect* r) {
+    if (g_edit->textKind != kTextCell || g_edit->mode != 2) return false;
+    std::int32_t x = 0, y = 0, w = 0, h = 0;
+    if (!g_innerTextView->cellRect(&x, &y, &w, &h)) return false;
+    const std::int32_t pixel = Edit_PixelsToUnits(1);
+    const std::int32_t a = w < 3 * pixel ? 0 : pixel;
+    const std::int32_t b = h < 3 * pixel ? 0 : pixel;
+    *r = {x + 2 * a, y + 2 * b, w - 3 * a, h - 3 * b};
+    return true;
+}
+
 // The rectangle of the caret in window (document) units.
 DcRect caretRect() {
+    if (DcRect cell; cellCaretRect(&cell)) return cell;
     const ViewState& v = *g_view;
     DcRect r{v.caretX, v.caretY, Edit_PixelsToUnits(2), std::max(v.caretHeight, 1)};
     std::int32_t advance = 0;

@@ -14,6 +14,12 @@ class InnerTextView {
     // The document point of the first line of the current inner text;
     // false when it is not placed.
     virtual bool textOrigin(std::int32_t* /*x*/, std::int32_t* /*y*/) { return false; }
+    // The document rectangle of the table cell being edited; false when no
+    // cell is edited or it is not placed.
+    virtual bool cellRect(std::int32_t* /*x*/, std::int32_t* /*y*/, std::int32_t* /*w*/,
+                          std::int32_t* /*h*/) {
+        return false;
+    }
     // Redraws the enclosing text when the inner text's object changed its
     // size or place; true when it did, and then nothing else is to draw.
     virtual bool redrawEnclosing() { return false; }

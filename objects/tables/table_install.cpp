@@ -51,6 +51,9 @@ class EditedCellView final : public InnerTextView {
         if (g_curDoc && g_edit->textKind == kTextDrawing) return DrawText_Origin(x, y);
         return editedTable() && Tbl_CellTextOrigin(x, y);
     }
+    bool cellRect(std::int32_t* x, std::int32_t* y, std::int32_t* w, std::int32_t* h) override {
+        return editedTable() && Tbl_EditedCellRect(x, y, w, h);
+    }
     // The rows follow their texts before anything of the table is shown.
     bool redrawEnclosing() override {
         if (g_curDoc && g_edit->textKind == kTextDrawing) return DrawText_RedrawEnclosing();

@@ -263,6 +263,21 @@ bool Tbl_CellTextOrigin(std::int32_t* x, std::int32_t* y) {
     return true;
 }
 
+bool Tbl_EditedCellRect(std::int32_t* x, std::int32_t* y, std::int32_t* w, std::int32_t* h) {
+    FloatObj* box = editedBox();
+    std::int32_t bx = 0, by = 0;
+    if (!box || g_curObj->cell < 0 ||
+        static_cast<std::size_t>(g_curObj->cell) >= box->box.cells.size() ||
+        !boxOrigin(box, &bx, &by))
+        return false;
+    const TableCell& cell = box->box.cells[static_cast<std::size_t>(g_curObj->cell)];
+    *x = bx + (Box_ContentLeft(box) - box->x) + cell.x;
+    *y = by + (Box_ContentTop(box) - box->y) + cell.y;
+    *w = cell.width;
+    *h = cell.height;
+    return true;
+}
+
 int Tbl_PaintEditedTable(bool interruptible) {
     FloatObj* box = editedBox();
     std::int32_t x = 0, y = 0;

@@ -29,6 +29,8 @@ std::int32_t Cell_BorderAllowance(std::uint8_t kind);
 // The document point of the current cell's first text line, for the caret
 // and for painting; false when the table is not placed on a page.
 bool Tbl_CellTextOrigin(std::int32_t* x, std::int32_t* y);
+// The document rectangle of the edited cell, its borders included.
+bool Tbl_EditedCellRect(std::int32_t* x, std::int32_t* y, std::int32_t* w, std::int32_t* h);
 // Paints the edited table's changed cells, or, when the table changed its
 // size, the enclosing text. 1 when interrupted.
 int Tbl_PaintEditedTable(bool interruptible);

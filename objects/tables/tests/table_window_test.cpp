@@ -41,6 +41,7 @@
 #include "platform/draw/draw_context.h"
 #include "platform/errors.h"
 #include "platform/fonts/char_width.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -416,6 +417,39 @@ TEST_F(TableWindowTest, TheStatusLineNamesTheCurrentCell) {
     drag(middleOf(Tbl_Cells()[0], o), middleOf(Tbl_Cells()[5], o));
     ASSERT_EQ(g_edit->mode, 2);
     EXPECT_EQ(area(), "Cell block C2");
+}
+
+// While cells are marked (F5), the caret covers the whole current cell
+// just inside its borders, and follows it from cell to cell.
+TEST_F(TableWindowTest, MarkingCellsShowsTheCaretOverTheCurrentCell) {
+    TableSizeRecord size{3, 3};
+    ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
+    idle();
+    Cell_MoveCaretToNeighbour(kKeyRight);
+    key(VK_F1 + 4);  // F5
+    ASSERT_EQ(g_edit->mode, 2);
+    auto* dc = static_cast<HDC>(g_screen->surface);
+    const auto pixelAt = [dc](std::int32_t x, std::int32_t y) {
+        std::vector<std::uint32_t> pixels;
+        int w = 0, h = 0;
+        L20_DcReadPixels(dc, &pixels, &w, &h);
+        const int px = L20_DcLogToPixX(dc, x), py = L20_DcLogToPixY(dc, y);
+        return pixels[static_cast<std::size_t>(py * w + px)] & 0xFFFFFFu;
+    };
+    for (WPARAM next : {WPARAM{0}, WPARAM{VK_DOWN}}) {
+        if (next) key(next);
+        std::int32_t x = 0, y = 0, w = 0, h = 0;
+        ASSERT_TRUE(Tbl_EditedCellRect(&x, &y, &w, &h));
+        const std::int32_t two = Edit_PixelsToUnits(2);
+        const std::int32_t middle = y + h / 2;
+        // The caret's right side, inside the cell's right border.
+        EXPECT_EQ(pixelAt(x + w - Edit_PixelsToUnits(3), middle), 0u) << next;
+        // Nothing of it left of the cell.
+        EXPECT_EQ(pixelAt(x - two, middle), 0xFFFFFFu) << next;
+        const std::int32_t caretX = g_idle->caretRect[0];
+        EXPECT_GE(caretX, x) << next;
+        EXPECT_GE(g_idle->caretRect[2], w - 3 * Edit_PixelsToUnits(1)) << next;
+    }
 }
 
 // Dragging a vertical border moves the whole border line by default; a
