@@ -524,6 +524,11 @@ class CommandsForEditing final : public EditCommands {
     int dispatchKey(std::uint32_t code) override { return Key_Dispatch(code); }
     void setLastAction(int action) override { Cmd_SetLastId(action); }
     void runAction(int action) override { Cmd_Execute(action, kRunWithDialog, nullptr, 0); }
+    std::string actionKeyText(int action) override {
+        std::string text;
+        Key_ActionKeyText(action, &text);
+        return text;
+    }
 };
 
 }  // namespace

@@ -10,10 +10,12 @@
 
 #include "commands/dialogs_link.h"
 #include "commands/edit_actions.h"
+#include "commands/shortcut_keys.h"
 #include "commands/tests/editing_fixture.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/field_marks.h"
+#include "layout/edit/status_line.h"
 #include "layout/edit/typing.h"
 #include "layout/text/line_break.h"
 #include "layout/text/line_positions.h"
@@ -40,6 +42,7 @@
 #include "platform/draw/draw_context.h"
 #include "platform/fonts/char_width.h"
 #include "platform/input/ime.h"
+#include "platform/input/key_codes.h"
 #include "platform/wiring.h"
 
 namespace {
@@ -142,6 +145,29 @@ struct RefusalCase {
     bool block;    // a block over "bc"
     bool objects;  // an object selected
 };
+
+// The undelete hint names the keys the active key table gives undo, keep
+// and drop, and the built-in ones where that table has none.
+TEST_F(EditActionsTest, TheUndeleteHintNamesTheKeysOfTheActiveTable) {
+    const auto hint = [] {
+        View_ShowUndeleteHint();
+        return Code_HStrToUtf8(g_edit->statusMessage);
+    };
+    const std::string builtIn = hint();
+    EXPECT_NE(builtIn.find("Ctrl+Z"), std::string::npos) << builtIn;
+    EXPECT_NE(builtIn.find("Enter"), std::string::npos) << builtIn;
+    constexpr std::uint32_t kF11 = kKeyFlag + 0x57, kF2 = kKeyFlag + 0x3C;
+    static const KeyBinding userMap[] = {{kF11, 0, 95}, {kF2, 0, 355}};
+    Key_SetUserTable(userMap);
+    Key_SelectTable(2, 0);
+    const std::string own = hint();
+    Key_SetUserTable({});
+    Key_SelectTable(0, 0);
+    EXPECT_NE(own.find("F11"), std::string::npos) << own;
+    EXPECT_NE(own.find("F2"), std::string::npos) << own;
+    EXPECT_NE(own.find("Esc"), std::string::npos) << own;  // no key of its own
+    EXPECT_EQ(own.find("Ctrl+Z"), std::string::npos) << own;
+}
 
 TEST_F(EditActionsTest, RefusedActionsChangeNothing) {
     const RefusalCase cases[] = {

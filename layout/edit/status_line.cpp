@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "layout/edit/caret.h"
+#include "layout/edit/commands_link.h"
 #include "layout/text/column_geometry.h"
 #include "layout/text/objects_link.h"
 #include "layout/text/pagination.h"
@@ -25,6 +26,11 @@
 #include "platform/resources/res_module.h"
 
 namespace {
+
+// Undo, and keeping or dropping the deleted text shown for undelete.
+constexpr int kActEditUndo = 95;
+constexpr int kActUndeleteRestore = 355;
+constexpr int kActUndeleteCancel = 356;
 
 StatusInfo g_lastStatus;
 HString g_keptMessage;
@@ -313,8 +319,17 @@ void View_SetStatusMessage(const void* text, int flags) {
 }
 
 void View_ShowUndeleteHint() {
+    // The keys of undo, keep and drop in the active key table; those of
+    // the built-in table where one has none.
+    const auto keyOf = [](int action, const char* fallback) {
+        const std::string text = g_editCommands->actionKeyText(action);
+        return text.empty() ? std::string(fallback) : text;
+    };
+    const std::string undo = keyOf(kActEditUndo, "Ctrl+Z");
+    const std::string keep = keyOf(kActUndeleteRestore, "Enter");
+    const std::string drop = keyOf(kActUndeleteCancel, "Esc");
     const std::string hint =
-        fill(resText(RES_TEXT(9889), "%s: next  %s: keep  %s: drop"), {"Ctrl+Z", "Enter", "Esc"});
+        fill(resText(RES_TEXT(9889), "%s: next  %s: keep  %s: drop"), {undo, keep, drop});
     View_SetStatusMessage(hint.c_str(), kStatusSticky);
 }
 
