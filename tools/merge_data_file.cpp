@@ -132,12 +132,33 @@ int Merge_DataFileClose() {
     return 1;
 }
 
+namespace {
+
+// Whether record i is one the merge leaves out: marked deleted.
+bool deletedAt(const OpenTable& t, std::uint32_t i) {
+    return Dbf_IsDeleted(Dbf_Record(spanOf(t.bytes), t.table, i), t.table);
+}
+
+// The file's place of the merge's record `index`, counting only the
+// records not deleted; the record count when there is none.
+std::uint32_t placeOf(const OpenTable& t, std::uint32_t index) {
+    for (std::uint32_t i = 0; i < t.table.records; ++i)
+        if (!deletedAt(t, i) && index-- == 0) return i;
+    return t.table.records;
+}
+
+}  // namespace
+
 int Merge_DataFileNextRecord() {
     OpenTable& t = g_table;
     if (!t.open) return 2;
-    const std::uint32_t i = t.next;
+    // Records marked deleted are passed over, as the table's import
+    // leaves them out.
+    std::uint32_t i = t.next;
+    while (i < t.table.records && deletedAt(t, i)) ++i;
     if (i >= t.table.records) {
         // Past the end the next index keeps counting, as stepping asks.
+        t.next = std::max(t.next, std::min(i, t.table.records));
         if (t.next < t.table.records + 1) ++t.next;
         t.record = {};
         return 2;
@@ -151,15 +172,19 @@ int Merge_DataFileNextRecord() {
 
 int Merge_DataFileSetRecord(std::int32_t index) {
     if (!g_table.open || index < 0) return 0;
-    g_table.next = static_cast<std::uint32_t>(index);
+    g_table.next = placeOf(g_table, static_cast<std::uint32_t>(index));
     return Merge_DataFileNextRecord() == 0 ? 1 : 0;
 }
 
 std::int32_t Merge_DataFileRecordCount() {
     if (!g_table.open) return 0;
+    const OpenTable& t = g_table;
+    std::uint32_t live = 0;
+    for (std::uint32_t i = 0; i < t.table.records; ++i)
+        if (!deletedAt(t, i)) ++live;
     g_table.next = 0;
     Merge_DataFileNextRecord();
-    return static_cast<std::int32_t>(std::min<std::uint32_t>(g_table.table.records, INT32_MAX));
+    return static_cast<std::int32_t>(std::min<std::uint32_t>(live, INT32_MAX));
 }
 
 int Merge_DataFileFieldByNumber(std::int32_t index, HString* out, std::size_t capacity) {

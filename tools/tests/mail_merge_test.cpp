@@ -184,6 +184,45 @@ TEST_F(MailMergeTest, ValuesReplaceTheirFieldInTheFieldsShape) {
     EXPECT_EQ(Para_CharShapeAt(longest, 21), x);
 }
 
+// Records a dBASE table marks deleted make no letter, wherever they
+// stand (first, between, last), and the merge's count and its stepping to
+// a record (the preview's pages) count only the others.
+TEST_F(MailMergeTest, DeletedRecordsOfTheTableMakeNoLetter) {
+    std::vector<Address> addresses = hundredAddresses();
+    addresses.resize(6);
+    const std::string path = makeTable(addresses);
+    std::string bytes = home_.read(path);
+    const std::size_t header =
+        static_cast<std::uint8_t>(bytes[8]) | static_cast<std::uint8_t>(bytes[9]) << 8;
+    const std::size_t length =
+        static_cast<std::uint8_t>(bytes[10]) | static_cast<std::uint8_t>(bytes[11]) << 8;
+    for (const std::size_t deleted : {0u, 2u, 3u, 5u}) {
+        ASSERT_LT(header + deleted * length, bytes.size());
+        bytes[header + deleted * length] = '*';
+    }
+    home_.write(path, bytes);
+    writeLetter();
+    ASSERT_EQ(Merge_Run(toFile(path, file("letters.jwd"))), 1) << L20_GetErrorStr();
+    const std::vector<std::string> paras = readBack(file("letters.jwd"));
+    ASSERT_EQ(paras.size(), 8u);
+    EXPECT_EQ(paras[0], "To " + addresses[1].name);
+    EXPECT_EQ(paras[4], "To " + addresses[4].name);
+
+    ASSERT_EQ(Merge_OpenSource(kMergeFromDataFile, "", path, 1), 1) << L20_GetErrorStr();
+    std::int32_t count = 0, index = -1;
+    ASSERT_EQ(Merge_GetRecordRange(&count, &index), 1);
+    EXPECT_EQ(count, 2);
+    HString value;
+    ASSERT_EQ(Merge_DataFileFieldByName(Code_Utf8ToHStr("NAME"), &value, 260), 1);
+    EXPECT_EQ(Code_HStrToUtf8(value), addresses[1].name);
+    ASSERT_EQ(Merge_SetRecord(1), 1);
+    ASSERT_EQ(Merge_DataFileFieldByName(Code_Utf8ToHStr("NAME"), &value, 260), 1);
+    EXPECT_EQ(Code_HStrToUtf8(value), addresses[4].name);
+    EXPECT_EQ(Merge_SetRecord(2), 0);
+    EXPECT_EQ(Merge_DataFileSetRecord(2), 0);
+    Merge_CloseSource(kMergeFromDataFile);
+}
+
 // Errors: a table that is not there, a field it does not have.
 TEST_F(MailMergeTest, AMissingTableOrFieldIsReported) {
     writeLetter();
