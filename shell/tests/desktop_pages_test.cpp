@@ -251,6 +251,30 @@ TEST_F(DesktopPagesTest, AClickIntoATableOnPageTwoTypesIntoThatCell) {
     EXPECT_EQ(cellName(), "E5");
     EXPECT_EQ(textOf(g_edit->textHead), "R");
     EXPECT_EQ(body(), before);
+
+    // Without page view too: from the body into A1, then into C2.
+    Doc_EnsureBodyText();
+    ASSERT_TRUE(desktop::type({"ctrl+g", "ctrl+l"}));
+    ASSERT_TRUE(desktop::runUntil([] { return g_view->pageView == 0; }, 3000));
+    ASSERT_TRUE(settle());
+    Paragraph* tablePara = g_docInfo->body->prev;
+    std::int32_t tableAt = 0;
+    while (tableAt < tablePara->length && Para_Text(tablePara)[tableAt] != kCtrlBox) ++tableAt;
+    ASSERT_LT(tableAt, tablePara->length);
+    std::int32_t x = 0, y = 0, page = 0;
+    Caret_PosToScreen(tablePara, tableAt, &x, &y, &page, 1);
+    const LineRec& line = *Para_GetLine(tablePara, Line_OfIndex(tablePara, tableAt));
+    const FloatObj* box = Ctrl_Obj(Para_Text(tablePara) + tableAt);
+    ASSERT_TRUE(clickAt(onScreen(x + 300, y + line.height - box->geom.outerHeight + 150)));
+    ASSERT_EQ(g_edit->textKind, kTextCell);
+    EXPECT_EQ(cellName(), "A1");
+    ASSERT_TRUE(clickAt(cellCentre(cellIndexNamed("C2"))));
+    ASSERT_TRUE(typeText("S"));
+    ASSERT_EQ(g_edit->textKind, kTextCell);
+    EXPECT_EQ(cellName(), "C2");
+    EXPECT_EQ(textOf(g_edit->textHead), "S");
+    EXPECT_EQ(body(), before);
+    EXPECT_EQ(statusPage(), 2);
 }
 
 // Under a table that ends its page's text, a click lands after the table;
