@@ -20,6 +20,7 @@
 #include "layout/text/view_redraw.h"
 #include "model/attr_pool.h"
 #include "model/document.h"
+#include "model/format_ranges.h"
 #include "model/shape_format.h"
 #include "model/styles.h"
 #include "model/subtext.h"
@@ -137,7 +138,9 @@ void actCharStep() {
     if (!Cmd_Performs()) return;
     const int action = Cmd_GetId();
     const AttrToggle* toggle = toggleOf(action);
-    if (Block_HasTextBlock()) {
+    // A block, a cell block or a selected drawing's text takes the step
+    // in every character; without them the caret's shape does.
+    if (Doc_FormatTexts().target != FormatTarget::kCaret) {
         // A toggle clears its bit when every character has it, else sets it.
         const bool on = !toggle || !CharShape_BlockAllHave(toggle->bit);
         Cmd_SetResult(CharShape_RemapBlock([action, on](std::int32_t shape) {

@@ -11,6 +11,7 @@
 #include "model/controls.h"
 #include "model/document.h"
 #include "model/edit_link.h"
+#include "model/format_ranges.h"
 #include "model/layout_link.h"
 #include "model/shape_format.h"
 #include "model/text_edit.h"
@@ -51,21 +52,6 @@ CharShape keepEverything() {
 
 int valueField(int v) {
     return kCdSize + v;
-}
-
-// Calls fn(para, from, to) for the parts of the paragraphs of the block
-// (or a drawing's text); `to` includes the paragraph end when the block
-// ends on it.
-template <class Fn>
-void forBlockRanges(const TextPos& start, const TextPos& end, Fn fn) {
-    Paragraph* head = g_edit->textHead;
-    for (Paragraph* p = start.para;; p = p->next) {
-        const std::int32_t from = p == start.para ? start.index : 0;
-        std::int32_t to = p == end.para ? end.index : p->length;
-        if (p == end.para && end.index == p->length - 1 && p->next != head) to = p->length;
-        if (!fn(p, from, to)) return;
-        if (p == end.para || p->next == head) return;
-    }
 }
 
 // A shape map that works each shape out once: `map` answers the new shape
@@ -109,18 +95,22 @@ bool remapParaShapes(Paragraph* p, std::int32_t from, std::int32_t to, CachedSha
     return true;
 }
 
-// The same for the characters of the block, reflowing every paragraph.
+// The same for the characters of the ranges. The paragraphs of the
+// current text are laid out again one by one; cells and drawing texts are
+// laid out afterwards at their own widths.
 template <class Selects>
-bool remapBlockShapes(const TextPos& start, const TextPos& end, const CharShapeMap& map,
-                      Selects selects) {
-    CachedShapeMap mapped(map);
+bool remapRangeShapes(const FormatTexts& texts, CachedShapeMap& mapped, Selects selects) {
     bool ok = true;
-    forBlockRanges(start, end, [&](Paragraph* p, std::int32_t from, std::int32_t to) {
-        if (!remapParaShapes(p, from, to, mapped, selects)) return ok = false;
-        g_modelLayout->reflowPara(p, 0);
-        L20_BusyStep(kParaBusyStep);
-        return ok = L20_GetError() == 0;
-    });
+    const bool reflowEach = texts.target == FormatTarget::kBlock;
+    for (const FormatRange& r : texts.ranges) {
+        Doc_ForRangeParts(r, [&](Paragraph* p, std::int32_t from, std::int32_t to) {
+            if (!remapParaShapes(p, from, to, mapped, selects)) return ok = false;
+            if (reflowEach) g_modelLayout->reflowPara(p, 0);
+            L20_BusyStep(kParaBusyStep);
+            return ok = L20_GetError() == 0;
+        });
+        if (!ok) break;
+    }
     return ok;
 }
 
@@ -262,31 +252,35 @@ void CharShape_GetCommon(CharShapeDlgData* rec, int caretOnly) {
     if (!g_curDoc) return;
     loadPending();
     CharShape_ToDialog(g_caret->pendingShape, rec);
-    TextPos start, end;
-    if (caretOnly || !Doc_BlockRange(&start, &end)) return;
+    if (caretOnly) return;
+    const FormatTexts texts = Doc_FormatTexts();
+    if (texts.target == FormatTarget::kCaret) return;
+    const TextPos& start = texts.ranges.front().start;
     const CharShape first = *Para_GetCharShape(start.para, start.index);
     CharShape_ToDialog(first, rec);
-    forBlockRanges(start, end, [&](Paragraph* p, std::int32_t from, std::int32_t to) {
-        const HChar* text = Para_Text(p);
-        for (std::int32_t i = from; i < to && i < p->length - 1;
-             i += text[i] == 0 ? 1 : Ctrl_UnitLength(text[i])) {
-            const CharShape& s = *Para_GetCharShape(p, i);
-            for (int v = 0; v <= 24; ++v)
-                if (CharShape_Value(s, v) != CharShape_Value(first, v))
-                    rec->common[valueField(v)] = kCommonMixed;
-            for (int b = 0; b < kCharAttrs; ++b)
-                if (((s.attrs ^ first.attrs) >> b) & 1) rec->common[kCdFields + b] = kCommonMixed;
-        }
-        return true;
-    });
+    for (const FormatRange& r : texts.ranges)
+        Doc_ForRangeParts(r, [&](Paragraph* p, std::int32_t from, std::int32_t to) {
+            const HChar* text = Para_Text(p);
+            for (std::int32_t i = from; i < to && i < p->length - 1;
+                 i += text[i] == 0 ? 1 : Ctrl_UnitLength(text[i])) {
+                const CharShape& s = *Para_GetCharShape(p, i);
+                for (int v = 0; v <= 24; ++v)
+                    if (CharShape_Value(s, v) != CharShape_Value(first, v))
+                        rec->common[valueField(v)] = kCommonMixed;
+                for (int b = 0; b < kCharAttrs; ++b)
+                    if (((s.attrs ^ first.attrs) >> b) & 1)
+                        rec->common[kCdFields + b] = kCommonMixed;
+            }
+            return true;
+        });
 }
 
 int CharShape_ApplyToBlock(const CharShapeDlgData* criteriaRec, const CharShapeDlgData& rec) {
     if (!Doc_RequireCurrent()) return 0;
     CharShapeChange change;
     CharShape_DialogToChange(rec, &change);
-    TextPos start, end;
-    if (!Doc_BlockRange(&start, &end)) {
+    const FormatTexts texts = Doc_FormatTexts();
+    if (texts.target == FormatTarget::kCaret) {
         Paragraph* para = g_caret->para;
         if (g_caret->index == para->length - 1) {
             CharShape_ApplyAtChar(para, g_caret->index, change);
@@ -305,14 +299,18 @@ int CharShape_ApplyToBlock(const CharShapeDlgData* criteriaRec, const CharShapeD
     const std::uint32_t flags = CharShape_ChangeFlags(criteria);
     const bool anything = !criteriaRec || (flags == 0 && criteria.clearBits == 0);
     L20_BusyBegin(1);
-    remapBlockShapes(
-        start, end, [&](std::int32_t shape) { return CharShape_MergeIntern(shape, change); },
-        [&](const Paragraph* p, std::int32_t i) {
-            return anything || CharShape_MatchCriteria(p, i, flags, criteria);
-        });
+    const CharShapeMap merge = [&](std::int32_t shape) {
+        return CharShape_MergeIntern(shape, change);
+    };
+    CachedShapeMap mapped(merge);
+    remapRangeShapes(texts, mapped, [&](const Paragraph* p, std::int32_t i) {
+        return anything || CharShape_MatchCriteria(p, i, flags, criteria);
+    });
     L20_BusyEnd();
+    Doc_FormatTextsDone(texts);
     g_modelLayout->reflowPara(g_caret->para, g_caret->line);
-    g_modelLayout->markDirty(start.para, 0);
+    g_modelLayout->markDirty(
+        texts.target == FormatTarget::kBlock ? texts.ranges.front().start.para : g_caret->para, 0);
     Edit_SetModified();
     g_caret->deferred |= kUpdCharShape;
     return L20_GetError() == 0;
@@ -340,31 +338,37 @@ std::int32_t CharShape_NextSize(std::int32_t size, SizeStep step, SizePreset pre
 
 void CharShape_SizeStep(SizeStep step, SizePreset preset) {
     if (!Doc_RequireCurrent()) return;
-    TextPos start, end;
-    if (!Doc_BlockRange(&start, &end)) {
+    const FormatTexts texts = Doc_FormatTexts();
+    if (texts.target == FormatTarget::kCaret) {
         loadPending();
         g_caret->pendingShape.size = CharShape_NextSize(g_caret->pendingShape.size, step, preset);
         g_caret->charShape = -1;
         g_caret->deferred |= kUpdCharShape;
         return;
     }
-    auto stepped = [&](std::int32_t index) {
+    const CharShapeMap stepped = [&](std::int32_t index) {
         CharShape s = *CharShape_Get(index);
         s.size = CharShape_NextSize(s.size, step, preset);
         return Pool_Intern(s);
     };
-    remapBlockShapes(start, end, stepped, everyUnit);
+    CachedShapeMap mapped(stepped);
+    remapRangeShapes(texts, mapped, everyUnit);
+    Doc_FormatTextsDone(texts);
     Edit_SetModified();
     g_caret->deferred |= kUpdCharShape;
 }
 
 int CharShape_RemapBlock(const CharShapeMap& map) {
-    TextPos start, end;
-    if (!g_curDoc || !Doc_BlockRange(&start, &end)) return 0;
+    if (!g_curDoc) return 0;
+    const FormatTexts texts = Doc_FormatTexts();
+    if (texts.target == FormatTarget::kCaret) return 0;
     L20_BusyBegin(1);
-    const bool ok = remapBlockShapes(start, end, map, everyUnit);
+    CachedShapeMap mapped(map);
+    const bool ok = remapRangeShapes(texts, mapped, everyUnit);
     L20_BusyEnd();
-    g_modelLayout->markDirty(start.para, 0);
+    Doc_FormatTextsDone(texts);
+    g_modelLayout->markDirty(
+        texts.target == FormatTarget::kBlock ? texts.ranges.front().start.para : g_caret->para, 0);
     Edit_SetModified();
     g_caret->deferred |= kUpdCharShape;
     return ok ? 1 : 0;
@@ -377,16 +381,18 @@ int CharShape_RemapPara(Paragraph* para, std::int32_t from, std::int32_t to,
 }
 
 bool CharShape_BlockAllHave(std::int32_t bits) {
-    TextPos start, end;
-    if (!g_curDoc || !Doc_BlockRange(&start, &end)) return false;
+    if (!g_curDoc) return false;
+    const FormatTexts texts = Doc_FormatTexts();
+    if (texts.target == FormatTarget::kCaret) return false;
     bool all = true;
-    forBlockRanges(start, end, [&](Paragraph* p, std::int32_t from, std::int32_t to) {
-        const HChar* text = Para_Text(p);
-        for (std::int32_t i = from; i < std::min(to, p->length) && all;
-             i += text[i] == 0 ? 1 : Ctrl_UnitLength(text[i]))
-            all = (Para_GetCharShape(p, i)->attrs & bits) == bits;
-        return all;
-    });
+    for (const FormatRange& r : texts.ranges)
+        Doc_ForRangeParts(r, [&](Paragraph* p, std::int32_t from, std::int32_t to) {
+            const HChar* text = Para_Text(p);
+            for (std::int32_t i = from; i < std::min(to, p->length) && all;
+                 i += text[i] == 0 ? 1 : Ctrl_UnitLength(text[i]))
+                all = (Para_GetCharShape(p, i)->attrs & bits) == bits;
+            return all;
+        });
     return all;
 }
 

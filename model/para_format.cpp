@@ -1,10 +1,12 @@
 // Paragraph-shape changes, columns and keep-together.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "model/attr_pool.h"
 #include "model/document.h"
 #include "model/edit_link.h"
+#include "model/format_ranges.h"
 #include "model/layout_link.h"
 #include "model/page_geometry.h"
 #include "model/shape_format.h"
@@ -53,6 +55,22 @@ bool isMiddleFirst(const Paragraph* p) {
 
 bool isMiddleLast(const Paragraph* p) {
     return (p->breakFlags & kKeepMember) && !(p->breakFlags & kKeepLast);
+}
+
+// The paragraphs a paragraph-shape change works on, range by range: the
+// block's, the cells', a drawing's texts', or the caret paragraph.
+std::vector<FormatRange> paragraphRanges(const FormatTexts& texts) {
+    if (texts.target != FormatTarget::kCaret) return texts.ranges;
+    const TextPos caret{g_caret->para, g_caret->index};
+    return {{caret, caret, g_edit->textHead, 0}};
+}
+
+template <class Fn>
+void forParagraphsOf(const FormatRange& r, Fn fn) {
+    for (Paragraph* p = r.start.para;; p = p->next) {
+        if (!fn(p)) return;
+        if (p == r.end.para || p->next == r.head) return;
+    }
 }
 
 void rangeEnds(Paragraph** first, Paragraph** last) {
@@ -122,44 +140,53 @@ void ParaShape_GetCommon(ParaShapeDlgData* rec, int caretOnly) {
     if (!g_curDoc) return;
     const ParaShape first = *Para_GetParaShape(g_caret->para);
     ParaShape_ToDialog(first, rec);
-    TextPos start, end;
-    if (caretOnly || !Doc_BlockRange(&start, &end)) return;
-    ParaShape_ToDialog(*Para_GetParaShape(start.para), rec);
-    const ParaShape base = *Para_GetParaShape(start.para);
-    forRangeParagraphs([&](Paragraph* p) {
-        const ParaShape& s = *Para_GetParaShape(p);
-        for (int v = 0; v < 8; ++v)
-            if (ParaShape_Value(s, v) != ParaShape_Value(base, v)) rec->given[kPgValue + v] = 0;
-        if (!(*TabSet_Get(s.tabSet) == *TabSet_Get(base.tabSet))) rec->given[kPgTabSet] = 0;
-        if (s.borderShade != base.borderShade) rec->given[kPgShadePercent] = 0;
-        if (s.borderLine != base.borderLine) rec->given[kPgBorderLine] = 0;
-        for (const BorderGiven& b : kBorderBits)
-            if ((s.borderBits ^ base.borderBits) & b.bit) rec->given[b.given] = 0;
-        return true;
-    });
+    if (caretOnly) return;
+    const FormatTexts texts = Doc_FormatTexts();
+    if (texts.target == FormatTarget::kCaret) return;
+    const ParaShape base = *Para_GetParaShape(texts.ranges.front().start.para);
+    ParaShape_ToDialog(base, rec);
+    for (const FormatRange& r : texts.ranges)
+        forParagraphsOf(r, [&](Paragraph* p) {
+            const ParaShape& s = *Para_GetParaShape(p);
+            for (int v = 0; v < 8; ++v)
+                if (ParaShape_Value(s, v) != ParaShape_Value(base, v)) rec->given[kPgValue + v] = 0;
+            if (!(*TabSet_Get(s.tabSet) == *TabSet_Get(base.tabSet))) rec->given[kPgTabSet] = 0;
+            if (s.borderShade != base.borderShade) rec->given[kPgShadePercent] = 0;
+            if (s.borderLine != base.borderLine) rec->given[kPgBorderLine] = 0;
+            for (const BorderGiven& b : kBorderBits)
+                if ((s.borderBits ^ base.borderBits) & b.bit) rec->given[b.given] = 0;
+            return true;
+        });
 }
 
 int ParaShape_ApplyChange(const ParaShapeDlgData* reference, const ParaShapeDlgData& rec) {
     if (!Doc_RequireCurrent()) return 0;
-    const std::int32_t columnWidth = g_pageGeom->columnWidth;
-    Paragraph* first = nullptr;
-    Paragraph* last = nullptr;
-    rangeEnds(&first, &last);
+    const FormatTexts texts = Doc_FormatTexts();
+    // Cells and drawing texts are laid out afterwards at their own widths.
+    const bool reflowEach =
+        texts.target == FormatTarget::kBlock || texts.target == FormatTarget::kCaret;
+    const std::vector<FormatRange> ranges = paragraphRanges(texts);
+    bool ok = true;
     L20_BusyBegin(1);
-    forRangeParagraphs([&](Paragraph* p) {
-        L20_BusyStep(kParaBusyStep);
-        ParaShape s = *Para_GetParaShape(p);
-        if (!applyRecord(rec, reference, &s)) return false;
-        if (s.leftMargin + s.indent < 0) return L20_GetError() == 0;
-        const std::int32_t indent = std::max(s.indent, 0);
-        if (columnWidth - s.rightMargin - s.leftMargin - indent > kMinTextWidth) {
-            if (!Para_SetParaShape(p, s)) return false;
-            g_modelLayout->reflowPara(p, 0);
-        }
-        return L20_GetError() == 0;
-    });
+    for (const FormatRange& r : ranges) {
+        const std::int32_t columnWidth = r.width > 0 ? r.width : g_pageGeom->columnWidth;
+        forParagraphsOf(r, [&](Paragraph* p) {
+            L20_BusyStep(kParaBusyStep);
+            ParaShape s = *Para_GetParaShape(p);
+            if (!applyRecord(rec, reference, &s)) return ok = false;
+            if (s.leftMargin + s.indent < 0) return ok = L20_GetError() == 0;
+            const std::int32_t indent = std::max(s.indent, 0);
+            if (columnWidth - s.rightMargin - s.leftMargin - indent > kMinTextWidth) {
+                if (!Para_SetParaShape(p, s)) return ok = false;
+                if (reflowEach) g_modelLayout->reflowPara(p, 0);
+            }
+            return ok = L20_GetError() == 0;
+        });
+        if (!ok) break;
+    }
     L20_BusyEnd();
-    g_modelLayout->markDirty(first, 0);
+    Doc_FormatTextsDone(texts);
+    g_modelLayout->markDirty(reflowEach ? ranges.front().start.para : g_caret->para, 0);
     Edit_SetModified();
     g_caret->deferred |= kUpdParaShape;
     return L20_GetError() == 0;

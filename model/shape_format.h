@@ -99,16 +99,18 @@ std::int32_t Caret_CommitCharShape();
 // A map of character shapes: the pool index a shape becomes, -1 when it
 // stays as it is.
 using CharShapeMap = std::function<std::int32_t(std::int32_t shape)>;
-// Gives every character of the block the shape the map makes of its own,
-// lays the paragraphs out again and marks the document changed; 0 without
-// a block or when a shape could not be stored (the error stays pending).
+// Gives every character of the block (or of the cell block's cells, or of
+// a selected drawing's texts) the shape the map makes of its own, lays the
+// paragraphs out again and marks the document changed; 0 without any of
+// them or when a shape could not be stored (the error stays pending).
 int CharShape_RemapBlock(const CharShapeMap& map);
 // The same for the units [from, to) of one paragraph, without laying it
 // out.
 int CharShape_RemapPara(Paragraph* para, std::int32_t from, std::int32_t to,
                         const CharShapeMap& map);
-// Whether every character of the block has all of `bits` in its attribute
-// word; false without a block.
+// Whether every character of the block (or of the cells or drawing texts
+// a change would go to) has all of `bits` in its attribute word; false
+// without any of them.
 bool CharShape_BlockAllHave(std::int32_t bits);
 
 // --- Font tables ------------------------------------------------------------------

@@ -7,10 +7,9 @@
 #include "model/attr_pool.h"
 #include "model/controls.h"
 #include "model/document.h"
+#include "model/format_ranges.h"
 #include "model/layout_link.h"
 #include "model/model_texts.h"
-#include "model/object_link.h"
-#include "model/object_selection.h"
 #include "model/scrap.h"
 #include "model/shape_format.h"
 #include "model/shell_link.h"
@@ -55,15 +54,6 @@ int rescanBody(std::uint32_t flags, int kind = 0) {
     return Ctrl_RescanFrom(g_docInfo->body, kRescanDeep | flags, kind, 0);
 }
 
-std::vector<Paragraph*> selectedDrawingTexts() {
-    std::vector<Paragraph*> rings;
-    FloatObj* obj = Block_ObjOnlySelected();
-    if (!obj || obj->code != kCtrlImage || obj->pic.source != kPicDrawing) return rings;
-    for (Paragraph** ring : g_modelObjects->shapeTexts(obj))
-        if (*ring) rings.push_back(*ring);
-    return rings;
-}
-
 void setName(char (&dst)[kStyleNameBytes], const char* src) {
     Utf8_CopyCut(Style_CutName(src ? src : ""), dst, kStyleNameBytes);
 }
@@ -103,14 +93,16 @@ int Style_ResetPara(Paragraph* para, std::int32_t i, AskUser ask) {
 
 void Style_Apply(std::int32_t i, int noAsk, int caretOnly, AskUser ask) {
     if (!g_curDoc || !Style_Get(i)) return;
-    if (const std::vector<Paragraph*> rings = selectedDrawingTexts(); !rings.empty()) {
-        for (Paragraph* head : rings) {
-            Paragraph* p = head;
+    if (const FormatTexts texts = Doc_FormatTexts(); texts.target == FormatTarget::kDrawing) {
+        for (const FormatRange& r : texts.ranges) {
+            Paragraph* p = r.head;
             do {
                 Style_ResetPara(p, i, AskUser::kNo);
                 p = p->next;
-            } while (p != head);
+            } while (p != r.head);
         }
+        // Each text is laid out again at its own width.
+        Doc_FormatTextsDone(texts);
     } else if (!(g_block->mode & 0x7F) && !noAsk && g_caret->para->style != i) {
         Para_SetStyle(g_caret->para, i);
         g_modelLayout->reflowPara(g_caret->para, 0);

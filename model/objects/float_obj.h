@@ -98,6 +98,9 @@ struct ObjGeom {
 
 // One cell of a box. Every box keeps its contents in cells: a table any
 // number, the other box kinds exactly one.
+// TableCell::flags: the cell belongs to the cell block.
+inline constexpr std::uint32_t kTableCellSelected = 0x2;
+
 struct TableCell {
     Paragraph* text = nullptr;  // owned ring; null only for a slot without text
     std::int32_t shadeColour = 0;

@@ -33,6 +33,7 @@ enum CellFlag : std::uint32_t {
     kCellMergeNext = 0x8000,
 };
 inline constexpr std::uint32_t kCellMergeBits = kCellMergeFirst | kCellMergeNext;
+static_assert(kCellSelected == kTableCellSelected, "the model reads the cell block by this bit");
 
 // TableCell::cellFlags bits.
 enum CellOption : std::uint32_t {

@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "layout/text/model_hooks.h"
+#include "model/attr_pool.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
+#include "model/object_selection.h"
+#include "model/shape_format.h"
 #include "objects/drawing/drawing_geom.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/shape_internal.h"
@@ -145,6 +149,32 @@ TEST_F(DrawingTextTest, ATextBoxGrowsToItsTextAndShrinksToItsLeastHeight) {
     edit.minHeight = 700;
     EXPECT_EQ(DrawObj_AutoGrowTextBox(&edit), 1);
     EXPECT_EQ(obj->geom.innerHeight, 700);
+}
+
+// With a single drawing selected, a character or paragraph change goes to
+// every text of the drawing, which is laid out again in its own width.
+TEST_F(DrawingTextTest, FormattingASelectedDrawingChangesItsText) {
+    Layout_InstallModelHooks();  // the texts are laid out as in the program
+    DrawShape* box = makeBox(kShapeTextBox, 1600, 400);
+    FloatObj* obj = drawingOf(box);
+    setText(box->data.boxText, "Text", box);
+    Block_ObjSelect(obj);
+    CharShapeDlgData bold;
+    bold.attrValue[1] = 1;
+    bold.given[kCdFields + 1] = 1;
+    ASSERT_EQ(CharShape_ApplyToBlock(nullptr, bold), 1);
+    ParaShapeDlgData right;
+    right.values[7] = kAlignRight;
+    right.given[kPgValue + 7] = 1;
+    ASSERT_EQ(ParaShape_ApplyChange(nullptr, right), 1);
+    Paragraph* text = box->data.boxText;
+    EXPECT_NE(Para_GetCharShape(text, 0)->attrs & kAttrBold, 0);
+    EXPECT_EQ(Para_GetParaShape(text)->align, kAlignRight);
+    EXPECT_GT(Para_GetLine(text, 0)->textLeft, 0);
+    // The body's text is no part of it.
+    EXPECT_EQ(Para_GetParaShape(body())->align, kAlignJustified);
+    EXPECT_EQ(g_caret->charShape >= 0 ? CharShape_Get(g_caret->charShape)->attrs & kAttrBold : 0,
+              0);
 }
 
 TEST_F(DrawingTextTest, ADrawingOfFixedSizeDoesNotGrow) {

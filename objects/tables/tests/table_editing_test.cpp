@@ -11,6 +11,8 @@
 #include "layout/text/pagination.h"
 #include "model/layout_link.h"
 #include "model/marks/fields.h"
+#include "model/attr_pool.h"
+#include "model/shape_format.h"
 #include "model/subtext.h"
 #include "model/interop_link.h"
 #include "model/tests/model_links.h"
@@ -302,6 +304,42 @@ TEST_F(TableEditingTest, MergingATwoByTwoBlockKeepsTheTextsInReadingOrder) {
     EXPECT_EQ(box->box.cells.size(), 6u);
     EXPECT_EQ(g_edit->mode, 0);
     EXPECT_EQ(current(), 0);
+}
+
+// A character or paragraph change made with a cell block goes to the whole
+// text of every selected cell, which is laid out again at its own width;
+// the cells outside the block keep their shapes.
+TEST_F(TableEditingTest, FormattingACellBlockChangesEverySelectedCell) {
+    FloatObj* box = table(2, 2);
+    fillByTab({"a", "b", "c", "d"});
+    Cell_Enter(0);
+    markBlock({307});
+    CharShapeDlgData bold;
+    bold.attrValue[1] = 1;
+    bold.given[kCdFields + 1] = 1;
+    ASSERT_EQ(CharShape_ApplyToBlock(nullptr, bold), 1);
+    ParaShapeDlgData right;
+    right.values[7] = kAlignRight;
+    right.given[kPgValue + 7] = 1;
+    ASSERT_EQ(ParaShape_ApplyChange(nullptr, right), 1);
+    // What the dialogs show for the block: the cells' common shapes.
+    CharShapeDlgData shown;
+    CharShape_GetCommon(&shown, 0);
+    EXPECT_EQ(shown.common[kCdFields + 1], kCommonSame);
+    EXPECT_EQ(shown.attrValue[1], 1);
+    for (std::size_t k = 0; k < 4; ++k) {
+        const TableCell& c = box->box.cells[k];
+        const bool inBlock = k < 2;
+        EXPECT_EQ((Para_GetCharShape(c.text, 0)->attrs & kAttrBold) != 0, inBlock) << k;
+        EXPECT_EQ(Para_GetParaShape(c.text)->align == kAlignRight, inBlock) << k;
+    }
+    // Laid out right-aligned in its own width: the text starts further in.
+    EXPECT_GT(Para_GetLine(box->box.cells[1].text, 0)->textLeft,
+              Para_GetLine(box->box.cells[3].text, 0)->textLeft);
+    // The bold key toggles the block's cells: all bold, so bold goes.
+    ASSERT_EQ(run(128), 1);
+    for (std::size_t k = 0; k < 2; ++k)
+        EXPECT_EQ(Para_GetCharShape(box->box.cells[k].text, 0)->attrs & kAttrBold, 0) << k;
 }
 
 TEST_F(TableEditingTest, EqualWidthsShareTheTotalWithTheRemainderLast) {
