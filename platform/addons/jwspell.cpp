@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,13 +32,11 @@ constexpr const char* kAutoTextFile = "autotext.txt";
 // The niceness of the thread that loads the dictionaries.
 constexpr int kLoaderNice = 19;
 
-struct Dictionaries {
-    std::unique_ptr<Hunspell> korean;
-    std::unique_ptr<Hunspell> english;
-    // The user's words as written: the Korean dictionary reads words in
-    // decomposed form, which a word added to it at run time is not.
-    std::set<std::string> userWords;
-};
+enum class Script { None, Korean, Latin };
+
+// A script's dictionary, shared by every check once loaded; null when its
+// files are missing.
+using Dictionary = std::shared_ptr<Hunspell>;
 
 struct AddOn {
     SpellCallbackTable table{};
@@ -47,8 +46,14 @@ struct AddOn {
     bool linked = false;
     std::string dataDir;
     std::string configDir;
-    std::shared_future<std::shared_ptr<Dictionaries>> loading;
-    bool loadingStarted = false;
+    // Korean [0] and English [1], each loaded when a word of its script is
+    // first checked.
+    std::shared_future<Dictionary> loading[2];
+    bool loadingStarted[2] = {false, false};
+    // The user's words as written: the Korean dictionary reads words in
+    // decomposed form, which a word added to it at run time is not.
+    std::set<std::string> userWords;
+    bool userWordsRead = false;
     // Quick-correct: typed word (UTF-16) to its correction.
     std::map<std::u16string, std::u16string> autoText;
     bool autoTextLoaded = false;
@@ -59,8 +64,6 @@ AddOn& addOn() {
     static AddOn a;
     return a;
 }
-
-enum class Script { None, Korean, Latin };
 
 Script scriptOf(char16_t u) {
     if ((u >= 0xAC00 && u <= 0xD7A3) || (u >= 0x1100 && u <= 0x11FF) ||
@@ -148,46 +151,63 @@ std::vector<std::string> readLines(const std::string& path) {
     return lines;
 }
 
-std::shared_ptr<Dictionaries> loadDictionaries(std::string userWords) {
+// English takes the user's words into its own dictionary too, for its
+// suggestions.
+Dictionary loadDictionary(std::string name, std::string userWords) {
     // The load is background work: the thread yields to the window's.
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kLoaderNice);
-    auto d = std::make_shared<Dictionaries>();
-    d->korean = openDictionary("ko_KR");
-    d->english = openDictionary("en_US");
-    for (const std::string& word : readLines(userWords)) {
-        d->userWords.insert(word);
-        if (d->english) d->english->add(word);
-    }
+    Dictionary d = openDictionary(name);
+    if (d && !userWords.empty())
+        for (const std::string& word : readLines(userWords)) d->add(word);
     return d;
 }
 
 // Loading the Korean dictionary takes about a second of processor time
-// and 55 MB: it runs in a thread of its own, started by the first check
-// (which the host makes once the document is on the screen); checks mark
-// nothing until it is there. One load serves every document.
-void startLoading() {
-    AddOn& a = addOn();
-    if (a.loadingStarted) return;
-    a.loadingStarted = true;
-    a.loading = std::async(std::launch::async, loadDictionaries, a.configDir + kUserWordsFile).share();
+// and 50 MB, the English one a tenth of that: each runs in a thread of its
+// own, started by the first check of a word of its script (which the host
+// makes once the document is on the screen), so a text of one script
+// never loads the other's. Checks mark nothing until it is there. One
+// load serves every document.
+int slotOf(Script s) {
+    return s == Script::Korean ? 0 : 1;
 }
 
-// The dictionaries once loaded; null while they are still loading.
-Dictionaries* readyDictionaries() {
-    startLoading();
-    const auto& f = addOn().loading;
-    if (f.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
+void startLoading(Script s) {
+    AddOn& a = addOn();
+    const int slot = slotOf(s);
+    if (a.loadingStarted[slot]) return;
+    a.loadingStarted[slot] = true;
+    a.loading[slot] =
+        s == Script::Korean
+            ? std::async(std::launch::async, loadDictionary, "ko_KR", std::string())
+            : std::async(std::launch::async, loadDictionary, "en_US", a.configDir + kUserWordsFile);
+}
+
+// A script's dictionary once loaded (null when it has none); nothing while
+// it is still loading.
+std::optional<Hunspell*> readyDictionary(Script s) {
+    if (s == Script::None) return nullptr;
+    startLoading(s);
+    const auto& f = addOn().loading[slotOf(s)];
+    if (f.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return std::nullopt;
     return f.get().get();
 }
 
-Dictionaries* dictionaries() {
-    startLoading();
-    return addOn().loading.get().get();
+// A script's dictionary, waited for.
+Hunspell* dictionary(Script s) {
+    if (s == Script::None) return nullptr;
+    startLoading(s);
+    return addOn().loading[slotOf(s)].get().get();
 }
 
-Hunspell* dictionaryFor(Dictionaries* d, Script s) {
-    if (!d) return nullptr;
-    return s == Script::Korean ? d->korean.get() : s == Script::Latin ? d->english.get() : nullptr;
+std::set<std::string>& userWords() {
+    AddOn& a = addOn();
+    if (!a.userWordsRead) {
+        a.userWordsRead = true;
+        for (std::string& word : readLines(a.configDir + kUserWordsFile))
+            a.userWords.insert(std::move(word));
+    }
+    return a.userWords;
 }
 
 // Words the user chose to skip everywhere, for this run.
@@ -196,11 +216,10 @@ std::set<std::u16string>& skippedWords() {
     return words;
 }
 
-bool isCorrect(Dictionaries* d, std::u16string_view word, Script s) {
-    Hunspell* h = dictionaryFor(d, s);
+bool isCorrect(Hunspell* h, std::u16string_view word) {
     if (!h || skippedWords().count(std::u16string(word))) return true;
     const std::string utf8 = toUtf8(word);
-    return d->userWords.count(utf8) || h->spell(utf8);
+    return userWords().count(utf8) || h->spell(utf8);
 }
 
 // The words of a text: runs of one script; an apostrophe between Latin
@@ -399,25 +418,32 @@ JW_EXPORT int ZAMTAInitSpeller() {
 // Ours, for tests and measurements: waits until the dictionaries are
 // loaded.
 JW_EXPORT int JwSpell_WaitReady() {
-    return dictionaries() ? 1 : 0;
+    dictionary(Script::Korean);
+    dictionary(Script::Latin);
+    return 1;
 }
 
 JW_EXPORT int ZAMTACheckSpell(void* para, const char16_t* copy, int from, int /*from2*/, int to,
                               int /*flag*/) {
     AddOn& a = addOn();
     if (!a.linked || !a.table.setMarkRange || !copy || to <= from) return -1;
-    Dictionaries* d = readyDictionaries();
-    if (!d) {
+    const std::u16string_view text(copy, static_cast<std::size_t>(to - from));
+    const std::vector<Word> words = wordsOf(text);
+    // Every dictionary the words need starts loading; until all are there
+    // the paragraph waits for a later pass.
+    bool waiting = false;
+    for (const Word& w : words) waiting = !readyDictionary(w.script) || waiting;
+    if (waiting) {
         if (a.table.paraState) a.table.paraState(para, 1);
         return -1;
     }
-    const std::u16string_view text(copy, static_cast<std::size_t>(to - from));
     std::size_t at = 0;
-    for (const Word& w : wordsOf(text)) {
+    for (const Word& w : words) {
         if (w.start > at)
             a.table.setMarkRange(para, from + static_cast<int>(at), from + static_cast<int>(w.start),
                                  0, 0);
-        const bool wrong = !isCorrect(d, text.substr(w.start, w.end - w.start), w.script);
+        const bool wrong =
+            !isCorrect(*readyDictionary(w.script), text.substr(w.start, w.end - w.start));
         a.table.setMarkRange(para, from + static_cast<int>(w.start), from + static_cast<int>(w.end),
                              wrong ? 1 : 0, 0);
         at = w.end;
@@ -432,7 +458,7 @@ JW_EXPORT int ZAMTAGetSuggest(void* /*para*/, const char16_t* copy, int from, in
     if (count) *count = 0;
     if (!copy || !buffer || wordLength <= 0 || wordStart < from) return -1;
     const std::u16string_view word(copy + (wordStart - from), static_cast<std::size_t>(wordLength));
-    Hunspell* h = dictionaryFor(dictionaries(), scriptOf(word.front()));
+    Hunspell* h = dictionary(scriptOf(word.front()));
     if (!h) return 0;
     const std::vector<std::string> found = h->suggest(toUtf8(word));
     int n = 0;
@@ -451,16 +477,16 @@ JW_EXPORT int ZAMTAGetSuggest(void* /*para*/, const char16_t* copy, int from, in
 
 JW_EXPORT void ZAMTACloseSpeller() {
     AddOn& a = addOn();
-    if (a.loadingStarted) a.loading.wait();
+    for (int slot = 0; slot < 2; ++slot)
+        if (a.loadingStarted[slot]) a.loading[slot].wait();
 }
 
 JW_EXPORT int ZAMTAAddDic(const char16_t* word, void* /*window*/) {
     if (!word || !*word) return -1;
     const std::string utf8 = toUtf8(std::u16string_view(word));
     if (utf8.find('\n') != std::string::npos) return -1;
-    Dictionaries* d = dictionaries();
-    d->userWords.insert(utf8);
-    if (d->english) d->english->add(utf8);
+    userWords().insert(utf8);
+    if (Hunspell* english = dictionary(Script::Latin)) english->add(utf8);
     const std::string& dir = addOn().configDir;
     if (dir.empty()) return -1;
     std::error_code ec;
@@ -521,7 +547,7 @@ void enableWalk(bool on) {
 
 std::vector<std::u16string> suggestionsFor(std::u16string_view word, Script s) {
     std::vector<std::u16string> out;
-    Hunspell* h = dictionaryFor(dictionaries(), s);
+    Hunspell* h = dictionary(s);
     if (!h) return out;
     for (const std::string& found : h->suggest(toUtf8(word))) {
         if (static_cast<int>(out.size()) == kSpellSuggestSlots) break;
@@ -562,7 +588,6 @@ void showDone() {
 bool findNext() {
     AddOn& a = addOn();
     const SpellCallbackTable& t = a.table;
-    Dictionaries* dicts = dictionaries();
     std::u16string run(kRunUnits, u'\0');
     // Each turn either finds a word, replaces one, or moves the caret on;
     // a text has fewer units than this.
@@ -579,7 +604,8 @@ bool findNext() {
             bool found = false;
             for (const Word& w : words) {
                 if (w.start >= last) break;
-                if (!isCorrect(dicts, text.substr(w.start, w.end - w.start), w.script)) found = true;
+                if (!isCorrect(dictionary(w.script), text.substr(w.start, w.end - w.start)))
+                    found = true;
             }
             if (!found) {
                 t.moveCaret(para, from + static_cast<int>(last));
@@ -589,7 +615,7 @@ bool findNext() {
         bool replaced = false;
         for (const Word& w : words) {
             const std::u16string_view word = text.substr(w.start, w.end - w.start);
-            if (isCorrect(dicts, word, w.script)) continue;
+            if (isCorrect(dictionary(w.script), word)) continue;
             const int start = from + static_cast<int>(w.start);
             const int end = from + static_cast<int>(w.end);
             t.selectRange(para, start, para, end);
