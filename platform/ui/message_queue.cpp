@@ -204,6 +204,11 @@ UINT GetDoubleClickTime() {
     return static_cast<UINT>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
 }
 
+BOOL SetDoubleClickTime(UINT milliseconds) {
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(static_cast<int>(milliseconds));
+    return TRUE;
+}
+
 DWORD GetMessageTime() {
     return Ui_State().lastMessageTime;
 }

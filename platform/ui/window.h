@@ -122,8 +122,10 @@ BOOL TranslateMessage(const MSG* msg);
 // WM_TIMER with one) and answers its result.
 LRESULT DispatchMessage(const MSG* msg);
 DWORD GetMessageTime();
-// The longest time between two clicks of a double click, in milliseconds.
+// The longest time between two clicks of a double click, in milliseconds,
+// and setting it for this program.
 UINT GetDoubleClickTime();
+BOOL SetDoubleClickTime(UINT milliseconds);
 // Milliseconds since an arbitrary start, from a monotonic clock.
 DWORD GetTickCount();
 

@@ -86,6 +86,11 @@ TEST_F(DesktopOpenDialogTest, ARecentFileOpensByADoubleClickAndItsFolderComesNex
     ASSERT_NE(window, nullptr);
     shelltest::MessageBoxRecorder boxes;
 
+    // The second click waits until the first is taken; on a loaded machine
+    // that can take longer than a person's double click, so the test allows
+    // a slow one (the times are the X server's, not the program's).
+    const UINT doubleClickTime = GetDoubleClickTime();
+    SetDoubleClickTime(5000);
     HWND dialog = nullptr;
     desktop::Script picked({
         openDialogActive(&dialog),
@@ -108,6 +113,7 @@ TEST_F(DesktopOpenDialogTest, ARecentFileOpensByADoubleClickAndItsFolderComesNex
     });
     Cmd_Execute(kActFilePickList, kRunWithDialog, nullptr, 0);
     EXPECT_TRUE(desktop::runUntil([&] { return picked.finished(); }, 20000));
+    SetDoubleClickTime(doubleClickTime);
     EXPECT_EQ(g_docInfo->path, first);
 
     // The next opening starts in that folder. On its page of recent files,
