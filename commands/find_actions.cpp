@@ -92,15 +92,18 @@ void fillGoto(GotoRecord* record) {
     std::int32_t current = 1;
     Find_PageRange(&record->firstPage, &record->lastPage, &current);
     record->page = current;
-    // Lines count in the body text.
+    // Lines count in the body text; the caret comes back to where it
+    // stood in the inner text it was in.
     EditLocation where;
     Edit_CtxSave(&where);
+    const TextPos caret{g_caret->para, g_caret->index};
     Doc_EnsureBodyText();
     std::int32_t line = 1;
     Find_LineInfo(&record->lastLine, &line);
     record->firstLine = 1;
     record->line = line;
     Edit_CtxRestore(&where);
+    if (where.kind != -1 && Edit_CtxIsCurrent(&where)) Caret_DoSetPos(caret.para, caret.index);
 }
 
 void actGoto() {

@@ -40,6 +40,16 @@ class ObjectsForLayout final : public LayoutObjects {
         const CtrlHandle ctrl = CtrlData_HandleOf(box);
         return ctrl ? Tbl_Enter(ctrl, x, y, 0) : 0;
     }
+    int enterCell(FloatObj* box, std::int32_t index) override {
+        const CtrlHandle ctrl = CtrlData_HandleOf(box);
+        if (!ctrl) return 0;
+        if (Tbl_EditedTable() != box && !Tbl_Enter(ctrl, 0, 0, kKeyRight)) return 0;
+        if (index < 0 || index >= Tbl_CellCount() ||
+            !Tbl_Cells()[static_cast<std::size_t>(index)].inUse)
+            return 0;
+        if (index != Tbl_CurIndex()) Cell_Enter(index);
+        return 1;
+    }
     void cellBlockTo(std::int32_t index, bool begin) override {
         if (!Tbl_EditedTable()) return;
         if (begin) Tbl_BeginCellBlock();

@@ -12,6 +12,7 @@
 #include "layout/text/objects_link.h"
 #include "layout/text/view_geometry.h"
 #include "model/attr_pool.h"
+#include "model/ctrl_data.h"
 #include "model/document.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
@@ -114,7 +115,8 @@ std::int32_t verticalOrigin(std::int32_t y, std::int32_t height, std::int32_t ad
     const std::uint32_t flags = v.scrollRequest;
     // Moving clear of a covering window comes before the other requests.
     const bool cover = (flags & (kScrollAvoidCover | kScrollAddOnCover)) != 0;
-    if (!cover && (flags & kScrollCentre)) return clampVertical(y + (height - client) / 2, y, height);
+    if (!cover && (flags & kScrollCentre))
+        return clampVertical(y + (height - client) / 2, y, height);
     if (!cover && (flags & kScrollKeepOrigin)) {
         if (y < origin || y + height > origin + client) return clampVertical(y, y, height);
         return origin;
@@ -409,14 +411,18 @@ void Edit_CtxRestore(EditLocation* loc) {
     }
     // Another shape of the same drawing is entered afresh.
     const bool otherShape = loc->kind == 10 && g_curObj->shape != loc->shape;
-    if (Doc_InInnerText() && g_edit->editCtrl == loc->ctrl && !otherShape) {
-        if (loc->kind == 8) g_curObj->cell = loc->cell;
+    const bool sameText = Doc_InInnerText() && g_edit->editCtrl == loc->ctrl && !otherShape;
+    if (!sameText) {
+        while (Doc_InInnerText()) Doc_SubEditLeave(0);
+        if (loc->outerPara) Caret_DoSetPos(loc->outerPara, loc->outerIndex);
+    }
+    // A cell is entered through its table, which makes the cell and its
+    // text the edited ones.
+    if (loc->kind == 8) {
+        if (FloatObj* box = CtrlData_Obj(loc->ctrl)) g_layoutObjects->enterCell(box, loc->cell);
         return;
     }
-    while (Doc_InInnerText()) Doc_SubEditLeave(0);
-    if (loc->outerPara) Caret_DoSetPos(loc->outerPara, loc->outerIndex);
-    Doc_SubEditSwitch(loc->kind == 8 ? kTextCell : loc->kind, loc->ctrl, loc->shape, 0);
-    if (loc->kind == 8) g_curObj->cell = loc->cell;
+    if (!sameText) Doc_SubEditSwitch(loc->kind, loc->ctrl, loc->shape, 0);
 }
 
 std::int32_t Edit_CtxCompare(const EditLocation* locA, const Paragraph* paraA, std::int32_t indexA,

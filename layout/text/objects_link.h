@@ -41,6 +41,9 @@ class LayoutObjects {
     // A click in a box's cell: the box is entered at a point relative to
     // its cells' origin, the caret in the cell there; 1 when entered.
     virtual int enterCellAt(FloatObj* /*box*/, std::int32_t /*x*/, std::int32_t /*y*/) { return 0; }
+    // The cell of that index becomes the edited text: the box is entered
+    // first unless it is the one being edited; 1 when the cell is current.
+    virtual int enterCell(FloatObj* /*box*/, std::int32_t /*cellIndex*/) { return 0; }
     // Takes the guide lines of the table borders off the window.
     virtual void eraseTableGuides() {}
     // The cell block of the current table from the current cell to the

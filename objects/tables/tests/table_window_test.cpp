@@ -9,6 +9,7 @@
 
 #include "commands/dispatcher.h"
 #include "layout/edit/block.h"
+#include "layout/edit/caret.h"
 #include "layout/edit/caret_display.h"
 #include "layout/edit/commands_link.h"
 #include "layout/edit/hit_test.h"
@@ -417,6 +418,47 @@ TEST_F(TableWindowTest, TheStatusLineNamesTheCurrentCell) {
     drag(middleOf(Tbl_Cells()[0], o), middleOf(Tbl_Cells()[5], o));
     ASSERT_EQ(g_edit->mode, 2);
     EXPECT_EQ(area(), "Cell block C2");
+}
+
+// An action that runs in the body text (Go To, print preview, the
+// summary) comes back into the cell it was called from: the same cell,
+// its text, and the caret where it was, whether it left the table or only
+// went to another of its cells.
+TEST_F(TableWindowTest, AnEditingPlaceSavedInACellComesBackToThatCell) {
+    TableSizeRecord size{3, 3};
+    ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
+    idle();
+    Cell_MoveCaretToNeighbour(kKeyRight);
+    Cell_MoveCaretToNeighbour(kKeyDown);
+    type("xy");
+    const std::int32_t cell = Tbl_CurIndex();
+    Paragraph* text = Edit_TextFirst();
+    const std::int32_t index = g_caret->index;
+    EditLocation where;
+    Edit_CtxSave(&where);
+    for (const bool leave : {true, false}) {
+        SCOPED_TRACE(leave ? "from the body" : "from another cell");
+        if (leave)
+            Doc_EnsureBodyText();
+        else
+            Cell_MoveCaretToNeighbour(kKeyRight);
+        Edit_CtxRestore(&where);
+        EXPECT_EQ(g_edit->textKind, kTextCell);
+        EXPECT_EQ(g_edit->subEditType, kSubCell);
+        EXPECT_EQ(Tbl_CurIndex(), cell);
+        EXPECT_EQ(Edit_TextFirst(), text);
+        EXPECT_EQ(g_caret->para, text);
+        Caret_DoSetPos(text, index);
+        idle();
+        EXPECT_TRUE(drawnAsAtOnce());
+    }
+    // Go To counts the body's lines for its dialog; cancelled, it leaves
+    // the caret where it stood in the cell.
+    Cmd_Execute(108, 15, nullptr, 0);
+    EXPECT_EQ(g_edit->textKind, kTextCell);
+    EXPECT_EQ(Tbl_CurIndex(), cell);
+    EXPECT_EQ(g_caret->para, text);
+    EXPECT_EQ(g_caret->index, index);
 }
 
 // While cells are marked (F5), the caret covers the whole current cell
