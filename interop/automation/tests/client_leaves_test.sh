@@ -93,7 +93,8 @@ cp "$work/secret.jwd" "$work/second.jwd"
 pids+=($!)
 holder=$!
 wait_lines "^00000000/" 2 "$work/holder.out"
-program_pid="$(pgrep -n -f -- "^$program /DDE" || true)"
+# The holder's own child: other tests run the same program at the same time.
+program_pid="$(pgrep -P "$holder" -f -- "^$program /DDE" || true)"
 [[ -n "$program_pid" ]] || fail "the program did not start"
 pids+=("$program_pid")
 
