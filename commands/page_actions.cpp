@@ -1,6 +1,7 @@
 // The page's actions: paper and margins (241), columns (164), the page,
 // column and section breaks (161-163), the footnote options (144), switching
-// footnotes and endnotes (145), and the zoom of the view (239, 349, 353, 354, 468, 469).
+// footnotes and endnotes (145), the document's two layout flags (222, 223),
+// and the zoom of the view (239, 349, 353, 354, 468, 469).
 #include <algorithm>
 
 #include "commands/action_ids.h"
@@ -158,6 +159,23 @@ void actSwitchNotes() {
     Cmd_SetResult(1);
 }
 
+// --- The document's layout flags ----------------------------------------------------------
+
+// Flag A (ToggleDocFlag1480) is bit 0 of the page set-up's options: empty
+// paragraphs at a column's foot take no room. Flag B (ToggleDocFlag1484)
+// is the word after it, which nothing lays out by. Either is flipped and
+// the text laid out again from its start; flag A goes into the file with
+// the document, so the document is changed.
+void actToggleDocFlag() {
+    if (!g_curDoc || !Cmd_Performs()) return;
+    const int value = Cmd_GetId() == act::ToggleDocFlag1480 ? kPsOptions : kPsDocFlagB;
+    g_docInfo->pageSetup[value] ^= 1;
+    LayoutText_MarkDirty(g_edit->textHead, 0);
+    View_DoInvalidate(kRedrawFull, g_edit->textHead, 0);
+    Edit_SetModified();
+    Cmd_SetResult(1);
+}
+
 // --- Zoom --------------------------------------------------------------------------------
 
 constexpr std::int32_t kZoomMin = 10, kZoomMax = 250;
@@ -225,6 +243,8 @@ void Cmd_InstallPageHandlers() {
         Cmd_InstallHandler(a, &actBreak);
     Cmd_InstallHandler(kActFootnoteOptions, &actFootnoteOptions, sizeof(FootnoteOptionsRecord));
     Cmd_InstallHandler(act::FootnoteEndnoteSwitch, &actSwitchNotes);
+    for (int a : {act::ToggleDocFlag1484, act::ToggleDocFlag1480})
+        Cmd_InstallHandler(a, &actToggleDocFlag);
     Cmd_InstallHandler(act::ViewZoom, &actViewZoom);
     for (int a : {act::ViewZoomFit2, act::ViewZoomFit1, act::ViewZoom100})
         Cmd_InstallHandler(a, &actZoomFixed);

@@ -32,6 +32,9 @@ enum PageSetupIndex : int {
     kPsBorderDistance = 48,  // four values, 48-51
     kPsBorderKind = 52,
     kPsOptions = 53,  // bit 0x01 restart pagination at an empty paragraph that starts a column
+    // The document's second layout flag (action 222): kept and flipped,
+    // laid out by nothing, and saved as 1 whatever it is.
+    kPsDocFlagB = 54,
 };
 
 inline constexpr std::int32_t kPsLandscape = 0x01;

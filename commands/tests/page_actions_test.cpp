@@ -5,10 +5,12 @@
 
 #include <functional>
 
+#include "commands/action_ids.h"
 #include "commands/dispatcher.h"
 #include "commands/page_dialogs_link.h"
 #include "commands/tests/editing_fixture.h"
 #include "layout/edit/caret.h"
+#include "layout/text/pagination.h"
 #include "model/action_phase.h"
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
@@ -230,6 +232,34 @@ TEST_F(PageActionsTest, FootnoteOptionsWriteTheNoteSettingsAndMendAControlSuffix
     EXPECT_EQ(ps[kPsNoteSeparator], 2);
     EXPECT_EQ(ps[kPsFootnoteOption], 0x11);
     EXPECT_EQ(ps[kPsFootnoteSuffix], ')');
+}
+
+// The document's two layout flags: 223 flips flag A, the option by which
+// empty paragraphs at a column's foot take no room, 222 flag B; each lays
+// the text out again from its first paragraph and changes the document.
+TEST_F(PageActionsTest, TheTwoDocumentLayoutFlagsFlipAndLayTheTextOutAgain) {
+    PageSetup& ps = g_docInfo->pageSetup;
+    ps[kPsOptions] = 0x10;
+    ps[kPsDocFlagB] = 0;
+    struct Step {
+        int action;
+        std::int32_t optionsAfter, flagBAfter;
+    };
+    const Step steps[] = {{act::ToggleDocFlag1480, 0x11, 0},
+                          {act::ToggleDocFlag1484, 0x11, 1},
+                          {act::ToggleDocFlag1480, 0x10, 1},
+                          {act::ToggleDocFlag1484, 0x10, 0}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.action);
+        Layout_Paginate(-1, Interruptible::kNo);
+        ASSERT_FALSE(Layout_IsAtOrAfterDirty(body(), 0));
+        g_docInfo->saved = 1;
+        ASSERT_EQ(run(step.action, kRunWithoutDialog), 1);
+        EXPECT_EQ(ps[kPsOptions], step.optionsAfter);
+        EXPECT_EQ(ps[kPsDocFlagB], step.flagBAfter);
+        EXPECT_TRUE(Layout_IsAtOrAfterDirty(body(), 0));
+        EXPECT_EQ(g_docInfo->saved, 0);
+    }
 }
 
 TEST_F(PageActionsTest, ZoomStepsByFiveBelowAHundredAndByTenFromThere) {

@@ -316,6 +316,23 @@ TEST_F(SavingTest, InformationBlockValuesByForm) {
     EXPECT_EQ(g_docInfo->pageSetup[kPsPaperKind], g_defPageSetup[kPsPaperKind]);
 }
 
+// The document's layout flags: flag A (the option by which empty
+// paragraphs at a column's foot take no room) comes back as its bit 0,
+// flag B is written as 1 whatever it is.
+TEST_F(SavingTest, TheDocumentsLayoutFlagsComeBackAsTheFileKeepsThem) {
+    setBody({"x"});
+    for (const std::int32_t flagA : {0x11, 0x10}) {
+        SCOPED_TRACE(flagA);
+        g_docInfo->pageSetup[kPsOptions] = flagA;
+        g_docInfo->pageSetup[kPsDocFlagB] = 0;
+        ASSERT_EQ(DocFile_SaveByTag(file("flags.jwd"), "JWD", Overwrite::kNoQuestion, 0), 1);
+        freshDocument();
+        ASSERT_EQ(DocFile_Open(file("flags.jwd"), "JWD", nullptr, kLoadOpen), 1);
+        EXPECT_EQ(g_docInfo->pageSetup[kPsOptions], flagA & 1);
+        EXPECT_EQ(g_docInfo->pageSetup[kPsDocFlagB], 1);
+    }
+}
+
 TEST_F(SavingTest, FileNamesAndFindingFiles) {
     std::string out;
     EXPECT_EQ(DocFile_ReplaceExt("/d/a.jwd", &out, ".jwt", ".bak"), 0);
