@@ -16,6 +16,15 @@ struct Paragraph;
 // option of table cells).
 enum class NoWrap { kNo, kYes };
 
+// The lines a column of a laid-out page holds: from the first line of
+// firstPara to the line lastLine of lastPara.
+struct ColumnSpan {
+    Paragraph* firstPara = nullptr;
+    std::int32_t firstLine = 0;
+    Paragraph* lastPara = nullptr;
+    std::int32_t lastLine = 0;
+};
+
 class ModelLayout {
   public:
     virtual ~ModelLayout() = default;
@@ -37,10 +46,9 @@ class ModelLayout {
     virtual void setSingleColumn(std::int32_t /*width*/) {}
     // The page geometry's columns for a text width.
     virtual void computeColumns(std::int32_t /*textWidth*/) {}
-    // The first paragraph of a page's column and the one that ends its last
-    // column; 0 when the page or column does not exist.
-    virtual int pageColumn(std::int32_t /*page*/, std::int32_t /*column*/, Paragraph** /*first*/,
-                           Paragraph** /*last*/) {
+    // The lines of a page's column, its first and the one that ends it; 0
+    // when the page or column does not exist.
+    virtual int pageColumn(std::int32_t /*page*/, std::int32_t /*column*/, ColumnSpan* /*span*/) {
         return 0;
     }
     // The column a laid-out line was placed in.

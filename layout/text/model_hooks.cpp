@@ -34,9 +34,12 @@ class LayoutForModel final : public ModelLayout {
             shape = rec->columnShape;
         Layout_StoreColumns(Layout_ColumnsOfShape(shape, textWidth));
     }
-    int pageColumn(std::int32_t page, std::int32_t column, Paragraph** first,
-                   Paragraph** last) override {
-        return LayoutText_PageColumn(page, column, first, last);
+    int pageColumn(std::int32_t page, std::int32_t column, ColumnSpan* span) override {
+        if (!LayoutText_PageColumn(page, column, &span->firstPara, &span->lastPara)) return 0;
+        const PageColumn& c = Page_GetRecord(page)->columns[column];
+        span->firstLine = c.firstLine;
+        span->lastLine = c.lastLine;
+        return 1;
     }
     std::int32_t lineColumn(Paragraph* para, std::int32_t line) override {
         return LayoutText_LineColumn(para, line);

@@ -71,16 +71,14 @@ bool findOnAnchorPage(const void* block, std::uint32_t codes, Paragraph** para,
                       std::int32_t* index) {
     const FloatObj* obj = CtrlData_Obj(CtrlData_HandleOf(block));
     if (!obj || obj->anchorPage < 0 || g_pageState->repaginate) return false;
-    Paragraph* first = nullptr;
-    Paragraph* last = nullptr;
-    if (!g_modelLayout->pageColumn(obj->anchorPage, 0, &first, &last)) return false;
+    ColumnSpan span;
+    if (!g_modelLayout->pageColumn(obj->anchorPage, 0, &span)) return false;
+    Paragraph* first = span.firstPara;
+    Paragraph* last = span.lastPara;
     // The page's later columns stretch the range to their last paragraph.
-    Paragraph* columnFirst = nullptr;
-    Paragraph* columnLast = nullptr;
     ModelLayout& layout = *g_modelLayout;
-    for (std::int32_t c = 1;
-         c < kMaxColumns && layout.pageColumn(obj->anchorPage, c, &columnFirst, &columnLast); ++c)
-        last = columnLast;
+    for (std::int32_t c = 1; c < kMaxColumns && layout.pageColumn(obj->anchorPage, c, &span); ++c)
+        last = span.lastPara;
     return findIn(first, last, codes, block, para, index);
 }
 
@@ -258,20 +256,24 @@ int Ctrl_PosFromPagePoint(std::int32_t page, std::int32_t x, std::int32_t y, Par
     if (!g_curDoc) return 0;
     const std::int32_t pitch = std::max(g_pageGeom->columnPitch, 1);
     const std::int32_t column = std::clamp(x / pitch, 0, std::max(g_pageGeom->columnCount, 1) - 1);
-    Paragraph* first = nullptr;
-    Paragraph* last = nullptr;
-    if (!g_modelLayout->pageColumn(page, column, &first, &last) &&
-        !g_modelLayout->pageColumn(page, 0, &first, &last))
+    ColumnSpan span;
+    if (!g_modelLayout->pageColumn(page, column, &span) &&
+        !g_modelLayout->pageColumn(page, 0, &span))
         return 0;
-    Paragraph* best = first;
-    std::int32_t bestLine = 0;
-    for (Paragraph* p = first;; p = p->next) {
-        for (std::int32_t n = 0; n < p->lineCount; ++n)
+    // Only the column's own lines: a paragraph that starts on the page
+    // before or goes on to the next has lines whose tops belong to those
+    // pages.
+    Paragraph* best = span.firstPara;
+    std::int32_t bestLine = std::clamp(span.firstLine, 0, std::max(best->lineCount - 1, 0));
+    for (Paragraph* p = span.firstPara;; p = p->next) {
+        const std::int32_t from = p == span.firstPara ? span.firstLine : 0;
+        const std::int32_t to = p == span.lastPara ? span.lastLine : p->lineCount - 1;
+        for (std::int32_t n = std::max(from, 0); n <= std::min(to, p->lineCount - 1); ++n)
             if (Para_GetLine(p, n)->top <= y) {
                 best = p;
                 bestLine = n;
             }
-        if (p == last || p->next == first) break;
+        if (p == span.lastPara || p->next == span.firstPara) break;
     }
     const HChar* text = Para_Text(best);
     std::int32_t i = Para_GetLine(best, bestLine)->start;

@@ -201,4 +201,47 @@ TEST_F(FloatObjTest, APagePointFindsALineStartThatIsNoObject) {
     EXPECT_EQ(Ctrl_PosFromPagePoint(7, 10, 100, &para, &index), 0);
 }
 
+// A page's column starts inside a paragraph that began on the page before
+// and ends inside one that goes on to the next: the tops of those other
+// lines belong to their own pages and never decide the point's line.
+TEST_F(FloatObjTest, APagePointOnlyLooksAtTheLinesOfItsColumn) {
+    struct ColumnFromSecondLine : test::OneLineLayout {
+        Paragraph* first = nullptr;
+        Paragraph* last = nullptr;
+        int pageColumn(std::int32_t page, std::int32_t column, ColumnSpan* span) override {
+            if (page != 1 || column != 0) return 0;
+            *span = {first, 1, last, 0};
+            return 1;
+        }
+    } layout;
+    setBody({"abcdef", "ghij"});
+    Paragraph* a = body();
+    Paragraph* b = nth(1);
+    // abcdef in three lines: ab on page 0, cd and ef on page 1; ghij in
+    // two: gh on page 1, ij on page 2.
+    ASSERT_EQ(Para_Realloc(a, 0, 3, WithShapes::kNo, CheckLimit::kNo), 1);
+    ASSERT_EQ(Para_Realloc(b, 0, 2, WithShapes::kNo, CheckLimit::kNo), 1);
+    a->lineCount = 3;
+    b->lineCount = 2;
+    const std::int32_t tops[5] = {9000, 0, 300, 600, 0};
+    for (int n = 0; n < 5; ++n) {
+        LineRec& line = *Para_GetLine(n < 3 ? a : b, n < 3 ? n : n - 3);
+        line = {};
+        line.start = static_cast<std::uint16_t>(2 * (n < 3 ? n : n - 3));
+        line.top = static_cast<std::int16_t>(tops[n]);
+    }
+    layout.first = a;
+    layout.last = b;
+    g_modelLayout.install(&layout);
+    Paragraph* para = nullptr;
+    std::int32_t index = -1;
+    ASSERT_EQ(Ctrl_PosFromPagePoint(1, 10, 450, &para, &index), 1);
+    EXPECT_EQ(para, a);
+    EXPECT_EQ(index, 4);  // "ef", not the next page's "ij"
+    ASSERT_EQ(Ctrl_PosFromPagePoint(1, 10, 700, &para, &index), 1);
+    EXPECT_EQ(para, b);
+    EXPECT_EQ(index, 0);
+    g_modelLayout.install(&links_.layout);
+}
+
 }  // namespace

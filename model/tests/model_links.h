@@ -78,12 +78,11 @@ class OneLineLayout : public ModelLayout {
         g_pageGeom->columnGap = 0;
     }
     // Page 0 is the whole current text in one column.
-    int pageColumn(std::int32_t page, std::int32_t column, Paragraph** first,
-                   Paragraph** last) override {
-        if (page != 0 || !g_edit || !g_edit->textHead) return 0;
-        *first = g_edit->textHead;
-        *last = g_edit->textHead->prev;
-        return column == 0 ? 1 : 0;
+    int pageColumn(std::int32_t page, std::int32_t column, ColumnSpan* span) override {
+        if (page != 0 || column != 0 || !g_edit || !g_edit->textHead) return 0;
+        Paragraph* last = g_edit->textHead->prev;
+        *span = {g_edit->textHead, 0, last, std::max(last->lineCount - 1, 0)};
+        return 1;
     }
     std::int32_t indexAtX(Paragraph* para, std::int32_t line, std::int32_t x,
                           std::int32_t* lineEndX) override {
