@@ -377,6 +377,8 @@ int Scrap_TransferBlock(int op, int keepBlock) {
         if ((st.ctrlBits & kRedrawControls) && g_edit->textKind == kTextBody)
             g_modelView->invalidate(kRedrawFull, head, 0);
     }
+    // A copy leaves the bookmarks where they are; a cut takes them along.
+    if (op == kScrapCopy) Mark_StripCode(scrapBody());
     if (op != kScrapDelete) g_scrapKind = std::max(kind, 1);
     if (op != kScrapDelete) {
         const DroppedMarks dropped = dropUnpairedFieldMarks(scrapBody());

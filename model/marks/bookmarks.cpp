@@ -10,6 +10,8 @@
 #include "model/document.h"
 #include "model/edit_link.h"
 #include "model/layout_link.h"
+#include "model/marks/date_texts.h"
+#include "model/marks/outline_numbers.h"
 #include "model/marks/text_marks.h"
 #include "model/marks/xrefs.h"
 #include "model/paged_array.h"
@@ -480,6 +482,44 @@ int Mark_Rename(std::int32_t index, const MarkName& name) {
     return 1;
 }
 
+void Mark_StripCode(Paragraph* head) {
+    // The paragraphs first: a walk must not see its units change under it.
+    std::vector<Paragraph*> holders;
+    Doc_ForEachParagraphDeep(head, [&](Paragraph* p) {
+        if (p->ctrlBits & Ctrl_Bit(kCtrlBookmark)) holders.push_back(p);
+        return 1;
+    });
+    for (Paragraph* p : holders) {
+        const HChar* text = Para_Text(p);
+        for (std::int32_t i = 0; i < p->length - 1;) {
+            if (text[i] == kCtrlBookmark && Para_FreeAndRemove(p, i, i + kBookmarkUnits, 1))
+                continue;
+            i += text[i] == 0 ? 1 : Ctrl_UnitLength(text[i]);
+        }
+        Para_UpdateCtrlBits(p);
+    }
+}
+
+HString Mark_RangeText(const Paragraph* para, std::int32_t from, std::int32_t stop,
+                       std::size_t maxUnits) {
+    HString text;
+    const HChar* units = Para_Text(para);
+    stop = std::min(stop, para->length - 1);
+    for (std::int32_t i = std::max(from, 0); i < stop && text.size() < maxUnits;) {
+        const HChar u = units[i];
+        if (!Ctrl_IsControl(u)) {
+            text += u;
+            ++i;
+            continue;
+        }
+        if (u == kCtrlDateCode) text += Num_DateCodeText(units + i);
+        if (u == kCtrlOutline) text += Num_OutlineText(units + i);
+        i += u == 0 ? 1 : Ctrl_UnitLength(u);
+    }
+    if (text.size() > maxUnits) text.resize(maxUnits);
+    return text;
+}
+
 MarkName Mark_SuggestName() {
     HString text;
     if (g_caret && g_caret->para) {
@@ -493,17 +533,7 @@ MarkName Mark_SuggestName() {
         } else if (from.index >= stop) {
             from.index = g_caret->lineStart;
         }
-        const HChar* units = Para_Text(from.para);
-        for (std::int32_t i = from.index;
-             i < stop && text.size() < static_cast<std::size_t>(kMarkNameMax);) {
-            const HChar u = units[i];
-            if (Ctrl_IsControl(u)) {
-                i += u == 0 ? 1 : Ctrl_UnitLength(u);
-                continue;
-            }
-            text += u;
-            ++i;
-        }
+        text = Mark_RangeText(from.para, from.index, stop, kMarkNameMax);
     }
     MarkName name(text);
     if (!Mark_UniqueName(&name)) return {};

@@ -75,6 +75,15 @@ int Mark_Rename(std::int32_t index, const MarkName& name);
 // The name a new bookmark is offered: the block's first characters, or
 // those at the caret (from the line's start at a paragraph's end), unique.
 MarkName Mark_SuggestName();
+// Takes every bookmark control out of a ring and the texts nested in it
+// (cells, notes, captions...): text copied to the scrap document leaves
+// its bookmarks where they are. The list is not touched.
+void Mark_StripCode(Paragraph* head);
+// The text of the units [from, stop) of a paragraph as a name is taken
+// from it: date codes and outline numbers give the texts they show, other
+// controls nothing; at most maxUnits units.
+HString Mark_RangeText(const Paragraph* para, std::int32_t from, std::int32_t stop,
+                       std::size_t maxUnits);
 
 // The bookmark dialog's operations on the current document's list.
 enum class MarkOp { kCount = 0, kName = 1, kInsert = 2, kDelete = 3, kRename = 4 };

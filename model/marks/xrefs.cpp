@@ -9,6 +9,7 @@
 #include "model/document.h"
 #include "model/edit_link.h"
 #include "model/layout_link.h"
+#include "model/marks/bookmarks.h"
 #include "model/marks/text_marks.h"
 #include "model/objects/float_obj.h"
 #include "model/paged_array.h"
@@ -226,12 +227,7 @@ std::string Xref_SuggestName() {
     Paragraph* p = g_caret->para;
     std::int32_t from = g_caret->index;
     if (from >= p->length - 1) from = g_caret->lineStart;
-    const HChar* units = Para_Text(p);
-    for (std::int32_t i = from; i < p->length - 1 && text.size() < kXrefNameMax;) {
-        const HChar u = units[i];
-        i += Ctrl_IsControl(u) && u != 0 ? Ctrl_UnitLength(u) : 1;
-        if (!Ctrl_IsControl(u)) text += u;
-    }
+    text = Mark_RangeText(p, from, p->length - 1, kXrefNameMax);
     std::string name = Code_HStrToUtf8(text);
     // Whole characters only: a cut never leaves half of one.
     while (name.size() > kXrefNameMax) {

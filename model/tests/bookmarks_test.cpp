@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "model/marks/bookmarks.h"
+#include "model/marks/date_texts.h"
+#include "model/marks/xrefs.h"
 #include "model/scrap.h"
 #include "model/tests/model_fixture.h"
+#include "model/walker.h"
+#include "platform/charcode/convert.h"
 
 namespace {
 
@@ -207,6 +211,38 @@ TEST_F(BookmarksTest, CutTextKeepsTheHalfWhoseOtherHalfStays) {
     }
 }
 
+// Copied text leaves its bookmarks behind, in cells and notes too: a paste
+// of it brings no second bookmark of a name (nor a renamed one).
+TEST_F(BookmarksTest, CopiedTextLeavesItsBookmarksBehind) {
+    setBody({"one two", "three"});
+    g_modelEditing->setCaret(body(), 4);
+    ASSERT_EQ(Mark_InsertNamed(name("two"), false), 1);
+    HChar* note = insertControl(nth(1), 0, kCtrlFootnote);
+    Paragraph* noteText = Ctrl_DataAs<NoteBlock>(note)->text;
+    g_modelEditing->setCaret(body(), 0);
+    ASSERT_EQ(Mark_InsertNamed(name("first"), false), 1);
+    // A bookmark inside the note's text.
+    const BookmarkData inNote = controlNamed("noted", kMarkPosition);
+    HChar* unit = insertControl(noteText, 0, kCtrlBookmark);
+    *Ctrl_DataAs<BookmarkData>(unit) = inNote;
+    ASSERT_EQ(Mark_AddToList(Ctrl_DataAs<BookmarkData>(unit)), 1);
+    ASSERT_EQ(listed(), (std::vector<std::string>{"two", "first", "noted"}));
+    selectBlock(body(), 0, nth(1), nth(1)->length - 1);
+    ASSERT_EQ(Scrap_CutCopyBlock(kScrapCopy | kScrapEmptyFirst, 0), 1);
+    g_block->mode = kBlockNone;
+    g_modelEditing->setCaret(nth(1), nth(1)->length - 1);
+    ASSERT_EQ(Scrap_PasteAtCaret(0, nullptr, nullptr), 1);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"two", "first", "noted"}));
+    std::int32_t controls = 0;
+    Doc_ForEachParagraphDeep(body(), [&](Paragraph* p) {
+        const HChar* text = Para_Text(p);
+        for (std::int32_t i = 0; i < p->length - 1; i += Ctrl_UnitLength(text[i]))
+            if (text[i] == kCtrlBookmark) ++controls;
+        return 1;
+    });
+    EXPECT_EQ(controls, 3);
+}
+
 TEST_F(BookmarksTest, DeletedTextKeepsTheHalfWhoseOtherHalfStays) {
     setBody({"one two three"});
     selectBlock(body(), 4, body(), 7);
@@ -266,6 +302,25 @@ TEST_F(BookmarksTest, TheDialogOperationsAnswerAsTheDialogExpects) {
     EXPECT_EQ(Mark_DialogOp(MarkOp::kDelete, 0, &n, &block), 1);
     EXPECT_EQ(Mark_Count(), 0);
     EXPECT_EQ(test::textOf(body()), "Chapter one begins");
+}
+
+// A suggested name takes the texts a date code and an outline number show,
+// as a cross-reference target's does; other controls give nothing.
+TEST_F(BookmarksTest, ASuggestedNameTakesTheTextsOfDateCodesAndOutlineNumbers) {
+    setBody({"a bc"});
+    HChar* date = insertControl(body(), 1, kCtrlDateCode);
+    const HString shown = Num_DateCodeText(date);
+    ASSERT_FALSE(shown.empty());
+    insertControl(body(), 0, kCtrlTab);
+    g_modelEditing->setCaret(body(), 0);
+    const HString expected = (u"a" + shown + u" bc").substr(0, kMarkNameMax);
+    MarkName n;
+    ASSERT_EQ(Mark_DialogOp(MarkOp::kName, -1, &n, nullptr), 1);
+    EXPECT_EQ(n.text(), expected);
+    // A target's name holds up to 36 bytes of whole characters.
+    HString target = (u"a" + shown + u" bc").substr(0, kXrefNameMax);
+    while (Code_HStrToUtf8(target).size() > kXrefNameMax) target.pop_back();
+    EXPECT_EQ(Xref_SuggestName(), Code_HStrToUtf8(target));
 }
 
 TEST_F(BookmarksTest, TheExtraRecordHoldsTheListAndReadsBackWholeRecordsOnly) {
