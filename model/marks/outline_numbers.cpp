@@ -13,6 +13,7 @@
 #include "model/model_texts.h"
 #include "model/paragraph.h"
 #include "model/styles.h"
+#include "model/text_edit.h"
 
 namespace {
 
@@ -324,9 +325,12 @@ int Num_Advance(NumState& state, HChar* unit) {
     HChar* s = state.record.data();
     if (!state.defined && unit[kOutlineRole] == kOutlineRoleNumber) {
         // A number with no definition before it keeps its own format and
-        // styles, as if it were defined by them, and counts from one.
+        // styles, as if it were defined by them, and counts from one. The
+        // definition stands at level 0, as a fresh state does: a first
+        // number deeper down is counted under a first number of level 0.
         std::copy_n(unit, kOutlineUnits, s);
         s[kOutlineRole] = kOutlineRoleStyle;
+        Num_SetLevel(s, 0);
         std::fill_n(s + kOutlineCounters, kOutlineLevels, HChar{0});
     }
     state.defined = true;
@@ -452,8 +456,8 @@ int Num_SetDefinitionAt(Paragraph* para, std::int32_t index, const OutlineRecord
 
 int Num_ChangeLevel(int delta) {
     if (!g_curDoc || !g_caret->para) return 0;
-    const BlockState& block = *g_block;
-    if (block.mode == kBlockNone) {
+    TextPos start, end;
+    if (!Doc_BlockRange(&start, &end)) {
         Paragraph* para = g_caret->para;
         const std::int32_t i = movableNumberBefore(para, g_caret->index, delta);
         if (i < 0) return 1;
@@ -465,8 +469,9 @@ int Num_ChangeLevel(int delta) {
         Edit_SetModified();
         return 1;
     }
-    Paragraph* last = block.end.para;
-    for (Paragraph* para = block.start.para; para; para = para->next) {
+    // The block's paragraphs in text order, however it was marked.
+    Paragraph* last = end.para;
+    for (Paragraph* para = start.para;; para = para->next) {
         HChar* text = Para_Text(para);
         for (std::int32_t i = 0; i < para->length; i += Ctrl_UnitLength(text[i])) {
             if (!isOutlineNumber(text + i)) continue;
@@ -476,11 +481,11 @@ int Num_ChangeLevel(int delta) {
             g_modelEditing->setCaret(para, i + kOutlineUnits);
             Style_ApplyBuiltin(-1, 1, level);
         }
-        if (para == last) break;
+        if (para == last || para->next == g_edit->textHead) break;
     }
     Ctrl_RescanAll();
-    g_modelLayout->reflowPara(block.end.para, 0);
-    g_modelEditing->setCaret(block.end.para, block.end.index);
+    g_modelLayout->reflowPara(g_block->end.para, 0);
+    g_modelEditing->setCaret(g_block->end.para, g_block->end.index);
     Edit_SetModified();
     return 1;
 }

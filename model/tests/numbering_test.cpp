@@ -157,6 +157,18 @@ TEST(OutlineNumbering, TheStateCarriesCountersThroughTheText) {
     Num_Advance(state, next.data());
     EXPECT_EQ(utf8(Num_OutlineText(alone.data())), "A.");
     EXPECT_EQ(utf8(Num_OutlineText(next.data())), "B.");
+    // Counted as a fresh state counts it: a first number deeper down stands
+    // under a first item of level 0, and the next level-0 number is the
+    // second.
+    std::vector<OutlineRecord> undefined = {numberRecord(1, 1, {}), numberRecord(1, 1, {}),
+                                            numberRecord(1, 0, {})};
+    state = Num_FreshState();
+    texts.clear();
+    for (OutlineRecord& c : undefined) {
+        Num_Advance(state, c.data());
+        texts.push_back(utf8(Num_OutlineText(c.data())));
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"1.1.", "1.2.", "2."}));
 
     // A number right after a definition of another level starts a new
     // first-level item.
@@ -219,6 +231,15 @@ TEST_F(OutlineCommandsTest, ApplyingNumbersAndChangingLevels) {
     ASSERT_EQ(Num_ChangeLevel(+1), 1);
     g_block->mode = kBlockNone;
     EXPECT_EQ(numberTexts(), (std::vector<std::string>{"1.1.", "1.1.1.", "1.2."}));
+
+    // A block marked upwards moves its own numbers only, not those of the
+    // rest of the text round to its start.
+    g_block->start = {third, 1};
+    g_block->end = {second, 0};
+    g_block->mode = kBlockLinear;
+    ASSERT_EQ(Num_ChangeLevel(-1), 1);
+    g_block->mode = kBlockNone;
+    EXPECT_EQ(numberTexts(), (std::vector<std::string>{"1.1.", "1.2.", "2."}));
 }
 
 TEST_F(OutlineCommandsTest, TheUserStyleComesFromTheConfiguration) {
