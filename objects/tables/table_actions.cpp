@@ -262,8 +262,13 @@ void actInsertRowBelow() {
     Cmd_SetResult(1);
 }
 
+// The first row stays: the row removed is one with a cell above it.
 void actRemoveRow() {
     if (!Cmd_Performs() || !inTable()) return;
+    if (!Cell_Neighbour(Tbl_CurCell(), kKeyUp, true)) {
+        Cmd_SetResult(0);
+        return;
+    }
     TableEditRecord rec{1, 3, 0};
     Cmd_SetResult(Cmd_Execute(300, kPhasePerform, &rec, 0));
 }

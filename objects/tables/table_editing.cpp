@@ -73,6 +73,49 @@ void markModified() {
     if (g_curDoc) Edit_SetModified();
 }
 
+// The slot of each selected cell when every one lines up with a marked
+// cell of the first line; empty when one does not.
+std::vector<std::int32_t> equaliseSlotsByMarked(const std::vector<std::int32_t>& selected,
+                                                const std::vector<TableCell*>& marked, int axis) {
+    const auto count = static_cast<std::int32_t>(marked.size());
+    std::vector<std::int32_t> slots;
+    for (std::int32_t i : selected) {
+        const TableCell& c = cellAt(i);
+        std::int32_t k = 0;
+        while (k < count &&
+               Cell_Pos(*marked[static_cast<std::size_t>(k)], axis) < Cell_Pos(c, axis))
+            ++k;
+        if (k >= count ||
+            Cell_Pos(*marked[static_cast<std::size_t>(k)], axis) != Cell_Pos(c, axis) ||
+            Cell_End(*marked[static_cast<std::size_t>(k)], axis) != Cell_End(c, axis))
+            return {};
+        slots.push_back(k);
+    }
+    return slots;
+}
+
+// The slot of each selected cell counted along its own line (its row for
+// widths, its column for heights), for lines whose inner edges differ;
+// empty when a line has not as many cells as the first.
+std::vector<std::int32_t> equaliseSlotsByLine(const std::vector<std::int32_t>& selected,
+                                              std::int32_t count, int axis) {
+    const int cross = 1 - axis;
+    std::vector<std::int32_t> slots;
+    for (std::int32_t i : selected) {
+        const TableCell& c = cellAt(i);
+        std::int32_t before = 0, onLine = 0;
+        for (std::int32_t j : selected) {
+            const TableCell& o = cellAt(j);
+            if (Cell_Pos(o, cross) != Cell_Pos(c, cross)) continue;
+            ++onLine;
+            if (Cell_Pos(o, axis) < Cell_Pos(c, axis)) ++before;
+        }
+        if (onLine != count) return {};
+        slots.push_back(before);
+    }
+    return slots;
+}
+
 }  // namespace
 
 // --- Entering and leaving ------------------------------------------------------------
@@ -772,20 +815,11 @@ int Tbl_EqualiseSelected(int axis) {
         for (std::int32_t edge : {Cell_Pos(*c, axis), Cell_End(*c, axis)})
             if (edge > lo && edge < hi) return refuse();
     }
-    // Every selected cell must line up with one of the marked cells.
-    std::vector<std::int32_t> slotOf;
-    for (std::int32_t i : selected) {
-        const TableCell& c = cellAt(i);
-        std::int32_t k = 0;
-        while (k < count &&
-               Cell_Pos(*marked[static_cast<std::size_t>(k)], axis) < Cell_Pos(c, axis))
-            ++k;
-        if (k >= count ||
-            Cell_Pos(*marked[static_cast<std::size_t>(k)], axis) != Cell_Pos(c, axis) ||
-            Cell_End(*marked[static_cast<std::size_t>(k)], axis) != Cell_End(c, axis))
-            return refuse();
-        slotOf.push_back(k);
-    }
+    // Each selected cell takes the slot of the marked cell it lines up
+    // with; when one does not, the slots are counted line by line.
+    std::vector<std::int32_t> slotOf = equaliseSlotsByMarked(selected, marked, axis);
+    if (slotOf.empty()) slotOf = equaliseSlotsByLine(selected, count, axis);
+    if (slotOf.empty()) return refuse();
     const std::int32_t delta = static_cast<std::int32_t>(total - (hi - lo));
     if (delta != 0) {
         // The rows below make room first; the selected cells are set below.

@@ -359,6 +359,29 @@ TEST_F(TableEditingTest, EqualWidthsShareTheTotalWithTheRemainderLast) {
     EXPECT_EQ(c[2].x, 666);
 }
 
+// Rows whose inner edges were dragged apart are made equal row by row:
+// the usual way to tidy a table whose cells were resized one by one.
+TEST_F(TableEditingTest, EqualWidthsTidyRowsWhoseEdgesDiffer) {
+    FloatObj* box = table(2, 3);
+    std::vector<TableCell>& c = box->box.cells;
+    const std::int32_t total = c[0].width + c[1].width + c[2].width;
+    // The bottom row's first inner edge moved right by 200.
+    c[3].width += 200;
+    c[4].x += 200;
+    c[4].width -= 200;
+    Cell_Enter(0);
+    markBlock({311, 313});
+    ASSERT_EQ(run(573), 1);
+    EXPECT_TRUE(test::drainErrorCodes().empty());
+    for (std::size_t row = 0; row < 2; ++row) {
+        for (std::int32_t k = 0; k < 3; ++k) {
+            const TableCell& cell = c[row * 3 + static_cast<std::size_t>(k)];
+            EXPECT_EQ(cell.x, k * total / 3) << row << "," << k;
+            EXPECT_EQ(cell.width, (k + 1) * total / 3 - k * total / 3) << row << "," << k;
+        }
+    }
+}
+
 TEST_F(TableEditingTest, RefusalsChangeNothing) {
     table(2, 3);
     // The bottom row's last two cells merged into one.
@@ -399,6 +422,19 @@ TEST_F(TableEditingTest, InsertingAndDeletingARowMovesTheRowsBelow) {
     ASSERT_EQ(run(300, kPhasePerform, &row), 1);
     EXPECT_EQ(box->box.cells.size(), 4u);
     EXPECT_EQ(box->box.cells[2].y, height);
+}
+
+// The remove-row command takes the caret's row, never the first one.
+TEST_F(TableEditingTest, RemoveRowKeepsTheFirstRow) {
+    FloatObj* box = table(3, 2);
+    Cell_Enter(0);
+    EXPECT_EQ(run(531), 0);
+    EXPECT_EQ(box->box.cells.size(), 6u);
+    Cell_Enter(2);
+    ASSERT_EQ(run(531), 1);
+    EXPECT_EQ(box->box.cells.size(), 4u);
+    const std::int32_t rowHeight = box->box.cells[0].height;
+    EXPECT_EQ(box->box.cells[2].y, rowHeight);
 }
 
 // A new row is as high as the row of the cell it is inserted from, above
