@@ -186,8 +186,7 @@ FloatObj* Tbl_FitWidths(const FitWidthParams& params) {
         }
     }
     const std::int32_t margins = box->geom.cellLeft + box->geom.cellRight;
-    for (GridSquare& col : grid.columns)
-        if (col.measuredWidth != 0) col.measuredWidth += margins;
+    for (GridSquare& col : grid.columns) col.measuredWidth += margins;
     const std::int64_t limit =
         std::int64_t{target} - box->geom.outerLeft - box->geom.outerRight - kMinCellWidthExtra;
     while (Grid_SumNeeds(grid.columns) > limit) {
@@ -211,10 +210,10 @@ FloatObj* Tbl_FitWidths(const FitWidthParams& params) {
             if (col.cell && !(col.spanFlags & kSpanOwnerWide) && col.measuredWidth == max)
                 col.measuredWidth = static_cast<std::int32_t>(max - step);
     }
-    // A column's cells never go narrower than a cell may be.
+    // A column's cells never go narrower than a cell may be, an empty
+    // column's neither.
     for (GridSquare& col : grid.columns)
-        if (col.cell && col.measuredWidth != 0)
-            col.measuredWidth = std::max(col.measuredWidth, margins + kMinCellWidthExtra);
+        if (col.cell) col.measuredWidth = std::max(col.measuredWidth, margins + kMinCellWidthExtra);
     applyNeeds(grid);
     rescanCellTexts(box);
     for (TableCell* c : Tbl_LiveCells()) Cell_ReflowText(c);

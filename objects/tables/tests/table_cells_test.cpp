@@ -216,6 +216,21 @@ TEST_F(TableCellsTest, FittingGivesEachColumnItsWidestTextPlusTheMargins) {
     EXPECT_EQ(cell(1).x, 600);
 }
 
+// A text wrapped in a narrow column is measured at the full width first:
+// its column widens to the whole line; an empty column keeps room for its
+// margins and the narrowest text.
+TEST_F(TableCellsTest, FittingWidensAWrappedTextsColumnAndKeepsAnEmptyOne) {
+    makeTable({1000, 1000, 1000}, {400}, 50);
+    setText(cell(0), std::string(16, 'a'));  // 2000, wrapped in 900
+    setText(cell(2), "bb");                  // 250
+    ASSERT_GT(cell(0).text->lineCount, 1);
+    ASSERT_NE(Tbl_FitWidths({Tbl_Box(), 20000}), nullptr);
+    EXPECT_EQ(cell(0).width, 2100);
+    EXPECT_EQ(cell(0).text->lineCount, 1);
+    EXPECT_EQ(cell(1).width, 100 + kMinCellWidthExtra);
+    EXPECT_EQ(cell(2).width, 350);
+}
+
 TEST_F(TableCellsTest, FittingANarrowTargetCutsTheWidestColumnsFirst) {
     makeTable({3000, 3000, 3000}, {400}, 50);
     setText(cell(0), std::string(16, 'a'));  // 2000 + 100
