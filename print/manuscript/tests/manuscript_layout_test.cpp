@@ -21,10 +21,14 @@ using test::kHan;
 HString cellText(const std::string& ascii) {
     HString out;
     for (const char ch : ascii) {
-        if (ch == '#') out += kHan;
-        else if (ch == '<') out += HChar{129};
-        else if (ch == '>') out += HChar{130};
-        else out += static_cast<HChar>(ch);
+        if (ch == '#')
+            out += kHan;
+        else if (ch == '<')
+            out += HChar{129};
+        else if (ch == '>')
+            out += HChar{130};
+        else
+            out += static_cast<HChar>(ch);
     }
     return out;
 }
@@ -32,11 +36,16 @@ HString cellText(const std::string& ascii) {
 std::string asAscii(HStringView cell) {
     std::string out;
     for (const HChar u : cell) {
-        if (u == kHan) out += '#';
-        else if (u == 129) out += '<';
-        else if (u == 130) out += '>';
-        else if (u == kCommentMark) out += '*';
-        else out += static_cast<char>(u);
+        if (u == kHan)
+            out += '#';
+        else if (u == 129)
+            out += '<';
+        else if (u == 130)
+            out += '>';
+        else if (u == kCommentMark)
+            out += '*';
+        else
+            out += static_cast<char>(u);
     }
     return out;
 }
@@ -156,6 +165,15 @@ TEST_F(ManuscriptLayoutTest, QuotationMarksAndLoneCharactersArePlaced) {
     EXPECT_EQ(r[0].placements[1], kWgjLeft);
     EXPECT_EQ(r[0].placements[6], kWgjLeft);
     EXPECT_EQ(r[0].placements[2], kWgjSpread);
+
+    // Two letters spread whatever ends their cell: a blank, a syllable or
+    // a third letter.
+    setParas({"is iss is#"});
+    const std::vector<Row> two = rows();
+    ASSERT_FALSE(two.empty());
+    ASSERT_EQ(two[0].cells, (Cells{"", "is", " ", "is", "s", " ", "is", "#"}));
+    for (const std::size_t cell : {1u, 3u, 6u})
+        EXPECT_EQ(two[0].placements[cell], kWgjSpread) << cell;
 }
 
 TEST_F(ManuscriptLayoutTest, PunctuationHangsInTheRowsLastCell) {
@@ -301,7 +319,9 @@ TEST_F(ManuscriptLayoutTest, NotesGoToNoteSheetsAndThePageSetUpStaysAsItWas) {
     ASSERT_NE(note, nullptr);
     ASSERT_NE(note->text, nullptr);
     const HString noteText(40, test::kHan);
-    ASSERT_EQ(Para_InsertUnits(note->text, 0, noteText.data(), static_cast<std::int32_t>(noteText.size())), 1);
+    ASSERT_EQ(Para_InsertUnits(note->text, 0, noteText.data(),
+                               static_cast<std::int32_t>(noteText.size())),
+              1);
     const PageSetup before = g_docInfo->pageSetup;
     ASSERT_EQ(Wgj_LayoutPages(), 1);
     EXPECT_EQ(g_docInfo->pageSetup, before) << "the layout never changes the page set-up";
