@@ -512,6 +512,10 @@ struct TextContext {
     Paragraph* caretPara = nullptr;
     std::int32_t caretLineStart = 0;
     std::int32_t caretIndex = 0;
+    // The caret's shape goes with its place: a text stepped out of for a
+    // while and back into types in its own shape again.
+    std::int32_t caretCharShape = 0;
+    CharShape caretPendingShape;
     PageState pageState;
     std::int32_t textKind = kTextBody;
     std::int32_t blockKind = 0;

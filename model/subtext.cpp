@@ -203,6 +203,8 @@ void Doc_SaveContext(TextContext* ctx, std::int32_t type) {
     ctx->caretPara = g_caret->para;
     ctx->caretLineStart = g_caret->lineStart;
     ctx->caretIndex = g_caret->index;
+    ctx->caretCharShape = g_caret->charShape;
+    ctx->caretPendingShape = g_caret->pendingShape;
     ctx->pageState = *g_pageState;
     ctx->textKind = g_edit->textKind;
     ctx->blockKind = g_edit->blockKind;
@@ -227,6 +229,8 @@ void Doc_LoadContext(const TextContext& ctx) {
     g_caret->para = ctx.caretPara;
     g_caret->lineStart = ctx.caretLineStart;
     g_caret->index = ctx.caretIndex;
+    g_caret->charShape = ctx.caretCharShape;
+    g_caret->pendingShape = ctx.caretPendingShape;
     *g_pageState = ctx.pageState;
     g_edit->textKind = ctx.textKind;
     g_edit->blockKind = ctx.blockKind;

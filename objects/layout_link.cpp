@@ -78,8 +78,10 @@ class ObjectsForLayout final : public LayoutObjects {
     bool cellFitsText(const TableCell& cell) override {
         return (cell.cellFlags & kCellNoWrap) != 0;
     }
-    int equationMetrics(const FloatObj& obj, std::int32_t* ascent, std::int32_t* descent) override {
-        return Eqn_GetInlineMetrics(const_cast<FloatObj&>(obj), ascent, descent);
+    int inlineMetrics(const FloatObj& obj, std::int32_t* ascent, std::int32_t* descent) override {
+        if (obj.box.kind == kBoxEquation)
+            return Eqn_GetInlineMetrics(const_cast<FloatObj&>(obj), ascent, descent);
+        return Box_InlineTextMetrics(obj, ascent, descent);
     }
     void paintEquationPreview() override { Eqn_PaintPreviewPane(); }
     int openObject(FloatObj* obj) override {

@@ -158,6 +158,11 @@ class BlockIntoButton {
         if (!isButton(kind) || !Block_HasTextBlock() ||
             (g_block->mode & kBlockKindMask) != kBlockLinear)
             return;
+        TextPos start, end;
+        if (!Doc_BlockRange(&start, &end)) return;
+        // A block that ends at a paragraph's end takes the paragraph end
+        // along, and from a paragraph's start the whole paragraph.
+        const bool wholeParagraphs = start.index == 0 && end.index >= end.para->length - 1;
         aside_.emplace();
         if (!aside_->ok() || !Cmd_Execute(kActCut, kPhasePerform, nullptr, 0) ||
             Cmd_GetLastResult() != 1) {
@@ -165,28 +170,58 @@ class BlockIntoButton {
             return;
         }
         carried_ = true;
+        // The button takes the place of the paragraphs that went: an empty
+        // paragraph of its own, not the start of the next one.
+        if (wholeParagraphs) madeRoom_ = makeParagraph();
     }
     bool carried() const { return carried_; }
-    // Into the button's text; the caret then stands after the button.
-    void pasteInto(FloatObj* box) {
+    // Into the button's text, in the button's look and without the
+    // paragraph end the block took along; the caret then stands after the
+    // button.
+    void pasteInto(FloatObj* box, int kind, int look) {
         if (!carried_ || !box) return;
         Paragraph* para = g_caret->para;
         const std::int32_t at = g_caret->index;
         if (Tbl_Enter(handleOf(box), 0, 0, 0)) {
             Cmd_Execute(kActPaste, kPhasePerform, nullptr, 0);
+            Paragraph* head = g_edit->textHead;
+            while (head && head->prev != head && head->prev->length <= 1)
+                if (!Para_MergeWithNext(head, head->prev->prev, 0)) break;
+            if (kind == kObjHyperText) HyperText_ApplyLook(box, look);
+            if (TableCell* cell = Tbl_CurCell()) Cell_ReflowText(cell);
             Doc_SubEditLeave(0);
         }
         Caret_DoSetPos(para, at + Ctrl_UnitLength(kCtrlBox));
     }
     // Made nothing: the cut text goes back where it was.
     void putBack() {
+        if (madeRoom_ && g_caret->para) {
+            Paragraph* head = g_edit->textHead;
+            Paragraph* made = g_caret->para;
+            const bool joined = made->next != head ? Para_MergeWithNext(head, made, 0)
+                                : made != head    ? Para_MergeWithNext(head, made->prev, 0)
+                                                  : 0;
+            if (joined) madeRoom_ = false;
+        }
         if (carried_) Cmd_Execute(kActPaste, kPhasePerform, nullptr, 0);
         carried_ = false;
     }
 
   private:
+    // An empty paragraph at the caret, the caret in it.
+    static bool makeParagraph() {
+        Paragraph* para = g_caret->para;
+        const bool atStart = g_caret->index == 0;
+        if (!atStart) Caret_DoSetPos(para, para->length - 1);
+        if (!Para_SplitAtCaret()) return false;
+        Caret_DoSetPos(atStart ? para : para->next, 0);
+        LayoutText_ReflowPara(g_caret->para, 0);
+        return true;
+    }
+
     std::optional<ScrapAside> aside_;
     bool carried_ = false;
+    bool madeRoom_ = false;
 };
 
 // Makes the object at the caret; the caret stays before it.
@@ -281,14 +316,14 @@ FloatObj* Ctrl_ObjCreate(ObjDlgData* rec, int kind) {
     View_DoInvalidate(kRedrawFull, nullptr, 0);
     Edit_SetModified();
     if (block.carried()) {
-        block.pasteInto(obj);
+        block.pasteInto(obj, kind, rec->button.look);
         return obj;
     }
-    if (kind == kObjEquation) {
-        // An equation is typed into at once; the caret steps over it.
-        if ((rec->createMode & 0xFF) != kCreateEnterText)
-            Caret_DoSetPos(g_caret->para, g_caret->index + Ctrl_UnitLength(kCtrlBox));
-    }
+    // The caret steps over what was made (a picture's own code put it
+    // there): what is typed next, also after its text was typed and left,
+    // goes after it. A table and a line keep the caret where they were made.
+    if (kind != kObjPicture && kind != kObjTable && kind != kObjLine)
+        Caret_DoSetPos(g_caret->para, g_caret->index + Ctrl_UnitLength(obj->code));
     afterCreate(obj, kind, rec->createMode);
     if (kind == kObjLine || (rec->createMode & 0xFF) == kCreateNothing)
         Caret_DoScrollIntoView();

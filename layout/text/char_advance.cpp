@@ -212,8 +212,7 @@ int Layout_CharMetrics(const HChar* unit, const CharShape& shape, std::int32_t* 
     }
     if (unit[0] == kCtrlBox) {
         const FloatObj* obj = Ctrl_Obj(unit);
-        if (obj && obj->box.kind == kBoxEquation)
-            return g_layoutObjects->equationMetrics(*obj, ascent, descent);
+        if (obj) return g_layoutObjects->inlineMetrics(*obj, ascent, descent);
     }
     return 0;
 }

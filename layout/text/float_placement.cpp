@@ -48,8 +48,7 @@ std::int32_t lineAscent(Paragraph* para, std::int32_t line) {
 std::int32_t objectAscent(const FloatObj& obj, std::int32_t charHeight) {
     std::int32_t ascent = 0;
     std::int32_t descent = 0;
-    if (obj.code == kCtrlBox && obj.box.kind == kBoxEquation &&
-        g_layoutObjects->equationMetrics(obj, &ascent, &descent))
+    if (obj.code == kCtrlBox && g_layoutObjects->inlineMetrics(obj, &ascent, &descent))
         return ascent;
     return L20_MulDiv(charHeight, kAscentPercent, 100);
 }

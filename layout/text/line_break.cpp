@@ -81,11 +81,13 @@ bool isKeepSpacingObject(const HChar* unit) {
     return obj && obj->anchor == kAnchorChar && obj->keepSpacing != 0;
 }
 
+// Fields, equations and the text of buttons have a baseline of their own.
 bool hasOwnMetrics(const HChar* unit) {
     if (unit[0] == kCtrlField) return true;
     if (unit[0] != kCtrlBox) return false;
     const FloatObj* obj = Ctrl_Obj(unit);
-    return obj && obj->box.kind == kBoxEquation;
+    return obj && (obj->box.kind == kBoxEquation || obj->box.kind == kBoxButton ||
+                   obj->box.kind == kBoxHyperText);
 }
 
 std::int32_t effectiveAlign(std::int32_t align) {

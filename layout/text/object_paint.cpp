@@ -102,7 +102,7 @@ void Paint_InlineObject(const HChar* unit, std::int32_t x, std::int32_t baseline
         py = bottom + 1 - obj->geom.outerHeight - g_paintPage.bodyY + obj->yOffset;
     } else {
         std::int32_t ascent = 0, descent = 0;
-        if (!g_layoutObjects->equationMetrics(*obj, &ascent, &descent))
+        if (obj->code != kCtrlBox || !g_layoutObjects->inlineMetrics(*obj, &ascent, &descent))
             ascent = obj->geom.outerHeight * 85 / 100;
         py = baseline - ascent - g_paintPage.bodyY;
         if (py < 0 && baseline > g_paintPage.bodyY) py = 0;

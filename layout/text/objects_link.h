@@ -64,13 +64,16 @@ class LayoutObjects {
     // current table and lays it out again; 1 when the table changed.
     virtual int tablePenStroke(const TablePenStroke& /*stroke*/, bool /*erase*/) { return 0; }
 
-    // ---- Equations
-    // Ascent and descent of a typeset equation box; 0 when the equation
-    // has not been typeset.
-    virtual int equationMetrics(const FloatObj& /*obj*/, std::int32_t* /*ascent*/,
-                                std::int32_t* /*descent*/) {
+    // ---- Boxes standing in a line
+    // Ascent and descent of a box anchored as a character that has a
+    // baseline of its own: a typeset equation, or a button's or hypertext
+    // button's text; 0 for any other box and an equation not yet typeset.
+    virtual int inlineMetrics(const FloatObj& /*obj*/, std::int32_t* /*ascent*/,
+                              std::int32_t* /*descent*/) {
         return 0;
     }
+
+    // ---- Equations
     // Draws the equation being edited in the preview pane.
     virtual void paintEquationPreview() {}
     // A double click on an object opens what edits it (an equation's

@@ -140,7 +140,17 @@ void HyperText_ApplyLook(FloatObj* box, int look) {
     if (!p) return;
     do {
         Para_SetParaShape(p, ps);
-        if (shape >= 0) p->charShape = shape;
+        if (shape >= 0) {
+            // Text that came in with shapes of its own (a marked block)
+            // takes the look too.
+            if (Para_Shapes(p)) {
+                const HChar* text = Para_Text(p);
+                for (std::int32_t i = 0; i < p->length; i += std::max(1, Ctrl_UnitLength(text[i])))
+                    static_cast<void>(Para_SetCharShapeAt(p, i, shape));
+                Para_CollapseCharShapes(p);
+            }
+            p->charShape = shape;
+        }
         p = p->next;
     } while (p != cell.text);
 }

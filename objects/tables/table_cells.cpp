@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "layout/text/char_advance.h"
 #include "layout/text/line_break.h"
 #include "layout/text/view_redraw.h"
 #include "model/attr_pool.h"
@@ -248,6 +249,24 @@ std::int32_t Cell_ContentLeft(const FloatObj* box, const TableCell* cell) {
 std::int32_t Cell_ContentTop(const FloatObj* box, const TableCell* cell) {
     TblCurrentGuard guard(const_cast<FloatObj*>(box));
     return Box_ContentTop(box) + Cell_TextTop(cell) + cell->y;
+}
+
+int Box_InlineTextMetrics(const FloatObj& box, std::int32_t* ascent, std::int32_t* descent) {
+    if (box.code != kCtrlBox || box.anchor != kAnchorChar ||
+        (box.box.kind != kBoxButton && box.box.kind != kBoxHyperText) || box.box.cells.empty())
+        return 0;
+    const TableCell& cell = box.box.cells.front();
+    const Paragraph* text = cell.text;
+    if (!text || text->lineCount < 1) return 0;
+    const std::int32_t end = text->lineCount > 1 ? Para_GetLine(text, 1)->start : text->length;
+    std::int32_t lineAscent = 0, lineHeight = 0;
+    Layout_RunMetrics(text, 0, end, &lineAscent, &lineHeight);
+    // Where the cell's text starts in the box, as the box draws it.
+    const std::int32_t top = Box_ContentTop(&box) - box.y + box.geom.cellTop +
+                             Cell_VAlignOffset(&cell) + cell.y + Para_GetLine(text, 0)->top;
+    *ascent = std::max(top + lineAscent, 0);
+    *descent = std::max(box.geom.outerHeight - *ascent, 0);
+    return 1;
 }
 
 std::int32_t Tbl_CaretCharSize() {

@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "layout/text/border_lines.h"
 #include "model/document.h"
 #include "model/objects/float_obj.h"
-#include "layout/text/border_lines.h"
 
 // TableCell::flags bits.
 enum CellFlag : std::uint32_t {
@@ -114,6 +114,11 @@ std::int32_t Box_ContentLeft(const FloatObj* box);
 std::int32_t Box_ContentTop(const FloatObj* box);
 std::int32_t Cell_ContentLeft(const FloatObj* box, const TableCell* cell);
 std::int32_t Cell_ContentTop(const FloatObj* box, const TableCell* cell);
+// A button or hypertext button standing in a line has the baseline of its
+// text: its ascent is the distance from its top to its first line's
+// baseline, so that the text stands on the line's baseline. 0 for other
+// boxes, or before its text is laid out.
+int Box_InlineTextMetrics(const FloatObj& box, std::int32_t* ascent, std::int32_t* descent);
 // The width a cell's text is laid out in.
 std::int32_t Cell_TextWidth(const TableCell* cell);
 // The caret character's height; the height of a new row's text.

@@ -474,13 +474,17 @@ TEST_F(DesktopMarksTest, AHyperlinkToAnotherDocumentOpensItAndComesBack) {
     ASSERT_TRUE(desktop::runUntil([] { return Doc_InInnerText() != 0; }, 5000));
     L20_SetDialogHook({});
     EXPECT_EQ(asked, 1);
-    // The box's text, then back out of it onto the box.
+    // The box's text, then back out of it: the caret after the box, and
+    // from the line's start onto it.
     ASSERT_TRUE(typeWord("Next"));
     ASSERT_TRUE(desktop::type({"shift+Escape"}));
     ASSERT_FALSE(Doc_InInnerText());
     const std::int32_t box = linkBoxIndex();
     ASSERT_GE(box, 0);
-    for (int n = 0; n < 4 && g_caret->index > box; ++n) ASSERT_TRUE(desktop::type({"Left"}));
+    EXPECT_EQ(g_caret->index, box + Ctrl_UnitLength(kCtrlBox));
+    ASSERT_TRUE(desktop::type({"Home"}));
+    for (int n = 0; n < 4 && g_caret->index < box; ++n) ASSERT_TRUE(desktop::type({"Right"}));
+    ASSERT_FALSE(Doc_InInnerText());
     ASSERT_EQ(g_caret->index, box);
     const std::int32_t para = caretParaNumber();
     {

@@ -6,6 +6,7 @@
 // box.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -14,10 +15,15 @@
 #include "commands/dispatcher.h"
 #include "dialogs/bookmark_dialogs.h"
 #include "dialogs/file_dialog_library.h"
+#include "dialogs/object_dialogs.h"
+#include "layout/edit/block.h"
 #include "layout/edit/caret.h"
+#include "layout/edit/caret_display.h"
 #include "layout/text/char_advance.h"
 #include "layout/text/line_break.h"
 #include "layout/text/line_positions.h"
+#include "layout/text/view_geometry.h"
+#include "layout/text/view_redraw.h"
 #include "model/action_phase.h"
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
@@ -33,6 +39,7 @@
 #include "objects/tables/table_cells.h"
 #include "objects/tables/table_dialog_link.h"
 #include "platform/charcode/convert.h"
+#include "platform/draw/draw_context.h"
 #include "platform/input/ime.h"
 #include "platform/picture/picture.h"
 #include "platform/ui/dialogs/dialog_driver.h"
@@ -293,6 +300,196 @@ TEST_F(DesktopReportTest, AFootnoteMarkTakesItsWordToTheNextLineWhole) {
     ASSERT_EQ(para->lineCount, 2);
     EXPECT_EQ(Para_GetLine(para, 1)->start, static_cast<std::int32_t>(typed.rfind("year.")))
         << paraText(para);
+    EXPECT_TRUE(boxes.calls().empty());
+}
+
+// The first hypertext box of a paragraph and its index; null for none.
+FloatObj* linkBoxIn(Paragraph* p, std::int32_t* at) {
+    const HChar* text = Para_Text(p);
+    for (std::int32_t i = 0; i < p->length - 1; i += std::max(1, Ctrl_UnitLength(text[i]))) {
+        if (text[i] != kCtrlBox) continue;
+        FloatObj* box = Ctrl_Obj(text + i);
+        if (box && box->box.kind == kBoxHyperText) {
+            *at = i;
+            return box;
+        }
+    }
+    return nullptr;
+}
+
+// The rows of the window holding ink (not paper white) between the window
+// x of two text positions of a paragraph, over that paragraph's first line:
+// the first and the last.
+struct InkRows {
+    int top = -1;
+    int bottom = -1;
+};
+InkRows inkRowsBetween(Paragraph* para, std::int32_t from, std::int32_t to) {
+    auto* dc = static_cast<HDC>(g_screen->surface);
+    std::int32_t x0 = 0, x1 = 0, y = 0, page = 0;
+    Caret_PosToScreen(para, from, &x0, &y, &page, 1);
+    Caret_PosToScreen(para, to, &x1, &y, &page, 1);
+    const int left = L20_DcLogToPixX(dc, x0) + 1, right = L20_DcLogToPixX(dc, x1) - 1;
+    const int top = L20_DcLogToPixY(dc, y);
+    const int bottom = L20_DcLogToPixY(dc, y + Para_GetLine(para, 0)->height);
+    Caret_Hide();
+    std::vector<std::uint32_t> pixels;
+    int width = 0, height = 0;
+    L20_DcReadPixels(dc, &pixels, &width, &height);
+    Caret_Show();
+    InkRows rows;
+    for (int r = std::max(top, 0); r < std::min(bottom, height); ++r)
+        for (int c = std::max(left, 0); c < std::min(right, width); ++c) {
+            if ((pixels[static_cast<std::size_t>(r * width + c)] & 0xFFFFFFu) == 0xFFFFFFu)
+                continue;
+            if (rows.top < 0) rows.top = r;
+            rows.bottom = r;
+        }
+    return rows;
+}
+
+// A hyperlink to a web address in the underlined-text look (Ctrl+K,
+// Ctrl+H), its text typed at once: the text is underlined and in the link
+// colour, and stands on the line's baseline; after Shift+Esc what is typed
+// goes after the link, and Enter there breaks the line.
+TEST_F(DesktopReportTest, AHyperlinkTypedAtALinesEndLooksAndEditsAsText) {
+    JW_REQUIRE_DESKTOP();
+    App_InstallTables();
+    Dlg_InstallObjectDialogs();
+    ASSERT_NE(openShown(), nullptr);
+    shelltest::MessageBoxRecorder boxes;
+    ASSERT_TRUE(typeWord("Visit mm "));
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_EQ(d.templateId(), 516);
+        EXPECT_TRUE(d.click(1001));  // a web address
+        EXPECT_TRUE(d.type(1022, "https://example.org/"));
+        EXPECT_TRUE(d.click(1031));  // underlined text
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_TRUE(desktop::type({"ctrl+k", "ctrl+h"}));
+    L20_SetDialogHook({});
+    ASSERT_TRUE(desktop::runUntil([] { return Doc_InInnerText() != 0; }, 5000));
+    ASSERT_TRUE(typeWord("mm"));
+    ASSERT_TRUE(desktop::type({"shift+Escape"}));
+    ASSERT_FALSE(Doc_InInnerText());
+    ASSERT_TRUE(typeWord(" now"));
+    ASSERT_TRUE(desktop::type({"Return"}));
+    ASSERT_TRUE(typeWord("Next"));
+    Paragraph* first = g_docInfo->body;
+    std::int32_t at = -1;
+    FloatObj* link = linkBoxIn(first, &at);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(paraText(first), "Visit mm  now");
+    EXPECT_EQ(at, 9);
+    ASSERT_NE(first->next, first);
+    EXPECT_EQ(paraText(first->next), "Next");
+    // The link's text: underlined, in the link colour.
+    ASSERT_FALSE(link->box.cells.empty());
+    Paragraph* shown = link->box.cells.front().text;
+    ASSERT_EQ(paraText(shown), "mm");
+    for (std::int32_t i = 0; i < shown->length - 1; ++i) {
+        const CharShape& cs = *Para_GetCharShape(shown, i);
+        EXPECT_NE(cs.attrs & 0x4, 0u) << "not underlined at " << i;
+        EXPECT_EQ(cs.color, 2) << "not in the link colour at " << i;
+    }
+    // On the screen the link's "mm" stands as high as the "mm" before it
+    // (the underline below it aside).
+    Block_ClearAll(0);
+    View_DoInvalidate(kRedrawFull, nullptr, 0);
+    View_DoFlushRedraw(Interruptible::kNo);
+    const InkRows plain = inkRowsBetween(first, 6, 8);
+    const InkRows linked = inkRowsBetween(first, at, at + Ctrl_UnitLength(kCtrlBox));
+    ASSERT_GE(plain.top, 0);
+    ASSERT_GE(linked.top, 0);
+    EXPECT_LE(std::abs(linked.top - plain.top), 1) << plain.top << " " << linked.top;
+    EXPECT_GT(linked.bottom, plain.bottom);  // the underline
+    EXPECT_TRUE(boxes.calls().empty());
+}
+
+// A marked line (Home, Shift+End) made into a hyperlink: the line's text
+// goes into the link in the link's look, and the paragraphs around stay
+// as they were; the next paragraph is not drawn up into the link's line.
+TEST_F(DesktopReportTest, AHyperlinkMadeOfAMarkedLineKeepsTheParagraphsAround) {
+    JW_REQUIRE_DESKTOP();
+    App_InstallTables();
+    Dlg_InstallObjectDialogs();
+    ASSERT_NE(openShown(), nullptr);
+    shelltest::MessageBoxRecorder boxes;
+    ASSERT_TRUE(typeWord("Read this now."));
+    ASSERT_TRUE(desktop::type({"Return"}));
+    ASSERT_TRUE(typeWord("Visit portal"));
+    ASSERT_TRUE(desktop::type({"Return"}));
+    ASSERT_TRUE(typeWord("Last line"));
+    ASSERT_TRUE(desktop::type({"Up", "Home", "shift+End"}));
+    ASSERT_TRUE(Block_HasTextBlock());
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_EQ(d.templateId(), 516);
+        EXPECT_TRUE(d.click(1001));
+        EXPECT_TRUE(d.type(1022, "https://example.org/"));
+        EXPECT_TRUE(d.click(1031));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_TRUE(desktop::type({"ctrl+k", "ctrl+h"}));
+    L20_SetDialogHook({});
+    ASSERT_FALSE(Doc_InInnerText());
+    Paragraph* head = g_docInfo->body;
+    ASSERT_NE(head->next, head);
+    Paragraph* second = head->next;
+    ASSERT_NE(second->next, head);
+    EXPECT_EQ(paraText(head), "Read this now.");
+    std::int32_t at = -1;
+    FloatObj* link = linkBoxIn(second, &at);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(paraText(second), "");
+    EXPECT_EQ(paraText(second->next), "Last line");
+    ASSERT_FALSE(link->box.cells.empty());
+    Paragraph* shown = link->box.cells.front().text;
+    EXPECT_EQ(ringText(shown), "Visit portal");
+    for (std::int32_t i = 0; i < shown->length - 1; ++i) {
+        const CharShape& cs = *Para_GetCharShape(shown, i);
+        EXPECT_NE(cs.attrs & 0x4, 0u) << "not underlined at " << i;
+        EXPECT_EQ(cs.color, 2) << "not in the link colour at " << i;
+    }
+    // The caret after the link.
+    EXPECT_EQ(g_caret->para, second);
+    EXPECT_EQ(g_caret->index, at + Ctrl_UnitLength(kCtrlBox));
+    EXPECT_TRUE(boxes.calls().empty());
+}
+
+// An equation put in the text (Ctrl+N, Ctrl+M, its script, Shift+Esc):
+// the caret stands after it, so the Enter typed next breaks the line after
+// the equation and a picture inserted then goes into the new line.
+TEST_F(DesktopReportTest, AfterAnEquationIsPutInTheCaretStandsAfterIt) {
+    JW_REQUIRE_DESKTOP();
+    App_InstallTables();
+    Pic_Install();
+    ASSERT_NE(openShown(), nullptr);
+    shelltest::MessageBoxRecorder boxes;
+    const fs::path png = fs::path(home_.path("home")) / "after.png";
+    PicBitmap bitmap{40, 20, std::vector<std::uint32_t>(40 * 20, 0xFFC02020u)};
+    ASSERT_EQ(L20_PicWriteFile(png.string(), bitmap, "PNG", -1), 1);
+    ASSERT_TRUE(typeWord("Energy "));
+    ASSERT_TRUE(desktop::type({"ctrl+n", "ctrl+m"}));
+    ASSERT_TRUE(desktop::runUntil([] { return g_edit->subEditType == kSubEquation; }, 5000));
+    ASSERT_TRUE(desktop::type({"E", "equal", "m", "c", "asciicircum", "2", "shift+Escape"}));
+    ASSERT_FALSE(Doc_InInnerText());
+    Paragraph* first = g_docInfo->body;
+    const HChar* text = Para_Text(first);
+    ASSERT_EQ(text[7], kCtrlBox) << paraText(first);
+    EXPECT_EQ(g_caret->para, first);
+    EXPECT_EQ(g_caret->index, 7 + Ctrl_UnitLength(kCtrlBox));
+    ASSERT_TRUE(desktop::type({"Return"}));
+    L20_SetDialogHook([&](DialogDriver& d) {
+        EXPECT_TRUE(d.type(kFdFileName, png.string()));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_TRUE(desktop::type({"ctrl+n", "ctrl+i"}));
+    L20_SetDialogHook({});
+    // The equation ends its line; the picture stands in the next one.
+    ASSERT_NE(first->next, first);
+    EXPECT_EQ(first->length - 1, 7 + Ctrl_UnitLength(kCtrlBox));
+    EXPECT_EQ(Para_Text(first->next)[0], kCtrlImage);
+    EXPECT_EQ(paraText(first), "Energy ");
     EXPECT_TRUE(boxes.calls().empty());
 }
 
