@@ -18,6 +18,7 @@
 #include "model/text_edit.h"
 #include "model/walker.h"
 #include "objects/tables/cell_geometry.h"
+#include "objects/tables/formulas.h"
 #include "objects/tables/table_config.h"
 #include "objects/tables/table_editing.h"
 #include "objects/tables/table_layout.h"
@@ -425,6 +426,8 @@ int Tbl_InsertCellClipboard(bool overlay, int side) {
     Tbl_ClearSelection(true);
     if (g_curDoc) Edit_SetModified();
     Tbl_RefreshAfterEdit(7);
+    // The table's formulas count the pasted values at once.
+    if (ok) Calc_RecalcFormulas(0);
     return ok;
 }
 

@@ -709,6 +709,25 @@ TEST_F(TableCalcActionsTest, AColumnSumFollowsAChangedNumber) {
     EXPECT_EQ(formulaOf(7), "=AVG(ABOVE)??%.2f,");
 }
 
+// Cells pasted over a table's numbers are counted by its formulas at once.
+TEST_F(TableCalcActionsTest, PastedCellsAreCountedByTheFormulasAtOnce) {
+    table(3, 1);
+    fillByTab({"1", "2", ""});
+    Cell_Enter(2);
+    ASSERT_EQ(run(427), 1);
+    ASSERT_EQ(fields(2), "[3]");
+    Cell_Enter(0);
+    markBlock({});
+    ASSERT_EQ(run(96), 1) << errors();
+    run(304);
+    Cell_Enter(1);
+    PasteParams over;
+    over.cellPaste[0] = 1;
+    ASSERT_EQ(run(98, kPhasePerform, &over), 1);
+    EXPECT_EQ(shownText(1), "1");
+    EXPECT_EQ(fields(2), "[2]");
+}
+
 // In the second row the column formulas look down, in the second column
 // the row formulas look right; a cell referring to itself shows the error.
 TEST_F(TableCalcActionsTest, DirectionsFollowThePlaceAndErrorsShowTheirText) {
