@@ -216,6 +216,21 @@ DecodedValue Cursor_DecodeShape(int cursorCode, std::span<const std::uint8_t> by
 
 std::size_t Cursor_CompleteLength(int cursorCode, std::span<const std::uint8_t> bytes,
                                   JisShift shift) {
+    // UTF-8 need not be decoded from the start: a byte of 0xC0 or more
+    // always begins a step of the decoding, and only the last sequence,
+    // which begins at most three bytes before the end, can be cut.
+    if (cursorCode == kCursorSystem) {
+        const std::size_t n = bytes.size();
+        for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
+            const std::uint8_t b = bytes[n - back];
+            if (b < 0x80) return n;
+            if (b >= 0xC0) {
+                const bool cut = Cursor_DecodeOne(cursorCode, bytes.subspan(n - back), shift).cut;
+                return cut ? n - back : n;
+            }
+        }
+        return n;
+    }
     std::size_t i = 0;
     while (i < bytes.size()) {
         const DecodedValue v = Cursor_DecodeOne(cursorCode, bytes.subspan(i), shift);

@@ -360,5 +360,27 @@ TEST_F(CodeCursorTest, TextCodesMapToCursorCodes) {
     for (const auto& [text, cursor] : rows) EXPECT_EQ(TextCode_ToCursorCode(text), cursor) << text;
 }
 
+// A reader keeps the cut end of a block of UTF-8 for the next: at every
+// length of a text of one- to four-byte characters, bad leads, stray and
+// missing continuation bytes, the complete start is the one found by
+// decoding from the first byte.
+TEST(CompleteLengthTest, Utf8EndsWhereDecodingFromTheStartStops) {
+    const std::string text =
+        "a\xC3\xA9\xED\x95\x9C\xF0\x9F\x98\x80z\x80\x80\xC0\xAF\xE0\x80\xE0\xA0"
+        "\xF4\x90\xED\xA0\x80\xFF\xE2\x82\xF0\x9F\x98\xEA\xB0";
+    for (std::size_t n = 0; n <= text.size(); ++n) {
+        const std::span<const std::uint8_t> bytes(
+            reinterpret_cast<const std::uint8_t*>(text.data()), n);
+        JisShift shift{};
+        std::size_t whole = 0;
+        while (whole < n) {
+            const DecodedValue v = Cursor_DecodeOne(kCursorSystem, bytes.subspan(whole), shift);
+            if (v.cut) break;
+            whole += v.used;
+        }
+        EXPECT_EQ(Cursor_CompleteLength(kCursorSystem, bytes, JisShift{}), whole) << n;
+    }
+}
+
 }  // namespace
 }  // namespace test
