@@ -42,6 +42,8 @@ class ModelLayout {
     virtual void reset() {}
     // Lays out the pages of the current (inner) text now.
     virtual void paginateText() {}
+    // Paginates the body up to a page; 0 when the text has no such page.
+    virtual int paginateTo(std::int32_t /*page*/) { return 1; }
     // The page geometry holds one column of a width.
     virtual void setSingleColumn(std::int32_t /*width*/) {}
     // The page geometry's columns for a text width.

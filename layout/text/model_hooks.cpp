@@ -25,6 +25,9 @@ class LayoutForModel final : public ModelLayout {
     }
     void reset() override { LayoutText_Reset(); }
     void paginateText() override { Layout_Paginate(-1, Interruptible::kNo); }
+    int paginateTo(std::int32_t page) override {
+        return Layout_PaginateTo(page, Interruptible::kNo);
+    }
     void setSingleColumn(std::int32_t width) override { LayoutText_SetSingleColumn(width); }
     // The columns of the text's first page (or first paragraph) for a width.
     void computeColumns(std::int32_t textWidth) override {

@@ -254,6 +254,9 @@ int Ctrl_ObjFindAnchor(int flags, const void* block, Paragraph** para, std::int3
 int Ctrl_PosFromPagePoint(std::int32_t page, std::int32_t x, std::int32_t y, Paragraph** para,
                           std::int32_t* index) {
     if (!g_curDoc) return 0;
+    // The pages as the text is now: an edit just made (a script's page
+    // break) may not have been laid out yet.
+    if (g_edit->textKind == kTextBody && !g_modelLayout->paginateTo(page)) return 0;
     const std::int32_t pitch = std::max(g_pageGeom->columnPitch, 1);
     const std::int32_t column = std::clamp(x / pitch, 0, std::max(g_pageGeom->columnCount, 1) - 1);
     ColumnSpan span;

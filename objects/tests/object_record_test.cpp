@@ -525,6 +525,27 @@ TEST_F(ObjectRecordTest, AnObjectMadeAtAPagePointIsAnchoredThereAtThatOffset) {
     EXPECT_EQ(objects().size(), 1U);
 }
 
+// A page point is taken from the text as it is now: a page break given
+// just before (as a script gives one) is laid out first, so the page
+// after it exists and holds the paragraph after the break.
+TEST_F(ObjectRecordTest, APagePointLaysOutPendingPagesFirst) {
+    Paragraph* head = body({"one", "two"});
+    ASSERT_EQ(Layout_PageCount(), 1);
+    head->breakFlags |= kBreakPage;
+    g_modelLayout->markDirty(head, 0);
+    ObjDlgData r;
+    Ctrl_ObjDialogInit(&r, kObjTextBox, 0);
+    r.anchor = kAnchorPara;
+    r.innerWidth = 2000;
+    r.innerHeight = 1000;
+    FloatObj* box = Ctrl_ObjCreateAtPoint(&r, kObjTextBox, 1, 1500, 10);
+    ASSERT_NE(box, nullptr);
+    Paragraph* para = nullptr;
+    std::int32_t index = -1;
+    ASSERT_EQ(Ctrl_ObjFindAnchor(kFindInBody, box, &para, &index), 2);
+    EXPECT_EQ(para, head->next);
+}
+
 TEST_F(ObjectRecordTest, TheModifyActionsApplyAGivenRecordToTheObjectAtTheCaret) {
     Paragraph* head = body({""});
     ObjDlgData r;
