@@ -176,8 +176,13 @@ class Pass {
             found == table_.end() ? std::vector<XrefValues>{} : found->second.values, x.what);
         if (shown.find(u'?') != HString::npos) ++unresolved_;
         if (shown == x.text) return;
-        const bool wider = shown.size() != x.text.size();
+        // Its width as laid out, before and after: "?" and a digit are one
+        // character each but seldom as wide.
+        const std::int32_t at = after - Ctrl_UnitLength(kCtrlReference);
+        const std::int32_t widthBefore = g_modelLayout->charWidth(p, at);
+        const bool longer = shown.size() != x.text.size();
         x.text = shown;
+        const bool wider = longer || g_modelLayout->charWidth(p, at) != widthBefore;
         const std::size_t bytes = (shown.size() + 1) * sizeof(HChar);
         x.textSize = static_cast<std::int16_t>((bytes + kTextChunk - 1) / kTextChunk * kTextChunk);
         Edit_SetModified();

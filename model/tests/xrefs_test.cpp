@@ -79,6 +79,41 @@ TEST_F(XrefsTest, AReferenceBeforeItsTargetGetsItsNumberInTheSecondPass) {
     EXPECT_EQ(chain.passes, 3);
 }
 
+// A reference whose new text is as long as the old one but not as wide
+// ("?" becomes "1") has its paragraph laid out again; one whose width
+// stays has not.
+TEST_F(XrefsTest, AReferenceWhoseWidthChangesIsLaidOutAgain) {
+    struct MeasuredReferences : test::OneLineLayout {
+        std::int32_t charWidth(Paragraph* para, std::int32_t index) override {
+            const HChar* unit = Para_Text(para) + index;
+            if (unit[0] != kCtrlReference) return test::testWidth(para, index);
+            std::int32_t width = 0;
+            for (const HChar c : Ctrl_DataAs<XrefData>(unit)->text) width += c == u'?' ? 9 : 7;
+            return width;
+        }
+    } layout;
+    struct Reflows : PagePerParagraph {
+        void relayout(std::uint32_t bits) override { all |= bits; }
+        std::uint32_t all = 0;
+    };
+    g_modelLayout.install(&layout);
+    setBody({"a", "b", "see "});
+    put(nth(1), 1, 0, "fig", kXrefPage);
+    XrefData* ref = put(nth(2), 4, 1, "fig", kXrefPage);
+    ref->text = u"?";
+    Reflows chain;
+    ASSERT_EQ(Xref_Generate(chain), 1);
+    EXPECT_EQ(ascii(ref->text), "2");
+    EXPECT_NE(chain.all & (kXrefReflow | kXrefRelayout), 0u);
+    // From "3" to "2": as wide as before, nothing to lay out.
+    ref->text = u"3";
+    Reflows again;
+    ASSERT_EQ(Xref_Generate(again), 1);
+    EXPECT_EQ(ascii(ref->text), "2");
+    EXPECT_EQ(again.all & (kXrefReflow | kXrefRelayout), 0u);
+    g_modelLayout.install(&links_.layout);
+}
+
 // A bookmark is a page target of its name, offered among the targets; a
 // named target of the same name comes first, in the list and in the text.
 TEST_F(XrefsTest, AReferenceToABookmarkShowsItsPageAndANamedTargetComesFirst) {
