@@ -27,6 +27,7 @@ constexpr int kStyleSlotBase = 457, kStyleKeySlots = 10;
 constexpr int kResSlotOutOfRange = RES_TEXT(9612);
 constexpr int kResNoKey = RES_TEXT(6073);
 constexpr int kReadOnlyRefusedText = RES_TEXT(7010);
+constexpr int kCellRefusedText = RES_TEXT(7011), kInnerRefusedText = RES_TEXT(7012);
 constexpr std::uint32_t kViewReadOnly = 0x1, kViewNoOpen = 0x100;
 constexpr int kModePreview = 3;
 
@@ -57,6 +58,34 @@ bool refusedAsReadOnly(const KeyBinding& row) {
     const int action = static_cast<int>(row.action);
     return g_edit && (g_edit->flags & kViewReadOnly) &&
            (g_actionTable[action].enableBits & kEnWritable) && !Cmd_IsEnabled(action);
+}
+
+// Notes, hidden comments, tables, text boxes, buttons, hyperlinks and
+// equations: objects only the body text takes.
+bool insertsBodyObject(int action) {
+    switch (action) {
+        case 142:  // InsertFootnote
+        case 143:  // InsertEndnote
+        case 146:  // InsertComment
+        case 260:  // InsertTable
+        case 261:  // InsertTextBox
+        case 262:  // InsertButton
+        case 263:  // InsertEquation
+        case 388:  // InsertHyperText
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The text saying why an object cannot go where the caret stands; 0 when
+// the action is not refused for that.
+int refusedHereText(const KeyBinding& row) {
+    const int action = static_cast<int>(row.action);
+    if (!g_edit || g_edit->textKind == kTextBody || !insertsBodyObject(action) ||
+        Cmd_IsEnabled(action))
+        return 0;
+    return g_edit->textKind == kTextCell ? kCellRefusedText : kInnerRefusedText;
 }
 
 bool rowMayRun(const KeyBinding& row) {
@@ -130,6 +159,7 @@ int Key_Translate(std::uint32_t code, int* action) {
     code = upperCased(code);
     bool startsTwoStroke = false;
     bool readOnlyRefused = false;
+    int refusedHere = 0;
     for (const KeyBinding& row : g_keyTable) {
         const bool candidate =
             pending ? row.second == code && row.first == g_keyPrefix : row.first == code;
@@ -140,6 +170,7 @@ int Key_Translate(std::uint32_t code, int* action) {
         }
         if (!rowMayRun(row)) {
             readOnlyRefused = readOnlyRefused || refusedAsReadOnly(row);
+            if (!refusedHere) refusedHere = refusedHereText(row);
             continue;
         }
         L20_SetKeyPrefixPending(0);
@@ -149,6 +180,10 @@ int Key_Translate(std::uint32_t code, int* action) {
     // A key whose action a read-only document refuses says why, rather
     // than seem lost.
     if (readOnlyRefused && !startsTwoStroke) L20_SetErrorResText(kReadOnlyRefusedText);
+    // So does an object the text at the caret cannot take (the keys of
+    // Insert > Equation in a table cell seemed dead).
+    else if (refusedHere && !startsTwoStroke)
+        L20_SetErrorResText(refusedHere);
     if (startsTwoStroke) {
         L20_SetKeyPrefixPending(1);
         g_keyPrefix = code;

@@ -44,6 +44,7 @@
 #include "platform/picture/picture.h"
 #include "platform/ui/dialogs/dialog_driver.h"
 #include "platform/ui/tests/desktop.h"
+#include "shell/idle_work.h"
 #include "shell/startup.h"
 #include "shell/table_settings.h"
 #include "shell/tests/frame_fixture.h"
@@ -491,6 +492,65 @@ TEST_F(DesktopReportTest, AfterAnEquationIsPutInTheCaretStandsAfterIt) {
     EXPECT_EQ(Para_Text(first->next)[0], kCtrlImage);
     EXPECT_EQ(paraText(first), "Energy ");
     EXPECT_TRUE(boxes.calls().empty());
+}
+
+// In a table cell the keys of objects a cell cannot take (an equation,
+// Ctrl+N Ctrl+M; a footnote, Ctrl+N Ctrl+N) make nothing and say so, and
+// the table's text stays on the screen.
+TEST_F(DesktopReportTest, AnObjectACellCannotTakeIsRefusedWithAMessage) {
+    JW_REQUIRE_DESKTOP();
+    App_InstallTables();
+    ASSERT_NE(openShown(), nullptr);
+    shelltest::MessageBoxRecorder boxes;
+    TableSizeRecord size;
+    size.rows = 3;
+    size.cols = 3;
+    ASSERT_EQ(Cmd_Execute(260, kPhasePerform, &size, 0), 1);
+    ASSERT_EQ(g_edit->textKind, kTextCell);
+    for (std::string_view cell : {"Q1", "Q2", "Q3", "120", "45", "10"}) {
+        ASSERT_TRUE(typeWord(cell));
+        ASSERT_TRUE(desktop::type({"Tab"}));
+    }
+    FloatObj* table = Tbl_Box();
+    ASSERT_NE(table, nullptr);
+    const auto shown = [&](int col, int row) {
+        const TableCell* cell = Tbl_CellByIndex(table->box, col, row);
+        return cell ? ringText(cell->text) : std::string("(none)");
+    };
+    const struct {
+        const char* what;
+        std::vector<std::string> keys;
+    } refused[] = {
+        {"an equation", {"ctrl+n", "ctrl+m"}},
+        {"a footnote", {"ctrl+n", "ctrl+n"}},
+    };
+    std::size_t seen = 0;
+    for (const auto& c : refused) {
+        ASSERT_TRUE(desktop::type(c.keys)) << c.what;
+        // The loop's idle work shows what waits to be said.
+        ASSERT_TRUE(desktop::runUntil(
+            [&] {
+                App_DoGlobalWork();
+                return boxes.calls().size() > seen;
+            },
+            5000))
+            << c.what << " was refused without a word";
+        seen = boxes.calls().size();
+        EXPECT_NE(boxes.calls().back().text.find("table cell cannot take"), std::string::npos)
+            << boxes.calls().back().text;
+        EXPECT_EQ(g_edit->textKind, kTextCell) << c.what;
+        EXPECT_NE(g_edit->subEditType, kSubEquation) << c.what;
+        EXPECT_EQ(shown(0, 2), "") << c.what;
+        EXPECT_EQ(g_caret->para->ctrlBits & (Ctrl_Bit(kCtrlBox) | Ctrl_Bit(kCtrlFootnote)), 0u)
+            << c.what;
+    }
+    EXPECT_EQ(boxes.calls().size(), 2u);
+    // The text of the cells is still drawn.
+    View_DoFlushRedraw(Interruptible::kNo);
+    const TableCell* first = Tbl_CellByIndex(table->box, 0, 0);
+    ASSERT_NE(first, nullptr);
+    const InkRows ink = inkRowsBetween(first->text, 0, 2);
+    EXPECT_GE(ink.top, 0) << "the first cell's text is gone from the screen";
 }
 
 }  // namespace
