@@ -12,7 +12,6 @@
 #include "model/controls.h"
 #include "model/doc_windows.h"
 #include "model/model_texts.h"
-#include "platform/charcode/convert.h"
 #include "platform/errors.h"
 #include "platform/resources/res_ids.h"
 
@@ -22,7 +21,6 @@ namespace {
 
 constexpr int kActSummary = 89;
 constexpr int kActDocLink = 560;
-constexpr std::size_t kCommentBytes = 24;
 constexpr std::uint32_t kRescanSummary = 1025;
 constexpr int kNameTooLongText = RES_TEXT(9698);
 
@@ -50,11 +48,7 @@ void actSummary() {
     // open dialog finds them.
     const HChar* title = rec->texts[0];
     const std::size_t length = std::find(title, title + kSummaryChars, HChar{0}) - title;
-    const std::string comment =
-        Code_HStrToBytesBounded(TextCode::Ks, HStringView(title, length), kCommentBytes);
-    std::uint8_t field[kCommentBytes] = {};
-    std::memcpy(field, comment.data(), std::min(comment.size(), kCommentBytes));
-    Info_SetComment(g_docInfo->pageSetup, field);
+    Info_SetCommentFromTitle(g_docInfo->pageSetup, HStringView(title, length));
     Doc_SetTitle(g_docInfo->path, g_docInfo->hasFile ? 1 : 0);
     Edit_SetModified();
     Ctrl_RescanFrom(g_edit->textHead, kRescanSummary, kRescanKindReflow, 0);

@@ -20,8 +20,10 @@
 #include "layout/edit/block.h"
 #include "layout/text/pagination.h"
 #include "model/control_codes.h"
+#include "model/controls.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
+#include "model/marks/fields.h"
 #include "model/model_texts.h"
 #include "model/subtext.h"
 #include "platform/errors.h"
@@ -65,21 +67,28 @@ bool isAutosaveCopy(const std::string& path) {
     return Path_Folder(path) == DocFile_AutosaveDir();
 }
 
-// The first characters of the body text: controls left out, blanks kept
-// only once something was taken, at most n characters; paragraphs joined
-// by a blank, or only the first that holds any text.
+// The first characters of the body text: a field's shown text taken as
+// characters, other controls left out, blanks kept only once something was
+// taken, at most n characters; paragraphs joined by a blank, or only the
+// first that holds any text.
 HString leadingText(std::size_t n, bool firstParagraph = false) {
     HString out;
+    const auto take = [&out, n](HChar c) {
+        if (out.size() < n && (c > 32 || (c == 32 && !out.empty()))) out.push_back(c);
+    };
     for (Paragraph* p = g_docInfo->body; p && out.size() < n;) {
         if (firstParagraph && !out.empty()) break;
         const HChar* text = Para_Text(p);
         for (std::int32_t i = 0; i < p->length - 1 && out.size() < n;) {
             const HChar c = text[i];
             if (Ctrl_IsControl(c)) {
+                if (c == kCtrlField)
+                    if (const HString* shown = Field_SearchText(text + i))
+                        for (const HChar u : *shown) take(u);
                 i += std::max(1, Ctrl_UnitLength(c));
                 continue;
             }
-            if (c > 32 || (c == 32 && !out.empty())) out.push_back(c);
+            take(c);
             ++i;
         }
         p = p->next == g_docInfo->body ? nullptr : p->next;
@@ -116,6 +125,9 @@ void fillEmptyTitle() {
     const std::size_t n = std::min<std::size_t>(text.size(), kSummaryUnits - 1);
     std::copy_n(text.begin(), n, title);
     title[n] = 0;
+    // The file keeps the title's start as its comment too, which the RTF
+    // and QWP exports take as the document's title.
+    Info_SetCommentFromTitle(g_docInfo->pageSetup, HStringView(title, n));
 }
 
 // Step 3 of saving: the name offered in the dialog.

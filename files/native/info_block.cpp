@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "files/native/byte_io.h"
+#include "platform/charcode/convert.h"
 #include "platform/files.h"
 
 namespace {
@@ -133,6 +134,12 @@ void Info_Comment(const PageSetup& ps, std::uint8_t out[24]) {
 }
 void Info_SetComment(PageSetup& ps, const std::uint8_t in[24]) {
     for (int k = 0; k < 24; ++k) setPackedByte(ps, kOffComment + k, in[k]);
+}
+void Info_SetCommentFromTitle(PageSetup& ps, HStringView title) {
+    const std::string bytes = Code_HStrToBytesBounded(TextCode::Ks, title, 24);
+    std::uint8_t field[24] = {};
+    std::memcpy(field, bytes.data(), std::min<std::size_t>(bytes.size(), sizeof field));
+    Info_SetComment(ps, field);
 }
 std::uint16_t Info_PasswordWord(const PageSetup& ps) {
     return packedWord(ps, kOffPwd);

@@ -363,8 +363,10 @@ class RtfWriter {
             static_cast<int>(strnlen(reinterpret_cast<const char*>(comment), kCommentBytes));
         if (length == 0 || comment[0] < 32) return;
         HChar units[kCommentBytes + 1] = {};
+        // The span holds the terminator too: a comment of all 24 bytes keeps
+        // its last character.
         const int n = Code_MBToHStr(1, reinterpret_cast<const char*>(comment),
-                                    std::span<HChar>(units, kCommentBytes), length);
+                                    std::span<HChar>(units, kCommentBytes + 1), length);
         if (n <= 0) return;
         std::string title;
         for (const HChar ch : HStringView(units, static_cast<std::size_t>(n))) {

@@ -21,6 +21,7 @@
 #include "files/native/file_names.h"
 #include "files/native/native_state.h"
 #include "files/native/tests/native_fixture.h"
+#include "model/ctrl_data.h"
 #include "model/doc_windows.h"
 #include "model/model_texts.h"
 #include "model/styles.h"
@@ -472,6 +473,64 @@ TEST_F(FileActionsTest, TheSummaryTitleKeptInThePageSetUpEndsOnAWholeCharacter) 
             << "the summary keeps the whole title";
     }
     g_documentDialogs.install(nullptr);
+}
+
+// A save that fills an empty summary title from the text (a value field's
+// shown text counts as text) keeps the title's start as the file's comment,
+// which the RTF export gives as the document's title.
+TEST_F(FileActionsTest, ATitleTakenFromTheTextAlsoGivesTheComment) {
+    struct Case {
+        std::string text;
+        std::string fieldText;  // a value field at the start of the text
+        std::string title;
+        std::string comment;
+    };
+    const std::string twelve = "가나다라마바사아자차카타";  // 24 bytes
+    const Case cases[] = {
+        {"first words here, by the author", "", "first words here, by the author",
+         "first words here, by the"},
+        {"a" + twelve + "파", "", "a" + twelve + "파", "a" + twelve.substr(0, twelve.size() - 3)},
+        {" report", "2024", "2024 report", "2024 report"},
+    };
+    for (const Case& c : cases) {
+        setBody({""});
+        const HString units = Code_Utf8ToHStr(c.text);
+        ASSERT_EQ(
+            Para_InsertUnits(body(), 0, units.data(), static_cast<std::int32_t>(units.size())), 1);
+        if (!c.fieldText.empty()) {
+            HChar* unit = insertControl(body(), 0, kCtrlField);
+            FieldObj* field = Ctrl_DataAs<FieldObj>(unit);
+            ASSERT_NE(field, nullptr);
+            field->kind = 0;
+            field->text = Code_Utf8ToHStr(c.fieldText);
+        }
+        std::fill(std::begin(g_docInfo->summary[kSumTitle]),
+                  std::end(g_docInfo->summary[kSumTitle]), HChar{0});
+        const std::uint8_t none[24] = {};
+        Info_SetComment(g_docInfo->pageSetup, none);
+        g_docInfo->saved = 0;
+        const std::string out = file("titled.rtf");
+        wires_.onSaveAs = [&](char* name, char* tag, int) {
+            std::snprintf(name, kPathBytes, "%s", out.c_str());
+            std::snprintf(tag, kTagBytes, "RTF/KS");
+            return 1;
+        };
+        Cmd_Execute(kActFileSaveAs, kRunWithDialog, nullptr, 0);
+        ASSERT_EQ(Cmd_GetLastResult(), 1) << L20_GetErrorStr();
+        EXPECT_EQ(Code_HStrToUtf8(HStringView(g_docInfo->summary[kSumTitle])), c.title);
+        std::uint8_t field[24] = {};
+        Info_Comment(g_docInfo->pageSetup, field);
+        const std::string bytes(reinterpret_cast<const char*>(field),
+                                std::find(field, field + 24, 0) - field);
+        EXPECT_EQ(Code_HStrToUtf8(Code_BytesToHStr(TextCode::Ks, bytes)), c.comment) << c.title;
+        std::ifstream in(out, std::ios::binary);
+        const std::string rtf((std::istreambuf_iterator<char>(in)), {});
+        const bool ascii = std::all_of(c.comment.begin(), c.comment.end(),
+                                       [](unsigned char ch) { return ch < 0x80; });
+        EXPECT_NE(rtf.find(ascii ? "{\\title " + c.comment + "}" : "{\\title "), std::string::npos)
+            << c.title << "\n"
+            << rtf;
+    }
 }
 
 // The summary dialog's title names the document, a file's leaf or, before
