@@ -79,12 +79,22 @@ int DocFile_FindFile(const std::string& name, std::string* out, const std::strin
         *out = name;
         return 1;
     }
-    const bool absolute = name.front() == '/';
-    const std::string leaf = Path_Leaf(name);
-    const std::string relative = absolute ? std::string() : Path_Folder(name);
+    // A name written on another system separates its folders with
+    // backslashes; its drive, network folder or address names nothing here,
+    // so that only its name, and a relative folder, are looked for.
+    std::string portable = name;
+    std::replace(portable.begin(), portable.end(), '\\', '/');
+    const bool drive = portable.size() >= 2 && portable[1] == ':' &&
+                       std::isalpha(static_cast<unsigned char>(portable[0]));
+    const bool rooted = portable.front() == '/' || drive || name.find("://") != std::string::npos;
+    const std::string leaf = Path_Leaf(portable);
+    const std::string relative = rooted ? std::string() : Path_Folder(portable);
     const std::string docFolder = g_docInfo ? Path_Folder(g_docInfo->path) : std::string();
     std::vector<std::string> candidates;
     if (!docFolder.empty()) {
+        // A backslash may also be a character of a name here.
+        if (portable != name && name.find('/') == std::string::npos)
+            candidates.push_back(docFolder + name);
         candidates.push_back(docFolder + leaf);
         if (!relative.empty()) candidates.push_back(docFolder + relative + leaf);
     }

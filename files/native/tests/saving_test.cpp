@@ -354,6 +354,25 @@ TEST_F(SavingTest, FileNamesAndFindingFiles) {
     EXPECT_EQ(DocFile_FindFile("b.bmp", &out, home_.path("extra")), 1);
     EXPECT_EQ(out, home_.path("extra/b.bmp"));
     EXPECT_EQ(DocFile_FindFile("none.bmp", &out, ""), 0);
+    // Names a document of another system holds: backslashes separate their
+    // folders, and a drive, a network folder or an address names nothing
+    // here, so only the name (and a relative folder) is looked for.
+    home_.write(file("pic/c.bmp"), "bmp");
+    home_.write(file("d.bmp"), "bmp");
+    const struct {
+        const char* name;
+        std::string found;
+    } others[] = {
+        {"pic\\c.bmp", file("pic/c.bmp")},
+        {"C:\\pics\\d.bmp", file("d.bmp")},
+        {"\\\\server\\share\\d.bmp", file("d.bmp")},
+        {"http://host/pics/d.bmp", file("d.bmp")},
+    };
+    for (const auto& c : others) {
+        out.clear();
+        EXPECT_EQ(DocFile_FindFile(c.name, &out, ""), 1) << c.name;
+        EXPECT_EQ(out, c.found) << c.name;
+    }
     EXPECT_TRUE(drainErrors().empty());
 }
 
