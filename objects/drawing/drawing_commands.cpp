@@ -33,6 +33,7 @@
 #include "objects/drawing/drawing_text_edit.h"
 #include "objects/drawing/drawing_tools.h"
 #include "objects/drawing/grid_dialog_link.h"
+#include "objects/drawing/picture_tail.h"
 #include "objects/drawing/shape_procs.h"
 #include "platform/errors.h"
 #include "platform/resources/res_ids.h"
@@ -300,6 +301,13 @@ FloatObj* singleDrawing() {
     return sel.size() == 1 && isDrawing(sel[0]) ? sel[0] : nullptr;
 }
 
+// The one selected drawing when its size may change: editing its points,
+// opening it or levelling it changes its frame.
+FloatObj* singleResizableDrawing() {
+    FloatObj* obj = singleDrawing();
+    return obj && !Pic_FixedSize(obj) ? obj : nullptr;
+}
+
 // Its shape, when the drawing holds one shape and no group.
 DrawShape* singleShape(const FloatObj* obj) {
     DrawShape* s = obj ? obj->pic.drawing->root : nullptr;
@@ -382,11 +390,11 @@ bool DrawObj_IsCommandEnabled(int action) {
                               (r->next || (r->type == kShapeGroup && r->child && r->child->next));
                    });
         case 382:
-            return singleDrawing() && DrawObj_IsPointEditable(singleDrawing());
+            return singleResizableDrawing() && DrawObj_IsPointEditable(singleDrawing());
         case 539:
-            return rotated(singleDrawing());
+            return rotated(singleResizableDrawing());
         case 558:
-            return closedShape(singleDrawing());
+            return closedShape(singleResizableDrawing());
         case 579:
             return canTakeText(singleDrawing());
         case 524:

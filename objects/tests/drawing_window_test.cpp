@@ -1001,6 +1001,26 @@ TEST_F(DrawingPointsTest, OpeningAClosedPolygonLeavesItsEndsApart) {
     EXPECT_FALSE(DrawObj_IsCommandEnabled(558)) << "an open outline has nothing to open";
 }
 
+// A drawing whose size is fixed keeps its frame: its points are not
+// edited, it is not opened and its turn is not cancelled.
+TEST_F(DrawingPointsTest, ADrawingOfFixedSizeKeepsItsFrame) {
+    FloatObj* tri = triangle();
+    ASSERT_NE(tri, nullptr);
+    ASSERT_TRUE(DrawObj_IsCommandEnabled(382));
+    ASSERT_TRUE(DrawObj_IsCommandEnabled(558));
+    Pic_SetFixedSize(tri, 1);
+    EXPECT_FALSE(DrawObj_IsCommandEnabled(382));
+    EXPECT_FALSE(DrawObj_IsCommandEnabled(558));
+    Block_ClearAll(0);
+    FloatObj* rect = drawShape(kShapeRect, 2000, 4000, 5000, 5000);
+    ASSERT_NE(rect, nullptr);
+    ASSERT_TRUE(DrawObj_CommitRotation(rect, 30));
+    settle();
+    ASSERT_TRUE(DrawObj_IsCommandEnabled(539));
+    Pic_SetFixedSize(rect, 1);
+    EXPECT_FALSE(DrawObj_IsCommandEnabled(539));
+}
+
 TEST_F(DrawingPointsTest, CancellingARotationLevelsTheDrawingAboutItsMiddle) {
     FloatObj* rect = drawShape(kShapeRect, 2000, 2000, 5000, 3000);
     ASSERT_NE(rect, nullptr);
