@@ -83,6 +83,10 @@ constexpr int kBoxTitle = RES_TEXT(6205);
 constexpr int kPathListed = RES_TEXT(9340);
 constexpr int kDescriptionUsed = RES_TEXT(9341);
 constexpr int kDescriptionEmpty = RES_TEXT(6215);
+constexpr int kIconKind = RES_TEXT(6208);
+constexpr int kAddFileTitle = RES_TEXT(6210);
+constexpr int kNewFileTitle = RES_TEXT(6211);
+constexpr int kTemplateKind = RES_TEXT(6212);
 constexpr int kRemoveQuestion = RES_TEXT(6216);
 constexpr int kNoTemplateFile = RES_TEXT(6207);
 constexpr int kNoIcon = RES_TEXT(6206);
@@ -234,15 +238,10 @@ std::string askFile(HWND owner, bool save) {
     char dir[1024] = {};
     std::snprintf(dir, sizeof dir, "%s",
                   (Dlg20_StartFolder("DTOpen", L20_GetDir(kDirDocuments)) + "*.dtm").c_str());
-    OneKindFileQuestion q;
+    OneKindFileQuestion q =
+        DlgDrawTpl_FileQuestion(save ? DrawTplFileKind::kNewCategory : DrawTplFileKind::kCategory);
     q.owner = owner;
-    q.kind = "Drawing templates (*.dtm)";
-    q.pattern = "*.dtm";
     q.dirPattern = dir;
-    q.defaultExt = "dtm";
-    q.options = save ? kFdHideReadOnly : kFdMustExist | kFdHideReadOnly;
-    q.save = save;
-    q.name = "DTOpen";
     return Dlg20_AskOneKindFile(q);
 }
 
@@ -252,14 +251,9 @@ std::string askIconFile(HWND owner) {
     char dir[1024] = {};
     std::snprintf(dir, sizeof dir, "%s",
                   (Dlg20_StartFolder("DTIconOpen", L20_GetDir(kDirDocuments)) + "*.ico").c_str());
-    OneKindFileQuestion q;
+    OneKindFileQuestion q = DlgDrawTpl_FileQuestion(DrawTplFileKind::kIcon);
     q.owner = owner;
-    q.kind = "Icons (*.ico)";
-    q.pattern = "*.ico";
     q.dirPattern = dir;
-    q.defaultExt = "ico";
-    q.options = kFdMustExist | kFdHideReadOnly;
-    q.name = "DTIconOpen";
     return Dlg20_AskOneKindFile(q);
 }
 
@@ -987,4 +981,25 @@ void DlgDrawTpl_SetFileQuestion(DrawTplFileQuestion question) {
 
 void Dlg_InstallDrawTemplates() {
     Cmd_InstallHandler(act::DrawTemplate, &actGallery);
+}
+
+OneKindFileQuestion DlgDrawTpl_FileQuestion(DrawTplFileKind kind) {
+    OneKindFileQuestion q;
+    if (kind == DrawTplFileKind::kIcon) {
+        q.kind = resText(kIconKind) + " (*.ico)";
+        q.pattern = "*.ico";
+        q.defaultExt = "ico";
+        q.options = kFdMustExist | kFdHideReadOnly;
+        q.name = "DTIconOpen";
+        return q;
+    }
+    const bool save = kind == DrawTplFileKind::kNewCategory;
+    q.kind = resText(kTemplateKind) + " (*.dtm)";
+    q.title = resText(save ? kNewFileTitle : kAddFileTitle);
+    q.pattern = "*.dtm";
+    q.defaultExt = "dtm";
+    q.options = save ? kFdHideReadOnly : kFdMustExist | kFdHideReadOnly;
+    q.save = save;
+    q.name = "DTOpen";
+    return q;
 }

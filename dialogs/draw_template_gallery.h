@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "dialogs/file_dialog_library.h"
 #include "platform/ui/window.h"
 
 // Opens the gallery, or gives the open one the focus. Null when it cannot
@@ -32,6 +33,11 @@ int DlgDrawTpl_RunCopy(int category);
 // answer it themselves; the program asks through the file dialog.
 using DrawTplFileQuestion = std::function<std::string(HWND owner, bool save)>;
 void DlgDrawTpl_SetFileQuestion(DrawTplFileQuestion question);
+
+// The file chooser's question for a category file to add, a new category
+// file or an icon for a preview, titled and named in the interface language.
+enum class DrawTplFileKind { kCategory, kNewCategory, kIcon };
+OneKindFileQuestion DlgDrawTpl_FileQuestion(DrawTplFileKind kind);
 
 // Installs the handler of action 472.
 void Dlg_InstallDrawTemplates();

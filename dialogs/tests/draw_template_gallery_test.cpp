@@ -198,6 +198,31 @@ TEST_F(DrawTemplateGalleryTest, ChoosingATemplateAndInsertingPutsItsDrawingIntoT
     EXPECT_EQ(DlgDrawTpl_Gallery(), nullptr);
 }
 
+// The file choosers name their files and say what they ask in the
+// interface language, Korean included.
+TEST_F(DrawTemplateGalleryTest, TheFileChoosersSpeakTheInterfaceLanguage) {
+    struct Want {
+        ResLanguage language;
+        DrawTplFileKind kind;
+        const char* title;
+        const char* kindName;
+    };
+    for (const Want& w : {Want{ResLanguage::English, DrawTplFileKind::kCategory,
+                               "Add a Category File", "Drawing templates (*.dtm)"},
+                          Want{ResLanguage::Korean, DrawTplFileKind::kCategory, "분류 파일 더하기",
+                               "그리기 마당 (*.dtm)"},
+                          Want{ResLanguage::Korean, DrawTplFileKind::kNewCategory, "새 분류 파일",
+                               "그리기 마당 (*.dtm)"},
+                          Want{ResLanguage::Korean, DrawTplFileKind::kIcon, "", "아이콘 (*.ico)"}}) {
+        Res_SetLanguage(w.language);
+        const OneKindFileQuestion q = DlgDrawTpl_FileQuestion(w.kind);
+        EXPECT_EQ(q.title, w.title);
+        EXPECT_EQ(q.kind, w.kindName);
+        EXPECT_EQ(q.save, w.kind == DrawTplFileKind::kNewCategory);
+    }
+    Res_SetLanguage(ResLanguage::English);
+}
+
 TEST_F(DrawTemplateGalleryTest, OpeningTwiceKeepsOneGalleryAndAMissingLastCategoryShowsTheFirst) {
     L20_WriteIniString("DrawTemplate Dialog 97", "LastCategory", "Gone", kTplIniFile);
     L20_WriteIniInt("DrawTemplate Dialog 97", "LastItem", 4, kTplIniFile);
