@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "dialogs/dialog_conventions.h"
+#include "model/marks/bookmarks.h"
 #include "platform/charcode/convert.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
@@ -34,11 +35,23 @@ constexpr int kReplaceButton = RES_TEXT(5955);
 constexpr int kLinkCaption = RES_TEXT(9941);
 constexpr int kLinkRefused = RES_TEXT(9942);
 constexpr int kLinkReplace = RES_TEXT(9943);
+constexpr int kFirstQuickMark = RES_TEXT(7190);
 constexpr int kFirstButton = 101;
 constexpr std::size_t kDocShown = 30;
 
 std::string resText(int id) {
     return L20_LoadResString(L20_CurrentResModule(), id);
+}
+
+// The quick bookmarks (Ctrl+K Ctrl+1 to Ctrl+4) keep fixed names in the
+// document; the list shows them in the interface's language.
+std::string shownName(const std::string& name) {
+    for (int n = 1; n <= 4; ++n) {
+        if (name != Code_HStrToUtf8(Mark_PredefinedName(n).text())) continue;
+        std::string shown = resText(kFirstQuickMark + n - 1);
+        return shown.empty() ? name : shown;
+    }
+    return name;
 }
 
 void askForName(HWND d) {
@@ -146,9 +159,11 @@ void listTargets(HWND d, int row) {
         return;
     g_ref.listed = std::move(targets);
     SendDlgItemMessage(d, kTargetList, kListReset, 0, 0);
-    for (const XrefTarget& t : g_ref.listed)
+    for (const XrefTarget& t : g_ref.listed) {
+        const std::string shown = shownName(t.name);
         SendDlgItemMessage(d, kTargetList, kListAddText, 0,
-                           reinterpret_cast<LPARAM>(t.name.c_str()));
+                           reinterpret_cast<LPARAM>(shown.c_str()));
+    }
     if (!g_ref.listed.empty()) {
         SendDlgItemMessage(d, kTargetList, kListSetSel, 0, 0);
         showKind(d, g_ref.listed.front().what);
@@ -172,8 +187,9 @@ void initReference(HWND d) {
     listTargets(d, -1);
     if (!g_ref.rec->name.empty()) {
         // Editing: the reference's target stays chosen, its kind shown.
+        const std::string shown = shownName(g_ref.rec->name);
         SendDlgItemMessage(d, kTargetList, kListSelectText, 0,
-                           reinterpret_cast<LPARAM>(g_ref.rec->name.c_str()));
+                           reinterpret_cast<LPARAM>(shown.c_str()));
         showKind(d, g_ref.rec->what);
         SetFocus(GetDlgItem(d, kKindList));
         return;
@@ -230,7 +246,11 @@ void linkDocument(HWND d) {
 
 void commitReference(HWND d) {
     const int row = selection(d, kTargetList);
-    const std::string name = row >= 0 ? itemText(d, kTargetList, row) : std::string();
+    // The target's own name, not the name the list shows.
+    const bool listed = row >= 0 && row < static_cast<int>(g_ref.listed.size());
+    const std::string name = listed     ? g_ref.listed[static_cast<std::size_t>(row)].name
+                             : row >= 0 ? itemText(d, kTargetList, row)
+                                        : std::string();
     if (name.empty()) {
         askForName(d);
         return;

@@ -30,6 +30,7 @@
 #include "model/controls.h"
 #include "model/document.h"
 #include "model/marks/outline_numbers.h"
+#include "model/marks/bookmarks.h"
 #include "model/marks/xrefs.h"
 #include "model/paragraph.h"
 #include "model/subtext.h"
@@ -551,6 +552,41 @@ TEST_F(DesktopReportTest, AnObjectACellCannotTakeIsRefusedWithAMessage) {
     ASSERT_NE(first, nullptr);
     const InkRows ink = inkRowsBetween(first->text, 0, 2);
     EXPECT_GE(ink.top, 0) << "the first cell's text is gone from the screen";
+}
+
+// The quick bookmark set with Ctrl+K Ctrl+1 is listed among the targets
+// of a reference by its English name in the English interface, and the
+// reference chosen so names the bookmark the document keeps.
+TEST_F(DesktopReportTest, AQuickBookmarkIsListedByItsNameInTheInterfacesLanguage) {
+    JW_REQUIRE_DESKTOP();
+    Dlg_InstallMarkDialogs();
+    ASSERT_NE(openShown(), nullptr);
+    shelltest::MessageBoxRecorder boxes;
+    ASSERT_TRUE(typeWord("Results"));
+    ASSERT_TRUE(desktop::type({"Home", "ctrl+k", "ctrl+1", "End"}));
+    ASSERT_EQ(Mark_Count(), 1);
+    const std::string stored = Code_HStrToUtf8(Mark_PredefinedName(1).text());
+    ASSERT_TRUE(Mark_Find(Mark_PredefinedName(1)));
+    ASSERT_TRUE(typeWord(" see "));
+    std::vector<std::string> listed;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        EXPECT_EQ(d.templateId(), 566);
+        for (int i = 0; i < d.itemCount(1007); ++i) listed.push_back(d.itemText(1007, i));
+        EXPECT_TRUE(d.select(1007, 0));
+        EXPECT_TRUE(d.select(1008, kXrefPage));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_TRUE(desktop::type({"ctrl+k", "ctrl+r"}));
+    L20_SetDialogHook({});
+    EXPECT_EQ(listed, (std::vector<std::string>{"[Quick bookmark 1]"}));
+    std::string named;
+    Paragraph* para = g_caret->para;
+    const HChar* text = Para_Text(para);
+    for (std::int32_t i = 0; i < para->length - 1; i += std::max(1, Ctrl_UnitLength(text[i])))
+        if (text[i] == kCtrlReference)
+            if (const auto* x = Ctrl_DataAs<XrefData>(text + i); x && x->role == 1) named = x->name;
+    EXPECT_EQ(named, stored);
+    EXPECT_TRUE(boxes.calls().empty());
 }
 
 }  // namespace
