@@ -16,6 +16,7 @@
 #include "model/document.h"
 #include "model/marks/xref_generate.h"
 #include "model/marks/xrefs.h"
+#include "model/subtext.h"
 #include "model/view_link.h"
 #include "platform/errors.h"
 
@@ -81,6 +82,9 @@ class CurrentDocument final : public XrefChain {
 
 void actGenerate() {
     if (!Cmd_Performs() || !Doc_RequireCurrent()) return;
+    // The passes walk and lay out the body; the caret comes back to a body
+    // paragraph by its number.
+    Doc_EnsureBodyText();
     Paragraph* caretPara = g_caret->para;
     const std::int32_t caretNumber = caretPara ? caretPara->number : 0;
     const std::int32_t caretIndex = g_caret->index;

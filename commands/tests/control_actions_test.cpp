@@ -112,6 +112,19 @@ TEST_F(ControlActionsTest, AHiddenCommentIsInsertedAndItsTextEntered) {
     EXPECT_EQ(test::textOf(comment->text), "note");
 }
 
+// Updating cross-references from inside an inner text leaves it first:
+// the caret comes back to the body paragraph that holds the text, not to
+// the body paragraph numbered as the caret's paragraph in the inner text.
+TEST_F(ControlActionsTest, UpdatingCrossReferencesFromAnInnerTextLeavesItFirst) {
+    setBody({"abc def", "ghi"});
+    Caret_DoSetPos(nth(1), 1);
+    ASSERT_EQ(run(146, kRunWithoutDialog), 1);
+    ASSERT_EQ(g_edit->subEditType, kSubComment);
+    ASSERT_EQ(run(398, kRunWithoutDialog), 1);
+    EXPECT_EQ(g_edit->textHead, g_docInfo->body);
+    EXPECT_EQ(g_caret->para, nth(1));
+}
+
 // A caption made for an object starts with its prefix and running number;
 // an equation's has no prefix but stands centred; a text box's is plain.
 TEST_F(ControlActionsTest, ANewCaptionStartsWithItsPrefixAndNumber) {
