@@ -4,6 +4,8 @@
 // at start-up; the shell's menus ask them through these wires too.
 #pragma once
 
+#include <string>
+
 #include "platform/wiring.h"
 
 class CommandInterop {
@@ -14,6 +16,9 @@ class CommandInterop {
     // The automation client that owns the current document window locked
     // the action.
     virtual bool actionLocked(int /*action*/) { return false; }
+    // A link's internet address as the browser gets it: a relative one
+    // made whole against the current document's web address.
+    virtual std::string linkAddress(const std::string& address) { return address; }
 };
 extern Wire<CommandInterop> g_commandInterop;
 

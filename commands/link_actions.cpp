@@ -2,6 +2,7 @@
 // caret, coming back, the link mode, and opening a link's internet
 // address on the desktop.
 #include "commands/action_table.h"
+#include "commands/addons_link.h"
 #include "commands/dispatcher.h"
 #include "commands/edit_action_support.h"
 #include "model/control_codes.h"
@@ -40,7 +41,7 @@ void actOpenAddress() {
     if (!Cmd_Performs() || !Doc_RequireCurrent()) return;
     LinkRec rec;
     if (!linkAtCaret(&rec) || rec.kind != kLinkAddress) return;
-    Cmd_SetResult(Desk_OpenAddress(rec.path));
+    Cmd_SetResult(Desk_OpenAddress(g_commandInterop->linkAddress(rec.path)));
 }
 
 // Enter on a link, or the menu: the object at the caret, or the box or
@@ -52,7 +53,7 @@ void actFollow() {
     if (!obj || !Mark_LinkOf(*obj, &rec)) return;
     if (rec.kind == kLinkAddress) {
         Doc_LeaveCellOrShapeText();
-        Cmd_SetResult(Desk_OpenAddress(rec.path));
+        Cmd_SetResult(Desk_OpenAddress(g_commandInterop->linkAddress(rec.path)));
         return;
     }
     Cmd_SetResult(Mark_HyperlinkFollow(*obj) ? 1 : 0);

@@ -389,12 +389,14 @@ void Inet_SetBaseUrl(const std::string& url) {
     Edit_SetModified();
 }
 
+std::string Inet_LinkAddress(const std::string& address) {
+    if (!Inet_IsRelative(address)) return address;
+    const std::string base = Inet_GetBaseUrl();
+    return base.empty() ? address : Inet_CombineUrl(base, address);
+}
+
 int Inet_OpenInBrowser(const std::string& url, bool asGiven) {
-    std::string address = url;
-    if (!asGiven && Inet_IsRelative(address)) {
-        const std::string base = Inet_GetBaseUrl();
-        if (!base.empty()) address = Inet_CombineUrl(base, address);
-    }
+    const std::string address = asGiven ? url : Inet_LinkAddress(url);
     int ok;
     if (address.rfind("file:///", 0) == 0) {
         // A page of ours in the temporary folder: the desktop opens the file.

@@ -43,6 +43,9 @@ int Inet_OpenInBrowser(const std::string& url, bool asGiven);
 // The current document's base address ("$BASEURL=..." in its summary's
 // comment); empty when it has none.
 std::string Inet_GetBaseUrl();
+// A link's address as the browser gets it: a relative one combined with
+// the current document's base address when it has one.
+std::string Inet_LinkAddress(const std::string& address);
 void Inet_SetBaseUrl(const std::string& url);
 // Saves the current document as a web page in the temporary folder and
 // shows it in the browser.

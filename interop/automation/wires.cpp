@@ -5,6 +5,7 @@
 #include "interop/automation.h"
 #include "interop/automation/clients.h"
 #include "interop/automation/shell_link.h"
+#include "interop/web_pages.h"
 #include "model/document.h"
 #include "interop/ole/ole_links.h"
 
@@ -54,6 +55,9 @@ class CommandLocks final : public CommandInterop {
   public:
     bool hasLinkedObjects() override { return Ole_HasLinkedObjects() != 0; }
     bool actionLocked(int action) override { return Api_IsCommandLocked(action); }
+    std::string linkAddress(const std::string& address) override {
+        return Inet_LinkAddress(address);
+    }
 };
 
 Clients g_clients;

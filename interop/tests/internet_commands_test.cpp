@@ -5,11 +5,16 @@
 
 #include <fstream>
 
+#include "commands/addons_link.h"
+#include "commands/edit_action_support.h"
+#include "interop/automation.h"
 #include "interop/bookmarks.h"
 #include "interop/tests/interop_fixture.h"
 #include "interop/web_download.h"
 #include "interop/web_pages.h"
 #include "layout/edit/caret.h"
+#include "model/marks/hyperlinks.h"
+#include "model/objects/float_obj.h"
 #include "model/paragraph.h"
 #include "model/styles.h"
 #include "platform/charcode/convert.h"
@@ -175,6 +180,45 @@ TEST_F(InternetCommandsTest, InformationLinksOpenTheirAddressesInTheBrowser) {
     EXPECT_EQ(pendingMessage(), L20_LoadResString(L20_CurrentResModule(), kInetMsgNoAddress));
     EXPECT_EQ(opened.size(), 2u);
     EXPECT_EQ(Inet_InfoLinkAddress(10), "");
+}
+
+// A link of a web page opened as a document holds the address as the page
+// gave it: a relative one goes to the browser made whole against the
+// page's own address, by the Enter key and by the open-address command
+// alike; an absolute one goes as it is.
+TEST_F(InternetCommandsTest, ARelativeLinkAddressOpensAgainstThePagesAddress) {
+    std::vector<std::string> opened;
+    Desk_SetOpenHook([&](const std::string& address) {
+        opened.push_back(address);
+        return true;
+    });
+    Automation_InstallWires();
+    Cmd_InstallLinkHandlers();
+    Mark_SetHyperlinkMode(true);
+    const struct {
+        const char* address;
+        const char* opened;
+    } cases[] = {{"next.html", "http://example.org/a/next.html"},
+                 {"/top.html", "http://example.org/top.html"},
+                 {"https://other.example/x", "https://other.example/x"}};
+    for (const auto& c : cases) {
+        setBody({"at link here"});
+        Inet_SetBaseUrl("http://example.org/a/page.html");
+        FloatObj* box = Ctrl_Obj(insertControl(body(), 2, kCtrlBox));
+        box->box.kind = kBoxHyperText;
+        box->box.linkRecord.assign(kLinkRecordBytes, std::byte{0});
+        std::memcpy(box->box.linkRecord.data(), c.address, std::strlen(c.address));
+        box->box.linkRecord[613] = std::byte{kLinkAddress};
+        Caret_DoSetPos(body(), 2);
+        opened.clear();
+        for (const int action : {390, 575}) {
+            Cmd_Execute(action, kRunWithoutDialog, nullptr, 0);
+            EXPECT_EQ(Cmd_GetLastResult(), 1) << c.address << " " << action;
+            Caret_DoSetPos(body(), 2);
+        }
+        EXPECT_EQ(opened, (std::vector<std::string>{c.opened, c.opened})) << c.address;
+    }
+    g_commandInterop.install(nullptr);
 }
 
 }  // namespace
