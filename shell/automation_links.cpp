@@ -7,6 +7,7 @@
 #include "shell/command_line.h"
 #include "shell/doc_window.h"
 #include "shell/frame.h"
+#include "shell/hand_over.h"
 #include "shell/idle_work.h"
 #include "shell/menus.h"
 #include "shell/shell_basics.h"
@@ -44,7 +45,10 @@ class ShellForAutomation final : public AutomationShell {
         App_OpenCommandLineDocuments(argv);
         return L20_GetError() != 0;
     }
-    void endMessageLoop() override { PostQuitMessage(0); }
+    void endMessageLoop() override {
+        App_RefuseHandOvers();
+        PostQuitMessage(0);
+    }
     HMENU frameMenu() override { return Menu_FrameMenu(); }
     void redrawMenuBars() override {
         HMENU menu = Menu_FrameMenu();

@@ -481,6 +481,7 @@ class FrameWindows final : public DocumentWindows {
     void saveToolbarLayouts() override { Toolbar_SaveRestoreLayouts(1); }
 
     void endApplication() override {
+        App_RefuseHandOvers();
         if (IsWindow(g_appWnd)) DestroyWindow(g_appWnd);
         PostQuitMessage(0);
     }

@@ -126,6 +126,11 @@ void App_AcceptHandOvers() {
     Instance_SetReceiver([](std::string line) { App_PostHandOver(line); });
 }
 
+void App_RefuseHandOvers() {
+    Instance_SetReceiver({});
+    Instance_Release();
+}
+
 void App_PostHandOver(const std::string& line) {
     HWND frame = MainWnd_Frame();
     if (!frame) return;

@@ -24,6 +24,11 @@ HandOverOutcome App_HandOverToFirstInstance(std::span<const std::string> argv);
 
 // From now on lines handed over are posted to the frame window.
 void App_AcceptHandOvers();
+// The program is ending: it gives up its place on the bus, so that a start
+// made meanwhile runs a program of its own instead of handing its line to
+// this one, which would drop it (a script that started it then talked to
+// a program going away).
+void App_RefuseHandOvers();
 // Posts one handed-over line to the frame; a line that does not fit an
 // atom is dropped.
 void App_PostHandOver(const std::string& line);

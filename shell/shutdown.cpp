@@ -12,8 +12,8 @@
 #include "objects/drawing/drawing_objects.h"
 #include "objects/drawing/drawing_style.h"
 #include "platform/fonts/font_catalog.h"
-#include "platform/instance/instance_link.h"
 #include "print/print_jobs.h"
+#include "shell/hand_over.h"
 #include "shell/idle_work.h"
 #include "shell/recent_lists.h"
 #include "shell/startup.h"
@@ -40,8 +40,7 @@ void App_Shutdown() {
     if (g_shutDown) return;
     g_shutDown = true;
     // No second start can reach a program that is going away.
-    Instance_SetReceiver({});
-    Instance_Release();
+    App_RefuseHandOvers();
     App_ShutdownAddons();
     DrawObj_LoadSaveDefaults(0);
     Mru_SaveAll();

@@ -234,17 +234,29 @@ int Api_OpenDocument(ApiCall& call) {
     return registerOpened(call, r);
 }
 
+namespace {
+
+// The answer of an InitDocument that has no document for its client: no
+// key is 0, and a script must not take 0 for one and go on.
+int noStartDocument(ApiCall& call, int error) {
+    call.error = error;
+    return -1;
+}
+
+}  // namespace
+
 int Api_InitDocument(ApiCall& call) {
     ClientRec& client = call.client;
     AutomationState& s = g_automation;
     if (Dde_IsWord(call.arg(0), "clear")) {
         client.toolbarSet = client.menuSet = -1;
-        if (s.startMode == 0) return 0;
     } else {
         if (call.arg(1).kind == ArgKind::Number) client.toolbarSet = call.arg(1).number;
         if (call.arg(2).kind == ArgKind::Number) client.menuSet = call.arg(2).number;
     }
-    if (s.startMode != 1) return 0;
+    // The program was not started for this client: it ran already (or is
+    // ending), or another client started it.
+    if (s.startMode != 1) return noStartDocument(call, kApiNoSuchDocument);
     s.startMode = 2;
     s.startingClient = &client;
     if (s.heldOpen) {
@@ -267,7 +279,7 @@ int Api_InitDocument(ApiCall& call) {
     L20_SetError(0);
     const bool failed = g_automationShell->openHeldCommandLine(s.heldText);
     s.startMode = 3;
-    if (failed || !g_curDoc || Dde_CurrentDocWindow() == nullptr) return 0;
+    if (failed || !g_curDoc || Dde_CurrentDocWindow() == nullptr) return noStartDocument(call, kApiFailed);
     Dde_ApplyClientUi();
     if (DocSlot* slot = slotOfCurrent(client)) return slot->key;
     return Dde_AddClientDocSlot(client, false, 0, -1);

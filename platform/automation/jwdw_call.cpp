@@ -32,11 +32,15 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusReply>
+#include <QDeadlineTimer>
 
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -212,6 +216,55 @@ class InputLines {
     bool ended_ = false;
 };
 
+// Whether process pid is ancestor or one of its descendants: PROGRAM may be
+// a wrapper that starts the word processor as its own child.
+bool startedBy(pid_t pid, pid_t ancestor) {
+    for (int depth = 0; pid > 1 && depth < 16; ++depth) {
+        if (pid == ancestor) return true;
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) return false;
+        // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+        const auto close = line.rfind(')');
+        if (close == std::string::npos) return false;
+        std::istringstream rest(line.substr(close + 1));
+        char state = 0;
+        pid_t parent = 0;
+        if (!(rest >> state >> parent)) return false;
+        pid = parent;
+    }
+    return false;
+}
+
+// Waits until the program started for this call holds the program's name
+// on the bus, or until it ended at its start. A program of an earlier
+// script that is still ending holds the name meanwhile: connecting to it,
+// the script took its start for its own and every command then failed.
+// The child ends at once, with 0, when it handed its start to a program
+// that runs already; the call then talks to that one. An empty answer, or
+// what went wrong.
+std::string waitForStartedProgram(pid_t child, int waitMs, bool& childEnded) {
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    if (!bus) return "no session bus";
+    const QString name =
+        QString::fromUtf8(kInstanceService.data(), static_cast<qsizetype>(kInstanceService.size()));
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        const QDBusReply<uint> owner = bus->servicePid(name);
+        if (owner.isValid() && startedBy(static_cast<pid_t>(owner.value()), child)) return {};
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child) {
+            childEnded = true;
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
+            return "the program ended at its start" +
+                   (WIFEXITED(status) ? " (exit status " + std::to_string(WEXITSTATUS(status)) + ")"
+                                      : std::string());
+        }
+        if (deadline.hasExpired()) return {};  // connecting says what is missing
+        usleep(20000);
+    }
+}
+
 bool programLeft(void*) {
     return !QDBusConnection::sessionBus().interface()->isServiceRegistered(
         QString::fromUtf8(kInstanceService.data(), static_cast<qsizetype>(kInstanceService.size())));
@@ -231,6 +284,14 @@ int main(int argc, char** argv) {
     if (!options.program.empty() && child == 0) {
         std::cerr << "jwdw-call: cannot start " << options.program << "\n";
         return 2;
+    }
+    bool childEnded = false;
+    if (child != 0) {
+        const std::string failure = waitForStartedProgram(child, options.waitMs, childEnded);
+        if (!failure.empty()) {
+            std::cerr << "jwdw-call: " << failure << "\n";
+            return 2;
+        }
     }
     AutomationClientLink link;
     const std::string failure = link.connect("JWD/WIN", "JWD/WIN", options.waitMs);
@@ -282,6 +343,6 @@ int main(int argc, char** argv) {
     if (options.lingerMs > 0) link.waitForEvents(options.lingerMs, &programLeft, nullptr);
     else link.waitForEvents(0, nullptr, nullptr);
     if (!programLeft(nullptr)) link.disconnect();
-    if (child != 0 && programLeft(nullptr)) waitpid(child, nullptr, 0);
+    if (child != 0 && !childEnded && programLeft(nullptr)) waitpid(child, nullptr, 0);
     return allOk ? 0 : 1;
 }

@@ -7,6 +7,8 @@
 
 #include "commands/action_ids.h"
 #include "commands/action_table.h"
+#include "interop/automation/clients.h"
+#include "interop/automation/errors.h"
 #include "interop/automation/tests/automation_fixture.h"
 #include "layout/edit/caret.h"
 
@@ -57,6 +59,20 @@ TEST_F(DocumentFunctionsTest, SaveOptionsAndPasswordHoldForThatSaveAlone) {
     test::drainErrors();
 
     EXPECT_EQ(run(c_, "FXSaveDocument(" + key_ + ", , \"" + plain + "\", 3)"), ints({-7, -1}));
+}
+
+// InitDocument gives a client the document the program was started with
+// for it. A program not started for the client (it ran already, another
+// client started it, or it is ending) has none and says so: 0 is no key,
+// and a script that took it for one failed at every later command.
+TEST_F(DocumentFunctionsTest, InitDocumentWithoutADocumentForTheClientIsAnError) {
+    for (const int mode : {0, 3}) {
+        SCOPED_TRACE(mode);
+        g_automation.startMode = mode;
+        EXPECT_EQ(run(c_, "FXInitDocument()"), ints({kApiNoSuchDocument, -1}));
+        EXPECT_EQ(run(c_, "FXInitDocument(clear)"), ints({kApiNoSuchDocument, -1}));
+    }
+    g_automation.startMode = 0;
 }
 
 TEST_F(DocumentFunctionsTest, TitlesAndFileNamesComeInTheClientsEncoding) {

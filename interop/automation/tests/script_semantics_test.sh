@@ -35,7 +35,7 @@ grep -qx "00000000/Dear Kim Minsu, your order has been sent." "$work/form.out" |
 [[ -s "$HOME/form.jwd" && -s "$HOME/letter-kim.jwd" ]] || fail "the form and the letter were not saved"
 # The form keeps its field unfilled (its own "Type here"); the letter has
 # the name.
-"$call" --start "$program" --linger 60000 > "$work/check.out" 2> "$work/check.err" <<SCRIPT || { cat "$work/check.out" >&2; fail "reading them back"; }
+"$call" --start "$program" --linger 60000 > "$work/check.out" 2> "$work/check.err" <<SCRIPT || { cat "$work/check.out" "$work/check.err" >&2; fail "reading them back"; }
 CMInitDocument
 FXOpenDocument(, "$HOME/form.jwd", , "readonly")
 FXGetFieldText(1, "name")
