@@ -532,7 +532,7 @@ TEST_F(ObjectRecordTest, APagePointLaysOutPendingPagesFirst) {
     Paragraph* head = body({"one", "two"});
     ASSERT_EQ(Layout_PageCount(), 1);
     head->breakFlags |= kBreakPage;
-    g_modelLayout->markDirty(head, 0);
+    LayoutText_MarkDirty(head, 0);
     ObjDlgData r;
     Ctrl_ObjDialogInit(&r, kObjTextBox, 0);
     r.anchor = kAnchorPara;
