@@ -451,7 +451,7 @@ void Cmd_CaretLineDown() {
 
 void Act_BreakPara() {
     if (readOnly()) return;
-    Text_AutoChangeCheck(g_caret->index);
+    Text_AutoChangeCheck();
     if (g_edit->typingMode == 1) {
         if (Para_SplitAtCaret()) {
             Edit_SetModified();

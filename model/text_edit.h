@@ -107,7 +107,10 @@ void Para_MoveUnits(Paragraph* src, std::int32_t from, Paragraph* dst, std::int3
 // Asks the quick-correct add-on about the word before the caret (typing
 // runs it when a blank ends a word) and puts its correction in place.
 void Text_AutoTextCheck();
-void Text_AutoChangeCheck(std::int32_t typedFrom);
+// The automatic Korean/English switch, as a blank, a mark or Enter ends a
+// word typed on the wrong side of the pair: the tools retype it on the
+// other side, and typing goes on in that side's input mode.
+void Text_AutoChangeCheck();
 // Undo right after a correction: the typed word comes back in its place,
 // while the caret still stands at the correction's end or after the one
 // character typed next. 0 when there is nothing to take back.

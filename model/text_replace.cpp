@@ -164,19 +164,25 @@ int Text_RevertAutoText() {
     return 1;
 }
 
-void Text_AutoChangeCheck(std::int32_t typedFrom) {
-    if (!g_curDoc || !(g_view->options & kViewInputOption)) return;
+void Text_AutoChangeCheck() {
+    // Only keys the window's own input code composed have a word record.
+    if (!g_curDoc || !g_caret->para || !g_screen->inputFlag) return;
     Paragraph* para = g_caret->para;
-    typedFrom = std::clamp(typedFrom, 0, g_caret->index);
-    HString typed(Para_Text(para) + typedFrom, Para_Text(para) + g_caret->index);
-    HString replacement;
-    if (!g_modelTools->autoChange(typed, &replacement)) return;
-    const std::int32_t mode = g_modelEditing->inputMode();
-    if (!Text_ReplaceRange(para, typedFrom, g_caret->index, replacement.data(),
-                           static_cast<std::int32_t>(replacement.size())))
+    const std::int32_t at = g_caret->index;
+    AutoChange change;
+    if (!g_modelTools->autoChange(HStringView(Para_Text(para), static_cast<std::size_t>(at)),
+                                  &change))
         return;
-    g_modelEditing->setCaret(para, typedFrom + static_cast<std::int32_t>(replacement.size()));
-    g_modelEditing->setInputMode(mode);
+    if (change.replaced <= 0 || change.replaced > at || change.replacement.empty()) return;
+    const std::int32_t start = at - change.replaced;
+    HString typed(Para_Text(para) + start, Para_Text(para) + at);
+    if (!Text_ReplaceRange(para, start, at, change.replacement.data(),
+                           static_cast<std::int32_t>(change.replacement.size())))
+        return;
+    g_modelEditing->setCaret(para, start + static_cast<std::int32_t>(change.replacement.size()));
+    if (change.inputMode >= 0) g_modelEditing->setInputMode(change.inputMode);
+    // Undo right after it takes the change back, as it does a correction.
+    g_lastCorrection = {g_curDoc, para, start, std::move(typed), std::move(change.replacement)};
 }
 
 HString Text_NextPlainLine(HStringView text, std::size_t* at, bool* more) {

@@ -11,6 +11,14 @@
 
 struct Paragraph;
 
+// What the automatic Korean/English switch makes of the word typed just
+// before the caret.
+struct AutoChange {
+    std::int32_t replaced = 0;  // units before the caret that give way
+    HString replacement;
+    std::int32_t inputMode = -1;  // the input mode typing goes on in; -1 as it is
+};
+
 class ModelTools {
   public:
     virtual ~ModelTools() = default;
@@ -28,8 +36,9 @@ class ModelTools {
                          std::int32_t* /*replaced*/) {
         return 0;
     }
-    // The automatic correction of a typed word; 0 when none.
-    virtual int autoChange(const HString& /*typed*/, HString* /*replacement*/) { return 0; }
+    // The automatic Korean/English change of the word that ends at the
+    // end of `before` (the caret's paragraph up to the caret); 0 when none.
+    virtual int autoChange(HStringView /*before*/, AutoChange* /*change*/) { return 0; }
     // 1 while misspelt words are marked through character shapes, and the
     // shape a marked shape has without its mark.
     virtual int spellMarkShapes() { return 0; }

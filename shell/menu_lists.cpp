@@ -26,6 +26,7 @@
 #include "shell/menus.h"
 #include "shell/recent_lists.h"
 #include "shell/shell_basics.h"
+#include "tools/add_ons.h"
 
 namespace {
 
@@ -190,6 +191,11 @@ void checkDisplayOptions(HMENU menu) {
     check(17130, doc && DrawObj_CurrentGrid().show);
     check(16122, Tbl_DrawTool() == 1);
     check(16123, Tbl_DrawTool() == 2);
+    // The writing helpers' switches follow their actions.
+    check(15016, Spell_GetAutoTextFlag(0) != 0);
+    check(15017, Spell_GetAutoTextFlag(2) != 0);
+    check(15018, Spell_GetAutoTextFlag(1) != 0);
+    check(15019, Ui_QuickCorrectToggle() != 0);
     // The drawing tool that is on: the selection tool or a shape's.
     check(16220, DrawTool_Marquee(g_drawTool));
     for (UINT id = 16201; id <= 16211; ++id)

@@ -1,6 +1,6 @@
 // The add-ons' actions and the wires through which the command system and
 // the menus ask them: the spelling check, the quick-correct switches and
-// list, and the automatic Korean/English switch.
+// list, and the automatic Korean/English switch (578).
 #include "tools/add_ons.h"
 
 #include "commands/action_table.h"
@@ -10,6 +10,7 @@
 #include "model/document.h"
 #include "platform/error_codes.h"
 #include "platform/errors.h"
+#include "platform/input/ime.h"
 #include "platform/ui/window.h"
 #include "tools/dictionary.h"
 #include "tools/translator.h"
@@ -21,6 +22,7 @@ constexpr int kActQuickCorrect = 275;
 constexpr int kActToggleAutoText0 = 515;
 constexpr int kActToggleAutoText2 = 516;
 constexpr int kActToggleAutoText1 = 517;
+constexpr int kActToggleKoreanEnglish = 578;
 
 // The speller's own dialog: only focused when it is open already.
 void actSpellCheck() {
@@ -50,6 +52,13 @@ void actQuickCorrect() {
     Cmd_SetResult(Spell_AutoTextUI(view));
 }
 
+// The automatic Korean/English switch is the input code's.
+void actToggleKoreanEnglish() {
+    if (!Cmd_Performs()) return;
+    L20_SetToggle1677(L20_GetToggle1677() ? 0 : 1);
+    Cmd_SetResult(1);
+}
+
 // Each switch becomes the negation of its state as the add-on reports it.
 void actToggleAutoText() {
     if (!Cmd_Performs()) return;
@@ -74,8 +83,7 @@ class Translators final : public CommandTranslator {
 }  // namespace
 
 int Ui_QuickCorrectToggle() {
-    int mode = 0, alternative = 0;
-    return Spell_SetKELang(&mode, &alternative) ? (mode != 0 ? 1 : 0) : 0;
+    return L20_GetToggle1677();
 }
 
 void Tools_InstallAddOnActions() {
@@ -90,4 +98,5 @@ void Tools_InstallAddOnActions() {
     Cmd_InstallHandler(kActQuickCorrect, &actQuickCorrect);
     for (int action : {kActToggleAutoText0, kActToggleAutoText2, kActToggleAutoText1})
         Cmd_InstallHandler(action, &actToggleAutoText);
+    Cmd_InstallHandler(kActToggleKoreanEnglish, &actToggleKoreanEnglish);
 }

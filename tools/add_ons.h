@@ -11,8 +11,8 @@
 #include "tools/sound_theme.h"
 
 void Spell_ClearDictionaryHandles();
-// The state of the automatic Korean/English switch the quick-correct
-// add-on reports (the menu check of action 578); 0 when it reports none.
+// The state of the automatic Korean/English switch (the menu check of
+// action 578), which the input code keeps.
 int Ui_QuickCorrectToggle();
 void Trans_Shutdown(int mode);
 // The spelling, quick-correct, dictionary and translator actions, and the

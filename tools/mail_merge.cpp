@@ -362,8 +362,8 @@ class MergeForModel final : public ModelTools {
     int autoText(const HString& text, HString* replacement, std::int32_t* replaced) override {
         return inner_ ? inner_->autoText(text, replacement, replaced) : 0;
     }
-    int autoChange(const HString& typed, HString* replacement) override {
-        return inner_ ? inner_->autoChange(typed, replacement) : 0;
+    int autoChange(HStringView before, AutoChange* change) override {
+        return inner_ ? inner_->autoChange(before, change) : 0;
     }
     int spellMarkShapes() override { return inner_ ? inner_->spellMarkShapes() : 0; }
     std::int32_t shapeWithoutSpellMark(std::int32_t shape) override {

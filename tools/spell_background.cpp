@@ -21,6 +21,7 @@
 #include "objects/tables/table_cells.h"
 #include "objects/tables/table_editing.h"
 #include "platform/ui/window.h"
+#include "tools/korean_english_switch.h"
 #include "tools/spell_binding.h"
 #include "tools/spell_callbacks.h"
 
@@ -202,6 +203,9 @@ class SpellModelTools final : public ModelTools {
         if (offset < 0 || offset > n) return 0;
         *replaced = n - offset;
         return 1;
+    }
+    int autoChange(HStringView before, AutoChange* change) override {
+        return Tools_KoreanEnglishChange(before, change);
     }
 };
 

@@ -65,6 +65,11 @@ bool isAsciiPunctuation(int code) {
            (code >= 123 && code <= 127);
 }
 
+// A blank, an ASCII mark or one of the program's quotes.
+bool endsWord(int code) {
+    return isAsciiPunctuation(code) || (code >= kDoubleQuoteOpen && code <= kSingleQuoteOpen + 1);
+}
+
 // The quote the typed one becomes: the closing partner after an opening
 // quote that is still open in the paragraph.
 HChar pairQuote(HChar code) {
@@ -222,8 +227,11 @@ int Edit_InsertChar(int code, int kind, int advance) {
         if (readOnly() && code >= 32) Model_ErrReadOnly();
         return 0;
     }
-    // A blank ends a word: the quick-correct add-on may put its correction
-    // in place before the blank goes in after it.
+    // A blank or a mark ends a word: a word typed on the wrong side of the
+    // Korean/English pair is typed again on the other side, and the
+    // quick-correct add-on may put its correction in place, before the
+    // blank goes in after it.
+    if (kind == kImeInsert && endsWord(code)) Text_AutoChangeCheck();
     if (kind == kImeInsert && code == ' ') Text_AutoTextCheck();
     HChar unit = static_cast<HChar>(code);
     if (kind == kImeInsert) unit = smartQuote(unit);

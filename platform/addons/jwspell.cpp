@@ -817,6 +817,68 @@ JW_EXPORT int UIAutoText(void* window) {
     return 1;
 }
 
+// ---- The automatic Korean/English switch ------------------------------------------------
+
+namespace {
+
+bool allOf(std::u16string_view text, bool (*test)(char16_t)) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), test);
+}
+
+bool isLatinLetter(char16_t u) {
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
+
+bool isSyllable(char16_t u) {
+    return u >= 0xAC00 && u <= 0xD7A3;
+}
+
+bool isKoreanLetter(char16_t u) {
+    return scriptOf(u) == Script::Korean;
+}
+
+// Whether a dictionary that is there knows the word; a dictionary still
+// loading or missing knows nothing, so typing never waits for one.
+bool known(Script s, std::u16string_view word) {
+    const std::optional<Hunspell*> h = readyDictionary(s);
+    if (!h || !*h) return false;
+    const std::string utf8 = toUtf8(word);
+    return userWords().count(utf8) || (*h)->spell(utf8);
+}
+
+}  // namespace
+
+// The word typed (text) and the same keys read on the other side of the
+// pair (ime). The word is changed when its own dictionary does not know it
+// and the other reading is a word of the other dictionary: Korean letters
+// whose keys spell an English word, or Latin letters whose keys make
+// Korean syllables of a Korean word. Both dictionaries are needed (flag:
+// the language state "SetKELang" reports is 31).
+JW_EXPORT int IsOkChangeText(const char16_t* text, int length, int* count, const char16_t* ime,
+                             int imeCount, int* outLength, int /*imeState*/, int flag) {
+    if (!text || !ime || length < 2 || imeCount < 2 || !flag) return 0;
+    const std::u16string_view typed(text, static_cast<std::size_t>(length));
+    const std::u16string_view other(ime, static_cast<std::size_t>(imeCount));
+    bool change = false;
+    if (allOf(typed, isKoreanLetter) && allOf(other, isLatinLetter))
+        change = !known(Script::Korean, typed) && known(Script::Latin, other);
+    else if (allOf(typed, isLatinLetter) && allOf(other, isSyllable))
+        change = !known(Script::Latin, typed) && known(Script::Korean, other);
+    if (!change) return 0;
+    if (count) *count = length;
+    if (outLength) *outLength = imeCount;
+    return 1;
+}
+
+// The add-on judges words both ways (31) when it has both dictionaries.
+JW_EXPORT int SetKELang(int* mode, int* alternative) {
+    const std::string dir = kDictFolder;
+    const bool both = std::ifstream(dir + "ko_KR.dic") && std::ifstream(dir + "en_US.dic");
+    if (mode) *mode = both ? 31 : 0;
+    if (alternative) *alternative = 0;
+    return 1;
+}
+
 JW_EXPORT int PrepareAutoText() {
     loadAutoText();
     return static_cast<int>(addOn().autoText.size());

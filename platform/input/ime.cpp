@@ -133,10 +133,23 @@ class Automaton {
 
     void forgetShiftTap() { shiftDown_ = 0; }
 
+    // The word being typed, for the automatic Korean/English switch.
+    void forgetWord() {
+        wordKeys_.clear();
+        wordMode_ = 0;
+        wordEnded_ = false;
+        wordTooLong_ = false;
+    }
+
+    bool wordRecorded() const { return !wordKeys_.empty() && !wordTooLong_; }
+    const std::string& wordKeys() const { return wordKeys_; }
+    int wordMode() const { return wordMode_; }
+
     int currentMode = kImeModeKorean2;
     std::array<std::uint8_t, 10> modeTable = kInitialModeTable;
     int keyPrefixPending = 0;
     bool smartQuotes = true;
+    bool autoKoreanEnglish = false;
 
   private:
     void onKeyDown(std::uint32_t vkey, std::int64_t keyData, int inMode) {
@@ -163,13 +176,17 @@ class Automaton {
         // keyboards read the letters by Shift alone.
         const bool capsLock = !keyboard && capsLockOn();
         if (const char typed = types ? Key_TypedChar(vkey, shift, capsLock) : 0) {
+            recordKey(typed, inMode);
             typeChar(typed, keyboard != nullptr);
             return;
         }
         if (vkey == VK_BACK && modifiers == 0 && composing_) {
+            if (!wordKeys_.empty()) wordKeys_.pop_back();
             takeBackJamo();
             return;
         }
+        // Any other key ends the word.
+        wordEnded_ = true;
         const std::uint32_t code = Key_CodeOf(vkey, keyData, modifiers);
         if (code == 0) {
             push(kImeKeyCode, 0);  // a key without a code: nothing happens
@@ -189,6 +206,23 @@ class Automaton {
         finishComposition();
         push(kImeKeyCode,
              static_cast<int>(kKeyFlag | kKeyShift | kKeyKeypad | shiftScan(vkey, keyData)));
+    }
+
+    // A letter goes into the word's record; anything else ends the word.
+    // Only the Korean keyboards and the English mode have a pair side.
+    void recordKey(char typed, int mode) {
+        const bool letter = (typed >= 'a' && typed <= 'z') || (typed >= 'A' && typed <= 'Z');
+        const bool paired = Ime_KeyboardOf(mode) != nullptr || mode == kImeModeEnglish;
+        if (!letter || !paired) {
+            wordEnded_ = true;
+            return;
+        }
+        if (wordEnded_ || mode != wordMode_) forgetWord();
+        wordMode_ = mode;
+        if (wordKeys_.size() < kImeWordKeysMax)
+            wordKeys_ += typed;
+        else
+            wordTooLong_ = true;
     }
 
     void typeChar(char typed, bool korean) {
@@ -254,11 +288,40 @@ class Automaton {
     // The scan code of a Shift key pressed with no other key after it.
     std::uint32_t shiftDown_ = 0;
     ImeStartCallback onStart_ = nullptr;
+    std::string wordKeys_;
+    int wordMode_ = 0;
+    bool wordEnded_ = false;
+    bool wordTooLong_ = false;
 };
 
 Automaton& automaton() {
     static Automaton instance;
     return instance;
+}
+
+// What letter keys type on a keyboard, as the automaton would put it in
+// the text: syllables and jamo in internal code; a key that is no jamo
+// stays itself.
+HString composeKeys(const char* keyboard, std::string_view keys) {
+    HangulComposer composer;
+    composer.selectKeyboard(keyboard);
+    HString out;
+    const auto append = [&out](const std::u32string& text) {
+        for (const std::u32string& segment : Jamo_Segments(text)) out += Jamo_ToInternal(segment);
+    };
+    for (const char key : keys) {
+        const HangulComposer::Step step = composer.process(key);
+        append(step.commit);
+        if (!step.consumed) out += static_cast<HChar>(static_cast<unsigned char>(key));
+    }
+    append(composer.flush());
+    return out;
+}
+
+HString plainKeys(std::string_view keys) {
+    HString out;
+    for (const char key : keys) out += static_cast<HChar>(static_cast<unsigned char>(key));
+    return out;
 }
 
 int advanceOf(const ImeResult& result) {
@@ -404,6 +467,37 @@ int L20_ImeSmartQuotes() {
 
 void L20_ImeEditPositionMoved(int) {
     automaton().forgetPlace();
+    automaton().forgetWord();
+}
+
+int L20_ImeOp506(ImeWordRecord* record) {
+    const Automaton& a = automaton();
+    if (!record || !a.wordRecorded()) return 0;
+    const std::string& keys = a.wordKeys();
+    const int mode = a.wordMode();
+    record->keys = keys;
+    record->mode = mode;
+    if (const char* keyboard = Ime_KeyboardOf(mode)) {
+        record->typed = composeKeys(keyboard, keys);
+        record->other = plainKeys(keys);
+    } else {
+        const char* korean = Ime_KeyboardOf(a.modeTable[1]);
+        record->typed = plainKeys(keys);
+        record->other = composeKeys(korean ? korean : Ime_KeyboardOf(kImeModeKorean2), keys);
+    }
+    return 1;
+}
+
+void L20_ImeForgetWord() {
+    automaton().forgetWord();
+}
+
+int L20_GetToggle1677() {
+    return automaton().autoKoreanEnglish ? 1 : 0;
+}
+
+void L20_SetToggle1677(int on) {
+    automaton().autoKoreanEnglish = on != 0;
 }
 
 void L20_ImeModifierKey(int) {

@@ -157,6 +157,32 @@ void L20_ImeEditPositionMoved(int op);
 // The library's view of Shift, Ctrl and Alt after an action or the release
 // of one of them: a Shift key pressed before is no stroke of its own.
 void L20_ImeModifierKey(int released);
+// The input method's record of the word being typed (the buffer the
+// automatic Korean/English switch asks for): the letter keys typed since
+// the word began, the mode they were typed in, the word they typed, and
+// the word the same keys type on the other side of the Korean/English
+// pair (the keys' own letters for a Korean mode; composed on the pair's
+// Korean keyboard for the English mode). A key that is no letter ends the
+// word: the record stays readable until the next letter begins another
+// (as does a letter typed in another mode) or the caret is put elsewhere.
+// Backspace while composing takes the last key back.
+struct ImeWordRecord {
+    std::string keys;
+    int mode = 0;
+    HString typed;
+    HString other;
+};
+inline constexpr std::size_t kImeWordKeysMax = 255;
+// 1 with the record of the last word typed; 0 when there is none.
+int L20_ImeOp506(ImeWordRecord* record);
+// Forgets the word recorded (its text was changed).
+void L20_ImeForgetWord();
+// The automatic Korean/English switch (menu check 15019, action 578): while
+// on, a word typed on the wrong side of the pair is retyped on the other
+// side as it ends, and the mode follows. Off at start.
+int L20_GetToggle1677();
+void L20_SetToggle1677(int on);
+
 // Offers a key result to a special input mode (70-74): 1 when the mode took
 // it. The automaton has no special modes (L20_ImeSetMode refuses them), so
 // no result belongs to one.

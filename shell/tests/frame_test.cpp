@@ -41,6 +41,7 @@
 #include "platform/charcode/convert.h"
 #include "platform/draw/draw_context.h"
 #include "platform/ini_access.h"
+#include "platform/input/ime.h"
 #include "platform/input/key_codes.h"
 #include "platform/resources/res_module.h"
 #include "platform/resources/res_records.h"
@@ -499,6 +500,15 @@ TEST_F(FrameTest, OpeningAMenuEnablesItemsAndChecksTheDisplayOptions) {
     ASSERT_TRUE(Ui_MenuBarChoose(GetDlgItem(rec->menuBar, 1), 11055));
     pump();
     EXPECT_EQ(GetMenuState(menu, 1067, MF_BYCOMMAND) & MF_CHECKED, 0u);
+
+    // The automatic Korean/English switch's check follows the switch each
+    // time the menu opens.
+    for (const int on : {1, 0}) {
+        L20_SetToggle1677(on);
+        SendMessage(MainWnd_Frame(), WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+        EXPECT_EQ(GetMenuState(menu, 15019, MF_BYCOMMAND) & MF_CHECKED, on ? MF_CHECKED : 0u);
+        SendMessage(MainWnd_Frame(), WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    }
 }
 
 // The page layout command shows the page's margins and the normal view

@@ -13,6 +13,7 @@
 #include "commands/dispatcher.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
+#include "layout/edit/typing.h"
 #include "model/action_phase.h"
 #include "model/doc_windows.h"
 #include "model/ctrl_data.h"
@@ -23,10 +24,12 @@
 #include "platform/charcode/convert.h"
 #include "platform/error_codes.h"
 #include "platform/errors.h"
+#include "platform/input/ime.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/tests/test_support.h"
 #include "platform/ui/dialogs/dialog_driver.h"
+#include "platform/ui/keys.h"
 #include "tools/tests/ui_environment.h"
 #include "tools/add_ons.h"
 #include "tools/spell_callbacks.h"
@@ -133,7 +136,19 @@ TEST(SpellerBinding, WithoutTheAddOnEveryWrapperAnswersItsFallback) {
         {"Spell_PrepareAutoText", [] { return Spell_PrepareAutoText(); }, -1},
         {"Spell_GetAutoTextFlag", [] { return Spell_GetAutoTextFlag(2); }, 0},
         {"Spell_AutoTextUI", [] { return Spell_AutoTextUI(nullptr); }, 0},
-        {"Ui_QuickCorrectToggle", [] { return Ui_QuickCorrectToggle(); }, 0},
+        {"Spell_SetKELang",
+         [] {
+             int mode = 7, alternative = 7;
+             return Spell_SetKELang(&mode, &alternative);
+         },
+         0},
+        {"Spell_IsOkChangeText",
+         [] {
+             const HChar word[] = {'a', 'b'};
+             int replaced = 0, length = 0;
+             return Spell_IsOkChangeText(word, 2, &replaced, word, 2, &length, 50, 1);
+         },
+         0},
     };
     for (const auto& c : cases) EXPECT_EQ(c.call(), c.expected) << c.name;
     EXPECT_EQ(count, 0);
@@ -492,6 +507,111 @@ TEST_F(SpellerTest, ReplacingThroughTheAddOnLeavesABlockOverTwoParagraphsAlone) 
     EXPECT_EQ(code, 9);
     EXPECT_EQ(g_caret->index, 5);
     EXPECT_EQ(App_StepOverControls(6, 0, 0, &code), 0);
+}
+
+
+// ---- The automatic Korean/English switch ----------------------------------------------------
+
+// Keys pressed on the edit window's input code as the window hands them on,
+// the window layer's key state seeing each message first.
+void sendKey(std::uint32_t vkey, bool release) {
+    const std::int64_t data =
+        KeyData_Make(Ui_ScanCodeOfVirtualKey(vkey, nullptr), false, release, release);
+    const UINT message = release ? WM_KEYUP : WM_KEYDOWN;
+    PostMessage(nullptr, message, vkey, data);
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, message, message, PM_REMOVE)) {
+    }
+    Edit_TranslateKey(vkey, data);
+}
+
+void typeKeys(std::string_view keys) {
+    for (const char c : keys) {
+        std::uint32_t vkey = VK_SPACE;
+        if (c >= 'a' && c <= 'z') vkey = static_cast<std::uint32_t>(VK_A + (c - 'a'));
+        if (c == '.') vkey = VK_OEM_PERIOD;
+        sendKey(vkey, false);
+        sendKey(vkey, true);
+    }
+}
+
+// A word typed on the wrong side of the Korean/English pair is typed again
+// on the other side as a blank or a mark ends it, and typing goes on in
+// that side's mode; only with the switch (578) and the add-on's switch 2
+// on, only for a whole word the other dictionary knows and its own does
+// not. Undo right after takes the change back for good.
+TEST_F(SpellerTest, TheAutomaticKoreanEnglishSwitchRetypesAWordOnTheOtherSide) {
+    struct Case {
+        const char* name;
+        int mode;
+        bool toggle, flag2;
+        std::string before;  // text already before the caret
+        std::string keys;
+        std::string text;  // the paragraph after the keys
+        int modeAfter;
+    };
+    const Case cases[] = {
+        {"English keys of a Korean word", kImeModeEnglish, true, true, "", "dkssud ", "안녕 ",
+         kImeModeKorean2},
+        {"Korean keys of an English word", kImeModeKorean2, true, true, "", "hello.", "hello.",
+         kImeModeEnglish},
+        {"a second word too", kImeModeEnglish, true, true, "", "gksrmf dkssud ", "한글 안녕 ",
+         kImeModeKorean2},
+        {"an English word stays", kImeModeEnglish, true, true, "", "hello ", "hello ",
+         kImeModeEnglish},
+        {"a Korean word stays", kImeModeKorean2, true, true, "", "gksrmf ", "한글 ",
+         kImeModeKorean2},
+        {"the switch off", kImeModeEnglish, false, true, "", "dkssud ", "dkssud ",
+         kImeModeEnglish},
+        {"the add-on's switch 2 off", kImeModeEnglish, true, false, "", "dkssud ", "dkssud ",
+         kImeModeEnglish},
+        {"the keys are not the whole word", kImeModeEnglish, true, true, "x", "dkssud ",
+         "xdkssud ", kImeModeEnglish},
+    };
+    // The editor's own hooks: the input mode set is the input code's.
+    Edit_InstallModelHooks();
+    g_screen->inputFlag = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Paragraph* head = setTexts({c.before});
+        Caret_DoSetPos(head, head->length - 1);
+        L20_ImeEditPositionMoved(0);
+        ASSERT_EQ(L20_ImeSetMode(c.mode), 1);
+        L20_SetToggle1677(c.toggle ? 1 : 0);
+        Spell_SetAutoTextFlag(2, c.flag2 ? 1 : 0);
+        typeKeys(c.keys);
+        EXPECT_EQ(textOf(head), c.text);
+        EXPECT_EQ(g_caret->index, head->length - 1);
+        EXPECT_EQ(L20_ImeGetMode(), c.modeAfter);
+    }
+
+    // Undo right after brings the keys back, and the word stays so.
+    L20_SetToggle1677(1);
+    Spell_SetAutoTextFlag(2, 1);
+    ASSERT_EQ(L20_ImeSetMode(kImeModeEnglish), 1);
+    Paragraph* head = setTexts({""});
+    typeKeys("dkssud ");
+    ASSERT_EQ(textOf(head), "안녕 ");
+    ASSERT_EQ(Text_RevertAutoText(), 1);
+    EXPECT_EQ(textOf(head), "dkssud ");
+    typeKeys(".");
+    EXPECT_EQ(textOf(head), "dkssud .");
+
+    // The action flips the switch, and is there only with switch 2 on.
+    EXPECT_TRUE(Cmd_IsEnabled(578));
+    Cmd_Execute(578, kRunWithoutDialog, nullptr, 0);
+    EXPECT_EQ(Cmd_GetLastResult(), 1);
+    EXPECT_EQ(L20_GetToggle1677(), 0);
+    EXPECT_EQ(Ui_QuickCorrectToggle(), 0);
+    Cmd_Execute(578, kRunWithoutDialog, nullptr, 0);
+    EXPECT_EQ(L20_GetToggle1677(), 1);
+    Spell_SetAutoTextFlag(2, 0);
+    EXPECT_FALSE(Cmd_IsEnabled(578));
+
+    Spell_SetAutoTextFlag(2, 1);
+    L20_SetToggle1677(0);
+    L20_ImeSetMode(kImeModeKorean2);
+    g_screen->inputFlag = false;
 }
 
 }  // namespace

@@ -178,6 +178,8 @@ class ImeTest : public ::testing::Test {
         L20_ImeSetMode(kImeModeKorean2);
         L20_SetKeyPrefixPending(0);
         L20_ImeSetSmartQuotes(1);
+        L20_ImeForgetWord();
+        L20_SetToggle1677(0);
     }
 };
 
@@ -331,6 +333,77 @@ TEST_F(ImeTest, CompositionStartIsReportedWhenTheCaretIsThere) {
     EXPECT_EQ(starts, (std::vector<std::size_t>{0, 1}));
     L20_ImeBegin(nullptr, nullptr);
     current = nullptr;
+}
+
+// The word record the automatic Korean/English switch reads: the letter
+// keys of the last word, the mode they were typed in, what they typed and
+// what they type on the other side of the pair.
+TEST_F(ImeTest, TheWordRecordKeepsTheLastWordsKeysAndBothReadings) {
+    struct Case {
+        const char* name;
+        int mode;
+        std::string keys;      // typed in order
+        bool moveCaretBefore;  // the caret put elsewhere before the last key
+        bool backspaceAfter;   // Backspace pressed after the keys
+        std::string recorded;  // "" when nothing is recorded
+        std::string typed, other;
+    };
+    const Case cases[] = {
+        {"English keys of a Korean word", kImeModeEnglish, "gksrmf ", false, false, "gksrmf",
+         "gksrmf", "한글"},
+        {"Korean keys of an English word", kImeModeKorean2, "hello", false, false, "hello",
+         "ㅗ디ㅣㅐ", "hello"},
+        {"Shift's doubled consonants", kImeModeKorean2, "RkaWkr.", false, false, "RkaWkr", "깜짝",
+         "RkaWkr"},
+        {"three-set keyboard", kImeModeKorean3, "jfshea", false, false, "jfshea", "안녕", "jfshea"},
+        {"a blank ends the word, a letter starts the next", kImeModeEnglish, "one two", false,
+         false, "two", "two", "ㅅ재"},
+        {"a digit ends the word too", kImeModeEnglish, "abc1d", false, false, "d", "d", "ㅇ"},
+        {"Backspace while composing takes a key back", kImeModeKorean2, "gksr", false, true, "gks",
+         "한", "gks"},
+        {"the caret put elsewhere", kImeModeEnglish, "ab", true, false, "b", "b", "ㅠ"},
+        {"the system input method records nothing", kImeModeSystem, "abc", false, false, "", "",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        L20_ImeBegin(nullptr, nullptr);
+        L20_ImeForgetWord();
+        Editor editor(c.mode);
+        const std::string head = c.keys.substr(0, c.keys.size() - 1);
+        editor.type(head);
+        if (c.moveCaretBefore) L20_ImeEditPositionMoved(0);
+        editor.type(c.keys.substr(c.keys.size() - 1));
+        if (c.backspaceAfter) editor.press(VK_BACK);
+        // Ending the composition before a command keeps the word.
+        editor.flush();
+        L20_ImeBegin(nullptr, nullptr);
+        ImeWordRecord word;
+        ASSERT_EQ(L20_ImeOp506(&word), c.recorded.empty() ? 0 : 1);
+        if (c.recorded.empty()) continue;
+        EXPECT_EQ(word.keys, c.recorded);
+        EXPECT_EQ(word.mode, c.mode);
+        EXPECT_EQ(word.typed, internal(c.typed));
+        EXPECT_EQ(word.other, internal(c.other));
+    }
+
+    // A letter typed in the other mode begins a word of its own.
+    L20_ImeForgetWord();
+    Editor editor(kImeModeKorean2);
+    editor.type("gk");
+    editor.setMode(kImeModeEnglish);
+    editor.type("xy");
+    ImeWordRecord word;
+    ASSERT_EQ(L20_ImeOp506(&word), 1);
+    EXPECT_EQ(word.keys, "xy");
+    EXPECT_EQ(word.mode, kImeModeEnglish);
+    L20_ImeForgetWord();
+    EXPECT_EQ(L20_ImeOp506(&word), 0);
+
+    // The switch itself is off at start and only kept here.
+    EXPECT_EQ(L20_GetToggle1677(), 0);
+    L20_SetToggle1677(5);
+    EXPECT_EQ(L20_GetToggle1677(), 1);
 }
 
 TEST_F(ImeTest, KoreanEnglishToggleAndModes) {
