@@ -10,6 +10,7 @@
 #include "commands/table_link.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
+#include "layout/edit/object_track_link.h"
 #include "layout/edit/typing.h"
 #include "layout/text/box_glyphs.h"
 #include "layout/text/char_advance.h"
@@ -383,11 +384,12 @@ void actSelectAll() {
     Cmd_SetResult(1);
 }
 
-// Esc ends every selection (object tracking and drawing tools end with
-// the objects' own selection).
+// Esc ends every selection (object tracking ends with the objects' own
+// selection) and puts an armed drawing tool down.
 void actCancel() {
     if (!Cmd_Performs()) return;
     Block_ClearAll(kBlockKeepCaret);
+    g_objectTracking->toolOff();
     Cmd_SetResult(1);
 }
 

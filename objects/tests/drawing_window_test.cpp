@@ -94,6 +94,20 @@ TEST_F(DrawingWindowTest, ARectangleDraggedWithTheToolIsMadeThereAndSelected) {
     EXPECT_EQ(DrawObj_GetLayer(*rect), 1);
 }
 
+// Esc puts an armed drawing tool down, as it ends every selection.
+TEST_F(DrawingWindowTest, CancelPutsTheArmedToolDown) {
+    for (const std::int32_t extra : {std::int32_t{kShapeRect}, std::int32_t{0x10000 | kShapeEllipse}}) {
+        Cmd_Execute(370, kPhasePerform, nullptr, extra);
+        ASSERT_TRUE(DrawTool_Creates(g_drawTool)) << extra;
+        Cmd_Execute(244, kRunWithDialog, nullptr, 0);
+        EXPECT_EQ(g_drawTool.mode, kToolOff) << extra;
+    }
+    Cmd_Execute(371, kPhasePerform, nullptr, 0);
+    ASSERT_TRUE(DrawTool_Marquee(g_drawTool));
+    Cmd_Execute(244, kRunWithDialog, nullptr, 0);
+    EXPECT_EQ(g_drawTool.mode, kToolOff);
+}
+
 TEST_F(DrawingWindowTest, ADragTooSmallMakesNothing) {
     Cmd_Execute(370, kPhasePerform, nullptr, kShapeRect);
     drag(pagePx(1000, 1000), pagePx(1060, 1060));
