@@ -159,6 +159,18 @@ std::optional<FaceStyle> styleOfWords(std::string_view name) {
     return std::nullopt;
 }
 
+// The name without its trailing typeface suffix "체", when at least two
+// characters stand before it; else empty.
+std::string_view withoutTypefaceSuffix(std::string_view name) {
+    constexpr std::string_view kSuffix = "\xEC\xB2\xB4";  // 체
+    if (name.size() <= kSuffix.size() || !name.ends_with(kSuffix)) return {};
+    const std::string_view bare = name.substr(0, name.size() - kSuffix.size());
+    std::size_t characters = 0;
+    for (const char c : bare)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
+    return characters >= 2 ? bare : std::string_view{};
+}
+
 const char* langOf(int group) {
     switch (static_cast<FontGroup>(group)) {
         case FontGroup::Eng:
@@ -197,6 +209,15 @@ FontSubstitute Font_Substitute(int group, std::string_view name) {
     if (std::string family = Font_FamilyOfName(name); !family.empty())
         if (int face = L20_FindFont(family, group); face >= 0)
             return {face, SubstituteRule::OtherName};
+    // A Korean face named with the typeface suffix "체" is the face without
+    // it, when the machine has that one.
+    if (const std::string_view bare = withoutTypefaceSuffix(name); !bare.empty()) {
+        if (int face = L20_FindFont(bare, group); face >= 0)
+            return {face, SubstituteRule::OtherName};
+        if (std::string family = Font_FamilyOfName(bare); !family.empty())
+            if (int face = L20_FindFont(family, group); face >= 0)
+                return {face, SubstituteRule::OtherName};
+    }
     if (const auto style = Font_WellKnownStyle(name))
         if (int face = L20_FindFont(Font_PinnedFaceFor(group, *style), group); face >= 0)
             return {face, SubstituteRule::WellKnown};

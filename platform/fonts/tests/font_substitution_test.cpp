@@ -51,6 +51,10 @@ TEST_F(FontSubstitution, StoredNamesFindInstalledFaces) {
         {5, "양재 돋움", "NanumGothic", SubstituteRule::WellKnown},
         {2, "HYGothic-Extra", "Noto Sans CJK KR", SubstituteRule::WellKnown},
         {1, "serif", "DejaVu Serif", SubstituteRule::Fontconfig},
+        // A face named with the typeface suffix is the face without it.
+        {0, "NanumGothic체", "NanumGothic", SubstituteRule::OtherName},
+        {0, "나눔명조체", "NanumMyeongjo", SubstituteRule::OtherName},
+        {1, "DejaVu Serif체", "DejaVu Serif", SubstituteRule::OtherName},
     };
     for (const auto& row : rows) {
         FontSubstitute found = Font_Substitute(row.group, row.name);
