@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "layout/text/column_geometry.h"
 #include "layout/text/line_positions.h"
 #include "model/control_codes.h"
 #include "model/ctrl_data.h"
@@ -45,10 +46,6 @@ constexpr std::int32_t kWatermarkContrast = -50;
 constexpr std::int32_t kCaptionBeside = 4;
 constexpr std::int32_t kEquationCaptionPos = 8;
 
-std::int32_t columnWidth() {
-    return g_pageGeom && g_pageGeom->columnWidth > 0 ? g_pageGeom->columnWidth : 9000;
-}
-
 // The box or picture whose text is being edited.
 FloatObj* beingEdited() {
     if (!g_curDoc) return nullptr;
@@ -67,6 +64,20 @@ bool inTableCell() {
 
 bool inBody() {
     return g_curDoc && Doc_InBodyText();
+}
+
+// The width of the caret's column. In the body it is that of the caret's
+// page: the page the layout last loaded may have other columns (a text box
+// made on a page in two columns took the width of a page in one).
+std::int32_t columnWidth() {
+    if (inBody() && g_caret->para) {
+        PagePos pos{g_caret->para, Line_OfIndex(g_caret->para, g_caret->index)};
+        Layout_LocatePos(&pos);
+        ColumnValues cols;
+        Layout_PageColumns(PageSource::kCurrent, pos.page, &cols);
+        if (cols.width > 0) return cols.width;
+    }
+    return g_pageGeom && g_pageGeom->columnWidth > 0 ? g_pageGeom->columnWidth : 9000;
 }
 
 // The caret's x within its line, 0 without a caret.

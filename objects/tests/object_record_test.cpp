@@ -10,6 +10,7 @@
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
 #include "layout/text/char_advance.h"
+#include "layout/text/column_geometry.h"
 #include "layout/text/line_break.h"
 #include "layout/text/pagination.h"
 #include "model/layout_link.h"
@@ -61,14 +62,14 @@ class ObjectRecordTest : public tbltest::TableCommandTest {
         TableCommandTest::TearDown();
     }
 
-    // A laid-out body with the caret at the start of its last paragraph.
-    Paragraph* body(const std::vector<std::string>& texts) {
+    // A laid-out body with the caret at the start of its last paragraph, in
+    // one column of `width` (the page's text width).
+    Paragraph* body(const std::vector<std::string>& texts, std::int32_t width = 9000) {
         Paragraph* head = setBody(texts);
+        g_docInfo->pageSetup[kPsRightMargin] += Layout_ColumnTextWidth() - width;
         Layout_BreakText(head, NoWrap::kNo);
         LayoutText_Reset();
         Layout_Paginate(-1, Interruptible::kNo);
-        // The fixture's column, which the pages' own settings replaced.
-        g_pageGeom->columnWidth = 9000;
         Caret_DoSetPos(head->prev, 0);
         return head;
     }
@@ -163,7 +164,7 @@ TEST_F(ObjectRecordTest, ATablesCountsAreOneByOneWithThePenAndNarrowColumnsWiden
     Tbl_FlipDrawPen();
     EXPECT_EQ(r.table.cols, 1);
     EXPECT_EQ(r.table.rows, 1);
-    g_pageGeom->columnWidth = 2000;
+    body({""}, 2000);
     settings_.cols_ = 20;
     Ctrl_ObjDialogInit(&r, kObjTable, 0);
     // Twenty columns need more than the column gives: 71 and the margins each.

@@ -634,6 +634,38 @@ TEST_F(DesktopPagesTest, WideObjectsStayInTheirColumnAndOnThePaper) {
     EXPECT_EQ(pictureInkRightOf(paperRight + 30), 0) << "the picture left the paper";
 }
 
+// A text box made on page 3, which is set in two columns, is as wide as
+// what is left of its column's line at most: it stands whole in its
+// column on the screen as on paper, where it was cut at the column's edge
+// on the screen and printed whole.
+TEST_F(DesktopPagesTest, ATextBoxMadeInTwoColumnsOnPageThreeStaysInItsColumn) {
+    ASSERT_NO_FATAL_FAILURE(openInPageView());
+    for (const char* page : {"One.", "Two."}) {
+        ASSERT_TRUE(typeText(page));
+        ASSERT_TRUE(desktop::type({"ctrl+Return"}));
+    }
+    ASSERT_TRUE(typeText("Three "));
+    ASSERT_TRUE(settle());
+    ColumnSetupRecord rec;
+    rec.count = 2;
+    rec.gap = 567;
+    rec.changed[0] = rec.changed[2] = 1;
+    ASSERT_EQ(Cmd_Execute(164, kPhasePerform, &rec, 0), 1);
+    ASSERT_TRUE(settle());
+    ColumnValues cols;
+    Layout_PageColumns(PageSource::kCurrent, 2, &cols);
+    ASSERT_EQ(cols.count, 2);
+    ASSERT_EQ(Cmd_Execute(261, kRunWithoutDialog, nullptr, 0), 1);  // Ctrl+N, Ctrl+B
+    ASSERT_TRUE(typeText("boxed"));
+    Doc_EnsureBodyText();
+    ASSERT_TRUE(settle());
+    const std::vector<FloatObj*> objects = bodyObjects();
+    ASSERT_EQ(objects.size(), 1u);
+    const FloatObj* box = objects[0];
+    EXPECT_EQ(box->page & 0x7FFFFFFF, 2);
+    EXPECT_LE(box->geom.outerWidth, cols.width) << "the column is " << cols.width << " wide";
+}
+
 // Without page view no paper shows: a yellow page background stands behind
 // the text's width, and the window keeps its own colour left and right of
 // it. In page view it fills the paper.
