@@ -177,7 +177,12 @@ int DocFile_Open(const std::string& path, const std::string& tag, std::string* o
         return finish(0);
     }
     std::string use = found.tag;
-    if (use.empty()) use = (tag == "ASC" || tag == "HTM/KS") ? std::string() : tag;
+    // A page opened with the text kind is read as the text it is, its tags
+    // as characters: the kind chosen answers whether to convert it.
+    if (use == "EXT" && tag == "ASC")
+        use.clear();
+    else if (use.empty())
+        use = (tag == "ASC" || tag == "HTM/KS") ? std::string() : tag;
     if (use.empty() && !TextFile_ChooseOpenTag(path, &use)) return finish(0);
     if (outTag) *outTag = use;
     int ok = 0;

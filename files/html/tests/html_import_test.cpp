@@ -262,6 +262,22 @@ TEST_F(HtmlImportTest, RecognitionAndTheWebPageOpenersConversion) {
     EXPECT_EQ(Conv_SetHtmlCodeByTag("HTM/JIS"), 0);
 }
 
+// The open dialog's text kind opens a page as the text it is, its tags as
+// characters, so that its source can be edited; any other kind reads it
+// as a page.
+TEST_F(HtmlImportTest, APageOpenedWithTheTextKindKeepsItsSource) {
+    const std::string page = "<html><body><p>x</p></body></html>";
+    home_.write(file("source.html"), page);
+    for (const std::string tag : {"ASC", "", "HTM/KS"}) {
+        SCOPED_TRACE(tag);
+        freshDocument();
+        ASSERT_EQ(DocFile_Open(file("source.html"), tag, nullptr, 0), 1) << L20_GetErrorStr();
+        const std::vector<std::string> texts = utf8Paragraphs(body());
+        const std::vector<std::string> want{tag == "ASC" ? page : std::string("x")};
+        EXPECT_EQ(texts, want);
+    }
+}
+
 // Colours come in from a span's or a paragraph's style, a font element
 // and a cell's style, each as the nearest of the program's text colours.
 TEST_F(HtmlImportTest, ColoursComeInWhereverThePageGivesThem) {
