@@ -135,10 +135,14 @@ void Info_Comment(const PageSetup& ps, std::uint8_t out[24]) {
 void Info_SetComment(PageSetup& ps, const std::uint8_t in[24]) {
     for (int k = 0; k < 24; ++k) setPackedByte(ps, kOffComment + k, in[k]);
 }
-void Info_SetCommentFromTitle(PageSetup& ps, HStringView title) {
+void Info_CommentOfTitle(HStringView title, std::uint8_t out[24]) {
     const std::string bytes = Code_HStrToBytesBounded(TextCode::Ks, title, 24);
-    std::uint8_t field[24] = {};
-    std::memcpy(field, bytes.data(), std::min<std::size_t>(bytes.size(), sizeof field));
+    std::memset(out, 0, 24);
+    std::memcpy(out, bytes.data(), std::min<std::size_t>(bytes.size(), 24));
+}
+void Info_SetCommentFromTitle(PageSetup& ps, HStringView title) {
+    std::uint8_t field[24];
+    Info_CommentOfTitle(title, field);
     Info_SetComment(ps, field);
 }
 std::uint16_t Info_PasswordWord(const PageSetup& ps) {

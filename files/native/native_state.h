@@ -83,6 +83,7 @@ void Info_Comment(const PageSetup& ps, std::uint8_t out[24]);
 void Info_SetComment(PageSetup& ps, const std::uint8_t in[24]);
 // The comment from a title: its first 24 bytes in the Korean 8-bit code,
 // never half a two-byte character, zeros after.
+void Info_CommentOfTitle(HStringView title, std::uint8_t out[24]);
 void Info_SetCommentFromTitle(PageSetup& ps, HStringView title);
 std::uint16_t Info_PasswordWord(const PageSetup& ps);
 void Info_SetPasswordWord(PageSetup& ps, std::uint16_t w);

@@ -9,6 +9,7 @@
 #include "files/actions/file_params.h"
 #include "files/native/info_block.h"
 #include "model/doc_windows.h"
+#include "objects/drawing/draw_templates.h"
 #include "platform/charcode/convert.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -82,13 +83,11 @@ HString commentHText(const std::uint8_t (&comment)[kCommentBytes]) {
                             std::string_view(reinterpret_cast<const char*>(comment), n));
 }
 
-// The title as the comment: the byte code, cut to 23 bytes, zero-filled.
+// The title as the comment, as the summary action keeps it: the byte code,
+// 24 bytes at most, zero-filled.
 void commentOfTitle(const SummaryRecord& rec, std::uint8_t (&comment)[kCommentBytes]) {
-    std::memset(comment, 0, kCommentBytes);
     const HChar* title = rec.texts[kSumTitle];
-    const std::string bytes = Code_HStrToBytesBounded(
-        TextCode::Ks, HStringView(title, L20_HStrLen(title)), kCommentBytes - 1);
-    std::memcpy(comment, bytes.data(), std::min(bytes.size(), std::size_t{kCommentBytes - 1}));
+    Info_CommentOfTitle(HStringView(title, L20_HStrLen(title)), comment);
 }
 
 std::string hText(const HChar* text) {
@@ -120,6 +119,13 @@ int DocFile_Describe(const std::string& path, std::string* text) {
     text->clear();
     static const char* const kNative[] = {".JWD", ".JWT", ".FRM", ".ASV", ".STY"};
     const std::string ext = extensionOf(path);
+    // A drawing template file is described by its category.
+    if (ext == ".DTM") {
+        L20_ErrorPush();
+        *text = DrawTpl_ShortDescription(path);
+        L20_ErrorPop();
+        return text->empty() ? 0 : 1;
+    }
     if (std::find(std::begin(kNative), std::end(kNative), ext) == std::end(kNative)) return 0;
     FileSummary s;
     L20_ErrorPush();

@@ -12,6 +12,7 @@
 #include "files/native/info_block.h"
 #include "files/native/tests/native_fixture.h"
 #include "files/preview/file_summary.h"
+#include "objects/drawing/draw_templates.h"
 #include "platform/charcode/convert.h"
 
 namespace {
@@ -64,6 +65,11 @@ class SummaryTest : public test::NativeTest {
     }
 };
 
+std::string drawingTemplates(const std::string& path, const std::string& description) {
+    EXPECT_EQ(DrawTpl_CreateEmpty(path, description), 1);
+    return path;
+}
+
 TEST_F(SummaryTest, DescriptionsComeFromTheTitleElseTheComment) {
     std::ofstream(file("notes.txt")) << "plain";
     struct Case {
@@ -80,6 +86,9 @@ TEST_F(SummaryTest, DescriptionsComeFromTheTitleElseTheComment) {
         {oldFile("split.jwd", std::string(22, 'a') + "\xB0\xA1"), 1, std::string(22, 'a')},
         {file("notes.txt"), 0, ""},
         {file("missing.jwd"), 0, ""},
+        // A drawing template file: the first 23 characters of its category.
+        {drawingTemplates(file("shapes.dtm"), "Arrows and stars for slides"), 1,
+         "Arrows and stars for sl"},
     };
     for (const Case& c : cases) {
         std::string text;
