@@ -4,6 +4,7 @@
 #include "files/html/html_export.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -449,6 +450,8 @@ class HtmlWriter {
     }
 
     void runs(Paragraph* p, int depth, const RunContext& rc) {
+        // A link's words in this paragraph say what differs from its look.
+        const CharShape* keptBase = std::exchange(runBase_, rc.base);
         const HChar* text = Para_Text(p);
         HString run;
         int runShape = -1;
@@ -484,6 +487,7 @@ class HtmlWriter {
             ++i;
         }
         flush();
+        runBase_ = keptBase;
     }
 
     // What is written of the paragraph being written.
@@ -597,7 +601,7 @@ class HtmlWriter {
             for (Paragraph* q = c.text; q; q = q->next == c.text ? nullptr : q->next) {
                 if (!first) out_ += ' ';
                 first = false;
-                runs(q, depth + 1, {0, nullptr, true});
+                runs(q, depth + 1, {0, runBase_, true});
             }
         }
         if (!href.empty()) out_ += "</a>";
@@ -654,8 +658,9 @@ class HtmlWriter {
             pictures_.push_back(entry);
             same = pictures_.end() - 1;
         }
-        const int w = static_cast<int>(o.geom.innerWidth * kPixelsPerUnit);
-        const int h = static_cast<int>(o.geom.innerHeight * kPixelsPerUnit);
+        // Rounded: a page's pixels read in as lengths come out as they were.
+        const int w = static_cast<int>(std::lround(o.geom.innerWidth * kPixelsPerUnit));
+        const int h = static_cast<int>(std::lround(o.geom.innerHeight * kPixelsPerUnit));
         std::string tag = "<img src=\"" + urlOf(same->fileName) + "\"";
         if (w > 0 && h > 0)
             tag += " width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\"";
@@ -774,6 +779,7 @@ class HtmlWriter {
     std::map<std::int32_t, int> webStyles_;  // style index to web style
     std::set<std::int32_t> usedStyles_;
     std::vector<const NoteBlock*> notes_;
+    const CharShape* runBase_ = nullptr;  // the look of the runs being written
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "files/html/html_import.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -638,8 +639,16 @@ class Converter {
         } else if (*h > 0) {
             *w = static_cast<std::int32_t>(std::int64_t{nw} * *h / nh);
         } else {
-            *w = nw;
-            *h = nh;
+            // A page shows a picture without a size at its pixels, 96 to
+            // the inch as given sizes are, not at the 120 a picture's own
+            // size assumes: else it shrank by a fifth at each save.
+            const auto shown = [](std::int32_t natural) {
+                return static_cast<std::int32_t>(
+                    std::min<double>(std::lround(natural * kUnitsPerPixel / kPicUnitsPerPixel),
+                                     kMaxPictureUnits));
+            };
+            *w = shown(nw);
+            *h = shown(nh);
         }
         *w = std::clamp(*w, 1, kMaxPictureUnits);
         *h = std::clamp(*h, 1, kMaxPictureUnits);

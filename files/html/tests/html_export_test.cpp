@@ -4,6 +4,7 @@
 // deleted at the end.
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "files/html/converters.h"
@@ -312,6 +313,68 @@ TEST_F(HtmlExportTest, LinksHeadingsListsAndPictureWordsGoOutAgain) {
     ASSERT_EQ(pictures.size(), 1u);
     ASSERT_NE(pictures[0]->text, nullptr);
     EXPECT_EQ(utf8Paragraphs(pictures[0]->text), std::vector<std::string>{"A red square"});
+}
+
+// What pandoc reads of a page (-t native, on one line), with the picture
+// files' names left out: saving puts pictures beside the page under names
+// of its own.
+std::string pandocNative(const std::string& path) {
+    const std::string native = run("pandoc -f html -t native --columns=100000 '" + path + "'");
+    static const std::regex kFile(R"re(\( "[A-Za-z0-9_]+\.(png|gif)" , "" \))re");
+    return std::regex_replace(native, kFile, "( \"picture\" , \"\" )");
+}
+
+// Pages of links (whole, relative, upwards, to a mark, in a heading),
+// headings of every level, lists inside lists and numbered from 3, and a
+// picture with its words, each opened and saved as a web page: pandoc
+// reads the saved page as it reads the page itself. The one difference
+// is a picture's words, which come back also as its caption's paragraph
+// after it, and its size, which the saved page states (the picture's
+// pixels, 4 x 3).
+TEST_F(HtmlExportTest, PandocReadsTheSavedPageAsThePageItself) {
+    struct Case {
+        const char* name;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"links",
+         "<p>See <a href=\"https://example.com/a?b=1&amp;c=2\">the site</a>, "
+         "<a href=\"other.html\">a page beside</a>, <a href=\"../up/x.html#part\">one up</a> "
+         "and <a href=\"#top\">a mark</a>.</p><h2>A <a href=\"sub/t.html\">heading link</a></h2>"},
+        {"headings",
+         "<h1>One</h1><p>text</p><h2>Two</h2><h3>Three</h3><h4>Four</h4><h5>Five</h5>"
+         "<h6>Six</h6>"},
+        {"lists",
+         "<ul><li>one</li><li>two <a href=\"t.html\">linked</a><ol><li>inner a</li>"
+         "<li>inner b<ul><li>deepest</li></ul></li></ol></li><li>three</li></ul>"
+         "<p>between</p><ol start=\"3\"><li>third</li><li>fourth<ol><li>sub</li></ol></li></ol>"},
+        {"picture", "<p>Before.</p><p><img src=\"red.png\" alt=\"A red square\"></p><p>After.</p>"},
+    };
+    fs::create_directories(file("out"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openPage(std::string("<html><body>") + c.body + "</body></html>");
+        const std::string path = file("out/" + std::string(c.name) + ".htm");
+        ASSERT_EQ(DocFile_SaveByTag(path, "HTM/KS", Overwrite::kNoQuestion, 0), 1)
+            << L20_GetErrorStr();
+        const std::string original = pandocNative(file("in/page.html"));
+        ASSERT_FALSE(original.empty()) << "pandoc failed";
+        std::string saved = pandocNative(path);
+        if (std::string(c.name) == "picture") {
+            const std::string size = R"([ ( "width" , "4" ) , ( "height" , "3" ) ])";
+            const std::string words = R"([ Str "A" , Space , Str "red" , Space , Str "square" ])";
+            const std::string picture = R"(Image ( "" , [] , )" + size + " ) " + words;
+            const std::string caption = " , Para " + words;
+            const std::size_t at = saved.find(picture);
+            ASSERT_NE(at, std::string::npos) << saved;
+            saved.replace(at, picture.size(), R"(Image ( "" , [] , [] ) )" + words);
+            // Right after the picture's paragraph.
+            const std::size_t after = saved.find(") ]" + caption, at);
+            ASSERT_NE(after, std::string::npos) << saved;
+            saved.erase(after + 3, caption.size());
+        }
+        EXPECT_EQ(saved, original) << slurp(path);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Web pages read into documents: a page pandoc made from Korean markdown
 // (heading, bold, list, table, picture), pages in other codes, pages that
 // are hardly pages, and the converter's recognition.
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -82,13 +83,14 @@ TEST_F(HtmlImportTest, APandocPageKeepsItsTextTableAndPicture) {
     const auto pictures = objects(kCtrlImage);
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_EQ(Pic_SourceName(pictures[0]), file("pic.png"));
-    // Shown as it is, at its own size (the page gives none): a picture
-    // never measured would never be drawn.
+    // Shown as it is, at its pixels 96 to the inch as a page's sizes are
+    // (the page gives none): a picture never measured would never be
+    // drawn.
     EXPECT_EQ(pictures[0]->flags & (kPicInvertedBit | kPicNotMeasured), 0u);
     std::int32_t naturalW = 0, naturalH = 0;
     ASSERT_EQ(L20_PicMeasure(file("pic.png"), &naturalW, &naturalH), 1);
-    EXPECT_EQ(pictures[0]->geom.innerWidth, naturalW);
-    EXPECT_EQ(pictures[0]->geom.innerHeight, naturalH);
+    EXPECT_EQ(pictures[0]->geom.innerWidth, std::lround(naturalW / kPicUnitsPerPixel * 1800.0 / 96));
+    EXPECT_EQ(pictures[0]->geom.innerHeight, std::lround(naturalH / kPicUnitsPerPixel * 1800.0 / 96));
     // The figure's caption is the picture's, not a paragraph of the text.
     ASSERT_NE(pictures[0]->text, nullptr);
     EXPECT_EQ(utf8Of(pictures[0]->text), "그림");
