@@ -50,6 +50,20 @@
 
 extern char** environ;
 
+#if defined(__SANITIZE_ADDRESS__)
+// In the sanitizer build: Qt's session-bus thread can still be running its
+// loop when the client exits, and the thread object and the events it
+// posted are then reported as leaks now and then. They are Qt's, named by
+// their library; the client's allocations are few, so their stacks are
+// walked whole for the name to be found.
+extern "C" const char* __asan_default_options() {
+    return "fast_unwind_on_malloc=0";
+}
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libQt6DBus.so\n";
+}
+#endif
+
 namespace {
 
 struct Options {
