@@ -52,10 +52,16 @@ void actQuickCorrect() {
     Cmd_SetResult(Spell_AutoTextUI(view));
 }
 
-// The automatic Korean/English switch is the input code's.
+// The automatic Korean/English switch is the input code's. Turned on, it
+// asks the add-on for its language state, which readies the dictionaries
+// the first word will need.
 void actToggleKoreanEnglish() {
     if (!Cmd_Performs()) return;
     L20_SetToggle1677(L20_GetToggle1677() ? 0 : 1);
+    if (L20_GetToggle1677()) {
+        int mode = 0, alternative = 0;
+        Spell_SetKELang(&mode, &alternative);
+    }
     Cmd_SetResult(1);
 }
 

@@ -870,10 +870,16 @@ JW_EXPORT int IsOkChangeText(const char16_t* text, int length, int* count, const
     return 1;
 }
 
-// The add-on judges words both ways (31) when it has both dictionaries.
+// The add-on judges words both ways (31) when it has both dictionaries;
+// asked as the switch is turned on, it starts loading both, so that the
+// first word typed is judged too.
 JW_EXPORT int SetKELang(int* mode, int* alternative) {
     const std::string dir = kDictFolder;
     const bool both = std::ifstream(dir + "ko_KR.dic") && std::ifstream(dir + "en_US.dic");
+    if (both) {
+        startLoading(Script::Korean);
+        startLoading(Script::Latin);
+    }
     if (mode) *mode = both ? 31 : 0;
     if (alternative) *alternative = 0;
     return 1;
