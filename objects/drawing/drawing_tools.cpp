@@ -302,6 +302,22 @@ DrawPoint snapped(DrawPoint mouse, const MoveTrack& m) {
     return {p.x + o.x, p.y + o.y};
 }
 
+TrackFrame clampArea(const FloatObj* obj);
+
+// The area a floating object's frame is held in while it is dragged, on
+// the window; false for the others.
+bool windowClamp(const MoveTrack& m, TrackFrame* area) {
+    const FloatObj* obj = objectOf(m.ctrl);
+    if (!obj || obj->anchor == kAnchorChar || isBackground(obj)) return false;
+    *area = clampArea(obj);
+    const DrawPoint o = pageOrigin(m.start.page);
+    area->left += o.x;
+    area->right += o.x;
+    area->top += o.y;
+    area->bottom += o.y;
+    return true;
+}
+
 // The frame or angle a mouse position gives; true when it changed.
 bool trackTo(MoveTrack* m, DrawPoint mouse, int keys, bool testOnly) {
     if (m->handle == -2) return false;
@@ -324,8 +340,13 @@ bool trackTo(MoveTrack* m, DrawPoint mouse, int keys, bool testOnly) {
     // keep them while it is. A crop follows the mouse freely.
     if (m->picture != shift && m->crop == TrackCrop::kNone) options |= kTrackKeepAspect;
     if (m->handle >= 0 && (keys & kMouseCtrl)) options |= kTrackAboutCentre;
+    // A floating object stays on its page's paper or text area, where the
+    // page shows and prints it.
+    TrackFrame area;
+    const bool clamped = windowClamp(*m, &area);
     const TrackFrame f = DrawTrack_ResizeRect(m->handle, options, g_move.startMouse,
-                                              snapped(mouse, *m), m->aspect, m->start, nullptr);
+                                              snapped(mouse, *m), m->aspect, m->start,
+                                              clamped ? &area : nullptr);
     if (f == m->current) return false;
     if (!testOnly) m->current = f;
     return true;

@@ -108,6 +108,26 @@ TEST_F(DrawingWindowTest, CancelPutsTheArmedToolDown) {
     EXPECT_EQ(g_drawTool.mode, kToolOff);
 }
 
+// A drawing dragged past the paper's right edge stops there: it never goes
+// where no page shows or prints it.
+TEST_F(DrawingWindowTest, ADrawingDraggedOffThePaperStopsAtItsEdge) {
+    FloatObj* rect = drawShape(kShapeRect, 1000, 1000, 3000, 2000);
+    ASSERT_NE(rect, nullptr);
+    ASSERT_EQ(rect->anchor, kAnchorPaper);
+    const TrackFrame start = frameOf(rect);
+    drag(pagePx(2000, 1500), pagePx(2000 + 20000, 1500));
+    const TrackFrame f = frameOf(rect);
+    const PaperOrigin origin = PageSetup_TextOrigin(g_docInfo->pageSetup);
+    const std::int32_t slack = 2 * unitsPerPixel();
+    const PageSetup& ps = g_docInfo->pageSetup;
+    const std::int32_t paperRight =
+        ((ps[kPsOrientation] & kPsLandscape) ? ps[kPsLength] : ps[kPsWidth]) - origin.x;
+    EXPECT_LE(f.right, paperRight + slack);
+    EXPECT_GT(f.right, paperRight - slack) << "it went as far as the paper lets it";
+    EXPECT_EQ(f.width(), start.width());
+    EXPECT_EQ(f.height(), start.height());
+}
+
 TEST_F(DrawingWindowTest, ADragTooSmallMakesNothing) {
     Cmd_Execute(370, kPhasePerform, nullptr, kShapeRect);
     drag(pagePx(1000, 1000), pagePx(1060, 1060));
