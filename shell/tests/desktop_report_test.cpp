@@ -374,6 +374,8 @@ TEST_F(DesktopReportTest, AHyperlinkTypedAtALinesEndLooksAndEditsAsText) {
     ASSERT_TRUE(typeWord("mm"));
     ASSERT_TRUE(desktop::type({"shift+Escape"}));
     ASSERT_FALSE(Doc_InInnerText());
+    // Ctrl+End (the screen's last line, at the caret's x) keeps it there.
+    ASSERT_TRUE(desktop::type({"ctrl+End"}));
     ASSERT_TRUE(typeWord(" now"));
     ASSERT_TRUE(desktop::type({"Return"}));
     ASSERT_TRUE(typeWord("Next"));
@@ -383,6 +385,11 @@ TEST_F(DesktopReportTest, AHyperlinkTypedAtALinesEndLooksAndEditsAsText) {
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(paraText(first), "Visit mm  now");
     EXPECT_EQ(at, 9);
+    // What was typed after the link takes the text's shape, not the link's.
+    const std::int32_t after = at + Ctrl_UnitLength(kCtrlBox) + 1;
+    EXPECT_EQ(Para_GetCharShape(first, after)->size, Para_GetCharShape(first, 0)->size);
+    EXPECT_EQ(Para_GetCharShape(first, after)->attrs & 0x4, 0u);
+    EXPECT_EQ(Para_GetCharShape(first, after)->color, Para_GetCharShape(first, 0)->color);
     ASSERT_NE(first->next, first);
     EXPECT_EQ(paraText(first->next), "Next");
     // The link's text: underlined, in the link colour.
