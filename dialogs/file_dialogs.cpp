@@ -74,8 +74,8 @@ constexpr int kSaveKindTexts[kSaveKinds] = {
     RES_TEXT(6556), RES_TEXT(6557), RES_TEXT(6558), RES_TEXT(6559), RES_TEXT(6560)};
 // The code lists: each entry's name, the code set it stands for and its
 // name in a format tag. Text adds UTF-8, the system's one-byte code here;
-// the markup keeps the six codes its writer takes, RTF and HTML the middle
-// four.
+// the markup keeps the five codes its writer takes (it has no form in
+// UTF-16 that its reader would read back), RTF and HTML the middle four.
 struct CodeEntry {
     int nameId;
     int codeSet;
@@ -86,7 +86,7 @@ constexpr CodeEntry kCodeEntries[] = {{RES_TEXT(9570), 0, "KSSM"}, {RES_TEXT(957
                                       {RES_TEXT(9575), 9, "BF"},   {RES_TEXT(9577), 4, "UCS"},
                                       {RES_TEXT(9576), 3, "ENG"}};
 constexpr std::span<const CodeEntry> kTextCodeList(kCodeEntries, 7);
-constexpr std::span<const CodeEntry> kMarkupCodeList(kCodeEntries, 6);
+constexpr std::span<const CodeEntry> kMarkupCodeList(kCodeEntries, 5);
 constexpr std::span<const CodeEntry> kShortCodeList(kCodeEntries + 1, 4);
 
 // Kept for the whole run: the kinds chosen and the folder shown last (as

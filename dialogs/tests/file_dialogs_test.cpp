@@ -371,18 +371,25 @@ TEST_F(FileDialogsTest, SaveAsDerivesTheFormatTagFromKindCodeAndLineBreaks) {
                           {2, 1, 0, "TYP/KS"},   {2, 5, 1, "ASC/UCS"}, {3, 1, 0, "RTF/SJIS"},
                           {4, 0, 0, "DOC/KS"},   {6, 3, 0, "HTM/BF"},  {7, 0, 0, "QWP"},
                           {8, 0, 0, "JWD20"},    {10, 0, 1, "ASC/2B"}, {10, 0, 0, "TYP/2B"},
-                          {2, 6, 0, "TYP/ENG"},  {2, 6, 1, "ASC/ENG"}, {5, 5, 0, "JML/UCS"},
+                          {2, 6, 0, "TYP/ENG"},  {2, 6, 1, "ASC/ENG"}, {5, 4, 0, "JML/BF"},
                           {5, 6, 0, "JML/KSSM"}, {3, 4, 0, "RTF/KS"}};
     for (const Case& c : cases)
         EXPECT_EQ(DlgFile_CodeForIndex(c.kind, c.code, c.lineBreak), c.tag) << c.kind;
+    // Every kind and code the dialog offers is one a save can write.
+    for (int kind = 0; kind <= 10; ++kind)
+        for (int code = 0; code < 7; ++code)
+            for (int lineBreak : {0, 1}) {
+                const std::string tag = DlgFile_CodeForIndex(kind, code, lineBreak);
+                EXPECT_TRUE(DocFile_CanSaveTag(tag)) << tag;
+            }
 
     L20_SetDialogHook([&](DialogDriver& d) {
         // Typing replaces the proposed name.
         EXPECT_EQ(GetFocus(), d.item(kFdFileName));
         EXPECT_EQ(SendMessage(d.item(kFdFileName), kEditGetSel, 0, 0), MAKELPARAM(0, 8));
         EXPECT_FALSE(d.enabled(kFdCodeList));  // a native document has no code
-        EXPECT_TRUE(d.select(kFdKinds, 5));    // the markup: six codes
-        EXPECT_EQ(d.itemCount(kFdCodeList), 6);
+        EXPECT_TRUE(d.select(kFdKinds, 5));    // the markup: the five its writer takes
+        EXPECT_EQ(d.itemCount(kFdCodeList), 5);
         EXPECT_EQ(d.selection(kFdCodeList), 0);
         EXPECT_TRUE(d.select(kFdKinds, 2));  // text: the six and UTF-8, the system's code
         EXPECT_TRUE(d.enabled(kFdCodeList));
