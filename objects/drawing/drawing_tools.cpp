@@ -605,6 +605,16 @@ struct CreateTrack {
 };
 CreateTrack g_create;
 
+TrackFrame clampAreaFor(std::int32_t anchor);
+
+// The anchor a new object of a tool gets, as the settings say: shapes and
+// templates as drawings, the other frames as objects drawn in a frame.
+std::int32_t creationAnchor(std::int32_t type) {
+    if (type < 0x10000 || type == 0x10100) return DrawObj_ConfiguredAnchor();
+    const std::int32_t anchor = g_tableSettings->frameObjectAnchor();
+    return anchor >= kAnchorPara && anchor <= kAnchorPaper ? anchor : kAnchorPaper;
+}
+
 bool clickByClick(std::int32_t type) {
     return type == kShapePoly || type == kShapeCurve || type == kShapeMixed;
 }
@@ -779,8 +789,12 @@ void createHandler(MouseEvent* ev) {
                 s.page = c.page;
                 s.left = s.right = c.start.x;
                 s.top = s.bottom = c.start.y;
+                // What is made stays on the paper or text area its anchor
+                // gives it; a marquee may reach anywhere.
+                const TrackFrame area = clampAreaFor(creationAnchor(c.type));
                 c.band = DrawTrack_ResizeRect(4, options, c.start, p,
-                                              c.aspect > 0 ? c.aspect : 10000, s, nullptr);
+                                              c.aspect > 0 ? c.aspect : 10000, s,
+                                              c.marquee ? nullptr : &area);
                 c.band.page = c.page;
             } else if (c.type == kShapeFreehand) {
                 // The first moves after the press are the hand settling.
@@ -1549,7 +1563,7 @@ namespace {
 // Where an object may stand on its page: the paper for objects placed on
 // the paper, the text area for the others (page coordinates, whose origin
 // is the text area's top-left corner).
-TrackFrame clampArea(const FloatObj* obj) {
+TrackFrame clampAreaFor(std::int32_t anchor) {
     const PageSetup& ps = g_docInfo->pageSetup;
     const bool landscape = (ps[kPsOrientation] & kPsLandscape) != 0;
     const std::int32_t paperW = landscape ? ps[kPsLength] : ps[kPsWidth];
@@ -1557,7 +1571,7 @@ TrackFrame clampArea(const FloatObj* obj) {
     const PaperOrigin origin = PageSetup_TextOrigin(ps);
     const std::int32_t top = origin.y;
     TrackFrame a;
-    if (obj->anchor == kAnchorPaper) {
+    if (anchor == kAnchorPaper) {
         a.left = -origin.x;
         a.top = -top;
         a.right = paperW - origin.x;
@@ -1567,6 +1581,10 @@ TrackFrame clampArea(const FloatObj* obj) {
         a.bottom = paperH - top - ps[kPsBottomMargin] - ps[kPsFooterHeight];
     }
     return a;
+}
+
+TrackFrame clampArea(const FloatObj* obj) {
+    return clampAreaFor(obj->anchor);
 }
 
 }  // namespace

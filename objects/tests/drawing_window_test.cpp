@@ -128,6 +128,21 @@ TEST_F(DrawingWindowTest, ADrawingDraggedOffThePaperStopsAtItsEdge) {
     EXPECT_EQ(f.height(), start.height());
 }
 
+// A shape drawn past the paper's right edge ends at that edge.
+TEST_F(DrawingWindowTest, AShapeDrawnPastThePaperEndsAtItsEdge) {
+    FloatObj* rect = drawShape(kShapeRect, 8000, 1000, 8000 + 20000, 2000);
+    ASSERT_NE(rect, nullptr);
+    const TrackFrame f = frameOf(rect);
+    const PageSetup& ps = g_docInfo->pageSetup;
+    const std::int32_t paperRight = ((ps[kPsOrientation] & kPsLandscape) ? ps[kPsLength]
+                                                                          : ps[kPsWidth]) -
+                                    PageSetup_TextOrigin(ps).x;
+    const std::int32_t slack = 2 * unitsPerPixel();
+    EXPECT_NEAR(f.left, 8000, slack);
+    EXPECT_LE(f.right, paperRight + slack);
+    EXPECT_GT(f.right, paperRight - slack);
+}
+
 TEST_F(DrawingWindowTest, ADragTooSmallMakesNothing) {
     Cmd_Execute(370, kPhasePerform, nullptr, kShapeRect);
     drag(pagePx(1000, 1000), pagePx(1060, 1060));
