@@ -21,6 +21,7 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
+#include "model/marks/fields.h"
 #include "model/font_map.h"
 #include "model/page_background.h"
 #include "model/page_setup.h"
@@ -226,7 +227,10 @@ class RtfWriter {
                 note(unit);
             } else {
                 shapeChange(ctx.curShape);
-                for (const HChar ch : Ctrl_WrittenText(unit)) {
+                // A value field or a ruby field shows its own text; a paired
+                // field's text stands between its units as characters.
+                const HString* shown = code == kCtrlField ? Field_SearchText(unit) : nullptr;
+                for (const HChar ch : shown ? *shown : Ctrl_WrittenText(unit)) {
                     beforeCharacter(ch);
                     writeChar(ch);
                 }

@@ -263,6 +263,31 @@ TEST_F(RtfWriterTest, AbiWordAndPandocReadWhatWeWrite) {
         << pandoc;
 }
 
+// A value field (a summary text, a date) and a ruby field stand in the
+// text as what they show: their text is written in their place, and
+// other programs read it there.
+TEST_F(RtfWriterTest, FieldsAreWrittenAsTheTextTheyShow) {
+    setUtf8Body({"Made by  on 2 May."});
+    struct Field {
+        std::int32_t at;
+        std::uint8_t kind;
+        const char* text;
+    };
+    // From the end, so that the earlier places stay where they are.
+    for (const Field f : {Field{11, 1, "Kyiv"}, Field{8, 0, "Kim"}}) {
+        FieldObj* field = Ctrl_DataAs<FieldObj>(insertControl(body(), f.at, kCtrlField));
+        ASSERT_NE(field, nullptr);
+        field->kind = f.kind;
+        field->text = Code_Utf8ToHStr(f.text);
+    }
+    const std::string path = file("fields.rtf");
+    ASSERT_EQ(RtfW_WriteFile(WriteRange{}, path, kTextKs), 1);
+    const std::string rtf = slurp(path);
+    EXPECT_NE(rtf.find("Made by Kim onKyiv 2 May."), std::string::npos) << rtf;
+    const std::string pandoc = run("pandoc -f rtf -t plain --wrap=none '" + path + "'");
+    EXPECT_EQ(pandoc, "Made by Kim onKyiv 2 May.\n");
+}
+
 TEST_F(RtfWriterTest, ParagraphWordsAndTheirCases) {
     setUtf8Body({"one", "two", "three", "four"});
     Paragraph* p = body();
