@@ -23,6 +23,7 @@
 #include "model/document.h"
 #include "model/marks/fields.h"
 #include "model/font_map.h"
+#include "model/marks/hyperlinks.h"
 #include "model/page_background.h"
 #include "model/page_setup.h"
 #include "model/paragraph.h"
@@ -221,6 +222,7 @@ class RtfWriter {
                 FloatObj* o = Ctrl_Obj(unit);
                 if (o && code == kCtrlBox && o->box.kind == kBoxTable) table(*o);
                 if (o && code == kCtrlBox && o->box.kind == kBoxEquation) equation(*o);
+                if (o && code == kCtrlBox && o->box.kind == kBoxHyperText) hyperlink(*o);
                 if (o && code == kCtrlImage) image(*o);
                 if (o) caption(*o);
             } else if (code == kCtrlFootnote) {
@@ -861,6 +863,56 @@ class RtfWriter {
         lastParaShape_ = paraShape;
         lastParaShapeSet_ = paraShapeSet;
         paraFormat_ = false;
+    }
+
+    // A hyperlink box: its words in the line as the result of a HYPERLINK
+    // field, which other programs show and follow (a web page's links come
+    // in as such boxes, and their words were lost here).
+    void hyperlink(FloatObj& o) {
+        const std::string target = hyperlinkTarget(o);
+        beforeCharacter(kBlank);
+        const CharState outside = charState();
+        // The instruction and the result each in a group of their own, as
+        // readers (pandoc) need them.
+        out_.put(target.empty() ? "{"
+                                : "{\\field{\\*\\fldinst {HYPERLINK " + target + "}}{\\fldrslt {");
+        bool first = true;
+        for (const TableCell& c : o.box.cells) {
+            for (Paragraph* q = c.text; q; q = q->next == c.text ? nullptr : q->next) {
+                const HChar* t = Para_Text(q);
+                if (!first) character(shapeIndex_, kBlank);
+                first = false;
+                for (std::int32_t i = 0; i < q->length - 1; i += std::max(1, Ctrl_UnitLength(t[i])))
+                    if (!Ctrl_IsControl(t[i])) character(Para_CharShapeAt(q, i), t[i]);
+            }
+        }
+        out_.put(target.empty() ? "}" : "}}}");
+        restoreCharState(outside);
+    }
+
+    // A link's target as a field's words: the address, or the document
+    // and its bookmark after \l; in quotes, what RTF or a quote would
+    // take for its own written as %XX.
+    static std::string hyperlinkTarget(const FloatObj& o) {
+        LinkRec rec;
+        if (!Mark_LinkOf(o, &rec)) return {};
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        const auto quoted = [](const std::string& text) {
+            std::string out = "\"";
+            for (const char c : text) {
+                const auto u = static_cast<unsigned char>(c);
+                if (u < ' ' || u >= 0x7F || c == '"' || c == '\\' || c == '{' || c == '}')
+                    out += std::string("%") + kHex[u >> 4] + kHex[u & 15];
+                else
+                    out += c;
+            }
+            return out + "\"";
+        };
+        std::string target;
+        if (!rec.path.empty()) target = quoted(rec.path);
+        if (rec.kind != kLinkAddress && !rec.bookmark.empty())
+            target += (target.empty() ? "\\l " : " \\l ") + quoted(Code_HStrToUtf8(rec.bookmark));
+        return target;
     }
 
     // An equation as its picture: other programs have no equations of

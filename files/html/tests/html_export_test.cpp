@@ -377,5 +377,23 @@ TEST_F(HtmlExportTest, PandocReadsTheSavedPageAsThePageItself) {
     }
 }
 
+// A page's links are hyperlink boxes in the document; saved as RTF they
+// are HYPERLINK fields around their words (underlined, as they are shown),
+// which pandoc reads as the page's links.
+TEST_F(HtmlExportTest, APagesLinksAreLinksInRtf) {
+    openPage(
+        "<html><body><p>See <a href=\"https://example.com/a?b=1&amp;c=2\">the site</a> and "
+        "<a href=\"other.html\">a page</a>.</p><h2>Go <a href=\"#top\">up</a></h2></body></html>");
+    fs::create_directories(file("out"));
+    const std::string rtf = file("out/links.rtf");
+    ASSERT_EQ(DocFile_SaveByTag(rtf, "RTF", Overwrite::kNoQuestion, 0), 1) << L20_GetErrorStr();
+    const std::string native = run("pandoc -f rtf -t native --columns=100000 '" + rtf + "'");
+    ASSERT_FALSE(native.empty()) << "pandoc failed";
+    for (const char* link :
+         {R"(Str "See" , Space , Underline [ Link ( "" , [] , [] ) [ Str "the" , Space , Str "site" ] ( "https://example.com/a?b=1&c=2" , "" ) ] , Space , Str "and" , Space , Underline [ Link ( "" , [] , [] ) [ Str "a" , Space , Str "page" ] ( "other.html" , "" ) ] , Str ".")",
+          R"(Underline [ Link ( "" , [] , [] ) [ Str "up" ] ( "#top" , "" ) ] ] ])"})
+        EXPECT_NE(native.find(link), std::string::npos) << link << " in " << native << slurp(rtf);
+}
+
 }  // namespace
 }  // namespace test
