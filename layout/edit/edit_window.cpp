@@ -7,6 +7,7 @@
 #include "layout/edit/caret.h"
 #include "layout/edit/caret_display.h"
 #include "layout/edit/commands_link.h"
+#include "layout/edit/composition_look.h"
 #include "layout/edit/mouse.h"
 #include "layout/edit/object_track_link.h"
 #include "layout/edit/shell_link.h"
@@ -55,8 +56,10 @@ HString toInternal(const std::u16string& text) {
     return out;
 }
 
-// Replaces the composition's old units at its start by `text`.
-void replaceComposition(const HString& text) {
+// Replaces the composition's old units at its start by `text`: while it
+// is composed (`composing`) in the look of its characters' state, as a
+// result in the shape at its start.
+void replaceComposition(const HString& text, bool composing) {
     IdleState& s = *g_idle;
     Paragraph* para = g_caret->para;
     const std::int32_t start = std::min(s.imeCompStart, para->length - 1);
@@ -64,8 +67,14 @@ void replaceComposition(const HString& text) {
         Para_RemoveUnits(para, start, std::min(s.imeCompLength, para->length - 1 - start),
                          AnchorMode::kOff);
     const auto n = static_cast<std::int32_t>(text.size());
+    // The platform's input method tells no conversion state of its own:
+    // every composed character is one being input.
+    const std::int32_t shape =
+        composing ? Ime_CompositionShape(s.imeCompShape,
+                                         Ime_CompositionLook(kCompInput, Ime_KoreanComposition()))
+                  : s.imeCompShape;
     if (n > 0 && Para_InsertUnits(para, start, text.data(), n))
-        for (std::int32_t i = 0; i < n; ++i) Para_SetCharShapeAt(para, start + i, s.imeCompShape);
+        for (std::int32_t i = 0; i < n; ++i) Para_SetCharShapeAt(para, start + i, shape);
     s.imeCompLength = n;
     para->checkBits &= ~3u;
     Edit_SetModified();
@@ -496,7 +505,7 @@ void Ime_ShowComposition(const std::u16string& preedit, int cursor) {
     }
     Caret_Hide();
     const HString text = toInternal(preedit);
-    replaceComposition(text);
+    replaceComposition(text, true);
     Caret_DoSetPos(g_caret->para,
                              s.imeCompStart + std::clamp(cursor, 0, static_cast<int>(text.size())));
     if (text.empty()) s.imeComposing = false;
@@ -519,7 +528,7 @@ void Ime_InsertResult(const std::u16string& result) {
     }
     Caret_Hide();
     const HString text = toInternal(result);
-    replaceComposition(text);
+    replaceComposition(text, false);
     Caret_DoSetPos(g_caret->para,
                              s.imeCompStart + static_cast<std::int32_t>(text.size()));
     s.imeComposing = false;

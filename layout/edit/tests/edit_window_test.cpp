@@ -15,6 +15,7 @@
 #include "layout/edit/caret.h"
 #include "layout/edit/caret_display.h"
 #include "layout/edit/commands_link.h"
+#include "layout/edit/composition_look.h"
 #include "layout/edit/edit_window.h"
 #include "layout/edit/status_line.h"
 #include "layout/edit/tests/edit_host_environment.h"
@@ -38,6 +39,7 @@
 #include "platform/draw/draw_context.h"
 #include "platform/errors.h"
 #include "platform/fonts/char_width.h"
+#include "platform/ini_access.h"
 #include "platform/input/ime.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/tests/input_method_events.h"
@@ -499,6 +501,59 @@ TEST_F(EditWindowTest, SystemInputMethodPreeditAndCommitStandAtTheCaret) {
     EXPECT_EQ(bodyText(), internal("a각cb"));
 }
 
+// A system input method's composition shows in the look its state is
+// given (shade, shade colour, text colour, attribute bits: by default the
+// Korean input method's shaded, another's underlined in colour 1), and the
+// text it commits takes the shape of the text around it.
+TEST_F(EditWindowTest, SystemInputMethodCompositionShowsInItsOwnLook) {
+    // The section goes before and after: the configuration outlives a run.
+    struct Section {
+        Section() { L20_DeleteIniSection("ZORUDOVA", "ZAM.INI"); }
+        ~Section() { L20_DeleteIniSection("ZORUDOVA", "ZAM.INI"); }
+    } section;
+    const struct {
+        int state;
+        bool korean;
+        CompositionLook look;
+    } defaults[] = {
+        {kCompInput, true, {100, 7, 0, 0}},         {kCompInput, false, {100, 7, 1, 4}},
+        {kCompConverting, false, {100, 3, 0, 4}},   {kCompConverted, true, {100, 7, 0, 0}},
+        {kCompNotConverted, false, {100, 3, 1, 4}}, {9, true, {100, 0, 7, 4}}};
+    for (const auto& d : defaults) {
+        const CompositionLook got = Ime_CompositionLook(d.state, d.korean);
+        EXPECT_EQ(std::vector<int>({got.shadeRatio, got.shadeColor, got.charColor, got.attribute}),
+                  std::vector<int>(
+                      {d.look.shadeRatio, d.look.shadeColor, d.look.charColor, d.look.attribute}))
+            << d.state << " " << d.korean;
+    }
+    ASSERT_EQ(L20_WriteIniInt("ZORUDOVA", "Input_ShadeRatio", 60, "ZAM.INI"), 1);
+    ASSERT_EQ(L20_WriteIniInt("ZORUDOVA", "Input_ShadeColor", 5, "ZAM.INI"), 1);
+    ASSERT_EQ(L20_WriteIniInt("ZORUDOVA", "Input_CharColor", 2, "ZAM.INI"), 1);
+    ASSERT_EQ(L20_WriteIniInt("ZORUDOVA", "Input_Attribute", 4, "ZAM.INI"), 1);
+
+    type("ab");
+    press(VK_LEFT);
+    InputModeParams rec{12900};
+    ASSERT_EQ(Cmd_Execute(605, kPhasePerform, &rec, 0), 1);
+    const CharShape around = *Para_GetCharShape(g_caret->para, 0);
+    UiTest_SendInputMethodEvent(edit_, u"\u3131", 1, u"");
+    pump();
+    idle();
+    ASSERT_EQ(bodyText(), internal("a\u3131b"));
+    const CharShape composed = *Para_GetCharShape(g_caret->para, 1);
+    EXPECT_EQ(composed.shade, 60);
+    EXPECT_EQ(composed.shadeColor, 5);
+    EXPECT_EQ(composed.color, 2);
+    EXPECT_EQ(composed.attrs, around.attrs | 4);
+    UiTest_SendInputMethodEvent(edit_, u"", 0, u"\uAC01");
+    pump();
+    idle();
+    ASSERT_EQ(bodyText(), internal("a\uAC01b"));
+    EXPECT_EQ(*Para_GetCharShape(g_caret->para, 1), around);
+    rec.menuId = 12300;
+    ASSERT_EQ(Cmd_Execute(605, kPhasePerform, &rec, 0), 1);
+}
+
 TEST_F(EditWindowTest, TheCaretMovesByKeys) {
     type("one two");
     press(VK_RETURN);
@@ -617,7 +672,8 @@ TEST_F(EditWindowTest, ABlockOnTightlySpacedLinesLeavesTheNextLineUncovered) {
     for (Paragraph* p : {first, second}) {
         ParaShape shape = *Para_GetParaShape(p);
         shape.spaceBefore = shape.spaceAfter = 0;
-        shape.lineSpacing = static_cast<std::int32_t>(0x80000000u | static_cast<std::uint32_t>(height * 3 / 4));
+        shape.lineSpacing =
+            static_cast<std::int32_t>(0x80000000u | static_cast<std::uint32_t>(height * 3 / 4));
         ASSERT_EQ(Para_SetParaShape(p, shape), 1);
     }
     press(VK_UP);
