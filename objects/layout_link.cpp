@@ -9,6 +9,7 @@
 #include "objects/drawing/box_draw.h"
 #include "objects/drawing/drawing_attrs.h"
 #include "objects/drawing/drawing_model.h"
+#include "objects/drawing/drawing_objects.h"
 #include "objects/drawing/drawing_order.h"
 #include "objects/drawing/drawing_text_edit.h"
 #include "objects/drawing/grid_paint.h"
@@ -28,6 +29,7 @@ namespace {
 
 class ObjectsForLayout final : public LayoutObjects {
   public:
+    int removeLastCreatePoint() override { return DrawObj_RemoveLastCreatePoint(); }
     void moveToNeighbourCell(int keyCode) override {
         if (Tbl_EditedTable()) Cell_MoveCaretToNeighbour(keyCode);
     }

@@ -176,6 +176,11 @@ LRESULT onKeyDown(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case VK_ESCAPE:
             Edit_CancelModes();
             break;
+        case VK_BACK:
+            // A shape clicked point by point takes its last point back.
+            g_layoutObjects->removeLastCreatePoint();
+            showCaret = true;
+            break;
         default:
             showCaret = true;
             break;

@@ -60,6 +60,9 @@ class LayoutObjects {
     virtual int tableDrawMode() { return 0; }
     // Turns the table pen and eraser off.
     virtual void cancelTableDrawModes() {}
+    // Backspace while a shape is clicked point by point takes its last
+    // point back; 1 when it did.
+    virtual int removeLastCreatePoint() { return 0; }
     // Applies a stroke of the pen (or with erase of the eraser) to the
     // current table and lays it out again; 1 when the table changed.
     virtual int tablePenStroke(const TablePenStroke& /*stroke*/, bool /*erase*/) { return 0; }

@@ -16,3 +16,7 @@ void Paint_ObjectHandles(int on);
 int DrawObj_SelectTool(int mode, std::int32_t type, const void* record, std::size_t size);
 // Ends a move or resize of an object in progress.
 void DrawObj_FinishTracking();
+// Backspace while a polygon or curve is clicked point by point: its last
+// point is taken back, the segment following the mouse starting from the
+// one before; 1 when a point went.
+int DrawObj_RemoveLastCreatePoint();

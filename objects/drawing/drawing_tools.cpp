@@ -1018,6 +1018,17 @@ DrawingTracking g_drawingTracking;
 
 // ---- Public -------------------------------------------------------------------------------
 
+int DrawObj_RemoveLastCreatePoint() {
+    CreateTrack& c = g_create;
+    if (!c.active || c.marquee || !clickByClick(c.type) || c.points.size() < 2) return 0;
+    // The band is drawn again from the point before.
+    setCreateBand(false);
+    c.points.pop_back();
+    if (c.kinds.size() > c.points.size()) c.kinds.resize(c.points.size());
+    setCreateBand(true);
+    return 1;
+}
+
 int DrawObj_CursorAt(std::int32_t x, std::int32_t y, int keys) {
     return g_drawingTracking.cursorAt(x, y, keys);
 }

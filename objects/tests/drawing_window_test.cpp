@@ -230,6 +230,36 @@ TEST_F(DrawingWindowTest, APolygonIsMadeClickByClickAndClosedAtItsStart) {
     EXPECT_EQ(Mouse_CurrentHandler(), &Mouse_DefaultHandler);
 }
 
+// Backspace while a polygon is clicked takes its last point back and
+// types nothing; the polygon goes on from the point before.
+TEST_F(DrawingWindowTest, BackspaceTakesAPolygonsLastPointBack) {
+    Cmd_Execute(370, kPhasePerform, nullptr, kShapePoly);
+    mouse(WM_LBUTTONDOWN, pagePx(1000, 1000), MK_LBUTTON);
+    mouse(WM_LBUTTONUP, pagePx(1000, 1000));
+    Mouse_ForgetClicks();
+    mouse(WM_MOUSEMOVE, pagePx(3000, 1000));
+    click(pagePx(3000, 1000));
+    Mouse_ForgetClicks();
+    mouse(WM_MOUSEMOVE, pagePx(3000, 3000));
+    click(pagePx(3000, 3000));
+    Mouse_ForgetClicks();
+    host_->post(WM_KEYDOWN, VK_BACK);
+    host_->post(WM_KEYUP, VK_BACK);
+    settle();
+    mouse(WM_MOUSEMOVE, pagePx(2000, 2500));
+    click(pagePx(2000, 2500));
+    Mouse_ForgetClicks();
+    click(pagePx(1010, 1010));
+    const std::vector<FloatObj*> all = drawings();
+    ASSERT_EQ(all.size(), 1u);
+    const TrackFrame f = frameOf(all[0]);
+    const DrawShape* s = DrawObj_TreeOf(all[0])->root;
+    ASSERT_EQ(s->data.vertices.size(), 4u);
+    for (const DrawPoint& v : s->data.vertices)
+        EXPECT_LT(f.top + s->posY + v.y, 2800) << "the point taken back";
+    EXPECT_FALSE(Mouse_ModeActive());
+}
+
 TEST_F(DrawingWindowTest, TheRubberBandSelectsTheDrawingsWhollyInsideIt) {
     FloatObj* a = drawShape(kShapeRect, 1000, 1000, 2000, 2000);
     FloatObj* b = drawShape(kShapeEllipse, 2500, 1000, 3500, 2000);
