@@ -379,6 +379,28 @@ void toggleRotation() {
     }
 }
 
+// With Ctrl held the objects dragged by their body stay and their copies
+// go where they were dropped, and become the selection.
+void commitCopies() {
+    setBands(false);
+    showTrackers(false);
+    std::vector<FloatObj*> copies;
+    for (auto it = g_move.tracks.rbegin(); it != g_move.tracks.rend(); ++it) {
+        FloatObj* obj = objectOf(it->ctrl);
+        if (!obj) continue;
+        if (FloatObj* copy = DrawObj_CopyControl(obj, it->current.left - it->start.left,
+                                                 it->current.top - it->start.top))
+            copies.push_back(copy);
+    }
+    if (!copies.empty()) {
+        Block_ClearAll(0);
+        for (FloatObj* copy : copies) Block_ObjSelect(copy);
+        redrawAll();
+    }
+    DrawObj_SyncTrackers();
+    showTrackers(true);
+}
+
 void commitMoves() {
     setBands(false);
     showTrackers(false);
@@ -414,7 +436,12 @@ void moveHandler(MouseEvent* ev) {
             bool moved = false;
             for (const MoveTrack& m : g_move.tracks)
                 moved |= !(m.current == m.start) || m.angle != 0;
-            if (moved)
+            const bool copy = (ev->keys & kMouseCtrl) && !g_move.tracks.empty() &&
+                              g_move.tracks[0].handle == -1 &&
+                              g_move.tracks[0].mode == kTrackNormal;
+            if (moved && copy)
+                commitCopies();
+            else if (moved)
                 commitMoves();
             else
                 toggleRotation();
@@ -1337,6 +1364,47 @@ int DrawObj_ShiftControl(FloatObj* obj, std::int32_t dx, std::int32_t dy) {
     View_DoInvalidate(kRedrawFull, nullptr, 0);
     Edit_SetModified();
     return 1;
+}
+
+FloatObj* DrawObj_CopyControl(FloatObj* obj, std::int32_t dx, std::int32_t dy) {
+    if (!obj || obj->anchor == kAnchorChar || isBackground(obj) || (dx == 0 && dy == 0))
+        return nullptr;
+    Paragraph* para = nullptr;
+    std::int32_t index = 0;
+    if (!Ctrl_ObjFindAnchor(kFindInCurrentText | kFindInBody, obj, &para, &index)) return nullptr;
+    const std::int32_t x = obj->x + dx, y = obj->y + dy;
+    const std::int32_t n = Ctrl_UnitLength(Para_Text(para)[index]);
+    // The copy's units go in beside the original's, or under its new place
+    // when it follows its paragraph.
+    Paragraph* to = para;
+    std::int32_t at = index + n;
+    if (obj->anchor == kAnchorPara && Doc_InBodyText()) {
+        Paragraph* under = nullptr;
+        std::int32_t there = 0;
+        if (Ctrl_PosFromPagePoint(Layout_ObjPage(obj), x, y, &under, &there)) {
+            to = under;
+            at = there;
+        }
+    }
+    const HString units(Para_Text(para) + index, Para_Text(para) + index + n);
+    if (!Para_InsertUnits(to, at, nullptr, n)) return nullptr;
+    if (to == para && at <= index) index += n;
+    std::copy(units.begin(), units.end(), Para_Text(to) + at);
+    // Each copy its own data: its drawing, its picture's file, its cells.
+    if (!Para_CopyControls(para, index, index + n, to, at, 0)) {
+        Para_RemoveUnits(to, at, n, AnchorMode::kOff);
+        return nullptr;
+    }
+    FloatObj* copy = Ctrl_Obj(Para_Text(to) + at);
+    if (!copy) return nullptr;
+    Ctrl_RescanAll();
+    Ctrl_ObjSetRelativePos(FromPoint::kNo, copy, to, at, x, y);
+    LayoutText_ReflowPara(to, 0);
+    LayoutText_MarkDirty(to, 0);
+    Caret_DoSetPos(to, at + n);
+    View_DoInvalidate(kRedrawFull, nullptr, 0);
+    Edit_SetModified();
+    return copy;
 }
 
 namespace {

@@ -85,6 +85,10 @@ int DrawObj_CommitFrame(FloatObj* obj, const TrackFrame& start, const TrackFrame
 int DrawObj_CommitRotation(FloatObj* obj, std::int32_t degrees);
 // Moves a floating object by (dx, dy) on its page; 1 when it moved.
 int DrawObj_ShiftControl(FloatObj* obj, std::int32_t dx, std::int32_t dy);
+// A copy of a floating object placed (dx, dy) from it on its page, anchored
+// beside it (or under its new place, for an object anchored to its
+// paragraph); the copy, or null.
+FloatObj* DrawObj_CopyControl(FloatObj* obj, std::int32_t dx, std::int32_t dy);
 
 // Selects the drawings of a page whose frames lie strictly inside a
 // rectangle of that page (extend keeps the present selection); the count.

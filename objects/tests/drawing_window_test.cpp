@@ -143,6 +143,27 @@ TEST_F(DrawingWindowTest, AShapeDrawnPastThePaperEndsAtItsEdge) {
     EXPECT_GT(f.right, paperRight - slack);
 }
 
+// A drawing dragged by its body with Ctrl stays; its copy lands where it
+// was dropped, selected, with a drawing of its own.
+TEST_F(DrawingWindowTest, CtrlDragCopiesTheDrawing) {
+    FloatObj* rect = drawShape(kShapeRect, 1000, 1000, 3000, 2000);
+    ASSERT_NE(rect, nullptr);
+    const TrackFrame start = frameOf(rect);
+    drag(pagePx(2000, 1500), pagePx(2000 + 3000, 1500 + 1000), MK_CONTROL);
+    const std::vector<FloatObj*> all = drawings();
+    ASSERT_EQ(all.size(), 2u);
+    FloatObj* copy = all[0] == rect ? all[1] : all[0];
+    EXPECT_EQ(frameOf(rect).left, start.left);
+    EXPECT_EQ(frameOf(rect).top, start.top);
+    const std::int32_t slack = 2 * unitsPerPixel();
+    const TrackFrame f = frameOf(copy);
+    EXPECT_NEAR(f.left, start.left + 3000, slack);
+    EXPECT_NEAR(f.top, start.top + 1000, slack);
+    EXPECT_EQ(f.width(), start.width());
+    EXPECT_NE(DrawObj_TreeOf(copy), DrawObj_TreeOf(rect));
+    EXPECT_EQ(DrawObj_Selected(), std::vector<FloatObj*>{copy});
+}
+
 TEST_F(DrawingWindowTest, ADragTooSmallMakesNothing) {
     Cmd_Execute(370, kPhasePerform, nullptr, kShapeRect);
     drag(pagePx(1000, 1000), pagePx(1060, 1060));
