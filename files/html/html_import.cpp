@@ -568,6 +568,10 @@ class Converter {
         Style inner = st;
         inner.underline = true;
         inner.colour = "BLUE";
+        // A heading's link is as heavy as the heading: the box's text does
+        // not take the heading's look by itself.
+        if (WebStyle_IsHeading(paraStyle_) && (WebStyle_CharShape(paraStyle_).attrs & kAttrBold))
+            inner.bold = true;
         std::string cell;
         bool trailingBlank = false;
         // The box's text has the size of a heading around it, but no list

@@ -391,7 +391,7 @@ TEST_F(HtmlExportTest, APagesLinksAreLinksInRtf) {
     ASSERT_FALSE(native.empty()) << "pandoc failed";
     for (const char* link :
          {R"(Str "See" , Space , Underline [ Link ( "" , [] , [] ) [ Str "the" , Space , Str "site" ] ( "https://example.com/a?b=1&c=2" , "" ) ] , Space , Str "and" , Space , Underline [ Link ( "" , [] , [] ) [ Str "a" , Space , Str "page" ] ( "other.html" , "" ) ] , Str ".")",
-          R"(Underline [ Link ( "" , [] , [] ) [ Str "up" ] ( "#top" , "" ) ] ] ])"})
+          R"(Strong [ Str "Go" , Space , Underline [ Link ( "" , [] , [] ) [ Str "up" ] ( "#top" , "" ) ] ] ] ])"})
         EXPECT_NE(native.find(link), std::string::npos) << link << " in " << native << slurp(rtf);
 }
 
