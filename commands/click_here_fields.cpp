@@ -55,7 +55,9 @@ class ClickHereForEditing final : public ClickHereFields {
     }
     bool canEditHere() override {
         if (!g_curDoc || (g_edit->flags & kEditFieldProtect)) return false;
-        return Field_ClickHereAtCaret(nullptr) != nullptr || g_edit->textKind == kTextCell;
+        // A cell is named alone, never a block of them.
+        return Field_ClickHereAtCaret(nullptr) != nullptr ||
+               (g_edit->textKind == kTextCell && g_block->cellFlags == 0);
     }
     void refresh() override { Field_RestoreGuides(); }
     void removeMarks() override { Field_HideMarks(); }

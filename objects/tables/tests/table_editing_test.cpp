@@ -487,6 +487,17 @@ TEST_F(TableEditingTest, ANewRowIsAsHighAsTheRowItIsInsertedFrom) {
     }
 }
 
+// A cell is named (Ctrl+N Ctrl+D) while the caret is in it, not while a
+// block of cells is marked: the name is one cell's.
+TEST_F(TableEditingTest, ACellIsNamedOnlyWithoutACellBlock) {
+    table(3, 2);
+    Cell_Enter(0);
+    EXPECT_EQ(Cmd_IsEnabled(592), 1);
+    markBlock({307});
+    ASSERT_NE(g_block->cellFlags, 0);
+    EXPECT_EQ(Cmd_IsEnabled(592), 0);
+}
+
 TEST_F(TableEditingTest, ACopiedBlockPastedOverAnotherReplacesItsTexts) {
     table(3, 2);
     fillByTab({"a", "b", "c", "d", "e", "f"});
