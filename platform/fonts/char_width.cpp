@@ -48,7 +48,7 @@ int Font_SyntheticWidth(HChar code, const WidthRequest& request) {
 int L20_GetCharWidth(HChar code, const WidthRequest& request) {
     if (request.size <= 0) return 0;
     if (g_source == MetricsSource::Synthetic) return Font_SyntheticWidth(code, request);
-    GlyphSource glyph = Font_ResolveGlyph(code, request.face, request.attrs);
+    const GlyphAdvance glyph = Font_ResolveAdvance(code, request.face, request.attrs);
     // A code without a character keeps the width it always had; only its
     // stand-in sign is drawn.
     if (glyph.face == nullptr || glyph.standIn) return Font_SyntheticWidth(code, request);

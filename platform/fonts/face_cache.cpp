@@ -19,9 +19,11 @@
 namespace {
 
 // A resolved character packs the variant that shows it (id + 1, or
-// kNoFace) above its design advance; 0 means not resolved yet.
+// kNoFace) above whether it is a stand-in sign and its design advance; 0
+// means not resolved yet.
 constexpr std::uint32_t kAdvanceBits = 20;
-constexpr std::uint32_t kAdvanceMask = (1u << kAdvanceBits) - 1;
+constexpr std::uint32_t kStandInBit = 1u << (kAdvanceBits - 1);
+constexpr std::uint32_t kAdvanceMask = kStandInBit - 1;
 constexpr std::uint32_t kNoFace = 0xFFF;
 constexpr int kStyles = 4;  // regular, italic, bold, bold italic
 
@@ -189,13 +191,15 @@ std::uint32_t resolve(int slot, int group, int attrs, HChar code) {
     const auto glyph = glyphChar(code);
     if (!glyph) return kNoFace << kAdvanceBits;
     const char32_t unicode = glyph->unicode;
+    const std::uint32_t standIn = glyph->standIn ? kStandInBit : 0;
     if (slot >= 0) {
         int advance = designAdvance(*cache().variants[static_cast<std::size_t>(slot)], unicode);
         if (advance >= 0)
-            return (static_cast<std::uint32_t>(slot + 1) << kAdvanceBits) |
+            return (static_cast<std::uint32_t>(slot + 1) << kAdvanceBits) | standIn |
                    static_cast<std::uint32_t>(advance);
     }
-    return resolveThroughFallbacks(group, attrs, unicode);
+    const std::uint32_t packed = resolveThroughFallbacks(group, attrs, unicode);
+    return packed >> kAdvanceBits == kNoFace ? packed : packed | standIn;
 }
 
 // Resolution is cached in the slot's variant (or, for a group without
@@ -219,7 +223,9 @@ int Font_DesignAdvance(const FaceVariant& variant, char32_t unicode) {
     return designAdvance(*c.variants[static_cast<std::size_t>(variant.id)], unicode);
 }
 
-GlyphSource Font_ResolveGlyph(HChar code, int face, int attrs) {
+namespace {
+
+std::uint32_t resolvedEntry(HChar code, int face, int attrs) {
     int group = L20_GetFontGroup(code);
     int slot = slotVariant(group, face, attrs);
     int holder = slot >= 0
@@ -229,14 +235,27 @@ GlyphSource Font_ResolveGlyph(HChar code, int face, int attrs) {
     auto& c = cache();
     std::uint32_t& entry = cachedEntry(*c.variants[static_cast<std::size_t>(holder)], code);
     if (entry == 0) entry = resolve(slot, group, attrs, code);
+    return entry;
+}
+
+}  // namespace
+
+GlyphAdvance Font_ResolveAdvance(HChar code, int face, int attrs) {
+    const std::uint32_t entry = resolvedEntry(code, face, attrs);
+    const std::uint32_t owner = entry >> kAdvanceBits;
+    if (owner == kNoFace) return {};
+    return {&cache().variants[owner - 1]->info, static_cast<int>(entry & kAdvanceMask),
+            (entry & kStandInBit) != 0};
+}
+
+GlyphSource Font_ResolveGlyph(HChar code, int face, int attrs) {
+    const GlyphAdvance advance = Font_ResolveAdvance(code, face, attrs);
     GlyphSource source;
-    std::uint32_t owner = entry >> kAdvanceBits;
-    if (owner == kNoFace) return source;
-    source.face = &c.variants[owner - 1]->info;
-    const GlyphChar glyph = *glyphChar(code);
-    source.unicode = glyph.unicode;
-    source.standIn = glyph.standIn;
-    source.designAdvance = static_cast<int>(entry & kAdvanceMask);
+    if (advance.face == nullptr) return source;
+    source.face = advance.face;
+    source.unicode = glyphChar(code)->unicode;
+    source.standIn = advance.standIn;
+    source.designAdvance = advance.designAdvance;
     return source;
 }
 

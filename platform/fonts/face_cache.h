@@ -52,6 +52,15 @@ int Font_DesignAdvance(const FaceVariant& variant, char32_t unicode);
 // program, in that order. Answers from a table after the first call.
 GlyphSource Font_ResolveGlyph(HChar code, int face, int attrs);
 
+// What measuring needs of Font_ResolveGlyph's answer: the same face,
+// advance and stand-in mark, without the character drawn.
+struct GlyphAdvance {
+    const FaceVariant* face = nullptr;
+    int designAdvance = 0;
+    bool standIn = false;
+};
+GlyphAdvance Font_ResolveAdvance(HChar code, int face, int attrs);
+
 // The size a glyph is set at: superscript and subscript take two thirds.
 int Font_GlyphSize(int size, int attrs);
 
