@@ -111,6 +111,11 @@ int CodeCursor_NewParagraph(CodeCursor* c);
 // inserted, -1 on failure (the paragraph keeps what was done before).
 std::int32_t CodeCursor_Insert(CodeCursor* c, const void* text, std::int32_t limit,
                                std::int32_t start, std::int32_t end);
+// As CodeCursor_NewParagraph and then CodeCursor_Insert of the text at its
+// start, with the paragraph's block made at once to the text's size (a
+// file's reader makes one paragraph a line). Answers as CodeCursor_Insert;
+// on failure no paragraph was added.
+std::int32_t CodeCursor_InsertInNewParagraph(CodeCursor* c, const void* text, std::int32_t limit);
 // Writes the units between start and end in the cursor's code, as many as
 // fit in size bytes with three bytes to spare (a stateful code also keeps
 // room to close its shift); nothing is terminated. The cursor's position

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -303,13 +304,53 @@ bool eucJpLine(const std::vector<std::uint8_t>& line, KanaTally& tally) {
 class Utf8Check {
   public:
     void feed(const std::uint8_t* p, std::size_t n) {
-        for (std::size_t i = 0; i < n && valid_; ++i) step(p[i]);
+        for (std::size_t i = 0; i < n && valid_;) {
+            // ASCII and whole sequences inside the block go at once; a
+            // sequence cut by the block or a bad one takes the byte steps.
+            if (need_ == 0) {
+                if (p[i] < 0x80) {
+                    ++i;
+                    continue;
+                }
+                if (const std::size_t k = wholeSequence(p + i, n - i)) {
+                    nonAscii_ = true;
+                    i += k;
+                    continue;
+                }
+            }
+            step(p[i++]);
+        }
     }
     // A character cut by the end of the file does not make it another code.
     bool validWithNonAscii() const { return valid_ && nonAscii_; }
     bool failed() const { return !valid_; }
 
   private:
+    // The length of the valid sequence that starts at p, when all of it is
+    // there; else 0.
+    static std::size_t wholeSequence(const std::uint8_t* p, std::size_t n) {
+        const std::uint8_t b = p[0];
+        std::size_t need = 0;
+        std::uint8_t lo = 0x80, hi = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            need = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            need = 3;
+            if (b == 0xE0) lo = 0xA0;
+            if (b == 0xED) hi = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            need = 4;
+            if (b == 0xF0) lo = 0x90;
+            if (b == 0xF4) hi = 0x8F;
+        } else {
+            return 0;
+        }
+        if (need > n || p[1] < lo || p[1] > hi) return 0;
+        for (std::size_t k = 2; k < need; ++k)
+            if (p[k] < 0x80 || p[k] > 0xBF) return 0;
+        return need;
+    }
+
     void step(std::uint8_t b) {
         if (need_ > 0) {
             const std::uint8_t lo = first_ ? lo_ : 0x80, hi = first_ ? hi_ : 0xBF;
@@ -420,10 +461,14 @@ Utf16Guess looksUtf16(int fd) {
     for (;;) {
         const std::int64_t got = L20_FileRead(fd, block.data(), kReadBlockBytes);
         if (got <= 0) break;
-        for (std::int64_t i = 0; i < got; ++i, ++bytes) {
-            if (block[static_cast<std::size_t>(i)] != 0) continue;
-            ++((bytes % 2 == 0) ? nulEven : nulOdd);
+        const std::uint8_t* start = block.data();
+        const std::uint8_t* end = start + got;
+        for (const void* z = std::memchr(start, 0, static_cast<std::size_t>(got)); z;) {
+            const auto* nul = static_cast<const std::uint8_t*>(z);
+            ++(((bytes + static_cast<std::uint64_t>(nul - start)) % 2 == 0) ? nulEven : nulOdd);
+            z = std::memchr(nul + 1, 0, static_cast<std::size_t>(end - nul - 1));
         }
+        bytes += static_cast<std::uint64_t>(got);
         if (all.size() < kReadBlockBytes)
             all.insert(all.end(), block.begin(), block.begin() + got);
     }

@@ -1,5 +1,6 @@
 // Insertion into and extraction from paragraphs through the text cursor.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "files/text/cursor_internal.h"
 #include "layout/text/char_advance.h"
 #include "layout/text/line_break.h"
+#include "model/attr_pool.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
@@ -112,6 +114,29 @@ WalkResult walkText(const CodeCursor* c, std::span<const std::uint8_t> bytes, Ji
     return r;
 }
 
+// The decoded units of one insertion. A line of a file fits the room on
+// the stack: no allocation then comes between the paragraph's block and
+// its growth, which lets the allocator grow the block where it stands.
+class HeldUnits {
+  public:
+    void push(HChar unit) {
+        if (count_ < held_.size()) {
+            held_[count_++] = unit;
+            return;
+        }
+        if (spill_.empty()) spill_.assign(held_.begin(), held_.end());
+        spill_.push_back(unit);
+        ++count_;
+    }
+    std::size_t size() const { return count_; }
+    const HChar* data() const { return spill_.empty() ? held_.data() : spill_.data(); }
+
+  private:
+    std::array<HChar, 2048> held_;
+    std::vector<HChar> spill_;
+    std::size_t count_ = 0;
+};
+
 bool onScrap(const CodeCursor* c) {
     return c->doc && c->doc == g_scrapDoc;
 }
@@ -147,10 +172,9 @@ std::int32_t CodeCursor_Insert(CodeCursor* c, const void* text, std::int32_t lim
     // The text is decoded once, into units held here until the paragraph
     // has room for them.
     JisShift shift = c->shift;
-    std::vector<HChar> units;
-    units.reserve(bytes.size());
+    HeldUnits units;
     const WalkResult decoded = walkText(c, bytes, shift, Pass::kWrite,
-                                        [&units](std::int32_t, HChar unit) { units.push_back(unit); });
+                                        [&units](std::int32_t, HChar unit) { units.push(unit); });
     const auto count = static_cast<std::int32_t>(units.size());
     const std::int32_t from = Cursor_ResolvePos(c, start);
     const std::int32_t to = std::max(from, Cursor_ResolvePos(c, end));
@@ -168,13 +192,41 @@ std::int32_t CodeCursor_Insert(CodeCursor* c, const void* text, std::int32_t lim
     }
     if (!Para_OpenGap(p, -1, from, count)) return -1;
     c->shift = shift;
-    std::copy(units.begin(), units.end(), Para_Text(p) + from);
+    std::copy_n(units.data(), count, Para_Text(p) + from);
     if (decoded.tabs) p->ctrlBits |= Ctrl_Bit(kTab);
     c->replaced += decoded.replaced;
     c->unheld += decoded.unheld;
     shapeInserted(c, from, count, endReplaced);
     c->pos = from + count;
     if (!(c->options & kCursorNoReflow)) LayoutText_ReflowPara(p, Layout_LineOfIndex(p, from));
+    c->line = Layout_LineOfIndex(p, c->pos);
+    return static_cast<std::int32_t>(decoded.used);
+}
+
+std::int32_t CodeCursor_InsertInNewParagraph(CodeCursor* c, const void* text, std::int32_t limit) {
+    if (!L20_BusyStep(kBusyStep)) return -1;
+    const auto bytes = inputBytes(text, limit, Cursor_UnitBytes(c->code));
+    CursorDocScope scope(c);
+    JisShift shift = c->shift;
+    HeldUnits units;
+    const WalkResult decoded = walkText(c, bytes, shift, Pass::kWrite,
+                                        [&units](std::int32_t, HChar unit) { units.push(unit); });
+    const auto count = static_cast<std::int32_t>(units.size());
+    // The new paragraph holds count units before its end, its block made
+    // at that size: no growth follows.
+    Paragraph* p = Para_InsertNewAfter(c->para, count + 1, 1, WithShapes::kNo);
+    if (!p) return -1;
+    p->charShape = c->charShape;
+    Para_ShareParaShape(p, c->paraShape);
+    std::copy_n(units.data(), count, Para_Text(p));
+    if (decoded.tabs) p->ctrlBits |= Ctrl_Bit(kTab);
+    c->shift = shift;
+    c->replaced += decoded.replaced;
+    c->unheld += decoded.unheld;
+    c->para = p;
+    c->pos = count;
+    if (!(c->options & kCursorNoRenumber)) Para_Renumber(c->head, c->head);
+    if (count > 0 && !(c->options & kCursorNoReflow)) LayoutText_ReflowPara(p, 0);
     c->line = Layout_LineOfIndex(p, c->pos);
     return static_cast<std::int32_t>(decoded.used);
 }

@@ -29,6 +29,7 @@ constexpr std::uint8_t kTab = 9;
 constexpr std::uint8_t kFormFeed = 12;
 constexpr std::uint8_t kEndOfFile = 26;
 constexpr std::uint8_t kEsc = 27;
+constexpr std::int32_t kUnitsPerByteAtMost = 4;  // a tab becomes four
 constexpr HChar kLineSeparators[] = {13, 10, 0};
 
 TextReadReport g_report;
@@ -260,14 +261,19 @@ class TextImport {
         }
         // A final line end adds no empty paragraph.
         if (n == 0) return true;
-        if (afterLineEnd_) {
-            if (!CodeCursor_NewParagraph(&cursor_)) return false;
-            afterLineEnd_ = false;
+        if (afterLineEnd_ && fitsNewParagraph(n)) {
+            // The usual case: a line of the file, whose paragraph is made
+            // at its size.
+            if (CodeCursor_InsertInNewParagraph(&cursor_, buffer_.data(),
+                                                static_cast<std::int32_t>(n)) < 0)
+                return false;
+        } else {
+            if (afterLineEnd_ && !CodeCursor_NewParagraph(&cursor_)) return false;
+            if (!makeRoomFor(n)) return false;
+            if (CodeCursor_Insert(&cursor_, buffer_.data(), static_cast<std::int32_t>(n),
+                                  kPosCursor, kPosCursor) < 0)
+                return false;
         }
-        if (!makeRoomFor(n)) return false;
-        if (CodeCursor_Insert(&cursor_, buffer_.data(), static_cast<std::int32_t>(n), kPosCursor,
-                              kPosCursor) < 0)
-            return false;
         afterLineEnd_ = why == Flush::kLine;
         if (afterLineEnd_) lineSplit_ = false;
         std::memmove(buffer_.data(), buffer_.data() + n, length_ - n);
@@ -275,11 +281,14 @@ class TextImport {
         return true;
     }
 
+    static bool fitsNewParagraph(std::size_t bytes) {
+        return static_cast<std::int64_t>(bytes) * kUnitsPerByteAtMost < kTextLongLineUnits - 1;
+    }
+
     // A line longer than a paragraph can well hold goes on in a new
     // paragraph: the paragraph's block also keeps a record for each of
     // its laid-out lines, and those grow with a narrow column.
     bool makeRoomFor(std::size_t bytes) {
-        constexpr std::int32_t kUnitsPerByteAtMost = 4;  // a tab becomes four
         const std::int32_t room = kTextLongLineUnits - cursor_.para->length;
         if (static_cast<std::int64_t>(bytes) * kUnitsPerByteAtMost < room) return true;
         const std::int32_t units =

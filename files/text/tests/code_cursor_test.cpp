@@ -309,6 +309,46 @@ TEST_F(CodeCursorTest, NewParagraphsFollowTheCurrentOneWithTheCursorsShapes) {
     EXPECT_EQ(body()->prev->number, 3);
 }
 
+// The reader's one step for a line makes the paragraph that a new
+// paragraph and an insertion make: the text (short, with a tab, longer
+// than the units held on the stack, nothing), the shape, the numbers and
+// where the cursor stands.
+TEST_F(CodeCursorTest, ALineInANewParagraphIsANewParagraphAndAnInsertion) {
+    const std::string texts[] = {"m", "a\tb", std::string(3000, 'x') + "y", ""};
+    const std::int32_t shape = Pool_Intern(shapeWith(0, 900, 0));
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.size());
+        setBody({"a", "z"});
+        CodeCursor two = cursorAt(kCursorKs, kConvForInsert | kConvTabs);
+        two.charShape = shape;
+        ASSERT_EQ(CodeCursor_NewParagraph(&two), 1);
+        ASSERT_EQ(insert(two, text), static_cast<std::int32_t>(text.size()));
+        const Paragraph* expected = body()->next;
+        const std::vector<HChar> expectedText(Para_Text(expected),
+                                              Para_Text(expected) + expected->length);
+        const auto expectedControls = expected->ctrlBits;
+        const std::vector<std::string> expectedTexts = textsOf(body());
+
+        setBody({"a", "z"});
+        CodeCursor one = cursorAt(kCursorKs, kConvForInsert | kConvTabs);
+        one.charShape = shape;
+        ASSERT_EQ(CodeCursor_InsertInNewParagraph(&one, text.data(),
+                                                  static_cast<std::int32_t>(text.size())),
+                  static_cast<std::int32_t>(text.size()));
+        const Paragraph* made = body()->next;
+        EXPECT_EQ(textsOf(body()), expectedTexts);
+        EXPECT_EQ(std::vector<HChar>(Para_Text(made), Para_Text(made) + made->length),
+                  expectedText);
+        EXPECT_EQ(made->charShape, shape);
+        EXPECT_EQ(made->ctrlBits, expectedControls);
+        EXPECT_EQ(made->number, 1);
+        EXPECT_EQ(body()->prev->number, 2);
+        EXPECT_EQ(one.para, made);
+        EXPECT_EQ(one.pos, two.pos);
+        EXPECT_EQ(one.line, two.line);
+    }
+}
+
 TEST_F(CodeCursorTest, ShapesAndStylesThroughTheCursor) {
     setBody({"ab{9}cd"});
     CodeCursor c = cursorAt(kCursorKs, kConvForInsert);
