@@ -40,6 +40,7 @@
 #include "objects/drawing/drawing_commands.h"
 #include "objects/drawing/drawing_geom.h"
 #include "objects/drawing/drawing_objects.h"
+#include "objects/drawing/drawing_attrs.h"
 #include "objects/drawing/drawing_order.h"
 #include "objects/drawing/drawing_style.h"
 #include "objects/drawing/drawing_text_edit.h"
@@ -49,6 +50,7 @@
 #include "objects/drawing/shape_procs.h"
 #include "objects/object_record.h"
 #include "objects/tables/table_config.h"
+#include "objects/tables/table_layout.h"
 #include "objects/tables/table_dialog_link.h"
 #include "platform/draw/draw_context.h"
 #include "platform/errors.h"
@@ -81,14 +83,19 @@ bool isPicture(const FloatObj* obj) {
     return obj && obj->code == kCtrlImage && obj->pic.source != kPicDrawing;
 }
 
-// Tables, equations and other boxes take their size from their content;
-// lines have their ends. Drawings and pictures are resized by handles.
 bool isBackground(const FloatObj* obj) {
     return obj == &g_bgPseudoObj;
 }
 
+// A text box, whose size is the user's: its text flows in it.
+bool isTextBox(const FloatObj* obj) {
+    return obj && obj->code == kCtrlBox && obj->box.kind == kBoxTextBox;
+}
+
+// Tables, equations and buttons take their size from their content; lines
+// have their ends. Drawings, pictures and text boxes are resized by handles.
 bool isResizable(const FloatObj* obj) {
-    return isDrawing(obj) || isPicture(obj) || isBackground(obj);
+    return isDrawing(obj) || isPicture(obj) || isBackground(obj) || isTextBox(obj);
 }
 
 DrawPoint pageOrigin(std::int32_t page) {
@@ -1508,6 +1515,15 @@ int DrawObj_CommitFrame(FloatObj* obj, const TrackFrame& start, const TrackFrame
         const DrawPoint shift = resizePicture(obj, start, cur, crop);
         dx += shift.x;
         dy += shift.y;
+    } else if (resized && isTextBox(obj)) {
+        // The cell takes the new size and its text flows again in it; a
+        // text taller than the box still grows it.
+        DrawObj_ScaleBoxCells(obj,
+                              std::max(obj->geom.innerWidth + cur.width() - start.width(), 1),
+                              std::max(obj->geom.innerHeight + cur.height() - start.height(), 1));
+        Ctrl_ObjUpdateOuterSize(obj);
+        Tbl_RelayoutBox(obj);
+        Ctrl_ObjUpdateOuterSize(obj);
     }
     shiftOrRelayout(obj, dx, dy);
     return 1;

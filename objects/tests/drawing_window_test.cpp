@@ -1436,6 +1436,28 @@ TEST_F(FrameToolTest, AButtonFrameIsNamedAButtonWhileTypedInto) {
     EXPECT_STREQ(status.area, "Button");
 }
 
+// A selected text box is resized by its handles; its text flows in the
+// new width. A table's handles only move it.
+TEST_F(FrameToolTest, ATextBoxIsResizedByItsHandles) {
+    ASSERT_EQ(DrawObj_SelectTool(kToolOnce, kFrameToolKind | kToolTextBox, nullptr, 0), 1);
+    drag(pagePx(2000, 2000), pagePx(5000, 3000));
+    const std::vector<FloatObj*> made = objects();
+    ASSERT_EQ(made.size(), 1u);
+    FloatObj* box = made[0];
+    Doc_EnsureBodyText();
+    Block_ClearAll(0);
+    Block_ObjSelect(box);
+    settle();
+    const TrackFrame start = frameOf(box);
+    const std::int32_t width = box->geom.innerWidth, height = box->geom.innerHeight;
+    drag(pagePx(start.right, start.bottom), pagePx(start.right + 1000, start.bottom + 500));
+    const std::int32_t slack = 2 * unitsPerPixel();
+    EXPECT_NEAR(box->geom.innerWidth, width + 1000, slack);
+    EXPECT_NEAR(box->geom.innerHeight, height + 500, slack);
+    EXPECT_EQ(box->box.cells[0].width, box->geom.innerWidth);
+    EXPECT_NEAR(frameOf(box).left, start.left, slack) << "the other corner stays";
+}
+
 TEST_F(FrameToolTest, ATextBoxFrameIsTypedIntoAtOnce) {
     ASSERT_EQ(DrawObj_SelectTool(kToolOnce, kFrameToolKind | kToolTextBox, nullptr, 0), 1);
     drag(pagePx(2000, 2000), pagePx(5000, 3000));
