@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include "model/control_codes.h"
+#include "model/controls.h"
 #include "model/document.h"
+#include "model/marks/fields.h"
 #include "model/paragraph.h"
+#include "model/text_edit.h"
 
 namespace {
 
@@ -38,23 +42,67 @@ std::int32_t Text_WordBounds(const HChar* text, std::int32_t index) {
     return start;
 }
 
+namespace {
+
+// What the unit at i gives a word: its class and its text, and how many
+// units it takes. A value field or a ruby text counts as the text it shows,
+// its first character deciding its class; any other control is in no word.
+struct Piece {
+    int wordClass = kWordClassNone;
+    HStringView text;
+    std::int32_t units = 1;
+};
+
+Piece pieceAt(const HChar* text, std::int32_t i) {
+    const HChar unit = text[i];
+    if (!Ctrl_IsControl(unit) || unit == 0) return {Text_WordClass(unit), {text + i, 1}, 1};
+    const std::int32_t units = Ctrl_UnitLength(unit);
+    const HString* shown = unit == kCtrlField ? Field_SearchText(text + i) : nullptr;
+    if (!shown || shown->empty()) return {kWordClassNone, {}, units};
+    return {Text_WordClass((*shown)[0]), *shown, units};
+}
+
+// The start of the word that ends at index, fields counted; -1 for none.
+std::int32_t wordStart(const Paragraph* para, std::int32_t index) {
+    const HChar* text = Para_Text(para);
+    int wordClass = kWordClassNone;
+    std::int32_t start = index;
+    while (start > 0 && index - start < kMaxBackwards) {
+        // The unit before: a control is met at its last unit.
+        std::int32_t at = start - 1;
+        if (text[at] == kCtrlField) at = start - Ctrl_UnitLength(kCtrlField);
+        if (at < 0 || !Para_IsUnitStart(para, at)) break;
+        const Piece piece = pieceAt(text, at);
+        if (piece.wordClass == kWordClassNone ||
+            (wordClass != kWordClassNone && piece.wordClass != wordClass))
+            break;
+        wordClass = piece.wordClass;
+        start = at;
+    }
+    return start < index ? start : -1;
+}
+
+}  // namespace
+
 HString Text_WordAt(const Paragraph* para, std::int32_t index, std::int32_t max) {
     if (!para || index < 0 || index >= para->length || max <= 1) return {};
     const HChar* text = Para_Text(para);
     // A word the index stands in counts as well as one that ends there.
-    std::int32_t start = Text_WordBounds(text, index);
+    std::int32_t start = wordStart(para, index);
     if (start < 0) {
-        if (Text_WordClass(text[index]) == kWordClassNone) return {};
+        if (pieceAt(text, index).wordClass == kWordClassNone) return {};
         start = index;
     }
-    const int wordClass = Text_WordClass(text[start]);
-    const std::int32_t limit = std::min(max - 1, kMaxWord);
+    const int wordClass = pieceAt(text, start).wordClass;
+    const auto limit = static_cast<std::size_t>(std::min(max - 1, kMaxWord));
     HString word;
-    for (std::int32_t i = start; i < para->length && static_cast<std::int32_t>(word.size()) < limit;
-         ++i) {
-        if (Text_WordClass(text[i]) != wordClass) break;
-        word += text[i];
+    for (std::int32_t i = start; i < para->length && word.size() < limit;) {
+        const Piece piece = pieceAt(text, i);
+        if (piece.wordClass != wordClass) break;
+        word += piece.text;
+        i += piece.units;
     }
+    if (word.size() > limit) word.resize(limit);
     return word;
 }
 

@@ -6,6 +6,7 @@
 
 #include "model/controls.h"
 #include "model/edit_link.h"
+#include "model/marks/fields.h"
 #include "model/marks/hyperlinks.h"
 #include "model/objects/float_obj.h"
 #include "model/tests/model_fixture.h"
@@ -55,6 +56,24 @@ TEST_F(WordsTest, AWordStopsAtAControlAndIsAtMostEightyUnits) {
     EXPECT_EQ(Text_WordAt(body(), 100, 81), HString(40, 'x'));
     const std::int32_t after = 100 + Ctrl_UnitLength(kCtrlTab);
     EXPECT_EQ(Text_WordAt(body(), after, 81), (HString{'y', 'z'}));
+}
+
+// A value field or a ruby text stands in a word as the text it shows; a
+// paired field's begin and end are no part of a word (its text is in the
+// line already).
+TEST_F(WordsTest, AFieldCountsAsTheTextItShows) {
+    setBody({"ab cd"});
+    HChar* unit = insertControl(body(), 3, kCtrlField);
+    *Field_Object(unit) = Field_Make(kFieldValue, 0, {}, u"xy", u"title", {}, 0);
+    const std::int32_t after = 3 + Ctrl_UnitLength(kCtrlField);
+    const HString joined = {'x', 'y', 'c', 'd'};
+    EXPECT_EQ(Text_WordAt(body(), 3, 81), joined);          // on the field
+    EXPECT_EQ(Text_WordAt(body(), after + 1, 81), joined);  // inside the word after it
+    EXPECT_EQ(Text_WordAt(body(), 0, 81), (HString{'a', 'b'}));
+    // The spelling's word start stays on characters.
+    EXPECT_EQ(Text_WordBounds(Para_Text(body()), after + 1), after);
+    *Field_Object(unit) = Field_Make(kFieldPairedValue, 0, {}, u"xy", u"title", {}, 0);
+    EXPECT_EQ(Text_WordAt(body(), after + 1, 81), (HString{'c', 'd'}));
 }
 
 TEST(Hyperlinks, PicturesAndButtonsCarryThemAndTheLinkModeStartsOn) {
