@@ -45,8 +45,8 @@ void Clip_RegisterFormats() {
 
 // The markup leads both text lists: it keeps styles, shapes and objects;
 // RTF and then a web page follow, so that another program's formatting
-// comes along. Bitmaps and metafiles make the object list once their
-// readers exist.
+// comes along. A picture (the desktop's bitmap, as PNG) makes the object
+// list, pasted when the clipboard holds no text.
 std::vector<int> Clip_PasteOrderUnicode() {
     return {static_cast<int>(g_clipFormats.markup),
             static_cast<int>(g_clipFormats.rtf),
@@ -69,7 +69,7 @@ std::vector<int> Clip_PasteOrderText() {
 }
 
 std::vector<int> Clip_PasteOrderObjects() {
-    return {};
+    return {static_cast<int>(CF_BITMAP)};
 }
 
 int Clip_FirstAvailable(const std::vector<int>& list) {

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 
+#include "commands/dispatcher.h"
 #include "files/html/html_import.h"
 #include "files/markup/jml_reader.h"
 #include "files/rtf/rtf.h"
 #include "files/text/code_cursor.h"
 #include "files/text/text_file.h"
 #include "layout/edit/caret.h"
+#include "model/action_phase.h"
 #include "model/controls.h"
 #include "model/document.h"
 #include "model/model_texts.h"
@@ -17,7 +19,11 @@
 #include "model/scrap.h"
 #include "model/shape_format.h"
 #include "model/styles.h"
+#include "objects/drawing/picture_actions.h"
+#include "objects/object_record.h"
 #include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/resources/res_ids.h"
 #include "platform/ui/clipboard.h"
 
@@ -108,7 +114,7 @@ int textIntoScrap(const std::uint8_t* data, std::size_t size, int cursorCode) {
     return ok;
 }
 
-enum class Route { kScrap, kDocument, kMarkup, kWebPage, kNone };
+enum class Route { kScrap, kDocument, kMarkup, kWebPage, kPicture, kNone };
 
 Route routeOf(int format) {
     const UINT f = static_cast<UINT>(format);
@@ -118,6 +124,7 @@ Route routeOf(int format) {
     if (f == g_clipFormats.rtf) return Route::kDocument;
     if (f == g_clipFormats.markup) return Route::kMarkup;
     if (f == g_clipFormats.html) return Route::kWebPage;
+    if (f == CF_BITMAP) return Route::kPicture;
     return Route::kNone;
 }
 
@@ -153,6 +160,34 @@ int rtfIntoDocument(const std::vector<std::uint8_t>& data, TextPos* start) {
     return ok;
 }
 
+// A picture goes in at the caret as an embedded picture of its own file:
+// the clipboard's bytes (a PNG) are written to a temporary file, which the
+// picture insert copies into the document's own picture files.
+int pictureIntoDocument(const std::vector<std::uint8_t>& data, TextPos* start) {
+    if (!Doc_RequireCurrent()) return 0;
+    std::string temp;
+    const int fd = L20_FileCreateUnique(L20_GetDir(kDirTemp) + "$$$PASTE", &temp);
+    if (fd < 0) return 0;
+    const bool written = L20_FileWrite(fd, data.data(), static_cast<std::int64_t>(data.size())) ==
+                         static_cast<std::int64_t>(data.size());
+    L20_FileClose(fd);
+    int ok = 0;
+    if (written) {
+        if (start) *start = {g_caret->para, g_caret->index};
+        ObjDlgData record;
+        Cmd_Execute(kActInsertPicture, kPhaseDefaults, &record, 0);
+        Obj_SetFieldText(record.picture.path, temp);
+        record.picture.source = kPicEmbedded;
+        record.picture.naturalSize = 1;
+        ok = Cmd_Execute(kActInsertPicture, kPhasePerform, &record, 0) && Cmd_GetLastResult() == 1
+                 ? 1
+                 : 0;
+    }
+    ErrorScope quiet;
+    L20_FileDelete(temp.c_str());
+    return ok;
+}
+
 }  // namespace
 
 int Clip_Paste(int format, int, int, TextPos* start, TextPos* end) {
@@ -166,7 +201,9 @@ int Clip_Paste(int format, int, int, TextPos* start, TextPos* end) {
         textIntoScrap(data.data(), data.size(), cursorCodeOf(format));
         return 0;
     }
-    if (route == Route::kMarkup || route == Route::kWebPage) {
+    if (route == Route::kPicture) {
+        if (!pictureIntoDocument(data, start)) return 0;
+    } else if (route == Route::kMarkup || route == Route::kWebPage) {
         // The markup goes in at the caret; the document keeps its own page
         // set-up and summary, as with RTF. A web page goes in as its
         // markup; it has no folder, so pictures named relative to one stay

@@ -11,8 +11,13 @@
 #include "model/attr_pool.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
+#include "model/doc_windows.h"
 #include "model/objects/float_obj.h"
 #include "model/scrap.h"
+#include "objects/drawing/picture_actions.h"
+#include "objects/drawing/picture_temp.h"
+#include "platform/files.h"
+#include "platform/picture/picture.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/tests/clipboard_support.h"
 #include "platform/ui/window.h"
@@ -244,7 +249,8 @@ TEST_F(ClipboardTest, ThePastePriorityList) {
          {CF_UNICODETEXT, g_clipFormats.html, g_clipFormats.rtf},
          kTextUnicode,
          g_clipFormats.rtf},
-        {"bitmaps wait for pictures", {CF_BITMAP}, kTextKs, 0},
+        {"a picture when there is no text", {CF_BITMAP}, kTextKs, CF_BITMAP},
+        {"text before a picture", {CF_BITMAP, CF_TEXT}, kTextKs, CF_TEXT},
     };
     for (const Row& r : rows) {
         offer(r.offered);
@@ -430,11 +436,8 @@ TEST_F(ClipboardTest, CopiedTextCarriesTablesCellsAndEquationsScripts) {
               std::string("beforex^2 a\tb\r\nc\td after") + '\0');
 }
 
-// A clipboard that holds only another program's data of no kind paste
-// takes says what it holds and pastes nothing, not an older copy.
 // A web page on the clipboard pastes with its formatting, before the
-// plain text beside it; a picture alone pastes nothing and says what the
-// clipboard holds.
+// plain text beside it.
 TEST_F(ClipboardTest, AWebPagePastesWithItsFormatting) {
     setBody({"text"});
     setScrap({"an older copy"});
@@ -451,12 +454,60 @@ TEST_F(ClipboardTest, AWebPagePastesWithItsFormatting) {
     EXPECT_NE(CharShape_Get(Para_CharShapeAt(p, 8))->attrs & kAttrBold, 0);
     EXPECT_EQ(CharShape_Get(Para_CharShapeAt(p, 13))->color, 4);
     EXPECT_TRUE(drainErrors().empty());
+}
+
+// A picture another program copied (the desktop's bitmap, as PNG) goes in
+// at the caret as an embedded picture of its natural size; bytes that are
+// no picture paste nothing and leave the text as it was.
+TEST_F(ClipboardTest, APicturePastesAsAnEmbeddedPicture) {
+    Pic_InstallActions();
+    // The picture goes in through the insert action, which wants a window.
+    ASSERT_EQ(Doc_NewWindow(nullptr, 0), 1);
+    struct CloseWindows {
+        Document* back;
+        ~CloseWindows() {
+            while (g_docWinList.count > 0) Doc_Destroy(g_docWinList.recs[0].doc);
+            Doc_SetCurrent(back);
+        }
+    } closeWindows{doc_};
+    setBody({"ab"});
+    PicBitmap red;
+    red.width = 40;
+    red.height = 30;
+    red.argb.assign(40 * 30, 0xFFC83C3Cu);
+    ASSERT_EQ(L20_PicWriteFile(file("copied.png"), red, "PNG", 90), 1);
+    UiTest_SetForeignClipboard({{"image/png", slurp(file("copied.png"))}});
+    EXPECT_EQ(Clip_CanPasteExternal(), 1);
+    Caret_DoSetPos(body(), 1);
+    EXPECT_EQ(Scrap_PasteCmd(0, nullptr, nullptr, 1), 1) << L20_GetErrorStr();
+    const HChar* text = Para_Text(body());
+    ASSERT_EQ(text[1], kCtrlImage) << textOf(body());
+    const FloatObj* picture = Ctrl_Obj(text + 1);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->pic.source, kPicEmbedded);
+    EXPECT_EQ(picture->geom.innerWidth, 40 * 15);
+    EXPECT_EQ(picture->geom.innerHeight, 30 * 15);
+    // Its file is the document's own, not the paste's temporary file.
+    EXPECT_EQ(L20_FileExists(Pic_EmbeddedPath(picture).c_str()), 1);
+    drainErrors();
+
+    setBody({"ab"});
     UiTest_SetForeignClipboard({{"image/png", std::string("\x89PNG", 4)}});
+    Caret_DoSetPos(body(), 1);
+    EXPECT_EQ(Scrap_PasteCmd(0, nullptr, nullptr, 1), 0);
+    EXPECT_EQ(textsOf(body()), (std::vector<std::string>{"ab"}));
+    EXPECT_FALSE(drainErrors().empty());
+
+    // Data of a kind paste takes not at all: nothing goes in, and the
+    // message says what the clipboard holds.
+    UiTest_SetForeignClipboard({{"application/x-other-sheet", "cells"}});
     EXPECT_EQ(Clip_CanPasteExternal(), 0);
     EXPECT_EQ(Scrap_PasteCmd(0, nullptr, nullptr, 1), 0);
+    EXPECT_EQ(textsOf(body()), (std::vector<std::string>{"ab"}));
     const auto errors = drainErrors();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].second.find("picture"), std::string::npos) << errors[0].second;
+    EXPECT_NE(errors[0].second.find("application/x-other-sheet"), std::string::npos)
+        << errors[0].second;
 }
 
 TEST_F(ClipboardTest, TheScrapAsATextBuffer) {
