@@ -396,7 +396,7 @@ bool DrawObj_IsCommandEnabled(int action) {
         case 558:
             return closedShape(singleResizableDrawing());
         case 579:
-            return canTakeText(singleDrawing());
+            return canTakeText(singleResizableDrawing());
         case 524:
             return count >= 2;
         default:

@@ -95,7 +95,9 @@ bool isTextBox(const FloatObj* obj) {
 // Tables, equations and buttons take their size from their content; lines
 // have their ends. Drawings, pictures and text boxes are resized by handles.
 bool isResizable(const FloatObj* obj) {
-    return isDrawing(obj) || isPicture(obj) || isBackground(obj) || isTextBox(obj);
+    // A drawing or picture whose size is fixed keeps it.
+    if (isDrawing(obj) || isPicture(obj)) return Pic_FixedSize(obj) == 0;
+    return isBackground(obj) || isTextBox(obj);
 }
 
 DrawPoint pageOrigin(std::int32_t page) {

@@ -1119,6 +1119,20 @@ TEST_F(DrawingPointsTest, ADrawingOfFixedSizeKeepsItsFrame) {
     ASSERT_TRUE(DrawObj_IsCommandEnabled(539));
     Pic_SetFixedSize(rect, 1);
     EXPECT_FALSE(DrawObj_IsCommandEnabled(539));
+    EXPECT_FALSE(DrawObj_IsCommandEnabled(579)) << "no text grows it";
+    // Its handles do not resize it.
+    Pic_SetFixedSize(rect, 0);
+    Block_ClearAll(0);
+    FloatObj* box = drawShape(kShapeRect, 6000, 1000, 8000, 2000);
+    ASSERT_NE(box, nullptr);
+    Pic_SetFixedSize(box, 1);
+    Block_ClearAll(0);
+    Block_ObjSelect(box);
+    settle();
+    const TrackFrame before = frameOf(box);
+    drag(pagePx(before.right, before.bottom), pagePx(before.right + 1000, before.bottom + 500));
+    EXPECT_EQ(frameOf(box).width(), before.width());
+    EXPECT_EQ(frameOf(box).height(), before.height());
 }
 
 TEST_F(DrawingPointsTest, CancellingARotationLevelsTheDrawingAboutItsMiddle) {
