@@ -14,6 +14,7 @@
 #include "model/control_codes.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
+#include "model/marks/fields.h"
 #include "model/objects/float_obj.h"
 #include "model/paragraph.h"
 #include "model/scrap.h"
@@ -31,7 +32,6 @@ constexpr HChar kBlank = 32;
 constexpr std::int32_t kBusyStep = 5;
 constexpr std::uint8_t kJisToTwoByte[] = {27, '$', 'B'};
 constexpr std::uint8_t kJisToOneByte[] = {27, '(', 'B'};
-constexpr std::int32_t kRubyKind = 1;
 
 bool isSeparator(const CodeCursor* c, std::uint32_t value) {
     for (int i = 0; i < kSeparatorUnits && c->separators[i] != 0; ++i)
@@ -353,10 +353,11 @@ class ExtractSink {
     bool twoByte_ = false;
 };
 
-// The main text of a ruby field, or nothing for any other control.
-const HString* rubyMainText(const HChar* unit) {
-    const FieldObj* field = Ctrl_DataAs<FieldObj>(unit);
-    return field && field->kind == kRubyKind ? &field->text : nullptr;
+// What a field shows as its own text: a value field's value, a ruby
+// field's main text; nothing for the paired kinds, whose text stands
+// between their units.
+const HString* fieldShownText(const HChar* unit) {
+    return Field_SearchText(unit);
 }
 
 // Writes the unit at k (a character or a whole control); answers the
@@ -420,7 +421,7 @@ std::int32_t extractOne(const CodeCursor* c, ExtractSink& sink, const HChar* tex
     if ((u == 30 || u == 31) && (c->flags & kConvKeptBlanks)) return sink.control(kBlank) ? len : 0;
     if (u == 5) {
         ErrorScope quiet;  // a field without a live block is only skipped
-        if (const HString* main = rubyMainText(text + k)) {
+        if (const HString* main = fieldShownText(text + k)) {
             for (HChar ch : *main)
                 if (ch >= 32 && !sink.character(ch)) return 0;
         }

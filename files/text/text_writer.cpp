@@ -23,6 +23,7 @@
 #include "model/ctrl_data.h"
 #include "model/document.h"
 #include "model/marks/date_texts.h"
+#include "model/marks/fields.h"
 #include "model/marks/outline_numbers.h"
 #include "model/model_texts.h"
 #include "model/text_edit.h"
@@ -47,7 +48,6 @@ constexpr std::string_view kJisToTwoByte = "\x1B$B";
 constexpr std::string_view kJisToOneByte = "\x1B(B";
 constexpr char kBulletChars[] = "=-*+.#^";
 constexpr int kOutlineFormatUnit = 2;
-constexpr int kRubyKind = 1;
 
 std::int32_t g_lastMissing = 0;
 
@@ -306,9 +306,11 @@ class PlainWalk {
                 // has no page here.
                 return unit[1] == 0 ? HString() : Ctrl_NumberText(kCtrlAutoNum, unit[2]);
             case kCtrlField: {
+                // A value field's value, a ruby field's main text; a paired
+                // field's text stands between its units.
                 ErrorScope quiet;
-                const FieldObj* field = Ctrl_DataAs<FieldObj>(unit);
-                return field && field->kind == kRubyKind ? field->text : HString();
+                const HString* shown = Field_SearchText(unit);
+                return shown ? *shown : HString();
             }
             default:
                 return {};

@@ -436,6 +436,24 @@ TEST_F(ClipboardTest, CopiedTextCarriesTablesCellsAndEquationsScripts) {
               std::string("beforex^2 a\tb\r\nc\td after") + '\0');
 }
 
+// Copied text carries what a value field shows, in every text format.
+TEST_F(ClipboardTest, CopiedTextCarriesWhatAValueFieldShows) {
+    setScrap({"by  today"});
+    {
+        CurrentDocScope scope(g_scrapDoc);
+        Paragraph* p = g_scrapDoc->info.body->next;
+        Caret_DoSetPos(p, 3);
+        ASSERT_EQ(Ctrl_InsertAtCaret(kCtrlField), 1);
+        FieldObj* field = Ctrl_DataAs<FieldObj>(Para_Text(p) + 3);
+        ASSERT_NE(field, nullptr);
+        field->kind = 0;
+        field->text = Code_Utf8ToHStr("Kim");
+    }
+    EXPECT_EQ(bytesOf(Clip_RenderFormat(CF_TEXT, false)), std::string("by Kim today") + '\0');
+    EXPECT_EQ(bytesOf(Clip_RenderFormat(CF_UNICODETEXT, false)),
+              std::string("b\0y\0 \0K\0i\0m\0 \0t\0o\0d\0a\0y\0\0\0", 26));
+}
+
 // A web page on the clipboard pastes with its formatting, before the
 // plain text beside it.
 TEST_F(ClipboardTest, AWebPagePastesWithItsFormatting) {

@@ -7,6 +7,7 @@
 #include "layout/edit/caret.h"
 #include "layout/text/char_advance.h"
 #include "model/controls.h"
+#include "model/ctrl_data.h"
 #include "model/tests/model_links.h"
 #include "platform/busy.h"
 
@@ -392,6 +393,26 @@ TEST_F(TextFileTest, ACaptionsNumberIsWrittenWithItsText) {
     unit[2] = 3;
     EXPECT_EQ(TextFile_SaveByTag(file("out.txt"), "TYP/KS"), 1);
     EXPECT_EQ(slurp(file("out.txt")), "Picture 3\r\n");
+    drainErrors();
+}
+
+// A value field (a summary text, the user's name, a date) stands in the
+// text as what it shows, in both writers, as a ruby field stands as its
+// main text; a paired field's text lies between its units already.
+TEST_F(TextFileTest, AValueFieldIsWrittenAsTheTextItShows) {
+    for (const char* tag : {"TYP/KS", "ASC/KS"}) {
+        SCOPED_TRACE(tag);
+        setUtf8Body({"by  today"});
+        Caret_DoSetPos(body(), 3);
+        ASSERT_EQ(Ctrl_InsertAtCaret(kCtrlField), 1);
+        FieldObj* field = Ctrl_DataAs<FieldObj>(Para_Text(body()) + 3);
+        ASSERT_NE(field, nullptr);
+        field->kind = 0;
+        field->text = Code_Utf8ToHStr("Kim");
+        breakLines();
+        EXPECT_EQ(TextFile_SaveByTag(file("out.txt"), tag), 1);
+        EXPECT_EQ(slurp(file("out.txt")), "by Kim today\r\n");
+    }
     drainErrors();
 }
 
