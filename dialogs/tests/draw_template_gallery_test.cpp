@@ -207,13 +207,14 @@ TEST_F(DrawTemplateGalleryTest, TheFileChoosersSpeakTheInterfaceLanguage) {
         const char* title;
         const char* kindName;
     };
-    for (const Want& w : {Want{ResLanguage::English, DrawTplFileKind::kCategory,
-                               "Add a Category File", "Drawing templates (*.dtm)"},
-                          Want{ResLanguage::Korean, DrawTplFileKind::kCategory, "분류 파일 더하기",
-                               "그리기 마당 (*.dtm)"},
-                          Want{ResLanguage::Korean, DrawTplFileKind::kNewCategory, "새 분류 파일",
-                               "그리기 마당 (*.dtm)"},
-                          Want{ResLanguage::Korean, DrawTplFileKind::kIcon, "", "아이콘 (*.ico)"}}) {
+    for (const Want& w :
+         {Want{ResLanguage::English, DrawTplFileKind::kCategory, "Add a Category File",
+               "Drawing templates (*.dtm)"},
+          Want{ResLanguage::Korean, DrawTplFileKind::kCategory, "분류 파일 더하기",
+               "그리기 마당 (*.dtm)"},
+          Want{ResLanguage::Korean, DrawTplFileKind::kNewCategory, "새 분류 파일",
+               "그리기 마당 (*.dtm)"},
+          Want{ResLanguage::Korean, DrawTplFileKind::kIcon, "", "아이콘 (*.ico)"}}) {
         Res_SetLanguage(w.language);
         const OneKindFileQuestion q = DlgDrawTpl_FileQuestion(w.kind);
         EXPECT_EQ(q.title, w.title);

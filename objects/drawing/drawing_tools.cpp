@@ -37,10 +37,10 @@
 #include "objects/drawing/box_insert.h"
 #include "objects/drawing/capture_link.h"
 #include "objects/drawing/draw_template_insert.h"
+#include "objects/drawing/drawing_attrs.h"
 #include "objects/drawing/drawing_commands.h"
 #include "objects/drawing/drawing_geom.h"
 #include "objects/drawing/drawing_objects.h"
-#include "objects/drawing/drawing_attrs.h"
 #include "objects/drawing/drawing_order.h"
 #include "objects/drawing/drawing_style.h"
 #include "objects/drawing/drawing_text_edit.h"
@@ -50,8 +50,8 @@
 #include "objects/drawing/shape_procs.h"
 #include "objects/object_record.h"
 #include "objects/tables/table_config.h"
-#include "objects/tables/table_layout.h"
 #include "objects/tables/table_dialog_link.h"
+#include "objects/tables/table_layout.h"
 #include "platform/draw/draw_context.h"
 #include "platform/errors.h"
 #include "platform/picture/picture.h"
@@ -353,9 +353,9 @@ bool trackTo(MoveTrack* m, DrawPoint mouse, int keys, bool testOnly) {
     // page shows and prints it.
     TrackFrame area;
     const bool clamped = windowClamp(*m, &area);
-    const TrackFrame f = DrawTrack_ResizeRect(m->handle, options, g_move.startMouse,
-                                              snapped(mouse, *m), m->aspect, m->start,
-                                              clamped ? &area : nullptr);
+    const TrackFrame f =
+        DrawTrack_ResizeRect(m->handle, options, g_move.startMouse, snapped(mouse, *m), m->aspect,
+                             m->start, clamped ? &area : nullptr);
     if (f == m->current) return false;
     if (!testOnly) m->current = f;
     return true;
@@ -828,9 +828,9 @@ void createHandler(MouseEvent* ev) {
                 // What is made stays on the paper or text area its anchor
                 // gives it; a marquee may reach anywhere.
                 const TrackFrame area = clampAreaFor(creationAnchor(c.type));
-                c.band = DrawTrack_ResizeRect(4, options, c.start, p,
-                                              c.aspect > 0 ? c.aspect : 10000, s,
-                                              c.marquee ? nullptr : &area);
+                c.band =
+                    DrawTrack_ResizeRect(4, options, c.start, p, c.aspect > 0 ? c.aspect : 10000, s,
+                                         c.marquee ? nullptr : &area);
                 c.band.page = c.page;
             } else if (c.type == kShapeFreehand) {
                 // The first moves after the press are the hand settling.
@@ -1520,8 +1520,7 @@ int DrawObj_CommitFrame(FloatObj* obj, const TrackFrame& start, const TrackFrame
     } else if (resized && isTextBox(obj)) {
         // The cell takes the new size and its text flows again in it; a
         // text taller than the box still grows it.
-        DrawObj_ScaleBoxCells(obj,
-                              std::max(obj->geom.innerWidth + cur.width() - start.width(), 1),
+        DrawObj_ScaleBoxCells(obj, std::max(obj->geom.innerWidth + cur.width() - start.width(), 1),
                               std::max(obj->geom.innerHeight + cur.height() - start.height(), 1));
         Ctrl_ObjUpdateOuterSize(obj);
         Tbl_RelayoutBox(obj);

@@ -96,7 +96,8 @@ TEST_F(DrawingWindowTest, ARectangleDraggedWithTheToolIsMadeThereAndSelected) {
 
 // Esc puts an armed drawing tool down, as it ends every selection.
 TEST_F(DrawingWindowTest, CancelPutsTheArmedToolDown) {
-    for (const std::int32_t extra : {std::int32_t{kShapeRect}, std::int32_t{0x10000 | kShapeEllipse}}) {
+    for (const std::int32_t extra :
+         {std::int32_t{kShapeRect}, std::int32_t{0x10000 | kShapeEllipse}}) {
         Cmd_Execute(370, kPhasePerform, nullptr, extra);
         ASSERT_TRUE(DrawTool_Creates(g_drawTool)) << extra;
         Cmd_Execute(244, kRunWithDialog, nullptr, 0);
@@ -134,9 +135,9 @@ TEST_F(DrawingWindowTest, AShapeDrawnPastThePaperEndsAtItsEdge) {
     ASSERT_NE(rect, nullptr);
     const TrackFrame f = frameOf(rect);
     const PageSetup& ps = g_docInfo->pageSetup;
-    const std::int32_t paperRight = ((ps[kPsOrientation] & kPsLandscape) ? ps[kPsLength]
-                                                                          : ps[kPsWidth]) -
-                                    PageSetup_TextOrigin(ps).x;
+    const std::int32_t paperRight =
+        ((ps[kPsOrientation] & kPsLandscape) ? ps[kPsLength] : ps[kPsWidth]) -
+        PageSetup_TextOrigin(ps).x;
     const std::int32_t slack = 2 * unitsPerPixel();
     EXPECT_NEAR(f.left, 8000, slack);
     EXPECT_LE(f.right, paperRight + slack);
