@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
@@ -124,11 +127,34 @@ constexpr const char* kSuiteIni = "ZAM.INI";
 // offset 4 of the edit window.
 constexpr int kViewWindowBytes = 16;
 
-// The expand state of every dialog: 0 expanded, 1 collapsed.
+// The expandable dialogs, by the file that keeps their state: a dialog
+// never opened has no key yet and must still take the user mode's state.
+constexpr const char* kSuiteExtendKeys[] = {"HanjaDic",       "AutoTextList", "Print",
+                                            "PrinterSetup",   "Calendar",     "UserKeyboardList",
+                                            "KeyboardConfig", "CodeMap"};
+constexpr const char* kOwnExtendKeys[] = {
+    "IdiomList",     "Bookmark",    "PicOpen",      "BackGroundPicture", "SaveAs",
+    "Open",          "Label",       "Label Print",  "FieldInfo",         "Sort",
+    "MergeGen",      "CharAttr",    "Search",       "Replace",           "Goto",
+    "MultiPrt",      "PageLayout",  "Sizecnv",      "QuickFindDocument", "QuickFindDoc",
+    "UserKeyDefine", "Style",       "DrawTemplate", "Outline",           "DateStyle",
+    "DtmReg",        "DtmCopy",     "MacroRepeat",  "GetFnoteOpt",       "FileNew",
+    "DocPelmar",     "CategoryMan", "UploadFile",   "UploadFtp",         "ParaAttr",
+    "PresentSetup",  "TextToTable"};
+
+// The expand state of every dialog: mode 0 all expanded (1), 1 all
+// collapsed (0); keys written before for other dialogs follow too.
 void Util_DialogExtendAll(int mode) {
-    for (const char* file : {"JWDW.INI", "ZAM.INI"})
-        for (const std::string& key : L20_GetIniKeys("Dialog Extend", file))
-            L20_WriteIniInt("Dialog Extend", key, mode == 0 ? 1 : 0, file);
+    const int state = mode == 0 ? 1 : 0;
+    const IniBatch batch;
+    const auto setAll = [state](const char* file, std::span<const char* const> known) {
+        std::vector<std::string> keys(known.begin(), known.end());
+        for (std::string& key : L20_GetIniKeys("Dialog Extend", file))
+            keys.push_back(std::move(key));
+        for (const std::string& key : keys) L20_WriteIniInt("Dialog Extend", key, state, file);
+    };
+    setAll("JWDW.INI", kOwnExtendKeys);
+    setAll("ZAM.INI", kSuiteExtendKeys);
 }
 
 // The per-user program folder.

@@ -245,6 +245,11 @@ TEST(UserModeTest, AChangedModeSetsMenusToolbarsAndDialogsOnce) {
     EXPECT_EQ(Config_Current().ToolBarSize, 0);
     EXPECT_EQ(L20_GetIniInt("Dialog Extend", "Para", -1, kConfigFile), 0);
     EXPECT_EQ(L20_GetIniInt("Dialog Extend", "Char", -1, "ZAM.INI"), 0);
+    // Dialogs never opened take the mode too: their state was not written.
+    for (const char* key : {"Goto", "Sort", "Outline", "TextToTable", "Bookmark"})
+        EXPECT_EQ(L20_GetIniInt("Dialog Extend", key, -1, kConfigFile), 0) << key;
+    for (const char* key : {"HanjaDic", "CodeMap"})
+        EXPECT_EQ(L20_GetIniInt("Dialog Extend", key, -1, "ZAM.INI"), 0) << key;
     EXPECT_EQ(L20_GetIniInt("User Type", "ModeChanged", -1, "ZAM.INI"), 0);
 
     Config_Current().MenuMode = 0;
