@@ -27,6 +27,7 @@
 #include "model/font_map.h"
 #include "model/marks/bookmarks.h"
 #include "model/marks/xrefs.h"
+#include "model/subtext.h"
 #include "model/text_edit.h"
 #include "objects/drawing/picture_data.h"
 #include "platform/busy.h"
@@ -51,6 +52,15 @@ void buildFontMap(Paragraph* first, Paragraph* last) {
             to[f] = Doc_FontMapGet(map, g, static_cast<std::int32_t>(f));
     }
     g_file.hasFontMap = true;
+}
+
+// The pages of the body laid out, whatever text is being edited: a note, a
+// header or a cell has pages of its own, and the body's count waits in the
+// body's saved context meanwhile.
+std::int32_t bodyPagesLaidOut() {
+    if (g_edit->textKind == kTextBody || Doc_SubEditDepth() == 0)
+        return g_pageState->pagesLaidOut;
+    return g_subDoc->body.pageState.pagesLaidOut;
 }
 
 // Runs of one byte value, each 1 to 16 bytes, that start an encrypted body.
@@ -150,7 +160,7 @@ int DocFile_WriteHeader(int kind, int sig, bool compress, const PasswordText& pa
     if (!next.empty() && next.size() <= 37) {
         std::uint8_t field[40];
         Info_ContinuationField(info.setup, field);
-        const std::int32_t pages = g_pageState->pagesLaidOut + 1;
+        const std::int32_t pages = bodyPagesLaidOut() + 1;
         field[38] = static_cast<std::uint8_t>(pages);
         field[39] = static_cast<std::uint8_t>(pages >> 8);
         Info_SetContinuationField(info.setup, field);

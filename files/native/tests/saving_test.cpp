@@ -7,6 +7,10 @@
 #include "files/native/file_names.h"
 #include "files/native/info_block.h"
 #include "layout/text/pagination.h"
+#include "model/controls.h"
+#include "model/ctrl_data.h"
+#include "model/ctrl_handle.h"
+#include "model/subtext.h"
 #include "model/tests/model_links.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/message_box.h"
@@ -300,6 +304,15 @@ TEST_F(SavingTest, InformationBlockValuesByForm) {
     ASSERT_EQ(DocFile_SaveByTag(file("v30.jwd"), "JWD", Overwrite::kNoQuestion, 0), 1);
     EXPECT_GT(g_pageState->pagesLaidOut, 1);
     EXPECT_EQ(TestHome::read(file("v30.jwd"))[30 + 32 + 38], g_pageState->pagesLaidOut + 1);
+    // Saved while a note's text is edited, the count is still the body's:
+    // the note has pages of its own.
+    const int bodyPages = g_pageState->pagesLaidOut;
+    HChar* note = insertControl(body(), 2, kCtrlFootnote);
+    fill(*Ctrl_OwnText(note), "note");
+    ASSERT_EQ(Doc_SubEditSwitch(kSubFootnote, Ctrl_HandleAt(note), nullptr, 1), 1);
+    ASSERT_EQ(DocFile_SaveByTag(file("in-note.jwd"), "JWD", Overwrite::kNoQuestion, 0), 1);
+    Doc_SubEditLeave(0);
+    EXPECT_EQ(TestHome::read(file("in-note.jwd"))[30 + 32 + 38], bodyPages + 1);
     // A revision from a newer program loads with a warning.
     bytes[30 + 125] = 2;
     home_.write(file("newer.jwd"), bytes);
