@@ -14,6 +14,7 @@
 #include "files/native/tests/native_fixture.h"
 #include "files/open_dispatch.h"
 #include "layout/edit/caret.h"
+#include "model/controls.h"
 #include "model/marks/hyperlinks.h"
 #include "model/page_setup.h"
 #include "model/styles.h"
@@ -418,7 +419,10 @@ TEST_F(MarkupTest, InlineControlsAndInnerTextsReadBackTheSame) {
     Ctrl_ObjNormalizeLine(line);
     Para_Renumber(p, p);
     ASSERT_EQ(L20_GetError(), 0u) << L20_GetErrorStr();
-    // Laid out as the read document will be (tabs take their widths).
+    // Counted as an opened document is (outline numbers take their
+    // counters), and laid out as it will be (tabs take their widths).
+    constexpr std::uint32_t kRescanOpen = 0x402;
+    Ctrl_RescanFrom(g_docInfo->body, kRescanOpen, 255, 0);
     breakLines();
 
     const std::string before = describeDocument();
