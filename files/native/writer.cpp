@@ -58,8 +58,7 @@ void buildFontMap(Paragraph* first, Paragraph* last) {
 // header or a cell has pages of its own, and the body's count waits in the
 // body's saved context meanwhile.
 std::int32_t bodyPagesLaidOut() {
-    if (g_edit->textKind == kTextBody || Doc_SubEditDepth() == 0)
-        return g_pageState->pagesLaidOut;
+    if (g_edit->textKind == kTextBody || Doc_SubEditDepth() == 0) return g_pageState->pagesLaidOut;
     return g_subDoc->body.pageState.pagesLaidOut;
 }
 
