@@ -27,6 +27,7 @@
 #include "model/styles.h"
 #include "model/text_edit.h"
 #include "model/tracked_positions.h"
+#include "model/walker.h"
 #include "objects/drawing/drawing_model.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
@@ -1315,6 +1316,22 @@ std::unique_ptr<SgmlStream> openInput(const JmlReadRequest& request) {
     return SgmlStream_FromMemory(request.bytes);
 }
 
+// Captions read here are laid out as one is when its editing ends: else
+// a caption had no height and did not show until it was edited.
+void layOutCaptions() {
+    int result = 0;
+    Doc_WalkTextRange(
+        [](int code, HChar* unit, Paragraph*, std::int32_t) {
+            if (code == kCtrlBox || code == kCtrlImage) {
+                FloatObj* o = Ctrl_Obj(unit);
+                if (o && o->text && (o->text->next != o->text || o->text->length > 1))
+                    Layout_ReflowBoxText(o);
+            }
+            return kWalkContinue | kWalkDescend;
+        },
+        &result, nullptr);
+}
+
 }  // namespace
 
 bool Jml_IsMarkup(std::span<const std::uint8_t> start) {
@@ -1384,6 +1401,9 @@ int Jml_ReadDocument(const JmlReadRequest& request) {
                 Caret_DoSetPos(g_docInfo->body, 0);
             else
                 Caret_DoSetPos(end.para, std::clamp(end.index, 0, end.para->length - 1));
+            // Before the rescan lays the lines out: a line holding a
+            // captioned object is as tall as the object with its caption.
+            layOutCaptions();
             Ctrl_RescanFrom(g_docInfo->body, wasEmpty ? kRescanOpen : kRescanInsert, 255, 0);
             if (Doc_UpdatePageGeom())
                 LayoutText_ReflowParaList(g_docInfo->body, g_pageGeom->columnWidth,

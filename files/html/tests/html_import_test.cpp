@@ -91,9 +91,23 @@ TEST_F(HtmlImportTest, APandocPageKeepsItsTextTableAndPicture) {
     ASSERT_EQ(L20_PicMeasure(file("pic.png"), &naturalW, &naturalH), 1);
     EXPECT_EQ(pictures[0]->geom.innerWidth, std::lround(naturalW / kPicUnitsPerPixel * 1800.0 / 96));
     EXPECT_EQ(pictures[0]->geom.innerHeight, std::lround(naturalH / kPicUnitsPerPixel * 1800.0 / 96));
-    // The figure's caption is the picture's, not a paragraph of the text.
+    // The figure's caption is the picture's, not a paragraph of the text,
+    // laid out below it (it had no height and did not show).
     ASSERT_NE(pictures[0]->text, nullptr);
     EXPECT_EQ(utf8Of(pictures[0]->text), "그림");
+    EXPECT_GT(pictures[0]->geom.captionHeight, 0);
+    EXPECT_EQ(pictures[0]->geom.outerHeight, Ctrl_ObjVertMargins(pictures[0]) +
+                                                 pictures[0]->geom.innerHeight +
+                                                 pictures[0]->geom.captionHeight);
+    // Its line is as tall as the picture with its caption.
+    int pictureLines = 0;
+    for (Paragraph* p = g_docInfo->body; p; p = p->next == g_docInfo->body ? nullptr : p->next) {
+        if (Para_Text(p)[0] == kCtrlImage) {
+            ++pictureLines;
+            EXPECT_GE(Para_GetLine(p, 0)->height, pictures[0]->geom.outerHeight);
+        }
+    }
+    EXPECT_EQ(pictureLines, 1);
     EXPECT_NE(paras.back(), "그림");
 }
 
