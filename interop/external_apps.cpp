@@ -305,6 +305,14 @@ int ExtApp_AddMenuItems(HMENU menuBar, bool withButtons) {
     return fileAdded + addOnAdded > 0 ? 1 : 0;
 }
 
+int ExtApp_AddMenuItemsToCopy(HMENU menuBar) {
+    // The items a client greys stay those of the menu bar the user sees.
+    ExtAppState kept = g_extApps;
+    const int added = ExtApp_AddMenuItems(menuBar, false);
+    g_extApps = std::move(kept);
+    return added;
+}
+
 void ExtApp_Free() {
     ExtApp_RemoveButtons();
     // The add-on submenu belongs to the menu bar it was appended to.

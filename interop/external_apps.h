@@ -37,6 +37,9 @@ void ExtApp_Load();
 // Adds the menu items to a menu bar (called again whenever the menu bar is
 // rebuilt, then without buttons). 1 when something was added.
 int ExtApp_AddMenuItems(HMENU menuBar, bool withButtons);
+// Adds the menu items to a passing copy of the menu, leaving the items that
+// a client greys those of the menu bar.
+int ExtApp_AddMenuItemsToCopy(HMENU menuBar);
 // `automationLaunch`: the program was started by an automation client
 // (/DDE); then no start-up application runs. Both answer the number of
 // programs started.

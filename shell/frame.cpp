@@ -8,6 +8,7 @@
 #include "commands/dispatcher.h"
 #include "files/actions/shell_link.h"
 #include "interop/automation.h"
+#include "interop/external_apps.h"
 #include "interop/ole_container.h"
 #include "layout/edit/caret_display.h"
 #include "layout/edit/edit_window.h"
@@ -160,6 +161,7 @@ LRESULT onCommand(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (HIWORD(wParam) == 0) {
             if (g_popupCopy) DestroyMenu(g_popupCopy);
             g_popupCopy = L20_LoadMenu(L20_CurrentResModule(), kFullMenu);
+            ExtApp_AddMenuItemsToCopy(g_popupCopy);
             KeyMap_ShowMenuShortcuts(1, g_popupCopy);
             Menu_EnableForClient(g_popupCopy, 0);
             return reinterpret_cast<LRESULT>(g_popupCopy);

@@ -20,6 +20,7 @@
 #include "commands/shortcut_keys.h"
 #include "files/native/writer.h"
 #include "files/open_dispatch.h"
+#include "interop/external_apps.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
 #include "layout/edit/caret_display.h"
@@ -53,7 +54,9 @@
 #include "platform/ui/session.h"
 #include "shell/config.h"
 #include "shell/context_menus.h"
+#include "shell/frame.h"
 #include "shell/frame_settings.h"
+#include "shell/links.h"
 #include "shell/idle_work.h"
 #include "shell/menus.h"
 #include "shell/recent_lists.h"
@@ -509,6 +512,36 @@ TEST_F(FrameTest, OpeningAMenuEnablesItemsAndChecksTheDisplayOptions) {
         EXPECT_EQ(GetMenuState(menu, 15019, MF_BYCOMMAND) & MF_CHECKED, on ? MF_CHECKED : 0u);
         SendMessage(MainWnd_Frame(), WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
     }
+}
+
+// The frame's full-menu copy (command 1234 with code 0) is the menu as the
+// user has it: the external applications' items are in it too.
+TEST_F(FrameTest, TheFramesMenuCopyHoldsTheExternalApplicationsItems) {
+    ASSERT_NE(open(), nullptr);
+    App_InstallExternalAppsLink();
+    L20_WriteIniString(kExtAppSection, "RegisteredApps", "Alpha,Beta", kExtAppIni);
+    L20_WriteIniString(kExtAppSection, "Alpha_MenuString", "Run Alpha", kExtAppIni);
+    L20_WriteIniString(kExtAppSection, "Alpha_AddToMenu", "FileMenu", kExtAppIni);
+    L20_WriteIniString(kExtAppSection, "Beta_MenuString", "Run Beta", kExtAppIni);
+    ExtApp_Load();
+    ASSERT_NE(GetMenuState(GetSubMenu(Menu_FrameMenu(), 0), 10801, MF_BYCOMMAND), ~0u);
+
+    auto copy = reinterpret_cast<HMENU>(
+        SendMessage(MainWnd_Frame(), WM_COMMAND, MAKEWPARAM(kMsgWindowQuery, 0), 0));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, Menu_FrameMenu());
+    EXPECT_EQ(Ui_MenuItemText(GetSubMenu(copy, 0), 10801, MF_BYCOMMAND), "Run Alpha");
+    // Beta has no place of its own: the Tools menu's add-on submenu.
+    EXPECT_EQ(Ui_MenuItemText(Menu_FrameMenu(), 10802, MF_BYCOMMAND), "Run Beta");
+    EXPECT_EQ(Ui_MenuItemText(copy, 10802, MF_BYCOMMAND), "Run Beta");
+    // Any other code lets the copy go; a client's greying still reaches the
+    // menu the user sees.
+    SendMessage(MainWnd_Frame(), WM_COMMAND, MAKEWPARAM(kMsgWindowQuery, 1), 0);
+    L20_WriteIniString(kExtAppSection, "Beta_ClientDisableMenu", "Alpha", kExtAppIni);
+    ExtApp_ClientDisableMenu("Beta", false);
+    EXPECT_TRUE(GetMenuState(GetSubMenu(Menu_FrameMenu(), 0), 10801, MF_BYCOMMAND) & MF_GRAYED);
+    ExtApp_ClientDisableMenu("Beta", true);
+    ExtApp_Free();
 }
 
 // The page layout command shows the page's margins and the normal view
