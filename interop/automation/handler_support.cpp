@@ -6,6 +6,7 @@
 
 #include "commands/dispatcher.h"
 #include "commands/edit_actions.h"
+#include "files/open_dispatch.h"
 #include "files/text/text_file.h"
 #include "interop/automation/command_text.h"
 #include "layout/edit/caret.h"
@@ -82,6 +83,11 @@ OptionWords Dde_OptionWords(DdeArg& arg) {
 
 std::string Dde_OpenFormatTag(const std::string& given, const std::string& path) {
     if (!given.empty() && Dde_CompareNoCase(given, "ASC") != 0) return given;
+    // A file of a kind the opening recognises (a document, RTF...) needs
+    // no text code: guessing one reads the whole file.
+    DetectResult found;
+    if (given.empty() && DocFile_DetectType(path, "", &found) && !found.tag.empty())
+        return found.tag;
     return TextFile_OpenTagWithoutAsking(path);
 }
 

@@ -3,12 +3,15 @@
 // in the client's encoding, the modified state, the zoom words, the
 // display toggles and running an action by its number.
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "commands/action_ids.h"
 #include "commands/action_table.h"
+#include "files/text/text_file.h"
 #include "interop/automation/clients.h"
 #include "interop/automation/errors.h"
+#include "interop/automation/handler_support.h"
 #include "interop/automation/tests/automation_fixture.h"
 #include "layout/edit/caret.h"
 
@@ -59,6 +62,18 @@ TEST_F(DocumentFunctionsTest, SaveOptionsAndPasswordHoldForThatSaveAlone) {
     test::drainErrors();
 
     EXPECT_EQ(run(c_, "FXSaveDocument(" + key_ + ", , \"" + plain + "\", 3)"), ints({-7, -1}));
+}
+
+// A file opened without a format is read as the kind it is; only a text
+// file (or one the client names as text) gets a guessed text code.
+TEST_F(DocumentFunctionsTest, AnOpenWithoutAFormatTakesTheKindOfTheFile) {
+    const std::string rtf = file("letter.rtf"), text = file("letter.txt");
+    std::ofstream(rtf) << "{\\rtf1\\ansi Dear reader\\par}";
+    std::ofstream(text) << "\xED\x95\x9C\xEA\xB8\x80 text\n";
+    EXPECT_EQ(Dde_OpenFormatTag("", rtf), "RTF");
+    EXPECT_EQ(Dde_OpenFormatTag("", text), TextFile_OpenTagWithoutAsking(text));
+    EXPECT_EQ(Dde_OpenFormatTag("ASC", rtf), TextFile_OpenTagWithoutAsking(rtf));
+    EXPECT_EQ(Dde_OpenFormatTag("JWD", text), "JWD");
 }
 
 // InitDocument gives a client the document the program was started with
