@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "layout/edit/mouse_link.h"
+#include "model/document.h"
+#include "objects/tables/cell_geometry.h"
 #include "platform/charcode/convert.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
@@ -19,6 +21,11 @@ namespace {
 
 constexpr UINT kFirstSuggestionId = 20352;
 constexpr UINT kAddWordId = 20350;
+constexpr UINT kBackToBodyId = 18000;  // leaves a header, footer, note or box text
+constexpr int kBackToBodyText = RES_TEXT(5940);
+constexpr UINT kTablePenId = 16122;
+constexpr UINT kTableEraserId = 16123;
+constexpr int kCellMenuSet = 2;
 
 constexpr std::array<int, 14> kContextMenus = {
     RES_MENU(460), RES_MENU(461), RES_MENU(462), RES_MENU(463), RES_MENU(464),
@@ -67,6 +74,10 @@ void Menu_TrackContextPopup(int x, int y, int set, std::span<const ContextMenuIt
     HMENU menu = L20_LoadMenu(L20_CurrentResModule(), kContextMenus[static_cast<std::size_t>(set)]);
     if (!menu) return;
     HMENU popup = GetSubMenu(menu, 0);
+    // From an inner text the way back to the body is one click away.
+    if (g_edit && g_edit->textKind == kTextInner)
+        AppendMenu(popup, MF_STRING, kBackToBodyId,
+                   L20_LoadResString(L20_CurrentResModule(), kBackToBodyText).c_str());
     if (set == kSpellingMenuSet) {
         UINT at = 0;
         for (const ContextMenuItem& item : items)
@@ -76,6 +87,12 @@ void Menu_TrackContextPopup(int x, int y, int set, std::span<const ContextMenuIt
         AppendMenu(popup, MF_SEPARATOR, 0, nullptr);
         for (const ContextMenuItem& item : items)
             AppendMenu(popup, MF_STRING, item.id, item.text.c_str());
+    }
+    if (set == kCellMenuSet) {
+        const bool pen = Tbl_GetDrawPenMode() != 0;
+        CheckMenuItem(popup, kTablePenId, MF_BYCOMMAND | (pen ? MF_CHECKED : MF_UNCHECKED));
+        CheckMenuItem(popup, kTableEraserId,
+                      MF_BYCOMMAND | (!pen && Tbl_GetEraserMode() ? MF_CHECKED : MF_UNCHECKED));
     }
     Menu_GreyUnavailable(popup);
     if (set == kSpellingMenuSet && !Spell_BgIsWordPlain())

@@ -32,12 +32,14 @@
 #include "model/action_phase.h"
 #include "model/attr_pool.h"
 #include "model/doc_windows.h"
+#include "model/objects/inner_texts.h"
 #include "model/page_setup.h"
 #include "model/scrap.h"
 #include "model/subtext.h"
 #include "model/tests/ring_check.h"
 #include "model/text_edit.h"
 #include "model/view_link.h"
+#include "objects/tables/cell_geometry.h"
 #include "objects/tables/table_dialog_link.h"
 #include "platform/charcode/convert.h"
 #include "platform/draw/draw_context.h"
@@ -1056,6 +1058,63 @@ TEST_F(FrameTest, ARightClickOpensTheContextMenuOfThePlace) {
     EXPECT_EQ(shown[0].front(), 11020u);
     EXPECT_EQ(std::count(shown[0].begin(), shown[0].end(), 11050u), 0);
     EXPECT_EQ(std::count(shown[1].begin(), shown[1].end(), 11050u), 1);
+}
+
+// In a header (any inner text) the context menu ends with the way back to
+// the body, in the interface's language; the cell menu shows whether the
+// table pen or the eraser is on.
+TEST_F(FrameTest, TheContextMenuLeadsBackFromAHeaderAndShowsTheTablePen) {
+    Menu_InstallContextMenus();
+    App_InstallCommandHandlers();  // leaving an inner text, as the program has it
+    ASSERT_NE(open(), nullptr);
+    const std::string back = L20_LoadResString(L20_CurrentResModule(), 5940);
+    ASSERT_FALSE(back.empty());
+    struct Seen {
+        std::vector<UINT> ids;
+        std::string backText;
+        bool backEnabled = false;
+        bool pen = false, eraser = false;
+    };
+    std::vector<Seen> seen;
+    UINT choose = 0;
+    Ui_SetMenuTrackHook([&](HMENU popup) {
+        Seen s;
+        s.ids = itemIds(popup);
+        s.backText = Ui_MenuItemText(popup, 18000, MF_BYCOMMAND);
+        s.backEnabled = !(GetMenuState(popup, 18000, MF_BYCOMMAND) & MF_GRAYED);
+        s.pen = GetMenuState(popup, 16122, MF_BYCOMMAND) & MF_CHECKED;
+        s.eraser = GetMenuState(popup, 16123, MF_BYCOMMAND) & MF_CHECKED;
+        seen.push_back(s);
+        return choose;
+    });
+    Menu_TrackContextPopup(0, 0, 0);
+    ASSERT_EQ(Ctrl_InsertHeaderFooter(kHeadFootHeader, kPagesAll, 1), 1);
+    ASSERT_EQ(g_edit->textKind, kTextInner);
+    const HString header = Code_Utf8ToHStr("running head");
+    Text_InsertString(header, 0);
+    Menu_TrackContextPopup(0, 0, 0);
+    // Chosen, it leaves the header.
+    choose = 18000;
+    Menu_TrackContextPopup(0, 0, 0);
+    choose = 0;
+    EXPECT_EQ(g_edit->textKind, kTextBody);
+    for (const auto& [pen, eraser] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}}) {
+        Tbl_SetDrawPenMode(pen);
+        Tbl_SetEraserMode(eraser);
+        Menu_TrackContextPopup(0, 0, 2);
+    }
+    Tbl_SetDrawPenMode(0);
+    Tbl_SetEraserMode(0);
+    Ui_SetMenuTrackHook(nullptr);
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(std::count(seen[0].ids.begin(), seen[0].ids.end(), 18000u), 0);
+    EXPECT_EQ(seen[1].ids.back(), 18000u);
+    EXPECT_EQ(seen[1].backText, back);
+    EXPECT_TRUE(seen[1].backEnabled);
+    EXPECT_TRUE(seen[3].pen && !seen[3].eraser);
+    EXPECT_TRUE(!seen[4].pen && seen[4].eraser);
+    // The pen wins when both are set.
+    EXPECT_TRUE(seen[5].pen && !seen[5].eraser);
 }
 
 // A new table is offered with the counts saved in the configuration (out
