@@ -161,11 +161,13 @@ int hatchKindOf(const RtfPicture& pic) {
     return -1;
 }
 
-// Arrowheads: 1 and 2 plain, 5 open, anything else another kind.
+// Arrowheads: our kinds are RTF's numbers (1 triangle, 2 stealth, 3
+// diamond, 4 oval, 5 open); its chevrons (6, 7) come closest to the open
+// head, anything else unknown to the triangle.
 std::int32_t arrowOf(std::int32_t v) {
     if (v <= 0) return 0;
-    if (v == 1 || v == 2) return 1;
-    return v == 5 ? 2 : 3;
+    if (v <= 5) return v;
+    return v <= 7 ? 5 : 1;
 }
 
 // A free form's outline: the points by the path's segments. A curve's

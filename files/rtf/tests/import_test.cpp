@@ -587,6 +587,68 @@ TEST_F(RtfShapeImportTest, ATurnedShapeStandsTurnedInItsBox) {
     EXPECT_NEAR(DrawObj_ShapeAngle(s, 1000), 90, 1);
 }
 
+TEST_F(RtfShapeImportTest, ArrowheadsKeepTheirKindAndTheirLines) {
+    // Our kinds are RTF's numbers; the chevrons come in as the open head.
+    struct Row {
+        int rtf, kind;
+    };
+    const Row rows[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 5}, {7, 5}, {9, 1}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.rtf);
+        const std::string n = std::to_string(r.rtf);
+        const auto d =
+            drawings("{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright1440\\shpbottom720" +
+                     prop("shapeType", "20") + prop("lineStartArrowHead", n) +
+                     prop("lineEndArrowHead", n) + "}}");
+        ASSERT_EQ(d.size(), 1u);
+        const DrawShape* s = DrawObj_TreeOf(d[0])->root;
+        EXPECT_EQ(s->attrs.startKind, r.kind);
+        EXPECT_EQ(s->attrs.endKind, r.kind);
+    }
+    // A hollow head of an older drawing object is the open one.
+    const auto d = drawings(
+        "{\\*\\do\\dobxcolumn\\dobypara\\dpline\\dpptx0\\dppty0\\dpptx1440"
+        "\\dppty720\\dpx0\\dpy0\\dpxsize1440\\dpysize720\\dpastarthol"
+        "\\dpaendsol}");
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(DrawObj_TreeOf(d[0])->root->attrs.startKind, 5);
+    EXPECT_EQ(DrawObj_TreeOf(d[0])->root->attrs.endKind, 1);
+}
+
+TEST_F(RtfShapeImportTest, AShapeReadInATableRowFollowsTheTable) {
+    const std::string shape = "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright1440\\shpbottom720" +
+                              prop("shapeType", "3") + "}}";
+    freshDocument();
+    ASSERT_EQ(importMemory("{\\rtf1 before\\par\\trowd\\cellx1440\\cellx2880\\pard\\intbl a" +
+                               shape + "\\cell b\\cell\\row after}",
+                           1),
+              1)
+        << L20_GetErrorStr();
+    // Where each control stands: paragraph, then offset.
+    const auto placeOf = [&](int code) {
+        std::pair<int, int> at{-1, -1};
+        int index = 0;
+        Paragraph* p = body();
+        do {
+            const HChar* text = Para_Text(p);
+            for (std::int32_t i = 0; i < p->length - 1 && at.first < 0;) {
+                if (text[i] == code) at = {index, i};
+                i += Ctrl_IsControl(text[i]) && text[i] != 0 ? Ctrl_UnitLength(text[i]) : 1;
+            }
+            ++index;
+            p = p->next;
+        } while (p != body() && at.first < 0);
+        return at;
+    };
+    ASSERT_EQ(objects(kCtrlBox).size(), 1u);
+    ASSERT_EQ(objects(kCtrlImage).size(), 1u);
+    EXPECT_LT(placeOf(kCtrlBox), placeOf(kCtrlImage));
+    // The cell keeps its own text only.
+    const auto& cells = objects(kCtrlBox)[0]->box.cells;
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(utf8Paragraphs(cells[0].text), std::vector<std::string>{"a"});
+}
+
 TEST_F(RtfImportTest, ABitmapHeaderCannotClaimMoreColoursThanThereAre) {
     // A 40-byte header of 8 bits a pixel claiming 0xFFFFFFFF colours: the
     // file header places the bits after 256 colours at most.
