@@ -50,13 +50,6 @@ LazyList g_templates;
 LazyList g_dirs;
 int g_langType = -1;
 
-std::string lowered(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
 std::string cutBytes(std::string text, std::size_t maxBytes) {
     text.resize(Utf8_CutLength(text, maxBytes));
     return text;
@@ -121,9 +114,10 @@ void addRecent(LazyList& lazy, const char* section, const std::string& path,
     if (!list) return;
     std::string text = description ? description : DocFile_SummaryTitleText(path);
     if (!description) text = cutChars(text, kSummaryDescriptionChars);
-    const std::string key = lowered(path);
+    // File names differ by case here: only the very same name is the same
+    // file.
     for (int i = 0; i < L20_StrListCount(list); ++i)
-        if (lowered(L20_StrListGetColumn(list, i, 0)) == key) {
+        if (L20_StrListGetColumn(list, i, 0) == std::string_view(path)) {
             L20_StrListRemove(list, i);
             break;
         }

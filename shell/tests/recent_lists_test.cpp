@@ -27,12 +27,16 @@ class RecentListsTest : public ::testing::Test {
     test::TestHome home_;
 };
 
-TEST_F(RecentListsTest, NewestFirstPromotedWithoutRegardToCaseCappedAtSixteen) {
+// File names differ by case here: A.jwd and a.JWD are two files, each
+// listed; the same file again moves to the top.
+TEST_F(RecentListsTest, NewestFirstPromotedByTheExactNameCappedAtSixteen) {
     Mru_AddFile("/d/A.jwd", "first");
     Mru_AddFile("/d/b.jwd", "second");
-    Mru_AddFile("/d/a.JWD", "again");
-    EXPECT_EQ(column(Mru_GetFileList(), 0), (std::vector<std::string>{"/d/a.JWD", "/d/b.jwd"}));
-    EXPECT_EQ(column(Mru_GetFileList(), 1), (std::vector<std::string>{"again", "second"}));
+    Mru_AddFile("/d/a.JWD", "other");
+    Mru_AddFile("/d/A.jwd", "again");
+    EXPECT_EQ(column(Mru_GetFileList(), 0),
+              (std::vector<std::string>{"/d/A.jwd", "/d/a.JWD", "/d/b.jwd"}));
+    EXPECT_EQ(column(Mru_GetFileList(), 1), (std::vector<std::string>{"again", "other", "second"}));
     for (int i = 0; i < 17; ++i) Mru_AddFile("/e/" + std::to_string(i) + ".jwd", "");
     EXPECT_EQ(L20_StrListCount(Mru_GetFileList()), kRecentCapacity);
     std::string path;
