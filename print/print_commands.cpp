@@ -95,7 +95,11 @@ void actPrint() {
         g_automationPrint = false;
         Cmd_SetResult(answer);
         Print_SaveSettings(rec);
-        if (answer == 0) return;
+        if (answer == 0) {
+            // A client waiting for its print hears of the cancel too.
+            tellClientWhenItAsked();
+            return;
+        }
     }
     if (!(flags & kPhasePerform)) return;
     if (!Doc_RequireCurrent()) {

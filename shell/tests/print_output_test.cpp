@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "files/actions/file_actions.h"
+#include "files/actions/interop_link.h"
 #include "files/native/native_state.h"
 #include "layout/edit/caret.h"
 #include "layout/tests/long_documents.h"
@@ -647,6 +648,34 @@ TEST_F(PrintOutputTest, ThePrinterChosenLastComesBackInTheNextRun) {
     PrintSettingsRec again = settings();
     Cmd_Run(kActPrint, kPhaseDialog, &again);
     EXPECT_EQ(shown, "JwdwTestPDF");
+}
+
+// A client that asked for the print dialog hears when its print has run,
+// and also when the user cancelled the dialog: it waits for that word.
+TEST_F(PrintOutputTest, TheClientsPrintDialogTellsItWhetherPrintedOrCancelled) {
+    struct Client final : AutomationClient {
+        void printDone() override { ++done; }
+        int done = 0;
+    } client;
+    AutomationClient* const before = g_automationClient.object();
+    g_automationClient.install(&client);
+    const fs::path pdf = dir_ / "client.pdf";
+    for (const int button : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(button);
+        client.done = 0;
+        L20_SetDialogHook([&](DialogDriver& d) {
+            EXPECT_TRUE(d.select(1101, d.itemCount(1101) - 1));
+            EXPECT_TRUE(d.type(1102, pdf.string()));
+            EXPECT_TRUE(d.click(button));
+        });
+        PrintSettingsRec rec = settings();
+        Cmd_Execute(kActPrint, kPhaseDialog | kPhasePerform, &rec, 1);
+        EXPECT_EQ(Cmd_GetLastResult(), button == IDOK ? 1 : 0);
+        EXPECT_EQ(client.done, 1);
+        EXPECT_EQ(fs::exists(pdf), button == IDOK);
+    }
+    L20_SetDialogHook({});
+    g_automationClient.install(before);
 }
 
 }  // namespace
