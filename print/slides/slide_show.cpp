@@ -83,6 +83,9 @@ struct Show {
     POINT last{};  // the stroke's last point
     bool pointerHidden = false;
     int linked = 0;  // linked documents read in for the show
+    // The documents shown so far: a chain that comes back to one of them
+    // ends there, as printing and the preview end it.
+    std::vector<std::string> shownPaths;
     // Background pictures met in the show: light or not.
     std::map<std::string, bool> lightPictures;
 };
@@ -235,11 +238,12 @@ bool openLinked() {
     Print_LoadSettings(&settings);
     L20_SetError(0);
     Print_Finish(ChainMode::kPreview, nullptr);
-    if (!Print_OpenLinkedNext()) {
+    if (!Print_OpenLinkedNext(s.shownPaths)) {
         Print_Prepare(ChainMode::kPreview, nullptr);
         return false;
     }
     ++s.linked;
+    s.shownPaths.push_back(g_docInfo->path);
     Paint_SetPaperMode(Slide_Get(*g_curDoc).lightText ? 1 : 0);
     Block_SetMarkMode(3);
     Print_Prepare(ChainMode::kPreview, nullptr);
@@ -679,6 +683,7 @@ int Slide_StartCmd() {
     DocFile_SetPresetPassword(g_docInfo->password.view());
     HWND docWindow = GetAncestorTopLevel(static_cast<HWND>(g_screen->window));
     Show show;
+    show.shownPaths = {g_docInfo->path};
     g_show = &show;
     const int ran = L20_DialogBoxParam(L20_CurrentResModule(), kHostTemplate, docWindow, hostProc,
                                        reinterpret_cast<LPARAM>(docWindow));

@@ -34,11 +34,14 @@
 #include "platform/draw/draw_context.h"
 #include "platform/ini_access.h"
 #include "platform/tests/test_support.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/window.h"
 #include "print/linked_chain.h"
 #include "print/page_images.h"
 #include "print/print_commands.h"
 #include "print/print_job.h"
 #include "print/print_jobs.h"
+#include "print/slides/slide_show.h"
 #include "shell/config.h"
 #include "shell/file_types.h"
 #include "shell/tests/command_output.h"
@@ -363,6 +366,49 @@ TEST_F(PrintOutputTest, AChainThatComesBackOnItselfPrintsEachDocumentOnce) {
     EXPECT_EQ(Doc_TempDepth(), depth + 1);
     while (Doc_TempDepth() > depth) Doc_PopTemp();
     EXPECT_EQ(g_docInfo->path, a.string());
+}
+
+// The slide show pages on into the linked document and stops at its last
+// slide where the chain would come back to the first: paging on reads no
+// document it showed again.
+TEST_F(PrintOutputTest, TheSlideShowOfAChainThatComesBackOnItselfEndsAtItsLastNewDocument) {
+    const fs::path a = dir_ / "show-a.jwd", b = dir_ / "show-b.jwd";
+    ASSERT_EQ(Doc_NewWindow(nullptr, 0), 1);
+    fillNumberedPages(2);
+    const std::int32_t bPages = Layout_PageCount();
+    Info_SetContinuationName(g_docInfo->pageSetup, "show-a.jwd");
+    ASSERT_EQ(DocFile_SaveAs(b.string(), "JWD", 0), 1);
+    ASSERT_EQ(Doc_NewWindow(nullptr, 0), 1);
+    fillNumberedPages(3);
+    const std::int32_t aPages = Layout_PageCount();
+    Info_SetContinuationName(g_docInfo->pageSetup, "show-b.jwd");
+    ASSERT_EQ(DocFile_SaveAs(a.string(), "JWD", 0), 1);
+    g_docInfo->path = a.string();
+    g_docInfo->hasFile = true;
+    Caret_DoSetPos(g_docInfo->body, 0);
+    const int depth = Doc_TempDepth();
+    std::vector<std::string> shown;
+    int depthAtEnd = -1;
+    L20_SetDialogHook([&](DialogDriver&) {
+        HWND window = Slide_ShowWindow();
+        ASSERT_NE(window, nullptr);
+        for (int i = 0; i < aPages + bPages + 3; ++i) {
+            SendMessage(window, WM_KEYDOWN, VK_NEXT, 0);
+            shown.push_back(fs::path(g_docInfo->path).filename().string() + ":" +
+                            std::to_string(Slide_CurrentSlide()));
+        }
+        depthAtEnd = Doc_TempDepth();
+        SendMessage(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    Cmd_Run(195, kPhasePerform);
+    L20_SetDialogHook({});
+    ASSERT_EQ(shown.size(), static_cast<std::size_t>(aPages + bPages + 3));
+    const std::string lastOfB = "show-b.jwd:" + std::to_string(bPages - 1);
+    EXPECT_EQ(shown[static_cast<std::size_t>(aPages - 1)], "show-b.jwd:0");
+    EXPECT_EQ(shown.back(), lastOfB) << "paging on went back to the first document";
+    EXPECT_EQ(depthAtEnd, depth + 1) << "documents read in again and again";
+    EXPECT_EQ(g_docInfo->path, a.string());
+    EXPECT_EQ(Doc_TempDepth(), depth);
 }
 
 TEST_F(PrintOutputTest, PageImagesAreWrittenOneFileAPage) {
