@@ -264,11 +264,19 @@ class Reader {
         return true;
     }
 
+    // A line spacing as the document keeps it: a percent to 65535, a fixed
+    // height (the top bit) to 32767 units, as a saved file holds them.
+    static std::int32_t lineSpacingOf(std::int32_t v) {
+        if (v >= 0) return std::min(v, 0xFFFF);
+        const auto height = std::min(static_cast<std::uint32_t>(v) & 0x7FFFFFFFu, 0x7FFFu);
+        return static_cast<std::int32_t>(0x80000000u | height);
+    }
+
     void applyParaShape(const SgmlNode* n, ParaShape& ps) const {
         ps.leftMargin = clampLength(num(n, "LMARGIN", ps.leftMargin));
         ps.rightMargin = clampLength(num(n, "RMARGIN", ps.rightMargin));
         ps.indent = clampLength(num(n, "INDENT", ps.indent));
-        ps.lineSpacing = num(n, "LSPACE", ps.lineSpacing);
+        if (has(n, "LSPACE")) ps.lineSpacing = lineSpacingOf(num(n, "LSPACE", 0));
         ps.spaceAfter = clampLength(num(n, "PSPACE", ps.spaceAfter));
         if (has(n, "ALIGN")) ps.align = std::clamp(Jml_AlignValue(attr(n, "ALIGN")), 0, 7);
         ps.borderLine = num(n, "LINE", ps.borderLine);

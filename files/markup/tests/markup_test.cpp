@@ -303,6 +303,30 @@ TEST_F(MarkupTest, NegativeMarginsTravelAsUnsignedAndReadBack) {
     EXPECT_EQ(Para_GetParaShape(body())->leftMargin, -500);
 }
 
+TEST_F(MarkupTest, ALineSpacingIsKeptToWhatADocumentHolds) {
+    // Percent to 65535, a fixed height (the top bit, written unsigned) to
+    // 32767 units: beyond, a line was millions of units tall on the screen
+    // and its file kept another value.
+    struct Row {
+        const char* lspace;
+        std::uint32_t want;
+    };
+    const Row rows[] = {{"250", 250},
+                        {"70000", 0xFFFF},
+                        {"2147484048", 0x80000000u | 400},
+                        {"2147549184", 0x80000000u | 0x7FFF},
+                        {"-1", 0x80000000u | 0x7FFF}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.lspace);
+        freshDocument();
+        ASSERT_EQ(read(std::string("<DOVIZ><BODY><P><PSTYLE LSPACE=") + r.lspace +
+                       "><TEXT>x</TEXT></P></BODY></DOVIZ>"),
+                  1)
+            << L20_GetErrorStr();
+        EXPECT_EQ(static_cast<std::uint32_t>(Para_GetParaShape(body())->lineSpacing), r.want);
+    }
+}
+
 TEST_F(MarkupTest, DocumentWithStylesScriptsTableAndPictureReadsBackTheSame) {
     giveStyles();
     PageSetup& ps = g_docInfo->pageSetup;
