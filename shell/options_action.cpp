@@ -2,8 +2,10 @@
 
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
+#include "layout/text/pagination.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
+#include "model/page_setup.h"
 #include "model/subtext.h"
 #include "platform/input/ime.h"
 #include "shell/input_options.h"
@@ -94,7 +96,16 @@ void copyFields(Config& c, Record& r, bool toRecord) {
 
 class ShellOptions final : public SystemOptionsLink {
   public:
-    SysOptionsRecord settings() override { return Options_FromConfig(Config_Current()); }
+    SysOptionsRecord settings() override {
+        SysOptionsRecord r = Options_FromConfig(Config_Current());
+        // The empty-lines box shows the current document's own flag; with
+        // no document it cannot be changed.
+        r.emptyLinesTakeNoHeight =
+            g_curDoc && g_docInfo
+                ? ((g_docInfo->pageSetup[kPsOptions] & kPsRestartAtEmptyColumnStart) != 0 ? 1 : 0)
+                : -1;
+        return r;
+    }
 
     int apply(const SysOptionsRecord& before, const SysOptionsRecord& after) override {
         return Options_Apply(before, after);
@@ -133,6 +144,14 @@ void Options_ToConfig(const SysOptionsRecord& r, EnvConfig* cfg) {
 int Options_Apply(const SysOptionsRecord& before, const SysOptionsRecord& after) {
     EnvConfig& cfg = Config_Current();
     Options_ToConfig(after, &cfg);
+    // The current document lays its empty lines at a column foot out anew.
+    if (after.emptyLinesTakeNoHeight >= 0 &&
+        after.emptyLinesTakeNoHeight != before.emptyLinesTakeNoHeight && g_curDoc && g_docInfo) {
+        std::int32_t& flags = g_docInfo->pageSetup[kPsOptions];
+        flags = after.emptyLinesTakeNoHeight != 0 ? (flags | kPsRestartAtEmptyColumnStart)
+                                                  : (flags & ~kPsRestartAtEmptyColumnStart);
+        if (g_docInfo->body) LayoutText_MarkDirty(g_docInfo->body, 0);
+    }
     // New documents take the paper from here on.
     DocFile_ApplyConfigDefaults();
     // The options the input code keeps a copy of.
@@ -141,12 +160,16 @@ int Options_Apply(const SysOptionsRecord& before, const SysOptionsRecord& after)
     if (after.HiColor1 != before.HiColor1 || after.HiColor2 != before.HiColor2)
         Doc_MarkAllForRedraw();
     if (after.MenuMode != before.MenuMode) Menu_Load(cfg.MenuMode);
-    // The background check switched on looks at every open document again.
-    if (after.EnableTextAssistant != 0 && before.EnableTextAssistant == 0) {
+    // The background check switched on looks at every open document again;
+    // switched off, it leaves no misspelling mark on any of them.
+    if ((after.EnableTextAssistant != 0) != (before.EnableTextAssistant != 0)) {
         Document* current = g_curDoc;
         for (int i = 0; i < g_docWinList.count; ++i) {
             Doc_SetCurrent(g_docWinList.recs[i].doc);
-            Spell_BgResetAll();
+            if (after.EnableTextAssistant != 0)
+                Spell_BgResetAll();
+            else
+                Spell_BgClearAll();
         }
         Doc_SetCurrent(current);
     }

@@ -278,6 +278,14 @@ void Spell_BgResetAll() {
     Edit_SetPendingWork(kWorkSpelling);
 }
 
+void Spell_BgClearAll() {
+    if (!g_curDoc || !g_docInfo->body) return;
+    Doc_ForEachParagraphDeep(g_docInfo->body, [](Paragraph* p) {
+        Spell_BgSetMarkRange(p, 0, p->length, 0);
+        return 1;
+    });
+}
+
 int Spell_BgIdleCheck(int focusOnly) {
     if (!g_curDoc) return 1;
     if (!Spell_IsLinked() && !Spell_Link()) return 1;

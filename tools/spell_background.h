@@ -31,6 +31,9 @@ bool Spell_BgIsMarked(const Paragraph* para, std::int32_t index);
 // Request 0: every paragraph of the document is checked again; 1: this one.
 void Spell_BgParaState(Paragraph* para, int request);
 void Spell_BgResetAll();
+// The check switched off: the current document's marks are taken away
+// (its paragraphs are looked at again once it is switched back on).
+void Spell_BgClearAll();
 // One idle pass; 1 when it ran to its end (or the speller cannot link).
 int Spell_BgIdleCheck(int focusOnly);
 
