@@ -136,9 +136,19 @@ int Label_ParseValues(std::string_view text, LabelPaper* p) {
 }
 
 std::string Label_FormatValues(const LabelPaper& p) {
-    const std::int32_t v[] = {p.top,     p.left,      p.width,      p.height,    p.gapAcross,
-                              p.gapDown, p.rows,      p.columns,    p.kind,      p.landscape,
-                              p.paperWidth, p.paperHeight, p.innerMargin ? 1 : 0};
+    const std::int32_t v[] = {p.top,
+                              p.left,
+                              p.width,
+                              p.height,
+                              p.gapAcross,
+                              p.gapDown,
+                              p.rows,
+                              p.columns,
+                              p.kind,
+                              p.landscape,
+                              p.paperWidth,
+                              p.paperHeight,
+                              p.innerMargin ? 1 : 0};
     std::string out;
     for (std::size_t k = 0; k < std::size(v); ++k) {
         if (k) out += ',';
@@ -170,7 +180,8 @@ std::vector<std::string> Label_Companies() {
     std::vector<std::string> out;
     const int count = L20_GetIniInt(kCompanyList, "Count", 0, kLabelIni);
     for (int i = 0; i < count && i < 1000; ++i) {
-        const std::string name = L20_GetIniString(kCompanyList, key("CompanyList", i), "", kLabelIni);
+        const std::string name =
+            L20_GetIniString(kCompanyList, key("CompanyList", i), "", kLabelIni);
         if (Label_CompanyIsValid(name) && !Label_SameName(name, kLabelUserCompany))
             out.push_back(name);
     }
@@ -299,7 +310,8 @@ void Label_MakeRecent(const LabelPaper& paper) {
     for (const LabelPaper& old : Label_ReadRecentPapers())
         if (!Label_SameName(old.name, paper.name) && list.size() < kLabelRecentPapers)
             list.push_back(old);
-    for (std::size_t i = 0; i < list.size(); ++i) Label_WriteRecentPaper(static_cast<int>(i), list[i]);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        Label_WriteRecentPaper(static_cast<int>(i), list[i]);
 }
 
 std::string Label_CurrentCompany() {
@@ -381,15 +393,19 @@ bool Label_PageIsLabel(const LabelPaper& p) {
 
 int Label_MakeDocument(const LabelPaper& p) {
     if (!g_curDoc) return 0;
-    PageSetup ps = g_docInfo->pageSetup;
-    ps[kPsPaperKind] = 0;
-    ps[kPsOrientation] = (ps[kPsOrientation] & ~kPsLandscape) | (p.landscape ? kPsLandscape : 0);
+    // As the page set-up applies it: the lines are broken again for the
+    // label's width, and the document counts as changed.
+    PageSetupRec rec;
+    Doc_GetPageSetup(&rec);
+    rec.kind = 0;
+    rec.orientation = (rec.orientation & ~kPsLandscape) | (p.landscape ? kPsLandscape : 0);
     // The page is one label as it lies.
-    ps[kPsWidth] = p.landscape ? p.height : p.width;
-    ps[kPsLength] = p.landscape ? p.width : p.height;
-    ps[kPsTopMargin] = ps[kPsBottomMargin] = ps[kPsLeftMargin] = ps[kPsRightMargin] = p.innerMargin;
-    ps[kPsHeaderHeight] = ps[kPsFooterHeight] = 0;
-    Doc_SetPageSetup(ps);
+    rec.width = p.landscape ? p.height : p.width;
+    rec.length = p.landscape ? p.width : p.height;
+    for (int m = 0; m < 4; ++m) rec.margins[m] = p.innerMargin;  // top, bottom, left, right
+    rec.margins[4] = rec.margins[5] = 0;                         // header, footer
+    std::fill(std::begin(rec.given), std::end(rec.given), std::uint8_t{1});
+    Doc_ApplyPageSetup(rec);
     setSummaryField(kMarkField, kDocMark);
     setSummaryField(kMarkField + 1, p.company);
     setSummaryField(kMarkField + 2, p.name);

@@ -64,6 +64,7 @@
 #include "platform/tests/test_support.h"
 #include "platform/ui/dialogs/dialog_driver.h"
 #include "platform/ui/tests/desktop.h"
+#include "print/labels/label_paper.h"
 #include "print/page_images.h"
 #include "print/print_settings.h"
 #include "shell/idle_work.h"
@@ -428,6 +429,17 @@ TEST_F(DesktopPagesTest, EveryChangeOfTheTextWidthLaysTheLinesOutAgain) {
                  r.kind = 5;
                  r.orientation &= ~1;
              });
+         }},
+        {"a label of a 2 x 7 sheet",
+         [&] {
+             LabelPaper paper;
+             for (const LabelPaper& p : Label_ReadCompanyPapers(Label_Companies().front()))
+                 if (p.rows == 7 && p.columns == 2) paper = p;
+             g_docInfo->saved = 1;
+             const bool made = paper.rows == 7 && Label_MakeDocument(paper) == 1;
+             // A document made a label is a change to save.
+             EXPECT_EQ(g_docInfo->saved, 0);
+             return made;
          }},
     };
     for (const Change& c : changes) {
