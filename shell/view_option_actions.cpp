@@ -23,6 +23,7 @@
 #include "shell/config.h"
 #include "shell/doc_window.h"
 #include "shell/input_options.h"
+#include "tools/sound_theme.h"
 
 namespace {
 
@@ -176,6 +177,8 @@ void actHelpAbout() {
         return L20_WinHelp(owner, file, HELP_KEY, "JWD30_HELP");
     };
     L20_MessageBox(helpOwner(), text.c_str(), caption.c_str(), MB_ICONINFORMATION, &request);
+    // A sound the theme still plays (the start's) ends with the box.
+    Sound_StopWave();
     Cmd_SetResult(1);
 }
 

@@ -2,8 +2,9 @@
 // theme is an INI file: section [Keys] maps event keys (upper case) to
 // sound files, a relative file being found next to the theme; section
 // [Player] chooses the backend: "canberra" (the desktop's sound service,
-// the default) or "record", which writes each key played with its file to
-// RecordFile, for tests and for machines without sound.
+// the default) or "record", which writes each key played with its file
+// (and "(stop)" for each stop) to RecordFile, for tests and for machines
+// without sound.
 #include <canberra.h>
 
 #include <algorithm>
@@ -168,6 +169,11 @@ JW_EXPORT int QSND_PlayWaveFile(const char* file, int) {
 
 JW_EXPORT int QSND_StopWave() {
     Theme& t = theme();
+    if (t.backend == "record" && !t.recordFile.empty()) {
+        std::ofstream out(t.recordFile, std::ios::app);
+        out << "(stop)\n";
+        return out ? 1 : 0;
+    }
     if (t.context) ca_context_cancel(t.context, 1);
     return 1;
 }

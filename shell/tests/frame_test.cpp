@@ -69,6 +69,7 @@
 #include "shell/tests/shell_test_support.h"
 #include "shell/tests/window_driver.h"
 #include "shell/view_option_actions.h"
+#include "tools/sound_theme.h"
 
 namespace {
 
@@ -563,6 +564,26 @@ TEST_F(FrameTest, ThePageLayoutCommandBringsThePagesMarginsAndTakesThemAway) {
     ASSERT_EQ(Cmd_Execute(240, kRunWithDialog, nullptr, 0), 1);
     EXPECT_FALSE(g_view->pageView);
     EXPECT_EQ(g_pageGeom->topPlusHeader, 0);
+}
+
+// Help > About stops what the sound theme still plays (the start's sound).
+TEST_F(FrameTest, TheAboutBoxStopsTheSoundTheme) {
+    ASSERT_NE(open(), nullptr);
+    Shell_InstallViewOptionActions();
+    const std::string theme = home_.path("theme/Test.thm");
+    const std::string played = home_.path("played.txt");
+    home_.write(theme, "[Player]\nBackend=record\nRecordFile=" + played +
+                           "\n[Keys]\nJWDW97_START=/s/start.wav\n");
+    L20_WriteIniString(kSoundIniSection, "Theme", theme.c_str(), kSoundIniFile);
+    Sound_UseLibraryForTests("libjwsound.so");
+    ASSERT_EQ(Sound_PlayWaveKey("JWDW97_START"), 1);
+    {
+        shelltest::MessageBoxRecorder boxes;
+        ASSERT_EQ(Cmd_Execute(257, kRunWithDialog, nullptr, 0), 1);
+        EXPECT_EQ(boxes.calls().size(), 1u);
+    }
+    EXPECT_EQ(test::TestHome::read(played), "JWDW97_START\t/s/start.wav\n(stop)\n");
+    Sound_UseLibraryForTests("libjwsound.so");
 }
 
 TEST_F(FrameTest, ArrangementCommandsGoToTheApplicationWindow) {
