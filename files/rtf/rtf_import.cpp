@@ -1,6 +1,7 @@
 // RTF into the document: the reader's characters, paragraph ends, shapes,
 // styles and page become edits at a text cursor.
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -66,10 +67,25 @@ bool memoryByte(void* context, std::uint8_t* byte) {
     return true;
 }
 
-bool streamByte(void*, std::uint8_t* byte) {
-    const int b = L20_StreamReadShort();
-    if (b <= 0 || b == 0x1A || b > 0xFF) return false;
-    *byte = static_cast<std::uint8_t>(b);
+// The stream's bytes a block at a time: taken a byte at a time through
+// its layers they cost as much as the tokenizing. A NUL or a DOS
+// end-of-file byte ends the text, as above.
+struct StreamInput {
+    std::array<std::uint8_t, 16384> block{};
+    std::size_t size = 0;
+    std::size_t pos = 0;
+};
+
+bool streamByte(void* context, std::uint8_t* byte) {
+    auto* in = static_cast<StreamInput*>(context);
+    if (in->pos == in->size) {
+        in->size = L20_StreamReadSome(in->block.data(), in->block.size());
+        in->pos = 0;
+        if (in->size == 0) return false;
+    }
+    const std::uint8_t b = in->block[in->pos++];
+    if (b == 0 || b == 0x1A) return false;
+    *byte = b;
     return true;
 }
 
@@ -839,8 +855,9 @@ int Rtf_Import(CodeCursor* cursor, int sourceKind, const void* data, std::size_t
     RtfImport import(cursor, keepPage != 0);
     if (!RtfR_Begin(&import)) return 0;
     MemoryInput memory{static_cast<const std::uint8_t*>(data), size};
+    auto stream = std::make_unique<StreamInput>();
     const int parsed = sourceKind == kRtfFromMemory ? RtfR_Run(&memoryByte, &memory)
-                                                    : RtfR_Run(&streamByte, nullptr);
+                                                    : RtfR_Run(&streamByte, stream.get());
     import.finish();
     g_importReport.cutShort = g_rtf.cutShort;
     g_importReport.unclosed = g_rtf.unclosed;

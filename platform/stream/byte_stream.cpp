@@ -293,6 +293,12 @@ int L20_StreamWrite(const void* buffer, std::size_t n) {
     return writeAll(buffer, n) ? 1 : 0;
 }
 
+std::size_t L20_StreamReadSome(void* buffer, std::size_t n) {
+    InputStream* in = needInput();
+    if (in == nullptr || buffer == nullptr || n == 0) return 0;
+    return in->read({static_cast<std::uint8_t*>(buffer), n});
+}
+
 int L20_StreamReadShort() {
     std::uint8_t byte = 0;
     return readExactly(&byte, 1) ? byte : kStreamEndByte;

@@ -90,6 +90,9 @@ int L20_StreamCloseRead();
 int L20_StreamRead(void* buffer, std::size_t n);
 int L20_StreamWrite(const void* buffer, std::size_t n);
 
+// Up to n bytes, as many as are left; answers how many were read.
+std::size_t L20_StreamReadSome(void* buffer, std::size_t n);
+
 // One byte; kStreamEndByte when none is left.
 int L20_StreamReadShort();
 int L20_StreamWriteShort(int value);

@@ -676,6 +676,22 @@ TEST_F(RtfImportTest, ALongParagraphInOneShapeKeepsItsWholeText) {
     EXPECT_EQ(paras[1], "b");
 }
 
+// A file longer than the blocks it is read in loses no byte at their
+// edges.
+TEST_F(RtfImportTest, AFileLongerThanItsReadBlocksIsReadWhole) {
+    std::vector<std::string> expected;
+    std::string rtf = "{\\rtf1 ";
+    for (int p = 0; p < 30; ++p) {
+        std::string text;
+        for (int i = 0; i < 1500; ++i) text += static_cast<char>('a' + (p + i) % 26);
+        expected.push_back(text);
+        rtf += text + "\\par ";
+    }
+    const auto paras = open(rtf + "}", "RTF");
+    ASSERT_GE(paras.size(), expected.size());
+    for (std::size_t p = 0; p < expected.size(); ++p) EXPECT_EQ(paras[p], expected[p]) << p;
+}
+
 TEST_F(RtfImportTest, BadInputIsRefusedWithTheReadersMessage) {
     struct Row {
         const char* what;

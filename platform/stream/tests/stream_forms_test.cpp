@@ -108,6 +108,23 @@ TEST_P(StreamForms, RunningOutOfInputIsAShortReadWithoutAnError) {
     L20_StreamCloseRead();
 }
 
+// Reading in blocks across the buffer's edges: each block is the next
+// bytes, the last one is short and says how short, and nothing is left.
+TEST_P(StreamForms, SomeBytesAtATimeUpToTheEnd) {
+    const test::ByteVec bytes = test::wordyBytes(1300);
+    place.setBytes(bytes);
+    ASSERT_GE(place.openRead(64), 0);
+    test::ByteVec read;
+    std::array<std::uint8_t, 500> block{};
+    for (std::size_t got; (got = L20_StreamReadSome(block.data(), block.size())) > 0;)
+        read.insert(read.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got));
+    EXPECT_EQ(read, bytes);
+    EXPECT_EQ(L20_StreamReadSome(block.data(), block.size()), 0u);
+    EXPECT_EQ(L20_StreamReadShort(), kStreamEndByte);
+    EXPECT_TRUE(test::drainErrors().empty());
+    L20_StreamCloseRead();
+}
+
 TEST_P(StreamForms, SkipOnInputPassesOverAndFailsPastTheEnd) {
     place.setBytes(test::patternBytes(2000, 3));
     ASSERT_GE(place.openRead(), 0);
