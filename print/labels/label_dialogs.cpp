@@ -220,9 +220,11 @@ void newPaper(HWND d) {
     for (const LabelPaper& old : s.papers)
         if (Label_SameName(old.name, p.name)) return;  // a name the company has already
     Label_SetText(p.company, company);
-    const int count = static_cast<int>(s.papers.size());
-    if (Label_WriteCompanyPaper(company, count, p)) Label_SetPaperCount(company, count + 1);
-    g_selectPaper = count;
+    // After every stored paper: one that cannot be read is not listed, and
+    // the list's length would write over the paper after it.
+    const int stored = Label_PaperCount(company);
+    if (Label_WriteCompanyPaper(company, stored, p)) Label_SetPaperCount(company, stored + 1);
+    g_selectPaper = static_cast<int>(s.papers.size());
     loadPapers(d);
 }
 

@@ -8,7 +8,10 @@
 
 #include "platform/ui/dialogs/tests/dialog_test_support.h"
 #include "platform/draw/print_output.h"
+#include "platform/ini_access.h"
 #include "platform/ui/menus/menu.h"
+#include "print/labels/label_dialogs.h"
+#include "print/labels/label_paper.h"
 #include "print/print_dialogs.h"
 
 namespace {
@@ -264,6 +267,38 @@ TEST_F(PrintDialogsTest, TheDocumentListsContextMenuDoesWhatTheButtonsDo) {
     EXPECT_NE(offers[1].texts[2], offers[2].texts[2]) << "clear all takes check all's place";
     ASSERT_EQ(list.count, 1);
     EXPECT_EQ(list.entries[0].skip, 1);
+}
+
+// A new paper made in the select-paper dialog is added after every paper
+// the company has, also when one of them cannot be read (and so is not
+// listed): the papers after it stay as they were.
+TEST_F(PrintDialogsTest, ANewPaperIsAddedAfterAnUnreadablePaperWithoutTakingAnothersPlace) {
+    const char* own = kLabelUserCompany;
+    const std::string values = "1000,1000,5000,2000,0,0,8,3,3,0,0,0,0";
+    ASSERT_EQ(L20_WriteIniInt(own, "Count", 3, kLabelIni), 1);
+    ASSERT_EQ(L20_WriteIniString(own, "NL0", "First", kLabelIni), 1);
+    ASSERT_EQ(L20_WriteIniString(own, "VL0", values.c_str(), kLabelIni), 1);
+    ASSERT_EQ(L20_WriteIniString(own, "NL1", "Broken", kLabelIni), 1);
+    ASSERT_EQ(L20_WriteIniString(own, "NL2", "Third", kLabelIni), 1);
+    ASSERT_EQ(L20_WriteIniString(own, "VL2", values.c_str(), kLabelIni), 1);
+    Label_SetCurrentCompany(own);
+    L20_SetDialogHook([](DialogDriver& d) {
+        if (d.itemCount(3009) > 0) {
+            // The edit-paper dialog: a name, and OK.
+            EXPECT_TRUE(d.type(3000, "Fourth"));
+            EXPECT_TRUE(d.click(IDOK));
+            return;
+        }
+        ASSERT_EQ(d.itemCount(2002), 2);
+        EXPECT_TRUE(d.click(10001));
+        EXPECT_EQ(d.itemCount(2002), 3);
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    LabelPaper chosen;
+    Label_SelectPaper(&chosen);
+    std::vector<std::string> names;
+    for (const LabelPaper& p : Label_ReadCompanyPapers(own)) names.emplace_back(p.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"First", "Third", "Fourth"}));
 }
 
 }  // namespace
