@@ -35,6 +35,7 @@
 #include "objects/ole/ole1_stream.h"
 #include "objects/ole/ole_object.h"
 #include "objects/ole/ole_presentation.h"
+#include "objects/tables/table_check.h"
 #include "objects/tables/table_layout.h"
 #include "platform/busy.h"
 #include "platform/charcode/convert.h"
@@ -710,6 +711,8 @@ class Reader {
             afterCell = true;
             for (const char* a : {"HPOSX", "HPOSY", "HWIDTH", "HHEIGHT"})
                 absolute = absolute && has(n, a);
+            // A text box, equation, button or hypertext box has one cell.
+            if (o.box.kind != kBoxTable) break;
         }
         if (cells.empty()) {
             TableCell cell;
@@ -732,6 +735,12 @@ class Reader {
         if (!cells.empty() && !absolute && !widthCells(cells, rowStarts, rowEnds, o)) {
             gridCells(cells, rowStarts, width, o);
             gridded = true;
+        }
+        // Cells the document cannot hold (places that overlap) make no
+        // table: saved, it could not be opened again.
+        if (!Tbl_CheckReadCells(&o)) {
+            failed_ = true;
+            return;
         }
         for (std::size_t i = 0; i < cells.size(); ++i)
             cellValues(cells[i], o.box.cells[i], o.box.kind, depth, &o.box.linkRecord);

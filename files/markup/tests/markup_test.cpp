@@ -532,6 +532,53 @@ TEST_F(MarkupTest, SavesAndOpensByFormatTagAndFindsMarkupByItsStart) {
     EXPECT_EQ(g_docInfo->pageSetup[kPsTopMargin], 77);
 }
 
+TEST_F(MarkupTest, CellsADocumentCannotHoldAreNotTakenIn) {
+    // Cells whose places overlap, and a text box of several cells: the
+    // document file holds neither, so what was read could be saved but
+    // not opened again.
+    struct Row {
+        const char* what;
+        const char* cells;
+        const char* kind;
+        std::size_t keep;  // cells kept, 0 for a file refused
+    };
+    const Row rows[] = {
+        {"overlapping cells",
+         "<CELL HPOSX=0 HPOSY=0 HWIDTH=2000 HHEIGHT=500><P><TEXT>one</TEXT></P></CELL>"
+         "<CELL HPOSX=1000 HPOSY=0 HWIDTH=2000 HHEIGHT=500><P><TEXT>two</TEXT></P></CELL>",
+         "TABLE", 0},
+        {"text box of two cells",
+         "<CELL><P><TEXT>one</TEXT></P></CELL><CELL><P><TEXT>two</TEXT></P></CELL>", "TEXTBOX", 1},
+        {"equation of two placed cells",
+         "<CELL HPOSX=0 HPOSY=0 HWIDTH=2000 HHEIGHT=500><P><TEXT>one</TEXT></P></CELL>"
+         "<CELL HPOSX=2000 HPOSY=0 HWIDTH=2000 HHEIGHT=500><P><TEXT>two</TEXT></P></CELL>",
+         "MATH", 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        freshDocument();
+        const std::string text = std::string(
+                                     "<DOVIZ><BODY><P><TEXT>a</TEXT><CTRLCODE ID=BOX>"
+                                     "<BOX TYPE=") +
+                                 r.kind + ">" + r.cells + "</CTRLCODE></P></BODY></DOVIZ>";
+        if (r.keep == 0) {
+            EXPECT_EQ(read(text), 0);
+            EXPECT_EQ(bodyTexts(), std::vector<std::string>{""});
+            continue;
+        }
+        ASSERT_EQ(read(text), 1) << L20_GetErrorStr();
+        const FloatObj* box = Ctrl_Obj(Para_Text(body()) + 1);
+        ASSERT_NE(box, nullptr);
+        ASSERT_EQ(box->box.cells.size(), r.keep);
+        EXPECT_EQ(textOf(box->box.cells[0].text), "one");
+        const std::string path = file("cells.jwd");
+        ASSERT_EQ(DocFile_SaveByTag(path, "JWD", Overwrite::kNoQuestion, 0), 1)
+            << L20_GetErrorStr();
+        freshDocument();
+        EXPECT_EQ(DocFile_Load(path, kLoadOpen), 1) << L20_GetErrorStr();
+    }
+}
+
 TEST_F(MarkupTest, HandWrittenExampleOpens) {
     freshDocument();
     JmlReadRequest r;
