@@ -17,6 +17,7 @@
 #include "platform/charcode/convert.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
+#include "platform/ui/window.h"
 #include "tools/idioms.h"
 
 namespace {
@@ -70,6 +71,18 @@ struct EditState {
     bool adding = false;
 };
 
+// Whether a long idiom given the key `key` would move its document onto
+// the document of another long idiom.
+bool movesOntoOtherDocument(const IdiomEntry& entry, const HString& key) {
+    if (!(entry.flags & kIdiomLong)) return false;
+    IdiomEntry moved = entry;
+    std::fill(std::begin(moved.key), std::end(moved.key), HChar{0});
+    std::copy(key.begin(), key.end(), moved.key);
+    if (std::equal(std::begin(entry.key), std::end(entry.key), moved.key)) return false;
+    std::error_code ec;
+    return std::filesystem::exists(Idiom_MakeFilePath(&moved), ec);
+}
+
 LRESULT editProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     auto* s = reinterpret_cast<EditState*>(GetWindowLongPtr(d, GWLP_USERDATA));
     if (m == WM_INITDIALOG) {
@@ -92,6 +105,13 @@ LRESULT editProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         // An idiom needs its key and, unless it is long, its phrase.
         if (key.empty() || (phrase.empty() && !(s->entry.flags & kIdiomLong))) return 1;
         const IdiomEntry before = s->entry;
+        if (movesOntoOtherDocument(before, key)) {
+            // Another long idiom's document stands at the new key's path:
+            // moving this one there would overwrite it.
+            MessageBeep(0);
+            SetFocus(GetDlgItem(d, kKeyField));
+            return 1;
+        }
         if (s->adding) s->entry.slot = s->entry.flags = 0;
         std::fill(std::begin(s->entry.key), std::end(s->entry.key), HChar{0});
         std::copy(key.begin(), key.end(), s->entry.key);

@@ -213,4 +213,51 @@ TEST_F(IdiomTest, TheListAddsEditsDeletesAndInsertsTheChosenPhrase) {
     EXPECT_EQ(keys(), (std::vector<std::string>{"th", "o"}));
 }
 
+// A long idiom whose key is edited to the key of another long idiom keeps
+// the edit dialog open: moving its document there would overwrite the
+// other idiom's document.
+TEST_F(IdiomTest, EditingALongIdiomsKeyNeverOverwritesAnotherIdiomsDocument) {
+    IdiomEntry* t = Idiom_GetTable();
+    ASSERT_NE(t, nullptr);
+    const auto longIdiom = [](const char* key, const char* phrase) {
+        IdiomEntry e;
+        const HString k = Code_Utf8ToHStr(key), p = Code_Utf8ToHStr(phrase);
+        std::copy(k.begin(), k.end(), e.key);
+        std::copy(p.begin(), p.end(), e.phrase);
+        e.flags = kIdiomLong;
+        return e;
+    };
+    t[0] = longIdiom("A", "alpha");
+    t[1] = longIdiom("B", "beta");
+    t[2] = longIdiom("C", "gamma");
+    for (int i = 0; i < 3; ++i)
+        home_.write(Idiom_MakeFilePath(&t[i]), phraseOf(t[i]) + " document");
+    bool stayedOpen = false;
+    int edits = 0;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        if (d.templateId() == 665) {
+            ++edits;
+            EXPECT_TRUE(d.type(1001, edits == 1 ? "B" : "D"));
+            EXPECT_TRUE(d.click(IDOK));
+            if (edits == 1) {
+                stayedOpen = d.isOpen();
+                if (stayedOpen) d.click(IDCANCEL);
+            }
+            return;
+        }
+        EXPECT_TRUE(d.select(1001, 0));
+        EXPECT_TRUE(d.click(10002));  // A to B: refused
+        EXPECT_TRUE(d.select(1001, 2));
+        EXPECT_TRUE(d.click(10002));  // C to D: its document follows
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    run(kActIdiomList);
+    L20_SetDialogHook({});
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(keys(), (std::vector<std::string>{"A", "B", "D"}));
+    EXPECT_EQ(test::TestHome::read(Idiom_MakeFilePath(&t[0])), "alpha document");
+    EXPECT_EQ(test::TestHome::read(Idiom_MakeFilePath(&t[1])), "beta document");
+    EXPECT_EQ(test::TestHome::read(Idiom_MakeFilePath(&t[2])), "gamma document");
+}
+
 }  // namespace
