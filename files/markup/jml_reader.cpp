@@ -926,7 +926,8 @@ class Reader {
         std::memcpy(rec.data(), path.data(), pathBytes);
         const std::string hid = attr(n, "HID");
         if (hid != "[HTML]") {
-            const HString mark = Jml_DecodeText(hid.substr(0, 32), code_);
+            // Cut as characters: a name's references are longer than it.
+            const HString mark = Jml_DecodeText(hid, code_);
             for (std::size_t i = 0; i < mark.size() && i < kBookmarkNameUnits - 1; ++i) {
                 rec[kBookmarkAt + 2 * i] = static_cast<std::byte>(mark[i] & 0xFF);
                 rec[kBookmarkAt + 2 * i + 1] = static_cast<std::byte>(mark[i] >> 8);

@@ -1117,7 +1117,10 @@ TEST_F(MarkupTest, HypertextLinksReadBack) {
                   "HYPERTYPE=0 HREF=\"docs/other &quot;one&quot;.jwd\" HID=\"Mark\">"},
                  {"http://example.org/", u"", kLinkAddress,
                   "HYPERTYPE=2 HREF=\"http://example.org/\" HID=\"[HTML]\">"},
-                 {"", u"Here", 0, "HYPERTYPE=0 HID=\"Here\">"}};
+                 {"", u"Here", 0, "HYPERTYPE=0 HID=\"Here\">"},
+                 // Characters the file's code lacks are written as references,
+                 // longer than the name's 32 bytes.
+                 {"", u"d\u00e9j\u00e0 vu \u00e0 N\u00eemes", 0, "HYPERTYPE=0 HID=\"d"}};
     for (const Case& c : cases) {
         setBody({""});
         FloatObj* box = Ctrl_Obj(insertControl(body(), 0, kCtrlBox));
