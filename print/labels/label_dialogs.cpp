@@ -560,7 +560,9 @@ int Label_OfferForms(const LabelPaper& paper) {
             Caret_DoSetPos(g_docInfo->body, 0);
             return 1;
         case 102:
-            return Cmd_Execute(kActNewFromGallery, 13, nullptr, 0);
+            // The new document's own answer: when no window opened, the
+            // document in front must not become the label document.
+            return Cmd_Execute(kActNewFromGallery, 13, nullptr, 0) ? Cmd_GetLastResult() : 0;
         case 103: {
             if (forms.empty()) return 0;  // Cancel
             GalleryState state;
@@ -575,7 +577,7 @@ int Label_OfferForms(const LabelPaper& paper) {
             const std::string& path = forms[static_cast<std::size_t>(state.chosen)].path;
             std::memset(pick.path, 0, sizeof pick.path);
             std::memcpy(pick.path, path.data(), std::min(path.size(), sizeof pick.path - 1));
-            return Cmd_Execute(kActNewFromGallery, kPhasePerform, &pick, 0);
+            return Cmd_Execute(kActNewFromGallery, kPhasePerform, &pick, 0) ? Cmd_GetLastResult() : 0;
         }
         default:
             return 0;

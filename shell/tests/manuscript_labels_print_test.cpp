@@ -480,6 +480,28 @@ TEST_F(ManuscriptLabelsPrintTest, TheLabelDocumentQuestionHasACancel) {
     });
 }
 
+// A label document asked for in a new document when no window can be
+// opened any more is not made: the document in front stays as it was,
+// its page not turned into a label.
+TEST_F(ManuscriptLabelsPrintTest, NoLabelDocumentWhenItsNewDocumentCannotOpen) {
+    while (g_docWinList.count < kMaxDocWindows) ASSERT_EQ(Doc_NewWindow(nullptr, 0), 1);
+    Document* const front = g_curDoc;
+    const PageSetup before = g_docInfo->pageSetup;
+    L20_SetDialogHook([](DialogDriver& d) { d.click(IDOK); });  // the label paper offered first
+    L20_SetMessageBoxHook([](const MessageBoxCall&) { return kMessageBoxFirst + 1; });  // a new document
+    Cmd_Execute(519, kRunWithDialog, nullptr, 0);
+    EXPECT_EQ(Cmd_GetLastResult(), 0);
+    EXPECT_EQ(g_docWinList.count, kMaxDocWindows);
+    ASSERT_EQ(g_curDoc, front);
+    EXPECT_EQ(Label_GetCurrentLayout(nullptr), 0);
+    EXPECT_TRUE(g_docInfo->pageSetup == before) << "the page became a label";
+    L20_SetDialogHook({});
+    L20_SetMessageBoxHook([this](const MessageBoxCall& call) {
+        boxes_.push_back(call.text);
+        return kMessageBoxFirst;
+    });
+}
+
 TEST_F(ManuscriptLabelsPrintTest, TheTitleBlockOpensTheDocumentAligned) {
     struct Case {
         WgjTitleTexts texts;
