@@ -136,19 +136,9 @@ int Label_ParseValues(std::string_view text, LabelPaper* p) {
 }
 
 std::string Label_FormatValues(const LabelPaper& p) {
-    const std::int32_t v[] = {p.top,
-                              p.left,
-                              p.width,
-                              p.height,
-                              p.gapAcross,
-                              p.gapDown,
-                              p.rows,
-                              p.columns,
-                              p.kind,
-                              p.landscape,
-                              p.paperWidth,
-                              p.paperHeight,
-                              p.innerMargin ? 1 : 0};
+    const std::int32_t v[] = {p.top,     p.left,      p.width,      p.height,    p.gapAcross,
+                              p.gapDown, p.rows,      p.columns,    p.kind,      p.landscape,
+                              p.paperWidth, p.paperHeight, p.innerMargin ? 1 : 0};
     std::string out;
     for (std::size_t k = 0; k < std::size(v); ++k) {
         if (k) out += ',';
@@ -180,8 +170,7 @@ std::vector<std::string> Label_Companies() {
     std::vector<std::string> out;
     const int count = L20_GetIniInt(kCompanyList, "Count", 0, kLabelIni);
     for (int i = 0; i < count && i < 1000; ++i) {
-        const std::string name =
-            L20_GetIniString(kCompanyList, key("CompanyList", i), "", kLabelIni);
+        const std::string name = L20_GetIniString(kCompanyList, key("CompanyList", i), "", kLabelIni);
         if (Label_CompanyIsValid(name) && !Label_SameName(name, kLabelUserCompany))
             out.push_back(name);
     }
@@ -310,8 +299,7 @@ void Label_MakeRecent(const LabelPaper& paper) {
     for (const LabelPaper& old : Label_ReadRecentPapers())
         if (!Label_SameName(old.name, paper.name) && list.size() < kLabelRecentPapers)
             list.push_back(old);
-    for (std::size_t i = 0; i < list.size(); ++i)
-        Label_WriteRecentPaper(static_cast<int>(i), list[i]);
+    for (std::size_t i = 0; i < list.size(); ++i) Label_WriteRecentPaper(static_cast<int>(i), list[i]);
 }
 
 std::string Label_CurrentCompany() {
