@@ -89,6 +89,7 @@
 #include "shell/fatal_exit.h"
 #include "shell/file_types.h"
 #include "shell/frame.h"
+#include "shell/frame_settings.h"
 #include "shell/hand_over.h"
 #include "shell/idle_work.h"
 #include "shell/input_options.h"
@@ -656,6 +657,9 @@ int App_WinMain(std::span<const std::string> argv, int showCommand) {
     try {
         if (!App_RegisterViewClasses()) return kExitStartFailed;
         Config_LoadCurrent();
+        // The interface's language first: the default styles made at start
+        // take their names in it.
+        MainWnd_SetUiLanguage(MainWnd_DetectUiLanguage());
         App_Init(argv);
         App_LoadUserMode();
         if (!MainWnd_Create(nullptr, showCommand)) {

@@ -523,6 +523,33 @@ TEST_F(ProgramTest, APartNotBuiltYetIsNamedAsTheMenuShowsItInTheInterfaceLanguag
                 "box: 이 기능은 아직 쓸 수 없습니다: [^\n]+\n)exit: 0\nend");
 }
 
+// The first style of a new document, as the style box shows it.
+void reportFirstStyle() {
+    settle();
+    report("style: " + std::string(g_styles->entries[0].name));
+}
+
+// The first style takes its name in the interface's language, which the
+// locale chooses before the default styles are made.
+TEST_F(ProgramTest, ANewDocumentsFirstStyleIsNamedInTheInterfaceLanguage) {
+    const struct {
+        const char* locale;
+        const char* name;
+    } cases[] = {{"en_US.UTF-8", "Normal"}, {"ko_KR.UTF-8", "바탕글"}};
+    const char* before = std::getenv("LC_ALL");
+    const std::string kept = before ? before : "";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setenv("LC_ALL", c.locale, 1);
+        EXPECT_EXIT(runProgram({"/q"}, &reportFirstStyle), ExitedWithCode(0),
+                    std::string("report:\nstyle: ") + c.name + "\nexit: 0\nend");
+    }
+    if (before)
+        setenv("LC_ALL", kept.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+}
+
 // Every item of the menus and context menus of a fresh document, in both
 // languages: it runs an action that is built, or one that says by name
 // what is missing, or the frame handles it itself. An item whose action
