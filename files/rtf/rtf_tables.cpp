@@ -390,27 +390,40 @@ void RtfR_StyleAdded(RtfStyle& style) {
     }
 }
 
-// The result text of a field: its characters go through the text step at
-// the field's end. The instruction is not used.
+// The result of a field is read as text like any other (its characters
+// beyond ASCII, its look, its pictures), however long; the instruction
+// and anything else in the field are passed over. The result's own group
+// is read inside the field's, whose state its words change.
 void RtfR_ReadField() {
-    std::string result;
+    const RtfHandler group = Rtf_ClassHandler(kRtfGroup);
     int depth = 1;
-    int resultDepth = 0;
     while (depth > 0 && !g_rtf.error) {
-        const int cls = Rtf_GetToken(0);
-        if (cls == kRtfEof) break;
-        const RtfToken& t = g_rtf.token;
-        if (t.isGroup(kRtfBeginGroup)) {
-            ++depth;
-        } else if (atGroupEnd()) {
-            if (depth == resultDepth) resultDepth = 0;
+        if (Rtf_GetToken(0) == kRtfEof) return;
+        if (atGroupEnd()) {
             --depth;
-        } else if (t.isWord(kRtfDestination, rtf_minor::kFldRslt)) {
-            resultDepth = depth;
-        } else if (cls == kRtfText && resultDepth && result.size() < 259) {
-            result.push_back(static_cast<char>(t.major));
+            continue;
+        }
+        if (!g_rtf.token.isGroup(kRtfBeginGroup)) continue;
+        if (Rtf_GetToken(0) == kRtfEof) return;
+        if (!g_rtf.token.isWord(kRtfDestination, rtf_minor::kFldRslt)) {
+            // Another group: past its end.
+            if (atGroupEnd()) continue;
+            if (g_rtf.token.isGroup(kRtfBeginGroup)) Rtf_SkipGroup();
+            Rtf_SkipGroup();
+            continue;
+        }
+        int inner = 1;
+        while (inner > 0 && !g_rtf.error) {
+            if (Rtf_GetToken(0) == kRtfEof) return;
+            if (g_rtf.token.isGroup(kRtfBeginGroup)) {
+                ++inner;
+                if (group) group();
+            } else if (atGroupEnd()) {
+                if (--inner > 0 && group) group();
+            } else if (!Rtf_Dispatch()) {
+                return;
+            }
         }
     }
-    for (const char ch : result) RtfR_Text(static_cast<unsigned char>(ch));
     if (atGroupEnd()) Rtf_UngetToken();
 }

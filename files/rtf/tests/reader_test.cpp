@@ -276,6 +276,25 @@ TEST_F(Reader, DocumentWordsGiveThePage) {
 TEST_F(Reader, FieldsKeepTheirResult) {
     ASSERT_EQ(read("{\\rtf1 a{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt{\\ul link}}}b}"), 1);
     EXPECT_EQ(rec.text(), ascii("alinkb"));
+    // The result is text as any other: its characters beyond ASCII (as our
+    // writer and pandoc give them), its look, and all of it however long.
+    rec = Recorder{};
+    RtfR_End();
+    const std::string longer(400, 'x');
+    ASSERT_EQ(read("{\\rtf1\\uc1 a{\\field{\\*\\fldinst {HYPERLINK \"x\"}}{\\fldrslt {\\b "
+                   "\\u54856?\\u54168?}" +
+                   longer + "}}b}"),
+              1);
+    HString want = ascii("a");
+    want += internalOf(U'\uD648');
+    want += internalOf(U'\uD398');
+    want += ascii(longer.c_str());
+    want += ascii("b");
+    EXPECT_EQ(rec.text(), want);
+    ASSERT_EQ(rec.chars.size(), want.size());
+    EXPECT_TRUE(rec.chars[1].shape.attrs & kAttrBold);
+    EXPECT_FALSE(rec.chars[3].shape.attrs & kAttrBold);  // the bold group ended
+    EXPECT_FALSE(rec.chars.back().shape.attrs & kAttrBold);
 }
 
 TEST_F(Reader, TablesWithoutTableSupportKeepTheirCellsApart) {
