@@ -57,12 +57,17 @@ struct MemoryInput {
     std::size_t pos = 0;
 };
 
-// A NUL or a DOS end-of-file byte ends the text, as it ends a clipboard's.
+// A NUL or a DOS end-of-file byte ends the text, as it ends a clipboard's;
+// inside a \bin block it is data (a PNG's first bytes hold both).
+bool endsText(std::uint8_t b) {
+    return (b == 0 || b == 0x1A) && !g_rtf.inBinary;
+}
+
 bool memoryByte(void* context, std::uint8_t* byte) {
     auto* in = static_cast<MemoryInput*>(context);
     if (in->pos >= in->size) return false;
     const std::uint8_t b = in->data[in->pos++];
-    if (b == 0 || b == 0x1A) return false;
+    if (endsText(b)) return false;
     *byte = b;
     return true;
 }
@@ -84,7 +89,7 @@ bool streamByte(void* context, std::uint8_t* byte) {
         if (in->size == 0) return false;
     }
     const std::uint8_t b = in->block[in->pos++];
-    if (b == 0 || b == 0x1A) return false;
+    if (endsText(b)) return false;
     *byte = b;
     return true;
 }

@@ -105,7 +105,10 @@ void readBinary(std::int32_t count) {
         --left;
     }
     while (left > 0) {
-        if (!g_rtf.source || !g_rtf.source(g_rtf.sourceContext, &chunk[filled])) {
+        g_rtf.inBinary = true;
+        const bool got = g_rtf.source && g_rtf.source(g_rtf.sourceContext, &chunk[filled]);
+        g_rtf.inBinary = false;
+        if (!got) {
             g_rtf.cutShort = true;
             return;
         }

@@ -155,6 +155,8 @@ struct RtfReader {
     bool unclosed = false;
     // The source gave its last byte.
     bool ended = false;
+    // A \bin block is being read: its bytes are data, whatever they are.
+    bool inBinary = false;
     // Offered the words the keyword table does not know before the filtered
     // reader drops them.
     RtfHandler unknownWord = nullptr;

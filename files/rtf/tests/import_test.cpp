@@ -262,6 +262,19 @@ TEST_F(RtfImportTest, PicturesOfEveryKindGoToFilesOfTheirOwn) {
     EXPECT_EQ(utf8Paragraphs(body())[0], "ab");
 }
 
+TEST_F(RtfImportTest, BinaryPictureDataMayHoldAnyByte) {
+    // A PNG's first bytes hold 0x1A and NULs, which end a text outside a
+    // \bin block: inside one they are the picture's.
+    const std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    freshDocument();
+    ASSERT_EQ(importMemory("{\\rtf1 a{\\pict\\pngblip\\bin16 " + png + "}b}", 1), 1)
+        << L20_GetErrorStr();
+    EXPECT_EQ(utf8Paragraphs(body())[0], "ab");
+    const auto pictures = objects(kCtrlImage);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(slurp(Pic_EmbeddedPath(pictures[0])), png);
+}
+
 TEST_F(RtfImportTest, AnObjectComesInAsItsResultPicture) {
     freshDocument();
     // The picture stands at the object's size: 2880 x 1440 twips at half.
