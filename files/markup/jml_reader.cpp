@@ -305,7 +305,9 @@ class Reader {
             for (int i = 0; i < 7; ++i)
                 ps[kPsTopMargin + i] = std::clamp(
                     num(margins, kJmlMarginNames[i], ps[kPsTopMargin + i]), 0, kJmlMaxLength);
-        g_docInfo->pageSetup = ps;
+        // Repaired as a document file's is: margins beyond the paper or a
+        // paper larger than any leave no page to lay out.
+        Doc_SetPageSetup(ps);
     }
 
     void summary(SgmlNode* s) {

@@ -327,6 +327,23 @@ TEST_F(MarkupTest, ALineSpacingIsKeptToWhatADocumentHolds) {
     }
 }
 
+TEST_F(MarkupTest, APageSetUpThatCannotBeLaidOutIsRepaired) {
+    // Margins beyond the paper, and a paper of the user's own larger than
+    // any: repaired as a document file's are, not laid out as they stand.
+    for (const char* head :
+         {"<PAPERMARGIN TOP=30000 BOTTOM=30000 LEFT=20000>",
+          "<INFORMATION PAPER=USER PAGELEN=900000 PAGEWID=0>"}) {
+        SCOPED_TRACE(head);
+        freshDocument();
+        ASSERT_EQ(read(std::string("<DOVIZ><HEAD>") + head +
+                       "</HEAD><BODY><P><TEXT>x</TEXT></P></BODY></DOVIZ>"),
+                  1)
+            << L20_GetErrorStr();
+        PageSetup copy = g_docInfo->pageSetup;
+        EXPECT_FALSE(PageSetup_Repair(copy));
+    }
+}
+
 TEST_F(MarkupTest, DocumentWithStylesScriptsTableAndPictureReadsBackTheSame) {
     giveStyles();
     PageSetup& ps = g_docInfo->pageSetup;
