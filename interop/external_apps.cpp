@@ -353,8 +353,12 @@ int ExtApp_RunOnStart(bool automationLaunch) {
             L20_DebugTrace(std::string(kExtAppIni) + ": AutoRun refused, the file may be changed by others\n");
             return started;
         }
+        if (!startPath(ExtApp_GetKey(index, "Path"), L20_SplitArguments(ExtApp_GetKey(index, "AutoStartArg"))))
+            continue;
+        ++started;
+        // Only a started application will connect: the command line's
+        // documents wait for it alone.
         if (equalNoCase(ExtApp_GetKey(index, "AutoDDEConnect"), "Yes")) Dde_SetStartMode(1);
-        started += startPath(ExtApp_GetKey(index, "Path"), L20_SplitArguments(ExtApp_GetKey(index, "AutoStartArg")));
     }
     return started;
 }

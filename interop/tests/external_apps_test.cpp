@@ -257,6 +257,26 @@ TEST_F(ExternalAppsTest, StartAndEndRuns) {
     EXPECT_FALSE(std::filesystem::exists(file("Three.out")));
 }
 
+// An application that was to connect but did not start will never
+// connect: the documents of the command line are not held for it, and the
+// start-up applications after it still run.
+TEST_F(ExternalAppsTest, AnApplicationToConnectThatDidNotStartHoldsNothing) {
+    set("RegisteredApps", "Gone,Next");
+    set("Gone_Path", file("no-such-program"));
+    set("Gone_AutoRun", "OnStart");
+    set("Gone_AutoDDEConnect", "Yes");
+    set("Next_Path", recorder("Next"));
+    set("Next_AutoRun", "OnStart");
+    iniMode(std::filesystem::perms(0600));
+    ExtApp_Load();
+
+    EXPECT_EQ(ExtApp_RunOnStart(false), 1);
+    EXPECT_EQ(Dde_StartMode(), 0);
+    EXPECT_TRUE(recorded(file("Next")).empty());
+    EXPECT_TRUE(std::filesystem::exists(file("Next.out")));
+    test::drainErrors();
+}
+
 TEST_F(ExternalAppsTest, AutomaticRunsNeedAnIniOnlyItsOwnerMayChange) {
     set("RegisteredApps", "One,Two");
     set("One_Path", recorder("One"));
