@@ -48,6 +48,7 @@ inline constexpr int kPict = 0, kFootnote = 2, kHeader = 3, kFooterF = 10, kFtnS
 inline constexpr int kDestinations = 48;
 // Special characters.
 inline constexpr int kPage = 9, kLine = 10, kPar = 11, kSect = 12, kTab = 13, kCell = 14, kRow = 15;
+inline constexpr int kColumn = 22;
 inline constexpr int kNbSpace = 6, kNbHyphen = 8;
 inline constexpr int kBullet = 39, kEnDash = 40, kEmDash = 41, kLQuote = 42, kRQuote = 43,
                      kLDblQuote = 44, kRDblQuote = 45, kEnSpace = 46, kEmSpace = 47, kQmSpace = 48;

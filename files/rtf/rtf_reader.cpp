@@ -313,6 +313,10 @@ void specialWord() {
         case kPage:
             g_rr.hooks->markParagraph(2);
             return endParagraph();
+        case kColumn:
+            // A column break, as a page break, ends its paragraph here.
+            g_rr.hooks->markParagraph(1);
+            return endParagraph();
         case kLine:
         case kSect:
             return endParagraph();

@@ -612,6 +612,8 @@ class RtfWriter {
         if (c == kCr) {
             if (paraFlags_ & kBreakPage)
                 out_.raw("\\page\n");
+            else if (paraFlags_ & kBreakColumn)
+                out_.raw("\\column\n");
             else if (!lastPara_)
                 out_.raw("\\par\n");
             // Some readers (pandoc) drop \uc at a paragraph's end, others

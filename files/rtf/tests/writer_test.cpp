@@ -247,6 +247,23 @@ TEST_F(RtfWriterTest, FormattingSurvivesOurOwnReader) {
     EXPECT_EQ(at(0).size, 250);
 }
 
+TEST_F(RtfWriterTest, PageAndColumnBreaksComeBack) {
+    setUtf8Body({"one", "two", "three", "four"});
+    body()->breakFlags = kBreakColumn;
+    nth(2)->breakFlags = kBreakPage;
+    const std::string rtf = written();
+    EXPECT_NE(rtf.find("one\\column\n"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("three\\page\n"), std::string::npos) << rtf;
+    EXPECT_EQ(open(rtf, "RTF"), (std::vector<std::string>{"one", "two", "three", "four"}));
+    EXPECT_EQ(body()->breakFlags & (kBreakPage | kBreakColumn), kBreakColumn);
+    EXPECT_EQ(nth(1)->breakFlags & (kBreakPage | kBreakColumn), 0u);
+    EXPECT_EQ(nth(2)->breakFlags & (kBreakPage | kBreakColumn), kBreakPage);
+    // AbiWord's column break stands inside its paragraph.
+    readIn("{\\rtf1 a\\column b\\par c}");
+    EXPECT_EQ(utf8Paragraphs(body()), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(body()->breakFlags & (kBreakPage | kBreakColumn), kBreakColumn);
+}
+
 TEST_F(RtfWriterTest, AbiWordAndPandocReadWhatWeWrite) {
     setUtf8Body({"한글 문서입니다. English too.", "둘째 문단 {괄호} 끝"});
     shape(body(), 0, 2, kAttrBold, 250);
