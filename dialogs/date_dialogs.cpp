@@ -5,6 +5,7 @@
 
 #include "commands/dialogs_link.h"
 #include "dialogs/dialog_conventions.h"
+#include "dialogs/symbol_into_edit.h"
 #include "model/controls.h"
 #include "model/document.h"
 #include "model/marks/config_texts.h"
@@ -318,6 +319,17 @@ LRESULT formProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         case kDateTokenList:
         case kTimeTokenList:
             if (code == LBN_DBLCLK) insertToken(d, id);
+            return 1;
+        case kFormPicture:
+            // A click on the sample puts a symbol into the form where the
+            // selection was.
+            if (code != STN_CLICKED) return 1;
+            if (GetFocus() != GetDlgItem(d, kFormEdit))
+                SendDlgItemMessage(d, kFormEdit, kEditSetSel, static_cast<WPARAM>(g_form.selStart),
+                                   g_form.selEnd);
+            DlgUtil_PickSymbolIntoEdit(d, GetDlgItem(d, kFormEdit));
+            SetFocus(GetDlgItem(d, kFormEdit));
+            showFormSample(d);
             return 1;
         case IDOK: {
             // Enter in a token list puts its token in.

@@ -112,6 +112,29 @@ TEST_F(DateDialogsTest, AnOwnFormWithoutTheChoiceOfWhatGoesIn) {
     EXPECT_EQ(HString(own), h("3 *"));
 }
 
+TEST_F(DateDialogsTest, AClickOnTheSamplePutsASymbolIntoTheForm) {
+    HChar form[41] = {};
+    const HString start = h("1. 2.");
+    std::copy(start.begin(), start.end(), form);
+    int mapsShown = 0;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        if (d.templateId() == 720) {  // the character map: full-width forms, the first
+            ++mapsShown;
+            EXPECT_TRUE(d.select(1001, 2));
+            EXPECT_TRUE(d.click(IDOK));
+            return;
+        }
+        EXPECT_EQ(d.text(1000), "2026. 12.");
+        EXPECT_TRUE(d.click(1000));
+        EXPECT_EQ(d.text(1002), "1. 2.\uFF01");
+        EXPECT_EQ(d.text(1000), "2026. 12.\uFF01");
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_EQ(DlgDateForm_Run(nullptr, form), 1);
+    EXPECT_EQ(mapsShown, 1);
+    EXPECT_EQ(Code_HStrToUtf8(HString(form)), "1. 2.\uFF01");
+}
+
 TEST_F(DateDialogsTest, TheFileNameOrItsPath) {
     std::int32_t choice = 0;
     L20_SetDialogHook([](DialogDriver& d) {

@@ -15,7 +15,7 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 // The style bits that templates may name, with the values the window layer
 // gives them.
-constexpr std::array<std::pair<std::string_view, std::uint32_t>, 53> kStyleNames = {{
+constexpr std::array<std::pair<std::string_view, std::uint32_t>, 54> kStyleNames = {{
     {"BS_3STATE", 0x5},
     {"BS_AUTO3STATE", 0x6},
     {"BS_AUTOCHECKBOX", 0x3},
@@ -55,6 +55,7 @@ constexpr std::array<std::pair<std::string_view, std::uint32_t>, 53> kStyleNames
     {"SS_ETCHEDHORZ", 0x10},
     {"SS_LEFT", 0x0},
     {"SS_NOPREFIX", 0x80},
+    {"SS_NOTIFY", 0x100},
     {"SS_RIGHT", 0x2},
     {"WS_BORDER", 0x00800000},
     {"WS_CAPTION", 0x00C00000},

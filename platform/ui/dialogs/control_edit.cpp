@@ -2,6 +2,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
@@ -13,6 +14,25 @@
 #include "platform/ui/dialogs/dialog_internal.h"
 
 namespace {
+
+// A left click on a static that notifies, queued as the user's click.
+class ClickReport : public QObject {
+  public:
+    ClickReport(HWND hwnd, QObject* parent) : QObject(parent), hwnd_(hwnd) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && Ui_FindAlive(hwnd_)) {
+            Ui_QueueInput(hwnd_, kCtlUserAction, static_cast<WPARAM>(UserAction::Click), 0);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    HWND hwnd_;
+};
 
 class StaticControl : public Control {
   public:
@@ -36,6 +56,10 @@ class StaticControl : public Control {
         label_->setTextFormat(Qt::PlainText);
         embed(label_);
         setText(Ui_WindowText(hwnd));
+        if (style() & SS_NOTIFY) {
+            label_->setCursor(Qt::PointingHandCursor);
+            label_->installEventFilter(new ClickReport(hwnd, label_));
+        }
     }
 
     LRESULT message(UINT m, WPARAM w, LPARAM l, bool& handled) override {
@@ -57,7 +81,9 @@ class StaticControl : public Control {
         }
     }
 
-    void userAction(UserAction, LPARAM) override {}
+    void userAction(UserAction action, LPARAM) override {
+        if (action == UserAction::Click && (style() & SS_NOTIFY)) notify(STN_CLICKED);
+    }
 
     void setText(const std::string& text) override {
         if (!label_) return;

@@ -147,6 +147,9 @@ inline constexpr DWORD SS_ETCHEDVERT = 0x11;
 inline constexpr DWORD SS_ETCHEDFRAME = 0x12;
 inline constexpr DWORD SS_TYPEMASK = 0x1F;
 inline constexpr DWORD SS_NOPREFIX = 0x80;
+// A static that tells its dialog of a click (STN_CLICKED).
+inline constexpr DWORD SS_NOTIFY = 0x100;
+inline constexpr WORD STN_CLICKED = 0;
 inline constexpr DWORD LBS_SORT = 0x2;
 inline constexpr DWORD LBS_USETABSTOPS = 0x80;
 // The list hands its keys to its owner as WM_VKEYTOITEM.
