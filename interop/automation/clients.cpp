@@ -450,7 +450,8 @@ int Dde_SetBusy(int mode, int count) {
     if (mode == 1 || mode == 2) {
         if (s.busyCount == 0) {
             g_automationShell->beginModalRouting();
-            g_automationShell->enableDocWindow(Dde_CurrentDocWindow(), false);
+            s.busyWindow = Dde_CurrentDocWindow();
+            g_automationShell->enableDocWindow(s.busyWindow, false);
         }
         if (mode == 2) {
             g_automationShell->setWaitCursor(true);
@@ -463,6 +464,12 @@ int Dde_SetBusy(int mode, int count) {
     s.busyCount -= count;
     if (s.busyCount > 0) return count;
     g_automationShell->endModalRouting();
+    // The disabled window, while it is still a document window; the current
+    // one may have changed since (the client activated another).
+    for (int i = 0; i < g_docWinList.count; ++i)
+        if (s.busyWindow && g_docWinList.recs[i].docWindow == s.busyWindow)
+            g_automationShell->enableDocWindow(s.busyWindow, true);
+    s.busyWindow = nullptr;
     if (const WindowHandle window = Dde_CurrentDocWindow()) {
         g_automationShell->enableDocWindow(window, true);
         g_automationShell->focusDocWindow(window);

@@ -98,6 +98,9 @@ struct AutomationState {
     bool replacing = false;
     int busyCount = 0;
     bool busyWaitCursor = false;
+    // The window the busy state disabled: it is the one enabled again,
+    // whichever document is current by then.
+    WindowHandle busyWindow = nullptr;
     bool eventsQueued = false;
     bool event14Guard = false;
     int pendingToolbarSet = -1;

@@ -2,7 +2,10 @@
 // command's errors are decided, one reply per conversation, the command
 // locks as menus and keys meet them, events and their time-outs, and what
 // a disconnect does to the client's documents.
+#include <map>
+
 #include "interop/automation/tests/automation_fixture.h"
+#include "interop/automation/shell_link.h"
 #include "platform/ui/menus/menu.h"
 
 namespace {
@@ -231,6 +234,38 @@ TEST_F(AutomationServerTest, BusyCallsNestAndADisconnectFreesAtOnce) {
     Dde_OnDisconnect(c);
     EXPECT_EQ(g_automation.busyCount, 0);
     EXPECT_FALSE(Dde_IsBusyCursor());
+}
+
+// The window a client's busy state kept from the user is given back to
+// the user, also when another document became current meanwhile (the
+// client activated or opened one).
+TEST_F(AutomationServerTest, TheWindowKeptBusyIsEnabledAgainWhateverIsCurrent) {
+    struct Shell final : AutomationShell {
+        void enableDocWindow(WindowHandle window, bool enable) override { enabled[window] = enable; }
+        std::map<WindowHandle, bool> enabled;
+    } shell;
+    AutomationShell* const before = g_automationShell.object();
+    g_automationShell.install(&shell);
+    const Conversation c = connect();
+    ClientRec& client = *Dde_FindClient(c);
+    addDocument(client);
+    for (const char* end : {"CMEnableSession(enable)", "disconnect"}) {
+        SCOPED_TRACE(end);
+        const Conversation now = std::string(end) == "disconnect" ? connect() : c;
+        if (std::string(end) == "disconnect") addDocument(*Dde_FindClient(now));
+        const WindowHandle busy = Dde_CurrentDocWindow();
+        EXPECT_EQ(run(now, "CMEnableSession(disable)"), ints({0, 0}));
+        EXPECT_FALSE(shell.enabled[busy]);
+        addDocument(*Dde_FindClient(now), true);  // another document becomes current
+        ASSERT_NE(Dde_CurrentDocWindow(), busy);
+        if (std::string(end) == "disconnect")
+            Dde_OnDisconnect(now);
+        else
+            EXPECT_EQ(run(now, end), ints({0, 0}));
+        EXPECT_EQ(g_automation.busyCount, 0);
+        EXPECT_TRUE(shell.enabled[busy]) << "the window stayed disabled";
+    }
+    g_automationShell.install(before);
 }
 
 TEST_F(AutomationServerTest, ServiceNamesAreCheckedAndBounded) {
