@@ -16,6 +16,7 @@
 #include "layout/text/paint_colors.h"
 #include "model/document.h"
 #include "model/marks/hyperlinks.h"
+#include "model/subtext.h"
 #include "objects/drawing/drawing_attrs.h"
 #include "objects/drawing/drawing_commands.h"
 #include "objects/drawing/picture_actions.h"
@@ -188,25 +189,31 @@ class DrawingSheet final : public DrawAttrDialogs {
     }
 
     int editLine(FloatObj* obj) override {
-        const LinePlacement l = Line_Get(obj);
-        LineDlgRecord record;
-        record.anchor = l.anchor;
-        record.startX = l.x1;
-        record.startY = l.y1;
-        record.endX = l.x2;
-        record.endY = l.y2;
-        record.thickness = l.thickness;
-        record.style = l.style;
-        record.colour = l.colour;
-        ObjDlgContext context;
-        context.insert = 0;
-        if (DlgObjProp_RunForLine(&record, context) != 1) return 0;
-        Line_Set(obj, {record.anchor, record.startX, record.startY, record.endX, record.endY,
-                       record.thickness, record.style, record.colour});
+        LinePlacement line = Line_Get(obj);
+        // Outside the body a line stands in its line: its anchor is fixed.
+        if (askLine(&line, Doc_InBodyText() ? 0 : 1, 0) != 1) return 0;
+        Line_Set(obj, line);
         return 1;
     }
 
+    int newLine(LinePlacement* line, int innerText) override {
+        return askLine(line, innerText, 1) == 1 ? 1 : 0;
+    }
+
   private:
+    // The line dialog on a line's settings: 1 confirmed, 2 cancelled.
+    static int askLine(LinePlacement* line, int innerText, int insert) {
+        LineDlgRecord record{line->anchor, line->x1,        line->y1,    line->x2,
+                             line->y2,     line->thickness, line->style, line->colour};
+        ObjDlgContext context;
+        context.insert = insert;
+        context.innerText = innerText;
+        if (DlgObjProp_RunForLine(&record, context) != 1) return 2;
+        *line = {record.anchor, record.startX,    record.startY, record.endX,
+                 record.endY,   record.thickness, record.style,  record.colour};
+        return 1;
+    }
+
     // The object's record as the sheet's layout pages edit it, and back.
     static void sheetFrom(const ObjDlgData& r, ObjPropBox* b) {
         b->width = r.innerWidth;

@@ -510,6 +510,16 @@ void actCreate(int kind) {
         Ctrl_ObjDialogInit(rec, kind, 1);
         rec->createMode = kind == kObjLine ? kCreateNothing : kCreateEnterText;
     }
+    // A new line asks its settings; the other kinds need nothing asked.
+    if ((flags & kPhaseDialog) && kind == kObjLine) {
+        const int answer =
+            g_drawAttrDialogs->newLine(&rec->line, g_curDoc && Doc_InBodyText() ? 0 : 1);
+        if (answer == 0) {
+            Cmd_SetResult(0);
+            return;
+        }
+        rec->anchor = rec->line.anchor;
+    }
     if (!(flags & kPhasePerform)) {
         Cmd_SetResult(1);
         return;

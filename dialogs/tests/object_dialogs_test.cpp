@@ -5,9 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include "layout/text/line_break.h"
+#include "layout/text/pagination.h"
+#include "model/object_selection.h"
 #include "model/objects/float_obj.h"
+#include "model/subtext.h"
+#include "objects/drawing/drawing_attrs.h"
 #include "objects/drawing/picture_actions.h"
+#include "objects/drawing/picture_dialog_link.h"
+#include "objects/object_record.h"
+#include "objects/tables/hypertext_box.h"
 #include "objects/tables/table_dialog_link.h"
+#include "objects/tables/tests/table_command_fixture.h"
 #include "platform/errors.h"
 #include "platform/ui/dialogs/tests/dialog_test_support.h"
 
@@ -178,3 +187,81 @@ TEST_F(ObjectDialogsTest, APictureChangeGoesToTheSheet) {
 }
 
 }  // namespace
+
+// The line dialog as the line actions show it on a document: a new line
+// asks its settings first, and a line in a text box, which stands there as
+// a character, is offered no other anchor, new or changed.
+class LineActionsTest : public tbltest::TableCommandTest {
+  protected:
+    void SetUp() override {
+        TableCommandTest::SetUp();
+        uitest::ensureUi();
+        Res_SetLanguage(ResLanguage::English);
+        DrawObj_InstallAttributeActions();
+        Dlg_InstallObjectDialogs();
+        Paragraph* head = setBody({""});
+        Layout_BreakText(head, NoWrap::kNo);
+        LayoutText_Reset();
+        Layout_Paginate(-1, Interruptible::kNo);
+        Caret_DoSetPos(head, 0);
+    }
+    void TearDown() override {
+        L20_SetDialogHook(nullptr);
+        g_pictureDialogs.install(nullptr);
+        g_drawAttrDialogs.install(nullptr);
+        g_hyperTextDialogs.install(nullptr);
+        Res_SetLanguage(ResLanguage::Korean);
+        TableCommandTest::TearDown();
+    }
+    // The line at the caret, or null.
+    static FloatObj* lineAtCaret() {
+        std::int32_t kind = -1;
+        FloatObj* obj = Ctrl_ObjAtCaret(&kind);
+        return kind == kObjLine ? obj : nullptr;
+    }
+};
+
+TEST_F(LineActionsTest, ANewLineAsksItsSettingsAndALineInABoxKeepsItsAnchor) {
+    int shown = 0;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        ++shown;
+        EXPECT_EQ(d.templateId(), 543);
+        EXPECT_TRUE(d.enabled(1012));
+        EXPECT_EQ(d.selection(1012), kAnchorPara);
+        EXPECT_EQ(d.spinValue(1014), 8);
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    EXPECT_EQ(run(265, kRunWithDialog), 0);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(lineAtCaret(), nullptr);
+
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_TRUE(d.setSpin(1014, 40));
+        EXPECT_TRUE(d.select(1017, 4));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_EQ(run(265, kRunWithDialog), 1);
+    const FloatObj* line = lineAtCaret();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(Line_Get(line).thickness, 40);
+    EXPECT_EQ(Line_Get(line).colour, 4);
+
+    // Into a new text box's text.
+    ASSERT_EQ(run(261), 1);
+    ASSERT_FALSE(Doc_InBodyText());
+    for (const int action : {265, 271}) {
+        SCOPED_TRACE(action);
+        shown = 0;
+        L20_SetDialogHook([&](DialogDriver& d) {
+            ++shown;
+            EXPECT_FALSE(d.enabled(1012));
+            EXPECT_EQ(d.selection(1012), kAnchorChar);
+            d.select(1012, kAnchorPage);
+            EXPECT_TRUE(d.click(IDOK));
+        });
+        EXPECT_EQ(run(action, kRunWithDialog), 1);
+        EXPECT_EQ(shown, 1);
+        ASSERT_NE(lineAtCaret(), nullptr);
+        EXPECT_EQ(lineAtCaret()->anchor, kAnchorChar);
+    }
+}

@@ -140,6 +140,10 @@ class DrawAttrDialogs {
     // The same for a picture (its sheet) and a line (its dialog).
     virtual int editPicture(FloatObj* /*obj*/) { return -1; }
     virtual int editLine(FloatObj* /*obj*/) { return -1; }
+    // A new line's settings before it is made (innerText: it goes into a
+    // text other than the body, so it stands as a character): 1 confirmed,
+    // 0 cancelled, -1 no dialog.
+    virtual int newLine(LinePlacement* /*line*/, int /*innerText*/) { return -1; }
     // The sheet of a table, a text box or a button: its place, size and
     // margins; 1 applied, 0 cancelled, below 0 not available.
     virtual int editBox(FloatObj* /*obj*/) { return -1; }
