@@ -348,9 +348,11 @@ void enableThickness(HWND d) {
 void initLine(HWND d) {
     const LineDlgRecord& r = g_line->copy;
     const std::int32_t lengths[4] = {r.startX, r.startY, r.endX, r.endY};
+    // Lengths show in millimetres, as on the property sheet; the user may
+    // choose another unit.
     for (int i = 0; i < 4; ++i)
-        setupSpin(d, kLengthSpins[i], kSpinModeUserLength, kSpinKeepUnit, kMaxLength, lengths[i]);
-    setupSpin(d, kThicknessSpin, kSpinModeUserLength, kSpinKeepUnit, kMaxThickness, r.thickness);
+        setupSpin(d, kLengthSpins[i], kSpinModeUserLength, kUnitMm, kMaxLength, lengths[i]);
+    setupSpin(d, kThicknessSpin, kSpinModeUserLength, kUnitMm, kMaxThickness, r.thickness);
     setupSpin(d, kStyleSpin, kSpinModeLength, kUnitPercent, kFullStyle, r.style);
     for (int k = 0; k < kAnchorKinds; ++k)
         addItem(d, kAnchorList, L20_LoadResString(L20_CurrentResModule(), kFirstAnchorText + k));

@@ -134,6 +134,9 @@ TEST_F(ObjectDialogsTest, TheLineDialogEditsALinesSettings) {
         EXPECT_EQ(d.selection(1017), 2);
         EXPECT_EQ(d.spinValue(1002), 100);
         EXPECT_EQ(d.spinValue(1007), 9000);
+        // Lengths read in millimetres, not in the program's own units.
+        EXPECT_EQ(d.text(1007), "127mm");
+        EXPECT_EQ(d.text(1014), "0.1mm");
         EXPECT_EQ(d.spinValue(1009), 27000);
         EXPECT_EQ(d.spinValue(1019), 100);
         EXPECT_TRUE(d.enabled(1014));
