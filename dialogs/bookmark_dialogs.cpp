@@ -42,6 +42,12 @@ constexpr int kNameTaken = RES_TEXT(5774);
 constexpr int kNameEmpty = RES_TEXT(5775);
 constexpr int kOkButton = RES_TEXT(5943);
 
+// The list's pop-up menu: rename and delete, greyed while the list is empty.
+constexpr int kMenuRename = 20002;
+constexpr int kMenuDelete = 20003;
+constexpr DlgListMenuItem kListMenu[] = {{kMenuRename, kRenameButton, true},
+                                         {kMenuDelete, kDeleteButton, true}};
+
 constexpr DlgTooltip kTooltips[] = {{kDeleteButton, RES_TEXT(9793)},
                                     {kRenameButton, RES_TEXT(9792)}};
 
@@ -205,6 +211,8 @@ LRESULT bookmarkProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         case WM_INITDIALOG:
             initBookmark(d);
             return 0;
+        case WM_CONTEXTMENU:
+            return Dlg_ListContextMenu(d, kMarkList, w, l, kListMenu) ? 1 : 0;
         case WM_COMMAND:
             break;
         default:
@@ -225,9 +233,11 @@ LRESULT bookmarkProc(HWND d, UINT m, WPARAM w, LPARAM l) {
             listActivity(d, code);
             return 1;
         case kDeleteButton:
+        case kMenuDelete:
             deleteSelected(d);
             return 1;
         case kRenameButton:
+        case kMenuRename:
             renameSelected(d);
             return 1;
         case IDOK:

@@ -1,6 +1,7 @@
 // The bookmark dialogs driven through their control ids over a list of
-// the test's own: adding, going to, deleting and renaming bookmarks, and
-// the messages for a name taken or empty.
+// the test's own: adding, going to, deleting and renaming bookmarks (by
+// the buttons and the list's menu), and the messages for a name taken or
+// empty.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "dialogs/dialog_conventions.h"
 #include "platform/charcode/convert.h"
 #include "platform/ui/dialogs/tests/dialog_test_support.h"
+#include "platform/ui/menus/menu.h"
 
 namespace {
 
@@ -160,6 +162,48 @@ TEST_F(BookmarkDialogsTest, RenamingKeepsABlocksSuffixAndRefusesAnEmptyName) {
     EXPECT_EQ(list.calls, (std::vector<std::string>{"rename c"}));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("Type a name"), std::string::npos);
+}
+
+TEST_F(BookmarkDialogsTest, TheListsMenuRenamesAndDeletesAndIsGreyedWhenEmpty) {
+    list.rows = {{"a", 1}};
+    // Each opening of the menu: what it offers, then the item the user takes.
+    std::vector<std::string> offered;
+    std::vector<UINT> grey;
+    UINT take = 20002;
+    Ui_SetMenuTrackHook([&](HMENU menu) -> UINT {
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            const auto at = static_cast<UINT>(i);
+            offered.push_back(Ui_MenuItemText(menu, at, MF_BYPOSITION));
+            grey.push_back(GetMenuState(menu, at, MF_BYPOSITION) & MF_GRAYED);
+        }
+        return take;
+    });
+    L20_SetDialogHook([&](DialogDriver& d) {
+        if (d.templateId() == 510) {
+            EXPECT_TRUE(d.type(1001, "c"));
+            EXPECT_TRUE(d.click(IDOK));
+            return;
+        }
+        const auto openMenu = [&] {
+            SendMessage(d.dialog(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(d.item(1002)), 0);
+        };
+        EXPECT_TRUE(d.select(1002, 0));
+        openMenu();  // rename
+        EXPECT_EQ(d.itemText(1002, 0), "c\tBlock");
+        take = 20003;
+        openMenu();  // delete
+        EXPECT_EQ(d.itemCount(1002), 0);
+        take = 0;
+        openMenu();  // nothing to act on: both greyed
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    EXPECT_EQ(run(0), -1);
+    Ui_SetMenuTrackHook({});
+    EXPECT_EQ(list.calls, (std::vector<std::string>{"rename c", "delete c"}));
+    ASSERT_EQ(offered.size(), 6u);
+    EXPECT_EQ(offered[0], "Re&name");
+    EXPECT_EQ(offered[1], "&Delete");
+    EXPECT_EQ(grey, (std::vector<UINT>{0, 0, 0, 0, MF_GRAYED, MF_GRAYED}));
 }
 
 }  // namespace
