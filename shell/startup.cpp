@@ -517,6 +517,7 @@ class ConfigTextLink final : public TextFileLink {
     }
     int htmlLoadCode() override { return Config_Current().LoadHtmlCodeType; }
     int htmlTables() override { return Config_Current().HtmlTableConv; }
+    int htmlDrawings() override { return Config_Current().HtmlDrawConv; }
 };
 
 }  // namespace

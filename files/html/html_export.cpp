@@ -19,6 +19,7 @@
 #include "files/native/native_errors.h"
 #include "files/text/code_types.h"
 #include "files/text/text_file.h"
+#include "files/text/text_links.h"
 #include "model/attr_pool.h"
 #include "model/control_codes.h"
 #include "model/controls.h"
@@ -31,6 +32,7 @@
 #include "model/paragraph.h"
 #include "model/shapes.h"
 #include "objects/drawing/box_draw.h"
+#include "objects/drawing/drawing_model.h"
 #include "objects/drawing/picture_tail.h"
 #include "objects/drawing/picture_temp.h"
 #include "objects/ole/ole_presentation.h"
@@ -648,6 +650,8 @@ class HtmlWriter {
             entry.source = Pic_FindLinkedFile(Pic_SourceName(&o));
         else if (o.pic.source == kPicOle)
             entry.source = objectBitmap(o);
+        else if (o.pic.source == kPicDrawing && g_textFileLink->htmlDrawings())
+            entry.source = drawingBitmap(o);
         if (entry.source.empty()) return {};  // a picture that cannot be found is left out
         // Two pictures of one file make one entry.
         auto same = std::find_if(pictures_.begin(), pictures_.end(), [&](const HtmlPicture& p) {
@@ -698,6 +702,25 @@ class HtmlWriter {
         const std::string path = L20_GetDir(kDirTemp) + leaf;
         ErrorScope quiet;  // an object that cannot be drawn is left out
         return Ole_DrawPicture(&o, path) ? path : std::string();
+    }
+
+    // A drawing as a bitmap of itself at 120 pixels an inch, as an
+    // object's is, in the private temporary folder; empty when it cannot
+    // be drawn.
+    std::string drawingBitmap(FloatObj& o) {
+        DrawTree* tree = DrawObj_TreeOf(&o);
+        PicBitmap bitmap;
+        ErrorScope quiet;  // a drawing that cannot be drawn is left out
+        if (!tree ||
+            !DrawObj_RenderToBitmap(tree, &bitmap.argb, &bitmap.width, &bitmap.height, 120) ||
+            bitmap.width <= 0 || bitmap.height <= 0)
+            return {};
+        // The surface starts white: every pixel is the picture's.
+        for (std::uint32_t& px : bitmap.argb) px |= 0xFF000000u;
+        char leaf[32];
+        std::snprintf(leaf, sizeof leaf, "$$DR%04d.BMP", ++drawings_);
+        const std::string path = L20_GetDir(kDirTemp) + leaf;
+        return L20_PicWriteFile(path, bitmap, "BMP", 0) ? path : std::string();
     }
 
     // The body's style for the document's page background: its colour, and
@@ -801,8 +824,8 @@ int Html_WritePictures(const std::vector<HtmlPicture>& pictures, int purpose) {
             ok = L20_PicLoadBitmap(p.source, &bitmap) && L20_PicWriteGif(p.output, bitmap);
         }
         if (ok && purpose == 2) TextFile_HtmlAddCreatedFile(p.output);
-        // An object's bitmap was made for this page only.
-        if (p.kind == kPicOle) fs::remove(p.source, gone);
+        // An object's or a drawing's bitmap was made for this page only.
+        if (p.kind == kPicOle || p.kind == kPicDrawing) fs::remove(p.source, gone);
     }
     return 1;
 }

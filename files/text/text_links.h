@@ -39,6 +39,9 @@ class TextFileLink {
     virtual int htmlLoadMode() { return 0; }
     virtual int htmlLoadCode() { return 1; }
     virtual int htmlTables() { return 1; }
+    // Pages saved: whether drawings go beside the page as pictures of
+    // themselves (else they are left out).
+    virtual int htmlDrawings() { return 1; }
 };
 
 extern Wire<TextFileLink> g_textFileLink;

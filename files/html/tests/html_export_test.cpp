@@ -11,6 +11,12 @@
 #include "files/html/html_export.h"
 #include "files/markup/jml_reader.h"
 #include "files/open_dispatch.h"
+#include "objects/drawing/drawing_style.h"
+#include "objects/drawing/drawing_model.h"
+#include "objects/drawing/drawing_install.h"
+#include "files/text/text_links.h"
+#include "files/text/code_cursor.h"
+#include "files/rtf/rtf.h"
 #include "files/text/tests/text_fixture.h"
 #include "layout/text/model_hooks.h"
 #include "model/controls.h"
@@ -148,6 +154,63 @@ TEST_F(HtmlExportTest, AnObjectGoesBesideThePageAsAPictureOfItsFrame) {
     EXPECT_EQ(dark(70, 120), 0);
     for (const auto& e : fs::directory_iterator(temp))
         EXPECT_EQ(e.path().filename().string().rfind("$$DR", 0), std::string::npos) << e.path();
+}
+
+// A drawing goes beside the page as a picture of itself, as an object
+// does; with the option off it is left out.
+TEST_F(HtmlExportTest, ADrawingGoesBesideThePageAsAPictureOfItself) {
+    DrawObj_InstallModelHooks();
+    g_drawDefaults = DrawObj_BuiltInDefaults();
+    struct Link : TextFileLink {
+        int drawings = 1;
+        int htmlDrawings() override { return drawings; }
+    } link;
+    TextFileLink* const saved = g_textFileLink.object();
+    g_textFileLink.install(&link);
+    const std::string temp = L20_GetDir(kDirTemp);
+    for (const int drawings : {1, 0}) {
+        SCOPED_TRACE(drawings);
+        link.drawings = drawings;
+        // A red rectangle an inch wide and half an inch high.
+        const std::string rtf =
+            "{\\rtf1 a{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright1440\\shpbottom720"
+            "{\\sp{\\sn shapeType}{\\sv 1}}{\\sp{\\sn fillColor}{\\sv 255}}}}b}";
+        freshDocument();
+        CodeCursor c;
+        CodeCursor_Open(&c, kCursorNoRenumber, body(), body());
+        ASSERT_EQ(Rtf_Import(&c, kRtfFromMemory, rtf.data(), rtf.size(), 1), 1);
+        CodeCursor_Close(&c);
+        const std::string folder = file(drawings ? "drawn" : "left");
+        fs::create_directories(folder);
+        ASSERT_EQ(DocFile_SaveByTag(folder + "/drawing.htm", "HTM/KS", Overwrite::kNoQuestion, 0),
+                  1)
+            << L20_GetErrorStr();
+        const std::string page = slurp(folder + "/drawing.htm");
+        std::vector<std::string> gifs;
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().extension() == ".gif") gifs.push_back(e.path().filename().string());
+        if (!drawings) {
+            EXPECT_TRUE(gifs.empty());
+            EXPECT_EQ(page.find("<img"), std::string::npos) << page;
+            continue;
+        }
+        ASSERT_EQ(gifs.size(), 1u);
+        EXPECT_NE(page.find("<img src=\"" + gifs[0] + "\""), std::string::npos) << page;
+        PicBitmap back;
+        ASSERT_EQ(L20_PicLoadBitmap(folder + "/" + gifs[0], &back), 1);
+        // Drawn over its bounds: the rectangle and its line's width around.
+        EXPECT_GE(back.width, 120);
+        EXPECT_LE(back.width, 140);
+        EXPECT_GE(back.height, 60);
+        EXPECT_LE(back.height, 80);
+        // Its middle is the rectangle's red.
+        const std::uint32_t mid =
+            back.argb[static_cast<std::size_t>(back.height / 2 * back.width + back.width / 2)];
+        EXPECT_EQ(mid & 0xFFFFFFu, 0xFF0000u) << std::hex << mid;
+        for (const auto& e : fs::directory_iterator(temp))
+            EXPECT_EQ(e.path().filename().string().rfind("$$DR", 0), std::string::npos) << e.path();
+    }
+    g_textFileLink.install(saved);
 }
 
 TEST_F(HtmlExportTest, ATemporaryViewNamesItsPicturesAnewAndDeletesThemAtTheEnd) {
