@@ -114,6 +114,19 @@ LRESULT targetProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     }
     if (m != WM_COMMAND) return 0;
     const int id = LOWORD(w);
+    if (id == kNameEdit && HIWORD(w) == EN_CHANGE) {
+        // The name is kept in 36 bytes: what does not fit cannot be typed,
+        // so that the name kept is the one shown.
+        char buf[160] = {};
+        GetWindowText(GetDlgItem(d, kNameEdit), buf, sizeof buf);
+        if (std::string(buf).size() > kXrefNameMax) {
+            const std::string fits = cutText(buf, kXrefNameMax);
+            SetDlgItemText(d, kNameEdit, fits.c_str());
+            const auto end = static_cast<WPARAM>(Code_Utf8ToHStr(fits).size());
+            SendDlgItemMessage(d, kNameEdit, kEditSetSel, end, static_cast<LPARAM>(end));
+        }
+        return 1;
+    }
     if (id == kDocList && HIWORD(w) == LBN_SELCHANGE) {
         const int row = selection(d, kDocList);
         if (row >= 0) SetDlgItemText(d, kNameEdit, itemText(d, kDocList, row).c_str());

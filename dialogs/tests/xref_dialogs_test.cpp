@@ -54,6 +54,16 @@ TEST_F(XrefDialogsTest, ATargetNeedsANameOfAtMost36Bytes) {
     EXPECT_EQ(rec.name, "chapter");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("name of a target"), std::string::npos);
+
+    // Korean takes three bytes a syllable: the box holds the twelve that
+    // fit, and the name kept is the name shown.
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_TRUE(d.type(1004, "가나다라마바사아자차카타파하"));
+        EXPECT_EQ(d.text(1004), "가나다라마바사아자차카타");
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_EQ(DlgXrefTarget_Run(&rec, source()), 1);
+    EXPECT_EQ(rec.name, "가나다라마바사아자차카타");
 }
 
 TEST_F(XrefDialogsTest, AReferenceChoosesATargetOfThisOrALinkedDocument) {
