@@ -5,7 +5,10 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 "$root/scripts/ensure-packages.sh"
 build="$root/build/test"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DJW_SANITIZE=ON -DJW_WERROR=ON >/dev/null
+# clang builds the tree (a first configure takes the compiler; a tree built
+# before keeps its own), and with clang the same build makes the fuzz
+# targets below: the word processor is compiled once for both.
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DJW_SANITIZE=ON -DJW_WERROR=ON >/dev/null
 cmake --build "$build"
 # The print tests' printer: the print server and a queue that writes PDF
 # files (started and added here on a fresh machine, where tests run as root).
@@ -16,10 +19,10 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # minutes unless it sets its own; a test program's cases together have
 # fifteen) instead of holding up the run.
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600
-# The fuzz targets after the tests, built together (and only what they
-# need), then each run from its committed seeds with a fixed seed and
-# count, so that every run tries the same inputs; the runs go side by side,
-# one per core.
-"$root/scripts/fuzz.sh" --ci native:12000 equations:20000 rtf:20000 markup:5000 templates:20000 \
-    keymaps:20000 macros:20000 automation:20000 html:5000 worksheets:300000 dbase:300000 objects:3000 \
-    quickfind:20000
+# The fuzz targets after the tests (built with them, or else together in
+# a tree of their own), each run from its committed seeds with a fixed
+# seed and count, so that every run tries the same inputs; the runs go side
+# by side, one per core, the longest first so that the cores end together.
+"$root/scripts/fuzz.sh" --ci native:12000 rtf:20000 markup:5000 equations:20000 worksheets:300000 \
+    html:5000 objects:3000 dbase:300000 automation:20000 quickfind:20000 macros:20000 templates:20000 \
+    keymaps:20000

@@ -21,6 +21,68 @@ if(JW_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Built with clang (as test.sh does), the test build holds the fuzz targets
+# too: the subsystem libraries carry libFuzzer's coverage, which costs a
+# test program nothing it needs, and the fuzz targets link against the same
+# libraries, so a cold run compiles the word processor once instead of
+# twice. A test build with GCC leaves them to the fuzz build.
+set(JW_FUZZ_TARGETS ${JW_FUZZ})
+set(JW_FUZZ_COVERAGE "")
+if(JW_SANITIZE AND NOT JW_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(JW_FUZZ_TARGETS ON)
+  set(JW_FUZZ_COVERAGE -fsanitize=fuzzer-no-link)
+endif()
+# scripts/fuzz.sh reads it to know where the fuzz targets are built.
+set(JW_HOLDS_FUZZ_TARGETS ${JW_FUZZ_TARGETS} CACHE INTERNAL "The tree builds the fuzz targets")
+
+# The clang test build precompiles GoogleTest once for all test programs:
+# its headers took more of a test file's compile than the test did. Only
+# there: the compiler cache keeps precompiled headers only when told not to
+# look inside them for macros and times, which the launcher of the test
+# targets tells it (it hashes the header file itself, so a changed
+# GoogleTest still misses).
+set(JW_TEST_PCH OFF)
+if(JW_FUZZ_COVERAGE)
+  set(JW_TEST_PCH ON)
+endif()
+
+# jw_test_precompiled_header()
+# Makes the one precompiled GoogleTest the test programs share (after
+# find_package(GTest)). Every test file is compiled as position-independent
+# code, as the tests that link Qt must be, so that one header fits them all.
+function(jw_test_precompiled_header)
+  if(NOT JW_TEST_PCH)
+    return()
+  endif()
+  add_library(jw_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp)
+  target_link_libraries(jw_test_pch PRIVATE GTest::gmock GTest::gtest)
+  # Without its headers' times inside, a header restored from the cache
+  # still fits a checkout whose files are younger.
+  target_compile_options(jw_test_pch PRIVATE ${JW_WARNINGS} -fPIC -Xclang -fno-pch-timestamp)
+  target_precompile_headers(jw_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  jw_cache_precompiled_headers(jw_test_pch)
+endfunction()
+
+# Lets the compiler cache keep the objects of a target that uses a
+# precompiled header.
+function(jw_cache_precompiled_headers target)
+  if(JW_CCACHE)
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros;${JW_CCACHE}")
+  endif()
+endfunction()
+
+# jw_use_test_pch(<target>)
+# A test program's files start from the shared precompiled GoogleTest.
+function(jw_use_test_pch target)
+  if(NOT JW_TEST_PCH)
+    return()
+  endif()
+  target_compile_options(${target} PRIVATE -fPIC)
+  target_precompile_headers(${target} REUSE_FROM jw_test_pch)
+  jw_cache_precompiled_headers(${target})
+endfunction()
+
 # The test build links its programs against shared libraries of the
 # subsystems, and links with lld where it is installed (as the fuzz build
 # does): each test program linked statically by the system linker held the
@@ -50,7 +112,7 @@ function(jw_subsystem target)
   if(ARG_SOURCES)
     add_library(${target} ${JW_SUBSYSTEM_KIND} ${ARG_SOURCES})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_compile_options(${target} PRIVATE ${JW_WARNINGS})
+    target_compile_options(${target} PRIVATE ${JW_WARNINGS} ${JW_FUZZ_COVERAGE})
     target_link_libraries(${target} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
   else()
     add_library(${target} INTERFACE)
@@ -75,6 +137,7 @@ function(jw_tests target)
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${JW_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} GTest::gmock GTest::gtest_main)
+  jw_use_test_pch(${target})
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS 1)
   endif()
@@ -99,12 +162,13 @@ function(jw_tests target)
 endfunction()
 
 # jw_fuzzer(<target> SOURCES ... [DEPENDS ...])
-# A libFuzzer target of the fuzz build (clang, JW_FUZZ), run by
-# scripts/fuzz.sh.
+# A libFuzzer target of the fuzz build (clang, JW_FUZZ) or of the clang
+# test build (JW_FUZZ_TARGETS), run by scripts/fuzz.sh.
 function(jw_fuzzer target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(${target} PRIVATE ${JW_FUZZ_COVERAGE})
   if(ARG_DEPENDS)
     target_link_libraries(${target} PRIVATE ${ARG_DEPENDS})
   endif()
@@ -141,6 +205,7 @@ function(jw_desktop_tests target)
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${JW_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} GTest::gmock GTest::gtest_main)
+  jw_use_test_pch(${target})
   # The X keyboard library hands strings without an ending zero to strndup,
   # which the strict string checks take for overflows; the session bus
   # client that Qt's X11 platform loads keeps some memory to the end.

@@ -246,7 +246,7 @@ constexpr int kFirstFlow = 1022, kLastFlow = 1024, kAnchorList = 1031;
 constexpr int kFirstGrid = 1041, kLastGrid = 1049, kXSpin = 1052, kYSpin = 1053;
 
 constexpr DlgTooltip kPositionTips[] = {
-    {1007, 9970}, {1008, 9971}, {1009, 9972}, {1010, 9973},
+    {kFirstScaleButton, 9970}, {1008, 9971}, {1009, 9972}, {1010, 9973},
     {1022, 5170}, {1023, 5171}, {1024, 5172},
 };
 

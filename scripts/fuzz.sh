@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Builds one fuzz target with clang (build/fuzz, only the fuzz targets) and
-# runs it from its committed seeds, bounded in time or in runs.
+# Builds one fuzz target with clang and runs it from its committed seeds,
+# bounded in time or in runs. The target is built in the test tree when
+# that was built with clang (as test.sh builds it: the fuzz targets link
+# against the tests' own libraries), else in build/fuzz, a clang tree of
+# the fuzz targets alone.
 # Usage: scripts/fuzz.sh TARGET [seconds]   a campaign (default 60 s) that keeps
-#                                           what it finds in build/fuzz/TARGET-corpus
+#                                           what it finds in BUILD/TARGET-corpus
 #        scripts/fuzz.sh TARGET --runs N    a repeatable run, as CI does: seed 1,
 #                                           N inputs, from the committed seeds only
 #        scripts/fuzz.sh --build TARGET...  builds those targets in one step and
@@ -19,12 +22,15 @@
 # object storage block of documents) or quickfind (the quick-find word
 # index). --ci first checks that undefined behaviour stops a run (target
 # undefined, cmake/tests/undefined_behaviour_fuzzer.cpp). Findings land in
-# build/fuzz/TARGET-findings/; keep each one
+# BUILD/TARGET-findings/ (BUILD is build/test or build/fuzz); keep each one
 # as a named file beside the target's seeds (its regressions folder).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 usage="usage: fuzz.sh native|equations|rtf|markup|templates|keymaps|macros|automation|html|worksheets|dbase|objects|quickfind [seconds | --runs N] | --build TARGET... | --ci TARGET:N..."
 build="$root/build/fuzz"
+if grep -qs '^JW_HOLDS_FUZZ_TARGETS:INTERNAL=ON' "$root/build/test/CMakeCache.txt"; then
+    build="$root/build/test"
+fi
 
 # The binary, seeds and options of a target.
 describe() {
@@ -86,7 +92,8 @@ describe() {
 
 # Builds the binaries of the targets named, and only what they need. The
 # tree is configured once; later builds configure again by themselves when
-# a CMake file changed.
+# a CMake file changed. In the test tree they are built already when the
+# tests were.
 build_targets() {
     local names=()
     for target in "$@"; do

@@ -41,7 +41,8 @@ constexpr int kActPenFirst = 329;  // 329-331: modes 0, 1, 2
 constexpr int kActPutFirst = 332;  // 332-335: mark characters
 constexpr int kActLeft = 336, kActRight = 337;
 constexpr int kActWordLeft = 338, kActWordRight = 339;
-constexpr int kActLineStart = 340, kActLineEnd = 341;
+// The moves are installed as the range kActLeft..kActLineEnd.
+[[maybe_unused]] constexpr int kActLineStart = 340, kActLineEnd = 341;
 constexpr int kActUp = 342, kActDown = 343;
 
 constexpr HChar kBlank = 32;

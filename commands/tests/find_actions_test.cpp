@@ -41,7 +41,6 @@ constexpr HChar kWa = 0xB5C1, kGwaParticle = 0x89C1;
 constexpr HChar kGae = 0x8881, kGya = 0x88A1;  // differ only in bit 5
 constexpr HChar kWideBlank = 0x3401;
 constexpr HChar kWideUpperA = 0x34E1, kWideLowerA = 0x3501;
-constexpr HChar kSoftHyphen = 24;
 
 HString ascii(std::string_view s) {
     return test::units(s);

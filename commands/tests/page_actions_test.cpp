@@ -186,8 +186,8 @@ TEST_F(PageActionsTest, KeepTogetherAndWidowControlAreSetAndClearedOnTheCaretsPa
 }
 
 TEST_F(PageActionsTest, SuperscriptCycleReturnsToNormalAfterThreeSteps) {
-    const std::int32_t bits = kAttrSuperscript | kAttrSubscript;
-    const auto caretBits = [bits] {
+    constexpr std::int32_t bits = kAttrSuperscript | kAttrSubscript;
+    const auto caretBits = [] {
         const CharShape s =
             g_caret->charShape >= 0 ? *CharShape_Get(g_caret->charShape) : g_caret->pendingShape;
         return s.attrs & bits;

@@ -20,7 +20,7 @@ namespace {
 
 using cmdtest::calls;
 
-constexpr std::uint32_t kCtrl = kKeyCtrl, kAlt = kKeyAlt, kShift = kKeyShift;
+constexpr std::uint32_t kCtrl = kKeyCtrl, kAlt = kKeyAlt;
 constexpr std::uint32_t key(std::uint32_t scan) {
     return kKeyFlag | scan;
 }

@@ -16,7 +16,6 @@ using namespace dlgtest;
 
 constexpr int kLineSpacingSpin = 1007;
 constexpr int kLeftSpin = 1011;
-constexpr int kRightSpin = 1012;
 constexpr int kNoIndentRadio = 1014;
 constexpr int kFirstLineRadio = 1015;
 constexpr int kHangingRadio = 1016;

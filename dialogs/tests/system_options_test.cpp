@@ -17,7 +17,7 @@ using namespace dlgtest;
 
 constexpr int kSheet = 555, kOwnItems = 646;
 // General page.
-constexpr int kIdleSave = 1021, kIdleSaveSpin = 1022, kMailFormat = 1028, kMailCode = 1048;
+constexpr int kIdleSaveSpin = 1022, kMailFormat = 1028, kMailCode = 1048;
 constexpr int kMailOption = 1049;
 // New-file page.
 constexpr int kPaperList = 2002, kWidthSpin = 2004, kLengthSpin = 2006, kTopMargin = 2031;
@@ -26,7 +26,7 @@ constexpr int kLoadAsk = 5002, kLoadCode = 5005, kSaveCode = 5008;
 // HTML page.
 constexpr int kReadCode = 1046;
 // User-information page.
-constexpr int kFirstStandardEdit = 3021, kOwnItemsButton = 3041;
+constexpr int kFirstStandardEdit = 3021;
 
 // The program's settings as the sheet sees them: what it was given and
 // what came back on OK.

@@ -219,7 +219,8 @@ TEST_F(TextCodeDialogsTest, ThePasteCodeDialogStartsOnTheCountrysCode) {
     }
     const std::pair<int, std::int32_t> radios[] = {
         {111, 1}, {114, 6}, {115, 8}, {116, 9}, {118, 4}};
-    for (const auto& [radio, value] : radios) {
+    for (const auto& [id, value] : radios) {
+        const int radio = id;  // clang 14 cannot capture a structured binding
         std::int32_t code = -1;
         L20_SetDialogHook([&](DialogDriver& d) {
             ASSERT_TRUE(d.click(radio));

@@ -29,7 +29,6 @@ namespace {
 
 constexpr int kActCancelBlock = 244;
 constexpr int kActBlockBegin = 242;
-constexpr int kActMoveToPos = 589;
 constexpr int kActPasteFromScrap = 590;
 constexpr int kActCopyToBuffer = 591;
 constexpr std::uint32_t kEditProtectWords[] = {0x2, 0x4, 0x10, 0x100, 0x200};

@@ -37,7 +37,6 @@ constexpr KindInfo kKinds[] = {
 
 // The table size grid.
 constexpr int kPitch = 17;
-constexpr int kSquare = 15;
 constexpr int kCaption = 15;
 constexpr int kDefaultMaxColumns = 35;
 constexpr int kDefaultMaxRows = 35;

@@ -50,8 +50,6 @@ constexpr int kWordSize = kCdSize;
 constexpr int kWordFace = kCdFace;
 constexpr int kWordRatio = kCdRatio;
 constexpr int kWordSpacing = kCdSpacing;
-constexpr int kWordShadeColour = kCdShadeColour;
-constexpr int kWordColour = kCdColour;
 
 
 // Both copies, the floating bar first.

@@ -76,8 +76,11 @@ void answerAfterActivatingTheFront(HWND front, HWND givenOwner) {
          [&] { return desktop::click(area.left + 15, area.top + 15); }},
         {"the window manager's focus change", [&] { return desktop::activate(front); }},
     };
-    for (const auto& [how, activateFront] : activations) {
+    for (const auto& [how, activation] : activations) {
         SCOPED_TRACE(how);
+        // A named reference: clang 14 (the test build) cannot capture a
+        // structured binding.
+        const std::function<bool()>& activateFront = activation;
         bool aboveAfter = false;
         unsigned long boxOwner = 0;
         int changesBefore = 0;
