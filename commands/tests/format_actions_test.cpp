@@ -327,12 +327,18 @@ TEST_F(FormatActionsTest, TheGalleryLoadsTheChosenStyleFile) {
         std::strcpy(path, "chosen.sty");
         return 1;
     };
-    cmdtest::behaviour()[138] = [] { Cmd_SetResult(1); };
+    // The path lives in the gallery action's own record, gone once it
+    // returns: the load reads it while it runs.
+    std::string loaded;
+    cmdtest::behaviour()[138] = [&loaded] {
+        loaded = static_cast<const char*>(Cmd_GetParam());
+        Cmd_SetResult(1);
+    };
     ASSERT_EQ(run(561), 1);
     ASSERT_EQ(cmdtest::calls().size(), 1u);
     EXPECT_EQ(cmdtest::calls()[0].flags, kPhasePerform);
     EXPECT_EQ(cmdtest::calls()[0].extra, 1);
-    EXPECT_STREQ(static_cast<const char*>(cmdtest::calls()[0].param), "chosen.sty");
+    EXPECT_EQ(loaded, "chosen.sty");
 
     dialogs_.onGallery = [](char*) { return 0; };
     EXPECT_EQ(run(561), 0);
