@@ -15,6 +15,8 @@
 #include "model/ctrl_data.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
+#include "model/page_rec.h"
+#include "model/paged_array.h"
 #include "model/scrap.h"
 #include "model/styles.h"
 #include "model/tests/model_links.h"
@@ -118,6 +120,14 @@ class ModelTest : public ::testing::Test {
         g_view->rangeStart = g_view->rangeEnd = {};
         Para_FreeListTail(head, 0);
         Para_FreeAndRemove(head, 0, head->length - 1, 0);
+        // So may the pages laid out: their columns start at the head until
+        // they are laid out again.
+        if (g_pageState && g_pageState->pages)
+            for (std::int32_t i = 0; i < PArr_Count(g_pageState->pages); ++i)
+                for (PageColumn& c : PArr_At<PageRec>(g_pageState->pages, i)->columns) {
+                    c = PageColumn{};
+                    c.firstPara = c.lastPara = head;
+                }
         fill(head, paras[0]);
         Paragraph* last = head;
         for (std::size_t i = 1; i < paras.size(); ++i) {
