@@ -21,7 +21,8 @@ printers="$(bash "$3")" || { echo "letter_pdf_test: no test printer" >&2; exit 7
 command -v pdftotext >/dev/null || { echo "letter_pdf_test: no pdftotext" >&2; exit 77; }
 /usr/bin/python3 -c 'import cups' 2>/dev/null || { echo "letter_pdf_test: no python3-cups" >&2; exit 77; }
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# A program that was told to quit may still be ending and writing there.
+trap 'for _ in $(seq 300); do rm -rf "$work" 2> /dev/null && break; sleep 0.1; done' EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" PRINTER=JwdwTestPDF
 mkdir -p "$XDG_CONFIG_HOME/jwdw"
 printf '[User Information String 97]\nFirstStart=1\n' > "$XDG_CONFIG_HOME/jwdw/JWDW.INI"

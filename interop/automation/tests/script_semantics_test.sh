@@ -15,7 +15,8 @@ program="$1"
 call="$2"
 source_dir="$3"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# A program that was told to quit may still be ending and writing there.
+trap 'for _ in $(seq 300); do rm -rf "$work" 2> /dev/null && break; sleep 0.1; done' EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 mkdir -p "$HOME"
 fail() { echo "script_semantics_test: $*" >&2; exit 1; }

@@ -14,7 +14,8 @@ set -euo pipefail
 program="$1"
 call="$2"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# A program that was told to quit may still be ending and writing there.
+trap 'for _ in $(seq 300); do rm -rf "$work" 2> /dev/null && break; sleep 0.1; done' EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 mkdir -p "$XDG_CONFIG_HOME/jwdw"
 # No first-start notice: nobody is there to answer it.

@@ -18,7 +18,8 @@ work="$(mktemp -d)"
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
-    rm -rf "$work"
+    # The last program may still be ending and writing its settings there.
+    for _ in $(seq 300); do rm -rf "$work" 2> /dev/null && break; sleep 0.1; done
 }
 trap cleanup EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
