@@ -33,9 +33,9 @@
 
 namespace {
 
-using dlg::spinValue;
-using dlg::selection;
 using dlg::addItem;
+using dlg::selection;
+using dlg::spinValue;
 
 constexpr int kPicPathTitle = RES_TEXT(5755);
 constexpr int kObjectFileTitle = RES_TEXT(6271);
@@ -174,7 +174,10 @@ class DrawingSheet final : public DrawAttrDialogs {
         if (!Ctrl_ObjLoadFrom(obj, &data, kind)) return 0;
         ObjPropRecord record;
         const bool linked = kind == kObjHyperText;
-        record.kind = kind == kObjTable ? kPropTable : linked ? kPropHyperText : kPropTextBox;
+        record.kind = DlgObjProp_SheetKind(kind, 0, 1);
+        // An equation's size follows its script; the sheet chooses whether
+        // it is set like the text or displayed, the width taking its line.
+        record.equationOption = data.lineWidthFlag;
         ObjPropContext context;
         contextFrom(DrawObj_GetPlacement(obj), &context);
         sheetFrom(data, &record.box);
@@ -183,6 +186,7 @@ class DrawingSheet final : public DrawAttrDialogs {
         if (answer == 0) return 0;
         recordFrom(record.box, &data);
         if (linked) linkFrom(record.link, &data.button.link);
+        if (kind == kObjEquation) data.lineWidthFlag = record.equationOption;
         // "Edit Content" goes on into the box.
         data.createMode = answer == kSheetConfirmedGoIn ? kCreateEnterText : kCreateNothing;
         return Ctrl_ObjModify(obj, &data, kind) ? 1 : 0;

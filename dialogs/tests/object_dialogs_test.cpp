@@ -191,14 +191,13 @@ TEST_F(ObjectDialogsTest, APictureChangeGoesToTheSheet) {
 
 }  // namespace
 
-// The line dialog as the line actions show it on a document: a new line
-// asks its settings first, and a line in a text box, which stands there as
-// a character, is offered no other anchor, new or changed.
-class LineActionsTest : public tbltest::TableCommandTest {
+// The object actions with their dialogs on a document.
+class ObjectActionsTest : public tbltest::TableCommandTest {
   protected:
     void SetUp() override {
         TableCommandTest::SetUp();
         uitest::ensureUi();
+        ASSERT_NE(L20_LoadResModule(), nullptr);
         Res_SetLanguage(ResLanguage::English);
         DrawObj_InstallAttributeActions();
         Dlg_InstallObjectDialogs();
@@ -216,6 +215,12 @@ class LineActionsTest : public tbltest::TableCommandTest {
         Res_SetLanguage(ResLanguage::Korean);
         TableCommandTest::TearDown();
     }
+    // The equation at the caret, or null.
+    static FloatObj* equationAtCaret() {
+        std::int32_t kind = -1;
+        FloatObj* obj = Ctrl_ObjAtCaret(&kind);
+        return kind == kObjEquation ? obj : nullptr;
+    }
     // The line at the caret, or null.
     static FloatObj* lineAtCaret() {
         std::int32_t kind = -1;
@@ -224,7 +229,9 @@ class LineActionsTest : public tbltest::TableCommandTest {
     }
 };
 
-TEST_F(LineActionsTest, ANewLineAsksItsSettingsAndALineInABoxKeepsItsAnchor) {
+// A new line asks its settings first, and a line in a text box, which
+// stands there as a character, is offered no other anchor, new or changed.
+TEST_F(ObjectActionsTest, ANewLineAsksItsSettingsAndALineInABoxKeepsItsAnchor) {
     int shown = 0;
     L20_SetDialogHook([&](DialogDriver& d) {
         ++shown;
@@ -267,4 +274,48 @@ TEST_F(LineActionsTest, ANewLineAsksItsSettingsAndALineInABoxKeepsItsAnchor) {
         ASSERT_NE(lineAtCaret(), nullptr);
         EXPECT_EQ(lineAtCaret()->anchor, kAnchorChar);
     }
+}
+
+// Changing an equation with its dialog opens the equation's property sheet:
+// cancelled it changes nothing, confirmed it applies the choice between
+// set like the text and displayed, and "Edit Content" goes into the script.
+TEST_F(ObjectActionsTest, ChangingAnEquationOpensItsPropertySheet) {
+    ObjDlgData r;
+    Ctrl_ObjDialogInit(&r, kObjEquation, 0);
+    r.createMode = kCreateNothing;
+    ASSERT_NE(Ctrl_ObjCreate(&r, kObjEquation), nullptr);
+    Caret_DoSetPos(g_caret->para, 0);
+    FloatObj* equation = equationAtCaret();
+    ASSERT_NE(equation, nullptr);
+    ASSERT_EQ(equation->flags & kObjWidthFollowsLine, 0u);
+
+    int shown = 0;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        ++shown;
+        EXPECT_EQ(d.templateId(), 700);
+        DialogDriver place = d.page(0);
+        EXPECT_TRUE(place.visible(1011));
+        EXPECT_EQ(place.checkState(1011), 1);
+        EXPECT_TRUE(place.click(1012));
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    EXPECT_EQ(run(269, kRunWithDialog), 0);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(equation->flags & kObjWidthFollowsLine, 0u);
+    EXPECT_TRUE(Doc_InBodyText());
+
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_TRUE(d.page(0).click(1012));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    EXPECT_EQ(run(269, kRunWithDialog), 1);
+    EXPECT_NE(equation->flags & kObjWidthFollowsLine, 0u);
+    EXPECT_TRUE(Doc_InBodyText());
+
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_EQ(d.page(0).checkState(1012), 1);
+        EXPECT_TRUE(d.click(100));
+    });
+    EXPECT_EQ(run(269, kRunWithDialog), 1);
+    EXPECT_EQ(g_edit->subEditType, kSubEquation);
 }

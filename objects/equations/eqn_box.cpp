@@ -17,6 +17,7 @@
 #include "model/paragraph.h"
 #include "model/subtext.h"
 #include "model/text_edit.h"
+#include "objects/drawing/drawing_attrs.h"
 #include "objects/equations/eqn_format.h"
 #include "objects/equations/equations.h"
 #include "objects/object_record.h"
@@ -198,9 +199,12 @@ void actInsertEquation() {
     Cmd_SetResult(Eqn_InsertAtCaret());
 }
 
+// With its dialog the action opens the equation's property sheet (its
+// place, margins and size), whose "Edit Content" goes on into the script;
+// without it, the script is entered.
 void actModifyEquation() {
     const int flags = Cmd_GetFlags();
-    if (!(flags & kPhasePerform)) {
+    if (!(flags & (kPhaseDialog | kPhasePerform))) {
         Cmd_SetResult(1);
         return;
     }
@@ -209,8 +213,20 @@ void actModifyEquation() {
         return;
     }
     const HChar* unit = Para_Text(g_caret->para) + g_caret->index;
-    if (*unit != kCtrlBox || !isEquation(CtrlData_Obj(Ctrl_HandleAt(unit)))) {
+    FloatObj* box = *unit == kCtrlBox ? CtrlData_Obj(Ctrl_HandleAt(unit)) : nullptr;
+    if (!isEquation(box)) {
         Cmd_SetResult(2);  // the object at the caret is of another kind
+        return;
+    }
+    if (flags & kPhaseDialog) {
+        const int answer = g_drawAttrDialogs->editBox(box);
+        if (answer >= 0) {
+            Cmd_SetResult(answer > 0 ? 1 : 0);
+            return;
+        }
+    }
+    if (!(flags & kPhasePerform)) {
+        Cmd_SetResult(1);
         return;
     }
     Cmd_SetResult(Eqn_Enter(Ctrl_HandleAt(unit)));
