@@ -30,6 +30,7 @@ constexpr const char* kHelpKeys[4] = {"munsupm_info_click", "munsupm_info_user",
                                       "munsupm_info_munsu", "munsupm_info_mundate"};
 constexpr int kChangeText = RES_TEXT(41490);
 constexpr int kEditSource = 10001;
+constexpr int kEditUserTip = RES_TEXT(9788), kEditSummaryTip = RES_TEXT(9789);
 constexpr int kList = 1001;
 constexpr int kRefill = 3000;
 constexpr std::int32_t kKindClickHere = 4, kKindValue = 3;
@@ -233,6 +234,10 @@ LRESULT listPage(HWND d, UINT m, WPARAM w, int page, void (*fill)(HWND),
     }
 }
 LRESULT userPage(HWND d, UINT m, WPARAM w, LPARAM) {
+    // A first use finds no labels: the rows would show bare key names.
+    if (m == WM_INITDIALOG &&
+        L20_GetIniString("User Information String 97", kUserInfoKeys[0], "", kDlgConfigFile).empty())
+        DlgUserInfo_WriteDefaultLabels();
     return listPage(d, m, w, kFieldInfoUser, &fillUserRows, g_sheet->userKeys);
 }
 LRESULT documentPage(HWND d, UINT m, WPARAM w, LPARAM) {
@@ -312,6 +317,14 @@ LRESULT sheetProc(HWND d, UINT m, WPARAM w, LPARAM) {
         if (!L20_TabDlgCreate(d, L20_CurrentResModule(), 0, start, 2, 2, 158, 126, rows, 4))
             L20_EndDialog(d, 0);
         return 0;
+    }
+    if (m == kDlgTooltipRequest) {
+        // The edit button says what it edits on the page shown.
+        const int page = L20_TabDlgGetPage(d);
+        if (page != kFieldInfoUser && page != kFieldInfoDocument) return 0;
+        const DlgTooltip tip[] = {
+            {kEditSource, page == kFieldInfoUser ? kEditUserTip : kEditSummaryTip}};
+        return Dlg_AnswerTooltip(d, w, tip);
     }
     if (m != WM_COMMAND) return 0;
     const int id = LOWORD(w);

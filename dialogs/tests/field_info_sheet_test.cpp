@@ -41,6 +41,27 @@ class FieldInfoSheetTest : public DialogTest {
     }
 };
 
+TEST_F(FieldInfoSheetTest, OnAFreshInstallationTheUserPageShowsTheDefaultLabelsAndTheEditButtonSaysWhatItEdits) {
+    ASSERT_TRUE(L20_GetIniKeys("User Information String 97", "JWDW.INI").empty());
+    FieldRecord r;
+    ASSERT_EQ(run(&r, 1,
+                  [](DialogDriver& d) {
+                      ASSERT_TRUE(d.selectPage(kFieldInfoUser));
+                      DialogDriver user = d.page(kFieldInfoUser);
+                      ASSERT_EQ(user.itemCount(kList), 24);
+                      EXPECT_EQ(user.itemText(kList, 0), "Name\t\t");
+                      EXPECT_EQ(user.itemText(kList, 14), "Mobile phone\t\t");
+                      EXPECT_EQ(user.itemText(kList, 23), "Item 6\t\t");
+                      // The edit button says what it edits, on the pages it serves.
+                      EXPECT_EQ(d.tooltip(10001), "Edit the user information");
+                      ASSERT_TRUE(d.selectPage(kFieldInfoDocument));
+                      EXPECT_EQ(d.tooltip(10001), "Edit the document's summary");
+                      EXPECT_TRUE(d.click(IDCANCEL));
+                  }),
+              0);
+    EXPECT_EQ(L20_GetIniKeys("User Information String 97", "JWDW.INI").size(), 24u);
+}
+
 TEST_F(FieldInfoSheetTest, AUserInformationFieldNamesItsKeyAndTheNextInsertStartsThere) {
     DlgUserInfo_WriteDefaultLabels();
     ASSERT_EQ(UserInfo_Set(0, "홍길동"), 1);
