@@ -182,7 +182,7 @@ LRESULT cellOptProc(HWND d, UINT m, WPARAM w, LPARAM l) {
 
 // --- Border lines ------------------------------------------------------------------
 
-// The boxes of the four outer lines (left, top, right, bottom) and then of
+// The boxes of the four outer lines (left, right, top, bottom) and then of
 // the inner lines, in the bits of the record's mask.
 constexpr int kSideBoxes[5] = {321, 322, 323, 324, 325};
 constexpr int kInnerBox = 325;
