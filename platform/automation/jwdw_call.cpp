@@ -50,7 +50,16 @@
 
 extern char** environ;
 
+// gcc names the address sanitizer by a macro, clang by a feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define JW_CALL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define JW_CALL_ASAN 1
+#endif
+#endif
+
+#if defined(JW_CALL_ASAN)
 // In the sanitizer build: Qt's session-bus thread can still be running its
 // loop when the client exits, and the thread object and the events it
 // posted are then reported as leaks now and then. They are Qt's, named by
