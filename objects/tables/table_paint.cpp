@@ -250,27 +250,38 @@ bool Tbl_Draw(FloatObj* box, std::int32_t x, std::int32_t y, CellPaint mode, boo
     return false;
 }
 
-bool Tbl_CellTextOrigin(std::int32_t* x, std::int32_t* y) {
+namespace {
+
+// The cell being edited, with its table and the table's origin on the
+// page; null when no cell of a table on the page is edited.
+const TableCell* editedCell(FloatObj** table, std::int32_t* bx, std::int32_t* by) {
     FloatObj* box = editedBox();
-    std::int32_t bx = 0, by = 0;
     if (!box || g_curObj->cell < 0 ||
         static_cast<std::size_t>(g_curObj->cell) >= box->box.cells.size() ||
-        !boxOrigin(box, &bx, &by))
-        return false;
-    const TableCell& cell = box->box.cells[static_cast<std::size_t>(g_curObj->cell)];
-    *x = bx + (Cell_ContentLeft(box, &cell) - box->x);
-    *y = by + (Cell_ContentTop(box, &cell) - box->y);
+        !boxOrigin(box, bx, by))
+        return nullptr;
+    *table = box;
+    return &box->box.cells[static_cast<std::size_t>(g_curObj->cell)];
+}
+
+}  // namespace
+
+bool Tbl_CellTextOrigin(std::int32_t* x, std::int32_t* y) {
+    FloatObj* box = nullptr;
+    std::int32_t bx = 0, by = 0;
+    const TableCell* cell = editedCell(&box, &bx, &by);
+    if (!cell) return false;
+    *x = bx + (Cell_ContentLeft(box, cell) - box->x);
+    *y = by + (Cell_ContentTop(box, cell) - box->y);
     return true;
 }
 
 bool Tbl_EditedCellRect(std::int32_t* x, std::int32_t* y, std::int32_t* w, std::int32_t* h) {
-    FloatObj* box = editedBox();
+    FloatObj* box = nullptr;
     std::int32_t bx = 0, by = 0;
-    if (!box || g_curObj->cell < 0 ||
-        static_cast<std::size_t>(g_curObj->cell) >= box->box.cells.size() ||
-        !boxOrigin(box, &bx, &by))
-        return false;
-    const TableCell& cell = box->box.cells[static_cast<std::size_t>(g_curObj->cell)];
+    const TableCell* found = editedCell(&box, &bx, &by);
+    if (!found) return false;
+    const TableCell& cell = *found;
     *x = bx + (Box_ContentLeft(box) - box->x) + cell.x;
     *y = by + (Box_ContentTop(box) - box->y) + cell.y;
     *w = cell.width;
