@@ -13,7 +13,12 @@
 #    below it: calls within a layer are direct;
 #  - a wire's object is reached (`g_wire->`, `*g_wire`) outside the folder
 #    that declares it and the folders below the one that installs it:
-#    what stands at or above the installer calls the part directly.
+#    what stands at or above the installer calls the part directly;
+#  - a source of print/, interop/ or tools/ names one of the current
+#    document's globals (model/document.h) without being listed in
+#    cmake/document_readers.txt, or a listed file no longer names one:
+#    the entry files read the current document once and pass it down, and
+#    the list only shrinks.
 # Tests of a folder (and its fuzz/ tools) may include what the folder may,
 # the folder itself and the test helpers (a tests/ folder) of those.
 # Benchmarks stand on top.
@@ -50,6 +55,15 @@ set(test_exceptions
   # The edit window's tests press keys through the editing actions, as
   # the program does.
   "layout -> commands")
+
+# The current document's globals, and the folders where only the files of
+# the readers' list may name them.
+set(document_globals curDoc docInfo pageState caret view screen edit styles block idle
+    pageGeom curObj print docExtra subDoc savedCtx)
+set(document_folders print interop tools)
+set(document_readers_file "cmake/document_readers.txt")
+list(JOIN document_globals "|" document_names)
+set(document_pattern "(^|[^A-Za-z0-9_])g_(${document_names})([^A-Za-z0-9_]|$)")
 
 # Top-level folders that hold no sources of the program: skipped.
 set(unranked_folders cmake data docs scripts)
@@ -157,7 +171,7 @@ list(SORT sources)
 # install objects of their own for a while; those do not count).
 set(wires "")
 # Each source is read once; the lines that matter wait for the second pass.
-set(line_pattern "Wire<|\\.install[ \t]*\\(|^[ \t]*#[ \t]*include[ \t]*[<\"]|g_[A-Za-z0-9_]+[ \t]*->|\\*[ \t]*g_")
+set(line_pattern "Wire<|\\.install[ \t]*\\(|^[ \t]*#[ \t]*include[ \t]*[<\"]|g_[A-Za-z0-9_]+[ \t]*->|\\*[ \t]*g_|${document_pattern}")
 foreach(source IN LISTS sources)
   file(STRINGS "${ROOT}/${source}" lines_of_${source} REGEX "${line_pattern}")
   if(NOT lines_of_${source} MATCHES "Wire<|\\.install")
@@ -264,6 +278,46 @@ foreach(source IN LISTS sources)
       endif()
     endforeach()
   endforeach()
+endforeach()
+
+# The current document's readers in print/, interop/ and tools/: the
+# listed entry files, and nothing else outside tests.
+set(listed_readers "")
+if(EXISTS "${ROOT}/${document_readers_file}")
+  file(STRINGS "${ROOT}/${document_readers_file}" listed_readers REGEX "^[^#]")
+endif()
+set(sorted_readers ${listed_readers})
+list(SORT sorted_readers)
+if(NOT sorted_readers STREQUAL listed_readers)
+  list(APPEND violations "${document_readers_file}: the list is not sorted")
+endif()
+list(JOIN document_folders "|" document_folder_names)
+foreach(source IN LISTS sources)
+  is_test_source("${source}" is_test)
+  if(is_test OR NOT source MATCHES "^(${document_folder_names})/")
+    continue()
+  endif()
+  set(named "")
+  foreach(line IN LISTS lines_of_${source})
+    string(REGEX REPLACE "//.*$" "" code "${line}")
+    if(code MATCHES "${document_pattern}")
+      set(named "g_${CMAKE_MATCH_2}")
+      break()
+    endif()
+  endforeach()
+  if(named AND NOT source IN_LIST listed_readers)
+    list(APPEND violations
+         "${source}: names ${named}, a current-document global, and is not listed in ${document_readers_file}: take the document as an argument from the entry point")
+  endif()
+  set(names_document_${source} "${named}")
+endforeach()
+foreach(listed IN LISTS listed_readers)
+  if(NOT listed MATCHES "^(${document_folder_names})/")
+    list(APPEND violations "${document_readers_file}: ${listed} lies outside ${document_folders}")
+  elseif(NOT names_document_${listed})
+    list(APPEND violations
+         "${document_readers_file}: ${listed} no longer names a current-document global: take it off the list, which only shrinks")
+  endif()
 endforeach()
 
 if(violations)

@@ -21,6 +21,10 @@ function(jw_check_layering)
          "${PROJECT_SOURCE_DIR}/${entry}/*.inc")
     list(APPEND sources ${found})
   endforeach()
+  # The current document's readers' list is read too.
+  if(EXISTS "${PROJECT_SOURCE_DIR}/cmake/document_readers.txt")
+    list(APPEND sources "${PROJECT_SOURCE_DIR}/cmake/document_readers.txt")
+  endif()
   set(stamp "${CMAKE_BINARY_DIR}/layering.stamp")
   add_custom_command(
     OUTPUT "${stamp}"

@@ -8,8 +8,10 @@ cmake_minimum_required(VERSION 3.25)
 # lists below.
 
 # A sound tree: a wire declared by the model, installed by layout and
-# called from the model, commands that call layout, and a platform file
-# that may include system headers in either form.
+# called from the model, commands that call layout, a platform file that
+# may include system headers in either form, and the listed entry files of
+# print/ and tools/ that read the current document (a comment or a test
+# that names it reads nothing).
 set(sound_files
   "platform/raw.h" "#pragma once\n#include <zlib.h>\n#include \"QtCore/QString\"\n"
   "model/link.h" "#pragma once\n#include \"platform/raw.h\"\nclass Asks { public: virtual ~Asks() = default| virtual void tell() {} }|\nextern Wire<Asks> g_asks|\n"
@@ -18,7 +20,12 @@ set(sound_files
   "layout/hooks.cpp" "#include \"layout/hooks.h\"\n#include \"model/link.h\"\nclass Impl final : public Asks { void tell() override { Layout_Tell()| } }|\nImpl impl|\nvoid Layout_Install() { g_asks.install(&impl)| }\n"
   "layout/tests/hooks_test.cpp" "#include \"layout/hooks.h\"\n#include <gtest/gtest.h>\n// g_asks->tell() in a comment is no call\n"
   "commands/actions.cpp" "#include \"layout/hooks.h\"\nvoid Act() { Layout_Tell()| }\n"
-  "docs/notes.h" "#include \"../anything.h\"\n")
+  "docs/notes.h" "#include \"../anything.h\"\n"
+  "print/entry.cpp" "#include \"print/pass.h\"\nvoid Entry() { Pass(*g_curDoc)| }\n"
+  "print/pass.h" "#pragma once\nstruct Document|\nvoid Pass(Document& doc)| // not g_caret: the caller's\n"
+  "print/tests/pass_test.cpp" "#include \"print/pass.h\"\nvoid Test() { Pass(*g_curDoc)| }\n"
+  "cmake/document_readers.txt" "# Entry files.\nprint/entry.cpp\ntools/start.cpp\n"
+  "tools/start.cpp" "void Start() { Use(g_docInfo->path)| }\n")
 
 # Each broken tree: a file added to (or replacing one of) the sound tree,
 # and what the failure must say.
@@ -65,7 +72,23 @@ set(cases
 
   "wire installed within its own folder"
   "model/self.cpp" "#include \"model/link.h\"\nAsks self|\nvoid Self_Install() { g_asks.install(&self)| }\n"
-  "model/self.cpp: g_asks is installed in model, which does not stand above model")
+  "model/self.cpp: g_asks is installed in model, which does not stand above model"
+
+  "a new reader of the current document"
+  "print/pass.cpp" "#include \"print/pass.h\"\nvoid Pass(Document&) { Move(g_caret->pos)| }\n"
+  "print/pass.cpp: names g_caret, a current-document global, and is not listed"
+
+  "a new reader in a header"
+  "interop/peek.h" "#pragma once\ninline int Peek() { return g_curDoc != nullptr| }\n"
+  "interop/peek.h: names g_curDoc, a current-document global, and is not listed"
+
+  "a listed reader that reads no more"
+  "tools/start.cpp" "void Start(Document& doc) { Use(doc.info.path)| }\n"
+  "cmake/document_readers.txt: tools/start.cpp no longer names a current-document global"
+
+  "readers' list out of order"
+  "cmake/document_readers.txt" "tools/start.cpp\nprint/entry.cpp\n"
+  "cmake/document_readers.txt: the list is not sorted")
 
 function(write_tree dir)
   file(REMOVE_RECURSE "${dir}")
