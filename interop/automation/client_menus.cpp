@@ -347,7 +347,11 @@ int Api_EnableMenu(ApiCall& call) {
     WindowMenu* menu = nullptr;
     const auto entries = namedEntries(call, menu);
     if (entries.empty()) return -1;
-    const bool enable = !Dde_IsWord(call.arg(2), "disable");
+    // "disable" as a word or a string, as EnableToolbar takes it.
+    DdeArg& word = call.arg(2);
+    const bool enable =
+        !Dde_IsWord(word, "disable") &&
+        !(word.kind == ArgKind::String && Dde_CompareNoCase(Dde_ArgToText(word), "disable") == 0);
     for (auto* entry : entries) entry->second = enable;
     if (HMENU frame = g_automationShell->frameMenu(); frame && g_installedWindow == menu->window)
         EnableMenuItem(frame, kFirstItemCommand + static_cast<UINT>(call.arg(1).number),

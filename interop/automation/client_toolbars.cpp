@@ -291,7 +291,11 @@ int Api_InitToolbar(ApiCall& call) {
         g_buttons.iniFile = iniFile;
         readTooltips();
     }
-    return g_buttons.hasBitmap && g_buttons.hasTooltips ? 0 : -1;
+    if (g_buttons.hasBitmap && g_buttons.hasTooltips) return 0;
+    // A bitmap that does not read (or is narrower than its buttons) is a
+    // failure the client must see in the error, not only in the value.
+    call.error = kApiFailed;
+    return -1;
 }
 
 int Api_ModifyToolbar(ApiCall& call) {

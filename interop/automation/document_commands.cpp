@@ -167,7 +167,14 @@ int Api_SetBackgroundPic(ApiCall& call) {
     if (call.arg(4).kind == ArgKind::Number) bg.brightness = call.arg(4).number;
     if (call.arg(5).kind == ArgKind::Number) bg.contrast = call.arg(5).number;
     PageBg_Write(bg, record);
-    Cmd_Execute(kActBackgroundPicture, kPhasePerform, record, 0);
+    // A picture to keep that cannot be read fails the action: the script
+    // must hear so rather than find the page without its background.
+    L20_SetError(0);
+    if (!Cmd_Execute(kActBackgroundPicture, kPhasePerform, record, 0) || Cmd_GetLastResult() != 1) {
+        const std::uint32_t pending = L20_GetError();
+        call.error = Dde_ErrorOfOpen(pending) == kApiNotFound ? kApiBadArgument : kApiFailed;
+        return -1;
+    }
     return 0;
 }
 
@@ -179,7 +186,11 @@ int Api_CreatePageImage(ApiCall& call) {
     const std::string path = Dde_ArgToSystem(file);
     if (path.empty()) return Dde_BadArgument(call);
     const auto numberOr = [](const DdeArg& a, int otherwise) { return a.kind == ArgKind::Number ? a.number : otherwise; };
-    Preview_RenderToFile(numberOr(call.arg(2), 0), numberOr(call.arg(3), 16), numberOr(call.arg(4), 200), path, 1);
+    if (!Preview_RenderToFile(numberOr(call.arg(2), 0), numberOr(call.arg(3), 16),
+                              numberOr(call.arg(4), 200), path, 1)) {
+        call.error = kApiFailed;
+        return -1;
+    }
     return 0;
 }
 

@@ -326,9 +326,18 @@ int Api_CreateField(ApiCall& call) {
         };
         if (call.arg(2).kind == ArgKind::String) copy(field.subText, Dde_ArgToWide(call.arg(2)).substr(0, kFieldTextUnits));
         if (call.arg(3).kind == ArgKind::String) copy(field.text, Dde_ArgToWide(call.arg(3)).substr(0, kFieldTextUnits));
-        Cmd_Execute(kActInsertClickHere, kPhasePerform, &field, 0);
+        // A field the document refuses (open read-only, say) is no field
+        // made: the client must not go on to fill it.
+        if (!Cmd_Execute(kActInsertClickHere, kPhasePerform, &field, 0) ||
+            Cmd_GetLastResult() != 1) {
+            call.error = kApiFailed;
+            return -1;
+        }
     }
-    Field_RenameHere(Dde_ArgToWide(call.arg(1)));
+    if (!Field_RenameHere(Dde_ArgToWide(call.arg(1)))) {
+        call.error = kApiFailed;
+        return -1;
+    }
     return 0;
 }
 

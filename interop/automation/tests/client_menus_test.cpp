@@ -103,6 +103,11 @@ TEST_F(ClientMenusTest, AScriptBecomesAPopupOfTheFrameWhoseItemsTellTheClient) {
     EXPECT_NE(GetMenuState(shell_.menu, 21001 + 12, MF_BYCOMMAND) & MF_GRAYED, 0u);
     EXPECT_EQ(run(c_, "CMEnableMenu(" + key_ + ", 12)"), ints({0, 0}));
     EXPECT_EQ(GetMenuState(shell_.menu, 21001 + 12, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    // "disable" written as a string greys the item too, as for buttons.
+    EXPECT_EQ(run(c_, "CMEnableMenu(" + key_ + ", 12, \"Disable\")"), ints({0, 0}));
+    EXPECT_EQ(run(c_, "CMGetMenuState(" + key_ + ", 12)"), ints({0, 0}));
+    EXPECT_EQ(run(c_, "CMEnableMenu(" + key_ + ", 12, \"enable\")"), ints({0, 0}));
+    EXPECT_EQ(run(c_, "CMGetMenuState(" + key_ + ", 12)"), ints({0, 1}));
     EXPECT_EQ(run(c_, "CMGetMenuState(" + key_ + ", 13)"), ints({kApiFailed, -1}));
 
     // Choosing the item, as the frame routes it, sends event 6.

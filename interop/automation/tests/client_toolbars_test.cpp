@@ -161,6 +161,17 @@ TEST_F(ClientToolbarsTest, InitToolbarRefusesBadCountsAndMissingFiles) {
     ASSERT_EQ(call("ModifyToolbar", ", 1"), ints({0, 0}));
     EXPECT_EQ(shell_.width, 32);
     EXPECT_EQ(shell_.buttons.size(), 3u);  // 0, 1 and the separator: button 3 is past the count
+
+    // A bitmap that is there but does not read, or has fewer pixels across
+    // than buttons, fails in the error as well as in the value.
+    const std::string broken = file("broken.png");
+    std::ofstream(broken) << "not a picture";
+    EXPECT_EQ(run(c_, "FXInitToolbar(\"" + broken + "\", \"" + script_ + "\", 4)"),
+              ints({kApiFailed, -1}));
+    EXPECT_EQ(run(c_, "FXInitToolbar(\"" + bitmap_ + "\", \"" + script_ + "\", 65)"),
+              ints({kApiFailed, -1}));
+    EXPECT_EQ(call("ModifyToolbar", ", 1"), ints({kApiFailed, 0}));
+    ASSERT_EQ(init("4"), ints({0, 0}));
 }
 
 TEST_F(ClientToolbarsTest, ButtonsAreEnabledByNumberWithinTheWindowsSet) {

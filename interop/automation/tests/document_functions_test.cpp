@@ -14,6 +14,8 @@
 #include "interop/automation/handler_support.h"
 #include "interop/automation/tests/automation_fixture.h"
 #include "layout/edit/caret.h"
+#include "model/page_background.h"
+#include "platform/picture/picture.h"
 
 namespace {
 
@@ -183,6 +185,36 @@ TEST_F(DocumentFunctionsTest, ActionsRunByNumberArePostedAndChecked) {
     ASSERT_TRUE(Cmd_TakePosted(1, &action, &flags, &param, &extra));
     EXPECT_EQ(action, 62);
     EXPECT_EQ(flags, kRunWithDialog);
+}
+
+// A background picture or a page image that could not be made answers an
+// error, so that a script does not go on as if it had been.
+TEST_F(DocumentFunctionsTest, ABackgroundOrPageImageNotMadeIsAnError) {
+    setBody({"A page of text."});
+    const std::string picture = file("paper.png");
+    PicBitmap b;
+    b.width = b.height = 8;
+    b.argb.assign(64, 0xFFC0C0FF);
+    ASSERT_EQ(L20_PicWriteFile(picture, b, "PNG", 100), 1);
+
+    EXPECT_EQ(run(c_, "FXSetBackgroundPic(" + key_ + ", \"" + file("none.png") + "\", \"embed\")"),
+              ints({kApiBadArgument, -1}));
+    EXPECT_FALSE(PageBg_Current().hasPicture());
+    EXPECT_EQ(
+        run(c_, "FXSetBackgroundPic(" + key_ + ", \"" + picture + "\", \"embed\", \"watermark\")"),
+        ints({0, 0}));
+    EXPECT_TRUE(PageBg_Current().hasPicture());
+    EXPECT_EQ(PageBg_Current().brightness, 70);
+    test::drainErrors();
+
+    const std::string image = file("page.png");
+    EXPECT_EQ(run(c_, "FXCreatePageImage(" + key_ + ", \"" + image + "\", 0, 20, 50)"),
+              ints({0, 0}));
+    EXPECT_TRUE(std::filesystem::exists(image));
+    EXPECT_EQ(run(c_, "FXCreatePageImage(" + key_ + ", \"" + file("no/such/folder/page.png") +
+                          "\", 0, 20, 50)"),
+              ints({kApiFailed, -1}));
+    EXPECT_EQ(run(c_, "FXCreatePageImage(" + key_ + ", 3)"), ints({kApiBadArgument, -1}));
 }
 
 }  // namespace

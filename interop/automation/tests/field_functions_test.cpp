@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/edit_actions.h"
 #include "interop/automation/tests/automation_fixture.h"
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
@@ -148,6 +149,25 @@ TEST_F(FieldFunctionsTest, TheNameAtTheCaret) {
     EXPECT_EQ(run(c_, fx("SetCellFieldName", "\"cell\"")), ints({kApiFieldNames, 0}));
     Caret_DoSetPos(g_docInfo->body, g_docInfo->body->length - 1);
     EXPECT_EQ(run(c_, "CMCheckCurFieldState(" + key_ + ")"), ints({0, 0}));
+}
+
+// CreateField makes a click-here field at the caret and names it; a field
+// the document refuses is a failure the client hears, not a success.
+TEST_F(FieldFunctionsTest, CreateFieldSaysWhenNoFieldWasMade) {
+    Cmd_InstallEditHandlers();
+    setBody({"Dear "});
+    Caret_DoSetPos(g_docInfo->body, 5);
+    g_curDoc->edit.flags |= kEditReadOnly;
+    EXPECT_EQ(run(c_, fx("CreateField", "\"customer\", \"help\", \"name\"")),
+              ints({kApiFailed, -1}));
+    EXPECT_EQ(textOf(run(c_, fx("GetCurFieldName", ""))), "");
+    g_curDoc->edit.flags &= ~kEditReadOnly;
+    test::drainErrors();
+
+    Caret_DoSetPos(g_docInfo->body, 5);
+    EXPECT_EQ(run(c_, fx("CreateField", "\"customer\", \"help\", \"name\"")), ints({0, 0}));
+    EXPECT_EQ(textOf(run(c_, fx("GetCurFieldName", ""))), "customer");
+    EXPECT_EQ(run(c_, fx("CreateField", "5")), ints({kApiBadArgument, -1}));
 }
 
 }  // namespace
