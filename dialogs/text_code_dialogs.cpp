@@ -165,10 +165,11 @@ PasteState g_paste;
 LRESULT pasteCodeProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_INITDIALOG) {
         g_paste.record = reinterpret_cast<std::int32_t*>(l);
-        // Japan's copies take Shift-JIS first, every other country KS.
-        const bool japan = L20_GetCountryCode() == 81;
-        g_paste.value = japan ? 6 : 1;
-        const int radio = japan ? 114 : 111;
+        // The code asked for is a foreign one: in Korea, whose own text is
+        // KS, Shift-JIS comes first; elsewhere KS.
+        const bool korea = L20_GetCountryCode() == 82;
+        g_paste.value = korea ? 6 : 1;
+        const int radio = korea ? 114 : 111;
         CheckDlgButton(d, radio, 1);
         SetFocus(GetDlgItem(d, radio));
         return 0;

@@ -206,7 +206,7 @@ TEST_F(TextCodeDialogsTest, ThePasteCodeDialogStartsOnTheCountrysCode) {
         std::int32_t code;
     };
     for (const Case& c :
-         {Case{"ja_JP.UTF-8", 114, 6}, Case{"ko_KR.UTF-8", 111, 1}, Case{"C", 111, 1}}) {
+         {Case{"ko_KR.UTF-8", 114, 6}, Case{"ja_JP.UTF-8", 111, 1}, Case{"C", 111, 1}}) {
         setenv("LC_ALL", c.locale, 1);
         std::int32_t code = -1;
         L20_SetDialogHook([&](DialogDriver& d) {
