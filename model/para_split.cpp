@@ -94,7 +94,12 @@ int Para_MergeWithNext(Paragraph* head, Paragraph* p, int freeMode) {
     Paragraph* q = p->next;
     if (q == head || q == p) return 0;
     const std::int32_t joint = p->length - 1 + q->length;
-    const bool needArray = Para_Shapes(p) || Para_Shapes(q) || p->charShape != q->charShape;
+    // An empty paragraph takes the next one's shapes whole, so that their
+    // differing uniform shapes ask for no per-character array: counted, a
+    // paragraph read whole near the limit could not join the empty one
+    // before it.
+    const bool needArray = Para_Shapes(p) || Para_Shapes(q) ||
+                           (p->length > 1 && p->charShape != q->charShape);
     if (TextBlock_Units(joint, p->lineCount, needArray ? WithShapes::kYes : WithShapes::kNo,
                         CheckLimit::kYes) < 0)
         return 0;

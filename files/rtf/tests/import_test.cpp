@@ -928,5 +928,17 @@ TEST_F(RtfImportTest, AnEndOfFileByteEndsTheText) {
     EXPECT_EQ(utf8Paragraphs(body())[0], "ab");
 }
 
+// A paragraph near the paragraph limit, in one shape, opens as the first
+// paragraph: it joins the empty paragraph it is read after.
+TEST_F(RtfImportTest, AParagraphNearTheLimitOpensAsTheFirstParagraph) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += static_cast<char>('a' + i % 26);
+    const auto paras = open("{\\rtf1 " + text + "\\par b}", "RTF");
+    ASSERT_GE(paras.size(), 2u);
+    EXPECT_EQ(paras[0].size(), text.size());
+    EXPECT_TRUE(paras[0] == text);
+    EXPECT_EQ(paras[1], "b");
+}
+
 }  // namespace
 }  // namespace test
