@@ -325,6 +325,20 @@ class RtfImport final : public RtfImportHooks {
 
     void markParagraph(int flag) override { marks_ |= flag == 2 ? kBreakPage : kBreakColumn; }
 
+    // Other programs give a page break before a paragraph (a heading's)
+    // at its start: the paragraph before it breaks after, rather than an
+    // empty paragraph ended with the break. The first paragraph of the
+    // text needs none.
+    bool pageBreakBefore() override {
+        settleTable();
+        flush();
+        Paragraph* p = cur_->para;
+        if (failed_ || cur_ != body_ || !p || p->length > 1) return false;
+        if (p == cur_->head) return true;
+        p->prev->breakFlags = (p->prev->breakFlags & ~kBreakColumn) | kBreakPage;
+        return true;
+    }
+
     // ---- Tables ---------------------------------------------------------------------------
 
     bool hasTables() const override { return true; }

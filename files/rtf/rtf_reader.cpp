@@ -768,6 +768,10 @@ void RtfR_ParaWord() {
             RtfR_InTable();
             break;
         case 16:
+            // A page break before the paragraph: the paragraph before it
+            // takes it where the import can (none is needed before the
+            // first); else the paragraph read so far ends with it.
+            if (g_rr.hooks->pageBreakBefore()) break;
             g_rr.hooks->markParagraph(2);
             endParagraph();
             break;

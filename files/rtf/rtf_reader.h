@@ -198,6 +198,9 @@ class RtfImportHooks {
     }
     // 1 column break, 2 page break.
     virtual void markParagraph(int) {}
+    // A page break before the paragraph being read (\pagebb): true when
+    // the import placed it, on the paragraph before one still empty.
+    virtual bool pageBreakBefore() { return false; }
     virtual int defaultTextCode() { return 1; }
     // Tables.
     virtual bool hasTables() const { return false; }

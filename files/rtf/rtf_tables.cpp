@@ -226,7 +226,11 @@ int readStyleEntry() {
             style.next = t.param;
         } else if (t.cls == kRtfControl && t.major == kRtfCharAttr) {
             RtfR_CharWord();
-        } else if (t.cls == kRtfControl && t.major == kRtfParAttr && t.minor != 12) {
+        } else if (t.cls == kRtfControl && t.major == kRtfParAttr && t.minor != 12 &&
+                   t.minor != 16) {
+            // \intbl and \pagebb belong to paragraphs of the text: a page
+            // break before a style's paragraphs would end one here, before
+            // any text (the paragraphs of the style give it again).
             RtfR_ParaWord();
         } else {
             Rtf_Message(" ignore command [%s] in style data\n", t.text);

@@ -940,5 +940,36 @@ TEST_F(RtfImportTest, AParagraphNearTheLimitOpensAsTheFirstParagraph) {
     EXPECT_EQ(paras[1], "b");
 }
 
+// A page break before a paragraph (\pagebb, as headings carry it) is a
+// break after the paragraph before it, none before the first, and nothing
+// in a style's definition: never an empty paragraph of its own.
+TEST_F(RtfImportTest, APageBreakBeforeAParagraphBreaksAfterTheOneBefore) {
+    struct Row {
+        const char* rtf;
+        std::vector<std::string> paras;
+        std::vector<bool> breakAfter;
+    };
+    const Row rows[] = {
+        {"{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1\\pagebb\\sb240 Heading 1;}}\\s1 one\\par two}",
+         {"one", "two"},
+         {false, false}},
+        {"{\\rtf1 one\\par\\pard\\pagebb two\\par three}",
+         {"one", "two", "three"},
+         {true, false, false}},
+        {"{\\rtf1\\pard\\pagebb one\\par two}", {"one", "two"}, {false, false}},
+        {"{\\rtf1 one\\pagebb two\\par three}", {"one", "two", "three"}, {true, false, false}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.rtf);
+        const auto paras = open(row.rtf, "RTF");
+        ASSERT_GE(paras.size(), row.paras.size());
+        Paragraph* p = body();
+        for (std::size_t i = 0; i < row.paras.size(); ++i, p = p->next) {
+            EXPECT_EQ(paras[i], row.paras[i]) << i;
+            EXPECT_EQ((p->breakFlags & kBreakPage) != 0, row.breakAfter[i]) << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace test
