@@ -389,7 +389,8 @@ LRESULT mergeProc(HWND d, UINT m, WPARAM w, LPARAM) {
         L20_EndDialog(d, 1);
         return 1;
     }
-    return Dlg_EndOrHelp(d, id, g_lastMergePage == 0 ? "VELTAR_ADD_HELP" : "MAIL_MERGE_HELP", 0);
+    return Dlg_EndOrHelp(d, id, L20_TabDlgGetPage(d) == 1 ? "MAIL_MERGE_HELP" : "VELTAR_ADD_HELP",
+                         0);
 }
 
 // ---- Overlapped characters ------------------------------------------------------------------

@@ -2,14 +2,17 @@
 // shows of its record, and what OK and Cancel leave in it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "dialogs/control_dialogs.h"
+#include "dialogs/dialog_conventions.h"
 #include "platform/charcode/convert.h"
 #include "platform/charcode/internal_code.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/dialogs/tests/dialog_test_support.h"
+#include "platform/ui/help.h"
 
 namespace {
 
@@ -224,6 +227,32 @@ TEST_F(ControlDialogsTest, AMergeNameComesFromTheMarksOrTheAddressBook) {
     L20_SetDialogHook([](DialogDriver& d) { EXPECT_TRUE(d.click(IDCANCEL)); });
     EXPECT_EQ(DlgMergeField_Run(&rec), 0);
     EXPECT_EQ(HString(rec.units + 1), Code_Utf8ToHStr(fieldText(21711)));
+}
+
+// Help opens the topic of the page shown, whichever page was confirmed
+// last.
+TEST_F(ControlDialogsTest, TheFieldSheetsHelpFollowsThePageShown) {
+    MergeFieldRecord rec;
+    // Confirmed on the address-book page, so the sheet opens there.
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_TRUE(d.selectPage(0));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_EQ(DlgMergeField_Run(&rec), 1);
+    std::string onMarks, onFields;
+    L20_SetDialogHook([&](DialogDriver& d) {
+        EXPECT_TRUE(d.selectPage(1));
+        EXPECT_TRUE(d.click(IDHELP));
+        onMarks = Ui_HelpViewerPage();
+        EXPECT_TRUE(d.selectPage(0));
+        EXPECT_TRUE(d.click(IDHELP));
+        onFields = Ui_HelpViewerPage();
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    EXPECT_EQ(DlgMergeField_Run(&rec), 0);
+    EXPECT_EQ(std::filesystem::path(onMarks).filename(), "MAIL_MERGE_HELP.html");
+    EXPECT_EQ(std::filesystem::path(onFields).filename(), "VELTAR_ADD_HELP.html");
+    L20_WinHelp(nullptr, kDlgHelpFile, HELP_QUIT, nullptr);
 }
 
 }  // namespace
