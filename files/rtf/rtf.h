@@ -27,6 +27,9 @@ struct RtfImportReport {
     bool unclosed = false;
     bool ended = false;  // the whole input was read (a failure there is a cut)
     std::int64_t unheld = 0;  // characters the internal code lacks, shown as 〓
+    // Styles the document had no room for: their paragraphs take the
+    // normal style, and the error waits again once the text is in.
+    bool stylesRefused = false;
 };
 const RtfImportReport& Rtf_LastImportReport();
 // Writes a range of the current document as RTF in a text code. 1 when no

@@ -24,6 +24,7 @@
 #include "model/page_background.h"
 #include "model/page_setup.h"
 #include "model/paragraph.h"
+#include "model/styles.h"
 #include "model/text_edit.h"
 #include "objects/drawing/drawing_model.h"
 #include "objects/drawing/drawing_style.h"
@@ -319,9 +320,17 @@ class RtfImport final : public RtfImportHooks {
     std::int32_t findStyle(const std::string& name, const CharShape& cs,
                            const ParaShape& ps) override {
         std::int32_t index = 0;
-        if (!CodeCursor_AddStyle(cur_, name.c_str(), &cs, &ps, &index)) return 0;
-        return index;
+        if (CodeCursor_AddStyle(cur_, name.c_str(), &cs, &ps, &index)) return index;
+        // A full style table refuses the style, not the text: the error
+        // waits until the text is in.
+        if (L20_GetError() == kErrTooManyStyles) {
+            L20_SetError(0);
+            stylesRefused_ = true;
+        }
+        return 0;
     }
+
+    bool stylesRefused() const { return stylesRefused_; }
 
     void markParagraph(int flag) override { marks_ |= flag == 2 ? kBreakPage : kBreakColumn; }
 
@@ -599,6 +608,7 @@ class RtfImport final : public RtfImportHooks {
 
   private:
     std::int64_t unheld_ = 0;
+    bool stylesRefused_ = false;
 
     // A table whose last row has ended goes into the body, followed by the
     // paragraph end held back after it.
@@ -882,6 +892,8 @@ int Rtf_Import(CodeCursor* cursor, int sourceKind, const void* data, std::size_t
     g_importReport.unclosed = g_rtf.unclosed;
     g_importReport.ended = g_rtf.ended;
     g_importReport.unheld = RtfR_Unheld() + import.unheld();
+    g_importReport.stylesRefused = import.stylesRefused();
+    if (parsed && import.stylesRefused()) L20_SetError(kErrTooManyStyles);
     if (!parsed) {
         char message[kMessageBytes];
         Rtf_ErrorText(message, sizeof message);

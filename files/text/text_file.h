@@ -95,6 +95,7 @@ struct TextReadReport {
     bool cutShort = false;        // an RTF file ended inside a picture
     bool unclosed = false;        // an RTF file ended with groups still open
     bool cutRecord = false;       // a table's last record was cut short
+    bool stylesRefused = false;   // styles beyond the document's room took the normal style
 };
 const TextReadReport& TextFile_LastReadReport();
 // Starts the report of a read anew, for the readers that fill it.

@@ -19,6 +19,7 @@
 #include "model/document.h"
 #include "model/model_texts.h"
 #include "model/paragraph.h"
+#include "model/styles.h"
 #include "model/text_edit.h"
 #include "platform/busy.h"
 #include "platform/errors.h"
@@ -153,6 +154,7 @@ void reportDropped(const std::string& path) {
                                                "%s holds %d characters that this program cannot "
                                                "keep; each is shown as \xE3\x80\x93."),
                                     path, r.unheld));
+    if (r.stylesRefused) L20_SetError(kErrTooManyStyles);
     if (r.linesSplit > 0)
         L20_SetErrorText(formatText(Model_Text(kTextLinesSplit,
                                                "%s holds %d lines too long for one paragraph: "
@@ -270,6 +272,12 @@ int Rtf_ReadFile(const std::string& path, int code, Paragraph* start, int insert
     report.unclosed = Rtf_LastImportReport().unclosed;
     report.unheld = Rtf_LastImportReport().unheld;
     report.replaced = report.unheld;
+    // Styles the document had no room for cost their paragraphs' style,
+    // not the text: the error is told once the text is in.
+    if (ok && Rtf_LastImportReport().stylesRefused && L20_GetError() == kErrTooManyStyles) {
+        L20_SetError(0);
+        report.stylesRefused = true;
+    }
     CodeCursor_Close(&cursor);
     L20_StreamCloseRead();
     // A file cut before its text, whether the reader stopped at the cut

@@ -19,6 +19,7 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
+#include "model/styles.h"
 #include "objects/drawing/drawing_install.h"
 #include "objects/drawing/drawing_model.h"
 #include "objects/drawing/drawing_style.h"
@@ -969,6 +970,28 @@ TEST_F(RtfImportTest, APageBreakBeforeAParagraphBreaksAfterTheOneBefore) {
             EXPECT_EQ((p->breakFlags & kBreakPage) != 0, row.breakAfter[i]) << i;
         }
     }
+}
+
+// A style sheet longer than the document's style table (other programs
+// list a hundred styles) costs the styles beyond it, not the text: their
+// paragraphs take the normal style and the error waits once the text is
+// in.
+TEST_F(RtfImportTest, StylesBeyondTheDocumentsRoomCostTheirStyleNotTheText) {
+    std::string rtf = "{\\rtf1{\\stylesheet{\\s0 Normal;}";
+    for (int i = 1; i <= 70; ++i)
+        rtf += "{\\s" + std::to_string(i) + " Style " + std::to_string(i) + ";}";
+    rtf += "}\\s2 one\\par\\s69 two}";
+    home_.write(file("in.txt"), rtf);
+    freshDocument();
+    EXPECT_EQ(TextFile_InsertByTag(file("in.txt"), "RTF", 0), 1);
+    EXPECT_EQ(L20_GetError(), kErrTooManyStyles);
+    L20_SetError(0);
+    const auto paras = utf8Paragraphs(body());
+    ASSERT_GE(paras.size(), 2u);
+    EXPECT_EQ(paras[0], "one");
+    EXPECT_EQ(paras[1], "two");
+    EXPECT_EQ(std::string(g_curDoc->styles.entries[body()->style].name), "Style 2");
+    EXPECT_EQ(body()->next->style, 0);
 }
 
 }  // namespace
