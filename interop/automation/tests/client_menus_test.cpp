@@ -81,7 +81,15 @@ constexpr const char* kGoodScript =
     "COUNT=4\n"
     "ITEM0=POPUP \"Open\"\n"
     "ITEM1=BEGIN\n"
-    "ITEM2=MENUITEM \"x\", 3\n";
+    "ITEM2=MENUITEM \"x\", 3\n"
+    "[Menu5]\n"
+    "COUNT=6\n"
+    "ITEM0=POPUP \"Twice\"\n"
+    "ITEM1=BEGIN\n"
+    "ITEM2=END\n"
+    "ITEM3=POPUP \"Again\"\n"
+    "ITEM4=BEGIN\n"
+    "ITEM5=END\n";
 
 TEST_F(ClientMenusTest, AScriptBecomesAPopupOfTheFrameWhoseItemsTellTheClient) {
     writeScript(kGoodScript);
@@ -119,14 +127,19 @@ TEST_F(ClientMenusTest, AScriptBecomesAPopupOfTheFrameWhoseItemsTellTheClient) {
 }
 
 TEST_F(ClientMenusTest, InvalidScriptsAreRefusedAndLeaveNoMenu) {
-    writeScript(kGoodScript);
+    writeScript(
+        kGoodScript +
+        std::string("[Menu6]\nCOUNT=4\nITEM0=POPUP \"Long\"\nITEM1=BEGIN\nITEM2=MENUITEM \"") +
+        std::string(261, 'x') + "\", 5\nITEM3=END\n");
     ASSERT_EQ(run(c_, "CMModifyMenu(" + key_ + ", 1)"), ints({0, 0}));
     struct Row {
         const char* set;
         const char* why;
     };
-    for (const Row row : {Row{"2", "three lines are too few"}, Row{"3", "item 1000 would be a button's command"},
-                          Row{"4", "the popup is never closed"}, Row{"7", "no such set"}}) {
+    for (const Row row :
+         {Row{"2", "three lines are too few"}, Row{"3", "item 1000 would be a button's command"},
+          Row{"4", "the popup is never closed"}, Row{"5", "a second top-level popup"},
+          Row{"6", "a text longer than 260 bytes"}, Row{"7", "no such set"}}) {
         EXPECT_EQ(run(c_, std::string("CMModifyMenu(") + key_ + ", " + row.set + ")"), ints({kApiFailed, 0}))
             << row.why;
         EXPECT_FALSE(Api_HasClientMenu()) << row.why;
