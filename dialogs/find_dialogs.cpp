@@ -164,6 +164,9 @@ void initDialog(HWND d, const FindState* state) {
     SendDlgItemMessage(d, kFindCombo, kComboLimitText, kTextLimit, 0);
     if (isReplace(d)) SendDlgItemMessage(d, kReplaceCombo, kComboLimitText, kTextLimit, 0);
     g_dlg.work.flags |= kFindFixParticle;  // checked at every opening
+    // Enter replaces in the replace dialog and finds in the find dialog.
+    SendMessage(d, DM_SETDEFID, static_cast<WPARAM>(isReplace(d) ? kReplaceButton : kFindButton),
+                0);
     for (const OptionBox& box : kOptionBoxes)
         CheckDlgButton(d, box.id, (g_dlg.work.flags & box.bit) ? 1 : 0);
     if (Util_ComboLoadHistory(GetDlgItem(d, kFindCombo), kDlgConfigFile, "FindString", "Find",

@@ -116,6 +116,17 @@ TEST_F(FindDialogsTest, ReplaceRunsItsTwoReplacesAndChecksTheParticleBox) {
     EXPECT_EQ(ran().back().state.flags & kFindFixParticle, kFindFixParticle);
 }
 
+// Enter presses Replace in the replace dialog, Find Next in the find
+// dialog.
+TEST_F(FindDialogsTest, EnterReplacesInTheReplaceDialogAndFindsInTheFindDialog) {
+    HWND d = DlgFindReplace_OpenReplace(&g_find);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(Dlg_DefaultButton(d), 112);
+    d = DlgFindReplace_OpenFind(&g_find);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(Dlg_DefaultButton(d), 111);
+}
+
 // A format button shows pressed while its format gives anything; pressing
 // it then takes the format away without asking for another. The find and
 // the replacement formats are apart.
