@@ -672,6 +672,38 @@ bool Dlg_AskDocumentFile(HWND owner, const char* helpKey, std::string* path) {
     return !path->empty();
 }
 
+bool DlgUtil_AskPrintDocFile(HWND owner, char* buffer, std::size_t size) {
+    if (!buffer || size < 2) return false;
+    // The folder and pattern, kept for the run: long enough for any folder.
+    static char start[4096] = {};
+    if (!start[0] && g_docInfo && g_docInfo->path.find('/') != std::string::npos) {
+        const std::string folder =
+            (std::filesystem::path(g_docInfo->path).parent_path() / "*.jwd").string();
+        if (folder.size() < sizeof start) folder.copy(start, sizeof start - 1);
+    }
+    const std::string kind = L20_LoadResString(L20_CurrentResModule(), RES_TEXT(6550));
+    const std::string name = kind.substr(0, kind.find('\t'));
+    const std::string title = L20_LoadResString(L20_CurrentResModule(), RES_TEXT(40432));
+    const FileTypeRow kinds[] = {{name.c_str(), "*.jwd"}};
+    std::memset(buffer, 0, size);
+    FileDialogRecord r;
+    r.owner = owner;
+    r.module = L20_CurrentResModule();
+    r.kinds = kinds;
+    r.kindCount = 1;
+    r.dirPattern = start;
+    r.dirPatternSize = sizeof start;
+    r.fileBuffer = buffer;
+    r.fileBufferSize = static_cast<std::uint32_t>(size);
+    r.title = title.empty() ? nullptr : title.c_str();
+    r.defaultExt = "jwd";
+    r.options = kFdMultiSelect | kFdMustExist | kFdHideReadOnly;
+    r.helpFile = kDlgHelpFile;
+    r.helpKey = "MULTI_PRT_HELP";
+    r.hook = &documentFileHook;
+    return Dlg20_GetOpenFileName(owner, &r) != 0 && buffer[0] != 0;
+}
+
 std::string Dlg20_AskOneKindFile(const OneKindFileQuestion& question) {
     const FileTypeRow kinds[] = {{question.kind.c_str(), question.pattern}};
     char file[1024] = {};

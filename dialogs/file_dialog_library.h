@@ -88,6 +88,13 @@ std::string Dlg20_AskOneKindFile(const OneKindFileQuestion& question);
 // current document's folder and shows only what choosing a file needs;
 // false when none was chosen.
 bool Dlg_AskDocumentFile(HWND owner, const char* helpKey, std::string* path);
+// Native documents to print, several of one folder at once, chosen with
+// the open dialog showing only what choosing needs. The selection goes
+// into `buffer` as the open dialog gives it (one path, or the folder and
+// then each name, each ended by a zero); false when none was chosen. The
+// dialog starts where it ended last in the run, at first in the current
+// document's folder.
+bool DlgUtil_AskPrintDocFile(HWND owner, char* buffer, std::size_t size);
 
 // The extension of a kind's pattern ("*.jwd;*.frm" gives ".jwd"); empty
 // for "*.*" and the like.

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "dialogs/dialog_conventions.h"
-#include "dialogs/file_dialogs.h"
+#include "dialogs/file_dialog_library.h"
 #include "files/actions/dialogs_link.h"
 #include "files/actions/file_actions.h"
 #include "model/document.h"
@@ -510,13 +511,16 @@ void writeBack(HWND d) {
 }
 
 void addFiles(HWND d) {
-    FileOpenParams params;
-    std::memset(&params, 0, sizeof params);
-    if (!DlgFileOpen_Run(GetActiveWindow(), &params, resText(RES_TEXT(40432)), 0)) return;
+    // Only documents to list are asked for: not the open command's dialog,
+    // whose recent page, find and print buttons and load-into-the-current-
+    // document box (with its question to save that document) open nothing
+    // here.
+    std::vector<char> chosen(kOpenNameBytes, '\0');
+    if (!DlgUtil_AskPrintDocFile(d, chosen.data(), chosen.size())) return;
     int state = 0;
     std::string path;
     while (lineCount(d) < kMultiPrintEntries &&
-           FileCmd_NextSelectedFile(&state, params.fileName, sizeof params.fileName, &path))
+           FileCmd_NextSelectedFile(&state, chosen.data(), chosen.size(), &path))
         addLine(d, path, true);
     updateMultiButtons(d);
     SetFocus(GetDlgItem(d, kFileList));

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
-#include "platform/ui/dialogs/tests/dialog_test_support.h"
+#include "dialogs/file_dialog_library.h"
 #include "platform/draw/print_output.h"
 #include "platform/ini_access.h"
+#include "platform/resources/res_ids.h"
+#include "platform/resources/res_module.h"
+#include "platform/ui/dialogs/tests/dialog_test_support.h"
 #include "platform/ui/menus/menu.h"
 #include "print/labels/label_dialogs.h"
 #include "print/labels/label_paper.h"
@@ -267,6 +272,51 @@ TEST_F(PrintDialogsTest, TheDocumentListsContextMenuDoesWhatTheButtonsDo) {
     EXPECT_NE(offers[1].texts[2], offers[2].texts[2]) << "clear all takes check all's place";
     ASSERT_EQ(list.count, 1);
     EXPECT_EQ(list.entries[0].skip, 1);
+}
+
+// Adding asks for documents only: the file dialog shows none of the open
+// command's controls, and a "load into the current document" left on in
+// the open dialog asks nothing. Several files of a folder are added at
+// once, each checked.
+TEST_F(PrintDialogsTest, AddingAsksForDocumentsOnlyAndTakesSeveral) {
+    const std::string folder = home_.path("docs");
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"a.jwd", "b.jwd"}) std::ofstream(folder + "/" + name) << "x";
+    ASSERT_EQ(L20_WriteIniInt("Open", "LoadToCurDoc", 1, "JWDW.INI"), 1);
+    int boxes = 0;
+    L20_SetMessageBoxHook([&](const MessageBoxCall&) { return ++boxes, kMessageBoxFirst; });
+    MultiPrintRecord list = listOf({});
+    L20_SetDialogHook([&](DialogDriver& d) {
+        if (d.templateId() != RES_DIALOG(551)) {
+            for (const int id : {11001, 11005}) EXPECT_FALSE(d.visible(id)) << id;
+            EXPECT_EQ(
+                SendMessage(d.dialog(), kFdFindPage, 0,
+                            reinterpret_cast<LPARAM>(
+                                L20_LoadResString(L20_CurrentResModule(), RES_TEXT(9830)).c_str())),
+                -1)
+                << "no recent page";
+            EXPECT_TRUE(d.type(kFdFileName, folder));
+            EXPECT_TRUE(d.click(IDOK));
+            int at = -1;
+            for (int i = 0; i < d.itemCount(kFdFileList) && at < 0; ++i)
+                if (d.itemText(kFdFileList, i) == "a.jwd") at = i;
+            ASSERT_GE(at, 0);
+            EXPECT_TRUE(d.selectMany(kFdFileList, {at, at + 1}));
+            EXPECT_TRUE(d.click(IDOK));
+            return;
+        }
+        EXPECT_TRUE(d.click(10001));
+        EXPECT_EQ(d.itemCount(1002), 2);
+        EXPECT_TRUE(d.enabled(10002));
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    EXPECT_EQ(DlgMultiPrint_Run(&list), 0);
+    EXPECT_EQ(boxes, 0);
+    ASSERT_EQ(list.count, 2);
+    EXPECT_EQ(Print_Text(list.entries[0].path), folder + "/a.jwd");
+    EXPECT_EQ(Print_Text(list.entries[1].path), folder + "/b.jwd");
+    EXPECT_EQ(list.entries[0].skip, 0);
+    EXPECT_EQ(list.entries[1].skip, 0);
 }
 
 // A new paper made in the select-paper dialog is added after every paper
