@@ -173,7 +173,7 @@ struct TableBuild {
     std::size_t cell = 0;  // index into rowTargets
     std::int32_t top = 0;  // of the open row
     std::int32_t rows = 0;
-    std::int32_t align = 1;
+    std::int32_t align = kAlignLeft;  // of the table's paragraph
     std::int32_t gap = 0;  // each cell's inner left and right margin
     std::int32_t padTop = -1, padBottom = -1;  // the cells' margins above and below
     // Cells open downward by their left and right edges: a cell merged
@@ -619,6 +619,7 @@ class RtfImport final : public RtfImportHooks {
             heldEnd_ = false;
             endParagraph();
         }
+        textShape_.reset();
     }
 
     void endParagraph() {
@@ -641,6 +642,8 @@ class RtfImport final : public RtfImportHooks {
         cur_->para = next;
         cur_->pos = 0;
         cur_->line = 0;
+        if (textShape_) CodeCursor_SetParaShape(cur_, &*textShape_);
+        textShape_.reset();
     }
 
     // A control at the cursor, in the cursor's shape.
@@ -807,6 +810,7 @@ class RtfImport final : public RtfImportHooks {
         // The rows grow to what their cells' text needs: a file's row
         // heights are the least it asks (0, or none, asks nothing).
         Tbl_RelayoutAllCells(o);
+        shapeTableParagraph(t->align);
         if (!insertControl(kCtrlBox, h)) return;
         ++tables_;
         // Shapes read while the rows were open follow the table.
@@ -819,6 +823,21 @@ class RtfImport final : public RtfImportHooks {
             else
                 Ctrl_FreeObject(kCtrlImage, shape, 0);
         }
+    }
+
+    // A table's own paragraph stands at the column's edges without space
+    // around it, aligned as the row asks: the margins and first-line
+    // indent of the text before it pushed the table to the right.
+    void shapeTableParagraph(std::int32_t align) {
+        Paragraph* p = cur_->para;
+        if (!p || cur_->pos != 0 || p->length > 1) return;
+        ParaShape shape = *ParaShape_Get(p->paraShape);
+        // The paragraph after the table goes on in the text's shape.
+        textShape_ = shape;
+        shape.leftMargin = shape.rightMargin = shape.indent = 0;
+        shape.spaceBefore = shape.spaceAfter = 0;
+        shape.align = align;
+        CodeCursor_SetParaShape(cur_, &shape);
     }
 
     static void freeCells(TableBuild& t) {
@@ -854,6 +873,8 @@ class RtfImport final : public RtfImportHooks {
     bool keepPage_;
     std::vector<HChar> run_;
     std::optional<CharShape> applied_;
+    // The shape of the text a table's paragraph was given in place of.
+    std::optional<ParaShape> textShape_;
     std::uint32_t marks_ = 0;
     bool failed_ = false;
     std::unique_ptr<TableBuild> table_;

@@ -49,7 +49,7 @@ struct RtfRowDef {
     std::int32_t cellCount = 0;
     std::int32_t side = 0;  // the cell side border words set; -1 after a row's border word
     std::int32_t flags = 0;
-    std::int32_t align = 32768;  // the parameter of trql, trqr or trqc
+    std::int32_t align = kAlignLeft;  // trql, trqr or trqc as a paragraph alignment
     std::int32_t padTop = -1, padBottom = -1;  // \trpaddt, \trpaddb: twips, -1 none
     RtfCellDef cells[kRtfMaxCells];
 };
@@ -204,7 +204,8 @@ class RtfImportHooks {
     virtual int defaultTextCode() { return 1; }
     // Tables.
     virtual bool hasTables() const { return false; }
-    // Starts a one-row table of the definition at the cursor: 1/0.
+    // Starts a one-row table of the definition at the cursor, its
+    // paragraph aligned so: 1/0.
     virtual int startTable(const RtfRowDef&, std::int32_t /*align*/) { return 0; }
     virtual void nextCell() {}
     virtual void endTable() {}

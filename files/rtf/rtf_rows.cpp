@@ -38,10 +38,15 @@ void tableWord(RtfRowDef& row, const RtfToken& t) {
         case 3:
             row.side = kSideWords[t.minor];
             break;
+        // The row's place in the column: its paragraph's alignment.
         case 5:
+            row.align = kAlignLeft;
+            break;
         case 6:
+            row.align = kAlignRight;
+            break;
         case 7:
-            row.align = p;
+            row.align = kAlignCenter;
             break;
         case 8:
             row.gap = p;
@@ -123,7 +128,7 @@ void startRow() {
     s.cellNumber = 0;
     ++s.openRows;
     s.cellsDefined = g_rr.row.cellCount;
-    g_rr.rowStarted = g_rr.hooks->startTable(g_rr.row, g_rr.row.align == 7 ? 2 : 1) != 0;
+    g_rr.rowStarted = g_rr.hooks->startTable(g_rr.row, g_rr.row.align) != 0;
     if (!g_rr.rowStarted) Rtf_SetError(kRtfErrPicture);
 }
 

@@ -988,8 +988,14 @@ class RtfWriter {
             if (box.geom.cellTop > 0 || box.geom.cellBottom > 0)
                 out_.format("\\trpaddt%d \\trpaddft3 \\trpaddb%d \\trpaddfb3 ",
                             unitsToTwips(box.geom.cellTop), unitsToTwips(box.geom.cellBottom));
-            if (box.xOffset == kAlignCentred)
+            // A table in its line stands where its paragraph aligns it.
+            const std::int32_t lineAlign =
+                box.anchor == kAnchorChar && para_ ? ParaShape_Get(para_->paraShape)->align
+                                                   : kAlignLeft;
+            if (box.xOffset == kAlignCentred || lineAlign == kAlignCenter)
                 out_.put("\\trqc ");
+            else if (lineAlign == kAlignRight)
+                out_.put("\\trqr ");
             else if (box.xOffset == kAlignNear)
                 out_.put("\\trql ");
             else

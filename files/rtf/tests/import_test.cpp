@@ -994,5 +994,38 @@ TEST_F(RtfImportTest, StylesBeyondTheDocumentsRoomCostTheirStyleNotTheText) {
     EXPECT_EQ(body()->next->style, 0);
 }
 
+// A table's paragraph takes no margins, indent or space from the text
+// before it, and the alignment its rows ask (\trql, \trqr, \trqc); the
+// text around it keeps its own.
+TEST_F(RtfImportTest, ATablesParagraphStandsAtTheColumnAsItsRowsAsk) {
+    struct Row {
+        const char* word;
+        std::int32_t align;
+    };
+    for (const Row& row : {Row{"", kAlignLeft}, Row{"\\trql", kAlignLeft},
+                           Row{"\\trqr", kAlignRight}, Row{"\\trqc", kAlignCenter}}) {
+        SCOPED_TRACE(row.word);
+        const auto paras = open(std::string("{\\rtf1\\pard\\fi720\\li1440\\sb240\\qj text\\par"
+                                            "\\trowd") +
+                                    row.word +
+                                    "\\cellx1440\\cellx2880 a\\cell b\\cell\\row after\\par}",
+                                "RTF");
+        ASSERT_GE(paras.size(), 3u);
+        ASSERT_EQ(paras[2], "after");
+        ASSERT_EQ(objects(kCtrlBox).size(), 1u);
+        const ParaShape* text = ParaShape_Get(body()->paraShape);
+        const ParaShape* table = ParaShape_Get(body()->next->paraShape);
+        const ParaShape* after = ParaShape_Get(body()->next->next->paraShape);
+        EXPECT_EQ(text->leftMargin, 1800);
+        EXPECT_EQ(text->indent, 900);
+        EXPECT_EQ(table->leftMargin, 0);
+        EXPECT_EQ(table->indent, 0);
+        EXPECT_EQ(table->spaceBefore, 0);
+        EXPECT_EQ(table->align, row.align);
+        EXPECT_EQ(after->leftMargin, 1800);
+        EXPECT_EQ(after->align, kAlignJustified);
+    }
+}
+
 }  // namespace
 }  // namespace test

@@ -429,6 +429,29 @@ TEST_F(RtfWriterTest, ATableIsWrittenRowByRowAndReadBack) {
     EXPECT_EQ(tables[0]->geom.cellRight, Rtf_TwipsToUnits(72));
 }
 
+// A table in its line goes where its paragraph aligns it, written as the
+// row's alignment and read back so.
+TEST_F(RtfWriterTest, ATablesAlignmentInItsLineGoesThereAndBack) {
+    struct Row {
+        const char* word;
+        std::int32_t align;
+    };
+    for (const Row& r : {Row{"\\trqc ", kAlignCenter}, Row{"\\trqr ", kAlignRight}}) {
+        SCOPED_TRACE(r.word);
+        readIn(std::string("{\\rtf1 before\\par\\trowd") + r.word +
+               "\\cellx1440\\pard\\intbl a\\cell\\row after}");
+        ASSERT_EQ(objects(kCtrlBox).size(), 1u);
+        const std::string rtf = written();
+        EXPECT_EQ(count(rtf, r.word), 1u) << rtf;
+        open(rtf, "RTF");
+        ASSERT_EQ(objects(kCtrlBox).size(), 1u);
+        Paragraph* p = body();
+        while (p->next != body() && !(p->ctrlBits & Ctrl_Bit(kCtrlBox))) p = p->next;
+        EXPECT_EQ(ParaShape_Get(p->paraShape)->align, r.align);
+        EXPECT_NE(ParaShape_Get(p->next->paraShape)->align, r.align);
+    }
+}
+
 TEST_F(RtfWriterTest, CellMarginsAboveAndBelowAreReadAndWritten) {
     struct Row {
         const char* what;
