@@ -148,15 +148,19 @@ bool saveBlockAs(const std::string& path) {
     std::snprintf(p.fileName, sizeof p.fileName, "%s", path.c_str());
     std::snprintf(p.formatTag, sizeof p.formatTag, "JWD");
     p.overwriteMode = 1;
-    return Cmd_Execute(kActFileSaveAs, kRunWithoutDialog & ~kPhaseDefaults, &p, 0) == 1;
+    // The action's own result: that it ran says nothing of the save.
+    return Cmd_Execute(kActFileSaveAs, kRunWithoutDialog & ~kPhaseDefaults, &p, 0) == 1 &&
+           Cmd_GetLastResult() == 1;
 }
 
 bool insertDocument(const std::string& path) {
     FileOpenParams p{};
     std::snprintf(p.fileName, sizeof p.fileName, "%s", path.c_str());
-    const int done = Cmd_Execute(kActFileBlockRead, kRunWithoutDialog & ~kPhaseDefaults, &p, 0);
-    if (done == 1) Edit_SetModified();
-    return done == 1;
+    const bool done =
+        Cmd_Execute(kActFileBlockRead, kRunWithoutDialog & ~kPhaseDefaults, &p, 0) == 1 &&
+        Cmd_GetLastResult() == 1;
+    if (done) Edit_SetModified();
+    return done;
 }
 
 // A unit of text at (para, i) counts as one character, a control too.

@@ -9,6 +9,7 @@
 
 #include "commands/action_table.h"
 #include "commands/dispatcher.h"
+#include "files/actions/file_actions.h"
 #include "layout/edit/caret.h"
 #include "model/action_phase.h"
 #include "model/doc_windows.h"
@@ -21,9 +22,9 @@
 #include "platform/tests/test_support.h"
 #include "platform/ui/dialogs/dialog_driver.h"
 #include "platform/ui/message_box.h"
-#include "tools/tests/ui_environment.h"
 #include "tools/idioms.h"
 #include "tools/tests/tools_fixture.h"
+#include "tools/tests/ui_environment.h"
 #include "tools/writing_tools.h"
 
 namespace {
@@ -180,6 +181,45 @@ TEST_F(IdiomTest, TheKeyBeforeTheCaretExpandsAlsoWithOneCharacterAfterIt) {
     IdiomEntry e;
     e.key[0] = 0x8861;
     EXPECT_EQ(Idiom_MakeFilePath(&e), L20_GetDir(kDirProgram) + "IDIOMS/88610000.JWD");
+}
+
+// A long idiom expands to its document; when the document cannot be read
+// (deleted from the idiom folder), its phrase stands in for it and the key
+// typed is not lost.
+TEST_F(IdiomTest, ALongIdiomWhoseDocumentIsGoneExpandsToItsPhrase) {
+    FileCmd_InstallHandlers();
+    IdiomEntry* t = Idiom_GetTable();
+    ASSERT_NE(t, nullptr);
+    IdiomEntry e;
+    e.key[0] = u'A';
+    const HString phrase = Code_Utf8ToHStr("alpha");
+    std::copy(phrase.begin(), phrase.end(), e.phrase);
+    e.flags = kIdiomLong;
+    t[0] = e;
+    const std::string document = Idiom_MakeFilePath(&t[0]);
+    home_.write(document, "");  // the folder exists; the file goes below
+    ASSERT_EQ(std::remove(document.c_str()), 0);
+
+    setText("xyz A");
+    caretAt(5);
+    EXPECT_EQ(run(kActIdiomExpand), 1);
+    EXPECT_EQ(text(), "xyz alpha");
+    test::drainErrors();
+}
+
+// A long idiom whose document could not be written is kept as its phrase
+// alone, not as a long idiom pointing at no document.
+TEST_F(IdiomTest, ALongIdiomWhoseDocumentCannotBeWrittenKeepsItsPhrase) {
+    FileCmd_InstallHandlers();
+    // A file where the idiom folder would be: nothing can be saved in it.
+    home_.write(L20_GetDir(kDirProgram) + "IDIOMS", "not a folder");
+    const std::string text(120, 'w');
+    registerText(text);
+    test::drainErrors();
+    const IdiomEntry* t = Idiom_GetTable();
+    EXPECT_EQ(keyOf(t[0]), "w");
+    EXPECT_EQ(t[0].flags, 0);
+    EXPECT_EQ(phraseOf(t[0]), text.substr(0, kIdiomPhraseUnits - 1));
 }
 
 TEST_F(IdiomTest, TheListAddsEditsDeletesAndInsertsTheChosenPhrase) {
