@@ -13,6 +13,7 @@
 
 #include "benchmarks/bench_timing.h"
 #include "benchmarks/bench_window.h"
+#include "model/document.h"
 #include "platform/draw/draw_context.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/dialogs/dialog_driver.h"
@@ -44,7 +45,8 @@ double onePage(const PreviewState& s) {
     L20_DcSetScale(dc, scale, 1000, scale, 1000);
     const double total = timed([&] {
         for (std::int32_t p = 0; p < pages; ++p)
-            Preview_DrawPage(dc, scale, 0, 0, v.pageWidth, v.pageHeight, p, PreviewPageLook{});
+            Preview_DrawPage(*s.doc, dc, scale, 0, 0, v.pageWidth, v.pageHeight, p,
+                             PreviewPageLook{});
     });
     L20_DcEnd(dc);
     return total / std::max(pages, 1);
@@ -100,7 +102,7 @@ void BM_PreviewGridPaging(benchmark::State& state) {
     L20_SetDialogHook([&](DialogDriver& d) { pageThrough(d, pagesToShow, &paging); });
     for (auto _ : state) {
         paging = Paging{};
-        const double total = timed([] { Preview_Run(); });
+        const double total = timed([] { Preview_Run(*g_curDoc); });
         if (paging.screens == 0) std::abort();
         state.SetIterationTime(total);
     }

@@ -14,6 +14,7 @@
 
 #include "benchmarks/bench_timing.h"
 #include "benchmarks/bench_window.h"
+#include "model/document.h"
 #include "platform/charcode/convert.h"
 #include "platform/folders.h"
 #include "platform/process_memory.h"
@@ -57,9 +58,9 @@ void BM_PrintToPdfAgainstAbiWord(benchmark::State& state) {
         });
         printed = timed([&] {
             PrintSettingsRec rec = Print_InitialSettings();
-            Print_LoadSettings(&rec);
+            Print_LoadSettings(g_curDoc, &rec);
             Print_SetText(rec.outputFile, pdf);
-            if (Print_Run(kModePrinter, &rec) != 1) std::abort();
+            if (Print_Run(*g_curDoc, kModePrinter, &rec) != 1) std::abort();
         });
         state.SetIterationTime(printed);
     }

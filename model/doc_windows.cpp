@@ -517,6 +517,10 @@ int Doc_TempDepth() {
     return g_tempCount;
 }
 
+Document* Doc_TempTop() {
+    return g_tempCount > 0 ? g_tempDocs[g_tempCount - 1].doc : nullptr;
+}
+
 void Doc_MarkAllForRedraw() {
     for (int i = 0; i < g_docWinList.count; ++i)
         if (Document* doc = g_docWinList.recs[i].doc) doc->view.redrawNeeded = true;

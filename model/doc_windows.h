@@ -88,6 +88,9 @@ int Doc_PushTemp();
 // Restores the previous current document and destroys the temporary one.
 void Doc_PopTemp();
 int Doc_TempDepth();
+// The newest temporary document (the one Doc_PushTemp made current last);
+// null when there is none.
+Document* Doc_TempTop();
 
 void Doc_MarkAllForRedraw();
 const ParaShape* Doc_CaretParaShape();

@@ -110,10 +110,10 @@ int Merge_IsDocFile(int* status, std::string* offender, const std::string& curre
     return 1;
 }
 
-int Merge_CheckDocFileName(const std::string& name, bool quiet) {
+int Merge_CheckDocFileName(const Document& doc, const std::string& name, bool quiet) {
     int status = kChainSound;
     std::string offender;
-    const std::string current = g_docInfo ? g_docInfo->path : std::string();
+    const std::string& current = doc.info.path;
     if (Merge_IsDocFile(&status, &offender, current, name)) return 1;
     switch (status) {
         case kChainProtected:

@@ -6,6 +6,8 @@
 
 #include <string>
 
+struct Document;
+
 // What the walk found at the link it stopped at.
 enum ChainStatus : int {
     kChainSound = 0,
@@ -22,10 +24,10 @@ enum ChainStatus : int {
 // document leading back writes it).
 int Merge_IsDocFile(int* status, std::string* offender, const std::string& currentPath,
                     const std::string& name);
-// The walk from the current document; 1 when the chain can be used, else 0
+// The walk from `doc`'s link `name`; 1 when the chain can be used, else 0
 // with the pending error that names the offending document. With `quiet`
 // a chain that comes back on itself is accepted (its users stop there).
-int Merge_CheckDocFileName(const std::string& name, bool quiet);
+int Merge_CheckDocFileName(const Document& doc, const std::string& name, bool quiet);
 // Asks in which folder the missing chained document lies, starting in
 // *folder (the current folder when empty). 1 with the document's new path
 // in *fullPath, 0 when cancelled.

@@ -29,16 +29,26 @@ namespace {
 
 constexpr std::int32_t kThumbnailPixels = 150;
 
+std::int32_t textLeft(const Document& doc, std::int32_t page) {
+    const PageSetup& ps = doc.info.pageSetup;
+    const PageRec* rec = Page_GetRecord(page);
+    return ps[kPsLeftMargin] + (rec && rec->pageNumber % 2 != 0 ? ps[kPsGutter] : 0);
+}
+
+// The two wires below are entry points: the file writer and the capture
+// tool ask for a picture of the current document.
+
 // The first page, drawn small, for the open dialog's preview of a saved
 // file: a 24-bit bitmap file's bytes.
 class FirstPagePicture final : public PagePictures {
   public:
     std::vector<std::uint8_t> firstPage() override {
         if (!g_curDoc) return {};
+        Document& doc = *g_curDoc;
         const std::string path = L20_GetDir(kDirTemp) + "jwdw-first-page.bmp";
         {
             ErrorScope scope;
-            if (!Preview_RenderToFileSimple(0, 20, 70, path)) return {};
+            if (!Preview_RenderToFileSimple(doc, 0, 20, 70, path)) return {};
         }
         std::ifstream in(path, std::ios::binary);
         std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
@@ -50,12 +60,6 @@ class FirstPagePicture final : public PagePictures {
 };
 FirstPagePicture g_firstPage;
 
-std::int32_t textLeft(std::int32_t page) {
-    const PageSetup& ps = g_docInfo->pageSetup;
-    const PageRec* rec = Page_GetRecord(page);
-    return ps[kPsLeftMargin] + (rec && rec->pageNumber % 2 != 0 ? ps[kPsGutter] : 0);
-}
-
 // The capture tool's area, drawn by the page renderer: the screen carries
 // the area (on the paper's coordinates) while the picture is made.
 class AreaPicture final : public CaptureOutput {
@@ -63,14 +67,15 @@ class AreaPicture final : public CaptureOutput {
     int renderArea(std::int32_t page, std::int32_t left, std::int32_t top, std::int32_t right,
                    std::int32_t bottom, int resolution, const std::string& path) override {
         if (!g_curDoc) return 0;
-        ScreenState& screen = *g_screen;
-        const std::int32_t dx = textLeft(page), dy = g_pageGeom->topPlusHeader;
+        Document& doc = *g_curDoc;
+        ScreenState& screen = doc.screen;
+        const std::int32_t dx = textLeft(doc, page), dy = doc.pageGeom.topPlusHeader;
         screen.areaSelected = true;
         screen.areaLeft = left + dx;
         screen.areaTop = top + dy;
         screen.areaRight = right + dx;
         screen.areaBottom = bottom + dy;
-        const int saved = Preview_RenderToFileSimple(page, std::max(resolution, 1), 100, path);
+        const int saved = Preview_RenderToFileSimple(doc, page, std::max(resolution, 1), 100, path);
         screen.areaSelected = false;
         return saved;
     }
@@ -79,27 +84,26 @@ AreaPicture g_areaPicture;
 
 }  // namespace
 
-int Print_RenderPageTo(HDC dc, std::int32_t x, std::int32_t y, std::int32_t page,
+int Print_RenderPageTo(Document& doc, HDC dc, std::int32_t x, std::int32_t y, std::int32_t page,
                        int interruptible) {
-    if (!g_curDoc || !dc) return 0;
+    if (!dc) return 0;
     Print_SetRenderInterrupted(0);
-    void* previousDevice = g_print->device;
-    const std::int32_t previousMode = g_edit->outputTarget;
-    g_print->device = dc;
-    Print_SetOutputMode(kModePreview);
+    void* previousDevice = doc.print.device;
+    const std::int32_t previousMode = doc.edit.outputTarget;
+    doc.print.device = dc;
+    Print_SetOutputMode(doc, kModePreview);
     PrintSettingsRec* previous = Print_StateSettings();
     if (!previous) Print_SetStateSettings(&Print_DefaultSettings());
     PagePos pos;
     pos.page = page;
-    const int stopped = Paint_Page(y, interruptible, pos, x + textLeft(page));
+    const int stopped = Paint_Page(y, interruptible, pos, x + textLeft(doc, page));
     Print_SetStateSettings(previous);
-    g_print->device = previousDevice;
-    Print_SetOutputMode(previousMode);
+    doc.print.device = previousDevice;
+    Print_SetOutputMode(doc, previousMode);
     return stopped || Print_RenderInterrupted() ? 1 : 0;
 }
 
 OutputGridOff::OutputGridOff() {
-    if (!g_curDoc) return;
     DrawGrid grid = DrawObj_CurrentGrid();
     shown_ = grid.show;
     if (!shown_) return;
@@ -108,21 +112,20 @@ OutputGridOff::OutputGridOff() {
 }
 
 OutputGridOff::~OutputGridOff() {
-    if (!shown_ || !g_curDoc) return;
+    if (!shown_) return;
     DrawGrid grid = DrawObj_CurrentGrid();
     grid.show = true;
     DrawObj_SetGrid(grid);
 }
 
-int Preview_RenderToFile(std::int32_t page, int resolution, int scale, const std::string& file,
-                         int automation, std::string* outputName) {
-    if (!g_curDoc) return 0;
+int Preview_RenderToFile(Document& doc, std::int32_t page, int resolution, int scale,
+                         const std::string& file, int automation, std::string* outputName) {
     Layout_PaginateTo(page, Interruptible::kNo);
     if (page < 0 || page >= Layout_PageCount()) {
         L20_SetError(kErrDamagedData);
         return 0;
     }
-    const PageSetup& ps = g_docInfo->pageSetup;
+    const PageSetup& ps = doc.info.pageSetup;
     const bool landscape = (ps[kPsOrientation] & kPsLandscape) != 0;
     ImageRequest request;
     request.fileName = file;
@@ -131,7 +134,7 @@ int Preview_RenderToFile(std::int32_t page, int resolution, int scale, const std
     request.resolution = resolution;
     request.scale = scale;
     request.bitsPerPixel = 24;
-    const ScreenState& screen = *g_screen;
+    const ScreenState& screen = doc.screen;
     if (screen.areaSelected && screen.areaRight > screen.areaLeft &&
         screen.areaBottom > screen.areaTop) {
         // The area alone, its corner at the picture's.
@@ -153,7 +156,7 @@ int Preview_RenderToFile(std::int32_t page, int resolution, int scale, const std
     bool ok = L20_PrintStartDoc(dc) && L20_PrintBeginPage(dc);
     DcRect band;
     while (ok && L20_PrintNextBand(dc, &band)) {
-        Print_RenderPageTo(dc, 0, 0, page, 0);
+        Print_RenderPageTo(doc, dc, 0, 0, page, 0);
         if (L20_PrintBandDone(dc)) break;
     }
     ok = ok && L20_PrintFinishPage(dc) && L20_PrintFinishDoc(dc);
@@ -165,9 +168,9 @@ int Preview_RenderToFile(std::int32_t page, int resolution, int scale, const std
     return ok ? 1 : 0;
 }
 
-int Preview_RenderToFileSimple(std::int32_t page, int resolution, int scale,
+int Preview_RenderToFileSimple(Document& doc, std::int32_t page, int resolution, int scale,
                                const std::string& file, std::string* outputName) {
-    return Preview_RenderToFile(page, resolution, scale, file, 0, outputName);
+    return Preview_RenderToFile(doc, page, resolution, scale, file, 0, outputName);
 }
 
 void Print_InstallAll() {

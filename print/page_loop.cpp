@@ -1,4 +1,4 @@
-// The page loop: the current document's pages laid out on sheets, one
+// The page loop: a document's pages laid out on sheets, one
 // page a sheet, several in cells, or one over several tiles; bands, crop
 // marks, the pause every N sheets and the progress window.
 #include <algorithm>
@@ -46,31 +46,31 @@ struct Progress {
 
 enum LoopAnswer { kMore = 0, kDone = 1, kStopped = 2 };
 
-HDC output() {
-    return Print_OutputContext();
+HDC output(const Document& doc) {
+    return Print_OutputContext(doc);
 }
 
-bool fixedOutput() {
-    return g_edit->outputTarget == kModeFax || g_edit->outputTarget == kModeImages;
+bool fixedOutput(const Document& doc) {
+    return doc.edit.outputTarget == kModeFax || doc.edit.outputTarget == kModeImages;
 }
 
-std::int32_t textLeftOf(std::int32_t page) {
-    const PageSetup& ps = g_docInfo->pageSetup;
+std::int32_t textLeftOf(const Document& doc, std::int32_t page) {
+    const PageSetup& ps = doc.info.pageSetup;
     std::int32_t left = ps[kPsLeftMargin];
     // The gutter goes to odd pages.
     if (Print_PageNumberOf(page) % 2 != 0) left += ps[kPsGutter];
     return left;
 }
 
-void setupProgressPage(std::int32_t page) {
+void setupProgressPage(const Document& doc, std::int32_t page) {
     if (g_pageSource) {
         g_progress = Progress{};
         g_progress.pageShown = page + 1;
         return;
     }
     Layout_LoadPageColumns(page);
-    const PageGeom& g = *g_pageGeom;
-    g_progress.textLeft = textLeftOf(page);
+    const PageGeom& g = doc.pageGeom;
+    g_progress.textLeft = textLeftOf(doc, page);
     g_progress.columnPitch = std::max(g.columnPitch, 1);
     g_progress.columns = std::max(g.columnCount, 1);
     // A merge counts its records, a label job its sheets.
@@ -89,8 +89,8 @@ void setupProgressPage(std::int32_t page) {
 
 // Asks whether to go on after `pause every` sheets, on the printer only.
 // false: stop as finished.
-bool pauseCheck() {
-    if (g_edit->outputTarget != kModePrinter || g_job.pauseEvery <= 0 ||
+bool pauseCheck(const Document& doc) {
+    if (doc.edit.outputTarget != kModePrinter || g_job.pauseEvery <= 0 ||
         g_job.sheetsSincePause < g_job.pauseEvery)
         return true;
     if (!Print_AskToContinue()) return false;
@@ -98,15 +98,15 @@ bool pauseCheck() {
     return true;
 }
 
-bool beginSheet() {
-    return L20_PrintBeginPage(output()) != 0;
+bool beginSheet(const Document& doc) {
+    return L20_PrintBeginPage(output(doc)) != 0;
 }
 
-bool endSheet() {
-    const bool ok = L20_PrintFinishPage(output()) != 0;
+bool endSheet(const Document& doc) {
+    const bool ok = L20_PrintFinishPage(output(doc)) != 0;
     // Whole sheets at least, when the painter reports no lines.
     if (g_progress.base > g_progress.lastShown) {
-        Print_ShowProgress(g_progress.pageShown, g_progress.base);
+        Print_ShowProgress(output(doc), g_progress.pageShown, g_progress.base);
         g_progress.lastShown = g_progress.base;
     }
     ++g_job.sheetsSincePause;
@@ -116,10 +116,10 @@ bool endSheet() {
 
 // The next band of the sheet, stored as the band in force; false when the
 // sheet has none left.
-bool nextBand() {
+bool nextBand(Document& doc) {
     DcRect band;
-    if (!L20_PrintNextBand(output(), &band) || band.w <= 0 || band.h <= 0) return false;
-    Print_SetBandRect(band.x, band.y, band.w, band.h);
+    if (!L20_PrintNextBand(output(doc), &band) || band.w <= 0 || band.h <= 0) return false;
+    Print_SetBandRect(doc, band.x, band.y, band.w, band.h);
     return true;
 }
 
@@ -136,26 +136,26 @@ void drawCropMarks(std::int32_t X, std::int32_t Y) {
     }
 }
 
-int pageLoop() {
+int pageLoop(Document& doc) {
     const std::int32_t page = Print_TakeNextPage(g_job);
     if (page < 0) return kDone;
     bool stopped = false;
     for (std::int32_t i = 0; i < g_job.tilesPerPage; ++i) {
         g_job.currentTile = i;
-        if (!pauseCheck()) return kDone;
-        if (!beginSheet()) return kStopped;
-        setupProgressPage(page);
+        if (!pauseCheck(doc)) return kDone;
+        if (!beginSheet(doc)) return kStopped;
+        setupProgressPage(doc, page);
         g_job.bandIndex = 0;
-        while (nextBand()) {
-            if (!Print_DrawPageAt(page, i % g_job.tilesAcross, i / g_job.tilesAcross, 0, 0)) {
+        while (nextBand(doc)) {
+            if (!Print_DrawPageAt(doc, page, i % g_job.tilesAcross, i / g_job.tilesAcross, 0, 0)) {
                 stopped = true;
                 break;
             }
             ++g_job.bandIndex;
-            if (L20_PrintBandDone(output())) break;
+            if (L20_PrintBandDone(output(doc))) break;
         }
         g_progress.base += 1000;
-        if (!endSheet()) return kStopped;
+        if (!endSheet(doc)) return kStopped;
         if (stopped) break;
     }
     return stopped ? kStopped : kMore;
@@ -171,22 +171,22 @@ enum class RecordStep { kNone, kNext, kFailed };
 
 // A merge goes on with its next record: the document laid out for it, its
 // pages from the first again; a fax begins the record's own file.
-RecordStep nextRecord() {
+RecordStep nextRecord(const Document& doc) {
     if (g_job.mergeCount == 0 || !g_records || !g_records->advance()) return RecordStep::kNone;
     g_records->range(&g_job.mergeCount, &g_job.mergeIndex);
     g_job.lastPage = std::max(Layout_PageCount() - 1, 0);
     g_job.nextPage = 0;
     g_job.copiesDone = 0;
-    if (g_edit->outputTarget == kModeFax && !Fax_StartRecordFile(output()))
+    if (doc.edit.outputTarget == kModeFax && !Fax_StartRecordFile(output(doc)))
         return RecordStep::kFailed;
     return RecordStep::kNext;
 }
 
-int cellLoop() {
+int cellLoop(Document& doc) {
     const bool merge = g_job.mergeCount > 0;
     // A sheet begins with the next record when this one's pages are done.
     if (merge && !pagesLeft()) {
-        const RecordStep step = nextRecord();
+        const RecordStep step = nextRecord(doc);
         if (step == RecordStep::kFailed) return kStopped;
         if (step == RecordStep::kNone) return kDone;
     }
@@ -204,12 +204,12 @@ int cellLoop() {
     if (records && g_recordUsed && !records->advance()) return kDone;
     std::int32_t recordCount = 0, sheetRecord = 0;
     if (records && !records->range(&recordCount, &sheetRecord)) return kDone;
-    if (!pauseCheck()) return kDone;
-    if (!beginSheet()) return kStopped;
+    if (!pauseCheck(doc)) return kDone;
+    if (!beginSheet(doc)) return kStopped;
     PrintJobState peek = g_job;
-    setupProgressPage(std::max(Print_TakeNextPage(peek), 0));
+    setupProgressPage(doc, std::max(Print_TakeNextPage(peek), 0));
     if (g_job.labelMode) {
-        Print_ShowProgress(g_job.progressPage, g_job.progressValue);
+        Print_ShowProgress(output(doc), g_job.progressPage, g_job.progressValue);
         g_progress.lastShown = std::max(g_progress.lastShown, g_job.progressValue);
     }
     bool stopped = false;
@@ -217,7 +217,7 @@ int cellLoop() {
     const std::int32_t cells = g_job.cellColumns * g_job.cellRows;
     PrintJobState atStart = g_job;
     g_job.bandIndex = 0;
-    while (nextBand()) {
+    while (nextBand(doc)) {
         // Every band draws the same cells from the same page and record.
         g_job.nextPage = rememberedNext;
         g_job.copiesDone = rememberedCopies;
@@ -237,8 +237,8 @@ int cellLoop() {
             std::int32_t page = Print_TakeNextPage(g_job);
             // The next record's pages follow in the cells left; a fax's
             // record begins a sheet of its own.
-            if (page < 0 && merge && g_edit->outputTarget != kModeFax) {
-                const RecordStep step = nextRecord();
+            if (page < 0 && merge && doc.edit.outputTarget != kModeFax) {
+                const RecordStep step = nextRecord(doc);
                 if (step == RecordStep::kFailed) {
                     stopped = true;
                     break;
@@ -246,23 +246,23 @@ int cellLoop() {
                 if (step == RecordStep::kNext) page = Print_TakeNextPage(g_job);
             }
             if (page < 0) break;
-            if (!Print_DrawPageAt(page, 0, 0, i % g_job.cellColumns, i / g_job.cellColumns)) {
+            if (!Print_DrawPageAt(doc, page, 0, 0, i % g_job.cellColumns, i / g_job.cellColumns)) {
                 stopped = true;
                 break;
             }
             g_recordUsed = records != nullptr;
         }
         ++g_job.bandIndex;
-        if (stopped || L20_PrintBandDone(output())) break;
+        if (stopped || L20_PrintBandDone(output(doc))) break;
     }
     if (g_job.labelMode) {
         g_job.progressValue += 1000;
-        Print_ShowProgress(g_job.progressPage, g_job.progressValue);
+        Print_ShowProgress(output(doc), g_job.progressPage, g_job.progressValue);
         g_progress.lastShown = std::max(g_progress.lastShown, g_job.progressValue);
         ++g_job.progressPage;
     }
     g_progress.base += 1000;
-    if (!endSheet()) return kStopped;
+    if (!endSheet(doc)) return kStopped;
     if (stopped) return kStopped;
     return recordsOver ? kDone : kMore;
 }
@@ -303,13 +303,10 @@ std::int32_t Print_PageNumberOf(std::int32_t page) {
     return rec ? rec->pageNumber : -1;
 }
 
-std::int32_t Print_PageFilter(std::int32_t page) {
+std::int32_t Print_PageFilter(std::int32_t page, std::int32_t caretPage) {
     const PrintSettingsRec* s = Print_StateSettings();
     const std::int32_t n = Print_PageNumberOf(page);
     if (!s || n < 0) return -1;
-    // Pages of another source (manuscript sheets) know which of theirs
-    // holds the caret; the body page would name another sheet.
-    const std::int32_t caretPage = g_pageSource ? g_pageSource->caretPage : g_caret->pos.page;
     bool accepted = true;
     switch (s->rangeKind) {
         case kRangeToCaret:
@@ -333,10 +330,10 @@ std::int32_t Print_PageFilter(std::int32_t page) {
     return accepted ? n : -1;
 }
 
-void Print_InitJobState(std::uint32_t options) {
+void Print_InitJobState(const Document& doc, std::uint32_t options) {
     const PrintSettingsRec* s = Print_StateSettings();
     g_job = PrintJobState{};
-    const PageSetup& ps = g_docInfo->pageSetup;
+    const PageSetup& ps = doc.info.pageSetup;
     const bool landscape = (ps[kPsOrientation] & kPsLandscape) != 0;
     g_job.pageWidth = landscape ? ps[kPsLength] : ps[kPsWidth];
     g_job.pageHeight = landscape ? ps[kPsWidth] : ps[kPsLength];
@@ -359,9 +356,9 @@ void Print_InitJobState(std::uint32_t options) {
     g_job.copiesPerPage = std::max(Print_StateCopiesPerPage(), 1);
 }
 
-int Print_Document() {
+int Print_Document(Document& doc) {
     const PrintSettingsRec* s = Print_StateSettings();
-    if (!g_curDoc || !s) return 0;
+    if (!s) return 0;
     // A merge's records go into cells in their order (a label job gives
     // each label a record of its own instead).
     std::int32_t mergeCount = 0, mergeIndex = 0;
@@ -369,9 +366,12 @@ int Print_Document() {
                        g_records->range(&mergeCount, &mergeIndex) && mergeCount > 0;
     std::uint32_t options = s->options;
     if (merge) options = (options & ~kOptReverse) | kOptMergePages;
-    Print_InitJobState(options);
+    Print_InitJobState(doc, options);
     g_job.lastPage = std::max((g_pageSource ? g_pageSource->count : Layout_PageCount()) - 1, 0);
-    g_job.filter = &Print_PageFilter;
+    // Pages of another source (manuscript sheets) know which of theirs
+    // holds the caret; the body page would name another sheet.
+    const std::int32_t caretPage = g_pageSource ? g_pageSource->caretPage : doc.caret.pos.page;
+    g_job.filter = [caretPage](std::int32_t page) { return Print_PageFilter(page, caretPage); };
     g_job.nextPage = 0;
     if (merge) {
         g_job.mergeCount = mergeCount;
@@ -384,7 +384,7 @@ int Print_Document() {
     // The range shown in the progress window.
     std::int32_t count = 0, first = -1, last = -1;
     for (std::int32_t p = 0; p <= g_job.lastPage; ++p)
-        if (Print_PageFilter(p) != -1) {
+        if (Print_PageFilter(p, caretPage) != -1) {
             ++count;
             if (first < 0) first = p;
             last = p;
@@ -410,14 +410,14 @@ int Print_Document() {
         total = std::int64_t{Print_SheetsFor(g_job, count)} * g_job.copiesPerPage * 1000;
     }
     View_SetStatusMessage("PR_Printing_Start", kStatusSound | kStatusSoundOnly);
-    Print_StartProgress(firstShown, lastShown,
+    Print_StartProgress(output(doc), firstShown, lastShown,
                         static_cast<std::int32_t>(std::min<std::int64_t>(total, INT32_MAX)));
     g_job.progressPage = 1;
     g_job.progressValue = 0;
     int answer = kMore;
     while (answer == kMore) {
-        answer = g_job.cellMode ? cellLoop() : pageLoop();
-        if (answer == kMore && Print_PollAbort()) answer = kStopped;
+        answer = g_job.cellMode ? cellLoop(doc) : pageLoop(doc);
+        if (answer == kMore && Print_PollAbort(doc)) answer = kStopped;
     }
     View_SetStatusMessage(answer == kStopped ? "PR_Printing_Cancel" : "PR_Printing_End",
                           kStatusSound | kStatusSoundOnly);
@@ -425,47 +425,47 @@ int Print_Document() {
     return answer == kStopped ? 0 : 1;
 }
 
-int Print_DrawPageAt(std::int32_t page, std::int32_t tileColumn, std::int32_t tileRow,
-                     std::int32_t cellColumn, std::int32_t cellRow) {
+int Print_DrawPageAt(Document& doc, std::int32_t page, std::int32_t tileColumn,
+                     std::int32_t tileRow, std::int32_t cellColumn, std::int32_t cellRow) {
     const std::int32_t n = Print_PageNumberOf(page);
     const PagePlacement at =
-        Print_PlacePage(g_job, n, tileColumn, tileRow, cellColumn, cellRow, fixedOutput());
+        Print_PlacePage(g_job, n, tileColumn, tileRow, cellColumn, cellRow, fixedOutput(doc));
     const std::int32_t X = static_cast<std::int32_t>(std::int64_t{at.x + g_job.cellOriginAcross} *
                                                      100 / g_job.scaleAcross);
     const std::int32_t Y = static_cast<std::int32_t>(std::int64_t{at.y + g_job.cellOriginDown} *
                                                      100 / g_job.scaleDown);
     int result = 1;
     // Recordings say which page went where.
-    L20_DcNote(output(), "page " + std::to_string(page) + " at " + std::to_string(at.x) + " " +
-                             std::to_string(at.y));
+    L20_DcNote(output(doc), "page " + std::to_string(page) + " at " + std::to_string(at.x) + " " +
+                                std::to_string(at.y));
     PagePos pos;
     pos.page = page;
     if (g_pageSource) {
-        if (g_pageSource->draw) g_pageSource->draw(output(), X, Y, page);
-    } else if (Paint_Page(Y, 0, pos, X + textLeftOf(page))) {
+        if (g_pageSource->draw) g_pageSource->draw(output(doc), X, Y, page);
+    } else if (Paint_Page(Y, 0, pos, X + textLeftOf(doc, page))) {
         result = 0;
     }
     if ((at.cropFlags & kCropRequested) && (at.cropFlags & (kCropVertical | kCropHorizontal)))
         drawCropMarks(X, Y);
-    return Print_PollAbort() ? 0 : result;
+    return Print_PollAbort(doc) ? 0 : result;
 }
 
-void Print_SetBandRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
-    if (!g_curDoc) return;
+void Print_SetBandRect(Document& doc, std::int32_t x, std::int32_t y, std::int32_t w,
+                       std::int32_t h) {
     const std::int32_t sx = std::max(g_job.scaleAcross, 1), sy = std::max(g_job.scaleDown, 1);
-    g_print->rect[0] = static_cast<std::int32_t>(std::int64_t{x} * 100 / sx);
-    g_print->rect[1] = static_cast<std::int32_t>(std::int64_t{y} * 100 / sy);
-    g_print->rect[2] = static_cast<std::int32_t>(std::int64_t{x + w} * 100 / sx);
-    g_print->rect[3] = static_cast<std::int32_t>(std::int64_t{y + h} * 100 / sy);
+    doc.print.rect[0] = static_cast<std::int32_t>(std::int64_t{x} * 100 / sx);
+    doc.print.rect[1] = static_cast<std::int32_t>(std::int64_t{y} * 100 / sy);
+    doc.print.rect[2] = static_cast<std::int32_t>(std::int64_t{x + w} * 100 / sx);
+    doc.print.rect[3] = static_cast<std::int32_t>(std::int64_t{y + h} * 100 / sy);
 }
 
-int Print_RectInBand(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
-    if (!g_curDoc) return 0;
-    const std::int32_t* r = g_print->rect;
+int Print_RectInBand(const Document& doc, std::int32_t x, std::int32_t y, std::int32_t w,
+                     std::int32_t h) {
+    const std::int32_t* r = doc.print.rect;
     return x < r[2] && r[0] < x + w && y < r[3] && r[1] < y + h ? 1 : 0;
 }
 
-void Print_ProgressStep(std::int32_t x, std::int32_t y) {
+void Print_ProgressStep(const Document& doc, std::int32_t x, std::int32_t y) {
     const std::int32_t column =
         std::clamp((x - g_progress.textLeft) / g_progress.columnPitch, 0, g_progress.columns - 1);
     const std::int32_t v =
@@ -479,6 +479,6 @@ void Print_ProgressStep(std::int32_t x, std::int32_t y) {
         if (v - g_progress.lastShown > 200 && ++g_progress.skips < 5) return;
     }
     g_progress.skips = 0;
-    Print_ShowProgress(g_progress.pageShown, v);
+    Print_ShowProgress(output(doc), g_progress.pageShown, v);
     g_progress.lastShown = v;
 }

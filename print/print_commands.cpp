@@ -66,7 +66,9 @@ void actPrint() {
         Cmd_SetResult(0);
         return;
     }
-    if (flags & kPhaseDefaults) Print_LoadSettings(rec);
+    // The document the action prints; null when none is open.
+    Document* const doc = g_curDoc;
+    if (flags & kPhaseDefaults) Print_LoadSettings(doc, rec);
     if ((flags & kPhaseDialog) && Preview_IsOpen()) {
         // Print asked for in the preview is the preview's Print button.
         Preview_Print();
@@ -84,17 +86,17 @@ void actPrint() {
             answer = Label_PrintDialog(&Label_PrintParams());
             if (answer) {
                 // The printer the dialog's set-up chose.
-                Print_LoadSettings(rec);
+                Print_LoadSettings(doc, rec);
                 Label_SetRecordForLabels(rec, labels, Label_PrintParams().cropMarks);
                 rec->outputKind = kOutPrinter;
             }
         } else {
-            answer = Dlg20_PrintDialog(rec, title, g_automationPrint ? 0x7D : 0x7F);
+            answer = Dlg20_PrintDialog(doc, rec, title, g_automationPrint ? 0x7D : 0x7F);
         }
         // The client's print hides the printer choice of this dialog only.
         g_automationPrint = false;
         Cmd_SetResult(answer);
-        Print_SaveSettings(rec);
+        Print_SaveSettings(doc, rec);
         if (answer == 0) {
             // A client waiting for its print hears of the cancel too.
             tellClientWhenItAsked();
@@ -106,10 +108,12 @@ void actPrint() {
         Cmd_SetResult(0);
         return;
     }
+    // The dialog's work may have made another document current.
+    Document& printed = *g_curDoc;
     // All pages follow the chain of linked documents: a broken chain is
     // reported before anything is printed.
     if (rec->rangeKind == kRangeAll &&
-        !Merge_CheckDocFileName(Info_ContinuationName(g_docInfo->pageSetup), false)) {
+        !Merge_CheckDocFileName(printed, Info_ContinuationName(printed.info.pageSetup), false)) {
         Cmd_SetResult(0);
         tellClientWhenItAsked();
         return;
@@ -123,15 +127,15 @@ void actPrint() {
             break;
         case kOutImages:
             View_DoFlushRedraw(Interruptible::kNo);
-            done = Print_Run(kModeImages, rec);
+            done = Print_Run(printed, kModeImages, rec);
             break;
         case kOutFax:
             View_DoFlushRedraw(Interruptible::kNo);
-            done = Print_Run(kModeFax, rec);
+            done = Print_Run(printed, kModeFax, rec);
             break;
         default:
             View_DoFlushRedraw(Interruptible::kNo);
-            done = Print_Run(kModePrinter, rec);
+            done = Print_Run(printed, kModePrinter, rec);
             break;
     }
     Cmd_SetResult(done);
@@ -141,10 +145,11 @@ void actPrint() {
 // Action 92: the print preview.
 void actPreview() {
     Print_ManuscriptMode() = false;
+    Document* const doc = g_curDoc;
     PrintSettingsRec rec;
-    Print_LoadSettings(&rec);
-    Print_SaveSettings(&rec);
-    Cmd_SetResult(Print_Run(kModePreview, &rec));
+    Print_LoadSettings(doc, &rec);
+    Print_SaveSettings(doc, &rec);
+    Cmd_SetResult(doc ? Print_Run(*doc, kModePreview, &rec) : 0);
     if (Cmd_GetFlags() & kPhasePerform) tellClientWhenItAsked();
 }
 
@@ -153,14 +158,15 @@ void actPrinterSetup() {
     PrintSettingsRec* rec = record();
     const int flags = Cmd_GetFlags();
     if (!rec) return;
-    if (flags & kPhaseDefaults) Print_LoadSettings(rec);
+    Document* const doc = g_curDoc;
+    if (flags & kPhaseDefaults) Print_LoadSettings(doc, rec);
     if (flags & kPhaseDialog) {
         const int answer = Dlg20_PrinterSetup(rec);
         Cmd_SetResult(answer);
         if (!answer) return;
     }
     if (flags & kPhasePerform) {
-        Print_SaveSettings(rec);
+        Print_SaveSettings(doc, rec);
         Cmd_SetResult(1);
         if (Preview_IsOpen()) Preview_Refresh();
         tellClientWhenItAsked();
@@ -181,12 +187,12 @@ void actMultiDocPrint() {
         }
     }
     for (;;) {
-        if (!DlgMultiPrint_Run(g_multiList.get())) {
+        if (!DlgMultiPrint_Run(g_curDoc, g_multiList.get())) {
             Cmd_SetResult(0);
             return;
         }
         L20_SetError(0);
-        Print_FileList(g_multiList.get());
+        Print_FileList(g_curDoc, g_multiList.get());
         if (L20_GetError() == 0) break;
     }
     Cmd_SetResult(1);
@@ -198,14 +204,15 @@ void actManuscriptView() {
         Cmd_SetResult(0);
         return;
     }
-    const std::int32_t saved = g_docInfo->saved;
+    Document& doc = *g_curDoc;
+    const std::int32_t saved = doc.info.saved;
     Print_ManuscriptMode() = true;
     PrintSettingsRec rec;
-    Print_LoadSettings(&rec);
-    Print_SaveSettings(&rec);
-    const int result = Print_Run(kModePreview, &rec);
+    Print_LoadSettings(&doc, &rec);
+    Print_SaveSettings(&doc, &rec);
+    const int result = Print_Run(doc, kModePreview, &rec);
     Print_ManuscriptMode() = false;
-    g_docInfo->saved = saved;
+    doc.info.saved = saved;
     Doc_UpdatePageGeom();
     Cmd_SetResult(result);
 }
@@ -220,7 +227,7 @@ void actManuscriptPrint() {
 
 // Action 604 comes with the fax program.
 void actFax() {
-    Cmd_SetResult(Print_Cmd(kModeFax));
+    Cmd_SetResult(g_curDoc ? Print_Cmd(*g_curDoc, kModeFax) : 0);
 }
 
 }  // namespace
@@ -266,14 +273,14 @@ void Print_SetRenderInterrupted(int seen) {
     g_renderInterrupted = seen;
 }
 
-int Print_Cmd(PrintMode mode) {
+int Print_Cmd(Document& doc, PrintMode mode) {
     PrintSettingsRec rec;
     Cmd_Execute(kActPrint, kPhaseDefaults, &rec, 0);
-    return Print_Run(mode, &rec);
+    return Print_Run(doc, mode, &rec);
 }
 
-int Print_Run(PrintMode mode, PrintSettingsRec* rec) {
-    if (!g_curDoc || !rec) return 0;
+int Print_Run(Document& doc, PrintMode mode, PrintSettingsRec* rec) {
+    if (!rec) return 0;
     PrintSettingsRec* previous = g_settingsInForce;
     g_settingsInForce = rec;
     int result = 0;
@@ -284,14 +291,14 @@ int Print_Run(PrintMode mode, PrintSettingsRec* rec) {
             if (result == kWgjViewPrint) Cmd_Post(kActManuscriptPrint, 15, nullptr, 0);
         } else if (mode == kModePreview) {
             // Print chosen in the preview prints through the print action.
-            if (Preview_Run() == kPreviewPrint) Cmd_Post(kActPrint, kRunWithDialog, nullptr, 0);
+            if (Preview_Run(doc) == kPreviewPrint) Cmd_Post(kActPrint, kRunWithDialog, nullptr, 0);
             result = 1;
         } else if (Print_ManuscriptMode()) {
-            result = Wgj_PrintSheets(mode, rec);
+            result = Wgj_PrintSheets(doc, mode, rec);
         } else if (LabelDocLayout labels; mode == kModePrinter && Label_GetCurrentLayout(&labels)) {
-            result = Label_PrintDocument(mode, rec, labels);
+            result = Label_PrintDocument(doc, mode, rec, labels);
         } else {
-            result = Print_ToDevice(mode, rec);
+            result = Print_ToDevice(doc, mode, rec);
         }
     }
     g_settingsInForce = previous;
@@ -301,32 +308,32 @@ int Print_Run(PrintMode mode, PrintSettingsRec* rec) {
 // Both modes take the fields' being-edited marks away for the output and
 // give them back after it; the passes of a merge or an index, which keep
 // them, are no chain modes here.
-void Print_Prepare(ChainMode, PrintSettingsRec* rec) {
+void Print_Prepare(Document& doc, ChainMode, PrintSettingsRec* rec) {
     if (!rec) rec = &Print_DefaultSettings();
     if (!rec->keepFieldMarks) Field_ClearEditFlags();
-    if (g_pageState->repaginate || g_pageState->resumeValid)
+    if (doc.pageState.repaginate || doc.pageState.resumeValid)
         Layout_Paginate(-1, Interruptible::kNo);
     // Pages must exist to the end before they are counted.
     Layout_Paginate(-1, Interruptible::kNo);
 }
 
-void Print_Finish(ChainMode, PrintSettingsRec* rec) {
+void Print_Finish(Document& doc, ChainMode, PrintSettingsRec* rec) {
     if (!rec) rec = &Print_DefaultSettings();
     if (!rec->keepFieldMarks) {
-        const std::int32_t saved = g_docInfo->saved;
+        const std::int32_t saved = doc.info.saved;
         Field_RestoreGuides();
-        g_docInfo->saved = saved;
+        doc.info.saved = saved;
     }
 }
 
-void Print_FileList(MultiPrintRecord* list) {
+void Print_FileList(Document* doc, MultiPrintRecord* list) {
     if (!list) return;
     PrintSettingsRec settings;
-    Print_LoadSettings(&settings);
+    Print_LoadSettings(doc, &settings);
     const std::int32_t copies = g_copiesPerPage;
     const std::int32_t range = settings.rangeKind;
     settings.rangeKind = kRangeAll;
-    Print_SaveSettings(&settings);
+    Print_SaveSettings(doc, &settings);
     g_copiesPerPage = 1;
     // Each file is read into a document of its own for its turn; the
     // documents open in windows stay as they are.
@@ -334,11 +341,12 @@ void Print_FileList(MultiPrintRecord* list) {
         MultiPrintEntry& entry = list->entries[i];
         if (entry.skip) continue;
         if (!Doc_PushTemp()) break;
+        Document& file = *Doc_TempTop();
         const bool opened = DocFile_Open(Print_Text(entry.path), "", nullptr, kLoadOpen) != 0;
         if (opened) {
             L20_SetError(0);
             Layout_Paginate(-1, Interruptible::kNo);
-            Print_Cmd(kModePrinter);
+            Print_Cmd(file, kModePrinter);
             if (L20_GetError() == 0) entry.skip = 1;
         }
         Doc_PopTemp();
@@ -346,8 +354,8 @@ void Print_FileList(MultiPrintRecord* list) {
     }
     ErrorScope scope;
     PrintSettingsRec restore;
-    Print_LoadSettings(&restore);
+    Print_LoadSettings(doc, &restore);
     restore.rangeKind = range;
-    Print_SaveSettings(&restore);
+    Print_SaveSettings(doc, &restore);
     g_copiesPerPage = copies;
 }

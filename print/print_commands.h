@@ -12,12 +12,14 @@
 void Print_Install();
 
 // Runs action 93's defaults into a local record, then Print_Run(mode).
-int Print_Cmd(PrintMode mode);
-// Sends the document to the preview, printer, fax or image files.
-int Print_Run(PrintMode mode, PrintSettingsRec* rec);
-// Readies the current document for being printed or shown, and undoes it.
-void Print_Prepare(ChainMode mode, PrintSettingsRec* rec);
-void Print_Finish(ChainMode mode, PrintSettingsRec* rec);
+int Print_Cmd(Document& doc, PrintMode mode);
+// Sends the document (the current one) to the preview, printer, fax or
+// image files.
+int Print_Run(Document& doc, PrintMode mode, PrintSettingsRec* rec);
+// Readies the document (the current one) for being printed or shown, and
+// undoes it.
+void Print_Prepare(Document& doc, ChainMode mode, PrintSettingsRec* rec);
+void Print_Finish(Document& doc, ChainMode mode, PrintSettingsRec* rec);
 // The automation interface asks for a print without the printer choice.
 void Print_SetAutomationFlag();
 
@@ -40,6 +42,8 @@ struct MultiPrintRecord {
     std::int32_t count;
     MultiPrintEntry entries[kMultiPrintEntries];
 };
-// Prints every entry not skipped, one document after another; stops at the
-// first that does not open or print (the pending error tells why).
-void Print_FileList(MultiPrintRecord* list);
+// Prints every entry not skipped, one document after another, each read
+// into a document of its own; stops at the first that does not open or
+// print (the pending error tells why). The settings are `doc`'s (null: no
+// document open).
+void Print_FileList(Document* doc, MultiPrintRecord* list);

@@ -85,6 +85,7 @@ void addItem(HWND d, int id, const std::string& text) {
 
 struct PrintDialogState {
     PrintSettingsRec* rec = nullptr;
+    const Document* doc = nullptr;  // the document to print, when one is open
     std::vector<std::string> printers;
     int optionWord = 0x7F;
     bool filling = false;  // the dialog sets its own fields
@@ -95,7 +96,8 @@ PrintDialogState g_dialog;
 void pageExtent(const PrintSettingsRec& rec, std::int32_t* width, std::int32_t* height) {
     *width = rec.sheetWidth;
     *height = rec.sheetHeight;
-    const DocInfo* doc = rec.document ? rec.document : (g_curDoc ? g_docInfo : nullptr);
+    const DocInfo* doc =
+        rec.document ? rec.document : (g_dialog.doc ? &g_dialog.doc->info : nullptr);
     if (!doc) return;
     const PageSetup& ps = doc->pageSetup;
     const bool landscape = (ps[kPsOrientation] & kPsLandscape) != 0;
@@ -345,8 +347,10 @@ bool inputForOthers(const MSG& msg) {
 
 }  // namespace
 
-int Dlg20_PrintDialog(PrintSettingsRec* rec, const std::string& /*title*/, int optionWord) {
+int Dlg20_PrintDialog(const Document* doc, PrintSettingsRec* rec, const std::string& /*title*/,
+                      int optionWord) {
     if (!rec) return 0;
+    g_dialog.doc = doc;
     g_dialog.optionWord = optionWord;
     const int result = Dlg_RunModal(kPrintTemplate, nullptr, &printProc, rec);
     return result == 1 ? 1 : 0;
@@ -367,7 +371,8 @@ void Dlg20_FillPrinterInfo(HWND control, const PrintSettingsRec* rec) {
     SetWindowText(control, Print_OutputName(rec).c_str());
 }
 
-void Print_StartProgress(std::int32_t firstShown, std::int32_t lastShown, std::int32_t total) {
+void Print_StartProgress(HDC output, std::int32_t firstShown, std::int32_t lastShown,
+                         std::int32_t total) {
     g_progressWin = ProgressWindow{};
     g_progressWin.first = firstShown;
     g_progressWin.last = lastShown;
@@ -381,9 +386,8 @@ void Print_StartProgress(std::int32_t firstShown, std::int32_t lastShown, std::i
     }
     // Recordings say what the window was given.
     if (Print_Recording())
-        L20_DcNote(Print_OutputContext(), "progress " + std::to_string(firstShown) + "-" +
-                                              std::to_string(lastShown) + " of " +
-                                              std::to_string(total));
+        L20_DcNote(output, "progress " + std::to_string(firstShown) + "-" +
+                               std::to_string(lastShown) + " of " + std::to_string(total));
     if (g_progressWin.window) {
         L20_ModelessAdd(1, g_progressWin.window);
         // A label job counts sheets, not the document's pages.
@@ -394,10 +398,9 @@ void Print_StartProgress(std::int32_t firstShown, std::int32_t lastShown, std::i
     }
 }
 
-void Print_ShowProgress(std::int32_t page, std::int32_t value) {
+void Print_ShowProgress(HDC output, std::int32_t page, std::int32_t value) {
     if (Print_Recording())
-        L20_DcNote(Print_OutputContext(),
-                   "shown " + std::to_string(page) + " " + std::to_string(value));
+        L20_DcNote(output, "shown " + std::to_string(page) + " " + std::to_string(value));
     if (!g_progressWin.window) return;
     const int format = Print_JobState().labelMode ? RES_TEXT(40434) : RES_TEXT(40431);
     std::string text = format1(resText(format), std::to_string(page));
@@ -422,24 +425,23 @@ void Print_EndProgress(bool /*cancelled*/) {
     g_progressWin.window = nullptr;
 }
 
-int Dlg20_PrintCheckCancel() {
+int Dlg20_PrintCheckCancel(Document& doc) {
     // A window drawing itself meanwhile points the document's drawing back
-    // at the screen: the job's output is put back afterwards.
-    Document* const doc = g_curDoc;
-    void* const device = doc ? g_print->device : nullptr;
-    const std::int32_t mode = doc ? g_edit->outputTarget : 0;
+    // at the screen: the job's output is put back afterwards, while the
+    // job's document is still the current one (the page geometry redone
+    // with it is the current document's).
     struct PutBack {
-        Document* doc;
+        Document& doc;
         void* device;
         std::int32_t mode;
         ~PutBack() {
-            if (!doc || g_curDoc != doc) return;
-            if (g_print->device != device || g_edit->outputTarget != mode) {
-                g_print->device = device;
-                Print_SetOutputMode(mode);
+            if (g_curDoc != &doc) return;
+            if (doc.print.device != device || doc.edit.outputTarget != mode) {
+                doc.print.device = device;
+                Print_SetOutputMode(doc, mode);
             }
         }
-    } putBack{doc, device, mode};
+    } putBack{doc, doc.print.device, doc.edit.outputTarget};
     MSG msg;
     for (int i = 0; i < 200 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
         if (msg.message == WM_QUIT) {
@@ -472,6 +474,7 @@ bool Print_AskToContinue() {
 namespace {
 
 MultiPrintRecord* g_list = nullptr;
+Document* g_listDoc = nullptr;  // the document whose printer settings the dialog shows
 
 int lineCount(HWND d) {
     return static_cast<int>(SendDlgItemMessage(d, kFileList, kListCount, 0, 0));
@@ -486,7 +489,7 @@ void updateMultiButtons(HWND d) {
 
 void showPrinter(HWND d) {
     PrintSettingsRec rec;
-    Print_LoadSettings(&rec);
+    Print_LoadSettings(g_listDoc, &rec);
     Dlg20_FillPrinterInfo(GetDlgItem(d, kPrinterInfo), &rec);
 }
 
@@ -591,8 +594,8 @@ LRESULT multiProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         }
         case kSetupButton: {
             PrintSettingsRec rec;
-            Print_LoadSettings(&rec);
-            if (Dlg20_PrinterSetup(&rec)) Print_SaveSettings(&rec);
+            Print_LoadSettings(g_listDoc, &rec);
+            if (Dlg20_PrinterSetup(&rec)) Print_SaveSettings(g_listDoc, &rec);
             showPrinter(d);
             return 1;
         }
@@ -620,7 +623,8 @@ LRESULT multiProc(HWND d, UINT m, WPARAM w, LPARAM l) {
 
 }  // namespace
 
-int DlgMultiPrint_Run(MultiPrintRecord* list) {
+int DlgMultiPrint_Run(Document* doc, MultiPrintRecord* list) {
     if (!list) return 0;
+    g_listDoc = doc;
     return Dlg_RunExpandable(kMultiTemplate, "MultiPrt", 1, nullptr, &multiProc, list) == 1 ? 1 : 0;
 }

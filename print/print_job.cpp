@@ -43,20 +43,19 @@ int g_chainRepeats = 1;
 std::function<void(int)> g_sheetHook;
 PrintRecording* g_recording = nullptr;
 
-std::string jobTitle() {
-    if (!g_curDoc) return "jwdw";
+std::string jobTitle(const Document& doc) {
     // The document's name without its folder: print servers show it and
     // name output files after it.
-    const std::string& title = g_docInfo->title.empty() ? g_docInfo->path : g_docInfo->title;
+    const std::string& title = doc.info.title.empty() ? doc.info.path : doc.info.title;
     return std::filesystem::path(title).filename().string();
 }
 
 // The printer request of the settings: their printer, or their file.
-PrinterRequest printerRequest(const PrintSettingsRec& s) {
+PrinterRequest printerRequest(const Document& doc, const PrintSettingsRec& s) {
     PrinterRequest r;
     r.printer = Print_Text(s.printer);
     r.outputFile = Print_Text(s.outputFile);
-    r.title = jobTitle();
+    r.title = jobTitle(doc);
     r.copies = s.collate || !s.deviceCopies ? 1 : s.copies;
     r.collate = s.collate != 0;
     r.sheetWidth = s.sheetWidth;
@@ -68,9 +67,9 @@ PrinterRequest printerRequest(const PrintSettingsRec& s) {
     return r;
 }
 
-ImageRequest imageRequest(const PrintSettingsRec& s) {
+ImageRequest imageRequest(const Document& doc, const PrintSettingsRec& s) {
     ImageRequest r;
-    const PageSetup& ps = g_docInfo->pageSetup;
+    const PageSetup& ps = doc.info.pageSetup;
     const bool landscape = (ps[kPsOrientation] & kPsLandscape) != 0;
     r.fileName = Print_Text(s.imageFile);
     r.pageWidth = landscape ? ps[kPsLength] : ps[kPsWidth];
@@ -113,8 +112,8 @@ bool writeStartNumbers(const std::string& path, std::int32_t page, std::int32_t 
 
 // The linked document's path, found as a document link is; empty when it
 // names none or cannot be found.
-std::string linkedPath() {
-    const std::string name = Info_ContinuationName(g_docInfo->pageSetup);
+std::string linkedPath(const Document& doc) {
+    const std::string name = Info_ContinuationName(doc.info.pageSetup);
     if (name.empty()) return {};
     std::string path;
     if (DocFile_FindFile(name, &path, std::string())) return path;
@@ -138,32 +137,36 @@ bool amongFiles(const std::string& path, const std::vector<std::string>& files) 
                        [&](const std::string& f) { return sameFileKey(f) == key; });
 }
 
-// The numbers the current document hands on.
+// The numbers a document hands on.
 struct Carried {
     std::int32_t lastPage = 0;
     std::int32_t firstFootnote = 1;
     std::int32_t footnotes = 0;
 };
 
-Carried carriedNumbers() {
+// `doc` is the current document: its pages are the laid-out ones.
+Carried carriedNumbers(const Document& doc) {
     Carried c;
     const std::int32_t pages = Layout_PageCount();
     if (const PageRec* last = pages > 0 ? Page_GetRecord(pages - 1) : nullptr)
         c.lastPage = last->pageNumber;
-    c.firstFootnote = g_docInfo->pageSetup[kPsFootnoteStart];
-    c.footnotes = g_pageState->footnoteCount;
+    c.firstFootnote = doc.info.pageSetup[kPsFootnoteStart];
+    c.footnotes = doc.pageState.footnoteCount;
     return c;
 }
 
 // Reads the linked document into a document of its own for its turn,
-// its numbers going on from the one before it when it says so.
-bool openLinkedNext(const std::string& path, const Carried& carried) {
-    if (!Doc_PushTemp()) return false;
-    if (!DocFile_Open(path, "JWD", nullptr, kLoadOpen | kLoadPresetPwd)) return false;
+// its numbers going on from the one before it when it says so. Answers
+// that document, made current; null when it could not be made (or read:
+// the caller pops what was pushed).
+Document* openLinkedNext(const std::string& path, const Carried& carried) {
+    if (!Doc_PushTemp()) return nullptr;
+    Document& next = *Doc_TempTop();
+    if (!DocFile_Open(path, "JWD", nullptr, kLoadOpen | kLoadPresetPwd)) return nullptr;
     // The document is that file: its own link is found beside it, and the
     // preview names it.
-    g_docInfo->path = path;
-    PageSetup& ps = g_docInfo->pageSetup;
+    next.info.path = path;
+    PageSetup& ps = next.info.pageSetup;
     const std::int32_t page = Info_ContinuesPageNumbers(ps) ? carried.lastPage + 1 : 1;
     const std::int32_t note =
         Info_ContinuesFootnoteNumbers(ps) ? carried.firstFootnote + carried.footnotes : 1;
@@ -176,7 +179,7 @@ bool openLinkedNext(const std::string& path, const Carried& carried) {
         ps[kPsFootnoteStart] = note;
         Doc_Relayout();
     }
-    return true;
+    return &next;
 }
 
 }  // namespace
@@ -201,25 +204,20 @@ PrintRecording* Print_Recording() {
     return g_recording;
 }
 
-HDC Print_OutputContext() {
-    return g_curDoc ? static_cast<HDC>(g_print->device) : nullptr;
+HDC Print_OutputContext(const Document& doc) {
+    return static_cast<HDC>(doc.print.device);
 }
 
-PrintSettingsRec* Print_SettingsInForce() {
-    return g_curDoc ? Print_StateSettings() : nullptr;
-}
-
-void Print_SetOutputMode(int mode) {
-    if (!g_curDoc) return;
-    g_edit->outputTarget = mode;
+void Print_SetOutputMode(Document& doc, int mode) {
+    doc.edit.outputTarget = mode;
     // What the output draws with its contents (pictures, drawings, the
     // page background): the settings in force say, else the defaults.
     const PrintSettingsRec* settings = Print_StateSettings();
-    g_print->settings = (settings ? settings : &Print_DefaultSettings())->objectBits;
+    doc.print.settings = (settings ? settings : &Print_DefaultSettings())->objectBits;
     Doc_UpdatePageGeom();
 }
 
-int Print_CreateOutput(int mode, PrintSettingsRec* settings) {
+int Print_CreateOutput(Document& doc, int mode, PrintSettingsRec* settings) {
     HDC dc = nullptr;
     if (mode == kModePrinter && !settings->outputFile[0] && !g_recording &&
         Print_Text(settings->printer).empty() && L20_DefaultPrinter().empty()) {
@@ -228,11 +226,11 @@ int Print_CreateOutput(int mode, PrintSettingsRec* settings) {
         return 0;
     }
     if (mode == kModePrinter) {
-        PrinterRequest request = printerRequest(*settings);
+        PrinterRequest request = printerRequest(doc, *settings);
         dc = L20_PrintCreate(&request);
         if (dc) L20_DcSetOrigin(dc, -request.offsetAcross, -request.offsetDown);
     } else if (mode == kModeImages) {
-        dc = L20_PrintCreateImages(imageRequest(*settings));
+        dc = L20_PrintCreateImages(imageRequest(doc, *settings));
     } else if (mode == kModeFax) {
         FaxRequest request;
         request.sheetWidth = settings->sheetWidth;
@@ -245,24 +243,23 @@ int Print_CreateOutput(int mode, PrintSettingsRec* settings) {
         }
     }
     if (!dc) return 0;
-    g_print->device = dc;
-    Print_SetOutputMode(mode);
+    doc.print.device = dc;
+    Print_SetOutputMode(doc, mode);
     return 1;
 }
 
-void Print_ReleaseOutput(bool failed) {
-    if (!g_curDoc) return;
-    HDC dc = static_cast<HDC>(g_print->device);
-    const bool fax = g_edit->outputTarget == kModeFax;
-    Print_SetOutputMode(kModeScreen);
+void Print_ReleaseOutput(Document& doc, bool failed) {
+    HDC dc = static_cast<HDC>(doc.print.device);
+    const bool fax = doc.edit.outputTarget == kModeFax;
+    Print_SetOutputMode(doc, kModeScreen);
     keepRecording(dc);
     if (dc) L20_PrintDestroy(dc);
-    g_print->device = nullptr;
+    doc.print.device = nullptr;
     if (fax) Fax_Finish(failed);
 }
 
-int Print_ShouldRotateFor(const PrintSettingsRec& s) {
-    const PageSetup& ps = g_docInfo->pageSetup;
+int Print_ShouldRotateFor(const Document& doc, const PrintSettingsRec& s) {
+    const PageSetup& ps = doc.info.pageSetup;
     const bool landscape = (ps[kPsOrientation] & kPsLandscape) != 0;
     PrintJobState j;
     j.pageWidth = landscape ? ps[kPsLength] : ps[kPsWidth];
@@ -277,8 +274,8 @@ int Print_ShouldRotateFor(const PrintSettingsRec& s) {
                               ps[kPsPaperKind]);
 }
 
-int Print_ToDevice(int mode, PrintSettingsRec* settings) {
-    if (!g_curDoc || !settings) return 0;
+int Print_ToDevice(Document& doc, int mode, PrintSettingsRec* settings) {
+    if (!settings) return 0;
     Print_ValidateSettings(settings);
     int passes = 1;
     std::int32_t copiesPerPage = 1;
@@ -299,9 +296,9 @@ int Print_ToDevice(int mode, PrintSettingsRec* settings) {
     if (copiesPerPage > 1 || settings->collate) passSettings.deviceCopies = 0;
     Print_StateCopiesPerPage() = copiesPerPage;
     if ((settings->options & (kOptMergePages | kOptSplitPage)) && settings->autoOrientation) {
-        const PageSetup& ps = g_docInfo->pageSetup;
+        const PageSetup& ps = doc.info.pageSetup;
         passSettings.landscape = static_cast<std::uint32_t>(ps[kPsOrientation] & kPsLandscape);
-        if (Print_ShouldRotateFor(passSettings)) {
+        if (Print_ShouldRotateFor(doc, passSettings)) {
             passSettings.landscape ^= 1;
             std::swap(passSettings.sheetWidth, passSettings.sheetHeight);
         }
@@ -319,15 +316,15 @@ int Print_ToDevice(int mode, PrintSettingsRec* settings) {
     g_printBusy = true;
     int ok = 1;
     for (int pass = 0; pass < passes; ++pass) {
-        if (!Print_CreateOutput(mode, &passSettings)) {
+        if (!Print_CreateOutput(doc, mode, &passSettings)) {
             ok = 0;
             break;
         }
-        HDC dc = Print_OutputContext();
+        HDC dc = Print_OutputContext(doc);
         bool failed = !L20_PrintStartDoc(dc);
         for (int copy = 0; copy < g_chainRepeats && !failed; ++copy) {
             fromFirstRecord(pass + copy);
-            failed = !Print_RunChain(ChainMode::kPrint);
+            failed = !Print_RunChain(doc, ChainMode::kPrint);
         }
         if (!failed && !L20_PrintFinishDoc(dc)) failed = true;
         if (failed) {
@@ -337,7 +334,7 @@ int Print_ToDevice(int mode, PrintSettingsRec* settings) {
             // Cancelling is the user's choice, not a failure to report.
             if (!cancelled) L20_SetErrorStr(kErrPrintFailed, name);
         }
-        Print_ReleaseOutput(failed);
+        Print_ReleaseOutput(doc, failed);
         if (failed) {
             ok = 0;
             break;
@@ -346,81 +343,85 @@ int Print_ToDevice(int mode, PrintSettingsRec* settings) {
     g_printBusy = false;
     Print_SetStateSettings(saved);
     // The window was drawn with the device's measures meanwhile.
-    View_DoInvalidate(kRedrawFull, g_view->shownText, 0);
+    View_DoInvalidate(kRedrawFull, doc.view.shownText, 0);
     return ok;
 }
 
-int Print_RunChain(ChainMode chainMode) {
+int Print_RunChain(Document& first, ChainMode chainMode) {
     PrintSettingsRec* settings = Print_StateSettings();
-    DocFile_SetPresetPassword(g_docInfo->password.view());
+    DocFile_SetPresetPassword(first.info.password.view());
     bool failed = false;
     int depth = 0;  // linked documents read in
-    std::vector<std::string> printed{g_docInfo->path};
+    std::vector<std::string> printed{first.info.path};
+    // The document of this turn: the first, then each linked one read in.
+    Document* doc = &first;
     for (;;) {
-        Print_Prepare(chainMode, settings);
-        if (chainMode == ChainMode::kPrint && !Print_Document()) failed = true;
-        Print_Finish(chainMode, settings);
+        Print_Prepare(*doc, chainMode, settings);
+        if (chainMode == ChainMode::kPrint && !Print_Document(*doc)) failed = true;
+        Print_Finish(*doc, chainMode, settings);
         // A merge prints the document for its records, not its chain.
         if (failed || Print_Records() ||
             (chainMode == ChainMode::kPrint && settings->rangeKind != kRangeAll))
             break;
-        const std::string next = linkedPath();
+        const std::string next = linkedPath(*doc);
         if (next.empty()) break;
-        if (Print_PollAbort()) {
+        if (Print_PollAbort(*doc)) {
             failed = true;
             break;
         }
         // A chain that comes back to a document it printed stops there.
         if (depth >= 9 || amongFiles(next, printed)) break;
         printed.push_back(next);
-        const Carried carried = carriedNumbers();
-        void* device = g_print->device;
-        const std::int32_t mode = g_edit->outputTarget;
+        const Carried carried = carriedNumbers(*doc);
+        void* device = doc->print.device;
+        const std::int32_t mode = doc->edit.outputTarget;
         ++depth;
-        if (!openLinkedNext(next, carried)) {
+        doc = openLinkedNext(next, carried);
+        if (!doc) {
             failed = true;
             break;
         }
         // The linked document draws on the job's output as well.
-        g_print->device = device;
-        Print_SetOutputMode(mode);
+        doc->print.device = device;
+        Print_SetOutputMode(*doc, mode);
         Layout_Paginate(-1, Interruptible::kNo);
     }
+    // The linked documents go, newest first, each without the job's output.
     for (; depth > 0; --depth) {
-        g_print->device = nullptr;
+        if (Document* linked = Doc_TempTop()) linked->print.device = nullptr;
         Doc_PopTemp();
     }
     DocFile_SetPresetPassword({});
     return failed || L20_GetError() != 0 ? 0 : 1;
 }
 
-int Print_OpenLinkedNext(const std::vector<std::string>& shownBefore) {
-    if (!g_curDoc) return 0;
-    const std::string next = linkedPath();
+Document* Print_OpenLinkedNext(const Document& doc, const std::vector<std::string>& shownBefore) {
+    const std::string next = linkedPath(doc);
     // A link back to the document itself, or to one shown before it,
     // opens nothing: the chain ends there.
-    if (next.empty() || amongFiles(next, shownBefore) || amongFiles(next, {g_docInfo->path}))
-        return 0;
-    const Carried carried = carriedNumbers();
+    if (next.empty() || amongFiles(next, shownBefore) || amongFiles(next, {doc.info.path}))
+        return nullptr;
+    const Carried carried = carriedNumbers(doc);
     const int depth = Doc_TempDepth();
-    if (!openLinkedNext(next, carried)) {
+    Document* opened = openLinkedNext(next, carried);
+    if (!opened) {
         if (Doc_TempDepth() > depth) Doc_PopTemp();
-        return 0;
+        return nullptr;
     }
     Layout_Paginate(-1, Interruptible::kNo);
-    return 1;
+    return opened;
 }
 
-int Print_PollAbort() {
-    if (!g_curDoc) return 0;
-    switch (g_edit->outputTarget) {
+int Print_PollAbort(Document& doc) {
+    switch (doc.edit.outputTarget) {
         case kModePreview:
             return Print_RenderInterrupted();
         case kModePrinter:
-            return L20_PrintIsAborted(Print_OutputContext()) || Dlg20_PrintCheckCancel() ? 1 : 0;
+            return L20_PrintIsAborted(Print_OutputContext(doc)) || Dlg20_PrintCheckCancel(doc) ? 1
+                                                                                               : 0;
         case kModeFax:
         case kModeImages:
-            return Dlg20_PrintCheckCancel();
+            return Dlg20_PrintCheckCancel(doc);
         default:
             return 0;
     }

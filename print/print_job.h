@@ -1,11 +1,16 @@
 // A print job on a device: the output context of each pass, how copies
 // are made, the sheet orientation, the chain of linked documents, and the
-// page loop that lays the current document's pages out on sheets.
+// page loop that lays a document's pages out on sheets.
+//
+// Each function takes the document it works on; it is the current one
+// (pagination and the page painter below work on the current document),
+// and a linked document read in for its turn is made current and handed
+// on in its place.
 //
 // Entry points for the page views and jobs built on this loop (preview,
 // labels, manuscript paper, mail merge): Print_ToDevice runs a whole job
-// from a settings record; Print_Document prints the current document on
-// the output context in force; Print_InitJobState and the sheet layout
+// from a settings record; Print_Document prints a document on the output
+// context in force; Print_InitJobState and the sheet layout
 // (sheet_layout.h) lay sheets out; Print_DrawPageAt draws one page into a
 // cell or tile of the sheet being printed; Print_PollAbort is the abort
 // test every loop asks.
@@ -20,34 +25,39 @@
 #include "print/print_settings.h"
 #include "print/sheet_layout.h"
 
+struct Document;
+
 // Runs the whole job of a filled record on the printer (2), fax (3) or
 // image files (4). 1 when every pass went through; 0 with the pending
 // error (printing failed, naming the output) otherwise.
-int Print_ToDevice(int mode, PrintSettingsRec* settings);
-// One pass's output context, made current. 1/0.
-int Print_CreateOutput(int mode, PrintSettingsRec* settings);
-void Print_ReleaseOutput(bool failed);
+int Print_ToDevice(Document& doc, int mode, PrintSettingsRec* settings);
+// One pass's output context, made the document's. 1/0.
+int Print_CreateOutput(Document& doc, int mode, PrintSettingsRec* settings);
+void Print_ReleaseOutput(Document& doc, bool failed);
 // Points the document's drawing at the output context (1-4) or back at
 // its window (0), and recomputes the page geometry.
-void Print_SetOutputMode(int mode);
-// The documents of the chain in turn. 1 when everything went through.
-int Print_RunChain(ChainMode chainMode);
-// The current document's linked document read into a document of its own
+void Print_SetOutputMode(Document& doc, int mode);
+// `doc` and the documents of its chain in turn. 1 when everything went
+// through.
+int Print_RunChain(Document& doc, ChainMode chainMode);
+// The linked document of `doc` read into a document of its own
 // (Doc_PushTemp), made current and laid out, its page and footnote numbers
-// going on from the current one's when it says so; the caller pops it. 1,
-// or 0 when the document links to none, links back to itself or to one of
-// `shownBefore` (a chain that comes back on itself ends there), or it
-// could not be opened (the one before stays current).
-int Print_OpenLinkedNext(const std::vector<std::string>& shownBefore = {});
-// 1 when the job is to stop: the device aborted, or Cancel was pressed.
-int Print_PollAbort();
-// 1 when the other sheet orientation fits the pages better.
-int Print_ShouldRotateFor(const PrintSettingsRec& settings);
+// going on from doc's when it says so; the caller pops it. Answers that
+// document; null when `doc` links to none, links back to itself or to one
+// of `shownBefore` (a chain that comes back on itself ends there), or it
+// could not be opened (`doc` stays current).
+Document* Print_OpenLinkedNext(const Document& doc,
+                               const std::vector<std::string>& shownBefore = {});
+// 1 when the job on `doc` is to stop: the device aborted, or Cancel was
+// pressed.
+int Print_PollAbort(Document& doc);
+// 1 when the other sheet orientation fits the document's pages better.
+int Print_ShouldRotateFor(const Document& doc, const PrintSettingsRec& settings);
 
-// The page loop (the current document on the output context in force).
+// The page loop (the document on the output context in force).
 // 1 printed, 0 cancelled or failed.
-int Print_Document();
-void Print_InitJobState(std::uint32_t options);
+int Print_Document(Document& doc);
+void Print_InitJobState(const Document& doc, std::uint32_t options);
 PrintJobState& Print_JobState();
 // Pages that are not the document's own (manuscript sheets): while a
 // source is in use the loop prints its pages, numbered from 1, each drawn
@@ -64,24 +74,25 @@ void Print_UsePageSource(const PrintPageSource* source);
 // merge bit); null for none.
 void Print_UseLabelLayout(const LabelLayout* label);
 // Draws page `page` at the tile or cell of the sheet; 0 means stop.
-int Print_DrawPageAt(std::int32_t page, std::int32_t tileColumn, std::int32_t tileRow,
-                     std::int32_t cellColumn, std::int32_t cellRow);
+int Print_DrawPageAt(Document& doc, std::int32_t page, std::int32_t tileColumn,
+                     std::int32_t tileRow, std::int32_t cellColumn, std::int32_t cellRow);
 // The band being drawn, in unscaled page units, and whether a rectangle
 // meets it.
-void Print_SetBandRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
-int Print_RectInBand(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+void Print_SetBandRect(Document& doc, std::int32_t x, std::int32_t y, std::int32_t w,
+                       std::int32_t h);
+int Print_RectInBand(const Document& doc, std::int32_t x, std::int32_t y, std::int32_t w,
+                     std::int32_t h);
 // The page painter reports each line it draws.
-void Print_ProgressStep(std::int32_t x, std::int32_t y);
+void Print_ProgressStep(const Document& doc, std::int32_t x, std::int32_t y);
 // The printed number of a page index; -1 when it is not laid out.
 std::int32_t Print_PageNumberOf(std::int32_t page);
 
-// The normal page filter of the settings in force.
-std::int32_t Print_PageFilter(std::int32_t page);
+// The normal page filter of the settings in force, for a document whose
+// caret stands on page index `caretPage`.
+std::int32_t Print_PageFilter(std::int32_t page, std::int32_t caretPage);
 
-// The output context of the job (null when none runs), and the settings
-// in force.
-HDC Print_OutputContext();
-PrintSettingsRec* Print_SettingsInForce();
+// The output context of the document's job (null when none runs).
+HDC Print_OutputContext(const Document& doc);
 
 // Tests: jobs go to a recording context instead of a device; each pass's
 // log is kept. `takesCopies` answers whether the device makes copies;

@@ -109,16 +109,16 @@ void Print_WriteSettingsStore(const PrintSettingsRec* rec) {
     g_printConfig->write(keys);
 }
 
-void Print_LoadSettings(PrintSettingsRec* rec) {
+void Print_LoadSettings(Document* doc, PrintSettingsRec* rec) {
     *rec = Print_DefaultSettings();
     Print_ReadSettingsStore(rec);
     const PrintConfigKeys keys = g_printConfig->read();
     std::int32_t fallbackW = keys.paperWidth, fallbackH = keys.paperLength;
     std::int32_t landscape = 0;
-    if (g_curDoc) {
-        const PageSetup& ps = g_docInfo->pageSetup;
+    if (doc) {
+        const PageSetup& ps = doc->info.pageSetup;
         landscape = ps[kPsOrientation] & kPsLandscape;
-        rec->document = g_docInfo;
+        rec->document = &doc->info;
         // Taken as the document has them, so that saving the settings back
         // changes nothing in a document that numbers from 0.
         rec->firstPageNumber = static_cast<std::uint32_t>(ps[kPsPageStart]);
@@ -151,14 +151,14 @@ void Print_LoadSettings(PrintSettingsRec* rec) {
     Print_ValidateSettings(rec);
 }
 
-void Print_SaveSettings(PrintSettingsRec* rec) {
+void Print_SaveSettings(Document* doc, PrintSettingsRec* rec) {
     // A record with values out of range never becomes the defaults.
     Print_ValidateSettings(rec);
     Print_DefaultSettings() = *rec;
     Print_WriteSettingsStore(rec);
     bool changed = false, relayout = false;
-    if (g_curDoc) {
-        PageSetup& ps = g_docInfo->pageSetup;
+    if (doc) {
+        PageSetup& ps = doc->info.pageSetup;
         Info_SetContinues(ps, rec->continuePages & 1, rec->continueFootnotes & 1);
         const std::string linked = shortenedLinkName(Print_Text(rec->linkedDocument));
         if (!equalIgnoringCase(linked, Info_ContinuationName(ps))) {

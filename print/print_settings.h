@@ -12,6 +12,7 @@
 #include "platform/wiring.h"
 
 struct DocInfo;
+struct Document;
 
 inline constexpr int kActPrintPreview = 92;
 inline constexpr int kActPrint = 93;
@@ -150,13 +151,13 @@ PrintSettingsRec& Print_DefaultSettings();
 PrintSettingsRec Print_InitialSettings();
 
 // Fills the record from the defaults, the current printer, the page set-up
-// and the current document. The scales, copies and pause are brought into
-// their ranges.
-void Print_LoadSettings(PrintSettingsRec* rec);
-// Stores the record as the defaults and into the current document (linked
+// and `doc` (null when no document is open; else the current one). The
+// scales, copies and pause are brought into their ranges.
+void Print_LoadSettings(Document* doc, PrintSettingsRec* rec);
+// Stores the record as the defaults and into `doc` when given (linked
 // name, continuation bits, first numbers) and writes the configuration's
 // keys. A record with values out of range is brought into range first.
-void Print_SaveSettings(PrintSettingsRec* rec);
+void Print_SaveSettings(Document* doc, PrintSettingsRec* rec);
 // The printer part of the record: the current printer (the one chosen
 // last, kept in the configuration from run to run, while the print server
 // still has it; else the default queue). Writing stores the record's.

@@ -407,7 +407,8 @@ int Toc_Generate(const IndexGenRecord& record) {
     if (!g_curDoc) return 0;
     // A broken chain of linked documents is named before anything is
     // written.
-    if (!Merge_CheckDocFileName(Info_ContinuationName(g_docInfo->pageSetup), false)) return 0;
+    if (!Merge_CheckDocFileName(*g_curDoc, Info_ContinuationName(g_docInfo->pageSetup), false))
+        return 0;
     int ok = 1;
     if (record.flags & (kGenHeadings | kGenTables | kGenFigures)) ok = writeContents(record);
     if (ok && (record.flags & kGenIndex)) ok = writeIndex(record);

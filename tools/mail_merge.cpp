@@ -327,7 +327,9 @@ int toPrinter(int outputKind, PrintSettingsRec* settings) {
     if (Merge_GetRecordRange(&count, &index)) labels.count = std::clamp(count, 1, kLabelMaxCount);
     Print_UseRecords(&records);
     relayOut();
-    const int done = Print_Run(outputKind == kMergeToFax ? kModeFax : kModePrinter, &rec);
+    const int done =
+        g_curDoc ? Print_Run(*g_curDoc, outputKind == kMergeToFax ? kModeFax : kModePrinter, &rec)
+                 : 0;
     Print_UseRecords(nullptr);
     labels = keptLabels;
     return done;
@@ -561,7 +563,7 @@ int Merge_Run(const MergeRequest& request, PrintSettingsRec* settings) {
             return 0;
         }
         relayOut();
-        const int answer = Preview_Run();
+        const int answer = g_curDoc ? Preview_Run(*g_curDoc) : 0;
         Merge_CloseSource(request.sourceKind);
         if (answer != kPreviewPrint) {
             finish(keptSaved, caretPara, caretIndex);

@@ -186,8 +186,9 @@ int Api_CreatePageImage(ApiCall& call) {
     const std::string path = Dde_ArgToSystem(file);
     if (path.empty()) return Dde_BadArgument(call);
     const auto numberOr = [](const DdeArg& a, int otherwise) { return a.kind == ArgKind::Number ? a.number : otherwise; };
-    if (!Preview_RenderToFile(numberOr(call.arg(2), 0), numberOr(call.arg(3), 16),
-                              numberOr(call.arg(4), 200), path, 1)) {
+    if (!g_curDoc || !Preview_RenderToFile(*g_curDoc, numberOr(call.arg(2), 0),
+                                           numberOr(call.arg(3), 16), numberOr(call.arg(4), 200),
+                                           path, 1)) {
         call.error = kApiFailed;
         return -1;
     }

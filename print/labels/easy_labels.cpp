@@ -727,6 +727,8 @@ bool Label_SheetHasContent(const EasyLabelState& s) {
 
 int Label_PrintSheet(const EasyLabelState& s) {
     if (!s.hasPaper || s.items.empty() || !g_curDoc) return 0;
+    // The sheet prints as a page of the current document's job.
+    Document& doc = *g_curDoc;
     std::int32_t width = 0, height = 0;
     Label_SheetExtent(s.paper, &width, &height);
     PrintPageSource source;
@@ -737,7 +739,7 @@ int Label_PrintSheet(const EasyLabelState& s) {
         Label_DrawLabels(dc, x, y, LabelSheetMode::kPrinting, s.paper, &s.items);
     };
     PrintSettingsRec rec;
-    Print_LoadSettings(&rec);
+    Print_LoadSettings(&doc, &rec);
     rec.sheetWidth = width;
     rec.sheetHeight = height;
     rec.landscape = s.paper.landscape ? 1 : 0;
@@ -747,7 +749,7 @@ int Label_PrintSheet(const EasyLabelState& s) {
     rec.rangeKind = 0;
     rec.pageFilter = 0;
     Print_UsePageSource(&source);
-    const int done = Print_ToDevice(kModePrinter, &rec);
+    const int done = Print_ToDevice(doc, kModePrinter, &rec);
     Print_UsePageSource(nullptr);
     return done;
 }

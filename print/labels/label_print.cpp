@@ -169,7 +169,8 @@ void Label_SetRecordForLabels(PrintSettingsRec* rec, const LabelDocLayout& layou
     rec->autoOrientation = 0;
 }
 
-int Label_PrintDocument(int mode, PrintSettingsRec* rec, const LabelDocLayout& layout) {
+int Label_PrintDocument(Document& doc, int mode, PrintSettingsRec* rec,
+                        const LabelDocLayout& layout) {
     if (!rec) return 0;
     // Whatever the saved defaults say, a label job is one copy at 100 %,
     // the labels of the paper as cells of the sheet.
@@ -187,7 +188,7 @@ int Label_PrintDocument(int mode, PrintSettingsRec* rec, const LabelDocLayout& l
     grid.count = std::clamp(p.count, 1, kLabelMaxCount);
     grid.firstCell = std::clamp(p.first, 0, std::max(layout.rows * layout.columns - 1, 0));
     Print_UseLabelLayout(&grid);
-    const int done = Print_ToDevice(mode, &job);
+    const int done = Print_ToDevice(doc, mode, &job);
     Print_UseLabelLayout(nullptr);
     return done;
 }

@@ -6,6 +6,7 @@
 
 #include "print/labels/label_paper.h"
 
+struct Document;
 struct PrintSettingsRec;
 
 // Kept for the program's run.
@@ -33,6 +34,7 @@ int Label_PrintDialog(LabelPrintParams* params);
 // several pages a sheet, every page.
 void Label_SetRecordForLabels(PrintSettingsRec* rec, const LabelDocLayout& layout,
                               std::int32_t cropMarks);
-// Prints the current label document with the parameters (mode as
-// Print_ToDevice). 1 when the job went through.
-int Label_PrintDocument(int mode, PrintSettingsRec* rec, const LabelDocLayout& layout);
+// Prints the label document (the current one) with the parameters (mode
+// as Print_ToDevice). 1 when the job went through.
+int Label_PrintDocument(Document& doc, int mode, PrintSettingsRec* rec,
+                        const LabelDocLayout& layout);

@@ -8,7 +8,7 @@
 #include "print/print_job.h"
 #include "print/print_settings.h"
 
-int Wgj_PrintSheets(int mode, PrintSettingsRec* settings) {
+int Wgj_PrintSheets(Document& doc, int mode, PrintSettingsRec* settings) {
     if (!settings) return 0;
     Wgj_SelectPaper();
     if (!Wgj_LayoutPages()) {
@@ -21,7 +21,7 @@ int Wgj_PrintSheets(int mode, PrintSettingsRec* settings) {
     source.count = static_cast<std::int32_t>(Wgj_Sheets().size());
     source.width = width;
     source.height = height;
-    source.caretPage = Wgj_SheetHolding(g_caret->para, g_caret->index);
+    source.caretPage = Wgj_SheetHolding(doc.caret.para, doc.caret.index);
     source.draw = [width, height](HDC dc, std::int32_t x, std::int32_t y, std::int32_t page) {
         Wgj_DrawSheet(dc, x, y, width, height, page);
     };
@@ -33,7 +33,7 @@ int Wgj_PrintSheets(int mode, PrintSettingsRec* settings) {
     job.landscape = Wgj_Format().landscape ? 1 : 0;
     job.scaleAcross = job.scaleDown = 100;
     Print_UsePageSource(&source);
-    const int done = Print_ToDevice(mode, &job);
+    const int done = Print_ToDevice(doc, mode, &job);
     Print_UsePageSource(nullptr);
     Wgj_FreeAll();
     return done;

@@ -9,8 +9,10 @@
 // What the preview answers when the user chose Print; else 0.
 inline constexpr int kPreviewPrint = 601;
 
-// Runs the preview on the current document.
-int Preview_Run();
+struct Document;
+
+// Runs the preview on `doc`, the current document.
+int Preview_Run(Document& doc);
 // The open preview's commands for the print (151), printer set-up (300)
 // and page set-up (301) actions; nothing when no preview is open.
 void Preview_Print();

@@ -139,7 +139,7 @@ void enableButtons() {
 void queryPrinter() {
     PreviewState& s = Preview_State();
     PrintSettingsRec settings;
-    Print_LoadSettings(&settings);
+    Print_LoadSettings(s.doc, &settings);
     s.scaleAcross = static_cast<std::int32_t>(settings.scaleAcross);
     s.scaleDown = static_cast<std::int32_t>(settings.scaleDown);
     std::int32_t w = 0, h = 0;
@@ -169,7 +169,7 @@ void queryPrinter() {
         s.paperWidth = s.paperHeight = 0;
         s.printerPaperName = resText(kUnknownPaper);
     }
-    s.setupPaperName = resText(kPaperNames + g_docInfo->pageSetup[kPsPaperKind]);
+    s.setupPaperName = resText(kPaperNames + s.doc->info.pageSetup[kPsPaperKind]);
 }
 
 std::string statusText() {
@@ -279,8 +279,9 @@ int onInit(HWND d) {
     PreviewState& s = Preview_State();
     s.dialog = d;
     if (!Preview_RegisterClasses()) return 0;
-    SetWindowText(d, fillFormat("%s - %s", {resText(kTitle), g_docInfo->path}).c_str());
-    HWND docWindow = GetAncestorTopLevel(static_cast<HWND>(g_screen->window));
+    Document& doc = *s.doc;
+    SetWindowText(d, fillFormat("%s - %s", {resText(kTitle), doc.info.path}).c_str());
+    HWND docWindow = GetAncestorTopLevel(static_cast<HWND>(doc.screen.window));
     Ui_SetFramePlacement(d, Ui_WorkAreaAt(docWindow));
     RECT client{};
     GetClientRect(d, &client);
@@ -292,15 +293,15 @@ int onInit(HWND d) {
     placeChildren(d);
     giveButtonsBitmaps(d);
 
-    s.startPath = g_docInfo->path;
-    g_startDoc = g_curDoc;
+    s.startPath = doc.info.path;
+    g_startDoc = &doc;
     g_linked = 0;
-    g_shownPaths = {g_docInfo->path};
-    DocFile_SetPresetPassword(g_docInfo->password.view());
+    g_shownPaths = {doc.info.path};
+    DocFile_SetPresetPassword(doc.info.password.view());
     // Printing hides the fields' guides: the pages are counted as they
     // print, after that.
-    Print_Prepare(ChainMode::kPreview, nullptr);
-    s.modeBefore = g_edit->mode;
+    Print_Prepare(doc, ChainMode::kPreview, nullptr);
+    s.modeBefore = doc.edit.mode;
     Block_SetMarkMode(3);
     Preview_ForgetPages();
 
@@ -308,7 +309,7 @@ int onInit(HWND d) {
     Layout_Paginate(-1, Interruptible::kNo);
     Caret_ScrollIntoViewEx(1, 0);
     Preview_ReadPages();
-    s.firstPage = s.currentPage = std::clamp(g_caret->pos.page, 0, g_pages.last());
+    s.firstPage = s.currentPage = std::clamp(doc.caret.pos.page, 0, g_pages.last());
     s.framedPage = -1;
     s.scrollPos = 0;
     queryPrinter();
@@ -326,6 +327,7 @@ int onInit(HWND d) {
 // current again.
 void dropLinked() {
     for (; g_linked > 0; --g_linked) Doc_PopTemp();
+    Preview_State().doc = g_startDoc;
     Preview_ForgetPages();
 }
 
@@ -333,7 +335,7 @@ void finish(HWND d, int answer) {
     PreviewState& s = Preview_State();
     Preview_CloseChooser();
     restoreGrid();
-    Print_Finish(ChainMode::kPreview, nullptr);
+    Print_Finish(*s.doc, ChainMode::kPreview, nullptr);
     dropLinked();
     if (g_curDoc == g_startDoc) Block_SetMarkMode(s.modeBefore);
     L20_ClearActiveModeless(d);
@@ -344,7 +346,7 @@ void finish(HWND d, int answer) {
 // opened in a window of its own when the preview read it from its link.
 void closeAtPage(HWND d) {
     PreviewState& s = Preview_State();
-    const std::string path = g_docInfo->path;
+    const std::string path = s.doc->info.path;
     const std::int32_t page = s.currentPage;
     const bool linked = g_linked > 0;
     finish(d, 0);
@@ -436,21 +438,23 @@ void openChooser(HWND d) {
 
 // On past the last page: the next document of the chain.
 bool openNextDocument(HWND d) {
-    Print_Finish(ChainMode::kPreview, nullptr);
+    PreviewState& s = Preview_State();
+    Print_Finish(*s.doc, ChainMode::kPreview, nullptr);
     // A chain that comes back on itself ends at its last new document.
-    if (!Print_OpenLinkedNext(g_shownPaths)) {
-        Print_Prepare(ChainMode::kPreview, nullptr);
+    Document* next = Print_OpenLinkedNext(*s.doc, g_shownPaths);
+    if (!next) {
+        Print_Prepare(*s.doc, ChainMode::kPreview, nullptr);
         return false;
     }
     ++g_linked;
-    g_shownPaths.push_back(g_docInfo->path);
+    s.doc = next;
+    g_shownPaths.push_back(next->info.path);
     Block_SetMarkMode(3);
-    Print_Prepare(ChainMode::kPreview, nullptr);
+    Print_Prepare(*next, ChainMode::kPreview, nullptr);
     Caret_ScrollIntoViewEx(1, 0);
     Preview_ReadPages();
     Preview_ForgetPages();
-    SetWindowText(d, fillFormat("%s - %s", {resText(kTitle), g_docInfo->path}).c_str());
-    PreviewState& s = Preview_State();
+    SetWindowText(d, fillFormat("%s - %s", {resText(kTitle), next->info.path}).c_str());
     s.firstPage = s.currentPage = 0;
     s.framedPage = -1;
     return true;
@@ -675,12 +679,14 @@ bool Preview_IsOpen() {
     return IsWindow(Preview_State().dialog) != 0;
 }
 
-int Preview_Run() {
-    if (!g_curDoc || Preview_IsOpen()) return 0;
-    HWND owner = GetAncestorTopLevel(static_cast<HWND>(g_screen->window));
-    const int answer = L20_DialogBoxParam(L20_CurrentResModule(), kTemplate, owner, previewProc, 0);
+int Preview_Run(Document& doc) {
+    if (Preview_IsOpen()) return 0;
     PreviewState& s = Preview_State();
+    s.doc = &doc;
+    HWND owner = GetAncestorTopLevel(static_cast<HWND>(doc.screen.window));
+    const int answer = L20_DialogBoxParam(L20_CurrentResModule(), kTemplate, owner, previewProc, 0);
     s.dialog = s.frame = s.pageWindow = nullptr;
+    s.doc = nullptr;
     Preview_ForgetPages();
     DocFile_SetPresetPassword({});
     // Pages the preview drew on the window's measures are drawn anew.

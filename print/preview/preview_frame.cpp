@@ -49,8 +49,8 @@ struct Extent {
     std::int32_t width = 0, height = 0;
 };
 
-Extent pageExtent() {
-    const PageSetup& ps = g_docInfo->pageSetup;
+Extent pageExtent(const Document& doc) {
+    const PageSetup& ps = doc.info.pageSetup;
     const bool landscape = (ps[kPsOrientation] & kPsLandscape) != 0;
     return {landscape ? ps[kPsLength] : ps[kPsWidth], landscape ? ps[kPsWidth] : ps[kPsLength]};
 }
@@ -101,8 +101,8 @@ void paintPaperView(HDC dc, const ViewGeometry& g) {
     const PaperPlacement p = Preview_PaperSlot(s, Preview_CurrentPages(), g.width, g.height,
                                                g.view.pageWidth, g.view.pageHeight,
                                                Print_DefaultSettings().cropMarks != 0);
-    Preview_DrawPage(dc, g.scale, p.page.x, p.page.y, g.view.pageWidth, g.view.pageHeight,
-                     p.page.page, lookOf(s, true));
+    Preview_DrawPage(*state().doc, dc, g.scale, p.page.x, p.page.y, g.view.pageWidth,
+                     g.view.pageHeight, p.page.page, lookOf(s, true));
     L20_DcSetPen(dc, DcPenStyle::Solid, 0, Dc_PaletteColor(9));
     L20_DcSetBrush(dc, kColorNone);
     L20_DcRectangle(dc, {p.paperX, p.paperY, s.paperWidth, s.paperHeight});
@@ -114,8 +114,8 @@ void paintFitView(HDC dc, const ViewGeometry& g) {
                                         g.view.pageWidth, g.view.pageHeight, g.gap);
     for (const PreviewSlot& slot : slots)
         if (slot.page >= 0)
-            Preview_DrawPage(dc, g.scale, slot.x, slot.y, g.view.pageWidth, g.view.pageHeight,
-                             slot.page, lookOf(s, !s.multiPage));
+            Preview_DrawPage(*state().doc, dc, g.scale, slot.x, slot.y, g.view.pageWidth,
+                             g.view.pageHeight, slot.page, lookOf(s, !s.multiPage));
     s.framedPage = -1;
     if (!s.multiPage) return;
     for (const PreviewSlot& slot : slots)
@@ -134,14 +134,14 @@ void paintZoomedView(HDC dc, const ViewGeometry& g) {
                    viewColour());
     const PreviewSlot slot =
         Preview_ZoomSlot(s, g.width, g.height, g.view.pageWidth, g.view.pageHeight, g.gap);
-    Preview_DrawPage(dc, g.scale, slot.x, slot.y, g.view.pageWidth, g.view.pageHeight,
+    Preview_DrawPage(*state().doc, dc, g.scale, slot.x, slot.y, g.view.pageWidth, g.view.pageHeight,
                      slot.page, lookOf(s, true));
 }
 
 void paintPages() {
     PreviewState& s = state();
     HDC dc = s.pageDc;
-    if (!g_curDoc || !L20_DcIsValid(dc)) return;
+    if (!s.doc || !L20_DcIsValid(dc)) return;
     const OutputGridOff gridOff;
     const ViewGeometry g = geometry();
     L20_DcBegin(dc);
@@ -484,8 +484,8 @@ PreviewView Preview_ViewOf(HWND pageWindow) {
     int dpi = 96;
     if (L20_DcIsValid(state().pageDc)) L20_DcGetResolution(state().pageDc, &dpi, nullptr);
     v.dpi = std::max(dpi, 1);
-    if (g_curDoc) {
-        const Extent e = pageExtent();
+    if (const Document* doc = state().doc) {
+        const Extent e = pageExtent(*doc);
         v.pageWidth = std::max(e.width, 1);
         v.pageHeight = std::max(e.height, 1);
     }
@@ -504,7 +504,7 @@ std::int32_t Preview_PitchOf(const PreviewView& v) {
 
 void Preview_SetupScrollBars() {
     PreviewState& s = state();
-    if (!s.pageWindow || !g_curDoc) return;
+    if (!s.pageWindow || !s.doc) return;
     const ViewGeometry g = geometry();
     const PreviewBars bars =
         Preview_BarsFor(s, Preview_CurrentPages(), g.width, g.height, g.view.pageWidth,

@@ -19,7 +19,7 @@ namespace {
 constexpr std::size_t kCacheBytes = 96u << 20;
 
 struct KeptPage {
-    const Document* doc = nullptr;
+    Document* doc = nullptr;
     std::int32_t page = 0;
     std::int32_t scaleAcross = 0, scaleDown = 0;  // thousandths, print scale included
     int widthPx = 0, heightPx = 0;
@@ -54,7 +54,7 @@ class PageCache {
         made.picture = L20_DcCreateMem(key.widthPx, key.heightPx, dpi);
         if (!made.picture) return nullptr;
         L20_DcSetScale(made.picture, key.scaleAcross, 1000, key.scaleDown, 1000);
-        Print_RenderPageTo(made.picture, 0, 0, key.page, 0);
+        Print_RenderPageTo(*key.doc, made.picture, 0, 0, key.page, 0);
         ++counts_.drawn;
         bytes_ += made.bytes();
         pages_.push_front(made);
@@ -87,9 +87,9 @@ bool oddPage(std::int32_t page) {
     return rec && rec->pageNumber % 2 != 0;
 }
 
-void drawGuides(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
-                std::int32_t page) {
-    const PageSetup& ps = g_docInfo->pageSetup;
+void drawGuides(const Document& doc, HDC dc, std::int32_t x, std::int32_t y, std::int32_t w,
+                std::int32_t h, std::int32_t page) {
+    const PageSetup& ps = doc.info.pageSetup;
     const bool odd = oddPage(page);
     const std::int32_t gutter = ps[kPsGutter];
     const std::int32_t left = x + ps[kPsLeftMargin] + (odd ? gutter : 0);
@@ -118,10 +118,9 @@ void Preview_FramePage(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, s
     L20_DcFillRect(dc, {x + kPreviewShadow, y + h, w, kPreviewShadow}, palette(slot));
 }
 
-void Preview_DrawPage(HDC dc, std::int32_t scale, std::int32_t x, std::int32_t y,
+void Preview_DrawPage(Document& doc, HDC dc, std::int32_t scale, std::int32_t x, std::int32_t y,
                       std::int32_t w, std::int32_t h, std::int32_t page,
                       const PreviewPageLook& look) {
-    if (!g_curDoc) return;
     L20_DcFillRect(dc, {x, y, w, h}, look.onPaper ? palette(15) : GetSysColor(COLOR_WINDOW));
     Preview_FramePage(dc, x, y, w, h, 0);
     if (page >= 0) {
@@ -129,7 +128,7 @@ void Preview_DrawPage(HDC dc, std::int32_t scale, std::int32_t x, std::int32_t y
         const std::int32_t across = look.printScale ? std::max(look.scaleAcross, 1) : 100;
         const std::int32_t down = look.printScale ? std::max(look.scaleDown, 1) : 100;
         KeptPage key;
-        key.doc = g_curDoc;
+        key.doc = &doc;
         key.page = page;
         key.scaleAcross = static_cast<std::int32_t>(std::int64_t{scale} * across / 100);
         key.scaleDown = static_cast<std::int32_t>(std::int64_t{scale} * down / 100);
@@ -143,13 +142,13 @@ void Preview_DrawPage(HDC dc, std::int32_t scale, std::int32_t x, std::int32_t y
             // Too large to keep: drawn straight onto the window at the print
             // scale, its corner where the page's is.
             L20_DcSetScale(dc, key.scaleAcross, 1000, key.scaleDown, 1000);
-            Print_RenderPageTo(dc, static_cast<std::int32_t>(std::int64_t{x} * 100 / across),
+            Print_RenderPageTo(doc, dc, static_cast<std::int32_t>(std::int64_t{x} * 100 / across),
                                static_cast<std::int32_t>(std::int64_t{y} * 100 / down), page, 0);
             L20_DcSetScale(dc, scale, 1000, scale, 1000);
             ++cache().counts().drawn;
         }
         L20_DcClipPop(dc);
-        if (look.marginGuides) drawGuides(dc, x, y, w, h, page);
+        if (look.marginGuides) drawGuides(doc, dc, x, y, w, h, page);
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include "platform/ui/types.h"
 
+struct Document;
+
 struct PreviewPageLook {
     bool printScale = false;  // a single-page view: the settings' scales show
     std::int32_t scaleAcross = 100, scaleDown = 100;
@@ -15,9 +17,9 @@ struct PreviewPageLook {
     bool onPaper = true;  // white paper (output or preview), else the window's colour
 };
 
-// Draws page `page` (-1: the paper only) at (x, y), w x h units, on the
-// page window's context at its scale (thousandths).
-void Preview_DrawPage(HDC dc, std::int32_t scale, std::int32_t x, std::int32_t y,
+// Draws page `page` of the document shown (-1: the paper only) at (x, y),
+// w x h units, on the page window's context at its scale (thousandths).
+void Preview_DrawPage(Document& doc, HDC dc, std::int32_t scale, std::int32_t x, std::int32_t y,
                       std::int32_t w, std::int32_t h, std::int32_t page,
                       const PreviewPageLook& look);
 // The frame and shadow of a page in a palette colour (the current page's

@@ -9,6 +9,8 @@
 
 #include "platform/ui/types.h"
 
+struct Document;
+
 inline constexpr std::int32_t kPreviewZoomMin = 100;
 inline constexpr std::int32_t kPreviewZoomMax = 350;
 inline constexpr std::int32_t kPreviewZoomStep = 50;
@@ -33,6 +35,9 @@ struct PreviewState {
     std::int32_t framedPage = -1;  // the page that last got the current-page frame
 
     HWND dialog = nullptr;
+    // The document shown (the one the preview began with, or a linked one
+    // read in after it): the current document while the preview is open.
+    Document* doc = nullptr;
     HWND frame = nullptr;
     HWND pageWindow = nullptr;
     HDC pageDc = nullptr;

@@ -83,6 +83,9 @@ struct Show {
     POINT last{};  // the stroke's last point
     bool pointerHidden = false;
     int linked = 0;  // linked documents read in for the show
+    // The document shown (the one the show began with, or a linked one read
+    // in after it): the current document while the show runs.
+    Document* doc = nullptr;
     // The documents shown so far: a chain that comes back to one of them
     // ends there, as printing and the preview end it.
     std::vector<std::string> shownPaths;
@@ -111,8 +114,8 @@ struct PageExtent {
     std::int32_t width = 0, height = 0;
 };
 
-PageExtent pageExtent() {
-    const PageSetup& ps = g_docInfo->pageSetup;
+PageExtent pageExtent(const Document& doc) {
+    const PageSetup& ps = doc.info.pageSetup;
     const bool landscape = (ps[kPsOrientation] & kPsLandscape) != 0;
     return {landscape ? ps[kPsLength] : ps[kPsWidth], landscape ? ps[kPsWidth] : ps[kPsLength]};
 }
@@ -187,15 +190,15 @@ namespace {
 // The background, then the slide scaled to fit the window and centred.
 void drawSlide() {
     Show& s = *g_show;
-    if (!g_curDoc || !L20_DcIsValid(s.dc)) return;
+    if (!s.doc || !L20_DcIsValid(s.dc)) return;
     // Light text is for the show's own background: on a light page
     // background text in the automatic colour stays dark.
     Paint_SetPaperMode(Slide_LightTextOn(s.slide) ? 1 : 0);
     const OutputGridOff gridOff;
     L20_DcBegin(s.dc);
     L20_DcClipReset(s.dc);
-    Slide_DrawBackground(s.dc, s.window, Slide_Get(*g_curDoc));
-    const PageExtent page = pageExtent();
+    Slide_DrawBackground(s.dc, s.window, Slide_Get(*s.doc));
+    const PageExtent page = pageExtent(*s.doc);
     const RECT client = clientOf(s.window);
     L20_DcSetScale(s.dc, 1, 1, 1, 1);
     L20_DcSetOrigin(s.dc, 0, 0);
@@ -211,7 +214,7 @@ void drawSlide() {
             static_cast<std::int32_t>(viewH > page.height ? (viewH - page.height) / 2 : 0);
         L20_DcClipPush(s.dc, {x, y, page.width, page.height});
         HCURSOR before = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-        Print_RenderPageTo(s.dc, x, y, s.slide, 0);
+        Print_RenderPageTo(*s.doc, s.dc, x, y, s.slide, 0);
         SetCursor(before);
         L20_DcClipPop(s.dc);
     }
@@ -226,7 +229,7 @@ void repaint() {
 void makePen(std::int32_t colour) {
     Show& s = *g_show;
     s.penColour = std::clamp(colour, 0, 7);
-    s.penWidthPx = std::max(Slide_Get(*g_curDoc).penWidth / 19, 1);
+    s.penWidthPx = std::max(Slide_Get(*s.doc).penWidth / 19, 1);
 }
 
 // --- Slides --------------------------------------------------------------------------------------
@@ -235,18 +238,20 @@ void makePen(std::int32_t colour) {
 bool openLinked() {
     Show& s = *g_show;
     PrintSettingsRec settings;
-    Print_LoadSettings(&settings);
+    Print_LoadSettings(s.doc, &settings);
     L20_SetError(0);
-    Print_Finish(ChainMode::kPreview, nullptr);
-    if (!Print_OpenLinkedNext(s.shownPaths)) {
-        Print_Prepare(ChainMode::kPreview, nullptr);
+    Print_Finish(*s.doc, ChainMode::kPreview, nullptr);
+    Document* next = Print_OpenLinkedNext(*s.doc, s.shownPaths);
+    if (!next) {
+        Print_Prepare(*s.doc, ChainMode::kPreview, nullptr);
         return false;
     }
     ++s.linked;
-    s.shownPaths.push_back(g_docInfo->path);
-    Paint_SetPaperMode(Slide_Get(*g_curDoc).lightText ? 1 : 0);
+    s.doc = next;
+    s.shownPaths.push_back(next->info.path);
+    Paint_SetPaperMode(Slide_Get(*next).lightText ? 1 : 0);
     Block_SetMarkMode(3);
-    Print_Prepare(ChainMode::kPreview, nullptr);
+    Print_Prepare(*next, ChainMode::kPreview, nullptr);
     Caret_ScrollIntoViewEx(1, 0);
     s.slide = 0;
     return true;
@@ -403,15 +408,15 @@ int cursorFor(POINT p) {
 int onCreate(HWND hwnd) {
     Show& s = *g_show;
     s.window = hwnd;
-    const PresentationRec rec = Slide_Get(*g_curDoc);
+    const PresentationRec rec = Slide_Get(*s.doc);
     if (rec.lightText) Paint_SetPaperMode(1);
     s.dc = Slide_CreateContext(hwnd);
     if (!s.dc) return -1;
     Caret_ScrollIntoViewEx(1, 0);
     Layout_Paginate(-1, Interruptible::kNo);
     Caret_ScrollIntoViewEx(1, 0);
-    s.slide = std::clamp(g_caret->pos.page, 0, std::max(Layout_PageCount() - 1, 0));
-    Print_Prepare(ChainMode::kPreview, nullptr);
+    s.slide = std::clamp(s.doc->caret.pos.page, 0, std::max(Layout_PageCount() - 1, 0));
+    Print_Prepare(*s.doc, ChainMode::kPreview, nullptr);
     makePen(rec.penColour);
     if (const BitmapRes* bitmap = Res_FindBitmap(L20_CurrentResModule(), kBarBitmap)) {
         ErrorScope quiet;
@@ -434,7 +439,7 @@ void onDestroy() {
     if (s.bar) L20_DcImageFree(s.bar);
     s.bar = nullptr;
     showPointer();
-    Print_Finish(ChainMode::kPreview, nullptr);
+    Print_Finish(*s.doc, ChainMode::kPreview, nullptr);
     s.window = nullptr;
 }
 
@@ -672,18 +677,19 @@ std::int32_t Slide_CurrentSlide() {
 
 int Slide_StartCmd() {
     if (!g_curDoc || g_show) return 0;
+    Document& doc = *g_curDoc;
     PrintSettingsRec settings;
-    Print_LoadSettings(&settings);
+    Print_LoadSettings(&doc, &settings);
     L20_SetError(0);
     // The show goes on into the linked documents: a broken chain is told
     // before the show starts.
-    if (!Merge_CheckDocFileName(Info_ContinuationName(g_docInfo->pageSetup), true)) return 0;
-    Document* start = g_curDoc;
-    const std::int32_t modeBefore = g_edit->mode;
-    DocFile_SetPresetPassword(g_docInfo->password.view());
-    HWND docWindow = GetAncestorTopLevel(static_cast<HWND>(g_screen->window));
+    if (!Merge_CheckDocFileName(doc, Info_ContinuationName(doc.info.pageSetup), true)) return 0;
+    const std::int32_t modeBefore = doc.edit.mode;
+    DocFile_SetPresetPassword(doc.info.password.view());
+    HWND docWindow = GetAncestorTopLevel(static_cast<HWND>(doc.screen.window));
     Show show;
-    show.shownPaths = {g_docInfo->path};
+    show.doc = &doc;
+    show.shownPaths = {doc.info.path};
     g_show = &show;
     const int ran = L20_DialogBoxParam(L20_CurrentResModule(), kHostTemplate, docWindow, hostProc,
                                        reinterpret_cast<LPARAM>(docWindow));
@@ -692,9 +698,9 @@ int Slide_StartCmd() {
     for (; show.linked > 0; --show.linked) Doc_PopTemp();
     g_show = nullptr;
     DocFile_SetPresetPassword({});
-    if (g_curDoc == start) {
+    if (g_curDoc == &doc) {
         Block_SetMarkMode(modeBefore);
-        View_DoInvalidate(kRedrawFull, g_view->shownText, 0);
+        View_DoInvalidate(kRedrawFull, doc.view.shownText, 0);
     }
     return ran > 0 ? 1 : 0;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialogs/file_dialog_library.h"
+#include "model/document.h"
 #include "platform/draw/print_output.h"
 #include "platform/ini_access.h"
 #include "platform/resources/res_ids.h"
@@ -69,7 +70,7 @@ TEST_F(PrintDialogsTest, EveryFieldOfTheRecordIsSetInTheDialog) {
         EXPECT_TRUE(d.setSpin(1131, 4));
         EXPECT_TRUE(d.click(IDOK));
     });
-    ASSERT_EQ(Dlg20_PrintDialog(&rec, "Print", 0x7F), 1);
+    ASSERT_EQ(Dlg20_PrintDialog(g_curDoc, &rec, "Print", 0x7F), 1);
     EXPECT_EQ(Print_Text(rec.outputFile), "/tmp/out.pdf");
     EXPECT_EQ(rec.rangeKind, kRangeNumbers);
     EXPECT_EQ(rec.rangeFrom, 3u);
@@ -93,7 +94,7 @@ TEST_F(PrintDialogsTest, EveryFieldOfTheRecordIsSetInTheDialog) {
         EXPECT_TRUE(d.enabled(1130));
         EXPECT_TRUE(d.click(IDCANCEL));
     });
-    EXPECT_EQ(Dlg20_PrintDialog(&rec, "Print", 0x7F), 0);
+    EXPECT_EQ(Dlg20_PrintDialog(g_curDoc, &rec, "Print", 0x7F), 0);
     EXPECT_EQ(rec.rangeKind, kRangeThisDoc);
     EXPECT_EQ(rec.outputKind, static_cast<std::uint32_t>(kOutImages));
 }
@@ -131,7 +132,7 @@ TEST_F(PrintDialogsTest, PagesASheetSetTheScalesAndTheScalesShowThem) {
         EXPECT_TRUE(d.select(1132, 1));
         EXPECT_TRUE(d.click(IDOK));
     });
-    ASSERT_EQ(Dlg20_PrintDialog(&rec, "Print", 0x7F), 1);
+    ASSERT_EQ(Dlg20_PrintDialog(g_curDoc, &rec, "Print", 0x7F), 1);
     EXPECT_EQ(rec.scaleAcross, 70u);
     EXPECT_EQ(rec.scaleDown, 70u);
     EXPECT_EQ(rec.options & kOptMergePages, static_cast<std::uint32_t>(kOptMergePages));
@@ -143,7 +144,7 @@ TEST_F(PrintDialogsTest, PagesASheetSetTheScalesAndTheScalesShowThem) {
         EXPECT_EQ(d.checkState(1126), 0);
         EXPECT_TRUE(d.click(IDOK));
     });
-    ASSERT_EQ(Dlg20_PrintDialog(&rec, "Print", 0x7F), 1);
+    ASSERT_EQ(Dlg20_PrintDialog(g_curDoc, &rec, "Print", 0x7F), 1);
     EXPECT_EQ(rec.scaleAcross, 100u);
     EXPECT_EQ(rec.options & kOptMergePages, 0u);
 }
@@ -169,7 +170,7 @@ TEST_F(PrintDialogsTest, TheDocumentListKeepsItsFilesAndTheirMarks) {
         EXPECT_FALSE(d.enabled(10003));
         EXPECT_TRUE(d.click(IDCANCEL));
     });
-    EXPECT_EQ(DlgMultiPrint_Run(&empty), 0);
+    EXPECT_EQ(DlgMultiPrint_Run(g_curDoc, &empty), 0);
 
     MultiPrintRecord list = listOf({{"/docs/a.jwd", 0}, {"/docs/b.jwd", 1}, {"/docs/c.jwd", 0}});
     L20_SetDialogHook([](DialogDriver& d) {
@@ -181,7 +182,7 @@ TEST_F(PrintDialogsTest, TheDocumentListKeepsItsFilesAndTheirMarks) {
         EXPECT_EQ(d.itemCount(1002), 2);
         EXPECT_TRUE(d.click(IDCANCEL));
     });
-    EXPECT_EQ(DlgMultiPrint_Run(&list), 0);
+    EXPECT_EQ(DlgMultiPrint_Run(g_curDoc, &list), 0);
     ASSERT_EQ(list.count, 2) << "Cancel keeps the changes";
     EXPECT_EQ(Print_Text(list.entries[0].path), "/docs/a.jwd");
     EXPECT_EQ(list.entries[0].skip, 1);
@@ -199,7 +200,7 @@ TEST_F(PrintDialogsTest, TheDocumentListKeepsItsFilesAndTheirMarks) {
         EXPECT_TRUE(d.visible(10004));
         EXPECT_TRUE(d.click(IDOK));
     });
-    EXPECT_EQ(DlgMultiPrint_Run(&list), 1);
+    EXPECT_EQ(DlgMultiPrint_Run(g_curDoc, &list), 1);
     EXPECT_EQ(list.entries[0].skip, 0);
     EXPECT_EQ(list.entries[1].skip, 0);
     Print_SetText(Print_DefaultSettings().outputFile, "");
@@ -217,7 +218,7 @@ TEST_F(PrintDialogsTest, TheDocumentListKeepsItsFilesAndTheirMarks) {
         EXPECT_TRUE(d.isOpen());
         EXPECT_TRUE(d.click(IDCANCEL));
     });
-    EXPECT_EQ(DlgMultiPrint_Run(&list), 0);
+    EXPECT_EQ(DlgMultiPrint_Run(g_curDoc, &list), 0);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes.front().find("No printer"), std::string::npos) << boxes.front();
 }
@@ -263,7 +264,7 @@ TEST_F(PrintDialogsTest, TheDocumentListsContextMenuDoesWhatTheButtonsDo) {
         choice = 0;
         EXPECT_TRUE(d.click(IDCANCEL));
     });
-    EXPECT_EQ(DlgMultiPrint_Run(&list), 0);
+    EXPECT_EQ(DlgMultiPrint_Run(g_curDoc, &list), 0);
     Ui_SetMenuTrackHook(nullptr);
     ASSERT_EQ(offers.size(), 3u);
     EXPECT_EQ(offers[0].greyed, (std::vector<bool>{false, true, true}));
@@ -310,7 +311,7 @@ TEST_F(PrintDialogsTest, AddingAsksForDocumentsOnlyAndTakesSeveral) {
         EXPECT_TRUE(d.enabled(10002));
         EXPECT_TRUE(d.click(IDCANCEL));
     });
-    EXPECT_EQ(DlgMultiPrint_Run(&list), 0);
+    EXPECT_EQ(DlgMultiPrint_Run(g_curDoc, &list), 0);
     EXPECT_EQ(boxes, 0);
     ASSERT_EQ(list.count, 2);
     EXPECT_EQ(Print_Text(list.entries[0].path), folder + "/a.jwd");

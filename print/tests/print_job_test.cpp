@@ -93,7 +93,7 @@ class PrintJobTest : public test::LayoutTest {
         LayoutTest::TearDown();
     }
 
-    int print() { return Print_Run(kModePrinter, &settings_); }
+    int print() { return Print_Run(*g_curDoc, kModePrinter, &settings_); }
 
     std::vector<int> allPages(int copiesEach = 1) const {
         std::vector<int> pages;
@@ -121,8 +121,8 @@ TEST_F(PrintJobTest, TheWindowsPageMeasuresComeBackWhenThePreviewEnds) {
     const PageGeom window = *g_pageGeom;
     ASSERT_EQ(window.topPlusHeader, 0);
     Block_SetMarkMode(3);
-    Print_SetOutputMode(kModePreview);  // a page drawn for the preview
-    Print_SetOutputMode(0);
+    Print_SetOutputMode(*g_curDoc, kModePreview);  // a page drawn for the preview
+    Print_SetOutputMode(*g_curDoc, 0);
     EXPECT_EQ(g_pageGeom->topPlusHeader,
               g_docInfo->pageSetup[kPsTopMargin] + g_docInfo->pageSetup[kPsHeaderHeight]);
     ASSERT_NE(g_pageGeom->topPlusHeader, 0);
@@ -158,10 +158,10 @@ TEST_F(PrintJobTest, SettingsSavedBackUnchangedLeaveTheDocumentUnchanged) {
         Info_SetContinuationName(ps, c.link);
         g_docInfo->saved = 1;
         PrintSettingsRec rec;
-        Print_LoadSettings(&rec);
+        Print_LoadSettings(g_curDoc, &rec);
         Print_SetText(rec.linkedDocument, c.typedLink);
         if (c.newPageStart) rec.firstPageNumber = c.newPageStart;
-        Print_SaveSettings(&rec);
+        Print_SaveSettings(g_curDoc, &rec);
         EXPECT_EQ(g_docInfo->saved == 0, c.changed);
         EXPECT_EQ(ps[kPsPageStart],
                   c.newPageStart ? static_cast<std::int32_t>(c.newPageStart) : c.pageStart);
@@ -184,9 +184,9 @@ TEST_F(PrintJobTest, TheOutputDrawsWhatTheSettingsObjectBitsSay) {
         for (const std::uint32_t s : seen) EXPECT_EQ(s, bits);
     }
     g_print->settings = 0;
-    Print_SetOutputMode(kModePreview);
+    Print_SetOutputMode(*g_curDoc, kModePreview);
     EXPECT_EQ(g_print->settings, Print_DefaultSettings().objectBits);
-    Print_SetOutputMode(kModeScreen);
+    Print_SetOutputMode(*g_curDoc, kModeScreen);
 }
 
 TEST_F(PrintJobTest, CopiesAreMadeAsPassesByTheDeviceOrPageByPage) {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "model/document.h"
 #include "print/print_settings.h"
 #include "print/sheet_layout.h"
 
@@ -233,7 +234,7 @@ TEST(PrintSettings, ValuesOutOfRangeAreBroughtIntoRange) {
     PrintSettingsRec bad = Print_InitialSettings();
     bad.scaleAcross = 0;
     bad.copies = -5;
-    Print_SaveSettings(&bad);
+    Print_SaveSettings(g_curDoc, &bad);
     EXPECT_EQ(Print_DefaultSettings().scaleAcross, kScaleMin);
     EXPECT_EQ(Print_DefaultSettings().copies, 1);
     Print_DefaultSettings() = Print_InitialSettings();

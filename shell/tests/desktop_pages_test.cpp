@@ -1009,7 +1009,7 @@ TEST_F(DesktopPagesTest, TheScreenThePreviewAndThePaperShowTheSamePages) {
 
         // The preview's picture against the PDF's, at the window's resolution.
         const std::string previewPng = home_.path("preview" + std::to_string(page) + ".png");
-        ASSERT_EQ(Preview_RenderToFile(page, dpi, 100, previewPng, 0), 1);
+        ASSERT_EQ(Preview_RenderToFile(*g_curDoc, page, dpi, 100, previewPng, 0), 1);
         PagePicture preview, printed;
         ASSERT_EQ(Dc_ReadPictureFile(previewPng, &preview.pixels, &preview.width, &preview.height),
                   1);

@@ -278,7 +278,8 @@ class FaxTest : public MailMergePrintTest {
     }
     std::vector<std::string> faxOnce() {
         fs::remove(log_);
-        EXPECT_EQ(Print_Cmd(kModeFax), 1) << std::hex << L20_GetError() << " " << L20_GetErrorStr();
+        EXPECT_EQ(Print_Cmd(*g_curDoc, kModeFax), 1)
+            << std::hex << L20_GetError() << " " << L20_GetErrorStr();
         return waitForLines(log_);
     }
     fs::path programs_, log_;
@@ -322,7 +323,7 @@ TEST_F(FaxTest, PagesAreTiffClassFAndTheFaxProgramGetsTheirNames) {
     // Without the fax program and the helper: a message, nothing sent.
     home_.setEnv("LC_ALL", "en_US.UTF-8");
     fs::remove(programs_ / kFaxHelper);
-    EXPECT_EQ(Print_Cmd(kModeFax), 0);
+    EXPECT_EQ(Print_Cmd(*g_curDoc, kModeFax), 0);
     EXPECT_EQ(L20_GetError(), kErrMessageText);
 }
 

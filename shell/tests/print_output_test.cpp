@@ -144,7 +144,7 @@ TEST_F(PrintOutputTest, AKoreanDocumentPrintsToAPdfFileAsTheWindowShowsIt) {
     const fs::path printedPng = dir_ / "page-01.png";
     ASSERT_TRUE(fs::exists(printedPng));
     const fs::path ownPng = dir_ / "own.png";
-    ASSERT_EQ(Preview_RenderToFile(0, 72, 100, ownPng.string(), 0), 1);
+    ASSERT_EQ(Preview_RenderToFile(*g_curDoc, 0, 72, 100, ownPng.string(), 0), 1);
     std::vector<std::uint32_t> a, b;
     int aw = 0, ah = 0, bw = 0, bh = 0;
     ASSERT_EQ(Dc_ReadPictureFile(printedPng.string(), &a, &aw, &ah), 1);
@@ -318,7 +318,7 @@ TEST_F(PrintOutputTest, ABrokenChainIsReportedBeforeAnythingIsPrinted) {
         EXPECT_FALSE(fs::exists(pdf));
         L20_SetError(0);
         L20_ErrorDiscard();
-        EXPECT_EQ(Merge_CheckDocFileName(c.link, true), c.quietAccepts ? 1 : 0);
+        EXPECT_EQ(Merge_CheckDocFileName(*g_curDoc, c.link, true), c.quietAccepts ? 1 : 0);
         L20_SetError(0);
         L20_ErrorDiscard();
         // This document's pages alone do not follow the chain.
@@ -330,9 +330,9 @@ TEST_F(PrintOutputTest, ABrokenChainIsReportedBeforeAnythingIsPrinted) {
     // A sound chain, the link found beside the document that names it.
     Info_SetContinuationName(g_docInfo->pageSetup, "sound-end.jwd");
     L20_SetError(0);
-    EXPECT_EQ(Merge_CheckDocFileName("sound-end.jwd", false), 1);
+    EXPECT_EQ(Merge_CheckDocFileName(*g_curDoc, "sound-end.jwd", false), 1);
     EXPECT_EQ(L20_GetError(), 0u);
-    EXPECT_EQ(Merge_CheckDocFileName("", false), 1);
+    EXPECT_EQ(Merge_CheckDocFileName(*g_curDoc, "", false), 1);
 }
 
 // Printed without the check before it (the document list, a client's
@@ -355,14 +355,16 @@ TEST_F(PrintOutputTest, AChainThatComesBackOnItselfPrintsEachDocumentOnce) {
     g_docInfo->hasFile = true;
     const fs::path pdf = dir_ / "loop.pdf";
     PrintSettingsRec rec = toFile(pdf);
-    ASSERT_EQ(Print_Run(kModePrinter, &rec), 1);
+    ASSERT_EQ(Print_Run(*g_curDoc, kModePrinter, &rec), 1);
     EXPECT_EQ(pdfPages(pdf), aPages + bPages);
     EXPECT_EQ(g_docInfo->path, a.string());
 
     const int depth = Doc_TempDepth();
-    ASSERT_EQ(Print_OpenLinkedNext({a.string()}), 1);
+    const Document* next = Print_OpenLinkedNext(*g_curDoc, {a.string()});
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next, g_curDoc) << "the linked document is made current";
     EXPECT_EQ(fs::path(g_docInfo->path).filename(), b.filename());
-    EXPECT_EQ(Print_OpenLinkedNext({a.string(), g_docInfo->path}), 0);
+    EXPECT_EQ(Print_OpenLinkedNext(*g_curDoc, {a.string(), g_docInfo->path}), nullptr);
     EXPECT_EQ(Doc_TempDepth(), depth + 1);
     while (Doc_TempDepth() > depth) Doc_PopTemp();
     EXPECT_EQ(g_docInfo->path, a.string());
