@@ -581,7 +581,9 @@ class RtfWriter {
             closeCaption();
         if (charsInPara_ == 0 && (paraFormat_ || styleFlag_)) {
             out_.put(tableDepth_ > 0 ? "\\pard \\intbl " : "\\pard ");
-            if (styleFlag_ && styleInForce_ > 0) {
+            // \pard takes the paragraph back to the normal style: every
+            // one names the style again, not only the first of a run.
+            if (styleInForce_ > 0) {
                 out_.format("\\s%d ", styleInForce_);
                 usedStyles_.insert(styleInForce_);
             }

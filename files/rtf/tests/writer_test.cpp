@@ -1029,6 +1029,29 @@ TEST_F(RtfWriterTest, TextColoursAreWrittenAndReadBack) {
     EXPECT_EQ(at(16), 1);
 }
 
+// \pard takes a paragraph back to the normal style: every paragraph
+// that starts with it names its style again, so that a run of one style
+// whose paragraph shapes differ keeps it in other programs and in ours.
+TEST_F(RtfWriterTest, EveryParagraphNamesItsStyleAfterPard) {
+    setUtf8Body({"one", "two", "three"});
+    StyleEntry entry;
+    std::snprintf(entry.name, sizeof entry.name, "Quote");
+    entry.paraShape = body()->paraShape;
+    entry.charShape = body()->charShape;
+    const std::int32_t style = Style_AddOrReplace(g_curDoc, entry, StyleAddMode::kKeepExisting);
+    ASSERT_GT(style, 0);
+    ParaShape indented = *ParaShape_Get(body()->next->paraShape);
+    indented.leftMargin = 1800;
+    Para_ShareParaShape(body()->next, Pool_Intern(indented));
+    for (Paragraph* p : {body(), body()->next, body()->prev}) p->style = style;
+    const std::string rtf = written();
+    const std::string word = "\\s" + std::to_string(style) + " ";
+    EXPECT_EQ(count(rtf, "\\pard " + word), 3u) << rtf;
+    readIn(rtf);
+    for (Paragraph* p : {body(), body()->next, body()->next->next})
+        EXPECT_STREQ(Style_Name(p->style), "Quote");
+}
+
 // A letter with named styles, colours, line spacing, a note, a captioned
 // picture and a captioned table, read from our markup.
 class RtfLetterTest : public RtfWriterTest {
