@@ -39,7 +39,8 @@ struct PageNumPosRecord {
     std::int32_t dash = 1;
 };
 
-// Action 183: a mail-merge field's units; the name from unit 1.
+// Action 183: a mail-merge field's units; the name's KS bytes from unit 1,
+// two to a unit.
 struct MergeFieldRecord {
     HChar units[12] = {22, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 22};
 };

@@ -300,7 +300,9 @@ LRESULT pageNumProc(HWND d, UINT m, WPARAM w, LPARAM l) {
 
 constexpr int kMarkCombo = 201;
 constexpr int kMarkHistory = 20;
-constexpr std::size_t kMergeNameMax = 10;
+// A name takes 20 bytes: twenty Latin letters, ten Korean syllables.
+constexpr std::size_t kMergeNameMax = 20;
+constexpr std::size_t kMergeNameBytes = 20;
 
 // The field sheet: the address book's field names (page 0) or a name of
 // the merge marks used before (page 1). The page confirmed last opens
@@ -318,11 +320,15 @@ MergeSheet* g_mergeSheet = nullptr;
 int g_lastMergePage = 0;
 int g_lastMergeField = 0;
 
+// The record keeps the name as files do: its KS bytes, two to a unit.
 void putMergeName(const HString& name) {
     MergeFieldRecord* rec = g_mergeSheet ? g_mergeSheet->rec : nullptr;
     if (!rec) return;
+    const std::string bytes = Code_HStrToBytesBounded(TextCode::Ks, name, kMergeNameBytes);
     std::fill(rec->units + 1, rec->units + 11, HChar{0});
-    std::copy(name.begin(), name.begin() + std::min(name.size(), kMergeNameMax), rec->units + 1);
+    for (std::size_t b = 0; b < bytes.size(); ++b)
+        rec->units[1 + b / 2] |=
+            static_cast<HChar>(static_cast<unsigned char>(bytes[b]) << (8 * (b % 2)));
 }
 
 bool pageIsCurrent(HWND page, int index) {

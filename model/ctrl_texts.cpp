@@ -273,7 +273,5 @@ HString Ctrl_MarkText(const HChar* unit) {
 
 HString Ctrl_EquationText(const HChar* unit) {
     if (unit[0] != kCtrlMailMerge) return {};
-    HString name;
-    for (std::int32_t i = 1; i <= kMergeNameUnits && unit[i] != 0; ++i) name += unit[i];
-    return u"{{ " + name + u" }";
+    return u"{{ " + Ctrl_MergeName(unit) + u" }";
 }

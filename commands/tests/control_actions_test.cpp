@@ -22,6 +22,7 @@
 #include "model/page_background.h"
 #include "model/shapes.h"
 #include "model/subtext.h"
+#include "platform/charcode/convert.h"
 
 namespace {
 
@@ -246,30 +247,48 @@ TEST_F(ControlActionsTest, NewNumbersTakeTheKindOfTheirActionAndRefuseOthers) {
     EXPECT_EQ(test::textOf(body()), "{19}abc def");
 }
 
+// A name is counted in the bytes files keep it in: twenty Latin letters,
+// or ten Korean syllables of two bytes each.
 TEST_F(ControlActionsTest, AMergeFieldNameFollowsTheNameRule) {
     struct Case {
-        const char* name;
+        HString name;
         bool valid;
     };
+    const HString syllable = Code_Utf8ToHStr("이");
+    HString tenSyllables, elevenSyllables;
+    for (int i = 0; i < 10; ++i) tenSyllables += syllable;
+    elevenSyllables = tenSyllables + syllable;
     const Case cases[] = {
-        {"city", true},         {"ABCDEFGHIJ", true},  // ten characters: twenty bytes
-        {"ABCDEFGHIJK", false}, {"", false},          {"two words", false},
-        {"0", false},           {"00", true},         {"tab\there", false},
+        {h("city"), true},
+        {h("ABCDEFGHIJKLMNOPQRST"), true},
+        {h("ABCDEFGHIJKLMNOPQRSTU"), false},
+        {tenSyllables, true},
+        {elevenSyllables, false},
+        {h(""), false},
+        {h("two words"), false},
+        {h("0"), false},
+        {h("00"), true},
+        {h("tab\there"), false},
     };
-    for (const Case& c : cases) EXPECT_EQ(Ctrl_MergeNameValid(h(c.name)), c.valid) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(Ctrl_MergeNameValid(c.name), c.valid) << Code_HStrToUtf8(c.name);
 
     MergeFieldRecord rec;
-    for (const char* name : {"a b", "city"}) {
-        std::fill(rec.units + 1, rec.units + 11, HChar{0});
-        const HString n = h(name);
-        std::copy(n.begin(), n.end(), rec.units + 1);
+    for (const char* name : {"a b", "LastName_01"}) {
+        Ctrl_PutMergeName(rec.units, h(name));
         L20_SetError(0);
-        const bool blank = n.find(u' ') != HString::npos;
+        const bool blank = h(name).find(u' ') != HString::npos;
         EXPECT_EQ(run(183, kPhasePerform, &rec), blank ? 0 : 1) << name;
         EXPECT_EQ(L20_GetError(), blank ? kErrBadMergeName : 0u);
     }
     EXPECT_EQ(test::textOf(body()), "{22}abc def");
-    EXPECT_EQ(Ctrl_MergeName(Para_Text(body())), u"city");
+    EXPECT_EQ(Ctrl_MergeName(Para_Text(body())), u"LastName_01");
+    // The name's bytes stand two to a unit, the first in the low byte.
+    EXPECT_EQ(Para_Text(body())[1], static_cast<HChar>('L' | ('a' << 8)));
+    // A Korean name keeps its two-byte characters whole.
+    CtrlRecord<kMergeUnits> korean;
+    ASSERT_EQ(Ctrl_MergeRecord(tenSyllables, &korean), 1);
+    EXPECT_EQ(Ctrl_MergeName(korean.data()), tenSyllables);
 }
 
 TEST_F(ControlActionsTest, OverlappedCharactersNeedTwoAndKeepThree) {
@@ -352,7 +371,8 @@ TEST_F(ControlActionsTest, ControlEditFindsThePreviousControlAndRewritesIt) {
     ASSERT_EQ(Ctrl_PutRecord(1, merge.data(), kMergeUnits), 1);
     dialogs_.mergeField = [](MergeFieldRecord* r) {
         EXPECT_EQ(Ctrl_MergeName(r->units), u"name");
-        r->units[1] = u'N';
+        // The first byte of the name, in the low byte of its first unit.
+        r->units[1] = static_cast<HChar>((r->units[1] & 0xFF00) | u'N');
         return 1;
     };
     ASSERT_EQ(run(166, kRunWithoutDialog), 1);

@@ -190,6 +190,17 @@ TEST_F(ControlDialogsTest, AnIndexKeyUsedAgainMovesToTheTopOfTheHistory) {
 // The field sheet: a name typed on the marks page goes to the top of the
 // history (once); on the address-book page a field name is chosen; the
 // page confirmed last opens next time.
+// The name a merge record holds: its KS bytes, two to a unit.
+HString mergeName(const MergeFieldRecord& rec) {
+    std::string bytes;
+    for (int b = 0; b < 20; ++b) {
+        const auto byte = static_cast<char>((rec.units[1 + b / 2] >> (8 * (b % 2))) & 0xFF);
+        if (byte == 0) break;
+        bytes += byte;
+    }
+    return Code_BytesToHStr(TextCode::Ks, bytes);
+}
+
 TEST_F(ControlDialogsTest, AMergeNameComesFromTheMarksOrTheAddressBook) {
     MergeFieldRecord rec;
     auto markPage = [](const std::string& name) {
@@ -201,8 +212,9 @@ TEST_F(ControlDialogsTest, AMergeNameComesFromTheMarksOrTheAddressBook) {
     };
     L20_SetDialogHook(markPage("city"));
     ASSERT_EQ(DlgMergeField_Run(&rec), 1);
-    EXPECT_EQ(HString(rec.units + 1, 4), u"city");
-    EXPECT_EQ(rec.units[5], 0);
+    EXPECT_EQ(mergeName(rec), u"city");
+    EXPECT_EQ(rec.units[1], static_cast<HChar>('c' | ('i' << 8)));
+    EXPECT_EQ(rec.units[3], 0);
     EXPECT_EQ(rec.units[11], 22);
     L20_SetDialogHook(markPage("zip"));
     ASSERT_EQ(DlgMergeField_Run(&rec), 1);
@@ -222,11 +234,11 @@ TEST_F(ControlDialogsTest, AMergeNameComesFromTheMarksOrTheAddressBook) {
         EXPECT_TRUE(d.click(IDOK));
     });
     ASSERT_EQ(DlgMergeField_Run(&rec), 1);
-    EXPECT_EQ(HString(rec.units + 1), Code_Utf8ToHStr(fieldText(21711)));
+    EXPECT_EQ(mergeName(rec), Code_Utf8ToHStr(fieldText(21711)));
     // Cancel leaves the record as it was.
     L20_SetDialogHook([](DialogDriver& d) { EXPECT_TRUE(d.click(IDCANCEL)); });
     EXPECT_EQ(DlgMergeField_Run(&rec), 0);
-    EXPECT_EQ(HString(rec.units + 1), Code_Utf8ToHStr(fieldText(21711)));
+    EXPECT_EQ(mergeName(rec), Code_Utf8ToHStr(fieldText(21711)));
 }
 
 // Help opens the topic of the page shown, whichever page was confirmed

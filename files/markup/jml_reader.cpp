@@ -22,6 +22,7 @@
 #include "model/layout_link.h"
 #include "model/marks/hyperlinks.h"
 #include "model/model_texts.h"
+#include "model/objects/small_controls.h"
 #include "model/page_geometry.h"
 #include "model/page_setup.h"
 #include "model/styles.h"
@@ -538,9 +539,10 @@ class Reader {
             }
             case 22: {
                 // The field's name fills the units between the first and the last.
-                const HString name = Jml_DecodeText(attr(data, "NAME"), code_);
-                for (std::size_t k = 0; k < name.size() && k + 2 < u.size(); ++k)
-                    u[k + 1] = Ctrl_IsControl(name[k]) ? HChar{' '} : name[k];
+                HString name = Jml_DecodeText(attr(data, "NAME"), code_);
+                for (HChar& unit : name)
+                    if (Ctrl_IsControl(unit)) unit = ' ';
+                Ctrl_PutMergeName(u.data(), name);
                 break;
             }
             case 26: {

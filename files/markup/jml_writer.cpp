@@ -15,6 +15,7 @@
 #include "model/document.h"
 #include "model/font_map.h"
 #include "model/marks/hyperlinks.h"
+#include "model/objects/small_controls.h"
 #include "model/walker.h"
 #include "objects/drawing/drawing_model.h"
 #include "objects/drawing/picture_tail.h"
@@ -429,10 +430,8 @@ class Writer {
                 break;
             case 22: {
                 // The field's name fills the units between the first and the last.
-                HString name;
-                for (int i = 1; i < g_ctrlCodeLen[22 + 1] - 1 && unit[i]; ++i) name += unit[i];
                 out_ += "<DATA";
-                attrText("NAME", name);
+                attrText("NAME", Ctrl_MergeName(unit));
                 out_ += ">\n";
                 break;
             }

@@ -12,6 +12,7 @@
 #include "model/objects/float_obj.h"
 #include "model/view_link.h"
 #include "model/words.h"
+#include "platform/charcode/convert.h"
 #include "platform/errors.h"
 
 namespace {
@@ -204,9 +205,13 @@ CtrlRecord<kPageNumUnits> Ctrl_PageNumPosRecord(std::int32_t position, std::int3
 }
 
 bool Ctrl_MergeNameValid(HStringView name) {
-    if (name.empty() || name.size() > static_cast<std::size_t>(kMergeNameUnits)) return false;
-    if (name == u"0") return false;
-    return std::ranges::all_of(name, [](HChar c) { return c > 32; });
+    if (name.empty() || name == u"0") return false;
+    // A character the code has no bytes for could not be kept.
+    CodeStats stats;
+    const std::string bytes = Code_HStrToBytes(TextCode::Ks, name, &stats);
+    if (stats.replaced > 0 || bytes.size() > static_cast<std::size_t>(kMergeNameBytes))
+        return false;
+    return std::ranges::all_of(bytes, [](char b) { return static_cast<unsigned char>(b) > 32; });
 }
 
 int Ctrl_MergeRecord(HStringView name, CtrlRecord<kMergeUnits>* out) {
@@ -215,14 +220,26 @@ int Ctrl_MergeRecord(HStringView name, CtrlRecord<kMergeUnits>* out) {
         return 0;
     }
     *out = Ctrl_EmptyRecord<kMergeUnits>(kCtrlMailMerge);
-    std::ranges::copy(name, out->begin() + 1);
+    Ctrl_PutMergeName(out->data(), name);
     return 1;
 }
 
+void Ctrl_PutMergeName(HChar* record, HStringView name) {
+    const std::string bytes = Code_HStrToBytesBounded(TextCode::Ks, name, kMergeNameBytes);
+    std::fill_n(record + 1, kMergeNameUnits, HChar{0});
+    for (std::size_t b = 0; b < bytes.size(); ++b)
+        record[1 + b / 2] |=
+            static_cast<HChar>(static_cast<unsigned char>(bytes[b]) << (8 * (b % 2)));
+}
+
 HString Ctrl_MergeName(const HChar* record) {
-    HString out;
-    for (int i = 1; i <= kMergeNameUnits && record[i] != 0; ++i) out += record[i];
-    return out;
+    std::string bytes;
+    for (int b = 0; b < kMergeNameBytes; ++b) {
+        const auto byte = static_cast<char>((record[1 + b / 2] >> (8 * (b % 2))) & 0xFF);
+        if (byte == 0) break;
+        bytes += byte;
+    }
+    return Code_BytesToHStr(TextCode::Ks, bytes);
 }
 
 int Ctrl_ComposeRecord(HStringView chars, CtrlRecord<kComposeUnits>* out) {

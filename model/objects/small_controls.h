@@ -95,13 +95,18 @@ CtrlRecord<kPageNumUnits> Ctrl_PageNumCtrlRecord(std::int32_t kind, std::int32_t
 CtrlRecord<kPageNumUnits> Ctrl_PageNumPosRecord(std::int32_t position, std::int32_t format,
                                                 std::int32_t dash);
 
-// A mail-merge field's name is 1 to 10 characters (20 bytes) without a
-// blank or a control code, and not "0".
+// A mail-merge field's name is kept as files keep it: its bytes in the
+// KS code, two to a unit (the first in the low byte), in units 1-10.
+inline constexpr int kMergeNameBytes = 2 * kMergeNameUnits;
+// A name is 1 to 20 bytes, every one above a blank, and not "0".
 bool Ctrl_MergeNameValid(HStringView name);
 // The record of a merge field named `name`; 0 with error kErrBadMergeName
 // for a name the rule refuses.
 int Ctrl_MergeRecord(HStringView name, CtrlRecord<kMergeUnits>* out);
 HString Ctrl_MergeName(const HChar* record);
+// Puts the bytes of as much of `name` as fits (whole characters) into units
+// 1-10 of a merge record, the rest zero.
+void Ctrl_PutMergeName(HChar* record, HStringView name);
 
 // Overlapped characters: up to three drawn on one another; 0 and nothing
 // inserted when there is none.

@@ -16,6 +16,7 @@
 #include "layout/edit/caret.h"
 #include "model/controls.h"
 #include "model/marks/hyperlinks.h"
+#include "model/objects/small_controls.h"
 #include "model/page_setup.h"
 #include "model/styles.h"
 #include "objects/drawing/drawing_model.h"
@@ -1181,8 +1182,7 @@ TEST_F(MarkupTest, HypertextLinksReadBack) {
 TEST_F(MarkupTest, MergeFieldsIndexMarksAndTabsInControlTextsReadBack) {
     setBody({"{22}{26}{7}", "x"});
     HChar* t = Para_Text(body());
-    const HString name = u"\"Name\"";
-    std::copy(name.begin(), name.end(), t + 1);
+    Ctrl_PutMergeName(t, u"\"Name\"");
     HChar* index = t + g_ctrlCodeLen[22 + 1];
     const HString first = {u'a', 9, 0, 0, 9, u'b'};
     std::copy(first.begin(), first.end(), index + 1);

@@ -5,6 +5,7 @@
 #include "files/native/info_block.h"
 #include "layout/edit/caret.h"
 #include "layout/text/pagination.h"
+#include "model/objects/small_controls.h"
 #include "model/tests/model_links.h"
 #include "model/tests/ring_check.h"
 
@@ -179,6 +180,7 @@ TEST_F(NativeTest, TwoHundredFormGrowsMailMergeAndOutlineControls) {
     const HChar* text = Para_Text(body());
     // The number 12 becomes the text "12", two bytes a unit.
     EXPECT_EQ(text[2], static_cast<HChar>('1' | ('2' << 8)));
+    EXPECT_EQ(Ctrl_MergeName(text + 1), u"12");
     EXPECT_EQ(text[12], kCtrlMailMerge);
     EXPECT_EQ(text[14 + 31], kCtrlOutline);
 }
