@@ -252,12 +252,14 @@ bool DlgHyperText_Bookmarks(const std::string& path, std::vector<HString>* names
     if (path.empty() || (g_docInfo && path == g_docInfo->path)) {
         for (std::int32_t i = 0; i < Mark_Count(); ++i)
             if (const MarkEntry* e = Mark_Entry(i)) names->push_back(MarkName(e->name).text());
-        return true;
+    } else {
+        DocMarkInfo info;
+        ErrorScope unreadable;
+        if (!DocFile_ReadMarkInfo(path, &info)) return false;
+        for (const MarkEntry& e : Mark_EntriesFromRecords(info.bookmarks))
+            names->push_back(MarkName(e.name).text());
     }
-    DocMarkInfo info;
-    ErrorScope unreadable;
-    if (!DocFile_ReadMarkInfo(path, &info)) return false;
-    for (const MarkEntry& e : Mark_EntriesFromRecords(info.bookmarks))
-        names->push_back(MarkName(e.name).text());
+    // The last row, no name, leads to the document's start.
+    names->emplace_back();
     return true;
 }

@@ -98,6 +98,30 @@ TEST_F(HyperTextDialogTest, ThisDocumentGivesAnEmptyTargetAndTheAddressIsRemembe
     EXPECT_EQ(rec_.bookmark[0], 0);
 }
 
+// The bookmark list ends with the document's start, so that a link can
+// lead to a document rather than to one of its bookmarks; chosen, it keeps
+// no bookmark name.
+TEST_F(HyperTextDialogTest, TheBookmarkListEndsWithTheDocumentsStart) {
+    std::vector<HString> names{u"stale"};
+    ASSERT_TRUE(DlgHyperText_Bookmarks("", &names));
+    ASSERT_FALSE(names.empty());
+    EXPECT_TRUE(names.back().empty());
+    // A file that cannot be read lists nothing.
+    EXPECT_FALSE(DlgHyperText_Bookmarks("/nonexistent/dir/missing.jwd", &names));
+
+    std::memset(rec_.bookmark, 0, sizeof rec_.bookmark);
+    rec_.bookmark[0] = u'x';
+    L20_SetDialogHook([](DialogDriver& d) {
+        ASSERT_EQ(d.itemCount(1015), 1);
+        EXPECT_EQ(d.itemText(1015, 0), "(Start of the document)");
+        EXPECT_TRUE(d.select(1015, 0));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_EQ(DlgHyperText_Run(&rec_, 0), 1);
+    EXPECT_EQ(rec_.kind, 0);
+    EXPECT_EQ(rec_.bookmark[0], 0);
+}
+
 TEST_F(HyperTextDialogTest, TheBrowseButtonTakesAnAddressFromTheBookmarkChooser) {
     // Without a chooser the button stays off.
     L20_SetDialogHook([](DialogDriver& d) {

@@ -51,6 +51,7 @@
 #include "platform/charcode/convert.h"
 #include "platform/draw/draw_context.h"
 #include "platform/input/ime.h"
+#include "platform/resources/res_module.h"
 #include "platform/ui/dialogs/dialog.h"
 #include "platform/ui/dialogs/dialog_driver.h"
 #include "platform/ui/tests/desktop.h"
@@ -463,9 +464,11 @@ TEST_F(DesktopMarksTest, AHyperlinkToAnotherDocumentOpensItAndComesBack) {
         EXPECT_TRUE(d.visible(1032));
         EXPECT_TRUE(d.click(1013));
         EXPECT_NE(d.itemText(1012, 0).find("second.jwd"), std::string::npos);
-        // The chosen document's bookmarks, read from its file.
-        ASSERT_EQ(d.itemCount(1015), 1);
+        // The chosen document's bookmarks, read from its file, and last
+        // its start.
+        ASSERT_EQ(d.itemCount(1015), 2);
         EXPECT_EQ(d.itemText(1015, 0), "chapter");
+        EXPECT_EQ(d.itemText(1015, 1), L20_LoadResString(L20_CurrentResModule(), 6040));
         EXPECT_TRUE(d.select(1015, 0));
         EXPECT_TRUE(d.click(1032));
         EXPECT_TRUE(d.click(IDOK));
