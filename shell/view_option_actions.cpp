@@ -13,6 +13,7 @@
 #include "model/document.h"
 #include "model/object_selection.h"
 #include "model/page_geometry.h"
+#include "model/subtext.h"
 #include "platform/draw/draw_context.h"
 #include "platform/input/ime.h"
 #include "platform/resources/res_ids.h"
@@ -144,9 +145,10 @@ void actContextMenu() {
 // ---- Help -----------------------------------------------------------------------------
 
 // The topic of the text being edited: the body's, or that of the inner
-// text the caret stands in.
+// text the caret stands in (a header, a note, a caption, a cell...).
 const char* editTopic() {
     if (!g_edit) return "editsc_help";
+    if (const char* key = Doc_EditStackTop(); key && *key) return key;
     switch (g_edit->textKind) {
         case kTextCell:
             return "table_text_help";
