@@ -21,11 +21,12 @@ constexpr int kCountryKorea = 82;
 constexpr std::size_t kTextRoom = 1024;
 constexpr int kEntries = 8;
 
-// The table's formats in its order; 0 for a picture form, which nothing
-// here pastes yet.
+// The table's formats in its order; 0 for the metafile, which nothing
+// here pastes (a bitmap is the desktop's picture, pasted as a picture).
 UINT formatOf(int index) {
     switch (index) {
         case 0: return Ole_EmbeddedObjectFormat();
+        case 2: return CF_BITMAP;
         case 3: return g_clipFormats.zam2Byte;
         case 4: return g_clipFormats.zamKssm;
         case 5: return CF_TEXT;

@@ -47,11 +47,13 @@ TEST_F(PasteSpecialTest, EntriesFollowTheTableAndWhatTheClipboardHolds) {
         EXPECT_FALSE(e.name.empty());
         EXPECT_FALSE(e.result.empty());
     }
-    // The picture forms (1, 2) cannot be pasted yet and are left out.
-    EXPECT_EQ(indexes, (std::vector<int>{0, 3, 4, 5, 6, 7}));
+    // The metafile (1) cannot be pasted and is left out; the bitmap is
+    // the clipboard's picture.
+    EXPECT_EQ(indexes, (std::vector<int>{0, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(all[0].format, kClipOleObject);
     EXPECT_EQ(all[0].name, entryText(0));
-    EXPECT_EQ(all[5].format, static_cast<int>(g_clipFormats.rtf));
+    EXPECT_EQ(all[1].format, static_cast<int>(CF_BITMAP));
+    EXPECT_EQ(all[6].format, static_cast<int>(g_clipFormats.rtf));
     const auto textOnly = Ole_PasteSpecialEntries([](UINT f) { return f == CF_TEXT; });
     ASSERT_EQ(textOnly.size(), 1u);
     EXPECT_EQ(textOnly[0].index, 5);
