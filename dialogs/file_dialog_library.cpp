@@ -10,6 +10,7 @@
 #include "dialogs/dialog_conventions.h"
 #include "files/native/file_names.h"
 #include "model/document.h"
+#include "platform/folders.h"
 #include "platform/ini_access.h"
 #include "platform/input/ime.h"
 #include "platform/resources/res_ids.h"
@@ -676,10 +677,13 @@ bool DlgUtil_AskPrintDocFile(HWND owner, char* buffer, std::size_t size) {
     if (!buffer || size < 2) return false;
     // The folder and pattern, kept for the run: long enough for any folder.
     static char start[4096] = {};
-    if (!start[0] && g_docInfo && g_docInfo->path.find('/') != std::string::npos) {
+    if (!start[0]) {
+        const bool saved = g_docInfo && g_docInfo->path.find('/') != std::string::npos;
         const std::string folder =
-            (std::filesystem::path(g_docInfo->path).parent_path() / "*.jwd").string();
-        if (folder.size() < sizeof start) folder.copy(start, sizeof start - 1);
+            saved ? std::filesystem::path(g_docInfo->path).parent_path().string() + "/"
+                  : L20_GetDir(kDirDocuments);
+        const std::string pattern = folder + "*.jwd";
+        if (pattern.size() < sizeof start) pattern.copy(start, sizeof start - 1);
     }
     const std::string kind = L20_LoadResString(L20_CurrentResModule(), RES_TEXT(6550));
     const std::string name = kind.substr(0, kind.find('\t'));
@@ -700,7 +704,12 @@ bool DlgUtil_AskPrintDocFile(HWND owner, char* buffer, std::size_t size) {
     r.options = kFdMultiSelect | kFdMustExist | kFdHideReadOnly;
     r.helpFile = kDlgHelpFile;
     r.helpKey = "MULTI_PRT_HELP";
-    r.hook = &documentFileHook;
+    // Several files may be chosen, but printing them is the list's own work.
+    r.hook = [](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_INITDIALOG || (message == kDlgExtendChanged && wParam))
+            ShowWindow(GetDlgItem(dialog, kFdPrint), SW_HIDE);
+        return documentFileHook(dialog, message, wParam, lParam);
+    };
     return Dlg20_GetOpenFileName(owner, &r) != 0 && buffer[0] != 0;
 }
 

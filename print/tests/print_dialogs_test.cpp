@@ -289,7 +289,7 @@ TEST_F(PrintDialogsTest, AddingAsksForDocumentsOnlyAndTakesSeveral) {
     MultiPrintRecord list = listOf({});
     L20_SetDialogHook([&](DialogDriver& d) {
         if (d.templateId() != RES_DIALOG(551)) {
-            for (const int id : {11001, 11005}) EXPECT_FALSE(d.visible(id)) << id;
+            for (const int id : {11001, 11005, kFdPrint}) EXPECT_FALSE(d.visible(id)) << id;
             EXPECT_EQ(
                 SendMessage(d.dialog(), kFdFindPage, 0,
                             reinterpret_cast<LPARAM>(
