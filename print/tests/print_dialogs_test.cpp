@@ -320,6 +320,33 @@ TEST_F(PrintDialogsTest, AddingAsksForDocumentsOnlyAndTakesSeveral) {
     EXPECT_EQ(list.entries[1].skip, 0);
 }
 
+// The list's lower part, the printer and its set-up, folds away with
+// More and opens again; the state is kept for the next run.
+TEST_F(PrintDialogsTest, MoreFoldsThePrinterAwayAndKeepsTheState) {
+    MultiPrintRecord list = listOf({});
+    L20_SetDialogHook([](DialogDriver& d) {
+        const auto height = [&d] {
+            RECT r{};
+            GetWindowRect(d.dialog(), &r);
+            return r.bottom - r.top;
+        };
+        EXPECT_EQ(Dlg_IsExpanded(d.dialog()), 1);  // open at first
+        const auto open = height();
+        EXPECT_TRUE(d.click(10000));
+        EXPECT_EQ(Dlg_IsExpanded(d.dialog()), 0);
+        EXPECT_LT(height(), open);
+        RECT setup{}, client{};
+        GetWindowRect(d.item(10005), &setup);
+        GetClientRect(d.dialog(), &client);
+        POINT top{setup.left, setup.top};
+        ScreenToClient(d.dialog(), &top);
+        EXPECT_GE(top.y, client.bottom) << "the set-up button is folded away";
+        EXPECT_TRUE(d.click(IDCANCEL));
+    });
+    EXPECT_EQ(DlgMultiPrint_Run(g_curDoc, &list), 0);
+    EXPECT_EQ(L20_GetIniInt("Dialog Extend", "MultiPrt", 1, "JWDW.INI"), 0);
+}
+
 // A new paper made in the select-paper dialog is added after every paper
 // the company has, also when one of them cannot be read (and so is not
 // listed): the papers after it stay as they were.
