@@ -54,7 +54,8 @@ class ClickHereForEditing final : public ClickHereFields {
         Field_ShowMarks();
     }
     bool canEditHere() override {
-        if (!g_curDoc || (g_edit->flags & kEditFieldProtect)) return false;
+        // A read-only document keeps its names as they are.
+        if (!g_curDoc || (g_edit->flags & (kEditFieldProtect | kEditReadOnly))) return false;
         // A cell is named alone, never a block of them.
         return Field_ClickHereAtCaret(nullptr) != nullptr ||
                (g_edit->textKind == kTextCell && g_block->cellFlags == 0);

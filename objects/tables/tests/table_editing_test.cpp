@@ -488,11 +488,15 @@ TEST_F(TableEditingTest, ANewRowIsAsHighAsTheRowItIsInsertedFrom) {
 }
 
 // A cell is named (Ctrl+N Ctrl+D) while the caret is in it, not while a
-// block of cells is marked: the name is one cell's.
+// block of cells is marked (the name is one cell's), nor in a read-only
+// document.
 TEST_F(TableEditingTest, ACellIsNamedOnlyWithoutACellBlock) {
     table(3, 2);
     Cell_Enter(0);
     EXPECT_EQ(Cmd_IsEnabled(592), 1);
+    g_edit->flags |= kEditReadOnly;
+    EXPECT_EQ(Cmd_IsEnabled(592), 0);
+    g_edit->flags &= ~std::uint32_t{kEditReadOnly};
     markBlock({307});
     ASSERT_NE(g_block->cellFlags, 0);
     EXPECT_EQ(Cmd_IsEnabled(592), 0);
