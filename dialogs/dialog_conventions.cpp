@@ -30,7 +30,9 @@ void Dlg_SetExtendState(const char* extendKey, int state) {
 
 int Dlg_ExtendAllStates(int mode) {
     bool anyOpen = false, anyClosed = false;
-    for (std::string_view file : {std::string_view(kDlgConfigFile), std::string_view("JWDWAPP.INI")})
+    // The program's settings and the suite's, where the states of the
+    // suite's own dialogs are kept.
+    for (std::string_view file : {std::string_view(kDlgConfigFile), std::string_view("ZAM.INI")})
         for (const std::string& key : L20_GetIniKeys(kDlgExtendSection, file)) {
             if (mode == 0 || mode == 1) {
                 L20_WriteIniInt(kDlgExtendSection, key, mode == 0 ? 1 : 0, file);

@@ -235,6 +235,21 @@ TEST_F(FirstDialogsTest, TheExpandStateIsKeptInDialogExtend) {
     EXPECT_EQ(record.options, 0x10);
 }
 
+// The options' buttons expand or collapse every dialog of both settings
+// files, the program's and the suite's, and tell which state they share.
+TEST_F(FirstDialogsTest, EveryDialogOfBothSettingsFilesIsExpandedOrCollapsed) {
+    L20_WriteIniInt("Dialog Extend", "Goto", 1, "JWDW.INI");
+    L20_WriteIniInt("Dialog Extend", "CodeMap", 0, "ZAM.INI");
+    EXPECT_EQ(Dlg_ExtendAllStates(2), 2);
+    EXPECT_EQ(Dlg_ExtendAllStates(0), 0);
+    EXPECT_EQ(L20_GetIniInt("Dialog Extend", "CodeMap", -1, "ZAM.INI"), 1);
+    EXPECT_EQ(Dlg_ExtendAllStates(2), 1);
+    EXPECT_EQ(Dlg_ExtendAllStates(1), 1);
+    EXPECT_EQ(L20_GetIniInt("Dialog Extend", "Goto", -1, "JWDW.INI"), 0);
+    EXPECT_EQ(L20_GetIniInt("Dialog Extend", "CodeMap", -1, "ZAM.INI"), 0);
+    EXPECT_EQ(Dlg_ExtendAllStates(2), 0);
+}
+
 // ---- Conventions ----------------------------------------------------------------------------
 
 TEST_F(FirstDialogsTest, AnswersForTooltipsContextHelpAndBoxRequests) {
