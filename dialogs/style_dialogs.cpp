@@ -135,6 +135,24 @@ std::string editName(HWND d, int id) {
     return Style_CutName(Code_HStrToUtf8(editHText(d, id, kNameEditLimit)));
 }
 
+// The name box holds no more than a style's name keeps (19 bytes in the
+// file's code, blanks around it left out), so that the name kept is the
+// name shown.
+void keepNameFitting(HWND d) {
+    const HString typed = editHText(d, kNameEdit, kNameEditLimit);
+    const auto blank = [](HChar c) { return c == u' ' || c == u'\t'; };
+    std::size_t first = 0, last = typed.size();
+    while (first < last && blank(typed[first])) ++first;
+    while (last > first && blank(typed[last - 1])) --last;
+    std::size_t taken = 0;
+    Code_HStrToBytesBounded(TextCode::Johab, HStringView(typed).substr(first, last - first),
+                            kStoredStyleNameBytes - 1, &taken);
+    if (first + taken >= last) return;
+    const HString fits = typed.substr(0, first + taken);
+    SendDlgItemMessage(d, kNameEdit, kEditSetHText, 0, reinterpret_cast<LPARAM>(fits.c_str()));
+    SendDlgItemMessage(d, kNameEdit, kEditSetSel, fits.size(), static_cast<LPARAM>(fits.size()));
+}
+
 int ask(HWND d, int text, UINT icon, std::initializer_list<int> buttons,
         const std::string& name = {}) {
     const std::vector<int> ids(buttons);
@@ -406,6 +424,10 @@ LRESULT nameProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     }
     if (m != WM_COMMAND) return 0;
     const int id = LOWORD(w);
+    if (id == kNameEdit) {
+        if (HIWORD(w) == EN_CHANGE) keepNameFitting(d);
+        return 1;
+    }
     if (id == IDOK) {
         const std::string name = editName(d, kNameEdit);
         setName(g_named.name, name);
@@ -446,6 +468,9 @@ LRESULT defProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     if (m != WM_COMMAND) return 0;
     const int id = LOWORD(w);
     switch (id) {
+        case kNameEdit:
+            if (HIWORD(w) == EN_CHANGE) keepNameFitting(d);
+            return 1;
         case kBorderButton:
             DlgBorder_Run(d, &g_defined.paraDlg);
             return 1;

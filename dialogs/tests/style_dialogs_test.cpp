@@ -142,6 +142,8 @@ TEST_F(StyleDialogsTest, AddingNamesANewStyleCutAndUnique) {
     nested_ = [&](DialogDriver& d) {
         ASSERT_EQ(d.templateId(), 525);
         typeName(d, "  " + longName + "  ");
+        // The box stops at what the name keeps: the name kept is the one shown.
+        EXPECT_EQ(d.text(kNameEdit), "  가나다라마바사아자");
         EXPECT_TRUE(d.click(IDOK));
     };
     runStyles([](DialogDriver& d) {
@@ -172,6 +174,8 @@ TEST_F(StyleDialogsTest, AddingNamesANewStyleCutAndUnique) {
 TEST_F(StyleDialogsTest, DefiningRenamesAndChangesTheShapes) {
     nested_ = [&](DialogDriver& d) {
         if (d.templateId() == 522) {
+            typeName(d, "Title of a rather long style");
+            EXPECT_EQ(d.text(kNameEdit), "Title of a rather l");
             typeName(d, "Title");
             EXPECT_TRUE(d.click(kCharButton));
             EXPECT_TRUE(d.click(IDOK));
