@@ -653,10 +653,10 @@ class HtmlWriter {
         else if (o.pic.source == kPicDrawing && g_textFileLink->htmlDrawings())
             entry.source = drawingBitmap(o);
         if (entry.source.empty()) return {};  // a picture that cannot be found is left out
-        // Two pictures of one file make one entry.
-        auto same = std::find_if(pictures_.begin(), pictures_.end(), [&](const HtmlPicture& p) {
-            return upper(p.source) == upper(entry.source);
-        });
+        // Two pictures of one file make one entry; names differing in
+        // case are two files here.
+        auto same = std::find_if(pictures_.begin(), pictures_.end(),
+                                 [&](const HtmlPicture& p) { return p.source == entry.source; });
         if (same == pictures_.end()) {
             name(entry);
             pictures_.push_back(entry);

@@ -115,6 +115,30 @@ TEST_F(HtmlExportTest, ThePageShowsTheTextTableAndPicturesBesideIt) {
     EXPECT_NE(page.find("src=\"photo.jpg\""), std::string::npos);
 }
 
+// Pictures of two files whose names differ only in case are two pictures
+// beside the page, each with its own picture.
+TEST_F(HtmlExportTest, PicturesOfNamesDifferingInCaseStayApart) {
+    PicBitmap green;
+    green.width = 2;
+    green.height = 2;
+    green.argb.assign(4, 0xFF00FF00u);
+    ASSERT_EQ(L20_PicWritePic(file("in/RED.png"), green, "PNG"), 1);
+    openPage("<html><body><p><img src=\"red.png\"><img src=\"RED.png\"></p></body></html>");
+    fs::create_directories(file("out"));
+    L20_SetError(0);
+    ASSERT_EQ(DocFile_SaveByTag(file("out/saved.htm"), "HTM/KS", Overwrite::kNoQuestion, 0), 1)
+        << L20_GetErrorStr();
+    std::vector<int> widths;
+    for (const auto& e : fs::directory_iterator(file("out"))) {
+        if (e.path().extension() != ".gif") continue;
+        PicBitmap back;
+        ASSERT_EQ(L20_PicLoadBitmap(e.path().string(), &back), 1);
+        widths.push_back(back.width);
+    }
+    std::sort(widths.begin(), widths.end());
+    EXPECT_EQ(widths, (std::vector<int>{2, 4}));
+}
+
 // An embedded object goes beside the page as a bitmap of its frame (120
 // pixels an inch) drawn from its cached picture, converted to GIF like
 // every other picture; the bitmap made on the way does not stay.
