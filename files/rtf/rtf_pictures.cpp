@@ -120,7 +120,11 @@ std::uint32_t get32(const std::vector<std::uint8_t>& d, std::size_t at) {
 // header's sizes come from the file, so they are bounded here.
 void addBitmapFileHeader(RtfPicture& pic) {
     const std::uint32_t headerSize = get32(pic.data, 0);
-    const std::uint32_t bits = pic.data.size() >= 16 ? (pic.data[14] | pic.data[15] << 8) : 0;
+    // The bits a pixel: after 16-bit sizes in the older 12-byte header,
+    // after 32-bit ones in the others.
+    const std::size_t bitsAt = headerSize == 12 ? 10 : 14;
+    const std::uint32_t bits =
+        pic.data.size() >= bitsAt + 2 ? (pic.data[bitsAt] | pic.data[bitsAt + 1] << 8) : 0;
     std::uint32_t colours = 0;
     if (headerSize == 40 && get32(pic.data, 32) != 0)
         colours = std::min<std::uint32_t>(get32(pic.data, 32), 256);

@@ -663,6 +663,32 @@ TEST_F(RtfShapeImportTest, AShapeReadInATableRowFollowsTheTable) {
     EXPECT_EQ(utf8Paragraphs(cells[0].text), std::vector<std::string>{"a"});
 }
 
+// The older 12-byte bitmap header gives its bits a pixel after 16-bit
+// sizes and three bytes a colour: the bits start after its colours.
+TEST_F(RtfImportTest, AnOlderBitmapHeadersBitsStartAfterItsColours) {
+    struct Row {
+        const char* dib;
+        std::uint32_t offset;
+    };
+    const Row rows[] = {
+        {"0c000000010001000100010000000000ffffff80000000", 14 + 12 + 2 * 3},
+        {"0c000000010001000100040000000000", 14 + 12 + 16 * 3},
+        {"0c0000000100010001001800ff000000", 14 + 12},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.dib);
+        freshDocument();
+        ASSERT_EQ(importMemory(std::string("{\\rtf1{\\pict\\dibitmap0 ") + row.dib + "}}", 1), 1);
+        const auto pictures = objects(kCtrlImage);
+        ASSERT_EQ(pictures.size(), 1u);
+        const std::string bmp = slurp(Pic_EmbeddedPath(pictures[0]));
+        ASSERT_GE(bmp.size(), 14u);
+        const std::uint32_t offset =
+            static_cast<unsigned char>(bmp[10]) | static_cast<unsigned char>(bmp[11]) << 8;
+        EXPECT_EQ(offset, row.offset);
+    }
+}
+
 TEST_F(RtfImportTest, ABitmapHeaderCannotClaimMoreColoursThanThereAre) {
     // A 40-byte header of 8 bits a pixel claiming 0xFFFFFFFF colours: the
     // file header places the bits after 256 colours at most.
