@@ -22,7 +22,7 @@ void BM_ManuscriptLayoutAgainstPages(benchmark::State& state) {
     for (auto _ : state) {
         pages = timed([] { LongDoc_LayOut(); });
         manuscript = timed([] {
-            if (!Wgj_LayoutPages()) std::abort();
+            if (!Wgj_LayoutPages(*g_curDoc)) std::abort();
         });
         state.SetIterationTime(manuscript);
     }
@@ -31,7 +31,7 @@ void BM_ManuscriptLayoutAgainstPages(benchmark::State& state) {
     state.counters["pages_ms"] = pages * 1e3;
     state.counters["manuscript_ms"] = manuscript * 1e3;
     state.counters["manuscript_over_pages"] = manuscript / pages;
-    Wgj_FreeAll();
+    Wgj_FreeAll(g_curDoc);
 }
 BENCHMARK(BM_ManuscriptLayoutAgainstPages)
     ->UseManualTime()

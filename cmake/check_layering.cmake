@@ -18,7 +18,10 @@
 #    document's globals (model/document.h) without being listed in
 #    cmake/document_readers.txt, or a listed file no longer names one:
 #    the entry files read the current document once and pass it down, and
-#    the list only shrinks.
+#    the list only shrinks;
+#  - inside print/ a part (a file without its extension, or a subfolder)
+#    includes a part that does not stand below it in print's own order
+#    below, or a source of print/ belongs to no part of that order.
 # Tests of a folder (and its fuzz/ tools) may include what the folder may,
 # the folder itself and the test helpers (a tests/ folder) of those.
 # Benchmarks stand on top.
@@ -55,6 +58,43 @@ set(test_exceptions
   # The edit window's tests press keys through the editing actions, as
   # the program does.
   "layout -> commands")
+
+# print/'s parts from the bottom up, from the settings and the page loop
+# to the commands; a part includes only parts of lower rank (and its own
+# files). Parts of one rank do not include each other.
+set(print_ranks
+  "print/print_settings"
+  "print/sheet_layout print/print_records print/linked_chain"
+  "print/job_state"
+  "print/print_dialogs"
+  "print/fax"
+  "print/print_job"
+  "print/page_loop"
+  "print/page_images"
+  "print/labels print/manuscript print/slides"
+  "print/preview"
+  "print/print_commands"
+  "print/print_jobs")
+set(rank 0)
+foreach(level IN LISTS print_ranks)
+  string(REPLACE " " ";" names "${level}")
+  foreach(name IN LISTS names)
+    set(part_rank_of_${name} ${rank})
+  endforeach()
+  math(EXPR rank "${rank} + 1")
+endforeach()
+
+# The part of print/ a path lies in: its subfolder, or its file name
+# without the extension.
+function(print_part_of path out)
+  if(path MATCHES "^print/([^/]+)/")
+    set(${out} "print/${CMAKE_MATCH_1}" PARENT_SCOPE)
+  elseif(path MATCHES "^print/([^/.]+)")
+    set(${out} "print/${CMAKE_MATCH_1}" PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()
 
 # The current document's globals, and the folders where only the files of
 # the readers' list may name them.
@@ -255,6 +295,15 @@ foreach(source IN LISTS sources)
       may_include("${from}" "${to}" ${is_test} allowed)
       if(NOT allowed)
         list(APPEND violations "${source}: ${from} may not include ${to} (\"${header}\")")
+      elseif(from STREQUAL "print" AND to STREQUAL "print" AND NOT is_test)
+        print_part_of("${source}" from_part)
+        print_part_of("${header}" to_part)
+        if(DEFINED part_rank_of_${from_part} AND DEFINED part_rank_of_${to_part}
+           AND NOT from_part STREQUAL to_part
+           AND NOT part_rank_of_${to_part} LESS part_rank_of_${from_part})
+          list(APPEND violations
+               "${source}: ${from_part} may not include ${to_part} (\"${header}\"), which does not stand below it in print's order")
+        endif()
       endif()
       continue()
     endif()
@@ -278,6 +327,18 @@ foreach(source IN LISTS sources)
       endif()
     endforeach()
   endforeach()
+endforeach()
+
+# Every source of print/ belongs to a part of print's order.
+foreach(source IN LISTS sources)
+  is_test_source("${source}" is_test)
+  if(is_test OR NOT source MATCHES "^print/")
+    continue()
+  endif()
+  print_part_of("${source}" part)
+  if(NOT DEFINED part_rank_of_${part})
+    list(APPEND violations "${source}: ${part} has no rank in print's order in cmake/check_layering.cmake")
+  endif()
 endforeach()
 
 # The current document's readers in print/, interop/ and tools/: the

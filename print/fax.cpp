@@ -14,7 +14,6 @@
 #include "platform/folders.h"
 #include "platform/programs.h"
 #include "platform/resources/res_module.h"
-#include "print/print_job.h"
 #include "print/print_records.h"
 
 namespace {

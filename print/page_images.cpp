@@ -10,20 +10,15 @@
 #include "layout/text/page_paint.h"
 #include "layout/text/pagination.h"
 #include "model/document.h"
+#include "model/page_geometry.h"
 #include "model/page_rec.h"
 #include "model/page_setup.h"
-#include "model/page_geometry.h"
 #include "objects/drawing/capture_link.h"
 #include "objects/drawing/drawing_tools.h"
 #include "platform/draw/print_output.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
-#include "print/print_commands.h"
-#include "print/print_job.h"
-#include "print/preview/preview.h"
-#include "print/print_jobs.h"
-#include "print/slides/presentation.h"
-#include "print/slides/slide_setup.h"
+#include "print/job_state.h"
 
 namespace {
 
@@ -173,11 +168,7 @@ int Preview_RenderToFileSimple(Document& doc, std::int32_t page, int resolution,
     return Preview_RenderToFile(doc, page, resolution, scale, file, 0, outputName);
 }
 
-void Print_InstallAll() {
-    Print_Install();
-    Preview_InstallActions();
-    Slide_InstallActions();
-    Slide_InstallRecordHooks();
+void Print_InstallPagePictures() {
     g_pagePictures.install(&g_firstPage);
     g_captureOutput.install(&g_areaPicture);
 }

@@ -41,7 +41,11 @@ int Print_RenderPageTo(Document& doc, HDC dc, std::int32_t x, std::int32_t y, st
 int Preview_RenderToFile(Document& doc, std::int32_t page, int resolution, int scale,
                          const std::string& file, int automation,
                          std::string* outputName = nullptr);
-// The same without automation: the first-page picture of saved files
+// Installs the first-page picture of saved files and the capture tool's
+// area picture into their wires; once at start-up.
+void Print_InstallPagePictures();
+// The same as Preview_RenderToFile without automation: the first-page
+// picture of saved files
 // (page 0 at 20 pixels per inch, 70 %) and the capture tool's area (at the
 // window's resolution, 100 %).
 int Preview_RenderToFileSimple(Document& doc, std::int32_t page, int resolution, int scale,

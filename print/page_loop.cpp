@@ -15,7 +15,6 @@
 #include "model/page_setup.h"
 #include "platform/draw/print_output.h"
 #include "print/fax.h"
-#include "print/print_commands.h"
 #include "print/print_dialogs.h"
 #include "print/print_job.h"
 #include "print/print_records.h"
@@ -106,7 +105,8 @@ bool endSheet(const Document& doc) {
     const bool ok = L20_PrintFinishPage(output(doc)) != 0;
     // Whole sheets at least, when the painter reports no lines.
     if (g_progress.base > g_progress.lastShown) {
-        Print_ShowProgress(output(doc), g_progress.pageShown, g_progress.base);
+        Print_ShowProgress(output(doc), g_progress.pageShown, g_progress.base,
+                           g_job.labelMode != 0);
         g_progress.lastShown = g_progress.base;
     }
     ++g_job.sheetsSincePause;
@@ -209,7 +209,8 @@ int cellLoop(Document& doc) {
     PrintJobState peek = g_job;
     setupProgressPage(doc, std::max(Print_TakeNextPage(peek), 0));
     if (g_job.labelMode) {
-        Print_ShowProgress(output(doc), g_job.progressPage, g_job.progressValue);
+        Print_ShowProgress(output(doc), g_job.progressPage, g_job.progressValue,
+                           g_job.labelMode != 0);
         g_progress.lastShown = std::max(g_progress.lastShown, g_job.progressValue);
     }
     bool stopped = false;
@@ -257,7 +258,8 @@ int cellLoop(Document& doc) {
     }
     if (g_job.labelMode) {
         g_job.progressValue += 1000;
-        Print_ShowProgress(output(doc), g_job.progressPage, g_job.progressValue);
+        Print_ShowProgress(output(doc), g_job.progressPage, g_job.progressValue,
+                           g_job.labelMode != 0);
         g_progress.lastShown = std::max(g_progress.lastShown, g_job.progressValue);
         ++g_job.progressPage;
     }
@@ -411,7 +413,8 @@ int Print_Document(Document& doc) {
     }
     View_SetStatusMessage("PR_Printing_Start", kStatusSound | kStatusSoundOnly);
     Print_StartProgress(output(doc), firstShown, lastShown,
-                        static_cast<std::int32_t>(std::min<std::int64_t>(total, INT32_MAX)));
+                        static_cast<std::int32_t>(std::min<std::int64_t>(total, INT32_MAX)),
+                        g_job.labelMode != 0);
     g_job.progressPage = 1;
     g_job.progressValue = 0;
     int answer = kMore;
@@ -479,6 +482,6 @@ void Print_ProgressStep(const Document& doc, std::int32_t x, std::int32_t y) {
         if (v - g_progress.lastShown > 200 && ++g_progress.skips < 5) return;
     }
     g_progress.skips = 0;
-    Print_ShowProgress(output(doc), g_progress.pageShown, v);
+    Print_ShowProgress(output(doc), g_progress.pageShown, v, g_job.labelMode != 0);
     g_progress.lastShown = v;
 }

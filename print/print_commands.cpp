@@ -34,15 +34,11 @@
 #include "print/preview/preview.h"
 #include "print/print_dialogs.h"
 #include "print/print_job.h"
-#include "print/print_jobs.h"
 
 namespace {
 
 constexpr int kPrintTitle = RES_TEXT(5781);
 
-PrintSettingsRec* g_settingsInForce = nullptr;
-std::int32_t g_copiesPerPage = 1;
-int g_renderInterrupted = 0;
 bool g_automationPrint = false;
 std::unique_ptr<MultiPrintRecord> g_multiList;
 
@@ -253,26 +249,6 @@ void Print_SetAutomationFlag() {
     g_automationPrint = true;
 }
 
-PrintSettingsRec* Print_StateSettings() {
-    return g_settingsInForce;
-}
-
-void Print_SetStateSettings(PrintSettingsRec* rec) {
-    g_settingsInForce = rec;
-}
-
-std::int32_t& Print_StateCopiesPerPage() {
-    return g_copiesPerPage;
-}
-
-int Print_RenderInterrupted() {
-    return g_renderInterrupted;
-}
-
-void Print_SetRenderInterrupted(int seen) {
-    g_renderInterrupted = seen;
-}
-
 int Print_Cmd(Document& doc, PrintMode mode) {
     PrintSettingsRec rec;
     Cmd_Execute(kActPrint, kPhaseDefaults, &rec, 0);
@@ -281,13 +257,13 @@ int Print_Cmd(Document& doc, PrintMode mode) {
 
 int Print_Run(Document& doc, PrintMode mode, PrintSettingsRec* rec) {
     if (!rec) return 0;
-    PrintSettingsRec* previous = g_settingsInForce;
-    g_settingsInForce = rec;
+    PrintSettingsRec* previous = Print_StateSettings();
+    Print_SetStateSettings(rec);
     int result = 0;
     {
         const OutputGridOff gridOff;
         if (mode == kModePreview && Print_ManuscriptMode()) {
-            result = Wgj_ViewRun();
+            result = Wgj_ViewRun(doc);
             if (result == kWgjViewPrint) Cmd_Post(kActManuscriptPrint, 15, nullptr, 0);
         } else if (mode == kModePreview) {
             // Print chosen in the preview prints through the print action.
@@ -301,40 +277,19 @@ int Print_Run(Document& doc, PrintMode mode, PrintSettingsRec* rec) {
             result = Print_ToDevice(doc, mode, rec);
         }
     }
-    g_settingsInForce = previous;
+    Print_SetStateSettings(previous);
     return result;
-}
-
-// Both modes take the fields' being-edited marks away for the output and
-// give them back after it; the passes of a merge or an index, which keep
-// them, are no chain modes here.
-void Print_Prepare(Document& doc, ChainMode, PrintSettingsRec* rec) {
-    if (!rec) rec = &Print_DefaultSettings();
-    if (!rec->keepFieldMarks) Field_ClearEditFlags();
-    if (doc.pageState.repaginate || doc.pageState.resumeValid)
-        Layout_Paginate(-1, Interruptible::kNo);
-    // Pages must exist to the end before they are counted.
-    Layout_Paginate(-1, Interruptible::kNo);
-}
-
-void Print_Finish(Document& doc, ChainMode, PrintSettingsRec* rec) {
-    if (!rec) rec = &Print_DefaultSettings();
-    if (!rec->keepFieldMarks) {
-        const std::int32_t saved = doc.info.saved;
-        Field_RestoreGuides();
-        doc.info.saved = saved;
-    }
 }
 
 void Print_FileList(Document* doc, MultiPrintRecord* list) {
     if (!list) return;
     PrintSettingsRec settings;
     Print_LoadSettings(doc, &settings);
-    const std::int32_t copies = g_copiesPerPage;
+    const std::int32_t copies = Print_StateCopiesPerPage();
     const std::int32_t range = settings.rangeKind;
     settings.rangeKind = kRangeAll;
     Print_SaveSettings(doc, &settings);
-    g_copiesPerPage = 1;
+    Print_StateCopiesPerPage() = 1;
     // Each file is read into a document of its own for its turn; the
     // documents open in windows stay as they are.
     for (int i = 0; i < list->count && i < kMultiPrintEntries && L20_GetError() == 0; ++i) {
@@ -357,5 +312,5 @@ void Print_FileList(Document* doc, MultiPrintRecord* list) {
     Print_LoadSettings(doc, &restore);
     restore.rangeKind = range;
     Print_SaveSettings(doc, &restore);
-    g_copiesPerPage = copies;
+    Print_StateCopiesPerPage() = copies;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "print/print_dialogs.h"
 #include "print/print_settings.h"
 
 // Installs the handlers above; once at start-up.
@@ -16,32 +17,11 @@ int Print_Cmd(Document& doc, PrintMode mode);
 // Sends the document (the current one) to the preview, printer, fax or
 // image files.
 int Print_Run(Document& doc, PrintMode mode, PrintSettingsRec* rec);
-// Readies the document (the current one) for being printed or shown, and
-// undoes it.
-void Print_Prepare(Document& doc, ChainMode mode, PrintSettingsRec* rec);
-void Print_Finish(Document& doc, ChainMode mode, PrintSettingsRec* rec);
 // The automation interface asks for a print without the printer choice.
 void Print_SetAutomationFlag();
 
-// The settings the job in force reads, and how many times each page is
-// output in a row.
-PrintSettingsRec* Print_StateSettings();
-void Print_SetStateSettings(PrintSettingsRec* rec);
-std::int32_t& Print_StateCopiesPerPage();
-// Whether an interruptible page rendering saw waiting input.
-int Print_RenderInterrupted();
-void Print_SetRenderInterrupted(int seen);
-
-// The multi-document list of action 277: a count and up to 50 entries.
-inline constexpr int kMultiPrintEntries = 50;
-struct MultiPrintEntry {
-    std::int32_t skip;  // 0 print, 1 do not (after printing: 1 done)
-    char path[260];
-};
-struct MultiPrintRecord {
-    std::int32_t count;
-    MultiPrintEntry entries[kMultiPrintEntries];
-};
+// Frees the multi-document print list at shutdown.
+void Print_FreeMultiDocList();
 // Prints every entry not skipped, one document after another, each read
 // into a document of its own; stops at the first that does not open or
 // print (the pending error tells why). The settings are `doc`'s (null: no

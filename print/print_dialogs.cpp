@@ -20,7 +20,8 @@
 #include "platform/ui/dialogs/dialog_messages.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window.h"
-#include "print/print_job.h"
+#include "print/job_state.h"
+#include "print/sheet_layout.h"
 
 namespace {
 
@@ -372,7 +373,7 @@ void Dlg20_FillPrinterInfo(HWND control, const PrintSettingsRec* rec) {
 }
 
 void Print_StartProgress(HDC output, std::int32_t firstShown, std::int32_t lastShown,
-                         std::int32_t total) {
+                         std::int32_t total, bool sheets) {
     g_progressWin = ProgressWindow{};
     g_progressWin.first = firstShown;
     g_progressWin.last = lastShown;
@@ -391,18 +392,17 @@ void Print_StartProgress(HDC output, std::int32_t firstShown, std::int32_t lastS
     if (g_progressWin.window) {
         L20_ModelessAdd(1, g_progressWin.window);
         // A label job counts sheets, not the document's pages.
-        const bool sheets = Print_JobState().labelMode != 0;
         std::string range = resText(sheets ? RES_TEXT(40435) : RES_TEXT(40430));
         range = format1(range, std::to_string(firstShown) + " - " + std::to_string(lastShown));
         SetDlgItemText(g_progressWin.window, kProgressText, range.c_str());
     }
 }
 
-void Print_ShowProgress(HDC output, std::int32_t page, std::int32_t value) {
+void Print_ShowProgress(HDC output, std::int32_t page, std::int32_t value, bool sheets) {
     if (Print_Recording())
         L20_DcNote(output, "shown " + std::to_string(page) + " " + std::to_string(value));
     if (!g_progressWin.window) return;
-    const int format = Print_JobState().labelMode ? RES_TEXT(40434) : RES_TEXT(40431);
+    const int format = sheets ? RES_TEXT(40434) : RES_TEXT(40431);
     std::string text = format1(resText(format), std::to_string(page));
     if (g_progressWin.total > 0)
         text += "  (" + std::to_string(std::int64_t{value} * 100 / g_progressWin.total) + "%)";

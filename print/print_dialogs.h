@@ -6,8 +6,18 @@
 #include <string>
 
 #include "platform/ui/types.h"
-#include "print/print_commands.h"
 #include "print/print_settings.h"
+
+// The multi-document list of action 277: a count and up to 50 entries.
+inline constexpr int kMultiPrintEntries = 50;
+struct MultiPrintEntry {
+    std::int32_t skip;  // 0 print, 1 do not (after printing: 1 done)
+    char path[260];
+};
+struct MultiPrintRecord {
+    std::int32_t count;
+    MultiPrintEntry entries[kMultiPrintEntries];
+};
 
 // 1 OK, 0 Cancel; option word bit 1 off hides the printer choice (an
 // automation client's print). `doc` is the document to print (null when
@@ -29,10 +39,12 @@ int DlgMultiPrint_Run(Document* doc, MultiPrintRecord* list);
 
 // The progress window of a job: opened with the page numbers it covers and
 // the total of its steps, set as pages are drawn, closed at the end.
-// `output` is the job's output context (recordings note what was shown).
+// `output` is the job's output context (recordings note what was shown);
+// with `sheets` (a label job) the numbers are sheets, not the document's
+// pages.
 void Print_StartProgress(HDC output, std::int32_t firstShown, std::int32_t lastShown,
-                         std::int32_t total);
-void Print_ShowProgress(HDC output, std::int32_t page, std::int32_t value);
+                         std::int32_t total, bool sheets);
+void Print_ShowProgress(HDC output, std::int32_t page, std::int32_t value, bool sheets);
 void Print_EndProgress(bool cancelled);
 void Print_SheetDone();
 // Lets the progress window take its messages while `doc` prints; 1 once

@@ -18,6 +18,7 @@
 #include "model/controls.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
+#include "model/marks/click_here.h"
 #include "model/page_geometry.h"
 #include "model/page_rec.h"
 #include "model/page_setup.h"
@@ -29,9 +30,7 @@
 #include "platform/resources/res_module.h"
 #include "print/fax.h"
 #include "print/linked_chain.h"
-#include "print/print_commands.h"
 #include "print/print_dialogs.h"
-#include "print/print_jobs.h"
 #include "print/print_records.h"
 
 namespace {
@@ -40,8 +39,6 @@ constexpr std::uint32_t kErrPrintFailed = 0x20000064;
 
 bool g_printBusy = false;
 int g_chainRepeats = 1;
-std::function<void(int)> g_sheetHook;
-PrintRecording* g_recording = nullptr;
 
 std::string jobTitle(const Document& doc) {
     // The document's name without its folder: print servers show it and
@@ -63,7 +60,7 @@ PrinterRequest printerRequest(const Document& doc, const PrintSettingsRec& s) {
     r.landscape = static_cast<int>(s.landscape & 1);
     r.scaleAcross = static_cast<int>(s.scaleAcross);
     r.scaleDown = static_cast<int>(s.scaleDown);
-    r.recording = g_recording != nullptr;
+    r.recording = Print_Recording() != nullptr;
     return r;
 }
 
@@ -81,13 +78,14 @@ ImageRequest imageRequest(const Document& doc, const PrintSettingsRec& s) {
 }
 
 bool deviceTakesCopies(const PrintSettingsRec& s) {
-    if (g_recording) return g_recording->takesCopies;
+    if (const PrintRecording* recording = Print_Recording()) return recording->takesCopies;
     if (s.outputFile[0]) return false;
     return L20_PrinterTakesCopies(Print_Text(s.printer)) != 0;
 }
 
 void keepRecording(HDC dc) {
-    if (g_recording && dc) g_recording->passes.push_back(L20_DcLog(dc));
+    if (PrintRecording* recording = Print_Recording(); recording && dc)
+        recording->passes.push_back(L20_DcLog(dc));
 }
 
 // Writes the first page and footnote numbers into a linked document's
@@ -188,38 +186,9 @@ bool Print_IsPrinting() {
     return g_printBusy;
 }
 
-void Print_SetSheetHook(std::function<void(int)> hook) {
-    g_sheetHook = std::move(hook);
-}
-
-void Print_RunSheetHook(int sheets) {
-    if (g_sheetHook) g_sheetHook(sheets);
-}
-
-void Print_UseRecording(PrintRecording* recording) {
-    g_recording = recording;
-}
-
-PrintRecording* Print_Recording() {
-    return g_recording;
-}
-
-HDC Print_OutputContext(const Document& doc) {
-    return static_cast<HDC>(doc.print.device);
-}
-
-void Print_SetOutputMode(Document& doc, int mode) {
-    doc.edit.outputTarget = mode;
-    // What the output draws with its contents (pictures, drawings, the
-    // page background): the settings in force say, else the defaults.
-    const PrintSettingsRec* settings = Print_StateSettings();
-    doc.print.settings = (settings ? settings : &Print_DefaultSettings())->objectBits;
-    Doc_UpdatePageGeom();
-}
-
 int Print_CreateOutput(Document& doc, int mode, PrintSettingsRec* settings) {
     HDC dc = nullptr;
-    if (mode == kModePrinter && !settings->outputFile[0] && !g_recording &&
+    if (mode == kModePrinter && !settings->outputFile[0] && !Print_Recording() &&
         Print_Text(settings->printer).empty() && L20_DefaultPrinter().empty()) {
         // No printer at all: say so, and where a PDF file is chosen.
         L20_SetErrorText(L20_LoadResString(L20_CurrentResModule(), RES_TEXT(5782)));
@@ -281,7 +250,7 @@ int Print_ToDevice(Document& doc, int mode, PrintSettingsRec* settings) {
     std::int32_t copiesPerPage = 1;
     // A file is one output: its collated copies are the whole document
     // printed again within the one job.
-    const bool toFile = mode == kModePrinter && settings->outputFile[0] && !g_recording;
+    const bool toFile = mode == kModePrinter && settings->outputFile[0] && !Print_Recording();
     g_chainRepeats = 1;
     if (toFile && settings->collate) {
         g_chainRepeats = settings->copies;
@@ -410,6 +379,27 @@ Document* Print_OpenLinkedNext(const Document& doc, const std::vector<std::strin
     }
     Layout_Paginate(-1, Interruptible::kNo);
     return opened;
+}
+
+// Both modes take the fields' being-edited marks away for the output and
+// give them back after it; the passes of a merge or an index, which keep
+// them, are no chain modes here.
+void Print_Prepare(Document& doc, ChainMode, PrintSettingsRec* rec) {
+    if (!rec) rec = &Print_DefaultSettings();
+    if (!rec->keepFieldMarks) Field_ClearEditFlags();
+    if (doc.pageState.repaginate || doc.pageState.resumeValid)
+        Layout_Paginate(-1, Interruptible::kNo);
+    // Pages must exist to the end before they are counted.
+    Layout_Paginate(-1, Interruptible::kNo);
+}
+
+void Print_Finish(Document& doc, ChainMode, PrintSettingsRec* rec) {
+    if (!rec) rec = &Print_DefaultSettings();
+    if (!rec->keepFieldMarks) {
+        const std::int32_t saved = doc.info.saved;
+        Field_RestoreGuides();
+        doc.info.saved = saved;
+    }
 }
 
 int Print_PollAbort(Document& doc) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/ui/types.h"
+#include "print/job_state.h"
 #include "print/print_settings.h"
 #include "print/sheet_layout.h"
 
@@ -31,12 +32,15 @@ struct Document;
 // image files (4). 1 when every pass went through; 0 with the pending
 // error (printing failed, naming the output) otherwise.
 int Print_ToDevice(Document& doc, int mode, PrintSettingsRec* settings);
+// True while a job prints on a device: idle work, timers and menus wait.
+bool Print_IsPrinting();
+// Readies the document (the current one) for being printed or shown, and
+// undoes it.
+void Print_Prepare(Document& doc, ChainMode mode, PrintSettingsRec* rec);
+void Print_Finish(Document& doc, ChainMode mode, PrintSettingsRec* rec);
 // One pass's output context, made the document's. 1/0.
 int Print_CreateOutput(Document& doc, int mode, PrintSettingsRec* settings);
 void Print_ReleaseOutput(Document& doc, bool failed);
-// Points the document's drawing at the output context (1-4) or back at
-// its window (0), and recomputes the page geometry.
-void Print_SetOutputMode(Document& doc, int mode);
 // `doc` and the documents of its chain in turn. 1 when everything went
 // through.
 int Print_RunChain(Document& doc, ChainMode chainMode);
@@ -90,21 +94,3 @@ std::int32_t Print_PageNumberOf(std::int32_t page);
 // The normal page filter of the settings in force, for a document whose
 // caret stands on page index `caretPage`.
 std::int32_t Print_PageFilter(std::int32_t page, std::int32_t caretPage);
-
-// The output context of the document's job (null when none runs).
-HDC Print_OutputContext(const Document& doc);
-
-// Tests: jobs go to a recording context instead of a device; each pass's
-// log is kept. `takesCopies` answers whether the device makes copies;
-// after `cancelAfterSheets` sheets (0 never) the job is cancelled as by
-// the progress window's button.
-struct PrintRecording {
-    bool takesCopies = false;
-    int cancelAfterSheets = 0;
-    std::vector<std::vector<std::string>> passes;
-};
-void Print_UseRecording(PrintRecording* recording);
-// Tests: called after every sheet with the count so far.
-void Print_SetSheetHook(std::function<void(int)> hook);
-void Print_RunSheetHook(int sheets);
-PrintRecording* Print_Recording();

@@ -11,7 +11,7 @@ cmake_minimum_required(VERSION 3.25)
 # called from the model, commands that call layout, a platform file that
 # may include system headers in either form, and the listed entry files of
 # print/ and tools/ that read the current document (a comment or a test
-# that names it reads nothing).
+# that names it reads nothing), print's commands above its job.
 set(sound_files
   "platform/raw.h" "#pragma once\n#include <zlib.h>\n#include \"QtCore/QString\"\n"
   "model/link.h" "#pragma once\n#include \"platform/raw.h\"\nclass Asks { public: virtual ~Asks() = default| virtual void tell() {} }|\nextern Wire<Asks> g_asks|\n"
@@ -21,10 +21,10 @@ set(sound_files
   "layout/tests/hooks_test.cpp" "#include \"layout/hooks.h\"\n#include <gtest/gtest.h>\n// g_asks->tell() in a comment is no call\n"
   "commands/actions.cpp" "#include \"layout/hooks.h\"\nvoid Act() { Layout_Tell()| }\n"
   "docs/notes.h" "#include \"../anything.h\"\n"
-  "print/entry.cpp" "#include \"print/pass.h\"\nvoid Entry() { Pass(*g_curDoc)| }\n"
-  "print/pass.h" "#pragma once\nstruct Document|\nvoid Pass(Document& doc)| // not g_caret: the caller's\n"
-  "print/tests/pass_test.cpp" "#include \"print/pass.h\"\nvoid Test() { Pass(*g_curDoc)| }\n"
-  "cmake/document_readers.txt" "# Entry files.\nprint/entry.cpp\ntools/start.cpp\n"
+  "print/print_commands.cpp" "#include \"print/print_job.h\"\nvoid Entry() { Pass(*g_curDoc)| }\n"
+  "print/print_job.h" "#pragma once\nstruct Document|\nvoid Pass(Document& doc)| // not g_caret: the caller's\n"
+  "print/tests/print_job_test.cpp" "#include \"print/print_job.h\"\nvoid Test() { Pass(*g_curDoc)| }\n"
+  "cmake/document_readers.txt" "# Entry files.\nprint/print_commands.cpp\ntools/start.cpp\n"
   "tools/start.cpp" "void Start() { Use(g_docInfo->path)| }\n")
 
 # Each broken tree: a file added to (or replacing one of) the sound tree,
@@ -75,8 +75,8 @@ set(cases
   "model/self.cpp: g_asks is installed in model, which does not stand above model"
 
   "a new reader of the current document"
-  "print/pass.cpp" "#include \"print/pass.h\"\nvoid Pass(Document&) { Move(g_caret->pos)| }\n"
-  "print/pass.cpp: names g_caret, a current-document global, and is not listed"
+  "print/print_job.cpp" "#include \"print/print_job.h\"\nvoid Pass(Document&) { Move(g_caret->pos)| }\n"
+  "print/print_job.cpp: names g_caret, a current-document global, and is not listed"
 
   "a new reader in a header"
   "interop/peek.h" "#pragma once\ninline int Peek() { return g_curDoc != nullptr| }\n"
@@ -87,8 +87,16 @@ set(cases
   "cmake/document_readers.txt: tools/start.cpp no longer names a current-document global"
 
   "readers' list out of order"
-  "cmake/document_readers.txt" "tools/start.cpp\nprint/entry.cpp\n"
-  "cmake/document_readers.txt: the list is not sorted")
+  "cmake/document_readers.txt" "tools/start.cpp\nprint/print_commands.cpp\n"
+  "cmake/document_readers.txt: the list is not sorted"
+
+  "a print part that climbs print's order"
+  "print/print_settings.cpp" "#include \"print/print_job.h\"\n"
+  "print/print_settings.cpp: print/print_settings may not include print/print_job"
+
+  "a print part with no rank"
+  "print/gadget.cpp" "int Gadget() { return 1| }\n"
+  "print/gadget.cpp: print/gadget has no rank in print's order")
 
 function(write_tree dir)
   file(REMOVE_RECURSE "${dir}")

@@ -585,10 +585,10 @@ int Wgj_FillCells(WgjCursor& c, WgjPass pass) {
     return kWgjCellDone;
 }
 
-int Wgj_LayoutPages() {
-    if (!g_curDoc || !g_docInfo->body) return 0;
+int Wgj_LayoutPages(Document& doc) {
+    if (!doc.info.body) return 0;
     Doc_SubEditLeave(0);
-    Paragraph* body = g_docInfo->body;
+    Paragraph* body = doc.info.body;
     g_wgj.lastBody = body->prev;
     g_wgj.indentedStyle = indentedStyleName();
     freeLayout();
@@ -614,7 +614,7 @@ int Wgj_LayoutPages() {
     return 1;
 }
 
-int Wgj_SelectFormat(int control) {
+int Wgj_SelectFormat(Document& doc, int control) {
     int format = -1;
     for (std::size_t k = 0; k < kWgjFormats.size(); ++k)
         if (kWgjFormats[k].control == control) format = static_cast<int>(k);
@@ -623,8 +623,8 @@ int Wgj_SelectFormat(int control) {
     const std::int64_t before = std::int64_t{g_wgj.current} * old.columns * old.rows;
     g_wgj.format = format;
     Wgj_SelectPaper();
-    Wgj_FreeAll();
-    if (!Wgj_LayoutPages()) return 1;
+    Wgj_FreeAll(&doc);
+    if (!Wgj_LayoutPages(doc)) return 1;
     const WgjFormat& now = Wgj_Format();
     g_wgj.current = static_cast<std::int32_t>(
         std::min<std::int64_t>(before / (now.columns * now.rows), Wgj_LastSheetIndex()));
@@ -676,14 +676,14 @@ int Wgj_FindSheet(std::int32_t n) {
     return 1;
 }
 
-void Wgj_FreeAll() {
+void Wgj_FreeAll(const Document* doc) {
     for (const int list : {kWgjFootnotes, kWgjEndnotes}) {
         for (const WgjRef& ref : g_wgj.refs[list]) {
             auto* note = Ctrl_DataAs<NoteBlock>(Para_Text(ref.para) + ref.index);
-            if (!note || !note->text || !g_pageGeom) continue;
+            if (!note || !note->text || !doc) continue;
             note->width = 0;
-            LayoutText_ReflowParaList(note->text, g_pageGeom->columnWidth, NoWrap::kNo);
-            note->width = g_pageGeom->columnWidth;
+            LayoutText_ReflowParaList(note->text, doc->pageGeom.columnWidth, NoWrap::kNo);
+            note->width = doc->pageGeom.columnWidth;
         }
     }
     freeLayout();
@@ -733,11 +733,11 @@ void Wgj_SetCurrentSheet(std::int32_t index) {
     g_wgj.current = std::clamp<std::int32_t>(index, 0, Wgj_LastSheetIndex());
 }
 
-std::int32_t Wgj_SheetHolding(const Paragraph* para, std::int32_t index) {
-    if (!g_curDoc || !para || g_wgj.sheets.empty()) return 0;
+std::int32_t Wgj_SheetHolding(const Document& doc, const Paragraph* para, std::int32_t index) {
+    if (!para || g_wgj.sheets.empty()) return 0;
     // Paragraphs in text order: rows hold their start as (paragraph, index).
     std::unordered_map<const Paragraph*, std::int32_t> order;
-    Paragraph* const body = g_docInfo->body;
+    Paragraph* const body = doc.info.body;
     std::int32_t n = 0;
     for (Paragraph* p = body; p; p = p->next) {
         order.emplace(p, n++);

@@ -17,6 +17,7 @@
 
 #include "platform/hstring.h"
 
+struct Document;
 struct Paragraph;
 
 // One manuscript format; lengths in 1/1800 inch.
@@ -113,14 +114,15 @@ struct WgjCursor {
 
 // --- The layout ---------------------------------------------------------------
 
-// Lays the current document's body out in the format in force. 1 done; 0
-// when memory ran out (nothing is kept then).
-int Wgj_LayoutPages();
+// Lays the document's body out in the format in force (the document is
+// the current one: its notes are broken at its column width). 1 done; 0
+// when it has no body or memory ran out (nothing is kept then).
+int Wgj_LayoutPages(Document& doc);
 // Chooses the format of button 181, 182 or 183: its paper, a new layout,
 // and the current sheet moved so that the same part of the text shows. 1
 // when the format changed, 0 when it was in force already (or the control
 // names none).
-int Wgj_SelectFormat(int control);
+int Wgj_SelectFormat(Document& doc, int control);
 // The current format's other paper; 0 for the format that has none.
 int Wgj_TogglePaper();
 // The paper in force (width and height as the paper table gives them; the
@@ -130,8 +132,10 @@ std::int32_t Wgj_LastSheetIndex();
 std::int32_t Wgj_CurrentSheetNumber();
 // Makes sheet n (0-based) current; 0 when there is none.
 int Wgj_FindSheet(std::int32_t n);
-// Breaks the notes again for the page, frees lines, sheets and references.
-void Wgj_FreeAll();
+// Breaks the notes of the document laid out again for its page (null: the
+// document is gone, its notes with it), frees lines, sheets and
+// references.
+void Wgj_FreeAll(const Document* doc);
 // Fills one cell at the cursor.
 int Wgj_FillCells(WgjCursor& cursor, WgjPass pass);
 
@@ -152,7 +156,7 @@ std::int32_t Wgj_CurrentSheet();
 void Wgj_SetCurrentSheet(std::int32_t index);
 // The text sheet (0-based) whose rows hold a body position: the last
 // sheet with a row starting at or before it.
-std::int32_t Wgj_SheetHolding(const Paragraph* para, std::int32_t index);
+std::int32_t Wgj_SheetHolding(const Document& doc, const Paragraph* para, std::int32_t index);
 const std::vector<WgjRef>& Wgj_Refs(int list);
 const std::vector<WgjLine>& Wgj_Lines();
 // A cursor ready to draw row `line` from its start (its generated text

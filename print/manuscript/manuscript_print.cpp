@@ -11,7 +11,7 @@
 int Wgj_PrintSheets(Document& doc, int mode, PrintSettingsRec* settings) {
     if (!settings) return 0;
     Wgj_SelectPaper();
-    if (!Wgj_LayoutPages()) {
+    if (!Wgj_LayoutPages(doc)) {
         L20_SetError(kErrNoMemory);
         return 0;
     }
@@ -21,9 +21,9 @@ int Wgj_PrintSheets(Document& doc, int mode, PrintSettingsRec* settings) {
     source.count = static_cast<std::int32_t>(Wgj_Sheets().size());
     source.width = width;
     source.height = height;
-    source.caretPage = Wgj_SheetHolding(doc.caret.para, doc.caret.index);
-    source.draw = [width, height](HDC dc, std::int32_t x, std::int32_t y, std::int32_t page) {
-        Wgj_DrawSheet(dc, x, y, width, height, page);
+    source.caretPage = Wgj_SheetHolding(doc, doc.caret.para, doc.caret.index);
+    source.draw = [&doc, width, height](HDC dc, std::int32_t x, std::int32_t y, std::int32_t page) {
+        Wgj_DrawSheet(doc, dc, x, y, width, height, page);
     };
     // One sheet of manuscript paper a page, as the paper lies.
     PrintSettingsRec job = *settings;
@@ -35,6 +35,6 @@ int Wgj_PrintSheets(Document& doc, int mode, PrintSettingsRec* settings) {
     Print_UsePageSource(&source);
     const int done = Print_ToDevice(doc, mode, &job);
     Print_UsePageSource(nullptr);
-    Wgj_FreeAll();
+    Wgj_FreeAll(&doc);
     return done;
 }

@@ -73,6 +73,7 @@ constexpr MenuCommand kMenuCommands[] = {
 };
 
 struct ViewState {
+    Document* doc = nullptr;  // the document shown, the current one
     HWND dialog = nullptr;
     HWND page = nullptr;
     std::int32_t scrollY = 0;  // units, above a zoom of 100
@@ -162,7 +163,7 @@ void paintPage(HWND hwnd) {
         L20_DcSetBrush(dc, 0xFFFFFF);
         L20_DcRectangle(dc, {x, y, paperW, paperH});
         L20_DcClipPush(dc, {x, y, paperW, paperH});
-        Wgj_DrawSheet(dc, x, y, paperW, paperH, Wgj_CurrentSheet());
+        Wgj_DrawSheet(*g_sheetView.doc, dc, x, y, paperW, paperH, Wgj_CurrentSheet());
         L20_DcClipPop(dc);
     }
     EndPaint(hwnd, &ps);
@@ -391,17 +392,18 @@ bool makePageWindow(HWND d) {
     return g_sheetView.page != nullptr;
 }
 
-bool init(HWND d) {
+bool init(HWND d, Document& doc) {
     g_sheetView = ViewState{};
+    g_sheetView.doc = &doc;
     g_sheetView.dialog = d;
-    g_sheetView.modeBefore = g_edit->mode;
-    const std::string path = g_docInfo->path;
+    g_sheetView.modeBefore = doc.edit.mode;
+    const std::string path = doc.info.path;
     if (path != g_lastPath) {
         g_lastPath = path;
         Wgj_SetCurrentSheet(0);
         Wgj_SelectPaper();
     }
-    if (!Wgj_LayoutPages() || !makePageWindow(d)) return false;
+    if (!Wgj_LayoutPages(doc) || !makePageWindow(d)) return false;
     Wgj_SetCurrentSheet(std::min(Wgj_CurrentSheet(), Wgj_LastSheetIndex()));
     SetWindowText(d, (resText(RES_TEXT(6330)) + " - " + path).c_str());
     placeDialog(d);
@@ -415,7 +417,7 @@ bool init(HWND d) {
 }
 
 void finish(HWND d, int result) {
-    Wgj_FreeAll();
+    Wgj_FreeAll(g_sheetView.doc);
     Block_SetMarkMode(g_sheetView.modeBefore);
     L20_ClearActiveModeless(d);
     L20_EndDialog(d, result);
@@ -446,7 +448,7 @@ LRESULT command(HWND d, int id) {
             return 1;
         case kShowText: {
             const std::int32_t sheet = Wgj_CurrentSheet();
-            Wgj_ShowSheetText(sheet);
+            Wgj_ShowSheetText(*g_sheetView.doc, sheet);
             finish(d, 0);
             return 1;
         }
@@ -492,7 +494,7 @@ LRESULT command(HWND d, int id) {
             return 1;
         default:
             if (id >= kFormat0 && id <= kFormat2) {
-                if (Wgj_SelectFormat(id)) {
+                if (Wgj_SelectFormat(*g_sheetView.doc, id)) {
                     if (Wgj_Sheets().empty()) {
                         finish(d, 0);
                         return 1;
@@ -548,7 +550,7 @@ std::string tooltipOf(int id) {
 LRESULT viewProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     switch (m) {
         case WM_INITDIALOG:
-            if (!init(d)) finish(d, 0);
+            if (!init(d, *reinterpret_cast<Document*>(l))) finish(d, 0);
             return 0;
         case WM_SIZE:
             layoutChildren(d);
@@ -591,14 +593,14 @@ std::string Wgj_StatusText() {
                        std::to_string(Wgj_Format().cells), std::to_string(Wgj_ViewOptions().zoom)});
 }
 
-int Wgj_ShowSheetText(std::int32_t sheet) {
+int Wgj_ShowSheetText(Document& doc, std::int32_t sheet) {
     if (!Wgj_FindSheet(sheet)) return 0;
     const WgjSheet& s = Wgj_Sheets()[static_cast<std::size_t>(sheet)];
     Doc_SubEditLeave(0);
     if (s.kind == WgjSheetKind::kText && s.used > 0 && s.slots[0].para)
         Caret_DoSetPos(s.slots[0].para, s.slots[0].index);
     else
-        Caret_DoSetPos(g_docInfo->body, 0);
+        Caret_DoSetPos(doc.info.body, 0);
     return 1;
 }
 
@@ -608,11 +610,10 @@ bool Wgj_ViewCommand(int command) {
     return true;
 }
 
-int Wgj_ViewRun() {
-    if (!g_curDoc) return 0;
+int Wgj_ViewRun(Document& doc) {
     Field_ClearEditFlags();
-    const int answer = Dlg_RunModal(kTemplate, nullptr, &viewProc, nullptr);
+    const int answer = Dlg_RunModal(kTemplate, nullptr, &viewProc, &doc);
     Field_RestoreGuides();
-    Wgj_FreeAll();
+    Wgj_FreeAll(&doc);
     return answer == kWgjViewPrint ? kWgjViewPrint : 0;
 }

@@ -10,14 +10,17 @@
 // The view's answer when the user chose Print.
 inline constexpr int kWgjViewPrint = 601;
 
-// Runs the view on the current document; 0 closed, kWgjViewPrint print.
-int Wgj_ViewRun();
+struct Document;
+
+// Runs the view on `doc`, the current document; 0 closed, kWgjViewPrint
+// print.
+int Wgj_ViewRun(Document& doc);
 // Sends a command of the view's (its button ids) to the open view, as the
 // page keys of the preview mode do; false when no view is open.
 bool Wgj_ViewCommand(int command);
 // Makes the sheet current and puts the caret at the start of its first
 // row (the start of the body when it has none). 1 when the sheet exists.
-int Wgj_ShowSheetText(std::int32_t sheet);
+int Wgj_ShowSheetText(Document& doc, std::int32_t sheet);
 // The status line of the view: sheet, count, paper, printer's paper,
 // cells and zoom.
 std::string Wgj_StatusText();

@@ -335,14 +335,14 @@ void Wgj_PaperExtent(std::int32_t* width, std::int32_t* height) {
     *height = h;
 }
 
-int Wgj_DrawSheet(HDC dc, std::int32_t x, std::int32_t y, std::int32_t paperWidth,
+int Wgj_DrawSheet(Document& doc, HDC dc, std::int32_t x, std::int32_t y, std::int32_t paperWidth,
                   std::int32_t paperHeight, std::int32_t sheet) {
     if (!dc || !Wgj_FindSheet(sheet)) return 0;
     // The painters draw on the output surface: this context, for the sheet.
-    void* savedDevice = g_print->device;
-    const std::int32_t savedTarget = g_edit->outputTarget;
-    g_print->device = dc;
-    if (g_edit->outputTarget == 0) g_edit->outputTarget = 1;
+    void* savedDevice = doc.print.device;
+    const std::int32_t savedTarget = doc.edit.outputTarget;
+    doc.print.device = dc;
+    if (doc.edit.outputTarget == 0) doc.edit.outputTarget = 1;
     const WgjSheet& s = Wgj_Sheets()[static_cast<std::size_t>(sheet)];
     if (s.kind == WgjSheetKind::kNotes) {
         const GridPlace g = placeGrid(dc, x, y, paperWidth, paperHeight, false);
@@ -352,7 +352,7 @@ int Wgj_DrawSheet(HDC dc, std::int32_t x, std::int32_t y, std::int32_t paperWidt
         drawFrameAndLabel(dc, g, sheet);
         drawRows(dc, s, g);
     }
-    g_print->device = savedDevice;
-    g_edit->outputTarget = savedTarget;
+    doc.print.device = savedDevice;
+    doc.edit.outputTarget = savedTarget;
     return 0;
 }

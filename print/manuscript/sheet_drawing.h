@@ -8,6 +8,8 @@
 
 #include "platform/draw/draw_context.h"
 
+struct Document;
+
 // The view's options, kept for the program's run.
 struct WgjViewOptions {
     int zoom = 100;       // 100 a whole sheet; up to 350
@@ -17,9 +19,10 @@ struct WgjViewOptions {
 };
 WgjViewOptions& Wgj_ViewOptions();
 
-// Draws sheet `sheet` (0-based) on a paper of the given size whose corner
-// is at (x, y); answers 0. A sheet outside the layout draws nothing.
-int Wgj_DrawSheet(HDC dc, std::int32_t x, std::int32_t y, std::int32_t paperWidth,
+// Draws sheet `sheet` (0-based) of the document laid out on a paper of the
+// given size whose corner is at (x, y); answers 0. A sheet outside the
+// layout draws nothing.
+int Wgj_DrawSheet(Document& doc, HDC dc, std::int32_t x, std::int32_t y, std::int32_t paperWidth,
                   std::int32_t paperHeight, std::int32_t sheet);
 
 // The paper in force as it lies (width and height exchanged for a

@@ -13,8 +13,8 @@
 #include "layout/edit/block.h"
 #include "layout/edit/caret.h"
 #include "layout/text/line_paint.h"
-#include "layout/text/paint_colors.h"
 #include "layout/text/pagination.h"
+#include "layout/text/paint_colors.h"
 #include "layout/text/view_redraw.h"
 #include "model/doc_windows.h"
 #include "model/document.h"
@@ -33,7 +33,6 @@
 #include "platform/ui/window.h"
 #include "print/linked_chain.h"
 #include "print/page_images.h"
-#include "print/print_commands.h"
 #include "print/print_job.h"
 
 namespace {

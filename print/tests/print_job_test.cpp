@@ -414,7 +414,7 @@ TEST_F(PrintJobTest, EveryCollatedCopyOfAMergeStartsAtTheFirstRecord) {
 // caret: a body page holds several sheets.
 TEST_F(PrintJobTest, ManuscriptRangesTakeTheSheetHoldingTheCaret) {
     Wgj_Reset();
-    ASSERT_EQ(Wgj_SelectFormat(183), 1);  // 1000 cells a sheet
+    ASSERT_EQ(Wgj_SelectFormat(*g_curDoc, 183), 1);  // 1000 cells a sheet
     // A paragraph a third of the way through, on a later body page.
     std::vector<Paragraph*> paras;
     Paragraph* body = g_docInfo->body;
@@ -428,7 +428,7 @@ TEST_F(PrintJobTest, ManuscriptRangesTakeTheSheetHoldingTheCaret) {
     const std::int32_t bodyPage = g_caret->pos.page;
     // The sheet whose row takes in the caret's character, found row by row.
     Wgj_SelectPaper();
-    ASSERT_EQ(Wgj_LayoutPages(), 1);
+    ASSERT_EQ(Wgj_LayoutPages(*g_curDoc), 1);
     std::int32_t sheet = -1, sheets = 0;
     for (const WgjSheet& s : Wgj_Sheets()) {
         if (s.kind != WgjSheetKind::kText) continue;
@@ -438,7 +438,7 @@ TEST_F(PrintJobTest, ManuscriptRangesTakeTheSheetHoldingTheCaret) {
             if (row.para == para && row.index <= index) sheet = s.number;
         }
     }
-    Wgj_FreeAll();
+    Wgj_FreeAll(g_curDoc);
     ASSERT_GE(sheet, 0);
     ASSERT_NE(sheet, bodyPage) << "the case must tell the two apart";
     struct Case {

@@ -382,7 +382,7 @@ TEST_F(ManuscriptLabelsPrintTest, TheViewsTipsMenuAndKeys) {
         zoomAfterKey = Wgj_ViewOptions().zoom;
         SendMessage(page, WM_RBUTTONDOWN, 0, MAKELPARAM(20, 20));
     });
-    EXPECT_EQ(Wgj_ViewRun(), 0);
+    EXPECT_EQ(Wgj_ViewRun(*g_curDoc), 0);
     L20_SetDialogHook({});
     Ui_SetMenuTrackHook({});
     ASSERT_EQ(menus.size(), 2u);

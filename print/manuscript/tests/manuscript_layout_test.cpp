@@ -65,7 +65,7 @@ class ManuscriptLayoutTest : public test::LayoutTest {
         Wgj_Reset();
     }
     void TearDown() override {
-        Wgj_FreeAll();
+        Wgj_FreeAll(g_curDoc);
         Wgj_Reset();
         LayoutTest::TearDown();
     }
@@ -84,7 +84,7 @@ class ManuscriptLayoutTest : public test::LayoutTest {
     }
 
     std::vector<Row> rows() {
-        EXPECT_EQ(Wgj_LayoutPages(), 1);
+        EXPECT_EQ(Wgj_LayoutPages(*g_curDoc), 1);
         std::vector<Row> out;
         const int columns = Wgj_Format().columns;
         for (const WgjLine& line : Wgj_Lines()) {
@@ -233,7 +233,7 @@ TEST_F(ManuscriptLayoutTest, AlignmentShiftsShortRows) {
 TEST_F(ManuscriptLayoutTest, SheetsHoldTheRowsOfTheirFormat) {
     // An empty document has one sheet.
     setParas({""});
-    ASSERT_EQ(Wgj_LayoutPages(), 1);
+    ASSERT_EQ(Wgj_LayoutPages(*g_curDoc), 1);
     EXPECT_EQ(Wgj_Sheets().size(), 1u);
 
     // 25 paragraphs of one row each: 3 sheets of 10 rows; empty rows at the
@@ -241,7 +241,7 @@ TEST_F(ManuscriptLayoutTest, SheetsHoldTheRowsOfTheirFormat) {
     std::vector<std::string> paras;
     for (int k = 0; k < 25; ++k) paras.push_back(k == 10 ? "" : "###");
     setParas(paras);
-    ASSERT_EQ(Wgj_LayoutPages(), 1);
+    ASSERT_EQ(Wgj_LayoutPages(*g_curDoc), 1);
     ASSERT_EQ(Wgj_Sheets().size(), 3u);
     EXPECT_EQ(Wgj_Sheets()[0].used, 10);
     EXPECT_EQ(Wgj_Sheets()[1].used, 10);
@@ -252,21 +252,21 @@ TEST_F(ManuscriptLayoutTest, SheetsHoldTheRowsOfTheirFormat) {
 TEST_F(ManuscriptLayoutTest, ChangingTheFormatKeepsThePlaceInTheText) {
     std::vector<std::string> paras(130, "###");
     setParas(paras);
-    ASSERT_EQ(Wgj_LayoutPages(), 1);
+    ASSERT_EQ(Wgj_LayoutPages(*g_curDoc), 1);
     ASSERT_EQ(Wgj_Sheets().size(), 13u);
     ASSERT_EQ(Wgj_FindSheet(5), 1);
     // 5 x 200 / 400, rounded down.
-    EXPECT_EQ(Wgj_SelectFormat(182), 1);
+    EXPECT_EQ(Wgj_SelectFormat(*g_curDoc, 182), 1);
     EXPECT_EQ(Wgj_CurrentSheet(), 2);
-    EXPECT_EQ(Wgj_SelectFormat(182), 0);
+    EXPECT_EQ(Wgj_SelectFormat(*g_curDoc, 182), 0);
     EXPECT_EQ(Wgj_Format().cells, 400);
     // The 1000-cell format has no other paper; the 400 toggles A4 and B4.
     EXPECT_EQ(Wgj_TogglePaper(), 1);
     EXPECT_EQ(Wgj_PaperKind(), 6);
-    EXPECT_EQ(Wgj_SelectFormat(183), 1);
+    EXPECT_EQ(Wgj_SelectFormat(*g_curDoc, 183), 1);
     EXPECT_EQ(Wgj_TogglePaper(), 0);
     EXPECT_EQ(Wgj_PaperKind(), 8);
-    EXPECT_EQ(Wgj_SelectFormat(182), 1);
+    EXPECT_EQ(Wgj_SelectFormat(*g_curDoc, 182), 1);
     EXPECT_EQ(Wgj_PaperKind(), 6) << "each format keeps its own paper";
 }
 
@@ -281,7 +281,7 @@ TEST_F(ManuscriptLayoutTest, GridSizesFollowTheFormat) {
     };
     setParas({"#"});
     for (const Case& c : cases) {
-        Wgj_SelectFormat(c.control);
+        Wgj_SelectFormat(*g_curDoc, c.control);
         EXPECT_EQ(Wgj_GridWidth(), c.width) << c.control;
         EXPECT_EQ(Wgj_GridHeight(), c.height) << c.control;
     }
@@ -323,7 +323,7 @@ TEST_F(ManuscriptLayoutTest, NotesGoToNoteSheetsAndThePageSetUpStaysAsItWas) {
                                static_cast<std::int32_t>(noteText.size())),
               1);
     const PageSetup before = g_docInfo->pageSetup;
-    ASSERT_EQ(Wgj_LayoutPages(), 1);
+    ASSERT_EQ(Wgj_LayoutPages(*g_curDoc), 1);
     EXPECT_EQ(g_docInfo->pageSetup, before) << "the layout never changes the page set-up";
     ASSERT_EQ(Wgj_Sheets().size(), 2u);
     const WgjSheet& notes = Wgj_Sheets()[1];
@@ -334,7 +334,7 @@ TEST_F(ManuscriptLayoutTest, NotesGoToNoteSheetsAndThePageSetUpStaysAsItWas) {
     // The note is broken to the grid's width while the layout lives, and
     // back to the column's afterwards.
     EXPECT_EQ(note->width, Wgj_GridWidth());
-    Wgj_FreeAll();
+    Wgj_FreeAll(g_curDoc);
     EXPECT_EQ(note->width, g_pageGeom->columnWidth);
     EXPECT_EQ(g_docInfo->pageSetup, before);
 }

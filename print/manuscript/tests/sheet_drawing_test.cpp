@@ -44,7 +44,7 @@ class SheetDrawingTest : public test::LayoutTest {
         Wgj_ViewOptions() = WgjViewOptions{};
     }
     void TearDown() override {
-        Wgj_FreeAll();
+        Wgj_FreeAll(g_curDoc);
         Wgj_Reset();
         LayoutTest::TearDown();
     }
@@ -71,13 +71,13 @@ class SheetDrawingTest : public test::LayoutTest {
 
     // Sheet 0 of the format drawn on its paper at 60 dpi.
     HDC drawSheet(int control) {
-        Wgj_SelectFormat(control);
-        EXPECT_EQ(Wgj_LayoutPages(), 1);
+        Wgj_SelectFormat(*g_curDoc, control);
+        EXPECT_EQ(Wgj_LayoutPages(*g_curDoc), 1);
         std::int32_t w = 0, h = 0;
         Wgj_PaperExtent(&w, &h);
         HDC dc = L20_DcCreateMem(w / 30, h / 30, kDpi);
         EXPECT_NE(dc, nullptr);
-        if (dc) Wgj_DrawSheet(dc, 0, 0, w, h, 0);
+        if (dc) Wgj_DrawSheet(*g_curDoc, dc, 0, 0, w, h, 0);
         return dc;
     }
 };
@@ -101,14 +101,14 @@ TEST_F(SheetDrawingTest, EachFormatMatchesItsPicture) {
 // units, the outer frame with its 10-unit pen, the label "No 1".
 TEST_F(SheetDrawingTest, TheGridHasACellFramePerCellAndTheSheetLabel) {
     writeEssay();
-    ASSERT_EQ(Wgj_LayoutPages(), 1);
+    ASSERT_EQ(Wgj_LayoutPages(*g_curDoc), 1);
     HDC dc = L20_DcCreateRecording(700, 500, kDpi);
     ASSERT_NE(dc, nullptr);
     std::int32_t w = 0, h = 0;
     Wgj_PaperExtent(&w, &h);
     EXPECT_EQ(w, 18213);  // B5 lying
     EXPECT_EQ(h, 12898);
-    EXPECT_EQ(Wgj_DrawSheet(dc, 0, 0, w, h, 0), 0);
+    EXPECT_EQ(Wgj_DrawSheet(*g_curDoc, dc, 0, 0, w, h, 0), 0);
     int cells = 0;
     bool framePen = false;
     for (const std::string& line : L20_DcLog(dc)) {
@@ -119,7 +119,7 @@ TEST_F(SheetDrawingTest, TheGridHasACellFramePerCellAndTheSheetLabel) {
     EXPECT_TRUE(framePen);
     // A sheet outside the layout draws nothing.
     L20_DcClearLog(dc);
-    EXPECT_EQ(Wgj_DrawSheet(dc, 0, 0, w, h, 7), 0);
+    EXPECT_EQ(Wgj_DrawSheet(*g_curDoc, dc, 0, 0, w, h, 7), 0);
     EXPECT_TRUE(L20_DcLog(dc).empty());
     L20_DcDestroy(dc);
 }
