@@ -173,8 +173,10 @@ bool confirm(HWND d) {
     const bool noData = r.sourceKind == kMergeFromDataFile && r.dataFile[0] == 0;
     const bool noOutput = r.outputKind == kMergeToFile && r.outputPath[0] == 0;
     if (noData || noOutput) {
+        const int ok[] = {RES_TEXT(5943)};
+        const MessageBoxRequest request = Dlg_BoxRequest(ok);
         L20_MessageBox(d, resText(kNoPathText).c_str(), resText(kTitleText).c_str(), MB_ICONSTOP,
-                       nullptr);
+                       &request);
         return false;
     }
     return true;

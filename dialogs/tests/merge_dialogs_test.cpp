@@ -80,8 +80,10 @@ TEST_F(MergeDialogTest, EmptyPathsAreRefusedAndLoneDocumentsLeaveNoDocumentSourc
     r.sourceKind = kMergeFromDataFile;
     r.outputKind = kMergeToPrinter;
     int boxes = 0;
-    L20_SetMessageBoxHook([&](const MessageBoxCall&) {
+    L20_SetMessageBoxHook([&](const MessageBoxCall& box) {
         ++boxes;
+        EXPECT_EQ(box.buttons.size(), 1u);
+        EXPECT_TRUE(box.hasHelp) << "the refusal offers help, as the program's boxes do";
         return 101;
     });
     L20_SetDialogHook([](DialogDriver& d) {
