@@ -92,7 +92,8 @@ void listBookmarks(HWND d, const std::string& file) {
     g_dlg->names.clear();
     if (!DlgHyperText_Bookmarks(file, &g_dlg->names)) g_dlg->names.clear();
     for (const HString& name : g_dlg->names)
-        addItem(d, kBookmarks, name.empty() ? text(kNoNameText) : Code_HStrToUtf8(name));
+        addItem(d, kBookmarks,
+                Mark_IsEmptyName(MarkName(name)) ? text(kNoNameText) : Code_HStrToUtf8(name));
     select(d, kBookmarks, g_dlg->names.empty() ? -1 : 0);
 }
 
@@ -259,7 +260,8 @@ bool DlgHyperText_Bookmarks(const std::string& path, std::vector<HString>* names
         for (const MarkEntry& e : Mark_EntriesFromRecords(info.bookmarks))
             names->push_back(MarkName(e.name).text());
     }
-    // The last row, no name, leads to the document's start.
-    names->emplace_back();
+    // The last row leads to the document's start: a link of that name opens
+    // the document (or stays in this one) at its first line.
+    names->push_back(Mark_DocStartName().text());
     return true;
 }

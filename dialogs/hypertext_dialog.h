@@ -17,8 +17,8 @@ struct HyperTextRecord;
 int DlgHyperText_Run(HyperTextRecord* record, int hide);
 
 // The bookmark names of a document file (this document's list when the
-// path is empty or the current document's own), then an empty name that
-// stands for the document's start; false when the file cannot be read.
+// path is empty or the current document's own), then the name that stands
+// for the document's start; false when the file cannot be read.
 bool DlgHyperText_Bookmarks(const std::string& path, std::vector<HString>* names);
 
 // The chooser of web bookmarks behind the address's browse button (the

@@ -15,6 +15,7 @@
 #include "dialogs/table_dialogs.h"
 #include "layout/text/paint_colors.h"
 #include "model/document.h"
+#include "model/marks/bookmarks.h"
 #include "model/marks/hyperlinks.h"
 #include "model/subtext.h"
 #include "objects/drawing/drawing_attrs.h"
@@ -84,7 +85,11 @@ int enumBookmarks(int op, const char* file, int index, HChar* name, void*) {
     }
     if (op == 0) return static_cast<int>(names.size());
     if (index < 0 || index >= static_cast<int>(names.size())) return 0;
-    const HString& n = names[static_cast<std::size_t>(index)];
+    // The document's start is the empty name, which the page shows by its
+    // own text and keeps as no bookmark.
+    const HString n = Mark_IsEmptyName(MarkName(names[static_cast<std::size_t>(index)]))
+                          ? HString()
+                          : names[static_cast<std::size_t>(index)];
     std::fill_n(name, kLinkBookmarkUnits, HChar{0});
     std::copy_n(n.begin(), std::min<std::size_t>(n.size(), kLinkBookmarkUnits - 1), name);
     return 1;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/marks/bookmarks.h"
 #include "objects/tables/hypertext_box.h"
 #include "platform/errors.h"
 #include "platform/ui/dialogs/tests/dialog_test_support.h"
@@ -95,17 +96,18 @@ TEST_F(HyperTextDialogTest, ThisDocumentGivesAnEmptyTargetAndTheAddressIsRemembe
     ASSERT_EQ(DlgHyperText_Run(&rec_, 0), 1);
     EXPECT_EQ(rec_.kind, 0);
     EXPECT_STREQ(rec_.target, "");
-    EXPECT_EQ(rec_.bookmark[0], 0);
+    // A document without bookmarks offers its start alone, chosen at first.
+    EXPECT_EQ(MarkName(rec_.bookmark), Mark_DocStartName());
 }
 
 // The bookmark list ends with the document's start, so that a link can
-// lead to a document rather than to one of its bookmarks; chosen, it keeps
-// no bookmark name.
+// lead to a document rather than to one of its bookmarks, or to the top of
+// this one; chosen, the link keeps the start's name.
 TEST_F(HyperTextDialogTest, TheBookmarkListEndsWithTheDocumentsStart) {
     std::vector<HString> names{u"stale"};
     ASSERT_TRUE(DlgHyperText_Bookmarks("", &names));
-    ASSERT_FALSE(names.empty());
-    EXPECT_TRUE(names.back().empty());
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_TRUE(Mark_IsEmptyName(MarkName(names.back())));
     // A file that cannot be read lists nothing.
     EXPECT_FALSE(DlgHyperText_Bookmarks("/nonexistent/dir/missing.jwd", &names));
 
@@ -119,7 +121,7 @@ TEST_F(HyperTextDialogTest, TheBookmarkListEndsWithTheDocumentsStart) {
     });
     ASSERT_EQ(DlgHyperText_Run(&rec_, 0), 1);
     EXPECT_EQ(rec_.kind, 0);
-    EXPECT_EQ(rec_.bookmark[0], 0);
+    EXPECT_EQ(MarkName(rec_.bookmark), Mark_DocStartName());
 }
 
 TEST_F(HyperTextDialogTest, TheBrowseButtonTakesAnAddressFromTheBookmarkChooser) {

@@ -25,6 +25,7 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/document.h"
+#include "model/marks/bookmarks.h"
 #include "model/marks/hyperlinks.h"
 #include "model/objects/float_obj.h"
 #include "model/page_background.h"
@@ -621,7 +622,8 @@ class HtmlWriter {
         } else if (!rec.path.empty()) {
             target = Path_Folder(rec.path) == folder_ ? Path_Leaf(rec.path) : "file://" + rec.path;
         }
-        if (rec.kind != kLinkAddress && !rec.bookmark.empty())
+        // The document's start is the page's own top: no mark of that name.
+        if (rec.kind != kLinkAddress && !Mark_IsEmptyName(MarkName(rec.bookmark)))
             target += "#" + Code_HStrToUtf8(rec.bookmark);
         static constexpr char kHex[] = "0123456789ABCDEF";
         std::string out;

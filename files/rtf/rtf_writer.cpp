@@ -23,6 +23,7 @@
 #include "model/document.h"
 #include "model/marks/fields.h"
 #include "model/font_map.h"
+#include "model/marks/bookmarks.h"
 #include "model/marks/hyperlinks.h"
 #include "model/page_background.h"
 #include "model/page_setup.h"
@@ -914,7 +915,8 @@ class RtfWriter {
         };
         std::string target;
         if (!rec.path.empty()) target = quoted(rec.path);
-        if (rec.kind != kLinkAddress && !rec.bookmark.empty())
+        // The document's start is no bookmark of the document.
+        if (rec.kind != kLinkAddress && !Mark_IsEmptyName(MarkName(rec.bookmark)))
             target += (target.empty() ? "\\l " : " \\l ") + quoted(Code_HStrToUtf8(rec.bookmark));
         return target;
     }

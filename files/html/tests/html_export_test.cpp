@@ -21,6 +21,7 @@
 #include "layout/text/model_hooks.h"
 #include "model/controls.h"
 #include "model/ctrl_data.h"
+#include "model/marks/bookmarks.h"
 #include "model/marks/hyperlinks.h"
 #include "model/page_background.h"
 #include "model/page_setup.h"
@@ -480,6 +481,36 @@ TEST_F(HtmlExportTest, APagesLinksAreLinksInRtf) {
          {R"(Str "See" , Space , Underline [ Link ( "" , [] , [] ) [ Str "the" , Space , Str "site" ] ( "https://example.com/a?b=1&c=2" , "" ) ] , Space , Str "and" , Space , Underline [ Link ( "" , [] , [] ) [ Str "a" , Space , Str "page" ] ( "other.html" , "" ) ] , Str ".")",
           R"(Strong [ Str "Go" , Space , Underline [ Link ( "" , [] , [] ) [ Str "up" ] ( "#top" , "" ) ] ] ] ])"})
         EXPECT_NE(native.find(link), std::string::npos) << link << " in " << native << slurp(rtf);
+}
+
+// A link to the start of its document (the bookmark lists' last row) goes
+// out as a link to the page or file itself, not to a mark of that name.
+TEST_F(HtmlExportTest, ALinkToTheDocumentsStartNamesNoMark) {
+    openPage("<html><body><p>Go <a href=\"other.html\">there</a>.</p></body></html>");
+    FloatObj* box = nullptr;
+    const HChar* units = Para_Text(g_docInfo->body);
+    for (std::int32_t i = 0; i < g_docInfo->body->length - 1; i += Ctrl_UnitLength(units[i]))
+        if (units[i] == kCtrlBox) box = Ctrl_Obj(units + i);
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->box.linkRecord.size(), 617u);
+    // The link's bookmark becomes the document's start.
+    const HString start = Mark_DocStartName().text();
+    for (std::size_t i = 0; i < 16; ++i) {
+        const HChar u = i < start.size() ? start[i] : HChar{0};
+        box->box.linkRecord[256 + 2 * i] = static_cast<std::byte>(u & 0xFF);
+        box->box.linkRecord[256 + 2 * i + 1] = static_cast<std::byte>(u >> 8);
+    }
+    fs::create_directories(file("out"));
+    const std::string page = file("out/start.htm");
+    ASSERT_EQ(DocFile_SaveByTag(page, "HTM/KS", Overwrite::kNoQuestion, 0), 1) << L20_GetErrorStr();
+    const std::string html = slurp(page);
+    EXPECT_NE(html.find("other.html\">there</a>"), std::string::npos) << html;
+    EXPECT_EQ(html.find("other.html#"), std::string::npos) << html;
+    const std::string rtf = file("out/start.rtf");
+    ASSERT_EQ(DocFile_SaveByTag(rtf, "RTF", Overwrite::kNoQuestion, 0), 1) << L20_GetErrorStr();
+    const std::string written = slurp(rtf);
+    EXPECT_NE(written.find("HYPERLINK"), std::string::npos) << written;
+    EXPECT_EQ(written.find("\\l "), std::string::npos) << written;
 }
 
 }  // namespace
