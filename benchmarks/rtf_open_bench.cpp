@@ -139,11 +139,12 @@ void BM_TokenisePictureRtf(benchmark::State& state) {
     std::int64_t tokens = 0;
     for (auto _ : state) {
         FileSource source{std::fopen(path.c_str(), "rb")};
-        if (!source.f || !Rtf_ReaderInit(RtfSetup{})) std::abort();
-        g_rtf.source = &FileSource::next;
-        g_rtf.sourceContext = &source;
-        while (Rtf_NextToken() != kRtfEof) ++tokens;
-        Rtf_ReaderFree();
+        RtfReader r;
+        if (!source.f || !Rtf_ReaderInit(r, RtfSetup{})) std::abort();
+        r.source = &FileSource::next;
+        r.sourceContext = &source;
+        while (Rtf_NextToken(r) != kRtfEof) ++tokens;
+        Rtf_ReaderFree(r);
         std::fclose(source.f);
     }
     state.counters["tokens"] = static_cast<double>(tokens);

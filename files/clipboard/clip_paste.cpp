@@ -147,8 +147,9 @@ int rtfIntoDocument(const std::vector<std::uint8_t>& data, TextPos* start) {
     CodeCursor c;
     CodeCursor_Open(&c, 0, head, g_caret->para);
     CodeCursor_Seek(&c, g_caret->index);
-    const int ok = Rtf_Import(&c, kRtfFromMemory, data.data(), data.size(), 1);
-    if (ok && Rtf_LastImportReport().unheld > 0) reportUnheld(Rtf_LastImportReport().unheld);
+    RtfImportReport report;
+    const int ok = Rtf_Import(&c, kRtfFromMemory, data.data(), data.size(), 1, &report);
+    if (ok && report.unheld > 0) reportUnheld(report.unheld);
     Paragraph* endPara = c.para;
     const std::int32_t endIndex = c.pos;
     CodeCursor_Close(&c);

@@ -13,12 +13,7 @@ struct CodeCursor;
 inline constexpr int kRtfFromMemory = 0;
 inline constexpr int kRtfFromStream = 2;
 
-// Reads RTF into the current document at the cursor: from data (size
-// bytes) or from the current input stream. keepPage 1 leaves the page
-// set-up alone. 1 on success.
-int Rtf_Import(CodeCursor* cursor, int sourceKind, const void* data, std::size_t size,
-               int keepPage);
-// What the last import met that its caller tells the user: the text ended
+// What an import met that its caller tells the user: the text ended
 // inside a picture (what came before it was read, the picture left out)
 // or with groups still open, and how many of its characters the internal
 // code lacks.
@@ -31,7 +26,13 @@ struct RtfImportReport {
     // normal style, and the error waits again once the text is in.
     bool stylesRefused = false;
 };
-const RtfImportReport& Rtf_LastImportReport();
+
+// Reads RTF into the current document at the cursor: from data (size
+// bytes) or from the current input stream. keepPage 1 leaves the page
+// set-up alone. 1 on success; what the import met goes to *report when
+// given. Each call reads with a reader of its own.
+int Rtf_Import(CodeCursor* cursor, int sourceKind, const void* data, std::size_t size, int keepPage,
+               RtfImportReport* report = nullptr);
 // Writes a range of the current document as RTF in a text code. 1 when no
 // error is pending.
 int RtfW_WriteFile(const WriteRange& range, const std::string& path, int code);

@@ -10,6 +10,7 @@
 #include "files/rtf/rtf.h"
 #include "files/rtf/rtf_import_shapes.h"
 #include "files/rtf/rtf_reader.h"
+#include "files/rtf/rtf_state.h"
 #include "files/rtf/rtf_tokenizer.h"
 #include "files/text/code_cursor.h"
 #include "layout/text/char_advance.h"
@@ -53,6 +54,7 @@ constexpr std::size_t kRunUnits = 2046;
 constexpr std::size_t kMessageBytes = 80;
 
 struct MemoryInput {
+    const RtfReader* reader = nullptr;
     const std::uint8_t* data = nullptr;
     std::size_t size = 0;
     std::size_t pos = 0;
@@ -60,15 +62,15 @@ struct MemoryInput {
 
 // A NUL or a DOS end-of-file byte ends the text, as it ends a clipboard's;
 // inside a \bin block it is data (a PNG's first bytes hold both).
-bool endsText(std::uint8_t b) {
-    return (b == 0 || b == 0x1A) && !g_rtf.inBinary;
+bool endsText(const RtfReader& reader, std::uint8_t b) {
+    return (b == 0 || b == 0x1A) && !reader.inBinary;
 }
 
 bool memoryByte(void* context, std::uint8_t* byte) {
     auto* in = static_cast<MemoryInput*>(context);
     if (in->pos >= in->size) return false;
     const std::uint8_t b = in->data[in->pos++];
-    if (endsText(b)) return false;
+    if (endsText(*in->reader, b)) return false;
     *byte = b;
     return true;
 }
@@ -77,6 +79,7 @@ bool memoryByte(void* context, std::uint8_t* byte) {
 // its layers they cost as much as the tokenizing. A NUL or a DOS
 // end-of-file byte ends the text, as above.
 struct StreamInput {
+    const RtfReader* reader = nullptr;
     std::array<std::uint8_t, 16384> block{};
     std::size_t size = 0;
     std::size_t pos = 0;
@@ -90,7 +93,7 @@ bool streamByte(void* context, std::uint8_t* byte) {
         if (in->size == 0) return false;
     }
     const std::uint8_t b = in->block[in->pos++];
-    if (endsText(b)) return false;
+    if (endsText(*in->reader, b)) return false;
     *byte = b;
     return true;
 }
@@ -152,11 +155,11 @@ std::uint8_t borderKind(std::int32_t word) {
 
 // Shading of a cell: its own percentage, else a grey background pattern
 // colour as the share of black in it, any other colour as 30.
-std::uint32_t cellShading(const RtfCellDef& d) {
+std::uint32_t cellShading(const RtfReader& reader, const RtfCellDef& d) {
     if (d.shading > 0) return static_cast<std::uint32_t>(std::clamp(d.shading / 100, 0, 100));
-    if (d.patternBack < 0 || static_cast<std::size_t>(d.patternBack) >= g_rtf.colors.size())
+    if (d.patternBack < 0 || static_cast<std::size_t>(d.patternBack) >= reader.colors.size())
         return 0;
-    const RtfColor& c = g_rtf.colors[static_cast<std::size_t>(d.patternBack)];
+    const RtfColor& c = reader.colors[static_cast<std::size_t>(d.patternBack)];
     if (c.red < 0) return 0;
     if (c.red == c.green && c.green == c.blue)
         return static_cast<std::uint32_t>(100 - c.red * 100 / 255);
@@ -187,8 +190,8 @@ struct TableBuild {
 
 class RtfImport final : public RtfImportHooks {
   public:
-    RtfImport(CodeCursor* cursor, bool keepPage)
-        : body_(cursor), cur_(cursor), keepPage_(keepPage) {
+    RtfImport(RtfReaderState& reader, CodeCursor* cursor, bool keepPage)
+        : reader_(reader), body_(cursor), cur_(cursor), keepPage_(keepPage) {
         run_.reserve(kRunUnits);
     }
     ~RtfImport() override { dropTable(); }
@@ -211,7 +214,7 @@ class RtfImport final : public RtfImportHooks {
             return;
         }
         settleTable();
-        const CharShape& shape = RtfR_CurCharShape();
+        const CharShape& shape = RtfR_CurCharShape(reader_);
         if (!applied_ || !(*applied_ == shape)) {
             flush();
             CodeCursor_SetCharShape(cur_, &shape, kPosCursor, kPosCursor);
@@ -725,7 +728,7 @@ class RtfImport final : public RtfImportHooks {
                 if (c.borders[kSideLeft] == kBorderNone && !t.cells.empty() && i > 0 &&
                     t.rowTargets[i - 1] < t.cells.size())
                     c.borders[kSideLeft] = t.cells[t.rowTargets[i - 1]].borders[kSideRight];
-                c.shadePercent = cellShading(d);
+                c.shadePercent = cellShading(reader_, d);
                 c.cellFlags = static_cast<std::uint32_t>(d.diagonal) & 0x3;
                 if (last > i) c.flags |= kCellMergeFirst;
                 target = t.cells.size();
@@ -861,6 +864,7 @@ class RtfImport final : public RtfImportHooks {
         return 0;
     }
 
+    RtfReaderState& reader_;
     CodeCursor* body_;
     CodeCursor* cur_;
     CodeCursor cellCursor_;
@@ -887,39 +891,35 @@ class RtfImport final : public RtfImportHooks {
 
 }  // namespace
 
-namespace {
-RtfImportReport g_importReport;
-}  // namespace
-
-const RtfImportReport& Rtf_LastImportReport() {
-    return g_importReport;
-}
-
-int Rtf_Import(CodeCursor* cursor, int sourceKind, const void* data, std::size_t size,
-               int keepPage) {
-    g_importReport = RtfImportReport{};
+int Rtf_Import(CodeCursor* cursor, int sourceKind, const void* data, std::size_t size, int keepPage,
+               RtfImportReport* report) {
+    RtfImportReport ignored;
+    if (!report) report = &ignored;
+    *report = RtfImportReport{};
     if (!cursor) return 0;
     CodeCursor_SetMode(cursor, kCursorInternal, kConvForInsert, 0);
     const HChar noSeparators[] = {0};
     CodeCursor_SetSeparators(cursor, noSeparators);
-    RtfImport import(cursor, keepPage != 0);
-    if (!RtfR_Begin(&import)) return 0;
-    MemoryInput memory{static_cast<const std::uint8_t*>(data), size};
+    RtfReaderState rr;
+    RtfImport import(rr, cursor, keepPage != 0);
+    if (!RtfR_Begin(rr, &import)) return 0;
+    MemoryInput memory{&rr, static_cast<const std::uint8_t*>(data), size};
     auto stream = std::make_unique<StreamInput>();
-    const int parsed = sourceKind == kRtfFromMemory ? RtfR_Run(&memoryByte, &memory)
-                                                    : RtfR_Run(&streamByte, stream.get());
+    stream->reader = &rr;
+    const int parsed = sourceKind == kRtfFromMemory ? RtfR_Run(rr, &memoryByte, &memory)
+                                                    : RtfR_Run(rr, &streamByte, stream.get());
     import.finish();
-    g_importReport.cutShort = g_rtf.cutShort;
-    g_importReport.unclosed = g_rtf.unclosed;
-    g_importReport.ended = g_rtf.ended;
-    g_importReport.unheld = RtfR_Unheld() + import.unheld();
-    g_importReport.stylesRefused = import.stylesRefused();
+    report->cutShort = rr.cutShort;
+    report->unclosed = rr.unclosed;
+    report->ended = rr.ended;
+    report->unheld = RtfR_Unheld(rr) + import.unheld();
+    report->stylesRefused = import.stylesRefused();
     if (parsed && import.stylesRefused()) L20_SetError(kErrTooManyStyles);
     if (!parsed) {
         char message[kMessageBytes];
-        Rtf_ErrorText(message, sizeof message);
+        Rtf_ErrorText(rr, message, sizeof message);
         L20_SetErrorStr(kErrRtfRead, message);
     }
-    RtfR_End();
+    RtfR_End(rr);
     return parsed && !import.failed() ? 1 : 0;
 }

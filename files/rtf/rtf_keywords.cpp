@@ -540,7 +540,14 @@ RtfKeyword g_keywords[] = {
 constexpr int kRowCount = static_cast<int>(sizeof(g_keywords) / sizeof(g_keywords[0]));
 
 std::array<const RtfKeyword*, kRtfHashBuckets> g_buckets{};
-bool g_indexed = false;
+
+void buildIndex() {
+    for (RtfKeyword& row : g_keywords) row.hash = Rtf_Hash(row.name);
+    std::stable_sort(std::begin(g_keywords), std::end(g_keywords),
+                     [](const RtfKeyword& a, const RtfKeyword& b) { return a.hash < b.hash; });
+    g_buckets.fill(nullptr);
+    for (int i = kRowCount - 1; i >= 0; --i) g_buckets[g_keywords[i].hash] = &g_keywords[i];
+}
 
 }  // namespace
 
@@ -555,14 +562,11 @@ std::uint32_t Rtf_Hash(std::string_view name) {
     return (t & 0xFFFFu) % kRtfHashBuckets;
 }
 
+// The index is built once, by whichever reader comes first: readers on
+// other threads wait for it rather than build it beside it.
 void Rtf_InitKeywords() {
-    if (g_indexed) return;
-    for (RtfKeyword& row : g_keywords) row.hash = Rtf_Hash(row.name);
-    std::stable_sort(std::begin(g_keywords), std::end(g_keywords),
-                     [](const RtfKeyword& a, const RtfKeyword& b) { return a.hash < b.hash; });
-    g_buckets.fill(nullptr);
-    for (int i = kRowCount - 1; i >= 0; --i) g_buckets[g_keywords[i].hash] = &g_keywords[i];
-    g_indexed = true;
+    static const bool indexed = (buildIndex(), true);
+    static_cast<void>(indexed);
 }
 
 const RtfKeyword* Rtf_Lookup(std::string_view name, bool upcase) {

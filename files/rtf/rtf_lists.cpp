@@ -97,10 +97,10 @@ bool onlyBlanks(const HString& text) {
 }
 
 // One character of a numbering's text group (\pntxtb, \pntxta).
-void textOf(const RtfToken& t, HString& out) {
+void textOf(RtfReaderState& rr, const RtfToken& t, HString& out) {
     if (t.cls == kRtfText) {
         if (t.major == '\r' || t.major == '\n') return;
-        out.push_back(RtfR_MapByte(static_cast<unsigned>(t.major)));
+        out.push_back(RtfR_MapByte(rr, static_cast<unsigned>(t.major)));
         return;
     }
     if (t.cls != kRtfControl) return;
@@ -112,15 +112,15 @@ void textOf(const RtfToken& t, HString& out) {
 
 }  // namespace
 
-void RtfR_ReadNumbering(bool pushBackEnd) {
+void RtfR_ReadNumbering(RtfReaderState& rr, bool pushBackEnd) {
     RtfNumbering pn;
     pn.active = true;
     int depth = 1;
     HString* text = nullptr;  // the text group being read
     int textDepth = 0;
-    while (!g_rtf.error) {
-        if (Rtf_NextToken() == kRtfEof) return;
-        const RtfToken& t = g_rtf.token;
+    while (!rr.error) {
+        if (Rtf_NextToken(rr) == kRtfEof) return;
+        const RtfToken& t = rr.token;
         if (t.isGroup(kRtfBeginGroup)) {
             ++depth;
             continue;
@@ -137,7 +137,7 @@ void RtfR_ReadNumbering(bool pushBackEnd) {
             continue;
         }
         if (text) {
-            textOf(t, *text);
+            textOf(rr, t, *text);
             continue;
         }
         if (t.cls == kRtfControl && t.major == kRtfParNumber) {
@@ -153,51 +153,51 @@ void RtfR_ReadNumbering(bool pushBackEnd) {
             if (w == "pnlvlcont") pn.continued = true;
         }
     }
-    if (pushBackEnd && !g_rtf.error) Rtf_UngetToken();
-    g_rr.list.numbering = pn;
-    g_rr.list.pending = true;
+    if (pushBackEnd && !rr.error) Rtf_UngetToken(rr);
+    rr.list.numbering = pn;
+    rr.list.pending = true;
 }
 
-bool RtfR_ListWord() {
-    const RtfToken& t = g_rtf.token;
+bool RtfR_ListWord(RtfReaderState& rr) {
+    const RtfToken& t = rr.token;
     const std::string_view w = wordOf(t);
     if (w == "listtext" || w == "pntext") {
-        g_rr.list.textLevel = g_rr.groupLevel;
-        g_rr.list.text.clear();
+        rr.list.textLevel = rr.groupLevel;
+        rr.list.text.clear();
         return true;
     }
     if (w == "ls") {
-        g_rr.list.listId = t.param == kRtfNoParam ? 0 : t.param;
+        rr.list.listId = t.param == kRtfNoParam ? 0 : t.param;
         return true;
     }
     if (w == "pn") {
-        RtfR_ReadNumbering(true);
+        RtfR_ReadNumbering(rr, true);
         return true;
     }
     return false;
 }
 
-bool RtfR_ListCapture(HChar c) {
-    if (g_rr.list.textLevel == 0) return false;
+bool RtfR_ListCapture(RtfReaderState& rr, HChar c) {
+    if (rr.list.textLevel == 0) return false;
     if (c == 13) {
         // A list text that runs to its paragraph's end is the paragraph
         // itself (AbiWord writes items so): what was kept is its text.
-        g_rr.list.textLevel = 0;
-        g_rr.list.pending = true;
+        rr.list.textLevel = 0;
+        rr.list.pending = true;
         return false;
     }
-    g_rr.list.text.push_back(c);
+    rr.list.text.push_back(c);
     return true;
 }
 
-void RtfR_ListGroupEnds() {
-    if (g_rr.list.textLevel == 0 || g_rr.groupLevel != g_rr.list.textLevel) return;
-    g_rr.list.textLevel = 0;
-    g_rr.list.pending = true;
+void RtfR_ListGroupEnds(RtfReaderState& rr) {
+    if (rr.list.textLevel == 0 || rr.groupLevel != rr.list.textLevel) return;
+    rr.list.textLevel = 0;
+    rr.list.pending = true;
 }
 
-HString RtfR_TakeListMark() {
-    RtfList& list = g_rr.list;
+HString RtfR_TakeListMark(RtfReaderState& rr) {
+    RtfList& list = rr.list;
     if (!list.pending) return {};
     list.pending = false;
     HString mark = std::move(list.text);
@@ -218,9 +218,9 @@ HString RtfR_TakeListMark() {
     return made;
 }
 
-void RtfR_ListParagraphEnds() {
-    g_rr.list.text.clear();
-    g_rr.list.pending = false;
-    g_rr.list.numbering = RtfNumbering{};
-    g_rr.list.listId = -1;
+void RtfR_ListParagraphEnds(RtfReaderState& rr) {
+    rr.list.text.clear();
+    rr.list.pending = false;
+    rr.list.numbering = RtfNumbering{};
+    rr.list.listId = -1;
 }

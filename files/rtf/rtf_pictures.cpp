@@ -95,10 +95,10 @@ void unknownWord(RtfPicture& pic, std::string_view word) {
         pic.kind = RtfPictKind::kEmf;
 }
 
-void appendBinary(void* context, const std::uint8_t* bytes, std::size_t size) {
+void appendBinary(RtfReader& rr, void* context, const std::uint8_t* bytes, std::size_t size) {
     auto* pic = static_cast<RtfPicture*>(context);
     if (pic->data.size() + size > static_cast<std::size_t>(kRtfMaxBinary)) {
-        Rtf_SetError(kRtfErrBinaryLength);
+        Rtf_SetError(rr, kRtfErrBinaryLength);
         return;
     }
     pic->data.insert(pic->data.end(), bytes, bytes + size);
@@ -140,23 +140,23 @@ void addBitmapFileHeader(RtfPicture& pic) {
 
 }  // namespace
 
-int RtfR_ReadPicture(RtfPicture& pic) {
+int RtfR_ReadPicture(RtfReaderState& rr, RtfPicture& pic) {
     pic = RtfPicture{};
-    g_rtf.binarySink = &appendBinary;
-    g_rtf.binaryContext = &pic;
+    rr.binarySink = &appendBinary;
+    rr.binaryContext = &pic;
     int high = -1;
     bool ended = false;
-    while (!g_rtf.error) {
-        const int cls = Rtf_NextToken();
-        const RtfToken& t = g_rtf.token;
+    while (!rr.error) {
+        const int cls = Rtf_NextToken(rr);
+        const RtfToken& t = rr.token;
         if (cls == kRtfEof) break;
         if (t.isGroup(kRtfEndGroup)) {
-            Rtf_UngetToken();
+            Rtf_UngetToken(rr);
             ended = true;
             break;
         }
         if (t.isGroup(kRtfBeginGroup)) {
-            if (!Rtf_SkipOpenRawGroup()) break;  // {\*\blipuid ...} and its kin
+            if (!Rtf_SkipOpenRawGroup(rr)) break;  // {\*\blipuid ...} and its kin
         } else if (cls == kRtfControl && t.major == kRtfPictAttr) {
             pictureWord(pic, t);
         } else if (cls == kRtfUnknown) {
@@ -169,18 +169,18 @@ int RtfR_ReadPicture(RtfPicture& pic) {
                 continue;
             }
             if (pic.data.size() >= static_cast<std::size_t>(kRtfMaxBinary)) {
-                Rtf_SetError(kRtfErrBinaryLength);
+                Rtf_SetError(rr, kRtfErrBinaryLength);
                 break;
             }
             pic.data.push_back(static_cast<std::uint8_t>(high * 16 + v));
             high = -1;
         }
     }
-    g_rtf.binarySink = nullptr;
-    g_rtf.binaryContext = nullptr;
-    if (g_rtf.error) return 0;
+    rr.binarySink = nullptr;
+    rr.binaryContext = nullptr;
+    if (rr.error) return 0;
     if (!ended) {
-        g_rtf.cutShort = true;
+        rr.cutShort = true;
         return 0;
     }
     // An odd digit at the end is dropped.
@@ -188,34 +188,34 @@ int RtfR_ReadPicture(RtfPicture& pic) {
     return 1;
 }
 
-void RtfR_PictureDestination() {
+void RtfR_PictureDestination(RtfReaderState& rr) {
     RtfPicture pic;
-    if (!RtfR_ReadPicture(pic)) return;
-    g_rr.hooks->flush();
-    if (!g_rr.hooks->insertPicture(pic)) Rtf_SetError(kRtfErrPicture);
+    if (!RtfR_ReadPicture(rr, pic)) return;
+    rr.hooks->flush();
+    if (!rr.hooks->insertPicture(pic)) Rtf_SetError(rr, kRtfErrPicture);
 }
 
 // An embedded object: its class and its object stream are kept with its
 // result picture, so that the object itself comes in, not only its
 // picture; an object without a stream comes in as its picture.
-void RtfR_ObjectDestination() {
+void RtfR_ObjectDestination(RtfReaderState& rr) {
     int depth = 1;
     RtfObject object;
     RtfPicture result;
     // The group whose text is collected: \objclass or \objdata.
     int collecting = 0, collectDepth = 0, high = -1;
-    while (!g_rtf.error) {
+    while (!rr.error) {
         // Braces one by one: \objclass and \objdata stand in ignorable
         // groups, which the reader would pass over whole.
-        const int cls = Rtf_GetToken(1);
-        const RtfToken& t = g_rtf.token;
+        const int cls = Rtf_GetToken(rr, 1);
+        const RtfToken& t = rr.token;
         if (cls == kRtfEof) return;
         if (t.isGroup(kRtfBeginGroup)) {
             ++depth;
         } else if (t.isGroup(kRtfEndGroup)) {
             if (collecting && depth == collectDepth) collecting = 0;
             if (--depth == 0) {
-                Rtf_UngetToken();
+                Rtf_UngetToken(rr);
                 break;
             }
         } else if (cls == kRtfControl && t.major == kRtfObjAttr) {
@@ -240,24 +240,24 @@ void RtfR_ObjectDestination() {
                 continue;
             }
             if (object.data.size() >= static_cast<std::size_t>(kRtfMaxBinary)) {
-                Rtf_SetError(kRtfErrBinaryLength);
+                Rtf_SetError(rr, kRtfErrBinaryLength);
                 return;
             }
             object.data.push_back(static_cast<std::uint8_t>(high * 16 + v));
             high = -1;
         } else if (t.isWord(kRtfDestination, rtf_minor::kPict)) {
-            if (!RtfR_ReadPicture(result)) return;
+            if (!RtfR_ReadPicture(rr, result)) return;
         }
     }
-    if (g_rtf.error) return;
+    if (rr.error) return;
     if (object.width > 0 && object.height > 0) {
         result.goalW = object.width;
         result.goalH = object.height;
         result.scaleX = object.scaleX > 0 ? object.scaleX : 100;
         result.scaleY = object.scaleY > 0 ? object.scaleY : 100;
     }
-    g_rr.hooks->flush();
-    const int taken = object.data.empty() ? g_rr.hooks->insertPicture(result)
-                                          : g_rr.hooks->insertObject(result, object);
-    if (!taken) Rtf_SetError(kRtfErrPicture);
+    rr.hooks->flush();
+    const int taken = object.data.empty() ? rr.hooks->insertPicture(result)
+                                          : rr.hooks->insertObject(result, object);
+    if (!taken) Rtf_SetError(rr, kRtfErrPicture);
 }

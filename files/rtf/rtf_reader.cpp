@@ -9,8 +9,6 @@
 #include "files/rtf/rtf_state.h"
 #include "platform/charcode/internal_code.h"
 
-RtfReaderState g_rr;
-
 namespace {
 
 // A paragraph's space before or after, or an exact line height, kept
@@ -50,19 +48,19 @@ constexpr CharMapRow kAnsiMap[] = {
 constexpr std::int32_t kBorderSingle = 30, kBorderThick = 31, kBorderDouble = 33,
                        kBorderDotted = 34, kBorderHairline = 35, kBorderSpace = 36;
 
-HChar mapByte(unsigned x) {
-    if (x > 160 && g_rr.charSet != RtfCharSet::kMac) return static_cast<HChar>(x);
-    if (g_rr.charSet == RtfCharSet::kNone || g_rr.charSet == RtfCharSet::kAnsi) {
+HChar mapByte(RtfReaderState& rr, unsigned x) {
+    if (x > 160 && rr.charSet != RtfCharSet::kMac) return static_cast<HChar>(x);
+    if (rr.charSet == RtfCharSet::kNone || rr.charSet == RtfCharSet::kAnsi) {
         for (const CharMapRow& row : kAnsiMap)
             if (row.from == x) return Code_FromUnicode(row.to);
         return static_cast<HChar>(x);
     }
     const CharMapRow* begin = nullptr;
     const CharMapRow* end = nullptr;
-    if (g_rr.charSet == RtfCharSet::kMac) {
+    if (rr.charSet == RtfCharSet::kMac) {
         begin = std::begin(kMacMap);
         end = std::end(kMacMap);
-    } else if (g_rr.charSet == RtfCharSet::kPc || g_rr.charSet == RtfCharSet::kPca) {
+    } else if (rr.charSet == RtfCharSet::kPc || rr.charSet == RtfCharSet::kPca) {
         begin = std::begin(kPcMap);
         end = std::end(kPcMap);
     }
@@ -71,24 +69,24 @@ HChar mapByte(unsigned x) {
     return static_cast<HChar>(x);
 }
 
-HChar convert(unsigned x) {
+HChar convert(RtfReaderState& rr, unsigned x) {
     if (x == 0) return 0;
-    if (g_rr.singleByte || x < 256) return mapByte(x);
-    if (g_rr.textCode < 0) return static_cast<HChar>(x);
-    return g_rr.hooks->convertChar(g_rr.textCode, x);
+    if (rr.singleByte || x < 256) return mapByte(rr, x);
+    if (rr.textCode < 0) return static_cast<HChar>(x);
+    return rr.hooks->convertChar(rr.textCode, x);
 }
 
-bool toggleOn() {
-    const RtfToken& t = g_rtf.token;
+bool toggleOn(RtfReaderState& rr) {
+    const RtfToken& t = rr.token;
     return !(t.textLength > 0 && t.text[t.textLength - 1] == '0');
 }
 
-std::int32_t param() {
-    return g_rtf.token.param;
+std::int32_t param(RtfReaderState& rr) {
+    return rr.token.param;
 }
 
-std::int32_t paramUnits() {
-    return Rtf_TwipsToUnits(param());
+std::int32_t paramUnits(RtfReaderState& rr) {
+    return Rtf_TwipsToUnits(param(rr));
 }
 
 void fillTabs(TabSet& tabs, std::int32_t distance) {
@@ -107,77 +105,77 @@ std::int32_t pageBorderKindOf(std::int32_t word, std::int32_t width) {
     return word != 0 ? 1 : 0;
 }
 
-void handPageOn() {
+void handPageOn(RtfReaderState& rr) {
     RtfPage page;
-    page.width = Rtf_TwipsToUnits(g_rr.paperW);
-    page.length = Rtf_TwipsToUnits(g_rr.paperH);
-    page.landscape = g_rr.landscape;
+    page.width = Rtf_TwipsToUnits(rr.paperW);
+    page.length = Rtf_TwipsToUnits(rr.paperH);
+    page.landscape = rr.landscape;
     if (!page.landscape && page.length < page.width) {
         std::swap(page.width, page.length);
         page.landscape = true;
     }
-    page.left = Rtf_TwipsToUnits(g_rr.margL);
-    page.right = Rtf_TwipsToUnits(g_rr.margR);
+    page.left = Rtf_TwipsToUnits(rr.margL);
+    page.right = Rtf_TwipsToUnits(rr.margR);
     if (page.right > 25) page.right -= 25;
-    page.header = Rtf_TwipsToUnits(g_rr.headerY);
-    page.footer = Rtf_TwipsToUnits(g_rr.footerY);
-    page.top = Rtf_TwipsToUnits(g_rr.margT) - page.header;
-    page.bottom = Rtf_TwipsToUnits(g_rr.margB) - page.footer;
-    page.gutter = Rtf_TwipsToUnits(g_rr.gutter);
+    page.header = Rtf_TwipsToUnits(rr.headerY);
+    page.footer = Rtf_TwipsToUnits(rr.footerY);
+    page.top = Rtf_TwipsToUnits(rr.margT) - page.header;
+    page.bottom = Rtf_TwipsToUnits(rr.margB) - page.footer;
+    page.gutter = Rtf_TwipsToUnits(rr.gutter);
     // One border kind serves the page's four sides: the first side's that
     // has one. A single line 1.5 points wide or more is the thick one.
     for (int side = 0; side < 4 && page.borderKind == 0; ++side) {
-        const std::int32_t word = g_rr.pageBorderKind[static_cast<std::size_t>(side)];
-        const std::int32_t width = g_rr.pageBorderWidth[static_cast<std::size_t>(side)];
+        const std::int32_t word = rr.pageBorderKind[static_cast<std::size_t>(side)];
+        const std::int32_t width = rr.pageBorderWidth[static_cast<std::size_t>(side)];
         page.borderKind = pageBorderKindOf(word, width);
     }
     // \brsp is in points, at most 31 as the writer writes it.
     for (std::size_t side = 0; side < 4; ++side)
-        page.borderDistance[side] = std::clamp(g_rr.pageBorderSpace[side], 0, 31) * 25;
-    g_rr.hooks->setPage(page);
+        page.borderDistance[side] = std::clamp(rr.pageBorderSpace[side], 0, 31) * 25;
+    rr.hooks->setPage(page);
 }
 
-void insertThroughStep(HChar c) {
-    if (RtfR_ListCapture(c)) return;
-    RtfGroupState& s = *g_rr.cur;
+void insertThroughStep(RtfReaderState& rr, HChar c) {
+    if (RtfR_ListCapture(rr, c)) return;
+    RtfGroupState& s = *rr.cur;
     s.paraEndSkips = 0;
-    if (g_rr.pageChanged) {
-        handPageOn();
-        g_rr.pageChanged = false;
+    if (rr.pageChanged) {
+        handPageOn(rr);
+        rr.pageChanged = false;
     }
     if (s.paraChanged) {
-        RtfR_HandParaShapeOn();
+        RtfR_HandParaShapeOn(rr);
         s.paraChanged = false;
     }
     // A list item's mark goes before its first character.
-    for (const HChar m : RtfR_TakeListMark()) g_rr.hooks->insertChar(m);
-    g_rr.hooks->insertChar(c);
+    for (const HChar m : RtfR_TakeListMark(rr)) rr.hooks->insertChar(m);
+    rr.hooks->insertChar(c);
     if (c == 13) {
         s.tabKind = 0;
         s.tabLeader = 0;
-        RtfR_ListParagraphEnds();
+        RtfR_ListParagraphEnds(rr);
     }
 }
 
-void endParagraph() {
-    RtfR_FlushLead();
-    insertThroughStep(13);
+void endParagraph(RtfReaderState& rr) {
+    RtfR_FlushLead(rr);
+    insertThroughStep(rr, 13);
 }
 
 // ---- Groups ---------------------------------------------------------------------------------
 
-void groupHandler() {
-    if (g_rtf.token.major == kRtfBeginGroup) {
-        ++g_rr.groupLevel;
-        RtfGroupState& was = *g_rr.cur;
-        was.savedTextCode = g_rr.textCode;
+void groupHandler(RtfReaderState& rr) {
+    if (rr.token.major == kRtfBeginGroup) {
+        ++rr.groupLevel;
+        RtfGroupState& was = *rr.cur;
+        was.savedTextCode = rr.textCode;
         // Beyond the last state the last one is used again, and what it
         // takes from itself is the base it was just reset to.
-        const bool reused = g_rr.depth + 1 >= kRtfStates;
-        if (!reused) ++g_rr.depth;
-        RtfGroupState& next = g_rr.states[static_cast<std::size_t>(g_rr.depth)];
+        const bool reused = rr.depth + 1 >= kRtfStates;
+        if (!reused) ++rr.depth;
+        RtfGroupState& next = rr.states[static_cast<std::size_t>(rr.depth)];
         const RtfGroupState copy = was;
-        next = Rtf_Base();
+        next = Rtf_Base(rr);
         next.destination = -1;
         if (!reused) {
             next.charShape = copy.charShape;
@@ -186,336 +184,336 @@ void groupHandler() {
             next.paraChanged = copy.paraChanged;
             next.unicodeSkip = copy.unicodeSkip;
         }
-        g_rr.cur = &next;
+        rr.cur = &next;
         return;
     }
-    g_rr.unicodeSkipLeft = 0;
-    RtfR_ListGroupEnds();
-    if (g_rr.noteLevel != 0 && g_rr.groupLevel == g_rr.noteLevel) {
-        RtfR_FlushLead();
-        g_rr.noteLevel = 0;
-        g_rr.hooks->endNote();
+    rr.unicodeSkipLeft = 0;
+    RtfR_ListGroupEnds(rr);
+    if (rr.noteLevel != 0 && rr.groupLevel == rr.noteLevel) {
+        RtfR_FlushLead(rr);
+        rr.noteLevel = 0;
+        rr.hooks->endNote();
     }
-    --g_rr.groupLevel;
-    if (g_rr.depth > 1) {
+    --rr.groupLevel;
+    if (rr.depth > 1) {
         // A row defined in a group of its own ({\trowd ... \cellx}) goes on
         // in the group around it, where its cells are.
-        RtfGroupState& leaving = *g_rr.cur;
-        RtfGroupState& parent = g_rr.states[static_cast<std::size_t>(g_rr.depth - 1)];
+        RtfGroupState& leaving = *rr.cur;
+        RtfGroupState& parent = rr.states[static_cast<std::size_t>(rr.depth - 1)];
         if (leaving.table == &leaving && leaving.openRows > 0) {
             parent.table = &parent;
             parent.openRows = leaving.openRows;
             parent.cellsDefined = leaving.cellsDefined;
             parent.cellNumber = leaving.cellNumber;
         }
-        --g_rr.depth;
-        g_rr.cur = &g_rr.states[static_cast<std::size_t>(g_rr.depth)];
+        --rr.depth;
+        rr.cur = &rr.states[static_cast<std::size_t>(rr.depth)];
     }
-    g_rr.textCode = g_rr.cur->savedTextCode;
+    rr.textCode = rr.cur->savedTextCode;
 }
 
 // A page border's words: \pgbrdrl, r, t or b names the side the border
 // words after it describe (\brdrw, a width the keyword table lacks, among
 // them).
-bool pageBorderWord() {
-    const std::string_view w = g_rtf.token.view();
+bool pageBorderWord(RtfReaderState& rr) {
+    const std::string_view w = rr.token.view();
     static constexpr std::string_view kSides[] = {"\\pgbrdrl", "\\pgbrdrr", "\\pgbrdrt",
                                                   "\\pgbrdrb"};
     for (int side = 0; side < 4; ++side)
         if (w == kSides[side]) {
-            g_rr.pageBorderSide = side;
-            g_rr.pageChanged = true;
+            rr.pageBorderSide = side;
+            rr.pageChanged = true;
             return true;
         }
-    if (g_rr.pageBorderSide < 0 || !w.starts_with("\\brdrw")) return false;
-    g_rr.pageBorderWidth[static_cast<std::size_t>(g_rr.pageBorderSide)] =
-        param() == kRtfNoParam ? 0 : param();
+    if (rr.pageBorderSide < 0 || !w.starts_with("\\brdrw")) return false;
+    rr.pageBorderWidth[static_cast<std::size_t>(rr.pageBorderSide)] =
+        param(rr) == kRtfNoParam ? 0 : param(rr);
     return true;
 }
 
 // A border word after a page border's side word is the page's; any other
 // word ends the side's words.
-bool takenByPageBorder() {
-    if (g_rr.pageBorderSide < 0) return false;
-    const RtfToken& t = g_rtf.token;
+bool takenByPageBorder(RtfReaderState& rr) {
+    if (rr.pageBorderSide < 0) return false;
+    const RtfToken& t = rr.token;
     if (t.major != kRtfParAttr || t.minor < kBorderSingle || t.minor > kBorderSpace) {
-        g_rr.pageBorderSide = -1;
+        rr.pageBorderSide = -1;
         return false;
     }
-    const auto side = static_cast<std::size_t>(g_rr.pageBorderSide);
+    const auto side = static_cast<std::size_t>(rr.pageBorderSide);
     if (t.minor == kBorderSpace)
-        g_rr.pageBorderSpace[side] = param() == kRtfNoParam ? 0 : param();
+        rr.pageBorderSpace[side] = param(rr) == kRtfNoParam ? 0 : param(rr);
     else if (t.minor <= kBorderHairline)
-        g_rr.pageBorderKind[side] = t.minor;
+        rr.pageBorderKind[side] = t.minor;
     return true;
 }
 
 // Words the keyword table does not hold: lists' words, the page border's,
 // and the mark of an endnote among notes.
-void listWord() {
-    if (RtfR_ListWord() || pageBorderWord()) return;
-    if (g_rr.noteLevel != 0 && g_rtf.token.view() == "\\ftnalt") g_rr.hooks->noteIsEndnote();
+void listWord(RtfReaderState& rr) {
+    if (RtfR_ListWord(rr) || pageBorderWord(rr)) return;
+    if (rr.noteLevel != 0 && rr.token.view() == "\\ftnalt") rr.hooks->noteIsEndnote();
 }
 
 // The ignorable groups the reader takes: a paragraph's numbering and the
 // document's background.
-bool ignorableWord(std::string_view word) {
+bool ignorableWord(RtfReaderState& rr, std::string_view word) {
     if (word == "\\background") {
-        RtfR_ReadBackground();
+        RtfR_ReadBackground(rr);
         return true;
     }
     if (word != "\\pn") return false;
-    RtfR_ReadNumbering(false);
+    RtfR_ReadNumbering(rr, false);
     return true;
 }
 
 // ---- Text -------------------------------------------------------------------------------------
 
-void textHandler() {
-    if (g_rr.unicodeSkipLeft > 0) {
-        --g_rr.unicodeSkipLeft;
+void textHandler(RtfReaderState& rr) {
+    if (rr.unicodeSkipLeft > 0) {
+        --rr.unicodeSkipLeft;
         return;
     }
-    RtfR_Text(g_rtf.token.major);
+    RtfR_Text(rr, rr.token.major);
 }
 
 // ---- Control words ----------------------------------------------------------------------------
 
-void skipDestination() {
-    Rtf_SkipGroup();
-    if (g_rtf.token.isGroup(kRtfEndGroup)) Rtf_UngetToken();
+void skipDestination(RtfReaderState& rr) {
+    Rtf_SkipGroup(rr);
+    if (rr.token.isGroup(kRtfEndGroup)) Rtf_UngetToken(rr);
 }
 
-void destinationWord() {
+void destinationWord(RtfReaderState& rr) {
     using namespace rtf_minor;
-    const int minor = g_rtf.token.minor;
+    const int minor = rr.token.minor;
     const bool skipped = (minor >= kHeader && minor <= kFooterF) ||
                          (minor >= kFtnSep && minor <= kFtnCn) || minor == kRxe ||
                          (minor >= kTitle && minor <= kDocComm) ||
                          (minor >= kPnSecLvl && minor <= kPnTxtB);
-    if (skipped) return skipDestination();
-    g_rr.cur->destination = minor;
+    if (skipped) return skipDestination(rr);
+    rr.cur->destination = minor;
     // A note's group is the note's text, read into a note of the document
     // at this place (a note inside a note stays text where it stands).
-    if (minor == kFootnote && g_rr.noteLevel == 0) {
-        RtfR_FlushLead();
-        if (g_rr.hooks->beginNote()) g_rr.noteLevel = g_rr.groupLevel;
+    if (minor == kFootnote && rr.noteLevel == 0) {
+        RtfR_FlushLead(rr);
+        if (rr.hooks->beginNote()) rr.noteLevel = rr.groupLevel;
     }
 }
 
-void specialWord() {
+void specialWord(RtfReaderState& rr) {
     using namespace rtf_minor;
-    switch (g_rtf.token.minor) {
+    switch (rr.token.minor) {
         case kNbSpace:
-            return RtfR_Text(' ');
+            return RtfR_Text(rr, ' ');
         case kNbHyphen:
-            return RtfR_Text('-');
+            return RtfR_Text(rr, '-');
         case kPage:
-            g_rr.hooks->markParagraph(2);
-            return endParagraph();
+            rr.hooks->markParagraph(2);
+            return endParagraph(rr);
         case kColumn:
             // A column break, as a page break, ends its paragraph here.
-            g_rr.hooks->markParagraph(1);
-            return endParagraph();
+            rr.hooks->markParagraph(1);
+            return endParagraph(rr);
         case kLine:
         case kSect:
-            return endParagraph();
+            return endParagraph(rr);
         case kTab:
-            return RtfR_Text(9);
+            return RtfR_Text(rr, 9);
         case kPar:
-            if (g_rr.rowAsText) return;
-            if (g_rr.cur->paraEndSkips > 0) {
-                --g_rr.cur->paraEndSkips;
+            if (rr.rowAsText) return;
+            if (rr.cur->paraEndSkips > 0) {
+                --rr.cur->paraEndSkips;
                 return;
             }
-            return endParagraph();
+            return endParagraph(rr);
         case kCell:
-            return RtfR_Cell();
+            return RtfR_Cell(rr);
         case kRow:
-            return RtfR_Row();
+            return RtfR_Row(rr);
         case kBullet:
-            return RtfR_InsertInternal(kBullet_);
+            return RtfR_InsertInternal(rr, kBullet_);
         case kEnDash:
-            return RtfR_InsertInternal(kEnDash_);
+            return RtfR_InsertInternal(rr, kEnDash_);
         case kEmDash:
-            return RtfR_InsertInternal(kEmDash_);
+            return RtfR_InsertInternal(rr, kEmDash_);
         case kLQuote:
-            return RtfR_InsertInternal(0x0083);
+            return RtfR_InsertInternal(rr, 0x0083);
         case kRQuote:
-            return RtfR_InsertInternal(0x0084);
+            return RtfR_InsertInternal(rr, 0x0084);
         case kLDblQuote:
-            return RtfR_InsertInternal(0x0081);
+            return RtfR_InsertInternal(rr, 0x0081);
         case kRDblQuote:
-            return RtfR_InsertInternal(0x0082);
+            return RtfR_InsertInternal(rr, 0x0082);
         case kEnSpace:
         case kEmSpace:
         case kQmSpace:
-            return RtfR_Text(' ');
+            return RtfR_Text(rr, ' ');
         default:
             return;
     }
 }
 
-void readIgnoredText() {
+void readIgnoredText(RtfReaderState& rr) {
     std::string text;
-    Rtf_ReadText(text, 260);
+    Rtf_ReadText(rr, text, 260);
 }
 
-void docWord() {
-    const int minor = g_rtf.token.minor;
-    const std::int32_t p = param() == kRtfNoParam ? 0 : param();
+void docWord(RtfReaderState& rr) {
+    const int minor = rr.token.minor;
+    const std::int32_t p = param(rr) == kRtfNoParam ? 0 : param(rr);
     switch (minor) {
         case 0:
-            g_rr.paperW = p;
+            rr.paperW = p;
             break;
         case 1:
-            g_rr.paperH = p;
+            rr.paperH = p;
             break;
         case 2:
-            g_rr.margL = p;
+            rr.margL = p;
             break;
         case 3:
-            g_rr.margR = p;
+            rr.margR = p;
             break;
         case 4:
-            g_rr.margT = p;
+            rr.margT = p;
             break;
         case 5:
-            g_rr.margB = p;
+            rr.margB = p;
             break;
         case 7:
-            g_rr.gutter = p;
+            rr.gutter = p;
             break;
         case 8:
-            g_rr.defTab = p;
+            rr.defTab = p;
             if (p > 0) {
-                g_rr.defaultTabUnits = Rtf_TwipsToUnits(p);
-                fillTabs(Rtf_Base().tabs, g_rr.defaultTabUnits);
+                rr.defaultTabUnits = Rtf_TwipsToUnits(p);
+                fillTabs(Rtf_Base(rr).tabs, rr.defaultTabUnits);
             }
             break;
         case 19:
-            g_rr.landscape = true;
+            rr.landscape = true;
             break;
         case 21:
         case 22:
-            readIgnoredText();
+            readIgnoredText(rr);
             break;
         case 29:
-            RtfR_ApplyLanguage(p);
+            RtfR_ApplyLanguage(rr, p);
             break;
         default:
             break;
     }
-    g_rr.pageChanged = true;
+    rr.pageChanged = true;
 }
 
-void sectWord() {
-    const std::int32_t p = param() == kRtfNoParam ? 0 : param();
-    if (g_rtf.token.minor == 16) g_rr.headerY = p;
-    if (g_rtf.token.minor == 17) g_rr.footerY = p;
+void sectWord(RtfReaderState& rr) {
+    const std::int32_t p = param(rr) == kRtfNoParam ? 0 : param(rr);
+    if (rr.token.minor == 16) rr.headerY = p;
+    if (rr.token.minor == 17) rr.footerY = p;
 }
 
-void charSetWord() {
-    switch (g_rtf.token.minor) {
+void charSetWord(RtfReaderState& rr) {
+    switch (rr.token.minor) {
         case 0:
-            g_rr.charSet = RtfCharSet::kAnsi;
+            rr.charSet = RtfCharSet::kAnsi;
             break;
         case 1:
-            g_rr.charSet = RtfCharSet::kMac;
+            rr.charSet = RtfCharSet::kMac;
             break;
         case 2:
-            g_rr.charSet = RtfCharSet::kPc;
+            rr.charSet = RtfCharSet::kPc;
             break;
         case 3:
-            g_rr.charSet = RtfCharSet::kPca;
+            rr.charSet = RtfCharSet::kPca;
             break;
         default:
-            g_rr.kisKind = true;
+            rr.kisKind = true;
             break;
     }
 }
 
-void unicodeWord() {
-    if (g_rtf.token.minor == rtf_minor::kUnicodeSkip) {
-        g_rr.cur->unicodeSkip = std::clamp(param() == kRtfNoParam ? 1 : param(), 0, 16);
+void unicodeWord(RtfReaderState& rr) {
+    if (rr.token.minor == rtf_minor::kUnicodeSkip) {
+        rr.cur->unicodeSkip = std::clamp(param(rr) == kRtfNoParam ? 1 : param(rr), 0, 16);
         return;
     }
-    std::int32_t code = param();
+    std::int32_t code = param(rr);
     if (code == kRtfNoParam) return;
     if (code < 0) code += 65536;
     if (code < 0 || code > 0x10FFFF) return;
-    g_rr.unicodeSkipLeft = g_rr.cur->unicodeSkip;
+    rr.unicodeSkipLeft = rr.cur->unicodeSkip;
     // A character beyond the 16-bit plane comes as its two surrogates.
-    const char32_t high = std::exchange(g_rr.highSurrogate, 0);
+    const char32_t high = std::exchange(rr.highSurrogate, 0);
     if (code >= 0xD800 && code <= 0xDBFF) {
-        g_rr.highSurrogate = static_cast<char32_t>(code);
+        rr.highSurrogate = static_cast<char32_t>(code);
         return;
     }
     if (code >= 0xDC00 && code <= 0xDFFF) {
         if (!high) return;
         code = 0x10000 + ((static_cast<std::int32_t>(high) - 0xD800) << 10) + (code - 0xDC00);
     }
-    if (code == 13 || code == 10) return endParagraph();
-    if (code == 9) return RtfR_Text(9);
+    if (code == 13 || code == 10) return endParagraph(rr);
+    if (code == 9) return RtfR_Text(rr, 9);
     if (code < 32) return;
     const std::optional<HChar> internal = Code_TryFromUnicode(static_cast<char32_t>(code));
-    if (!internal) ++g_rr.unheld;
-    RtfR_InsertInternal(internal.value_or(kInternalReplacement));
+    if (!internal) ++rr.unheld;
+    RtfR_InsertInternal(rr, internal.value_or(kInternalReplacement));
 }
 
-void controlWordHandler() {
-    const RtfToken& t = g_rtf.token;
+void controlWordHandler(RtfReaderState& rr) {
+    const RtfToken& t = rr.token;
     // A word standing for a character counts as one of those that stand in
     // for a \u.
-    if (g_rr.unicodeSkipLeft > 0 && t.major != kRtfUnicode) {
-        --g_rr.unicodeSkipLeft;
+    if (rr.unicodeSkipLeft > 0 && t.major != kRtfUnicode) {
+        --rr.unicodeSkipLeft;
         if (t.major == kRtfSpecialChar) return;
     }
-    RtfR_FlushLead();
-    if (takenByPageBorder()) return;
+    RtfR_FlushLead(rr);
+    if (takenByPageBorder(rr)) return;
     if (t.inPlaceOfBrace) {
         // A drawing shape's group: not inserted yet, read to its end.
-        Rtf_SkipGroup();
+        Rtf_SkipGroup(rr);
         return;
     }
     switch (t.major) {
         case kRtfDefFont:
-            g_rr.defaultFont = param();
+            rr.defaultFont = param(rr);
             break;
         case kRtfCharSet:
-            charSetWord();
+            charSetWord(rr);
             break;
         case kRtfDestination:
-            destinationWord();
+            destinationWord(rr);
             break;
         case kRtfSpecialChar:
-            specialWord();
+            specialWord(rr);
             break;
         case kRtfDocAttr:
-            docWord();
+            docWord(rr);
             break;
         case kRtfSectAttr:
-            sectWord();
+            sectWord(rr);
             break;
         case kRtfTblAttr:
-            if (t.minor == 4) RtfR_ReadRowDef();
+            if (t.minor == 4) RtfR_ReadRowDef(rr);
             break;
         case kRtfParAttr:
-            RtfR_ParaWord();
+            RtfR_ParaWord(rr);
             break;
         case kRtfCharAttr:
-            RtfR_CharWord();
+            RtfR_CharWord(rr);
             break;
         case kRtfUnicode:
-            unicodeWord();
+            unicodeWord(rr);
             break;
         default:
             break;
     }
 }
 
-const RtfFont* findFont(std::int32_t number) {
-    for (auto it = g_rtf.fonts.rbegin(); it != g_rtf.fonts.rend(); ++it)
+const RtfFont* findFont(RtfReaderState& rr, std::int32_t number) {
+    for (auto it = rr.fonts.rbegin(); it != rr.fonts.rend(); ++it)
         if (it->number == number) return &*it;
     return nullptr;
 }
@@ -538,8 +536,8 @@ void setTabStop(TabSet& tabs, std::int32_t p, std::int32_t kind, std::int32_t le
 
 // ---- Shared with the other parts -----------------------------------------------------------
 
-RtfGroupState& Rtf_Base() {
-    return g_rr.states[0];
+RtfGroupState& Rtf_Base(RtfReaderState& rr) {
+    return rr.states[0];
 }
 
 std::int32_t Rtf_TwipsToUnits(std::int64_t twips) {
@@ -547,46 +545,46 @@ std::int32_t Rtf_TwipsToUnits(std::int64_t twips) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(units, INT32_MIN + 1, INT32_MAX));
 }
 
-void RtfR_FlushLead() {
-    if (!g_rr.pendingLead) return;
-    const HChar lead = static_cast<HChar>(g_rr.pendingLead);
-    g_rr.pendingLead = 0;
-    g_rr.hooks->insertChar(lead);
+void RtfR_FlushLead(RtfReaderState& rr) {
+    if (!rr.pendingLead) return;
+    const HChar lead = static_cast<HChar>(rr.pendingLead);
+    rr.pendingLead = 0;
+    rr.hooks->insertChar(lead);
 }
 
-void RtfR_InsertInternal(HChar c) {
-    if (g_rr.pendingLead) {
-        const unsigned lead = g_rr.pendingLead;
-        g_rr.pendingLead = 0;
-        insertThroughStep(convert(lead));
+void RtfR_InsertInternal(RtfReaderState& rr, HChar c) {
+    if (rr.pendingLead) {
+        const unsigned lead = rr.pendingLead;
+        rr.pendingLead = 0;
+        insertThroughStep(rr, convert(rr, lead));
     }
-    insertThroughStep(c);
+    insertThroughStep(rr, c);
 }
 
-void RtfR_Text(int c) {
+void RtfR_Text(RtfReaderState& rr, int c) {
     const unsigned uc = static_cast<unsigned>(c);
-    if (g_rr.pendingLead) {
-        const unsigned lead = g_rr.pendingLead;
-        g_rr.pendingLead = 0;
+    if (rr.pendingLead) {
+        const unsigned lead = rr.pendingLead;
+        rr.pendingLead = 0;
         if (uc >= 256 || uc <= 32) {
-            insertThroughStep(convert(lead));
-            insertThroughStep(convert(uc));
+            insertThroughStep(rr, convert(rr, lead));
+            insertThroughStep(rr, convert(rr, uc));
         } else {
-            insertThroughStep(convert(lead * 256 + uc));
+            insertThroughStep(rr, convert(rr, lead * 256 + uc));
         }
         return;
     }
-    if (g_rr.singleByte) return insertThroughStep(convert(uc));
-    if (uc < 128) return insertThroughStep(static_cast<HChar>(uc));
+    if (rr.singleByte) return insertThroughStep(rr, convert(rr, uc));
+    if (uc < 128) return insertThroughStep(rr, static_cast<HChar>(uc));
     // A byte of a single-byte font: Latin-1 is the internal code itself, the
     // signs at 0x80-0x9F come through the character set's map.
-    if (g_rr.textCode < 0) return insertThroughStep(mapByte(uc));
+    if (rr.textCode < 0) return insertThroughStep(rr, mapByte(rr, uc));
     // The lead byte waits for its trail; the step's other effects wait too.
-    g_rr.pendingLead = uc;
+    rr.pendingLead = uc;
 }
 
-void RtfR_HandParaShapeOn() {
-    RtfGroupState& s = *g_rr.cur;
+void RtfR_HandParaShapeOn(RtfReaderState& rr) {
+    RtfGroupState& s = *rr.cur;
     if (s.pendingLineSpacing > 0) {
         s.paraShape.lineSpacing =
             s.pendingLineSpacing < s.charShape.size
@@ -595,51 +593,51 @@ void RtfR_HandParaShapeOn() {
                                             static_cast<std::uint32_t>(s.pendingLineSpacing));
         s.pendingLineSpacing = 0;
     }
-    g_rr.hooks->setParaShape(s.paraShape, s.tabs);
+    rr.hooks->setParaShape(s.paraShape, s.tabs);
 }
 
-void RtfR_ApplyLanguage(int language) {
+void RtfR_ApplyLanguage(RtfReaderState& rr, int language) {
     switch (language) {
         case 1028:
-            g_rr.textCode = 9;
-            g_rr.singleByte = false;
+            rr.textCode = 9;
+            rr.singleByte = false;
             break;
         case 1033:
         case 2057:
-            if (g_rr.fontsChoseLanguage) return;
-            g_rr.textCode = 1;
-            g_rr.singleByte = true;
+            if (rr.fontsChoseLanguage) return;
+            rr.textCode = 1;
+            rr.singleByte = true;
             break;
         case 1041:
-            g_rr.textCode = 6;
-            g_rr.singleByte = false;
+            rr.textCode = 6;
+            rr.singleByte = false;
             break;
         case 1042:
-            g_rr.textCode = 1;
-            g_rr.singleByte = false;
+            rr.textCode = 1;
+            rr.singleByte = false;
             break;
         case 2052:
-            g_rr.textCode = 8;
-            g_rr.singleByte = false;
+            rr.textCode = 8;
+            rr.singleByte = false;
             break;
         case 2066:
-            g_rr.textCode = 0;
-            g_rr.singleByte = false;
+            rr.textCode = 0;
+            rr.singleByte = false;
             break;
         default:
-            g_rr.textCode = g_rr.hooks->defaultTextCode();
-            g_rr.singleByte = false;
+            rr.textCode = rr.hooks->defaultTextCode();
+            rr.singleByte = false;
             break;
     }
 }
 
-void RtfR_CharWord() {
-    CharShape& cs = g_rr.cur->charShape;
-    const bool on = toggleOn();
+void RtfR_CharWord(RtfReaderState& rr) {
+    CharShape& cs = rr.cur->charShape;
+    const bool on = toggleOn(rr);
     auto toggle = [&](std::int32_t bit) { cs.attrs = on ? (cs.attrs | bit) : (cs.attrs & ~bit); };
-    switch (g_rtf.token.minor) {
+    switch (rr.token.minor) {
         case 0:
-            cs = Rtf_Base().charShape;
+            cs = Rtf_Base(rr).charShape;
             break;
         case 1:
             toggle(kAttrBold);
@@ -670,28 +668,28 @@ void RtfR_CharWord() {
             if (on) cs.attrs &= ~kAttrSuperscript;
             break;
         case 9:
-            if (const RtfFont* font = findFont(param())) {
+            if (const RtfFont* font = findFont(rr, param(rr))) {
                 if (font->codePage != 437 && font->charset != 0) {
                     std::copy(std::begin(font->face), std::end(font->face), cs.face);
-                    g_rr.textCode = font->textCode;
+                    rr.textCode = font->textCode;
                 } else {
                     cs.face[kGroupEng] = font->face[kGroupEng];
-                    g_rr.textCode = -1;
+                    rr.textCode = -1;
                 }
             }
             break;
         case 10:
             // RTF's own limit is 1638 points (\fs32767); beyond it a
             // damaged file's size would only overflow the lines' heights.
-            if (param() != kRtfNoParam && param() > 0)
+            if (param(rr) != kRtfNoParam && param(rr) > 0)
                 cs.size = static_cast<std::int32_t>(
-                    std::min<std::int64_t>(std::int64_t{param()}, 32767) * 25 / 2);
+                    std::min<std::int64_t>(std::int64_t{param(rr)}, 32767) * 25 / 2);
             break;
         case 20:
         case 21: {
             // Every entry of the table counts, not only the first sixteen.
-            const std::int32_t value = RtfR_ColorIndex(param());
-            (g_rtf.token.minor == 20 ? cs.color : cs.shadeColor) = value;
+            const std::int32_t value = RtfR_ColorIndex(rr, param(rr));
+            (rr.token.minor == 20 ? cs.color : cs.shadeColor) = value;
             break;
         }
         default:
@@ -699,21 +697,20 @@ void RtfR_CharWord() {
     }
 }
 
-void RtfR_ParaWord() {
-    RtfGroupState& s = *g_rr.cur;
+void RtfR_ParaWord(RtfReaderState& rr) {
+    RtfGroupState& s = *rr.cur;
     ParaShape& ps = s.paraShape;
-    const std::int32_t t = paramUnits();
-    const int minor = g_rtf.token.minor;
+    const std::int32_t t = paramUnits(rr);
+    const int minor = rr.token.minor;
     switch (minor) {
         case 0:
-            ps = Rtf_Base().paraShape;
+            ps = Rtf_Base(rr).paraShape;
             s.pendingLineTwips = 0;
             break;
         case 1: {
-            const std::int32_t n = param();
-            s.style =
-                n >= 0 && n < g_rr.styleCount ? g_rr.styleMap[static_cast<std::size_t>(n)] : 0;
-            g_rr.hooks->selectStyle(s.style);
+            const std::int32_t n = param(rr);
+            s.style = n >= 0 && n < rr.styleCount ? rr.styleMap[static_cast<std::size_t>(n)] : 0;
+            rr.hooks->selectStyle(s.style);
             break;
         }
         case 2:
@@ -745,7 +742,7 @@ void RtfR_ParaWord() {
             break;
         case 11: {
             s.pendingLineSpacing = 0;
-            const std::int32_t n = param();
+            const std::int32_t n = param(rr);
             if (n == 0 || n == kRtfNoParam || n >= 1000)
                 ps.lineSpacing = 120;
             else if (n < 0)
@@ -759,21 +756,21 @@ void RtfR_ParaWord() {
         }
         case 61:
             // A multiple of the single line, which is 120 percent here.
-            if (param() == 1 && s.pendingLineTwips > 0) {
+            if (param(rr) == 1 && s.pendingLineTwips > 0) {
                 ps.lineSpacing = std::max(1, s.pendingLineTwips / 2);
                 s.pendingLineSpacing = 0;
             }
             break;
         case 12:
-            RtfR_InTable();
+            RtfR_InTable(rr);
             break;
         case 16:
             // A page break before the paragraph: the paragraph before it
             // takes it where the import can (none is needed before the
             // first); else the paragraph read so far ends with it.
-            if (g_rr.hooks->pageBreakBefore()) break;
-            g_rr.hooks->markParagraph(2);
-            endParagraph();
+            if (rr.hooks->pageBreakBefore()) break;
+            rr.hooks->markParagraph(2);
+            endParagraph(rr);
             break;
         case 18:
             setTabStop(s.tabs, t, s.tabKind, s.tabLeader);
@@ -821,7 +818,7 @@ void RtfR_ParaWord() {
             ps.borderLine = 4;
             break;
         case 41:
-            ps.borderShade = param() == kRtfNoParam ? 0 : param() / 100;
+            ps.borderShade = param(rr) == kRtfNoParam ? 0 : param(rr) / 100;
             break;
         default:
             if (minor >= 42 && minor <= 47) ps.borderShade = 20;
@@ -831,106 +828,96 @@ void RtfR_ParaWord() {
     s.paraChanged = true;
 }
 
-std::int32_t RtfR_ColorIndex(std::int32_t n) {
-    if (n < 0 || n >= static_cast<std::int32_t>(g_rtf.colors.size())) return 0;
-    return g_rtf.colors[static_cast<std::size_t>(n)].textColour;
+std::int32_t RtfR_ColorIndex(RtfReaderState& rr, std::int32_t n) {
+    if (n < 0 || n >= static_cast<std::int32_t>(rr.colors.size())) return 0;
+    return rr.colors[static_cast<std::size_t>(n)].textColour;
 }
 
-const CharShape& RtfR_CurCharShape() {
-    return g_rr.cur->charShape;
+const CharShape& RtfR_CurCharShape(RtfReaderState& rr) {
+    return rr.cur->charShape;
 }
-const ParaShape& RtfR_CurParaShape() {
-    return g_rr.cur->paraShape;
+const ParaShape& RtfR_CurParaShape(RtfReaderState& rr) {
+    return rr.cur->paraShape;
 }
-const TabSet& RtfR_CurTabSet() {
-    return g_rr.cur->tabs;
+const TabSet& RtfR_CurTabSet(RtfReaderState& rr) {
+    return rr.cur->tabs;
 }
-HChar RtfR_MapByte(unsigned byte) {
-    return mapByte(byte);
-}
-
-std::int64_t RtfR_Unheld() {
-    return g_rr.unheld;
+HChar RtfR_MapByte(RtfReaderState& rr, unsigned byte) {
+    return mapByte(rr, byte);
 }
 
-int RtfR_TextCode() {
-    return g_rr.textCode;
+std::int64_t RtfR_Unheld(RtfReaderState& rr) {
+    return rr.unheld;
 }
-bool RtfR_SingleByte() {
-    return g_rr.singleByte;
+
+int RtfR_TextCode(RtfReaderState& rr) {
+    return rr.textCode;
+}
+bool RtfR_SingleByte(RtfReaderState& rr) {
+    return rr.singleByte;
 }
 
 // ---- Begin, run, end ------------------------------------------------------------------------
 
 namespace {
 
-RtfImportHooks g_noHooks;
-
 void discardMessage(const char*) {}
-
-void styleAdded(RtfStyle& style);
 
 }  // namespace
 
-void RtfR_StyleAdded(RtfStyle& style);
+void RtfR_StyleAdded(RtfReaderState& rr, RtfStyle& style);
 
-int RtfR_Begin(RtfImportHooks* hooks) {
-    g_rr = RtfReaderState{};
-    g_rr.hooks = hooks ? hooks : &g_noHooks;
-    g_rr.tableHooks = g_rr.hooks->hasTables();
+int RtfR_Begin(RtfReaderState& rr, RtfImportHooks* hooks) {
+    rr.hooks = hooks ? hooks : &rr.noHooks;
+    rr.tableHooks = rr.hooks->hasTables();
     RtfSetup setup;
     setup.messages = &discardMessage;
-    setup.styleAdded = &styleAdded;
-    if (!Rtf_ReaderInit(setup)) return 0;
-    RtfGroupState& base = Rtf_Base();
+    setup.styleAdded = [](RtfReader& r, RtfStyle& style) {
+        RtfR_StyleAdded(static_cast<RtfReaderState&>(r), style);
+    };
+    if (!Rtf_ReaderInit(rr, setup)) return 0;
+    RtfGroupState& base = Rtf_Base(rr);
     base = RtfGroupState{};
     base.charShape = CharShape{};
     base.charShape.size = 300;
     base.paraShape = ParaShape{};
     base.paraShape.lineSpacing = 150;
     base.paraShape.align = kAlignLeft;
-    fillTabs(base.tabs, g_rr.defaultTabUnits);
+    fillTabs(base.tabs, rr.defaultTabUnits);
     for (int i = 1; i < kRtfStates; ++i) {
-        g_rr.states[static_cast<std::size_t>(i)] = base;
-        g_rr.states[static_cast<std::size_t>(i)].table = &g_rr.states[static_cast<std::size_t>(i)];
+        rr.states[static_cast<std::size_t>(i)] = base;
+        rr.states[static_cast<std::size_t>(i)].table = &rr.states[static_cast<std::size_t>(i)];
     }
-    g_rr.cur = &base;
-    g_rtf.unknownWord = &listWord;
-    g_rtf.ignorableWord = &ignorableWord;
-    Rtf_SetClassHandler(kRtfGroup, &groupHandler);
-    Rtf_SetClassHandler(kRtfText, &textHandler);
-    Rtf_SetClassHandler(kRtfControl, &controlWordHandler);
-    Rtf_SetDestHandler(rtf_minor::kStyleSheet, &RtfR_ReadStyleSheet);
-    Rtf_SetDestHandler(rtf_minor::kFontTbl, &RtfR_ReadFontTable);
-    Rtf_SetDestHandler(rtf_minor::kColorTbl, &RtfR_ReadColorTable);
-    Rtf_SetDestHandler(rtf_minor::kField, &RtfR_ReadField);
-    Rtf_SetDestHandler(rtf_minor::kPict, &RtfR_PictureDestination);
-    Rtf_SetDestHandler(rtf_minor::kObject, &RtfR_ObjectDestination);
-    Rtf_SetDestHandler(rtf_minor::kShp, &RtfR_ShapeDestination);
-    Rtf_SetDestHandler(rtf_minor::kShpGrp, &RtfR_ShapeDestination);
-    Rtf_SetDestHandler(rtf_minor::kDo, &RtfR_DrawObjectDestination);
+    rr.cur = &base;
+    rr.unknownWord = &RtfR_Handler<listWord>;
+    rr.ignorableWord = [](RtfReader& r, std::string_view word) {
+        return ignorableWord(static_cast<RtfReaderState&>(r), word);
+    };
+    Rtf_SetClassHandler(rr, kRtfGroup, &RtfR_Handler<groupHandler>);
+    Rtf_SetClassHandler(rr, kRtfText, &RtfR_Handler<textHandler>);
+    Rtf_SetClassHandler(rr, kRtfControl, &RtfR_Handler<controlWordHandler>);
+    Rtf_SetDestHandler(rr, rtf_minor::kStyleSheet, &RtfR_Handler<RtfR_ReadStyleSheet>);
+    Rtf_SetDestHandler(rr, rtf_minor::kFontTbl, &RtfR_Handler<RtfR_ReadFontTable>);
+    Rtf_SetDestHandler(rr, rtf_minor::kColorTbl, &RtfR_Handler<RtfR_ReadColorTable>);
+    Rtf_SetDestHandler(rr, rtf_minor::kField, &RtfR_Handler<RtfR_ReadField>);
+    Rtf_SetDestHandler(rr, rtf_minor::kPict, &RtfR_Handler<RtfR_PictureDestination>);
+    Rtf_SetDestHandler(rr, rtf_minor::kObject, &RtfR_Handler<RtfR_ObjectDestination>);
+    Rtf_SetDestHandler(rr, rtf_minor::kShp, &RtfR_Handler<RtfR_ShapeDestination>);
+    Rtf_SetDestHandler(rr, rtf_minor::kShpGrp, &RtfR_Handler<RtfR_ShapeDestination>);
+    Rtf_SetDestHandler(rr, rtf_minor::kDo, &RtfR_Handler<RtfR_DrawObjectDestination>);
     return 1;
 }
 
-int RtfR_Run(RtfReadFn source, void* context) {
-    g_rr.depth = 0;
-    g_rr.cur = &Rtf_Base();
-    g_rr.pageChanged = false;
-    const int ok = Rtf_Parse(source, context);
-    RtfR_FlushLead();
+int RtfR_Run(RtfReaderState& rr, RtfReadFn source, void* context) {
+    rr.depth = 0;
+    rr.cur = &Rtf_Base(rr);
+    rr.pageChanged = false;
+    const int ok = Rtf_Parse(rr, source, context);
+    RtfR_FlushLead(rr);
     return ok;
 }
 
-void RtfR_End() {
-    RtfR_EndOpenRow();
-    Rtf_ReaderFree();
-    // Nothing of this import reaches the next one.
-    g_rr = RtfReaderState{};
-    g_rr.hooks = &g_noHooks;
+void RtfR_End(RtfReaderState& rr) {
+    RtfR_EndOpenRow(rr);
+    Rtf_ReaderFree(rr);
 }
-
-namespace {
-void styleAdded(RtfStyle& style) {
-    RtfR_StyleAdded(style);
-}
-}  // namespace

@@ -225,25 +225,29 @@ class RtfImportHooks {
     virtual int insertShape(RtfShape&) { return 1; }
 };
 
+// The state of one import (rtf_state.h): the caller makes one for each
+// text it reads and passes it to every call.
+struct RtfReaderState;
+
 // Starts an import: 0 when the states cannot be made.
-int RtfR_Begin(RtfImportHooks* hooks);
+int RtfR_Begin(RtfReaderState& rr, RtfImportHooks* hooks);
 // Reads a whole text: 1 when no error was raised.
 using RtfReadFn = bool (*)(void* context, std::uint8_t* byte);
-int RtfR_Run(RtfReadFn source, void* context);
-void RtfR_End();
+int RtfR_Run(RtfReaderState& rr, RtfReadFn source, void* context);
+void RtfR_End(RtfReaderState& rr);
 
-const CharShape& RtfR_CurCharShape();
-const ParaShape& RtfR_CurParaShape();
-const TabSet& RtfR_CurTabSet();
+const CharShape& RtfR_CurCharShape(RtfReaderState& rr);
+const ParaShape& RtfR_CurParaShape(RtfReaderState& rr);
+const TabSet& RtfR_CurTabSet(RtfReaderState& rr);
 // The text colour (0 black .. 7 white) of RTF colour n; 0 outside the table.
-std::int32_t RtfR_ColorIndex(std::int32_t n);
+std::int32_t RtfR_ColorIndex(RtfReaderState& rr, std::int32_t n);
 
 // Twips to units, rounding positive values up, saturated to 32 bits.
 std::int32_t Rtf_TwipsToUnits(std::int64_t twips);
 
 // The language state: the text code the text is read in (-1: bytes as
 // they are) and whether it is read byte by byte.
-int RtfR_TextCode();
-bool RtfR_SingleByte();
+int RtfR_TextCode(RtfReaderState& rr);
+bool RtfR_SingleByte(RtfReaderState& rr);
 // Characters of the text read so far that the internal code lacks.
-std::int64_t RtfR_Unheld();
+std::int64_t RtfR_Unheld(RtfReaderState& rr);

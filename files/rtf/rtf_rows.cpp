@@ -100,11 +100,11 @@ void tableWord(RtfRowDef& row, const RtfToken& t) {
 // Words of a row's definition the keyword table does not hold, read by
 // name: cell margins above and below the text (their units words are taken
 // as twips, as written), and the row's own borders.
-void paddingWord() {
-    const RtfToken& t = g_rtf.token;
+void paddingWord(RtfReaderState& rr) {
+    const RtfToken& t = rr.token;
     std::string_view name = t.view().substr(1);
     while (!name.empty() && !(name.back() >= 'a' && name.back() <= 'z')) name.remove_suffix(1);
-    RtfRowDef& row = g_rr.row;
+    RtfRowDef& row = rr.row;
     // The row's own borders (\trbrdrt ... \trbrdrv): the border words after
     // them are the row's, not the side of a cell last named.
     if (name.starts_with("trbrdr")) {
@@ -119,87 +119,87 @@ void paddingWord() {
     if (name == "clpadb" && cell) cell->padBottom = t.param;
 }
 
-void startRow() {
-    RtfGroupState& s = *g_rr.cur;
-    g_rr.hooks->flush();
-    RtfR_HandParaShapeOn();
+void startRow(RtfReaderState& rr) {
+    RtfGroupState& s = *rr.cur;
+    rr.hooks->flush();
+    RtfR_HandParaShapeOn(rr);
     s.paraChanged = false;
     s.table = &s;
     s.cellNumber = 0;
     ++s.openRows;
-    s.cellsDefined = g_rr.row.cellCount;
-    g_rr.rowStarted = g_rr.hooks->startTable(g_rr.row, g_rr.row.align) != 0;
-    if (!g_rr.rowStarted) Rtf_SetError(kRtfErrPicture);
+    s.cellsDefined = rr.row.cellCount;
+    rr.rowStarted = rr.hooks->startTable(rr.row, rr.row.align) != 0;
+    if (!rr.rowStarted) Rtf_SetError(rr, kRtfErrPicture);
 }
 
-void endTable() {
-    g_rr.hooks->flush();
-    if (g_rr.tableHooks) g_rr.hooks->endTable();
-    g_rr.rowStarted = false;
+void endTable(RtfReaderState& rr) {
+    rr.hooks->flush();
+    if (rr.tableHooks) rr.hooks->endTable();
+    rr.rowStarted = false;
 }
 
 }  // namespace
 
-void RtfR_ReadRowDef() {
-    g_rr.row = RtfRowDef{};
-    const RtfHandler outer = std::exchange(g_rtf.unknownWord, &paddingWord);
+void RtfR_ReadRowDef(RtfReaderState& rr) {
+    rr.row = RtfRowDef{};
+    const RtfHandler outer = std::exchange(rr.unknownWord, &RtfR_Handler<paddingWord>);
     for (;;) {
-        Rtf_GetToken(0);
-        const RtfToken& t = g_rtf.token;
-        if (g_rtf.error || endsDefinition(t)) break;
+        Rtf_GetToken(rr, 0);
+        const RtfToken& t = rr.token;
+        if (rr.error || endsDefinition(t)) break;
         if (t.major == kRtfTblAttr)
-            tableWord(g_rr.row, t);
-        else if (t.major == kRtfParAttr && g_rr.row.cellCount < kRtfMaxCells)
-            borderWord(g_rr.row, g_rr.row.cells[g_rr.row.cellCount], t.minor);
+            tableWord(rr.row, t);
+        else if (t.major == kRtfParAttr && rr.row.cellCount < kRtfMaxCells)
+            borderWord(rr.row, rr.row.cells[rr.row.cellCount], t.minor);
     }
-    g_rtf.unknownWord = outer;
-    if (g_rtf.error) return;
-    Rtf_UngetToken();
-    if (g_rr.row.cellCount > 0 && g_rr.tableHooks) startRow();
+    rr.unknownWord = outer;
+    if (rr.error) return;
+    Rtf_UngetToken(rr);
+    if (rr.row.cellCount > 0 && rr.tableHooks) startRow(rr);
 }
 
-void RtfR_Cell() {
-    RtfGroupState& s = *g_rr.cur;
+void RtfR_Cell(RtfReaderState& rr) {
+    RtfGroupState& s = *rr.cur;
     RtfGroupState& table = s.table ? *s.table : s;
-    if (!g_rr.tableHooks) {
+    if (!rr.tableHooks) {
         // Without tables the cells stay apart by tabs.
-        RtfR_Text(9);
+        RtfR_Text(rr, 9);
         return;
     }
     ++table.cellNumber;
     if (table.openRows <= 0) return;
     if (table.cellNumber > table.cellsDefined) {
-        endTable();
+        endTable(rr);
         return;
     }
-    g_rr.hooks->flush();
-    g_rr.hooks->nextCell();
+    rr.hooks->flush();
+    rr.hooks->nextCell();
     s.paraChanged = true;
 }
 
-void RtfR_Row() {
-    RtfGroupState& s = *g_rr.cur;
+void RtfR_Row(RtfReaderState& rr) {
+    RtfGroupState& s = *rr.cur;
     RtfGroupState& table = s.table ? *s.table : s;
     if (table.openRows > 0) --table.openRows;
     table.cellNumber = -1;
-    if (!g_rr.tableHooks) {
-        g_rr.rowAsText = false;
-        RtfR_InsertInternal(13);
+    if (!rr.tableHooks) {
+        rr.rowAsText = false;
+        RtfR_InsertInternal(rr, 13);
         return;
     }
-    endTable();
-    RtfR_InsertInternal(13);
+    endTable(rr);
+    RtfR_InsertInternal(rr, 13);
     s.paraEndSkips = 1;
 }
 
-void RtfR_InTable() {
-    RtfGroupState& s = *g_rr.cur;
+void RtfR_InTable(RtfReaderState& rr) {
+    RtfGroupState& s = *rr.cur;
     RtfGroupState& table = s.table ? *s.table : s;
-    if (!g_rr.tableHooks) g_rr.rowAsText = true;
-    if (table.openRows == 0 && table.cellsDefined > 0 && g_rr.tableHooks) startRow();
+    if (!rr.tableHooks) rr.rowAsText = true;
+    if (table.openRows == 0 && table.cellsDefined > 0 && rr.tableHooks) startRow(rr);
 }
 
-void RtfR_EndOpenRow() {
-    if (!g_rr.cur || !g_rr.tableHooks) return;
-    if (g_rr.rowStarted) endTable();
+void RtfR_EndOpenRow(RtfReaderState& rr) {
+    if (!rr.cur || !rr.tableHooks) return;
+    if (rr.rowStarted) endTable(rr);
 }

@@ -34,8 +34,8 @@ struct Budget {
     std::int64_t fillBytes = 0;
 };
 
-std::string_view tokenText() {
-    return std::string_view(g_rtf.token.text, static_cast<std::size_t>(g_rtf.token.textLength));
+std::string_view tokenText(RtfReaderState& rr) {
+    return std::string_view(rr.token.text, static_cast<std::size_t>(rr.token.textLength));
 }
 
 std::int32_t clamp32(std::int64_t v) {
@@ -43,12 +43,12 @@ std::int32_t clamp32(std::int64_t v) {
 }
 
 // The text tokens that follow, up to the first other token (given back).
-std::string readWordText() {
+std::string readWordText(RtfReaderState& rr) {
     std::string out;
-    while (Rtf_NextToken() == kRtfText) {
-        if (out.size() < 64) out.push_back(static_cast<char>(g_rtf.token.major));
+    while (Rtf_NextToken(rr) == kRtfText) {
+        if (out.size() < 64) out.push_back(static_cast<char>(rr.token.major));
     }
-    if (g_rtf.token.cls != kRtfEof) Rtf_UngetToken();
+    if (rr.token.cls != kRtfEof) Rtf_UngetToken(rr);
     return out;
 }
 
@@ -56,7 +56,7 @@ std::string readWordText() {
 // token that is not text (given back). Everything but digits and signs
 // separates them. False when there are more than `limit`: the rest is read
 // and not kept.
-bool readNumbers(std::vector<std::int64_t>& out, std::size_t limit) {
+bool readNumbers(RtfReaderState& rr, std::vector<std::int64_t>& out, std::size_t limit) {
     out.clear();
     bool over = false, inNumber = false, negative = false;
     std::int64_t value = 0;
@@ -69,8 +69,8 @@ bool readNumbers(std::vector<std::int64_t>& out, std::size_t limit) {
         inNumber = negative = false;
         value = 0;
     };
-    while (Rtf_NextToken() == kRtfText) {
-        const int ch = g_rtf.token.major;
+    while (Rtf_NextToken(rr) == kRtfText) {
+        const int ch = rr.token.major;
         if (ch >= '0' && ch <= '9') {
             inNumber = true;
             value = std::min<std::int64_t>(value * 10 + (ch - '0'), INT32_MAX);
@@ -83,7 +83,7 @@ bool readNumbers(std::vector<std::int64_t>& out, std::size_t limit) {
         }
     }
     finish();
-    if (g_rtf.token.cls != kRtfEof) Rtf_UngetToken();
+    if (rr.token.cls != kRtfEof) Rtf_UngetToken(rr);
     return !over;
 }
 
@@ -159,18 +159,18 @@ void resolveAnchors(RtfShape& shape) {
 
 // The group after fillBlip's \sv: a picture becomes the fill; anything
 // else is passed over.
-bool readFillBlip(RtfShape& shape, Budget& budget) {
-    if (Rtf_NextToken() == kRtfEof) return false;
-    if (!g_rtf.token.isGroup(kRtfBeginGroup)) return Rtf_UngetToken() != 0;
-    if (Rtf_NextToken() == kRtfEof) return false;
-    if (g_rtf.token.isGroup(kRtfEndGroup)) return true;
-    if (!g_rtf.token.isWord(kRtfDestination, rtf_minor::kPict)) {
-        if (g_rtf.token.isGroup(kRtfBeginGroup) && !Rtf_SkipOpenRawGroup()) return false;
-        return Rtf_SkipOpenRawGroup();
+bool readFillBlip(RtfReaderState& rr, RtfShape& shape, Budget& budget) {
+    if (Rtf_NextToken(rr) == kRtfEof) return false;
+    if (!rr.token.isGroup(kRtfBeginGroup)) return Rtf_UngetToken(rr) != 0;
+    if (Rtf_NextToken(rr) == kRtfEof) return false;
+    if (rr.token.isGroup(kRtfEndGroup)) return true;
+    if (!rr.token.isWord(kRtfDestination, rtf_minor::kPict)) {
+        if (rr.token.isGroup(kRtfBeginGroup) && !Rtf_SkipOpenRawGroup(rr)) return false;
+        return Rtf_SkipOpenRawGroup(rr);
     }
     RtfPicture pic;
-    if (!RtfR_ReadPicture(pic)) return false;
-    Rtf_NextToken();  // the picture's closing brace, given back by the reader
+    if (!RtfR_ReadPicture(rr, pic)) return false;
+    Rtf_NextToken(rr);  // the picture's closing brace, given back by the reader
     budget.fillBytes += static_cast<std::int64_t>(pic.data.size());
     if (!pic.data.empty() && budget.fillBytes <= kRtfMaxBinary) shape.fill = std::move(pic);
     return true;
@@ -178,9 +178,9 @@ bool readFillBlip(RtfShape& shape, Budget& budget) {
 
 // A free form's points: the element size, the count, then the pairs. A
 // list shorter than its count, or longer than the bounds, is dropped.
-void readVertices(RtfShape& shape, Budget& budget) {
+void readVertices(RtfReaderState& rr, RtfShape& shape, Budget& budget) {
     std::vector<std::int64_t> n;
-    const bool whole = readNumbers(n, 2 + 2 * kRtfMaxShapePoints);
+    const bool whole = readNumbers(rr, n, 2 + 2 * kRtfMaxShapePoints);
     shape.vertices.clear();
     if (!whole || n.size() < 2 || n[1] <= 0) return;
     const auto count = static_cast<std::size_t>(n[1]);
@@ -193,10 +193,10 @@ void readVertices(RtfShape& shape, Budget& budget) {
         shape.vertices.push_back({clamp32(n[2 + 2 * i]), clamp32(n[3 + 2 * i])});
 }
 
-void readSegments(RtfShape& shape) {
+void readSegments(RtfReaderState& rr, RtfShape& shape) {
     std::vector<std::int64_t> n;
     shape.segments.clear();
-    if (!readNumbers(n, 2 + 2 * kRtfMaxShapePoints) || n.size() < 2 || n[1] <= 0) return;
+    if (!readNumbers(rr, n, 2 + 2 * kRtfMaxShapePoints) || n.size() < 2 || n[1] <= 0) return;
     const auto count = std::min(static_cast<std::size_t>(n[1]), n.size() - 2);
     for (std::size_t i = 0; i < count; ++i)
         shape.segments.push_back(static_cast<std::uint16_t>(n[2 + i] & 0xFFFF));
@@ -211,45 +211,45 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
 
 // The value after \sv of the property named `name`; false at the end of
 // the input or on an error.
-bool property(RtfShape& shape, const std::string& name, Budget& budget) {
+bool property(RtfReaderState& rr, RtfShape& shape, const std::string& name, Budget& budget) {
     // The geometry box of a free form's points, a name the keyword table
     // does not hold.
     static constexpr std::string_view kGeo[4] = {"geoLeft", "geoTop", "geoRight", "geoBottom"};
     for (std::size_t i = 0; i < 4; ++i) {
         if (!equalsNoCase(name, kGeo[i])) continue;
-        const std::string value = readWordText();
+        const std::string value = readWordText(rr);
         char* end = nullptr;
         const long long v = std::strtoll(value.c_str(), &end, 10);
         if (end != value.c_str()) shape.geo[i] = clamp32(v);
-        return !g_rtf.error;
+        return !rr.error;
     }
     const RtfKeyword* k = Rtf_Lookup(name, true);
     if (!k || k->major != kRtfShapeProp) return true;
-    if (k->minor == kPropFillBlip) return readFillBlip(shape, budget);
+    if (k->minor == kPropFillBlip) return readFillBlip(rr, shape, budget);
     if (k->minor == kPropVertices) {
-        readVertices(shape, budget);
-        return !g_rtf.error;
+        readVertices(rr, shape, budget);
+        return !rr.error;
     }
     if (k->minor == kPropSegments) {
-        readSegments(shape);
-        return !g_rtf.error;
+        readSegments(rr, shape);
+        return !rr.error;
     }
     if (k->minor < 0 || k->minor > kNumericProperties) return true;
-    const std::string value = readWordText();
+    const std::string value = readWordText(rr);
     char* end = nullptr;
     const long long v = std::strtoll(value.c_str(), &end, 10);
     if (end != value.c_str()) shape.props[static_cast<std::size_t>(k->minor)] = clamp32(v);
-    return !g_rtf.error;
+    return !rr.error;
 }
 
 // Reads a shape's group from just after its word to its closing brace,
 // which is read too. False at the end of the input or on an error.
-bool readShape(RtfShape& shape, int nesting, Budget& budget) {
+bool readShape(RtfReaderState& rr, RtfShape& shape, int nesting, Budget& budget) {
     int depth = 1;
     std::string name;
-    while (!g_rtf.error) {
-        const int cls = Rtf_NextToken();
-        const RtfToken& t = g_rtf.token;
+    while (!rr.error) {
+        const int cls = Rtf_NextToken(rr);
+        const RtfToken& t = rr.token;
         if (cls == kRtfEof) return false;
         if (t.isGroup(kRtfBeginGroup)) {
             ++depth;
@@ -270,30 +270,30 @@ bool readShape(RtfShape& shape, int nesting, Budget& budget) {
                 RtfShape child;
                 child.group = t.minor == rtf_minor::kShpGrp;
                 ++budget.shapes;
-                if (!readShape(child, nesting + 1, budget)) return false;
+                if (!readShape(rr, child, nesting + 1, budget)) return false;
                 shape.children.push_back(std::move(child));
-            } else if (!Rtf_SkipOpenRawGroup()) {
+            } else if (!Rtf_SkipOpenRawGroup(rr)) {
                 return false;
             }
             --depth;
         } else if (cls == kRtfControl && t.major == kRtfDestination &&
                    (t.minor == rtf_minor::kShpRslt || t.minor == rtf_minor::kShpTxt ||
                     t.minor == rtf_minor::kPict || t.minor == rtf_minor::kDo)) {
-            if (!Rtf_SkipOpenRawGroup()) return false;
+            if (!Rtf_SkipOpenRawGroup(rr)) return false;
             --depth;
-        } else if (cls == kRtfUnknown && tokenText() == "\\sn") {
-            name = readWordText();
-        } else if (cls == kRtfUnknown && tokenText() == "\\sv") {
-            if (!property(shape, name, budget)) return false;
+        } else if (cls == kRtfUnknown && tokenText(rr) == "\\sn") {
+            name = readWordText(rr);
+        } else if (cls == kRtfUnknown && tokenText(rr) == "\\sv") {
+            if (!property(rr, shape, name, budget)) return false;
             name.clear();
         }
     }
     return false;
 }
 
-void insert(RtfShape& shape, int error) {
-    g_rr.hooks->flush();
-    if (!g_rr.hooks->insertShape(shape)) Rtf_SetError(error);
+void insert(RtfReaderState& rr, RtfShape& shape, int error) {
+    rr.hooks->flush();
+    if (!rr.hooks->insertShape(shape)) Rtf_SetError(rr, error);
 }
 
 // ---- The older drawing objects --------------------------------------------------------------
@@ -551,21 +551,21 @@ void groupBox(RtfShape& g) {
 
 }  // namespace
 
-void RtfR_ShapeDestination() {
+void RtfR_ShapeDestination(RtfReaderState& rr) {
     RtfShape shape;
-    shape.group = g_rtf.token.isWord(kRtfDestination, rtf_minor::kShpGrp);
+    shape.group = rr.token.isWord(kRtfDestination, rtf_minor::kShpGrp);
     Budget budget;
-    if (!readShape(shape, 0, budget) || g_rtf.error) return;
+    if (!readShape(rr, shape, 0, budget) || rr.error) return;
     // The closing brace belongs to the group that holds the shape.
-    Rtf_UngetToken();
+    Rtf_UngetToken(rr);
     resolveAnchors(shape);
-    insert(shape, kRtfErrShape);
+    insert(rr, shape, kRtfErrShape);
 }
 
 // The words of a drawing object up to its closing brace (given back);
 // nested groups (a text box's text) are passed over. A group's kind words
 // each begin a new primitive.
-void RtfR_DrawObjectDestination() {
+void RtfR_DrawObjectDestination(RtfReaderState& rr) {
     RtfShape top;
     Primitive one;
     std::vector<RtfShape> children;
@@ -579,16 +579,16 @@ void RtfR_DrawObjectDestination() {
             children.push_back(finish(one));
         one = Primitive{};
     };
-    while (!g_rtf.error) {
-        const int cls = Rtf_GetToken(1);
-        const RtfToken& t = g_rtf.token;
+    while (!rr.error) {
+        const int cls = Rtf_GetToken(rr, 1);
+        const RtfToken& t = rr.token;
         if (cls == kRtfEof) return;
         if (t.isGroup(kRtfBeginGroup)) {
-            if (!Rtf_SkipOpenRawGroup()) return;
+            if (!Rtf_SkipOpenRawGroup(rr)) return;
             continue;
         }
         if (t.isGroup(kRtfEndGroup)) {
-            Rtf_UngetToken();
+            Rtf_UngetToken(rr);
             break;
         }
         if (cls != kRtfControl) continue;
@@ -631,7 +631,7 @@ void RtfR_DrawObjectDestination() {
             primitiveWord(grouped && !inGroup ? groupPlace : one, t, pointsLeft);
         }
     }
-    if (g_rtf.error) return;
+    if (rr.error) return;
     if (grouped) {
         if (inGroup) endPrimitive();
         if (children.empty()) return;
@@ -649,28 +649,28 @@ void RtfR_DrawObjectDestination() {
     top.z = z;
     // Drawing objects under the text have a height below 8192.
     top.behind = z < 8192;
-    insert(top, kRtfErrDrawObject);
+    insert(rr, top, kRtfErrDrawObject);
 }
 
 // The background's group holds one shape, whose fill is the page's: it is
 // read whole and the rest of the group passed over.
-void RtfR_ReadBackground() {
+void RtfR_ReadBackground(RtfReaderState& rr) {
     RtfShape shape;
     bool found = false;
     Budget budget;
     int depth = 1;
-    while (depth > 0 && !g_rtf.error) {
-        if (Rtf_NextToken() == kRtfEof) return;
-        const RtfToken& t = g_rtf.token;
+    while (depth > 0 && !rr.error) {
+        if (Rtf_NextToken(rr) == kRtfEof) return;
+        const RtfToken& t = rr.token;
         if (t.isGroup(kRtfBeginGroup)) {
             ++depth;
         } else if (t.isGroup(kRtfEndGroup)) {
             --depth;
         } else if (!found && t.isWord(kRtfDestination, rtf_minor::kShp)) {
-            if (!readShape(shape, 0, budget)) return;
+            if (!readShape(rr, shape, 0, budget)) return;
             found = true;
             --depth;  // the shape's closing brace
         }
     }
-    if (found && !g_rtf.error) g_rr.hooks->setBackground(shape);
+    if (found && !rr.error) rr.hooks->setBackground(shape);
 }

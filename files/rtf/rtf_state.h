@@ -1,8 +1,8 @@
 // The reader's state shared by its parts (groups and text, the tables, the
-// table rows). Private to files/rtf/. It is the state of one import:
-// RtfR_Begin starts it afresh and RtfR_End clears it, so that nothing one
-// document set (its character set, default tab, text code) reaches the
-// next one read.
+// table rows). Private to files/rtf/. It is the state of one import (or
+// one paste): made for it, passed by reference to every part, and gone
+// with it, so that nothing one document set (its character set, default
+// tab, text code) reaches another read before, after or beside it.
 #pragma once
 
 #include <array>
@@ -59,8 +59,12 @@ inline constexpr int kRtfStates = 10;
 enum class RtfCharSet { kNone, kAnsi, kMac, kPc, kPca };
 inline constexpr int kRtfStyleMap = 100;
 
-struct RtfReaderState {
-    RtfImportHooks* hooks = nullptr;
+// The tokenizer's reader is its base: a handler the tokenizer calls with
+// the reader reaches the import's state through RtfR_Handler.
+struct RtfReaderState : RtfReader {
+    // The import's hooks, or these, which take nothing.
+    RtfImportHooks noHooks;
+    RtfImportHooks* hooks = &noHooks;
     bool tableHooks = false;
     std::array<RtfGroupState, kRtfStates> states;
     int depth = 0;
@@ -108,56 +112,60 @@ struct RtfReaderState {
     RtfList list;
 };
 
-extern RtfReaderState g_rr;
+// A word or destination handler of the import installed in the tokenizer.
+template <void (*Fn)(RtfReaderState&)>
+void RtfR_Handler(RtfReader& r) {
+    Fn(static_cast<RtfReaderState&>(r));
+}
 
-RtfGroupState& Rtf_Base();
+RtfGroupState& Rtf_Base(RtfReaderState& rr);
 // The text step for a byte or character of the text.
-void RtfR_Text(int c);
+void RtfR_Text(RtfReaderState& rr, int c);
 // Inserts an internal code as it is (after a pending lead byte).
-void RtfR_InsertInternal(HChar c);
-void RtfR_FlushLead();
-void RtfR_ApplyLanguage(int language);
-void RtfR_HandParaShapeOn();
+void RtfR_InsertInternal(RtfReaderState& rr, HChar c);
+void RtfR_FlushLead(RtfReaderState& rr);
+void RtfR_ApplyLanguage(RtfReaderState& rr, int language);
+void RtfR_HandParaShapeOn(RtfReaderState& rr);
 // The word handlers, also used for style definitions.
-void RtfR_CharWord();
-void RtfR_ParaWord();
+void RtfR_CharWord(RtfReaderState& rr);
+void RtfR_ParaWord(RtfReaderState& rr);
 
 // A byte of single-byte text in the character set in force.
-HChar RtfR_MapByte(unsigned byte);
+HChar RtfR_MapByte(RtfReaderState& rr, unsigned byte);
 
 // List marks (rtf_lists.cpp). A word the keyword table lacks that names a
 // list's part: true when taken. A numbering group read to its end (its
 // "}" given back when pushBackEnd). Characters of a {\listtext} group are
 // kept (true) rather than inserted; its "}" makes the mark wait for the
 // paragraph's first character, which takes it (empty when none waits).
-bool RtfR_ListWord();
-void RtfR_ReadNumbering(bool pushBackEnd);
-bool RtfR_ListCapture(HChar c);
-void RtfR_ListGroupEnds();
-HString RtfR_TakeListMark();
-void RtfR_ListParagraphEnds();
+bool RtfR_ListWord(RtfReaderState& rr);
+void RtfR_ReadNumbering(RtfReaderState& rr, bool pushBackEnd);
+bool RtfR_ListCapture(RtfReaderState& rr, HChar c);
+void RtfR_ListGroupEnds(RtfReaderState& rr);
+HString RtfR_TakeListMark(RtfReaderState& rr);
+void RtfR_ListParagraphEnds(RtfReaderState& rr);
 
 // Table readers (rtf_tables.cpp).
-void RtfR_ReadFontTable();
-void RtfR_ReadColorTable();
-void RtfR_ReadStyleSheet();
-void RtfR_ReadField();
+void RtfR_ReadFontTable(RtfReaderState& rr);
+void RtfR_ReadColorTable(RtfReaderState& rr);
+void RtfR_ReadStyleSheet(RtfReaderState& rr);
+void RtfR_ReadField(RtfReaderState& rr);
 
 // Pictures (rtf_pictures.cpp): a \pict group up to its closing brace,
 // which is given back; 0 with the reader's error set.
-int RtfR_ReadPicture(RtfPicture& pic);
-void RtfR_PictureDestination();
-void RtfR_ObjectDestination();
+int RtfR_ReadPicture(RtfReaderState& rr, RtfPicture& pic);
+void RtfR_PictureDestination(RtfReaderState& rr);
+void RtfR_ObjectDestination(RtfReaderState& rr);
 // Drawing shapes and the older drawing objects (rtf_shape_reader.cpp).
-void RtfR_ShapeDestination();
-void RtfR_DrawObjectDestination();
+void RtfR_ShapeDestination(RtfReaderState& rr);
+void RtfR_DrawObjectDestination(RtfReaderState& rr);
 // The document's background ({\*\background{\shp ...}}), read after its
 // word to the group's end and handed to the import.
-void RtfR_ReadBackground();
+void RtfR_ReadBackground(RtfReaderState& rr);
 
 // Table rows (rtf_rows.cpp).
-void RtfR_ReadRowDef();
-void RtfR_Cell();
-void RtfR_Row();
-void RtfR_InTable();
-void RtfR_EndOpenRow();
+void RtfR_ReadRowDef(RtfReaderState& rr);
+void RtfR_Cell(RtfReaderState& rr);
+void RtfR_Row(RtfReaderState& rr);
+void RtfR_InTable(RtfReaderState& rr);
+void RtfR_EndOpenRow(RtfReaderState& rr);

@@ -14,8 +14,8 @@ namespace {
 constexpr std::size_t kNameBytes = 40;  // 39 kept
 constexpr std::size_t kNameRead = 1024;
 
-bool atGroupEnd() {
-    return g_rtf.token.isGroup(kRtfEndGroup);
+bool atGroupEnd(RtfReaderState& rr) {
+    return rr.token.isGroup(kRtfEndGroup);
 }
 
 // A name of the font or style tables, from the text code of the text to
@@ -34,24 +34,24 @@ std::string resourceText(int number) {
 // ---- Font table ------------------------------------------------------------------------------
 
 // The attributes and name of one entry; the current token is its \f.
-int readFontEntry(RtfFont& font) {
-    if (!g_rtf.token.isWord(kRtfCharAttr, 9) || g_rtf.token.param == kRtfNoParam) {
-        Rtf_SetError(kRtfErrFontNumber);
+int readFontEntry(RtfReaderState& rr, RtfFont& font) {
+    if (!rr.token.isWord(kRtfCharAttr, 9) || rr.token.param == kRtfNoParam) {
+        Rtf_SetError(rr, kRtfErrFontNumber);
         return 0;
     }
-    font.number = g_rtf.token.param;
+    font.number = rr.token.param;
     for (;;) {
-        const int cls = Rtf_GetToken(0);
-        if (cls == kRtfEof || g_rtf.error) return 0;
-        const RtfToken& t = g_rtf.token;
+        const int cls = Rtf_GetToken(rr, 0);
+        if (cls == kRtfEof || rr.error) return 0;
+        const RtfToken& t = rr.token;
         if (cls == kRtfText) break;
         if (cls == kRtfGroup) {
             // A nested group (\panose, an alternative name): read past it.
             if (t.major == kRtfBeginGroup) {
-                Rtf_SkipGroup();
+                Rtf_SkipGroup(rr);
                 continue;
             }
-            Rtf_UngetToken();
+            Rtf_UngetToken(rr);
             return 1;  // stored without a name
         }
         if (t.major == kRtfFontFamily && t.minor <= 6) {
@@ -69,22 +69,22 @@ int readFontEntry(RtfFont& font) {
         }
     }
     std::string name;
-    Rtf_CollectText(name, kNameRead);
+    Rtf_CollectText(rr, name, kNameRead);
     if (name.empty()) {
-        Rtf_SetError(kRtfErrFontName);
+        Rtf_SetError(rr, kRtfErrFontName);
         return 0;
     }
     font.name = name.substr(0, kNameBytes - 1);
     return 1;
 }
 
-void chooseLanguageFromFonts() {
+void chooseLanguageFromFonts(RtfReaderState& rr) {
     struct Count {
         std::int32_t charset;
         int n;
     };
     std::vector<Count> counts;
-    for (auto it = g_rtf.fonts.rbegin(); it != g_rtf.fonts.rend(); ++it) {
+    for (auto it = rr.fonts.rbegin(); it != rr.fonts.rend(); ++it) {
         if (it->charset <= 0) continue;
         auto found = std::find_if(counts.begin(), counts.end(),
                                   [&](const Count& c) { return c.charset == it->charset; });
@@ -117,8 +117,8 @@ void chooseLanguageFromFonts() {
         default:
             return;
     }
-    RtfR_ApplyLanguage(language);
-    g_rr.fontsChoseLanguage = true;
+    RtfR_ApplyLanguage(rr, language);
+    rr.fontsChoseLanguage = true;
 }
 
 int fontTextCode(const RtfFont& font) {
@@ -166,7 +166,7 @@ std::string lookupName(const RtfFont& font) {
     return name;
 }
 
-void findFaces(RtfFont& font) {
+void findFaces(RtfReaderState& rr, RtfFont& font) {
     static constexpr int kFallbacks[7][2] = {
         {RES_TEXT(9421), RES_TEXT(9421)}, {RES_TEXT(9423), RES_TEXT(9421)},
         {RES_TEXT(9424), RES_TEXT(9422)}, {RES_TEXT(9424), RES_TEXT(9422)},
@@ -176,26 +176,26 @@ void findFaces(RtfFont& font) {
     const std::string name = lookupName(font);
     const int family = std::clamp(font.family, 0, 6);
     for (int group = 0; group < kFontGroups; ++group) {
-        int face = g_rr.hooks->findFace(group, true, name);
+        int face = rr.hooks->findFace(group, true, name);
         for (int k = 0; k < 2 && face < 0; ++k)
-            face = g_rr.hooks->findFace(group, false, resourceText(kFallbacks[family][k]));
+            face = rr.hooks->findFace(group, false, resourceText(kFallbacks[family][k]));
         font.face[group] = face >= 0 ? face : g_defCharShape.face[group];
     }
 }
 
-void fontTableComplete() {
-    chooseLanguageFromFonts();
-    for (RtfFont& font : g_rtf.fonts) {
+void fontTableComplete(RtfReaderState& rr) {
+    chooseLanguageFromFonts(rr);
+    for (RtfFont& font : rr.fonts) {
         font.textCode = fontTextCode(font);
-        findFaces(font);
+        findFaces(rr, font);
     }
     const RtfFont* deff = nullptr;
-    for (const RtfFont& font : g_rtf.fonts)
-        if (font.number == g_rr.defaultFont) deff = &font;
-    if (!deff && g_rtf.fonts.size() == 1) deff = &g_rtf.fonts.front();
+    for (const RtfFont& font : rr.fonts)
+        if (font.number == rr.defaultFont) deff = &font;
+    if (!deff && rr.fonts.size() == 1) deff = &rr.fonts.front();
     if (!deff) return;
-    std::copy(std::begin(deff->face), std::end(deff->face), Rtf_Base().charShape.face);
-    std::copy(std::begin(deff->face), std::end(deff->face), g_rr.cur->charShape.face);
+    std::copy(std::begin(deff->face), std::end(deff->face), Rtf_Base(rr).charShape.face);
+    std::copy(std::begin(deff->face), std::end(deff->face), rr.cur->charShape.face);
 }
 
 // ---- Styles ----------------------------------------------------------------------------------
@@ -206,15 +206,15 @@ bool isNormalName(const std::string& utf8) {
     return !normal.empty() && utf8.rfind(normal, 0) == 0;
 }
 
-int readStyleEntry() {
+int readStyleEntry(RtfReaderState& rr) {
     RtfStyle style;
     for (;;) {
-        const int cls = Rtf_GetToken(0);
-        if (cls == kRtfEof || g_rtf.error) return 0;
-        const RtfToken& t = g_rtf.token;
+        const int cls = Rtf_GetToken(rr, 0);
+        if (cls == kRtfEof || rr.error) return 0;
+        const RtfToken& t = rr.token;
         if (cls == kRtfText) break;
         if (t.isGroup(kRtfBeginGroup)) {
-            Rtf_SkipGroup();
+            Rtf_SkipGroup(rr);
             continue;
         }
         if (t.isGroup(kRtfEndGroup)) break;
@@ -225,92 +225,92 @@ int readStyleEntry() {
         } else if (t.isWord(kRtfStyleAttr, 1)) {
             style.next = t.param;
         } else if (t.cls == kRtfControl && t.major == kRtfCharAttr) {
-            RtfR_CharWord();
+            RtfR_CharWord(rr);
         } else if (t.cls == kRtfControl && t.major == kRtfParAttr && t.minor != 12 &&
                    t.minor != 16) {
             // \intbl and \pagebb belong to paragraphs of the text: a page
             // break before a style's paragraphs would end one here, before
             // any text (the paragraphs of the style give it again).
-            RtfR_ParaWord();
+            RtfR_ParaWord(rr);
         } else {
-            Rtf_Message(" ignore command [%s] in style data\n", t.text);
+            Rtf_Message(rr, " ignore command [%s] in style data\n", t.text);
         }
     }
     if (style.next < 0) style.next = style.number;
     std::string name;
-    if (g_rtf.token.cls == kRtfText) Rtf_CollectText(name, kNameRead);
+    if (rr.token.cls == kRtfText) Rtf_CollectText(rr, name, kNameRead);
     if (name.empty()) {
-        Rtf_SetError(kRtfErrStyleName);
+        Rtf_SetError(rr, kRtfErrStyleName);
         return 0;
     }
-    if (style.number < 0 && isNormalName(decodeName(name, g_rr.textCode))) style.number = 0;
+    if (style.number < 0 && isNormalName(decodeName(name, rr.textCode))) style.number = 0;
     style.name = name.substr(0, kNameBytes - 1);
-    if (Rtf_GetToken(0) != kRtfGroup || !atGroupEnd()) {
-        Rtf_SetError(kRtfErrStyleClose);
+    if (Rtf_GetToken(rr, 0) != kRtfGroup || !atGroupEnd(rr)) {
+        Rtf_SetError(rr, kRtfErrStyleClose);
         return 0;
     }
     if (style.number < 0) return 1;
-    g_rtf.styles.push_back(style);
-    if (g_rtf.setup.styleAdded) g_rtf.setup.styleAdded(g_rtf.styles.back());
+    rr.styles.push_back(style);
+    if (rr.setup.styleAdded) rr.setup.styleAdded(rr, rr.styles.back());
     return 1;
 }
 
 }  // namespace
 
-void RtfR_ReadFontTable() {
+void RtfR_ReadFontTable(RtfReaderState& rr) {
     bool grouped = false;
     bool first = true;
-    while (!g_rtf.error) {
-        const int cls = Rtf_GetToken(0);
+    while (!rr.error) {
+        const int cls = Rtf_GetToken(rr, 0);
         if (cls == kRtfEof) return;
-        if (atGroupEnd()) break;
+        if (atGroupEnd(rr)) break;
         if (cls == kRtfText) continue;  // between entries
         if (first) {
-            if (g_rtf.token.isGroup(kRtfBeginGroup))
+            if (rr.token.isGroup(kRtfBeginGroup))
                 grouped = true;
-            else if (!g_rtf.token.isWord(kRtfCharAttr, 9)) {
-                Rtf_SetError(kRtfErrFontForm);
+            else if (!rr.token.isWord(kRtfCharAttr, 9)) {
+                Rtf_SetError(rr, kRtfErrFontForm);
                 return;
             }
             first = false;
         }
         if (grouped) {
-            if (!g_rtf.token.isGroup(kRtfBeginGroup)) {
+            if (!rr.token.isGroup(kRtfBeginGroup)) {
                 if (cls == kRtfControl) continue;
-                Rtf_SetError(kRtfErrFontOpen);
+                Rtf_SetError(rr, kRtfErrFontOpen);
                 return;
             }
-            Rtf_GetToken(0);
+            Rtf_GetToken(rr, 0);
         }
         RtfFont font;
-        if (!readFontEntry(font)) return;
-        g_rtf.fonts.push_back(font);
+        if (!readFontEntry(rr, font)) return;
+        rr.fonts.push_back(font);
         if (grouped) {
             // Whatever follows the name, up to the entry's end.
             int depth = 1;
-            while (depth > 0 && !g_rtf.error) {
-                if (Rtf_GetToken(0) == kRtfEof) {
-                    Rtf_SetError(kRtfErrFontClose);
+            while (depth > 0 && !rr.error) {
+                if (Rtf_GetToken(rr, 0) == kRtfEof) {
+                    Rtf_SetError(rr, kRtfErrFontClose);
                     return;
                 }
-                if (g_rtf.token.isGroup(kRtfBeginGroup)) ++depth;
-                if (atGroupEnd()) --depth;
+                if (rr.token.isGroup(kRtfBeginGroup)) ++depth;
+                if (atGroupEnd(rr)) --depth;
             }
         }
     }
-    if (g_rtf.error) return;
-    fontTableComplete();
-    Rtf_UngetToken();
+    if (rr.error) return;
+    fontTableComplete(rr);
+    Rtf_UngetToken(rr);
 }
 
-void RtfR_ReadColorTable() {
+void RtfR_ReadColorTable(RtfReaderState& rr) {
     std::vector<RtfColor> table;
     RtfColor entry;
-    while (!g_rtf.error) {
-        const int cls = Rtf_GetToken(0);
+    while (!rr.error) {
+        const int cls = Rtf_GetToken(rr, 0);
         if (cls == kRtfEof) return;
-        const RtfToken& t = g_rtf.token;
-        if (atGroupEnd()) break;
+        const RtfToken& t = rr.token;
+        if (atGroupEnd(rr)) break;
         if (cls == kRtfControl && t.major == kRtfColorName) {
             const std::int32_t v = std::clamp(t.param == kRtfNoParam ? 0 : t.param, 0, 255);
             (t.minor == 0 ? entry.red : t.minor == 1 ? entry.green : entry.blue) = v;
@@ -320,15 +320,15 @@ void RtfR_ReadColorTable() {
             if (table.size() < 255)
                 table.push_back(entry);
             else
-                Rtf_Message(" Too many colors. ignore color");
+                Rtf_Message(rr, " Too many colors. ignore color");
             entry = RtfColor{};
             continue;
         }
         if (cls == kRtfControl) continue;  // \ctint, \cshade and their kin
-        Rtf_SetError(kRtfErrColorEntry);
+        Rtf_SetError(rr, kRtfErrColorEntry);
         return;
     }
-    if (g_rtf.error) return;
+    if (rr.error) return;
     static constexpr std::int32_t kPalette[16][3] = {
         {0, 0, 0},     {0, 0, 255},   {0, 255, 255},   {0, 255, 0},
         {255, 0, 255}, {255, 0, 0},   {255, 255, 0},   {255, 255, 255},
@@ -353,44 +353,44 @@ void RtfR_ReadColorTable() {
         }
         c.textColour = kTextColourOf[c.palette];
     }
-    if (!table.empty()) g_rtf.colors = std::move(table);
-    Rtf_UngetToken();
+    if (!table.empty()) rr.colors = std::move(table);
+    Rtf_UngetToken(rr);
 }
 
-void RtfR_ReadStyleSheet() {
-    while (!g_rtf.error) {
-        const int cls = Rtf_GetToken(0);
+void RtfR_ReadStyleSheet(RtfReaderState& rr) {
+    while (!rr.error) {
+        const int cls = Rtf_GetToken(rr, 0);
         if (cls == kRtfEof) return;
-        if (atGroupEnd()) break;
+        if (atGroupEnd(rr)) break;
         if (cls == kRtfText) continue;
-        if (!g_rtf.token.isGroup(kRtfBeginGroup)) {
-            Rtf_SetError(kRtfErrStyleOpen);
+        if (!rr.token.isGroup(kRtfBeginGroup)) {
+            Rtf_SetError(rr, kRtfErrStyleOpen);
             return;
         }
-        if (!readStyleEntry()) return;
+        if (!readStyleEntry(rr)) return;
     }
-    if (!g_rtf.error) Rtf_UngetToken();
+    if (!rr.error) Rtf_UngetToken(rr);
 }
 
-void RtfR_StyleAdded(RtfStyle& style) {
-    const std::string name = decodeName(style.name, g_rr.textCode);
+void RtfR_StyleAdded(RtfReaderState& rr, RtfStyle& style) {
+    const std::string name = decodeName(style.name, rr.textCode);
     const bool normal = isNormalName(name);
     const std::string programName = normal ? resourceText(RES_TEXT(9428)) : name;
-    RtfGroupState& s = *g_rr.cur;
+    RtfGroupState& s = *rr.cur;
     style.index =
-        g_rr.hooks->findStyle(programName.empty() ? name : programName, s.charShape, s.paraShape);
+        rr.hooks->findStyle(programName.empty() ? name : programName, s.charShape, s.paraShape);
     // \s n names the style by its number, which need not be its place in
     // the sheet (a sheet may leave numbers out).
     if (style.number >= 0 && style.number < kRtfStyleMap) {
-        g_rr.styleMap[static_cast<std::size_t>(style.number)] = style.index;
-        g_rr.styleCount = std::max(g_rr.styleCount, style.number + 1);
+        rr.styleMap[static_cast<std::size_t>(style.number)] = style.index;
+        rr.styleCount = std::max(rr.styleCount, style.number + 1);
     }
     if (style.number == 0 && normal) {
-        Rtf_Base().charShape = s.charShape;
-        Rtf_Base().paraShape = s.paraShape;
+        Rtf_Base(rr).charShape = s.charShape;
+        Rtf_Base(rr).paraShape = s.paraShape;
     } else {
-        s.charShape = Rtf_Base().charShape;
-        s.paraShape = Rtf_Base().paraShape;
+        s.charShape = Rtf_Base(rr).charShape;
+        s.paraShape = Rtf_Base(rr).paraShape;
     }
 }
 
@@ -398,36 +398,36 @@ void RtfR_StyleAdded(RtfStyle& style) {
 // beyond ASCII, its look, its pictures), however long; the instruction
 // and anything else in the field are passed over. The result's own group
 // is read inside the field's, whose state its words change.
-void RtfR_ReadField() {
-    const RtfHandler group = Rtf_ClassHandler(kRtfGroup);
+void RtfR_ReadField(RtfReaderState& rr) {
+    const RtfHandler group = Rtf_ClassHandler(rr, kRtfGroup);
     int depth = 1;
-    while (depth > 0 && !g_rtf.error) {
-        if (Rtf_GetToken(0) == kRtfEof) return;
-        if (atGroupEnd()) {
+    while (depth > 0 && !rr.error) {
+        if (Rtf_GetToken(rr, 0) == kRtfEof) return;
+        if (atGroupEnd(rr)) {
             --depth;
             continue;
         }
-        if (!g_rtf.token.isGroup(kRtfBeginGroup)) continue;
-        if (Rtf_GetToken(0) == kRtfEof) return;
-        if (!g_rtf.token.isWord(kRtfDestination, rtf_minor::kFldRslt)) {
+        if (!rr.token.isGroup(kRtfBeginGroup)) continue;
+        if (Rtf_GetToken(rr, 0) == kRtfEof) return;
+        if (!rr.token.isWord(kRtfDestination, rtf_minor::kFldRslt)) {
             // Another group: past its end.
-            if (atGroupEnd()) continue;
-            if (g_rtf.token.isGroup(kRtfBeginGroup)) Rtf_SkipGroup();
-            Rtf_SkipGroup();
+            if (atGroupEnd(rr)) continue;
+            if (rr.token.isGroup(kRtfBeginGroup)) Rtf_SkipGroup(rr);
+            Rtf_SkipGroup(rr);
             continue;
         }
         int inner = 1;
-        while (inner > 0 && !g_rtf.error) {
-            if (Rtf_GetToken(0) == kRtfEof) return;
-            if (g_rtf.token.isGroup(kRtfBeginGroup)) {
+        while (inner > 0 && !rr.error) {
+            if (Rtf_GetToken(rr, 0) == kRtfEof) return;
+            if (rr.token.isGroup(kRtfBeginGroup)) {
                 ++inner;
-                if (group) group();
-            } else if (atGroupEnd()) {
-                if (--inner > 0 && group) group();
-            } else if (!Rtf_Dispatch()) {
+                if (group) group(rr);
+            } else if (atGroupEnd(rr)) {
+                if (--inner > 0 && group) group(rr);
+            } else if (!Rtf_Dispatch(rr)) {
                 return;
             }
         }
     }
-    if (atGroupEnd()) Rtf_UngetToken();
+    if (atGroupEnd(rr)) Rtf_UngetToken(rr);
 }

@@ -10,7 +10,9 @@
 
 #include "platform/memory.h"
 
-RtfReader g_rtf;
+RtfReader::~RtfReader() {
+    if (block) L20_MemFree(block);
+}
 
 namespace {
 
@@ -30,8 +32,8 @@ void clearToken(RtfToken& token) {
     if (token.text) token.text[0] = 0;
 }
 
-void appendText(int ch) {
-    RtfToken& t = g_rtf.token;
+void appendText(RtfReader& r, int ch) {
+    RtfToken& t = r.token;
     if (t.textLength < kRtfTokenText - 1) {
         t.text[t.textLength++] = static_cast<char>(ch);
         t.text[t.textLength] = 0;
@@ -40,21 +42,21 @@ void appendText(int ch) {
 
 // The next byte that can be text: control bytes other than tab, CR and LF
 // are passed over, and a long run of them ends the input.
-int readByte() {
+int readByte(RtfReader& r) {
     int controls = 0;
     std::uint8_t byte = 0;
-    while (g_rtf.source && g_rtf.source(g_rtf.sourceContext, &byte)) {
-        ++g_rtf.bytesRead;
+    while (r.source && r.source(r.sourceContext, &byte)) {
+        ++r.bytesRead;
         if (byte >= 32 || byte == '\r' || byte == '\n' || byte == '\t') return byte;
         if (++controls > kMaxControlBytes) return -1;
     }
-    g_rtf.ended = true;
+    r.ended = true;
     return -1;
 }
 
-int readChar() {
-    const int ch = readByte();
-    if (ch >= 0) appendText(ch);
+int readChar(RtfReader& r) {
+    const int ch = readByte(r);
+    if (ch >= 0) appendText(r, ch);
     return ch;
 }
 
@@ -63,108 +65,110 @@ int hexValue(int ch) {
     return ch >= '0' && ch <= '9' ? ch - '0' : ch - 87;
 }
 
-void lookupWord(std::string_view name) {
+void lookupWord(RtfReader& r, std::string_view name) {
     const RtfKeyword* row = Rtf_Lookup(name, false);
     if (!row) return;
-    g_rtf.token.cls = kRtfControl;
-    g_rtf.token.major = row->major;
-    g_rtf.token.minor = row->minor;
+    r.token.cls = kRtfControl;
+    r.token.major = row->major;
+    r.token.minor = row->minor;
 }
 
 // Digits beyond what 32 bits hold are read and the value kept at the
 // limit, so that a long parameter can neither overflow nor wrap. `before`
 // follows the text length before the last character read.
-void readParameter(int& ch, std::int32_t& before) {
+void readParameter(RtfReader& r, int& ch, std::int32_t& before) {
     bool negative = false;
     if (ch == '-') {
         negative = true;
-        before = g_rtf.token.textLength;
-        ch = readChar();
+        before = r.token.textLength;
+        ch = readChar(r);
     }
     std::int64_t value = 0;
     while (ch >= '0' && ch <= '9') {
         value = std::min<std::int64_t>(value * 10 + (ch - '0'), INT32_MAX);
-        before = g_rtf.token.textLength;
-        ch = readChar();
+        before = r.token.textLength;
+        ch = readChar(r);
     }
-    g_rtf.token.param = static_cast<std::int32_t>(negative ? -value : value);
+    r.token.param = static_cast<std::int32_t>(negative ? -value : value);
 }
 
 // The bytes of a \bin block go to the binary sink unfiltered.
-void readBinary(std::int32_t count) {
+void readBinary(RtfReader& r, std::int32_t count) {
     if (count < 0 || count > kRtfMaxBinary) {
-        Rtf_SetError(kRtfErrBinaryLength);
+        Rtf_SetError(r, kRtfErrBinaryLength);
         return;
     }
     std::uint8_t chunk[4096];
     std::size_t filled = 0;
     std::int32_t left = count;
-    if (g_rtf.pendingChar >= 0 && left > 0) {
-        chunk[filled++] = static_cast<std::uint8_t>(g_rtf.pendingChar);
-        g_rtf.pendingChar = -1;
+    if (r.pendingChar >= 0 && left > 0) {
+        chunk[filled++] = static_cast<std::uint8_t>(r.pendingChar);
+        r.pendingChar = -1;
         --left;
     }
     while (left > 0) {
-        g_rtf.inBinary = true;
-        const bool got = g_rtf.source && g_rtf.source(g_rtf.sourceContext, &chunk[filled]);
-        g_rtf.inBinary = false;
+        r.inBinary = true;
+        const bool got = r.source && r.source(r.sourceContext, &chunk[filled]);
+        r.inBinary = false;
         if (!got) {
-            g_rtf.cutShort = true;
+            r.cutShort = true;
             return;
         }
-        ++g_rtf.bytesRead;
+        ++r.bytesRead;
         --left;
         if (++filled == sizeof chunk) {
-            if (g_rtf.binarySink) g_rtf.binarySink(g_rtf.binaryContext, chunk, filled);
+            if (r.binarySink) r.binarySink(r, r.binaryContext, chunk, filled);
             filled = 0;
         }
     }
-    if (filled && g_rtf.binarySink) g_rtf.binarySink(g_rtf.binaryContext, chunk, filled);
+    if (filled && r.binarySink) r.binarySink(r, r.binaryContext, chunk, filled);
 }
 
-void readControlWord(int ch) {
-    RtfToken& t = g_rtf.token;
+void readControlWord(RtfReader& r, int ch) {
+    RtfToken& t = r.token;
     // The name starts after the backslash.
     const std::int32_t nameStart = 1;
     std::int32_t before = t.textLength;
     while (isAsciiLetter(ch)) {
         before = t.textLength;
-        ch = readChar();
+        ch = readChar(r);
     }
     if (ch < 0) before = t.textLength;
-    lookupWord(std::string_view(t.text + nameStart, static_cast<std::size_t>(before - nameStart)));
-    if (ch == '-' || (ch >= '0' && ch <= '9')) readParameter(ch, before);
+    lookupWord(r,
+               std::string_view(t.text + nameStart, static_cast<std::size_t>(before - nameStart)));
+    if (ch == '-' || (ch >= '0' && ch <= '9')) readParameter(r, ch, before);
     if (ch < 0) return;
     // The delimiter is not part of the token; anything but a blank is read
     // again as the start of the next one.
     t.textLength = before;
     t.text[before] = 0;
-    if (ch != ' ') g_rtf.pendingChar = ch;
-    if (t.isWord(kRtfPictAttr, rtf_minor::kBin)) readBinary(t.param == kRtfNoParam ? 0 : t.param);
+    if (ch != ' ') r.pendingChar = ch;
+    if (t.isWord(kRtfPictAttr, rtf_minor::kBin))
+        readBinary(r, t.param == kRtfNoParam ? 0 : t.param);
 }
 
-void readHexByte() {
-    const int first = readChar();
+void readHexByte(RtfReader& r) {
+    const int first = readChar(r);
     if (first < 0) return;
-    const int second = readChar();
+    const int second = readChar(r);
     if (second < 0) return;
     const int value = 16 * hexValue(first) + hexValue(second);
-    g_rtf.token.cls = kRtfText;
-    g_rtf.token.major = value < 32 ? 32 : value;
+    r.token.cls = kRtfText;
+    r.token.major = value < 32 ? 32 : value;
 }
 
-void readAfterBackslash() {
-    const int ch = readChar();
+void readAfterBackslash(RtfReader& r) {
+    const int ch = readChar(r);
     if (ch < 0) return;
-    if (isAsciiLetter(ch)) return readControlWord(ch);
-    if (ch == '\'') return readHexByte();
+    if (isAsciiLetter(ch)) return readControlWord(r, ch);
+    if (ch == '\'') return readHexByte(r);
     if (ch == ':' || ch == '{' || ch == '}' || ch == '\\') {
-        g_rtf.token.cls = kRtfText;
-        g_rtf.token.major = ch;
+        r.token.cls = kRtfText;
+        r.token.major = ch;
         return;
     }
     const char name[2] = {static_cast<char>(ch), 0};
-    lookupWord(std::string_view(name, 1));
+    lookupWord(r, std::string_view(name, 1));
 }
 
 void copyToken(RtfToken& to, const RtfToken& from) {
@@ -176,21 +180,21 @@ void copyToken(RtfToken& to, const RtfToken& from) {
 
 // Counts braces from depth 1 on raw tokens. Input that ends inside a
 // picture is a picture cut short: noted, never read as a smaller one.
-void skipRawGroup(bool inPicture) {
+void skipRawGroup(RtfReader& r, bool inPicture) {
     int depth = 1;
     int pictureDepth = inPicture ? 1 : 0;
-    while (depth > 0 && !g_rtf.error) {
-        const int cls = Rtf_NextToken();
+    while (depth > 0 && !r.error) {
+        const int cls = Rtf_NextToken(r);
         if (cls == kRtfEof) {
-            if (pictureDepth) g_rtf.cutShort = true;
+            if (pictureDepth) r.cutShort = true;
             return;
         }
-        if (g_rtf.token.isGroup(kRtfBeginGroup)) ++depth;
-        if (g_rtf.token.isGroup(kRtfEndGroup)) {
+        if (r.token.isGroup(kRtfBeginGroup)) ++depth;
+        if (r.token.isGroup(kRtfEndGroup)) {
             if (depth == pictureDepth) pictureDepth = 0;
             --depth;
         }
-        if (g_rtf.token.isWord(kRtfDestination, rtf_minor::kPict) && !pictureDepth)
+        if (r.token.isWord(kRtfDestination, rtf_minor::kPict) && !pictureDepth)
             pictureDepth = depth;
     }
 }
@@ -199,97 +203,97 @@ void skipRawGroup(bool inPicture) {
 
 // ---- Set-up -------------------------------------------------------------------------------
 
-void Rtf_SetClassHandler(int cls, RtfHandler fn) {
-    if (cls >= 0 && cls < kRtfClasses) g_rtf.classHandlers[cls] = fn;
+void Rtf_SetClassHandler(RtfReader& r, int cls, RtfHandler fn) {
+    if (cls >= 0 && cls < kRtfClasses) r.classHandlers[cls] = fn;
 }
 
-void Rtf_SetDestHandler(int number, RtfHandler fn) {
-    if (number >= 0 && number < rtf_minor::kDestinations) g_rtf.destHandlers[number] = fn;
+void Rtf_SetDestHandler(RtfReader& r, int number, RtfHandler fn) {
+    if (number >= 0 && number < rtf_minor::kDestinations) r.destHandlers[number] = fn;
 }
 
-RtfHandler Rtf_ClassHandler(int cls) {
-    return cls >= 0 && cls < kRtfClasses ? g_rtf.classHandlers[cls] : nullptr;
+RtfHandler Rtf_ClassHandler(RtfReader& r, int cls) {
+    return cls >= 0 && cls < kRtfClasses ? r.classHandlers[cls] : nullptr;
 }
 
-RtfHandler Rtf_DestHandler(int number) {
-    return number >= 0 && number < rtf_minor::kDestinations ? g_rtf.destHandlers[number] : nullptr;
+RtfHandler Rtf_DestHandler(RtfReader& r, int number) {
+    return number >= 0 && number < rtf_minor::kDestinations ? r.destHandlers[number] : nullptr;
 }
 
 namespace {
 
 // Pictures, objects and shapes are not inserted yet: their groups are read
 // whole and their closing brace given back for the group that holds them.
-void skipDestinationGroup() {
-    const bool picture = g_rtf.token.isWord(kRtfDestination, rtf_minor::kPict);
-    skipRawGroup(picture);
-    if (!g_rtf.error && g_rtf.token.isGroup(kRtfEndGroup)) Rtf_UngetToken();
+void skipDestinationGroup(RtfReader& r) {
+    const bool picture = r.token.isWord(kRtfDestination, rtf_minor::kPict);
+    skipRawGroup(r, picture);
+    if (!r.error && r.token.isGroup(kRtfEndGroup)) Rtf_UngetToken(r);
 }
 
-void skipInfo() {
-    Rtf_SkipGroup();
-    if (g_rtf.token.isGroup(kRtfEndGroup)) Rtf_UngetToken();
+void skipInfo(RtfReader& r) {
+    Rtf_SkipGroup(r);
+    if (r.token.isGroup(kRtfEndGroup)) Rtf_UngetToken(r);
 }
 
 }  // namespace
 
-int Rtf_ReaderInit(const RtfSetup& setup) {
+int Rtf_ReaderInit(RtfReader& r, const RtfSetup& setup) {
     Rtf_InitKeywords();
-    Rtf_ReaderFree();
-    g_rtf.setup = setup;
-    for (RtfHandler& h : g_rtf.classHandlers) h = nullptr;
-    for (RtfHandler& h : g_rtf.destHandlers) h = nullptr;
-    Rtf_SetDestHandler(rtf_minor::kPict, &skipDestinationGroup);
-    Rtf_SetDestHandler(rtf_minor::kInfo, &skipInfo);
-    Rtf_SetDestHandler(rtf_minor::kObject, &skipDestinationGroup);
-    Rtf_SetDestHandler(rtf_minor::kShp, &skipDestinationGroup);
-    Rtf_SetDestHandler(rtf_minor::kShpGrp, &skipDestinationGroup);
-    g_rtf.block = static_cast<char*>(L20_MemAlloc(2 * kRtfTokenText));
-    if (!g_rtf.block) return 0;
-    g_rtf.token.text = g_rtf.block;
-    g_rtf.pending.text = g_rtf.block + kRtfTokenText;
-    clearToken(g_rtf.token);
-    clearToken(g_rtf.pending);
-    g_rtf.pendingChar = -1;
-    g_rtf.error = kRtfErrNone;
-    g_rtf.binarySink = nullptr;
-    g_rtf.bytesRead = 0;
-    g_rtf.skipping = 0;
-    g_rtf.unknownWord = nullptr;
-    g_rtf.ignorableWord = nullptr;
+    Rtf_ReaderFree(r);
+    r.setup = setup;
+    for (RtfHandler& h : r.classHandlers) h = nullptr;
+    for (RtfHandler& h : r.destHandlers) h = nullptr;
+    Rtf_SetDestHandler(r, rtf_minor::kPict, &skipDestinationGroup);
+    Rtf_SetDestHandler(r, rtf_minor::kInfo, &skipInfo);
+    Rtf_SetDestHandler(r, rtf_minor::kObject, &skipDestinationGroup);
+    Rtf_SetDestHandler(r, rtf_minor::kShp, &skipDestinationGroup);
+    Rtf_SetDestHandler(r, rtf_minor::kShpGrp, &skipDestinationGroup);
+    r.block = static_cast<char*>(L20_MemAlloc(2 * kRtfTokenText));
+    if (!r.block) return 0;
+    r.token.text = r.block;
+    r.pending.text = r.block + kRtfTokenText;
+    clearToken(r.token);
+    clearToken(r.pending);
+    r.pendingChar = -1;
+    r.error = kRtfErrNone;
+    r.binarySink = nullptr;
+    r.bytesRead = 0;
+    r.skipping = 0;
+    r.unknownWord = nullptr;
+    r.ignorableWord = nullptr;
     return 1;
 }
 
-void Rtf_ReaderFree() {
-    if (g_rtf.block) L20_MemFree(g_rtf.block);
-    g_rtf.block = nullptr;
-    g_rtf.token.text = nullptr;
-    g_rtf.pending.text = nullptr;
-    clearToken(g_rtf.token);
-    clearToken(g_rtf.pending);
-    g_rtf.pendingChar = -1;
-    g_rtf.fonts.clear();
-    g_rtf.colors.clear();
-    g_rtf.styles.clear();
-    g_rtf.source = nullptr;
+void Rtf_ReaderFree(RtfReader& r) {
+    if (r.block) L20_MemFree(r.block);
+    r.block = nullptr;
+    r.token.text = nullptr;
+    r.pending.text = nullptr;
+    clearToken(r.token);
+    clearToken(r.pending);
+    r.pendingChar = -1;
+    r.fonts.clear();
+    r.colors.clear();
+    r.styles.clear();
+    r.source = nullptr;
 }
 
 // ---- Tokens -------------------------------------------------------------------------------
 
-int Rtf_NextToken() {
-    RtfToken& t = g_rtf.token;
-    if (g_rtf.pending.cls != kRtfNone) {
-        copyToken(t, g_rtf.pending);
-        clearToken(g_rtf.pending);
+int Rtf_NextToken(RtfReader& r) {
+    RtfToken& t = r.token;
+    if (r.pending.cls != kRtfNone) {
+        copyToken(t, r.pending);
+        clearToken(r.pending);
         return t.cls;
     }
     clearToken(t);
     t.cls = kRtfUnknown;
-    int ch = g_rtf.pendingChar;
-    g_rtf.pendingChar = -1;
+    int ch = r.pendingChar;
+    r.pendingChar = -1;
     if (ch >= 0)
-        appendText(ch);
+        appendText(r, ch);
     else
-        ch = readChar();
+        ch = readChar(r);
     if (ch < 0) {
         t.cls = kRtfEof;
         return t.cls;
@@ -302,7 +306,7 @@ int Rtf_NextToken() {
         t.cls = kRtfGroup;
         t.major = ch == '{' ? kRtfBeginGroup : kRtfEndGroup;
     } else if (ch == '\\') {
-        readAfterBackslash();
+        readAfterBackslash(r);
     } else {
         t.cls = kRtfText;
         t.major = ch;
@@ -310,16 +314,16 @@ int Rtf_NextToken() {
     return t.cls;
 }
 
-int Rtf_UngetToken() {
-    if (g_rtf.pending.cls != kRtfNone) {
-        Rtf_SetError(kRtfErrUngetTwice);
+int Rtf_UngetToken(RtfReader& r) {
+    if (r.pending.cls != kRtfNone) {
+        Rtf_SetError(r, kRtfErrUngetTwice);
         return 0;
     }
-    if (g_rtf.token.cls == kRtfNone) {
-        Rtf_SetError(kRtfErrUngetNothing);
+    if (r.token.cls == kRtfNone) {
+        Rtf_SetError(r, kRtfErrUngetNothing);
         return 0;
     }
-    copyToken(g_rtf.pending, g_rtf.token);
+    copyToken(r.pending, r.token);
     return 1;
 }
 
@@ -327,8 +331,8 @@ namespace {
 
 // The token becomes the group's opening brace again, the word read after
 // it put back first (`putBack`) or taken as part of the brace.
-int openingBrace(RtfToken& t, bool putBack) {
-    if (putBack && !Rtf_UngetToken()) return kRtfEof;
+int openingBrace(RtfReader& r, RtfToken& t, bool putBack) {
+    if (putBack && !Rtf_UngetToken(r)) return kRtfEof;
     clearToken(t);
     t.cls = kRtfGroup;
     t.major = kRtfBeginGroup;
@@ -340,11 +344,11 @@ int openingBrace(RtfToken& t, bool putBack) {
 
 }  // namespace
 
-int Rtf_GetToken(int mode) {
-    RtfToken& t = g_rtf.token;
+int Rtf_GetToken(RtfReader& r, int mode) {
+    RtfToken& t = r.token;
     for (;;) {
-        Rtf_NextToken();
-        if (g_rtf.error && t.cls != kRtfEof) {
+        Rtf_NextToken(r);
+        if (r.error && t.cls != kRtfEof) {
             // A refused \bin or similar ends the text here.
             t.cls = kRtfEof;
             return t.cls;
@@ -355,16 +359,16 @@ int Rtf_GetToken(int mode) {
             // come in twice.
             if (std::string_view(t.text, static_cast<std::size_t>(t.textLength)) ==
                 "\\nonshppict") {
-                skipRawGroup(false);
-                if (!g_rtf.error && t.isGroup(kRtfEndGroup)) Rtf_UngetToken();
+                skipRawGroup(r, false);
+                if (!r.error && t.isGroup(kRtfEndGroup)) Rtf_UngetToken(r);
                 continue;
             }
-            if (g_rtf.unknownWord) g_rtf.unknownWord();
-            Rtf_Message("Ignore unknown command [%s] \n", t.text);
+            if (r.unknownWord) r.unknownWord(r);
+            Rtf_Message(r, "Ignore unknown command [%s] \n", t.text);
             continue;
         }
         if (!t.isGroup(kRtfBeginGroup) || mode == 1) return t.cls;
-        Rtf_NextToken();
+        Rtf_NextToken(r);
         if (t.cls == kRtfControl && (t.major == kRtfShapeAttr || t.major == kRtfShapeProp)) {
             t.inPlaceOfBrace = true;
             return t.cls;
@@ -372,172 +376,172 @@ int Rtf_GetToken(int mode) {
         if (t.isWord(kRtfDestination, rtf_minor::kIgnorable)) {
             // A shape's picture ({\*\shppict{\pict ...}}) is the picture
             // itself: its group is read as any other.
-            Rtf_NextToken();
+            Rtf_NextToken(r);
             if (t.cls == kRtfUnknown &&
                 std::string_view(t.text, static_cast<std::size_t>(t.textLength)) == "\\shppict") {
-                return openingBrace(t, false);
+                return openingBrace(r, t, false);
             }
             if (t.isGroup(kRtfEndGroup) || t.cls == kRtfEof) continue;  // "{\*}"
-            if (t.cls == kRtfUnknown && g_rtf.ignorableWord && g_rtf.skipping == 0 &&
-                g_rtf.ignorableWord(t.view())) {
-                if (g_rtf.error) return kRtfEof;
+            if (t.cls == kRtfUnknown && r.ignorableWord && r.skipping == 0 &&
+                r.ignorableWord(r, t.view())) {
+                if (r.error) return kRtfEof;
                 continue;
             }
             // A footnote written as ignorable ({\*\footnote ...}) is the
             // note itself: its group is read as any other.
-            if (t.isWord(kRtfDestination, rtf_minor::kFootnote) && g_rtf.skipping == 0) {
-                return openingBrace(t, true);
+            if (t.isWord(kRtfDestination, rtf_minor::kFootnote) && r.skipping == 0) {
+                return openingBrace(r, t, true);
             }
             // An older drawing object is read although its group is
             // ignorable, except where its text is being skipped.
-            if (t.isWord(kRtfDestination, rtf_minor::kDo) && g_rtf.skipping == 0) {
-                if (RtfHandler reader = Rtf_DestHandler(rtf_minor::kDo)) {
-                    reader();
-                    if (g_rtf.error) return kRtfEof;
-                    if (t.isGroup(kRtfEndGroup)) Rtf_NextToken();  // its closing brace
+            if (t.isWord(kRtfDestination, rtf_minor::kDo) && r.skipping == 0) {
+                if (RtfHandler reader = Rtf_DestHandler(r, rtf_minor::kDo)) {
+                    reader(r);
+                    if (r.error) return kRtfEof;
+                    if (t.isGroup(kRtfEndGroup)) Rtf_NextToken(r);  // its closing brace
                     continue;
                 }
             }
-            if (t.cls == kRtfGroup && !Rtf_UngetToken()) return kRtfEof;
-            skipRawGroup(t.isWord(kRtfDestination, rtf_minor::kPict));
+            if (t.cls == kRtfGroup && !Rtf_UngetToken(r)) return kRtfEof;
+            skipRawGroup(r, t.isWord(kRtfDestination, rtf_minor::kPict));
             continue;
         }
-        return openingBrace(t, true);
+        return openingBrace(r, t, true);
     }
 }
 
 // ---- Dispatch and parse -------------------------------------------------------------------
 
-int Rtf_Dispatch() {
-    const RtfToken& t = g_rtf.token;
+int Rtf_Dispatch(RtfReader& r) {
+    const RtfToken& t = r.token;
     if (t.cls < 0 || t.cls >= kRtfClasses) {
-        Rtf_SetError(kRtfErrMalfunction);
+        Rtf_SetError(r, kRtfErrMalfunction);
         return 0;
     }
     if (t.cls == kRtfControl && t.major == kRtfDestination) {
-        if (RtfHandler dest = Rtf_DestHandler(t.minor)) {
-            dest();
+        if (RtfHandler dest = Rtf_DestHandler(r, t.minor)) {
+            dest(r);
             return 1;
         }
     }
-    if (RtfHandler handler = g_rtf.classHandlers[t.cls]) handler();
+    if (RtfHandler handler = r.classHandlers[t.cls]) handler(r);
     return 1;
 }
 
 namespace {
 
-void runGroupHandler() {
-    if (RtfHandler handler = g_rtf.classHandlers[kRtfGroup]) handler();
+void runGroupHandler(RtfReader& r) {
+    if (RtfHandler handler = r.classHandlers[kRtfGroup]) handler(r);
 }
 
 }  // namespace
 
 // Groups are counted, not recursed into, so that nesting costs no stack.
-int Rtf_Parse(RtfByteSource source, void* context) {
-    g_rtf.source = source;
-    g_rtf.sourceContext = context;
-    g_rtf.error = kRtfErrNone;
-    g_rtf.cutShort = false;
-    g_rtf.unclosed = false;
-    g_rtf.ended = false;
-    if (!g_rtf.block) return 0;
-    if (!Rtf_GetToken(0) || !g_rtf.token.isGroup(kRtfBeginGroup)) {
-        Rtf_SetError(kRtfErrNoOpenBrace);
+int Rtf_Parse(RtfReader& r, RtfByteSource source, void* context) {
+    r.source = source;
+    r.sourceContext = context;
+    r.error = kRtfErrNone;
+    r.cutShort = false;
+    r.unclosed = false;
+    r.ended = false;
+    if (!r.block) return 0;
+    if (!Rtf_GetToken(r, 0) || !r.token.isGroup(kRtfBeginGroup)) {
+        Rtf_SetError(r, kRtfErrNoOpenBrace);
         return 0;
     }
-    runGroupHandler();
+    runGroupHandler(r);
     int depth = 1;
-    while (depth > 0 && !g_rtf.error) {
-        const int cls = Rtf_GetToken(0);
+    while (depth > 0 && !r.error) {
+        const int cls = Rtf_GetToken(r, 0);
         if (cls == kRtfEof) break;
-        if (g_rtf.token.isGroup(kRtfBeginGroup)) {
+        if (r.token.isGroup(kRtfBeginGroup)) {
             if (depth >= kRtfMaxNesting) {
-                Rtf_SetError(kRtfErrNesting);
+                Rtf_SetError(r, kRtfErrNesting);
                 break;
             }
             ++depth;
-            runGroupHandler();
-        } else if (g_rtf.token.isGroup(kRtfEndGroup)) {
-            runGroupHandler();
+            runGroupHandler(r);
+        } else if (r.token.isGroup(kRtfEndGroup)) {
+            runGroupHandler(r);
             --depth;
-        } else if (!Rtf_Dispatch()) {
+        } else if (!Rtf_Dispatch(r)) {
             --depth;
         }
     }
-    if (depth > 0 && !g_rtf.error) g_rtf.unclosed = true;
-    return g_rtf.error == kRtfErrNone ? 1 : 0;
+    if (depth > 0 && !r.error) r.unclosed = true;
+    return r.error == kRtfErrNone ? 1 : 0;
 }
 
 // ---- Utilities ----------------------------------------------------------------------------
 
-void Rtf_SkipGroup() {
+void Rtf_SkipGroup(RtfReader& r) {
     int depth = 1;
-    ++g_rtf.skipping;
-    while (depth > 0 && !g_rtf.error) {
-        if (Rtf_GetToken(0) == kRtfEof) break;
-        if (g_rtf.token.isGroup(kRtfBeginGroup)) ++depth;
-        if (g_rtf.token.isGroup(kRtfEndGroup)) --depth;
+    ++r.skipping;
+    while (depth > 0 && !r.error) {
+        if (Rtf_GetToken(r, 0) == kRtfEof) break;
+        if (r.token.isGroup(kRtfBeginGroup)) ++depth;
+        if (r.token.isGroup(kRtfEndGroup)) --depth;
     }
-    --g_rtf.skipping;
+    --r.skipping;
 }
 
-bool Rtf_SkipOpenRawGroup() {
+bool Rtf_SkipOpenRawGroup(RtfReader& r) {
     int depth = 1;
-    while (depth > 0 && !g_rtf.error) {
-        if (Rtf_NextToken() == kRtfEof) return false;
-        if (g_rtf.token.isGroup(kRtfBeginGroup)) ++depth;
-        if (g_rtf.token.isGroup(kRtfEndGroup)) --depth;
+    while (depth > 0 && !r.error) {
+        if (Rtf_NextToken(r) == kRtfEof) return false;
+        if (r.token.isGroup(kRtfBeginGroup)) ++depth;
+        if (r.token.isGroup(kRtfEndGroup)) --depth;
     }
-    return !g_rtf.error;
+    return !r.error;
 }
 
-void Rtf_SkipIgnorable() {
-    skipRawGroup(false);
+void Rtf_SkipIgnorable(RtfReader& r) {
+    skipRawGroup(r, false);
 }
 
-void Rtf_DispatchGroup() {
+void Rtf_DispatchGroup(RtfReader& r) {
     int depth = 1;
-    while (depth > 0 && !g_rtf.error) {
-        if (Rtf_GetToken(0) == kRtfEof) return;
-        if (g_rtf.token.isGroup(kRtfBeginGroup))
+    while (depth > 0 && !r.error) {
+        if (Rtf_GetToken(r, 0) == kRtfEof) return;
+        if (r.token.isGroup(kRtfBeginGroup))
             ++depth;
-        else if (g_rtf.token.isGroup(kRtfEndGroup))
+        else if (r.token.isGroup(kRtfEndGroup))
             --depth;
-        else if (!Rtf_Dispatch())
+        else if (!Rtf_Dispatch(r))
             return;
     }
 }
 
-void Rtf_CollectText(std::string& out, std::size_t size) {
+void Rtf_CollectText(RtfReader& r, std::string& out, std::size_t size) {
     out.clear();
-    while (g_rtf.token.cls == kRtfText && !g_rtf.error) {
-        if (g_rtf.token.major != ';' && out.size() + 1 < size)
-            out.push_back(static_cast<char>(g_rtf.token.major));
-        Rtf_GetToken(0);
+    while (r.token.cls == kRtfText && !r.error) {
+        if (r.token.major != ';' && out.size() + 1 < size)
+            out.push_back(static_cast<char>(r.token.major));
+        Rtf_GetToken(r, 0);
     }
-    Rtf_UngetToken();
+    Rtf_UngetToken(r);
 }
 
-int Rtf_ReadText(std::string& out, std::size_t size) {
+int Rtf_ReadText(RtfReader& r, std::string& out, std::size_t size) {
     out.clear();
-    if (Rtf_GetToken(0) == kRtfText) {
-        Rtf_CollectText(out, size);
+    if (Rtf_GetToken(r, 0) == kRtfText) {
+        Rtf_CollectText(r, out, size);
         return 1;
     }
-    Rtf_UngetToken();
+    Rtf_UngetToken(r);
     return 0;
 }
 
-void Rtf_SkipText() {
-    while (Rtf_GetToken(0) == kRtfText && !g_rtf.error) {
+void Rtf_SkipText(RtfReader& r) {
+    while (Rtf_GetToken(r, 0) == kRtfText && !r.error) {
     }
-    Rtf_UngetToken();
+    Rtf_UngetToken(r);
 }
 
 // ---- Errors and messages ------------------------------------------------------------------
 
-void Rtf_SetError(int code) {
-    if (!g_rtf.error) g_rtf.error = code;
+void Rtf_SetError(RtfReader& r, int code) {
+    if (!r.error) r.error = code;
 }
 
 const char* Rtf_ErrorName(int code) {
@@ -605,27 +609,27 @@ const char* Rtf_ErrorName(int code) {
     }
 }
 
-void Rtf_ErrorText(char* buffer, std::size_t size) {
+void Rtf_ErrorText(RtfReader& r, char* buffer, std::size_t size) {
     if (!buffer || size == 0) return;
     buffer[0] = 0;
-    if (!g_rtf.error) return;
-    const char* tokenText = g_rtf.token.text ? g_rtf.token.text : "";
-    if (g_rtf.error == kRtfErrMalfunction) {
+    if (!r.error) return;
+    const char* tokenText = r.token.text ? r.token.text : "";
+    if (r.error == kRtfErrMalfunction) {
         std::snprintf(buffer, size, "Unknown tokens or class %d: %s (reader malfunction)",
-                      g_rtf.token.cls, tokenText);
+                      r.token.cls, tokenText);
         return;
     }
     if (std::strlen(tokenText) + 30 < size)
-        std::snprintf(buffer, size, "%s. Last token read was [%s]", Rtf_ErrorName(g_rtf.error),
+        std::snprintf(buffer, size, "%s. Last token read was [%s]", Rtf_ErrorName(r.error),
                       tokenText);
 }
 
-void Rtf_Message(const char* format, ...) {
-    if (!g_rtf.setup.messages) return;
+void Rtf_Message(RtfReader& r, const char* format, ...) {
+    if (!r.setup.messages) return;
     char text[128];
     va_list args;
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    g_rtf.setup.messages(text);
+    r.setup.messages(text);
 }

@@ -3,8 +3,9 @@
 // token goes to a handler chosen by its class or, for destinations, by the
 // destination's number. It knows nothing of documents.
 //
-// The reader is one global instance: one RTF text is read at a time, to
-// its end, before the next begins.
+// Each read has a reader of its own (RtfReader), passed to every call:
+// readers share nothing, so texts can be read one after the other or
+// side by side.
 #pragma once
 
 #include <cstddef>
@@ -117,18 +118,26 @@ struct RtfStyle {
 };
 
 using RtfByteSource = bool (*)(void* context, std::uint8_t* byte);
-using RtfHandler = void (*)();
+struct RtfReader;
+using RtfHandler = void (*)(RtfReader& r);
 using RtfMessageSink = void (*)(const char* message);
 // Receives the bytes of a \bin block; null drops them.
-using RtfBinarySink = void (*)(void* context, const std::uint8_t* bytes, std::size_t size);
+using RtfBinarySink = void (*)(RtfReader& r, void* context, const std::uint8_t* bytes,
+                               std::size_t size);
 
 struct RtfSetup {
     RtfMessageSink messages = nullptr;
-    void (*styleAdded)(RtfStyle& style) = nullptr;
-    void (*fontTableComplete)() = nullptr;
+    void (*styleAdded)(RtfReader& r, RtfStyle& style) = nullptr;
+    void (*fontTableComplete)(RtfReader& r) = nullptr;
 };
 
 struct RtfReader {
+    RtfReader() = default;
+    RtfReader(const RtfReader&) = delete;
+    RtfReader& operator=(const RtfReader&) = delete;
+    // The token block, when a read did not free it.
+    ~RtfReader();
+
     RtfToken token;
     RtfToken pending;  // cls kRtfNone: nothing pushed back
     int pendingChar = -1;
@@ -162,50 +171,48 @@ struct RtfReader {
     RtfHandler unknownWord = nullptr;
     // Offered the word after "{\*" that the keyword table does not know:
     // true when it read the group to its end, else the group is skipped.
-    bool (*ignorableWord)(std::string_view word) = nullptr;
+    bool (*ignorableWord)(RtfReader& r, std::string_view word) = nullptr;
 };
-
-extern RtfReader g_rtf;
 
 // Starts a read: the keyword index, the handlers (the built-in
 // destinations installed), the lists emptied, the token block made. 0
 // when the block cannot be allocated.
-int Rtf_ReaderInit(const RtfSetup& setup);
-void Rtf_ReaderFree();
-void Rtf_SetClassHandler(int cls, RtfHandler fn);
-void Rtf_SetDestHandler(int number, RtfHandler fn);
-RtfHandler Rtf_ClassHandler(int cls);
-RtfHandler Rtf_DestHandler(int number);
+int Rtf_ReaderInit(RtfReader& r, const RtfSetup& setup);
+void Rtf_ReaderFree(RtfReader& r);
+void Rtf_SetClassHandler(RtfReader& r, int cls, RtfHandler fn);
+void Rtf_SetDestHandler(RtfReader& r, int number, RtfHandler fn);
+RtfHandler Rtf_ClassHandler(RtfReader& r, int cls);
+RtfHandler Rtf_DestHandler(RtfReader& r, int number);
 
 // One raw token; answers its class.
-int Rtf_NextToken();
+int Rtf_NextToken(RtfReader& r);
 // Reads raw tokens to the end of the group just opened; false at the end
 // of the input or on an error.
-bool Rtf_SkipOpenRawGroup();
+bool Rtf_SkipOpenRawGroup(RtfReader& r);
 // The filtered token every handler reads: mode 1 returns "{" at once,
 // mode 0 looks behind it for an ignorable group or a shape word.
-int Rtf_GetToken(int mode = 0);
+int Rtf_GetToken(RtfReader& r, int mode = 0);
 // 1, or 0 with error 101 or 102.
-int Rtf_UngetToken();
+int Rtf_UngetToken(RtfReader& r);
 // Hands the current token to its handler; 1 to go on, 0 to stop.
-int Rtf_Dispatch();
+int Rtf_Dispatch(RtfReader& r);
 // Reads a whole text from the source; 1 when no error was raised.
-int Rtf_Parse(RtfByteSource source, void* context);
+int Rtf_Parse(RtfReader& r, RtfByteSource source, void* context);
 
 // Sets the error (the first one stays).
-void Rtf_SetError(int code);
+void Rtf_SetError(RtfReader& r, int code);
 // The message for the current error, at most size - 1 characters.
-void Rtf_ErrorText(char* buffer, std::size_t size);
+void Rtf_ErrorText(RtfReader& r, char* buffer, std::size_t size);
 // The text of an error code.
 const char* Rtf_ErrorName(int code);
 // Formats a diagnostic of at most 127 characters for the message sink.
-void Rtf_Message(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Rtf_Message(RtfReader& r, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Handler utilities.
-void Rtf_SkipGroup();
-void Rtf_SkipIgnorable();
-void Rtf_DispatchGroup();
+void Rtf_SkipGroup(RtfReader& r);
+void Rtf_SkipIgnorable(RtfReader& r);
+void Rtf_DispatchGroup(RtfReader& r);
 // Gathers a run of text tokens, ";" left out, at most size - 1 kept.
-void Rtf_CollectText(std::string& out, std::size_t size);
-int Rtf_ReadText(std::string& out, std::size_t size);
-void Rtf_SkipText();
+void Rtf_CollectText(RtfReader& r, std::string& out, std::size_t size);
+int Rtf_ReadText(RtfReader& r, std::string& out, std::size_t size);
+void Rtf_SkipText(RtfReader& r);

@@ -267,14 +267,15 @@ int Rtf_ReadFile(const std::string& path, int code, Paragraph* start, int insert
     CodeCursor cursor;
     CodeCursor_Open(&cursor, kCursorNoRenumber, g_docInfo->body, start);
     CodeCursor_SetMode(&cursor, TextCode_ToCursorCode(code), kConvForInsert, 0);
-    const int ok = Rtf_Import(&cursor, kRtfFromStream, nullptr, 0, inserting ? 1 : 0);
-    report.cutShort = Rtf_LastImportReport().cutShort;
-    report.unclosed = Rtf_LastImportReport().unclosed;
-    report.unheld = Rtf_LastImportReport().unheld;
+    RtfImportReport read;
+    const int ok = Rtf_Import(&cursor, kRtfFromStream, nullptr, 0, inserting ? 1 : 0, &read);
+    report.cutShort = read.cutShort;
+    report.unclosed = read.unclosed;
+    report.unheld = read.unheld;
     report.replaced = report.unheld;
     // Styles the document had no room for cost their paragraphs' style,
     // not the text: the error is told once the text is in.
-    if (ok && Rtf_LastImportReport().stylesRefused && L20_GetError() == kErrTooManyStyles) {
+    if (ok && read.stylesRefused && L20_GetError() == kErrTooManyStyles) {
         L20_SetError(0);
         report.stylesRefused = true;
     }
@@ -285,8 +286,7 @@ int Rtf_ReadFile(const std::string& path, int code, Paragraph* start, int insert
     // like what the file holds.
     const bool nothing = start->length <= 1 && start->next == after;
     const bool readerFailed = !ok && L20_GetError() == kErrRtfRead;
-    if ((readerFailed && Rtf_LastImportReport().ended) ||
-        (ok && (report.unclosed || report.cutShort) && nothing)) {
+    if ((readerFailed && read.ended) || (ok && (report.unclosed || report.cutShort) && nothing)) {
         L20_SetError(0);
         L20_SetErrorText(formatText(Model_Text(kTextNothingRead,
                                                "%s was cut short before any of its text: nothing "

@@ -8,6 +8,7 @@
 
 #include "files/rtf/rtf.h"
 #include "files/rtf/rtf_reader.h"
+#include "files/rtf/rtf_state.h"
 #include "files/rtf/rtf_tokenizer.h"
 #include "files/text/code_cursor.h"
 #include "model/attr_pool.h"
@@ -68,12 +69,13 @@ void importIntoDocument(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Hooks hooks;
-    if (!RtfR_Begin(&hooks)) return 0;
+    RtfReaderState rr;
+    if (!RtfR_Begin(rr, &hooks)) return 0;
     Input in{data, size};
-    RtfR_Run(&nextByte, &in);
+    RtfR_Run(rr, &nextByte, &in);
     char message[80];
-    Rtf_ErrorText(message, sizeof message);
-    RtfR_End();
+    Rtf_ErrorText(rr, message, sizeof message);
+    RtfR_End(rr);
     static const bool ready = setUp();
     (void)ready;
     importIntoDocument(data, size);

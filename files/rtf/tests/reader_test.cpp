@@ -3,13 +3,18 @@
 // Unicode characters.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files/rtf/rtf_reader.h"
+#include "files/rtf/rtf_state.h"
 #include "files/rtf/rtf_tokenizer.h"
 #include "files/rtf/tests/rtf_test_support.h"
 #include "platform/charcode/code_library.h"
@@ -29,6 +34,7 @@ class Recorder : public RtfImportHooks {
         HChar code;
         CharShape shape;
     };
+    RtfReaderState* reader = nullptr;  // the import being read
     std::vector<Char> chars;
     std::vector<ParaShape> paraShapes;
     std::vector<TabSet> tabSets;
@@ -37,7 +43,7 @@ class Recorder : public RtfImportHooks {
     std::vector<int> marks;
     std::vector<RtfPage> pages;
 
-    void insertChar(HChar c) override { chars.push_back({c, RtfR_CurCharShape()}); }
+    void insertChar(HChar c) override { chars.push_back({c, RtfR_CurCharShape(*reader)}); }
     void setParaShape(const ParaShape& p, const TabSet& t) override {
         paraShapes.push_back(p);
         tabSets.push_back(t);
@@ -65,14 +71,23 @@ class Recorder : public RtfImportHooks {
 
 class Reader : public ::testing::Test {
   protected:
+    // Each read has a reader of its own, as each import does.
     int read(const std::string& text) {
-        if (!RtfR_Begin(&rec)) return -1;
+        reader_ = std::make_unique<RtfReaderState>();
+        rec.reader = reader_.get();
+        if (!RtfR_Begin(rr(), &rec)) return -1;
         MemorySource source{text};
-        const int ok = RtfR_Run(&MemorySource::next, &source);
+        const int ok = RtfR_Run(rr(), &MemorySource::next, &source);
         return ok;
     }
-    void TearDown() override { RtfR_End(); }
+    void TearDown() override {
+        if (reader_) RtfR_End(rr());
+    }
+    RtfReaderState& rr() { return *reader_; }
     Recorder rec;
+
+  private:
+    std::unique_ptr<RtfReaderState> reader_;
 };
 
 HString ascii(const char* s) {
@@ -117,7 +132,7 @@ TEST_F(Reader, LineSpacingCases) {
         ASSERT_EQ(read(std::string("{\\rtf1\\fs24 ") + c.words + " x}"), 1);
         ASSERT_FALSE(rec.paraShapes.empty());
         EXPECT_EQ(rec.paraShapes.back().lineSpacing, c.spacing);
-        RtfR_End();
+        RtfR_End(rr());
     }
 }
 
@@ -155,8 +170,8 @@ TEST_F(Reader, TheFontTableChoosesTheTextCode) {
                    "{\\f4\\fcharset128 D;}{\\f5\\fswiss\\fcharset0 Arial;}}"
                    "\\f0 \\'c7\\'d1\\f5 \\'e9}"),
               1);
-    EXPECT_EQ(RtfR_TextCode(), -1);  // \f5 reads byte by byte
-    EXPECT_FALSE(RtfR_SingleByte());
+    EXPECT_EQ(RtfR_TextCode(rr()), -1);  // \f5 reads byte by byte
+    EXPECT_FALSE(RtfR_SingleByte(rr()));
     ASSERT_EQ(rec.chars.size(), 2u);
     EXPECT_EQ(rec.chars[0].code, internalOf(U'\uD55C'));  // KS C7D1
     EXPECT_EQ(rec.chars[0].shape.face[kGroupKor], 40);    // all faces from Batang
@@ -169,24 +184,132 @@ TEST_F(Reader, TheFontTableChoosesTheTextCode) {
 TEST_F(Reader, NothingOfOneImportReachesTheNext) {
     // A document cut before its last brace still reads two-byte text.
     read("{\\rtf1\\mac\\deflang1042 \\'b0\\'a1");
-    EXPECT_NE(RtfR_TextCode(), -1);
-    RtfR_End();
+    EXPECT_NE(RtfR_TextCode(rr()), -1);
+    RtfR_End(rr());
     rec = Recorder{};
     ASSERT_EQ(read("{\\rtf1 \\'a5}"), 1);
-    EXPECT_EQ(RtfR_TextCode(), -1);
-    EXPECT_FALSE(RtfR_SingleByte());
+    EXPECT_EQ(RtfR_TextCode(rr()), -1);
+    EXPECT_FALSE(RtfR_SingleByte(rr()));
     ASSERT_EQ(rec.chars.size(), 1u);
     EXPECT_EQ(rec.chars[0].code, 0xA5);  // not the Mac character set's bullet
 }
 
+// Two threads that take turns: only the one whose turn it is runs, and it
+// gives the turn away each time it asks for a byte.
+class Turns {
+  public:
+    void take(int who) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return turn_ == who || done_[1 - who]; });
+    }
+    void give(int who) {
+        {
+            std::lock_guard lock(mutex_);
+            turn_ = 1 - who;
+        }
+        changed_.notify_all();
+    }
+    void finish(int who) {
+        {
+            std::lock_guard lock(mutex_);
+            done_[who] = true;
+            turn_ = 1 - who;
+        }
+        changed_.notify_all();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int turn_ = 0;
+    bool done_[2] = {false, false};
+};
+
+struct TurnSource {
+    Turns* turns = nullptr;  // none: read alone
+    int who = 0;
+    MemorySource bytes;
+    static bool next(void* context, std::uint8_t* byte) {
+        auto* self = static_cast<TurnSource*>(context);
+        if (self->turns) {
+            self->turns->give(self->who);
+            self->turns->take(self->who);
+        }
+        return MemorySource::next(&self->bytes, byte);
+    }
+};
+
+// One import of a text: what the hooks got and how the reader ended.
+struct ReadResult {
+    int ok = -1;
+    Recorder rec;
+    int textCode = 0;
+};
+
+void readWithOwnReader(TurnSource& source, ReadResult& out) {
+    if (source.turns) source.turns->take(source.who);
+    RtfReaderState rr;
+    out.rec.reader = &rr;
+    if (RtfR_Begin(rr, &out.rec)) {
+        out.ok = RtfR_Run(rr, &TurnSource::next, &source);
+        out.textCode = RtfR_TextCode(rr);
+        RtfR_End(rr);
+    }
+    if (source.turns) source.turns->finish(source.who);
+}
+
+// Two imports side by side, fed a byte at a time in turns, read as each
+// reads alone: neither's character set, text code, group states, style
+// sheet or table reaches the other.
+TEST(RtfReaders, TwoImportsSideBySideReadAsEachAlone) {
+    const std::string texts[2] = {
+        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}{\\stylesheet{\\s1\\b First;}}"
+        "\\deftab720\\b\\fs40 one \\'a5{\\i two}\\par\\pard\\qc\\sl480\\slmult1\\tx1440 three"
+        "\\trowd\\cellx2000\\cellx4000\\intbl a\\cell b\\cell\\row}",
+        "{\\rtf1\\mac\\deflang1042{\\stylesheet{\\s1\\i Second;}}\\fs18 \\'a5 \\'b0\\'a1"
+        "{\\ul four\\par}\\s1\\li720 five \\u54620?\\'a5}"};
+    ReadResult alone[2];
+    for (int i = 0; i < 2; ++i) {
+        TurnSource source{nullptr, i, MemorySource{texts[i]}};
+        readWithOwnReader(source, alone[i]);
+        ASSERT_EQ(alone[i].ok, 1) << i;
+    }
+    // What the two set differently, so that a shared state would show.
+    ASSERT_EQ(alone[0].rec.chars.at(4).code, 0xA5);  // the ANSI yen sign
+    ASSERT_NE(alone[1].rec.chars.at(0).code, 0xA5);  // the Mac bullet
+    ASSERT_NE(alone[0].textCode, alone[1].textCode);
+
+    Turns turns;
+    ReadResult side[2];
+    TurnSource sources[2] = {{&turns, 0, MemorySource{texts[0]}},
+                             {&turns, 1, MemorySource{texts[1]}}};
+    std::thread second(readWithOwnReader, std::ref(sources[1]), std::ref(side[1]));
+    readWithOwnReader(sources[0], side[0]);
+    second.join();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(side[i].ok, 1);
+        EXPECT_EQ(side[i].textCode, alone[i].textCode);
+        ASSERT_EQ(side[i].rec.chars.size(), alone[i].rec.chars.size());
+        for (std::size_t c = 0; c < alone[i].rec.chars.size(); ++c) {
+            EXPECT_EQ(side[i].rec.chars[c].code, alone[i].rec.chars[c].code) << c;
+            EXPECT_TRUE(side[i].rec.chars[c].shape == alone[i].rec.chars[c].shape) << c;
+        }
+        EXPECT_EQ(side[i].rec.paraShapes, alone[i].rec.paraShapes);
+        EXPECT_EQ(side[i].rec.tabSets, alone[i].rec.tabSets);
+        EXPECT_EQ(side[i].rec.styles, alone[i].rec.styles);
+        EXPECT_EQ(side[i].rec.selected, alone[i].rec.selected);
+    }
+}
+
 TEST_F(Reader, FontTablesWithoutBracesAndBadOnes) {
     EXPECT_EQ(read("{\\rtf1{\\fonttbl\\f0\\fnil Courier;\\f1\\froman Times;}x}"), 1);
-    RtfR_End();
+    RtfR_End(rr());
     EXPECT_EQ(read("{\\rtf1{\\fonttbl\\b xyz}x}"), 0);
-    EXPECT_EQ(g_rtf.error, kRtfErrFontForm);
-    RtfR_End();
+    EXPECT_EQ(rr().error, kRtfErrFontForm);
+    RtfR_End(rr());
     EXPECT_EQ(read("{\\rtf1{\\fonttbl{\\f0 ;}}x}"), 0);
-    EXPECT_EQ(g_rtf.error, kRtfErrFontName);
+    EXPECT_EQ(rr().error, kRtfErrFontName);
 }
 
 TEST_F(Reader, TwoByteTextAndItsLoneLeadByte) {
@@ -279,7 +402,7 @@ TEST_F(Reader, FieldsKeepTheirResult) {
     // The result is text as any other: its characters beyond ASCII (as our
     // writer and pandoc give them), its look, and all of it however long.
     rec = Recorder{};
-    RtfR_End();
+    RtfR_End(rr());
     const std::string longer(400, 'x');
     ASSERT_EQ(read("{\\rtf1\\uc1 a{\\field{\\*\\fldinst {HYPERLINK \"x\"}}{\\fldrslt {\\b "
                    "\\u54856?\\u54168?}" +
@@ -314,12 +437,12 @@ TEST_F(Reader, FixturesAndRegressionFilesReadToAnEndOrAnError) {
             all << in.rdbuf();
             rec = Recorder{};
             const int ok = read(all.str());
-            EXPECT_TRUE(ok == 1 || (g_rtf.error >= 100 && g_rtf.error <= 130));
+            EXPECT_TRUE(ok == 1 || (rr().error >= 100 && rr().error <= 130));
             // Files of other programs read whole.
             if (std::string_view(folder) == "/fixtures") {
                 EXPECT_EQ(ok, 1);
             }
-            RtfR_End();
+            RtfR_End(rr());
             ++files;
         }
     }

@@ -13,17 +13,18 @@ namespace {
 
 class Tokenizer : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_EQ(Rtf_ReaderInit(RtfSetup{}), 1); }
-    void TearDown() override { Rtf_ReaderFree(); }
+    void SetUp() override { ASSERT_EQ(Rtf_ReaderInit(r, RtfSetup{}), 1); }
+    void TearDown() override { Rtf_ReaderFree(r); }
 
     void feed(std::string text) {
         source_.data = std::move(text);
         source_.pos = 0;
-        g_rtf.source = &MemorySource::next;
-        g_rtf.sourceContext = &source_;
-        g_rtf.error = 0;
+        r.source = &MemorySource::next;
+        r.sourceContext = &source_;
+        r.error = 0;
     }
 
+    RtfReader r;
     MemorySource source_;
 };
 
@@ -52,88 +53,88 @@ TEST_F(Tokenizer, ControlWordsTakeTheirParameterAndDelimiter) {
     for (const ParamCase& c : cases) {
         SCOPED_TRACE(c.input);
         feed(c.input);
-        ASSERT_EQ(Rtf_NextToken(), kRtfControl);
-        EXPECT_EQ(g_rtf.token.major, c.major);
-        EXPECT_EQ(g_rtf.token.minor, c.minor);
-        EXPECT_EQ(g_rtf.token.param, c.param);
-        EXPECT_STREQ(g_rtf.token.text, c.text);
-        Rtf_NextToken();
-        EXPECT_STREQ(g_rtf.token.text, c.next);
+        ASSERT_EQ(Rtf_NextToken(r), kRtfControl);
+        EXPECT_EQ(r.token.major, c.major);
+        EXPECT_EQ(r.token.minor, c.minor);
+        EXPECT_EQ(r.token.param, c.param);
+        EXPECT_STREQ(r.token.text, c.text);
+        Rtf_NextToken(r);
+        EXPECT_STREQ(r.token.text, c.next);
     }
 }
 
 TEST_F(Tokenizer, HexadecimalBytesAreText) {
     feed("\\'41\\'0d\\'C7");
-    ASSERT_EQ(Rtf_NextToken(), kRtfText);
-    EXPECT_EQ(g_rtf.token.major, 'A');
-    ASSERT_EQ(Rtf_NextToken(), kRtfText);
-    EXPECT_EQ(g_rtf.token.major, 32);  // below 32 is given as a blank
-    ASSERT_EQ(Rtf_NextToken(), kRtfText);
-    EXPECT_EQ(g_rtf.token.major, 0xC7);
+    ASSERT_EQ(Rtf_NextToken(r), kRtfText);
+    EXPECT_EQ(r.token.major, 'A');
+    ASSERT_EQ(Rtf_NextToken(r), kRtfText);
+    EXPECT_EQ(r.token.major, 32);  // below 32 is given as a blank
+    ASSERT_EQ(Rtf_NextToken(r), kRtfText);
+    EXPECT_EQ(r.token.major, 0xC7);
     feed("\\'4");
-    EXPECT_EQ(Rtf_NextToken(), kRtfUnknown);
-    EXPECT_EQ(Rtf_NextToken(), kRtfEof);
+    EXPECT_EQ(Rtf_NextToken(r), kRtfUnknown);
+    EXPECT_EQ(Rtf_NextToken(r), kRtfEof);
 }
 
 TEST_F(Tokenizer, SymbolsAndRawCharacters) {
     feed("\t\\\n\\\r\\par \\{\\}\\\\\\~\\-\r\nz");
-    ASSERT_EQ(Rtf_GetToken(), kRtfControl);
-    EXPECT_EQ(g_rtf.token.minor, rtf_minor::kTab);
+    ASSERT_EQ(Rtf_GetToken(r), kRtfControl);
+    EXPECT_EQ(r.token.minor, rtf_minor::kTab);
     for (int i = 0; i < 3; ++i) {
-        ASSERT_EQ(Rtf_GetToken(), kRtfControl);
-        EXPECT_EQ(g_rtf.token.major, kRtfSpecialChar);
-        EXPECT_EQ(g_rtf.token.minor, rtf_minor::kPar);
+        ASSERT_EQ(Rtf_GetToken(r), kRtfControl);
+        EXPECT_EQ(r.token.major, kRtfSpecialChar);
+        EXPECT_EQ(r.token.minor, rtf_minor::kPar);
     }
     for (const int ch : {'{', '}', '\\'}) {
-        ASSERT_EQ(Rtf_GetToken(), kRtfText);
-        EXPECT_EQ(g_rtf.token.major, ch);
+        ASSERT_EQ(Rtf_GetToken(r), kRtfText);
+        EXPECT_EQ(r.token.major, ch);
     }
-    ASSERT_EQ(Rtf_GetToken(), kRtfControl);
-    EXPECT_EQ(g_rtf.token.minor, 6);
-    ASSERT_EQ(Rtf_GetToken(), kRtfControl);
-    EXPECT_EQ(g_rtf.token.minor, 7);
+    ASSERT_EQ(Rtf_GetToken(r), kRtfControl);
+    EXPECT_EQ(r.token.minor, 6);
+    ASSERT_EQ(Rtf_GetToken(r), kRtfControl);
+    EXPECT_EQ(r.token.minor, 7);
     // Raw CR and LF never become text.
-    ASSERT_EQ(Rtf_GetToken(), kRtfText);
-    EXPECT_EQ(g_rtf.token.major, 'z');
+    ASSERT_EQ(Rtf_GetToken(r), kRtfText);
+    EXPECT_EQ(r.token.major, 'z');
 }
 
 TEST_F(Tokenizer, ElevenControlBytesEndTheInput) {
     feed(std::string("a") + std::string(11, '\x01') + "b");
-    EXPECT_EQ(Rtf_NextToken(), kRtfText);
-    EXPECT_EQ(Rtf_NextToken(), kRtfEof);
+    EXPECT_EQ(Rtf_NextToken(r), kRtfText);
+    EXPECT_EQ(Rtf_NextToken(r), kRtfEof);
     feed(std::string("a") + std::string(10, '\x01') + "b");
-    Rtf_NextToken();
-    ASSERT_EQ(Rtf_NextToken(), kRtfText);
-    EXPECT_EQ(g_rtf.token.major, 'b');
+    Rtf_NextToken(r);
+    ASSERT_EQ(Rtf_NextToken(r), kRtfText);
+    EXPECT_EQ(r.token.major, 'b');
 }
 
 TEST_F(Tokenizer, ALongWordKeepsItsStartAndIsUnknown) {
     feed("\\" + std::string(1100, 'a') + " x");
-    EXPECT_EQ(Rtf_NextToken(), kRtfUnknown);
-    EXPECT_EQ(g_rtf.token.textLength, 1023);
-    Rtf_NextToken();
-    EXPECT_STREQ(g_rtf.token.text, "x");
+    EXPECT_EQ(Rtf_NextToken(r), kRtfUnknown);
+    EXPECT_EQ(r.token.textLength, 1023);
+    Rtf_NextToken(r);
+    EXPECT_STREQ(r.token.text, "x");
 }
 
 TEST_F(Tokenizer, IgnorableGroupsAreSkippedButObjectWordsAreNot) {
     feed("{\\*\\foo {inner}\\bar}{\\b x}");
-    ASSERT_EQ(Rtf_GetToken(), kRtfGroup);
-    EXPECT_EQ(g_rtf.token.major, kRtfBeginGroup);
-    ASSERT_EQ(Rtf_GetToken(), kRtfControl);
-    EXPECT_STREQ(g_rtf.token.text, "\\b");
+    ASSERT_EQ(Rtf_GetToken(r), kRtfGroup);
+    EXPECT_EQ(r.token.major, kRtfBeginGroup);
+    ASSERT_EQ(Rtf_GetToken(r), kRtfControl);
+    EXPECT_STREQ(r.token.text, "\\b");
 }
 
 TEST_F(Tokenizer, UngetKeepsOneToken) {
     feed("ab");
-    EXPECT_EQ(Rtf_UngetToken(), 0);
-    EXPECT_EQ(g_rtf.error, kRtfErrUngetNothing);
-    g_rtf.error = 0;
-    Rtf_NextToken();
-    EXPECT_EQ(Rtf_UngetToken(), 1);
-    EXPECT_EQ(Rtf_UngetToken(), 0);
-    EXPECT_EQ(g_rtf.error, kRtfErrUngetTwice);
-    Rtf_NextToken();
-    EXPECT_EQ(g_rtf.token.major, 'a');
+    EXPECT_EQ(Rtf_UngetToken(r), 0);
+    EXPECT_EQ(r.error, kRtfErrUngetNothing);
+    r.error = 0;
+    Rtf_NextToken(r);
+    EXPECT_EQ(Rtf_UngetToken(r), 1);
+    EXPECT_EQ(Rtf_UngetToken(r), 0);
+    EXPECT_EQ(r.error, kRtfErrUngetTwice);
+    Rtf_NextToken(r);
+    EXPECT_EQ(r.token.major, 'a');
 }
 
 // Whatever bytes a document's control word holds, its hash names a bucket.
@@ -191,17 +192,21 @@ TEST(RtfKeywords, EveryRowIsFoundAndSynonymsAgree) {
 
 // ---- Parsing whole texts ----------------------------------------------------------------------
 
-int parse(const std::string& text, std::string* message = nullptr) {
-    if (!Rtf_ReaderInit(RtfSetup{})) return -1;
+// Each text is read by a reader of its own; *cutShort tells whether the
+// input ended inside a picture or a \bin block.
+int parse(const std::string& text, std::string* message = nullptr, bool* cutShort = nullptr) {
+    RtfReader r;
+    if (!Rtf_ReaderInit(r, RtfSetup{})) return -1;
     MemorySource source{text};
-    const int ok = Rtf_Parse(&MemorySource::next, &source);
+    const int ok = Rtf_Parse(r, &MemorySource::next, &source);
     if (message) {
         char buffer[200];
-        Rtf_ErrorText(buffer, sizeof buffer);
+        Rtf_ErrorText(r, buffer, sizeof buffer);
         *message = buffer;
     }
-    const int error = g_rtf.error;
-    Rtf_ReaderFree();
+    const int error = r.error;
+    if (cutShort) *cutShort = r.cutShort;
+    Rtf_ReaderFree(r);
     return ok ? 0 : error;
 }
 
@@ -219,31 +224,35 @@ TEST(RtfParse, RefusesWhatIsNoRtfOrHostile) {
     EXPECT_EQ(parse("{\\rtf1{\\pict\\bin4294967296 abc}}", &message), kRtfErrBinaryLength);
     EXPECT_NE(message.find("binary data longer than allowed"), std::string::npos);
     // A \bin cut by the end of the input ends it; the cut is noted.
-    EXPECT_EQ(parse("{\\rtf1{\\pict\\bin10 abc"), 0);
-    EXPECT_TRUE(g_rtf.cutShort);
+    bool cut = false;
+    EXPECT_EQ(parse("{\\rtf1{\\pict\\bin10 abc", nullptr, &cut), 0);
+    EXPECT_TRUE(cut);
     EXPECT_EQ(parse("{\\rtf1{\\pict\\bin-5 abc}}"), kRtfErrBinaryLength);
     // Binary bytes may hold braces: they are not read as groups.
     EXPECT_EQ(parse("{\\rtf1{\\pict\\bin3 }}{}x}"), 0);
 
     // A hexadecimal picture cut short: the input ends there, noted as cut,
     // not refused (what came before it is kept by the import).
-    EXPECT_EQ(parse("{\\rtf1{\\pict\\wmetafile8 0100090000", &message), 0);
-    EXPECT_TRUE(g_rtf.cutShort);
-    EXPECT_EQ(parse("{\\rtf1{\\*\\shppict{\\pict\\pngblip 89504e47"), 0);
-    EXPECT_TRUE(g_rtf.cutShort);
+    cut = false;
+    EXPECT_EQ(parse("{\\rtf1{\\pict\\wmetafile8 0100090000", &message, &cut), 0);
+    EXPECT_TRUE(cut);
+    cut = false;
+    EXPECT_EQ(parse("{\\rtf1{\\*\\shppict{\\pict\\pngblip 89504e47", nullptr, &cut), 0);
+    EXPECT_TRUE(cut);
     // Other groups may end with the input, and that is no cut.
-    EXPECT_EQ(parse("{\\rtf1{\\b text"), 0);
-    EXPECT_FALSE(g_rtf.cutShort);
+    EXPECT_EQ(parse("{\\rtf1{\\b text", nullptr, &cut), 0);
+    EXPECT_FALSE(cut);
 }
 
 TEST(RtfParse, ErrorTextStaysEmptyWhenTheTokenIsTooLong) {
-    ASSERT_EQ(Rtf_ReaderInit(RtfSetup{}), 1);
+    RtfReader r;
+    ASSERT_EQ(Rtf_ReaderInit(r, RtfSetup{}), 1);
     MemorySource source{"\\b" + std::string(200, '9')};
-    Rtf_Parse(&MemorySource::next, &source);
+    Rtf_Parse(r, &MemorySource::next, &source);
     char buffer[80];
-    Rtf_ErrorText(buffer, sizeof buffer);
+    Rtf_ErrorText(r, buffer, sizeof buffer);
     EXPECT_STREQ(buffer, "");
-    Rtf_ReaderFree();
+    Rtf_ReaderFree(r);
 }
 
 }  // namespace
