@@ -211,6 +211,10 @@ bool recoverAutosaved() {
     // The start dialog's actions belong to the file actions too: until
     // they come, a start shows no box saying they are missing.
     if (handlerPending(kActAutoSaveRecover)) return false;
+    // A start for an automation client leaves a killed run's copies for
+    // the user's next start: recovered here they became the client's
+    // document, and its quit discarded them with their copies.
+    if (Dde_StartMode() == 2) return false;
     Cmd_Run(kActAutoSaveRecover, kRunWithDialog);
     return Cmd_GetLastResult() != 0;
 }
