@@ -92,8 +92,9 @@ LRESULT sheetProc(HWND d, UINT m, WPARAM w, LPARAM) {
             {titles[0].c_str(), &borderPageProc, 0, kBorderPageTemplate, -1, 1},
             {titles[1].c_str(), &backPageProc, 0, kBackPageTemplate, -1, 1},
         };
+        // Tall enough for the pages' 176 units below the row of tabs.
         if (!L20_TabDlgCreate(d, L20_CurrentResModule(), 0, std::clamp(g_lastPage, 0, 1), 2, 2, 206,
-                              189, rows, 2))
+                              195, rows, 2))
             L20_EndDialog(d, 0);
         return 0;
     }

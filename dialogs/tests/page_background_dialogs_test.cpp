@@ -139,6 +139,30 @@ TEST_F(PageBackgroundDialogsTest, TheSheetEditsTheBorderAndTheBackground) {
               folder_ + "sky.png");
 }
 
+// The background page's lowest controls, the group of pages and its
+// radios, lie inside the page the sheet shows, in both languages: none is
+// cut off at the sheet's foot.
+TEST_F(PageBackgroundDialogsTest, TheBackgroundPageShowsItsLowestRowWhole) {
+    for (const ResLanguage language : {ResLanguage::Korean, ResLanguage::English}) {
+        Res_SetLanguage(language);
+        L20_SetDialogHook([](DialogDriver& d) {
+            ASSERT_TRUE(d.selectPage(1));
+            const DialogDriver back = d.page(1);
+            RECT page{};
+            GetClientRect(back.dialog(), &page);
+            for (const int id : {2030, kAllPages, kEvenPages}) {
+                RECT r{};
+                GetWindowRect(back.item(id), &r);
+                POINT bottom{r.right, r.bottom};
+                ScreenToClient(back.dialog(), &bottom);
+                EXPECT_LE(bottom.y, page.bottom) << id;
+            }
+            EXPECT_TRUE(d.click(IDCANCEL));
+        });
+        EXPECT_EQ(DlgPageBorderBack_Run(&rec_), 0);
+    }
+}
+
 TEST_F(PageBackgroundDialogsTest, AKeptPictureStaysUnlessSavedAsAFile) {
     const std::string leaf = "bkgKEPT";
     std::ofstream(L20_GetDir(kDirTemp) + leaf) << "PICTURE";
