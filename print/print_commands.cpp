@@ -73,13 +73,13 @@ void actPrint() {
     // A label document asks for its labels instead of pages.
     LabelDocLayout labels;
     const bool labelDoc = !Print_ManuscriptMode() && (flags & kPhaseDefaults)
-                              ? Label_PrintDefaults(&labels)
-                              : Label_GetCurrentLayout(&labels) == 1;
+                              ? Label_PrintDefaults(doc, &labels)
+                              : Label_GetCurrentLayout(doc, &labels) == 1;
     if (flags & kPhaseDialog) {
         const std::string title = L20_LoadResString(L20_CurrentResModule(), kPrintTitle);
         int answer = 0;
         if (labelDoc && !Print_ManuscriptMode()) {
-            answer = Label_PrintDialog(&Label_PrintParams());
+            answer = Label_PrintDialog(doc, &Label_PrintParams());
             if (answer) {
                 // The printer the dialog's set-up chose.
                 Print_LoadSettings(doc, rec);
@@ -271,7 +271,8 @@ int Print_Run(Document& doc, PrintMode mode, PrintSettingsRec* rec) {
             result = 1;
         } else if (Print_ManuscriptMode()) {
             result = Wgj_PrintSheets(doc, mode, rec);
-        } else if (LabelDocLayout labels; mode == kModePrinter && Label_GetCurrentLayout(&labels)) {
+        } else if (LabelDocLayout labels;
+                   mode == kModePrinter && Label_GetCurrentLayout(&doc, &labels)) {
             result = Label_PrintDocument(doc, mode, rec, labels);
         } else {
             result = Print_ToDevice(doc, mode, rec);

@@ -461,11 +461,13 @@ void actMakeLabelDocument() {
         return;
     }
     LabelPaper paper;
-    if (Label_MakeDialog(&paper) != 0 || !Label_OfferForms(paper)) {
+    if (Label_MakeDialog(&paper) != 0 || !Label_OfferForms(*g_curDoc, paper)) {
         Cmd_SetResult(0);
         return;
     }
-    Cmd_SetResult(Label_MakeDocument(paper));
+    // The forms' answer may have opened a new document: that one becomes
+    // the label document.
+    Cmd_SetResult(Label_MakeDocument(g_curDoc, paper));
 }
 
 }  // namespace
@@ -543,7 +545,7 @@ std::vector<LabelForm> Label_ReadForms(const LabelPaper& paper) {
     return forms;
 }
 
-int Label_OfferForms(const LabelPaper& paper) {
+int Label_OfferForms(Document& doc, const LabelPaper& paper) {
     const std::vector<LabelForm> forms = Label_ReadForms(paper);
     std::vector<int> buttons = {RES_TEXT(6453), RES_TEXT(6454)};
     if (!forms.empty()) buttons.push_back(RES_TEXT(6457));
@@ -557,7 +559,7 @@ int Label_OfferForms(const LabelPaper& paper) {
     switch (answer) {
         case 101:
             Doc_SubEditLeave(0);
-            Caret_DoSetPos(g_docInfo->body, 0);
+            Caret_DoSetPos(doc.info.body, 0);
             return 1;
         case 102:
             // The new document's own answer: when no window opened, the

@@ -27,7 +27,7 @@ struct LabelForm {
 std::vector<LabelForm> Label_ReadForms(const LabelPaper& paper);
 // Asks where the label document goes: 1 the current document, else the
 // new-document action's result; 0 cancelled.
-int Label_OfferForms(const LabelPaper& paper);
+int Label_OfferForms(Document& doc, const LabelPaper& paper);
 
 // A preview window over a dialog's frame that paints a paper (mode 1) or,
 // for the easy labels, what its painter draws.

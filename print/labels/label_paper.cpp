@@ -314,10 +314,10 @@ void Label_SetCurrentCompany(std::string_view company) {
 
 // --- Label documents ---------------------------------------------------------------------
 
-bool Label_DocumentPaper(std::string* company, std::string* name) {
-    if (!g_curDoc) return false;
-    const auto field = [](int n) {
-        const HChar* f = g_docInfo->summary[n];
+bool Label_DocumentPaper(const Document* doc, std::string* company, std::string* name) {
+    if (!doc) return false;
+    const auto field = [doc](int n) {
+        const HChar* f = doc->info.summary[n];
         std::size_t len = 0;
         while (len < kSummaryUnits && f[len]) ++len;
         return trimRight(Code_HStrToUtf8(HStringView(f, len)));
@@ -330,9 +330,9 @@ bool Label_DocumentPaper(std::string* company, std::string* name) {
 
 namespace {
 
-bool findDocumentPaper(LabelPaper* found) {
+bool findDocumentPaper(const Document* doc, LabelPaper* found) {
     std::string company, name;
-    if (!Label_DocumentPaper(&company, &name)) return false;
+    if (!Label_DocumentPaper(doc, &company, &name)) return false;
     for (const LabelPaper& p : Label_ReadCompanyPapers(company)) {
         if (Label_SameName(p.name, name)) {
             *found = p;
@@ -342,8 +342,8 @@ bool findDocumentPaper(LabelPaper* found) {
     return false;
 }
 
-void setSummaryField(int n, std::string_view utf8) {
-    HChar* f = g_docInfo->summary[n];
+void setSummaryField(Document& doc, int n, std::string_view utf8) {
+    HChar* f = doc.info.summary[n];
     std::fill(f, f + kSummaryUnits, HChar{0});
     const HString u = Code_Utf8ToHStr(utf8);
     std::copy_n(u.data(), std::min<std::size_t>(u.size(), kSummaryUnits - 1), f);
@@ -351,9 +351,9 @@ void setSummaryField(int n, std::string_view utf8) {
 
 }  // namespace
 
-int Label_GetCurrentLayout(LabelDocLayout* layout) {
+int Label_GetCurrentLayout(const Document* doc, LabelDocLayout* layout) {
     LabelPaper p;
-    if (!findDocumentPaper(&p)) return 0;
+    if (!findDocumentPaper(doc, &p)) return 0;
     if (layout) {
         layout->top = p.top;
         layout->left = p.left;
@@ -370,17 +370,17 @@ int Label_GetCurrentLayout(LabelDocLayout* layout) {
     return 1;
 }
 
-bool Label_PageIsLabel(const LabelPaper& p) {
-    if (!g_curDoc) return false;
-    const PageSetup& ps = g_docInfo->pageSetup;
+bool Label_PageIsLabel(const Document* doc, const LabelPaper& p) {
+    if (!doc) return false;
+    const PageSetup& ps = doc->info.pageSetup;
     const bool landscape = (ps[kPsOrientation] & kPsLandscape) != 0;
     const std::int32_t across = landscape ? ps[kPsLength] : ps[kPsWidth];
     const std::int32_t down = landscape ? ps[kPsWidth] : ps[kPsLength];
     return across == p.width && down == p.height;
 }
 
-int Label_MakeDocument(const LabelPaper& p) {
-    if (!g_curDoc) return 0;
+int Label_MakeDocument(Document* doc, const LabelPaper& p) {
+    if (!doc) return 0;
     // As the page set-up applies it: the lines are broken again for the
     // label's width, and the document counts as changed.
     PageSetupRec rec;
@@ -394,8 +394,8 @@ int Label_MakeDocument(const LabelPaper& p) {
     rec.margins[4] = rec.margins[5] = 0;                         // header, footer
     std::fill(std::begin(rec.given), std::end(rec.given), std::uint8_t{1});
     Doc_ApplyPageSetup(rec);
-    setSummaryField(kMarkField, kDocMark);
-    setSummaryField(kMarkField + 1, p.company);
-    setSummaryField(kMarkField + 2, p.name);
+    setSummaryField(*doc, kMarkField, kDocMark);
+    setSummaryField(*doc, kMarkField + 1, p.company);
+    setSummaryField(*doc, kMarkField + 2, p.name);
     return 1;
 }

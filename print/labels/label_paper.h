@@ -12,6 +12,8 @@
 
 #include "platform/hstring.h"
 
+struct Document;
+
 inline constexpr int kLabelNameBytes = 55;  // with the ending zero
 inline constexpr std::int32_t kLabelInnerMargin = 142;
 inline constexpr std::int32_t kLabelDefaultSide = 709;
@@ -121,14 +123,18 @@ void Label_SetCurrentCompany(std::string_view company);
 
 // --- Label documents ---------------------------------------------------------------------
 
-// The current document as a label document: 1 and its layout (may be
-// null) when its summary names a paper of the catalogue, else 0. Only a
-// question: the document is not changed.
-int Label_GetCurrentLayout(LabelDocLayout* layout);
-// The current document's company and paper from its summary.
-bool Label_DocumentPaper(std::string* company, std::string* name);
-// Makes the current document's page one label of the paper and marks it
-// as a label document of that paper.
-int Label_MakeDocument(const LabelPaper& paper);
-// Whether the current document's page is one label of the paper.
-bool Label_PageIsLabel(const LabelPaper& paper);
+// The functions below take the document they ask about or change; null
+// (no document open) answers 0 or false.
+
+// The document as a label document: 1 and its layout (may be null) when
+// its summary names a paper of the catalogue, else 0. Only a question: the
+// document is not changed.
+int Label_GetCurrentLayout(const Document* doc, LabelDocLayout* layout);
+// The document's company and paper from its summary.
+bool Label_DocumentPaper(const Document* doc, std::string* company, std::string* name);
+// Makes the document's page one label of the paper and marks it as a
+// label document of that paper (the page set-up applied is the current
+// document's, which `doc` is).
+int Label_MakeDocument(Document* doc, const LabelPaper& paper);
+// Whether the document's page is one label of the paper.
+bool Label_PageIsLabel(const Document* doc, const LabelPaper& paper);

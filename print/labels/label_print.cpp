@@ -24,6 +24,7 @@ constexpr int kActPrinterSetup = 251;
 LabelPrintParams g_params;
 
 struct DialogState {
+    const Document* doc = nullptr;  // the label document to print
     LabelPrintParams* params = nullptr;
     std::int32_t count = 1;
     std::int32_t first = 0;
@@ -53,7 +54,7 @@ void init(HWND d) {
     dlg::check(d, kCrop, g_dlg->params->cropMarks != 0);
     Label_SetPrinterTitle(d);
     std::string company, name;
-    Label_DocumentPaper(&company, &name);
+    Label_DocumentPaper(g_dlg->doc, &company, &name);
     SetDlgItemText(d, kPaperName, (company + " - " + name).c_str());
 }
 
@@ -122,8 +123,8 @@ std::int32_t Label_CountForSheets(std::int32_t sheets, std::int32_t first, std::
     return std::max(perSheet, 1) * std::max(sheets, 1) - first;
 }
 
-bool Label_PrintDefaults(LabelDocLayout* layout) {
-    if (!Label_GetCurrentLayout(layout)) return false;
+bool Label_PrintDefaults(const Document* doc, LabelDocLayout* layout) {
+    if (!Label_GetCurrentLayout(doc, layout)) return false;
     const std::int32_t labels = layout->rows * layout->columns;
     if (labels != g_params.perSheet) {
         g_params.perSheet = labels;
@@ -133,9 +134,10 @@ bool Label_PrintDefaults(LabelDocLayout* layout) {
     return true;
 }
 
-int Label_PrintDialog(LabelPrintParams* params) {
+int Label_PrintDialog(const Document* doc, LabelPrintParams* params) {
     if (!params) return 0;
     DialogState state;
+    state.doc = doc;
     state.params = params;
     state.count = std::clamp(params->count, 1, kLabelMaxCount);
     state.first = std::clamp(params->first, 0, std::max(params->perSheet - 1, 0));

@@ -252,7 +252,7 @@ std::string tooltipOf(int id) {
 void takeLabelGrid() {
     PreviewState& s = Preview_State();
     LabelDocLayout labels;
-    if (Label_GetCurrentLayout(&labels) != 1) return;
+    if (Label_GetCurrentLayout(s.doc, &labels) != 1) return;
     s.keptMultiPage = s.multiPage;
     s.keptColumns = s.gridColumns;
     s.keptRows = s.gridRows;

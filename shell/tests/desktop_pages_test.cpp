@@ -436,7 +436,7 @@ TEST_F(DesktopPagesTest, EveryChangeOfTheTextWidthLaysTheLinesOutAgain) {
              for (const LabelPaper& p : Label_ReadCompanyPapers(Label_Companies().front()))
                  if (p.rows == 7 && p.columns == 2) paper = p;
              g_docInfo->saved = 1;
-             const bool made = paper.rows == 7 && Label_MakeDocument(paper) == 1;
+             const bool made = paper.rows == 7 && Label_MakeDocument(g_curDoc, paper) == 1;
              // A document made a label is a change to save.
              EXPECT_EQ(g_docInfo->saved, 0);
              return made;

@@ -210,7 +210,7 @@ TEST_F(MailMergePrintTest, AHundredNamesFillLabelsOfA3By8SheetInOrder) {
     for (const LabelPaper& p : Label_ReadCompanyPapers(Label_Companies().front()))
         if (p.rows == 8 && p.columns == 3) paper = p;
     ASSERT_EQ(paper.rows, 8);
-    ASSERT_EQ(Label_MakeDocument(paper), 1);
+    ASSERT_EQ(Label_MakeDocument(g_curDoc, paper), 1);
     writeParagraphs({"{TOWN} {STREET}", "{NAME} 님"});
     const fs::path pdf = dir_ / "labels.pdf";
     ASSERT_EQ(mergeToPdf(makeTable(), pdf), 1) << std::hex << L20_GetError();

@@ -214,7 +214,7 @@ TEST_F(ManuscriptLabelsPrintTest, AnAddressFillsEveryLabelOfA3By8Sheet) {
     for (const LabelPaper& p : Label_ReadCompanyPapers(Label_Companies().front()))
         if (p.rows == 8 && p.columns == 3) paper = p;
     ASSERT_EQ(paper.rows, 8);
-    ASSERT_EQ(Label_MakeDocument(paper), 1);
+    ASSERT_EQ(Label_MakeDocument(g_curDoc, paper), 1);
     writeParagraphs({"서울시 종로구 세종대로 1", "홍길동 님"});
     // Every label of the sheet: 24 labels from the first.
     Label_PrintParams() = LabelPrintParams{24, 0, 0, 24};
@@ -273,7 +273,7 @@ TEST_F(ManuscriptLabelsPrintTest, ALabelDocumentPrintsOnThePrinterItsSetUpChose)
     for (const LabelPaper& p : Label_ReadCompanyPapers(Label_Companies().front()))
         if (p.rows == 7 && p.columns == 2) paper = p;
     ASSERT_EQ(paper.rows, 7);
-    ASSERT_EQ(Label_MakeDocument(paper), 1);
+    ASSERT_EQ(Label_MakeDocument(g_curDoc, paper), 1);
     writeParagraphs({"서울시 종로구 세종대로 1", "홍길동 님"});
     // No printer chosen yet, and none is the default.
     PrintSettingsRec none = Print_InitialSettings();
@@ -465,13 +465,13 @@ TEST_F(ManuscriptLabelsPrintTest, TheLabelDocumentQuestionHasACancel) {
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].buttons, (std::vector<std::string>{text(6453), text(6454), text(5942)}));
     EXPECT_EQ(Cmd_GetLastResult(), 0);
-    EXPECT_EQ(Label_GetCurrentLayout(nullptr), 0);
+    EXPECT_EQ(Label_GetCurrentLayout(g_curDoc, nullptr), 0);
     EXPECT_EQ(g_docWinList.count, 1);
 
     answer = kMessageBoxFirst;  // the current document
     Cmd_Execute(519, kRunWithDialog, nullptr, 0);
     EXPECT_EQ(Cmd_GetLastResult(), 1);
-    EXPECT_EQ(Label_GetCurrentLayout(nullptr), 1);
+    EXPECT_EQ(Label_GetCurrentLayout(g_curDoc, nullptr), 1);
     EXPECT_EQ(g_docWinList.count, 1);
     L20_SetDialogHook({});
     L20_SetMessageBoxHook([this](const MessageBoxCall& call) {
@@ -493,7 +493,7 @@ TEST_F(ManuscriptLabelsPrintTest, NoLabelDocumentWhenItsNewDocumentCannotOpen) {
     EXPECT_EQ(Cmd_GetLastResult(), 0);
     EXPECT_EQ(g_docWinList.count, kMaxDocWindows);
     ASSERT_EQ(g_curDoc, front);
-    EXPECT_EQ(Label_GetCurrentLayout(nullptr), 0);
+    EXPECT_EQ(Label_GetCurrentLayout(g_curDoc, nullptr), 0);
     EXPECT_TRUE(g_docInfo->pageSetup == before) << "the page became a label";
     L20_SetDialogHook({});
     L20_SetMessageBoxHook([this](const MessageBoxCall& call) {

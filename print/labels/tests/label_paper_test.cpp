@@ -212,11 +212,11 @@ TEST_F(LabelCatalogueTest, ALabelDocumentIsAskedWithoutBeingChanged) {
     const std::vector<LabelPaper> papers = Label_ReadCompanyPapers("Generic");
     ASSERT_FALSE(papers.empty());
     LabelDocLayout layout;
-    EXPECT_EQ(Label_GetCurrentLayout(&layout), 0);
+    EXPECT_EQ(Label_GetCurrentLayout(g_curDoc, &layout), 0);
     const LabelPaper& paper = papers[2];
-    ASSERT_EQ(Label_MakeDocument(paper), 1);
-    EXPECT_TRUE(Label_PageIsLabel(paper));
-    ASSERT_EQ(Label_GetCurrentLayout(&layout), 1);
+    ASSERT_EQ(Label_MakeDocument(g_curDoc, paper), 1);
+    EXPECT_TRUE(Label_PageIsLabel(g_curDoc, paper));
+    ASSERT_EQ(Label_GetCurrentLayout(g_curDoc, &layout), 1);
     EXPECT_EQ(layout.rows, paper.rows);
     EXPECT_EQ(layout.columns, paper.columns);
     // The page set up otherwise stays as the user left it: asking again
@@ -225,11 +225,11 @@ TEST_F(LabelCatalogueTest, ALabelDocumentIsAskedWithoutBeingChanged) {
     changed[kPsLeftMargin] = 300;
     Doc_SetPageSetup(changed);
     const PageSetup before = g_docInfo->pageSetup;
-    ASSERT_EQ(Label_GetCurrentLayout(&layout), 1);
+    ASSERT_EQ(Label_GetCurrentLayout(g_curDoc, &layout), 1);
     EXPECT_EQ(g_docInfo->pageSetup, before);
     // A paper no longer in the catalogue: an ordinary document.
     ASSERT_EQ(Label_WriteCompanyPapers("Generic", {papers[0]}), 1);
-    EXPECT_EQ(Label_GetCurrentLayout(&layout), 0);
+    EXPECT_EQ(Label_GetCurrentLayout(g_curDoc, &layout), 0);
 }
 
 }  // namespace
