@@ -796,10 +796,14 @@ void finishCreate() {
     redrawAll();
 }
 
+// A segment's kind is its start vertex's: the point before the new one
+// takes the kind of the segment that reaches the new point, which starts
+// none yet.
 void addCreatePoint(DrawPoint p, bool spacing) {
     const std::uint8_t kind = g_create.type == kShapeCurve ? 4 : 0;
-    DrawPoly_AddPoint(&g_create.points, &g_create.kinds, p, g_create.points.empty() ? 0 : kind,
-                      spacing);
+    auto& kinds = g_create.kinds;
+    if (DrawPoly_AddPoint(&g_create.points, &kinds, p, 0, spacing) && kinds.size() >= 2)
+        kinds[kinds.size() - 2] = kind;
 }
 
 void createHandler(MouseEvent* ev) {

@@ -298,7 +298,8 @@ bool DrawPoly_DeleteVertex(std::vector<DrawPoint>* v, std::vector<std::uint8_t>*
 bool DrawPoly_InsertVertex(std::vector<DrawPoint>* v, std::vector<std::uint8_t>* kinds,
                            std::size_t i, DrawPoint p) {
     if (v->size() < 2 || i > v->size() - 2 || v->size() >= kPolyMaxPoints) return false;
-    const std::uint8_t kind = i + 1 < kinds->size() ? (*kinds)[i + 1] : 0;
+    // Both halves keep the split segment's kind, which is its start's.
+    const std::uint8_t kind = i < kinds->size() ? (*kinds)[i] : 0;
     v->insert(v->begin() + static_cast<std::ptrdiff_t>(i + 1), p);
     if (kinds->size() >= i + 1)
         kinds->insert(kinds->begin() + static_cast<std::ptrdiff_t>(i + 1), kind);

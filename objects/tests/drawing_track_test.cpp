@@ -256,13 +256,17 @@ TEST(DrawPolyEdit, VerticesAreDeletedOnlyWhileTheOutlineStaysAShape) {
     EXPECT_FALSE(DrawPoly_DeleteVertex(&closed, &ck, 7, false)) << "no such vertex";
 }
 
+// A vertex's kind is that of the segment starting at it, as the outline
+// draws it.
 TEST(DrawPolyEdit, AVertexIsInsertedInsideASegmentWhoseHalvesKeepItsKind) {
-    std::vector<DrawPoint> v = {{0, 0}, {100, 0}, {100, 100}};
-    std::vector<std::uint8_t> kinds = {0, 4, 1};
+    std::vector<DrawPoint> v = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+    std::vector<std::uint8_t> kinds = {0, 4, 0, 0};
     EXPECT_TRUE(DrawPoly_InsertVertex(&v, &kinds, 1, {150, 50}));
-    EXPECT_EQ(v, (std::vector<DrawPoint>{{0, 0}, {100, 0}, {150, 50}, {100, 100}}));
-    EXPECT_EQ(kinds, (std::vector<std::uint8_t>{0, 4, 1, 1}));
-    EXPECT_FALSE(DrawPoly_InsertVertex(&v, &kinds, 3, {0, 0})) << "after the last vertex";
+    EXPECT_EQ(v, (std::vector<DrawPoint>{{0, 0}, {100, 0}, {150, 50}, {100, 100}, {0, 100}}));
+    EXPECT_EQ(kinds, (std::vector<std::uint8_t>{0, 4, 4, 0, 0}));
+    EXPECT_TRUE(DrawPoly_InsertVertex(&v, &kinds, 0, {50, 0}));
+    EXPECT_EQ(kinds, (std::vector<std::uint8_t>{0, 0, 4, 4, 0, 0})) << "a straight one stays so";
+    EXPECT_FALSE(DrawPoly_InsertVertex(&v, &kinds, 5, {0, 0})) << "after the last vertex";
     std::vector<DrawPoint> one = {{0, 0}};
     std::vector<std::uint8_t> k1 = {0};
     EXPECT_FALSE(DrawPoly_InsertVertex(&one, &k1, 0, {1, 1}));

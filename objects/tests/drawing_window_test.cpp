@@ -282,6 +282,34 @@ TEST_F(DrawingWindowTest, BackspaceTakesAPolygonsLastPointBack) {
     EXPECT_FALSE(Mouse_ModeActive());
 }
 
+// A curve clicked point by point is curved from its first point on: each
+// segment's kind is its start vertex's, and the curve is stored as one.
+TEST_F(DrawingWindowTest, ACurveIsCurvedFromItsFirstPoint) {
+    Cmd_Execute(370, kPhasePerform, nullptr, kShapeCurve);
+    mouse(WM_LBUTTONDOWN, pagePx(1000, 1000), MK_LBUTTON);
+    mouse(WM_LBUTTONUP, pagePx(1000, 1000));
+    Mouse_ForgetClicks();
+    for (const POINT p : {pagePx(3000, 2000), pagePx(5000, 1000), pagePx(7000, 2000)}) {
+        mouse(WM_MOUSEMOVE, p);
+        click(p);
+        Mouse_ForgetClicks();
+    }
+    click(pagePx(7000, 2000));
+    click(pagePx(7000, 2000));
+    const std::vector<FloatObj*> all = drawings();
+    ASSERT_EQ(all.size(), 1u);
+    DrawShape* s = DrawObj_TreeOf(all[0])->root;
+    ASSERT_EQ(s->data.vertices.size(), 4u);
+    ASSERT_EQ(s->data.kinds.size(), 4u);
+    for (std::size_t i = 0; i + 1 < s->data.kinds.size(); ++i)
+        EXPECT_NE(s->data.kinds[i], 0) << "segment " << i;
+    // The first segment bends away from the straight line between its ends.
+    const auto outline = DrawGeom_PolyOutline(s->data.vertices, s->data.kinds, false);
+    EXPECT_GT(outline.size(), 4u);
+    Shape_Send(s, ShapeMsg_BeforeSave);
+    EXPECT_EQ(s->type, kShapeCurve);
+}
+
 TEST_F(DrawingWindowTest, TheRubberBandSelectsTheDrawingsWhollyInsideIt) {
     FloatObj* a = drawShape(kShapeRect, 1000, 1000, 2000, 2000);
     FloatObj* b = drawShape(kShapeEllipse, 2500, 1000, 3500, 2000);
