@@ -182,7 +182,8 @@ int Api_Paste(ApiCall& call) {
     RestoreCurrent restore;
     if (!Dde_SelectDocArg(call, false, nullptr)) return -1;
     PasteParams paste;
-    if (!Cmd_Execute(kActPaste, kPhaseDefaults, &paste, 0) && L20_GetError() != 0) {
+    // Refused (nothing to paste) is a failure like an error of the fill.
+    if (!Cmd_Execute(kActPaste, kPhaseDefaults, &paste, 0)) {
         call.error = kApiFailed;
         return -1;
     }

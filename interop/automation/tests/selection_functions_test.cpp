@@ -154,3 +154,20 @@ TEST_F(SelectionFunctionsTest, FindAndMarkMarksEachTextAndAnswersForTheLast) {
 }
 
 }  // namespace
+
+namespace {
+
+// Paste with nothing to paste says so; with a copy it puts the copy in.
+TEST_F(SelectionFunctionsTest, PasteWithNothingToPasteIsAnError) {
+    setBody({"alpha beta"});
+    EXPECT_EQ(fx("Paste", ""), ints({kApiFailed, 0}));
+    EXPECT_EQ(fx("SelectText", "range, 0, 0, 0, 5"), ints({0, 0}));
+    EXPECT_EQ(fx("CopySelection", ""), ints({0, 0}));
+    EXPECT_EQ(fx("MovePos", "bottomoffile"), ints({0, 0}));
+    EXPECT_EQ(fx("Paste", ""), ints({0, 0}));
+    const Paragraph* p = g_docInfo->body;
+    EXPECT_EQ(std::u16string(Para_Text(p), static_cast<std::size_t>(p->length - 1)),
+              u"alpha betaalpha");
+}
+
+}  // namespace
