@@ -150,7 +150,7 @@ std::string extensionOfTag(const std::string& tag) {
 
 // Saves the document for application `index`; answers the saved file's
 // full path, or empty when the save failed.
-std::string saveForApplication(int index) {
+std::string saveForApplication(Document& doc, int index) {
     FileSaveParams save{};
     Cmd_Execute(kActFileSaveAs, kPhaseDefaults, &save, 0);
     std::string name = Params_Text(save.fileName);
@@ -164,7 +164,7 @@ std::string saveForApplication(int index) {
         const std::string temp = L20_GetDir(kDirTemp);
         if (temp.empty()) return {};
         name = temp + "$$$JWD" + DlgFile_ExtFromCodeType(Params_Text(save.formatTag));
-    } else if (!g_docInfo->hasFile || name.empty()) {
+    } else if (!doc.info.hasFile || name.empty()) {
         // An untitled document has no folder of its own: its copy goes to
         // the temporary folder under its untitled name.
         const std::string temp = L20_GetDir(kDirTemp);
@@ -172,7 +172,7 @@ std::string saveForApplication(int index) {
         const std::string leaf = std::filesystem::path(name).filename().string();
         name = temp + (leaf.empty() ? "$$$JWD" + DlgFile_ExtFromCodeType(Params_Text(save.formatTag)) : leaf);
     }
-    if (!Interop_SaveCopy(name, Params_Text(save.formatTag))) return {};
+    if (!Interop_SaveCopy(doc, name, Params_Text(save.formatTag))) return {};
     std::error_code ec;
     const auto full = std::filesystem::absolute(name, ec);
     return ec ? name : full.string();
@@ -319,11 +319,12 @@ void ExtApp_Free() {
     g_extApps = ExtAppState{};
 }
 
-void ExtApp_Run(int index) {
+void ExtApp_Run(Document* doc, int index) {
     const std::string path = ExtApp_GetKey(index, "Path");
     std::string savedPath;
     if (!ExtApp_GetKey(index, "DocFileSave").empty()) {
-        savedPath = saveForApplication(index);
+        // Without a document there is nothing to save: as a failed save.
+        if (doc) savedPath = saveForApplication(*doc, index);
         // The program is not started on a file the save did not write: it
         // would get a stale or missing file. The save's error is shown.
         if (savedPath.empty()) {

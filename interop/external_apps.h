@@ -9,6 +9,8 @@
 #include "platform/ui/menus/menu.h"
 #include "platform/wiring.h"
 
+struct Document;
+
 // What the external applications ask of the shell above them: the frame's
 // menu bar, the menu mode and the standard toolbar's user buttons.
 class ExternalAppsShell {
@@ -47,8 +49,10 @@ int ExtApp_RunOnStart(bool automationLaunch);
 int ExtApp_RunOnEnd();
 // Removes the applications' buttons and forgets them.
 void ExtApp_Free();
-// The menu or toolbar command of application `index` (1-based).
-void ExtApp_Run(int index);
+// The menu or toolbar command of application `index` (1-based) on `doc`,
+// the current document (null when none is open), which is saved for the
+// application when it asks for a file.
+void ExtApp_Run(Document* doc, int index);
 // The name of external application `index` (its toolbar button's tip);
 // empty when there is none.
 std::string ExtApp_GetKey(int index);

@@ -42,7 +42,7 @@ std::string fileToAttach() {
         const std::string temp = L20_GetDir(kDirTemp);
         if (temp.empty()) return {};
         const std::string copy = temp + "VMailTmp.jwd";
-        const bool saved = Interop_SaveCopy(copy, "JWD");
+        const bool saved = Interop_SaveCopy(*g_curDoc, copy, "JWD");
         Edit_SetModified();
         return saved ? copy : std::string();
     }
@@ -109,7 +109,7 @@ std::string mapiCopy() {
     const std::string name = g_docInfo->hasFile ? std::filesystem::path(g_docInfo->path).filename().string()
                                                 : std::string("MAPIMail.jwd");
     const std::string copy = (folder / name).string();
-    return Interop_SaveCopy(copy, tag) ? copy : std::string();
+    return Interop_SaveCopy(*g_curDoc, copy, tag) ? copy : std::string();
 }
 
 }  // namespace

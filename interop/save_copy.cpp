@@ -5,14 +5,13 @@
 #include "model/document.h"
 #include "platform/errors.h"
 
-int Interop_SaveCopy(const std::string& path, const std::string& tag) {
-    if (!Doc_RequireCurrent()) return 0;
+int Interop_SaveCopy(Document& doc, const std::string& path, const std::string& tag) {
     if (!DocFile_CanSaveTag(tag)) {
         L20_SetErrorStr(kErrFeatureUnavailable, tag);
         return 0;
     }
-    const int keptSaved = g_docInfo->saved;
+    const int keptSaved = doc.info.saved;
     const int ok = DocFile_SaveAs(path, tag, 0);
-    g_docInfo->saved = keptSaved;
+    doc.info.saved = keptSaved;
     return ok;
 }

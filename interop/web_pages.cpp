@@ -420,7 +420,7 @@ int Inet_ViewAsHtml() {
         path = temp + name;
     } while (std::filesystem::exists(path));
     TextFile_HtmlAddCreatedFile(path);
-    if (!Interop_SaveCopy(path, "HTM/KS")) return 0;
+    if (!Interop_SaveCopy(*g_curDoc, path, "HTM/KS")) return 0;
     return Inet_OpenInBrowser("file://" + path, true);
 }
 

@@ -491,7 +491,7 @@ LRESULT Menu_RouteCommand(HWND, UINT, WPARAM wParam, LPARAM lParam) {
     if (inRange(id, 10110, 10119)) {
         Menu_OpenRecentFile(id - 10110);
     } else if (inRange(id, 10800, 10899)) {
-        ExtApp_Run(id - 10800);
+        ExtApp_Run(g_curDoc, id - 10800);
     } else if (inRange(id, 11100, 11119)) {
         Cmd_Execute(kActOleObjectVerb, kPhasePerform, nullptr, id - 11100);
     } else if (keyboardLayoutId(id)) {

@@ -266,22 +266,23 @@ void actIdiomList() {
         Idiom_Save();
     }
     if (answer != 1 || rec->phrase[0] == 0 || !g_curDoc) return;
-    Cmd_SetResult(Idiom_Expand(0));
+    Cmd_SetResult(Idiom_Expand(*g_curDoc, 0));
 }
 
 // Action 112: with a block, registers it; else expands the key before the
 // caret.
 void actIdiomExpand() {
-    if (!g_curDoc) {
+    Document* const doc = g_curDoc;
+    if (!doc) {
         Cmd_SetResult(0);
         return;
     }
     if (Block_HasTextBlock()) {
-        Cmd_SetResult(Idiom_AddSelection());
+        Cmd_SetResult(Idiom_AddSelection(doc));
         Block_End(0);
         return;
     }
-    Cmd_SetResult(Idiom_Expand(-1));
+    Cmd_SetResult(Idiom_Expand(*doc, -1));
 }
 
 }  // namespace

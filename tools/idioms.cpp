@@ -286,9 +286,9 @@ int Idiom_WriteFile(const IdiomEntry* table, int count, const std::string& path)
     return ok;
 }
 
-int Idiom_AddSelection() {
+int Idiom_AddSelection(const Document* doc) {
     IdiomEntry* t = Idiom_GetTable();
-    if (!t || !g_curDoc) return 0;
+    if (!t || !doc) return 0;
     const Selection sel = selection();
     if (sel.phrase.empty()) return 0;
     IdiomEntry fresh;
@@ -344,15 +344,15 @@ bool Idiom_FindKeyBeforeCaret(const Paragraph* para, std::int32_t caret, int* en
     return false;
 }
 
-int Idiom_Expand(int n) {
+int Idiom_Expand(Document& doc, int n) {
     IdiomEntry* t = Idiom_GetTable();
-    if (!t || !g_curDoc) return 0;
-    Paragraph* para = g_caret->para;
+    if (!t) return 0;
+    Paragraph* para = doc.caret.para;
     int index = n;
     int keyLength = 0;
-    std::int32_t start = g_caret->index;
+    std::int32_t start = doc.caret.index;
     if (n < 0 || n >= kIdiomDefaults) {
-        if (!Idiom_FindKeyBeforeCaret(para, g_caret->index, &index, &keyLength, &start)) return 0;
+        if (!Idiom_FindKeyBeforeCaret(para, doc.caret.index, &index, &keyLength, &start)) return 0;
     }
     if (!used(t[index])) return 0;
     Idiom_MoveToFront(index);

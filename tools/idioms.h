@@ -10,6 +10,8 @@
 
 #include "platform/hstring.h"
 
+struct Document;
+
 struct Paragraph;
 
 inline constexpr int kIdiomCount = 80;
@@ -35,11 +37,13 @@ IdiomEntry* Idiom_GetTable();
 void Idiom_Save();
 void Idiom_SetModified();
 bool Idiom_Modified();
-// Registers the block as an idiom; 1, or 0 when nothing was added.
-int Idiom_AddSelection();
-// Expands idiom n (0-39) at the caret, or for -1 or n >= 40 the idiom
-// whose key stands before the caret. 1 when one was expanded.
-int Idiom_Expand(int n);
+// Registers the block of `doc` (the current document; null when none is
+// open) as an idiom; 1, or 0 when nothing was added.
+int Idiom_AddSelection(const Document* doc);
+// Expands idiom n (0-39) at the caret of `doc` (the current document), or
+// for -1 or n >= 40 the idiom whose key stands before the caret. 1 when
+// one was expanded.
+int Idiom_Expand(Document& doc, int n);
 // The entry whose key ends at the caret (or one character before it):
 // its index, the key's length and where the key starts. False for none.
 bool Idiom_FindKeyBeforeCaret(const Paragraph* para, std::int32_t caret, int* entry, int* keyLength,

@@ -179,7 +179,7 @@ TEST_F(ExternalAppsTest, RunSavesTheDocumentAndPassesItsPathAsOneArgument) {
     set("Temp_DocFileType", "ASC/KS");
     ExtApp_Load();
 
-    ExtApp_Run(1);
+    ExtApp_Run(g_curDoc, 1);
     EXPECT_EQ(L20_GetError(), 0u);
     const std::string saved = file("my doc $(x) `id`.RTF");
     EXPECT_EQ(recorded(rec), (std::vector<std::string>{"/open", saved, "$(id); rm -rf ~", "-x"}));
@@ -191,11 +191,11 @@ TEST_F(ExternalAppsTest, RunSavesTheDocumentAndPassesItsPathAsOneArgument) {
     g_docInfo->hasFile = false;
     g_docInfo->path = "noname01.jwd";
     std::filesystem::remove(rec + ".out");
-    ExtApp_Run(1);
+    ExtApp_Run(g_curDoc, 1);
     EXPECT_EQ(recorded(rec), (std::vector<std::string>{"/open", L20_GetDir(kDirTemp) + "noname01.RTF",
                                                        "$(id); rm -rf ~", "-x"}));
 
-    ExtApp_Run(2);
+    ExtApp_Run(g_curDoc, 2);
     const std::string temp = L20_GetDir(kDirTemp) + "$$$JWD" + DlgFile_ExtFromCodeType("ASC/KS");
     EXPECT_EQ(recorded(file("temp recorder")), (std::vector<std::string>{temp}));
     EXPECT_TRUE(std::filesystem::exists(temp));
@@ -216,13 +216,13 @@ TEST_F(ExternalAppsTest, AFailedSaveOrStartIsAnErrorAndStartsNothing) {
     set("Garbage_Path", garbage);
     ExtApp_Load();
 
-    ExtApp_Run(1);
+    ExtApp_Run(g_curDoc, 1);
     EXPECT_NE(L20_GetError(), 0u);
     test::drainErrors();
-    ExtApp_Run(2);
+    ExtApp_Run(g_curDoc, 2);
     EXPECT_EQ(L20_GetError(), kErrFileNotFound);
     test::drainErrors();
-    ExtApp_Run(3);
+    ExtApp_Run(g_curDoc, 3);
     EXPECT_EQ(L20_GetError(), 0x20000008u);
     test::drainErrors();
     // Nothing started the recorder of the failed save.
