@@ -706,6 +706,12 @@ void RtfR_ParaWord(RtfReaderState& rr) {
         case 0:
             ps = Rtf_Base(rr).paraShape;
             s.pendingLineTwips = 0;
+            // \pard takes the paragraph back to the normal style too: the
+            // text after a heading is no heading.
+            if (s.style != 0) {
+                s.style = 0;
+                rr.hooks->selectStyle(0);
+            }
             break;
         case 1: {
             const std::int32_t n = param(rr);

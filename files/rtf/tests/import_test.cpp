@@ -967,6 +967,33 @@ TEST_F(RtfImportTest, AParagraphNearTheLimitOpensAsTheFirstParagraph) {
     EXPECT_EQ(paras[1], "b");
 }
 
+// \pard takes a paragraph back to the normal style; without it the style
+// goes on to the next paragraph, as RTF's paragraph words do.
+TEST_F(RtfImportTest, AParagraphResetTakesTheNormalStyle) {
+    struct Row {
+        const char* body;
+        std::vector<std::string> styles;
+    };
+    const Row rows[] = {
+        {"\\pard\\s1 Head\\par\\pard Body\\par\\pard\\plain More}", {"Heading", "", ""}},
+        {"\\pard\\s1 Head\\par Still\\par\\pard\\s1 Again}", {"Heading", "Heading", "Heading"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.body);
+        const auto paras =
+            open(std::string("{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1 Heading;}}") + row.body,
+                 "RTF");
+        ASSERT_GE(paras.size(), row.styles.size());
+        Paragraph* p = body();
+        for (std::size_t i = 0; i < row.styles.size(); ++i, p = p->next) {
+            if (row.styles[i].empty())
+                EXPECT_EQ(p->style, 0) << i;
+            else
+                EXPECT_STREQ(Style_Name(p->style), row.styles[i].c_str()) << i;
+        }
+    }
+}
+
 // A page break before a paragraph (\pagebb, as headings carry it) is a
 // break after the paragraph before it, none before the first, and nothing
 // in a style's definition: never an empty paragraph of its own.

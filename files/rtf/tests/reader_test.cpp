@@ -356,8 +356,9 @@ TEST_F(Reader, AStyleIsFoundByItsNumber) {
                    "\\pard\\s2 x\\par\\pard\\s5 y\\par\\pard\\s3 z}"),
               1);
     ASSERT_EQ(rec.styles.size(), 3u);
-    // The hook answers 1, 2, 3 for Normal, Quote and Heading.
-    EXPECT_EQ(rec.selected, (std::vector<std::int32_t>{3, 2, 0}));
+    // The hook answers 1, 2, 3 for Normal, Quote and Heading; each \pard
+    // after a styled paragraph goes back to the normal style first.
+    EXPECT_EQ(rec.selected, (std::vector<std::int32_t>{3, 0, 2, 0, 0}));
 }
 
 TEST_F(Reader, TabStopsTakeThePendingKind) {
