@@ -90,6 +90,9 @@ struct PrintDialogState {
     std::vector<std::string> printers;
     int optionWord = 0x7F;
     bool filling = false;  // the dialog sets its own fields
+    // The scales of one page a sheet, given back when several pages a
+    // sheet are given up.
+    int singleAcross = 100, singleDown = 100;
 };
 PrintDialogState g_dialog;
 
@@ -127,8 +130,22 @@ void showPagesPerSheet(HWND d) {
     g_dialog.filling = false;
 }
 
+void setScales(HWND d, int across, int down) {
+    g_dialog.filling = true;
+    SendDlgItemMessage(d, kScaleAcross, kSpinSetValue, static_cast<WPARAM>(across), 0);
+    SendDlgItemMessage(d, kScaleDown, kSpinSetValue, static_cast<WPARAM>(down), 0);
+    g_dialog.filling = false;
+}
+
+// While one page prints a sheet its scales are the ones to give back.
+void keepSingleScales(HWND d) {
+    g_dialog.singleAcross = spinValue(d, kScaleAcross);
+    g_dialog.singleDown = spinValue(d, kScaleDown);
+}
+
 // A count chosen from the list sets the scale that fits that many pages
-// on the sheet, and the pages-a-sheet box with it.
+// on the sheet, and the pages-a-sheet box with it; one page a sheet gives
+// back the scales it had.
 void choosePagesPerSheet(HWND d) {
     const int entry = dlg::selection(d, kPagesPerSheet);
     if (entry < 0 || entry >= static_cast<int>(std::size(kSheetCounts))) return;
@@ -136,13 +153,27 @@ void choosePagesPerSheet(HWND d) {
     std::int32_t w = 0, h = 0;
     pageExtent(rec, &w, &h);
     const int pages = kSheetCounts[entry];
-    const int scale =
-        Print_ScaleForCells(w, h, rec.sheetWidth, rec.sheetHeight, pages, rec.autoOrientation != 0);
+    if (IsDlgButtonChecked(d, kMergePages) != 1) keepSingleScales(d);
+    if (pages > 1) {
+        const int scale = Print_ScaleForCells(w, h, rec.sheetWidth, rec.sheetHeight, pages,
+                                              rec.autoOrientation != 0);
+        setScales(d, scale, scale);
+    } else {
+        setScales(d, g_dialog.singleAcross, g_dialog.singleDown);
+    }
     g_dialog.filling = true;
-    SendDlgItemMessage(d, kScaleAcross, kSpinSetValue, static_cast<WPARAM>(scale), 0);
-    SendDlgItemMessage(d, kScaleDown, kSpinSetValue, static_cast<WPARAM>(scale), 0);
     CheckDlgButton(d, kMergePages, pages > 1 ? 1 : 0);
     g_dialog.filling = false;
+    showPagesPerSheet(d);
+}
+
+// Ticking the box keeps the scales of one page a sheet; unticking it
+// gives them back, so a page no longer shares its sheet at a reduced size.
+void toggleMergePages(HWND d) {
+    if (IsDlgButtonChecked(d, kMergePages) == 1)
+        keepSingleScales(d);
+    else
+        setScales(d, g_dialog.singleAcross, g_dialog.singleDown);
     showPagesPerSheet(d);
 }
 
@@ -189,6 +220,12 @@ void initPrintDialog(HWND d, PrintSettingsRec* rec) {
               static_cast<int>(rec->scaleAcross));
     setupSpin(d, kScaleDown, static_cast<int>(kScaleMin), static_cast<int>(kScaleMax),
               static_cast<int>(rec->scaleDown));
+    // Saved with several pages a sheet, the scales are that sheet's: one
+    // page a sheet is at its actual size.
+    if (rec->options & kOptMergePages)
+        g_dialog.singleAcross = g_dialog.singleDown = 100;
+    else
+        keepSingleScales(d);
     for (int id : {RES_TEXT(40420), RES_TEXT(40421), RES_TEXT(40422)})
         addItem(d, kPageFilter, resText(id));
     SendDlgItemMessage(d, kPageFilter, kListSetSel, std::min<WPARAM>(rec->pageFilter, 2), 0);
@@ -274,7 +311,9 @@ LRESULT printProc(HWND d, UINT m, WPARAM w, LPARAM l) {
         if (g_dialog.filling) return 1;
         if (id == kPagesPerSheet && HIWORD(w) == CBN_SELCHANGE)
             choosePagesPerSheet(d);
-        else if (id == kScaleAcross || id == kScaleDown || id == kMergePages)
+        else if (id == kMergePages && HIWORD(w) == BN_CLICKED)
+            toggleMergePages(d);
+        else if (id == kScaleAcross || id == kScaleDown)
             showPagesPerSheet(d);
         updatePrintControls(d);
         return 1;

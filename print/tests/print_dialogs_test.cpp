@@ -149,6 +149,80 @@ TEST_F(PrintDialogsTest, PagesASheetSetTheScalesAndTheScalesShowThem) {
     EXPECT_EQ(rec.options & kOptMergePages, 0u);
 }
 
+// Giving up several pages a sheet, by the box or by the list, gives the
+// page back the scales it had on a sheet of its own (the actual size when
+// the record was saved with several pages a sheet), and the record the job
+// prints from says so.
+TEST_F(PrintDialogsTest, UntickingPagesASheetGivesTheScalesBack) {
+    struct Case {
+        const char* name;
+        int savedScale;
+        bool savedMerged;
+        bool byList;  // back to one page a sheet by the list, else by the box
+        int expected;
+    };
+    static const Case cases[] = {
+        {"own scale, box", 90, false, false, 90},
+        {"own scale, list", 90, false, true, 90},
+        {"saved merged, box", 70, true, false, 100},
+        {"saved merged, list", 70, true, true, 100},
+    };
+    static const Case* current = nullptr;
+    for (const Case& c : cases) {
+        current = &c;
+        PrintSettingsRec rec = Print_InitialSettings();
+        rec.sheetWidth = 14882;
+        rec.sheetHeight = 21047;
+        rec.scaleAcross = rec.scaleDown = static_cast<std::uint32_t>(c.savedScale);
+        rec.options = c.savedMerged ? kOptMergePages : 0;
+        Print_SetText(rec.outputFile, "/tmp/scales.pdf");
+        L20_SetDialogHook([](DialogDriver& d) {
+            const Case& c = *current;
+            if (!c.savedMerged) {
+                EXPECT_TRUE(d.select(1132, 1)) << c.name;
+                EXPECT_EQ(d.spinValue(1122), 70) << c.name;
+            }
+            // Four pages a sheet on the way changes nothing of what is kept.
+            EXPECT_TRUE(d.select(1132, 2)) << c.name;
+            EXPECT_EQ(d.checkState(1126), 1) << c.name;
+            if (c.byList)
+                EXPECT_TRUE(d.select(1132, 0)) << c.name;
+            else
+                EXPECT_TRUE(d.setCheck(1126, 0)) << c.name;
+            EXPECT_EQ(d.checkState(1126), 0) << c.name;
+            EXPECT_EQ(d.spinValue(1122), c.expected) << c.name;
+            EXPECT_EQ(d.spinValue(1123), c.expected) << c.name;
+            EXPECT_EQ(d.selection(1132), 0) << c.name;
+            EXPECT_TRUE(d.click(IDOK));
+        });
+        ASSERT_EQ(Dlg20_PrintDialog(g_curDoc, &rec, "Print", 0x7F), 1) << c.name;
+        EXPECT_EQ(rec.options & kOptMergePages, 0u) << c.name;
+        EXPECT_EQ(rec.scaleAcross, static_cast<std::uint32_t>(c.expected)) << c.name;
+        EXPECT_EQ(rec.scaleDown, static_cast<std::uint32_t>(c.expected)) << c.name;
+    }
+    // A scale typed on a sheet of its own is the one kept when the box is
+    // ticked by hand.
+    PrintSettingsRec rec = Print_InitialSettings();
+    rec.sheetWidth = 14882;
+    rec.sheetHeight = 21047;
+    Print_SetText(rec.outputFile, "/tmp/scales.pdf");
+    L20_SetDialogHook([](DialogDriver& d) {
+        EXPECT_TRUE(d.setSpin(1122, 80));
+        EXPECT_TRUE(d.setSpin(1123, 85));
+        EXPECT_TRUE(d.setCheck(1126, 1));
+        EXPECT_TRUE(d.setSpin(1122, 50));
+        EXPECT_TRUE(d.setSpin(1123, 50));
+        EXPECT_EQ(d.selection(1132), 2);
+        EXPECT_TRUE(d.setCheck(1126, 0));
+        EXPECT_EQ(d.spinValue(1122), 80);
+        EXPECT_EQ(d.spinValue(1123), 85);
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    ASSERT_EQ(Dlg20_PrintDialog(g_curDoc, &rec, "Print", 0x7F), 1);
+    EXPECT_EQ(rec.scaleAcross, 80u);
+    EXPECT_EQ(rec.scaleDown, 85u);
+}
+
 MultiPrintRecord listOf(const std::vector<std::pair<std::string, int>>& entries) {
     MultiPrintRecord list;
     std::memset(&list, 0, sizeof list);
