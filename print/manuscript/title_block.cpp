@@ -39,21 +39,21 @@ std::string trimRight(std::string s) {
 
 // One line of the block: its text at the caret, the paragraph split after
 // it, the alignment given to it.
-void insertLine(const std::string& utf8, std::int32_t align) {
-    Paragraph* line = g_caret->para;
+void insertLine(Document& doc, const std::string& utf8, std::int32_t align) {
+    Paragraph* line = doc.caret.para;
     const HString text = Code_Utf8ToHStr(utf8);
     if (!text.empty()) {
         InsertTextRunParams run;
         run.text = text.data();
         run.length = static_cast<std::int32_t>(text.size());
-        const std::int32_t at = g_caret->index;
+        const std::int32_t at = doc.caret.index;
         Cmd_Execute(kActInsertRun, 4, &run, 0);
         Caret_DoSetPos(line, at + static_cast<std::int32_t>(text.size()));
     }
-    const std::int32_t mode = g_edit->typingMode;
-    g_edit->typingMode = 1;  // insert: the paragraph splits at the caret
+    const std::int32_t mode = doc.edit.typingMode;
+    doc.edit.typingMode = 1;  // insert: the paragraph splits at the caret
     Cmd_Execute(kActBreakPara, 15, nullptr, 0);
-    g_edit->typingMode = mode;
+    doc.edit.typingMode = mode;
     if (align) {
         Caret_DoSetPos(line, 0);
         ParaShape_ApplyOne(align);
@@ -62,12 +62,13 @@ void insertLine(const std::string& utf8, std::int32_t align) {
 }
 
 struct TitleDialog {
+    const Document* doc = nullptr;  // the document the block goes into
     WgjTitleTexts texts;
 };
 TitleDialog* g_title = nullptr;
 
-std::string summaryTitle() {
-    const HChar* f = g_docInfo->summary[0];
+std::string summaryTitle(const Document& doc) {
+    const HChar* f = doc.info.summary[0];
     std::size_t n = 0;
     while (n < kSummaryUnits && f[n]) ++n;
     return Code_HStrToUtf8(HStringView(f, n));
@@ -78,7 +79,7 @@ void initTitle(HWND d) {
     dlg::select(d, kGenre, 0);
     for (int id : {kGenre, kTitle, kSubtitle, kAffiliation, kName})
         SendDlgItemMessage(d, id, id == kGenre ? kComboLimitText : kEditLimitText, kTextLimit, 0);
-    SetDlgItemText(d, kTitle, summaryTitle().c_str());
+    SetDlgItemText(d, kTitle, summaryTitle(*g_title->doc).c_str());
     SetDlgItemText(d, kAffiliation, UserInfo_Get(1).c_str());
     SetDlgItemText(d, kName, UserInfo_Get(0).c_str());
     SetFocus(GetDlgItem(d, kGenre));
@@ -118,12 +119,14 @@ void actTitle() {
         Cmd_SetResult(0);
         return;
     }
+    Document& doc = *g_curDoc;
     TitleDialog state;
+    state.doc = &doc;
     TitleDialog* outer = g_title;
     g_title = &state;
     const int answer = Dlg_RunModal(kTemplate, nullptr, &titleProc, nullptr);
     g_title = outer;
-    Cmd_SetResult(answer == 0 ? Wgj_InsertTitle(state.texts) : 0);
+    Cmd_SetResult(answer == 0 ? Wgj_InsertTitle(doc, state.texts) : 0);
 }
 
 void actQuote() {
@@ -149,26 +152,25 @@ std::string Wgj_WrapGenre(std::string genre, const std::string& noGenre) {
     return genre;
 }
 
-int Wgj_InsertTitle(const WgjTitleTexts& texts) {
-    if (!g_curDoc) return 0;
+int Wgj_InsertTitle(Document& doc, const WgjTitleTexts& texts) {
     Doc_SubEditLeave(0);
-    Caret_DoSetPos(g_docInfo->body, 0);
+    Caret_DoSetPos(doc.info.body, 0);
     const std::string genre = trimRight(texts.genre), title = trimRight(texts.title);
     const std::string subtitle = trimRight(texts.subtitle);
     const std::string affiliation = trimRight(texts.affiliation), name = trimRight(texts.name);
     bool any = false;
     const auto line = [&](const std::string& text, std::int32_t align) {
         if (text.empty()) return;
-        insertLine(text, align);
+        insertLine(doc, text, align);
         any = true;
     };
     line(genre, kAlignGenre);
     line(title, kAlignTitle);
     line(subtitle, kAlignName);
     line(affiliation, kAlignName);
-    if (subtitle.empty() && affiliation.empty()) insertLine({}, 0);
+    if (subtitle.empty() && affiliation.empty()) insertLine(doc, {}, 0);
     line(name, kAlignName);
-    if (any) insertLine({}, 0);
+    if (any) insertLine(doc, {}, 0);
     return 1;
 }
 

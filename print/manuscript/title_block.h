@@ -8,6 +8,8 @@
 
 #include "platform/hstring.h"
 
+struct Document;
+
 // The five heading texts, as typed (at most 38 characters each).
 struct WgjTitleTexts {
     std::string genre, title, subtitle, affiliation, name;
@@ -16,8 +18,9 @@ struct WgjTitleTexts {
 // The genre as inserted: empty for "no genre", else without blanks at
 // either end and in "<" and ">".
 std::string Wgj_WrapGenre(std::string genre, const std::string& noGenre);
-// Inserts the title block at the start of the body; 1 when done.
-int Wgj_InsertTitle(const WgjTitleTexts& texts);
+// Inserts the title block at the start of the document's body (the
+// current document, which the actions it runs edit); 1 when done.
+int Wgj_InsertTitle(Document& doc, const WgjTitleTexts& texts);
 // Inserts the quotation field at the caret, with an initial text or none.
 int Wgj_InsertQuoteField(const HString* initialText, HStringView fieldName);
 // Actions 513 (the title dialog) and 514 (the quotation field).

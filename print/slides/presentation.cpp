@@ -209,9 +209,9 @@ int Slide_ResetSettings(Document* doc) {
 
 // --- Block 4 ---------------------------------------------------------------------------------------
 
-int Slide_WriteSettings(std::vector<std::uint8_t>* block) {
-    if (!g_curDoc || !block) return 0;
-    PresentationRec rec = Slide_Get(*g_curDoc);
+int Slide_WriteSettings(Document& doc, std::vector<std::uint8_t>* block) {
+    if (!block) return 0;
+    PresentationRec rec = Slide_Get(doc);
     std::string picture;
     if (Slide_HasEmbeddedPicture(rec)) {
         const std::string path = Pic_TempPath(Slide_PictureName(rec));
@@ -225,7 +225,7 @@ int Slide_WriteSettings(std::vector<std::uint8_t>* block) {
             // The document keeps its settings; only the picture is lost,
             // and the save tells how many pictures were.
             dropPicture(&rec);
-            Slide_Set(*g_curDoc, rec);
+            Slide_Set(doc, rec);
             picture.clear();
             Pic_CountMissingAtSave();
         } else if (picture.size() > 0xFFFFFFFFu - kPresentationStoredBytes - 4) {
@@ -244,8 +244,7 @@ int Slide_WriteSettings(std::vector<std::uint8_t>* block) {
     return 1;
 }
 
-int Slide_ReadSettings(std::span<const std::uint8_t> block) {
-    if (!g_curDoc) return 0;
+int Slide_ReadSettings(Document& doc, std::span<const std::uint8_t> block) {
     std::array<std::uint8_t, kPresentationBytes> bytes{};
     const std::size_t n = std::min(block.size(), kPresentationStoredBytes);
     std::copy_n(block.begin(), n, bytes.begin());
@@ -271,10 +270,10 @@ int Slide_ReadSettings(std::span<const std::uint8_t> block) {
             Slide_SetPictureName(&rec, made);
         }
     }
-    const PresentationRec old = Slide_Get(*g_curDoc);
+    const PresentationRec old = Slide_Get(doc);
     if (Slide_HasEmbeddedPicture(old)) Pic_DeleteTempFile(Slide_PictureName(old));
-    Slide_Set(*g_curDoc, rec);
-    g_curDoc->extra.presentationWord = 0;
+    Slide_Set(doc, rec);
+    doc.extra.presentationWord = 0;
     return 1;
 }
 
@@ -288,11 +287,17 @@ class SlidesForModel final : public ModelPrint {
 };
 SlidesForModel g_slidesForModel;
 
+// The native format's writer and reader ask about the current document:
+// the entry point of block 4.
 class SlidesForFiles final : public SlideSettings {
   public:
     bool ownsBlock() override { return true; }
-    int write(std::vector<std::uint8_t>* block) override { return Slide_WriteSettings(block); }
-    int read(std::span<const std::uint8_t> block) override { return Slide_ReadSettings(block); }
+    int write(std::vector<std::uint8_t>* block) override {
+        return g_curDoc ? Slide_WriteSettings(*g_curDoc, block) : 0;
+    }
+    int read(std::span<const std::uint8_t> block) override {
+        return g_curDoc ? Slide_ReadSettings(*g_curDoc, block) : 0;
+    }
 };
 SlidesForFiles g_slidesForFiles;
 

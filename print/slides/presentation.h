@@ -73,16 +73,16 @@ PresentationRec Slide_RecordFromRow(int row, std::int32_t penWidth, std::int32_t
 // gives it the default record; 1.
 int Slide_ResetSettings(Document* doc);
 
-// Trailing block 4 of the current document, without its id and length:
+// Trailing block 4 of the document, without its id and length:
 // the record's stored bytes, then the picture's length and bytes when it
 // is kept with the document. A picture whose file is gone is left out
 // (the record then names no picture) and counted among the pictures the
 // save could not keep. 1, or 0 when the picture's file cannot be read.
-int Slide_WriteSettings(std::vector<std::uint8_t>* block);
-// Reads block 4 into the current document: a picture travelling with it
+int Slide_WriteSettings(Document& doc, std::vector<std::uint8_t>* block);
+// Reads block 4 into the document: a picture travelling with it
 // becomes a new temporary file. 1, or 0 (with the pending error) when the
 // block is damaged: a picture length past the block's end is refused.
-int Slide_ReadSettings(std::span<const std::uint8_t> block);
+int Slide_ReadSettings(Document& doc, std::span<const std::uint8_t> block);
 
 // Installs what the document model and the native format ask of the slide
 // settings (a new document's record, block 4).

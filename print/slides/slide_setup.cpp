@@ -328,29 +328,30 @@ LRESULT setupProc(HWND d, UINT m, WPARAM w, LPARAM l) {
 
 // The document takes the record; a picture kept with it gets a file of
 // the document's own, and the one it had before goes.
-void applyToDocument(const PresentationParam& param) {
+void applyToDocument(Document& doc, const PresentationParam& param) {
     PresentationRec next = Slide_FromBytes(param.record);
-    const PresentationRec old = Slide_Get(*g_curDoc);
+    const PresentationRec old = Slide_Get(doc);
     const std::string oldName = Slide_HasEmbeddedPicture(old) ? Slide_PictureName(old) : "";
     if (Slide_HasEmbeddedPicture(next) && Slide_PictureName(next) != oldName)
         ownPictureCopy(&next, Pic_TempPath(Slide_PictureName(next)));
     if (!oldName.empty() && (!Slide_HasEmbeddedPicture(next) || Slide_PictureName(next) != oldName))
         Pic_DeleteTempFile(oldName);
-    Slide_Set(*g_curDoc, next);
-    g_curDoc->extra.presentationWord = param.extra;
+    Slide_Set(doc, next);
+    doc.extra.presentationWord = param.extra;
     Edit_SetModifiedState(0);
 }
 
 void actSetup() {
     auto* param = static_cast<PresentationParam*>(Cmd_GetParam());
     const int flags = Cmd_GetFlags();
-    if (!param || !g_curDoc) {
+    Document* const doc = g_curDoc;
+    if (!param || !doc) {
         Cmd_SetResult(0);
         return;
     }
     if (flags & kPhaseDefaults) {
-        param->record = g_curDoc->extra.presentation;
-        param->extra = static_cast<std::uint8_t>(g_curDoc->extra.presentationWord);
+        param->record = doc->extra.presentation;
+        param->extra = static_cast<std::uint8_t>(doc->extra.presentationWord);
     }
     int answer = kSetupOk;
     if (flags & kPhaseDialog) {
@@ -360,7 +361,7 @@ void actSetup() {
             return;
         }
     }
-    if (flags & kPhasePerform) applyToDocument(*param);
+    if (flags & kPhasePerform) applyToDocument(*doc, *param);
     Cmd_SetResult(1);
     if (answer == kSetupShow) Cmd_Execute(kActShow, kPhasePerform, nullptr, 0);
 }

@@ -164,7 +164,7 @@ TEST_F(PresentationTest, AShortBlockLoadsTheBytesPresentAndLeavesTheRestZero) {
     ByteWriter w;
     w.u32(7);    // preset
     w.u32(200);  // pen width; nothing more
-    ASSERT_EQ(Slide_ReadSettings(w.bytes()), 1);
+    ASSERT_EQ(Slide_ReadSettings(*g_curDoc, w.bytes()), 1);
     const PresentationRec rec = Slide_Get(*g_curDoc);
     EXPECT_EQ(rec.backgroundPreset, 7);
     EXPECT_EQ(rec.penWidth, 200);
@@ -186,7 +186,7 @@ TEST_F(PresentationTest, AStoredNamesExtensionNeverLeavesTheTemporaryFolder) {
         w.u32(3);
         w.put("abc", 3);
         block.insert(block.end(), w.bytes().begin(), w.bytes().end());
-        ASSERT_EQ(Slide_ReadSettings(block), 1) << stored;
+        ASSERT_EQ(Slide_ReadSettings(*g_curDoc, block), 1) << stored;
         const std::string name = Slide_PictureName(Slide_Get(*g_curDoc));
         EXPECT_EQ(Pic_IsTempName(name), 1) << stored << " -> " << name;
         EXPECT_TRUE(std::all_of(name.begin(), name.end(), [](char c) {

@@ -520,7 +520,7 @@ TEST_F(ManuscriptLabelsPrintTest, TheTitleBlockOpensTheDocumentAligned) {
         // Each case in a document of its own with one body paragraph.
         ASSERT_EQ(Doc_NewWindow(nullptr, 0), 1);
         writeParagraphs({"본문"});
-        ASSERT_EQ(Wgj_InsertTitle(c.texts), 1);
+        ASSERT_EQ(Wgj_InsertTitle(*g_curDoc, c.texts), 1);
         const Paragraph* p = g_docInfo->body;
         for (const auto& [text, align] : c.paras) {
             const HString u(Para_Text(p), Para_Text(p) + p->length - 1);
