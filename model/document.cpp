@@ -118,22 +118,36 @@ void freeFieldNames(Document* doc) {
     doc->extra.fieldNames.clear();
 }
 
+// A new document's view: that of the document it is made from, or the one
+// kept in the saved configuration. Page view, zoom and the status units
+// come along with the options, so that a new window looks like the one
+// the user was in.
 void applyViewSettings(Document* doc, const Document* templ) {
-    if (templ && templ != doc) {
+    if (templ == doc) return;  // re-initialised from itself: keeps its settings
+    if (templ) {
         doc->view.displayFlags = templ->view.displayFlags;
+        doc->view.markDisplay = templ->view.markDisplay;
         doc->view.options = templ->view.options;
+        doc->view.pageView = templ->view.pageView;
+        doc->view.zoom = templ->view.zoom;
         doc->edit.options = templ->edit.options;
+        doc->edit.positionUnit = templ->edit.positionUnit;
+        doc->edit.showLineColumn = templ->edit.showLineColumn;
         std::copy(std::begin(templ->screen.margins), std::end(templ->screen.margins),
                   doc->screen.margins);
         std::copy(std::begin(templ->extra.viewDefaults), std::end(templ->extra.viewDefaults),
                   doc->extra.viewDefaults);
         return;
     }
-    if (templ == doc) return;  // re-initialised from itself: keeps its settings
     const ViewDefaults d = g_modelShell->viewDefaults();
     doc->view.displayFlags = d.displayFlags;
+    doc->view.markDisplay = d.markDisplay;
     doc->view.options = d.viewOptions;
+    doc->view.pageView = d.pageView;
+    doc->view.zoom = ZoomRec{d.zoomMode, d.zoomPercent, {d.zoomColumns, d.zoomRows}};
     doc->edit.options = d.editOptions;
+    doc->edit.positionUnit = d.positionUnit;
+    doc->edit.showLineColumn = d.showLineColumn;
     std::copy(std::begin(d.margins), std::end(d.margins), doc->screen.margins);
     std::copy(std::begin(d.viewDefaults), std::end(d.viewDefaults), doc->extra.viewDefaults);
 }

@@ -226,6 +226,7 @@ enum ScrollFlag : std::uint32_t {
 
 inline constexpr std::uint32_t kDisplayControlMarks = 0x04;
 inline constexpr std::uint32_t kViewInputOption = 0x01;
+inline constexpr std::uint32_t kViewGuideLines = 0x02;
 
 // --- The screen --------------------------------------------------------------
 

@@ -11,13 +11,22 @@
 
 #include "platform/wiring.h"
 
-// The view settings of a new document taken from the saved configuration.
+// The view settings of a new document taken from the saved configuration:
+// the words of the view and edit state as a document holds them.
 struct ViewDefaults {
     std::uint32_t displayFlags = 0;
     std::uint32_t viewOptions = 0;
     std::uint32_t editOptions = 0;
     std::int32_t margins[4] = {};
     std::int32_t viewDefaults[6] = {};
+    std::int32_t markDisplay = 0;
+    bool pageView = false;
+    std::int32_t zoomMode = 3;  // by percent
+    std::int32_t zoomPercent = 100;
+    std::int32_t zoomColumns = 0;
+    std::int32_t zoomRows = 0;
+    std::int32_t positionUnit = 0;
+    std::int32_t showLineColumn = 0;
 };
 
 class ModelShell {

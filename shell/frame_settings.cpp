@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "model/document.h"
+#include "objects/drawing/drawing_tools.h"
 #include "platform/ini_access.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/help.h"
@@ -137,16 +138,67 @@ void MainWnd_SaveBarState(const char* name, const ToolbarState& state) {
                        pair(state.floatX, state.floatY).c_str(), kIni);
 }
 
+namespace {
+
+// The view's option bits and the mark bit that also shows control codes.
+constexpr std::uint32_t kGuideLines = 0x02, kPicturesHidden = 0x04;
+constexpr std::int32_t kMarkControlCodes = 0x04;
+
+// The drawing grid's six values as the settings keep them, in the
+// document's order (mode, spacings, shown, snap distances).
+std::array<std::int32_t EnvConfig::*, kGridValues> gridKeys() {
+    return {&EnvConfig::snaptogrid, &EnvConfig::gridstepx, &EnvConfig::gridstepy,
+            &EnvConfig::showgrid,   &EnvConfig::gridfreqx, &EnvConfig::gridfreqy};
+}
+
+}  // namespace
+
 void MainWnd_CaptureViewSettings() {
-    if (!g_curDoc || !g_view) return;
     EnvConfig& cfg = Config_Current();
+    // The grid last set up is the one new documents take, with or without
+    // a document open.
+    const auto grid = DrawObj_GridDefaults();
+    const auto keys = gridKeys();
+    for (std::size_t i = 0; i < keys.size(); ++i) cfg.*keys[i] = grid[i];
+    if (!g_curDoc || !g_view) return;
     cfg.EtcPageView = g_view->pageView ? 1 : 0;
-    cfg.EtcShowPic = (g_view->options & 0x04) ? 0 : 1;
-    cfg.EtcShowMark = g_view->markDisplay != 0 ? 1 : 0;
+    cfg.EtcShowPic = (g_view->options & kPicturesHidden) ? 0 : 1;
+    cfg.EtcShowTblGridLine = (g_view->options & kGuideLines) ? 1 : 0;
+    cfg.EtcShowMark = static_cast<std::uint8_t>(g_view->markDisplay);
+    cfg.RulerUnit = g_edit->positionUnit;
+    cfg.EtcCharStatusLine = g_edit->showLineColumn ? 1 : 0;
     cfg.ZoomType = g_view->zoom.mode;
     cfg.ZoomRatio = g_view->zoom.percent;
     cfg.ZoomNCol = std::max(g_view->zoom.extra[0], 1);
     cfg.ZoomNRow = std::max(g_view->zoom.extra[1], 1);
+}
+
+void MainWnd_LoadGridDefaults() {
+    const EnvConfig& cfg = Config_Current();
+    const auto grid = DrawObj_GridDefaults();
+    const auto keys = gridKeys();
+    for (std::size_t i = 0; i < keys.size(); ++i) grid[i] = cfg.*keys[i];
+}
+
+ViewDefaults MainWnd_NewDocumentView() {
+    const EnvConfig& cfg = Config_Current();
+    ViewDefaults d;
+    d.markDisplay = cfg.EtcShowMark;
+    // Control codes are measured by the display flag and drawn by the mark
+    // word: the two go together.
+    if (d.markDisplay & kMarkControlCodes) d.displayFlags |= kDisplayControlMarks;
+    if (!cfg.EtcShowPic) d.viewOptions |= kPicturesHidden;
+    if (cfg.EtcShowTblGridLine) d.viewOptions |= kGuideLines;
+    d.pageView = cfg.EtcPageView != 0;
+    d.zoomMode = cfg.ZoomType;
+    d.zoomPercent = cfg.ZoomRatio;
+    d.zoomColumns = cfg.ZoomNCol;
+    d.zoomRows = cfg.ZoomNRow;
+    d.positionUnit = cfg.RulerUnit;
+    d.showLineColumn = cfg.EtcCharStatusLine != 0 ? 1 : 0;
+    const auto grid = DrawObj_GridDefaults();
+    std::copy(grid.begin(), grid.end(), std::begin(d.viewDefaults));
+    return d;
 }
 
 int MainWnd_SaveSettings() {

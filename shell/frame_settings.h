@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "model/shell_link.h"
+
 inline constexpr const char* kFrameSection = "Frame";
 
 // The children every document window shows ("DCView").
@@ -80,8 +82,13 @@ int MainWnd_LoadSettings();
 int MainWnd_SaveSettings();
 void MainWnd_SaveBarState(const char* name, const ToolbarState& state);
 int MainWnd_LoadBarState(const char* name, ToolbarState& state);
-// The next new document starts with the view the user left.
+// The next new document starts with the view the user left: the current
+// document's view and the drawing grid last set up go into the settings.
 void MainWnd_CaptureViewSettings();
+// The view a new document made from no other takes from the settings.
+ViewDefaults MainWnd_NewDocumentView();
+// The drawing grid new documents start with, from the settings (start-up).
+void MainWnd_LoadGridDefaults();
 int MainWnd_LoadFramePos(int* x, int* y);
 void MainWnd_SaveFramePos(int x, int y);
 // The language of the system's interface, from the locale.

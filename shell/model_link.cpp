@@ -2,16 +2,15 @@
 // their titles, the view split, the Window menu's list, the model's
 // questions in the question box, whether input waits, and the fatal error.
 #include <algorithm>
-#include <iterator>
 
 #include "model/shell_link.h"
-#include "objects/drawing/drawing_tools.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window.h"
 #include "shell/doc_window.h"
 #include "shell/fatal_exit.h"
+#include "shell/frame_settings.h"
 #include "shell/menus.h"
 #include "shell/message_loop.h"
 #include "shell/startup.h"
@@ -22,13 +21,7 @@ class ShellForModel final : public ModelShell {
   public:
     void showFatalError(std::string_view message) override { App_ReportFatal(message); }
     int isInputPending() override { return App_IsInputPending(); }
-    // New documents take the drawing grid last set up.
-    ViewDefaults viewDefaults() override {
-        ViewDefaults d;
-        const auto grid = DrawObj_GridDefaults();
-        std::copy(grid.begin(), grid.end(), std::begin(d.viewDefaults));
-        return d;
-    }
+    ViewDefaults viewDefaults() override { return MainWnd_NewDocumentView(); }
     void* createDocWindow(const std::string& title) override { return DocWnd_CreateWindow(title); }
     void setDocWindowTitle(void* window, const std::string& title) override {
         DocWnd_SetCaption(static_cast<HWND>(window), title);

@@ -329,6 +329,7 @@ int App_Init(std::span<const std::string> argv) {
     std::srand(static_cast<unsigned>(GetTickCount()));
     const int argIndex = App_ParseCommandLine(argv);
     DocFile_ApplyConfigDefaults();
+    MainWnd_LoadGridDefaults();
     const std::string tempDir = L20_GetDir(kDirTemp);
     if (!L20_DirExists(tempDir.c_str())) {
         // When the folder could not be made, the error names where it was tried.

@@ -2,6 +2,7 @@
 #include "shell/table_settings.h"
 
 #include "dialogs/table_dialogs.h"
+#include "model/document.h"
 #include "objects/tables/table_config.h"
 #include "objects/tables/table_install.h"
 #include "platform/ini_access.h"
@@ -19,7 +20,7 @@ class ShellTableSettings final : public TableSettings {
     bool vCenterInTable() override { return Config_Current().VCenterInTable != 0; }
     bool skipTables() override { return Config_Current().EtcSkipTbl != 0; }
     std::int32_t guideColour() override { return Config_Current().HiColor1; }
-    bool showGuides() override { return Config_Current().EtcShowTblGridLine != 0; }
+    bool showGuides() override { return App_ShowTableGuides(); }
     bool dragToCreateFrame() override { return Config_Current().DragToCreateFrame != 0; }
     std::int32_t frameObjectAnchor() override { return Config_Current().DefaultFrameObjectAnchor; }
     std::int32_t drawingObjectAnchor() override {
@@ -69,6 +70,12 @@ class ShellTableSettings final : public TableSettings {
 ShellTableSettings g_settings;
 
 }  // namespace
+
+// The guide lines are an option of the view being drawn; the setting only
+// gives new documents theirs.
+bool App_ShowTableGuides() {
+    return g_view && (g_view->options & kViewGuideLines) != 0;
+}
 
 void App_InstallTables() {
     g_tableSettings.install(&g_settings);

@@ -194,7 +194,9 @@ class DesktopPagesTest : public FrameTest {
         return digit == std::string::npos ? -1 : std::atoi(page.c_str() + digit);
     }
     static int statusMillimetres() {
+        // Millimetres, whatever units a new document starts with.
         g_edit->positionUnit = 0;
+        g_edit->showLineColumn = 0;
         StatusInfo status;
         View_BuildStatus(&status);
         return std::atoi(status.vertical);

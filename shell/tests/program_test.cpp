@@ -13,7 +13,8 @@
 // - a part not built yet, named as the menu shows it in either language,
 //   and every menu item either working or naming what is missing;
 // - Insert > Table from its two-stroke key and from the menu;
-// - a keyboard macro recorded, stopped by its key and played three times.
+// - a keyboard macro recorded, stopped by its key and played three times;
+// - the view left at exit, taken by the next run's new documents.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,6 +62,7 @@
 #include "shell/menus.h"
 #include "shell/message_loop.h"
 #include "shell/startup.h"
+#include "shell/table_settings.h"
 #include "shell/tests/window_driver.h"
 
 // ---- Counting the program's live allocations ------------------------------------------------
@@ -863,6 +865,89 @@ void typeADateFromTheCalendar() {
 TEST_F(ProgramTest, TheCalendarTypesTheChosenDayAtTheCaret) {
     EXPECT_EXIT(runProgram({"/q"}, &typeADateFromTheCalendar), ExitedWithCode(0),
                 "report:\ndialog 721 December 2026\ntyped: December 1, 2026\nafter cancel: December 1, 2026\nexit: 0\nend");
+}
+
+// ---- The view a new document starts with ---------------------------------------------------
+
+// A document's view as the user sees it: page view, zoom, what is shown,
+// the status line's unit and the drawing grid.
+std::string viewOf(const Document* doc) {
+    const ViewState& v = doc->view;
+    std::string out = std::string("page ") + (v.pageView ? "on" : "off") + ", zoom " +
+                      std::to_string(v.zoom.mode) + "/" + std::to_string(v.zoom.percent) +
+                      ", pictures " + ((v.options & 0x04) ? "hidden" : "shown") + ", guides " +
+                      ((v.options & kViewGuideLines) ? "on" : "off") + ", marks " +
+                      std::to_string(v.markDisplay) + ", unit " +
+                      std::to_string(doc->edit.positionUnit) + ", lines and columns " +
+                      std::to_string(doc->edit.showLineColumn) + ", grid";
+    for (const std::int32_t g : doc->extra.viewDefaults) out += " " + std::to_string(g);
+    return out;
+}
+
+void reportNewDocuments() {
+    settle();
+    for (int i = 0; i < g_docWinList.count; ++i)
+        report("view: " + viewOf(g_docWinList.recs[i].doc));
+}
+
+// The user changes the view from the menus and the dialogs and quits.
+void changeTheView() {
+    reportNewDocuments();
+    HWND frame = FindWindow("FClass", nullptr);
+    L20_SetDialogHook([](DialogDriver& d) {
+        switch (d.templateId()) {
+            case 544:  // View > Zoom: 200 %
+                check(d.click(1007) && d.click(IDOK), "the zoom dialog takes 200 %");
+                break;
+            case 556:  // the ruler set-up: inches, the status line by position
+                check(d.select(1001, 1) && d.setCheck(1002, 0) && d.click(IDOK),
+                      "the ruler set-up takes inches");
+                break;
+            case 654:  // the grid: snap always, shown
+                check(d.click(1004) && d.setCheck(1015, 1) && d.click(IDOK),
+                      "the grid set-up takes its values");
+                break;
+            default:
+                check(false, "an unexpected dialog " + std::to_string(d.templateId()));
+                d.click(IDCANCEL);
+        }
+    });
+    for (const int id : {1076, 17113, 17114, 1084, 17110, 17122, 17132})
+        SendMessage(frame, WM_COMMAND, static_cast<WPARAM>(id), 0);
+    L20_SetDialogHook({});
+    reportNewDocuments();
+    // Tables draw their borderless sides as the view's guide lines say.
+    report(std::string("table guides ") + (App_ShowTableGuides() ? "drawn" : "not drawn"));
+}
+
+// The next run's first document, and one made from it with File > New.
+void reportTheViewAndANewWindow() {
+    reportNewDocuments();
+    // The current document's view goes to the window made from it.
+    SendMessage(FindWindow("FClass", nullptr), WM_COMMAND, 1076, 0);   // page view off
+    SendMessage(FindWindow("FClass", nullptr), WM_COMMAND, 10010, 0);  // File > New
+    reportNewDocuments();
+}
+
+TEST_F(ProgramTest, ANewDocumentStartsWithTheViewTheUserLeftAtTheLastExit) {
+    // Each run is a process of its own; both keep their settings in one home.
+    if (const char* home = std::getenv("JW_TEST_RUN_HOME"))
+        home_.setEnv("HOME", std::string(home));
+    else
+        home_.setEnv("JW_TEST_RUN_HOME", home_.home());
+    const std::string firstStart =
+        "view: page off, zoom 4/100, pictures shown, guides off, marks 0, unit 0, lines and "
+        "columns 1, grid 0 355 355 0 142 142\n";
+    const std::string changed =
+        "view: page on, zoom 4/200, pictures hidden, guides on, marks 1, unit 1, lines and "
+        "columns 0, grid 2 355 355 1 142 142\n";
+    EXPECT_EXIT(runProgram({"/q"}, &changeTheView), ExitedWithCode(0),
+                "report:\n" + firstStart + changed + "table guides drawn\nexit: 0\nend");
+    const std::string pageOff =
+        "view: page off, zoom 4/200, pictures hidden, guides on, marks 1, unit 1, lines and "
+        "columns 0, grid 2 355 355 1 142 142\n";
+    EXPECT_EXIT(runProgram({"/q"}, &reportTheViewAndANewWindow), ExitedWithCode(0),
+                "report:\n" + changed + pageOff + pageOff + "exit: 0\nend");
 }
 
 }  // namespace

@@ -354,7 +354,11 @@ TEST_F(RulerWindowTest, TheSetUpChangesTheUnitOfRulersAndStatusLine) {
         ++opened;
         EXPECT_EQ(d.templateId(), 556);
         EXPECT_EQ(d.selection(1001), 0);
+        // A new document counts lines and columns, as the settings' built-in
+        // value has it.
+        EXPECT_EQ(d.checkState(1002), 1);
         EXPECT_TRUE(d.select(1001, 1));
+        EXPECT_TRUE(d.setCheck(1002, 0));
         EXPECT_TRUE(d.click(IDOK));
     });
     g_screen->statusDirty = false;
