@@ -7,6 +7,7 @@
 #include "layout/text/paint_colors.h"
 #include "objects/tables/formula_eval.h"
 #include "platform/charcode/convert.h"
+#include "platform/ini_access.h"
 #include "platform/resources/res_ids.h"
 #include "platform/resources/res_module.h"
 #include "platform/ui/dialogs/dialog.h"
@@ -463,73 +464,176 @@ constexpr int kCalcExpression = 101;
 constexpr int kCalcFunctions = 102;
 constexpr int kCalcFormat = 103;
 constexpr int kCalcThousands = 104;
+constexpr int kCalcRange = 105;
 constexpr int kFirstFunctionText = RES_TEXT(6400);
-constexpr int kFunctionCount = 25;
+constexpr int kFirstFormatText = RES_TEXT(6150);  // 6150..6155: the formats below
+constexpr int kFirstRangeText = RES_TEXT(6160);   // 6160..6163: the words below
+constexpr const char* kFunctionNames[] = {
+    "SUM", "AVG",  "PRODUCT", "MIN",  "MAX",  "COUNT", "ROUND",   "MOD",   "SQRT",
+    "DEGTORAD", "RADTODEG", "COS", "SIN", "TAN", "ACOS", "ASIN", "ATAN", "ABS",
+    "INT", "SIGN", "CEILING", "FLOOR", "EXP", "LN", "LOG"};
 constexpr const char* kResultFormats[] = {"%g", "%.0f", "%.1f", "%.2f", "%.3f", "%.4f"};
+constexpr const char* kRangeWords[] = {"LEFT", "RIGHT", "ABOVE", "BELOW"};
+constexpr int kMaxFormulaBytes = 255;
+// The thousands separators last asked for, offered again next time.
+constexpr const char* kSheetSection = "JWD Sheet";
+constexpr const char* kCommaKey = "Comma";
+constexpr const char* kSheetIni = "JWDW.INI";
 
-// The function's name as its line in the list begins: the text before "(".
-std::string functionName(int index) {
-    const std::string line = text(kFirstFunctionText + index);
-    return line.substr(0, line.find('('));
+// The record and where the expression's caret and selection stood when
+// the edit last lost the focus: choices from the lists go there.
+struct CalcState {
+    HString* formula = nullptr;
+    int selStart = 0;  // in the edit's characters
+    int selEnd = 0;
+};
+CalcState g_calc;
+
+// The byte offset in `utf8` of the edit's character position `units`
+// (the edit counts in UTF-16 units).
+std::size_t byteOffset(const std::string& utf8, int units) {
+    std::size_t at = 0;
+    while (at < utf8.size() && units > 0) {
+        const auto lead = static_cast<unsigned char>(utf8[at]);
+        const std::size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        units -= len == 4 ? 2 : 1;
+        at = std::min(utf8.size(), at + len);
+    }
+    return at;
+}
+
+// The edit's character count of the first `bytes` bytes of `utf8`.
+int unitCount(const std::string& utf8, std::size_t bytes) {
+    int units = 0;
+    for (std::size_t at = 0; at < bytes && at < utf8.size(); ++at) {
+        const auto c = static_cast<unsigned char>(utf8[at]);
+        if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+void placeCaret(HWND d, int units) {
+    focus(d, kCalcExpression);
+    SendDlgItemMessage(d, kCalcExpression, kEditSetSel, static_cast<WPARAM>(units), units);
+    g_calc.selStart = g_calc.selEnd = units;
+}
+
+// Where the expression's selection stands: the edit's own while it has
+// the focus, else the one remembered when it lost it.
+void rememberSelection(HWND d) {
+    const auto sel =
+        static_cast<DWORD>(SendDlgItemMessage(d, kCalcExpression, kEditGetSel, 0, 0));
+    g_calc.selStart = LOWORD(sel);
+    g_calc.selEnd = HIWORD(sel);
 }
 
 void initCalc(HWND d, const HString& formula) {
     std::string expression, format;
-    Calc_SplitFormat(Code_HStrToUtf8(formula), &expression, &format);
+    if (!formula.empty()) Calc_SplitFormat(Code_HStrToUtf8(formula), &expression, &format);
+    SendDlgItemMessage(d, kCalcExpression, kEditLimitText, kMaxFormulaBytes, 0);
     SetDlgItemText(d, kCalcExpression, expression.c_str());
     static const int stops[] = {100};  // the descriptions line up after the longest name
     SendDlgItemMessage(d, kCalcFunctions, kListSetTabStops, 1, reinterpret_cast<LPARAM>(stops));
-    for (int i = 0; i < kFunctionCount; ++i)
+    for (int i = 0; i < static_cast<int>(std::size(kFunctionNames)); ++i)
         addItem(d, kCalcFunctions, text(kFirstFunctionText + i));
-    const bool thousands = format.find(',') != std::string::npos;
-    std::erase(format, ',');
+    for (int i = 0; i < static_cast<int>(std::size(kRangeWords)); ++i)
+        addItem(d, kCalcRange, text(kFirstRangeText + i));
+    bool thousands = L20_GetIniInt(kSheetSection, kCommaKey, 1, kSheetIni) != 0;
+    if (!format.empty() && format.back() == ',') {
+        thousands = true;
+        format.pop_back();
+    }
     int chosen = 0;
     for (int i = 0; i < static_cast<int>(std::size(kResultFormats)); ++i) {
-        addItem(d, kCalcFormat, kResultFormats[i]);
+        addItem(d, kCalcFormat, text(kFirstFormatText + i));
         if (format == kResultFormats[i]) chosen = i;
     }
     select(d, kCalcFormat, chosen);
     CheckDlgButton(d, kCalcThousands, thousands ? 1 : 0);
-    focus(d, kCalcExpression);
+    placeCaret(d, expression.empty() ? 0 : 1);
 }
 
-// A function chosen from the list goes to the end of the expression with
-// its parentheses.
-void addFunction(HWND d) {
+// A function chosen from the list goes where the caret stood, in place of
+// the selection: its name, and a pair of parentheses with the caret
+// between them unless a "(" follows already.
+void insertFunction(HWND d) {
     const int index = selection(d, kCalcFunctions);
-    if (index < 0) return;
+    if (index < 0 || index >= static_cast<int>(std::size(kFunctionNames))) return;
+    if (GetFocus() == GetDlgItem(d, kCalcExpression)) rememberSelection(d);
     std::string expression = Dlg_ItemText(d, kCalcExpression);
-    if (expression.empty()) expression = "=";
-    expression += functionName(index) + "()";
+    const std::size_t from = byteOffset(expression, std::min(g_calc.selStart, g_calc.selEnd));
+    const std::size_t to = byteOffset(expression, std::max(g_calc.selStart, g_calc.selEnd));
+    expression.erase(from, to - from);
+    const std::string name = kFunctionNames[index];
+    const bool parenthesis = from < expression.size() && expression[from] == '(';
+    expression.insert(from, parenthesis ? name : name + "()");
     SetDlgItemText(d, kCalcExpression, expression.c_str());
-    focus(d, kCalcExpression);
+    placeCaret(d, unitCount(expression, from + name.size() + (parenthesis ? 0 : 1)));
+    // The same function can be chosen again.
+    SendDlgItemMessage(d, kCalcFunctions, kListSetSel, static_cast<WPARAM>(-1), 0);
+}
+
+// A range word chosen goes to the caret, which steps past it and past a
+// ")" right after it.
+void insertRange(HWND d) {
+    const int index = selection(d, kCalcRange);
+    if (index < 0 || index >= static_cast<int>(std::size(kRangeWords))) return;
+    if (GetFocus() == GetDlgItem(d, kCalcExpression)) rememberSelection(d);
+    std::string expression = Dlg_ItemText(d, kCalcExpression);
+    const std::size_t at = byteOffset(expression, g_calc.selEnd);
+    const std::string word = kRangeWords[index];
+    expression.insert(at, word);
+    std::size_t caret = at + word.size();
+    if (caret < expression.size() && expression[caret] == ')') ++caret;
+    SetDlgItemText(d, kCalcExpression, expression.c_str());
+    placeCaret(d, unitCount(expression, caret));
+    SendDlgItemMessage(d, kCalcRange, kListSetSel, static_cast<WPARAM>(-1), 0);
+}
+
+// The formula as stored: upper case, "=" in front unless it begins with
+// "=" or "@", then "??" and the chosen format. An empty expression gives
+// no formula.
+HString calcFormula(HWND d) {
+    std::string expression = Dlg_ItemText(d, kCalcExpression);
+    const bool thousands = checked(d, kCalcThousands);
+    L20_WriteIniInt(kSheetSection, kCommaKey, thousands ? 1 : 0, kSheetIni);
+    if (expression.empty()) return {};
+    for (char& c : expression)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (expression[0] != '=' && expression[0] != '@') expression.insert(0, "=");
+    const int chosen = std::clamp(selection(d, kCalcFormat), 0,
+                                  static_cast<int>(std::size(kResultFormats)) - 1);
+    std::string format = kResultFormats[chosen];
+    if (thousands) format += ",";
+    return Code_Utf8ToHStr(Calc_JoinFormat(expression, format));
 }
 
 LRESULT calcProc(HWND d, UINT m, WPARAM w, LPARAM l) {
-    static HString* formula = nullptr;
     if (m == WM_INITDIALOG) {
-        formula = reinterpret_cast<HString*>(l);
-        initCalc(d, *formula);
+        g_calc = CalcState{reinterpret_cast<HString*>(l)};
+        initCalc(d, *g_calc.formula);
         return 0;
     }
     if (m != WM_COMMAND) return 0;
     const int id = LOWORD(w);
-    if (id == kCalcFunctions && HIWORD(w) == LBN_DBLCLK) {
-        addFunction(d);
+    if (id == kCalcExpression && HIWORD(w) == EN_KILLFOCUS) {
+        rememberSelection(d);
+        return 1;
+    }
+    if (id == kCalcFunctions && HIWORD(w) == LBN_SELCHANGE) {
+        insertFunction(d);
+        return 1;
+    }
+    if (id == kCalcRange && HIWORD(w) == CBN_SELCHANGE) {
+        insertRange(d);
         return 1;
     }
     if (id == IDOK) {
-        const std::string expression = Dlg_ItemText(d, kCalcExpression);
-        const int chosen = std::max(selection(d, kCalcFormat), 0);
-        std::string format = kResultFormats[std::min<std::size_t>(static_cast<std::size_t>(chosen),
-                                                                  std::size(kResultFormats) - 1)];
-        if (checked(d, kCalcThousands)) format += ",";
-        *formula =
-            expression.empty() ? HString{} : Code_Utf8ToHStr(Calc_JoinFormat(expression, format));
+        *g_calc.formula = calcFormula(d);
         L20_EndDialog(d, 1);
         return 1;
     }
-    return Dlg_EndOrHelp(d, id, "TBL_CALC_HELP", 2);
+    return Dlg_EndOrHelp(d, id, "calcu_help", 2);
 }
 
 void showNumbersKept() {

@@ -1,10 +1,13 @@
 // The table dialogs driven through their control ids as a user would.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "dialogs/table_dialogs.h"
 #include "platform/charcode/convert.h"
+#include "platform/ini_access.h"
+#include "platform/ui/dialogs/dialog_messages.h"
 #include "platform/ui/dialogs/tests/dialog_test_support.h"
 
 namespace {
@@ -176,30 +179,96 @@ TEST_F(TableDialogsTest, TableToTextStoresTheSeparatorCharacter) {
     EXPECT_EQ(rec.firstText[0], 44);
 }
 
-// The calculation opens on the formula's expression and format; a function
-// double-clicked in the list goes to the end of the expression; the format
-// and the separators make the format written back; an empty expression
-// empties the formula and Cancel keeps it.
-TEST_F(TableDialogsTest, TheCalculationEditsTheExpressionAndTheResultFormat) {
+// The calculation's expression edit: its caret (start == end) or selection.
+std::pair<int, int> exprSelection(DialogDriver& d) {
+    const auto sel = static_cast<DWORD>(SendMessage(d.item(101), kEditGetSel, 0, 0));
+    return {LOWORD(sel), HIWORD(sel)};
+}
+
+// The user puts the caret or a selection in the expression and leaves it
+// for a list.
+void leaveExpressionAt(DialogDriver& d, int start, int end) {
+    SendMessage(d.item(101), kEditSetSel, static_cast<WPARAM>(start), end);
+    SendMessage(d.dialog(), WM_COMMAND, MAKEWPARAM(101, EN_KILLFOCUS),
+                reinterpret_cast<LPARAM>(d.item(101)));
+}
+
+// The calculation opens on the formula's expression with the caret after
+// its first character; a chosen function goes where the caret was, in
+// place of a selection, with its parentheses unless a "(" follows; a
+// range word goes to the caret, which steps past a ")" after it.
+TEST_F(TableDialogsTest, TheCalculationPutsFunctionsAndRangesAtTheCaret) {
     HString formula = Code_Utf8ToHStr("=SUM(A1:A3)??%.2f,");
     L20_SetDialogHook([](DialogDriver& d) {
         EXPECT_EQ(d.text(101), "=SUM(A1:A3)");
+        EXPECT_EQ(exprSelection(d), std::make_pair(1, 1));
         EXPECT_EQ(d.itemCount(102), 25);
-        EXPECT_EQ(d.itemText(103, d.selection(103)), "%.2f");
+        EXPECT_EQ(d.itemCount(105), 4);
+        EXPECT_EQ(d.selection(103), 3);  // two decimals
         EXPECT_EQ(d.checkState(104), 1);
+
         EXPECT_TRUE(d.type(101, "=A1*2+"));
-        EXPECT_TRUE(d.doubleClick(102, 4));  // MAX
+        leaveExpressionAt(d, 6, 6);
+        EXPECT_TRUE(d.select(102, 4));  // MAX at the end
         EXPECT_EQ(d.text(101), "=A1*2+MAX()");
-        EXPECT_TRUE(d.select(103, 0));
-        EXPECT_TRUE(d.setCheck(104, 0));
+        EXPECT_EQ(exprSelection(d), std::make_pair(10, 10));
+        leaveExpressionAt(d, 10, 10);
+        EXPECT_TRUE(d.select(105, 2));  // ABOVE between the parentheses
+        EXPECT_EQ(d.text(101), "=A1*2+MAX(ABOVE)");
+        EXPECT_EQ(exprSelection(d), std::make_pair(16, 16));
+
+        leaveExpressionAt(d, 1, 3);  // "A1" marked
+        EXPECT_TRUE(d.select(102, 0));
+        EXPECT_EQ(d.text(101), "=SUM()*2+MAX(ABOVE)");
+        EXPECT_EQ(exprSelection(d), std::make_pair(5, 5));
+
+        EXPECT_TRUE(d.type(101, "=(B1:B4)"));
+        leaveExpressionAt(d, 1, 1);  // before an existing "("
+        EXPECT_TRUE(d.select(102, 1));
+        EXPECT_EQ(d.text(101), "=AVG(B1:B4)");
+        EXPECT_EQ(exprSelection(d), std::make_pair(4, 4));
         EXPECT_TRUE(d.click(IDOK));
     });
     EXPECT_EQ(DlgCalc_Run(&formula), 1);
-    EXPECT_EQ(Code_HStrToUtf8(formula), "=A1*2+MAX()??%g");
+    EXPECT_EQ(Code_HStrToUtf8(formula), "=AVG(B1:B4)??%.2f,");
+}
 
+// OK stores the expression upper-cased with "=" in front (one beginning
+// with "=" or "@" keeps its start) and the chosen format; the thousands
+// separators are kept for the next opening. Cancel keeps the formula and
+// an empty expression empties it.
+TEST_F(TableDialogsTest, TheCalculationStoresAnUpperCaseFormulaAndKeepsTheSeparators) {
+    struct Case {
+        const char* typed;
+        int format;
+        int thousands;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"sum(a1:a3)", 0, 0, "=SUM(A1:A3)??%g"},
+        {"=a1*2", 2, 1, "=A1*2??%.1f,"},
+        {"@avg(left)", 5, 0, "@AVG(LEFT)??%.4f"},
+    };
+    for (const Case& c : cases) {
+        HString formula = Code_Utf8ToHStr("=B2??%g");
+        const int commaBefore = L20_GetIniInt("JWD Sheet", "Comma", 1, "JWDW.INI");
+        L20_SetDialogHook([&c, commaBefore](DialogDriver& d) {
+            // The separators last asked for, the formula's format having none.
+            EXPECT_EQ(d.checkState(104), commaBefore) << c.typed;
+            EXPECT_TRUE(d.type(101, c.typed));
+            EXPECT_TRUE(d.select(103, c.format));
+            EXPECT_TRUE(d.setCheck(104, c.thousands));
+            EXPECT_TRUE(d.click(IDOK));
+        });
+        EXPECT_EQ(DlgCalc_Run(&formula), 1);
+        EXPECT_EQ(Code_HStrToUtf8(formula), c.stored);
+        EXPECT_EQ(L20_GetIniInt("JWD Sheet", "Comma", 1, "JWDW.INI"), c.thousands) << c.typed;
+    }
+
+    HString formula = Code_Utf8ToHStr("=A1??%g");
     L20_SetDialogHook([](DialogDriver& d) { EXPECT_TRUE(d.click(IDCANCEL)); });
     EXPECT_EQ(DlgCalc_Run(&formula), 2);
-    EXPECT_EQ(Code_HStrToUtf8(formula), "=A1*2+MAX()??%g");
+    EXPECT_EQ(Code_HStrToUtf8(formula), "=A1??%g");
 
     L20_SetDialogHook([](DialogDriver& d) {
         EXPECT_TRUE(d.type(101, ""));
