@@ -70,13 +70,16 @@ LRESULT rubyProc(HWND d, UINT m, WPARAM w, LPARAM l) {
     const int id = LOWORD(w);
     if (id == IDOK) {
         const HString main = editText(d, kMainEdit);
-        // A ruby text needs a main text to stand over.
-        if (main.empty()) {
-            SetFocus(GetDlgItem(d, kMainEdit));
+        const HString annotation = editText(d, kAnnotationEdit);
+        // A ruby text needs a main text and an annotation over it: the
+        // empty one is asked for.
+        if (main.empty() || annotation.empty()) {
+            MessageBeep(0);
+            SetFocus(GetDlgItem(d, main.empty() ? kMainEdit : kAnnotationEdit));
             return 1;
         }
         store(rec->main, main);
-        store(rec->annotation, editText(d, kAnnotationEdit));
+        store(rec->annotation, annotation);
         rec->position = IsDlgButtonChecked(d, kAboveRadio + 1) == 1 ? 1 : 0;
         rec->style = std::max(dlg::selection(d, kStyleList), 0) - 1;
         L20_EndDialog(d, 1);

@@ -155,7 +155,7 @@ bool apply(HWND d) {
         const std::string url = Dlg_ItemText(d, kUrl);
         if (url.empty()) {
             MessageBox(d, text(kUrlMissingText).c_str(), text(kBoxTitle).c_str(),
-                       MB_OK | MB_ICONSTOP);
+                       MB_OK | MB_ICONINFORMATION);
             SetFocus(GetDlgItem(d, kUrl));
             return false;
         }

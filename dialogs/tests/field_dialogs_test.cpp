@@ -37,11 +37,16 @@ TEST_F(FieldDialogsTest, TheRubyDialogShowsTheBlocksTextAndTakesTheAnnotation) {
     EXPECT_EQ(std::u16string(rec.annotation), u"note");
     EXPECT_EQ(rec.position, 0);
 
-    // Without a main text OK does nothing; Cancel leaves the record.
+    // Without a main text or without an annotation OK does nothing;
+    // Cancel leaves the record.
     L20_SetDialogHook([](DialogDriver& d) {
         EXPECT_TRUE(d.type(1001, ""));
         EXPECT_TRUE(d.click(IDOK));
-        EXPECT_TRUE(d.visible(1001));
+        EXPECT_TRUE(d.isOpen());
+        EXPECT_TRUE(d.type(1001, "base"));
+        EXPECT_TRUE(d.type(1002, ""));
+        EXPECT_TRUE(d.click(IDOK));
+        EXPECT_TRUE(d.isOpen()) << "an empty annotation is refused";
         EXPECT_TRUE(d.click(IDCANCEL));
     });
     EXPECT_EQ(DlgRuby_Run(&rec), 0);
@@ -70,6 +75,7 @@ TEST_F(RubyStyleTest, TheStyleListOffersNoStyleAndTheDocumentsStyles) {
     ASSERT_GE(styles, 1);
     RubyRecord rec;
     rec.main[0] = u'a';
+    rec.annotation[0] = u'b';
     rec.style = -1;
     L20_SetDialogHook([&](DialogDriver& d) {
         EXPECT_EQ(d.itemCount(1009), styles + 1);

@@ -38,6 +38,8 @@ TEST_F(HyperTextDialogTest, AWebAddressIsTakenAndAnEmptyOneKeepsTheDialogOpen) {
     std::vector<std::string> boxes;
     L20_SetMessageBoxHook([&boxes](const MessageBoxCall& call) {
         boxes.push_back(call.text);
+        // A missing address is a note, not an error.
+        EXPECT_EQ(call.style & MB_ICONMASK, MB_ICONINFORMATION);
         return 101;
     });
     L20_SetDialogHook([](DialogDriver& d) {
