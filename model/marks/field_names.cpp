@@ -18,8 +18,10 @@ std::vector<HString>* dictionary(int scrap) {
     return g_docExtra ? &g_docExtra->fieldNames : nullptr;
 }
 
+// As much of a name as a file's record holds, in whole characters: a cut
+// through a two-byte character would read back as a stray one.
 std::string fileBytes(HStringView name) {
-    return Code_HStrToBytes(TextCode::Ks, name);
+    return Code_HStrToBytesBounded(TextCode::Ks, name, kFieldNameBytes);
 }
 
 void putU16(std::vector<std::uint8_t>& out, std::uint32_t v) {
@@ -106,7 +108,6 @@ std::vector<std::uint8_t> Field_CellNameChunk(const FloatObj& table) {
     for (const TableCell& cell : table.box.cells) {
         std::string bytes;
         if (const HString* name = Field_DictGet(0, cell.nameId)) bytes = fileBytes(*name);
-        if (bytes.size() > kFieldNameBytes) bytes.resize(kFieldNameBytes);
         named = named || !bytes.empty();
         putU16(records, static_cast<std::uint32_t>(bytes.size()));
         records.insert(records.end(), bytes.begin(), bytes.end());
@@ -151,9 +152,8 @@ std::vector<std::uint8_t> FieldNameList::block() const {
     for (const Entry& e : fields_) {
         const HString* name = Field_DictGet(0, e.id);
         if (!name) continue;
-        std::string bytes = fileBytes(*name);
+        const std::string bytes = fileBytes(*name);
         if (bytes.empty()) continue;
-        if (bytes.size() > kFieldNameBytes) bytes.resize(kFieldNameBytes);
         putU16(out, e.id);
         putU16(out, static_cast<std::uint32_t>(bytes.size()));
         out.insert(out.end(), bytes.begin(), bytes.end());

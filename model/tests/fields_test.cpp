@@ -393,6 +393,33 @@ TEST_F(FieldsTest, TheNameBlockNamesTheListedFieldsAndAnswersOneWhenComplete) {
     EXPECT_TRUE(FieldNameList{}.block().empty());
 }
 
+// A name longer than a record holds is written cut at a whole character,
+// never through the two bytes of a Korean one.
+TEST_F(FieldsTest, ALongNameIsWrittenInWholeCharacters) {
+    setBody({""});
+    HString name = u"a";
+    const HString syllable = Code_Utf8ToHStr("가");
+    for (int i = 0; i < 1023; ++i) name += syllable;
+    FieldObj field;
+    field.kind = kFieldClickHere;
+    field.position = 1;
+    ASSERT_EQ(Field_SetDictName(0, field, name), 1);
+    FieldNameList out;
+    out.add(&field);
+    const std::vector<std::uint8_t> block = out.block();
+    ASSERT_GE(block.size(), 6u);
+    const std::size_t length = block[2] | (block[3] << 8);
+    EXPECT_EQ(length, 1u + 2 * 1022);
+    FieldNameList in;
+    FieldObj read;
+    read.kind = kFieldClickHere;
+    read.position = 1;
+    ClickHere_SetNameId(read, ClickHere_NameId(field));
+    in.add(&read);
+    ASSERT_EQ(in.read(block), 1);
+    EXPECT_EQ(Field_DictName(0, read), name.substr(0, 1023));
+}
+
 TEST_F(FieldsTest, ADamagedNameBlockIsRefused) {
     setBody({""});
     const std::vector<std::vector<std::uint8_t>> damaged = {
