@@ -83,8 +83,8 @@ std::int32_t pageOf(Paragraph* para, std::int32_t index) {
 }
 
 template <class Visit>
-void forEachBodyParagraph(Visit visit) {
-    Paragraph* head = g_docInfo->body;
+void forEachBodyParagraph(const Document& doc, Visit visit) {
+    Paragraph* head = doc.info.body;
     for (Paragraph* p = head;; p = p->next) {
         if (!visit(p)) return;
         if (p->next == head) return;
@@ -140,12 +140,11 @@ void captionLines(const FloatObj* obj, int list, std::int32_t page, std::vector<
 
 }  // namespace
 
-std::vector<TocLine> Toc_ContentsLines(int mode) {
+std::vector<TocLine> Toc_ContentsLines(const Document& doc, int mode) {
     std::vector<TocLine> out;
-    if (!g_curDoc) return out;
     paginate();
     const int list = mode - kTocHeadings;
-    forEachBodyParagraph([&](Paragraph* p) {
+    forEachBodyParagraph(doc, [&](Paragraph* p) {
         const HChar* text = Para_Text(p);
         const bool objects = (p->ctrlBits & (Ctrl_Bit(kCtrlBox) | Ctrl_Bit(kCtrlImage))) != 0;
         if (markList(p) < 0 && !objects) return true;
@@ -202,10 +201,10 @@ bool entryBefore(const IndexEntry& a, const IndexEntry& b) {
     return a.page < b.page;
 }
 
-std::vector<IndexEntry> collectIndex() {
+std::vector<IndexEntry> collectIndex(const Document& doc) {
     std::vector<IndexEntry> entries;
     paginate();
-    forEachBodyParagraph([&](Paragraph* p) {
+    forEachBodyParagraph(doc, [&](Paragraph* p) {
         if (!(p->ctrlBits & Ctrl_Bit(kCtrlIndex))) return true;
         const HChar* text = Para_Text(p);
         for (std::int32_t i = 0; i < p->length - 1; i += unitLength(text[i])) {
@@ -306,11 +305,10 @@ HChar Toc_GroupLetter(HChar first) {
     return static_cast<HChar>(0x8000 | initial << 10 | 2 << 5 | 1);
 }
 
-std::vector<TocLine> Toc_IndexLines() {
+std::vector<TocLine> Toc_IndexLines(const Document& doc) {
     std::vector<TocLine> out;
-    if (!g_curDoc) return out;
     IndexWriter writer(&out);
-    for (const IndexEntry& e : collectIndex()) writer.add(e);
+    for (const IndexEntry& e : collectIndex(doc)) writer.add(e);
     writer.flush();
     return out;
 }
@@ -329,11 +327,11 @@ HString internal(const char16_t* text) {
 
 // The shape of a contents line: the default paragraph with one right stop
 // (dotted leader) at the text width.
-std::int32_t tabbedShape() {
+std::int32_t tabbedShape(const Document& doc) {
     TabSet tabs;
     tabs.stops[0].kind = kTabRight;
     tabs.stops[0].leader = 1;
-    tabs.stops[0].pos = std::max<std::int32_t>(1, g_pageGeom->columnWidth - 1);
+    tabs.stops[0].pos = std::max<std::int32_t>(1, doc.pageGeom.columnWidth - 1);
     ParaShape shape;
     shape.tabSet = Pool_Intern(tabs);
     return shape.tabSet;
@@ -341,10 +339,10 @@ std::int32_t tabbedShape() {
 
 // Writes the lines as a new document at `path`; the file goes again when
 // anything failed.
-int writeDocument(const std::string& path, const std::vector<TocLine>& lines) {
+int writeDocument(const Document& doc, const std::string& path, const std::vector<TocLine>& lines) {
     Paragraph* ring = Para_NewEmpty();
     if (!ring) return 0;
-    const std::int32_t tabSet = tabbedShape();
+    const std::int32_t tabSet = tabbedShape(doc);
     bool ok = tabSet >= 0;
     Paragraph* last = nullptr;
     for (const TocLine& line : lines) {
@@ -379,46 +377,43 @@ std::string fieldText(const char (&field)[kGenPathBytes]) {
     return std::string(field, strnlen(field, kGenPathBytes));
 }
 
-int writeContents(const IndexGenRecord& record) {
-    const std::int32_t modified = g_docInfo->saved;
+int writeContents(Document& doc, const IndexGenRecord& record) {
+    const std::int32_t modified = doc.info.saved;
     std::vector<TocLine> lines;
     for (int k = 0; k < 3; ++k) {
         if (!(record.flags & (1 << k)) || L20_GetError() != 0) continue;
         lines.push_back({internal(kHeadings[k])});
-        const std::vector<TocLine> list = Toc_ContentsLines(kTocHeadings + k);
+        const std::vector<TocLine> list = Toc_ContentsLines(doc, kTocHeadings + k);
         lines.insert(lines.end(), list.begin(), list.end());
         lines.push_back({});
     }
-    g_docInfo->saved = modified;
+    doc.info.saved = modified;
     if (L20_GetError() != 0) return 0;
-    return writeDocument(fieldText(record.contentsPath), lines);
+    return writeDocument(doc, fieldText(record.contentsPath), lines);
 }
 
-int writeIndex(const IndexGenRecord& record) {
-    const std::vector<TocLine> lines = Toc_IndexLines();
+int writeIndex(const Document& doc, const IndexGenRecord& record) {
+    const std::vector<TocLine> lines = Toc_IndexLines(doc);
     // Without index marks there is no index to write.
     if (lines.empty()) return 1;
-    return writeDocument(fieldText(record.indexPath), lines);
+    return writeDocument(doc, fieldText(record.indexPath), lines);
 }
 
 }  // namespace
 
-int Toc_Generate(const IndexGenRecord& record) {
-    if (!g_curDoc) return 0;
+int Toc_Generate(Document& doc, const IndexGenRecord& record) {
     // A broken chain of linked documents is named before anything is
     // written.
-    if (!Merge_CheckDocFileName(*g_curDoc, Info_ContinuationName(g_docInfo->pageSetup), false))
-        return 0;
+    if (!Merge_CheckDocFileName(doc, Info_ContinuationName(doc.info.pageSetup), false)) return 0;
     int ok = 1;
-    if (record.flags & (kGenHeadings | kGenTables | kGenFigures)) ok = writeContents(record);
-    if (ok && (record.flags & kGenIndex)) ok = writeIndex(record);
+    if (record.flags & (kGenHeadings | kGenTables | kGenFigures)) ok = writeContents(doc, record);
+    if (ok && (record.flags & kGenIndex)) ok = writeIndex(doc, record);
     return ok;
 }
 
-int Toc_RunForFile(const GenOutputRecord& record) {
-    if (!g_curDoc) return 0;
+int Toc_RunForFile(Document& doc, const GenOutputRecord& record) {
     std::vector<Paragraph*> paras;
-    forEachBodyParagraph([&](Paragraph* p) {
+    forEachBodyParagraph(doc, [&](Paragraph* p) {
         if (!(p->ctrlBits & Ctrl_Bit(kCtrlFootnote))) return true;
         const HChar* text = Para_Text(p);
         for (std::int32_t i = 0; i < p->length - 1; i += unitLength(text[i])) {
@@ -426,7 +421,8 @@ int Toc_RunForFile(const GenOutputRecord& record) {
             const auto* note = Ctrl_DataAs<NoteBlock>(text + i);
             if (!note) continue;
             const std::int32_t flag = note->kind == kNoteEndnote ? kGenEndnotes : kGenFootnotes;
-            if (record.flags & flag) forEachParagraph(note->text, [&](Paragraph* q) { paras.push_back(q); });
+            if (record.flags & flag)
+                forEachParagraph(note->text, [&](Paragraph* q) { paras.push_back(q); });
         }
         return true;
     });
@@ -447,7 +443,7 @@ IndexGenRecord g_lastGeneration;
 GenOutputRecord g_lastNotes;
 
 template <class Record>
-void runGenerator(Record& last, int (*dialog)(Record*), int (*perform)(const Record&)) {
+void runGenerator(Record& last, int (*dialog)(Record*), int (*perform)(Document&, const Record&)) {
     Record local = last;
     auto* rec = static_cast<Record*>(Cmd_GetParam());
     if (!rec) rec = &local;
@@ -464,7 +460,9 @@ void runGenerator(Record& last, int (*dialog)(Record*), int (*perform)(const Rec
             Cmd_SetResult(0);
             return;
         }
-        Cmd_SetResult(perform(*rec));
+        // The document the action works on, as the dialog left it.
+        Document* const doc = g_curDoc;
+        Cmd_SetResult(doc ? perform(*doc, *rec) : 0);
         return;
     }
     Cmd_SetResult(1);

@@ -191,9 +191,10 @@ std::string readableTag(const std::string& path, bool allFiles) {
 int withDocument(const std::string& path, const std::string& tag,
                  const std::function<void(Paragraph* body)>& use) {
     if (!Doc_PushTemp()) return 0;
+    const Document& doc = *Doc_TempTop();
     L20_ErrorPush();
     const int ok = DocFile_Open(path, tag, nullptr, kLoadOpen | kLoadDropErrors);
-    if (ok && g_docInfo && g_docInfo->body) use(g_docInfo->body);
+    if (ok && doc.info.body) use(doc.info.body);
     L20_ErrorDiscard();
     L20_SetError(0);
     L20_ErrorPop();

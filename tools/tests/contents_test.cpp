@@ -149,19 +149,19 @@ TEST_F(ContentsTest, TheListsGiveThePagesWherePaginationPutTheMarks) {
         return std::string(static_cast<std::size_t>(2 * level), ' ') + outlineText(k) + title +
                "\t" + std::to_string(k);
     };
-    EXPECT_EQ(shownLines(Toc_ContentsLines(kTocHeadings)),
+    EXPECT_EQ(shownLines(Toc_ContentsLines(*g_curDoc, kTocHeadings)),
               (std::vector<std::string>{line(1, 0, "Chapter A"), line(4, 1, "Section A.1"),
                                         line(9, 2, "Part A.1.1"), line(15, 0, "Chapter B"),
                                         "In a cell\t16", line(22, 1, "Section B.1"),
                                         line(30, 2, "Part B.1.1")}));
-    EXPECT_EQ(shownLines(Toc_ContentsLines(kTocTables)),
+    EXPECT_EQ(shownLines(Toc_ContentsLines(*g_curDoc, kTocTables)),
               (std::vector<std::string>{"Table 1\t3", "Table 2\t7", "Table 3\t12", "Table 6\t16",
                                         "Table 4\t18", "Table 5\t25"}));
-    EXPECT_EQ(shownLines(Toc_ContentsLines(kTocFigures)),
+    EXPECT_EQ(shownLines(Toc_ContentsLines(*g_curDoc, kTocFigures)),
               (std::vector<std::string>{"Figure 1\t5", "Figure 2\t10", "Figure 3\t14",
                                         "Figure 4\t20", "Figure 5\t28"}));
     // Every listed line takes the right tab at the text width.
-    for (const TocLine& l : Toc_ContentsLines(kTocTables)) EXPECT_TRUE(l.tabbed);
+    for (const TocLine& l : Toc_ContentsLines(*g_curDoc, kTocTables)) EXPECT_TRUE(l.tabbed);
 }
 
 TEST_F(ContentsTest, TheIndexGroupsMergesAndListsPages) {
@@ -177,18 +177,17 @@ TEST_F(ContentsTest, TheIndexGroupsMergesAndListsPages) {
     };
     for (const auto& m : marks) put(page(m.page), 0, indexMark(m.first, m.second));
     layOut();
-    EXPECT_EQ(shownLines(Toc_IndexLines()),
-              (std::vector<std::string>{"", "(a)", "", "apple  9, 12",
-                                        "", "(ㄱ)", "", "가방  2", "까치  7",
-                                        "", "(ㄴ)", "", "나무  14, 30",
-                                        "", "(ㅅ)", "", "사과  5", "  노랑  20", "  빨강  3"}));
+    EXPECT_EQ(shownLines(Toc_IndexLines(*g_curDoc)),
+              (std::vector<std::string>{"", "(a)", "", "apple  9, 12", "", "(ㄱ)", "", "가방  2",
+                                        "까치  7", "", "(ㄴ)", "", "나무  14, 30", "", "(ㅅ)", "",
+                                        "사과  5", "  노랑  20", "  빨강  3"}));
 }
 
 TEST_F(ContentsTest, AMainEntryWithOnlySubEntriesStandsAlone) {
     thirtyPages();
     put(page(3), 0, indexMark("사과", "빨강"));
     layOut();
-    EXPECT_EQ(shownLines(Toc_IndexLines()),
+    EXPECT_EQ(shownLines(Toc_IndexLines(*g_curDoc)),
               (std::vector<std::string>{"", "(ㅅ)", "", "사과", "  빨강  3"}));
 }
 
@@ -197,7 +196,7 @@ TEST_F(ContentsTest, APageListStopsAtFiftyPages) {
     setBody(texts);
     for (int k = 0; k < 60; ++k) put(nth(k), 0, indexMark("w", ""));
     layOut();
-    const std::vector<std::string> lines = shownLines(Toc_IndexLines());
+    const std::vector<std::string> lines = shownLines(Toc_IndexLines(*g_curDoc));
     ASSERT_EQ(lines.size(), 4u);
     std::string expected = "w  ";
     for (int k = 1; k <= 50; ++k) expected += (k > 1 ? ", " : "") + std::to_string(k);
@@ -228,7 +227,7 @@ TEST_F(ContentsTest, GeneratedDocumentsReadBackAndNoMarksMakeNoIndex) {
         ErrorScope absent;
         L20_FileDelete(rec.indexPath);
     }
-    ASSERT_EQ(Toc_Generate(rec), 1) << L20_GetErrorStr();
+    ASSERT_EQ(Toc_Generate(*g_curDoc, rec), 1) << L20_GetErrorStr();
     EXPECT_EQ(L20_FileExists(rec.indexPath), 0);  // no index marks: no index
     const std::string number = outlineText(2);
 
@@ -256,14 +255,14 @@ TEST_F(ContentsTest, ABrokenChainOfLinkedDocumentsWritesNothing) {
     std::snprintf(rec.contentsPath, sizeof rec.contentsPath, "%sunchained.jwd",
                   L20_GetDir(kDirTemp).c_str());
     Info_SetContinuationName(g_docInfo->pageSetup, "no-such-document.jwd");
-    EXPECT_EQ(Toc_Generate(rec), 0);
+    EXPECT_EQ(Toc_Generate(*g_curDoc, rec), 0);
     EXPECT_EQ(L20_GetError(), 0x200000CAu);
     EXPECT_NE(L20_GetErrorStr().find("no-such-document.jwd"), std::string::npos);
     EXPECT_EQ(L20_FileExists(rec.contentsPath), 0);
     L20_SetError(0);
     L20_ErrorDiscard();
     Info_SetContinuationName(g_docInfo->pageSetup, "");
-    EXPECT_EQ(Toc_Generate(rec), 1) << L20_GetErrorStr();
+    EXPECT_EQ(Toc_Generate(*g_curDoc, rec), 1) << L20_GetErrorStr();
     EXPECT_EQ(L20_FileExists(rec.contentsPath), 1);
     L20_FileDelete(rec.contentsPath);
 }
