@@ -349,9 +349,26 @@ void setSummaryField(Document& doc, int n, std::string_view utf8) {
     std::copy_n(u.data(), std::min<std::size_t>(u.size(), kSummaryUnits - 1), f);
 }
 
+// Makes the current document's page one label of the paper, as the page
+// set-up applies it: the lines are broken again for the label's width, and
+// the document counts as changed.
+void applyLabelPage(const LabelPaper& p) {
+    PageSetupRec rec;
+    Doc_GetPageSetup(&rec);
+    rec.kind = 0;
+    rec.orientation = (rec.orientation & ~kPsLandscape) | (p.landscape ? kPsLandscape : 0);
+    // The page is one label as it lies.
+    rec.width = p.landscape ? p.height : p.width;
+    rec.length = p.landscape ? p.width : p.height;
+    for (int m = 0; m < 4; ++m) rec.margins[m] = p.innerMargin;  // top, bottom, left, right
+    rec.margins[4] = rec.margins[5] = 0;                         // header, footer
+    std::fill(std::begin(rec.given), std::end(rec.given), std::uint8_t{1});
+    Doc_ApplyPageSetup(rec);
+}
+
 }  // namespace
 
-int Label_GetCurrentLayout(const Document* doc, LabelDocLayout* layout) {
+int Label_GetCurrentLayout(Document* doc, LabelDocLayout* layout) {
     LabelPaper p;
     if (!findDocumentPaper(doc, &p)) return 0;
     if (layout) {
@@ -367,6 +384,10 @@ int Label_GetCurrentLayout(const Document* doc, LabelDocLayout* layout) {
         layout->labelWidth = p.width;
         layout->labelHeight = p.height;
     }
+    // A page that is no longer one label (its paper edited in the
+    // catalogue, or the page set up by hand) would not fit the labels it
+    // prints on: it becomes one label again.
+    if (doc == g_curDoc && !Label_PageIsLabel(doc, p)) applyLabelPage(p);
     return 1;
 }
 
@@ -381,19 +402,7 @@ bool Label_PageIsLabel(const Document* doc, const LabelPaper& p) {
 
 int Label_MakeDocument(Document* doc, const LabelPaper& p) {
     if (!doc) return 0;
-    // As the page set-up applies it: the lines are broken again for the
-    // label's width, and the document counts as changed.
-    PageSetupRec rec;
-    Doc_GetPageSetup(&rec);
-    rec.kind = 0;
-    rec.orientation = (rec.orientation & ~kPsLandscape) | (p.landscape ? kPsLandscape : 0);
-    // The page is one label as it lies.
-    rec.width = p.landscape ? p.height : p.width;
-    rec.length = p.landscape ? p.width : p.height;
-    for (int m = 0; m < 4; ++m) rec.margins[m] = p.innerMargin;  // top, bottom, left, right
-    rec.margins[4] = rec.margins[5] = 0;                         // header, footer
-    std::fill(std::begin(rec.given), std::end(rec.given), std::uint8_t{1});
-    Doc_ApplyPageSetup(rec);
+    applyLabelPage(p);
     setSummaryField(*doc, kMarkField, kDocMark);
     setSummaryField(*doc, kMarkField + 1, p.company);
     setSummaryField(*doc, kMarkField + 2, p.name);

@@ -127,9 +127,10 @@ void Label_SetCurrentCompany(std::string_view company);
 // (no document open) answers 0 or false.
 
 // The document as a label document: 1 and its layout (may be null) when
-// its summary names a paper of the catalogue, else 0. Only a question: the
-// document is not changed.
-int Label_GetCurrentLayout(const Document* doc, LabelDocLayout* layout);
+// its summary names a paper of the catalogue, else 0. A label document
+// whose page is no longer one label of its paper (the current document,
+// which the page set-up changes) gets the label's page set-up again.
+int Label_GetCurrentLayout(Document* doc, LabelDocLayout* layout);
 // The document's company and paper from its summary.
 bool Label_DocumentPaper(const Document* doc, std::string* company, std::string* name);
 // Makes the document's page one label of the paper and marks it as a

@@ -123,7 +123,7 @@ std::int32_t Label_CountForSheets(std::int32_t sheets, std::int32_t first, std::
     return std::max(perSheet, 1) * std::max(sheets, 1) - first;
 }
 
-bool Label_PrintDefaults(const Document* doc, LabelDocLayout* layout) {
+bool Label_PrintDefaults(Document* doc, LabelDocLayout* layout) {
     if (!Label_GetCurrentLayout(doc, layout)) return false;
     const std::int32_t labels = layout->rows * layout->columns;
     if (labels != g_params.perSheet) {

@@ -27,7 +27,7 @@ std::int32_t Label_CountForSheets(std::int32_t sheets, std::int32_t first, std::
 
 // The print action's defaults for a label document: a new paper's labels
 // per sheet become the count to print. False for other documents.
-bool Label_PrintDefaults(const Document* doc, LabelDocLayout* layout);
+bool Label_PrintDefaults(Document* doc, LabelDocLayout* layout);
 // The label print dialog (template 679) for the label document `doc`: 1
 // print, 0 cancelled.
 int Label_PrintDialog(const Document* doc, LabelPrintParams* params);

@@ -208,9 +208,13 @@ TEST_F(LabelCatalogueTest, AFormFolderIsAPlainFolderName) {
     }
 }
 
-TEST_F(LabelCatalogueTest, ALabelDocumentIsAskedWithoutBeingChanged) {
-    const std::vector<LabelPaper> papers = Label_ReadCompanyPapers("Generic");
-    ASSERT_FALSE(papers.empty());
+// Asking about a label document keeps margins set by hand, but a page
+// that is no longer one label of the paper (set up by hand, or its paper
+// edited in the catalogue) becomes one label again, lying as the paper
+// says.
+TEST_F(LabelCatalogueTest, ALabelDocumentsPageIsOneLabelOfItsPaper) {
+    std::vector<LabelPaper> papers = Label_ReadCompanyPapers("Generic");
+    ASSERT_GE(papers.size(), 3u);
     LabelDocLayout layout;
     EXPECT_EQ(Label_GetCurrentLayout(g_curDoc, &layout), 0);
     const LabelPaper& paper = papers[2];
@@ -219,17 +223,47 @@ TEST_F(LabelCatalogueTest, ALabelDocumentIsAskedWithoutBeingChanged) {
     ASSERT_EQ(Label_GetCurrentLayout(g_curDoc, &layout), 1);
     EXPECT_EQ(layout.rows, paper.rows);
     EXPECT_EQ(layout.columns, paper.columns);
-    // The page set up otherwise stays as the user left it: asking again
-    // changes nothing.
+    // A margin set by hand on a page of the label's size stays.
     PageSetup changed = g_docInfo->pageSetup;
     changed[kPsLeftMargin] = 300;
     Doc_SetPageSetup(changed);
     const PageSetup before = g_docInfo->pageSetup;
     ASSERT_EQ(Label_GetCurrentLayout(g_curDoc, &layout), 1);
     EXPECT_EQ(g_docInfo->pageSetup, before);
-    // A paper no longer in the catalogue: an ordinary document.
+
+    struct Change {
+        const char* what;
+        std::int32_t width, length, orientation;
+    };
+    const Change changes[] = {
+        {"an A4 page", 14882, 21047, 0},
+        {"the label lying", paper.width, paper.height, kPsLandscape},
+        {"a narrower page", paper.width - 200, paper.height, 0},
+    };
+    for (const Change& c : changes) {
+        PageSetup page = g_docInfo->pageSetup;
+        page[kPsWidth] = c.width;
+        page[kPsLength] = c.length;
+        page[kPsOrientation] = (page[kPsOrientation] & ~kPsLandscape) | c.orientation;
+        Doc_SetPageSetup(page);
+        ASSERT_FALSE(Label_PageIsLabel(g_curDoc, paper)) << c.what;
+        ASSERT_EQ(Label_GetCurrentLayout(g_curDoc, &layout), 1) << c.what;
+        EXPECT_TRUE(Label_PageIsLabel(g_curDoc, paper)) << c.what;
+        EXPECT_EQ(g_docInfo->pageSetup[kPsWidth], paper.width) << c.what;
+        EXPECT_EQ(g_docInfo->pageSetup[kPsLength], paper.height) << c.what;
+        EXPECT_EQ(g_docInfo->pageSetup[kPsOrientation] & kPsLandscape, 0) << c.what;
+        EXPECT_EQ(g_docInfo->pageSetup[kPsLeftMargin], paper.innerMargin) << c.what;
+    }
+    // The paper edited in the catalogue: the page follows its new label.
+    papers[2].width -= 300;
+    ASSERT_EQ(Label_WriteCompanyPapers("Generic", papers), 1);
+    ASSERT_EQ(Label_GetCurrentLayout(g_curDoc, &layout), 1);
+    EXPECT_EQ(g_docInfo->pageSetup[kPsWidth], papers[2].width);
+    // A paper no longer in the catalogue: an ordinary document, unchanged.
     ASSERT_EQ(Label_WriteCompanyPapers("Generic", {papers[0]}), 1);
+    const PageSetup kept = g_docInfo->pageSetup;
     EXPECT_EQ(Label_GetCurrentLayout(g_curDoc, &layout), 0);
+    EXPECT_EQ(g_docInfo->pageSetup, kept);
 }
 
 }  // namespace
