@@ -42,13 +42,21 @@ void showSheets(HWND d) {
     g_dlg->filling = false;
 }
 
+// The label the first sheet starts at, as the field numbers it from 1,
+// 0-based as the job counts.
+std::int32_t shownFirst(HWND d) {
+    return std::clamp(dlg::spinValue(d, kFirst) - 1, 0, perSheet() - 1);
+}
+
 void init(HWND d) {
     SendDlgItemMessage(d, kCount, kSpinSetRange, static_cast<WPARAM>(kUnitNone), MAKELPARAM(1, kLabelMaxCount));
     SendDlgItemMessage(d, kSheets, kSpinSetRange, static_cast<WPARAM>(kUnitNone), MAKELPARAM(1, kLabelMaxCount));
-    SendDlgItemMessage(d, kFirst, kSpinSetRange, static_cast<WPARAM>(kUnitNone), MAKELPARAM(0, perSheet() - 1));
+    // Labels are counted from 1 on the screen, as on the paper.
+    SendDlgItemMessage(d, kFirst, kSpinSetRange, static_cast<WPARAM>(kUnitNone),
+                       MAKELPARAM(1, perSheet()));
     g_dlg->filling = true;
     dlg::setSpin(d, kCount, g_dlg->count);
-    dlg::setSpin(d, kFirst, g_dlg->first);
+    dlg::setSpin(d, kFirst, g_dlg->first + 1);
     g_dlg->filling = false;
     showSheets(d);
     dlg::check(d, kCrop, g_dlg->params->cropMarks != 0);
@@ -77,7 +85,7 @@ LRESULT dialogProc(HWND d, UINT m, WPARAM w, LPARAM l) {
                     showSheets(d);
                     return 1;
                 case kFirst:
-                    g_dlg->first = std::clamp(dlg::spinValue(d, kFirst), 0, perSheet() - 1);
+                    g_dlg->first = shownFirst(d);
                     showSheets(d);
                     return 1;
                 case kSheets: {
@@ -95,7 +103,7 @@ LRESULT dialogProc(HWND d, UINT m, WPARAM w, LPARAM l) {
                     return 1;
                 case IDOK:
                     g_dlg->params->count = std::clamp(dlg::spinValue(d, kCount), 1, kLabelMaxCount);
-                    g_dlg->params->first = std::clamp(dlg::spinValue(d, kFirst), 0, perSheet() - 1);
+                    g_dlg->params->first = shownFirst(d);
                     g_dlg->params->cropMarks = dlg::checked(d, kCrop) ? 1 : 0;
                     L20_EndDialog(d, 1);
                     return 1;

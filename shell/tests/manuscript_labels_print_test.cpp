@@ -263,6 +263,66 @@ TEST_F(ManuscriptLabelsPrintTest, AnAddressFillsEveryLabelOfA3By8Sheet) {
     fs::remove(queued);
 }
 
+// "Start at label" counts the labels of the sheet from 1, as a user does:
+// label 3 of a 2 x 7 sheet is the first of its second row, and the sheets
+// the labels take are counted from there.
+TEST_F(ManuscriptLabelsPrintTest, StartAtLabelCountsFromOne) {
+    LabelPaper paper;
+    ASSERT_FALSE(Label_Companies().empty());
+    for (const LabelPaper& p : Label_ReadCompanyPapers(Label_Companies().front()))
+        if (p.rows == 7 && p.columns == 2) paper = p;
+    ASSERT_EQ(paper.rows, 7);
+    ASSERT_EQ(Label_MakeDocument(g_curDoc, paper), 1);
+    writeParagraphs({"홍길동 님"});
+    Label_PrintParams() = LabelPrintParams{};
+    const fs::path pdf = dir_ / "from-three.pdf";
+    Print_SetText(Print_DefaultSettings().outputFile, pdf.string());
+    struct Shown {
+        int first = -1, range[2] = {-1, -1}, sheetsAtLast = -1, sheetsAtThree = -1;
+    } shown;
+    L20_SetDialogHook([&shown](DialogDriver& d) {
+        shown.first = d.spinValue(3003);
+        EXPECT_TRUE(d.setSpin(3001, 2));
+        // The last label of the sheet: the second label goes on a new sheet.
+        EXPECT_TRUE(d.setSpin(3003, 14));
+        shown.sheetsAtLast = d.spinValue(3002);
+        EXPECT_TRUE(d.setSpin(3003, 3));
+        shown.sheetsAtThree = d.spinValue(3002);
+        // No label 0 and none past the sheet.
+        EXPECT_TRUE(d.type(3003, "0"));
+        shown.range[0] = d.spinValue(3003);
+        EXPECT_TRUE(d.type(3003, "99"));
+        shown.range[1] = d.spinValue(3003);
+        EXPECT_TRUE(d.setSpin(3003, 3));
+        EXPECT_TRUE(d.click(IDOK));
+    });
+    PrintSettingsRec rec = Print_InitialSettings();
+    Cmd_Run(kActPrint, kPhaseDefaults | kPhaseDialog | kPhasePerform, &rec);
+    ASSERT_EQ(Cmd_GetLastResult(), 1) << std::hex << L20_GetError();
+    EXPECT_EQ(shown.first, 1) << "the first label is label 1";
+    EXPECT_EQ(shown.sheetsAtLast, 2);
+    EXPECT_EQ(shown.sheetsAtThree, 1);
+    EXPECT_EQ(shown.range[0], 1);
+    EXPECT_EQ(shown.range[1], 14);
+    EXPECT_EQ(Label_PrintParams().first, 2);
+    // On paper: the two names are in labels 3 and 4, the second row.
+    std::vector<int> labelsHit(14, 0);
+    for (const Word& w : pdfWords(pdf)) {
+        if (w.text != "홍길동") continue;
+        const int column =
+            static_cast<int>((w.xMin - paper.left) / (paper.width + paper.gapAcross));
+        const int row = static_cast<int>((w.yMin - paper.top) / (paper.height + paper.gapDown));
+        ASSERT_GE(column, 0);
+        ASSERT_LT(column, 2);
+        ASSERT_GE(row, 0);
+        ASSERT_LT(row, 7);
+        ++labelsHit[static_cast<std::size_t>(row * 2 + column)];
+    }
+    std::vector<int> expected(14, 0);
+    expected[2] = expected[3] = 1;
+    EXPECT_EQ(labelsHit, expected);
+}
+
 // A label document printed as a user prints it, without a default
 // printer: the print action's label dialog names no printer in the
 // interface's language, its Setup chooses the queue, and Print prints
