@@ -1,10 +1,12 @@
-// Each access key of these dialogs leads to one control, in both
-// languages: a key two controls share reaches only the first of them (the
-// find dialog's Alt+H never reached Help). Controls shown in turn at one
-// place (check all and clear all) may share theirs.
+// Each access key leads to one control, in both languages: a key two
+// controls share reaches only the first of them (the find dialog's Alt+H
+// never reached Help). The tests walk every dialog template and every menu
+// of the bundle, so that a template added or reworded later is held to the
+// same rule.
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,37 +19,157 @@ namespace {
 
 using namespace dlgtest;
 
-// The controls of a template by their access key (letters in upper case).
-std::map<char32_t, std::vector<const DialogControl*>> byAccessKey(const DialogTemplate& t) {
-    std::map<char32_t, std::vector<const DialogControl*>> keys;
-    for (const DialogControl& c : t.controls) {
-        char32_t key = Res_AccessKey(c.text);
-        if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
-        if (key != 0) keys[key].push_back(&c);
+constexpr ResLanguage kLanguages[] = {ResLanguage::Korean, ResLanguage::English};
+
+const char* languageName(ResLanguage language) {
+    return language == ResLanguage::Korean ? "ko" : "en";
+}
+
+char32_t upperKey(const std::string& text) {
+    char32_t key = Res_AccessKey(text);
+    if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
+    return key;
+}
+
+// The tabbed sheets: each page shows inside its sheet's dialog, beside the
+// sheet's own buttons, so a page's keys must differ from the sheet's too.
+const std::map<int, std::vector<int>> kSheetPages = {
+    {555, {622, 631, 632, 649, 697, 624}},  // preferences
+    {628, {629, 630}},                      // new from template
+    {693, {694, 695}},                      // page border and background
+    {700, {701, 702, 703, 704, 705, 706}},  // object properties
+    {41500, {645, 640, 641, 647}},          // field information
+    {541, {708, 709}},                      // mail merge field
+};
+
+struct PlacedControl {
+    int dialog = 0;
+    const DialogControl* control = nullptr;
+};
+
+// Two controls that share a key show together unless they stand at the same
+// place in one template: such controls are shown in turn (check all and
+// clear all, the colour labels of the fill page's kinds).
+// With acrossOnly, only pairs from two templates count (a page's own pairs
+// are the page's template's business).
+std::vector<std::string> sharedKeys(const std::vector<PlacedControl>& controls,
+                                    bool acrossOnly = false) {
+    std::map<char32_t, std::vector<PlacedControl>> byKey;
+    for (const PlacedControl& p : controls)
+        if (const char32_t key = upperKey(p.control->text)) byKey[key].push_back(p);
+    std::vector<std::string> faults;
+    for (const auto& [key, list] : byKey) {
+        const PlacedControl& first = list.front();
+        for (std::size_t i = 1; i < list.size(); ++i) {
+            const PlacedControl& other = list[i];
+            const bool inTurn = other.dialog == first.dialog &&
+                                other.control->x == first.control->x &&
+                                other.control->y == first.control->y;
+            if (!inTurn && (!acrossOnly || other.dialog != first.dialog))
+                faults.push_back(std::to_string(first.dialog) + " \"" + first.control->text +
+                                 "\" and " + std::to_string(other.dialog) + " \"" +
+                                 other.control->text + "\"");
+        }
     }
-    return keys;
+    return faults;
+}
+
+std::vector<PlacedControl> placed(int dialog, const DialogTemplate& t) {
+    std::vector<PlacedControl> out;
+    for (const DialogControl& c : t.controls) out.push_back({dialog, &c});
+    return out;
 }
 
 class AccessKeysTest : public DialogTest {};
 
-TEST_F(AccessKeysTest, EachKeyLeadsToOneControl) {
-    // Contents and index, find, sort, replace, grid, page border.
-    const int templates[] = {507, 548, 549, 586, 654, 694};
-    for (const ResLanguage language : {ResLanguage::Korean, ResLanguage::English}) {
-        Res_SetLanguage(language);
-        const ResModule* module = L20_LoadResModule();
-        ASSERT_NE(module, nullptr);
-        for (const int id : templates) {
-            const DialogTemplate* t = Res_FindDialog(module, id);
-            ASSERT_NE(t, nullptr) << id;
-            for (const auto& [key, controls] : byAccessKey(*t)) {
-                for (const DialogControl* c : controls)
-                    EXPECT_TRUE(c->x == controls.front()->x && c->y == controls.front()->y)
-                        << "dialog " << id << ": \"" << controls.front()->text << "\" and \""
-                        << c->text << "\" share a key";
+TEST_F(AccessKeysTest, EveryDialogGivesEachKeyToOneControl) {
+    const ResModule* module = L20_LoadResModule();
+    ASSERT_NE(module, nullptr);
+    for (const ResLanguage language : kLanguages) {
+        const ResTable& table = module->bundle()[language];
+        ASSERT_GT(table.dialogs.size(), 100u) << languageName(language);
+        for (const auto& [id, t] : table.dialogs) {
+            for (const std::string& fault : sharedKeys(placed(id, t)))
+                ADD_FAILURE() << languageName(language) << " dialog " << fault;
+        }
+    }
+}
+
+TEST_F(AccessKeysTest, EverySheetPageKeepsClearOfItsSheetsButtons) {
+    const ResModule* module = L20_LoadResModule();
+    ASSERT_NE(module, nullptr);
+    for (const ResLanguage language : kLanguages) {
+        const ResTable& table = module->bundle()[language];
+        for (const auto& [sheet, pages] : kSheetPages) {
+            const auto host = table.dialogs.find(sheet);
+            ASSERT_NE(host, table.dialogs.end()) << sheet;
+            for (const int page : pages) {
+                const auto body = table.dialogs.find(page);
+                ASSERT_NE(body, table.dialogs.end()) << page;
+                std::vector<PlacedControl> together = placed(sheet, host->second);
+                for (const PlacedControl& p : placed(page, body->second)) together.push_back(p);
+                for (const std::string& fault : sharedKeys(together, true))
+                    ADD_FAILURE() << languageName(language) << " sheet " << fault;
             }
         }
     }
+}
+
+// The menu bars' titles take the letters whose Alt+letter the default key
+// table leaves free (E, F, H, J, K, Q, U); nine menus have seven, so View
+// shares Edit's E and Format File's F, and the letter opens them in turn.
+bool sharedOnPurpose(int menu, int depth, char32_t key) {
+    return (menu == 415 || menu == 442) && depth == 0 && (key == 'E' || key == 'F');
+}
+
+// The items of one list (a bar or a popup), then each popup's own list.
+void menuFaults(int menu, const std::vector<MenuItem>& items, int depth, const std::string& where,
+                std::vector<std::string>& faults) {
+    std::map<char32_t, std::vector<const MenuItem*>> byKey;
+    for (const MenuItem& item : items) {
+        if (item.kind == MenuItem::Kind::Separator) continue;
+        if (const char32_t key = upperKey(item.text)) byKey[key].push_back(&item);
+        if (item.kind == MenuItem::Kind::Popup)
+            menuFaults(menu, item.children, depth + 1, where + " > " + item.text, faults);
+    }
+    for (const auto& [key, list] : byKey) {
+        if (list.size() < 2) continue;
+        if (sharedOnPurpose(menu, depth, key) && list.size() == 2) continue;
+        std::string names;
+        for (const MenuItem* item : list) names += " \"" + item->text + "\"";
+        faults.push_back(where + ":" + names);
+    }
+}
+
+TEST_F(AccessKeysTest, EveryMenuGivesEachKeyToOneItem) {
+    const ResModule* module = L20_LoadResModule();
+    ASSERT_NE(module, nullptr);
+    for (const ResLanguage language : kLanguages) {
+        const ResTable& table = module->bundle()[language];
+        ASSERT_GT(table.menus.size(), 10u) << languageName(language);
+        std::vector<std::string> faults;
+        for (const auto& [id, menu] : table.menus)
+            menuFaults(id, menu.items, 0,
+                       std::string(languageName(language)) + " menu " + std::to_string(id), faults);
+        EXPECT_EQ(faults, std::vector<std::string>());
+    }
+}
+
+// The rule itself: a key shared at two places is reported, one shown in turn
+// at the same place is not, and a sheet's button counts against its pages.
+TEST_F(AccessKeysTest, SharedKeysAreFoundWhereTheyShowTogether) {
+    DialogControl help{"button", 3, "&Help", 100, 40, 50, 14};
+    DialogControl header{"static", -1, "&Header:", 8, 94, 40, 10};
+    DialogControl checkAll{"button", 10003, "Check A&ll", 220, 79, 50, 14};
+    DialogControl clearAll{"button", 10004, "Clear A&ll", 220, 79, 50, 14};
+    EXPECT_EQ(sharedKeys({{1, &help}, {1, &header}}).size(), 1u);
+    EXPECT_TRUE(sharedKeys({{1, &checkAll}, {1, &clearAll}}).empty());
+    // The same place in two templates (a sheet and its page) is no turn.
+    EXPECT_EQ(sharedKeys({{1, &checkAll}, {2, &clearAll}}).size(), 1u);
+    // "&&" is a plain ampersand, not a key.
+    DialogControl plain{"static", -1, "A && B", 8, 8, 40, 10};
+    DialogControl alpha{"static", -1, "&A:", 8, 20, 40, 10};
+    EXPECT_TRUE(sharedKeys({{1, &plain}, {1, &alpha}}).empty());
 }
 
 }  // namespace
