@@ -203,35 +203,35 @@ HString resultText(const char* bytes, std::size_t size, std::uint32_t kind) {
     return out;
 }
 
-Paragraph* paraOf(std::int32_t number) {
-    return Para_Nth(g_edit->textHead, std::max(0, number));
+Paragraph* paraOf(const Document& doc, std::int32_t number) {
+    return Para_Nth(doc.edit.textHead, std::max(0, number));
 }
 
 // Visits the record's range paragraph by paragraph: fn(para, from, to)
 // answers false to stop.
 template <class Fn>
-void walkRange(const TranslateRecord& r, Fn fn) {
-    Paragraph* first = paraOf(r.startPara);
-    Paragraph* last = paraOf(r.endPara);
+void walkRange(const Document& doc, const TranslateRecord& r, Fn fn) {
+    Paragraph* first = paraOf(doc, r.startPara);
+    Paragraph* last = paraOf(doc, r.endPara);
     for (Paragraph* p = first;; p = p->next) {
         const std::int32_t from = p == first ? std::clamp(r.startIndex, 0, p->length - 1) : 0;
         const std::int32_t to = p == last ? std::clamp(r.endIndex, from, p->length - 1) : p->length - 1;
         if (!fn(p, from, to)) return;
-        if (p == last || p->next == g_edit->textHead) return;
+        if (p == last || p->next == doc.edit.textHead) return;
     }
 }
 
-bool bySentences(const TranslateRecord& r, std::vector<TransResult>& results) {
+bool bySentences(const Document& doc, const TranslateRecord& r, std::vector<TransResult>& results) {
     Translator& t = translator();
     const int kind = textKind(t.exchange.flags);
     bool cancelled = false;
     // The progress counts the range's units, sentence by sentence.
     long long total = 0, done = 0;
-    walkRange(r, [&](Paragraph*, std::int32_t from, std::int32_t to) {
+    walkRange(doc, r, [&](Paragraph*, std::int32_t from, std::int32_t to) {
         total += to - from;
         return true;
     });
-    walkRange(r, [&](Paragraph* p, std::int32_t from, std::int32_t to) {
+    walkRange(doc, r, [&](Paragraph* p, std::int32_t from, std::int32_t to) {
         if (g_modelShell->isInputPending()) {
             status("UT_Translate_Cancel");
             cancelled = true;
@@ -277,7 +277,8 @@ bool bySentences(const TranslateRecord& r, std::vector<TransResult>& results) {
     return !cancelled;
 }
 
-bool throughFiles(const TranslateRecord& r, std::vector<TransResult>& results) {
+bool throughFiles(const Document& doc, const TranslateRecord& r,
+                  std::vector<TransResult>& results) {
     Translator& t = translator();
     const std::string dir = L20_GetDir(kDirTemp);
     if (dir.empty()) return false;
@@ -287,7 +288,7 @@ bool throughFiles(const TranslateRecord& r, std::vector<TransResult>& results) {
     {
         std::ofstream out(t.sourcePath, std::ios::binary | std::ios::trunc);
         if (!out) return false;
-        walkRange(r, [&](Paragraph* p, std::int32_t from, std::int32_t to) {
+        walkRange(doc, r, [&](Paragraph* p, std::int32_t from, std::int32_t to) {
             std::int32_t units = 0;
             out << sourceText(p, from, to, kind, &units);
             out << (kind == 4 ? std::string("\r\0\n\0", 4) : std::string("\r\n"));
@@ -312,17 +313,17 @@ bool throughFiles(const TranslateRecord& r, std::vector<TransResult>& results) {
     return true;
 }
 
-void breakParagraph() {
-    const std::int32_t mode = g_edit->typingMode;
-    g_edit->typingMode = 1;  // insert: the paragraph splits at the caret
+void breakParagraph(Document& doc) {
+    const std::int32_t mode = doc.edit.typingMode;
+    doc.edit.typingMode = 1;  // insert: the paragraph splits at the caret
     Cmd_Execute(kActBreakPara, kRunWithoutDialog, nullptr, 0);
-    g_edit->typingMode = mode;
+    doc.edit.typingMode = mode;
 }
 
-void insertText(const HString& text, std::int32_t shape) {
+void insertText(const Document& doc, const HString& text, std::int32_t shape) {
     if (text.empty()) return;
-    Paragraph* para = g_caret->para;
-    const std::int32_t at = g_caret->index;
+    Paragraph* para = doc.caret.para;
+    const std::int32_t at = doc.caret.index;
     InsertTextRunParams run;
     run.text = text.data();
     run.length = static_cast<std::int32_t>(text.size());
@@ -331,35 +332,38 @@ void insertText(const HString& text, std::int32_t shape) {
     Caret_DoSetPos(para, std::min(at + run.length, para->length - 1));
 }
 
-void moveParaEnd() {
-    Caret_DoSetPos(g_caret->para, g_caret->para->length - 1);
+void moveParaEnd(const Document& doc) {
+    Caret_DoSetPos(doc.caret.para, doc.caret.para->length - 1);
 }
 
-void insertResults(const TranslateRecord& r, const std::vector<TransResult>& results) {
+// The results go in at the caret of `doc`, the current document, which
+// the insert actions edit.
+void insertResults(Document& doc, const TranslateRecord& r,
+                   const std::vector<TransResult>& results) {
     const std::int32_t shape = (r.options & 1) ? r.shape : -1;
     // File mode knows no source paragraphs: its results follow the range.
     const bool afterRange = r.mode == 2 || (!results.empty() && !results.front().source);
     if (afterRange) {
-        Paragraph* end = paraOf(r.endPara);
+        Paragraph* end = paraOf(doc, r.endPara);
         const std::int32_t index = std::clamp(r.endIndex, 0, end->length - 1);
         Caret_DoSetPos(end, index);
         // A range that ends inside its paragraph is split there; at the
         // paragraph's end the first result's own break makes its paragraph.
-        if (index < end->length - 1) breakParagraph();
+        if (index < end->length - 1) breakParagraph(doc);
     }
     const Paragraph* last = nullptr;
     for (const TransResult& result : results) {
         if (!result.source || result.source != last) {
             if (afterRange)
-                moveParaEnd();
+                moveParaEnd(doc);
             else
                 Caret_DoSetPos(result.source, result.source->length - 1);
-            breakParagraph();
+            breakParagraph(doc);
         } else {
-            moveParaEnd();
+            moveParaEnd(doc);
         }
         last = result.source;
-        insertText(result.text, shape);
+        insertText(doc, result.text, shape);
     }
 }
 
@@ -381,6 +385,7 @@ void showNoTranslator() {
 
 void actTranslate() {
     if (!g_curDoc) return;
+    Document& doc = *g_curDoc;
     auto* record = static_cast<TranslateRecord*>(Cmd_GetParam());
     if (!record) return;
     const int flags = Cmd_GetFlags();
@@ -390,14 +395,14 @@ void actTranslate() {
         if (Doc_BlockRange(&start, &end)) {
             record->blockMode = 1;
         } else {
-            start = {g_edit->textHead, 0};
-            end.para = g_edit->textHead->prev ? g_edit->textHead->prev : g_edit->textHead;
+            start = {doc.edit.textHead, 0};
+            end.para = doc.edit.textHead->prev ? doc.edit.textHead->prev : doc.edit.textHead;
             end.index = end.para->length - 1;
         }
-        auto numberOf = [](const Paragraph* p) {
+        auto numberOf = [&doc](const Paragraph* p) {
             std::int32_t n = 0;
-            for (const Paragraph* q = g_edit->textHead; q != p && q->next != g_edit->textHead; q = q->next)
-                ++n;
+            const Paragraph* head = doc.edit.textHead;
+            for (const Paragraph* q = head; q != p && q->next != head; q = q->next) ++n;
             return n;
         };
         record->startPara = numberOf(start.para);
@@ -425,7 +430,7 @@ void actTranslate() {
             record->options |= 1;
             record->shape = markingShape(*record);
         }
-        Cmd_SetResult(Trans_TranslateSelection(record));
+        Cmd_SetResult(Trans_TranslateSelection(doc, record));
     }
 }
 
@@ -516,7 +521,7 @@ std::vector<HString> Trans_ResultPieces(const std::string& bytes, bool wide, int
     return pieces;
 }
 
-int Trans_TranslateSelection(TranslateRecord* record) {
+int Trans_TranslateSelection(Document& doc, TranslateRecord* record) {
     Translator& t = translator();
     t.statusKeys.clear();
     if (record->mode == 0) record->mode = 1;
@@ -527,12 +532,12 @@ int Trans_TranslateSelection(TranslateRecord* record) {
     if (prepare()) {
         status("UT_Translate_Converting");
         if (t.exchange.flags & kTransFileMode)
-            throughFiles(*record, results);
+            throughFiles(doc, *record, results);
         else
-            bySentences(*record, results);
+            bySentences(doc, *record, results);
         status("UT_Translate_ResultInsert");
         Block_ClearAll(0);
-        insertResults(*record, results);
+        insertResults(doc, *record, results);
     }
     Trans_Shutdown(0);
     L20_BusyEnd();

@@ -14,6 +14,8 @@
 #include "platform/addons/translator_abi.h"
 #include "platform/hstring.h"
 
+struct Document;
+
 inline constexpr const char* kTransIniFile = "JWDWAPP.INI";
 inline constexpr const char* kTransIniSection = "Imported Applications Interface";
 
@@ -53,8 +55,9 @@ struct TransResult {
 // 1 and the configuration of the chosen translator; 0 when none is chosen
 // or its section names no library.
 int Trans_ReadConfig(TranslatorConfig* config);
-// Translates the record's range and inserts the results; 1.
-int Trans_TranslateSelection(TranslateRecord* record);
+// Translates the record's range of `doc`'s text being edited and inserts
+// the results (`doc` is the current document); 1.
+int Trans_TranslateSelection(Document& doc, TranslateRecord* record);
 // Frees the buffers; with unload, also unloads the translator.
 void Trans_Shutdown(int unload);
 // Splits units [from, to) of a paragraph into sentences: each ends after

@@ -134,7 +134,7 @@ TEST_F(TranslatorTest, EachTranslationFollowsItsSourceParagraph) {
     configure("Reverse", "libjwtrans-reverse.so");
     setTexts({"one two three. four five!", "six seven"});
     TranslateRecord r = wholeText(1, 9, 1);
-    EXPECT_EQ(Trans_TranslateSelection(&r), 1);
+    EXPECT_EQ(Trans_TranslateSelection(*g_curDoc, &r), 1);
     EXPECT_EQ(texts(), (std::vector<std::string>{"one two three. four five!", "three two one.five four!",
                                                  "six seven", "seven six"}));
     EXPECT_EQ(Trans_StatusKeysForTests(),
@@ -163,7 +163,7 @@ TEST_F(TranslatorTest, TheBusyPanelFollowsTheSentencesAndTheStatusBarSaysWhatIsD
     ProgressRecorder panel;
     test::Installed<BusyDisplay> use(g_busyDisplay, &panel);
     TranslateRecord r = wholeText(1, 8, 1);
-    EXPECT_EQ(Trans_TranslateSelection(&r), 1);
+    EXPECT_EQ(Trans_TranslateSelection(*g_curDoc, &r), 1);
     EXPECT_EQ(panel.kinds, std::vector<int>{2});
     EXPECT_EQ(panel.ended, 1);
     // 20 units in the first paragraph, 8 in the second: each sentence
@@ -180,7 +180,7 @@ TEST_F(TranslatorTest, TheBusyPanelFollowsTheSentencesAndTheStatusBarSaysWhatIsD
     panel = ProgressRecorder{};
     panel.stopAt = 2;
     r = wholeText(1, 8, 1);
-    EXPECT_EQ(Trans_TranslateSelection(&r), 1);
+    EXPECT_EQ(Trans_TranslateSelection(*g_curDoc, &r), 1);
     EXPECT_EQ(texts(), (std::vector<std::string>{"one two. three four!", "two one.", "five six"}));
     EXPECT_EQ(Trans_StatusKeysForTests().back(), "UT_Translate_End");
     EXPECT_EQ(Code_HStrToUtf8(g_edit->statusMessage), L20_LoadResString(res, RES_TEXT(9524)));
@@ -191,7 +191,7 @@ TEST_F(TranslatorTest, AfterTheRangeTwoParagraphsBecomeTwoNewParagraphs) {
     configure("Reverse", "libjwtrans-reverse.so");
     setTexts({"a b", "c d"});
     TranslateRecord r = wholeText(1, 3, 2);
-    Trans_TranslateSelection(&r);
+    Trans_TranslateSelection(*g_curDoc, &r);
     EXPECT_EQ(texts(), (std::vector<std::string>{"a b", "c d", "b a", "d c"}));
 }
 
@@ -199,7 +199,7 @@ TEST_F(TranslatorTest, TheFileModeTranslatesTheWholeTextAtOnce) {
     configure("Reverse", "libjwtrans-reverse.so,XTrans_InitFile");
     setTexts({"a b c", "d e"});
     TranslateRecord r = wholeText(1, 3, 1);
-    Trans_TranslateSelection(&r);
+    Trans_TranslateSelection(*g_curDoc, &r);
     EXPECT_EQ(texts(), (std::vector<std::string>{"a b c", "d e", "c b a", "e d"}));
     // The temporary files are gone.
     EXPECT_FALSE(std::filesystem::exists(L20_GetDir(kDirTemp) + "$TRANSRC.TMP"));
@@ -222,10 +222,10 @@ TEST_F(TranslatorTest, ChangingTheTranslatorUnloadsTheFirstOne) {
     configure("Reverse", "libjwtrans-reverse.so");
     setTexts({"x y"});
     TranslateRecord r = wholeText(0, 3, 1);
-    Trans_TranslateSelection(&r);
+    Trans_TranslateSelection(*g_curDoc, &r);
     configure("ReverseFiles", "libjwtrans-reverse.so,XTrans_InitFile");
     r = wholeText(0, 3, 1);
-    Trans_TranslateSelection(&r);
+    Trans_TranslateSelection(*g_curDoc, &r);
     const std::vector<std::string>& keys = Trans_StatusKeysForTests();
     ASSERT_GE(keys.size(), 3u);
     EXPECT_EQ(keys[1], "UT_Translate_Uninit");
@@ -236,7 +236,7 @@ TEST_F(TranslatorTest, AMissingTranslatorInsertsNothingAndTheActionSaysSo) {
     configure("Gone", "libjwtrans-absent.so");
     setTexts({"x y"});
     TranslateRecord r = wholeText(0, 3, 1);
-    EXPECT_EQ(Trans_TranslateSelection(&r), 1);
+    EXPECT_EQ(Trans_TranslateSelection(*g_curDoc, &r), 1);
     EXPECT_EQ(texts(), std::vector<std::string>{"x y"});
     // With no translator chosen the action tells the user.
     L20_WriteIniString(kTransIniSection, "LXTranslator", "", kTransIniFile);
@@ -343,7 +343,7 @@ TEST_F(TranslatorTest, TheTranslationsStatusKeysAreHeardThroughTheTheme) {
     configure("Reverse", "libjwtrans-reverse.so");
     setTexts({"x y"});
     TranslateRecord r = wholeText(0, 3, 1);
-    Trans_TranslateSelection(&r);
+    Trans_TranslateSelection(*g_curDoc, &r);
     EXPECT_EQ(test::TestHome::read(played),
               "UT_TRANSLATE_START\t" + home_.path("a.wav") + "\nUT_TRANSLATE_END\t" + home_.path("b.wav") + "\n");
 }
