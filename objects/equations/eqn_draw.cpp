@@ -16,6 +16,8 @@ namespace {
 using eqn::pct;
 
 constexpr COLORREF kInk = 0;
+// The width ratio of a relation sign that has no long form.
+constexpr int kStretchedRatio = 255;
 
 std::int32_t thin(std::int32_t size) {
     return std::max<std::int32_t>(size / 24, 1);
@@ -82,6 +84,21 @@ class Figures {
     void integral(std::int32_t x, std::int32_t top, std::int32_t bottom, std::int32_t size,
                   bool contour);
     void arrow(HChar code, std::int32_t x0, std::int32_t x1, std::int32_t y, std::int32_t size);
+    static bool hasLongForm(HChar code) {
+        switch (code) {
+            case 0x2190:
+            case 0x2192:
+            case 0x2194:
+            case 0x21D0:
+            case 0x21D2:
+            case 0x21D4:
+            case 0x21C4:
+            case 0x21C6:
+                return true;
+            default:
+                return false;
+        }
+    }
     void arrowHead(std::int32_t x, std::int32_t y, int direction, std::int32_t size);
 
   private:
@@ -231,6 +248,13 @@ class Drawer {
 
     const EqnNode& at(std::uint16_t n) const { return pool_[n]; }
     std::int32_t u(std::int32_t percent) const { return run_.toUnits(percent); }
+    // The width of an item without its scripts, which start where it ends.
+    std::int32_t bodyWidth(const EqnNode& n) const {
+        if (!Eqn_IsStacked(n.type) && n.type != kNodeBigOp && n.type != kNodeIntegral)
+            for (std::uint16_t part : {n.upper, n.lower})
+                if (part != 0) return at(part).shiftX;
+        return n.width;
+    }
 
     void drawList(std::uint16_t first, std::int32_t x, std::int32_t y) {
         for (std::uint16_t n = first; n != 0; n = at(n).next)
@@ -240,12 +264,13 @@ class Drawer {
         if (part != 0) drawNode(part, x + at(part).shiftX, y - u(at(part).shiftY));
     }
     void glyphs(const std::vector<EqnPlacedGlyph>& placed, std::int32_t x, std::int32_t y,
-                std::int32_t size) {
+                std::int32_t size, int ratio = 100) {
         for (const EqnPlacedGlyph& g : placed) {
             const CharShape shape = run_.shapeAt(size, g.italic);
             DcFontSet fonts;
             fonts.size = shape.size;
             fonts.attrs = shape.attrs;
+            fonts.ratios.fill(ratio);
             for (int k = 0; k < kFontGroups; ++k)
                 fonts.faces[static_cast<std::size_t>(k)] = shape.face[k];
             L20_DcSetFonts(dc_, fonts);
@@ -266,6 +291,20 @@ class Drawer {
         glyphs(placed, x, y, size);
     }
 
+    // The sign of REL and BUILDREL: a long arrow where the arrow has one,
+    // otherwise its glyph stretched, centred over the span.
+    void relation(HChar code, std::int32_t x0, std::int32_t x1, std::int32_t axis, std::int32_t y,
+                  std::int32_t s) {
+        if (Figures::hasLongForm(code)) {
+            figures_.arrow(code, x0, x1, axis, s);
+            return;
+        }
+        const HChar drawn = Eqn_DrawableCode(code);
+        const HChar glyph = drawn == 0 ? kInternalReplacement : drawn;
+        const std::int32_t w = run_.glyphWidth(glyph, s, false) * kStretchedRatio / 100;
+        glyphs({{glyph, 0, false}}, x0 + (x1 - x0 - w) / 2, y, s, kStretchedRatio);
+    }
+
     void drawNode(std::uint16_t n, std::int32_t x, std::int32_t y);
     void drawPile(const EqnNode& node, std::int32_t x, std::int32_t y);
     void drawAccent(const EqnNode& node, std::int32_t x, std::int32_t y, std::int32_t s);
@@ -281,7 +320,7 @@ void Drawer::drawPile(const EqnNode& node, std::int32_t x, std::int32_t y) {
     if (node.type == kNodeMatrix && node.glyph[0] != 0) {
         figures_.delimiter(node.glyph[0], x, run_.delimiterWidth(node.glyph[0], s), top, bottom, s);
         const std::int32_t rw = run_.delimiterWidth(node.glyph[1], s);
-        figures_.delimiter(node.glyph[1], x + node.width - rw, rw, top, bottom, s);
+        figures_.delimiter(node.glyph[1], x + bodyWidth(node) - rw, rw, top, bottom, s);
     }
     for (std::uint16_t r = node.child; r != 0; r = at(r).next) {
         const EqnNode& row = at(r);
@@ -443,7 +482,7 @@ void Drawer::drawNode(std::uint16_t n, std::int32_t x, std::int32_t y) {
             const std::int32_t axis = y - pct(s, 35);
             if (node.type == kNodeOver) figures_.bar(x + s / 16, axis, node.width - s / 4, thin(s));
             if (node.type == kNodeRel || node.type == kNodeBuildRel)
-                figures_.arrow(node.glyph[0], x + s / 6, x + node.width - s / 6, axis, s);
+                relation(node.glyph[0], x + s / 6, x + node.width - s / 6, axis, y, s);
             if (node.type == kNodeBinom) {
                 const std::int32_t pw = run_.delimiterWidth('(', s);
                 const std::int32_t top = y - u(node.ascent);

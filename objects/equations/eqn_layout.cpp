@@ -253,7 +253,8 @@ class Layouter {
 
     Extents measureList(std::uint16_t first);
     void measureItem(std::uint16_t n);
-    void measureScripts(std::uint16_t n, int s);
+    int measureBody(std::uint16_t n);
+    Extents measureScripts(std::uint16_t n, int s);
     void measurePile(std::uint16_t n);
     void measureFraction(std::uint16_t n, int s);
 
@@ -273,26 +274,32 @@ Layouter::Extents Layouter::measureList(std::uint16_t first) {
     Extents line{0, 0};
     bool any = false;
     for (std::uint16_t n = first; n != 0; n = at(n).next) {
-        measureItem(n);
+        const int s = measureBody(n);
         EqnNode& node = at(n);
-        const int top = node.shiftY + node.ascent;
-        const int bottom = node.shiftY + node.descent;
+        // A closing delimiter and BIGG take the height of what they stand
+        // beside before their scripts are placed, and keep it: their scripts
+        // stand above and below the delimiter, never stretch it.
+        const bool sized = node.type == kNodeRight || node.type == kNodeBigg;
+        if (node.type == kNodeRight && !open.empty()) {
+            node.ascent = std::max(node.ascent, at(open.back()).ascent);
+            node.descent = std::min(node.descent, at(open.back()).descent);
+            open.pop_back();
+        } else if (node.type == kNodeBigg && any) {
+            node.ascent = std::max(node.ascent, line.ascent);
+            node.descent = std::min(node.descent, line.descent);
+        }
+        const Extents outer = measureScripts(n, s);
+        if (!sized) {
+            node.ascent = outer.ascent;
+            node.descent = outer.descent;
+        }
+        const int top = node.shiftY + outer.ascent;
+        const int bottom = node.shiftY + outer.descent;
         if (node.type == kNodeLeft) {
             node.rowCount = static_cast<int>(open.size()) + 1;
             node.matrixForm = open.empty() ? 0 : open.back();
             open.push_back(n);
-        } else if (node.type == kNodeRight) {
-            if (!open.empty()) {
-                node.ascent = std::max(node.ascent, at(open.back()).ascent);
-                node.descent = std::min(node.descent, at(open.back()).descent);
-                open.pop_back();
-            }
-        } else if (node.type == kNodeBigg) {
-            if (any) {
-                node.ascent = std::max(node.ascent, line.ascent);
-                node.descent = std::min(node.descent, line.descent);
-            }
-        } else {
+        } else if (!sized) {
             for (std::uint16_t left : open) {
                 at(left).ascent = std::max(at(left).ascent, top);
                 at(left).descent = std::min(at(left).descent, bottom);
@@ -378,6 +385,14 @@ void Layouter::measurePile(std::uint16_t n) {
 }
 
 void Layouter::measureItem(std::uint16_t n) {
+    const int s = measureBody(n);
+    const Extents outer = measureScripts(n, s);
+    at(n).ascent = outer.ascent;
+    at(n).descent = outer.descent;
+}
+
+// The item's own extents, without its scripts; answers its size.
+int Layouter::measureBody(std::uint16_t n) {
     EqnNode& node = at(n);
     node.shiftY = 0;
     run_.apply(node);
@@ -429,31 +444,36 @@ void Layouter::measureItem(std::uint16_t n) {
             node.descent = 0;
             break;
     }
-    if (!Eqn_IsStacked(node.type)) measureScripts(n, s);
+    return s;
 }
 
-void Layouter::measureScripts(std::uint16_t n, int s) {
-    EqnNode& node = at(n);
-    const bool textLike =
-        node.type == kNodeText || node.type == kNodeRight || node.type == kNodeGroup;
-    const bool integral = node.type == kNodeIntegral;
-    const int ownDescent = node.descent;
-    if (node.upper != 0) {
-        measureItem(node.upper);
-        EqnNode& upper = at(node.upper);
+// Places the scripts of an item measured without them; answers the
+// extents of the item with its scripts. The parts of stacked nodes are
+// placed by the node itself.
+Layouter::Extents Layouter::measureScripts(std::uint16_t n, int s) {
+    const Extents own{at(n).ascent, at(n).descent};
+    if (Eqn_IsStacked(at(n).type)) return own;
+    const std::int32_t type = at(n).type;
+    const bool textLike = type == kNodeText || type == kNodeRight || type == kNodeGroup;
+    const bool integral = type == kNodeIntegral;
+    Extents outer = own;
+    if (const std::uint16_t up = at(n).upper; up != 0) {
+        measureItem(up);
+        EqnNode& upper = at(up);
         const int rise = textLike ? pct(s, 50) : s;
-        int lowest = std::max(node.ascent - s + rise, rise);
+        int lowest = std::max(own.ascent - s + rise, rise);
         if (integral) lowest = s;
         upper.shiftY = lowest - upper.descent;
-        node.ascent = std::max(node.ascent, upper.shiftY + upper.ascent);
+        outer.ascent = std::max(outer.ascent, upper.shiftY + upper.ascent);
     }
-    if (node.lower != 0) {
-        measureItem(node.lower);
-        EqnNode& lower = at(node.lower);
-        const int highest = integral ? 0 : textLike ? pct(s, 44) : ownDescent;
+    if (const std::uint16_t down = at(n).lower; down != 0) {
+        measureItem(down);
+        EqnNode& lower = at(down);
+        const int highest = integral ? 0 : textLike ? pct(s, 44) : own.descent;
         lower.shiftY = highest - lower.ascent;
-        node.descent = std::min(node.descent, lower.shiftY + lower.descent);
+        outer.descent = std::min(outer.descent, lower.shiftY + lower.descent);
     }
+    return outer;
 }
 
 int Layouter::itemClass(const EqnNode& n) {

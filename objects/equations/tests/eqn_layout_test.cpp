@@ -2,6 +2,9 @@
 // layout rules, in the synthetic metrics (every ASCII glyph half an em).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+
 #include "objects/equations/eqn_format.h"
 #include "objects/equations/eqn_keywords.h"
 #include "objects/equations/eqn_layout.h"
@@ -101,6 +104,93 @@ TEST_F(EqnLayoutTest, LeftAndRightTakeTheExtentsOfWhatTheyEnclose) {
     EXPECT_EQ(right.descent, -59);
     EXPECT_EQ(extent_.height, (155 + 59) * kSize / 100);
     EXPECT_EQ(extent_.baseline, 155 * kSize / 100);
+}
+
+// A closing delimiter is as tall as the run it closes, not stretched over
+// its own scripts, and its superscript stands above it.
+TEST_F(EqnLayoutTest, AClosingDelimiterKeepsItsRunsHeightAndItsScriptsStandAboveIt) {
+    for (const char* script : {"LEFT ( a RIGHT ) ^2", "LEFT ( a over b RIGHT ) ^2"}) {
+        SCOPED_TRACE(script);
+        layout(script);
+        const EqnNode& left = item(0);
+        const EqnNode& right = item(2);
+        ASSERT_EQ(right.type, kNodeRight);
+        ASSERT_NE(right.upper, 0);
+        EXPECT_EQ(right.ascent, left.ascent);
+        EXPECT_EQ(right.descent, left.descent);
+        const EqnNode& sup = node(right.upper);
+        EXPECT_EQ(sup.shiftY + sup.descent, left.ascent - 100 + 50);  // its lowest point
+        EXPECT_EQ(extent_.baseline, (left.ascent - 50 + 64) * kSize / 100);
+    }
+    // BIGG takes the line so far, and its script stands on top of it.
+    layout("a over b BIGG | ^2");
+    const EqnNode& bigg = item(1);
+    ASSERT_EQ(bigg.type, kNodeBigg);
+    EXPECT_EQ(bigg.ascent, 155);
+    EXPECT_EQ(bigg.descent, -59);
+    EXPECT_EQ(node(bigg.upper).shiftY + node(bigg.upper).descent, 155);
+}
+
+// The figures of an item (a matrix's closing delimiter) end where the item
+// ends, before its scripts.
+TEST_F(EqnLayoutTest, AnItemsFiguresStopWhereItsScriptsStart) {
+    for (const char* script :
+         {"PMATRIX{a&b#c&d}^T", "BMATRIX{a&b#c&d}^T", "DMATRIX{a&b#c&d}_{ij}"}) {
+        SCOPED_TRACE(script);
+        const EqnNode& it = layout(script);
+        const std::uint16_t part = it.upper != 0 ? it.upper : it.lower;
+        ASSERT_NE(part, 0);
+        const std::int32_t scriptStart = it.shiftX + node(part).shiftX;
+        HDC rec = L20_DcCreateRecording(400, 400, 1800);
+        Eqn_Draw(rec, pool_, base_, 0, 0);
+        std::int32_t rightmost = 0;
+        for (const std::string& line : L20_DcLog(rec)) {
+            std::istringstream in(line);
+            std::string call;
+            in >> call;
+            if (call == "FillRect") {
+                std::int32_t x = 0, y = 0, w = 0;
+                in >> x >> y >> w;
+                rightmost = std::max(rightmost, x + w);
+            } else if (call == "Polygon" || call == "Polyline" || call == "Bezier") {
+                std::string point;
+                while (in >> point) rightmost = std::max(rightmost, std::stoi(point));
+            }
+        }
+        L20_DcDestroy(rec);
+        EXPECT_GT(rightmost, 0);
+        EXPECT_LE(rightmost, scriptStart);
+    }
+}
+
+// REL draws the long forms of the arrows it knows; any other sign is its
+// glyph stretched, not an arrow.
+TEST_F(EqnLayoutTest, ARelationWithoutALongFormIsItsGlyphStretched) {
+    struct Case {
+        const char* script;
+        bool arrowHead;
+        const char* glyph;  // drawn stretched, or ""
+    };
+    for (const Case& c : {Case{"REL -> {a} {b}", true, ""}, Case{"REL = {a} {b}", false, "\"=\""},
+                          Case{"BUILDREL == {abc}", false, "\"\xE2\x89\xA1\""}}) {
+        SCOPED_TRACE(c.script);
+        layout(c.script);
+        HDC rec = L20_DcCreateRecording(400, 400, 1800);
+        Eqn_Draw(rec, pool_, base_, 0, 0);
+        bool head = false;
+        bool stretched = false;
+        std::string fonts;
+        for (const std::string& line : L20_DcLog(rec)) {
+            if (line.rfind("Polyline", 0) == 0) head = true;
+            if (line.rfind("SetFonts", 0) == 0) fonts = line;
+            if (*c.glyph != 0 && line.rfind("TextOut", 0) == 0 &&
+                line.find(c.glyph) != std::string::npos)
+                stretched = fonts.find("/255") != std::string::npos;
+        }
+        L20_DcDestroy(rec);
+        EXPECT_EQ(head, c.arrowHead);
+        EXPECT_EQ(stretched, *c.glyph != 0);
+    }
 }
 
 TEST_F(EqnLayoutTest, EqalignLinesAlignAtTheirColumnMarks) {
