@@ -13,6 +13,7 @@
 #include "model/controls.h"
 #include "model/ctrl_data.h"
 #include "model/model_texts.h"
+#include "model/objects/small_controls.h"
 #include "model/styles.h"
 #include "model/text_edit.h"
 #include "platform/busy.h"
@@ -193,6 +194,18 @@ struct FormText {
     std::uint32_t ctrlBits = 0;
 };
 
+// The number a merge field's name writes (its digits), 0 for any other name.
+HChar mergeFieldNumber(const HChar* unit) {
+    const HString name = Ctrl_MergeName(unit);
+    if (name.empty() || name.size() > 5) return 0;
+    std::uint32_t n = 0;
+    for (const HChar c : name) {
+        if (c < '0' || c > '9') return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n <= 0xFFFF ? static_cast<HChar>(n) : HChar{0};
+}
+
 FormText formTextOf(const Paragraph* para) {
     FormText out;
     const HChar* text = Para_Text(para);
@@ -213,6 +226,9 @@ FormText formTextOf(const Paragraph* para) {
             HChar v = k < memLen ? text[i + k] : HChar{0};
             // A handle means nothing outside this run of the program.
             if (Ctrl_IsControl(u) && Ctrl_DataSize(u) != 0 && (k == 1 || k == 2)) v = 0;
+            // The 2.00 form keeps a merge field's number, which its name
+            // here is the text of.
+            if (isV20() && u == kCtrlMailMerge && k == 1) v = mergeFieldNumber(text + i);
             if (isV20() && !(Ctrl_IsControl(u) && k == 0)) v = V20_SwapUnit(v);
             out.units.push_back(v);
             out.shapes.push_back(shapes ? shapes[i] : static_cast<std::uint16_t>(para->charShape));

@@ -171,7 +171,9 @@ TEST_F(NativeTest, TwoPointXFormsDropExtendedControlsAndMoveLineStarts) {
 TEST_F(NativeTest, TwoHundredFormGrowsMailMergeAndOutlineControls) {
     setBody({"a{22}b{28}c"});
     HChar* merge = Para_Text(body()) + 1;
-    merge[1] = 12;  // the 2.00 form keeps a field number in the second unit
+    // The 2.00 form keeps a field number in the second unit: the name "12"
+    // goes as the number 12.
+    Ctrl_PutMergeName(merge, u"12");
     const std::string path = file("v20.jwd");
     ASSERT_EQ(DocFile_SaveByTag(path, "JWD20", Overwrite::kNoQuestion, 0), 1);
     freshDocument();
