@@ -5,6 +5,7 @@
 // same rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -95,6 +96,22 @@ TEST_F(AccessKeysTest, EveryDialogGivesEachKeyToOneControl) {
     }
 }
 
+// The faults of a sheet with each of its pages shown in it.
+std::vector<std::string> sheetFaults(const ResTable& table, int sheet, const DialogTemplate& host) {
+    std::vector<std::string> faults;
+    for (const int page : kSheetPages.at(sheet)) {
+        const auto body = table.dialogs.find(page);
+        if (body == table.dialogs.end()) {
+            faults.push_back("page " + std::to_string(page) + " is missing");
+            continue;
+        }
+        std::vector<PlacedControl> together = placed(sheet, host);
+        for (const PlacedControl& p : placed(page, body->second)) together.push_back(p);
+        for (const std::string& fault : sharedKeys(together, true)) faults.push_back(fault);
+    }
+    return faults;
+}
+
 TEST_F(AccessKeysTest, EverySheetPageKeepsClearOfItsSheetsButtons) {
     const ResModule* module = L20_LoadResModule();
     ASSERT_NE(module, nullptr);
@@ -103,13 +120,52 @@ TEST_F(AccessKeysTest, EverySheetPageKeepsClearOfItsSheetsButtons) {
         for (const auto& [sheet, pages] : kSheetPages) {
             const auto host = table.dialogs.find(sheet);
             ASSERT_NE(host, table.dialogs.end()) << sheet;
-            for (const int page : pages) {
-                const auto body = table.dialogs.find(page);
-                ASSERT_NE(body, table.dialogs.end()) << page;
-                std::vector<PlacedControl> together = placed(sheet, host->second);
-                for (const PlacedControl& p : placed(page, body->second)) together.push_back(p);
-                for (const std::string& fault : sharedKeys(together, true))
-                    ADD_FAILURE() << languageName(language) << " sheet " << fault;
+            for (const std::string& fault : sheetFaults(table, sheet, host->second))
+                ADD_FAILURE() << languageName(language) << " sheet " << fault;
+        }
+    }
+}
+
+// Texts a dialog gives a control while it runs, in place of the template's.
+struct ShownText {
+    int dialog;
+    int control;
+    std::vector<int> texts;
+};
+const ShownText kShownTexts[] = {
+    {509, 1, {5968, 5969, 5840}},  // bookmarks: Insert, Rename, Go To
+    {651, 1, {6217, 6218, 6219}},  // drawing template: Register, Change, Copy
+    {594, 1, {9699}},              // summary shown read-only: Close
+    {639, 1011, {5081}},           // field: the text and source labels
+    {639, 1012, {5082}},           //
+    {658, 10204, {7060}},          // key maps: Choose
+    {41500, 1, {41490}},           // field information of a field: Change
+};
+
+TEST_F(AccessKeysTest, TextsShownWhileADialogRunsKeepTheirKeysToo) {
+    const ResModule* module = L20_LoadResModule();
+    ASSERT_NE(module, nullptr);
+    for (const ResLanguage language : kLanguages) {
+        const ResTable& table = module->bundle()[language];
+        for (const ShownText& row : kShownTexts) {
+            const auto found = table.dialogs.find(row.dialog);
+            ASSERT_NE(found, table.dialogs.end()) << row.dialog;
+            for (const int textId : row.texts) {
+                const auto text = table.texts.find(textId);
+                ASSERT_NE(text, table.texts.end()) << textId;
+                DialogTemplate shown = found->second;
+                auto control =
+                    std::find_if(shown.controls.begin(), shown.controls.end(),
+                                 [&](const DialogControl& c) { return c.id == row.control; });
+                ASSERT_NE(control, shown.controls.end()) << row.dialog << " " << row.control;
+                control->text = text->second;
+                std::vector<std::string> faults = sharedKeys(placed(row.dialog, shown));
+                if (kSheetPages.count(row.dialog)) {
+                    const auto inSheet = sheetFaults(table, row.dialog, shown);
+                    faults.insert(faults.end(), inSheet.begin(), inSheet.end());
+                }
+                for (const std::string& fault : faults)
+                    ADD_FAILURE() << languageName(language) << " text " << textId << ": " << fault;
             }
         }
     }

@@ -201,7 +201,7 @@ TEST_F(BookmarkDialogsTest, TheListsMenuRenamesAndDeletesAndIsGreyedWhenEmpty) {
     Ui_SetMenuTrackHook({});
     EXPECT_EQ(list.calls, (std::vector<std::string>{"rename c", "delete c"}));
     ASSERT_EQ(offered.size(), 6u);
-    EXPECT_EQ(offered[0], "Re&name");
+    EXPECT_EQ(offered[0], "Ren&ame");
     EXPECT_EQ(offered[1], "&Delete");
     EXPECT_EQ(grey, (std::vector<UINT>{0, 0, 0, 0, MF_GRAYED, MF_GRAYED}));
 }

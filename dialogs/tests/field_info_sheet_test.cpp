@@ -98,7 +98,7 @@ TEST_F(FieldInfoSheetTest, ChangingADateFieldOffersOnlyTheDatePage) {
     r.subKind = 2;
     ASSERT_EQ(run(&r, 0,
                   [](DialogDriver& d) {
-                      EXPECT_EQ(d.text(IDOK), "C&hange");
+                      EXPECT_EQ(d.text(IDOK), "&Change");
                       EXPECT_FALSE(d.selectPage(kFieldInfoUser));
                       EXPECT_FALSE(d.selectPage(kFieldInfoClickHere));
                       DialogDriver date = d.page(kFieldInfoDate);

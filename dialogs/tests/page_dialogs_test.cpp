@@ -306,7 +306,7 @@ TEST_F(PageDialogsTest, ASummaryTextOfFiftyFiveCharactersIsKeptWholeAndAShownOne
     rec.readOnly = 1;
     L20_SetDialogHook([](DialogDriver& d) {
         EXPECT_FALSE(d.visible(IDCANCEL));
-        EXPECT_EQ(d.text(IDOK), "&Close");
+        EXPECT_EQ(d.text(IDOK), "Cl&ose");
         EXPECT_FALSE(d.type(102, "changed"));  // the texts are only shown
         EXPECT_TRUE(d.click(IDOK));
     });
