@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "layout/text/paint_colors.h"
 #include "objects/equations/eqn_keywords.h"
 #include "objects/equations/eqn_layout.h"
 #include "objects/equations/eqn_layout_internal.h"
@@ -15,7 +16,6 @@ namespace {
 
 using eqn::pct;
 
-constexpr COLORREF kInk = 0;
 // The width ratio of a relation sign that has no long form.
 constexpr int kStretchedRatio = 255;
 
@@ -39,7 +39,8 @@ void addCurve(std::vector<DcPoint>& out, DcPoint a, DcPoint b, DcPoint c, DcPoin
 
 class Figures {
   public:
-    explicit Figures(HDC dc) : dc_(dc), pixel_(std::max<std::int32_t>(L20_DcPixToLogH(dc, 1), 1)) {}
+    Figures(HDC dc, COLORREF ink)
+        : dc_(dc), ink_(ink), pixel_(std::max<std::int32_t>(L20_DcPixToLogH(dc, 1), 1)) {}
 
     // A stroke never thinner than one device pixel, so that no bar
     // vanishes at a small size or a low resolution.
@@ -48,31 +49,31 @@ class Figures {
     void bar(std::int32_t x, std::int32_t y, std::int32_t length, std::int32_t thickness) {
         if (length <= 0) return;
         const std::int32_t t = visible(thickness);
-        L20_DcFillRect(dc_, {x, y - t / 2, length, t}, kInk);
+        L20_DcFillRect(dc_, {x, y - t / 2, length, t}, ink_);
     }
     void stroke(std::initializer_list<DcPoint> points, std::int32_t width) {
         std::vector<DcPoint> p(points);
-        L20_DcSetPen(dc_, DcPenStyle::Solid, width, kInk);
+        L20_DcSetPen(dc_, DcPenStyle::Solid, width, ink_);
         L20_DcPolyline(dc_, p);
     }
     void curve(std::span<const DcPoint> points, std::int32_t width) {
-        L20_DcSetPen(dc_, DcPenStyle::Solid, width, kInk);
+        L20_DcSetPen(dc_, DcPenStyle::Solid, width, ink_);
         L20_DcBezier(dc_, points);
     }
     void fill(const std::vector<DcPoint>& points) {
-        L20_DcSetPen(dc_, DcPenStyle::Null, 0, kInk);
-        L20_DcSetBrush(dc_, kInk);
+        L20_DcSetPen(dc_, DcPenStyle::Null, 0, ink_);
+        L20_DcSetBrush(dc_, ink_);
         L20_DcPolygon(dc_, points);
         L20_DcSetBrush(dc_, kColorNone);
     }
     // A dot of an accent: a square, which stays a dot at any resolution.
     void dot(std::int32_t cx, std::int32_t cy, std::int32_t r) {
         const std::int32_t side = visible(2 * r);
-        L20_DcFillRect(dc_, {cx - side / 2, cy - side / 2, side, side}, kInk);
+        L20_DcFillRect(dc_, {cx - side / 2, cy - side / 2, side, side}, ink_);
     }
     void ring(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry,
               std::int32_t width) {
-        L20_DcSetPen(dc_, DcPenStyle::Solid, width, kInk);
+        L20_DcSetPen(dc_, DcPenStyle::Solid, width, ink_);
         L20_DcSetBrush(dc_, kColorNone);
         L20_DcEllipse(dc_, {cx - rx, cy - ry, 2 * rx, 2 * ry});
     }
@@ -103,6 +104,7 @@ class Figures {
 
   private:
     HDC dc_;
+    COLORREF ink_;
     std::int32_t pixel_;
 };
 
@@ -136,12 +138,12 @@ void Figures::delimiter(HChar code, std::int32_t x, std::int32_t w, std::int32_t
         case 0x230A:
         case 0x230B: {
             const std::int32_t stem = closing ? at(300) - 2 * line : at(300);
-            L20_DcFillRect(dc_, {stem, top, 2 * line, h}, kInk);
+            L20_DcFillRect(dc_, {stem, top, 2 * line, h}, ink_);
             const std::int32_t a = std::min(at(300), at(800));
             const std::int32_t span = std::abs(at(800) - at(300));
-            if (code != 0x230A && code != 0x230B) L20_DcFillRect(dc_, {a, top, span, line}, kInk);
+            if (code != 0x230A && code != 0x230B) L20_DcFillRect(dc_, {a, top, span, line}, ink_);
             if (code != 0x2308 && code != 0x2309)
-                L20_DcFillRect(dc_, {a, bottom - line, span, line}, kInk);
+                L20_DcFillRect(dc_, {a, bottom - line, span, line}, ink_);
             return;
         }
         case '{':
@@ -170,8 +172,8 @@ void Figures::delimiter(HChar code, std::int32_t x, std::int32_t w, std::int32_t
             stroke({{at(850), top}, {at(150), mid}, {at(850), bottom}}, thin(size));
             return;
         case 0x2016:
-            L20_DcFillRect(dc_, {x + w / 3 - line / 2, top, line, h}, kInk);
-            L20_DcFillRect(dc_, {x + 2 * w / 3 - line / 2, top, line, h}, kInk);
+            L20_DcFillRect(dc_, {x + w / 3 - line / 2, top, line, h}, ink_);
+            L20_DcFillRect(dc_, {x + 2 * w / 3 - line / 2, top, line, h}, ink_);
             return;
         case '/':
             stroke({{x + w, top}, {x, bottom}}, thin(size));
@@ -180,7 +182,7 @@ void Figures::delimiter(HChar code, std::int32_t x, std::int32_t w, std::int32_t
             stroke({{x, top}, {x + w, bottom}}, thin(size));
             return;
         default:  // "|" and anything else: a straight bar
-            L20_DcFillRect(dc_, {x + w / 2 - line / 2, top, line, h}, kInk);
+            L20_DcFillRect(dc_, {x + w / 2 - line / 2, top, line, h}, ink_);
             return;
     }
 }
@@ -232,8 +234,14 @@ void Figures::arrow(HChar code, std::int32_t x0, std::int32_t x1, std::int32_t y
 
 class Drawer {
   public:
+    // Glyphs and figures in the colour of the equation's shape, as its
+    // script's first character is coloured.
     Drawer(HDC dc, const EqnPool& pool, const CharShape& base)
-        : dc_(dc), pool_(pool), run_(pool, base), figures_(dc) {}
+        : dc_(dc),
+          pool_(pool),
+          run_(pool, base),
+          ink_(Paint_TextRGB(base.color)),
+          figures_(dc, ink_) {}
 
     void draw(std::int32_t x, std::int32_t baseline) {
         run_.restart();
@@ -244,6 +252,7 @@ class Drawer {
     HDC dc_;
     const EqnPool& pool_;
     eqn::Run run_;
+    COLORREF ink_;
     Figures figures_;
 
     const EqnNode& at(std::uint16_t n) const { return pool_[n]; }
@@ -274,7 +283,7 @@ class Drawer {
             for (int k = 0; k < kFontGroups; ++k)
                 fonts.faces[static_cast<std::size_t>(k)] = shape.face[k];
             L20_DcSetFonts(dc_, fonts);
-            L20_DcSetTextColor(dc_, kInk);
+            L20_DcSetTextColor(dc_, ink_);
             const HChar code = g.code;
             const std::int32_t at_x = x + g.x;
             L20_DcTextOut(dc_, y, std::span<const HChar>(&code, 1),

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 
+#include "layout/text/paint_colors.h"
 #include "objects/equations/eqn_format.h"
 #include "objects/equations/eqn_keywords.h"
 #include "objects/equations/eqn_layout.h"
@@ -191,6 +193,34 @@ TEST_F(EqnLayoutTest, ARelationWithoutALongFormIsItsGlyphStretched) {
         EXPECT_EQ(head, c.arrowHead);
         EXPECT_EQ(stretched, *c.glyph != 0);
     }
+}
+
+// The glyphs and the figures take the colour of the script's first
+// character, as the equation's shape is that character's.
+TEST_F(EqnLayoutTest, AnEquationIsDrawnInTheColourOfItsScript) {
+    base_.color = 2;
+    const COLORREF ink = Paint_TextRGB(2);
+    ASSERT_NE(ink, Paint_TextRGB(0));
+    layout("bar x over sqrt y + LEFT ( a RIGHT )");
+    HDC rec = L20_DcCreateRecording(400, 400, 1800);
+    Eqn_Draw(rec, pool_, base_, 0, 0);
+    std::map<std::string, int> inked;
+    for (const std::string& line : L20_DcLog(rec)) {
+        std::istringstream in(line);
+        std::string call;
+        in >> call;
+        std::vector<std::int64_t> numbers;
+        for (std::int64_t v = 0; in >> v;) numbers.push_back(v);
+        if (call == "SetTextColor" || call == "FillRect" || call == "SetPen") {
+            ASSERT_FALSE(numbers.empty()) << line;
+            EXPECT_EQ(numbers.back(), static_cast<std::int64_t>(ink)) << line;
+            ++inked[call];
+        }
+    }
+    L20_DcDestroy(rec);
+    EXPECT_GT(inked["SetTextColor"], 0);
+    EXPECT_GT(inked["FillRect"], 0);
+    EXPECT_GT(inked["SetPen"], 0);
 }
 
 TEST_F(EqnLayoutTest, EqalignLinesAlignAtTheirColumnMarks) {
